@@ -1,0 +1,80 @@
+# Helper functions shared by every folder's CMakeLists.txt.
+
+# vux_library(NAME [SOURCES...] [GLOB] [LIBS libs...])
+# One static library per subsystem folder. With GLOB the sources are the folder's *.cpp and
+# *.c files (tests/ excluded), picked up again whenever a file is added.
+function(vux_library name)
+  cmake_parse_arguments(A "GLOB" "" "SOURCES;LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(A_GLOB)
+    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    list(APPEND srcs ${globbed})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# vux_program(NAME SOURCES... LIBS libs...)
+# A program of the suite; lands in build/bin/NAME.
+function(vux_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(VUX_LIBFUZZER)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+endfunction()
+
+# vux_tests(LIBS libs... [ENV k=v...])
+# Every tests/<label>_<what>_test.cpp of the folder becomes one GoogleTest program
+# registered with CTest under the label <label> (base, ddb, sql, vis, ...).
+# Tests find the programs in VUX_BIN_DIR and their fixtures below VUX_SOURCE_DIR.
+function(vux_tests)
+  cmake_parse_arguments(A "" "" "LIBS;ENV" ${ARGN})
+  if(VUX_LIBFUZZER)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(stem ${src} NAME_WE)
+    string(REGEX MATCH "^[a-z0-9]+" label ${stem})
+    add_executable(${stem} ${src})
+    target_link_libraries(${stem} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${stem} COMMAND ${stem})
+    set_tests_properties(${stem} PROPERTIES LABELS ${label} TIMEOUT 600
+      ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${A_ENV}")
+  endforeach()
+endfunction()
+
+# vux_fuzz(NAME SOURCE src LIBS libs... LABEL label [CORPUS dir])
+# A fuzz target defines LLVMFuzzerTestOneInput. In the ordinary build it is linked with our
+# replay driver and runs as a CTest test over its seed corpus plus a fixed number of
+# deterministic mutations; with VUX_LIBFUZZER it becomes a libFuzzer program in build/fuzz.
+function(vux_fuzz name)
+  cmake_parse_arguments(A "" "SOURCE;LABEL;CORPUS" "LIBS" ${ARGN})
+  if(NOT A_CORPUS)
+    set(A_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/tests/corpus/${name})
+  endif()
+  if(VUX_LIBFUZZER)
+    add_executable(${name} ${A_SOURCE})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABEL};fuzz" TIMEOUT 600
+    ENVIRONMENT "VUX_BIN_DIR=${CMAKE_BINARY_DIR}/bin;VUX_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Start the list of libFuzzer targets afresh at every configure.
+if(VUX_LIBFUZZER)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
+endif()

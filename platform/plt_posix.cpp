@@ -1,0 +1,36 @@
+#include "plt_posix.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+std::string plt_tmpdir() {
+  for (const char *var : {"VUXTMP", "TMP", "TEMP", "TMPDIR"}) {
+    const char *v = std::getenv(var);
+    if (v && *v) {
+      std::string d(v);
+      while (d.size() > 1 && d.back() == '/') d.pop_back();
+      return d;
+    }
+  }
+  return "/tmp";
+}
+
+int plt_tmpcreate(const char *prefix, std::string *path) {
+  static std::mt19937_64 rng(std::random_device{}() ^ static_cast<unsigned long>(getpid()));
+  static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string dir = plt_tmpdir();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = dir + "/" + (prefix ? prefix : "vux");
+    for (int i = 0; i < 10; ++i) name += digits[rng() % 36];
+    int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      if (path) *path = name;
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a bounded time on its
+# seed corpus. Usage: scripts/fuzz.sh SECONDS [target...]
+# A target listed in scripts/fuzz-seconds.txt ("name seconds") gets its own time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secs=${1:-10}; shift || true
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVUX_LIBFUZZER=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$(nproc)" >/dev/null
+status=0
+while read -r name corpus; do
+  [ -n "$name" ] || continue
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  t=$secs
+  own=$(awk -v n="$name" '$1==n {print $2}' scripts/fuzz-seconds.txt 2>/dev/null || true)
+  [ -n "$own" ] && t=$own
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+  if ./build-fuzz/fuzz/"$name" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix=build-fuzz/"$name"- "$work" >build-fuzz/"$name".log 2>&1; then
+    echo "fuzz $name: ${t}s, no finding"
+  else
+    echo "fuzz $name: FINDING (see build-fuzz/$name.log)"; tail -n 30 build-fuzz/"$name".log; status=1
+  fi
+  rm -rf "$work"
+done < build-fuzz/fuzz_targets.txt
+exit $status
