@@ -1,0 +1,12 @@
+// Private parts of the console tool frame shared by its source files.
+#pragma once
+
+#include "ctl_frame.h"
+
+// ctl_bind: points the frame's print slots at the tool's texts (or the frame's built-ins).
+void ctl_bind();
+// ctl_builtin: the frame's built-in text of key, or null when the frame has none.
+const char *ctl_builtin(const char *key);
+// ctl_loadset: replaces the texts of table from the message set setname (language.vdb).
+// 0, or -1 after the loader printed its failure line.
+int ctl_loadset(const char *setname, CtlText *table, int count);
