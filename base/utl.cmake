@@ -1,0 +1,20 @@
+# Build rules of the utl modules (paths, module start, texts, arrays).
+
+# The process start of the platform layer lives beside its POSIX services.
+target_sources(vux_platform PRIVATE ${CMAKE_SOURCE_DIR}/platform/plt_spawn.cpp)
+
+# vux_argecho: test helper started through the module-start code; writes its argument vector
+# (each argument followed by a zero byte) to the file named by VUX_ARGECHO_OUT.
+if(NOT VUX_LIBFUZZER)
+  add_executable(vux_argecho ${CMAKE_CURRENT_SOURCE_DIR}/tests/helpers/argecho.cpp)
+  set_target_properties(vux_argecho PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The tests that start it are created after this file is read (base) or before (platform).
+  function(utl_argecho_deps)
+    foreach(t base_start_test base_spawn_test)
+      if(TARGET ${t})
+        add_dependencies(${t} vux_argecho)
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER CALL utl_argecho_deps)
+endif()

@@ -1,0 +1,47 @@
+// Process start without a shell (posix_spawn) and the state of a started process.
+#include "plt_spawn.h"
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+int plt_spawn(const std::vector<std::string> &argv, pid_t *pid) {
+  if (argv.empty() || argv[0].empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  std::vector<char *> args;
+  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  // Only standard input, output and error reach the new program.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t child = 0;
+  bool search = argv[0].find('/') == std::string::npos;
+  int rc = search ? posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ)
+                  : posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    errno = rc;
+    return -1;
+  }
+  if (pid) *pid = child;
+  return 0;
+}
+
+int plt_childstatus(pid_t pid, bool wait, int *code) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &status, wait ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return -1;
+  if (r == 0) return 0;
+  int c = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+  if (code) *code = c;
+  return 1;
+}

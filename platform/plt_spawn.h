@@ -1,0 +1,17 @@
+// Process start without a shell (posix_spawn) and the state of a started process.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// plt_spawn: starts argv[0] with the argument vector argv, the caller's environment and current
+// directory; only descriptors 0, 1 and 2 are inherited. argv[0] without "/" is searched in PATH.
+// Returns 0 and the process id in *pid, or -1 (errno set) when the program could not be started
+// (a missing or non-executable program file included).
+int plt_spawn(const std::vector<std::string> &argv, pid_t *pid);
+
+// plt_childstatus: the state of a started process: 1 and its exit code in *code when it has ended
+// (a process killed by a signal gives 128 + signal), 0 while it runs (only when wait is false;
+// with wait true the call blocks until the end), -1 on error (not our child, already reaped).
+int plt_childstatus(pid_t pid, bool wait, int *code);
