@@ -72,16 +72,14 @@
 // ---------------------------------------------------------------------------------------------
 // Limits and constants
 
-enum {
-  DDB_MAXFILES = 20,       // file slots = handles 0..19
-  DDB_NAMELEN = 40,        // element name: 1..40 bytes (buffers of 41)
-  DDB_FILENAMELEN = 200,   // file name as given by the caller: at most 200 bytes
-  DDB_PATHMAX = 4096,      // expanded file name recorded in ddb_error: at most this many bytes
-  DDB_BLOCKSIZE = 512,     // bytes per block
-  DDB_MAXDEPTH = 16,       // block nesting limit of the token stream
-  DDB_VERSION = 16,        // element format version written (readers accept 1..16)
-  DDB_SPILLSIZE = 0x3000,  // write buffer of an element being written (12288 bytes)
-};
+inline constexpr int DDB_MAXFILES = 20;       // file slots = handles 0..19
+inline constexpr int DDB_NAMELEN = 40;        // element name: 1..40 bytes (buffers of 41)
+inline constexpr int DDB_FILENAMELEN = 200;   // file name as given by the caller: at most 200 bytes
+inline constexpr int DDB_PATHMAX = 4096;      // expanded file name recorded in ddb_error: at most this many bytes
+inline constexpr int DDB_BLOCKSIZE = 512;     // bytes per block
+inline constexpr int DDB_MAXDEPTH = 16;       // block nesting limit of the token stream
+inline constexpr int DDB_VERSION = 16;        // element format version written (readers accept 1..16)
+inline constexpr int DDB_SPILLSIZE = 0x3000;  // write buffer of an element being written (12288 bytes)
 
 // Block types (byte 511).
 enum {

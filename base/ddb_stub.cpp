@@ -1,43 +1,8 @@
 // Placeholder bodies of the design database layer until the modules land.
 #include "ddb.h"
 
-DdbError ddb_error = {0, -1, "", ""};
 
-int ddb_seterror(int, const char *, const char *) { return -1; }
 void ddb_reset() {}
-int ddb_blkopen(const char *, int) { return -1; }
-int ddb_blkcreate(const char *) { return -1; }
-int ddb_blkclose(int) { return -1; }
-int ddb_blkflush(int) { return -1; }
-const char * ddb_blkfilename(int) { return nullptr; }
-int ddb_blkread(int, int, void *) { return -1; }
-int ddb_blkwrite(int, int, const void *) { return -1; }
-int ddb_blkalloc(int) { return -1; }
-int ddb_blkfree(int, int) { return -1; }
-int ddb_blkgetuser(int, int, void *) { return -1; }
-int ddb_blkputuser(int, int, const void *) { return -1; }
-int ddb_markmodified(int) { return -1; }
-int ddb_datacreate(int) { return -1; }
-int ddb_dataput(int, int) { return -1; }
-int ddb_dataputbuf(int, const void *, size_t) { return -1; }
-int ddb_dataclose(int) { return -1; }
-int ddb_dataopen(int, int) { return -1; }
-int ddb_dataget(int) { return -1; }
-int ddb_datagetbuf(int, void *, size_t) { return -1; }
-int ddb_dataend(int) { return -1; }
-int ddb_datafree(int, int) { return -1; }
-int ddb_dirclass(int, int) { return -1; }
-int ddb_dirsearch(int, const char *, int) { return -1; }
-int ddb_dirfind(int, const char *) { return -1; }
-int ddb_dirnext(int, const char *) { return -1; }
-int ddb_dirprev(int, const char *) { return -1; }
-int ddb_dirfindge(int, const char *) { return -1; }
-int ddb_dirfindle(int, const char *) { return -1; }
-int ddb_dirinsert(int, const char *, int) { return -1; }
-int ddb_dirupdate(int, const char *, int) { return -1; }
-int ddb_dirremove(int, const char *) { return -1; }
-const char * ddb_dirfoundname() { return nullptr; }
-int ddb_dirfoundaddr() { return -1; }
 DdbHandle ddb_open(const char *, int) { return -1; }
 int ddb_close(DdbHandle) { return -1; }
 void ddb_closeall() {}

@@ -1,0 +1,524 @@
+// Design database data streams: the bytes of one element as a chain of data blocks and a last
+// piece in data blocks or in a slot chain of a shared slot block. Format in ddb.h.
+//
+// Writing keeps two piece buffers: buf[cur] is the piece being filled (no block yet); once it is
+// full a block B is allocated for it, the previous piece (buf[1 - cur], whose block is
+// ds.curblock) gets next = B and is written, and the buffers swap. So every piece is written
+// exactly once, when its successor's address is known.
+//
+// Slot-block bookkeeping (a block with f free slots, 0 < f < 32, is on slot list f - 1; its
+// lowest free slot holds the list links next/previous in data bytes 0..3 / 4..7; the free slots
+// form one ascending chain) is changed only by ddb_dataclose and ddb_datafree.
+
+#include <cstring>
+
+#include "ddb_int.h"
+
+namespace {
+
+using Block = unsigned char[DDB_BLOCKSIZE];
+
+// ---- Slot block helpers -----------------------------------------------------------------------
+
+int linkof(const unsigned char *b, int slot) { return b[16 * slot + 15]; }
+
+bool inuse(const unsigned char *b, int slot) {
+  return slot == 31 ? (b[16 * 30 + 15] & 0x40) != 0 : (b[16 * slot + 15] & 0x80) != 0;
+}
+
+void setinuse(unsigned char *b, int slot, bool on) {
+  if (slot == 31) {
+    b[16 * 30 + 15] = static_cast<unsigned char>(on ? b[16 * 30 + 15] | 0x40 : b[16 * 30 + 15] & ~0x40);
+  } else {
+    b[16 * slot + 15] = static_cast<unsigned char>(on ? b[16 * slot + 15] | 0x80 : b[16 * slot + 15] & ~0x80);
+  }
+}
+
+// Next slot of a chain (63 = end); slot 31 has no link and always ends its chain.
+int nextslot(const unsigned char *b, int slot) { return slot == 31 ? DDB_SLOTEND : linkof(b, slot) & 63; }
+
+void setnext(unsigned char *b, int slot, int next) {
+  if (slot < 31) b[16 * slot + 15] = static_cast<unsigned char>((b[16 * slot + 15] & 0xC0) | next);
+}
+
+unsigned char *slotdata(unsigned char *b, int slot) { return b + 16 * slot; }
+
+int freecount(const unsigned char *b, int *lowest) {
+  int n = 0;
+  *lowest = -1;
+  for (int s = 0; s < 32; ++s)
+    if (!inuse(b, s)) {
+      if (*lowest < 0) *lowest = s;
+      ++n;
+    }
+  return n;
+}
+
+// A slot is a chain head when it is in use and no in-use slot links to it.
+bool chainhead(const unsigned char *b, int slot) {
+  if (!inuse(b, slot)) return false;
+  for (int s = 0; s < slot && s < 31; ++s)
+    if (inuse(b, s) && (linkof(b, s) & 63) == slot) return false;
+  return true;
+}
+
+void initslotblock(unsigned char *b) {
+  std::memset(b, 0, DDB_BLOCKSIZE);
+  for (int s = 0; s < 31; ++s) b[16 * s + 15] = static_cast<unsigned char>(s + 1);
+  b[DDB_BLOCKSIZE - 1] = DDB_BLK_SLOTS;
+}
+
+// Reads the slot block of addr into b; type 252 required (error 6).
+int readslotblock(int file, int addr, unsigned char *b) {
+  if (ddb_blkread(file, addr >> 5, b) < 0) return -1;
+  if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_SLOTS) return ddbi_damaged(file);
+  return 0;
+}
+
+// Sets one list link (0 next, 1 previous) in the list member at addr.
+int setlistlink(int file, int addr, int which, int value) {
+  Block b;
+  if (readslotblock(file, addr, b) < 0) return -1;
+  int low;
+  if (freecount(b, &low) == 0 || low != (addr & 31)) return ddbi_damaged(file);
+  ddbi_put32(slotdata(b, low) + 4 * which, value);
+  return ddb_blkwrite(addr >> 5, file, b);
+}
+
+// Pushes the free chain of block b (f free slots, lowest `low`) onto list f - 1. The caller
+// writes b afterwards.
+int pushlist(int file, int block, unsigned char *b, int f, int low) {
+  DdbFile &fl = ddbg.files[file];
+  int addr = block * 32 + low;
+  int head = fl.slotheads[f - 1];
+  if (head != -1 && setlistlink(file, head, 1, addr) < 0) return -1;
+  ddbi_put32(slotdata(b, low), head);
+  ddbi_put32(slotdata(b, low) + 4, -1);
+  fl.slotheads[f - 1] = addr;
+  return 0;
+}
+
+// Unlinks block b (on list f - 1 through its lowest free slot low) from that list, checking that
+// the neighbours point back to it.
+int unlinklist(int file, int block, const unsigned char *b, int f, int low) {
+  DdbFile &fl = ddbg.files[file];
+  int addr = block * 32 + low;
+  int next = ddbi_get32(slotdata(const_cast<unsigned char *>(b), low));
+  int prev = ddbi_get32(slotdata(const_cast<unsigned char *>(b), low) + 4);
+  Block nb;
+  if (prev == -1) {
+    if (fl.slotheads[f - 1] != addr) return ddbi_damaged(file);
+  } else {
+    int pl;
+    if (prev < 0 || readslotblock(file, prev, nb) < 0) return prev < 0 ? ddbi_damaged(file) : -1;
+    if (freecount(nb, &pl) == 0 || pl != (prev & 31) || ddbi_get32(slotdata(nb, pl)) != addr)
+      return ddbi_damaged(file);
+  }
+  if (next != -1) {
+    int nl;
+    if (next < 0 || readslotblock(file, next, nb) < 0) return next < 0 ? ddbi_damaged(file) : -1;
+    if (freecount(nb, &nl) == 0 || nl != (next & 31) || ddbi_get32(slotdata(nb, nl) + 4) != addr)
+      return ddbi_damaged(file);
+  }
+  if (prev == -1) fl.slotheads[f - 1] = next;
+  else if (setlistlink(file, prev, 0, next) < 0) return -1;
+  if (next != -1 && setlistlink(file, next, 1, prev) < 0) return -1;
+  return 0;
+}
+
+// ---- Writing -------------------------------------------------------------------------------------
+
+DdbFile *streamfile(int file, int want) {
+  DdbFile *f = ddbi_file(file);
+  if (!f) return nullptr;
+  if (f->ds.state != want) {
+    if (want == 0 && f->ds.state == -1) ddbi_damaged(file);
+    else ddb_seterror(DDB_ERR_ARG);
+    return nullptr;
+  }
+  return f;
+}
+
+int allocbuffers(DdbDataStream &ds) {
+  if (!ds.buf[0]) ds.buf[0] = new (std::nothrow) unsigned char[DDB_BLOCKSIZE];
+  if (!ds.buf[1]) ds.buf[1] = new (std::nothrow) unsigned char[DDB_BLOCKSIZE];
+  if (!ds.buf[0] || !ds.buf[1]) {
+    ddbi_streamfree(ds);
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
+  return 0;
+}
+
+// Links a new piece at addr behind the pieces written so far.
+int linkpiece(int file, DdbDataStream &ds, int addr) {
+  if (ds.nblocks == 0) {
+    ds.first = addr;
+    return 0;
+  }
+  unsigned char *prev = ds.buf[1 - ds.cur];
+  ddbi_put32(prev, addr);
+  return ddb_blkwrite(ds.curblock, file, prev);
+}
+
+// The current buffer is full (506 data bytes): give it a block and start the next piece.
+int nextpiece(int file, DdbDataStream &ds) {
+  int b = ddb_blkalloc(file);
+  if (b < 0) return -1;
+  unsigned char *full = ds.buf[ds.cur];
+  full[4] = ds.nblocks == 0 ? 1 : 0;
+  full[DDB_BLOCKSIZE - 1] = DDB_BLK_DATA;
+  if (linkpiece(file, ds, b * 32) < 0) return -1;
+  ++ds.nblocks;
+  ds.curblock = b;
+  ds.cur = 1 - ds.cur;
+  std::memset(ds.buf[ds.cur], 0, DDB_BLOCKSIZE);
+  ds.pos = 0;
+  return 0;
+}
+
+// Stores the last piece of p bytes (p < 466) in a slot chain.
+int closeslots(int file, DdbDataStream &ds, int p) {
+  DdbFile &f = ddbg.files[file];
+  int n = (p + 14) / 15;
+  if (n < 1) n = 1;
+  int list = -1;
+  for (int k = n - 1; k < DDB_SLOTLISTS; ++k)
+    if (f.slotheads[k] != -1) {
+      list = k;
+      break;
+    }
+  int addr, block;
+  if (list >= 0) {
+    addr = f.slotheads[list];
+    block = addr >> 5;
+    if (addr < 0) return ddbi_damaged(file);
+  } else {
+    block = ddb_blkalloc(file);
+    if (block < 0) return -1;
+    addr = block * 32;
+  }
+  if (linkpiece(file, ds, addr) < 0) return -1;
+  unsigned char *piece = ds.buf[ds.cur];
+  unsigned char *b = ds.buf[1 - ds.cur];
+  int avail;
+  if (list >= 0) {
+    if (readslotblock(file, addr, b) < 0) return -1;
+    int low;
+    int fc = freecount(b, &low);
+    if (fc != list + 1 || low != (addr & 31)) return ddbi_damaged(file);
+    int next = ddbi_get32(slotdata(b, low));
+    f.slotheads[list] = next;
+    if (next != -1 && (next < 0 || setlistlink(file, next, 1, -1) < 0))
+      return next < 0 ? ddbi_damaged(file) : -1;
+    avail = fc;
+  } else {
+    initslotblock(b);
+    avail = 32;
+  }
+  // Walk n slots of the free chain, filling them.
+  const unsigned char *src = piece + 5;
+  int s = addr & 31, left = p, rest = DDB_SLOTEND;
+  for (int j = 0; j < n; ++j) {
+    if (s >= 32 || inuse(b, s)) return ddbi_damaged(file);
+    int after = nextslot(b, s);
+    setinuse(b, s, true);
+    std::memset(slotdata(b, s), 0, DDB_SLOTBYTES);
+    int take = left < DDB_SLOTBYTES ? left : DDB_SLOTBYTES;
+    std::memcpy(slotdata(b, s), src, take);
+    src += take;
+    left -= take;
+    if (j == n - 1) {
+      setnext(b, s, DDB_SLOTEND);
+      rest = after;
+    } else {
+      if (after <= s || after >= 32) return ddbi_damaged(file);
+      s = after;
+    }
+  }
+  int remaining = avail - n;
+  if (remaining > 0) {
+    if (rest >= 32) return ddbi_damaged(file);
+    int low;
+    if (freecount(b, &low) != remaining || low != rest) return ddbi_damaged(file);
+    if (pushlist(file, block, b, remaining, rest) < 0) return -1;
+  }
+  if (ds.nblocks == 0) ddbi_put32(slotdata(b, addr & 31), static_cast<int32_t>(ds.length));
+  return ddb_blkwrite(block, file, b);
+}
+
+int closeblock(int file, DdbDataStream &ds) {
+  int b = ddb_blkalloc(file);
+  if (b < 0) return -1;
+  if (linkpiece(file, ds, b * 32) < 0) return -1;
+  unsigned char *piece = ds.buf[ds.cur];
+  ddbi_put32(piece, -1);
+  piece[4] = ds.nblocks == 0 ? 1 : 0;
+  piece[DDB_BLOCKSIZE - 1] = DDB_BLK_DATA;
+  if (ds.nblocks == 0) ddbi_put32(piece + 5, static_cast<int32_t>(ds.length));
+  return ddb_blkwrite(b, file, piece);
+}
+
+}  // namespace
+
+int ddb_datacreate(int file) {
+  DdbFile *f = streamfile(file, 0);
+  if (!f) return -1;
+  if (!f->writable) return ddb_seterror(DDB_ERR_ARG);
+  DdbDataStream &ds = f->ds;
+  if (allocbuffers(ds) < 0) return -1;
+  std::memset(ds.buf[0], 0, DDB_BLOCKSIZE);
+  ds.cur = 0;
+  ds.pos = 4;
+  ds.length = 0;
+  ds.nblocks = 0;
+  ds.first = -1;
+  ds.curblock = -1;
+  ds.slot = -1;
+  ds.state = 2;
+  return 0;
+}
+
+int ddb_dataputbuf(int file, const void *data, size_t n) {
+  DdbFile *f = streamfile(file, 2);
+  if (!f) return -1;
+  DdbDataStream &ds = f->ds;
+  const unsigned char *p = static_cast<const unsigned char *>(data);
+  if (static_cast<int64_t>(n) > INT32_MAX - ds.length)
+    return ddb_seterror(DDB_ERR_LIMIT, nullptr, f->path.c_str());
+  ds.state = -1;
+  while (n > 0) {
+    if (ds.pos == DDB_DATABYTES && nextpiece(file, ds) < 0) return -1;
+    size_t take = static_cast<size_t>(DDB_DATABYTES - ds.pos);
+    if (take > n) take = n;
+    std::memcpy(ds.buf[ds.cur] + 5 + ds.pos, p, take);
+    ds.pos += static_cast<int>(take);
+    ds.length += static_cast<int64_t>(take);
+    p += take;
+    n -= take;
+  }
+  ds.state = 2;
+  return 0;
+}
+
+int ddb_dataput(int file, int byte) {
+  unsigned char c = static_cast<unsigned char>(byte);
+  return ddb_dataputbuf(file, &c, 1);
+}
+
+int ddb_dataclose(int file) {
+  DdbFile *f = streamfile(file, 2);
+  if (!f) return -1;
+  DdbDataStream &ds = f->ds;
+  ds.state = -1;
+  if (ds.nblocks == 0) ddbi_put32(ds.buf[ds.cur] + 5, static_cast<int32_t>(ds.length));
+  int p = ds.pos;
+  if ((p >= DDB_SLOTPIECE ? closeblock(file, ds) : closeslots(file, ds, p)) < 0) return -1;
+  if (ds.nblocks > 0) {
+    Block b;
+    int first = ds.first >> 5;
+    if (ddb_blkread(file, first, b) < 0) return -1;
+    if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_DATA) return ddbi_damaged(file);
+    ddbi_put32(b + 5, static_cast<int32_t>(ds.length));
+    if (ddb_blkwrite(first, file, b) < 0) return -1;
+  }
+  ddbi_streamfree(ds);
+  ds.state = 0;
+  return ds.first;
+}
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+namespace {
+
+// Loads the piece at addr into buf[cur]; faults give error 7 for the first piece, else 6.
+int loadpiece(int file, DdbDataStream &ds, int addr, bool first) {
+  DdbFile &f = ddbg.files[file];
+  auto fail = [&] { return first ? ddb_seterror(DDB_ERR_ARG) : ddbi_damaged(file); };
+  int block = addr >> 5, slot = addr & 31;
+  if (addr < 0 || block <= 0 || block >= f.blockcount) return fail();
+  // A chain can visit each block at most once; more pieces mean a cycle.
+  if (++ds.pieces > f.blockcount) return ddbi_damaged(file);
+  unsigned char *b = ds.buf[ds.cur];
+  if (ddbi_blkread(file, block, b, 1) < 0) return -1;
+  int type = b[DDB_BLOCKSIZE - 1];
+  if (type == DDB_BLK_DATA) {
+    if (slot != 0 || (first && b[4] != 1)) return fail();
+    ds.slot = -1;
+  } else if (type == DDB_BLK_SLOTS) {
+    if (!chainhead(b, slot)) return fail();
+    ds.slot = slot;
+  } else {
+    return fail();
+  }
+  ds.curblock = block;
+  ds.pos = 0;
+  return 0;
+}
+
+// Moves to the next piece or slot once the current one is used up. 0 or -1 (error set; the
+// stream then stops reading).
+int advance(int file, DdbDataStream &ds) {
+  unsigned char *b = ds.buf[ds.cur];
+  if (ds.slot < 0) {
+    if (ds.pos < DDB_DATABYTES) return 0;
+    return loadpiece(file, ds, ddbi_get32(b), false);
+  }
+  if (ds.pos < DDB_SLOTBYTES) return 0;
+  int n = nextslot(b, ds.slot);
+  if (n >= 32 || n <= ds.slot || !inuse(b, n)) return ddbi_damaged(file);
+  ds.slot = n;
+  ds.pos = 0;
+  return 0;
+}
+
+const unsigned char *piecedata(DdbDataStream &ds) {
+  unsigned char *b = ds.buf[ds.cur];
+  return ds.slot < 0 ? b + 5 : b + 16 * ds.slot;
+}
+
+int piecesize(const DdbDataStream &ds) { return ds.slot < 0 ? DDB_DATABYTES : DDB_SLOTBYTES; }
+
+}  // namespace
+
+int ddb_dataopen(int file, int addr) {
+  DdbFile *f = streamfile(file, 0);
+  if (!f) return -1;
+  DdbDataStream &ds = f->ds;
+  if (allocbuffers(ds) < 0) return -1;
+  ds.cur = 0;
+  ds.pieces = 0;
+  if (loadpiece(file, ds, addr, true) < 0) {
+    ddbi_streamfree(ds);
+    return -1;
+  }
+  int64_t len = ddbi_get32(piecedata(ds));
+  // The payload cannot be larger than the file that holds it.
+  if (len < 0 || len > static_cast<int64_t>(f->blockcount) * DDB_DATABYTES) {
+    ddbi_streamfree(ds);
+    return ddbi_damaged(file);
+  }
+  ds.first = addr;
+  ds.length = len;
+  ds.pos = 4;
+  ds.state = 1;
+  return static_cast<int>(len);
+}
+
+int ddb_datagetbuf(int file, void *buf, size_t n) {
+  DdbFile *f = streamfile(file, 1);
+  if (!f) return -1;
+  DdbDataStream &ds = f->ds;
+  unsigned char *out = static_cast<unsigned char *>(buf);
+  size_t got = 0;
+  while (got < n && ds.length > 0) {
+    if (advance(file, ds) < 0) {
+      ds.state = 0;
+      return -1;
+    }
+    size_t take = static_cast<size_t>(piecesize(ds) - ds.pos);
+    if (take > n - got) take = n - got;
+    if (static_cast<int64_t>(take) > ds.length) take = static_cast<size_t>(ds.length);
+    std::memcpy(out + got, piecedata(ds) + ds.pos, take);
+    ds.pos += static_cast<int>(take);
+    ds.length -= static_cast<int64_t>(take);
+    got += take;
+  }
+  return static_cast<int>(got);
+}
+
+int ddb_dataget(int file) {
+  DdbFile *f = streamfile(file, 1);
+  if (!f) return -1;
+  DdbDataStream &ds = f->ds;
+  if (ds.length == 0) return ddbi_fileerror(DDB_ERR_EOD, file);
+  // Fast path inside the current piece.
+  if (ds.pos < piecesize(ds)) {
+    --ds.length;
+    return piecedata(ds)[ds.pos++];
+  }
+  unsigned char c;
+  if (ddb_datagetbuf(file, &c, 1) != 1) return -1;
+  return c;
+}
+
+int ddb_dataend(int file) {
+  DdbFile *f = streamfile(file, 1);
+  if (!f) return -1;
+  f->ds.state = 0;
+  ddbi_streamfree(f->ds);
+  return 0;
+}
+
+// ---- Freeing -------------------------------------------------------------------------------------
+
+namespace {
+
+// Frees the slot chain starting at slot of block b (already read into b).
+int freeslots(int file, int block, unsigned char *b, int slot) {
+  int low;
+  int f = freecount(b, &low);
+  if (f > 0 && unlinklist(file, block, b, f, low) < 0) return -1;
+  int s = slot;
+  for (int guard = 0; guard < 32; ++guard) {
+    if (s >= 32 || !inuse(b, s)) return ddbi_damaged(file);
+    int n = nextslot(b, s);
+    setinuse(b, s, false);
+    if (n == DDB_SLOTEND) break;
+    if (n <= s) return ddbi_damaged(file);
+    s = n;
+  }
+  // Rebuild the free chain over all free slots in ascending order.
+  int count = 0, last = -1;
+  for (int i = 0; i < 32; ++i) {
+    if (inuse(b, i)) continue;
+    std::memset(slotdata(b, i), 0, DDB_SLOTBYTES);
+    if (last >= 0) setnext(b, last, i);
+    last = i;
+    ++count;
+  }
+  if (last >= 0) setnext(b, last, DDB_SLOTEND);
+  if (count == 32) return ddb_blkfree(file, block);
+  freecount(b, &low);
+  if (pushlist(file, block, b, count, low) < 0) return -1;
+  return ddb_blkwrite(block, file, b);
+}
+
+}  // namespace
+
+int ddb_datafree(int file, int addr) {
+  DdbFile *f = streamfile(file, 0);
+  if (!f) return -1;
+  if (addr < 0) return ddb_seterror(DDB_ERR_ARG);
+  DdbDataStream &ds = f->ds;
+  if (allocbuffers(ds) < 0) return -1;
+  ds.state = -1;
+  unsigned char *b = ds.buf[0];
+  bool first = true;
+  for (int pieces = 0; addr != -1; ++pieces) {
+    int block = addr >> 5, slot = addr & 31;
+    bool bad = addr < 0 || block <= 0 || block >= f->blockcount || pieces > f->blockcount;
+    if (!bad && ddb_blkread(file, block, b) < 0) return -1;
+    int type = bad ? -1 : b[DDB_BLOCKSIZE - 1];
+    if (type == DDB_BLK_DATA) bad = slot != 0 || (first && b[4] != 1);
+    else if (type == DDB_BLK_SLOTS) bad = !chainhead(b, slot);
+    else bad = true;
+    if (bad) {
+      if (first) {
+        ds.state = 0;
+        ddbi_streamfree(ds);
+        return ddb_seterror(DDB_ERR_ARG);
+      }
+      return ddbi_damaged(file);
+    }
+    first = false;
+    if (type == DDB_BLK_SLOTS) {
+      if (freeslots(file, block, b, slot) < 0) return -1;
+      break;
+    }
+    addr = ddbi_get32(b);
+    if (ddb_blkfree(file, block) < 0) return -1;
+  }
+  ddbi_streamfree(ds);
+  ds.state = 0;
+  return 0;
+}

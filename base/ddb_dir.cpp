@@ -1,0 +1,490 @@
+// Design database element directory: one B-tree of directory-node blocks per file mapping
+// (class, name) to the data address of the element. Node and entry layout in ddb.h.
+//
+// Every node is checked when it is read (type, used size, each entry's length and name), so the
+// walks below never leave the node. The search path (ddbg.path, at most 20 levels from the
+// root) records for each level the node, the byte offset where the walk stopped or descended and
+// the node's used size; insert and remove keep it valid while they split, merge or redistribute.
+
+#include <cstring>
+
+#include "ddb_int.h"
+
+namespace {
+
+enum {
+  kEntries = 6,     // offset of the first entry in a node
+  kMaxUsed = 504,   // entry bytes of a node
+  kMinFill = 196,   // a node below this many bytes after a removal is merged or refilled
+  kMaxLevels = 20,
+};
+
+using Node = unsigned char[DDB_BLOCKSIZE];
+
+int rightmost(const unsigned char *n) { return ddbi_get32(n); }
+int usedof(const unsigned char *n) { return n[4] | n[5] << 8; }
+unsigned char *entryat(unsigned char *n, int off) { return n + kEntries + off; }
+int echild(const unsigned char *e) { return ddbi_get32(e); }
+int eaddr(const unsigned char *e) { return ddbi_get32(e + 4); }
+int eclass(const unsigned char *e) { return ddbi_get32(e + 8); }
+int elen(const unsigned char *e) { return e[12] | e[13] << 8; }
+const char *ename(const unsigned char *e) { return reinterpret_cast<const char *>(e + 14); }
+int entrylen(size_t namelen) { return static_cast<int>((15 + namelen + 1) & ~1u); }
+
+// Reads and checks a node. minused is 1 during searches, 0 elsewhere.
+int readnode(int file, int block, unsigned char *n, int minused) {
+  if (ddb_blkread(file, block, n) < 0) return -1;
+  int used = usedof(n);
+  if (n[DDB_BLOCKSIZE - 1] != DDB_BLK_DIR || used < minused || used > kMaxUsed)
+    return ddbi_damaged(file);
+  for (int o = 0; o < used;) {
+    const unsigned char *e = entryat(n, o);
+    int len = elen(e);
+    if (len < 16 || len > 56 || (len & 1) || o + len > used) return ddbi_damaged(file);
+    size_t nl = strnlen(ename(e), static_cast<size_t>(len - 14));
+    if (nl == 0 || nl > DDB_NAMELEN || entrylen(nl) != len) return ddbi_damaged(file);
+    o += len;
+  }
+  return 0;
+}
+
+int writenode(int file, int block, unsigned char *n) {
+  int used = usedof(n);
+  std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
+  n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
+  return ddb_blkwrite(block, file, n);
+}
+
+void setused(unsigned char *n, int used) { ddbi_put16(n + 4, used); }
+
+void makeentry(unsigned char *e, int child, int addr, int cls, const char *name) {
+  size_t nl = std::strlen(name);
+  int len = entrylen(nl);
+  std::memset(e, 0, static_cast<size_t>(len));
+  ddbi_put32(e, child);
+  ddbi_put32(e + 4, addr);
+  ddbi_put32(e + 8, cls);
+  ddbi_put16(e + 12, len);
+  std::memcpy(e + 14, name, nl);
+}
+
+// Key comparison: <0 key below the entry, 0 equal, >0 above. A null name compares as above
+// every name of its class in mode 1 and below in mode 2.
+int compare(int cls, const char *name, int mode, const unsigned char *e) {
+  int ec = eclass(e);
+  if (cls != ec) return cls < ec ? -1 : 1;
+  if (!name) return mode == 1 ? 1 : -1;
+  return std::strcmp(name, ename(e));
+}
+
+bool badname(const char *name) {
+  return !name || !*name || strnlen(name, DDB_NAMELEN + 1) > DDB_NAMELEN;
+}
+
+int notfound(int file, const char *name) {
+  return ddb_seterror(DDB_ERR_NOTFOUND, name ? name : "", ddbg.files[file].path.c_str());
+}
+
+void remember(const unsigned char *e) {
+  std::strncpy(ddbg.foundname, ename(e), DDB_NAMELEN);
+  ddbg.foundname[DDB_NAMELEN] = 0;
+  ddbg.foundaddr = eaddr(e);
+}
+
+// Climbs the path for the successor of the search position: the entry at the offset of the
+// deepest level whose offset is below its used size.
+int successor(int file, const char *name) {
+  for (int d = ddbg.depth - 1; d >= 0; --d) {
+    auto &lv = ddbg.path[d];
+    if (lv.offset >= lv.used) continue;
+    if (d != ddbg.depth - 1 && readnode(file, lv.block, ddbg.node[0], 1) < 0) return -1;
+    if (lv.offset >= usedof(ddbg.node[0])) return ddbi_damaged(file);
+    const unsigned char *e = entryat(ddbg.node[0], lv.offset);
+    if (eclass(e) != ddbg.files[file].dirclass) return notfound(file, name);
+    remember(e);
+    return eaddr(e);
+  }
+  return notfound(file, name);
+}
+
+// Climbs the path for the predecessor: the last entry before the offset of the deepest level
+// whose offset is above 0.
+int predecessor(int file, const char *name) {
+  for (int d = ddbg.depth - 1; d >= 0; --d) {
+    auto &lv = ddbg.path[d];
+    if (lv.offset <= 0) continue;
+    if (d != ddbg.depth - 1 && readnode(file, lv.block, ddbg.node[0], 1) < 0) return -1;
+    unsigned char *n = ddbg.node[0];
+    int o = 0, prev = -1;
+    while (o < lv.offset && o < usedof(n)) {
+      prev = o;
+      o += elen(entryat(n, o));
+    }
+    if (prev < 0) return ddbi_damaged(file);
+    const unsigned char *e = entryat(n, prev);
+    if (eclass(e) != ddbg.files[file].dirclass) return notfound(file, name);
+    remember(e);
+    return eaddr(e);
+  }
+  return notfound(file, name);
+}
+
+// Inserts entry e at offset o of the node n (current content of the node at path level d),
+// splitting upward as needed. *split is set when any node split.
+int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, bool *split) {
+  DdbFile &f = ddbg.files[file];
+  int used = usedof(n), len = elen(e);
+  unsigned char work[kMaxUsed + 64];
+  std::memcpy(work, entryat(n, 0), static_cast<size_t>(o));
+  std::memcpy(work + o, e, static_cast<size_t>(len));
+  std::memcpy(work + o + len, entryat(n, o), static_cast<size_t>(used - o));
+  int t = used + len;
+  auto &lv = ddbg.path[d];
+  if (t <= kMaxUsed) {
+    std::memcpy(entryat(n, 0), work, static_cast<size_t>(t));
+    setused(n, t);
+    lv.used = t;
+    return writenode(file, lv.block, n);
+  }
+  *split = true;
+  int left = 0;
+  while (left < t / 2) left += elen(work + left);
+  unsigned char sep[64];
+  int seplen = elen(work + left);
+  std::memcpy(sep, work + left, static_cast<size_t>(seplen));
+  int nb = ddb_blkalloc(file);
+  if (nb < 0) return -1;
+  Node ln;
+  std::memset(ln, 0, sizeof ln);
+  ddbi_put32(ln, echild(sep));
+  setused(ln, left);
+  std::memcpy(entryat(ln, 0), work, static_cast<size_t>(left));
+  int rlen = t - left - seplen;
+  std::memmove(entryat(n, 0), work + left + seplen, static_cast<size_t>(rlen));
+  setused(n, rlen);
+  ddbi_put32(sep, nb);
+  if (writenode(file, nb, ln) < 0 || writenode(file, lv.block, n) < 0) return -1;
+  int oldblock = lv.block;
+  bool right = o > left;
+  int poff = d > 0 ? ddbg.path[d - 1].offset : 0;
+  if (right) {
+    lv.offset = o - left - seplen;
+    lv.used = rlen;
+  } else {
+    lv.block = nb;
+    lv.used = left;
+  }
+  if (d == 0) {
+    // The root split: a new root holds only the separator.
+    int root = ddb_blkalloc(file);
+    if (root < 0) return -1;
+    Node rn;
+    std::memset(rn, 0, sizeof rn);
+    ddbi_put32(rn, oldblock);
+    std::memcpy(entryat(rn, 0), sep, static_cast<size_t>(seplen));
+    setused(rn, seplen);
+    if (writenode(file, root, rn) < 0) return -1;
+    f.dirroot = root;
+    // The path gains the new root as level 0.
+    if (ddbg.depth >= kMaxLevels) return ddb_seterror(DDB_ERR_NOMEM);
+    std::memmove(&ddbg.path[1], &ddbg.path[0], sizeof(ddbg.path[0]) * ddbg.depth);
+    ++ddbg.depth;
+    ddbg.path[0] = {root, right ? seplen : 0, seplen};
+    return 0;
+  }
+  if (right) ddbg.path[d - 1].offset += seplen;
+  Node pn;
+  if (readnode(file, ddbg.path[d - 1].block, pn, 0) < 0) return -1;
+  if (poff > usedof(pn)) return ddbi_damaged(file);
+  return insertat(file, d - 1, poff, sep, pn, split);
+}
+
+// Removes the entry at offset o from node n (in memory only).
+void cutentry(unsigned char *n, int o) {
+  int used = usedof(n), len = elen(entryat(n, o));
+  std::memmove(entryat(n, o), entryat(n, o + len), static_cast<size_t>(used - o - len));
+  setused(n, used - len);
+}
+
+// Rebalances after a removal, starting at path level lv (0 = root); remembered is an inner
+// level to be checked as well (-1 none).
+int rebalance(int file, int lv, int remembered) {
+  DdbFile &f = ddbg.files[file];
+  for (;;) {
+    Node nn;
+    if (lv == 0) {
+      if (readnode(file, ddbg.path[0].block, nn, 0) < 0) return -1;
+      if (usedof(nn) == 0) {
+        int old = ddbg.path[0].block;
+        f.dirroot = rightmost(nn);
+        if (ddb_blkfree(file, old) < 0) return -1;
+      }
+      return 0;
+    }
+    if (readnode(file, ddbg.path[lv].block, nn, 0) < 0) return -1;
+    if (usedof(nn) >= kMinFill) {
+      if (remembered >= 0 && remembered < lv) {
+        lv = remembered;
+        remembered = -1;
+        continue;
+      }
+      return 0;
+    }
+    auto &pl = ddbg.path[lv - 1];
+    Node pn, ln, rn;
+    if (readnode(file, pl.block, pn, 0) < 0) return -1;
+    int pused = usedof(pn);
+    if (pused == 0) return ddbi_damaged(file);
+    int soff = pl.offset;
+    bool nright = soff >= pused;
+    if (nright) {  // N is the rightmost child: the separator is P's last entry
+      int o = 0, last = 0;
+      while (o < pused) {
+        last = o;
+        o += elen(entryat(pn, o));
+      }
+      soff = last;
+    }
+    unsigned char sep[64];
+    int seplen = elen(entryat(pn, soff));
+    std::memcpy(sep, entryat(pn, soff), static_cast<size_t>(seplen));
+    int lb = echild(sep);
+    int after = soff + seplen;
+    int rb = after < pused ? echild(entryat(pn, after)) : rightmost(pn);
+    if (lb <= 0 || rb <= 0) return ddbi_damaged(file);
+    if (readnode(file, lb, ln, 0) < 0 || readnode(file, rb, rn, 0) < 0) return -1;
+    int lu = usedof(ln), ru = usedof(rn);
+    unsigned char work[2 * kMaxUsed + 64];
+    std::memcpy(work, entryat(ln, 0), static_cast<size_t>(lu));
+    ddbi_put32(sep, rightmost(ln));
+    std::memcpy(work + lu, sep, static_cast<size_t>(seplen));
+    std::memcpy(work + lu + seplen, entryat(rn, 0), static_cast<size_t>(ru));
+    int t = lu + seplen + ru;
+    cutentry(pn, soff);
+    if (t <= kMaxUsed) {
+      std::memcpy(entryat(rn, 0), work, static_cast<size_t>(t));
+      setused(rn, t);
+      if (writenode(file, rb, rn) < 0 || writenode(file, pl.block, pn) < 0) return -1;
+      if (ddb_blkfree(file, lb) < 0) return -1;
+      pl.used = usedof(pn);
+      pl.offset = soff;
+      --lv;
+      continue;
+    }
+    int left = 0;
+    while (left < t / 2) left += elen(work + left);
+    unsigned char nsep[64];
+    int nlen = elen(work + left);
+    std::memcpy(nsep, work + left, static_cast<size_t>(nlen));
+    ddbi_put32(ln, echild(nsep));
+    std::memcpy(entryat(ln, 0), work, static_cast<size_t>(left));
+    setused(ln, left);
+    int rlen = t - left - nlen;
+    std::memcpy(entryat(rn, 0), work + left + nlen, static_cast<size_t>(rlen));
+    setused(rn, rlen);
+    ddbi_put32(nsep, lb);
+    if (writenode(file, lb, ln) < 0 || writenode(file, rb, rn) < 0) return -1;
+    pl.offset = soff;
+    bool split = false;
+    int before = ddbg.depth;
+    if (insertat(file, lv - 1, soff, nsep, pn, &split) < 0) return -1;
+    lv += ddbg.depth - before;  // a root split adds a level above
+    if (remembered >= 0) remembered += ddbg.depth - before;
+    if (split) {
+      if (remembered >= 0 && remembered < lv - 1) {
+        lv = remembered;
+        remembered = -1;
+        continue;
+      }
+      return 0;
+    }
+    --lv;
+  }
+}
+
+// Common start of every directory call: slot, name and update-flag checks.
+DdbFile *dirfile(int file, const char *name, bool nullok) {
+  DdbFile *f = ddbi_file(file);
+  if (!f) return nullptr;
+  if (name ? badname(name) : !nullok) {
+    ddb_seterror(DDB_ERR_ARG);
+    return nullptr;
+  }
+  return f;
+}
+
+}  // namespace
+
+int ddb_dirclass(int file, int cls) {
+  DdbFile *f = ddbi_file(file);
+  if (!f) return -1;
+  if (f->dirupdate) return ddbi_damaged(file);
+  f->dirclass = cls;
+  return 0;
+}
+
+int ddb_dirsearch(int file, const char *name, int mode) {
+  DdbFile *f = dirfile(file, name, mode != 0);
+  if (!f) return -1;
+  if (mode < 0 || mode > 2) return ddb_seterror(DDB_ERR_ARG);
+  if (f->dirupdate) return ddbi_damaged(file);
+  ddbg.depth = 0;
+  ddbg.found = 0;
+  int block = f->dirroot, o = 0;
+  unsigned char *n = ddbg.node[0];
+  while (block != -1) {
+    if (readnode(file, block, n, 1) < 0) return -1;
+    int used = usedof(n), c = 1;
+    for (o = 0; o < used; o += elen(entryat(n, o))) {
+      c = compare(f->dirclass, name, mode, entryat(n, o));
+      if (c < 0 || (c == 0 && mode != 2)) break;
+    }
+    if (ddbg.depth >= kMaxLevels) return ddb_seterror(DDB_ERR_NOMEM);
+    ddbg.path[ddbg.depth++] = {block, o, used};
+    ddbg.found = c == 0;
+    if (ddbg.found && mode == 0) break;
+    block = o < used ? echild(entryat(n, o)) : rightmost(n);
+  }
+  return o;
+}
+
+int ddb_dirfind(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  if (!ddbg.found) return notfound(file, name);
+  const unsigned char *e = entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset);
+  remember(e);
+  return eaddr(e);
+}
+
+int ddb_dirnext(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 2) < 0) return -1;
+  return successor(file, name);
+}
+
+int ddb_dirprev(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 1) < 0) return -1;
+  return predecessor(file, name);
+}
+
+int ddb_dirfindge(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  if (!ddbg.found) return successor(file, name);
+  const unsigned char *e = entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset);
+  remember(e);
+  return eaddr(e);
+}
+
+int ddb_dirfindle(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  if (!ddbg.found) return predecessor(file, name);
+  const unsigned char *e = entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset);
+  remember(e);
+  return eaddr(e);
+}
+
+int ddb_dirinsert(int file, const char *name, int addr) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  DdbFile &f = ddbg.files[file];
+  if (ddbg.found) {
+    ddbg.foundaddr = eaddr(entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset));
+    return ddb_seterror(DDB_ERR_EXISTS, name, f.path.c_str());
+  }
+  if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
+  f.dirupdate = 1;
+  unsigned char e[64];
+  makeentry(e, -1, addr, f.dirclass, name);
+  if (ddbg.depth == 0) {
+    int root = ddb_blkalloc(file);
+    if (root < 0) return -1;
+    Node rn;
+    std::memset(rn, 0, sizeof rn);
+    ddbi_put32(rn, -1);
+    std::memcpy(entryat(rn, 0), e, static_cast<size_t>(elen(e)));
+    setused(rn, elen(e));
+    if (writenode(file, root, rn) < 0) return -1;
+    f.dirroot = root;
+  } else {
+    bool split = false;
+    auto &lv = ddbg.path[ddbg.depth - 1];
+    Node n;
+    std::memcpy(n, ddbg.node[0], sizeof n);
+    if (insertat(file, ddbg.depth - 1, lv.offset, e, n, &split) < 0) return -1;
+  }
+  f.dirupdate = 0;
+  return 0;
+}
+
+int ddb_dirupdate(int file, const char *name, int addr) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  DdbFile &f = ddbg.files[file];
+  if (!ddbg.found) return notfound(file, name);
+  if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
+  f.dirupdate = 1;
+  auto &lv = ddbg.path[ddbg.depth - 1];
+  ddbi_put32(entryat(ddbg.node[0], lv.offset) + 4, addr);
+  Node n;
+  std::memcpy(n, ddbg.node[0], sizeof n);
+  if (writenode(file, lv.block, n) < 0) return -1;
+  f.dirupdate = 0;
+  return 0;
+}
+
+int ddb_dirremove(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  DdbFile &f = ddbg.files[file];
+  if (!ddbg.found) return notfound(file, name);
+  if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
+  f.dirupdate = 1;
+  int level = ddbg.depth - 1;
+  auto &lv = ddbg.path[level];
+  Node n;
+  std::memcpy(n, ddbg.node[0], sizeof n);
+  unsigned char *e = entryat(n, lv.offset);
+  ddbg.foundaddr = eaddr(e);
+  int child = echild(e);
+  if (rightmost(n) == -1 && child == -1) {  // leaf
+    cutentry(n, lv.offset);
+    lv.used = usedof(n);
+    if (writenode(file, lv.block, n) < 0 || rebalance(file, level, -1) < 0) return -1;
+    f.dirupdate = 0;
+    return 0;
+  }
+  // Inner node: replace the entry by its in-order predecessor, the last entry of the rightmost
+  // leaf below its child.
+  Node leaf;
+  int block = child;
+  for (;;) {
+    if (block <= 0) return ddbi_damaged(file);
+    if (readnode(file, block, leaf, 1) < 0) return -1;
+    if (ddbg.depth >= kMaxLevels) return ddb_seterror(DDB_ERR_NOMEM);
+    int used = usedof(leaf);
+    ddbg.path[ddbg.depth++] = {block, used, used};
+    if (rightmost(leaf) == -1) break;
+    block = rightmost(leaf);
+  }
+  int lused = usedof(leaf), o = 0, last = 0;
+  while (o < lused) {
+    last = o;
+    o += elen(entryat(leaf, o));
+  }
+  unsigned char pred[64];
+  std::memcpy(pred, entryat(leaf, last), static_cast<size_t>(elen(entryat(leaf, last))));
+  ddbi_put32(pred, child);
+  setused(leaf, last);
+  auto &ll = ddbg.path[ddbg.depth - 1];
+  ll.used = ll.offset = last;
+  if (writenode(file, ll.block, leaf) < 0) return -1;
+  int leaflevel = ddbg.depth - 1;
+  int off = ddbg.path[level].offset;
+  cutentry(n, off);
+  bool split = false;
+  int before = ddbg.depth;
+  if (insertat(file, level, off, pred, n, &split) < 0) return -1;
+  int shift = ddbg.depth - before;  // a root split adds a level above
+  if (rebalance(file, leaflevel + shift, level + shift) < 0) return -1;
+  f.dirupdate = 0;
+  return 0;
+}
+
+const char *ddb_dirfoundname() { return ddbg.foundname; }
+int ddb_dirfoundaddr() { return ddbg.foundaddr; }

@@ -1,0 +1,213 @@
+// Private state and helpers shared by the modules of the design database layer (ddb_blk.cpp,
+// ddb_data.cpp, ddb_dir.cpp, ddb_elem.cpp, ddb_token.cpp and the copy functions). The public
+// contract and the file format are in ddb.h.
+//
+// All state is process-wide and lives in the one struct `ddbg` (single-threaded, not
+// reentrant); ddb_reset() returns it to its start.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+
+// ---------------------------------------------------------------------------------------------
+// Byte order helpers (the block layer is little-endian)
+
+inline int32_t ddbi_get32(const unsigned char *p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+inline int ddbi_get16(const unsigned char *p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
+inline void ddbi_put32(unsigned char *p, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  p[0] = static_cast<unsigned char>(u);
+  p[1] = static_cast<unsigned char>(u >> 8);
+  p[2] = static_cast<unsigned char>(u >> 16);
+  p[3] = static_cast<unsigned char>(u >> 24);
+}
+inline void ddbi_put16(unsigned char *p, int v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(static_cast<unsigned>(v) >> 8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block file
+
+inline constexpr int DDB_HDR_COUNT = 16;      // header offsets
+inline constexpr int DDB_HDR_FREE = 20;
+inline constexpr int DDB_HDR_ROOT = 24;
+inline constexpr int DDB_HDR_SLOTLISTS = 28;
+inline constexpr int DDB_HDR_MODIFIED = 152;
+inline constexpr int DDB_HDR_DIRUPDATE = 154;
+inline constexpr int DDB_HDR_STREAM = 156;
+inline constexpr int DDB_SLOTLISTS = 31;      // slot lists 0..30 (list k: blocks with k + 1 free slots)
+inline constexpr int DDB_DATABYTES = 506;     // data bytes of a data block (offset 5..510)
+inline constexpr int DDB_SLOTBYTES = 15;      // data bytes of a slot
+inline constexpr int DDB_SLOTPIECE = 466;     // a last piece of this many bytes or more goes into a data block
+inline constexpr int DDB_SLOTEND = 63;        // link value "end of chain"
+inline constexpr int DDB_CACHEBLOCKS = 2048;  // block cache entries (1 MB)
+inline constexpr int DDB_PREFETCH = 16;       // blocks read at once on a cache miss of a data stream
+
+// Data stream of a file slot (one at a time).
+struct DdbDataStream {
+  unsigned char *buf[2] = {nullptr, nullptr};  // piece buffers (512 bytes each)
+  int cur = 0;        // buffer of the current piece
+  int nblocks = 0;    // data blocks already allocated for the stream being written
+  int first = -1;     // data address of the first piece
+  int curblock = -1;  // block of the current piece (reading), last allocated block (writing)
+  int64_t length = 0; // payload written (writing) / payload bytes remaining (reading)
+  int pos = 0;        // position inside the current piece's data bytes
+  int slot = -1;      // current slot (-1 while in a data block)
+  int state = 0;      // 0 idle, 1 reading, 2 writing, -1 broken
+  int pieces = 0;     // pieces visited while reading (chain-cycle guard)
+};
+
+struct DdbFile {
+  int inuse = 0;
+  char name[DDB_FILENAMELEN + 1] = {};  // as given by the caller
+  std::string path;                     // expanded name
+  int fd = -1;
+  int writable = 0;
+  int blockcount = 0, freehead = -1, dirroot = -1, modified = 0, dirupdate = 0;
+  int dirclass = 0;
+  int slotheads[DDB_SLOTLISTS] = {};
+  DdbDataStream ds;
+  dev_t dev = 0;  // identity of the open file: slots on the same file share cache invalidation
+  ino_t ino = 0;
+  int synced = 1;  // 0 after a change that has not yet been forced to disk
+};
+
+// Fault injection (tests only, off by default): the readfail-th read and the writefail-th write
+// of the layer (block file, temporary files) fail as an I/O error; counting starts when armed.
+struct DdbFaults {
+  long readfail = 0, writefail = 0;  // 0 = off
+  long reads = 0, writes = 0;        // operations counted since arming
+  long injected = 0;                 // faults that fired
+};
+void ddbi_setfaults(long readfail, long writefail);
+
+// ---------------------------------------------------------------------------------------------
+// Elements
+
+struct DdbRefEntry {
+  char name[DDB_NAMELEN + 1];
+  int cls;
+  int value;  // caller value, -1 initially
+};
+
+struct DdbElement {
+  int state = DDB_ELEM_NOFILE;
+  int version = 0;      // 0 old format, else 1..16
+  int positioned = 0;   // last open / first / next / seek succeeded
+  char name[DDB_NAMELEN + 1] = {};
+  int cls = 0;
+  int depth = 0;
+  int date[6] = {};     // second, minute, hour, day, month, year
+  int pushback = -1;    // pushed-back byte
+  int lastbyte = -1;
+  int datasize = 0;
+  // read-ahead
+  int rapos = 0, rafill = 0, raon = 0;
+  // write buffer / spill (DDB_SPILLSIZE bytes, also the read-ahead buffer)
+  unsigned char *buf = nullptr;
+  int64_t size = 0;     // content bytes written
+  int bufpos = 0;       // position within buf
+  int64_t readpos = 0;  // read-back position
+  int tmpfd = -1;
+  std::string tmpname;
+  int spill = 0;        // content went to the temporary file
+  // check value
+  int sumactive = 0;
+  uint32_t sum = 0, sumprev = 0;
+  int sumdepth = 0;
+  // reference table
+  std::vector<DdbRefEntry> refs;
+  int curref = -1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The process-wide state
+
+struct DdbCacheEntry {
+  int file = -1, block = -1;
+  int prev = -1, next = -1;  // LRU list (head = most recently used)
+};
+
+struct DdbGlobals {
+  int started = 0;
+  DdbFile files[DDB_MAXFILES];
+  DdbElement elems[DDB_MAXFILES];
+  // block cache
+  std::vector<DdbCacheEntry> cache;
+  std::vector<unsigned char> cachemem;  // DDB_CACHEBLOCKS * 512
+  std::vector<int> hash;                // open addressing: index+1 of an entry, 0 empty
+  int lruhead = -1, lrutail = -1, cacheused = 0;
+  unsigned char scratch[DDB_BLOCKSIZE];
+  DdbFaults faults;
+  // directory search path
+  struct Level {
+    int block, offset, used;
+  };
+  Level path[20];
+  int depth = 0;
+  int found = 0;
+  unsigned char node[3][DDB_BLOCKSIZE];
+  unsigned char work[1064];
+  unsigned char entry[64];
+  char foundname[DDB_NAMELEN + 1] = {};
+  int foundaddr = -1;
+  // element layer
+  unsigned opengen = 0;
+  int version = 0;    // element format version written (0 = not yet decided)
+  int tmpchecked = 0;
+  long tmpcounter = 0;
+};
+extern DdbGlobals ddbg;
+
+// Records error 6 (structure damaged) with the file's name; one place for every corruption so
+// that a breakpoint here catches them all. Returns -1.
+int ddbi_damaged(int file);
+// Records code with the file's expanded name. Returns -1.
+int ddbi_fileerror(int code, int file);
+// The slot when it is in use, else null with error 7.
+DdbFile *ddbi_file(int file);
+// Starts the layer on first use (element states -1).
+void ddbi_start();
+// Expanded form of a file name.
+std::string ddbi_expand(const char *name);
+
+// Raw I/O with the retry rule and fault injection; 0 or -1 (errno kept). A short transfer fails.
+int ddbi_pread(int fd, void *buf, size_t n, off_t off);
+int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off);
+int ddbi_sync(int fd);
+
+// Block read with a hint: stream reads prefetch the following blocks and keep them cold.
+int ddbi_blkread(int file, int block, void *buf, int stream);
+// Drops the file slot's cache entries.
+void ddbi_cachedrop(int file);
+// Writes the header of a writable slot (and refreshes read-only slots of the same name).
+int ddbi_writeheader(int file);
+// Releases the slot after a failure (descriptor closed, buffers freed).
+void ddbi_release(int file);
+// Frees a stream's piece buffers.
+void ddbi_streamfree(DdbDataStream &ds);
+
+// Element layer helpers for the copy functions.
+// ddbi_elem: the element state of a handle 0..19, else null (no error set).
+DdbElement *ddbi_elem(DdbHandle h);
+// ddbi_loadrefs: reads the header of (cls, name) in file slot `file` and appends its
+// references to owner's reference table (an entry already present keeps its index); no stream
+// stays open. Errors: 128 absent (element and file recorded), 6, 11, 3, 1.
+int ddbi_loadrefs(DdbHandle owner, int file, int cls, const char *name);
+// ddbi_getbyte: next byte of the element being read (pushed-back byte first, read-ahead when
+// on, check value fed); -1 with the error set (131 at the end).
+int ddbi_getbyte(DdbHandle h);
+// ddbi_refadd: adds (cls, name) to the table of e, returns its index (-1 / error 1).
+int ddbi_refadd(DdbElement &e, int cls, const char *name);
