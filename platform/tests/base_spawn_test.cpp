@@ -1,0 +1,68 @@
+// Process start without a shell: exit codes, failures, running state and inherited descriptors.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "plt_spawn.h"
+
+namespace {
+
+std::string helper() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe(buf, n > 0 ? (size_t)n : 0);
+  return exe.substr(0, exe.rfind('/') + 1) + "vux_argecho";
+}
+
+TEST(Spawn, ExitCodeOfTheStartedProgram) {
+  setenv("VUX_ARGECHO_OUT", "/dev/null", 1);
+  setenv("VUX_ARGECHO_CODE", "3", 1);
+  pid_t pid = 0;
+  ASSERT_EQ(plt_spawn({helper(), "a b"}, &pid), 0);
+  int code = -1;
+  EXPECT_EQ(plt_childstatus(pid, true, &code), 1);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(plt_childstatus(pid, true, &code), -1);  // already reaped
+  unsetenv("VUX_ARGECHO_CODE");
+  unsetenv("VUX_ARGECHO_OUT");
+}
+
+TEST(Spawn, MissingProgramIsAFailure) {
+  pid_t pid = 0;
+  EXPECT_EQ(plt_spawn({"/nonexistent/program"}, &pid), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(plt_spawn({"no-such-program-in-path-vux"}, &pid), -1);
+  EXPECT_EQ(plt_spawn({}, &pid), -1);
+}
+
+TEST(Spawn, RunningStateAndSignalEnd) {
+  pid_t pid = 0;
+  ASSERT_EQ(plt_spawn({"sleep", "10"}, &pid), 0);  // found through PATH
+  int code = -1;
+  EXPECT_EQ(plt_childstatus(pid, false, &code), 0);
+  kill(pid, SIGKILL);
+  EXPECT_EQ(plt_childstatus(pid, true, &code), 1);
+  EXPECT_EQ(code, 128 + SIGKILL);
+}
+
+TEST(Spawn, OnlyStandardDescriptorsAreInherited) {
+  int fd = open("/dev/null", O_RDONLY);  // inheritable: no close-on-exec
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(dup2(fd, 57), 57);
+  pid_t pid = 0;
+  ASSERT_EQ(plt_spawn({"/bin/sh", "-c", "[ -e /proc/self/fd/57 ] && exit 1; [ -e /proc/self/fd/1 ]"},
+                      &pid),
+            0);
+  int code = -1;
+  EXPECT_EQ(plt_childstatus(pid, true, &code), 1);
+  EXPECT_EQ(code, 0);
+  close(57);
+  close(fd);
+}
+
+}  // namespace
