@@ -1,0 +1,65 @@
+// Message sets: replacing a module's built-in texts by those of the message-language file.
+//
+// Every user-visible text of a module lives in a 64-byte slot that holds the built-in German
+// text. A module describes its slots in a table of LaMsgEntry sorted by key (ascending byte
+// order, keys unique) and ended by an entry with a null slot. At start the module merges its
+// message set, element (DDB_CLASS_MESSAGES = 700, set name) of "language.vdb", into the table.
+//
+// Stored message set (content of the element, tokens of the element stream):
+//   repeated:  int 1 | string key (at most 14 bytes) | string text (at most 60 bytes, escaped)
+//   end:       int 0
+// Records are sorted by key like the tables. Escapes in stored texts: "\n", "\r", "\t";
+// a backslash and exactly three octal digits give that byte (value modulo 256); a backslash
+// and any other character give that character; a backslash with only one or two octal digits
+// is dropped with them, and so is a backslash at the end.
+//
+// The texts are used as printf formats. A stored text whose conversions (count, order and
+// kind of the arguments they take) differ from the built-in text's is refused: the built-in
+// text stays, so that no message set can make a program read arguments it does not pass.
+#pragma once
+
+#include <cstddef>
+
+constexpr int LA_TEXTSIZE = 64;  // bytes of a text slot
+constexpr int LA_MAXTEXT = 60;   // bytes of a text, without the terminating zero
+constexpr int LA_MAXKEY = 14;    // bytes of a key, without the terminating zero
+constexpr int LA_CLASS_MESSAGES = 700;
+
+struct LaMsgEntry {
+  char *text;                   // the module's 64-byte slot with the built-in text; null ends
+  char key[LA_MAXKEY + 2];      // zero-terminated
+};
+
+// la_loadlang: merges message set set_name from the language file into table. The file is the
+// program directory followed by the name given to la_setlangfile when one was given, else
+// the data file "language.vdb" (variable VUX_LANG, lookup kind 1). A missing file or set keeps
+// the built-in texts and is no failure. Returns 0, or -1 after printing
+// "ERROR: Language load failed!\n" to standard output (damaged set, lookup failure).
+int la_loadlang(const char *set_name, LaMsgEntry *table);
+
+// la_loadlangquiet: like la_loadlang without printing; the file is VUX_LANG when that is set,
+// else the program directory followed by "language.vdb". 0 or -1.
+int la_loadlangquiet(const char *set_name, LaMsgEntry *table);
+
+// la_loadconsole: the start-up load of a console program. Takes the program directory from
+// the running executable when none was set, then merges the set as la_loadlang does
+// (printing the failure text). 0 or -1; the caller ends with exit code 255 on -1.
+int la_loadconsole(const char *set_name, LaMsgEntry *table);
+
+// la_setlangfile: makes name (at most 200 bytes; longer is cut) the language file, relative
+// to the program directory, for the rest of the process.
+void la_setlangfile(const char *name);
+
+// la_readmsgs: merges element (700, set_name) of the design database file into table in one
+// pass. 0 when the file or the element is missing or the whole set was merged; -1 when the
+// set is damaged (record kind other than 0 or 1: database error 6; over-long key or text, or
+// any read error: that error), texts merged before the fault stay replaced.
+int la_readmsgs(const char *file, const char *set_name, LaMsgEntry *table);
+
+// la_unescape: resolves the escapes of text in place (the result is never longer).
+void la_unescape(char *text);
+
+// la_sameformat: 1 when replacement takes the same printf arguments as builtin (same number,
+// order and kind of conversions; flags, widths and precisions may differ, "%%" is no
+// conversion) and holds only conversions that are safe to pass to printf; else 0.
+int la_sameformat(const char *builtin, const char *replacement);
