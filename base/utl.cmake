@@ -18,3 +18,7 @@ if(NOT VUX_LIBFUZZER)
   endfunction()
   cmake_language(DEFER CALL utl_argecho_deps)
 endif()
+
+# Fuzz target of the text readers (expansion, wildcards, numbers, names, argument split).
+vux_fuzz(utl_text_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tests/helpers/utl_text_fuzz.cpp
+  LIBS vux_base LABEL base)
