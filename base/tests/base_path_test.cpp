@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "helpers/test_env.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -16,35 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets or clears environment variables for the life of the guard.
-class Env {
- public:
-  ~Env() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->had) setenv(it->name.c_str(), it->value.c_str(), 1);
-      else unsetenv(it->name.c_str());
-    }
-  }
-  void set(const char *name, const std::string &value) {
-    save(name);
-    setenv(name, value.c_str(), 1);
-  }
-  void clear(const char *name) {
-    save(name);
-    unsetenv(name);
-  }
-
- private:
-  struct Saved {
-    std::string name, value;
-    bool had;
-  };
-  void save(const char *name) {
-    const char *v = std::getenv(name);
-    saved_.push_back({name, v ? v : "", v != nullptr});
-  }
-  std::vector<Saved> saved_;
-};
+using vuxtest::Env;
 
 class PathTest : public ::testing::Test {
  protected:

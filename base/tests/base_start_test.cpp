@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "helpers/test_env.h"
 #include "plt_spawn.h"
 #include "utl_path.h"
 #include "utl_start.h"
@@ -130,7 +131,8 @@ std::string test_dir() {
 TEST_F(StartTest, HelperReceivesTheIntendedArgumentVector) {
   namespace fs = std::filesystem;
   fs::path out = fs::temp_directory_path() / ("utl_argecho_" + std::to_string(getpid()));
-  setenv("VUX_ARGECHO_OUT", out.c_str(), 1);
+  vuxtest::Env env;
+  env.set("VUX_ARGECHO_OUT", out.string());
   utl_setprogdir(test_dir().c_str());
   utl_settimerstart(record_timer);
   g_timer_ms = 0;
@@ -155,7 +157,6 @@ TEST_F(StartTest, HelperReceivesTheIntendedArgumentVector) {
                utl_progdir() + std::string("\\"), "/home/u/My Board.ddb",
                "say \"hi\" 'there'", "(x y)", "tab\there", ""};
   EXPECT_EQ(got, want);
-  unsetenv("VUX_ARGECHO_OUT");
   fs::remove(out);
 }
 
