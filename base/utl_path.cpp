@@ -61,12 +61,12 @@ bool is_dir(const std::string &path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A file that can be opened for reading (directories do not count).
+// A file that can be opened for reading (directories, FIFOs and devices do not count).
 bool is_readable_file(const std::string &path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   close(fd);
   return ok;
 }
@@ -115,8 +115,8 @@ long Expander::project(long i, const char *word, bool *hit) {
 
 long Expander::extappl(long i, bool *hit) {
   *hit = false;
-  const char *ext = text + i + 9;
   if (std::strncmp(text + i + 1, "extappl:", 8) != 0) return i;
+  const char *ext = text + i + 9;
   const char *colon = std::strchr(ext, ':');
   if (!colon || colon - ext > UTL_PATHLEN) return i;
   const char *cmd = utl_extappl(std::string(ext, colon).c_str());
