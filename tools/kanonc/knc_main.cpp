@@ -1,0 +1,39 @@
+// kanonc: compiles a rule source file into the rule library.
+//
+// Command line: kanonc srcfile [-l|-L]. The source is srcfile with its extension replaced by
+// ".rul", the listing (with -l or -L) srcfile with its extension replaced by ".lst"; the rule
+// library is the data file "vrules.vdb" (variable VUX_RULELIB). Exit code 0 on success, -1
+// (255) otherwise. Every text is printed on standard output.
+#include <cstring>
+
+#include "ctl_frame.h"
+#include "rul_rules.h"
+#include "utl_path.h"
+#include "utl_text.h"
+
+[[noreturn]] static void knc_main(int argc, char **argv) {
+  ctl_progdir(argv);
+  if (rul_loadmsg() < 0) ctl_exit(CTL_EXIT_FAIL);
+  ctl_banner(rul_msgtext("MSGRSTART0"), rul_msgtext("MSGRSTART1"), rul_msgtext("MSGRSTART2"),
+             rul_msgtext("MSGRSTART3"));
+  bool listing = argc == 3 && (std::strcmp(argv[2], "-l") == 0 || std::strcmp(argv[2], "-L") == 0);
+  if (argc != 2 && !listing) {
+    ctl_print(rul_msgtext("MSGRBADCALL"));
+    ctl_exit(CTL_EXIT_FAIL);
+  }
+  if (ctl_namelen(argv[1])) {
+    ctl_printf(rul_msgtext("MSGRFNAMELEN"), argv[1]);
+    ctl_exit(CTL_EXIT_FAIL);
+  }
+  char src[CTL_PATHLEN + 1], lst[CTL_PATHLEN + 1], lib[CTL_PATHLEN + 1];
+  utl_copypath(src, argv[1]);
+  utl_copypath(lst, argv[1]);
+  utl_setext(src, ".rul", 2);
+  utl_setext(lst, ".lst", 2);
+  if (utl_findconfig(lib, ctl_state.progdir, "vrules.vdb", "VUX_RULELIB", CTL_PATHLEN, 1) < 0)
+    ctl_exit(CTL_EXIT_FAIL);
+  int rc = rul_compile(lib, src, nullptr, listing ? lst : nullptr, ctl_print);
+  ctl_exit(rc == 0 ? CTL_EXIT_OK : CTL_EXIT_FAIL);
+}
+
+int main(int argc, char **argv) { knc_main(argc, argv); }
