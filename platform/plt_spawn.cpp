@@ -20,10 +20,21 @@ int plt_spawn(const std::vector<std::string> &argv, pid_t *pid) {
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
   // Only standard input, output and error reach the new program.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // The new program starts with no blocked signals and every signal at its default action,
+  // whatever the caller (a window program) has set up for itself.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
   bool search = argv[0].find('/') == std::string::npos;
-  int rc = search ? posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ)
-                  : posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+  int rc = search ? posix_spawnp(&child, args[0], &actions, &attr, args.data(), environ)
+                  : posix_spawn(&child, args[0], &actions, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     errno = rc;

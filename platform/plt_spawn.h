@@ -6,7 +6,8 @@
 #include <vector>
 
 // plt_spawn: starts argv[0] with the argument vector argv, the caller's environment and current
-// directory; only descriptors 0, 1 and 2 are inherited. argv[0] without "/" is searched in PATH.
+// directory; only descriptors 0, 1 and 2 are inherited, no signal is blocked or ignored. argv[0]
+// without "/" is searched in PATH.
 // Returns 0 and the process id in *pid, or -1 (errno set) when the program could not be started
 // (a missing or non-executable program file included).
 int plt_spawn(const std::vector<std::string> &argv, pid_t *pid);

@@ -65,4 +65,17 @@ TEST(Spawn, OnlyStandardDescriptorsAreInherited) {
   close(fd);
 }
 
+TEST(Spawn, SignalsStartAtTheirDefaults) {
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGTERM, &ignore, &old);  // the caller ignores SIGTERM; the new program must not
+  pid_t pid = 0;
+  int rc = plt_spawn({"/bin/sh", "-c", "kill -TERM $$; exit 0"}, &pid);
+  sigaction(SIGTERM, &old, nullptr);
+  ASSERT_EQ(rc, 0);
+  int code = -1;
+  EXPECT_EQ(plt_childstatus(pid, true, &code), 1);
+  EXPECT_EQ(code, 128 + SIGTERM);
+}
+
 }  // namespace
