@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,5 +132,12 @@ int ctl_samefile(const char *a, const char *b) {
   int ha = stat(ea.c_str(), &sa) == 0;
   int hb = stat(eb.c_str(), &sb) == 0;
   if (ha && hb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  return ea == eb;
+  // A file that does not exist yet: compare the absolute paths with "." and ".." resolved and
+  // the links of the existing directories followed.
+  namespace fs = std::filesystem;
+  std::error_code ec1, ec2;
+  fs::path pa = fs::weakly_canonical(fs::absolute(ea, ec1), ec1);
+  fs::path pb = fs::weakly_canonical(fs::absolute(eb, ec2), ec2);
+  if (ec1 || ec2) return ea == eb;
+  return pa == pb;
 }

@@ -126,7 +126,8 @@ int ctl_cutname(char *buf, const char *name, const char *ext);
 // ctl_addext: appends ext to the name in buf (201 bytes), the result cut at 200 bytes.
 void ctl_addext(char *buf, const char *ext);
 // ctl_samefile: 1 when the two names (path-expanded) are the same file: both exist and have the
-// same device and inode, or one of them does not exist and their expanded texts are equal.
+// same device and inode, or one of them does not exist and their absolute paths (".", ".." and
+// links of existing directories resolved) are equal.
 // Different spellings of one path, hard links and symbolic links count as the same file.
 int ctl_samefile(const char *a, const char *b);
 

@@ -1,0 +1,333 @@
+// dupel, the database element copy: banner, usage, argument checks, modes, class switches,
+// groups, patterns, "-xmode", the repair switches, the run log, and the destination's contents
+// as dumpel lists them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../../common/tests/ctl_testddb.h"
+#include "../../common/tests/ctl_testrun.h"
+
+namespace {
+
+using namespace ctltest;
+
+const std::string kNoErrors = "\nEs wurden keine Fehler festgestellt.\n";
+const std::string kCopyFailed = "FEHLER : Design Data Base Kopierfehler !\n";
+const std::string kNone = "Kein Element gefunden/kopiert !\n";
+
+const std::string kShortUsage =
+    "Aufruf: DUPEL srcfile dstfile mode class [pattern]\n"
+    "  mode:  -ms   Alle gewaehlten Elemente kopieren\n"
+    "         -md   Keine bereits existierenden Elemente ueberschreiben\n"
+    "         -mr   Nur in Ziel existierende Elemente kopieren\n"
+    "  class: -a    Alle Elementklassen\n";
+
+const std::string kFullUsage =
+    "Aufruf: DUPEL srcfile dstfile mode class [pattern]\n"
+    "  mode:  -ms   Alle gewaehlten Elemente kopieren\n"
+    "         -md   Keine bereits existierenden Elemente ueberschreiben\n"
+    "         -mr   Nur in Ziel existierende Elemente kopieren\n"
+    "  class: -a    Alle Elementklassen\t-as   Alle Schaltplanelemente\n"
+    "\t -al   Alle Layoutelemente\t-ac   Alle IC-Layoutelemente\n"
+    "\t -sp   Schaltplaene\t\t-ss   Schaltplansymbole\n"
+    "\t -sl   Schaltplanlabel\t\t-sm   Schaltplanmarker\n"
+    "\t -ll   Layoutplaene\t\t-lp   Layoutbauteile\n"
+    "\t -ls   Layoutpadstacks\t\t-ld   Layoutpads\n"
+    "\t -cl   IC-Layoutplaene\t\t-cc   IC-Zellen\n"
+    "\t -cp   IC-Pins\t\t\t-llib Logische Definitionen\n"
+    "\t -gtab Gerbertabellen\t\t-fnt  Fontdaten\n"
+    "\t -sct  Schaltplanfarbtabellen\t-lct  Layoutfarbtabellen\n"
+    "\t -ict  IC-Layoutfarbtabellen\t-ulp  OPK-Programme\n"
+    "\t -ull  OPK-Link-Libraries\t-rule Regeldefinitionen\n"
+    "\t -recover  Dateistruktur wiederherstellen\n";
+
+std::string Banner() { return banner(33, "COPY DESIGN DATABASE UTILITY %s\n"); }
+
+std::string Heading(const std::string &cls) { return "\nDatenbank Klasse " + cls + " :\n"; }
+std::string Copied(const std::string &name) { return "\t\"" + name + "\" kopiert.\n"; }
+
+RunResult Dupel(const TempDir &dir, const std::vector<std::string> &args) {
+  RunResult r = runProgram(dir.path().string(), "dupel", args);
+  // Every line of the console is in the run log too.
+  EXPECT_EQ(readFile(dir.file("vux.log")), r.out);
+  return r;
+}
+
+// Contents: what dumpel lists of file, as "class name/element" per element.
+std::vector<std::string> Contents(const TempDir &dir, const std::string &file) {
+  RunResult r = runProgram(dir.path().string(), "dumpel", {file});
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> items;
+  std::regex heading("^Datenbank Klasse : (.*) :$");
+  std::regex element("^> (\\S+) .*");
+  std::string cls;
+  std::smatch m;
+  for (const std::string &line : linesWith(r.out, "")) {
+    if (std::regex_match(line, m, heading)) cls = m[1];
+    if (std::regex_match(line, m, element)) items.push_back(cls + "/" + std::string(m[1]));
+  }
+  return items;
+}
+
+// A layout with its part, padstack and pad, its companion classes and a connectivity cache.
+std::vector<Elem> LayoutFixture() {
+  return {
+      {100, "board", {{101, "p1"}}, {1}},
+      {101, "p1", {{102, "s1"}}},
+      {102, "s1", {{103, "d1"}}},
+      {103, "d1"},
+      {150, "board"},
+      {160, "board"},
+      {200, "board"},
+      {301, "board"},
+      {151, "board"},
+  };
+}
+
+TEST(ToolsDupel, WrongArgumentsPrintUsage) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"a", "b", "-ms"}, kFullUsage},
+      {{"a", "b", "-ms", "-ll", "*", "-xmode", "x"}, kFullUsage},
+      {{"a", "b", "-ms", "-ll", "*", "-XMODE"}, kShortUsage},
+      {{"a", "b", "-mx", "-ll"}, kShortUsage},
+      {{"a", "b", "-ms", "-zz"}, "Ungueltige Datenbankklasse spezifiziert!\n"},
+      {{"a", "b", "-ms", "-xall"}, "Ungueltige Datenbankklasse spezifiziert!\n"},
+      // With "-xmode" a group or repair switch names no single class.
+      {{"a", "b", "-ms", "-a", "*", "-xmode"}, kShortUsage},
+      {{"a", "b", "-ms", "-recover", "*", "-xmode"}, kShortUsage},
+      {{"", "b", "-ms", "-ll"}, "Dateiname ungueltig/zu lang!\n"},
+      {{"a", std::string(197, 'b'), "-ms", "-ll"}, "Dateiname ungueltig/zu lang!\n"},
+      {{"a", "a.ddb", "-ms", "-ll"}, "Zieldateiname identisch mit Quelldateiname!\n"},
+      {{"a.ddb", "./a", "-ms", "-ll"}, "Zieldateiname identisch mit Quelldateiname!\n"},
+  };
+  for (const Case &c : cases) {
+    RunResult r = Dupel(dir, c.args);
+    EXPECT_EQ(r.out, Banner() + c.text) << c.args[3];
+    EXPECT_EQ(r.code, 255);
+  }
+  EXPECT_FALSE(fs::exists(dir.file("b.ddb")));
+}
+
+TEST(ToolsDupel, LinkToTheSourceIsTheSameFile) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), LayoutFixture()));
+  const std::string before = readFile(dir.file("src.ddb"));
+  ASSERT_EQ(symlink("src.ddb", dir.file("sym.ddb").c_str()), 0);
+  ASSERT_EQ(link(dir.file("src.ddb").c_str(), dir.file("hard.ddb").c_str()), 0);
+  for (const char *dst : {"sym", "hard"}) {
+    RunResult r = Dupel(dir, {"src", dst, "-ms", "-patch"});
+    EXPECT_EQ(r.out, Banner() + "Zieldateiname identisch mit Quelldateiname!\n");
+    EXPECT_EQ(r.code, 255);
+  }
+  EXPECT_EQ(readFile(dir.file("src.ddb")), before);
+}
+
+TEST(ToolsDupel, LayoutSetCopiesCompanionsAndDropsConnectivity) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), LayoutFixture()));
+  ASSERT_TRUE(writeElems(dir.file("dst.ddb"), {{151, "old"}, {1051, "old"}, {800, "keep"}}));
+  // Switches and modes are compared ignoring case.
+  RunResult r = Dupel(dir, {"src", "dst", "-MS", "-LL"});
+  EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PLAN") + Copied("board") + Heading("LAYOUT TRACES") +
+                       Copied("board") + Heading("LAYOUT DRC PARAMETERS") + Copied("board") +
+                       Heading("PHYSICAL NETLIST") + Copied("board") +
+                       Heading("PHYSICAL ASSIGNMENTS") + kNone + Heading("BACKANNO. REQUEST") +
+                       kNone + Heading("LAYOUT COLOR TABLE") + kNone +
+                       Heading("AUTOROUTER PARAMETER") + Copied("board") + kNoErrors);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(Contents(dir, "dst"),
+            (std::vector<std::string>{"DGR Plan/keep", "Phys. Netzliste/board", "Layout Plan/board",
+                                      "Layout Bauteil/p1", "Layout Padstack/s1", "Layout Pad/d1",
+                                      "Layout Bahnen/board", "Layout DRC Parameter/board",
+                                      "Autorouter Parameter/board"}));
+}
+
+TEST(ToolsDupel, ModesDecideAboutExistingElements) {
+  struct Case {
+    const char *mode;
+    std::string lines;
+    std::vector<std::string> contents;
+    int p1;  // first integer of p1 in the destination afterwards
+  };
+  const Case cases[] = {
+      {"-md",
+       "\t\"p1\" existiert bereits, nicht ueberschrieben.\n" + Copied("p2"),
+       {"Layout Bauteil/p1", "Layout Bauteil/p2", "Layout Bauteil/p3"},
+       9},
+      {"-ms",
+       Copied("p1") + Copied("p2"),
+       {"Layout Bauteil/p1", "Layout Bauteil/p2", "Layout Bauteil/p3"},
+       1},
+      {"-mr", Copied("p1"), {"Layout Bauteil/p1", "Layout Bauteil/p3"}, 1},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(writeElems(dir.file("src.ddb"), {{101, "p1", {}, {1}}, {101, "p2", {}, {1}}}));
+    ASSERT_TRUE(writeElems(dir.file("dst.ddb"), {{101, "p1", {}, {9}}, {101, "p3", {}, {9}}}));
+    RunResult r = Dupel(dir, {"src", "dst", c.mode, "-lp"});
+    EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PART") + c.lines + kNoErrors) << c.mode;
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(Contents(dir, "dst"), c.contents) << c.mode;
+    EXPECT_EQ(readElem(dir.file("dst.ddb"), 101, "p1").ints, std::vector<int>{c.p1}) << c.mode;
+  }
+}
+
+TEST(ToolsDupel, PatternsFollowTheWildcardRules) {
+  struct Case {
+    const char *pattern;
+    std::vector<std::string> copied;
+  };
+  const Case cases[] = {
+      {"ab?", {"abc", "abx"}},
+      {"a*x", {"abx"}},
+      {"B*", {"Board"}},
+      {"b*", {"board"}},
+      {"r#10-20#", {"r12"}},
+      {"zz", {}},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    std::vector<Elem> src;
+    for (const char *name : {"Board", "ab", "abc", "abx", "board", "r12", "r7"})
+      src.push_back({101, name});
+    ASSERT_TRUE(writeElems(dir.file("src.ddb"), src));
+    RunResult r = Dupel(dir, {"src", "dst", "-ms", "-lp", c.pattern});
+    std::string lines;
+    for (const std::string &name : c.copied) lines += Copied(name);
+    if (c.copied.empty()) lines = kNone;
+    EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PART") + lines + kNoErrors) << c.pattern;
+    EXPECT_EQ(r.code, 0);
+  }
+}
+
+TEST(ToolsDupel, SchematicPlansTakePartListsNetlistsAndRules) {
+  const std::vector<Elem> src = {
+      {800, "p1"},          {800, "p2"},
+      {850, "lst1", {}, {1}, "p1"}, {850, "lst2", {}, {1}, "p2"},
+      {850, "junk", {}, {5}},
+      {901, "p1"},          {1401, "dgr"},
+      {1401, "other"},
+  };
+  struct Case {
+    const char *pattern;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"*", Heading("DGR PLAN") + Copied("p1") + Copied("p2") + Heading("DGR PART LIST") +
+                Copied("lst1") + Copied("lst2") + Heading("LOGICAL NETLIST") + Copied("p1") +
+                Heading("DESIGN RULE LIST") + Copied("dgr")},
+      {"p1", Heading("DGR PLAN") + Copied("p1") + Heading("DGR PART LIST") + Copied("lst1") +
+                 Heading("LOGICAL NETLIST") + Copied("p1")},
+  };
+  for (const Case &c : cases) {
+    TempDir dir;
+    ASSERT_TRUE(writeElems(dir.file("src.ddb"), src));
+    RunResult r = Dupel(dir, {"src", "dst", "-ms", "-sp", c.pattern});
+    EXPECT_EQ(r.out, Banner() + c.out + kNoErrors) << c.pattern;
+    EXPECT_EQ(r.code, 0);
+  }
+}
+
+TEST(ToolsDupel, ExtendedModeCopiesOneClassAlone) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), LayoutFixture()));
+  RunResult r = Dupel(dir, {"src", "dst", "-ms", "-lay", "*", "-xmode"});
+  EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PLAN") + Copied("board") + kNoErrors);
+  EXPECT_EQ(r.code, 0);
+  // The layout's references come along, its companion classes do not.
+  EXPECT_EQ(Contents(dir, "dst"),
+            (std::vector<std::string>{"Layout Plan/board", "Layout Bauteil/p1",
+                                      "Layout Padstack/s1", "Layout Pad/d1"}));
+}
+
+TEST(ToolsDupel, ExtendedAllCopiesEveryClass) {
+  TempDir dir;
+  std::vector<Elem> src = LayoutFixture();
+  src.push_back({700, "msgs"});
+  src.push_back({401, "setup"});
+  src.push_back({1402, "rsrc"});
+  src.push_back({302, "notinlist"});
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), src));
+  RunResult r = Dupel(dir, {"src", "dst", "-ms", "-xall", "*", "-xmode"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(linesWith(r.out, "Datenbank Klasse ").size(), 35u);
+  EXPECT_EQ(r.out.substr(r.out.size() - kNoErrors.size()), kNoErrors);
+  EXPECT_EQ(Contents(dir, "dst"),
+            (std::vector<std::string>{"Phys. Netzliste/board", "Layout Plan/board",
+                                      "Layout Bauteil/p1", "Layout Padstack/s1", "Layout Pad/d1",
+                                      "Layout Bahnen/board", "Layout DRC Parameter/board",
+                                      "Autorouter Parameter/board", "VUX Setup Daten/setup",
+                                      "VUX Meldungen/msgs", "Design Regeln Source/rsrc"}));
+}
+
+TEST(ToolsDupel, PackagerParametersAreCopied) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), {{903, "pp"}}));
+  RunResult r = Dupel(dir, {"src", "dst", "-ms", "-ppar"});
+  EXPECT_EQ(r.out, Banner() + Heading("*** UNKNOWN ***") + Copied("pp") + kNoErrors);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(Contents(dir, "dst"), std::vector<std::string>{"Packager Parameter/pp"});
+}
+
+TEST(ToolsDupel, MissingSourceFailsTheCopy) {
+  TempDir dir;
+  RunResult r = Dupel(dir, {"missing", "dst", "-ms", "-lp"});
+  EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PART") +
+                       "FEHLER : Datei 'missing.ddb' nicht gefunden/leer !\n" + kCopyFailed);
+  EXPECT_EQ(r.code, 255);
+}
+
+TEST(ToolsDupel, PatchRepairsAFileLeftModified) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("crashed.ddb"), LayoutFixture()));
+  ASSERT_TRUE(setModifiedFlag(dir.file("crashed.ddb")));
+  RunResult refused = runProgram(dir.path().string(), "dumpel", {"crashed"});
+  ASSERT_EQ(refused.code, 255);
+  RunResult r = Dupel(dir, {"crashed", "fixed", "-ms", "-patch"});
+  EXPECT_EQ(r.out, Banner() + kNoErrors);
+  EXPECT_EQ(r.code, 0);
+  std::string a = readFile(dir.file("crashed.ddb"));
+  std::string b = readFile(dir.file("fixed.ddb"));
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_EQ(b.substr(152, 6), std::string(6, '\0'));
+  EXPECT_EQ(a.substr(0, 152) + a.substr(158), b.substr(0, 152) + b.substr(158));
+  // The patched copy opens and lists everything, connectivity included.
+  EXPECT_EQ(Contents(dir, "fixed").size(), 9u);
+}
+
+TEST(ToolsDupel, RecoverCopiesEverythingFromARepairedCopy) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("crashed.ddb"), LayoutFixture()));
+  ASSERT_TRUE(setModifiedFlag(dir.file("crashed.ddb")));
+  RunResult r = Dupel(dir, {"crashed", "rec", "-ms", "-recover"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - kNoErrors.size()), kNoErrors);
+  EXPECT_EQ(Contents(dir, "rec"),
+            (std::vector<std::string>{"Phys. Netzliste/board", "Layout Plan/board",
+                                      "Layout Bauteil/p1", "Layout Padstack/s1", "Layout Pad/d1",
+                                      "Layout Bahnen/board", "Layout DRC Parameter/board",
+                                      "Autorouter Parameter/board"}));
+  // The temporary copy is gone.
+  for (const auto &entry : fs::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST(ToolsDupel, PatchOfAShortFileLeavesNoOutput) {
+  TempDir dir;
+  writeFile(dir.file("short.ddb"), std::string(157, 'x'));
+  RunResult r = Dupel(dir, {"short", "out", "-ms", "-patch"});
+  EXPECT_EQ(r.out, Banner() + "FEHLER : Dateizugriff fehlgeschlagen: 'out.ddb' !\n" + kCopyFailed);
+  EXPECT_EQ(r.code, 255);
+  EXPECT_FALSE(fs::exists(dir.file("out.ddb")));
+}
+
+}  // namespace
