@@ -48,7 +48,10 @@ size_t parse_range(const char *p, long long *lo, long long *hi) {
 class WildMatcher {
  public:
   WildMatcher(const char *name, const char *pat, bool icase)
-      : name_(name), pat_(pat), icase_(icase), nlen_(std::strlen(name)),
+      : name_(name),
+        pat_(pat),
+        icase_(icase),
+        nlen_(std::strlen(name)),
         failed_((std::strlen(pat) + 1) * (nlen_ + 1), 0) {}
 
   bool match(size_t pi, size_t ni) {
@@ -146,8 +149,8 @@ int utl_wildmatch(const char *name, const char *pattern) { return wild(name, pat
 
 int utl_wildmatchi(const char *name, const char *pattern) { return wild(name, pattern, true); }
 
-int utl_splitname(const char *name, int limit, char *prefix, int *number, int *width,
-                  char *suffix, int *letter) {
+int utl_splitname(const char *name, int limit, char *prefix, int *number, int *width, char *suffix,
+                  int *letter) {
   size_t start, len, nlen = std::strlen(name);
   if (last_digit_run(name, &start, &len)) {
     long long v = run_value(name + start, len);
@@ -179,8 +182,10 @@ int utl_makename(char *out, int limit, const char *prefix, int number, int width
   } else {
     if ((long long)s.size() + (long long)std::strlen(suffix) + 10 > limit) return -1;
     char num[32];
-    if (width) std::snprintf(num, sizeof num, "%0*d", width, number);
-    else std::snprintf(num, sizeof num, "%d", number);
+    if (width)
+      std::snprintf(num, sizeof num, "%0*d", width, number);
+    else
+      std::snprintf(num, sizeof num, "%d", number);
     s += num;
     s += suffix;
   }
@@ -197,8 +202,10 @@ int utl_nextname(char *out, const char *name) {
     const char *suffix = name + start + len;
     if (v >= INT_MAX || std::strlen(suffix) > UTL_NAMELEN || (!zero && nlen >= 30)) return -1;
     char num[32];
-    if (zero) std::snprintf(num, sizeof num, "%0*lld", (int)len, v + 1);
-    else std::snprintf(num, sizeof num, "%lld", v + 1);
+    if (zero)
+      std::snprintf(num, sizeof num, "%0*lld", (int)len, v + 1);
+    else
+      std::snprintf(num, sizeof num, "%lld", v + 1);
     next = std::string(name, start) + num + suffix;
   } else {
     char last = nlen ? name[nlen - 1] : '\0';
@@ -229,9 +236,12 @@ int utl_listinsert(char *list, const char *name, int size) {
       pos = end + 1;
     }
   }
-  if (s.empty()) s = n;
-  else if (pos >= s.size()) s += "," + std::string(n);
-  else s.insert(pos, std::string(n) + ",");
+  if (s.empty())
+    s = n;
+  else if (pos >= s.size())
+    s += "," + std::string(n);
+  else
+    s.insert(pos, std::string(n) + ",");
   utl_strncpy(list, s.c_str(), size);
   return 0;
 }

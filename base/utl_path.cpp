@@ -1,14 +1,15 @@
 // Path expansion and data-file lookup.
 #include "utl_path.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "utl_text.h"
@@ -18,13 +19,13 @@ int utl_prefaltconf = 0;
 namespace {
 
 struct PathState {
-  std::string progdir;              // ends with "/"; empty until set or first asked for
-  const char *projfile = nullptr;   // the caller's current design file name
-  const char *projelem = nullptr;   // the caller's current element name
+  std::string progdir;             // ends with "/"; empty until set or first asked for
+  const char *projfile = nullptr;  // the caller's current design file name
+  const char *projelem = nullptr;  // the caller's current element name
   char altconf[UTL_PATHLEN + 1] = "";
-  int userdir_pending = 1;          // cleared by the first utl_mkuserdir
-  std::string expand;               // expansion result
-  char extcmd[1025] = "";           // answer of utl_extappl
+  int userdir_pending = 1;  // cleared by the first utl_mkuserdir
+  std::string expand;       // expansion result
+  char extcmd[1025] = "";   // answer of utl_extappl
   std::vector<UtlConfigEntry> cache;
   char userfolder[UTL_PATHLEN + 1] = "";
   char commonfolder[UTL_PATHLEN + 1] = "";

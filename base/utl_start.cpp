@@ -122,8 +122,7 @@ void utl_setshellfile(const char *path) { utl_copypath(g.shellfile, path ? path 
 int utl_startshell() {
   std::string quoted = std::string("\"") + utl_progdir() + "\\\"";
   if (quoted.size() > 400) quoted.resize(400);
-  const char *args[] = {"*runsh*", quoted.c_str(), g.shellfile[0] ? g.shellfile : nullptr,
-                        nullptr};
+  const char *args[] = {"*runsh*", quoted.c_str(), g.shellfile[0] ? g.shellfile : nullptr, nullptr};
   return utl_buildcmdline("shell", args);
 }
 

@@ -1,13 +1,14 @@
 // Bounded copies, case, path and file-name parts, numbers with units, dates and version texts.
+#include "utl_text.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <unistd.h>
-
-#include "utl_text.h"
 
 namespace {
 
@@ -210,8 +211,7 @@ char *utl_firstword(char *text) {
 }
 
 char *utl_namenorm(char *name) {
-  for (char *p = name; *p; ++p)
-    *p = (*p == ' ' || is_bad_name_char(*p)) ? '_' : lower(*p);
+  for (char *p = name; *p; ++p) *p = (*p == ' ' || is_bad_name_char(*p)) ? '_' : lower(*p);
   return name;
 }
 
@@ -235,18 +235,33 @@ double utl_atofsi(const char *text) {
   double value = std::strtod(num.c_str(), nullptr);
   while (is_blank(*p)) ++p;
   switch (*p) {
-    case 'T': return value * 1e12;
-    case 'G': return value * 1e9;
-    case 'M': return value * 1e6;
-    case 'K': case 'k': return value * 1e3;
-    case 'd': return value * 0.1;
-    case 'c': return value * 0.01;
-    case 'm': return value * 1e-3;
-    case 'u': case '\xB5': case '\xE8': return value * 1e-6;
-    case 'n': return value * 1e-9;
-    case 'p': return value * 1e-12;
-    case 'f': return value * 1e-15;
-    default: break;
+    case 'T':
+      return value * 1e12;
+    case 'G':
+      return value * 1e9;
+    case 'M':
+      return value * 1e6;
+    case 'K':
+    case 'k':
+      return value * 1e3;
+    case 'd':
+      return value * 0.1;
+    case 'c':
+      return value * 0.01;
+    case 'm':
+      return value * 1e-3;
+    case 'u':
+    case '\xB5':
+    case '\xE8':
+      return value * 1e-6;
+    case 'n':
+      return value * 1e-9;
+    case 'p':
+      return value * 1e-12;
+    case 'f':
+      return value * 1e-15;
+    default:
+      break;
   }
   if ((p[0] == '\xC2' && p[1] == '\xB5') || (p[0] == '\xC3' && p[1] == '\xA8')) return value * 1e-6;
   return value;
@@ -303,8 +318,10 @@ const char *utl_versiontext(const char *fmt, int kind) {
   const char *value = kind == 0 ? "V7.8" : (kind == 1 || kind == 2) ? "2013" : "";
   std::string f(fmt);
   size_t pos = f.find("%s");
-  if (pos == std::string::npos) pos = f.size();
-  else f.erase(pos, 2);
+  if (pos == std::string::npos)
+    pos = f.size();
+  else
+    f.erase(pos, 2);
   if (f.size() + std::strlen(value) > UTL_PATHLEN) return fmt;
   f.insert(pos, value);
   return utl_copypath(g.basename, f.c_str());
@@ -312,9 +329,14 @@ const char *utl_versiontext(const char *fmt, int kind) {
 
 int utl_versionnumber(int kind) {
   switch (kind) {
-    case 0: return 49;
-    case 1: case 2: return 1;
-    case 3: return 2013;
-    default: return -1;
+    case 0:
+      return 49;
+    case 1:
+    case 2:
+      return 1;
+    case 3:
+      return 2013;
+    default:
+      return -1;
   }
 }

@@ -130,8 +130,8 @@ int utl_wildmatchi(const char *name, const char *pattern);
 // character a..z/A..Z gives prefix = name without it, number = its code, letter flag 1. -1 when
 // the value is INT_MAX, a run without leading zero stands in a name of limit - 10 or more bytes,
 // or a name without digits does not end in a letter. prefix and suffix hold limit + 1 bytes.
-int utl_splitname(const char *name, int limit, char *prefix, int *number, int *width,
-                  char *suffix, int *letter);
+int utl_splitname(const char *name, int limit, char *prefix, int *number, int *width, char *suffix,
+                  int *letter);
 // utl_makename: the reverse: with the letter flag prefix + (char)number (-1 when the prefix has
 // limit or more bytes); else prefix + number ("%0*d" with width when width is not 0) + suffix
 // (-1 when the prefix and suffix lengths plus 10 exceed limit). out holds limit + 1 bytes.

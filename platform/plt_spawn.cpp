@@ -1,10 +1,11 @@
 // Process start without a shell (posix_spawn) and the state of a started process.
 #include "plt_spawn.h"
 
-#include <cerrno>
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
 
 extern char **environ;
 
@@ -52,7 +53,9 @@ int plt_childstatus(pid_t pid, bool wait, int *code) {
   } while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
   if (r == 0) return 0;
-  int c = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
+  int c = WIFEXITED(status)     ? WEXITSTATUS(status)
+          : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                : 255;
   if (code) *code = c;
   return 1;
 }

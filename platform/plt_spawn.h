@@ -1,8 +1,9 @@
 // Process start without a shell (posix_spawn) and the state of a started process.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 // plt_spawn: starts argv[0] with the argument vector argv, the caller's environment and current

@@ -17,14 +17,15 @@ TEST(NaturalOrder, NumbersByValueLettersByByte) {
     const char *a, *b;
     int r;
   } cases[] = {
-      {"R2", "R10", -1},  {"R10", "R2", 1},  {"01", "1", 1},   {"R1", "R1", 0},
+      {"R2", "R10", -1},  {"R10", "R2", 1},   {"01", "1", 1},    {"R1", "R1", 0},
       {"a", "B", 1},      {"C1a", "C1b", -1}, {"C1", "C1a", -1}, {"", "", 0},
-      {"x9y", "x10", -1}, {"U007", "U7", 1}, {"\xC3", "z", 1},  {"9", "a", -1},
+      {"x9y", "x10", -1}, {"U007", "U7", 1},  {"\xC3", "z", 1},  {"9", "a", -1},
   };
   for (auto &c : cases) EXPECT_EQ(utl_strcmpnum(c.a, c.b), c.r) << c.a << " vs " << c.b;
   std::vector<std::string> v = {"R10", "R1", "C2", "R2", "C10", "R01"};
-  std::sort(v.begin(), v.end(),
-            [](const std::string &a, const std::string &b) { return utl_strcmpnum(a.c_str(), b.c_str()) < 0; });
+  std::sort(v.begin(), v.end(), [](const std::string &a, const std::string &b) {
+    return utl_strcmpnum(a.c_str(), b.c_str()) < 0;
+  });
   EXPECT_EQ(v, (std::vector<std::string>{"C2", "C10", "R1", "R2", "R01", "R10"}));
 }
 
@@ -36,9 +37,9 @@ TEST(Wildcards, StarsQuestionMarksAndRanges) {
       {"R12", "R#10-20#", 1, 1},  // digits taken whole
       {"R12", "R#1-5#", 0, 0},
       {"R5", "R#1-5#", 1, 1},
-      {"R", "R#1-5#", 0, 0},      // a range needs at least one digit
+      {"R", "R#1-5#", 0, 0},  // a range needs at least one digit
       {"R3x", "R#1-5#x", 1, 1},
-      {"R#1", "R#1", 1, 1},       // an incomplete form is ordinary text
+      {"R#1", "R#1", 1, 1},  // an incomplete form is ordinary text
       {"R#1-", "R#1-", 1, 1},
       {"", "", 1, 1},
       {"a", "", 0, 0},
@@ -49,7 +50,7 @@ TEST(Wildcards, StarsQuestionMarksAndRanges) {
       {"ac", "a?c", 0, 0},
       {"ABC", "a*", 0, 1},
       {"IC7", "ic#1-9#", 0, 1},
-      {"U12B", "U*#2-2#B", 1, 1}, // "*" may take the digit before the range
+      {"U12B", "U*#2-2#B", 1, 1},  // "*" may take the digit before the range
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*a*a*b", 0, 0},
   };
   for (auto &c : cases) {
@@ -62,9 +63,17 @@ TEST(NumberedNames, NextName) {
   struct {
     const char *name, *next;
   } cases[] = {
-      {"C09", "C10"}, {"C9", "C10"}, {"R1a", "R2a"}, {"net_a", "net_b"}, {"U099", "U100"},
-      {"X", nullptr}, {"z", nullptr}, {"net_", nullptr}, {"", nullptr},
-      {"2147483647", nullptr}, {"abcdefghijklmnopqrstuvwxyzabcd1", nullptr},  // 31 bytes
+      {"C09", "C10"},
+      {"C9", "C10"},
+      {"R1a", "R2a"},
+      {"net_a", "net_b"},
+      {"U099", "U100"},
+      {"X", nullptr},
+      {"z", nullptr},
+      {"net_", nullptr},
+      {"", nullptr},
+      {"2147483647", nullptr},
+      {"abcdefghijklmnopqrstuvwxyzabcd1", nullptr},  // 31 bytes
       {"abcdefghijklmnopqrstuvwxyzabcd01", "abcdefghijklmnopqrstuvwxyzabcd02"},
   };
   for (auto &c : cases) {
@@ -136,7 +145,7 @@ TEST(CommaLists, FindFirstOtherAbsent) {
   EXPECT_EQ(utl_listfind("a,b,c", "bb"), 0);
   EXPECT_EQ(utl_listfind("a,b,c", "b"), 1);
   EXPECT_EQ(utl_listfind("", "a"), 0);
-  EXPECT_EQ(utl_listfind("b,c", "a"), 0);  // stops at the first greater entry
+  EXPECT_EQ(utl_listfind("b,c", "a"), 0);                // stops at the first greater entry
   std::string longlist = std::string(199, 'a') + ",zz";  // "zz" ends at byte 202
   EXPECT_EQ(utl_listfind(longlist.c_str(), "zz"), 0);    // only 201 bytes are scanned
   EXPECT_EQ(utl_listfind(longlist.c_str(), "z"), 1);

@@ -1,12 +1,12 @@
 // Path expansion and data-file lookup under a controlled environment and temporary XDG folders.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "helpers/test_env.h"
@@ -22,8 +22,9 @@ using vuxtest::Env;
 class PathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("utl_path_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("utl_path_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "prog");
     for (const char *v : {"VUX_PROGDIR", "VUX_ALTCONF", "VUXT_CFG", "VUX_LANG"}) env_.clear(v);
@@ -57,14 +58,15 @@ using Expansion = PathTest;
 TEST_F(Expansion, SeparatorsQuotesAndCommandLines) {
   struct {
     const char *in, *out;
-  } cases[] = {
-      {"lib\\parts\\r.ddb", "lib/parts/r.ddb"},
-      {"prog -o a\\b", "prog -o a\\b"},          // a blank outside quotes: a command line
-      {"\"my dir\\a.ddb\"", "\"my dir/a.ddb\""},  // blanks inside quotes do not count
-      {"'my dir\\a.ddb'", "'my dir/a.ddb'"},
-      {"~/x\\y", "/home/tester/x/y"},
-      {"a~b", "a~b"},
-  };
+  } cases[] =
+      {
+          {"lib\\parts\\r.ddb", "lib/parts/r.ddb"},
+          {"prog -o a\\b", "prog -o a\\b"},           // a blank outside quotes: a command line
+          {"\"my dir\\a.ddb\"", "\"my dir/a.ddb\""},  // blanks inside quotes do not count
+          {"'my dir\\a.ddb'", "'my dir/a.ddb'"},
+          {"~/x\\y", "/home/tester/x/y"},
+          {"a~b", "a~b"},
+      };
   for (auto &c : cases) EXPECT_STREQ(utl_expandpath(c.in), c.out) << c.in;
 }
 
@@ -75,11 +77,11 @@ TEST_F(Expansion, PercentReferences) {
   struct {
     const char *in, *out;
   } cases[] = {
-      {"%VUXT_DIR%/f", "/data/dir/f"},
-      {"%VUXT_NOPE%/f", "%VUXT_NOPE%/f"},
-      {"50%", "50%"},
-      {"%VUXT_X", "%VUXT_X"},
-      {"%VUXT_NOPE%VUXT_X%", "%VUXT_NOPExval"},  // the closing "%" may open a further reference
+      {"%VUXT_DIR%/f", "/data/dir/f"}, {"%VUXT_NOPE%/f", "%VUXT_NOPE%/f"},       {"50%", "50%"},
+      {"%VUXT_X", "%VUXT_X"},          {"%VUXT_NOPE%VUXT_X%", "%VUXT_NOPExval"},  // the closing "%"
+                                                                                  // may open a
+                                                                                  // further
+                                                                                  // reference
   };
   for (auto &c : cases) EXPECT_STREQ(utl_expandpath(c.in), c.out) << c.in;
 }
@@ -95,12 +97,12 @@ TEST_F(Expansion, DollarVariablesTakeTheLongestSetPrefix) {
     const char *in, *out;
   } cases[] = {
       {"$VUXT_DIR/f", "/data/dir/f"},
-      {"$VUXT_XY.ddb", "xvalY.ddb"},            // VUXT_X is set, the rest stays as text
-      {"$vuxtup\\f", "/up/f"},                  // lower case finds the upper-case variable
-      {"$VUXT_NOPE/f", "$VUXT_NOPE/f"},         // no default-user environment on Linux
+      {"$VUXT_XY.ddb", "xvalY.ddb"},     // VUXT_X is set, the rest stays as text
+      {"$vuxtup\\f", "/up/f"},           // lower case finds the upper-case variable
+      {"$VUXT_NOPE/f", "$VUXT_NOPE/f"},  // no default-user environment on Linux
       {"$", "$"},
       {"a$$VUXT_X", "a$xval"},
-      {"$extappl:.pdf", "$extappl:.pdf"},       // without the closing ":" a plain reference
+      {"$extappl:.pdf", "$extappl:.pdf"},  // without the closing ":" a plain reference
   };
   for (auto &c : cases) EXPECT_STREQ(utl_expandpath(c.in), c.out) << c.in;
   std::string long_name = "$" + std::string(199, 'N');
@@ -125,7 +127,7 @@ TEST_F(Expansion, ProjectMacrosFollowTheCallersTexts) {
       {"$extappl:.pdf:$projectdir\\$projectbase.pdf", "xdg-open /home/u/proj.v2\\board.pdf"},
   };
   for (auto &c : cases) EXPECT_STREQ(utl_expandpath(c.in), c.out) << c.in;
-  utl_copypath(file, "/a.b/c");  // later changes of the caller's text count
+  utl_copypath(file, "/a.b/c");                        // later changes of the caller's text count
   EXPECT_STREQ(utl_expandpath("$projectfile"), "/a");  // cut at the last "." of the whole name
   utl_copypath(file, "board");
   EXPECT_STREQ(utl_expandpath("$projectdir"), "");  // contributes nothing: the empty text

@@ -1,6 +1,7 @@
 // Module start and program arguments: argument normalisation, command-line building, the start
 // of a helper program with awkward arguments, and the masked process exit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "helpers/test_env.h"
@@ -73,14 +73,14 @@ TEST(SplitCmdline, QuotesParenthesesAndBlanks) {
 }
 
 TEST_F(StartTest, CommandLineTextAndVector) {
-  const char *args[] = {"*rundgr*", "%pdir%", "/home/u/My Board.ddb", "\"pre quoted\"",
-                        "say \"hi\"", nullptr};
+  const char *args[] = {"*rundgr*",       "%pdir%",     "/home/u/My Board.ddb",
+                        "\"pre quoted\"", "say \"hi\"", nullptr};
   EXPECT_EQ(utl_buildcmdline("dgr", args), 0);
   EXPECT_STREQ(utl_cmdline(),
                "\"/opt/vux/dgr\" \"*rundgr*\" \"/opt/vux/\\\" \"/home/u/My Board.ddb\" "
                "\"pre quoted\" \"say \"hi\"\"");
-  EXPECT_EQ(utl_cmdargs(), (Args{"/opt/vux/dgr", "*rundgr*", "/opt/vux/\\",
-                                 "/home/u/My Board.ddb", "pre quoted", "say \"hi\""}));
+  EXPECT_EQ(utl_cmdargs(), (Args{"/opt/vux/dgr", "*rundgr*", "/opt/vux/\\", "/home/u/My Board.ddb",
+                                 "pre quoted", "say \"hi\""}));
   const char *none[] = {nullptr};
   utl_buildcmdline("shell", none);
   EXPECT_STREQ(utl_cmdline(), "\"/opt/vux/vuxshell\"");
@@ -136,8 +136,9 @@ TEST_F(StartTest, HelperReceivesTheIntendedArgumentVector) {
   utl_setprogdir(test_dir().c_str());
   utl_settimerstart(record_timer);
   g_timer_ms = 0;
-  const char *args[] = {"*runtest*", "%pdir%", "/home/u/My Board.ddb", "say \"hi\" 'there'",
-                        "\"(x y)\"", "tab\there", "", nullptr};
+  const char *args[] = {
+      "*runtest*", "%pdir%", "/home/u/My Board.ddb", "say \"hi\" 'there'", "\"(x y)\"", "tab\there",
+      "",          nullptr};
   utl_buildcmdline("vux_argecho", args);
   EXPECT_EQ(utl_runcmdline(), 42);
   EXPECT_EQ(g_timer_ms, 500);
@@ -153,9 +154,14 @@ TEST_F(StartTest, HelperReceivesTheIntendedArgumentVector) {
     got.push_back(data.substr(pos, end - pos));
     pos = end + 1;
   }
-  Args want = {utl_progdir() + std::string("vux_argecho"), "*runtest*",
-               utl_progdir() + std::string("\\"), "/home/u/My Board.ddb",
-               "say \"hi\" 'there'", "(x y)", "tab\there", ""};
+  Args want = {utl_progdir() + std::string("vux_argecho"),
+               "*runtest*",
+               utl_progdir() + std::string("\\"),
+               "/home/u/My Board.ddb",
+               "say \"hi\" 'there'",
+               "(x y)",
+               "tab\there",
+               ""};
   EXPECT_EQ(got, want);
   fs::remove(out);
 }

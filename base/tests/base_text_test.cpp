@@ -101,9 +101,9 @@ TEST(Paths, FindCutAndSetExtension) {
     int mode;
     const char *out;
   } cases[] = {
-      {"board", ".ddb", 1, "board.ddb"},   {"board.DDB", ".ddb", 1, "board.DDB"},
+      {"board", ".ddb", 1, "board.ddb"},         {"board.DDB", ".ddb", 1, "board.DDB"},
       {"board.sch", ".ddb", 1, "board.sch.ddb"}, {"board.sch", ".ddb", 2, "board.ddb"},
-      {"board", ".ddb", 2, "board.ddb"},   {"board.sch", ".ddb", 0, "board.sch"},
+      {"board", ".ddb", 2, "board.ddb"},         {"board.sch", ".ddb", 0, "board.sch"},
       {"board", ".ddb", 0, "board.ddb"},
   };
   for (auto &c : cases) {
@@ -139,10 +139,10 @@ TEST(Numbers, SiSuffixes) {
     const char *text;
     double value;
   } cases[] = {
-      {"4,7k", 4700},      {"10M", 1e7},        {"10m", 0.01},      {"  2.2 u", 2.2e-6},
-      {"3\xB5", 3e-6},     {"3\xC2\xB5", 3e-6}, {"5n", 5e-9},       {"1e3", 1000},
-      {"-1.5G", -1.5e9},   {"7p", 7e-12},       {"1T", 1e12},       {"2f", 2e-15},
-      {"5d", 0.5},         {"5c", 0.05},        {"12", 12},         {"12x", 12},
+      {"4,7k", 4700},    {"10M", 1e7},        {"10m", 0.01}, {"  2.2 u", 2.2e-6},
+      {"3\xB5", 3e-6},   {"3\xC2\xB5", 3e-6}, {"5n", 5e-9},  {"1e3", 1000},
+      {"-1.5G", -1.5e9}, {"7p", 7e-12},       {"1T", 1e12},  {"2f", 2e-15},
+      {"5d", 0.5},       {"5c", 0.05},        {"12", 12},    {"12x", 12},
   };
   for (auto &c : cases)
     EXPECT_NEAR(utl_atofsi(c.text), c.value, std::fabs(c.value) * 1e-12) << c.text;
@@ -153,9 +153,9 @@ TEST(Numbers, LengthsWithUnits) {
     const char *text;
     double mm;
   } cases[] = {
-      {"1 inch", 25.4},  {"2\"", 50.8},   {"1'", 25.4},     {"10mil", 0.254}, {"10 MIL ", 0.254},
-      {"  3mm", 3.0},    {"500um", 0.5},  {"500\xB5m", 0.5}, {"500\xC2\xB5m", 0.5},
-      {"1,5", 1.5},      {"2 parsec", 2.0},
+      {"1 inch", 25.4},      {"2\"", 50.8},  {"1'", 25.4},      {"10mil", 0.254},
+      {"10 MIL ", 0.254},    {"  3mm", 3.0}, {"500um", 0.5},    {"500\xB5m", 0.5},
+      {"500\xC2\xB5m", 0.5}, {"1,5", 1.5},   {"2 parsec", 2.0},
   };
   for (auto &c : cases) EXPECT_NEAR(utl_atoflen(c.text, 2.0), c.mm * 2.0, 1e-9) << c.text;
 }

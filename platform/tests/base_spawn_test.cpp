@@ -1,12 +1,12 @@
 // Process start without a shell: exit codes, failures, running state and inherited descriptors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 #include "plt_spawn.h"
 
@@ -55,9 +55,10 @@ TEST(Spawn, OnlyStandardDescriptorsAreInherited) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(dup2(fd, 57), 57);
   pid_t pid = 0;
-  ASSERT_EQ(plt_spawn({"/bin/sh", "-c", "[ -e /proc/self/fd/57 ] && exit 1; [ -e /proc/self/fd/1 ]"},
-                      &pid),
-            0);
+  ASSERT_EQ(
+      plt_spawn({"/bin/sh", "-c", "[ -e /proc/self/fd/57 ] && exit 1; [ -e /proc/self/fd/1 ]"},
+                &pid),
+      0);
   int code = -1;
   EXPECT_EQ(plt_childstatus(pid, true, &code), 1);
   EXPECT_EQ(code, 0);
@@ -66,7 +67,8 @@ TEST(Spawn, OnlyStandardDescriptorsAreInherited) {
 }
 
 TEST(Spawn, SignalsStartAtTheirDefaults) {
-  struct sigaction ignore {}, old {};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGTERM, &ignore, &old);  // the caller ignores SIGTERM; the new program must not
   pid_t pid = 0;
