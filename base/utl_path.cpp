@@ -32,8 +32,16 @@ struct PathState {
 };
 PathState g;
 
+// The value of a variable named in a text; null when it is not set. A name that holds "=" is no
+// variable name (getenv would match the start of another variable's value).
+const char *env_get(const std::string &name) {
+  if (name.empty() || name.find('=') != std::string::npos) return nullptr;
+  return std::getenv(name.c_str());
+}
+
+// The value of a variable when it is set and not empty, else null.
 const char *env_value(const char *name) {
-  const char *v = (name && *name) ? std::getenv(name) : nullptr;
+  const char *v = name ? env_get(name) : nullptr;
   return (v && *v) ? v : nullptr;
 }
 
@@ -124,7 +132,7 @@ long Expander::extappl(long i, bool *hit) {
   if (!cmd || !*cmd) return i;
   if (cmd[0] == '%') {
     const char *close = std::strchr(cmd + 1, '%');
-    const char *v = close ? std::getenv(std::string(cmd + 1, close).c_str()) : nullptr;
+    const char *v = close ? env_get(std::string(cmd + 1, close)) : nullptr;
     if (!v) return -2;
     out += v;
     out += close + 1;
@@ -142,8 +150,8 @@ long Expander::variable(long i) {
   if (len >= 199) return -2;
   for (size_t n = len; n > 0; --n) {
     std::string cand(name, n);
-    const char *v = std::getenv(cand.c_str());
-    if (!v) v = std::getenv(utl_strupper(cand.data()));
+    const char *v = env_get(cand);
+    if (!v) v = env_get(utl_strupper(cand.data()));
     if (v) {
       out += v;
       return i + (long)n;
@@ -168,7 +176,7 @@ long Expander::dollar(long i) {
 long Expander::percent(long i) {
   const char *close = std::strchr(text + i + 1, '%');
   if (close && close - (text + i + 1) <= UTL_PATHLEN) {
-    const char *v = std::getenv(std::string(text + i + 1, close).c_str());
+    const char *v = env_get(std::string(text + i + 1, close));
     if (v) {
       out += v;
       return (long)(close - text);

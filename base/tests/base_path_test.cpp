@@ -73,15 +73,18 @@ TEST_F(Expansion, SeparatorsQuotesAndCommandLines) {
 TEST_F(Expansion, PercentReferences) {
   env_.set("VUXT_DIR", "/data/dir");
   env_.set("VUXT_X", "xval");
+  env_.set("VUXT_E", "k=secret");
   env_.clear("VUXT_NOPE");
+  // The closing "%" of an unset name may open a further reference; a name with "=" is none.
   struct {
     const char *in, *out;
   } cases[] = {
-      {"%VUXT_DIR%/f", "/data/dir/f"}, {"%VUXT_NOPE%/f", "%VUXT_NOPE%/f"},       {"50%", "50%"},
-      {"%VUXT_X", "%VUXT_X"},          {"%VUXT_NOPE%VUXT_X%", "%VUXT_NOPExval"},  // the closing "%"
-                                                                                  // may open a
-                                                                                  // further
-                                                                                  // reference
+      {"%VUXT_DIR%/f", "/data/dir/f"},
+      {"%VUXT_NOPE%/f", "%VUXT_NOPE%/f"},
+      {"50%", "50%"},
+      {"%VUXT_X", "%VUXT_X"},
+      {"%VUXT_NOPE%VUXT_X%", "%VUXT_NOPExval"},
+      {"%VUXT_E=k%", "%VUXT_E=k%"},
   };
   for (auto &c : cases) EXPECT_STREQ(utl_expandpath(c.in), c.out) << c.in;
 }
