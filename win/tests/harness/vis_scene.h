@@ -1,0 +1,9 @@
+// The reference scene of the window library's tests: drawn by vis_harness into its main window
+// and compared with win/tests/golden/vis_scene.png.
+#pragma once
+
+enum { VIS_SCENE_W = 320, VIS_SCENE_H = 240, VIS_SCENE_FONTSIZE = 13 };
+
+// vis_drawscene: draws the scene into the main window (client area VIS_SCENE_W x VIS_SCENE_H,
+// pinned 8 x 16 character cell).
+void vis_drawscene();
