@@ -211,3 +211,18 @@ int ddbi_loadrefs(DdbHandle owner, int file, int cls, const char *name);
 int ddbi_getbyte(DdbHandle h);
 // ddbi_refadd: adds (cls, name) to the table of e, returns its index (-1 / error 1).
 int ddbi_refadd(DdbElement &e, int cls, const char *name);
+
+// Token stream internals (ddb_token.cpp).
+// ddbi_encint: the shortest integer token for v into out (at most 5 bytes); returns its length.
+int ddbi_encint(unsigned char *out, int32_t v);
+// ddbi_putbytes: appends content bytes to the write buffer of e (spilling, check value fed).
+int ddbi_putbytes(DdbElement &e, const void *p, size_t n);
+// ddbi_spillcopy: copies the content of e (buffer or temporary file) into file's data stream.
+int ddbi_spillcopy(DdbElement &e, int file);
+// ddbi_spillfree: closes and deletes the temporary file of e (error 3 when that fails).
+int ddbi_spillfree(DdbElement &e);
+// ddbi_rdint, ddbi_rdstr: read an integer / string token of e from file's data stream.
+int ddbi_rdint(DdbElement &e, int file, int32_t *v);
+int ddbi_rdstr(DdbElement &e, int file, char *buf, int maxlen);
+// ddbi_tmpname: a new temporary name "&NNNNNN.tmp", created exclusively; kept unless keep = 0.
+int ddbi_tmpname(char **out, int keep);

@@ -1,0 +1,466 @@
+// Design database element access: handles, element create / open / close / delete, the element
+// header, queries and the layer's reset.
+//
+// Handle states and the calls that change them:
+//   -1 no file      --ddb_open-->             0
+//    0 file open    --ddb_elemcreate-->       1 (through -2)
+//    1 writing      --ddb_elemclose-->        0 (through -2)
+//    0              --open/first/next/seek--> 2
+//    2 reading      --ddb_elemclose-->        0
+//   any             --ddb_close-->           -1
+// A failure inside create, close (or a copy) leaves -2, from which only ddb_close leads on.
+// The old element of a name stays in place until the new one is complete: its directory entry
+// is switched to the new data only after the new data stream has been closed.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <cstring>
+#include <ctime>
+
+#include "ddb_int.h"
+
+namespace {
+
+bool badname(const char *name) {
+  return !name || !*name || strnlen(name, DDB_NAMELEN + 1) > DDB_NAMELEN;
+}
+
+DdbElement *instate(DdbHandle h, int state) {
+  ddbi_start();
+  DdbElement *e = ddbi_elem(h);
+  if (!e || e->state != state) {
+    ddb_seterror(DDB_ERR_ARG);
+    return nullptr;
+  }
+  return e;
+}
+
+void freeelement(DdbElement &e) {
+  ddbi_spillfree(e);
+  delete[] e.buf;
+  e.buf = nullptr;
+  std::vector<DdbRefEntry>().swap(e.refs);
+  e.curref = -1;
+  e.sumactive = 0;
+  e.rapos = e.rafill = e.raon = 0;
+}
+
+int versionwritten() {
+  if (!ddbg.version) ddbg.version = std::getenv("VUX_IGNFV") ? 1 : DDB_VERSION;
+  return ddbg.version;
+}
+
+// Appends the encoded header of e to out.
+void encodeheader(const DdbElement &e, std::vector<unsigned char> &out) {
+  unsigned char b[5];
+  auto putint = [&](int32_t v) { out.insert(out.end(), b, b + ddbi_encint(b, v)); };
+  auto putstr = [&](const char *s) {
+    out.push_back(DDB_TOK_STRING);
+    out.insert(out.end(), s, s + std::strlen(s) + 1);
+  };
+  putint(-1);
+  putint(versionwritten());
+  putint(e.cls);
+  putstr(e.name);
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  for (int v : {t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon + 1, t.tm_year + 1900}) putint(v);
+  for (const auto &r : e.refs) {
+    putint(r.cls);
+    putstr(r.name);
+  }
+  putint(-1);
+}
+
+// Writing close: steps 1..7 of the element close (state -2 during the call).
+int closewrite(DdbHandle h, DdbElement &e) {
+  e.state = DDB_ELEM_BUSY;
+  e.sumactive = 0;
+  while (e.depth > 0) {
+    unsigned char end = DDB_TOK_END;
+    if (ddbi_putbytes(e, &end, 1) < 0) return -1;
+    --e.depth;
+  }
+  std::vector<unsigned char> header;
+  try {
+    encodeheader(e, header);
+  } catch (const std::bad_alloc &) {
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
+  if (ddb_datacreate(h) < 0 || ddb_dataputbuf(h, header.data(), header.size()) < 0 ||
+      ddbi_spillcopy(e, h) < 0)
+    return -1;
+  int addr = ddb_dataclose(h);
+  if (addr < 0) return -1;
+  std::vector<DdbRefEntry>().swap(e.refs);
+  if (ddbi_spillfree(e) < 0) return -1;
+  if (ddb_dirclass(h, e.cls) < 0) return -1;
+  DdbError saved = ddb_error;
+  if (ddb_dirinsert(h, e.name, addr) < 0) {
+    if (ddb_error.code != DDB_ERR_EXISTS) return -1;
+    ddb_error = saved;
+    int old = ddb_dirfoundaddr();
+    if (ddb_dirupdate(h, e.name, addr) < 0 || ddb_datafree(h, old) < 0) return -1;
+  }
+  e.state = DDB_ELEM_IDLE;
+  return 0;
+}
+
+// Reads the element header at addr of file into e (state 2 once the stream is open) and checks
+// it against the directory key (cls, name). Old references are kept when append is set and new
+// ones added without duplicates.
+int readheader(DdbElement &e, int file, int addr, int cls, const char *name, bool dedup) {
+  int len = ddb_dataopen(file, addr);
+  if (len < 0) {
+    if (ddb_error.code == DDB_ERR_ARG) ddbi_damaged(file);
+    return -1;
+  }
+  e.raon = e.rapos = e.rafill = 0;
+  e.pushback = e.lastbyte = -1;
+  e.curref = -1;
+  e.datasize = len;
+  e.depth = 0;
+  e.sumactive = 0;
+  e.version = 0;
+  std::memset(e.date, 0, sizeof e.date);
+  e.state = DDB_ELEM_READ;
+  if (!dedup) e.refs.clear();
+  int32_t v;
+  char ename[DDB_NAMELEN + 1];
+  if (ddbi_rdint(e, file, &v) < 0) return -1;
+  if (v == -1) {
+    int32_t ver;
+    if (ddbi_rdint(e, file, &ver) < 0) return -1;
+    if (ver < 1 || ver > DDB_VERSION) {
+      if (std::getenv("VUX_IGNFV")) return -1;
+      return ddb_seterror(DDB_ERR_VERSION, name, ddbg.files[file].path.c_str());
+    }
+    e.version = ver;
+    if (ddbi_rdint(e, file, &v) < 0 || ddbi_rdstr(e, file, ename, DDB_NAMELEN) < 0) return -1;
+    for (int &d : e.date) {
+      int32_t x;
+      if (ddbi_rdint(e, file, &x) < 0) return -1;
+      d = x;
+    }
+  } else if (ddbi_rdstr(e, file, ename, DDB_NAMELEN) < 0) {
+    return -1;
+  }
+  if (v != cls || std::strcmp(ename, name) != 0) return ddbi_damaged(file);
+  e.cls = cls;
+  std::strncpy(e.name, name, DDB_NAMELEN);
+  e.name[DDB_NAMELEN] = 0;
+  for (;;) {
+    int32_t rc;
+    char rn[DDB_NAMELEN + 1];
+    if (ddbi_rdint(e, file, &rc) < 0) return -1;
+    if (rc == -1) return 0;
+    if (ddbi_rdstr(e, file, rn, DDB_NAMELEN) < 0) return -1;
+    if (dedup) {
+      if (ddbi_refadd(e, rc, rn) < 0) return -1;
+      continue;
+    }
+    try {
+      DdbRefEntry r{};
+      std::memcpy(r.name, rn, sizeof r.name);
+      r.cls = rc;
+      r.value = -1;
+      e.refs.push_back(r);
+    } catch (const std::bad_alloc &) {
+      return ddb_seterror(DDB_ERR_NOMEM);
+    }
+  }
+}
+
+// Opens the element at the directory entry just found (ddb_dirfoundname).
+int openfound(DdbHandle h, DdbElement &e, int cls, int addr) {
+  const char *name = ddb_dirfoundname();
+  if (badname(name)) return ddbi_damaged(h);
+  char key[DDB_NAMELEN + 1];
+  std::strcpy(key, name);
+  std::strcpy(e.name, key);
+  e.cls = cls;
+  if (readheader(e, h, addr, cls, key, false) < 0) return -1;
+  e.positioned = 1;
+  return 0;
+}
+
+}  // namespace
+
+// ---- Layer state -----------------------------------------------------------------------------------
+
+DdbElement *ddbi_elem(DdbHandle h) {
+  ddbi_start();
+  if (h < 0 || h >= DDB_MAXFILES) return nullptr;
+  return &ddbg.elems[h];
+}
+
+void ddb_reset() {
+  ddb_closeall();
+  for (int s = 0; s < DDB_MAXFILES; ++s)
+    if (ddbg.files[s].inuse) ddbi_release(s);
+  for (auto &e : ddbg.elems) freeelement(e);
+  ddbg.~DdbGlobals();
+  new (&ddbg) DdbGlobals();
+  ddb_error = DdbError{0, -1, "", ""};
+  ddbi_start();
+}
+
+unsigned ddb_opengeneration() { return ddbg.opengen; }
+
+int ddb_elemstate(DdbHandle h) {
+  DdbElement *e = ddbi_elem(h);
+  return e ? e->state : -1;
+}
+
+// ---- Files -------------------------------------------------------------------------------------------
+
+DdbHandle ddb_open(const char *name, int mode) {
+  ddbi_start();
+  if (mode < 0 || mode > 2) return ddb_seterror(DDB_ERR_ARG);
+  if (!ddbg.tmpchecked) {
+    if (ddbi_tmpname(nullptr, 0) < 0) return -1;
+    ddbg.tmpchecked = 1;
+  }
+  int s;
+  if (mode == 0) {
+    s = ddb_blkopen(name, 0);
+  } else if (mode == 1) {
+    DdbError saved = ddb_error;
+    s = ddb_blkopen(name, 1);
+    if (s < 0 && ddb_error.code == DDB_ERR_NOFILE) {
+      ddb_error = saved;
+      s = ddb_blkcreate(name);
+    }
+  } else {
+    s = ddb_blkcreate(name);
+  }
+  if (s < 0) return -1;
+  DdbElement &e = ddbg.elems[s];
+  freeelement(e);
+  e = DdbElement{};
+  e.state = DDB_ELEM_IDLE;
+  ++ddbg.opengen;
+  return s;
+}
+
+int ddb_close(DdbHandle h) {
+  DdbElement *e = ddbi_elem(h);
+  if (!e || e->state == DDB_ELEM_NOFILE) return ddb_seterror(DDB_ERR_ARG);
+  e->state = DDB_ELEM_NOFILE;
+  freeelement(*e);
+  return ddb_blkclose(h);
+}
+
+void ddb_closeall() {
+  ddbi_start();
+  for (int h = 0; h < DDB_MAXFILES; ++h)
+    if (ddbg.elems[h].state != DDB_ELEM_NOFILE) ddb_close(h);
+}
+
+const char *ddb_filename(DdbHandle h) { return ddb_blkfilename(h); }
+
+const char *ddb_elemname(DdbHandle h) {
+  DdbElement *e = ddbi_elem(h);
+  return e ? e->name : nullptr;
+}
+
+int ddb_filedelete(const char *name) {
+  if (!name) return ddb_seterror(DDB_ERR_ARG);
+  std::string path = ddbi_expand(name);
+  if (unlink(path.c_str()) != 0) return ddb_seterror(DDB_ERR_NOFILE, nullptr, path.c_str());
+  return 0;
+}
+
+// ---- Writing ----------------------------------------------------------------------------------------
+
+int ddb_elemcreate(DdbHandle h, int cls, const char *name, int overwrite) {
+  DdbElement *e = instate(h, DDB_ELEM_IDLE);
+  if (!e) return -1;
+  if (badname(name) || !ddbg.files[h].writable) return ddb_seterror(DDB_ERR_ARG);
+  if (ddb_dirclass(h, cls) < 0) return -1;
+  if (!overwrite) {
+    DdbError saved = ddb_error;
+    if (ddb_dirfind(h, name) >= 0)
+      return ddb_seterror(DDB_ERR_EXISTS, name, ddbg.files[h].path.c_str());
+    e->state = DDB_ELEM_BUSY;
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    ddb_error = saved;
+  }
+  e->state = DDB_ELEM_BUSY;
+  e->depth = 0;
+  e->sumactive = 0;
+  e->refs.clear();
+  e->curref = -1;
+  e->cls = cls;
+  std::strncpy(e->name, name, DDB_NAMELEN);
+  e->name[DDB_NAMELEN] = 0;
+  if (!e->buf) e->buf = new (std::nothrow) unsigned char[DDB_SPILLSIZE];
+  if (!e->buf) return ddb_seterror(DDB_ERR_NOMEM);
+  ddbi_spillfree(*e);
+  e->size = 0;
+  e->bufpos = 0;
+  e->rapos = e->rafill = e->raon = 0;
+  e->state = DDB_ELEM_WRITE;
+  return 0;
+}
+
+int ddb_elemclose(DdbHandle h) {
+  DdbElement *e = ddbi_elem(h);
+  if (!e || (e->state != DDB_ELEM_WRITE && e->state != DDB_ELEM_READ))
+    return ddb_seterror(DDB_ERR_ARG);
+  if (e->state == DDB_ELEM_WRITE) return closewrite(h, *e);
+  e->state = DDB_ELEM_BUSY;
+  if (ddb_dataend(h) < 0) return -1;
+  std::vector<DdbRefEntry>().swap(e->refs);
+  e->curref = -1;
+  e->sumactive = 0;
+  e->rapos = e->rafill = e->raon = 0;
+  e->state = DDB_ELEM_IDLE;
+  return 0;
+}
+
+// ---- Reading ----------------------------------------------------------------------------------------
+
+int ddb_elemopen(DdbHandle h, int cls, const char *name) {
+  DdbElement *e = instate(h, DDB_ELEM_IDLE);
+  if (!e) return -1;
+  e->positioned = 0;
+  if (badname(name)) return ddb_seterror(DDB_ERR_ARG);
+  if (ddb_dirclass(h, cls) < 0) return -1;
+  int addr = ddb_dirfind(h, name);
+  if (addr < 0) return -1;
+  return openfound(h, *e, cls, addr);
+}
+
+int ddb_elemfirst(DdbHandle h, int cls) { return ddb_elemseek(h, cls, 0, nullptr); }
+
+int ddb_elemnext(DdbHandle h) {
+  DdbElement *e = instate(h, DDB_ELEM_IDLE);
+  if (!e) return -1;
+  if (!e->positioned) return ddb_seterror(DDB_ERR_ARG);
+  char name[DDB_NAMELEN + 1];
+  std::strcpy(name, e->name);
+  return ddb_elemseek(h, e->cls, 0, name);
+}
+
+int ddb_elemseek(DdbHandle h, int cls, int dir, const char *name) {
+  DdbElement *e = instate(h, DDB_ELEM_IDLE);
+  if (!e) return -1;
+  e->positioned = 0;
+  if ((dir != 0 && dir != 1) || (name && badname(name))) return ddb_seterror(DDB_ERR_ARG);
+  if (ddb_dirclass(h, cls) < 0) return -1;
+  int addr = dir == 0 ? ddb_dirnext(h, name) : ddb_dirprev(h, name);
+  if (addr < 0) return -1;
+  return openfound(h, *e, cls, addr);
+}
+
+int ddbi_loadrefs(DdbHandle owner, int file, int cls, const char *name) {
+  DdbElement *o = ddbi_elem(owner);
+  if (!o || !ddbi_file(file)) return ddb_seterror(DDB_ERR_ARG);
+  if (badname(name)) return ddb_seterror(DDB_ERR_ARG);
+  if (ddb_dirclass(file, cls) < 0) return -1;
+  int addr = ddb_dirfind(file, name);
+  if (addr < 0) return -1;
+  DdbElement tmp;
+  tmp.refs.swap(o->refs);
+  int r = readheader(tmp, file, addr, cls, name, true);
+  tmp.refs.swap(o->refs);
+  if (ddbg.files[file].ds.state == 1 && ddb_dataend(file) < 0) return -1;
+  return r;
+}
+
+// ---- Deleting ---------------------------------------------------------------------------------------
+
+int ddb_elemdelete(DdbHandle h, int cls, const char *name) {
+  DdbElement *e = instate(h, DDB_ELEM_IDLE);
+  if (!e) return -1;
+  if (badname(name)) return ddb_seterror(DDB_ERR_ARG);
+  if (ddb_dirclass(h, cls) < 0 || ddb_dirremove(h, name) < 0) return -1;
+  if (ddb_datafree(h, ddb_dirfoundaddr()) < 0) return -1;
+  if (cls >= DDB_CLASS_COMMENTLIMIT || cls < 0) return 0;
+  if (ddb_dirclass(h, cls + DDB_CLASS_COMMENT) < 0) return -1;
+  DdbError saved = ddb_error;
+  if (ddb_dirremove(h, name) < 0) {
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    ddb_error = saved;
+    return 0;
+  }
+  return ddb_datafree(h, ddb_dirfoundaddr());
+}
+
+// ---- Queries ----------------------------------------------------------------------------------------
+
+int ddb_refcount(DdbHandle h) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  return e ? static_cast<int>(e->refs.size()) : -1;
+}
+
+int ddb_elemclass(DdbHandle h) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  return e ? e->cls : -1;
+}
+
+int ddb_eleminfo(DdbHandle h, char *name) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  if (!e) return -1;
+  if (name) std::memcpy(name, e->name, DDB_NAMELEN + 1);
+  return e->cls;
+}
+
+int ddb_elemsize(DdbHandle h) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  return e ? e->datasize : -1;
+}
+
+int ddb_getref(DdbHandle h, int index, int *cls, char *name) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  if (!e) return -1;
+  if (index < 0 || index >= static_cast<int>(e->refs.size())) return ddb_seterror(DDB_ERR_ARG);
+  if (cls) *cls = e->refs[index].cls;
+  if (name) std::memcpy(name, e->refs[index].name, DDB_NAMELEN + 1);
+  return 0;
+}
+
+int ddb_elemhasdate(DdbHandle h) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  return e ? (e->version != 0) : -1;
+}
+
+int ddb_elemdate(DdbHandle h, int *second, int *minute, int *hour, int *day, int *month,
+                 int *year) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  if (!e) return -1;
+  if (e->version == 0) return ddb_seterror(DDB_ERR_OLDFORMAT);
+  int *out[6] = {second, minute, hour, day, month, year};
+  for (int i = 0; i < 6; ++i)
+    if (out[i]) *out[i] = e->date[i];
+  return 0;
+}
+
+int ddb_setrefval(DdbHandle h, int value) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  if (!e) return -1;
+  if (e->curref < 0 || e->curref >= static_cast<int>(e->refs.size())) return ddbi_damaged(h);
+  e->refs[e->curref].value = value;
+  return 0;
+}
+
+int ddb_readbuffered(DdbHandle h, int on) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  if (!e) return -1;
+  if (on != 0 && on != 1) return ddb_seterror(DDB_ERR_ARG);
+  if (on && !e->buf) {
+    e->buf = new (std::nothrow) unsigned char[DDB_SPILLSIZE];
+    if (!e->buf) return ddb_seterror(DDB_ERR_NOMEM);
+  }
+  e->raon = on;
+  return 0;
+}
+
+int ddb_elemformat(DdbHandle h) {
+  DdbElement *e = instate(h, DDB_ELEM_READ);
+  return e ? e->version : -1;
+}

@@ -1,0 +1,281 @@
+// Block file and data streams: header bytes, modified flag, block numbers, free list, the
+// slot/data-block thresholds of data streams and the slot lists.
+
+#include <sys/stat.h>
+
+#include "ddb_int.h"
+#include "ddb_testutil.h"
+
+using namespace ddbtest;
+
+namespace {
+
+class DdbBlock : public DdbTest {
+ protected:
+  // Writes a stream of n payload bytes (i & 0xFF) and returns its address.
+  int putstream(int f, int n) {
+    EXPECT_EQ(ddb_datacreate(f), 0);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(ddb_dataput(f, i & 0xFF), 0);
+    return ddb_dataclose(f);
+  }
+  void expectstream(int f, int addr, int n) {
+    ASSERT_EQ(ddb_dataopen(f, addr), n);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(ddb_dataget(f), i & 0xFF) << i;
+    EXPECT_EQ(ddb_dataget(f), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_EOD);
+    EXPECT_EQ(ddb_dataend(f), 0);
+  }
+};
+
+TEST_F(DdbBlock, NewFileIsOneHeaderBlockWithModifiedFlagUntilClose) {
+  std::string p = path("new.ddb");
+  int f = ddb_blkcreate(p.c_str());
+  ASSERT_GE(f, 0);
+  auto b = readfile(p);
+  ASSERT_EQ(b.size(), 512u);
+  const unsigned char magic[16] = {'D', 'T', 'Y', 'P', 'E', '0', '0', '1', 3, 1, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(b.data(), magic, 16), 0);
+  EXPECT_EQ(le32(b, 16), 1);
+  EXPECT_EQ(le32(b, 20), -1);
+  EXPECT_EQ(le32(b, 24), -1);
+  for (int k = 0; k < 31; ++k) EXPECT_EQ(le32(b, 28 + 4 * k), -1);
+  EXPECT_EQ(le16(b, 152), 1);
+  EXPECT_EQ(le16(b, 154), 0);
+  EXPECT_EQ(le16(b, 156), 0);
+  for (size_t i = 158; i < 512; ++i) ASSERT_EQ(b[i], 0) << i;
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  b = readfile(p);
+  EXPECT_EQ(b.size(), 512u);
+  EXPECT_EQ(le16(b, 152), 0);
+}
+
+TEST_F(DdbBlock, ModifiedFlagReachesDiskBeforeFirstChangeAndRefusesOpen) {
+  std::string p = path("m.ddb");
+  ASSERT_EQ(ddb_blkclose(ddb_blkcreate(p.c_str())), 0);
+  int f = ddb_blkopen(p.c_str(), 1);
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(le16(readfile(p), 152), 0);
+  ASSERT_EQ(ddb_blkalloc(f), 1);
+  EXPECT_EQ(le16(readfile(p), 152), 1);
+  // A crash now leaves the flag on disk: a second open, even read only, is refused.
+  EXPECT_EQ(ddb_blkopen(p.c_str(), 0), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(std::string(ddb_error.filename), p);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  EXPECT_EQ(le16(readfile(p), 152), 0);
+  EXPECT_EQ(le32(readfile(p), 16), 2);
+}
+
+TEST_F(DdbBlock, OpenErrors) {
+  std::string p = path("x.ddb");
+  struct Case {
+    const char *what;
+    std::vector<unsigned char> bytes;
+    int code;
+  };
+  std::vector<unsigned char> other(512, 0);
+  std::memcpy(other.data(), "DTYPE002", 8);
+  Case cases[] = {
+      {"empty file", {}, DDB_ERR_NOFILE},
+      {"other magic", other, DDB_ERR_NOTDDB},
+      {"short file", {'D', 'T'}, DDB_ERR_ACCESS},
+  };
+  for (const auto &c : cases) {
+    writefile(p, c.bytes);
+    EXPECT_EQ(ddb_blkopen(p.c_str(), 0), -1) << c.what;
+    EXPECT_EQ(ddb_error.code, c.code) << c.what;
+    EXPECT_EQ(std::string(ddb_error.filename), p) << c.what;
+  }
+  EXPECT_EQ(ddb_blkopen(path("missing").c_str(), 0), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOFILE);
+  EXPECT_EQ(ddb_blkopen(p.c_str(), 2), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_blkopen(std::string(201, 'a').c_str(), 0), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_blkclose(3), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  // An existing non-empty file is not overwritten by create.
+  EXPECT_EQ(ddb_blkcreate(p.c_str()), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_CREATE);
+}
+
+TEST_F(DdbBlock, TooManyFiles) {
+  std::string p = path("t.ddb");
+  ASSERT_EQ(ddb_blkclose(ddb_blkcreate(p.c_str())), 0);
+  for (int i = 0; i < DDB_MAXFILES; ++i) ASSERT_EQ(ddb_blkopen(p.c_str(), 0), i);
+  EXPECT_EQ(ddb_blkopen(p.c_str(), 0), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_TOOMANY);
+}
+
+TEST_F(DdbBlock, BlockNumbersFreeListAndUserBlocks) {
+  int f = ddb_blkcreate(path("b.ddb").c_str());
+  unsigned char buf[512] = {};
+  EXPECT_EQ(ddb_blkread(f, 1, buf), -1);  // block count 1
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(ddb_blkread(f, 0, buf), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  ASSERT_EQ(ddb_blkalloc(f), 1);
+  ASSERT_EQ(ddb_blkalloc(f), 2);
+  EXPECT_EQ(ddb_blkread(f, 3, buf), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  buf[0] = 42;
+  buf[511] = 7;
+  ASSERT_EQ(ddb_blkputuser(f, 1, buf), 0);
+  unsigned char got[512];
+  ASSERT_EQ(ddb_blkgetuser(f, 1, got), 0);
+  EXPECT_EQ(got[0], 42);
+  ASSERT_EQ(ddb_blkfree(f, 1), 0);
+  EXPECT_EQ(ddb_blkgetuser(f, 1, got), -1);  // type 255 now
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_blkfree(f, 1), -1);  // already free
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  ASSERT_EQ(ddb_blkfree(f, 2), 0);
+  EXPECT_EQ(ddb_blkalloc(f), 2);  // LIFO
+  EXPECT_EQ(ddb_blkalloc(f), 1);
+  EXPECT_EQ(ddb_blkalloc(f), 3);
+  ASSERT_EQ(ddb_blkread(f, 1, got), 0);
+  for (unsigned char c : got) ASSERT_EQ(c, 0);
+  int r = ddb_blkopen(path("b.ddb").c_str(), 1);  // refused: left modified by slot f
+  EXPECT_EQ(r, -1);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  int ro = ddb_blkopen(path("b.ddb").c_str(), 0);
+  EXPECT_EQ(ddb_blkalloc(ro), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_blkwrite(1, ro, buf), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+}
+
+// Payload sizes around every threshold: where the last piece goes and how many blocks it takes.
+TEST_F(DdbBlock, StreamThresholds) {
+  struct Case {
+    int payload;
+    int blocks;       // blocks of the file after the stream (header included, directory not)
+    bool firstslots;  // the first piece lies in a slot block
+    int slotsused;    // slots in use in the slot block (0 when none)
+  };
+  Case cases[] = {
+      {0, 2, true, 1},     {11, 2, true, 1},    {12, 2, true, 2},   {461, 2, true, 31},
+      {462, 2, false, 0},  {502, 2, false, 0},  {503, 3, false, 1}, {1008, 3, false, 0},
+      {1009, 4, false, 1}, {5000, 11, false, 30},
+  };
+  for (const auto &c : cases) {
+    ddb_reset();
+    std::string p = path("s" + std::to_string(c.payload) + ".ddb");
+    int f = ddb_blkcreate(p.c_str());
+    int addr = putstream(f, c.payload);
+    ASSERT_GE(addr, 0) << c.payload;
+    expectstream(f, addr, c.payload);
+    ASSERT_EQ(ddb_dirinsert(f, "s", addr), 0);
+    ASSERT_EQ(ddb_blkclose(f), 0);
+    auto b = readfile(p);
+    EXPECT_EQ(le32(b, 16), c.blocks + 1) << c.payload;  // + the directory root
+    EXPECT_EQ(b[static_cast<size_t>(addr >> 5) * 512 + 511], c.firstslots ? 252 : 253) << c.payload;
+    int used = 0;
+    for (int blk = 1; blk < c.blocks; ++blk)
+      if (b[static_cast<size_t>(blk) * 512 + 511] == 252)
+        for (int s = 0; s < 32; ++s)
+          used += s == 31 ? (b[blk * 512 + 495] & 0x40) != 0 : (b[blk * 512 + 16 * s + 15] & 0x80) != 0;
+    EXPECT_EQ(used, c.slotsused) << c.payload;
+    EXPECT_EQ(checkfile(p), "") << c.payload;
+  }
+}
+
+TEST_F(DdbBlock, SlotBlockFillsBestFitAndIsReleasedWhenEmpty) {
+  std::string p = path("slots.ddb");
+  int f = ddb_blkcreate(p.c_str());
+  int a = putstream(f, 461);  // 31 slots: 0..30 of a new block, slot 31 left alone on list 0
+  ASSERT_EQ(a, 32);
+  int b = putstream(f, 11);   // one slot: slot 31
+  ASSERT_EQ(b, 32 + 31);
+  ASSERT_EQ(ddb_dirinsert(f, "a", a), 0);
+  ASSERT_EQ(ddb_dirinsert(f, "b", b), 0);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  auto bytes = readfile(p);
+  for (int k = 0; k < 31; ++k) EXPECT_EQ(le32(bytes, 28 + 4 * k), -1);  // full: on no list
+  EXPECT_EQ(checkfile(p), "");
+  f = ddb_blkopen(p.c_str(), 1);
+  expectstream(f, b, 11);
+  ASSERT_EQ(ddb_dirremove(f, "a"), 0);
+  ASSERT_EQ(ddb_datafree(f, a), 0);
+  ASSERT_EQ(ddb_dirremove(f, "b"), 0);
+  ASSERT_EQ(ddb_datafree(f, b), 0);  // last slot: the block goes to the free list
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  bytes = readfile(p);
+  EXPECT_EQ(le32(bytes, 20), 1);  // the empty directory root (2) went first, then the slot block
+  EXPECT_EQ(le32(bytes, 512), 2);
+  EXPECT_EQ(bytes[1023], 255);
+  EXPECT_EQ(checkfile(p), "");
+  f = ddb_blkopen(p.c_str(), 1);
+  EXPECT_EQ(putstream(f, 600), 32);  // reuses block 1 for the data, then block 2 for slots
+  ASSERT_EQ(ddb_dirinsert(f, "c", 32), 0);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  EXPECT_EQ(checkfile(p), "");
+}
+
+TEST_F(DdbBlock, ManyStreamsShareSlotBlocksAndFreeCleanly) {
+  std::string p = path("many.ddb");
+  int f = ddb_blkcreate(p.c_str());
+  std::vector<std::pair<int, int>> streams;
+  for (int i = 0; i < 300; ++i) {
+    int n = (i * 37) % 700;
+    streams.push_back({putstream(f, n), n});
+  }
+  for (size_t i = 0; i < streams.size(); i += 2) ASSERT_EQ(ddb_datafree(f, streams[i].first), 0);
+  for (size_t i = 1; i < streams.size(); i += 2) expectstream(f, streams[i].first, streams[i].second);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  auto problems = Checker(readfile(p), 140, false).run();
+  // The kept streams are in no directory, so the checker reports their blocks and slots as
+  // unreferenced; no other problem may show.
+  EXPECT_EQ(problems.find("twice"), std::string::npos) << problems;
+  EXPECT_EQ(problems.find("list"), std::string::npos) << problems;
+  EXPECT_EQ(problems.find("not released"), std::string::npos) << problems;
+}
+
+TEST_F(DdbBlock, CloseDuringStreamWriteBreaksStreamsAtNextOpen) {
+  std::string p = path("broken.ddb");
+  int f = ddb_blkcreate(p.c_str());
+  int a = putstream(f, 20);
+  ASSERT_EQ(ddb_datacreate(f), 0);
+  ASSERT_EQ(ddb_dataput(f, 1), 0);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  EXPECT_EQ(le16(readfile(p), 156), 2);
+  f = ddb_blkopen(p.c_str(), 0);
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(ddb_dataopen(f, a), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(ddb_datacreate(f), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+}
+
+TEST_F(DdbBlock, StreamStateErrors) {
+  int f = ddb_blkcreate(path("st.ddb").c_str());
+  EXPECT_EQ(ddb_dataput(f, 1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_dataget(f), -1);
+  EXPECT_EQ(ddb_dataend(f), -1);
+  EXPECT_EQ(ddb_dataopen(f, -1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_dataopen(f, 5 * 32), -1);  // beyond the file: bad first address
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_datafree(f, -1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  ASSERT_EQ(ddb_datacreate(f), 0);
+  EXPECT_EQ(ddb_datacreate(f), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+}
+
+TEST_F(DdbBlock, ReaderSlotSeesWriterChanges) {
+  std::string p = path("rw.ddb");
+  ASSERT_EQ(ddb_blkclose(ddb_blkcreate(p.c_str())), 0);
+  int w = ddb_blkopen(p.c_str(), 1);
+  int a = putstream(w, 2000);
+  ASSERT_EQ(ddb_blkclose(w), 0);
+  w = ddb_blkopen(p.c_str(), 1);
+  int r = ddb_blkopen(p.c_str(), 0);
+  expectstream(r, a, 2000);  // r caches the blocks of the stream
+  ASSERT_EQ(ddb_datafree(w, a), 0);
+  int b = putstream(w, 1500);  // reuses the freed blocks
+  expectstream(r, b, 1500);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Element directory: root creation, node split and new root, merge and redistribution after
+// removals, lookups in every mode, key order and the unfinished-update flag.
+
+#include <algorithm>
+#include <random>
+
+#include "ddb_int.h"
+#include "ddb_testutil.h"
+
+using namespace ddbtest;
+
+namespace {
+
+class DdbDir : public DdbTest {
+ protected:
+  void SetUp() override {
+    DdbTest::SetUp();
+    p_ = path("dir.ddb");
+    f_ = ddb_blkcreate(p_.c_str());
+    ASSERT_GE(f_, 0);
+    ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  }
+  // Root block and the used size of the root, read from the file after closing it.
+  std::pair<int, int> closeandroot() {
+    EXPECT_EQ(ddb_blkclose(f_), 0);
+    auto b = readfile(p_);
+    int root = le32(b, 24);
+    return {root, root < 0 ? 0 : le16(b, static_cast<size_t>(root) * 512 + 4)};
+  }
+  static std::string name40(int i) {
+    char buf[41];
+    std::snprintf(buf, sizeof buf, "%040d", i);
+    return buf;
+  }
+  std::string p_;
+  int f_ = -1;
+};
+
+TEST_F(DdbDir, FirstInsertCreatesRootLeaf) {
+  ASSERT_EQ(ddb_dirinsert(f_, "A", 4242), 0);
+  EXPECT_EQ(ddb_dirfind(f_, "A"), 4242);
+  EXPECT_STREQ(ddb_dirfoundname(), "A");
+  auto [root, used] = closeandroot();
+  EXPECT_EQ(root, 1);
+  EXPECT_EQ(used, 16);
+  auto b = readfile(p_);
+  EXPECT_EQ(le32(b, 512), -1);            // rightmost child: leaf
+  EXPECT_EQ(le32(b, 512 + 6), -1);        // entry child
+  EXPECT_EQ(le32(b, 512 + 10), 4242);     // data address
+  EXPECT_EQ(le32(b, 512 + 14), 100);      // class
+  EXPECT_EQ(le16(b, 512 + 18), 16);       // entry length
+  EXPECT_EQ(b[512 + 20], 'A');
+  EXPECT_EQ(b[512 + 21], 0);
+  EXPECT_EQ(b[1023], 254);
+}
+
+TEST_F(DdbDir, NineLongNamesFillANodeAndTheTenthSplitsIt) {
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
+  ASSERT_EQ(ddb_blkflush(f_), 0);
+  auto b = readfile(p_);
+  EXPECT_EQ(le16(b, 512 + 4), 504);
+  EXPECT_EQ(le32(b, 16), 2);
+  ASSERT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), 0);
+  auto [root, used] = closeandroot();
+  EXPECT_EQ(root, 3);    // the split took block 2 for the left part and block 3 for the new root
+  EXPECT_EQ(used, 56);   // only the separator
+  EXPECT_EQ(Checker(readfile(p_), 140, false, false).run(), "");
+  f_ = ddb_blkopen(p_.c_str(), 0);
+  ddb_dirclass(f_, 100);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ddb_dirfind(f_, name40(i).c_str()), i);
+}
+
+TEST_F(DdbDir, KeyOrderAndClassBoundaries) {
+  struct Key {
+    int cls;
+    const char *name;
+  };
+  Key keys[] = {{101, "a"}, {100, "b"}, {100, "B"}, {100, "a"}, {100, "A"}, {99, "z"}, {-5, "m"}};
+  for (const auto &k : keys) {
+    ASSERT_EQ(ddb_dirclass(f_, k.cls), 0);
+    ASSERT_EQ(ddb_dirinsert(f_, k.name, k.cls), 0);
+  }
+  ddb_dirclass(f_, 100);
+  std::vector<std::string> names;
+  for (int a = ddb_dirnext(f_, nullptr); a >= 0; a = ddb_dirnext(f_, names.back().c_str()))
+    names.push_back(ddb_dirfoundname());
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "a", "b"}));
+  EXPECT_EQ(ddb_dirprev(f_, nullptr), 100);
+  EXPECT_STREQ(ddb_dirfoundname(), "b");
+  EXPECT_EQ(ddb_dirprev(f_, "A"), -1);  // class 99 before it does not count
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  EXPECT_EQ(ddb_dirfindge(f_, "Aa"), 100);
+  EXPECT_STREQ(ddb_dirfoundname(), "B");
+  EXPECT_EQ(ddb_dirfindle(f_, "Aa"), 100);
+  EXPECT_STREQ(ddb_dirfoundname(), "A");
+  EXPECT_EQ(ddb_dirfindge(f_, "c"), -1);
+  EXPECT_EQ(ddb_dirfind(f_, "c"), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  EXPECT_STREQ(ddb_error.elemname, "c");
+  EXPECT_EQ(std::string(ddb_error.filename), p_);
+  EXPECT_EQ(ddb_dirinsert(f_, "a", 7), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_EXISTS);
+  EXPECT_EQ(ddb_dirfoundaddr(), 100);
+  ddb_dirclass(f_, -5);
+  EXPECT_EQ(ddb_dirnext(f_, nullptr), -5);
+  EXPECT_EQ(ddb_dirnext(f_, "m"), -1);  // class 99 follows, not part of the scan
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+}
+
+TEST_F(DdbDir, NameArguments) {
+  EXPECT_EQ(ddb_dirinsert(f_, "", 1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_dirinsert(f_, std::string(41, 'x').c_str(), 1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_dirfind(f_, nullptr), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_dirinsert(f_, std::string(40, 'x').c_str(), 1), 0);
+  EXPECT_EQ(ddb_dirnext(f_, nullptr), 1);
+}
+
+TEST_F(DdbDir, RemovalsMergeRedistributeAndCollapseTheRoot) {
+  const int n = 400;
+  std::vector<int> order(n);
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::mt19937 rng(7);
+  std::shuffle(order.begin(), order.end(), rng);
+  for (int i : order) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
+  ASSERT_EQ(ddb_blkflush(f_), 0);
+  EXPECT_EQ(Checker(readfile(p_), 140, false, false).run(), "");
+  std::shuffle(order.begin(), order.end(), rng);
+  for (int k = 0; k < n; ++k) {
+    ASSERT_EQ(ddb_dirremove(f_, name40(order[k]).c_str()), 0) << k;
+    EXPECT_EQ(ddb_dirfoundaddr(), order[k]);
+    if (k % 50 == 49) {
+      ASSERT_EQ(ddb_blkflush(f_), 0);
+      auto problems = Checker(readfile(p_), 140, true, false).run();
+      ASSERT_EQ(problems, "") << k;
+      ddb_dirclass(f_, 100);
+      for (int j = k + 1; j < n; ++j) ASSERT_EQ(ddb_dirfind(f_, name40(order[j]).c_str()), order[j]);
+    }
+  }
+  auto [root, used] = closeandroot();
+  EXPECT_EQ(root, -1);
+  // Every node went back to the free list.
+  auto problems = Checker(readfile(p_), 140, false, false).run();
+  EXPECT_EQ(problems, "");
+}
+
+TEST_F(DdbDir, RemovingAnInnerEntryTakesItsPredecessor) {
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
+  ASSERT_EQ(ddb_blkflush(f_), 0);
+  auto b = readfile(p_);
+  int root = le32(b, 24);
+  std::string sep(reinterpret_cast<const char *>(&b[static_cast<size_t>(root) * 512 + 6 + 14]));
+  ASSERT_EQ(ddb_dirremove(f_, sep.c_str()), 0);
+  ASSERT_EQ(ddb_blkflush(f_), 0);
+  EXPECT_EQ(Checker(readfile(p_), 140, true, false).run(), "");
+  ddb_dirclass(f_, 100);
+  int found = 0;
+  for (int i = 0; i < 10; ++i) found += ddb_dirfind(f_, name40(i).c_str()) == i;
+  EXPECT_EQ(found, 9);
+}
+
+TEST_F(DdbDir, UpdateReplacesTheAddress) {
+  ASSERT_EQ(ddb_dirinsert(f_, "x", 1), 0);
+  ASSERT_EQ(ddb_dirupdate(f_, "x", 2), 0);
+  EXPECT_EQ(ddb_dirfind(f_, "x"), 2);
+  EXPECT_EQ(ddb_dirupdate(f_, "y", 2), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+}
+
+TEST_F(DdbDir, FailedInsertLeavesTheDirectoryUnusable) {
+  for (int i = 0; i < 9; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
+  ddbi_setfaults(0, 1);  // the next write fails: the node write of the split
+  EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+  ddbi_setfaults(0, 0);
+  EXPECT_EQ(ddb_dirclass(f_, 100), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(ddb_dirfind(f_, name40(1).c_str()), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  ASSERT_EQ(ddb_blkclose(f_), 0);
+  EXPECT_EQ(le16(readfile(p_), 154), 1);
+  f_ = ddb_blkopen(p_.c_str(), 0);
+  ASSERT_GE(f_, 0);
+  EXPECT_EQ(ddb_dirclass(f_, 100), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+}
+
+TEST_F(DdbDir, DamagedNodesAreErrorsNotCrashes) {
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
+  ASSERT_EQ(ddb_blkclose(f_), 0);
+  auto good = readfile(p_);
+  int root = le32(good, 24);
+  struct Case {
+    const char *what;
+    size_t off;
+    unsigned char value;
+  };
+  Case cases[] = {
+      {"node type", static_cast<size_t>(root) * 512 + 511, 253},
+      {"used size", static_cast<size_t>(root) * 512 + 4, 0xFF},
+      {"entry length", static_cast<size_t>(root) * 512 + 6 + 12, 3},
+      {"child into header", static_cast<size_t>(root) * 512 + 6, 0},
+      {"child to itself", static_cast<size_t>(root) * 512 + 6, static_cast<unsigned char>(root)},
+  };
+  for (const auto &c : cases) {
+    auto bad = good;
+    bad[c.off] = c.value;
+    if (std::string(c.what) == "child to itself") std::memset(&bad[c.off + 1], 0, 3);
+    writefile(p_, bad);
+    ddb_reset();
+    int f = ddb_blkopen(p_.c_str(), 0);
+    ASSERT_GE(f, 0);
+    ddb_dirclass(f, 100);
+    int fails = 0;
+    for (int i = 0; i < 30; ++i) fails += ddb_dirfind(f, name40(i).c_str()) < 0;
+    EXPECT_GT(fails, 0) << c.what;
+    EXPECT_TRUE(ddb_error.code == DDB_ERR_DAMAGED || ddb_error.code == DDB_ERR_NOMEM) << c.what;
+  }
+}
+
+}  // namespace
