@@ -1,5 +1,5 @@
 // Fuzz target over dumpel's reader: the bytes are written to a temporary file, which dumpel's
-// input check and listing then read as a design database file. Any input must end in a listing
+// listing then reads as a design database file. Any input must end in a listing
 // or an error line, never in a crash or a hang.
 #include <unistd.h>
 
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     done += static_cast<size_t>(n);
   }
   close(fd);
-  if (dme_check(path.c_str()) == 0) dme_listto(sink, path.c_str());
+  // dme_listto opens the file as dme_check does, then lists it.
+  dme_listto(sink, path.c_str());
   ddb_closeall();
   unlink(path.c_str());
   return 0;

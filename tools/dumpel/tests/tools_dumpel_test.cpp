@@ -242,4 +242,39 @@ TEST(ToolsDumpel, UnwritableListFileFails) {
   EXPECT_EQ(r.code, 255);
 }
 
+// writeMessageSet: element (700, set) of a language file with the given records (kind, key,
+// text), ended by integer 0.
+bool writeMessageSet(const std::string &file, const std::string &set,
+                     const std::vector<std::vector<std::string>> &records) {
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  if (h < 0) return false;
+  bool ok = ddb_elemcreate(h, 700, set.c_str(), 1) == 0;
+  for (const std::vector<std::string> &r : records) {
+    ok = ok && ddb_writeint(h, std::stoi(r[0])) == 0;
+    for (size_t i = 1; i < r.size(); ++i) ok = ok && ddb_writestr(h, r[i].c_str(), 200) == 0;
+  }
+  ok = ok && ddb_writeint(h, 0) == 0 && ddb_elemclose(h) == 0;
+  return ddb_close(h) == 0 && ok;
+}
+
+TEST(ToolsDumpel, TextsComeFromTheMessageSet) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("d.ddb"), {}));
+  // Sorted by key; a key the table lacks is ignored; a text with other conversions is refused.
+  ASSERT_TRUE(writeMessageSet(dir.file("language.vdb"), "dumpelmsg",
+                              {{"1", "MSGCLFILEHD", "Datei '%s':\\n"},
+                               {"1", "MSGNOERRS", "Keine Fehler.\\n"},
+                               {"1", "MSGSTART1", "LISTE %d\\n"},
+                               {"1", "MSGZZZ", "unused"}}));
+  RunResult r = runProgram(dir.path().string(), "dumpel", {"d"},
+                           {"VUX_LANG=" + dir.file("language.vdb")});
+  EXPECT_EQ(r.out, Banner() + "Datei 'd.ddb':\nKeine Fehler.\n");
+  EXPECT_EQ(r.code, 0);
+  // A damaged set stops the tool before its banner.
+  ASSERT_TRUE(writeMessageSet(dir.file("bad.vdb"), "dumpelmsg", {{"7", "MSGNOERRS", "x"}}));
+  r = runProgram(dir.path().string(), "dumpel", {"d"}, {"VUX_LANG=" + dir.file("bad.vdb")});
+  EXPECT_EQ(r.out, "ERROR: Language load failed!\n");
+  EXPECT_EQ(r.code, 255);
+}
+
 }  // namespace

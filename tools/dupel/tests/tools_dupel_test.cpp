@@ -330,4 +330,42 @@ TEST(ToolsDupel, PatchOfAShortFileLeavesNoOutput) {
   EXPECT_FALSE(fs::exists(dir.file("out.ddb")));
 }
 
+TEST(ToolsDupel, FailedCopyKeepsTheConnectivityCaches) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("dst.ddb"), {{151, "board"}, {1051, "cell"}}));
+  RunResult r = Dupel(dir, {"missing", "dst", "-ms", "-ll"});
+  EXPECT_EQ(r.code, 255);
+  EXPECT_EQ(Contents(dir, "dst"),
+            (std::vector<std::string>{"Layout Connectivity/board", "IC Connectivity/cell"}));
+}
+
+// damageElemHeader: changes the name in the header of an element stored in a data block, so
+// that it no longer matches its directory entry. marker: the header bytes before the name.
+bool damageElemHeader(const std::string &file, const std::string &marker) {
+  std::string data = readFile(file);
+  size_t at = data.find(marker);
+  if (at == std::string::npos || data.find(marker, at + 1) != std::string::npos) return false;
+  data[at + marker.size()] = 'X';
+  writeFile(file, data);
+  return true;
+}
+
+TEST(ToolsDupel, ElementThatCannotBeCopiedIsCountedAndTheRunGoesOn) {
+  TempDir dir;
+  // p1 is large enough to live in a data block of its own; its header is -1, version 16,
+  // class 101, then the name.
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), {{100, "a", {{101, "p1"}}},
+                                               {100, "b"},
+                                               {101, "p1", {}, std::vector<int>(300, 1000)}}));
+  ASSERT_TRUE(damageElemHeader(dir.file("src.ddb"), std::string("\x7F\x10\x80\x65\xE4", 5)));
+  RunResult r = Dupel(dir, {"src", "dst", "-ms", "-lay", "*", "-xmode"});
+  EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PLAN") +
+                       "FEHLER : \"a\" konnte nicht kopiert werden !\n" + Copied("b") +
+                       "\nEs traten 1 Fehler auf !\n");
+  EXPECT_EQ(r.code, 255);
+  // The layout itself was copied before its damaged part stopped the copy; the destination
+  // stays usable for the elements after it.
+  EXPECT_EQ(Contents(dir, "dst"), (std::vector<std::string>{"Layout Plan/a", "Layout Plan/b"}));
+}
+
 }  // namespace
