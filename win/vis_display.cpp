@@ -221,6 +221,8 @@ int vis_readcolorfile(const char *path) {
   if (i == 16)
     for (int k = 0, v; k < 6 && std::fscanf(f, "%d\n", &v) == 1; ++k) vis_disp.ops[k] = v;
   std::fclose(f);
+  findextremes();
+  vis_markcolorunknown();
   return 0;
 }
 

@@ -60,7 +60,8 @@ void vis_resetdisplay();
 void vis_displaysetup();
 // vis_readcolorfile: reads a display colour file (16 lines "%d,%d,%d", then six lines "%d": line
 // and pattern operation of mode 2, of mode 0, of mode 1) into the palette and the operations;
-// lines that cannot be read keep their values. 0, or -1 when the file cannot be opened.
+// lines that cannot be read keep their values; the brightest and darkest slot are found anew.
+// 0, or -1 when the file cannot be opened.
 int vis_readcolorfile(const char *path);
 // vis_getdc: kept for the callers' rhythm; the frame buffer needs no device context.
 void vis_getdc();

@@ -74,10 +74,14 @@ void arcstep(Pt &u, int64_t r, int64_t fx, int64_t fy) {
 }
 
 // The pixels of the arc from s to e around c (ccw: counter-clockwise), from s up to but
-// without e; a kind-2 arc is traced from e to s and handed back in the order s to e.
+// without e; a kind-2 arc is traced from e to s and handed back in the order s to e. Corners
+// within one pixel of each other give no pixels (the caller draws the line between them),
+// except equal corners, which make the whole circle (as the area filler takes them).
 std::vector<Pt> arcpixels(Pt s, Pt e, Pt c, bool ccw, int64_t fx, int64_t fy) {
   std::vector<Pt> out;
-  if (std::abs(s.x - e.x) <= 1 && std::abs(s.y - e.y) <= 1) return out;  // drawn as a line
+  bool same = s.x == e.x && s.y == e.y;
+  if (!same && std::abs(s.x - e.x) <= 1 && std::abs(s.y - e.y) <= 1) return out;
+  if (same && s.x == c.x && s.y == c.y) return out;
   Pt a = ccw ? s : e, b = ccw ? e : s;
   Pt u{a.x - c.x, a.y - c.y}, ev{b.x - c.x, b.y - c.y};
   int64_t r = fx * int64_t(u.y) * u.y + fy * int64_t(u.x) * u.x;
@@ -87,7 +91,7 @@ std::vector<Pt> arcpixels(Pt s, Pt e, Pt c, bool ccw, int64_t fx, int64_t fy) {
   for (int64_t step = 1; step <= limit; ++step) {
     arcstep(u, r, fx, fy);
     int64_t cr = cross(ev, u);
-    bool changed = (step == 1 && cr == 0) || (prev < 0 && cr >= 0) || (prev > 0 && cr <= 0);
+    bool changed = (step == 1 && cr == 0 && !same) || (prev < 0 && cr >= 0) || (prev > 0 && cr <= 0);
     Pt p{c.x + u.x, c.y + u.y};
     if (changed && endside(u, ev)) {
       if (p.x != b.x || p.y != b.y) out.push_back(p);
@@ -101,9 +105,6 @@ std::vector<Pt> arcpixels(Pt s, Pt e, Pt c, bool ccw, int64_t fx, int64_t fy) {
   }
   // The end corner belongs to the next edge.
   while (!out.empty() && out.back().x == e.x && out.back().y == e.y) out.pop_back();
-  if (!ccw && !out.empty() && out.front().x == s.x && out.front().y == s.y) {
-    // s is drawn; e (the traced start) was removed above.
-  }
   return out;
 }
 
