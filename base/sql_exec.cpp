@@ -1,0 +1,649 @@
+// SQL engine: entry points, error translation, the parser's actions and the statements' work.
+//
+// A statement runs in three steps:
+//   1. the parser's actions open the database (or take the cached handle), open the named
+//      tables and resolve the select list as the tokens arrive;
+//   2. once the whole text has been read, sqe_run does the statement's work;
+//   3. sqe_exec closes the database unless it is the cached one and translates the reason of a
+//      failure (parser status or ddb_error.code) into the error code of sql.h.
+// Writes are ordered so that a failing statement leaves every table as it was before the
+// statement or as after it: everything that can be refused is checked before the first write,
+// and a row gets its directory entry and its index references together (undone when a later
+// step fails).
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "ddb.h"
+#include "sql_int.h"
+
+SqlState sqe_g;
+
+SqlErrState &sqe_errstate() { return sqe_g.err; }
+
+void sqe_reset() { sqe_g = SqlState(); }
+
+std::string sqe_name(const std::string &ident) { return ident.substr(0, SQL_NAMELEN); }
+
+// ---- Error translation ---------------------------------------------------------------------
+
+// errcode: the error code of sql.h for a design database or engine code.
+static int errcode(int ddbcode) {
+  static const int low[12] = {35, 128, 8, 9, 10, 11, 12, 35, 13, 35, 35, 30};  // codes 0..11
+  if (ddbcode >= 0 && ddbcode <= 11) return low[ddbcode];
+  if (ddbcode >= SQL_ERR_TYPE && ddbcode <= SQL_ERR_NODELETE) return ddbcode - SQL_ERR_TYPE + 17;
+  switch (ddbcode) {
+    case SQL_ERR_WHERECOL: return 31;
+    case SQL_ERR_WHEREAMBIG: return 32;
+    case DDB_ERR_NOTFOUND: return 14;
+    case DDB_ERR_EXISTS: return 15;
+    case DDB_ERR_NOFILE: return 16;
+    case DDB_ERR_NOREAD: return 33;
+    case DDB_ERR_NOWRITE: return 34;
+    default: return 35;
+  }
+}
+
+static void seterr(int code, const std::string &item) {
+  sqe_g.err.code = code;
+  size_t n = std::min<size_t>(item.size(), SQL_ITEMLEN);
+  std::memcpy(sqe_g.err.item, item.data(), n);
+  sqe_g.err.item[n] = '\0';
+}
+
+static void begin(const char *file) {
+  seterr(0, "");
+  sqe_g.item.clear();
+  sqe_g.file = file ? file : "";
+  sqe_g.handle = -1;
+  sqe_g.opened = false;
+}
+
+// ---- Cache and handles ---------------------------------------------------------------------
+
+int sqe_cachehandle() { return sqe_g.cached ? sqe_g.cachehandle : -1; }
+
+int sqe_cacheclose() {
+  if (!sqe_g.cached) return 0;
+  sqe_g.cached = false;
+  int h = sqe_g.cachehandle;
+  sqe_g.cachehandle = -1;
+  // A handle that no longer shows the cached file was closed by someone else.
+  const char *name = ddb_blkfilename(h);
+  if (!name || sqe_g.cachepath != name) return 0;
+  return ddb_blkclose(h);
+}
+
+int sqe_close(int handle) {
+  if (handle < 0 || handle >= DDB_MAXFILES) {
+    ddb_seterror(DDB_ERR_ARG);
+    seterr(35, "");
+    return -1;
+  }
+  if (sqe_g.cached && handle == sqe_g.cachehandle) return 0;
+  return ddb_blkclose(handle);
+}
+
+// cacheusable: the cached handle serves a statement on file in the mode.
+static bool cacheusable(int write) {
+  if (!sqe_g.cached || sqe_g.cachefile != sqe_g.file || (write && !sqe_g.cachemode)) return false;
+  const char *name = ddb_blkfilename(sqe_g.cachehandle);
+  if (name && sqe_g.cachepath == name) return true;
+  sqe_g.cached = false;  // closed behind the engine's back: forget it
+  return false;
+}
+
+int sqe_act_open(SqlStmt *, int write) {
+  if (cacheusable(write)) {
+    sqe_g.handle = sqe_g.cachehandle;
+    return 0;
+  }
+  sqe_cacheclose();
+  int h = ddb_blkopen(sqe_g.file.c_str(), write);
+  if (h < 0) {
+    sqe_g.item = sqe_g.file;
+    return -1;
+  }
+  sqe_g.handle = h;
+  sqe_g.opened = true;
+  return 0;
+}
+
+// ---- Parser actions ------------------------------------------------------------------------
+
+static int catalogfind(int h, const std::string &name) {
+  if (ddb_dirclass(h, DDB_CLASS_SQLCATALOG) < 0) return -1;
+  if (ddb_dirfind(h, name.c_str()) >= 0) return 1;
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+}
+
+int sqe_act_createtable(SqlStmt *st, const std::string &name) {
+  st->crname = sqe_name(name);
+  int r = catalogfind(sqe_g.handle, st->crname);
+  if (r < 0) return -1;
+  if (r == 0) return 0;
+  sqe_g.item = st->crname;
+  return ddb_seterror(SQL_ERR_TABEXISTS);
+}
+
+void sqe_act_createcol(SqlStmt *st, const std::string &name, int type) {
+  SqlColumn c;
+  c.name = sqe_name(name);
+  c.type = type;
+  st->crcols.push_back(c);
+}
+
+static int opentable(SqlStmt *st, const std::string &name) {
+  st->tables.emplace_back();
+  return sqe_opentable(sqe_g.handle, sqe_name(name), &st->tables.back());
+}
+
+int sqe_act_table(SqlStmt *st, const std::string &name) {
+  if (opentable(st, name) < 0) return -1;
+  if (st->kind == SQL_KINSERT || st->kind == SQL_KQUICK) {
+    st->insslot = 0;
+    st->inscol = 0;
+    st->insrow.assign(st->tables[0].cols.size(), SqlValue());
+  }
+  return 0;
+}
+
+int sqe_act_from(SqlStmt *st, const std::string &name) {
+  if (opentable(st, name) < 0) return -1;
+  st->lastfrom = static_cast<int>(st->tables.size()) - 1;
+  return 0;
+}
+
+// sqe_act_value: the next insert value goes into the next column. Accepted: its own type, NULL,
+// or a number for an integer column (its integer reading is stored).
+int sqe_act_value(SqlStmt *st, const SqlValue &v) {
+  const SqlTable &t = st->tables[st->insslot];
+  if (static_cast<size_t>(st->inscol) >= t.cols.size()) {
+    sqe_g.item = t.name;
+    return ddb_seterror(SQL_ERR_VALUES);
+  }
+  const SqlColumn &c = t.cols[st->inscol];
+  SqlValue cell = v;
+  if (!v.notnull) {
+    cell = SqlValue();
+  } else if (v.type == SQL_FLOAT && c.type == SQL_INTEGER) {
+    cell.rval = cell.ival;
+  } else if (v.type != c.type) {
+    sqe_g.item = t.name + "." + c.name;
+    return ddb_seterror(SQL_ERR_TYPE);
+  }
+  cell.type = c.type;
+  st->insrow[st->inscol++] = cell;
+  return 0;
+}
+
+void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &name) {
+  SqlColRef r;
+  if (qual) r.qual = sqe_name(*qual);
+  r.name = sqe_name(name);
+  st->sel.push_back(r);
+}
+
+int sqe_act_selresolve(SqlStmt *st) {
+  for (SqlColRef &r : st->sel) {
+    int found = 0;
+    bool tablefound = r.qual.empty();
+    for (int s = 0; s <= st->lastfrom; ++s) {
+      const SqlTable &t = st->tables[s];
+      if (!r.qual.empty() && t.name != r.qual) continue;
+      tablefound = true;
+      for (size_t c = 0; c < t.cols.size(); ++c)
+        if (t.cols[c].name == r.name) {
+          ++found;
+          r.slot = s;
+          r.col = static_cast<int>(c);
+        }
+    }
+    if (!tablefound) {
+      sqe_g.item = r.qual;
+      return ddb_seterror(SQL_ERR_QUALIFIER);
+    }
+    if (found != 1) {
+      sqe_g.item = r.name;
+      return ddb_seterror(found ? SQL_ERR_SELAMBIG : SQL_ERR_SELCOL);
+    }
+  }
+  return 0;
+}
+
+int sqe_act_wherestart(SqlStmt *st) {
+  if (st->kind == SQL_KDELETE && st->lastfrom > 0) return ddb_seterror(SQL_ERR_DELMULTI);
+  return 0;
+}
+
+// ---- Row sets ------------------------------------------------------------------------------
+
+// rowaddrs: the data addresses of every row of table t in row-number order.
+static int rowaddrs(int h, const SqlTable &t, std::vector<int> *out) {
+  out->clear();
+  if (ddb_dirclass(h, t.cls) < 0) return -1;
+  int addr = ddb_dirnext(h, nullptr);
+  while (addr >= 0) {
+    out->push_back(addr);
+    std::string name = ddb_dirfoundname();
+    if (ddb_dirclass(h, t.cls) < 0) return -1;
+    addr = ddb_dirnext(h, name.c_str());
+  }
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+}
+
+// Chooses the row combinations of a select or delete: the from-list's tables vary in list
+// order, each in row-number order, the last fastest. With a where-clause the last table's rows
+// come from its index lookup where it answers (then in data-address order), and every
+// combination is evaluated.
+struct Chooser {
+  SqlStmt *st;
+  int h;
+  std::vector<std::vector<int>> all;  // every row of each table (loaded when needed)
+  std::vector<std::vector<int>> out;  // chosen combinations
+
+  int rows(int slot, std::vector<int> **list) {
+    if (all[slot].empty() && rowaddrs(h, st->tables[slot], &all[slot]) < 0) return -1;
+    *list = &all[slot];
+    return 0;
+  }
+  int take(int last) {
+    std::vector<int> combo;
+    for (int s = 0; s <= last; ++s) combo.push_back(st->tables[s].rowaddr);
+    out.push_back(combo);
+    return 0;
+  }
+  // lastrows: the rows of the last table for the current rows of the others.
+  int lastrows(int last) {
+    std::vector<int> cand, *list = &cand;
+    int r = SQL_CNONE;
+    if (st->where) r = sqe_candidates(st, h, st->where, last, &cand);
+    if (r < 0) return -1;
+    if (r == SQL_CFALSE) return 0;
+    if (r != SQL_CLIST && rows(last, &list) < 0) return -1;
+    for (int addr : *list) {
+      if (sqe_readrow(h, &st->tables[last], addr) < 0) return -1;
+      int ok = st->where ? sqe_eval(st, st->where) : 1;
+      if (ok < 0) return -1;
+      if (ok) take(last);
+    }
+    return 0;
+  }
+  int walk(int slot, int last) {
+    if (slot == last) return lastrows(last);
+    std::vector<int> *list;
+    if (rows(slot, &list) < 0) return -1;
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (sqe_readrow(h, &st->tables[slot], (*list)[i]) < 0 || walk(slot + 1, last) < 0) return -1;
+    }
+    return 0;
+  }
+  int run() {
+    all.assign(st->lastfrom + 1, {});
+    // An empty table empties the result before anything is evaluated.
+    for (int s = 0; s <= st->lastfrom; ++s) {
+      std::vector<int> *list;
+      if (rows(s, &list) < 0) return -1;
+      if (list->empty()) return 0;
+    }
+    return walk(0, st->lastfrom);
+  }
+};
+
+// ---- Statements ----------------------------------------------------------------------------
+
+static int runcreate(SqlStmt *st, int h) {
+  SqlTable t;
+  t.name = st->crname;
+  t.cols = st->crcols;
+  std::vector<int> ids;
+  int r = 0;
+  for (size_t i = 0; i <= t.cols.size() && r >= 0; ++i) {
+    r = sqe_allocid(h);
+    if (r >= 0) ids.push_back(r);
+  }
+  if (r >= 0) {
+    t.cls = ids[0];
+    for (size_t i = 0; i < t.cols.size(); ++i) t.cols[i].cls = ids[i + 1];
+    if (ddb_dirclass(h, DDB_CLASS_SQLCATALOG) >= 0) {
+      int addr = sqe_writestream(h, sqe_catalogbytes(t));
+      if (addr >= 0 && ddb_dirclass(h, DDB_CLASS_SQLCATALOG) >= 0 &&
+          ddb_dirinsert(h, t.name.c_str(), addr) >= 0)
+        return 0;
+    }
+  }
+  // Failure: give the ids back (in reverse order, which restores the pool exactly).
+  int code = ddb_error.code;
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) sqe_freeid(h, *it);
+  ddb_error.code = code;
+  return -1;
+}
+
+// rundrop: the catalogue entry goes first, so the table vanishes at once; its rows and index
+// entries follow, and an id goes back to the pool only once its class is empty.
+static int rundrop(SqlStmt *st, int h) {
+  const SqlTable &t = st->tables[0];
+  if (sqe_dropentry(h, DDB_CLASS_SQLCATALOG, t.name) < 0) return -1;
+  for (const SqlColumn &c : t.cols)
+    if (sqe_clearclass(h, c.cls) < 0 || sqe_freeid(h, c.cls) < 0) return -1;
+  if (sqe_clearclass(h, t.cls) < 0 || sqe_freeid(h, t.cls) < 0) return -1;
+  return 0;
+}
+
+// runindex: every column's entries are rewritten from the rows; entries of values no row holds
+// any more are removed afterwards. Each entry is replaced in one step, so an interrupted run
+// leaves every entry listing rows that hold its value.
+static int runindex(SqlStmt *st, int h) {
+  SqlTable &t = st->tables[0];
+  std::vector<std::map<std::string, std::vector<int>>> keys(t.cols.size());
+  std::vector<int> addrs;
+  if (rowaddrs(h, t, &addrs) < 0) return -1;
+  for (int addr : addrs) {
+    if (sqe_readrow(h, &t, addr) < 0) return -1;
+    for (size_t c = 0; c < t.cols.size(); ++c)
+      keys[c][sqe_cellkey(t.cols[c].type, t.cells[c])].push_back(addr);
+  }
+  for (size_t c = 0; c < t.cols.size(); ++c) {
+    int cls = t.cols[c].cls;
+    for (auto &[key, list] : keys[c]) {
+      std::sort(list.begin(), list.end());
+      if (sqe_putentry(h, cls, key, sqe_entrybytes(list)) < 0) return -1;
+    }
+    std::vector<std::string> stale;
+    if (ddb_dirclass(h, cls) < 0) return -1;
+    int addr = ddb_dirnext(h, nullptr);
+    while (addr >= 0) {
+      std::string key = ddb_dirfoundname();
+      if (!keys[c].count(key)) stale.push_back(key);
+      if (ddb_dirclass(h, cls) < 0) return -1;
+      addr = ddb_dirnext(h, key.c_str());
+    }
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    for (const std::string &key : stale)
+      if (sqe_dropentry(h, cls, key) < 0) return -1;
+  }
+  return 0;
+}
+
+static int runcache(SqlStmt *st) {
+  if (st->kind == SQL_KCACHEOFF) return sqe_cacheclose();
+  if (!sqe_g.opened) return 0;  // the cached handle served already
+  sqe_g.cached = true;
+  sqe_g.cachefile = sqe_g.file;
+  sqe_g.cachepath = ddb_blkfilename(sqe_g.handle);
+  sqe_g.cachehandle = sqe_g.handle;
+  sqe_g.cachemode = st->kind == SQL_KCACHEWRITE;
+  sqe_g.opened = false;
+  return 0;
+}
+
+// IndexEdit: index references to add or remove, grouped by entry, applied entry by entry.
+struct IndexEdit {
+  int h;
+  std::map<std::pair<int, std::string>, std::vector<int>> edits;  // (class, key) -> addresses
+
+  void note(int cls, const std::string &key, int addr) { edits[{cls, key}].push_back(addr); }
+  // lists: the new list of each entry, read and checked before anything is written.
+  int lists(bool remove, std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> *out) {
+    for (auto &[entry, addrs] : edits) {
+      std::vector<int> list;
+      int r = sqe_readentry(h, entry.first, entry.second, &list);
+      if (r < 0) return -1;
+      if (remove) {
+        for (int a : addrs) {
+          auto at = std::lower_bound(list.begin(), list.end(), a);
+          if (r == 0 || at == list.end() || *at != a) {
+            sqe_g.item = entry.second;
+            return ddb_seterror(DDB_ERR_NOTFOUND, entry.second.c_str(), ddb_blkfilename(h));
+          }
+          list.erase(at);
+        }
+      } else {
+        for (int a : addrs) list.insert(std::lower_bound(list.begin(), list.end(), a), a);
+      }
+      out->push_back({entry, list});
+    }
+    return 0;
+  }
+};
+
+static int writelists(int h, const std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> &l,
+                      size_t *done) {
+  for (*done = 0; *done < l.size(); ++*done)
+    if (sqe_writeentry(h, l[*done].first.first, l[*done].first.second, l[*done].second) < 0)
+      return -1;
+  return 0;
+}
+
+// runinsert: the row's stream, then its directory entry, then (insert only) its index
+// references; a failure on the way takes back what was written.
+static int runinsert(SqlStmt *st, int h) {
+  SqlTable &t = st->tables[0];
+  if (t.nextrow <= 0) return ddb_seterror(DDB_ERR_LIMIT);
+  std::string name = sqe_rowname(t.nextrow);
+  if (ddb_dirclass(h, t.cls) < 0) return -1;
+  if (ddb_dirfind(h, name.c_str()) >= 0)
+    return ddb_seterror(DDB_ERR_EXISTS, name.c_str(), ddb_blkfilename(h));
+  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+  std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> before, after;
+  IndexEdit ed{h, {}};
+  int addr = sqe_writestream(h, sqe_rowbytes(t, t.nextrow, st->insrow));
+  if (addr < 0) return -1;
+  if (st->kind == SQL_KINSERT) {
+    for (size_t c = 0; c < t.cols.size(); ++c)
+      ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, st->insrow[c]), addr);
+    if (ed.lists(false, &after) < 0) return -1;
+    for (auto &[entry, list] : after) {
+      std::vector<int> old = list;
+      old.erase(std::find(old.begin(), old.end(), addr));
+      before.push_back({entry, old});
+    }
+  }
+  if (ddb_dirclass(h, t.cls) < 0 || ddb_dirinsert(h, name.c_str(), addr) < 0) {
+    int code = ddb_error.code;
+    ddb_datafree(h, addr);
+    ddb_error.code = code;
+    return -1;
+  }
+  size_t done;
+  if (writelists(h, after, &done) < 0) {
+    int code = ddb_error.code;
+    before.resize(done);
+    writelists(h, before, &done);
+    if (ddb_dirclass(h, t.cls) >= 0 && ddb_dirremove(h, name.c_str()) >= 0) ddb_datafree(h, addr);
+    ddb_error.code = code;
+    return -1;
+  }
+  ++t.nextrow;
+  return 0;
+}
+
+// rundelete: the chosen rows of each table; all index entries are read and checked first (a
+// missing reference refuses the statement before anything changed), then the entries are
+// rewritten, then the rows go.
+static int rundelete(SqlStmt *st, int h) {
+  std::vector<std::vector<int>> rows(st->lastfrom + 1);
+  if (st->where) {
+    if (sqe_prepare(st, st->where) < 0) return -1;
+    Chooser ch{st, h, {}, {}};
+    if (ch.run() < 0) return -1;
+    if (ch.out.empty()) return ddb_seterror(SQL_ERR_NODELETE);
+    for (auto &combo : ch.out) rows[0].push_back(combo[0]);
+  } else {
+    for (int s = 0; s <= st->lastfrom; ++s)
+      if (rowaddrs(h, st->tables[s], &rows[s]) < 0) return -1;
+  }
+  IndexEdit ed{h, {}};
+  std::vector<std::vector<std::string>> names(rows.size());
+  for (size_t s = 0; s < rows.size(); ++s) {
+    SqlTable &t = st->tables[s];
+    for (int addr : rows[s]) {
+      if (sqe_readrow(h, &t, addr) < 0) return -1;
+      names[s].push_back(sqe_rowname(t.rownum));
+      for (size_t c = 0; c < t.cols.size(); ++c)
+        ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
+    }
+  }
+  std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> after;
+  size_t done;
+  if (ed.lists(true, &after) < 0 || writelists(h, after, &done) < 0) return -1;
+  for (size_t s = 0; s < rows.size(); ++s)
+    for (size_t i = 0; i < rows[s].size(); ++i)
+      if (sqe_dropentry(h, st->tables[s].cls, names[s][i]) < 0) return -1;
+  return 0;
+}
+
+static int callfn(const char *text, int ival, double rval, int notnull, int type,
+                  const std::string &table, const std::string &column, int number) {
+  if (!sqe_g.fn) return 0;
+  if (sqe_g.fn(text, ival, rval, notnull, type, table.c_str(), column.c_str(), number))
+    return ddb_seterror(SQL_ERR_STOP);
+  return 0;
+}
+
+static int putvalue(const SqlTable &t, int col, int number) {
+  const SqlColumn &c = t.cols[col];
+  const SqlValue &v = t.cells[col];
+  bool text = c.type == SQL_STRING || c.type == SQL_DATE;
+  int ival = c.type == SQL_FLOAT ? (v.notnull ? v.ival : 0) : v.ival;
+  double rval = c.type == SQL_FLOAT ? v.rval : text ? 0 : v.ival;
+  return callfn(text ? v.text.c_str() : nullptr, text ? 0 : ival, rval, v.notnull, c.type, t.name,
+                c.name, number);
+}
+
+static int runselect(SqlStmt *st, int h) {
+  if (st->where && sqe_prepare(st, st->where) < 0) return -1;
+  Chooser ch{st, h, {}, {}};
+  if (ch.run() < 0) return -1;
+  for (auto &combo : ch.out) {
+    for (size_t s = 0; s < combo.size(); ++s)
+      if (sqe_readrow(h, &st->tables[s], combo[s]) < 0) return -1;
+    int number = 0;
+    if (st->sel.empty()) {
+      for (const SqlTable &t : st->tables)
+        for (size_t c = 0; c < t.cols.size(); ++c)
+          if (putvalue(t, static_cast<int>(c), ++number) < 0) return -1;
+    } else {
+      for (const SqlColRef &r : st->sel)
+        if (putvalue(st->tables[r.slot], r.col, ++number) < 0) return -1;
+    }
+  }
+  return 0;
+}
+
+static int runhelp(SqlStmt *st, int h) {
+  if (st->kind == SQL_KHELP) {
+    const SqlTable &t = st->tables[0];
+    for (size_t c = 0; c < t.cols.size(); ++c)
+      if (callfn(t.cols[c].name.c_str(), t.cols[c].cls, 0, 1, t.cols[c].type, t.name,
+                 t.cols[c].name, static_cast<int>(c) + 1) < 0)
+        return -1;
+    return 0;
+  }
+  std::vector<std::string> names;
+  if (ddb_dirclass(h, DDB_CLASS_SQLCATALOG) < 0) return -1;
+  int addr = ddb_dirnext(h, nullptr);
+  while (addr >= 0) {
+    names.push_back(ddb_dirfoundname());
+    if (ddb_dirclass(h, DDB_CLASS_SQLCATALOG) < 0) return -1;
+    addr = ddb_dirnext(h, names.back().c_str());
+  }
+  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+  for (const std::string &n : names)
+    if (callfn(n.c_str(), 0, 0, 1, SQL_STRING, n, "", 0) < 0) return -1;
+  return 0;
+}
+
+int sqe_run(SqlStmt *st) {
+  int h = sqe_g.handle;
+  switch (st->kind) {
+    case SQL_KCREATE: return runcreate(st, h);
+    case SQL_KDROP: return rundrop(st, h);
+    case SQL_KINDEX: return runindex(st, h);
+    case SQL_KCACHEWRITE:
+    case SQL_KCACHEREAD:
+    case SQL_KCACHEOFF: return runcache(st);
+    case SQL_KINSERT:
+    case SQL_KQUICK: return runinsert(st, h);
+    case SQL_KDELETE: return rundelete(st, h);
+    case SQL_KSELECT: return runselect(st, h);
+    default: return runhelp(st, h);
+  }
+}
+
+// ---- Entry points --------------------------------------------------------------------------
+
+// finish: closes the statement's own handle and sets the error state from the parser status and
+// ddb_error. Returns 0 or -1.
+static int finish(const SqlStmt &st, bool ok) {
+  int code = ddb_error.code;
+  if (sqe_g.opened) {
+    sqe_g.opened = false;
+    if (ddb_blkclose(sqe_g.handle) < 0 && ok) {
+      ok = false;
+      code = ddb_error.code;
+    }
+    ddb_error.code = code;
+  }
+  sqe_g.handle = -1;
+  if (ok) return 0;
+  switch (st.pstatus) {
+    case SQL_PSSTACK: seterr(2, ""); break;
+    case SQL_PSLONG: seterr(5, ""); break;
+    case SQL_PSNEST: seterr(7, ""); break;
+    case SQL_PSSYNTAX: seterr(6, sqe_g.item); break;
+    default: seterr(errcode(code), sqe_g.item); break;
+  }
+  return -1;
+}
+
+int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
+  begin(file);
+  sqe_g.fn = fn;
+  SqlStmt st;
+  st.src = text ? text : "";
+  st.len = std::strlen(st.src);
+  bool ok;
+  try {
+    ok = sqe_parse(&st) == 0;
+  } catch (const std::bad_alloc &) {
+    ddb_error.code = DDB_ERR_NOMEM;
+    st.pstatus = SQL_PSACTION;
+    ok = false;
+  }
+  int r = finish(st, ok);
+  sqe_g.fn = nullptr;
+  return r;
+}
+
+// openfailed: the error state of a failed sqe_open (item: the file name).
+static int openfailed(int h) {
+  int code = ddb_error.code;
+  if (h >= 0) ddb_blkclose(h);
+  seterr(errcode(code), sqe_g.file);
+  return -1;
+}
+
+int sqe_open(const char *file, int mode) {
+  begin(file);
+  if (mode != 0 && mode != 1) {
+    ddb_seterror(DDB_ERR_ARG);
+    return openfailed(-1);
+  }
+  sqe_cacheclose();
+  const char *name = sqe_g.file.c_str();
+  int h = ddb_blkopen(name, 0);
+  if (h < 0) {
+    if (ddb_error.code != DDB_ERR_NOFILE || mode != 1) return openfailed(-1);
+    h = ddb_blkcreate(name);
+    if (h < 0 || sqe_initdb(h) < 0) return openfailed(h);
+    return ddb_blkclose(h) < 0 ? openfailed(-1) : 0;
+  }
+  if (ddb_dirclass(h, DDB_CLASS_SQLINFO) < 0) return openfailed(h);
+  if (ddb_dirfind(h, "info") >= 0) return ddb_blkclose(h) < 0 ? openfailed(-1) : 1;
+  if (ddb_error.code != DDB_ERR_NOTFOUND) return openfailed(h);
+  if (ddb_blkclose(h) < 0) return openfailed(-1);
+  h = ddb_blkopen(name, 1);
+  if (h < 0 || sqe_initdb(h) < 0) return openfailed(h);
+  return ddb_blkclose(h) < 0 ? openfailed(-1) : 0;
+}

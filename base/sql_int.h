@@ -1,0 +1,341 @@
+// SQL engine, private: storage model, statement state, where-trees.
+//
+// Storage model. A database lives in the directory of a design database file; every record is a
+// directory entry (class, name) whose data address points to a raw data stream (no element
+// header):
+//
+//   class             entry name               stream
+//   4096 (catalogue)  table name               SqlCatalogEntry: the table's columns
+//   4097 (info)       "info"                   SqlIdList: allocation state of the ids
+//   table id          row number "%010ld"      SqlRow: one row
+//   column id         value key (below)        SqlIndexEntry: rows holding that value
+//
+// Ids 4352..8190 come from one pool per database, shared by tables and columns (all below 8192,
+// so they never meet the comment classes of the element layer).
+//
+// Stream tokens (big-endian):
+//   integer   0sxxxxxx | 10sxxxxx +1 | 110sxxxx +3 | 0xE0 +4 (shortest form by magnitude:
+//             below 64, up to 8191, up to 2^28-1, else the 4-byte form; sign-extended)
+//   0xE3 +8   real: IEEE 754 double
+//   0xE4 ... 0 text
+//   0xF0 / 0xF3 / 0xF4   NULL integer (also boolean) / real / text (also date)
+//
+// Records (fields in stream order):
+//   SqlIdList        int n >= 1; n ascending ints: freed ids, the last one the lowest id never
+//                    handed out. A fresh database holds {4352}.
+//   SqlCatalogEntry  int version 1 (2 or more: DDB_ERR_VERSION); int table id; per column int
+//                    type (2..6), int column id, text name; int 1 ends the list.
+//   SqlRow           int row number; one token per column (integer and boolean: integer; float:
+//                    real; string and date: text; or the NULL form of that token).
+//   SqlIndexEntry    int n >= 1; n ascending ints: data addresses of the rows with that value.
+//
+// Value keys (index entry names, at most 40 bytes), sorting bytewise in value order:
+//   integer  "%010d"; a negative value from -999999999 up keeps its "-" and every following
+//            digit d becomes 9 - d ("-5" -> "-999999994"); below -999999999 the key is "-/"
+//            and the ten complemented digits of the magnitude ("-/8999999999" for -1000000000),
+//            sorting before every other negative key
+//   float    "%s%04d%07u%010u": "-" for a negative value, biased exponent, high 20 and low 32
+//            fraction bits; the digits of a negative value complemented as above; -0 is 0
+//   string, date  "I" and the first 39 bytes of the text
+//   boolean  "T" / "F"            NULL (any type)  "N"
+// Every row has exactly one reference in each column's index, under its value's key, as long as
+// it was written by insert (quickinsert leaves the indexes alone until "index table").
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sql.h"
+
+enum {
+  SQL_IDFIRST = 4352,     // first id of a fresh database
+  SQL_IDEND = 8191,       // ids stay below this
+  SQL_CATVERSION = 1,     // catalogue format version written
+  SQL_KEYTEXT = 39,       // bytes of a text in its index key
+  SQL_STACKMAX = 11,      // pending conditions / pending operands of a where-clause
+  SQL_TREEMAX = 400,      // depth of a where-tree
+  SQL_PARSEMAX = 2000,    // parser states
+  SQL_STREAMMAX = 1 << 26 // bytes of one stream the engine reads (larger: damaged)
+};
+
+// Token bytes of the streams that the element token layer does not use.
+enum {
+  SQL_TOK_REAL = 0xE3,
+  SQL_TOK_TEXT = 0xE4,
+  SQL_TOK_NULLINT = 0xF0,
+  SQL_TOK_NULLREAL = 0xF3,
+  SQL_TOK_NULLTEXT = 0xF4,
+};
+
+// A value. Numbers carry both readings; a NULL value of a row has ival 0, rval 0, text "".
+struct SqlValue {
+  int type = SQL_NULLTYPE;  // SQL_INTEGER..SQL_BOOLEAN or SQL_NULLTYPE, | SQL_COLREF
+  int32_t ival = 0;
+  double rval = 0;
+  std::string text;
+  bool notnull = false;
+  int basetype() const { return type & 0x0F; }
+};
+
+struct SqlColumn {
+  int cls = 0;   // index class (column id)
+  int type = 0;  // SQL_INTEGER..SQL_BOOLEAN
+  std::string name;
+};
+
+// A table named in the current statement, with its current row.
+struct SqlTable {
+  std::string name;
+  int cls = 0;                    // row class (table id)
+  std::vector<SqlColumn> cols;
+  int rowaddr = -1;               // data address of the current row
+  int32_t rownum = 0;             // number of the current row
+  std::vector<SqlValue> cells;    // current row
+  int32_t nextrow = 1;            // number the next insert uses
+};
+
+// Where-tree. Expressions: op 0 value (literal, folded constant or column reference), 1 "+",
+// 2 "-", 3 "*", 4 "/", 5 "%", 6 UPPER, 7 LOWER.
+enum { SQL_XVAL = 0, SQL_XADD, SQL_XSUB, SQL_XMUL, SQL_XDIV, SQL_XMOD, SQL_XUPPER, SQL_XLOWER };
+struct SqlExpr {
+  int op = SQL_XVAL;
+  SqlExpr *left = nullptr, *right = nullptr;
+  SqlValue val;              // literal / folded constant
+  bool isref = false;        // column reference (resolved into slot, col)
+  std::string qual, colname;
+  int slot = -1, col = -1;
+  int depth = 1;
+};
+
+// Conditions: kind 1 comparison, 2 AND, 3 OR, 4 NOT. Comparison operators as held: "<" and
+// "<=" are ">" and ">=" with the operands exchanged.
+enum { SQL_CCMP = 1, SQL_CAND, SQL_COR, SQL_CNOT };
+enum {
+  SQL_OPEQ = 1,
+  SQL_OPGT = 2,
+  SQL_OPLIKE = 4,
+  SQL_OPNEXT = 5,
+  SQL_OPPREV = 6,
+  SQL_OPGE = 252,
+  SQL_OPNE = 254
+};
+struct SqlCond {
+  int kind = SQL_CCMP;
+  SqlCond *left = nullptr, *right = nullptr;
+  int op = 0;
+  SqlExpr *a = nullptr, *b = nullptr;
+  // Index answer of a neighbour comparison (NEXTTO, PREVTO) for the table last looked up: the
+  // rows it chose (ascending data addresses); such a comparison holds for exactly those rows.
+  std::vector<int> cand;
+  int candslot = -1;
+  int depth = 1;
+};
+
+// Select list entry.
+struct SqlColRef {
+  std::string qual, name;
+  int slot = -1, col = -1;
+};
+
+enum {
+  SQL_KNONE,
+  SQL_KCREATE,
+  SQL_KDROP,
+  SQL_KINDEX,
+  SQL_KCACHEWRITE,
+  SQL_KCACHEREAD,
+  SQL_KCACHEOFF,
+  SQL_KINSERT,
+  SQL_KQUICK,
+  SQL_KDELETE,
+  SQL_KSELECT,
+  SQL_KHELPALL,
+  SQL_KHELP
+};
+
+// Parser status of a statement.
+enum {
+  SQL_PSOK = 0,
+  SQL_PSSTACK = 2,    // more than 2000 parser states
+  SQL_PSNEST = 7,     // more than 11 pending conditions or operands, or too deep a where-tree
+  SQL_PSLONG = 129,   // token over 200 bytes
+  SQL_PSSYNTAX = 130, // syntax error
+  SQL_PSACTION = 1    // a semantic action failed (code in ddb_error)
+};
+
+// Everything of one statement; freed when the statement ends.
+struct SqlStmt {
+  // scanner
+  const char *src = nullptr;
+  size_t pos = 0, len = 0;
+  std::string tok;              // text of the token last read
+  int inwhere = 0;              // inside a where-clause: parentheses are counted
+  int parens = 0;               // open parentheses of the where-clause
+  int orpend = 0;               // ORs whose right side is open
+  int oppend = 0;               // arithmetic operators whose right operand is open
+  bool ended = false;           // end marker handed out
+  // statement
+  int kind = SQL_KNONE;
+  int pstatus = SQL_PSOK;
+  std::vector<SqlTable> tables; // table slots
+  int lastfrom = -1;            // last slot of the from-list
+  std::vector<SqlColRef> sel;
+  SqlCond *where = nullptr;
+  std::string crname;           // create: table name and columns
+  std::vector<SqlColumn> crcols;
+  int insslot = -1, inscol = 0; // insert: slot and next column
+  std::vector<SqlValue> insrow;
+  // arenas of the parser's values
+  std::vector<std::unique_ptr<SqlExpr>> exprs;
+  std::vector<std::unique_ptr<SqlCond>> conds;
+  std::vector<std::unique_ptr<std::string>> texts;
+};
+
+// Process-wide state of the engine (one statement at a time).
+struct SqlState {
+  SqlErrState err{0, ""};
+  std::string item;        // item text of the current statement's failure
+  std::string file;        // database file of the current statement
+  int handle = -1;         // its handle
+  bool opened = false;     // the statement opened it (else it is the cached one)
+  bool cached = false;     // cache
+  std::string cachefile;   // as the statements name it
+  std::string cachepath;   // as the file layer expanded it (to notice a handle closed elsewhere)
+  int cachehandle = -1;
+  int cachemode = 0;       // 0 read, 1 write
+  SqlResultFn fn = nullptr;
+  SqlStmt *stmt = nullptr;
+};
+extern SqlState sqe_g;
+
+// ---- sql_store.cpp: stream tokens, ids, catalogue, rows, index entries --------------------
+
+// Encoders append one token to a byte buffer.
+void sqe_putint(std::string &out, int32_t v);
+void sqe_putcell(std::string &out, int coltype, const SqlValue &v);
+
+// Decoder over a stream read into memory. Every get returns 0, or -1 with DDB_ERR_FORMAT (or
+// SQL_ERR_TEXTLEN) recorded for the statement's file.
+struct SqlReader {
+  const std::string &buf;
+  size_t pos = 0;
+  explicit SqlReader(const std::string &b) : buf(b) {}
+  int getint(int32_t *v);
+  int getcell(int coltype, SqlValue *v);
+};
+
+// sqe_format: records DDB_ERR_FORMAT (or another code) with the statement's file name; -1.
+int sqe_format(int code = 8);
+// sqe_writestream: writes bytes as a new data stream; its address, or -1.
+int sqe_writestream(int h, const std::string &bytes);
+// sqe_readstream: reads the whole stream at addr into out; 0 or -1.
+int sqe_readstream(int h, int addr, std::string *out);
+// sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr; 0 or -1.
+int sqe_readlist(int h, int addr, std::vector<int32_t> *list);
+// sqe_putentry: points entry (cls, name) at a new stream of bytes (inserting it when absent)
+// and frees the stream it pointed to. 0 or -1; on failure the entry is unchanged.
+int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes);
+// sqe_dropentry: removes (cls, name) and frees its stream. 0 or -1.
+int sqe_dropentry(int h, int cls, const std::string &name);
+// sqe_clearclass: removes every entry of cls and frees the streams. 0 or -1.
+int sqe_clearclass(int h, int cls);
+
+int sqe_initdb(int h);
+int sqe_allocid(int h);
+int sqe_freeid(int h, int id);
+
+// sqe_opentable: reads the catalogue entry of name into t and finds its next row number.
+// SQL_ERR_NOTABLE (item: the name) when absent.
+int sqe_opentable(int h, const std::string &name, SqlTable *t);
+std::string sqe_catalogbytes(const SqlTable &t);
+// sqe_readrow: reads the row at addr into t's current row. 0 or -1.
+int sqe_readrow(int h, SqlTable *t, int addr);
+std::string sqe_rowbytes(const SqlTable &t, int32_t rownum, const std::vector<SqlValue> &cells);
+std::string sqe_rowname(int32_t rownum);
+
+// Index keys.
+std::string sqe_intkey(int32_t v);
+std::string sqe_floatkey(double v);
+std::string sqe_textkey(const std::string &text);
+// sqe_cellkey: the key of a cell of a column of coltype ("N" for NULL).
+std::string sqe_cellkey(int coltype, const SqlValue &v);
+
+// Index entry lists.
+// sqe_readentry: *list = the addresses of entry (cls, key); 1 when present, 0 when absent
+// (list empty), -1 on failure.
+int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list);
+std::string sqe_entrybytes(const std::vector<int> &list);
+// sqe_writeentry: writes list as entry (cls, key); an empty list removes the entry.
+int sqe_writeentry(int h, int cls, const std::string &key, const std::vector<int> &list);
+
+// ---- sql_scan.cpp ---------------------------------------------------------------------------
+
+// Token kinds of the scanner.
+enum {
+  SQL_TEND = 0,     // end of the text
+  SQL_TBAD = 1,     // a character that is no token
+  SQL_TIDENT = 2,
+  SQL_TNUMBER = 3,
+  SQL_TSQUOTE = 4,  // text in single quotes
+  SQL_TDQUOTE = 5,  // text in double quotes
+  SQL_TKEYWORD = 8, // 8..41: the keywords in the order of sqe_keywords
+  SQL_TTWOCHAR = 42,// 42..44: "<>", ">=", "<="
+  SQL_TONECHAR = 45,// 45..57: ( ) ; , = > < + - * / % .
+  SQL_TLONG = 58    // a token over 200 bytes (the parser stops with status 129)
+};
+extern const char *const sqe_keywords[34];
+extern const char sqe_onechar[14];
+
+// sqe_scan: the next token of st's text: its kind (a parser token number) with its text in
+// st->tok.
+int sqe_scan(SqlStmt *st);
+
+// ---- sql_grammar.y --------------------------------------------------------------------------
+
+// sqe_parse: parses st's text, running the statement's actions. 0 accepted; otherwise
+// st->pstatus tells why it stopped.
+int sqe_parse(SqlStmt *st);
+
+// ---- sql_exec.cpp: actions called by the parser --------------------------------------------
+
+int sqe_act_open(SqlStmt *st, int write);
+int sqe_act_createtable(SqlStmt *st, const std::string &name);
+void sqe_act_createcol(SqlStmt *st, const std::string &name, int type);
+int sqe_act_table(SqlStmt *st, const std::string &name);   // drop, index, insert, help T
+int sqe_act_from(SqlStmt *st, const std::string &name);    // one table of a from-list
+int sqe_act_value(SqlStmt *st, const SqlValue &v);         // one insert value
+void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &name);
+int sqe_act_selresolve(SqlStmt *st);
+int sqe_act_wherestart(SqlStmt *st);
+int sqe_run(SqlStmt *st);
+
+// Name of an identifier: its first 40 bytes.
+std::string sqe_name(const std::string &ident);
+
+// ---- sql_where.cpp ---------------------------------------------------------------------------
+
+SqlExpr *sqe_mkvalue(SqlStmt *st, const SqlValue &v);
+SqlExpr *sqe_mkref(SqlStmt *st, const std::string *qual, const std::string &name);
+SqlExpr *sqe_mkarith(SqlStmt *st, int op, SqlExpr *a, SqlExpr *b);
+SqlCond *sqe_mkcmp(SqlStmt *st, int op, bool swap, SqlExpr *a, SqlExpr *b);
+SqlCond *sqe_mkbool(SqlStmt *st, int kind, SqlCond *a, SqlCond *b);
+// sqe_number: the value of a number token (type float with both readings).
+SqlValue sqe_number(const std::string &text);
+SqlValue sqe_date(const std::string &d, const std::string &m, const std::string &y);
+SqlValue sqe_text(const std::string &text);
+SqlValue sqe_bool(int truth);
+
+// sqe_prepare: resolves the where-tree's column references against the from-list, checks the
+// typing rules and folds constants. 0 or -1 (SQL_ERR_WHERECOL / WHEREAMBIG / QUALIFIER / COND).
+int sqe_prepare(SqlStmt *st, SqlCond *c);
+// sqe_eval: evaluates c on the current rows: 1 true, 0 false, -1 failure (division by zero).
+int sqe_eval(SqlStmt *st, SqlCond *c);
+// sqe_candidates: index lookup of c for table slot: 0 a candidate list in *list (ascending
+// addresses), 1 constant true, 2 constant false, 3 nothing (evaluate every row), -1 failure.
+enum { SQL_CLIST = 0, SQL_CTRUE = 1, SQL_CFALSE = 2, SQL_CNONE = 3 };
+int sqe_candidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list);
+// sqe_like: pattern match, "%" any run, "?" one byte, case counting.
+bool sqe_like(const char *s, const char *p);

@@ -1,0 +1,148 @@
+// SQL engine: scanner and the literal quoting helper.
+//
+// Tokens, after skipped white space, control characters and /* comments */ (an unterminated
+// comment runs to the end of the text):
+//   identifier  a letter or "_", then letters, digits and "_"; spelled exactly like a keyword
+//               it is that keyword
+//   number      a digit, then letters, digits and "." (letters turned to upper case); a sign
+//               right after the "E" of a decimal mantissa belongs to the number ("1.5e-3")
+//   text        in single or double quotes, up to the next quote of that kind that is neither
+//               preceded by a backslash (both are kept) nor doubled (a doubled quote is one
+//               quote character); control characters inside are dropped; the end of the
+//               statement ends the text
+//   operators   "<>" ">=" "<=" and ( ) ; , = > < + - * / % .
+// The kept text of a token may hold 200 bytes; a longer token stops the statement.
+#include <cstring>
+
+#include "sql_int.h"
+
+const char *const sqe_keywords[34] = {
+    "create", "table", "drop",   "index",  "cache",  "write",  "on",      "read",    "off",
+    "insert", "into",  "values", "quickinsert", "delete", "from", "select", "help", "integer",
+    "float",  "string", "date",  "boolean", "where", "OR",     "AND",     "NOT",     "LIKE",
+    "NEXTTO", "PREVTO", "UPPER", "LOWER",  "NULL",  "TRUE",   "FALSE"};
+const char sqe_onechar[14] = "();,=><+-*/%.";
+
+static bool isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+static bool isdigit_(int c) { return c >= '0' && c <= '9'; }
+static bool isblank_(int c) { return c <= ' ' || c == 0x7F; }
+
+static int peekc(const SqlStmt *st, size_t ahead = 0) {
+  return st->pos + ahead < st->len ? static_cast<uint8_t>(st->src[st->pos + ahead]) : 0;
+}
+
+// skipspace: white space, control characters and comments.
+static void skipspace(SqlStmt *st) {
+  for (;;) {
+    int c = peekc(st);
+    if (c && isblank_(c)) {
+      ++st->pos;
+    } else if (c == '/' && peekc(st, 1) == '*') {
+      const char *end = nullptr;
+      for (size_t i = st->pos + 2; i + 1 < st->len; ++i)
+        if (st->src[i] == '*' && st->src[i + 1] == '/') {
+          end = st->src + i;
+          break;
+        }
+      st->pos = end ? static_cast<size_t>(end - st->src) + 2 : st->len;
+    } else {
+      return;
+    }
+  }
+}
+
+static int word(SqlStmt *st) {
+  while (isletter(peekc(st)) || isdigit_(peekc(st))) st->tok += static_cast<char>(st->src[st->pos++]);
+  for (int k = 0; k < 34; ++k)
+    if (st->tok == sqe_keywords[k]) return SQL_TKEYWORD + k;
+  return SQL_TIDENT;
+}
+
+// number: digits, letters and "."; a sign after the "E" of a mantissa of digits and at most
+// one "." continues the number when a digit follows.
+static int number(SqlStmt *st) {
+  bool mantissa = true;  // the text so far is digits with at most one "."
+  int dots = 0;
+  for (;;) {
+    int c = peekc(st);
+    if (!isdigit_(c) && !isletter(c) && c != '.') return SQL_TNUMBER;
+    if (c == '.' && ++dots > 1) mantissa = false;
+    if (isletter(c)) {
+      int sign = peekc(st, 1);
+      if ((c == 'e' || c == 'E') && mantissa && (sign == '+' || sign == '-') &&
+          isdigit_(peekc(st, 2))) {
+        st->tok += 'E';
+        st->tok += static_cast<char>(sign);
+        st->pos += 2;
+        mantissa = false;
+        continue;
+      }
+      mantissa = false;
+    }
+    st->tok += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    ++st->pos;
+  }
+}
+
+static int text(SqlStmt *st) {
+  int q = st->src[st->pos++];
+  int prev = q;  // raw character before the current one inside the literal
+  for (;;) {
+    int c = peekc(st);
+    if (!c) break;  // the end of the statement ends the text
+    ++st->pos;
+    if (c == q && prev != '\\') {
+      if (peekc(st) != q) break;
+      ++st->pos;  // doubled quote
+    }
+    prev = c;
+    if (c < ' ' || c == 0x7F) continue;
+    st->tok += static_cast<char>(c);
+  }
+  return q == '\'' ? SQL_TSQUOTE : SQL_TDQUOTE;
+}
+
+int sqe_scan(SqlStmt *st) {
+  st->tok.clear();
+  skipspace(st);
+  int c = peekc(st);
+  int kind;
+  if (!c) {
+    kind = SQL_TEND;
+  } else if (isletter(c)) {
+    kind = word(st);
+  } else if (isdigit_(c)) {
+    kind = number(st);
+  } else if (c == '\'' || c == '"') {
+    kind = text(st);
+  } else {
+    static const char *const two[3] = {"<>", ">=", "<="};
+    for (int k = 0; k < 3; ++k)
+      if (c == two[k][0] && peekc(st, 1) == two[k][1]) {
+        st->tok = two[k];
+        st->pos += 2;
+        return SQL_TTWOCHAR + k;
+      }
+    ++st->pos;
+    st->tok = static_cast<char>(c);
+    const char *at = std::strchr(sqe_onechar, c);
+    return at ? SQL_TONECHAR + static_cast<int>(at - sqe_onechar) : SQL_TBAD;
+  }
+  return st->tok.size() > SQL_TOKENMAX ? SQL_TLONG : kind;
+}
+
+int sqe_quote(char *out, int size, const char *value) {
+  std::string lit = "'";
+  for (const char *p = value; *p; ++p) {
+    int c = static_cast<uint8_t>(*p);
+    if (c < ' ' || c == 0x7F) continue;  // a literal drops them anyway
+    if (c == '\'' && lit.back() != '\\') lit += '\'';
+    lit += static_cast<char>(c);
+  }
+  if (size > 0) *out = '\0';
+  if (lit.size() > 1 && lit.back() == '\\') return -1;
+  lit += '\'';
+  if (lit.size() + 1 > static_cast<size_t>(size < 0 ? 0 : size)) return -1;
+  std::memcpy(out, lit.c_str(), lit.size() + 1);
+  return static_cast<int>(lit.size());
+}

@@ -1,0 +1,427 @@
+// SQL engine: storage model. Stream tokens, the id pool, catalogue entries, rows, value keys and
+// index entries (formats in sql_int.h).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ddb.h"
+#include "sql_int.h"
+
+// ---- Tokens --------------------------------------------------------------------------------
+
+void sqe_putint(std::string &out, int32_t v) {
+  int64_t mag = v < 0 ? -static_cast<int64_t>(v) : v;
+  uint32_t u = static_cast<uint32_t>(v);
+  if (mag <= 63) {
+    out += static_cast<char>(u & 0x7F);
+  } else if (mag <= 8191) {
+    out += static_cast<char>(0x80 | ((u >> 8) & 0x3F));
+    out += static_cast<char>(u & 0xFF);
+  } else if (mag <= 268435455) {
+    out += static_cast<char>(0xC0 | ((u >> 24) & 0x1F));
+    for (int s = 16; s >= 0; s -= 8) out += static_cast<char>((u >> s) & 0xFF);
+  } else {
+    out += static_cast<char>(0xE0);
+    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((u >> s) & 0xFF);
+  }
+}
+
+static void putreal(std::string &out, double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  out += static_cast<char>(SQL_TOK_REAL);
+  for (int s = 56; s >= 0; s -= 8) out += static_cast<char>((bits >> s) & 0xFF);
+}
+
+void sqe_putcell(std::string &out, int coltype, const SqlValue &v) {
+  switch (coltype) {
+    case SQL_FLOAT:
+      if (v.notnull) putreal(out, v.rval);
+      else out += static_cast<char>(SQL_TOK_NULLREAL);
+      break;
+    case SQL_STRING:
+    case SQL_DATE:
+      if (v.notnull) {
+        out += static_cast<char>(SQL_TOK_TEXT);
+        out += v.text;
+        out += '\0';
+      } else {
+        out += static_cast<char>(SQL_TOK_NULLTEXT);
+      }
+      break;
+    default:  // integer, boolean
+      if (v.notnull) sqe_putint(out, v.ival);
+      else out += static_cast<char>(SQL_TOK_NULLINT);
+      break;
+  }
+}
+
+int sqe_format(int code) {
+  const char *file = sqe_g.handle >= 0 ? ddb_blkfilename(sqe_g.handle) : nullptr;
+  return ddb_seterror(code, nullptr, file ? file : sqe_g.file.c_str());
+}
+
+int SqlReader::getint(int32_t *v) {
+  if (pos >= buf.size()) return sqe_format();
+  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(buf[i])); };
+  uint32_t b0 = byte(pos);
+  int more, bits;
+  uint32_t u;
+  if ((b0 & 0x80) == 0) {
+    more = 0, bits = 7, u = b0 & 0x7F;
+  } else if ((b0 & 0xC0) == 0x80) {
+    more = 1, bits = 14, u = b0 & 0x3F;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    more = 3, bits = 29, u = b0 & 0x1F;
+  } else if (b0 == 0xE0) {
+    more = 4, bits = 32, u = 0;
+  } else {
+    return sqe_format();
+  }
+  if (buf.size() - pos - 1 < static_cast<size_t>(more)) return sqe_format();
+  for (int i = 1; i <= more; ++i) u = (u << 8) | byte(pos + i);
+  if (bits < 32 && (u & (1u << (bits - 1)))) u |= ~0u << bits;  // sign extension
+  *v = static_cast<int32_t>(u);
+  pos += 1 + more;
+  return 0;
+}
+
+int SqlReader::getcell(int coltype, SqlValue *v) {
+  *v = SqlValue();
+  v->type = coltype;
+  if (pos >= buf.size()) return sqe_format();
+  int b0 = static_cast<uint8_t>(buf[pos]);
+  switch (coltype) {
+    case SQL_FLOAT: {
+      if (b0 == SQL_TOK_NULLREAL) return ++pos, 0;
+      if (b0 != SQL_TOK_REAL || buf.size() - pos < 9) return sqe_format();
+      uint64_t bits = 0;
+      for (int i = 1; i <= 8; ++i) bits = (bits << 8) | static_cast<uint8_t>(buf[pos + i]);
+      std::memcpy(&v->rval, &bits, sizeof bits);
+      pos += 9;
+      v->notnull = true;
+      double t = std::trunc(v->rval);
+      v->ival = !(t == t) ? 0 : t >= 2147483647.0 ? INT32_MAX : t <= -2147483648.0 ? INT32_MIN
+                                                                                 : static_cast<int32_t>(t);
+      return 0;
+    }
+    case SQL_STRING:
+    case SQL_DATE: {
+      if (b0 == SQL_TOK_NULLTEXT) return ++pos, 0;
+      if (b0 != SQL_TOK_TEXT) return sqe_format();
+      size_t end = buf.find('\0', pos + 1);
+      if (end == std::string::npos) return sqe_format();
+      if (end - pos - 1 > SQL_TEXTMAX) return sqe_format(SQL_ERR_TEXTLEN);
+      v->text.assign(buf, pos + 1, end - pos - 1);
+      pos = end + 1;
+      v->notnull = true;
+      return 0;
+    }
+    default: {  // integer, boolean
+      if (b0 == SQL_TOK_NULLINT) return ++pos, 0;
+      if (getint(&v->ival)) return -1;
+      v->rval = v->ival;
+      v->notnull = true;
+      return 0;
+    }
+  }
+}
+
+// ---- Streams and entries -------------------------------------------------------------------
+
+int sqe_writestream(int h, const std::string &bytes) {
+  if (ddb_datacreate(h) < 0) return -1;
+  if (!bytes.empty() && ddb_dataputbuf(h, bytes.data(), bytes.size()) < 0) return -1;
+  return ddb_dataclose(h);
+}
+
+int sqe_readstream(int h, int addr, std::string *out) {
+  int len = ddb_dataopen(h, addr);
+  if (len < 0) return -1;
+  if (len > SQL_STREAMMAX) {
+    ddb_dataend(h);
+    return sqe_format(DDB_ERR_DAMAGED);
+  }
+  out->resize(static_cast<size_t>(len));
+  size_t got = 0;
+  while (got < out->size()) {
+    int n = ddb_datagetbuf(h, out->data() + got, out->size() - got);
+    if (n < 0) return -1;  // the stream no longer reads
+    if (n == 0) {
+      ddb_dataend(h);
+      return sqe_format(DDB_ERR_DAMAGED);
+    }
+    got += static_cast<size_t>(n);
+  }
+  return ddb_dataend(h);
+}
+
+int sqe_readlist(int h, int addr, std::vector<int32_t> *list) {
+  std::string buf;
+  if (sqe_readstream(h, addr, &buf) < 0) return -1;
+  SqlReader rd(buf);
+  int32_t n;
+  if (rd.getint(&n) < 0) return -1;
+  if (n < 1 || static_cast<size_t>(n) > buf.size()) return sqe_format(DDB_ERR_DAMAGED);
+  list->resize(static_cast<size_t>(n));
+  for (int32_t &v : *list)
+    if (rd.getint(&v) < 0) return -1;
+  return 0;
+}
+
+// findentry: data address of (cls, name), -2 when absent (not a failure), -1 on failure.
+static int findentry(int h, int cls, const std::string &name) {
+  if (ddb_dirclass(h, cls) < 0) return -1;
+  int addr = ddb_dirfind(h, name.c_str());
+  if (addr >= 0) return addr;
+  return ddb_error.code == DDB_ERR_NOTFOUND ? -2 : -1;
+}
+
+int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes) {
+  int old = findentry(h, cls, name);
+  if (old == -1) return -1;
+  int addr = sqe_writestream(h, bytes);
+  if (addr < 0) return -1;
+  if (ddb_dirclass(h, cls) < 0) return -1;
+  int r = old >= 0 ? ddb_dirupdate(h, name.c_str(), addr) : ddb_dirinsert(h, name.c_str(), addr);
+  if (r < 0) {
+    int code = ddb_error.code;
+    ddb_datafree(h, addr);
+    ddb_error.code = code;
+    return -1;
+  }
+  return old >= 0 ? ddb_datafree(h, old) : 0;
+}
+
+int sqe_dropentry(int h, int cls, const std::string &name) {
+  if (ddb_dirclass(h, cls) < 0 || ddb_dirremove(h, name.c_str()) < 0) return -1;
+  return ddb_datafree(h, ddb_dirfoundaddr());
+}
+
+int sqe_clearclass(int h, int cls) {
+  for (;;) {
+    if (ddb_dirclass(h, cls) < 0) return -1;
+    if (ddb_dirnext(h, nullptr) < 0) return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+    std::string name = ddb_dirfoundname();
+    if (sqe_dropentry(h, cls, name) < 0) return -1;
+  }
+}
+
+// ---- Id pool -------------------------------------------------------------------------------
+
+// readids: the SqlIdList of the database.
+static int readids(int h, std::vector<int32_t> *ids) {
+  int addr = findentry(h, DDB_CLASS_SQLINFO, "info");
+  if (addr < 0) {
+    if (addr == -2) {
+      sqe_g.item = "info";
+      ddb_seterror(DDB_ERR_NOTFOUND, "info", ddb_blkfilename(h));
+    }
+    return -1;
+  }
+  return sqe_readlist(h, addr, ids);
+}
+
+static int writeids(int h, const std::vector<int32_t> &ids) {
+  std::string b;
+  sqe_putint(b, static_cast<int32_t>(ids.size()));
+  for (int32_t id : ids) sqe_putint(b, id);
+  return sqe_putentry(h, DDB_CLASS_SQLINFO, "info", b);
+}
+
+int sqe_initdb(int h) { return writeids(h, {SQL_IDFIRST}); }
+
+// sqe_allocid: hands out the lowest freed id, else the high mark (which then grows by one).
+// SQL_ERR_NOIDS, with the pool unchanged, when the mark would pass 8190.
+int sqe_allocid(int h) {
+  std::vector<int32_t> ids;
+  if (readids(h, &ids) < 0) return -1;
+  int32_t id = ids.front();
+  if (ids.size() == 1) {
+    if (static_cast<int64_t>(id) + 1 > SQL_IDEND) return ddb_seterror(SQL_ERR_NOIDS);
+    ids[0] = id + 1;
+  } else {
+    ids.erase(ids.begin());
+  }
+  if (id < SQL_IDFIRST || id >= SQL_IDEND) return sqe_format(DDB_ERR_DAMAGED);
+  return writeids(h, ids) < 0 ? -1 : id;
+}
+
+// sqe_freeid: puts id back in ascending order, then lowers the high mark while the last two ids
+// are consecutive.
+int sqe_freeid(int h, int id) {
+  std::vector<int32_t> ids;
+  if (readids(h, &ids) < 0) return -1;
+  auto at = ids.begin();
+  while (at != ids.end() && *at < id) ++at;
+  if (at != ids.end() && *at == id) return 0;  // already free
+  ids.insert(at, id);
+  while (ids.size() >= 2 && ids[ids.size() - 1] == ids[ids.size() - 2] + 1) ids.pop_back();
+  return writeids(h, ids);
+}
+
+// ---- Catalogue and rows --------------------------------------------------------------------
+
+std::string sqe_rowname(int32_t rownum) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%010d", rownum);
+  return b;
+}
+
+static bool validid(int32_t id) { return id >= SQL_IDFIRST && id < SQL_IDEND; }
+
+static int parsecatalog(const std::string &buf, SqlTable *t) {
+  SqlReader rd(buf);
+  int32_t version, cls;
+  if (rd.getint(&version) < 0) return -1;
+  if (version >= 2) return sqe_format(DDB_ERR_VERSION);
+  if (version != SQL_CATVERSION) return sqe_format();
+  if (rd.getint(&cls) < 0) return -1;
+  if (!validid(cls)) return sqe_format();
+  t->cls = cls;
+  for (;;) {
+    int32_t type;
+    if (rd.getint(&type) < 0) return -1;
+    if (type == 1) return 0;
+    if (type < SQL_INTEGER || type > SQL_BOOLEAN) return sqe_format();
+    SqlColumn c;
+    c.type = type;
+    SqlValue name;
+    if (rd.getint(&cls) < 0 || rd.getcell(SQL_STRING, &name) < 0) return -1;
+    if (!validid(cls) || !name.notnull || name.text.empty() || name.text.size() > SQL_NAMELEN)
+      return sqe_format();
+    c.cls = cls;
+    c.name = name.text;
+    t->cols.push_back(c);
+  }
+}
+
+std::string sqe_catalogbytes(const SqlTable &t) {
+  std::string b;
+  sqe_putint(b, SQL_CATVERSION);
+  sqe_putint(b, t.cls);
+  for (const SqlColumn &c : t.cols) {
+    sqe_putint(b, c.type);
+    sqe_putint(b, c.cls);
+    SqlValue name;
+    name.notnull = true;
+    name.text = c.name;
+    sqe_putcell(b, SQL_STRING, name);
+  }
+  sqe_putint(b, 1);
+  return b;
+}
+
+int sqe_opentable(int h, const std::string &name, SqlTable *t) {
+  *t = SqlTable();
+  t->name = name;
+  int addr = findentry(h, DDB_CLASS_SQLCATALOG, name);
+  if (addr == -2) {
+    sqe_g.item = name;
+    return ddb_seterror(SQL_ERR_NOTABLE);
+  }
+  std::string buf;
+  if (addr < 0 || sqe_readstream(h, addr, &buf) < 0 || parsecatalog(buf, t) < 0) return -1;
+  t->cells.resize(t->cols.size());
+  // The next row number follows the last row of the class.
+  if (ddb_dirclass(h, t->cls) < 0) return -1;
+  if (ddb_dirprev(h, nullptr) < 0) {
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    t->nextrow = 1;
+    return 0;
+  }
+  char *end;
+  long long last = std::strtoll(ddb_dirfoundname(), &end, 10);
+  if (*end || last < 0 || last >= INT32_MAX) return sqe_format();
+  t->nextrow = static_cast<int32_t>(last + 1);
+  return 0;
+}
+
+std::string sqe_rowbytes(const SqlTable &t, int32_t rownum, const std::vector<SqlValue> &cells) {
+  std::string b;
+  sqe_putint(b, rownum);
+  for (size_t i = 0; i < t.cols.size(); ++i) sqe_putcell(b, t.cols[i].type, cells[i]);
+  return b;
+}
+
+int sqe_readrow(int h, SqlTable *t, int addr) {
+  std::string buf;
+  if (sqe_readstream(h, addr, &buf) < 0) return -1;
+  SqlReader rd(buf);
+  if (rd.getint(&t->rownum) < 0) return -1;
+  for (size_t i = 0; i < t->cols.size(); ++i)
+    if (rd.getcell(t->cols[i].type, &t->cells[i]) < 0) return -1;
+  t->rowaddr = addr;
+  return 0;
+}
+
+// ---- Value keys ----------------------------------------------------------------------------
+
+// complement: every digit after position from becomes 9 - digit.
+static void complement(std::string &s, size_t from) {
+  for (size_t i = from; i < s.size(); ++i) s[i] = static_cast<char>(105 - s[i]);
+}
+
+std::string sqe_intkey(int32_t v) {
+  char b[24];
+  if (v >= -999999999) {
+    std::snprintf(b, sizeof b, "%010d", v);
+    std::string s = b;
+    if (v < 0) complement(s, 1);
+    return s;
+  }
+  std::snprintf(b, sizeof b, "%010lld", -static_cast<long long>(v));
+  std::string s = b;
+  complement(s, 0);
+  return "-/" + s;
+}
+
+std::string sqe_floatkey(double v) {
+  if (v == 0) v = 0;  // -0 is 0
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  bool neg = bits >> 63;
+  char b[40];
+  std::snprintf(b, sizeof b, "%04u%07u%010u", static_cast<unsigned>((bits >> 52) & 0x7FF),
+                static_cast<unsigned>((bits >> 32) & 0xFFFFF), static_cast<unsigned>(bits));
+  std::string s = b;
+  if (!neg) return s;
+  complement(s, 0);
+  return "-" + s;
+}
+
+std::string sqe_textkey(const std::string &text) { return "I" + text.substr(0, SQL_KEYTEXT); }
+
+std::string sqe_cellkey(int coltype, const SqlValue &v) {
+  if (!v.notnull) return "N";
+  switch (coltype) {
+    case SQL_BOOLEAN: return v.ival ? "T" : "F";
+    case SQL_FLOAT: return sqe_floatkey(v.rval);
+    case SQL_STRING:
+    case SQL_DATE: return sqe_textkey(v.text);
+    default: return sqe_intkey(v.ival);
+  }
+}
+
+// ---- Index entries -------------------------------------------------------------------------
+
+int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list) {
+  list->clear();
+  int addr = findentry(h, cls, key);
+  if (addr == -2) return 0;
+  if (addr < 0 || sqe_readlist(h, addr, list) < 0) return -1;
+  return 1;
+}
+
+std::string sqe_entrybytes(const std::vector<int> &list) {
+  std::string b;
+  sqe_putint(b, static_cast<int32_t>(list.size()));
+  for (int a : list) sqe_putint(b, a);
+  return b;
+}
+
+int sqe_writeentry(int h, int cls, const std::string &key, const std::vector<int> &list) {
+  if (list.empty()) return sqe_dropentry(h, cls, key);
+  return sqe_putentry(h, cls, key, sqe_entrybytes(list));
+}

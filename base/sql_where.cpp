@@ -1,0 +1,603 @@
+// SQL engine: where-clauses. Literals, tree building, name resolution, typing and constant
+// folding, evaluation on the current rows, and the index lookup that narrows the rows a
+// condition has to be evaluated on.
+//
+// Evaluation of a comparison (a NULL operand makes every comparison false):
+//   operands              =              <>             >         >=               LIKE
+//   integer, integer      equal          not equal      greater   greater or equal false
+//   numbers, one float    |a-b|<=0.0001  |a-b|>0.0001   a > b     a >= b - 0.0001  false
+//   strings               equal bytes    differ         unsigned byte order        pattern
+//   dates                 equal texts    differ         later     later or equal   false
+//   booleans              equal          differ         greater   greater or equal false
+//   different types       false
+// NEXTTO and PREVTO hold only for the rows an index lookup of that very comparison chose.
+//
+// Index lookup: the candidate list of a comparison is a superset of the indexed rows that
+// satisfy it; the caller evaluates the whole condition on every candidate, so an index answer
+// never differs from evaluation except that rows written by quickinsert (not yet in the index)
+// stay invisible to conditions the index answers.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "ddb.h"
+#include "sql_int.h"
+
+// ---- Literals ------------------------------------------------------------------------------
+
+static int32_t clampint(double t) {
+  if (!(t == t)) return 0;
+  if (t >= 2147483647.0) return INT32_MAX;
+  if (t <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(t);
+}
+
+// sqe_number: integer reading from the leading decimal digits (3.7 gives 3, 1E3 gives 1,
+// clamped to 32 bits); real reading of the leading decimal number with exponent.
+SqlValue sqe_number(const std::string &t) {
+  SqlValue v;
+  v.type = SQL_FLOAT;
+  v.notnull = true;
+  size_t i = 0;
+  int64_t n = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+    n = std::min<int64_t>(n * 10 + (t[i] - '0'), INT32_MAX);
+  v.ival = static_cast<int32_t>(n);
+  if (i < t.size() && t[i] == '.')
+    for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9';) ++i;
+  if (i < t.size() && t[i] == 'E') {
+    size_t e = i + 1;
+    if (e < t.size() && (t[e] == '+' || t[e] == '-')) ++e;
+    if (e < t.size() && t[e] >= '0' && t[e] <= '9') {
+      while (e < t.size() && t[e] >= '0' && t[e] <= '9') ++e;
+      i = e;
+    }
+  }
+  v.rval = std::strtod(t.substr(0, i).c_str(), nullptr);
+  return v;
+}
+
+// sqe_date: day/month/year as the text "%4d%02d%02d" of year, month and day (at most 11 bytes).
+SqlValue sqe_date(const std::string &d, const std::string &m, const std::string &y) {
+  char b[48];
+  std::snprintf(b, sizeof b, "%4d%02d%02d", sqe_number(y).ival, sqe_number(m).ival,
+                sqe_number(d).ival);
+  SqlValue v;
+  v.type = SQL_DATE;
+  v.notnull = true;
+  v.text.assign(b, std::min<size_t>(std::strlen(b), 11));
+  return v;
+}
+
+SqlValue sqe_text(const std::string &text) {
+  SqlValue v;
+  v.type = SQL_STRING;
+  v.notnull = true;
+  v.text = text;
+  return v;
+}
+
+SqlValue sqe_bool(int truth) {
+  SqlValue v;
+  v.type = SQL_BOOLEAN;
+  v.notnull = true;
+  v.ival = truth;
+  v.rval = truth;
+  return v;
+}
+
+// ---- Tree building -------------------------------------------------------------------------
+
+static SqlExpr *newexpr(SqlStmt *st) {
+  st->exprs.push_back(std::make_unique<SqlExpr>());
+  return st->exprs.back().get();
+}
+
+SqlExpr *sqe_mkvalue(SqlStmt *st, const SqlValue &v) {
+  SqlExpr *e = newexpr(st);
+  e->val = v;
+  return e;
+}
+
+SqlExpr *sqe_mkref(SqlStmt *st, const std::string *qual, const std::string &name) {
+  SqlExpr *e = newexpr(st);
+  e->isref = true;
+  if (qual) e->qual = sqe_name(*qual);
+  e->colname = sqe_name(name);
+  return e;
+}
+
+SqlExpr *sqe_mkarith(SqlStmt *st, int op, SqlExpr *a, SqlExpr *b) {
+  int depth = 1 + std::max(a->depth, b ? b->depth : 0);
+  if (depth > SQL_TREEMAX) return nullptr;
+  SqlExpr *e = newexpr(st);
+  e->op = op;
+  e->left = a;
+  e->right = b;
+  e->depth = depth;
+  return e;
+}
+
+static SqlCond *newcond(SqlStmt *st, int kind, int depth) {
+  if (depth > SQL_TREEMAX) return nullptr;
+  st->conds.push_back(std::make_unique<SqlCond>());
+  SqlCond *c = st->conds.back().get();
+  c->kind = kind;
+  c->depth = depth;
+  return c;
+}
+
+SqlCond *sqe_mkcmp(SqlStmt *st, int op, bool swap, SqlExpr *a, SqlExpr *b) {
+  SqlCond *c = newcond(st, SQL_CCMP, 1 + std::max(a->depth, b->depth));
+  if (!c) return nullptr;
+  c->op = op;
+  c->a = swap ? b : a;
+  c->b = swap ? a : b;
+  return c;
+}
+
+SqlCond *sqe_mkbool(SqlStmt *st, int kind, SqlCond *a, SqlCond *b) {
+  SqlCond *c = newcond(st, kind, 1 + std::max(a->depth, b ? b->depth : 0));
+  if (!c) return nullptr;
+  c->left = a;
+  c->right = b;
+  return c;
+}
+
+// ---- Resolution, typing and folding --------------------------------------------------------
+
+static int resolve(SqlStmt *st, SqlExpr *e) {
+  int found = 0;
+  bool tablefound = e->qual.empty();
+  for (int s = 0; s <= st->lastfrom; ++s) {
+    const SqlTable &t = st->tables[s];
+    if (!e->qual.empty() && t.name != e->qual) continue;
+    tablefound = true;
+    for (size_t c = 0; c < t.cols.size(); ++c)
+      if (t.cols[c].name == e->colname) {
+        ++found;
+        e->slot = s;
+        e->col = static_cast<int>(c);
+        e->val.type = t.cols[c].type | SQL_COLREF;
+      }
+  }
+  if (!tablefound) {
+    sqe_g.item = e->qual;
+    return ddb_seterror(SQL_ERR_QUALIFIER);
+  }
+  if (found == 1) return 0;
+  sqe_g.item = e->colname;
+  return ddb_seterror(found ? SQL_ERR_WHEREAMBIG : SQL_ERR_WHERECOL);
+}
+
+static bool numeric(int t) { return t == SQL_INTEGER || t == SQL_FLOAT; }
+static bool constant(const SqlExpr *e) { return e->op == SQL_XVAL && !e->isref; }
+static double real(const SqlValue &v) {
+  return v.basetype() == SQL_INTEGER || v.basetype() == SQL_BOOLEAN ? v.ival : v.rval;
+}
+
+static int typeerror() { return ddb_seterror(SQL_ERR_COND); }
+
+static SqlValue floatvalue(double d) {
+  SqlValue v;
+  v.type = SQL_FLOAT;
+  v.notnull = true;
+  v.rval = d;
+  v.ival = clampint(std::trunc(d));
+  return v;
+}
+
+// arith: a op b of two non-NULL values of types that passed the typing rules.
+static int arith(int op, const SqlValue &a, const SqlValue *b, SqlValue *out) {
+  if (op == SQL_XUPPER || op == SQL_XLOWER) {
+    *out = sqe_text(a.text);
+    for (char &ch : out->text)
+      if (op == SQL_XUPPER ? ch >= 'a' && ch <= 'z' : ch >= 'A' && ch <= 'Z') ch ^= 0x20;
+    return 0;
+  }
+  int ta = a.basetype(), tb = b->basetype();
+  if (ta == SQL_STRING) {
+    *out = sqe_text(a.text + b->text);
+    return 0;
+  }
+  if (ta == SQL_INTEGER && tb == SQL_INTEGER) {
+    int64_t x = a.ival, y = b->ival, r;
+    switch (op) {
+      case SQL_XADD: r = x + y; break;
+      case SQL_XSUB: r = x - y; break;
+      case SQL_XMUL: r = x * y; break;
+      default:
+        if (y == 0) return typeerror();
+        r = op == SQL_XDIV ? x / y : x % y;  // toward zero; remainder takes the dividend's sign
+        break;
+    }
+    *out = SqlValue();
+    out->type = SQL_INTEGER;
+    out->notnull = true;
+    out->ival = static_cast<int32_t>(static_cast<uint32_t>(r));  // 32-bit two's complement
+    out->rval = out->ival;
+    return 0;
+  }
+  double x = real(a), y = real(*b);
+  switch (op) {
+    case SQL_XADD: *out = floatvalue(x + y); break;
+    case SQL_XSUB: *out = floatvalue(x - y); break;
+    case SQL_XMUL: *out = floatvalue(x * y); break;
+    case SQL_XDIV: *out = floatvalue(x / y); break;
+    default: *out = floatvalue(std::fmod(x, y)); break;
+  }
+  return 0;
+}
+
+// typeexpr: resolves, checks and folds e; *type receives its type.
+static int typeexpr(SqlStmt *st, SqlExpr *e, int *type) {
+  if (e->op == SQL_XVAL) {
+    if (e->isref && resolve(st, e) < 0) return -1;
+    *type = e->val.basetype();
+    return 0;
+  }
+  int ta, tb = 0;
+  if (typeexpr(st, e->left, &ta) < 0 || (e->right && typeexpr(st, e->right, &tb) < 0)) return -1;
+  if (e->op == SQL_XUPPER || e->op == SQL_XLOWER) {
+    if (ta != SQL_STRING) return typeerror();
+    *type = SQL_STRING;
+  } else if (numeric(ta) && numeric(tb)) {
+    *type = ta == SQL_FLOAT || tb == SQL_FLOAT ? SQL_FLOAT : SQL_INTEGER;
+  } else if (ta == SQL_STRING && tb == SQL_STRING && e->op == SQL_XADD) {
+    *type = SQL_STRING;
+  } else {
+    return typeerror();
+  }
+  if (constant(e->left) && (!e->right || constant(e->right))) {
+    // Constant folding; a division or remainder by a constant zero is a type error.
+    if (e->right && (e->op == SQL_XDIV || e->op == SQL_XMOD) && real(e->right->val) == 0)
+      return typeerror();
+    SqlValue v;
+    if (arith(e->op, e->left->val, e->right ? &e->right->val : nullptr, &v) < 0) return -1;
+    e->op = SQL_XVAL;
+    e->val = v;
+    e->left = e->right = nullptr;
+  }
+  return 0;
+}
+
+int sqe_prepare(SqlStmt *st, SqlCond *c) {
+  if (c->kind != SQL_CCMP) {
+    if (sqe_prepare(st, c->left) < 0) return -1;
+    return c->right ? sqe_prepare(st, c->right) : 0;
+  }
+  int ta, tb;
+  if (typeexpr(st, c->a, &ta) < 0 || typeexpr(st, c->b, &tb) < 0) return -1;
+  if (ta == SQL_NULLTYPE || tb == SQL_NULLTYPE) return typeerror();
+  if (ta != tb && !(numeric(ta) && numeric(tb))) return typeerror();
+  return 0;
+}
+
+// ---- Evaluation ----------------------------------------------------------------------------
+
+static int evalexpr(SqlStmt *st, const SqlExpr *e, SqlValue *out) {
+  if (e->op == SQL_XVAL) {
+    *out = e->isref ? st->tables[e->slot].cells[e->col] : e->val;
+    return 0;
+  }
+  SqlValue a, b;
+  if (evalexpr(st, e->left, &a) < 0 || (e->right && evalexpr(st, e->right, &b) < 0)) return -1;
+  if (!a.notnull || (e->right && !b.notnull)) {
+    *out = SqlValue();
+    return 0;
+  }
+  return arith(e->op, a, &b, out);
+}
+
+static int cmpbytes(const std::string &a, const std::string &b) {
+  int r = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+  if (r) return r;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool sqe_like(const char *s, const char *p) {
+  // Iterative match with backtracking to the last "%".
+  const char *star = nullptr, *resume = nullptr;
+  while (*s) {
+    if (*p == '%') {
+      star = p++;
+      resume = s;
+    } else if (*p == '?' || *p == *s) {
+      ++p;
+      ++s;
+    } else if (star) {
+      p = star + 1;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '%') ++p;
+  return !*p;
+}
+
+// compare: the truth of a op b for two values.
+static bool compare(int op, const SqlValue &a, const SqlValue &b) {
+  if (!a.notnull || !b.notnull) return false;
+  int ta = a.basetype(), tb = b.basetype();
+  int r;
+  if (numeric(ta) && numeric(tb)) {
+    if (op == SQL_OPLIKE) return false;
+    if (ta == SQL_FLOAT || tb == SQL_FLOAT) {
+      double x = real(a), y = real(b);
+      switch (op) {
+        case SQL_OPEQ: return std::fabs(x - y) <= 0.0001;
+        case SQL_OPNE: return std::fabs(x - y) > 0.0001;
+        case SQL_OPGT: return x > y;
+        default: return x >= y - 0.0001;
+      }
+    }
+    r = a.ival < b.ival ? -1 : a.ival > b.ival;
+  } else if (ta != tb) {
+    return false;
+  } else if (ta == SQL_STRING || ta == SQL_DATE) {
+    if (op == SQL_OPLIKE) return ta == SQL_STRING && sqe_like(a.text.c_str(), b.text.c_str());
+    r = cmpbytes(a.text, b.text);
+  } else if (ta == SQL_BOOLEAN) {
+    if (op == SQL_OPLIKE) return false;
+    r = a.ival < b.ival ? -1 : a.ival > b.ival;
+  } else {
+    return false;
+  }
+  switch (op) {
+    case SQL_OPEQ: return r == 0;
+    case SQL_OPNE: return r != 0;
+    case SQL_OPGT: return r > 0;
+    default: return r >= 0;
+  }
+}
+
+int sqe_eval(SqlStmt *st, SqlCond *c) {
+  switch (c->kind) {
+    case SQL_CAND:
+    case SQL_COR: {
+      int l = sqe_eval(st, c->left), r = sqe_eval(st, c->right);  // both always evaluated
+      if (l < 0 || r < 0) return -1;
+      return c->kind == SQL_CAND ? (l && r) : (l || r);
+    }
+    case SQL_CNOT: {
+      int l = sqe_eval(st, c->left);
+      return l < 0 ? -1 : !l;
+    }
+    default: break;
+  }
+  SqlValue a, b;
+  if (evalexpr(st, c->a, &a) < 0 || evalexpr(st, c->b, &b) < 0) return -1;
+  if (c->op == SQL_OPNEXT || c->op == SQL_OPPREV) {
+    if (c->candslot < 0) return 0;
+    int addr = st->tables[c->candslot].rowaddr;
+    return std::binary_search(c->cand.begin(), c->cand.end(), addr);
+  }
+  return compare(c->op, a, b);
+}
+
+// ---- Index lookup --------------------------------------------------------------------------
+
+static bool uses(const SqlExpr *e, int slot) {
+  if (!e) return false;
+  if (e->op == SQL_XVAL) return e->isref && e->slot == slot;
+  return uses(e->left, slot) || uses(e->right, slot);
+}
+
+static void clearmarks(SqlCond *c) {
+  if (!c) return;
+  c->candslot = -1;
+  c->cand.clear();
+  clearmarks(c->left);
+  clearmarks(c->right);
+}
+
+// Collects the rows of index entries of one column.
+struct Lookup {
+  int h, cls;
+  std::vector<int> *out;
+
+  // add: the addresses of the entry at addr.
+  int add(int addr) {
+    std::vector<int32_t> list;
+    if (sqe_readlist(h, addr, &list) < 0) return -1;
+    out->insert(out->end(), list.begin(), list.end());
+    return 0;
+  }
+  // next: steps through the class; the found entry's address, -2 at its end.
+  int step(int addr) {
+    if (addr >= 0) return addr;
+    return ddb_error.code == DDB_ERR_NOTFOUND ? -2 : -1;
+  }
+  // range: every entry with lo <= key <= hi ("" = no bound), except "N".
+  int range(const std::string &lo, const std::string &hi) {
+    if (ddb_dirclass(h, cls) < 0) return -1;
+    int addr = step(lo.empty() ? ddb_dirnext(h, nullptr) : ddb_dirfindge(h, lo.c_str()));
+    while (addr >= 0) {
+      std::string key = ddb_dirfoundname();
+      if (!hi.empty() && key > hi) break;
+      if (key != "N" && add(addr) < 0) return -1;
+      if (ddb_dirclass(h, cls) < 0) return -1;
+      addr = step(ddb_dirnext(h, key.c_str()));
+    }
+    return addr == -1 ? -1 : 0;
+  }
+  // prefix: every entry whose key begins with pre.
+  int prefix(const std::string &pre) {
+    if (ddb_dirclass(h, cls) < 0) return -1;
+    int addr = step(ddb_dirfindge(h, pre.c_str()));
+    while (addr >= 0) {
+      std::string key = ddb_dirfoundname();
+      if (key.compare(0, pre.size(), pre) != 0) break;
+      if (key != "N" && add(addr) < 0) return -1;
+      if (ddb_dirclass(h, cls) < 0) return -1;
+      addr = step(ddb_dirnext(h, key.c_str()));
+    }
+    return addr == -1 ? -1 : 0;
+  }
+  // neighbour: the first entry after (dir 0) or the last before (dir 1) key other than "N";
+  // with inclusive set, an entry of the key itself counts.
+  int neighbour(const std::string &key, int dir, bool inclusive) {
+    if (ddb_dirclass(h, cls) < 0) return -1;
+    const char *k = key.c_str();
+    int addr = step(inclusive ? (dir ? ddb_dirfindle(h, k) : ddb_dirfindge(h, k))
+                              : (dir ? ddb_dirprev(h, k) : ddb_dirnext(h, k)));
+    while (addr >= 0) {
+      std::string found = ddb_dirfoundname();
+      if (found != "N") return add(addr);
+      if (ddb_dirclass(h, cls) < 0) return -1;
+      addr = step(dir ? ddb_dirprev(h, found.c_str()) : ddb_dirnext(h, found.c_str()));
+    }
+    return addr == -1 ? -1 : 0;
+  }
+};
+
+// Bounds for a numeric column compared in floating point: a widening that keeps every value the
+// evaluation accepts (tolerance 0.0001, rounding) inside the range.
+static double slack(double x) { return 0.0002 + std::fabs(x) * 1e-12; }
+
+static std::string intbound(double b, bool upper) {
+  double r = upper ? std::floor(b) : std::ceil(b);
+  return sqe_intkey(clampint(r));
+}
+
+// numlookup: a numeric column against the number k.
+static int numlookup(Lookup &lk, int coltype, int op, bool colright, const SqlValue &k) {
+  bool exact = coltype == SQL_INTEGER && k.basetype() == SQL_INTEGER;
+  double x = real(k);
+  if (!exact && !(x == x)) return 0;  // NaN satisfies nothing
+  if (op == SQL_OPLIKE) return 0;     // numbers never match a pattern
+  if (op == SQL_OPNE) return lk.range("", "");
+  double lo = -INFINITY, hi = INFINITY;
+  if (exact) {
+    int64_t v = k.ival;
+    if (op == SQL_OPNEXT || op == SQL_OPPREV) {
+      int64_t b = op == SQL_OPNEXT ? v + 1 : v - 1;
+      if (b > INT32_MAX || b < INT32_MIN) return 0;
+      return lk.neighbour(sqe_intkey(static_cast<int32_t>(b)), op == SQL_OPPREV, true);
+    }
+    if (op == SQL_OPEQ) lo = hi = v;
+    else if (!colright) lo = op == SQL_OPGT ? v + 1 : v;
+    else hi = op == SQL_OPGT ? v - 1 : v;
+    if (lo > INT32_MAX || hi < INT32_MIN) return 0;
+    return lk.range(std::isinf(lo) ? "" : sqe_intkey(static_cast<int32_t>(lo)),
+                    std::isinf(hi) ? "" : sqe_intkey(static_cast<int32_t>(hi)));
+  }
+  if (op == SQL_OPNEXT || op == SQL_OPPREV) {
+    if (coltype == SQL_FLOAT) return lk.neighbour(sqe_floatkey(x), op == SQL_OPPREV, false);
+    double b = op == SQL_OPNEXT ? std::floor(x) + 1 : std::ceil(x) - 1;
+    if (b > INT32_MAX || b < INT32_MIN) {
+      if ((op == SQL_OPNEXT) == (b > INT32_MAX)) return 0;
+      b = op == SQL_OPNEXT ? INT32_MIN : INT32_MAX;
+    }
+    return lk.neighbour(sqe_intkey(static_cast<int32_t>(b)), op == SQL_OPPREV, true);
+  }
+  if (op == SQL_OPEQ) lo = x - slack(x), hi = x + slack(x);
+  else if (!colright) lo = op == SQL_OPGT ? x : x - slack(x);
+  else hi = op == SQL_OPGT ? x : x + slack(x);
+  if (coltype == SQL_FLOAT)
+    return lk.range(std::isinf(lo) && lo < 0 ? "" : sqe_floatkey(lo),
+                    std::isinf(hi) && hi > 0 ? "" : sqe_floatkey(hi));
+  if (lo > INT32_MAX || hi < INT32_MIN || lo > hi) return 0;
+  return lk.range(lo < INT32_MIN ? "" : intbound(lo, false), hi > INT32_MAX ? "" : intbound(hi, true));
+}
+
+// textlookup: a string or date column against the text k.
+static int textlookup(Lookup &lk, int coltype, int op, bool colright, const SqlValue &k) {
+  std::string key = sqe_textkey(k.text);
+  switch (op) {
+    case SQL_OPEQ: return lk.range(key, key);
+    case SQL_OPNE: return lk.range("", "");
+    case SQL_OPLIKE: {
+      if (coltype != SQL_STRING) return 0;
+      size_t cut = k.text.find_first_of("%?");
+      return lk.prefix(sqe_textkey(k.text.substr(0, cut)));
+    }
+    case SQL_OPNEXT:
+    case SQL_OPPREV: return lk.neighbour(key, op == SQL_OPPREV, false);
+    default:  // ">" and ">=": values sharing the key's 39 bytes may lie on either side
+      return colright ? lk.range("", key) : lk.range(key, "");
+  }
+}
+
+// boollookup: a boolean column against the truth value k.
+static int boollookup(Lookup &lk, int op, bool colright, const SqlValue &k) {
+  static const char *const key[2] = {"F", "T"};
+  if (op == SQL_OPLIKE) return 0;
+  if (op == SQL_OPNEXT || op == SQL_OPPREV) return lk.neighbour(key[k.ival != 0], op == SQL_OPPREV, false);
+  for (int v = 0; v <= 1; ++v) {
+    SqlValue a = sqe_bool(v), b = k;
+    if (compare(op, colright ? b : a, colright ? a : b) && lk.range(key[v], key[v]) < 0) return -1;
+  }
+  return 0;
+}
+
+static int cmpcandidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+  bool ua = uses(c->a, slot), ub = uses(c->b, slot);
+  if (!ua && !ub) {
+    int r = sqe_eval(st, c);
+    return r < 0 ? -1 : r ? SQL_CTRUE : SQL_CFALSE;
+  }
+  bool colright = !ua;
+  const SqlExpr *col = colright ? c->b : c->a, *other = colright ? c->a : c->b;
+  if (col->op != SQL_XVAL || other->op != SQL_XVAL || uses(other, slot)) return SQL_CNONE;
+  if (colright && (c->op == SQL_OPLIKE || c->op == SQL_OPNEXT || c->op == SQL_OPPREV))
+    return SQL_CNONE;
+  SqlValue k;
+  if (evalexpr(st, other, &k) < 0) return -1;
+  list->clear();
+  if (!k.notnull) return SQL_CLIST;  // a comparison with NULL holds for no row
+  const SqlColumn &column = st->tables[slot].cols[col->col];
+  Lookup lk{h, column.cls, list};
+  int r;
+  switch (column.type) {
+    case SQL_INTEGER:
+    case SQL_FLOAT: r = numlookup(lk, column.type, c->op, colright, k); break;
+    case SQL_BOOLEAN: r = boollookup(lk, c->op, colright, k); break;
+    default: r = textlookup(lk, column.type, c->op, colright, k); break;
+  }
+  if (r < 0) return -1;
+  std::sort(list->begin(), list->end());
+  list->erase(std::unique(list->begin(), list->end()), list->end());
+  if (c->op == SQL_OPNEXT || c->op == SQL_OPPREV) {
+    c->cand = *list;
+    c->candslot = slot;
+  }
+  return SQL_CLIST;
+}
+
+static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+  if (c->kind == SQL_CCMP) return cmpcandidates(st, h, c, slot, list);
+  std::vector<int> l2;
+  int r1 = combine(st, h, c->left, slot, list);
+  if (r1 < 0) return -1;
+  if (c->kind == SQL_CNOT) return r1 == SQL_CTRUE ? SQL_CFALSE : r1 == SQL_CFALSE ? SQL_CTRUE : SQL_CNONE;
+  int r2 = combine(st, h, c->right, slot, &l2);
+  if (r2 < 0) return -1;
+  bool isand = c->kind == SQL_CAND;
+  int dominant = isand ? SQL_CFALSE : SQL_CTRUE, neutral = isand ? SQL_CTRUE : SQL_CFALSE;
+  if (r1 == dominant || r2 == dominant) return dominant;
+  if (r1 == neutral) {
+    list->swap(l2);
+    return r2;
+  }
+  if (r2 == neutral) return r1;
+  if (r1 == SQL_CNONE || r2 == SQL_CNONE) return SQL_CNONE;
+  std::vector<int> out;
+  if (isand)
+    std::set_intersection(list->begin(), list->end(), l2.begin(), l2.end(), std::back_inserter(out));
+  else
+    std::set_union(list->begin(), list->end(), l2.begin(), l2.end(), std::back_inserter(out));
+  list->swap(out);
+  return SQL_CLIST;
+}
+
+int sqe_candidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+  clearmarks(c);
+  list->clear();
+  int r = combine(st, h, c, slot, list);
+  // Rows that are all evaluated see NEXTTO and PREVTO as false.
+  if (r == SQL_CNONE) clearmarks(c);
+  return r;
+}
