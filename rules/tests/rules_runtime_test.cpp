@@ -464,3 +464,34 @@ TEST_F(RulesRuntime, DamagedElementsGiveFormatErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+int demoattr(int, int, const char *name, int, int *ival, double *, const char **sval) {
+  if (std::strcmp(name, "netclass") == 0) *sval = "power";
+  if (std::strcmp(name, "layer") == 0) *ival = 3;
+  return 0;
+}
+
+TEST_F(RulesRuntime, DemoRulesAnswerTheirQueries) {
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  compile(readFile(std::string(src) + "/demo/rules.rul"), lib);
+  emptyDesign();
+  attach(0, 0, {"demo_clearance", "demo_layers"}, demoattr);
+  ASSERT_EQ(rul_loadrules(lib.c_str(), design.c_str()), 0) << rul_errcode();
+  EXPECT_EQ(ask("min_width", RUL_ARG_OUTDOUBLE, 1, 0, 0, "pcb_rules"), "1:0.200000");
+  EXPECT_EQ(ask("width", RUL_ARG_OUTDOUBLE, 1, 0, 0, "pcb_rules"), "1:0.500000");
+  EXPECT_EQ(ask("layer_count", RUL_ARG_OUTINT, 1, 0, 0, "pcb_rules"), "1:4");
+  RulQueryArg args[3] = {{RUL_ARG_STRING, 0, 0, const_cast<char *>("hv")},
+                         {RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {0, 0, 0, nullptr}};
+  int cls = 0, num = 0, nsol = 0;
+  ASSERT_EQ(rul_query(&cls, &num, 1, "pcb_rules", "clearance", args, 1, &nsol), 0);
+  EXPECT_EQ(nsol, 1);
+  EXPECT_DOUBLE_EQ(args[1].dval, 1.0);
+  RulQueryArg none[1] = {{0, 0, 0, nullptr}};
+  ASSERT_EQ(rul_query(&cls, &num, 1, "pcb_rules", "inner_layer", none, 1, &nsol), 0);
+  EXPECT_EQ(nsol, 1);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Process set-up shared by the rule system's fuzz targets: a private temporary directory for the
+// design database files, and the message-language lookup kept inside it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace rulfuzz {
+
+// The directory, made once per process (left for the system's temporary-file cleaning).
+inline const std::string &workdir() {
+  static std::string dir = [] {
+    // memory-backed when the system has it: every input writes a design database file
+    const char *t = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
+    std::string tmpl = std::string(t && *t ? t : "/tmp") + "/vuxrulfuzz.XXXXXX";
+    char *p = mkdtemp(tmpl.data());
+    std::string d = p ? p : "/tmp";
+    setenv("VUX_LANG", (d + "/.no-language.vdb").c_str(), 1);
+    setenv("XDG_DATA_HOME", (d + "/.xdg-home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (d + "/.xdg-dirs").c_str(), 1);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace rulfuzz
