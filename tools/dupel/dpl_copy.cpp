@@ -153,10 +153,11 @@ bool dpl_selected(DdbHandle src, DplSelect sel, const char *pattern) {
 }
 
 // Whether (cls, name) exists in dst.
+// An element whose header cannot be read counts as absent (its handle is freed again).
 bool dpl_exists(DdbHandle dst, int cls, const char *name) {
-  if (ddb_elemopen(dst, cls, name) != 0) return false;
-  ddb_elemclose(dst);
-  return true;
+  bool found = ddb_elemopen(dst, cls, name) == 0;
+  if (ddb_elemstate(dst) == DDB_ELEM_READ) ddb_elemclose(dst);
+  return found;
 }
 
 // The open pair of one class copy.

@@ -237,9 +237,12 @@ TEST(ToolsDumpel, RefusesAListFileThatIsTheDatabaseItself) {
 TEST(ToolsDumpel, UnwritableListFileFails) {
   TempDir dir;
   ASSERT_TRUE(writeElems(dir.file("d.ddb"), {{800, "plan"}}));
-  RunResult r = Dumpel(dir, {"d", "no/such/dir/d.lst"});
-  EXPECT_EQ(r.out, Banner() + "FEHLER : ASCII-Datei Schreibfehler!\n" + kListFail);
-  EXPECT_EQ(r.code, 255);
+  // A list file that cannot be created, and one whose writes fail.
+  for (const char *list : {"no/such/dir/d.lst", "/dev/full"}) {
+    RunResult r = Dumpel(dir, {"d", list});
+    EXPECT_EQ(r.out, Banner() + "FEHLER : ASCII-Datei Schreibfehler!\n" + kListFail) << list;
+    EXPECT_EQ(r.code, 255);
+  }
 }
 
 // writeMessageSet: element (700, set) of a language file with the given records (kind, key,
