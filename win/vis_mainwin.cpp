@@ -149,10 +149,7 @@ void vis_createmainwin() {
   vis_displaysetup();
   makefonts();
   dialogunits();
-  m.wheelstep = envint("VUX_WHEELSTEP", 5);
-  m.polyflush = envint("VUX_POLYFLUSH", 100);
-  const char *dmb = std::getenv("VUX_DMB");
-  m.pressevent = dmb && std::strcmp(dmb, "TRUE") == 0;
+  vis_inputenv();
   vis_setcursor(m.cursor);
   vis_pumpmessages();
   vis_input.key = 0;
@@ -164,6 +161,13 @@ void vis_createmainwin() {
   plq_cursorpos(&px, &py);
   vis_input.ptrx = px - m.originx;
   vis_input.ptry = py - m.originy;
+}
+
+void vis_inputenv() {
+  vis_main.wheelstep = envint("VUX_WHEELSTEP", 5);
+  vis_main.polyflush = envint("VUX_POLYFLUSH", 100);
+  const char *dmb = std::getenv("VUX_DMB");
+  vis_main.pressevent = dmb && std::strcmp(dmb, "TRUE") == 0;
 }
 
 void vis_screenscale() {

@@ -81,6 +81,11 @@ int vis_loadwinsetup(const char *file);
 // vis_winsetupdefaults: size 0, both faces empty, both weights 400.
 void vis_winsetupdefaults();
 
+// vis_inputenv: the input settings from the environment: wheel step (VUX_WHEELSTEP > 0, else
+// 5), polygon flush count (VUX_POLYFLUSH > 0, else 100), press-event mode (VUX_DMB equals
+// "TRUE", case-sensitive).
+void vis_inputenv();
+
 // vis_getdialunits: pixel size of a dialog character unit in x and y.
 void vis_getdialunits(double *x, double *y);
 

@@ -712,6 +712,9 @@ void plq_synthdrop(const std::vector<std::string> &files, int x, int y) {
   QList<QUrl> urls;
   for (const std::string &f : files) urls.append(QUrl::fromLocalFile(QString::fromStdString(f)));
   data.setUrls(urls);
+  // A drop goes to the widget that accepted the drag's entry.
+  QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(g.client, &enter);
   QDropEvent ev(QPointF(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(g.client, &ev);
 }
