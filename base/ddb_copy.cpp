@@ -268,7 +268,8 @@ int copyComment(Job &job, int cls, const std::string &name, const std::string &d
   if (addr >= 0) return copyOne(job, cc, name, addr, dstname, true) == kFailed ? -1 : 0;
   int saved = ddb_error.code;
   if (ddb_dirclass(job.dst, cc) != 0) return -1;
-  if (ddb_dirremove(job.dst, dstname.c_str()) == 0) return ddb_datafree(job.dst, ddb_dirfoundaddr());
+  if (ddb_dirremove(job.dst, dstname.c_str()) == 0)
+    return ddb_datafree(job.dst, ddb_dirfoundaddr());
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
   ddb_error.code = saved;
   return 0;
@@ -289,8 +290,10 @@ int followRefs(Job &job, DdbHandle h, int cls, const std::string &name) {
   for (int k = 0; k < count; ++k) {
     int rc = 0;
     char rn[DDB_NAMELEN + 1];
-    if (ddb_getref(h, k, &rc, rn) != 0) count = -1;
-    else job.add(rc, rn);
+    if (ddb_getref(h, k, &rc, rn) != 0)
+      count = -1;
+    else
+      job.add(rc, rn);
   }
   if (ddb_elemclose(h) != 0 || count < 0) return -1;
   return 0;
@@ -325,7 +328,8 @@ int copyEntry(Job &job, size_t i, const std::string &newname, bool copymain, boo
   if (i == 0 && !copymain) return 0;
   const std::string &dstname = i == 0 ? newname : name;
   int addr = sourceAddress(job, cls, name);
-  if (addr < 0) return addr == -2 ? ddb_seterror(DDB_ERR_NOTFOUND, name.c_str(), ddb_filename(job.src)) : -1;
+  if (addr < 0)
+    return addr == -2 ? ddb_seterror(DDB_ERR_NOTFOUND, name.c_str(), ddb_filename(job.src)) : -1;
   int c = copyOne(job, cls, name, addr, dstname, false);
   if (c == kFailed) return -1;
   if (c == kSkipped) return 0;
@@ -383,8 +387,8 @@ int ddb_elemcopy(DdbHandle dst, DdbHandle src, int cls, const char *name, int ov
   return ddb_copyelem(dst, src, cls, name, name, overwrite, 1, 0);
 }
 
-int ddb_elemcopyas(DdbHandle dst, DdbHandle src, int cls, const char *newname,
-                   const char *srcname, int overwrite) {
+int ddb_elemcopyas(DdbHandle dst, DdbHandle src, int cls, const char *newname, const char *srcname,
+                   int overwrite) {
   return ddb_copyelem(dst, src, cls, newname, srcname, overwrite, 1, 0);
 }
 

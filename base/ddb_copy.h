@@ -42,8 +42,8 @@ int ddb_copyelem(DdbHandle dst, DdbHandle src, int cls, const char *newname, con
 
 // The four forms of the general copy:
 int ddb_elemcopy(DdbHandle dst, DdbHandle src, int cls, const char *name, int overwrite);
-int ddb_elemcopyas(DdbHandle dst, DdbHandle src, int cls, const char *newname,
-                   const char *srcname, int overwrite);
+int ddb_elemcopyas(DdbHandle dst, DdbHandle src, int cls, const char *newname, const char *srcname,
+                   int overwrite);
 int ddb_copyrefs(DdbHandle dst, DdbHandle src, int cls, const char *name, int overwrite);
 int ddb_copyrefsdst(DdbHandle dst, DdbHandle src, int cls, const char *name, int overwrite);
 
@@ -61,4 +61,4 @@ int ddb_copiedget(int index, int *cls, char *name);
 // (nothing is opened). The first file that opens and holds the element is the result; when
 // neither does, the file tried first. Returns 0 (never fails); the database error state is kept.
 int ddb_elemfile(const char *project, const char *library, int cls, char *name, int libfirst,
-                  char *out, int outsize);
+                 char *out, int outsize);

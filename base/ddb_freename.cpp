@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kMaxPattern = 40;
-constexpr int kMaxFormat = 31;     // a format of this many bytes takes no further character
-constexpr int kMaxDigits = 9;      // "?" run of a counting search
+constexpr int kMaxFormat = 31;  // a format of this many bytes takes no further character
+constexpr int kMaxDigits = 9;   // "?" run of a counting search
 constexpr long kMaxStar = 999999999;
 
 // Process-wide continuation memory of the last successful counting search. Valid only while
@@ -34,8 +34,8 @@ FreeNameMemory g;
 // A parsed pattern.
 struct Pattern {
   std::string prefix, suffix;
-  int digits = 0;        // 0 for "*", else the length of the "?" run
-  std::string format;    // number format text (continuation key)
+  int digits = 0;      // 0 for "*", else the length of the "?" run
+  std::string format;  // number format text (continuation key)
 };
 
 int argError() { return ddb_seterror(DDB_ERR_ARG); }
@@ -206,8 +206,7 @@ int freeName(DdbHandle h, int classa, int classb, const char *pattern, char *out
 
 }  // namespace
 
-int ddb_freename(DdbHandle h, int classa, int classb, const char *pattern, char *out,
-                 int start) {
+int ddb_freename(DdbHandle h, int classa, int classb, const char *pattern, char *out, int start) {
   int saved = ddb_error.code;
   try {
     if (freeName(h, classa, classb, pattern, out, start) != 0) return -1;

@@ -22,8 +22,7 @@
 // prefix of 31 bytes or more in a counting "?" search, a number format of over 31 bytes;
 // 128 no free name up to the bound, the highest used number is all nines, or the result
 // exists (last name tried and file name recorded); other directory errors as they come.
-int ddb_freename(DdbHandle h, int classa, int classb, const char *pattern, char *out,
-                 int start);
+int ddb_freename(DdbHandle h, int classa, int classb, const char *pattern, char *out, int start);
 
 // ddb_freenamereset: forgets the continuation memory (tests).
 void ddb_freenamereset();

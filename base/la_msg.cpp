@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kLangNameLen = 200;   // bytes of an explicit language file name
+constexpr int kLangNameLen = 200;  // bytes of an explicit language file name
 constexpr int kExplicitPathLen = 400;
 constexpr int kLookupPathLen = 240;
 constexpr const char *kFailText = "ERROR: Language load failed!\n";
@@ -44,7 +44,7 @@ int readRecord(DdbHandle h, char *key, char *text) {
 void replaceText(LaMsgEntry *e, char *text) {
   la_unescape(text);
   if (!la_sameformat(e->text, text)) return;
-  utl_strncpy(e->text, text, LA_MAXTEXT);
+  utl_copymsg(e->text, text);
 }
 
 // Merges the records of the set open on h into table; 0 at the end record, -1 on failure.
@@ -118,6 +118,8 @@ void la_setlangfile(const char *name) {
   g.explicitfile = true;
 }
 
+void la_reset() { g = LaState{}; }
+
 void la_unescape(char *text) {
   // States: 0 plain; 1 after a backslash; 2 and 3 after one and two octal digits.
   int state = 0, value = 0;
@@ -126,7 +128,10 @@ void la_unescape(char *text) {
     char c = *in;
     switch (state) {
       case 0:
-        if (c == '\\') state = 1; else *out++ = c;
+        if (c == '\\')
+          state = 1;
+        else
+          *out++ = c;
         break;
       case 1:
         if (isOctal(c)) {

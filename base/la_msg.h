@@ -26,8 +26,8 @@ constexpr int LA_MAXKEY = 14;    // bytes of a key, without the terminating zero
 constexpr int LA_CLASS_MESSAGES = 700;
 
 struct LaMsgEntry {
-  char *text;                   // the module's 64-byte slot with the built-in text; null ends
-  char key[LA_MAXKEY + 2];      // zero-terminated
+  char *text;               // the module's 64-byte slot with the built-in text; null ends
+  char key[LA_MAXKEY + 2];  // zero-terminated
 };
 
 // la_loadlang: merges message set set_name from the language file into table. The file is the
@@ -49,6 +49,9 @@ int la_loadconsole(const char *set_name, LaMsgEntry *table);
 // la_setlangfile: makes name (at most 200 bytes; longer is cut) the language file, relative
 // to the program directory, for the rest of the process.
 void la_setlangfile(const char *name);
+
+// la_reset: forgets an explicit language file (tests).
+void la_reset();
 
 // la_readmsgs: merges element (700, set_name) of the design database file into table in one
 // pass. 0 when the file or the element is missing or the whole set was merged; -1 when the

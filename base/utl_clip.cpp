@@ -2,10 +2,11 @@
 
 #include "utl_clip.h"
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "ddb.h"
 #include "plt_clipboard.h"

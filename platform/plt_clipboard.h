@@ -13,7 +13,7 @@
 
 // The functions a window-system layer supplies. Every member must be set.
 struct PltClipboardOps {
-  int (*open)();   // 0, or -1 when the clipboard cannot be opened now
+  int (*open)();  // 0, or -1 when the clipboard cannot be opened now
   void (*close)();
   // Replaces the whole clipboard content by size bytes of data under the MIME type mime.
   // 0 or -1.
