@@ -25,6 +25,14 @@ namespace {
 
 [[noreturn]] void usage();
 
+// Frees every unit still in the list (from the last to the first) and closes the log.
+void finish() {
+  while (!opk_g.units.empty()) opk_freeunit(opk_g.units, (int)opk_g.units.size() - 1);
+  if (opk_g.log) fclose(opk_g.log);
+  opk_g.log = nullptr;
+  fflush(stdout);
+}
+
 // Ends the run: counts, closing line, log closed, exit 0 or 255.
 [[noreturn]] void summary() {
   char buf[128];
@@ -45,17 +53,13 @@ namespace {
     opk_print("%s", buf);
   }
   opk_print(opk_msg(opk_g.errors ? OPK_M_MSGOPKSTOP : OPK_M_MSGOPKDONE), "");
-  if (opk_g.log) fclose(opk_g.log);
-  opk_g.log = nullptr;
-  fflush(stdout);
+  finish();
   exit(opk_g.errors ? 255 : 0);
 }
 
 [[noreturn]] void usage() {
   for (int m = OPK_M_MSGUSAGE01; m <= OPK_M_MSGUSAGE09; m++) opk_print(opk_msg(OpkMsgId(m)), "");
-  if (opk_g.log) fclose(opk_g.log);
-  opk_g.log = nullptr;
-  fflush(stdout);
+  finish();
   exit(255);
 }
 
@@ -536,7 +540,8 @@ int opk_gcprog(int kind, const std::string &name) {
   OpkUnit *u = new OpkUnit;
   u->kind = kind;
   u->name = name;
-  return (int)(opk_g.units.insert(it, u) - opk_g.units.begin());
+  auto at = opk_g.units.insert(it, u);
+  return (int)(at - opk_g.units.begin());
 }
 
 void opk_freeunit(std::vector<OpkUnit *> &list, int index) {
@@ -595,9 +600,11 @@ int opk_main(int argc, char **argv) {
   }
   for (OpkUnit *u : sources) {
     int rc = compileunit(u);
-    if (rc < 0) return -1;
+    if (rc < 0) {
+      finish();
+      return -1;
+    }
     if (rc > 0) summary();
   }
-  while (!opk_g.units.empty()) opk_freeunit(opk_g.units, (int)opk_g.units.size() - 1);
   summary();
 }

@@ -1,0 +1,191 @@
+// Test helpers of the compiler tests: a temporary working directory, source files in it, runs of
+// build/bin/opk with captured standard output and exit code, and in-process runs of the front end.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "opk_int.h"
+
+namespace opktest {
+
+namespace fs = std::filesystem;
+
+// The banner every run prints first.
+inline const std::string kBanner =
+    "===================================\n"
+    "WENDMAR USER LANGUAGE COMPILER V7.8\n"
+    "===================================\n\n"
+    "Copyright (C) 2013 Wendmar. Alle Rechte vorbehalten.\n";
+
+inline const std::string kUsage =
+    "Aufruf: OPK [-wcon|-wcoff] [[-S[ource]] srcfile...]\n"
+    "            [-lib libname...] [-dll libname...]\n"
+    "            [{-cp|-cl} [dstname...]]\n"
+    "            [-I[nclude] includepath...]\n"
+    "            [-D[efine] macroid...] [-O[0|1]]\n"
+    "            [-e[0|1]] [-w[0|1|2|3|4]] [-t[0|1]]\n"
+    "            [-l[0|1|2|3|4|5]]\n"
+    "            [-dp prgname...] [-dl libname...]\n"
+    "            [-log logfilename]\n";
+
+// The lines that end a run without errors and the message of a source that was read without
+// errors (code generation is not part of the front end).
+inline const std::string kNoCodegen = "FEHLER  : INTERNER FEHLER IN opk_codegen -- BITTE MELDEN!\n";
+
+inline std::string summary(int errors, int warnings) {
+  std::string s = errors == 0 ? "\nKeine Fehler, "
+                  : errors == 1 ? "\n1 Fehler, "
+                                : "\n" + std::to_string(errors) + " Fehler, ";
+  s += warnings == 0 ? "keine Warnungen.\n"
+       : warnings == 1 ? "1 Warnung.\n"
+                       : std::to_string(warnings) + " Warnungen.\n";
+  s += errors ? "User Language Compiler-Lauf abgebrochen!\n"
+              : "User Language Compiler-Lauf erfolgreich beendet.\n";
+  return s;
+}
+
+inline std::string compiling(const std::string &src) {
+  return "\nQuellcodedatei \"" + src + "\" wird kompiliert...\n";
+}
+
+// A fresh directory below the temporary directory, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    const char *base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/opktestXXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    char *p = mkdtemp(buf.data());
+    EXPECT_NE(p, nullptr);
+    path_ = p ? p : "/tmp";
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string &path() const { return path_; }
+  void write(const std::string &name, const std::string &text) const {
+    fs::path p = fs::path(path_) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  std::string read(const std::string &name) const {
+    std::ifstream in(fs::path(path_) / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  bool exists(const std::string &name) const { return fs::exists(fs::path(path_) / name); }
+
+ private:
+  std::string path_;
+};
+
+// The unit of that kind and name, created when absent.
+inline OpkUnit *unit(int kind, const std::string &name) {
+  int k = opk_gcprog(kind, name);
+  return opk_g.units[k];
+}
+
+struct RunResult {
+  std::string out;
+  int code = -1;
+};
+
+// Runs build/bin/opk with args in dir; standard output and exit code.
+inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args) {
+  const char *bindir = getenv("VUX_BIN_DIR");
+  std::string prog = std::string(bindir ? bindir : "build/bin") + "/opk";
+  int fds[2];
+  RunResult r;
+  if (pipe(fds) != 0) return r;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(prog.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(prog.c_str(), argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Output of a run after the banner (the banner itself checked).
+inline std::string afterbanner(const RunResult &r) {
+  EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
+  return r.out.size() >= kBanner.size() ? r.out.substr(kBanner.size()) : r.out;
+}
+
+// In-process front end: reads source file name (relative to the current directory) as a
+// program unit in both passes with the given warning level; messages are captured.
+struct FrontResult {
+  std::string out;
+  int rc = -1;
+  int callermask = 0;
+};
+
+inline FrontResult front(const std::string &name, int wrnlevel = 4,
+                         const std::vector<std::string> &defines = {}) {
+  opk_resetstate();
+  opk_g.wrnlevel = wrnlevel;
+  opk_g.optlevel = 0;
+  opk_inputexpand = nullptr;
+  if (!defines.empty()) {
+    OpkUnit *g = opktest::unit(OPK_U_GLOBAL, "");
+    opk_g.unit = g;
+    for (const std::string &d : defines) opk_defmacro(d, 1);
+    opk_g.unit = nullptr;
+  }
+  OpkUnit *u = opktest::unit(OPK_U_PROGSRC, name);
+  testing::internal::CaptureStdout();
+  FrontResult r;
+  r.rc = opk_progread(u);
+  fflush(stdout);
+  r.out = testing::internal::GetCapturedStdout();
+  r.callermask = u->callermask;
+  return r;
+}
+
+// Fixture: a temporary directory that is the current directory during the test.
+class InDir : public testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    opk_resetstate();
+  }
+  FrontResult src(const std::string &text, int wrnlevel = 4) {
+    dir_.write("t.opk", text);
+    return front("t.opk", wrnlevel);
+  }
+  TempDir dir_;
+  fs::path old_;
+};
+
+}  // namespace opktest
