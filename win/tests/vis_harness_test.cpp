@@ -1,0 +1,110 @@
+// The test program vis_harness: start token, scene against the golden image, placement file.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "vis_testenv.h"
+
+extern char **environ;
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+// Runs vis_harness with the arguments (argument 0 added), its standard output into a file.
+Outcome harness(std::vector<std::string> args) {
+  const char *bin = std::getenv("VUX_BIN_DIR");
+  std::string exe = std::string(bin ? bin : ".") + "/vis_harness";
+  std::string outfile = vistest::tmpdir() + "/harness.out";
+  args.insert(args.begin(), exe);
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  Outcome r{-1, ""};
+  if (posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+    int st;
+    waitpid(pid, &st, 0);
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  std::ifstream f(outfile);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  r.out = ss.str();
+  return r;
+}
+
+class Harness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vistest::isolate();
+    dir = vistest::tmpdir() + "/run";
+    std::filesystem::create_directories(dir);
+    setenv("VUX_WINLIB", (dir + "/vuxwin.dat").c_str(), 1);
+  }
+  void TearDown() override { setenv("VUX_WINLIB", vistest::placefile().c_str(), 1); }
+  std::string dir;
+};
+
+TEST_F(Harness, DrawsTheSceneAndKeepsItsPlacement) {
+  std::string png = dir + "/scene.png";
+  Outcome r = harness({"*runtest*", dir + "/", png});
+  EXPECT_EQ(r.out, "");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/vuxwin.dat"));
+  std::vector<uint32_t> got, want;
+  int gw, gh, ww, wh;
+  ASSERT_EQ(plq_loadpng(png.c_str(), &got, &gw, &gh), 0);
+  ASSERT_EQ(plq_loadpng(vistest::goldenpath("vis_scene").c_str(), &want, &ww, &wh), 0);
+  ASSERT_EQ(gw, ww);
+  ASSERT_EQ(gh, wh);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
+  EXPECT_EQ(diff, 0);
+}
+
+TEST_F(Harness, WrongStartTokenEndsWith255) {
+  static const std::vector<std::string> kCalls[] = {
+      {"*runlyt*", dir + "/", dir + "/x.png"}, {"*runtest*"}, {}};
+  for (const auto &args : kCalls) {
+    Outcome r = harness(args);
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, "Ungueltiger Aufruf!\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/x.png"));
+}
+
+TEST(CommandLine, SplitLikeTheProgramEntry) {
+  static const struct {
+    const char *line;
+    std::vector<std::string> args;
+  } kCases[] = {
+      {"\"a b\" (c d) word", {"a b", "(c d)", "word"}},
+      {"one    two", {"one", "two"}},
+      {"\t one\t two \t", {"one", "two"}},
+      {"\"ab\"cd", {"ab", "cd"}},
+      {"(ab)cd", {"(ab)cd", "cd"}},
+      {"1 2 3 4 5 6 7 8 9 10 11", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"", {}},
+      {"\"open quote runs", {"open quote runs"}},
+      {"(open group runs", {"(open group runs"}},
+      {"*runlyt* \"/opt/vux\\\\\" board.ddb", {"*runlyt*", "/opt/vux\\\\", "board.ddb"}},
+  };
+  for (const auto &c : kCases) {
+    std::vector<std::string> out;
+    EXPECT_EQ(vis_splitcmdline(c.line, &out), int(c.args.size()) + 1) << c.line;
+    EXPECT_EQ(out, c.args) << c.line;
+  }
+}
+
+}  // namespace
