@@ -11,12 +11,13 @@
 //       mnemonic), int "%d ", double "%lf ", string "'%s' ", variable "%s (%d) ", type "(%s) "
 //     "\n\n*** Rule End\n\n"
 //   "LISTING END.\n"
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 #include "ddb.h"
 #include "rul_comp.h"
@@ -243,21 +244,25 @@ static int writesource(DdbHandle h, int r, const std::string &src) {
   return ddb_elemclose(h);
 }
 
-static bool readfile(const std::string &path, std::string *out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  *out = ss.str();
-  return true;
+// Reads a whole file: 0, 1 when it cannot be opened, 2 when reading fails (a directory).
+static int readfile(const std::string &path, std::string *out) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 1;
+  std::string text;
+  char buf[8192];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(fd);
+  if (n < 0) return 2;
+  *out = std::move(text);
+  return 0;
 }
 
 // Writes every rule; reports a failure as the design database error line. 0 or -1.
 static int writeelements(const char *ddbfile, const char *srcpath) {
   std::string src = rul_c.src;
   bool srcok = true;
-  if (srcpath) srcok = readfile(srcpath, &src);
+  if (srcpath) srcok = readfile(srcpath, &src) == 0;
   DdbHandle h = ddb_open(ddbfile, 1);
   if (h < 0) {
     rul_cerrorline(0, ddbkey(ddb_error.code), "");
@@ -298,8 +303,9 @@ static void banner() {
 static bool frontend(const char *srcfile, const char *srctext, std::string *srcpath) {
   if (srcfile && *srcfile) {
     *srcpath = utl_expandpath(srcfile);
-    if (!readfile(*srcpath, &rul_c.src)) {
-      rul_cerror("MSGRPERRNFILE", srcpath->c_str());
+    int rc = readfile(*srcpath, &rul_c.src);
+    if (rc != 0) {
+      rul_cerror(rc == 1 ? "MSGRPERRNFILE" : "MSGRPERRRW", srcpath->c_str());
       return false;
     }
   } else {

@@ -512,12 +512,13 @@ void parseminmax(int op) {
   rul_scan();
   expect(RUL_TK_LPAREN);
   parseexpr();
+  if (rul_c.tok.code != RUL_TK_COMMA && rul_c.stack.back().type == RUL_TYPE_STRING)
+    rul_cerror("MSGROPTYPEERR");  // a list of one: the operations below check the others
   while (rul_c.tok.code == RUL_TK_COMMA) {
     rul_scan();
     parseexpr();
     applybinary(op);
   }
-  if (rul_c.stack.back().type == RUL_TYPE_STRING) rul_cerror("MSGROPTYPEERR");
   expect(RUL_TK_RPAREN);
 }
 

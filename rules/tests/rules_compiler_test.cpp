@@ -90,6 +90,12 @@ TEST_F(RulesCompiler, MissingSourceNamesTheExpandedFile) {
   EXPECT_EQ(captured(), line(1, "Eingabedatei '" + src + "' kann nicht geoeffnet werden") + kStop);
 }
 
+TEST_F(RulesCompiler, UnreadableSourceStopsTheRun) {
+  captured().clear();
+  EXPECT_EQ(rul_compile(lib.c_str(), dir.path().c_str(), nullptr, nullptr, capture), -1);
+  EXPECT_EQ(captured(), line(1, "Eingabedatei kann nicht gelesen werden") + kStop);
+}
+
 TEST_F(RulesCompiler, AllSemanticErrorsOfOneRunAreReported) {
   std::string out = compileFile(dir, wrap("f := a;\ng := b;"), lib);
   EXPECT_EQ(out, line(3, "Variable 'a' nicht definiert") + line(4, "Variable 'b' nicht definiert") +

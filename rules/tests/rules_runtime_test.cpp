@@ -112,8 +112,11 @@ class RulesRuntime : public ::testing::Test {
 };
 
 TEST_F(RulesRuntime, CompileLoadQueryRoundTrip) {
+  // strings up to the element's limit, folded (250) or joined at run time (251)
+  std::string a200(200, 'q'), b50(50, 'r');
   compile("rule clr { subject pcb_rules { width := 0.2, (0.3, \"x\"); "
-          "text := \"" + std::string(200, 'q') + "\"; } }",
+          "text := \"" + a200 + "\"; folded := \"" + a200 + "\" + \"" + b50 + "\"; "
+          "joined := \"" + a200 + "\" + \"" + b50 + "s\"; } }",
           lib);
   emptyDesign();
   attach(0, 0, {"clr"});
@@ -124,6 +127,8 @@ TEST_F(RulesRuntime, CompileLoadQueryRoundTrip) {
             readTokens(lib, DDB_CLASS_RULESOURCE, "clr"));
   EXPECT_EQ(ask("width", RUL_ARG_OUTDOUBLE, 1, 0, 0, "pcb_rules"), "1:0.200000");
   EXPECT_EQ(ask("text", RUL_ARG_OUTSTRING, 1, 0, 0, "pcb_rules"), "1:" + std::string(200, 'q'));
+  EXPECT_EQ(ask("folded", RUL_ARG_OUTSTRING, 1, 0, 0, "pcb_rules"), "1:" + a200 + b50);
+  EXPECT_EQ(ask("joined", RUL_ARG_OUTSTRING, 1, 0, 0, "pcb_rules"), "1:" + a200 + b50 + "s");
   RulQueryArg args[3] = {{RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {RUL_ARG_OUTSTRING, 0, 0, nullptr},
                          {0, 0, 0, nullptr}};
   int cls = 0, num = 0, nsol = 0;
