@@ -17,9 +17,8 @@ int ctl_loadset(const char *setname, CtlText *table, int count) {
     utl_strncpy(e.key, table[i].key, LA_MAXKEY);
     entries.push_back(e);
   }
-  std::sort(entries.begin(), entries.end(), [](const LaMsgEntry &a, const LaMsgEntry &b) {
-    return std::strcmp(a.key, b.key) < 0;
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const LaMsgEntry &a, const LaMsgEntry &b) { return std::strcmp(a.key, b.key) < 0; });
   entries.push_back(LaMsgEntry{});
   return la_loadconsole(setname, entries.data());
 }

@@ -46,8 +46,8 @@ int dme_listelem(DmeOut &out, DdbHandle h) {
   if (dated) {
     int sec, min, hour, day, mon, year;
     if (ddb_elemdate(h, &sec, &min, &hour, &day, &mon, &year) != 0) return -1;
-    dme_put(out, std::fprintf(out.f, dme_text(DME_CLITEMA), name, day, mon, year, hour, min, sec,
-                              size));
+    dme_put(out,
+            std::fprintf(out.f, dme_text(DME_CLITEMA), name, day, mon, year, hour, min, sec, size));
   } else {
     dme_put(out, std::fprintf(out.f, dme_text(DME_CLITEMO), name, size));
   }

@@ -11,13 +11,13 @@ namespace {
 
 // Steps of a copy set besides class numbers (>= 0) and group codes (DPL_CODE_*).
 enum {
-  DPL_STEP_END = 0,            // ends a step list (no set copies class 0)
-  DPL_STEP_SP = -10,           // the "-sp" set
-  DPL_STEP_SS = -11,           // the "-ss" set
-  DPL_STEP_LL = -12,           // the "-ll" set
-  DPL_STEP_CL = -13,           // the "-cl" set
-  DPL_STEP_PARTLISTS = -20,    // part lists (850) of the selected plans
-  DPL_STEP_DGRRULE = -21,      // rule list "dgr" (1401) when the pattern is "*"
+  DPL_STEP_END = 0,          // ends a step list (no set copies class 0)
+  DPL_STEP_SP = -10,         // the "-sp" set
+  DPL_STEP_SS = -11,         // the "-ss" set
+  DPL_STEP_LL = -12,         // the "-ll" set
+  DPL_STEP_CL = -13,         // the "-cl" set
+  DPL_STEP_PARTLISTS = -20,  // part lists (850) of the selected plans
+  DPL_STEP_DGRRULE = -21,    // rule list "dgr" (1401) when the pattern is "*"
 };
 
 // A normal class switch: its code (class or group), the step id by which other sets refer to
@@ -30,7 +30,9 @@ struct DplSwitch {
 };
 
 const DplSwitch kSwitches[] = {
-    {"-a", DPL_CODE_ALL, DPL_CODE_ALL,
+    {"-a",
+     DPL_CODE_ALL,
+     DPL_CODE_ALL,
      {DPL_CODE_SCHEM, DPL_CODE_LAYOUT, DPL_CODE_IC, 502, 501, 510, 500, 400, 1400, 1200, 1201}},
     {"-as", DPL_CODE_SCHEM, DPL_CODE_SCHEM, {DPL_STEP_SP, DPL_STEP_SS, 803, 802}},
     {"-al", DPL_CODE_LAYOUT, DPL_CODE_LAYOUT, {DPL_STEP_LL, 101, 102, 103}},
@@ -67,23 +69,54 @@ struct DplExtSwitch {
   int code;
 };
 const DplExtSwitch kExtSwitches[] = {
-    {"-xall", DPL_CODE_XALL}, {"-dgr", 800},    {"-sym", 801},    {"-mark", 802},
-    {"-lab", 803},            {"-plst", 850},   {"-lcon", 901},   {"-llib", 900},
-    {"-con", 200},            {"-cas", 201},    {"-cchg", 202},   {"-ppinf", 902},
-    {"-lay", 100},            {"-part", 101},   {"-stk", 102},    {"-pad", 103},
-    {"-path", 150},           {"-drc", 160},    {"-ecn", 151},    {"-ar", 300},
-    {"-apar", 301},           {"-aset", 302},   {"-abat", 303},   {"-clay", 1000},
-    {"-cell", 1001},          {"-cpin", 1002},  {"-cpat", 1050},  {"-cecn", 1051},
-    {"-car", 1052},           {"-gds", 511},    {"-ctab", 501},   {"-dtab", 502},
-    {"-stab", 510},           {"-gtab", 500},   {"-font", 400},   {"-set", 401},
-    {"-pset", 402},           {"-msg", 700},    {"-ulpc", 1200},  {"-ullib", 1201},
-    {"-rull", 1401},          {"-ruls", 1402},
+    {"-xall", DPL_CODE_XALL},
+    {"-dgr", 800},
+    {"-sym", 801},
+    {"-mark", 802},
+    {"-lab", 803},
+    {"-plst", 850},
+    {"-lcon", 901},
+    {"-llib", 900},
+    {"-con", 200},
+    {"-cas", 201},
+    {"-cchg", 202},
+    {"-ppinf", 902},
+    {"-lay", 100},
+    {"-part", 101},
+    {"-stk", 102},
+    {"-pad", 103},
+    {"-path", 150},
+    {"-drc", 160},
+    {"-ecn", 151},
+    {"-ar", 300},
+    {"-apar", 301},
+    {"-aset", 302},
+    {"-abat", 303},
+    {"-clay", 1000},
+    {"-cell", 1001},
+    {"-cpin", 1002},
+    {"-cpat", 1050},
+    {"-cecn", 1051},
+    {"-car", 1052},
+    {"-gds", 511},
+    {"-ctab", 501},
+    {"-dtab", 502},
+    {"-stab", 510},
+    {"-gtab", 500},
+    {"-font", 400},
+    {"-set", 401},
+    {"-pset", 402},
+    {"-msg", 700},
+    {"-ulpc", 1200},
+    {"-ullib", 1201},
+    {"-rull", 1401},
+    {"-ruls", 1402},
 };
 
 // The classes of "-xall", in copy order.
 const int kAllClasses[] = {1402, 1401, 1400, 1201, 1200, 1050, 1002, 1001, 1000, 902, 901, 900,
-                           850,  803,  802,  801,  800,  700,  511,  510,  502,  501,  500,  401,
-                           400,  301,  202,  201,  200,  160,  150,  103,  102,  101,  100};
+                           850,  803,  802,  801,  800,  700,  511,  510,  502,  501, 500, 401,
+                           400,  301,  202,  201,  200,  160,  150,  103,  102,  101, 100};
 
 struct DplClassName {
   int code;

@@ -113,14 +113,14 @@ inline const char *dpl_text(int id) { return dpl_msgs[id].text; }
 
 // Run state (process-wide).
 struct DplState {
-  int mode;                       // DPL_MODE_*
-  int code;                       // class or group code of the class switch
-  int extended;                   // "-xmode" given: the chosen class alone
-  char pattern[41];               // element name pattern (wildcards of the base library)
-  char src[CTL_PATHLEN + 1];      // source file name
-  char dst[CTL_PATHLEN + 1];      // destination file name
-  int errors;                     // error lines and failed log writes
-  FILE *log;                      // "vux.log", null before it is open
+  int mode;                   // DPL_MODE_*
+  int code;                   // class or group code of the class switch
+  int extended;               // "-xmode" given: the chosen class alone
+  char pattern[41];           // element name pattern (wildcards of the base library)
+  char src[CTL_PATHLEN + 1];  // source file name
+  char dst[CTL_PATHLEN + 1];  // destination file name
+  int errors;                 // error lines and failed log writes
+  FILE *log;                  // "vux.log", null before it is open
 };
 extern DplState dpl_state;
 

@@ -102,8 +102,8 @@ int main(int argc, char **argv) {
     ctl_printf(dpl_text(DPL_FOPENERR), "vux.log");
     ctl_exit(CTL_EXIT_FAIL);
   }
-  ctl_banner(dpl_text(DPL_START0), dpl_text(DPL_START1), dpl_text(DPL_START2),
-             dpl_text(DPL_START3), dpl_print);
+  ctl_banner(dpl_text(DPL_START0), dpl_text(DPL_START1), dpl_text(DPL_START2), dpl_text(DPL_START3),
+             dpl_print);
   dpl_state.errors = 0;
   dpl_args(argc, argv);
   if (dpl_run() != 0) {

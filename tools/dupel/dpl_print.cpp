@@ -74,8 +74,8 @@ void dpl_ddberror(int code, const char *file) {
 void dpl_ddbcurrent() { dpl_ddberror(ddb_error.code, ddb_error.filename); }
 
 void dpl_usage(int full) {
-  static const int kShort[] = {DPL_USAGE1, DPL_USAGE2, DPL_USAGE3, DPL_USAGE3B, DPL_USAGE4,
-                               DPL_USAGE5};
+  static const int kShort[] = {DPL_USAGE1,  DPL_USAGE2, DPL_USAGE3,
+                               DPL_USAGE3B, DPL_USAGE4, DPL_USAGE5};
   if (!full) {
     for (int id : kShort) dpl_print(dpl_text(id));
     dpl_print("\n");

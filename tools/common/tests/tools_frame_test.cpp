@@ -35,8 +35,8 @@ TEST_F(ToolsFrame, CutAndAppendDefaultExtension) {
     const char *result;  // null: refused as empty
   };
   const Case cases[] = {
-      {"lib.DEF", "lib.def"},      {"lib.def  ", "lib.def"}, {"lib.txt", "lib.txt.def"},
-      {"lib", "lib.def"},          {".def", nullptr},        {"dir.d/lib", "dir.d/lib.def"},
+      {"lib.DEF", "lib.def"}, {"lib.def  ", "lib.def"}, {"lib.txt", "lib.txt.def"},
+      {"lib", "lib.def"},     {".def", nullptr},        {"dir.d/lib", "dir.d/lib.def"},
   };
   for (const Case &c : cases) {
     char buf[CTL_PATHLEN + 1];

@@ -269,8 +269,8 @@ TEST(ToolsDumpel, TextsComeFromTheMessageSet) {
                                {"1", "MSGNOERRS", "Keine Fehler.\\n"},
                                {"1", "MSGSTART1", "LISTE %d\\n"},
                                {"1", "MSGZZZ", "unused"}}));
-  RunResult r = runProgram(dir.path().string(), "dumpel", {"d"},
-                           {"VUX_LANG=" + dir.file("language.vdb")});
+  RunResult r =
+      runProgram(dir.path().string(), "dumpel", {"d"}, {"VUX_LANG=" + dir.file("language.vdb")});
   EXPECT_EQ(r.out, Banner() + "Datei 'd.ddb':\nKeine Fehler.\n");
   EXPECT_EQ(r.code, 0);
   // A damaged set stops the tool before its banner.

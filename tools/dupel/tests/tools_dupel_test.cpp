@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,16 +60,25 @@ RunResult Dupel(const TempDir &dir, const std::vector<std::string> &args) {
 std::vector<std::string> Contents(const TempDir &dir, const std::string &file) {
   RunResult r = runProgram(dir.path().string(), "dumpel", {file});
   EXPECT_EQ(r.code, 0) << r.out;
+  const std::string head = "Datenbank Klasse : ";
   std::vector<std::string> items;
-  std::regex heading("^Datenbank Klasse : (.*) :$");
-  std::regex element("^> (\\S+) .*");
   std::string cls;
-  std::smatch m;
   for (const std::string &line : linesWith(r.out, "")) {
-    if (std::regex_match(line, m, heading)) cls = m[1];
-    if (std::regex_match(line, m, element)) items.push_back(cls + "/" + std::string(m[1]));
+    if (line.rfind(head, 0) == 0 && line.size() > head.size() + 2)
+      cls = line.substr(head.size(), line.size() - head.size() - 2);
+    if (line.rfind("> ", 0) == 0)
+      items.push_back(cls + "/" + line.substr(2, line.find(' ', 2) - 2));
   }
   return items;
+}
+
+// Headings: the class names of the headings in out, in order.
+std::vector<std::string> Headings(const std::string &out) {
+  const std::string head = "Datenbank Klasse ";
+  std::vector<std::string> names;
+  for (const std::string &line : linesWith(out, head))
+    names.push_back(line.substr(head.size(), line.size() - head.size() - 2));
+  return names;
 }
 
 // A layout with its part, padstack and pad, its companion classes and a connectivity cache.
@@ -187,12 +195,8 @@ TEST(ToolsDupel, PatternsFollowTheWildcardRules) {
     std::vector<std::string> copied;
   };
   const Case cases[] = {
-      {"ab?", {"abc", "abx"}},
-      {"a*x", {"abx"}},
-      {"B*", {"Board"}},
-      {"b*", {"board"}},
-      {"r#10-20#", {"r12"}},
-      {"zz", {}},
+      {"ab?", {"abc", "abx"}}, {"a*x", {"abx"}},      {"B*", {"Board"}},
+      {"b*", {"board"}},       {"r#10-20#", {"r12"}}, {"zz", {}},
   };
   for (const Case &c : cases) {
     TempDir dir;
@@ -211,10 +215,13 @@ TEST(ToolsDupel, PatternsFollowTheWildcardRules) {
 
 TEST(ToolsDupel, SchematicPlansTakePartListsNetlistsAndRules) {
   const std::vector<Elem> src = {
-      {800, "p1"},          {800, "p2"},
-      {850, "lst1", {}, {1}, "p1"}, {850, "lst2", {}, {1}, "p2"},
+      {800, "p1"},
+      {800, "p2"},
+      {850, "lst1", {}, {1}, "p1"},
+      {850, "lst2", {}, {1}, "p2"},
       {850, "junk", {}, {5}},
-      {901, "p1"},          {1401, "dgr"},
+      {901, "p1"},
+      {1401, "dgr"},
       {1401, "other"},
   };
   struct Case {
@@ -259,7 +266,41 @@ TEST(ToolsDupel, ExtendedAllCopiesEveryClass) {
   ASSERT_TRUE(writeElems(dir.file("src.ddb"), src));
   RunResult r = Dupel(dir, {"src", "dst", "-ms", "-xall", "*", "-xmode"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(linesWith(r.out, "Datenbank Klasse ").size(), 35u);
+  EXPECT_EQ(Headings(r.out), (std::vector<std::string>{"DESIGN RULE SOURCE",
+                                                       "DESIGN RULE LIST",
+                                                       "DESIGN RULE",
+                                                       "USER LANGUAGE LIBRARY",
+                                                       "USER LANGUAGE PROGRAM",
+                                                       "IC TRACES",
+                                                       "IC PIN",
+                                                       "IC CELL",
+                                                       "IC LAYOUT",
+                                                       "PHYSICAL PART INFO",
+                                                       "LOGICAL NETLIST",
+                                                       "LOGICAL LIBRARY",
+                                                       "DGR PART LIST",
+                                                       "DGR LABEL",
+                                                       "DGR MARKER",
+                                                       "DGR SYMBOL",
+                                                       "DGR PLAN",
+                                                       "VUX MESSAGES",
+                                                       "GDS STRUCTURE",
+                                                       "IC COLOR TABLE",
+                                                       "DGR COLOR TABLE",
+                                                       "LAYOUT COLOR TABLE",
+                                                       "GERBER APERTURE TABLE",
+                                                       "VUX SETUP DATA",
+                                                       "VUX FONT DATA",
+                                                       "AUTOROUTER PARAMETER",
+                                                       "BACKANNO. REQUEST",
+                                                       "PHYSICAL ASSIGNMENTS",
+                                                       "PHYSICAL NETLIST",
+                                                       "LAYOUT DRC PARAMETERS",
+                                                       "LAYOUT TRACES",
+                                                       "LAYOUT PAD",
+                                                       "LAYOUT PADSTACK",
+                                                       "LAYOUT PART",
+                                                       "LAYOUT PLAN"}));
   EXPECT_EQ(r.out.substr(r.out.size() - kNoErrors.size()), kNoErrors);
   EXPECT_EQ(Contents(dir, "dst"),
             (std::vector<std::string>{"Phys. Netzliste/board", "Layout Plan/board",
@@ -311,11 +352,45 @@ TEST(ToolsDupel, RecoverCopiesEverythingFromARepairedCopy) {
   RunResult r = Dupel(dir, {"crashed", "rec", "-ms", "-recover"});
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - kNoErrors.size()), kNoErrors);
-  EXPECT_EQ(Contents(dir, "rec"),
-            (std::vector<std::string>{"Phys. Netzliste/board", "Layout Plan/board",
-                                      "Layout Bauteil/p1", "Layout Padstack/s1", "Layout Pad/d1",
-                                      "Layout Bahnen/board", "Layout DRC Parameter/board",
-                                      "Autorouter Parameter/board"}));
+  // The "-a" set: schematic, layout and IC sets, then the single classes.
+  EXPECT_EQ(Headings(r.out), (std::vector<std::string>{"DGR PLAN",
+                                                       "DGR PART LIST",
+                                                       "LOGICAL NETLIST",
+                                                       "DESIGN RULE LIST",
+                                                       "DGR SYMBOL",
+                                                       "LOGICAL LIBRARY",
+                                                       "DGR LABEL",
+                                                       "DGR MARKER",
+                                                       "LAYOUT PLAN",
+                                                       "LAYOUT TRACES",
+                                                       "LAYOUT DRC PARAMETERS",
+                                                       "PHYSICAL NETLIST",
+                                                       "PHYSICAL ASSIGNMENTS",
+                                                       "BACKANNO. REQUEST",
+                                                       "LAYOUT COLOR TABLE",
+                                                       "AUTOROUTER PARAMETER",
+                                                       "LAYOUT PART",
+                                                       "LAYOUT PADSTACK",
+                                                       "LAYOUT PAD",
+                                                       "IC LAYOUT",
+                                                       "IC TRACES",
+                                                       "PHYSICAL NETLIST",
+                                                       "AUTOROUTER PARAMETER",
+                                                       "IC CELL",
+                                                       "IC PIN",
+                                                       "DGR COLOR TABLE",
+                                                       "LAYOUT COLOR TABLE",
+                                                       "IC COLOR TABLE",
+                                                       "GERBER APERTURE TABLE",
+                                                       "VUX FONT DATA",
+                                                       "DESIGN RULE",
+                                                       "USER LANGUAGE PROGRAM",
+                                                       "USER LANGUAGE LIBRARY"}));
+  EXPECT_EQ(
+      Contents(dir, "rec"),
+      (std::vector<std::string>{"Phys. Netzliste/board", "Layout Plan/board", "Layout Bauteil/p1",
+                                "Layout Padstack/s1", "Layout Pad/d1", "Layout Bahnen/board",
+                                "Layout DRC Parameter/board", "Autorouter Parameter/board"}));
   // The temporary copy is gone.
   for (const auto &entry : fs::directory_iterator(dir.path()))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
@@ -354,9 +429,9 @@ TEST(ToolsDupel, ElementThatCannotBeCopiedIsCountedAndTheRunGoesOn) {
   TempDir dir;
   // p1 is large enough to live in a data block of its own; its header is -1, version 16,
   // class 101, then the name.
-  ASSERT_TRUE(writeElems(dir.file("src.ddb"), {{100, "a", {{101, "p1"}}},
-                                               {100, "b"},
-                                               {101, "p1", {}, std::vector<int>(300, 1000)}}));
+  ASSERT_TRUE(writeElems(
+      dir.file("src.ddb"),
+      {{100, "a", {{101, "p1"}}}, {100, "b"}, {101, "p1", {}, std::vector<int>(300, 1000)}}));
   ASSERT_TRUE(damageElemHeader(dir.file("src.ddb"), std::string("\x7F\x10\x80\x65\xE4", 5)));
   RunResult r = Dupel(dir, {"src", "dst", "-ms", "-lay", "*", "-xmode"});
   EXPECT_EQ(r.out, Banner() + Heading("LAYOUT PLAN") +
