@@ -199,20 +199,26 @@ int copyStream(Job &job, int cls, const std::string &name, int srcaddr,
   return ddb_dataclose(job.dst);
 }
 
-// Enters (cls, name) -> addr into the destination directory, replacing an existing entry (whose
-// old data is freed afterwards). On failure the new data is freed again.
+// Results of swapIn.
+enum { kSwapped = 0, kSwapFailed = -1, kOldNotFreed = 1 };
+
+// Enters (cls, name) -> addr into the destination directory, replacing an existing entry whose
+// old data is freed afterwards (kOldNotFreed when that fails: the new element is in place all
+// the same). On kSwapFailed the directory is unchanged and the new data is freed again.
 int swapIn(Job &job, int cls, const std::string &name, int addr) {
   int saved = ddb_error.code;
-  if (ddb_dirclass(job.dst, cls) == 0 && ddb_dirinsert(job.dst, name.c_str(), addr) == 0) return 0;
+  if (ddb_dirclass(job.dst, cls) == 0 && ddb_dirinsert(job.dst, name.c_str(), addr) == 0)
+    return kSwapped;
   if (ddb_error.code == DDB_ERR_EXISTS) {
     int old = ddb_dirfoundaddr();
     ddb_error.code = saved;
-    if (ddb_dirupdate(job.dst, name.c_str(), addr) == 0) return ddb_datafree(job.dst, old);
+    if (ddb_dirupdate(job.dst, name.c_str(), addr) == 0)
+      return ddb_datafree(job.dst, old) == 0 ? kSwapped : kOldNotFreed;
   }
   DdbError failed = ddb_error;
   ddb_datafree(job.dst, addr);
   ddb_error = failed;
-  return -1;
+  return kSwapFailed;
 }
 
 // Outcome of copying one element.
@@ -242,9 +248,11 @@ int copyOne(Job &job, int cls, const std::string &name, int srcaddr, const std::
     ddb_error.code = saved;
     return kSkipped;
   }
-  if (addr < 0 || swapIn(job, cls, dstname, addr) != 0) return kFailed;
+  if (addr < 0) return kFailed;
+  int swapped = swapIn(job, cls, dstname, addr);
+  if (swapped == kSwapFailed) return kFailed;
   g.copied.push_back({cls, dstname});
-  return kCopied;
+  return swapped == kSwapped ? kCopied : kFailed;
 }
 
 // Data address of (cls, name) in the source: >= 0, -1 on an error, -2 when absent (the error

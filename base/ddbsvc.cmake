@@ -21,3 +21,7 @@ if(NOT VUX_LIBFUZZER)
   endfunction()
   cmake_language(DEFER CALL ddbsvc_clipput_deps)
 endif()
+
+# Group clipboard record reader: the record comes from the desktop clipboard.
+vux_fuzz(utl_clipinfo_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tests/utl_clipinfo_fuzz.cpp
+         LIBS vux_base LABEL ddb)
