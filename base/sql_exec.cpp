@@ -282,9 +282,8 @@ struct Chooser {
     all.assign(st->lastfrom + 1, {});
     // An empty table empties the result before anything is evaluated.
     for (int s = 0; s <= st->lastfrom; ++s) {
-      std::vector<int> *list;
-      if (rows(s, &list) < 0) return -1;
-      if (list->empty()) return 0;
+      if (ddb_dirclass(h, st->tables[s].cls) < 0) return -1;
+      if (ddb_dirnext(h, nullptr) < 0) return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
     }
     return walk(0, st->lastfrom);
   }

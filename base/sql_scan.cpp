@@ -119,12 +119,12 @@ int sqe_scan(SqlStmt *st) {
     static const char *const two[3] = {"<>", ">=", "<="};
     for (int k = 0; k < 3; ++k)
       if (c == two[k][0] && peekc(st, 1) == two[k][1]) {
-        st->tok = two[k];
+        st->tok.assign(two[k], 2);
         st->pos += 2;
         return SQL_TTWOCHAR + k;
       }
     ++st->pos;
-    st->tok = static_cast<char>(c);
+    st->tok.assign(1, static_cast<char>(c));
     const char *at = std::strchr(sqe_onechar, c);
     return at ? SQL_TONECHAR + static_cast<int>(at - sqe_onechar) : SQL_TBAD;
   }

@@ -358,40 +358,43 @@ int sqe_readrow(int h, SqlTable *t, int addr) {
 
 // ---- Value keys ----------------------------------------------------------------------------
 
-// complement: every digit after position from becomes 9 - digit.
-static void complement(std::string &s, size_t from) {
-  for (size_t i = from; i < s.size(); ++i) s[i] = static_cast<char>(105 - s[i]);
+// complement: every digit of s becomes 9 - digit (the character with code 105 minus its own).
+static void complement(char *s) {
+  for (; *s; ++s) *s = static_cast<char>(105 - *s);
 }
 
 std::string sqe_intkey(int32_t v) {
   char b[24];
-  if (v >= -999999999) {
+  if (v >= 0) {
     std::snprintf(b, sizeof b, "%010d", v);
-    std::string s = b;
-    if (v < 0) complement(s, 1);
-    return s;
+  } else if (v >= -999999999) {
+    std::snprintf(b, sizeof b, "-%09d", -v);
+    complement(b + 1);
+  } else {
+    std::snprintf(b, sizeof b, "-/%010lld", -static_cast<long long>(v));
+    complement(b + 2);
   }
-  std::snprintf(b, sizeof b, "%010lld", -static_cast<long long>(v));
-  std::string s = b;
-  complement(s, 0);
-  return "-/" + s;
+  return b;
 }
 
 std::string sqe_floatkey(double v) {
   if (v == 0) v = 0;  // -0 is 0
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  bool neg = bits >> 63;
   char b[40];
-  std::snprintf(b, sizeof b, "%04u%07u%010u", static_cast<unsigned>((bits >> 52) & 0x7FF),
+  b[0] = '-';
+  char *digits = (bits >> 63) ? b + 1 : b;
+  std::snprintf(digits, sizeof b - 1, "%04u%07u%010u", static_cast<unsigned>((bits >> 52) & 0x7FF),
                 static_cast<unsigned>((bits >> 32) & 0xFFFFF), static_cast<unsigned>(bits));
-  std::string s = b;
-  if (!neg) return s;
-  complement(s, 0);
-  return "-" + s;
+  if (digits != b) complement(digits);
+  return b;
 }
 
-std::string sqe_textkey(const std::string &text) { return "I" + text.substr(0, SQL_KEYTEXT); }
+std::string sqe_textkey(const std::string &text) {
+  std::string key(1, 'I');
+  key.append(text, 0, SQL_KEYTEXT);
+  return key;
+}
 
 std::string sqe_cellkey(int coltype, const SqlValue &v) {
   if (!v.notnull) return "N";

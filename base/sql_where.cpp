@@ -453,111 +453,137 @@ struct Lookup {
   }
 };
 
+// KeyRange: the index keys lo..hi ("" = no bound) that hold every indexed row able to satisfy a
+// range comparison (=, <>, >, >=); empty when no value can.
+struct KeyRange {
+  std::string lo, hi;
+  bool empty = false;
+};
+
 // Bounds for a numeric column compared in floating point: a widening that keeps every value the
 // evaluation accepts (tolerance 0.0001, rounding) inside the range.
 static double slack(double x) { return 0.0002 + std::fabs(x) * 1e-12; }
 
-static std::string intbound(double b, bool upper) {
-  double r = upper ? std::floor(b) : std::ceil(b);
-  return sqe_intkey(clampint(r));
+// numrange: the value interval [lo, hi] of column op k as keys of the column's type.
+static void numkeys(int coltype, double lo, double hi, KeyRange *r) {
+  if (!(lo <= hi)) {
+    r->empty = true;
+  } else if (coltype == SQL_FLOAT) {
+    if (lo > -INFINITY) r->lo = sqe_floatkey(lo);
+    if (hi < INFINITY) r->hi = sqe_floatkey(hi);
+  } else {
+    lo = std::ceil(lo), hi = std::floor(hi);
+    if (lo > INT32_MAX || hi < INT32_MIN || lo > hi) r->empty = true;
+    if (lo >= INT32_MIN) r->lo = sqe_intkey(clampint(lo));
+    if (hi <= INT32_MAX) r->hi = sqe_intkey(clampint(hi));
+  }
 }
 
-// numlookup: a numeric column against the number k.
-static int numlookup(Lookup &lk, int coltype, int op, bool colright, const SqlValue &k) {
-  bool exact = coltype == SQL_INTEGER && k.basetype() == SQL_INTEGER;
-  double x = real(k);
-  if (!exact && !(x == x)) return 0;  // NaN satisfies nothing
-  if (op == SQL_OPLIKE) return 0;     // numbers never match a pattern
-  if (op == SQL_OPNE) return lk.range("", "");
+// keyrange: the keys of "column op k" (k not NULL); false for the operators that are no range
+// (LIKE, NEXTTO, PREVTO) and for boolean columns.
+static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyRange *r) {
+  *r = KeyRange();
+  if ((op != SQL_OPEQ && op != SQL_OPGT && op != SQL_OPGE && op != SQL_OPNE) ||
+      coltype == SQL_BOOLEAN)
+    return false;
+  if (op == SQL_OPNE) return true;  // every key but "N"
+  if (coltype == SQL_STRING || coltype == SQL_DATE) {
+    // ">" and ">=" keep the key itself: values sharing its 39 bytes lie on either side.
+    std::string key = sqe_textkey(k.text);
+    if (op == SQL_OPEQ || !colright) r->lo = key;
+    if (op == SQL_OPEQ || colright) r->hi = key;
+    return true;
+  }
   double lo = -INFINITY, hi = INFINITY;
-  if (exact) {
-    int64_t v = k.ival;
-    if (op == SQL_OPNEXT || op == SQL_OPPREV) {
-      int64_t b = op == SQL_OPNEXT ? v + 1 : v - 1;
-      if (b > INT32_MAX || b < INT32_MIN) return 0;
-      return lk.neighbour(sqe_intkey(static_cast<int32_t>(b)), op == SQL_OPPREV, true);
-    }
+  if (coltype == SQL_INTEGER && k.basetype() == SQL_INTEGER) {  // exact integer comparison
+    double v = k.ival;
     if (op == SQL_OPEQ) lo = hi = v;
     else if (!colright) lo = op == SQL_OPGT ? v + 1 : v;
     else hi = op == SQL_OPGT ? v - 1 : v;
-    if (lo > INT32_MAX || hi < INT32_MIN) return 0;
-    return lk.range(std::isinf(lo) ? "" : sqe_intkey(static_cast<int32_t>(lo)),
-                    std::isinf(hi) ? "" : sqe_intkey(static_cast<int32_t>(hi)));
+  } else {
+    double x = real(k);
+    if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
+    if (op == SQL_OPEQ) lo = x - slack(x), hi = x + slack(x);
+    else if (!colright) lo = op == SQL_OPGT ? x : x - slack(x);
+    else hi = op == SQL_OPGT ? x : x + slack(x);
   }
-  if (op == SQL_OPNEXT || op == SQL_OPPREV) {
-    if (coltype == SQL_FLOAT) return lk.neighbour(sqe_floatkey(x), op == SQL_OPPREV, false);
-    double b = op == SQL_OPNEXT ? std::floor(x) + 1 : std::ceil(x) - 1;
-    if (b > INT32_MAX || b < INT32_MIN) {
-      if ((op == SQL_OPNEXT) == (b > INT32_MAX)) return 0;
-      b = op == SQL_OPNEXT ? INT32_MIN : INT32_MAX;
-    }
-    return lk.neighbour(sqe_intkey(static_cast<int32_t>(b)), op == SQL_OPPREV, true);
-  }
-  if (op == SQL_OPEQ) lo = x - slack(x), hi = x + slack(x);
-  else if (!colright) lo = op == SQL_OPGT ? x : x - slack(x);
-  else hi = op == SQL_OPGT ? x : x + slack(x);
-  if (coltype == SQL_FLOAT)
-    return lk.range(std::isinf(lo) && lo < 0 ? "" : sqe_floatkey(lo),
-                    std::isinf(hi) && hi > 0 ? "" : sqe_floatkey(hi));
-  if (lo > INT32_MAX || hi < INT32_MIN || lo > hi) return 0;
-  return lk.range(lo < INT32_MIN ? "" : intbound(lo, false), hi > INT32_MAX ? "" : intbound(hi, true));
+  numkeys(coltype, lo, hi, r);
+  return true;
 }
 
-// textlookup: a string or date column against the text k.
-static int textlookup(Lookup &lk, int coltype, int op, bool colright, const SqlValue &k) {
-  std::string key = sqe_textkey(k.text);
-  switch (op) {
-    case SQL_OPEQ: return lk.range(key, key);
-    case SQL_OPNE: return lk.range("", "");
-    case SQL_OPLIKE: {
-      if (coltype != SQL_STRING) return 0;
-      size_t cut = k.text.find_first_of("%?");
-      return lk.prefix(sqe_textkey(k.text.substr(0, cut)));
-    }
-    case SQL_OPNEXT:
-    case SQL_OPPREV: return lk.neighbour(key, op == SQL_OPPREV, false);
-    default:  // ">" and ">=": values sharing the key's 39 bytes may lie on either side
-      return colright ? lk.range("", key) : lk.range(key, "");
-  }
+// neighbour: NEXTTO / PREVTO of a numeric column.
+static int numneighbour(Lookup &lk, int coltype, int op, const SqlValue &k) {
+  bool next = op == SQL_OPNEXT;
+  if (coltype == SQL_FLOAT) return lk.neighbour(sqe_floatkey(real(k)), !next, false);
+  double x = real(k);
+  if (!(x == x)) return 0;
+  double b = k.basetype() == SQL_INTEGER ? (next ? x + 1 : x - 1)
+                                         : (next ? std::floor(x) + 1 : std::ceil(x) - 1);
+  if (next ? b > INT32_MAX : b < INT32_MIN) return 0;
+  return lk.neighbour(sqe_intkey(clampint(b)), !next, true);
 }
 
-// boollookup: a boolean column against the truth value k.
-static int boollookup(Lookup &lk, int op, bool colright, const SqlValue &k) {
-  static const char *const key[2] = {"F", "T"};
-  if (op == SQL_OPLIKE) return 0;
-  if (op == SQL_OPNEXT || op == SQL_OPPREV) return lk.neighbour(key[k.ival != 0], op == SQL_OPPREV, false);
-  for (int v = 0; v <= 1; ++v) {
-    SqlValue a = sqe_bool(v), b = k;
-    if (compare(op, colright ? b : a, colright ? a : b) && lk.range(key[v], key[v]) < 0) return -1;
+// Probe: a comparison as the index can use it: a plain column of the table against a constant
+// (a literal, a folded constant or a column of another listed table).
+struct Probe {
+  int col = -1;
+  bool colright = false;
+  SqlValue k;
+};
+
+// probe: 1 when c has that form, 0 when not, -1 on failure.
+static int probe(SqlStmt *st, SqlCond *c, int slot, Probe *p) {
+  bool ua = uses(c->a, slot), ub = uses(c->b, slot);
+  if (ua == ub) return 0;
+  p->colright = !ua;
+  const SqlExpr *col = p->colright ? c->b : c->a, *other = p->colright ? c->a : c->b;
+  if (col->op != SQL_XVAL || other->op != SQL_XVAL) return 0;
+  if (p->colright && (c->op == SQL_OPLIKE || c->op == SQL_OPNEXT || c->op == SQL_OPPREV)) return 0;
+  p->col = col->col;
+  return evalexpr(st, other, &p->k) < 0 ? -1 : 1;
+}
+
+static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p,
+                  std::vector<int> *list) {
+  list->clear();
+  if (!p.k.notnull) return 0;  // a comparison with NULL holds for no row
+  const SqlColumn &column = st->tables[slot].cols[p.col];
+  Lookup lk{h, column.cls, list};
+  KeyRange r;
+  if (keyrange(column.type, c->op, p.colright, p.k, &r)) return r.empty ? 0 : lk.range(r.lo, r.hi);
+  switch (column.type) {
+    case SQL_INTEGER:
+    case SQL_FLOAT:
+      return c->op == SQL_OPLIKE ? 0 : numneighbour(lk, column.type, c->op, p.k);
+    case SQL_BOOLEAN: {
+      static const char *const key[2] = {"F", "T"};
+      if (c->op == SQL_OPLIKE) return 0;
+      if (c->op != SQL_OPEQ && c->op != SQL_OPNE && c->op != SQL_OPGT && c->op != SQL_OPGE)
+        return lk.neighbour(key[p.k.ival != 0], c->op == SQL_OPPREV, false);
+      for (int v = 0; v <= 1; ++v) {
+        SqlValue a = sqe_bool(v);
+        if (compare(c->op, p.colright ? p.k : a, p.colright ? a : p.k) &&
+            lk.range(key[v], key[v]) < 0)
+          return -1;
+      }
+      return 0;
+    }
+    default:
+      if (c->op != SQL_OPLIKE) return lk.neighbour(sqe_textkey(p.k.text), c->op == SQL_OPPREV, false);
+      if (column.type != SQL_STRING) return 0;
+      return lk.prefix(sqe_textkey(p.k.text.substr(0, p.k.text.find_first_of("%?"))));
   }
-  return 0;
 }
 
 static int cmpcandidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
-  bool ua = uses(c->a, slot), ub = uses(c->b, slot);
-  if (!ua && !ub) {
+  if (!uses(c->a, slot) && !uses(c->b, slot)) {
     int r = sqe_eval(st, c);
     return r < 0 ? -1 : r ? SQL_CTRUE : SQL_CFALSE;
   }
-  bool colright = !ua;
-  const SqlExpr *col = colright ? c->b : c->a, *other = colright ? c->a : c->b;
-  if (col->op != SQL_XVAL || other->op != SQL_XVAL || uses(other, slot)) return SQL_CNONE;
-  if (colright && (c->op == SQL_OPLIKE || c->op == SQL_OPNEXT || c->op == SQL_OPPREV))
-    return SQL_CNONE;
-  SqlValue k;
-  if (evalexpr(st, other, &k) < 0) return -1;
-  list->clear();
-  if (!k.notnull) return SQL_CLIST;  // a comparison with NULL holds for no row
-  const SqlColumn &column = st->tables[slot].cols[col->col];
-  Lookup lk{h, column.cls, list};
-  int r;
-  switch (column.type) {
-    case SQL_INTEGER:
-    case SQL_FLOAT: r = numlookup(lk, column.type, c->op, colright, k); break;
-    case SQL_BOOLEAN: r = boollookup(lk, c->op, colright, k); break;
-    default: r = textlookup(lk, column.type, c->op, colright, k); break;
-  }
-  if (r < 0) return -1;
+  Probe p;
+  int r = probe(st, c, slot, &p);
+  if (r <= 0) return r < 0 ? -1 : SQL_CNONE;
+  if (lookup(st, h, c, slot, p, list) < 0) return -1;
   std::sort(list->begin(), list->end());
   list->erase(std::unique(list->begin(), list->end()), list->end());
   if (c->op == SQL_OPNEXT || c->op == SQL_OPPREV) {
@@ -567,8 +593,40 @@ static int cmpcandidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<i
   return SQL_CLIST;
 }
 
+// bothranges: "a AND b" of two range comparisons of one column is looked up as the one key
+// range they share (the intersection of their lists, without reading either whole list).
+static int bothranges(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+  SqlCond *x = c->left, *y = c->right;
+  if (x->kind != SQL_CCMP || y->kind != SQL_CCMP) return 0;
+  Probe p, q;
+  int r = probe(st, x, slot, &p);
+  if (r <= 0) return r;
+  r = probe(st, y, slot, &q);
+  if (r <= 0) return r;
+  if (p.col != q.col || !p.k.notnull || !q.k.notnull) return 0;
+  const SqlColumn &column = st->tables[slot].cols[p.col];
+  KeyRange a, b;
+  if (!keyrange(column.type, x->op, p.colright, p.k, &a) ||
+      !keyrange(column.type, y->op, q.colright, q.k, &b))
+    return 0;
+  list->clear();
+  if (a.empty || b.empty) return 1;
+  std::string lo = a.lo.empty() ? b.lo : b.lo.empty() ? a.lo : std::max(a.lo, b.lo);
+  std::string hi = a.hi.empty() ? b.hi : b.hi.empty() ? a.hi : std::min(a.hi, b.hi);
+  if (!lo.empty() && !hi.empty() && lo > hi) return 1;
+  Lookup lk{h, column.cls, list};
+  if (lk.range(lo, hi) < 0) return -1;
+  std::sort(list->begin(), list->end());
+  list->erase(std::unique(list->begin(), list->end()), list->end());
+  return 1;
+}
+
 static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
   if (c->kind == SQL_CCMP) return cmpcandidates(st, h, c, slot, list);
+  if (c->kind == SQL_CAND) {
+    int r = bothranges(st, h, c, slot, list);
+    if (r != 0) return r < 0 ? -1 : SQL_CLIST;
+  }
   std::vector<int> l2;
   int r1 = combine(st, h, c->left, slot, list);
   if (r1 < 0) return -1;
