@@ -554,6 +554,8 @@ void opk_resetstate() {
   for (OpkUnit *u : opk_g.units) delete u;
   if (opk_g.log) fclose(opk_g.log);
   opk_g = OpkState();
+  opk_srcreset();
+  opk_in = OpkInput();
 }
 
 int opk_main(int argc, char **argv) {

@@ -21,9 +21,11 @@ class Driver : public testing::Test {
     dir_.write("b.opk", "int b;\n");
     dir_.write("bad.opk", "int x;\nint x;\n");
   }
-  RunResult run(const std::vector<std::string> &args) { return runopk(dir_.path(), args); }
-  void check(const Case &c) {
-    RunResult r = run(c.args);
+  RunResult run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
+    return runopk(dir_.path(), args, env);
+  }
+  void check(const Case &c, const std::vector<std::string> &env = {}) {
+    RunResult r = run(c.args, env);
     EXPECT_EQ(afterbanner(r), c.out) << c.name;
     EXPECT_EQ(r.code, c.code) << c.name;
   }
@@ -155,6 +157,18 @@ TEST_F(Driver, WildcardsExpandInNameOrder) {
   EXPECT_EQ(afterbanner(r), readok("sub/q1.opk") + summary(1, 0));
 }
 
+TEST_F(Driver, IncludeDirectories) {
+  dir_.write("lib/h.opk", "int fromlib;\n");
+  dir_.write("m.opk", "#include \"h.opk\"\nint x = fromlib;\n");
+  RunResult r = run({"m.opk", "-I", "nodir", "lib"});
+  EXPECT_EQ(afterbanner(r), readok("m.opk") + summary(1, 0));
+  r = run({"m.opk"});
+  EXPECT_EQ(afterbanner(r),
+            compiling("m.opk") +
+                "(m.opk/L00002) FEHLER  : Eingabedatei \"h.opk\" kann nicht geoeffnet werden!\n" +
+                summary(1, 0));
+}
+
 TEST_F(Driver, IncludeDirectoryWarning) {
   const Case cases[] = {
       {"missing directory at warning level 1", {"a.opk", "-w1", "-I", "nodir", "."},
@@ -175,10 +189,7 @@ TEST_F(Driver, LaterPhasesWithoutBackEnd) {
        "\nLibraries Laden/Linken...\n" + err("INTERNER FEHLER IN opk_libload -- BITTE MELDEN") +
            summary(1, 0), 255},
   };
-  std::string env = "VUX_OPKLIB=" + dir_.path() + "/opkprog.vdb";
-  putenv(env.data());
-  for (const Case &c : cases) check(c);
-  unsetenv("VUX_OPKLIB");
+  for (const Case &c : cases) check(c, {"VUX_OPKLIB=" + dir_.path() + "/opkprog.vdb"});
 }
 
 TEST_F(Driver, LogFile) {

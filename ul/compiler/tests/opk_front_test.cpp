@@ -285,6 +285,43 @@ TEST_F(Front, DeclarationDiagnostics) {
   for (const Case &c : cases) check(c);
 }
 
+TEST_F(Front, BlockLeftOpenBySkippedBrace) {
+  // The closing brace of the if block lies in a skipped region, so its block level stays open.
+  FrontResult r = src("f()\n{\n  if (1) {\n#if 0\n  }\n#endif\n  int x; int x;\n}\n");
+  EXPECT_EQ(r.out,
+            "(t.opk/L00007) FEHLER  : Variable 'x' mehrfach definiert!\n"
+            "FEHLER  : Dateiende erreicht; '}' wurde erwartet!\n");
+}
+
+// Library entries lead the sorted tables: scanned linearly, their static entries never found.
+TEST_F(Front, LibraryBlockOfTheTables) {
+  opk_resetstate();
+  OpkUnit *u = opktest::unit(OPK_U_PROGSRC, "t.opk");
+  opk_g.unit = u;
+  auto var = [](const char *name, int isstatic) {
+    OpkVar v;
+    v.name = name;
+    v.isstatic = isstatic;
+    return v;
+  };
+  u->globals = {var("z", 0), var("hidden", 1), var("a", 0), var("m", 0), var("s", 1)};
+  u->libglobals = 2;
+  EXPECT_EQ(opk_findglobal("z", 0), 0);
+  EXPECT_EQ(opk_findglobal("hidden", 0), -1);
+  EXPECT_EQ(opk_findglobal("hidden", 1), -1);
+  EXPECT_EQ(opk_findglobal("m", 0), 3);
+  EXPECT_EQ(opk_findglobal("s", 1), 4);
+  int ins = -1;
+  EXPECT_EQ(opk_findglobal("b", 0, &ins), -1);
+  EXPECT_EQ(ins, 3);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(opk_defglobal("z", OPK_T_INT, -1, 0, 1), 0);
+  EXPECT_EQ(opk_defglobal("b", OPK_T_INT, -1, 0, 0), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FEHLER  : Variable 'z' mehrfach definiert!\n");
+  EXPECT_EQ(u->globals[3].name, "b");
+  EXPECT_EQ(u->globals[4].op.number, 4);
+}
+
 TEST_F(Front, WarningLevelFiltersShadowWarnings) {
   EXPECT_EQ(src("int g;\nf() { int g; }\n", 1).out, "");
   EXPECT_EQ(src("#define A 1\n#define A 2\n", 3).out, "");

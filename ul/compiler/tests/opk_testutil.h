@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../tools/common/tests/ctl_testrun.h"
 #include "opk_int.h"
 
 namespace opktest {
@@ -97,40 +98,13 @@ inline OpkUnit *unit(int kind, const std::string &name) {
   return opk_g.units[k];
 }
 
-struct RunResult {
-  std::string out;
-  int code = -1;
-};
+using RunResult = ctltest::RunResult;
 
-// Runs build/bin/opk with args in dir; standard output and exit code.
-inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args) {
-  const char *bindir = getenv("VUX_BIN_DIR");
-  std::string prog = std::string(bindir ? bindir : "build/bin") + "/opk";
-  int fds[2];
-  RunResult r;
-  if (pipe(fds) != 0) return r;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(prog.c_str()));
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// Runs build/bin/opk with args in dir (controlled environment, see runProgram); standard output
+// and exit code.
+inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args,
+                        const std::vector<std::string> &env = {}) {
+  return ctltest::runProgram(dir, "opk", args, env);
 }
 
 // Output of a run after the banner (the banner itself checked).
