@@ -1,8 +1,5 @@
 # Build rules of the utl modules (paths, module start, texts, arrays).
 
-# The process start of the platform layer lives beside its POSIX services.
-target_sources(vux_platform PRIVATE ${CMAKE_SOURCE_DIR}/platform/plt_spawn.cpp)
-
 # vux_argecho: test helper started through the module-start code; writes its argument vector
 # (each argument followed by a zero byte) to the file named by VUX_ARGECHO_OUT.
 if(NOT VUX_LIBFUZZER)
