@@ -143,6 +143,7 @@ void vis_devline(const VisTarget &t, int x0, int y0, int x1, int y1, uint32_t c,
 const uint8_t *vis_pattern(int n) { return kPatterns[n & 31]; }
 
 void vis_blit(VisImage &dst, int dx, int dy, const VisImage &src, int sx, int sy, int w, int h) {
+  if (&dst == &vis_disp.frame) vis_disp.framedirty = 1;
   for (int y = 0; y < h; ++y) {
     int ty = dy + y, fy = sy + y;
     if (ty < 0 || ty >= dst.h || fy < 0 || fy >= src.h) continue;
@@ -172,11 +173,17 @@ VisTarget imagetarget(VisImage &img) {
 }
 }  // namespace
 
-VisTarget vis_windowtarget() { return imagetarget(vis_disp.frame); }
+VisTarget vis_windowtarget() {
+  vis_disp.framedirty = 1;
+  return imagetarget(vis_disp.frame);
+}
 
 int vis_targets(VisTarget *t) {
   int n = 0;
-  if (vis_disp.target <= 1 && vis_disp.frame.w > 0) t[n++] = imagetarget(vis_disp.frame);
+  if (vis_disp.target <= 1 && vis_disp.frame.w > 0) {
+    t[n++] = imagetarget(vis_disp.frame);
+    vis_disp.framedirty = 1;
+  }
   if (vis_disp.bblevel > 0 && vis_disp.back.w > 0) t[n++] = imagetarget(vis_disp.back);
   int k = vis_disp.target;
   if (k >= 1 && k < VIS_NPICTURES && vis_disp.pic[k].img.w > 0) {
@@ -292,6 +299,8 @@ void vis_resizeframe(int w, int h) {
 }
 
 void vis_showframe() {
+  if (!vis_disp.framedirty) return;
+  vis_disp.framedirty = 0;
   if (vis_disp.frame.w > 0) plq_flush(0, 0, vis_disp.frame.w, vis_disp.frame.h);
 }
 

@@ -473,6 +473,17 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       removefeedback();
       return 0;
     case PLQ_WM_CONTEXTMENU: contextmenu(lparam); return defproc(msg, wparam, lparam);
+    case PLQ_WM_NCHITTEST:
+      // Leaving the client area drops pending clicks and held buttons (not during a wheel turn).
+      vis_main.inclient = wparam != 0;
+      if (!vis_main.inclient && !vis_input.wheel) {
+        vis_input.lclick = vis_input.rclick = vis_input.mclick = 0;
+        vis_input.lheld = vis_input.rheld = vis_input.mheld = 0;
+        vis_input.chord = 0;
+        vis_input.toolbutton = -1;
+      }
+      if (helpactive()) plq_setcursor(2);
+      return 0;
     case PLQ_WM_KEYDOWN:
     case PLQ_WM_SYSKEYDOWN:
       if (msg == PLQ_WM_SYSKEYDOWN && ((lparam >> 16) & 0xFF) != 0x44) break;

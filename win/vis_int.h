@@ -54,6 +54,7 @@ struct VisSaveSlot {
 // Display layer state (process-wide).
 struct VisDisplay {
   VisImage frame;  // the window's pixels
+  int framedirty = 0;  // pixels changed since the platform was last asked to show them
   int vleft = 0, vbottom = 0, vright = -1, vtop = -1;  // viewport (rows from the bottom)
   int hasviewport = 0;
   int target = 0;

@@ -259,6 +259,7 @@ void vis_textpicturetoggle(int x, int y) {
     plq_drawtext(f.px.data(), f.w, f.h, clip, vis_disp.textx + 2, vis_disp.texty,
                  vis_disp.textptr, vis_main.propfont, vis_colorslot(19), vis_colorslot(18), 1);
     vis_disp.textshown = 1;
+    vis_disp.framedirty = 1;
   }
   vis_showframe();
   vis_markcolorunknown();

@@ -187,6 +187,8 @@ class ClientWidget : public QWidget {
     post(PLQ_WM_DROPFILES, g.drops.size(), 0);
     e->acceptProposedAction();
   }
+  void enterEvent(QEnterEvent *) override { post(PLQ_WM_NCHITTEST, 1, 0); }
+  void leaveEvent(QEvent *) override { post(PLQ_WM_NCHITTEST, 0, 0); }
   void focusInEvent(QFocusEvent *) override { post(PLQ_WM_SETFOCUS, 0, 0); }
   void focusOutEvent(QFocusEvent *) override { post(PLQ_WM_KILLFOCUS, 0, 0); }
 
@@ -258,13 +260,21 @@ class MainWin : public QWidget {
   ClientWidget *client;
 
  protected:
+  // The frame buffer keeps its pixels while the window is covered and uncovered; only a new
+  // size asks the program to draw again.
   void resizeEvent(QResizeEvent *) override {
     client->setGeometry(0, 0, width(), height());
-    if (isMinimized()) return;
+    if (isMinimized() || size() == lastsize) return;
+    lastsize = size();
     post(PLQ_WM_SIZE, isMaximized() ? PLQ_SIZE_MAXIMIZED : PLQ_SIZE_RESTORED,
          packxy(width(), height()));
     post(PLQ_WM_PAINT, 0, 0);
   }
+
+ public:
+  QSize lastsize;  // size of the last size message
+
+ protected:
   void moveEvent(QMoveEvent *) override {
     QPoint o = client->mapToGlobal(QPoint(0, 0));
     post(PLQ_WM_MOVE, 0, packxy(o.x(), o.y()));
@@ -324,6 +334,7 @@ int plq_createwindow(const char *title, int x, int y, int w, int h, int show) {
   g.client = g.win->client;
   g.win->setWindowTitle(QString::fromUtf8(title));
   g.win->setGeometry(x, y, w, h);
+  g.win->lastsize = QSize(w, h);  // the caller knows the size it asked for
   g.win->setAcceptDrops(true);
   g.client->setAcceptDrops(true);
   if (show == PLQ_SW_MAXIMIZED)

@@ -35,6 +35,7 @@ enum : unsigned {
   PLQ_WM_CLOSE = 0x0010,
   PLQ_WM_QUIT = 0x0012,
   PLQ_WM_CONTEXTMENU = 0x007B,
+  PLQ_WM_NCHITTEST = 0x0084,  // wparam 1: the pointer entered the client area, 0: left it
   PLQ_WM_KEYDOWN = 0x0100,
   PLQ_WM_KEYUP = 0x0101,
   PLQ_WM_CHAR = 0x0102,

@@ -73,6 +73,13 @@ TEST_F(Harness, DrawsTheSceneAndKeepsItsPlacement) {
   EXPECT_EQ(diff, 0);
 }
 
+TEST_F(Harness, MainReturnsAndTheQueueIsServedUntilQuit) {
+  Outcome r = harness({"*runtest*", dir + "/", dir + "/ret.png", "return"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/ret.png"));
+}
+
 TEST_F(Harness, WrongStartTokenEndsWith255) {
   static const std::vector<std::string> kCalls[] = {
       {"*runlyt*", dir + "/", dir + "/x.png"}, {"*runtest*"}, {}};

@@ -1,12 +1,13 @@
 // vis_harness: the test program of the window library. It supplies the program's main function
 // and idle routine like every window program and exercises the library's core.
 //
-// Command line: vis_harness *runtest* <program directory> <png file> [wait]
+// Command line: vis_harness *runtest* <program directory> <png file> [wait | return]
 //   Opens the main window with the pinned test font, draws the reference scene, writes the
 //   frame buffer to <png file>, stores and reads back the main window's placement in the
 //   placement file (VUX_WINLIB names it) and ends with exit code 0. With "wait" it then serves
-//   the window until it is closed (for screenshots). A wrong start token prints
-//   "Ungueltiger Aufruf!" and ends with 255.
+//   the window until it is closed (for screenshots); with "return" the main function destroys
+//   the window and returns, and the entry's message loop ends with the quit code 0. A wrong
+//   start token prints "Ungueltiger Aufruf!" and ends with 255.
 #include <cstdio>
 #include <cstring>
 
@@ -24,11 +25,14 @@
 namespace {
 
 const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-bool g_wait = false;
+bool g_wait = false, g_return = false;
 
-// The idle routine: waits for a message, then ends the program on a close request.
+// The idle routine: waits for a message, draws the scene again when the window asks for a full
+// redraw, and ends the program on a close request.
 int harness_idle() {
   plq_waitmessage();
+  int request;
+  if (vis_takeredraw(&request) == 1) vis_drawscene();
   if (vis_closereq()) utl_exit(0);
   return 0;
 }
@@ -63,6 +67,7 @@ int harness_main(int argc, char **argv) {
   }
   utl_setprogdir(argv[2]);
   g_wait = argc > 4 && std::strcmp(argv[4], "wait") == 0;
+  g_return = argc > 4 && std::strcmp(argv[4], "return") == 0;
   std::snprintf(vis_frame.modulename, sizeof vis_frame.modulename, "VUX Test");
   if (plq_pinfonts(kFontFile, VIS_SCENE_FONTSIZE, 8, 16) < 0) {
     std::printf("font %s missing\n", kFontFile);
@@ -79,6 +84,10 @@ int harness_main(int argc, char **argv) {
   while (g_wait) {
     vis_appidle();
     vis_pumpmessages();
+  }
+  if (g_return) {
+    plq_destroywindow();
+    return 0;
   }
   utl_exit(0);
 }
