@@ -201,6 +201,13 @@ TEST_F(Driver, LogFile) {
   EXPECT_EQ(r.out, kBanner + readok("a.opk") + summary(1, 0));
 }
 
+TEST_F(Driver, LogCannotBeCreated) {
+  std::filesystem::create_directories(dir_.path() + "/opk.log");
+  RunResult r = run({"a.opk"});
+  EXPECT_EQ(r.out, err("OPK-Log-Datei \"opk.log\" kann nicht angelegt werden") + summary(1, 0));
+  EXPECT_EQ(r.code, 255);
+}
+
 TEST_F(Driver, LogRenamedAndAppended) {
   dir_.write("run.log", "earlier run\n");
   RunResult r = run({"-log", "run.log", "a.opk"});
