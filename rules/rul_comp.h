@@ -90,6 +90,7 @@ struct RulComp {
   std::vector<RulCVar> vars;
   std::map<std::tuple<int, int, std::string>, int> varmap;
   std::vector<RulCodeItem> items;
+  std::map<std::pair<int, int>, std::vector<size_t>> itemindex;  // (rule, subject) -> items
   std::vector<RulCompValue> stack;  // value stack, at most RUL_VALSTACK entries
   int currule = -1, cursubj = -1;
   long lastend = 0;

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "ddb.h"
@@ -128,14 +129,21 @@ static std::string listitem(const RulCodeItem &it, size_t index) {
   }
 }
 
+// Code items of each rule and subject, in emission order (built once, after the parse).
+static std::map<std::pair<int, int>, std::vector<size_t>> &itemsof() {
+  auto &index = rul_c.itemindex;
+  if (index.empty())
+    for (size_t i = 0; i < rul_c.items.size(); i++)
+      index[{rul_c.items[i].rule, rul_c.items[i].subject}].push_back(i);
+  return index;
+}
+
 // Subjects of rule r that have code, in subject number order.
 static std::vector<int> rulesubjects(int r) {
-  std::vector<bool> has(rul_c.subjects.size());
-  for (const RulCodeItem &it : rul_c.items)
-    if (it.rule == r && it.subject >= 0) has[it.subject] = true;
   std::vector<int> out;
-  for (size_t s = 0; s < has.size(); s++)
-    if (has[s]) out.push_back(static_cast<int>(s));
+  auto &index = itemsof();
+  for (auto it = index.lower_bound({r, 0}); it != index.end() && it->first.first == r; ++it)
+    if (it->first.second >= 0) out.push_back(it->first.second);
   return out;
 }
 
@@ -160,10 +168,7 @@ static std::string listing() {
         out += "\t" + rul_c.vars[k].name + " :\t" + typename_(rul_c.vars[k].type) +
                cfmt("\t(%d)\n", k);
       out += "\n  Compiled Code :\n";
-      for (size_t i = 0; i < rul_c.items.size(); i++) {
-        const RulCodeItem &it = rul_c.items[i];
-        if (it.rule == static_cast<int>(r) && it.subject == s) out += listitem(it, i);
-      }
+      for (size_t i : itemsof()[{static_cast<int>(r), s}]) out += listitem(rul_c.items[i], i);
     }
     out += "\n\n*** Rule End\n\n";
   }
@@ -205,8 +210,8 @@ static int writerule(DdbHandle h, int r) {
           ddb_writeint(h, v.number) < 0 || ddb_writeint(h, v.type) < 0)
         return -1;
     }
-    for (const RulCodeItem &it : rul_c.items)
-      if (it.rule == r && it.subject == s && writeitem(h, it) < 0) return -1;
+    for (size_t i : itemsof()[{r, s}])
+      if (writeitem(h, rul_c.items[i]) < 0) return -1;
   }
   if (ddb_writeint(h, RUL_OP_END) < 0) return -1;
   return ddb_elemclose(h);
