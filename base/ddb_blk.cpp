@@ -76,16 +76,28 @@ int hashof(int file, int block) {
   return static_cast<int>((static_cast<unsigned>(block) * 2654435761u + file * 40503u) % kHashSize);
 }
 
-bool cacheready() { return !ddbg.cache.empty(); }
+bool cacheready() { return !ddbg.hash.empty(); }
 
+// The entries and their buffers grow with use up to DDB_CACHEBLOCKS, so that opening a small
+// file does not cost a megabyte.
 void cachealloc() {
   if (cacheready()) return;
-  ddbg.cache.assign(DDB_CACHEBLOCKS, DdbCacheEntry{});
-  ddbg.cachemem.assign(static_cast<size_t>(DDB_CACHEBLOCKS) * DDB_BLOCKSIZE, 0);
   ddbg.hash.assign(kHashSize, -1);
-  hnext.assign(DDB_CACHEBLOCKS, -1);
+  ddbg.cache.clear();
+  ddbg.cachemem.clear();
+  hnext.clear();
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
+}
+
+// Makes room for entry i.
+void cachegrow(int i) {
+  if (i < static_cast<int>(ddbg.cache.size())) return;
+  size_t n = std::max<size_t>(64, ddbg.cache.size() * 2);
+  if (n > static_cast<size_t>(DDB_CACHEBLOCKS)) n = DDB_CACHEBLOCKS;
+  ddbg.cache.resize(n);
+  hnext.resize(n, -1);
+  ddbg.cachemem.resize(n * DDB_BLOCKSIZE);
 }
 
 void cachefreeall() {
@@ -99,9 +111,11 @@ void cachefreeall() {
 
 void cacheclear() {
   if (!cacheready()) return;
-  for (auto &e : ddbg.cache) e = DdbCacheEntry{};
+  for (int i = 0; i < ddbg.cacheused; ++i) {
+    ddbg.cache[i] = DdbCacheEntry{};
+    hnext[i] = -1;
+  }
   std::fill(ddbg.hash.begin(), ddbg.hash.end(), -1);
-  std::fill(hnext.begin(), hnext.end(), -1);
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
 }
@@ -161,6 +175,7 @@ void cacheput(int file, int block, const void *bytes, bool hot) {
   if (i < 0) {
     if (ddbg.cacheused < DDB_CACHEBLOCKS) {
       i = ddbg.cacheused++;
+      cachegrow(i);
     } else {
       i = ddbg.lrutail;
       if (ddbg.cache[i].block >= 0) hashremove(i);
@@ -321,8 +336,11 @@ int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off) {
   return -1;
 }
 
+void ddbi_setsync(int on) { ddbg.nosync = !on; }
+
 int ddbi_sync(int fd) {
   if (injectwrite()) return -1;
+  if (ddbg.nosync) return 0;
   for (int i = 0; i <= kRetries; ++i) {
     if (fdatasync(fd) == 0) return 0;
     if (errno == EINVAL || errno == EROFS) return 0;  // no syncing on this kind of file
@@ -470,7 +488,7 @@ int ddb_blkclose(int file) {
   DdbFile *f = ddbi_file(file);
   if (!f) return -1;
   ddbi_streamfree(f->ds);
-  if (f->ds.state == 1) f->ds.state = 0;
+  if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
   int changed = f->modified;
   f->modified = 0;
   if (f->writable) {
@@ -494,7 +512,7 @@ int ddb_blkclose(int file) {
 int ddb_blkflush(int file) {
   DdbFile *f = ddbi_file(file);
   if (!f) return -1;
-  if (f->ds.state == 1) f->ds.state = 0;
+  if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
   f->modified = 0;
   if (!f->writable) return 0;
   if (!f->synced && ddbi_sync(f->fd) < 0) {

@@ -285,9 +285,12 @@ int ddb_dataputbuf(int file, const void *data, size_t n) {
   const unsigned char *p = static_cast<const unsigned char *>(data);
   if (static_cast<int64_t>(n) > INT32_MAX - ds.length)
     return ddb_seterror(DDB_ERR_LIMIT, nullptr, f->path.c_str());
-  ds.state = -1;
   while (n > 0) {
-    if (ds.pos == DDB_DATABYTES && nextpiece(file, ds) < 0) return -1;
+    if (ds.pos == DDB_DATABYTES && nextpiece(file, ds) < 0) {
+      ds.state = 0;  // only blocks of this stream were touched: abandon it
+      ddbi_streamfree(ds);
+      return -1;
+    }
     size_t take = static_cast<size_t>(DDB_DATABYTES - ds.pos);
     if (take > n) take = n;
     std::memcpy(ds.buf[ds.cur] + 5 + ds.pos, p, take);
@@ -381,9 +384,11 @@ int piecesize(const DdbDataStream &ds) { return ds.slot < 0 ? DDB_DATABYTES : DD
 }  // namespace
 
 int ddb_dataopen(int file, int addr) {
-  DdbFile *f = streamfile(file, 0);
+  DdbFile *f = ddbi_file(file);
   if (!f) return -1;
   DdbDataStream &ds = f->ds;
+  if (ds.state != 0 && ds.state != -1) return ddb_seterror(DDB_ERR_ARG);
+  ds.broken = ds.state == -1;
   if (allocbuffers(ds) < 0) return -1;
   ds.cur = 0;
   ds.pieces = 0;
@@ -412,7 +417,7 @@ int ddb_datagetbuf(int file, void *buf, size_t n) {
   size_t got = 0;
   while (got < n && ds.length > 0) {
     if (advance(file, ds) < 0) {
-      ds.state = 0;
+      ds.state = ds.broken ? -1 : 0;
       return -1;
     }
     size_t take = static_cast<size_t>(piecesize(ds) - ds.pos);
@@ -444,7 +449,7 @@ int ddb_dataget(int file) {
 int ddb_dataend(int file) {
   DdbFile *f = streamfile(file, 1);
   if (!f) return -1;
-  f->ds.state = 0;
+  f->ds.state = f->ds.broken ? -1 : 0;
   ddbi_streamfree(f->ds);
   return 0;
 }

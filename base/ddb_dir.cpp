@@ -48,11 +48,28 @@ int readnode(int file, int block, unsigned char *n, int minused) {
   return 0;
 }
 
-int writenode(int file, int block, unsigned char *n) {
+// Writes a node; fresh = a block just allocated by this operation, which nothing references
+// yet. Every other successful write changes the tree and is counted.
+int writenode(int file, int block, unsigned char *n, bool fresh = false) {
   int used = usedof(n);
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
-  return ddb_blkwrite(block, file, n);
+  if (ddb_blkwrite(block, file, n) < 0) return -1;
+  if (!fresh) ++ddbg.files[file].treewrites;
+  return 0;
+}
+
+// Runs a directory change with the directory-update flag set. The flag stays set after a
+// failure only when a block of the tree had already been rewritten: a failure before that left
+// the tree on disk as it was, and the directory stays usable.
+template <class Body>
+int treechange(int file, Body body) {
+  DdbFile &f = ddbg.files[file];
+  long before = f.treewrites;
+  f.dirupdate = 1;
+  int r = body();
+  if (r >= 0 || ddbg.files[file].treewrites == before) ddbg.files[file].dirupdate = 0;
+  return r;
 }
 
 void setused(unsigned char *n, int used) { ddbi_put16(n + 4, used); }
@@ -163,7 +180,7 @@ int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, b
   std::memmove(entryat(n, 0), work + left + seplen, static_cast<size_t>(rlen));
   setused(n, rlen);
   ddbi_put32(sep, nb);
-  if (writenode(file, nb, ln) < 0 || writenode(file, lv.block, n) < 0) return -1;
+  if (writenode(file, nb, ln, true) < 0 || writenode(file, lv.block, n) < 0) return -1;
   int oldblock = lv.block;
   bool right = o > left;
   int poff = d > 0 ? ddbg.path[d - 1].offset : 0;
@@ -183,7 +200,7 @@ int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, b
     ddbi_put32(rn, oldblock);
     std::memcpy(entryat(rn, 0), sep, static_cast<size_t>(seplen));
     setused(rn, seplen);
-    if (writenode(file, root, rn) < 0) return -1;
+    if (writenode(file, root, rn, true) < 0) return -1;
     f.dirroot = root;
     // The path gains the new root as level 0.
     if (ddbg.depth >= kMaxLevels) return ddb_seterror(DDB_ERR_NOMEM);
@@ -390,28 +407,27 @@ int ddb_dirinsert(int file, const char *name, int addr) {
     return ddb_seterror(DDB_ERR_EXISTS, name, f.path.c_str());
   }
   if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
-  f.dirupdate = 1;
   unsigned char e[64];
   makeentry(e, -1, addr, f.dirclass, name);
-  if (ddbg.depth == 0) {
-    int root = ddb_blkalloc(file);
-    if (root < 0) return -1;
-    Node rn;
-    std::memset(rn, 0, sizeof rn);
-    ddbi_put32(rn, -1);
-    std::memcpy(entryat(rn, 0), e, static_cast<size_t>(elen(e)));
-    setused(rn, elen(e));
-    if (writenode(file, root, rn) < 0) return -1;
-    f.dirroot = root;
-  } else {
+  return treechange(file, [&] {
+    if (ddbg.depth == 0) {
+      int root = ddb_blkalloc(file);
+      if (root < 0) return -1;
+      Node rn;
+      std::memset(rn, 0, sizeof rn);
+      ddbi_put32(rn, -1);
+      std::memcpy(entryat(rn, 0), e, static_cast<size_t>(elen(e)));
+      setused(rn, elen(e));
+      if (writenode(file, root, rn, true) < 0) return -1;
+      ddbg.files[file].dirroot = root;
+      return 0;
+    }
     bool split = false;
     auto &lv = ddbg.path[ddbg.depth - 1];
     Node n;
     std::memcpy(n, ddbg.node[0], sizeof n);
-    if (insertat(file, ddbg.depth - 1, lv.offset, e, n, &split) < 0) return -1;
-  }
-  f.dirupdate = 0;
-  return 0;
+    return insertat(file, ddbg.depth - 1, lv.offset, e, n, &split);
+  });
 }
 
 int ddb_dirupdate(int file, const char *name, int addr) {
@@ -419,22 +435,19 @@ int ddb_dirupdate(int file, const char *name, int addr) {
   DdbFile &f = ddbg.files[file];
   if (!ddbg.found) return notfound(file, name);
   if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
-  f.dirupdate = 1;
-  auto &lv = ddbg.path[ddbg.depth - 1];
-  ddbi_put32(entryat(ddbg.node[0], lv.offset) + 4, addr);
-  Node n;
-  std::memcpy(n, ddbg.node[0], sizeof n);
-  if (writenode(file, lv.block, n) < 0) return -1;
-  f.dirupdate = 0;
-  return 0;
+  return treechange(file, [&] {
+    auto &lv = ddbg.path[ddbg.depth - 1];
+    Node n;
+    std::memcpy(n, ddbg.node[0], sizeof n);
+    ddbi_put32(entryat(n, lv.offset) + 4, addr);
+    return writenode(file, lv.block, n);
+  });
 }
 
-int ddb_dirremove(int file, const char *name) {
-  if (ddb_dirsearch(file, name, 0) < 0) return -1;
-  DdbFile &f = ddbg.files[file];
-  if (!ddbg.found) return notfound(file, name);
-  if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
-  f.dirupdate = 1;
+namespace {
+
+// Removes the entry found by the last search (at the deepest level of the path).
+int removefound(int file) {
   int level = ddbg.depth - 1;
   auto &lv = ddbg.path[level];
   Node n;
@@ -446,7 +459,6 @@ int ddb_dirremove(int file, const char *name) {
     cutentry(n, lv.offset);
     lv.used = usedof(n);
     if (writenode(file, lv.block, n) < 0 || rebalance(file, level, -1) < 0) return -1;
-    f.dirupdate = 0;
     return 0;
   }
   // Inner node: replace the entry by its in-order predecessor, the last entry of the rightmost
@@ -481,9 +493,17 @@ int ddb_dirremove(int file, const char *name) {
   int before = ddbg.depth;
   if (insertat(file, level, off, pred, n, &split) < 0) return -1;
   int shift = ddbg.depth - before;  // a root split adds a level above
-  if (rebalance(file, leaflevel + shift, level + shift) < 0) return -1;
-  f.dirupdate = 0;
-  return 0;
+  return rebalance(file, leaflevel + shift, level + shift);
+}
+
+}  // namespace
+
+int ddb_dirremove(int file, const char *name) {
+  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  DdbFile &f = ddbg.files[file];
+  if (!ddbg.found) return notfound(file, name);
+  if (!f.writable) return ddb_seterror(DDB_ERR_ARG);
+  return treechange(file, [&] { return removefound(file); });
 }
 
 const char *ddb_dirfoundname() { return ddbg.foundname; }

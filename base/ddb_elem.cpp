@@ -378,6 +378,8 @@ int ddb_elemdelete(DdbHandle h, int cls, const char *name) {
   DdbElement *e = instate(h, DDB_ELEM_IDLE);
   if (!e) return -1;
   if (badname(name)) return ddb_seterror(DDB_ERR_ARG);
+  // Streams that cannot be freed: refuse before the directory entry goes.
+  if (ddbg.files[h].ds.state == -1) return ddbi_damaged(h);
   if (ddb_dirclass(h, cls) < 0 || ddb_dirremove(h, name) < 0) return -1;
   if (ddb_datafree(h, ddb_dirfoundaddr()) < 0) return -1;
   if (cls >= DDB_CLASS_COMMENTLIMIT || cls < 0) return 0;

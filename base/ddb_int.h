@@ -67,6 +67,7 @@ struct DdbDataStream {
   int slot = -1;      // current slot (-1 while in a data block)
   int state = 0;      // 0 idle, 1 reading, 2 writing, -1 broken
   int pieces = 0;     // pieces visited while reading (chain-cycle guard)
+  int broken = 0;     // the file's streams are broken: reading allowed, writing refused
 };
 
 struct DdbFile {
@@ -82,6 +83,7 @@ struct DdbFile {
   dev_t dev = 0;  // identity of the open file: slots on the same file share cache invalidation
   ino_t ino = 0;
   int synced = 1;  // 0 after a change that has not yet been forced to disk
+  long treewrites = 0;  // directory blocks of the tree rewritten (insert / update / remove)
 };
 
 // Fault injection (tests only, off by default): the readfail-th read and the writefail-th write
@@ -92,6 +94,9 @@ struct DdbFaults {
   long injected = 0;                 // faults that fired
 };
 void ddbi_setfaults(long readfail, long writefail);
+// ddbi_setsync: 0 turns forcing changes to disk off (fuzzing and benchmarks of throughput that
+// must not measure the disk), 1 on (the default; ddb_reset restores it).
+void ddbi_setsync(int on);
 
 // ---------------------------------------------------------------------------------------------
 // Elements
@@ -151,6 +156,7 @@ struct DdbGlobals {
   int lruhead = -1, lrutail = -1, cacheused = 0;
   unsigned char scratch[DDB_BLOCKSIZE];
   DdbFaults faults;
+  int nosync = 0;
   // directory search path
   struct Level {
     int block, offset, used;

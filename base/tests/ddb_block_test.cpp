@@ -231,7 +231,9 @@ TEST_F(DdbBlock, ManyStreamsShareSlotBlocksAndFreeCleanly) {
   EXPECT_EQ(problems.find("not released"), std::string::npos) << problems;
 }
 
-TEST_F(DdbBlock, CloseDuringStreamWriteBreaksStreamsAtNextOpen) {
+// A stream cut off by closing the file may have left slot lists half changed: the next opening
+// refuses to write or free streams (error 6) but still reads the complete ones.
+TEST_F(DdbBlock, CloseDuringStreamWriteBreaksStreamWritingAtNextOpen) {
   std::string p = path("broken.ddb");
   int f = ddb_blkcreate(p.c_str());
   int a = putstream(f, 20);
@@ -239,12 +241,16 @@ TEST_F(DdbBlock, CloseDuringStreamWriteBreaksStreamsAtNextOpen) {
   ASSERT_EQ(ddb_dataput(f, 1), 0);
   ASSERT_EQ(ddb_blkclose(f), 0);
   EXPECT_EQ(le16(readfile(p), 156), 2);
-  f = ddb_blkopen(p.c_str(), 0);
+  f = ddb_blkopen(p.c_str(), 1);
   ASSERT_GE(f, 0);
-  EXPECT_EQ(ddb_dataopen(f, a), -1);
-  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  expectstream(f, a, 20);
   EXPECT_EQ(ddb_datacreate(f), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(ddb_datafree(f, a), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  expectstream(f, a, 20);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  EXPECT_EQ(le16(readfile(p), 156), 0xFFFF);  // stays broken until repaired
 }
 
 TEST_F(DdbBlock, StreamStateErrors) {

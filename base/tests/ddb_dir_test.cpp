@@ -170,22 +170,40 @@ TEST_F(DdbDir, UpdateReplacesTheAddress) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
 }
 
-TEST_F(DdbDir, FailedInsertLeavesTheDirectoryUnusable) {
+// A failed insert leaves the update flag only when a node of the tree had been rewritten
+// already. The split of a full leaf writes: 1 the new block zeroed, 2 the left part into it,
+// 3 the old node with the right part (the tree changes here), 4 the new root zeroed, 5 the root.
+TEST_F(DdbDir, FailedInsertLeavesTheDirectoryUnusableOnlyWhenHalfDone) {
   for (int i = 0; i < 9; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
-  ddbi_setfaults(0, 1);  // the next write fails: the node write of the split
-  EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), -1);
-  EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
-  ddbi_setfaults(0, 0);
-  EXPECT_EQ(ddb_dirclass(f_, 100), -1);
-  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
-  EXPECT_EQ(ddb_dirfind(f_, name40(1).c_str()), -1);
-  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
   ASSERT_EQ(ddb_blkclose(f_), 0);
-  EXPECT_EQ(le16(readfile(p_), 154), 1);
-  f_ = ddb_blkopen(p_.c_str(), 0);
-  ASSERT_GE(f_, 0);
-  EXPECT_EQ(ddb_dirclass(f_, 100), -1);
-  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  auto good = readfile(p_);
+  for (int failing : {1, 2, 3, 4, 5}) {
+    writefile(p_, good);
+    ddb_reset();
+    f_ = ddb_blkopen(p_.c_str(), 1);
+    ASSERT_EQ(ddb_blkalloc(f_), 2);  // the modified flag is on disk: no header write below
+    ASSERT_EQ(ddb_blkfree(f_, 2), 0);
+    ddb_dirclass(f_, 100);
+    ddbi_setfaults(0, failing);
+    EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), -1) << failing;
+    EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+    ddbi_setfaults(0, 0);
+    bool halfdone = failing >= 4;
+    EXPECT_EQ(ddb_dirclass(f_, 100), halfdone ? -1 : 0) << failing;
+    if (halfdone) {
+      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+      EXPECT_EQ(ddb_dirfind(f_, name40(1).c_str()), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+    } else {
+      for (int i = 0; i < 9; ++i) EXPECT_EQ(ddb_dirfind(f_, name40(i).c_str()), i) << failing;
+      EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), 0);
+    }
+    ASSERT_EQ(ddb_blkclose(f_), 0);
+    EXPECT_EQ(le16(readfile(p_), 154), halfdone ? 1 : 0);
+    f_ = ddb_blkopen(p_.c_str(), 0);
+    ASSERT_GE(f_, 0);
+    EXPECT_EQ(ddb_dirclass(f_, 100), halfdone ? -1 : 0);
+  }
 }
 
 TEST_F(DdbDir, DamagedNodesAreErrorsNotCrashes) {

@@ -92,8 +92,8 @@ inline bool getelement(DdbHandle h, int cls, const std::string &name, std::strin
 
 // Walks every structure of a DDB file from the raw bytes: header, free list, directory tree,
 // every data stream, every slot block and slot list. Returns the problems found ("" = none).
-// minfill: least used size of a non-root directory node. With allowleaks, blocks that nothing
-// references are not a problem (a failed write leaves such blocks).
+// minfill: least used size of a non-root directory node. With allowleaks, blocks and slots that
+// nothing references are not a problem (a failed write leaves such blocks).
 class Checker {
  public:
   // With streams = false the data addresses of directory entries are not followed (tests of
@@ -101,6 +101,12 @@ class Checker {
   explicit Checker(std::vector<unsigned char> bytes, int minfill = 140, bool allowleaks = false,
                    bool streams = true)
       : b_(std::move(bytes)), minfill_(minfill), allowleaks_(allowleaks), streams_(streams) {}
+
+  // Slot lists are not checked (a file whose stream state says that they may be half changed).
+  Checker &nolists() {
+    lists_ = false;
+    return *this;
+  }
 
   std::string run() {
     if (b_.size() < 512) return "short file";
@@ -110,8 +116,10 @@ class Checker {
     slotowner_.clear();
     walkfree(le32(b_, 20));
     walkdir(le32(b_, 24));
-    walklists();
-    checkslotblocks();
+    if (lists_) {
+      walklists();
+      checkslotblocks();
+    }
     if (!allowleaks_)
       for (int i = 1; i < count_; ++i)
         if (owner_[i].empty()) problem("leaked block " + std::to_string(i));
@@ -246,7 +254,7 @@ class Checker {
       int nfree = 0;
       for (int s = 0; s < 32; ++s) {
         if (inuse(blk, s)) {
-          if (!slotowner_.count({blk, s})) problem("slot in use by nothing");
+          if (!slotowner_.count({blk, s}) && !allowleaks_) problem("slot in use by nothing");
         } else {
           ++nfree;
         }
@@ -260,6 +268,7 @@ class Checker {
   int minfill_;
   bool allowleaks_;
   bool streams_;
+  bool lists_ = true;
   int count_ = 0;
   std::vector<std::string> owner_;
   std::set<std::pair<int, int>> slotowner_;
