@@ -568,7 +568,6 @@ int opk_main(int argc, char **argv) {
   utl_strncpy(dir, utl_modulepath(), OPK_PATHLEN);
   utl_dirpart(dir);
   opk_g.progdir = dir;
-  opk_inputexpand = utl_expandpath;
   if (opk_loadmsgs() < 0) {
     opk_error(opk_msg(OPK_M_ERRINTERN), -1, "la_loadlang");
     return -1;

@@ -1,8 +1,10 @@
 // Source input: file stack, byte reading with line counting, push-back, line-end switch.
 #include "opk_input.h"
 
+#include "utl_path.h"
+
 OpkInput opk_in = {};
-const char *(*opk_inputexpand)(const char *name) = nullptr;
+const char *(*opk_inputexpand)(const char *name) = utl_expandpath;
 
 int opk_srcopen(const char *name) {
   if (opk_in.depth >= OPK_MAXFILES) {

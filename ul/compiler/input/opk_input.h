@@ -66,6 +66,6 @@ int opk_setdirmode(int flag);
 // and whose next character is a quote: 1 when that quote ends the text (it is not preceded by an
 // odd number of backslashes; at len 0 it always ends), else 0.
 int opk_quoteends(const char *text, int len);
-// opk_inputexpand: hook for the path expansion of names before they are opened; null (the
-// default) opens names as written. The compiler sets it to its expansion at start.
+// opk_inputexpand: the path expansion of names before they are opened (utl_expandpath); null
+// opens names as written. A function that returns null refuses the name (the open fails).
 extern const char *(*opk_inputexpand)(const char *name);

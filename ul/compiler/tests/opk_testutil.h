@@ -15,6 +15,7 @@
 
 #include "../../../tools/common/tests/ctl_testrun.h"
 #include "opk_int.h"
+#include "utl_path.h"
 
 namespace opktest {
 
@@ -126,7 +127,7 @@ inline FrontResult front(const std::string &name, int wrnlevel = 4,
   opk_resetstate();
   opk_g.wrnlevel = wrnlevel;
   opk_g.optlevel = 0;
-  opk_inputexpand = nullptr;
+  opk_inputexpand = utl_expandpath;
   if (!defines.empty()) {
     OpkUnit *g = opktest::unit(OPK_U_GLOBAL, "");
     opk_g.unit = g;
