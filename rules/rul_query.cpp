@@ -363,11 +363,18 @@ int query(const int *classes, const int *numbers, int count, const char *subject
 int rul_query(const int *classes, const int *numbers, int count, const char *subject,
               const char *predicate, RulQueryArg *args, int mode, int *nsol) {
   if (rul_checkinit() < 0) return -1;
-  if (count < 0 || (count > 0 && (!classes || !numbers)) || !subject || !predicate || !nsol)
+  // the search state is process-global: no query from within an attribute callback
+  static bool running = false;
+  if (running || count < 0 || (count > 0 && (!classes || !numbers)) || !subject || !predicate ||
+      !nsol)
     return rul_fail(RUL_ERR_PARAM);
+  running = true;
+  int rc;
   try {
-    return query(classes, numbers, count, subject, predicate, args, mode, nsol);
+    rc = query(classes, numbers, count, subject, predicate, args, mode, nsol);
   } catch (const std::bad_alloc &) {
-    return rul_fail(RUL_ERR_NOMEM);
+    rc = rul_fail(RUL_ERR_NOMEM);
   }
+  running = false;
+  return rc;
 }

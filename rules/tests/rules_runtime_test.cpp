@@ -43,6 +43,9 @@ subject s {
   for (zero(?z)) deep := )" "DEEP" R"(;
   for (true(iattr("layer") == 2)) onlayer := sattr("name");
   twice := 3, 5;
+  rec := 0;
+  for (rec(?x)) rec := x + 1;
+  for (true(iattr("nested") == 1)) nested;
 }
 }
 )";
@@ -59,6 +62,12 @@ int attrfn(int, int num, const char *name, int type, int *ival, double *, const 
   attrcalls++;
   if (std::strcmp(name, "layer") == 0 && type == 0) *ival = num;
   if (std::strcmp(name, "name") == 0 && type == 2) *sval = num == 2 ? "inner" : "other";
+  if (std::strcmp(name, "nested") == 0) {  // a query from within the callback is refused
+    int cls = 3, n = num, nsol = 0;
+    RulQueryArg none[1] = {{0, 0, 0, nullptr}};
+    *ival = rul_query(&cls, &n, 1, "s", "twice", none, 1, &nsol) == -1 &&
+            rul_errcode() == RUL_ERR_PARAM;
+  }
   return std::strcmp(name, "fail") == 0;
 }
 
@@ -291,6 +300,8 @@ TEST_F(RulesRuntime, QueryEdgeCases) {
   EXPECT_EQ(ask("w", RUL_ARG_OUTINT, 1, 0, 0, "unknown"), "0:0");
   EXPECT_EQ(ask("twice", RUL_ARG_OUTINT, 1), "2:5");
   EXPECT_EQ(ask("twice", RUL_ARG_OUTINT, 0), "2:3");
+  // endless recursion ends at the search depth limit
+  EXPECT_EQ(ask("rec").rfind("error 1/", 0), 0u);
   EXPECT_EQ(ask("nothing"), "0:0");
   EXPECT_EQ(ask("twice", RUL_ARG_OUTSTRING), "0:(null)");  // no alternative of that type
   // only the second object is attached: its rules, but no attribute callback
@@ -353,6 +364,10 @@ TEST_F(RulesRuntime, AttributesComeFromTheFirstObject) {
   ASSERT_EQ(rul_loadrules(lib.c_str(), design.c_str()), 0);
   EXPECT_EQ(ask("onlayer", RUL_ARG_OUTSTRING, 1, 3, 2), "1:inner");
   EXPECT_EQ(ask("onlayer", RUL_ARG_OUTSTRING, 1, 3, 5), "0:(null)");
+  RulQueryArg none[1] = {{0, 0, 0, nullptr}};
+  int cls = 3, num = 2, nsol = 0;
+  ASSERT_EQ(rul_query(&cls, &num, 1, "s", "nested", none, 1, &nsol), 0);
+  EXPECT_EQ(nsol, 1);
   EXPECT_GT(attrcalls, 0);
 }
 
