@@ -7,11 +7,6 @@ bison_target(SqlGrammar ${CMAKE_CURRENT_SOURCE_DIR}/sql_grammar.y
 target_sources(vux_base PRIVATE ${BISON_SqlGrammar_OUTPUTS})
 
 vux_fuzz(sql_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tests/sql_fuzz.cpp LIBS vux_base LABEL sql)
-if(NOT VUX_LIBFUZZER)
-  # Every input runs its statements on a fresh copy of a database file: fewer mutations keep
-  # the replay within seconds.
-  set_property(TEST sql_fuzz APPEND PROPERTY ENVIRONMENT "VUX_FUZZ_MUTATIONS=40")
-endif()
 
 # SQLite serves only as the reference of the differential test and the benchmark.
 find_library(VUX_SQLITE3_LIBRARY sqlite3)

@@ -105,12 +105,14 @@ SqlErrState &sqe_errstate();
 // (or empty) file is created as an empty design database file. A cached database is closed
 // first. Returns 1 when the file already holds a database, 0 when its bookkeeping entry was
 // written now (also in mode 0 for a design file without tables), -1 on failure (error state
-// set; item: the file name; another mode is code 35).
+// set; item: the file name; another mode is code 35). Called from a result function: -1, and
+// nothing is touched.
 int sqe_open(const char *file, int mode);
 
 // sqe_exec: runs the one statement of text on the database in file (which must exist and have
 // been prepared by sqe_open) and hands the values of a select or help to fn (may be null).
-// Returns 0, or -1 with the error state set.
+// Returns 0, or -1 with the error state set. Called from a result function (the engine runs one
+// statement at a time): -1, and nothing is touched.
 int sqe_exec(const char *file, const char *text, SqlResultFn fn);
 
 // sqe_close: frees what a statement left and closes handle unless it is the cached database's
@@ -121,7 +123,7 @@ int sqe_close(int handle);
 int sqe_cachehandle();
 
 // sqe_cacheclose: closes the cached database (what "cache off;" does); for the exit clean-up.
-// 0, or -1 when closing failed.
+// 0, or -1 when closing failed or a statement is running (called from a result function).
 int sqe_cacheclose();
 
 // sqe_quote: writes value as a single-quoted text literal into out (size bytes, terminated):

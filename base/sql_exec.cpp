@@ -63,7 +63,8 @@ static void begin(const char *file) {
 
 int sqe_cachehandle() { return sqe_g.cached ? sqe_g.cachehandle : -1; }
 
-int sqe_cacheclose() {
+// cacheclose: closes the cached database, if any.
+static int cacheclose() {
   if (!sqe_g.cached) return 0;
   sqe_g.cached = false;
   int h = sqe_g.cachehandle;
@@ -72,6 +73,11 @@ int sqe_cacheclose() {
   const char *name = ddb_blkfilename(h);
   if (!name || sqe_g.cachepath != name) return 0;
   return ddb_blkclose(h);
+}
+
+int sqe_cacheclose() {
+  if (sqe_g.stmt) return -1;  // called from a result function: the statement still uses it
+  return cacheclose();
 }
 
 int sqe_close(int handle) {
@@ -98,7 +104,7 @@ int sqe_act_open(SqlStmt *, int write) {
     sqe_g.handle = sqe_g.cachehandle;
     return 0;
   }
-  sqe_cacheclose();
+  cacheclose();
   int h = ddb_blkopen(sqe_g.file.c_str(), write);
   if (h < 0) {
     sqe_g.item = sqe_g.file;
@@ -365,7 +371,7 @@ static int runindex(SqlStmt *st, int h) {
 }
 
 static int runcache(SqlStmt *st) {
-  if (st->kind == SQL_KCACHEOFF) return sqe_cacheclose();
+  if (st->kind == SQL_KCACHEOFF) return cacheclose();
   if (!sqe_g.opened) return 0;  // the cached handle served already
   sqe_g.cached = true;
   sqe_g.cachefile = sqe_g.file;
@@ -418,15 +424,16 @@ static int writelists(int h, const std::vector<std::pair<std::pair<int, std::str
 // references; a failure on the way takes back what was written.
 static int runinsert(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
-  if (t.nextrow <= 0) return ddb_seterror(DDB_ERR_LIMIT);
-  std::string name = sqe_rowname(t.nextrow);
+  if (t.nextrow > INT32_MAX) return ddb_seterror(DDB_ERR_LIMIT);
+  int32_t rownum = static_cast<int32_t>(t.nextrow);
+  std::string name = sqe_rowname(rownum);
   if (ddb_dirclass(h, t.cls) < 0) return -1;
   if (ddb_dirfind(h, name.c_str()) >= 0)
     return ddb_seterror(DDB_ERR_EXISTS, name.c_str(), ddb_blkfilename(h));
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
   std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> before, after;
   IndexEdit ed{h, {}};
-  int addr = sqe_writestream(h, sqe_rowbytes(t, t.nextrow, st->insrow));
+  int addr = sqe_writestream(h, sqe_rowbytes(t, rownum, st->insrow));
   if (addr < 0) return -1;
   if (st->kind == SQL_KINSERT) {
     for (size_t c = 0; c < t.cols.size(); ++c)
@@ -597,12 +604,14 @@ static int finish(const SqlStmt &st, bool ok) {
 }
 
 int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
+  if (sqe_g.stmt) return -1;  // called from a result function: refused, nothing touched
   begin(file);
   sqe_g.fn = fn;
   SqlStmt st;
   st.src = text ? text : "";
   st.len = std::strlen(st.src);
   bool ok;
+  sqe_g.stmt = &st;
   try {
     ok = sqe_parse(&st) == 0;
   } catch (const std::bad_alloc &) {
@@ -610,6 +619,7 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
     st.pstatus = SQL_PSACTION;
     ok = false;
   }
+  sqe_g.stmt = nullptr;
   int r = finish(st, ok);
   sqe_g.fn = nullptr;
   return r;
@@ -624,12 +634,13 @@ static int openfailed(int h) {
 }
 
 int sqe_open(const char *file, int mode) {
+  if (sqe_g.stmt) return -1;  // called from a result function: refused, nothing touched
   begin(file);
   if (mode != 0 && mode != 1) {
     ddb_seterror(DDB_ERR_ARG);
     return openfailed(-1);
   }
-  sqe_cacheclose();
+  cacheclose();
   const char *name = sqe_g.file.c_str();
   int h = ddb_blkopen(name, 0);
   if (h < 0) {

@@ -94,7 +94,7 @@ struct SqlTable {
   int rowaddr = -1;               // data address of the current row
   int32_t rownum = 0;             // number of the current row
   std::vector<SqlValue> cells;    // current row
-  int32_t nextrow = 1;            // number the next insert uses
+  int64_t nextrow = 1;            // number the next insert uses
 };
 
 // Where-tree. Expressions: op 0 value (literal, folded constant or column reference), 1 "+",

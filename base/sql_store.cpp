@@ -334,7 +334,7 @@ int sqe_opentable(int h, const std::string &name, SqlTable *t) {
   char *end;
   long long last = std::strtoll(ddb_dirfoundname(), &end, 10);
   if (*end || last < 0 || last >= INT32_MAX) return sqe_format();
-  t->nextrow = static_cast<int32_t>(last + 1);
+  t->nextrow = last + 1;
   return 0;
 }
 

@@ -204,6 +204,25 @@ TEST_F(SqlSelectTest, ResultFunctionStops) {
   EXPECT_EQ(c.calls, 1);
 }
 
+// One statement at a time: a result function cannot start another or close the cache.
+TEST_F(SqlSelectTest, NestedCallsAreRefused) {
+  static std::string file;
+  static int nested;
+  file = db;
+  nested = 0;
+  auto fn = [](const char *, int, double, int, int, const char *, const char *, int) {
+    nested += sqe_exec(file.c_str(), "delete from p;", nullptr) == -1;
+    nested += sqe_open(file.c_str(), 1) == -1;
+    nested += sqe_cacheclose() == -1;
+    return 0;
+  };
+  ok({"cache read on;"});
+  ASSERT_EQ(sqe_exec(db.c_str(), "select name from p;", fn), 0);
+  EXPECT_EQ(nested, 9);
+  EXPECT_GE(sqe_cachehandle(), 0);
+  EXPECT_EQ(rows("select name from p;").size(), 3u);
+}
+
 TEST_F(SqlSelectTest, ResultArguments) {
   static std::vector<std::string> seen;
   seen.clear();

@@ -36,8 +36,10 @@ const char *const kSetup[] = {
 struct Scratch {
   std::string dir, templ, file;
   Scratch() {
-    char pattern[] = "/tmp/vux_sqlfuzz_XXXXXX";
-    const char *d = mkdtemp(pattern);
+    // A memory file system spares the disk syncs of every first change after an open.
+    char shm[] = "/dev/shm/vux_sqlfuzz_XXXXXX", tmp[] = "/tmp/vux_sqlfuzz_XXXXXX";
+    const char *d = mkdtemp(shm);
+    if (!d) d = mkdtemp(tmp);
     if (!d) std::abort();
     dir = d;
     templ = dir + "/template.ddb";
@@ -45,7 +47,11 @@ struct Scratch {
     if (sqe_open(templ.c_str(), 1) < 0) std::abort();
     for (const char *s : kSetup)
       if (sqe_exec(templ.c_str(), s, nullptr) < 0) std::abort();
+    // While one file stays open the file layer keeps its block cache instead of setting up a
+    // new one at every open, which would dominate the time of an input.
+    keep = ddb_blkopen(templ.c_str(), 0);
   }
+  int keep = -1;
   ~Scratch() {
     std::error_code ec;
     fs::remove_all(dir, ec);
