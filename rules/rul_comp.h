@@ -96,8 +96,10 @@ struct RulComp {
   long lastend = 0;
   int level = 0;        // query level (for nesting)
   int altlevel = 0;     // level id whose alternatives are being counted
+  int curalt = 1;       // the alternative of the "or" being parsed (1 = first)
   int nextlevel = 0;    // source of fresh level ids
   bool inconst = false; // inside a const definition
+  bool constreported = false;  // "Ausdruck darf nur Konstanten beinhalten" once per const
   int depth = 0;        // nesting of the parser
 };
 

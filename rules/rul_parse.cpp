@@ -146,14 +146,12 @@ RulCompValue incode(int type) {
   return r;
 }
 
-bool constreported = false;  // "Ausdruck darf nur Konstanten beinhalten" once per const
-
 // Emits the code of a value not yet in code.
 void materialize(RulCompValue &v) {
   if (v.state == 2) return;
   if (rul_c.inconst) {
-    if (!constreported) rul_cerror("MSGRCOEXPRERR");
-    constreported = true;
+    if (!rul_c.constreported) rul_cerror("MSGRCOEXPRERR");
+    rul_c.constreported = true;
   } else if (v.state == 1) {
     emitop(RUL_OP_VARREF);
     emit(RUL_ITEM_ADDR, rul_c.vars[v.var].number);
@@ -370,9 +368,6 @@ void pushname(const std::string &name) {
   push(r);
 }
 
-// Alternatives of the "or" being parsed: level id and index (1 = first alternative).
-int curalt = 1;
-
 // Every variable bound at level must have been bound in expected alternatives.
 void checkalternatives(int level, int expected) {
   for (RulCVar &v : rul_c.vars) {
@@ -406,15 +401,15 @@ int bindvar(const std::string &name) {
     return v.number;
   }
   int level = rul_c.altlevel;
-  if (v.level >= 0 && (v.level != level || v.lastalt == curalt)) {
+  if (v.level >= 0 && (v.level != level || v.lastalt == rul_c.curalt)) {
     rul_cerror("MSGRREINSTERR", name.c_str());
   } else if (v.level < 0) {
     v.level = level;
     v.nbind = 1;
-    v.lastalt = curalt;
+    v.lastalt = rul_c.curalt;
   } else {
     v.nbind++;
-    v.lastalt = curalt;
+    v.lastalt = rul_c.curalt;
   }
   return v.number;
 }
@@ -680,20 +675,20 @@ void parseconj() {
 
 // Parses a condition whose alternatives bind at level; returns the number of alternatives.
 int parsecondition(int level) {
-  int savelevel = rul_c.altlevel, savealt = curalt;
+  int savelevel = rul_c.altlevel, savealt = rul_c.curalt;
   rul_c.altlevel = level;
-  curalt = 1;
+  rul_c.curalt = 1;
   parseconj();
   while (rul_c.tok.code == RUL_TK_OR) {
     rul_scan();
-    curalt++;
-    checkalternatives(level, curalt - 1);
+    rul_c.curalt++;
+    checkalternatives(level, rul_c.curalt - 1);
     parseconj();
     emitop(RUL_OP_LOR);
   }
-  int n = curalt;
+  int n = rul_c.curalt;
   rul_c.altlevel = savelevel;
-  curalt = savealt;
+  rul_c.curalt = savealt;
   return n;
 }
 
@@ -791,7 +786,7 @@ void parseconst() {
   std::string name = takename();
   expect(RUL_TK_EQUAL);
   rul_c.inconst = true;
-  constreported = false;
+  rul_c.constreported = false;
   parseexpr();
   RulCompValue v = pop();
   rul_c.inconst = false;
@@ -855,7 +850,7 @@ void parserule() {
 }  // namespace
 
 void rul_parse(void) {
-  curalt = 1;
+  rul_c.curalt = 1;
   rul_scan();
   do {
     parserule();
