@@ -1,0 +1,58 @@
+// cfgbake: compiles a SETUP definition text into the setup elements of cfgbake.dat.
+//
+// Command line: cfgbake setupfile. The text is setupfile with ".def" cut (case ignored) and
+// appended again; the setup file is the data file "cfgbake.dat" (variable VUX_CFGBAKE). The
+// whole text is checked before anything is written; after an input error the setup file is
+// left as it was. Exit code 0 on success, -1 (255) otherwise; every text goes to standard
+// output.
+#include "cfb_int.h"
+#include "utl_path.h"
+
+namespace {
+
+// Writes the five elements in their order; the first failure ends the writing.
+int writeall(const char *setupfile) {
+  int (*const writers[])(const char *) = {cfb_writedgr, cfb_writelay, cfb_writepack, cfb_writefrm,
+                                          cfb_writewin};
+  for (auto write : writers)
+    if (write(setupfile) != 0) return -1;
+  return 0;
+}
+
+}  // namespace
+
+int cfb_main(int argc, char **argv) {
+  ctl_progdir(argv);
+  if (ctl_loadmsgs("cfgbakemsg", cfb_msgs, CFB_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
+  ctl_banner(cfb_text(CFB_START0), cfb_text(CFB_START1), cfb_text(CFB_START2),
+             cfb_text(CFB_START3));
+  char setupfile[CTL_PATHLEN + 1];
+  if (cfb_setupfile(setupfile) != 0) {
+    ctl_outofmem();
+    return CTL_EXIT_FAIL;
+  }
+  if (argc != 2) {
+    ctl_print(cfb_text(CFB_BADCALL));
+    return CTL_EXIT_FAIL;
+  }
+  if (ctl_namelen(argv[1])) {
+    ctl_print(cfb_text(CFB_FNAMELEN));
+    return CTL_EXIT_FAIL;
+  }
+  char textfile[CTL_PATHLEN + 1];
+  if (ctl_cutname(textfile, argv[1], ".def") != 0) {
+    ctl_print(cfb_text(CFB_FNAMECHR));
+    return CTL_EXIT_FAIL;
+  }
+  ctl_addext(textfile, ".def");
+  if (cfb_run(textfile) != 0) {
+    ctl_print(cfb_text(CFB_READSTOP));
+    return CTL_EXIT_FAIL;
+  }
+  if (writeall(setupfile) != 0) {
+    ctl_print(cfb_text(CFB_WRITEFAIL));
+    return CTL_EXIT_FAIL;
+  }
+  ctl_print(cfb_text(CFB_NOERRS));
+  return CTL_EXIT_OK;
+}
