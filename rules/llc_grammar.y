@@ -172,9 +172,9 @@ static int llc_yylex(int *lval) {
   if (code == 0) return TK_YYEOF;
   if (code == 1) return TK_LLC_YYUNDEF;
   if (code >= 8 && code < 40) return llc_keytok[code - 8];
-  if (code >= 40) return llc_chartok[code - 40];
   *lval = (int)llc_state.vals.size();
   llc_state.vals.push_back(llc_state.toktext);
+  if (code >= 40) return llc_chartok[code - 40];
   static const int texttok[4] = {TK_IDENT, TK_NUMBER, TK_SQSTR, TK_DQSTR};
   return texttok[code - 2];
 }

@@ -215,10 +215,21 @@ struct Reader {
 
 // --- printing --------------------------------------------------------------------------------
 
-std::string joinpins(const std::vector<std::string> &v, size_t from, size_t to) {
-  std::string out;
-  for (size_t k = from; k < to; k++) out += (k > from ? "," : "") + name(v[k], true);
-  return out;
+// Adds the pins from..to of v separated by ",", each name and comma a piece of its own, so that
+// long lists fold after a comma.
+void pinlist(Printer &p, const std::vector<std::string> &v, size_t from, size_t to) {
+  for (size_t k = from; k < to; k++) {
+    if (k > from) p.add(",");
+    p.add(name(v[k], true));
+  }
+}
+
+// prefix, the pins, suffix.
+void statement(Printer &p, const std::string &prefix, const std::vector<std::string> &v,
+               size_t from, size_t to, const std::string &suffix) {
+  p.add(prefix);
+  pinlist(p, v, from, to);
+  p.add(suffix);
 }
 
 struct SwapPin {
@@ -280,10 +291,10 @@ void swaps(Printer &p, const std::vector<SwapPin> &pins) {
 void xlat(Printer &p, const Rec &r) {
   int n = r.n[0], g = r.n[1];
   if (n < 1 || g < 1) return;
-  p.add("    xlat (" + joinpins(r.s, 0, n) + ") to\n");
+  statement(p, "    xlat (", r.s, 0, n, ") to\n");
   for (int a = 0; a < g; a++) {
     size_t from = (size_t)(a + 1) * n;
-    p.add("     (" + joinpins(r.s, from, from + n) + ")" + (a + 1 < g ? " or\n" : ""));
+    statement(p, "     (", r.s, from, from + n, a + 1 < g ? ") or\n" : ")");
   }
   p.add(";\n");
 }
@@ -339,12 +350,12 @@ void body(Printer &p, const std::vector<Rec> &recs, bool pinsknown) {
   std::vector<std::string> extra;  // bus names missing from the pin list
   for (const std::string &b : buses)
     if (std::find(pins.begin(), pins.end(), b) == pins.end()) extra.push_back(b);
-  if (!extra.empty()) p.add("    bus (" + joinpins(extra, 0, extra.size()) + ");\n");
+  if (!extra.empty()) statement(p, "    bus (", extra, 0, extra.size(), ");\n");
   for (size_t k = 0; k < pins.size();) {
     bool bus = isbus(pins[k]);
     size_t e = k;
     while (e < pins.size() && isbus(pins[e]) == bus) e++;
-    p.add(std::string(bus ? "    bus (" : "    pin (") + joinpins(pins, k, e) + ");\n");
+    statement(p, bus ? "    bus (" : "    pin (", pins, k, e, ");\n");
     k = e;
   }
   if (!pinsknown) p.add("    pin none;\n");
@@ -359,11 +370,11 @@ void body(Printer &p, const std::vector<Rec> &recs, bool pinsknown) {
   for (const Rec *r : all(LLC_REC_ATTR))
     p.add("    newattr " + attrname(r->s[0]) + "=" + quote(r->s[1]) + ";\n");
   for (const Rec *r : all(LLC_REC_PINATTR))
-    p.add("    newattr " + attrname(r->s[0]) + "=" + quote(r->s[1]) + " to (" +
-          joinpins(r->s, 2, r->s.size()) + ");\n");
+    statement(p, "    newattr " + attrname(r->s[0]) + "=" + quote(r->s[1]) + " to (", r->s, 2,
+              r->s.size(), ");\n");
   for (const Rec *r : all(LLC_REC_NET))
-    p.add("    net " + (r->s[0].empty() ? std::string("internal") : quote(r->s[0])) + " : (" +
-          joinpins(r->s, 1, r->s.size()) + ");\n");
+    statement(p, "    net " + (r->s[0].empty() ? std::string("internal") : quote(r->s[0])) + " : (",
+              r->s, 1, r->s.size(), ");\n");
   static const std::pair<int, const char *> values[] = {{LLC_REC_POWWIDTH, "powwidth"},
                                                         {LLC_REC_ROUTWIDTH, "routwidth"},
                                                         {LLC_REC_MINDIST, "mindist"},
