@@ -181,6 +181,22 @@ TEST_F(CopyTest, BadIntegerInHeaderIsAFormatError) {
   EXPECT_EQ(ddb_elemcopyas(dst_, src_, kPart, "NEW", "BAD", 0), -1);
   EXPECT_NE(ddb_error.code, 0);
   EXPECT_EQ(text(dst_, kPart, "NEW"), "<missing>");
+  // Both files stay usable.
+  put(src_, kPart, "GOOD", {}, "good");
+  EXPECT_EQ(ddb_elemcopy(dst_, src_, kPart, "GOOD", 0), 0);
+  EXPECT_EQ(text(dst_, kPart, "GOOD"), "good");
+}
+
+TEST_F(CopyTest, ReadOnlyDestinationIsRefusedAndSourceStaysUsable) {
+  library();
+  ASSERT_EQ(ddb_close(dst_), 0);
+  dst_ = ddb_open(path("dst.ddb").c_str(), 0);
+  ASSERT_GE(dst_, 0);
+  EXPECT_EQ(ddb_elemcopy(dst_, src_, kLayout, "L", 1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  EXPECT_EQ(ddb_copiedcount(), 0);
+  EXPECT_EQ(text(src_, kLayout, "L"), "layout");
+  EXPECT_EQ(text(dst_, kLayout, "L"), "<missing>");
 }
 
 TEST_F(CopyTest, CommentsFollowTheirElementsAndStaleOnesGo) {
