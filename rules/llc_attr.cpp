@@ -80,16 +80,17 @@ int writerec(DdbHandle h, const AttrRec &r) {
   }
 }
 
-// Reads every record of element elem (until kind 0) of the file opened read-only.
-int readall(const char *ddbfile, const std::string &elem, std::vector<AttrRec> &out) {
+// Reads the records of element elem (until kind 0) of the file opened read-only and hands each
+// to visit, which returns true to stop. 0, or -1 (ddb_error).
+template <class F>
+int readrecs(const char *ddbfile, const std::string &elem, F visit) {
   DdbHandle h = ddb_open(ddbfile, 0);
   if (h < 0) return -1;
   int rc = ddb_elemopen(h, DDB_CLASS_DGRPARTLIST, elem.c_str());
   while (rc == 0) {
     AttrRec r;
     if (readrec(h, r) < 0) rc = -1;
-    else if (r.kind == LLC_ATTR_END) break;
-    else out.push_back(std::move(r));
+    else if (r.kind == LLC_ATTR_END || visit(r)) break;
   }
   ddb_close(h);
   return rc;
@@ -102,31 +103,28 @@ int llc_getpattrib(const char *ddbfile, char *elem, const char *part, char *attr
   std::string ename = normname(elem);
   std::strcpy(elem, ename.c_str());
   std::string pname = normname(part);
-  std::vector<AttrRec> recs;
-  if (readall(ddbfile, ename, recs) < 0) return -1;
   bool walk = attr != nullptr && attr[0] == '!';
   std::string after = walk ? attr + 1 : "";
   bool next = walk && after.empty();  // the next matching record is the result
-  for (const AttrRec &r : recs) {
+  int found = 0;
+  auto visit = [&](const AttrRec &r) {
     if (r.kind == LLC_ATTR_HEAD && (attr == nullptr || attr[0] == '\0')) {
       utl_copytext(value, r.name.c_str());
-      return 1;
+      return (found = 1) != 0;
     }
-    if (r.kind != LLC_ATTR_PLAN && r.kind != LLC_ATTR_PART) continue;
-    if (r.part != pname || attr == nullptr || attr[0] == '\0') continue;
-    if (walk) {
-      if (next) {
-        utl_copyname(attr, r.name.c_str());
-        utl_copytext(value, r.text.c_str());
-        return 1;
-      }
+    if (r.kind != LLC_ATTR_PLAN && r.kind != LLC_ATTR_PART) return false;
+    if (r.part != pname || attr == nullptr || attr[0] == '\0') return false;
+    if (walk && !next) {
       next = r.name == after;
-    } else if (r.name == attr) {
-      utl_copytext(value, r.text.c_str());
-      return 1;
+      return false;
     }
-  }
-  return 0;
+    if (!walk && r.name != attr) return false;
+    if (walk) utl_copyname(attr, r.name.c_str());
+    utl_copytext(value, r.text.c_str());
+    return (found = 1) != 0;
+  };
+  if (readrecs(ddbfile, ename, visit) < 0) return -1;
+  return found;
 }
 
 int llc_setpattrib(const char *ddbfile, char *elem, const char *part, const char *attr,
@@ -136,7 +134,11 @@ int llc_setpattrib(const char *ddbfile, char *elem, const char *part, const char
   std::strcpy(elem, ename.c_str());
   std::string pname = normname(part);
   std::vector<AttrRec> recs;
-  if (readall(ddbfile, ename, recs) < 0) return -1;
+  if (readrecs(ddbfile, ename, [&](const AttrRec &r) {
+        recs.push_back(r);
+        return false;
+      }) < 0)
+    return -1;
   std::vector<AttrRec> keep;
   std::string head;
   for (AttrRec &r : recs) {
