@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace rulfuzz {
 
-// The directory, made once per process (left for the system's temporary-file cleaning).
+inline void removeworkdir();
+
+// The directory, made once per process and removed with everything in it at exit.
 inline const std::string &workdir() {
   static std::string dir = [] {
     // memory-backed when the system has it: every input writes a design database file
@@ -20,9 +23,15 @@ inline const std::string &workdir() {
     setenv("VUX_LANG", (d + "/.no-language.vdb").c_str(), 1);
     setenv("XDG_DATA_HOME", (d + "/.xdg-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", (d + "/.xdg-dirs").c_str(), 1);
+    if (p) std::atexit(removeworkdir);
     return d;
   }();
   return dir;
+}
+
+inline void removeworkdir() {
+  std::error_code ec;
+  std::filesystem::remove_all(workdir(), ec);
 }
 
 }  // namespace rulfuzz
