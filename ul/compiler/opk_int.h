@@ -327,12 +327,8 @@ int opk_labelpush(int kind, int pos, int flag);
 int opk_labelfind(int kind);
 void opk_labelpop(int index);
 
-// ---- system function and index type names (looked up by the declaration checks) -----------
-int opk_findsysfunc(const char *name);
-int opk_findsysalias(const char *name);
-int opk_findidxtype(const char *name);
-int opk_findidxalias(const char *name);
-const char *opk_idxaliastarget(int alias);
+// ---- system function and index type tables (ul/common) -------------------------------------
+#include "ul_tables.h"
 
 // ---- back end (code generation, store, link, listing) ----------------------------------------
 // Called by the driver in this order for each compiled unit; each returns 0 or -1.
