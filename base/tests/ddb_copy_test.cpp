@@ -244,6 +244,29 @@ TEST_F(CopyTest, ReferencesOnlyFromSourceOrDestination) {
   EXPECT_EQ(text(other, kLayout, "L"), "own layout");
 }
 
+TEST_F(CopyTest, SaveAsWithinOneFileThroughTwoHandles) {
+  library();
+  for (int i = 0; i < 60; ++i) put(src_, kPad, "PAD" + std::to_string(i), {}, "pad");
+  // The reader is opened first: a file that is being changed is not opened again.
+  ASSERT_EQ(ddb_close(src_), 0);
+  DdbHandle reader = ddb_open(path("src.ddb").c_str(), 0);
+  src_ = ddb_open(path("src.ddb").c_str(), 1);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(src_, 0);
+  for (int overwrite = 0; overwrite < 2; ++overwrite) {
+    std::string name = "L_COPY" + std::to_string(overwrite);
+    ASSERT_EQ(ddb_elemcopyas(src_, reader, kLayout, name.c_str(), "L", overwrite), 0)
+        << ddb_error.code;
+    Elem e;
+    ASSERT_TRUE(get(src_, kLayout, name, &e));
+    EXPECT_EQ(e.name, name);
+    EXPECT_EQ(e.text, "layout");
+    EXPECT_EQ(text(src_, kLayout, "L"), "layout");
+    EXPECT_EQ(text(src_, kStack, "S"), "stack");
+    EXPECT_EQ(text(reader, kPart, "P"), "part");
+  }
+}
+
 TEST_F(CopyTest, ElementFileChoice) {
   std::string project = path("src.ddb"), library = path("lib.ddb");
   DdbHandle lib = ddb_open(library.c_str(), 2);
