@@ -10,7 +10,12 @@
 
 namespace rulfuzz {
 
-inline void removeworkdir();
+// The path that the exit handler removes (plain storage: still valid after static destructors).
+inline char removepath[4096];
+inline void removeworkdir() {
+  std::error_code ec;
+  if (removepath[0]) std::filesystem::remove_all(removepath, ec);
+}
 
 // The directory, made once per process and removed with everything in it at exit.
 inline const std::string &workdir() {
@@ -23,15 +28,13 @@ inline const std::string &workdir() {
     setenv("VUX_LANG", (d + "/.no-language.vdb").c_str(), 1);
     setenv("XDG_DATA_HOME", (d + "/.xdg-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", (d + "/.xdg-dirs").c_str(), 1);
-    if (p) std::atexit(removeworkdir);
+    if (p && d.size() < sizeof removepath) {
+      d.copy(removepath, d.size());
+      std::atexit(removeworkdir);
+    }
     return d;
   }();
   return dir;
-}
-
-inline void removeworkdir() {
-  std::error_code ec;
-  std::filesystem::remove_all(workdir(), ec);
 }
 
 }  // namespace rulfuzz
