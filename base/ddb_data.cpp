@@ -446,6 +446,27 @@ int ddb_dataget(int file) {
   return c;
 }
 
+int ddbi_dataspan(int file, const unsigned char **p) {
+  DdbFile *f = streamfile(file, 1);
+  if (!f) return -1;
+  DdbDataStream &ds = f->ds;
+  if (ds.length == 0) return 0;
+  if (advance(file, ds) < 0) {
+    ds.state = ds.broken ? -1 : 0;
+    return -1;
+  }
+  int64_t avail = piecesize(ds) - ds.pos;
+  if (avail > ds.length) avail = ds.length;
+  *p = piecedata(ds) + ds.pos;
+  return static_cast<int>(avail);
+}
+
+void ddbi_dataconsume(int file, int n) {
+  DdbDataStream &ds = ddbg.files[file].ds;
+  ds.pos += n;
+  ds.length -= n;
+}
+
 int ddb_dataend(int file) {
   DdbFile *f = streamfile(file, 1);
   if (!f) return -1;

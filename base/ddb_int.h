@@ -202,6 +202,11 @@ void ddbi_cachedrop(int file);
 int ddbi_writeheader(int file);
 // Releases the slot after a failure (descriptor closed, buffers freed).
 void ddbi_release(int file);
+// ddbi_dataspan: the unread bytes of the current piece of the stream being read (moving to the
+// next piece first when the current one is used up, with the checks of ddb_dataget): their
+// number, 0 at the end of the data, -1 on error. ddbi_dataconsume marks n of them read.
+int ddbi_dataspan(int file, const unsigned char **p);
+void ddbi_dataconsume(int file, int n);
 // Frees a stream's piece buffers.
 void ddbi_streamfree(DdbDataStream &ds);
 

@@ -281,9 +281,38 @@ int prefix(DdbElement &e, int file, int tok) {
   return 0;
 }
 
+// Reads string bytes up to the zero byte. Whole runs are taken from the current piece of the
+// data stream when no byte is pushed back or buffered; the effect is that of reading byte by
+// byte (the same bytes consumed, the same check value, the same errors).
 int rawstr(DdbElement &e, int file, char *buf, int maxlen) {
   if (maxlen < 0) maxlen = 0;
-  for (int n = 0;; ++n) {
+  int n = 0;
+  for (;;) {
+    if (e.pushback < 0 && e.rapos >= e.rafill && !e.raon) {
+      const unsigned char *p;
+      int avail = ddbi_dataspan(file, &p);
+      if (avail < 0) return -1;
+      if (avail == 0) return ddbi_fileerror(DDB_ERR_EOD, file);
+      const unsigned char *z = static_cast<const unsigned char *>(std::memchr(p, 0, avail));
+      int chars = z ? static_cast<int>(z - p) : avail;
+      bool toolong = n + chars > maxlen;
+      int take = toolong ? maxlen - n + 1 : (z ? chars + 1 : chars);
+      int copy = toolong ? maxlen - n : chars;
+      if (buf) std::memcpy(buf + n, p, static_cast<size_t>(copy));
+      n += copy;
+      if (e.sumactive) feedsum(e, p, static_cast<size_t>(take));
+      e.lastbyte = p[take - 1];
+      ddbi_dataconsume(file, take);
+      if (toolong) {
+        if (buf) buf[n] = 0;
+        return ddbi_damaged(file);
+      }
+      if (z) {
+        if (buf) buf[n] = 0;
+        return n;
+      }
+      continue;
+    }
     int c = rdbyte(e, file);
     if (c < 0) return -1;
     if (c == 0) {
@@ -295,6 +324,7 @@ int rawstr(DdbElement &e, int file, char *buf, int maxlen) {
       return ddbi_damaged(file);
     }
     if (buf) buf[n] = static_cast<char>(c);
+    ++n;
   }
 }
 
