@@ -44,20 +44,18 @@ struct Job {
 };
 
 // Byte pipe from a source data stream (read ahead in chunks) to a destination data stream.
-// Remembers which side failed, so that a healthy destination stream can be given back.
+// Remembers whether the destination side failed: otherwise its stream is healthy and can be
+// given back after a failure of the source.
 struct Pipe {
   DdbHandle src, dst;
   std::vector<unsigned char> buf = std::vector<unsigned char>(kChunk);
   size_t pos = 0, fill = 0;
-  bool srcfailed = false, dstfailed = false;
+  bool dstfailed = false;
 
   // Refills the read-ahead; 1 with bytes, 0 at the end of the data, -1 on failure.
   int refill() {
     int n = ddb_datagetbuf(src, buf.data(), buf.size());
-    if (n < 0) {
-      srcfailed = true;
-      return -1;
-    }
+    if (n < 0) return -1;
     pos = 0;
     fill = static_cast<size_t>(n);
     return n > 0 ? 1 : 0;
@@ -67,10 +65,7 @@ struct Pipe {
     if (pos == fill) {
       int r = refill();
       if (r < 0) return -1;
-      if (r == 0) {
-        srcfailed = true;
-        return ddb_seterror(DDB_ERR_EOD, nullptr, ddb_filename(src));
-      }
+      if (r == 0) return ddb_seterror(DDB_ERR_EOD, nullptr, ddb_filename(src));
     }
     return buf[pos++];
   }
@@ -92,6 +87,10 @@ struct Pipe {
     }
   }
 };
+
+// Special results of the lookups and the stream copy below (errors are -1).
+constexpr int kAbsent = -2;    // no such element
+constexpr int kNoSource = -2;  // the source data could not be opened
 
 int formatError(const Pipe &p, int cls, const std::string &name) {
   ddb_seterror(DDB_ERR_FORMAT, name.c_str(), ddb_filename(p.src));
@@ -146,10 +145,8 @@ int rewriteName(Pipe &p, int cls, const std::string &oldname, const std::string 
     int b = p.get();
     if (b < 0) return -1;
     if (b == 0) break;
-    if (n == DDB_NAMELEN) {
-      p.srcfailed = true;
+    if (n == DDB_NAMELEN)
       return ddb_seterror(DDB_ERR_DAMAGED, oldname.c_str(), ddb_filename(p.src));
-    }
   }
   if (newfmt && p.put(DDB_TOK_STRING) != 0) return -1;
   for (char c : newname)
@@ -171,13 +168,13 @@ void abandonStreams(const Pipe &p) {
 
 // Copies the data stream at srcaddr of the source into a new stream of the destination,
 // rewriting the header name when newname is not null. Returns the new data address, -1 on
-// failure, -2 when the source data cannot be opened (error set).
+// failure, kNoSource when the source data cannot be opened (error set).
 int copyStream(Job &job, int cls, const std::string &name, int srcaddr,
                const std::string *newname) {
   if (ddb_dataopen(job.src, srcaddr) < 0) {
     if (ddb_error.code == DDB_ERR_ARG)
       ddb_seterror(DDB_ERR_DAMAGED, name.c_str(), ddb_filename(job.src));
-    return -2;
+    return kNoSource;
   }
   if (ddb_datacreate(job.dst) != 0) {
     DdbError saved = ddb_error;
@@ -188,10 +185,7 @@ int copyStream(Job &job, int cls, const std::string &name, int srcaddr,
   Pipe p{job.src, job.dst};
   int r = newname ? rewriteName(p, cls, name, *newname) : 0;
   if (r == 0) r = p.rest();
-  if (r == 0 && ddb_dataend(job.src) != 0) {
-    p.srcfailed = true;
-    r = -1;
-  }
+  if (r == 0 && ddb_dataend(job.src) != 0) r = -1;
   if (r != 0) {
     abandonStreams(p);
     return -1;
@@ -224,14 +218,16 @@ int swapIn(Job &job, int cls, const std::string &name, int addr) {
 // Outcome of copying one element.
 enum { kCopied = 0, kFailed = -1, kSkipped = 1 };
 
-// Whether the destination already holds (cls, name): 1 yes, 0 no, -1 on a lookup error.
-int destinationHas(Job &job, int cls, const std::string &name) {
+// Data address of (cls, name) in the file of h: >= 0; kAbsent when there is none (the error code
+// is then restored); -1 on a lookup error.
+int lookup(DdbHandle h, int cls, const std::string &name) {
   int saved = ddb_error.code;
-  if (ddb_dirclass(job.dst, cls) != 0) return -1;
-  if (ddb_dirfind(job.dst, name.c_str()) >= 0) return 1;
+  if (ddb_dirclass(h, cls) != 0) return -1;
+  int addr = ddb_dirfind(h, name.c_str());
+  if (addr >= 0) return addr;
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
   ddb_error.code = saved;
-  return 0;
+  return kAbsent;
 }
 
 // Copies element (cls, name) of the source at srcaddr to (cls, dstname). An existing destination
@@ -239,12 +235,12 @@ int destinationHas(Job &job, int cls, const std::string &name) {
 // cannot be opened skips the element instead of failing.
 int copyOne(Job &job, int cls, const std::string &name, int srcaddr, const std::string &dstname,
             bool tolerant) {
-  int has = destinationHas(job, cls, dstname);
-  if (has < 0) return kFailed;
-  if (has && !job.overwrite) return kSkipped;
+  int has = lookup(job.dst, cls, dstname);
+  if (has == -1) return kFailed;
+  if (has >= 0 && !job.overwrite) return kSkipped;
   int saved = ddb_error.code;
   int addr = copyStream(job, cls, name, srcaddr, dstname != name ? &dstname : nullptr);
-  if (addr == -2 && tolerant) {
+  if (addr == kNoSource && tolerant) {
     ddb_error.code = saved;
     return kSkipped;
   }
@@ -255,23 +251,11 @@ int copyOne(Job &job, int cls, const std::string &name, int srcaddr, const std::
   return swapped == kSwapped ? kCopied : kFailed;
 }
 
-// Data address of (cls, name) in the source: >= 0, -1 on an error, -2 when absent (the error
-// code is then restored).
-int sourceAddress(Job &job, int cls, const std::string &name) {
-  int saved = ddb_error.code;
-  if (ddb_dirclass(job.src, cls) != 0) return -1;
-  int addr = ddb_dirfind(job.src, name.c_str());
-  if (addr >= 0) return addr;
-  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
-  ddb_error.code = saved;
-  return -2;
-}
-
 // Copies the comment of (cls, name) to the destination name, or removes a stale destination
 // comment when the source has none. 0 or -1.
 int copyComment(Job &job, int cls, const std::string &name, const std::string &dstname) {
   int cc = cls + DDB_CLASS_COMMENT;
-  int addr = sourceAddress(job, cc, name);
+  int addr = lookup(job.src, cc, name);
   if (addr == -1) return -1;
   if (addr >= 0) return copyOne(job, cc, name, addr, dstname, true) == kFailed ? -1 : 0;
   int saved = ddb_error.code;
@@ -295,15 +279,14 @@ int followRefs(Job &job, DdbHandle h, int cls, const std::string &name) {
     return ddb_error.code == DDB_ERR_NOTFOUND ? 1 : -1;
   }
   int count = ddb_refcount(h);
-  for (int k = 0; k < count; ++k) {
+  bool ok = count >= 0;
+  for (int k = 0; ok && k < count; ++k) {
     int rc = 0;
     char rn[DDB_NAMELEN + 1];
-    if (ddb_getref(h, k, &rc, rn) != 0)
-      count = -1;
-    else
-      job.add(rc, rn);
+    ok = ddb_getref(h, k, &rc, rn) == 0;
+    if (ok) job.add(rc, rn);
   }
-  if (ddb_elemclose(h) != 0 || count < 0) return -1;
+  if (ddb_elemclose(h) != 0 || !ok) return -1;
   return 0;
 }
 
@@ -335,9 +318,9 @@ int copyEntry(Job &job, size_t i, const std::string &newname, bool copymain, boo
   if (r == 1) return missingRef(job, cls, name, saved, insource);
   if (i == 0 && !copymain) return 0;
   const std::string &dstname = i == 0 ? newname : name;
-  int addr = sourceAddress(job, cls, name);
-  if (addr < 0)
-    return addr == -2 ? ddb_seterror(DDB_ERR_NOTFOUND, name.c_str(), ddb_filename(job.src)) : -1;
+  int addr = lookup(job.src, cls, name);
+  if (addr == kAbsent) return ddb_seterror(DDB_ERR_NOTFOUND, name.c_str(), ddb_filename(job.src));
+  if (addr < 0) return -1;
   int c = copyOne(job, cls, name, addr, dstname, false);
   if (c == kFailed) return -1;
   if (c == kSkipped) return 0;
