@@ -382,43 +382,92 @@ static int runcache(SqlStmt *st) {
   return 0;
 }
 
-// IndexEdit: index references to add or remove, grouped by entry, applied entry by entry.
+// Index entries to rewrite: their lists before and after the statement.
+using EntryLists = std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>>;
+
+// IndexEdit: index references to add or remove, grouped by entry.
 struct IndexEdit {
   int h;
   std::map<std::pair<int, std::string>, std::vector<int>> edits;  // (class, key) -> addresses
 
   void note(int cls, const std::string &key, int addr) { edits[{cls, key}].push_back(addr); }
-  // lists: the new list of each entry, read and checked before anything is written.
-  int lists(bool remove, std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> *out) {
+  // lists: every entry's list before and after, read and checked before anything is written.
+  // Removing a reference that is not there is DDB_ERR_NOTFOUND with the key as the item.
+  int lists(bool remove, EntryLists *before, EntryLists *after) {
     for (auto &[entry, addrs] : edits) {
       std::vector<int> list;
       int r = sqe_readentry(h, entry.first, entry.second, &list);
       if (r < 0) return -1;
-      if (remove) {
-        for (int a : addrs) {
-          auto at = std::lower_bound(list.begin(), list.end(), a);
-          if (r == 0 || at == list.end() || *at != a) {
-            sqe_g.item = entry.second;
-            return ddb_seterror(DDB_ERR_NOTFOUND, entry.second.c_str(), ddb_blkfilename(h));
-          }
+      before->push_back({entry, list});
+      for (int a : addrs) {
+        auto at = std::lower_bound(list.begin(), list.end(), a);
+        if (!remove) {
+          list.insert(at, a);
+        } else if (r == 0 || at == list.end() || *at != a) {
+          sqe_g.item = entry.second;
+          return ddb_seterror(DDB_ERR_NOTFOUND, entry.second.c_str(), ddb_blkfilename(h));
+        } else {
           list.erase(at);
         }
-      } else {
-        for (int a : addrs) list.insert(std::lower_bound(list.begin(), list.end(), a), a);
       }
-      out->push_back({entry, list});
+      after->push_back({entry, list});
     }
     return 0;
   }
 };
 
-static int writelists(int h, const std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> &l,
-                      size_t *done) {
-  for (*done = 0; *done < l.size(); ++*done)
-    if (sqe_writeentry(h, l[*done].first.first, l[*done].first.second, l[*done].second) < 0)
-      return -1;
-  return 0;
-}
+// RowEdit: the rows a statement enters into or removes from their table's directory, and the
+// index lists it rewrites; a failure on the way takes back the steps already done (a row's
+// stream is freed only once nothing refers to it any more).
+struct RowEdit {
+  int h;
+  struct Row {
+    int cls;
+    std::string name;
+    int addr;
+  };
+  std::vector<Row> rows;
+  size_t rowsdone = 0, listsdone = 0;
+
+  int enter(bool remove) {
+    for (; rowsdone < rows.size(); ++rowsdone) {
+      const Row &r = rows[rowsdone];
+      if (ddb_dirclass(h, r.cls) < 0) return -1;
+      if ((remove ? ddb_dirremove(h, r.name.c_str()) : ddb_dirinsert(h, r.name.c_str(), r.addr)) < 0)
+        return -1;
+    }
+    return 0;
+  }
+  int write(const EntryLists &l) {
+    for (; listsdone < l.size(); ++listsdone)
+      if (sqe_writeentry(h, l[listsdone].first.first, l[listsdone].first.second,
+                         l[listsdone].second) < 0)
+        return -1;
+    return 0;
+  }
+  // undo: restores the lists written so far and the directory entries changed so far; the
+  // error code of the failure stays.
+  int undo(bool removed, const EntryLists &before) {
+    int code = ddb_error.code;
+    for (size_t i = 0; i < listsdone; ++i)
+      sqe_writeentry(h, before[i].first.first, before[i].first.second, before[i].second);
+    for (size_t i = 0; i < rowsdone; ++i) {
+      if (ddb_dirclass(h, rows[i].cls) < 0) continue;
+      if (removed) ddb_dirinsert(h, rows[i].name.c_str(), rows[i].addr);
+      else ddb_dirremove(h, rows[i].name.c_str());
+    }
+    ddb_error.code = code;
+    return -1;
+  }
+  // freestreams: frees the streams of the rows (after they were removed, or when entering them
+  // failed).
+  int freestreams() {
+    int r = 0;
+    for (const Row &row : rows)
+      if (ddb_datafree(h, row.addr) < 0) r = -1;
+    return r;
+  }
+};
 
 // runinsert: the row's stream, then its directory entry, then (insert only) its index
 // references; a failure on the way takes back what was written.
@@ -431,32 +480,19 @@ static int runinsert(SqlStmt *st, int h) {
   if (ddb_dirfind(h, name.c_str()) >= 0)
     return ddb_seterror(DDB_ERR_EXISTS, name.c_str(), ddb_blkfilename(h));
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
-  std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> before, after;
-  IndexEdit ed{h, {}};
   int addr = sqe_writestream(h, sqe_rowbytes(t, rownum, st->insrow));
   if (addr < 0) return -1;
+  EntryLists before, after;
+  IndexEdit ed{h, {}};
   if (st->kind == SQL_KINSERT) {
     for (size_t c = 0; c < t.cols.size(); ++c)
       ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, st->insrow[c]), addr);
-    if (ed.lists(false, &after) < 0) return -1;
-    for (auto &[entry, list] : after) {
-      std::vector<int> old = list;
-      old.erase(std::find(old.begin(), old.end(), addr));
-      before.push_back({entry, old});
-    }
   }
-  if (ddb_dirclass(h, t.cls) < 0 || ddb_dirinsert(h, name.c_str(), addr) < 0) {
+  RowEdit re{h, {{t.cls, name, addr}}};
+  if (ed.lists(false, &before, &after) < 0 || re.enter(false) < 0 || re.write(after) < 0) {
+    re.undo(false, before);
     int code = ddb_error.code;
-    ddb_datafree(h, addr);
-    ddb_error.code = code;
-    return -1;
-  }
-  size_t done;
-  if (writelists(h, after, &done) < 0) {
-    int code = ddb_error.code;
-    before.resize(done);
-    writelists(h, before, &done);
-    if (ddb_dirclass(h, t.cls) >= 0 && ddb_dirremove(h, name.c_str()) >= 0) ddb_datafree(h, addr);
+    re.freestreams();
     ddb_error.code = code;
     return -1;
   }
@@ -464,9 +500,9 @@ static int runinsert(SqlStmt *st, int h) {
   return 0;
 }
 
-// rundelete: the chosen rows of each table; all index entries are read and checked first (a
-// missing reference refuses the statement before anything changed), then the entries are
-// rewritten, then the rows go.
+// rundelete: the chosen rows of each table. All index entries are read and checked first (a
+// missing reference refuses the statement before anything changed); then the rows leave their
+// table's directory, the entries are rewritten, and last the rows' streams are freed.
 static int rundelete(SqlStmt *st, int h) {
   std::vector<std::vector<int>> rows(st->lastfrom + 1);
   if (st->where) {
@@ -480,23 +516,20 @@ static int rundelete(SqlStmt *st, int h) {
       if (rowaddrs(h, st->tables[s], &rows[s]) < 0) return -1;
   }
   IndexEdit ed{h, {}};
-  std::vector<std::vector<std::string>> names(rows.size());
+  RowEdit re{h, {}};
   for (size_t s = 0; s < rows.size(); ++s) {
     SqlTable &t = st->tables[s];
     for (int addr : rows[s]) {
       if (sqe_readrow(h, &t, addr) < 0) return -1;
-      names[s].push_back(sqe_rowname(t.rownum));
+      re.rows.push_back({t.cls, sqe_rowname(t.rownum), addr});
       for (size_t c = 0; c < t.cols.size(); ++c)
         ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
     }
   }
-  std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>> after;
-  size_t done;
-  if (ed.lists(true, &after) < 0 || writelists(h, after, &done) < 0) return -1;
-  for (size_t s = 0; s < rows.size(); ++s)
-    for (size_t i = 0; i < rows[s].size(); ++i)
-      if (sqe_dropentry(h, st->tables[s].cls, names[s][i]) < 0) return -1;
-  return 0;
+  EntryLists before, after;
+  if (ed.lists(true, &before, &after) < 0) return -1;
+  if (re.enter(true) < 0 || re.write(after) < 0) return re.undo(true, before);
+  return re.freestreams();
 }
 
 static int callfn(const char *text, int ival, double rval, int notnull, int type,

@@ -236,9 +236,10 @@ int sqe_readstream(int h, int addr, std::string *out);
 // sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr; 0 or -1.
 int sqe_readlist(int h, int addr, std::vector<int32_t> *list);
 // sqe_putentry: points entry (cls, name) at a new stream of bytes (inserting it when absent)
-// and frees the stream it pointed to. 0 or -1; on failure the entry is unchanged.
+// and frees the stream it pointed to. 0 once the entry points to the new stream; -1 with the
+// entry unchanged.
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes);
-// sqe_dropentry: removes (cls, name) and frees its stream. 0 or -1.
+// sqe_dropentry: removes (cls, name) and frees its stream. 0 once the entry is gone, else -1.
 int sqe_dropentry(int h, int cls, const std::string &name);
 // sqe_clearclass: removes every entry of cls and frees the streams. 0 or -1.
 int sqe_clearclass(int h, int cls);

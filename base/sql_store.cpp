@@ -178,6 +178,15 @@ static int findentry(int h, int cls, const std::string &name) {
   return ddb_error.code == DDB_ERR_NOTFOUND ? -2 : -1;
 }
 
+// freeunreferenced: frees a stream that no entry refers to any more. The entry's change is done
+// at that point; should freeing fail, the stream stays allocated and unreferenced (the file
+// layer then refuses further streams of this open file, so the failure does not go unseen).
+static void freeunreferenced(int h, int addr) {
+  int code = ddb_error.code;
+  ddb_datafree(h, addr);
+  ddb_error.code = code;
+}
+
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes) {
   int old = findentry(h, cls, name);
   if (old == -1) return -1;
@@ -191,12 +200,14 @@ int sqe_putentry(int h, int cls, const std::string &name, const std::string &byt
     ddb_error.code = code;
     return -1;
   }
-  return old >= 0 ? ddb_datafree(h, old) : 0;
+  if (old >= 0) freeunreferenced(h, old);
+  return 0;
 }
 
 int sqe_dropentry(int h, int cls, const std::string &name) {
   if (ddb_dirclass(h, cls) < 0 || ddb_dirremove(h, name.c_str()) < 0) return -1;
-  return ddb_datafree(h, ddb_dirfoundaddr());
+  freeunreferenced(h, ddb_dirfoundaddr());
+  return 0;
 }
 
 int sqe_clearclass(int h, int cls) {

@@ -1,0 +1,82 @@
+// SQL engine under fault injection: the n-th write of the file layer fails, for n = 1, 2, ...
+// until the statement runs through. After every failure the table is as before the statement
+// or as after it, and its index agrees with its rows; or the file layer has marked the file
+// damaged (a broken data stream or directory update), which every later statement reports.
+#include <filesystem>
+
+#include "ddb_int.h"
+#include "sql_fixture.h"
+
+namespace {
+
+class SqlFaultTest : public SqlTest {
+ protected:
+  std::string templ;
+
+  void SetUp() override {
+    SqlTest::SetUp();
+    ok({"create table t (k integer, s string);", "insert into t values (1, 'a');",
+        "insert into t values (2, 'b');", "insert into t values (2, 'c');",
+        "quickinsert into t values (3, 'd');", "index table t;"});
+    templ = dir + "/template.ddb";
+    std::filesystem::copy_file(db, templ);
+  }
+  void fresh() {
+    std::filesystem::copy_file(templ, db, std::filesystem::copy_options::overwrite_existing);
+  }
+  // state: the rows of t, or {"damaged"} when the file layer refuses the file.
+  SqlRows state() {
+    SqlCollect all;
+    if (run("select k, s from t;", &all) < 0) {
+      EXPECT_TRUE(code() == 12 || code() == 27) << "code " << code() << " " << item();
+      return {{code() == 12 ? "damaged" : "no table"}};
+    }
+    // The index knows exactly the rows there are.
+    SqlCollect byk, bys;
+    EXPECT_EQ(run("select k, s from t where k >= -100;", &byk), 0);
+    EXPECT_EQ(run("select k, s from t where s >= '';", &bys), 0);
+    std::sort(all.rows.begin(), all.rows.end());
+    std::sort(byk.rows.begin(), byk.rows.end());
+    std::sort(bys.rows.begin(), bys.rows.end());
+    EXPECT_EQ(byk.rows, all.rows);
+    EXPECT_EQ(bys.rows, all.rows);
+    return all.rows;
+  }
+};
+
+TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
+  const char *stmts[] = {
+      "insert into t values (4, 'e');", "delete from t where k = 2;", "delete from t;",
+      "index table t;",                 "drop table t;",              "create table u (x integer);",
+  };
+  for (const char *stmt : stmts) {
+    fresh();
+    SqlRows before = state();
+    ASSERT_EQ(run(stmt), 0) << stmt;
+    SqlRows after = state();
+    int failures = 0, damaged = 0;
+    for (long n = 1; n < 500; ++n) {
+      SCOPED_TRACE(std::string(stmt) + " with write " + std::to_string(n) + " failing");
+      fresh();
+      ddbi_setfaults(0, n);
+      int r = run(stmt);
+      long fired = ddbg.faults.injected;
+      ddbi_setfaults(0, 0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << stmt;
+        break;
+      }
+      ++failures;
+      SqlRows now = state();
+      if (now == SqlRows{{"damaged"}}) {
+        ++damaged;
+        continue;
+      }
+      EXPECT_TRUE(now == before || now == after) << stmt << " with write " << n << " failing";
+    }
+    EXPECT_GT(failures, 0) << stmt;
+    EXPECT_LT(damaged, failures) << stmt;  // some failures are taken back cleanly
+  }
+}
+
+}  // namespace
