@@ -557,7 +557,8 @@ int loadplain(Files &f, const char *libpath, const char *designpath, int r) {
     if (f.design < 0) return rul_ddbfail();
   }
   int rc = rul_loadrule(r, f.design);
-  if (rc < 0 && rul_sys.errcode == RUL_ERR_MISSING) {
+  // a design file that is the library itself has nothing to copy in
+  if (rc < 0 && rul_sys.errcode == RUL_ERR_MISSING && std::strcmp(libpath, designpath) != 0) {
     if (copyin(f, libpath, designpath, name) < 0) return -1;
     rc = rul_loadrule(r, f.design);
   }

@@ -165,6 +165,15 @@ TEST_F(RulesRuntime, MissingRulesAreNamedAndTheOthersLoaded) {
   EXPECT_EQ(ask("w"), "1:1");
 }
 
+TEST_F(RulesRuntime, LibraryAsDesignFile) {
+  compile("rule clr { subject s { w := 1; } }", lib);
+  attach(0, 0, {"clr", "none"});
+  EXPECT_EQ(rul_loadrules(lib.c_str(), ""), -1);
+  EXPECT_EQ(rul_errcode(), RUL_ERR_MISSING);
+  EXPECT_STREQ(rul_errname(), "none");
+  EXPECT_EQ(ask("w"), "1:1");
+}
+
 TEST_F(RulesRuntime, VersionAndVariableTypesAreChecked) {
   ASSERT_TRUE(writeTokens(design, DDB_CLASS_RULE, "old", {I(14), I(0)}));
   attach(0, 0, {"old"});
