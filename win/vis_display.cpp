@@ -20,30 +20,45 @@ VisGroupState vis_group;
 namespace {
 
 // Palette slots 0..15 for displays of more than 4 bits per pixel (r, g, b).
-const uint8_t kPalette[16][3] = {
-    {0, 0, 0},     {0, 0, 153},   {0, 153, 0},   {0, 153, 153}, {153, 0, 0},   {153, 0, 153},
-    {153, 153, 0}, {204, 204, 204}, {102, 102, 102}, {0, 0, 255}, {0, 255, 0}, {0, 255, 255},
-    {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+const uint8_t kPalette[16][3] = {{0, 0, 0},       {0, 0, 153},   {0, 153, 0},   {0, 153, 153},
+                                 {153, 0, 0},     {153, 0, 153}, {153, 153, 0}, {204, 204, 204},
+                                 {102, 102, 102}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
+                                 {255, 0, 0},     {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
 
 // Fill patterns: 8 rows each, top row first, bit 7 the leftmost pixel; 0 bits show the colour,
 // 1 bits colour slot 0.
-const uint8_t kPatterns[VIS_NPATTERNS][8] = {
-    {0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD}, {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},
-    {0xEF, 0xDF, 0xBF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFD, 0xFB, 0xFF, 0xFF, 0xDF, 0xBF, 0xFF, 0xFF},
-    {0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB}, {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},
-    {0xF7, 0xFB, 0xFD, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xDF, 0xEF, 0xFF, 0xFF, 0xFD, 0xFE, 0xFF},
-    {0x66, 0x66, 0x99, 0x99, 0x66, 0x66, 0x99, 0x99}, {0xDB, 0xBD, 0x7E, 0x7E, 0xBD, 0xDB, 0xE7, 0xE7},
-    {0xFF, 0xFF, 0xFF, 0xFF, 0xF6, 0xF9, 0xF9, 0xF6}, {0x7E, 0xBD, 0xC3, 0xDB, 0xDB, 0xC3, 0xBD, 0x7E},
-    {0x9F, 0x6F, 0xF0, 0xF0, 0xF0, 0xF0, 0x6F, 0x9F}, {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F},
-    {0xFF, 0xFF, 0x0F, 0x0F, 0x0F, 0x0F, 0xFF, 0xFF}, {0x0F, 0x6F, 0x6F, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF},
-    {0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF}, {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-    {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x33},
-    {0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB}, {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE},
-    {0xF7, 0xF7, 0xF7, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF}, {0x7F, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F, 0xFF, 0xFF},
-    {0xEF, 0xEF, 0xEF, 0x00, 0xEF, 0xEF, 0xEF, 0xEF}, {0xDD, 0x00, 0xDD, 0xDD, 0xDD, 0x00, 0xDD, 0xDD},
-    {0xFF, 0xFF, 0xFF, 0xDF, 0xDF, 0xDF, 0xC3, 0xFF}, {0xFF, 0xFF, 0x87, 0xBF, 0xBF, 0xBF, 0xFF, 0xFF},
-    {0xBF, 0x1F, 0xAE, 0xBF, 0xBF, 0xBF, 0xFF, 0xFF}, {0xFD, 0xC0, 0xFD, 0xFB, 0xFF, 0xFF, 0xFF, 0xFB},
-    {0xFF, 0xFF, 0xFD, 0xFD, 0xFD, 0x75, 0xF8, 0xFD}, {0xDF, 0xFF, 0xFF, 0xFF, 0xDF, 0xBF, 0x03, 0xBF}};
+const uint8_t kPatterns[VIS_NPATTERNS][8] = {{0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD},
+                                             {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},
+                                             {0xEF, 0xDF, 0xBF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF},
+                                             {0xFD, 0xFB, 0xFF, 0xFF, 0xDF, 0xBF, 0xFF, 0xFF},
+                                             {0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB},
+                                             {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},
+                                             {0xF7, 0xFB, 0xFD, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF},
+                                             {0xFF, 0xDF, 0xEF, 0xFF, 0xFF, 0xFD, 0xFE, 0xFF},
+                                             {0x66, 0x66, 0x99, 0x99, 0x66, 0x66, 0x99, 0x99},
+                                             {0xDB, 0xBD, 0x7E, 0x7E, 0xBD, 0xDB, 0xE7, 0xE7},
+                                             {0xFF, 0xFF, 0xFF, 0xFF, 0xF6, 0xF9, 0xF9, 0xF6},
+                                             {0x7E, 0xBD, 0xC3, 0xDB, 0xDB, 0xC3, 0xBD, 0x7E},
+                                             {0x9F, 0x6F, 0xF0, 0xF0, 0xF0, 0xF0, 0x6F, 0x9F},
+                                             {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F},
+                                             {0xFF, 0xFF, 0x0F, 0x0F, 0x0F, 0x0F, 0xFF, 0xFF},
+                                             {0x0F, 0x6F, 0x6F, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF},
+                                             {0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF},
+                                             {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                                             {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF},
+                                             {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x33},
+                                             {0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB, 0xBB},
+                                             {0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE, 0xFE},
+                                             {0xF7, 0xF7, 0xF7, 0xF7, 0xFF, 0xFF, 0xFF, 0xFF},
+                                             {0x7F, 0x7F, 0xFF, 0xFF, 0x7F, 0x7F, 0xFF, 0xFF},
+                                             {0xEF, 0xEF, 0xEF, 0x00, 0xEF, 0xEF, 0xEF, 0xEF},
+                                             {0xDD, 0x00, 0xDD, 0xDD, 0xDD, 0x00, 0xDD, 0xDD},
+                                             {0xFF, 0xFF, 0xFF, 0xDF, 0xDF, 0xDF, 0xC3, 0xFF},
+                                             {0xFF, 0xFF, 0x87, 0xBF, 0xBF, 0xBF, 0xFF, 0xFF},
+                                             {0xBF, 0x1F, 0xAE, 0xBF, 0xBF, 0xBF, 0xFF, 0xFF},
+                                             {0xFD, 0xC0, 0xFD, 0xFB, 0xFF, 0xFF, 0xFF, 0xFB},
+                                             {0xFF, 0xFF, 0xFD, 0xFD, 0xFD, 0x75, 0xF8, 0xFD},
+                                             {0xDF, 0xFF, 0xFF, 0xFF, 0xDF, 0xBF, 0x03, 0xBF}};
 
 uint32_t rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
@@ -72,11 +87,16 @@ int slotof(int code, int mode) {
 // The line operation of a mode; -1 for modes without one.
 int lineop(int mode) {
   switch (mode) {
-    case 0: return vis_disp.ops[2];
-    case 1: return vis_disp.ops[4];
-    case 2: return vis_disp.ops[0];
-    case 3: return 7;
-    default: return -1;
+    case 0:
+      return vis_disp.ops[2];
+    case 1:
+      return vis_disp.ops[4];
+    case 2:
+      return vis_disp.ops[0];
+    case 3:
+      return 7;
+    default:
+      return -1;
   }
 }
 
@@ -150,12 +170,14 @@ void vis_blit(VisImage &dst, int dx, int dy, const VisImage &src, int sx, int sy
     for (int x = 0; x < w; ++x) {
       int tx = dx + x, fx = sx + x;
       if (tx < 0 || tx >= dst.w || fx < 0 || fx >= src.w) continue;
-      dst.px[size_t(ty) * size_t(dst.w) + size_t(tx)] = src.px[size_t(fy) * size_t(src.w) + size_t(fx)];
+      dst.px[size_t(ty) * size_t(dst.w) + size_t(tx)] =
+          src.px[size_t(fy) * size_t(src.w) + size_t(fx)];
     }
   }
 }
 
-// --- Targets ---------------------------------------------------------------------------------------
+// --- Targets
+// ---------------------------------------------------------------------------------------
 
 namespace {
 VisTarget imagetarget(VisImage &img) {
@@ -188,8 +210,8 @@ int vis_targets(VisTarget *t) {
   int k = vis_disp.target;
   if (k >= 1 && k < VIS_NPICTURES && vis_disp.pic[k].img.w > 0) {
     VisPicture &p = vis_disp.pic[k];
-    VisTarget pt{p.img.px.data(), p.img.w, p.img.h, p.clipx, p.usedh - p.clipy - 1,
-                 0, 0, p.img.w, p.img.h};
+    VisTarget pt{p.img.px.data(), p.img.w, p.img.h, p.clipx, p.usedh - p.clipy - 1, 0, 0,
+                 p.img.w,         p.img.h};
     if (p.hasclip) {
       pt.cl = std::max(0, p.clipx);
       pt.ct = std::max(0, p.usedh - p.cliph - p.clipy - 1);
@@ -201,7 +223,8 @@ int vis_targets(VisTarget *t) {
   return n;
 }
 
-// --- Set-up and state ------------------------------------------------------------------------------
+// --- Set-up and state
+// ------------------------------------------------------------------------------
 
 void vis_setcolorslot(uint32_t c, int slot) {
   if ((slot >= 0 && slot <= 21) || slot == VIS_TMPSLOT) vis_disp.slot[slot] = c & 0xFFFFFFu;
@@ -236,7 +259,8 @@ int vis_readcolorfile(const char *path) {
 void vis_displaysetup() {
   static const int kDefaults[6] = {15, 15, 13, 1, 3, 3};
   std::memcpy(vis_disp.ops, kDefaults, sizeof kDefaults);
-  for (int i = 0; i < 16; ++i) vis_disp.slot[i] = rgb(kPalette[i][0], kPalette[i][1], kPalette[i][2]);
+  for (int i = 0; i < 16; ++i)
+    vis_disp.slot[i] = rgb(kPalette[i][0], kPalette[i][1], kPalette[i][2]);
   char own[201], general[201];
   locatecolorfiles(own, general);
   if (vis_readcolorfile(own) < 0) vis_readcolorfile(general);
@@ -278,7 +302,8 @@ void vis_coordlimits(int *mn, int *mx) {
 int vis_brightest() { return vis_disp.brightest; }
 int vis_darkest() { return vis_disp.darkest; }
 
-// --- Frame buffer ----------------------------------------------------------------------------------
+// --- Frame buffer
+// ----------------------------------------------------------------------------------
 
 const uint32_t *vis_framebuffer(int *w, int *h) {
   if (w) *w = vis_disp.frame.w;
@@ -304,7 +329,8 @@ void vis_showframe() {
   if (vis_disp.frame.w > 0) plq_flush(0, 0, vis_disp.frame.w, vis_disp.frame.h);
 }
 
-// --- Viewport, targets, colours --------------------------------------------------------------------
+// --- Viewport, targets, colours
+// --------------------------------------------------------------------
 
 int vis_setviewport(int left, int bottom, int right, int top) {
   vis_pathflush();
@@ -390,7 +416,8 @@ int vis_pathbegin(int fill) {
   return 0;
 }
 
-// --- Primitives ---------------------------------------------------------------------------------------
+// --- Primitives
+// ---------------------------------------------------------------------------------------
 
 namespace {
 // Draws a viewport-relative line without its end pixel on every target with the current pen.
@@ -481,7 +508,8 @@ int vis_pixtext(int x, int y, const char *text, int color, int bgslot) {
   return 0;
 }
 
-// --- Pointer, scroll bars, feedback ------------------------------------------------------------------
+// --- Pointer, scroll bars, feedback
+// ------------------------------------------------------------------
 
 int vis_setcursor(int index) {
   if (index < 0 || index > 2) index = 0;
@@ -548,7 +576,10 @@ void vis_dirlinexor() {
 
 void vis_normalize(double *x, double *y, double *len) {
   double ax = std::fabs(*x), ay = std::fabs(*y);
-  double l = *y == 0 ? ax : *x == 0 ? ay : ax == ay ? ax * 1.414213562373095 : std::sqrt(*x * *x + *y * *y);
+  double l = *y == 0    ? ax
+             : *x == 0  ? ay
+             : ax == ay ? ax * 1.414213562373095
+                        : std::sqrt(*x * *x + *y * *y);
   *len = l;
   if (l > 0.01) {
     *x /= l;
@@ -570,7 +601,8 @@ int vis_isqrt(int n) {
   return (n / t + t) / 2;
 }
 
-// --- Grouped drawing ----------------------------------------------------------------------------------
+// --- Grouped drawing
+// ----------------------------------------------------------------------------------
 
 namespace {
 bool groupless(const VisGroup &a, const VisGroup &b) {

@@ -134,7 +134,8 @@ int vis_pixpolygon(const VisPixPoint *pts, int count, int kind, int fx, int fy, 
 // at (x, y), colour code and background slot; then handles pending messages. Returns 0.
 int vis_pixtext(int x, int y, const char *text, int color, int bgslot);
 
-// --- Pointer, scroll bars, feedback ---------------------------------------------------------------
+// --- Pointer, scroll bars, feedback
+// ---------------------------------------------------------------
 
 // vis_setcursor: pointer shape 0 arrow, 1 wait, 2 help (others: 0). Returns 0.
 int vis_setcursor(int index);
@@ -163,10 +164,10 @@ struct VisGroup {
   int color, mode, kind, pass;
 };
 struct VisGroupState {
-  int active;      // a grouped redraw is under way
-  int index;       // current group, -1 while the redraw only collects
-  int last;        // group drawn last
-  int drawn;       // a figure of the current group was drawn
+  int active;  // a grouped redraw is under way
+  int index;   // current group, -1 while the redraw only collects
+  int last;    // group drawn last
+  int drawn;   // a figure of the current group was drawn
   int count;
   VisGroup table[VIS_GROUPMAX];
 };

@@ -17,10 +17,17 @@ namespace {
 // Mouse messages whose first parameter carries the Shift and Ctrl bits.
 bool ismousekeys(unsigned m) {
   switch (m) {
-    case PLQ_WM_MOUSEMOVE: case PLQ_WM_LBUTTONDOWN: case PLQ_WM_LBUTTONUP:
-    case PLQ_WM_RBUTTONDOWN: case PLQ_WM_RBUTTONUP: case PLQ_WM_MBUTTONDOWN:
-    case PLQ_WM_MBUTTONUP: case PLQ_WM_MOUSEWHEEL: case PLQ_WM_XBUTTONDOWN:
-    case PLQ_WM_XBUTTONUP: case PLQ_WM_MOUSEHWHEEL:
+    case PLQ_WM_MOUSEMOVE:
+    case PLQ_WM_LBUTTONDOWN:
+    case PLQ_WM_LBUTTONUP:
+    case PLQ_WM_RBUTTONDOWN:
+    case PLQ_WM_RBUTTONUP:
+    case PLQ_WM_MBUTTONDOWN:
+    case PLQ_WM_MBUTTONUP:
+    case PLQ_WM_MOUSEWHEEL:
+    case PLQ_WM_XBUTTONDOWN:
+    case PLQ_WM_XBUTTONUP:
+    case PLQ_WM_MOUSEHWHEEL:
       return true;
     default:
       return false;

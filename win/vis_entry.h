@@ -32,7 +32,7 @@ enum { VIS_MAXARGS = 10, VIS_PATHLEN = 200 };
 
 // Values kept by the entry and the dispatcher (process-wide).
 struct VisEntryState {
-  char progpath[VIS_PATHLEN];  // full path of the running program file, argument 0
+  char progpath[VIS_PATHLEN];     // full path of the running program file, argument 0
   std::vector<std::string> args;  // argument 0 and up to 9 arguments (storage of argv)
   char *argv[VIS_MAXARGS + 1];    // pointers into args, null-terminated
   int argc;

@@ -121,32 +121,51 @@ void cursorkey(int s) {
   bool sh = vis_entry.shift != 0;
   bool browse = vis_input.rheld && !vis_input.wheel && vis_input.histbrowse;
   switch (s) {
-    case 0x47: sh ? movebar(h, 0) : movebar(v, 0); break;
-    case 0x48:
-      if (browse) vis_input.histbrowse(1);
-      else if (sh) vis_input.cursormove = 1, vis_input.armed = 0;
-      else movebar(v, v.pos - v.page / 2);
+    case 0x47:
+      sh ? movebar(h, 0) : movebar(v, 0);
       break;
-    case 0x49: sh ? movebar(h, h.pos - h.page) : movebar(v, v.pos - v.page); break;
+    case 0x48:
+      if (browse)
+        vis_input.histbrowse(1);
+      else if (sh)
+        vis_input.cursormove = 1, vis_input.armed = 0;
+      else
+        movebar(v, v.pos - v.page / 2);
+      break;
+    case 0x49:
+      sh ? movebar(h, h.pos - h.page) : movebar(v, v.pos - v.page);
+      break;
     case 0x4B:
-      if (sh) vis_input.cursormove = 3, vis_input.armed = 0;
-      else movebar(h, h.pos - h.page / 2);
+      if (sh)
+        vis_input.cursormove = 3, vis_input.armed = 0;
+      else
+        movebar(h, h.pos - h.page / 2);
       break;
     case 0x4D:
-      if (sh) vis_input.cursormove = 4, vis_input.armed = 0;
-      else movebar(h, h.pos + h.page / 2);
+      if (sh)
+        vis_input.cursormove = 4, vis_input.armed = 0;
+      else
+        movebar(h, h.pos + h.page / 2);
       break;
     case 0x4F:
       sh ? movebar(h, VIS_SCROLLRANGE - h.page) : movebar(v, VIS_SCROLLRANGE - v.page);
       break;
     case 0x50:
-      if (browse) vis_input.histbrowse(-1);
-      else if (sh) vis_input.cursormove = 2, vis_input.armed = 0;
-      else movebar(v, v.pos + v.page / 2);
+      if (browse)
+        vis_input.histbrowse(-1);
+      else if (sh)
+        vis_input.cursormove = 2, vis_input.armed = 0;
+      else
+        movebar(v, v.pos + v.page / 2);
       break;
-    case 0x51: sh ? movebar(h, h.pos + h.page) : movebar(v, v.pos + v.page); break;
-    case 0x53: vis_input.key = VIS_KEY_DELETE; break;
-    default: break;
+    case 0x51:
+      sh ? movebar(h, h.pos + h.page) : movebar(v, v.pos + v.page);
+      break;
+    case 0x53:
+      vis_input.key = VIS_KEY_DELETE;
+      break;
+    default:
+      break;
   }
 }
 
@@ -172,7 +191,8 @@ void keyup(int ownscan) {
   vis_input.lastscan = 0;
 }
 
-// --- Pointer ---------------------------------------------------------------------------------------
+// --- Pointer
+// ---------------------------------------------------------------------------------------
 
 void pointermove(int64_t lparam) {
   setpointer(lparam);
@@ -201,7 +221,8 @@ void pointermove(int64_t lparam) {
   if (vis_main.inclient || helpactive()) plq_setcursor(vis_main.cursor);
 }
 
-// --- Buttons ---------------------------------------------------------------------------------------
+// --- Buttons
+// ---------------------------------------------------------------------------------------
 
 void leftdown() {
   vis_input.pressx = vis_input.ptrx;
@@ -346,20 +367,36 @@ void button(unsigned msg, int64_t lparam) {
   if (press && swallowed()) return;
   setpointer(lparam);
   switch (msg) {
-    case PLQ_WM_LBUTTONDOWN: leftdown(); break;
-    case PLQ_WM_LBUTTONDBLCLK: leftdouble(); break;
-    case PLQ_WM_LBUTTONUP: leftup(); break;
+    case PLQ_WM_LBUTTONDOWN:
+      leftdown();
+      break;
+    case PLQ_WM_LBUTTONDBLCLK:
+      leftdouble();
+      break;
+    case PLQ_WM_LBUTTONUP:
+      leftup();
+      break;
     case PLQ_WM_RBUTTONDOWN:
-    case PLQ_WM_RBUTTONDBLCLK: rightdown(); break;
-    case PLQ_WM_RBUTTONUP: rightup(); break;
+    case PLQ_WM_RBUTTONDBLCLK:
+      rightdown();
+      break;
+    case PLQ_WM_RBUTTONUP:
+      rightup();
+      break;
     case PLQ_WM_MBUTTONDOWN:
-    case PLQ_WM_MBUTTONDBLCLK: middledown(); break;
-    case PLQ_WM_MBUTTONUP: middleup(); break;
-    default: break;
+    case PLQ_WM_MBUTTONDBLCLK:
+      middledown();
+      break;
+    case PLQ_WM_MBUTTONUP:
+      middleup();
+      break;
+    default:
+      break;
   }
 }
 
-// --- Wheel -----------------------------------------------------------------------------------------
+// --- Wheel
+// -----------------------------------------------------------------------------------------
 
 void wheel(int d) {
   VisInputState &s = vis_input;
@@ -393,22 +430,38 @@ void wheel(int d) {
   }
 }
 
-// --- Scroll bars, paint, size ----------------------------------------------------------------------
+// --- Scroll bars, paint, size
+// ----------------------------------------------------------------------
 
 void scroll(VisScrollBar &bar, int code, int track) {
   enum { LINEUP, LINEDOWN, PAGEUP, PAGEDOWN, THUMBPOSITION, THUMBTRACK, TOP, BOTTOM };
   if (!bar.exists) return;
   int p = bar.pos;
   switch (code) {
-    case LINEUP: p -= bar.page / 10; break;
-    case LINEDOWN: p += bar.page / 10; break;
-    case PAGEUP: p -= bar.page; break;
-    case PAGEDOWN: p += bar.page; break;
+    case LINEUP:
+      p -= bar.page / 10;
+      break;
+    case LINEDOWN:
+      p += bar.page / 10;
+      break;
+    case PAGEUP:
+      p -= bar.page;
+      break;
+    case PAGEDOWN:
+      p += bar.page;
+      break;
     case THUMBPOSITION:
-    case THUMBTRACK: p = track; break;
-    case TOP: p = 0; break;
-    case BOTTOM: p = VIS_SCROLLRANGE - bar.page; break;
-    default: return;
+    case THUMBTRACK:
+      p = track;
+      break;
+    case TOP:
+      p = 0;
+      break;
+    case BOTTOM:
+      p = VIS_SCROLLRANGE - bar.page;
+      break;
+    default:
+      return;
   }
   movebar(bar, p);
 }
@@ -464,15 +517,23 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       vis_main.originy = hi16(lparam);
       vis_screenscale();
       return defproc(msg, wparam, lparam);
-    case PLQ_WM_SIZE: size(wparam, lparam); return 0;
-    case PLQ_WM_TIMER: vis_timertick(int(wparam)); return defproc(msg, wparam, lparam);
-    case PLQ_WM_PAINT: paint(); return 0;
+    case PLQ_WM_SIZE:
+      size(wparam, lparam);
+      return 0;
+    case PLQ_WM_TIMER:
+      vis_timertick(int(wparam));
+      return defproc(msg, wparam, lparam);
+    case PLQ_WM_PAINT:
+      paint();
+      return 0;
     case PLQ_WM_CLOSE:
       if (helpactive()) return 0;
       vis_input.closereq = 1;
       removefeedback();
       return 0;
-    case PLQ_WM_CONTEXTMENU: contextmenu(lparam); return defproc(msg, wparam, lparam);
+    case PLQ_WM_CONTEXTMENU:
+      contextmenu(lparam);
+      return defproc(msg, wparam, lparam);
     case PLQ_WM_NCHITTEST:
       // Leaving the client area drops pending clicks and held buttons (not during a wheel turn).
       vis_main.inclient = wparam != 0;
@@ -517,10 +578,18 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       scroll(msg == PLQ_WM_HSCROLL ? vis_input.hbar : vis_input.vbar, int(wparam & 0xFFFF),
              int(wparam >> 16));
       return 0;
-    case PLQ_WM_MOUSEMOVE: pointermove(lparam); return defproc(msg, wparam, lparam);
-    case PLQ_WM_LBUTTONDOWN: case PLQ_WM_LBUTTONUP: case PLQ_WM_LBUTTONDBLCLK:
-    case PLQ_WM_RBUTTONDOWN: case PLQ_WM_RBUTTONUP: case PLQ_WM_RBUTTONDBLCLK:
-    case PLQ_WM_MBUTTONDOWN: case PLQ_WM_MBUTTONUP: case PLQ_WM_MBUTTONDBLCLK:
+    case PLQ_WM_MOUSEMOVE:
+      pointermove(lparam);
+      return defproc(msg, wparam, lparam);
+    case PLQ_WM_LBUTTONDOWN:
+    case PLQ_WM_LBUTTONUP:
+    case PLQ_WM_LBUTTONDBLCLK:
+    case PLQ_WM_RBUTTONDOWN:
+    case PLQ_WM_RBUTTONUP:
+    case PLQ_WM_RBUTTONDBLCLK:
+    case PLQ_WM_MBUTTONDOWN:
+    case PLQ_WM_MBUTTONUP:
+    case PLQ_WM_MBUTTONDBLCLK:
       button(msg, lparam);
       return defproc(msg, wparam, lparam);
     case PLQ_WM_MOUSEWHEEL:
@@ -555,7 +624,8 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       }
       return 0;
     }
-    default: break;
+    default:
+      break;
   }
   return defproc(msg, wparam, lparam);
 }
@@ -564,13 +634,18 @@ void vis_takeviewcmd(int *x, int *y) {
   int c = vis_input.viewcmd;
   *x = *y = -1;
   switch (c) {
-    case VIS_VIEW_NONE: return;
-    case VIS_VIEW_ZOOM: case VIS_VIEW_DIRDRAG: case VIS_VIEW_STEPUP: case VIS_VIEW_STEPDOWN:
+    case VIS_VIEW_NONE:
+      return;
+    case VIS_VIEW_ZOOM:
+    case VIS_VIEW_DIRDRAG:
+    case VIS_VIEW_STEPUP:
+    case VIS_VIEW_STEPDOWN:
     case VIS_VIEW_DROP:
       *x = -c;
       vis_input.viewcmd = 0;
       return;
-    default: break;
+    default:
+      break;
   }
   const VisScrollBar &h = vis_input.hbar, &v = vis_input.vbar;
   if (!h.exists || !v.exists) return;

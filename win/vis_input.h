@@ -59,25 +59,25 @@ typedef void (*VisHistBrowse)(int code);
 
 // VisInputState: everything the window procedure records (process-wide, vis_input).
 struct VisInputState {
-  int ptrx, ptry;          // last pointer position (client pixels, rows from the top)
-  int pressx, pressy;      // pointer position at the last accepted press
+  int ptrx, ptry;              // last pointer position (client pixels, rows from the top)
+  int pressx, pressy;          // pointer position at the last accepted press
   int lheld, rheld, mheld;     // button pressed in the client area and not yet released
   int lclick, rclick, mclick;  // click events pending
-  int chord;          // bit 0: right released while left held; bit 1: left released while right
-  int toolbutton;     // tool bar button pressed last, -1 none
-  int menucmd;        // last menu command; -2 scroll bar with help pointer; -3 wheel with help
-  int treepick;       // 1 the last menu command came from a left click / Enter in the tree
+  int chord;       // bit 0: right released while left held; bit 1: left released while right
+  int toolbutton;  // tool bar button pressed last, -1 none
+  int menucmd;     // last menu command; -2 scroll bar with help pointer; -3 wheel with help
+  int treepick;    // 1 the last menu command came from a left click / Enter in the tree
   int treepickx, treepicky;  // screen position of the last left click in the tree
-  int key;            // pending VisKeyCode, 0 none
-  int viewcmd;        // pending VisViewCmd
-  int cursormove;     // pending Shift+arrow move: 1 up, 2 down, 3 left, 4 right
-  int armed;          // direction of the last Shift+arrow key-down
-  int closereq;       // 1 after a close message
+  int key;                   // pending VisKeyCode, 0 none
+  int viewcmd;               // pending VisViewCmd
+  int cursormove;            // pending Shift+arrow move: 1 up, 2 down, 3 left, 4 right
+  int armed;                 // direction of the last Shift+arrow key-down
+  int closereq;              // 1 after a close message
   char dropname[VIS_DROPLEN + 1];
-  int dropaccept;     // dropped files are accepted
-  int wheel;          // a wheel turn happened with a button held
-  int wheeldx, wheeldy;       // drag vector of a middle-button wheel sequence
-  int dblallowed, dblactive;  // double click allowed / in progress
+  int dropaccept;                   // dropped files are accepted
+  int wheel;                        // a wheel turn happened with a button held
+  int wheeldx, wheeldy;             // drag vector of a middle-button wheel sequence
+  int dblallowed, dblactive;        // double click allowed / in progress
   int dragshown, cornerx, cornery;  // XOR drag rectangle
   int dirshown, dirdx, dirdy;       // XOR direction line (offset: x right, y up)
   int lastscan, charseen;           // key-down / character / key-up bookkeeping
@@ -89,11 +89,11 @@ struct VisInputState {
   int crosshair;        // crosshair state of the pointer input (non-zero: shown)
   int dragresx, dragresrow, dragged;  // last dragged rectangle: press x, press row, flag
   // Settings (User Language integer parameters kept by the library):
-  int dragthreshold;    // 14: drag threshold in pixels, at least 1
-  int dblrole;          // 39: double-click role 0..2 (1: off)
-  int middleoff;        // 44: middle button off
-  int activateonptr;    // 47: activate on pointer
-  int placemode;        // 51: dialog placement mode 0..2
+  int dragthreshold;  // 14: drag threshold in pixels, at least 1
+  int dblrole;        // 39: double-click role 0..2 (1: off)
+  int middleoff;      // 44: middle button off
+  int activateonptr;  // 47: activate on pointer
+  int placemode;      // 51: dialog placement mode 0..2
   VisScrollBar hbar, vbar;
   VisHistBrowse histbrowse;
 };

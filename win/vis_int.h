@@ -37,7 +37,7 @@ struct VisBrush {
 };
 
 struct VisPicture {
-  VisImage img;              // allocated size
+  VisImage img;  // allocated size
   int usedw = 0, usedh = 0;
   int clipx = 0, clipy = 0, clipw = 0, cliph = 0;
   int hasclip = 0;
@@ -53,7 +53,7 @@ struct VisSaveSlot {
 
 // Display layer state (process-wide).
 struct VisDisplay {
-  VisImage frame;  // the window's pixels
+  VisImage frame;      // the window's pixels
   int framedirty = 0;  // pixels changed since the platform was last asked to show them
   int vleft = 0, vbottom = 0, vright = -1, vtop = -1;  // viewport (rows from the bottom)
   int hasviewport = 0;

@@ -33,36 +33,36 @@ extern VisFrameInfo vis_frame;
 
 // Main window values (process-wide).
 struct VisMainState {
-  int created;              // the main window exists
-  int clientw, clienth;     // from the last size message
-  int draww, drawh;         // the size drawing uses
-  int originx, originy;     // client origin on the screen (last move message)
-  int scrorgx, scrorgy;     // origin used to turn screen into client positions
-  int minimized;            // 1 minimized, 2 restored from minimized, 0 otherwise
-  int pathdraw;             // path-based output (never on this platform)
+  int created;                            // the main window exists
+  int clientw, clienth;                   // from the last size message
+  int draww, drawh;                       // the size drawing uses
+  int originx, originy;                   // client origin on the screen (last move message)
+  int scrorgx, scrorgy;                   // origin used to turn screen into client positions
+  int minimized;                          // 1 minimized, 2 restored from minimized, 0 otherwise
+  int pathdraw;                           // path-based output (never on this platform)
   int propfont, fixedfont, dlgfixedfont;  // platform font numbers
   int charw, charh, descent;              // text metrics (pixels)
-  int cursor = 1;           // pointer shape: 0 arrow, 1 wait, 2 help; starts at 1
-  int inclient = 1;         // the pointer is over the client area
-  int wheelstep = 5;        // VUX_WHEELSTEP (> 0) else 5
-  int polyflush = 100;      // VUX_POLYFLUSH (> 0) else 100
-  int pressevent;           // VUX_DMB equals "TRUE"
-  double ux, uy, uy2;       // dialog units per character width, per row plus one, builder's
-  double unitx, unity;      // pixel size of a dialog character unit
-  int framew, frameh;       // pixels a dialog frame adds
-  int dirty[4];             // dirty rectangle left, top, right, bottom (client pixels)
-  int deferred;             // deferred repaint: 0 none, 1 after a paint, 2 after a size message
-  uint32_t due;             // its due time (ticks)
-  int redraw;               // redraw request 0..3
-  int firstdone;            // the first non-zero request after the start was dropped
-  int postponed;            // a request put aside while save-under slots are held
-  int inrepaint, inclear;   // re-entry guards
-  int showcmd;              // the program's show command
-  int mmw, mmh;             // drawing size in millimetres
-  VisPlacement mainplace;   // main placement record
-  int mainplaceok;          // a stored placement was read and fitted
+  int cursor = 1;                         // pointer shape: 0 arrow, 1 wait, 2 help; starts at 1
+  int inclient = 1;                       // the pointer is over the client area
+  int wheelstep = 5;                      // VUX_WHEELSTEP (> 0) else 5
+  int polyflush = 100;                    // VUX_POLYFLUSH (> 0) else 100
+  int pressevent;                         // VUX_DMB equals "TRUE"
+  double ux, uy, uy2;      // dialog units per character width, per row plus one, builder's
+  double unitx, unity;     // pixel size of a dialog character unit
+  int framew, frameh;      // pixels a dialog frame adds
+  int dirty[4];            // dirty rectangle left, top, right, bottom (client pixels)
+  int deferred;            // deferred repaint: 0 none, 1 after a paint, 2 after a size message
+  uint32_t due;            // its due time (ticks)
+  int redraw;              // redraw request 0..3
+  int firstdone;           // the first non-zero request after the start was dropped
+  int postponed;           // a request put aside while save-under slots are held
+  int inrepaint, inclear;  // re-entry guards
+  int showcmd;             // the program's show command
+  int mmw, mmh;            // drawing size in millimetres
+  VisPlacement mainplace;  // main placement record
+  int mainplaceok;         // a stored placement was read and fitted
   // winsetup values
-  int fontsize;             // 8..24, 0 = system fonts
+  int fontsize;  // 8..24, 0 = system fonts
   char fixedface[33], propface[33];
   int fixedweight = 400, propweight = 400;
 };

@@ -256,11 +256,59 @@ void vis_textpicturetoggle(int x, int y) {
     vis_blit(tp, 0, 0, vis_disp.frame, vis_disp.textx, vis_disp.texty, tp.w, tp.h);
     VisImage &f = vis_disp.frame;
     PlqRect clip{0, 0, f.w, f.h};
-    plq_drawtext(f.px.data(), f.w, f.h, clip, vis_disp.textx + 2, vis_disp.texty,
-                 vis_disp.textptr, vis_main.propfont, vis_colorslot(19), vis_colorslot(18), 1);
+    plq_drawtext(f.px.data(), f.w, f.h, clip, vis_disp.textx + 2, vis_disp.texty, vis_disp.textptr,
+                 vis_main.propfont, vis_colorslot(19), vis_colorslot(18), 1);
     vis_disp.textshown = 1;
     vis_disp.framedirty = 1;
   }
   vis_showframe();
   vis_markcolorunknown();
+}
+
+// --- Splash picture ----------------------------------------------------------------------------
+
+namespace {
+
+// The splash picture: a dark blue field with a light frame and the suite's title.
+const VisImage &splashimage() {
+  static VisImage img;
+  if (img.w) return img;
+  img.resize(VIS_SPLASH_W, VIS_SPLASH_H, 0x000066);
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (x < 4 || y < 4 || x >= img.w - 4 || y >= img.h - 4 ||
+          (y >= 120 && y < 123 && x >= 40 && x < img.w - 40))
+        img.px[size_t(y) * size_t(img.w) + size_t(x)] = 0xFFCCCCCCu;
+  int tw, th;
+  static const char kTitle[] = "Wendmar Plenorix";
+  plq_textsize(vis_main.propfont, kTitle, &tw, &th);
+  PlqRect clip{0, 0, img.w, img.h};
+  plq_drawtext(img.px.data(), img.w, img.h, clip, (img.w - tw) / 2, 100 - th, kTitle,
+               vis_main.propfont, 0xFFFFFF, 0x000066, 0);
+  return img;
+}
+
+}  // namespace
+
+void vis_splash(int, int stretch) {
+  vis_pathflush();
+  vis_setcolor(0, 0);
+  const VisImage &s = splashimage();
+  int l, b, r, t;
+  vis_getviewport(&l, &b, &r, &t);
+  int w = r - l + 1, h = t - b + 1;
+  VisImage &f = vis_disp.frame;
+  if (stretch) {
+    if (w <= 0 || h <= 0) return;
+    for (int y = 0; y < h && y < f.h; ++y)
+      for (int x = 0; x < w && x < f.w; ++x)
+        f.px[size_t(y) * size_t(f.w) + size_t(x)] =
+            s.px[size_t(y * s.h / h) * size_t(s.w) + size_t(x * s.w / w)];
+    vis_disp.framedirty = 1;
+  } else {
+    int x = w > VIS_SPLASH_W ? (w - VIS_SPLASH_W) / 2 : 0;
+    int y = h >= VIS_SPLASH_H + 1 ? (h - VIS_SPLASH_H) / 2 : 0;
+    vis_blit(f, x, y, s, 0, 0, s.w, s.h);
+  }
+  vis_showframe();
 }

@@ -64,3 +64,11 @@ int vis_backbuflevel();
 int vis_textpicture(const char *text);
 // vis_textpicturetoggle: shows or hides the text picture next to the pointer at column x, row y.
 void vis_textpicturetoggle(int x, int y);
+
+enum { VIS_SPLASH_W = 360, VIS_SPLASH_H = 172 };
+
+// vis_splash: draws the splash picture (360 x 172 pixels) into the window: stretched to the
+// viewport's size at the client area's top-left corner, or unscaled and centred in the viewport's
+// size (0 when that is too small), counted from the client area's top-left corner. The first
+// argument is not used.
+void vis_splash(int ignored, int stretch);

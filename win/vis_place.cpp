@@ -64,8 +64,8 @@ int readrecord(DdbHandle h, VisPlacement *p, int *flags) {
 }
 
 int writerecord(DdbHandle h, const VisPlacement &p, int version, int flags) {
-  int v[] = {p.flags, p.showcmd, p.minx, p.miny, p.maxx, p.maxy, p.left, p.bottom, p.right,
-             p.top, 0};
+  int v[] = {p.flags, p.showcmd, p.minx,  p.miny, p.maxx, p.maxy,
+             p.left,  p.bottom,  p.right, p.top,  0};
   if (ddb_writeint(h, version) < 0) return -1;
   if (version == 3 && ddb_writeint(h, flags) < 0) return -1;
   for (int x : v)

@@ -33,7 +33,7 @@ bool onsweep(Pt p, Pt q, Pt v) {
   if (cpq > 0) return cpv >= 0 && cvq >= 0;
   if (cpq < 0) return cpv >= 0 || cvq >= 0;
   if (int64_t(p.x) * q.x + int64_t(p.y) * q.y > 0) return true;  // p = q: the whole circle
-  return cpv >= 0;                                                 // half circle
+  return cpv >= 0;                                               // half circle
 }
 
 // Plots viewport-relative pixels with the current pen on every target.
@@ -45,7 +45,8 @@ void penpixels(const std::vector<Pt> &px) {
     for (Pt p : px) vis_plot(t[i], p.x + t[i].ox, t[i].by - p.y, c, vis_disp.curop);
 }
 
-// --- Arc tracing ----------------------------------------------------------------------------------
+// --- Arc tracing
+// ----------------------------------------------------------------------------------
 
 // Whether u lies on the side of e, judged on e's larger component.
 bool endside(Pt u, Pt e) {
@@ -91,7 +92,8 @@ std::vector<Pt> arcpixels(Pt s, Pt e, Pt c, bool ccw, int64_t fx, int64_t fy) {
   for (int64_t step = 1; step <= limit; ++step) {
     arcstep(u, r, fx, fy);
     int64_t cr = cross(ev, u);
-    bool changed = (step == 1 && cr == 0 && !same) || (prev < 0 && cr >= 0) || (prev > 0 && cr <= 0);
+    bool changed =
+        (step == 1 && cr == 0 && !same) || (prev < 0 && cr >= 0) || (prev > 0 && cr <= 0);
     Pt p{c.x + u.x, c.y + u.y};
     if (changed && endside(u, ev)) {
       if (p.x != b.x || p.y != b.y) out.push_back(p);
@@ -108,7 +110,8 @@ std::vector<Pt> arcpixels(Pt s, Pt e, Pt c, bool ccw, int64_t fx, int64_t fy) {
   return out;
 }
 
-// --- Outlines -------------------------------------------------------------------------------------
+// --- Outlines
+// -------------------------------------------------------------------------------------
 
 // Draws the outline of pts (closed unless open) with the current pen.
 void outline(const VisPixPoint *pts, int count, bool closed, int64_t fx, int64_t fy) {
@@ -162,7 +165,8 @@ void outline(const VisPixPoint *pts, int count, bool closed, int64_t fx, int64_t
   if (!closed) penpixels({last});
 }
 
-// --- Area fill ------------------------------------------------------------------------------------
+// --- Area fill
+// ------------------------------------------------------------------------------------
 
 // One entry of a line's crossing list: where, the edge crossing's direction (-1 none, 0 down,
 // 1 up), the run flag (0 none, 8 run end, 12 run start) and a touch point (drawn as a pixel).
@@ -352,10 +356,14 @@ void areafill(const VisPixPoint *pts, int count, int64_t a, int64_t b) {
 // The pattern-fill operation of a mode.
 int patternop(int mode) {
   switch (mode) {
-    case 0: return vis_disp.ops[3];
-    case 1: return vis_disp.ops[5];
-    case 2: return vis_disp.ops[1];
-    default: return 7;
+    case 0:
+      return vis_disp.ops[3];
+    case 1:
+      return vis_disp.ops[5];
+    case 2:
+      return vis_disp.ops[1];
+    default:
+      return 7;
   }
 }
 

@@ -22,7 +22,6 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstring>
 #include <deque>
 #include <map>
@@ -89,16 +88,16 @@ struct KeyMap {
   int qt, vk, scan;
 };
 const KeyMap kKeys[] = {
-    {Qt::Key_F1, 0x70, 0x3B},     {Qt::Key_F2, 0x71, 0x3C},      {Qt::Key_F3, 0x72, 0x3D},
-    {Qt::Key_F4, 0x73, 0x3E},     {Qt::Key_F5, 0x74, 0x3F},      {Qt::Key_F6, 0x75, 0x40},
-    {Qt::Key_F7, 0x76, 0x41},     {Qt::Key_F8, 0x77, 0x42},      {Qt::Key_F9, 0x78, 0x43},
-    {Qt::Key_F10, 0x79, 0x44},    {Qt::Key_F11, 0x7A, 0x57},     {Qt::Key_F12, 0x7B, 0x58},
-    {Qt::Key_Home, 0x24, 0x47},   {Qt::Key_Up, 0x26, 0x48},      {Qt::Key_PageUp, 0x21, 0x49},
-    {Qt::Key_Left, 0x25, 0x4B},   {Qt::Key_Right, 0x27, 0x4D},   {Qt::Key_End, 0x23, 0x4F},
-    {Qt::Key_Down, 0x28, 0x50},   {Qt::Key_PageDown, 0x22, 0x51}, {Qt::Key_Insert, 0x2D, 0x52},
-    {Qt::Key_Delete, 0x2E, 0x53}, {Qt::Key_Return, 0x0D, 0x1C},  {Qt::Key_Enter, 0x0D, 0x1C},
+    {Qt::Key_F1, 0x70, 0x3B},     {Qt::Key_F2, 0x71, 0x3C},        {Qt::Key_F3, 0x72, 0x3D},
+    {Qt::Key_F4, 0x73, 0x3E},     {Qt::Key_F5, 0x74, 0x3F},        {Qt::Key_F6, 0x75, 0x40},
+    {Qt::Key_F7, 0x76, 0x41},     {Qt::Key_F8, 0x77, 0x42},        {Qt::Key_F9, 0x78, 0x43},
+    {Qt::Key_F10, 0x79, 0x44},    {Qt::Key_F11, 0x7A, 0x57},       {Qt::Key_F12, 0x7B, 0x58},
+    {Qt::Key_Home, 0x24, 0x47},   {Qt::Key_Up, 0x26, 0x48},        {Qt::Key_PageUp, 0x21, 0x49},
+    {Qt::Key_Left, 0x25, 0x4B},   {Qt::Key_Right, 0x27, 0x4D},     {Qt::Key_End, 0x23, 0x4F},
+    {Qt::Key_Down, 0x28, 0x50},   {Qt::Key_PageDown, 0x22, 0x51},  {Qt::Key_Insert, 0x2D, 0x52},
+    {Qt::Key_Delete, 0x2E, 0x53}, {Qt::Key_Return, 0x0D, 0x1C},    {Qt::Key_Enter, 0x0D, 0x1C},
     {Qt::Key_Escape, 0x1B, 0x01}, {Qt::Key_Backspace, 0x08, 0x0E}, {Qt::Key_Tab, 0x09, 0x0F},
-    {Qt::Key_Space, 0x20, 0x39},  {Qt::Key_Shift, 0x10, 0x2A},   {Qt::Key_Control, 0x11, 0x1D},
+    {Qt::Key_Space, 0x20, 0x39},  {Qt::Key_Shift, 0x10, 0x2A},     {Qt::Key_Control, 0x11, 0x1D},
     {Qt::Key_Alt, 0x12, 0x38},
 };
 const char kLetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -201,7 +200,8 @@ class ClientWidget : public QWidget {
     return r;
   }
   static unsigned mkmods() {
-    return ((g.livemods & 1) ? unsigned(PLQ_MK_SHIFT) : 0u) | ((g.livemods & 2) ? unsigned(PLQ_MK_CONTROL) : 0u);
+    return ((g.livemods & 1) ? unsigned(PLQ_MK_SHIFT) : 0u) |
+           ((g.livemods & 2) ? unsigned(PLQ_MK_CONTROL) : 0u);
   }
   void mouse(unsigned msg, QMouseEvent *e, uint64_t extra = 0) {
     g.livemods = modbits(e->modifiers());
@@ -216,16 +216,23 @@ class ClientWidget : public QWidget {
         {PLQ_WM_MBUTTONDOWN, PLQ_WM_MBUTTONUP, PLQ_WM_MBUTTONDBLCLK}};
     int b = -1;
     switch (e->button()) {
-      case Qt::LeftButton: b = 0; break;
-      case Qt::RightButton: b = 1; break;
-      case Qt::MiddleButton: b = 2; break;
+      case Qt::LeftButton:
+        b = 0;
+        break;
+      case Qt::RightButton:
+        b = 1;
+        break;
+      case Qt::MiddleButton:
+        b = 2;
+        break;
       case Qt::XButton1:
       case Qt::XButton2: {
         uint64_t which = e->button() == Qt::XButton1 ? 1 : 2;
         mouse(kind == 1 ? PLQ_WM_XBUTTONUP : PLQ_WM_XBUTTONDOWN, e, which << 16);
         return;
       }
-      default: return;
+      default:
+        return;
     }
     mouse(kMsg[b][kind], e);
   }
@@ -453,11 +460,16 @@ int plq_queuelength() { return int(g.queue.size()); }
 
 int plq_keydown(int vk) {
   switch (vk) {
-    case PLQ_VK_SHIFT: return (g.curmods & 1) != 0;
-    case PLQ_VK_CONTROL: return (g.curmods & 2) != 0;
-    case PLQ_VK_LMENU: return (g.curmods & 4) != 0;
-    case PLQ_VK_RMENU: return (g.curmods & 8) != 0;
-    default: return 0;
+    case PLQ_VK_SHIFT:
+      return (g.curmods & 1) != 0;
+    case PLQ_VK_CONTROL:
+      return (g.curmods & 2) != 0;
+    case PLQ_VK_LMENU:
+      return (g.curmods & 4) != 0;
+    case PLQ_VK_RMENU:
+      return (g.curmods & 8) != 0;
+    default:
+      return 0;
   }
 }
 
@@ -484,8 +496,8 @@ uint32_t plq_ticks() {
 
 int plq_fontcreate(const char *face, int size, int weight, int fixed) {
   if (!g.pinfamily.isEmpty()) return addfont(pinned());
-  QFont f = QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont
-                                            : QFontDatabase::GeneralFont);
+  QFont f =
+      QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
   if (face && *face) f.setFamily(QString::fromUtf8(face));
   if (size > 0) f.setPixelSize(size);
   if (weight >= 1 && weight <= 1000) f.setWeight(QFont::Weight(weight));
@@ -597,8 +609,7 @@ PlqRect plq_workarea(const PlqRect &r) {
 
 void plq_setcursor(int shape) {
   if (!g.client) return;
-  static const Qt::CursorShape kShape[3] = {Qt::ArrowCursor, Qt::WaitCursor,
-                                            Qt::WhatsThisCursor};
+  static const Qt::CursorShape kShape[3] = {Qt::ArrowCursor, Qt::WaitCursor, Qt::WhatsThisCursor};
   g.client->setCursor(kShape[(shape >= 0 && shape <= 2) ? shape : 0]);
 }
 
@@ -611,8 +622,8 @@ void plq_cursorpos(int *x, int *y) {
 }
 
 uint32_t plq_syscolor(int which) {
-  static const QPalette::ColorRole kRole[6] = {QPalette::Dark,  QPalette::Mid,
-                                               QPalette::Base,  QPalette::Text,
+  static const QPalette::ColorRole kRole[6] = {QPalette::Dark,   QPalette::Mid,
+                                               QPalette::Base,   QPalette::Text,
                                                QPalette::Button, QPalette::ButtonText};
   if (which < 0 || which > 5) return 0;
   QPalette pal = g.app ? QApplication::palette() : QPalette();
@@ -622,8 +633,7 @@ uint32_t plq_syscolor(int which) {
 int plq_savepng(const char *path, const uint32_t *pixels, int w, int h) {
   if (!pixels || w <= 0 || h <= 0) return -1;
   QImage img(reinterpret_cast<const uchar *>(pixels), w, h, w * 4, QImage::Format_RGB32);
-  return img.convertToFormat(QImage::Format_RGB888).save(QString::fromUtf8(path), "PNG") ? 0
-                                                                                          : -1;
+  return img.convertToFormat(QImage::Format_RGB888).save(QString::fromUtf8(path), "PNG") ? 0 : -1;
 }
 
 int plq_loadpng(const char *path, std::vector<uint32_t> *pixels, int *w, int *h) {
@@ -656,12 +666,12 @@ struct SynthKey {
   int plq, qt;
 };
 const SynthKey kSynth[] = {
-    {PLQ_KEY_UP, Qt::Key_Up},         {PLQ_KEY_DOWN, Qt::Key_Down},
-    {PLQ_KEY_LEFT, Qt::Key_Left},     {PLQ_KEY_RIGHT, Qt::Key_Right},
-    {PLQ_KEY_HOME, Qt::Key_Home},     {PLQ_KEY_END, Qt::Key_End},
-    {PLQ_KEY_PGUP, Qt::Key_PageUp},   {PLQ_KEY_PGDN, Qt::Key_PageDown},
-    {PLQ_KEY_DELETE, Qt::Key_Delete}, {PLQ_KEY_RETURN, Qt::Key_Return},
-    {PLQ_KEY_ESCAPE, Qt::Key_Escape}, {PLQ_KEY_SHIFT, Qt::Key_Shift},
+    {PLQ_KEY_UP, Qt::Key_Up},           {PLQ_KEY_DOWN, Qt::Key_Down},
+    {PLQ_KEY_LEFT, Qt::Key_Left},       {PLQ_KEY_RIGHT, Qt::Key_Right},
+    {PLQ_KEY_HOME, Qt::Key_Home},       {PLQ_KEY_END, Qt::Key_End},
+    {PLQ_KEY_PGUP, Qt::Key_PageUp},     {PLQ_KEY_PGDN, Qt::Key_PageDown},
+    {PLQ_KEY_DELETE, Qt::Key_Delete},   {PLQ_KEY_RETURN, Qt::Key_Return},
+    {PLQ_KEY_ESCAPE, Qt::Key_Escape},   {PLQ_KEY_SHIFT, Qt::Key_Shift},
     {PLQ_KEY_CONTROL, Qt::Key_Control},
 };
 }  // namespace
@@ -690,18 +700,17 @@ void plq_synthkey(int key, int press, unsigned mods, int autorepeat) {
 void plq_synthmouse(int kind, int button, int x, int y, unsigned held, unsigned mods) {
   if (!g.client) return;
   static const QEvent::Type kType[4] = {QEvent::MouseMove, QEvent::MouseButtonPress,
-                                        QEvent::MouseButtonRelease,
-                                        QEvent::MouseButtonDblClick};
-  static const Qt::MouseButton kButton[6] = {Qt::NoButton, Qt::LeftButton, Qt::RightButton,
-                                             Qt::MiddleButton, Qt::XButton1, Qt::XButton2};
+                                        QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick};
+  static const Qt::MouseButton kButton[6] = {Qt::NoButton,     Qt::LeftButton, Qt::RightButton,
+                                             Qt::MiddleButton, Qt::XButton1,   Qt::XButton2};
   Qt::MouseButtons hb;
   if (held & PLQ_MK_LBUTTON) hb |= Qt::LeftButton;
   if (held & PLQ_MK_RBUTTON) hb |= Qt::RightButton;
   if (held & PLQ_MK_MBUTTON) hb |= Qt::MiddleButton;
   QPointF lp(x, y);
   QMouseEvent ev(kType[kind & 3], lp, g.client->mapToGlobal(lp),
-                 kind == 0 ? Qt::NoButton : kButton[(button >= 0 && button <= 5) ? button : 0],
-                 hb, qtmods(mods));
+                 kind == 0 ? Qt::NoButton : kButton[(button >= 0 && button <= 5) ? button : 0], hb,
+                 qtmods(mods));
   QCoreApplication::sendEvent(g.client, &ev);
 }
 

@@ -215,7 +215,8 @@ void plq_textsize(int font, const char *text, int *w, int *h);
 int plq_drawtext(uint32_t *pixels, int w, int h, const PlqRect &clip, int x, int y,
                  const char *text, int font, uint32_t fg, uint32_t bg, int opaque);
 
-// --- Screen, pointer, palette, images --------------------------------------------------------------
+// --- Screen, pointer, palette, images
+// --------------------------------------------------------------
 
 // plq_screensize: the primary screen's size in pixels and in millimetres.
 void plq_screensize(int *w, int *h, int *wmm, int *hmm);
@@ -243,9 +244,10 @@ int plq_loadpng(const char *path, std::vector<uint32_t> *pixels, int *w, int *h)
 // plq_grabwindow: the main window's client area as the screen shows it (0 or -1).
 int plq_grabwindow(std::vector<uint32_t> *pixels, int *w, int *h);
 
-// --- Synthesized Qt events (tests and reference runs) ---------------------------------------------
-// Each builds the Qt event and delivers it to the main window through Qt's event dispatch, so
-// that it takes the same translation as a real one. mods as in PlqMsg.
+// --- Synthesized Qt events (tests and reference runs)
+// --------------------------------------------- Each builds the Qt event and delivers it to the
+// main window through Qt's event dispatch, so that it takes the same translation as a real one.
+// mods as in PlqMsg.
 
 // Key names for plq_synthkey: a printable ASCII character stands for its key; these for others.
 enum : int {

@@ -211,8 +211,8 @@ TEST_F(Input, CursorKeysMoveTheScrollBars) {
     int key;
     unsigned mods;
     int h, v;
-  } kSteps[] = {{PLQ_KEY_END, 0, 5000, 27000},  {PLQ_KEY_PGUP, 0, 5000, 24000},
-                {PLQ_KEY_UP, 0, 5000, 22500},   {PLQ_KEY_HOME, SHIFT, 0, 22500},
+  } kSteps[] = {{PLQ_KEY_END, 0, 5000, 27000},   {PLQ_KEY_PGUP, 0, 5000, 24000},
+                {PLQ_KEY_UP, 0, 5000, 22500},    {PLQ_KEY_HOME, SHIFT, 0, 22500},
                 {PLQ_KEY_RIGHT, 0, 1000, 22500}, {PLQ_KEY_PGDN, SHIFT, 3000, 22500},
                 {PLQ_KEY_HOME, 0, 3000, 0},      {PLQ_KEY_DOWN, 0, 3000, 1500}};
   for (const auto &s : kSteps) {
@@ -225,7 +225,7 @@ TEST_F(Input, CursorKeysMoveTheScrollBars) {
   int x, y;
   vis_takeviewcmd(&x, &y);
   EXPECT_EQ(x, 3000);
-  EXPECT_EQ(y, 0);  // positions grow downward, rows upward
+  EXPECT_EQ(y, 0);   // positions grow downward, rows upward
   key(PLQ_KEY_END);  // already there: no change, no view command
   EXPECT_EQ(vis_input.vbar.pos, 27000);
   EXPECT_EQ(vis_input.viewcmd, VIS_VIEW_NONE);
@@ -240,11 +240,11 @@ TEST_F(Input, WheelRoles) {
     unsigned held, mods;
     int pick, delta, key, h, v;
   } kTurns[] = {
-      {L, 0, 0, 120, 0x5B, 10000, 10000},   {L, 0, 0, -120, 0x5D, 10000, 10000},
-      {0, 0, 1, 120, 0x5B, 10000, 10000},   {R, 0, 0, 120, 0x7B, 10000, 10000},
-      {R, 0, 0, -120, 0x7D, 10000, 10000},  {0, CTRL, 0, 120, 0x28, 10000, 10000},
+      {L, 0, 0, 120, 0x5B, 10000, 10000},     {L, 0, 0, -120, 0x5D, 10000, 10000},
+      {0, 0, 1, 120, 0x5B, 10000, 10000},     {R, 0, 0, 120, 0x7B, 10000, 10000},
+      {R, 0, 0, -120, 0x7D, 10000, 10000},    {0, CTRL, 0, 120, 0x28, 10000, 10000},
       {0, CTRL, 0, -120, 0x29, 10000, 10000}, {0, SHIFT, 0, -120, 0, 11000, 10000},
-      {0, 0, 0, -120, 0, 11000, 11000},     {0, 0, 0, 120, 0, 11000, 10000},
+      {0, 0, 0, -120, 0, 11000, 11000},       {0, 0, 0, 120, 0, 11000, 10000},
   };
   for (const auto &t : kTurns) {
     vis_input.key = 0;
@@ -292,6 +292,46 @@ TEST_F(Input, DroppedFiles) {
   plq_synthdrop({one}, 10, 10);
   vis_pumpmessages();
   EXPECT_EQ(vis_input.viewcmd, VIS_VIEW_NONE);
+}
+
+TEST_F(Input, PointerMovesAndLeavingTheClientArea) {
+  plq_synthmouse(0, 0, 30, 40, 0, 0);
+  plq_synthmouse(0, 0, 31, 45, 0, 0);
+  int col, row;
+  vis_pumpmoves(&col, &row);
+  EXPECT_EQ(col, 31);
+  EXPECT_EQ(row, VIS_SCENE_H - 45 - 1);  // rows from the bottom
+  mouse(1, 1, 31, 45, L);
+  mouse(1, 2, 31, 45, L | R);
+  vis_mainwndproc(PLQ_WM_NCHITTEST, 0, 0);  // the pointer left the client area
+  EXPECT_EQ(vis_input.lheld + vis_input.rheld, 0);
+  EXPECT_EQ(vis_main.inclient, 0);
+  vis_mainwndproc(PLQ_WM_NCHITTEST, 1, 0);
+  EXPECT_EQ(vis_main.inclient, 1);
+}
+
+TEST_F(Input, MenuToolBarAndScrollBarMessages) {
+  vis_mainwndproc(PLQ_WM_COMMAND, 0xFFFE, 0);  // a menu pick; bit 15 is the sign
+  EXPECT_EQ(vis_input.menucmd, -2);
+  vis_mainwndproc(PLQ_WM_COMMAND, 304, 0);
+  EXPECT_EQ(vis_input.menucmd, 304);
+  vis_mainwndproc(PLQ_WM_COMMAND, 0x10005, 1);  // tool bar button 5
+  EXPECT_EQ(vis_input.toolbutton, 5);
+  EXPECT_EQ(vis_input.lclick, 1);
+  vis_input.vbar = VisScrollBar{1, 3000, 10000};
+  static const struct {
+    int code, track, pos;
+  } kCodes[] = {{0, 0, 9700},      {1, 0, 10000},     {2, 0, 7000}, {3, 0, 10000},
+                {5, 12345, 12345}, {4, 40000, 27000}, {6, 0, 0},    {7, 0, 27000}};
+  for (const auto &c : kCodes) {
+    vis_mainwndproc(PLQ_WM_VSCROLL, uint64_t(c.code) | (uint64_t(c.track) << 16), 0);
+    EXPECT_EQ(vis_input.vbar.pos, c.pos) << c.code;
+  }
+  EXPECT_EQ(vis_input.viewcmd, VIS_VIEW_SCROLL);
+  vis_main.cursor = 2;
+  vis_mainwndproc(PLQ_WM_HSCROLL, 6, 0);
+  EXPECT_EQ(vis_input.menucmd, -2);
+  vis_main.cursor = 0;
 }
 
 TEST_F(Input, CloseOnlyRecordsTheRequest) {

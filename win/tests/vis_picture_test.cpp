@@ -158,6 +158,18 @@ TEST_F(Pictures, TextPictureNextToThePointer) {
   EXPECT_EQ(vistest::frame(), before);
 }
 
+TEST_F(Pictures, SplashCentredOrStretched) {
+  vis_splash(0, 0);  // 320 x 240 viewport: x 0 (too narrow), y (240 - 172) / 2 = 34
+  EXPECT_EQ(pixel(0, VIS_SCENE_H - 1 - 34), 0xCCCCCCu);  // its frame's top-left pixel
+  EXPECT_EQ(pixel(0, VIS_SCENE_H - 1 - 33), 0u);         // the row above it is untouched
+  EXPECT_EQ(pixel(10, VIS_SCENE_H - 1 - 40), 0x000066u);
+  vistest::clear();
+  vis_splash(0, 1);  // stretched over the whole viewport
+  EXPECT_EQ(pixel(0, VIS_SCENE_H - 1), 0xCCCCCCu);
+  EXPECT_EQ(pixel(VIS_SCENE_W - 1, 0), 0xCCCCCCu);
+  EXPECT_EQ(pixel(10, VIS_SCENE_H - 12), 0x000066u);
+}
+
 TEST(MainWindow, MetricsFromThePinnedFont) {
   vistest::openwindow();
   int cw, ch;
@@ -185,8 +197,8 @@ TEST(MainWindow, ScreenScaleFromTheEnvironment) {
   vis_screenscale();
   int w, h;
   vis_getscreenmm(&w, &h);
-  EXPECT_EQ(w, int(double(smw) * VIS_SCENE_W / sw));
-  EXPECT_EQ(h, int(double(smh) * VIS_SCENE_H / sh));
+  EXPECT_EQ(w, int(double(smw) * int(VIS_SCENE_W) / sw));
+  EXPECT_EQ(h, int(double(smh) * int(VIS_SCENE_H) / sh));
   setenv("VUX_SCRXSCALE", "2.5", 1);
   vis_screenscale();
   vis_getscreenmm(&w, &h);
@@ -209,7 +221,7 @@ TEST(MainWindow, RepaintRequests) {
       {95, CH - 234, 205, CH - 206, 3, 0, 1},   // no longer inside: everything
       {0, CH - 16 - 4, CW, CH, 0, 0, 2},        // the message line strip
       {0, 0, CW, CH, 0, 0, 1},
-      {0, 0, 40, CH, 0, 40, 2},                 // the side tree column only
+      {0, 0, 40, CH, 0, 40, 2},  // the side tree column only
       {0, 0, 41, CH, 2, 40, 1},
   };
   for (const auto &c : kCases) {

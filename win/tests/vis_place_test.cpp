@@ -73,9 +73,7 @@ TEST_F(Place, StoredLayoutAndShowCommands) {
   EXPECT_EQ(q.right, 33);
   EXPECT_EQ(q.top, 22);
   EXPECT_EQ(q.showcmd, 3);
-  static const struct {
-    int stored, read;
-  } kShow[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {7, 1}};
+  static const struct { int stored, read; } kShow[] = {{0, 1}, {1, 1}, {2, 1}, {3, 3}, {7, 1}};
   for (const auto &s : kShow) {
     writeraw("_show", {2, 0, s.stored, 0, 0, 0, 0, 0, 10, 10, 0, 0});
     ASSERT_EQ(vis_loadplacement("_show", &q, &flags, 1), 0);
@@ -104,9 +102,7 @@ TEST_F(Place, FittingIntoTheWorkArea) {
   EXPECT_EQ(vis_loadplacement("_tall", &q, &flags, 0), -1);
   EXPECT_EQ(vis_loadplacement("_tall", &q, &flags, 1), 0);
   // Left and right overhangs; the size never changes.
-  static const struct {
-    int l, r, fl, fr;
-  } kX[] = {{-30, 70, 0, 100}, {40, 140, 40, 140}};
+  static const struct { int l, r, fl, fr; } kX[] = {{-30, 70, 0, 100}, {40, 140, 40, 140}};
   for (const auto &c : kX) {
     VisPlacement x = rect(wl + c.l, wt + 5, wl + c.r, wt + 55);
     EXPECT_EQ(vis_fitplacement(&x, 0), 0);
@@ -215,8 +211,10 @@ TEST_F(Place, DialogRelativeToTheMainWindow) {
 TEST(MainPlace, NameFromTheModuleName) {
   static const struct {
     const char *module, *name;
-  } kNames[] = {{"VUX Layout", "$layout"},   {"VUX Schematic Editor", "$schematic"},
-                {"VUX", "$"},                {"", "$"},
+  } kNames[] = {{"VUX Layout", "$layout"},
+                {"VUX Schematic Editor", "$schematic"},
+                {"VUX", "$"},
+                {"", "$"},
                 {"VUX Averyveryveryveryveryverylongmodulename", "$"}};
   char saved[64];
   std::memcpy(saved, vis_frame.modulename, sizeof saved);

@@ -24,13 +24,13 @@ TEST_F(Raster, LinesWithAndWithoutEndPixel) {
   // Segments leave out their end pixel; a one-row segment and vis_pixpoint draw one pixel; an
   // open polyline ends on its last pixel.
   vis_setcolor(15, 0);
-  static const int kEnds[16][2] = {{40, 0},  {40, 13},  {40, 40}, {13, 40}, {0, 40},  {-13, 40},
-                                   {-40, 40}, {-40, 13}, {-40, 0}, {-40, -13}, {-40, -40},
-                                   {-13, -40}, {0, -40}, {13, -40}, {40, -40}, {40, -13}};
+  static const int kEnds[16][2] = {
+      {40, 0},  {40, 13},   {40, 40},   {13, 40},   {0, 40},  {-13, 40}, {-40, 40}, {-40, 13},
+      {-40, 0}, {-40, -13}, {-40, -40}, {-13, -40}, {0, -40}, {13, -40}, {40, -40}, {40, -13}};
   for (const auto &e : kEnds) vis_pixseg(120, 120 + e[1], 80 + e[0], 80);
   vis_setcolor(12, 0);
   for (const auto &e : kEnds) vis_pixpoint(120 + e[1], 80 + e[0]);  // the end pixels, in red
-  vis_fillpixrect(150, 200, 150, 160, 10, 0);  // vertical, without (150, 160)
+  vis_fillpixrect(150, 200, 150, 160, 10, 0);                       // vertical, without (150, 160)
   vis_fillpixrect(160, 200, 200, 200, 10, 0);  // horizontal, without (200, 200)
   vis_fillpixrect(210, 200, 210, 200, 14, 0);  // one pixel
   VisPixPoint poly[] = {{160, 100, 0}, {200, 140, 0}, {240, 100, 0}, {280, 150, 0}};
@@ -54,7 +54,7 @@ TEST_F(Raster, RectanglesInEveryMode) {
   }
   expectgolden("vis_rects");
   EXPECT_EQ(pixel(10, 10), 0xCCCCCCu);
-  EXPECT_EQ(pixel(20, 20), 0x0000FFu);             // mode 0 sets
+  EXPECT_EQ(pixel(20, 20), 0x0000FFu);    // mode 0 sets
   EXPECT_EQ(pixel(75, 100), 0xCC00CCu);   // mode 1 erases the pen's bits (green)
   EXPECT_EQ(pixel(100, 100), 0xCCFFFFu);  // mode 2 merges (cyan)
   EXPECT_EQ(pixel(140, 100), 0x33CCCCu);  // mode 3 exclusive or (red)
@@ -79,8 +79,8 @@ TEST_F(Raster, EveryPattern) {
 TEST_F(Raster, FilledPolygonsWithArcs) {
   // A rounded slot (two half circles), a concave outline with a horizontal edge, a circle by one
   // corner, an ellipse of factors 4 : 1, a pattern-filled quarter, an area scanned by columns.
-  VisPixPoint slot[] = {{30, 180, 0}, {90, 180, 0}, {90, 200, 1}, {90, 220, 0}, {30, 220, 0},
-                        {30, 200, 1}};
+  VisPixPoint slot[] = {{30, 180, 0}, {90, 180, 0}, {90, 200, 1},
+                        {90, 220, 0}, {30, 220, 0}, {30, 200, 1}};
   vis_pixpolygon(slot, 6, VIS_FIG_AREA, 1, 1, 12, 0);
   VisPixPoint concave[] = {{130, 160, 0}, {230, 160, 0}, {230, 230, 0}, {200, 230, 0},
                            {180, 190, 0}, {160, 230, 0}, {130, 230, 0}};
@@ -96,11 +96,11 @@ TEST_F(Raster, FilledPolygonsWithArcs) {
   VisPixPoint lens[] = {{20, 20, 0}, {60, 0, 2}, {100, 20, 0}, {60, 40, 2}};
   vis_pixpolygon(lens, 4, VIS_FIG_AREA, 1, 1, 13, 0);
   expectgolden("vis_polygons");
-  EXPECT_EQ(pixel(60, 200), 0xFF0000u);   // inside the slot
-  EXPECT_EQ(pixel(180, 220), 0u);         // in the notch of the concave outline
-  EXPECT_EQ(pixel(281, 60), 0xFFFFFFu);   // the narrow tall area
-  EXPECT_EQ(pixel(80, 100), 0xFFFF00u);   // centre of the ellipse
-  EXPECT_EQ(pixel(80, 135), 0u);          // above the flat ellipse (half height 30)
+  EXPECT_EQ(pixel(60, 200), 0xFF0000u);  // inside the slot
+  EXPECT_EQ(pixel(180, 220), 0u);        // in the notch of the concave outline
+  EXPECT_EQ(pixel(281, 60), 0xFFFFFFu);  // the narrow tall area
+  EXPECT_EQ(pixel(80, 100), 0xFFFF00u);  // centre of the ellipse
+  EXPECT_EQ(pixel(80, 135), 0u);         // above the flat ellipse (half height 30)
 }
 
 TEST_F(Raster, ArcOutlines) {
@@ -112,15 +112,15 @@ TEST_F(Raster, ArcOutlines) {
   vis_pixpolygon(halfcw, 3, VIS_FIG_POLYLINE, 1, 1, 12, 0);
   VisPixPoint ell[] = {{230, 60, 0}, {270, 60, 1}, {270, 80, 0}};
   vis_pixpolygon(ell, 3, VIS_FIG_POLYLINE, 4, 1, 14, 0);
-  VisPixPoint rounded[] = {{20, 20, 0},   {100, 20, 0},  {100, 30, 1}, {110, 30, 0},
+  VisPixPoint rounded[] = {{20, 20, 0},  {100, 20, 0}, {100, 30, 1},  {110, 30, 0},
                            {110, 90, 0}, {100, 90, 1}, {100, 100, 0}, {20, 100, 0}};
   vis_pixpolygon(rounded, 8, VIS_FIG_OUTLINE, 1, 1, 10, 0);
   expectgolden("vis_arcs");
 }
 
 // Traces one counter-clockwise arc of radius r from angle a0 to a1 (degrees) on a black frame
-// and checks the tolerance: every pixel within one pixel of the circle through the start pixel, inside the sweep widened
-// by one pixel, the end not passed.
+// and checks the tolerance: every pixel within one pixel of the circle through the start pixel,
+// inside the sweep widened by one pixel, the end not passed.
 void checkarc(int r, double a0, double a1) {
   const int cx = 160, cy = 120;
   auto at = [&](double a, int *x, int *y) {
@@ -157,8 +157,8 @@ TEST_F(Raster, ArcTracerFollowsTheCircle) {
   static const struct {
     int r;
     double a0, a1;
-  } kArcs[] = {{5, 0, 90}, {17, 10, 200}, {40, 300, 60}, {63, 135, 120}, {90, 45, 315},
-               {100, 180, 360}, {7, 270, 230}};
+  } kArcs[] = {{5, 0, 90},    {17, 10, 200},   {40, 300, 60}, {63, 135, 120},
+               {90, 45, 315}, {100, 180, 360}, {7, 270, 230}};
   for (const auto &c : kArcs) checkarc(c.r, c.a0, c.a1);
   // End corners within one pixel of the start: the line between them instead of a full circle.
   clear();
@@ -173,16 +173,16 @@ TEST_F(Raster, ViewportClipping) {
   vis_fillpixrect(0, 0, 319, 239, 8, 0);
   vis_setviewport(40, 30, 199, 129);
   vis_fillpixrect(0, 0, 159, 99, 0, 0);
-  vis_fillpixrect(-30, -30, 60, 40, 12, 0);     // cut at the left and bottom
-  vis_fillpixrect(120, 70, 400, 300, 10, 0);    // cut at the right and top
+  vis_fillpixrect(-30, -30, 60, 40, 12, 0);   // cut at the left and bottom
+  vis_fillpixrect(120, 70, 400, 300, 10, 0);  // cut at the right and top
   vis_setcolor(15, 0);
-  vis_pixseg(-50, 150, 250, -40);               // crosses the whole viewport
+  vis_pixseg(-50, 150, 250, -40);  // crosses the whole viewport
   VisPixPoint disc[] = {{150, 20, 0}, {150, -10, 1}};
   vis_pixpolygon(disc, 2, VIS_FIG_AREA, 1, 1, 9, 0);
   vis_pixtext(100, 80, "clipped text", 14, 1);
   expectgolden("vis_clip");
-  EXPECT_EQ(pixel(39, 60), 0x666666u);   // left of the viewport
-  EXPECT_EQ(pixel(40, 30), 0xFF0000u);   // its bottom-left pixel
+  EXPECT_EQ(pixel(39, 60), 0x666666u);    // left of the viewport
+  EXPECT_EQ(pixel(40, 30), 0xFF0000u);    // its bottom-left pixel
   EXPECT_EQ(pixel(199, 129), 0x00FF00u);  // its top-right pixel
   EXPECT_EQ(pixel(200, 129), 0x666666u);
   EXPECT_EQ(pixel(199, 130), 0x666666u);
@@ -290,8 +290,10 @@ TEST(Numbers, CoordinateLimits) {
   static const struct {
     const char *min, *max;
     int lo, hi;
-  } kCases[] = {{nullptr, nullptr, -7936, 7936}, {"5", "0", -7936, 7936},
-                {"-1000", "12000", -1000, 12000}, {"0", "-3", 0, 7936}};
+  } kCases[] = {{nullptr, nullptr, -7936, 7936},
+                {"5", "0", -7936, 7936},
+                {"-1000", "12000", -1000, 12000},
+                {"0", "-3", 0, 7936}};
   for (const auto &c : kCases) {
     c.min ? setenv("VUX_MINCOORD", c.min, 1) : unsetenv("VUX_MINCOORD");
     c.max ? setenv("VUX_MAXCOORD", c.max, 1) : unsetenv("VUX_MAXCOORD");
@@ -307,9 +309,11 @@ TEST(Numbers, CoordinateLimits) {
 TEST(Numbers, Normalize) {
   static const struct {
     double x, y, len, nx, ny;
-  } kCases[] = {{3, 0, 3, 1, 0},          {0, -4, 4, 0, -1},
+  } kCases[] = {{3, 0, 3, 1, 0},
+                {0, -4, 4, 0, -1},
                 {2, 2, 2 * 1.414213562373095, 1 / 1.414213562373095, 1 / 1.414213562373095},
-                {3, 4, 5, 0.6, 0.8},      {0.001, 0, 0.001, 0.001, 0}};
+                {3, 4, 5, 0.6, 0.8},
+                {0.001, 0, 0.001, 0.001, 0}};
   for (const auto &c : kCases) {
     double x = c.x, y = c.y, len;
     vis_normalize(&x, &y, &len);

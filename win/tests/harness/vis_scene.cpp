@@ -14,7 +14,7 @@ void vis_drawscene() {
   for (int i = 0; i < 8; ++i) vis_fillpixrect(84 + 4 * i, 220, 84 + 4 * i, 220, 15, 0);
   // Diagonal lines in every octant from one centre.
   vis_setcolor(11, 0);
-  static const int kEnds[8][2] = {{30, 5}, {5, 30}, {-5, 30}, {-30, 5},
+  static const int kEnds[8][2] = {{30, 5},   {5, 30},   {-5, 30}, {-30, 5},
                                   {-30, -5}, {-5, -30}, {5, -30}, {30, -5}};
   for (const auto &e : kEnds) vis_pixseg(200, 200 + e[1], 170 + e[0], 170);
   // A closed outline with a counter-clockwise and a clockwise arc.
