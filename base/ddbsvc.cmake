@@ -1,8 +1,11 @@
 # Build rules of the database services (element copy, message sets, group clipboard exchange,
 # directory scan, free names).
 
-# The desktop clipboard interface of the platform layer.
-target_sources(vux_platform PRIVATE ${CMAKE_SOURCE_DIR}/platform/plt_clipboard.cpp)
+# The desktop clipboard interface of the platform layer (unless the platform folder lists it).
+get_target_property(ddbsvc_plt_sources vux_platform SOURCES)
+if(NOT ddbsvc_plt_sources MATCHES "plt_clipboard\\.cpp")
+  target_sources(vux_platform PRIVATE ${CMAKE_SOURCE_DIR}/platform/plt_clipboard.cpp)
+endif()
 
 # Message-set loader: reads outside data (language.vdb).
 vux_fuzz(la_msgset_fuzz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tests/la_msgset_fuzz.cpp
