@@ -84,22 +84,6 @@ int slotof(int code, int mode) {
   return s;
 }
 
-// The line operation of a mode; -1 for modes without one.
-int lineop(int mode) {
-  switch (mode) {
-    case 0:
-      return vis_disp.ops[2];
-    case 1:
-      return vis_disp.ops[4];
-    case 2:
-      return vis_disp.ops[0];
-    case 3:
-      return 7;
-    default:
-      return -1;
-  }
-}
-
 void findextremes() {
   int best = -1, dark = 0x7FFFFFFF;
   for (int i = 0; i < 16; ++i) {
@@ -161,6 +145,14 @@ void vis_devline(const VisTarget &t, int x0, int y0, int x1, int y1, uint32_t c,
 }
 
 const uint8_t *vis_pattern(int n) { return kPatterns[n & 31]; }
+
+int vis_modeop(int mode, int pattern) {
+  // ops[]: mode 2 line, mode 2 pattern, mode 0 line, mode 0 pattern, mode 1 line, mode 1 pattern
+  static const int kIndex[3] = {2, 4, 0};
+  if (mode == 3) return 7;
+  if (mode < 0 || mode > 2) return -1;
+  return vis_disp.ops[kIndex[mode] + (pattern ? 1 : 0)];
+}
 
 void vis_blit(VisImage &dst, int dx, int dy, const VisImage &src, int sx, int sy, int w, int h) {
   if (&dst == &vis_disp.frame) vis_disp.framedirty = 1;
@@ -371,7 +363,7 @@ int vis_setcolor(int code, int mode) {
   vis_pathflush();
   vis_disp.curcode = code;
   vis_disp.curmode = mode;
-  int op = lineop(mode);
+  int op = vis_modeop(mode, 0);
   if (op < 0) return 0;
   vis_disp.curslot = s;
   vis_disp.curop = op;

@@ -88,6 +88,9 @@ uint32_t vis_rop(int op, uint32_t p, uint32_t d);
 void vis_plot(const VisTarget &t, int dx, int dy, uint32_t rgb, int op);
 // vis_devline: line between device positions without its end pixel.
 void vis_devline(const VisTarget &t, int x0, int y0, int x1, int y1, uint32_t rgb, int op);
+// vis_modeop: the raster operation of a drawing mode for lines (pattern 0) or pattern fills
+// (pattern 1): mode 3 is always exclusive or (7); -1 for modes above 3.
+int vis_modeop(int mode, int pattern);
 // vis_pattern: the 8 rows of fill pattern n.
 const uint8_t *vis_pattern(int n);
 // vis_blit: copies w x h pixels from (sx, sy) of src to (dx, dy) of dst, clipped to both.

@@ -353,19 +353,6 @@ void areafill(const VisPixPoint *pts, int count, int64_t a, int64_t b) {
     for (int64_t l = int64_t(l0) + pass; l <= l1; l += 5) fillline(f, int(l), lo, hi);
 }
 
-// The pattern-fill operation of a mode.
-int patternop(int mode) {
-  switch (mode) {
-    case 0:
-      return vis_disp.ops[3];
-    case 1:
-      return vis_disp.ops[5];
-    case 2:
-      return vis_disp.ops[1];
-    default:
-      return 7;
-  }
-}
 
 // Grouped redraw (step 2): whether this figure is drawn now, and which parts of kind 3.
 bool groupgate(int kind, int color, int mode, bool *fill, bool *edge) {
@@ -407,7 +394,7 @@ int vis_pixpolygon(const VisPixPoint *pts, int count, int kind, int fx, int fy, 
     if (fig == 3) {
       vis_pathflush();
       vis_disp.fill = VisBrush{(kind >> 4) & 31, vis_disp.slot[vis_disp.curslot], vis_disp.slot[0],
-                               patternop(mode)};
+                               vis_modeop(mode, 1)};
     }
     if (!arcs && count == 2)
       vis_pixseg(pts[0].y, pts[1].y, pts[1].x, pts[0].x);
