@@ -504,6 +504,27 @@ TEST_F(SqlTest, ExecNeverCreatesTheFile) {
   EXPECT_EQ(code(), 16);
 }
 
+TEST_F(SqlTest, FileLayerFailures) {
+  std::string nodir = dir + "/no/such/dir.ddb";
+  EXPECT_EQ(sqe_open(nodir.c_str(), 1), -1);
+  EXPECT_EQ(code(), 8);  // cannot be created
+  EXPECT_EQ(item(), nodir);
+  // All 20 file slots taken.
+  std::vector<int> slots;
+  for (int h; (h = ddb_blkopen(db.c_str(), 0)) >= 0;) slots.push_back(h);
+  EXPECT_EQ(fails("help;"), 10);
+  EXPECT_EQ(item(), db);
+  for (int h : slots) ddb_blkclose(h);
+  ok({"help;"});
+  if (geteuid() != 0) {  // permissions do not hold for root
+    std::filesystem::permissions(db, std::filesystem::perms::owner_read);
+    EXPECT_EQ(fails("create table t (k integer);"), 34);
+    std::filesystem::permissions(db, std::filesystem::perms::none);
+    EXPECT_EQ(fails("help;"), 33);
+    EXPECT_EQ(item(), db);
+  }
+}
+
 TEST_F(SqlTest, CloseRejectsBadHandles) {
   EXPECT_EQ(sqe_close(20), -1);
   EXPECT_EQ(code(), 35);
