@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "llc_lib.h"
@@ -121,6 +124,10 @@ struct LlcDef {
   std::vector<LlcXlat> xlats;
   std::vector<std::string> calls;
   std::vector<LlcArch> arch;
+  // lookups of the tables above
+  std::map<std::pair<int, std::string>, int> netattrindex;  // (pin, attribute) -> netattrs
+  std::set<std::pair<int, int>> pinattrseen;                // (attribute name, pin)
+  std::map<std::string, int> lognameindex;                  // name -> lognames
   int nswap = 0, ninternal = 0, nfreeattr = 1;
   // statement in progress
   LlcCtx ctx = LLC_CTX_PIN;

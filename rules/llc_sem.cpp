@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "llc_int.h"
@@ -58,13 +60,13 @@ void logname(int idx, int pos) {
   LlcDef &d = D();
   LlcPin &p = d.pins[idx];
   int x = (int)d.xlats.size() - 1;
-  auto it = std::find_if(d.lognames.begin(), d.lognames.end(),
-                         [&](const LlcLogName &l) { return l.name == p.name; });
-  if (it != d.lognames.end()) {
+  auto it = d.lognameindex.find(p.name);
+  if (it != d.lognameindex.end()) {
     llc_error("MSGLSERRDDLN", p.name.c_str());
-    it->xlat = x;
-    it->pos = pos;
+    d.lognames[it->second].xlat = x;
+    d.lognames[it->second].pos = pos;
   } else {
+    d.lognameindex.emplace(p.name, (int)d.lognames.size());
     d.lognames.push_back({x, pos, p.name});
   }
   if (p.liststate == 0) p.liststate = 2;
@@ -118,12 +120,11 @@ void handle(const std::string &name) {
       netvalue(p.priority, "MSGLSERRDDPRI", p);
       break;
     case LLC_CTX_NETATTR: {
-      auto it = std::find_if(d.netattrs.begin(), d.netattrs.end(), [&](const LlcNetAttr &a) {
-        return a.pin == idx && a.name == d.curattrname;
-      });
-      if (it != d.netattrs.end()) {
+      auto [it, added] = d.netattrindex.emplace(std::make_pair(idx, d.curattrname),
+                                                (int)d.netattrs.size());
+      if (!added) {
         llc_error("MSGLSERRDDNAT", p.name.c_str());
-        it->value = d.curvalue;
+        d.netattrs[it->second].value = d.curvalue;
       } else {
         d.netattrs.push_back({idx, d.curvalue, d.curattrname});
       }
@@ -131,11 +132,10 @@ void handle(const std::string &name) {
     }
     case LLC_CTX_ATTR: {
       int nameidx = pool(d.curattrname);
-      for (const LlcPinAttr &g : d.pinattrs)
-        if (g.name == nameidx && std::count(g.pins.begin(), g.pins.end(), idx) > 0) {
-          llc_error("MSGLSERRDDATS", p.name.c_str());
-          return;
-        }
+      if (!d.pinattrseen.emplace(nameidx, idx).second) {
+        llc_error("MSGLSERRDDATS", p.name.c_str());
+        return;
+      }
       auto it = std::find_if(d.pinattrs.begin(), d.pinattrs.end(), [&](const LlcPinAttr &g) {
         return g.name == nameidx && g.value == d.curvaluetext;
       });
@@ -514,76 +514,76 @@ namespace {
 
 // Gate swaps of the xlat statements whose package pins have no swap data.
 void gateswaps(LlcDef &d) {
-  for (int x = 0; x < (int)d.xlats.size(); x++) {
-    if (d.xlats[x].nalt < 2) continue;
-    bool has = false;
-    for (const LlcPin &p : d.pins)
-      if (p.xlat == x && p.element >= 0) has = true;
-    if (has) continue;
-    for (LlcPin &p : d.pins) {
-      if (p.xlat != x) continue;
-      p.element = p.alt;
-      p.statement = d.nswap + x;
-      p.subgroup = p.xpos;
-      p.block = -1;
-      p.position = p.xpos;
-    }
+  std::vector<char> has(d.xlats.size(), 0);  // a package pin of the xlat has swap data
+  for (const LlcPin &p : d.pins)
+    if (p.xlat >= 0 && p.element >= 0) has[p.xlat] = 1;
+  for (LlcPin &p : d.pins) {
+    if (p.xlat < 0 || has[p.xlat] || d.xlats[p.xlat].nalt < 2) continue;
+    p.element = p.alt;
+    p.statement = d.nswap + p.xlat;
+    p.subgroup = p.xpos;
+    p.block = -1;
+    p.position = p.xpos;
   }
 }
 
 void swapchecks(const LlcDef &d) {
+  // (pin, later pin or -1, message) in pin order
+  std::vector<std::tuple<int, int, const char *>> found;
+  // package pins of one element, sub-group and block, in pin order
+  std::map<std::tuple<int, int, int>, std::vector<int>> groups;
   for (size_t i = 0; i < d.pins.size(); i++) {
     const LlcPin &p = d.pins[i];
     if (p.element < 0) continue;
     if (p.xlat < 0) {
-      if (p.liststate == 0) {
-        llc_warning("MSGLSERRORSWI", p.name.c_str());
-      } else if (std::any_of(d.lognames.begin(), d.lognames.end(),
-                             [&](const LlcLogName &l) { return l.name == p.name; })) {
-        llc_warning("MSGLSERRLOSWI", p.name.c_str());
-      }
-      continue;
-    }
-    if (p.subgroup < 0) continue;
-    for (size_t j = i + 1; j < d.pins.size(); j++) {
-      const LlcPin &q = d.pins[j];
-      if (q.element == p.element && q.subgroup == p.subgroup && q.block == p.block &&
-          q.alt != p.alt) {
-        llc_warning("MSGLSERRSWDXL", p.name.c_str(), q.name.c_str());
-        break;
-      }
+      if (p.liststate == 0) found.emplace_back((int)i, -1, "MSGLSERRORSWI");
+      else if (d.lognameindex.count(p.name) > 0) found.emplace_back((int)i, -1, "MSGLSERRLOSWI");
+    } else if (p.subgroup >= 0) {
+      groups[{p.element, p.subgroup, p.block}].push_back((int)i);
     }
   }
+  // a package pin and the first later pin of its group in another alternative
+  for (const auto &g : groups) {
+    const std::vector<int> &v = g.second;
+    std::vector<int> other(v.size(), -1);
+    for (int k = (int)v.size() - 2; k >= 0; k--)
+      other[k] = d.pins[v[k + 1]].alt != d.pins[v[k]].alt ? k + 1 : other[k + 1];
+    for (size_t k = 0; k < v.size(); k++)
+      if (other[k] >= 0) found.emplace_back(v[k], v[other[k]], "MSGLSERRSWDXL");
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto &[pin, later, key] : found)
+    llc_warning(key, d.pins[pin].name.c_str(), later >= 0 ? d.pins[later].name.c_str() : "");
 }
 
 // Nets holding more than one package pin of an xlat.
 void xlatnets(const LlcDef &d) {
-  for (size_t n = 0; n < d.nets.size(); n++) {
-    int count = 0;
-    const LlcPin *last = nullptr;
-    for (const LlcPin &p : d.pins)
-      if (p.net == (int)n && p.xlat >= 0) {
-        count++;
-        last = &p;
-      }
-    if (count > 1) llc_warning("MSGLSERRXLPIN", last->name.c_str());
-  }
+  std::vector<int> count(d.nets.size(), 0), last(d.nets.size(), -1);
+  for (size_t i = 0; i < d.pins.size(); i++)
+    if (d.pins[i].net >= 0 && d.pins[i].xlat >= 0) {
+      count[d.pins[i].net]++;
+      last[d.pins[i].net] = (int)i;
+    }
+  for (size_t n = 0; n < d.nets.size(); n++)
+    if (count[n] > 1) llc_warning("MSGLSERRXLPIN", d.pins[last[n]].name.c_str());
 }
 
 // True when every position of every xlat statement has its logical name and its package pin
 // in every alternative.
 bool xlatcomplete(const LlcDef &d) {
-  for (int x = 0; x < (int)d.xlats.size(); x++) {
+  std::vector<std::vector<char>> seen(d.xlats.size());
+  for (size_t x = 0; x < d.xlats.size(); x++)
+    seen[x].assign((size_t)std::max(d.xlats[x].npos, 0) * (std::max(d.xlats[x].nalt, 0) + 1), 0);
+  auto mark = [&](int x, int alt, int pos) {
     const LlcXlat &xl = d.xlats[x];
-    if (xl.npos < 1 || xl.nalt < 1) continue;
-    std::vector<char> seen((size_t)xl.npos * (xl.nalt + 1), 0);
-    for (const LlcLogName &l : d.lognames)
-      if (l.xlat == x && l.pos >= 0 && l.pos < xl.npos) seen[l.pos] = 1;
-    for (const LlcPin &p : d.pins)
-      if (p.xlat == x && p.alt >= 0 && p.alt < xl.nalt && p.xpos >= 0 && p.xpos < xl.npos)
-        seen[(size_t)(p.alt + 1) * xl.npos + p.xpos] = 1;
-    if (std::count(seen.begin(), seen.end(), 0) > 0) return false;
-  }
+    if (pos >= 0 && pos < xl.npos && alt >= -1 && alt < xl.nalt)
+      seen[x][(size_t)(alt + 1) * xl.npos + pos] = 1;
+  };
+  for (const LlcLogName &l : d.lognames) mark(l.xlat, -1, l.pos);
+  for (const LlcPin &p : d.pins)
+    if (p.xlat >= 0) mark(p.xlat, p.alt, p.xpos);
+  for (const std::vector<char> &v : seen)
+    if (std::count(v.begin(), v.end(), 0) > 0) return false;
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Logical library compiler: builds the class 900 elements of a finished definition as token
 // lists (record order and fields in llc_lib.h) and applies the collected operations to the
 // design file; the simple element writer llc_deflogpart.
+#include <algorithm>
+
 #include "ddb.h"
 #include "llc_int.h"
 
@@ -38,20 +40,28 @@ void netvalues(Toks &t, const LlcDef &d, int tag, int LlcPin::*field) {
 }
 
 void xlats(Toks &t, const LlcDef &d) {
-  for (int x = 0; x < (int)d.xlats.size(); x++) {
+  // logical names and package pins of every statement: names[x][pos], pins[x][alt * n + pos]
+  std::vector<std::vector<std::string>> names(d.xlats.size()), pins(d.xlats.size());
+  for (size_t x = 0; x < d.xlats.size(); x++) {
+    names[x].resize(std::max(d.xlats[x].npos, 0));
+    pins[x].resize((size_t)std::max(d.xlats[x].npos, 0) * std::max(d.xlats[x].nalt, 0));
+  }
+  for (const LlcLogName &l : d.lognames)
+    if (l.pos >= 0 && l.pos < d.xlats[l.xlat].npos) names[l.xlat][l.pos] = l.name;
+  for (const LlcPin &p : d.pins) {
+    if (p.xlat < 0) continue;
+    const LlcXlat &xl = d.xlats[p.xlat];
+    if (p.alt >= 0 && p.alt < xl.nalt && p.xpos >= 0 && p.xpos < xl.npos)
+      pins[p.xlat][(size_t)p.alt * xl.npos + p.xpos] = p.name;
+  }
+  for (size_t x = 0; x < d.xlats.size(); x++) {
     const LlcXlat &xl = d.xlats[x];
     if (xl.npos < 1 || xl.nalt < 1) continue;
-    std::vector<std::string> names(xl.npos), pins((size_t)xl.npos * xl.nalt);
-    for (const LlcLogName &l : d.lognames)
-      if (l.xlat == x && l.pos < xl.npos) names[l.pos] = l.name;
-    for (const LlcPin &p : d.pins)
-      if (p.xlat == x && p.alt < xl.nalt && p.xpos < xl.npos)
-        pins[(size_t)p.alt * xl.npos + p.xpos] = p.name;
     t.i(LLC_REC_XLAT);
     t.i(xl.npos);
     t.i(xl.nalt);
-    for (const std::string &s : names) t.name(s);
-    for (const std::string &s : pins) t.name(s);
+    for (const std::string &s : names[x]) t.name(s);
+    for (const std::string &s : pins[x]) t.name(s);
   }
 }
 
@@ -120,12 +130,14 @@ std::vector<LlcTok> element(const LlcDef &d, const std::string &cls, const std::
     t.i((int)g.pins.size());
     for (int p : g.pins) t.name(d.pins[p].name);
   }
-  for (int n = 0; n < (int)d.nets.size(); n++) {
-    std::vector<std::string> v = pinnames(d, [n](const LlcPin &p) { return p.net == n; });
-    if (v.empty()) continue;
+  std::vector<std::vector<std::string>> netpins(d.nets.size());
+  for (const LlcPin &p : d.pins)
+    if (p.net >= 0) netpins[p.net].push_back(p.name);
+  for (size_t n = 0; n < d.nets.size(); n++) {
+    if (netpins[n].empty()) continue;
     t.i(LLC_REC_NET);
     t.name(d.nets[n].name);
-    t.names(v);
+    t.names(netpins[n]);
   }
   netvalues(t, d, LLC_REC_POWWIDTH, &LlcPin::powwidth);
   netvalues(t, d, LLC_REC_ROUTWIDTH, &LlcPin::routwidth);
