@@ -7,3 +7,5 @@ __attribute__((weak)) void vis_redrawctrls() {}
 __attribute__((weak)) int vis_storeiact(int, int, double, double, const char *, int, int, int) {
   return 0;
 }
+
+__attribute__((weak)) void vis_movedialog(int, const VisPlacement &) {}

@@ -19,6 +19,7 @@
 #include "vis_display.h"
 #include "vis_entry.h"
 #include "vis_mainwin.h"
+#include "vis_place.h"
 
 VisInputState vis_input;
 int vis_mirrormode = 0;
@@ -430,6 +431,18 @@ void wheel(int d) {
   }
 }
 
+// Dialogs stored relative to the main window follow it when it moves (those still reachable).
+void movedialogs() {
+  for (int i = 0; i < VIS_NDIALOGS; ++i) {
+    const VisDialogPlace &d = vis_dialogplace[i];
+    if (!d.place) continue;
+    VisPlacement p = *d.place;
+    int flags = d.flags;
+    vis_placerelative(0, &p, &flags);
+    if (vis_fitplacement(&p, 1) == 0) vis_movedialog(i, p);
+  }
+}
+
 // --- Scroll bars, paint, size
 // ----------------------------------------------------------------------
 
@@ -516,6 +529,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       vis_main.originx = lo16(lparam);
       vis_main.originy = hi16(lparam);
       vis_screenscale();
+      if (vis_input.placemode == 1) movedialogs();
       return defproc(msg, wparam, lparam);
     case PLQ_WM_SIZE:
       size(wparam, lparam);

@@ -114,6 +114,9 @@ int vis_takeredraw(int *request);
 
 // Frame services the core calls; the frame layout provides them (defaults do nothing).
 void vis_redrawctrls();
+// vis_movedialog: moves the open dialog of slot 0..9 (if any) to the placement (screen
+// coordinates); the dialog engine provides it, the default does nothing.
+void vis_movedialog(int slot, const VisPlacement &p);
 // vis_storeiact: queues a User Language interaction (interaction queue); default: nothing.
 int vis_storeiact(int kind, int flags, double x, double y, const char *text, int value, int key,
                   int state);

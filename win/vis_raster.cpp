@@ -353,8 +353,8 @@ void areafill(const VisPixPoint *pts, int count, int64_t a, int64_t b) {
     for (int64_t l = int64_t(l0) + pass; l <= l1; l += 5) fillline(f, int(l), lo, hi);
 }
 
-
-// Grouped redraw (step 2): whether this figure is drawn now, and which parts of kind 3.
+// Grouped redraw: whether this figure is drawn now (the redraw collects groups while its index
+// is below 0, then draws one group at a time), and for kind 3 which part the group draws.
 bool groupgate(int kind, int color, int mode, bool *fill, bool *edge) {
   *fill = *edge = true;
   if (!vis_group.active) return true;

@@ -7,6 +7,13 @@
 #include "ddb.h"
 #include "vis_testenv.h"
 
+// The dialog engine's move of an open dialog, recorded.
+struct Moved {
+  int slot = -1;
+  VisPlacement place;
+} g_moved;
+void vis_movedialog(int slot, const VisPlacement &p) { g_moved = Moved{slot, p}; }
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -196,8 +203,12 @@ TEST_F(Place, DialogRelativeToTheMainWindow) {
   EXPECT_EQ(q.top, screen.top);
   // The main window moves 50 pixels to the right: the dialog follows.
   PlqRect r{main.left + 50, main.top, main.right + 50, main.bottom};
+  g_moved = Moved();
   plq_setplacement(r, PLQ_SW_NORMAL);
   vis_pumpmessages();
+  EXPECT_EQ(g_moved.slot, 3);  // the open dialog of slot 3 was moved along
+  EXPECT_EQ(g_moved.place.left, screen.left + 50);
+  EXPECT_EQ(g_moved.place.top, screen.top);
   ASSERT_EQ(vis_loadplacement("_dlg", &q, &flags, 1), 0);
   vis_placerelative(0, &q, &flags);
   EXPECT_EQ(q.left, screen.left + 50);

@@ -279,6 +279,34 @@ TEST(Colors, InvertedPaletteDrawsColour15As8InXorMode) {
   EXPECT_EQ(vis_darkest(), 0);
 }
 
+TEST(Groups, TableKeepsOrderWithoutDuplicates) {
+  vistest::openwindow();
+  vis_group = VisGroupState();
+  vis_group.active = 1;
+  vis_group.index = -1;
+  VisPixPoint sq[] = {{1, 1, 0}, {5, 1, 0}, {5, 5, 0}};
+  vis_pixpolygon(sq, 3, VIS_FIG_AREA, 1, 1, 12, 0);  // collected, not drawn
+  vis_pixpolygon(sq, 3, VIS_FIG_PATTERN | (2 << 4), 1, 1, 9, 2);
+  vis_pixpolygon(sq, 3, VIS_FIG_AREA, 1, 1, 12, 0);
+  EXPECT_EQ(vistest::pixel(3, 2), 0u);
+  ASSERT_EQ(vis_group.count, 3);
+  EXPECT_EQ(vis_group.table[0].color, 9);
+  EXPECT_EQ(vis_group.table[0].pass, 0);
+  EXPECT_EQ(vis_group.table[1].pass, 1);
+  EXPECT_EQ(vis_group.table[2].color, 12);
+  EXPECT_EQ(vis_groupcheck(VIS_FIG_AREA, 12, 0), 1);  // still collecting
+  vis_group.index = 2;
+  EXPECT_EQ(vis_groupcheck(VIS_FIG_AREA, 12, 0), 0);
+  EXPECT_EQ(vis_groupcheck(VIS_FIG_AREA, 13, 0), 1);
+  EXPECT_EQ(vis_group.drawn, 0);
+  vis_pixpolygon(sq, 3, VIS_FIG_AREA, 1, 1, 12, 0);  // the current group: drawn
+  EXPECT_EQ(vistest::pixel(3, 2), 0xFF0000u);
+  for (int i = 0; i < 300; ++i) vis_groupadd(100 + i, 0, 1, 0);
+  EXPECT_EQ(vis_group.count, VIS_GROUPMAX);
+  vis_group = VisGroupState();
+  vistest::clear();
+}
+
 TEST(Numbers, IntegerSquareRoot) {
   static const struct {
     int n, root;
