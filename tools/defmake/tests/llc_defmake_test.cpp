@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../../common/tests/ctl_testrun.h"
+#include "../../../rules/tests/rules_testutil.h"
 
 using namespace ctltest;
 
@@ -78,6 +79,25 @@ TEST_F(Defmake, FailedRunLeavesTheLibraryUnchanged) {
                        "Zeile    5 : FEHLER : Die Ziel Pinanzahl ist unrichtig!\n" + kStop);
   EXPECT_EQ(r.code, 255);
   EXPECT_EQ(readFile(dir.file("lib.ddb")), before);
+}
+
+TEST_F(Defmake, TextsComeFromTheMessageSet) {
+  using rultest::I;
+  using rultest::S;
+  // records sorted by key: kind 1, key, text; then 0
+  ASSERT_TRUE(rultest::writeTokens(dir.file("language.vdb"), 700, "defmakemsg",
+                                   {I(1), S("MSGLNOERRS"), S("Fertig.\\n"), I(1),
+                                    S("MSGLSERRDDPIN"), S("Pin '%s' zweimal"), I(0)}));
+  writeFile(dir.file("p.def"), "part x : p { pin (a, a); }\n");
+  RunResult r = runProgram(dir.path().string(), "defmake", {"p", "lib"},
+                           {"VUX_LANG=" + dir.file("language.vdb")});
+  EXPECT_EQ(r.out, kBanner + conv("p.def", "lib.ddb") +
+                       "Zeile    1 : FEHLER : Pin 'a' zweimal!\n" + kStop);
+  writeFile(dir.file("p.def"), "part x : p { pin (a); }\n");
+  r = runProgram(dir.path().string(), "defmake", {"p", "lib"},
+                 {"VUX_LANG=" + dir.file("language.vdb")});
+  EXPECT_EQ(r.out, kBanner + conv("p.def", "lib.ddb") + "Fertig.\n");
+  EXPECT_EQ(r.code, 0);
 }
 
 }  // namespace
