@@ -10,6 +10,7 @@
 #include "cfb_setup.h"
 #include "ddb.h"
 #include "ddb_testutil.h"
+#include "tools_cfb_dump.h"
 
 namespace {
 
@@ -30,39 +31,6 @@ typedef std::vector<Tok> Toks;
 Toks operator+(Toks a, const Toks &b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-// The tokens of an element as read back, as text: "I 1", "S abc", "F 1.5", one per line.
-std::string dumpelem(const std::string &file, const char *name) {
-  DdbHandle h = ddb_open(file.c_str(), 0);
-  if (h < 0) return "(no file)";
-  std::string out;
-  if (ddb_elemopen(h, DDB_CLASS_SETUP, name) == 0) {
-    for (;;) {
-      int type = ddb_peektype(h);
-      char buf[300];
-      if (type == DDB_TYPE_INT) {
-        int v = 0;
-        ddb_readint(h, &v);
-        out += "I " + std::to_string(v) + "\n";
-      } else if (type == DDB_TYPE_STRING) {
-        ddb_readstr(h, buf, 256);
-        out += std::string("S ") + buf + "\n";
-      } else if (type == DDB_TYPE_FLOAT) {
-        double d = 0;
-        ddb_readdbl(h, &d);
-        std::snprintf(buf, sizeof buf, "F %g\n", d);
-        out += buf;
-      } else {
-        break;
-      }
-    }
-    ddb_elemclose(h);
-  } else {
-    out = "(no element)";
-  }
-  ddb_close(h);
-  return out;
 }
 
 class CfbTest : public ddbtest::DdbTest {
@@ -109,14 +77,15 @@ TEST_F(CfbTest, WritersEmitTheRecordsInTableOrder) {
   std::strcpy(d.laylibrary, "laylib");
   d.undo = 33;
   ASSERT_EQ(cfb_storedgr(file().c_str(), &d), 0);
-  EXPECT_EQ(dumpelem(file(), CFB_ELEM_DGR), "I 7\nS dgrlib\nI 13\nS laylib\nI 17\nI 33\nI 0\n");
+  EXPECT_EQ(cfbtest::dumpelem(file(), CFB_ELEM_DGR),
+            "I 7\nS \"dgrlib\"\nI 13\nS \"laylib\"\nI 17\nI 33\nI 0\n");
 
   CfbPackSetup p;
   cfb_packdefaults(&p);
   std::strcpy(p.library, "laylib");
   std::strcpy(p.element, "*");
   ASSERT_EQ(cfb_storepack(file().c_str(), &p), 0);
-  EXPECT_EQ(dumpelem(file(), CFB_ELEM_PACK), "I 7\nS laylib\nI 8\nS *\nI 0\n");
+  EXPECT_EQ(cfbtest::dumpelem(file(), CFB_ELEM_PACK), "I 7\nS \"laylib\"\nI 8\nS \"*\"\nI 0\n");
 
   CfbFrmSetup f;
   cfb_frmdefaults(&f);
@@ -128,23 +97,23 @@ TEST_F(CfbTest, WritersEmitTheRecordsInTableOrder) {
   f.menuback[0] = 0;
   f.scalex = 1.5;
   ASSERT_EQ(cfb_storefrm(file().c_str(), &f), 0);
-  EXPECT_EQ(dumpelem(file(), CFB_ELEM_FRM),
-            "I 14\nS /proj\nI 16\nI 5\nI 9\nI 0\nI 2\nI 9\nI 13\nI 15\nI 10\nI 2\nI 3\n"
+  EXPECT_EQ(cfbtest::dumpelem(file(), CFB_ELEM_FRM),
+            "I 14\nS \"/proj\"\nI 16\nI 5\nI 9\nI 0\nI 2\nI 9\nI 13\nI 15\nI 10\nI 2\nI 3\n"
             "I 12\nI 0\nI 0\nI 18\nF 1.5\nI 19\nF 1\nI 0\n");
 
   CfbWinSetup w;
   cfb_windefaults(&w);
   ASSERT_EQ(cfb_storewin(file().c_str(), &w, 1), 0);
-  EXPECT_EQ(dumpelem(file(), CFB_ELEM_WIN), "I 0\n");
+  EXPECT_EQ(cfbtest::dumpelem(file(), CFB_ELEM_WIN), "I 0\n");
   w.fontsize = 10;
   std::strcpy(w.fixedface, "Mono");
   std::strcpy(w.propface, "Sans");
   w.propweight = 700;
   ASSERT_EQ(cfb_storewin(file().c_str(), &w, 0), 0);
-  EXPECT_EQ(dumpelem(file(), CFB_ELEM_WIN), "I 20\nI 10\nI 0\n");
+  EXPECT_EQ(cfbtest::dumpelem(file(), CFB_ELEM_WIN), "I 20\nI 10\nI 0\n");
   ASSERT_EQ(cfb_storewin(file().c_str(), &w, 1), 0);
-  EXPECT_EQ(dumpelem(file(), CFB_ELEM_WIN),
-            "I 20\nI 10\nI 21\nS Mono\nI 22\nS Sans\nI 23\nI 400\nI 24\nI 700\nI 0\n");
+  EXPECT_EQ(cfbtest::dumpelem(file(), CFB_ELEM_WIN),
+            "I 20\nI 10\nI 21\nS \"Mono\"\nI 22\nS \"Sans\"\nI 23\nI 400\nI 24\nI 700\nI 0\n");
 }
 
 TEST_F(CfbTest, LaySetupRecordsAndDocumentaryMenuPositions) {
@@ -159,13 +128,15 @@ TEST_F(CfbTest, LaySetupRecordsAndDocumentaryMenuPositions) {
   s.sigmenucount = 1;
   std::strcpy(s.sigmenu[0].text, "Lage 1");
   ASSERT_EQ(cfb_storelay(file().c_str(), &s), 0);
-  std::string dump = dumpelem(file(), CFB_ELEM_LAY);
-  std::string layers = "I 1\nI 100\nS \nI -1\nI -1\nS Bohrplan\nI 2\nI 1\n";
-  for (int k = 2; k < 100; k++) layers += "S \nI -1\nI -1\n";
-  EXPECT_EQ(dump, layers +
-                      "I 25\nI 1\nI 7\nI 26\nI 3\nI 1\nI 1\nI 2\nI 2\nI 0\nI 3\nI 1\nS Lage 1\n"
-                      "I 0\nI 4\nS \nI 5\nI -1\nI 6\nI -1\nI 7\nS \nI 8\nS \nI 11\nI 0\nI 17\n"
-                      "I 20\nI 0\n");
+  std::string dump = cfbtest::dumpelem(file(), CFB_ELEM_LAY);
+  std::string layers = "I 1\nI 100\nS \"\"\nI -1\nI -1\nS \"Bohrplan\"\nI 2\nI 1\n";
+  for (int k = 2; k < 100; k++) layers += "S \"\"\nI -1\nI -1\n";
+  EXPECT_EQ(
+      dump,
+      layers +
+          "I 25\nI 1\nI 7\nI 26\nI 3\nI 1\nI 1\nI 2\nI 2\nI 0\nI 3\nI 1\nS \"Lage 1\"\n"
+          "I 0\nI 4\nS \"\"\nI 5\nI -1\nI 6\nI -1\nI 7\nS \"\"\nI 8\nS \"\"\nI 11\nI 0\nI 17\n"
+          "I 20\nI 0\n");
 }
 
 TEST_F(CfbTest, RoundTripOfAllFiveElements) {
@@ -268,35 +239,36 @@ TEST_F(CfbTest, ReadersClampOutOfRangeValues) {
          EXPECT_EQ(l.doc[2].side, -1);
        }},
       {"SignalMenuKeeps12Lines", CFB_ELEM_LAY,
-       Toks{I(3), I(13)} + [] {
-         Toks t;
-         for (int k = 0; k < 13; k++) t = t + Toks{S("m" + std::to_string(k)), I(k)};
-         return t;
-       }() + Toks{I(4), S("top")},
+       Toks{I(3), I(13)} +
+           [] {
+             Toks t;
+             for (int k = 0; k < 13; k++) t = t + Toks{S("m" + std::to_string(k)), I(k)};
+             return t;
+           }() +
+           Toks{I(4), S("top")},
        [](auto &l, auto &, auto &) {
          EXPECT_EQ(l.sigmenucount, 12);
          EXPECT_STREQ(l.sigmenu[11].text, "m11");
          EXPECT_STREQ(l.toplayer, "top");
        }},
       {"DocumentaryMenuKeeps12Lines", CFB_ELEM_LAY,
-       Toks{I(26), I(14), I(0), I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8), I(9), I(10),
-            I(11), I(12), I(13), I(17), I(30)},
+       Toks{I(26), I(14), I(0), I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8), I(9), I(10), I(11),
+            I(12), I(13), I(17), I(30)},
        [](auto &l, auto &, auto &) {
          EXPECT_EQ(l.docmenucount, 12);
          EXPECT_EQ(l.docmenu[11], 11);
          EXPECT_EQ(l.undo, 30);
        }},
       {"DisplayIndexRecordsSkipped", CFB_ELEM_LAY,
-       Toks{I(25), I(100), I(1), I(25), I(1), I(-1), I(25), I(1), I(5), I(25), I(1), I(6),
-            I(25), I(2), I(5), I(25), I(99), I(99)},
+       Toks{I(25), I(100), I(1), I(25), I(1), I(-1), I(25), I(1), I(5), I(25), I(1), I(6), I(25),
+            I(2), I(5), I(25), I(99), I(99)},
        [](auto &l, auto &, auto &) {
          EXPECT_EQ(l.doc[1].dispindex, 5);
          EXPECT_EQ(l.doc[2].dispindex, -1);
          EXPECT_EQ(l.doc[99].dispindex, 99);
          EXPECT_EQ(l.doc[0].dispindex, -1);
        }},
-      {"PlotMarkAndGroupLayerOutsideReadAsNone", CFB_ELEM_LAY,
-       Toks{I(5), I(100), I(6), I(-2)},
+      {"PlotMarkAndGroupLayerOutsideReadAsNone", CFB_ELEM_LAY, Toks{I(5), I(100), I(6), I(-2)},
        [](auto &l, auto &, auto &) {
          EXPECT_EQ(l.plotmark, -1);
          EXPECT_EQ(l.grpdisplay, -1);
@@ -323,8 +295,8 @@ TEST_F(CfbTest, ReadersClampOutOfRangeValues) {
          EXPECT_EQ(f.scaley, 1.0);
        }},
       {"ColourRecordsOutOfRangeSkipped", CFB_ELEM_FRM,
-       Toks{I(9), I(14), I(3), I(10), I(10), I(3), I(12), I(-1), I(3), I(9), I(0), I(16),
-            I(9), I(13), I(15), I(10), I(9), I(1), I(12), I(9), I(0)},
+       Toks{I(9),  I(14), I(3),  I(10), I(10), I(3), I(12), I(-1), I(3), I(9), I(0),
+            I(16), I(9),  I(13), I(15), I(10), I(9), I(1),  I(12), I(9), I(0)},
        [](auto &, auto &f, auto &) {
          EXPECT_EQ(f.framecolor[0], -1);
          EXPECT_EQ(f.framecolor[13], 15);
@@ -364,10 +336,11 @@ TEST_F(CfbTest, MalformedElementsFailKeepingEarlierValues) {
     int code;
   } cases[] = {
       {"UnknownTagOfTheElement", CFB_ELEM_WIN, {I(20), I(10), I(9), I(1), I(0)}, DDB_ERR_FORMAT},
-      {"FrameTag17StopsTheReading", CFB_ELEM_FRM, {I(16), I(1), I(17), I(3), I(0)},
-       DDB_ERR_FORMAT},
+      {"FrameTag17StopsTheReading", CFB_ELEM_FRM, {I(16), I(1), I(17), I(3), I(0)}, DDB_ERR_FORMAT},
       {"TokenOfAnotherType", CFB_ELEM_WIN, {I(20), I(10), I(21), I(5), I(0)}, DDB_ERR_FORMAT},
-      {"FaceLongerThan32", CFB_ELEM_WIN, {I(20), I(10), I(22), S(std::string(33, 'x')), I(0)},
+      {"FaceLongerThan32",
+       CFB_ELEM_WIN,
+       {I(20), I(10), I(22), S(std::string(33, 'x')), I(0)},
        DDB_ERR_DAMAGED},
       {"NoEndRecord", CFB_ELEM_WIN, {I(20), I(10)}, DDB_ERR_EOD},
       {"ScaleAsInteger", CFB_ELEM_FRM, {I(16), I(1), I(18), I(2), I(0)}, DDB_ERR_FORMAT},
@@ -382,7 +355,7 @@ TEST_F(CfbTest, MalformedElementsFailKeepingEarlierValues) {
     cfb_windefaults(&w);
     ddb_error.code = 0;
     int rc = std::strcmp(c.element, CFB_ELEM_WIN) == 0 ? cfb_loadwin(file().c_str(), &w)
-                                                        : cfb_loadfrm(file().c_str(), &f);
+                                                       : cfb_loadfrm(file().c_str(), &f);
     EXPECT_EQ(rc, -1);
     EXPECT_EQ(ddb_error.code, c.code);
     if (std::strcmp(c.element, CFB_ELEM_WIN) == 0) EXPECT_EQ(w.fontsize, 10);
