@@ -74,12 +74,12 @@
 
 inline constexpr int DDB_MAXFILES = 20;       // file slots = handles 0..19
 inline constexpr int DDB_NAMELEN = 40;        // element name: 1..40 bytes (buffers of 41)
-inline constexpr int DDB_FILENAMELEN = 200;   // file name as given by the caller: at most 200 bytes
-inline constexpr int DDB_PATHMAX = 4096;      // expanded file name recorded in ddb_error: at most this many bytes
+inline constexpr int DDB_FILENAMELEN = 200;   // file name as given by the caller (bytes)
+inline constexpr int DDB_PATHMAX = 4096;      // expanded file name kept in ddb_error (bytes)
 inline constexpr int DDB_BLOCKSIZE = 512;     // bytes per block
 inline constexpr int DDB_MAXDEPTH = 16;       // block nesting limit of the token stream
-inline constexpr int DDB_VERSION = 16;        // element format version written (readers accept 1..16)
-inline constexpr int DDB_SPILLSIZE = 0x3000;  // write buffer of an element being written (12288 bytes)
+inline constexpr int DDB_VERSION = 16;        // format version written (readers accept 1..16)
+inline constexpr int DDB_SPILLSIZE = 0x3000;  // write buffer of an element (12288 bytes)
 
 // Block types (byte 511).
 enum {
@@ -186,10 +186,10 @@ enum {
 // so, the names; elemclass is set only with DDB_ERR_FORMAT (initially -1). The texts stay valid
 // until they are overwritten by a later failure.
 struct DdbError {
-  int code;                          // DDB_ERR_*, 0 before the first failure
-  int elemclass;                     // class concerned (DDB_ERR_FORMAT only), else as it was
-  char elemname[DDB_NAMELEN + 1];    // element name concerned, "" when none was recorded
-  char filename[DDB_PATHMAX + 1];    // expanded file name concerned, "" when none
+  int code;                        // DDB_ERR_*, 0 before the first failure
+  int elemclass;                   // class concerned (DDB_ERR_FORMAT only), else as it was
+  char elemname[DDB_NAMELEN + 1];  // element name concerned, "" when none was recorded
+  char filename[DDB_PATHMAX + 1];  // expanded file name concerned, "" when none
 };
 extern DdbError ddb_error;
 
@@ -357,17 +357,16 @@ int ddb_elemclose(DdbHandle h);
 int ddb_elemdelete(DdbHandle h, int cls, const char *name);
 
 // Queries on the element being read (state 2, else error 7):
-int ddb_refcount(DdbHandle h);                     // number of reference-table entries
-int ddb_elemclass(DdbHandle h);                    // class of the element
-int ddb_eleminfo(DdbHandle h, char *name);         // class; copies the name (41-byte buffer)
-int ddb_elemsize(DdbHandle h);                     // payload length of its data stream
+int ddb_refcount(DdbHandle h);              // number of reference-table entries
+int ddb_elemclass(DdbHandle h);             // class of the element
+int ddb_eleminfo(DdbHandle h, char *name);  // class; copies the name (41-byte buffer)
+int ddb_elemsize(DdbHandle h);              // payload length of its data stream
 // ddb_getref: entry index of the reference table: class and name (41-byte buffer; either
 // pointer may be null). Error 7 for an index outside the table.
 int ddb_getref(DdbHandle h, int index, int *cls, char *name);
-int ddb_elemhasdate(DdbHandle h);                  // 1 new format, 0 old format
+int ddb_elemhasdate(DdbHandle h);  // 1 new format, 0 old format
 // ddb_elemdate: the element's date (local time of its last writing). Error 9 for old format.
-int ddb_elemdate(DdbHandle h, int *second, int *minute, int *hour, int *day, int *month,
-                 int *year);
+int ddb_elemdate(DdbHandle h, int *second, int *minute, int *hour, int *day, int *month, int *year);
 // ddb_setrefval: stores the caller value in the current reference entry (the one the last
 // ddb_readref/ddb_readrefentry returned). Error 6 when there is none.
 int ddb_setrefval(DdbHandle h, int value);
@@ -391,20 +390,20 @@ int ddb_tmpname(char **out);
 // Token stream. Writers require state 1, readers state 2 (else error 7). Readers first consume
 // pending block markers (new format). A failing call leaves the handle in its state.
 
-int ddb_writeint(DdbHandle h, int32_t v);           // integer token (shortest form)
-int ddb_writelong(DdbHandle h, int32_t v);          // the same
-int ddb_writedbl(DdbHandle h, double v);            // float token (single precision)
+int ddb_writeint(DdbHandle h, int32_t v);   // integer token (shortest form)
+int ddb_writelong(DdbHandle h, int32_t v);  // the same
+int ddb_writedbl(DdbHandle h, double v);    // float token (single precision)
 // ddb_writestr: string token; more than maxlen bytes: error 7 (after maxlen + 1 characters
 // have been written).
 int ddb_writestr(DdbHandle h, const char *s, int maxlen);
 // ddb_writeref: adds (cls, name) to the reference table (or finds it) and writes its index.
 int ddb_writeref(DdbHandle h, int cls, const char *name);
-int ddb_writerefidx(DdbHandle h, int index);        // error 7 for an index outside the table
+int ddb_writerefidx(DdbHandle h, int index);  // error 7 for an index outside the table
 // ddb_addref: adds (cls, name) to the reference table without writing a token; returns its
 // index (an existing entry keeps its index). Allowed while writing or reading. Errors: 7, 1.
 int ddb_addref(DdbHandle h, int cls, const char *name);
-int ddb_blockbegin(DdbHandle h);                    // error 10 at depth 16
-int ddb_blockend(DdbHandle h);                      // error 7 when no block is open
+int ddb_blockbegin(DdbHandle h);  // error 10 at depth 16
+int ddb_blockend(DdbHandle h);    // error 7 when no block is open
 
 // Readers: error 8 (file, class, element recorded) for a token of another kind, which stays
 // unread; 131 at the end of the data; 6 / 3 for damage and I/O.

@@ -25,13 +25,12 @@ DdbError ddb_error = {0, -1, "", ""};
 
 namespace {
 
-const unsigned char kMagic[15] = {'D', 'T', 'Y', 'P', 'E', '0', '0', '1', 0x03, 0x01, 0, 0, 0, 0, 0};
+const unsigned char kMagic[15] = {'D',  'T',  'Y', 'P', 'E', '0', '0', '1',
+                                  0x03, 0x01, 0,   0,   0,   0,   0};
 const int kRetries = 10;  // repetitions after the first attempt
 const int kHashSize = 4096;
 
-bool transient(int e) {
-  return e == EINTR || e == EIO || e == EAGAIN || e == EBUSY || e == EACCES;
-}
+bool transient(int e) { return e == EINTR || e == EIO || e == EAGAIN || e == EBUSY || e == EACCES; }
 
 // Fault injection: true when this operation is to fail.
 bool injectread() {
@@ -67,8 +66,10 @@ int closeretry(int fd) {
 
 // ---- Block cache ---------------------------------------------------------------------------
 // DDB_CACHEBLOCKS entries shared by all slots, an LRU list and hash chains keyed by (slot,
-// block). Directory nodes and random reads enter at the hot end; the blocks of data streams
-// enter and stay at the cold end, so a long stream does not push the directory out.
+// block). Data streams read through a window of their own instead (DDB_PREFETCH blocks read
+// at once, per slot), so that a long stream neither pushes the directory out of the cache nor
+// costs one system call per block. Every write drops the block from the cache and from the
+// windows of every slot open on the same file.
 
 std::vector<int> hnext;  // hash chain successor of each entry, -1 end
 
@@ -124,8 +125,14 @@ unsigned char *cachebytes(int i) { return &ddbg.cachemem[static_cast<size_t>(i) 
 
 void lruunlink(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
-  if (e.prev >= 0) ddbg.cache[e.prev].next = e.next; else ddbg.lruhead = e.next;
-  if (e.next >= 0) ddbg.cache[e.next].prev = e.prev; else ddbg.lrutail = e.prev;
+  if (e.prev >= 0)
+    ddbg.cache[e.prev].next = e.next;
+  else
+    ddbg.lruhead = e.next;
+  if (e.next >= 0)
+    ddbg.cache[e.next].prev = e.prev;
+  else
+    ddbg.lrutail = e.prev;
   e.prev = e.next = -1;
 }
 
@@ -133,7 +140,10 @@ void lruhead(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
   e.prev = -1;
   e.next = ddbg.lruhead;
-  if (ddbg.lruhead >= 0) ddbg.cache[ddbg.lruhead].prev = i; else ddbg.lrutail = i;
+  if (ddbg.lruhead >= 0)
+    ddbg.cache[ddbg.lruhead].prev = i;
+  else
+    ddbg.lrutail = i;
   ddbg.lruhead = i;
 }
 
@@ -141,7 +151,10 @@ void lrutail(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
   e.next = -1;
   e.prev = ddbg.lrutail;
-  if (ddbg.lrutail >= 0) ddbg.cache[ddbg.lrutail].next = i; else ddbg.lruhead = i;
+  if (ddbg.lrutail >= 0)
+    ddbg.cache[ddbg.lrutail].next = i;
+  else
+    ddbg.lruhead = i;
   ddbg.lrutail = i;
 }
 
@@ -190,16 +203,19 @@ void cacheput(int file, int block, const void *bytes, bool hot) {
     lruunlink(i);
   }
   std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
-  if (hot) lruhead(i); else lrutail(i);
+  if (hot)
+    lruhead(i);
+  else
+    lrutail(i);
 }
 
 // Drops (slot, block) from the cache of every slot open on the same file.
 void cacheinvalidate(int file, int block) {
-  if (!cacheready()) return;
   const DdbFile &f = ddbg.files[file];
   for (int s = 0; s < DDB_MAXFILES; ++s) {
-    const DdbFile &o = ddbg.files[s];
+    DdbFile &o = ddbg.files[s];
     if (s != file && !(o.inuse && o.dev == f.dev && o.ino == f.ino)) continue;
+    if (block >= o.winstart && block < o.winstart + o.wincount) o.wincount = 0;
     int i = cachefind(s, block);
     if (i >= 0) cacheremove(i);
   }
@@ -211,7 +227,8 @@ void parseheader(DdbFile &f, const unsigned char *b, bool all) {
   f.blockcount = ddbi_get32(b + DDB_HDR_COUNT);
   f.freehead = ddbi_get32(b + DDB_HDR_FREE);
   f.dirroot = ddbi_get32(b + DDB_HDR_ROOT);
-  for (int k = 0; k < DDB_SLOTLISTS; ++k) f.slotheads[k] = ddbi_get32(b + DDB_HDR_SLOTLISTS + 4 * k);
+  for (int k = 0; k < DDB_SLOTLISTS; ++k)
+    f.slotheads[k] = ddbi_get32(b + DDB_HDR_SLOTLISTS + 4 * k);
   if (all) {
     f.modified = ddbi_get16(b + DDB_HDR_MODIFIED) != 0;
     f.dirupdate = ddbi_get16(b + DDB_HDR_DIRUPDATE) != 0;
@@ -306,7 +323,7 @@ void ddbi_setfaults(long readfail, long writefail) {
   ddbg.faults.writefail = writefail;
 }
 
-// ---- Raw I/O -------------------------------------------------------------------------------------
+// ---- Raw I/O ------------------------------------------------------------------------------------
 
 int ddbi_pread(int fd, void *buf, size_t n, off_t off) {
   if (injectread()) return -1;
@@ -349,7 +366,7 @@ int ddbi_sync(int fd) {
   return -1;
 }
 
-// ---- Slots ---------------------------------------------------------------------------------------
+// ---- Slots -----------------------------------------------------------------------------------
 
 void ddbi_streamfree(DdbDataStream &ds) {
   delete[] ds.buf[0];
@@ -422,7 +439,8 @@ int ddb_blkopen(const char *name, int mode) {
     // Directories and devices are no design databases (reading them would fail or block).
     closeretry(fd);
     if (!anyinuse()) cachefreeall();
-    return ddb_seterror(S_ISDIR(st.st_mode) ? DDB_ERR_NOFILE : DDB_ERR_NOTDDB, nullptr, path.c_str());
+    return ddb_seterror(S_ISDIR(st.st_mode) ? DDB_ERR_NOFILE : DDB_ERR_NOTDDB, nullptr,
+                        path.c_str());
   }
   fillslot(s, name, path, fd, mode);
   DdbFile &f = ddbg.files[s];
@@ -549,7 +567,25 @@ int ddb_markmodified(int file) {
   return 0;
 }
 
-// ---- Blocks --------------------------------------------------------------------------------------
+// ---- Blocks ----------------------------------------------------------------------------------
+
+// Reads a run of up to DDB_PREFETCH blocks from block on into the slot's stream window.
+static int fillwindow(DdbFile &f, int file, int block) {
+  int n = std::min(DDB_PREFETCH, f.blockcount - block);
+  if (f.window.empty()) f.window.resize(static_cast<size_t>(DDB_PREFETCH) * DDB_BLOCKSIZE);
+  f.wincount = 0;
+  if (injectread()) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  ssize_t r = -1;
+  for (int k = 0; k <= kRetries; ++k) {
+    r = pread(f.fd, f.window.data(), static_cast<size_t>(n) * DDB_BLOCKSIZE,
+              static_cast<off_t>(block) * DDB_BLOCKSIZE);
+    if (r >= 0 || !transient(errno)) break;
+  }
+  if (r < DDB_BLOCKSIZE) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  f.winstart = block;
+  f.wincount = static_cast<int>(r / DDB_BLOCKSIZE);
+  return 0;
+}
 
 int ddbi_blkread(int file, int block, void *buf, int stream) {
   DdbFile *f = ddbi_file(file);
@@ -558,32 +594,25 @@ int ddbi_blkread(int file, int block, void *buf, int stream) {
   int i = cachefind(file, block);
   if (i >= 0) {
     std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
-    lruunlink(i);
-    if (stream) lrutail(i); else lruhead(i);
+    if (!stream) {
+      lruunlink(i);
+      lruhead(i);
+    }
     return 0;
   }
-  int n = 1;
-  if (stream) n = std::min(DDB_PREFETCH, f->blockcount - block);
-  static unsigned char run[DDB_PREFETCH * DDB_BLOCKSIZE];
-  off_t off = static_cast<off_t>(block) * DDB_BLOCKSIZE;
-  if (n > 1) {
-    if (injectread()) return ddbi_fileerror(DDB_ERR_ACCESS, file);
-    ssize_t r = -1;
-    for (int k = 0; k <= kRetries; ++k) {
-      r = pread(f->fd, run, static_cast<size_t>(n) * DDB_BLOCKSIZE, off);
-      if (r >= 0 || !transient(errno)) break;
-    }
-    if (r < DDB_BLOCKSIZE) return ddbi_fileerror(DDB_ERR_ACCESS, file);
-    n = static_cast<int>(r / DDB_BLOCKSIZE);
-    // Later blocks first, so that the requested one ends coldest-but-newest and the rest of the
-    // run follows it in reading order.
-    for (int k = n - 1; k >= 1; --k)
-      if (cachefind(file, block + k) < 0) cacheput(file, block + k, run + k * DDB_BLOCKSIZE, false);
-  } else if (ddbi_pread(f->fd, run, DDB_BLOCKSIZE, off) < 0) {
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  if (stream) {
+    if (!(block >= f->winstart && block < f->winstart + f->wincount) &&
+        fillwindow(*f, file, block) < 0)
+      return -1;
+    std::memcpy(buf, &f->window[static_cast<size_t>(block - f->winstart) * DDB_BLOCKSIZE],
+                DDB_BLOCKSIZE);
+    return 0;
   }
-  cacheput(file, block, run, !stream);
-  std::memcpy(buf, run, DDB_BLOCKSIZE);
+  unsigned char b[DDB_BLOCKSIZE];
+  if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
+    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  cacheput(file, block, b, true);
+  std::memcpy(buf, b, DDB_BLOCKSIZE);
   return 0;
 }
 
@@ -619,12 +648,14 @@ int ddb_blkalloc(int file) {
     if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_FREE) return ddbi_damaged(file);
     f->freehead = ddbi_get32(b);
   } else {
-    if (f->blockcount >= (1 << 26) - 1) return ddb_seterror(DDB_ERR_LIMIT, nullptr, f->path.c_str());
+    if (f->blockcount >= (1 << 26) - 1)
+      return ddb_seterror(DDB_ERR_LIMIT, nullptr, f->path.c_str());
     block = f->blockcount++;
   }
   cacheinvalidate(file, block);
   std::memset(ddbg.scratch, 0, DDB_BLOCKSIZE);
-  if (ddbi_pwrite(f->fd, ddbg.scratch, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0) {
+  if (ddbi_pwrite(f->fd, ddbg.scratch, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) <
+      0) {
     f->freehead = oldfree;
     f->blockcount = oldcount;
     return ddbi_fileerror(DDB_ERR_ACCESS, file);

@@ -28,14 +28,18 @@ bool inuse(const unsigned char *b, int slot) {
 
 void setinuse(unsigned char *b, int slot, bool on) {
   if (slot == 31) {
-    b[16 * 30 + 15] = static_cast<unsigned char>(on ? b[16 * 30 + 15] | 0x40 : b[16 * 30 + 15] & ~0x40);
+    b[16 * 30 + 15] =
+        static_cast<unsigned char>(on ? b[16 * 30 + 15] | 0x40 : b[16 * 30 + 15] & ~0x40);
   } else {
-    b[16 * slot + 15] = static_cast<unsigned char>(on ? b[16 * slot + 15] | 0x80 : b[16 * slot + 15] & ~0x80);
+    b[16 * slot + 15] =
+        static_cast<unsigned char>(on ? b[16 * slot + 15] | 0x80 : b[16 * slot + 15] & ~0x80);
   }
 }
 
 // Next slot of a chain (63 = end); slot 31 has no link and always ends its chain.
-int nextslot(const unsigned char *b, int slot) { return slot == 31 ? DDB_SLOTEND : linkof(b, slot) & 63; }
+int nextslot(const unsigned char *b, int slot) {
+  return slot == 31 ? DDB_SLOTEND : linkof(b, slot) & 63;
+}
 
 void setnext(unsigned char *b, int slot, int next) {
   if (slot < 31) b[16 * slot + 15] = static_cast<unsigned char>((b[16 * slot + 15] & 0xC0) | next);
@@ -120,20 +124,24 @@ int unlinklist(int file, int block, const unsigned char *b, int f, int low) {
     if (freecount(nb, &nl) == 0 || nl != (next & 31) || ddbi_get32(slotdata(nb, nl) + 4) != addr)
       return ddbi_damaged(file);
   }
-  if (prev == -1) fl.slotheads[f - 1] = next;
-  else if (setlistlink(file, prev, 0, next) < 0) return -1;
+  if (prev == -1)
+    fl.slotheads[f - 1] = next;
+  else if (setlistlink(file, prev, 0, next) < 0)
+    return -1;
   if (next != -1 && setlistlink(file, next, 1, prev) < 0) return -1;
   return 0;
 }
 
-// ---- Writing -------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 DdbFile *streamfile(int file, int want) {
   DdbFile *f = ddbi_file(file);
   if (!f) return nullptr;
   if (f->ds.state != want) {
-    if (want == 0 && f->ds.state == -1) ddbi_damaged(file);
-    else ddb_seterror(DDB_ERR_ARG);
+    if (want == 0 && f->ds.state == -1)
+      ddbi_damaged(file);
+    else
+      ddb_seterror(DDB_ERR_ARG);
     return nullptr;
   }
   return f;
@@ -329,7 +337,7 @@ int ddb_dataclose(int file) {
   return ds.first;
 }
 
-// ---- Reading -------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -475,7 +483,7 @@ int ddb_dataend(int file) {
   return 0;
 }
 
-// ---- Freeing -------------------------------------------------------------------------------------
+// ---- Freeing ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -525,9 +533,12 @@ int ddb_datafree(int file, int addr) {
     bool bad = addr < 0 || block <= 0 || block >= f->blockcount || pieces > f->blockcount;
     if (!bad && ddb_blkread(file, block, b) < 0) return -1;
     int type = bad ? -1 : b[DDB_BLOCKSIZE - 1];
-    if (type == DDB_BLK_DATA) bad = slot != 0 || (first && b[4] != 1);
-    else if (type == DDB_BLK_SLOTS) bad = !chainhead(b, slot);
-    else bad = true;
+    if (type == DDB_BLK_DATA)
+      bad = slot != 0 || (first && b[4] != 1);
+    else if (type == DDB_BLK_SLOTS)
+      bad = !chainhead(b, slot);
+    else
+      bad = true;
     if (bad) {
       if (first) {
         ds.state = 0;

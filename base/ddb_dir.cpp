@@ -13,9 +13,9 @@
 namespace {
 
 enum {
-  kEntries = 6,     // offset of the first entry in a node
-  kMaxUsed = 504,   // entry bytes of a node
-  kMinFill = 196,   // a node below this many bytes after a removal is merged or refilled
+  kEntries = 6,    // offset of the first entry in a node
+  kMaxUsed = 504,  // entry bytes of a node
+  kMinFill = 196,  // a node below this many bytes after a removal is merged or refilled
   kMaxLevels = 20,
 };
 

@@ -15,9 +15,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "ddb_int.h"
 
@@ -67,7 +67,8 @@ void encodeheader(const DdbElement &e, std::vector<unsigned char> &out) {
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
-  for (int v : {t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon + 1, t.tm_year + 1900}) putint(v);
+  for (int v : {t.tm_sec, t.tm_min, t.tm_hour, t.tm_mday, t.tm_mon + 1, t.tm_year + 1900})
+    putint(v);
   for (const auto &r : e.refs) {
     putint(r.cls);
     putstr(r.name);
@@ -189,7 +190,7 @@ int openfound(DdbHandle h, DdbElement &e, int cls, int addr) {
 
 }  // namespace
 
-// ---- Layer state -----------------------------------------------------------------------------------
+// ---- Layer state --------------------------------------------------------------------------------
 
 DdbElement *ddbi_elem(DdbHandle h) {
   ddbi_start();
@@ -215,7 +216,7 @@ int ddb_elemstate(DdbHandle h) {
   return e ? e->state : -1;
 }
 
-// ---- Files -------------------------------------------------------------------------------------------
+// ---- Files --------------------------------------------------------------------------------------
 
 DdbHandle ddb_open(const char *name, int mode) {
   ddbi_start();
@@ -274,7 +275,7 @@ int ddb_filedelete(const char *name) {
   return 0;
 }
 
-// ---- Writing ----------------------------------------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------------
 
 int ddb_elemcreate(DdbHandle h, int cls, const char *name, int overwrite) {
   DdbElement *e = instate(h, DDB_ELEM_IDLE);
@@ -322,7 +323,7 @@ int ddb_elemclose(DdbHandle h) {
   return 0;
 }
 
-// ---- Reading ----------------------------------------------------------------------------------------
+// ---- Reading ------------------------------------------------------------------------------------
 
 int ddb_elemopen(DdbHandle h, int cls, const char *name) {
   DdbElement *e = instate(h, DDB_ELEM_IDLE);
@@ -372,7 +373,7 @@ int ddbi_loadrefs(DdbHandle owner, int file, int cls, const char *name) {
   return r;
 }
 
-// ---- Deleting ---------------------------------------------------------------------------------------
+// ---- Deleting -----------------------------------------------------------------------------------
 
 int ddb_elemdelete(DdbHandle h, int cls, const char *name) {
   DdbElement *e = instate(h, DDB_ELEM_IDLE);
@@ -393,7 +394,7 @@ int ddb_elemdelete(DdbHandle h, int cls, const char *name) {
   return ddb_datafree(h, ddb_dirfoundaddr());
 }
 
-// ---- Queries ----------------------------------------------------------------------------------------
+// ---- Queries ------------------------------------------------------------------------------------
 
 int ddb_refcount(DdbHandle h) {
   DdbElement *e = instate(h, DDB_ELEM_READ);

@@ -40,34 +40,37 @@ inline void ddbi_put16(unsigned char *p, int v) {
 // ---------------------------------------------------------------------------------------------
 // Block file
 
-inline constexpr int DDB_HDR_COUNT = 16;      // header offsets
+// Header offsets.
+inline constexpr int DDB_HDR_COUNT = 16;
 inline constexpr int DDB_HDR_FREE = 20;
 inline constexpr int DDB_HDR_ROOT = 24;
 inline constexpr int DDB_HDR_SLOTLISTS = 28;
 inline constexpr int DDB_HDR_MODIFIED = 152;
 inline constexpr int DDB_HDR_DIRUPDATE = 154;
 inline constexpr int DDB_HDR_STREAM = 156;
-inline constexpr int DDB_SLOTLISTS = 31;      // slot lists 0..30 (list k: blocks with k + 1 free slots)
-inline constexpr int DDB_DATABYTES = 506;     // data bytes of a data block (offset 5..510)
-inline constexpr int DDB_SLOTBYTES = 15;      // data bytes of a slot
-inline constexpr int DDB_SLOTPIECE = 466;     // a last piece of this many bytes or more goes into a data block
+// Slot lists 0..30: list k holds the slot blocks with k + 1 free slots.
+inline constexpr int DDB_SLOTLISTS = 31;
+inline constexpr int DDB_DATABYTES = 506;  // data bytes of a data block (offset 5..510)
+inline constexpr int DDB_SLOTBYTES = 15;   // data bytes of a slot
+// A last piece of this many bytes or more goes into a data block, a shorter one into slots.
+inline constexpr int DDB_SLOTPIECE = 466;
 inline constexpr int DDB_SLOTEND = 63;        // link value "end of chain"
-inline constexpr int DDB_CACHEBLOCKS = 2048;  // block cache entries (1 MB)
-inline constexpr int DDB_PREFETCH = 16;       // blocks read at once on a cache miss of a data stream
+inline constexpr int DDB_CACHEBLOCKS = 4096;  // block cache entries (2 MB)
+inline constexpr int DDB_PREFETCH = 16;       // blocks read at once by a stream's cache miss
 
 // Data stream of a file slot (one at a time).
 struct DdbDataStream {
   unsigned char *buf[2] = {nullptr, nullptr};  // piece buffers (512 bytes each)
-  int cur = 0;        // buffer of the current piece
-  int nblocks = 0;    // data blocks already allocated for the stream being written
-  int first = -1;     // data address of the first piece
-  int curblock = -1;  // block of the current piece (reading), last allocated block (writing)
-  int64_t length = 0; // payload written (writing) / payload bytes remaining (reading)
-  int pos = 0;        // position inside the current piece's data bytes
-  int slot = -1;      // current slot (-1 while in a data block)
-  int state = 0;      // 0 idle, 1 reading, 2 writing, -1 broken
-  int pieces = 0;     // pieces visited while reading (chain-cycle guard)
-  int broken = 0;     // the file's streams are broken: reading allowed, writing refused
+  int cur = 0;                                 // buffer of the current piece
+  int nblocks = 0;     // data blocks already allocated for the stream being written
+  int first = -1;      // data address of the first piece
+  int curblock = -1;   // block of the current piece (reading), last allocated block (writing)
+  int64_t length = 0;  // payload written (writing) / payload bytes remaining (reading)
+  int pos = 0;         // position inside the current piece's data bytes
+  int slot = -1;       // current slot (-1 while in a data block)
+  int state = 0;       // 0 idle, 1 reading, 2 writing, -1 broken
+  int pieces = 0;      // pieces visited while reading (chain-cycle guard)
+  int broken = 0;      // the file's streams are broken: reading allowed, writing refused
 };
 
 struct DdbFile {
@@ -82,8 +85,10 @@ struct DdbFile {
   DdbDataStream ds;
   dev_t dev = 0;  // identity of the open file: slots on the same file share cache invalidation
   ino_t ino = 0;
-  int synced = 1;  // 0 after a change that has not yet been forced to disk
+  int synced = 1;       // 0 after a change that has not yet been forced to disk
   long treewrites = 0;  // directory blocks of the tree rewritten (insert / update / remove)
+  std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
+  int winstart = 0, wincount = 0;
 };
 
 // Fault injection (tests only, off by default): the readfail-th read and the writefail-th write
@@ -109,13 +114,13 @@ struct DdbRefEntry {
 
 struct DdbElement {
   int state = DDB_ELEM_NOFILE;
-  int version = 0;      // 0 old format, else 1..16
-  int positioned = 0;   // last open / first / next / seek succeeded
+  int version = 0;     // 0 old format, else 1..16
+  int positioned = 0;  // last open / first / next / seek succeeded
   char name[DDB_NAMELEN + 1] = {};
   int cls = 0;
   int depth = 0;
-  int date[6] = {};     // second, minute, hour, day, month, year
-  int pushback = -1;    // pushed-back byte
+  int date[6] = {};   // second, minute, hour, day, month, year
+  int pushback = -1;  // pushed-back byte
   int lastbyte = -1;
   int datasize = 0;
   // read-ahead
@@ -127,7 +132,7 @@ struct DdbElement {
   int64_t readpos = 0;  // read-back position
   int tmpfd = -1;
   std::string tmpname;
-  int spill = 0;        // content went to the temporary file
+  int spill = 0;  // content went to the temporary file
   // check value
   int sumactive = 0;
   uint32_t sum = 0, sumprev = 0;
@@ -171,7 +176,7 @@ struct DdbGlobals {
   int foundaddr = -1;
   // element layer
   unsigned opengen = 0;
-  int version = 0;    // element format version written (0 = not yet decided)
+  int version = 0;  // element format version written (0 = not yet decided)
   int tmpchecked = 0;
   long tmpcounter = 0;
 };

@@ -28,7 +28,7 @@ uint32_t ddb_sumstep(uint32_t value, int byte) {
 
 namespace {
 
-// ---- Writing bytes ---------------------------------------------------------------------------------
+// ---- Writing bytes ------------------------------------------------------------------------------
 
 int spillcreate(DdbElement &e) {
   std::string path;
@@ -137,7 +137,7 @@ int ddbi_encint(unsigned char *out, int32_t v) {
 
 int ddbi_putbytes(DdbElement &e, const void *p, size_t n) { return put(e, p, n); }
 
-// ---- Spill read-back -------------------------------------------------------------------------------
+// ---- Spill read-back ----------------------------------------------------------------------------
 
 int ddbi_spillcopy(DdbElement &e, int file) {
   if (!e.spill) return ddb_dataputbuf(file, e.buf, static_cast<size_t>(e.size));
@@ -170,7 +170,7 @@ int ddbi_spillfree(DdbElement &e) {
   return r;
 }
 
-// ---- Reading bytes ----------------------------------------------------------------------------------
+// ---- Reading bytes ------------------------------------------------------------------------------
 
 namespace {
 
@@ -368,7 +368,7 @@ int ddbi_rdstr(DdbElement &e, int file, char *buf, int maxlen) {
   return rawstr(e, file, buf, maxlen) < 0 ? -1 : 0;
 }
 
-// ---- Token writers ---------------------------------------------------------------------------------
+// ---- Token writers ------------------------------------------------------------------------------
 
 int ddb_writeint(DdbHandle h, int32_t v) {
   DdbElement *e = writer(h);
@@ -460,7 +460,7 @@ int ddb_blockend(DdbHandle h) {
   return 0;
 }
 
-// ---- Token readers ---------------------------------------------------------------------------------
+// ---- Token readers ------------------------------------------------------------------------------
 
 int ddb_readint(DdbHandle h, int *v) {
   DdbElement *e = reader(h);
@@ -585,7 +585,7 @@ int ddb_depth(DdbHandle h) {
   return e->depth;
 }
 
-// ---- Check value ------------------------------------------------------------------------------------
+// ---- Check value --------------------------------------------------------------------------------
 
 int ddb_sumbegin(DdbHandle h) {
   DdbElement *e = ddbi_elem(h);
@@ -618,7 +618,7 @@ int ddb_sumend(DdbHandle h, uint32_t *value) {
   return 0;
 }
 
-// ---- Temporary file names ------------------------------------------------------------------------
+// ---- Temporary file names -----------------------------------------------------------------------
 
 // Makes a new name "&NNNNNN.tmp" in the temporary directory and creates the file exclusively;
 // keep = 0 deletes it again (the check of the temporary directory).

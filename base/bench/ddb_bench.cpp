@@ -92,18 +92,19 @@ std::string content(const Key &k) {
 
 void record(const std::string &phase, const std::string &store, double secs) {
   Workload &w = work();
-  if (!w.seconds.count(phase + "/ddb") && !w.seconds.count(phase + "/sqlite")) w.phases.push_back(phase);
+  if (!w.seconds.count(phase + "/ddb") && !w.seconds.count(phase + "/sqlite"))
+    w.phases.push_back(phase);
   w.seconds[phase + "/" + store] = secs;
 }
 
 using Clock = std::chrono::steady_clock;
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-void fail(benchmark::State &state, const std::string &what) {
-  state.SkipWithError(what.c_str());
+double since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// ---- DDB -------------------------------------------------------------------------------------------
+void fail(benchmark::State &state, const std::string &what) { state.SkipWithError(what.c_str()); }
+
+// ---- DDB ----------------------------------------------------------------------------------------
 
 bool ddbwrite(const std::vector<Key> &keys, bool create) {
   DdbHandle h = ddb_open(work().ddbpath.c_str(), create ? 2 : 1);
@@ -147,7 +148,7 @@ bool ddblookup(const std::vector<Key> &all, size_t *found) {
   return ddb_close(h) == 0;
 }
 
-// ---- SQLite ----------------------------------------------------------------------------------------
+// ---- SQLite -------------------------------------------------------------------------------------
 
 sqlite3 *sqlopen() {
   sqlite3 *db = nullptr;
@@ -226,7 +227,7 @@ bool sqllookup(const std::vector<Key> &all, size_t *found) {
   return ok;
 }
 
-// ---- Phases ----------------------------------------------------------------------------------------
+// ---- Phases -------------------------------------------------------------------------------------
 
 template <class Fn>
 void phase(benchmark::State &state, const char *name, const char *store, size_t items, Fn fn) {
@@ -262,7 +263,8 @@ void BM_ReadSmall_Ddb(benchmark::State &s) {
 }
 void BM_ReadSmall_Sqlite(benchmark::State &s) {
   size_t bytes = 0;
-  phase(s, "read small", "sqlite", work().small.size(), [&] { return sqlread(work().small, &bytes); });
+  phase(s, "read small", "sqlite", work().small.size(),
+        [&] { return sqlread(work().small, &bytes); });
 }
 void BM_ReadLarge_Ddb(benchmark::State &s) {
   size_t bytes = 0;
@@ -270,7 +272,8 @@ void BM_ReadLarge_Ddb(benchmark::State &s) {
 }
 void BM_ReadLarge_Sqlite(benchmark::State &s) {
   size_t bytes = 0;
-  phase(s, "read large", "sqlite", work().large.size(), [&] { return sqlread(work().large, &bytes); });
+  phase(s, "read large", "sqlite", work().large.size(),
+        [&] { return sqlread(work().large, &bytes); });
 }
 void BM_Lookup_Ddb(benchmark::State &s) {
   static std::vector<Key> all = work().all();
@@ -286,14 +289,15 @@ void BM_Lookup_Sqlite(benchmark::State &s) {
 void registerall() {
   using Fn = void (*)(benchmark::State &);
   std::pair<const char *, Fn> list[] = {
-      {"WriteSmall/ddb", BM_WriteSmall_Ddb},   {"WriteSmall/sqlite", BM_WriteSmall_Sqlite},
-      {"WriteLarge/ddb", BM_WriteLarge_Ddb},   {"WriteLarge/sqlite", BM_WriteLarge_Sqlite},
-      {"ReadSmall/ddb", BM_ReadSmall_Ddb},     {"ReadSmall/sqlite", BM_ReadSmall_Sqlite},
-      {"ReadLarge/ddb", BM_ReadLarge_Ddb},     {"ReadLarge/sqlite", BM_ReadLarge_Sqlite},
-      {"Lookup/ddb", BM_Lookup_Ddb},           {"Lookup/sqlite", BM_Lookup_Sqlite},
+      {"WriteSmall/ddb", BM_WriteSmall_Ddb}, {"WriteSmall/sqlite", BM_WriteSmall_Sqlite},
+      {"WriteLarge/ddb", BM_WriteLarge_Ddb}, {"WriteLarge/sqlite", BM_WriteLarge_Sqlite},
+      {"ReadSmall/ddb", BM_ReadSmall_Ddb},   {"ReadSmall/sqlite", BM_ReadSmall_Sqlite},
+      {"ReadLarge/ddb", BM_ReadLarge_Ddb},   {"ReadLarge/sqlite", BM_ReadLarge_Sqlite},
+      {"Lookup/ddb", BM_Lookup_Ddb},         {"Lookup/sqlite", BM_Lookup_Sqlite},
   };
   for (auto &[name, fn] : list)
-    benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 }  // namespace

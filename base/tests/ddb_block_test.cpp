@@ -154,8 +154,8 @@ TEST_F(DdbBlock, StreamThresholds) {
     int slotsused;    // slots in use in the slot block (0 when none)
   };
   Case cases[] = {
-      {0, 2, true, 1},     {11, 2, true, 1},    {12, 2, true, 2},   {461, 2, true, 31},
-      {462, 2, false, 0},  {502, 2, false, 0},  {503, 3, false, 1}, {1008, 3, false, 0},
+      {0, 2, true, 1},     {11, 2, true, 1},      {12, 2, true, 2},   {461, 2, true, 31},
+      {462, 2, false, 0},  {502, 2, false, 0},    {503, 3, false, 1}, {1008, 3, false, 0},
       {1009, 4, false, 1}, {5000, 11, false, 30},
   };
   for (const auto &c : cases) {
@@ -174,7 +174,8 @@ TEST_F(DdbBlock, StreamThresholds) {
     for (int blk = 1; blk < c.blocks; ++blk)
       if (b[static_cast<size_t>(blk) * 512 + 511] == 252)
         for (int s = 0; s < 32; ++s)
-          used += s == 31 ? (b[blk * 512 + 495] & 0x40) != 0 : (b[blk * 512 + 16 * s + 15] & 0x80) != 0;
+          used +=
+              s == 31 ? (b[blk * 512 + 495] & 0x40) != 0 : (b[blk * 512 + 16 * s + 15] & 0x80) != 0;
     EXPECT_EQ(used, c.slotsused) << c.payload;
     EXPECT_EQ(checkfile(p), "") << c.payload;
   }
@@ -185,7 +186,7 @@ TEST_F(DdbBlock, SlotBlockFillsBestFitAndIsReleasedWhenEmpty) {
   int f = ddb_blkcreate(p.c_str());
   int a = putstream(f, 461);  // 31 slots: 0..30 of a new block, slot 31 left alone on list 0
   ASSERT_EQ(a, 32);
-  int b = putstream(f, 11);   // one slot: slot 31
+  int b = putstream(f, 11);  // one slot: slot 31
   ASSERT_EQ(b, 32 + 31);
   ASSERT_EQ(ddb_dirinsert(f, "a", a), 0);
   ASSERT_EQ(ddb_dirinsert(f, "b", b), 0);
@@ -221,7 +222,8 @@ TEST_F(DdbBlock, ManyStreamsShareSlotBlocksAndFreeCleanly) {
     streams.push_back({putstream(f, n), n});
   }
   for (size_t i = 0; i < streams.size(); i += 2) ASSERT_EQ(ddb_datafree(f, streams[i].first), 0);
-  for (size_t i = 1; i < streams.size(); i += 2) expectstream(f, streams[i].first, streams[i].second);
+  for (size_t i = 1; i < streams.size(); i += 2)
+    expectstream(f, streams[i].first, streams[i].second);
   ASSERT_EQ(ddb_blkclose(f), 0);
   auto problems = Checker(readfile(p), 140, false).run();
   // The kept streams are in no directory, so the checker reports their blocks and slots as

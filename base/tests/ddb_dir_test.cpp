@@ -44,11 +44,11 @@ TEST_F(DdbDir, FirstInsertCreatesRootLeaf) {
   EXPECT_EQ(root, 1);
   EXPECT_EQ(used, 16);
   auto b = readfile(p_);
-  EXPECT_EQ(le32(b, 512), -1);            // rightmost child: leaf
-  EXPECT_EQ(le32(b, 512 + 6), -1);        // entry child
-  EXPECT_EQ(le32(b, 512 + 10), 4242);     // data address
-  EXPECT_EQ(le32(b, 512 + 14), 100);      // class
-  EXPECT_EQ(le16(b, 512 + 18), 16);       // entry length
+  EXPECT_EQ(le32(b, 512), -1);         // rightmost child: leaf
+  EXPECT_EQ(le32(b, 512 + 6), -1);     // entry child
+  EXPECT_EQ(le32(b, 512 + 10), 4242);  // data address
+  EXPECT_EQ(le32(b, 512 + 14), 100);   // class
+  EXPECT_EQ(le16(b, 512 + 18), 16);    // entry length
   EXPECT_EQ(b[512 + 20], 'A');
   EXPECT_EQ(b[512 + 21], 0);
   EXPECT_EQ(b[1023], 254);
@@ -62,8 +62,8 @@ TEST_F(DdbDir, NineLongNamesFillANodeAndTheTenthSplitsIt) {
   EXPECT_EQ(le32(b, 16), 2);
   ASSERT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), 0);
   auto [root, used] = closeandroot();
-  EXPECT_EQ(root, 3);    // the split took block 2 for the left part and block 3 for the new root
-  EXPECT_EQ(used, 56);   // only the separator
+  EXPECT_EQ(root, 3);   // the split took block 2 for the left part and block 3 for the new root
+  EXPECT_EQ(used, 56);  // only the separator
   EXPECT_EQ(Checker(readfile(p_), 140, false, false).run(), "");
   f_ = ddb_blkopen(p_.c_str(), 0);
   ddb_dirclass(f_, 100);
@@ -137,7 +137,8 @@ TEST_F(DdbDir, RemovalsMergeRedistributeAndCollapseTheRoot) {
       auto problems = Checker(readfile(p_), 140, true, false).run();
       ASSERT_EQ(problems, "") << k;
       ddb_dirclass(f_, 100);
-      for (int j = k + 1; j < n; ++j) ASSERT_EQ(ddb_dirfind(f_, name40(order[j]).c_str()), order[j]);
+      for (int j = k + 1; j < n; ++j)
+        ASSERT_EQ(ddb_dirfind(f_, name40(order[j]).c_str()), order[j]);
     }
   }
   auto [root, used] = closeandroot();

@@ -172,17 +172,40 @@ TEST_F(DdbElem, BadHandlesGiveErrorSevenEverywhere) {
     char s[41];
     uint32_t u;
     const char *cp;
-    std::vector<int> results = {
-        ddb_close(h), ddb_elemcreate(h, 1, "a", 0), ddb_elemopen(h, 1, "a"), ddb_elemfirst(h, 1),
-        ddb_elemnext(h), ddb_elemseek(h, 1, 0, nullptr), ddb_elemclose(h), ddb_elemdelete(h, 1, "a"),
-        ddb_refcount(h), ddb_elemclass(h), ddb_eleminfo(h, s), ddb_elemsize(h),
-        ddb_getref(h, 0, &v, s), ddb_elemhasdate(h), ddb_elemdate(h, &v, &v, &v, &v, &v, &v),
-        ddb_setrefval(h, 0), ddb_readbuffered(h, 1), ddb_writeint(h, 1), ddb_writedbl(h, 1),
-        ddb_writestr(h, "a", 1), ddb_writeref(h, 1, "a"), ddb_writerefidx(h, 0),
-        ddb_addref(h, 1, "a"), ddb_blockbegin(h), ddb_blockend(h), ddb_readint(h, &v),
-        ddb_readdbl(h, &d), ddb_readstr(h, s, 40), ddb_readref(h, &v, s),
-        ddb_readrefentry(h, &v, &cp, &v), ddb_peektype(h), ddb_skipblock(h), ddb_sumbegin(h),
-        ddb_sumend(h, &u)};
+    std::vector<int> results = {ddb_close(h),
+                                ddb_elemcreate(h, 1, "a", 0),
+                                ddb_elemopen(h, 1, "a"),
+                                ddb_elemfirst(h, 1),
+                                ddb_elemnext(h),
+                                ddb_elemseek(h, 1, 0, nullptr),
+                                ddb_elemclose(h),
+                                ddb_elemdelete(h, 1, "a"),
+                                ddb_refcount(h),
+                                ddb_elemclass(h),
+                                ddb_eleminfo(h, s),
+                                ddb_elemsize(h),
+                                ddb_getref(h, 0, &v, s),
+                                ddb_elemhasdate(h),
+                                ddb_elemdate(h, &v, &v, &v, &v, &v, &v),
+                                ddb_setrefval(h, 0),
+                                ddb_readbuffered(h, 1),
+                                ddb_writeint(h, 1),
+                                ddb_writedbl(h, 1),
+                                ddb_writestr(h, "a", 1),
+                                ddb_writeref(h, 1, "a"),
+                                ddb_writerefidx(h, 0),
+                                ddb_addref(h, 1, "a"),
+                                ddb_blockbegin(h),
+                                ddb_blockend(h),
+                                ddb_readint(h, &v),
+                                ddb_readdbl(h, &d),
+                                ddb_readstr(h, s, 40),
+                                ddb_readref(h, &v, s),
+                                ddb_readrefentry(h, &v, &cp, &v),
+                                ddb_peektype(h),
+                                ddb_skipblock(h),
+                                ddb_sumbegin(h),
+                                ddb_sumend(h, &u)};
     for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], -1) << h << " call " << i;
     EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
     EXPECT_EQ(ddb_filename(h), nullptr);

@@ -40,9 +40,9 @@ class DdbFault : public DdbTest {
       before_[n] = textof(n, size);
     }
     ASSERT_EQ(ddb_close(h), 0);
-    ops_ = {{'p', "new1", 30},   {'p', "base3", 600},  {'d', "base5", 0},   {'r', "base7", 0},
-            {'p', "new2", 14000}, {'d', "base10", 0}, {'p', "base11", 5},  {'p', "new3", 2000},
-            {'r', "new2", 0},     {'d', "new1", 0},   {'p', "base12", 470}, {'d', "base0", 0}};
+    ops_ = {{'p', "new1", 30},    {'p', "base3", 600}, {'d', "base5", 0},    {'r', "base7", 0},
+            {'p', "new2", 14000}, {'d', "base10", 0},  {'p', "base11", 5},   {'p', "new3", 2000},
+            {'r', "new2", 0},     {'d', "new1", 0},    {'p', "base12", 470}, {'d', "base0", 0}};
   }
 
   // Runs the workload with the given fault armed. Returns the number of faults that fired.

@@ -25,7 +25,8 @@ std::set<int> classesof(const uint8_t *data, size_t size) {
     size_t used = data[b + 4] | data[b + 5] << 8;
     for (size_t o = 0; o + 16 <= used && o + 6 + 16 <= 510;) {
       const uint8_t *e = data + b + 6 + o;
-      out.insert(static_cast<int>(e[8] | e[9] << 8 | e[10] << 16 | static_cast<uint32_t>(e[11]) << 24));
+      out.insert(
+          static_cast<int>(e[8] | e[9] << 8 | e[10] << 16 | static_cast<uint32_t>(e[11]) << 24));
       size_t len = e[12] | e[13] << 8;
       if (len < 16) break;
       o += len;
@@ -49,14 +50,21 @@ void readtokens(DdbHandle h) {
     const char *ref;
     int r;
     switch (type) {
-      case DDB_TYPE_INT: r = ddb_readint(h, &v[0]); break;
-      case DDB_TYPE_FLOAT: r = ddb_readdbl(h, &d); break;
-      case DDB_TYPE_STRING: r = ddb_readstr(h, s, 200); break;
+      case DDB_TYPE_INT:
+        r = ddb_readint(h, &v[0]);
+        break;
+      case DDB_TYPE_FLOAT:
+        r = ddb_readdbl(h, &d);
+        break;
+      case DDB_TYPE_STRING:
+        r = ddb_readstr(h, s, 200);
+        break;
       case DDB_TYPE_REF:
         r = ddb_readrefentry(h, &cls, &ref, &v[1]);
         if (r == 0) ddb_setrefval(h, n);
         break;
-      default: r = -1;
+      default:
+        r = -1;
     }
     if (r < 0 && !old && ddb_error.code == DDB_ERR_DAMAGED) r = ddb_skipblock(h);
     if (r < 0) return;

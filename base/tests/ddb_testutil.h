@@ -27,14 +27,17 @@ inline std::vector<unsigned char> readfile(const std::string &path) {
 
 inline void writefile(const std::string &path, const std::vector<unsigned char> &bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 inline int32_t le32(const std::vector<unsigned char> &b, size_t off) {
   return static_cast<int32_t>(b[off] | b[off + 1] << 8 | b[off + 2] << 16 |
                               static_cast<uint32_t>(b[off + 3]) << 24);
 }
-inline int le16(const std::vector<unsigned char> &b, size_t off) { return b[off] | b[off + 1] << 8; }
+inline int le16(const std::vector<unsigned char> &b, size_t off) {
+  return b[off] | b[off + 1] << 8;
+}
 
 // Fixture: a fresh temporary directory (also the temporary-file directory of the layer) and a
 // reset layer.
@@ -88,7 +91,8 @@ inline bool getelement(DdbHandle h, int cls, const std::string &name, std::strin
   return ddb_elemclose(h) == 0 && ok;
 }
 
-// ---- Whole-file checker ---------------------------------------------------------------------------
+// ---- Whole-file checker
+// ---------------------------------------------------------------------------
 
 // Walks every structure of a DDB file from the raw bytes: header, free list, directory tree,
 // every data stream, every slot block and slot list. Returns the problems found ("" = none).
@@ -213,8 +217,10 @@ class Checker {
       p += len;
     }
     if (right == -1) {
-      if (*leafdepth < 0) *leafdepth = depth;
-      else if (*leafdepth != depth) problem("leaves at different depths");
+      if (*leafdepth < 0)
+        *leafdepth = depth;
+      else if (*leafdepth != depth)
+        problem("leaves at different depths");
     } else {
       walknode(right, depth + 1, leafdepth, false);
     }

@@ -88,8 +88,8 @@ TEST_F(DdbToken, EveryTokenKindRoundTrips) {
   ASSERT_EQ(ddb_blockend(h_), 0);
   ASSERT_EQ(ddb_writerefidx(h_, 0), 0);
   ASSERT_EQ(ddb_elemclose(h_), 0);
-  std::vector<unsigned char> expect = {0xE2, 0x3F, 0xC0, 0x00, 0x00, 0xE4, 'a', 'b', 'c', 0x00,
-                                       0xE5, 0x00, 0xE6, 0x07, 0xE7, 0xE5, 0x00};
+  std::vector<unsigned char> expect = {0xE2, 0x3F, 0xC0, 0x00, 0x00, 0xE4, 'a',  'b', 'c',
+                                       0x00, 0xE5, 0x00, 0xE6, 0x07, 0xE7, 0xE5, 0x00};
   EXPECT_EQ(content(100, "all"), expect);
   ASSERT_EQ(ddb_elemopen(h_, 100, "all"), 0);
   EXPECT_EQ(ddb_elemformat(h_), DDB_VERSION);
@@ -199,9 +199,9 @@ TEST_F(DdbToken, OldFormatElementsAreRead) {
   // class 100 (2 bytes), "old", one reference (101, "p"), then -1; content: int 300 (2 bytes),
   // a 30-bit integer (0xC0 form with sign bit 5), a float without prefix, a string without
   // prefix, a reference as plain index.
-  std::vector<unsigned char> raw = {0x80, 100, 'o', 'l', 'd', 0, 0x80, 101, 'p', 0, 0x7F,
-                                    0x81, 0x2C, 0xE0, 0x00, 0x00, 0x01, 0x40, 0x00, 0x00, 0x00,
-                                    'h',  'i',  0,    0x00};
+  std::vector<unsigned char> raw = {0x80, 100,  'o',  'l',  'd',  0,    0x80, 101,  'p',
+                                    0,    0x7F, 0x81, 0x2C, 0xE0, 0x00, 0x00, 0x01, 0x40,
+                                    0x00, 0x00, 0x00, 'h',  'i',  0,    0x00};
   putraw(100, "old", raw);
   ASSERT_EQ(ddb_elemopen(h_, 100, "old"), 0);
   EXPECT_EQ(ddb_elemhasdate(h_), 0);
@@ -237,7 +237,8 @@ TEST_F(DdbToken, HeaderMustMatchDirectoryAndVersion) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
   ASSERT_EQ(ddb_close(h_), 0);
   h_ = ddb_open(p_.c_str(), 1);
-  putraw(100, "v17", {0x7F, 17, 0x80, 100, 0xE4, 'v', '1', '7', 0, 0, 0, 0, 1, 1, 0x87, 0xE8, 0x7F});
+  putraw(100, "v17",
+         {0x7F, 17, 0x80, 100, 0xE4, 'v', '1', '7', 0, 0, 0, 0, 1, 1, 0x87, 0xE8, 0x7F});
   EXPECT_EQ(ddb_elemopen(h_, 100, "v17"), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_VERSION);
   EXPECT_STREQ(ddb_error.elemname, "v17");
