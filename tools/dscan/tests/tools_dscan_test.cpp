@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "ctl_desc.h"
 #include "../../common/tests/ctl_testrun.h"
+#include "ctl_desc.h"
+#include "ctl_frame.h"
 #include "opk_input.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST_F(ScanTest, TokenKindsAndTexts) {
 TEST_F(ScanTest, NumbersTakeOneExponentSignAfterDigitsOnly) {
   Tokens t = scan("1.5e+3 7E-2-4 0x1F 2ab+1", kCfg);
   Tokens want = {{3, "1.5E+3"}, {3, "7E-2"}, {17, "-"}, {3, "4"}, {3, "0X1F"},
-                 {3, "2AB"},    {1, "+"},   {3, "1"},   {0, ""}};
+                 {3, "2AB"},    {1, "+"},    {3, "1"},  {0, ""}};
   EXPECT_EQ(t, want);
 }
 
@@ -158,6 +159,75 @@ TEST_F(ScanTest, EachToolsTokenCodes) {
     want.emplace_back(0, "");
     EXPECT_EQ(scan(text, cfg), want);
   }
+}
+
+// --- parse driver ----------------------------------------------------------------------------
+
+// Stand-ins for a tool's generated parser: they drive ctl_lex as a parser does.
+std::vector<std::string> g_seen;  // "code:prev:tok:line" after every token
+int g_result;                     // what the stand-in returns at the end of the input
+
+int readall() {
+  for (;;) {
+    int t = ctl_lex();
+    g_seen.push_back(std::to_string(t) + ":" + ctl_scanstate.prevtok + ":" + ctl_scanstate.tok +
+                     ":" + std::to_string(ctl_state.line));
+    if (t == CTL_TK_FAILED) {
+      ctl_syntaxerror();
+      return 1;
+    }
+    if (t == CTL_TK_EOF) return g_result;
+  }
+}
+
+int stopsatfirst() {
+  ctl_lex();
+  ctl_stop();
+  ctl_syntaxerror();
+  return 1;
+}
+
+class DriverTest : public ScanTest {
+ protected:
+  int parse(const std::string &text, int (*fn)(), int endtoken = -1) {
+    ctltest::writeFile(dir_.file("d.txt"), text);
+    g_seen.clear();
+    CtlLanguage lang = {&kCfg, fn, endtoken};
+    return ctl_parse(dir_.file("d.txt").c_str(), &lang);
+  }
+};
+
+TEST_F(DriverTest, TokensReachTheParserWithTheirPreviousTextAndLine) {
+  g_result = 0;
+  EXPECT_EQ(parse("a\n\nb", readall), 0);
+  EXPECT_EQ(ctl_status(), 0);
+  // While the parser looks at "b", the form ending in "a" is completed on line 1.
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"2::a:0", "2:a:b:1", "0:b::3"}));
+  EXPECT_EQ(opk_in.depth, 0);
+}
+
+TEST_F(DriverTest, EndTokenEndsTheInput) {
+  g_result = 0;
+  // Nothing after the "." is read: the unclosed comment does no harm.
+  EXPECT_EQ(parse("a . /* b", readall, 12), 0);
+  EXPECT_EQ(g_seen.back(), "0:.::1");
+}
+
+TEST_F(DriverTest, FailuresLeaveTheirStatus) {
+  g_result = 0;
+  EXPECT_EQ(parse("a /* b\n", readall), -1);
+  EXPECT_EQ(ctl_status(), OPK_ST_EOF);
+  EXPECT_EQ(ctl_state.line, 2);
+  g_result = 2;
+  EXPECT_EQ(parse("a", readall), -1);
+  EXPECT_EQ(ctl_status(), OPK_ST_STKFULL);
+  EXPECT_EQ(parse("a", stopsatfirst), -1);
+  EXPECT_EQ(ctl_status(), CTL_ST_STOP);
+  CtlLanguage lang = {&kCfg, readall, -1};
+  EXPECT_EQ(ctl_parse(dir_.file("missing.txt").c_str(), &lang), -1);
+  EXPECT_EQ(ctl_status(), OPK_ST_OPEN);
+  EXPECT_EQ(ctl_state.line, 0);
+  EXPECT_EQ(opk_in.depth, 0);
 }
 
 }  // namespace
