@@ -1,0 +1,213 @@
+// User Language interpreter: value cells, loaded programs, the interpreter loop, the system
+// function table and the runner. Every program of the suite that carries an interpreter links
+// this library, starts it with uli_init (its module bit) and fills the host hooks it needs.
+//
+// Results: 0 (or a pointer) on success, -1 (or null) on failure with the runtime error in
+// uli_err.code (ULI_ERR):
+//    0 none            1 database error        2 program already loaded
+//    3 program missing 4 version / library / damaged element   5 not allowed in this program
+//    6 stack underflow 7 stack overflow        8 division by zero
+//    9 system function failed  10 system function of another program  11 not implemented
+//   12 user function not found 13 wrong result type of a referenced function
+//   14 too many parameters of a referenced function  15 array access  16 subscript range
+//   17 file access    18 file read              19 file write
+//   -1 out of memory  -2 internal error (bad type, bad subscript count, damaged code)
+#pragma once
+#include <cstdint>
+
+// Cell types.
+enum {
+  ULI_VOID = 0,
+  ULI_INT = 1,
+  ULI_DBL = 2,
+  ULI_CHAR = 3,
+  ULI_STR = 4,
+  ULI_IDX = 5,
+  ULI_ARRAY = 6,
+  ULI_INT2 = 7,  // int of a second kind, behaves as ULI_INT
+};
+
+// One value. A numeric cell carries its value in all three images after normalisation; a char
+// cell also holds a one-character text (none for char 0); a string cell's numeric images are 0.
+// ptr: owned text (char *, heap, NUL-terminated) for string and char cells, owned array of
+// element cell pointers (UliCell **, ival slots, slots may be null) for array cells.
+struct UliCell {
+  double real;
+  void *ptr;
+  int32_t ival;
+  int8_t chr;
+  uint8_t type;
+  int32_t slab;  // number of the slab holding the cell; -1 for cells outside the slabs
+};
+
+struct UliProgram;
+struct UliGrammar;
+
+// Handler of a system function: reads its arguments with uli_param (1 = first argument),
+// leaves its result in *res (an int 0 cell on entry) and returns 0, or -1 to stop the program.
+typedef int (*UliHandler)(UliProgram *prog, UliCell *res);
+
+// Error state of the last run (ULI_ERR): code, the file name of a file error (detail, may be
+// empty) and the code position at which the last run or callback stopped.
+struct UliErr {
+  int code;
+  int pos;
+  char detail[256];
+};
+extern UliErr uli_err;
+
+// ---------------------------------------------------------------------------------------------
+// Cells, operand stack, frames (uli_cell.cpp)
+
+void *uli_alloc(size_t size);  // null with error -1
+void *uli_realloc(void *p, size_t size);
+UliCell *uli_cellalloc();
+void uli_cellfree(UliCell **slot);
+int uli_cellnorm(UliCell *c);
+int uli_cellcopy(const UliCell *src, UliCell **dst);
+void uli_cellmove(UliCell **dst, UliCell **src);
+void uli_celltemplate(UliCell *c);  // int 0, no pointer (keeps the slab number)
+int uli_setstr(UliCell *c, const char *text);
+const char *uli_cellstr(const UliCell *c);  // text of a string or char cell, "" when none
+// Slab statistics for tests: number of slab slots in use and free cells of slab i.
+int uli_slabcount();
+int uli_slabfree(int i);
+
+int uli_pushval(UliProgram *p, const UliCell *c);
+int uli_pushmove(UliProgram *p, UliCell **slot);
+int uli_pushint(UliProgram *p, int v);
+void uli_pop(UliProgram *p);
+void uli_popn(UliProgram *p, int n);
+UliCell *uli_top(UliProgram *p);
+int uli_stackcheck(UliProgram *p, int pos);
+int uli_framebase(UliProgram *p);
+int uli_framepush(UliProgram *p, int retpos);
+void uli_framepop(UliProgram *p);
+UliCell *uli_param(UliProgram *p, int n);
+void uli_stackfree(UliProgram *p);
+int uli_depth(const UliProgram *p);
+UliCell *uli_stackcell(UliProgram *p, int pos);  // null outside the stack
+
+// Named variables (process-wide, sorted by name in byte order).
+int uli_varfind(const char *name);
+int uli_vargetint(const char *name, int *out);
+int uli_vargetdbl(const char *name, double *out);
+int uli_vargetstr(const char *name, char *buf, int limit);
+int uli_varsetint(const char *name, int v);
+int uli_varsetdbl(const char *name, double v);
+int uli_varsetcell(const char *name, const UliCell *c);  // -2 for an unstorable type
+int uli_vargetcell(const char *name, UliCell *c);        // -2 when c has another type
+int uli_vardelete(const char *name);
+int uli_varcount();
+const char *uli_varname(int i);  // by position, null outside
+int uli_vartype(int i);
+
+// ---------------------------------------------------------------------------------------------
+// Programs (uli_load.cpp)
+
+int uli_load(const char *dbfile, const char *name);
+int uli_unload(const char *name);
+int uli_progfind(const char *name);
+int uli_progcount();
+UliProgram *uli_progget(const char *name);
+// Loaded program facts for system functions and tests.
+int uli_progaccess(const UliProgram *p);
+int uli_progfunccount(const UliProgram *p);
+int uli_progfuncresult(const UliProgram *p, int f);  // result type, -1 outside
+int uli_progfuncparams(const UliProgram *p, int f);
+const char *uli_progname(const UliProgram *p);
+int uli_progcodecount(const UliProgram *p);
+int uli_progpc(const UliProgram *p);
+UliGrammar *uli_proggrammar(UliProgram *p);
+
+// ---------------------------------------------------------------------------------------------
+// Interpreter loop (uli_exec.cpp)
+
+int uli_exec(const char *name);
+// uli_callfunc: runs user function f of the running program on its stack (callbacks). The
+// arguments must be on the stack; afterwards the result lies on top.
+int uli_callfunc(UliProgram *p, int f);
+// uli_checkfuncref: validates a function reference argument: -1 (no callback) when outside the
+// function table; else f after checking result type (error 13) and parameter count (error 14);
+// -2 for those errors (the caller returns -1).
+int uli_checkfuncref(UliProgram *p, const UliCell *ref, int rtype, int maxparams);
+// uli_callback: pushes nargs argument cells (args[0] = first argument, pushed last), calls f,
+// reads the int result into *result (0 when missing), copies the argument cells as the
+// function left them back into args (out-parameters) and pops nargs + 1 cells. 0 or -1.
+int uli_callback(UliProgram *p, int f, UliCell **args, int nargs, int *result);
+
+// ---------------------------------------------------------------------------------------------
+// System function table (uli_systab.cpp)
+
+// A group of system functions, one per source file: names of the shared table with handlers.
+struct UliFuncDef {
+  const char *name;
+  UliHandler fn;
+};
+struct UliFuncGroup {
+  const UliFuncDef *defs;
+  int count;
+};
+// uli_sethandler: installs a handler for system function k (host-specific functions such as
+// console output); returns the previous one.
+UliHandler uli_sethandler(int k, UliHandler fn);
+UliHandler uli_gethandler(int k);
+// uli_systabinit: fills the table from the groups for the module bit: functions of other
+// modules get the not-available handler (error 10), unbuilt ones error 11. Called by uli_init.
+void uli_systabinit(int modulebit);
+
+// Index hooks of the index types (castoiv, getidx, getidxof, loadiv, loadoiv). Each returns 0,
+// or -1 to stop the program; out -1 means no element.
+struct UliIdxHooks {
+  int (*castoiv)(int ptype, int pidx, int type, int idx, int *out);
+  int (*getidx)(int type, int idx, int *out);
+  int (*getidxof)(int ptype, int pidx, int type, int idx, int *out);
+  int (*loadiv)(int type, int idx, int member, UliCell *out);
+  int (*loadoiv)(int ptype, int pidx, int type, int idx, int member, UliCell *out);
+};
+extern UliIdxHooks uli_idxhooks;
+
+// ---------------------------------------------------------------------------------------------
+// Host hooks (filled by the program that carries the interpreter; console defaults)
+
+struct UliHost {
+  // Interaction queue append: kind, use flag, x, y, text (may be null), three ints. 0 or -1.
+  int (*iactappend)(int kind, int use, double x, double y, const char *text, int i1, int i2,
+                    int i3);
+  // Editor dispatcher: runs menu command id with the nesting level.
+  void (*dispatch)(int cmd, int nesting);
+  int (*elemclass)();                   // class of the element being edited, -1 none
+  void (*cursor)(double *x, double *y);  // current cursor position (world coordinates)
+  // Program binding lookup: command id (>= 0) or key code; copies the bound text. 0 or -1.
+  int (*binding)(int cmdid, int key, char *out, int limit);
+  void (*idle)();  // idle routine while waiting for a started process
+  int menuoffset;  // menu item offset of the window library
+  // Clock for the time functions: seconds since 1970-01-01 00:00 UTC.
+  int64_t (*now)();
+};
+extern UliHost uli_host;
+
+// ---------------------------------------------------------------------------------------------
+// Runner (uli_run.cpp)
+
+int uli_init(int modulebit, void (*undohook)());
+int uli_modulebit();
+void uli_setundopending(int on);
+const char *uli_proglibpath();
+int uli_run(int *errpos, const char *name, const char *dbfile, int ignoremissing);
+int uli_runcmdstring(const char *dbfile, const char *cmd, int ignoremissing, int *errpos);
+int uli_runcmd(const char *dbfile, const char *cmd, int *errpos);
+int uli_eventprogname(int cmdid, int code, const char *prefix, char *out, int start, int limit);
+int uli_findeventprog(int cmdid, int code, int start, const char *modprefix, char *out,
+                      int limit);
+int uli_keyruns(int code);
+int uli_menubound(int cmdid);
+// Follow-up command of ulsystem_exit (at most 200 characters).
+void uli_setfollowup(const char *cmd);
+// uli_errtext: the editor message of the current error for program name, "UL(%4d): %s!".
+void uli_errtext(const char *progname, char *out, int limit);
+// uli_mergenew: moves the programs and libraries of newfile into libfile; the new file is
+// removed only after every element was copied. 0, 1 when nothing was to install, -1 on failure.
+int uli_mergenew(const char *newfile, const char *libfile);
+// Process-wide reset for tests: programs, variables, files, slabs, hooks to console defaults.
+void uli_reset();

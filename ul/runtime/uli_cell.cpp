@@ -1,0 +1,651 @@
+// Value cells, the slab allocator, the operand stack with its call frames, and the named
+// variables.
+//
+// Slabs: blocks of ULI_SLABCELLS cells, each with a free list threaded through the first 32 bits
+// of its free cells, a free count and one in-use byte per cell. The free-slab list is sorted by
+// ascending free count, so its head (the current slab) is the fullest slab that still has free
+// cells; a slab whose cells are all free goes back to the heap at once.
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "uli_int.h"
+
+namespace {
+
+constexpr int ULI_SLABCELLS = 10000;
+constexpr int ULI_STACKMAX = 0xFFFE0;
+constexpr int ULI_FRAMEMAX = 0xFFFF0;
+
+struct UliCellSlab {
+  UliCell cells[ULI_SLABCELLS];
+  int prev, next;
+  int nfree;
+  int freehead;
+  uint8_t used[ULI_SLABCELLS];
+};
+
+struct UliSlabs {
+  std::vector<UliCellSlab *> table;
+  int current = -1;
+};
+UliSlabs S;
+
+// The free-list link lives in the first 32 bits of a free cell.
+int32_t getlink(const UliCell *c) {
+  int32_t v;
+  std::memcpy(&v, c, sizeof v);
+  return v;
+}
+void setlink(UliCell *c, int32_t v) { std::memcpy(static_cast<void *>(c), &v, sizeof v); }
+
+void slabunlink(int i) {
+  UliCellSlab *s = S.table[i];
+  if (s->prev >= 0)
+    S.table[s->prev]->next = s->next;
+  else if (S.current == i)
+    S.current = s->next;
+  else
+    return;  // not in the list
+  if (s->next >= 0) S.table[s->next]->prev = s->prev;
+  s->prev = s->next = -1;
+}
+
+// Inserts slab i after the last slab with fewer free cells (at the head when none).
+void slabinsert(int i) {
+  UliCellSlab *s = S.table[i];
+  int after = -1;
+  for (int j = S.current; j >= 0 && S.table[j]->nfree < s->nfree; j = S.table[j]->next) after = j;
+  if (after < 0) {
+    s->prev = -1;
+    s->next = S.current;
+    if (S.current >= 0) S.table[S.current]->prev = i;
+    S.current = i;
+  } else {
+    s->prev = after;
+    s->next = S.table[after]->next;
+    if (s->next >= 0) S.table[s->next]->prev = i;
+    S.table[after]->next = i;
+  }
+}
+
+int slabnew() {
+  auto *s = static_cast<UliCellSlab *>(std::malloc(sizeof(UliCellSlab)));
+  if (!s) return -1;
+  size_t slot = std::find(S.table.begin(), S.table.end(), nullptr) - S.table.begin();
+  try {
+    if (slot == S.table.size()) {
+      if (S.table.size() == S.table.capacity()) S.table.reserve(S.table.size() + 100);
+      S.table.push_back(nullptr);
+    }
+  } catch (const std::bad_alloc &) {
+    std::free(s);
+    return -1;
+  }
+  S.table[slot] = s;
+  for (int i = 0; i < ULI_SLABCELLS; i++) {
+    s->cells[i].slab = static_cast<int32_t>(slot);
+    setlink(&s->cells[i], i + 1 < ULI_SLABCELLS ? i + 1 : -1);
+  }
+  std::memset(s->used, 0, sizeof s->used);
+  s->freehead = 0;
+  s->nfree = ULI_SLABCELLS;
+  s->prev = s->next = -1;
+  S.current = static_cast<int>(slot);
+  return 0;
+}
+
+void cellrelease(UliCell *c) {
+  int n = c->slab;
+  if (n < 0 || n >= static_cast<int>(S.table.size()) || !S.table[n]) return;
+  UliCellSlab *s = S.table[n];
+  std::ptrdiff_t i = c - s->cells;
+  if (i < 0 || i >= ULI_SLABCELLS || !s->used[i]) return;
+  s->used[i] = 0;
+  s->nfree++;
+  slabunlink(n);
+  if (s->nfree == ULI_SLABCELLS) {
+    std::free(s);
+    S.table[n] = nullptr;
+    if (std::all_of(S.table.begin(), S.table.end(), [](auto *p) { return !p; })) {
+      S.table.clear();
+      S.table.shrink_to_fit();
+      S.current = -1;
+    }
+    return;
+  }
+  setlink(c, s->freehead);
+  s->freehead = static_cast<int>(i);
+  slabinsert(n);
+}
+
+// Frees what the cell owns (text or elements) without releasing the cell itself.
+void cellclear(UliCell *c) {
+  if (c->type == ULI_ARRAY && c->ptr) {
+    auto **el = static_cast<UliCell **>(c->ptr);
+    for (int i = 0; i < c->ival; i++) uli_cellfree(&el[i]);
+  }
+  std::free(c->ptr);
+  c->ptr = nullptr;
+}
+
+}  // namespace
+
+UliErr uli_err;
+
+int uli_fail(int code) {
+  uli_err.code = code;
+  return -1;
+}
+
+int uli_corrupt() { return uli_fail(4); }
+
+void *uli_alloc(size_t size) {
+  void *p = std::malloc(size ? size : 1);
+  if (!p) uli_fail(-1);
+  return p;
+}
+
+void *uli_realloc(void *p, size_t size) {
+  void *q = std::realloc(p, size ? size : 1);
+  if (!q) uli_fail(-1);
+  return q;
+}
+
+char *uli_strdup(const char *s) {
+  size_t n = s ? std::strlen(s) : 0;
+  auto *t = static_cast<char *>(uli_alloc(n + 1));
+  if (t) {
+    if (n) std::memcpy(t, s, n);
+    t[n] = 0;
+  }
+  return t;
+}
+
+UliCell *uli_cellalloc() {
+  if (S.current < 0 && slabnew() < 0) {
+    uli_fail(-1);
+    return nullptr;
+  }
+  int n = S.current;
+  UliCellSlab *s = S.table[n];
+  if (s->freehead < 0) {
+    uli_fail(-1);
+    return nullptr;
+  }
+  int i = s->freehead;
+  UliCell *c = &s->cells[i];
+  s->freehead = getlink(c);
+  s->used[i] = 1;
+  s->nfree--;
+  if (s->nfree > 0 && (s->next < 0 || S.table[s->next]->nfree >= s->nfree)) return c;
+  slabunlink(n);
+  if (s->nfree > 0) slabinsert(n);
+  return c;
+}
+
+void uli_cellfree(UliCell **slot) {
+  if (!slot || !*slot) return;
+  UliCell *c = *slot;
+  *slot = nullptr;
+  cellclear(c);
+  c->type = ULI_VOID;
+  cellrelease(c);  // cells outside the slabs (slab -1) are owned by their holder
+}
+
+int uli_slabcount() {
+  return static_cast<int>(std::count_if(S.table.begin(), S.table.end(), [](auto *p) { return p; }));
+}
+
+int uli_slabfree(int i) {
+  if (i < 0 || i >= static_cast<int>(S.table.size()) || !S.table[i]) return -1;
+  return S.table[i]->nfree;
+}
+
+void uli_slabreset() {
+  for (auto *s : S.table) std::free(s);  // cells are abandoned with their texts by design of a reset
+  S.table.clear();
+  S.current = -1;
+}
+
+void uli_celltemplate(UliCell *c) {
+  c->real = 0;
+  c->ptr = nullptr;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = ULI_INT;
+}
+
+int uli_cellnorm(UliCell *c) {
+  switch (c->type) {
+    case ULI_VOID:
+    case ULI_STR:
+      if (c->type == ULI_VOID) {
+        std::free(c->ptr);
+        c->ptr = nullptr;
+      }
+      c->real = 0;
+      c->ival = 0;
+      c->chr = 0;
+      return 0;
+    case ULI_INT:
+    case ULI_INT2:
+    case ULI_IDX:
+      std::free(c->ptr);
+      c->ptr = nullptr;
+      c->chr = c->type == ULI_IDX ? 0 : static_cast<int8_t>(c->ival & 0xFF);
+      c->real = c->ival;
+      return 0;
+    case ULI_DBL: {
+      std::free(c->ptr);
+      c->ptr = nullptr;
+      // Truncation toward zero in 64 bits; values outside its range saturate.
+      double r = c->real;
+      int64_t t = r != r ? 0 : r >= 9.2e18 ? INT64_MAX : r <= -9.2e18 ? INT64_MIN : (int64_t)r;
+      c->ival = static_cast<int32_t>(static_cast<uint32_t>(t));
+      c->chr = static_cast<int8_t>(t & 0xFF);
+      return 0;
+    }
+    case ULI_CHAR: {
+      c->ival = c->chr;
+      c->real = c->ival;
+      auto *t = static_cast<char *>(c->ptr);
+      if (!c->chr) {
+        std::free(t);
+        c->ptr = nullptr;
+      } else if (t && t[0] && !t[1]) {
+        t[0] = c->chr;
+      } else {
+        std::free(t);
+        c->ptr = nullptr;
+        t = static_cast<char *>(uli_alloc(2));
+        if (!t) return -1;
+        t[0] = c->chr;
+        t[1] = 0;
+        c->ptr = t;
+      }
+      return 0;
+    }
+    case ULI_ARRAY: {
+      auto **el = static_cast<UliCell **>(c->ptr);
+      for (int i = 0; el && i < c->ival; i++)
+        if (el[i] && uli_cellnorm(el[i]) < 0) return -1;
+      return 0;
+    }
+    default:
+      return uli_fail(-2);
+  }
+}
+
+int uli_cellcopy(const UliCell *src, UliCell **dst) {
+  if (!*dst) {
+    *dst = uli_cellalloc();
+    if (!*dst) return -1;
+    (*dst)->ptr = nullptr;
+    (*dst)->type = ULI_VOID;
+  } else {
+    cellclear(*dst);
+  }
+  UliCell *d = *dst;
+  uli_celltemplate(d);
+  if (!src) return 0;
+  d->real = src->real;
+  d->ival = src->ival;
+  d->chr = src->chr;
+  d->type = src->type;
+  if ((src->type == ULI_STR || src->type == ULI_CHAR) && src->ptr &&
+      *static_cast<char *>(src->ptr)) {
+    d->ptr = uli_strdup(static_cast<char *>(src->ptr));
+    if (!d->ptr) return -1;
+  } else if (src->type == ULI_ARRAY) {
+    d->ival = 0;
+    if (src->ival <= 0 || !src->ptr) return 0;
+    auto **el = static_cast<UliCell **>(uli_alloc(sizeof(UliCell *) * src->ival));
+    if (!el) return -1;
+    std::fill(el, el + src->ival, nullptr);
+    d->ptr = el;
+    d->ival = src->ival;
+    auto **se = static_cast<UliCell **>(src->ptr);
+    for (int i = 0; i < src->ival; i++)
+      if (se[i] && uli_cellcopy(se[i], &el[i]) < 0) return -1;
+  }
+  return 0;
+}
+
+void uli_cellmove(UliCell **dst, UliCell **src) {
+  uli_cellfree(dst);
+  *dst = *src;
+  *src = nullptr;
+}
+
+int uli_setstr(UliCell *c, const char *text) {
+  cellclear(c);
+  c->type = ULI_STR;
+  c->real = 0;
+  c->ival = 0;
+  c->chr = 0;
+  if (text && *text) {
+    c->ptr = uli_strdup(text);
+    if (!c->ptr) return -1;
+  }
+  return 0;
+}
+
+void uli_setstrown(UliCell *c, char *text) {
+  cellclear(c);
+  c->type = ULI_STR;
+  c->real = 0;
+  c->ival = 0;
+  c->chr = 0;
+  if (text && !*text) {
+    std::free(text);
+    text = nullptr;
+  }
+  c->ptr = text;
+}
+
+const char *uli_cellstr(const UliCell *c) {
+  if (!c || (c->type != ULI_STR && c->type != ULI_CHAR) || !c->ptr) return "";
+  return static_cast<const char *>(c->ptr);
+}
+
+int uli_cellint(const UliCell *c) { return c ? c->ival : 0; }
+double uli_celldbl(const UliCell *c) { return c ? c->real : 0.0; }
+int uli_cellchr(const UliCell *c) { return c ? c->chr : 0; }
+
+void uli_setint(UliCell *c, int v) {
+  cellclear(c);
+  c->ival = v;
+  c->type = ULI_INT;
+  uli_cellnorm(c);
+}
+
+void uli_setdbl(UliCell *c, double v) {
+  cellclear(c);
+  c->real = v;
+  c->type = ULI_DBL;
+  uli_cellnorm(c);
+}
+
+void uli_setchr(UliCell *c, int ch) {
+  cellclear(c);
+  c->chr = static_cast<int8_t>(ch);
+  c->type = ULI_CHAR;
+  uli_cellnorm(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operand stack and frames
+
+namespace {
+int stackappend(UliProgram *p, UliCell *c) {
+  try {
+    if (p->stack.size() == p->stack.capacity()) p->stack.reserve(p->stack.size() + 32);
+    p->stack.push_back(c);
+  } catch (const std::bad_alloc &) {
+    uli_cellfree(&c);
+    return uli_fail(-1);
+  }
+  return 0;
+}
+}  // namespace
+
+int uli_depth(const UliProgram *p) { return static_cast<int>(p->stack.size()); }
+
+int uli_pushval(UliProgram *p, const UliCell *c) {
+  if (p->stack.size() >= ULI_STACKMAX) {
+    uli_fail(7);
+    return -2;
+  }
+  UliCell *n = nullptr;
+  if (uli_cellcopy(c, &n) < 0 || uli_cellnorm(n) < 0) {
+    uli_cellfree(&n);
+    return -1;
+  }
+  return stackappend(p, n);
+}
+
+int uli_pushmove(UliProgram *p, UliCell **slot) {
+  if (p->stack.size() >= ULI_STACKMAX) {
+    uli_fail(7);
+    return -2;
+  }
+  UliCell *c = *slot;
+  *slot = nullptr;
+  if (!c) {
+    // A slot emptied by an earlier moving load reads as int 0.
+    c = uli_cellalloc();
+    if (!c) return -1;
+    uli_celltemplate(c);
+  }
+  return stackappend(p, c);
+}
+
+int uli_pushint(UliProgram *p, int v) {
+  UliCell c;
+  uli_celltemplate(&c);
+  c.ival = v;
+  return uli_pushval(p, &c) < 0 ? -1 : 0;
+}
+
+void uli_pop(UliProgram *p) {
+  if (p->stack.empty()) return;
+  uli_cellfree(&p->stack.back());
+  p->stack.pop_back();
+}
+
+void uli_popn(UliProgram *p, int n) {
+  while (n-- > 0) uli_pop(p);
+}
+
+UliCell *uli_top(UliProgram *p) {
+  if (p->stack.empty()) {
+    uli_fail(6);
+    return nullptr;
+  }
+  return p->stack.back();
+}
+
+int uli_stackcheck(UliProgram *p, int pos) {
+  if (pos < 0) return uli_fail(6);
+  if (pos >= uli_depth(p)) return uli_fail(7);
+  return 0;
+}
+
+int uli_framebase(UliProgram *p) {
+  if (p->frames.empty()) return uli_fail(6);
+  return p->frames.back();
+}
+
+int uli_framepush(UliProgram *p, int retpos) {
+  if (p->frames.size() >= ULI_FRAMEMAX) return uli_fail(7);
+  int depth = uli_depth(p);
+  try {
+    if (p->frames.size() == p->frames.capacity()) p->frames.reserve(p->frames.size() + 16);
+    p->frames.push_back(depth);
+  } catch (const std::bad_alloc &) {
+    return uli_fail(-1);
+  }
+  if (uli_pushint(p, retpos) < 0) {
+    p->frames.pop_back();
+    return -1;
+  }
+  return 0;
+}
+
+void uli_framepop(UliProgram *p) {
+  if (p->frames.empty()) return;
+  int base = p->frames.back();
+  p->frames.pop_back();
+  while (uli_depth(p) > base + 1) uli_pop(p);
+}
+
+UliCell *uli_param(UliProgram *p, int n) {
+  int d = uli_depth(p);
+  if (n < 1 || n > d) return nullptr;
+  return p->stack[d - n];
+}
+
+UliCell *uli_stackcell(UliProgram *p, int pos) {
+  if (pos < 0 || pos >= uli_depth(p)) return nullptr;
+  return p->stack[pos];
+}
+
+void uli_stackfree(UliProgram *p) {
+  uli_fcloseall(p);
+  for (auto &c : p->stack) uli_cellfree(&c);
+  p->stack.clear();
+  p->stack.shrink_to_fit();
+  p->frames.clear();
+  p->frames.shrink_to_fit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Named variables
+
+namespace {
+struct UliVar {
+  UliCell value;  // slab -1; only types int, double, char, string
+  std::string name;
+};
+std::vector<UliVar *> V;
+
+// Binary search; *ins receives the insertion position of a missing name.
+int varsearch(const char *name, int *ins) {
+  auto it = std::lower_bound(V.begin(), V.end(), name, [](const UliVar *v, const char *n) {
+    return std::strcmp(v->name.c_str(), n) < 0;
+  });
+  *ins = static_cast<int>(it - V.begin());
+  return it != V.end() && (*it)->name == name ? *ins : -1;
+}
+
+// Finds or creates the variable; null on memory failure (error -1).
+UliVar *varslot(const char *name) {
+  int ins;
+  int i = varsearch(name, &ins);
+  if (i >= 0) {
+    std::free(V[i]->value.ptr);
+    V[i]->value.ptr = nullptr;
+    return V[i];
+  }
+  try {
+    auto *v = new UliVar;
+    uli_celltemplate(&v->value);
+    v->value.slab = -1;
+    v->name = name;
+    if (V.size() == V.capacity()) V.reserve(V.size() + 10);
+    V.insert(V.begin() + ins, v);
+    return v;
+  } catch (const std::bad_alloc &) {
+    uli_fail(-1);
+    return nullptr;
+  }
+}
+}  // namespace
+
+int uli_varfind(const char *name) {
+  int ins;
+  return name ? varsearch(name, &ins) : -1;
+}
+
+int uli_vargetint(const char *name, int *out) {
+  int i = uli_varfind(name);
+  if (i < 0 || !out || V[i]->value.type != ULI_INT) return -1;
+  *out = V[i]->value.ival;
+  return 0;
+}
+
+int uli_vargetdbl(const char *name, double *out) {
+  int i = uli_varfind(name);
+  if (i < 0 || !out || V[i]->value.type != ULI_DBL) return -1;
+  *out = V[i]->value.real;
+  return 0;
+}
+
+int uli_vargetstr(const char *name, char *buf, int limit) {
+  int i = uli_varfind(name);
+  if (i < 0 || !buf || limit < 0 || V[i]->value.type != ULI_STR) return -1;
+  const char *t = uli_cellstr(&V[i]->value);
+  size_t n = std::min(std::strlen(t), static_cast<size_t>(limit));
+  std::memcpy(buf, t, n);
+  buf[n] = 0;
+  return 0;
+}
+
+int uli_varsetint(const char *name, int v) {
+  UliVar *r = name ? varslot(name) : nullptr;
+  if (!r) return -1;
+  r->value.type = ULI_INT;
+  r->value.ival = v;
+  return uli_cellnorm(&r->value);
+}
+
+int uli_varsetdbl(const char *name, double v) {
+  UliVar *r = name ? varslot(name) : nullptr;
+  if (!r) return -1;
+  r->value.type = ULI_DBL;
+  r->value.real = v;
+  return uli_cellnorm(&r->value);
+}
+
+int uli_varsetcell(const char *name, const UliCell *c) {
+  if (!name || !*name) return -1;
+  int t = c ? (c->type == ULI_INT2 ? static_cast<int>(ULI_INT) : c->type) : -1;
+  if (t != ULI_INT && t != ULI_DBL && t != ULI_CHAR && t != ULI_STR) return -2;
+  UliVar *r = varslot(name);
+  if (!r) return -1;
+  r->value.real = c->real;
+  r->value.ival = c->ival;
+  r->value.chr = c->chr;
+  r->value.type = static_cast<uint8_t>(t);
+  if ((t == ULI_STR || t == ULI_CHAR) && c->ptr) {
+    r->value.ptr = uli_strdup(static_cast<const char *>(c->ptr));
+    if (!r->value.ptr) return -1;
+  }
+  return 0;
+}
+
+int uli_vargetcell(const char *name, UliCell *c) {
+  int i = name && *name ? uli_varfind(name) : -1;
+  if (i < 0 || !c) return -1;
+  const UliCell &v = V[i]->value;
+  int ct = c->type == ULI_INT2 ? static_cast<int>(ULI_INT) : c->type;
+  if (ct != ULI_VOID && ct != v.type) return -2;
+  cellclear(c);
+  c->real = v.real;
+  c->ival = v.ival;
+  c->chr = v.chr;
+  c->type = v.type;
+  if (v.ptr) {
+    c->ptr = uli_strdup(static_cast<const char *>(v.ptr));
+    if (!c->ptr) return -1;
+  }
+  return 0;
+}
+
+int uli_vardelete(const char *name) {
+  int i = name ? uli_varfind(name) : -1;
+  if (i < 0) return -1;
+  std::free(V[i]->value.ptr);
+  delete V[i];
+  V.erase(V.begin() + i);
+  return 0;
+}
+
+int uli_varcount() { return static_cast<int>(V.size()); }
+
+const char *uli_varname(int i) {
+  return i >= 0 && i < uli_varcount() ? V[i]->name.c_str() : nullptr;
+}
+
+int uli_vartype(int i) { return i >= 0 && i < uli_varcount() ? V[i]->value.type : -1; }
+
+void uli_varreset() {
+  for (auto *v : V) {
+    std::free(v->value.ptr);
+    delete v;
+  }
+  V.clear();
+}

@@ -1,0 +1,8 @@
+// System functions of this group (filled in step by step).
+#include "uli_int.h"
+
+namespace {
+const UliFuncDef defs[] = {{"", nullptr}};
+}  // namespace
+
+const UliFuncGroup uli_grp_conv = {defs, 0};

@@ -1,0 +1,211 @@
+// Character and string functions: classification, case, comparison, search, extraction, in-place
+// edits of by-reference strings and file-name strings. Texts are single bytes; a string cell
+// without text is the empty string.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "utl_path.h"
+#include "utl_text.h"
+#include "uli_int.h"
+
+namespace {
+
+const char *sarg(UliProgram *p, int n) { return uli_cellstr(uli_param(p, n)); }
+
+// Result: a new string (error -1 when memory is short).
+int sres(UliCell *res, const std::string &s) { return uli_setstr(res, s.c_str()); }
+
+template <int (*F)(int)>
+int f_class(UliProgram *p, UliCell *res) {
+  UliCell *c = uli_param(p, 1);
+  if (c) uli_setint(res, F(static_cast<unsigned char>(c->chr)) ? 1 : 0);
+  return 0;
+}
+
+template <int (*F)(int)>
+int f_case(UliProgram *p, UliCell *res) {
+  UliCell *c = uli_param(p, 1);
+  uli_setchr(res, c ? F(static_cast<unsigned char>(c->chr)) : 0);
+  return 0;
+}
+
+// Comparison with the missing-text rules: a missing text is empty.
+template <int (*F)(const char *, const char *)>
+int f_cmp(UliProgram *p, UliCell *res) {
+  UliCell *a = uli_param(p, 1), *b = uli_param(p, 2);
+  const char *ta = uli_cellstr(a), *tb = uli_cellstr(b);
+  if (!b) {
+    uli_setint(res, *ta ? 1 : 0);
+    return 0;
+  }
+  int r = F(ta, tb);
+  uli_setint(res, r < 0 ? -1 : r > 0 ? 1 : 0);
+  return 0;
+}
+int bytecmp(const char *a, const char *b) { return std::strcmp(a, b); }
+
+int f_strlen(UliProgram *p, UliCell *res) {
+  uli_setint(res, static_cast<int>(std::strlen(sarg(p, 1))));
+  return 0;
+}
+
+// Argument i of a call with nargs declared parameters (argument 1 lies on top of the stack).
+UliCell *argn(UliProgram *p, int nargs, int i) {
+  (void)nargs;
+  return uli_param(p, i);
+}
+
+int f_strspn(UliProgram *p, UliCell *res) {
+  const char *s = uli_cellstr(argn(p, 2, 1)), *set = uli_cellstr(argn(p, 2, 2));
+  uli_setint(res, *s && *set ? static_cast<int>(std::strspn(s, set)) : 0);
+  return 0;
+}
+
+int f_strcspn(UliProgram *p, UliCell *res) {
+  const char *s = uli_cellstr(argn(p, 2, 1)), *set = uli_cellstr(argn(p, 2, 2));
+  uli_setint(res, static_cast<int>(*set ? std::strcspn(s, set) : std::strlen(s)));
+  return 0;
+}
+
+int f_strextract(UliProgram *p, UliCell *res) {
+  std::string s = uli_cellstr(argn(p, 3, 1));
+  int n = static_cast<int>(s.size());
+  int from = std::clamp(uli_cellint(argn(p, 3, 2)), 0, n), to = std::clamp(uli_cellint(argn(p, 3, 3)), 0, n);
+  std::string out;
+  if (n) {
+    if (from <= to) {
+      for (int i = from; i <= to && i < n; i++) out += s[i];
+    } else {
+      for (int i = from; i >= to; i--)
+        if (i < n) out += s[i];
+    }
+  }
+  return sres(res, out);
+}
+
+int f_strmatch(UliProgram *p, UliCell *res) {
+  uli_setint(res, utl_wildmatch(uli_cellstr(argn(p, 2, 1)), uli_cellstr(argn(p, 2, 2))) ? 1 : 0);
+  return 0;
+}
+
+// In-place edits of a by-reference string (argument 1 of nargs).
+template <typename F>
+int inplace(UliProgram *p, int nargs, F f) {
+  UliCell *c = argn(p, nargs, 1);
+  if (!c || c->type != ULI_STR || !c->ptr) return 0;
+  f(static_cast<char *>(c->ptr));
+  return 0;
+}
+
+int f_strlower(UliProgram *p, UliCell *) {
+  return inplace(p, 1, [](char *s) { utl_strlower(s); });
+}
+int f_strupper(UliProgram *p, UliCell *) {
+  return inplace(p, 1, [](char *s) { utl_strupper(s); });
+}
+int f_strreverse(UliProgram *p, UliCell *) {
+  return inplace(p, 1, [](char *s) { std::reverse(s, s + std::strlen(s)); });
+}
+int f_strset(UliProgram *p, UliCell *) {
+  char c = static_cast<char>(uli_cellchr(argn(p, 2, 2)));
+  return inplace(p, 2, [c](char *s) {
+    if (c) std::memset(s, c, std::strlen(s));
+  });
+}
+int f_strnset(UliProgram *p, UliCell *) {
+  char c = static_cast<char>(uli_cellchr(argn(p, 3, 2)));
+  int n = uli_cellint(argn(p, 3, 3));
+  return inplace(p, 3, [c, n](char *s) {
+    int len = static_cast<int>(std::strlen(s));
+    if (c && n > 0) std::memset(s, c, std::min(n, len));
+  });
+}
+
+// strscannext(s, set, start, [mode]): 1-based position of the next character at or after
+// start that is in the set (mode missing or non-zero) or not in it (mode 0).
+int f_strscannext(UliProgram *p, UliCell *res) {
+  const char *s = uli_cellstr(uli_param(p, 1)), *set = uli_cellstr(uli_param(p, 2));
+  int start = std::max(uli_cellint(uli_param(p, 3)), 1);
+  UliCell *m = uli_param(p, 4);
+  bool in = !m || m->type == ULI_VOID || m->ival != 0;
+  int n = static_cast<int>(std::strlen(s));
+  if (!n || !*set || start > n) return 0;
+  int i = start - 1;
+  while (i < n && (std::strchr(set, s[i]) != nullptr) != in) i++;
+  uli_setint(res, i + 1);
+  return 0;
+}
+
+int f_strextractfilepath(UliProgram *p, UliCell *res) {
+  char buf[201];
+  utl_strncpy(buf, sarg(p, 1), 200);
+  if (!*buf || utl_dirpart(buf) < 0) *buf = 0;
+  return uli_setstr(res, buf);
+}
+
+int f_strgetpurefilename(UliProgram *p, UliCell *res) {
+  return uli_setstr(res, utl_filepart(sarg(p, 1)));
+}
+
+int f_strgetvarfilename(UliProgram *p, UliCell *res) {
+  return uli_setstr(res, utl_expandpath(sarg(p, 1)));
+}
+
+int setext(UliProgram *p, int nargs, int mode) {
+  UliCell *c = argn(p, nargs, 1);
+  if (!c) return 0;
+  char buf[256];
+  utl_strncpy(buf, uli_cellstr(c), 200);
+  utl_setext(buf, uli_cellstr(argn(p, nargs, 2)), mode);
+  buf[200] = 0;
+  return uli_setstr(c, buf);
+}
+int f_catext(UliProgram *p, UliCell *) { return setext(p, 2, 2); }
+int f_catextadv(UliProgram *p, UliCell *) {
+  int m = uli_cellint(argn(p, 3, 3));
+  return setext(p, 3, m < 0 || m > 2 ? 2 : m);
+}
+
+int f_listchk(UliProgram *p, UliCell *res) {
+  UliCell *l = argn(p, 2, 1), *it = argn(p, 2, 2);
+  uli_setint(res, l && it && l->ptr && it->ptr ? utl_listfind(uli_cellstr(l), uli_cellstr(it)) : 0);
+  return 0;
+}
+
+int f_listadd(UliProgram *p, UliCell *) {
+  UliCell *l = argn(p, 2, 1);
+  const char *item = uli_cellstr(argn(p, 2, 2));
+  if (!l || !*item) return 0;
+  char buf[202];
+  utl_strncpy(buf, uli_cellstr(l), 200);
+  utl_listinsert(buf, item, 200);
+  return uli_setstr(l, buf);
+}
+
+const UliFuncDef defs[] = {
+    {"isalnum", f_class<isalnum>},   {"isalpha", f_class<isalpha>},
+    {"iscntrl", f_class<iscntrl>},   {"isdigit", f_class<isdigit>},
+    {"isgraph", f_class<isgraph>},   {"islower", f_class<islower>},
+    {"isprint", f_class<isprint>},   {"ispunct", f_class<ispunct>},
+    {"isspace", f_class<isspace>},   {"isupper", f_class<isupper>},
+    {"isxdigit", f_class<isxdigit>}, {"tolower", f_case<tolower>},
+    {"toupper", f_case<toupper>},    {"strcmp", f_cmp<bytecmp>},
+    {"namestrcmp", f_cmp<utl_stricmp>}, {"numstrcmp", f_cmp<utl_strcmpnum>},
+    {"strlen", f_strlen},            {"strspn", f_strspn},
+    {"strcspn", f_strcspn},          {"strextract", f_strextract},
+    {"strmatch", f_strmatch},        {"strscannext", f_strscannext},        {"strlower", f_strlower},
+    {"strupper", f_strupper},        {"strreverse", f_strreverse},
+    {"strset", f_strset},            {"strnset", f_strnset},
+    {"strextractfilepath", f_strextractfilepath},
+    {"strgetpurefilename", f_strgetpurefilename},
+    {"strgetvarfilename", f_strgetvarfilename},
+    {"catext", f_catext},            {"catextadv", f_catextadv},
+    {"zz0051_strlistitemchk", f_listchk}, {"zz0051_strlistitemadd", f_listadd},
+};
+
+}  // namespace
+
+const UliFuncGroup uli_grp_str = {defs, sizeof defs / sizeof defs[0]};

@@ -1,0 +1,125 @@
+// Private declarations shared by the interpreter's source files.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "uli.h"
+
+// One code item: kind 0 = opcode (value 0..59), kinds 1..11 = the argument of the opcode before.
+struct UliInstr {
+  int32_t value;
+  uint8_t kind;
+};
+
+struct UliFuncDesc {
+  int nparams;
+  int nlocals;  // second count, stored
+  int start;    // merged code position of the first item
+  int end;      // merged code position of the last item, stored
+  uint8_t rtype;
+};
+
+struct UliModule {
+  uint32_t checksum;
+  int globals, functions, strings, reals, code;  // offsets into the merged tables
+  char name[41];
+};
+
+// Grammar tables (loaded with the program; see uli_fsyn.cpp).
+struct UliSynEntry {
+  int symbol, action, func;
+};
+struct UliSynFunc {
+  int func;  // merged user function number
+  int arg;
+};
+struct UliGrammar {
+  std::vector<std::vector<UliSynEntry>> states;
+  std::vector<std::pair<int, int>> rules;  // states to pop, left-hand symbol
+  std::vector<UliSynFunc> funcs;
+  std::vector<std::string> keywords, operators;
+  std::string singles;
+  std::vector<std::pair<std::string, std::string>> comments;
+};
+
+struct UliProgram {
+  UliGrammar *grammar = nullptr;
+  std::vector<UliInstr> code;
+  std::vector<double> reals;
+  std::vector<std::string> strings;
+  std::vector<UliFuncDesc> functions;
+  std::vector<UliCell *> stack;  // depth = size
+  std::vector<int> frames;       // saved stack depth of each call frame
+  std::vector<UliModule> modules;
+  std::vector<int> libmap;
+  int libcount = 0;
+  int version = 0;
+  int hdr1 = 0, hdr2 = 0;
+  int access = 0xFFFF;
+  int globalcount = 0;
+  int pc = 0;
+  int callnest = 0;  // depth of uli_callfunc nesting
+  bool loaded = false;
+  std::string name;
+};
+
+// Error helpers: set ULI_ERR and return -1.
+int uli_fail(int code);
+// Records a corrupt program element (error 4); one place for a breakpoint.
+int uli_corrupt();
+
+// Cell text helpers.
+char *uli_strdup(const char *s);  // heap copy, null with error -1 (an empty text gives a copy)
+// Makes the result cell a string that owns text (moved).
+void uli_setstrown(UliCell *c, char *text);
+int uli_cellint(const UliCell *c);     // 0 for null
+double uli_celldbl(const UliCell *c);  // 0.0 for null
+int uli_cellchr(const UliCell *c);     // 0 for null
+// Value helpers for by-reference results: set the image and the type.
+void uli_setint(UliCell *c, int v);
+void uli_setdbl(UliCell *c, double v);
+void uli_setchr(UliCell *c, int ch);
+
+// Files (uli_ffile.cpp).
+struct UliFile {
+  UliProgram *owner;
+  FILE *fp;
+  char name[201];
+  int mode;  // 1 read, 2 write/append/update
+};
+enum { ULI_NFILES = 10 };
+extern UliFile uli_files[ULI_NFILES];
+extern int uli_fileerrmode;
+void uli_fcloseall(UliProgram *p);
+int uli_filecheck(int handle, UliProgram *p, int mode);
+int uli_fileerror(int code, const char *name);
+// Compressed output (uli_flzw.cpp): writes text through the compressor when it is on. 0 or -1.
+bool uli_compon();
+int uli_compwrite(FILE *fp, const char *text, size_t n);
+void uli_compreset();
+
+// Formatting (uli_ffmt.cpp): formats with the format and the arguments from parameter first
+// on, appending to out. -1 only for memory failure.
+int uli_format(UliProgram *p, const char *fmt, int first, std::string &out);
+
+// Runner state shared with the system functions.
+struct UliRunState {
+  int modulebit = 0x40;
+  void (*undohook)() = nullptr;
+  int undopending = 0;
+  std::string proglib;  // program library path
+  std::string followup;
+  std::string dbfile;  // database file of the outermost run
+};
+extern UliRunState uli_rs;
+
+// Register a group of functions (uli_systab.cpp lists every group).
+extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,
+    uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw;
+
+// Shared helpers.
+void uli_lower(std::string &s);
+int uli_parse_libpath(std::string &out);
+void uli_filesreset();
+void uli_synreset();
