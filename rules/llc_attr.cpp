@@ -15,10 +15,10 @@ constexpr int NAMELEN = 40, TEXTLEN = 200;
 
 struct AttrRec {
   int kind;
-  int value;                 // kind 4: its int
-  std::string part, name;    // kind 2: name; kind 3: part, name; kind 1: name in name
-  std::string text;          // value (kinds 2, 3)
-  std::string o1, o2, o3;    // kind 4: its texts
+  int value;               // kind 4: its int
+  std::string part, name;  // kind 2: name; kind 3: part, name; kind 1: name in name
+  std::string text;        // value (kinds 2, 3)
+  std::string o1, o2, o3;  // kind 4: its texts
 };
 
 // The first word of text in lower case ("" for a name holding a control character, "?", "*").
@@ -89,8 +89,10 @@ int readrecs(const char *ddbfile, const std::string &elem, F visit) {
   int rc = ddb_elemopen(h, DDB_CLASS_DGRPARTLIST, elem.c_str());
   while (rc == 0) {
     AttrRec r;
-    if (readrec(h, r) < 0) rc = -1;
-    else if (r.kind == LLC_ATTR_END || visit(r)) break;
+    if (readrec(h, r) < 0)
+      rc = -1;
+    else if (r.kind == LLC_ATTR_END || visit(r))
+      break;
   }
   ddb_close(h);
   return rc;

@@ -111,8 +111,7 @@ int llc_run(const char *ddbfile, const char *srcfile, const char *srctext) {
 
 }  // namespace
 
-int llc_compile(const char *ddbfile, const char *srcfile, const char *srctext,
-                LlcPrintFunc print) {
+int llc_compile(const char *ddbfile, const char *srcfile, const char *srctext, LlcPrintFunc print) {
   if (llc_loadmsg() < 0) return -1;
   llc_state.print = print;
   if ((srcfile == nullptr || srcfile[0] == '\0') && print != nullptr) {

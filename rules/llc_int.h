@@ -18,8 +18,8 @@
 #include "llc_lib.h"
 
 enum {
-  LLC_NAMELEN = 40,   // part, class, package, pin, net and attribute names
-  LLC_TEXTLEN = 200,  // values and token texts
+  LLC_NAMELEN = 40,      // part, class, package, pin, net and attribute names
+  LLC_TEXTLEN = 200,     // values and token texts
   LLC_MAXPINS = 100000,  // pins of one definition (a range of 1000 at a time)
 };
 
@@ -151,7 +151,7 @@ struct LlcState {
   size_t srcpos = 0;
   int pushback = -2;  // pushed-back character, -2 none
   bool sawend = false, done = false;
-  std::string toktext;           // text of the last token read
+  std::string toktext;            // text of the last token read
   std::vector<std::string> vals;  // token texts of the parse (semantic values index them)
   LlcDef def;
   std::vector<LlcOp> ops;
@@ -166,6 +166,10 @@ void llc_out(const char *text);
 // llc_ddbmessage: the current ddb_error as an error line (line 0 when the run is writing).
 void llc_ddbmessage();
 const char *llc_msg(const char *key);
+
+// The keywords of the language (codes 8..39 of the scanner, in this order).
+inline constexpr int LLC_NKEYWORDS = 32;
+extern const char *const llc_keywords[LLC_NKEYWORDS];
 
 // Scanner: next token code (Bison codes) and its text in llc_state.toktext; -1 ends the parse
 // with llc_state.perr set.

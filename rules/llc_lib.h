@@ -101,8 +101,7 @@ typedef void (*LlcPrintFunc)(const char *text);
 // or "Abbruch ohne Veraenderung der Datenbank.\n" through print (nothing when null). The file is
 // written only when the run has no error: after -1 it is unchanged (and not created).
 // Returns 0 no messages, -2 only warnings, -1 errors (also: the message set could not be loaded).
-int llc_compile(const char *ddbfile, const char *srcfile, const char *srctext,
-                LlcPrintFunc print);
+int llc_compile(const char *ddbfile, const char *srcfile, const char *srctext, LlcPrintFunc print);
 // llc_loadmsg: loads the message set "defmakemsg" once per process: 0 or -1.
 int llc_loadmsg(void);
 // llc_msgtext: text slot of key ("MSGLSTART0", ...), null for an unknown key.

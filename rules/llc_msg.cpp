@@ -115,8 +115,10 @@ const char *llc_msgtext(const char *key) {
     int mid = (lo + hi) / 2;
     int c = std::strcmp(llc_msgs[mid].key, key);
     if (c == 0) return llc_msgs[mid].text;
-    if (c < 0) lo = mid + 1;
-    else hi = mid - 1;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   return nullptr;
 }

@@ -18,19 +18,12 @@
 #include <vector>
 
 #include "ddb.h"
-#include "llc_lib.h"
+#include "llc_int.h"
 #include "utl_mem.h"
 
 namespace {
 
-constexpr int NAMELEN = 40, TEXTLEN = 200;
-
-const char *const keywords[] = {
-    "defmake", "end",      "autoclass", "attrlowercase", "delete",    "part",    "class",
-    "subpart", "virtual",  "logical",   "mainpart",      "default",   "bus",     "net",
-    "pin",     "none",     "swap",      "xlat",          "netattr",   "priority", "mindist",
-    "powwidth", "routwidth", "newattr", "comment",       "call",      "architecture",
-    "internal", "to",      "or",        "on",            "off"};
+constexpr int NAMELEN = LLC_NAMELEN, TEXTLEN = LLC_TEXTLEN;
 
 struct Rec {
   int tag;
@@ -105,7 +98,7 @@ std::string name(const std::string &n, bool pin) {
   if (plain && n[body] >= '0' && n[body] <= '9')
     plain = std::all_of(n.begin() + body, n.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (plain && !slash)
-    for (const char *k : keywords)
+    for (const char *k : llc_keywords)
       if (n == k) plain = false;
   return plain ? n : quote(n);
 }
@@ -204,8 +197,10 @@ struct Reader {
           if (v == LLC_ARCH_BLOCKEND) return 0;
           if (v < LLC_ARCH_PART || v > LLC_ARCH_REFNET) return fmt();
           r.n.push_back(v);
-          if (v == LLC_ARCH_PARTEND) r.s.emplace_back();
-          else if (s(r, NAMELEN) < 0) return -1;
+          if (v == LLC_ARCH_PARTEND)
+            r.s.emplace_back();
+          else if (s(r, NAMELEN) < 0)
+            return -1;
         }
       default:
         return fmt();
@@ -384,8 +379,8 @@ void body(Printer &p, const std::vector<Rec> &recs, bool pinsknown) {
       p.add(std::string("    netattr ") + v.second + " " + quote(r->s[1]) + " : (" +
             name(r->s[0], true) + ");\n");
   for (const Rec *r : all(LLC_REC_NETATTR))
-    p.add("    netattr " + quote(r->s[1]) + " " + quote(r->s[2]) + " : (" +
-          name(r->s[0], true) + ");\n");
+    p.add("    netattr " + quote(r->s[1]) + " " + quote(r->s[2]) + " : (" + name(r->s[0], true) +
+          ");\n");
   for (const Rec *r : all(LLC_REC_CALL)) p.add("    call " + name(r->s[0], false) + ";\n");
   for (const Rec *r : all(LLC_REC_COMMENT)) p.add("    comment =" + quote(r->s[0]) + ";\n");
   for (const Rec *r : all(LLC_REC_ARCH)) arch(p, *r);

@@ -11,14 +11,17 @@
 
 #include "llc_int.h"
 
+// Keywords, codes 8..39 in this order.
+const char *const llc_keywords[LLC_NKEYWORDS] = {
+    "defmake", "end",      "autoclass",    "attrlowercase", "delete",    "part",
+    "class",   "subpart",  "virtual",      "logical",       "mainpart",  "default",
+    "bus",     "net",      "pin",          "none",          "swap",      "xlat",
+    "netattr", "priority", "mindist",      "powwidth",      "routwidth", "newattr",
+    "comment", "call",     "architecture", "internal",      "to",        "or",
+    "on",      "off"};
+
 namespace {
 
-const char *const llc_keywords[32] = {
-    "defmake", "end",      "autoclass", "attrlowercase", "delete",    "part",    "class",
-    "subpart", "virtual",  "logical",   "mainpart",      "default",   "bus",     "net",
-    "pin",     "none",     "swap",      "xlat",          "netattr",   "priority", "mindist",
-    "powwidth", "routwidth", "newattr", "comment",       "call",      "architecture",
-    "internal", "to",      "or",        "on",            "off"};
 const char llc_singles[] = ".=;:,{}()[]&-/";
 constexpr int CODE_END_KEYWORD = 9;  // "end"
 constexpr int CODE_DOT = 40;
@@ -71,7 +74,7 @@ int word() {
   while (isletter(c = readc()) || isdigit(c))
     if (!add(c)) return -1;
   unreadc(c);
-  for (int i = 0; i < 32; i++)
+  for (int i = 0; i < LLC_NKEYWORDS; i++)
     if (llc_state.toktext == llc_keywords[i]) return 8 + i;
   return 2;
 }

@@ -120,8 +120,8 @@ void handle(const std::string &name) {
       netvalue(p.priority, "MSGLSERRDDPRI", p);
       break;
     case LLC_CTX_NETATTR: {
-      auto [it, added] = d.netattrindex.emplace(std::make_pair(idx, d.curattrname),
-                                                (int)d.netattrs.size());
+      auto [it, added] =
+          d.netattrindex.emplace(std::make_pair(idx, d.curattrname), (int)d.netattrs.size());
       if (!added) {
         llc_error("MSGLSERRDDNAT", p.name.c_str());
         d.netattrs[it->second].value = d.curvalue;
@@ -503,8 +503,10 @@ int llc_xlattuplename(const std::string &pin) {
 
 void llc_xlattupleend() {
   LlcDef &d = D();
-  if (d.xl_tuple == 0) d.xl_first = d.xl_alt;
-  else if (d.xl_alt != d.xl_first) llc_error("MSGLSERRTPCNT");
+  if (d.xl_tuple == 0)
+    d.xl_first = d.xl_alt;
+  else if (d.xl_alt != d.xl_first)
+    llc_error("MSGLSERRTPCNT");
   d.xl_tuple++;
   d.xlats.back().npos = d.xl_tuple;
   d.xlats.back().nalt = d.xl_first;
@@ -536,8 +538,10 @@ void swapchecks(const LlcDef &d) {
     const LlcPin &p = d.pins[i];
     if (p.element < 0) continue;
     if (p.xlat < 0) {
-      if (p.liststate == 0) found.emplace_back((int)i, -1, "MSGLSERRORSWI");
-      else if (d.lognameindex.count(p.name) > 0) found.emplace_back((int)i, -1, "MSGLSERRLOSWI");
+      if (p.liststate == 0)
+        found.emplace_back((int)i, -1, "MSGLSERRORSWI");
+      else if (d.lognameindex.count(p.name) > 0)
+        found.emplace_back((int)i, -1, "MSGLSERRLOSWI");
     } else if (p.subgroup >= 0) {
       groups[{p.element, p.subgroup, p.block}].push_back((int)i);
     }

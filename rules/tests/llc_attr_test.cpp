@@ -19,10 +19,10 @@ class LlcAttr : public ::testing::Test {
   TempDir dir;
   std::string lib = dir.file("plan.ddb");
   void SetUp() override {
-    ASSERT_TRUE(writeTokens(lib, 850, "pl1",
-                            {I(1), S("Head"), I(2), S("$plan"), S("pv"), I(3), S("u1"), S("$a"),
-                             S("1"), I(3), S("u1"), S("$b"), S("2"), I(4), I(7), S("x"), S("y"),
-                             S("z"), I(3), S("u2"), S("$a"), S("3"), I(0)}));
+    ASSERT_TRUE(writeTokens(
+        lib, 850, "pl1", {I(1),   S("Head"), I(2),    S("$plan"), S("pv"), I(3),   S("u1"), S("$a"),
+                          S("1"), I(3),      S("u1"), S("$b"),    S("2"),  I(4),   I(7),    S("x"),
+                          S("y"), S("z"),    I(3),    S("u2"),    S("$a"), S("3"), I(0)}));
   }
   // Result and value of a get; attr receives the name in the "!" modes.
   std::pair<int, std::string> get(const char *part, char *attr, const char *elem = "PL1 x") {

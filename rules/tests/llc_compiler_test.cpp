@@ -85,7 +85,8 @@ TEST_F(Llc, SwapNumbers) {
       "part s4 : p { pin (1,2,3,4,5,6); swap ((1,(2,3)),(4,(5,6))); }\n"
       "part s5 : p { pin (1,2,3,4); swap ([1,2],[3,4]); swap (5); }\n"
       "end.\n");
-  EXPECT_EQ(elem("s1"), "1 'p' 2 3 '1' '2' '3' 4 3 '1' 0 0 -1 -1 0 '2' 1 0 -1 -1 0 '3' 2 0 -1 -1 0 0");
+  EXPECT_EQ(elem("s1"),
+            "1 'p' 2 3 '1' '2' '3' 4 3 '1' 0 0 -1 -1 0 '2' 1 0 -1 -1 0 '3' 2 0 -1 -1 0 0");
   EXPECT_EQ(elem("s2"),
             "1 'p' 2 4 '1' '2' '3' '4' 4 4 '1' 0 0 0 -1 0 '2' 0 0 1 -1 1 '3' 1 0 0 -1 0 "
             "'4' 1 0 1 -1 1 0");
@@ -205,24 +206,23 @@ const Case kCases[] = {
     {"TupleCount", "part x : p { xlat ((a, 1, 2), (b, 3)); }",
      "Zeile    1 : FEHLER : Die Ziel Pinanzahl ist unrichtig!\n", -1},
     {"LongName", "part x : p { comment = \"" + std::string(41, 'c') + "\"; }",
-     "Zeile    1 : WARNUNG : Ueberlanger Name '" + std::string(41, 'c') + "' wird gekuerzt!\n",
-     -2},
+     "Zeile    1 : WARNUNG : Ueberlanger Name '" + std::string(41, 'c') + "' wird gekuerzt!\n", -2},
     {"SwapWithoutSymbolPin", "part x : p { swap (1, 2); }",
      "Zeile    1 : WARNUNG : Swap-Pin '1' ist keinem Symbolpin zugeordnet!\n"
      "Zeile    1 : WARNUNG : Swap-Pin '2' ist keinem Symbolpin zugeordnet!\n",
      -2},
     {"SwapOfLogicalName", "part x : p { pin (a, b); xlat (a) to (1); swap (a, b); }",
      "Zeile    1 : WARNUNG : Swap-Pin 'a' ist anderem Bauteilpinnamen zugeordnet!\n", -2},
-    {"SwapAcrossGates", "part x : p { xlat (a, b) to (1, 2) or (3, 4); swap (((1, 3)), ((2, 4))); }",
+    {"SwapAcrossGates",
+     "part x : p { xlat (a, b) to (1, 2) or (3, 4); swap (((1, 3)), ((2, 4))); }",
      "Zeile    1 : WARNUNG : Swap Gatterpins '1'/'3' aus verschiedenen xlat-Kommandos!\n"
      "Zeile    1 : WARNUNG : Swap Gatterpins '2'/'4' aus verschiedenen xlat-Kommandos!\n",
      -2},
     {"NetOfGatePins", "part x : p { xlat (a, b) to (1, 2); net internal : (1, 2); }",
      "Zeile    1 : WARNUNG : net internal (z.B. '2') fast versch. Symbolpins zusammen!\n", -2},
-    {"Syntax", "part x : p {\n  xlat }",
-     "Zeile    2 : FEHLER : Syntaxfehler bei '}' !\n", -1},
-    {"BadCharacter", "part x : p { pin (a#); }",
-     "Zeile    1 : FEHLER : Syntaxfehler bei '#' !\n", -1},
+    {"Syntax", "part x : p {\n  xlat }", "Zeile    2 : FEHLER : Syntaxfehler bei '}' !\n", -1},
+    {"BadCharacter", "part x : p { pin (a#); }", "Zeile    1 : FEHLER : Syntaxfehler bei '#' !\n",
+     -1},
     {"TokenTooLong", "part " + std::string(201, 'n') + " : p;",
      "Zeile    1 : FEHLER : Eingabedatei Dateielement zu lang!\n", -1},
     {"EndInsideString", "part x : p { comment = \"abc",
@@ -243,8 +243,10 @@ TEST_P(LlcMessages, ExactLinesAndUnchangedLibrary) {
   Result r = compileText(lib, c.source);
   EXPECT_EQ(r.out, c.lines + (c.rc == -1 ? kStop : kOk));
   EXPECT_EQ(r.rc, c.rc);
-  if (c.rc == -1) EXPECT_EQ(readFile(lib), before);
-  else EXPECT_NE(readTokens(lib, 900, "x"), "missing");  // warnings only: written
+  if (c.rc == -1)
+    EXPECT_EQ(readFile(lib), before);
+  else
+    EXPECT_NE(readTokens(lib, 900, "x"), "missing");  // warnings only: written
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LlcMessages, ::testing::ValuesIn(kCases),
@@ -260,7 +262,8 @@ TEST_F(Llc, FailedRunWritesNothing) {
   r = compile("defmake\npart p1 : p { pin (a, a); }\npart p2 : p { pin (b, b); }\nend.\n");
   EXPECT_EQ(r.out,
             "Zeile    2 : FEHLER : Doppelt definierter Pinname 'a'!\n"
-            "Zeile    3 : FEHLER : Doppelt definierter Pinname 'b'!\n" + kStop);
+            "Zeile    3 : FEHLER : Doppelt definierter Pinname 'b'!\n" +
+                kStop);
   EXPECT_FALSE(std::filesystem::exists(lib));
 }
 
@@ -281,7 +284,8 @@ TEST_F(Llc, SourceTextPrintsTheBanner) {
             "========================================\n"
             "WENDMAR LOGICAL LIBRARY MAINTENANCE V7.8\n"
             "========================================\n\n"
-            "Copyright (C) 2013 Wendmar. Alle Rechte vorbehalten.\n\n" + kOk);
+            "Copyright (C) 2013 Wendmar. Alle Rechte vorbehalten.\n\n" +
+                kOk);
   EXPECT_EQ(elem("t"), "1 'p' 6 0");
 }
 

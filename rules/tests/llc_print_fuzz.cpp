@@ -54,8 +54,8 @@ bool writeElement(DdbHandle h, const uint8_t *p, size_t n) {
 bool writeFile(const std::string &file, int cls, const uint8_t *data, size_t size) {
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return false;
-  bool ok = ddb_elemcreate(h, cls, "el", 1) == 0 && writeElement(h, data, size) &&
-            ddb_elemclose(h) == 0;
+  bool ok =
+      ddb_elemcreate(h, cls, "el", 1) == 0 && writeElement(h, data, size) && ddb_elemclose(h) == 0;
   return ddb_close(h) == 0 && ok;
 }
 

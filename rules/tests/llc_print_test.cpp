@@ -29,8 +29,10 @@ TEST_F(LlcPrint, EdgeCases) {
             0);
   EXPECT_EQ(print(lib, "x"), "part x : dil14;\n");
   EXPECT_EQ(print(lib, "y"), "part y : p {\n    pin none;\n    }\n");
-  EXPECT_EQ(print(lib, "q"), "part q : \"74ls00\" {\n    pin (\"1.5\",a.1,/cs,\"to\",\"none\");\n    }\n");
-  EXPECT_EQ(print(lib, "s"), "part s : p {\n    pin (1,2,3,4);\n    swap (((1),(2)),((3),(4)));\n    }\n");
+  EXPECT_EQ(print(lib, "q"),
+            "part q : \"74ls00\" {\n    pin (\"1.5\",a.1,/cs,\"to\",\"none\");\n    }\n");
+  EXPECT_EQ(print(lib, "s"),
+            "part s : p {\n    pin (1,2,3,4);\n    swap (((1),(2)),((3),(4)));\n    }\n");
   EXPECT_EQ(print(lib, "v"), "part v : virtual;\n");
 }
 
@@ -66,7 +68,8 @@ const char *const kRoundTrip[] = {
     "  part INV (a : i, y : net n1);\n  part inv (a : &n1, y : net & N2);\n }\n}",
     "part l : logical { pin (\"1.5\", /cs, \"to\"); newattr \"$q\" = 'say \"hi\"'; }",
     "part g : default p, q { xlat (a,b) to (1,2) or (3,4); xlat ((c,5,6)); }",
-    "part s : subpart m { pin (1,2,3,4,5,6,7,8); swap ((1,(2,3)),(4,(5,6))); swap internal (7 , 8); }",
+    "part s : subpart m { pin (1,2,3,4,5,6,7,8); swap ((1,(2,3)),(4,(5,6))); swap internal (7 , "
+    "8); }",
     "part s5 : p { pin (1,2,3,4); swap ([1,2],[3,4]); swap ([(5,6)],[(7,8)]); }",
     "part e : p { pin none; comment = \"\\\"quoted\\\\\"; }",
 };

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "llc_lib.h"
-#include "utl_mem.h"
 #include "rules_testutil.h"
+#include "utl_mem.h"
 
 namespace llctest {
 

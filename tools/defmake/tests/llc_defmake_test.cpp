@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "../../common/tests/ctl_testrun.h"
 #include "../../../rules/tests/rules_testutil.h"
+#include "../../common/tests/ctl_testrun.h"
 
 using namespace ctltest;
 
@@ -72,8 +72,9 @@ TEST_F(Defmake, FailedRunLeavesTheLibraryUnchanged) {
   writeFile(dir.file("good.def"), "part keep : p;\n");
   ASSERT_EQ(run({"good", "lib"}).code, 0);
   std::string before = readFile(dir.file("lib.ddb"));
-  writeFile(dir.file("bad.def"),
-            "defmake\npart new : p;\ndelete part keep;\npart x : p {\n  xlat (a) to (1,2);\n}\nend.\n");
+  writeFile(
+      dir.file("bad.def"),
+      "defmake\npart new : p;\ndelete part keep;\npart x : p {\n  xlat (a) to (1,2);\n}\nend.\n");
   RunResult r = run({"bad", "lib"});
   EXPECT_EQ(r.out, kBanner + conv("bad.def", "lib.ddb") +
                        "Zeile    5 : FEHLER : Die Ziel Pinanzahl ist unrichtig!\n" + kStop);
@@ -91,8 +92,8 @@ TEST_F(Defmake, TextsComeFromTheMessageSet) {
   writeFile(dir.file("p.def"), "part x : p { pin (a, a); }\n");
   RunResult r = runProgram(dir.path().string(), "defmake", {"p", "lib"},
                            {"VUX_LANG=" + dir.file("language.vdb")});
-  EXPECT_EQ(r.out, kBanner + conv("p.def", "lib.ddb") +
-                       "Zeile    1 : FEHLER : Pin 'a' zweimal!\n" + kStop);
+  EXPECT_EQ(r.out, kBanner + conv("p.def", "lib.ddb") + "Zeile    1 : FEHLER : Pin 'a' zweimal!\n" +
+                       kStop);
   writeFile(dir.file("p.def"), "part x : p { pin (a); }\n");
   r = runProgram(dir.path().string(), "defmake", {"p", "lib"},
                  {"VUX_LANG=" + dir.file("language.vdb")});
