@@ -350,7 +350,10 @@ int loadpiece(int file, DdbDataStream &ds, int addr, bool first) {
   // A chain can visit each block at most once; more pieces mean a cycle.
   if (++ds.pieces > f.blockcount) return ddbi_damaged(file);
   unsigned char *b = ds.buf[ds.cur];
-  if (ddbi_blkread(file, block, b, 1) < 0) return -1;
+  // The first piece comes through the block cache (opening an element for its header is a
+  // random access; slot blocks are shared by many elements); the rest streams through the
+  // slot's read window.
+  if (ddbi_blkread(file, block, b, first ? 0 : 1) < 0) return -1;
   int type = b[DDB_BLOCKSIZE - 1];
   if (type == DDB_BLK_DATA) {
     if (slot != 0 || (first && b[4] != 1)) return fail();
