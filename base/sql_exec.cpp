@@ -6,10 +6,10 @@
 //   2. once the whole text has been read, sqe_run does the statement's work;
 //   3. sqe_exec closes the database unless it is the cached one and translates the reason of a
 //      failure (parser status or ddb_error.code) into the error code of sql.h.
-// Writes are ordered so that a failing statement leaves every table as it was before the
-// statement or as after it: everything that can be refused is checked before the first write,
-// and a row gets its directory entry and its index references together (undone when a later
-// step fails).
+// A failing statement leaves every table as it was before the statement or as after it:
+// everything that can be refused is checked before the first write, and the directory changes
+// of insert, delete and "index table" go through one journal (sql_int.h) that is rolled back on
+// failure; streams that no entry refers to any more are freed only at the commit.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -336,8 +336,7 @@ static int rundrop(SqlStmt *st, int h) {
 }
 
 // runindex: every column's entries are rewritten from the rows; entries of values no row holds
-// any more are removed afterwards. Each entry is replaced in one step, so an interrupted run
-// leaves every entry listing rows that hold its value.
+// any more are removed. All in one journal: a failure leaves the indexes as they were.
 static int runindex(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
   std::vector<std::map<std::string, std::vector<int>>> keys(t.cols.size());
@@ -348,12 +347,9 @@ static int runindex(SqlStmt *st, int h) {
     for (size_t c = 0; c < t.cols.size(); ++c)
       keys[c][sqe_cellkey(t.cols[c].type, t.cells[c])].push_back(addr);
   }
+  SqlJournal j{h, {}};
   for (size_t c = 0; c < t.cols.size(); ++c) {
     int cls = t.cols[c].cls;
-    for (auto &[key, list] : keys[c]) {
-      std::sort(list.begin(), list.end());
-      if (sqe_putentry(h, cls, key, sqe_entrybytes(list)) < 0) return -1;
-    }
     std::vector<std::string> stale;
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = ddb_dirnext(h, nullptr);
@@ -363,11 +359,15 @@ static int runindex(SqlStmt *st, int h) {
       if (ddb_dirclass(h, cls) < 0) return -1;
       addr = ddb_dirnext(h, key.c_str());
     }
-    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return j.rollback();
+    for (auto &[key, list] : keys[c]) {
+      std::sort(list.begin(), list.end());
+      if (j.write(cls, key, sqe_entrybytes(list)) < 0) return j.rollback();
+    }
     for (const std::string &key : stale)
-      if (sqe_dropentry(h, cls, key) < 0) return -1;
+      if (j.point(cls, key, -1) < 0) return j.rollback();
   }
-  return 0;
+  return j.commit();
 }
 
 static int runcache(SqlStmt *st) {
@@ -382,23 +382,21 @@ static int runcache(SqlStmt *st) {
   return 0;
 }
 
-// Index entries to rewrite: their lists before and after the statement.
-using EntryLists = std::vector<std::pair<std::pair<int, std::string>, std::vector<int>>>;
-
 // IndexEdit: index references to add or remove, grouped by entry.
 struct IndexEdit {
   int h;
   std::map<std::pair<int, std::string>, std::vector<int>> edits;  // (class, key) -> addresses
 
   void note(int cls, const std::string &key, int addr) { edits[{cls, key}].push_back(addr); }
-  // lists: every entry's list before and after, read and checked before anything is written.
-  // Removing a reference that is not there is DDB_ERR_NOTFOUND with the key as the item.
-  int lists(bool remove, EntryLists *before, EntryLists *after) {
+  // apply: every entry's new list, read and checked before anything is written (removing a
+  // reference that is not there is DDB_ERR_NOTFOUND with the key as the item), then written
+  // through the journal (an empty list removes the entry).
+  int apply(bool remove, SqlJournal *j) {
+    std::vector<std::vector<int>> lists;
     for (auto &[entry, addrs] : edits) {
       std::vector<int> list;
       int r = sqe_readentry(h, entry.first, entry.second, &list);
       if (r < 0) return -1;
-      before->push_back({entry, list});
       for (int a : addrs) {
         auto at = std::lower_bound(list.begin(), list.end(), a);
         if (!remove) {
@@ -410,67 +408,21 @@ struct IndexEdit {
           list.erase(at);
         }
       }
-      after->push_back({entry, list});
+      lists.push_back(std::move(list));
+    }
+    size_t i = 0;
+    for (auto &[entry, addrs] : edits) {
+      const std::vector<int> &list = lists[i++];
+      int r = list.empty() ? j->point(entry.first, entry.second, -1)
+                           : j->write(entry.first, entry.second, sqe_entrybytes(list));
+      if (r < 0) return -1;
     }
     return 0;
   }
 };
 
-// RowEdit: the rows a statement enters into or removes from their table's directory, and the
-// index lists it rewrites; a failure on the way takes back the steps already done (a row's
-// stream is freed only once nothing refers to it any more).
-struct RowEdit {
-  int h;
-  struct Row {
-    int cls;
-    std::string name;
-    int addr;
-  };
-  std::vector<Row> rows;
-  size_t rowsdone = 0, listsdone = 0;
-
-  int enter(bool remove) {
-    for (; rowsdone < rows.size(); ++rowsdone) {
-      const Row &r = rows[rowsdone];
-      if (ddb_dirclass(h, r.cls) < 0) return -1;
-      if ((remove ? ddb_dirremove(h, r.name.c_str()) : ddb_dirinsert(h, r.name.c_str(), r.addr)) < 0)
-        return -1;
-    }
-    return 0;
-  }
-  int write(const EntryLists &l) {
-    for (; listsdone < l.size(); ++listsdone)
-      if (sqe_writeentry(h, l[listsdone].first.first, l[listsdone].first.second,
-                         l[listsdone].second) < 0)
-        return -1;
-    return 0;
-  }
-  // undo: restores the lists written so far and the directory entries changed so far; the
-  // error code of the failure stays.
-  int undo(bool removed, const EntryLists &before) {
-    int code = ddb_error.code;
-    for (size_t i = 0; i < listsdone; ++i)
-      sqe_writeentry(h, before[i].first.first, before[i].first.second, before[i].second);
-    for (size_t i = 0; i < rowsdone; ++i) {
-      if (ddb_dirclass(h, rows[i].cls) < 0) continue;
-      if (removed) ddb_dirinsert(h, rows[i].name.c_str(), rows[i].addr);
-      else ddb_dirremove(h, rows[i].name.c_str());
-    }
-    ddb_error.code = code;
-    return -1;
-  }
-  // freestreams: frees the streams of the rows (after they were removed, or when entering them
-  // failed).
-  int freestreams() {
-    int r = 0;
-    for (const Row &row : rows)
-      if (ddb_datafree(h, row.addr) < 0) r = -1;
-    return r;
-  }
-};
-
-// runinsert: the row's stream, then its directory entry, then (insert only) its index
-// references; a failure on the way takes back what was written.
+// runinsert: the row's stream, its directory entry and (insert only) its index references, as
+// one journal.
 static int runinsert(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
   if (t.nextrow > INT32_MAX) return ddb_seterror(DDB_ERR_LIMIT);
@@ -480,29 +432,22 @@ static int runinsert(SqlStmt *st, int h) {
   if (ddb_dirfind(h, name.c_str()) >= 0)
     return ddb_seterror(DDB_ERR_EXISTS, name.c_str(), ddb_blkfilename(h));
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
-  int addr = sqe_writestream(h, sqe_rowbytes(t, rownum, st->insrow));
-  if (addr < 0) return -1;
-  EntryLists before, after;
-  IndexEdit ed{h, {}};
+  SqlJournal j{h, {}};
+  if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow)) < 0) return -1;
   if (st->kind == SQL_KINSERT) {
+    IndexEdit ed{h, {}};
+    int addr = j.swaps.back().newaddr;
     for (size_t c = 0; c < t.cols.size(); ++c)
       ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, st->insrow[c]), addr);
-  }
-  RowEdit re{h, {{t.cls, name, addr}}};
-  if (ed.lists(false, &before, &after) < 0 || re.enter(false) < 0 || re.write(after) < 0) {
-    re.undo(false, before);
-    int code = ddb_error.code;
-    re.freestreams();
-    ddb_error.code = code;
-    return -1;
+    if (ed.apply(false, &j) < 0) return j.rollback();
   }
   ++t.nextrow;
-  return 0;
+  return j.commit();
 }
 
-// rundelete: the chosen rows of each table. All index entries are read and checked first (a
-// missing reference refuses the statement before anything changed); then the rows leave their
-// table's directory, the entries are rewritten, and last the rows' streams are freed.
+// rundelete: the chosen rows of each table leave their table's directory and their index
+// entries, as one journal; a missing index reference refuses the statement before anything
+// changed. The rows' streams are freed last.
 static int rundelete(SqlStmt *st, int h) {
   std::vector<std::vector<int>> rows(st->lastfrom + 1);
   if (st->where) {
@@ -516,20 +461,21 @@ static int rundelete(SqlStmt *st, int h) {
       if (rowaddrs(h, st->tables[s], &rows[s]) < 0) return -1;
   }
   IndexEdit ed{h, {}};
-  RowEdit re{h, {}};
+  std::vector<std::pair<int, std::string>> names;
   for (size_t s = 0; s < rows.size(); ++s) {
     SqlTable &t = st->tables[s];
     for (int addr : rows[s]) {
       if (sqe_readrow(h, &t, addr) < 0) return -1;
-      re.rows.push_back({t.cls, sqe_rowname(t.rownum), addr});
+      names.push_back({t.cls, sqe_rowname(t.rownum)});
       for (size_t c = 0; c < t.cols.size(); ++c)
         ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
     }
   }
-  EntryLists before, after;
-  if (ed.lists(true, &before, &after) < 0) return -1;
-  if (re.enter(true) < 0 || re.write(after) < 0) return re.undo(true, before);
-  return re.freestreams();
+  SqlJournal j{h, {}};
+  if (ed.apply(true, &j) < 0) return j.rollback();
+  for (auto &[cls, name] : names)
+    if (j.point(cls, name, -1) < 0) return j.rollback();
+  return j.commit();
 }
 
 static int callfn(const char *text, int ival, double rval, int notnull, int type,

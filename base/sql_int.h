@@ -235,17 +235,45 @@ int sqe_writestream(int h, const std::string &bytes);
 int sqe_readstream(int h, int addr, std::string *out);
 // sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr; 0 or -1.
 int sqe_readlist(int h, int addr, std::vector<int32_t> *list);
-// sqe_putentry: points entry (cls, name) at a new stream of bytes (inserting it when absent)
-// and frees the stream it pointed to. 0 once the entry points to the new stream; -1 with the
-// entry unchanged.
+// sqe_putentry: points entry (cls, name) at a new stream of bytes (entering it when absent)
+// and frees the stream it pointed to; sqe_dropentry: removes the entry and frees its stream.
+// 0, or -1 (the entry unchanged unless freeing the old stream failed).
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes);
-// sqe_dropentry: removes (cls, name) and frees its stream. 0 once the entry is gone, else -1.
 int sqe_dropentry(int h, int cls, const std::string &name);
 // sqe_clearclass: removes every entry of cls and frees the streams. 0 or -1.
 int sqe_clearclass(int h, int cls);
 
+// SqlJournal: the entry changes of one statement. Each change points an entry at another
+// stream (or removes it) and keeps the stream it pointed to; commit frees those streams once
+// every change is done, rollback points every entry back (newest first) and frees the streams
+// the changes brought. So a failure anywhere before the commit leaves the entries as they were,
+// and a failure in the commit leaves them as they are meant to be (unreferenced streams stay
+// allocated).
+struct SqlJournal {
+  struct Swap {
+    int cls;
+    std::string name;
+    int oldaddr, newaddr;  // -1: no entry before / after
+  };
+  int h;
+  std::vector<Swap> swaps;
+
+  // point: points (cls, name) at the stream at addr, entering it when absent; addr -1 removes
+  // the entry (nothing to do when absent). 0 or -1 (nothing changed).
+  int point(int cls, const std::string &name, int addr);
+  // write: point at a new stream of bytes (freed again when pointing fails).
+  int write(int cls, const std::string &name, const std::string &bytes);
+  int commit();
+  int rollback();  // returns -1, keeping ddb_error.code
+};
+
+// sqe_initdb: enters the id pool of a fresh database, {4352}. 0 or -1.
 int sqe_initdb(int h);
+// sqe_allocid: hands out the lowest freed id, else the lowest never handed out; the id, or -1
+// (SQL_ERR_NOIDS with the pool unchanged beyond 8190; DDB_ERR_NOTFOUND, item "info", without
+// a pool).
 int sqe_allocid(int h);
+// sqe_freeid: returns id to the pool, lowering the mark of ids never handed out where it can.
 int sqe_freeid(int h, int id);
 
 // sqe_opentable: reads the catalogue entry of name into t and finds its next row number.
@@ -269,8 +297,6 @@ std::string sqe_cellkey(int coltype, const SqlValue &v);
 // (list empty), -1 on failure.
 int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list);
 std::string sqe_entrybytes(const std::vector<int> &list);
-// sqe_writeentry: writes list as entry (cls, key); an empty list removes the entry.
-int sqe_writeentry(int h, int cls, const std::string &key, const std::vector<int> &list);
 
 // ---- sql_scan.cpp ---------------------------------------------------------------------------
 

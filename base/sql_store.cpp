@@ -178,36 +178,14 @@ static int findentry(int h, int cls, const std::string &name) {
   return ddb_error.code == DDB_ERR_NOTFOUND ? -2 : -1;
 }
 
-// freeunreferenced: frees a stream that no entry refers to any more. The entry's change is done
-// at that point; should freeing fail, the stream stays allocated and unreferenced (the file
-// layer then refuses further streams of this open file, so the failure does not go unseen).
-static void freeunreferenced(int h, int addr) {
-  int code = ddb_error.code;
-  ddb_datafree(h, addr);
-  ddb_error.code = code;
-}
-
 int sqe_putentry(int h, int cls, const std::string &name, const std::string &bytes) {
-  int old = findentry(h, cls, name);
-  if (old == -1) return -1;
-  int addr = sqe_writestream(h, bytes);
-  if (addr < 0) return -1;
-  if (ddb_dirclass(h, cls) < 0) return -1;
-  int r = old >= 0 ? ddb_dirupdate(h, name.c_str(), addr) : ddb_dirinsert(h, name.c_str(), addr);
-  if (r < 0) {
-    int code = ddb_error.code;
-    ddb_datafree(h, addr);
-    ddb_error.code = code;
-    return -1;
-  }
-  if (old >= 0) freeunreferenced(h, old);
-  return 0;
+  SqlJournal j{h, {}};
+  return j.write(cls, name, bytes) < 0 ? -1 : j.commit();
 }
 
 int sqe_dropentry(int h, int cls, const std::string &name) {
-  if (ddb_dirclass(h, cls) < 0 || ddb_dirremove(h, name.c_str()) < 0) return -1;
-  freeunreferenced(h, ddb_dirfoundaddr());
-  return 0;
+  SqlJournal j{h, {}};
+  return j.point(cls, name, -1) < 0 ? -1 : j.commit();
 }
 
 int sqe_clearclass(int h, int cls) {
@@ -217,6 +195,53 @@ int sqe_clearclass(int h, int cls) {
     std::string name = ddb_dirfoundname();
     if (sqe_dropentry(h, cls, name) < 0) return -1;
   }
+}
+
+// ---- Journal of entry changes -------------------------------------------------------------
+
+int SqlJournal::point(int cls, const std::string &name, int addr) {
+  int old = findentry(h, cls, name);
+  if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
+  if (old == -2 && addr < 0) return 0;
+  int r = addr < 0    ? ddb_dirremove(h, name.c_str())
+          : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
+                     : ddb_dirinsert(h, name.c_str(), addr);
+  if (r < 0) return -1;
+  swaps.push_back({cls, name, old >= 0 ? old : -1, addr});
+  return 0;
+}
+
+int SqlJournal::write(int cls, const std::string &name, const std::string &bytes) {
+  int addr = sqe_writestream(h, bytes);
+  if (addr < 0) return -1;
+  if (point(cls, name, addr) == 0) return 0;
+  int code = ddb_error.code;
+  ddb_datafree(h, addr);
+  ddb_error.code = code;
+  return -1;
+}
+
+int SqlJournal::commit() {
+  int r = 0;
+  for (const Swap &sw : swaps)
+    if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;
+  swaps.clear();
+  return r;
+}
+
+int SqlJournal::rollback() {
+  int code = ddb_error.code;
+  for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
+    const char *name = it->name.c_str();
+    if (ddb_dirclass(h, it->cls) < 0) continue;
+    int r = it->oldaddr < 0   ? ddb_dirremove(h, name)
+            : it->newaddr < 0 ? ddb_dirinsert(h, name, it->oldaddr)
+                              : ddb_dirupdate(h, name, it->oldaddr);
+    if (r >= 0 && it->newaddr >= 0) ddb_datafree(h, it->newaddr);
+  }
+  swaps.clear();
+  ddb_error.code = code;
+  return -1;
 }
 
 // ---- Id pool -------------------------------------------------------------------------------
@@ -433,9 +458,4 @@ std::string sqe_entrybytes(const std::vector<int> &list) {
   sqe_putint(b, static_cast<int32_t>(list.size()));
   for (int a : list) sqe_putint(b, a);
   return b;
-}
-
-int sqe_writeentry(int h, int cls, const std::string &key, const std::vector<int> &list) {
-  if (list.empty()) return sqe_dropentry(h, cls, key);
-  return sqe_putentry(h, cls, key, sqe_entrybytes(list));
 }

@@ -67,6 +67,8 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
         break;
       }
       ++failures;
+      EXPECT_EQ(r, -1);
+      EXPECT_TRUE(code() == 9 || code() == 12) << "code " << code();  // I/O failed, or damaged
       SqlRows now = state();
       if (now == SqlRows{{"damaged"}}) {
         ++damaged;
