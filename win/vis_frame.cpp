@@ -1,0 +1,407 @@
+// Main frame layout and form setup.
+#include "vis_frame.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "cfb_setup.h"
+#include "utl_start.h"
+#include "utl_text.h"
+#include "vis_cut.h"
+#include "vis_display.h"
+#include "vis_entry.h"
+#include "vis_input.h"
+#include "vis_mainwin.h"
+#include "vis_msgline.h"
+#include "vis_picture.h"
+#include "vis_popup.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+VisFrameForm vis_frameform;
+VisLayout vis_layout;
+
+namespace {
+
+constexpr int kDefaultParams[VIS_FRAMEPARAMS] = {2, 12, 2, 4, 0, 0, 0, 0, 0, 9, 4, 7, 4, 1};
+constexpr int kScrollThickness = 17;  // the system's horizontal scroll bar height (pixels)
+
+void classic(const VisFrameInput &in, VisFrameGeom &g) {
+  const int cw = in.cw, ch = in.ch;
+  g.side.right = in.w - 5;
+  g.msg.right = g.side.right - in.menucols * cw - 3;
+  g.side.left = g.msg.right + 4;
+  g.side.top = in.h - 5;
+  g.side.bottom = 4;
+  g.msg.left = 4, g.msg.bottom = 4, g.msg.top = ch + 3;
+  switch (in.toolside) {
+    case 1:
+      if (in.toolcols == 0) {
+        g.tool.left = 0;
+        g.tool.right = g.work.right = g.msg.right;
+      } else {
+        g.tool.left = g.msg.right - int(cw * in.toolcols);
+        g.work.right = g.tool.left - 4;
+        g.tool.right = g.msg.right;
+      }
+      g.work.left = 4;
+      break;
+    case 3:
+      g.tool.left = 4;
+      if (in.toolcols == 0) {
+        g.tool.right = 0;
+        g.work.left = 4;
+      } else {
+        int t = int(cw * in.toolcols);
+        g.tool.right = t + 4;
+        g.work.left = t + 8;
+      }
+      g.work.right = g.msg.right;
+      break;
+    default:
+      g.tool.left = g.work.left = 4;
+      g.tool.right = g.work.right = g.msg.right;
+  }
+  switch (in.toolside) {
+    case 0:
+      if (in.toolrows == 0) {
+        g.tool.bottom = g.tool.top = 0;
+        g.work.bottom = ch + 5;
+      } else {
+        g.tool.bottom = ch + 7;
+        g.tool.top = g.tool.bottom + int(ch * in.toolrows);
+        g.work.bottom = g.tool.top + 4;
+      }
+      g.work.top = g.side.top;
+      break;
+    case 2:
+      g.work.bottom = ch + 7;
+      if (in.toolrows == 0) {
+        g.tool.bottom = 0;
+        g.work.top = g.tool.top = g.side.top;
+      } else {
+        g.tool.bottom = g.side.top - int(ch * in.toolrows);
+        g.work.top = g.tool.bottom - 4;
+        g.tool.top = g.side.top;
+      }
+      break;
+    default:
+      g.work.bottom = ch + 7;
+      g.work.top = g.tool.top = g.side.top;
+      g.tool.bottom = in.toolrows == 0 ? 0 : g.work.bottom;
+  }
+  g.sidelistrows = ch > 0 ? (g.side.top - g.side.bottom + 1) / ch : 0;
+}
+
+void menubar(const VisFrameInput &in, VisFrameGeom &g) {
+  const int cw = in.cw, ch = in.ch, s = in.s, w = in.w, h = in.h;
+  const int tw = in.treewidth;
+  g.msg.right = w - s - (in.treeside == 2 ? 5 + tw : (in.toolside == 1 ? 5 : 2));
+  g.msg.top = ch + 3, g.msg.bottom = 4;
+  g.side.bottom = ch + 5;
+  g.side.top = g.side.bottom + ch - 1;
+  g.side.left = 4 + (in.treeside == 1 ? tw : 0);
+  g.side.right = g.msg.right;
+  g.msg.left = g.side.left;
+  const int tr = in.treeside == 2 ? tw : 0, trr = in.treeside == 2 ? tw + 3 : 0;
+  switch (in.toolside) {
+    case 1:
+      g.tool.right = w - tr - 5;
+      if (in.toolcols == 0) {
+        g.tool.left = 0;
+        g.work.right = g.tool.right;
+      } else {
+        int t = int(g.tool.right - cw * in.toolcols);
+        g.tool.left = t;
+        g.work.right = t - 8;
+      }
+      g.work.right -= s;
+      g.work.left = g.side.left;
+      break;
+    case 3:
+      if (in.toolcols == 0) {
+        g.tool.right = 0;
+        g.work.left = g.side.left;
+      } else {
+        int t = int(cw * in.toolcols + g.side.left);
+        g.tool.right = t;
+        g.work.left = t + 6;
+      }
+      g.work.right = w - trr - s - 5;
+      g.tool.left = g.side.left;
+      break;
+    default:
+      g.tool.right = w - tr - 5;
+      g.work.right = w - trr - s - 5;
+      g.tool.left = g.work.left = g.side.left;
+  }
+  switch (in.toolside) {
+    case 0: {
+      int v;
+      if (in.toolrows == 0) {
+        g.tool.bottom = g.tool.top = 0;
+        v = g.side.top;
+      } else {
+        g.tool.bottom = g.side.top + 6;
+        g.tool.top = g.tool.bottom + int(ch * in.toolrows);
+        v = g.tool.top;
+      }
+      g.work.top = h - 5;
+      g.work.bottom = v + 9 + s;
+      break;
+    }
+    case 2:
+      g.tool.top = h - 5;
+      if (in.toolrows == 0) {
+        g.tool.bottom = 0;
+        g.work.top = g.tool.top;
+      } else {
+        g.tool.bottom = g.tool.top - int(ch * in.toolrows);
+        g.work.top = g.tool.bottom - 6;
+      }
+      g.work.bottom = g.side.top + 9 + s;
+      break;
+    default:
+      g.work.top = g.tool.top = h - 5;
+      g.work.bottom = g.side.top + 9 + s;
+      g.tool.bottom = in.toolrows == 0 ? 0 : g.work.bottom - s - 3;
+  }
+  g.vscroll = {g.work.right + 5, g.work.bottom - 1, g.work.right + 4 + s, g.work.top + 1};
+  g.hscroll = {g.work.left - 1, g.work.bottom - 5 - s + 1, g.work.right + 1, g.work.bottom - 5};
+  g.spin = {g.msg.right + 2, 3, g.msg.right + 1 + s, g.side.top + 1};
+  g.padhalf = s / 2;
+  g.padx = g.vscroll.left + g.padhalf - 1;
+  g.padrow = g.hscroll.top - g.padhalf + 1;
+  g.toolband = {g.tool.left - 4, g.tool.bottom - 4, g.tool.right + 5, g.tool.top + 4};
+}
+
+bool samegeometry(const VisFrameInput &a, const VisFrameInput &b) {
+  return a.w == b.w && a.h == b.h && a.toolrows == b.toolrows && a.toolcols == b.toolcols &&
+         a.treeside == b.treeside && a.treewidth == b.treewidth && a.toolside == b.toolside &&
+         a.cw == b.cw && a.ch == b.ch;
+}
+
+// Publishes the geometry to the core, the view and the popup areas.
+void publish(const VisFrameGeom &g, int cw, int ch) {
+  VisLayout &l = vis_layout;
+  vis_view.left = g.work.left, vis_view.bottom = g.work.bottom;
+  vis_view.right = g.work.right, vis_view.top = g.work.top;
+  l.vieww = vis_view.vieww = g.work.right - g.work.left + 1;
+  l.viewh = vis_view.viewh = g.work.top - g.work.bottom + 1;
+  l.workcols = l.vieww / cw;
+  l.workrows = l.viewh / ch;
+  l.maxtbcols = (l.vieww - 7) / cw;
+  l.maxtbrows = (l.viewh - 7) / ch;
+  l.msgchars = (g.msg.right - g.msg.left + 1) / cw;
+  vis_frame.style = vis_frameform.style ? 1 : 0;
+  vis_frame.toolleft = g.tool.left, vis_frame.toolright = g.tool.right;
+  vis_frame.tooltop = g.tool.top, vis_frame.toolbottom = g.tool.bottom;
+  vis_frame.treewidth = (l.in.treeside == 1 || l.in.treeside == 2) ? l.in.treewidth : 0;
+  vis_frame.treeright = l.in.treeside == 2;
+  vis_frame.padx = g.padx, vis_frame.padrow = g.padrow, vis_frame.padhalf = g.padhalf;
+  vis_frame.cellh = ch;
+  vis_input.hbar.exists = vis_input.vbar.exists = vis_frameform.style ? 1 : 0;
+}
+
+// The tool bar's derived dimension, its picture and the line-width factors.
+void toolbarpicture() {
+  VisLayout &l = vis_layout;
+  const VisRect &t = l.g.tool;
+  if ((l.in.toolside == 0 || l.in.toolside == 2) && l.in.toolrows > 0)
+    l.in.toolcols = double(t.right - t.left + 1) / l.in.cw;
+  if ((l.in.toolside == 1 || l.in.toolside == 3) && l.in.toolcols > 0)
+    l.in.toolrows = double(t.top - t.bottom + 1) / l.in.ch;
+  vis_tbsizechanged(l.in.toolrows, l.in.toolcols);
+  if (l.in.toolrows > 0 && l.in.toolcols > 0) {
+    int w = t.right - t.left + 1, h = t.top - t.bottom + 1;
+    vis_popareaclipclear(1);
+    vis_makepicture(1, w, h, vis_frameform.style ? vis_frameform.param[11] : 7);
+    vis_clippicture(1, 0, 0, w, h);
+    vis_settarget(0);
+  }
+}
+
+}  // namespace
+
+void vis_framecompute(const VisFrameInput &in, VisFrameGeom *g) {
+  *g = VisFrameGeom{};
+  if (in.menubar)
+    menubar(in, *g);
+  else
+    classic(in, *g);
+}
+
+void vis_framedefaults() {
+  VisFrameForm &f = vis_frameform;
+  std::memcpy(f.param, kDefaultParams, sizeof f.param);
+  for (int z = 0; z < VIS_ZONES; ++z) {
+    f.zonefirst[z] = 0, f.zonelast[z] = -1, f.zonetext[z] = 7, f.zoneback[z] = 0;
+  }
+  f.zonehigh = -1;
+  f.style = 0;
+  f.scalex = f.scaley = 1;
+  f.folder[0] = 0;
+  vis_frame.xscale = vis_frame.yscale = 1;
+}
+
+int vis_loadform(const char *path) {
+  CfbFrmSetup s;
+  cfb_frmdefaults(&s);
+  s.menumode = vis_frameform.style;
+  std::snprintf(s.rootdir, sizeof s.rootdir, "%s", vis_frameform.folder);
+  s.scalex = vis_frameform.scalex, s.scaley = vis_frameform.scaley;
+  int r = cfb_loadfrm(path, &s);
+  if (r == 1) return -1;  // no file or no element
+  // Records read before a failure stay (the reader keeps them in s).
+  VisFrameForm &f = vis_frameform;
+  for (int i = 0; i < VIS_FRAMEPARAMS; ++i)
+    if (s.framecolor[i] >= 0 && (i <= 3 || i >= 7)) f.param[i] = s.framecolor[i];
+  for (int z = 0; z < VIS_ZONES; ++z) {
+    if (s.menucolor[z] >= 0) f.zonetext[z] = s.menucolor[z];
+    if (s.menuback[z] >= 0) f.zoneback[z] = s.menuback[z];
+  }
+  std::snprintf(f.folder, sizeof f.folder, "%s", s.rootdir);
+  f.style = s.menumode;
+  f.scalex = s.scalex > 0 ? s.scalex : 1;
+  f.scaley = s.scaley > 0 ? s.scaley : 1;
+  vis_frame.xscale = f.scalex, vis_frame.yscale = f.scaley;
+  return r == 0 ? 0 : -1;
+}
+
+void vis_framelayout() {
+  VisLayout &l = vis_layout;
+  l.running = 1;
+  vis_frame.layout = 1;
+  int w, h, cw, ch, mmw, mmh;
+  vis_getdrawsize(&w, &h);
+  vis_getcharsize(&cw, &ch);
+  vis_getscreenmm(&mmw, &mmh);
+  vis_coordlimits(&l.minc, &l.maxc);
+  if (cw <= 0) cw = 8;
+  if (ch <= 0) ch = 16;
+  vis_setviewport(0, 0, w - 1, h - 1);
+  vis_popinvalidtarget();
+  l.in.w = w, l.in.h = h, l.in.cw = cw, l.in.ch = ch;
+  if (l.in.s <= 0) l.in.s = kScrollThickness;
+  if (l.in.menucols <= 0) l.in.menucols = 18;
+  l.in.menubar = vis_frameform.style != 0;
+  if (!l.in.menubar) {
+    vis_framecompute(l.in, &l.g);
+  } else if (!l.lastvalid || l.forced || !samegeometry(l.in, l.last)) {
+    vis_framecompute(l.in, &l.g);
+    vis_setviewport(0, 0, w - 1, h - 1);
+    vis_fillpixrect(0, 0, w - 1, h - 1, 0, 0);
+    vis_msghisttip();
+    l.last = l.in;
+    l.lastvalid = 1;
+    l.forced = 0;
+  }
+  publish(l.g, cw, ch);
+  vis_poplayout();
+  toolbarpicture();
+  l.cellw = cw, l.cellh = ch;
+  double ux, uy;
+  vis_getdialunits(&ux, &uy);
+  l.bmpcw = 2 * (vis_main.ux > 0 ? vis_main.ux : 4);
+  l.bmpch = 4 * 8;
+  if (mmw > 0 && mmh > 0 && vis_view.unitsmm > 0) {
+    vis_view.truex = w / (mmw * vis_view.unitsmm);
+    vis_view.truey = h / (mmh * vis_view.unitsmm);
+    double x2 = vis_view.truex * vis_view.truex, y2 = vis_view.truey * vis_view.truey;
+    double d = vis_hypot(x2, y2);
+    if (d > 0) l.linefx = int(x2 / d * 1000), l.linefy = int(y2 / d * 1000);
+  }
+  int req;
+  vis_takeredraw(&req);
+  vis_frame.layout = 0;
+  l.running = 0;
+}
+
+int vis_getframestyle() { return vis_frameform.style ? 2 : 1; }
+
+int vis_getframeparam13() { return vis_frameform.param[13]; }
+
+void vis_getlistzone(int zone, int *first, int *last) {
+  if (zone < 0 || zone >= VIS_ZONES) return;
+  *first = vis_frameform.zonefirst[zone];
+  *last = vis_frameform.zonelast[zone];
+}
+
+void vis_listzoneclr() {
+  for (int z = 0; z < VIS_ZONES; ++z) vis_frameform.zonefirst[z] = 0, vis_frameform.zonelast[z] = -1;
+  vis_frameform.zonehigh = -1;
+}
+
+void vis_listzonefind(int row, int *text, int *background) {
+  const VisFrameForm &f = vis_frameform;
+  for (int z = 0; z <= f.zonehigh && z < VIS_ZONES; ++z) {
+    if (f.zonefirst[z] <= row && row <= f.zonelast[z]) {
+      *text = f.zonetext[z];
+      *background = f.zoneback[z];
+      return;
+    }
+  }
+  *text = 7;
+  *background = 0;
+}
+
+int vis_placename(char *buffer, const char *name) {
+  const char *m = vis_basemoduleid();
+  if (!m) m = "";
+  int inst = utl_sessionno();
+  size_t ml = std::strlen(m), nl = std::strlen(name);
+  char tmp[256];
+  if (ml > 4 && ml + nl + 8 <= 40) {
+    if (inst > 0)
+      std::snprintf(tmp, sizeof tmp, "_%s%d_%s", m + 4, inst, name);
+    else
+      std::snprintf(tmp, sizeof tmp, "_%s_%s", m + 4, name);
+  } else if (inst > 0) {
+    std::snprintf(tmp, sizeof tmp, "_%d_%s", inst, name);
+  } else {
+    std::snprintf(tmp, sizeof tmp, "_%s", name);
+  }
+  for (char *p = tmp; *p; ++p) {
+    if (*p == ' ') {
+      *p = 0;
+      break;
+    }
+    *p = char(std::tolower(static_cast<unsigned char>(*p)));
+  }
+  std::strcpy(buffer, tmp);
+  return int(std::strlen(buffer));
+}
+
+void vis_settbside(int side) {
+  if (side >= 0 && side <= 3) vis_layout.in.toolside = side;
+}
+
+void vis_settree(int side, int width) {
+  if (side >= 0 && side <= 3) vis_layout.in.treeside = side;
+  if (width > 0) vis_layout.in.treewidth = width;
+  vis_layout.forced = 1;
+}
+
+void vis_redrawctrls() {
+  VisLayout &l = vis_layout;
+  if (l.inredrawctrls) return;
+  l.inredrawctrls = 1;
+  vis_pumpmessages();
+  l.inredrawctrls = 0;
+}
+
+void vis_framereset() {
+  vis_framedefaults();
+  vis_layout = VisLayout{};
+  vis_layout.in.treewidth = 200;
+  vis_layout.in.menucols = 18;
+  vis_layout.in.s = kScrollThickness;
+}
+
+namespace {
+struct FrameInit {
+  FrameInit() { vis_framereset(); }
+} frameinit;
+}  // namespace
