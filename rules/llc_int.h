@@ -20,7 +20,6 @@
 enum {
   LLC_NAMELEN = 40,      // part, class, package, pin, net and attribute names
   LLC_TEXTLEN = 200,     // values and token texts
-  LLC_MAXPINS = 100000,  // pins of one definition (a range of 1000 at a time)
 };
 
 // Parser error codes of a failed parse.

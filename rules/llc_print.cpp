@@ -283,9 +283,43 @@ void swaps(Printer &p, const std::vector<SwapPin> &pins) {
   }
 }
 
-void xlat(Printer &p, const Rec &r) {
+// True when the package pins of translation r come in the swap pins' order (which is their
+// first mention) position by position rather than alternative by alternative: the source gave
+// them as tuples.
+bool tuplesfirst(const Rec &r, const std::map<std::string, size_t> &rank) {
+  int n = r.n[0], g = r.n[1];
+  std::vector<std::pair<size_t, std::pair<int, int>>> seen;  // (rank, (alternative, position))
+  for (int a = 0; a < g; a++)
+    for (int pos = 0; pos < n; pos++) {
+      auto it = rank.find(r.s[(size_t)(a + 1) * n + pos]);
+      if (it != rank.end()) seen.push_back({it->second, {a, pos}});
+    }
+  std::sort(seen.begin(), seen.end());
+  bool byalt = true, bypos = true;
+  for (size_t k = 1; k < seen.size(); k++) {
+    auto x = seen[k - 1].second, y = seen[k].second;
+    if (x > y) byalt = false;
+    if (std::make_pair(x.second, x.first) > std::make_pair(y.second, y.first)) bypos = false;
+  }
+  return !byalt && bypos;
+}
+
+void xlat(Printer &p, const Rec &r, const std::map<std::string, size_t> &rank) {
   int n = r.n[0], g = r.n[1];
   if (n < 1 || g < 1) return;
+  if (tuplesfirst(r, rank)) {
+    p.add("    xlat (");
+    for (int pos = 0; pos < n; pos++) {
+      p.add((pos > 0 ? ",(" : "(") + name(r.s[pos], true));
+      for (int a = 0; a < g; a++) {
+        p.add(",");
+        p.add(name(r.s[(size_t)(a + 1) * n + pos], true));
+      }
+      p.add(")");
+    }
+    p.add(");\n");
+    return;
+  }
   statement(p, "    xlat (", r.s, 0, n, ") to\n");
   for (int a = 0; a < g; a++) {
     size_t from = (size_t)(a + 1) * n;
@@ -354,13 +388,15 @@ void body(Printer &p, const std::vector<Rec> &recs, bool pinsknown) {
     k = e;
   }
   if (!pinsknown) p.add("    pin none;\n");
-  for (const Rec *r : all(LLC_REC_XLAT)) xlat(p, *r);
   std::vector<SwapPin> sw;
+  std::map<std::string, size_t> rank;  // place of each swap pin in the pin order
   for (const Rec *r : all(LLC_REC_SWAP))
     for (size_t k = 0; k < r->s.size(); k++) {
       const int *f = &r->n[1 + 5 * k];
       sw.push_back({r->s[k], f[0], f[1], f[2], f[3], f[4]});
+      rank.emplace(r->s[k], rank.size());
     }
+  for (const Rec *r : all(LLC_REC_XLAT)) xlat(p, *r, rank);
   swaps(p, sw);
   for (const Rec *r : all(LLC_REC_ATTR))
     p.add("    newattr " + attrname(r->s[0]) + "=" + quote(r->s[1]) + ";\n");

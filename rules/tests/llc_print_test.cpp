@@ -2,7 +2,9 @@
 // trip: every printed element compiles back to the identical element, also with folded lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "llc_testutil.h"
 
@@ -93,6 +95,30 @@ TEST_F(LlcPrint, PrintedDefinitionsCompileToTheSameElement) {
       EXPECT_NE(r.rc, -1) << r.out;
       EXPECT_EQ(readTokens(second, 900, name), readTokens(first, 900, name));
     }
+  }
+}
+
+TEST_F(LlcPrint, DemoLibraryRoundTrip) {
+  const char *root = std::getenv("VUX_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::string first = dir.file("demo.ddb"), second = dir.file("again.ddb");
+  Result r = compileText(first, readFile(std::string(root) + "/demo/parts.def"));
+  ASSERT_EQ(r.rc, 0) << r.out;
+  std::vector<std::string> names;
+  DdbHandle h = ddb_open(first.c_str(), 0);
+  ASSERT_GE(h, 0);
+  for (int rc = ddb_elemfirst(h, 900); rc == 0; rc = ddb_elemnext(h)) {
+    names.emplace_back(ddb_elemname(h));
+    ddb_elemclose(h);
+  }
+  ddb_close(h);
+  EXPECT_EQ(names.size(), 8u);
+  for (const std::string &name : names) {
+    std::string text = print(first, name, 60);
+    SCOPED_TRACE(text);
+    std::filesystem::remove(second);
+    EXPECT_EQ(compileText(second, text).rc, 0);
+    EXPECT_EQ(readTokens(second, 900, name), readTokens(first, 900, name));
   }
 }
 
