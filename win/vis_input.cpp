@@ -545,6 +545,9 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       vis_input.closereq = 1;
       removefeedback();
       return 0;
+    case PLQ_WM_QUERYENDSESSION:  // unsaved changes refuse the end of the session
+      if (vis_frame.unsaved && *vis_frame.unsaved) return 0;
+      return 1;
     case PLQ_WM_CONTEXTMENU:
       contextmenu(lparam);
       return defproc(msg, wparam, lparam);

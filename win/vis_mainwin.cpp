@@ -77,6 +77,8 @@ void dialogunits() {
   m.frameh = 2 * h2 - h1;
 }
 
+int sessionquery() { return int(vis_mainwndproc(PLQ_WM_QUERYENDSESSION, 0, 0)); }
+
 void failwindow() {
   std::printf("GRAPHIK FEHLER: %s!\n", "Fenster konnte nicht geoeffnet werden");
   std::fflush(stdout);
@@ -143,6 +145,7 @@ void vis_createmainwin() {
   }
   if (plq_createwindow(kTitle, x, y, w, h, show) < 0) failwindow();
   m.created = 1;
+  plq_setsessionquery(sessionquery);
   vis_resizeframe(w, h);
   plq_settimer(1, 50, 1);
   utl_settimerstart(starttimer);

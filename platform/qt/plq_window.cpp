@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -47,6 +48,7 @@ struct Plq {
   int pinsize = 0, pincw = 0, pinch = 0;
   std::vector<std::string> drops;
   bool acceptdrops = false;
+  int (*sessionquery)() = nullptr;
   QElapsedTimer clock;
   int argc = 1;
   char *argv[2] = {nullptr, nullptr};
@@ -332,8 +334,15 @@ int plq_init(int *argc, char **argv) {
   }
   g.argc = 1;
   g.app = new QApplication(g.argc, g.argv);
+  QObject::connect(g.app, &QGuiApplication::commitDataRequest, [](QSessionManager &m) {
+    if (!plq_querysession()) m.cancel();
+  });
   return 0;
 }
+
+void plq_setsessionquery(int (*query)()) { g.sessionquery = query; }
+
+int plq_querysession() { return g.sessionquery ? g.sessionquery() : 1; }
 
 int plq_createwindow(const char *title, int x, int y, int w, int h, int show) {
   if (!g.app || g.win) return -1;

@@ -33,6 +33,7 @@ enum : unsigned {
   PLQ_WM_KILLFOCUS = 0x0008,
   PLQ_WM_PAINT = 0x000F,
   PLQ_WM_CLOSE = 0x0010,
+  PLQ_WM_QUERYENDSESSION = 0x0011,  // sent synchronously (plq_setsessionquery)
   PLQ_WM_QUIT = 0x0012,
   PLQ_WM_CONTEXTMENU = 0x007B,
   PLQ_WM_NCHITTEST = 0x0084,  // wparam 1: the pointer entered the client area, 0: left it
@@ -111,6 +112,14 @@ int plq_createwindow(const char *title, int x, int y, int w, int h, int show);
 
 // plq_destroywindow: destroys the main window and queues PLQ_WM_DESTROY. No effect without one.
 void plq_destroywindow();
+
+// plq_setsessionquery: the function asked when the desktop session is about to end; when it
+// answers 0 the program asks the session manager to cancel the end.
+void plq_setsessionquery(int (*query)());
+
+// plq_querysession: asks the registered function as the session manager would (tests);
+// returns its answer (1 without one).
+int plq_querysession();
 
 // plq_haswindow: 1 while the main window exists.
 int plq_haswindow();

@@ -334,6 +334,16 @@ TEST_F(Input, MenuToolBarAndScrollBarMessages) {
   vis_main.cursor = 0;
 }
 
+TEST_F(Input, UnsavedChangesRefuseTheEndOfTheSession) {
+  EXPECT_EQ(plq_querysession(), 1);
+  int modified = 1;
+  vis_frame.unsaved = &modified;
+  EXPECT_EQ(plq_querysession(), 0);
+  modified = 0;
+  EXPECT_EQ(plq_querysession(), 1);
+  vis_frame.unsaved = nullptr;
+}
+
 TEST_F(Input, CloseOnlyRecordsTheRequest) {
   vis_main.cursor = 2;  // help pointer: refused
   plq_synthclose();
