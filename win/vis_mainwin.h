@@ -28,7 +28,7 @@ struct VisFrameInfo {
   int layout;                 // a frame layout pass is under way
   int toolchoice;             // tool bar choice (a left click hands the pending button here)
   double xscale = 1.0, yscale = 1.0;  // form setup's screen scale
-  int *unsaved;               // the program's unsaved-changes flag (null: none registered)
+  int *unsaved;                       // the program's unsaved-changes flag (null: none registered)
 };
 extern VisFrameInfo vis_frame;
 
