@@ -235,7 +235,8 @@ int ddbi_encint(unsigned char *out, int32_t v);
 int ddbi_putbytes(DdbElement &e, const void *p, size_t n);
 // ddbi_spillcopy: copies the content of e (buffer or temporary file) into file's data stream.
 int ddbi_spillcopy(DdbElement &e, int file);
-// ddbi_spillfree: closes and deletes the temporary file of e (error 3 when that fails).
+// ddbi_spillfree: closes the temporary file of e (deleted already when it was created; error 3
+// when closing fails).
 int ddbi_spillfree(DdbElement &e);
 // ddbi_rdint, ddbi_rdstr: read an integer / string token of e from file's data stream.
 int ddbi_rdint(DdbElement &e, int file, int32_t *v);

@@ -38,6 +38,12 @@ int spillcreate(DdbElement &e) {
     if (fd < 0 && errno != EINTR && errno != EIO && errno != EAGAIN && errno != EBUSY) break;
   }
   if (fd < 0) return ddb_seterror(DDB_ERR_CREATE, nullptr, plt_tmpdir().c_str());
+  // The name goes at once: the open descriptor keeps the content, and no file is left behind
+  // by any error path or by a crash.
+  if (unlink(path.c_str()) != 0) {
+    close(fd);
+    return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
+  }
   e.tmpfd = fd;
   e.tmpname = path;
   e.spill = 1;
@@ -160,11 +166,8 @@ int ddbi_spillfree(DdbElement &e) {
     if (close(e.tmpfd) != 0 && errno != EINTR) r = -1;
     e.tmpfd = -1;
   }
-  if (!e.tmpname.empty()) {
-    if (unlink(e.tmpname.c_str()) != 0) r = -1;
-    if (r < 0) ddb_seterror(DDB_ERR_ACCESS, nullptr, e.tmpname.c_str());
-    e.tmpname.clear();
-  }
+  if (r < 0) ddb_seterror(DDB_ERR_ACCESS, nullptr, e.tmpname.c_str());
+  e.tmpname.clear();
   e.spill = 0;
   e.readpos = 0;
   return r;

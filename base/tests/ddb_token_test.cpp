@@ -250,11 +250,13 @@ TEST_F(DdbToken, SpillBeginsAfter12288ContentBytes) {
     std::string name = "spill" + std::to_string(extra);
     ASSERT_EQ(ddb_elemcreate(h_, 100, name.c_str(), 0), 0);
     for (int i = 0; i < 12288; ++i) ASSERT_EQ(ddb_writeint(h_, i & 63), 0);
-    EXPECT_EQ(tmpcount(), 0);
+    EXPECT_EQ(ddbi_elem(h_)->spill, 0);
     for (int i = 0; i < extra; ++i) ASSERT_EQ(ddb_writeint(h_, 5), 0);
-    EXPECT_EQ(tmpcount(), extra);
+    EXPECT_EQ(ddbi_elem(h_)->spill, extra);
+    EXPECT_EQ(ddbi_elem(h_)->tmpfd >= 0, extra == 1);
+    EXPECT_EQ(tmpcount(), 0);  // the spill file has no name in the directory
     ASSERT_EQ(ddb_elemclose(h_), 0);
-    EXPECT_EQ(tmpcount(), 0);
+    EXPECT_EQ(ddbi_elem(h_)->tmpfd, -1);
     auto c = content(100, name.c_str());
     ASSERT_EQ(c.size(), 12288u + extra);
     for (int i = 0; i < 12288; ++i) ASSERT_EQ(c[i], i & 63);
