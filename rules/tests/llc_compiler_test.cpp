@@ -53,6 +53,13 @@ TEST_F(Llc, VirtualPartWithCallAndArchitecture) {
             "67 66 'inv' 68 'a' 71 'n1' 68 'y' 71 'n2' 67 65 0");
 }
 
+TEST_F(Llc, NumbersAreReadInUpperCase) {
+  // call names keep their text: the number token shows its upper case
+  Result r = compile("part v : virtual { call 74ls00; call 1e-3x; call Ab_1; }");
+  EXPECT_EQ(r.out, kOk);
+  EXPECT_EQ(elem("v"), "9 6 17 '74LS00' 0 17 '1E-3X' 0 17 'Ab_1' 0 0");
+}
+
 TEST_F(Llc, PinListsAndFirstMention) {
   compile(
       "defmake\n"
@@ -207,6 +214,8 @@ const Case kCases[] = {
      "Zeile    1 : FEHLER : Die Ziel Pinanzahl ist unrichtig!\n", -1},
     {"LongName", "part x : p { comment = \"" + std::string(41, 'c') + "\"; }",
      "Zeile    1 : WARNUNG : Ueberlanger Name '" + std::string(41, 'c') + "' wird gekuerzt!\n", -2},
+    {"LongPinPiece", "part x : p { pin (" + std::string(41, 'a') + "); }",
+     "Zeile    1 : WARNUNG : Ueberlanger Name '" + std::string(41, 'a') + "' wird gekuerzt!\n", -2},
     {"SwapWithoutSymbolPin", "part x : p { swap (1, 2); }",
      "Zeile    1 : WARNUNG : Swap-Pin '1' ist keinem Symbolpin zugeordnet!\n"
      "Zeile    1 : WARNUNG : Swap-Pin '2' ist keinem Symbolpin zugeordnet!\n",
