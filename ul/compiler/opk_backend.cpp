@@ -1,26 +1,338 @@
-// Back-end entry points of the driver that the front end does not provide: a source that was
-// read without errors stops here with an internal error naming the missing code generation, so
-// that no element is stored from an incomplete translation.
-#include "opk_int.h"
+// Back end of the compiler: access mask, program and library element store and deletion.
+// Library load and link, the optimiser, the code checks and the listing are not built yet:
+// they are the stubs at the end of this file (a unit that links a library fails to load).
+//
+// Program element (class 1200) and library element (class 1201), token by token ("lib": library
+// elements only):
+//   int version (56); int 0, int 0 (reserved)
+//   lib: check value starts
+//   int access mask; int C code items; int D doubles; int S strings; int G globals;
+//   int F functions
+//   lib: block begin (body); int struct count
+//   int L linked libraries; L times: reference (1201, name), string(41) name, long check value
+//   C times: int value, int kind (a global or function of a linked library is preceded by
+//     int library number, int 12)
+//   D times: float (the double constants, stored with 4-byte precision)
+//   block begin; S times string(1025) (escape sequences decoded); F times int return type,
+//     int parameter count, int local count, int first address, int last address; block end
+//   lib: declarations block (strings in source form, functions with parameters and locals,
+//     globals, structs)
+//   int BNF flag (0: no parser definition)
+//   lib: int optimisation level; block end (body); check value ends; long check value
+//   int 0
+// Code addresses count from the first stored item; globals and functions from the element's own
+// first global and function.
+#include <cstring>
+
+#include "ddb.h"
+#include "opk_actions.h"
 
 namespace {
 
-int missing(const char *what) {
-  opk_error(opk_msg(OPK_M_ERRINTERN), -1, what);
+enum { CLS_PROGRAM = 1200, CLS_LIBRARY = 1201, STRMAX = 1025, LIBNAMEMAX = 41 };
+
+// Token writer that keeps the first failure.
+struct Writer {
+  DdbHandle h;
+  bool failed = false;
+  void i(int v) {
+    if (!failed && ddb_writeint(h, v) < 0) failed = true;
+  }
+  void l(int v) {
+    if (!failed && ddb_writelong(h, v) < 0) failed = true;
+  }
+  void d(double v) {
+    if (!failed && ddb_writedbl(h, v) < 0) failed = true;
+  }
+  void s(const std::string &v, int max) {
+    if (!failed && ddb_writestr(h, v.c_str(), max) < 0) failed = true;
+  }
+  void begin() {
+    if (!failed && ddb_blockbegin(h) < 0) failed = true;
+  }
+  void end() {
+    if (!failed && ddb_blockend(h) < 0) failed = true;
+  }
+};
+
+int internal(const char *where) {
+  opk_fatal(opk_msg(OPK_M_ERRINTERN), -1, where);
   return -1;
+}
+
+bool isoctal(char c) { return c >= '0' && c <= '7'; }
+
+}  // namespace
+
+// opk_decodestring: a string constant as written in the source with its escape sequences
+// decoded: \" \\ \b \f \n \r \t and one to three octal digits; a backslash before anything else
+// (or at the end) stays a backslash.
+std::string opk_decodestring(const std::string &src) {
+  std::string out;
+  for (size_t k = 0; k < src.size(); k++) {
+    char c = src[k];
+    if (c != '\\' || k + 1 >= src.size()) {
+      out += c;
+      continue;
+    }
+    char n = src[k + 1];
+    const char *from = "\"\\bfnrt", *to = "\"\\\b\f\n\r\t";
+    const char *p = strchr(from, n);
+    if (n && p) {
+      out += to[p - from];
+      k++;
+    } else if (isoctal(n)) {
+      int v = 0, digits = 0;
+      while (digits < 3 && k + 1 < src.size() && isoctal(src[k + 1])) {
+        v = v * 8 + (src[++k] - '0');
+        digits++;
+      }
+      out += (char)v;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Checks the code arguments that the element stores relative to its own tables.
+int checkcode(const OpkUnit &u) {
+  int n = u.codecount, nglob = (int)u.globals.size(), nfunc = (int)u.funcs.size();
+  for (int k = 0; k < n; k++) {
+    const OpkCodeItem &it = u.code[k];
+    if (it.kind == OPK_ARG_ADDRESS) {
+      if (it.value < 0 || it.value >= n || u.code[it.value].kind != 0) {
+        return internal("opk_progstore");
+      }
+    } else if ((it.kind == OPK_ARG_GLOBAL && (it.value < 0 || it.value >= nglob)) ||
+               (it.kind == OPK_ARG_USERFUNC && (it.value < 0 || it.value >= nfunc))) {
+      return internal("opk_progstore");
+    }
+  }
+  return 0;
+}
+
+int typenumber(const OpkUnit &u, int type, int num) {
+  if (type == OPK_T_STRUCT) return num - u.firststruct;
+  return type == OPK_T_INDEX ? num : -1;
+}
+
+void writedecls(Writer &w, const OpkUnit &u) {
+  w.begin();
+  for (const OpkConstStr &s : u.strs) w.s(s.text, STRMAX);
+  for (const OpkFunc &f : u.funcs) {
+    w.i(f.rtype);
+    w.i((int)f.params.size());
+    w.i((int)f.locals.size());
+    w.i(f.codestart);
+    w.i(f.codeend);
+    w.s(f.name, STRMAX);
+    w.i(f.isstatic);
+    w.i(typenumber(u, f.rtype, f.rnum));
+    w.i(f.rdims);
+    for (const OpkFuncParam &p : f.params) {
+      w.s(p.name, STRMAX);
+      w.i(p.type);
+      w.i(typenumber(u, p.type, p.num));
+      w.i(p.dims);
+      w.i(p.assigned);
+    }
+    for (const OpkVar &v : f.locals) {
+      w.s(v.name, STRMAX);
+      w.i(v.op.type);
+      w.i(typenumber(u, v.op.type, v.op.ival));
+      w.i(v.op.number);
+      w.i(v.op.dims);
+    }
+  }
+  for (const OpkVar &v : u.globals) {
+    w.s(v.name, STRMAX);
+    w.i(v.isstatic);
+    w.i(v.op.type);
+    w.i(typenumber(u, v.op.type, v.op.ival));
+    w.i(v.op.number);
+    w.i(v.op.dims);
+  }
+  for (size_t k = u.firststruct; k < u.structs.size(); k++) {
+    const OpkStruct &st = u.structs[k];
+    w.s(st.name, STRMAX);
+    w.i(st.number - u.firststruct);
+    w.i((int)st.members.size());
+    for (const OpkMember &m : st.members) {
+      w.s(m.name, STRMAX);
+      w.i(m.type);
+      w.i(typenumber(u, m.type, m.num));
+      w.i(m.dims);
+    }
+  }
+  w.end();
+}
+
+void writeelement(Writer &w, const OpkUnit &u, bool lib) {
+  w.i(OPK_FORMATVERSION);
+  w.i(0);
+  w.i(0);
+  if (lib && !w.failed && ddb_sumbegin(w.h) < 0) w.failed = true;
+  w.i(u.accessmask);
+  w.i(u.codecount);
+  w.i((int)u.dbls.size());
+  w.i((int)u.strs.size());
+  w.i((int)u.globals.size());
+  w.i((int)u.funcs.size());
+  if (lib) {
+    w.begin();
+    w.i((int)u.structs.size() - u.firststruct);
+  }
+  w.i(0);  // no dynamically linked libraries
+  for (int k = 0; k < u.codecount; k++) {
+    w.i(u.code[k].value);
+    w.i(u.code[k].kind);
+  }
+  for (const OpkConstDbl &d : u.dbls) w.d(d.value);
+  w.begin();
+  for (const OpkConstStr &s : u.strs) w.s(opk_decodestring(s.text), STRMAX);
+  for (const OpkFunc &f : u.funcs) {
+    w.i(f.rtype);
+    w.i((int)f.params.size());
+    w.i((int)f.locals.size());
+    w.i(f.codestart);
+    w.i(f.codeend);
+  }
+  w.end();
+  if (lib) writedecls(w, u);
+  w.i(0);  // no parser definition
+  if (lib) {
+    w.i(opk_g.optlevel > 0 ? opk_g.optlevel : 0);
+    w.end();
+    uint32_t sum = 0;
+    if (!w.failed && ddb_sumend(w.h, &sum) < 0) w.failed = true;
+    w.l((int32_t)sum);
+  }
+  w.i(0);
 }
 
 }  // namespace
 
-int opk_libload(const std::string &, OpkUnit *) { return missing("opk_libload"); }
+int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *unit) {
+  if (unit->kind != OPK_U_PROGSRC && unit->kind != OPK_U_LIBSRC) return internal("opk_progstore");
+  bool lib = unit->kind == OPK_U_LIBSRC;
+  if (checkcode(*unit) < 0) return -1;
+  DdbHandle h = ddb_open(dbfile.c_str(), 1);
+  if (h < 0) {
+    opk_ddberror(ddb_error.code, dbfile.c_str(), elem.c_str());
+    return -1;
+  }
+  Writer w{h};
+  if (ddb_elemcreate(h, lib ? CLS_LIBRARY : CLS_PROGRAM, elem.c_str(), 1) < 0) {
+    w.failed = true;
+  } else {
+    writeelement(w, *unit, lib);
+    if (!w.failed && ddb_elemclose(h) < 0) w.failed = true;
+  }
+  if (w.failed) {
+    int code = ddb_error.code;
+    ddb_close(h);
+    opk_ddberror(code, dbfile.c_str(), elem.c_str());
+    return -1;
+  }
+  if (ddb_close(h) < 0) {
+    opk_ddberror(ddb_error.code, dbfile.c_str(), elem.c_str());
+    return -1;
+  }
+  opk_print(opk_msg(lib ? OPK_M_MSGLIBSTORED : OPK_M_MSGPRGSTORED), elem.c_str());
+  return 0;
+}
+
+int opk_progdelete(const std::string &dbfile, int elemclass, const std::string &name, int wild) {
+  bool lib = elemclass == CLS_LIBRARY;
+  std::string n = name;
+  if (n.size() > 4 && n.compare(n.size() - 4, 4, ".opk") == 0) n.resize(n.size() - 4);
+  DdbHandle h = ddb_open(dbfile.c_str(), 1);
+  if (h < 0) {
+    opk_ddberror(ddb_error.code, dbfile.c_str(), n.c_str());
+    return -1;
+  }
+  int deleted = 0, rc = 0;
+  if (wild && opk_haswild(n.c_str())) {
+    // The names of the class in order, then the matching ones deleted.
+    std::vector<std::string> names;
+    int r = ddb_elemfirst(h, elemclass);
+    while (r >= 0) {
+      names.push_back(ddb_elemname(h));
+      ddb_elemclose(h);
+      r = ddb_elemnext(h);
+    }
+    if (ddb_error.code != DDB_ERR_NOTFOUND) {
+      opk_ddberror(ddb_error.code, dbfile.c_str(), n.c_str());
+      rc = -1;
+    }
+    for (size_t k = 0; rc == 0 && k < names.size(); k++) {
+      if (!opk_wildmatch(names[k].c_str(), n.c_str(), 0)) continue;
+      if (ddb_elemdelete(h, elemclass, names[k].c_str()) < 0) {
+        opk_ddberror(ddb_error.code, dbfile.c_str(), names[k].c_str());
+        rc = -1;
+        break;
+      }
+      opk_print(opk_msg(lib ? OPK_M_MSGLIBDEL : OPK_M_MSGPRGDEL), names[k].c_str());
+      deleted++;
+    }
+  } else if (ddb_elemdelete(h, elemclass, n.c_str()) == 0) {
+    opk_print(opk_msg(lib ? OPK_M_MSGLIBDEL : OPK_M_MSGPRGDEL), n.c_str());
+    deleted = 1;
+  } else if (ddb_error.code != DDB_ERR_NOTFOUND) {
+    opk_ddberror(ddb_error.code, dbfile.c_str(), n.c_str());
+    rc = -1;
+  }
+  if (rc == 0 && deleted == 0) {
+    opk_warning(0, opk_msg(lib ? OPK_M_WRNLIBNFOUND : OPK_M_WRNPRGNFOUND), 0, -1, n.c_str(), "");
+  }
+  ddb_close(h);
+  return rc;
+}
+
+// Access mask: with no caller pragma in the source, the modules that offer every system
+// function, index type and index member the code uses (every item counts as live until the
+// code checks find the dead ones); otherwise the pragma mask. The no-undo flag is kept.
+int opk_accessmask(OpkUnit *unit) {
+  int pragma = unit->callermask;
+  if (!(pragma & OPK_CALLER_NOPRAGMA)) {
+    unit->accessmask = pragma;
+    return 0;
+  }
+  int mask = 0xFFFF, lastint = -1;
+  for (int k = 0; k < unit->codecount; k++) {
+    const OpkCodeItem &it = unit->code[k];
+    if (it.kind == OPK_ARG_SYSFUNC && it.value >= 0 && it.value < OPK_NSYSFUNC) {
+      mask &= opk_sysfuncs[it.value].callermask;
+    } else if (it.kind == OPK_ARG_INDEXTYPE && it.value >= 0 && it.value < OPK_NIDXTYPE) {
+      mask &= opk_idxtypes[it.value].mask;
+    } else if (it.kind == OPK_ARG_MEMBER && lastint >= 0 && lastint < OPK_NIDXTYPE &&
+               it.value >= 0 && it.value < opk_idxtypes[lastint].nmembers) {
+      mask &= opk_idxtypes[lastint].mask;
+    }
+    if (it.kind == OPK_ARG_INT) lastint = it.value;
+  }
+  unit->accessmask = mask | (pragma & OPK_CALLER_NOUNDO);
+  return 0;
+}
+
+// ---- not built yet -------------------------------------------------------------------------
+
+int opk_libload(const std::string &, OpkUnit *) {
+  opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_libload");
+  return -1;
+}
 int opk_liblink(OpkUnit *) { return 0; }
 int opk_optimize(OpkUnit *) { return 0; }
-int opk_accessmask(OpkUnit *) { return 0; }
 int opk_proglist(const std::string &, int, OpkUnit *) { return 0; }
-int opk_checkprog(OpkUnit *) { return missing("opk_codegen"); }
-int opk_progstore(const std::string &, const std::string &, OpkUnit *) {
-  return missing("opk_progstore");
-}
-int opk_progdelete(const std::string &, int, const std::string &, int) {
-  return missing("opk_progdelete");
+int opk_checkprog(OpkUnit *) { return 0; }
+
+// Grammar sections need the parser generator: a program with one is refused, not stored
+// without its parser.
+int p_bnf(OpkBnfPoint point, int) {
+  if (opk_g.skip || point != OPK_BNF_START) return 0;
+  opk_error(opk_msg(OPK_M_ERRINTERN), opk_curline(), "opk_bnfstore");
+  return 0;
 }

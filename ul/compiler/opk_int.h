@@ -340,3 +340,5 @@ int opk_proglist(const std::string &file, int level, OpkUnit *unit);
 int opk_checkprog(OpkUnit *unit);
 int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *unit);
 int opk_progdelete(const std::string &dbfile, int elemclass, const std::string &name, int wild);
+// opk_decodestring: a string constant in source form with its escape sequences decoded.
+std::string opk_decodestring(const std::string &src);

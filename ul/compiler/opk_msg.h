@@ -4,7 +4,9 @@
 #pragma once
 
 #define OPK_MSGLIST \
+  OPK_MSG(ERRBREAKPLC, "'break' nicht innerhalb Schleife oder 'switch'") \
   OPK_MSG(ERRCHRLEN, "Character '%s' ist zu lang / Kein Character") \
+  OPK_MSG(ERRCONTPLC, "'continue' nicht innerhalb Schleife") \
   OPK_MSG(ERRDDBCREAT, "Datenbankdatei \"%s\" kann nicht angelegt werden") \
   OPK_MSG(ERRDDBEOREC, "Record-Ende erreicht") \
   OPK_MSG(ERRDDBEXKEY, "Element '%s' existiert bereits") \
@@ -22,19 +24,35 @@
   OPK_MSG(ERRDDBTYPE, "Datei \"%s\" ist keine Datenbank/DDB-Datei") \
   OPK_MSG(ERRDDBWACC, "Datei \"%s\" Schreibzugriff nicht erlaubt") \
   OPK_MSG(ERRDDBWDATA, "Der Dateiaufbau ist fehlerhaft in Datei \"%s\"") \
+  OPK_MSG(ERRDIVZERO, "Division durch Null") \
   OPK_MSG(ERRENAMECHR, "Elementname '%s' enthaelt ungueltige Zeichen") \
   OPK_MSG(ERRENAMELEN, "Elementname '%s' ist zu lang") \
+  OPK_MSG(ERRFCTPARRNG, "Funktion '%s' - Parameter nicht im Wertebereich") \
+  OPK_MSG(ERRFCTPARTYP, "Funktion '%s' - Parameter nicht kompatibel") \
+  OPK_MSG(ERRFCTPARUNF, "Funktion '%s' - zuwenig Parameter spezifiziert") \
   OPK_MSG(ERRFNAMECHR, "Dateiname \"%s\" enthaelt ungueltige Zeichen") \
   OPK_MSG(ERRFNAMELEN, "Dateiname \"%s\" ist zu lang") \
   OPK_MSG(ERRIDISMACRO, "Identifier '%s' ist als Makro definiert") \
   OPK_MSG(ERRIDLEN, "Identifier '%s' ist zu lang") \
   OPK_MSG(ERRINTERN, "INTERNER FEHLER IN %s -- BITTE MELDEN") \
+  OPK_MSG(ERRINVARYIDX, "Ungueltige Array-Index-Angabe") \
+  OPK_MSG(ERRINVASSIGN, "Zuweisung an Konstante oder Ergebnis nicht erlaubt") \
   OPK_MSG(ERRINVEXPR, "Ungueltiger '%s'-Ausdruck") \
+  OPK_MSG(ERRINVFCTE, "'return'-Ausdruck typ-inkomp. zur Funktion '%s'") \
+  OPK_MSG(ERRINVIDXASS, "Zuweisung an aktiven Schleifen-Index unzulaessig") \
+  OPK_MSG(ERRINVOPSTYPE, "Operanden nicht typ-kompatibel zum '%s'-Operator") \
+  OPK_MSG(ERRINVOPTYPE, "Operand nicht typ-kompatibel zum '%s'-Operator") \
+  OPK_MSG(ERRINVPARASS, "Ausdruck nicht typ-kompatibel zum Parameter '%s'") \
   OPK_MSG(ERRINVPPIF, "Ungueltige '#if-#else-#endif'-Konstruktion") \
+  OPK_MSG(ERRINVVARASS, "Ausdruck nicht typ-kompatibel zur Variablen '%s'") \
   OPK_MSG(ERRLISTOVFL, "Listen-Ueberlauf") \
   OPK_MSG(ERRLOGOPEN, "OPK-Log-Datei \"%s\" kann nicht angelegt werden") \
   OPK_MSG(ERRLSTWRITE, "Fehler beim Schreiben auf Listing-Datei \"%s\"") \
   OPK_MSG(ERRMACROACC, "Zugriff auf void Makro '%s'") \
+  OPK_MSG(ERRMISRETVAL, "Funktion '%s' muss gueltigen 'return'-Wert liefern") \
+  OPK_MSG(ERRNOTANARY, "Kein Array; Index-Zugriff nicht moeglich") \
+  OPK_MSG(ERRNOTANIDX, "'%s' ist keine Variable vom Typ index") \
+  OPK_MSG(ERRNOTANOIDX, "'forall'-Index nicht in 'of'-Index '%s' enthalten") \
   OPK_MSG(ERRNUMLEN, "Numerische Angabe '%s' ist zu lang") \
   OPK_MSG(ERRNUMSYN, "Ungueltige numerische Angabe '%s'") \
   OPK_MSG(ERROUTOFMEM, "Zu wenig Speicherplatz") \
@@ -53,15 +71,21 @@
   OPK_MSG(ERRREDEFSVAR, "Struktur-Element '%s' mehrfach definiert") \
   OPK_MSG(ERRREDEFTYP, "Typ '%s' mehrfach definiert") \
   OPK_MSG(ERRREDEFVAR, "Variable '%s' mehrfach definiert") \
+  OPK_MSG(ERRRNGARYIDX, "Array-Index nicht im gueltigen Bereich") \
   OPK_MSG(ERRSRCNOTFND, "Quellcodedatei \"%s\" nicht gefunden") \
+  OPK_MSG(ERRSTRUCTACC, "Zugriff auf Element ('%s') aus unbek. Struktur") \
   OPK_MSG(ERRSYNBLKEND, "Dateiende erreicht; '}' wurde erwartet") \
   OPK_MSG(ERRTOOMANYSRC, "Zu viele Quellcodedateien spezifiziert") \
   OPK_MSG(ERRUNDEFFCT, "Funktion '%s' undefiniert") \
   OPK_MSG(ERRUNDEFIDX, "Index '%s' unbekannt/ungueltig") \
+  OPK_MSG(ERRUNDEFIVAR, "Index-Variable '%s' unbekannt/ungueltig") \
   OPK_MSG(ERRUNDEFPAR, "Funktions-Parameter '%s' nicht definiert") \
   OPK_MSG(ERRUNDEFSTRU, "Struktur '%s' unbekannt/ungueltig") \
+  OPK_MSG(ERRUNDEFSVAR, "Struktur-Element '%s' unbekannt/ungueltig") \
   OPK_MSG(ERRUNDEFTYP, "Typ '%s' nicht definiert") \
   OPK_MSG(ERRUNDEFVAR, "Variable '%s' nicht definiert") \
+  OPK_MSG(ERRUNKNFCT, "Unbekannte/undefinierte Funktion '%s'") \
+  OPK_MSG(ERRVOIDRET, "'void'-Funktion '%s' liefert keinen 'return'-Wert") \
   OPK_MSG(MSGDELLIB, "\nLoeschen Libraries aus \"%s\"...\n") \
   OPK_MSG(MSGDELPRG, "\nLoeschen Programme aus \"%s\"...\n") \
   OPK_MSG(MSGERROR, "FEHLER  : %s!\n") \
@@ -69,10 +93,14 @@
   OPK_MSG(MSGERRSUM1, "\n1 Fehler, ") \
   OPK_MSG(MSGERRSUMN, "\n%d Fehler, ") \
   OPK_MSG(MSGFILENAME, "(%s) ") \
+  OPK_MSG(MSGLIBDEL, "Library '%s' geloescht.\n") \
   OPK_MSG(MSGLIBLOAD, "\nLibraries Laden/Linken...\n") \
+  OPK_MSG(MSGLIBSTORED, "Library '%s' erfolgreich generiert.\n") \
   OPK_MSG(MSGLINECNT, "(%s/L%05d) ") \
   OPK_MSG(MSGOPKDONE, "User Language Compiler-Lauf erfolgreich beendet.\n") \
   OPK_MSG(MSGOPKSTOP, "User Language Compiler-Lauf abgebrochen!\n") \
+  OPK_MSG(MSGPRGDEL, "Programm '%s' geloescht.\n") \
+  OPK_MSG(MSGPRGSTORED, "Programm '%s' erfolgreich generiert.\n") \
   OPK_MSG(MSGSRCCOMP, "\nQuellcodedatei \"%s\" wird kompiliert...\n") \
   OPK_MSG(MSGSRCDONE, "Quellcodedatei \"%s\" erfolgreich kompiliert.\n") \
   OPK_MSG(MSGSTART0, "===================================\n") \
@@ -92,10 +120,19 @@
   OPK_MSG(MSGWRNSUM0, "keine Warnungen.\n") \
   OPK_MSG(MSGWRNSUM1, "1 Warnung.\n") \
   OPK_MSG(MSGWRNSUMN, "%d Warnungen.\n") \
+  OPK_MSG(WRNCONSTEXPR, "Konstanter '%s'-Ausdruck") \
   OPK_MSG(WRNDIRNFOUND, "Verzeichnis '%s' nicht gefunden/nicht verfuegbar") \
+  OPK_MSG(WRNFCTPARCON, "Funktion '%s' - Aenderung fuer Parameter '%s' wird ignoriert") \
+  OPK_MSG(WRNFCTPAROVF, "Funktion '%s' - zuviele Parameter spezifiziert") \
+  OPK_MSG(WRNFCTPARSCON, "Funktion '%s' - Aenderung %s. Parameter wird ignoriert") \
+  OPK_MSG(WRNFCTRETVAL, "Funktion '%s' - Default-'return'-Wert verwendet") \
+  OPK_MSG(WRNLIBNFOUND, "Library '%s' nicht gefunden") \
   OPK_MSG(WRNLNAMEGVAR, "Funktion '%s',lokale Variable '%s' verdeckt globale Variable") \
   OPK_MSG(WRNMACROREDEF, "Makro '%s' neu definiert") \
-  OPK_MSG(WRNPNAMEGVAR, "Funktion '%s', Parameter '%s' verdeckt globale Variable")
+  OPK_MSG(WRNNOSIDEEF, "Ausdruck hat keine Seiten-Effekte") \
+  OPK_MSG(WRNPNAMEGVAR, "Funktion '%s', Parameter '%s' verdeckt globale Variable") \
+  OPK_MSG(WRNPRGNFOUND, "Programm '%s' nicht gefunden") \
+  OPK_MSG(WRNVARNOINIT, "Variable '%s' wurde nicht initialisiert")
 
 enum OpkMsgId {
 #define OPK_MSG(key, text) OPK_M_##key,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "opk_actions.h"
+#include "opk_stmt.h"
 #include "utl_text.h"
 
 namespace {
@@ -123,6 +124,7 @@ void opk_resetparse() {
   opk_g.curmacro = -1;
   opk_g.exprlevel = 0;
   opk_declreset();
+  opk_resetcode();
 }
 
 // One pass over the source; 0 or -1 after the pass's errors were reported.

@@ -22,7 +22,9 @@ class Driver : public testing::Test {
     dir_.write("bad.opk", "int x;\nint x;\n");
   }
   RunResult run(const std::vector<std::string> &args, const std::vector<std::string> &env = {}) {
-    return runopk(dir_.path(), args, env);
+    std::vector<std::string> e = env;
+    e.push_back("VUX_OPKLIB=" + dir_.path() + "/opkprog.vdb");
+    return runopk(dir_.path(), args, e);
   }
   void check(const Case &c, const std::vector<std::string> &env = {}) {
     RunResult r = run(c.args, env);
@@ -34,8 +36,16 @@ class Driver : public testing::Test {
 
 std::string err(const std::string &text) { return "FEHLER  : " + text + "!\n"; }
 
-// A source read without errors: the front end stops before code generation.
-std::string readok(const std::string &src) { return compiling(src) + kNoCodegen; }
+// A source compiled and stored without errors, under the name given or its lower-case base name.
+std::string readok(const std::string &src, std::string elem = "", bool lib = false) {
+  if (elem.empty()) {
+    elem = src.substr(src.rfind('/') == std::string::npos ? 0 : src.rfind('/') + 1);
+    elem = elem.substr(0, elem.find('.'));
+    for (char &c : elem) c = (char)tolower((unsigned char)c);
+  }
+  return compiling(src) + (lib ? "Library '" : "Programm '") + elem +
+         "' erfolgreich generiert.\n" + "Quellcodedatei \"" + src + "\" erfolgreich kompiliert.\n";
+}
 
 TEST_F(Driver, UsageText) {
   const Case cases[] = {
@@ -73,21 +83,21 @@ TEST_F(Driver, UsageText) {
 
 TEST_F(Driver, OptionsAccepted) {
   const Case cases[] = {
-      {"plain source", {"a.opk"}, readok("a.opk") + summary(1, 0), 255},
-      {"extension added", {"a"}, readok("a.opk") + summary(1, 0), 255},
+      {"plain source", {"a.opk"}, readok("a.opk") + summary(0, 0), 0},
+      {"extension added", {"a"}, readok("a.opk") + summary(0, 0), 0},
       {"-S and -Source", {"-S", "a", "-Source", "b.opk"},
-       readok("a.opk") + readok("b.opk") + summary(2, 0), 255},
-      {"clusters", {"-O1wl", "-e0t1", "-t", "a.opk"}, readok("a.opk") + summary(1, 0), 255},
-      {"all letters with digits", {"-o0e1w4l0t0", "a.opk"}, readok("a.opk") + summary(1, 0), 255},
-      {"-D and -Define", {"a.opk", "-D", "X", "Y", "-Define", "Z"}, readok("a.opk") + summary(1, 0),
-       255},
-      {"-ld takes an option-like name", {"-ld", "-lst", "a.opk"}, readok("a.opk") + summary(1, 0),
-       255},
+       readok("a.opk") + readok("b.opk") + summary(0, 0), 0},
+      {"clusters", {"-O1wl", "-e0t1", "-t", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
+      {"all letters with digits", {"-o0e1w4l0t0", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
+      {"-D and -Define", {"a.opk", "-D", "X", "Y", "-Define", "Z"}, readok("a.opk") + summary(0, 0),
+       0},
+      {"-ld takes an option-like name", {"-ld", "-lst", "a.opk"}, readok("a.opk") + summary(0, 0),
+       0},
       {"-ulp and -ull", {"-ulp", "p.vdb", "-ull", "l.vdb", "a.opk"},
-       readok("a.opk") + summary(1, 0), 255},
-      {"-wcoff", {"-wcoff", "a.opk"}, readok("a.opk") + summary(1, 0), 255},
-      {"-cp with names", {"a.opk", "-cp", "one"}, readok("a.opk") + summary(1, 0), 255},
-      {"-cl alone", {"a.opk", "-cl"}, readok("a.opk") + summary(1, 0), 255},
+       readok("a.opk") + summary(0, 0), 0},
+      {"-wcoff", {"-wcoff", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
+      {"-cp with names", {"a.opk", "-cp", "one"}, readok("a.opk", "one") + summary(0, 0), 0},
+      {"-cl alone", {"a.opk", "-cl"}, readok("a.opk", "", true) + summary(0, 0), 0},
       {"only defines: nothing to do", {"-D", "X"}, summary(0, 0), 0},
   };
   for (const Case &c : cases) check(c);
@@ -131,8 +141,8 @@ TEST_F(Driver, SourcesAndErrorMode) {
        compiling("none.opk") + err("Eingabedatei \"none.opk\" kann nicht geoeffnet werden") +
            summary(1, 0), 255},
       {"error mode 1 goes on", {"bad.opk", "a.opk"},
-       compiling("a.opk") + kNoCodegen + compiling("bad.opk") +
-           "(bad.opk/L00002) FEHLER  : Variable 'x' mehrfach definiert!\n" + summary(2, 0), 255},
+       readok("a.opk") + compiling("bad.opk") +
+           "(bad.opk/L00002) FEHLER  : Variable 'x' mehrfach definiert!\n" + summary(1, 0), 255},
       {"error mode 0 stops", {"-e0", "bad.opk", "zz.opk"},
        compiling("bad.opk") + "(bad.opk/L00002) FEHLER  : Variable 'x' mehrfach definiert!\n" +
            summary(1, 0), 255},
@@ -152,16 +162,16 @@ TEST_F(Driver, WildcardsExpandInNameOrder) {
   dir_.write("sub/r.txt", "x\n");
   std::filesystem::create_directories(dir_.path() + "/sub/d.opk");
   RunResult r = run({"sub/*.opk", "-e1"});
-  EXPECT_EQ(afterbanner(r), readok("sub/Q2.OPK") + readok("sub/q1.opk") + summary(2, 0));
+  EXPECT_EQ(afterbanner(r), readok("sub/Q2.OPK") + readok("sub/q1.opk") + summary(0, 0));
   r = run({"sub/q1*"});
-  EXPECT_EQ(afterbanner(r), readok("sub/q1.opk") + summary(1, 0));
+  EXPECT_EQ(afterbanner(r), readok("sub/q1.opk") + summary(0, 0));
 }
 
 TEST_F(Driver, IncludeDirectories) {
   dir_.write("lib/h.opk", "int fromlib;\n");
   dir_.write("m.opk", "#include \"h.opk\"\nint x = fromlib;\n");
   RunResult r = run({"m.opk", "-I", "nodir", "lib"});
-  EXPECT_EQ(afterbanner(r), readok("m.opk") + summary(1, 0));
+  EXPECT_EQ(afterbanner(r), readok("m.opk") + summary(0, 0));
   r = run({"m.opk"});
   EXPECT_EQ(afterbanner(r),
             compiling("m.opk") +
@@ -173,9 +183,9 @@ TEST_F(Driver, IncludeDirectoryWarning) {
   const Case cases[] = {
       {"missing directory at warning level 1", {"a.opk", "-w1", "-I", "nodir", "."},
        "WARNUNG : Verzeichnis 'nodir' nicht gefunden/nicht verfuegbar!\n" + readok("a.opk") +
-           summary(1, 1), 255},
+           summary(0, 1), 0},
       {"warning level still unset", {"a.opk", "-I", "nodir", "-w1"},
-       readok("a.opk") + summary(1, 0), 255},
+       readok("a.opk") + summary(0, 0), 0},
   };
   for (const Case &c : cases) check(c);
 }
@@ -184,7 +194,7 @@ TEST_F(Driver, LaterPhasesWithoutBackEnd) {
   const Case cases[] = {
       {"deletion", {"-dp", "old"},
        "\nLoeschen Programme aus \"" + dir_.path() + "/opkprog.vdb\"...\n" +
-           err("INTERNER FEHLER IN opk_progdelete -- BITTE MELDEN") + summary(1, 0), 255},
+           "WARNUNG : Programm 'old' nicht gefunden!\n" + summary(0, 1), 0},
       {"library load", {"-lib", "lb", "-ulp", "p.vdb"},
        "\nLibraries Laden/Linken...\n" + err("INTERNER FEHLER IN opk_libload -- BITTE MELDEN") +
            summary(1, 0), 255},
@@ -197,8 +207,8 @@ TEST_F(Driver, LogFile) {
   std::string log = dir_.read("opk.log");
   std::string cmd = std::string(getenv("VUX_BIN_DIR") ? getenv("VUX_BIN_DIR") : "build/bin") +
                     "/opk\n    -w a.opk\n";
-  EXPECT_EQ(log, kBanner + cmd + readok("a.opk") + summary(1, 0));
-  EXPECT_EQ(r.out, kBanner + readok("a.opk") + summary(1, 0));
+  EXPECT_EQ(log, kBanner + cmd + readok("a.opk") + summary(0, 0));
+  EXPECT_EQ(r.out, kBanner + readok("a.opk") + summary(0, 0));
 }
 
 TEST_F(Driver, LogCannotBeCreated) {
@@ -211,11 +221,11 @@ TEST_F(Driver, LogCannotBeCreated) {
 TEST_F(Driver, LogRenamedAndAppended) {
   dir_.write("run.log", "earlier run\n");
   RunResult r = run({"-log", "run.log", "a.opk"});
-  EXPECT_EQ(r.code, 255);
+  EXPECT_EQ(r.code, 0);
   EXPECT_FALSE(dir_.exists("opk.log"));
   std::string log = dir_.read("run.log");
   EXPECT_EQ(log.substr(0, 12 + kBanner.size()), "earlier run\n" + kBanner);
-  EXPECT_EQ(log.substr(log.size() - summary(1, 0).size()), summary(1, 0));
+  EXPECT_EQ(log.substr(log.size() - summary(0, 0).size()), summary(0, 0));
   r = run({"-log", "new.log", "-log", "again.log"});
   EXPECT_EQ(afterbanner(r),
             err("OPK-Log-Datei \"again.log\" kann nicht angelegt werden") + summary(1, 0));
@@ -226,7 +236,7 @@ TEST_F(Driver, LogRenamedAndAppended) {
 TEST_F(Driver, DefinesReachTheSource) {
   dir_.write("d.opk", "#ifndef DBG\nint x = missing;\n#endif\n");
   RunResult r = run({"-D", "DBG", "-S", "d.opk"});
-  EXPECT_EQ(afterbanner(r), readok("d.opk") + summary(1, 0));
+  EXPECT_EQ(afterbanner(r), readok("d.opk") + summary(0, 0));
   r = run({"d.opk"});
   EXPECT_EQ(afterbanner(r), compiling("d.opk") +
                                 "(d.opk/L00002) FEHLER  : Variable 'missing' nicht definiert!\n" +
@@ -239,9 +249,10 @@ TEST_F(Driver, WarningsInIncludeFilesFollowTheSwitch) {
   RunResult r = run({"-w4", "m.opk"});
   EXPECT_EQ(afterbanner(r), compiling("m.opk") +
                                 "(h.opk/L00002) WARNUNG : Makro 'A' neu definiert!\n" +
-                                kNoCodegen + summary(1, 1));
+                                "Programm 'm' erfolgreich generiert.\n"
+                                "Quellcodedatei \"m.opk\" erfolgreich kompiliert.\n" + summary(0, 1));
   r = run({"-w4t1", "m.opk"});
-  EXPECT_EQ(afterbanner(r), readok("m.opk") + summary(1, 0));
+  EXPECT_EQ(afterbanner(r), readok("m.opk") + summary(0, 0));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(Front, AcceptsTheWholeLanguage) {
       "  for (;;) break;\n"
       "  if (a > 0) return a; else return 0;\n"
       "}\n"
-      "void v(int n, string t[]) { typedef double D; D d; d = n ? 1.5 : 2; return; }\n"
+      "void v(int n, string t) { typedef double D; D d; d = n ? 1.5 : 2; return; }\n"
       "main()\n"
       "{\n"
       "  struct point p;\n"
@@ -54,11 +54,13 @@ TEST_F(Front, AcceptsTheWholeLanguage) {
       "  switch (g) { case 1: case 2: g = 3; break; default: g = 0; }\n"
       "  while (g && !h[0] || ~g) g--;\n"
       "  do { g++; } while (g < 3);\n"
-      "  f(1, 2.0), v(3, NULL);\n"
+      "  f(1, 2.0), v(3, s);\n"
       "  arr[1] = -arr[0] % 3 ^ 1 | 2 & 3 >> 1;\n"
       "  name = \"x\" + 'c';\n"
       "}\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out,
+            "(t.opk/L00020) WARNUNG : Funktion 'f' - Default-'return'-Wert verwendet!\n"
+            "(t.opk/L00034) WARNUNG : Funktion 'main' - Default-'return'-Wert verwendet!\n");
   EXPECT_EQ(r.rc, 0);
   EXPECT_EQ(r.callermask, 0x0040);
 }
@@ -270,17 +272,18 @@ TEST_F(Front, DeclarationDiagnostics) {
       {"unknown type name", "T x;\n", "(t.opk/L00001) FEHLER  : Typ 'T' nicht definiert!\n"},
       {"unknown type keyword", "type T x;\n",
        "(t.opk/L00001) FEHLER  : Typ 'T' nicht definiert!\n"},
-      {"undeclared variable", "main() { int a; a = b + 1; }\n",
+      {"undeclared variable", "void main() { int a; a = b + 1; }\n",
        "(t.opk/L00001) FEHLER  : Variable 'b' nicht definiert!\n"},
       {"local typedef out of scope", "f() { typedef int T; T a; }\ng() { T b; }\n",
        "(t.opk/L00002) FEHLER  : Typ 'T' nicht definiert!\n"},
-      {"local shadows global", "int g;\nf() { int g; }\nh(int g) { }\n",
+      {"local shadows global", "int g;\nvoid f() { int g; }\nvoid h(int g) { }\n",
        "(t.opk/L00002) WARNUNG : Funktion 'f',lokale Variable 'g' verdeckt globale Variable!\n"
        "(t.opk/L00003) WARNUNG : Funktion 'h', Parameter 'g' verdeckt globale Variable!\n"},
       {"global used above its declaration", "f() { return g; }\nint g;\n", ""},
       {"function used above its definition", "f() { return h(); }\nh() { return 1; }\n", ""},
-      {"NULL is a value", "int f() { return NULL; }\n", ""},
-      {"library-style block scopes", "f() { int a; }\ng() { int a; }\n", ""},
+      {"NULL is no int value", "int f() { return NULL; }\n",
+       "(t.opk/L00001) FEHLER  : 'return'-Ausdruck typ-inkomp. zur Funktion 'f'!\n"},
+      {"library-style block scopes", "void f() { int a; }\nvoid g() { int a; }\n", ""},
   };
   for (const Case &c : cases) check(c);
 }

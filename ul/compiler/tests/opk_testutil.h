@@ -39,9 +39,6 @@ inline const std::string kUsage =
     "            [-dp prgname...] [-dl libname...]\n"
     "            [-log logfilename]\n";
 
-// The lines that end a run without errors and the message of a source that was read without
-// errors (code generation is not part of the front end).
-inline const std::string kNoCodegen = "FEHLER  : INTERNER FEHLER IN opk_codegen -- BITTE MELDEN!\n";
 
 inline std::string summary(int errors, int warnings) {
   std::string s = errors == 0 ? "\nKeine Fehler, "
