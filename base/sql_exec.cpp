@@ -191,29 +191,9 @@ void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &nam
 }
 
 int sqe_act_selresolve(SqlStmt *st) {
-  for (SqlColRef &r : st->sel) {
-    int found = 0;
-    bool tablefound = r.qual.empty();
-    for (int s = 0; s <= st->lastfrom; ++s) {
-      const SqlTable &t = st->tables[s];
-      if (!r.qual.empty() && t.name != r.qual) continue;
-      tablefound = true;
-      for (size_t c = 0; c < t.cols.size(); ++c)
-        if (t.cols[c].name == r.name) {
-          ++found;
-          r.slot = s;
-          r.col = static_cast<int>(c);
-        }
-    }
-    if (!tablefound) {
-      sqe_g.item = r.qual;
-      return ddb_seterror(SQL_ERR_QUALIFIER);
-    }
-    if (found != 1) {
-      sqe_g.item = r.name;
-      return ddb_seterror(found ? SQL_ERR_SELAMBIG : SQL_ERR_SELCOL);
-    }
-  }
+  for (SqlColRef &r : st->sel)
+    if (sqe_resolve(st, r.qual, r.name, SQL_ERR_SELCOL, SQL_ERR_SELAMBIG, &r.slot, &r.col) < 0)
+      return -1;
   return 0;
 }
 

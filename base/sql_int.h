@@ -355,6 +355,11 @@ SqlValue sqe_date(const std::string &d, const std::string &m, const std::string 
 SqlValue sqe_text(const std::string &text);
 SqlValue sqe_bool(int truth);
 
+// sqe_resolve: finds column name (in the listed table qual, or in every listed table when qual
+// is empty) among the from-list's tables. 0 with *slot and *col set; -1 with the item set and
+// SQL_ERR_QUALIFIER (no listed table of that name), notfound or ambiguous (found more than once).
+int sqe_resolve(SqlStmt *st, const std::string &qual, const std::string &name, int notfound,
+                int ambiguous, int *slot, int *col);
 // sqe_prepare: resolves the where-tree's column references against the from-list, checks the
 // typing rules and folds constants. 0 or -1 (SQL_ERR_WHERECOL / WHEREAMBIG / QUALIFIER / COND).
 int sqe_prepare(SqlStmt *st, SqlCond *c);

@@ -147,28 +147,36 @@ SqlCond *sqe_mkbool(SqlStmt *st, int kind, SqlCond *a, SqlCond *b) {
 
 // ---- Resolution, typing and folding --------------------------------------------------------
 
-static int resolve(SqlStmt *st, SqlExpr *e) {
+int sqe_resolve(SqlStmt *st, const std::string &qual, const std::string &name, int notfound,
+                int ambiguous, int *slot, int *col) {
   int found = 0;
-  bool tablefound = e->qual.empty();
+  bool tablefound = qual.empty();
   for (int s = 0; s <= st->lastfrom; ++s) {
     const SqlTable &t = st->tables[s];
-    if (!e->qual.empty() && t.name != e->qual) continue;
+    if (!qual.empty() && t.name != qual) continue;
     tablefound = true;
     for (size_t c = 0; c < t.cols.size(); ++c)
-      if (t.cols[c].name == e->colname) {
+      if (t.cols[c].name == name) {
         ++found;
-        e->slot = s;
-        e->col = static_cast<int>(c);
-        e->val.type = t.cols[c].type | SQL_COLREF;
+        *slot = s;
+        *col = static_cast<int>(c);
       }
   }
   if (!tablefound) {
-    sqe_g.item = e->qual;
+    sqe_g.item = qual;
     return ddb_seterror(SQL_ERR_QUALIFIER);
   }
   if (found == 1) return 0;
-  sqe_g.item = e->colname;
-  return ddb_seterror(found ? SQL_ERR_WHEREAMBIG : SQL_ERR_WHERECOL);
+  sqe_g.item = name;
+  return ddb_seterror(found ? ambiguous : notfound);
+}
+
+static int resolve(SqlStmt *st, SqlExpr *e) {
+  if (sqe_resolve(st, e->qual, e->colname, SQL_ERR_WHERECOL, SQL_ERR_WHEREAMBIG, &e->slot,
+                  &e->col) < 0)
+    return -1;
+  e->val.type = st->tables[e->slot].cols[e->col].type | SQL_COLREF;
+  return 0;
 }
 
 static bool numeric(int t) { return t == SQL_INTEGER || t == SQL_FLOAT; }
