@@ -61,7 +61,7 @@ extern UliErr uli_err;
 
 void *uli_alloc(size_t size);  // null with error -1
 void *uli_realloc(void *p, size_t size);
-UliCell *uli_cellalloc();
+UliCell *uli_cellalloc();  // a template cell (int 0, no pointer); null with error -1
 void uli_cellfree(UliCell **slot);
 int uli_cellnorm(UliCell *c);
 int uli_cellcopy(const UliCell *src, UliCell **dst);

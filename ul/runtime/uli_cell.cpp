@@ -180,6 +180,7 @@ UliCell *uli_cellalloc() {
   s->freehead = getlink(c);
   s->used[i] = 1;
   s->nfree--;
+  uli_celltemplate(c);  // callers may rely on an int 0 cell without pointer
   if (s->nfree > 0 && (s->next < 0 || S.table[s->next]->nfree >= s->nfree)) return c;
   slabunlink(n);
   if (s->nfree > 0) slabinsert(n);
@@ -382,8 +383,7 @@ void uli_setchr(UliCell *c, int ch) {
 namespace {
 int stackappend(UliProgram *p, UliCell *c) {
   try {
-    if (p->stack.size() == p->stack.capacity()) p->stack.reserve(p->stack.size() + 32);
-    p->stack.push_back(c);
+    p->stack.push_back(c);  // geometric growth: pushes stay amortised constant time
   } catch (const std::bad_alloc &) {
     uli_cellfree(&c);
     return uli_fail(-1);
@@ -463,7 +463,6 @@ int uli_framepush(UliProgram *p, int retpos) {
   if (p->frames.size() >= ULI_FRAMEMAX) return uli_fail(7);
   int depth = uli_depth(p);
   try {
-    if (p->frames.size() == p->frames.capacity()) p->frames.reserve(p->frames.size() + 16);
     p->frames.push_back(depth);
   } catch (const std::bad_alloc &) {
     return uli_fail(-1);
