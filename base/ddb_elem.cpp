@@ -41,8 +41,7 @@ void freeelement(DdbElement &e) {
   ddbi_spillfree(e);
   delete[] e.buf;
   e.buf = nullptr;
-  std::vector<DdbRefEntry>().swap(e.refs);
-  e.curref = -1;
+  ddbi_refclear(e);
   e.sumactive = 0;
   e.rapos = e.rafill = e.raon = 0;
 }
@@ -96,7 +95,7 @@ int closewrite(DdbHandle h, DdbElement &e) {
     return -1;
   int addr = ddb_dataclose(h);
   if (addr < 0) return -1;
-  std::vector<DdbRefEntry>().swap(e.refs);
+  ddbi_refclear(e);
   if (ddbi_spillfree(e) < 0) return -1;
   if (ddb_dirclass(h, e.cls) < 0) return -1;
   DdbError saved = ddb_error;
@@ -128,7 +127,7 @@ int readheader(DdbElement &e, int file, int addr, int cls, const char *name, boo
   e.version = 0;
   std::memset(e.date, 0, sizeof e.date);
   e.state = DDB_ELEM_READ;
-  if (!dedup) e.refs.clear();
+  if (!dedup) ddbi_refclear(e);
   int32_t v;
   char ename[DDB_NAMELEN + 1];
   if (ddbi_rdint(e, file, &v) < 0) return -1;
@@ -293,8 +292,7 @@ int ddb_elemcreate(DdbHandle h, int cls, const char *name, int overwrite) {
   e->state = DDB_ELEM_BUSY;
   e->depth = 0;
   e->sumactive = 0;
-  e->refs.clear();
-  e->curref = -1;
+  ddbi_refclear(*e);
   e->cls = cls;
   std::strncpy(e->name, name, DDB_NAMELEN);
   e->name[DDB_NAMELEN] = 0;
@@ -315,8 +313,7 @@ int ddb_elemclose(DdbHandle h) {
   if (e->state == DDB_ELEM_WRITE) return closewrite(h, *e);
   e->state = DDB_ELEM_BUSY;
   if (ddb_dataend(h) < 0) return -1;
-  std::vector<DdbRefEntry>().swap(e->refs);
-  e->curref = -1;
+  ddbi_refclear(*e);
   e->sumactive = 0;
   e->rapos = e->rafill = e->raon = 0;
   e->state = DDB_ELEM_IDLE;
@@ -367,8 +364,10 @@ int ddbi_loadrefs(DdbHandle owner, int file, int cls, const char *name) {
   if (addr < 0) return -1;
   DdbElement tmp;
   tmp.refs.swap(o->refs);
+  tmp.refindex.swap(o->refindex);
   int r = readheader(tmp, file, addr, cls, name, true);
   tmp.refs.swap(o->refs);
+  tmp.refindex.swap(o->refindex);
   if (ddbg.files[file].ds.state == 1 && ddb_dataend(file) < 0) return -1;
   return r;
 }

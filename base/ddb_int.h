@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ddb.h"
@@ -137,8 +138,10 @@ struct DdbElement {
   int sumactive = 0;
   uint32_t sum = 0, sumprev = 0;
   int sumdepth = 0;
-  // reference table
+  // reference table; change it only through ddbi_refadd and ddbi_refclear, which keep refindex
+  // (class and name -> index, for tables of 64 entries and more) in step
   std::vector<DdbRefEntry> refs;
+  std::unordered_map<std::string, int> refindex;
   int curref = -1;
 };
 
@@ -225,8 +228,10 @@ int ddbi_loadrefs(DdbHandle owner, int file, int cls, const char *name);
 // ddbi_getbyte: next byte of the element being read (pushed-back byte first, read-ahead when
 // on, check value fed); -1 with the error set (131 at the end).
 int ddbi_getbyte(DdbHandle h);
-// ddbi_refadd: adds (cls, name) to the table of e, returns its index (-1 / error 1).
+// ddbi_refadd: adds (cls, name) to the table of e unless it is there, returns its index
+// (-1 / error 1). ddbi_refclear empties the table and frees its memory.
 int ddbi_refadd(DdbElement &e, int cls, const char *name);
+void ddbi_refclear(DdbElement &e);
 
 // Token stream internals (ddb_token.cpp).
 // ddbi_encint: the shortest integer token for v into out (at most 5 bytes); returns its length.

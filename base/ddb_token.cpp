@@ -405,17 +405,51 @@ int ddb_writestr(DdbHandle h, const char *s, int maxlen) {
   return putbyte(*e, 0);
 }
 
+namespace {
+
+std::string refkey(int cls, const char *name) { return std::to_string(cls) + ":" + name; }
+
+// Small tables are searched; from 64 entries on the index answers (rebuilt when the table was
+// filled without it, as the header reader does), so that a table of many entries is not
+// quadratic in time.
+int reffind(DdbElement &e, int cls, const char *name) {
+  size_t n = e.refs.size();
+  if (n < 64) {
+    for (size_t i = 0; i < n; ++i)
+      if (e.refs[i].cls == cls && std::strcmp(e.refs[i].name, name) == 0)
+        return static_cast<int>(i);
+    return -1;
+  }
+  if (e.refindex.size() != n) {
+    e.refindex.clear();
+    for (size_t i = 0; i < n; ++i)
+      e.refindex.emplace(refkey(e.refs[i].cls, e.refs[i].name), static_cast<int>(i));
+  }
+  auto it = e.refindex.find(refkey(cls, name));
+  return it == e.refindex.end() ? -1 : it->second;
+}
+
+}  // namespace
+
+void ddbi_refclear(DdbElement &e) {
+  std::vector<DdbRefEntry>().swap(e.refs);
+  std::unordered_map<std::string, int>().swap(e.refindex);
+  e.curref = -1;
+}
+
 int ddbi_refadd(DdbElement &e, int cls, const char *name) {
-  for (size_t i = 0; i < e.refs.size(); ++i)
-    if (e.refs[i].cls == cls && std::strcmp(e.refs[i].name, name) == 0) return static_cast<int>(i);
   if (e.refs.size() >= static_cast<size_t>(INT32_MAX / 2)) return ddb_seterror(DDB_ERR_NOMEM);
   try {
+    int found = reffind(e, cls, name);
+    if (found >= 0) return found;
     if (e.refs.size() == e.refs.capacity()) e.refs.reserve(e.refs.size() + 16);
     DdbRefEntry r{};
     std::strncpy(r.name, name, DDB_NAMELEN);
     r.cls = cls;
     r.value = -1;
     e.refs.push_back(r);
+    if (e.refindex.size() + 1 == e.refs.size())  // keep an index that is in step
+      e.refindex.emplace(refkey(cls, r.name), static_cast<int>(e.refs.size() - 1));
   } catch (const std::bad_alloc &) {
     return ddb_seterror(DDB_ERR_NOMEM);
   }

@@ -363,3 +363,37 @@ TEST_F(DdbToken, WrongStateCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DdbToken, LargeReferenceTablesKeepOneIndexPerEntry) {
+  ASSERT_EQ(ddb_elemcreate(h_, 100, "many", 0), 0);
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 300; ++i)
+      ASSERT_EQ(ddb_writeref(h_, 100 + i % 3, ("r" + std::to_string(i)).c_str()), 0);
+  ASSERT_EQ(ddb_elemclose(h_), 0);
+  ASSERT_EQ(ddb_elemopen(h_, 100, "many"), 0);
+  EXPECT_EQ(ddb_refcount(h_), 300);
+  EXPECT_EQ(ddb_addref(h_, 101, "r7"), 7);
+  EXPECT_EQ(ddb_addref(h_, 101, "new"), 300);
+  EXPECT_EQ(ddb_elemclose(h_), 0);
+  // The copy functions' worklist: references of an element appended to another handle's table.
+  ASSERT_EQ(ddb_elemcreate(h_, 100, "small", 0), 0);
+  ASSERT_EQ(ddb_writeref(h_, 101, "r1"), 0);
+  ASSERT_EQ(ddb_writeref(h_, 101, "zz"), 0);
+  ASSERT_EQ(ddb_elemclose(h_), 0);
+  DdbElement *e = ddbi_elem(h_);
+  ddbi_refclear(*e);
+  ASSERT_EQ(ddbi_refadd(*e, 100, "small"), 0);
+  ASSERT_EQ(ddbi_refadd(*e, 101, "zz"), 1);
+  ASSERT_EQ(ddbi_loadrefs(h_, h_, 100, "small"), 0);
+  ASSERT_EQ(e->refs.size(), 3u);
+  EXPECT_STREQ(e->refs[2].name, "r1");
+  ASSERT_EQ(ddbi_loadrefs(h_, h_, 100, "many"), 0);
+  EXPECT_EQ(e->refs.size(), 3u + 299u);  // "r1" was there already
+  EXPECT_EQ(ddbi_loadrefs(h_, h_, 100, "absent"), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  ddbi_refclear(*e);
+}
+
+}  // namespace
