@@ -64,6 +64,7 @@ int uli_format(UliProgram *p, const char *fmt, int first, std::string &out) {
       if (s.phase == 0) {
         if (ch != '%') continue;
         out.append(fmt + litstart, i - litstart);
+        litstart = i;  // an unfinished conversion is kept as text
         s.reset();
         s.phase = 1;
         continue;
