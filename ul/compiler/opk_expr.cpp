@@ -525,9 +525,11 @@ int chkrange(const OpkOperand &op, const OpkParam &p) {
       return 0;
     }
     case 2: {
-      double v = op.dval, t = v * 1e-7;
-      if (((f & 1) && v - t < r.dlow) || ((f & 2) && v - t <= r.dlow) ||
-          ((f & 4) && v + t > r.dhigh) || ((f & 8) && v + t >= r.dhigh)) {
+      // The tolerance of 1e-7 of the value widens the inclusive bounds (so that acos(1) and
+      // acos(-1) are accepted); strict bounds compare exactly.
+      double v = op.dval, t = (v < 0 ? -v : v) * 1e-7;
+      if (((f & 1) && v + t < r.dlow) || ((f & 2) && v <= r.dlow) ||
+          ((f & 4) && v - t > r.dhigh) || ((f & 8) && v >= r.dhigh)) {
         return -1;
       }
       return 0;
@@ -1182,7 +1184,10 @@ int p_assign() {
   if (codepass() && opk_isloopvar(*t)) opk_error(opk_msg(OPK_M_ERRINVIDXASS), line(), "");
   if (codepass()) {
     if (!opk_isvar(*t)) {
-      opk_error(opk_msg(OPK_M_ERRINVASSIGN), line(), "");
+      // A computed value without a variable number is the result of an error already reported.
+      if (t->state != OPK_S_VALUE || t->number >= 0) {
+        opk_error(opk_msg(OPK_M_ERRINVASSIGN), line(), "");
+      }
     } else {
       std::string name;
       if (t->state == OPK_S_GLOBAL && t->number < (int)U().globals.size()) {
