@@ -119,15 +119,20 @@ int typenumber(const OpkUnit &u, int type, int num) {
   return type == OPK_T_INDEX ? num : -1;
 }
 
+// Return type, parameter count, local count, first and last code address of a function.
+void writefunc(Writer &w, const OpkFunc &f) {
+  w.i(f.rtype);
+  w.i((int)f.params.size());
+  w.i((int)f.locals.size());
+  w.i(f.codestart);
+  w.i(f.codeend);
+}
+
 void writedecls(Writer &w, const OpkUnit &u) {
   w.begin();
   for (const OpkConstStr &s : u.strs) w.s(s.text, STRMAX);
   for (const OpkFunc &f : u.funcs) {
-    w.i(f.rtype);
-    w.i((int)f.params.size());
-    w.i((int)f.locals.size());
-    w.i(f.codestart);
-    w.i(f.codeend);
+    writefunc(w, f);
     w.s(f.name, STRMAX);
     w.i(f.isstatic);
     w.i(typenumber(u, f.rtype, f.rnum));
@@ -193,13 +198,7 @@ void writeelement(Writer &w, const OpkUnit &u, bool lib) {
   for (const OpkConstDbl &d : u.dbls) w.d(d.value);
   w.begin();
   for (const OpkConstStr &s : u.strs) w.s(opk_decodestring(s.text), STRMAX);
-  for (const OpkFunc &f : u.funcs) {
-    w.i(f.rtype);
-    w.i((int)f.params.size());
-    w.i((int)f.locals.size());
-    w.i(f.codestart);
-    w.i(f.codeend);
-  }
+  for (const OpkFunc &f : u.funcs) writefunc(w, f);
   w.end();
   if (lib) writedecls(w, u);
   w.i(0);  // no parser definition

@@ -477,7 +477,7 @@ libraries 0
 182 hlt
 double 2.5
 {
-string "a\tb"
+string "a<tab>b"
 string "c"
 function 0 0 1 82 178
 function 1 2 1 63 79
@@ -581,7 +581,7 @@ libraries 0
 120 hlt
 {
 string "%d"
-string "%s %d\n"
+string "%s %d<lf>"
 string "x"
 string "y"
 function 0 0 0 2 116
@@ -666,37 +666,42 @@ int 0
 int 0
 )"},
     {"lib",
-     "Library element: body block, declarations block, optimisation level and check value",
+     "Library element: body block, declarations block (strings in source form), optimisation level and check value",
      "-cl", 1201,
      R"(struct q { int m; };
 static int hidden;
+string tab = "a\tb";
 int inc(int v) { return v + 1; }
 )",
      R"(version 56
 reserved 0 0
 access 0xffff
-items 7
+items 11
 doubles 0
-strings 0
-globals 1
+strings 1
+globals 2
 functions 1
 { body
 structs 1
 libraries 0
-0 jump 6
-2 loads -1
-4 incr
-5 ret
-6 nop
+0 loadstr 0
+2 storev 0
+4 jump 10
+6 loads -1
+8 incr
+9 ret
+10 nop
 {
-function 1 1 0 2 5
+string "a<tab>b"
+function 1 1 0 6 9
 }
 {
+str "a\tb"
 int 1
 int 1
 int 0
-int 2
-int 5
+int 6
+int 9
 str "inc"
 int 0
 int -1
@@ -706,11 +711,17 @@ int 1
 int -1
 int 0
 int 0
+str "tab"
+int 0
+int 4
+int -1
+int 0
+int 0
 str "hidden"
 int 1
 int 1
 int -1
-int 0
+int 1
 int 0
 str "q"
 int 0
@@ -723,7 +734,7 @@ int 0
 int 0
 int 0
 }
-int 110333631
+int -691265073
 int 0
 )"},
     {"opt",
@@ -865,6 +876,42 @@ TEST(Codegen, StoredElementsMatchTheirListings) {
     std::string got = listelement(dir.path() + "/p.vdb", f.cls, f.name);
     EXPECT_EQ(got, f.listing) << f.what << "\n" << got;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Codegen, StoredStringsHaveTheirEscapesDecoded) {
+  const struct {
+    const char *source, *stored;
+  } cases[] = {
+      {R"(a\tb)", "a\tb"},         {R"(\"q\")", "\"q\""},      {R"(\\)", "\\"},
+      {R"(\b\f\n\r)", "\b\f\n\r"}, {R"(\101\0612)", "A12"},    {R"(\x)", "\\x"},
+      {R"(end\)", "end\\"},        {R"(\1234)", "S4"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(opk_decodestring(c.source), c.stored) << c.source;
+}
+
+// Deletion of stored programs: one name, a pattern, and a name that is not there.
+TEST(Codegen, ProgramsAreDeleted) {
+  TempDir dir;
+  dir.write("a.ulc", "int a;\n");
+  std::vector<std::string> db = {"-ulp", "p.vdb"};
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), db.begin(), db.end());
+    return runopk(dir.path(), args);
+  };
+  ASSERT_EQ(run({"a.ulc", "-cp", "one", "two", "three"}).code, 0);
+  std::string head = "\nLoeschen Programme aus \"p.vdb\"...\n";
+  RunResult r = run({"-dp", "one.opk"});
+  EXPECT_EQ(afterbanner(r), head + "Programm 'one' geloescht.\n" + summary(0, 0));
+  r = run({"-dp", "t*"});
+  EXPECT_EQ(afterbanner(r), head + "Programm 'three' geloescht.\nProgramm 'two' geloescht.\n" +
+                                summary(0, 0));
+  r = run({"-dp", "two"});
+  EXPECT_EQ(afterbanner(r), head + "WARNUNG : Programm 'two' nicht gefunden!\n" + summary(0, 1));
+  EXPECT_EQ(listelement(dir.path() + "/p.vdb", 1200, "one"), "unreadable\n");
 }
 
 }  // namespace

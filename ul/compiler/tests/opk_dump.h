@@ -1,7 +1,8 @@
 // Test helper: lists a stored program or library element token by token. The element's data
 // stream is read raw (so that block markers show), its header (marker, version, class, name,
 // date, reference table) is skipped, and the content tokens are printed in the element layout:
-// one line per token, code items as "address mnemonic argument" pairs.
+// one line per token, code items as "address mnemonic argument" pairs. Decoded strings show
+// a tab as <tab> and a line feed as <lf>.
 #pragma once
 
 #include <cstdint>
@@ -175,8 +176,8 @@ inline std::string listelement(const std::string &file, int cls, const std::stri
     if (!t) break;
     std::string e;
     for (char ch : t->sval) {
-      if (ch == '\t') e += "\\t";
-      else if (ch == '\n') e += "\\n";
+      if (ch == '\t') e += "<tab>";
+      else if (ch == '\n') e += "<lf>";
       else e += ch;
     }
     os << "string \"" << e << "\"\n";
