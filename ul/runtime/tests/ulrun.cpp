@@ -79,7 +79,9 @@ int main(int argc, char **argv) {
     char msg[600];
     uli_errtext(argv[i + 1], msg, sizeof msg);
     std::fprintf(stderr, "%s\n", msg);
+    uli_reset();
     return 1;
   }
+  uli_reset();
   return 0;
 }
