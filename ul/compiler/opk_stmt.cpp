@@ -422,7 +422,7 @@ int p_forallofindex() {
 int p_forallstep() {
   if (opk_g.skip || forall.empty()) return 0;
   const ForallEntry &e = forall.back();
-  if (e.of.state != 0) {
+  if (e.of.state != 0 && e.of.ival >= 0 && e.of.ival < OPK_NIDXTYPE) {
     const OpkIdxType &t = opk_idxtypes[e.of.ival];
     bool child = false;
     for (int m = 0; m < t.nmembers; m++) {

@@ -66,6 +66,12 @@ TEST_F(Diag, Statements) {
        " forall (n6) forall (n7) forall (n8) forall (n9) forall (na) forall (nb) forall (nc)\n"
        " forall (nd) forall (ne) forall (nf) forall (ng) forall (nh) forall (ni) ; }\n",
        ""},
+      {"twenty nested forall loops",
+       "index L_CNET n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, na, nb, nc, nd, ne, nf, ng, nh, ni, nj;\n"
+       "void main() { forall (n0) forall (n1) forall (n2) forall (n3) forall (n4) forall (n5)\n"
+       " forall (n6) forall (n7) forall (n8) forall (n9) forall (na) forall (nb) forall (nc)\n"
+       " forall (nd) forall (ne) forall (nf) forall (ng) forall (nh) forall (ni) forall (nj) ; }\n",
+       "FEHLER  : INTERNER FEHLER IN p_forall -- BITTE MELDEN!\n"},
   };
   for (const Case &c : cases) check(c);
 }
