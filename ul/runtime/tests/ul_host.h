@@ -8,6 +8,7 @@
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
 #include "ul_testutil.h"
+#include "utl_path.h"
 
 inline std::string &ul_out() {
   static std::string s;
@@ -30,6 +31,7 @@ class UlHost : public ::testing::Test {
     db = dir.file("opkprog.vdb");
     setenv("VUX_OPKLIB", db.c_str(), 1);
     setenv("VUX_OPKNEW", dir.file("opknew.vdb").c_str(), 1);
+    utl_pathreset();
     uli_init(0x40, nullptr);
     uli_sethandler(opk_findsysfunc("printf"), ul_printf);
     ul_out().clear();
