@@ -244,6 +244,7 @@ int refreshreaders(int file) {
     unsigned char b[DDB_BLOCKSIZE];
     if (ddbi_pread(o.fd, b, DDB_BLOCKSIZE, 0) < 0) return -1;
     parseheader(o, b, false);
+    o.fileblocks = std::max(o.fileblocks, f.fileblocks);
   }
   return 0;
 }
@@ -267,6 +268,7 @@ void fillslot(int s, const char *name, const std::string &path, int fd, int writ
   if (fstat(fd, &st) == 0) {
     f.dev = st.st_dev;
     f.ino = st.st_ino;
+    f.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
   }
 }
 
@@ -651,6 +653,7 @@ int ddb_blkalloc(int file) {
     if (f->blockcount >= (1 << 26) - 1)
       return ddb_seterror(DDB_ERR_LIMIT, nullptr, f->path.c_str());
     block = f->blockcount++;
+    if (f->fileblocks < f->blockcount) f->fileblocks = f->blockcount;
   }
   cacheinvalidate(file, block);
   std::memset(ddbg.scratch, 0, DDB_BLOCKSIZE);

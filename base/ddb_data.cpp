@@ -348,7 +348,7 @@ int loadpiece(int file, DdbDataStream &ds, int addr, bool first) {
   int block = addr >> 5, slot = addr & 31;
   if (addr < 0 || block <= 0 || block >= f.blockcount) return fail();
   // A chain can visit each block at most once; more pieces mean a cycle.
-  if (++ds.pieces > f.blockcount) return ddbi_damaged(file);
+  if (++ds.pieces > ddbi_blocklimit(f)) return ddbi_damaged(file);
   unsigned char *b = ds.buf[ds.cur];
   // The first piece comes through the block cache (opening an element for its header is a
   // random access; slot blocks are shared by many elements); the rest streams through the
@@ -409,7 +409,7 @@ int ddb_dataopen(int file, int addr) {
   }
   int64_t len = ddbi_get32(piecedata(ds));
   // The payload cannot be larger than the file that holds it.
-  if (len < 0 || len > static_cast<int64_t>(f->blockcount) * DDB_DATABYTES) {
+  if (len < 0 || len > static_cast<int64_t>(ddbi_blocklimit(*f)) * DDB_DATABYTES + 512) {
     ddbi_streamfree(ds);
     return ddbi_damaged(file);
   }
@@ -533,7 +533,7 @@ int ddb_datafree(int file, int addr) {
   bool first = true;
   for (int pieces = 0; addr != -1; ++pieces) {
     int block = addr >> 5, slot = addr & 31;
-    bool bad = addr < 0 || block <= 0 || block >= f->blockcount || pieces > f->blockcount;
+    bool bad = addr < 0 || block <= 0 || block >= f->blockcount || pieces > ddbi_blocklimit(*f);
     if (!bad && ddb_blkread(file, block, b) < 0) return -1;
     int type = bad ? -1 : b[DDB_BLOCKSIZE - 1];
     if (type == DDB_BLK_DATA)

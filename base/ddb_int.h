@@ -88,6 +88,7 @@ struct DdbFile {
   ino_t ino = 0;
   int synced = 1;       // 0 after a change that has not yet been forced to disk
   long treewrites = 0;  // directory blocks of the tree rewritten (insert / update / remove)
+  int fileblocks = 0;  // blocks present in the file (size at open, grown by appending)
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
 };
@@ -208,6 +209,11 @@ int ddbi_blkread(int file, int block, void *buf, int stream);
 void ddbi_cachedrop(int file);
 // Writes the header of a writable slot (and refreshes read-only slots of the same name).
 int ddbi_writeheader(int file);
+// Upper bound of the blocks a chain of the file can visit: the block count, but no more than
+// the file holds (a damaged header may claim far more).
+inline int ddbi_blocklimit(const DdbFile &f) {
+  return f.blockcount < f.fileblocks ? f.blockcount : f.fileblocks;
+}
 // Releases the slot after a failure (descriptor closed, buffers freed).
 void ddbi_release(int file);
 // ddbi_dataspan: the unread bytes of the current piece of the stream being read (moving to the

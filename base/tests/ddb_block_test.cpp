@@ -287,3 +287,37 @@ TEST_F(DdbBlock, ReaderSlotSeesWriterChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header that claims far more blocks than the file holds and a chain that loops back to its
+// own first block: reading stops with error 6 after at most as many pieces as the file has.
+TEST_F(DdbBlock, ChainCycleUnderHugeBlockCountEndsQuickly) {
+  std::string p = path("cycle.ddb");
+  int f = ddb_blkcreate(p.c_str());
+  int a = putstream(f, 1200);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  auto b = readfile(p);
+  int first = a >> 5;
+  b[16] = 0x00, b[17] = 0x00, b[18] = 0x00, b[19] = 0x03;    // block count 50,331,648
+  std::memcpy(&b[static_cast<size_t>(first) * 512], &a, 4);  // next piece = itself
+  b[static_cast<size_t>(first) * 512 + 8] = 0x10;            // length 0x100004B0
+  writefile(p, b);
+  f = ddb_blkopen(p.c_str(), 0);
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(ddb_dataopen(f, a), -1);  // longer than the file can hold
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  // A length the file could hold (4 blocks): the loop is cut after 4 pieces.
+  b[static_cast<size_t>(first) * 512 + 5] = 0x60;  // length 2400 (0x960)
+  b[static_cast<size_t>(first) * 512 + 6] = 0x09;
+  b[static_cast<size_t>(first) * 512 + 8] = 0x00;
+  writefile(p, b);
+  ddb_reset();
+  f = ddb_blkopen(p.c_str(), 0);
+  ASSERT_GE(ddb_dataopen(f, a), 0);
+  unsigned char buf[4096];
+  EXPECT_EQ(ddb_datagetbuf(f, buf, sizeof buf), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+}
+
+}  // namespace
