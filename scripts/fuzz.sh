@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-10}; shift || true
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVUX_LIBFUZZER=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
+# Build only the fuzz programs (and the libraries they link), not every library of the tree.
+targets=$(awk '{print $1}' build-fuzz/fuzz_targets.txt)
+[ -n "$targets" ] || exit 0
+cmake --build build-fuzz -j "$(nproc)" --target $targets >/dev/null
 status=0
 while read -r name corpus; do
   [ -n "$name" ] || continue
