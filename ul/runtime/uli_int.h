@@ -116,7 +116,7 @@ extern UliRunState uli_rs;
 
 // Register a group of functions (uli_systab.cpp lists every group).
 extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,
-    uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw;
+    uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw, uli_grp_sort;
 
 // Shared helpers.
 void uli_lower(std::string &s);
