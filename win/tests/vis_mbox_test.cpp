@@ -1,0 +1,210 @@
+// Message boxes and confirmations answered from the interaction queue and by synthesized button
+// presses; the standard messages on the message line.
+#include "vis_mbox.h"
+
+#include <string>
+#include <vector>
+
+#include "vis_iact.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+#include "vis_testenv.h"
+
+namespace {
+
+// The box the platform was asked to show, and the button the fake user presses.
+struct Shown {
+  std::string text, title;
+  int icon, buttons, defbutton, owner;
+  std::vector<std::string> labels;
+};
+std::vector<Shown> shown;
+int press = -1;  // index of the button pressed; -1 the default button
+
+int fakebox(const VisBoxReq *r) {
+  Shown s{r->text, r->title, r->icon, r->buttons, r->defbutton, r->owner, {}};
+  for (int i = 0; i < r->count; ++i) s.labels.push_back(r->labels[i]);
+  shown.push_back(s);
+  return r->answers[press < 0 ? r->defbutton : press];
+}
+
+class Box : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vistest::openwindow();
+    vis_clriactqueue();
+    shown.clear();
+    press = -1;
+    vis_boxshow = fakebox;
+    vis_mboxdefault = -1;
+  }
+  void TearDown() override {
+    vis_boxshow = nullptr;
+    vis_clriactqueue();
+  }
+  static void queuetext(const char *t) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0);
+  }
+};
+
+TEST_F(Box, QuestionsTakeQueuedTextAnswers) {
+  struct Case {
+    const char *answer;
+    int verify, quit;
+  } cases[] = {{"J", 1, 1}, {"ja", 1, 1}, {"x", 0, -1}, {"n", 0, 0}, {"", 0, -1}};
+  for (const Case &c : cases) {
+    queuetext(c.answer);
+    EXPECT_EQ(vis_msgboxverify("Loeschen?", nullptr), c.verify) << c.answer;
+    queuetext(c.answer);
+    EXPECT_EQ(vis_msgboxverifyquit("Sichern?", nullptr), c.quit) << c.answer;
+  }
+  queuetext("j");
+  EXPECT_EQ(vis_confirmcmd("Alles loeschen (J/N) : "), 1);
+  EXPECT_STREQ(vis_msgline.text, "Bestaetigt, wird durchgefuehrt!");
+  queuetext("N");
+  EXPECT_EQ(vis_confirmcmd("Alles loeschen (J/N) : "), 0);
+  EXPECT_STREQ(vis_msgline.text, "Operation abgebrochen!");
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(Box, PlainBoxLeavesTextAnswersForTheQuestion) {
+  queuetext("j");
+  EXPECT_EQ(vis_msgbox(VIS_BOX_INFO, "Fertig.", nullptr), VIS_ANS_OK);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(vis_iactcount(), 1);
+  EXPECT_EQ(vis_msgboxverify("Weiter?", nullptr), 1);
+  EXPECT_EQ(shown.size(), 1u);
+  // A queued key acknowledges a plain box without showing it.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, 13, 0), 0);
+  EXPECT_EQ(vis_msgbox(VIS_BOX_WARNING, "Achtung", "T"), 1);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(Box, KindsTitlesAndIcons) {
+  struct Case {
+    int kind;
+    const char *title, *shown;
+    int icon;
+  } cases[] = {
+      {VIS_BOX_INFO, nullptr, "Info", VIS_ICON_INFO},
+      {VIS_BOX_WARNING, "", "Warnung", VIS_ICON_EXCLAMATION},
+      {VIS_BOX_ERROR, "", "Fehler", VIS_ICON_QUESTION},
+      {VIS_BOX_FATAL, nullptr, "Fataler Fehler", VIS_ICON_STOP},
+      {VIS_BOX_FATAL, "Eigen", "Eigen", VIS_ICON_STOP},
+      {7, nullptr, " ", VIS_ICON_NONE},
+  };
+  for (const Case &c : cases) {
+    shown.clear();
+    EXPECT_EQ(vis_msgbox(c.kind, "Text", c.title), VIS_ANS_OK);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, c.shown);
+    EXPECT_EQ(shown[0].icon, c.icon);
+    EXPECT_EQ(shown[0].labels, std::vector<std::string>{"OK"});
+  }
+  vis_boxmodalopen = 1;
+  vis_msgbox(VIS_BOX_INFO, "Text", nullptr);
+  vis_boxmodalopen = 0;
+  EXPECT_EQ(shown.back().owner, 1);
+}
+
+TEST_F(Box, ClickedAnswersAndDefaultButtons) {
+  // verify: "Ja"/"Nein", "Nein" the default unless the message box default is 0 (one box only).
+  EXPECT_EQ(vis_msgboxverify("Q", nullptr), 0);
+  vis_mboxdefault = 0;
+  EXPECT_EQ(vis_msgboxverify("Q", nullptr), 1);
+  EXPECT_EQ(vis_msgboxverify("Q", nullptr), 0);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].labels, (std::vector<std::string>{"Ja", "Nein"}));
+  EXPECT_EQ(shown[0].defbutton, 1);
+  EXPECT_EQ(shown[1].defbutton, 0);
+  EXPECT_EQ(shown[2].defbutton, 1);
+  EXPECT_EQ(shown[0].title, " ");
+  EXPECT_EQ(shown[0].icon, VIS_ICON_QUESTION);
+  press = 0;
+  EXPECT_EQ(vis_msgboxverify("Q", "Titel"), 1);
+  // verifyquit: Yes 1, No 0, Cancel -1; default button by the message box default.
+  struct Case {
+    int def, pressed, result, defbutton;
+  } cases[] = {{-1, 0, 1, 2}, {0, 1, 0, 0}, {1, 2, -1, 1}, {5, -1, -1, 2}};
+  for (const Case &c : cases) {
+    shown.clear();
+    vis_mboxdefault = c.def;
+    press = c.pressed;
+    EXPECT_EQ(vis_msgboxverifyquit("Sichern?", nullptr), c.result);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].defbutton, c.defbutton);
+    EXPECT_EQ(shown[0].labels, (std::vector<std::string>{"Ja", "Nein", "Abbrechen"}));
+    EXPECT_EQ(vis_mboxdefault, -1);
+  }
+  // confirmation box: no icon, "Ja" the default.
+  shown.clear();
+  press = -1;
+  EXPECT_EQ(vis_confirmcmd("Loeschen (J/N) : "), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Befehl freigeben ?");
+  EXPECT_EQ(shown[0].icon, VIS_ICON_NONE);
+  EXPECT_EQ(shown[0].defbutton, 0);
+  press = 1;
+  EXPECT_EQ(vis_confirmcmd("Loeschen (J/N) : "), 0);
+  EXPECT_STREQ(vis_msgline.text, "Operation abgebrochen!");
+}
+
+TEST_F(Box, FormattedTextsAreNotCut) {
+  std::string name(3000, 'x');
+  vis_msgboxf(VIS_BOX_ERROR, "Datei '%s' fehlt", nullptr, name.c_str());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Datei '" + name + "' fehlt");
+  press = 0;
+  EXPECT_EQ(vis_msgboxverifyf("%d von %d", "T", 3, 4), 1);
+  EXPECT_EQ(shown[1].text, "3 von 4");
+  EXPECT_EQ(vis_msgboxverifyquitf("%s?", nullptr, "Ende"), 1);
+  EXPECT_EQ(shown[2].text, "Ende?");
+}
+
+TEST_F(Box, StandardMessages) {
+  vis_outofmem = 0;
+  vis_errnomem();
+  EXPECT_EQ(vis_outofmem, 1);
+  EXPECT_STREQ(vis_msgline.text, "Zu wenig Speicherplatz!");
+  vis_outofmem = 0;
+  vis_errname();
+  EXPECT_STREQ(vis_msgline.text, "Ungueltiger Name!");
+  vis_errnumval();
+  EXPECT_STREQ(vis_msgline.text, "Ungueltiger numerischer Wert!");
+  vis_errdiraccess("/tmp/x");
+  EXPECT_STREQ(vis_msgline.text, "Inhaltsverzeichnis '/tmp/x' Zugriff fehlgeschlagen!");
+  EXPECT_EQ(vis_msgline.highlight, 1);
+  std::string longname(500, 'd');
+  vis_errdiraccess(longname.c_str());  // the message line keeps 200 bytes
+  EXPECT_EQ(std::string(vis_msgline.text), ("Inhaltsverzeichnis '" + longname).substr(0, 200));
+  vis_statmsg("Bereit\tjetzt");
+  EXPECT_STREQ(vis_msgline.text, "Bereit jetzt");
+  EXPECT_EQ(vis_msgline.highlight, 0);
+  EXPECT_STREQ(vis_msgline.hist[vis_msgline.newest], "Bereit jetzt");
+  vis_clrmsg();
+  EXPECT_STREQ(vis_msgline.text, "");
+}
+
+TEST_F(Box, TakeAnswer) {
+  char buf[8];
+  EXPECT_EQ(vis_takeanswer(buf, 7), 0);
+  queuetext("abcdefghij");
+  EXPECT_EQ(vis_takeanswer(buf, 7), 1);
+  EXPECT_STREQ(buf, "abcdefg");
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, nullptr, 0, 0, 0), 0);
+  EXPECT_EQ(vis_takeanswer(buf, 7), 1);
+  EXPECT_STREQ(buf, "");
+  // Without the use flag the request is consumed and the user answers.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 0, 0, 0, "j", 0, 0, 0), 0);
+  EXPECT_EQ(vis_msgboxverify("Q", nullptr), 0);
+  EXPECT_EQ(shown.size(), 1u);
+  // A record of another kind empties the queue.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 0, 0), 0);
+  queuetext("j");
+  EXPECT_EQ(vis_takeanswer(buf, 7), 0);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+}  // namespace

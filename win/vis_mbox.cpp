@@ -1,0 +1,202 @@
+// Message boxes, confirmations and the standard input error messages.
+#include "vis_mbox.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "vis_iact.h"
+#include "vis_msgline.h"
+#include "vis_names.h"
+#include "vis_prompt.h"
+
+int (*vis_boxshow)(const VisBoxReq *req) = nullptr;
+int vis_boxmodalopen = 0;
+int vis_mboxdefault = -1;
+int vis_outofmem = 0;
+
+namespace {
+
+const char kAccept = 'j';
+const char kDeny = 'n';
+const char *const kTitles[4] = {"Info", "Warnung", "Fehler", "Fataler Fehler"};
+const int kIcons[4] = {VIS_ICON_INFO, VIS_ICON_EXCLAMATION, VIS_ICON_QUESTION, VIS_ICON_STOP};
+
+int show(VisBoxReq &r) {
+  r.owner = vis_boxmodalopen ? 1 : 0;
+  if (!vis_boxshow) return r.answers[r.defbutton];
+  return vis_boxshow(&r);
+}
+
+void setbuttons(VisBoxReq &r, int buttons) {
+  r.buttons = buttons;
+  if (buttons == VIS_BUTTONS_OK) {
+    r.count = 1;
+    r.labels[0] = "OK";
+    r.answers[0] = VIS_ANS_OK;
+  } else if (buttons == VIS_BUTTONS_OKCANCEL) {
+    // OK and Cancel shown as "Ja" and "Nein".
+    r.count = 2;
+    r.labels[0] = "Ja", r.labels[1] = "Nein";
+    r.answers[0] = VIS_ANS_OK, r.answers[1] = VIS_ANS_CANCEL;
+  } else {
+    r.count = 3;
+    r.labels[0] = "Ja", r.labels[1] = "Nein", r.labels[2] = "Abbrechen";
+    r.answers[0] = VIS_ANS_YES, r.answers[1] = VIS_ANS_NO, r.answers[2] = VIS_ANS_CANCEL;
+  }
+}
+
+// A queued text answer: 1 taken (its first character, lower case, in *first), else 0.
+int queuedanswer(int *first) {
+  char buf[2];
+  if (!vis_takeanswer(buf, 1)) return 0;
+  *first = std::tolower(static_cast<unsigned char>(buf[0]));
+  return 1;
+}
+
+const char *nulltitle(const char *title) { return title ? title : " "; }
+
+}  // namespace
+
+std::string vis_vformat(const char *format, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  char small[256];
+  int n = std::vsnprintf(small, sizeof small, format ? format : "", copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  if (size_t(n) < sizeof small) return std::string(small, size_t(n));
+  std::vector<char> big(size_t(n) + 1);
+  std::vsnprintf(big.data(), big.size(), format, ap);
+  return std::string(big.data(), size_t(n));
+}
+
+std::string vis_format(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string s = vis_vformat(format, ap);
+  va_end(ap);
+  return s;
+}
+
+int vis_msgbox(int kind, const char *text, const char *title) {
+  vis_clrmsg();
+  vis_mboxdefault = -1;
+  int k, use;
+  if (vis_peekiact(&k, &use, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+      k == VIS_IACT_KEY) {
+    VisIact *ia = vis_popiact(VIS_IACT_KEY);
+    if (ia) {
+      vis_freeiact(ia);
+      return 1;
+    }
+  }
+  bool known = kind >= 0 && kind <= 3;
+  VisBoxReq r{};
+  r.text = text ? text : "";
+  r.title = known && (!title || !*title) ? kTitles[kind] : nulltitle(title);
+  r.icon = known ? kIcons[kind] : VIS_ICON_NONE;
+  setbuttons(r, VIS_BUTTONS_OK);
+  r.defbutton = 0;
+  int ans = show(r);
+  vis_mboxdefault = -1;
+  return ans;
+}
+
+int vis_msgboxverify(const char *text, const char *title) {
+  vis_clrmsg();
+  int c;
+  if (queuedanswer(&c)) {
+    vis_mboxdefault = -1;
+    return c == kAccept;
+  }
+  VisBoxReq r{};
+  r.text = text ? text : "";
+  r.title = nulltitle(title);
+  r.icon = VIS_ICON_QUESTION;
+  setbuttons(r, VIS_BUTTONS_OKCANCEL);
+  r.defbutton = vis_mboxdefault == 0 ? 0 : 1;
+  int ans = show(r);
+  vis_mboxdefault = -1;
+  return ans == VIS_ANS_OK;
+}
+
+int vis_msgboxverifyquit(const char *text, const char *title) {
+  vis_clrmsg();
+  int c;
+  if (queuedanswer(&c)) {
+    vis_mboxdefault = -1;
+    return c == kAccept ? 1 : c == kDeny ? 0 : -1;
+  }
+  VisBoxReq r{};
+  r.text = text ? text : "";
+  r.title = nulltitle(title);
+  r.icon = VIS_ICON_QUESTION;
+  setbuttons(r, VIS_BUTTONS_YESNOCANCEL);
+  r.defbutton = vis_mboxdefault == 0 ? 0 : vis_mboxdefault == 1 ? 1 : 2;
+  int ans = show(r);
+  vis_mboxdefault = -1;
+  return ans == VIS_ANS_YES ? 1 : ans == VIS_ANS_NO ? 0 : -1;
+}
+
+int vis_confirmcmd(const char *text) {
+  vis_statmsg(text);
+  int c, ok;
+  if (queuedanswer(&c)) {
+    ok = c == kAccept;
+  } else {
+    VisBoxReq r{};
+    r.text = text ? text : "";
+    r.title = "Befehl freigeben ?";
+    r.icon = VIS_ICON_NONE;
+    setbuttons(r, VIS_BUTTONS_OKCANCEL);
+    r.defbutton = 0;
+    ok = show(r) == VIS_ANS_OK;
+  }
+  vis_mboxdefault = -1;
+  vis_statmsg(ok ? "Bestaetigt, wird durchgefuehrt!" : "Operation abgebrochen!");
+  return ok;
+}
+
+int vis_msgboxf(int kind, const char *format, const char *title, ...) {
+  va_list ap;
+  va_start(ap, title);
+  std::string s = vis_vformat(format, ap);
+  va_end(ap);
+  return vis_msgbox(kind, s.c_str(), title);
+}
+
+int vis_msgboxverifyf(const char *format, const char *title, ...) {
+  va_list ap;
+  va_start(ap, title);
+  std::string s = vis_vformat(format, ap);
+  va_end(ap);
+  return vis_msgboxverify(s.c_str(), title);
+}
+
+int vis_msgboxverifyquitf(const char *format, const char *title, ...) {
+  va_list ap;
+  va_start(ap, title);
+  std::string s = vis_vformat(format, ap);
+  va_end(ap);
+  return vis_msgboxverifyquit(s.c_str(), title);
+}
+
+void vis_errdiraccess(const char *name) {
+  vis_errmsg(
+      vis_format("Inhaltsverzeichnis '%s' Zugriff fehlgeschlagen!", name ? name : "").c_str());
+}
+
+void vis_errname() { vis_errmsg("Ungueltiger Name!"); }
+
+void vis_errnameinput() {
+  const char *t = vis_lastinput();
+  vis_errmsg(vis_format("Ungueltiger Name '%.200s'!", t ? t : "").c_str());
+}
+
+void vis_errnumval() { vis_errmsg("Ungueltiger numerischer Wert!"); }
+
+void vis_errnomem() {
+  vis_outofmem = 1;
+  vis_errmsg("Zu wenig Speicherplatz!");
+}
