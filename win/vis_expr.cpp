@@ -2,7 +2,8 @@
 // LR automaton of the grammar in vis_expr.h. It reads a token only when a rule needs to look at
 // it (states whose only action is a reduction read none), so the token left in vis_eval after a
 // failure is the one at which the automaton stops. The state stack is counted as one state per
-// grammar symbol that a pending rule holds, plus the start state.
+// grammar symbol that a pending rule holds, plus the start state. The reductions that one token
+// triggers are bounded by that stack, so no separate count of parser steps per token is kept.
 #include "vis_expr.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ int scan(Scanner &sc) {
   int c;
   for (;;) {
     do c = sc.get();
-    while (c >= 0 && c <= ' ');
+    while ((c >= 0 && c <= ' ') || c == 0x7F);  // blanks and control characters
     if (c == '/') {
       int n = sc.get();
       if (n == '*') {

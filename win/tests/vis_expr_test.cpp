@@ -54,6 +54,7 @@ TEST(VisExpr, OperatorsPrecedenceAndFunctions) {
       {"log(exp(2))", 2},
       {"sin(pi/2)+tan(0)", 1},
       {"  3\t", 3},
+      {"\x7f\n3", 3},  // control characters separate tokens
       {"1e-5*1e5", 1},
       {"1.5E+2", 150},
       {"1e", 1},
