@@ -1,0 +1,95 @@
+// Command history: adding past 50, repeat with the current position, program entries handed
+// out once, browsing with save and append.
+#include "vis_cmd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CmdHist : ::testing::Test {
+  void SetUp() override { vis_cmdhistreset(); }
+  void TearDown() override { vis_cmdhistreset(); }
+  static std::vector<int> ids() {
+    std::vector<int> v;
+    for (int i = 0; i < vis_cmdhist.count; ++i) v.push_back(vis_cmdhist.ent[i].id);
+    return v;
+  }
+};
+
+TEST_F(CmdHist, RepeatRunsTheNewestThenWraps) {
+  EXPECT_EQ(vis_cmdrepeat(nullptr), VIS_CMD_NOREPEAT);
+  ASSERT_EQ(vis_cmdhistadd(103, 0, nullptr, nullptr), 0);
+  ASSERT_EQ(vis_cmdhistadd(7, 1, nullptr, nullptr), 0);
+  int tree;
+  EXPECT_EQ(vis_cmdrepeat(&tree), 7);
+  EXPECT_EQ(tree, 1);
+  EXPECT_EQ(vis_cmdrepeat(&tree), 7);  // past the newest: back to the wrap position
+  EXPECT_EQ(tree, 1);
+  EXPECT_EQ(vis_cmdpickid(-203), 103);
+  EXPECT_EQ(vis_cmdpickid(-4902), 4802);
+  EXPECT_EQ(vis_cmdpickid(-3), -3);
+}
+
+TEST_F(CmdHist, FiftyFirstCommandDropsTheOldest) {
+  for (int i = 1; i <= 51; ++i) ASSERT_EQ(vis_cmdhistadd(i, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(vis_cmdhist.count, VIS_HISTMAX);
+  EXPECT_EQ(vis_cmdhist.ent[0].id, 2);
+  EXPECT_EQ(vis_cmdhist.cur, VIS_HISTMAX - 1);
+  int id;
+  EXPECT_EQ(vis_getcmdbuf(0, &id, nullptr, nullptr), 0);
+  EXPECT_EQ(id, 51);
+  EXPECT_EQ(vis_getcmdbuf(49, &id, nullptr, nullptr), 0);
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(vis_getcmdbuf(50, &id, nullptr, nullptr), -1);
+}
+
+TEST_F(CmdHist, ProgramEntryKeyTextIsHandedOutOnce) {
+  ASSERT_EQ(vis_storecmdbuf(":k112", "F1"), 0);
+  char key[201], text[201];
+  int id;
+  ASSERT_EQ(vis_getcmdbuf(0, &id, key, text), 0);
+  EXPECT_EQ(id, VIS_CMD_PROGRAM);
+  EXPECT_STREQ(key, ":k112");
+  EXPECT_STREQ(text, "F1");
+  EXPECT_EQ(vis_takemenuprog(), nullptr);
+  EXPECT_EQ(vis_cmdrepeat(nullptr), VIS_CMD_PROGRAM);
+  EXPECT_STREQ(vis_takemenuprog(), ":k112");
+  EXPECT_EQ(vis_takemenuprog(), nullptr);
+}
+
+TEST_F(CmdHist, BrowseMovesSavesAndAppends) {
+  for (int i = 1; i <= 5; ++i) vis_cmdhistadd(i, 0, nullptr, nullptr);
+  EXPECT_EQ(vis_cmdhistbrowse(-1), 0);  // not waiting for a command: nothing
+  EXPECT_EQ(vis_cmdhist.cur, 4);
+  vis_cmdhist.waiting = 1;
+  vis_cmdhistbrowse(0);  // start browsing
+  EXPECT_EQ(vis_cmdrepeat(nullptr), VIS_CMD_NOREPEAT);
+  vis_cmdhistbrowse(-1);
+  vis_cmdhistbrowse(-1);
+  EXPECT_EQ(vis_cmdhist.browse, 0);
+  EXPECT_EQ(vis_cmdrepeat(nullptr), 3);
+  EXPECT_EQ(vis_cmdrepeat(nullptr), 4);
+  EXPECT_EQ(vis_cmdrepeat(nullptr), 5);
+  EXPECT_EQ(vis_cmdrepeat(nullptr), 3);  // wraps to the browse position
+  for (int i = 0; i < 10; ++i) vis_cmdhistbrowse(-1);
+  EXPECT_EQ(vis_cmdhist.cur, 0);
+  for (int i = 0; i < 10; ++i) vis_cmdhistbrowse(1);
+  EXPECT_EQ(vis_cmdhist.cur, 4);
+  vis_cmdhistbrowse(-1);
+  vis_cmdhistbrowse(2);  // saves 4 and 5
+  EXPECT_EQ(vis_cmdhist.saved, 2);
+  vis_cmdhistbrowse(3);
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5, 4, 5}));
+  EXPECT_EQ(vis_cmdhist.cur, 5);
+  for (int i = 10; i < 55; ++i) vis_cmdhistadd(i, 0, nullptr, nullptr);
+  vis_cmdhistbrowse(3);  // a full history drops its oldest entries
+  EXPECT_EQ(vis_cmdhist.count, VIS_HISTMAX);
+  EXPECT_EQ(vis_cmdhist.ent[48].id, 4);
+  EXPECT_EQ(vis_cmdhist.ent[49].id, 5);
+  EXPECT_EQ(vis_cmdhist.cur, 48);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Command history of the command loop.
+#include "vis_cmd.h"
+
+#include <cstdio>
+
+#include "vis_mbox.h"
+
+VisCmdHist vis_cmdhist;
+
+namespace {
+
+// Copies src into dst (texts, id and flag); -1 when a text could not be copied.
+int copyrec(VisHistRec *dst, const VisHistRec &src) {
+  return vis_histrecset(dst, src.id, src.tree, src.keytext, src.calltext);
+}
+
+// Makes room for one more entry at the end, dropping the oldest when the history is full.
+VisHistRec *appendslot() {
+  VisCmdHist &h = vis_cmdhist;
+  if (h.count == VIS_HISTMAX) {
+    vis_histrecfree(&h.ent[0]);
+    for (int i = 1; i < VIS_HISTMAX; ++i) h.ent[i - 1] = h.ent[i];
+    h.ent[VIS_HISTMAX - 1] = VisHistRec{};
+    h.count = VIS_HISTMAX - 1;
+    if (vis_menus.histprog >= 0) --vis_menus.histprog;
+  }
+  return &h.ent[h.count++];
+}
+
+}  // namespace
+
+void vis_cmdhistreset() {
+  VisCmdHist &h = vis_cmdhist;
+  for (auto &e : h.ent) vis_histrecfree(&e);
+  for (auto &e : h.save) vis_histrecfree(&e);
+  h.count = h.saved = h.browse = h.waiting = 0;
+  h.cur = h.wrap = -1;
+  vis_menus.histprog = -1;
+}
+
+int vis_cmdhistadd(int id, int tree, const char *keytext, const char *calltext) {
+  VisCmdHist &h = vis_cmdhist;
+  VisHistRec *r = appendslot();
+  h.cur = h.wrap = h.count - 1;
+  return vis_histrecset(r, id, tree, keytext, calltext);
+}
+
+int vis_storecmdbuf(const char *keytext, const char *calltext) {
+  return vis_cmdhistadd(VIS_CMD_PROGRAM, 0, keytext, calltext);
+}
+
+int vis_cmdrepeat(int *tree) {
+  VisCmdHist &h = vis_cmdhist;
+  if (tree) *tree = 0;
+  if (h.count == 0 || h.browse || h.cur < 0) return VIS_CMD_NOREPEAT;
+  const VisHistRec &e = h.ent[h.cur];
+  if (tree) *tree = e.tree;
+  vis_menus.histprog = h.cur;
+  h.cur = h.cur >= h.count - 1 ? h.wrap : h.cur + 1;
+  return e.id;
+}
+
+const char *vis_takemenuprog() {
+  int i = vis_menus.histprog;
+  vis_menus.histprog = -1;
+  if (i < 0 || i >= vis_cmdhist.count) return nullptr;
+  return vis_cmdhist.ent[i].keytext;
+}
+
+int vis_cmdhistbrowse(int op) {
+  VisCmdHist &h = vis_cmdhist;
+  if (!h.waiting) return 0;
+  int rc = 0;
+  if (op == -1 || op == 1) {
+    if (h.count) {
+      int p = h.cur + op;
+      if (p < 0) p = 0;
+      if (p > h.count - 1) p = h.count - 1;
+      h.cur = h.wrap = p;
+    }
+    h.browse = 0;
+  } else if (op == 2) {
+    for (int i = 0; i < h.saved; ++i) vis_histrecfree(&h.save[i]);
+    h.saved = 0;
+    for (int i = h.wrap < 0 ? 0 : h.wrap; i < h.count && rc == 0; ++i)
+      rc = copyrec(&h.save[h.saved++], h.ent[i]);
+  } else if (op == 3) {
+    // Behind the newest; a full history drops its oldest entries so that it ends with them.
+    for (int i = 0; i < h.saved && rc == 0; ++i) rc = copyrec(appendslot(), h.save[i]);
+    if (h.saved) h.cur = h.wrap = h.count - h.saved;
+  } else {
+    h.browse = 1;
+    h.cur = h.wrap = h.count - 1;
+  }
+  if (rc < 0) vis_outofmem = 1;
+  return rc;
+}
+
+int vis_getcmdbuf(int n, int *id, char *keytext, char *text) {
+  VisCmdHist &h = vis_cmdhist;
+  if (n < 0 || n >= h.count) return -1;
+  const VisHistRec &e = h.ent[h.count - 1 - n];
+  if (id) *id = e.id;
+  if (keytext) std::snprintf(keytext, 201, "%s", e.keytext ? e.keytext : "");
+  if (text) std::snprintf(text, 201, "%s", e.calltext ? e.calltext : "");
+  return 0;
+}
+
+int vis_cmdpickid(int v) { return v < -99 ? -100 - v : v; }

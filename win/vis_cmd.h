@@ -1,0 +1,49 @@
+// Command history of the command loop: the last 50 commands in pick order (oldest first), the
+// repeat position and history browsing.
+#pragma once
+
+#include "vis_menu.h"
+
+enum {
+  VIS_HISTMAX = 50,
+  VIS_CMD_CANCEL = 9000,    // a popup menu was cancelled
+  VIS_CMD_NOREPEAT = 9001,  // repeat with an empty history or right after browsing started
+  VIS_CMD_PROGRAM = 9002,   // a history entry that runs a User Language program
+  VIS_CMD_HELP = 9039,      // help pick
+};
+
+struct VisCmdHist {
+  VisHistRec ent[VIS_HISTMAX];
+  int count = 0;
+  int cur = -1;   // entry the repeat runs, -1 while empty
+  int wrap = -1;  // where cur returns after it moved past the newest entry
+  int browse = 0;
+  int waiting = 0;  // the command loop waits for a command (browsing works only then)
+  VisHistRec save[VIS_HISTMAX];
+  int saved = 0;
+  int recordoff = 0;  // command-history recording switched off
+};
+extern VisCmdHist vis_cmdhist;
+
+// vis_cmdhistadd: appends a command (a full history drops its oldest entry); the current and
+// wrap positions become the newest entry. 0, or -1 when a text could not be copied (the id is
+// stored already).
+int vis_cmdhistadd(int id, int tree, const char *keytext, const char *calltext);
+// vis_storecmdbuf: a history entry with id 9002 that runs the program named by keytext.
+int vis_storecmdbuf(const char *keytext, const char *calltext);
+// vis_cmdrepeat: what the repeat button runs: 9001 when the history is empty or browsing just
+// started, else the id of the current entry (its tree-pick flag into *tree); that entry is
+// remembered for vis_takemenuprog and the current position moves one on.
+int vis_cmdrepeat(int *tree);
+// vis_takemenuprog: once after a repeat, the key text of the repeated entry; else null.
+const char *vis_takemenuprog();
+// vis_cmdhistbrowse: -1 one entry older, 1 one newer, 2 save from the wrap position to the
+// newest, 3 append the saved entries, other values start browsing. Only while the command loop
+// waits. 0, or -1 when a text copy failed (the out-of-memory flag is set).
+int vis_cmdhistbrowse(int op);
+// vis_getcmdbuf: history entry n from the newest (0 = newest): id, key text and call text
+// (each at most 200 bytes, "" for none). 0 or -1.
+int vis_getcmdbuf(int n, int *id, char *keytext, char *text);
+// vis_cmdpickid: a menu-bar item identifier below -99 turned back into its command id.
+int vis_cmdpickid(int v);
+void vis_cmdhistreset();
