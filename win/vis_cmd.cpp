@@ -3,9 +3,11 @@
 
 #include <cstdio>
 
+#include "vis_iact.h"
 #include "vis_mbox.h"
 
 VisCmdHist vis_cmdhist;
+VisCmdInput vis_cmdin;
 
 namespace {
 
@@ -107,3 +109,46 @@ int vis_getcmdbuf(int n, int *id, char *keytext, char *text) {
 }
 
 int vis_cmdpickid(int v) { return v < -99 ? -100 - v : v; }
+
+int vis_listiact(int flags, const VisMenu *menu, int first, int last, int current, int byid,
+                 int base, const VisMenu *second, int secondbase) {
+  VisCmdInput &in = vis_cmdin;
+  if (flags & 1) {
+    int kind, key;
+    if (vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, &key, nullptr) == 0 &&
+        kind == VIS_IACT_MOUSE && key) {
+      VisIact *ia = vis_popiact(VIS_IACT_MOUSE);
+      if (ia) {
+        in.lastkey = ia->key;
+        vis_freeiact(ia);
+        return 0;
+      }
+    }
+  }
+  VisIact *ia = vis_popiact(VIS_IACT_MENU);
+  if (!ia) return -1;
+  int stored = (ia->state >> 4) & 7;
+  if ((flags & 1) || stored) {
+    in.buttons = stored;
+    in.lastkey = stored ? -1 : ia->key;
+  } else {
+    in.buttons = 1;
+    in.lastkey = -1;
+  }
+  in.posted = -1;
+  int value = ia->value;
+  vis_freeiact(ia);
+  int fallback = current < 0 ? first : current;
+  if (byid) {
+    auto rowof = [value](const VisMenu *m, int rowbase) {
+      if (m)
+        for (auto &e : m->entries)
+          if (e->id == value) return rowbase + e->number;
+      return -1;
+    };
+    int row = rowof(menu, base);
+    if (row < 0) row = rowof(second, secondbase);
+    return row < 0 ? fallback : value;
+  }
+  return value < first || value > last ? fallback : value;
+}

@@ -44,6 +44,24 @@ int vis_cmdhistbrowse(int op);
 // vis_getcmdbuf: history entry n from the newest (0 = newest): id, key text and call text
 // (each at most 200 bytes, "" for none). 0 or -1.
 int vis_getcmdbuf(int n, int *id, char *keytext, char *text);
+// Input state the program reads after a 0 command id: the last key (-1 none; codes with bit
+// 0x4000 are interaction codes), the new mouse buttons (bit 0 left, 1 right, 2 middle) and the
+// posted input (-1 none).
+struct VisCmdInput {
+  int lastkey = -1;
+  int buttons = 0;
+  int posted = -1;
+};
+extern VisCmdInput vis_cmdin;
+
+// vis_listiact: a queued pick for a list of rows first .. last (current row, or the first when
+// negative). flags bit 0: a first queued mouse interaction carrying a key is taken as that key
+// (result 0). Else a queued menu interaction: with byid its value is a command id looked up in
+// menu (row base + entry number) and then in second (secondbase + entry number), else a row;
+// an unknown id or a row outside first .. last gives the current row. -1 when nothing was
+// queued. Sets the button state and last key from the interaction.
+int vis_listiact(int flags, const VisMenu *menu, int first, int last, int current, int byid,
+                 int base, const VisMenu *second, int secondbase);
 // vis_cmdpickid: a menu-bar item identifier below -99 turned back into its command id.
 int vis_cmdpickid(int v);
 void vis_cmdhistreset();

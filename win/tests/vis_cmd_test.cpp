@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "vis_iact.h"
+
 namespace {
 
 struct CmdHist : ::testing::Test {
@@ -90,6 +92,66 @@ TEST_F(CmdHist, BrowseMovesSavesAndAppends) {
   EXPECT_EQ(vis_cmdhist.ent[48].id, 4);
   EXPECT_EQ(vis_cmdhist.ent[49].id, 5);
   EXPECT_EQ(vis_cmdhist.cur, 48);
+}
+
+}  // namespace
+
+namespace {
+
+struct ListIact : ::testing::Test {
+  void SetUp() override {
+    vis_menureset();
+    vis_clriactqueue();
+    vis_cmdin = VisCmdInput{};
+  }
+  void TearDown() override {
+    vis_menureset();
+    vis_clriactqueue();
+  }
+  static void pick(int value, int key, int state) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, value, key, state), 0);
+  }
+};
+
+TEST_F(ListIact, QueuedPicksByRowAndById) {
+  vis_menudefbegin(0);
+  VisMenu *main = vis_defmenu(1, 1);
+  vis_menuadd(1, "Datei", VIS_ALWAYSBIT);
+  vis_menuadd(2, "Ende", VIS_ALWAYSBIT);
+  VisMenu *sel = vis_defselmenu(2, 100, 1);
+  vis_menuadd(3, "Laden", VIS_ALWAYSBIT);
+  vis_menudefend();
+  EXPECT_EQ(vis_listiact(0, main, 0, 9, 4, 1, 0, sel, 3), -1);  // nothing queued
+  struct Case {
+    int byid, value, current, result, buttons, lastkey;
+    int key, state;
+  } cases[] = {
+      {1, 2, 4, 2, 1, -1, 0, 0},       // id of the main menu: left button, no key
+      {1, 103, 4, 103, 2, -1, 0, 32},  // id in the selection menu, right button stored
+      {1, 555, 4, 4, 1, -1, 0, 0},     // unknown id: the current row
+      {1, 555, -1, 0, 1, -1, 0, 0},    // ... or the first row
+      {0, 7, 4, 7, 1, -1, 0, 0},       // a row
+      {0, 12, 4, 4, 1, -1, 0, 0},      // a row outside 0 .. 9
+  };
+  for (const Case &c : cases) {
+    pick(c.value, c.key, c.state);
+    EXPECT_EQ(vis_listiact(0, main, 0, 9, c.current, c.byid, 0, sel, 3), c.result) << c.value;
+    EXPECT_EQ(vis_cmdin.buttons, c.buttons) << c.value;
+    EXPECT_EQ(vis_cmdin.lastkey, c.lastkey) << c.value;
+  }
+  // flags bit 0: the stored key comes with it; a first mouse record with a key is a key.
+  pick(1, 65, 0);
+  EXPECT_EQ(vis_listiact(1, main, 0, 9, 0, 1, 0, sel, 3), 1);
+  EXPECT_EQ(vis_cmdin.lastkey, 65);
+  EXPECT_EQ(vis_cmdin.buttons, 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 27, 0x80), 0);
+  EXPECT_EQ(vis_listiact(1, main, 0, 9, 0, 1, 0, sel, 3), 0);
+  EXPECT_EQ(vis_cmdin.lastkey, 27);
+  // A record of another kind empties the queue.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "x", 0, 0, 0), 0);
+  pick(1, 0, 0);
+  EXPECT_EQ(vis_listiact(0, main, 0, 9, 0, 1, 0, sel, 3), -1);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 }  // namespace
