@@ -915,3 +915,38 @@ TEST(Codegen, ProgramsAreDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compiled program run by the interpreter's console host: recursion, arrays, a switch with
+// continue inside a loop, by-reference write-back, string concatenation and system calls.
+TEST(Codegen, InterpreterRunsACompiledProgram) {
+  const char *bin = getenv("VUX_BIN_DIR");
+  if (!bin || !std::filesystem::exists(std::string(bin) + "/ulrun")) {
+    GTEST_SKIP() << "ulrun not built";
+  }
+  TempDir dir;
+  dir.write("t.ulc",
+            "int g;\n"
+            "int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
+            "void bump(int v) { v = v + 10; }\n"
+            "main()\n"
+            "{\n"
+            "  int i, a[];\n"
+            "  string s = \"ab\";\n"
+            "  for (i = 0; i < 5; i++) {\n"
+            "    a[i] = fib(i);\n"
+            "    switch (i) { case 1: continue; case 3: g += 100; break; default: g++; }\n"
+            "  }\n"
+            "  bump(g);\n"
+            "  s = s + 'c';\n"
+            "  printf(\"%d %d %d %s %d\\n\", a[4], g, i, s, strlen(s));\n"
+            "  return 0;\n"
+            "}\n");
+  ASSERT_EQ(runopk(dir.path(), {"-ulp", "p.vdb", "t.ulc", "-cp", "t"}).code, 0);
+  RunResult r = ctltest::runProgram(dir.path(), "ulrun", {"p.vdb", "t"});
+  EXPECT_EQ(r.out, "3 113 5 abc 3\n");
+  EXPECT_EQ(r.code, 0);
+}
+
+}  // namespace
