@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/deps.sh
 vux_install_deps
+# ccache hits across checkouts in other folders.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DVUX_SANITIZE=ON >/dev/null
