@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char t[] = "/tmp/ulfuzzXXXXXX";
     return std::string(mkdtemp(t)) + "/p.vdb";
   }();
-  unlink(file.c_str());
+
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;
   ddb_elemcreate(h, 1200, "p", 1);
