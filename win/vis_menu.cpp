@@ -211,7 +211,21 @@ void vis_menudefend() {
     menu->highest = hi;
   }
   m.defining = nullptr;
+}
+
+int vis_endmainmenu() {
+  VisMenuState &m = vis_menus;
+  vis_menudefend();
   m.open = 0;
+  if (m.error) {
+    m.menus.clear();
+    m.subtable.clear();
+    m.mainmenu = -1;
+    return -1;
+  }
+  for (auto &menu : m.menus)
+    if (menu->type == 1 && menu->current >= 0) m.mainmenu = menu->number;
+  return 0;
 }
 
 unsigned vis_getclassbit(int key) {
@@ -340,6 +354,7 @@ int phaseok() { return vis_menus.open && !vis_menus.error; }
 
 VisMenu *startmenu(int number, int type, int slot, int update) {
   VisMenuState &m = vis_menus;
+  vis_menudefend();  // the menu defined before is complete
   VisMenu *menu = nullptr;
   if (update) {
     menu = vis_findmenu(number);

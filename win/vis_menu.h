@@ -89,7 +89,11 @@ VisMenuEntry *vis_menuentryadd(VisMenu *menu, int number, int id, unsigned mask,
 int vis_menuentrytext(VisMenuEntry *entry, const char *text);
 VisMenuEntry *vis_subentryadd(VisMenuEntry *parent, int number, unsigned mask, int keep,
                               const char *text);
+// vis_menudefend: the menu being defined is complete (starting the next menu does this too).
 void vis_menudefend();
+// vis_endmainmenu: closes the definition phase; after an error every menu is dropped and -1
+// returned; else the last defined main-bar menu becomes the main menu and 0 is returned.
+int vis_endmainmenu();
 unsigned vis_getclassbit(int key);
 // vis_menucmdid: the command id of entry e of a menu of the given type in the current frame
 // style.

@@ -125,7 +125,10 @@ TEST_F(MenuTest, SubEntryTableLimitStopsThePhase) {
   EXPECT_EQ(vis_menuadd(2, "Danach", VIS_ALWAYSBIT), nullptr);  // the phase adds nothing more
   vis_menudefend();
   EXPECT_EQ(m->current, -1);  // an error leaves the menu undefined
+
   EXPECT_EQ(vis_menus.subtable.back()->id, 20000 + VIS_MAXSUBENTRIES - 1);
+  EXPECT_EQ(vis_endmainmenu(), -1);  // and drops every menu
+  EXPECT_EQ(vis_findmenu(1), nullptr);
 }
 
 TEST_F(MenuTest, KeepPhaseReusesSubEntryByText) {
