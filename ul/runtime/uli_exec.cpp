@@ -719,3 +719,23 @@ int uli_callback(UliProgram *p, int f, UliCell **args, int nargs, int *result) {
   if (uli_depth(p) > base) uli_popn(p, uli_depth(p) - base);
   return rc;
 }
+
+int uli_callnames(UliProgram *p, int f, const std::vector<std::string> &names, int *count) {
+  *count = 0;
+  for (auto &n : names) {
+    ++*count;
+    if (f < 0) continue;
+    UliCell arg;
+    uli_celltemplate(&arg);
+    arg.slab = -1;
+    if (uli_setstr(&arg, n.c_str()) < 0) return -1;
+    UliCell *args[1] = {&arg};
+    int r = 0;
+    int rc = uli_callback(p, f, args, 1, &r);
+    uli_setint(&arg, 0);
+    if (rc < 0) return -1;
+    if (r == 0) break;
+    if (r != 1) return 1;
+  }
+  return 0;
+}

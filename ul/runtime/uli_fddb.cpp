@@ -153,21 +153,9 @@ int f_ddbclassscan(UliProgram *p, UliCell *res) {
   std::vector<std::string> names;
   if (!*file || cls <= 0 || !classnames(file, cls, names)) return 0;
   int count = 0;
-  for (auto &n : names) {
-    count++;
-    if (f < 0) continue;
-    UliCell arg;
-    uli_celltemplate(&arg);
-    arg.slab = -1;
-    uli_setstr(&arg, n.c_str());
-    UliCell *args[1] = {&arg};
-    int r = 0;
-    int rc = uli_callback(p, f, args, 1, &r);
-    uli_setint(&arg, 0);
-    if (rc < 0) return -1;
-    if (r == 0) break;
-    if (r != 1) return 0;
-  }
+  int rc = uli_callnames(p, f, names, &count);
+  if (rc < 0) return -1;
+  if (rc > 0) return 0;
   uli_setint(res, count);
   return 0;
 }

@@ -118,6 +118,11 @@ extern UliRunState uli_rs;
 extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,
     uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw, uli_grp_sort;
 
+// uli_callnames: counts the names and, with a user function f (>= 0), calls it with each name:
+// its answer 1 goes on, 0 ends the walk (the name counted), another answer gives 1. -1 when a
+// call failed (the program stops).
+int uli_callnames(UliProgram *p, int f, const std::vector<std::string> &names, int *count);
+
 // Shared helpers.
 void uli_lower(std::string &s);
 int uli_parse_libpath(std::string &out);
