@@ -2,12 +2,18 @@
 #include "vis_cmd.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
+#include "vis_menulabel.h"
+#include "vis_names.h"
 
 VisCmdHist vis_cmdhist;
 VisCmdInput vis_cmdin;
+VisCmdTitle vis_cmdtitle;
 
 namespace {
 
@@ -44,7 +50,9 @@ int vis_cmdhistadd(int id, int tree, const char *keytext, const char *calltext) 
   VisCmdHist &h = vis_cmdhist;
   VisHistRec *r = appendslot();
   h.cur = h.wrap = h.count - 1;
-  return vis_histrecset(r, id, tree, keytext, calltext);
+  if (vis_histrecset(r, id, tree, keytext, calltext) < 0) return -1;
+  vis_settitle(0);
+  return 0;
 }
 
 int vis_storecmdbuf(const char *keytext, const char *calltext) {
@@ -151,4 +159,80 @@ int vis_listiact(int flags, const VisMenu *menu, int first, int last, int curren
     return row < 0 ? fallback : value;
   }
   return value < first || value > last ? fallback : value;
+}
+
+int vis_subpath(int id, std::string *path) {
+  path->clear();
+  if (id < VIS_SUBIDBASE || size_t(id - VIS_SUBIDBASE) >= vis_menus.subtable.size()) return id;
+  const VisMenuEntry *e = vis_menus.subtable[size_t(id - VIS_SUBIDBASE)];
+  if (!e) return id;
+  std::vector<const VisMenuEntry *> chain;
+  for (; e->parent; e = e->parent) chain.push_back(e);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    char label[201];
+    vis_plainlabel((*it)->text(), label, 200);
+    std::string piece = std::string(" -> ") + label;
+    if (path->size() + piece.size() >= 120) break;
+    *path += piece;
+  }
+  return e->id;
+}
+
+void vis_settitle(int mode) {
+  VisCmdTitle &t = vis_cmdtitle;
+  const VisCmdHist &h = vis_cmdhist;
+  const VisCmdInput &in = vis_cmdin;
+  t.changed = 1;
+  const char *prog = t.progtitle ? t.progtitle : "";
+  const char *file = t.filename && *t.filename ? t.filename : nullptr;
+  std::string plain = file ? vis_format("%-.40s %s", prog, file) : vis_format("%-.40s", prog);
+  const char *side = (vis_frameform.style & 2) ? "LM:" : "RM:";
+  bool classic = vis_getframestyle() == 1;
+  const VisHistRec *cur =
+      h.cur >= 0 && h.cur < h.count && h.ent[h.cur].id >= 0 ? &h.ent[h.cur] : nullptr;
+  if (classic && mode == 1) {
+    t.text = plain;
+  } else if (mode == 0 && in.lastkey != -1) {
+    if (in.lastkey & 0x4000) {
+      t.text =
+          file ? vis_format("%-.40s - [OPK] %s", prog, file) : vis_format("%-.40s - [OPK]", prog);
+    } else {
+      const char *k = std::strchr(vis_menukeytext("", in.lastkey), '\t');
+      t.text = vis_format("%-.40s - [%s]", prog, k ? k + 1 : "");
+    }
+  } else if (!cur) {
+    t.text = plain;
+  } else if (mode == 0 && in.posted != -1) {
+    t.text = cur->id == VIS_CMD_PROGRAM
+                 ? vis_format("%-.40s - %s%s", prog, side, cur->calltext ? cur->calltext : "")
+                 : plain;
+  } else if (cur->id == VIS_CMD_PROGRAM) {
+    if (!cur->calltext)
+      t.text = plain;
+    else
+      t.text = mode == 1 ? vis_format("%-.40s - %s%s", prog, side, cur->calltext)
+                         : vis_format("%-.40s - [%s]", prog, cur->calltext);
+  } else {
+    std::string sub;
+    int top = vis_subpath(cur->id, &sub);
+    VisMenu *menu = nullptr;
+    const char *etext = vis_findmenucmd(top, &menu);
+    // A selection-menu pick is reported as (type - 99) * 100 + e; in the menu-bar frame style
+    // the entry carries its menu item identifier -100 minus that.
+    if (!menu && top >= 100 && !classic) etext = vis_findmenucmd(-100 - top, &menu);
+    if (!menu) {
+      t.text = plain;
+    } else {
+      char label[201], mtitle[201] = "";
+      vis_plainlabel(etext, label, 200);
+      if (menu->type != 1) vis_mainentrylabel(menu->slot, mtitle, 200);
+      if (*mtitle)
+        t.text = mode == 1
+                     ? vis_format("%-.40s - %s%s -> %s%s", prog, side, mtitle, label, sub.c_str())
+                     : vis_format("%-.40s - [%s -> %s%s]", prog, mtitle, label, sub.c_str());
+      else
+        t.text = mode == 1 ? vis_format("%-.40s - %s%s", prog, side, label)
+                           : vis_format("%-.40s - [%s]", prog, label);
+    }
+  }
 }

@@ -2,6 +2,8 @@
 // repeat position and history browsing.
 #pragma once
 
+#include <string>
+
 #include "vis_menu.h"
 
 enum {
@@ -62,6 +64,21 @@ extern VisCmdInput vis_cmdin;
 // queued. Sets the button state and last key from the interaction.
 int vis_listiact(int flags, const VisMenu *menu, int first, int last, int current, int byid,
                  int base, const VisMenu *second, int secondbase);
+// Main window title of the command loop: the program title (at most 40 bytes shown) and the
+// current file name (when registered); text is the title last set.
+struct VisCmdTitle {
+  const char *progtitle = nullptr;
+  const char *filename = nullptr;
+  std::string text;
+  int changed = 0;  // set by every vis_settitle (the idle update shows it)
+};
+extern VisCmdTitle vis_cmdtitle;
+// vis_settitle: mode 1 what the repeat button would run, mode 0 the command being run.
+void vis_settitle(int mode);
+// vis_subpath: for a cascaded sub-entry id (20000 up) the id of its top-level entry and into
+// *path " -> " and the plain label of each level below it (kept below 120 bytes); other ids
+// come back unchanged with an empty path.
+int vis_subpath(int id, std::string *path);
 // vis_cmdpickid: a menu-bar item identifier below -99 turned back into its command id.
 int vis_cmdpickid(int v);
 void vis_cmdhistreset();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vis_frame.h"
 #include "vis_iact.h"
 
 namespace {
@@ -152,6 +153,76 @@ TEST_F(ListIact, QueuedPicksByRowAndById) {
   pick(1, 0, 0);
   EXPECT_EQ(vis_listiact(0, main, 0, 9, 0, 1, 0, sel, 3), -1);
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct Title : ::testing::Test {
+  void SetUp() override {
+    vis_menureset();
+    vis_cmdhistreset();
+    vis_cmdin = VisCmdInput{};
+    vis_cmdtitle.progtitle = "Layout Editor";
+    vis_cmdtitle.filename = nullptr;
+    vis_frameform.style = 1;  // menu bar
+    vis_menudefbegin(0);
+    vis_defmenu(1, 1);
+    vis_menuadd(2, "&Datei", VIS_ALWAYSBIT);
+    vis_menuadd(5, "Ende", VIS_ALWAYSBIT);
+    vis_defselmenu(3, 100, 2);
+    vis_menuadd(4, "&Laden", VIS_ALWAYSBIT);
+    vis_menuadd(0, "?-Bibliothek", VIS_ALWAYSBIT);
+    vis_endmainmenu();
+  }
+  void TearDown() override {
+    vis_frameform.style = 0;
+    vis_menureset();
+    vis_cmdhistreset();
+    vis_cmdtitle = VisCmdTitle{};
+  }
+};
+
+TEST_F(Title, TitlesOfTheCommandLoop) {
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor");
+  vis_cmdtitle.filename = "/d/board.ddb";
+  vis_settitle(0);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor /d/board.ddb");
+  vis_cmdtitle.filename = nullptr;
+  ASSERT_EQ(vis_cmdhistadd(-204, 0, nullptr, nullptr), 0);  // an invalid (negative) id
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor");
+  vis_cmdhistadd(vis_cmdpickid(vis_menucmdid(100, 4)), 0, nullptr, nullptr);  // 104
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - RM:Datei -> Laden");
+  vis_settitle(0);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - [Datei -> Laden]");
+  vis_cmdhistadd(vis_menus.subtable[0]->id, 1, nullptr, nullptr);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - [Datei -> Laden -> Bibliothek]");
+  vis_cmdhistadd(5, 0, nullptr, nullptr);
+  vis_frameform.style = 3;  // buttons swapped
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - LM:Ende");
+  vis_frameform.style = 1;
+  vis_storecmdbuf("prog.ulc", "Mein Programm");
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - RM:Mein Programm");
+  vis_cmdin.posted = 3;
+  vis_settitle(0);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - RM:Mein Programm");
+  vis_cmdin.posted = -1;
+  vis_cmdin.lastkey = 0x4001;
+  vis_settitle(0);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - [OPK]");
+  vis_cmdin.lastkey = -1;
+  vis_frameform.style = 0;  // classic: mode 1 is the plain title
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "Layout Editor");
+  vis_cmdtitle.progtitle = "A program title that is longer than forty bytes";
+  vis_settitle(1);
+  EXPECT_EQ(vis_cmdtitle.text, "A program title that is longer than fort");
 }
 
 }  // namespace
