@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "vis_iact.h"
 #include "vis_names.h"
+
+VisPickPath vis_pickpath;
 
 void vis_plainlabel(const char *text, char *out, int n) {
   int k = 0;
@@ -71,4 +74,50 @@ std::vector<VisPopupItem> vis_popupitems(const std::vector<std::unique_ptr<VisMe
     items.push_back({0, e->id, !enabled, !e->subs.empty(), e.get()});
   }
   return items;
+}
+
+namespace {
+
+int marksnohist(const char *t) { return t && (t[0] == '!' || (t[0] && t[1] == '!')); }
+
+void addpiece(std::string &path, const char *label, size_t below, size_t most) {
+  if (path.size() >= below) return;
+  path += " -> ";
+  path += label;
+  if (path.size() > most) path.resize(most);
+}
+
+}  // namespace
+
+int vis_subentrypath(const VisMenuEntry *entry, int mode) {
+  VisPickPath &p = vis_pickpath;
+  std::vector<const VisMenuEntry *> chain;
+  const VisMenuEntry *e = entry;
+  for (; e && e->parent; e = e->parent) {
+    if (marksnohist(e->text())) p.nohist = 1;
+    chain.push_back(e);
+  }
+  if (!e) return -1;
+  if (marksnohist(e->text())) p.nohist = 1;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const VisMenuEntry *s = *it;
+    p.code = (p.code << 5) + unsigned(s->number + 1);
+    char label[201];
+    vis_plainlabel(s->text(), label, 200);
+    if (mode == 0) {
+      if (vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, s->number, 0, 16) < 0) return -1;
+    } else if (mode == 1) {
+      std::string piece = std::string(" -> ") + label;
+      if (p.title.size() + piece.size() < 120) p.title += piece;
+    } else if (mode == 2) {
+      addpiece(p.display, label, 180, 300);
+      char key[61];
+      vis_helpkey(s->text(), key);
+      p.help += key;
+      if (p.cascade.size() < 176) p.cascade += ":s" + std::to_string(s->number);
+    } else if (mode == 3) {
+      p.entrytext = s->text() ? s->text() : "";
+    }
+  }
+  return e->id;
 }

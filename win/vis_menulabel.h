@@ -1,6 +1,8 @@
 // Labels, help keys and popup positions derived from the menu records.
 #pragma once
 
+#include <string>
+
 #include "vis_menu.h"
 
 enum { VIS_HELPKEYLEN = 10 };
@@ -26,3 +28,20 @@ struct VisPopupItem {
 // Greyed unless the mask shares a bit with the current enable mask and the text does not begin
 // with ",".
 std::vector<VisPopupItem> vis_popupitems(const std::vector<std::unique_ptr<VisMenuEntry>> &list);
+
+// Path texts of the last pick (display path below 180 bytes, at most 300; title path below
+// 120; cascade path ":s" and the entry number per level below 176; 5 bits a level in code).
+struct VisPickPath {
+  std::string display, title, help, cascade;
+  unsigned code = 0;
+  int nohist = 0;         // the entry text begins with "!" or has "!" second
+  std::string entrytext;  // kept for the program (mode 3)
+};
+extern VisPickPath vis_pickpath;
+
+// vis_subentrypath: walks from a sub-entry up to its top-level entry and returns that entry's
+// command id; on the way back down each level packs its entry number + 1 into the cascade code
+// and, by mode, 0 queues a menu interaction with the level's entry number (left button; -1
+// when the queue refuses it), 1 extends the title path, 2 the display, help-key and cascade
+// paths, 3 keeps the entry's text.
+int vis_subentrypath(const VisMenuEntry *entry, int mode);

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "vis_frame.h"
+#include "vis_iact.h"
+
 namespace {
 
 TEST(MenuLabel, HelpKeys) {
@@ -80,6 +83,43 @@ TEST(MenuLabel, MainEntryLabelAndPopupItems) {
   EXPECT_EQ(sel->entries[2]->position, 3);
   vis_menus.enablemask = VIS_ALWAYSBIT | 4u;
   EXPECT_EQ(vis_popupitems(sel->entries)[1].greyed, 0);
+  vis_menureset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuLabel, SubEntryPathsAndQueuedSubPicks) {
+  vis_menureset();
+  vis_clriactqueue();
+  vis_frameform.style = 0;
+  vis_menudefbegin(0);
+  vis_defselmenu(3, 100, 2);
+  VisMenuEntry *top = vis_menuadd(4, "Laden", VIS_ALWAYSBIT);
+  vis_menuadd(0, "?-Erste", VIS_ALWAYSBIT);
+  vis_menuadd(0, "?-!Zweite", VIS_ALWAYSBIT);
+  VisMenuEntry *leaf = vis_menuadd(0, "??-Datei laden", VIS_ALWAYSBIT);
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  ASSERT_TRUE(top && leaf);
+  vis_pickpath = VisPickPath{};
+  EXPECT_EQ(vis_subentrypath(leaf, 2), 104);
+  EXPECT_EQ(vis_pickpath.display, " -> Zweite -> Datei laden");
+  EXPECT_EQ(vis_pickpath.cascade, ":s1:s0");
+  EXPECT_EQ(vis_pickpath.help, "_Zweite_Dati_lden");
+  EXPECT_EQ(vis_pickpath.code, (2u << 5) + 1u);
+  EXPECT_EQ(vis_pickpath.nohist, 1);
+  // Mode 0 queues the sub-level picks, left button, outermost first.
+  EXPECT_EQ(vis_subentrypath(leaf, 0), 104);
+  ASSERT_EQ(vis_iactcount(), 2);
+  VisIact *a = vis_popiact(VIS_IACT_MENU);
+  VisIact *b = vis_popiact(VIS_IACT_MENU);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->value, 1);
+  EXPECT_EQ(b->value, 0);
+  EXPECT_EQ(a->state, 16);
+  vis_freeiact(a);
+  vis_freeiact(b);
   vis_menureset();
 }
 
