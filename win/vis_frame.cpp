@@ -217,7 +217,9 @@ void toolbarpicture() {
   if (l.in.toolrows > 0 && l.in.toolcols > 0) {
     int w = t.right - t.left + 1, h = t.top - t.bottom + 1;
     vis_popareaclipclear(1);
-    vis_makepicture(1, w, h, vis_frameform.style ? vis_frameform.param[11] : 7);
+    int panel = vis_frameform.style ? vis_frameform.param[11] : 7;
+    vis_makepicture(1, w, h, panel);
+    vis_clearpicture(1, panel);  // made anew: no pixels of an earlier layout stay
     vis_clippicture(1, 0, 0, w, h);
     vis_settarget(0);
   }

@@ -19,6 +19,7 @@
 #include "vis_display.h"
 #include "vis_entry.h"
 #include "vis_mainwin.h"
+#include "vis_msgline.h"
 #include "vis_place.h"
 
 VisInputState vis_input;
@@ -517,6 +518,7 @@ void size(uint64_t kind, int64_t lparam) {
 
 int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
   if (!vis_main.created) return defproc(msg, wparam, lparam);
+  vis_msgcheck();  // a highlighted error message older than 250 ms returns to normal colours
   if (vis_main.deferred && int32_t(plq_ticks() - vis_main.due) >= 0) {
     vis_main.deferred = 0;
     vis_repaint();

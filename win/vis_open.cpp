@@ -44,14 +44,19 @@ void frameround(const VisRect &r, int d, int color) {
   vis_pixframe(r.top + d, 0, color, r.left - d, r.bottom - d, r.right + d);
 }
 
-void drawtoolbar(int bandcolor) {
+}  // namespace
+
+void vis_drawtoolbar(int bandcolor) {
   const VisRect &t = vis_layout.g.tool;
   if (!(vis_pop.tbrows > 0 && vis_pop.tbcols > 0)) return;
+  wholeclient();
   vis_fillpixrect(t.left - 1, t.bottom - 1, t.right + 1, t.top + 1, bandcolor, 0);
   vis_setviewport(t.left, t.bottom, t.right, t.top);
   vis_showtoolpic();
   wholeclient();
 }
+
+namespace {
 
 void drawmenubarframe(int w, int h) {
   const VisLayout &l = vis_layout;
@@ -68,7 +73,7 @@ void drawmenubarframe(int w, int h) {
   vis_fillpixrect(g.padx - hh + 1, g.padrow - hh + 1, g.padx + hh, g.padrow + hh, 20, 0);
   vis_pixline(g.padx - hh + 4, g.padx + hh - 4, g.padrow, g.padrow, 21, 0);
   vis_pixline(g.padx, g.padx, g.padrow - hh + 4, g.padrow + hh - 4, 21, 0);
-  drawtoolbar(panel);
+  vis_drawtoolbar(panel);
 }
 
 void drawclassicframe(int w, int h) {
@@ -81,7 +86,7 @@ void drawclassicframe(int w, int h) {
   } else {
     frameround(g.msg, 1, 7);
     frameround(g.work, 1, 7);
-    drawtoolbar(7);
+    vis_drawtoolbar(7);
   }
   frameround(g.side, 1, 7);
 }
@@ -103,8 +108,7 @@ void vis_loadsetup() {
   vis_frameform.scaley = vis_frame.yscale = ys;
 }
 
-void vis_openwin() {
-  vis_loadsetup();
+void vis_uicolors() {
   VisFrameForm &f = vis_frameform;
   if (f.style) {
     f.param[12] = 17, f.param[11] = 18, f.param[9] = 19, f.param[10] = 21;
@@ -116,6 +120,11 @@ void vis_openwin() {
     vis_msgline.textcolor = f.param[0];
     vis_msgline.backcolor = 0;
   }
+}
+
+void vis_openwin() {
+  vis_loadsetup();
+  vis_uicolors();
   if (const char *mc = std::getenv("VUX_MENUCOLS")) {
     int k = std::atoi(mc);
     if (k > 0 && k <= 80) vis_layout.in.menucols = k;
@@ -126,6 +135,7 @@ void vis_openwin() {
   vis_listzoneclr();
   vis_drawframe();
   vis_viewinputreset();
+  vis_popclose();
   vis_popreset();
   vis_view.cx = vis_view.cy = 0;
   vis_view.mirror = 0;
@@ -133,6 +143,8 @@ void vis_openwin() {
   vis_view.wsxmax = vis_view.wsymax = 1;
   vis_setscale(1);
   vis_svc.textwin = 0;
+  vis_textscroll.shown = 0;
+  while (vis_backbuflevel() > 0) vis_backbuffer(0);
   vis_tbclr();
   vis_clriactqueue();
   vis_infoclose();
@@ -186,7 +198,7 @@ int vis_idleupdate() {
   --vis_open.idlenest;
   if (req == 3) {
     wholeclient();
-    drawtoolbar(vis_frameform.param[11]);
+    vis_drawtoolbar(vis_frameform.param[11]);
     req = 0;
   } else if (req == 2) {
     if (vis_frameform.style) {

@@ -13,6 +13,11 @@ struct VisOpenState {
 extern VisOpenState vis_open;
 
 void vis_loadsetup();
+// vis_uicolors: the colour codes of the frame elements for the frame style (menu-bar style: the
+// system colour codes).
+void vis_uicolors();
+// vis_drawtoolbar: fills the band one pixel around the tool bar and shows its picture.
+void vis_drawtoolbar(int bandcolor);
 void vis_openwin();
 void vis_drawframe();
 void vis_cursorreset();

@@ -135,7 +135,9 @@ void vis_showtoolpic() {
   const VisPicture &p = vis_disp.pic[1];
   int l, b;
   vis_getviewport(&l, &b, nullptr, nullptr);
-  vis_blit(vis_disp.frame, l, vis_main.drawh - p.usedh - b, p.img, 0, 0, p.img.w, p.img.h);
+  // Only the used part: a picture that shrank keeps stale pixels beyond it, which must not
+  // reach the frame beside the tool bar.
+  vis_blit(vis_disp.frame, l, vis_main.drawh - p.usedh - b, p.img, 0, 0, p.usedw, p.usedh);
   vis_showframe();
   vis_redrawctrls();
 }

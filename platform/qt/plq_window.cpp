@@ -337,6 +337,7 @@ int plq_init(int *argc, char **argv) {
   QObject::connect(g.app, &QGuiApplication::commitDataRequest, [](QSessionManager &m) {
     if (!plq_querysession()) m.cancel();
   });
+  plq_registerclipboard();
   return 0;
 }
 

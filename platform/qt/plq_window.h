@@ -105,6 +105,10 @@ struct PlqRect {
 // process arguments; Qt may take its own options out of them. Returns 0.
 int plq_init(int *argc, char **argv);
 
+// plq_registerclipboard: registers the desktop clipboard with the platform layer's clipboard
+// (plq_init does it).
+void plq_registerclipboard();
+
 // plq_createwindow: creates and shows the main window (title bytes UTF-8) with its client area
 // of w x h pixels whose top-left corner is at screen (x, y); show is a PLQ_SW_* command. At
 // most one main window exists; returns 0, -1 when it exists already or no application exists.

@@ -73,6 +73,25 @@ TEST_F(Harness, DrawsTheSceneAndKeepsItsPlacement) {
   EXPECT_EQ(diff, 0);
 }
 
+TEST_F(Harness, ShowsBothFrameStyles) {
+  for (const char *style : {"classic", "menubar"}) {
+    std::string png = dir + "/" + style + ".png";
+    Outcome r = harness({"*runtest*", dir + "/", png, style});
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.code, 0) << style;
+    std::vector<uint32_t> got, want;
+    int gw, gh, ww, wh;
+    ASSERT_EQ(plq_loadpng(png.c_str(), &got, &gw, &gh), 0);
+    std::string gold = vistest::goldenpath(std::string("vis_frame_") + style);
+    ASSERT_EQ(plq_loadpng(gold.c_str(), &want, &ww, &wh), 0);
+    ASSERT_EQ(gw, ww);
+    ASSERT_EQ(gh, wh);
+    int diff = 0;
+    for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
+    EXPECT_EQ(diff, 0) << style;
+  }
+}
+
 TEST_F(Harness, MainReturnsAndTheQueueIsServedUntilQuit) {
   Outcome r = harness({"*runtest*", dir + "/", dir + "/ret.png", "return"});
   EXPECT_EQ(r.out, "");

@@ -1,13 +1,16 @@
 // vis_harness: the test program of the window library. It supplies the program's main function
 // and idle routine like every window program and exercises the library's core.
 //
-// Command line: vis_harness *runtest* <program directory> <png file> [wait | return]
+// Command line: vis_harness *runtest* <program directory> <png file>
+//                          [wait | return | classic | menubar]
 //   Opens the main window with the pinned test font, draws the reference scene, writes the
 //   frame buffer to <png file>, stores and reads back the main window's placement in the
 //   placement file (VUX_WINLIB names it) and ends with exit code 0. With "wait" it then serves
 //   the window until it is closed (for screenshots); with "return" the main function destroys
 //   the window and returns, and the entry's message loop ends with the quit code 0. A wrong
-//   start token prints "Ungueltiger Aufruf!" and ends with 255.
+//   start token prints "Ungueltiger Aufruf!" and ends with 255. With "classic" or "menubar" the
+//   window shows the frame scene in that frame style (message line, tool bar, popup area and
+//   world figures) instead of the reference scene.
 #include <cstdio>
 #include <cstring>
 
@@ -26,13 +29,14 @@ namespace {
 
 const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 bool g_wait = false, g_return = false;
+int g_frame = -1;  // frame scene: 0 classic, 1 menu bar; -1 the reference scene
 
 // The idle routine: waits for a message, draws the scene again when the window asks for a full
 // redraw, and ends the program on a close request.
 int harness_idle() {
   plq_waitmessage();
   int request;
-  if (vis_takeredraw(&request) == 1) vis_drawscene();
+  if (vis_takeredraw(&request) == 1 && g_frame < 0) vis_drawscene();
   if (vis_closereq()) utl_exit(0);
   return 0;
 }
@@ -68,13 +72,18 @@ int harness_main(int argc, char **argv) {
   utl_setprogdir(argv[2]);
   g_wait = argc > 4 && std::strcmp(argv[4], "wait") == 0;
   g_return = argc > 4 && std::strcmp(argv[4], "return") == 0;
+  if (argc > 4 && std::strcmp(argv[4], "classic") == 0) g_frame = 0;
+  if (argc > 4 && std::strcmp(argv[4], "menubar") == 0) g_frame = 1;
   std::snprintf(vis_frame.modulename, sizeof vis_frame.modulename, "VUX Test");
   if (plq_pinfonts(kFontFile, VIS_SCENE_FONTSIZE, 8, 16) < 0) {
     std::printf("font %s missing\n", kFontFile);
     utl_exit(255);
   }
   if (openwindow() < 0) utl_exit(1);
-  vis_drawscene();
+  if (g_frame >= 0)
+    vis_drawframescene(g_frame);
+  else
+    vis_drawscene();
   int w, h;
   const uint32_t *px = vis_framebuffer(&w, &h);
   if (!px || plq_savepng(argv[3], px, w, h) < 0) {

@@ -45,3 +45,67 @@ void vis_drawscene() {
   vis_pixseg(0, 60, 200, 0);
   vis_setviewport(0, 0, VIS_SCENE_W - 1, VIS_SCENE_H - 1);
 }
+
+// --- The frame scene -------------------------------------------------------------------------------
+
+#include <cstdlib>
+
+#include "vis_frame.h"
+#include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_popup.h"
+#include "vis_view.h"
+#include "vis_world.h"
+
+namespace {
+
+void worldfigures() {
+  // One pixel per unit, the work area centred on the origin.
+  vis_view.truex = vis_view.truey = 1;
+  vis_setwslimits(-200, -200, 200, 200);
+  vis_setscale(1);
+  vis_setscrollbars(0, 0);
+  vis_drawgrid(0, 0, 10, 10, 0, 8, 0);
+  vis_drawrect(-70, -40, -20, 20, 0, 10, 0);
+  vis_drawroundrect(-10, -40, 50, 0, 8, 1, 12, 0);
+  vis_drawroundrect(-100, -45, -80, 5, 20, 0, 14, 0);  // stadium
+  vis_drawcircle(60, 0, 20, 0, 11, 0);              // reaches beyond the right edge
+  VisPoint dash[2] = {{-80, -60, 0}, {80, -60, 0}};
+  vis_drawpoly(dash, 2, 2 | 4, 15, 0);
+  VisPoint dots[2] = {{-80, -70, 0}, {80, -70, 0}};
+  vis_drawpoly(dots, 2, 2 | 12, 13, 0);
+  vis_drawarc(-40, 40, -40, 20, -60, 20, 0, 9, 0);
+}
+
+void popupfigures() {
+  vis_popshow(0.55, 0.45, 0.98, 0.98);
+  vis_poptext(0, 1, "Auswahl");
+  vis_popcolbar(2, 1.5, 4, 2.5, 12);
+  vis_popcolbar(5, 1.5, 7, 2.5, (1 << 20) | 10);
+  vis_popcolbar(8, 1.5, 10, 2.5, ~((2 << 20) | 14));
+  vis_poptextchoice(1, 3, "Ja", "j");
+}
+
+void toolbarfigures() {
+  vis_popsetarea(1);
+  vis_poptext(0, 1, "Werkzeug");
+  vis_popdrawtext(1, 1, "Leiste", 12, 7);
+  vis_drawtoolbar(vis_frameform.style ? vis_frameform.param[11] : 7);
+  vis_popsetarea(0);
+}
+
+}  // namespace
+
+void vis_drawframescene(int menubar) {
+  setenv("VUX_MENUCOLS", "10", 1);
+  vis_openwin();
+  vis_frameform.style = menubar;
+  vis_uicolors();
+  vis_settbside(0);
+  vis_settbsize(2, 0);
+  vis_relayout();
+  worldfigures();
+  toolbarfigures();
+  popupfigures();
+  vis_errmsg("Fehler:\tTestmeldung");
+}

@@ -7,3 +7,9 @@ enum { VIS_SCENE_W = 320, VIS_SCENE_H = 240, VIS_SCENE_FONTSIZE = 13 };
 // vis_drawscene: draws the scene into the main window (client area VIS_SCENE_W x VIS_SCENE_H,
 // pinned 8 x 16 character cell).
 void vis_drawscene();
+
+// vis_drawframescene: opens the frame of the main window in the classic (menubar 0) or the
+// menu-bar frame style with a tool bar of two rows below the work area and draws world figures,
+// an open popup area, tool bar texts and a highlighted message. The frame layout, view and
+// popup state are left as drawn.
+void vis_drawframescene(int menubar);
