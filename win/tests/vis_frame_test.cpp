@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cfb_setup.h"
+#include "vis_open.h"
 #include "vis_svc.h"
 #include "vis_testenv.h"
 
@@ -124,6 +125,30 @@ TEST_F(FormSetup, DefaultsAndIgnoredItems) {
   EXPECT_EQ(vis_frameform.zoneback[2], 1);
   EXPECT_EQ(vis_frameform.scalex, 1.0);
   EXPECT_EQ(vis_frameform.scaley, 1.5);
+}
+
+TEST_F(FormSetup, ScreenScaleFromTheEnvironmentOnlyWithASetupFile) {
+  std::string setup = vistest::tmpdir() + "/none.dat";  // the isolated VUX_CFGBAKE
+  std::remove(setup.c_str());
+  setenv("VUX_SCRXSCALE", "3", 1);
+  vis_loadsetup();
+  EXPECT_EQ(vis_frameform.scalex, 1.0);
+  CfbFrmSetup s;
+  cfb_frmdefaults(&s);
+  s.scalex = 1.5;
+  ASSERT_EQ(cfb_storefrm(setup.c_str(), &s), 0);
+  struct Case {
+    const char *env;
+    double want;
+  } cases[] = {{"0", 1.5}, {"-1", 1.5}, {"abc", 1.5}, {"2.5", 2.5}};
+  for (const Case &c : cases) {
+    setenv("VUX_SCRXSCALE", c.env, 1);
+    vis_loadsetup();
+    EXPECT_EQ(vis_frameform.scalex, c.want) << c.env;
+  }
+  unsetenv("VUX_SCRXSCALE");
+  std::remove(setup.c_str());
+  vis_framereset();
 }
 
 TEST_F(FormSetup, ListZones) {

@@ -47,6 +47,18 @@ TEST_F(Screen, FrameStylesMatchTheirGoldenImages) {
   vis_drawframescene(0);
 }
 
+TEST_F(Screen, IdleUpdateReportsRedrawRequests) {
+  vis_drawframescene(0);
+  vis_idleupdate();
+  vis_open.redrawreq = 1;
+  EXPECT_EQ(vis_idleupdate(), 1);
+  EXPECT_EQ(vis_idleupdate(), 0);
+  vis_settbsize(0, 0);
+  vis_relayout();  // the frame without tool bar: the work area reaches down to the message line
+  EXPECT_EQ(vis_view.bottom, 16 + 5);
+  EXPECT_EQ(vis_view.viewh, vis_view.top - vis_view.bottom + 1);
+}
+
 TEST_F(Screen, MessageHistoryKeepsFifty) {
   vis_msgreset();
   EXPECT_EQ(vis_msgline.browse, -1);
