@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes become the token stream of a program element (each record: a
 // kind byte, then its payload), which the interpreter loads and, when the loader accepts it,
-// runs with a step budget. Damaged elements must be refused with an error code, never crash.
+// runs with a step budget and stub system functions. Damaged elements must be refused with an
+// error code, never crash.
 #include <unistd.h>
 
 #include <cstdint>
@@ -48,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   ddb_close(h);
   uli_reset();
   uli_systabinit(0x40);
+  // No system function may touch files, processes or the environment here: every handler is a
+  // stub that leaves its int 0 result (the call protocol and write-back still run).
+  for (int k = 0; k < 714; k++) uli_sethandler(k, [](UliProgram *, UliCell *) { return 0; });
   uli_stepbudget = 20000;
   int pos;
   uli_run(&pos, "p", file.c_str(), 0);
