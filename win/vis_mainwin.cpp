@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "cfb_setup.h"
 #include "plq_window.h"
 #include "utl_path.h"
 #include "utl_start.h"
@@ -101,11 +102,19 @@ void vis_winsetupdefaults() {
   vis_main.fixedweight = vis_main.propweight = 400;
 }
 
-// The setup elements' reader comes with the setup compiler's element format; until then the
-// "winsetup" element counts as absent and the system fonts are used.
+// Reads the "winsetup" element through the suite's one setup element reader (values clamped
+// there); anything but a complete read leaves the caller to fall back to the defaults.
 int vis_loadwinsetup(const char *file) {
-  (void)file;
-  return -1;
+  CfbWinSetup w;
+  cfb_windefaults(&w);
+  if (cfb_loadwin(file, &w) != 0) return -1;
+  static_assert(sizeof w.fixedface <= sizeof vis_main.fixedface, "face name buffers");
+  vis_main.fontsize = w.fontsize;
+  utl_strncpy(vis_main.fixedface, w.fixedface, sizeof vis_main.fixedface - 1);
+  utl_strncpy(vis_main.propface, w.propface, sizeof vis_main.propface - 1);
+  vis_main.fixedweight = w.fixedweight;
+  vis_main.propweight = w.propweight;
+  return 0;
 }
 
 void vis_loadwinsetupfile() {
