@@ -1,6 +1,6 @@
 // Back end of the compiler: access mask, program and library element store and deletion.
-// Library load and link, the optimiser, the code checks and the listing are not built yet:
-// they are the stubs at the end of this file (a unit that links a library fails to load).
+// The optimiser, the code checks and the listing are not built yet: they are the stubs at the
+// end of this file. Library load and link: opk_link.cpp.
 //
 // Program element (class 1200) and library element (class 1201), token by token ("lib": library
 // elements only):
@@ -97,42 +97,84 @@ std::string opk_decodestring(const std::string &src) {
 
 namespace {
 
-// Checks the code arguments that the element stores relative to its own tables.
+// The dynamically linked library area that holds entry value of table b (OPK_B_GLOBAL or
+// OPK_B_FUNC), or -1.
+int dllarea(const OpkUnit &u, int b, int value) {
+  int found = -1;
+  for (size_t k = 0; k < u.areas.size(); k++) {
+    const OpkArea &a = u.areas[k];
+    if (a.kind == OPK_U_DLL && a.libnum >= 0 && a.bases[b] <= value) found = (int)k;
+  }
+  return found;
+}
+
+// Checks the code arguments that the element stores relative to its own tables: code addresses
+// inside the stored code, globals and functions of the unit or of a numbered dynamically linked
+// library.
 int checkcode(const OpkUnit &u) {
   int n = u.codecount, nglob = (int)u.globals.size(), nfunc = (int)u.funcs.size();
-  for (int k = 0; k < n; k++) {
+  for (int k = u.dyncode; k < n; k++) {
     const OpkCodeItem &it = u.code[k];
     if (it.kind == OPK_ARG_ADDRESS) {
-      if (it.value < 0 || it.value >= n || u.code[it.value].kind != 0) {
+      if (it.value < u.dyncode || it.value >= n || u.code[it.value].kind != 0) {
         return internal("opk_progstore");
       }
     } else if ((it.kind == OPK_ARG_GLOBAL && (it.value < 0 || it.value >= nglob)) ||
                (it.kind == OPK_ARG_USERFUNC && (it.value < 0 || it.value >= nfunc))) {
+      return internal("opk_progstore");
+    } else if ((it.kind == OPK_ARG_GLOBAL && it.value < u.dynglobals &&
+                dllarea(u, OPK_B_GLOBAL, it.value) < 0) ||
+               (it.kind == OPK_ARG_USERFUNC && it.value < u.dynfuncs &&
+                dllarea(u, OPK_B_FUNC, it.value) < 0)) {
       return internal("opk_progstore");
     }
   }
   return 0;
 }
 
+// One code item as stored: code addresses from the first stored item, globals and functions
+// from the element's own first ones or, behind a library-number marker, from the first ones of
+// the dynamically linked library that holds them.
+void writeitem(Writer &w, const OpkUnit &u, const OpkCodeItem &it) {
+  int value = it.value;
+  if (it.kind == OPK_ARG_ADDRESS) {
+    value -= u.dyncode;
+  } else if (it.kind == OPK_ARG_GLOBAL || it.kind == OPK_ARG_USERFUNC) {
+    int b = it.kind == OPK_ARG_GLOBAL ? OPK_B_GLOBAL : OPK_B_FUNC;
+    int end = it.kind == OPK_ARG_GLOBAL ? u.dynglobals : u.dynfuncs;
+    if (value < end) {
+      const OpkArea &a = u.areas[dllarea(u, b, value)];
+      w.i(a.libnum);
+      w.i(OPK_ARG_LIBREF);
+      value -= a.bases[b];
+    } else {
+      value -= end;
+    }
+  }
+  w.i(value);
+  w.i(it.kind);
+}
+
 int typenumber(const OpkUnit &u, int type, int num) {
-  if (type == OPK_T_STRUCT) return num - u.firststruct;
+  if (type == OPK_T_STRUCT) return num - u.dynstructs;
   return type == OPK_T_INDEX ? num : -1;
 }
 
 // Return type, parameter count, local count, first and last code address of a function.
-void writefunc(Writer &w, const OpkFunc &f) {
+void writefunc(Writer &w, const OpkUnit &u, const OpkFunc &f) {
   w.i(f.rtype);
   w.i((int)f.params.size());
   w.i((int)f.locals.size());
-  w.i(f.codestart);
-  w.i(f.codeend);
+  w.i(f.codestart - u.dyncode);
+  w.i(f.codeend - u.dyncode);
 }
 
 void writedecls(Writer &w, const OpkUnit &u) {
   w.begin();
   for (const OpkConstStr &s : u.strs) w.s(s.text, STRMAX);
-  for (const OpkFunc &f : u.funcs) {
-    writefunc(w, f);
+  for (size_t k = u.dynfuncs; k < u.funcs.size(); k++) {
+    const OpkFunc &f = u.funcs[k];
+    writefunc(w, u, f);
     w.s(f.name, STRMAX);
     w.i(f.isstatic);
     w.i(typenumber(u, f.rtype, f.rnum));
@@ -152,18 +194,19 @@ void writedecls(Writer &w, const OpkUnit &u) {
       w.i(v.op.dims);
     }
   }
-  for (const OpkVar &v : u.globals) {
+  for (size_t k = u.dynglobals; k < u.globals.size(); k++) {
+    const OpkVar &v = u.globals[k];
     w.s(v.name, STRMAX);
     w.i(v.isstatic);
     w.i(v.op.type);
     w.i(typenumber(u, v.op.type, v.op.ival));
-    w.i(v.op.number);
+    w.i(v.op.number - u.dynglobals);
     w.i(v.op.dims);
   }
-  for (size_t k = u.firststruct; k < u.structs.size(); k++) {
+  for (size_t k = u.dynstructs; k < u.structs.size(); k++) {
     const OpkStruct &st = u.structs[k];
     w.s(st.name, STRMAX);
-    w.i(st.number - u.firststruct);
+    w.i(st.number - u.dynstructs);
     w.i((int)st.members.size());
     for (const OpkMember &m : st.members) {
       w.s(m.name, STRMAX);
@@ -181,24 +224,29 @@ void writeelement(Writer &w, const OpkUnit &u, bool lib) {
   w.i(0);
   if (lib && !w.failed && ddb_sumbegin(w.h) < 0) w.failed = true;
   w.i(u.accessmask);
-  w.i(u.codecount);
+  w.i(u.codecount - u.dyncode);
   w.i((int)u.dbls.size());
   w.i((int)u.strs.size());
-  w.i((int)u.globals.size());
-  w.i((int)u.funcs.size());
+  w.i((int)u.globals.size() - u.dynglobals);
+  w.i((int)u.funcs.size() - u.dynfuncs);
   if (lib) {
     w.begin();
-    w.i((int)u.structs.size() - u.firststruct);
+    w.i((int)u.structs.size() - u.dynstructs);
   }
-  w.i(0);  // no dynamically linked libraries
-  for (int k = 0; k < u.codecount; k++) {
-    w.i(u.code[k].value);
-    w.i(u.code[k].kind);
+  int nlibs = 0;
+  for (const OpkArea &a : u.areas) nlibs += a.kind == OPK_U_DLL && a.libnum >= 0;
+  w.i(nlibs);
+  for (const OpkArea &a : u.areas) {
+    if (a.kind != OPK_U_DLL || a.libnum < 0) continue;
+    if (!w.failed && ddb_writeref(w.h, CLS_LIBRARY, a.name.c_str()) < 0) w.failed = true;
+    w.s(a.name, LIBNAMEMAX);
+    w.l((int32_t)a.checksum);
   }
+  for (int k = u.dyncode; k < u.codecount; k++) writeitem(w, u, u.code[k]);
   for (const OpkConstDbl &d : u.dbls) w.d(d.value);
   w.begin();
   for (const OpkConstStr &s : u.strs) w.s(opk_decodestring(s.text), STRMAX);
-  for (const OpkFunc &f : u.funcs) writefunc(w, f);
+  for (size_t k = u.dynfuncs; k < u.funcs.size(); k++) writefunc(w, u, u.funcs[k]);
   w.end();
   if (lib) writedecls(w, u);
   w.i(0);  // no parser definition
@@ -319,11 +367,6 @@ int opk_accessmask(OpkUnit *unit) {
 
 // ---- not built yet -------------------------------------------------------------------------
 
-int opk_libload(const std::string &, OpkUnit *) {
-  opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_libload");
-  return -1;
-}
-int opk_liblink(OpkUnit *) { return 0; }
 int opk_optimize(OpkUnit *) { return 0; }
 int opk_proglist(const std::string &, int, OpkUnit *) { return 0; }
 int opk_checkprog(OpkUnit *) { return 0; }

@@ -23,6 +23,7 @@
 // happen in pass 1 only, so table indexes are final after pass 1.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,6 +157,9 @@ struct OpkConstStr {
   std::string text;    // as written in the source
 };
 
+// Bases of a library's tables in the unit it is linked into (OpkArea.bases).
+enum { OPK_B_FUNC = 0, OPK_B_GLOBAL = 1, OPK_B_STRUCT = 2, OPK_B_CODE = 3, OPK_B_STR = 4, OPK_B_DBL = 5 };
+
 struct OpkArea {       // code area: a source file, a linked library, or an include directory
   int kind = 0;        // 0..3 as the unit kinds, 9 include directory
   std::string name;
@@ -208,6 +212,12 @@ struct OpkUnit {
   int compiled = 0;
   int loaded = 0;
   int hasbnf = 0;
+  // Library units: the check value stored with the element and its optimisation level.
+  uint32_t checksum = 0;
+  int optlevel = 0;
+  // Compiled units: ends of the dynamically linked libraries' part of the tables (that part is
+  // not stored with the element).
+  int dyncode = 0, dynglobals = 0, dynfuncs = 0, dynstructs = 0;
   std::string mainfile;   // main source file name (40 characters)
 };
 

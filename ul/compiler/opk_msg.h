@@ -45,6 +45,7 @@
   OPK_MSG(ERRINVPARASS, "Ausdruck nicht typ-kompatibel zum Parameter '%s'") \
   OPK_MSG(ERRINVPPIF, "Ungueltige '#if-#else-#endif'-Konstruktion") \
   OPK_MSG(ERRINVVARASS, "Ausdruck nicht typ-kompatibel zur Variablen '%s'") \
+  OPK_MSG(ERRLIBVERS, "User Language Library '%s' Version inkompatibel") \
   OPK_MSG(ERRLISTOVFL, "Listen-Ueberlauf") \
   OPK_MSG(ERRLOGOPEN, "OPK-Log-Datei \"%s\" kann nicht angelegt werden") \
   OPK_MSG(ERRLSTWRITE, "Fehler beim Schreiben auf Listing-Datei \"%s\"") \
@@ -127,6 +128,7 @@
   OPK_MSG(WRNFCTPARSCON, "Funktion '%s' - Aenderung %s. Parameter wird ignoriert") \
   OPK_MSG(WRNFCTRETVAL, "Funktion '%s' - Default-'return'-Wert verwendet") \
   OPK_MSG(WRNLIBNFOUND, "Library '%s' nicht gefunden") \
+  OPK_MSG(WRNLIBNOOPT, "User Language Library '%s' nicht optimiert") \
   OPK_MSG(WRNLNAMEGVAR, "Funktion '%s',lokale Variable '%s' verdeckt globale Variable") \
   OPK_MSG(WRNMACROREDEF, "Makro '%s' neu definiert") \
   OPK_MSG(WRNNOSIDEEF, "Ausdruck hat keine Seiten-Effekte") \

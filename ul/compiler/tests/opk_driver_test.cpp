@@ -190,13 +190,13 @@ TEST_F(Driver, IncludeDirectoryWarning) {
   for (const Case &c : cases) check(c);
 }
 
-TEST_F(Driver, LaterPhasesWithoutBackEnd) {
+TEST_F(Driver, DeletionAndMissingLibrary) {
   const Case cases[] = {
       {"deletion", {"-dp", "old"},
        "\nLoeschen Programme aus \"" + dir_.path() + "/opkprog.vdb\"...\n" +
            "WARNUNG : Programm 'old' nicht gefunden!\n" + summary(0, 1), 0},
       {"library load", {"-lib", "lb", "-ulp", "p.vdb"},
-       "\nLibraries Laden/Linken...\n" + err("INTERNER FEHLER IN opk_libload -- BITTE MELDEN") +
+       "\nLibraries Laden/Linken...\n" + err("Datei \"p.vdb\" nicht gefunden") +
            summary(1, 0), 255},
   };
   for (const Case &c : cases) check(c, {"VUX_OPKLIB=" + dir_.path() + "/opkprog.vdb"});
