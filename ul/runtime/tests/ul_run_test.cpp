@@ -153,3 +153,29 @@ TEST_F(UlRun, NewProgramsAreInstalledAtStart) {
 }
 
 }  // namespace
+
+namespace {
+
+int undocalls = 0;
+
+// The undo hook runs once before a program without the no-undo bit while a key or menu command
+// is flagged; a program with the bit (0x10000) leaves the flag for the next one.
+TEST_F(UlRun, UndoHookBeforeProgramsThatNeedIt) {
+  uli_init(0x40, [] { undocalls++; });
+  uli_sethandler(sf("printf"), ul_printf);
+  UlElem e;
+  e.op(OPK_OPC_HLT);
+  e.access = 0x10040;
+  ASSERT_EQ(ul_writeelem(db.c_str(), "noundo", e, false), 0);
+  e.access = 0x40;
+  ASSERT_EQ(ul_writeelem(db.c_str(), "undo", e, false), 0);
+  int pos;
+  uli_setundopending(1);
+  EXPECT_EQ(uli_run(&pos, "noundo", db.c_str(), 0), 0);
+  EXPECT_EQ(undocalls, 0);
+  EXPECT_EQ(uli_run(&pos, "undo", db.c_str(), 0), 0);
+  EXPECT_EQ(uli_run(&pos, "undo", db.c_str(), 0), 0);
+  EXPECT_EQ(undocalls, 1);
+}
+
+}  // namespace
