@@ -47,11 +47,17 @@ struct Reader {
 };
 // Block begin and end tokens are passed over by the token readers.
 
+// Sum of a stored number and a base; wraps instead of overflowing for damaged elements (whose
+// out-of-range references the store refuses).
+int rebased(int stored, int base) { return (int)((unsigned)stored + (unsigned)base); }
+
 int internal(const char *where) {
   opk_fatal(opk_msg(OPK_M_ERRINTERN), -1, where);
   return -1;
 }
 
+// Tables grow while they are read, so that a damaged count cannot claim memory that the element
+// does not fill.
 bool badcount(int n) { return n < 0 || n >= OPK_TABLEMAX; }
 
 // Struct type numbers are stored counted from the library's first struct, -1 for other types.
@@ -67,10 +73,10 @@ void typed(Reader &r, std::string *name, int *type, int *num) {
 // Code items: value and kind; a library-number marker (kind 12) precedes a global or user
 // function of a library that the library links dynamically.
 int loadcmdl(Reader &r, OpkUnit *u, int count) {
-  u->code.assign(count, OpkCodeItem());
+  u->code.clear();
   int nlibs = (int)u->areas.size();
   for (int k = 0; k < count && !r.failed; k++) {
-    OpkCodeItem &it = u->code[k];
+    OpkCodeItem &it = u->code.emplace_back();
     it.value = r.i();
     it.kind = r.i();
     if (!r.failed && it.kind == OPK_ARG_LIBREF) {
@@ -91,11 +97,11 @@ int loadcmdl(Reader &r, OpkUnit *u, int count) {
 // Declarations block: strings in source form, functions with parameters and locals, globals,
 // structs.
 void loaddecls(Reader &r, OpkUnit *u, int nstr, int nfunc, int nglob, int nstruct) {
-  std::vector<OpkConstStr> strs(nstr);
-  for (OpkConstStr &s : strs) s.text = r.s(STRMAX);
-  u->strs = strs;
+  u->strs.clear();
+  for (int k = 0; k < nstr && !r.failed; k++) u->strs.emplace_back().text = r.s(STRMAX);
+  u->funcs.clear();
   for (int k = 0; k < nfunc && !r.failed; k++) {
-    OpkFunc &f = u->funcs[k];
+    OpkFunc &f = u->funcs.emplace_back();
     f.rtype = r.i();
     int np = r.i(), nl = r.i();
     f.codestart = r.i();
@@ -109,15 +115,15 @@ void loaddecls(Reader &r, OpkUnit *u, int nstr, int nfunc, int nglob, int nstruc
       return;
     }
     f.defined = 1;
-    f.params.resize(np);
-    for (OpkFuncParam &p : f.params) {
+    for (int j = 0; j < np && !r.failed; j++) {
+      OpkFuncParam &p = f.params.emplace_back();
       typed(r, &p.name, &p.type, &p.num);
       p.dims = r.i();
       p.assigned = r.i();
       p.declared = 1;
     }
-    f.locals.resize(nl);
-    for (OpkVar &v : f.locals) {
+    for (int j = 0; j < nl && !r.failed; j++) {
+      OpkVar &v = f.locals.emplace_back();
       typed(r, &v.name, &v.op.type, &v.op.ival);
       v.op.number = r.i();
       v.op.dims = r.i();
@@ -125,8 +131,9 @@ void loaddecls(Reader &r, OpkUnit *u, int nstr, int nfunc, int nglob, int nstruc
       v.defined = 1;
     }
   }
+  u->globals.clear();
   for (int k = 0; k < nglob && !r.failed; k++) {
-    OpkVar &v = u->globals[k];
+    OpkVar &v = u->globals.emplace_back();
     v.name = r.s(STRMAX);
     v.isstatic = r.i();
     v.op.type = r.i();
@@ -136,9 +143,9 @@ void loaddecls(Reader &r, OpkUnit *u, int nstr, int nfunc, int nglob, int nstruc
     v.op.state = OPK_S_GLOBAL;
     v.init = 1;
   }
-  u->structs.resize(nstruct);
+  u->structs.clear();
   for (int k = 0; k < nstruct && !r.failed; k++) {
-    OpkStruct &st = u->structs[k];
+    OpkStruct &st = u->structs.emplace_back();
     st.name = r.s(STRMAX);
     st.number = r.i();
     int nm = r.i();
@@ -146,8 +153,8 @@ void loaddecls(Reader &r, OpkUnit *u, int nstr, int nfunc, int nglob, int nstruc
       r.failed = true;
       return;
     }
-    st.members.resize(nm);
-    for (OpkMember &m : st.members) {
+    for (int j = 0; j < nm && !r.failed; j++) {
+      OpkMember &m = st.members.emplace_back();
       typed(r, &m.name, &m.type, &m.num);
       m.dims = r.i();
     }
@@ -189,15 +196,10 @@ int readlib(Reader &r, OpkUnit *u) {
   }
   if (loadcmdl(r, u, ncode) < 0) return -1;
   u->codecount = ncode;
-  u->dbls.assign(ndbl, OpkConstDbl());
-  for (OpkConstDbl &d : u->dbls) d.value = r.d();
-  for (int k = 0; k < nstr; k++) r.s(STRMAX);  // decoded form; the source form follows
-  u->funcs.assign(nfunc, OpkFunc());
-  u->globals.assign(nglob, OpkVar());
-  for (int k = 0; k < nfunc; k++) {
-    for (int j = 0; j < 5; j++) r.i();
-  }
-  u->strs.assign(nstr, OpkConstStr());
+  u->dbls.clear();
+  for (int k = 0; k < ndbl && !r.failed; k++) u->dbls.emplace_back().value = r.d();
+  for (int k = 0; k < nstr && !r.failed; k++) r.s(STRMAX);  // decoded; the source form follows
+  for (int k = 0; k < nfunc * 5 && !r.failed; k++) r.i();   // repeated by the declarations
   loaddecls(r, u, nstr, nfunc, nglob, nstruct);
   if (r.failed) return -2;
   if (r.i() != 0 && !r.failed) return internal("loadbnf");
@@ -344,7 +346,7 @@ int opk_liblink(OpkUnit *unit) {
     int ai = (int)unit->areas.size();
     unit->areas.push_back(a);
     const int *b = a.bases;
-    auto rebase = [&](int type, int num) { return type == OPK_T_STRUCT && num >= 0 ? num + b[OPK_B_STRUCT] : num; };
+    auto rebase = [&](int type, int num) { return type == OPK_T_STRUCT && num >= 0 ? rebased(num, b[OPK_B_STRUCT]) : num; };
     if (!dll) {
       for (OpkConstDbl d : L.dbls) {
         d.area = ai;
@@ -357,8 +359,8 @@ int opk_liblink(OpkUnit *unit) {
     }
     for (OpkFunc f : L.funcs) {
       if (clash(unit->funcs, f, OPK_M_ERRREDEFFCT)) return -1;
-      f.codestart += b[OPK_B_CODE];
-      f.codeend += b[OPK_B_CODE];
+      f.codestart = rebased(f.codestart, b[OPK_B_CODE]);
+      f.codeend = rebased(f.codeend, b[OPK_B_CODE]);
       f.rnum = rebase(f.rtype, f.rnum);
       for (OpkFuncParam &p : f.params) p.num = rebase(p.type, p.num);
       for (OpkVar &v : f.locals) v.op.ival = rebase(v.op.type, v.op.ival);
@@ -367,13 +369,13 @@ int opk_liblink(OpkUnit *unit) {
     }
     for (OpkVar v : L.globals) {
       if (clash(unit->globals, v, OPK_M_ERRREDEFVAR)) return -1;
-      v.op.number += b[OPK_B_GLOBAL];
+      v.op.number = rebased(v.op.number, b[OPK_B_GLOBAL]);
       v.op.ival = rebase(v.op.type, v.op.ival);
       v.area = ai;
       unit->globals.push_back(v);
     }
     for (OpkStruct st : L.structs) {
-      st.number += b[OPK_B_STRUCT];
+      st.number = rebased(st.number, b[OPK_B_STRUCT]);
       for (OpkMember &m : st.members) m.num = rebase(m.type, m.num);
       st.area = ai;
       unit->structs.push_back(st);
@@ -391,11 +393,11 @@ int opk_liblink(OpkUnit *unit) {
         if (!base) return internal("opk_liblink");
       }
       switch (it.kind) {
-        case OPK_ARG_DOUBLE: it.value = it.stored + b[OPK_B_DBL]; break;
-        case OPK_ARG_STRING: it.value = it.stored + b[OPK_B_STR]; break;
-        case OPK_ARG_GLOBAL: it.value = it.stored + base[OPK_B_GLOBAL]; break;
-        case OPK_ARG_USERFUNC: it.value = it.stored + base[OPK_B_FUNC]; break;
-        case OPK_ARG_ADDRESS: it.value = it.stored + b[OPK_B_CODE]; break;
+        case OPK_ARG_DOUBLE: it.value = rebased(it.stored, b[OPK_B_DBL]); break;
+        case OPK_ARG_STRING: it.value = rebased(it.stored, b[OPK_B_STR]); break;
+        case OPK_ARG_GLOBAL: it.value = rebased(it.stored, base[OPK_B_GLOBAL]); break;
+        case OPK_ARG_USERFUNC: it.value = rebased(it.stored, base[OPK_B_FUNC]); break;
+        case OPK_ARG_ADDRESS: it.value = rebased(it.stored, b[OPK_B_CODE]); break;
         default: it.value = it.stored; break;
       }
       it.libnum = -1;
