@@ -1,6 +1,6 @@
 // Back end of the compiler: access mask, program and library element store and deletion.
-// The optimiser, the code checks and the listing are not built yet: they are the stubs at the
-// end of this file. Library load and link: opk_link.cpp.
+// The optimiser and the code checks are not built yet: they are the stubs at the end of this
+// file. Library load and link: opk_link.cpp; listing: opk_list.cpp.
 //
 // Program element (class 1200) and library element (class 1201), token by token ("lib": library
 // elements only):
@@ -368,7 +368,6 @@ int opk_accessmask(OpkUnit *unit) {
 // ---- not built yet -------------------------------------------------------------------------
 
 int opk_optimize(OpkUnit *) { return 0; }
-int opk_proglist(const std::string &, int, OpkUnit *) { return 0; }
 int opk_checkprog(OpkUnit *) { return 0; }
 
 // Grammar sections need the parser generator: a program with one is refused, not stored

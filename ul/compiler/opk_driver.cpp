@@ -462,11 +462,7 @@ int store(OpkUnit *u) {
     }
     return 0;
   }
-  char elem[OPK_PATHLEN + 1];
-  utl_strncpy(elem, utl_filepart(u->name.c_str()), OPK_PATHLEN);
-  utl_cutanyext(elem);
-  utl_strlower(elem);
-  return opk_progstore(db, elem, u);
+  return opk_progstore(db, opk_defaultelem(u->name), u);
 }
 
 // Compiles one source unit; returns 1 when the run must end.
@@ -480,10 +476,10 @@ int compileunit(OpkUnit *u) {
   opk_accessmask(u);
   if (opk_g.lstlevel > 0) {
     std::string lst = listingname(u->name);
-    if (lst.empty()) return -1;
+    if (lst.empty()) return 1;
     if (opk_proglist(lst, opk_g.lstlevel, u) < 0) {
       opk_fatal(opk_msg(OPK_M_ERRLSTWRITE), -1, lst.c_str());
-      return -1;
+      return 1;
     }
   }
   if (opk_checkprog(u) < 0) return opk_g.fatal || (opk_g.errmode == 0 && opk_g.errors > 0);
@@ -521,6 +517,14 @@ int opk_tablefull(size_t count) {
   if (count + 1 < OPK_TABLEMAX) return 0;
   opk_fatal(opk_msg(OPK_M_ERRLISTOVFL), -1, "");
   return -1;
+}
+
+std::string opk_defaultelem(const std::string &src) {
+  char elem[OPK_PATHLEN + 1];
+  utl_strncpy(elem, utl_filepart(src.c_str()), OPK_PATHLEN);
+  utl_cutanyext(elem);
+  utl_strlower(elem);
+  return elem;
 }
 
 int opk_gcprog(int kind, const std::string &name) {

@@ -267,6 +267,8 @@ extern OpkState opk_g;
 
 // ---- opk_driver.cpp -----------------------------------------------------------------------
 int opk_gcprog(int kind, const std::string &name);
+// opk_defaultelem: the element name of a source stored without a name: its lower-case base name.
+std::string opk_defaultelem(const std::string &src);
 void opk_freeunit(std::vector<OpkUnit *> &list, int index);
 int opk_wildmatch(const char *name, const char *pattern, int ignorecase);
 int opk_haswild(const char *text);
