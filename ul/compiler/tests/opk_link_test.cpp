@@ -154,6 +154,19 @@ TEST_F(Link, LoadAndDuplicateNameErrors) {
   EXPECT_EQ(ulrun("u").out, "1 5\n");
 }
 
+// A library stored without optimisation is reported at warning level 1.
+TEST_F(Link, UnoptimisedLibraryWarning) {
+  dir_.write("b.ulc", "int f() { return 1; }\n");
+  dir_.write("c.ulc", "int g() { return 2; }\n");
+  compile({"b.ulc", "-cl", "b"});
+  compile({"c.ulc", "-O", "-cl", "c"});
+  RunResult r = opk({"-dll", "b", "c", "-w1"});
+  EXPECT_EQ(afterbanner(r), std::string(kLoad) +
+                                "WARNUNG : User Language Library 'b' nicht optimiert!\n" +
+                                summary(0, 1));
+  EXPECT_EQ(afterbanner(opk({"-dll", "b", "c", "-w0"})), std::string(kLoad) + summary(0, 0));
+}
+
 // A library database file that does not exist.
 TEST_F(Link, MissingDatabaseFile) {
   RunResult r = runopk(dir_.path(), {"-lib", "lb", "-ulp", "none.vdb"});
