@@ -240,7 +240,10 @@ int copyOne(Job &job, int cls, const std::string &name, int srcaddr, const std::
   if (has >= 0 && !job.overwrite) return kSkipped;
   int saved = ddb_error.code;
   int addr = copyStream(job, cls, name, srcaddr, dstname != name ? &dstname : nullptr);
-  if (addr == kNoSource && tolerant) {
+  // Only data that cannot be opened is skipped; a failed read or lack of memory is a failure of
+  // the copy, never a silently missing element.
+  if (addr == kNoSource && tolerant && ddb_error.code != DDB_ERR_ACCESS &&
+      ddb_error.code != DDB_ERR_NOMEM) {
     ddb_error.code = saved;
     return kSkipped;
   }
