@@ -1477,7 +1477,7 @@ const OpkOpcode opk_opcodes[OPK_NOPCODE] = {
     {1, 0, 0, "bnot"},  // 3 bitwise complement of an int (operator ~)
     {0, 1, 9, "calls"},  // 4 calls the system function; its arguments stay on the stack and are removed by the code that follows; arguments passed by reference receive their new values in their stack cells; pushes the result
     {0, 1, 10, "callu"},  // 5 calls the user function, which continues at its first instruction; when it returns, one value, the function's result, has been added to the stack; the arguments pushed before the call stay below it, and a parameter that the function stores into leaves its new value in its argument's cell, from which the caller writes it back
-    {1, 0, 1, "cast"},  // 6 converts top to the type given by the argument (the type codes of Part 17.104: 1 int, 2 double, 3 char, 4 string, 5 index)
+    {1, 0, 1, "cast"},  // 6 converts top to the type given by the argument (the declaration type codes: 1 int, 2 double, 3 char, 4 string, 5 index)
     {3, -2, 7, "castoiv"},  // 7 [index value, parent value, parent index type] -> [index value of the argument's index type]: converts the loop variable of a forall loop with an of clause, in the context of that loop's parent, when it is assigned or passed on
     {2, -1, 0, "cmpeq"},  // 8 int 1 when second equals top, else 0
     {2, -1, 0, "cmpge"},  // 9 second >= top
