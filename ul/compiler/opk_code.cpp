@@ -93,6 +93,24 @@ int opk_reljmplab(int kind) {
   return 0;
 }
 
+int opk_elsejump(int kind, const char *where) {
+  int k = opk_labelfind(kind);
+  if (k < 0) {
+    opk_error(opk_msg(OPK_M_ERRINTERN), -1, where);
+    return -1;
+  }
+  OpkLabel e = opk_g.labels[k];
+  bool trueconst = e.pos == -1 && !e.flag;
+  bool constant = trueconst || e.flag;
+  int pos = -1;
+  if (!(opk_g.optlevel > 0 && constant) && opk_emitting()) {
+    pos = U().codecount + 1;
+    if (opk_emit(OPK_OPC_JUMP, -1) < 0) return -1;
+  }
+  if (opk_reljmplab(kind) < 0) return -1;
+  return opk_labelpush(kind, pos, trueconst ? 1 : 0);
+}
+
 void opk_breakresolve() { resolveabove(16, 17, U().codecount, true); }
 
 void opk_continueresolve(int target) { resolveabove(14, 15, target, true); }

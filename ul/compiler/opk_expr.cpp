@@ -1248,21 +1248,7 @@ int p_condtrue() {
   if (!t) return -1;
   OpkOperand ld = *t;
   if (opk_deref1(&ld, 1) < 0) return -1;
-  int k = opk_labelfind(25);
-  if (k < 0) {
-    opk_error(opk_msg(OPK_M_ERRINTERN), -1, "p_condtrue");
-    return -1;
-  }
-  OpkLabel e = opk_g.labels[k];
-  bool trueconst = e.pos == -1 && !e.flag;
-  bool constant = trueconst || e.flag;
-  int pos = -1;
-  if (!(opk_g.optlevel > 0 && constant) && opk_emitting()) {
-    pos = U().codecount + 1;
-    if (opk_emit(OPK_OPC_JUMP, -1) < 0) return -1;
-  }
-  if (opk_reljmplab(25) < 0) return -1;
-  return opk_labelpush(25, pos, trueconst ? 1 : 0);
+  return opk_elsejump(25, "p_condtrue");
 }
 
 int p_condfalse() {

@@ -220,21 +220,7 @@ int p_returnexpr() {
 
 int p_ifcond() { return opk_g.skip ? 0 : condjump(1, "if"); }
 
-int p_ifelse() {
-  if (opk_g.skip) return 0;
-  int k = opk_labelfind(1);
-  if (k < 0) return internal("p_ifelse");
-  OpkLabel e = opk_g.labels[k];
-  bool trueconst = e.pos == -1 && !e.flag;
-  bool constant = trueconst || e.flag;
-  int pos = -1;
-  if (!(opk_g.optlevel > 0 && constant) && opk_emitting()) {
-    pos = U().codecount + 1;
-    if (opk_emit(OPK_OPC_JUMP, -1) < 0) return -1;
-  }
-  if (opk_reljmplab(1) < 0) return -1;
-  return opk_labelpush(1, pos, trueconst ? 1 : 0);
-}
+int p_ifelse() { return opk_g.skip ? 0 : opk_elsejump(1, "p_ifelse"); }
 
 int p_ifend() { return opk_g.skip ? 0 : opk_reljmplab(1); }
 

@@ -36,6 +36,11 @@ int opk_emitxchg(int n);
 int opk_emitjump(int kind, int flag, int opcode);
 void opk_labelpatch(int pos, int target);
 int opk_reljmplab(int kind);
+// opk_elsejump: at the start of the second branch of a condition whose label of the kind is
+// open: emits the jump over that branch (left out when optimising a constant condition),
+// resolves the condition's jump to here and opens the label of the jump. where names the
+// routine in an internal error. 0 or -1.
+int opk_elsejump(int kind, const char *where);
 void opk_breakresolve();
 void opk_continueresolve(int target);
 void opk_caseresolve(int kind);
