@@ -1,6 +1,6 @@
-// Back end of the compiler: access mask, program and library element store and deletion.
-// The optimiser and the code checks are not built yet: they are the stubs at the end of this
-// file. Library load and link: opk_link.cpp; listing: opk_list.cpp.
+// Back end of the compiler: program and library element store and deletion.
+// Optimiser: opk_opt.cpp; code checks and access mask: opk_check.cpp; parser generator:
+// opk_pgen.cpp; library load and link: opk_link.cpp; listing: opk_list.cpp.
 //
 // Program element (class 1200) and library element (class 1201), token by token ("lib": library
 // elements only):
@@ -337,43 +337,4 @@ int opk_progdelete(const std::string &dbfile, int elemclass, const std::string &
   }
   ddb_close(h);
   return rc;
-}
-
-// Access mask: with no caller pragma in the source, the modules that offer every system
-// function, index type and index member the code uses (every item counts as live until the
-// code checks find the dead ones); otherwise the pragma mask. The no-undo flag is kept.
-int opk_accessmask(OpkUnit *unit) {
-  int pragma = unit->callermask;
-  if (!(pragma & OPK_CALLER_NOPRAGMA)) {
-    unit->accessmask = pragma;
-    return 0;
-  }
-  int mask = 0xFFFF, lastint = -1;
-  for (int k = 0; k < unit->codecount; k++) {
-    const OpkCodeItem &it = unit->code[k];
-    if (it.kind == OPK_ARG_SYSFUNC && it.value >= 0 && it.value < OPK_NSYSFUNC) {
-      mask &= opk_sysfuncs[it.value].callermask;
-    } else if (it.kind == OPK_ARG_INDEXTYPE && it.value >= 0 && it.value < OPK_NIDXTYPE) {
-      mask &= opk_idxtypes[it.value].mask;
-    } else if (it.kind == OPK_ARG_MEMBER && lastint >= 0 && lastint < OPK_NIDXTYPE &&
-               it.value >= 0 && it.value < opk_idxtypes[lastint].nmembers) {
-      mask &= opk_idxtypes[lastint].mask;
-    }
-    if (it.kind == OPK_ARG_INT) lastint = it.value;
-  }
-  unit->accessmask = mask | (pragma & OPK_CALLER_NOUNDO);
-  return 0;
-}
-
-// ---- not built yet -------------------------------------------------------------------------
-
-int opk_optimize(OpkUnit *) { return 0; }
-int opk_checkprog(OpkUnit *) { return 0; }
-
-// Grammar sections need the parser generator: a program with one is refused, not stored
-// without its parser.
-int p_bnf(OpkBnfPoint point, int) {
-  if (opk_g.skip || point != OPK_BNF_START) return 0;
-  opk_error(opk_msg(OPK_M_ERRINTERN), opk_curline(), "opk_bnfstore");
-  return 0;
 }
