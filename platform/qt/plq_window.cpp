@@ -374,6 +374,9 @@ void plq_destroywindow() {
 
 int plq_haswindow() { return g.win != nullptr; }
 
+void *plq_mainwidget() { return static_cast<QWidget *>(g.win); }
+void *plq_clientwidget() { return static_cast<QWidget *>(g.client); }
+
 void plq_setframe(const uint32_t *pixels, int w, int h) {
   g.frame = pixels;
   g.fw = pixels ? w : 0;

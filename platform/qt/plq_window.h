@@ -128,6 +128,12 @@ int plq_querysession();
 // plq_haswindow: 1 while the main window exists.
 int plq_haswindow();
 
+// plq_mainwidget / plq_clientwidget: the main window and its client area as QWidget pointers
+// (nullptr without a window), for the other files of this layer that place Qt widgets, menus
+// and dialogs on the main window. Outside platform/qt they are opaque.
+void *plq_mainwidget();
+void *plq_clientwidget();
+
 // plq_setframe: the frame buffer that the client area shows (w x h pixels, rows from the top,
 // no padding). The buffer stays the caller's; it must stay valid until the next plq_setframe or
 // plq_setframe(nullptr, 0, 0). Pixels outside it show black.
