@@ -52,3 +52,27 @@ int vis_takeanswer(char *answer, int max) {
   vis_freeiact(ia);
   return 1;
 }
+
+int vis_clickedanswer = 0;
+VisEditHooks vis_edithooks{};
+
+void vis_prompt(const char *text) { vis_statmsg(text); }
+void vis_promptf(const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string s = vis_vformat(format, ap);
+  va_end(ap);
+  vis_prompt(s.c_str());
+}
+void vis_abortinput() {}
+int vis_waitkey(int) { return 0; }
+void vis_readtext(const char *, char *answer, int max) {
+  if (answer && max > 0) answer[0] = 0;
+}
+void vis_readtextf(const char *, char *answer, int max, ...) { vis_readtext("", answer, max); }
+void vis_readedittext(const char *, char *, int) {}
+void vis_readedittextf(const char *, char *, int, ...) {}
+int vis_editsave(const char *, const char *, int) { return -1; }
+int vis_editload(const char *, std::string *, int) { return -1; }
+char vis_editnamechar(char c) { return c; }
+std::string vis_editcrlf(const char *text, int) { return text ? text : ""; }

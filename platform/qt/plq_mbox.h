@@ -1,0 +1,37 @@
+// Qt message boxes of the window library. No Qt type appears here.
+#pragma once
+
+// What a box shows: text and title (bytes UTF-8), icon 0 none, 1 information, 2 exclamation,
+// 3 question, 4 stop; count buttons (at most 3) with their labels and results; the index of the
+// default button; onmodal: the box opens above the running modal dialog, else above the main
+// window.
+struct PlqBox {
+  const char *text;
+  const char *title;
+  int icon;
+  int count;
+  const char *labels[3];
+  int results[3];
+  int defbutton;
+  int onmodal;
+};
+
+// plq_boxopen: opens the box (window modal, not yet answered). 0, or -1 without application.
+int plq_boxopen(const PlqBox *box);
+// plq_boxpoll: handles Qt's pending events without waiting; the result of the pressed button,
+// or 0 while the box is open (closing the box by its title bar answers the last button's
+// result).
+int plq_boxpoll();
+// plq_boxclose: removes the box.
+void plq_boxclose();
+// plq_boxopened: tests: 1 while a box is open; its title, text, icon and default button and the
+// label of button i into the non-null outs.
+int plq_boxopened();
+const char *plq_boxlabel(int i);
+const char *plq_boxtitle();
+const char *plq_boxtext();
+int plq_boxicon();
+int plq_boxdefault();
+// plq_boxpress: tests: presses button i of the open box (by a synthesized click); -1 presses
+// the default button with the Enter key, -2 the Escape key.
+void plq_boxpress(int i);
