@@ -4,12 +4,14 @@
 // Token codes: 0 end of the outermost file, 1 a character in no list, 2 identifier, 3 number,
 // 4 character constant, 5 string constant, 6 line end (line-end switch on), 7 end of an included
 // file; keywords 8..67, two-character operators 68..85, one-character operators 86..110 (tables
-// below, in code order). Texts are at most 80 characters (status 129 beyond).
+// below, in code order). Texts are at most 80 characters (status 129 beyond). The scanning
+// itself is opk_lex's, over these tables.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "opk_int.h"
+#include "opk_lex.h"
 
 namespace {
 
@@ -21,155 +23,26 @@ const char *const keywords[] = {
     "ULCALLEREDT", "ULCALLERNOUNDO", "typedef", "static", "int", "double", "char", "string",
     "index", "struct", "type", "break", "continue", "switch", "case", "default", "for", "while",
     "do", "forall", "of", "where", "return", "EOF", "UNKNOWN", "IDENT", "NUMBER", "SQSTR",
-    "DQSTR", "EOLN", "EOFINC", "COMMENT"};
+    "DQSTR", "EOLN", "EOFINC", "COMMENT", nullptr};
 const char *const ops2[] = {"|=", "^=", "&=", "+=", "-=", "*=", "/=", "%=", "||",
-                            "&&", "==", "!=", "<=", ">=", "<<", ">>", "++", "--"};
+                            "&&", "==", "!=", "<=", ">=", "<<", ">>", "++", "--", nullptr};
 const char ops1[] = ";#{},()=[]:?|^&<>+-*/%!~.";
-// Comment delimiters: up to two characters each; an empty first character means none.
-const char blockstart[3] = "/*", blockend[3] = "*/", linestart[3] = "//";
 
-static_assert(sizeof keywords / sizeof *keywords == OPK_TK_OP2_0 - OPK_TK_KEYWORD0);
-static_assert(sizeof ops2 / sizeof *ops2 == OPK_TK_OP1_0 - OPK_TK_OP2_0);
+static_assert(sizeof keywords / sizeof *keywords - 1 == OPK_TK_OP2_0 - OPK_TK_KEYWORD0);
+static_assert(sizeof ops2 / sizeof *ops2 - 1 == OPK_TK_OP1_0 - OPK_TK_OP2_0);
 static_assert(sizeof ops1 - 1 == 111 - OPK_TK_OP1_0);
+static_assert(+OPK_TK_KEYWORD0 == +OPK_LEX_KEYWORD0 && +OPK_TK_BAD == +OPK_LEX_CHAR &&
+              +OPK_TK_CHAR == +OPK_LEX_CHARCONST && +OPK_TK_EOFINC == +OPK_LEX_EOFINC);
 
-int len;  // length of the token text
+const OpkLexTables tables = {keywords, ops2, ops1, "/*", "*/", "//", OPK_TOKLEN};
 
-int fail(int status) {
-  opk_in.status = status;
-  return -1;
-}
-
-// Appends a character to the token text; -1 (status 129) when it would exceed 80 characters.
-int add(int c) {
-  if (len >= OPK_TOKLEN) return fail(OPK_ST_TOKLEN);
-  opk_g.tok[len++] = (char)c;
-  opk_g.tok[len] = 0;
-  return 0;
-}
-
-bool isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isdigitc(int c) { return c >= '0' && c <= '9'; }
-
-int identifier() {
-  for (;;) {
-    int c = opk_readchar();
-    if (!isletter(c) && !isdigitc(c)) break;
-    if (add(c) < 0) return -1;
-  }
-  opk_unreadchar();
-  for (int k = 0; k < OPK_TK_OP2_0 - OPK_TK_KEYWORD0; k++) {
-    if (strcmp(opk_g.tok, keywords[k]) == 0) return OPK_TK_KEYWORD0 + k;
-  }
-  return OPK_TK_IDENT;
-}
-
-// Number: letters, digits and "." in upper case; while only digits and points were seen an "E"
-// opens an exponent, directly after which one sign is taken.
-int number() {
-  bool plain = true, exponent = false;
-  for (;;) {
-    int c = opk_readchar();
-    if (exponent && (c == '+' || c == '-')) {
-      exponent = false;
-      if (add(c) < 0) return -1;
-      continue;
-    }
-    exponent = false;
-    if (!isletter(c) && !isdigitc(c) && c != '.') break;
-    c = toupper(c);
-    if (plain && c == 'E') exponent = true;
-    if (isletter(c)) plain = false;
-    if (add(c) < 0) return -1;
-  }
-  opk_unreadchar();
-  return OPK_TK_NUMBER;
-}
-
-// Quoted constant up to the closing quote that no odd run of backslashes precedes; control
-// characters inside are dropped.
-int quoted(int quote) {
-  for (;;) {
-    int c = opk_readchar();
-    if (c == -2) return fail(OPK_ST_EOF);
-    if (c == quote && opk_quoteends(opk_g.tok, len)) break;
-    if (c < ' ' || c == 127) continue;
-    if (add(c) < 0) return -1;
-  }
-  return quote == '"' ? OPK_TK_STRING : OPK_TK_CHAR;
-}
-
-// Skips a line comment up to (not including) the line feed.
-void linecomment() {
-  int c;
-  while ((c = opk_readchar()) != '\n' && c != -2) {
-  }
-  if (c == '\n') opk_unreadchar();
-}
-
-// Skips a block comment; -1 (status 131) at the end of the file.
-int blockcomment() {
-  int prev = -1;
-  for (;;) {
-    int c = opk_readchar();
-    if (c == -2) return fail(OPK_ST_EOF);
-    if (blockend[1] == 0 ? c == blockend[0] : (prev == blockend[0] && c == blockend[1])) return 0;
-    prev = c;
-  }
-}
-
-// Operator or comment starting with c. Returns a token code, -1, or -3 after a comment.
-int operatortoken(int c) {
-  int d = opk_readchar();
-  if (linestart[0] && c == linestart[0] && (linestart[1] == 0 || d == linestart[1])) {
-    if (linestart[1] == 0) opk_unreadchar();
-    linecomment();
-    return -3;
-  }
-  if (blockstart[0] && c == blockstart[0] && (blockstart[1] == 0 || d == blockstart[1])) {
-    if (blockstart[1] == 0) opk_unreadchar();
-    return blockcomment() < 0 ? -1 : -3;
-  }
-  for (int k = 0; k < OPK_TK_OP1_0 - OPK_TK_OP2_0; k++) {
-    if (c == ops2[k][0] && d == ops2[k][1]) {
-      add(c);
-      add(d);
-      return OPK_TK_OP2_0 + k;
-    }
-  }
-  opk_unreadchar();
-  add(c);
-  const char *p = c ? strchr(ops1, c) : nullptr;
-  return p ? OPK_TK_OP1_0 + (int)(p - ops1) : OPK_TK_BAD;
-}
 
 }  // namespace
 
 const char *opk_keyword(int k) { return keywords[k]; }
 
-int opk_scan() {
-  for (;;) {
-    len = 0;
-    opk_g.tok[0] = 0;
-    int c = opk_readchar();
-    if (c == -2) return opk_in.depth <= 1 ? OPK_TK_EOF : OPK_TK_EOFINC;
-    if (c == '\n' && opk_in.dirmode) {
-      strcpy(opk_g.tok, "\\n");
-      return OPK_TK_EOLN;
-    }
-    if (c <= ' ' || c == 127) continue;
-    if (isletter(c)) {
-      add(c);
-      return identifier();
-    }
-    if (isdigitc(c)) {
-      add(c);
-      return number();
-    }
-    if (c == '\'' || c == '"') return quoted(c);
-    int t = operatortoken(c);
-    if (t != -3) return t;
-  }
-}
+int opk_scan() { return opk_lex(tables, opk_g.tok); }
 
 int opk_number(const char *text, int *type, int *ival, double *dval) {
   if (strlen(text) > OPK_NAMELEN) return -1;
