@@ -10,6 +10,7 @@
 #include "ddb.h"
 #include "ddb_copy.h"
 #include "utl_path.h"
+#include "uli_felem.h"
 #include "uli_int.h"
 
 UliRunState uli_rs;
@@ -95,6 +96,7 @@ void uli_reset() {
   uli_synreset();
   uli_compreset();
   uli_idxhooksreset();
+  uli_elemhostreset();
   uli_host = console_host;
   uli_err = UliErr{};
   uli_rs.followup.clear();
