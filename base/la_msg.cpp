@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "ddb.h"
 #include "utl_path.h"
@@ -111,6 +112,33 @@ int la_loadconsole(const char *set_name, LaMsgEntry *table) {
   // The program directory of a console program is the directory of its executable, which
   // utl_progdir answers until a window program's main sets another one.
   return la_loadlang(set_name, table);
+}
+
+const char *la_msgfind(const LaKeyedMsg *msgs, int n, const char *key) {
+  int lo = 0, hi = n - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = std::strcmp(msgs[mid].key, key);
+    if (c == 0) return msgs[mid].text;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  return nullptr;
+}
+
+int la_msgloadonce(const char *set_name, LaKeyedMsg *msgs, int n, int *loaded) {
+  if (*loaded == 0) {
+    std::vector<LaMsgEntry> table(size_t(n) + 1);
+    for (int i = 0; i < n; i++) {
+      table[size_t(i)].text = msgs[i].text;
+      utl_strncpy(table[size_t(i)].key, msgs[i].key, LA_MAXKEY + 1);
+    }
+    table[size_t(n)].text = nullptr;
+    *loaded = la_loadlang(set_name, table.data()) < 0 ? -1 : 1;
+  }
+  return *loaded > 0 ? 0 : -1;
 }
 
 void la_setlangfile(const char *name) {

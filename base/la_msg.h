@@ -30,6 +30,21 @@ struct LaMsgEntry {
   char key[LA_MAXKEY + 2];  // zero-terminated
 };
 
+// LaKeyedMsg: a built-in text of a module that looks its texts up by key. A module keeps them in
+// an array sorted by key (ascending byte order, keys unique).
+struct LaKeyedMsg {
+  const char *key;
+  char text[LA_TEXTSIZE];
+};
+
+// la_msgfind: the text slot of key in msgs[0..n-1], null for an unknown key.
+const char *la_msgfind(const LaKeyedMsg *msgs, int n, const char *key);
+
+// la_msgloadonce: merges message set set_name into msgs[0..n-1] the first time it is called for
+// the array (la_loadlang); *loaded (0 at start) keeps the outcome: 1 merged, -1 failed. 0 or -1,
+// the same on every later call.
+int la_msgloadonce(const char *set_name, LaKeyedMsg *msgs, int n, int *loaded);
+
 // la_loadlang: merges message set set_name from the language file into table. The file is the
 // program directory followed by the name given to la_setlangfile when one was given, else
 // the data file "language.vdb" (variable VUX_LANG, lookup kind 1). A missing file or set keeps

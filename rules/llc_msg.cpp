@@ -12,13 +12,8 @@
 
 namespace {
 
-struct LlcMsg {
-  const char *key;
-  char text[LA_TEXTSIZE];
-};
-
 // Sorted by key (byte order).
-LlcMsg llc_msgs[] = {
+LaKeyedMsg llc_msgs[] = {
     {"MSGLBADCALL", "Aufruf: DEFMAKE defmakefile libraryfile\n"},
     {"MSGLCONV", "Kompiliere logische Definitionen von '%s' nach '%s'...\n"},
     {"MSGLFERRCREAT", "Datenbankdatei kann nicht angelegt werden"},
@@ -109,36 +104,14 @@ void line(const char *prtkey, const char *key, const char *a, const char *b) {
 
 }  // namespace
 
-const char *llc_msgtext(const char *key) {
-  int lo = 0, hi = llc_nmsgs - 1;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    int c = std::strcmp(llc_msgs[mid].key, key);
-    if (c == 0) return llc_msgs[mid].text;
-    if (c < 0)
-      lo = mid + 1;
-    else
-      hi = mid - 1;
-  }
-  return nullptr;
-}
+const char *llc_msgtext(const char *key) { return la_msgfind(llc_msgs, llc_nmsgs, key); }
 
 const char *llc_msg(const char *key) {
   const char *t = llc_msgtext(key);
   return t ? t : "";
 }
 
-int llc_loadmsg(void) {
-  if (loaded != 0) return loaded > 0 ? 0 : -1;
-  static LaMsgEntry table[llc_nmsgs + 1];
-  for (int i = 0; i < llc_nmsgs; i++) {
-    table[i].text = llc_msgs[i].text;
-    std::strncpy(table[i].key, llc_msgs[i].key, LA_MAXKEY + 1);
-  }
-  table[llc_nmsgs].text = nullptr;
-  loaded = la_loadlang("defmakemsg", table) < 0 ? -1 : 1;
-  return loaded > 0 ? 0 : -1;
-}
+int llc_loadmsg(void) { return la_msgloadonce("defmakemsg", llc_msgs, llc_nmsgs, &loaded); }
 
 void llc_out(const char *text) {
   if (llc_state.print != nullptr) llc_state.print(text);

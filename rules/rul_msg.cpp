@@ -7,13 +7,8 @@
 
 namespace {
 
-struct RulMsg {
-  const char *key;
-  char text[64];
-};
-
 // Sorted by key (byte order).
-RulMsg rul_msgs[] = {
+LaKeyedMsg rul_msgs[] = {
     {"MSGRASCWRERR", "ASCII-Datei Schreibfehler"},
     {"MSGRBADCALL", "Aufruf: KANONC srcfile [-l]\n"},
     {"MSGRCOASSERR", "Zuweisung an Konstante '%s' nicht erlaubt"},
@@ -59,31 +54,11 @@ int loaded = 0;  // 0 not yet, 1 loaded, -1 failed
 
 }  // namespace
 
-const char *rul_msgtext(const char *key) {
-  int lo = 0, hi = rul_nmsgs - 1;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    int c = std::strcmp(rul_msgs[mid].key, key);
-    if (c == 0) return rul_msgs[mid].text;
-    if (c < 0) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return nullptr;
-}
+const char *rul_msgtext(const char *key) { return la_msgfind(rul_msgs, rul_nmsgs, key); }
 
 const char *rul_msg(const char *key) {
   const char *t = rul_msgtext(key);
   return t ? t : "";
 }
 
-int rul_loadmsg(void) {
-  if (loaded != 0) return loaded > 0 ? 0 : -1;
-  static LaMsgEntry table[rul_nmsgs + 1];
-  for (int i = 0; i < rul_nmsgs; i++) {
-    table[i].text = rul_msgs[i].text;
-    std::strncpy(table[i].key, rul_msgs[i].key, LA_MAXKEY + 1);
-  }
-  table[rul_nmsgs].text = nullptr;
-  loaded = la_loadlang("kanoncmsg", table) < 0 ? -1 : 1;
-  return loaded > 0 ? 0 : -1;
-}
+int rul_loadmsg(void) { return la_msgloadonce("kanoncmsg", rul_msgs, rul_nmsgs, &loaded); }
