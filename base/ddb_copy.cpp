@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ddb_int.h"
 #include "utl_text.h"
 
 namespace {
@@ -103,28 +104,15 @@ int formatError(const Pipe &p, int cls, const std::string &name) {
 int copyInt(Pipe &p, bool newfmt, int cls, const std::string &name, int32_t *value) {
   int b = p.get();
   if (b < 0 || p.put(b) != 0) return -1;
-  int extra, bits;
-  uint32_t v;
-  if ((b & 0x80) == 0) {
-    extra = 0, bits = 7, v = b & 0x7F;
-  } else if ((b & 0xC0) == 0x80) {
-    extra = 1, bits = 14, v = b & 0x3F;
-  } else if (!newfmt) {
-    extra = 3, bits = 30, v = b & 0x3F;
-  } else if ((b & 0xE0) == 0xC0) {
-    extra = 3, bits = 29, v = b & 0x1F;
-  } else if (b == DDB_TOK_LONGINT) {
-    extra = 4, bits = 32, v = 0;
-  } else {
-    return formatError(p, cls, name);
-  }
-  for (int i = 0; i < extra; ++i) {
+  DdbIntForm f;
+  if (ddbi_intform(b, newfmt, &f) < 0) return formatError(p, cls, name);
+  uint32_t v = f.high;
+  for (int i = 0; i < f.extra; ++i) {
     int c = p.get();
     if (c < 0 || p.put(c) != 0) return -1;
     v = (v << 8) | static_cast<uint32_t>(c);
   }
-  if (bits < 32 && (v & (1u << (bits - 1)))) v |= ~0u << bits;
-  *value = static_cast<int32_t>(v);
+  *value = ddbi_intvalue(v, f.bits);
   return 0;
 }
 

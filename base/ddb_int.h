@@ -242,6 +242,23 @@ void ddbi_refclear(DdbElement &e);
 // Token stream internals (ddb_token.cpp).
 // ddbi_encint: the shortest integer token for v into out (at most 5 bytes); returns its length.
 int ddbi_encint(unsigned char *out, int32_t v);
+// Integer tokens, first byte c:
+//   0xxxxxxx                      7-bit value
+//   10xxxxxx + 1 byte             14-bit value
+//   new format: 110xxxxx + 3 bytes 29-bit value; 0xE0 + 4 bytes 32-bit value; 0xE1..0xFF none
+//   old format: 11xxxxxx + 3 bytes 30-bit value
+// Values are two's complement of their width, big-endian after the bits of the first byte.
+struct DdbIntForm {
+  int extra;      // further bytes
+  int bits;       // width of the value
+  uint32_t high;  // the value bits of the first byte
+};
+// ddbi_intform: the form of the integer token starting with byte c (0..255); 0, or -1 when c
+// starts none.
+int ddbi_intform(int c, bool newfmt, DdbIntForm *f);
+// ddbi_intvalue: the value of a token of the given width whose bits (first byte's, then the
+// further bytes) gave u.
+int32_t ddbi_intvalue(uint32_t u, int bits);
 // ddbi_putbytes: appends content bytes to the write buffer of e (spilling, check value fed).
 int ddbi_putbytes(DdbElement &e, const void *p, size_t n);
 // ddbi_spillcopy: copies the content of e (buffer or temporary file) into file's data stream.

@@ -114,6 +114,28 @@ bool badname(const char *name) {
 
 }  // namespace
 
+int ddbi_intform(int c, bool newfmt, DdbIntForm *f) {
+  if (c < 0x80) {
+    *f = {0, 7, static_cast<uint32_t>(c & 0x7F)};
+  } else if (c < 0xC0) {
+    *f = {1, 14, static_cast<uint32_t>(c & 0x3F)};
+  } else if (!newfmt) {
+    *f = {3, 30, static_cast<uint32_t>(c & 0x3F)};
+  } else if (c < 0xE0) {
+    *f = {3, 29, static_cast<uint32_t>(c & 0x1F)};
+  } else if (c == DDB_TOK_LONGINT) {
+    *f = {4, 32, 0};
+  } else {
+    return -1;
+  }
+  return 0;
+}
+
+int32_t ddbi_intvalue(uint32_t u, int bits) {
+  if (bits < 32 && (u >> (bits - 1)) & 1u) u |= ~0u << bits;
+  return static_cast<int32_t>(u);
+}
+
 int ddbi_encint(unsigned char *out, int32_t v) {
   int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
   uint32_t u = static_cast<uint32_t>(v);
@@ -231,44 +253,22 @@ int markers(DdbElement &e, int file) {
   }
 }
 
-// Number of further bytes of an integer token with first byte c, or -1 when c is none.
-int intextra(int c, int version) {
-  if (c < 0x80) return 0;
-  if (c < 0xC0) return 1;
-  if (version == 0) return 3;
-  if (c < 0xE0) return 3;
-  return c == DDB_TOK_LONGINT ? 4 : -1;
-}
-
 // Reads an integer token without consuming markers first.
 int rawint(DdbElement &e, int file, int32_t *v) {
   int c = rdbyte(e, file);
   if (c < 0) return -1;
-  int extra = intextra(c, e.version);
-  if (extra < 0) {
+  DdbIntForm f;
+  if (ddbi_intform(c, e.version != 0, &f) < 0) {
     unread(e, c);
     return formaterror(e, file);
   }
-  uint32_t u;
-  int bits;
-  if (extra == 0) {
-    u = static_cast<uint32_t>(c & 0x7F), bits = 7;
-  } else if (extra == 1) {
-    u = static_cast<uint32_t>(c & 0x3F), bits = 14;
-  } else if (extra == 4) {
-    u = 0, bits = 32;
-  } else if (e.version == 0) {
-    u = static_cast<uint32_t>(c & 0x3F), bits = 30;
-  } else {
-    u = static_cast<uint32_t>(c & 0x1F), bits = 29;
-  }
-  for (int i = 0; i < extra; ++i) {
+  uint32_t u = f.high;
+  for (int i = 0; i < f.extra; ++i) {
     int b = rdbyte(e, file);
     if (b < 0) return -1;
     u = u << 8 | static_cast<uint32_t>(b);
   }
-  if (bits < 32 && (u >> (bits - 1)) & 1u) u |= ~0u << bits;
-  *v = static_cast<int32_t>(u);
+  *v = ddbi_intvalue(u, f.bits);
   return 0;
 }
 
@@ -346,8 +346,9 @@ int skiptoken(DdbElement &e, int file, int c) {
     int32_t v;
     return rawint(e, file, &v);
   } else {
-    n = intextra(c, e.version);
-    if (n < 0) return ddbi_damaged(file);
+    DdbIntForm f;
+    if (ddbi_intform(c, e.version != 0, &f) < 0) return ddbi_damaged(file);
+    n = f.extra;
   }
   for (int i = 0; i < n; ++i)
     if (rdbyte(e, file) < 0) return -1;

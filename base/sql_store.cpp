@@ -6,25 +6,14 @@
 #include <cstring>
 
 #include "ddb.h"
+#include "ddb_int.h"
 #include "sql_int.h"
 
 // ---- Tokens --------------------------------------------------------------------------------
 
 void sqe_putint(std::string &out, int32_t v) {
-  int64_t mag = v < 0 ? -static_cast<int64_t>(v) : v;
-  uint32_t u = static_cast<uint32_t>(v);
-  if (mag <= 63) {
-    out += static_cast<char>(u & 0x7F);
-  } else if (mag <= 8191) {
-    out += static_cast<char>(0x80 | ((u >> 8) & 0x3F));
-    out += static_cast<char>(u & 0xFF);
-  } else if (mag <= 268435455) {
-    out += static_cast<char>(0xC0 | ((u >> 24) & 0x1F));
-    for (int s = 16; s >= 0; s -= 8) out += static_cast<char>((u >> s) & 0xFF);
-  } else {
-    out += static_cast<char>(0xE0);
-    for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((u >> s) & 0xFF);
-  }
+  unsigned char tok[5];
+  out.append(reinterpret_cast<const char *>(tok), static_cast<size_t>(ddbi_encint(tok, v)));
 }
 
 static void putreal(std::string &out, double d) {
@@ -64,26 +53,13 @@ int sqe_format(int code) {
 
 int SqlReader::getint(int32_t *v) {
   if (pos >= buf.size()) return sqe_format();
-  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(buf[i])); };
-  uint32_t b0 = byte(pos);
-  int more, bits;
-  uint32_t u;
-  if ((b0 & 0x80) == 0) {
-    more = 0, bits = 7, u = b0 & 0x7F;
-  } else if ((b0 & 0xC0) == 0x80) {
-    more = 1, bits = 14, u = b0 & 0x3F;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    more = 3, bits = 29, u = b0 & 0x1F;
-  } else if (b0 == 0xE0) {
-    more = 4, bits = 32, u = 0;
-  } else {
-    return sqe_format();
-  }
-  if (buf.size() - pos - 1 < static_cast<size_t>(more)) return sqe_format();
-  for (int i = 1; i <= more; ++i) u = (u << 8) | byte(pos + i);
-  if (bits < 32 && (u & (1u << (bits - 1)))) u |= ~0u << bits;  // sign extension
-  *v = static_cast<int32_t>(u);
-  pos += 1 + more;
+  DdbIntForm f;
+  if (ddbi_intform(static_cast<uint8_t>(buf[pos]), true, &f) < 0) return sqe_format();
+  if (buf.size() - pos - 1 < static_cast<size_t>(f.extra)) return sqe_format();
+  uint32_t u = f.high;
+  for (int i = 1; i <= f.extra; ++i) u = (u << 8) | static_cast<uint8_t>(buf[pos + size_t(i)]);
+  *v = ddbi_intvalue(u, f.bits);
+  pos += 1 + size_t(f.extra);
   return 0;
 }
 
