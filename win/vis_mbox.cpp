@@ -5,12 +5,37 @@
 #include <cstdio>
 #include <vector>
 
+#include "plq_mbox.h"
+#include "plq_window.h"
+#include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
 #include "vis_prompt.h"
 
-int (*vis_boxshow)(const VisBoxReq *req) = nullptr;
+int vis_qtboxshow(const VisBoxReq *r) {
+  if (!plq_haswindow()) return r->answers[r->defbutton];
+  PlqBox b{};
+  b.text = r->text;
+  b.title = r->title;
+  b.icon = r->icon;  // VIS_ICON_* and the platform's icon numbers agree
+  b.count = r->count;
+  for (int i = 0; i < r->count && i < 3; ++i) b.labels[i] = r->labels[i], b.results[i] = r->answers[i];
+  b.defbutton = r->defbutton;
+  b.onmodal = r->owner;
+  if (plq_boxopen(&b) < 0) return r->answers[r->defbutton];
+  int ans;
+  for (;;) {
+    vis_pumpmessages();
+    vis_appidle();
+    if ((ans = plq_boxpoll()) != 0) break;
+    plq_waitmessage();
+  }
+  plq_boxclose();
+  return ans;
+}
+
+int (*vis_boxshow)(const VisBoxReq *req) = vis_qtboxshow;
 int vis_boxmodalopen = 0;
 int vis_mboxdefault = -1;
 int vis_outofmem = 0;

@@ -36,6 +36,11 @@ struct VisBoxReq {
 // VIS_ANS_* of the pressed button, VIS_ANS_CANCEL when the box was closed otherwise. Without one
 // (console use) the default button answers.
 extern int (*vis_boxshow)(const VisBoxReq *req);
+// vis_qtboxshow: the box routine of the window system (the default): a Qt message box run in the
+// library's own modal loop, which hands queued window messages to the main window procedure and
+// calls the program's idle routine on every pass. Without a main window the default button
+// answers.
+int vis_qtboxshow(const VisBoxReq *req);
 // vis_boxmodalopen: a modal dialog is open (boxes are owned by it).
 extern int vis_boxmodalopen;
 // vis_mboxdefault: default button of the next question box (-1 normal; 0 the accepting

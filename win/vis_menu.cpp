@@ -9,6 +9,7 @@
 #include <new>
 
 #include "vis_frame.h"
+#include "vis_menudisp.h"
 
 VisMenuState vis_menus;
 
@@ -225,7 +226,7 @@ int vis_endmainmenu() {
   }
   for (auto &menu : m.menus)
     if (menu->type == 1 && menu->current >= 0) m.mainmenu = menu->number;
-  return 0;
+  return vis_menulayout(m.keep);
 }
 
 unsigned vis_getclassbit(int key) {

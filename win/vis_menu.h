@@ -35,6 +35,8 @@ struct VisMenuEntry {
   int changed = 0;   // the label changed since the menu was last shown
   int owned = 0;     // the text is a heap copy
   int hastext = 0;
+  int submenu = 0;   // pull-down of a cascading entry (menu-bar frame style), 0 none
+  int treeitem = 0;  // its item in the menu tree, 0 none
   char inl[VIS_MENUTEXTINLINE + 1] = {};
   char *heap = nullptr;
   VisMenuEntry() = default;
@@ -55,6 +57,7 @@ struct VisMenu {
   int lastpick = -1;
   int redraw = 0;
   int change = 0;  // 1 structure changed, 2 only texts changed
+  int popup = 0;   // its popup menu (list menus) in the menu-bar frame style, 0 none
 };
 
 // Definition phase and process-wide menu state.

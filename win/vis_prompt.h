@@ -40,28 +40,6 @@ void vis_readedittext(const char *prompt, char *text, int max);
 void vis_readedittextf(const char *format, char *text, int max, ...)
     __attribute__((format(printf, 1, 4)));
 
-// The text input dialog as the window-system layer shows it.
-enum { VIS_EDIT_SINGLE = 0, VIS_EDIT_MULTI = 1, VIS_EDIT_VIEW = 2 };
-enum { VIS_EDIT_OK = 1, VIS_EDIT_CANCEL = 2, VIS_EDIT_SAVE = 201, VIS_EDIT_LOAD = 202 };
-struct VisEditDlg {
-  int mode;           // VIS_EDIT_*
-  int namemode;       // single-line: typed characters are made name characters
-  const char *title;  // the prompt without its prefix
-  int max;            // edit limit in bytes
-  const char *placename;  // "text" or "mtext"
-};
-// Dialog hooks of the window-system layer (installed by it; without them the dialog keeps the
-// default): open shows the dialog with the text, 0 or -1; poll handles its events and returns
-// the pressed button (VIS_EDIT_*) or 0; gettext / settext read and replace the edit text; close
-// destroys it.
-struct VisEditHooks {
-  int (*open)(const VisEditDlg *dlg, const char *text);
-  int (*poll)();
-  std::string (*gettext)();
-  void (*settext)(const char *text);
-  void (*close)();
-};
-extern VisEditHooks vis_edithooks;
 // vis_editsave / vis_editload: the "&Speichern" and "&Laden" buttons: write the text (up to the
 // first zero or max bytes) to the named file; append the file's bytes to text up to max bytes.
 // 0, or -1 when the file cannot be opened (nothing happens then).

@@ -1,10 +1,10 @@
-// Qt menus of the window library: the main window's menu bar, pull-down and popup menus, and the
-// menu tree (a tree widget in a dock beside the client area). No Qt type appears here.
+// Qt menus of the window library: the main window's menu bar, its pull-down menus and the popup
+// menus of the program's questions (the menu tree is a control of plq_widgets.h). No Qt type
+// appears here.
 //
 // Menus are numbered handles (>= 1; 0 is the menu bar). An item picked in the menu bar or one of
 // its pull-downs queues PLQ_WM_COMMAND with wparam = the item's id (16 bits, as signed); a popup
-// opened with plq_menutrack returns the picked id itself. Tree items are handles (>= 1) with an
-// int parameter; clicks on the tree go to the callback registered with plq_treecallback.
+// opened with plq_menutrack returns the picked id itself.
 #pragma once
 
 // plq_menucreate: a new empty popup menu. Returns its handle.
@@ -34,32 +34,12 @@ void plq_menubarshow(int on);
 // PLQ_NOPICK when it was cancelled.
 enum { PLQ_NOPICK = -0x7FFFFFFF };
 int plq_menutrack(int menu, int x, int y, int rightalign);
-// plq_menutracknext: tests: what the next plq_menutrack answers instead of opening (an id,
-// PLQ_NOPICK; the default -1 - PLQ_NOPICK opens it). Taken once.
+// plq_menutracknext: tests: what the next plq_menutrack answers instead of opening (an id or
+// PLQ_NOPICK). Taken once.
 void plq_menutracknext(int id);
+// plq_menuclicknext: tests and reference runs: the next popup opened by plq_menutrack gets a
+// synthesized left click on its item at position pos (-1: the Escape key). Taken once.
+void plq_menuclicknext(int pos);
 // plq_menutriggerid: tests and reference runs: triggers the menu bar item with that id (queues
 // its PLQ_WM_COMMAND as a click would). 0, or -1 when there is none or it is greyed.
 int plq_menutriggerid(int id);
-
-// Menu tree.
-// plq_treeshow: creates (on) or removes the tree widget docked on side 1 left / 2 right, width
-// in pixels.
-void plq_treeshow(int on, int side, int width);
-int plq_treeexists();
-void plq_treeclear();
-// plq_treeadd: appends an item under parent (0: a root item). Returns its handle.
-int plq_treeadd(int parent, const char *label, int haschildren, int param);
-// plq_treeexpand: code 0 expand, 1 collapse, 2 toggle.
-void plq_treeexpand(int item, int code);
-int plq_treeexpanded(int item);
-// plq_treefind: the first item with that parameter and label (label null: any), 0 none.
-int plq_treefind(int param, const char *label);
-// plq_treesettext: changes the label of the items with that parameter.
-void plq_treesettext(int param, const char *label);
-// Tree callback: how 0 left click or Enter on a leaf, 1 right click on a leaf; param is the
-// item's parameter; (x, y) the screen position of the click.
-typedef void (*PlqTreePick)(int how, int param, int x, int y);
-void plq_treecallback(PlqTreePick cb);
-// plq_treeclick: tests: a click (button 1 left, 2 right) on the item as the user makes it
-// (branches toggle, leaves go to the callback).
-void plq_treeclick(int item, int button);

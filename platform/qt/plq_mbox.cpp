@@ -1,0 +1,114 @@
+// Qt message boxes of the window library (see plq_mbox.h).
+#include "plq_mbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <string>
+
+#include "plq_window.h"
+
+namespace {
+
+struct PlqBoxState {
+  QPointer<QMessageBox> box;
+  QPushButton *buttons[3] = {};
+  int results[3] = {};
+  int count = 0;
+  int answer = 0;
+  int icon = 0, defbutton = 0;
+  std::string labels[3], title, text;
+};
+PlqBoxState g;
+
+QMessageBox::Icon qicon(int icon) {
+  switch (icon) {
+    case 1: return QMessageBox::Information;
+    case 2: return QMessageBox::Warning;
+    case 3: return QMessageBox::Question;
+    case 4: return QMessageBox::Critical;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int plq_boxopen(const PlqBox *b) {
+  if (!qApp) return -1;
+  plq_boxclose();
+  QWidget *owner = nullptr;
+  if (b->onmodal) owner = QApplication::activeModalWidget();
+  if (!owner) owner = static_cast<QWidget *>(plq_mainwidget());
+  auto *box = new QMessageBox(owner);
+  g.box = box;
+  g.count = b->count < 1 ? 1 : b->count > 3 ? 3 : b->count;
+  g.answer = 0;
+  g.icon = b->icon;
+  g.defbutton = b->defbutton;
+  g.title = b->title ? b->title : "";
+  g.text = b->text ? b->text : "";
+  box->setWindowTitle(QString::fromUtf8(g.title.c_str()));
+  box->setText(QString::fromUtf8(g.text.c_str()));
+  box->setIcon(qicon(b->icon));
+  for (int i = 0; i < g.count; ++i) {
+    g.labels[i] = b->labels[i] ? b->labels[i] : "";
+    g.results[i] = b->results[i];
+    g.buttons[i] = box->addButton(QString::fromUtf8(g.labels[i].c_str()),
+                                  i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    int r = b->results[i];
+    QObject::connect(g.buttons[i], &QAbstractButton::clicked, [r] { g.answer = r; });
+  }
+  int d = b->defbutton >= 0 && b->defbutton < g.count ? b->defbutton : 0;
+  box->setDefaultButton(g.buttons[d]);
+  box->setEscapeButton(g.buttons[g.count - 1]);
+  // Closing the box without a button answers as its last button (the window system's cancel).
+  int last = g.results[g.count - 1];
+  QObject::connect(box, &QDialog::finished, [last](int) {
+    if (!g.answer) g.answer = last;
+  });
+  box->setWindowModality(Qt::WindowModal);
+  box->show();
+  return 0;
+}
+
+int plq_boxpoll() {
+  QApplication::processEvents();
+  if (!g.box) return g.answer ? g.answer : g.results[g.count > 0 ? g.count - 1 : 0];
+  return g.answer;
+}
+
+void plq_boxclose() {
+  if (g.box) {
+    g.box->hide();
+    delete g.box.data();
+  }
+  g.box = nullptr;
+  for (auto &b : g.buttons) b = nullptr;
+}
+
+int plq_boxopened() { return g.box && g.box->isVisible(); }
+const char *plq_boxlabel(int i) { return i >= 0 && i < g.count ? g.labels[i].c_str() : ""; }
+const char *plq_boxtitle() { return g.title.c_str(); }
+const char *plq_boxtext() { return g.text.c_str(); }
+int plq_boxicon() { return g.icon; }
+
+int plq_boxdefault() {
+  if (!g.box) return -1;
+  for (int i = 0; i < g.count; ++i)
+    if (g.box->defaultButton() == g.buttons[i]) return i;
+  return -1;
+}
+
+void plq_boxpress(int i) {
+  if (!g.box) return;
+  if (i >= 0 && i < g.count) {
+    g.buttons[i]->click();
+    return;
+  }
+  int key = i == -2 ? Qt::Key_Escape : Qt::Key_Return;
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(g.box.data(), &press);
+}
