@@ -8,7 +8,28 @@
 
 #include "ddb.h"
 #include "ddb_copy.h"
+#include "uli_felem.h"
 #include "uli_int.h"
+
+namespace {
+bool closefailed = false;  // a design file written by the current call could not be closed
+}  // namespace
+
+void uli_ddbbegin() {
+  ddb_error.code = 0;
+  closefailed = false;
+}
+
+int uli_ddbclose(int h) {
+  if (ddb_close(h) == 0) return 0;
+  closefailed = true;
+  return -1;
+}
+
+int uli_ddbfatal() {
+  if (ddb_error.code == DDB_ERR_NOMEM) return uli_fail(-1);
+  return closefailed ? uli_fail(1) : 0;
+}
 
 namespace {
 
@@ -56,6 +77,20 @@ int exists(const char *file, int cls, const char *name) {
   return rc < 0 ? -1 : 0;
 }
 
+// Element names of a class in order; false when the file cannot be opened.
+bool classnames(const char *file, int cls, std::vector<std::string> &out) {
+  DdbHandle h = ddb_open(file, 0);
+  if (h < 0) return false;
+  char name[DDB_NAMELEN + 1];
+  for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemseek(h, cls, 0, name)) {
+    ddb_eleminfo(h, name);
+    out.emplace_back(name);
+    ddb_elemclose(h);
+  }
+  ddb_close(h);
+  return true;
+}
+
 // Deletes every element of the derived-data class that goes with cls in file.
 void depclean(const char *file, int cls) {
   int derived = (cls >= 100 && cls <= 103) || cls == 150 || cls == 200 ? 151
@@ -69,7 +104,7 @@ void depclean(const char *file, int cls) {
     ddb_elemclose(h);
     if (ddb_elemdelete(h, derived, name) < 0) break;
   }
-  ddb_close(h);
+  uli_ddbclose(h);
 }
 
 int copyone(const char *src, const char *dst, int cls, const char *from, const char *to, int ow) {
@@ -83,8 +118,28 @@ int copyone(const char *src, const char *dst, int cls, const char *from, const c
   }
   int rc = ddb_elemcopyas(d, s, cls, to, from, ow);
   ddb_close(s);
-  if (ddb_close(d) < 0) rc = -1;
+  if (uli_ddbclose(d) < 0) rc = -1;
   return rc < 0 ? -1 : 0;
+}
+
+// Part list entries (class 850, named by the part: int 1, string plan name, ...) of src whose
+// plan is plan, in name order.
+std::vector<std::string> partentries(const char *src, const char *plan) {
+  std::vector<std::string> names, out;
+  if (!classnames(src, 850, names)) return out;
+  DdbHandle h = ddb_open(src, 0);
+  if (h < 0) return out;
+  for (const std::string &n : names) {
+    if (ddb_elemopen(h, 850, n.c_str()) < 0) continue;
+    int tag = 0;
+    char owner[DDB_NAMELEN + 1] = "";
+    if (ddb_readint(h, &tag) == 0 && tag == 1 && ddb_readstr(h, owner, DDB_NAMELEN) == 0 &&
+        !std::strcmp(owner, plan))
+      out.push_back(n);
+    ddb_elemclose(h);
+  }
+  ddb_close(h);
+  return out;
 }
 
 int copydeps(const char *src, const char *dst, int cls, const char *from, const char *to, int ow) {
@@ -92,6 +147,11 @@ int copydeps(const char *src, const char *dst, int cls, const char *from, const 
   if (copyone(src, dst, cls, from, to, ow) < 0) return -1;
   if (const Deps *d = depsof(cls))
     for (int c : d->copy) copyone(src, dst, c, from, to, ow);  // missing dependents are skipped
+  // A plan takes the part list entries of its parts along (into another file only: within one
+  // file they already are there under their own names).
+  if (cls == 800 && std::strcmp(src, dst) != 0)
+    for (const std::string &n : partentries(src, from))
+      copyone(src, dst, 850, n.c_str(), n.c_str(), ow);
   return 0;
 }
 
@@ -113,7 +173,7 @@ int delelem(const char *file, int cls, const char *name) {
     for (int c : d->del)
       if (ddb_elemdelete(h, c, name) < 0 && ddb_error.code != DDB_ERR_NOTFOUND) break;
   int rc = ddb_elemdelete(h, cls, name);
-  if (ddb_close(h) < 0) rc = -1;
+  if (uli_ddbclose(h) < 0) rc = -1;
   return rc < 0 ? -1 : 0;
 }
 
@@ -128,20 +188,6 @@ int f_existddbelem(UliProgram *p, UliCell *res) {
   int cls = iarg(p, 2);
   uli_setint(res, !*f || cls <= 0 || !*n ? -1 : exists(f, cls, n) == 0 ? 1 : 0);
   return 0;
-}
-
-// Element names of a class in order; false when the file cannot be opened.
-bool classnames(const char *file, int cls, std::vector<std::string> &out) {
-  DdbHandle h = ddb_open(file, 0);
-  if (h < 0) return false;
-  char name[DDB_NAMELEN + 1];
-  for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemseek(h, cls, 0, name)) {
-    ddb_eleminfo(h, name);
-    out.emplace_back(name);
-    ddb_elemclose(h);
-  }
-  ddb_close(h);
-  return true;
 }
 
 int f_ddbclassscan(UliProgram *p, UliCell *res) {
@@ -272,12 +318,20 @@ int f_ddbelemrefentry(UliProgram *p, UliCell *res) {
   return 0;
 }
 
+template <UliHandler F>
+constexpr UliHandler G = uli_ddbguard<F>;
+
 const UliFuncDef defs[] = {
-    {"ddbcheck", f_ddbcheck},           {"existddbelem", f_existddbelem},
-    {"ddbclassscan", f_ddbclassscan},   {"scanddbenames", f_scanddbenames},
-    {"ddbcopyelem", f_ddbcopyelem},     {"ddbdelelem", f_ddbdelelem},
-    {"ddbrenameelem", f_ddbrenameelem}, {"ddbupdtime", f_ddbupdtime},
-    {"ddbelemrefcount", f_ddbelemrefcount}, {"ddbelemrefentry", f_ddbelemrefentry},
+    {"ddbcheck", G<f_ddbcheck>},
+    {"existddbelem", G<f_existddbelem>},
+    {"ddbclassscan", G<f_ddbclassscan>},
+    {"scanddbenames", G<f_scanddbenames>},
+    {"ddbcopyelem", G<f_ddbcopyelem>},
+    {"ddbdelelem", G<f_ddbdelelem>},
+    {"ddbrenameelem", G<f_ddbrenameelem>},
+    {"ddbupdtime", G<f_ddbupdtime>},
+    {"ddbelemrefcount", G<f_ddbelemrefcount>},
+    {"ddbelemrefentry", G<f_ddbelemrefentry>},
 };
 
 }  // namespace

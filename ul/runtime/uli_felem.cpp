@@ -22,22 +22,6 @@ int iarg(UliProgram *p, int n) { return uli_cellint(uli_param(p, n)); }
 // Internal units (1/960 inch) per metre.
 constexpr double ULI_UNITSPERMETRE = 37795.27559055118;
 
-// Result r of a function whose database call failed; a database out-of-memory error stops the
-// program with runtime error -1 instead.
-int dbresult(UliCell *res, int r) {
-  if (ddb_error.code == DDB_ERR_NOMEM) return uli_fail(-1);
-  uli_setint(res, r);
-  return 0;
-}
-
-// Closes handle h: 0, or -1 (the program stops with runtime error 1) when the file cannot be
-// closed.
-int closefile(DdbHandle h) {
-  if (ddb_close(h) == 0) return 0;
-  if (ddb_error.code == DDB_ERR_NOMEM) return uli_fail(-1);
-  return uli_fail(1);
-}
-
 // Token reader with a sticky failure: after the first failed read every read does nothing and
 // gives 0 or an empty text, so a record is read in one go and tested once.
 struct Rd {
@@ -85,9 +69,8 @@ int f_ddbgetelemcomment(UliProgram *p, UliCell *res) {
   UliCell *out = uli_param(p, 4);
   uli_setint(res, -1);
   if (!*file || cls <= 0 || !*name || !out) return 0;
-  ddb_error.code = 0;
   DdbHandle h = ddb_open(file, 0);
-  if (h < 0) return dbresult(res, -1);
+  if (h < 0) return 0;
   std::string comment;
   int rc = 0;
   if (ddb_elemopen(h, cls + ULI_COMMENTCLASS, name) == 0) {
@@ -105,8 +88,8 @@ int f_ddbgetelemcomment(UliProgram *p, UliCell *res) {
   } else if (ddb_error.code != DDB_ERR_NOTFOUND) {
     rc = -1;
   }
-  if (closefile(h) < 0) return -1;
-  if (rc < 0) return dbresult(res, -1);
+  uli_ddbclose(h);
+  if (rc < 0) return 0;
   if (uli_setstr(out, comment.c_str()) < 0) return -1;
   uli_setint(res, 0);
   return 0;
@@ -128,15 +111,14 @@ int f_ddbsetelemcomment(UliProgram *p, UliCell *res) {
   uli_setint(res, -1);
   if (!*file || cls <= 0 || !*name || !c) return 0;
   std::string comment = cutbytes(uli_cellstr(c), ULI_COMMENTMAX);
-  ddb_error.code = 0;
   DdbHandle h = ddb_open(file, 1);
-  if (h < 0) return dbresult(res, -1);
+  if (h < 0) return 0;
   bool ok = ddb_elemcreate(h, cls + ULI_COMMENTCLASS, name, 1) == 0 &&
             ddb_writeint(h, 1) == 0 && ddb_writestr(h, comment.c_str(), ULI_COMMENTMAX) == 0 &&
             ddb_writeint(h, 0) == 0;
   ok = ok && ddb_elemclose(h) == 0;  // a failed write is discarded by the close below
-  if (closefile(h) < 0) return -1;
-  if (!ok) return dbresult(res, -1);
+  ok = uli_ddbclose(h) == 0 && ok;
+  if (!ok) return 0;
   uli_elemhost.commentset(file, cls, name, comment.c_str());
   uli_setint(res, 0);
   return 0;
@@ -273,9 +255,8 @@ int f_ddbgetlaypartpin(UliProgram *p, UliCell *res) {
   bool args = *file && *part && n >= 0;
   for (int k = 0; k < 6; k++) args = (out[k] = uli_param(p, 4 + k)) && args;
   if (!args) return uli_setint(res, -2), 0;
-  ddb_error.code = 0;
   DdbHandle h = ddb_open(file, 0);
-  if (h < 0) return dbresult(res, -1);
+  if (h < 0) return uli_setint(res, -1), 0;
   Pin pin;
   int rc;
   if (ddb_elemopen(h, 101, part) < 0) {
@@ -284,8 +265,8 @@ int f_ddbgetlaypartpin(UliProgram *p, UliCell *res) {
     rc = findpin(h, n, &pin);
     ddb_elemclose(h);
   }
-  if (closefile(h) < 0) return -1;
-  if (rc < 0) return dbresult(res, rc);
+  uli_ddbclose(h);
+  if (rc < 0) return uli_setint(res, rc), 0;
   if (uli_setstr(out[0], pin.name.c_str()) < 0 || uli_setstr(out[1], pin.padstack.c_str()) < 0)
     return -1;
   uli_setdbl(out[2], pin.x / ULI_UNITSPERMETRE);
@@ -333,9 +314,8 @@ int f_rulesource(UliProgram *p, UliCell *res) {
   uli_setint(res, -1);
   if (!*file || !*name || !out) return 0;
   if (uli_setstr(out, nullptr) < 0) return -1;
-  ddb_error.code = 0;
   DdbHandle h = ddb_open(file, 0);
-  if (h < 0) return dbresult(res, -2);
+  if (h < 0) return uli_setint(res, -2), 0;
   std::string text;
   int rc;
   if (ddb_elemopen(h, DDB_CLASS_RULESOURCE, name) < 0) {
@@ -344,8 +324,8 @@ int f_rulesource(UliProgram *p, UliCell *res) {
     rc = readsource(h, &text);
     ddb_elemclose(h);
   }
-  if (closefile(h) < 0) return -1;
-  if (rc < 0) return dbresult(res, rc);
+  uli_ddbclose(h);
+  if (rc < 0) return uli_setint(res, rc), 0;
   if (uli_setstr(out, text.c_str()) < 0) return -1;
   uli_setint(res, 0);
   return 0;
@@ -353,11 +333,11 @@ int f_rulesource(UliProgram *p, UliCell *res) {
 
 const UliFuncDef defs[] = {
     {"ddbclassid", f_ddbclassid},
-    {"ddbgetelemcomment", f_ddbgetelemcomment},
-    {"ddbsetelemcomment", f_ddbsetelemcomment},
-    {"ddbgetlaypartpin", f_ddbgetlaypartpin},
+    {"ddbgetelemcomment", uli_ddbguard<f_ddbgetelemcomment>},
+    {"ddbsetelemcomment", uli_ddbguard<f_ddbsetelemcomment>},
+    {"ddbgetlaypartpin", uli_ddbguard<f_ddbgetlaypartpin>},
     {"kanoncile", f_kanoncile},
-    {"rulesource", f_rulesource},
+    {"rulesource", uli_ddbguard<f_rulesource>},
 };
 
 }  // namespace

@@ -16,7 +16,8 @@
 // records int 1, string comment (at most ULI_COMMENTMAX bytes); int 0 ends.
 //
 // A database error 1 (no memory) stops the program with runtime error -1; a design file that
-// cannot be closed after writing stops it with runtime error 1. Every other failure is a result.
+// cannot be closed after writing stops it with runtime error 1 (uli_ddbguard below). Every
+// other failure is a result.
 //
 // The editor that carries the interpreter fills uli_elemhost after uli_init; uli_reset puts
 // back the console defaults below.
@@ -42,6 +43,20 @@ extern UliElemHost uli_elemhost;
 
 // uli_elemhostreset: console defaults of uli_elemhost (called by uli_reset).
 void uli_elemhostreset();
+
+// Database failure rules of the element functions (uli_fddb.cpp): uli_ddbbegin clears the
+// database error and the close failure of the call; uli_ddbclose closes handle h of a written
+// file and keeps a failure; uli_ddbfatal gives 0, or -1 with runtime error -1 after a database
+// out-of-memory error or runtime error 1 after a failed close. uli_ddbguard<F> runs handler F
+// under these rules.
+void uli_ddbbegin();
+int uli_ddbclose(int h);
+int uli_ddbfatal();
+template <UliHandler F>
+int uli_ddbguard(UliProgram *p, UliCell *res) {
+  uli_ddbbegin();
+  return F(p, res) < 0 ? -1 : uli_ddbfatal();
+}
 
 // The functions above, entered into the system function table by uli_systabinit.
 extern const UliFuncGroup uli_grp_elem;

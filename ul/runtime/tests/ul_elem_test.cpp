@@ -245,6 +245,42 @@ TEST_F(UlElem, PinsFollowEveryRecordKind) {
   EXPECT_STREQ(uli_cellstr(c.arg(4)), "2");
 }
 
+bool has(const std::string &file, int cls, const char *name) {
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return false;
+  bool found = ddb_elemopen(h, cls, name) == 0;
+  ddb_close(h);
+  return found;
+}
+
+// A plan copied into another file takes its logical netlist and the part list entries of its
+// own parts along; deleting it removes the netlist but leaves the part list entries.
+TEST_F(UlElem, PlanCopyTakesItsPartListEntries) {
+  std::string dst = dir.file("copy.ddb");
+  ASSERT_TRUE(writeelem(file, 800, "p1", {TI(0)}));
+  ASSERT_TRUE(writeelem(file, 901, "p1", {TI(3), TI(0)}));
+  ASSERT_TRUE(writeelem(file, 850, "u1", {TI(1), TS("p1"), TI(0)}));
+  ASSERT_TRUE(writeelem(file, 850, "u2", {TI(1), TS("p2"), TI(0)}));
+  ASSERT_TRUE(writeelem(file, 850, "u3", {TI(2), TS("p1"), TI(0)}));
+  ASSERT_TRUE(writeelem(file, 850, "u4", {TI(1), TS("p1"), TI(5), TI(0)}));
+  ASSERT_EQ(c.call("ddbcopyelem", {U::S(file.c_str()), U::S(dst.c_str()), U::I(800), U::S("p1"),
+                                   U::I(0)}),
+            0);
+  EXPECT_EQ(c.ri(), 0);
+  EXPECT_TRUE(has(dst, 800, "p1"));
+  EXPECT_TRUE(has(dst, 901, "p1"));
+  EXPECT_TRUE(has(dst, 850, "u1"));
+  EXPECT_FALSE(has(dst, 850, "u2"));  // another plan's part
+  EXPECT_FALSE(has(dst, 850, "u3"));  // no plan record first
+  EXPECT_TRUE(has(dst, 850, "u4"));
+  c.call("ddbdelelem", {U::S(dst.c_str()), U::I(800), U::S("p1")});
+  EXPECT_EQ(c.ri(), 0);
+  EXPECT_FALSE(has(dst, 800, "p1"));
+  EXPECT_FALSE(has(dst, 901, "p1"));
+  EXPECT_TRUE(has(dst, 850, "u1"));
+  EXPECT_TRUE(has(dir.file("copy.bak"), 850, "u1"));  // the backup holds the plan with its parts
+}
+
 std::string &screen() {
   static std::string s;
   return s;
