@@ -17,7 +17,7 @@
 //     int parameter count, int local count, int first address, int last address; block end
 //   lib: declarations block (strings in source form, functions with parameters and locals,
 //     globals, structs)
-//   int BNF flag (0: no parser definition)
+//   int BNF flag (1: the parser definition follows, see opk_bnfstore)
 //   lib: int optimisation level; block end (body); check value ends; long check value
 //   int 0
 // Code addresses count from the first stored item; globals and functions from the element's own
@@ -26,6 +26,7 @@
 
 #include "ddb.h"
 #include "opk_actions.h"
+#include "opk_pgen.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ enum { CLS_PROGRAM = 1200, CLS_LIBRARY = 1201, STRMAX = 1025, LIBNAMEMAX = 41 };
 struct Writer {
   DdbHandle h;
   bool failed = false;
+  bool reported = false;  // the failure was reported (not a database error)
   void i(int v) {
     if (!failed && ddb_writeint(h, v) < 0) failed = true;
   }
@@ -249,7 +251,12 @@ void writeelement(Writer &w, const OpkUnit &u, bool lib) {
   for (size_t k = u.dynfuncs; k < u.funcs.size(); k++) writefunc(w, u, u.funcs[k]);
   w.end();
   if (lib) writedecls(w, u);
-  w.i(0);  // no parser definition
+  if (!lib && u.hasbnf) {
+    w.i(1);
+    if (!w.failed && opk_bnfstore(w.h, &u) < 0) w.failed = w.reported = true;
+  } else {
+    w.i(0);
+  }
   if (lib) {
     w.i(opk_g.optlevel > 0 ? opk_g.optlevel : 0);
     w.end();
@@ -261,6 +268,77 @@ void writeelement(Writer &w, const OpkUnit &u, bool lib) {
 }
 
 }  // namespace
+
+// Parser/scanner state machine: int counts of states, reductions, actions, keywords,
+// double-character operators, single-character operators and comment delimiter pairs; per
+// state int n (transitions + 1) and n triples (symbol, target state, action), the last one
+// (-1, complemented reduction number, action); per reduction int length and int symbol (T + p,
+// -1 accept, -2 error); per action int library number (-1 the program), int function number
+// and int argument; the keyword and double-character operator strings; one string of the
+// single-character operators; per comment pair its start and end strings.
+int opk_bnfstore(DdbHandle h, const OpkUnit *unit) {
+  const OpkUnit &u = *unit;
+  const OpkBnfTables &b = opk_bnf;
+  if (b.nops1 > OPK_BNF_MAXSINGLE) {
+    opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_bnfstore");
+    return -1;
+  }
+  std::vector<int> libs, nums;
+  for (const OpkBnfAction &a : b.actions) {
+    int f = -1;
+    for (int pass = 0; pass < 2 && f < 0; pass++) {
+      for (size_t k = 0; k < u.funcs.size(); k++) {
+        if (u.funcs[k].isstatic == pass && u.funcs[k].name == a.name) f = (int)k;
+      }
+    }
+    int area = f >= 0 && f < u.dynfuncs ? dllarea(u, OPK_B_FUNC, f) : -1;
+    if (f < 0 || (f < u.dynfuncs && area < 0)) return internal("bnfstore");
+    libs.push_back(area >= 0 ? u.areas[area].libnum : -1);
+    nums.push_back(area >= 0 ? f - u.areas[area].bases[OPK_B_FUNC] : f - u.dynfuncs);
+  }
+  Writer w{h};
+  std::vector<std::pair<std::string, std::string>> comments = b.comments;
+  if (comments.empty()) comments.emplace_back("/*", "*/");
+  for (int n : {(int)b.states.size(), (int)b.reductions.size(), (int)b.actions.size(),
+                b.nkeywords, b.nops2, b.nops1, (int)comments.size()}) {
+    w.i(n);
+  }
+  for (const OpkBnfState &st : b.states) {
+    w.i((int)st.trans.size() + 1);
+    for (const OpkBnfTrans &t : st.trans) {
+      w.i(t.symbol);
+      w.i(t.target);
+      w.i(t.action);
+    }
+    w.i(-1);
+    w.i(~st.reduce);
+    w.i(st.redact);
+  }
+  for (const OpkBnfReduction &r : b.reductions) {
+    w.i(r.length);
+    w.i(r.prod < 0 ? r.prod : b.nterminals + r.prod);
+  }
+  for (size_t k = 0; k < b.actions.size(); k++) {
+    w.i(libs[k]);
+    w.i(nums[k]);
+    w.i(b.actions[k].arg);
+  }
+  std::string singles;
+  for (int cls : {OPK_BNF_TKEYWORD, OPK_BNF_TOP2}) {
+    for (const OpkBnfTerm &t : b.terms) {
+      if (t.tclass == cls) w.s(t.text, STRMAX);
+    }
+  }
+  for (const OpkBnfTerm &t : b.terms) {
+    if (t.tclass == OPK_BNF_TOP1) singles += t.text;
+  }
+  w.s(singles, STRMAX);
+  for (const auto &c : comments) {
+    w.s(c.first, STRMAX);
+    w.s(c.second, STRMAX);
+  }
+  return w.failed ? -1 : 0;
+}
 
 int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *unit) {
   if (unit->kind != OPK_U_PROGSRC && unit->kind != OPK_U_LIBSRC) return internal("opk_progstore");
@@ -281,7 +359,7 @@ int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *u
   if (w.failed) {
     int code = ddb_error.code;
     ddb_close(h);
-    opk_ddberror(code, dbfile.c_str(), elem.c_str());
+    if (!w.reported) opk_ddberror(code, dbfile.c_str(), elem.c_str());
     return -1;
   }
   if (ddb_close(h) < 0) {

@@ -483,7 +483,7 @@ bnf_delim: T_CHARTOK { ACT(p_bnf(OPK_BNF_DELIM, -1)); }
     | T_STRTOK { ACT(p_bnf(OPK_BNF_DELIM, -1)); }
     ;
 bnf_prods: bnf_prod | bnf_prods bnf_prod ;
-bnf_prod: bnf_alts O_SEMI | bnf_alts O_BITOR O_SEMI ;
+bnf_prod: bnf_alts O_SEMI | bnf_alts O_BITOR bnfalt O_SEMI ;
 bnf_alts: T_IDENT bnfprod O_COLON bnf_seq | bnf_alts O_BITOR bnfalt bnf_seq ;
 bnfprod: %empty { ACT(p_bnf(OPK_BNF_PRODUCTION, -1)); } ;
 bnfalt: %empty { ACT(p_bnf(OPK_BNF_ALTERNATIVE, -1)); } ;

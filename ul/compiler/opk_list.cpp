@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "opk_int.h"
+#include "opk_pgen.h"
 
 namespace {
 
@@ -200,6 +201,40 @@ void body(Out &o, const OpkUnit &u, int mode) {
   }
 }
 
+// Summary of the parser definition: counts, comment delimiters, actions and the terminal texts
+// of each class.
+void bnfsummary(Out &o) {
+  const OpkBnfTables &b = opk_bnf;
+  o.f("\nBNF PARSER/SCANNER STATE MACHINE DEFINITION {\n");
+  o.f("    Productions Count : %d ;\n", (int)b.prods.size());
+  o.f("    Terminals Count   : %d ;\n", b.nterminals);
+  o.f("    States Count      : %d ;\n", (int)b.states.size());
+  o.f("    Reductions Count  : %d ;\n", (int)b.reductions.size());
+  o.f("    COMMENTS {\n");
+  if (b.comments.empty()) o.f("        %05d : \"%s\" \"%s\" ;\n", 1, "/*", "*/");
+  for (size_t k = 0; k < b.comments.size(); k++) {
+    const auto &c = b.comments[k];
+    o.f("        %05d : \"%s\" \"%s\" ;\n", (int)k + 1, c.first.c_str(),
+        c.second.empty() ? "EOLN" : c.second.c_str());
+  }
+  o.f("        }\n    ACTIONS {\n");
+  for (size_t k = 0; k < b.actions.size(); k++) {
+    o.f("        %05d : %s\t( %4d ) ;\n", (int)k + 1, b.actions[k].name.c_str(), b.actions[k].arg);
+  }
+  o.f("        }\n");
+  static const char *const heads[] = {"    KEYWORDS {\n", "    DOUBLE CHAR OPERATORS {\n",
+                                      "    SINGLE CHAR OPERATORS {\n"};
+  for (int cls = OPK_BNF_TKEYWORD; cls <= OPK_BNF_TOP1; cls++) {
+    o.f("%s", heads[cls - OPK_BNF_TKEYWORD]);
+    int n = 0;
+    for (const OpkBnfTerm &t : b.terms) {
+      if (t.tclass == cls) o.f("        %05d : \"%s\" ;\n", ++n, t.text.c_str());
+    }
+    o.f("        }\n");
+  }
+  o.f("    }\n");
+}
+
 }  // namespace
 
 int opk_proglist(const std::string &file, int mode, OpkUnit *unit) {
@@ -247,7 +282,10 @@ int opk_proglist(const std::string &file, int mode, OpkUnit *unit) {
   o.f("    Optimization Level     : %d ;\n", opk_g.optlevel > 0 ? opk_g.optlevel : 0);
   o.f("    Listing Mode           : %d ;\n", mode);
   o.f("    }\n");
-  if (mode >= 2) body(o, u, mode);
+  if (mode >= 2) {
+    body(o, u, mode);
+    if (u.hasbnf) bnfsummary(o);
+  }
   o.f("\n/* WENDMAR USER LANGUAGE LISTING FILE END */\n");
   FILE *fp = fopen(file.c_str(), "w");
   if (!fp) return -1;

@@ -1,21 +1,489 @@
-// Parser generator for program-defined grammars (not built yet).
+// Parser generator for program-defined grammars: the actions of the grammar section (p_bnf) fill
+// the production, terminal, action and comment tables in the definitions pass and check the
+// action functions in the code pass; the section's end numbers the terminals and builds the
+// parser/scanner state machine.
+//
+// Construction: state 0 holds the items (start production, alternative, 0, no action). States
+// are processed in creation order; processing one runs `handlesymbol` on its kernel items and
+// then on position 0 of every alternative of each production its items lead into (the closure),
+// with the action pending for that production. A symbol's action therefore runs one step later:
+// on the next terminal transition after the symbol, or with the reduction when the symbol ends
+// its alternative. Every state has at most one reduction (a second one is the reduce/reduce
+// conflict); transitions win over the reduction. A state without one refers to the shared error
+// reduction. New states equal to an earlier one (same kernel items in the same order) are
+// merged into it.
+#include <map>
 
-#include "opk_int.h"
 #include "opk_actions.h"
-
-// Grammar sections need the parser generator: a program with one is refused, not stored
-// without its parser.
-int p_bnf(OpkBnfPoint point, int) {
-  if (opk_g.skip || point != OPK_BNF_START) return 0;
-  opk_error(opk_msg(OPK_M_ERRINTERN), opk_curline(), "opk_bnfstore");
-  return 0;
-}
-
 #include "opk_pgen.h"
 
 OpkBnfTables opk_bnf;
 
-int opk_bnfstore(DdbHandle, const OpkUnit *) { return 0; }
+namespace {
+
+const char *const MSG_LIBRARY = "BNF kann nicht in UL-Library gespeichert werden";
+const char *const MSG_TWICE = "BNF mehrfach definiert";
+const char *const MSG_BADDELIM = "BNF-Kommentarbegrenzer '%s' ist ungueltig";
+const char *const MSG_DELIMTWICE = "BNF-Kommentarbegrenzer '%s' mehrfach definiert";
+const char *const MSG_PRODTWICE = "BNF-Produktion '%s' mehrfach definiert";
+const char *const MSG_BADTERM = "BNF-Terminalsymbol '%s' ist ungueltig";
+const char *const MSG_NOTINT = "BNF-Funktion '%s' ist nicht vom Type 'int'";
+const char *const MSG_UNDEFSYM = "BNF-Symbol '%s' unbekannt/undefiniert";
+const char *const MSG_NOPROD = "BNF enthaelt keine gueltigen Produktionen";
+const char *const MSG_CONFLICT = "BNF-Reduce/Reduce-Konflikt bei Produktion '%s'";
+const char *const MSG_UNUSED = "BNF-Produktion '%s' nicht verwendet";
+
+// Section state of the definitions pass.
+int curprod = -1;        // production being defined
+int curform = -1;        // its alternative being defined
+int cursym = -1;         // symbol of that alternative that the next action belongs to
+int placeholders = 0;    // placeholders handed out (the next is -2 - placeholders)
+std::string delimstart, delimend;
+int aftercomma = 0;
+// Action being read: its function name, whether an argument follows and its value; in the code
+// pass the function's number (-1 undefined).
+std::string actname;
+int actarg = 0;
+int actvalue = -1;
+int actfunc = -1;
+
+const char *prevtok() { return opk_g.prevtok; }
+
+int line() { return opk_curline(); }
+
+int fail(const char *fmt, const char *arg) {
+  opk_error(fmt, line(), arg);
+  return -1;
+}
+
+int fatal(const char *where) {
+  opk_fatal(opk_msg(OPK_M_ERRINTERN), line(), where);
+  return -1;
+}
+
+bool isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+
+void reset() {
+  opk_bnf = OpkBnfTables{};
+  curprod = curform = cursym = -1;
+  placeholders = 0;
+  delimstart = "/*";
+  delimend = "*/";
+  aftercomma = 0;
+}
+
+int findname(const std::string &name) {
+  for (size_t k = 0; k < opk_bnf.names.size(); k++) {
+    if (opk_bnf.names[k].name == name) return (int)k;
+  }
+  return -1;
+}
+
+int allocnewform() {
+  if (curprod < 0) return fatal("allocnewform");
+  opk_bnf.prods[curprod].forms.emplace_back();
+  curform = (int)opk_bnf.prods[curprod].forms.size() - 1;
+  cursym = -1;
+  return 0;
+}
+
+int allocnewsym(const OpkBnfSym &sym) {
+  if (curprod < 0 || curform < 0) return fatal("allocnewsym");
+  std::vector<OpkBnfSym> &form = opk_bnf.prods[curprod].forms[curform];
+  form.push_back(sym);
+  cursym = (int)form.size() - 1;
+  return 0;
+}
+
+OpkBnfSym *currentsym() {
+  if (curprod < 0 || curform < 0 || cursym < 0) return nullptr;
+  return &opk_bnf.prods[curprod].forms[curform][cursym];
+}
+
+// ---- definitions pass ---------------------------------------------------------------------
+
+int sectionstart() {
+  OpkUnit *u = opk_g.unit;
+  if (u->kind == OPK_U_LIBSRC) opk_error(MSG_LIBRARY, line(), "");
+  if (u->hasbnf) opk_error(MSG_TWICE, line(), "");
+  reset();
+  return 0;
+}
+
+int delimiter() {
+  std::string text = prevtok();
+  if (text.empty() || text.size() > OPK_BNF_DELIMLEN || isletter(text[0])) {
+    return fail(MSG_BADDELIM, text.c_str());
+  }
+  if (aftercomma) {
+    delimend = text;
+  } else {
+    delimstart = text;
+    delimend.clear();
+  }
+  return 0;
+}
+
+int commentend() {
+  aftercomma = 0;
+  for (const auto &c : opk_bnf.comments) {
+    if (c.first == delimstart) return fail(MSG_DELIMTWICE, delimstart.c_str());
+  }
+  opk_bnf.comments.emplace_back(delimstart, delimend);
+  return 0;
+}
+
+int production() {
+  std::string name = prevtok();
+  int k = findname(name);
+  int p = (int)opk_bnf.prods.size();
+  if (k >= 0 && opk_bnf.names[k].value >= 0) return fail(MSG_PRODTWICE, name.c_str());
+  if (opk_tablefull(opk_bnf.prods.size()) < 0) return -1;
+  if (k >= 0) {
+    int placeholder = opk_bnf.names[k].value;
+    for (OpkBnfProd &pr : opk_bnf.prods) {
+      for (auto &form : pr.forms) {
+        for (OpkBnfSym &s : form) {
+          if (s.nonterminal && s.value == placeholder) s.value = p;
+        }
+      }
+    }
+    opk_bnf.names[k].value = p;
+  } else {
+    opk_bnf.names.push_back({name, p});
+  }
+  opk_bnf.prods.emplace_back().name = name;
+  curprod = p;
+  return allocnewform();
+}
+
+int nonterminal() {
+  std::string name = prevtok();
+  int k = findname(name);
+  OpkBnfSym sym;
+  sym.nonterminal = 1;
+  if (k >= 0) {
+    sym.value = opk_bnf.names[k].value;
+  } else {
+    if (opk_tablefull(opk_bnf.names.size()) < 0) return -1;
+    sym.value = -2 - placeholders++;
+    opk_bnf.names.push_back({name, sym.value});
+  }
+  return allocnewsym(sym);
+}
+
+int terminal() {
+  std::string text = prevtok();
+  int cls;
+  if (text.empty() || text.size() > OPK_BNF_TEXTLEN) {
+    return fail(MSG_BADTERM, text.c_str());
+  } else if (isletter(text[0])) {
+    cls = OPK_BNF_TKEYWORD;
+  } else if (text.size() == 2) {
+    cls = OPK_BNF_TOP2;
+  } else if (text.size() == 1) {
+    cls = OPK_BNF_TOP1;
+  } else {
+    return fail(MSG_BADTERM, text.c_str());
+  }
+  OpkBnfSym sym;
+  for (const OpkBnfTerm &t : opk_bnf.terms) {
+    if (t.text == text) {
+      sym.value = t.number;
+      sym.tclass = t.tclass;
+      return allocnewsym(sym);
+    }
+  }
+  if (opk_tablefull(opk_bnf.terms.size()) < 0) return -1;
+  int *count = cls == OPK_BNF_TKEYWORD ? &opk_bnf.nkeywords
+               : cls == OPK_BNF_TOP2   ? &opk_bnf.nops2
+                                       : &opk_bnf.nops1;
+  opk_bnf.terms.push_back({text, cls, *count});
+  sym.value = (*count)++;
+  sym.tclass = cls;
+  return allocnewsym(sym);
+}
+
+int tokenclass(int cls) {
+  OpkBnfSym sym;
+  sym.value = cls;
+  sym.tclass = OPK_BNF_TCLASS;
+  return allocnewsym(sym);
+}
+
+// The action's function name is the previous token in both passes; the argument is -1 until an
+// argument follows.
+int actionname() {
+  std::string name = prevtok();
+  actarg = 0;
+  if (opk_g.pass == 1) {
+    if (opk_findsysfunc(name.c_str()) >= 0 || opk_findsysalias(name.c_str()) >= 0) {
+      opk_error(opk_msg(OPK_M_ERRREDEFSFCT), line(), name.c_str());
+    }
+    if (name.size() > OPK_BNF_FUNCLEN) return fail(opk_msg(OPK_M_ERRIDLEN), name.c_str());
+    actname = name;
+    actvalue = -1;
+    return 0;
+  }
+  int f = opk_findfunc(name, 0);
+  if (f < 0) f = opk_findfunc(name, 1);
+  actfunc = f;
+  if (f < 0) {
+    opk_error(opk_msg(OPK_M_ERRUNDEFFCT), line(), name.c_str());
+    return 0;
+  }
+  const OpkFunc &fn = opk_g.unit->funcs[f];
+  if (fn.rtype != OPK_T_INT || fn.rdims != 0) opk_error(MSG_NOTINT, line(), name.c_str());
+  return 0;
+}
+
+int actionarg() {
+  actarg = 1;
+  if (opk_g.pass == 1) {
+    int type, ival;
+    double dval;
+    if (opk_number(prevtok(), &type, &ival, &dval) < 0) ival = 0;
+    if (type == OPK_T_DOUBLE) ival = (int)dval;
+    actvalue = ival;
+    return 0;
+  }
+  if (actfunc < 0) return 0;
+  const OpkFunc &fn = opk_g.unit->funcs[actfunc];
+  if (fn.params.empty()) {
+    opk_error(opk_msg(OPK_M_WRNFCTPAROVF), line(), fn.name.c_str());
+  } else if (fn.params[0].type != OPK_T_INT || fn.params[0].dims != 0) {
+    opk_error(opk_msg(OPK_M_ERRFCTPARTYP), line(), fn.name.c_str());
+  }
+  return 0;
+}
+
+// storefunc: enters the action (name, argument) once and gives its number to the current symbol.
+int actionend() {
+  if (opk_g.pass != 1) {
+    if (actfunc >= 0 && !actarg && !opk_g.unit->funcs[actfunc].params.empty()) {
+      opk_error(opk_msg(OPK_M_ERRFCTPARUNF), line(), opk_g.unit->funcs[actfunc].name.c_str());
+    }
+    return 0;
+  }
+  OpkBnfSym *sym = currentsym();
+  if (!sym) return fatal("storefunc");
+  OpkBnfAction a{actname, actarg ? actvalue : -1};
+  for (size_t k = 0; k < opk_bnf.actions.size(); k++) {
+    if (opk_bnf.actions[k].name == a.name && opk_bnf.actions[k].arg == a.arg) {
+      sym->action = (int)k + 1;
+      return 0;
+    }
+  }
+  if (opk_tablefull(opk_bnf.actions.size()) < 0) return -1;
+  opk_bnf.actions.push_back(a);
+  sym->action = (int)opk_bnf.actions.size();
+  return 0;
+}
+
+// ---- construction ---------------------------------------------------------------------------
+
+struct Builder {
+  int T = 0;
+  int errorred = -1;  // the shared error reduction
+  bool failed = false;
+
+  int newstate() {
+    if (opk_bnf.states.size() >= OPK_BNF_MAXSTATES) {
+      opk_fatal(opk_msg(OPK_M_ERRLISTOVFL), -1, "");
+      failed = true;
+      return -1;
+    }
+    opk_bnf.states.emplace_back();
+    return (int)opk_bnf.states.size() - 1;
+  }
+
+  // The transition of state st on symbol, created with action when it does not exist.
+  int transition(int st, int symbol, int action) {
+    std::vector<OpkBnfTrans> &tr = opk_bnf.states[st].trans;
+    size_t k = 0;
+    while (k < tr.size() && tr[k].symbol < symbol) k++;
+    if (k < tr.size() && tr[k].symbol == symbol) return tr[k].target;
+    int target = newstate();
+    if (target < 0) return -1;
+    opk_bnf.states[st].trans.insert(opk_bnf.states[st].trans.begin() + (long)k,
+                                    OpkBnfTrans{symbol, target, action});
+    return target;
+  }
+
+  void handlesymbol(int st, const OpkBnfItem it) {
+    OpkBnfProd &p = opk_bnf.prods[it.prod];
+    const std::vector<OpkBnfSym> &form = p.forms[it.alt];
+    if (it.pos < (int)form.size()) {
+      const OpkBnfSym &s = form[it.pos];
+      int symbol = s.nonterminal ? T + s.value : s.value;
+      int target = transition(st, symbol, s.nonterminal ? 0 : it.action);
+      if (target < 0) return;
+      opk_bnf.states[target].kernel.push_back({it.prod, it.alt, it.pos + 1, s.action});
+      if (!s.nonterminal) return;
+      OpkBnfProd &q = opk_bnf.prods[s.value];
+      if (q.closure == 0) {
+        q.closure = 1;
+        q.pending = it.action;
+      } else if (q.pending != it.action) {
+        opk_error(opk_msg(OPK_M_ERRINTERN), line(), "handlesymbol");
+        failed = true;
+      }
+      return;
+    }
+    OpkBnfState &state = opk_bnf.states[st];
+    if (state.reduce >= 0) {
+      opk_error(MSG_CONFLICT, line(), p.name.c_str());
+      failed = true;
+      return;
+    }
+    opk_bnf.reductions.push_back({(int)form.size(), it.prod == 0 ? -1 : it.prod});
+    state.reduce = (int)opk_bnf.reductions.size() - 1;
+    state.redact = it.action;
+  }
+
+  void process(int st) {
+    for (OpkBnfProd &p : opk_bnf.prods) p.closure = 0;
+    for (size_t k = 0; k < opk_bnf.states[st].kernel.size() && !failed; k++) {
+      handlesymbol(st, opk_bnf.states[st].kernel[k]);
+    }
+    for (size_t p = 0; p < opk_bnf.prods.size() && !failed; p++) {
+      if (opk_bnf.prods[p].closure != 1) continue;
+      for (size_t a = 0; a < opk_bnf.prods[p].forms.size() && !failed; a++) {
+        handlesymbol(st, {(int)p, (int)a, 0, opk_bnf.prods[p].pending});
+      }
+      opk_bnf.prods[p].closure = 2;
+      p = (size_t)-1;  // again from the first production still to do
+    }
+    if (failed || opk_bnf.states[st].reduce >= 0) return;
+    if (errorred < 0) {
+      opk_bnf.reductions.push_back({0, -2});
+      errorred = (int)opk_bnf.reductions.size() - 1;
+    }
+    opk_bnf.states[st].reduce = errorred;
+    opk_bnf.states[st].redact = 0;
+  }
+
+  static std::vector<int> key(const OpkBnfState &s) {
+    std::vector<int> k;
+    k.reserve(s.kernel.size() * 4);
+    for (const OpkBnfItem &it : s.kernel) {
+      k.insert(k.end(), {it.prod, it.alt, it.pos, it.action});
+    }
+    return k;
+  }
+
+  static void redirect(OpkBnfState &s, int from, int to) {
+    for (OpkBnfTrans &t : s.trans) {
+      if (t.target == from) t.target = to;
+    }
+  }
+
+  // Merges the states created while processing st into equal earlier ones.
+  void merge(int st, int firstnew, std::map<std::vector<int>, int> &seen) {
+    std::vector<OpkBnfState> &S = opk_bnf.states;
+    int j = firstnew;
+    while (j < (int)S.size()) {
+      auto found = seen.find(key(S[j]));
+      if (found == seen.end()) {
+        seen.emplace(key(S[j]), j);
+        j++;
+        continue;
+      }
+      redirect(S[st], j, found->second);
+      int last = (int)S.size() - 1;
+      if (j != last) {
+        S[j] = std::move(S[last]);
+        redirect(S[st], last, j);
+      }
+      S.pop_back();
+    }
+  }
+
+  int build() {
+    T = opk_bnf.nterminals;
+    opk_bnf.states.clear();
+    opk_bnf.reductions.clear();
+    int s0 = newstate();
+    if (s0 < 0) return -1;
+    for (size_t a = 0; a < opk_bnf.prods[0].forms.size(); a++) {
+      opk_bnf.states[0].kernel.push_back({0, (int)a, 0, 0});
+    }
+    std::map<std::vector<int>, int> seen;
+    seen.emplace(key(opk_bnf.states[0]), 0);
+    for (size_t st = 0; st < opk_bnf.states.size() && !failed; st++) {
+      int firstnew = (int)opk_bnf.states.size();
+      process((int)st);
+      if (!failed) merge((int)st, firstnew, seen);
+    }
+    return failed ? -1 : 0;
+  }
+};
+
+int sectionend() {
+  for (const OpkBnfName &n : opk_bnf.names) {
+    if (n.value < 0) return fail(MSG_UNDEFSYM, n.name.c_str());
+  }
+  int base[4] = {0, OPK_BNF_NCLASS, OPK_BNF_NCLASS + opk_bnf.nkeywords,
+                 OPK_BNF_NCLASS + opk_bnf.nkeywords + opk_bnf.nops2};
+  for (OpkBnfTerm &t : opk_bnf.terms) t.number += base[t.tclass];
+  for (OpkBnfProd &p : opk_bnf.prods) {
+    for (auto &form : p.forms) {
+      for (OpkBnfSym &s : form) {
+        if (!s.nonterminal) s.value += base[s.tclass];
+      }
+    }
+  }
+  opk_bnf.nterminals = OPK_BNF_NCLASS + (int)opk_bnf.terms.size();
+  if (opk_bnf.prods.empty()) {
+    opk_warning(1, MSG_NOPROD, 1, line(), "", "");
+    return -1;
+  }
+  Builder b;
+  if (b.build() < 0) return -1;
+  for (OpkBnfProd &p : opk_bnf.prods) {
+    for (auto &form : p.forms) {
+      for (OpkBnfSym &s : form) {
+        if (s.nonterminal) opk_bnf.prods[s.value].used = 1;
+      }
+    }
+  }
+  for (size_t p = 1; p < opk_bnf.prods.size(); p++) {
+    if (!opk_bnf.prods[p].used) opk_warning(1, MSG_UNUSED, 1, line(), opk_bnf.prods[p].name.c_str(), "");
+  }
+  opk_g.unit->hasbnf = opk_g.unit->kind != OPK_U_LIBSRC;
+  return 0;
+}
+
+}  // namespace
+
+int p_bnf(OpkBnfPoint point, int arg) {
+  if (opk_g.skip) return 0;
+  if (opk_g.pass != 1) {
+    switch (point) {
+      case OPK_BNF_ACTNAME: return actionname();
+      case OPK_BNF_ACTARG: return actionarg();
+      case OPK_BNF_ACTEND: return actionend();
+      default: return 0;
+    }
+  }
+  switch (point) {
+    case OPK_BNF_START: return sectionstart();
+    case OPK_BNF_END: return sectionend();
+    case OPK_BNF_DELIM: return delimiter();
+    case OPK_BNF_NOSECOND: return 0;
+    case OPK_BNF_COMMA: aftercomma = 1; return 0;
+    case OPK_BNF_COMMENTEND: return commentend();
+    case OPK_BNF_PRODUCTION: return production();
+    case OPK_BNF_ALTERNATIVE: return allocnewform();
+    case OPK_BNF_NONTERMINAL: return nonterminal();
+    case OPK_BNF_TERMINAL: return terminal();
+    case OPK_BNF_CLASS: return tokenclass(arg);
+    case OPK_BNF_ACTNAME: return actionname();
+    case OPK_BNF_ACTARG: return actionarg();
+    case OPK_BNF_ACTEND: return actionend();
+  }
+  return 0;
+}
 
 void opk_bnfdrop(OpkUnit *unit) { unit->hasbnf = 0; }
 

@@ -23,6 +23,7 @@ enum {
   OPK_BNF_DELIMLEN = 2,   // comment delimiters
   OPK_BNF_NCLASS = 8,     // token classes (terminals 0..7)
   OPK_BNF_MAXSINGLE = 1024,
+  OPK_BNF_MAXSTATES = 65536,  // the interpreter loads no more
 };
 
 // Terminal classes.
@@ -63,10 +64,15 @@ struct OpkBnfItem {
   int prod = 0, alt = 0, pos = 0, action = 0;
 };
 
+struct OpkBnfTrans {
+  int symbol = 0;           // terminal number, or T + production
+  int target = 0;           // state
+  int action = 0;           // action number, 0 none
+};
+
 struct OpkBnfState {
   std::vector<OpkBnfItem> kernel;
-  std::vector<int> target;  // per symbol (terminals, then productions): target state, -1 none
-  std::vector<int> tact;    // per symbol: action number of the transition
+  std::vector<OpkBnfTrans> trans;  // ascending symbol
   int reduce = -1;          // index of the state's reduction
   int redact = 0;           // action of the reduction
 };

@@ -221,10 +221,10 @@ int drive() {
   if (look < 0) return -1;
   for (int step = 0; step < SYN_MAXSTEPS; step++) {
     if (shifted) {
-      for (;;) {
-        look = scan();
-        if (look < 0) return -1;
-        if (look != 7) break;
+      // The end of an included source closes it and is then a token of its own (EOFINC).
+      look = scan();
+      if (look < 0) return -1;
+      if (look == 7) {
         if (Y.src.back().fp) std::fclose(Y.src.back().fp);
         Y.src.pop_back();
       }
