@@ -58,5 +58,6 @@ int uli_ddbguard(UliProgram *p, UliCell *res) {
   return F(p, res) < 0 ? -1 : uli_ddbfatal();
 }
 
-// The functions above, entered into the system function table by uli_systabinit.
-extern const UliFuncGroup uli_grp_elem;
+// The functions above, entered into the system function table by uli_systabinit, and the
+// data-file lookup function of uli_fpath.cpp.
+extern const UliFuncGroup uli_grp_elem, uli_grp_path;

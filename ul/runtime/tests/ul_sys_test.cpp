@@ -1,5 +1,5 @@
 // Directory walks with scandirfnames, program information from the program library, the open
-// command of a file extension and the process priority.
+// command of a file extension, data-file paths for programs and the process priority.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -108,6 +108,27 @@ TEST_F(UlSys, OpenCommandOfAnExtension) {
   EXPECT_STREQ(uli_cellstr(c.arg(2)), "old");
   c.call("getextprog", {U::S(".pdf")});
   EXPECT_EQ(c.ri(), -1);
+}
+
+TEST_F(UlSys, ConfigFileNameOfTheDataFileLookup) {
+  setenv("UL_TEST_CONF", "/opt/conf/my.dat", 1);
+  ASSERT_EQ(c.call("zz0053_strgetconffilename", {U::S("UL_TEST_CONF"), U::S("my.dat"), U::I(1)}), 0);
+  EXPECT_EQ(c.res->type, ULI_STR);
+  EXPECT_EQ(c.rs(), "/opt/conf/my.dat");  // the variable names the file
+  unsetenv("UL_TEST_CONF");
+  setenv("VUX_PROGDIR", dir.path.c_str(), 1);
+  c.call("zz0053_strgetconffilename", {U::S("UL_TEST_CONF2"), U::S("other.dat"), U::I(0)});
+  EXPECT_EQ(c.rs(), dir.path + "/other.dat");
+  unsetenv("VUX_PROGDIR");
+  const struct {
+    const char *var, *file;
+    int kind;
+  } empty[] = {{"", "x.dat", 1}, {"UL_X", "", 1}, {"UL_X", "x.dat", 3}, {"UL_X", "x.dat", -1}};
+  for (auto &t : empty) {
+    SCOPED_TRACE(t.kind);
+    ASSERT_EQ(c.call("zz0053_strgetconffilename", {U::S(t.var), U::S(t.file), U::I(t.kind)}), 0);
+    EXPECT_EQ(c.rs(), "");
+  }
 }
 
 // Runs setprio(v) in a child process and answers the child's nice value afterwards.
