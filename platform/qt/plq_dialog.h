@@ -15,9 +15,10 @@
 //   PLQ_WM_MOVE         the dialog moved
 //   PLQ_WM_SIZE         the dialog was resized
 //   PLQ_WM_EXITSIZEMOVE the end of a resize (300 ms after the last size change)
-//   PLQ_WM_VKEYTOITEM   a key on a multi-selection list while Ctrl is held: wparam the key
-//                       ('A', 'C') in bits 0..15, lparam the control id; the answer -2 means the
-//                       key was handled
+//   PLQ_WM_VKEYTOITEM   a letter key on a multi-selection list while Ctrl is held: wparam the
+//                       key ('A' .. 'Z') in bits 0..15 and the modifiers (bit 0 Shift, bit 1
+//                       Ctrl) in bits 16..23, lparam the control id; the answer -2 means the key
+//                       was handled
 //
 // Only changes the user makes are reported: setting texts, selections, check states or pages
 // through this interface reports nothing. List rows keep the order they are added in.
@@ -66,7 +67,7 @@ enum : int {
   PLQ_CTL_COMBO,            // drop-down list
   PLQ_CTL_LIST,             // list box
   PLQ_CTL_LISTVIEW,         // list view in report mode (lines of cells, column headers)
-  PLQ_CTL_TAB,              // tab bar
+  PLQ_CTL_TAB,              // tab control (tab strip and page frame; rows are the tabs)
   PLQ_CTL_IMAGE,            // image
   PLQ_CTL_IMAGEBUTTON,      // push button showing an image
 };
@@ -117,6 +118,10 @@ void plq_dlgdestroy(int dlg);
 // plq_dlgexists: 1 while the dialog exists.
 int plq_dlgexists(int dlg);
 
+// plq_dlginfo: the dialog's title and its PLQ_DLG_* flags (PLQ_DLG_NOOWNER also when no main
+// window existed to own it). 0, or -1 for an unknown dialog.
+int plq_dlginfo(int dlg, std::string *title, unsigned *flags);
+
 // plq_dlgpump: handles the window system's pending events without waiting; with wait != 0 it
 // first waits for an event (every dialog ticks at least every 50 ms).
 void plq_dlgpump(int wait);
@@ -138,6 +143,7 @@ void plq_dlgsettext(int dlg, int id, const char *text);
 std::string plq_dlggettext(int dlg, int id);
 void plq_dlgsetlimit(int dlg, int id, int bytes);  // edit fields: at most bytes of text
 void plq_dlgsetselection(int dlg, int id, int start, int len);  // edit fields; len -1: to end
+int plq_dlgcaret(int dlg, int id);  // edit fields: caret position (characters)
 void plq_dlgsettooltip(int dlg, int id, const char *text);
 void plq_dlgsetcheck(int dlg, int id, int on);  // check boxes, radio buttons
 int plq_dlggetcheck(int dlg, int id);

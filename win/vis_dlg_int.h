@@ -1,0 +1,107 @@
+// Private state of the parameter dialog engine shared by its source files (vis_dlg.cpp: item
+// lists, slots, placement memory, runs; vis_dlglayout.cpp: control rectangles; vis_dlgproc.cpp:
+// the dialog procedure and the read-back).
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "vis_dlg.h"
+
+// A remembered dialog placement (one per dialog seen in this process; addresses stay valid,
+// the placement store's dialog slots point at them).
+struct VisDialPlace {
+  VisPlacement place;    // window placement (screen pixels, or relative form per flags)
+  double width, height;  // requested size in columns and rows
+  int variant;           // placement variant
+  int flags;             // relative-placement conversion flags of place (4: screen pixels)
+  int stored;            // 1 when place holds a placement (loaded or taken from the window)
+  int key;
+};
+
+// One dialog slot: 0 the modal dialog, 1..9 modeless ones.
+struct VisDialSlot {
+  std::vector<VisDialItem> items;
+  int window = 0;      // platform dialog, 0 none
+  int place = -1;      // placement record index
+  int key = -1;
+  int resizable = 0;
+  int unitcode = 0;    // length unit of this dialog's fields
+  double scale = 1.0;
+  double width = 0, height = 0;  // client size in columns and rows
+};
+
+// Geometry of the dialogs: columns and rows in dialog units, dialog units in pixels.
+struct VisDialMetrics {
+  double C, R;    // dialog units per column, per row
+  int bux, buy;   // dialog base units: a dialog unit is bux / 4 by buy / 8 pixels
+  int screenw, screenh;
+};
+
+// Engine state (process-wide).
+struct VisDlgState {
+  VisDialSlot slots[VIS_DLG_NSLOTS];
+  int creating = -1;  // slot whose dialog is being created
+  int result = 0, cancelled = 0, done = 0;
+  VisDialCall modalcall = nullptr, modelesscall = nullptr;
+  std::deque<VisDialPlace> places;
+  int skipfield = -1;   // control id whose next focus-loss check is skipped
+  int pendingall = -1;  // multi-selection list with a deferred select-all
+  int resized = 0;      // a size change since the last end of a move or resize
+  int failmark = 0;     // a read-back check failed
+  int inproc = 0;       // the procedure is handling a message (no re-entrant ends)
+  std::vector<int> listtop[VIS_DLG_NSLOTS];  // remembered top rows per item (-1 none)
+};
+extern VisDlgState vis_dlg;
+
+enum { VIS_DLG_FAILMARK = -50 };
+
+// A control to create: platform class, style, client rectangle in pixels, text.
+struct VisDialCtl {
+  int item;       // item index
+  int id;         // control id
+  int cls;        // PLQ_CTL_*
+  unsigned style; // PLQ_CS_*
+  int x, y, w, h; // pixels
+  const char *text;
+};
+
+// Kind of an item (VIS_DK_SKIP only for the whole flag word 14).
+inline unsigned vis_dlgkind(const VisDialItem &it) {
+  return it.flags == VIS_DK_SKIP ? unsigned(VIS_DK_SKIP) : (it.flags & VIS_DK_KINDMASK);
+}
+
+// vis_dlgmetrics: the current geometry (C = 4, L = 8 before the main window exists).
+VisDialMetrics vis_dlgmetrics();
+// Dialog units to pixels.
+int vis_dlgdux(const VisDialMetrics &m, double du);
+int vis_dlgduy(const VisDialMetrics &m, double du);
+
+// vis_dlglayout: the controls of an item list for a dialog of width x height columns and rows
+// (control ids are stored in the items; a list's rmin becomes its column width in pixels).
+std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width,
+                                      double height, const VisDialMetrics &m);
+
+// vis_dlgrows: the indices of the rows (entries) belonging to item i: the items after it of
+// kind rowkind, skipped items passed over.
+std::vector<int> vis_dlgrows(const std::vector<VisDialItem> &items, int i, unsigned rowkind);
+
+// vis_dlgfont: the platform font of an item's VIS_DF_FONTMASK selection.
+int vis_dlgfont(unsigned flags);
+
+// vis_dlgslotof: the slot whose window is dlg (the slot being created first); -1 none.
+int vis_dlgslotof(int dlg);
+
+// vis_dlgfillrows: loads the rows of list item i of the slot into its control (lists,
+// multi-selection lists: rows, selection, column width; list views: columns and lines).
+void vis_dlgfillrows(int slot, int i);
+// vis_dlgscrolllist: scrolls list i so that its top row is the first whose text is not less
+// than key (the last row when there is none).
+void vis_dlgscrolllist(int slot, int i, const char *key);
+
+// vis_dialsaveplace: takes the window's placement into record index and, for a key >= 0,
+// stores it in the placement store under the dialog's name.
+void vis_dialsaveplace(int index, int window, int slot);
+
+// vis_dlgshowfield: shows the value text of numeric item i.
+void vis_dlgshowvalue(int slot, int i);

@@ -1,0 +1,288 @@
+// Control rectangles of a parameter dialog: every item's position and size in columns and rows
+// becomes a control rectangle in dialog units (each product truncated), then in pixels.
+//
+//   left edge   C * x + 3                     (a right-relative button: C * (width - x))
+//   row top     R * y + 4
+//   text top    R * (y + 0.065) + 4           (edit fields, lists, drop-downs, views, tabs)
+//   w', h'      w, h; right-relative: width - x - w; bottom-relative: height - y - h
+//
+// Items are visible outside a tabbed part and on the shown page of it: a tab control sets the
+// shown page to its ival and the page counter to 0, each page break with ival 0 counts one page
+// on, one with ival non-zero ends the tabbed part.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "plq_dialog.h"
+#include "vis_dlg_int.h"
+#include "vis_init.h"
+#include "vis_mainwin.h"
+
+namespace {
+
+struct Rect {
+  double x, y, w, h;  // dialog units
+};
+
+// The label a control shows for OK and Cancel, else the item's label.
+const char *shown(const VisDialItem &it) {
+  unsigned k = vis_dlgkind(it);
+  if (k == VIS_DK_OK) return vis_libtext(VIS_TXT_OK);
+  if (k == VIS_DK_CANCEL) return vis_libtext(VIS_TXT_CANCEL);
+  return it.label;
+}
+
+// Width in columns of the text a button, check box or label shows ("&" mnemonics hidden).
+double cols(unsigned flags, const char *label) {
+  char plain[VIS_DLG_LABELLEN + 1];
+  int n = 0;
+  for (const char *s = label; *s && n < VIS_DLG_LABELLEN; ++s) {
+    if (*s == '&' && s[1] != '&') continue;
+    plain[n++] = *s;
+    if (*s == '&') ++s;
+  }
+  plain[n] = 0;
+  return vis_textcols(flags, plain);
+}
+
+// Width of a several-column or horizontally scrolled list (dialog units); sets rmin to the
+// column width in pixels.
+double listwidth(std::vector<VisDialItem> &items, int i, double wprime, const VisDialMetrics &m) {
+  VisDialItem &it = items[size_t(i)];
+  double tw = std::trunc(m.C * wprime);
+  if (!(it.flags & (VIS_DF_MULTICOL | VIS_DF_HSCROLL))) return tw;
+  double widest = 1.0;
+  for (int r : vis_dlgrows(items, i, VIS_DK_ROW))
+    widest = std::max(widest, vis_textcols(it.flags, items[size_t(r)].label));
+  int cw = int(uint16_t(int(std::trunc(m.C * (widest + 1.5)))));
+  if (cw != 0 && tw >= cw) {
+    int border = 2;
+    int t = int(tw) - border;
+    int n = std::max(1, t / cw);
+    cw += (t - n * cw) / n;
+    tw = n * cw + border;
+  }
+  it.rmin = vis_dlgdux(m, cw);
+  return tw;
+}
+
+struct Spec {
+  int cls;
+  unsigned style;
+  Rect r;
+  const char *text;
+};
+
+// The control of item i; cls 0 for items without control.
+Spec control(std::vector<VisDialItem> &items, int i, double width, double height,
+             const VisDialMetrics &m) {
+  VisDialItem &it = items[size_t(i)];
+  unsigned k = vis_dlgkind(it);
+  double C = m.C, R = m.R;
+  double wp = it.w, hp = it.h;
+  if ((it.flags & VIS_DF_RIGHTREL) && k != VIS_DK_BUTTON) wp = width - it.x - it.w;
+  if (it.flags & VIS_DF_BOTTOMREL) hp = height - it.y - it.h;
+  double left = std::trunc(C * it.x) + 3;
+  double rowtop = std::trunc(R * it.y) + 4;
+  double texttop = std::trunc(R * (it.y + 0.065)) + 4;
+  auto tr = [](double v) { return std::trunc(v); };
+  Spec s{0, 0, {left, rowtop, 0, 0}, ""};
+  const unsigned push = 0;  // style of a plain push button
+  switch (k) {
+    case VIS_DK_TEXT: {
+      bool ro = it.flags & VIS_DF_READONLY;
+      if (hp == 0) {
+        s.cls = PLQ_CTL_EDIT;
+        s.r.y = texttop + (ro ? 1 : 0);
+        s.r.w = ro && wp == 0 ? tr(C * (vis_textcols(it.flags, it.text) - 1.2)) : tr(C * wp);
+        s.r.h = tr(R * (ro ? 0.5 : 0.625));
+        s.style = ro ? unsigned(PLQ_CS_READONLY) : unsigned(PLQ_CS_BORDER);
+      } else {
+        s.cls = PLQ_CTL_MULTIEDIT;
+        s.r.y = texttop;
+        s.r.w = tr(C * wp);
+        s.r.h = tr(R * hp);
+        s.style = PLQ_CS_BORDER | (ro ? unsigned(PLQ_CS_READONLY) : 0u);
+      }
+      if (it.flags & VIS_DF_ALLKEYS) s.style |= PLQ_CS_WANTKEYS;
+      break;
+    }
+    case VIS_DK_CHECK:
+      // As wide as the label's characters, and never narrower than the box and its text.
+      s.cls = PLQ_CTL_CHECK;
+      s.r.w = tr(C * std::max<double>(double(std::strlen(it.label)),
+                                      cols(it.flags, it.label) + 1.5));
+      s.r.h = tr(R * 0.75);
+      s.text = it.label;
+      break;
+    case VIS_DK_INT:
+    case VIS_DK_REAL:
+      s.cls = PLQ_CTL_EDIT;
+      s.r.y = texttop;
+      s.r.w = tr(C * wp);
+      s.r.h = tr(R * (hp == 0 ? 0.625 : hp));
+      s.style = PLQ_CS_BORDER;
+      break;
+    case VIS_DK_LABEL:
+      s.cls = PLQ_CTL_STATIC;
+      s.r.y = std::trunc(R * (it.y + 0.065)) + 5;
+      s.r.w = tr(C * (wp == 0 ? vis_textcols(it.flags, it.label) : wp));
+      s.r.h = tr(R * (hp == 0 ? 0.6875 : hp));
+      s.style = PLQ_CS_NOTIFY;
+      s.text = it.label;
+      break;
+    case VIS_DK_HLINE:
+      s.cls = PLQ_CTL_BLACKRECT;
+      s.r.w = tr(C * wp);
+      s.r.h = hp == 0 ? 1 : tr(R * hp);
+      break;
+    case VIS_DK_VLINE:
+      s.cls = PLQ_CTL_BLACKRECT;
+      s.r.w = wp == 0 ? 1 : tr(C * wp);
+      s.r.h = tr(R * hp);
+      break;
+    case VIS_DK_RADIO:
+    case VIS_DK_RADIONEXT:
+      s.cls = PLQ_CTL_RADIO;
+      s.r.w = tr(C * (cols(it.flags, it.label) + 1.5));
+      s.r.h = tr(R * 0.75);
+      s.style = k == VIS_DK_RADIO ? unsigned(PLQ_CS_GROUP) : 0u;
+      s.text = it.label;
+      break;
+    case VIS_DK_COMBO:
+      // The closed box is one field high; h' (default 6.25 rows) is the opened list.
+      s.cls = PLQ_CTL_COMBO;
+      s.r.y = texttop;
+      s.r.w = tr(C * wp);
+      s.r.h = tr(R * 0.625);
+      break;
+    case VIS_DK_BUTTON:
+      s.cls = PLQ_CTL_BUTTON;
+      s.r.w = wp == 0 ? tr(C * cols(it.flags, it.label)) : tr(C * wp) + 1;
+      s.r.h = tr(R * (hp == 0 ? 0.75 : hp));
+      s.style = it.action == 0 ? unsigned(PLQ_CS_DEFAULT) : push;
+      if (it.flags & VIS_DF_RIGHTREL) s.r.x = tr(C * (width - it.x));
+      s.text = it.label;
+      break;
+    case VIS_DK_OK:
+    case VIS_DK_CANCEL:
+      s.cls = PLQ_CTL_BUTTON;
+      s.r.w = tr(C * (wp == 0 ? cols(it.flags, shown(it)) : wp));
+      s.r.h = tr(R * (hp == 0 ? 0.75 : hp));
+      s.style = k == VIS_DK_OK ? unsigned(PLQ_CS_DEFAULT) : push;
+      s.text = shown(it);
+      break;
+    case VIS_DK_LIST:
+    case VIS_DK_MULTILIST:
+      s.cls = PLQ_CTL_LIST;
+      s.r.y = texttop;
+      s.r.w = listwidth(items, i, wp, m);
+      s.r.h = tr(R * hp);
+      s.style = PLQ_CS_BORDER;
+      if (it.flags & VIS_DF_MULTICOL) s.style |= PLQ_CS_MULTICOL;
+      if (it.flags & VIS_DF_HSCROLL) s.style |= PLQ_CS_HSCROLL;
+      if (k == VIS_DK_MULTILIST) s.style |= PLQ_CS_MULTISEL;
+      break;
+    case VIS_DK_IMAGE:
+    case VIS_DK_IMAGEBUTTON:
+      s.cls = k == VIS_DK_IMAGE ? PLQ_CTL_IMAGE : PLQ_CTL_IMAGEBUTTON;
+      s.r.w = tr(C * wp);
+      s.r.h = tr(R * hp);
+      if (it.x == 0 && it.y == 0 && wp == width && hp == height) s.r.x = s.r.y = 0;
+      if (k == VIS_DK_IMAGEBUTTON && it.action == 0) s.style = PLQ_CS_DEFAULT;
+      break;
+    case VIS_DK_CHECKTEXT:
+      s.cls = PLQ_CTL_CHECK;
+      s.r.w = tr(C * (wp == 0 ? cols(it.flags, it.label) + 1.5 : wp));
+      s.r.h = tr(R * 0.75);
+      s.text = it.label;
+      break;
+    case VIS_DK_LISTVIEW:
+      s.cls = PLQ_CTL_LISTVIEW;
+      s.r.y = texttop;
+      s.r.w = tr(C * wp);
+      s.r.h = tr(R * hp);
+      s.style = PLQ_CS_BORDER | ((it.flags & VIS_DF_HSCROLL) ? unsigned(PLQ_CS_HSCROLL) : 0u);
+      break;
+    case VIS_DK_TAB:
+      s.cls = PLQ_CTL_TAB;
+      s.r.y = texttop;
+      s.r.w = tr(C * wp);
+      s.r.h = tr(R * hp);
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+}  // namespace
+
+VisDialMetrics vis_dlgmetrics() {
+  VisDialMetrics m;
+  m.C = vis_main.ux > 0 ? vis_main.ux : 4;
+  m.R = 2 * (vis_main.uy > 0 ? vis_main.uy : 8);
+  int d;
+  plq_fontmetrics(vis_dlgfont(0), &m.bux, &m.buy, &d);
+  if (m.bux <= 0) m.bux = 8;
+  if (m.buy <= 0) m.buy = 16;
+  int wmm, hmm;
+  plq_screensize(&m.screenw, &m.screenh, &wmm, &hmm);
+  return m;
+}
+
+int vis_dlgdux(const VisDialMetrics &m, double du) { return int(std::lround(du * m.bux / 4)); }
+int vis_dlgduy(const VisDialMetrics &m, double du) { return int(std::lround(du * m.buy / 8)); }
+
+std::vector<int> vis_dlgrows(const std::vector<VisDialItem> &items, int i, unsigned rowkind) {
+  std::vector<int> rows;
+  for (size_t j = size_t(i) + 1; j < items.size(); ++j) {
+    unsigned k = vis_dlgkind(items[j]);
+    if (k == VIS_DK_SKIP) continue;
+    if (k != rowkind) break;
+    rows.push_back(int(j));
+  }
+  return rows;
+}
+
+std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width,
+                                      double height, const VisDialMetrics &m) {
+  std::vector<VisDialCtl> out;
+  int shownpage = 0, page = 0;
+  bool tabbed = false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    VisDialItem &it = items[i];
+    unsigned k = vis_dlgkind(it);
+    it.ctlid = 0;
+    if (k == VIS_DK_PAGE) {
+      if (it.ival == 0) ++page;
+      else tabbed = false;
+      continue;
+    }
+    Spec s = control(items, int(i), width, height, m);
+    if (!s.cls) continue;
+    unsigned style = s.style;
+    if (k == VIS_DK_TAB || !tabbed || page == shownpage) style |= PLQ_CS_VISIBLE;
+    if (it.flags & VIS_DF_DISABLED) style |= PLQ_CS_DISABLED;
+    if (k == VIS_DK_TAB) {
+      tabbed = true;
+      shownpage = it.ival;
+      page = 0;
+    }
+    it.ctlid = k == VIS_DK_OK ? VIS_DLG_IDOK
+               : k == VIS_DK_CANCEL ? VIS_DLG_IDCANCEL
+                                    : int(i) + VIS_DLG_IDBASE;
+    VisDialCtl c;
+    c.item = int(i);
+    c.id = it.ctlid;
+    c.cls = s.cls;
+    c.style = style;
+    c.x = vis_dlgdux(m, s.r.x);
+    c.y = vis_dlgduy(m, s.r.y);
+    c.w = vis_dlgdux(m, s.r.w);
+    c.h = vis_dlgduy(m, s.r.h);
+    c.text = s.text;
+    out.push_back(c);
+  }
+  return out;
+}
