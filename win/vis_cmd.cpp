@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "vis_frame.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menulabel.h"
+#include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_svc.h"
 
 VisCmdHist vis_cmdhist;
 VisCmdInput vis_cmdin;
@@ -106,13 +109,54 @@ int vis_cmdhistbrowse(int op) {
   return rc;
 }
 
+int vis_pickentry(int id, VisMenu **menu) {
+  *menu = nullptr;
+  for (auto &m : vis_menus.menus) {
+    if (m->current < 0 || !(m->type == 1 || (m->type >= 100 && m->type <= 147))) continue;
+    for (size_t i = 0; i < m->entries.size(); ++i) {
+      int e = m->entries[i]->id;
+      if (e == id || (id >= 100 && e == -100 - id)) {
+        *menu = m.get();
+        return int(i);
+      }
+    }
+  }
+  return -1;
+}
+
+std::string vis_pickdisplay(int id, int cut) {
+  const std::string &sub = vis_pickpath.display;
+  VisMenu *menu;
+  int i = vis_pickentry(id, &menu);
+  if (i < 0) return sub;
+  char label[201], mtitle[201] = "";
+  vis_plainlabel(menu->entries[size_t(i)]->text(), label, 200);
+  if (menu->type != 1) vis_mainentrylabel(menu->slot, mtitle, 200);
+  return sub.empty() ? vis_format("%.*s -> %.*s", cut, mtitle, cut, label)
+                     : vis_format("%.*s -> %.*s %s", cut, mtitle, cut, label, sub.c_str());
+}
+
 int vis_getcmdbuf(int n, int *id, char *keytext, char *text) {
   VisCmdHist &h = vis_cmdhist;
-  if (n < 0 || n >= h.count) return -1;
+  if (n < 0) {
+    const VisMsgLine &m = vis_msgline;
+    int k = -1 - n;
+    if (k >= m.count || m.newest < 0) return -1;
+    if (text) std::snprintf(text, 201, "%s", m.hist[(m.newest - k + VIS_MSGHIST) % VIS_MSGHIST]);
+    return 0;
+  }
+  if (n >= h.count) return -1;
   const VisHistRec &e = h.ent[h.count - 1 - n];
-  if (id) *id = e.id;
-  if (keytext) std::snprintf(keytext, 201, "%s", e.keytext ? e.keytext : "");
-  if (text) std::snprintf(text, 201, "%s", e.calltext ? e.calltext : "");
+  if (e.id == VIS_CMD_PROGRAM) {
+    if (id) *id = e.id;
+    if (keytext) std::snprintf(keytext, 201, "%s", e.keytext ? e.keytext : "");
+    if (text) std::snprintf(text, 201, "%s", e.calltext ? e.calltext : "");
+    return 0;
+  }
+  int top = vis_menupath(nullptr, 2, e.id);
+  if (id) *id = top;
+  if (keytext) std::snprintf(keytext, 201, "%s", vis_pickpath.cascade.c_str());
+  if (text) std::snprintf(text, 201, "%s", vis_pickdisplay(top, 40).c_str());
   return 0;
 }
 
@@ -143,7 +187,7 @@ int vis_listiact(int flags, const VisMenu *menu, int first, int last, int curren
     in.buttons = 1;
     in.lastkey = -1;
   }
-  in.posted = -1;
+  vis_svc.posted = -1;
   int value = ia->value;
   vis_freeiact(ia);
   int fallback = current < 0 ? first : current;
@@ -151,7 +195,7 @@ int vis_listiact(int flags, const VisMenu *menu, int first, int last, int curren
     auto rowof = [value](const VisMenu *m, int rowbase) {
       if (m)
         for (auto &e : m->entries)
-          if (e->id == value) return rowbase + e->number;
+          if (e->id == value || (value >= 100 && e->id == -100 - value)) return rowbase + e->number;
       return -1;
     };
     int row = rowof(menu, base);
@@ -202,7 +246,7 @@ void vis_settitle(int mode) {
     }
   } else if (!cur) {
     t.text = plain;
-  } else if (mode == 0 && in.posted != -1) {
+  } else if (mode == 0 && vis_svc.posted != -1) {
     t.text = cur->id == VIS_CMD_PROGRAM
                  ? vis_format("%-.40s - %s%s", prog, side, cur->calltext ? cur->calltext : "")
                  : plain;

@@ -43,16 +43,18 @@ const char *vis_takemenuprog();
 // newest, 3 append the saved entries, other values start browsing. Only while the command loop
 // waits. 0, or -1 when a text copy failed (the out-of-memory flag is set).
 int vis_cmdhistbrowse(int op);
-// vis_getcmdbuf: history entry n from the newest (0 = newest): id, key text and call text
-// (each at most 200 bytes, "" for none). 0 or -1.
+// vis_getcmdbuf: n >= 0: history entry n from the newest (0 = newest). A 9002 entry gives its
+// id, key text and call text; any other entry the id to report (the top-level id of a cascaded
+// sub-entry), its cascade path as key text and its display text (vis_pickdisplay, texts cut to
+// 40 bytes). n < 0: text gets message -1 - n from the newest of the message history. Each text
+// at most 200 bytes ("" for none). 0, or -1 when there is no such entry.
 int vis_getcmdbuf(int n, int *id, char *keytext, char *text);
 // Input state the program reads after a 0 command id: the last key (-1 none; codes with bit
 // 0x4000 are interaction codes), the new mouse buttons (bit 0 left, 1 right, 2 middle) and the
-// posted input (-1 none).
+// posted input (vis_svc.posted, -1 none).
 struct VisCmdInput {
   int lastkey = -1;
   int buttons = 0;
-  int posted = -1;
 };
 extern VisCmdInput vis_cmdin;
 
@@ -81,4 +83,13 @@ void vis_settitle(int mode);
 int vis_subpath(int id, std::string *path);
 // vis_cmdpickid: a menu-bar item identifier below -99 turned back into its command id.
 int vis_cmdpickid(int v);
+// vis_pickentry: the entry of the menu bar or a selection menu that a reported command id names
+// (in the menu-bar frame style a selection-menu entry carries its menu item identifier): its
+// index, with *menu set; -1 and null when none.
+int vis_pickentry(int id, VisMenu **menu);
+// vis_pickdisplay: after vis_menupath (mode 2) for id: "%s -> %s" of the menu title (empty for
+// the main bar) and the entry's plain text, each cut to cut bytes, followed by " " and the
+// display path of the sub-levels when there is one; the display path alone when id names no
+// entry.
+std::string vis_pickdisplay(int id, int cut);
 void vis_cmdhistreset();

@@ -35,12 +35,12 @@ inline constexpr unsigned VIS_HELP_MWHEEL = 0xC000000Au;
 
 // State of the command loop (process-global).
 struct VisCmdLoop {
-  int kept = 0;       // a help pick is kept for vis_pickmenuitem (until the next command)
-  int keptpick = 0;   // that pick: a menu pick id, or VIS_HELP_HOTKEYS as int
-  int leavealone = 0; // vis_listpick leaves the pointer where it is on its next round
-  int idlewait = 0;   // set while a wait of the library calls the program's idle routine
-  int keepinfo = 0;   // the program keeps the info window open across commands
-  int tracking = 0;   // the pointer-move callback tracks the pointer (Ctrl held)
+  int kept = 0;        // a help pick is kept for vis_pickmenuitem (until the next command)
+  int keptpick = 0;    // that pick: a menu pick id, or VIS_HELP_HOTKEYS as int
+  int leavealone = 0;  // vis_listpick leaves the pointer where it is on its next round
+  int idlewait = 0;    // set while a wait of the library calls the program's idle routine
+  int keepinfo = 0;    // the program keeps the info window open across commands
+  int tracking = 0;    // the pointer-move callback tracks the pointer (Ctrl held)
   // Options that User Language programs set through their integer parameters:
   int inputopts = 0;  // parameter 12: bit 2 puts the pointer back where a tree pick was made
   int moveopts = 0;   // bit 0: the pointer-move callback runs without Ctrl
@@ -77,6 +77,10 @@ int vis_pickmenuitem(int *code, char *display, char *cascade, char *helpkey);
 // the entry text) and returns the id to report (the top-level id for a cascaded sub-entry),
 // -1 when the queue refused a sub-level pick. menu is unused (null allowed).
 int vis_menupath(VisMenu *menu, int mode, int id);
+
+// vis_endtracking: ends the pointer tracking of the command wait (the move callback gets
+// (0, 0, 0) and drag rectangles are allowed again).
+void vis_endtracking();
 
 // vis_cmdloopreset: tests and window opening: the loop's state back to its start values.
 void vis_cmdloopreset();

@@ -65,8 +65,9 @@ struct VisInputState {
   int lclick, rclick, mclick;  // click events pending
   int chord;       // bit 0: right released while left held; bit 1: left released while right
   int toolbutton;  // tool bar button pressed last, -1 none
-  int menucmd;     // last menu command; -2 scroll bar with help pointer; -3 wheel with help
-  int treepick;    // 1 the last menu command came from a left click / Enter in the tree
+  // pending menu pick, -1 none; -2 scroll bar with help pointer; -3 wheel with help pointer
+  int menucmd = -1;
+  int treepick;              // 1 the last menu command came from a left click / Enter in the tree
   int treepickx, treepicky;  // screen position of the last left click in the tree
   int key;                   // pending VisKeyCode, 0 none
   int viewcmd;               // pending VisViewCmd

@@ -9,6 +9,7 @@
 
 #include "vis_frame.h"
 #include "vis_iact.h"
+#include "vis_svc.h"
 
 namespace {
 
@@ -209,10 +210,10 @@ TEST_F(Title, TitlesOfTheCommandLoop) {
   vis_storecmdbuf("prog.ulc", "Mein Programm");
   vis_settitle(1);
   EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - RM:Mein Programm");
-  vis_cmdin.posted = 3;
+  vis_svc.posted = 3;
   vis_settitle(0);
   EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - RM:Mein Programm");
-  vis_cmdin.posted = -1;
+  vis_svc.posted = -1;
   vis_cmdin.lastkey = 0x4001;
   vis_settitle(0);
   EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - [OPK]");
