@@ -166,7 +166,8 @@ int readgrammar(Rd &r, UliProgram *p, int m, int nlibs) {
   int c[7];
   for (int &x : c) x = r.i();
   if (!r.ok) return readfail(r);
-  if (!counts_ok(c, 7) || c[5] > 1024 || c[0] > 65536) return uli_corrupt();
+  // The parse starts in state 0: a grammar without states is damaged.
+  if (!counts_ok(c, 7) || c[5] > 1024 || c[0] < 1 || c[0] > 65536) return uli_corrupt();
   auto *g = new UliGrammar;
   delete p->grammar;  // the last grammar read (the program's) is the one used
   p->grammar = g;
