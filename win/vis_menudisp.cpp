@@ -192,6 +192,7 @@ int vis_menucolsvalue(const char *text) {
 
 void vis_menuenv() {
   vis_side.cols = vis_menucolsvalue(std::getenv("VUX_MENUCOLS"));
+  vis_layout.in.menucols = vis_side.cols;
   const char *c = std::getenv("VUX_DCASCAD");
   vis_menucascadeoff = c && std::strcmp(c, "TRUE") == 0;
   double fx, fy;

@@ -60,7 +60,6 @@ void vis_textout(const char *text) {
     if (c == '\n') {
       flush();
       linefeed(rows, 1);
-      runcol = vis_svc.textcol;
       continue;
     }
     if (c == '\r') {
@@ -83,7 +82,6 @@ void vis_textout(const char *text) {
       flush();
       linefeed(rows, 1);
     }
-    runcol = vis_svc.textcol;
   }
   flush();
 }

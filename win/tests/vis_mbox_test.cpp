@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "plq_mbox.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
@@ -205,6 +206,88 @@ TEST_F(Box, TakeAnswer) {
   queuetext("j");
   EXPECT_EQ(vis_takeanswer(buf, 7), 0);
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The Qt message box in the library's modal loop: the idle routine (called on every pass)
+// inspects the open box and presses a button.
+struct QtSeen {
+  std::string title, text;
+  std::vector<std::string> labels;
+  int icon = -1, defbutton = -1, passes = 0;
+};
+QtSeen qtseen;
+int qtpress = 0;  // button index, -1 Enter, -2 Escape
+
+int boxidle() {
+  if (!plq_boxopened()) return 0;
+  if (++qtseen.passes < 2) return 0;  // the loop keeps running until a button is pressed
+  qtseen.title = plq_boxtitle();
+  qtseen.text = plq_boxtext();
+  qtseen.icon = plq_boxicon();
+  qtseen.defbutton = plq_boxdefault();
+  qtseen.labels.clear();
+  for (int i = 0; i < 3 && *plq_boxlabel(i); ++i) qtseen.labels.push_back(plq_boxlabel(i));
+  plq_boxpress(qtpress);
+  return 0;
+}
+
+struct QtBox : ::testing::Test {
+  void SetUp() override {
+    vistest::openwindow();
+    vis_clriactqueue();
+    vis_boxshow = vis_qtboxshow;
+    vis_entry.idlefn = boxidle;
+    vis_mboxdefault = -1;
+  }
+  void TearDown() override {
+    vis_entry.idlefn = nullptr;
+    vis_boxshow = nullptr;
+  }
+  int run(int (*box)(), int pressed) {
+    qtseen = QtSeen{};
+    qtpress = pressed;
+    int r = box();
+    EXPECT_EQ(plq_boxopened(), 0);
+    EXPECT_GE(qtseen.passes, 2);
+    return r;
+  }
+};
+
+TEST_F(QtBox, ButtonsClickedInTheQtBox) {
+  EXPECT_EQ(run([] { return vis_msgbox(VIS_BOX_ERROR, "Datei fehlt", ""); }, 0), VIS_ANS_OK);
+  EXPECT_EQ(qtseen.title, "Fehler");
+  EXPECT_EQ(qtseen.text, "Datei fehlt");
+  EXPECT_EQ(qtseen.icon, VIS_ICON_QUESTION);
+  EXPECT_EQ(qtseen.labels, std::vector<std::string>{"OK"});
+
+  EXPECT_EQ(run([] { return vis_msgboxverify("Loeschen?", "T"); }, 0), 1);
+  EXPECT_EQ(qtseen.labels, (std::vector<std::string>{"Ja", "Nein"}));
+  EXPECT_EQ(qtseen.defbutton, 1);
+  EXPECT_EQ(run([] { return vis_msgboxverify("Loeschen?", "T"); }, 1), 0);
+  // Enter takes the default button: "Nein", or "Ja" after the default was set to 0.
+  EXPECT_EQ(run([] { return vis_msgboxverify("Loeschen?", "T"); }, -1), 0);
+  vis_mboxdefault = 0;
+  EXPECT_EQ(run([] { return vis_msgboxverify("Loeschen?", "T"); }, -1), 1);
+  EXPECT_EQ(qtseen.defbutton, 0);
+
+  struct Case {
+    int pressed, result;
+  } cases[] = {{0, 1}, {1, 0}, {2, -1}, {-2, -1}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(run([] { return vis_msgboxverifyquit("Sichern?", nullptr); }, c.pressed), c.result)
+        << c.pressed;
+    EXPECT_EQ(qtseen.labels, (std::vector<std::string>{"Ja", "Nein", "Abbrechen"}));
+    EXPECT_EQ(qtseen.defbutton, 2);
+  }
+  EXPECT_EQ(run([] { return vis_confirmcmd("Alles loeschen"); }, 0), 1);
+  EXPECT_EQ(qtseen.title, "Befehl freigeben ?");
+  EXPECT_EQ(qtseen.icon, VIS_ICON_NONE);
+  EXPECT_EQ(qtseen.defbutton, 0);
+  EXPECT_EQ(run([] { return vis_confirmcmd("Alles loeschen"); }, -2), 0);
 }
 
 }  // namespace

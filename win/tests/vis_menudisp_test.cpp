@@ -1,0 +1,258 @@
+// Menu display: side list rows, zones and marks, list menus and their questions, the menu bar
+// with its pull-down menus, popup menus answered by synthesized clicks, environment settings.
+#include "vis_menudisp.h"
+
+#include <stdlib.h>
+
+#include <cstring>
+#include <string>
+
+#include "plq_menu.h"
+#include "vis_cmd.h"
+#include "vis_frame.h"
+#include "vis_iact.h"
+#include "vis_input.h"
+#include "vis_menulabel.h"
+#include "vis_open.h"
+#include "vis_prompt.h"
+#include "vis_testenv.h"
+
+namespace {
+
+struct MenuDisp : ::testing::Test {
+  void SetUp() override {
+    vistest::openwindow();
+    setenv("VUX_MENUCOLS", "18", 1);
+    vis_openwin();
+    vis_clriactqueue();
+    vis_abortcount = 0;
+    vis_menureset();
+    vis_menudispreset();
+    vis_menuenv();
+  }
+  void TearDown() override {
+    vis_clriactqueue();
+    vis_abortcount = 0;
+    vis_menureset();
+    vis_menudispreset();
+    style(0);
+    unsetenv("VUX_MENUCOLS");
+    unsetenv("VUX_MENUPOS");
+    unsetenv("VUX_DCASCAD");
+    vis_menuenv();
+  }
+  static void style(int menubar) {
+    vis_frameform.style = menubar;
+    vis_uicolors();
+    vis_relayout();
+  }
+  // Side menu 0 (2 rows), main menu 1 (3 rows) and list menus 5 (type 2, 4 rows) and 6 (type 3).
+  static void classicmenus() {
+    vis_menudefbegin(0);
+    vis_defmenu(0, 0);
+    vis_menuaddalways(0, "Status");
+    vis_menuaddalways(1, "Ebene 1");
+    vis_defmenu(1, 1);
+    vis_menuaddalways(0, "Laden");
+    vis_menuaddalways(1, "Sichern");
+    vis_menuaddalways(2, ",Ende");
+    vis_defmenu(5, 2);
+    vis_menuaddalways(0, "Ja");
+    vis_menuaddalways(1, "Nein");
+    vis_menuaddalways(3, "Abbruch");
+    vis_defmenu(6, 3);
+    vis_menuaddalways(0, "Zeile");
+    ASSERT_EQ(vis_endmainmenu(), 0);
+  }
+  // Main bar 1 with a pull-down (selection menu 100 in slot 0) and two command entries.
+  static void barmenus() {
+    vis_menudefbegin(0);
+    vis_defmenu(1, 1);
+    vis_menuaddalways(0, "&Datei");
+    vis_menuaddalways(1, "&Ansicht");
+    vis_menuaddalways(2, "!Hilfe");
+    vis_defselmenu(100, 100, 0);
+    vis_menuaddalways(1, "Laden");
+    vis_menuaddalways(2, "%Sichern");
+    vis_menuaddalways(3, "Mehr");
+    vis_menuaddalways(0, "?xUnter");  // sub-entry 0 below entry 3
+    vis_menuadd(4, "Nur Bauteile", vis_getclassbit(77));
+    vis_menuaddalways(5, ",Grau");
+    ASSERT_EQ(vis_endmainmenu(), 0);
+  }
+  static std::string label(int menu, int pos, int *id = nullptr, int *greyed = nullptr,
+                           int *sub = nullptr) {
+    char t[256];
+    int i, g, s;
+    if (plq_menuitem(menu, pos, t, sizeof t, &i, &g, &s) < 0) return "?";
+    if (id) *id = i;
+    if (greyed) *greyed = g;
+    if (sub) *sub = s;
+    return t;
+  }
+};
+
+TEST_F(MenuDisp, Environment) {
+  struct Case {
+    const char *cols;
+    int want;
+  } cases[] = {{"12", 18}, {"60", 18}, {"57", 57}, {"30", 30}, {"x", 18}, {nullptr, 18}};
+  for (const Case &c : cases) EXPECT_EQ(vis_menucolsvalue(c.cols), c.want) << c.cols;
+  setenv("VUX_MENUPOS", "0.8 0.5", 1);
+  setenv("VUX_DCASCAD", "TRUE", 1);
+  vis_menuenv();
+  EXPECT_TRUE(vis_side.menupos);
+  EXPECT_DOUBLE_EQ(vis_side.fx, 0.8);
+  EXPECT_TRUE(vis_menucascadeoff);
+  setenv("VUX_MENUPOS", "1.2 0.5", 1);
+  setenv("VUX_DCASCAD", "true", 1);
+  vis_menuenv();
+  EXPECT_FALSE(vis_side.menupos);
+  EXPECT_FALSE(vis_menucascadeoff);
+}
+
+TEST_F(MenuDisp, RowRangesZonesAndSideList) {
+  classicmenus();
+  EXPECT_EQ(vis_side.s, 2);
+  EXPECT_EQ(vis_side.m, 3);
+  EXPECT_EQ(vis_side.l, 4);
+  EXPECT_EQ(vis_side.sidemenu, 0);
+  EXPECT_EQ(vis_side.mainmenu, 1);
+  EXPECT_EQ(vis_side.listmenu, -1);
+  int want[3][2] = {{0, 1}, {2, 4}, {5, 8}};
+  for (int z = 0; z < 3; ++z) {
+    EXPECT_EQ(vis_frameform.zonefirst[z], want[z][0]) << z;
+    EXPECT_EQ(vis_frameform.zonelast[z], want[z][1]) << z;
+  }
+  vis_showmenu(5);
+  EXPECT_EQ(vis_side.listmenu, 5);
+  vistest::expectgolden("vis_menu_sidelist");
+
+  // Marks are drawn by exclusive-or: twice leaves the pixels as they were.
+  std::vector<uint32_t> before = vistest::frame();
+  vis_listmark(6, VIS_MARKPOINTER);
+  EXPECT_NE(vistest::frame(), before);
+  vis_listmark(6, VIS_MARKPOINTER);
+  EXPECT_EQ(vistest::frame(), before);
+  vis_listmark(6, VIS_MARKCURRENT);
+  EXPECT_EQ(vis_side.markrow, 6);
+  // Writing the row's text removes the current-row mark first.
+  vis_listrowredraw(6, "Nein");
+  EXPECT_EQ(vis_side.markrow, -1);
+  EXPECT_EQ(vistest::frame(), before);
+
+  // Showing the list menu again redraws only rows whose text changed.
+  VisMenu *m = vis_findmenu(5);
+  std::strcpy(m->entries[0]->inl, "Xa");  // a change the display is not told about
+  vis_menushow(0, m);
+  EXPECT_EQ(vistest::frame(), before);
+  m->entries[0]->changed = 1;
+  vis_menushow(0, m);
+  EXPECT_NE(vistest::frame(), before);
+
+  // Closing a type-2 list menu without a remembered selection menu clears the list rows.
+  vis_closemenu(5);
+  EXPECT_EQ(vis_side.listmenu, -1);
+}
+
+TEST_F(MenuDisp, ListQuestions) {
+  classicmenus();
+  // A queued menu interaction names the command id.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 3, 0, 0), 0);
+  EXPECT_EQ(vis_askmenu(5, 0), 3);
+  EXPECT_EQ(vis_askmenu(1, 0), -1);   // the main menu is no list menu
+  EXPECT_EQ(vis_askmenu(42, 0), -1);  // no such menu
+  // A pending abort answers 9000 and counts down.
+  vis_abortinput();
+  EXPECT_EQ(vis_askmenu(5, 0), VIS_CMD_CANCEL);
+  EXPECT_EQ(vis_abortcount, 5);
+  EXPECT_EQ(vis_cmdin.buttons, 1);
+}
+
+TEST_F(MenuDisp, MenuBarAndPullDowns) {
+  style(1);
+  barmenus();
+  ASSERT_EQ(plq_menucount(0), 3);
+  int id, greyed, sub;
+  EXPECT_EQ(label(0, 0, &id, &greyed, &sub), "&Datei");
+  EXPECT_NE(sub, 0);
+  EXPECT_EQ(label(0, 2, &id, &greyed), "Hilfe");
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(greyed, 0);
+  // The pull-down: ids of the menu-bar frame style, a separator before "%Sichern", a cascade,
+  // an entry of another class greyed and a "," text greyed.
+  ASSERT_EQ(plq_menucount(sub), 6);
+  EXPECT_EQ(label(sub, 0, &id), "Laden");
+  EXPECT_EQ(id, -201);
+  EXPECT_EQ(label(sub, 1), "");
+  EXPECT_EQ(label(sub, 2, &id), "Sichern");
+  EXPECT_EQ(id, -202);
+  int cascade;
+  EXPECT_EQ(label(sub, 3, &id, &greyed, &cascade), "Mehr");
+  EXPECT_NE(cascade, 0);
+  EXPECT_EQ(label(cascade, 0), "Unter");
+  EXPECT_EQ(label(sub, 4, &id, &greyed), "Nur Bauteile");
+  EXPECT_EQ(greyed, 1);
+  EXPECT_EQ(label(sub, 5, &id, &greyed), "Grau");
+  EXPECT_EQ(greyed, 1);
+
+  // The element class enables the class entry; "," stays greyed.
+  vis_setmenuclass(77);
+  vis_menubarupdate(1, 0);
+  label(sub, 4, &id, &greyed);
+  EXPECT_EQ(greyed, 0);
+  label(sub, 5, &id, &greyed);
+  EXPECT_EQ(greyed, 1);
+  // enable 0 greys the whole bar.
+  vis_menubarupdate(0, 0);
+  for (int i = 0; i < 3; ++i) {
+    label(0, i, &id, &greyed);
+    EXPECT_EQ(greyed, 1) << i;
+  }
+  vis_menubarupdate(1, 0);
+
+  // A pick in the pull-down arrives as the command message with the item id; the command loop
+  // turns -201 back into 101.
+  vis_pumpmessages();
+  ASSERT_EQ(plq_menutriggerid(-201), 0);
+  vis_pumpmessages();
+  EXPECT_EQ(vis_input.menucmd, -201);
+  EXPECT_EQ(vis_cmdpickid(vis_input.menucmd), 101);
+
+  // Texts changed by id: greyed unless enabled.
+  EXPECT_EQ(vis_menusettext(-201, "Oeffnen", 0), 0);
+  EXPECT_STREQ(vis_getmenutext(100, 1), ",Oeffnen");
+  EXPECT_EQ(label(sub, 0, &id, &greyed), "Oeffnen");
+  EXPECT_EQ(greyed, 1);
+
+  // Display path of a cascaded sub-entry found by its ":s" path.
+  char display[301];
+  EXPECT_EQ(vis_getmenuitem(0, -203, ":s0", display), 0);
+  EXPECT_STREQ(display, "Datei -> Unter");
+  EXPECT_EQ(vis_getmenuitem(0, -203, ":s1", display), -1);
+  EXPECT_EQ(vis_getmenuitem(0, -203, "", display), 0);
+  EXPECT_STREQ(display, "Datei");
+}
+
+TEST_F(MenuDisp, PopupQuestionsBySynthesizedClicks) {
+  style(1);
+  vis_menudefbegin(0);
+  vis_defmenu(7, 2);
+  vis_menuaddalways(0, "Eins");
+  vis_menuaddalways(1, "%Zwei");
+  vis_menuaddalways(2, ",Drei");
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  VisMenu *m = vis_findmenu(7);
+  plq_menuclicknext(2);  // position 2: "Zwei" after the separator
+  EXPECT_EQ(vis_askmenu(7, 0), 1);
+  ASSERT_NE(m->popup, 0);
+  EXPECT_EQ(plq_menucount(m->popup), 4);
+  EXPECT_EQ(label(m->popup, 2), "Zwei");
+  plq_menuclicknext(-1);  // Escape
+  EXPECT_EQ(vis_askmenu(7, 0), VIS_CMD_CANCEL);
+  EXPECT_EQ(vis_abortcount, 5);
+  EXPECT_EQ(vis_askmenu(7, 0), VIS_CMD_CANCEL);  // the following reads are cancelled at once
+  EXPECT_EQ(vis_abortcount, 4);
+}
+
+}  // namespace
