@@ -40,8 +40,10 @@ int uli_filecheck(int handle, UliProgram *p, int mode) {
 
 void uli_fcloseall(UliProgram *p) {
   for (auto &f : uli_files)
-    if (f.owner == p && f.fp && std::fclose(f.fp) == 0) f = UliFile{nullptr, nullptr, "", -1};
-    else if (f.owner == p && !f.fp) f.owner = nullptr;
+    if (f.owner == p) {
+      if (f.fp) std::fclose(f.fp);  // the stream is gone even when its close failed
+      f = UliFile{nullptr, nullptr, "", -1};
+    }
 }
 
 namespace {
@@ -107,12 +109,11 @@ int f_fclose(UliProgram *p, UliCell *res) {
   int stop = 0;
   UliFile *f = usable(p, 1, 0, &stop);
   if (!f) return uli_setint(res, -1), stop;
-  if (std::fclose(f->fp) != 0) {
-    f->fp = nullptr;  // the stream is gone even when its close failed
-    return fail(res, 17, expanded(f->name).c_str());
-  }
+  // The stream is gone even when its close failed: the handle is free again either way.
+  std::string name = expanded(f->name);
+  bool closed = std::fclose(f->fp) == 0;
   *f = UliFile{nullptr, nullptr, "", -1};
-  return 0;
+  return closed ? 0 : fail(res, 17, name.c_str());
 }
 
 int f_fcloseall(UliProgram *p, UliCell *) {
