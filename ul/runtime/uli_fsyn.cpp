@@ -38,6 +38,10 @@ struct Syn {
   int commentfn = -1;
   UliProgram *prog = nullptr;
   UliGrammar *g = nullptr;
+  // The terminal texts the scanner matches: the grammar's, in upper case while case is ignored
+  // (the loaded grammar itself keeps its texts for later parses).
+  std::vector<std::string> keywords, operators;
+  std::string singles;
   bool stop = false;  // a comment function asked to end the parse
 };
 Syn Y;
@@ -104,8 +108,7 @@ bool commentcall(const std::string &text) {
 
 // One token; -1 on a scanner error (Y.err set) or when a comment function ended the parse.
 int scan() {
-  const UliGrammar &g = *Y.g;
-  const int K = static_cast<int>(g.keywords.size()), O = static_cast<int>(g.operators.size());
+  const int K = static_cast<int>(Y.keywords.size()), O = static_cast<int>(Y.operators.size());
   for (;;) {
     Y.tok.clear();
     int c = getch();
@@ -125,7 +128,7 @@ int scan() {
       ungetch(c);
       std::string t = Y.igncase ? upper(Y.tok) : Y.tok;
       for (int k = 0; k < K; k++)
-        if (g.keywords[k] == t) return 8 + k;
+        if (Y.keywords[k] == t) return 8 + k;
       return 2;
     }
     if (std::isdigit(c)) {
@@ -157,7 +160,7 @@ int scan() {
     }
     int d = getch();
     bool comment = false;
-    for (auto &cm : g.comments) {
+    for (auto &cm : Y.g->comments) {
       if (cm.first.empty() || cm.first[0] != c) continue;
       if (cm.first.size() > 1 && cm.first[1] != d) continue;
       if (cm.first.size() == 1) ungetch(d);
@@ -190,11 +193,11 @@ int scan() {
     if (comment) continue;
     std::string two{static_cast<char>(c), static_cast<char>(d == EOF ? 0 : d)};
     for (int o = 0; o < O; o++)
-      if ((Y.igncase ? upper(two) : two) == g.operators[o]) return Y.tok = two, 8 + K + o;
+      if ((Y.igncase ? upper(two) : two) == Y.operators[o]) return Y.tok = two, 8 + K + o;
     ungetch(d);
     Y.tok = std::string(1, static_cast<char>(c));
     char cc = static_cast<char>(Y.igncase ? std::toupper(c) : c);
-    size_t j = g.singles.find(cc);
+    size_t j = Y.singles.find(cc);
     if (j != std::string::npos) return 8 + K + O + static_cast<int>(j);
     return 1;
   }
@@ -292,10 +295,13 @@ int parse(UliProgram *p, UliCell *res, bool file) {
   Y.last.clear();
   Y.pushed = -1;
   closeall();
+  Y.keywords = Y.g->keywords;
+  Y.operators = Y.g->operators;
+  Y.singles = Y.g->singles;
   if (Y.igncase) {
-    for (auto &k : Y.g->keywords) k = upper(k);
-    for (auto &o : Y.g->operators) o = upper(o);
-    Y.g->singles = upper(Y.g->singles);
+    for (auto &k : Y.keywords) k = upper(k);
+    for (auto &o : Y.operators) o = upper(o);
+    Y.singles = upper(Y.singles);
   }
   Source s;
   if (file) {

@@ -197,11 +197,13 @@ TEST_F(Pgen, MachinesParseWithActionsInOrder) {
        " prod : prod \"**\" NUMBER (a (3)) | NUMBER (b (4)) | '(' sum ')' (a (5)) ; }\n",
        "printf(\"=%d\\n\", synparsestring(\"1 + 2 ** 3 // x\\n + (4)\"));",
        "b(4)[1] a(1)[+] b(4)[2] a(3)[3] b(2)[+] a(1)[+] b(4)[4] a(5)[)] b(2)[] =0\n"},
-      {"keywords ignoring case; action ends the parse",
+      {"keywords ignoring case and again with case; action ends the parse",
        "#bnf { s : \"begin\" IDENT (b (1)) \"end\" EOF ; }\n",
        "synscanigncase(1); printf(\"=%d\\n\", synparsestring(\"BEGIN fail End\"));"
-       "printf(\"=%d\\n\", synparsestring(\"Begin ok eND\"));",
-       "b(1)[fail] =11\nb(1)[ok] =0\n"},
+       "printf(\"=%d\\n\", synparsestring(\"Begin ok eND\"));"
+       "synscanigncase(0); printf(\"=%d\\n\", synparsestring(\"begin ok end\"));"
+       "printf(\"=%d\\n\", synparsestring(\"BEGIN ok end\"));",
+       "b(1)[fail] =11\nb(1)[ok] =0\nb(1)[ok] =0\n=7\n"},
   };
   std::string actions =
       "int a(int n) { printf(\"a(%d)[%s] \", n, synscanstring()); return 0; }\n"
