@@ -494,6 +494,7 @@ int vis_menulayout(int update) {
   vis_menurepaint(redo, force);
   if (classic()) {
     for (auto &c : changed) c.first->change = 0;
+    if (plq_haswindow()) plq_menubarshow(0);
     return 0;
   }
   int tree = 0;
@@ -753,6 +754,7 @@ int vis_askmenu(int number, int flags) {
 }
 
 void vis_menudispreset() {
+  if (plq_haswindow()) plq_menubarshow(0);
   vis_side = VisSideList{};
   std::fill(std::begin(slotmenu), std::end(slotmenu), 0);
   std::fill(std::begin(slotitem), std::end(slotitem), 0);

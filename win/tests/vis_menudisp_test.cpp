@@ -8,10 +8,12 @@
 #include <string>
 
 #include "plq_menu.h"
+#include "plq_widgets.h"
 #include "vis_cmd.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_input.h"
+#include "vis_mainwin.h"
 #include "vis_menulabel.h"
 #include "vis_open.h"
 #include "vis_prompt.h"
@@ -169,6 +171,40 @@ TEST_F(MenuDisp, ListQuestions) {
   EXPECT_EQ(vis_cmdin.buttons, 1);
 }
 
+// The idle routine of the classic question: one synthesized action on its first call.
+void (*idleaction)() = nullptr;
+int actionidle() {
+  if (idleaction) {
+    auto a = idleaction;
+    idleaction = nullptr;
+    a();
+  }
+  return 0;
+}
+
+TEST_F(MenuDisp, ClassicQuestionPickedOrCancelledByTheUser) {
+  classicmenus();
+  vis_entry.idlefn = actionidle;
+  // A click on list row 6 (entry 1 of menu 5, "Nein").
+  idleaction = [] {
+    const VisRect &s = vis_layout.g.side;
+    int rowh = vis_layout.in.ch;
+    int bottom = s.bottom + (vis_listrows() - 6 - 1) * rowh;  // rows from the bottom
+    int x = s.left + 10, y = vis_main.drawh - 1 - (bottom + rowh / 2);
+    plq_synthmouse(0, 0, x, y, 0, 0);
+    plq_synthmouse(1, 1, x, y, PLQ_MK_LBUTTON, 0);
+    plq_synthmouse(2, 1, x, y, 0, 0);
+  };
+  EXPECT_EQ(vis_askmenu(5, 0), 1);
+  idleaction = [] {
+    plq_synthkey(PLQ_KEY_ESCAPE, 1, 0, 0);
+    plq_synthkey(PLQ_KEY_ESCAPE, 0, 0, 0);
+  };
+  EXPECT_EQ(vis_askmenu(5, 0), VIS_CMD_CANCEL);
+  EXPECT_EQ(vis_abortcount, 5);
+  vis_entry.idlefn = nullptr;
+}
+
 TEST_F(MenuDisp, MenuBarAndPullDowns) {
   style(1);
   barmenus();
@@ -232,6 +268,45 @@ TEST_F(MenuDisp, MenuBarAndPullDowns) {
   EXPECT_EQ(vis_getmenuitem(0, -203, ":s1", display), -1);
   EXPECT_EQ(vis_getmenuitem(0, -203, "", display), 0);
   EXPECT_STREQ(display, "Datei");
+}
+
+TEST_F(MenuDisp, MenuTreeAndItsPicks) {
+  style(1);
+  ASSERT_EQ(plq_treecreate(0, PlqRect{0, 0, 80, 200}, ""), 0);
+  barmenus();  // the definition's end builds the tree
+  // Roots "Datei" (the pull-down), "Ansicht", "Hilfe"; below "Datei" five entries and the
+  // sub-entry of "Mehr".
+  EXPECT_EQ(plq_treeitems(), 9);
+  VisMenu *sel = vis_findmenu(100);
+  int leaf = sel->entries[0]->treeitem;
+  ASSERT_NE(leaf, 0);
+  vis_input.menucmd = -1;
+  vis_entry.shift = 0;
+  plq_treepick(leaf, 0);
+  EXPECT_EQ(vis_input.menucmd, -201);
+  EXPECT_EQ(vis_input.treepick, 1);
+  plq_treepick(leaf, 1);  // right click on a leaf: a help pick
+  EXPECT_EQ(vis_input.treepick, 0);
+  EXPECT_EQ(vis_entry.shift, 2);
+  vis_entry.shift = 0;
+  plq_treedestroy();
+}
+
+TEST_F(MenuDisp, MenuBarTakesRoomAboveTheClientArea) {
+  style(1);
+  barmenus();
+  vis_pumpmessages();
+  int w, h;
+  plq_clientsize(&w, &h);
+  EXPECT_EQ(w, VIS_SCENE_W);
+  EXPECT_LT(h, VIS_SCENE_H);
+  // Back in the classic frame style the bar goes and the client area has its size again.
+  style(0);
+  vis_menudefbegin(0);
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  vis_pumpmessages();
+  plq_clientsize(&w, &h);
+  EXPECT_EQ(h, VIS_SCENE_H);
 }
 
 TEST_F(MenuDisp, PopupQuestionsBySynthesizedClicks) {
