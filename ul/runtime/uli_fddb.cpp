@@ -251,7 +251,10 @@ int f_ddbrenameelem(UliProgram *p, UliCell *res) {
   uli_setint(res, -1);
   if (!*file || !*from || !*to || !cls || (cls == 302 && !std::strcmp(to, "standard"))) return 0;
   if (!std::strcmp(from, to)) return uli_setint(res, 0), 0;
-  if (exists(file, cls, from) < 0 || copydeps(file, file, cls, from, to, 0) < 0) return 0;
+  // A copy without overwriting skips an existing element and succeeds: an existing new name
+  // must be refused first, or the old element would be deleted with no copy of it left.
+  if (exists(file, cls, from) < 0 || exists(file, cls, to) == 0) return 0;
+  if (copydeps(file, file, cls, from, to, 0) < 0) return 0;
   uli_setint(res, delelem(file, cls, from));
   return 0;
 }

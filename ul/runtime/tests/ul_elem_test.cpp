@@ -281,6 +281,49 @@ TEST_F(UlElem, PlanCopyTakesItsPartListEntries) {
   EXPECT_TRUE(has(dir.file("copy.bak"), 850, "u1"));  // the backup holds the plan with its parts
 }
 
+// The copy, delete and rename rules of the dependent classes, as a layout shows them.
+TEST_F(UlElem, LayoutCopyDeleteAndRenameWithDependents) {
+  std::string dst = dir.file("copy.ddb");
+  for (int cls : {100, 200, 201, 202, 501, 301, 160})
+    ASSERT_TRUE(writeelem(file, cls, "brd", {TI(cls), TI(0)})) << cls;
+  ASSERT_TRUE(writeelem(file, 151, "cache", {TI(0)}));
+  ASSERT_TRUE(writeelem(file, 100, "other", {TI(1), TI(0)}));
+  // Same file: nothing is written.
+  c.call("ddbcopyelem", {U::S(file.c_str()), U::S(file.c_str()), U::I(100), U::S("brd"), U::I(1)});
+  EXPECT_EQ(c.ri(), 0);
+  // Without a traces element (150) the layout and its other dependents are copied.
+  c.call("ddbcopyelem", {U::S(file.c_str()), U::S(dst.c_str()), U::I(100), U::S("brd"), U::I(0)});
+  EXPECT_EQ(c.ri(), 0);
+  for (int cls : {100, 200, 201, 202, 501, 301, 160}) EXPECT_TRUE(has(dst, cls, "brd")) << cls;
+  EXPECT_FALSE(has(dst, 150, "brd"));
+  c.call("ddbcopyelem", {U::S(file.c_str()), U::S(dst.c_str()), U::I(100), U::S("brd"), U::I(2)});
+  EXPECT_EQ(c.ri(), -1);  // overwrite must be 0 or 1
+  c.call("ddbcopyelem", {U::S(file.c_str()), U::S(dst.c_str()), U::I(150), U::S("brd"), U::I(0)});
+  EXPECT_EQ(c.ri(), -1);  // a class the family does not accept
+  // Renaming onto an existing name changes nothing.
+  c.call("ddbrenameelem", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("other")});
+  EXPECT_EQ(c.ri(), -1);
+  EXPECT_TRUE(has(file, 100, "brd"));
+  EXPECT_TRUE(has(file, 100, "other"));
+  // Deleting: netlist, assignments, request and colours stay; the rest goes; the backup file
+  // receives everything; connectivity caches are cleared.
+  c.call("ddbdelelem", {U::S(file.c_str()), U::I(100), U::S("brd")});
+  EXPECT_EQ(c.ri(), 0);
+  for (int cls : {200, 201, 202, 501}) EXPECT_TRUE(has(file, cls, "brd")) << cls;
+  for (int cls : {100, 301, 160}) EXPECT_FALSE(has(file, cls, "brd")) << cls;
+  EXPECT_FALSE(has(file, 151, "cache"));
+  std::string bak = dir.file("design.bak");
+  for (int cls : {100, 200, 201, 202, 501, 301, 160}) EXPECT_TRUE(has(bak, cls, "brd")) << cls;
+  // Name walks and element sizes.
+  std::string n = "nothere";
+  c.call("scanddbenames", {U::S(file.c_str()), U::I(100), U::S(n.c_str())});
+  EXPECT_EQ(c.ri(), 0);
+  c.call("ddbupdtime", {U::S(file.c_str()), U::I(100), U::S("*other"), U::I(0), U::I(0), U::I(0),
+                        U::I(0), U::I(0), U::I(0)});
+  EXPECT_EQ(c.ri(), 1);
+  EXPECT_GT(c.arg(4)->ival, 0);
+}
+
 std::string &screen() {
   static std::string s;
   return s;
