@@ -192,8 +192,8 @@ int createwindow(int s, const char *title, double width, double height) {
   double xdu = std::trunc(2.0 * m.screenw / m.bux - m.C * width / 2);
   double ydu = std::trunc(4.0 * m.screenh / m.buy - m.R * height / 2);
   vis_dlg.creating = s;
-  int dlg = plq_dlgcreate(shown, vis_dlgdux(m, xdu), vis_dlgduy(m, ydu), cw, ch, flags,
-                          vis_dialproc);
+  int dlg =
+      plq_dlgcreate(shown, vis_dlgdux(m, xdu), vis_dlgduy(m, ydu), cw, ch, flags, vis_dialproc);
   if (dlg < 0) {
     vis_dlg.creating = -1;
     return -1;
@@ -206,8 +206,8 @@ int createwindow(int s, const char *title, double width, double height) {
     unsigned k = vis_dlgkind(it);
     std::string text = c.text ? c.text : "";
     if (k == VIS_DK_INT || k == VIS_DK_REAL) {
-      VisNumField f{k == VIS_DK_REAL, it.flags, it.aux, it.action, it.ival,
-                    it.rmin, it.rmax, it.rval};
+      VisNumField f{k == VIS_DK_REAL, it.flags, it.aux,  it.action,
+                    it.ival,          it.rmin,  it.rmax, it.rval};
       char buf[VIS_FIELDTEXT];
       vis_fieldtext(buf, &f, sl.unitcode, sl.scale);
       text = buf;
@@ -242,8 +242,8 @@ void endmodal() {
 }  // namespace
 
 int vis_dialadd(unsigned flags, int aux, int action, int ival, double rmin, double rmax,
-                double rval, const char *text, int textcap, double x, double y, double w,
-                double h, const char *label) {
+                double rval, const char *text, int textcap, double x, double y, double w, double h,
+                const char *label) {
   VisDialItem it{};
   it.flags = flags;
   it.aux = aux;
@@ -458,8 +458,10 @@ int vis_dialgetpos(int key, double *width, double *height) {
 }
 
 void vis_setdialcall(VisDialCall call) {
-  if (vis_dialslot != 0) vis_dlg.modelesscall = call;
-  else vis_dlg.modalcall = call;
+  if (vis_dialslot != 0)
+    vis_dlg.modelesscall = call;
+  else
+    vis_dlg.modalcall = call;
 }
 
 int vis_dialenableitem(int index) {

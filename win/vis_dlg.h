@@ -27,77 +27,93 @@
 #include "vis_units.h"
 
 // Kinds: the value of flags AND VIS_DK_KINDMASK.
-enum : unsigned {
-  VIS_DK_TEXT = 0,        // edit field: text (several lines when h is not 0), textcap capacity
-  VIS_DK_CHECK = 1,       // check box: ival 0/1; action on click
-  VIS_DK_INT = 2,         // integer field: ival value, aux minimum, action maximum
-  VIS_DK_REAL = 3,        // real field: rval value, rmin/rmax limits, action decimals
-  VIS_DK_LABEL = 4,       // static text: label
-  VIS_DK_HLINE = 5,       // horizontal line of w columns
-  VIS_DK_VLINE = 6,       // vertical line of h rows
-  VIS_DK_RADIO = 7,       // radio button starting a group: ival group value, aux own value
-  VIS_DK_RADIONEXT = 8,   // further radio button of the group: aux own value
-  VIS_DK_COMBO = 9,       // drop-down list: ival selected entry's value; entries follow
-  VIS_DK_COMBOENTRY = 10, // drop-down entry: label, ival value, action
-  VIS_DK_BUTTON = 11,     // push button: action, label; text tooltip
-  VIS_DK_OK = 12,         // button " &OK " (control id 101)
-  VIS_DK_CANCEL = 13,     // button "&Abbruch" (control id 100)
-  VIS_DK_SKIP = 14,       // the whole flag word: an entry, row or tab left out
-  VIS_DK_LIST = 0x10000,  // list box: ival selected row value (-1), aux linked field, action
-  VIS_DK_ROW = 0x10001,   // row of the list, list view or tab control before it
-  VIS_DK_IMAGE = 0x10002,        // image: label "b..." bitmap / "i..." icon, else ival area
-  VIS_DK_IMAGEBUTTON = 0x10003,  // image push button
-  VIS_DK_CHECKTEXT = 0x10004,    // check box with tooltip: ival 0/1, action, text tooltip
-  VIS_DK_MULTILIST = 0x10005,    // list box with extended selection (row aux: 1 selected)
-  VIS_DK_LISTVIEW = 0x10006,     // list view in report mode: ival selected line's value
-  VIS_DK_TAB = 0x10007,          // tab control: ival page shown; tab labels follow as rows
-  VIS_DK_PAGE = 0x10008,         // page break: ival 0 next page, else end of the tabbed part
-  VIS_DK_KINDMASK = 0xF000F,
-};
+inline constexpr unsigned VIS_DK_TEXT =
+    0;  // edit field: text (several lines when h is not 0), textcap capacity
+inline constexpr unsigned VIS_DK_CHECK = 1;  // check box: ival 0/1; action on click
+inline constexpr unsigned VIS_DK_INT = 2;  // integer field: ival value, aux minimum, action maximum
+inline constexpr unsigned VIS_DK_REAL =
+    3;  // real field: rval value, rmin/rmax limits, action decimals
+inline constexpr unsigned VIS_DK_LABEL = 4;  // static text: label
+inline constexpr unsigned VIS_DK_HLINE = 5;  // horizontal line of w columns
+inline constexpr unsigned VIS_DK_VLINE = 6;  // vertical line of h rows
+inline constexpr unsigned VIS_DK_RADIO =
+    7;  // radio button starting a group: ival group value, aux own value
+inline constexpr unsigned VIS_DK_RADIONEXT = 8;  // further radio button of the group: aux own value
+inline constexpr unsigned VIS_DK_COMBO =
+    9;  // drop-down list: ival selected entry's value; entries follow
+inline constexpr unsigned VIS_DK_COMBOENTRY = 10;  // drop-down entry: label, ival value, action
+inline constexpr unsigned VIS_DK_BUTTON = 11;      // push button: action, label; text tooltip
+inline constexpr unsigned VIS_DK_OK = 12;          // button " &OK " (control id 101)
+inline constexpr unsigned VIS_DK_CANCEL = 13;      // button "&Abbruch" (control id 100)
+inline constexpr unsigned VIS_DK_SKIP = 14;  // the whole flag word: an entry, row or tab left out
+inline constexpr unsigned VIS_DK_LIST =
+    0x10000;  // list box: ival selected row value (-1), aux linked field, action
+inline constexpr unsigned VIS_DK_ROW =
+    0x10001;  // row of the list, list view or tab control before it
+inline constexpr unsigned VIS_DK_IMAGE =
+    0x10002;  // image: label "b..." bitmap / "i..." icon, else ival area
+inline constexpr unsigned VIS_DK_IMAGEBUTTON = 0x10003;  // image push button
+inline constexpr unsigned VIS_DK_CHECKTEXT =
+    0x10004;  // check box with tooltip: ival 0/1, action, text tooltip
+inline constexpr unsigned VIS_DK_MULTILIST =
+    0x10005;  // list box with extended selection (row aux: 1 selected)
+inline constexpr unsigned VIS_DK_LISTVIEW =
+    0x10006;  // list view in report mode: ival selected line's value
+inline constexpr unsigned VIS_DK_TAB =
+    0x10007;  // tab control: ival page shown; tab labels follow as rows
+inline constexpr unsigned VIS_DK_PAGE =
+    0x10008;  // page break: ival 0 next page, else end of the tabbed part
+inline constexpr unsigned VIS_DK_KINDMASK = 0xF000F;
 
 // Option bits of flags (besides those of vis_units.h; names sharing a bit differ by kind).
-enum : unsigned {
-  VIS_DF_NAMEINPUT = 0x80,      // text: name input (lowered, blank/control/"?"/"*" -> "_")
-  VIS_DF_LOWERINPUT = 0x100,    // text: lowered, blank/control -> "_"
-  VIS_DF_ALLKEYS = 0x200,       // text: the field takes Tab, Enter and the arrow keys
-  VIS_DF_FONTMASK = 0x3000,     // 0 dialog font, 0x1000 system, 0x2000 fixed, 0x3000 sys fixed
-  VIS_DF_DBLCLKOK = 0x4000,     // list, list view: a double click confirms as OK does
-  VIS_DF_READONLY = 0x8000,     // text: read-only
-  VIS_DF_SELECTOK = 0x100000,   // list, list view: every selection confirms as OK does
-  VIS_DF_MULTICOL = 0x200000,   // list: rows in several columns
-  VIS_DF_HSCROLL = 0x400000,    // list, list view: horizontal scroll bar
-  VIS_DF_RIGHTREL = 0x1000000,  // width to the right edge minus w; button x from the right
-  VIS_DF_BOTTOMREL = 0x2000000, // height to the bottom edge minus h
-  VIS_DF_REPORTSEL = 0x4000000, // list, list view: selection changes reported
-  VIS_DF_ROWACTION = 0x8000000, // list, list view: double click runs the row's action
-  VIS_DF_DISABLED = 0x10000000, // control disabled
-  VIS_DF_FOCUS = 0x20000000,    // the first item with this bit gets the focus
-};
+inline constexpr unsigned VIS_DF_NAMEINPUT =
+    0x80;  // text: name input (lowered, blank/control/"?"/"*" -> "_")
+inline constexpr unsigned VIS_DF_LOWERINPUT = 0x100;  // text: lowered, blank/control -> "_"
+inline constexpr unsigned VIS_DF_ALLKEYS =
+    0x200;  // text: the field takes Tab, Enter and the arrow keys
+inline constexpr unsigned VIS_DF_FONTMASK =
+    0x3000;  // 0 dialog font, 0x1000 system, 0x2000 fixed, 0x3000 sys fixed
+inline constexpr unsigned VIS_DF_DBLCLKOK =
+    0x4000;  // list, list view: a double click confirms as OK does
+inline constexpr unsigned VIS_DF_READONLY = 0x8000;  // text: read-only
+inline constexpr unsigned VIS_DF_SELECTOK =
+    0x100000;  // list, list view: every selection confirms as OK does
+inline constexpr unsigned VIS_DF_MULTICOL = 0x200000;  // list: rows in several columns
+inline constexpr unsigned VIS_DF_HSCROLL = 0x400000;   // list, list view: horizontal scroll bar
+inline constexpr unsigned VIS_DF_RIGHTREL =
+    0x1000000;  // width to the right edge minus w; button x from the right
+inline constexpr unsigned VIS_DF_BOTTOMREL = 0x2000000;  // height to the bottom edge minus h
+inline constexpr unsigned VIS_DF_REPORTSEL =
+    0x4000000;  // list, list view: selection changes reported
+inline constexpr unsigned VIS_DF_ROWACTION =
+    0x8000000;  // list, list view: double click runs the row's action
+inline constexpr unsigned VIS_DF_DISABLED = 0x10000000;  // control disabled
+inline constexpr unsigned VIS_DF_FOCUS = 0x20000000;  // the first item with this bit gets the focus
 
 enum {
-  VIS_DLG_LABELLEN = 200,  // label bytes (plus the terminating zero)
-  VIS_DLG_NSLOTS = 10,     // slot 0 modal, 1..9 modeless
-  VIS_DLG_IDCANCEL = 100,  // control id of the Cancel button
-  VIS_DLG_IDOK = 101,      // control id of the OK button
-  VIS_DLG_IDBASE = 102,    // control id of item i: i + 102
+  VIS_DLG_LABELLEN = 200,        // label bytes (plus the terminating zero)
+  VIS_DLG_NSLOTS = 10,           // slot 0 modal, 1..9 modeless
+  VIS_DLG_IDCANCEL = 100,        // control id of the Cancel button
+  VIS_DLG_IDOK = 101,            // control id of the OK button
+  VIS_DLG_IDBASE = 102,          // control id of item i: i + 102
   VIS_DLG_KEYNOOWNER = 0x10000,  // key bit: a modeless dialog without owner window
 };
 
 // One entry of an item list.
 struct VisDialItem {
-  int ctlid;             // control id (index + 102, 101 OK, 100 Cancel), 0 without control
-  const char *tooltip;   // the tooltip text given to the control at dialog start (not owned)
-  int image;             // platform image of an image item (plq_imageload), 0 none
-  int imagesrc;          // 1 bitmap, 2 icon, 0 none (the pixmap area ival is shown)
-  unsigned flags;        // kind (VIS_DK_KINDMASK) and VIS_DF_* option bits
-  int aux;               // kind-dependent
-  int action;            // kind-dependent, mostly the action code
-  int ival;              // integer value
-  double rmin, rmax;     // real limits; a list's rmin: its column width in pixels (layout)
-  double rval;           // real value
-  char *text;            // owned text buffer (textcap + 1 bytes) or tooltip copy, or null
-  int textcap;           // capacity of text in bytes (0: no buffer of the caller's kind)
-  double x, y, w, h;     // position and size in columns and rows (0: the kind's default)
+  int ctlid;            // control id (index + 102, 101 OK, 100 Cancel), 0 without control
+  const char *tooltip;  // the tooltip text given to the control at dialog start (not owned)
+  int image;            // platform image of an image item (plq_imageload), 0 none
+  int imagesrc;         // 1 bitmap, 2 icon, 0 none (the pixmap area ival is shown)
+  unsigned flags;       // kind (VIS_DK_KINDMASK) and VIS_DF_* option bits
+  int aux;              // kind-dependent
+  int action;           // kind-dependent, mostly the action code
+  int ival;             // integer value
+  double rmin, rmax;    // real limits; a list's rmin: its column width in pixels (layout)
+  double rval;          // real value
+  char *text;           // owned text buffer (textcap + 1 bytes) or tooltip copy, or null
+  int textcap;          // capacity of text in bytes (0: no buffer of the caller's kind)
+  double x, y, w, h;    // position and size in columns and rows (0: the kind's default)
   char label[VIS_DLG_LABELLEN + 1];  // label, button text, entry or row text
 };
 
@@ -121,8 +137,8 @@ extern int vis_dialvariant;
 // "%"; buttons, radio buttons, OK, Cancel and check texts without a leading "%"; other kinds
 // through vis_plainmenutext. Labels are cut at 200 bytes.
 int vis_dialadd(unsigned flags, int aux, int action, int ival, double rmin, double rmax,
-                double rval, const char *text, int textcap, double x, double y, double w,
-                double h, const char *label);
+                double rval, const char *text, int textcap, double x, double y, double w, double h,
+                const char *label);
 
 // vis_dialask: builds and runs the dialog of slot vis_dialslot from the modal item list.
 // width, height: client size in columns and rows; unitcode and scale: the length unit of

@@ -22,19 +22,19 @@ struct VisDialPlace {
 // One dialog slot: 0 the modal dialog, 1..9 modeless ones.
 struct VisDialSlot {
   std::vector<VisDialItem> items;
-  int window = 0;      // platform dialog, 0 none
-  int place = -1;      // placement record index
+  int window = 0;  // platform dialog, 0 none
+  int place = -1;  // placement record index
   int key = -1;
   int resizable = 0;
-  int unitcode = 0;    // length unit of this dialog's fields
+  int unitcode = 0;  // length unit of this dialog's fields
   double scale = 1.0;
   double width = 0, height = 0;  // client size in columns and rows
 };
 
 // Geometry of the dialogs: columns and rows in dialog units, dialog units in pixels.
 struct VisDialMetrics {
-  double C, R;    // dialog units per column, per row
-  int bux, buy;   // dialog base units: a dialog unit is bux / 4 by buy / 8 pixels
+  double C, R;   // dialog units per column, per row
+  int bux, buy;  // dialog base units: a dialog unit is bux / 4 by buy / 8 pixels
   int screenw, screenh;
 };
 
@@ -58,11 +58,11 @@ enum { VIS_DLG_FAILMARK = -50 };
 
 // A control to create: platform class, style, client rectangle in pixels, text.
 struct VisDialCtl {
-  int item;       // item index
-  int id;         // control id
-  int cls;        // PLQ_CTL_*
-  unsigned style; // PLQ_CS_*
-  int x, y, w, h; // pixels
+  int item;        // item index
+  int id;          // control id
+  int cls;         // PLQ_CTL_*
+  unsigned style;  // PLQ_CS_*
+  int x, y, w, h;  // pixels
   const char *text;
 };
 
@@ -79,8 +79,8 @@ int vis_dlgduy(const VisDialMetrics &m, double du);
 
 // vis_dlglayout: the controls of an item list for a dialog of width x height columns and rows
 // (control ids are stored in the items; a list's rmin becomes its column width in pixels).
-std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width,
-                                      double height, const VisDialMetrics &m);
+std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
+                                      const VisDialMetrics &m);
 
 // vis_dlgrows: the indices of the rows (entries) belonging to item i: the items after it of
 // kind rowkind, skipped items passed over.

@@ -110,8 +110,8 @@ Spec control(std::vector<VisDialItem> &items, int i, double width, double height
     case VIS_DK_CHECK:
       // As wide as the label's characters, and never narrower than the box and its text.
       s.cls = PLQ_CTL_CHECK;
-      s.r.w = tr(C * std::max<double>(double(std::strlen(it.label)),
-                                      cols(it.flags, it.label) + 1.5));
+      s.r.w =
+          tr(C * std::max<double>(double(std::strlen(it.label)), cols(it.flags, it.label) + 1.5));
       s.r.h = tr(R * 0.75);
       s.text = it.label;
       break;
@@ -245,8 +245,8 @@ std::vector<int> vis_dlgrows(const std::vector<VisDialItem> &items, int i, unsig
   return rows;
 }
 
-std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width,
-                                      double height, const VisDialMetrics &m) {
+std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double width, double height,
+                                      const VisDialMetrics &m) {
   std::vector<VisDialCtl> out;
   int shownpage = 0, page = 0;
   bool tabbed = false;
@@ -255,8 +255,10 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
     unsigned k = vis_dlgkind(it);
     it.ctlid = 0;
     if (k == VIS_DK_PAGE) {
-      if (it.ival == 0) ++page;
-      else tabbed = false;
+      if (it.ival == 0)
+        ++page;
+      else
+        tabbed = false;
       continue;
     }
     Spec s = control(items, int(i), width, height, m);
@@ -269,7 +271,7 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
       shownpage = it.ival;
       page = 0;
     }
-    it.ctlid = k == VIS_DK_OK ? VIS_DLG_IDOK
+    it.ctlid = k == VIS_DK_OK       ? VIS_DLG_IDOK
                : k == VIS_DK_CANCEL ? VIS_DLG_IDCANCEL
                                     : int(i) + VIS_DLG_IDBASE;
     VisDialCtl c;

@@ -32,8 +32,14 @@ using Items = std::vector<VisDialItem>;
 VisDialSlot &slotof(int s) { return vis_dlg.slots[s]; }
 
 VisNumField numfield(const VisDialItem &it) {
-  return VisNumField{vis_dlgkind(it) == VIS_DK_REAL, it.flags, it.aux, it.action, it.ival,
-                     it.rmin, it.rmax, it.rval};
+  return VisNumField{vis_dlgkind(it) == VIS_DK_REAL,
+                     it.flags,
+                     it.aux,
+                     it.action,
+                     it.ival,
+                     it.rmin,
+                     it.rmax,
+                     it.rval};
 }
 
 bool validindex(const Items &items, int i) { return i >= 0 && size_t(i) < items.size(); }
@@ -60,8 +66,10 @@ void callback(int s, int a, int f, int v, const char *t) {
 
 // Ends a modal dialog with c, or calls back (c, 0, v, t) in a modeless one.
 void act(int s, int c, int v, const char *t) {
-  if (s == 0) endwith(c);
-  else callback(s, c, 0, v, t);
+  if (s == 0)
+    endwith(c);
+  else
+    callback(s, c, 0, v, t);
 }
 
 void cancelmodal(int s) {
@@ -75,7 +83,7 @@ void cancelmodal(int s) {
 
 // Values read from the controls, stored into the items only when every check passed.
 struct ReadBack {
-  Items vals;                         // shallow copies of the items with the values read
+  Items vals;                        // shallow copies of the items with the values read
   std::map<int, std::string> texts;  // new texts of text fields
 };
 
@@ -328,13 +336,16 @@ void startitem(int s, int i) {
       break;
     case VIS_DK_TAB:
       plq_dlgclearrows(dlg, id);
-      for (int r : vis_dlgrows(sl.items, i, VIS_DK_ROW)) plq_dlgaddrow(dlg, id, sl.items[size_t(r)].label);
+      for (int r : vis_dlgrows(sl.items, i, VIS_DK_ROW))
+        plq_dlgaddrow(dlg, id, sl.items[size_t(r)].label);
       plq_dlgsetcursel(dlg, id, it.ival);
       break;
     case VIS_DK_IMAGE:
     case VIS_DK_IMAGEBUTTON:
-      if (it.imagesrc) plq_dlgsetimage(dlg, id, it.image);
-      else showarea(s, it, it.ival);
+      if (it.imagesrc)
+        plq_dlgsetimage(dlg, id, it.image);
+      else
+        showarea(s, it, it.ival);
       break;
     default:
       break;
@@ -381,8 +392,10 @@ std::string normalise(const std::string &t, unsigned flags) {
   std::string out = t;
   for (char &c : out) {
     unsigned char u = static_cast<unsigned char>(c);
-    if (u <= ' ' || ((flags & VIS_DF_NAMEINPUT) && (c == '?' || c == '*'))) c = '_';
-    else c = char(std::tolower(u));
+    if (u <= ' ' || ((flags & VIS_DF_NAMEINPUT) && (c == '?' || c == '*')))
+      c = '_';
+    else
+      c = char(std::tolower(u));
   }
   return out;
 }
@@ -391,7 +404,8 @@ int textchange(int s, int i) {
   VisDialSlot &sl = slotof(s);
   VisDialItem &it = sl.items[size_t(i)];
   std::string t = plq_dlggettext(sl.window, it.ctlid);
-  if ((it.flags & (VIS_DF_NAMEINPUT | VIS_DF_LOWERINPUT)) && plq_dlgcaret(sl.window, it.ctlid) > 0) {
+  if ((it.flags & (VIS_DF_NAMEINPUT | VIS_DF_LOWERINPUT)) &&
+      plq_dlgcaret(sl.window, it.ctlid) > 0) {
     std::string n = normalise(t, it.flags);
     if (n != t) {
       int caret = plq_dlgcaret(sl.window, it.ctlid);
@@ -440,12 +454,16 @@ void listoptions(int s, int i, bool dbl, const char *rowtext) {
   VisDialItem &l = slotof(s).items[size_t(i)];
   if ((l.flags & VIS_DF_SELECTOK) || ((l.flags & VIS_DF_DBLCLKOK) && dbl)) {
     vis_dialcheck(s);
-    if (s == 0) endwith(vis_dlg.result == VIS_DLG_FAILMARK ? 0 : vis_dlg.result);
-    else callback(s, 0, 0, 0, "");
+    if (s == 0)
+      endwith(vis_dlg.result == VIS_DLG_FAILMARK ? 0 : vis_dlg.result);
+    else
+      callback(s, 0, 0, 0, "");
   } else if ((l.flags & VIS_DF_REPORTSEL) && !dbl) {
     vis_dialcheck(s);
-    if (s != 0) callback(s, l.action, 1, l.ival, rowtext);
-    else if (vis_dlg.modalcall) vis_dlg.modalcall(0, 0, i, l.ival, rowtext);
+    if (s != 0)
+      callback(s, l.action, 1, l.ival, rowtext);
+    else if (vis_dlg.modalcall)
+      vis_dlg.modalcall(0, 0, i, l.ival, rowtext);
   }
 }
 
@@ -464,7 +482,8 @@ int listcommand(int s, int i, int code) {
   VisDialItem &l = sl.items[size_t(i)];
   std::vector<int> rows = vis_dlgrows(sl.items, i, VIS_DK_ROW);
   int sel = plq_dlgcursel(sl.window, l.ctlid);
-  const VisDialItem *row = sel >= 0 && size_t(sel) < rows.size() ? &sl.items[size_t(rows[size_t(sel)])] : nullptr;
+  const VisDialItem *row =
+      sel >= 0 && size_t(sel) < rows.size() ? &sl.items[size_t(rows[size_t(sel)])] : nullptr;
   std::string text = sel >= 0 ? plq_dlgrowtext(sl.window, l.ctlid, sel) : std::string();
   std::snprintf(l.label, sizeof l.label, "%s", text.c_str());
   if (row) tolinked(s, l, l.label);
@@ -501,8 +520,10 @@ int numcommand(int s, int i, int code) {
   plq_dlgsetselection(sl.window, it.ctlid, rep.selstart, rep.sellen);
   if (r == VIS_TYPE_SKIPERR) {
     vis_dlg.skipfield = it.ctlid;
-    if (lost) plq_dlgsetfocus(sl.window, it.ctlid);
-    else plq_dlgraise(sl.window);
+    if (lost)
+      plq_dlgsetfocus(sl.window, it.ctlid);
+    else
+      plq_dlgraise(sl.window);
   } else {
     plq_dlgraise(sl.window);
   }
@@ -579,20 +600,26 @@ int itemcommand(int s, int i, int code) {
 int command(int s, int id, int code) {
   VisDialSlot &sl = slotof(s);
   if (id < VIS_DLG_IDCANCEL && code == 0) {
-    if (s == 0) cancelmodal(s);
-    else if (sl.place >= 0) vis_dialsaveplace(sl.place, sl.window, s);
+    if (s == 0)
+      cancelmodal(s);
+    else if (sl.place >= 0)
+      vis_dialsaveplace(sl.place, sl.window, s);
     return 1;
   }
   if (id == VIS_DLG_IDCANCEL) {
-    if (s == 0) cancelmodal(s);
-    else callback(s, -1, 0, -1, "");
+    if (s == 0)
+      cancelmodal(s);
+    else
+      callback(s, -1, 0, -1, "");
     return 1;
   }
   if (id == VIS_DLG_IDOK) {
     int r = vis_dialcheck(s);
     if (s == 0) {
-      if (r < 0) vis_dlg.result = 0;
-      else endwith(0);
+      if (r < 0)
+        vis_dlg.result = 0;
+      else
+        endwith(0);
     } else if (r == 0) {
       callback(s, 0, 0, 0, "");
     }
@@ -680,9 +707,12 @@ int notify(int s, int id, int code, int row) {
   if (k == VIS_DK_TAB && code == PLQ_TCN_SELCHANGE) {
     tabchange(s, i, row);
   } else if (k == VIS_DK_LISTVIEW) {
-    if (code == PLQ_LVN_COLUMNCLICK) columnclick(s, i, row);
-    else if (code == PLQ_LVN_ITEMCHANGED) lvselect(s, i, row, false);
-    else if (code == PLQ_LVN_ITEMACTIVATE) lvselect(s, i, row, true);
+    if (code == PLQ_LVN_COLUMNCLICK)
+      columnclick(s, i, row);
+    else if (code == PLQ_LVN_ITEMCHANGED)
+      lvselect(s, i, row, false);
+    else if (code == PLQ_LVN_ITEMACTIVATE)
+      lvselect(s, i, row, true);
   } else {
     return 0;
   }
@@ -694,8 +724,7 @@ int notify(int s, int id, int code, int row) {
 int listkey(int s, int id, int key, unsigned mods) {
   VisDialSlot &sl = slotof(s);
   int i = id - VIS_DLG_IDBASE;
-  if (!validindex(sl.items, i) || vis_dlgkind(sl.items[size_t(i)]) != VIS_DK_MULTILIST)
-    return -1;
+  if (!validindex(sl.items, i) || vis_dlgkind(sl.items[size_t(i)]) != VIS_DK_MULTILIST) return -1;
   int n = plq_dlgrowcount(sl.window, id);
   if (key == 'A') {
     for (int r = 0; r < n; ++r) plq_dlgsetrowsel(sl.window, id, r, 1);
@@ -704,7 +733,8 @@ int listkey(int s, int id, int key, unsigned mods) {
   if (key != 'C') return -1;
   std::string text;
   for (int r = 0; r < n; ++r)
-    if (!(mods & 1) || plq_dlgrowsel(sl.window, id, r)) text += plq_dlgrowtext(sl.window, id, r) + "\r\n";
+    if (!(mods & 1) || plq_dlgrowsel(sl.window, id, r))
+      text += plq_dlgrowtext(sl.window, id, r) + "\r\n";
   vis_setclipboard(text.c_str());
   return -2;
 }
@@ -714,8 +744,10 @@ int exitsize(int s) {
   vis_dlg.resized = 0;
   if (!slotof(s).resizable) return 0;
   vis_dialcheck(s);
-  if (s == 0) endwith(-2);
-  else callback(s, -2, 0, 0, "");
+  if (s == 0)
+    endwith(-2);
+  else
+    callback(s, -2, 0, 0, "");
   return 0;
 }
 
@@ -730,12 +762,13 @@ int vis_dialproc(int dlg, unsigned msg, uint64_t wparam, int64_t lparam) {
     case PLQ_WM_COMMAND:
       return command(s, int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF));
     case PLQ_WM_NOTIFY:
-      return notify(s, int(wparam), int(int32_t(uint32_t(lparam & 0xFFFFFFFF))),
-                    int(lparam >> 32));
+      return notify(s, int(wparam), int(int32_t(uint32_t(lparam & 0xFFFFFFFF))), int(lparam >> 32));
     case PLQ_WM_CLOSE:
       vis_dialcheck(s);
-      if (s == 0) cancelmodal(s);
-      else callback(s, -1, 0, -1, "");
+      if (s == 0)
+        cancelmodal(s);
+      else
+        callback(s, -1, 0, -1, "");
       return 1;
     case PLQ_WM_MOVE:
       if (slotof(s).place >= 0) vis_dialsaveplace(slotof(s).place, dlg, s);
@@ -754,8 +787,10 @@ int vis_dialproc(int dlg, unsigned msg, uint64_t wparam, int64_t lparam) {
 
 void vis_dlgfillrows(int s, int i) {
   unsigned k = vis_dlgkind(slotof(s).items[size_t(i)]);
-  if (k == VIS_DK_LISTVIEW) filllistview(s, i, false);
-  else filllist(s, i);
+  if (k == VIS_DK_LISTVIEW)
+    filllistview(s, i, false);
+  else
+    filllist(s, i);
 }
 
 // --- Changes of an open dialog -------------------------------------------------------------------

@@ -17,8 +17,8 @@
 #include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_mbox.h"
-#include "vis_names.h"
 #include "vis_namelist.h"
+#include "vis_names.h"
 #include "vis_picture.h"
 
 VisSelDialog vis_seldialog;
@@ -33,9 +33,8 @@ struct RefRule {
   int refcls[3];
 };
 const RefRule kRefRules[] = {
-    {101, {100, 0, 0}},   {102, {101, 150, 100}},  {103, {102, 0, 0}},
-    {801, {800, 0, 0}},   {803, {800, 0, 0}},      {802, {801, 803, 800}},
-    {1001, {1000, 1001, 0}}, {1002, {1001, 1050, 1000}},
+    {101, {100, 0, 0}}, {102, {101, 150, 100}}, {103, {102, 0, 0}},      {801, {800, 0, 0}},
+    {803, {800, 0, 0}}, {802, {801, 803, 800}}, {1001, {1000, 1001, 0}}, {1002, {1001, 1050, 1000}},
 };
 
 const RefRule *refrule(int cls) {
@@ -62,8 +61,7 @@ void datetexts(DdbHandle h, std::string *comment, std::string *key) {
   int sec, min, hour, day, mon, year;
   comment->clear();
   key->clear();
-  if (ddb_elemhasdate(h) != 1 || ddb_elemdate(h, &sec, &min, &hour, &day, &mon, &year) < 0)
-    return;
+  if (ddb_elemhasdate(h) != 1 || ddb_elemdate(h, &sec, &min, &hour, &day, &mon, &year) < 0) return;
   char c[64], k[64];
   std::snprintf(c, sizeof c, "(%02d.%02d.%4d / %02d:%02d:%02d)", day, mon, year, hour, min, sec);
   std::snprintf(k, sizeof k, "%04d%02d%02d%02d%02d%02d", year, mon, day, hour, min, sec);
@@ -109,8 +107,7 @@ int commenttext(DdbHandle h, int cls, const char *name, std::string *out) {
   int code = ddb_error.code;
   if (ddb_elemclose(h) < 0) return -1;
   // Content that does not begin with a string (or none) is no comment.
-  if (r < 0 && code != DDB_ERR_FORMAT && code != DDB_ERR_EOD && code != DDB_ERR_DAMAGED)
-    return -1;
+  if (r < 0 && code != DDB_ERR_FORMAT && code != DDB_ERR_EOD && code != DDB_ERR_DAMAGED) return -1;
   return 0;
 }
 

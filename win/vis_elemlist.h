@@ -9,17 +9,17 @@
 // The element selection dialog that vis_selpreview serves (the selection dialogs fill it before
 // they register vis_selpreview as the modal action callback). Item indices are -1 when absent.
 struct VisSelDialog {
-  int elemlist;    // list of the file's (or library's) elements
-  int projlist;    // list of the project's elements
-  int liblist;     // list of the libraries of the library directory
-  int image;       // image item showing pixmap area `area`
-  int liblabel;    // label "Bibliothek '%s' :"
-  int patfield;    // field showing the element pattern
-  int info[4];     // info label items (their texts are the info buffers below)
-  int cls;         // element class
-  int area;        // pixmap area of the preview
-  double pw, ph;   // preview size in columns and rows
-  int pixw, pixh;  // pixel size of the area
+  int elemlist;           // list of the file's (or library's) elements
+  int projlist;           // list of the project's elements
+  int liblist;            // list of the libraries of the library directory
+  int image;              // image item showing pixmap area `area`
+  int liblabel;           // label "Bibliothek '%s' :"
+  int patfield;           // field showing the element pattern
+  int info[4];            // info label items (their texts are the info buffers below)
+  int cls;                // element class
+  int area;               // pixmap area of the preview
+  double pw, ph;          // preview size in columns and rows
+  int pixw, pixh;         // pixel size of the area
   char file[201];         // the dialog's design file
   char libdir[201];       // library directory (with its trailing "/")
   char pattern[261];      // element pattern

@@ -20,8 +20,8 @@ namespace {
 // the message set "visifmsg" when the language file has one.
 char g_text[VIS_TXT_COUNT][LA_TEXTSIZE];
 const char *const kBuiltin[VIS_TXT_COUNT] = {
-    "Parametereingabe :", " &OK ", "&Abbruch", "!nicht_gesetzt!",
-    "lokal",              "global", "Bibliothek '%s' :",
+    "Parametereingabe :", " &OK ", "&Abbruch", "!nicht_gesetzt!", "lokal", "global",
+    "Bibliothek '%s' :",
 };
 // Message set keys, in the table's (byte) order.
 struct Key {
@@ -29,14 +29,13 @@ struct Key {
   int index;
 };
 const Key kKeys[] = {
-    {"dlgcancel", VIS_TXT_CANCEL}, {"dlglibrary", VIS_TXT_LIBRARY}, {"dlgok", VIS_TXT_OK},
-    {"dlgtitle", VIS_TXT_DEFTITLE}, {"dlgunset", VIS_TXT_UNSET},    {"libglobal", VIS_TXT_GLOBAL},
+    {"dlgcancel", VIS_TXT_CANCEL},  {"dlglibrary", VIS_TXT_LIBRARY}, {"dlgok", VIS_TXT_OK},
+    {"dlgtitle", VIS_TXT_DEFTITLE}, {"dlgunset", VIS_TXT_UNSET},     {"libglobal", VIS_TXT_GLOBAL},
     {"liblocal", VIS_TXT_LOCAL},
 };
 
 void builtintexts() {
-  for (int i = 0; i < VIS_TXT_COUNT; ++i)
-    std::snprintf(g_text[i], LA_TEXTSIZE, "%s", kBuiltin[i]);
+  for (int i = 0; i < VIS_TXT_COUNT; ++i) std::snprintf(g_text[i], LA_TEXTSIZE, "%s", kBuiltin[i]);
 }
 
 int loadtexts() {

@@ -8,9 +8,9 @@
 // Element preview: (0, pixmap area, width and height of the preview in characters, the pixel
 // sizes vis_dialbmpalloc gave for the area, class, file name, element name, four 61-byte
 // out-buffers for info lines). The program draws the element into the area.
-typedef void (*VisPreviewCall)(int zero, int area, double width, double height, int pixw,
-                               int pixh, int cls, const char *file, const char *name,
-                               char *info1, char *info2, char *info3, char *info4);
+typedef void (*VisPreviewCall)(int zero, int area, double width, double height, int pixw, int pixh,
+                               int cls, const char *file, const char *name, char *info1,
+                               char *info2, char *info3, char *info4);
 
 enum { VIS_LIBLABELLEN = 200, VIS_INFOLEN = 61 };
 
@@ -52,13 +52,13 @@ void vis_setdialheight(double height);
 
 // vis_libtext: a text of the library's message set by its index (VIS_TXT_*).
 enum {
-  VIS_TXT_DEFTITLE,   // "Parametereingabe :"
-  VIS_TXT_OK,         // " &OK "
-  VIS_TXT_CANCEL,     // "&Abbruch"
-  VIS_TXT_UNSET,      // "!nicht_gesetzt!"
-  VIS_TXT_LOCAL,      // "lokal"
-  VIS_TXT_GLOBAL,     // "global"
-  VIS_TXT_LIBRARY,    // "Bibliothek '%s' :"
+  VIS_TXT_DEFTITLE,  // "Parametereingabe :"
+  VIS_TXT_OK,        // " &OK "
+  VIS_TXT_CANCEL,    // "&Abbruch"
+  VIS_TXT_UNSET,     // "!nicht_gesetzt!"
+  VIS_TXT_LOCAL,     // "lokal"
+  VIS_TXT_GLOBAL,    // "global"
+  VIS_TXT_LIBRARY,   // "Bibliothek '%s' :"
   VIS_TXT_COUNT
 };
 const char *vis_libtext(int index);

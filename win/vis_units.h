@@ -16,15 +16,16 @@
 #pragma once
 
 // Option bits of a numeric field (the dialog item's flag word).
-enum : unsigned {
-  VIS_DF_LENGTH = 0x20,     // real: a length in the dialog's length unit
-  VIS_DF_ANGLE = 0x40,      // real: an angle in radians, shown in degrees
-  VIS_DF_CHECKMIN = 0x80,   // the minimum is checked at read-back
-  VIS_DF_CHECKMAX = 0x100,  // the maximum is checked at read-back
-  VIS_DF_LIVEMIN = 0x200,   // a typed value below the minimum is replaced at once
-  VIS_DF_LIVEMAX = 0x400,   // a typed value above the maximum is replaced at once
-  VIS_DF_UNSET = 0x800,     // text field: the text "\001" shows as "!nicht_gesetzt!"
-};
+inline constexpr unsigned VIS_DF_LENGTH = 0x20;     // real: a length in the dialog's length unit
+inline constexpr unsigned VIS_DF_ANGLE = 0x40;      // real: an angle in radians, shown in degrees
+inline constexpr unsigned VIS_DF_CHECKMIN = 0x80;   // the minimum is checked at read-back
+inline constexpr unsigned VIS_DF_CHECKMAX = 0x100;  // the maximum is checked at read-back
+inline constexpr unsigned VIS_DF_LIVEMIN =
+    0x200;  // a typed value below the minimum is replaced at once
+inline constexpr unsigned VIS_DF_LIVEMAX =
+    0x400;  // a typed value above the maximum is replaced at once
+inline constexpr unsigned VIS_DF_UNSET =
+    0x800;  // text field: the text "\001" shows as "!nicht_gesetzt!"
 
 // The values of an integer or real field of a dialog item.
 struct VisNumField {

@@ -60,6 +60,7 @@ struct State {
   int depth = 0;  // procedure calls under way
   std::map<int, QPixmap> images;
   int nextimage = 1;
+  QMargins frame;  // frame of the last dialog shown (a hidden dialog has none yet)
 };
 State s;
 
@@ -94,6 +95,17 @@ QFont fontfor(int font) {
 
 QString qs(const char *t) { return QString::fromUtf8(t ? t : ""); }
 
+// The frame the window system puts around a dialog: measured on a shown dialog, else the one
+// measured last.
+QMargins frameof(QWidget *d) {
+  if (d->isVisible()) {
+    QRect fr = d->frameGeometry(), cg = d->geometry();
+    s.frame = QMargins(cg.left() - fr.left(), cg.top() - fr.top(), fr.right() - cg.right(),
+                       fr.bottom() - cg.bottom());
+  }
+  return s.frame;
+}
+
 class Dlg : public QDialog {
  public:
   Dlg(int num, PlqDlgProc proc, QWidget *owner, Qt::WindowFlags f)
@@ -112,7 +124,9 @@ class Dlg : public QDialog {
     --s.depth;
     return r;
   }
-  void command(int id, int code) { send(PLQ_WM_COMMAND, uint64_t(id & 0xFFFF) | (uint64_t(code & 0xFFFF) << 16), 0); }
+  void command(int id, int code) {
+    send(PLQ_WM_COMMAND, uint64_t(id & 0xFFFF) | (uint64_t(code & 0xFFFF) << 16), 0);
+  }
   void notify(int id, int code, int row) {
     send(PLQ_WM_NOTIFY, uint64_t(id), int64_t(uint32_t(code)) | (int64_t(row) << 32));
   }
@@ -275,8 +289,7 @@ QWidget *makelist(Dlg *d, Ctl &c) {
   l->setUniformItemSizes(true);
   QObject::connect(l, &QListWidget::itemSelectionChanged,
                    [d, id] { d->command(id, PLQ_LBN_SELCHANGE); });
-  QObject::connect(l, &QListWidget::itemDoubleClicked,
-                   [d, id] { d->command(id, PLQ_LBN_DBLCLK); });
+  QObject::connect(l, &QListWidget::itemDoubleClicked, [d, id] { d->command(id, PLQ_LBN_DBLCLK); });
   l->installEventFilter(d);
   return l;
 }
@@ -313,8 +326,10 @@ QWidget *makecontrol(Dlg *d, Ctl &c, const char *text) {
     case PLQ_CTL_EDIT:
     case PLQ_CTL_MULTIEDIT: {
       QWidget *w = makeedit(d, c);
-      if (auto *le = qobject_cast<QLineEdit *>(w)) le->setText(t);
-      else static_cast<QPlainTextEdit *>(w)->setPlainText(t);
+      if (auto *le = qobject_cast<QLineEdit *>(w))
+        le->setText(t);
+      else
+        static_cast<QPlainTextEdit *>(w)->setPlainText(t);
       w->installEventFilter(d);
       return w;
     }
@@ -395,12 +410,12 @@ int qtkey(int key, QString *text) {
     int plq, qt;
   };
   static const Map kMap[] = {
-      {PLQ_KEY_UP, Qt::Key_Up},         {PLQ_KEY_DOWN, Qt::Key_Down},
-      {PLQ_KEY_LEFT, Qt::Key_Left},     {PLQ_KEY_RIGHT, Qt::Key_Right},
-      {PLQ_KEY_HOME, Qt::Key_Home},     {PLQ_KEY_END, Qt::Key_End},
-      {PLQ_KEY_PGUP, Qt::Key_PageUp},   {PLQ_KEY_PGDN, Qt::Key_PageDown},
-      {PLQ_KEY_DELETE, Qt::Key_Delete}, {PLQ_KEY_RETURN, Qt::Key_Return},
-      {PLQ_KEY_ESCAPE, Qt::Key_Escape}, {PLQ_KEY_SHIFT, Qt::Key_Shift},
+      {PLQ_KEY_UP, Qt::Key_Up},           {PLQ_KEY_DOWN, Qt::Key_Down},
+      {PLQ_KEY_LEFT, Qt::Key_Left},       {PLQ_KEY_RIGHT, Qt::Key_Right},
+      {PLQ_KEY_HOME, Qt::Key_Home},       {PLQ_KEY_END, Qt::Key_End},
+      {PLQ_KEY_PGUP, Qt::Key_PageUp},     {PLQ_KEY_PGDN, Qt::Key_PageDown},
+      {PLQ_KEY_DELETE, Qt::Key_Delete},   {PLQ_KEY_RETURN, Qt::Key_Return},
+      {PLQ_KEY_ESCAPE, Qt::Key_Escape},   {PLQ_KEY_SHIFT, Qt::Key_Shift},
       {PLQ_KEY_CONTROL, Qt::Key_Control}, {'\t', Qt::Key_Tab},
   };
   for (const Map &m : kMap)
@@ -431,12 +446,11 @@ void sendkey(QWidget *w, int key, unsigned mods) {
 
 }  // namespace
 
-int plq_dlgcreate(const char *title, int x, int y, int w, int h, unsigned flags,
-                  PlqDlgProc proc) {
+int plq_dlgcreate(const char *title, int x, int y, int w, int h, unsigned flags, PlqDlgProc proc) {
   if (!qApp) return -1;
   QWidget *owner = (flags & PLQ_DLG_NOOWNER) ? nullptr : static_cast<QWidget *>(plq_mainwidget());
-  Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowCloseButtonHint;
+  Qt::WindowFlags f =
+      Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (flags & PLQ_DLG_TOOLWINDOW) f = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (flags & PLQ_DLG_MODELESS) f |= Qt::WindowMinimizeButtonHint;
   if (!owner) f |= Qt::Window;
@@ -529,31 +543,31 @@ void plq_dlgplacement(int dlg, PlqRect *normal, int *show) {
   *normal = PlqRect{};
   *show = PLQ_SW_NORMAL;
   if (!d) return;
-  QRect g = d->normalGeometry().isValid() ? d->normalGeometry() : d->geometry();
-  QRect fr = d->frameGeometry(), cg = d->geometry();
-  int l = cg.left() - fr.left(), t = cg.top() - fr.top();
-  int r = fr.right() - cg.right(), b = fr.bottom() - cg.bottom();
-  *normal = PlqRect{g.left() - l, g.top() - t, g.right() + 1 + r, g.bottom() + 1 + b};
-  if (d->isMinimized()) *show = PLQ_SW_MINIMIZED;
-  else if (d->isMaximized()) *show = PLQ_SW_MAXIMIZED;
+  QRect g = d->isVisible() && d->normalGeometry().isValid() ? d->normalGeometry() : d->geometry();
+  QMargins m = frameof(d);
+  *normal = PlqRect{g.left() - m.left(), g.top() - m.top(), g.right() + 1 + m.right(),
+                    g.bottom() + 1 + m.bottom()};
+  if (d->isMinimized())
+    *show = PLQ_SW_MINIMIZED;
+  else if (d->isMaximized())
+    *show = PLQ_SW_MAXIMIZED;
 }
 
 void plq_dlgsetplacement(int dlg, const PlqRect &n, int show) {
   Dlg *d = dlgof(dlg);
   if (!d) return;
-  int fw, fh;
-  plq_dlgframe(&fw, &fh);
-  QRect fr = d->frameGeometry(), cg = d->geometry();
-  int l = cg.left() - fr.left(), t = cg.top() - fr.top();
+  QMargins m = frameof(d);
   Quiet q(d);
-  int w = n.right - n.left - fw, h = n.bottom - n.top - fh;
+  int w = n.right - n.left - m.left() - m.right(), h = n.bottom - n.top - m.top() - m.bottom();
   if (d->minimumSize() == d->maximumSize()) {
     w = d->width();
     h = d->height();
   }
-  d->setGeometry(n.left + l, n.top + t, w, h);
-  if (show == PLQ_SW_MAXIMIZED) d->showMaximized();
-  else if (show == PLQ_SW_MINIMIZED) d->showMinimized();
+  d->setGeometry(n.left + m.left(), n.top + m.top(), w, h);
+  if (show == PLQ_SW_MAXIMIZED)
+    d->showMaximized();
+  else if (show == PLQ_SW_MINIMIZED)
+    d->showMinimized();
 }
 
 void plq_dlgclientsize(int dlg, int *w, int *h) {
@@ -563,15 +577,10 @@ void plq_dlgclientsize(int dlg, int *w, int *h) {
 }
 
 void plq_dlgframe(int *w, int *h) {
-  // The frame the window system adds; dialogs without a decorating window manager have none.
-  for (auto &kv : s.dialogs) {
-    Dlg *d = kv.second;
-    if (d->dead || !d->isVisible()) continue;
-    *w = d->frameGeometry().width() - d->width();
-    *h = d->frameGeometry().height() - d->height();
-    return;
-  }
-  *w = *h = 0;
+  for (auto &kv : s.dialogs)
+    if (!kv.second->dead && kv.second->isVisible()) frameof(kv.second);
+  *w = s.frame.left() + s.frame.right();
+  *h = s.frame.top() + s.frame.bottom();
 }
 
 void plq_dlgraise(int dlg) {
@@ -740,9 +749,12 @@ void plq_dlgclearrows(int dlg, int id) {
   Ctl *c = ctlof(dlg, id, &d);
   if (!c) return;
   Quiet q(d);
-  if (auto *l = qobject_cast<QListWidget *>(c->w)) l->clear();
-  else if (auto *cb = qobject_cast<QComboBox *>(c->w)) cb->clear();
-  else if (auto *t = qobject_cast<QTableWidget *>(c->w)) t->setRowCount(0);
+  if (auto *l = qobject_cast<QListWidget *>(c->w))
+    l->clear();
+  else if (auto *cb = qobject_cast<QComboBox *>(c->w))
+    cb->clear();
+  else if (auto *t = qobject_cast<QTableWidget *>(c->w))
+    t->setRowCount(0);
   else if (auto *tw = qobject_cast<QTabWidget *>(c->w))
     while (tw->count()) delete tw->widget(0);
 }
@@ -753,9 +765,12 @@ void plq_dlgaddrow(int dlg, int id, const char *text) {
   if (!c) return;
   Quiet q(d);
   QString t = qs(text);
-  if (auto *l = qobject_cast<QListWidget *>(c->w)) l->addItem(t);
-  else if (auto *cb = qobject_cast<QComboBox *>(c->w)) cb->addItem(t);
-  else if (auto *tw = qobject_cast<QTabWidget *>(c->w)) tw->addTab(new QWidget, t);
+  if (auto *l = qobject_cast<QListWidget *>(c->w))
+    l->addItem(t);
+  else if (auto *cb = qobject_cast<QComboBox *>(c->w))
+    cb->addItem(t);
+  else if (auto *tw = qobject_cast<QTabWidget *>(c->w))
+    tw->addTab(new QWidget, t);
 }
 
 int plq_dlgrowcount(int dlg, int id) {

@@ -57,34 +57,34 @@ enum : int {
 
 // Control classes.
 enum : int {
-  PLQ_CTL_EDIT = 1,         // one-line edit field
-  PLQ_CTL_MULTIEDIT,        // edit field of several lines with scroll bars
-  PLQ_CTL_STATIC,           // text
-  PLQ_CTL_BLACKRECT,        // black filled rectangle (lines)
-  PLQ_CTL_BUTTON,           // push button
-  PLQ_CTL_CHECK,            // check box
-  PLQ_CTL_RADIO,            // radio button (PLQ_CS_GROUP starts a group)
-  PLQ_CTL_COMBO,            // drop-down list
-  PLQ_CTL_LIST,             // list box
-  PLQ_CTL_LISTVIEW,         // list view in report mode (lines of cells, column headers)
-  PLQ_CTL_TAB,              // tab control (tab strip and page frame; rows are the tabs)
-  PLQ_CTL_IMAGE,            // image
-  PLQ_CTL_IMAGEBUTTON,      // push button showing an image
+  PLQ_CTL_EDIT = 1,     // one-line edit field
+  PLQ_CTL_MULTIEDIT,    // edit field of several lines with scroll bars
+  PLQ_CTL_STATIC,       // text
+  PLQ_CTL_BLACKRECT,    // black filled rectangle (lines)
+  PLQ_CTL_BUTTON,       // push button
+  PLQ_CTL_CHECK,        // check box
+  PLQ_CTL_RADIO,        // radio button (PLQ_CS_GROUP starts a group)
+  PLQ_CTL_COMBO,        // drop-down list
+  PLQ_CTL_LIST,         // list box
+  PLQ_CTL_LISTVIEW,     // list view in report mode (lines of cells, column headers)
+  PLQ_CTL_TAB,          // tab control (tab strip and page frame; rows are the tabs)
+  PLQ_CTL_IMAGE,        // image
+  PLQ_CTL_IMAGEBUTTON,  // push button showing an image
 };
 
 // Control style bits.
 enum : unsigned {
   PLQ_CS_VISIBLE = 0x1,
   PLQ_CS_DISABLED = 0x2,
-  PLQ_CS_READONLY = 0x4,     // edit fields
-  PLQ_CS_BORDER = 0x8,       // edit fields, lists
-  PLQ_CS_DEFAULT = 0x10,     // push buttons: the default button (Enter)
-  PLQ_CS_GROUP = 0x20,       // radio buttons: starts a new group
-  PLQ_CS_MULTISEL = 0x40,    // lists: extended selection
-  PLQ_CS_MULTICOL = 0x80,    // lists: rows in several columns
-  PLQ_CS_HSCROLL = 0x100,    // lists, list views: horizontal scroll bar
-  PLQ_CS_WANTKEYS = 0x200,   // edit fields: take Tab, Enter and the arrow keys
-  PLQ_CS_NOTIFY = 0x400,     // statics: report clicks (no effect here)
+  PLQ_CS_READONLY = 0x4,    // edit fields
+  PLQ_CS_BORDER = 0x8,      // edit fields, lists
+  PLQ_CS_DEFAULT = 0x10,    // push buttons: the default button (Enter)
+  PLQ_CS_GROUP = 0x20,      // radio buttons: starts a new group
+  PLQ_CS_MULTISEL = 0x40,   // lists: extended selection
+  PLQ_CS_MULTICOL = 0x80,   // lists: rows in several columns
+  PLQ_CS_HSCROLL = 0x100,   // lists, list views: horizontal scroll bar
+  PLQ_CS_WANTKEYS = 0x200,  // edit fields: take Tab, Enter and the arrow keys
+  PLQ_CS_NOTIFY = 0x400,    // statics: report clicks (no effect here)
 };
 
 // Dialog flags of plq_dlgcreate.
@@ -194,13 +194,13 @@ int plq_setclipboardtext(const char *text);
 // --- Synthesized input (tests and reference runs): real window-system events delivered to the
 // control, so they take the same way as the user's. -----------------------------------------
 
-void plq_dlgsynthclick(int dlg, int id);                     // left click in the middle
-void plq_dlgsynthtype(int dlg, int id, const char *text);    // focus, then key presses
+void plq_dlgsynthclick(int dlg, int id);                        // left click in the middle
+void plq_dlgsynthtype(int dlg, int id, const char *text);       // focus, then key presses
 void plq_dlgsynthkey(int dlg, int id, int key, unsigned mods);  // key (plq_window.h names)
 void plq_dlgsynthrow(int dlg, int id, int row, int dblclick, unsigned mods);  // list row click
-void plq_dlgsynthcolumn(int dlg, int id, int column);        // list view header click
-void plq_dlgsynthtab(int dlg, int id, int page);             // tab click
-void plq_dlgsynthcombo(int dlg, int id, int row);            // drop-down entry chosen
-void plq_dlgsynthfocus(int dlg, int id);                     // moves the focus to the control
-void plq_dlgsynthclose(int dlg);                             // the close box
-void plq_dlgsynthresize(int dlg, int w, int h);              // client area resized
+void plq_dlgsynthcolumn(int dlg, int id, int column);  // list view header click
+void plq_dlgsynthtab(int dlg, int id, int page);       // tab click
+void plq_dlgsynthcombo(int dlg, int id, int row);      // drop-down entry chosen
+void plq_dlgsynthfocus(int dlg, int id);               // moves the focus to the control
+void plq_dlgsynthclose(int dlg);                       // the close box
+void plq_dlgsynthresize(int dlg, int w, int h);        // client area resized

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plq_dialog.h"
+#include "vis_dlgscene.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
@@ -23,13 +24,15 @@ namespace {
 std::deque<std::function<void()>> script;
 int idlecalls = 0;
 
+uint32_t idlestart = 0;
 int scriptidle() {
   ++idlecalls;
   if (!script.empty()) {
     std::function<void()> f = script.front();
     script.pop_front();
     f();
-  } else if (idlecalls > 2000) {
+    idlestart = plq_ticks();
+  } else if (plq_ticks() - idlestart > 5000) {
     // A run the script did not end: close it so that the test fails instead of hanging.
     plq_dlgsynthkey(vis_dialwindow(0), 0, PLQ_KEY_ESCAPE, 0);
   }
@@ -73,6 +76,7 @@ class Dlg : public ::testing::Test {
     boxes.clear();
     calls.clear();
     idlecalls = 0;
+    idlestart = plq_ticks();
     vis_boxshow = fakebox;
     vis_entry.idlefn = scriptidle;
   }
@@ -102,6 +106,627 @@ TEST_F(Dlg, OkAndCancelButtonsEndTheRun) {
   script.push_back([] { plq_dlgsynthclose(win()); });
   EXPECT_EQ(ask(), -1);
   EXPECT_EQ(win(), 0);
+}
+
+// Every item kind in one dialog: values shown at the start and read back after OK.
+TEST_F(Dlg, EveryItemKindShowsAndReadsBack) {
+  vis_dlgscene();
+  script.push_back([] {
+    int w = win();
+    EXPECT_EQ(plq_dlggettext(w, idof(VIS_DLGSCENE_NAME)), "bauteil");
+    EXPECT_EQ(plq_dlggetcheck(w, idof(VIS_DLGSCENE_CHECK)), 1);
+    EXPECT_EQ(plq_dlggettext(w, idof(VIS_DLGSCENE_INT)), "12");
+    EXPECT_EQ(plq_dlggettext(w, idof(VIS_DLGSCENE_REAL)), "1.0");  // 960 units of 1/960 inch
+    EXPECT_EQ(plq_dlggetcheck(w, idof(VIS_DLGSCENE_RADIO + 1)), 1);
+    EXPECT_EQ(plq_dlgrowcount(w, idof(VIS_DLGSCENE_COMBO)), 2);  // the omitted entry is left out
+    EXPECT_EQ(plq_dlgrowtext(w, idof(VIS_DLGSCENE_COMBO), 1), "Unten");
+    EXPECT_EQ(plq_dlgcursel(w, idof(VIS_DLGSCENE_COMBO)), 1);
+    EXPECT_EQ(plq_dlgcursel(w, idof(VIS_DLGSCENE_LIST)), 1);
+    EXPECT_EQ(plq_dlgrowtext(w, idof(VIS_DLGSCENE_LIST), 0), "abc");  // item order kept
+    EXPECT_EQ(plq_dlgrowcount(w, idof(VIS_DLGSCENE_VIEW)), 2);
+    EXPECT_EQ(plq_dlgcursel(w, idof(VIS_DLGSCENE_VIEW)), 0);
+    EXPECT_EQ(plq_dlgrowsel(w, idof(26), 0), 1);
+    EXPECT_EQ(plq_dlgrowcount(w, idof(VIS_DLGSCENE_TAB)), 2);
+    EXPECT_EQ(plq_dlgfocus(w), idof(VIS_DLGSCENE_NAME));
+    EXPECT_EQ(plq_dlggettext(w, idof(32)), "erste Zeile\r\nzweite Zeile");
+    // The user's changes.
+    plq_dlgsynthclick(w, idof(VIS_DLGSCENE_CHECK));
+    plq_dlgsynthclick(w, idof(VIS_DLGSCENE_RADIO));
+    plq_dlgsynthcombo(w, idof(VIS_DLGSCENE_COMBO), 0);
+    plq_dlgsynthrow(w, idof(VIS_DLGSCENE_VIEW), 1, 0, 0);
+    plq_dlgsynthrow(w, idof(26), 0, 0, 2);  // Ctrl+click takes the row out of the selection
+    plq_dlgsettext(w, idof(VIS_DLGSCENE_INT), "7*6");
+    plq_dlgsettext(w, idof(VIS_DLGSCENE_REAL), "2,5");
+    plq_dlgsynthclick(w, VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H), 0);
+  EXPECT_EQ(item(VIS_DLGSCENE_CHECK).ival, 0);
+  EXPECT_EQ(item(VIS_DLGSCENE_INT).ival, 42);
+  EXPECT_DOUBLE_EQ(item(VIS_DLGSCENE_REAL).rval, 2400);
+  EXPECT_EQ(item(VIS_DLGSCENE_RADIO).ival, 1);
+  EXPECT_EQ(item(VIS_DLGSCENE_COMBO).ival, 10);
+  EXPECT_STREQ(item(VIS_DLGSCENE_COMBO).text, "Oben");
+  EXPECT_EQ(item(VIS_DLGSCENE_LIST).ival, 2);
+  EXPECT_EQ(item(VIS_DLGSCENE_VIEW).ival, 8);
+  EXPECT_EQ(item(27).aux, 0);
+  EXPECT_STREQ(item(VIS_DLGSCENE_NAME).text, "bauteil");
+  EXPECT_STREQ(item(32).text, "erste Zeile\r\nzweite Zeile");
+  EXPECT_DOUBLE_EQ(item(20).w, 6);  // column widths read back in columns
+}
+
+TEST_F(Dlg, TitlesAndOwnerOfTheWindow) {
+  struct Case {
+    const char *title;
+    int slot, key;
+    const char *shown;
+    unsigned flags;
+  } cases[] = {
+      {nullptr, 0, -1, "Parametereingabe :", 0},
+      {"", 0, -1, "Parametereingabe :", 0},
+      {"!:&Werte", 0, -1, "Werte", PLQ_DLG_RESIZABLE | PLQ_DLG_TOOLWINDOW},
+      {"Frei", 3, 0x10005, "Frei", PLQ_DLG_MODELESS | PLQ_DLG_NOOWNER},
+      {"Eigen", 3, 5, "Eigen", PLQ_DLG_MODELESS},
+  };
+  for (const Case &c : cases) {
+    okcancel();
+    std::string title;
+    unsigned flags = 0;
+    vis_dialkey = c.key;
+    if (c.slot == 0) {
+      script.push_back([&] {
+        plq_dlginfo(win(), &title, &flags);
+        plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+      });
+      EXPECT_EQ(ask(30, 4, c.title), 0);
+    } else {
+      vis_dialslot = c.slot;
+      EXPECT_EQ(ask(30, 4, c.title), 0);
+      plq_dlginfo(vis_dialwindow(c.slot), &title, &flags);
+      vis_dialclr();
+      vis_dialslot = 0;
+    }
+    EXPECT_EQ(title, c.shown);
+    EXPECT_EQ(flags, c.flags) << c.shown;
+  }
+}
+
+TEST_F(Dlg, SlotOutOfRangeFails) {
+  okcancel();
+  vis_dialslot = 10;
+  EXPECT_EQ(ask(), -1);
+  EXPECT_EQ(vis_dialclr(), -1);
+  EXPECT_EQ(vis_dialsetdata(0, 0, 0, nullptr), -1);
+  EXPECT_EQ(vis_dialenableitem(0), -1);
+  vis_dialslot = -1;
+  EXPECT_EQ(ask(), -1);
+}
+
+TEST_F(Dlg, DialClrAsksForPromptsWhenAnswersAreQueued) {
+  EXPECT_EQ(vis_dialclr(), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "x", 0, 0, 0), 0);
+  EXPECT_EQ(vis_dialclr(), -1);
+  vis_clriactqueue();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 0, 0, 0, "x", 0, 0, 0), 0);
+  EXPECT_EQ(vis_dialclr(), 0);
+  // A queued text interaction is dropped by the dialog run itself.
+  okcancel();
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(Dlg, AddCopiesLabelsAndTexts) {
+  struct Case {
+    unsigned kind;
+    const char *label, *want;
+  } cases[] = {
+      {VIS_DK_LABEL, "%&Datei", "Datei"}, {VIS_DK_BUTTON, "%&Datei", "&Datei"},
+      {VIS_DK_ROW, "%&Datei", "%&Datei"}, {VIS_DK_CHECK, "%%", "%"},
+      {VIS_DK_CHECKTEXT, "%x&y", "x&y"},  {VIS_DK_LABEL, nullptr, ""},
+  };
+  vis_dialclr();
+  for (const Case &c : cases) {
+    int i = vis_dialadd(c.kind, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, c.label);
+    ASSERT_GE(i, 0);
+    EXPECT_STREQ(item(i).label, c.want);
+  }
+  std::string longlabel(300, 'x');
+  int i = vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, longlabel.c_str());
+  EXPECT_EQ(std::strlen(item(i).label), 200u);
+  i = vis_dialadd(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, "abcdef", 3, 0, 0, 0, 0, nullptr);
+  EXPECT_STREQ(item(i).text, "abc");
+  i = vis_dialadd(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, "abcdef", 0, 0, 0, 0, 0, nullptr);
+  EXPECT_STREQ(item(i).text, "");
+  i = vis_dialadd(VIS_DK_BUTTON, 0, 0, 0, 0, 0, 0, "Tipp", 0, 0, 0, 0, 0, "B");
+  EXPECT_STREQ(item(i).text, "Tipp");
+  i = vis_dialadd(VIS_DK_BUTTON, 0, 0, 0, 0, 0, 0, "", 0, 0, 0, 0, 0, "B");
+  EXPECT_EQ(item(i).text, nullptr);
+  i = vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, "Tipp", 0, 0, 0, 0, 0, "B");
+  EXPECT_EQ(item(i).text, nullptr);
+  EXPECT_EQ(item(i).ctlid, 0);
+}
+
+TEST_F(Dlg, TextLengthInColumns) {
+  EXPECT_EQ(vis_dialtextlen(0, ""), 0);
+  EXPECT_EQ(vis_dialtextlen(0, nullptr), 0);
+  EXPECT_GE(vis_dialtextlen(0, "i"), 0.5);
+  // Pinned 8-pixel cells: (8 * n + 1) / 8 + 1.5 columns.
+  EXPECT_DOUBLE_EQ(vis_textcols(0, "abcd"), 33.0 / 8 + 1.5);
+  EXPECT_DOUBLE_EQ(vis_dialtextlen(0x2000, "abcd"), 33.0 / 8 + 0.5);
+}
+
+// Control rectangles in dialog units of 2 x 2 pixels (pinned 8 x 16 cell: a column is 4 dialog
+// units, a row 18).
+TEST_F(Dlg, ControlRectanglesFollowColumnsAndRows) {
+  vis_dialclr();
+  vis_dialadd(VIS_DK_INT, 0, 0, 0, 0, 0, 0, nullptr, 0, 2, 1, 5, 0, nullptr);
+  vis_dialadd(VIS_DK_BUTTON | VIS_DF_RIGHTREL, 0, 1, 0, 0, 0, 0, nullptr, 0, 10, 0, 0, 0,
+              "&Weiter");
+  vis_dialadd(VIS_DK_TEXT | VIS_DF_RIGHTREL, 0, 0, 0, 0, 0, 0, "t", 10, 2, 2, 3, 0, nullptr);
+  vis_dialadd(VIS_DK_LIST | VIS_DF_BOTTOMREL, -1, 0, -1, 0, 0, 0, nullptr, 0, 0, 3, 10, 1, nullptr);
+  vis_dialadd(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 2.5, 12, 0, nullptr);
+  vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+  struct Want {
+    int item;
+    PlqRect r;
+  } wants[] = {
+      // left = 2 * (4 * x + 3); text top = 2 * (trunc(18 * (y + 0.065)) + 4)
+      {0, {22, 46, 22 + 40, 46 + 22}},
+      // 10 columns left of the right edge, as wide as "Weiter": trunc(4 * (49 / 8 + 1.5))
+      {1, {2 * 4 * 30, 8, 2 * 4 * 30 + 2 * 30, 8 + 26}},
+      {2, {22, 82, 22 + 2 * 4 * 35, 82 + 22}},
+      {3, {6, 118, 6 + 80, 118 + 2 * 36}},  // to the bottom edge (6 rows) less 1 row
+      {4, {6, 98, 6 + 96, 98 + 2}},
+  };
+  script.push_back([&] {
+    for (const Want &w : wants) {
+      PlqRect r;
+      ASSERT_EQ(plq_dlgrect(win(), item(w.item).ctlid, &r), 0);
+      EXPECT_EQ(r.left, w.r.left) << w.item;
+      EXPECT_EQ(r.top, w.r.top) << w.item;
+      EXPECT_EQ(r.right, w.r.right) << w.item;
+      EXPECT_EQ(r.bottom, w.r.bottom) << w.item;
+    }
+    int cw, ch;
+    plq_dlgclientsize(win(), &cw, &ch);
+    EXPECT_EQ(cw, 2 * 4 * 40);
+    EXPECT_EQ(ch, 2 * 18 * 6);
+    plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(ask(40, 6), 0);
+}
+
+TEST_F(Dlg, ActionCodesEndTheModalRun) {
+  struct Case {
+    unsigned kind;
+    int action;
+    int want;
+  } cases[] = {
+      {VIS_DK_BUTTON, 7, 7},      {VIS_DK_BUTTON, -5, -5}, {VIS_DK_BUTTON, -1, -1},
+      {VIS_DK_CHECK, 3, 3},       {VIS_DK_CHECK, -4, -4},  {VIS_DK_CHECKTEXT, 9, 9},
+      {VIS_DK_IMAGEBUTTON, 6, 6},
+  };
+  for (const Case &c : cases) {
+    okcancel();
+    int i = vis_dialadd(c.kind, 0, c.action, 0, 0, 0, 0, nullptr, 0, 10, 0, 4, 1, "&Los");
+    script.push_back([i] { plq_dlgsynthclick(win(), idof(i)); });
+    EXPECT_EQ(ask(), c.want) << c.kind << " " << c.action;
+  }
+  // A check box without action only changes its state.
+  okcancel();
+  int i = vis_dialadd(VIS_DK_CHECK, 0, 0, 0, 0, 0, 0, nullptr, 0, 10, 0, 0, 0, "Box");
+  script.push_back([i] { plq_dlgsynthclick(win(), idof(i)); });
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  EXPECT_EQ(ask(), 0);
+  EXPECT_EQ(item(i).ival, 1);
+}
+
+TEST_F(Dlg, RadioAndDropDownActions) {
+  okcancel();
+  int r = vis_dialadd(VIS_DK_RADIO, 1, 0, 1, 0, 0, 0, nullptr, 0, 0, 1, 0, 0, "&A");
+  vis_dialadd(VIS_DK_RADIONEXT, 2, 12, 0, 0, 0, 0, nullptr, 0, 6, 1, 0, 0, "&B");
+  script.push_back([r] { plq_dlgsynthclick(win(), idof(r + 1)); });
+  EXPECT_EQ(ask(30, 3), 12);
+  EXPECT_EQ(item(r).ival, 2);  // read back before the end
+  okcancel();
+  int c = vis_dialadd(VIS_DK_COMBO, 0, 0, 2, 0, 0, 0, nullptr, 0, 0, 1, 10, 0, nullptr);
+  vis_dialadd(VIS_DK_COMBOENTRY, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "eins");
+  vis_dialadd(VIS_DK_SKIP, 0, 0, 9, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "aus");
+  vis_dialadd(VIS_DK_COMBOENTRY, 0, 21, 3, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "drei");
+  script.push_back([c] {
+    EXPECT_EQ(plq_dlgcursel(win(), idof(c)), -1);  // no entry has the value 2
+    plq_dlgsynthcombo(win(), idof(c), 1);
+  });
+  EXPECT_EQ(ask(30, 3), 21);
+  EXPECT_EQ(item(c).ival, 3);
+  EXPECT_STREQ(item(c).text, "drei");
+}
+
+TEST_F(Dlg, ListDoubleClickEndsWithTheListsAction) {
+  okcancel();
+  int l = vis_dialadd(VIS_DK_LIST, -1, 30, -1, 0, 0, 0, nullptr, 0, 0, 1, 10, 3, nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 11, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "a");
+  vis_dialadd(VIS_DK_SKIP, 0, 0, 12, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "x");
+  vis_dialadd(VIS_DK_ROW, 0, 0, 13, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "b");
+  script.push_back([l] {
+    plq_dlgsynthrow(win(), idof(l), 0, 0, 0);  // a single click only selects
+    EXPECT_EQ(item(l).ival, 11);
+  });
+  script.push_back([l] { plq_dlgsynthrow(win(), idof(l), 1, 1, 0); });
+  EXPECT_EQ(ask(30, 5), 30);
+  EXPECT_EQ(item(l).ival, 13);
+  EXPECT_STREQ(item(l).label, "b");
+  // Row actions, a confirming double click and a confirming selection.
+  struct Case {
+    unsigned flags;
+    int rowaction, dbl, want;
+  } cases[] = {
+      {VIS_DF_ROWACTION, 44, 1, 44},
+      {VIS_DF_DBLCLKOK, 0, 1, 0},
+      {VIS_DF_SELECTOK, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    okcancel();
+    l = vis_dialadd(VIS_DK_LIST | c.flags, -1, 0, -1, 0, 0, 0, nullptr, 0, 0, 1, 10, 3, nullptr);
+    vis_dialadd(VIS_DK_ROW, 0, c.rowaction, 5, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "r");
+    script.push_back([l, c] { plq_dlgsynthrow(win(), idof(l), 0, c.dbl, 0); });
+    EXPECT_EQ(ask(30, 5), c.want) << c.flags;
+    EXPECT_EQ(item(l).ival, 5);
+  }
+}
+
+TEST_F(Dlg, SelectionReportsReachTheModalCallback) {
+  okcancel();
+  int l = vis_dialadd(VIS_DK_LIST | VIS_DF_REPORTSEL, -1, 8, -1, 0, 0, 0, nullptr, 0, 0, 1, 10, 3,
+                      nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 4, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "vier");
+  vis_setdialcall(record);
+  script.push_back([l] { plq_dlgsynthrow(win(), idof(l), 0, 0, 0); });
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); });
+  EXPECT_EQ(ask(30, 5), -1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].slot, 0);
+  EXPECT_EQ(calls[0].action, 0);
+  EXPECT_EQ(calls[0].flag, l);
+  EXPECT_EQ(calls[0].value, 4);
+  EXPECT_EQ(calls[0].text, "vier");
+  // The modal callback is cleared after the run.
+  okcancel();
+  l = vis_dialadd(VIS_DK_LIST | VIS_DF_REPORTSEL, -1, 8, -1, 0, 0, 0, nullptr, 0, 0, 1, 10, 3,
+                  nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 4, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "vier");
+  script.push_back([l] { plq_dlgsynthrow(win(), idof(l), 0, 0, 0); });
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  EXPECT_EQ(ask(30, 5), 0);
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(Dlg, LinkedFieldAndList) {
+  static char name[41] = "";
+  vis_dialclr();
+  vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+  int f =
+      vis_dialadd(VIS_DK_TEXT | VIS_DF_NAMEINPUT, 0, 0, 0, 0, 0, 0, name, 40, 0, 1, 20, 0, nullptr);
+  int l = vis_dialadd(VIS_DK_LIST, f, 0, 2, 0, 0, 0, nullptr, 0, 0, 2, 20, 1.2, nullptr);
+  const char *rows[] = {"aa", "ab", "ac", "ad", "b c", "ba", "bb", "bc", "bd", "be", "bf"};
+  for (int i = 0; i < 11; ++i)
+    vis_dialadd(VIS_DK_ROW, 0, 0, i, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, rows[i]);
+  script.push_back([f, l] {
+    EXPECT_EQ(plq_dlgcursel(win(), idof(l)), 2);
+    plq_dlgsynthtype(win(), idof(f), "B");
+    EXPECT_EQ(plq_dlggettext(win(), idof(f)), "b");  // lowered while typing
+    EXPECT_EQ(plq_dlgtop(win(), idof(l)), 4);        // first row not less than "b"
+    EXPECT_EQ(plq_dlgcursel(win(), idof(l)), -1);
+    EXPECT_EQ(item(l).ival, -1);
+    plq_dlgsynthtype(win(), idof(f), " ");
+    EXPECT_EQ(plq_dlggettext(win(), idof(f)), "b_");
+    plq_dlgsynthrow(win(), idof(l), 4, 0, 0);
+    EXPECT_EQ(plq_dlggettext(win(), idof(f)), "b");  // the row in name form
+  });
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  EXPECT_EQ(ask(30, 3), 0);
+  EXPECT_STREQ(item(f).text, "b");
+  EXPECT_EQ(item(l).ival, 4);
+}
+
+TEST_F(Dlg, TabPagesShowExactlyTheirItems) {
+  okcancel();
+  int t = vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 30, 4, nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Eins");
+  vis_dialadd(VIS_DK_ROW, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Zwei");
+  vis_dialadd(VIS_DK_ROW, 0, 77, 2, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Drei");
+  int a = vis_dialadd(VIS_DK_CHECK, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 2, 0, 0, "a");
+  vis_dialadd(VIS_DK_PAGE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+  int b = vis_dialadd(VIS_DK_INT, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 2, 5, 0, nullptr);
+  int b2 = vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 8, 2, 0, 0, "b");
+  vis_dialadd(VIS_DK_PAGE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+  int c = vis_dialadd(VIS_DK_BUTTON, 0, 5, 0, 0, 0, 0, nullptr, 0, 1, 2, 0, 0, "c");
+  vis_dialadd(VIS_DK_PAGE, 0, 0, 1, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, nullptr);
+  int d = vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 5, 0, 0, "d");
+  auto shown = [=] {
+    std::string s;
+    for (int i : {a, b, b2, c, d, 0, 1, t}) s += plq_dlgisvisible(win(), idof(i)) ? '1' : '0';
+    return s;
+  };
+  script.push_back([&] {
+    EXPECT_EQ(shown(), "10001111");
+    plq_dlgsynthtab(win(), idof(t), 1);
+    EXPECT_EQ(shown(), "01101111");
+    EXPECT_EQ(item(t).ival, 1);
+  });
+  // The third tab's label row has an action: the run ends with it.
+  script.push_back([&] { plq_dlgsynthtab(win(), idof(t), 2); });
+  EXPECT_EQ(ask(32, 6), 77);
+  EXPECT_EQ(item(t).ival, 2);
+}
+
+TEST_F(Dlg, ListViewColumnsAndActivation) {
+  okcancel();
+  int v = vis_dialadd(VIS_DK_LISTVIEW | VIS_DF_ROWACTION, -1, 0, -1, 0, 0, 0, nullptr, 0, 0, 1, 20,
+                      3, nullptr);
+  vis_dialadd(VIS_DK_ROW, 2, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 8, 0, "Name");
+  vis_dialadd(VIS_DK_ROW, 2, 61, 0, 0, 0, 0, nullptr, 0, 0, 0, 8, 0, "Wert");
+  vis_dialadd(VIS_DK_ROW, 1, 0, 5, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "r1");
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "1k");
+  vis_dialadd(VIS_DK_ROW, 1, 62, 6, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "r2");
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "2k");
+  script.push_back([v] { plq_dlgsynthcolumn(win(), idof(v), 1); });
+  EXPECT_EQ(ask(30, 5), 61);
+  okcancel();
+  v = vis_dialadd(VIS_DK_LISTVIEW | VIS_DF_ROWACTION, -1, 0, -1, 0, 0, 0, nullptr, 0, 0, 1, 20, 3,
+                  nullptr);
+  vis_dialadd(VIS_DK_ROW, 2, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 8, 0, "Name");
+  vis_dialadd(VIS_DK_ROW, 1, 0, 5, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "r1");
+  vis_dialadd(VIS_DK_ROW, 1, 62, 6, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "r2");
+  script.push_back([v] { plq_dlgsynthrow(win(), idof(v), 1, 1, 0); });
+  EXPECT_EQ(ask(30, 5), 62);
+  EXPECT_EQ(item(v).ival, 6);
+  EXPECT_STREQ(item(v).label, "r2");
+}
+
+TEST_F(Dlg, NumericEntryWhileTyping) {
+  okcancel();
+  int n = vis_dialadd(VIS_DK_INT, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 8, 0, nullptr);
+  int r =
+      vis_dialadd(VIS_DK_REAL | VIS_DF_ANGLE, 0, 0, 0, 0, 0, 0, nullptr, 0, 10, 1, 8, 0, nullptr);
+  int m =
+      vis_dialadd(VIS_DK_REAL | VIS_DF_LENGTH, 0, 3, 0, 0, 0, 0, nullptr, 0, 20, 1, 8, 0, nullptr);
+  script.push_back([=] {
+    plq_dlgsettext(win(), idof(n), "");
+    plq_dlgsynthtype(win(), idof(n), "6*7=");
+    EXPECT_EQ(plq_dlggettext(win(), idof(n)), "42");
+    plq_dlgsettext(win(), idof(r), "");
+    plq_dlgsynthtype(win(), idof(r), "3.14159265r");
+    EXPECT_EQ(plq_dlggettext(win(), idof(r)), "180");
+    plq_dlgsettext(win(), idof(m), "");
+    plq_dlgsynthtype(win(), idof(m), "25.4m");  // inch field
+    EXPECT_EQ(plq_dlggettext(win(), idof(m)), "1.0");
+    plq_dlgsettext(win(), idof(n), "");
+    plq_dlgsynthtype(win(), idof(n), "2*(=");
+    EXPECT_EQ(boxes.size(), 1u);
+    plq_dlgsynthfocus(win(), idof(r));  // the error was reported: no second box
+    EXPECT_EQ(boxes.size(), 1u);
+    plq_dlgsettext(win(), idof(n), "-3.5");
+    plq_dlgsettext(win(), idof(r), "-90");
+    plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(vis_dialask("Zahlen", 1, 37.795275590551185, 30, 3), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Ungueltiger Ausdruck bei 'Termende'!");
+  EXPECT_EQ(item(n).ival, -3);
+  EXPECT_NEAR(item(r).rval, 4.71238898038469, 1e-12);
+  EXPECT_DOUBLE_EQ(item(m).rval, 960);
+}
+
+TEST_F(Dlg, FailedCheckKeepsOkOpenAndChangesNoItem) {
+  okcancel();
+  static char text[21] = "alt";
+  int t = vis_dialadd(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, text, 20, 0, 1, 8, 0, nullptr);
+  int n = vis_dialadd(VIS_DK_INT | VIS_DF_CHECKMAX, 0, 10, 5, 0, 0, 0, nullptr, 0, 10, 1, 8, 0,
+                      nullptr);
+  int b = vis_dialadd(VIS_DK_BUTTON, 0, 9, 0, 0, 0, 0, nullptr, 0, 20, 0, 0, 0, "&Weiter");
+  script.push_back([=] {
+    plq_dlgsettext(win(), idof(t), "neu");
+    plq_dlgsettext(win(), idof(n), "11");
+    plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+  });
+  script.push_back([=] {
+    EXPECT_NE(win(), 0);  // still open after the failed check
+    EXPECT_EQ(plq_dlgfocus(win()), idof(n));
+    plq_dlgsynthclick(win(), idof(b));
+  });
+  EXPECT_EQ(ask(30, 3), 9);  // an action code ends the run all the same
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "11 ausserhalb des Wertebereiches (Obergrenze: 10)!");
+  EXPECT_EQ(item(n).ival, 5);
+  EXPECT_STREQ(item(t).text, "alt");  // read before the failing field, yet not handed back
+}
+
+TEST_F(Dlg, ModelessCallbacksAndTheirArguments) {
+  vis_dialslot = 2;
+  vis_setdialcall(record);
+  vis_dialslot = 0;
+  okcancel();
+  int c = vis_dialadd(VIS_DK_CHECK, 0, -3, 0, 0, 0, 0, nullptr, 0, 10, 0, 0, 0, "neg");
+  int b = vis_dialadd(VIS_DK_BUTTON, 0, 6, 0, 0, 0, 0, nullptr, 0, 16, 0, 0, 0, "&Los");
+  int n =
+      vis_dialadd(VIS_DK_INT | VIS_DF_CHECKMIN, 3, 10, 5, 0, 0, 0, nullptr, 0, 0, 1, 8, 0, nullptr);
+  vis_dialslot = 2;
+  ASSERT_EQ(ask(), 0);
+  int w = vis_dialwindow(2);
+  ASSERT_NE(w, 0);
+  EXPECT_EQ(vis_dialwindow(0), 0);
+  int count;
+  EXPECT_EQ(vis_dialitems(0, &count), nullptr);  // the list moved into the slot
+  auto id = [](int i) { return item(i, 2).ctlid; };
+  plq_dlgsettext(w, id(n), "8");
+  plq_dlgsynthclick(w, id(c));  // negative action: called back without read-back
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].slot, 2);
+  EXPECT_EQ(calls[0].action, -3);
+  EXPECT_EQ(item(n, 2).ival, 5);
+  plq_dlgsynthclick(w, id(b));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].action, 6);
+  EXPECT_EQ(calls[1].text, "&Los");
+  EXPECT_EQ(item(n, 2).ival, 8);
+  plq_dlgsettext(w, id(n), "2");
+  plq_dlgsynthclick(w, VIS_DLG_IDOK);  // below the minimum: message, no call
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(boxes.back(), "2 ausserhalb des Wertebereiches (Untergrenze: 3)!");
+  plq_dlgsettext(w, id(n), "4");
+  plq_dlgsynthclick(w, VIS_DLG_IDOK);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2].action, 0);
+  plq_dlgsynthkey(w, 0, PLQ_KEY_ESCAPE, 0);  // Escape does not close a modeless dialog
+  EXPECT_TRUE(plq_dlgexists(w));
+  EXPECT_EQ(calls.size(), 3u);
+  plq_dlgsynthclick(w, VIS_DLG_IDCANCEL);
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[3].action, -1);
+  EXPECT_EQ(calls[3].value, -1);
+  plq_dlgsynthclose(w);
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(calls[4].action, -1);
+  // Changes while open.
+  plq_dlgsettext(w, id(n), "");
+  EXPECT_EQ(vis_dialsetdata(n, 77, 0, nullptr), 0);
+  EXPECT_EQ(plq_dlggettext(w, id(n)), "77");
+  item(b, 2).flags |= VIS_DF_DISABLED;
+  EXPECT_EQ(vis_dialenableitem(b), 0);
+  plq_dlgsynthclick(w, id(b));
+  EXPECT_EQ(calls.size(), 5u);
+  EXPECT_EQ(vis_dialenableitem(99), -1);
+  EXPECT_EQ(vis_dialclr(), 0);
+  EXPECT_EQ(vis_dialwindow(2), 0);
+  EXPECT_FALSE(plq_dlgexists(w));
+  vis_dialslot = 0;
+}
+
+TEST_F(Dlg, ResizingAResizableDialogEndsWithMinusTwo) {
+  okcancel();
+  script.push_back([] { plq_dlgsynthresize(win(), 400, 200); });
+  EXPECT_EQ(ask(30, 4, "!Gross"), -2);
+  vis_dialkey = 1200;
+  okcancel();
+  script.push_back([] { plq_dlgsynthresize(win(), 400, 216); });
+  EXPECT_EQ(ask(30, 4, "!Gross"), -2);
+  double w = 0, h = 0;
+  ASSERT_EQ(vis_dialgetpos(1200, &w, &h), 0);
+  EXPECT_DOUBLE_EQ(w, 400 / 8.0);  // client pixels by the pixels of a column and a row
+  EXPECT_DOUBLE_EQ(h, 216 / 36.0);
+  EXPECT_EQ(vis_dialgetpos(1201, &w, &h), -1);
+}
+
+TEST_F(Dlg, PlacementMemoryByKeyAndSize) {
+  PlqRect moved{0, 0, 0, 0};
+  auto run = [&](double w, double h, bool move) {
+    PlqRect at;
+    okcancel();
+    script.push_back([&, move] {
+      int show;
+      plq_dlgplacement(win(), &at, &show);
+      if (move) {
+        PlqRect r = at;
+        r.left += 17, r.right += 17, r.top += 9, r.bottom += 9;
+        plq_dlgsetplacement(win(), r, PLQ_SW_NORMAL);
+        plq_dlgplacement(win(), &moved, &show);
+      }
+      plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+    });
+    EXPECT_EQ(ask(w, h), 0);
+    return at;
+  };
+  PlqRect first = run(30, 4, true);
+  PlqRect again = run(30, 4, false);  // same size, no key: the remembered position
+  EXPECT_EQ(again.left, moved.left);
+  EXPECT_EQ(again.top, moved.top);
+  PlqRect other = run(31, 4, false);  // another size: a placement of its own
+  EXPECT_EQ(other.top, first.top);
+  // Stored under the dialog's name for keys >= 0.
+  vis_setmoduleid("VUX/LYT");
+  char name[64];
+  vis_dialname(name, 1000);
+  EXPECT_STREQ(name, "_lyt_1000");
+  vis_dialvariant = 1;
+  vis_dialname(name, 1000);
+  EXPECT_STREQ(name, "_lyt_w1000");
+  vis_dialvariant = 0;
+  vis_setmoduleid("VUX");
+  vis_dialname(name, 7);
+  EXPECT_STREQ(name, "_7");
+  vis_setmoduleid("VUX Schaltplan Editor Plus");
+  vis_dialname(name, 7);
+  EXPECT_STREQ(name, "_7");
+  vis_setmoduleid("VUX Lay Out");
+  vis_dialname(name, 3);
+  EXPECT_STREQ(name, "_lay");
+  vis_setmoduleid("VUX/LYT");
+  vis_dialkey = 1000;
+  run(30, 4, true);
+  VisPlacement p;
+  int flags;
+  ASSERT_EQ(vis_loadplacement("_lyt_1000", &p, &flags, 1), 0);
+  EXPECT_EQ(p.left, moved.left);
+  // A new process finds it in the store.
+  vis_dlgreset();
+  vis_dialkey = 1000;
+  PlqRect back = run(30, 4, false);
+  EXPECT_EQ(back.left, moved.left);
+  EXPECT_EQ(back.top, moved.top);
+}
+
+TEST_F(Dlg, MultiSelectionKeys) {
+  okcancel();
+  int l = vis_dialadd(VIS_DK_MULTILIST, -1, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 10, 3, nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Anton");
+  vis_dialadd(VIS_DK_ROW, 1, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Berta");
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Cesar");
+  std::string shift, all;
+  script.push_back([&, l] {
+    plq_dlgsynthkey(win(), idof(l), 'c', 3);  // Shift+Ctrl+C: the selected rows
+    char *t = vis_getclipboard();
+    shift = t ? t : "";
+    free(t);
+    plq_dlgsynthkey(win(), idof(l), 'a', 2);  // Ctrl+A
+    plq_dlgsynthkey(win(), idof(l), 'c', 2);
+    t = vis_getclipboard();
+    all = t ? t : "";
+    free(t);
+    plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(ask(30, 5), 0);
+  EXPECT_EQ(shift, "Berta");  // one row; the clipboard reader drops a single line's end
+  EXPECT_EQ(all, "Anton\r\nBerta\r\nCesar\r\n");
+  EXPECT_EQ(item(l + 1).aux, 1);
+  EXPECT_EQ(item(l + 3).aux, 1);
+}
+
+TEST_F(Dlg, ImagesFromFilesAndPixmapAreas) {
+  std::string png = vistest::tmpdir() + "/bdot.png";
+  uint32_t px[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  ASSERT_EQ(plq_savepng(png.c_str(), px, 2, 2), 0);
+  setenv("bdot", png.c_str(), 1);
+  okcancel();
+  int a = vis_dialadd(VIS_DK_IMAGE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 2, 1, "bdot");
+  int b = vis_dialadd(VIS_DK_IMAGE, 0, 0, 0, 0, 0, 0, nullptr, 0, 3, 1, 2, 1, "bnone");
+  script.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  EXPECT_EQ(ask(30, 3), 0);
+  EXPECT_EQ(item(a).imagesrc, 0);  // released after the modal run
+  (void)b;
+  okcancel();
+  a = vis_dialadd(VIS_DK_IMAGE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 2, 1, "bdot");
+  b = vis_dialadd(VIS_DK_IMAGE, 0, 0, 9, 0, 0, 0, nullptr, 0, 3, 1, 2, 1, "bnone");
+  vis_dialslot = 4;
+  ASSERT_EQ(ask(30, 3), 0);
+  EXPECT_EQ(item(a, 4).imagesrc, 1);
+  EXPECT_NE(item(a, 4).image, 0);
+  EXPECT_EQ(item(b, 4).imagesrc, 0);
+  EXPECT_EQ(vis_dialsetdata(b, 9, 0, nullptr), -1);  // pixmap area 9 does not exist
+  EXPECT_EQ(vis_dialsetdata(a, 0, 0, nullptr), 0);
+  vis_dialclr();
+  vis_dialslot = 0;
+  unsetenv("bdot");
 }
 
 }  // namespace
