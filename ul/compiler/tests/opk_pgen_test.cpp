@@ -220,6 +220,25 @@ TEST_F(Pgen, MachinesParseWithActionsInOrder) {
   }
 }
 
+// Action functions of a dynamically and of a statically linked library: the stored action names
+// the library by its number, or the copied function.
+TEST_F(Pgen, ActionsOfLinkedLibraries) {
+  dir_.write("l.ulc", "int zz() { return 1; }\n"
+                      "int act(int n) { printf(\"lib %d [%s] \", n, synscanstring()); return 0; }\n");
+  dir_.write("m.ulc", "int own() { printf(\"own [%s] \", synscanstring()); return 0; }\n"
+                      "#bnf { s : IDENT (act (5)) IDENT (own) EOF ; }\n"
+                      "main() { printf(\"=%d\\n\", synparsestring(\"a b\")); }\n");
+  ASSERT_EQ(runopk(dir_.path(), {"l.ulc", "-cl", "l", "-ulp", "p.vdb", "-ull", "p.vdb"}).code, 0);
+  for (const char *link : {"-dll", "-lib"}) {
+    SCOPED_TRACE(link);
+    RunResult c = runopk(dir_.path(), {"m.ulc", link, "l", "-cp", "m", "-ulp", "p.vdb", "-ull", "p.vdb"});
+    ASSERT_EQ(c.code, 0) << c.out;
+    RunResult u = ctltest::runProgram(dir_.path(), "ulrun", {"p.vdb", "m"});
+    EXPECT_EQ(u.out, "lib 5 [a] own [b] =0\n");
+    EXPECT_EQ(u.code, 0);
+  }
+}
+
 // The listing's parser summary (mode 2; date and time masked) against its golden file; a
 // program without a comment clause lists the default pair.
 TEST_F(Pgen, ListingSummary) {
