@@ -22,19 +22,9 @@
 
 enum { VIS_FNAMELEN = 200, VIS_FDLGBUF = 256, VIS_PROGNAMELEN = 40 };
 
-// Process-wide state of the file prompts.
-struct VisFileDlg {
-  int style;             // file dialog style (User Language integer parameter 6), 6 at start
-  const char *ddbname;   // the program's current design file name buffer (null: none)
-  const char *projname;  // the program's project file name buffer (null: none)
-};
-extern VisFileDlg vis_filedlg;
-
-// vis_filedlgreset: start values (style 6, no program names).
-void vis_filedlgreset();
-// vis_filedlgnames: records the program's current design file and project file name buffers
-// (read whenever a prompt needs them; either may be null). vis_init calls it.
-void vis_filedlgnames(const char *ddbname, const char *projname);
+// The file dialog style (vis_lib.filedlgstyle, User Language integer parameter 6) and the
+// program's design file and project file names (vis_lib.designfile, vis_lib.projectfile) are
+// settings of vis_init.
 
 // vis_pathhasext: 1 when path is the special name (one character text such as "-"), ends in a
 // separator followed by it, or its last component is it followed by "."; else 0.

@@ -11,11 +11,7 @@
 // only entries whose name matches the element pattern (all when it is empty); the row value is
 // the entry's index in the name list.
 //
-// Reference rules (class of the element: the referring classes searched, in this order):
-//   101 part: 100 layouts              102 padstack: 101 parts, 150 traces, 100 layouts
-//   103 pad: 102 padstacks             801 symbol, 803 label: 800 plans
-//   802 marker: 801, 803, 800          1001 IC cell: 1000 IC layouts, 1001 IC cells
-//   1002 IC pin: 1001, 1050, 1000      others: none
+// The extra texts (comments and references) come from vis_elemlist.
 #pragma once
 
 #include <string>
@@ -27,20 +23,18 @@ enum {
   VIS_SELFILELEN = 200, // library files and program names (buffers of 201)
 };
 
-// Sort settings (vis_sel.sort): natural order, newest first; any other value the design file's
-// directory order.
+// Sort settings (vis_lib.selsetting, parameter 8): natural order, newest first; any other value
+// the design file's directory order. vis_lib.listmode 1 shows the date texts; bit 0 of
+// vis_lib.selsetting36 (parameter 36) shows the references in the element lists, bit 1 is the
+// state of the library part dialog's second "Referenzen" check box.
 enum { VIS_SORT_NATURAL = 2, VIS_SORT_NEWEST = 3 };
 
-// Settings and state of the selection dialogs (process-wide).
+// State of the selection dialogs (process-wide).
 struct VisSelState {
-  int datemode;      // list display mode (parameter 7): 1 shows date texts; 0 at start
-  int sort;          // sort setting (parameter 8): 2 at start
-  int preview;       // state of the "Vorschau" check box; 0 at start
-  int refs;          // reference setting (parameter 36): bit 0 element lists, bit 1 library
+  int preview;                         // state of the "Vorschau" check box; 0 at start
   char pattern[VIS_PATLEN + 1];        // element pattern, emptied when a dialog starts
   char lastlib[VIS_SELFILELEN + 1];    // library of the last library part selection
   char lastprog[VIS_SELFILELEN + 1];   // last name chosen by vis_askprogname
-  char labels[2][VIS_SELFILELEN + 1];  // "lokal" (project) and "global" (library)
 };
 extern VisSelState vis_sel;
 // vis_selreset: start values.
@@ -61,11 +55,6 @@ std::vector<VisSelRow> vis_selrows(const char *pattern, int dates);
 void vis_selsort(int order);
 // vis_selispattern: 1 when text holds "*" or "?" (a pattern, no choice).
 int vis_selispattern(const char *text);
-// vis_refclasses: the referring classes of an element class (their count, at most 3, in out).
-int vis_refclasses(int cls, int out[3]);
-// vis_elemrefs: appends to out (limit bytes) the reference text of element name of class cls in
-// the open design file h. 0, or -1 when a reference table could not be read for lack of memory.
-int vis_elemrefs(std::string *out, int h, const char *name, int cls, int limit);
 // vis_libpartsplit: an answer "lib/part" (a "/" after the first character): when the library
 // directory holds lib (file-name form, ".ddb" appended when missing), libfile (201 bytes) gets
 // its path and part the text after "/" (1); otherwise 0 and nothing changes. -1 after a message

@@ -1,10 +1,174 @@
-// File dialog and folder browser of the Qt layer.
+// File dialog and folder browser of the Qt layer (see plq_filedlg.h).
 #include "plq_filedlg.h"
 
-int plq_filedialog(const PlqFileReq &, std::string *) { return -1; }
-int plq_dirdialog(const char *, const char *, int (*)(), std::string *) { return -1; }
-int plq_filedlgopen() { return 0; }
-std::string plq_filedlgtitle() { return {}; }
-std::string plq_filedlgdir() { return {}; }
-int plq_filedlgtype(const char *) { return -1; }
-int plq_filedlgkey(int) { return -1; }
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include "plq_window.h"
+
+namespace {
+
+// The dialog that the modal loop runs (one at a time; null when none is open).
+QFileDialog *g_open = nullptr;
+
+QString qs(const char *s) { return QString::fromUtf8(s ? s : ""); }
+std::string bytes(const QString &s) { return s.toUtf8().toStdString(); }
+
+// The filter as Qt takes it: "*.*" matches every name (the pattern's meaning on the suite's
+// first platform); ";" separates patterns of a list. Both description and pattern show it.
+QString namefilter(const char *filter) {
+  QString f = qs(filter);
+  if (f.isEmpty() || f == "*.*") f = "*";
+  QString patterns = f;
+  patterns.replace(';', ' ');
+  return f + " (" + patterns + ")";
+}
+
+QFileDialog *makedialog(const char *title) {
+  auto *d = new QFileDialog(static_cast<QWidget *>(plq_mainwidget()), qs(title));
+  d->setOption(QFileDialog::DontUseNativeDialog, true);
+  d->setAttribute(Qt::WA_DeleteOnClose, false);
+  d->setWindowModality(Qt::ApplicationModal);
+  return d;
+}
+
+// Runs the dialog in the layer's own loop until it ends: every pass handles the pending events
+// (waking at least every 50 ms through the timer) and calls the idle routine. 1 accepted, 0 not.
+int runloop(QFileDialog *d, int (*idle)()) {
+  bool done = false;
+  int result = 0;
+  QObject::connect(d, &QDialog::finished, [&](int r) {
+    done = true;
+    result = r;
+  });
+  QTimer tick;
+  tick.start(50);
+  g_open = d;
+  d->show();
+  while (!done) {
+    if (idle) idle();
+    if (done) break;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  g_open = nullptr;
+  d->hide();
+  return result == QDialog::Accepted ? 1 : 0;
+}
+
+QLineEdit *namefield() {
+  if (!g_open) return nullptr;
+  auto *e = g_open->findChild<QLineEdit *>("fileNameEdit");
+  return e ? e : g_open->findChild<QLineEdit *>();
+}
+
+// Removes the selection of the file list: the typed name counts only while no row is selected
+// (the list selects rows of its own while folders load).
+void clearrows() {
+  for (QAbstractItemView *v : g_open->findChildren<QAbstractItemView *>())
+    if (v->selectionModel()) v->selectionModel()->clearSelection();
+}
+
+void sendkey(QWidget *w, int key, const QString &text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+int plq_filedialog(const PlqFileReq &req, std::string *out) {
+  if (!qApp || g_open) return -1;
+  QFileDialog *d = makedialog(req.title);
+  d->setFileMode(QFileDialog::AnyFile);
+  d->setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  d->setOption(QFileDialog::DontConfirmOverwrite, true);
+  d->setOption(QFileDialog::HideNameFilterDetails, true);
+  d->setNameFilter(namefilter(req.filter));
+  if (req.view == 1) d->setViewMode(QFileDialog::List);
+  if (req.view == 2) d->setViewMode(QFileDialog::Detail);
+  QString start = qs(req.start);
+  QString dir = req.dir && *req.dir ? qs(req.dir) : QDir::currentPath();
+  int slash = start.lastIndexOf('/');
+  if (slash >= 0) {
+    dir = slash == 0 ? QString("/") : start.left(slash);
+    start = start.mid(slash + 1);
+  }
+  d->setDirectory(dir);
+  // The start name goes into the name field only: a selected row of the file list would take
+  // precedence over what is typed there later.
+  if (!start.isEmpty())
+    if (auto *e = d->findChild<QLineEdit *>("fileNameEdit")) e->setText(start);
+  int ok = runloop(d, req.idle);
+  QStringList files = d->selectedFiles();
+  delete d;
+  if (!ok || files.isEmpty()) return 0;
+  *out = bytes(files.first());
+  return 1;
+}
+
+int plq_dirdialog(const char *title, const char *start, int (*idle)(), std::string *out) {
+  if (!qApp || g_open) return -1;
+  QFileDialog *d = makedialog(title);
+  d->setFileMode(QFileDialog::Directory);
+  d->setOption(QFileDialog::ShowDirsOnly, true);
+  d->setDirectory(start && *start ? qs(start) : QDir::currentPath());
+  int ok = runloop(d, idle);
+  QStringList files = d->selectedFiles();
+  delete d;
+  if (!ok || files.isEmpty()) return 0;
+  *out = bytes(files.first());
+  return 1;
+}
+
+int plq_filedlgopen() { return g_open ? 1 : 0; }
+
+std::string plq_filedlgtitle() { return g_open ? bytes(g_open->windowTitle()) : std::string(); }
+
+std::string plq_filedlgdir() {
+  return g_open ? bytes(g_open->directory().absolutePath()) : std::string();
+}
+
+std::string plq_filedlgname() {
+  QLineEdit *e = namefield();
+  return e ? bytes(e->text()) : std::string();
+}
+
+int plq_filedlgtype(const char *text) {
+  QLineEdit *e = namefield();
+  if (!e) return -1;
+  e->setFocus();
+  clearrows();
+  e->selectAll();
+  sendkey(e, Qt::Key_Backspace, QString());
+  for (QChar c : qs(text)) sendkey(e, c.unicode() < 128 ? c.toUpper().unicode() : 0, QString(c));
+  return 0;
+}
+
+int plq_filedlgkey(int which) {
+  QLineEdit *e = namefield();
+  if (!e) return -1;
+  if (which == 0) {
+    // Return presses the default button; where the dialog keeps that button disabled for a name
+    // it accepts all the same (the save dialog's check of names that do not exist yet), the
+    // dialog's own accept runs, with the same checks of the name.
+    QFileDialog *d = g_open;
+    QString typed = e->text();
+    clearrows();
+    if (e->text() != typed) e->setText(typed);
+    sendkey(e, Qt::Key_Return, "\r");
+    if (g_open == d && d->isVisible() && d->result() != QDialog::Accepted)
+      static_cast<QDialog *>(d)->accept();
+  } else {
+    sendkey(e, Qt::Key_Escape, QString(QChar(27)));
+  }
+  return 0;
+}

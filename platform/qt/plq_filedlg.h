@@ -35,6 +35,8 @@ int plq_filedlgopen();
 std::string plq_filedlgtitle();
 // plq_filedlgdir: the folder the open dialog shows ("" when none).
 std::string plq_filedlgdir();
+// plq_filedlgname: the text of the open dialog's name field ("" when none).
+std::string plq_filedlgname();
 // plq_filedlgtype: puts text into the open dialog's name field as typed keys. 0 or -1.
 int plq_filedlgtype(const char *text);
 // plq_filedlgkey: a key press on the open dialog's name field: 0 Return, 1 Escape. 0 or -1.
