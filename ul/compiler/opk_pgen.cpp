@@ -12,10 +12,11 @@
 // conflict); transitions win over the reduction. A state without one refers to the shared error
 // reduction. New states equal to an earlier one (same kernel items in the same order) are
 // merged into it.
+#include "opk_pgen.h"
+
 #include <map>
 
 #include "opk_actions.h"
-#include "opk_pgen.h"
 
 OpkBnfTables opk_bnf;
 
@@ -33,19 +34,22 @@ const char *const MSG_NOPROD = "BNF enthaelt keine gueltigen Produktionen";
 const char *const MSG_CONFLICT = "BNF-Reduce/Reduce-Konflikt bei Produktion '%s'";
 const char *const MSG_UNUSED = "BNF-Produktion '%s' nicht verwendet";
 
-// Section state of the definitions pass.
-int curprod = -1;        // production being defined
-int curform = -1;        // its alternative being defined
-int cursym = -1;         // symbol of that alternative that the next action belongs to
-int placeholders = 0;    // placeholders handed out (the next is -2 - placeholders)
-std::string delimstart, delimend;
-int aftercomma = 0;
-// Action being read: its function name, whether an argument follows and its value; in the code
-// pass the function's number (-1 undefined).
-std::string actname;
-int actarg = 0;
-int actvalue = -1;
-int actfunc = -1;
+// State of the section being read: the production, alternative and symbol being defined, the
+// placeholders handed out, the comment clause, and the action being read (its function's
+// number in the code pass, -1 undefined).
+struct Section {
+  int curprod = -1;
+  int curform = -1;
+  int cursym = -1;       // symbol of the alternative that the next action belongs to
+  int placeholders = 0;  // the next placeholder is -2 - placeholders
+  std::string delimstart = "/*", delimend = "*/";
+  int aftercomma = 0;
+  std::string actname;
+  int actarg = 0;  // an argument was given
+  int actvalue = -1;
+  int actfunc = -1;
+};
+Section S;
 
 const char *prevtok() { return opk_g.prevtok; }
 
@@ -65,11 +69,7 @@ bool isletter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') 
 
 void reset() {
   opk_bnf = OpkBnfTables{};
-  curprod = curform = cursym = -1;
-  placeholders = 0;
-  delimstart = "/*";
-  delimend = "*/";
-  aftercomma = 0;
+  S = Section{};
 }
 
 int findname(const std::string &name) {
@@ -80,24 +80,24 @@ int findname(const std::string &name) {
 }
 
 int allocnewform() {
-  if (curprod < 0) return fatal("allocnewform");
-  opk_bnf.prods[curprod].forms.emplace_back();
-  curform = (int)opk_bnf.prods[curprod].forms.size() - 1;
-  cursym = -1;
+  if (S.curprod < 0) return fatal("allocnewform");
+  opk_bnf.prods[S.curprod].forms.emplace_back();
+  S.curform = (int)opk_bnf.prods[S.curprod].forms.size() - 1;
+  S.cursym = -1;
   return 0;
 }
 
 int allocnewsym(const OpkBnfSym &sym) {
-  if (curprod < 0 || curform < 0) return fatal("allocnewsym");
-  std::vector<OpkBnfSym> &form = opk_bnf.prods[curprod].forms[curform];
+  if (S.curprod < 0 || S.curform < 0) return fatal("allocnewsym");
+  std::vector<OpkBnfSym> &form = opk_bnf.prods[S.curprod].forms[S.curform];
   form.push_back(sym);
-  cursym = (int)form.size() - 1;
+  S.cursym = (int)form.size() - 1;
   return 0;
 }
 
 OpkBnfSym *currentsym() {
-  if (curprod < 0 || curform < 0 || cursym < 0) return nullptr;
-  return &opk_bnf.prods[curprod].forms[curform][cursym];
+  if (S.curprod < 0 || S.curform < 0 || S.cursym < 0) return nullptr;
+  return &opk_bnf.prods[S.curprod].forms[S.curform][S.cursym];
 }
 
 // ---- definitions pass ---------------------------------------------------------------------
@@ -115,21 +115,21 @@ int delimiter() {
   if (text.empty() || text.size() > OPK_BNF_DELIMLEN || isletter(text[0])) {
     return fail(MSG_BADDELIM, text.c_str());
   }
-  if (aftercomma) {
-    delimend = text;
+  if (S.aftercomma) {
+    S.delimend = text;
   } else {
-    delimstart = text;
-    delimend.clear();
+    S.delimstart = text;
+    S.delimend.clear();
   }
   return 0;
 }
 
 int commentend() {
-  aftercomma = 0;
+  S.aftercomma = 0;
   for (const auto &c : opk_bnf.comments) {
-    if (c.first == delimstart) return fail(MSG_DELIMTWICE, delimstart.c_str());
+    if (c.first == S.delimstart) return fail(MSG_DELIMTWICE, S.delimstart.c_str());
   }
-  opk_bnf.comments.emplace_back(delimstart, delimend);
+  opk_bnf.comments.emplace_back(S.delimstart, S.delimend);
   return 0;
 }
 
@@ -153,7 +153,7 @@ int production() {
     opk_bnf.names.push_back({name, p});
   }
   opk_bnf.prods.emplace_back().name = name;
-  curprod = p;
+  S.curprod = p;
   return allocnewform();
 }
 
@@ -166,7 +166,7 @@ int nonterminal() {
     sym.value = opk_bnf.names[k].value;
   } else {
     if (opk_tablefull(opk_bnf.names.size()) < 0) return -1;
-    sym.value = -2 - placeholders++;
+    sym.value = -2 - S.placeholders++;
     opk_bnf.names.push_back({name, sym.value});
   }
   return allocnewsym(sym);
@@ -215,19 +215,19 @@ int tokenclass(int cls) {
 // argument follows.
 int actionname() {
   std::string name = prevtok();
-  actarg = 0;
+  S.actarg = 0;
   if (opk_g.pass == 1) {
     if (opk_findsysfunc(name.c_str()) >= 0 || opk_findsysalias(name.c_str()) >= 0) {
       opk_error(opk_msg(OPK_M_ERRREDEFSFCT), line(), name.c_str());
     }
     if (name.size() > OPK_BNF_FUNCLEN) return fail(opk_msg(OPK_M_ERRIDLEN), name.c_str());
-    actname = name;
-    actvalue = -1;
+    S.actname = name;
+    S.actvalue = -1;
     return 0;
   }
   int f = opk_findfunc(name, 0);
   if (f < 0) f = opk_findfunc(name, 1);
-  actfunc = f;
+  S.actfunc = f;
   if (f < 0) {
     opk_error(opk_msg(OPK_M_ERRUNDEFFCT), line(), name.c_str());
     return 0;
@@ -238,17 +238,17 @@ int actionname() {
 }
 
 int actionarg() {
-  actarg = 1;
+  S.actarg = 1;
   if (opk_g.pass == 1) {
     int type, ival;
     double dval;
     if (opk_number(prevtok(), &type, &ival, &dval) < 0) ival = 0;
     if (type == OPK_T_DOUBLE) ival = (int)dval;
-    actvalue = ival;
+    S.actvalue = ival;
     return 0;
   }
-  if (actfunc < 0) return 0;
-  const OpkFunc &fn = opk_g.unit->funcs[actfunc];
+  if (S.actfunc < 0) return 0;
+  const OpkFunc &fn = opk_g.unit->funcs[S.actfunc];
   if (fn.params.empty()) {
     opk_error(opk_msg(OPK_M_WRNFCTPAROVF), line(), fn.name.c_str());
   } else if (fn.params[0].type != OPK_T_INT || fn.params[0].dims != 0) {
@@ -260,14 +260,14 @@ int actionarg() {
 // storefunc: enters the action (name, argument) once and gives its number to the current symbol.
 int actionend() {
   if (opk_g.pass != 1) {
-    if (actfunc >= 0 && !actarg && !opk_g.unit->funcs[actfunc].params.empty()) {
-      opk_error(opk_msg(OPK_M_ERRFCTPARUNF), line(), opk_g.unit->funcs[actfunc].name.c_str());
+    if (S.actfunc >= 0 && !S.actarg && !opk_g.unit->funcs[S.actfunc].params.empty()) {
+      opk_error(opk_msg(OPK_M_ERRFCTPARUNF), line(), opk_g.unit->funcs[S.actfunc].name.c_str());
     }
     return 0;
   }
   OpkBnfSym *sym = currentsym();
   if (!sym) return fatal("storefunc");
-  OpkBnfAction a{actname, actarg ? actvalue : -1};
+  OpkBnfAction a{S.actname, S.actarg ? S.actvalue : -1};
   for (size_t k = 0; k < opk_bnf.actions.size(); k++) {
     if (opk_bnf.actions[k].name == a.name && opk_bnf.actions[k].arg == a.arg) {
       sym->action = (int)k + 1;
@@ -448,7 +448,8 @@ int sectionend() {
     }
   }
   for (size_t p = 1; p < opk_bnf.prods.size(); p++) {
-    if (!opk_bnf.prods[p].used) opk_warning(1, MSG_UNUSED, 1, line(), opk_bnf.prods[p].name.c_str(), "");
+    if (!opk_bnf.prods[p].used)
+      opk_warning(1, MSG_UNUSED, 1, line(), opk_bnf.prods[p].name.c_str(), "");
   }
   opk_g.unit->hasbnf = opk_g.unit->kind != OPK_U_LIBSRC;
   return 0;
@@ -460,27 +461,46 @@ int p_bnf(OpkBnfPoint point, int arg) {
   if (opk_g.skip) return 0;
   if (opk_g.pass != 1) {
     switch (point) {
-      case OPK_BNF_ACTNAME: return actionname();
-      case OPK_BNF_ACTARG: return actionarg();
-      case OPK_BNF_ACTEND: return actionend();
-      default: return 0;
+      case OPK_BNF_ACTNAME:
+        return actionname();
+      case OPK_BNF_ACTARG:
+        return actionarg();
+      case OPK_BNF_ACTEND:
+        return actionend();
+      default:
+        return 0;
     }
   }
   switch (point) {
-    case OPK_BNF_START: return sectionstart();
-    case OPK_BNF_END: return sectionend();
-    case OPK_BNF_DELIM: return delimiter();
-    case OPK_BNF_NOSECOND: return 0;
-    case OPK_BNF_COMMA: aftercomma = 1; return 0;
-    case OPK_BNF_COMMENTEND: return commentend();
-    case OPK_BNF_PRODUCTION: return production();
-    case OPK_BNF_ALTERNATIVE: return allocnewform();
-    case OPK_BNF_NONTERMINAL: return nonterminal();
-    case OPK_BNF_TERMINAL: return terminal();
-    case OPK_BNF_CLASS: return tokenclass(arg);
-    case OPK_BNF_ACTNAME: return actionname();
-    case OPK_BNF_ACTARG: return actionarg();
-    case OPK_BNF_ACTEND: return actionend();
+    case OPK_BNF_START:
+      return sectionstart();
+    case OPK_BNF_END:
+      return sectionend();
+    case OPK_BNF_DELIM:
+      return delimiter();
+    case OPK_BNF_NOSECOND:
+      return 0;
+    case OPK_BNF_COMMA:
+      S.aftercomma = 1;
+      return 0;
+    case OPK_BNF_COMMENTEND:
+      return commentend();
+    case OPK_BNF_PRODUCTION:
+      return production();
+    case OPK_BNF_ALTERNATIVE:
+      return allocnewform();
+    case OPK_BNF_NONTERMINAL:
+      return nonterminal();
+    case OPK_BNF_TERMINAL:
+      return terminal();
+    case OPK_BNF_CLASS:
+      return tokenclass(arg);
+    case OPK_BNF_ACTNAME:
+      return actionname();
+    case OPK_BNF_ACTARG:
+      return actionarg();
+    case OPK_BNF_ACTEND:
+      return actionend();
   }
   return 0;
 }

@@ -18,10 +18,10 @@
 #include "opk_int.h"
 
 enum {
-  OPK_BNF_TEXTLEN = 80,   // production names and terminal texts
-  OPK_BNF_FUNCLEN = 40,   // action function names
-  OPK_BNF_DELIMLEN = 2,   // comment delimiters
-  OPK_BNF_NCLASS = 8,     // token classes (terminals 0..7)
+  OPK_BNF_TEXTLEN = 80,  // production names and terminal texts
+  OPK_BNF_FUNCLEN = 40,  // action function names
+  OPK_BNF_DELIMLEN = 2,  // comment delimiters
+  OPK_BNF_NCLASS = 8,    // token classes (terminals 0..7)
   OPK_BNF_MAXSINGLE = 1024,
   OPK_BNF_MAXSTATES = 65536,  // the interpreter loads no more
 };
@@ -30,34 +30,34 @@ enum {
 enum { OPK_BNF_TCLASS = 0, OPK_BNF_TKEYWORD = 1, OPK_BNF_TOP2 = 2, OPK_BNF_TOP1 = 3 };
 
 struct OpkBnfSym {
-  int value = 0;        // terminal number, production number, or a negative placeholder
-  int tclass = 0;       // terminals: OPK_BNF_TCLASS .. OPK_BNF_TOP1
-  int action = 0;       // 1-based index into the action table, 0 none
+  int value = 0;   // terminal number, production number, or a negative placeholder
+  int tclass = 0;  // terminals: OPK_BNF_TCLASS .. OPK_BNF_TOP1
+  int action = 0;  // 1-based index into the action table, 0 none
   int nonterminal = 0;
 };
 
 struct OpkBnfProd {
   std::string name;
   std::vector<std::vector<OpkBnfSym>> forms;  // alternatives in order
-  int closure = 0;      // 0 not marked, 1 to do, 2 done (while a state is processed)
-  int pending = 0;      // the action its closure items carry
-  int used = 0;         // some alternative names it
+  int closure = 0;  // 0 not marked, 1 to do, 2 done (while a state is processed)
+  int pending = 0;  // the action its closure items carry
+  int used = 0;     // some alternative names it
 };
 
 struct OpkBnfName {
   std::string name;
-  int value = 0;        // production number, or a placeholder (-2, -3, ...)
+  int value = 0;  // production number, or a placeholder (-2, -3, ...)
 };
 
 struct OpkBnfTerm {
   std::string text;
   int tclass = 0;
-  int number = 0;       // within its class, in order of first appearance
+  int number = 0;  // within its class, in order of first appearance
 };
 
 struct OpkBnfAction {
-  std::string name;     // user function
-  int arg = -1;         // -1: none
+  std::string name;  // user function
+  int arg = -1;      // -1: none
 };
 
 struct OpkBnfItem {
@@ -65,21 +65,21 @@ struct OpkBnfItem {
 };
 
 struct OpkBnfTrans {
-  int symbol = 0;           // terminal number, or T + production
-  int target = 0;           // state
-  int action = 0;           // action number, 0 none
+  int symbol = 0;  // terminal number, or T + production
+  int target = 0;  // state
+  int action = 0;  // action number, 0 none
 };
 
 struct OpkBnfState {
   std::vector<OpkBnfItem> kernel;
   std::vector<OpkBnfTrans> trans;  // ascending symbol
-  int reduce = -1;          // index of the state's reduction
-  int redact = 0;           // action of the reduction
+  int reduce = -1;                 // index of the state's reduction
+  int redact = 0;                  // action of the reduction
 };
 
 struct OpkBnfReduction {
-  int length = 0;           // symbols of the reduced alternative
-  int prod = 0;             // production; -1 the start production, -2 the error reduction
+  int length = 0;  // symbols of the reduced alternative
+  int prod = 0;    // production; -1 the start production, -2 the error reduction
 };
 
 struct OpkBnfTables {

@@ -1,12 +1,13 @@
 // Grammar sections: the generator's reports for faulty definitions (definitions and code pass),
 // the stored state machine of a small grammar token by token, and generated machines run by the
 // interpreter's grammar functions (build/bin/ulrun) with the actions called in order.
+#include "opk_pgen.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
 #include "ddb.h"
-#include "opk_pgen.h"
 #include "opk_testutil.h"
 
 namespace {
@@ -40,20 +41,21 @@ TEST_F(Pgen, ReportsOfFaultyDefinitions) {
        "(t.opk/L00001) FEHLER  : BNF-Terminalsymbol '' ist ungueltig!\n", -1},
       {"delimiter starting with a letter", "#bnf { COMMENT (\"rem\"); s : 'x' ; }\n",
        "(t.opk/L00001) FEHLER  : BNF-Kommentarbegrenzer 'rem' ist ungueltig!\n", -1},
-      {"delimiter of three characters", "#bnf { COMMENT (\"(*\", \"*)\"); COMMENT ('<!-', '>'); s : 'x' ; }\n",
+      {"delimiter of three characters",
+       "#bnf { COMMENT (\"(*\", \"*)\"); COMMENT ('<!-', '>'); s : 'x' ; }\n",
        "(t.opk/L00001) FEHLER  : BNF-Kommentarbegrenzer '<!-' ist ungueltig!\n", -1},
       {"start delimiter twice", "#bnf { COMMENT ('#'); COMMENT ('#', ';;'); s : 'x' ; }\n",
        "(t.opk/L00001) FEHLER  : BNF-Kommentarbegrenzer '#' mehrfach definiert!\n", -1},
       {"one production with two pending actions",
        "int f() { return 0; }\n#bnf { s : a b | a (f) b ; a : 'x' ; b : 'y' ; }\n",
        "(t.opk/L00002) FEHLER  : INTERNER FEHLER IN handlesymbol -- BITTE MELDEN!\n", -1},
-      {"action name too long",
-       "#bnf { s : 'x' (abcdefghijabcdefghijabcdefghijabcdefghijk) ; }\n",
+      {"action name too long", "#bnf { s : 'x' (abcdefghijabcdefghijabcdefghijabcdefghijk) ; }\n",
        "(t.opk/L00001) FEHLER  : Identifier 'abcdefghijabcdefghij' ist zu lang!\n", -1},
       {"system function as action; second section",
        "#bnf { s : 'x' (strlen) ; }\n#bnf { s : 'x' ; }\n",
        "(t.opk/L00001) FEHLER  : Funktion 'strlen' ist als System-Funktion definiert!\n"
-       "(t.opk/L00002) FEHLER  : BNF mehrfach definiert!\n", -1},
+       "(t.opk/L00002) FEHLER  : BNF mehrfach definiert!\n",
+       -1},
       {"code pass checks",
        "double d() { return 0; }\nint none() { return 0; }\nint s(string a) { return 0; }\n"
        "int i(int a) { return 0; }\n"
@@ -62,11 +64,12 @@ TEST_F(Pgen, ReportsOfFaultyDefinitions) {
        "(t.opk/L00005) FEHLER  : Funktion 'u' undefiniert!\n"
        "(t.opk/L00005) FEHLER  : Funktion 'none' - zuviele Parameter spezifiziert!\n"
        "(t.opk/L00005) FEHLER  : Funktion 's' - Parameter nicht kompatibel!\n"
-       "(t.opk/L00005) FEHLER  : Funktion 'i' - zuwenig Parameter spezifiziert!\n", -1},
-      {"unused productions warn",
-       "#bnf { s : 'x' | ;\n t : s ; u : 'y' ; }\n",
+       "(t.opk/L00005) FEHLER  : Funktion 'i' - zuwenig Parameter spezifiziert!\n",
+       -1},
+      {"unused productions warn", "#bnf { s : 'x' | ;\n t : s ; u : 'y' ; }\n",
        "(t.opk/L00002) WARNUNG : BNF-Produktion 't' nicht verwendet!\n"
-       "(t.opk/L00002) WARNUNG : BNF-Produktion 'u' nicht verwendet!\n", 0},
+       "(t.opk/L00002) WARNUNG : BNF-Produktion 'u' nicht verwendet!\n",
+       0},
       {"skipped section", "#if 0\n#bnf { s : c ; }\n#endif\n", "", 0},
   };
   for (const Case &c : cases) {
@@ -159,10 +162,12 @@ Stored storedmachine(const std::string &db, int strings) {
 // reduction; states without a reduction refer to the shared error reduction; the start
 // production reduces to accept.
 TEST_F(Pgen, StoredStateMachine) {
-  FrontResult r = src("int f() { return 0; }\nint g(int a) { return 0; }\nmain() { }\n"
-                      "#bnf { COMMENT ('#');\n s : \"go\" (f) list EOF ; list : list ',' (g (3)) | ; }\n");
+  FrontResult r =
+      src("int f() { return 0; }\nint g(int a) { return 0; }\nmain() { }\n"
+          "#bnf { COMMENT ('#');\n s : \"go\" (f) list EOF ; list : list ',' (g (3)) | ; }\n");
   ASSERT_EQ(r.rc, 0) << r.out;
   Stored s = storedmachine(dir_.path() + "/g.vdb", 4);
+  // clang-format off
   std::vector<int> expect = {
       5, 4, 2, 1, 0, 1, 1,           // states, reductions, actions, keywords, op2, op1, comments
       2, 8, 1, 0, -1, -1, 0,         // state 0: "go" -> 1; error reduction
@@ -173,6 +178,7 @@ TEST_F(Pgen, StoredStateMachine) {
       0, -2, 0, 11, 3, -1, 2, 11,    // reductions
       -1, 0, -1, -1, 1, 3,           // actions
   };
+  // clang-format on
   EXPECT_EQ(s.ints, expect);
   EXPECT_EQ(s.strs, (std::vector<std::string>{"go", ",", "#", ""}));
 }
@@ -223,15 +229,18 @@ TEST_F(Pgen, MachinesParseWithActionsInOrder) {
 // Action functions of a dynamically and of a statically linked library: the stored action names
 // the library by its number, or the copied function.
 TEST_F(Pgen, ActionsOfLinkedLibraries) {
-  dir_.write("l.ulc", "int zz() { return 1; }\n"
-                      "int act(int n) { printf(\"lib %d [%s] \", n, synscanstring()); return 0; }\n");
-  dir_.write("m.ulc", "int own() { printf(\"own [%s] \", synscanstring()); return 0; }\n"
-                      "#bnf { s : IDENT (act (5)) IDENT (own) EOF ; }\n"
-                      "main() { printf(\"=%d\\n\", synparsestring(\"a b\")); }\n");
+  dir_.write("l.ulc",
+             "int zz() { return 1; }\n"
+             "int act(int n) { printf(\"lib %d [%s] \", n, synscanstring()); return 0; }\n");
+  dir_.write("m.ulc",
+             "int own() { printf(\"own [%s] \", synscanstring()); return 0; }\n"
+             "#bnf { s : IDENT (act (5)) IDENT (own) EOF ; }\n"
+             "main() { printf(\"=%d\\n\", synparsestring(\"a b\")); }\n");
   ASSERT_EQ(runopk(dir_.path(), {"l.ulc", "-cl", "l", "-ulp", "p.vdb", "-ull", "p.vdb"}).code, 0);
   for (const char *link : {"-dll", "-lib"}) {
     SCOPED_TRACE(link);
-    RunResult c = runopk(dir_.path(), {"m.ulc", link, "l", "-cp", "m", "-ulp", "p.vdb", "-ull", "p.vdb"});
+    RunResult c =
+        runopk(dir_.path(), {"m.ulc", link, "l", "-cp", "m", "-ulp", "p.vdb", "-ull", "p.vdb"});
     ASSERT_EQ(c.code, 0) << c.out;
     RunResult u = ctltest::runProgram(dir_.path(), "ulrun", {"p.vdb", "m"});
     EXPECT_EQ(u.out, "lib 5 [a] own [b] =0\n");

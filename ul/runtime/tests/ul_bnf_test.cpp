@@ -33,6 +33,7 @@ TEST_F(UlBnf, DamagedTablesAreRefused) {
   };
   // Sound: one state that accepts at the end of the source, error reduction otherwise, one
   // action function.
+  // clang-format off
   const std::vector<int> sound = {1, 2, 1, 0, 0, 0, 1,  2, 0, -1, 1, -1, -2, 0,
                                   0, -1, 0, -2,         -1, 0, 7,  EMPTY, BEGIN, END};
   const Case bad[] = {
@@ -52,6 +53,7 @@ TEST_F(UlBnf, DamagedTablesAreRefused) {
       {"negative pop count",
        {1, 2, 1, 0, 0, 0, 1, 2, 0, -1, 1, -1, -2, 0, -1, -1, 0, -2, -1, 0, 7, EMPTY, BEGIN, END}},
   };
+  // clang-format on
   ASSERT_EQ(run(program(sound)), 0) << uli_err.code;
   EXPECT_EQ(ul_out(), "5");
   for (const Case &c : bad) {
