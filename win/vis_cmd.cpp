@@ -9,6 +9,7 @@
 #include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
+#include "vis_menudisp.h"
 #include "vis_menulabel.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
@@ -191,6 +192,7 @@ int vis_listiact(int flags, const VisMenu *menu, int first, int last, int curren
   int value = ia->value;
   vis_freeiact(ia);
   int fallback = current < 0 ? first : current;
+  int row = value, result = value;
   if (byid) {
     auto rowof = [value](const VisMenu *m, int rowbase) {
       if (m)
@@ -198,11 +200,18 @@ int vis_listiact(int flags, const VisMenu *menu, int first, int last, int curren
           if (e->id == value || (value >= 100 && e->id == -100 - value)) return rowbase + e->number;
       return -1;
     };
-    int row = rowof(menu, base);
+    row = rowof(menu, base);
     if (row < 0) row = rowof(second, secondbase);
-    return row < 0 ? fallback : value;
+    if (row < 0) row = result = fallback;
   }
-  return value < first || value > last ? fallback : value;
+  if (row < first || row > last) {
+    row = fallback;
+    if (!byid) result = fallback;
+  }
+  // The picked row carries the current-row mark (side list of the classic frame style).
+  if (vis_side.markrow >= 0) vis_listmark(vis_side.markrow, VIS_MARKCURRENT);
+  vis_listmark(row, VIS_MARKCURRENT);
+  return result;
 }
 
 int vis_subpath(int id, std::string *path) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plq_window.h"
 #include "vis_cmd.h"
 #include "vis_display.h"
 #include "vis_entry.h"
@@ -86,6 +87,15 @@ int iactmouse(int *result) {
   return 1;
 }
 
+// A key is waiting: the queued key messages are handled until one leaves a key pending.
+bool keywaiting() {
+  PlqMsg m;
+  for (;;) {
+    if (vis_kbhit()) return true;
+    if (!plq_peekmessage(&m, PLQ_WM_KEYDOWN, PLQ_WM_KEYLAST, 0)) return false;
+  }
+}
+
 }  // namespace
 
 int vis_readpointer() {
@@ -136,7 +146,7 @@ int vis_getinput() {
   worldofpointer(&vis_pointer.x, &vis_pointer.y);
   in.buttons = vis_newclicks();
   result |= in.buttons << 4;
-  if (!vis_kbhit()) return result;
+  if (!keywaiting()) return result;
   int key = vis_getchr();
   if (key == ESC) {
     vis_abortinput();

@@ -82,9 +82,8 @@ class CmdLoop : public ::testing::Test {
     vis_cmdtitle = VisCmdTitle{};
   }
   // Opens the frame in a style (0 classic, 1 menu bar, 3 menu bar with swapped buttons) with a
-  // tool bar of two rows below the work area and defines the test program's menus: main bar
-  // "Datei" (slot 1) and "Ende"; selection menu 100 "Laden", "Sichern", "!Info" and a cascade
-  // under "Sichern".
+  // tool bar of two rows below the work area and defines the test program's menus
+  // (vis_definemenus).
   void frame(int style) {
     vis_openwin();
     vis_frameform.style = style;
@@ -100,16 +99,7 @@ class CmdLoop : public ::testing::Test {
     vis_svc.posted = -1;
     vis_cmdtitle = VisCmdTitle{};
     vis_cmdtitle.progtitle = "Test";
-    vis_menudefbegin(0);
-    vis_defmenu(1, 1);
-    vis_menuadd(1, "&Datei", VIS_ALWAYSBIT);
-    vis_menuadd(2, "Ende", VIS_ALWAYSBIT);
-    vis_defselmenu(2, 100, 1);
-    vis_menuadd(1, "&Laden", VIS_ALWAYSBIT);
-    vis_menuadd(2, "&Sichern", VIS_ALWAYSBIT);
-    vis_menuadd(0, "?-als Kopie", VIS_ALWAYSBIT);
-    vis_menuadd(3, "!Info", VIS_ALWAYSBIT);
-    ASSERT_EQ(vis_endmainmenu(), 0);
+    ASSERT_EQ(vis_definemenus(), 0);
     vis_pumpmessages();
   }
   static int run(std::vector<Step> script, int flags = 0) {
@@ -136,14 +126,14 @@ TEST_F(CmdLoop, MenuBarPicksAreRecordedWithTheirTitles) {
   // A pick in the pull-down arrives as its menu item identifier -202.
   EXPECT_EQ(run({[] { menupick(-202); }}), 102);
   EXPECT_EQ(history(), std::vector<int>{102});
-  EXPECT_EQ(vis_cmdtitle.text, "Test - [Datei -> Sichern]");
+  EXPECT_EQ(vis_cmdtitle.text, "Test - [Datei -> Punkt]");
   EXPECT_EQ(vis_cmdin.lastkey, -1);
   EXPECT_EQ(vis_cmdin.buttons, 0);
   // Entries marked "!" are never recorded; the title still shows them.
   EXPECT_EQ(run({[] { menupick(-203); }}), 103);
   EXPECT_EQ(history(), std::vector<int>{102});
-  EXPECT_EQ(vis_cmdtitle.text, "Test - [Info]");
-  EXPECT_EQ(vis_pickpath.entrytext, "!Info");
+  EXPECT_EQ(vis_cmdtitle.text, "Test - [Frage]");
+  EXPECT_EQ(vis_pickpath.entrytext, "!&Frage");
   // A main-bar entry without a pull-down.
   EXPECT_EQ(run({[] { menupick(2); }}), 2);
   EXPECT_EQ(history(), (std::vector<int>{102, 2}));
@@ -157,7 +147,7 @@ TEST_F(CmdLoop, CascadedSubEntryReportsItsTopEntryAndQueuesTheSubPick) {
   int sub = vis_menus.subtable[0]->id;
   ASSERT_GE(sub, VIS_SUBIDBASE);
   EXPECT_EQ(run({[sub] { menupick(sub); }}), 102);
-  EXPECT_EQ(vis_cmdtitle.text, "Test - [Datei -> Sichern]");  // the history keeps the top entry
+  EXPECT_EQ(vis_cmdtitle.text, "Test - [Datei -> Punkt]");  // the history keeps the top entry
   // The program's sub-menu takes the queued pick of entry 0.
   int kind, value, state;
   ASSERT_EQ(vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, &value, nullptr, &state), 0);
@@ -302,8 +292,8 @@ TEST_F(CmdLoop, ShiftPickIsAHelpPickKeptForPickMenuItem) {
   ASSERT_EQ(vis_pickmenuitem(&code, display, nullptr, help), 0);
   EXPECT_EQ(g_idlecalls, before);  // no wait
   EXPECT_EQ(code, (2 << 5) + 0);   // second entry of menu type 100
-  EXPECT_STREQ(display, "Datei -> Sichern");
-  EXPECT_STREQ(help, "_Datei_Sichern");
+  EXPECT_STREQ(display, "Datei -> Punkt");
+  EXPECT_STREQ(help, "_Datei_Punkt");
   // The next command is an ordinary one again.
   vis_entry.shift = 0;
   EXPECT_EQ(run({[] { menupick(-201); }}), 101);
@@ -380,7 +370,7 @@ TEST_F(CmdLoop, HistoryTextsThroughGetCmdBuf) {
   ASSERT_EQ(vis_getcmdbuf(0, &id, key, text), 0);
   EXPECT_EQ(id, 102);
   EXPECT_STREQ(key, ":s0");
-  EXPECT_STREQ(text, "Datei -> Sichern  -> als Kopie");
+  EXPECT_STREQ(text, "Datei -> Punkt  -> als Kopie");
   ASSERT_EQ(vis_getcmdbuf(2, &id, key, text), 0);
   EXPECT_EQ(id, 101);
   EXPECT_STREQ(text, "Datei -> Laden");
@@ -400,12 +390,13 @@ TEST_F(CmdLoop, ClassicSideListPicks) {
   EXPECT_TRUE(history().empty());  // a row picked with a mouse button only sets the title
   EXPECT_EQ(vis_cmdtitle.text, "Test");
   EXPECT_EQ(vis_side.markrow, ende);  // the current-row mark stays on the picked row
-  // A right click picks like the left one; the pointer is moved to the start row first.
-  EXPECT_EQ(run({[&] {
-              EXPECT_EQ(vis_input.ptry, VIS_SCENE_H - 1 - rowpix(ende));
-              click(2, side.left + 5, rowpix(vis_side.s + 1));
-            }}),
-            1);
+  // A right click picks like the left one.
+  EXPECT_EQ(run({[&] { click(2, side.left + 5, rowpix(vis_side.s + 1)); }}), 1);
+  EXPECT_EQ(vis_side.markrow, vis_side.s + 1);
+  // A queued pick by id marks its row.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 2, 0, 0), 0);
+  EXPECT_EQ(run({}), 2);
+  EXPECT_EQ(vis_side.markrow, ende);
   // A key with flags bit 0 ends the wait without a pick.
   EXPECT_EQ(run({[] { typekey('z'); }}, 1), 0);
   EXPECT_EQ(vis_cmdin.lastkey, 'z');

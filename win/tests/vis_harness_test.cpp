@@ -99,6 +99,39 @@ TEST_F(Harness, MainReturnsAndTheQueueIsServedUntilQuit) {
   EXPECT_TRUE(std::filesystem::exists(dir + "/ret.png"));
 }
 
+TEST_F(Harness, CommandLoopRunsFromAQueuedScriptInBothFrameStyles) {
+  static const struct {
+    const char *style, *script, *out;
+    int code;
+  } kRuns[] = {
+      // Classic: "Datei" shows the selection menu in the side list, then its entries are picked.
+      {"classic",
+       "menu 1\nmenu 101\ntext board.ddb\nmenu 102\npoint 12.5 -3\nkey 120\nmenu 103\n"
+       "text j\nmenu 2\n",
+       "[Harness] Datei\n[Harness] Laden 'board.ddb'\n[Harness] Punkt 12.5 -3 (16)\n"
+       "[Harness] Taste 120\n[Harness] Frage 1\n[Harness] Ende\n",
+       0},
+      // Menu bar: the pull-down entries are picked directly.
+      {"menubar",
+       "menu 101\ntext board.ddb\nmenu 102\npoint 12.5 -3\nkey 120\nmenu 103\ntext n\n"
+       "menu 2\n",
+       "[Harness] Laden 'board.ddb'\n[Harness] Punkt 12.5 -3 (16)\n[Harness] Taste 120\n"
+       "[Harness] Frage 0\n[Harness] Ende\n",
+       0},
+      // A script without the end: the loop waits with nothing queued.
+      {"menubar", "menu 101\ntext a.ddb\n", "[Harness] Laden 'a.ddb'\nSkript zu Ende\n", 3},
+  };
+  for (const auto &run : kRuns) {
+    std::string script = dir + "/script.txt", png = dir + "/cmdloop.png";
+    std::ofstream(script) << run.script;
+    std::filesystem::remove(png);
+    Outcome r = harness({"*runtest*", dir + "/", png, "cmdloop", run.style, script});
+    EXPECT_EQ(r.out, run.out) << run.style;
+    EXPECT_EQ(r.code, run.code) << run.style;
+    EXPECT_EQ(std::filesystem::exists(png), run.code == 0) << run.style;
+  }
+}
+
 TEST_F(Harness, WrongStartTokenEndsWith255) {
   static const std::vector<std::string> kCalls[] = {
       {"*runlyt*", dir + "/", dir + "/x.png"}, {"*runtest*"}, {}};

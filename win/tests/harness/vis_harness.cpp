@@ -11,29 +11,66 @@
 //   start token prints "Ungueltiger Aufruf!" and ends with 255. With "classic" or "menubar" the
 //   window shows the frame scene in that frame style (message line, tool bar, popup area and
 //   world figures) instead of the reference scene.
+//
+//        vis_harness *runtest* <program directory> <png file> cmdloop <classic | menubar>
+//                    <script file>
+//   Runs a small command loop with a menu in that frame style, driven by the User Language
+//   interaction queue: every line of the script file queues one interaction before the loop
+//   starts ("menu <id>" a menu pick, "key <code>" a key, "text <text>" a text answer,
+//   "point <x> <y>" a pointer read). The menu: main bar "&Datei" (opens selection menu 100:
+//   "&Laden" asks a file name, "&Punkt" reads a point, "!&Frage" asks a yes/no question) and
+//   "Ende" (ends with exit code 0). Each command prints one line to standard output; when the
+//   loop waits with nothing queued the program prints "Skript zu Ende" and ends with 3; the
+//   PNG file receives the window after the last command.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "plq_window.h"
 #include "utl_path.h"
 #include "utl_start.h"
+#include "vis_cmd.h"
 #include "vis_display.h"
 #include "vis_entry.h"
+#include "vis_frame.h"
+#include "vis_getcmd.h"
+#include "vis_iact.h"
 #include "vis_input.h"
 #include "vis_mainwin.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_open.h"
 #include "vis_picture.h"
 #include "vis_place.h"
+#include "vis_pointer.h"
+#include "vis_prompt.h"
 #include "vis_scene.h"
 
 namespace {
 
 const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 bool g_wait = false, g_return = false;
-int g_frame = -1;  // frame scene: 0 classic, 1 menu bar; -1 the reference scene
+int g_frame = -1;      // frame scene: 0 classic, 1 menu bar; -1 the reference scene
+int g_cmdloop = 0;     // the command loop runs
+int g_emptywaits = 0;  // waits of the command loop with nothing queued
+const char *g_png = nullptr;
 
 // The idle routine: waits for a message, draws the scene again when the window asks for a full
 // redraw, and ends the program on a close request.
 int harness_idle() {
+  if (g_cmdloop) {
+    // Headless: nothing but the queued script answers; a wait that outlasts it ends the run.
+    if (vis_cmdloop.idlewait && vis_iactcount() == 0 && ++g_emptywaits > 20) {
+      std::printf("Skript zu Ende\n");
+      std::fflush(stdout);
+      utl_exit(3);
+    }
+    return 0;
+  }
   plq_waitmessage();
   int request;
   if (vis_takeredraw(&request) == 1 && g_frame < 0) vis_drawscene();
@@ -62,6 +99,104 @@ int openwindow() {
   return 0;
 }
 
+// Queues the interactions of the script file; -1 when it cannot be read or has a bad line.
+int queuescript(const char *path) {
+  std::ifstream f(path);
+  if (!f) return -1;
+  std::string line;
+  while (std::getline(f, line)) {
+    std::istringstream in(line);
+    std::string kind;
+    if (!(in >> kind)) continue;
+    int rc = -1;
+    if (kind == "menu") {
+      int id;
+      if (in >> id) rc = vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0);
+    } else if (kind == "key") {
+      int code;
+      if (in >> code) rc = vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, code, 0x80);
+    } else if (kind == "text") {
+      std::string rest;
+      std::getline(in >> std::ws, rest);
+      rc = vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, rest.c_str(), 0, 0, 0);
+    } else if (kind == "point") {
+      double x, y;
+      if (in >> x >> y) rc = vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10);
+    }
+    if (rc < 0) return -1;
+  }
+  return 0;
+}
+
+void savewindow() {
+  int w, h;
+  const uint32_t *px = vis_framebuffer(&w, &h);
+  if (px) plq_savepng(g_png, px, w, h);
+}
+
+// Runs the program's command one command id gave; 1 when the program ends.
+int runcommand(int id) {
+  switch (id) {
+    case 1:  // the classic frame style shows the selection menu in the side list
+      if (vis_frameform.style == 0) vis_showmenu(2);
+      std::printf("Datei\n");
+      return 0;
+    case 2:
+      std::printf("Ende\n");
+      return 1;
+    case 101: {
+      char name[41];
+      vis_readtext("Dateiname ? ", name, 40);
+      std::printf("Laden '%s'\n", name);
+      return 0;
+    }
+    case 102: {
+      vis_useiactmouse();
+      int r = vis_getinput();
+      std::printf("Punkt %g %g (%d)\n", vis_pointer.x, vis_pointer.y, r);
+      return 0;
+    }
+    case 103:
+      std::printf("Frage %d\n", vis_msgboxverify("Weiter ?", "Frage"));
+      return 0;
+    case 0:
+      std::printf("Taste %d\n", vis_cmdin.lastkey);
+      return 0;
+    default:
+      std::printf("Befehl %d\n", id);
+      return 0;
+  }
+}
+
+// The command loop of the test program: "cmdloop" and the frame style.
+int commandloop(int menubar, const char *script) {
+  setenv("VUX_MENUCOLS", "18", 1);
+  vis_openwin();
+  vis_frameform.style = menubar;
+  vis_uicolors();
+  vis_relayout();
+  vis_cmdtitle.progtitle = "Harness";
+  vis_definemenus();
+  if (queuescript(script) < 0) {
+    std::printf("Skript %s nicht lesbar\n", script);
+    return 1;
+  }
+  g_cmdloop = 1;
+  for (;;) {
+    int id = vis_getcommand(1);
+    std::printf("[%s] ", vis_cmdtitle.text.c_str());
+    if (id < 0) {
+      std::printf("kein Menue\n");
+      return 1;
+    }
+    int end = runcommand(id);
+    std::fflush(stdout);
+    if (end) break;
+  }
+  savewindow();
+  return 0;
+}
+
 int harness_main(int argc, char **argv) {
   argc = utl_unquoteargs(argc, argv);
   if (argc < 4 || std::strcmp(argv[1], "*runtest*") != 0) {
@@ -80,6 +215,11 @@ int harness_main(int argc, char **argv) {
     utl_exit(255);
   }
   if (openwindow() < 0) utl_exit(1);
+  if (argc > 6 && std::strcmp(argv[4], "cmdloop") == 0) {
+    g_png = argv[3];
+    std::fflush(stdout);
+    utl_exit(commandloop(std::strcmp(argv[5], "menubar") == 0, argv[6]));
+  }
   if (g_frame >= 0)
     vis_drawframescene(g_frame);
   else

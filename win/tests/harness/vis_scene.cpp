@@ -46,11 +46,12 @@ void vis_drawscene() {
   vis_setviewport(0, 0, VIS_SCENE_W - 1, VIS_SCENE_H - 1);
 }
 
-// --- The frame scene -------------------------------------------------------------------------------
+// --- The frame scene ------------------------------------------------------------------------------
 
 #include <cstdlib>
 
 #include "vis_frame.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_open.h"
 #include "vis_popup.h"
@@ -69,7 +70,7 @@ void worldfigures() {
   vis_drawrect(-70, -40, -20, 20, 0, 10, 0);
   vis_drawroundrect(-10, -40, 50, 0, 8, 1, 12, 0);
   vis_drawroundrect(-100, -45, -80, 5, 20, 0, 14, 0);  // stadium
-  vis_drawcircle(60, 0, 20, 0, 11, 0);              // reaches beyond the right edge
+  vis_drawcircle(60, 0, 20, 0, 11, 0);                 // reaches beyond the right edge
   VisPoint dash[2] = {{-80, -60, 0}, {80, -60, 0}};
   vis_drawpoly(dash, 2, 2 | 4, 15, 0);
   VisPoint dots[2] = {{-80, -70, 0}, {80, -70, 0}};
@@ -108,4 +109,17 @@ void vis_drawframescene(int menubar) {
   toolbarfigures();
   popupfigures();
   vis_errmsg("Fehler:\tTestmeldung");
+}
+
+int vis_definemenus() {
+  vis_menudefbegin(0);
+  vis_defmenu(1, 1);
+  vis_menuadd(1, "&Datei", VIS_ALWAYSBIT);
+  vis_menuadd(2, "Ende", VIS_ALWAYSBIT);
+  vis_defselmenu(2, 100, 1);
+  vis_menuadd(1, "&Laden", VIS_ALWAYSBIT);
+  vis_menuadd(2, "&Punkt", VIS_ALWAYSBIT);
+  vis_menuadd(0, "?-als Kopie", VIS_ALWAYSBIT);
+  vis_menuadd(3, "!&Frage", VIS_ALWAYSBIT);
+  return vis_endmainmenu();
 }

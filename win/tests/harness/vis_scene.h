@@ -13,3 +13,9 @@ void vis_drawscene();
 // an open popup area, tool bar texts and a highlighted message. The frame layout, view and
 // popup state are left as drawn.
 void vis_drawframescene(int menubar);
+
+// vis_definemenus: the test program's menus: main bar "&Datei" (entry 1, opens selection menu
+// 100 in pull-down slot 1) and "Ende" (entry 2); the selection menu holds "&Laden" (1),
+// "&Punkt" (2) with the cascaded sub-entry "als Kopie" and "!&Frage" (3, never recorded).
+// Returns what vis_endmainmenu returns.
+int vis_definemenus();
