@@ -611,6 +611,7 @@ void plq_dlgsettext(int dlg, int id, const char *text) {
   QString t = qs(text);
   if (auto *le = qobject_cast<QLineEdit *>(c->w)) {
     le->setText(t);
+    le->setCursorPosition(0);  // shown from its start
   } else if (auto *pe = qobject_cast<QPlainTextEdit *>(c->w)) {
     t.remove('\r');
     pe->setPlainText(t);

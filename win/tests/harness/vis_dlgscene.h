@@ -31,19 +31,19 @@ inline void vis_dlgscene() {
     vis_dialadd(f, aux, act, ival, rmin, rmax, rval, text, cap, x, y, w, h, label);
   };
   add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "&Name :");  // 0
-  add(VIS_DK_TEXT | VIS_DF_NAMEINPUT | VIS_DF_FOCUS, 0, 0, 0, 0, 0, 0, name, 40, 7, 0, 14, 0,
+  add(VIS_DK_TEXT | VIS_DF_NAMEINPUT | VIS_DF_FOCUS, 0, 0, 0, 0, 0, 0, name, 40, 9, 0, 11, 0,
       nullptr);                                                             // 1
-  add(VIS_DK_CHECK, 0, 0, 1, 0, 0, 0, nullptr, 0, 23, 0, 0, 0, "Gitter");   // 2
+  add(VIS_DK_CHECK, 0, 0, 1, 0, 0, 0, nullptr, 0, 21, 0, 0, 0, "Gitter");   // 2
   add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 0, 0, "Anzahl :");  // 3
-  add(VIS_DK_INT | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX, 1, 100, 12, 0, 0, 0, nullptr, 0, 7, 1, 6, 0,
+  add(VIS_DK_INT | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX, 1, 100, 12, 0, 0, 0, nullptr, 0, 9, 1, 5, 0,
       nullptr);                                                              // 4
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 14, 1, 0, 0, "Breite :");  // 5
-  add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 2, 0, 0, 0, 960, nullptr, 0, 21, 1, 6, 0,
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 15, 1, 0, 0, "Breite :");  // 5
+  add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 2, 0, 0, 0, 960, nullptr, 0, 24, 1, 6, 0,
       nullptr);                                                                    // 6
   add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 2, 30, 0, nullptr);           // 7
   add(VIS_DK_RADIO, 1, 0, 2, 0, 0, 0, "erste Wahl", 0, 0, 2.3, 0, 0, "&Links");    // 8
-  add(VIS_DK_RADIONEXT, 2, 0, 0, 0, 0, 0, nullptr, 0, 8, 2.3, 0, 0, "&Rechts");    // 9
-  add(VIS_DK_COMBO, 0, 0, 20, 0, 0, 0, nullptr, 0, 17, 2.3, 12, 0, nullptr);       // 10
+  add(VIS_DK_RADIONEXT, 2, 0, 0, 0, 0, 0, nullptr, 0, 8.5, 2.3, 0, 0, "&Rechts");  // 9
+  add(VIS_DK_COMBO, 0, 0, 20, 0, 0, 0, nullptr, 0, 18, 2.3, 11.5, 0, nullptr);     // 10
   add(VIS_DK_COMBOENTRY, 0, 0, 10, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Oben");       // 11
   add(VIS_DK_SKIP, 0, 0, 15, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Mitte");            // 12
   add(VIS_DK_COMBOENTRY, 0, 0, 20, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Unten");      // 13
