@@ -52,9 +52,12 @@ int f_system(UliProgram *p, UliCell *res) {
   return 0;
 }
 
+// setprio(n): priority class of the process as the window library sets it: 0 normal (nice 0),
+// negative high (nice -10, needs the privilege; refused silently without it), positive idle
+// (nice 19).
 int f_setprio(UliProgram *p, UliCell *) {
   int v = uli_cellint(uli_param(p, 1));
-  setpriority(PRIO_PROCESS, 0, v < 0 ? -5 : v > 0 ? 10 : 0);
+  setpriority(PRIO_PROCESS, 0, v < 0 ? -10 : v > 0 ? 19 : 0);
   return 0;
 }
 

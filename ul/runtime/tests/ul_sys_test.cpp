@@ -148,12 +148,11 @@ int niceafter(int v) {
 
 TEST_F(UlSys, PriorityClasses) {
   int base = getpriority(PRIO_PROCESS, 0);
-  ASSERT_LE(base, 10);
-  EXPECT_EQ(niceafter(1), 10);   // idle class
+  EXPECT_EQ(niceafter(1), 19);  // idle class
   // Raising the priority needs the privilege; without it nothing changes.
   int normal = niceafter(0), high = niceafter(-1);
   EXPECT_TRUE(normal == 0 || normal == base) << normal;
-  EXPECT_TRUE(high == -5 || high == base) << high;
+  EXPECT_TRUE(high == -10 || high == base) << high;
 }
 
 }  // namespace
