@@ -113,9 +113,8 @@ int f_ddbsetelemcomment(UliProgram *p, UliCell *res) {
   std::string comment = cutbytes(uli_cellstr(c), ULI_COMMENTMAX);
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return 0;
-  bool ok = ddb_elemcreate(h, cls + ULI_COMMENTCLASS, name, 1) == 0 &&
-            ddb_writeint(h, 1) == 0 && ddb_writestr(h, comment.c_str(), ULI_COMMENTMAX) == 0 &&
-            ddb_writeint(h, 0) == 0;
+  bool ok = ddb_elemcreate(h, cls + ULI_COMMENTCLASS, name, 1) == 0 && ddb_writeint(h, 1) == 0 &&
+            ddb_writestr(h, comment.c_str(), ULI_COMMENTMAX) == 0 && ddb_writeint(h, 0) == 0;
   ok = ok && ddb_elemclose(h) == 0;  // a failed write is discarded by the close below
   ok = uli_ddbclose(h) == 0 && ok;
   if (!ok) return 0;
@@ -133,10 +132,14 @@ void skiprules(Rd &rd) {
       rd.s(RUL_NAMEMAX);
       rd.s(RUL_NAMEMAX);
       for (int t = rd.i(); rd.ok && t != 5; t = rd.i()) {
-        if (t == 20) rd.i();
-        else if (t == 21) rd.d();
-        else if (t == 22) rd.s(RUL_STRMAX);
-        else rd.bad();
+        if (t == 20)
+          rd.i();
+        else if (t == 21)
+          rd.d();
+        else if (t == 22)
+          rd.s(RUL_STRMAX);
+        else
+          rd.bad();
       }
     }
     n = rd.i();
@@ -157,16 +160,23 @@ void skippoints(Rd &rd, int n) {
 // Passes over the fields of one record of a layout element that is not a pin.
 void skiprecord(Rd &rd, int code) {
   switch (code) {
-    case 2: rd.nums(3), rd.ref(); break;                   // via, short form
-    case 4: rd.i(), rd.ref(); break;                       // via definition
-    case 5: rd.nums(3), rd.i(), rd.i(), rd.ref(); break;   // via
-    case 7: {                                              // moved text
+    case 2:  // via, short form
+      rd.nums(3), rd.ref();
+      break;
+    case 4:  // via definition
+      rd.i(), rd.ref();
+      break;
+    case 5:  // via
+      rd.nums(3), rd.i(), rd.i(), rd.ref();
+      break;
+    case 7: {  // moved text
       int mode = rd.i();
       if (mode == 1 || mode == 2) rd.s(DDB_NAMELEN), rd.i();
       rd.nums(4), rd.i();
       break;
     }
-    case 16: case 23: {  // polygon
+    case 16:
+    case 23: {  // polygon
       int n = rd.i();
       rd.i();
       int kind = rd.i() & 0xFF;
@@ -174,15 +184,22 @@ void skiprecord(Rd &rd, int code) {
       skippoints(rd, n);
       break;
     }
-    case 17: case 21: {  // path
+    case 17:
+    case 21: {  // path
       int n = rd.i();
       rd.i(), rd.d(), rd.i();
       skippoints(rd, n);
       break;
     }
-    case 18: rd.s(200), rd.nums(4), rd.i(), rd.i(); break;  // text
-    case 19: rd.nums(3), rd.i(); break;                     // drill hole
-    case 31: skiprules(rd); break;
+    case 18:  // text
+      rd.s(200), rd.nums(4), rd.i(), rd.i();
+      break;
+    case 19:  // drill hole
+      rd.nums(3), rd.i();
+      break;
+    case 31:
+      skiprules(rd);
+      break;
     case 32: {  // layers
       int v = rd.i();
       if (v == 100 || v == -101) rd.i();
@@ -203,12 +220,17 @@ void skiprecord(Rd &rd, int code) {
     }
     case 34: {  // design rule defaults
       int n = rd.i();
-      if (n == 3) rd.nums(3);
-      else if (n != 0) rd.bad();
+      if (n == 3)
+        rd.nums(3);
+      else if (n != 0)
+        rd.bad();
       break;
     }
-    case 35: rd.s(DDB_NAMELEN); break;  // font
-    default: rd.bad();
+    case 35:  // font
+      rd.s(DDB_NAMELEN);
+      break;
+    default:
+      rd.bad();
   }
 }
 
@@ -283,8 +305,8 @@ int f_kanoncile(UliProgram *p, UliCell *res) {
   const char *db = sarg(p, 1);
   uli_setint(res, -1);
   if (!*db || !uli_param(p, 3)) return 0;
-  uli_setint(res, rul_compile(db, sarg(p, 2), sarg(p, 3), nullptr, uli_elemhost.textout) == 0
-                      ? 0 : -1);
+  uli_setint(res,
+             rul_compile(db, sarg(p, 2), sarg(p, 3), nullptr, uli_elemhost.textout) == 0 ? 0 : -1);
   return 0;
 }
 

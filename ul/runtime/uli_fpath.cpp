@@ -4,10 +4,10 @@
 // exists nowhere yet the folder chosen by kind (0 program, 1 common, 2 per-user folder).
 #include <string>
 
-#include "utl_path.h"
-#include "utl_text.h"
 #include "uli_felem.h"
 #include "uli_int.h"
+#include "utl_path.h"
+#include "utl_text.h"
 
 namespace {
 

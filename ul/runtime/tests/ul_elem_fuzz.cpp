@@ -51,17 +51,29 @@ void writeelem(DdbHandle h, int cls, const uint8_t *data, size_t size) {
   while (i < size) {
     uint8_t k = data[i++];
     switch (k % 8) {
-      case 0: case 1: case 2: ddb_writeint(h, static_cast<int8_t>(k) >> 3); break;
-      case 3: ddb_writeint(h, get32()); break;
-      case 4: ddb_writedbl(h, get32() / 1024.0); break;
+      case 0:
+      case 1:
+      case 2:
+        ddb_writeint(h, static_cast<int8_t>(k) >> 3);
+        break;
+      case 3:
+        ddb_writeint(h, get32());
+        break;
+      case 4:
+        ddb_writedbl(h, get32() / 1024.0);
+        break;
       case 5: {
         size_t n = std::min<size_t>(k >> 3, size - i);
         ddb_writestr(h, std::string(reinterpret_cast<const char *>(data + i), n).c_str(), 1025);
         i += n;
         break;
       }
-      case 6: ddb_writeref(h, 102, std::string(1, static_cast<char>('a' + (k >> 3) % 26)).c_str()); break;
-      case 7: ddb_writeint(h, k >> 3); break;
+      case 6:
+        ddb_writeref(h, 102, std::string(1, static_cast<char>('a' + (k >> 3) % 26)).c_str());
+        break;
+      case 7:
+        ddb_writeint(h, k >> 3);
+        break;
     }
   }
   ddb_elemclose(h);
@@ -83,14 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   UliProgram p;
   const char *f = file.c_str();
   for (int n = 0; n < 2; n++)
-    call(&p, "ddbgetlaypartpin", {cell(ULI_STR, 0, 0, f), cell(ULI_STR, 0, 0, "p"),
-                                  cell(ULI_INT, n, 0, nullptr), cell(ULI_STR, 0, 0, ""),
-                                  cell(ULI_STR, 0, 0, ""), cell(ULI_DBL, 0, 0, nullptr),
-                                  cell(ULI_DBL, 0, 0, nullptr), cell(ULI_DBL, 0, 0, nullptr),
-                                  cell(ULI_INT, 0, 0, nullptr)});
-  call(&p, "rulesource", {cell(ULI_STR, 0, 0, f), cell(ULI_STR, 0, 0, "p"), cell(ULI_STR, 0, 0, "")});
-  call(&p, "ddbgetelemcomment", {cell(ULI_STR, 0, 0, f), cell(ULI_INT, 100, 0, nullptr),
-                                 cell(ULI_STR, 0, 0, "p"), cell(ULI_STR, 0, 0, "")});
+    call(
+        &p, "ddbgetlaypartpin",
+        {cell(ULI_STR, 0, 0, f), cell(ULI_STR, 0, 0, "p"), cell(ULI_INT, n, 0, nullptr),
+         cell(ULI_STR, 0, 0, ""), cell(ULI_STR, 0, 0, ""), cell(ULI_DBL, 0, 0, nullptr),
+         cell(ULI_DBL, 0, 0, nullptr), cell(ULI_DBL, 0, 0, nullptr), cell(ULI_INT, 0, 0, nullptr)});
+  call(&p, "rulesource",
+       {cell(ULI_STR, 0, 0, f), cell(ULI_STR, 0, 0, "p"), cell(ULI_STR, 0, 0, "")});
+  call(&p, "ddbgetelemcomment",
+       {cell(ULI_STR, 0, 0, f), cell(ULI_INT, 100, 0, nullptr), cell(ULI_STR, 0, 0, "p"),
+        cell(ULI_STR, 0, 0, "")});
   ddb_closeall();
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../uli_felem.h"
-#include "ul_host.h"  // before rul_rules.h, whose class macros ddb.h also names
 #include "rul_rules.h"
+#include "ul_host.h"  // before rul_rules.h, whose class macros ddb.h also names
 
 namespace {
 
@@ -32,10 +32,14 @@ bool writeelem(const std::string &file, int cls, const char *name, const std::ve
   if (h < 0) return false;
   bool ok = ddb_elemcreate(h, cls, name, 1) == 0;
   for (const Tok &t : toks) {
-    if (t.kind == 'i') ok = ok && ddb_writeint(h, t.i) == 0;
-    else if (t.kind == 'f') ok = ok && ddb_writedbl(h, t.d) == 0;
-    else if (t.kind == 's') ok = ok && ddb_writestr(h, t.s.c_str(), 250) == 0;
-    else ok = ok && ddb_writeref(h, t.i, t.s.c_str()) == 0;
+    if (t.kind == 'i')
+      ok = ok && ddb_writeint(h, t.i) == 0;
+    else if (t.kind == 'f')
+      ok = ok && ddb_writedbl(h, t.d) == 0;
+    else if (t.kind == 's')
+      ok = ok && ddb_writestr(h, t.s.c_str(), 250) == 0;
+    else
+      ok = ok && ddb_writeref(h, t.i, t.s.c_str()) == 0;
   }
   ok = ok && ddb_elemclose(h) == 0;
   return ddb_close(h) == 0 && ok;
@@ -96,16 +100,19 @@ TEST_F(UlElem, ClassIdComesFromTheHost) {
 
 TEST_F(UlElem, CommentsWriteReadAndTellTheEditor) {
   // No comment element: the empty comment.
-  ASSERT_EQ(c.call("ddbgetelemcomment", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("x")}), 0);
+  ASSERT_EQ(c.call("ddbgetelemcomment", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("x")}),
+            0);
   EXPECT_EQ(c.ri(), -1);  // the file does not exist yet
   seen().clear();
   uli_elemhost.commentset = [](const char *f, int cls, const char *name, const char *text) {
     seen() += std::string(f) + "|" + std::to_string(cls) + "|" + name + "|" + text;
   };
-  ASSERT_EQ(c.call("ddbsetelemcomment", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("first")}), 0);
+  ASSERT_EQ(
+      c.call("ddbsetelemcomment", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("first")}), 0);
   EXPECT_EQ(c.ri(), 0);
   EXPECT_EQ(seen(), file + "|100|brd|first");
-  ASSERT_EQ(c.call("ddbgetelemcomment", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("x")}), 0);
+  ASSERT_EQ(c.call("ddbgetelemcomment", {U::S(file.c_str()), U::I(100), U::S("brd"), U::S("x")}),
+            0);
   EXPECT_EQ(c.ri(), 0);
   EXPECT_STREQ(uli_cellstr(c.arg(4)), "first");
   c.call("ddbgetelemcomment", {U::S(file.c_str()), U::I(100), U::S("other"), U::S("x")});
@@ -205,8 +212,8 @@ TEST_F(UlElem, LayoutPartPins) {
   EXPECT_EQ(c.ri(), -2);
   pin("", 0);
   EXPECT_EQ(c.ri(), -2);
-  c.call("ddbgetlaypartpin", {U::S(file.c_str()), U::S("dil"), U::I(0), U::S(""), U::S(""),
-                              U::D(0), U::D(0), U::D(0)});
+  c.call("ddbgetlaypartpin",
+         {U::S(file.c_str()), U::S("dil"), U::I(0), U::S(""), U::S(""), U::D(0), U::D(0), U::D(0)});
   EXPECT_EQ(c.ri(), -2);
   std::string keep = file;
   file = dir.file("none.ddb");
@@ -227,20 +234,25 @@ TEST_F(UlElem, LayoutPartPins) {
 // layer records, design rule defaults, font, paths and chained records.
 TEST_F(UlElem, PinsFollowEveryRecordKind) {
   std::vector<Tok> more = {
-      TI(32), TI(100), TI(2),                                     // layers with inner layers
-      TI(33), TI(-3), TS("gnd"), TS(""), TI(1), TI(31), TI(1), TS("r"),  // power layers + rules
-      TI(34), TI(3), TF(1), TF(2), TF(3),                         // rule defaults
-      TI(35), TS("standard"),                                     // font
-      TI(17), TI(2), TI(4), TF(0.5), TI(-1), TI(0), TF(0), TF(0), TI(0), TF(1), TF(1),  // path
-      TI(21), TI(2), TI(4), TF(0.5), TI(-1), TI(0), TF(0), TF(0), TI(0), TF(1), TF(1),
-      TI(23), TI(2), TI(5), TI(5), TI(0), TF(0), TF(0), TI(0), TF(1), TF(1),
-      TI(7), TI(0), TF(1), TF(1), TF(0), TF(0.5), TI(1),          // moved text without name
-      TI(4), TI(1), TR(102, "vdef"),                              // via definition
-      TI(5), TF(1), TF(1), TF(0), TI(0), TI(1), TR(102, "via"),   // via
+      TI(32),         TI(100),        TI(2),  // layers with inner layers
+      TI(33),         TI(-3),         TS("gnd"),       TS(""),  TI(1),  TI(31),
+      TI(1),          TS("r"),                                          // power layers + rules
+      TI(34),         TI(3),          TF(1),           TF(2),   TF(3),  // rule defaults
+      TI(35),         TS("standard"),                                   // font
+      TI(17),         TI(2),          TI(4),           TF(0.5), TI(-1), TI(0),
+      TF(0),          TF(0),          TI(0),           TF(1),   TF(1),  // path
+      TI(21),         TI(2),          TI(4),           TF(0.5), TI(-1), TI(0),
+      TF(0),          TF(0),          TI(0),           TF(1),   TF(1),  TI(23),
+      TI(2),          TI(5),          TI(5),           TI(0),   TF(0),  TF(0),
+      TI(0),          TF(1),          TF(1),           TI(7),   TI(0),  TF(1),
+      TF(1),          TF(0),          TF(0.5),         TI(1),  // moved text without name
+      TI(4),          TI(1),          TR(102, "vdef"),         // via definition
+      TI(5),          TF(1),          TF(1),           TF(0),   TI(0),  TI(1),
+      TR(102, "via"),  // via
   };
   ASSERT_TRUE(writeelem(file, 101, "all", partstream(more)));
-  c.call("ddbgetlaypartpin", {U::S(file.c_str()), U::S("all"), U::I(1), U::S(""), U::S(""),
-                              U::D(0), U::D(0), U::D(0), U::I(0)});
+  c.call("ddbgetlaypartpin", {U::S(file.c_str()), U::S("all"), U::I(1), U::S(""), U::S(""), U::D(0),
+                              U::D(0), U::D(0), U::I(0)});
   EXPECT_EQ(c.ri(), 0);
   EXPECT_STREQ(uli_cellstr(c.arg(4)), "2");
 }
@@ -263,8 +275,8 @@ TEST_F(UlElem, PlanCopyTakesItsPartListEntries) {
   ASSERT_TRUE(writeelem(file, 850, "u2", {TI(1), TS("p2"), TI(0)}));
   ASSERT_TRUE(writeelem(file, 850, "u3", {TI(2), TS("p1"), TI(0)}));
   ASSERT_TRUE(writeelem(file, 850, "u4", {TI(1), TS("p1"), TI(5), TI(0)}));
-  ASSERT_EQ(c.call("ddbcopyelem", {U::S(file.c_str()), U::S(dst.c_str()), U::I(800), U::S("p1"),
-                                   U::I(0)}),
+  ASSERT_EQ(c.call("ddbcopyelem",
+                   {U::S(file.c_str()), U::S(dst.c_str()), U::I(800), U::S("p1"), U::I(0)}),
             0);
   EXPECT_EQ(c.ri(), 0);
   EXPECT_TRUE(has(dst, 800, "p1"));
@@ -361,16 +373,18 @@ TEST_F(UlElem, KanoncileAndRuleSource) {
   // rulesource failures.
   std::string none = dir.file("none.ddb");
   ASSERT_TRUE(writeelem(file, DDB_CLASS_RULESOURCE, "notext", {TI(2), TI(5), TI(0)}));
-  ASSERT_TRUE(writeelem(file, DDB_CLASS_RULESOURCE, "damaged", {TI(1), TI(3), TS("abcdef"), TI(0)}));
-  ASSERT_TRUE(writeelem(file, DDB_CLASS_RULESOURCE, "skips", {TI(2), TI(1), TI(2), TS("ab"), TI(0)}));
+  ASSERT_TRUE(
+      writeelem(file, DDB_CLASS_RULESOURCE, "damaged", {TI(1), TI(3), TS("abcdef"), TI(0)}));
+  ASSERT_TRUE(
+      writeelem(file, DDB_CLASS_RULESOURCE, "skips", {TI(2), TI(1), TI(2), TS("ab"), TI(0)}));
   const struct {
     const char *file, *name;
     int want;
     const char *text;
   } cases[] = {
-      {none.c_str(), "clr", -2, ""},       {file.c_str(), "nothere", -3, ""},
-      {file.c_str(), "notext", -4, ""},    {file.c_str(), "damaged", -1, ""},
-      {file.c_str(), "skips", 0, "ab"},    {"", "clr", -1, "old"},
+      {none.c_str(), "clr", -2, ""},    {file.c_str(), "nothere", -3, ""},
+      {file.c_str(), "notext", -4, ""}, {file.c_str(), "damaged", -1, ""},
+      {file.c_str(), "skips", 0, "ab"}, {"", "clr", -1, "old"},
       {file.c_str(), "", -1, "old"},
   };
   for (auto &t : cases) {

@@ -39,7 +39,7 @@ TEST_F(UlFile, EveryFailureFollowsTheErrorMode) {
     const char *what;
     const char *fn;
     std::vector<UliCell> args;  // -1 as a handle: the handle opened for the case
-    int openmode;  // handle to open first (-1 none): 0 text, 1 out, 4 /dev/full
+    int openmode;               // handle to open first (-1 none): 0 text, 1 out, 4 /dev/full
     int code;
     std::string detail;
   };

@@ -112,7 +112,8 @@ TEST_F(UlSys, OpenCommandOfAnExtension) {
 
 TEST_F(UlSys, ConfigFileNameOfTheDataFileLookup) {
   setenv("UL_TEST_CONF", "/opt/conf/my.dat", 1);
-  ASSERT_EQ(c.call("zz0053_strgetconffilename", {U::S("UL_TEST_CONF"), U::S("my.dat"), U::I(1)}), 0);
+  ASSERT_EQ(c.call("zz0053_strgetconffilename", {U::S("UL_TEST_CONF"), U::S("my.dat"), U::I(1)}),
+            0);
   EXPECT_EQ(c.res->type, ULI_STR);
   EXPECT_EQ(c.rs(), "/opt/conf/my.dat");  // the variable names the file
   unsetenv("UL_TEST_CONF");
