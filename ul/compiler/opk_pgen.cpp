@@ -240,10 +240,10 @@ int actionname() {
 int actionarg() {
   S.actarg = 1;
   if (opk_g.pass == 1) {
-    int type, ival;
-    double dval;
-    if (opk_number(prevtok(), &type, &ival, &dval) < 0) ival = 0;
-    if (type == OPK_T_DOUBLE) ival = (int)dval;
+    int type = OPK_T_INT, ival = 0;
+    double dval = 0;
+    if (opk_number(prevtok(), &type, &ival, &dval) < 0) type = OPK_T_INT, ival = 0;
+    if (type == OPK_T_DOUBLE) ival = dval > -2147483648.0 && dval < 2147483648.0 ? (int)dval : 0;
     S.actvalue = ival;
     return 0;
   }
