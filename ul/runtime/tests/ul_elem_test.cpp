@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "../uli_felem.h"
+#include "ddb.h"  // before rul_rules.h, whose class macros ddb.h also names
 #include "rul_rules.h"
-#include "ul_host.h"  // before rul_rules.h, whose class macros ddb.h also names
+#include "ul_host.h"
 
 namespace {
 
