@@ -1,0 +1,458 @@
+// Selection dialogs: rows, patterns, sort orders, library file lists and "lib/part" answers, and
+// the dialogs over a generated design file (500 parts, 50 layouts referring to them) driven by
+// queued answers and by synthesized input from the idle routine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "plq_dialog.h"
+#include "vis_dlg.h"
+#include "vis_iact.h"
+#include "vis_init.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_namelist.h"
+#include "vis_seldlg.h"
+#include "vis_testenv.h"
+
+namespace {
+
+std::string msg() { return vis_msgline.text; }
+void answer(const char *text) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0); }
+
+std::vector<std::string> texts(const std::vector<VisSelRow> &rows) {
+  std::vector<std::string> t;
+  for (const VisSelRow &r : rows) t.push_back(r.text);
+  return t;
+}
+
+std::vector<std::string> names() {
+  std::vector<std::string> n;
+  for (int i = 0; i < vis_namelist.count; ++i) n.push_back(vis_namelist.entries[i]->name);
+  return n;
+}
+
+// --- Logic without windows -------------------------------------------------------------------
+
+class SelLogic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vistest::isolate();
+    vis_nameclr();
+    vis_clriactqueue();
+  }
+  void TearDown() override { vis_nameclr(); }
+};
+
+TEST_F(SelLogic, RowsCarryExtraTextDatesAndFollowThePattern) {
+  vis_nameadd("p1", "(01.02.2020 / 10:00:00)", "20200201100000", "(l1)", 0);
+  vis_nameadd("p10", nullptr, nullptr, nullptr, 0);
+  vis_nameadd("q1", "(03.02.2020 / 10:00:00)", "20200203100000", nullptr, 0);
+  EXPECT_EQ(texts(vis_selrows("", 0)), (std::vector<std::string>{"p1 (l1)", "p10", "q1"}));
+  EXPECT_EQ(texts(vis_selrows(nullptr, 1)),
+            (std::vector<std::string>{"p1 (l1) (01.02.2020 / 10:00:00)", "p10",
+                                      "q1 (03.02.2020 / 10:00:00)"}));
+  std::vector<VisSelRow> rows = vis_selrows("p1*", 0);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].value, 1) << "a row's value is its entry index";
+  EXPECT_EQ(texts(vis_selrows("#5-20#", 0)), std::vector<std::string>{});
+  EXPECT_EQ(texts(vis_selrows("p#5-20#", 0)), std::vector<std::string>{"p10"});
+}
+
+TEST_F(SelLogic, SortOrders) {
+  struct Entry {
+    const char *name, *key;
+  } entries[] = {{"a10", "20200101000000"}, {"a9", nullptr}, {"b2", "20210101000000"},
+                 {"a9", "20190101000000"},  {"c1", nullptr}};
+  for (const Entry &e : entries) vis_nameadd(e.name, nullptr, e.key, nullptr, 0);
+  struct Case {
+    int order;
+    std::vector<std::string> want;
+  } cases[] = {
+      {VIS_SORT_NATURAL, {"a9", "a9", "a10", "b2", "c1"}},
+      {1, {"a10", "a9", "a9", "b2", "c1"}},
+      {VIS_SORT_NEWEST, {"b2", "a10", "a9", "a9", "c1"}},  // no date last
+  };
+  for (const Case &c : cases) {
+    vis_selsort(c.order);
+    EXPECT_EQ(names(), c.want) << c.order;
+  }
+  vis_selsort(VIS_SORT_NATURAL);
+  EXPECT_STREQ(vis_namelist.entries[0]->key, "20190101000000") << "equal names: newer key first";
+  EXPECT_EQ(vis_namelist.entries[1]->key, nullptr);
+  EXPECT_EQ(vis_selispattern("ab*"), 1);
+  EXPECT_EQ(vis_selispattern("a?"), 1);
+  EXPECT_EQ(vis_selispattern("a#1-2#"), 0);
+}
+
+void makeddb(const std::string &path, int cls, const std::vector<std::string> &elems) {
+  DdbHandle h = ddb_open(path.c_str(), 1);
+  ASSERT_GE(h, 0) << path;
+  for (const std::string &e : elems) {
+    ASSERT_EQ(ddb_elemcreate(h, cls, e.c_str(), 1), 0);
+    ASSERT_EQ(ddb_elemclose(h), 0);
+  }
+  ASSERT_EQ(ddb_close(h), 0);
+}
+
+std::string libdir() {
+  static std::string d = [] {
+    std::string dir = vistest::tmpdir() + "/sellib/";
+    std::filesystem::create_directories(dir + "folder.ddb");
+    makeddb(dir + "ttl.ddb", 101, {"7400", "7402"});
+    makeddb(dir + "cmos.DDB", 101, {"4011"});
+    makeddb(dir + ".hidden.ddb", 101, {"7400"});
+    std::ofstream(dir + "notes.txt") << "x";
+    std::ofstream(dir + "tool.exe") << "x";
+    std::ofstream(dir + "broken.ddb") << "not a design file";
+    return dir;
+  }();
+  return d;
+}
+
+TEST_F(SelLogic, LibraryFileLists) {
+  std::string d = libdir();
+  ASSERT_EQ(vis_dirlist("", d.c_str(), ".ddb", -1), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"broken.ddb", "cmos.DDB", "ttl.ddb"}));
+  ASSERT_EQ(vis_dirlist("", d.c_str(), "-", -1), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"notes.txt"}) << "refused extensions left out";
+  ASSERT_EQ(vis_dirlist("74*", d.c_str(), ".ddb", 101), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"ttl.ddb"});
+  ASSERT_EQ(vis_dirlist("4011", d.c_str(), ".ddb", 101), 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"cmos.DDB"});
+  std::string empty = vistest::tmpdir() + "/emptylib";
+  std::filesystem::create_directories(empty);
+  std::ofstream(empty + "/readme.txt") << "x";
+  EXPECT_EQ(vis_dirlist("", empty.c_str(), ".ddb", -1), 0) << "no design file: an empty list";
+  EXPECT_EQ(vis_namelist.count, 0);
+  std::string missing = vistest::tmpdir() + "/nolib";
+  EXPECT_EQ(vis_dirlist("", missing.c_str(), ".ddb", -1), -1);
+  EXPECT_EQ(msg(), "Inhaltsverzeichnis '" + missing + "' Zugriff fehlgeschlagen!");
+}
+
+TEST_F(SelLogic, LibraryAndPartAnswers) {
+  std::string d = libdir();
+  char lib[VIS_SELFILELEN + 1] = "old";
+  std::string part;
+  EXPECT_EQ(vis_libpartsplit("ttl/7400", d.c_str(), lib, &part), 1);
+  EXPECT_EQ(std::string(lib), d + "ttl.ddb");
+  EXPECT_EQ(part, "7400");
+  std::strcpy(lib, "old");
+  EXPECT_EQ(vis_libpartsplit("ttx/7400", d.c_str(), lib, &part), 0);
+  EXPECT_STREQ(lib, "old");
+  EXPECT_EQ(vis_libpartsplit("7400", d.c_str(), lib, &part), 0);
+  EXPECT_EQ(vis_libpartsplit("/7400", d.c_str(), lib, &part), 0) << "a / at the start is no split";
+  EXPECT_EQ(vis_libpartsplit("t*/7400", d.c_str(), lib, &part), -1);
+  EXPECT_EQ(msg(), "Ungueltiger Name 't*'!");
+  std::string longdir = "/" + std::string(195, 'd') + "/";
+  EXPECT_EQ(vis_libpartsplit("ttl/7400", longdir.c_str(), lib, &part), -1);
+  EXPECT_EQ(msg(), "Der selektierte Dateiname ist laenger als 200 Zeichen!");
+}
+
+// --- The dialogs ------------------------------------------------------------------------------
+
+// The design file: parts p1..p500 (class 101) and layouts l1..l50 (class 100); layout k refers
+// to the parts pk and p(k+1), so p1 has one referrer, p2..p50 two and p52 on none.
+std::string design() {
+  static std::string f = [] {
+    std::string path = vistest::tmpdir() + "/board1.ddb";
+    DdbHandle h = ddb_open(path.c_str(), 1);
+    EXPECT_GE(h, 0);
+    for (int i = 1; i <= 500; ++i) {
+      EXPECT_EQ(ddb_elemcreate(h, 101, ("p" + std::to_string(i)).c_str(), 0), 0);
+      EXPECT_EQ(ddb_elemclose(h), 0);
+    }
+    for (int k = 1; k <= 50; ++k) {
+      EXPECT_EQ(ddb_elemcreate(h, 100, ("l" + std::to_string(k)).c_str(), 0), 0);
+      EXPECT_GE(ddb_writeref(h, 101, ("p" + std::to_string(k)).c_str()), 0);
+      EXPECT_GE(ddb_writeref(h, 101, ("p" + std::to_string(k + 1)).c_str()), 0);
+      EXPECT_EQ(ddb_elemclose(h), 0);
+    }
+    EXPECT_EQ(ddb_close(h), 0);
+    return path;
+  }();
+  return f;
+}
+
+// One step per dialog: a step runs at the first idle call of a dialog window it has not seen.
+std::deque<std::function<void()>> script;
+uint32_t idlestart = 0;
+int lastwin = -1;
+int scriptidle() {
+  int w = vis_dialwindow(0);
+  if (!script.empty() && w && w != lastwin) {
+    lastwin = w;
+    std::function<void()> f = script.front();
+    script.pop_front();
+    f();
+    idlestart = plq_ticks();
+  } else if (plq_ticks() - idlestart > 5000 && vis_dialwindow(0)) {
+    plq_dlgsynthkey(vis_dialwindow(0), 0, PLQ_KEY_ESCAPE, 0);
+  }
+  return 0;
+}
+
+std::vector<std::string> boxes;
+int fakebox(const VisBoxReq *r) {
+  boxes.push_back(r->text);
+  return r->answers[r->defbutton];
+}
+
+int win() { return vis_dialwindow(0); }
+
+// The items of the open modal dialog.
+VisDialItem *items(int *n) { return vis_dialitems(0, n); }
+// Control id of the first item of a kind (and label, when given).
+int idof(unsigned kind, const char *label = nullptr, int nth = 0) {
+  int n;
+  VisDialItem *it = items(&n);
+  for (int i = 0; i < n; ++i)
+    if ((it[i].flags & VIS_DK_KINDMASK) == kind && (!label || !std::strcmp(it[i].label, label)) &&
+        nth-- == 0)
+      return it[i].ctlid;
+  return 0;
+}
+// The row texts of the nth list.
+std::vector<std::string> listrows(int nth = 0) {
+  int n;
+  VisDialItem *it = items(&n);
+  std::vector<std::string> rows;
+  int i = 0;
+  for (; i < n; ++i)
+    if ((it[i].flags & VIS_DK_KINDMASK) == VIS_DK_LIST && nth-- == 0) break;
+  for (++i; i < n && (it[i].flags & VIS_DK_KINDMASK) == VIS_DK_ROW; ++i)
+    rows.push_back(it[i].label);
+  return rows;
+}
+
+void click(const char *label) { plq_dlgsynthclick(win(), idof(VIS_DK_BUTTON, label)); }
+// Replaces the name field's text by typing (Ctrl+A selects the old text first).
+void typename_(const char *text) {
+  plq_dlgsynthkey(win(), idof(VIS_DK_TEXT), 'a', 2);
+  plq_dlgsynthtype(win(), idof(VIS_DK_TEXT), text);
+}
+void ok() { plq_dlgsynthclick(win(), VIS_DLG_IDOK); }
+void step(std::function<void()> f) { script.push_back(std::move(f)); }
+
+class SelDlg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vistest::openwindow();
+    vis_initreset();
+    vis_dlgreset();
+    vis_clriactqueue();
+    vis_selreset();
+    vis_lib.selsetting = VIS_SORT_NATURAL;
+    vis_lib.listmode = 0;
+    vis_lib.selsetting36 = 0;
+    vis_lib.designfile = nullptr;
+    vis_lib.elemname = nullptr;
+    vis_lib.preview = nullptr;
+    script.clear();
+    boxes.clear();
+    idlestart = plq_ticks();
+    lastwin = -1;
+    vis_boxshow = fakebox;
+    vis_entry.idlefn = scriptidle;
+    file = design();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(script.empty()) << "steps left over";
+    vis_entry.idlefn = nullptr;
+    vis_boxshow = nullptr;
+    vis_dlgreset();
+    vis_nameclr();
+  }
+  std::string file;
+  char name[VIS_SELNAMELEN + 1] = "";
+};
+
+TEST_F(SelDlg, QueuedAnswersOfElementDialogs) {
+  static const char star[] = "*";
+  vis_lib.elemname = star;
+  answer("");
+  ASSERT_EQ(vis_askddbename(name, file.c_str(), 100, nullptr), 0);
+  EXPECT_STREQ(name, "board1") << "the project default derived from the file name";
+  answer("P7 extra");
+  ASSERT_EQ(vis_askddbename(name, file.c_str(), 101, nullptr), 0);
+  EXPECT_STREQ(name, "p7");
+  answer("a*");
+  EXPECT_EQ(vis_askddbename(name, file.c_str(), 101, nullptr), -1);
+  EXPECT_EQ(msg(), "Ungueltiger Name 'a*'!");
+  std::string lib = libdir() + "ttl.ddb";
+  answer("!7400");
+  ASSERT_EQ(vis_asklibelem(name, nullptr, file.c_str(), lib.c_str(), 101, nullptr, nullptr,
+                           nullptr, 0),
+            0);
+  EXPECT_STREQ(name, "!7400");
+  char where[VIS_SELFILELEN + 1];
+  answer("?7400");
+  ASSERT_EQ(vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr,
+                           1),
+            0);
+  EXPECT_EQ(std::string(where), lib) << "not in the project: the library holds it";
+  answer("P3");
+  ASSERT_EQ(vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr,
+                           1),
+            0);
+  EXPECT_STREQ(name, "p3");
+  EXPECT_EQ(std::string(where), file);
+}
+
+TEST_F(SelDlg, ElementRowsWithReferencesAndPatternRebuild) {
+  vis_lib.selsetting36 = 1;
+  std::vector<std::string> first, filtered;
+  step([&] {
+    first = listrows();
+    typename_("p1*");
+    ok();
+  });
+  step([&] {
+    filtered = listrows();
+    typename_("p42");
+    ok();
+  });
+  ASSERT_EQ(vis_askelemname(name, file.c_str(), 101), 0);
+  EXPECT_STREQ(name, "p42");
+  ASSERT_EQ(first.size(), 500u);
+  EXPECT_EQ(first[0], "p1 (l1)");
+  EXPECT_EQ(first[1], "p2 (l1,...)");
+  EXPECT_EQ(first[9], "p10 (l10,...)") << "natural order; referrers in directory order";
+  EXPECT_EQ(first[50], "p51 (l50)");
+  EXPECT_EQ(first[51], "p52");
+  ASSERT_EQ(filtered.size(), 111u) << "p1, p10..p19, p100..p199";
+  EXPECT_EQ(filtered[1], "p10 (l10,...)");
+}
+
+TEST_F(SelDlg, SortChoicesAndReferenceSwitch) {
+  std::vector<std::vector<std::string>> seen;
+  auto look = [&](const char *radio, unsigned kind) {
+    step([&seen, radio, kind] {
+      seen.push_back(listrows());
+      plq_dlgsynthclick(win(), idof(kind, radio));
+    });
+  };
+  look("&mit", VIS_DK_RADIONEXT);
+  look("&sortiert", VIS_DK_RADIONEXT);
+  step([&] {
+    seen.push_back(listrows());
+    vis_lib.selsetting = 0;  // "oh&ne" now sorts in byte order
+    plq_dlgsynthclick(win(), idof(VIS_DK_RADIO, "oh&ne"));
+  });
+  look("Referenzen", VIS_DK_CHECK);
+  step([&] {
+    seen.push_back(listrows());
+    plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL);
+  });
+  EXPECT_EQ(vis_askelemname(name, file.c_str(), 101), -1);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0][1], "p2") << "no dates, no references";
+  EXPECT_EQ(seen[1][1].substr(0, 4), "p2 (") << "dates shown";
+  EXPECT_EQ(seen[1][1].size(), std::string("p2 (01.01.2020 / 00:00:00)").size()) << seen[1][1];
+  EXPECT_EQ(seen[2][0].substr(0, 3), "p1 ") << "newest first, equal dates in natural order";
+  EXPECT_EQ(seen[3][1], "p10") << "byte order";
+  EXPECT_EQ(seen[4][1], "p10 (l10,...)") << "references switched on";
+  EXPECT_EQ(vis_lib.selsetting36 & 1, 1) << "the check box writes the setting back";
+}
+
+TEST_F(SelDlg, ProjectButtonGivesTheDefault) {
+  static const char star[] = "*";
+  vis_lib.elemname = star;
+  step([] { click("&Projekt"); });
+  ASSERT_EQ(vis_askddbename(name, file.c_str(), 100, nullptr), 0);
+  EXPECT_STREQ(name, "board1");
+}
+
+TEST_F(SelDlg, LibraryElementMarksTheListItCameFrom) {
+  std::string lib = libdir() + "ttl.ddb";
+  step([] { plq_dlgsynthrow(win(), idof(VIS_DK_LIST, nullptr, 1), 1, 1, 0); });
+  ASSERT_EQ(vis_asksymname(name, nullptr, file.c_str(), lib.c_str(), 101, 0), 0);
+  EXPECT_STREQ(name, "!7402");
+  step([] { plq_dlgsynthrow(win(), idof(VIS_DK_LIST, nullptr, 0), 2, 1, 0); });
+  ASSERT_EQ(vis_asksymname(name, nullptr, file.c_str(), lib.c_str(), 101, 0), 0);
+  EXPECT_STREQ(name, "?p3");
+  char where[VIS_SELFILELEN + 1];
+  step([] { plq_dlgsynthrow(win(), idof(VIS_DK_LIST, nullptr, 1), 0, 1, 0); });
+  ASSERT_EQ(vis_asksymname(name, where, file.c_str(), lib.c_str(), 101, 0), 0);
+  EXPECT_STREQ(name, "7400");
+  EXPECT_EQ(std::string(where), lib);
+}
+
+TEST_F(SelDlg, LibraryPartTypedWithItsLibrary) {
+  std::string d = libdir();
+  char lib[VIS_SELFILELEN + 1];
+  std::vector<std::string> libs;
+  step([&] {
+    libs = listrows(2);
+    typename_("ttl/7400");
+    ok();
+  });
+  ASSERT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), "", "", 0, nullptr), 0);
+  EXPECT_STREQ(name, "7400");
+  EXPECT_EQ(std::string(lib), d + "ttl.ddb");
+  EXPECT_EQ(libs, (std::vector<std::string>{"broken.ddb", "cmos.DDB", "ttl.ddb"}));
+  step([] {
+    typename_("xx/7400");
+    ok();
+  });
+  ASSERT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), "", "", 0, nullptr), 0);
+  EXPECT_STREQ(name, "xx/7400") << "no such library: the whole text";
+  EXPECT_EQ(std::string(lib), d + "ttl.ddb") << "the library stays as it was";
+}
+
+TEST_F(SelDlg, LibraryPartSearchKeepsLibrariesWithMatches) {
+  std::string d = libdir();
+  char lib[VIS_SELFILELEN + 1];
+  std::vector<std::string> libs;
+  step([] {
+    typename_("40*");
+    click("&Suche");
+  });
+  step([&] {
+    libs = listrows(2);
+    plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL);
+  });
+  EXPECT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), "", "", 0, nullptr), -1);
+  EXPECT_EQ(libs, std::vector<std::string>{"cmos.DDB"});
+}
+
+TEST_F(SelDlg, UnreadableLibraryDirectoryShowsItsBox) {
+  std::string d = vistest::tmpdir() + "/absent/";
+  char lib[VIS_SELFILELEN + 1];
+  step([] { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); });
+  EXPECT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), "", "", 0, nullptr), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Fehler beim Zugriff auf Bibliotheksverzeichnis '" + d +
+                          "'! Hauptmenue Setup falsche Bibliotheksangabe?");
+}
+
+TEST_F(SelDlg, NameListDialog) {
+  vis_nameclr();
+  for (const char *n : {"alpha", "beta", "gamma"}) vis_nameadd(n, nullptr, nullptr, nullptr, 1);
+  char out[20] = "";
+  std::vector<std::string> rows;
+  step([] {
+    typename_("?a*");
+    ok();
+  });
+  step([&] {
+    rows = listrows();
+    plq_dlgsynthrow(win(), idof(VIS_DK_LIST), 0, 1, 0);
+  });
+  ASSERT_EQ(vis_askname(out, 19, "!Wahl ? "), 0);
+  EXPECT_STREQ(out, "gamma");
+  EXPECT_EQ(rows, std::vector<std::string>{"gamma"});
+  answer("Queued Text");
+  ASSERT_EQ(vis_askname(out, 6, nullptr), 0);
+  EXPECT_STREQ(out, "Queued") << "queued answers cut at the capacity, not normalised";
+}
+
+}  // namespace
