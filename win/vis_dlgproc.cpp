@@ -195,7 +195,13 @@ int vis_dialcheck(int s) {
     it.rval = v.rval;
     it.aux = v.aux;
     it.w = v.w;
-    if (vis_dlgkind(it) == VIS_DK_COMBO) it.text = v.text;
+    // A drop-down points at its entry's label; one with a buffer of its own gets a copy.
+    if (vis_dlgkind(it) == VIS_DK_COMBO && v.text != it.text) {
+      if (hasbuffer(it))
+        storetext(it, v.text);
+      else
+        it.text = v.text;
+    }
   }
   for (const auto &kv : rb.texts) storetext(sl.items[size_t(kv.first)], kv.second);
   return 0;

@@ -68,7 +68,7 @@ enum { kDebounceMs = 300, kTickMs = 50 };
 
 // A font for a font number: the layer's own object, else the last application font (the pinned
 // test font) at a pixel size whose line height fits the reported cell, else the system font.
-QFont fontfor(int font) {
+QFont makefont(int font) {
   if (plq_fontobject) {
     const void *f = plq_fontobject(font);
     if (f) return *static_cast<const QFont *>(f);
@@ -91,6 +91,13 @@ QFont fontfor(int font) {
   }
   f.setStyleStrategy(QFont::NoAntialias);
   return f;
+}
+
+QFont fontfor(int font) {
+  static std::map<int, QFont> made;
+  auto it = made.find(font);
+  if (it == made.end()) it = made.emplace(font, makefont(font)).first;
+  return it->second;
 }
 
 QString qs(const char *t) { return QString::fromUtf8(t ? t : ""); }
@@ -496,8 +503,10 @@ void plq_dlgstart(int dlg) {
   {
     Quiet q(d);
     d->show();
-    if (QGuiApplication::platformName() != "offscreen") d->raise();
-    d->activateWindow();
+    if (QGuiApplication::platformName() != "offscreen") {  // not supported there
+      d->raise();
+      d->activateWindow();
+    }
     if (r) {
       for (Ctl &c : d->ctls)
         if (c.shown && c.w->isEnabled() && c.w->focusPolicy() != Qt::NoFocus &&
@@ -585,8 +594,10 @@ void plq_dlgframe(int *w, int *h) {
 
 void plq_dlgraise(int dlg) {
   if (Dlg *d = dlgof(dlg)) {
-    if (QGuiApplication::platformName() != "offscreen") d->raise();  // not supported there
-    d->activateWindow();
+    if (QGuiApplication::platformName() != "offscreen") {  // not supported there
+      d->raise();
+      d->activateWindow();
+    }
   }
 }
 
