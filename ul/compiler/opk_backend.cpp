@@ -285,10 +285,15 @@ int opk_bnfstore(DdbHandle h, const OpkUnit *unit) {
   }
   std::vector<int> libs, nums;
   for (const OpkBnfAction &a : b.actions) {
+    // As calls find it: a non-static function, else a static one of the unit's own sources.
     int f = -1;
-    for (int pass = 0; pass < 2 && f < 0; pass++) {
-      for (size_t k = 0; k < u.funcs.size(); k++) {
-        if (u.funcs[k].isstatic == pass && u.funcs[k].name == a.name) f = (int)k;
+    for (int isstatic = 0; isstatic < 2 && f < 0; isstatic++) {
+      for (size_t k = 0; k < u.funcs.size() && f < 0; k++) {
+        const OpkFunc &fn = u.funcs[k];
+        if (fn.isstatic != isstatic || fn.name != a.name) continue;
+        bool lib = fn.area >= 0 && fn.area < (int)u.areas.size() &&
+                   (u.areas[fn.area].kind == OPK_U_DLL || u.areas[fn.area].kind == OPK_U_LIB);
+        if (!isstatic || !lib) f = (int)k;
       }
     }
     int area = f >= 0 && f < u.dynfuncs ? dllarea(u, OPK_B_FUNC, f) : -1;
@@ -299,8 +304,8 @@ int opk_bnfstore(DdbHandle h, const OpkUnit *unit) {
   Writer w{h};
   std::vector<std::pair<std::string, std::string>> comments = b.comments;
   if (comments.empty()) comments.emplace_back("/*", "*/");
-  for (int n : {(int)b.states.size(), (int)b.reductions.size(), (int)b.actions.size(),
-                b.nkeywords, b.nops2, b.nops1, (int)comments.size()}) {
+  for (int n : {(int)b.states.size(), (int)b.reductions.size(), (int)b.actions.size(), b.nkeywords,
+                b.nops2, b.nops1, (int)comments.size()}) {
     w.i(n);
   }
   for (const OpkBnfState &st : b.states) {

@@ -227,13 +227,15 @@ TEST_F(Pgen, MachinesParseWithActionsInOrder) {
 }
 
 // Action functions of a dynamically and of a statically linked library: the stored action names
-// the library by its number, or the copied function.
+// the library by its number, or the copied function; a static action function is the program's
+// own, not the library's static function of that name.
 TEST_F(Pgen, ActionsOfLinkedLibraries) {
   dir_.write("l.ulc",
-             "int zz() { return 1; }\n"
+             "static int own() { printf(\"lib own \"); return 0; }\n"
+             "int zz() { return own(); }\n"
              "int act(int n) { printf(\"lib %d [%s] \", n, synscanstring()); return 0; }\n");
   dir_.write("m.ulc",
-             "int own() { printf(\"own [%s] \", synscanstring()); return 0; }\n"
+             "static int own() { printf(\"own [%s] \", synscanstring()); return 0; }\n"
              "#bnf { s : IDENT (act (5)) IDENT (own) EOF ; }\n"
              "main() { printf(\"=%d\\n\", synparsestring(\"a b\")); }\n");
   ASSERT_EQ(runopk(dir_.path(), {"l.ulc", "-cl", "l", "-ulp", "p.vdb", "-ull", "p.vdb"}).code, 0);
