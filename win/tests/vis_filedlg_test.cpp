@@ -1,5 +1,6 @@
 // File name prompts: queued answers, special names, extensions, refused output extensions, the
-// name limit, and the Qt file dialog and folder browser driven by synthesized keys.
+// name limit, the Qt file dialog and folder browser driven by synthesized keys, and the program
+// name prompt with its paged list.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,12 +11,17 @@
 
 #include "ddb.h"
 #include "plq_filedlg.h"
+#include "utl_path.h"
 #include "vis_entry.h"
 #include "vis_filedlg.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_msgline.h"
+#include "vis_namelist.h"
+#include "vis_popup.h"
+#include "vis_seldlg.h"
 #include "vis_testenv.h"
+#include "vis_textnames.h"
 
 namespace {
 
@@ -286,6 +292,75 @@ TEST_F(FileDlgQt, FolderBrowserGivesTheFolderWithSeparator) {
   g_script = Script{};
   g_script.key = 1;
   EXPECT_EQ(vis_askdirname(path, dir.c_str(), "Ordner"), -1);
+}
+
+}  // namespace
+
+// --- The program name prompt ----------------------------------------------------------------
+
+namespace {
+
+class ProgName : public FileDlg {
+ protected:
+  void SetUp() override {
+    FileDlg::SetUp();
+    vistest::openwindow();
+    std::string db = vistest::tmpdir() + "/opkprog.vdb";
+    if (!std::filesystem::exists(db)) {
+      DdbHandle h = ddb_open(db.c_str(), 1);
+      ASSERT_GE(h, 0);
+      for (int i = 1; i <= 12; ++i) {
+        ASSERT_EQ(ddb_elemcreate(h, 1200, ("prog" + std::to_string(i)).c_str(), 0), 0);
+        ASSERT_EQ(ddb_elemclose(h), 0);
+      }
+      ASSERT_EQ(ddb_close(h), 0);
+    }
+    setenv("VUX_OPKLIB", db.c_str(), 1);
+    utl_pathreset();
+  }
+  void TearDown() override {
+    vis_popclose();
+    unsetenv("VUX_OPKLIB");
+    utl_pathreset();
+    FileDlg::TearDown();
+  }
+  char name[VIS_SELFILELEN + 1] = "";
+};
+
+TEST_F(ProgName, PagesOfProgramsThenTheName) {
+  answer("?");
+  answer("Prog3 extra");
+  ASSERT_EQ(vis_readprogname(name), 0);
+  EXPECT_STREQ(name, "prog3");
+  int onepage = vis_textnames.pos;
+  ASSERT_GT(onepage, 0) << "the first page was shown";
+  EXPECT_EQ(vis_namelist.count, 0) << "the list is emptied";
+  answer("");   // an empty first answer shows the list too
+  answer("?");  // next page
+  answer("?");  // and the one after
+  answer("<");  // back to the second
+  answer("x");
+  ASSERT_EQ(vis_readprogname(name), 0);
+  EXPECT_EQ(vis_textnames.pos, 2 * onepage);
+}
+
+TEST_F(ProgName, CancelledOrEmptyAnswers) {
+  answer("\x03");
+  EXPECT_EQ(vis_readprogname(name), -1);
+  answer("?");
+  answer("");
+  EXPECT_EQ(vis_readprogname(name), -1) << "an empty answer after the first ends without name";
+  answer("a*");
+  EXPECT_EQ(vis_readprogname(name), -1);
+  EXPECT_EQ(msg(), "Ungueltiger Name 'a*'!");
+}
+
+TEST_F(ProgName, QueuedAnswerTakesTheTextPromptInsteadOfTheDialog) {
+  answer("Prog7");
+  ASSERT_EQ(vis_askprogname(name), 0);
+  EXPECT_STREQ(name, "prog7");
+  EXPECT_STREQ(vis_sel.lastprog, "prog7");
+  EXPECT_EQ(vis_pop.open, 0);
 }
 
 }  // namespace
