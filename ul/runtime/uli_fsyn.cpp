@@ -42,7 +42,9 @@ struct Syn {
   // (the loaded grammar itself keeps its texts for later parses).
   std::vector<std::string> keywords, operators;
   std::string singles;
-  bool stop = false;  // a comment function asked to end the parse
+  bool stop = false;     // a comment function asked to end the parse
+  bool readerr = false;  // reading a source failed (error 5); a failed include only records
+                         // its error, and the parse goes on
 };
 Syn Y;
 
@@ -64,7 +66,7 @@ int getch() {
   int c;
   if (s.fp) {
     c = std::fgetc(s.fp);
-    if (c == EOF && std::ferror(s.fp)) Y.err = 5;
+    if (c == EOF && std::ferror(s.fp)) Y.err = 5, Y.readerr = true;
   } else {
     c = s.pos < s.text.size() ? static_cast<unsigned char>(s.text[s.pos++]) : EOF;
   }
@@ -112,7 +114,7 @@ int scan() {
   for (;;) {
     Y.tok.clear();
     int c = getch();
-    if (Y.err) return -1;
+    if (Y.readerr) return -1;
     if (c == EOF) return Y.src.size() > 1 ? 7 : 0;
     if (c == '\n' && Y.eoln) {
       Y.tok = "\\n";
@@ -291,6 +293,7 @@ int parse(UliProgram *p, UliCell *res, bool file) {
   Y.g = uli_proggrammar(p);
   Y.commentfn = cf;
   Y.err = 0;
+  Y.readerr = false;
   Y.stop = false;
   Y.last.clear();
   Y.pushed = -1;
