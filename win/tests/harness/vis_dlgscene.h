@@ -2,6 +2,9 @@
 // kind, shown by vis_harness and compared with win/tests/golden/vis_dlg_allkinds.png.
 #pragma once
 
+#include <vector>
+
+#include "plq_dialog.h"
 #include "vis_dlg.h"
 
 // Size of the reference dialog in columns and rows.
@@ -80,4 +83,20 @@ inline void vis_dlgscene() {
       "&Extra");                                                            // 39
   add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 7.5, 0, 0, nullptr);      // 40
   add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 6, 7.5, 0, 0, nullptr);  // 41
+}
+
+// vis_dlgscenepng: opens the reference dialog as a modeless dialog of slot 1 (lengths in inches,
+// units of 1/960 inch), writes its client area to the PNG file and closes it. 0, or -1 when the
+// dialog cannot be opened or the file not written.
+inline int vis_dlgscenepng(const char *png) {
+  vis_dlgscene();
+  vis_dialslot = 1;
+  int rc = vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H);
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (rc == 0) rc = plq_dlggrab(vis_dialwindow(1), &px, &w, &h);
+  if (rc == 0) rc = plq_savepng(png, px.data(), w, h);
+  vis_dialclr();
+  vis_dialslot = 0;
+  return rc;
 }
