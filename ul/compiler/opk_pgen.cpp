@@ -343,6 +343,13 @@ struct Builder {
 
   void process(int st) {
     for (OpkBnfProd &p : opk_bnf.prods) p.closure = 0;
+    // State 0's kernel is the start production's closure already (every action pending in
+    // state 0 is 0): a start production that names itself first is not taken a second time,
+    // which would repeat its items and report a conflict of each with itself.
+    if (st == 0) {
+      opk_bnf.prods[0].closure = 2;
+      opk_bnf.prods[0].pending = 0;
+    }
     for (size_t k = 0; k < opk_bnf.states[st].kernel.size() && !failed; k++) {
       handlesymbol(st, opk_bnf.states[st].kernel[k]);
     }

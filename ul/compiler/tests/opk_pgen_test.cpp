@@ -71,6 +71,7 @@ TEST_F(Pgen, ReportsOfFaultyDefinitions) {
        "(t.opk/L00002) WARNUNG : BNF-Produktion 'u' nicht verwendet!\n",
        0},
       {"skipped section", "#if 0\n#bnf { s : c ; }\n#endif\n", "", 0},
+      {"start production naming itself first", "#bnf { s : s ',' 'x' | 'x' | ; }\n", "", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
