@@ -53,6 +53,16 @@ Section S;
 
 const char *prevtok() { return opk_g.prevtok; }
 
+// Calls fn on every symbol of every alternative.
+template <class Fn>
+void eachsymbol(Fn fn) {
+  for (OpkBnfProd &p : opk_bnf.prods) {
+    for (auto &form : p.forms) {
+      for (OpkBnfSym &s : form) fn(s);
+    }
+  }
+}
+
 int line() { return opk_curline(); }
 
 int fail(const char *fmt, const char *arg) {
@@ -141,13 +151,9 @@ int production() {
   if (opk_tablefull(opk_bnf.prods.size()) < 0) return -1;
   if (k >= 0) {
     int placeholder = opk_bnf.names[k].value;
-    for (OpkBnfProd &pr : opk_bnf.prods) {
-      for (auto &form : pr.forms) {
-        for (OpkBnfSym &s : form) {
-          if (s.nonterminal && s.value == placeholder) s.value = p;
-        }
-      }
-    }
+    eachsymbol([&](OpkBnfSym &s) {
+      if (s.nonterminal && s.value == placeholder) s.value = p;
+    });
     opk_bnf.names[k].value = p;
   } else {
     opk_bnf.names.push_back({name, p});
@@ -433,13 +439,9 @@ int sectionend() {
   int base[4] = {0, OPK_BNF_NCLASS, OPK_BNF_NCLASS + opk_bnf.nkeywords,
                  OPK_BNF_NCLASS + opk_bnf.nkeywords + opk_bnf.nops2};
   for (OpkBnfTerm &t : opk_bnf.terms) t.number += base[t.tclass];
-  for (OpkBnfProd &p : opk_bnf.prods) {
-    for (auto &form : p.forms) {
-      for (OpkBnfSym &s : form) {
-        if (!s.nonterminal) s.value += base[s.tclass];
-      }
-    }
-  }
+  eachsymbol([&](OpkBnfSym &s) {
+    if (!s.nonterminal) s.value += base[s.tclass];
+  });
   opk_bnf.nterminals = OPK_BNF_NCLASS + (int)opk_bnf.terms.size();
   if (opk_bnf.prods.empty()) {
     opk_warning(1, MSG_NOPROD, 1, line(), "", "");
@@ -447,13 +449,9 @@ int sectionend() {
   }
   Builder b;
   if (b.build() < 0) return -1;
-  for (OpkBnfProd &p : opk_bnf.prods) {
-    for (auto &form : p.forms) {
-      for (OpkBnfSym &s : form) {
-        if (s.nonterminal) opk_bnf.prods[s.value].used = 1;
-      }
-    }
-  }
+  eachsymbol([&](OpkBnfSym &s) {
+    if (s.nonterminal) opk_bnf.prods[s.value].used = 1;
+  });
   for (size_t p = 1; p < opk_bnf.prods.size(); p++) {
     if (!opk_bnf.prods[p].used)
       opk_warning(1, MSG_UNUSED, 1, line(), opk_bnf.prods[p].name.c_str(), "");
@@ -466,18 +464,9 @@ int sectionend() {
 
 int p_bnf(OpkBnfPoint point, int arg) {
   if (opk_g.skip) return 0;
-  if (opk_g.pass != 1) {
-    switch (point) {
-      case OPK_BNF_ACTNAME:
-        return actionname();
-      case OPK_BNF_ACTARG:
-        return actionarg();
-      case OPK_BNF_ACTEND:
-        return actionend();
-      default:
-        return 0;
-    }
-  }
+  // The code pass checks the action functions only.
+  bool action = point == OPK_BNF_ACTNAME || point == OPK_BNF_ACTARG || point == OPK_BNF_ACTEND;
+  if (opk_g.pass != 1 && !action) return 0;
   switch (point) {
     case OPK_BNF_START:
       return sectionstart();
