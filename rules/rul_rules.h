@@ -28,15 +28,13 @@
 
 #include <cstddef>
 
+#include "ddb.h"  // DDB_CLASS_RULE, DDB_CLASS_RULESOURCE, DDB_CLASS_RULECOMMENT
+
 #define RUL_VERSION 15
 #define RUL_NAMEMAX 40      // rule, subject, predicate and variable names (bytes)
 #define RUL_STRMAX 250      // string constants in elements and inline values (bytes)
 #define RUL_TOKMAX 200      // one token of the rule language (bytes)
 #define RUL_COMMENTMAX 200  // rule comment (bytes)
-
-#define DDB_CLASS_RULE 1400
-#define DDB_CLASS_RULESOURCE 1402
-#define DDB_CLASS_RULECOMMENT 9592
 
 // Value types. RUL_TYPE_LOGIC marks condition nodes at run time; never in an element.
 enum RulType { RUL_TYPE_INT = 0, RUL_TYPE_DOUBLE = 1, RUL_TYPE_STRING = 2, RUL_TYPE_LOGIC = 6 };

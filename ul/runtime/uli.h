@@ -13,6 +13,7 @@
 //   17 file access    18 file read              19 file write
 //   -1 out of memory  -2 internal error (bad type, bad subscript count, damaged code)
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Cell types.
