@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cfb_setup.h"
+#include "plq_widgets.h"
 #include "utl_start.h"
 #include "utl_text.h"
 #include "vis_cut.h"
@@ -16,6 +17,7 @@
 #include "vis_mainwin.h"
 #include "vis_msgline.h"
 #include "vis_picture.h"
+#include "vis_place.h"
 #include "vis_popup.h"
 #include "vis_svc.h"
 #include "vis_view.h"
@@ -225,7 +227,132 @@ void toolbarpicture() {
   }
 }
 
+// --- Child controls of the menu-bar frame style -----------------------------------------------------
+
+// The step control's notification: a step up asks for view command 4, a step down for 5.
+void spinstep(int delta) {
+  if (delta > 0) vis_input.viewcmd = VIS_VIEW_STEPUP;
+  if (delta < 0) vis_input.viewcmd = VIS_VIEW_STEPDOWN;
+}
+
+// A pick in the menu tree: a left click on an entry without sub-entries or Enter is a menu
+// command from the tree; a right click on such an entry starts a help pick. Branches open and
+// close in the tree itself.
+void treepick(int kind, int id, int hassub) {
+  if (kind == 2) {
+    vis_input.treepick = 1;
+    vis_input.menucmd = id;
+    return;
+  }
+  if (hassub) return;
+  vis_input.menucmd = id;
+  if (kind == 0) {
+    vis_input.treepick = 1;
+    plq_cursorpos(&vis_input.treepickx, &vis_input.treepicky);
+  } else {
+    vis_input.treepick = 0;
+    vis_entry.shift = 2;
+  }
+}
+
+// The text of an on-demand tooltip: the work area's from the program's hover callback.
+const char *tiptext(int id, int x, int y) {
+  if (id != VIS_TIP_WORKAREA) return nullptr;
+  int w, h;
+  vis_getdrawsize(&w, &h);
+  char *text = nullptr;
+  vis_hovertext(x, h - y - 1, &text, id);
+  return text;
+}
+
+bool controlsmissing() {
+  return !plq_scrollinfo(PLQ_SB_HORZ).exists || !plq_scrollinfo(PLQ_SB_VERT).exists ||
+         !plq_spininfo().exists || !vis_input.hbar.exists || !vis_input.vbar.exists;
+}
+
+// Scroll bars and step control at their rectangles; the tool bar buttons go with them (they are
+// made again by the tool bar's relayout).
+void makecontrols(int h) {
+  const VisFrameGeom &g = vis_layout.g;
+  plq_buttondestroy(-1);
+  plq_scrollcreate(PLQ_SB_VERT, vis_clientrect(g.vscroll, h));
+  plq_scrollcreate(PLQ_SB_HORZ, vis_clientrect(g.hscroll, h));
+  plq_spincreate(vis_clientrect(g.spin, h));
+  vis_input.hbar.exists = vis_input.vbar.exists = 1;
+  plq_spincallback(spinstep);
+}
+
+void dropcontrols() {
+  plq_scrolldestroy(PLQ_SB_HORZ);
+  plq_scrolldestroy(PLQ_SB_VERT);
+  plq_spindestroy();
+  plq_treedestroy();
+  for (int id : {VIS_ID_SPIN, VIS_TIP_PAD, VIS_TIP_HSCROLL, VIS_TIP_VSCROLL}) plq_tipremove(id);
+}
+
+// The menu tree: docked at the left or right edge over the whole client height, or in a host
+// window of its own at its stored placement ("mtree"), which is stored again.
+void maketree(int w, int h) {
+  VisLayout &l = vis_layout;
+  const int side = l.in.treeside, tw = l.in.treewidth;
+  if (side < 1 || side > 3) {
+    plq_treedestroy();
+    return;
+  }
+  PlqCtlInfo before = plq_treeinfo();
+  bool fresh = !before.exists || before.pos != (side == 3);
+  plq_treecallback(treepick);
+  if (side != 3) {
+    int x = side == 1 ? 0 : w - tw;
+    plq_treecreate(0, PlqRect{x, 0, x + tw, h}, "");
+  } else {
+    char name[64];
+    vis_placename(name, "mtree");
+    VisPlacement p;
+    int flags;
+    if (vis_loadplacement(name, &p, &flags, 0) != 0) {
+      vis_getmainplacement(&p);
+      p.right = p.left + tw;
+    }
+    const char *title = vis_getmoduleid();
+    if (plq_treecreate(1, PlqRect{p.left, p.top, p.right, p.bottom}, title ? title : "") == 0) {
+      PlqRect r = plq_treeinfo().rect;
+      p.left = r.left, p.top = r.top, p.right = r.right, p.bottom = r.bottom;
+      vis_saveplacement(name, &p, &flags, 0, -1);
+      l.treeplaceset = 1;
+    }
+  }
+  if (fresh && plq_treeinfo().exists) vis_treebuild();
+}
+
+// The tooltips of the frame: the work area's (text on demand), and in the menu-bar frame style
+// those of the scroll bars and of the corner square.
+void frametips(int h) {
+  const VisFrameGeom &g = vis_layout.g;
+  plq_tipcallback(tiptext);
+  plq_tipadd(VIS_TIP_WORKAREA, vis_clientrect(g.work, h), "", -1, 1);
+  if (!vis_frameform.style) return;
+  plq_tipadd(VIS_TIP_HSCROLL, vis_clientrect(g.hscroll, h), "Arbeitsbereich horizontal verschieben",
+             -1, 0);
+  plq_tipadd(VIS_TIP_VSCROLL, vis_clientrect(g.vscroll, h), "Arbeitsbereich vertikal verschieben",
+             -1, 0);
+  const int hh = g.padhalf;
+  VisRect pad{g.padx - hh + 1, g.padrow - hh + 1, g.padx + hh, g.padrow + hh};
+  plq_tipadd(VIS_TIP_PAD, vis_clientrect(pad, h), "Mit linker Maustaste neue Fenstermitte setzen",
+             -1, 0);
+}
+
 }  // namespace
+
+PlqRect vis_clientrect(const VisRect &r, int h) {
+  return PlqRect{r.left, h - r.top - 1, r.right + 1, h - r.bottom};
+}
+
+void vis_framesyncbars() {
+  const VisScrollBar &hb = vis_input.hbar, &vb = vis_input.vbar;
+  if (hb.exists) plq_scrollset(PLQ_SB_HORZ, hb.page, hb.pos);
+  if (vb.exists) plq_scrollset(PLQ_SB_VERT, vb.page, vb.pos);
+}
 
 void vis_framecompute(const VisFrameInput &in, VisFrameGeom *g) {
   *g = VisFrameGeom{};
@@ -289,13 +416,18 @@ void vis_framelayout() {
   if (l.in.s <= 0) l.in.s = kScrollThickness;
   if (l.in.menucols <= 0) l.in.menucols = 18;
   l.in.menubar = vis_frameform.style != 0;
+  int remade = 0;
   if (!l.in.menubar) {
     vis_framecompute(l.in, &l.g);
-  } else if (!l.lastvalid || l.forced || !samegeometry(l.in, l.last)) {
+    dropcontrols();
+    l.lastvalid = 0;
+  } else if (!l.lastvalid || l.forced || !samegeometry(l.in, l.last) || controlsmissing()) {
     vis_framecompute(l.in, &l.g);
     vis_setviewport(0, 0, w - 1, h - 1);
     vis_fillpixrect(0, 0, w - 1, h - 1, 0, 0);
-    vis_msghisttip();
+    makecontrols(h);
+    maketree(w, h);
+    remade = 1;
     l.last = l.in;
     l.lastvalid = 1;
     l.forced = 0;
@@ -303,6 +435,12 @@ void vis_framelayout() {
   publish(l.g, cw, ch);
   vis_poplayout();
   toolbarpicture();
+  vis_tbrelayout(remade);
+  frametips(h);
+  if (l.in.menubar) {
+    vis_msghisttip();
+    vis_framesyncbars();
+  }
   l.cellw = cw, l.cellh = ch;
   double ux, uy;
   vis_getdialunits(&ux, &uy);
@@ -390,6 +528,7 @@ void vis_redrawctrls() {
   VisLayout &l = vis_layout;
   if (l.inredrawctrls) return;
   l.inredrawctrls = 1;
+  plq_updatecontrols();
   vis_pumpmessages();
   l.inredrawctrls = 0;
 }

@@ -11,6 +11,8 @@
 // folder, 16 frame style flag, 18/19 screen scale x/y.
 #pragma once
 
+#include "plq_window.h"
+
 enum { VIS_FRAMEPARAMS = 14, VIS_ZONES = 10, VIS_FOLDERLEN = 200 };
 
 // Form layout (defaults from vis_framedefaults).
@@ -85,3 +87,22 @@ void vis_settbside(int side);
 void vis_settree(int side, int width);
 // vis_framereset: tests: form defaults and a fresh layout state.
 void vis_framereset();
+
+// Identifiers of the frame's own tools and controls (the tool bar's choices use 0x10000 + n).
+enum : int {
+  VIS_TIP_WORKAREA = 0x20000,  // the work area's tooltip, text from the hover callback
+  VIS_ID_SPIN = 0x20001,       // the message-history step control and its tooltip
+  VIS_TIP_PAD = 0x20002,       // the corner square between the scroll bars
+  VIS_TIP_HSCROLL = 0x20003,
+  VIS_TIP_VSCROLL = 0x20004,
+};
+
+// vis_clientrect: a frame rectangle (rows from the bottom, inclusive) as client pixels with rows
+// from the top (right and bottom exclusive) for a client area h pixels high.
+PlqRect vis_clientrect(const VisRect &r, int h);
+// vis_framesyncbars: shows the scroll bar records (page and thumb position) on the scroll bar
+// controls; called whenever the view sets them and on every idle pass.
+void vis_framesyncbars();
+// vis_treebuild: fills a newly created menu tree with the menus' entries (the menu code
+// provides it; a weak default leaves the tree empty).
+void vis_treebuild();

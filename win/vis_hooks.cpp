@@ -1,5 +1,6 @@
 // Services of the frame layer that the core calls. The frame layout and the interaction queue
 // provide the real ones; these weak defaults let the core run (and be tested) on its own.
+#include "vis_frame.h"
 #include "vis_mainwin.h"
 
 __attribute__((weak)) void vis_redrawctrls() {}
@@ -9,3 +10,5 @@ __attribute__((weak)) int vis_storeiact(int, int, double, double, const char *, 
 }
 
 __attribute__((weak)) void vis_movedialog(int, const VisPlacement &) {}
+
+__attribute__((weak)) void vis_treebuild() {}

@@ -17,6 +17,7 @@
 #include "vis_input.h"
 #include "vis_int.h"
 #include "vis_picture.h"
+#include "vis_svc.h"
 
 VisFrameInfo vis_frame;
 VisMainState vis_main;
@@ -184,8 +185,11 @@ void vis_inputenv() {
 
 void vis_screenscale() {
   VisMainState &m = vis_main;
-  double xs = envscale("VUX_SCRXSCALE", vis_frame.xscale);
-  double ys = envscale("VUX_SCRYSCALE", vis_frame.yscale);
+  double xs = vis_frame.xscale, ys = vis_frame.yscale;
+  if (vis_frame.setupfound) {
+    xs = envscale("VUX_SCRXSCALE", xs);
+    ys = envscale("VUX_SCRYSCALE", ys);
+  }
   int sw, sh, smw, smh;
   plq_screensize(&sw, &sh, &smw, &smh);
   m.mmw = sw > 0 ? int(smw * m.draww * xs / sw) : 0;
@@ -336,6 +340,7 @@ int vis_takeredraw(int *request) {
 }
 
 void vis_timertick(int id) {
+  if (id == 3) vis_popplacetimer();
   if (id != 4 || !g_starttick) return;
   void (*tick)() = g_starttick;
   g_starttick = nullptr;

@@ -28,6 +28,7 @@ struct VisFrameInfo {
   int layout;                 // a frame layout pass is under way
   int toolchoice;             // tool bar choice (a left click hands the pending button here)
   double xscale = 1.0, yscale = 1.0;  // form setup's screen scale
+  int setupfound;                     // the setup file was found when the setup was read
   int *unsaved;                       // the program's unsaved-changes flag (null: none registered)
 };
 extern VisFrameInfo vis_frame;
@@ -90,8 +91,9 @@ void vis_inputenv();
 // vis_getdialunits: pixel size of a dialog character unit in x and y.
 void vis_getdialunits(double *x, double *y);
 
-// vis_screenscale / vis_rescale: the drawing size in millimetres (screen scale VUX_SCRXSCALE /
-// VUX_SCRYSCALE when set and > 0, else the form setup's) and stores the main placement.
+// vis_screenscale / vis_rescale: the drawing size in millimetres and stores the main placement.
+// The screen scale is the form setup's; when the setup file was found, VUX_SCRXSCALE /
+// VUX_SCRYSCALE take its place when set and > 0 (without a setup file they have no effect).
 void vis_screenscale();
 void vis_rescale();
 // vis_getscreenmm: the drawing size in millimetres.

@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "plq_widgets.h"
 #include "plq_window.h"
 #include "vis_display.h"
 #include "vis_frame.h"
@@ -94,9 +96,19 @@ void vis_sethisttitle(const char *format) { vis_msgline.histtitle = format; }
 
 void vis_msghisttip() {
   VisMsgLine &m = vis_msgline;
+  PlqCtlInfo spin = plq_spininfo();
+  if (spin.exists) plq_spinset(0, m.count - 1, m.browse);
   if (!m.histtitle) return;
+  if (m.tipadded) plq_tipremove(VIS_ID_SPIN);
   m.tipadded = 0;
   std::snprintf(m.tiptext, sizeof m.tiptext, m.histtitle, m.browse + 1, m.count);
+  if (!spin.exists) return;
+  // The lower right corner of the client area, from beside the work area down to the bottom.
+  int w, h;
+  vis_getdrawsize(&w, &h);
+  const VisFrameGeom &g = vis_layout.g;
+  VisRect corner{g.work.right + 2, 0, w - 1, g.side.top};
+  plq_tipadd(VIS_ID_SPIN, vis_clientrect(corner, h), m.tiptext, -1, 0);
   m.tipadded = 1;
 }
 
@@ -116,6 +128,67 @@ int vis_textwidth(const char *text) {
   return w + 1;
 }
 
+namespace {
+
+constexpr int kLineFactor = 8;  // dialog line factor: dialog units per text line
+constexpr int kCharFactor = 4;  // dialog character width factor: dialog units per character
+
+// Dialog units of the progress and info windows in pixels: a horizontal unit is a quarter, a
+// vertical one an eighth of the dialog font's average character width and height.
+struct DialUnits {
+  int bx, by;
+  int x(int du) const { return du * bx / 4; }
+  int y(int du) const { return du * by / 8; }
+};
+
+DialUnits dialunits() {
+  int bx = 0, by = 0, d;
+  plq_fontmetrics(vis_main.propfont, &bx, &by, &d);
+  return DialUnits{std::max(1, bx), std::max(1, by)};
+}
+
+PlqRect rectat(int x, int y, int w, int h) { return PlqRect{x, y, x + w, y + h}; }
+
+void progresscancel() { vis_progress.cancel = 1; }
+
+// The progress window: w + 20 pixels wide, centred over the client area, its top three quarters
+// down; the text lines, the bar below them and the cancel button (style bit 8).
+void openprogress() {
+  VisProgress &p = vis_progress;
+  const DialUnits u = dialunits();
+  const int dc = kLineFactor, ch = std::max(1, vis_main.charh);
+  int cw, chh;
+  vis_getdrawsize(&cw, &chh);
+  const int cancel = (p.style & 0x100) != 0;
+  PlqProgressSpec s;
+  int ox, oy;
+  plq_clientorigin(&ox, &oy);
+  int x = u.x((2 * cw - 2 * p.width - 40) / u.bx), y = u.y(int(chh * dc * 0.75 / u.by));
+  int width = u.x((4 * p.width + 80) / u.bx);
+  int height = u.y(int(3.3 * dc * p.lines + (cancel ? 2 * dc : 0)) + 3);
+  s.frame = rectat(ox + x, oy + y, width, height);
+  s.lines = p.lines;
+  for (int i = 0; i < p.lines; ++i) {
+    s.line[i] = rectat(u.x(40 / u.bx), u.y(1 + int((i + 0.5) * dc * 1.1)), p.width,
+                       u.y(int(dc * 1.1)));
+    s.text[i] = p.line[i];
+  }
+  // The bar stands below the last line as far as it stands below the first one in a window of
+  // one line (two character heights from the top), so that it never covers a text line.
+  int bary = 2 * ch + (s.line[p.lines - 1].bottom - s.line[0].bottom);
+  s.bar = rectat(10, bary, p.width, ch * 3 / 2);
+  s.marquee = (p.style & 0xFF) == 2;
+  s.cancel = cancel;
+  s.button = rectat(u.x(40 / u.bx), u.y(1 + int((p.lines + 2.5) * dc * 1.1)),
+                    u.x(int(7.5 * kCharFactor)), u.y(int(1.5 * dc)));
+  s.title = "Info";
+  s.buttontext = "&Abbruch";
+  plq_progresscallback(progresscancel);
+  p.haswin = plq_progressopen(s) == 0;
+}
+
+}  // namespace
+
 void vis_progressinit(const char *line2, const char *line1, const char *line3, unsigned style,
                       int minchars) {
   VisProgress &p = vis_progress;
@@ -128,6 +201,7 @@ void vis_progressinit(const char *line2, const char *line1, const char *line3, u
   w = std::max({w, 200, minchars * vis_main.charw});
   if (p.off) return;
   if (p.exists && p.style == style && p.width == w && p.lines == lines) return;
+  if (p.haswin) plq_progressclose();
   p.exists = 1;
   ++p.created;
   p.style = style, p.width = w, p.lines = lines;
@@ -135,19 +209,27 @@ void vis_progressinit(const char *line2, const char *line1, const char *line3, u
   std::snprintf(p.line[1], sizeof p.line[1], "%s", line2 ? line2 : "");
   std::snprintf(p.line[2], sizeof p.line[2], "%s", line3 ? line3 : "");
   p.pos = 0;
+  openprogress();
 }
 
 void vis_progressrep(const char *text, int pos) {
   VisProgress &p = vis_progress;
   if (!p.exists) return;
   std::snprintf(p.line[0], sizeof p.line[0], "%s", text ? text : "");
-  if ((p.style & 0xFF) == 1) p.pos = std::clamp(pos, 0, 10000);
+  plq_progresstext(0, p.line[0]);
+  if ((p.style & 0xFF) == 1) {
+    p.pos = std::clamp(pos, 0, 10000);
+    plq_progresspos(p.pos);
+  }
 }
 
+// An existing progress window goes in either frame style: one opened in the classic style
+// would otherwise stay on the screen for good.
 void vis_progressdestroy() {
   VisProgress &p = vis_progress;
-  if (vis_getframestyle() == 2 && p.exists) {
-    p.exists = 0;
+  if (p.exists) {
+    if (p.haswin) plq_progressclose();
+    p.exists = p.haswin = 0;
     p.style = 0;
   }
   p.off = 0;
@@ -159,17 +241,57 @@ void vis_progressterm() {
 }
 
 namespace {
+
+// Stores the info window's placement under "info" (its client rectangle on the screen).
 void saveinfoplace() {
+  VisInfoWin &w = vis_info;
+  PlqRect r;
+  if (!plq_infoframe(&r)) return;
+  w.place.left = r.left, w.place.top = r.top, w.place.right = r.right, w.place.bottom = r.bottom;
+  w.place.showcmd = 1;
   char name[64];
   vis_placename(name, "info");
-  VisPlacement pl;
-  vis_getmainplacement(&pl);
   int flags = 0;
-  vis_saveplacement(name, &pl, &flags, 0, -1);
+  vis_saveplacement(name, &w.place, &flags, 0, -1);
+  w.placefound = 1;
 }
+
 void clearinfo() {
   for (auto &t : vis_info.text) t[0] = 0;
 }
+
+// The user's close box: the window goes as the close message of its procedure says.
+void infoclosed() { vis_infouserclose(); }
+
+// The info window: at the right edge of the client area, 20 pixels down, or at its stored
+// position; lines rows of width characters.
+void openinfo(int lines, int width) {
+  VisInfoWin &w = vis_info;
+  const DialUnits u = dialunits();
+  const int dc = kLineFactor, dw = kCharFactor;
+  int cw, ch, ox, oy;
+  vis_getdrawsize(&cw, &ch);
+  plq_clientorigin(&ox, &oy);
+  PlqRect frame = rectat(ox + u.x(4 * cw / u.bx), oy + u.y(10), u.x(int(dw * width) + 2),
+                         u.y(3 + int(1.1 * dc * lines)));
+  if (w.placefound) {
+    VisPlacement p = w.place;
+    p.right = p.left + (frame.right - frame.left);
+    p.bottom = p.top + (frame.bottom - frame.top);
+    if (vis_fitplacement(&p, 0) == 0) frame = PlqRect{p.left, p.top, p.right, p.bottom};
+  }
+  std::vector<PlqRect> rows;
+  for (int i = 0; i < lines; ++i)
+    rows.push_back(
+        rectat(u.x(2), u.y(1 + int(1.1 * dc * i)), u.x(int(dw * width)), u.y(int(1.1 * dc))));
+  plq_infocallback(infoclosed);
+  if (plq_infoopen("Info", frame, lines, rows.data()) != 0) return;
+  w.open = 1;
+  w.lines = lines;
+  w.width = width;
+  if (w.placefound) saveinfoplace();
+}
+
 }  // namespace
 
 int vis_infowin(int value, int lines, int width) {
@@ -179,13 +301,18 @@ int vis_infowin(int value, int lines, int width) {
   if (w.open && w.lines == lines && w.width >= width) return value;
   if (w.open) {
     saveinfoplace();
+    plq_infoclose();
     clearinfo();
     w.open = 0;
   }
-  w.placeknown = 1;
-  w.open = 1;
-  w.lines = lines;
-  w.width = width;
+  if (!w.placeknown) {
+    char name[64];
+    vis_placename(name, "info");
+    int flags;
+    w.placefound = vis_loadplacement(name, &w.place, &flags, 1) == 0;
+    w.placeknown = 1;
+  }
+  openinfo(lines, width);
   return 0;
 }
 
@@ -194,19 +321,24 @@ void vis_infotext(int line, const char *text) {
   if (!w.open || line < 0 || line >= VIS_INFOLINES || !text) return;
   char buf[VIS_INFOCHARS + 1];
   std::snprintf(buf, sizeof buf, "%s", text);
-  if (std::strcmp(buf, w.text[line]) != 0) std::memcpy(w.text[line], buf, sizeof buf);
+  if (std::strcmp(buf, w.text[line]) == 0) return;
+  std::memcpy(w.text[line], buf, sizeof buf);
+  plq_infotext(line, buf);
 }
 
 void vis_infoclose() {
   VisInfoWin &w = vis_info;
   if (vis_getframestyle() != 2 || !w.open) return;
   saveinfoplace();
+  plq_infoclose();
   clearinfo();
   w.open = 0;
 }
 
 void vis_infouserclose() {
   VisInfoWin &w = vis_info;
+  if (w.open) saveinfoplace();
+  plq_infoclose();
   clearinfo();
   w.lines = 0;
   w.width = 18;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "vis_place.h"
+
 enum { VIS_MSGLEN = 200, VIS_MSGHIST = 50, VIS_INFOLINES = 48, VIS_INFOCHARS = 58 };
 
 struct VisMsgLine {
@@ -33,6 +35,7 @@ struct VisProgress {
   int cancel;      // the user pressed the cancel button
   int off;         // progress display suppressed
   int created;     // windows made so far (tests)
+  int haswin;      // the window could be made
   char line[3][VIS_MSGLEN + 1];
   int pos;         // bar position 0..10000
 };
@@ -41,7 +44,9 @@ extern VisProgress vis_progress;
 struct VisInfoWin {
   int open, closedbyuser;
   int lines, width;
-  int placeknown;
+  int placeknown;       // the stored placement "info" was looked up
+  int placefound;       // ... and found
+  VisPlacement place;   // the placement (screen pixels of the window's client rectangle)
   char text[VIS_INFOLINES][VIS_INFOCHARS + 1];
 };
 extern VisInfoWin vis_info;

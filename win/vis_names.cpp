@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "la_msg.h"
 #include "plt_spawn.h"
 #include "utl_path.h"
 #include "utl_start.h"
@@ -17,56 +18,87 @@
 
 namespace {
 
-struct ClassName {
-  int cls;
-  const char *name;
+// A message of the library's message set "visifmsg": key and built-in German text; its slot,
+// which the message-language file may overwrite, lives in a parallel array.
+struct Msg {
+  const char *key;
+  const char *builtin;
 };
 
-constexpr ClassName kClassNames[] = {
-    {100, "Layout"},
-    {101, "Bauteil"},
-    {102, "Padstack"},
-    {103, "Pad"},
-    {151, "Layout Editor Connectivity"},
-    {160, "Layout DRC Parameter"},
-    {200, "Netzliste"},
-    {201, "Backannotation Info."},
-    {202, "Backannotation Anforderung"},
-    {250, "Phys. Bauteilliste"},
-    {302, "Autorouter Steuerung/Strategie"},
-    {303, "Autorouter Batchdaten"},
-    {400, "Font"},
-    {401, "Setup-Daten"},
-    {402, "Parameter"},
-    {500, "Blendentabelle"},
-    {501, "Layout Farbpalette"},
-    {502, "DGR Farbpalette"},
-    {510, "Chip Farbpalette"},
-    {511, "GDS-Struktur"},
-    {700, "Menuetexte"},
-    {800, "Schaltplan"},
-    {801, "Symbol"},
-    {802, "Marker"},
-    {803, "Label"},
-    {850, "Bauteilnamen"},
-    {900, "Logische Bibliothek"},
-    {901, "Logische Netzliste"},
-    {902, "Phys. Pin Info."},
-    {903, "Packager Parameter"},
-    {1000, "Chip Layout"},
-    {1001, "Chip Standardzelle"},
-    {1002, "Chip Pin"},
-    {1051, "Chip Editor Connectivity"},
-    {1200, "OPK-Programm"},
-    {1201, "OPK-Library"},
-    {1400, "Regel"},
-    {1401, "Regelliste"},
-    {1402, "Regel Quelltext"},
-    {1600, "Kinevo Programmdefinition"},
-    {1601, "Kinevo Programm"},
-    {1610, "Kinevo Farbtabelle"},
-    {4096, "SQL Database Table"},
+// Display names of the element classes.
+struct ClassMsg {
+  int cls;
+  Msg msg;
 };
+
+constexpr ClassMsg kClasses[] = {
+    {100, {"MSGCLASS0100", "Layout"}},
+    {101, {"MSGCLASS0101", "Bauteil"}},
+    {102, {"MSGCLASS0102", "Padstack"}},
+    {103, {"MSGCLASS0103", "Pad"}},
+    {151, {"MSGCLASS0151", "Layout Editor Connectivity"}},
+    {160, {"MSGCLASS0160", "Layout DRC Parameter"}},
+    {200, {"MSGCLASS0200", "Netzliste"}},
+    {201, {"MSGCLASS0201", "Backannotation Info."}},
+    {202, {"MSGCLASS0202", "Backannotation Anforderung"}},
+    {250, {"MSGCLASS0250", "Phys. Bauteilliste"}},
+    {302, {"MSGCLASS0302", "Autorouter Steuerung/Strategie"}},
+    {303, {"MSGCLASS0303", "Autorouter Batchdaten"}},
+    {400, {"MSGCLASS0400", "Font"}},
+    {401, {"MSGCLASS0401", "Setup-Daten"}},
+    {402, {"MSGCLASS0402", "Parameter"}},
+    {500, {"MSGCLASS0500", "Blendentabelle"}},
+    {501, {"MSGCLASS0501", "Layout Farbpalette"}},
+    {502, {"MSGCLASS0502", "DGR Farbpalette"}},
+    {510, {"MSGCLASS0510", "Chip Farbpalette"}},
+    {511, {"MSGCLASS0511", "GDS-Struktur"}},
+    {700, {"MSGCLASS0700", "Menuetexte"}},
+    {800, {"MSGCLASS0800", "Schaltplan"}},
+    {801, {"MSGCLASS0801", "Symbol"}},
+    {802, {"MSGCLASS0802", "Marker"}},
+    {803, {"MSGCLASS0803", "Label"}},
+    {850, {"MSGCLASS0850", "Bauteilnamen"}},
+    {900, {"MSGCLASS0900", "Logische Bibliothek"}},
+    {901, {"MSGCLASS0901", "Logische Netzliste"}},
+    {902, {"MSGCLASS0902", "Phys. Pin Info."}},
+    {903, {"MSGCLASS0903", "Packager Parameter"}},
+    {1000, {"MSGCLASS1000", "Chip Layout"}},
+    {1001, {"MSGCLASS1001", "Chip Standardzelle"}},
+    {1002, {"MSGCLASS1002", "Chip Pin"}},
+    {1051, {"MSGCLASS1051", "Chip Editor Connectivity"}},
+    {1200, {"MSGCLASS1200", "OPK-Programm"}},
+    {1201, {"MSGCLASS1201", "OPK-Library"}},
+    {1400, {"MSGCLASS1400", "Regel"}},
+    {1401, {"MSGCLASS1401", "Regelliste"}},
+    {1402, {"MSGCLASS1402", "Regel Quelltext"}},
+    {1600, {"MSGCLASS1600", "Kinevo Programmdefinition"}},
+    {1601, {"MSGCLASS1601", "Kinevo Programm"}},
+    {1610, {"MSGCLASS1610", "Kinevo Farbtabelle"}},
+    {4096, {"MSGCLASS4096", "SQL Database Table"}},
+};
+constexpr int kNClasses = int(sizeof kClasses / sizeof kClasses[0]);
+char classtext[kNClasses][LA_TEXTSIZE];
+
+// Key names of menu labels (formats with the function key's number or the key's letter).
+enum { KEY_FN, KEY_TAB, KEY_ENTER, KEY_ESC, KEY_DEL, KEY_CHAR, KEY_CTRL, KEY_SHCTRL, KEY_COUNT };
+constexpr Msg kKeys[KEY_COUNT] = {
+    {"MSGKEYFN", "F%d"},       {"MSGKEYTAB", "Tab"},     {"MSGKEYENTER", "Enter"},
+    {"MSGKEYESC", "Esc"},      {"MSGKEYDEL", "Entf"},    {"MSGKEYCHAR", "%c"},
+    {"MSGKEYCTRL", "Strg+%c"}, {"MSGKEYSHCTRL", "Shift+Strg+%c"},
+};
+char keytexts[KEY_COUNT][LA_TEXTSIZE];
+
+void fillslots() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  vis_namesreset();
+}
+
+const char *keytext(int k) {
+  fillslots();
+  return keytexts[k];
+}
 
 char lastinput[201];
 
@@ -96,36 +128,57 @@ const char *vis_classname(int cls) {
 }
 
 int vis_classnamechk(int cls, const char **result) {
-  for (const ClassName &c : kClassNames) {
-    if (c.cls == cls) {
-      *result = c.name;
+  fillslots();
+  for (int i = 0; i < kNClasses; ++i) {
+    if (kClasses[i].cls == cls) {
+      *result = classtext[i];
       return 0;
     }
   }
   return -1;
 }
 
+void vis_nameslots(std::vector<LaMsgEntry> *table) {
+  fillslots();
+  auto add = [table](const Msg &m, char *slot) {
+    LaMsgEntry e{};
+    e.text = slot;
+    std::snprintf(e.key, sizeof e.key, "%s", m.key);
+    table->push_back(e);
+  };
+  for (int i = 0; i < kNClasses; ++i) add(kClasses[i].msg, classtext[i]);
+  for (int k = 0; k < KEY_COUNT; ++k) add(kKeys[k], keytexts[k]);
+}
+
+void vis_namesreset() {
+  for (int i = 0; i < kNClasses; ++i)
+    std::snprintf(classtext[i], LA_TEXTSIZE, "%s", kClasses[i].msg.builtin);
+  for (int k = 0; k < KEY_COUNT; ++k) std::snprintf(keytexts[k], LA_TEXTSIZE, "%s", kKeys[k].builtin);
+}
+
 const char *vis_menukeytext(const char *label, int key) {
   static char buf[400];
   label = skipmarks(label);
   if (key == -1) return label;
-  char name[32] = "";
+  // The key names are formats of the message set; the loader admits only replacements that
+  // take the same arguments as the built-in texts.
+  char name[LA_TEXTSIZE + 16] = "";
   if (key & 0x8000)
-    std::snprintf(name, sizeof name, "F%d", (((key >> 8) & ~0x80) & 0xFF) + 1);
+    std::snprintf(name, sizeof name, keytext(KEY_FN), (((key >> 8) & ~0x80) & 0xFF) + 1);
   else if (key == 9)
-    std::snprintf(name, sizeof name, "Tab");
+    std::snprintf(name, sizeof name, "%s", keytext(KEY_TAB));
   else if (key == 13)
-    std::snprintf(name, sizeof name, "Enter");
+    std::snprintf(name, sizeof name, "%s", keytext(KEY_ENTER));
   else if (key == 27)
-    std::snprintf(name, sizeof name, "Esc");
+    std::snprintf(name, sizeof name, "%s", keytext(KEY_ESC));
   else if (key == 127)
-    std::snprintf(name, sizeof name, "Entf");
+    std::snprintf(name, sizeof name, "%s", keytext(KEY_DEL));
   else if (key >= 32 && key <= 126)
-    std::snprintf(name, sizeof name, "%c", key);
+    std::snprintf(name, sizeof name, keytext(KEY_CHAR), key);
   else if (key >= 1 && key <= 26)
-    std::snprintf(name, sizeof name, "Strg+%c", key + 64);
+    std::snprintf(name, sizeof name, keytext(KEY_CTRL), key + 64);
   else if (key >= 257 && key <= 282)
-    std::snprintf(name, sizeof name, "Shift+Strg+%c", key - 192);
+    std::snprintf(name, sizeof name, keytext(KEY_SHCTRL), key - 192);
   if (!name[0]) {
     std::snprintf(buf, sizeof buf, "%s", label);
   } else {

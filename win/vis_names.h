@@ -1,6 +1,21 @@
 // Class names, key names of menu labels, number texts, name normalisation and process start.
 #pragma once
 
+#include <vector>
+
+#include "la_msg.h"
+
+// The class display names and the key names of menu labels are message slots of the window
+// library's message set "visifmsg": keys "MSGCLASS" + the class number in four digits (e.g.
+// "MSGCLASS0100", "MSGCLASS4096"), and "MSGKEYFN" ("F%d"), "MSGKEYTAB", "MSGKEYENTER",
+// "MSGKEYESC", "MSGKEYDEL", "MSGKEYCHAR" ("%c"), "MSGKEYCTRL" ("Strg+%c"), "MSGKEYSHCTRL"
+// ("Shift+Strg+%c").
+// vis_nameslots: appends these slots to the library's message table (unsorted; the library's
+// start sorts the whole table by key before it merges the set).
+void vis_nameslots(std::vector<LaMsgEntry> *table);
+// vis_namesreset: the built-in German texts in every slot again (tests).
+void vis_namesreset();
+
 // vis_classname: the display name of a database element class ("Element" for others).
 const char *vis_classname(int cls);
 // vis_classnamechk: 0 and the name for a class with a display name, -1 (result unchanged) else.

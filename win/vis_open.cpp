@@ -12,6 +12,7 @@
 #include "vis_iact.h"
 #include "vis_input.h"
 #include "vis_mainwin.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_picture.h"
 #include "vis_popup.h"
@@ -95,11 +96,11 @@ void drawclassicframe(int w, int h) {
 
 void vis_loadsetup() {
   vis_framedefaults();
-  vis_open.setupfound = 0;
+  vis_open.setupfound = vis_frame.setupfound = 0;
   char path[401];
   cfb_setupfile(path);
   if (access(path, R_OK) != 0) return;
-  vis_open.setupfound = 1;
+  vis_open.setupfound = vis_frame.setupfound = 1;
   if (vis_loadform(path) != 0) vis_framedefaults();
   double xs = vis_frameform.scalex, ys = vis_frameform.scaley;
   envscale("VUX_SCRXSCALE", &xs);
@@ -147,6 +148,7 @@ void vis_openwin() {
   while (vis_backbuflevel() > 0) vis_backbuffer(0);
   vis_tbclr();
   vis_clriactqueue();
+  vis_menureset();  // no menus, no command history
   vis_infoclose();
   vis_group.active = 0;
   vis_open.redrawreq = 0;
@@ -196,6 +198,7 @@ int vis_idleupdate() {
   ++vis_open.idlenest;
   vis_takeredraw(&req);
   --vis_open.idlenest;
+  vis_framesyncbars();  // thumbs the window procedure moved (wheel turns) show on the bars
   if (req == 3) {
     wholeclient();
     vis_drawtoolbar(vis_frameform.param[11]);

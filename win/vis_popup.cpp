@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plq_widgets.h"
+#include "utl_path.h"
 #include "vis_display.h"
 #include "vis_entry.h"
 #include "vis_frame.h"
@@ -41,6 +43,62 @@ void clipbottom() {
 
 std::vector<VisChoice> *listof(int n) {
   return n == 0 ? &vis_pop.work : (n == 1 ? &vis_pop.tool : nullptr);
+}
+
+constexpr int kEdge2 = 4;  // twice the 3-D edge of a button (pixels), both axes
+
+int clientheight() {
+  int w, h;
+  vis_getdrawsize(&w, &h);
+  return h;
+}
+
+// A choice's rectangle in client pixels (rows from the top) for area n (0 or 1).
+PlqRect choicerect(const VisChoice &c, int n) {
+  const VisPopArea &a = vis_pop.area[n];
+  return vis_clientrect(VisRect{c.x1 + a.left, c.y1 + a.bottom, c.x2 + a.left, c.y2 + a.bottom},
+                        clientheight());
+}
+
+// The button window of a tool bar choice with a face; 1 when one was made.
+int makebutton(VisChoice &c) {
+  c.haswin = 0;
+  const std::string &f = c.facetext;
+  if (f.empty()) return 0;
+  PlqRect r = choicerect(c, 1);
+  int w = c.x2 - c.x1 + 1, h = c.y2 - c.y1 + 1;
+  int made;
+  if (f.size() == 1) {
+    made = plq_buttoncreate(c.id, PLQ_FACE_LETTER, f.c_str(), nullptr, r, 0, 0);
+  } else if (f[0] == 'b' || f[0] == 'i') {
+    char path[401];
+    utl_findconfig(path, utl_progdir(), f.c_str() + 1, nullptr, 400, 0);
+    int pw = w - kEdge2, ph = h - kEdge2;
+    if (f[0] == 'i' && c.x2 - c.x1 - kEdge2 < 15) pw = ph = 0;
+    made = plq_buttoncreate(c.id, f[0] == 'b' ? PLQ_FACE_BITMAP : PLQ_FACE_ICON, nullptr, path, r,
+                            pw, ph);
+  } else {
+    return 0;
+  }
+  if (made != 0) return 0;
+  c.haswin = 1;
+  c.face = f.size() == 1 ? 1 : (f[0] == 'b' ? 2 : 3);
+  vis_pumpmessages();
+  vis_pop.target = -1;
+  return 1;
+}
+
+// The choice's tooltip: bound to its button window, else to its rectangle.
+void bindtip(const VisChoice &c, int n) {
+  if (!c.hastip) return;
+  plq_tipadd(c.id, choicerect(c, n), c.tooltip.c_str(), c.haswin ? c.id : -1, 0);
+}
+
+void droptools(std::vector<VisChoice> &list) {
+  for (const VisChoice &c : list) {
+    plq_tipremove(c.id);
+    if (c.haswin) plq_buttondestroy(c.id);
+  }
 }
 
 }  // namespace
@@ -281,6 +339,7 @@ int vis_tbbutton(const char *result, int x1, int y1, int x2, int y2) {
         if (t.x1 == x1 && t.y1 == y1 && t.x2 == x2 && t.y2 == y2) c = &t;
       c->tooltip = p.pendingtip;
       c->hastip = 1;
+      bindtip(*c, 1);
     }
     if (p.cur == 1) p.pendingtip = nullptr;
     return 0;
@@ -300,10 +359,11 @@ int vis_tbbutton(const char *result, int x1, int y1, int x2, int y2) {
     return -1;
   }
   p.pendingtip = nullptr;
-  p.lastid = list->back().id;
-  // Button windows (letter, bitmap, icon faces) are not made on this platform: the choice
-  // stays a sensitive rectangle.
-  return 0;
+  VisChoice &made = list->back();
+  p.lastid = made.id;
+  int win = p.cur == 1 ? makebutton(made) : 0;
+  bindtip(made, p.cur);
+  return win;
 }
 
 int vis_settooltip(int id, const char *text) {
@@ -314,9 +374,11 @@ int vis_settooltip(int id, const char *text) {
     if (!text) {
       c.tooltip.clear();
       c.hastip = 0;
+      plq_tipremove(c.id);
     } else {
       c.tooltip = text;
       c.hastip = 1;
+      bindtip(c, (id & 0x10000) ? 1 : 0);
     }
     return 0;
   }
@@ -326,8 +388,31 @@ int vis_settooltip(int id, const char *text) {
 void vis_settbtip(const char *text) { vis_pop.pendingtip = text; }
 void vis_settbface(const char *face) { vis_pop.face = face; }
 
-void vis_choiceclr() { std::vector<VisChoice>().swap(vis_pop.work); }
-void vis_tbclr() { std::vector<VisChoice>().swap(vis_pop.tool); }
+void vis_choiceclr() {
+  droptools(vis_pop.work);
+  std::vector<VisChoice>().swap(vis_pop.work);
+}
+
+void vis_tbclr() {
+  droptools(vis_pop.tool);
+  std::vector<VisChoice>().swap(vis_pop.tool);
+}
+
+void vis_tbrelayout(int remade) {
+  VisPopState &p = vis_pop;
+  const VisRect &t = vis_layout.g.tool;
+  int h = p.tbrows > 0 && p.tbcols > 0 ? t.top - t.bottom + 1 : 0;
+  int growth = p.tbheight > 0 && h > 0 ? h - p.tbheight : 0;
+  p.tbheight = h;
+  for (VisChoice &c : p.tool) {
+    c.y1 += growth, c.y2 += growth;
+    if (!c.facetext.empty() && (remade || !c.haswin))
+      makebutton(c);
+    else if (c.haswin)
+      plq_buttonmove(c.id, choicerect(c, 1));
+    bindtip(c, 1);
+  }
+}
 
 namespace {
 int hit(std::vector<VisChoice> &list, int y, int x, char **result) {

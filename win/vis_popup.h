@@ -26,6 +26,7 @@ struct VisChoice {
   int hastip;
   int face;             // 0 rectangle only, 1 letter, 2 bitmap, 3 icon button
   std::string facetext;
+  int haswin;           // a button window shows the face
   int id;
   int x1, y1, x2, y2;
 };
@@ -45,6 +46,7 @@ struct VisPopState {
   const char *face;        // button face text of the next tool bar choice
   double tbrows, tbcols;
   int lastid;
+  int tbheight;            // tool bar height in pixels at the last layout, 0 none
   int covered;             // the work area is covered (popup or text window)
 };
 extern VisPopState vis_pop;
@@ -83,7 +85,10 @@ int vis_setmousetext(const char *result);
 int vis_tbbutton(const char *result, int x1, int y1, int x2, int y2);
 int vis_settooltip(int id, const char *text);
 // vis_settbtip / vis_settbface: the pending tooltip text and the button face text of the next
-// choice (pointers kept, not copied).
+// choice (pointers kept, not copied). Faces: one character: a letter button; "b" + name: a
+// bitmap, "i" + name: an icon, read from the image file found by the data-file lookup of name,
+// scaled to the choice less twice the 3-D edge (icons narrower than 15 pixels keep their own
+// size); none, an empty text or one starting with byte 1: no button.
 void vis_settbtip(const char *text);
 void vis_settbface(const char *face);
 void vis_choiceclr();
@@ -91,4 +96,7 @@ void vis_tbclr();
 int vis_choicehit(int y, int x, char **result);
 int vis_tbhit(int y, int x, char **result);
 void vis_popclrtool(int prepare);
+// vis_tbrelayout: after a frame layout: the tool bar choices keep their distance from the tool
+// bar's top, their buttons follow (made again when remade is set) and so do their tooltips.
+void vis_tbrelayout(int remade);
 void vis_splashwork(int ignored, int stretch);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "plq_widgets.h"
 #include "plq_window.h"
 #include "plt_clipboard.h"
 #include "plt_spawn.h"
@@ -167,8 +168,8 @@ void vis_backbufon() { vis_backbuffer(1); }
 int vis_settextcursor(const char *text) { return vis_textpicture(text && *text ? text : nullptr); }
 
 int vis_setfocus(int target) {
-  (void)target;  // no menu tree control takes the focus on this platform
   int had = plq_hasfocus();
+  if (target == 1 && plq_treefocus()) return had;
   plq_raise();
   return had;
 }
@@ -199,6 +200,51 @@ int vis_winhelp(const char *helpfile, int context) {
   }
   if (!started) vis_errmsgf(vis_helpfailmsg, base.c_str());
   return 0;
+}
+
+void vis_popplaceset(int x, int y, int ptrmode, int presel) {
+  vis_svc.popx = x, vis_svc.popy = y;
+  vis_svc.popptrmode = ptrmode, vis_svc.popsel = presel;
+  vis_svc.popreopen = 0;
+}
+
+void vis_popplacetimer() { vis_popplacehook(); }
+
+int vis_popplacefix(const PlqRect &r, const PlqRect &b, int *x, int *y) {
+  if (r.left == *x && r.top == *y) return 0;
+  int left = r.left, top = r.top;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (r.left < *x) left = b.right - 1 - w;
+  if (r.left > *x) left = b.left + 1;
+  if (r.top < *y) top = b.bottom - 1 - h;
+  if (r.top > *y) top = b.top + 1;
+  *x = left, *y = top;
+  return 1;
+}
+
+int vis_popplacehook() {
+  VisSvc &s = vis_svc;
+  plq_killtimer(3, 0);
+  PlqRect r;
+  if (!plq_popupfind(&r)) return 1;
+  PlqRect bounds = plq_workarea(PlqRect{s.popx, s.popy, s.popx + 1, s.popy + 1});
+  if (vis_popplacefix(r, bounds, &s.popx, &s.popy)) {
+    plq_popupcancel();
+    s.popreopen = 1;
+  }
+  int row = s.popy;
+  PlqRect first, sel;
+  if ((s.popptrmode & 3) == 2 && s.popsel > 0 && plq_popupitemrect(0, &first) &&
+      plq_popupitemrect(s.popsel, &sel))
+    row = s.popy + sel.top - first.top;
+  if (s.popptrmode & 3) plq_setcursorpos(s.popx + 39, row + 9);
+  return 0;
+}
+
+int vis_popplacereopen() {
+  int r = vis_svc.popreopen;
+  vis_svc.popreopen = 0;
+  return r;
 }
 
 void vis_textwinstart() {

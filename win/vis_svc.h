@@ -3,6 +3,8 @@
 // two primitives of the text output window.
 #pragma once
 
+#include "plq_window.h"
+
 typedef void (*VisDropCall)(const char *file);
 typedef void (*VisMoveCall)(double x, double y, int state);
 typedef int (*VisHoverCall)(char *buf, int size, double x, double y, int id);
@@ -23,6 +25,10 @@ struct VisSvc {
   int textrow, textcol;
   int inmenuupdate;
   char hovertext[580];
+  // Placement of the next popup menu (screen pixels): wanted top-left, pointer mode (bits 0-1;
+  // 2 = onto the preselected entry), preselected entry, and the flag that asks the caller to
+  // open the menu again at the corrected place.
+  int popx, popy, popptrmode, popsel, popreopen;
 };
 extern VisSvc vis_svc;
 
@@ -68,6 +74,26 @@ int vis_setfocus(int target);
 int vis_winhelp(const char *helpfile, int context);
 // vis_helpfailmsg: the failure message shown when no help page can be opened.
 extern const char *vis_helpfailmsg;
+
+// Popup menu placement. The popup menu code records the wanted position and starts window timer
+// 3 (10 ms) when it opens a popup menu; the timer's tick runs vis_popplacetimer.
+// vis_popplaceset: records the wanted top-left (screen pixels), the pointer mode and the
+// preselected entry, and clears the reopen flag.
+void vis_popplaceset(int x, int y, int ptrmode, int presel);
+// vis_popplacetimer: the timer procedure: looks for the open popup menu with vis_popplacehook.
+void vis_popplacetimer();
+// vis_popplacehook: for the open popup menu (none: 1): when the window system moved it away from
+// the wanted position to fit the screen, the wanted position becomes the corrected one (the
+// menu's far edge one pixel inside the monitor's work area), the menu is cancelled and the
+// reopen flag set; the pointer is put onto the first or the preselected entry when the pointer
+// mode asks for it; timer 3 is stopped. 0 when a popup menu was found.
+int vis_popplacehook();
+// vis_popplacefix: the correction of vis_popplacehook on plain numbers: the menu rectangle r
+// (screen pixels, right and bottom exclusive) against the wanted *x, *y and the bounds b; 1 and
+// the corrected position in *x, *y when the menu was moved, else 0.
+int vis_popplacefix(const PlqRect &r, const PlqRect &b, int *x, int *y);
+// vis_popplacereopen: returns and clears the reopen flag.
+int vis_popplacereopen();
 
 void vis_textwinstart();
 int vis_textwinput(int row, int column, const char *text);

@@ -144,6 +144,7 @@ void vis_setscrollbars(double cx, double cy) {
   vis_input.hbar.page = v.hpage;
   vis_input.vbar.page = v.vpage;
   vis_setscrollpos(v.hpos, v.vpos);
+  vis_framesyncbars();
 }
 
 void vis_setwslimits(double xmin, double ymin, double xmax, double ymax) {

@@ -104,8 +104,18 @@ Widgets w;
 
 int itemid(const QTreeWidgetItem *it) { return it ? it->data(0, Qt::UserRole).toInt() : 0; }
 
+void setbranch(QTreeWidgetItem *it, bool open) {
+  it->setExpanded(open);
+  for (int i = 0; i < it->childCount(); ++i) setbranch(it->child(i), open);
+}
+
+// A click on an item with sub-items opens or closes it (a right click the whole branch below
+// it); every pick is reported.
 void treereport(int kind, QTreeWidgetItem *it) {
-  if (it && w.treepick) w.treepick(kind, itemid(it), it->childCount() > 0);
+  if (!it) return;
+  if (it->childCount() > 0 && kind == 0) it->setExpanded(!it->isExpanded());
+  if (it->childCount() > 0 && kind == 1) setbranch(it, !it->isExpanded());
+  if (w.treepick) w.treepick(kind, itemid(it), it->childCount() > 0);
 }
 
 void Tree::keyPressEvent(QKeyEvent *e) {
@@ -410,8 +420,17 @@ void plq_buttonclick(int id) {
 // --- Tooltips ----------------------------------------------------------------------------------
 
 void plq_tipadd(int id, const PlqRect &r, const char *text, int button, int ondemand) {
-  plq_tipremove(id);
-  w.tips.push_back(Tip{id, r, text ? text : "", button, ondemand});
+  Tip t{id, r, text ? text : "", button, ondemand};
+  bool replaced = false;
+  for (Tip &o : w.tips) {
+    if (o.id != id) continue;
+    auto b = w.buttons.find(o.button);
+    if (o.button >= 0 && o.button != button && b != w.buttons.end() && b->second)
+      b->second->setToolTip(QString());
+    o = t;
+    replaced = true;
+  }
+  if (!replaced) w.tips.push_back(t);
   auto it = w.buttons.find(button);
   if (button >= 0 && it != w.buttons.end() && it->second)
     it->second->setToolTip(qs(text));
@@ -623,7 +642,7 @@ int plq_progressopen(const PlqProgressSpec &s) {
   win->setObjectName("progress");
   win->setWindowTitle(qs(s.title.c_str()));
   win->setFixedSize(s.frame.right - s.frame.left, s.frame.bottom - s.frame.top);
-  win->move(s.frame.left, s.frame.top);
+  win->setGeometry(qrect(s.frame));  // the client rectangle; the frame goes around it
   win->onclose = nullptr;  // the close box does nothing; the cancel button cancels
   for (int i = 0; i < 3; ++i) {
     w.progline[i] = nullptr;
@@ -706,7 +725,7 @@ int plq_infoopen(const char *title, const PlqRect &frame, int lines, const PlqRe
   win->setObjectName("info");
   win->setWindowTitle(qs(title));
   win->setFixedSize(frame.right - frame.left, frame.bottom - frame.top);
-  win->move(frame.left, frame.top);
+  win->setGeometry(qrect(frame));
   win->onclose = [] {
     if (w.infoclosed) w.infoclosed();
   };

@@ -104,7 +104,8 @@ int plq_imagesize(const char *path, int *w, int *h);
 
 // --- Tooltips ---------------------------------------------------------------------------------
 
-// plq_tipadd: adds (or replaces) the tool id over r of the client area with text; with
+// plq_tipadd: adds the tool id over r of the client area with text (a tool with that id is
+// replaced in its place, so that tools added later stay above it); with
 // button >= 0 the tool is bound to that tool bar button instead of a rectangle. An on-demand
 // tool (ondemand != 0) asks the text callback when it is to be shown.
 void plq_tipadd(int id, const PlqRect &r, const char *text, int button, int ondemand);

@@ -502,6 +502,11 @@ int plq_settimer(int id, int ms, int thread) {
   return id;
 }
 
+void plq_killtimer(int id, int thread) {
+  auto it = g.timers.find(id * 2 + (thread ? 1 : 0));
+  if (it != g.timers.end() && it->second) it->second->stop();
+}
+
 uint32_t plq_ticks() {
   if (!g.clock.isValid()) g.clock.start();
   return uint32_t(g.clock.elapsed());

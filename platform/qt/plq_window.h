@@ -203,6 +203,9 @@ int plq_keydown(int vk);
 // and lparam = 1 for a thread timer (no window), 0 for a window timer. Returns id.
 int plq_settimer(int id, int ms, int thread);
 
+// plq_killtimer: stops the timer (a tick already queued stays). No effect when not running.
+void plq_killtimer(int id, int thread);
+
 // plq_ticks: milliseconds of a monotonic clock (wraps like a 32-bit tick count).
 uint32_t plq_ticks();
 

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include <algorithm>
+#include <vector>
+
+#include "ddb.h"
 #include "plt_clipboard.h"
 #include "vis_entry.h"
 #include "vis_svc.h"
@@ -26,6 +30,47 @@ TEST(ClassNames, TableAndFallback) {
   EXPECT_STREQ(name, "unchanged");
   EXPECT_EQ(vis_classnamechk(801, &name), 0);
   EXPECT_STREQ(name, "Symbol");
+}
+
+// A translated message set "visifmsg" replaces the class and key names; a replacement that
+// would take other arguments than the built-in format is refused.
+TEST(ClassNames, FollowTheMessageSet) {
+  std::string file = (std::filesystem::temp_directory_path() /
+                      ("visnames" + std::to_string(getpid()) + ".vdb"))
+                         .string();
+  std::remove(file.c_str());
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(ddb_elemcreate(h, LA_CLASS_MESSAGES, "visifmsg", 1), 0);
+  const std::pair<const char *, const char *> records[] = {
+      {"MSGCLASS0100", "Board"}, {"MSGCLASS4096", "SQL table"},
+      {"MSGKEYCTRL", "Ctrl+%c"}, {"MSGKEYDEL", "Del"},
+      {"MSGKEYFN", "F%s"},  // other argument: refused
+  };
+  for (const auto &r : records) {
+    ASSERT_EQ(ddb_writeint(h, 1), 0);
+    ASSERT_EQ(ddb_writestr(h, r.first, 40), 0);
+    ASSERT_EQ(ddb_writestr(h, r.second, 200), 0);
+  }
+  ASSERT_EQ(ddb_writeint(h, 0), 0);
+  ASSERT_EQ(ddb_elemclose(h), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  std::vector<LaMsgEntry> table;
+  vis_nameslots(&table);
+  std::sort(table.begin(), table.end(), [](const LaMsgEntry &a, const LaMsgEntry &b) {
+    return std::strcmp(a.key, b.key) < 0;
+  });
+  table.push_back(LaMsgEntry{});
+  ASSERT_EQ(la_readmsgs(file.c_str(), "visifmsg", table.data()), 0);
+  EXPECT_STREQ(vis_classname(100), "Board");
+  EXPECT_STREQ(vis_classname(4096), "SQL table");
+  EXPECT_STREQ(vis_classname(101), "Bauteil");
+  EXPECT_STREQ(vis_menukeytext("Kopie", 3), "Kopie\tCtrl+C");
+  EXPECT_STREQ(vis_menukeytext("L", 127), "L\tDel");
+  EXPECT_STREQ(vis_menukeytext("W", 0x8100), "W\tF2");
+  vis_namesreset();
+  EXPECT_STREQ(vis_classname(100), "Layout");
+  std::remove(file.c_str());
 }
 
 TEST(KeyNames, MenuLabels) {

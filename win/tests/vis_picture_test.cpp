@@ -200,11 +200,19 @@ TEST(MainWindow, ScreenScaleFromTheEnvironment) {
   EXPECT_EQ(w, int(double(smw) * int(VIS_SCENE_W) / sw));
   EXPECT_EQ(h, int(double(smh) * int(VIS_SCENE_H) / sh));
   setenv("VUX_SCRXSCALE", "2.5", 1);
+  vis_frame.setupfound = 0;  // without a setup file the variables have no effect
+  vis_screenscale();
+  vis_getscreenmm(&w, &h);
+  EXPECT_EQ(w, int(double(smw) * int(VIS_SCENE_W) / sw));
+  vis_frame.setupfound = 1;
   vis_screenscale();
   vis_getscreenmm(&w, &h);
   EXPECT_EQ(w, int(smw * VIS_SCENE_W * 2.5 / sw));
+  EXPECT_EQ(h, int(double(smh) * int(VIS_SCENE_H) / sh));
+  vis_frame.setupfound = 0;
   unsetenv("VUX_SCRXSCALE");
   unsetenv("VUX_SCRYSCALE");
+  vis_screenscale();
 }
 
 TEST(MainWindow, RepaintRequests) {
