@@ -258,7 +258,8 @@ int vis_asklibparttext(char *part, char *libfile, int cls, const char *libdir, c
       if (res == 0) utl_strncpy(libfile, p.deflib.c_str(), VIS_LIBFILELEN);
       return res;
     }
-    if (clicked && p.shown == 1) {
+    bool more = !std::strcmp(answer, "?");
+    if (clicked && p.shown == 1 && !more) {
       if (picklibrary(p, answer) != 0) {
         vis_nameclr();
         return -1;
@@ -276,7 +277,7 @@ int vis_asklibparttext(char *part, char *libfile, int cls, const char *libdir, c
       if (split == 1) p.lib = lib, utl_strncpy(answer, rest.c_str(), kAnswerMax);
       break;
     }
-    if (std::strcmp(answer, "?")) break;
+    if (!more) break;
     if (p.shown != 2 && !p.libnamed) {
       showfiles(p, !p.fileseen);
     } else if (showelems(p) != 0) {

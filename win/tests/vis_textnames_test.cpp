@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
+#include "plq_window.h"
+#include "utl_path.h"
+#include "vis_entry.h"
+#include "vis_filedlg.h"
 #include "vis_iact.h"
+#include "vis_mainwin.h"
 #include "vis_init.h"
 #include "vis_msgline.h"
 #include "vis_namelist.h"
+#include "vis_open.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_textnames.h"
@@ -51,6 +58,7 @@ class TextNames : public ::testing::Test {
  protected:
   void SetUp() override {
     vistest::openwindow();
+    vis_relayout();  // the frame layout gives the popup area its character cells
     vis_clriactqueue();
     vis_textnamesreset();
     vis_choiceclr();
@@ -212,6 +220,106 @@ TEST_F(LibPartText, BackWithoutListIsAName) {
   answer("<");
   EXPECT_EQ(ask(0), 0);
   EXPECT_STREQ(part, "<");
+}
+
+// --- Pages clicked with the pointer ---------------------------------------------------------
+
+// The idle routine clicks one choice per page drawn: the script's next answer (a field's answer
+// or a name; a name not on the page makes it click "(Weiter)" first); "#k" clicks the k-th name
+// of the page.
+std::deque<std::string> clicks;
+std::vector<std::string> lastpage;
+std::vector<std::vector<std::string>> pages;
+
+void clickchoice(const VisChoice &c) {
+  const VisPopArea &a = vis_pop.area[0];
+  int x = a.left + (c.x1 + c.x2) / 2, y = vis_main.drawh - 1 - (a.bottom + (c.y1 + c.y2) / 2);
+  plq_synthmouse(1, 1, x, y, PLQ_MK_LBUTTON, 0);
+  plq_synthmouse(2, 1, x, y, 0, 0);
+}
+
+int clickidle() {
+  if (clicks.empty() || vis_pop.work.empty()) return 0;
+  std::vector<std::string> page = pagenames();
+  if (page == lastpage && !page.empty()) return 0;
+  lastpage = page;
+  pages.push_back(page);
+  std::string want = clicks.front();
+  clicks.pop_front();
+  if (want[0] == '#') want = page.at(size_t(std::stoi(want.substr(1))));
+  for (const VisChoice &c : vis_pop.work)
+    if (c.result == want) return clickchoice(c), 0;
+  // Not on this page: "(Weiter)" and look again on the next one.
+  for (const VisChoice &c : vis_pop.work)
+    if (c.result == "?") return clicks.push_front(want), clickchoice(c), 0;
+  ADD_FAILURE() << "no choice " << want;
+  return 0;
+}
+
+const int kTick = 77;
+
+class ClickedPages : public LibPartText {
+ protected:
+  void SetUp() override {
+    LibPartText::SetUp();
+    clicks.clear();
+    lastpage.clear();
+    pages.clear();
+    vis_entry.idlefn = clickidle;
+    plq_settimer(kTick, 20, 1);  // the program's ticking timer: waits wake up
+  }
+  void TearDown() override {
+    vis_entry.idlefn = nullptr;
+    EXPECT_TRUE(clicks.empty()) << "clicks left over";
+    LibPartText::TearDown();
+  }
+};
+
+TEST_F(ClickedPages, NextBackAndAName) {
+  fill(30);
+  ASSERT_EQ(vis_filelist("/lib", 0, 1, 0, 0, 0), 0);
+  clicks = {"?", "?", "<", "#0"};
+  char got[41];
+  vis_readtext("Name ? ", got, 40);  // page 1: "(Weiter)"
+  EXPECT_STREQ(got, "?");
+  EXPECT_EQ(vis_clickedanswer, 1);
+  ASSERT_EQ(vis_filelist("/lib", 0, 0, 0, 0, 0), 0);
+  vis_readtext("Name ? ", got, 40);  // page 2: "(Weiter)"
+  ASSERT_EQ(vis_filelist("/lib", 0, 0, 0, 0, 0), 0);
+  vis_readtext("Name ? ", got, 40);  // page 3: "(Zurueck)"
+  EXPECT_STREQ(got, "<");
+  ASSERT_EQ(vis_filelist("/lib", 0, 0, 1, 0, 0), 0);
+  vis_readtext("Name ? ", got, 40);  // page 2 again: its first name
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[3], pages[1]);
+  EXPECT_EQ(std::string(got), pages[1][0]);
+}
+
+TEST_F(ClickedPages, LibraryThenPartByClicks) {
+  // The library files at once; clicking ttl.ddb shows its parts; clicking 7402 answers.
+  clicks = {"ttl.ddb", "7402"};
+  ASSERT_EQ(ask(1), 0);
+  EXPECT_STREQ(part, "7402");
+  EXPECT_EQ(std::string(libfile), libdir + "ttl.ddb");
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages[pages.size() - 2].front(), "7400") << "the parts of the library clicked";
+  EXPECT_EQ(pages.back(), std::vector<std::string>{"7402"}) << "its second page";
+}
+
+TEST_F(ClickedPages, ProjectFieldListsTheDesignFile) {
+  std::string design = vistest::tmpdir() + "/proj.ddb";
+  makelib(design, {"r1"});
+  vis_lib.designfile = design.c_str();
+  clicks = {"", "r1"};
+  ASSERT_EQ(ask(1), 0);
+  EXPECT_STREQ(part, "r1");
+  EXPECT_STREQ(libfile, "") << "the project";
+  vis_lib.designfile = nullptr;
+}
+
+TEST_F(ClickedPages, AbortField) {
+  clicks = {"\x03"};
+  EXPECT_EQ(ask(1), -1);
 }
 
 }  // namespace
