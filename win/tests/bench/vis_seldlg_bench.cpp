@@ -55,9 +55,9 @@ int main(int argc, char **argv) {
   int parts = argc > 1 ? std::atoi(argv[1]) : 2000;
   int layouts = argc > 2 ? std::atoi(argv[2]) : 200;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  std::string dir = (std::filesystem::temp_directory_path() / "vis_seldlg_bench").string();
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  std::string tmpl = (std::filesystem::temp_directory_path() / "vis_seldlg_benchXXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return 1;
+  std::string dir = tmpl;
   std::string file = dir + "/bench.ddb";
   if (makefile(file, parts, layouts) != 0) {
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
