@@ -629,6 +629,19 @@ int plq_popupitemrect(int n, PlqRect *r) {
   return 1;
 }
 
+int plq_popuptest(int x, int y, int n) {
+  static QPointer<QMenu> menu;
+  if (menu) {
+    menu->close();
+    delete menu.data();
+  }
+  menu = new QMenu(mainwin());
+  for (int i = 0; i < n; ++i) menu->addAction(QString("Eintrag %1").arg(i + 1));
+  menu->popup(QPoint(x, y));
+  plq_popupregister(menu.data());
+  return 0;
+}
+
 void plq_popupcancel() {
   if (w.popup) w.popup->close();
 }

@@ -165,6 +165,9 @@ void plq_popupcancel();
 // plq_popupregister: the popup menu code of the library hands its open menu (a QMenu pointer,
 // null when closed) to this layer.
 void plq_popupregister(void *menu);
+// plq_popuptest: tests: opens a popup menu of n entries at the screen position (x, y) as the
+// popup menu code would, and registers it. Returns 0.
+int plq_popuptest(int x, int y, int n);
 
 // --- Progress window -----------------------------------------------------------------------------
 

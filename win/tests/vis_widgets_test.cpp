@@ -191,6 +191,16 @@ TEST_F(Widgets, ProgressWindowShowsAndUpdates) {
   EXPECT_EQ(vis_progress.cancel, 0);
 }
 
+// A progress window opened in the classic frame style goes with the end of the display too.
+TEST_F(Widgets, ProgressWindowEndsInTheClassicStyle) {
+  vis_drawframescene(0);
+  vis_progressinit("", "Suche", "", 1, 0);
+  ASSERT_TRUE(plq_progressinfo(-1).exists);
+  vis_progressterm();
+  EXPECT_FALSE(plq_progressinfo(-1).exists);
+  EXPECT_EQ(vis_progress.exists, 0);
+}
+
 TEST_F(Widgets, ProgressBarStandsBelowEveryTextLine) {
   menubar();
   vis_progressinit("zweite Zeile", "erste Zeile", "dritte Zeile", 2, 0);
@@ -403,10 +413,31 @@ TEST(PopupPlacement, MenusMovedToFitAreCorrected) {
   }
 }
 
-TEST_F(Widgets, PopupPlacementWithoutAnOpenMenu) {
+TEST_F(Widgets, PopupPlacementHook) {
   vis_popplaceset(10, 20, 2, 3);
-  EXPECT_EQ(vis_popplacehook(), 1);
+  EXPECT_EQ(vis_popplacehook(), 1);  // no popup menu open
   EXPECT_EQ(vis_popplacereopen(), 0);
+  // A menu where it was wanted: the pointer goes onto the preselected entry.
+  plq_popuptest(100, 80, 6);
+  PlqRect menu, first, third;
+  ASSERT_EQ(plq_popupfind(&menu), 1);
+  vis_popplaceset(menu.left, menu.top, 2, 2);
+  EXPECT_EQ(vis_popplacehook(), 0);
+  EXPECT_EQ(vis_popplacereopen(), 0);
+  ASSERT_EQ(plq_popupitemrect(0, &first), 1);
+  ASSERT_EQ(plq_popupitemrect(2, &third), 1);
+  int px, py;
+  plq_cursorpos(&px, &py);
+  EXPECT_EQ(px, menu.left + 39);
+  EXPECT_EQ(py, menu.top + third.top - first.top + 9);
+  // A menu the window system put elsewhere: the wanted position is corrected, the menu
+  // cancelled and to be opened again.
+  vis_popplaceset(menu.left + 7, menu.top, 0, 0);
+  EXPECT_EQ(vis_popplacehook(), 0);
+  EXPECT_EQ(vis_popplacereopen(), 1);
+  EXPECT_EQ(plq_popupfind(&menu), 0);
+  PlqRect b = plq_workarea(PlqRect{100, 80, 101, 81});
+  EXPECT_EQ(vis_svc.popx, b.right - 1 - (menu.right - menu.left));
 }
 
 }  // namespace
