@@ -301,7 +301,8 @@ void maketree(int w, int h) {
   }
   PlqCtlInfo before = plq_treeinfo();
   bool fresh = !before.exists || before.pos != (side == 3);
-  plq_treecallback(treepick);
+  // A new tree reports its picks here unless the menus' tree builder takes them over.
+  if (fresh) plq_treecallback(treepick);
   if (side != 3) {
     int x = side == 1 ? 0 : w - tw;
     plq_treecreate(0, PlqRect{x, 0, x + tw, h}, "");
