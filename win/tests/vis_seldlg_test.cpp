@@ -20,6 +20,7 @@
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_namelist.h"
+#include "vis_open.h"
 #include "vis_seldlg.h"
 #include "vis_testenv.h"
 
@@ -246,6 +247,7 @@ class SelDlg : public ::testing::Test {
  protected:
   void SetUp() override {
     vistest::openwindow();
+    vis_relayout();  // character cells of the pixmap areas (previews)
     vis_initreset();
     vis_dlgreset();
     vis_clriactqueue();
@@ -453,6 +455,49 @@ TEST_F(SelDlg, NameListDialog) {
   answer("Queued Text");
   ASSERT_EQ(vis_askname(out, 6, nullptr), 0);
   EXPECT_STREQ(out, "Queued") << "queued answers cut at the capacity, not normalised";
+}
+
+}  // namespace
+
+namespace {
+
+struct PreviewCall {
+  int area, pixw, pixh, cls;
+  double w, h;
+  std::string file, name;
+};
+std::vector<PreviewCall> previews;
+void recordpreview(int, int area, double w, double h, int pixw, int pixh, int cls,
+                   const char *file, const char *name, char *info1, char *, char *, char *) {
+  previews.push_back({area, pixw, pixh, cls, w, h, file ? file : "", name ? name : ""});
+  std::snprintf(info1, VIS_INFOLEN, "info %s", name ? name : "");
+}
+
+TEST_F(SelDlg, PreviewFollowsTheSelectedRow) {
+  previews.clear();
+  vis_setpreviewcall(recordpreview, 2);
+  step([] {
+    plq_dlgsynthrow(win(), idof(VIS_DK_LIST), 2, 0, 0);
+    plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL);
+  });
+  EXPECT_EQ(vis_askelemname(name, file.c_str(), 101), -1);
+  ASSERT_GE(previews.size(), 2u);
+  EXPECT_EQ(previews[0].area, 2);
+  EXPECT_EQ(previews[0].file, file);
+  EXPECT_EQ(previews[0].cls, 101);
+  EXPECT_GT(previews[0].pixw, 0);
+  EXPECT_GT(previews[0].w, 20.0);
+  EXPECT_EQ(previews[1].name, "p3") << "the selected row's element";
+  EXPECT_EQ(vis_lib.preview, nullptr) << "cleared on exit";
+}
+
+TEST_F(SelDlg, QueuedAnswersTakeTheTextPromptOfLibraryParts) {
+  std::string d = libdir();
+  char lib[VIS_SELFILELEN + 1];
+  answer("ttl/7402");
+  ASSERT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), "", "", 0, nullptr), 0);
+  EXPECT_STREQ(name, "7402");
+  EXPECT_EQ(std::string(lib), d + "ttl.ddb");
 }
 
 }  // namespace
