@@ -82,11 +82,34 @@ void discardkeys() {
   vis_input.key = 0;
 }
 
-// Waits for a key message, calling the idle routine on every pass; its low byte (0 for keys
-// without a character, which are skipped).
-int nextkey() {
+// Hands every queued message but the keyboard's and the quit message to the main window
+// procedure (keys stay queued in their order for the read).
+void pumpothers() {
+  VisMsg m;
+  while (plq_peekmessage(&m, 1, PLQ_WM_QUIT - 1, 1)) vis_dispatch(m);
+  while (plq_peekmessage(&m, PLQ_WM_QUIT + 1, PLQ_WM_KEYDOWN - 1, 1)) vis_dispatch(m);
+  while (plq_peekmessage(&m, PLQ_WM_KEYLAST + 1, 0xFFFFFFFFu, 1)) vis_dispatch(m);
+}
+
+// A new left press on a clickable popup choice: its text into *choice and 1.
+int choiceclicked(std::string *choice) {
+  if (vis_pop.work.empty() || !(vis_newclicks() & 1)) return 0;
+  const VisPopArea &a = vis_pop.area[0];
+  char *res = nullptr;
+  int x = vis_input.pressx - a.left, y = vis_main.drawh - 1 - vis_input.pressy - a.bottom;
+  if (!vis_choicehit(y, x, &res) || !res) return 0;
+  *choice = res;
+  return 1;
+}
+
+// Waits for a key message, calling the idle routine on every pass; its low byte (keys without
+// a character are skipped). -1 when an abort is pending; -2 when choice is given and a popup
+// choice was clicked (its text in *choice).
+int nextkey(std::string *choice = nullptr) {
+  if (choice && !vis_pop.work.empty()) vis_newclicks();  // only presses from now on count
   for (;;) {
     if (vis_abortcount > 0) return -1;
+    if (choice && choiceclicked(choice)) return -2;
     if (vis_kbhit()) {
       int k = vis_getchr();
       if (k) return k;
@@ -94,6 +117,7 @@ int nextkey() {
     }
     vis_waitidle();
     if (vis_kbhit()) continue;
+    pumpothers();
     plq_waitmessage();
   }
 }
@@ -187,8 +211,15 @@ void vis_readtext(const char *prompt, char *answer, int max) {
   std::string ans;
   vis_setcursor(0);
   echo(std::string(p) + ans + "_");
+  int clicked = 0;
+  std::string choice;
   for (;;) {
-    int k = nextkey();
+    int k = nextkey(&choice);
+    if (k == -2) {
+      ans = choice.substr(0, size_t(max));
+      clicked = 1;
+      break;
+    }
     if (k < 0) break;
     if (k == KEY_BS || k == KEY_DEL) {
       if (!ans.empty()) ans.pop_back();
@@ -206,10 +237,10 @@ void vis_readtext(const char *prompt, char *answer, int max) {
     std::snprintf(vis_msgline.text, sizeof vis_msgline.text, "%s%s", p, ans.c_str());
   }
   vis_setcursor(1);
-  int clicked = 0;
   if (vis_abortcount > 0) {
     --vis_abortcount;
     cancelanswer(answer, max);
+    clicked = 0;
   } else if (answer) {
     std::snprintf(answer, size_t(max) + 1, "%s", ans.c_str());
   }
@@ -326,10 +357,17 @@ void vis_readedittext(const char *prompt, char *text, int max) {
   if (plq_editopen(&e, def.c_str()) < 0) return;
   vis_svc.postedflag = 0;
   vis_abortcount = 0;
-  std::string answer;
+  std::string answer, choice;
+  int clicked = 0;
+  if (!vis_pop.work.empty()) vis_newclicks();
   while (vis_abortcount <= 0) {
     vis_waitidle();
     vis_pumpmessages();
+    if (choiceclicked(&choice)) {
+      answer = choice.substr(0, size_t(max));
+      clicked = 1;
+      break;
+    }
     int b = plq_editpoll();
     if (b == PLQ_EDIT_OK) {
       answer = plq_edittext();
@@ -352,7 +390,7 @@ void vis_readedittext(const char *prompt, char *text, int max) {
   }
   vis_setcursor(1);
   int cancelled = vis_abortcount > 0;
-  if (cancelled) --vis_abortcount;
+  if (cancelled) --vis_abortcount, clicked = 0;
   int x, y, w, h;
   plq_editgeometry(&x, &y, &w, &h);
   ep.p.left = x, ep.p.top = y, ep.p.right = x + w, ep.p.bottom = y + h;
@@ -362,10 +400,11 @@ void vis_readedittext(const char *prompt, char *text, int max) {
   VisPlacement save = ep.p;
   vis_saveplacement(name, &save, &flags, 0, -1);
   plq_editclose();
+  vis_toforeground();  // the owner window is active again, as after any owned window closes
   vis_svc.postedflag = 0;
   vis_waitidle();
   vis_choiceclr();
-  vis_clickedanswer = 0;
+  vis_clickedanswer = clicked;
   if (cancelled)
     cancelanswer(text, max);
   else if (text)

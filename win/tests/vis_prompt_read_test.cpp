@@ -13,7 +13,9 @@
 #include "plq_textwin.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
+#include "vis_mainwin.h"
 #include "vis_open.h"
+#include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
 
@@ -179,6 +181,26 @@ TEST(EditText, LineEndsNameCharactersSaveAndLoad) {
   EXPECT_EQ(vis_editload((vistest::tmpdir() + "/none").c_str(), &t, 40), -1);
   EXPECT_EQ(t, "xzei");
   EXPECT_EQ(vis_editsave((vistest::tmpdir() + "/no/dir/x").c_str(), "a", 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Read, ClickOnAPopupChoiceAnswers) {
+  ASSERT_EQ(vis_setmousetext("geklickt"), 0);  // the whole popup area is one choice
+  script.push_back([] {
+    const VisPopArea &a = vis_pop.area[0];
+    int x = a.left + 5, y = vis_main.drawh - 1 - (a.bottom + 5);
+    plq_synthmouse(1, 1, x, y, PLQ_MK_LBUTTON, 0);
+    plq_synthmouse(2, 1, x, y, 0, 0);
+  });
+  EXPECT_EQ(read("Wahl ? ", 4), "gekl");
+  EXPECT_EQ(vis_clickedanswer, 1);
+  EXPECT_TRUE(vis_pop.work.empty());  // the choices are removed
+  keys("x\r");
+  EXPECT_EQ(read("Wahl ? ", 4), "x");
+  EXPECT_EQ(vis_clickedanswer, 0);
 }
 
 }  // namespace
