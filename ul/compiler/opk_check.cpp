@@ -6,7 +6,7 @@
 // libraries); otherwise the pragma mask. The no-undo flag is kept.
 //
 // opk_checkprog: the consistency of the stored code (opcodes, argument kinds and values,
-// function addresses, the stack depth along the code) and three program faults: a division by
+// function addresses, the stack depth along every path) and three program faults: a division by
 // a constant zero, an endless loop and an endless recursion.
 #include <algorithm>
 
@@ -109,12 +109,10 @@ struct Checker {
     return true;
   }
 
-  // Opcodes, arguments and the stack depth along the stored code.
+  // Opcodes and arguments along the stored code.
   bool walk() {
     const OpkCodeItem *c = u.code.data();
-    long depth = 0;
     int lastint = -1;
-    bool ok = true;
     for (int k = stored; k < n;) {
       const OpkCodeItem &it = c[k];
       if (it.kind != 0) return rep.fatalpos(kTxtNoOpcode, pos(k));
@@ -141,19 +139,55 @@ struct Checker {
         if (a.kind == OPK_ARG_INT) lastint = a.value;
         n1 = a.value;
       }
+      k += len;
+    }
+    return true;
+  }
+
+  // Stack depth along every path from the start of the stored code and from each function's
+  // first instruction (depth 0 above the frame): an instruction needs its operands. Each
+  // instruction is checked with the depth of the first path that reaches it. (A walk straight
+  // down the code would take a return inside a switch as a second pop of the switch value.)
+  bool depths() {
+    const OpkCodeItem *c = u.code.data();
+    std::vector<long> at(n, -1);
+    std::vector<int> work;
+    auto reach = [&](int k, long d) {
+      if (k >= stored && k < n && at[k] < 0) {
+        at[k] = d;
+        work.push_back(k);
+      }
+    };
+    for (size_t f = u.funcs.size(); f-- > (size_t)u.dynfuncs;) reach(u.funcs[f].codestart, 0);
+    reach(stored, 0);
+    bool ok = true;
+    while (!work.empty()) {
+      int k = work.back();
+      work.pop_back();
+      long depth = at[k];
+      int opc = c[k].value;
+      const OpkOpcode &op = opk_opcodes[opc];
+      int n1 = op.argkind ? c[k + 1].value : 0;
       if (depth < op.pops) return rep.fatalpos(kTxtUnderflow, pos(k));
       depth += op.change;
-      if (it.value == OPK_OPC_POP) depth -= n1;
-      if (it.value == OPK_OPC_PUSH) depth += n1;
-      if ((it.value == OPK_OPC_XCHG || it.value == OPK_OPC_SWAP) && depth < n1)
+      if (opc == OPK_OPC_POP) depth -= n1;
+      if (opc == OPK_OPC_PUSH) depth += n1;
+      if ((opc == OPK_OPC_XCHG || opc == OPK_OPC_SWAP) && depth < n1) {
         return rep.fatalpos(kTxtUnderflow, pos(k));
-      if (depth < 0) return rep.fatalpos(kTxtUnderflow, pos(k));
-      if (depth >= STACKMAX && ok) {
-        opk_g.curfile = "";
-        opk_error(kTxtOverflow, pos(k), "");
-        ok = false;
       }
-      k += len;
+      if (depth < 0) return rep.fatalpos(kTxtUnderflow, pos(k));
+      if (depth >= STACKMAX) {
+        if (ok) {
+          opk_g.curfile = "";
+          opk_error(kTxtOverflow, pos(k), "");
+        }
+        ok = false;
+        continue;
+      }
+      if (op.argkind == OPK_ARG_ADDRESS) reach(n1, depth);
+      bool stops =
+          opc == OPK_OPC_JUMP || opc == OPK_OPC_RET || opc == OPK_OPC_STOP || opc == OPK_OPC_HLT;
+      if (!stops) reach(k + (op.argkind ? 2 : 1), depth);
     }
     return ok;
   }
@@ -345,7 +379,7 @@ int opk_checkprog(OpkUnit *unit) {
       unit->code[it.value].jumprefs++;
   }
   Checker ck(*unit);
-  if (!ck.functions() || !ck.walk()) return -1;
+  if (!ck.functions() || !ck.walk() || !ck.depths()) return -1;
   int found = ck.divzero();
   if (!found) found = ck.endless();
   if (!found) found = ck.recursion();

@@ -57,8 +57,7 @@ inline void assemble(OpkUnit *u, const std::string &text, const std::vector<AsmF
   while (std::getline(in, ins, ';')) {
     ins = trim(ins);
     if (ins.empty()) continue;
-    size_t colon = ins.find(':');
-    if (colon != std::string::npos) {
+    for (size_t colon; (colon = ins.find(':')) != std::string::npos;) {
       labels[trim(ins.substr(0, colon))] = (int)u->code.size();
       ins = trim(ins.substr(colon + 1));
     }
