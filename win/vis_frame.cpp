@@ -227,7 +227,8 @@ void toolbarpicture() {
   }
 }
 
-// --- Child controls of the menu-bar frame style -----------------------------------------------------
+// --- Child controls of the menu-bar frame style
+// -----------------------------------------------------
 
 // The step control's notification: a step up asks for view command 4, a step down for 5.
 void spinstep(int delta) {
@@ -471,7 +472,8 @@ void vis_getlistzone(int zone, int *first, int *last) {
 }
 
 void vis_listzoneclr() {
-  for (int z = 0; z < VIS_ZONES; ++z) vis_frameform.zonefirst[z] = 0, vis_frameform.zonelast[z] = -1;
+  for (int z = 0; z < VIS_ZONES; ++z)
+    vis_frameform.zonefirst[z] = 0, vis_frameform.zonelast[z] = -1;
   vis_frameform.zonehigh = -1;
 }
 

@@ -28,15 +28,15 @@ extern VisFrameForm vis_frameform;
 
 // Inputs of one layout.
 struct VisFrameInput {
-  int w, h;            // client size
-  int cw, ch;          // fixed-font character cell
-  int s;               // scroll bar thickness
-  int menucols;        // side list width in characters (classic style)
-  int toolside;        // 0 below, 1 right, 2 above, 3 left of the work area
+  int w, h;      // client size
+  int cw, ch;    // fixed-font character cell
+  int s;         // scroll bar thickness
+  int menucols;  // side list width in characters (classic style)
+  int toolside;  // 0 below, 1 right, 2 above, 3 left of the work area
   double toolrows, toolcols;
-  int treeside;        // 0 none, 1 docked left, 2 docked right, 3 floating
+  int treeside;  // 0 none, 1 docked left, 2 docked right, 3 floating
   int treewidth;
-  int menubar;         // menu-bar frame style
+  int menubar;  // menu-bar frame style
 };
 
 struct VisRect {
@@ -46,26 +46,26 @@ struct VisRect {
 // Results of one layout.
 struct VisFrameGeom {
   VisRect work, msg, side, tool;
-  VisRect vscroll, hscroll, spin;   // menu-bar style
-  int padx, padrow, padhalf;        // corner square centre and half size (menu-bar style)
-  VisRect toolband;                 // tool bar band (menu-bar style)
-  int sidelistrows;                 // classic style
+  VisRect vscroll, hscroll, spin;  // menu-bar style
+  int padx, padrow, padhalf;       // corner square centre and half size (menu-bar style)
+  VisRect toolband;                // tool bar band (menu-bar style)
+  int sidelistrows;                // classic style
 };
 
 // Layout state (process-global).
 struct VisLayout {
-  VisFrameInput in;   // inputs of the current layout (tool bar side, size, tree are kept here)
+  VisFrameInput in;  // inputs of the current layout (tool bar side, size, tree are kept here)
   VisFrameGeom g;
   VisFrameInput last;  // inputs of the last menu-bar layout
   int lastvalid, forced;
-  int running;         // vis_framelayout is running
+  int running;  // vis_framelayout is running
   int inredrawctrls;
   int vieww, viewh, workcols, workrows, maxtbcols, maxtbrows, msgchars;
-  double cellw, cellh;     // fixed-font cell of areas 0 and 1
-  double bmpcw, bmpch;     // bitmap-area cell
-  int minc, maxc;          // pixel coordinate limits
-  int linefx, linefy;      // line-width factors of the display layer
-  int treeplaceset;        // a tree placement was stored before
+  double cellw, cellh;  // fixed-font cell of areas 0 and 1
+  double bmpcw, bmpch;  // bitmap-area cell
+  int minc, maxc;       // pixel coordinate limits
+  int linefx, linefy;   // line-width factors of the display layer
+  int treeplaceset;     // a tree placement was stored before
 };
 extern VisLayout vis_layout;
 

@@ -169,8 +169,8 @@ void openprogress() {
   s.frame = rectat(ox + x, oy + y, width, height);
   s.lines = p.lines;
   for (int i = 0; i < p.lines; ++i) {
-    s.line[i] = rectat(u.x(40 / u.bx), u.y(1 + int((i + 0.5) * dc * 1.1)), p.width,
-                       u.y(int(dc * 1.1)));
+    s.line[i] =
+        rectat(u.x(40 / u.bx), u.y(1 + int((i + 0.5) * dc * 1.1)), p.width, u.y(int(dc * 1.1)));
     s.text[i] = p.line[i];
   }
   // The bar stands below the last line as far as it stands below the first one in a window of

@@ -18,9 +18,9 @@ struct VisMsgLine {
   int highlight;             // highlight pending
   uint32_t deadline;         // tick count after which the highlight ends
   char hist[VIS_MSGHIST][VIS_MSGLEN + 1];
-  int count;   // filled slots 0..50
-  int newest;  // slot of the newest message, -1 empty
-  int browse;  // browse position 0..count - 1 (from the oldest kept message), -1 empty
+  int count;              // filled slots 0..50
+  int newest;             // slot of the newest message, -1 empty
+  int browse;             // browse position 0..count - 1 (from the oldest kept message), -1 empty
   const char *histtitle;  // format with (browse + 1, count), null: no tooltip
   int tipadded;
   char tiptext[128];
@@ -37,16 +37,16 @@ struct VisProgress {
   int created;     // windows made so far (tests)
   int haswin;      // the window could be made
   char line[3][VIS_MSGLEN + 1];
-  int pos;         // bar position 0..10000
+  int pos;  // bar position 0..10000
 };
 extern VisProgress vis_progress;
 
 struct VisInfoWin {
   int open, closedbyuser;
   int lines, width;
-  int placeknown;       // the stored placement "info" was looked up
-  int placefound;       // ... and found
-  VisPlacement place;   // the placement (screen pixels of the window's client rectangle)
+  int placeknown;      // the stored placement "info" was looked up
+  int placefound;      // ... and found
+  VisPlacement place;  // the placement (screen pixels of the window's client rectangle)
   char text[VIS_INFOLINES][VIS_INFOCHARS + 1];
 };
 extern VisInfoWin vis_info;

@@ -82,8 +82,9 @@ char classtext[kNClasses][LA_TEXTSIZE];
 // Key names of menu labels (formats with the function key's number or the key's letter).
 enum { KEY_FN, KEY_TAB, KEY_ENTER, KEY_ESC, KEY_DEL, KEY_CHAR, KEY_CTRL, KEY_SHCTRL, KEY_COUNT };
 constexpr Msg kKeys[KEY_COUNT] = {
-    {"MSGKEYFN", "F%d"},       {"MSGKEYTAB", "Tab"},     {"MSGKEYENTER", "Enter"},
-    {"MSGKEYESC", "Esc"},      {"MSGKEYDEL", "Entf"},    {"MSGKEYCHAR", "%c"},
+    {"MSGKEYFN", "F%d"},       {"MSGKEYTAB", "Tab"},
+    {"MSGKEYENTER", "Enter"},  {"MSGKEYESC", "Esc"},
+    {"MSGKEYDEL", "Entf"},     {"MSGKEYCHAR", "%c"},
     {"MSGKEYCTRL", "Strg+%c"}, {"MSGKEYSHCTRL", "Shift+Strg+%c"},
 };
 char keytexts[KEY_COUNT][LA_TEXTSIZE];
@@ -153,7 +154,8 @@ void vis_nameslots(std::vector<LaMsgEntry> *table) {
 void vis_namesreset() {
   for (int i = 0; i < kNClasses; ++i)
     std::snprintf(classtext[i], LA_TEXTSIZE, "%s", kClasses[i].msg.builtin);
-  for (int k = 0; k < KEY_COUNT; ++k) std::snprintf(keytexts[k], LA_TEXTSIZE, "%s", kKeys[k].builtin);
+  for (int k = 0; k < KEY_COUNT; ++k)
+    std::snprintf(keytexts[k], LA_TEXTSIZE, "%s", kKeys[k].builtin);
 }
 
 const char *vis_menukeytext(const char *label, int key) {

@@ -114,8 +114,8 @@ void vis_selpoparea() {
   if (p.target == 3 + n) return;
   const VisPopArea &a = p.area[n];
   if (a.clip) {
-    vis_setviewport(a.left + a.clipx, a.top - a.slack - a.clipy - a.cliph, a.left + a.clipx + a.clipw,
-                     a.top - a.slack - a.clipy);
+    vis_setviewport(a.left + a.clipx, a.top - a.slack - a.clipy - a.cliph,
+                    a.left + a.clipx + a.clipw, a.top - a.slack - a.clipy);
     if (n >= 1)
       vis_clippicture(n, a.clipx, int(p.currows * cellh(n)) - a.clipy - a.cliph, a.clipw, a.cliph);
   } else {

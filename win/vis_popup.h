@@ -24,9 +24,9 @@ struct VisChoice {
   std::string result;
   std::string tooltip;  // empty: none
   int hastip;
-  int face;             // 0 rectangle only, 1 letter, 2 bitmap, 3 icon button
+  int face;  // 0 rectangle only, 1 letter, 2 bitmap, 3 icon button
   std::string facetext;
-  int haswin;           // a button window shows the face
+  int haswin;  // a button window shows the face
   int id;
   int x1, y1, x2, y2;
 };
@@ -40,14 +40,14 @@ struct VisPopState {
   int cur;                // current area
   double curcols, currows;
   int curclipx, curclipy, curclipbottom;
-  int target;             // 0 work area, 1 side list, 2 message line, 3 + n area n, -1 unknown
+  int target;  // 0 work area, 1 side list, 2 message line, 3 + n area n, -1 unknown
   std::vector<VisChoice> work, tool;
   const char *pendingtip;  // taken over by the next choice
   const char *face;        // button face text of the next tool bar choice
   double tbrows, tbcols;
   int lastid;
-  int tbheight;            // tool bar height in pixels at the last layout, 0 none
-  int covered;             // the work area is covered (popup or text window)
+  int tbheight;  // tool bar height in pixels at the last layout, 0 none
+  int covered;   // the work area is covered (popup or text window)
 };
 extern VisPopState vis_pop;
 

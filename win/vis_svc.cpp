@@ -181,9 +181,8 @@ int vis_winhelp(const char *helpfile, int context) {
   size_t slash = name.find_last_of('/');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
   name += ".html";
-  std::string base = name.substr(name.find_last_of('/') == std::string::npos
-                                     ? 0
-                                     : name.find_last_of('/') + 1);
+  std::string base =
+      name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
   char path[401];
   utl_findconfig(path, utl_progdir(), base.c_str(), "VUX_HELPPAGE", 400, 0);
   const char *opener = utl_extappl(".html");

@@ -20,8 +20,8 @@ struct VisSvc {
   int postedflag;  // waits return at once
   double dashlen, dashratio, popdashlen, popdashratio;
   int pathnest;
-  int tracking;    // the pointer is tracked with the move callback
-  int textwin;     // the text output window is shown (back-buffer drawing on)
+  int tracking;  // the pointer is tracked with the move callback
+  int textwin;   // the text output window is shown (back-buffer drawing on)
   int textrow, textcol;
   int inmenuupdate;
   char hovertext[580];

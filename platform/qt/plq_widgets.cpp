@@ -51,8 +51,8 @@ struct Tip {
 // A top-level window that reports the user's close instead of closing by itself.
 class ToolWindow : public QWidget {
  public:
-  explicit ToolWindow(QWidget *owner) : QWidget(owner, Qt::Window | Qt::WindowTitleHint |
-                                                           Qt::WindowCloseButtonHint) {
+  explicit ToolWindow(QWidget *owner)
+      : QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_ShowWithoutActivating);
   }
   void (*onclose)() = nullptr;
@@ -180,8 +180,7 @@ int scrollcode(int action) {
 
 void postscroll(int which, int code, int pos) {
   plq_postmessage(which == PLQ_SB_HORZ ? PLQ_WM_HSCROLL : PLQ_WM_VSCROLL,
-                  uint64_t(uint32_t(code) & 0xFFFF) | (uint64_t(uint32_t(pos) & 0xFFFF) << 16),
-                  0);
+                  uint64_t(uint32_t(code) & 0xFFFF) | (uint64_t(uint32_t(pos) & 0xFFFF) << 16), 0);
 }
 
 void stepspin(int delta) {
@@ -206,7 +205,8 @@ void destroy(QWidget *q) {
 
 }  // namespace
 
-// --- Scroll bars -----------------------------------------------------------------------------------
+// --- Scroll bars
+// -----------------------------------------------------------------------------------
 
 int plq_scrollcreate(int which, const PlqRect &r) {
   if (!client() || (which != PLQ_SB_HORZ && which != PLQ_SB_VERT)) return -1;
@@ -221,9 +221,8 @@ int plq_scrollcreate(int which, const PlqRect &r) {
     int code = scrollcode(action);
     if (code >= 0) postscroll(which, code, b->sliderPosition());
   });
-  QObject::connect(b, &QAbstractSlider::sliderReleased, b, [which, b] {
-    postscroll(which, PLQ_SB_THUMBPOSITION, b->sliderPosition());
-  });
+  QObject::connect(b, &QAbstractSlider::sliderReleased, b,
+                   [which, b] { postscroll(which, PLQ_SB_THUMBPOSITION, b->sliderPosition()); });
   b->show();
   w.bar[which] = b;
   return 0;
@@ -321,9 +320,7 @@ void plq_spindestroy() {
   w.spin = nullptr;
 }
 
-void plq_spinset(int min, int max, int pos) {
-  w.spinmin = min, w.spinmax = max, w.spinpos = pos;
-}
+void plq_spinset(int min, int max, int pos) { w.spinmin = min, w.spinmax = max, w.spinpos = pos; }
 
 void plq_spincallback(void (*step)(int delta)) { w.spinstep = step; }
 
@@ -353,8 +350,8 @@ int plq_imagesize(const char *path, int *wd, int *ht) {
   return 0;
 }
 
-int plq_buttoncreate(int id, int kind, const char *text, const char *path, const PlqRect &r,
-                     int pw, int ph) {
+int plq_buttoncreate(int id, int kind, const char *text, const char *path, const PlqRect &r, int pw,
+                     int ph) {
   if (!client() || id < 0) return -1;
   QPixmap pic;
   if (kind == PLQ_FACE_BITMAP || kind == PLQ_FACE_ICON) {
@@ -432,8 +429,7 @@ void plq_tipadd(int id, const PlqRect &r, const char *text, int button, int onde
   }
   if (!replaced) w.tips.push_back(t);
   auto it = w.buttons.find(button);
-  if (button >= 0 && it != w.buttons.end() && it->second)
-    it->second->setToolTip(qs(text));
+  if (button >= 0 && it != w.buttons.end() && it->second) it->second->setToolTip(qs(text));
   watchtips();
 }
 
@@ -501,7 +497,8 @@ void plq_tipclear() {
   while (!w.tips.empty()) plq_tipremove(w.tips.back().id);
 }
 
-// --- Menu tree -------------------------------------------------------------------------------------
+// --- Menu tree
+// -------------------------------------------------------------------------------------
 
 int plq_treecreate(int floating, const PlqRect &r, const char *title) {
   if (!client()) return -1;
@@ -523,9 +520,8 @@ int plq_treecreate(int floating, const PlqRect &r, const char *title) {
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(t, &QTreeWidget::itemClicked, t,
                      [](QTreeWidgetItem *it, int) { treereport(0, it); });
-    QObject::connect(t, &QWidget::customContextMenuRequested, t, [t](const QPoint &p) {
-      treereport(1, t->itemAt(p));
-    });
+    QObject::connect(t, &QWidget::customContextMenuRequested, t,
+                     [t](const QPoint &p) { treereport(1, t->itemAt(p)); });
     if (floating) w.treehost->layout()->addWidget(t);
     w.tree = t;
     w.treefloating = floating;
@@ -582,8 +578,8 @@ void plq_treeexpand(int item, int flag) {
 void plq_treecallback(void (*pick)(int kind, int id, int hassub)) { w.treepick = pick; }
 
 PlqCtlInfo plq_treeinfo() {
-  PlqCtlInfo i = widgetinfo(w.treehost ? static_cast<QWidget *>(w.treehost)
-                                       : static_cast<QWidget *>(w.tree));
+  PlqCtlInfo i =
+      widgetinfo(w.treehost ? static_cast<QWidget *>(w.treehost) : static_cast<QWidget *>(w.tree));
   if (w.treehost) i.text = w.treehost->windowTitle().toStdString();
   i.pos = w.treefloating;
   return i;
@@ -596,7 +592,8 @@ void plq_treepick(int item, int kind) {
   if (it == w.items.end() || !w.tree) return;
   w.tree->setCurrentItem(it->second);
   if (kind == 0) emit w.tree->itemClicked(it->second, 0);
-  if (kind == 1) emit w.tree->customContextMenuRequested(w.tree->visualItemRect(it->second).center());
+  if (kind == 1)
+    emit w.tree->customContextMenuRequested(w.tree->visualItemRect(it->second).center());
   if (kind == 2) {
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(w.tree, &e);
@@ -609,7 +606,8 @@ int plq_treefocus() {
   return 1;
 }
 
-// --- Popup menus -----------------------------------------------------------------------------------
+// --- Popup menus
+// -----------------------------------------------------------------------------------
 
 void plq_popupregister(void *menu) { w.popup = static_cast<QMenu *>(menu); }
 
@@ -656,7 +654,7 @@ int plq_progressopen(const PlqProgressSpec &s) {
   win->setWindowTitle(qs(s.title.c_str()));
   win->setFixedSize(s.frame.right - s.frame.left, s.frame.bottom - s.frame.top);
   win->setGeometry(qrect(s.frame));  // the client rectangle; the frame goes around it
-  win->onclose = nullptr;  // the close box does nothing; the cancel button cancels
+  win->onclose = nullptr;            // the close box does nothing; the cancel button cancels
   for (int i = 0; i < 3; ++i) {
     w.progline[i] = nullptr;
     if (i >= s.lines) continue;
@@ -791,7 +789,8 @@ void plq_infoclosebox() {
   if (w.info) w.info->close();
 }
 
-// --- All controls -----------------------------------------------------------------------------------
+// --- All controls
+// -----------------------------------------------------------------------------------
 
 void plq_updatecontrols() {
   for (auto &b : w.bar)

@@ -46,10 +46,10 @@ enum : int { PLQ_SB_HORZ = 0, PLQ_SB_VERT = 1 };
 struct PlqCtlInfo {
   int exists = 0;
   int visible = 0;
-  PlqRect rect;         // client pixels (tree: client pixels of its host when floating)
+  PlqRect rect;          // client pixels (tree: client pixels of its host when floating)
   int min = 0, max = 0;  // scroll bar: 0 .. 30000 - page; step control: its range
   int page = 0, pos = 0;
-  std::string text;     // caption, tooltip or title
+  std::string text;  // caption, tooltip or title
 };
 
 // --- Scroll bars ------------------------------------------------------------------------------
@@ -80,7 +80,8 @@ PlqCtlInfo plq_spininfo();
 // plq_spinstep: tests: steps as the user would (+1 up, -1 down).
 void plq_spinstep(int delta);
 
-// --- Tool bar buttons -----------------------------------------------------------------------------
+// --- Tool bar buttons
+// -----------------------------------------------------------------------------
 
 // Faces of plq_buttoncreate.
 enum : int { PLQ_FACE_LETTER = 1, PLQ_FACE_BITMAP = 2, PLQ_FACE_ICON = 3 };
@@ -89,8 +90,8 @@ enum : int { PLQ_FACE_LETTER = 1, PLQ_FACE_BITMAP = 2, PLQ_FACE_ICON = 3 };
 // BITMAP and ICON show the picture of the image file at path, scaled to pw x ph pixels (0 x 0:
 // the picture's own size). A click queues PLQ_WM_COMMAND with wparam = id and lparam = 1.
 // Returns 0, or -1 when there is no main window or the picture cannot be loaded (no button).
-int plq_buttoncreate(int id, int kind, const char *text, const char *path, const PlqRect &r,
-                     int pw, int ph);
+int plq_buttoncreate(int id, int kind, const char *text, const char *path, const PlqRect &r, int pw,
+                     int ph);
 // plq_buttondestroy: destroys the button with that id; id -1: all buttons.
 void plq_buttondestroy(int id);
 // plq_buttonmove: moves the button with that id to r.
@@ -173,15 +174,15 @@ int plq_popuptest(int x, int y, int n);
 
 // Layout of a progress window (pixels of its client area, rows from the top).
 struct PlqProgressSpec {
-  PlqRect frame;       // client rectangle on the screen
-  int lines = 1;       // 1..3 text lines
+  PlqRect frame;  // client rectangle on the screen
+  int lines = 1;  // 1..3 text lines
   PlqRect line[3];
   std::string text[3];
   PlqRect bar;
-  int marquee = 0;     // a running bar without position
-  int cancel = 0;      // with the cancel button
+  int marquee = 0;  // a running bar without position
+  int cancel = 0;   // with the cancel button
   PlqRect button;
-  std::string title;   // window title
+  std::string title;  // window title
   std::string buttontext;
 };
 
@@ -200,7 +201,8 @@ PlqCtlInfo plq_progressinfo(int item);
 // plq_progresscancelclick: tests: presses the cancel button.
 void plq_progresscancelclick();
 
-// --- Info window ----------------------------------------------------------------------------------
+// --- Info window
+// ----------------------------------------------------------------------------------
 
 // plq_infoopen: (re)creates the info window with title, client rectangle frame (screen pixels)
 // and lines text lines of the given rectangles (its client pixels). Returns 0 or -1.
@@ -217,7 +219,8 @@ int plq_infoframe(PlqRect *r);
 // plq_infoclosebox: tests: closes the window as the user would.
 void plq_infoclosebox();
 
-// --- All controls ---------------------------------------------------------------------------------
+// --- All controls
+// ---------------------------------------------------------------------------------
 
 // plq_updatecontrols: asks every control to draw itself again.
 void plq_updatecontrols();

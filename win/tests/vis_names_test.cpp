@@ -5,11 +5,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
-
-#include <algorithm>
 #include <vector>
 
 #include "ddb.h"
@@ -35,17 +34,16 @@ TEST(ClassNames, TableAndFallback) {
 // A translated message set "visifmsg" replaces the class and key names; a replacement that
 // would take other arguments than the built-in format is refused.
 TEST(ClassNames, FollowTheMessageSet) {
-  std::string file = (std::filesystem::temp_directory_path() /
-                      ("visnames" + std::to_string(getpid()) + ".vdb"))
-                         .string();
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("visnames" + std::to_string(getpid()) + ".vdb"))
+          .string();
   std::remove(file.c_str());
   DdbHandle h = ddb_open(file.c_str(), 1);
   ASSERT_GE(h, 0);
   ASSERT_EQ(ddb_elemcreate(h, LA_CLASS_MESSAGES, "visifmsg", 1), 0);
   const std::pair<const char *, const char *> records[] = {
-      {"MSGCLASS0100", "Board"}, {"MSGCLASS4096", "SQL table"},
-      {"MSGKEYCTRL", "Ctrl+%c"}, {"MSGKEYDEL", "Del"},
-      {"MSGKEYFN", "F%s"},  // other argument: refused
+      {"MSGCLASS0100", "Board"}, {"MSGCLASS4096", "SQL table"}, {"MSGKEYCTRL", "Ctrl+%c"},
+      {"MSGKEYDEL", "Del"},      {"MSGKEYFN", "F%s"},  // other argument: refused
   };
   for (const auto &r : records) {
     ASSERT_EQ(ddb_writeint(h, 1), 0);
@@ -57,9 +55,8 @@ TEST(ClassNames, FollowTheMessageSet) {
   ASSERT_EQ(ddb_close(h), 0);
   std::vector<LaMsgEntry> table;
   vis_nameslots(&table);
-  std::sort(table.begin(), table.end(), [](const LaMsgEntry &a, const LaMsgEntry &b) {
-    return std::strcmp(a.key, b.key) < 0;
-  });
+  std::sort(table.begin(), table.end(),
+            [](const LaMsgEntry &a, const LaMsgEntry &b) { return std::strcmp(a.key, b.key) < 0; });
   table.push_back(LaMsgEntry{});
   ASSERT_EQ(la_readmsgs(file.c_str(), "visifmsg", table.data()), 0);
   EXPECT_STREQ(vis_classname(100), "Board");
@@ -79,9 +76,15 @@ TEST(KeyNames, MenuLabels) {
     int key;
     const char *want;
   } cases[] = {
-      {",%!Ende", 0x8B00, "Ende\tF12"}, {",%!Ende", 200, "Ende"},     {"", 13, "Enter"},
-      {"Weiter", 0x8000, "Weiter\tF1"}, {"Tab", 9, "Tab\tTab"},      {"A", 27, "A\tEsc"},
-      {"L", 127, "L\tEntf"},            {"x", 'q', "x\tq"},          {"Kopie", 3, "Kopie\tStrg+C"},
+      {",%!Ende", 0x8B00, "Ende\tF12"},
+      {",%!Ende", 200, "Ende"},
+      {"", 13, "Enter"},
+      {"Weiter", 0x8000, "Weiter\tF1"},
+      {"Tab", 9, "Tab\tTab"},
+      {"A", 27, "A\tEsc"},
+      {"L", 127, "L\tEntf"},
+      {"x", 'q', "x\tq"},
+      {"Kopie", 3, "Kopie\tStrg+C"},
       {"Neu", 257 + 13, "Neu\tShift+Strg+N"},
   };
   for (const Case &c : cases) EXPECT_STREQ(vis_menukeytext(c.label, c.key), c.want) << c.label;
@@ -107,7 +110,7 @@ TEST(NumberTexts, ShortestForm) {
     int decimals;
     double v;
     const char *want;
-  } cases[] = {{3, 2.5, "2.5"},   {3, 3.0, "3.0"}, {3, -0.0001, "0.0"}, {0, -0.2, "0"},
+  } cases[] = {{3, 2.5, "2.5"},    {3, 3.0, "3.0"},   {3, -0.0001, "0.0"}, {0, -0.2, "0"},
                {2, 1.234, "1.23"}, {4, -1.5, "-1.5"}, {0, 12, "12"}};
   char out[64];
   for (const Case &c : cases) {

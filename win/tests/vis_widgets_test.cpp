@@ -392,7 +392,7 @@ TEST_F(Widgets, MenuTreeDockedAndFloating) {
 struct PlaceCase {
   const char *name;
   PlqRect menu;
-  int x, y;        // wanted
+  int x, y;           // wanted
   int moved, wx, wy;  // result
 };
 
