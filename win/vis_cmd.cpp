@@ -107,6 +107,7 @@ int vis_cmdhistbrowse(int op) {
     h.cur = h.wrap = h.count - 1;
   }
   if (rc < 0) vis_outofmem = 1;
+  vis_settitle(0);
   return rc;
 }
 

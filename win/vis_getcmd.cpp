@@ -214,9 +214,13 @@ std::string keyname(int key) {
   return k ? k + 1 : "";
 }
 
+// The history keys of the main window procedure (pressed while the right button is held).
+void historykeys(int code) { vis_cmdhistbrowse(code); }
+
 // Steps 1-2 of vis_getcommand: the start of every command wait.
 void commandstart() {
   VisCmdLoop &L = vis_cmdloop;
+  vis_sethistbrowse(historykeys);
   L.kept = 0;
   if (!L.keepinfo) vis_infoclose();
   vis_progressterm();

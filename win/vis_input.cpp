@@ -583,6 +583,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
     case PLQ_WM_COMMAND:
       if (lparam == 0) {
         vis_input.menucmd = int16_t(uint16_t(wparam & 0xFFFF));
+        vis_input.treepick = 0;  // a pick in the menu bar
       } else if (wparam >= 0x10000 && wparam <= 0x1FFFF) {
         vis_input.toolbutton = int(wparam - 0x10000);
         vis_input.lclick = 1;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "vis_cmd.h"
 #include "vis_frame.h"
 #include "vis_menudisp.h"
 
@@ -315,7 +316,7 @@ void vis_menureset() {
   m.mainmenu = -1;
   m.level = 0;
   std::fill(std::begin(m.levelnum), std::end(m.levelnum), 0);
-  m.histprog = -1;
+  vis_cmdhistreset();  // the command history refers to the menus' entries
 }
 
 const char *vis_findmenucmd(int id, VisMenu **menu) {
