@@ -136,7 +136,6 @@ struct Opt {
   std::vector<std::vector<int>> lrefs, prefs;
   std::vector<int> owner;
   std::vector<char> fstart;
-  bool bad = false;
 
   explicit Opt(OpkUnit &unit) : u(unit), c(unit.code) {
     n = std::min(unit.codecount, (int)unit.code.size());
@@ -230,6 +229,65 @@ struct Opt {
   }
 
   // ---- bookkeeping --------------------------------------------------------------------------
+  // The stored code is a sequence of instructions with arguments of their kinds and values
+  // inside the tables, every function of the stored code owns whole instructions of it, apart
+  // from the others, and no jump leads into or out of a function. Damaged code (from a damaged library element) is left as it is, for
+  // the code checks to report.
+  bool wellformed() const {
+    int nf = (int)u.funcs.size();
+    std::vector<char> starts(n + 1, 0);
+    for (int k = stored; k < n;) {
+      const OpkCodeItem &it = c[k];
+      if (it.kind != 0 || it.value < 0 || it.value >= OPK_NOPCODE) return false;
+      starts[k] = 1;
+      int kind = argkind(it.value);
+      if (kind) {
+        if (k + 1 >= n || c[k + 1].kind != kind) return false;
+        int v = c[k + 1].value;
+        if ((kind == OPK_ARG_GLOBAL && (v < 0 || v >= (int)u.globals.size())) ||
+            (kind == OPK_ARG_USERFUNC && (v < 0 || v >= nf)) ||
+            (kind == OPK_ARG_DOUBLE && (v < 0 || v >= (int)u.dbls.size())) ||
+            (kind == OPK_ARG_STRING && (v < 0 || v >= (int)u.strs.size())) ||
+            (kind == OPK_ARG_ADDRESS && (v < stored || v >= n))) {
+          return false;
+        }
+      }
+      k += kind ? 2 : 1;
+    }
+    starts[n] = 1;
+    for (int k = stored + 1; k < n; k++) {
+      if (c[k].kind == OPK_ARG_ADDRESS && !starts[c[k].value]) return false;
+    }
+    std::vector<std::pair<int, int>> ranges;
+    for (int f = u.dynfuncs; f < nf; f++) {
+      const OpkFunc &F = u.funcs[f];
+      if (F.codestart < stored || F.codeend < F.codestart || F.codeend >= n) return false;
+      if (!starts[F.codestart] || !starts[F.codeend + 1]) return false;
+      ranges.push_back({F.codestart, F.codeend});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t k = 1; k < ranges.size(); k++) {
+      if (ranges[k].first <= ranges[k - 1].second) return false;
+    }
+    // Jumps stay inside their function or the start-up code.
+    std::vector<int> own = opk_owners(u);
+    for (int k = stored + 1; k < n; k++) {
+      if (c[k].kind == OPK_ARG_ADDRESS && own[k] != own[c[k].value]) return false;
+    }
+    // Locals and parameters inside their function.
+    for (int f = u.dynfuncs; f < nf; f++) {
+      const OpkFunc &F = u.funcs[f];
+      for (int k = F.codestart + 1; k <= F.codeend; k++) {
+        int v = c[k].value;
+        if (c[k].kind == OPK_ARG_LOCAL &&
+            (v == 0 || v > (int)F.locals.size() || -v > (int)F.params.size())) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
   void recount() {
     for (int i = 0; i <= n; i++) c[i].jumprefs = 0;
     owner.assign(n, -1);
@@ -250,15 +308,9 @@ struct Opt {
       const OpkCodeItem &it = c[i];
       int op = c[i - 1].value;
       if (it.kind == OPK_ARG_ADDRESS) {
-        if (it.value >= 0 && it.value < n && c[it.value].kind == 0) {
-          c[it.value].jumprefs++;
-        } else if (i >= stored) {
-          bad = true;
-        }
+        if (it.value >= 0 && it.value < n && c[it.value].kind == 0) c[it.value].jumprefs++;
       } else if (it.kind == OPK_ARG_GLOBAL) {
-        if (it.value < 0 || it.value >= (int)u.globals.size()) {
-          if (i >= stored) bad = true;
-        } else if (op == LOADV || op == LOADAV) {
+        if (it.value >= 0 && it.value < (int)u.globals.size() && (op == LOADV || op == LOADAV)) {
           grefs[it.value]++;
         }
       } else if (it.kind == OPK_ARG_LOCAL && owner[i] >= 0) {
@@ -1387,11 +1439,7 @@ int opk_removecmd(OpkUnit *unit, int index) {
 int opk_optimize(OpkUnit *unit) {
   Opt o(*unit);
   o.skiplib = staticoptimised(*unit);
-  o.recount();
-  if (o.bad) {
-    opk_fatal(opk_txtbadaddr, -1, "");
-    return -1;
-  }
+  if (!o.wellformed()) return 0;
   using Pass = int (Opt::*)();
   struct Step {
     Pass pass;
