@@ -21,6 +21,7 @@
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
+#include "vis_textwin.h"
 #include "vis_view.h"
 
 VisPointer vis_pointer;
@@ -285,8 +286,15 @@ void cursorkeymove(int dir) {
 int vis_scrollupdate() {
   VisPointer &p = vis_pointer;
   const VisView &v = vis_view;
-  if (vis_svc.textwin) return 0;  // the text output window owns the scroll bars
   int h, vv;
+  if (vis_svc.textwin) {
+    // The text output window owns the scroll bars: while it is shown they scroll its text.
+    if (vis_textscroll.shown && vis_frameform.style) {
+      vis_takeviewcmd(&h, &vv);
+      if (h >= 0 && vv >= 0) vis_textscrollback(h, vv, vis_input.hbar.page, vis_input.vbar.page);
+    }
+    return 0;
+  }
   vis_takeviewcmd(&h, &vv);
   switch (h) {
     case -VIS_VIEW_ZOOM:

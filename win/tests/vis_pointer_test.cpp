@@ -10,6 +10,7 @@
 #include "vis_open.h"
 #include "vis_svc.h"
 #include "vis_testenv.h"
+#include "vis_textwin.h"
 #include "vis_view.h"
 
 namespace {
@@ -269,6 +270,24 @@ TEST_F(Pointer, ScrollAndViewJumpRequests) {
   EXPECT_EQ(vis_input.ptrx, vis_view.left + vis_view.vieww / 2);
   EXPECT_EQ(g_idle, 0);  // the pointer-only read runs no idle routine
   EXPECT_EQ(vis_scrollupdate(), 0);
+}
+
+TEST_F(Pointer, TextOutputWindowOwnsTheScrollBars) {
+  for (int i = 0; i < 40; ++i) vis_textoutline(("Zeile " + std::to_string(i)).c_str());
+  ASSERT_EQ(vis_svc.textwin, 1);
+  vis_pointer.viewx = vis_pointer.viewy = 12345;
+  vis_input.hbar = {1, 30000, 0};
+  vis_input.vbar = {1, 10000, 0};
+  vis_input.viewcmd = VIS_VIEW_SCROLL;
+  EXPECT_EQ(vis_scrollupdate(), 0);  // the text scrolls; no view request
+  EXPECT_EQ(vis_input.viewcmd, VIS_VIEW_NONE);
+  EXPECT_EQ(vis_pointer.viewx, 12345);
+  vis_input.cursormove = 1;  // nothing else happens meanwhile
+  EXPECT_EQ(vis_scrollupdate(), 0);
+  EXPECT_EQ(vis_input.cursormove, 1);
+  vis_textwinend();
+  vis_input.cursormove = 0;
+  vis_input.hbar = vis_input.vbar = VisScrollBar{};
 }
 
 }  // namespace
