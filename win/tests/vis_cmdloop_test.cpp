@@ -170,6 +170,37 @@ TEST_F(CmdLoop, RepeatButtonRunsTheCurrentEntry) {
   EXPECT_EQ(vis_cmdin.lastkey, VIS_KEY_WORKPRESS);
 }
 
+TEST_F(CmdLoop, HistoryBrowsedWithKeysWhileTheRepeatButtonIsHeld) {
+  frame(1);
+  EXPECT_EQ(run({[] { menupick(-201); }}), 101);
+  EXPECT_EQ(run({[] { menupick(-202); }}), 102);
+  EXPECT_EQ(run({[] { menupick(2); }}), 2);
+  // Right button held: Down goes one entry older (twice), Up one newer; the release repeats.
+  auto browse = [](std::vector<int> keys) {
+    return [keys] {
+      int c = workcol(), r = workrow();
+      plq_synthmouse(0, 0, c, ytop(r), 0, 0);
+      plq_synthmouse(1, 2, c, ytop(r), PLQ_MK_RBUTTON, 0);
+      for (int k : keys) {
+        plq_synthkey(k, 1, 0, 0);
+        plq_synthkey(k, 0, 0, 0);
+      }
+      plq_synthmouse(2, 2, c, ytop(r), 0, 0);
+    };
+  };
+  EXPECT_EQ(run({browse({PLQ_KEY_DOWN, PLQ_KEY_DOWN, PLQ_KEY_UP})}), 102);
+  EXPECT_EQ(history(), (std::vector<int>{101, 102, 2}));
+  EXPECT_EQ(vis_cmdtitle.text, "Test - [Datei -> Punkt]");  // set by the browse steps
+  // Any other character starts browsing: the release then has nothing to repeat.
+  EXPECT_EQ(run({browse({'x'})}), VIS_CMD_NOREPEAT);
+  // "s" saves from the browse position to the newest, "l" appends the saved entries.
+  EXPECT_EQ(run({browse({PLQ_KEY_DOWN, 's', 'l'})}), 102);
+  EXPECT_EQ(history(), (std::vector<int>{101, 102, 2, 102, 2}));
+  // Outside a command wait the keys do nothing.
+  vis_cmdhist.waiting = 0;
+  EXPECT_EQ(vis_cmdhistbrowse(-1), 0);
+}
+
 TEST_F(CmdLoop, SwappedButtonsRepeatWithTheLeftButton) {
   frame(3);
   EXPECT_EQ(run({[] { menupick(-201); }}), 101);
