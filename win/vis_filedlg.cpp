@@ -15,7 +15,6 @@
 #include "vis_entry.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
-#include "vis_msgline.h"
 #include "vis_namelist.h"
 #include "vis_names.h"
 #include "vis_prompt.h"

@@ -157,16 +157,12 @@ int plq_filedlgkey(int which) {
   QLineEdit *e = namefield();
   if (!e) return -1;
   if (which == 0) {
-    // Return presses the default button; where the dialog keeps that button disabled for a name
-    // it accepts all the same (the save dialog's check of names that do not exist yet), the
-    // dialog's own accept runs, with the same checks of the name.
-    QFileDialog *d = g_open;
+    // Return presses the default button, which takes the typed name while no row of the list
+    // is selected.
     QString typed = e->text();
     clearrows();
     if (e->text() != typed) e->setText(typed);
     sendkey(e, Qt::Key_Return, "\r");
-    if (g_open == d && d->isVisible() && d->result() != QDialog::Accepted)
-      static_cast<QDialog *>(d)->accept();
   } else {
     sendkey(e, Qt::Key_Escape, QString(QChar(27)));
   }
