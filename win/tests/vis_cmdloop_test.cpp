@@ -428,6 +428,17 @@ TEST_F(CmdLoop, ClassicSideListPicks) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 2, 0, 0), 0);
   EXPECT_EQ(run({}), 2);
   EXPECT_EQ(vis_side.markrow, ende);
+  // A tool bar button queues its text; the title names the interaction.
+  vis_popsetarea(1);
+  vis_popareachoice(0, 0, 2, 4, "zoom all");
+  vis_popsetarea(0);
+  const VisRect &t = vis_layout.g.tool;
+  EXPECT_EQ(run({[&] { click(1, t.left + 10, t.top - 10); }}), 0);
+  EXPECT_EQ(vis_cmdin.lastkey, VIS_KEY_TOOLTEXT);
+  EXPECT_EQ(vis_cmdtitle.text, "Test - [OPK]");
+  char answer[64];
+  ASSERT_EQ(vis_takeanswer(answer, 63), 1);
+  EXPECT_STREQ(answer, "zoom all");
   // A key with flags bit 0 ends the wait without a pick.
   EXPECT_EQ(run({[] { typekey('z'); }}, 1), 0);
   EXPECT_EQ(vis_cmdin.lastkey, 'z');
