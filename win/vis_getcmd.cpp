@@ -127,10 +127,12 @@ void trackpointer() {
   double x, y;
   vis_pixtoworld(vis_view.left + vis_snap.ptrcol, vis_view.bottom + vis_snap.ptrrow, &x, &y);
   if (x == vis_pointer.x && y == vis_pointer.y) return;
-  vis_showcursor(0);
+  // A shown crosshair is taken off while the callback draws and shown again where the pointer is.
+  bool cross = vis_snap.crosshair == 1;
+  if (cross) vis_showcursor(0);
   vis_pointer.x = x, vis_pointer.y = y;
   vis_svc.move(x, y, 1);
-  vis_showcursor(1);
+  if (cross) vis_showcursor(1);
 }
 
 }  // namespace
@@ -140,7 +142,7 @@ void vis_endtracking() {
   if (!L.tracking) return;
   L.tracking = 0;
   vis_svc.tracking = 0;
-  vis_showcursor(0);
+  if (vis_snap.crosshair == 1) vis_showcursor(0);
   if (vis_svc.move) vis_svc.move(0, 0, 0);
   vis_input.dragenabled = vis_menus.enablemask != VIS_ALWAYSBIT;
 }

@@ -3,6 +3,7 @@
 // interactions, repeat and the history, the help pick and its keywords, the window titles.
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 #include "vis_cmd.h"
 #include "vis_frame.h"
@@ -199,6 +200,29 @@ TEST_F(CmdLoop, HistoryBrowsedWithKeysWhileTheRepeatButtonIsHeld) {
   // Outside a command wait the keys do nothing.
   vis_cmdhist.waiting = 0;
   EXPECT_EQ(vis_cmdhistbrowse(-1), 0);
+}
+
+std::vector<std::tuple<double, double, int>> g_moves;
+void movecall(double x, double y, int state) { g_moves.emplace_back(x, y, state); }
+
+TEST_F(CmdLoop, PointerTrackedWithCtrlCallsTheMoveCallback) {
+  frame(1);
+  g_moves.clear();
+  vis_setmovecall(movecall);
+  int c = workcol(), r = workrow();
+  EXPECT_EQ(run({[=] { plq_synthmouse(0, 0, c + 7, ytop(r), 0, 2); },
+                 [=] { plq_synthmouse(0, 0, c + 9, ytop(r), 0, 2); },
+                 [=] { plq_synthmouse(0, 0, c + 9, ytop(r), 0, 0); }, [] {}, [] { menupick(2); }}),
+            2);
+  vis_setmovecall(nullptr);
+  ASSERT_GE(g_moves.size(), 3u);
+  double x, y;
+  vis_pixtoworld(c + 7, r, &x, &y);
+  EXPECT_EQ(g_moves[0], std::make_tuple(x, y, 1));
+  vis_pixtoworld(c + 9, r, &x, &y);
+  EXPECT_EQ(g_moves[1], std::make_tuple(x, y, 1));
+  EXPECT_EQ(g_moves.back(), std::make_tuple(0.0, 0.0, 0));  // tracking ended without Ctrl
+  EXPECT_EQ(vis_svc.tracking, 0);
 }
 
 TEST_F(CmdLoop, SwappedButtonsRepeatWithTheLeftButton) {
