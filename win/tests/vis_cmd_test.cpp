@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "vis_dberr.h"
 #include "vis_frame.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_svc.h"
+#include "vis_ulpar.h"
 
 namespace {
 
@@ -224,6 +227,35 @@ TEST_F(Title, TitlesOfTheCommandLoop) {
   vis_cmdtitle.progtitle = "A program title that is longer than forty bytes";
   vis_settitle(1);
   EXPECT_EQ(vis_cmdtitle.text, "A program title that is longer than fort");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LibraryParams, NumbersRangesAndTheirState) {
+  static const struct {
+    int number, value, rc, stored;
+  } kCases[] = {
+      {11, 5, 0, 1},   {11, 0, 0, 0}, {12, 15, 0, 15}, {12, 16, -1, 15}, {12, -1, -1, 15},
+      {26, -7, 0, -7}, {37, 2, 0, 1}, {52, 0, 0, 0},   {52, 9, 0, 9},    {52, -1, 0, -1},
+  };
+  for (const auto &c : kCases) {
+    EXPECT_EQ(vis_setintpar(c.number, c.value), c.rc) << c.number << " " << c.value;
+    int v = -99;
+    EXPECT_EQ(vis_getintpar(c.number, &v), 0);
+    EXPECT_EQ(v, c.stored) << c.number << " " << c.value;
+  }
+  EXPECT_EQ(vis_fatalbox, 1);
+  EXPECT_EQ(vis_cmdloop.inputopts, 15);
+  int v = 3;
+  EXPECT_EQ(vis_getintpar(13, &v), -1);  // not the library's
+  EXPECT_EQ(vis_setintpar(13, 1), -1);
+  EXPECT_EQ(v, 3);
+  vis_setintpar(11, 0);
+  vis_setintpar(12, 0);
+  vis_setintpar(26, 0);
+  vis_setintpar(37, 0);
 }
 
 }  // namespace
