@@ -141,8 +141,8 @@ int vis_filedialog(const char *prompt, const char *ext, char *path, int design) 
   }
   int style = vis_lib.filedlgstyle;
   std::string filter = std::string("*") + (ext ? ext : "");
-  PlqFileReq req{title, filter.c_str(), path, "", save, viewof(style),
-                 style == 6 ? nullptr : dialogidle};
+  PlqFileReq req{
+      title, filter.c_str(), path, "", save, viewof(style), style == 6 ? nullptr : dialogidle};
   std::string chosen;
   int r = plq_filedialog(req, &chosen);
   dialogidle();
@@ -238,8 +238,8 @@ int vis_askdirname(char *path, const char *start, const char *title) {
   if (!title) title = kDirTitle;
   std::string from = start && *start ? utl_expandpath(start) : "";
   std::string chosen;
-  int r = plq_dirdialog(title, from.c_str(), vis_lib.filedlgstyle == 6 ? nullptr : dialogidle,
-                        &chosen);
+  int r =
+      plq_dirdialog(title, from.c_str(), vis_lib.filedlgstyle == 6 ? nullptr : dialogidle, &chosen);
   dialogidle();
   if (r != 1) return -1;
   if (chosen.empty()) {

@@ -21,6 +21,7 @@
 #include "vis_mbox.h"
 #include "vis_namelist.h"
 #include "vis_names.h"
+#include "vis_picture.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_textnames.h"
@@ -158,12 +159,18 @@ int vis_dirlist(const char *pattern, const char *dir, const char *ext, int cls) 
 
 namespace {
 
-const char kOk[] = " &OK ", kCancel[] = "&Abbruch", kPattern[] = "&Muster",
-           kProject[] = "&Projekt", kRefs[] = "Referenzen", kDate[] = "Datum :",
-           kNone[] = "oh&ne", kWith[] = "&mit", kSorted[] = "&sortiert";
+const char kOk[] = " &OK ", kCancel[] = "&Abbruch", kPattern[] = "&Muster", kProject[] = "&Projekt",
+           kRefs[] = "Referenzen", kDate[] = "Datum :", kNone[] = "oh&ne", kWith[] = "&mit",
+           kSorted[] = "&sortiert";
 const double kDefW = 77.5, kDefH = 25.25, kPreviewW = 100;
-enum { kKeyElem = 5, kKeyElemPreview = 6, kKeyLibElem = 8, kKeyProg = 0, kKeyProgList = 1,
-       kKeyLibPart = 2 };
+enum {
+  kKeyElem = 5,
+  kKeyElemPreview = 6,
+  kKeyLibElem = 8,
+  kKeyProg = 0,
+  kKeyProgList = 1,
+  kKeyLibPart = 2
+};
 enum { kTitleAskName = 60, kTitleLen = 320 };
 const unsigned kListFlags = VIS_DF_DBLCLKOK | VIS_DF_HSCROLL | VIS_DF_BOTTOMREL;
 
@@ -391,9 +398,9 @@ namespace {
 
 // The preview of an element dialog: pixmap area 2 beside the list.
 struct Preview {
-  bool on = false;    // a preview callback is registered
-  bool check = false; // the "Vorschau" check box exists (classes 800 and 100)
-  int n = 0;          // info lines
+  bool on = false;     // a preview callback is registered
+  bool check = false;  // the "Vorschau" check box exists (classes 800 and 100)
+  int n = 0;           // info lines
   double l = 0, pw = 0, ph = 0;
   int pixw = 0, pixh = 0;
 };
@@ -434,13 +441,13 @@ int previewitems(Items &it, const Preview &pv, int cls, const char *file, int li
   utl_strncpy(d.file, file ? file : "", 200);
   int check = -1;
   if (pv.check)
-    check = it.add(VIS_DK_CHECK, 0, 7, vis_sel.preview, nullptr, 0, pv.l + 1, 1.2, 0, 0,
-                   "Vorschau");
+    check =
+        it.add(VIS_DK_CHECK, 0, 7, vis_sel.preview, nullptr, 0, pv.l + 1, 1.2, 0, 0, "Vorschau");
   for (int i = 0; i < pv.n; ++i)
-    d.info[i] = it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, pv.l + 1, 2.2 + 0.8 * i, pv.pw, 0,
-                       d.infotext[i]);
-  d.image = it.add(VIS_DK_IMAGE, 0, 0, 2, nullptr, 0, pv.l + 1, 2.2 + 0.8 * pv.n, pv.pw, pv.ph,
-                   nullptr);
+    d.info[i] =
+        it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, pv.l + 1, 2.2 + 0.8 * i, pv.pw, 0, d.infotext[i]);
+  d.image =
+      it.add(VIS_DK_IMAGE, 0, 0, 2, nullptr, 0, pv.l + 1, 2.2 + 0.8 * pv.n, pv.pw, pv.ph, nullptr);
   return check;
 }
 
@@ -558,8 +565,7 @@ int libelemanswer(const char *answer, char *name) {
 }  // namespace
 
 int vis_asklibelem(char *name, char *fileout, const char *project, const char *library, int cls,
-                   const char *prompt, const char *projlabel, const char *liblabel,
-                   int libfirst) {
+                   const char *prompt, const char *projlabel, const char *liblabel, int libfirst) {
   if (fileout) utl_strncpy(fileout, project ? project : "", VIS_SELFILELEN);
   if (!library || !*library) return vis_askddbename(name, project, cls, prompt);
   char answer[VIS_SELNAMELEN + 1];
@@ -620,8 +626,10 @@ int vis_asklibelem(char *name, char *fileout, const char *project, const char *l
       char picked[VIS_SELNAMELEN + 1];
       if (nameform(r == 0 ? typed : libpick, picked) != 0) return -1;
       std::string out = picked;
-      if (!fileout) out = (r == 0 ? "?" : "!") + out;
-      else if (r == 1) utl_strncpy(fileout, library, VIS_SELFILELEN);
+      if (!fileout)
+        out = (r == 0 ? "?" : "!") + out;
+      else if (r == 1)
+        utl_strncpy(fileout, library, VIS_SELFILELEN);
       utl_strncpy(name, out.c_str(), VIS_SELNAMELEN);
       return 0;
     } else if (r == 2) {
@@ -645,8 +653,7 @@ int vis_asklibelem(char *name, char *fileout, const char *project, const char *l
 
 int vis_asksymname(char *name, char *fileout, const char *project, const char *library, int cls,
                    int libfirst) {
-  return vis_asklibelem(name, fileout, project, library, cls, nullptr, nullptr, nullptr,
-                        libfirst);
+  return vis_asklibelem(name, fileout, project, library, cls, nullptr, nullptr, nullptr, libfirst);
 }
 
 namespace {
@@ -713,8 +720,8 @@ int vis_askprogname(char *name) {
   vis_dialclr();
   Items it;
   it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, kProgLabel);
-  int field = it.add(VIS_DK_TEXT | VIS_DF_FOCUS, 0, 0, 0, typed.c_str(), VIS_SELFILELEN, 12, 0,
-                     17, 0, nullptr);
+  int field = it.add(VIS_DK_TEXT | VIS_DF_FOCUS, 0, 0, 0, typed.c_str(), VIS_SELFILELEN, 12, 0, 17,
+                     0, nullptr);
   it.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 1.2, 29, 0, nullptr);
   it.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, 1.6, 0, 0, nullptr);
   it.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, 1.6, 0, 0, nullptr);
@@ -752,8 +759,8 @@ struct LibPart {
 // The design files of the library directory as rows (only those holding a matching element
 // while searching). A directory that cannot be read shows its error box.
 std::vector<VisSelRow> librows(const LibPart &s) {
-  int r = vis_dirlist(s.search ? vis_sel.pattern : "", s.libdir.c_str(), ".ddb",
-                      s.search ? s.cls : -1);
+  int r =
+      vis_dirlist(s.search ? vis_sel.pattern : "", s.libdir.c_str(), ".ddb", s.search ? s.cls : -1);
   std::vector<VisSelRow> rows;
   if (r != 0) {
     vis_clriactqueue();
@@ -781,6 +788,31 @@ void addrows(Items &it, const std::vector<VisSelRow> &rows) {
     it.add(VIS_DK_ROW, 0, 0, r.value, nullptr, 0, 0, 0, 0, 0, r.text.c_str());
 }
 
+// The preview under the directory list: pixmap area 2 of c columns, the info labels and the
+// image; the dialog is recorded for vis_selpreview, which becomes the modal action callback.
+// 0, or -1 when the area cannot be made.
+int libpreview(Items &it, const LibPart &s, double c, double g, int liblist, int dirlist,
+               int liblabel) {
+  VisSelDialog &d = vis_seldialog;
+  int projlist = d.projlist;
+  d = VisSelDialog{};
+  int n = vis_lib.previewmode;
+  d.pw = c, d.ph = g / 2 - 0.8 * n - 0.4;
+  if (vis_dialbmpalloc(d.ph, d.pw, 2, &d.pixw, &d.pixh) != 0) return -1;
+  d.elemlist = liblist, d.projlist = projlist, d.liblist = dirlist, d.liblabel = liblabel;
+  d.patfield = -1;
+  d.cls = s.cls, d.area = 2;
+  utl_strncpy(d.file, s.lib.c_str(), 200);
+  utl_strncpy(d.libdir, s.libdir.c_str(), 200);
+  utl_strncpy(d.pattern, vis_sel.pattern, 260);
+  double y = 2 + g / 2 + 0.4;
+  for (int i = 0; i < n; ++i)
+    d.info[i] =
+        it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 2 * c + 6, y + 0.8 * i, c, 0, d.infotext[i]);
+  d.image = it.add(VIS_DK_IMAGE, 0, 0, 2, nullptr, 0, 2 * c + 6, y + 0.8 * n, c, d.ph, nullptr);
+  return 0;
+}
+
 // Builds the library part dialog; returns the index of the name field (-1 no memory) and the
 // two reference check boxes in checks.
 int libpartitems(LibPart &s, double w, double h, int checks[2]) {
@@ -794,22 +826,24 @@ int libpartitems(LibPart &s, double w, double h, int checks[2]) {
   it.add(VIS_DK_BUTTON, 0, 3, 0, nullptr, 0, 2 * c + 14, 0, 0, 0, "&Suche");
   it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 1.2, 0, 0, "Projektdatei :");
   std::string libl = vis_format("Bibliothek '%.200s' :", utl_filepart(s.lib.c_str()));
-  it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, c + 3, 1.2, 0, 0, libl.c_str());
+  int liblabel = it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, c + 3, 1.2, 0, 0, libl.c_str());
   it.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 2 * c + 6, 1.2, 0, 0, "Bibliotheksverzeichnis :");
   it.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, c + 1.5, 1.2, 0, g + 0.8, nullptr);
   it.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, 2 * c + 4.5, 1.2, 0, g + 0.8, nullptr);
   int refs = vis_lib.selsetting36;
   double cw = tl(kRefs) + 1.5;
   checks[0] = it.add(VIS_DK_CHECK, 0, 4, refs & 1, nullptr, 0, c - 2 - cw, 1.2, 0, 0, kRefs);
-  it.add(VIS_DK_LIST | lists, field, 0, -1, nullptr, 0, 0, 2, c, g, nullptr);
+  vis_seldialog.projlist =
+      it.add(VIS_DK_LIST | lists, field, 0, -1, nullptr, 0, 0, 2, c, g, nullptr);
   addrows(it, elemrows(vis_lib.designfile, s.cls, refs & 1));
-  checks[1] = it.add(VIS_DK_CHECK, 0, 4, (refs >> 1) & 1, nullptr, 0, 2 * c + 1 - cw, 1.2, 0, 0,
-                     kRefs);
-  it.add(VIS_DK_LIST | lists, field, 0, -1, nullptr, 0, c + 3, 2, c, g, nullptr);
+  checks[1] =
+      it.add(VIS_DK_CHECK, 0, 4, (refs >> 1) & 1, nullptr, 0, 2 * c + 1 - cw, 1.2, 0, 0, kRefs);
+  int liblist = it.add(VIS_DK_LIST | lists, field, 0, -1, nullptr, 0, c + 3, 2, c, g, nullptr);
   addrows(it, elemrows(s.lib.c_str(), s.cls, 0));
-  it.add(VIS_DK_LIST | VIS_DF_HSCROLL | VIS_DF_REPORTSEL, -1, 0, -1, nullptr, 0, 2 * c + 6, 2, c,
-         g, nullptr);
+  int dirlist = it.add(VIS_DK_LIST | VIS_DF_HSCROLL | VIS_DF_REPORTSEL, -1, 0, -1, nullptr, 0,
+                       2 * c + 6, 2, c, vis_lib.preview ? g / 2 : g, nullptr);
   addrows(it, librows(s));
+  if (vis_lib.preview && libpreview(it, s, c, g, liblist, dirlist, liblabel) != 0) return -1;
   it.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, g + 2.3, w - 0.5, 0, nullptr);
   it.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, g + 2.6, 0, 0, nullptr);
   it.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, g + 2.6, 0, 0, nullptr);
@@ -876,6 +910,13 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
       vis_errnomem();
       return -1;
     }
+    if (vis_lib.preview) {
+      const VisSelDialog &d = vis_seldialog;
+      vis_lib.preview(0, 2, d.pw, d.ph, d.pixw, d.pixh, cls, s.lib.c_str(), s.typed.c_str(),
+                      vis_seldialog.infotext[0], vis_seldialog.infotext[1],
+                      vis_seldialog.infotext[2], vis_seldialog.infotext[3]);
+      vis_setdialcall(vis_selpreview);
+    }
     vis_dialkey = kKeyLibPart;
     int r = vis_dialask(t.c_str(), 0, 1.0, w, h);
     s.typed = fieldtext(field);
@@ -894,6 +935,7 @@ int vis_asklibpart(char *name, char *libfile, int cls, const char *libdir, const
     } else if (r == 2 || r == 3) {
       utl_strncpy(vis_sel.pattern, s.typed.c_str(), VIS_PATLEN);
       s.search = r == 3;
+      if (vis_lib.preview) vis_clearpicture(2, 0);
     } else if (r == 4) {
       vis_lib.selsetting36 = (vis_lib.selsetting36 & ~3) | refs;
     } else if (r == 5) {

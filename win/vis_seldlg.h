@@ -18,9 +18,9 @@
 #include <vector>
 
 enum {
-  VIS_PATLEN = 260,     // element pattern (bytes)
-  VIS_SELNAMELEN = 40,  // element names (buffers of 41)
-  VIS_SELFILELEN = 200, // library files and program names (buffers of 201)
+  VIS_PATLEN = 260,      // element pattern (bytes)
+  VIS_SELNAMELEN = 40,   // element names (buffers of 41)
+  VIS_SELFILELEN = 200,  // library files and program names (buffers of 201)
 };
 
 // Sort settings (vis_lib.selsetting, parameter 8): natural order, newest first; any other value
@@ -31,10 +31,10 @@ enum { VIS_SORT_NATURAL = 2, VIS_SORT_NEWEST = 3 };
 
 // State of the selection dialogs (process-wide).
 struct VisSelState {
-  int preview;                         // state of the "Vorschau" check box; 0 at start
-  char pattern[VIS_PATLEN + 1];        // element pattern, emptied when a dialog starts
-  char lastlib[VIS_SELFILELEN + 1];    // library of the last library part selection
-  char lastprog[VIS_SELFILELEN + 1];   // last name chosen by vis_askprogname
+  int preview;                        // state of the "Vorschau" check box; 0 at start
+  char pattern[VIS_PATLEN + 1];       // element pattern, emptied when a dialog starts
+  char lastlib[VIS_SELFILELEN + 1];   // library of the last library part selection
+  char lastprog[VIS_SELFILELEN + 1];  // last name chosen by vis_askprogname
 };
 extern VisSelState vis_sel;
 // vis_selreset: start values.

@@ -115,9 +115,9 @@ struct PartPrompt {
   int cls;
   std::string libdir, deflib, lib, initial;
   bool project, library;
-  int shown = 0;       // list shown: 0 none, 1 the library files, 2 an element list
+  int shown = 0;         // list shown: 0 none, 1 the library files, 2 an element list
   std::string elemfile;  // the file whose element list is shown
-  int filled = 0;      // the name list holds: 0 nothing, 1 the library files, 2 elements
+  int filled = 0;        // the name list holds: 0 nothing, 1 the library files, 2 elements
   bool fileseen = false, libnamed = false;
 };
 
@@ -236,8 +236,8 @@ int vis_asklibparttext(char *part, char *libfile, int cls, const char *libdir, c
     }
     if (!std::strcmp(answer, "<") && p.shown) {
       bool files = p.shown == 1;
-      vis_filelist(files ? p.libdir.c_str() : p.elemfile.c_str(), files ? 0 : cls, 0, 1,
-                   p.project, files && p.library);
+      vis_filelist(files ? p.libdir.c_str() : p.elemfile.c_str(), files ? 0 : cls, 0, 1, p.project,
+                   files && p.library);
       continue;
     }
     if (!std::strcmp(answer, "+")) {

@@ -1,6 +1,8 @@
 // File name prompts: queued answers, special names, extensions, refused output extensions, the
 // name limit, the Qt file dialog and folder browser driven by synthesized keys, and the program
 // name prompt with its paged list.
+#include "vis_filedlg.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +15,6 @@
 #include "plq_filedlg.h"
 #include "utl_path.h"
 #include "vis_entry.h"
-#include "vis_filedlg.h"
 #include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_msgline.h"
@@ -51,9 +52,9 @@ TEST(FileDlgNames, SpecialNamesOfAChosenFile) {
     const char *path, *special;
     int want;
   } cases[] = {
-      {"-", "-", 1},          {"/home/u/-", "-", 1},   {"/home/u/-.ddb", "-", 1},
-      {"/home/u/a-", "-", 0}, {"/home/u/-x", "-", 0},  {"/home/u/.", ".", 1},
-      {"/home/u/!", "!", 1},  {"!.ddb", "!", 1},       {"/home/u/x.ddb", "-", 0},
+      {"-", "-", 1},          {"/home/u/-", "-", 1},  {"/home/u/-.ddb", "-", 1},
+      {"/home/u/a-", "-", 0}, {"/home/u/-x", "-", 0}, {"/home/u/.", ".", 1},
+      {"/home/u/!", "!", 1},  {"!.ddb", "!", 1},      {"/home/u/x.ddb", "-", 0},
       {"", "-", 0},
   };
   for (const Case &c : cases) EXPECT_EQ(vis_pathhasext(c.path, c.special), c.want) << c.path;
@@ -64,9 +65,9 @@ TEST(FileDlgNames, RefusedExtensionsAreWholeExtensionsIgnoringCase) {
     const char *path;
     int want;
   } cases[] = {
-      {"plot.DDB", 1},     {"plot.ddbx", 0}, {"plot.gbr", 0},     {"/x/plot.Exe", 1},
-      {"a.ass", 1},        {"a.fre", 1},     {"a.def.txt", 0},    {"/dir.ddb/plot", 0},
-      {"noext", 0},        {"a.opk", 1},     {"a.USF", 1},        {"a.con", 1},
+      {"plot.DDB", 1}, {"plot.ddbx", 0}, {"plot.gbr", 0},  {"/x/plot.Exe", 1},
+      {"a.ass", 1},    {"a.fre", 1},     {"a.def.txt", 0}, {"/dir.ddb/plot", 0},
+      {"noext", 0},    {"a.opk", 1},     {"a.USF", 1},     {"a.con", 1},
   };
   for (const Case &c : cases) EXPECT_EQ(vis_refusedext(c.path), c.want) << c.path;
 }
@@ -81,8 +82,8 @@ TEST_F(FileDlg, DesignFilePromptTakesQueuedAnswers) {
     int flags;
     const char *want;
   } cases[] = {
-      {"!", 0, project},          // the project file, no dialog
-      {"-", 2, "-"},              // kept unchanged with flag 2
+      {"!", 0, project},  // the project file, no dialog
+      {"-", 2, "-"},      // kept unchanged with flag 2
       {".", 2, "."},
       {"-", 0, "-.ddb"},          // without flag 2 an ordinary name
       {"board", 0, "board.ddb"},  // extension completed
@@ -138,10 +139,8 @@ TEST_F(FileDlg, FreeOutputNamesRefuseDatabaseExtensions) {
     int result;
     const char *want;
   } cases[] = {
-      {"plot.DDB", -1, ""},
-      {"plot.ddbx", 0, "plot.ddbx"},
-      {"plot.gbr", 0, "plot.gbr"},
-      {"out", 0, "out"},
+      {"plot.DDB", -1, ""},        {"plot.ddbx", 0, "plot.ddbx"},
+      {"plot.gbr", 0, "plot.gbr"}, {"out", 0, "out"},
       {"x.exe", -1, ""},
   };
   for (const Case &c : cases) {
@@ -157,9 +156,12 @@ TEST_F(FileDlg, ExtensionsOfFileNamePrompts) {
   struct Case {
     const char *ext, *answer, *want;
   } cases[] = {
-      {".txt", "report", "report.txt"},     {".txt", "report.TXT", "report.TXT"},
-      {".txt", "report.lst", "report.lst"}, {".*", "report", "report"},
-      {"*.a;*.b", "report", "report"},      {nullptr, "report", "report"},
+      {".txt", "report", "report.txt"},
+      {".txt", "report.TXT", "report.TXT"},
+      {".txt", "report.lst", "report.lst"},
+      {".*", "report", "report"},
+      {"*.a;*.b", "report", "report"},
+      {nullptr, "report", "report"},
       {"", "report", "report"},
   };
   for (const Case &c : cases) {

@@ -1,6 +1,8 @@
 // Selection dialogs: rows, patterns, sort orders, library file lists and "lib/part" answers, and
 // the dialogs over a generated design file (500 parts, 50 layouts referring to them) driven by
 // queued answers and by synthesized input from the idle routine.
+#include "vis_seldlg.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +23,6 @@
 #include "vis_msgline.h"
 #include "vis_namelist.h"
 #include "vis_open.h"
-#include "vis_seldlg.h"
 #include "vis_testenv.h"
 
 namespace {
@@ -71,8 +72,11 @@ TEST_F(SelLogic, RowsCarryExtraTextDatesAndFollowThePattern) {
 TEST_F(SelLogic, SortOrders) {
   struct Entry {
     const char *name, *key;
-  } entries[] = {{"a10", "20200101000000"}, {"a9", nullptr}, {"b2", "20210101000000"},
-                 {"a9", "20190101000000"},  {"c1", nullptr}};
+  } entries[] = {{"a10", "20200101000000"},
+                 {"a9", nullptr},
+                 {"b2", "20210101000000"},
+                 {"a9", "20190101000000"},
+                 {"c1", nullptr}};
   for (const Entry &e : entries) vis_nameadd(e.name, nullptr, e.key, nullptr, 0);
   struct Case {
     int order;
@@ -291,20 +295,18 @@ TEST_F(SelDlg, QueuedAnswersOfElementDialogs) {
   EXPECT_EQ(msg(), "Ungueltiger Name 'a*'!");
   std::string lib = libdir() + "ttl.ddb";
   answer("!7400");
-  ASSERT_EQ(vis_asklibelem(name, nullptr, file.c_str(), lib.c_str(), 101, nullptr, nullptr,
-                           nullptr, 0),
-            0);
+  ASSERT_EQ(
+      vis_asklibelem(name, nullptr, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr, 0),
+      0);
   EXPECT_STREQ(name, "!7400");
   char where[VIS_SELFILELEN + 1];
   answer("?7400");
-  ASSERT_EQ(vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr,
-                           1),
-            0);
+  ASSERT_EQ(
+      vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr, 1), 0);
   EXPECT_EQ(std::string(where), lib) << "not in the project: the library holds it";
   answer("P3");
-  ASSERT_EQ(vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr,
-                           1),
-            0);
+  ASSERT_EQ(
+      vis_asklibelem(name, where, file.c_str(), lib.c_str(), 101, nullptr, nullptr, nullptr, 1), 0);
   EXPECT_STREQ(name, "p3");
   EXPECT_EQ(std::string(where), file);
 }
@@ -366,8 +368,9 @@ TEST_F(SelDlg, SortChoicesAndReferenceSwitch) {
   };
   for (size_t i = 1; i < seen[2].size(); ++i)
     ASSERT_GE(key(seen[2][i - 1]), key(seen[2][i])) << seen[2][i - 1] << " / " << seen[2][i];
-  EXPECT_EQ(key(seen[2][0]), key(*std::max_element(seen[1].begin(), seen[1].end(),
-                                                   [&](auto &a, auto &b) { return key(a) < key(b); })));
+  EXPECT_EQ(key(seen[2][0]),
+            key(*std::max_element(seen[1].begin(), seen[1].end(),
+                                  [&](auto &a, auto &b) { return key(a) < key(b); })));
   EXPECT_EQ(seen[3][1], "p10") << "byte order";
   EXPECT_EQ(seen[4][1], "p10 (l10,...)") << "references switched on";
   EXPECT_EQ(vis_lib.selsetting36 & 1, 1) << "the check box writes the setting back";
@@ -475,8 +478,8 @@ struct PreviewCall {
   std::string file, name;
 };
 std::vector<PreviewCall> previews;
-void recordpreview(int, int area, double w, double h, int pixw, int pixh, int cls,
-                   const char *file, const char *name, char *info1, char *, char *, char *) {
+void recordpreview(int, int area, double w, double h, int pixw, int pixh, int cls, const char *file,
+                   const char *name, char *info1, char *, char *, char *) {
   previews.push_back({area, pixw, pixh, cls, w, h, file ? file : "", name ? name : ""});
   std::snprintf(info1, VIS_INFOLEN, "info %s", name ? name : "");
 }
@@ -506,6 +509,32 @@ TEST_F(SelDlg, QueuedAnswersTakeTheTextPromptOfLibraryParts) {
   ASSERT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), "", "", 0, nullptr), 0);
   EXPECT_STREQ(name, "7402");
   EXPECT_EQ(std::string(lib), d + "ttl.ddb");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelDlg, LibraryPartPreviewShowsTheLibrariesOfAClickedRow) {
+  previews.clear();
+  vis_setpreviewcall(recordpreview, 1);
+  std::string d = libdir();
+  char lib[VIS_SELFILELEN + 1];
+  std::vector<std::string> parts;
+  step([&] {
+    plq_dlgsynthrow(win(), idof(VIS_DK_LIST, nullptr, 2), 2, 0, 0);  // ttl.ddb
+    int id = idof(VIS_DK_LIST, nullptr, 1);
+    for (int r = 0; r < plq_dlgrowcount(win(), id); ++r)
+      parts.push_back(plq_dlgrowtext(win(), id, r));
+    plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL);
+  });
+  EXPECT_EQ(vis_asklibpart(name, lib, 101, d.c_str(), (d + "cmos.DDB").c_str(), "", 0, nullptr),
+            -1);
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_EQ(previews[0].file, d + "cmos.DDB") << "the default library at first";
+  EXPECT_EQ(previews[1].file, "") << "a library clicked: the preview is emptied";
+  EXPECT_EQ(parts, (std::vector<std::string>{"7400", "7402"}));
+  vis_setpreviewcall(nullptr, 0);
 }
 
 }  // namespace

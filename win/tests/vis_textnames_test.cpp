@@ -1,5 +1,7 @@
 // Text-mode name lists: pages of clickable names in the popup area with their fields, and the
 // text-mode library part prompt answered from the interaction queue.
+#include "vis_textnames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,14 +17,13 @@
 #include "vis_entry.h"
 #include "vis_filedlg.h"
 #include "vis_iact.h"
-#include "vis_mainwin.h"
 #include "vis_init.h"
+#include "vis_mainwin.h"
 #include "vis_msgline.h"
 #include "vis_namelist.h"
 #include "vis_open.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
-#include "vis_textnames.h"
 #include "vis_testenv.h"
 
 namespace {
@@ -161,8 +162,8 @@ class LibPartText : public TextNames {
   int ask(int startlist) {
     part[0] = 0;
     std::strcpy(libfile, "unset");
-    return vis_asklibparttext(part, libfile, 101, libdir.c_str(), deflib.c_str(), "init",
-                              startlist, nullptr);
+    return vis_asklibparttext(part, libfile, 101, libdir.c_str(), deflib.c_str(), "init", startlist,
+                              nullptr);
   }
   std::string libdir, deflib;
   char part[VIS_LIBPARTLEN + 1], libfile[VIS_LIBFILELEN + 1];
@@ -204,14 +205,13 @@ TEST_F(LibPartText, QuestionMarksPageThroughTheLibraries) {
 }
 
 TEST_F(LibPartText, EmptyAnswers) {
-  answer("");   // no list shown: counts as "?"
-  answer("");   // typed while the file list is shown: the initial name
+  answer("");  // no list shown: counts as "?"
+  answer("");  // typed while the file list is shown: the initial name
   ASSERT_EQ(ask(0), 0);
   EXPECT_STREQ(part, "init");
   answer("");
   answer("");
-  ASSERT_EQ(vis_asklibparttext(part, libfile, 101, libdir.c_str(), deflib.c_str(), "", 1,
-                               nullptr),
+  ASSERT_EQ(vis_asklibparttext(part, libfile, 101, libdir.c_str(), deflib.c_str(), "", 1, nullptr),
             -1);
   EXPECT_STREQ(vis_msgline.text, "Ungueltiger Name!");
 }
