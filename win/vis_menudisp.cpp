@@ -357,7 +357,8 @@ void bandline(const VisMenu *menu, int rows) {
   vis_selsidelist();
   const VisRect &s = vis_layout.g.side;
   vis_fillpixrect(0, 0, s.right - s.left, s.top - s.bottom, vis_frameform.param[11], 0);
-  vis_pixtext(0, 0, line.c_str(), vis_frameform.param[9], 0);
+  int bg = vis_frameform.param[11];
+  vis_pixtext(0, 0, line.c_str(), vis_frameform.param[9], bg >= 0 && bg < 22 ? bg : 0);
 }
 
 void infolines(const VisMenu *menu) {
@@ -506,6 +507,7 @@ int vis_menulayout(int update) {
         vis_menubarupdate(1, 1);
         int w0 = vis_layout.vieww, h0 = vis_layout.viewh;
         vis_relayout();
+        vis_menurepaint(1, 0);  // the new frame drawing covered the side band
         if (vis_layout.vieww != w0 || vis_layout.viewh != h0) {
           vis_open.redrawreq = 1;
           vis_appidle();

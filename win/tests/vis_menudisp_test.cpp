@@ -15,6 +15,7 @@
 #include "vis_input.h"
 #include "vis_mainwin.h"
 #include "vis_menulabel.h"
+#include "vis_msgline.h"
 #include "vis_open.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
@@ -307,6 +308,20 @@ TEST_F(MenuDisp, MenuBarTakesRoomAboveTheClientArea) {
   vis_pumpmessages();
   plq_clientsize(&w, &h);
   EXPECT_EQ(h, VIS_SCENE_H);
+}
+
+TEST_F(MenuDisp, MenuBarStyleBandAndInfoWindowList) {
+  style(1);
+  classicmenus();
+  // The side menu's texts in one line over the band above the message line.
+  vistest::expectgolden("vis_menu_band");
+  // A type-3 list menu shown as popup goes to the info window, one line per row.
+  vis_showmenu(6);
+  EXPECT_EQ(vis_side.listmenu, 6);
+  EXPECT_STREQ(vis_info.text[0], "Zeile");
+  vis_closemenu(6);
+  EXPECT_EQ(vis_side.listmenu, -1);
+  EXPECT_EQ(vis_info.open, 0);
 }
 
 TEST_F(MenuDisp, PopupQuestionsBySynthesizedClicks) {
