@@ -57,8 +57,8 @@ int vis_menusettext(int id, const char *text, int enabled);
 // path. 0 or -1.
 int vis_getmenuitem(int no_texts, int id, const char *path, char *display);
 // vis_menulayout: the display part of ending a main menu definition (row ranges, zones,
-// repaint, menu bar, pull-down menus, tree). vis_endmainmenu calls it. relaid: the definition
-// was made outside update mode.
+// repaint, menu bar, pull-down menus, tree). vis_endmainmenu calls it; update: the definition
+// was made in update mode (zones are laid out again only when a side or main menu changed).
 int vis_menulayout(int update);
 
 // Display calls.
