@@ -474,7 +474,7 @@ int vis_dialenableitem(int index) {
   return 0;
 }
 
-void vis_movedialog(int slot, const VisPlacement &p) {
+void vis_dialmove(int slot, const VisPlacement &p) {
   if (!slotok(slot) || !vis_dlg.slots[slot].window) return;
   plq_dlgsetplacement(vis_dlg.slots[slot].window, PlqRect{p.left, p.top, p.right, p.bottom},
                       PLQ_SW_NORMAL);

@@ -198,6 +198,10 @@ int vis_dialcheck(int slot);
 // Answers 0 for default processing, 1 when handled (see vis_dlgproc.cpp for the tables).
 int vis_dialproc(int dlg, unsigned msg, uint64_t wparam, int64_t lparam);
 
+// vis_dialmove: moves the open dialog of slot 0..9 (if any) to the placement (screen pixels);
+// the main window's moves call it for dialogs placed relative to the main window.
+void vis_dialmove(int slot, const VisPlacement &p);
+
 // Window of slot (platform dialog number), 0 when no dialog is open there.
 int vis_dialwindow(int slot);
 

@@ -9,22 +9,22 @@
 // The element selection dialog that vis_selpreview serves (the selection dialogs fill it before
 // they register vis_selpreview as the modal action callback). Item indices are -1 when absent.
 struct VisSelDialog {
-  int elemlist;           // list of the file's (or library's) elements
-  int projlist;           // list of the project's elements
-  int liblist;            // list of the libraries of the library directory
-  int image;              // image item showing pixmap area `area`
-  int liblabel;           // label "Bibliothek '%s' :"
-  int patfield;           // field showing the element pattern
-  int info[4];            // info label items (their texts are the info buffers below)
-  int cls;                // element class
-  int area;               // pixmap area of the preview
-  double pw, ph;          // preview size in columns and rows
-  int pixw, pixh;         // pixel size of the area
-  char file[201];         // the dialog's design file
-  char libdir[201];       // library directory (with its trailing "/")
-  char pattern[261];      // element pattern
-  char previewfile[201];  // the file the preview last showed
-  char infotext[4][VIS_INFOLEN];
+  int elemlist = -1;               // list of the file's (or library's) elements
+  int projlist = -1;               // list of the project's elements
+  int liblist = -1;                // list of the libraries of the library directory
+  int image = -1;                  // image item showing pixmap area `area`
+  int liblabel = -1;               // label "Bibliothek '%s' :"
+  int patfield = -1;               // field showing the element pattern
+  int info[4] = {-1, -1, -1, -1};  // info label items (their texts are the info buffers below)
+  int cls = 0;                     // element class
+  int area = 0;                    // pixmap area of the preview (2..31; 0 none)
+  double pw = 0, ph = 0;           // preview size in columns and rows
+  int pixw = 0, pixh = 0;          // pixel size of the area
+  char file[201] = "";             // the dialog's design file
+  char libdir[201] = "";           // library directory (with its trailing "/")
+  char pattern[261] = "";          // element pattern
+  char previewfile[201] = "";      // the file the preview last showed
+  char infotext[4][VIS_INFOLEN] = {};
 };
 extern VisSelDialog vis_seldialog;
 

@@ -677,6 +677,24 @@ TEST_F(Dlg, PlacementMemoryByKeyAndSize) {
   EXPECT_EQ(back.top, moved.top);
 }
 
+TEST_F(Dlg, MovingAModelessDialog) {
+  okcancel();
+  vis_dialslot = 3;
+  ASSERT_EQ(ask(), 0);
+  PlqRect r;
+  int show;
+  plq_dlgplacement(vis_dialwindow(3), &r, &show);
+  VisPlacement p;
+  p.left = r.left + 30, p.top = r.top + 20, p.right = r.right + 30, p.bottom = r.bottom + 20;
+  vis_dialmove(3, p);
+  plq_dlgplacement(vis_dialwindow(3), &r, &show);
+  EXPECT_EQ(r.left, p.left);
+  EXPECT_EQ(r.top, p.top);
+  vis_dialmove(4, p);  // no dialog there: nothing happens
+  vis_dialclr();
+  vis_dialslot = 0;
+}
+
 TEST_F(Dlg, MultiSelectionKeys) {
   okcancel();
   int l = vis_dialadd(VIS_DK_MULTILIST, -1, 0, 0, 0, 0, 0, nullptr, 0, 0, 1, 10, 3, nullptr);

@@ -4,11 +4,16 @@
 #include "vis_elemlist.h"
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
+#include "plq_dialog.h"
+#include "vis_entry.h"
+#include "vis_init.h"
 #include "vis_mbox.h"
 #include "vis_namelist.h"
 #include "vis_prompt.h"
@@ -162,6 +167,86 @@ TEST_F(ElemList, ReferenceTextOfOneElement) {
   EXPECT_EQ(vis_dialrefs(small, h, "r0805", 101, 100, sizeof small), 0);
   EXPECT_STREQ(small, "(board1)");
   ddb_close(h);
+}
+
+// The preview of the element selection dialogs: list selections reach the program's preview
+// callback; a library pick shows that library's elements.
+struct Preview {
+  std::string file, name;
+  int cls, area;
+};
+std::vector<Preview> previews;
+void previewcall(int, int area, double, double, int, int, int cls, const char *file,
+                 const char *name, char *info1, char *, char *, char *) {
+  previews.push_back(Preview{file, name, cls, area});
+  std::snprintf(info1, VIS_INFOLEN, "Info %d", int(previews.size()));
+}
+std::deque<std::function<void()>> steps;
+int stepidle() {
+  if (!steps.empty()) {
+    auto f = steps.front();
+    steps.pop_front();
+    f();
+  }
+  return 0;
+}
+
+TEST_F(ElemList, SelectionPreview) {
+  static char design[] = "/prj/board.ddb";
+  vis_initreset();
+  vis_lib.designfile = design;
+  previews.clear();
+  vis_dialclr();
+  const unsigned list = VIS_DK_LIST | VIS_DF_REPORTSEL;
+  int e = vis_dialadd(list, -1, 0, -1, 0, 0, 0, nullptr, 0, 0, 0, 12, 3, nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "c0603 (board1)");
+  int p = vis_dialadd(list, -1, 0, -1, 0, 0, 0, nullptr, 0, 13, 0, 12, 3, nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "Top");
+  int l = vis_dialadd(list, -1, 0, -1, 0, 0, 0, nullptr, 0, 26, 0, 12, 3, nullptr);
+  vis_dialadd(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "elemlist.ddb");
+  int lab = vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 3.5, 20, 0, "Bibliothek");
+  int info = vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 20, 3.5, 10, 0, "");
+  vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 4.5, 0, 0, nullptr);
+  VisSelDialog &d = vis_seldialog;
+  d = VisSelDialog{};
+  d.elemlist = e, d.projlist = p, d.liblist = l, d.liblabel = lab, d.info[0] = info;
+  d.cls = 101;
+  std::snprintf(d.file, sizeof d.file, "%s", "/lib/parts.ddb");
+  std::snprintf(d.libdir, sizeof d.libdir, "%s/", vistest::tmpdir().c_str());
+  vis_setpreviewcall(previewcall, 1);
+  vis_setdialcall(vis_selpreview);
+  int win = 0;
+  auto id = [](int i) {
+    int n;
+    return vis_dialitems(0, &n)[i].ctlid;
+  };
+  std::string label, rows;
+  steps.push_back([&] {
+    win = vis_dialwindow(0);
+    plq_dlgsynthrow(win, id(e), 0, 0, 0);
+    plq_dlgsynthrow(win, id(p), 0, 0, 0);
+    EXPECT_EQ(plq_dlgcursel(win, id(e)), -1);  // the other list lost its selection
+    plq_dlgsynthrow(win, id(l), 0, 0, 0);
+    label = plq_dlggettext(win, id(lab));
+    for (int r = 0; r < plq_dlgrowcount(win, id(e)); ++r)
+      rows += plq_dlgrowtext(win, id(e), r) + ";";
+    EXPECT_EQ(plq_dlggettext(win, id(info)), "");  // info lines only with a pixmap area
+    plq_dlgsynthclick(win, VIS_DLG_IDOK);
+  });
+  vis_entry.idlefn = stepidle;
+  EXPECT_EQ(vis_dialask("Auswahl", 0, 1, 40, 5), 0);
+  vis_entry.idlefn = nullptr;
+  ASSERT_EQ(previews.size(), 3u);
+  EXPECT_EQ(previews[0].file, "/lib/parts.ddb");
+  EXPECT_EQ(previews[0].name, "c0603");  // the row in name form
+  EXPECT_EQ(previews[0].cls, 101);
+  EXPECT_EQ(previews[1].file, "/prj/board.ddb");
+  EXPECT_EQ(previews[1].name, "top");
+  EXPECT_EQ(previews[2].file, "");
+  EXPECT_EQ(label, "Bibliothek 'elemlist.ddb' :");
+  EXPECT_EQ(rows, "c0603;r0805 Widerstand 0805;unused;");
+  vis_setpreviewcall(nullptr, 0);
+  vis_initreset();
 }
 
 }  // namespace
