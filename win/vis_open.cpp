@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "cfb_setup.h"
+#include "plq_window.h"
+#include "vis_cmd.h"
 #include "vis_display.h"
 #include "vis_entry.h"
 #include "vis_frame.h"
@@ -13,6 +15,7 @@
 #include "vis_input.h"
 #include "vis_mainwin.h"
 #include "vis_menu.h"
+#include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_picture.h"
 #include "vis_popup.h"
@@ -126,10 +129,7 @@ void vis_uicolors() {
 void vis_openwin() {
   vis_loadsetup();
   vis_uicolors();
-  if (const char *mc = std::getenv("VUX_MENUCOLS")) {
-    int k = std::atoi(mc);
-    if (k > 0 && k <= 80) vis_layout.in.menucols = k;
-  }
+  vis_menuenv();
   if (!vis_main.created) vis_createmainwin();
   vis_pumpmessages();
   vis_framelayout();
@@ -199,6 +199,10 @@ int vis_idleupdate() {
   vis_takeredraw(&req);
   --vis_open.idlenest;
   vis_framesyncbars();  // thumbs the window procedure moved (wheel turns) show on the bars
+  if (vis_cmdtitle.changed) {  // the command loop's title reaches the window here
+    vis_cmdtitle.changed = 0;
+    plq_settitle(vis_cmdtitle.text.c_str());
+  }
   if (req == 3) {
     wholeclient();
     vis_drawtoolbar(vis_frameform.param[11]);

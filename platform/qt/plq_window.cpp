@@ -374,6 +374,12 @@ void plq_destroywindow() {
 
 int plq_haswindow() { return g.win != nullptr; }
 
+void plq_settitle(const char *title) {
+  if (g.win) g.win->setWindowTitle(QString::fromUtf8(title ? title : ""));
+}
+
+std::string plq_title() { return g.win ? g.win->windowTitle().toStdString() : std::string(); }
+
 void *plq_mainwidget() { return static_cast<QWidget *>(g.win); }
 void *plq_clientwidget() { return static_cast<QWidget *>(g.client); }
 

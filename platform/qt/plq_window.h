@@ -128,6 +128,11 @@ int plq_querysession();
 // plq_haswindow: 1 while the main window exists.
 int plq_haswindow();
 
+// plq_settitle: the main window's title (UTF-8); nothing without a window. plq_title: the
+// title shown ("" without a window).
+void plq_settitle(const char *title);
+std::string plq_title();
+
 // plq_mainwidget / plq_clientwidget: the main window and its client area as QWidget pointers
 // (nullptr without a window), for the other files of this layer that place Qt widgets, menus
 // and dialogs on the main window. Outside platform/qt they are opaque.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "plq_window.h"
 #include "vis_cmd.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
@@ -139,6 +140,10 @@ TEST_F(CmdLoop, MenuBarPicksAreRecordedWithTheirTitles) {
   EXPECT_EQ(run({[] { menupick(2); }}), 2);
   EXPECT_EQ(history(), (std::vector<int>{102, 2}));
   EXPECT_EQ(vis_cmdtitle.text, "Test - [Ende]");
+  // The idle update puts the title on the main window.
+  vis_idleupdate();
+  EXPECT_EQ(plq_title(), "Test - [Ende]");
+  EXPECT_EQ(vis_cmdtitle.changed, 0);
   // Before the next wait the title shows what the repeat button runs.
   EXPECT_EQ(run({[] { EXPECT_EQ(vis_cmdtitle.text, "Test - RM:Ende"); }, [] { menupick(2); }}), 2);
 }

@@ -98,7 +98,7 @@ void toolbarfigures() {
 }  // namespace
 
 void vis_drawframescene(int menubar) {
-  setenv("VUX_MENUCOLS", "10", 1);
+  setenv("VUX_MENUCOLS", "18", 1);  // the narrowest side list (18..57 are taken)
   vis_openwin();
   vis_frameform.style = menubar;
   vis_uicolors();
