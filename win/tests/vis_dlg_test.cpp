@@ -677,6 +677,26 @@ TEST_F(Dlg, PlacementMemoryByKeyAndSize) {
   EXPECT_EQ(back.top, moved.top);
 }
 
+TEST_F(Dlg, UnsetTextsAndLimits) {
+  okcancel();
+  int u =
+      vis_dialadd(VIS_DK_TEXT | VIS_DF_UNSET, 0, 0, 0, 0, 0, 0, "\001", 20, 0, 1, 15, 0, nullptr);
+  int v =
+      vis_dialadd(VIS_DK_TEXT | VIS_DF_UNSET, 0, 0, 0, 0, 0, 0, "\001", 20, 16, 1, 12, 0, nullptr);
+  int t = vis_dialadd(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, "", 4, 0, 2, 10, 0, nullptr);
+  script.push_back([=] {
+    EXPECT_EQ(plq_dlggettext(win(), idof(u)), "!nicht_gesetzt!");
+    plq_dlgsettext(win(), idof(v), "wert");
+    plq_dlgsynthtype(win(), idof(t), "abcdef");  // the field takes at most its capacity
+    EXPECT_EQ(plq_dlggettext(win(), idof(t)), "abcd");
+    plq_dlgsynthclick(win(), VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(ask(30, 3), 0);
+  EXPECT_STREQ(item(u).text, "\001");
+  EXPECT_STREQ(item(v).text, "wert");
+  EXPECT_STREQ(item(t).text, "abcd");
+}
+
 TEST_F(Dlg, MovingAModelessDialog) {
   okcancel();
   vis_dialslot = 3;
