@@ -4,6 +4,15 @@
 #pragma once
 
 #define OPK_MSGLIST \
+  OPK_MSG(ERRBNFCONFL, "BNF-Reduce/Reduce-Konflikt bei Produktion '%s'") \
+  OPK_MSG(ERRBNFDELIM, "BNF-Kommentarbegrenzer '%s' ist ungueltig") \
+  OPK_MSG(ERRBNFDELIM2, "BNF-Kommentarbegrenzer '%s' mehrfach definiert") \
+  OPK_MSG(ERRBNFLIB, "BNF kann nicht in UL-Library gespeichert werden") \
+  OPK_MSG(ERRBNFNOTINT, "BNF-Funktion '%s' ist nicht vom Type 'int'") \
+  OPK_MSG(ERRBNFPROD2, "BNF-Produktion '%s' mehrfach definiert") \
+  OPK_MSG(ERRBNFTERM, "BNF-Terminalsymbol '%s' ist ungueltig") \
+  OPK_MSG(ERRBNFTWICE, "BNF mehrfach definiert") \
+  OPK_MSG(ERRBNFUNDEF, "BNF-Symbol '%s' unbekannt/undefiniert") \
   OPK_MSG(ERRBREAKPLC, "'break' nicht innerhalb Schleife oder 'switch'") \
   OPK_MSG(ERRCHRLEN, "Character '%s' ist zu lang / Kein Character") \
   OPK_MSG(ERRCONTPLC, "'continue' nicht innerhalb Schleife") \
@@ -121,6 +130,8 @@
   OPK_MSG(MSGWRNSUM0, "keine Warnungen.\n") \
   OPK_MSG(MSGWRNSUM1, "1 Warnung.\n") \
   OPK_MSG(MSGWRNSUMN, "%d Warnungen.\n") \
+  OPK_MSG(WRNBNFNOPROD, "BNF enthaelt keine gueltigen Produktionen") \
+  OPK_MSG(WRNBNFUNUSED, "BNF-Produktion '%s' nicht verwendet") \
   OPK_MSG(WRNCONSTEXPR, "Konstanter '%s'-Ausdruck") \
   OPK_MSG(WRNDIRNFOUND, "Verzeichnis '%s' nicht gefunden/nicht verfuegbar") \
   OPK_MSG(WRNFCTPARCON, "Funktion '%s' - Aenderung fuer Parameter '%s' wird ignoriert") \

@@ -22,18 +22,6 @@ OpkBnfTables opk_bnf;
 
 namespace {
 
-const char *const MSG_LIBRARY = "BNF kann nicht in UL-Library gespeichert werden";
-const char *const MSG_TWICE = "BNF mehrfach definiert";
-const char *const MSG_BADDELIM = "BNF-Kommentarbegrenzer '%s' ist ungueltig";
-const char *const MSG_DELIMTWICE = "BNF-Kommentarbegrenzer '%s' mehrfach definiert";
-const char *const MSG_PRODTWICE = "BNF-Produktion '%s' mehrfach definiert";
-const char *const MSG_BADTERM = "BNF-Terminalsymbol '%s' ist ungueltig";
-const char *const MSG_NOTINT = "BNF-Funktion '%s' ist nicht vom Type 'int'";
-const char *const MSG_UNDEFSYM = "BNF-Symbol '%s' unbekannt/undefiniert";
-const char *const MSG_NOPROD = "BNF enthaelt keine gueltigen Produktionen";
-const char *const MSG_CONFLICT = "BNF-Reduce/Reduce-Konflikt bei Produktion '%s'";
-const char *const MSG_UNUSED = "BNF-Produktion '%s' nicht verwendet";
-
 // State of the section being read: the production, alternative and symbol being defined, the
 // placeholders handed out, the comment clause, and the action being read (its function's
 // number in the code pass, -1 undefined).
@@ -114,8 +102,8 @@ OpkBnfSym *currentsym() {
 
 int sectionstart() {
   OpkUnit *u = opk_g.unit;
-  if (u->kind == OPK_U_LIBSRC) opk_error(MSG_LIBRARY, line(), "");
-  if (u->hasbnf) opk_error(MSG_TWICE, line(), "");
+  if (u->kind == OPK_U_LIBSRC) opk_error(opk_msg(OPK_M_ERRBNFLIB), line(), "");
+  if (u->hasbnf) opk_error(opk_msg(OPK_M_ERRBNFTWICE), line(), "");
   reset();
   return 0;
 }
@@ -123,7 +111,7 @@ int sectionstart() {
 int delimiter() {
   std::string text = prevtok();
   if (text.empty() || text.size() > OPK_BNF_DELIMLEN || isletter(text[0])) {
-    return fail(MSG_BADDELIM, text.c_str());
+    return fail(opk_msg(OPK_M_ERRBNFDELIM), text.c_str());
   }
   if (S.aftercomma) {
     S.delimend = text;
@@ -137,7 +125,7 @@ int delimiter() {
 int commentend() {
   S.aftercomma = 0;
   for (const auto &c : opk_bnf.comments) {
-    if (c.first == S.delimstart) return fail(MSG_DELIMTWICE, S.delimstart.c_str());
+    if (c.first == S.delimstart) return fail(opk_msg(OPK_M_ERRBNFDELIM2), S.delimstart.c_str());
   }
   opk_bnf.comments.emplace_back(S.delimstart, S.delimend);
   return 0;
@@ -147,7 +135,7 @@ int production() {
   std::string name = prevtok();
   int k = findname(name);
   int p = (int)opk_bnf.prods.size();
-  if (k >= 0 && opk_bnf.names[k].value >= 0) return fail(MSG_PRODTWICE, name.c_str());
+  if (k >= 0 && opk_bnf.names[k].value >= 0) return fail(opk_msg(OPK_M_ERRBNFPROD2), name.c_str());
   if (opk_tablefull(opk_bnf.prods.size()) < 0) return -1;
   if (k >= 0) {
     int placeholder = opk_bnf.names[k].value;
@@ -182,7 +170,7 @@ int terminal() {
   std::string text = prevtok();
   int cls;
   if (text.empty() || text.size() > OPK_BNF_TEXTLEN) {
-    return fail(MSG_BADTERM, text.c_str());
+    return fail(opk_msg(OPK_M_ERRBNFTERM), text.c_str());
   } else if (isletter(text[0])) {
     cls = OPK_BNF_TKEYWORD;
   } else if (text.size() == 2) {
@@ -190,7 +178,7 @@ int terminal() {
   } else if (text.size() == 1) {
     cls = OPK_BNF_TOP1;
   } else {
-    return fail(MSG_BADTERM, text.c_str());
+    return fail(opk_msg(OPK_M_ERRBNFTERM), text.c_str());
   }
   OpkBnfSym sym;
   for (const OpkBnfTerm &t : opk_bnf.terms) {
@@ -239,7 +227,7 @@ int actionname() {
     return 0;
   }
   const OpkFunc &fn = opk_g.unit->funcs[f];
-  if (fn.rtype != OPK_T_INT || fn.rdims != 0) opk_error(MSG_NOTINT, line(), name.c_str());
+  if (fn.rtype != OPK_T_INT || fn.rdims != 0) opk_error(opk_msg(OPK_M_ERRBNFNOTINT), line(), name.c_str());
   return 0;
 }
 
@@ -338,7 +326,7 @@ struct Builder {
     }
     OpkBnfState &state = opk_bnf.states[st];
     if (state.reduce >= 0) {
-      opk_error(MSG_CONFLICT, line(), p.name.c_str());
+      opk_error(opk_msg(OPK_M_ERRBNFCONFL), line(), p.name.c_str());
       failed = true;
       return;
     }
@@ -434,7 +422,7 @@ struct Builder {
 
 int sectionend() {
   for (const OpkBnfName &n : opk_bnf.names) {
-    if (n.value < 0) return fail(MSG_UNDEFSYM, n.name.c_str());
+    if (n.value < 0) return fail(opk_msg(OPK_M_ERRBNFUNDEF), n.name.c_str());
   }
   int base[4] = {0, OPK_BNF_NCLASS, OPK_BNF_NCLASS + opk_bnf.nkeywords,
                  OPK_BNF_NCLASS + opk_bnf.nkeywords + opk_bnf.nops2};
@@ -444,7 +432,7 @@ int sectionend() {
   });
   opk_bnf.nterminals = OPK_BNF_NCLASS + (int)opk_bnf.terms.size();
   if (opk_bnf.prods.empty()) {
-    opk_warning(1, MSG_NOPROD, 1, line(), "", "");
+    opk_warning(1, opk_msg(OPK_M_WRNBNFNOPROD), 1, line(), "", "");
     return -1;
   }
   Builder b;
@@ -454,7 +442,7 @@ int sectionend() {
   });
   for (size_t p = 1; p < opk_bnf.prods.size(); p++) {
     if (!opk_bnf.prods[p].used)
-      opk_warning(1, MSG_UNUSED, 1, line(), opk_bnf.prods[p].name.c_str(), "");
+      opk_warning(1, opk_msg(OPK_M_WRNBNFUNUSED), 1, line(), opk_bnf.prods[p].name.c_str(), "");
   }
   opk_g.unit->hasbnf = opk_g.unit->kind != OPK_U_LIBSRC;
   return 0;

@@ -754,45 +754,34 @@ void main()
      R"(version 56
 reserved 0 0
 access 0xffff
-items 48
+items 31
 doubles 0
 strings 0
-globals 2
-functions 3
+globals 1
+functions 2
 libraries 0
-0 jump 3
+0 jump 27
 2 stop
-3 jump 6
-5 stop
-6 jump 44
-8 callu 1
-10 popt
+3 callu 0
+5 popt
+6 loadvd 0
+8 incr
+9 storev 0
 11 loadv 0
-13 incr
-14 storev 0
-16 loadv 0
-18 decr
-19 popt
-20 loadv 0
-22 loadint 3
-24 cmpgt
-25 jumpz 29
-27 jump 31
-29 jump 11
-31 loadint 1
-33 storev 0
-35 loadv 1
-37 jumpz 39
-39 loadint 0
-41 storev 0
-43 stop
-44 callu 2
-46 popt
-47 hlt
+13 loadint 3
+15 cmpgt
+16 jumpz 6
+18 loadint 1
+20 storev 0
+22 loadint 0
+24 storev 0
+26 stop
+27 callu 1
+29 popt
+30 hlt
 {
 function 0 0 0 2 2
-function 0 0 0 5 5
-function 0 0 0 8 43
+function 0 0 0 3 26
 }
 int 0
 int 0

@@ -87,7 +87,11 @@ TEST_F(Driver, OptionsAccepted) {
       {"extension added", {"a"}, readok("a.opk") + summary(0, 0), 0},
       {"-S and -Source", {"-S", "a", "-Source", "b.opk"},
        readok("a.opk") + readok("b.opk") + summary(0, 0), 0},
-      {"clusters", {"-O1wl", "-e0t1", "-t", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
+      // Optimised with warnings on: the unreferenced global is reported.
+      {"clusters", {"-O1wl", "-e0t1", "-t", "a.opk"},
+       compiling("a.opk") + "(a.opk) WARNUNG : Globale Variable 'a' ist nicht referenziert!\n" +
+           readok("a.opk").substr(compiling("a.opk").size()) + summary(0, 1),
+       0},
       {"all letters with digits", {"-o0e1w4l0t0", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
       {"-D and -Define", {"a.opk", "-D", "X", "Y", "-Define", "Z"}, readok("a.opk") + summary(0, 0),
        0},
