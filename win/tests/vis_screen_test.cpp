@@ -31,13 +31,13 @@ class Screen : public ::testing::Test {
 TEST_F(Screen, FrameStylesMatchTheirGoldenImages) {
   vis_drawframescene(0);
   EXPECT_EQ(vis_getframestyle(), 1);
-  // 320 x 240 with a side list of 10 characters and a tool bar of two rows below.
+  // 320 x 240 with a side list of 18 characters and a tool bar of two rows below.
   EXPECT_EQ(vis_view.left, 4);
-  EXPECT_EQ(vis_view.right, 232);
+  EXPECT_EQ(vis_view.right, 168);
   EXPECT_EQ(vis_view.bottom, 59);
   EXPECT_EQ(vis_view.top, 235);
-  EXPECT_EQ(vis_layout.g.side.left, 236);
-  EXPECT_EQ(vis_layout.workcols, 229 / 8);
+  EXPECT_EQ(vis_layout.g.side.left, 172);
+  EXPECT_EQ(vis_layout.workcols, 165 / 8);
   vistest::expectgolden("vis_frame_classic");
   vis_drawframescene(1);
   EXPECT_EQ(vis_getframestyle(), 2);
@@ -114,7 +114,7 @@ TEST_F(Screen, WorldDrawingClippedAtTheDeviceLimits) {
   vis_clearscreen();
   vis_view.truex = vis_view.truey = 1;
   vis_setscale(1);
-  vis_setscrollbars(0, 0);  // visible -114.5 .. 114.5 by -88.5 .. 88.5
+  vis_setscrollbars(0, 0);  // visible -82.5 .. 82.5 by -88.5 .. 88.5
   std::vector<uint32_t> empty = vistest::frame();
   vis_drawline(500, 500, 600, 700, 15, 0);  // wholly outside: nothing
   EXPECT_EQ(vistest::frame(), empty);
