@@ -59,3 +59,23 @@ int plt_childstatus(pid_t pid, bool wait, int *code) {
   if (code) *code = c;
   return 1;
 }
+
+namespace {
+std::vector<pid_t> g_detached;  // started by plt_spawndetached, not yet collected
+}
+
+int plt_reapdetached() {
+  std::vector<pid_t> running;
+  for (pid_t pid : g_detached)
+    if (plt_childstatus(pid, false, nullptr) == 0) running.push_back(pid);
+  g_detached.swap(running);
+  return static_cast<int>(g_detached.size());
+}
+
+int plt_spawndetached(const std::vector<std::string> &argv) {
+  plt_reapdetached();
+  pid_t pid;
+  if (plt_spawn(argv, &pid) != 0) return -1;
+  g_detached.push_back(pid);
+  return 0;
+}

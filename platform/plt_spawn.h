@@ -17,3 +17,11 @@ int plt_spawn(const std::vector<std::string> &argv, pid_t *pid);
 // (a process killed by a signal gives 128 + signal), 0 while it runs (only when wait is false;
 // with wait true the call blocks until the end), -1 on error (not our child, already reaped).
 int plt_childstatus(pid_t pid, bool wait, int *code);
+
+// plt_spawndetached: starts a program that nobody waits for (plt_spawn's rules). Its process id
+// is kept, and every later plt_spawndetached or plt_reapdetached collects the ended ones, so
+// that started programs never stay behind as zombies. 0, or -1 (errno set).
+int plt_spawndetached(const std::vector<std::string> &argv);
+
+// plt_reapdetached: collects the ended programs of plt_spawndetached; returns how many still run.
+int plt_reapdetached();

@@ -271,8 +271,7 @@ int vis_runwait(const char *cmdline) {
 int vis_launch(const char *cmdline) {
   std::vector<std::string> argv = commandargs(cmdline);
   if (argv.empty()) return -1;
-  pid_t pid;
-  return plt_spawn(argv, &pid) == 0 ? 0 : -1;
+  return plt_spawndetached(argv) == 0 ? 0 : -1;
 }
 
 int vis_setprio(int mode) {

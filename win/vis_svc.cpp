@@ -192,8 +192,7 @@ int vis_winhelp(const char *helpfile, int context) {
     std::fclose(f);
     std::vector<std::string> argv = utl_splitcmdline(opener);
     argv.push_back(path);
-    pid_t pid;
-    started = plt_spawn(argv, &pid) == 0;
+    started = plt_spawndetached(argv) == 0;
   } else if (f) {
     std::fclose(f);
   }

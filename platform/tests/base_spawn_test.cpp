@@ -1,6 +1,7 @@
 // Process start without a shell: exit codes, failures, running state and inherited descriptors.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,23 @@ TEST(Spawn, RunningStateAndSignalEnd) {
   kill(pid, SIGKILL);
   EXPECT_EQ(plt_childstatus(pid, true, &code), 1);
   EXPECT_EQ(code, 128 + SIGKILL);
+}
+
+// Programs nobody waits for are collected by later starts and reaps, never left as zombies.
+TEST(Spawn, DetachedProgramsAreCollected) {
+  ASSERT_EQ(plt_spawndetached({"true"}), 0);
+  ASSERT_EQ(plt_spawndetached({"sleep", "0.2"}), 0);
+  EXPECT_EQ(plt_spawndetached({"/nonexistent/program"}), -1);
+  EXPECT_GE(plt_reapdetached(), 1);  // the sleeper still runs
+  int running = 2;
+  for (int i = 0; i < 500 && running != 0; ++i) {
+    usleep(10000);
+    running = plt_reapdetached();
+  }
+  EXPECT_EQ(running, 0);
+  int status;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);  // no child of ours is left, ended or not
+  EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(Spawn, OnlyStandardDescriptorsAreInherited) {

@@ -21,17 +21,22 @@ constexpr int ULI_ENVMAX = 400;  // name + value of an environment entry (bytes)
 
 const char *sarg(UliProgram *p, int n) { return uli_cellstr(uli_param(p, n)); }
 
-// Starts the command line (path macros expanded) from its argument vector. 0 or -1.
+// The argument vector of a command line (path macros expanded); empty for an empty line.
+std::vector<std::string> launchargs(const char *line) {
+  if (!line || !*line) return {};
+  return utl_splitcmdline(utl_expandpath(line));
+}
+
+// Starts the command line from its argument vector. 0 or -1.
 int spawnline(const char *line, pid_t *pid) {
-  if (!line || !*line) return -1;
-  std::vector<std::string> argv = utl_splitcmdline(utl_expandpath(line));
+  std::vector<std::string> argv = launchargs(line);
   if (argv.empty()) return -1;
   return plt_spawn(argv, pid) < 0 ? -1 : 0;
 }
 
 int f_launch(UliProgram *p, UliCell *res) {
-  pid_t pid;
-  uli_setint(res, spawnline(sarg(p, 1), &pid) < 0 ? -1 : 0);
+  std::vector<std::string> argv = launchargs(sarg(p, 1));
+  uli_setint(res, argv.empty() || plt_spawndetached(argv) < 0 ? -1 : 0);
   return 0;
 }
 
