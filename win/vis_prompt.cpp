@@ -21,6 +21,7 @@
 #include "vis_place.h"
 #include "vis_popup.h"
 #include "vis_svc.h"
+#include "vis_view.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 
@@ -91,14 +92,35 @@ void pumpothers() {
   while (plq_peekmessage(&m, PLQ_WM_KEYLAST + 1, 0xFFFFFFFFu, 1)) vis_dispatch(m);
 }
 
-// A new left press on a clickable popup choice: its text into *choice and 1.
+// A queued mouse interaction with a left press (result bit 4) first in the queue: the client
+// pixel of its world position (column, row from the bottom) and 1; else 0.
+int queuedpress(int *x, int *row) {
+  int kind, use, state;
+  double wx, wy;
+  if (vis_peekiact(&kind, &use, &wx, &wy, nullptr, nullptr, nullptr, &state) != 0 ||
+      kind != VIS_IACT_MOUSE || !use || !(state & 0x10))
+    return 0;
+  *x = vis_view.left + vis_worldtocol(wx);
+  *row = vis_view.bottom + vis_worldtorow(wy);
+  return 1;
+}
+
+// A new left press on a clickable popup choice, from a queued mouse interaction or else from the
+// pointer: its text into *choice and 1. A queued press is taken from the queue only when it
+// hits a choice, so that a later pointer read still finds one that does not.
 int choiceclicked(std::string *choice) {
-  if (vis_pop.work.empty() || !(vis_newclicks() & 1)) return 0;
+  if (vis_pop.work.empty()) return 0;
+  int x, row;
+  const int queued = queuedpress(&x, &row);
+  if (!queued) {
+    if (!(vis_newclicks() & 1)) return 0;
+    x = vis_input.pressx, row = vis_main.drawh - 1 - vis_input.pressy;
+  }
   const VisPopArea &a = vis_pop.area[0];
   char *res = nullptr;
-  int x = vis_input.pressx - a.left, y = vis_main.drawh - 1 - vis_input.pressy - a.bottom;
-  if (!vis_choicehit(y, x, &res) || !res) return 0;
+  if (!vis_choicehit(row - a.bottom, x - a.left, &res) || !res) return 0;
   *choice = res;
+  if (queued) vis_freeiact(vis_popiact(VIS_IACT_MOUSE));
   return 1;
 }
 

@@ -18,6 +18,7 @@
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -201,6 +202,40 @@ TEST_F(Read, ClickOnAPopupChoiceAnswers) {
   keys("x\r");
   EXPECT_EQ(read("Wahl ? ", 4), "x");
   EXPECT_EQ(vis_clickedanswer, 0);
+}
+
+// A program's queued left click on a choice answers the read at the click's world position;
+// a queued click beside the choices stays queued for a later pointer read.
+TEST_F(Read, QueuedClickOnAPopupChoiceAnswers) {
+  struct Case {
+    double fx;             // click column as a fraction of the area's width
+    int state;             // result bits of the queued interaction
+    const char *typed;     // keys typed when the click does not answer
+    const char *expected;  // answer
+    int clicked, leftqueued;
+  } cases[] = {
+      {0.75, 0x10, "", "rechts", 1, 0},
+      {0.25, 0x10, "", "links", 1, 0},
+      {0.25, 0x00, "t\r", "t", 0, 1},  // no press
+      {1.50, 0x10, "u\r", "u", 0, 1},  // beside the choices (clamped to the work area's edge)
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.expected);
+    ASSERT_EQ(vis_setmousetext("ganz"), 0);
+    vis_choiceclr();
+    const VisPopArea &a = vis_pop.area[0];
+    const int w = a.right - a.left, h = a.top - a.bottom;
+    vis_tbbutton("links", 0, 0, w / 2 - 1, h);
+    vis_tbbutton("rechts", w / 2, 0, w - 20, h);
+    double x, y;
+    vis_pixtoworld(a.left + int(c.fx * w), a.bottom + h / 2, &x, &y);
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, c.state), 0);
+    keys(c.typed);
+    EXPECT_EQ(read("Wahl ? ", 10), c.expected);
+    EXPECT_EQ(vis_clickedanswer, c.clicked);
+    EXPECT_EQ(vis_iactcount(), c.leftqueued);
+    vis_clriactqueue();
+  }
 }
 
 }  // namespace
