@@ -13,6 +13,73 @@
 #include "vis_names.h"
 #include "vis_prompt.h"
 
+VisBoxRect vis_boxlast = {0, 0, 0, 0};
+
+namespace {
+
+bool inside(const VisBoxRect &r, int x, int y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// Moves [lo, hi) into [min, max); false when it sticks out and is longer than the range.
+bool fitaxis(int *lo, int *hi, int min, int max) {
+  int len = *hi - *lo;
+  if (*hi > max) {
+    if (len > max - min) return false;
+    *lo = max - len, *hi = max;
+  }
+  if (*lo < min) {
+    if (len > max - min) return false;
+    *lo = min, *hi = min + len;
+  }
+  return true;
+}
+
+// Places the open Qt box (vis_boxplace) and remembers where it went.
+void placebox(const VisBoxReq &r) {
+  int anchor = -1;
+  for (int want : {VIS_ANS_CANCEL, VIS_ANS_OK, VIS_ANS_YES}) {
+    for (int i = 0; i < r.count && anchor < 0; ++i)
+      if (r.answers[i] == want) anchor = i;
+    if (anchor >= 0) break;
+  }
+  VisBoxRect box, a;
+  if (plq_boxrect(-1, &box.left, &box.top, &box.right, &box.bottom) < 0) return;
+  bool hasanchor = anchor >= 0 && plq_boxrect(anchor, &a.left, &a.top, &a.right, &a.bottom) == 0;
+  int px, py;
+  plq_cursorpos(&px, &py);
+  PlqRect w = plq_workarea(PlqRect{px, py, px + 1, py + 1});
+  VisBoxRect out;
+  if (!vis_boxplace(box, hasanchor ? &a : nullptr, px, py, vis_boxlast,
+                    VisBoxRect{w.left, w.top, w.right, w.bottom}, &out))
+    return;
+  plq_boxmove(out.left, out.top);
+  vis_boxlast = out;
+}
+
+}  // namespace
+
+int vis_boxplace(const VisBoxRect &box, const VisBoxRect *anchor, int px, int py,
+                 const VisBoxRect &last, const VisBoxRect &work, VisBoxRect *out) {
+  int w = box.right - box.left, h = box.bottom - box.top;
+  VisBoxRect r;
+  if (inside(last, px, py)) {
+    r.left = (last.left + last.right) / 2 - w / 2;
+    r.top = (last.top + last.bottom) / 2 - h / 2;
+  } else {
+    // Offset of the point that goes to the pointer from the box's top-left corner.
+    const VisBoxRect &c = anchor ? *anchor : box;
+    r.left = px - ((c.left + c.right) / 2 - box.left);
+    r.top = py - ((c.top + c.bottom) / 2 - box.top);
+  }
+  r.right = r.left + w, r.bottom = r.top + h;
+  if (!fitaxis(&r.left, &r.right, work.left, work.right) ||
+      !fitaxis(&r.top, &r.bottom, work.top, work.bottom))
+    return 0;
+  *out = r;
+  return 1;
+}
+
 int vis_qtboxshow(const VisBoxReq *r) {
   if (!plq_haswindow()) return r->answers[r->defbutton];
   PlqBox b{};
@@ -20,10 +87,12 @@ int vis_qtboxshow(const VisBoxReq *r) {
   b.title = r->title;
   b.icon = r->icon;  // VIS_ICON_* and the platform's icon numbers agree
   b.count = r->count;
-  for (int i = 0; i < r->count && i < 3; ++i) b.labels[i] = r->labels[i], b.results[i] = r->answers[i];
+  for (int i = 0; i < r->count && i < 3; ++i)
+    b.labels[i] = r->labels[i], b.results[i] = r->answers[i];
   b.defbutton = r->defbutton;
   b.onmodal = r->owner;
   if (plq_boxopen(&b) < 0) return r->answers[r->defbutton];
+  placebox(*r);
   int ans;
   for (;;) {
     vis_pumpmessages();

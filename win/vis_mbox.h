@@ -49,6 +49,23 @@ extern int vis_mboxdefault;
 // vis_outofmem: set by vis_errnomem; the programs test it after their commands.
 extern int vis_outofmem;
 
+// Box placement. A rectangle in screen pixels, right and bottom exclusive; empty when it has no
+// width or no height (nothing lies inside it).
+struct VisBoxRect {
+  int left, top, right, bottom;
+};
+// vis_boxlast: the rectangle of the last box that was placed (empty at start).
+extern VisBoxRect vis_boxlast;
+// vis_boxplace: where a box goes when it opens. box: its frame now; anchor: its Cancel button
+// (else OK, else Yes) in the same coordinates, null when it has none; (px, py): the pointer;
+// last: the last box rectangle; work: the work area of the pointer's screen. The box keeps its
+// size. When last is empty or the pointer lies outside it, the anchor's centre (without anchor
+// the box's centre) goes to the pointer; when the pointer lies inside it, the box is centred on
+// it. The result is then moved into the work area. 1 with *out set, 0 when the box does not fit
+// into the work area in the direction it sticks out (it then stays where it is).
+int vis_boxplace(const VisBoxRect &box, const VisBoxRect *anchor, int px, int py,
+                 const VisBoxRect &last, const VisBoxRect &work, VisBoxRect *out);
+
 std::string vis_vformat(const char *format, va_list ap);
 std::string vis_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -72,6 +73,24 @@ int plq_boxopen(const PlqBox *b) {
   box->setWindowModality(Qt::WindowModal);
   box->show();
   return 0;
+}
+
+int plq_boxrect(int i, int *left, int *top, int *right, int *bottom) {
+  if (!g.box || i < -1 || i >= g.count) return -1;
+  if (QLayout *l = g.box->layout()) l->activate();  // buttons at their laid-out places
+  QRect r;
+  if (i < 0) {
+    r = g.box->frameGeometry();
+  } else {
+    QPushButton *b = g.buttons[i];
+    r = QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+  }
+  *left = r.left(), *top = r.top(), *right = r.left() + r.width(), *bottom = r.top() + r.height();
+  return 0;
+}
+
+void plq_boxmove(int x, int y) {
+  if (g.box) g.box->move(x, y);
 }
 
 int plq_boxpoll() {

@@ -18,6 +18,11 @@ struct PlqBox {
 
 // plq_boxopen: opens the box (window modal, not yet answered). 0, or -1 without application.
 int plq_boxopen(const PlqBox *box);
+// plq_boxrect: the open box's frame (i -1) or its button i in screen pixels (right and bottom
+// exclusive) into the outs; 0, or -1 without box or button.
+int plq_boxrect(int i, int *left, int *top, int *right, int *bottom);
+// plq_boxmove: moves the open box so that its frame's top-left corner is at screen (x, y).
+void plq_boxmove(int x, int y);
 // plq_boxpoll: handles Qt's pending events without waiting; the result of the pressed button,
 // or 0 while the box is open (closing the box by its title bar answers the last button's
 // result).

@@ -2,10 +2,12 @@
 // presses; the standard messages on the message line.
 #include "vis_mbox.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "plq_mbox.h"
+#include "plq_window.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
@@ -218,6 +220,7 @@ struct QtSeen {
   std::string title, text;
   std::vector<std::string> labels;
   int icon = -1, defbutton = -1, passes = 0;
+  VisBoxRect frame{}, button[3]{};  // screen rectangles while the box is open
 };
 QtSeen qtseen;
 int qtpress = 0;  // button index, -1 Enter, -2 Escape
@@ -231,6 +234,12 @@ int boxidle() {
   qtseen.defbutton = plq_boxdefault();
   qtseen.labels.clear();
   for (int i = 0; i < 3 && *plq_boxlabel(i); ++i) qtseen.labels.push_back(plq_boxlabel(i));
+  VisBoxRect &f = qtseen.frame;
+  plq_boxrect(-1, &f.left, &f.top, &f.right, &f.bottom);
+  for (int i = 0; i < int(qtseen.labels.size()); ++i) {
+    VisBoxRect &b = qtseen.button[i];
+    plq_boxrect(i, &b.left, &b.top, &b.right, &b.bottom);
+  }
   plq_boxpress(qtpress);
   return 0;
 }
@@ -288,6 +297,85 @@ TEST_F(QtBox, ButtonsClickedInTheQtBox) {
   EXPECT_EQ(qtseen.icon, VIS_ICON_NONE);
   EXPECT_EQ(qtseen.defbutton, 0);
   EXPECT_EQ(run([] { return vis_confirmcmd("Alles loeschen"); }, -2), 0);
+}
+
+}  // namespace
+
+static bool operator==(const VisBoxRect &a, const VisBoxRect &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream &operator<<(std::ostream &o, const VisBoxRect &r) {
+  return o << '{' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '}';
+}
+
+namespace {
+
+// Outside the last box (or with none) the anchor button's centre goes to the pointer, inside it
+// the box is centred on it; then the box is moved into the work area, or refused when too big.
+TEST(BoxPlace, Table) {
+  // A 300 x 150 box whose anchor button's centre lies 240, 122 from its top-left corner.
+  const VisBoxRect box{100, 100, 400, 250}, anchor{300, 210, 380, 235};
+  const VisBoxRect none{0, 0, 0, 0}, last{600, 500, 800, 600}, screen{0, 0, 1000, 800};
+  struct Case {
+    const char *what;
+    bool hasanchor;
+    int px, py;
+    VisBoxRect last, work;
+    int fits;
+    VisBoxRect want;
+  } cases[] = {
+      {"first box", true, 500, 400, none, screen, 1, {260, 278, 560, 428}},
+      {"outside the last", true, 500, 400, last, screen, 1, {260, 278, 560, 428}},
+      {"last's right edge", true, 800, 550, last, screen, 1, {560, 428, 860, 578}},
+      {"inside the last", true, 650, 550, last, screen, 1, {550, 475, 850, 625}},
+      {"no button", false, 500, 400, none, screen, 1, {350, 325, 650, 475}},
+      {"top-left corner", true, 10, 10, none, screen, 1, {0, 0, 300, 150}},
+      {"bottom-right corner", true, 990, 790, none, screen, 1, {700, 650, 1000, 800}},
+      {"below a panel", true, 250, 50, none, {0, 30, 1000, 800}, 1, {10, 30, 310, 180}},
+      {"inside a last at the corner", true, 50, 50, {0, 0, 100, 100}, screen, 1, {0, 0, 300, 150}},
+      {"too wide", true, 100, 400, none, {0, 0, 200, 800}, 0, {}},
+      {"too tall", true, 500, 50, none, {0, 0, 1000, 100}, 0, {}},
+  };
+  for (const Case &c : cases) {
+    VisBoxRect out{-1, -1, -1, -1};
+    EXPECT_EQ(vis_boxplace(box, c.hasanchor ? &anchor : nullptr, c.px, c.py, c.last, c.work, &out),
+              c.fits)
+        << c.what;
+    EXPECT_EQ(out, (c.fits ? c.want : VisBoxRect{-1, -1, -1, -1})) << c.what;
+  }
+}
+
+VisBoxRect centre(const VisBoxRect &r) {
+  return VisBoxRect{(r.left + r.right) / 2, (r.top + r.bottom) / 2, 0, 0};
+}
+
+// An opened Qt box lands where vis_boxplace puts it: its "Nein" (Cancel) button under the
+// pointer, then centred on the last box when the pointer lies in it, then inside the screen.
+TEST_F(QtBox, OpenedBoxIsPlaced) {
+  vis_boxlast = VisBoxRect{0, 0, 0, 0};
+  plq_setcursorpos(400, 300);
+  run([] { return vis_msgboxverify("Loeschen?", "T"); }, 1);
+  EXPECT_EQ(centre(qtseen.button[1]), (VisBoxRect{400, 300, 0, 0}));
+  EXPECT_EQ(vis_boxlast, qtseen.frame);
+  EXPECT_GT(qtseen.frame.right - qtseen.frame.left, 0);
+
+  const VisBoxRect first = qtseen.frame;
+  plq_setcursorpos(first.left + 2, first.top + 2);
+  run([] { return vis_msgbox(VIS_BOX_INFO, "Fertig.", nullptr); }, 0);
+  const VisBoxRect &f = qtseen.frame;
+  EXPECT_EQ(f.left, (first.left + first.right) / 2 - (f.right - f.left) / 2);
+  EXPECT_EQ(f.top, (first.top + first.bottom) / 2 - (f.bottom - f.top) / 2);
+  EXPECT_EQ(vis_boxlast, f);
+
+  // Outside the last box at the screen's corner: the box is moved into the work area, its
+  // "OK" button (no Cancel) as near the pointer as that allows.
+  plq_setcursorpos(0, 0);
+  run([] { return vis_msgbox(VIS_BOX_INFO, "Fertig.", nullptr); }, 0);
+  PlqRect w = plq_workarea(PlqRect{0, 0, 1, 1});
+  EXPECT_EQ(qtseen.frame.left, w.left);
+  EXPECT_EQ(qtseen.frame.top, w.top);
+  EXPECT_EQ(vis_boxlast, qtseen.frame);
 }
 
 }  // namespace
