@@ -14,6 +14,7 @@
 #include "vis_mainwin.h"
 #include "vis_place.h"
 #include "vis_popup.h"
+#include "vis_prompt.h"
 
 VisMsgLine vis_msgline = {};
 VisProgress vis_progress;
@@ -212,8 +213,16 @@ void vis_progressinit(const char *line2, const char *line1, const char *line3, u
   openprogress();
 }
 
-void vis_progressrep(const char *text, int pos) {
+void vis_progressrep(const char *text, int mode, int pos, int width) {
   VisProgress &p = vis_progress;
+  if (!vis_frameform.style || !p.winon) {
+    vis_statmsg(text ? text : "");
+    return;
+  }
+  // A window of another style is made again; one of the same style is kept as it is, whatever
+  // the width of the new text.
+  if (!p.exists || p.style != unsigned(mode))
+    vis_progressinit("", text ? text : "", "", unsigned(mode), width);
   if (!p.exists) return;
   std::snprintf(p.line[0], sizeof p.line[0], "%s", text ? text : "");
   plq_progresstext(0, p.line[0]);

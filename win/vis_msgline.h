@@ -34,6 +34,7 @@ struct VisProgress {
   int lines;       // 1..3
   int cancel;      // the user pressed the cancel button
   int off;         // progress display suppressed
+  int winon = 1;   // progress window switched on (User Language integer parameter 42)
   int created;     // windows made so far (tests)
   int haswin;      // the window could be made
   char line[3][VIS_MSGLEN + 1];
@@ -70,7 +71,12 @@ void vis_progressinit(const char *line2, const char *line1, const char *line3, u
                       int minchars);
 void vis_progressterm();
 void vis_progressdestroy();
-void vis_progressrep(const char *text, int pos);
+// vis_progressrep: reports progress: in the classic frame style or with the progress window
+// switched off the text goes to the message line (vis_statmsg); otherwise the progress window
+// is opened with style mode and at least width characters (kept when it has that style), its
+// first line shows text and, for a position bar (low byte of mode 1), the bar stands at pos
+// (0..10000).
+void vis_progressrep(const char *text, int mode, int pos, int width);
 int vis_textwidth(const char *text);
 int vis_infowin(int value, int lines, int width);
 void vis_infotext(int line, const char *text);

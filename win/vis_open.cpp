@@ -178,7 +178,7 @@ void vis_cursorreset() {
 
 namespace {
 void backbufcheck() {
-  if (!vis_textscroll.shown && vis_svc.textwin) vis_textwinend();
+  if (!vis_textscroll.shown && vis_svc.textwin) vis_textwinbufend();
 }
 }  // namespace
 

@@ -269,7 +269,7 @@ int vis_textwinput(int row, int column, const char *text) {
   return 0;
 }
 
-void vis_textwinend() {
+void vis_textwinbufend() {
   if (!vis_svc.textwin) return;
   vis_backbuffer(0);
   vis_svc.textwin = 0;

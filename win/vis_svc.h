@@ -97,8 +97,9 @@ int vis_popplacereopen();
 
 void vis_textwinstart();
 int vis_textwinput(int row, int column, const char *text);
-// vis_textwinend: ends the text output window's back-buffer drawing when it is shown.
-void vis_textwinend();
+// vis_textwinbufend: ends the back-buffer drawing of the text output window when it is on (the
+// screen, its rows and the scroll-back store stay as they are; vis_textwinend clears them).
+void vis_textwinbufend();
 
 // vis_svcreset: tests: start values.
 void vis_svcreset();

@@ -27,7 +27,7 @@ void linefeed(int rows, int wait) {
   vis_svc.textcol = 0;
   if (++vis_svc.textrow < rows) return;
   if (wait) vis_waitkey(0);
-  vis_textwinnewpage();
+  vis_textwinend();
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void vis_textwinsize(int *rows, int *cols) {
   *cols = std::max(1, vis_layout.workcols);
 }
 
-void vis_textwinnewpage() {
+void vis_textwinend() {
   vis_textwinstart();
   vis_textstore.lines.clear();
   vis_textstore.lines.shrink_to_fit();
@@ -89,7 +89,7 @@ void vis_textout(const char *text) {
 void vis_textwinline(const char *line) {
   int rows, cols;
   vis_textwinsize(&rows, &cols);
-  if (vis_svc.textrow >= rows) vis_textwinnewpage();
+  if (vis_svc.textrow >= rows) vis_textwinend();
   shown();
   if (line && *line) {
     int room = cols - vis_svc.textcol;

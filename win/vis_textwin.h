@@ -27,9 +27,9 @@ void vis_textwinline(const char *line);
 // vis_textoutline: vis_textwinline; in the menu-bar frame style the line is also kept for
 // scrolling back (a full screen then keeps the store and starts with its last line).
 void vis_textoutline(const char *line);
-// vis_textwinnewpage: clears the text screen (row and column 0, work area in colour 18) and
+// vis_textwinend: clears the text screen (row and column 0, work area in colour 18) and
 // empties the scroll-back store.
-void vis_textwinnewpage();
+void vis_textwinend();
 // vis_textscrollback: shows the stored lines for scroll positions px, py (0..30000) with the
 // page sizes pagex, pagey (menu-bar frame style while the window is shown).
 void vis_textscrollback(int px, int py, int pagex, int pagey);

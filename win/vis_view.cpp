@@ -169,7 +169,7 @@ int vis_setviewstate(int s) {
 }
 
 void vis_clearscreen() {
-  vis_textwinend();
+  vis_textwinbufend();
   vis_selworkarea();
   vis_fillpixrect(-1, -1, vis_view.vieww, vis_view.viewh, 0, 0);
   if (vis_snap.crosshair == 1) vis_snap.crosshair = 2;

@@ -285,7 +285,7 @@ TEST_F(Pointer, TextOutputWindowOwnsTheScrollBars) {
   vis_input.cursormove = 1;  // nothing else happens meanwhile
   EXPECT_EQ(vis_scrollupdate(), 0);
   EXPECT_EQ(vis_input.cursormove, 1);
-  vis_textwinend();
+  vis_textwinbufend();
   vis_input.cursormove = 0;
   vis_input.hbar = vis_input.vbar = VisScrollBar{};
 }

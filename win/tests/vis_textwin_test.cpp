@@ -19,12 +19,12 @@ struct TextWin : ::testing::Test {
     vis_openwin();
     vis_clriactqueue();
     vis_abortcount = 0;
-    vis_textwinnewpage();
+    vis_textwinend();
   }
   void TearDown() override {
     vis_clriactqueue();
-    vis_textwinnewpage();
     vis_textwinend();
+    vis_textwinbufend();
     if (vis_frameform.style) {
       vis_frameform.style = 0;
       vis_uicolors();
@@ -46,12 +46,12 @@ TEST_F(TextWin, ControlCharacters) {
       {"12345\t", 8}, {"12345678\t", 16}, {"abc\rx", 1}, {"ab\b\b\b", 0}, {"a\x01" "b", 2},
   };
   for (const Case &c : cases) {
-    vis_textwinnewpage();
+    vis_textwinend();
     vis_textout(c.text);
     EXPECT_EQ(vis_svc.textcol, c.col) << c.text;
     EXPECT_EQ(vis_svc.textrow, 0) << c.text;
   }
-  vis_textwinnewpage();
+  vis_textwinend();
   vis_textout("Liste\n\tEintrag 1\n\tEintrag 2\n");
   EXPECT_EQ(vis_svc.textrow, 3);
   vistest::expectgolden("vis_textwin");
@@ -72,7 +72,7 @@ TEST_F(TextWin, PagingWaitsForAKeyLineOutputDoesNot) {
   EXPECT_EQ(vis_svc.textcol, 6);
 
   // vis_textwinline starts the new page without waiting.
-  vis_textwinnewpage();
+  vis_textwinend();
   ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0), 0);
   for (int i = 0; i < r; ++i) vis_textwinline("Zeile");
   EXPECT_EQ(vis_svc.textrow, r);
@@ -88,7 +88,7 @@ TEST_F(TextWin, ScrollBackStore) {
   vis_frameform.style = 1;
   vis_uicolors();
   vis_relayout();
-  vis_textwinnewpage();
+  vis_textwinend();
   int r = rows();
   for (int i = 0; i < r; ++i) vis_textoutline(("Zeile " + std::to_string(i)).c_str());
   EXPECT_EQ(int(vis_textstore.lines.size()), r);
@@ -98,7 +98,7 @@ TEST_F(TextWin, ScrollBackStore) {
   EXPECT_EQ(vis_svc.textrow, 2);
   EXPECT_EQ(vis_textstore.longest, 28);
   // vis_textwinline empties the store when it starts a new page.
-  vis_textwinnewpage();
+  vis_textwinend();
   EXPECT_TRUE(vis_textstore.lines.empty());
   EXPECT_EQ(vis_textstore.longest, 0);
 }

@@ -177,7 +177,7 @@ TEST_F(Widgets, ProgressWindowShowsAndUpdates) {
   EXPECT_EQ(bar.rect.top, 32);
   EXPECT_EQ(bar.max, 10000);
   EXPECT_EQ(plq_progressinfo(4).text, "&Abbruch");
-  vis_progressrep("Element 3 von 4", 7500);
+  vis_progressrep("Element 3 von 4", 0x101, 7500, 0);
   EXPECT_EQ(plq_progressinfo(0).text, "Element 3 von 4");
   EXPECT_EQ(plq_progressinfo(3).pos, 7500);
   // The same call again keeps the window.
