@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstring>
 #include <map>
@@ -265,4 +266,15 @@ int plq_menutriggerid(int id) {
   if (!a || !a->isEnabled()) return -1;
   a->trigger();
   return 0;
+}
+
+int plq_treeexpanded(const char *text) {
+  for (QWidget *wd : QApplication::allWidgets()) {
+    auto *t = qobject_cast<QTreeWidget *>(wd);
+    if (!t || t->objectName() != "mtree") continue;
+    auto found = t->findItems(QString::fromUtf8(text ? text : ""),
+                              Qt::MatchExactly | Qt::MatchRecursive);
+    if (!found.isEmpty()) return found.first()->isExpanded() ? 1 : 0;
+  }
+  return -1;
 }

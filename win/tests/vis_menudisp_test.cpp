@@ -293,6 +293,34 @@ TEST_F(MenuDisp, MenuTreeAndItsPicks) {
   plq_treedestroy();
 }
 
+// A right click on a branch opens the whole branch below it when it is closed and closes it
+// when it is open; it is neither a command nor a help pick. A left click opens or closes the
+// item alone.
+TEST_F(MenuDisp, RightClickOnABranchOpensOrClosesItWhole) {
+  style(1);
+  ASSERT_EQ(plq_treecreate(0, PlqRect{0, 0, 80, 200}, ""), 0);
+  barmenus();
+  const int datei = vis_findmenu(1)->entries[0]->treeitem;
+  ASSERT_NE(datei, 0);
+  ASSERT_EQ(plq_treeexpanded("Datei"), 0);
+  ASSERT_EQ(plq_treeexpanded("Mehr"), 0);
+  vis_input.menucmd = -1;
+  vis_input.treepick = 1;
+  vis_entry.shift = 0;
+  struct Step {
+    int kind, datei, mehr;
+  } steps[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  for (const Step &s : steps) {
+    plq_treepick(datei, s.kind);
+    EXPECT_EQ(plq_treeexpanded("Datei"), s.datei);
+    EXPECT_EQ(plq_treeexpanded("Mehr"), s.mehr);
+    EXPECT_EQ(vis_input.menucmd, -1);
+    EXPECT_EQ(vis_input.treepick, 1);
+    EXPECT_EQ(vis_entry.shift, 0);
+  }
+  plq_treedestroy();
+}
+
 TEST_F(MenuDisp, MenuBarTakesRoomAboveTheClientArea) {
   style(1);
   barmenus();
