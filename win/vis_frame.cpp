@@ -181,7 +181,8 @@ void menubar(const VisFrameInput &in, VisFrameGeom &g) {
 
 bool samegeometry(const VisFrameInput &a, const VisFrameInput &b) {
   return a.w == b.w && a.h == b.h && a.toolrows == b.toolrows && a.toolcols == b.toolcols &&
-         a.treeside == b.treeside && a.treewidth == b.treewidth && a.toolside == b.toolside &&
+         a.treeside == b.treeside && a.treewidth == b.treewidth &&
+         a.treeheight == b.treeheight && a.toolside == b.toolside &&
          a.cw == b.cw && a.ch == b.ch;
 }
 
@@ -291,39 +292,80 @@ void dropcontrols() {
   for (int id : {VIS_ID_SPIN, VIS_TIP_PAD, VIS_TIP_HSCROLL, VIS_TIP_VSCROLL}) plq_tipremove(id);
 }
 
+// Stores the tree's placement under "mtree" with the tree side in its minimized x field; the
+// conversion flags are 4 while no tree placement was known before.
+void storetree(const VisPlacement &record, int side) {
+  VisLayout &l = vis_layout;
+  char name[VIS_PLACENAMELEN + 16];
+  vis_placename(name, "mtree");
+  l.treeplace = record;
+  l.treeplace.length = 44;
+  l.treeplace.minx = side;
+  int flags;
+  vis_saveplacement(name, &l.treeplace, &flags, 0, -1);
+  l.treeflags = l.treeplaceset ? flags : 4;
+}
+
+// The tree window's geometry changed: the floating host moved or was sized (its placement is
+// stored and becomes known, its size is the tree's), or the user sized the docked tree (a new
+// width or height is taken and the frame laid out at the next idle pass).
+void treegeometry(int floating, const PlqRect &r) {
+  VisLayout &l = vis_layout;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (floating) {
+    if (l.in.treeside != 3) return;
+    l.in.treewidth = w, l.in.treeheight = h;
+    VisPlacement p = l.treeplace;
+    p.left = r.left, p.top = r.top, p.right = r.right, p.bottom = r.bottom;
+    storetree(p, 3);
+    l.treeplaceset = 1;
+    return;
+  }
+  if (l.in.treeside != 1 && l.in.treeside != 2) return;
+  // Compared with the size the last layout gave it (a tree side or width set since then is only
+  // taken by the next layout); the layout's own moves are no user's.
+  if (l.running || !l.lastvalid || (w == l.last.treewidth && h == l.last.treeheight)) return;
+  l.in.treewidth = w, l.in.treeheight = h;
+  l.treesized = 1;
+}
+
 // The menu tree: docked at the left or right edge over the whole client height, or in a host
-// window of its own at its stored placement ("mtree"), which is stored again.
+// window of its own at the tree placement (fitted to the screen); its placement is stored.
 void maketree(int w, int h) {
   VisLayout &l = vis_layout;
   const int side = l.in.treeside, tw = l.in.treewidth;
   if (side < 1 || side > 3) {
     plq_treedestroy();
+    VisPlacement p;
+    vis_getmainplacement(&p);
+    p.left = 0, p.right = tw;
+    l.treeplace = p;
+    l.treeplaceset = 0;
     return;
   }
   PlqCtlInfo before = plq_treeinfo();
   bool fresh = !before.exists || before.pos != (side == 3);
   // A new tree reports its picks here unless the menus' tree builder takes them over.
   if (fresh) plq_treecallback(treepick);
+  plq_treenotify(treegeometry);
+  VisPlacement p = l.treeplace;
   if (side != 3) {
     int x = side == 1 ? 0 : w - tw;
-    plq_treecreate(0, PlqRect{x, 0, x + tw, h}, "");
+    l.in.treeheight = h;  // the layout's own sizing is no user's
+    if (plq_treecreate(side == 1 ? 0 : 2, PlqRect{x, 0, x + tw, h}, "") != 0) return;
+    p.left = x, p.top = 0, p.right = x + tw, p.bottom = h;
   } else {
-    char name[64];
-    vis_placename(name, "mtree");
-    VisPlacement p;
-    int flags;
-    if (vis_loadplacement(name, &p, &flags, 0) != 0) {
-      vis_getmainplacement(&p);
-      p.right = p.left + tw;
-    }
+    if (!l.treeplaceset) p.right = p.left + tw;
+    VisPlacement fitted = p;
+    if (vis_fitplacement(&fitted, 0) == 0) p = fitted;
     const char *title = vis_getmoduleid();
-    if (plq_treecreate(1, PlqRect{p.left, p.top, p.right, p.bottom}, title ? title : "") == 0) {
-      PlqRect r = plq_treeinfo().rect;
-      p.left = r.left, p.top = r.top, p.right = r.right, p.bottom = r.bottom;
-      vis_saveplacement(name, &p, &flags, 0, -1);
-      l.treeplaceset = 1;
-    }
+    if (plq_treecreate(1, PlqRect{p.left, p.top, p.right, p.bottom}, title ? title : "") != 0)
+      return;
+    PlqRect r = plq_treeinfo().rect;
+    p.left = r.left, p.top = r.top, p.right = r.right, p.bottom = r.bottom;
+    l.in.treewidth = r.right - r.left, l.in.treeheight = r.bottom - r.top;
   }
+  storetree(p, side);
   if (fresh && plq_treeinfo().exists) vis_treebuild();
 }
 
@@ -536,10 +578,33 @@ void vis_redrawctrls() {
   l.inredrawctrls = 0;
 }
 
+void vis_loadtreeplace() {
+  VisLayout &l = vis_layout;
+  char name[VIS_PLACENAMELEN + 16];
+  vis_placename(name, "mtree");
+  VisPlacement p;
+  int flags = 4;
+  if (vis_loadplacement(name, &p, &flags, 1) == 0) {
+    l.treeplace = p;
+    l.treeflags = flags;
+    l.treeplaceset = 1;
+    int w = p.right - p.left;
+    l.in.treewidth = w < 10 ? 200 : w;
+    return;
+  }
+  l.treeplace = VisPlacement{};
+  l.treeplace.right = l.treeplace.bottom = 200;
+  l.treeflags = 4;
+  l.treeplaceset = 0;
+  l.in.treewidth = 200;
+}
+
 void vis_framereset() {
   vis_framedefaults();
   vis_layout = VisLayout{};
   vis_layout.in.treewidth = 200;
+  vis_layout.treeplace.right = vis_layout.treeplace.bottom = 200;
+  vis_layout.treeflags = 4;
   vis_layout.in.menucols = 18;
   vis_layout.in.s = kScrollThickness;
 }

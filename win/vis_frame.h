@@ -12,6 +12,7 @@
 #pragma once
 
 #include "plq_window.h"
+#include "vis_place.h"
 
 enum { VIS_FRAMEPARAMS = 14, VIS_ZONES = 10, VIS_FOLDERLEN = 200 };
 
@@ -36,6 +37,7 @@ struct VisFrameInput {
   double toolrows, toolcols;
   int treeside;  // 0 none, 1 docked left, 2 docked right, 3 floating
   int treewidth;
+  int treeheight;  // the tree window's height (floating: its host's) as last laid out or sized
   int menubar;  // menu-bar frame style
 };
 
@@ -65,7 +67,12 @@ struct VisLayout {
   double bmpcw, bmpch;  // bitmap-area cell
   int minc, maxc;       // pixel coordinate limits
   int linefx, linefy;   // line-width factors of the display layer
-  int treeplaceset;     // a tree placement was stored before
+  // The menu tree's placement, stored under the placement name of "mtree" with the tree side in
+  // its minimized x field; its conversion flags (4 until a placement of the tree is known).
+  VisPlacement treeplace;
+  int treeflags;
+  int treeplaceset;  // the tree placement is known (stored or read at the start)
+  int treesized;     // the user resized the docked tree: the frame is laid out at the next idle
 };
 extern VisLayout vis_layout;
 
@@ -85,6 +92,10 @@ int vis_placename(char *buffer, const char *name);
 // of the menu-bar frame style at the next vis_framelayout).
 void vis_settbside(int side);
 void vis_settree(int side, int width);
+// vis_loadtreeplace: at the main window's opening: the stored tree placement, its show state and
+// its width (right - left, 200 when below 10); none stored: the normal rectangle (0, 0, 200, 200)
+// and width 200.
+void vis_loadtreeplace();
 // vis_framereset: tests: form defaults and a fresh layout state.
 void vis_framereset();
 

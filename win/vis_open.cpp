@@ -132,6 +132,7 @@ void vis_openwin() {
   vis_menuenv();
   if (!vis_main.created) vis_createmainwin();
   vis_pumpmessages();
+  vis_loadtreeplace();
   vis_framelayout();
   vis_listzoneclr();
   vis_drawframe();
@@ -218,6 +219,11 @@ int vis_idleupdate() {
     }
     vis_msgrestore();
     req = 0;
+  }
+  if (vis_layout.treesized && !vis_layout.running) {  // the user sized the docked menu tree
+    vis_layout.treesized = 0;
+    vis_relayout();
+    req = 1;
   }
   if (vis_open.redrawreq) {
     vis_open.redrawreq = 0;

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
@@ -56,20 +57,40 @@ class ToolWindow : public QWidget {
     setAttribute(Qt::WA_ShowWithoutActivating);
   }
   void (*onclose)() = nullptr;
+  void (*ongeometry)() = nullptr;  // moved or resized
 
  protected:
   void closeEvent(QCloseEvent *e) override {
     e->ignore();
     if (onclose) onclose();
   }
+  void moveEvent(QMoveEvent *) override {
+    if (ongeometry) ongeometry();
+  }
+  void resizeEvent(QResizeEvent *) override {
+    if (ongeometry) ongeometry();
+  }
 };
 
+constexpr int kGrip = 4;      // width of the docked tree's sizing border (pixels)
+constexpr int kTreeMin = 10;  // narrowest docked tree the sizing border leaves
+
+// The menu tree. Docked in the client area it has a sizing border on its inner edge (grip 1:
+// the right edge, -1: the left edge) that the user drags to change its width.
 class Tree : public QTreeWidget {
  public:
   using QTreeWidget::QTreeWidget;
+  void setgrip(int g);
+  void sizeto(int width);  // the docked tree's width, its outer edge staying where it is
 
  protected:
+  bool event(QEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+
+ private:
+  int grip_ = 0;
+  int dragging_ = 0, dragx_ = 0, dragw_ = 0;
 };
 
 // Process-wide state of the controls.
@@ -87,6 +108,7 @@ struct Widgets {
   QPointer<Tree> tree;
   QPointer<ToolWindow> treehost;
   int treefloating = 0;
+  void (*treechanged)(int, const PlqRect &) = nullptr;
   std::map<int, QTreeWidgetItem *> items;
   int nextitem = 1;
   void (*treepick)(int, int, int) = nullptr;
@@ -116,6 +138,59 @@ void treereport(int kind, QTreeWidgetItem *it) {
   if (it->childCount() > 0 && kind == 0) it->setExpanded(!it->isExpanded());
   if (it->childCount() > 0 && kind == 1) setbranch(it, !it->isExpanded());
   if (w.treepick) w.treepick(kind, itemid(it), it->childCount() > 0);
+}
+
+void treehostmoved() {
+  if (w.treehost && w.treechanged) w.treechanged(1, plqrect(w.treehost->normalGeometry()));
+}
+
+void Tree::setgrip(int g) {
+  grip_ = g;
+  setViewportMargins(g < 0 ? kGrip : 0, 0, g > 0 ? kGrip : 0, 0);
+  setMouseTracking(g != 0);
+}
+
+void Tree::sizeto(int width) {
+  QRect r = geometry();
+  width = std::max(width, kTreeMin);
+  if (grip_ < 0) r.setLeft(r.right() + 1 - width);
+  else r.setWidth(width);
+  setGeometry(r);
+}
+
+// Presses, moves and releases on the sizing border (outside the viewport) drag the inner edge.
+bool Tree::event(QEvent *e) {
+  const QEvent::Type t = e->type();
+  if (grip_ != 0 && (t == QEvent::MouseButtonPress || t == QEvent::MouseMove ||
+                     t == QEvent::MouseButtonRelease)) {
+    auto *m = static_cast<QMouseEvent *>(e);
+    const int x = m->position().toPoint().x(), gx = m->globalPosition().toPoint().x();
+    const bool onborder = grip_ > 0 ? x >= width() - kGrip : x < kGrip;
+    if (t == QEvent::MouseButtonPress && onborder && m->button() == Qt::LeftButton) {
+      dragging_ = 1, dragx_ = gx, dragw_ = width();
+      return true;
+    }
+    if (t == QEvent::MouseMove && dragging_) {
+      sizeto(dragw_ + grip_ * (gx - dragx_));
+      return true;
+    }
+    if (t == QEvent::MouseButtonRelease && dragging_) {
+      dragging_ = 0;
+      return true;
+    }
+    if (t == QEvent::MouseMove) {
+      if (onborder)
+        setCursor(Qt::SizeHorCursor);
+      else
+        unsetCursor();
+    }
+  }
+  return QTreeWidget::event(e);
+}
+
+void Tree::resizeEvent(QResizeEvent *e) {
+  QTreeWidget::resizeEvent(e);
+  if (grip_ != 0 && w.treechanged) w.treechanged(0, plqrect(geometry()));
 }
 
 void Tree::keyPressEvent(QKeyEvent *e) {
@@ -502,12 +577,15 @@ void plq_tipclear() {
 
 int plq_treecreate(int floating, const PlqRect &r, const char *title) {
   if (!client()) return -1;
+  const int grip = floating == 0 ? 1 : floating == 2 ? -1 : 0;
+  floating = floating == 1;
   if (w.tree && w.treefloating != floating) plq_treedestroy();
   if (!w.tree) {
     QWidget *parent = client();
     if (floating) {
       w.treehost = new ToolWindow(mainwin());
       w.treehost->setObjectName("VUXmenu");
+      w.treehost->ongeometry = treehostmoved;
       auto *lay = new QVBoxLayout(w.treehost);
       lay->setContentsMargins(0, 0, 0, 0);
       parent = w.treehost;
@@ -527,6 +605,7 @@ int plq_treecreate(int floating, const PlqRect &r, const char *title) {
     w.treefloating = floating;
     w.items.clear();
   }
+  w.tree->setgrip(grip);
   if (floating) {
     w.treehost->setWindowTitle(qs(title));
     w.treehost->setGeometry(qrect(r));
@@ -538,7 +617,20 @@ int plq_treecreate(int floating, const PlqRect &r, const char *title) {
   return 0;
 }
 
+void plq_treenotify(void (*changed)(int floating, const PlqRect &r)) { w.treechanged = changed; }
+
+void plq_treeuser(const PlqRect &r) {
+  if (w.treehost) {
+    w.treehost->setGeometry(qrect(r));
+    QCoreApplication::processEvents();
+  } else if (w.tree) {
+    w.tree->setGeometry(qrect(r));
+  }
+}
+
 void plq_treedestroy() {
+  if (w.treehost) w.treehost->ongeometry = nullptr;  // its last events are no user's doing
+  if (w.tree) w.tree->setgrip(0);
   if (w.treehost) {
     destroy(w.treehost);
   } else {

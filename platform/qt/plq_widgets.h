@@ -130,10 +130,18 @@ void plq_tipclear();
 
 // --- Menu tree ----------------------------------------------------------------------------------
 
-// plq_treecreate: creates, or moves when it exists, the tree control. floating = 0: a child of
-// the client area at r; floating = 1: inside a top-level host window titled title whose normal
-// rectangle (screen pixels) is r. Returns 0, -1 without a main window.
+// plq_treecreate: creates, or moves when it exists, the tree control. floating = 0 or 2: a child
+// of the client area at r with a sizing border at its right edge (0, docked at the left) or at its
+// left edge (2, docked at the right); floating = 1: inside a top-level host window titled title
+// whose normal rectangle (screen pixels) is r. Returns 0, -1 without a main window.
 int plq_treecreate(int floating, const PlqRect &r, const char *title);
+// plq_treenotify: called whenever the tree's window changes its geometry: floating 1 when the
+// host window was moved or resized (r its normal rectangle on the screen), floating 0 when the
+// docked tree was resized (r in client pixels), also by the user through its sizing border.
+void plq_treenotify(void (*changed)(int floating, const PlqRect &r));
+// plq_treeuser: tests: moves and sizes the host window (screen pixels), or sizes the docked tree
+// through its sizing border to r (client pixels), as the user would.
+void plq_treeuser(const PlqRect &r);
 // plq_treedestroy: destroys the tree and its host window.
 void plq_treedestroy();
 // plq_treeclear: removes every item.

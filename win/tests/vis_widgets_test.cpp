@@ -389,6 +389,112 @@ TEST_F(Widgets, MenuTreeDockedAndFloating) {
   EXPECT_FALSE(plq_treeinfo().exists);
 }
 
+// The stored placement of the menu tree ("mtree" under the module's placement name).
+VisPlacement storedtree() {
+  char name[64];
+  vis_placename(name, "mtree");
+  VisPlacement p;
+  int flags;
+  EXPECT_EQ(vis_loadplacement(name, &p, &flags, 1), 0);
+  return p;
+}
+
+TEST_F(Widgets, DockedTreeSizedByTheUserMovesTheFrameAndIsStored) {
+  menubar();
+  vis_placefiledelete();
+  vis_loadtreeplace();  // nothing stored: width 200, placement not known
+  EXPECT_EQ(vis_layout.in.treewidth, 200);
+  EXPECT_EQ(vis_layout.treeplaceset, 0);
+  vis_settree(1, 150);
+  vis_framelayout();
+  EXPECT_EQ(vis_layout.treeflags, 4);  // no tree placement was known before
+  VisPlacement p = storedtree();
+  EXPECT_EQ(p.minx, 1);
+  EXPECT_EQ(p.right - p.left, 150);
+  vis_pumpmessages();
+  EXPECT_EQ(vis_layout.treesized, 0);  // the layout's own sizing is no user's
+  // The user drags the sizing border: the frame follows at the next idle pass.
+  plq_treeuser(PlqRect{0, 0, 220, VIS_SCENE_H});
+  EXPECT_EQ(vis_layout.treesized, 1);
+  EXPECT_EQ(vis_idleupdate(), 1);
+  EXPECT_EQ(vis_layout.treesized, 0);
+  EXPECT_EQ(g().msg.left, 224);
+  EXPECT_EQ(g().side.left, 224);
+  EXPECT_EQ(g().work.left, 224);
+  expectat(plq_treeinfo(), PlqRect{0, 0, 220, VIS_SCENE_H}, "tree sized");
+  p = storedtree();
+  EXPECT_EQ(p.left, 0);
+  EXPECT_EQ(p.right, 220);
+  EXPECT_EQ(p.bottom, VIS_SCENE_H);
+  // Docked at the right: the left edge is dragged; the message line ends before the tree.
+  vis_settree(2, 120);
+  vis_framelayout();
+  plq_treeuser(PlqRect{VIS_SCENE_W - 180, 0, VIS_SCENE_W, VIS_SCENE_H});
+  EXPECT_EQ(vis_idleupdate(), 1);
+  EXPECT_EQ(g().msg.right, VIS_SCENE_W - 17 - 5 - 180);
+  EXPECT_EQ(g().work.right, VIS_SCENE_W - 183 - 17 - 5);
+  expectat(plq_treeinfo(), PlqRect{VIS_SCENE_W - 180, 0, VIS_SCENE_W, VIS_SCENE_H}, "right");
+  p = storedtree();
+  EXPECT_EQ(p.minx, 2);
+  EXPECT_EQ(p.left, VIS_SCENE_W - 180);
+  // The next start takes the stored width.
+  vis_settree(0, 50);
+  vis_framelayout();
+  vis_loadtreeplace();
+  EXPECT_EQ(vis_layout.in.treewidth, 180);
+  EXPECT_EQ(vis_layout.treeplaceset, 1);
+  EXPECT_EQ(vis_layout.treeflags, 0);
+  vis_placefiledelete();
+}
+
+TEST_F(Widgets, FloatingTreeHostPlacementStoredAndRestored) {
+  static char module[] = "VUX/TEST";
+  vis_setmoduleid(module);
+  menubar();
+  vis_placefiledelete();
+  vis_loadtreeplace();
+  vis_settree(3, 160);
+  vis_framelayout();
+  PlqCtlInfo host = plq_treeinfo();
+  ASSERT_TRUE(host.exists);
+  EXPECT_EQ(host.rect.right - host.rect.left, 160);
+  EXPECT_EQ(storedtree().minx, 3);
+  // The user moves and sizes the host window: its placement is stored and known, its size is
+  // the tree's.
+  plq_treeuser(PlqRect{100, 80, 360, 380});
+  vis_pumpmessages();
+  VisPlacement p = storedtree();
+  EXPECT_EQ(p.minx, 3);
+  EXPECT_EQ(p.left, 100);
+  EXPECT_EQ(p.top, 80);
+  EXPECT_EQ(p.right, 360);
+  EXPECT_EQ(p.bottom, 380);
+  EXPECT_EQ(vis_layout.treeplaceset, 1);
+  EXPECT_EQ(vis_layout.in.treewidth, 260);
+  EXPECT_EQ(vis_layout.in.treeheight, 300);
+  // Closed, then the next start: the host comes back where the user left it.
+  vis_settree(0, 200);
+  vis_framelayout();
+  EXPECT_FALSE(plq_treeinfo().exists);
+  vis_loadtreeplace();
+  EXPECT_EQ(vis_layout.in.treewidth, 260);
+  vis_settree(3, 0);
+  vis_framelayout();
+  expectat(plq_treeinfo(), PlqRect{100, 80, 360, 380}, "host restored");
+  // A stored width below 10 gives the default width.
+  VisPlacement narrow;
+  narrow.right = 5, narrow.bottom = 100;
+  int flags;
+  char name[64];
+  vis_placename(name, "mtree");
+  vis_settree(0, 200);
+  vis_framelayout();
+  vis_saveplacement(name, &narrow, &flags, 0, -1);
+  vis_loadtreeplace();
+  EXPECT_EQ(vis_layout.in.treewidth, 200);
+  vis_placefiledelete();
+}
+
 struct PlaceCase {
   const char *name;
   PlqRect menu;
