@@ -17,7 +17,6 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
@@ -39,8 +38,7 @@
 #include <cstring>
 #include <map>
 
-// The font object of a font number of plq_window.cpp (a QFont), when that file provides it.
-__attribute__((weak)) const void *plq_fontobject(int font);
+#include "plq_window.h"
 
 namespace {
 
@@ -66,39 +64,8 @@ State s;
 
 enum { kDebounceMs = 300, kTickMs = 50 };
 
-// A font for a font number: the layer's own object, else the last application font (the pinned
-// test font) at a pixel size whose line height fits the reported cell, else the system font.
-QFont makefont(int font) {
-  if (plq_fontobject) {
-    const void *f = plq_fontobject(font);
-    if (f) return *static_cast<const QFont *>(f);
-  }
-  QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-  QString family;
-  for (int id = 0; id < 64; ++id) {
-    QStringList fam = QFontDatabase::applicationFontFamilies(id);
-    if (!fam.isEmpty()) family = fam.first();
-  }
-  if (!family.isEmpty()) {
-    int aw, h, d;
-    plq_fontmetrics(font, &aw, &h, &d);
-    f = QFont(family);
-    int px = h > 4 ? h : 13;
-    for (; px > 4; --px) {
-      f.setPixelSize(px);
-      if (QFontMetrics(f).height() <= h) break;
-    }
-  }
-  f.setStyleStrategy(QFont::NoAntialias);
-  return f;
-}
-
-QFont fontfor(int font) {
-  static std::map<int, QFont> made;
-  auto it = made.find(font);
-  if (it == made.end()) it = made.emplace(font, makefont(font)).first;
-  return it->second;
-}
+// The program's font of a font number (plq_window.h).
+QFont fontfor(int font) { return *static_cast<const QFont *>(plq_fontobject(font)); }
 
 QString qs(const char *t) { return QString::fromUtf8(t ? t : ""); }
 

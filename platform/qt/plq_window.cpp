@@ -555,6 +555,8 @@ int plq_pinfonts(const char *fontfile, int size, int cw, int ch) {
   return 0;
 }
 
+const void *plq_fontobject(int font) { return &fontof(font); }
+
 void plq_fontmetrics(int font, int *avgwidth, int *height, int *descent) {
   QFontMetrics fm(fontof(font));
   *avgwidth = g.pincw > 0 && !g.pinfamily.isEmpty() ? g.pincw : fm.averageCharWidth();

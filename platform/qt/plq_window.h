@@ -229,6 +229,11 @@ int plq_stockfont(int fixed);
 // Returns 0, -1 when the font file cannot be loaded.
 int plq_pinfonts(const char *fontfile, int size, int cw, int ch);
 
+// plq_fontobject: the font object (a QFont) of a font number, for the layer's other Qt files
+// (dialog controls take the program's fonts from it); an unknown number gives the fixed stock
+// font. Valid until the next font is created.
+const void *plq_fontobject(int font);
+
 // plq_fontmetrics: average character width, height (ascent + descent) and descent in pixels.
 void plq_fontmetrics(int font, int *avgwidth, int *height, int *descent);
 
