@@ -92,7 +92,7 @@ int vis_qtboxshow(const VisBoxReq *r) {
   b.defbutton = r->defbutton;
   b.onmodal = r->owner;
   if (plq_boxopen(&b) < 0) return r->answers[r->defbutton];
-  placebox(*r);
+  if (!r->owner) placebox(*r);  // a box above a modal dialog stays where Qt puts it
   int ans;
   for (;;) {
     vis_pumpmessages();

@@ -54,7 +54,8 @@ extern int vis_outofmem;
 struct VisBoxRect {
   int left, top, right, bottom;
 };
-// vis_boxlast: the rectangle of the last box that was placed (empty at start).
+// vis_boxlast: the rectangle of the last box that was placed (empty at start). Only boxes above
+// the main window are placed; one above a modal dialog opens where the window system puts it.
 extern VisBoxRect vis_boxlast;
 // vis_boxplace: where a box goes when it opens. box: its frame now; anchor: its Cancel button
 // (else OK, else Yes) in the same coordinates, null when it has none; (px, py): the pointer;

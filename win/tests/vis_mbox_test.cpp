@@ -305,6 +305,8 @@ static bool operator==(const VisBoxRect &a, const VisBoxRect &b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+static bool operator!=(const VisBoxRect &a, const VisBoxRect &b) { return !(a == b); }
+
 static std::ostream &operator<<(std::ostream &o, const VisBoxRect &r) {
   return o << '{' << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << '}';
 }
@@ -376,6 +378,15 @@ TEST_F(QtBox, OpenedBoxIsPlaced) {
   EXPECT_EQ(qtseen.frame.left, w.left);
   EXPECT_EQ(qtseen.frame.top, w.top);
   EXPECT_EQ(vis_boxlast, qtseen.frame);
+
+  // A box above a modal dialog is not placed and not remembered.
+  const VisBoxRect before = vis_boxlast;
+  plq_setcursorpos(123, 457);
+  vis_boxmodalopen = 1;
+  run([] { return vis_msgboxverify("Loeschen?", "T"); }, 1);
+  vis_boxmodalopen = 0;
+  EXPECT_NE(centre(qtseen.button[1]), (VisBoxRect{123, 457, 0, 0}));
+  EXPECT_EQ(vis_boxlast, before);
 }
 
 }  // namespace
