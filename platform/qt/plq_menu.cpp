@@ -271,7 +271,7 @@ int plq_menutriggerid(int id) {
 int plq_treeexpanded(const char *text) {
   for (QWidget *wd : QApplication::allWidgets()) {
     auto *t = qobject_cast<QTreeWidget *>(wd);
-    if (!t || t->objectName() != "mtree") continue;
+    if (!t || t->objectName() != "mtree" || t->isHidden()) continue;  // not one being deleted
     auto found = t->findItems(QString::fromUtf8(text ? text : ""),
                               Qt::MatchExactly | Qt::MatchRecursive);
     if (!found.isEmpty()) return found.first()->isExpanded() ? 1 : 0;

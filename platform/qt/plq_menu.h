@@ -43,6 +43,6 @@ void plq_menuclicknext(int pos);
 // plq_menutriggerid: tests and reference runs: triggers the menu bar item with that id (queues
 // its PLQ_WM_COMMAND as a click would). 0, or -1 when there is none or it is greyed.
 int plq_menutriggerid(int id);
-// plq_treeexpanded: tests: 1 when the menu tree's first item with that text is expanded, 0 when
-// it is collapsed, -1 when there is none.
+// plq_treeexpanded: tests: 1 when the shown menu tree's first item with that text is expanded, 0
+// when it is collapsed, -1 when there is none.
 int plq_treeexpanded(const char *text);

@@ -302,6 +302,7 @@ TEST_F(MenuDisp, RightClickOnABranchOpensOrClosesItWhole) {
   barmenus();
   const int datei = vis_findmenu(1)->entries[0]->treeitem;
   ASSERT_NE(datei, 0);
+  vis_treeexpand(datei, 1);  // the whole branch closed
   ASSERT_EQ(plq_treeexpanded("Datei"), 0);
   ASSERT_EQ(plq_treeexpanded("Mehr"), 0);
   vis_input.menucmd = -1;

@@ -236,6 +236,17 @@ TEST_F(Read, QueuedClickOnAPopupChoiceAnswers) {
     EXPECT_EQ(vis_iactcount(), c.leftqueued);
     vis_clriactqueue();
   }
+  // The text input dialog takes the queued click in the same way.
+  ASSERT_EQ(vis_setmousetext("Dialogwahl"), 0);
+  const VisPopArea &a = vis_pop.area[0];
+  double x, y;
+  vis_pixtoworld(a.left + 3, a.bottom + 3, &x, &y);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10), 0);
+  char text[32] = "Vorgabe";
+  vis_readedittext("Name ? ", text, 6);
+  EXPECT_STREQ(text, "Dialog");
+  EXPECT_EQ(vis_clickedanswer, 1);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 }  // namespace
