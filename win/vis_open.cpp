@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cfb_setup.h"
+#include "plq_widgets.h"
 #include "plq_window.h"
 #include "vis_cmd.h"
 #include "vis_display.h"
@@ -131,6 +132,7 @@ void vis_openwin() {
   vis_uicolors();
   vis_menuenv();
   if (!vis_main.created) vis_createmainwin();
+  plq_infofont(vis_main.fixedfont);  // the info window's lines: the second text font
   vis_pumpmessages();
   vis_loadtreeplace();
   vis_framelayout();

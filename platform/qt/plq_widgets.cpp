@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFont>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QImageReader>
@@ -81,16 +82,19 @@ class Tree : public QTreeWidget {
  public:
   using QTreeWidget::QTreeWidget;
   void setgrip(int g);
+  int grip() const { return grip_; }
   void sizeto(int width);  // the docked tree's width, its outer edge staying where it is
 
  protected:
   bool event(QEvent *e) override;
+  void updateGeometries() override;
   void keyPressEvent(QKeyEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
 
  private:
   int grip_ = 0;
   int dragging_ = 0, dragx_ = 0, dragw_ = 0;
+  int ingeometry_ = 0;
 };
 
 // Process-wide state of the controls.
@@ -120,6 +124,7 @@ struct Widgets {
   void (*progcancel)() = nullptr;
   QPointer<ToolWindow> info;
   std::vector<QPointer<QLabel>> infolines;
+  int infofont = -1;
   void (*infoclosed)() = nullptr;
 };
 Widgets w;
@@ -148,6 +153,16 @@ void Tree::setgrip(int g) {
   grip_ = g;
   setViewportMargins(g < 0 ? kGrip : 0, 0, g > 0 ? kGrip : 0, 0);
   setMouseTracking(g != 0);
+}
+
+// The tree view sets its viewport margins for its header; the sizing border keeps its band.
+void Tree::updateGeometries() {
+  QTreeWidget::updateGeometries();
+  if (grip_ != 0 && !ingeometry_) {
+    ingeometry_ = 1;
+    setViewportMargins(grip_ < 0 ? kGrip : 0, 0, grip_ > 0 ? kGrip : 0, 0);
+    ingeometry_ = 0;
+  }
 }
 
 void Tree::sizeto(int width) {
@@ -623,8 +638,19 @@ void plq_treeuser(const PlqRect &r) {
   if (w.treehost) {
     w.treehost->setGeometry(qrect(r));
     QCoreApplication::processEvents();
-  } else if (w.tree) {
-    w.tree->setGeometry(qrect(r));
+  } else if (w.tree && w.tree->grip() != 0) {
+    // A drag of the sizing border from its middle row by the change of the width.
+    Tree *t = w.tree;
+    const int g = t->grip(), y = t->height() / 2;
+    const QPoint at(g > 0 ? t->width() - kGrip / 2 - 1 : kGrip / 2, y);
+    const QPoint to = at + QPoint(g * ((r.right - r.left) - t->width()), 0);
+    auto send = [t](QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+      QMouseEvent e(type, QPointF(p), QPointF(t->mapToGlobal(p)), b, bs, Qt::NoModifier);
+      QCoreApplication::sendEvent(t, &e);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
 }
 
@@ -835,6 +861,7 @@ int plq_infoopen(const char *title, const PlqRect &frame, int lines, const PlqRe
   w.infolines.clear();
   for (int i = 0; i < lines; ++i) {
     auto *l = new QLabel(win);
+    if (w.infofont >= 0) l->setFont(*static_cast<const QFont *>(plq_fontobject(w.infofont)));
     l->setGeometry(qrect(line[i]));
     w.infolines.push_back(l);
   }
@@ -857,6 +884,8 @@ void plq_infotext(int n, const char *text) {
 
 void plq_infocallback(void (*closed)()) { w.infoclosed = closed; }
 
+void plq_infofont(int font) { w.infofont = font; }
+
 PlqCtlInfo plq_infoinfo(int item) {
   if (!w.info) return PlqCtlInfo();
   if (item < 0) {
@@ -868,6 +897,7 @@ PlqCtlInfo plq_infoinfo(int item) {
   if (item >= int(w.infolines.size()) || !w.infolines[size_t(item)]) return PlqCtlInfo();
   PlqCtlInfo i = widgetinfo(w.infolines[size_t(item)]);
   i.text = w.infolines[size_t(item)]->text().toStdString();
+  i.font = w.infofont;
   return i;
 }
 

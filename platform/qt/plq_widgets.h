@@ -50,6 +50,7 @@ struct PlqCtlInfo {
   int min = 0, max = 0;  // scroll bar: 0 .. 30000 - page; step control: its range
   int page = 0, pos = 0;
   std::string text;  // caption, tooltip or title
+  int font = -1;     // info window lines: the font number set with plq_infofont (-1 none)
 };
 
 // --- Scroll bars ------------------------------------------------------------------------------
@@ -139,8 +140,8 @@ int plq_treecreate(int floating, const PlqRect &r, const char *title);
 // host window was moved or resized (r its normal rectangle on the screen), floating 0 when the
 // docked tree was resized (r in client pixels), also by the user through its sizing border.
 void plq_treenotify(void (*changed)(int floating, const PlqRect &r));
-// plq_treeuser: tests: moves and sizes the host window (screen pixels), or sizes the docked tree
-// through its sizing border to r (client pixels), as the user would.
+// plq_treeuser: tests: moves and sizes the host window to r (screen pixels), or drags the docked
+// tree's sizing border until the tree is as wide as r, as the user would.
 void plq_treeuser(const PlqRect &r);
 // plq_treedestroy: destroys the tree and its host window.
 void plq_treedestroy();
@@ -216,6 +217,9 @@ void plq_progresscancelclick();
 // and lines text lines of the given rectangles (its client pixels). Returns 0 or -1.
 int plq_infoopen(const char *title, const PlqRect &frame, int lines, const PlqRect *line);
 void plq_infoclose();
+// plq_infofont: the font (a number of plq_fontcreate / plq_stockfont) of the lines of the info
+// windows opened from now on; -1 the window system's default.
+void plq_infofont(int font);
 void plq_infotext(int n, const char *text);
 // plq_infocallback: called when the user closes the window with its close box.
 void plq_infocallback(void (*closed)());

@@ -230,6 +230,7 @@ TEST_F(Widgets, InfoWindowOpensAtTheRightEdgeAndTheUserMayCloseIt) {
   EXPECT_EQ(win.rect.bottom - win.rect.top, 2 * (3 + int(1.1 * 8 * 3)));
   vis_infotext(1, "Leiterbahn");
   EXPECT_EQ(plq_infoinfo(1).text, "Leiterbahn");
+  EXPECT_EQ(plq_infoinfo(1).font, vis_main.fixedfont);  // the main window's second text font
   EXPECT_EQ(plq_infoinfo(1).rect.top, 2 * (1 + int(1.1 * 8)));
   EXPECT_EQ(vis_infowin(7, 3, 10), 7);  // fits: kept
   plq_infoclosebox();
