@@ -5,6 +5,7 @@
 #include "vis_dberr.h"
 #include "vis_getcmd.h"
 #include "vis_mbox.h"
+#include "vis_msgline.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const Param kParams[] = {
     {12, [] { return &vis_cmdloop.inputopts; }, RANGE, 0, 15},
     {26, [] { return &vis_cmdloop.keyrecord; }, ANY, 0, 0},
     {37, [] { return &vis_fatalbox; }, BOOLEAN, 0, 1},
+    {42, [] { return &vis_progress.winon; }, BOOLEAN, 0, 1},
     {52, [] { return &vis_mboxdefault; }, ANY, 0, 0},
 };
 

@@ -239,6 +239,7 @@ TEST(LibraryParams, NumbersRangesAndTheirState) {
   } kCases[] = {
       {11, 5, 0, 1},   {11, 0, 0, 0}, {12, 15, 0, 15}, {12, 16, -1, 15}, {12, -1, -1, 15},
       {26, -7, 0, -7}, {37, 2, 0, 1}, {52, 0, 0, 0},   {52, 9, 0, 9},    {52, -1, 0, -1},
+      {42, 0, 0, 0},   {42, 3, 0, 1},
   };
   for (const auto &c : kCases) {
     EXPECT_EQ(vis_setintpar(c.number, c.value), c.rc) << c.number << " " << c.value;
@@ -256,6 +257,7 @@ TEST(LibraryParams, NumbersRangesAndTheirState) {
   vis_setintpar(12, 0);
   vis_setintpar(26, 0);
   vis_setintpar(37, 0);
+  vis_setintpar(42, 1);  // the progress window is on by default
 }
 
 }  // namespace
