@@ -92,6 +92,22 @@ TEST_F(Harness, ShowsBothFrameStyles) {
   }
 }
 
+TEST_F(Harness, ShowsTheDialogWithEveryItemKind) {
+  std::string png = dir + "/dialog.png";
+  Outcome r = harness({"*runtest*", dir + "/", png, "dialog"});
+  EXPECT_EQ(r.out, "");
+  ASSERT_EQ(r.code, 0);
+  std::vector<uint32_t> got, want;
+  int gw, gh, ww, wh;
+  ASSERT_EQ(plq_loadpng(png.c_str(), &got, &gw, &gh), 0);
+  ASSERT_EQ(plq_loadpng(vistest::goldenpath("vis_dlg_allkinds").c_str(), &want, &ww, &wh), 0);
+  ASSERT_EQ(gw, ww);
+  ASSERT_EQ(gh, wh);
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
+  EXPECT_EQ(diff, 0);
+}
+
 TEST_F(Harness, MainReturnsAndTheQueueIsServedUntilQuit) {
   Outcome r = harness({"*runtest*", dir + "/", dir + "/ret.png", "return"});
   EXPECT_EQ(r.out, "");

@@ -22,18 +22,25 @@
 //   "Ende" (ends with exit code 0). Each command prints one line to standard output; when the
 //   loop waits with nothing queued the program prints "Skript zu Ende" and ends with 3; the
 //   PNG file receives the window after the last command.
+//
+//        vis_harness *runtest* <program directory> <png file> dialog
+//   Opens the reference dialog with every item kind (vis_dlgscene.h) as a modal parameter
+//   dialog, writes its client area to <png file>, cancels it and ends with 0 (1 when the
+//   picture could not be written).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "plq_window.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "vis_cmd.h"
 #include "vis_display.h"
+#include "vis_dlgscene.h"
 #include "vis_entry.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
@@ -58,10 +65,23 @@ int g_frame = -1;      // frame scene: 0 classic, 1 menu bar; -1 the reference s
 int g_cmdloop = 0;     // the command loop runs
 int g_emptywaits = 0;  // waits of the command loop with nothing queued
 const char *g_png = nullptr;
+const char *g_dlgpng = nullptr;  // the reference dialog's picture is still to be written
+int g_dlgwritten = 0;
 
 // The idle routine: waits for a message, draws the scene again when the window asks for a full
 // redraw, and ends the program on a close request.
 int harness_idle() {
+  if (g_dlgpng) {
+    int dlg = vis_dialwindow(0);
+    if (dlg <= 0) return 0;
+    std::vector<uint32_t> px;
+    int w, h;
+    g_dlgwritten =
+        plq_dlggrab(dlg, &px, &w, &h) == 0 && plq_savepng(g_dlgpng, px.data(), w, h) == 0;
+    g_dlgpng = nullptr;
+    plq_dlgsynthclick(dlg, VIS_DLG_IDCANCEL);
+    return 0;
+  }
   if (g_cmdloop) {
     // Headless: nothing but the queued script answers; a wait that outlasts it ends the run.
     if (vis_cmdloop.idlewait && vis_iactcount() == 0 && ++g_emptywaits > 20) {
@@ -219,6 +239,13 @@ int harness_main(int argc, char **argv) {
     g_png = argv[3];
     std::fflush(stdout);
     utl_exit(commandloop(std::strcmp(argv[5], "menubar") == 0, argv[6]));
+  }
+  if (argc > 4 && std::strcmp(argv[4], "dialog") == 0) {
+    vis_dlgscene();
+    g_dlgpng = argv[3];
+    vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H);
+    vis_dialclr();
+    utl_exit(g_dlgwritten ? 0 : 1);
   }
   if (g_frame >= 0)
     vis_drawframescene(g_frame);
