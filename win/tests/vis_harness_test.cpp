@@ -44,6 +44,20 @@ Outcome harness(std::vector<std::string> args) {
   return r;
 }
 
+// Pixels of the picture in png that differ from the golden image (colours only); -1 when either
+// cannot be read or their sizes differ.
+int pixeldiff(const std::string &png, const std::string &golden) {
+  std::vector<uint32_t> got, want;
+  int gw, gh, ww, wh;
+  if (plq_loadpng(png.c_str(), &got, &gw, &gh) != 0 ||
+      plq_loadpng(vistest::goldenpath(golden).c_str(), &want, &ww, &wh) != 0 || gw != ww ||
+      gh != wh)
+    return -1;
+  int diff = 0;
+  for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
+  return diff;
+}
+
 class Harness : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,15 +76,7 @@ TEST_F(Harness, DrawsTheSceneAndKeepsItsPlacement) {
   EXPECT_EQ(r.out, "");
   ASSERT_EQ(r.code, 0);
   EXPECT_TRUE(std::filesystem::exists(dir + "/vuxwin.dat"));
-  std::vector<uint32_t> got, want;
-  int gw, gh, ww, wh;
-  ASSERT_EQ(plq_loadpng(png.c_str(), &got, &gw, &gh), 0);
-  ASSERT_EQ(plq_loadpng(vistest::goldenpath("vis_scene").c_str(), &want, &ww, &wh), 0);
-  ASSERT_EQ(gw, ww);
-  ASSERT_EQ(gh, wh);
-  int diff = 0;
-  for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
-  EXPECT_EQ(diff, 0);
+  EXPECT_EQ(pixeldiff(png, "vis_scene"), 0);
 }
 
 TEST_F(Harness, ShowsBothFrameStyles) {
@@ -79,16 +85,7 @@ TEST_F(Harness, ShowsBothFrameStyles) {
     Outcome r = harness({"*runtest*", dir + "/", png, style});
     EXPECT_EQ(r.out, "");
     ASSERT_EQ(r.code, 0) << style;
-    std::vector<uint32_t> got, want;
-    int gw, gh, ww, wh;
-    ASSERT_EQ(plq_loadpng(png.c_str(), &got, &gw, &gh), 0);
-    std::string gold = vistest::goldenpath(std::string("vis_frame_") + style);
-    ASSERT_EQ(plq_loadpng(gold.c_str(), &want, &ww, &wh), 0);
-    ASSERT_EQ(gw, ww);
-    ASSERT_EQ(gh, wh);
-    int diff = 0;
-    for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
-    EXPECT_EQ(diff, 0) << style;
+    EXPECT_EQ(pixeldiff(png, std::string("vis_frame_") + style), 0) << style;
   }
 }
 
@@ -97,15 +94,7 @@ TEST_F(Harness, ShowsTheDialogWithEveryItemKind) {
   Outcome r = harness({"*runtest*", dir + "/", png, "dialog"});
   EXPECT_EQ(r.out, "");
   ASSERT_EQ(r.code, 0);
-  std::vector<uint32_t> got, want;
-  int gw, gh, ww, wh;
-  ASSERT_EQ(plq_loadpng(png.c_str(), &got, &gw, &gh), 0);
-  ASSERT_EQ(plq_loadpng(vistest::goldenpath("vis_dlg_allkinds").c_str(), &want, &ww, &wh), 0);
-  ASSERT_EQ(gw, ww);
-  ASSERT_EQ(gh, wh);
-  int diff = 0;
-  for (size_t i = 0; i < got.size(); ++i) diff += (got[i] & 0xFFFFFFu) != (want[i] & 0xFFFFFFu);
-  EXPECT_EQ(diff, 0);
+  EXPECT_EQ(pixeldiff(png, "vis_dlg_allkinds"), 0);
 }
 
 TEST_F(Harness, MainReturnsAndTheQueueIsServedUntilQuit) {
