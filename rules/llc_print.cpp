@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,9 +235,12 @@ struct SwapPin {
 };
 
 void swaps(Printer &p, const std::vector<SwapPin> &pins) {
-  int maxst = -1;
-  for (const SwapPin &s : pins) maxst = std::max(maxst, s.statement);
-  for (int st = 0; st <= maxst; st++) {
+  // The statement numbers in use, ascending (numbers come from the element: never count up to
+  // the largest one).
+  std::set<int> statements;
+  for (const SwapPin &s : pins)
+    if (s.statement >= 0) statements.insert(s.statement);
+  for (int st : statements) {
     std::vector<SwapPin> v;
     for (const SwapPin &s : pins)
       if (s.statement == st) v.push_back(s);
