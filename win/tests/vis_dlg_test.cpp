@@ -773,22 +773,7 @@ void expectdialoggolden(int dlg, const std::string &name) {
   std::vector<uint32_t> px;
   int w, h;
   ASSERT_EQ(plq_dlggrab(dlg, &px, &w, &h), 0);
-  std::string gold = vistest::goldenpath(name);
-  const char *upd = std::getenv("VUX_UPDATE_GOLDEN");
-  if (upd && std::string(upd) == "1") {
-    ASSERT_EQ(plq_savepng(gold.c_str(), px.data(), w, h), 0);
-    return;
-  }
-  std::vector<uint32_t> want;
-  int gw, gh;
-  ASSERT_EQ(plq_loadpng(gold.c_str(), &want, &gw, &gh), 0) << gold;
-  ASSERT_EQ(gw, w);
-  ASSERT_EQ(gh, h);
-  int diff = 0;
-  for (size_t i = 0; i < want.size(); ++i) diff += (want[i] & 0xFFFFFFu) != (px[i] & 0xFFFFFFu);
-  std::string actual = (std::filesystem::temp_directory_path() / (name + ".actual.png")).string();
-  if (diff) plq_savepng(actual.c_str(), px.data(), w, h);
-  EXPECT_EQ(diff, 0) << name << ": differing pixels, drawn image in " << actual;
+  vistest::expectgoldenpixels(name, px.data(), w, h);
 }
 
 // The reference dialog with every item kind, rendered offscreen with the pinned font.

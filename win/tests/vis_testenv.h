@@ -110,10 +110,10 @@ inline std::string goldenpath(const std::string &name) {
   return std::string(src ? src : ".") + "/win/tests/golden/" + name + ".png";
 }
 
-// Compares the frame buffer with the golden image; with VUX_UPDATE_GOLDEN=1 writes it instead.
-inline void expectgolden(const std::string &name) {
-  int w, h;
-  const uint32_t *px = vis_framebuffer(&w, &h);
+// Compares a picture (w x h pixels, rows from the top) with the golden image; with
+// VUX_UPDATE_GOLDEN=1 writes it instead. A differing picture is kept as <name>.actual.png in the
+// temporary directory.
+inline void expectgoldenpixels(const std::string &name, const uint32_t *px, int w, int h) {
   std::string gold = goldenpath(name);
   const char *upd = std::getenv("VUX_UPDATE_GOLDEN");
   if (upd && std::string(upd) == "1") {
@@ -130,6 +130,13 @@ inline void expectgolden(const std::string &name) {
   std::string actual = (std::filesystem::temp_directory_path() / (name + ".actual.png")).string();
   if (diff) plq_savepng(actual.c_str(), px, w, h);
   EXPECT_EQ(diff, 0) << name << ": differing pixels, drawn image in " << actual;
+}
+
+// Compares the frame buffer with the golden image (expectgoldenpixels).
+inline void expectgolden(const std::string &name) {
+  int w, h;
+  const uint32_t *px = vis_framebuffer(&w, &h);
+  expectgoldenpixels(name, px, w, h);
 }
 
 }  // namespace vistest
