@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
-# Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
-# Installs the Debian packages it needs when they are missing. Usage: ./test.sh [ctest args...]
+# Builds the whole suite once with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
+# fuzzers' coverage instrumentation, runs a bounded libFuzzer run of every reader, then every
+# test. Installs the Debian packages it needs when they are missing. Usage: ./test.sh [ctest args...]
 # VUX_FUZZ_SECONDS (default 10) bounds each libFuzzer run; VUX_NO_LIBFUZZER=1 skips them.
+# Prints the time of each phase at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
+phases=()
+t0=$SECONDS
+phase() { phases+=("$(printf '%-10s %5ds' "$1" $((SECONDS - t0)))"); t0=$SECONDS; }
 source ./scripts/deps.sh
 vux_install_deps
+phase packages
 # ccache hits across checkouts in other folders.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DVUX_SANITIZE=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build -G Ninja -DVUX_SANITIZE=ON >/dev/null
+phase configure
 cmake --build build -j "$jobs"
+phase build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 # Coverage-guided fuzzing of every reader, bounded in time (before the tests, so that CTest's
 # summary stays the closing line).
-if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ] && command -v clang++ >/dev/null; then
-  ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}" || status=1
+if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then
+  VUX_FUZZ_BUILD=build ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}" || status=1
 fi
-ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" || status=$?
+phase fuzz
+ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" >build/ctest.log 2>&1 || status=$?
+phase tests
+echo "Phase times:"
+printf '  %s\n' "${phases[@]}"
+# CTest's own report stays the closing lines.
+cat build/ctest.log
 exit $status

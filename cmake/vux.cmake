@@ -72,6 +72,15 @@ function(vux_fuzz name)
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
     return()
   endif()
+  if(VUX_FUZZ_INLINE)
+    # The libFuzzer program of the same sources, beside the replay test (see CMakeLists.txt).
+    add_executable(${name}_lf ${A_SOURCE})
+    target_link_libraries(${name}_lf PRIVATE ${A_LIBS})
+    target_link_options(${name}_lf PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name}_lf PROPERTIES OUTPUT_NAME ${name}
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
+  endif()
   add_executable(${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -81,6 +90,6 @@ function(vux_fuzz name)
 endfunction()
 
 # Start the list of libFuzzer targets afresh at every configure.
-if(VUX_LIBFUZZER)
+if(VUX_LIBFUZZER OR VUX_FUZZ_INLINE)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
 endif()

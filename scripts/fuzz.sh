@@ -5,11 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-10}; shift || true
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVUX_LIBFUZZER=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Build only the fuzz programs (and the libraries they link), not every library of the tree.
-targets=$(awk '{print $1}' build-fuzz/fuzz_targets.txt)
-[ -n "$targets" ] || exit 0
-cmake --build build-fuzz -j "$(nproc)" --target $targets >/dev/null
+# VUX_FUZZ_BUILD names a sanitizer build made with clang (test.sh's build/), whose fuzz/ folder
+# holds the targets already; otherwise they are built here in build-fuzz.
+bdir=${VUX_FUZZ_BUILD:-}
+if [ -z "$bdir" ]; then
+  bdir=build-fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$bdir" -G Ninja -DVUX_LIBFUZZER=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Build only the fuzz programs (and the libraries they link), not every library of the tree.
+  targets=$(awk '{print $1}' "$bdir"/fuzz_targets.txt)
+  [ -n "$targets" ] || exit 0
+  cmake --build "$bdir" -j "$(nproc)" --target $targets >/dev/null
+fi
 status=0
 while read -r name corpus; do
   [ -n "$name" ] || continue
@@ -19,12 +25,12 @@ while read -r name corpus; do
   [ -n "$own" ] && t=$own
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  if ./build-fuzz/fuzz/"$name" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix=build-fuzz/"$name"- "$work" >build-fuzz/"$name".log 2>&1; then
+  if "$bdir"/fuzz/"$name" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$bdir"/"$name"- "$work" >"$bdir"/"$name".log 2>&1; then
     echo "fuzz $name: ${t}s, no finding"
   else
-    echo "fuzz $name: FINDING (see build-fuzz/$name.log)"; tail -n 30 build-fuzz/"$name".log; status=1
+    echo "fuzz $name: FINDING (see $bdir/$name.log)"; tail -n 30 "$bdir"/"$name".log; status=1
   fi
   rm -rf "$work"
-done < build-fuzz/fuzz_targets.txt
+done < "$bdir"/fuzz_targets.txt
 exit $status

@@ -23,12 +23,12 @@ struct VisPopArea {
 struct VisChoice {
   std::string result;
   std::string tooltip;  // empty: none
-  int hastip;
-  int face;  // 0 rectangle only, 1 letter, 2 bitmap, 3 icon button
+  int hastip = 0;
+  int face = 0;  // 0 rectangle only, 1 letter, 2 bitmap, 3 icon button
   std::string facetext;
-  int haswin;  // a button window shows the face
-  int id;
-  int x1, y1, x2, y2;
+  int haswin = 0;  // a button window shows the face
+  int id = 0;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 struct VisPopState {

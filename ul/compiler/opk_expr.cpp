@@ -150,15 +150,20 @@ void markread(const OpkOperand &op) {
 }
 
 void markset(const OpkOperand &op) {
+  // A store into a parameter makes it a by-reference parameter even inside code whose emission
+  // is suppressed (unreachable code when optimising): callers copy it back either way, so the
+  // program means the same with and without optimisation.
+  if (op.state == OPK_S_PARAM && opk_g.curfunc >= 0 && op.number >= 0 &&
+      op.number < (int)U().funcs[opk_g.curfunc].params.size() && !opk_in.dirmode) {
+    U().funcs[opk_g.curfunc].params[op.number].assigned = 1;
+    return;
+  }
   if (!opk_emitting()) return;
   if (op.state == OPK_S_GLOBAL && op.number >= 0 && op.number < (int)U().globals.size()) {
     U().globals[op.number].init = 1;
   } else if (op.state == OPK_S_LOCAL && opk_g.curfunc >= 0 && op.number >= 0 &&
              op.number < (int)U().funcs[opk_g.curfunc].locals.size()) {
     U().funcs[opk_g.curfunc].locals[op.number].init = 1;
-  } else if (op.state == OPK_S_PARAM && opk_g.curfunc >= 0 && op.number >= 0 &&
-             op.number < (int)U().funcs[opk_g.curfunc].params.size()) {
-    U().funcs[opk_g.curfunc].params[op.number].assigned = 1;
   }
 }
 

@@ -663,7 +663,11 @@ struct Opt {
     for (size_t f = u.dynfuncs; f < u.funcs.size(); f++) {
       OpkFunc &F = u.funcs[f];
       if (!ownarea(F.area)) continue;
-      while (!F.params.empty() && prefs[f][F.params.size() - 1] == 0) {
+      // A parameter the code stores into is copied back into the caller's variable after the
+      // call; dropping it would drop that copy, which restores the caller's variable even when
+      // the store itself was dead code (the variable may be a global the callee changed).
+      while (!F.params.empty() && prefs[f][F.params.size() - 1] == 0 &&
+             !F.params.back().assigned) {
         warn(kTxtParNref, 3, firstline(F), F.area, F.name, F.params.back().name);
         F.params.pop_back();
         changes++;

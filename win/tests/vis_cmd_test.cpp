@@ -210,7 +210,7 @@ TEST_F(Title, TitlesOfTheCommandLoop) {
   vis_settitle(1);
   EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - LM:Ende");
   vis_frameform.style = 1;
-  vis_storecmdbuf("prog.ulc", "Mein Programm");
+  vis_storecmdbuf("prog.opk", "Mein Programm");
   vis_settitle(1);
   EXPECT_EQ(vis_cmdtitle.text, "Layout Editor - RM:Mein Programm");
   vis_svc.posted = 3;

@@ -210,9 +210,9 @@ TEST_F(MenuTest, DefinitionRules) {
   EXPECT_EQ(vis_histrecset(&rec, 5, 1, "Laden", nullptr), 0);
   EXPECT_STREQ(rec.keytext, "Laden");
   EXPECT_EQ(rec.calltext, nullptr);
-  EXPECT_EQ(vis_histrecset(&rec, 6, 0, nullptr, "prog.ulc"), 0);
+  EXPECT_EQ(vis_histrecset(&rec, 6, 0, nullptr, "prog.opk"), 0);
   EXPECT_EQ(rec.keytext, nullptr);
-  EXPECT_STREQ(rec.calltext, "prog.ulc");
+  EXPECT_STREQ(rec.calltext, "prog.opk");
   vis_histrecfree(&rec);
 }
 

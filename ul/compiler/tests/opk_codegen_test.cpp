@@ -852,7 +852,7 @@ int 0
 TEST(Codegen, StoredElementsMatchTheirListings) {
   for (const Fixture &f : kFixtures) {
     TempDir dir;
-    std::string src = std::string(f.name) + ".ulc";
+    std::string src = std::string(f.name) + ".opk";
     dir.write(src, f.source);
     std::vector<std::string> args = {"-ulp", "p.vdb", src};
     if (std::string(f.option) == "-O1") args.insert(args.begin(), "-O1");
@@ -885,13 +885,13 @@ TEST(Codegen, StoredStringsHaveTheirEscapesDecoded) {
 // Deletion of stored programs: one name, a pattern, and a name that is not there.
 TEST(Codegen, ProgramsAreDeleted) {
   TempDir dir;
-  dir.write("a.ulc", "int a;\n");
+  dir.write("a.opk", "int a;\n");
   std::vector<std::string> db = {"-ulp", "p.vdb"};
   auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), db.begin(), db.end());
     return runopk(dir.path(), args);
   };
-  ASSERT_EQ(run({"a.ulc", "-cp", "one", "two", "three"}).code, 0);
+  ASSERT_EQ(run({"a.opk", "-cp", "one", "two", "three"}).code, 0);
   std::string head = "\nLoeschen Programme aus \"p.vdb\"...\n";
   RunResult r = run({"-dp", "one.opk"});
   EXPECT_EQ(afterbanner(r), head + "Programm 'one' geloescht.\n" + summary(0, 0));
@@ -915,7 +915,7 @@ TEST(Codegen, InterpreterRunsACompiledProgram) {
     GTEST_SKIP() << "ulrun not built";
   }
   TempDir dir;
-  dir.write("t.ulc",
+  dir.write("t.opk",
             "int g;\n"
             "int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
             "void bump(int v) { v = v + 10; }\n"
@@ -932,7 +932,7 @@ TEST(Codegen, InterpreterRunsACompiledProgram) {
             "  printf(\"%d %d %d %s %d\\n\", a[4], g, i, s, strlen(s));\n"
             "  return 0;\n"
             "}\n");
-  ASSERT_EQ(runopk(dir.path(), {"-ulp", "p.vdb", "t.ulc", "-cp", "t"}).code, 0);
+  ASSERT_EQ(runopk(dir.path(), {"-ulp", "p.vdb", "t.opk", "-cp", "t"}).code, 0);
   RunResult r = ctltest::runProgram(dir.path(), "ulrun", {"p.vdb", "t"});
   EXPECT_EQ(r.out, "3 113 5 abc 3\n");
   EXPECT_EQ(r.code, 0);

@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   opk_g.wrnlevel = 4;
   OpkUnit *lib = opk_g.units[opk_gcprog(OPK_U_LIB, "fz")];
   if (opk_libload(file, lib) == 0) {
-    OpkUnit *prog = opk_g.units[opk_gcprog(OPK_U_PROGSRC, "p.ulc")];
+    OpkUnit *prog = opk_g.units[opk_gcprog(OPK_U_PROGSRC, "p.opk")];
     opk_liblink(prog);
   }
   opk_resetstate();

@@ -53,11 +53,11 @@ class Link : public testing::Test {
 
   // Library b; library a links b dynamically; program m uses both through a.
   void chain() {
-    dir_.write("b.ulc",
+    dir_.write("b.opk",
                "int bv = 7;\n"
                "string bname() { return \"bee\"; }\n"
                "int btwice(int x) { return 2 * x + bv; }\n");
-    dir_.write("a.ulc",
+    dir_.write("a.opk",
                "int acount;\n"
                "int atwo(int x) {\n"
                "  int k, r = 0;\n"
@@ -65,7 +65,7 @@ class Link : public testing::Test {
                "  return r + 1;\n"
                "}\n"
                "string aname() { return \"a\" + bname(); }\n");
-    dir_.write("m.ulc",
+    dir_.write("m.opk",
                "main()\n"
                "{\n"
                "  int i, s = 0;\n"
@@ -73,8 +73,8 @@ class Link : public testing::Test {
                "  s += atwo(2);\n"
                "  printf(\"%d %d %s %d\\n\", s, acount, aname(), bv);\n"
                "}\n");
-    compile({"b.ulc", "-cl", "b"});
-    compile({"a.ulc", "-dll", "b", "-cl", "a"});
+    compile({"b.opk", "-cl", "b"});
+    compile({"a.opk", "-dll", "b", "-cl", "a"});
   }
 };
 
@@ -83,9 +83,9 @@ class Link : public testing::Test {
 // programs compute the same; a's jumps stay right after relocation.
 TEST_F(Link, DynamicAndStaticLinking) {
   chain();
-  compile({"m.ulc", "-dll", "a", "-cp", "md"});
-  compile({"m.ulc", "-lib", "a", "-cp", "ms"});
-  compile({"m.ulc", "-cp", "plain", "-dll", "a", "b"});
+  compile({"m.opk", "-dll", "a", "-cp", "md"});
+  compile({"m.opk", "-lib", "a", "-cp", "ms"});
+  compile({"m.opk", "-cp", "plain", "-dll", "a", "b"});
   EXPECT_EQ(liblist(1201, "b"), "");
   EXPECT_EQ(liblist(1201, "a"), "b");
   EXPECT_EQ(liblist(1200, "md"), "b,a");
@@ -105,43 +105,43 @@ TEST_F(Link, DynamicAndStaticLinking) {
 // refuses the program stored before.
 TEST_F(Link, CheckValueMismatchNamesTheLibraryThatRecordedIt) {
   chain();
-  compile({"m.ulc", "-dll", "a", "-cp", "md"});
-  dir_.write("b.ulc", "int bv = 8;\nstring bname() { return \"x\"; }\nint btwice(int x) { return x; }\n");
-  compile({"b.ulc", "-cl", "b"});
-  RunResult r = opk({"m.ulc", "-dll", "a", "-cp", "md2"});
-  EXPECT_EQ(afterbanner(r), std::string(kLoad) + compiling("m.ulc") +
+  compile({"m.opk", "-dll", "a", "-cp", "md"});
+  dir_.write("b.opk", "int bv = 8;\nstring bname() { return \"x\"; }\nint btwice(int x) { return x; }\n");
+  compile({"b.opk", "-cl", "b"});
+  RunResult r = opk({"m.opk", "-dll", "a", "-cp", "md2"});
+  EXPECT_EQ(afterbanner(r), std::string(kLoad) + compiling("m.opk") +
                                 err("User Language Library 'a' Version inkompatibel") +
                                 summary(1, 0));
   EXPECT_EQ(r.code, 255);
   // Linking b alone is fine.
-  dir_.write("n.ulc", "main() { printf(\"%d\\n\", btwice(1)); }\n");
-  compile({"n.ulc", "-dll", "b", "-cp", "n"});
+  dir_.write("n.opk", "main() { printf(\"%d\\n\", btwice(1)); }\n");
+  compile({"n.opk", "-dll", "b", "-cp", "n"});
   if (!haveulrun()) GTEST_SKIP() << "ulrun not built";
   EXPECT_EQ(ulrun("n").out, "1\n");
   EXPECT_NE(ulrun("md").code, 0);
 }
 
 TEST_F(Link, LoadAndDuplicateNameErrors) {
-  dir_.write("b.ulc", "int bv = 7;\nint f() { return 1; }\n");
-  dir_.write("c.ulc", "int bv;\nint g() { return 2; }\n");
-  dir_.write("d.ulc", "int h() { return 3; }\nint f() { return 4; }\n");
-  dir_.write("s.ulc", "static int bv;\nstatic int f() { return 5; }\nint s() { return f(); }\n");
-  dir_.write("o.ulc", "int bv;\nmain() { bv = f(); }\n");
-  dir_.write("u.ulc", "main() { printf(\"%d %d\\n\", f(), s()); }\n");
-  for (const char *l : {"b", "c", "d", "s"}) compile({std::string(l) + ".ulc", "-cl", l});
+  dir_.write("b.opk", "int bv = 7;\nint f() { return 1; }\n");
+  dir_.write("c.opk", "int bv;\nint g() { return 2; }\n");
+  dir_.write("d.opk", "int h() { return 3; }\nint f() { return 4; }\n");
+  dir_.write("s.opk", "static int bv;\nstatic int f() { return 5; }\nint s() { return f(); }\n");
+  dir_.write("o.opk", "int bv;\nmain() { bv = f(); }\n");
+  dir_.write("u.opk", "main() { printf(\"%d %d\\n\", f(), s()); }\n");
+  for (const char *l : {"b", "c", "d", "s"}) compile({std::string(l) + ".opk", "-cl", l});
   struct Case {
     const char *what;
     std::vector<std::string> args;
     std::string out;
   };
   const Case cases[] = {
-      {"global in two libraries", {"u.ulc", "-dll", "b", "c"},
-       compiling("u.ulc") + err("Variable 'bv' mehrfach definiert")},
-      {"function in two libraries", {"u.ulc", "-lib", "b", "d"},
-       compiling("u.ulc") + err("Funktion 'f' mehrfach definiert")},
-      {"program global named like a library global", {"o.ulc", "-dll", "b"},
-       compiling("o.ulc") + "(o.ulc/L00001) " + err("Variable 'bv' mehrfach definiert")},
-      {"missing library", {"u.ulc", "-dll", "nolib"}, err("Library 'nolib' nicht gefunden")},
+      {"global in two libraries", {"u.opk", "-dll", "b", "c"},
+       compiling("u.opk") + err("Variable 'bv' mehrfach definiert")},
+      {"function in two libraries", {"u.opk", "-lib", "b", "d"},
+       compiling("u.opk") + err("Funktion 'f' mehrfach definiert")},
+      {"program global named like a library global", {"o.opk", "-dll", "b"},
+       compiling("o.opk") + "(o.opk/L00001) " + err("Variable 'bv' mehrfach definiert")},
+      {"missing library", {"u.opk", "-dll", "nolib"}, err("Library 'nolib' nicht gefunden")},
   };
   for (const Case &c : cases) {
     RunResult r = opk(c.args);
@@ -149,17 +149,17 @@ TEST_F(Link, LoadAndDuplicateNameErrors) {
     EXPECT_EQ(r.code, 255) << c.what;
   }
   // Static names of a library clash with nothing.
-  compile({"u.ulc", "-dll", "b", "-lib", "s", "-cp", "u"});
+  compile({"u.opk", "-dll", "b", "-lib", "s", "-cp", "u"});
   if (!haveulrun()) GTEST_SKIP() << "ulrun not built";
   EXPECT_EQ(ulrun("u").out, "1 5\n");
 }
 
 // A library stored without optimisation is reported at warning level 1.
 TEST_F(Link, UnoptimisedLibraryWarning) {
-  dir_.write("b.ulc", "int f() { return 1; }\n");
-  dir_.write("c.ulc", "int g() { return 2; }\n");
-  compile({"b.ulc", "-cl", "b"});
-  compile({"c.ulc", "-O", "-cl", "c"});
+  dir_.write("b.opk", "int f() { return 1; }\n");
+  dir_.write("c.opk", "int g() { return 2; }\n");
+  compile({"b.opk", "-cl", "b"});
+  compile({"c.opk", "-O", "-cl", "c"});
   RunResult r = opk({"-dll", "b", "c", "-w1"});
   EXPECT_EQ(afterbanner(r), std::string(kLoad) +
                                 "WARNUNG : User Language Library 'b' nicht optimiert!\n" +

@@ -29,12 +29,12 @@ class Listing : public testing::Test {
  protected:
   TempDir dir_;
   void SetUp() override {
-    dir_.write("b.ulc", "int bv = 7;\nint btwice(int x) { return 2 * x + bv; }\n");
-    dir_.write("a.ulc",
+    dir_.write("b.opk", "int bv = 7;\nint btwice(int x) { return 2 * x + bv; }\n");
+    dir_.write("a.opk",
                "struct pt { int x; double y; };\n"
                "int acount;\n"
                "int atwo(int x) { acount++; return btwice(x) + 1; }\n");
-    dir_.write("m.ulc",
+    dir_.write("m.opk",
                "static double scale = 1.5;\n"
                "void set(int v) { v = 3; }\n"
                "main()\n"
@@ -43,8 +43,8 @@ class Listing : public testing::Test {
                "  char c = 'q';\n"
                "  for (i = 0; i < 2; i++) printf(\"%d\\t%f\\n\", atwo(i), scale);\n"
                "}\n");
-    ASSERT_EQ(opk({"b.ulc", "-cl", "b"}).code, 0);
-    ASSERT_EQ(opk({"a.ulc", "-dll", "b", "-cl", "a"}).code, 0);
+    ASSERT_EQ(opk({"b.opk", "-cl", "b"}).code, 0);
+    ASSERT_EQ(opk({"a.opk", "-dll", "b", "-cl", "a"}).code, 0);
   }
   RunResult opk(std::vector<std::string> args) {
     args.insert(args.begin(), {"-ulp", "p.vdb"});
@@ -55,7 +55,7 @@ class Listing : public testing::Test {
 TEST_F(Listing, ModesOneToFive) {
   for (int mode = 1; mode <= 5; mode++) {
     std::string l = "-l" + std::to_string(mode);
-    RunResult r = opk({"m.ulc", "-dll", "b", "-lib", "a", l, "-cp", "m"});
+    RunResult r = opk({"m.opk", "-dll", "b", "-lib", "a", l, "-cp", "m"});
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(masked(dir_.read("m.lst")), golden("listing_l" + std::to_string(mode) + ".lst"))
         << "mode " << mode;
@@ -65,12 +65,12 @@ TEST_F(Listing, ModesOneToFive) {
 // Without element names the source's base name is listed; a library source lists itself as a
 // library. The listing directory takes the file.
 TEST_F(Listing, NamesAndDirectory) {
-  ASSERT_EQ(opk({"b.ulc", "-cl", "-l1"}).code, 0);
+  ASSERT_EQ(opk({"b.opk", "-cl", "-l1"}).code, 0);
   std::string b = dir_.read("b.lst");
   EXPECT_NE(b.find("    Library Name           : 'b' ;\n    OPK/UL Library Version : 56 ;\n"),
             std::string::npos) << b;
   std::filesystem::create_directory(dir_.path() + "/lst");
-  ASSERT_EQ(opk({"m.ulc", "-dll", "b", "a", "-l1", "-ld", "lst"}).code, 0);
+  ASSERT_EQ(opk({"m.opk", "-dll", "b", "a", "-l1", "-ld", "lst"}).code, 0);
   std::string m = dir_.read("lst/m.lst");
   EXPECT_NE(m.find("    Program Name           : 'm' ;\n"), std::string::npos) << m;
   EXPECT_NE(m.find("    Dynamic Link Library   : 'b' ;\n    Dynamic Link Library   : 'a' ;\n"),
@@ -79,8 +79,8 @@ TEST_F(Listing, NamesAndDirectory) {
 
 TEST_F(Listing, WriteErrorEndsTheRun) {
   std::filesystem::create_directory(dir_.path() + "/m.lst");
-  RunResult r = opk({"m.ulc", "-dll", "b", "-lib", "a", "-l2"});
-  EXPECT_EQ(afterbanner(r), "\nLibraries Laden/Linken...\n" + compiling("m.ulc") +
+  RunResult r = opk({"m.opk", "-dll", "b", "-lib", "a", "-l2"});
+  EXPECT_EQ(afterbanner(r), "\nLibraries Laden/Linken...\n" + compiling("m.opk") +
                                 "FEHLER  : Fehler beim Schreiben auf Listing-Datei \"m.lst\"!\n" +
                                 summary(1, 0));
   EXPECT_EQ(r.code, 255);

@@ -218,8 +218,8 @@ TEST_F(Pgen, MachinesParseWithActionsInOrder) {
       " return synscanstring() == \"fail\" ? -1 : 0; }\n";
   for (const Run &t : runs) {
     SCOPED_TRACE(t.name);
-    dir_.write("g.ulc", actions + t.grammar + "main() { " + t.main + " }\n");
-    RunResult c = runopk(dir_.path(), {"g.ulc", "-cp", "g", "-ulp", "p.vdb"});
+    dir_.write("g.opk", actions + t.grammar + "main() { " + t.main + " }\n");
+    RunResult c = runopk(dir_.path(), {"g.opk", "-cp", "g", "-ulp", "p.vdb"});
     ASSERT_EQ(c.code, 0) << c.out;
     RunResult u = ctltest::runProgram(dir_.path(), "ulrun", {"p.vdb", "g"});
     EXPECT_EQ(u.out, t.out);
@@ -231,19 +231,19 @@ TEST_F(Pgen, MachinesParseWithActionsInOrder) {
 // the library by its number, or the copied function; a static action function is the program's
 // own, not the library's static function of that name.
 TEST_F(Pgen, ActionsOfLinkedLibraries) {
-  dir_.write("l.ulc",
+  dir_.write("l.opk",
              "static int own() { printf(\"lib own \"); return 0; }\n"
              "int zz() { return own(); }\n"
              "int act(int n) { printf(\"lib %d [%s] \", n, synscanstring()); return 0; }\n");
-  dir_.write("m.ulc",
+  dir_.write("m.opk",
              "static int own() { printf(\"own [%s] \", synscanstring()); return 0; }\n"
              "#bnf { s : IDENT (act (5)) IDENT (own) EOF ; }\n"
              "main() { printf(\"=%d\\n\", synparsestring(\"a b\")); }\n");
-  ASSERT_EQ(runopk(dir_.path(), {"l.ulc", "-cl", "l", "-ulp", "p.vdb", "-ull", "p.vdb"}).code, 0);
+  ASSERT_EQ(runopk(dir_.path(), {"l.opk", "-cl", "l", "-ulp", "p.vdb", "-ull", "p.vdb"}).code, 0);
   for (const char *link : {"-dll", "-lib"}) {
     SCOPED_TRACE(link);
     RunResult c =
-        runopk(dir_.path(), {"m.ulc", link, "l", "-cp", "m", "-ulp", "p.vdb", "-ull", "p.vdb"});
+        runopk(dir_.path(), {"m.opk", link, "l", "-cp", "m", "-ulp", "p.vdb", "-ull", "p.vdb"});
     ASSERT_EQ(c.code, 0) << c.out;
     RunResult u = ctltest::runProgram(dir_.path(), "ulrun", {"p.vdb", "m"});
     EXPECT_EQ(u.out, "lib 5 [a] own [b] =0\n");
@@ -254,13 +254,13 @@ TEST_F(Pgen, ActionsOfLinkedLibraries) {
 // The listing's parser summary (mode 2; date and time masked) against its golden file; a
 // program without a comment clause lists the default pair.
 TEST_F(Pgen, ListingSummary) {
-  dir_.write("g.ulc",
+  dir_.write("g.opk",
              "int f(int n) { return 0; }\nint h() { return 0; }\n"
              "#bnf { COMMENT (\"//\"); COMMENT ('(*', '*)');\n"
              " s : \"begin\" (h) l \"end\" EOF ;\n"
              " l : l IDENT (f (1)) \":=\" NUMBER (f (2)) ';' | l \"end\" '.' (h) | ; }\n"
              "main() { synparsestring(\"begin end\"); }\n");
-  RunResult r = runopk(dir_.path(), {"g.ulc", "-cp", "g", "-ulp", "p.vdb", "-l2"});
+  RunResult r = runopk(dir_.path(), {"g.opk", "-cp", "g", "-ulp", "p.vdb", "-l2"});
   ASSERT_EQ(r.code, 0) << r.out;
   static const std::regex when("(Compilation (Date|Time) +: )[0-9/:]+ ;");
   std::string listing = std::regex_replace(dir_.read("g.lst"), when, "$1* ;");
@@ -271,8 +271,8 @@ TEST_F(Pgen, ListingSummary) {
   golden << in.rdbuf();
   EXPECT_EQ(listing, golden.str());
 
-  dir_.write("d.ulc", "#bnf { s : 'x' ; }\nmain() { synparsestring(\"x\"); }\n");
-  ASSERT_EQ(runopk(dir_.path(), {"d.ulc", "-cp", "d", "-ulp", "p.vdb", "-l2"}).code, 0);
+  dir_.write("d.opk", "#bnf { s : 'x' ; }\nmain() { synparsestring(\"x\"); }\n");
+  ASSERT_EQ(runopk(dir_.path(), {"d.opk", "-cp", "d", "-ulp", "p.vdb", "-l2"}).code, 0);
   EXPECT_NE(dir_.read("d.lst").find("    COMMENTS {\n        00001 : \"/*\" \"*/\" ;\n        }\n"
                                     "    ACTIONS {\n        }\n    KEYWORDS {\n"
                                     "        00001 : \"x\" ;\n        }\n"),

@@ -33,14 +33,14 @@ TEST(UlEndToEnd, CompiledProgramsProduceExpectedFiles) {
   ASSERT_NE(d, nullptr);
   while (dirent *e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".ulc") names.push_back(n.substr(0, n.size() - 4));
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk") names.push_back(n.substr(0, n.size() - 4));
   }
   closedir(d);
   ASSERT_GE(names.size(), 3u);
   for (auto &n : names) {
     SCOPED_TRACE(n);
     std::string db = tmp.file("prog.vdb");
-    std::string cc = "cd " + q(tmp.path) + " && " + q(opk) + " " + q(dir + "/" + n + ".ulc") +
+    std::string cc = "cd " + q(tmp.path) + " && " + q(opk) + " " + q(dir + "/" + n + ".opk") +
                      " -cp " + n + " -ulp " + q(db) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cc.c_str()), 0) << cc;
     std::string run = "cd " + q(tmp.path) + " && " + q(ulrun) + " -t 1362484800 " + q(db) + " " +

@@ -59,7 +59,7 @@ TEST(UlOptSame, EveryProgramGivesTheSameOutputOptimised) {
   ASSERT_NE(d, nullptr);
   while (dirent *e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".ulc")
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
       names.push_back(n.substr(0, n.size() - 4));
   }
   closedir(d);
@@ -67,7 +67,7 @@ TEST(UlOptSame, EveryProgramGivesTheSameOutputOptimised) {
   ctltest::TempDir tmp;
   for (const std::string &n : names) {
     SCOPED_TRACE(n);
-    std::string file = dir + "/" + n + ".ulc";
+    std::string file = dir + "/" + n + ".opk";
     Outcome plain = build(tmp.file(n + "-O0"), file, n, "-O0");
     Outcome opt = build(tmp.file(n + "-O1"), file, n, "-O1");
     ASSERT_EQ(plain.compile.code, 0) << plain.compile.out;
@@ -188,7 +188,7 @@ TEST(UlOptSame, RandomProgramsGiveTheSameOutputOptimised) {
   ctltest::TempDir tmp;
   for (unsigned seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE(seed);
-    std::string name = "r" + std::to_string(seed), src = tmp.file(name + ".ulc");
+    std::string name = "r" + std::to_string(seed), src = tmp.file(name + ".opk");
     ctltest::writeFile(src, Gen(seed).program());
     Outcome plain = build(tmp.file(name + "-O0"), src, name, "-O0");
     Outcome opt = build(tmp.file(name + "-O1"), src, name, "-O1");
