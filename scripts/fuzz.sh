@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs each for a bounded time on its
-# seed corpus. Usage: scripts/fuzz.sh SECONDS [target...]
+# Runs every libFuzzer target for a bounded time on its seed corpus, as many at once as there
+# are processors. Usage: scripts/fuzz.sh SECONDS [target...]
 # A target listed in scripts/fuzz-seconds.txt ("name seconds") gets its own time.
+# VUX_FUZZ_BUILD names a sanitizer build made with clang (test.sh's build/), whose fuzz/ folder
+# holds the targets already; otherwise they are built here in build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-10}; shift || true
-# VUX_FUZZ_BUILD names a sanitizer build made with clang (test.sh's build/), whose fuzz/ folder
-# holds the targets already; otherwise they are built here in build-fuzz.
 bdir=${VUX_FUZZ_BUILD:-}
 if [ -z "$bdir" ]; then
   bdir=build-fuzz
@@ -16,11 +16,10 @@ if [ -z "$bdir" ]; then
   [ -n "$targets" ] || exit 0
   cmake --build "$bdir" -j "$(nproc)" --target $targets >/dev/null
 fi
-status=0
-while read -r name corpus; do
-  [ -n "$name" ] || continue
-  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
-  t=$secs
+
+# One run: NAME CORPUS. Prints one line; a finding also prints the log's tail; exit 1 on a finding.
+runone() {
+  local name=$1 corpus=$2 t=$secs own work
   own=$(awk -v n="$name" '$1==n {print $2}' scripts/fuzz-seconds.txt 2>/dev/null || true)
   [ -n "$own" ] && t=$own
   work=$(mktemp -d)
@@ -28,9 +27,24 @@ while read -r name corpus; do
   if "$bdir"/fuzz/"$name" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$bdir"/"$name"- "$work" >"$bdir"/"$name".log 2>&1; then
     echo "fuzz $name: ${t}s, no finding"
+    rm -rf "$work"
   else
-    echo "fuzz $name: FINDING (see $bdir/$name.log)"; tail -n 30 "$bdir"/"$name".log; status=1
+    echo "fuzz $name: FINDING (see $bdir/$name.log)"; tail -n 30 "$bdir"/"$name".log
+    rm -rf "$work"
+    return 1
   fi
-  rm -rf "$work"
+}
+export -f runone
+export secs bdir
+
+list=$(mktemp)
+while read -r name corpus; do
+  [ -n "$name" ] || continue
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  [ -x "$bdir/fuzz/$name" ] || { echo "fuzz $name: not built"; continue; }
+  printf '%s\t%s\n' "$name" "$corpus" >>"$list"
 done < "$bdir"/fuzz_targets.txt
+status=0
+xargs -a "$list" -d '\n' -P "$(nproc)" -I{} bash -c 'IFS=$'"'"'\t'"'"' read -r n c <<<"{}"; runone "$n" "$c"' || status=1
+rm -f "$list"
 exit $status
