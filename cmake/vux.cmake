@@ -73,12 +73,12 @@ function(vux_fuzz name)
     return()
   endif()
   if(VUX_FUZZ_INLINE)
-    # The libFuzzer program of the same sources, beside the replay test (see CMakeLists.txt).
+    # The libFuzzer program of the same sources, beside the replay test (see CMakeLists.txt):
+    # build/fuzz/<name>_lf.
     add_executable(${name}_lf ${A_SOURCE})
     target_link_libraries(${name}_lf PRIVATE ${A_LIBS})
     target_link_options(${name}_lf PRIVATE -fsanitize=fuzzer)
-    set_target_properties(${name}_lf PROPERTIES OUTPUT_NAME ${name}
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_target_properties(${name}_lf PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
   endif()
   add_executable(${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)

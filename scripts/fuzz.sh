@@ -24,7 +24,9 @@ runone() {
   [ -n "$own" ] && t=$own
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  if "$bdir"/fuzz/"$name" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 \
+  local prog="$bdir"/fuzz/"$name"
+  [ -x "$prog"_lf ] && prog="$prog"_lf
+  if "$prog" -max_total_time="$t" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$bdir"/"$name"- "$work" >"$bdir"/"$name".log 2>&1; then
     echo "fuzz $name: ${t}s, no finding"
     rm -rf "$work"
@@ -41,7 +43,7 @@ list=$(mktemp)
 while read -r name corpus; do
   [ -n "$name" ] || continue
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
-  [ -x "$bdir/fuzz/$name" ] || { echo "fuzz $name: not built"; continue; }
+  [ -x "$bdir/fuzz/$name" ] || [ -x "$bdir/fuzz/${name}_lf" ] || { echo "fuzz $name: not built"; continue; }
   printf '%s\t%s\n' "$name" "$corpus" >>"$list"
 done < "$bdir"/fuzz_targets.txt
 status=0

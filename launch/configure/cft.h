@@ -1,0 +1,24 @@
+// Configuration tool configure: moves newly delivered User Language programs into the program
+// database. Every compiled program (class 1200) and library (class 1201) of opknew.vdb is copied
+// into opkprog.vdb, replacing elements of the same name together with the elements they refer
+// to; opknew.vdb is deleted once everything was copied and the target closed. No window, no
+// message; one pass.
+//
+// Command line: configure <program directory> [<any>]
+// Exit codes: 0 after a merge, when there was nothing to merge (no opknew.vdb) and for any other
+// argument count; 255 when a merge failed (opknew.vdb then stays whole for a later run).
+#pragma once
+
+inline constexpr int CFT_CLS_PROG = 1200, CFT_CLS_LIB = 1201;
+
+// cft_merge: copies the programs and libraries of newfile into libfile (created when missing)
+// and deletes newfile afterwards. Returns 0 after a merge, 1 when newfile is missing or empty
+// (nothing changed), -1 on failure with the reason in ddb_error: newfile is then left whole, and
+// libfile keeps every element that was not replaced yet.
+int cft_merge(const char *newfile, const char *libfile);
+
+// cft_run: the tool's work for argv[0..argc-1] (argv[0] the program path); returns the exit code.
+int cft_run(int argc, char **argv);
+
+// cft_main: cft_run, then ends the process with its code.
+[[noreturn]] void cft_main(int argc, char **argv);

@@ -1,0 +1,2 @@
+#include "cft.h"
+int main(int argc, char **argv) { cft_main(argc, argv); }

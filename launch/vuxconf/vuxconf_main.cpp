@@ -1,0 +1,2 @@
+#include "ste.h"
+int main(int argc, char **argv) { ste_main(argc, argv); }
