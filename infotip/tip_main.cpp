@@ -1,0 +1,37 @@
+// vuxinfo: the console form of the info tip.
+#include "tip_main.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tip_build.h"
+
+namespace {
+
+// The directory of the running program with its final "/", empty when unknown or too long.
+std::string progdir() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  std::string dir(path, static_cast<size_t>(n));
+  size_t slash = dir.rfind('/');
+  if (slash == std::string::npos || slash + 1 > TIP_NAMEMAX) return std::string();
+  return dir.substr(0, slash + 1);
+}
+
+}  // namespace
+
+int tip_main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fputs("Aufruf: VUXINFO ddbfile\n", stdout);
+    return -1;
+  }
+  std::string dir = progdir();
+  tip_init(dir.empty() ? nullptr : dir.c_str());
+  std::string tip = tip_build(argv[1]);
+  tip += "\n";
+  std::fwrite(tip.data(), 1, tip.size(), stdout);
+  return 0;
+}

@@ -1,0 +1,4 @@
+// glyphin: process entry.
+#include "gli_int.h"
+
+int main(int argc, char **argv) { ctl_exit(gli_main(argc, argv)); }

@@ -1,0 +1,35 @@
+// linkport: message table (set "linkportmsg"), rows in the order of LkpMsg. The design
+// database texts (MSGFERR...) are the frame's own.
+#include "lkp_int.h"
+
+CtlText lkp_msgs[LKP_MSGCOUNT] = {
+    {"MSGSTART0", "===========================\n"},
+    {"MSGSTART1", "CONNECTIONS CONVERSION %s\n"},
+    {"MSGSTART2", "===========================\n\n"},
+    {"MSGSTART3", CTL_TXT_NOTICE},
+    {"MSGBADCALL", "Aufruf: LINKPORT projectname libraryfile\n"},
+    {"MSGFNAMELEN", CTL_TXT_FNAMELEN},
+    {"MSGFNAMECHR", CTL_TXT_FNAMECHR},
+    {"MSGNOERRS", CTL_TXT_NOERRS},
+    {"MSGREADSTOP", "Abbruch ohne Veraenderung der Projektdatenbank.\n"},
+    {"MSGWRITEFAIL", CTL_TXT_WRITEFAIL},
+    {"MSGFLWRFAIL", CTL_TXT_FLWRFAIL},
+    {"MSGPRTERR", CTL_TXT_PRTERR},
+    {"MSGOUTOFMEM", CTL_TXT_OUTOFMEM},
+    {"MSGASCWRERR", CTL_TXT_ASCWRERR},
+    {"MSGPERRRW", "Verbindungsliste Dateilesefehler"},
+    {"MSGPERRSTK", "Verbindungsliste Ausdruck zu komplex"},
+    {"MSGPERRNFILE", "Verbindungsliste nicht gefunden"},
+    {"MSGPERRITLEN", "Verbindungsliste Dateielement zu lang"},
+    {"MSGPERRSYNTX", "Syntaxfehler bei '%s' "},
+    {"MSGPERROTHER", "Allgemeiner Verbindungslisten-Analyser-Fehler"},
+    {"MSGBADCNAME", "Verbindungsname '%s' ist unzutreffend"},
+    {"MSGMULPART", "Bauteil '%s' mehrfach definiert"},
+    {"MSGMULPIN", "Pin '%s' mehrfach verwendet"},
+    {"MSGNOLIBPART", "Bauteil '%s' nicht in Bibliothek"},
+    {"MSGNOPIN", "Pin '%s' nicht gefunden"},
+    {"MSGOTHERTREE", "Baum '%s' hat andere Baumnummer"},
+    {"MSGQUESTPART", "Fragliches Bauteil : '%s' "},
+    {"MSGPNUMLEN", "Bauteilname ist mit Nummer zu lang"},
+    {"MSGPNUMORDER", "Endbauteilnummer ist kleiner Startnummer"},
+};

@@ -1,0 +1,228 @@
+// Layout netlist (class 200): reader of the block and the old form, writer of the block form.
+#include <new>
+
+#include "netconv.h"
+
+namespace {
+
+// One breakpoint for every damaged netlist.
+int damaged(DdbHandle h) {
+  ddb_seterror(DDB_ERR_DAMAGED, ddb_elemname(h));
+  return -1;
+}
+
+int readname(DdbHandle h, std::string *s, int maxlen) {
+  char buf[NCV_VALUELEN + 1];
+  if (ddb_readstr(h, buf, maxlen) != 0) return -1;
+  *s = buf;
+  return 0;
+}
+
+// Reads tagged sub-records until the closing 0; handle(tag) reads the block content of the
+// tags it knows and answers 1, 0 for a tag whose block is skipped, -1 on failure.
+template <class F>
+int readsubs(DdbHandle h, F handle) {
+  for (;;) {
+    int tag;
+    if (ddb_readint(h, &tag) != 0) return -1;
+    if (tag == 0) return 0;
+    int r = handle(tag);
+    if (r < 0) return -1;
+    if (r == 0 && ddb_skipblock(h) != 0) return -1;
+  }
+}
+
+// An attribute {name, value}; a repeated name replaces the value.
+int readattr(DdbHandle h, std::vector<NcvAttr> *attrs) {
+  NcvAttr a;
+  if (readname(h, &a.name, NCV_NAMELEN) != 0 || readname(h, &a.value, NCV_VALUELEN) != 0) return -1;
+  for (NcvAttr &old : *attrs)
+    if (old.name == a.name) {
+      old.value = a.value;
+      return 0;
+    }
+  attrs->push_back(a);
+  return 0;
+}
+
+int readnet(DdbHandle h, int blockform, NcvNetlist *out) {
+  NcvNet n;
+  if (readname(h, &n.name, NCV_NAMELEN) != 0 || ddb_readint(h, &n.number) != 0) return -1;
+  if (!blockform) {
+    if (n.number == -2 && (ddb_readint(h, &n.number) != 0 || ddb_readint(h, &n.priority) != 0 ||
+                           ddb_readdbl(h, &n.mindist) != 0))
+      return -1;
+  } else if (readsubs(h, [&](int tag) {
+               if (tag == 1) return ddb_readint(h, &n.priority) == 0 ? 1 : -1;
+               if (tag == 2) return ddb_readdbl(h, &n.mindist) == 0 ? 1 : -1;
+               return 0;
+             }) != 0) {
+    return -1;
+  }
+  out->nets.push_back(n);
+  return 0;
+}
+
+int readpin(DdbHandle h, int blockform, NcvPart *part) {
+  NcvPin p;
+  if (readname(h, &p.name, NCV_NAMELEN) != 0 || ddb_readint(h, &p.net) != 0) return -1;
+  if (!blockform) {
+    if (p.net == -2 && (ddb_readint(h, &p.net) != 0 || ddb_readdbl(h, &p.width) != 0)) return -1;
+  } else if (readsubs(h, [&](int tag) {
+               switch (tag) {
+                 case 1:
+                   return ddb_readdbl(h, &p.width) == 0 ? 1 : -1;
+                 case 2:
+                   for (int &v : p.ints5)
+                     if (ddb_readint(h, &v) != 0) return -1;
+                   return 1;
+                 case 3:
+                   for (int &v : p.ints2)
+                     if (ddb_readint(h, &v) != 0) return -1;
+                   return 1;
+                 case 4:
+                   return readattr(h, &p.attrs) == 0 ? 1 : -1;
+                 default:
+                   return 0;
+               }
+             }) != 0) {
+    return -1;
+  }
+  part->pins.push_back(p);
+  return 0;
+}
+
+int readpart(DdbHandle h, int blockform, NcvNetlist *out) {
+  NcvPart part;
+  int count;
+  if (readname(h, &part.name, NCV_NAMELEN) != 0 || readname(h, &part.macro, NCV_NAMELEN) != 0 ||
+      ddb_readint(h, &count) != 0)
+    return -1;
+  if (count < 0) return damaged(h);
+  if (blockform && readsubs(h, [&](int tag) {
+                     if (tag == 1) return ddb_readint(h, &part.int1) == 0 ? 1 : -1;
+                     if (tag == 2) return ddb_readint(h, &part.int2) == 0 ? 1 : -1;
+                     if (tag == 3) return readattr(h, &part.attrs) == 0 ? 1 : -1;
+                     return 0;
+                   }) != 0)
+    return -1;
+  // The count only bounds the loop: every pin is read before it is stored.
+  for (int i = 0; i < count; i++)
+    if (readpin(h, blockform, &part) != 0) return -1;
+  out->parts.push_back(std::move(part));
+  return 0;
+}
+
+// The header: block form with the optional int 6, mode and layout name. Leaves the first
+// record code in *code.
+int readheader(DdbHandle h, NcvNetlist *out, int *code) {
+  if (ddb_readint(h, code) != 0) return -1;
+  out->blockform = *code == 3;
+  if (!out->blockform) return 0;
+  if (ddb_readint(h, code) != 0) return -1;
+  if (*code != 6) return 0;
+  if (ddb_readint(h, &out->mode) != 0 || readname(h, &out->layout, NCV_NAMELEN) != 0) return -1;
+  return ddb_readint(h, code);
+}
+
+void countpins(NcvNetlist *nl) {
+  for (NcvPart &part : nl->parts)
+    for (NcvPin &pin : part.pins) {
+      if (pin.net < 0) continue;
+      for (NcvNet &net : nl->nets)
+        if (net.number == pin.net) {
+          net.pincount++;
+          break;
+        }
+    }
+}
+
+int readstream(DdbHandle h, NcvNetlist *out) {
+  *out = NcvNetlist();
+  out->mode = 0;
+  int code;
+  if (readheader(h, out, &code) != 0) return -1;
+  while (code != 0) {
+    if (code == 1) {
+      if (readnet(h, out->blockform, out) != 0) return -1;
+    } else if (code == 2) {
+      if (readpart(h, out->blockform, out) != 0) return -1;
+    } else {
+      return damaged(h);
+    }
+    if (ddb_readint(h, &code) != 0) return -1;
+  }
+  countpins(out);
+  return 0;
+}
+
+int writesubint(DdbHandle h, int tag, int v) {
+  return ddb_writeint(h, tag) | ddb_blockbegin(h) | ddb_writeint(h, v) | ddb_blockend(h);
+}
+
+int writesubdbl(DdbHandle h, int tag, double v) {
+  return ddb_writeint(h, tag) | ddb_blockbegin(h) | ddb_writedbl(h, v) | ddb_blockend(h);
+}
+
+int writenet(DdbHandle h, const NcvNet &n) {
+  if (ddb_writeint(h, 1) != 0 || ddb_writestr(h, n.name.c_str(), NCV_NAMELEN) != 0 ||
+      ddb_writeint(h, n.number) != 0)
+    return -1;
+  if (n.priority != 0 && writesubint(h, 1, n.priority) != 0) return -1;
+  if (n.mindist != 0 && writesubdbl(h, 2, n.mindist) != 0) return -1;
+  return ddb_writeint(h, 0);
+}
+
+int writepart(DdbHandle h, const NcvPart &p) {
+  if (ddb_writeint(h, 2) != 0 || ddb_writestr(h, p.name.c_str(), NCV_NAMELEN) != 0 ||
+      ddb_writestr(h, p.macro.c_str(), NCV_NAMELEN) != 0 ||
+      ddb_writeint(h, static_cast<int>(p.pins.size())) != 0 || ddb_writeint(h, 0) != 0)
+    return -1;
+  for (const NcvPin &pin : p.pins) {
+    if (ddb_writestr(h, pin.name.c_str(), NCV_NAMELEN) != 0 || ddb_writeint(h, pin.net) != 0)
+      return -1;
+    if (pin.width != 0 && writesubdbl(h, 1, pin.width) != 0) return -1;
+    if (ddb_writeint(h, 0) != 0) return -1;
+  }
+  return 0;
+}
+
+int writestream(DdbHandle h, const NcvNetlist &nl) {
+  if (ddb_writeint(h, 3) != 0 || ddb_writeint(h, 6) != 0 || ddb_writeint(h, nl.mode) != 0 ||
+      ddb_writestr(h, nl.layout.c_str(), NCV_NAMELEN) != 0)
+    return -1;
+  for (const NcvNet &n : nl.nets)
+    if (writenet(h, n) != 0) return -1;
+  for (const NcvPart &p : nl.parts)
+    if (writepart(h, p) != 0) return -1;
+  return ddb_writeint(h, 0);
+}
+
+}  // namespace
+
+int ncv_readnetstream(DdbHandle h, NcvNetlist *out) {
+  try {
+    return readstream(h, out);
+  } catch (const std::bad_alloc &) {
+    ddb_seterror(DDB_ERR_NOMEM);
+    return -1;
+  }
+}
+
+int ncv_readnetlist(DdbHandle h, const char *name, NcvNetlist *out) {
+  if (ddb_elemopen(h, DDB_CLASS_PHYSNETLIST, name) != 0) return -1;
+  int r = ncv_readnetstream(h, out);
+  if (r != 0) {
+    DdbError saved = ddb_error;
+    ddb_elemclose(h);
+    ddb_error = saved;
+    return -1;
+  }
+  return ddb_elemclose(h);
+}
+
+int ncv_writenetlist(DdbHandle h, const char *name, const NcvNetlist &nl) {
+  if (ddb_elemcreate(h, DDB_CLASS_PHYSNETLIST, name, 1) != 0) return -1;
+  if (writestream(h, nl) != 0) return -1;
+  return ddb_elemclose(h);
+}

@@ -1,0 +1,91 @@
+// wiremorph: the read phase, the lexical form of the logical netlist and the run.
+//
+// Command line: wiremorph projectname. The name loses ".ddb" (case ignored); the program reads
+// projectname.net and writes into projectname.ddb, as one plan named "netlist". The whole file
+// is read and checked before anything is written; after an error the project database holds
+// nothing new (it is created empty when it did not exist).
+#include <cstring>
+#include <new>
+
+#include "ddb.h"
+#include "wmp_int.h"
+
+namespace {
+
+// Keywords in token order (codes 8 to 11), compared exactly (upper case only).
+const char *const kKeywords[] = {"END", "NETLIST", "PARTS", "CONNECT", nullptr};
+
+const CtlScanConfig kScan = {kKeywords, nullptr, ".;:/=", "/*", "*/"};
+
+const char kPlan[] = "netlist";
+
+}  // namespace
+
+const CtlLanguage wmp_language = {&kScan, wmpyyparse, -1};
+
+int wmp_actname() {
+  wmp_model.lastname = wmp_takename(ctl_scanstate.prevtok);
+  return 0;
+}
+
+int wmp_actend() {
+  if (std::strcmp(ctl_scanstate.tok, ".") == 0) ctl_scanstate.ended = 1;
+  return 0;
+}
+
+int wmp_readnet(const char *project, const char *file) {
+  wmp_reset();
+  DdbHandle h = ddb_open(project, 1);
+  if (h < 0 || ddb_close(h) != 0 || (h = ddb_open(project, 0)) < 0) {
+    ctl_ddberror();
+    return -1;
+  }
+  int r = ctl_parse(file, &wmp_language);
+  if (r != 0) wmp_reportstatus(ctl_status());
+  if (ddb_close(h) != 0 && r == 0) {
+    ctl_ddberror();
+    r = -1;
+  }
+  return r != 0 || ctl_state.errflag ? -1 : 0;
+}
+
+int wmp_main(int argc, char **argv) {
+  wmp_msgs = wmp_wiremorphmsgs;
+  ctl_progdir(argv);
+  if (ctl_loadmsgs("wiremorphmsg", wmp_msgs, WMP_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
+  ctl_banner(wmp_text(WMP_START0), wmp_text(WMP_START1), wmp_text(WMP_START2),
+             wmp_text(WMP_START3));
+  if (argc != 2) {
+    ctl_print(wmp_text(WMP_BADCALL));
+    return CTL_EXIT_FAIL;
+  }
+  if (ctl_namelen(argv[1])) {
+    ctl_print(wmp_text(WMP_FNAMELEN));
+    return CTL_EXIT_FAIL;
+  }
+  char project[CTL_PATHLEN + 1], netfile[CTL_PATHLEN + 1];
+  if (ctl_cutname(project, argv[1], ".ddb") != 0) {
+    ctl_print(wmp_text(WMP_FNAMECHR));
+    return CTL_EXIT_FAIL;
+  }
+  std::strcpy(netfile, project);
+  ctl_addext(netfile, ".net");
+  ctl_addext(project, ".ddb");
+  if (wmp_readnet(project, netfile) != 0) {
+    ctl_print(wmp_text(WMP_READSTOP));
+    return CTL_EXIT_FAIL;
+  }
+  int r;
+  try {
+    r = wmp_writeall(project, kPlan);
+  } catch (const std::bad_alloc &) {
+    ctl_outofmem();
+    r = -1;
+  }
+  if (r != 0) {
+    ctl_print(wmp_text(WMP_WRITEFAIL));
+    return CTL_EXIT_FAIL;
+  }
+  ctl_print(wmp_text(WMP_NOERRS));
+  return CTL_EXIT_OK;
+}
