@@ -30,6 +30,11 @@ if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then
   VUX_FUZZ_BUILD=build ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}" || status=1
 fi
 phase fuzz
+# The info tip library under ThreadSanitizer, with its stress test (its own build, build-tsan).
+if [ $# -eq 0 ]; then
+  ./scripts/tsan.sh || status=1
+fi
+phase tsan
 ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" >build/ctest.log 2>&1 || status=$?
 phase tests
 echo "Phase times:"

@@ -141,10 +141,18 @@ static void straight_candidate(DistScan &s, double d, bool last) {
   double ad = std::fabs(d);
   bool take;
   switch (s.kind) {
-    case BEST_NONE: take = true; break;
-    case BEST_ARC: take = ad <= s.best - GEO_EPS; break;
-    case BEST_STRAIGHT: take = ad <= s.best; break;
-    default: take = beats_vertex(s, d * d, last); break;
+    case BEST_NONE:
+      take = true;
+      break;
+    case BEST_ARC:
+      take = ad <= s.best - GEO_EPS;
+      break;
+    case BEST_STRAIGHT:
+      take = ad <= s.best;
+      break;
+    default:
+      take = beats_vertex(s, d * d, last);
+      break;
   }
   if (!take) return;
   s.best = ad;
@@ -156,10 +164,22 @@ static void straight_candidate(DistScan &s, double d, bool last) {
 static void straight_proj(const GeoEdge &e, double px, double py, double *t, double *d) {
   double vx = px - e.sx, vy = py - e.sy;
   switch (e.kind) {
-    case GEO_EDGE_RIGHT: *t = vx; *d = vy; break;
-    case GEO_EDGE_LEFT: *t = -vx; *d = -vy; break;
-    case GEO_EDGE_UP: *t = vy; *d = -vx; break;
-    case GEO_EDGE_DOWN: *t = -vy; *d = vx; break;
+    case GEO_EDGE_RIGHT:
+      *t = vx;
+      *d = vy;
+      break;
+    case GEO_EDGE_LEFT:
+      *t = -vx;
+      *d = -vy;
+      break;
+    case GEO_EDGE_UP:
+      *t = vy;
+      *d = -vx;
+      break;
+    case GEO_EDGE_DOWN:
+      *t = -vy;
+      *d = vx;
+      break;
     default:
       *t = vx * e.a0 + vy * e.a1;
       *d = e.a0 * vy - e.a1 * vx;
@@ -181,10 +201,18 @@ static void arc_candidate(DistScan &s, const GeoEdge &e, const GeoEdge &next, do
   double d = std::sqrt(vx * vx + vy * vy) - e.a6, ad = std::fabs(d);
   bool take;
   switch (s.kind) {
-    case BEST_NONE: take = true; break;
-    case BEST_STRAIGHT: take = ad <= s.best + GEO_EPS; break;
-    case BEST_ARC: take = ad <= s.best; break;
-    default: take = beats_vertex(s, d * d, last); break;
+    case BEST_NONE:
+      take = true;
+      break;
+    case BEST_STRAIGHT:
+      take = ad <= s.best + GEO_EPS;
+      break;
+    case BEST_ARC:
+      take = ad <= s.best;
+      break;
+    default:
+      take = beats_vertex(s, d * d, last);
+      break;
   }
   if (!take) return;
   s.best = ad;
@@ -313,8 +341,8 @@ static bool within_seg(double x1, double y1, double x2, double y2, double x, dou
   return x >= std::fmin(x1, x2) && x <= std::fmax(x1, x2);
 }
 
-int geo_segsegcross(GeoWork *work, double x1, double y1, double x2, double y2, double x3,
-                    double y3, double x4, double y4) {
+int geo_segsegcross(GeoWork *work, double x1, double y1, double x2, double y2, double x3, double y3,
+                    double x4, double y4) {
   if (std::fmin(x1, x2) > std::fmax(x3, x4) || std::fmin(x3, x4) > std::fmax(x1, x2) ||
       std::fmin(y1, y2) > std::fmax(y3, y4) || std::fmin(y3, y4) > std::fmax(y1, y2))
     return 0;
@@ -355,8 +383,8 @@ static void segarc_sides(double pa, double ca, double pb, double cb, double t0, 
   *sideb = pb <= t0 ? cb < GEO_EPS : cb < -GEO_EPS;
 }
 
-int geo_segarccross(GeoWork *work, double x1, double y1, double x2, double y2, double ax,
-                    double ay, double bx, double by, double cx, double cy, int rev, int mode) {
+int geo_segarccross(GeoWork *work, double x1, double y1, double x2, double y2, double ax, double ay,
+                    double bx, double by, double cx, double cy, int rev, int mode) {
   double r2 = (ax - cx) * (ax - cx) + (ay - cy) * (ay - cy);
   double len = geo_hypot(x2 - x1, y2 - y1);
   if (!(len > GEO_EPS)) return 0;
@@ -460,8 +488,8 @@ int geo_arcarccross(GeoWork *work, double a1x, double a1y, double b1x, double b1
   return count;
 }
 
-int geo_segsegtouch(GeoWork *work, double x1, double y1, double x2, double y2, double w1,
-                    double x3, double y3, double x4, double y4, double w2) {
+int geo_segsegtouch(GeoWork *work, double x1, double y1, double x2, double y2, double w1, double x3,
+                    double y3, double x4, double y4, double w2) {
   geo_prepseg(work, x1, y1, x2, y2);
   double m = std::fmin(geo_pointsegdist(work, x3, y3), geo_pointsegdist(work, x4, y4));
   geo_prepseg(work, x3, y3, x4, y4);

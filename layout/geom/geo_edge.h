@@ -43,8 +43,8 @@ double geo_pointsegdist(const GeoWork *work, double x, double y);
 
 // geo_segsegcross: 1 when segment P1P2 meets segment P3P4 (point in result1), else 0 (parallel
 // segments, determinant within 0.01, give 0).
-int geo_segsegcross(GeoWork *work, double x1, double y1, double x2, double y2, double x3,
-                    double y3, double x4, double y4);
+int geo_segsegcross(GeoWork *work, double x1, double y1, double x2, double y2, double x3, double y3,
+                    double x4, double y4);
 
 // geo_linecross: 1 when the lines through P1P2 and P3P4 meet (point in result1), else 0.
 int geo_linecross(GeoWork *work, double x1, double y1, double x2, double y2, double x3, double y3,
@@ -57,8 +57,8 @@ int geo_linecrossfine(double x1, double y1, double x2, double y2, double x3, dou
 // geo_segarccross: points where segment P1P2 meets the arc from A to B around C (rev 1: the arc
 // runs clockwise). Mode 0 ignores meeting points within 0.01 of the segment's ends; mode 1 counts
 // them. Returns 0, 1 or 2; points in result1 (nearer P1) and result2.
-int geo_segarccross(GeoWork *work, double x1, double y1, double x2, double y2, double ax,
-                    double ay, double bx, double by, double cx, double cy, int rev, int mode);
+int geo_segarccross(GeoWork *work, double x1, double y1, double x2, double y2, double ax, double ay,
+                    double bx, double by, double cx, double cy, int rev, int mode);
 
 // geo_arcarccross: points where two arcs meet; 0, 1 or 2 with the right-hand point (seen from
 // centre 1 towards centre 2) in result1. Sets work->concentric (centres within 0.01: result 0).
@@ -67,5 +67,5 @@ int geo_arcarccross(GeoWork *work, double a1x, double a1y, double b1x, double b1
                     double c2x, double c2y, int rev2);
 
 // geo_segsegtouch: 1 when the straight segments P1P2 (width w1) and P3P4 (width w2) touch.
-int geo_segsegtouch(GeoWork *work, double x1, double y1, double x2, double y2, double w1,
-                    double x3, double y3, double x4, double y4, double w2);
+int geo_segsegtouch(GeoWork *work, double x1, double y1, double x2, double y2, double w1, double x3,
+                    double y3, double x4, double y4, double w2);

@@ -9,9 +9,9 @@
 #include "geo_point.h"
 
 inline constexpr double GEO_TWOPI = 6.283185307179586;
-inline constexpr double GEO_EPS = 0.01;      // coinciding coordinates, degenerate lengths
-inline constexpr double GEO_EPS2 = 0.0001;   // squared distances, quarter-turn angles
-inline constexpr double GEO_ZERO = 1e-20;    // geometric zero
+inline constexpr double GEO_EPS = 0.01;     // coinciding coordinates, degenerate lengths
+inline constexpr double GEO_EPS2 = 0.0001;  // squared distances, quarter-turn angles
+inline constexpr double GEO_ZERO = 1e-20;   // geometric zero
 
 // A coordinate that a float point can hold: finite and within float range.
 inline bool geo_okcoord(double v) { return std::fabs(v) <= FLT_MAX; }

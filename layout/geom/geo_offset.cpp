@@ -22,6 +22,7 @@
 // geo_closepoly refuses it; and a result corner that still comes nearer than |dist| to the input
 // (verify) refuses the offset. So the operation answers a closed counterclockwise polygon that
 // keeps |dist| from the input outline at its corners, or -1.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -36,9 +37,9 @@ namespace {
 
 // One offset piece of an input edge.
 struct Piece {
-  int vs, ve;           // input indexes of the edge's start and end vertex
-  int centre;           // input index of the arc centre, -1 for a straight edge
-  bool collapsed;       // an arc shrunk to nothing: no piece
+  int vs, ve;             // input indexes of the edge's start and end vertex
+  int centre;             // input index of the arc centre, -1 for a straight edge
+  bool collapsed;         // an arc shrunk to nothing: no piece
   double sx, sy, ex, ey;  // the piece's start and end
   double cx, cy;          // arc centre
   int sense;              // GEO_PT_CCW or GEO_PT_CW for an arc
@@ -319,8 +320,8 @@ int build(OffsetCtx &c) {
     int r = join(c, p, q, g.collapsed[u], g.gap[u]);
     if (r == 0 && q.centre >= 0) r = add(c, q.cx, q.cy, q.sense);
     if (r != 0) {
-      if (r == -1) geo_setresult(c.work, c.pts[q.vs].x, c.pts[q.vs].y, c.pts[q.vs].x,
-                                 c.pts[q.vs].y);
+      if (r == -1)
+        geo_setresult(c.work, c.pts[q.vs].x, c.pts[q.vs].y, c.pts[q.vs].x, c.pts[q.vs].y);
       return r;
     }
     t = u;
@@ -351,6 +352,60 @@ double edge_dist(const GeoPoint *pts, const GeoEdgeRef &e, double x, double y) {
   return std::fabs(geo_dist(x, y, c.x, c.y) - r);
 }
 
+// The input edges in a uniform grid: every edge is listed in each cell that its box, widened by
+// the offset distance, touches, so that the edges within that distance of a point are all in the
+// point's own cell. Cells are about as many as edges (at most 2048 a side).
+struct EdgeGrid {
+  double x0 = 0, y0 = 0, size = 1;
+  int nx = 0, ny = 0;
+  std::vector<int> start, items;  // cell c lists items[start[c]] .. items[start[c + 1] - 1]
+
+  void cells(const GeoBox &b, double a, int *cx0, int *cy0, int *cx1, int *cy1) const {
+    *cx0 = std::max(0, (int)((b.xmin - a - x0) / size));
+    *cy0 = std::max(0, (int)((b.ymin - a - y0) / size));
+    *cx1 = std::min(nx - 1, (int)((b.xmax + a - x0) / size));
+    *cy1 = std::min(ny - 1, (int)((b.ymax + a - y0) / size));
+  }
+
+  void build(const std::vector<GeoEdgeRef> &edges, double a) {
+    GeoBox all = edges[0].box;
+    for (const GeoEdgeRef &e : edges) {
+      all.xmin = std::fmin(all.xmin, e.box.xmin);
+      all.ymin = std::fmin(all.ymin, e.box.ymin);
+      all.xmax = std::fmax(all.xmax, e.box.xmax);
+      all.ymax = std::fmax(all.ymax, e.box.ymax);
+    }
+    x0 = all.xmin - a;
+    y0 = all.ymin - a;
+    double w = all.xmax - all.xmin + 2 * a, h = all.ymax - all.ymin + 2 * a;
+    size = std::fmax(std::sqrt(w * h / (double)edges.size()), std::fmax(w, h) / 2048);
+    if (!(size > 0)) size = 1;
+    nx = (int)(w / size) + 1;
+    ny = (int)(h / size) + 1;
+    start.assign((size_t)nx * ny + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+        items.assign(start.back(), 0);
+      }
+      for (int k = 0; k < (int)edges.size(); ++k) {
+        int cx0, cy0, cx1, cy1;
+        cells(edges[k].box, a, &cx0, &cy0, &cx1, &cy1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+          for (int cx = cx0; cx <= cx1; ++cx) {
+            size_t c = (size_t)cy * nx + cx;
+            if (pass == 0)
+              ++start[c + 1];
+            else
+              items[start[c]++] = k;
+          }
+      }
+    }
+    for (size_t c = start.size() - 1; c > 0; --c) start[c] = start[c - 1];
+    start[0] = 0;
+  }
+};
+
 // The result contract: every corner of the result keeps the distance a (less 0.01) from the
 // input outline. Joins are local; where pieces of distant edges interfere without making the
 // outline cross itself, this finds the corner that came too near (it becomes the fault
@@ -358,12 +413,19 @@ double edge_dist(const GeoPoint *pts, const GeoEdgeRef &e, double x, double y) {
 int verify(OffsetCtx &c) {
   std::vector<GeoEdgeRef> edges;
   geo_edgerefs(c.pts, c.n, edges);
+  if (edges.empty()) return 0;
+  EdgeGrid grid;
+  grid.build(edges, c.a);
   const GeoPointList &l = c.work->list;
   double lim = c.a - GEO_EPS;
   for (int i = 0; i < l.count; ++i) {
     const GeoPoint &p = l.points[i];
     if (p.type != GEO_PT_CORNER) continue;
-    for (const GeoEdgeRef &e : edges) {
+    double fx = (p.x - grid.x0) / grid.size, fy = (p.y - grid.y0) / grid.size;
+    if (!(fx >= 0 && fy >= 0 && fx < grid.nx && fy < grid.ny)) continue;  // far from every edge
+    size_t cell = (size_t)(int)fy * grid.nx + (int)fx;
+    for (int k = grid.start[cell]; k < grid.start[cell + 1]; ++k) {
+      const GeoEdgeRef &e = edges[grid.items[k]];
       if (p.x < e.box.xmin - c.a || p.x > e.box.xmax + c.a || p.y < e.box.ymin - c.a ||
           p.y > e.box.ymax + c.a)
         continue;

@@ -173,8 +173,8 @@ int geo_pathsegtouch(GeoWork *work, const GeoPoint *p, int np, int i, double wid
   int e1, c1, e2, c2;
   if (!path_segment(p, np, i, &e1, &c1) || !path_segment(q, nq, j, &e2, &c2)) return 0;
   if (c1 < 0 && c2 < 0)
-    return geo_segsegtouch(work, p[i].x, p[i].y, p[e1].x, p[e1].y, widthp, q[j].x, q[j].y,
-                           q[e2].x, q[e2].y, widthq);
+    return geo_segsegtouch(work, p[i].x, p[i].y, p[e1].x, p[e1].y, widthp, q[j].x, q[j].y, q[e2].x,
+                           q[e2].y, widthq);
   GeoPoint first[GEO_OUTLINE_POINTS];
   const GeoPoint *second;
   int n1, n2;

@@ -105,17 +105,17 @@ struct GeoSeg {
 // GeoWork is fresh: empty list, no edges, inline flag set, both preset boxes clear. The caller
 // releases it with geo_clearpoly(&work.list) and geo_freeedges(&work).
 struct GeoWork {
-  GeoPointList list;     // the polygon being built, closed or tested
-  GeoBox box{};          // geo_polybox, geo_closepolytol; moved by geo_movepoly
-  int reversed = 0;      // geo_closepolytol: 1 when it reversed the orientation
-  GeoXY result1{};       // intersection points, or the location of a refused polygon's fault
+  GeoPointList list;  // the polygon being built, closed or tested
+  GeoBox box{};       // geo_polybox, geo_closepolytol; moved by geo_movepoly
+  int reversed = 0;   // geo_closepolytol: 1 when it reversed the orientation
+  GeoXY result1{};    // intersection points, or the location of a refused polygon's fault
   GeoXY result2{};
-  int concentric = 0;    // geo_arcarccross: 1 when the centres coincide
-  GeoPoint transbuf[GEO_INLINE_POINTS];   // geo_transpoly results of up to 50 points
-  GeoPoint outbuf[GEO_OUTLINE_POINTS];    // geo_lineoutline, geo_arcoutline
-  double radbuf[GEO_INLINE_POINTS];       // geo_closepolytol radius sums of up to 50 points
-  GeoEdge edgebuf[GEO_INLINE_POINTS];     // geo_preppoly edges of up to 50 corners
-  GeoEdge *edges = nullptr;  // current prepared edges
+  int concentric = 0;                    // geo_arcarccross: 1 when the centres coincide
+  GeoPoint transbuf[GEO_INLINE_POINTS];  // geo_transpoly results of up to 50 points
+  GeoPoint outbuf[GEO_OUTLINE_POINTS];   // geo_lineoutline, geo_arcoutline
+  double radbuf[GEO_INLINE_POINTS];      // geo_closepolytol radius sums of up to 50 points
+  GeoEdge edgebuf[GEO_INLINE_POINTS];    // geo_preppoly edges of up to 50 corners
+  GeoEdge *edges = nullptr;              // current prepared edges
   int nedges = 0;
   int edgeinline = 1;    // 1: edges lie in edgebuf or belong to a GeoEdgeSet; 0: heap, owned
   GeoSeg seg{};          // geo_prepseg

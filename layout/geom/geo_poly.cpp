@@ -509,8 +509,8 @@ static int inside_prep(GeoWork *w, const GeoPoint *p, int np, const GeoPoint &fa
   return -2;
 }
 
-int geo_polyinside(GeoWork *work, const GeoPoint *a, int na, const GeoPoint *b, int nb,
-                   double dist, int cornersonly, int reportB) {
+int geo_polyinside(GeoWork *work, const GeoPoint *a, int na, const GeoPoint *b, int nb, double dist,
+                   int cornersonly, int reportB) {
   if (na < 1 || nb < 1) {
     geo_setresult(work, 0, 0, 0, 0);
     return 0;
@@ -560,8 +560,8 @@ static void dist_candidate(GeoWork *w, double x, double y, bool inside, DistStat
 }
 
 // Step 2: candidate points on the edges of p nearest to the arcs of q (q prepared).
-static void dist_arcs(GeoWork *w, const GeoPoint *p, int np, const GeoPoint *q, int nq,
-                      bool inside, DistState &s) {
+static void dist_arcs(GeoWork *w, const GeoPoint *p, int np, const GeoPoint *q, int nq, bool inside,
+                      DistState &s) {
   for (int k = 0; k < nq && !s.overlap; ++k) {
     if (!geo_iscentre(q[k])) continue;
     const GeoPoint &c = q[k], &e = q[(k + 1) % nq];
@@ -578,8 +578,8 @@ static void dist_arcs(GeoWork *w, const GeoPoint *p, int np, const GeoPoint *q, 
         double along = (cx - v.x) * ux + (cy - v.y) * uy;
         double line = std::fabs(ux * (cy - v.y) - uy * (cx - v.x));
         double fx = v.x + along * ux, fy = v.y + along * uy;
-        if (line - r - GEO_EPS < s.best && fx >= std::fmin(v.x, t.x) &&
-            fx <= std::fmax(v.x, t.x) && fy >= std::fmin(v.y, t.y) && fy <= std::fmax(v.y, t.y))
+        if (line - r - GEO_EPS < s.best && fx >= std::fmin(v.x, t.x) && fx <= std::fmax(v.x, t.x) &&
+            fy >= std::fmin(v.y, t.y) && fy <= std::fmax(v.y, t.y))
           dist_candidate(w, fx, fy, inside, s);
         continue;
       }

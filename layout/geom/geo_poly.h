@@ -38,8 +38,8 @@ int geo_linepolycross(GeoWork *work, const GeoPoint *a, int na, double x1, doubl
 // geo_polyinside: 1 when B lies inside A keeping the clearance dist, 0 when not (fault location
 // in result1 = result2: from B when reportB is set, else from A), -2 when a preparation failed.
 // cornersonly 1 tests only B's corners against A.
-int geo_polyinside(GeoWork *work, const GeoPoint *a, int na, const GeoPoint *b, int nb,
-                   double dist, int cornersonly, int reportB);
+int geo_polyinside(GeoWork *work, const GeoPoint *a, int na, const GeoPoint *b, int nb, double dist,
+                   int cornersonly, int reportB);
 
 // geo_polywithin: geo_polyinside with cornersonly 0 and reportB 0.
 int geo_polywithin(GeoWork *work, const GeoPoint *a, int na, const GeoPoint *b, int nb,

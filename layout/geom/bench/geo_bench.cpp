@@ -9,7 +9,7 @@
 //   cross                        geo_polycross                  GEOSIntersects of the rings
 //   distance                     geo_polypolydist, apart        GEOSDistance
 //   point_queries                geo_pointpolydist on the prepared polygon (1,000,000 queries
-//                                for n = 1,000; 50,000 for n = 20,000) against GEOS prepared
+//                                for n = 1,000; 10,000 for n = 20,000) against GEOS prepared
 //                                contains plus prepared distance
 // After the run a table prints the times and the ratio vux / geos of each pair.
 #include <benchmark/benchmark.h>
@@ -55,7 +55,8 @@ Poly flower(int n, double dx, double dy) {
 
 struct Fixture {
   Poly a, shifted, apart;
-  Fixture(int n) : a(flower(n, 0, 0)), shifted(flower(n, 0.3 * R, 0)), apart(flower(n, 2.6 * R, 0)) {}
+  Fixture(int n)
+      : a(flower(n, 0, 0)), shifted(flower(n, 0.3 * R, 0)), apart(flower(n, 2.6 * R, 0)) {}
 };
 
 Fixture &fixture(int n) {
@@ -104,7 +105,9 @@ void close_vux(benchmark::State &st) {
   for (auto _ : st) {
     GeoWork &w = work();
     geo_clearpoly(&w.list);
-    for (const GeoPoint &p : f.a.pts) utl_arrayadd(&w.list.points, &w.list.count, &w.list.capacity, 10), w.list.points[w.list.count - 1] = p;
+    for (const GeoPoint &p : f.a.pts)
+      utl_arrayadd(&w.list.points, &w.list.count, &w.list.capacity, 10),
+          w.list.points[w.list.count - 1] = p;
     benchmark::DoNotOptimize(geo_closepolytol(&w, 0.01));
   }
 }
@@ -154,7 +157,7 @@ void distance_geos(benchmark::State &st) {
   st.counters["dist"] = d;
 }
 
-int queries(int n) { return n <= 1000 ? 1000000 : 50000; }
+int queries(int n) { return n <= 1000 ? 1000000 : 10000; }
 
 // Query points on a grid over the polygon's box and beyond.
 double query_x(int i) { return -1.4 * R + 2.8 * R * ((i * 7919) % 1000) / 1000.0; }
@@ -210,7 +213,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-#define PAIR(name)                                                                           \
+#define PAIR(name)                                                                                 \
   BENCHMARK(name##_vux)->Name(#name "/vux")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond); \
   BENCHMARK(name##_geos)->Name(#name "/geos")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)
 
@@ -228,8 +231,8 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&rep);
   std::printf("\n%-16s %7s %12s %12s %9s\n", "operation", "corners", "vux ms", "geos ms",
               "vux/geos");
-  for (const char *op : {"offset_round", "offset_miter", "close", "overlap", "cross", "distance",
-                         "point_queries"})
+  for (const char *op :
+       {"offset_round", "offset_miter", "close", "overlap", "cross", "distance", "point_queries"})
     for (int n : {1000, 20000}) {
       std::string v = std::string(op) + "/vux/" + std::to_string(n);
       std::string g = std::string(op) + "/geos/" + std::to_string(n);

@@ -1,7 +1,8 @@
 // Prepared edges, signed point distances and intersections of the geometry kernel.
+#include "geo_edge.h"
+
 #include <cmath>
 
-#include "geo_edge.h"
 #include "geo_testutil.h"
 
 namespace {
@@ -14,7 +15,8 @@ void expect_dists(GeoWork *w, const std::vector<GeoPoint> &poly, std::initialize
                   const char *name) {
   ASSERT_EQ(geo_preppoly(w, poly.data(), (int)poly.size()), 0) << name;
   for (const DistCase &d : c)
-    EXPECT_NEAR(geo_pointpolydist(w, d.x, d.y), d.want, 1e-9) << name << " at " << d.x << "," << d.y;
+    EXPECT_NEAR(geo_pointpolydist(w, d.x, d.y), d.want, 1e-9)
+        << name << " at " << d.x << "," << d.y;
   geo_freeedges(w);
 }
 
@@ -157,8 +159,16 @@ TEST(GeoSegArcCross, ModesAndArcExtent) {
   const SegArcCase cases[] = {
       {"through both sides", {-10, 3, 10, 3}, {5, 0, -5, 0, 0, 0}, 0, 0, 2, -4, 3, 4, 3},
       {"below: misses the arc", {-10, -3, 10, -3}, {5, 0, -5, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0},
-      {"clockwise arc is the lower half", {-10, -3, 10, -3}, {5, 0, -5, 0, 0, 0}, 1, 0, 2, -4, -3,
-       4, -3},
+      {"clockwise arc is the lower half",
+       {-10, -3, 10, -3},
+       {5, 0, -5, 0, 0, 0},
+       1,
+       0,
+       2,
+       -4,
+       -3,
+       4,
+       -3},
       {"tangent", {-10, 5, 10, 5}, {5, 0, -5, 0, 0, 0}, 0, 0, 1, 0, 5, 0, 0},
       {"mode 0 ignores a segment end", {4, 3, 10, 3}, {5, 0, -5, 0, 0, 0}, 0, 0, 0, 0, 0, 0, 0},
       {"mode 1 counts a segment end", {4, 3, 10, 3}, {5, 0, -5, 0, 0, 0}, 0, 1, 1, 4, 3, 0, 0},
@@ -169,8 +179,8 @@ TEST(GeoSegArcCross, ModesAndArcExtent) {
   };
   for (const SegArcCase &c : cases) {
     Work w;
-    int n = geo_segarccross(w, c.seg[0], c.seg[1], c.seg[2], c.seg[3], c.arc[0], c.arc[1],
-                            c.arc[2], c.arc[3], c.arc[4], c.arc[5], c.rev, c.mode);
+    int n = geo_segarccross(w, c.seg[0], c.seg[1], c.seg[2], c.seg[3], c.arc[0], c.arc[1], c.arc[2],
+                            c.arc[3], c.arc[4], c.arc[5], c.rev, c.mode);
     EXPECT_EQ(n, c.want) << c.name;
     if (n >= 1) {
       EXPECT_NEAR(w->result1.x, c.x1, 1e-9) << c.name;

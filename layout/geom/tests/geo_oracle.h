@@ -7,7 +7,6 @@
 #include <geos_c.h>
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -32,8 +31,11 @@ inline std::vector<GeoPoint> oracle_poly(std::mt19937 &rng, OraclePolyKind kind,
   for (int i = 0; i < n; ++i) {
     double rad = r, a = ang[i];
     switch (kind) {
-      case ORACLE_CONVEX: break;
-      case ORACLE_CONCAVE: rad = r * (0.5 + 0.5 * u(rng)); break;
+      case ORACLE_CONVEX:
+        break;
+      case ORACLE_CONCAVE:
+        rad = r * (0.5 + 0.5 * u(rng));
+        break;
       case ORACLE_STAR:
         a = (i + 0.3 * u(rng)) * 2 * M_PI / n;
         rad = (i % 2 ? 0.35 : 0.9) * r + 0.1 * r * u(rng);
@@ -93,7 +95,8 @@ inline GEOSGeometry *oracle_geom(const GeoPoint *p, int n, bool line = false) {
   std::vector<double> xy = oracle_ring(p, n);
   int m = (int)xy.size() / 2;
   GEOSCoordSequence *s = GEOSCoordSeq_create((unsigned)m + 1, 2);
-  for (int i = 0; i <= m; ++i) GEOSCoordSeq_setXY(s, (unsigned)i, xy[2 * (i % m)], xy[2 * (i % m) + 1]);
+  for (int i = 0; i <= m; ++i)
+    GEOSCoordSeq_setXY(s, (unsigned)i, xy[2 * (i % m)], xy[2 * (i % m) + 1]);
   if (line) return GEOSGeom_createLineString(s);
   GEOSGeometry *ring = GEOSGeom_createLinearRing(s);
   return GEOSGeom_createPolygon(ring, nullptr, 0);

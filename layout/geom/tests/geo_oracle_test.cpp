@@ -5,13 +5,16 @@
 // Cases that lie within the kernel's tolerances of a decision (two outlines nearer than 0.05,
 // a point within 0.02 of an outline, a clearance within 0.2 of the distance) are accepted either
 // way and counted; each test checks that such cases stay rare.
+// Built without GEOS (no geos_c found), the program holds no test.
+#ifdef VUX_HAVE_GEOS
+#include "geo_oracle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "geo_edge.h"
 #include "geo_int.h"
-#include "geo_oracle.h"
 #include "geo_outline.h"
 #include "geo_poly.h"
 #include "geo_testutil.h"
@@ -132,7 +135,8 @@ TEST(GeoOracle, SignedPointDistance) {
     GEOSGeometry *poly = oracle_geom(p.data(), (int)p.size());
     GEOSGeometry *ring = oracle_geom(p.data(), (int)p.size(), true);
     const GEOSPreparedGeometry *prep = GEOSPrepare(poly);
-    std::uniform_real_distribution<double> ux(b.xmin - 20, b.xmax + 20), uy(b.ymin - 20, b.ymax + 20);
+    std::uniform_real_distribution<double> ux(b.xmin - 20, b.xmax + 20),
+        uy(b.ymin - 20, b.ymax + 20);
     for (int k = 0; k < 8; ++k) {
       double x = ux(rng), y = uy(rng);
       if (k == 7) x = p[0].x + 0.3, y = p[0].y - 0.2;  // near a corner
@@ -250,8 +254,9 @@ TEST(GeoOracle, OverlapCrossDistanceAndInside) {
       EXPECT_TRUE(marginal(a, b, clear, &GeosRel::inside))
           << clear << ": " << text(a) << " / " << text(b);
     }
-    if (!odd)
+    if (!odd) {
       EXPECT_NEAR(d, g.dist, 0.01) << text(a) << " / " << text(b);
+    }
     near += odd;
     overlaps += g.over;
     crosses += g.cross;
@@ -347,3 +352,4 @@ TEST(GeoOracle, FastRelationPairsMatchThePlainLoop) {
 }
 
 }  // namespace
+#endif  // VUX_HAVE_GEOS

@@ -1,9 +1,10 @@
 // Outlines of trace segments, relations of path segments, polygon offset and dashes.
+#include "geo_outline.h"
+
 #include <cmath>
 #include <cstdio>
 
 #include "geo_edge.h"
-#include "geo_outline.h"
 #include "geo_poly.h"
 #include "geo_testutil.h"
 
@@ -135,11 +136,12 @@ TEST(GeoOffsetPoly, GrowShrinkAndRefusals) {
       {"circle shrunk", pts({{10, 0}, {0, 0, 1}, {-10, 0}, {0, 0, 1}}), -2, 1, 1, 0,
        "(8,0) c(0,0) (-8,0) c(0,0)"},
       {"circle shrunk away", pts({{10, 0}, {0, 0, 1}, {-10, 0}, {0, 0, 1}}), -9.9, 1, 0, -1, ""},
-      {"L shape shrunk, right angles keep the miter", pts({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10},
-                                                    {0, 10}}),
-       -1, 1, 1, 0, "(1,1) (9,1) (9,4) (4,4) (4,9) (1,9)"},
-      {"quarter-arc box grown: round joins beside the arc", pts({{0, 0}, {10, 0}, {0, 0, 1}, {0, 10}}),
-       1, 0, 1, 0, "(-1,-1) (10,-1) c(10,0) (11,0) c(0,0) (0,11) c(0,10) (-1,10)"},
+      {"L shape shrunk, right angles keep the miter",
+       pts({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}}), -1, 1, 1, 0,
+       "(1,1) (9,1) (9,4) (4,4) (4,9) (1,9)"},
+      {"quarter-arc box grown: round joins beside the arc",
+       pts({{0, 0}, {10, 0}, {0, 0, 1}, {0, 10}}), 1, 0, 1, 0,
+       "(-1,-1) (10,-1) c(10,0) (11,0) c(0,0) (0,11) c(0,10) (-1,10)"},
       {"notch shrunk: round around its tip, cut at its mouth",
        pts({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 4}, {4, 10}, {0, 10}}), -1, 1, 1, 0,
        "(1,1) (9,1) (9,9) (6.85,9) (5.99,3.84) w(5,4) (4.01,3.84) (3.15,9) (1,9)"},
@@ -180,8 +182,8 @@ int answer() {
 
 int rec_line(double x1, double y1, double x2, double y2) {
   char b[120];
-  snprintf(b, sizeof b, "%sl(%.4g,%.4g %.4g,%.4g)", g_dashes.empty() ? "" : " ", x1 + 0.0,
-           y1 + 0.0, x2 + 0.0, y2 + 0.0);
+  snprintf(b, sizeof b, "%sl(%.4g,%.4g %.4g,%.4g)", g_dashes.empty() ? "" : " ", x1 + 0.0, y1 + 0.0,
+           x2 + 0.0, y2 + 0.0);
   g_dashes += b;
   return answer();
 }
@@ -209,15 +211,12 @@ TEST(GeoDashPoly, PatternsOnLinesAndArcs) {
   const std::vector<GeoPoint> line = pts({{0, 0}, {4, 0}});
   const std::vector<GeoPoint> arc = pts({{10, 0}, {0, 0, 1}, {0, 10}});
   const DashCase cases[] = {
-      {"open, pattern 0: k pieces", line, 2, 0, 2,
-       "l(0,0 1,0) l(1,0 3,0) l(3,0 4,0)"},
+      {"open, pattern 0: k pieces", line, 2, 0, 2, "l(0,0 1,0) l(1,0 3,0) l(3,0 4,0)"},
       {"open, pattern 4", pts({{0, 0}, {10, 0}}), 1, 0, 6,
        "l(0,0 0.5,0) l(1.5,0 2.5,0) l(3.5,0 4.5,0) l(5.5,0 6.5,0) l(7.5,0 8.5,0) l(9.5,0 10,0)"},
-      {"open, pattern 6: lengthened inner ends", line, 2, -0.25, 6,
-       "l(0,0 1.5,0) l(2.5,0 4,0)"},
+      {"open, pattern 6: lengthened inner ends", line, 2, -0.25, 6, "l(0,0 1.5,0) l(2.5,0 4,0)"},
       {"open, pattern 8: odd pieces shortened", line, 2, 0.25, 10, "l(1.5,0 2.5,0)"},
-      {"open, pattern 10: ends of odd pieces", line, 2, -0.25, 10,
-       "l(1,0 1.5,0) l(2.5,0 3,0)"},
+      {"open, pattern 10: ends of odd pieces", line, 2, -0.25, 10, "l(1,0 1.5,0) l(2.5,0 3,0)"},
       {"open, pattern 12", line, 2, 0.25, 14, "l(0,0 1,0) l(1.5,0 2.5,0) l(3,0 4,0)"},
       {"open, pattern 14", line, 2, -0.25, 14,
        "l(0,0 0.5,0) l(1,0 1.5,0) l(2.5,0 3,0) l(3.5,0 4,0)"},
@@ -230,17 +229,16 @@ TEST(GeoDashPoly, PatternsOnLinesAndArcs) {
       {"arc, pattern 10", arc, 5, -0.5, 10,
        "a(9.808,1.951 9.239,3.827 ccw) a(9.239,3.827 8.315,5.556 ccw) "
        "a(5.556,8.315 3.827,9.239 ccw) a(3.827,9.239 1.951,9.808 ccw)"},
-      {"closed arc path, pattern 12", pts({{10, 0}, {0, 0, 1}, {-10, 0}, {0, 0, 1}}), 30, 0.25,
-       12,
+      {"closed arc path, pattern 12", pts({{10, 0}, {0, 0, 1}, {-10, 0}, {0, 0, 1}}), 30, 0.25, 12,
        "a(10,0 7.071,7.071 ccw) a(3.827,9.239 -3.827,9.239 ccw) a(-7.071,7.071 -10,0 ccw) "
        "a(-10,0 -7.071,-7.071 ccw) a(-3.827,-9.239 3.827,-9.239 ccw) a(7.071,-7.071 10,0 ccw)"},
   };
   for (const DashCase &c : cases) {
     g_dashes.clear();
     g_stop_after = -1;
-    EXPECT_EQ(geo_dashpoly(c.in.data(), (int)c.in.size(), c.dashlen, c.ratio, c.mode, rec_line,
-                           rec_arc),
-              0)
+    EXPECT_EQ(
+        geo_dashpoly(c.in.data(), (int)c.in.size(), c.dashlen, c.ratio, c.mode, rec_line, rec_arc),
+        0)
         << c.name;
     EXPECT_EQ(g_dashes, c.want) << c.name;
   }

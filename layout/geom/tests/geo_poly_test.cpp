@@ -1,9 +1,10 @@
 // Closing and checking polygons, and the relations of two polygons.
+#include "geo_poly.h"
+
 #include <cmath>
 #include <random>
 
 #include "geo_int.h"
-#include "geo_poly.h"
 #include "geo_testutil.h"
 
 namespace {
@@ -50,8 +51,9 @@ TEST(GeoClosePoly, CleansOrientsAndRefuses) {
        "(0,0) (10,0) c(0,0) (0,10)", 0},
       {"short arc turned straight", pts({{0, 0}, {10, 0}, {15, 0.4, 2}, {10, 0.8}, {0, 10}}), 0,
        "(0,0) (10,0) (10,0.8) (0,10)", 0},
-      {"two arcs around one centre", pts({{10, 0}, {0, 0, 1}, {0, 10}, {0, 0, 1}, {-10, 0}, {0, -12}}),
-       0, "(10,0) c(0,0) (-10,0) (0,-12)", 0},
+      {"two arcs around one centre",
+       pts({{10, 0}, {0, 0, 1}, {0, 10}, {0, 0, 1}, {-10, 0}, {0, -12}}), 0,
+       "(10,0) c(0,0) (-10,0) (0,-12)", 0},
       {"bow tie", pts({{0, 0}, {10, 10}, {10, 0}, {0, 10}}), -1, "(0,0) (10,10)", 0},
       {"arc radius 0.005", pts({{0, 0}, {10, 0}, {10.005, 0, 1}, {10.005, 0.005}, {0, 10}}), -1,
        "(10,0) (10,0)", 0},
@@ -140,8 +142,8 @@ TEST(GeoPolyRelation, OverlapCrossAndDistance) {
        square(0, -5, 10), 1, 1, 0},
       {"circles 2 apart", pts({{5, 0}, {0, 0, 1}, {-5, 0}, {0, 0, 1}}),
        pts({{17, 0}, {12, 0, 1}, {7, 0}, {12, 0, 1}}), 0, 0, 2},
-      {"circle beside a circle arc", pts({{5, 0}, {0, 0, 1}, {-5, 0}, {0, 0, 1}}),
-       pts({{20, 0}, {20, 8}, {12, 8, 2}, {12, 0}}), 0, 0, 0},
+      {"circle beside a concave arc", pts({{5, 0}, {0, 0, 1}, {-5, 0}, {0, 0, 1}}),
+       pts({{20, 0}, {20, 8}, {12, 8, 2}, {12, 0}}), 0, 0, 7},
   };
   for (const RelCase &c : cases) {
     Work w;
@@ -150,8 +152,7 @@ TEST(GeoPolyRelation, OverlapCrossAndDistance) {
     EXPECT_EQ(geo_polycross(w, c.a.data(), na, c.b.data(), nb), c.cross) << c.name;
     double d = -1;
     EXPECT_EQ(geo_polypolydist(w, c.a.data(), na, c.b.data(), nb, &d), 0) << c.name;
-    if (c.dist > 0 || c.overlap)
-      EXPECT_NEAR(d, c.dist, 1e-6) << c.name;
+    EXPECT_NEAR(d, c.dist, 1e-6) << c.name;
     EXPECT_EQ(w->nedges, 0) << c.name;
   }
 }

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
-
-#include <cstdio>
 
 #include "geo_edge.h"
 #include "geo_point.h"
