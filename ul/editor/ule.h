@@ -1,0 +1,141 @@
+// User Language editor functions: the vux_ system functions that every editor's interpreter
+// serves (parameters by number, the interaction queue and input, menus, dialogs, messages and
+// boxes, editor state and view, popup areas, the internal point list and geometry queries).
+//
+// The functions own every argument check and unit conversion and reach the editor only through
+// the editor host table (ule_host). A hook left null makes its function answer the failure
+// result of that function. Lengths cross the User Language interface in metres and are kept in
+// internal units (1/960 inch): ULE_UNITS_PER_METRE.
+//
+// Start: uli_init(modulebit, ...), then ule_install() once. Another editor replaces single
+// functions afterwards with uli_sethandler.
+#pragma once
+
+#include "geo_point.h"
+
+constexpr double ULE_UNITS_PER_METRE = 37795.27559055118;  // internal units per metre
+constexpr double ULE_METRES_PER_UNIT = 1.0 / ULE_UNITS_PER_METRE;
+
+// Parameter rules of the host's parameter tables (what vux_set*par accepts).
+enum UleParRule {
+  ULE_PAR_ANY = 0,       // any value
+  ULE_PAR_BOOL = 1,      // every non-zero value stores 1
+  ULE_PAR_RANGE = 2,     // lo..hi, other values answer -1
+  ULE_PAR_READONLY = 3,  // writing answers -1
+};
+
+// One integer parameter of the host. get/set may be null (read: -1; write: -1).
+struct UleIntPar {
+  int number;
+  int (*get)();
+  void (*set)(int value);
+  int rule;  // UleParRule
+  int lo, hi;
+};
+
+// One double parameter of the host. length 1: the host keeps the value in internal units and the
+// functions convert from and to metres. set answers 0, or -1 to refuse the value. rule: ANY,
+// READONLY, or RANGE with the bounds in metres (lo exclusive, hi inclusive: "above lo").
+struct UleDblPar {
+  int number;
+  double (*get)();
+  int (*set)(double value);
+  int length;
+  int rule;
+  double lo, hi;
+};
+
+// One string parameter of the host. get answers the host's own text (null: -1); set answers 0 or
+// -1 (null set: read only). limit: bytes kept by the host (the functions cut longer texts).
+struct UleStrPar {
+  int number;
+  const char *(*get)();
+  int (*set)(const char *text);
+  int limit;
+};
+
+// The editor host table. Every hook is optional.
+struct UleHost {
+  // Parameter tables (asked before the window library's share and the runtime's own).
+  const UleIntPar *intpars;
+  int nintpars;
+  const UleDblPar *dblpars;
+  int ndblpars;
+  const UleStrPar *strpars;
+  int nstrpars;
+
+  // Text screen and display.
+  void (*textout)(const char *text);
+  void (*opentextscreen)();
+  int (*textscreenon)();      // 1 while the text output screen covers the work area
+  void (*refresh)();          // redraws the work area ("_zoom" event when nothing is loaded)
+  void (*redraw)();           // plain redraw of the view
+  int (*runevent)(int code);  // runs the event program of that code (16388 "_zoom")
+
+  // Units and conversion of the point read (x, y metres -> internal units).
+  void (*metrestounits)(double x, double y, double *ux, double *uy);
+
+  // Colours.
+  int (*setcolorpat)(int layer, int value);  // 0 or -1
+  int (*getcolor)(int layer);
+  int (*loadcoltab)(const char *name);  // 0, else the design database error code
+  int (*invcolor)();
+
+  // Grids (metres) and locks.
+  void (*getbackgrid)(double *x, double *y);
+  void (*getinpgrid)(double *x, double *y);
+  int (*setbackgrid)(double x, double y);
+  void (*setinpgrid)(double x, double y);
+  int (*getgridmode)();
+  void (*setgridmode)(int mode);
+  int *freeinput;  // grid lock kept inverted: 1 free input (no snapping)
+  int *anglelock;
+  int *coorddisp;
+
+  // Element.
+  int (*loadfont)(const char *name);  // 0, non-zero failure (database error code 1: memory)
+  const char *(*fontname)();
+  int (*fontcharcnt)();
+  int (*loadelem)(const char *file, int cls, const char *name);  // 0 or negative
+  int (*ulsaveelem)(const char *file, const char *name);         // 0 or -1
+  int (*postprocess)();                                          // 0 or -1
+  int (*elemclass)();                                            // -1 none
+  const char *(*elemname)();
+  const char *(*elemfile)();
+  const char *(*savename)();
+  const char *(*savefile)();
+  int (*modified)();
+  void (*setmodified)(int on);
+  int (*setplanfname)(const char *name);  // while nothing is loaded
+  double (*wslx)();
+  double (*wsly)();
+  double (*wsux)();
+  double (*wsuy)();
+  double (*wsnx)();
+  double (*wsny)();
+  // Packager and backannotation times: 0 with the six parts (s, min, h, d, mon, y), -1 unknown.
+  int (*packtime)(int parts[6]);
+  int (*casstime)(int parts[6]);
+
+  // Input and commands.
+  int (*inpoint)(double x0, double y0, double *x, double *y, int kind);  // metres
+  int (*ulmaychange)();                                                  // 0 allowed, -1 not
+  int (*dispatch)(int cmd);  // runs a command as a call from User Language; its result
+  int (*curcmd)();           // id of the running command, 0 none
+  void (*undocommit)();
+  void (*setundoname)(const char *menutext);
+  void (*undonamefmt)(const char *menutext, const char *name);
+  void (*classslot)(int cls);  // selects the element preview of the class's settings slot
+};
+extern UleHost ule_host;
+
+// ule_install: enters the vux_ handlers into the interpreter's system function table for the
+// running module (call after uli_init).
+void ule_install();
+
+// ule_reset: process-wide state of these functions to its start values (tests): point list and
+// distance polygon freed, guard on, dialog buffers freed, host table emptied.
+void ule_reset();
+
+// The editor's internal point list (internal units); the editor's own commands share it.
+GeoPointList *ule_points();

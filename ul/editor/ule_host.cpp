@@ -1,0 +1,46 @@
+// The editor host table, the install call and the state shared by the function groups.
+#include <cassert>
+
+#include "../common/ul_tables.h"
+#include "ule_int.h"
+
+UleHost ule_host;
+UleState ule_st;
+
+namespace {
+
+const UliFuncGroup *const kGroups[] = {&ule_grp_par,  &ule_grp_iact, &ule_grp_msg,  &ule_grp_state,
+                                       &ule_grp_geom, &ule_grp_menu, &ule_grp_dial, &ule_grp_pop};
+
+}  // namespace
+
+void ule_install() {
+  int bit = uli_modulebit();
+  for (const UliFuncGroup *g : kGroups)
+    for (int i = 0; i < g->count; i++) {
+      int k = opk_findsysfunc(g->defs[i].name);
+      assert(k >= 0);  // every group names functions of the shared table
+      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g->defs[i].fn);
+    }
+}
+
+void ule_reset() {
+  geo_clearpoly(&ule_st.points);
+  geo_freeedgecopy(ule_st.distpoly);
+  ule_st = UleState();
+  ule_host = UleHost();
+  ule_dialreset();
+}
+
+GeoPointList *ule_points() { return &ule_st.points; }
+
+int ule_textscreen() { return ule_host.textscreenon ? ule_host.textscreenon() : 0; }
+
+void ule_redrawview() {
+  if (!ule_textscreen() && ule_host.redraw) ule_host.redraw();
+}
+
+int ule_maychange() {
+  if (ule_st.guardoff) return 0;
+  return ule_host.ulmaychange ? ule_host.ulmaychange() : -1;
+}

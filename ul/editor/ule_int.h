@@ -1,0 +1,78 @@
+// Private declarations shared by the editor function groups: argument access, result cells and
+// the process-wide state of the groups.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "geo_edge.h"
+#include "geo_point.h"
+#include "ule.h"
+#include "uli_int.h"
+
+// Argument n (1 = first) or null when the interpreter passed fewer arguments.
+inline UliCell *ule_arg(UliProgram *p, int n) { return uli_param(p, n); }
+inline int ule_int(UliProgram *p, int n) { return uli_cellint(uli_param(p, n)); }
+inline double ule_dbl(UliProgram *p, int n) { return uli_celldbl(uli_param(p, n)); }
+inline const char *ule_str(UliProgram *p, int n) { return uli_cellstr(uli_param(p, n)); }
+// True when every argument 1..n is present.
+inline bool ule_has(UliProgram *p, int n) { return uli_param(p, n) != nullptr; }
+
+// Result helpers: each returns 0 (handler goes on).
+inline int ule_rint(UliCell *res, int v) { return uli_setint(res, v), 0; }
+inline int ule_rdbl(UliCell *res, double v) { return uli_setdbl(res, v), 0; }
+// A string result or by-reference string: -1 with error -1 when the copy fails (stops).
+inline int ule_setstr(UliCell *c, const char *text) {
+  if (!c) return 0;
+  return uli_setstr(c, text) < 0 ? uli_fail(ULI_ERR_NOMEM) : 0;
+}
+// By-reference numbers (ignored when the argument is missing).
+inline void ule_refint(UliProgram *p, int n, int v) {
+  if (UliCell *c = uli_param(p, n)) uli_setint(c, v);
+}
+inline void ule_refdbl(UliProgram *p, int n, double v) {
+  if (UliCell *c = uli_param(p, n)) uli_setdbl(c, v);
+}
+// A text cut to at most limit bytes.
+inline std::string ule_cut(const char *s, size_t limit) {
+  std::string t = s ? s : "";
+  if (t.size() > limit) t.resize(limit);
+  return t;
+}
+// Redraw after a change unless the text output screen covers the work area.
+void ule_redrawview();
+// 1 while the text output screen covers the work area.
+int ule_textscreen();
+
+// Process-wide state of the groups (ule_reset puts it back).
+struct UleState {
+  GeoPointList points;             // the internal point list (internal units)
+  int guardoff = 0;                // the change guard switched off by point type 101
+  GeoEdgeSet *distpoly = nullptr;  // prepared edges of the distance polygon
+  int dashing = 0;                 // a dash run is in progress
+  UliProgram *dashprog = nullptr;
+  int dashline = -1, dasharc = -1;  // bound user functions of the dash run
+  // Menus.
+  int menusel = -1;          // preselected entry of the next vux_askmenu
+  int menuundo = 0;          // the next vux_askmenu names the pending undo step
+  std::string undoelem;      // string parameter 8
+  std::string lastmenutext;  // string parameter 7 (read)
+  // Parameters the runtime keeps.
+  std::string fopenname;  // string parameter 14
+  std::string nexttip;    // string parameter 16: tooltip of the next tool bar button
+  std::string tiptext;    // string parameter 5
+  int lastbutton = -1;    // integer parameter 17
+  int tbkind = 0;         // tool bar kind of vux_settbsize
+  double tbsize = 0;
+};
+extern UleState ule_st;
+
+// The change guard of the point list: 0 when the program may change the list now.
+int ule_maychange();
+
+extern const UliFuncGroup ule_grp_par, ule_grp_iact, ule_grp_msg, ule_grp_state, ule_grp_geom,
+    ule_grp_menu, ule_grp_dial, ule_grp_pop;
+void ule_dialreset();
+
+// Parameter access of the other groups (the same lookup as vux_getintpar / vux_setintpar).
+int ule_getintpar(int number, int *value);
+int ule_setintpar(int number, int value);
