@@ -7,16 +7,25 @@
 //   look-up: 1,000,000 random (class, name) look-ups, each answering the element's size
 // The DDB side writes one element per ddb_elemcreate .. ddb_elemclose, content as string tokens
 // (one for a small element, 200 of 1,000 bytes for a large one), in one open of the file per
-// phase. The SQLite side is one table (class, name, data blob, primary key (class, name)), one
-// transaction per writing phase, prepared statements, default page cache. Neither side forces
-// data to disk between elements; each forces it at the end of a writing phase.
+// phase. The SQLite side is used as a careful caller would: one table (class, name, data blob,
+// primary key (class, name)), prepared statements, each phase's reads or writes inside one
+// transaction, default journal mode, synchronous setting and page cache. Neither side forces
+// data to disk between elements. The benchmark counts the syncs (fsync and fdatasync calls, of
+// both sides, through its own definitions of the two functions) and prints them per phase.
+//
+// The whole sequence of phases runs VUX_BENCH_ROUNDS times (default 3) on fresh files, the two
+// stores alternating phase by phase; the table at the end gives the median of every phase, the
+// ratio of the medians (ours / SQLite) and the syncs per phase.
 //
 // Usage: ddb_bench [google benchmark flags]; VUX_BENCH_SCALE (default 1) scales the counts and
 // VUX_BENCH_DIR (default the temporary directory) holds the two database files.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +39,18 @@
 #include "ddb.h"
 #include "plt_posix.h"
 
+// Syncs of both stores: the file layer (linked in) and SQLite (a shared library that takes the
+// definitions of the executable) come here instead of to the C library.
+static long g_syncs = 0;
+extern "C" int fdatasync(int fd) {
+  ++g_syncs;
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+extern "C" int fsync(int fd) {
+  ++g_syncs;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
 namespace {
 
 struct Key {
@@ -42,7 +63,8 @@ struct Workload {
   std::vector<Key> small, large;
   std::vector<int> lookups;  // indexes into all()
   std::string ddbpath, sqlpath;
-  std::map<std::string, double> seconds;  // "phase/store" -> seconds
+  std::map<std::string, std::vector<double>> seconds;  // "phase/store" -> seconds of each round
+  std::map<std::string, long> syncs;                  // "phase/store" -> syncs of the last round
   std::vector<std::string> phases;
   std::vector<Key> all() const {
     std::vector<Key> a = small;
@@ -90,11 +112,25 @@ std::string content(const Key &k) {
   return s;
 }
 
-void record(const std::string &phase, const std::string &store, double secs) {
+void record(const std::string &phase, const std::string &store, double secs, long syncs) {
   Workload &w = work();
   if (!w.seconds.count(phase + "/ddb") && !w.seconds.count(phase + "/sqlite"))
     w.phases.push_back(phase);
-  w.seconds[phase + "/" + store] = secs;
+  w.seconds[phase + "/" + store].push_back(secs);
+  w.syncs[phase + "/" + store] = syncs;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int rounds() {
+  const char *s = std::getenv("VUX_BENCH_ROUNDS");
+  int v = s ? std::atoi(s) : 3;
+  return v > 0 ? v : 3;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -153,10 +189,6 @@ bool ddblookup(const std::vector<Key> &all, size_t *found) {
 sqlite3 *sqlopen() {
   sqlite3 *db = nullptr;
   if (sqlite3_open(work().sqlpath.c_str(), &db) != SQLITE_OK) return nullptr;
-  sqlite3_exec(db,
-               "CREATE TABLE IF NOT EXISTS elem(class INTEGER, name TEXT, data BLOB, "
-               "PRIMARY KEY(class, name))",
-               nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -165,6 +197,10 @@ bool sqlwrite(const std::vector<Key> &keys) {
   if (!db) return false;
   sqlite3_stmt *st = nullptr;
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "CREATE TABLE IF NOT EXISTS elem(class INTEGER, name TEXT, data BLOB, "
+               "PRIMARY KEY(class, name))",
+               nullptr, nullptr, nullptr);
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO elem VALUES(?1, ?2, ?3)", -1, &st, nullptr);
   bool ok = st != nullptr;
   for (const Key &k : keys) {
@@ -187,7 +223,7 @@ bool sqlread(const std::vector<Key> &keys, size_t *bytes) {
   if (!db) return false;
   sqlite3_stmt *st = nullptr;
   sqlite3_prepare_v2(db, "SELECT data FROM elem WHERE class=?1 AND name=?2", -1, &st, nullptr);
-  bool ok = st != nullptr;
+  bool ok = st != nullptr && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   static std::vector<char> buf;
   for (const Key &k : keys) {
     if (!ok) break;
@@ -203,6 +239,7 @@ bool sqlread(const std::vector<Key> &keys, size_t *bytes) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
   sqlite3_close(db);
   return ok;
 }
@@ -213,7 +250,7 @@ bool sqllookup(const std::vector<Key> &all, size_t *found) {
   sqlite3_stmt *st = nullptr;
   sqlite3_prepare_v2(db, "SELECT length(data) FROM elem WHERE class=?1 AND name=?2", -1, &st,
                      nullptr);
-  bool ok = st != nullptr;
+  bool ok = st != nullptr && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
   for (int i : work().lookups) {
     if (!ok) break;
     sqlite3_bind_int(st, 1, all[i].cls);
@@ -223,6 +260,7 @@ bool sqllookup(const std::vector<Key> &all, size_t *found) {
     sqlite3_reset(st);
   }
   sqlite3_finalize(st);
+  ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
   sqlite3_close(db);
   return ok;
 }
@@ -232,6 +270,7 @@ bool sqllookup(const std::vector<Key> &all, size_t *found) {
 template <class Fn>
 void phase(benchmark::State &state, const char *name, const char *store, size_t items, Fn fn) {
   for (auto _ : state) {
+    long syncs = g_syncs;
     auto t = Clock::now();
     if (!fn()) {
       fail(state, std::string(store) + " " + name + " failed");
@@ -239,12 +278,13 @@ void phase(benchmark::State &state, const char *name, const char *store, size_t 
     }
     double s = since(t);
     state.SetIterationTime(s);
-    record(name, store, s);
+    record(name, store, s, g_syncs - syncs);
   }
   state.SetItemsProcessed(static_cast<int64_t>(items));
 }
 
 void BM_WriteSmall_Ddb(benchmark::State &s) {
+  unlink(work().ddbpath.c_str());
   phase(s, "write small", "ddb", work().small.size(), [] { return ddbwrite(work().small, true); });
 }
 void BM_WriteSmall_Sqlite(benchmark::State &s) {
@@ -295,9 +335,12 @@ void registerall() {
       {"ReadLarge/ddb", BM_ReadLarge_Ddb},   {"ReadLarge/sqlite", BM_ReadLarge_Sqlite},
       {"Lookup/ddb", BM_Lookup_Ddb},         {"Lookup/sqlite", BM_Lookup_Sqlite},
   };
-  for (auto &[name, fn] : list)
-    benchmark::RegisterBenchmark(name, fn)->Iterations(1)->UseManualTime()->Unit(
-        benchmark::kMillisecond);
+  for (int r = 1; r <= rounds(); r++)
+    for (auto &[name, fn] : list)
+      benchmark::RegisterBenchmark(("round" + std::to_string(r) + "/" + name).c_str(), fn)
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -309,11 +352,12 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Workload &w = work();
-  std::printf("\n%-12s %12s %12s %10s\n", "phase", "ddb ms", "sqlite ms", "ddb/sqlite");
+  std::printf("\nmedians of %d rounds\n%-12s %12s %12s %10s %12s %12s\n", rounds(), "phase",
+              "ddb ms", "sqlite ms", "ddb/sqlite", "ddb syncs", "sqlite syncs");
   for (const auto &p : w.phases) {
-    double d = w.seconds.count(p + "/ddb") ? w.seconds[p + "/ddb"] * 1000 : -1;
-    double s = w.seconds.count(p + "/sqlite") ? w.seconds[p + "/sqlite"] * 1000 : -1;
-    std::printf("%-12s %12.1f %12.1f %10.2f\n", p.c_str(), d, s, s > 0 ? d / s : 0.0);
+    double d = median(w.seconds[p + "/ddb"]) * 1000, s = median(w.seconds[p + "/sqlite"]) * 1000;
+    std::printf("%-12s %12.1f %12.1f %10.2f %12ld %12ld\n", p.c_str(), d, s, s > 0 ? d / s : 0.0,
+                w.syncs[p + "/ddb"], w.syncs[p + "/sqlite"]);
   }
   unlink(w.ddbpath.c_str());
   unlink(w.sqlpath.c_str());

@@ -1,19 +1,26 @@
 // sql_bench: the SQL engine against SQLite on one workload, side by side in one process.
 //
-// Usage: sql_bench [rows [queries]]   (defaults 100000 and 1000)
+// Usage: sql_bench [rows [queries [rounds]]]   (defaults 100000, 1000 and 3)
 // Workload, per engine, on a fresh database file in a temporary directory:
 //   bulk   rows into table bench (k integer, v float, s string) by quickinsert, then
-//          "index table" (SQLite: the inserts in one transaction, then CREATE INDEX on each
-//          column);
+//          "index table" (SQLite: the inserts, then CREATE INDEX on each column);
 //   eq     queries equality selects "select s from bench where k = X;" (one row each);
 //   range  queries range selects "... where k >= X AND k < X + 10;" (ten rows each);
 //   insert the same rows by per-row insert into an indexed table (SQLite: indexes created
-//          first, the inserts in one transaction), then the same selects.
-// Our engine keeps the file open with "cache write on;" as a User Language program would; both
-// engines parse every statement from its text. Output: one line per phase with the seconds of
-// both engines and their ratio (ours / SQLite).
+//          first), then the same selects.
+// Our engine keeps the file open with "cache write on;" as a User Language program would and
+// parses every statement from its text. SQLite is used as a careful caller would: prepared
+// statements with bound values, each phase's statements inside one transaction, default journal
+// mode and synchronous setting. The benchmark counts the syncs of both engines (fsync and
+// fdatasync, through its own definitions of the two functions).
+// The four runs (ours bulk, SQLite bulk, ours per-row, SQLite per-row) are repeated rounds
+// times; the output gives per phase the median seconds of both engines, the ratio of the
+// medians (ours / SQLite) and the syncs of the phase.
 #include <sqlite3.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -22,9 +29,22 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ddb.h"
 #include "sql.h"
+
+// Syncs of both engines: the file layer (linked in) and SQLite (a shared library that takes the
+// definitions of the executable) come here instead of to the C library.
+static long g_syncs = 0;
+extern "C" int fdatasync(int fd) {
+  ++g_syncs;
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+extern "C" int fsync(int fd) {
+  ++g_syncs;
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -36,10 +56,6 @@ double seconds(const std::function<void()> &work) {
 
 long g_values = 0;
 int count(const char *, int, double, int, int, const char *, const char *, int) {
-  ++g_values;
-  return 0;
-}
-int litecount(void *, int, char **, char **) {
   ++g_values;
   return 0;
 }
@@ -55,9 +71,14 @@ std::string rowvalues(int i) {
   return b;
 }
 
+// One engine's side of the workload.
 struct Engine {
   virtual ~Engine() = default;
-  virtual void exec(const std::string &stmt) = 0;
+  virtual void create(bool indexed) = 0;  // the table, with its indexes when indexed
+  virtual void insert(int i, bool quick) = 0;
+  virtual void index() = 0;  // indexes of the filled table
+  virtual void eq(int k) = 0;
+  virtual void range(int lo, int hi) = 0;
   virtual void begin() {}
   virtual void commit() {}
 };
@@ -69,87 +90,150 @@ struct Ours : Engine {
     exec("cache write on;");
   }
   ~Ours() override { sqe_cacheclose(); }
-  void exec(const std::string &stmt) override {
+  void exec(const std::string &stmt) {
     if (sqe_exec(file.c_str(), stmt.c_str(), count) < 0)
       die(stmt.c_str(), std::to_string(sqe_errstate().code) + " " + sqe_errstate().item);
+  }
+  void create(bool) override { exec("create table bench (k integer, v float, s string);"); }
+  void insert(int i, bool quick) override {
+    exec(std::string(quick ? "quickinsert" : "insert") + " into bench values " + rowvalues(i) +
+         ";");
+  }
+  void index() override { exec("index table bench;"); }
+  void eq(int k) override { exec("select s from bench where k = " + std::to_string(k) + ";"); }
+  void range(int lo, int hi) override {
+    exec("select s from bench where k >= " + std::to_string(lo) + " AND k < " +
+         std::to_string(hi) + ";");
   }
 };
 
 struct Lite : Engine {
   sqlite3 *db = nullptr;
+  sqlite3_stmt *ins = nullptr, *seleq = nullptr, *selrange = nullptr;
   explicit Lite(const std::string &f) {
     if (sqlite3_open(f.c_str(), &db) != SQLITE_OK) die("sqlite3_open", f);
   }
-  ~Lite() override { sqlite3_close(db); }
-  void exec(const std::string &stmt) override {
+  ~Lite() override {
+    for (sqlite3_stmt *st : {ins, seleq, selrange}) sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+  void exec(const char *stmt) {
     char *err = nullptr;
-    if (sqlite3_exec(db, stmt.c_str(), litecount, nullptr, &err) != SQLITE_OK)
-      die(stmt.c_str(), err ? err : "");
+    if (sqlite3_exec(db, stmt, nullptr, nullptr, &err) != SQLITE_OK) die(stmt, err ? err : "");
+  }
+  sqlite3_stmt *prepare(const char *stmt) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, stmt, -1, &st, nullptr) != SQLITE_OK) die(stmt, sqlite3_errmsg(db));
+    return st;
+  }
+  // Steps st to its end, counting the rows; resets it.
+  void run(sqlite3_stmt *st) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) ++g_values;
+    if (rc != SQLITE_DONE) die("sqlite3_step", sqlite3_errmsg(db));
+    sqlite3_reset(st);
+  }
+  void create(bool indexed) override {
+    exec("create table bench (k integer, v real, s text);");
+    if (indexed) index();
+    ins = prepare("insert into bench values (?1, ?2, ?3);");
+    seleq = prepare("select s from bench where k = ?1;");
+    selrange = prepare("select s from bench where k >= ?1 AND k < ?2;");
+  }
+  void insert(int i, bool) override {
+    char s[32];
+    std::snprintf(s, sizeof s, "name%07d", i);
+    sqlite3_bind_int(ins, 1, i);
+    sqlite3_bind_double(ins, 2, i + 0.5);
+    sqlite3_bind_text(ins, 3, s, -1, SQLITE_TRANSIENT);
+    run(ins);
+  }
+  void index() override {
+    for (const char *c : {"k", "v", "s"})
+      exec((std::string("create index bench_") + c + " on bench (" + c + ");").c_str());
+  }
+  void eq(int k) override {
+    sqlite3_bind_int(seleq, 1, k);
+    run(seleq);
+  }
+  void range(int lo, int hi) override {
+    sqlite3_bind_int(selrange, 1, lo);
+    sqlite3_bind_int(selrange, 2, hi);
+    run(selrange);
   }
   void begin() override { exec("begin;"); }
   void commit() override { exec("commit;"); }
 };
 
+// Seconds and syncs of each phase of one run.
 struct Times {
   double load, eq, range;
+  long sload, seq, srange;
 };
+
+// Runs work inside one transaction of e; returns the seconds, adds the syncs to *syncs.
+double phase(Engine &e, long *syncs, const std::function<void()> &work) {
+  long s0 = g_syncs;
+  double t = seconds([&] {
+    e.begin();
+    work();
+    e.commit();
+  });
+  *syncs = g_syncs - s0;
+  return t;
+}
 
 Times selects(Engine &e, int rows, int queries, Times t) {
   std::mt19937 rng(42);
-  t.eq = seconds([&] {
-    for (int q = 0; q < queries; ++q)
-      e.exec("select s from bench where k = " + std::to_string(rng() % rows) + ";");
+  t.eq = phase(e, &t.seq, [&] {
+    for (int q = 0; q < queries; ++q) e.eq(static_cast<int>(rng() % rows));
   });
-  t.range = seconds([&] {
+  t.range = phase(e, &t.srange, [&] {
     for (int q = 0; q < queries; ++q) {
       int x = static_cast<int>(rng() % (rows - 10));
-      e.exec("select s from bench where k >= " + std::to_string(x) + " AND k < " +
-             std::to_string(x + 10) + ";");
+      e.range(x, x + 10);
     }
   });
   return t;
 }
 
 // bulk: quickinsert (SQLite: plain inserts) of every row, then the indexes.
-Times bulk(Engine &e, bool ours, int rows, int queries) {
+Times bulk(Engine &e, int rows, int queries) {
   Times t{};
-  t.load = seconds([&] {
-    e.exec(ours ? "create table bench (k integer, v float, s string);"
-                : "create table bench (k integer, v real, s text);");
-    e.begin();
-    for (int i = 0; i < rows; ++i)
-      e.exec(std::string(ours ? "quickinsert" : "insert") + " into bench values " + rowvalues(i) + ";");
-    e.commit();
-    if (ours) {
-      e.exec("index table bench;");
-    } else {
-      for (const char *c : {"k", "v", "s"})
-        e.exec(std::string("create index bench_") + c + " on bench (" + c + ");");
-    }
+  t.load = phase(e, &t.sload, [&] {
+    e.create(false);
+    for (int i = 0; i < rows; ++i) e.insert(i, true);
+    e.index();
   });
   return selects(e, rows, queries, t);
 }
 
 // perrow: indexes first, then one insert per row.
-Times perrow(Engine &e, bool ours, int rows, int queries) {
+Times perrow(Engine &e, int rows, int queries) {
   Times t{};
-  t.load = seconds([&] {
-    if (ours) {
-      e.exec("create table bench (k integer, v float, s string);");
-    } else {
-      e.exec("create table bench (k integer, v real, s text);");
-      for (const char *c : {"k", "v", "s"})
-        e.exec(std::string("create index bench_") + c + " on bench (" + c + ");");
-    }
-    e.begin();
-    for (int i = 0; i < rows; ++i) e.exec("insert into bench values " + rowvalues(i) + ";");
-    e.commit();
+  t.load = phase(e, &t.sload, [&] {
+    e.create(true);
+    for (int i = 0; i < rows; ++i) e.insert(i, false);
   });
   return selects(e, rows, queries, t);
 }
 
-void line(const char *phase, double ours, double lite) {
-  std::printf("%-28s %10.3f %10.3f %9.1f\n", phase, ours, lite, lite > 0 ? ours / lite : 0.0);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One line of the table: the medians of both engines over the rounds, their ratio and the syncs
+// of the phase (last round).
+void line(const char *phase, const std::vector<Times> &ours, const std::vector<Times> &lite,
+          double Times::*secs, long Times::*syncs) {
+  std::vector<double> o, l;
+  for (auto &t : ours) o.push_back(t.*secs);
+  for (auto &t : lite) l.push_back(t.*secs);
+  double mo = median(o), ml = median(l);
+  std::printf("%-28s %10.3f %10.3f %9.2f %8ld %8ld\n", phase, mo, ml, ml > 0 ? mo / ml : 0.0,
+              ours.back().*syncs, lite.back().*syncs);
 }
 
 }  // namespace
@@ -157,37 +241,43 @@ void line(const char *phase, double ours, double lite) {
 int main(int argc, char **argv) {
   int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   int queries = argc > 2 ? std::atoi(argv[2]) : 1000;
-  if (rows < 20 || queries < 1) die("usage", "sql_bench [rows >= 20 [queries >= 1]]");
-  char pattern[] = "/tmp/vux_sqlbench_XXXXXX";
-  if (!mkdtemp(pattern)) die("mkdtemp", pattern);
-  std::string dir = pattern;
-  Times ob, lb, op, lp;
-  {
-    Ours e(dir + "/bulk.ddb");
-    ob = bulk(e, true, rows, queries);
+  int nrounds = argc > 3 ? std::atoi(argv[3]) : 3;
+  if (rows < 20 || queries < 1 || nrounds < 1)
+    die("usage", "sql_bench [rows >= 20 [queries >= 1 [rounds >= 1]]]");
+  std::vector<Times> ob, lb, op, lp;
+  for (int r = 0; r < nrounds; ++r) {
+    char pattern[] = "/tmp/vux_sqlbench_XXXXXX";
+    if (!mkdtemp(pattern)) die("mkdtemp", pattern);
+    std::string dir = pattern;
+    {
+      Ours e(dir + "/bulk.ddb");
+      ob.push_back(bulk(e, rows, queries));
+    }
+    {
+      Lite e(dir + "/bulk.sqlite");
+      lb.push_back(bulk(e, rows, queries));
+    }
+    {
+      Ours e(dir + "/perrow.ddb");
+      op.push_back(perrow(e, rows, queries));
+    }
+    {
+      Lite e(dir + "/perrow.sqlite");
+      lp.push_back(perrow(e, rows, queries));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
-  {
-    Lite e(dir + "/bulk.sqlite");
-    lb = bulk(e, false, rows, queries);
-  }
-  {
-    Ours e(dir + "/perrow.ddb");
-    op = perrow(e, true, rows, queries);
-  }
-  {
-    Lite e(dir + "/perrow.sqlite");
-    lp = perrow(e, false, rows, queries);
-  }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  std::printf("%d rows, %d selects of each kind; seconds (ours, SQLite) and ratio ours/SQLite\n",
-              rows, queries);
-  std::printf("%-28s %10s %10s %9s\n", "phase", "ours", "SQLite", "ratio");
-  line("quickinsert + index table", ob.load, lb.load);
-  line("  equality selects", ob.eq, lb.eq);
-  line("  range selects (10 rows)", ob.range, lb.range);
-  line("per-row insert", op.load, lp.load);
-  line("  equality selects", op.eq, lp.eq);
-  line("  range selects (10 rows)", op.range, lp.range);
+  std::printf("%d rows, %d selects of each kind, medians of %d rounds; seconds (ours, SQLite), "
+              "ratio ours/SQLite, syncs (ours, SQLite)\n",
+              rows, queries, nrounds);
+  std::printf("%-28s %10s %10s %9s %8s %8s\n", "phase", "ours", "SQLite", "ratio", "syncs",
+              "syncs");
+  line("quickinsert + index table", ob, lb, &Times::load, &Times::sload);
+  line("  equality selects", ob, lb, &Times::eq, &Times::seq);
+  line("  range selects (10 rows)", ob, lb, &Times::range, &Times::srange);
+  line("per-row insert", op, lp, &Times::load, &Times::sload);
+  line("  equality selects", op, lp, &Times::eq, &Times::seq);
+  line("  range selects (10 rows)", op, lp, &Times::range, &Times::srange);
   return 0;
 }

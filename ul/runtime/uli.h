@@ -3,18 +3,36 @@
 // this library, starts it with uli_init (its module bit) and fills the host hooks it needs.
 //
 // Results: 0 (or a pointer) on success, -1 (or null) on failure with the runtime error in
-// uli_err.code (ULI_ERR):
-//    0 none            1 database error        2 program already loaded
-//    3 program missing 4 version / library / damaged element   5 not allowed in this program
-//    6 stack underflow 7 stack overflow        8 division by zero
-//    9 system function failed  10 system function of another program  11 not implemented
-//   12 user function not found 13 wrong result type of a referenced function
-//   14 too many parameters of a referenced function  15 array access  16 subscript range
-//   17 file access    18 file read              19 file write
-//   -1 out of memory  -2 internal error (bad type, bad subscript count, damaged code)
+// uli_err.code (ULI_ERR), one of the UliErrCode values below.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+// Runtime error codes (uli_err.code); the editor's message for each is in uli_errtext.
+enum UliErrCode {
+  ULI_ERR_NONE = 0,
+  ULI_ERR_DDB = 1,          // design database error (the file layer's code tells why)
+  ULI_ERR_LOADED = 2,       // program already loaded
+  ULI_ERR_NOPROG = 3,       // program or program database missing
+  ULI_ERR_VERSION = 4,      // version, library or damaged element
+  ULI_ERR_MODULE = 5,       // not allowed in this program
+  ULI_ERR_UNDERFLOW = 6,    // stack underflow
+  ULI_ERR_OVERFLOW = 7,     // stack overflow
+  ULI_ERR_DIVZERO = 8,      // division by zero
+  ULI_ERR_SYSFAIL = 9,      // system function failed without its own code
+  ULI_ERR_OTHERMOD = 10,    // system function of another program
+  ULI_ERR_NOTIMPL = 11,     // system function not implemented
+  ULI_ERR_NOFUNC = 12,      // user function not found
+  ULI_ERR_REFTYPE = 13,     // referenced function has the wrong result type
+  ULI_ERR_REFPARAMS = 14,   // referenced function has too many parameters
+  ULI_ERR_ARRAY = 15,       // array access to a non-array or a missing element
+  ULI_ERR_SUBSCRIPT = 16,   // subscript out of range
+  ULI_ERR_FILEACCESS = 17,  // file access error
+  ULI_ERR_FILEREAD = 18,    // file read error
+  ULI_ERR_FILEWRITE = 19,   // file write error
+  ULI_ERR_NOMEM = -1,       // out of memory
+  ULI_ERR_INTERNAL = -2,    // internal error: bad type, bad subscript count, damaged code
+};
 
 // Cell types.
 enum {
@@ -70,10 +88,16 @@ void uli_cellmove(UliCell **dst, UliCell **src);
 void uli_celltemplate(UliCell *c);  // int 0, no pointer (keeps the slab number)
 int uli_setstr(UliCell *c, const char *text);
 const char *uli_cellstr(const UliCell *c);  // text of a string or char cell, "" when none
+// Allocation-failure injection for tests: the n-th cell allocation from now on (1 = the next)
+// fails as if memory had run out; 0 switches it off.
+void uli_cellfailat(long n);
 // Slab statistics for tests: number of slab slots in use and free cells of slab i.
 int uli_slabcount();
 int uli_slabfree(int i);
 
+// uli_pushval: pushes a normalised deep copy of c (null: an int 0 cell). 0; -2 with error 7
+// when the stack holds its limit of cells already (the stack is unchanged); -1 with error -1 when
+// memory runs out (nothing is pushed).
 int uli_pushval(UliProgram *p, const UliCell *c);
 int uli_pushmove(UliProgram *p, UliCell **slot);
 int uli_pushint(UliProgram *p, int v);
@@ -207,8 +231,9 @@ int uli_menubound(int cmdid);
 void uli_setfollowup(const char *cmd);
 // uli_errtext: the editor message of the current error for program name, "UL(%4d): %s!".
 void uli_errtext(const char *progname, char *out, int limit);
-// uli_mergenew: moves the programs and libraries of newfile into libfile; the new file is
-// removed only after every element was copied. 0, 1 when nothing was to install, -1 on failure.
+// uli_mergenew: moves the programs and libraries of newfile into libfile (ddb_mergenew under
+// DDB_MERGE_RENAME: without a readable libfile, newfile becomes it); the new file is removed only
+// after every element was copied. 0, 1 when nothing was to install, -1 on failure.
 int uli_mergenew(const char *newfile, const char *libfile);
 // Process-wide reset for tests: programs, variables, files, slabs, hooks to console defaults.
 void uli_reset();

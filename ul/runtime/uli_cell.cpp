@@ -2,34 +2,41 @@
 // variables.
 //
 // Slabs: blocks of ULI_SLABCELLS cells, each with a free list threaded through the first 32 bits
-// of its free cells, a free count and one in-use byte per cell. The free-slab list is sorted by
+// of its released cells, a free count and one in-use byte per cell. Cells that were never handed
+// out are not on the list: they follow it in order (bump is the first of them), so a slab is
+// handed out in the same order as if all its cells had been chained at its creation, without
+// touching its memory before the cells are used. The free-slab list is sorted by
 // ascending free count, so its head (the current slab) is the fullest slab that still has free
 // cells; a slab whose cells are all free goes back to the heap at once.
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "uli_int.h"
 
 namespace {
 
 constexpr int ULI_SLABCELLS = 10000;
-constexpr int ULI_STACKMAX = 0xFFFE0;
-constexpr int ULI_FRAMEMAX = 0xFFFF0;
 
 struct UliCellSlab {
   UliCell cells[ULI_SLABCELLS];
   int prev, next;
   int nfree;
-  int freehead;
+  int freehead;  // first released cell, -1 none
+  int bump;      // cells ever handed out; cells bump .. ULI_SLABCELLS - 1 are fresh
   uint8_t used[ULI_SLABCELLS];
 };
 
 struct UliSlabs {
   std::vector<UliCellSlab *> table;
   int current = -1;
+  long allocs = 0;  // cell allocations made so far
+  long failat = 0;  // allocation number that fails (injection), 0 none
 };
 UliSlabs S;
 
@@ -74,6 +81,13 @@ void slabinsert(int i) {
 int slabnew() {
   auto *s = static_cast<UliCellSlab *>(std::malloc(sizeof(UliCellSlab)));
   if (!s) return -1;
+#ifdef MADV_POPULATE_WRITE
+  // One call maps the slab's pages instead of one page fault per page as the cells are first
+  // used (a slab is 320 KB; page faults are dear in virtual machines). Failure costs nothing.
+  uintptr_t a = (reinterpret_cast<uintptr_t>(s) + 4095) & ~uintptr_t{4095};
+  uintptr_t e = (reinterpret_cast<uintptr_t>(s) + sizeof(UliCellSlab)) & ~uintptr_t{4095};
+  if (e > a) madvise(reinterpret_cast<void *>(a), e - a, MADV_POPULATE_WRITE);
+#endif
   size_t slot = std::find(S.table.begin(), S.table.end(), nullptr) - S.table.begin();
   try {
     if (slot == S.table.size()) {
@@ -85,12 +99,9 @@ int slabnew() {
     return -1;
   }
   S.table[slot] = s;
-  for (int i = 0; i < ULI_SLABCELLS; i++) {
-    s->cells[i].slab = static_cast<int32_t>(slot);
-    setlink(&s->cells[i], i + 1 < ULI_SLABCELLS ? i + 1 : -1);
-  }
   std::memset(s->used, 0, sizeof s->used);
-  s->freehead = 0;
+  s->freehead = -1;
+  s->bump = 0;
   s->nfree = ULI_SLABCELLS;
   s->prev = s->next = -1;
   S.current = static_cast<int>(slot);
@@ -121,8 +132,12 @@ void cellrelease(UliCell *c) {
   slabinsert(n);
 }
 
+void cellclear(UliCell *c) { uli_cellclear(c); }
+
+}  // namespace
+
 // Frees what the cell owns (text or elements) without releasing the cell itself.
-void cellclear(UliCell *c) {
+void uli_cellclear(UliCell *c) {
   if (c->type == ULI_ARRAY && c->ptr) {
     auto **el = static_cast<UliCell **>(c->ptr);
     for (int i = 0; i < c->ival; i++) uli_cellfree(&el[i]);
@@ -131,8 +146,6 @@ void cellclear(UliCell *c) {
   c->ptr = nullptr;
 }
 
-}  // namespace
-
 UliErr uli_err;
 
 int uli_fail(int code) {
@@ -140,17 +153,17 @@ int uli_fail(int code) {
   return -1;
 }
 
-int uli_corrupt() { return uli_fail(4); }
+int uli_corrupt() { return uli_fail(ULI_ERR_VERSION); }
 
 void *uli_alloc(size_t size) {
   void *p = std::malloc(size ? size : 1);
-  if (!p) uli_fail(-1);
+  if (!p) uli_fail(ULI_ERR_NOMEM);
   return p;
 }
 
 void *uli_realloc(void *p, size_t size) {
   void *q = std::realloc(p, size ? size : 1);
-  if (!q) uli_fail(-1);
+  if (!q) uli_fail(ULI_ERR_NOMEM);
   return q;
 }
 
@@ -164,20 +177,35 @@ char *uli_strdup(const char *s) {
   return t;
 }
 
+void uli_cellfailat(long n) { S.failat = n > 0 ? S.allocs + n : 0; }
+
 UliCell *uli_cellalloc() {
+  if (++S.allocs == S.failat) {
+    uli_fail(ULI_ERR_NOMEM);
+    return nullptr;
+  }
   if (S.current < 0 && slabnew() < 0) {
-    uli_fail(-1);
+    uli_fail(ULI_ERR_NOMEM);
     return nullptr;
   }
   int n = S.current;
   UliCellSlab *s = S.table[n];
-  if (s->freehead < 0) {
-    uli_fail(-1);
+  if (s->freehead < 0 && s->bump >= ULI_SLABCELLS) {
+    uli_fail(ULI_ERR_NOMEM);
     return nullptr;
   }
-  int i = s->freehead;
-  UliCell *c = &s->cells[i];
-  s->freehead = getlink(c);
+  int i;
+  UliCell *c;
+  if (s->freehead >= 0) {
+    i = s->freehead;
+    c = &s->cells[i];
+    s->freehead = getlink(c);
+  } else {
+    i = s->bump++;
+    c = &s->cells[i];
+    c->slab = n;
+  }
+  assert(!s->used[i] && s->nfree > 0 && c->slab == n);
   s->used[i] = 1;
   s->nfree--;
   uli_celltemplate(c);  // callers may rely on an int 0 cell without pointer
@@ -209,6 +237,7 @@ void uli_slabreset() {
   for (auto *s : S.table) std::free(s);  // cells are abandoned with their texts by design of a reset
   S.table.clear();
   S.current = -1;
+  S.failat = 0;
 }
 
 void uli_celltemplate(UliCell *c) {
@@ -276,22 +305,14 @@ int uli_cellnorm(UliCell *c) {
       return 0;
     }
     default:
-      return uli_fail(-2);
+      return uli_fail(ULI_ERR_INTERNAL);
   }
 }
 
-int uli_cellcopy(const UliCell *src, UliCell **dst) {
-  if (!*dst) {
-    *dst = uli_cellalloc();
-    if (!*dst) return -1;
-    (*dst)->ptr = nullptr;
-    (*dst)->type = ULI_VOID;
-  } else {
-    cellclear(*dst);
-  }
-  UliCell *d = *dst;
+int uli_cellassign(UliCell *d, const UliCell *src) {
+  cellclear(d);
   uli_celltemplate(d);
-  if (!src) return 0;
+  if (!src || src->type == ULI_EMPTY) return 0;
   d->real = src->real;
   d->ival = src->ival;
   d->chr = src->chr;
@@ -313,6 +334,16 @@ int uli_cellcopy(const UliCell *src, UliCell **dst) {
       if (se[i] && uli_cellcopy(se[i], &el[i]) < 0) return -1;
   }
   return 0;
+}
+
+int uli_cellcopy(const UliCell *src, UliCell **dst) {
+  if (!*dst) {
+    *dst = uli_cellalloc();
+    if (!*dst) return -1;
+    (*dst)->ptr = nullptr;
+    (*dst)->type = ULI_VOID;
+  }
+  return uli_cellassign(*dst, src);
 }
 
 void uli_cellmove(UliCell **dst, UliCell **src) {
@@ -380,60 +411,85 @@ void uli_setchr(UliCell *c, int ch) {
 // ---------------------------------------------------------------------------------------------
 // Operand stack and frames
 
-namespace {
-int stackappend(UliProgram *p, UliCell *c) {
-  try {
-    p->stack.push_back(c);  // geometric growth: pushes stay amortised constant time
-  } catch (const std::bad_alloc &) {
-    uli_cellfree(&c);
-    return uli_fail(-1);
-  }
+UliStack::~UliStack() {
+  for (int i = 0; i < depth; i++) uli_cellclear(&cells[i]);
+  if (cells) munmap(cells, sizeof(UliCell) * ULI_STACKMAX);
+}
+
+int uli_stackreserve(UliProgram *p) {
+  if (p->stack.cells) return 0;
+  void *m = mmap(nullptr, sizeof(UliCell) * ULI_STACKMAX, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) return uli_fail(ULI_ERR_NOMEM);
+  p->stack.cells = static_cast<UliCell *>(m);
   return 0;
+}
+
+int uli_depth(const UliProgram *p) { return p->stack.depth; }
+
+namespace {
+// The next free stack cell, or null with error 7 at the limit (or -1 without memory); *full
+// tells the two apart for the -2 result of the pushes.
+UliCell *stacknext(UliProgram *p, bool *full) {
+  *full = p->stack.depth >= ULI_STACKMAX;
+  if (*full) {
+    uli_fail(ULI_ERR_OVERFLOW);
+    return nullptr;
+  }
+  if (uli_stackreserve(p) < 0) return nullptr;
+  UliCell *c = &p->stack.cells[p->stack.depth];
+  uli_celltemplate(c);
+  c->slab = -1;
+  return c;
 }
 }  // namespace
 
-int uli_depth(const UliProgram *p) { return static_cast<int>(p->stack.size()); }
-
 int uli_pushval(UliProgram *p, const UliCell *c) {
-  if (p->stack.size() >= ULI_STACKMAX) {
-    uli_fail(7);
-    return -2;
-  }
-  UliCell *n = nullptr;
-  if (uli_cellcopy(c, &n) < 0 || uli_cellnorm(n) < 0) {
-    uli_cellfree(&n);
+  bool full;
+  UliCell *n = stacknext(p, &full);
+  if (!n) return full ? -2 : -1;
+  if (uli_cellassign(n, c) < 0 || uli_cellnorm(n) < 0) {
+    cellclear(n);
     return -1;
   }
-  return stackappend(p, n);
+  p->stack.depth++;
+  return 0;
 }
 
 int uli_pushmove(UliProgram *p, UliCell **slot) {
-  if (p->stack.size() >= ULI_STACKMAX) {
-    uli_fail(7);
-    return -2;
-  }
+  bool full;
+  UliCell *n = stacknext(p, &full);
+  if (!n) return full ? -2 : -1;
   UliCell *c = *slot;
   *slot = nullptr;
-  if (!c) {
-    // A slot emptied by an earlier moving load reads as int 0.
-    c = uli_cellalloc();
-    if (!c) return -1;
-    uli_celltemplate(c);
+  if (c) {
+    // A slot emptied by an earlier moving load (null) reads as int 0: n stays the template.
+    n->real = c->real;
+    n->ptr = c->ptr;
+    n->ival = c->ival;
+    n->chr = c->chr;
+    n->type = c->type;
+    c->ptr = nullptr;
+    uli_cellfree(&c);
   }
-  return stackappend(p, c);
+  p->stack.depth++;
+  return 0;
 }
 
 int uli_pushint(UliProgram *p, int v) {
-  UliCell c;
-  uli_celltemplate(&c);
-  c.ival = v;
-  return uli_pushval(p, &c) < 0 ? -1 : 0;
+  bool full;
+  UliCell *n = stacknext(p, &full);
+  if (!n) return -1;
+  n->ival = v;
+  uli_cellnorm(n);
+  p->stack.depth++;
+  return 0;
 }
 
 void uli_pop(UliProgram *p) {
-  if (p->stack.empty()) return;
-  uli_cellfree(&p->stack.back());
-  p->stack.pop_back();
+  assert(p->stack.depth >= 0 && p->stack.depth <= ULI_STACKMAX);
+  if (p->stack.depth <= 0) return;
+  cellclear(&p->stack.cells[--p->stack.depth]);
 }
 
 void uli_popn(UliProgram *p, int n) {
@@ -441,31 +497,31 @@ void uli_popn(UliProgram *p, int n) {
 }
 
 UliCell *uli_top(UliProgram *p) {
-  if (p->stack.empty()) {
-    uli_fail(6);
+  if (p->stack.depth <= 0) {
+    uli_fail(ULI_ERR_UNDERFLOW);
     return nullptr;
   }
-  return p->stack.back();
+  return &p->stack.cells[p->stack.depth - 1];
 }
 
 int uli_stackcheck(UliProgram *p, int pos) {
-  if (pos < 0) return uli_fail(6);
-  if (pos >= uli_depth(p)) return uli_fail(7);
+  if (pos < 0) return uli_fail(ULI_ERR_UNDERFLOW);
+  if (pos >= uli_depth(p)) return uli_fail(ULI_ERR_OVERFLOW);
   return 0;
 }
 
 int uli_framebase(UliProgram *p) {
-  if (p->frames.empty()) return uli_fail(6);
+  if (p->frames.empty()) return uli_fail(ULI_ERR_UNDERFLOW);
   return p->frames.back();
 }
 
 int uli_framepush(UliProgram *p, int retpos) {
-  if (p->frames.size() >= ULI_FRAMEMAX) return uli_fail(7);
+  if (p->frames.size() >= ULI_FRAMEMAX) return uli_fail(ULI_ERR_OVERFLOW);
   int depth = uli_depth(p);
   try {
     p->frames.push_back(depth);
   } catch (const std::bad_alloc &) {
-    return uli_fail(-1);
+    return uli_fail(ULI_ERR_NOMEM);
   }
   if (uli_pushint(p, retpos) < 0) {
     p->frames.pop_back();
@@ -481,22 +537,24 @@ void uli_framepop(UliProgram *p) {
   while (uli_depth(p) > base + 1) uli_pop(p);
 }
 
+UliCell *uli_stackcell(UliProgram *p, int pos) {
+  if (pos < 0 || pos >= uli_depth(p)) return nullptr;
+  UliCell *c = &p->stack.cells[pos];
+  return c->type == ULI_EMPTY ? nullptr : c;
+}
+
 UliCell *uli_param(UliProgram *p, int n) {
   int d = uli_depth(p);
   if (n < 1 || n > d) return nullptr;
-  return p->stack[d - n];
-}
-
-UliCell *uli_stackcell(UliProgram *p, int pos) {
-  if (pos < 0 || pos >= uli_depth(p)) return nullptr;
-  return p->stack[pos];
+  return uli_stackcell(p, d - n);
 }
 
 void uli_stackfree(UliProgram *p) {
   uli_fcloseall(p);
-  for (auto &c : p->stack) uli_cellfree(&c);
-  p->stack.clear();
-  p->stack.shrink_to_fit();
+  for (int i = 0; i < p->stack.depth; i++) cellclear(&p->stack.cells[i]);
+  p->stack.depth = 0;
+  if (p->stack.cells) munmap(p->stack.cells, sizeof(UliCell) * ULI_STACKMAX);
+  p->stack.cells = nullptr;
   p->frames.clear();
   p->frames.shrink_to_fit();
 }
@@ -538,7 +596,7 @@ UliVar *varslot(const char *name) {
     V.insert(V.begin() + ins, v);
     return v;
   } catch (const std::bad_alloc &) {
-    uli_fail(-1);
+    uli_fail(ULI_ERR_NOMEM);
     return nullptr;
   }
 }

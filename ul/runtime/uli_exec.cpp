@@ -1,11 +1,24 @@
 // Interpreter loop and the 60 opcode handlers. Opcode n is the n-th mnemonic of the shared
 // opcode table in alphabetical order. The loader has checked the code (uli_load.cpp), so each
-// opcode item is followed by its argument item of the right kind and every constant, global,
-// function and address argument lies in its table; handlers check stack positions and depths.
+// opcode item is followed by its argument item of the right kind, the item after an opcode (and
+// its argument) is an opcode item, and every constant, global, function and address argument
+// lies in its table; handlers check stack positions and depths. Only a return position read from
+// the stack can land the counter on an argument item, which the loop refuses (error -2).
+//
+// Values travel in place: the operand stack holds the cells themselves (UliStack), so pushing an
+// int, double or char and popping it allocates nothing, a load copies the images, a store moves
+// them. Element cells of arrays stay separately allocated cells (they have an identity: an
+// element slot); an element read copies the element's images onto the stack. Every handler
+// leaves its result normalised (all images set, see uli_cellnorm).
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <malloc.h>
 
 #include "../common/ul_tables.h"
 #include "uli_int.h"
@@ -19,20 +32,195 @@ namespace {
 constexpr int ULI_MAXSUB = 1048575;
 constexpr int ULI_MAXCALLNEST = 200;  // nested callbacks (each nests the C++ stack)
 
+#define ULI_HOT [[gnu::always_inline]] inline
+
 using Op = int (*)(UliProgram *);
 
-inline int arg(UliProgram *p) { return p->code[p->pc + 1].value; }
-inline int next1(UliProgram *p) {
+ULI_HOT int arg(const UliProgram *p) { return p->code[p->pc + 1].value; }
+ULI_HOT int next1(UliProgram *p) {
   p->pc += 1;
   return 0;
 }
-inline int next2(UliProgram *p) {
+ULI_HOT int next2(UliProgram *p) {
   p->pc += 2;
   return 0;
 }
 
-int need(UliProgram *p, int n) { return uli_depth(p) < n ? uli_fail(6) : 0; }
-UliCell *&top(UliProgram *p, int k = 0) { return p->stack[p->stack.size() - 1 - k]; }
+ULI_HOT int need(const UliProgram *p, int n) {
+  return p->stack.depth < n ? uli_fail(ULI_ERR_UNDERFLOW) : 0;
+}
+// The k-th cell from the top (0 = top); the caller has checked the depth.
+ULI_HOT UliCell *top(UliProgram *p, int k = 0) {
+  assert(k < p->stack.depth);
+  return &p->stack.cells[p->stack.depth - 1 - k];
+}
+// Pops the top cell.
+ULI_HOT void drop(UliProgram *p) {
+  assert(p->stack.depth > 0);
+  UliCell *c = &p->stack.cells[--p->stack.depth];
+  if (c->ptr) uli_cellclear(c);
+}
+// The next free stack cell (pointer null, slab -1) or null with error 7 at the limit; the caller
+// fills it and then counts it with p->stack.depth++.
+ULI_HOT UliCell *pushslot(UliProgram *p) {
+  if (p->stack.depth >= ULI_STACKMAX) {
+    uli_fail(ULI_ERR_OVERFLOW);
+    return nullptr;
+  }
+  assert(p->stack.cells);
+  UliCell *c = &p->stack.cells[p->stack.depth];
+  c->ptr = nullptr;
+  c->slab = -1;
+  return c;
+}
+
+// Registers of the dispatch loop: the hot handlers work on these copies (kept in machine
+// registers by the compiler); the loop writes depth and counter back to the program before a
+// handler that works on the program (the table's other handlers, system functions, callbacks)
+// and reads them again afterwards.
+struct Ctx {
+  UliProgram *p;
+  UliCell *cells;         // p->stack.cells (never moves)
+  const UliInstr *code;   // p->code.data()
+  int sp;                 // stack depth
+  int pc;                 // program counter
+  int fb;                 // base of the current call frame (p->frames.back()), -1 without one
+  uint64_t budget = UINT64_MAX;  // opcodes that may still run (uli_stepbudget; -1 is the largest)
+  int ncode = 0;                 // code items
+};
+
+// Fused sequences: a hot handler that sees the opcodes which the compiler always puts after it
+// in a common idiom does their work as well and moves the counter past them, when the result is
+// the same as running them one by one. opsat tells whether the items from position at on are
+// the opcodes ops; fuses(x, k) counts k more opcodes against the step budget (false, and no
+// fusion, when the budget would run out on the way).
+ULI_HOT bool opsat(const Ctx &x, int at, std::initializer_list<int> ops) {
+  if (at + static_cast<int>(ops.size()) > x.ncode) return false;
+  for (int op : ops)
+    if (x.code[at++].value != op) return false;
+  return true;
+}
+ULI_HOT bool fuses(Ctx &x, uint64_t k) {
+  if (x.budget < k) return false;
+  x.budget -= k;
+  return true;
+}
+
+ULI_HOT int framebase(const UliProgram *p) { return p->frames.empty() ? -1 : p->frames.back(); }
+
+ULI_HOT int arg(const Ctx &x) { return x.code[x.pc + 1].value; }
+ULI_HOT int next1(Ctx &x) {
+  x.pc += 1;
+  return 0;
+}
+ULI_HOT int next2(Ctx &x) {
+  x.pc += 2;
+  return 0;
+}
+ULI_HOT int need(const Ctx &x, int n) { return x.sp < n ? uli_fail(ULI_ERR_UNDERFLOW) : 0; }
+ULI_HOT UliCell *top(Ctx &x, int k = 0) {
+  assert(k < x.sp);
+  return &x.cells[x.sp - 1 - k];
+}
+ULI_HOT void drop(Ctx &x) {
+  assert(x.sp > 0);
+  UliCell *c = &x.cells[--x.sp];
+  if (c->ptr) uli_cellclear(c);
+}
+ULI_HOT UliCell *pushslot(Ctx &x) {
+  if (x.sp >= ULI_STACKMAX) {
+    uli_fail(ULI_ERR_OVERFLOW);
+    return nullptr;
+  }
+  assert(x.cells);
+  UliCell *c = &x.cells[x.sp];
+  c->ptr = nullptr;
+  c->slab = -1;
+  return c;
+}
+
+// A handler on the registers called as a handler on the program (the handler table).
+template <int (*H)(Ctx &)>
+int viactx(UliProgram *p) {
+  Ctx x{p, p->stack.cells, p->code.data(), p->stack.depth, p->pc, framebase(p)};
+  x.ncode = static_cast<int>(p->code.size());
+  if (uli_stepbudget >= 0) x.budget = static_cast<uint64_t>(uli_stepbudget);
+  int rc = H(x);
+  if (uli_stepbudget >= 0) uli_stepbudget = static_cast<long>(x.budget);
+  p->stack.depth = x.sp;
+  p->pc = x.pc;
+  return rc;
+}
+
+// Normalised results written over a cell (what it owned is freed first).
+ULI_HOT void putint(UliCell *c, int32_t v) {
+  if (c->ptr) uli_cellclear(c);
+  c->real = v;
+  c->ival = v;
+  c->chr = static_cast<int8_t>(v);
+  c->type = ULI_INT;
+}
+ULI_HOT void putdbl(UliCell *c, double r) {
+  if (c->ptr) uli_cellclear(c);
+  c->real = r;
+  c->type = ULI_DBL;
+  // Truncation toward zero in 64 bits, as uli_cellnorm does; values outside its range saturate.
+  int64_t t = r != r ? 0 : r >= 9.2e18 ? INT64_MAX : r <= -9.2e18 ? INT64_MIN : (int64_t)r;
+  c->ival = static_cast<int32_t>(static_cast<uint32_t>(t));
+  c->chr = static_cast<int8_t>(t & 0xFF);
+}
+ULI_HOT void putvoid(UliCell *c) {
+  c->real = 0;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = ULI_VOID;
+}
+// Moves the images and what src owns into dst (whose own content is freed; dst keeps its slab).
+ULI_HOT void moveinto(UliCell *dst, UliCell *src) {
+  if (dst->ptr) uli_cellclear(dst);
+  dst->real = src->real;
+  dst->ptr = src->ptr;
+  dst->ival = src->ival;
+  dst->chr = src->chr;
+  dst->type = src->type;
+  src->ptr = nullptr;
+}
+// Copies src into the fresh stack cell dst (pointer null) as a normalised deep copy; an emptied
+// slot gives the template (int 0). 0 or -1 (dst then owns nothing).
+ULI_HOT int copyinto(UliCell *dst, const UliCell *src) {
+  switch (src->type) {
+    case ULI_INT:
+    case ULI_INT2:
+      dst->real = src->ival;
+      dst->ival = src->ival;
+      dst->chr = static_cast<int8_t>(src->ival);
+      dst->type = src->type;
+      return 0;
+    case ULI_DBL:
+    case ULI_VOID:
+      dst->real = src->real;
+      dst->ival = src->ival;
+      dst->chr = src->chr;
+      dst->type = src->type;
+      return src->type == ULI_VOID ? uli_cellnorm(dst) : 0;
+    default:
+      if (uli_cellassign(dst, src) < 0 || uli_cellnorm(dst) < 0) {
+        uli_cellclear(dst);
+        return -1;
+      }
+      return 0;
+  }
+}
+
+// Exchanges two stack cells field by field (the fields were just written one by one; reading
+// them as one wide block would stall on the stores).
+ULI_HOT void swapcells(UliCell *a, UliCell *b) {
+  std::swap(a->real, b->real);
+  std::swap(a->ptr, b->ptr);
+  std::swap(a->ival, b->ival);
+  std::swap(a->chr, b->chr);
+  std::swap(a->type, b->type);
+}
 
 bool is_zero(const UliCell *c) {
   switch (c->type) {
@@ -44,8 +232,10 @@ bool is_zero(const UliCell *c) {
   }
 }
 
-// Relation a ? b: returns -1, 0, 1 for less, equal, greater, or 2 when not comparable. For
-// doubles the tolerance is relative to a.
+// relate: whether "a R b" holds. A string a compares with a string or char b as unsigned bytes
+// (else false); a non-string a against a string b gives false for EQ, GE and GT and true for
+// their negations; a double on either side compares the reals with the tolerance |a| * 1e-7
+// (NaN makes EQ, GE and GT false); otherwise the int images compare as signed 32-bit ints.
 enum Rel { LT, LE, EQ, NE, GE, GT };
 bool relate(const UliCell *a, const UliCell *b, Rel r) {
   if (a->type == ULI_STR) {
@@ -86,46 +276,59 @@ bool relate(const UliCell *a, const UliCell *b, Rel r) {
 }
 
 template <Rel R>
-int op_cmp(UliProgram *p) {
-  if (need(p, 2)) return -1;
-  bool v = relate(top(p, 1), top(p), R);
-  uli_pop(p);
-  uli_setint(top(p), v);
-  return next1(p);
+ULI_HOT bool intrel(int x, int y) {
+  return R == LT ? x < y : R == LE ? x <= y : R == EQ ? x == y : R == NE ? x != y : R == GE ? x >= y : x > y;
+}
+
+template <Rel R>
+ULI_HOT int op_cmp(Ctx &x) {
+  if (need(x, 2)) return -1;
+  UliCell *b = top(x), *a = b - 1;
+  bool v = a->type == ULI_INT && b->type == ULI_INT ? intrel<R>(a->ival, b->ival) : relate(a, b, R);
+  drop(x);
+  // cmp + jumpz / jumpnz (every condition of if, while and for): the jump pops the result.
+  bool jz = opsat(x, x.pc + 1, {OPK_OPC_JUMPZ});
+  if ((jz || opsat(x, x.pc + 1, {OPK_OPC_JUMPNZ})) && fuses(x, 1)) {
+    drop(x);
+    x.pc = v != jz ? x.code[x.pc + 2].value : x.pc + 3;
+    return 0;
+  }
+  putint(a, v);
+  return next1(x);
 }
 
 // Arithmetic on two operands: double when either is a double, else 32-bit wrapping ints.
 enum Ar { ADD, SUB, MUL, DIV };
 template <Ar A>
-int op_arith(UliProgram *p) {
-  if (need(p, 2)) return -1;
-  UliCell *a = top(p, 1), *b = top(p);
+ULI_HOT int op_arith(Ctx &vm) {
+  if (need(vm, 2)) return -1;
+  UliCell *b = top(vm), *a = b - 1;
   if (a->type == ULI_DBL || b->type == ULI_DBL) {
     double x = a->real, y = b->real, z;
-    if (A == DIV && y == 0.0) return uli_fail(8);
+    if (A == DIV && y == 0.0) return uli_fail(ULI_ERR_DIVZERO);
     z = A == ADD ? x + y : A == SUB ? x - y : A == MUL ? x * y : x / y;
-    uli_pop(p);
-    uli_setdbl(top(p), z);
-    return next1(p);
+    drop(vm);
+    putdbl(a, z);
+    return next1(vm);
   }
   uint32_t x = static_cast<uint32_t>(a->ival), y = static_cast<uint32_t>(b->ival), z;
   if (A == DIV) {
-    if (!y) return uli_fail(8);
+    if (!y) return uli_fail(ULI_ERR_DIVZERO);
     if (a->ival == INT32_MIN && b->ival == -1) z = x;  // overflow: the dividend stays
     else z = static_cast<uint32_t>(a->ival / b->ival);
   } else {
     z = A == ADD ? x + y : A == SUB ? x - y : x * y;
   }
-  uli_pop(p);
-  uli_setint(top(p), static_cast<int32_t>(z));
-  return next1(p);
+  drop(vm);
+  putint(a, static_cast<int32_t>(z));
+  return next1(vm);
 }
 
 enum Bit { AND, OR, XOR, SHL, SHR, REM };
 template <Bit B>
-int op_bits(UliProgram *p) {
-  if (need(p, 2)) return -1;
-  UliCell *a = top(p, 1), *b = top(p);
+ULI_HOT int op_bits(Ctx &vm) {
+  if (need(vm, 2)) return -1;
+  UliCell *b = top(vm), *a = b - 1;
   int32_t x = a->ival, y = b->ival, z = 0;
   bool chr = a->type == ULI_CHAR && (B == SHL || B == SHR);
   if (chr) x = a->chr;
@@ -136,53 +339,66 @@ int op_bits(UliProgram *p) {
     case SHL: z = static_cast<int32_t>(static_cast<uint32_t>(x) << (y & 31)); break;
     case SHR: z = x >> (y & 31); break;
     case REM:
-      if (!y) return uli_fail(8);
+      if (!y) return uli_fail(ULI_ERR_DIVZERO);
       z = (x == INT32_MIN && y == -1) ? 0 : x % y;
       break;
   }
-  uli_pop(p);
-  if (chr) uli_setchr(top(p), z & 0xFF);
-  else uli_setint(top(p), z);
-  return next1(p);
+  drop(vm);
+  if (chr) uli_setchr(a, z & 0xFF);
+  else putint(a, z);
+  return next1(vm);
 }
 
 int op_bnot(UliProgram *p) {
   if (need(p, 1)) return -1;
-  uli_setint(top(p), ~top(p)->ival);
+  putint(top(p), ~top(p)->ival);
   return next1(p);
 }
 
 int op_not(UliProgram *p) {
   if (need(p, 1)) return -1;
-  uli_setint(top(p), is_zero(top(p)) ? 1 : 0);
+  putint(top(p), is_zero(top(p)) ? 1 : 0);
   return next1(p);
 }
 
 // incr, decr, neg: a double stays double, any other type becomes int.
 template <int D>
-int op_unary(UliProgram *p) {
-  if (need(p, 1)) return -1;
-  UliCell *c = top(p);
-  if (c->type == ULI_DBL) uli_setdbl(c, D == 0 ? -c->real : c->real + D);
-  else uli_setint(c, static_cast<int32_t>(D == 0 ? 0u - static_cast<uint32_t>(c->ival)
-                                                 : static_cast<uint32_t>(c->ival) + D));
-  return next1(p);
+ULI_HOT int op_unary(Ctx &x) {
+  if (need(x, 1)) return -1;
+  UliCell *c = top(x);
+  if (c->type == ULI_DBL) putdbl(c, D == 0 ? -c->real : c->real + D);
+  else putint(c, static_cast<int32_t>(D == 0 ? 0u - static_cast<uint32_t>(c->ival)
+                                             : static_cast<uint32_t>(c->ival) + D));
+  return next1(x);
 }
 
+// a + b as texts. a's own text (a stack cell) is extended in place when it has one.
 int op_addstr(UliProgram *p) {
   if (need(p, 2)) return -1;
-  UliCell *a = top(p, 1), *b = top(p);
+  UliCell *b = top(p), *a = b - 1;
   for (UliCell *c : {a, b})
     if (c->type == ULI_INT || c->type == ULI_INT2) uli_setchr(c, c->ival & 0xFF);
-  const char *ta = uli_cellstr(a), *tb = uli_cellstr(b);
-  size_t na = std::strlen(ta), nb = std::strlen(tb);
-  auto *t = static_cast<char *>(uli_alloc(na + nb + 1));
-  if (!t) return -1;
-  std::memcpy(t, ta, na);
-  std::memcpy(t + na, tb, nb);
-  t[na + nb] = 0;
-  uli_setstrown(a, t);
-  uli_pop(p);
+  const char *tb = uli_cellstr(b);
+  size_t nb = std::strlen(tb);
+  if (a->type == ULI_STR && a->ptr) {
+    auto *ta = static_cast<char *>(a->ptr);
+    size_t na = std::strlen(ta);
+    if (nb) {
+      auto *t = static_cast<char *>(uli_realloc(ta, na + nb + 1));
+      if (!t) return -1;
+      std::memcpy(t + na, tb, nb + 1);
+      a->ptr = t;
+    }
+  } else {
+    const char *ta = uli_cellstr(a);
+    size_t na = std::strlen(ta);
+    auto *t = static_cast<char *>(uli_alloc(na + nb + 1));
+    if (!t) return -1;
+    std::memcpy(t, ta, na);
+    std::memcpy(t + na, tb, nb + 1);
+    uli_setstrown(a, t);
+  }
+  drop(p);
   return next1(p);
 }
 
@@ -190,7 +406,7 @@ int op_cast(UliProgram *p) {
   if (need(p, 1)) return -1;
   UliCell *c = top(p);
   int t = arg(p);
-  if (t < ULI_INT || t == ULI_ARRAY || t > ULI_INT2) return uli_fail(-2);
+  if (t < ULI_INT || t == ULI_ARRAY || t > ULI_INT2) return uli_fail(ULI_ERR_INTERNAL);
   if (c->type != t) {
     if (t == ULI_STR && c->type != ULI_CHAR) {
       uli_setstr(c, nullptr);
@@ -208,66 +424,165 @@ int op_cast(UliProgram *p) {
   return next2(p);
 }
 
-// Position of a local/parameter argument: frame base + offset.
-int localpos(UliProgram *p, int *pos) {
-  int b = uli_framebase(p);
-  if (b < 0) return -1;
-  *pos = b + arg(p);
-  return uli_stackcheck(p, *pos);
-}
-int globalpos(UliProgram *p, int *pos) {
-  *pos = arg(p);
-  return uli_stackcheck(p, *pos);
+// Stack position of the variable argument: frame base + offset for a local or parameter (no
+// frame: error 6), the global number for a global. Below 0: error 6; at or above the depth:
+// error 7.
+template <bool LOCAL>
+ULI_HOT int varpos(Ctx &x, int *pos) {
+  if (LOCAL) {
+    if (x.fb < 0) return uli_fail(ULI_ERR_UNDERFLOW);
+    assert(x.fb == x.p->frames.back());
+    *pos = x.fb + arg(x);
+  } else {
+    *pos = arg(x);
+  }
+  if (*pos < 0) return uli_fail(ULI_ERR_UNDERFLOW);
+  if (*pos >= x.sp) return uli_fail(ULI_ERR_OVERFLOW);
+  return 0;
 }
 
-template <bool LOCAL, bool MOVE>
-int op_load(UliProgram *p) {
+// The element at subscript i of the array cell var when it exists already (the common case of
+// the element opcodes), else null and the full walk decides. An array has at most 1048576
+// slots, so a subscript below its slot count is in range.
+ULI_HOT UliCell *direct(const UliCell *var, int i) {
+  if (var->type != ULI_ARRAY || static_cast<uint32_t>(i) >= static_cast<uint32_t>(var->ival))
+    return nullptr;
+  return static_cast<UliCell **>(var->ptr)[i];
+}
+
+// v + loadint 1 + loadas / loadav a + xchgt + popt (the operand a[v]) when v is an int and a
+// an array with an int or double element there: the element a[v] itself, else null (the
+// opcodes run one by one; they also decide every error).
+ULI_HOT const UliCell *elemread(const Ctx &x, const UliCell *v) {
+  if (v->type != ULI_INT || x.pc + 8 > x.ncode) return nullptr;
+  const UliInstr *c = x.code + x.pc;
+  if (c[2].value != OPK_OPC_LOADINT || c[3].value != 1 || c[6].value != OPK_OPC_XCHGT ||
+      c[7].value != OPK_OPC_POPT)
+    return nullptr;
   int pos;
-  if ((LOCAL ? localpos(p, &pos) : globalpos(p, &pos)) < 0) return -1;
-  int rc = MOVE ? uli_pushmove(p, &p->stack[pos]) : uli_pushval(p, p->stack[pos]);
-  return rc < 0 ? -1 : next2(p);
+  if (c[4].value == OPK_OPC_LOADAS) {
+    if (x.fb < 0) return nullptr;
+    pos = x.fb + c[5].value;
+  } else if (c[4].value == OPK_OPC_LOADAV) {
+    pos = c[5].value;
+  } else {
+    return nullptr;
+  }
+  // The subscript would lie at x.sp, above the variable: the variable must be below it.
+  if (pos < 0 || pos >= x.sp || x.sp + 2 > ULI_STACKMAX) return nullptr;
+  const UliCell *el = direct(&x.cells[pos], v->ival);
+  return el && (el->type == ULI_INT || el->type == ULI_DBL) ? el : nullptr;
+}
+
+// Whether the code from the counter on is the statement v++ on the variable of the load at the
+// counter (its local or global number, arg, in all three loads and the store).
+template <bool LOCAL>
+ULI_HOT bool postincr(const Ctx &x, int) {
+  const int ld = LOCAL ? OPK_OPC_LOADS : OPK_OPC_LOADV, st = LOCAL ? OPK_OPC_STORES : OPK_OPC_STOREV;
+  if (x.pc + 9 > x.ncode) return false;
+  const UliInstr *c = x.code + x.pc;
+  int v = c[1].value;
+  return c[2].value == OPK_OPC_INCR && c[3].value == st && c[4].value == v && c[5].value == ld &&
+         c[6].value == v && c[7].value == OPK_OPC_DECR && c[8].value == OPK_OPC_POPT;
+}
+
+// loads, loadv (copy) and loadsd, loadvd (move: the slot is left empty).
+template <bool LOCAL, bool MOVE>
+ULI_HOT int op_load(Ctx &x) {
+  int pos = 0;
+  if (varpos<LOCAL>(x, &pos) < 0) return -1;
+  UliCell *n = pushslot(x);
+  if (!n) return -1;
+  UliCell *src = &x.cells[pos];
+  // loads v + incr + stores v + loads v + decr + popt (the statement v++): v goes up by one.
+  if (!MOVE && src->type == ULI_INT && postincr<LOCAL>(x, pos) && fuses(x, 5)) {
+    putint(src, static_cast<int32_t>(static_cast<uint32_t>(src->ival) + 1));
+    x.pc += 9;
+    return 0;
+  }
+  if (!MOVE) {
+    const UliCell *el = elemread(x, src);
+    if (el && fuses(x, 4)) {
+      copyinto(n, el);  // an int or a double: cannot fail
+      x.sp++;
+      x.pc += 8;
+      return 0;
+    }
+  }
+  if (MOVE) {
+    if (src->type == ULI_EMPTY) {
+      uli_celltemplate(n);
+    } else {
+      moveinto(n, src);
+      src->type = ULI_EMPTY;
+    }
+  } else if (copyinto(n, src) < 0) {
+    return -1;
+  }
+  x.sp++;
+  return next2(x);
 }
 
 template <bool LOCAL>
-int op_store(UliProgram *p) {
-  if (need(p, 1)) return -1;
-  int pos;
-  if ((LOCAL ? localpos(p, &pos) : globalpos(p, &pos)) < 0) return -1;
-  if (pos == uli_depth(p) - 1) return next2(p);  // storing the top into itself
-  uli_cellmove(&p->stack[pos], &p->stack.back());
-  p->stack.pop_back();
+ULI_HOT int op_store(Ctx &x) {
+  if (need(x, 1)) return -1;
+  int pos = 0;
+  if (varpos<LOCAL>(x, &pos) < 0) return -1;
+  if (pos == x.sp - 1) return next2(x);  // storing the top into itself
+  moveinto(&x.cells[pos], top(x));
+  x.sp--;
+  return next2(x);
+}
+
+ULI_HOT int pushint(Ctx &x, int v) {
+  UliCell *c = pushslot(x);
+  if (!c) return -1;
+  c->real = v;
+  c->ival = v;
+  c->chr = static_cast<int8_t>(v);
+  c->type = ULI_INT;
+  x.sp++;
+  return 0;
+}
+
+ULI_HOT int op_loadint(Ctx &x) { return pushint(x, arg(x)) < 0 ? -1 : next2(x); }
+
+int op_loadchr(UliProgram *p) {
+  UliCell *c = pushslot(p);
+  if (!c) return -1;
+  c->type = ULI_CHAR;
+  c->chr = static_cast<int8_t>(arg(p) & 0xFF);
+  if (uli_cellnorm(c) < 0) return -1;
+  p->stack.depth++;
   return next2(p);
 }
 
-int op_loadint(UliProgram *p) { return uli_pushint(p, arg(p)) < 0 ? -1 : next2(p); }
-
-int op_loadchr(UliProgram *p) {
-  UliCell c;
-  uli_celltemplate(&c);
-  c.type = ULI_CHAR;
-  c.chr = static_cast<int8_t>(arg(p) & 0xFF);
-  return uli_pushval(p, &c) < 0 ? -1 : next2(p);
-}
-
-int op_loaddbl(UliProgram *p) {
-  UliCell c;
-  uli_celltemplate(&c);
-  c.type = ULI_DBL;
-  c.real = p->reals[arg(p)];
-  return uli_pushval(p, &c) < 0 ? -1 : next2(p);
+ULI_HOT int op_loaddbl(Ctx &x) {
+  UliCell *c = pushslot(x);
+  if (!c) return -1;
+  putdbl(c, x.p->reals[arg(x)]);
+  x.sp++;
+  return next2(x);
 }
 
 int op_loadstr(UliProgram *p) {
-  UliCell c;
-  uli_celltemplate(&c);
-  c.type = ULI_STR;
-  c.ptr = const_cast<char *>(p->strings[arg(p)].c_str());  // copied by the push
-  return uli_pushval(p, &c) < 0 ? -1 : next2(p);
+  UliCell *c = pushslot(p);
+  if (!c) return -1;
+  const std::string &s = p->strings[arg(p)];
+  c->real = 0;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = ULI_STR;
+  if (!s.empty() && !(c->ptr = uli_strdup(s.c_str()))) return -1;
+  p->stack.depth++;
+  return next2(p);
 }
 
-int op_loaduref(UliProgram *p) { return op_loadint(p); }
+int op_loaduref(UliProgram *p) { return viactx<op_loadint>(p); }
 
-// Makes *slot an array of at least i + 1 slots (a void cell becomes an empty array).
+// Makes c an array of at least i + 1 slots (a void cell becomes an empty array). The slot array
+// is allocated with room to spare (half again as many slots), so that an array filled element by
+// element is not reallocated at every element; the slot count (ival) is what the program sees.
 int growarray(UliCell *c, int i) {
   if (c->type == ULI_VOID) {
     std::free(c->ptr);
@@ -276,10 +591,15 @@ int growarray(UliCell *c, int i) {
     c->ival = 0;
   }
   if (i < c->ival) return 0;
-  auto **el = static_cast<UliCell **>(uli_realloc(c->ptr, sizeof(UliCell *) * (i + 1)));
-  if (!el) return -1;
+  size_t need = sizeof(UliCell *) * (static_cast<size_t>(i) + 1);
+  if (!c->ptr || malloc_usable_size(c->ptr) < need) {
+    size_t want = std::max(need, sizeof(UliCell *) * (static_cast<size_t>(c->ival) * 3 / 2));
+    auto **el = static_cast<UliCell **>(uli_realloc(c->ptr, want));
+    if (!el) return -1;
+    c->ptr = el;
+  }
+  auto **el = static_cast<UliCell **>(c->ptr);
   for (int k = c->ival; k <= i; k++) el[k] = nullptr;
-  c->ptr = el;
   c->ival = i + 1;
   return 0;
 }
@@ -293,79 +613,120 @@ UliCell *voidcell() {
   return c;
 }
 
-// Walks the subscripts (stack cells at positions first .. first + n - 1) from the variable at
-// pos. Returns the cell slot of the last array level in *slot, or for a string at the last
-// subscript the string cell in *str with the subscript in *si.
-int walk(UliProgram *p, int pos, int first, int n, UliCell ***slot, UliCell **str, int *si,
-         bool strok = true) {
-  UliCell **cur = &p->stack[pos];
+// Element walk of the element opcodes: from the variable cell var through the subscripts at
+// stack positions first .. first + n - 1 (subscript outside 0..1048575: error 16; a level that
+// is neither array nor void: error 15). Arrays grow to the subscript, missing elements become
+// void cells. Result in *cell: the cell the last subscript selects (the variable itself for
+// n = 0); with strok, a string at the last level gives that string in *str and the subscript in
+// *si instead.
+int walk(UliProgram *p, UliCell *var, int first, int n, UliCell **cell, UliCell **str, int *si,
+         bool strok) {
+  if (var->type == ULI_EMPTY) {
+    var->ptr = nullptr;
+    putvoid(var);
+  }
+  UliCell *cur = var;
   *str = nullptr;
   for (int k = 0; k < n; k++) {
-    int i = p->stack[first + k]->ival;
-    if (i < 0 || i > ULI_MAXSUB) return uli_fail(16);
-    if (!*cur && !(*cur = voidcell())) return -1;
-    UliCell *c = *cur;
-    if (c->type == ULI_STR && k == n - 1 && strok) {
-      *str = c;
+    int i = p->stack.cells[first + k].ival;
+    if (i < 0 || i > ULI_MAXSUB) return uli_fail(ULI_ERR_SUBSCRIPT);
+    if (cur->type == ULI_STR && k == n - 1 && strok) {
+      *str = cur;
       *si = i;
       return 0;
     }
-    if (c->type != ULI_ARRAY && c->type != ULI_VOID) return uli_fail(15);
-    if (growarray(c, i) < 0) return -1;
-    cur = &static_cast<UliCell **>(c->ptr)[i];
-    if (!*cur && !(*cur = voidcell())) return -1;
+    if (cur->type != ULI_ARRAY && cur->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
+    if (i >= cur->ival || cur->type == ULI_VOID) {
+      if (growarray(cur, i) < 0) return -1;
+    }
+    UliCell **slot = &static_cast<UliCell **>(cur->ptr)[i];
+    if (!*slot && !(*slot = voidcell())) return -1;
+    cur = *slot;
   }
-  *slot = cur;
+  *cell = cur;
   return 0;
 }
 
-template <bool LOCAL>
-int op_loada(UliProgram *p) {
-  if (need(p, 1)) return -1;
-  int n = top(p)->ival;
-  if (n <= 0) return uli_fail(-2);
-  if (need(p, n + 1)) return -1;
-  int pos;
-  if ((LOCAL ? localpos(p, &pos) : globalpos(p, &pos)) < 0) return -1;
-  int first = uli_depth(p) - 1 - n;
-  if (pos >= first) return uli_fail(-2);
-  UliCell **slot = nullptr, *str;
-  int si;
-  if (walk(p, pos, first, n, &slot, &str, &si) < 0) return -1;
-  UliCell *res = nullptr;
-  if (str) {
-    const char *t = uli_cellstr(str);
-    res = voidcell();
-    if (!res) return -1;
-    uli_setchr(res, si < static_cast<int>(std::strlen(t)) ? t[si] : 0);
-  } else if (uli_cellcopy(*slot, &res) < 0) {
-    uli_cellfree(&res);
-    return -1;
-  }
-  uli_cellmove(&top(p), &res);
-  return next2(p);
+// The character at i of a text as a normalised char cell written over the fresh stack cell c.
+int putchar_at(UliCell *c, const UliCell *str, int i) {
+  const char *t = uli_cellstr(str);
+  c->ptr = nullptr;
+  c->type = ULI_CHAR;
+  c->chr = static_cast<int8_t>(i < static_cast<int>(std::strlen(t)) ? t[i] : 0);
+  return uli_cellnorm(c);
 }
 
+// loadas, loadav: [i1 .. in, n] -> [i1 .. in, element]; the element's images are copied onto
+// the stack in place of the count.
 template <bool LOCAL>
-int op_storea(UliProgram *p) {
-  if (need(p, 2)) return -1;
-  int n = top(p)->ival;
-  if (n <= 0) return uli_fail(-2);
-  if (need(p, n + 2)) return -1;
-  int pos;
-  if ((LOCAL ? localpos(p, &pos) : globalpos(p, &pos)) < 0) return -1;
-  uli_pop(p);
-  int first = uli_depth(p) - 1 - n;
-  if (pos >= first) return uli_fail(-2);
-  UliCell *val = top(p);
-  int i = p->stack[first + n - 1]->ival;
-  // A char into a void variable or element at the last level makes it a string.
-  UliCell **slot = nullptr, *str;
+ULI_HOT int op_loada(Ctx &x) {
+  if (need(x, 1)) return -1;
+  int n = top(x)->ival;
+  if (n <= 0) return uli_fail(ULI_ERR_INTERNAL);
+  if (need(x, n + 1)) return -1;
+  int pos = 0;
+  if (varpos<LOCAL>(x, &pos) < 0) return -1;
+  int first = x.sp - 1 - n;
+  if (pos >= first) return uli_fail(ULI_ERR_INTERNAL);
+  UliCell *el = n == 1 ? direct(&x.cells[pos], x.cells[first].ival) : nullptr, *str = nullptr;
   int si;
-  if (walk(p, pos, first, n - 1, &slot, &str, &si, false) < 0) return -1;
-  if (i < 0 || i > ULI_MAXSUB) return uli_fail(16);
-  if (!*slot && !(*slot = voidcell())) return -1;
-  UliCell *c = *slot;
+  if (!el && walk(x.p, &x.cells[pos], first, n, &el, &str, &si, true) < 0) return -1;
+  UliCell *res = top(x);
+  if (res->ptr) uli_cellclear(res);
+  if (str) {
+    if (putchar_at(res, str, si) < 0) return -1;
+  } else if (copyinto(res, el) < 0) {
+    return -1;
+  }
+  // loada + xchgt + popt (an element read as an operand): the element replaces the last
+  // subscript.
+  if (opsat(x, x.pc + 2, {OPK_OPC_XCHGT, OPK_OPC_POPT}) && fuses(x, 2)) {
+    moveinto(top(x, 1), res);
+    x.sp--;
+    x.pc += 4;
+    return 0;
+  }
+  return next2(x);
+}
+
+// After an element store: storea + popt (an element assignment as a statement) pops the last
+// subscript as well.
+ULI_HOT int storedone(Ctx &x) {
+  if (opsat(x, x.pc + 2, {OPK_OPC_POPT}) && fuses(x, 1)) {
+    drop(x);
+    x.pc += 3;
+    return 0;
+  }
+  return next2(x);
+}
+
+// storeas, storeav: [i1 .. in, value, n] -> [i1 .. in]; the value's images move into the
+// element (a char stored into a string or void variable writes a character of the text).
+template <bool LOCAL>
+ULI_HOT int op_storea(Ctx &x) {
+  if (need(x, 2)) return -1;
+  int n = top(x)->ival;
+  if (n <= 0) return uli_fail(ULI_ERR_INTERNAL);
+  if (need(x, n + 2)) return -1;
+  int pos = 0;
+  if (varpos<LOCAL>(x, &pos) < 0) return -1;
+  drop(x);
+  int first = x.sp - 1 - n;
+  if (pos >= first) return uli_fail(ULI_ERR_INTERNAL);
+  UliCell *val = top(x);
+  int i = x.cells[first + n - 1].ival;
+  if (n == 1) {
+    UliCell *var = &x.cells[pos];
+    if (UliCell *el = direct(var, i)) {
+      moveinto(el, val);
+      x.sp--;
+      return storedone(x);
+    }
+  }
+  UliCell *c = nullptr, *str;
+  int si;
+  if (walk(x.p, &x.cells[pos], first, n - 1, &c, &str, &si, false) < 0) return -1;
+  if (i < 0 || i > ULI_MAXSUB) return uli_fail(ULI_ERR_SUBSCRIPT);
   if (val->type == ULI_CHAR && (c->type == ULI_STR || c->type == ULI_VOID)) {
     const char *t = c->type == ULI_STR ? uli_cellstr(c) : "";
     size_t len = std::strlen(t);
@@ -382,38 +743,38 @@ int op_storea(UliProgram *p) {
       txt[i + 1] = 0;
       uli_setstrown(c, txt);
     }
-    uli_pop(p);
-    return next2(p);
+    drop(x);
+    return next2(x);
   }
-  if (c->type == ULI_STR) return uli_fail(15);
-  if (c->type != ULI_ARRAY && c->type != ULI_VOID) return uli_fail(15);
+  if (c->type != ULI_ARRAY && c->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
   if (growarray(c, i) < 0) return -1;
-  uli_cellmove(&static_cast<UliCell **>(c->ptr)[i], &p->stack.back());
-  p->stack.pop_back();
-  return next2(p);
+  UliCell **slot = &static_cast<UliCell **>(c->ptr)[i];
+  if (!*slot) {
+    if (!(*slot = uli_cellalloc())) return -1;
+    (*slot)->ptr = nullptr;
+  }
+  moveinto(*slot, val);
+  x.sp--;
+  return storedone(x);
 }
 
 int op_getary(UliProgram *p) {
   if (need(p, 2)) return -1;
   UliCell *x = top(p, 1);
   int i = top(p)->ival;
-  if (i < 0 || i > ULI_MAXSUB + 1) return uli_fail(16);
-  UliCell *res = nullptr;
+  if (i < 0 || i > ULI_MAXSUB + 1) return uli_fail(ULI_ERR_SUBSCRIPT);
+  UliCell res;
+  uli_celltemplate(&res);
+  res.slab = -1;
   if (x->type == ULI_STR) {
-    const char *t = uli_cellstr(x);
-    res = voidcell();
-    if (!res) return -1;
-    uli_setchr(res, i < static_cast<int>(std::strlen(t)) ? t[i] : 0);
+    if (putchar_at(&res, x, i) < 0) return -1;
   } else if (x->type == ULI_ARRAY && i < x->ival && static_cast<UliCell **>(x->ptr)[i]) {
-    if (uli_cellcopy(static_cast<UliCell **>(x->ptr)[i], &res) < 0) {
-      uli_cellfree(&res);
-      return -1;
-    }
+    if (copyinto(&res, static_cast<UliCell **>(x->ptr)[i]) < 0) return -1;
   } else {
-    return uli_fail(15);
+    return uli_fail(ULI_ERR_ARRAY);
   }
-  uli_pop(p);
-  uli_cellmove(&top(p), &res);
+  drop(p);
+  moveinto(top(p), &res);
   return next1(p);
 }
 
@@ -454,54 +815,65 @@ int op_getidxof(UliProgram *p) {
   return pushfound(p, out);
 }
 
-int op_loadiv(UliProgram *p) {
-  if (need(p, 2)) return -1;
-  UliCell *v = voidcell();
-  if (!v) return -1;
-  if (uli_idxhooks.loadiv(top(p)->ival, top(p, 1)->ival, arg(p), v) < 0 || uli_cellnorm(v) < 0) {
-    uli_cellfree(&v);
+// A member value from a hook replaces the operands: pops npop cells and overwrites the new top.
+int putmember(UliProgram *p, UliCell *v, int npop) {
+  if (uli_cellnorm(v) < 0) {
+    uli_cellclear(v);
     return -1;
   }
-  uli_pop(p);
-  uli_cellmove(&top(p), &v);
+  uli_popn(p, npop);
+  moveinto(top(p), v);
   return next2(p);
+}
+
+int op_loadiv(UliProgram *p) {
+  if (need(p, 2)) return -1;
+  UliCell v;
+  uli_celltemplate(&v);
+  v.type = ULI_VOID;
+  v.slab = -1;
+  if (uli_idxhooks.loadiv(top(p)->ival, top(p, 1)->ival, arg(p), &v) < 0) {
+    uli_cellclear(&v);
+    return -1;
+  }
+  return putmember(p, &v, 1);
 }
 
 int op_loadoiv(UliProgram *p) {
   if (need(p, 4)) return -1;
-  UliCell *v = voidcell();
-  if (!v) return -1;
+  UliCell v;
+  uli_celltemplate(&v);
+  v.type = ULI_VOID;
+  v.slab = -1;
   if (uli_idxhooks.loadoiv(top(p, 2)->ival, top(p, 3)->ival, top(p)->ival, top(p, 1)->ival,
-                           arg(p), v) < 0 ||
-      uli_cellnorm(v) < 0) {
-    uli_cellfree(&v);
+                           arg(p), &v) < 0) {
+    uli_cellclear(&v);
     return -1;
   }
-  uli_popn(p, 3);
-  uli_cellmove(&top(p), &v);
-  return next2(p);
+  return putmember(p, &v, 3);
 }
 
 // Jumps.
-int op_jump(UliProgram *p) {
-  p->pc = arg(p);
+ULI_HOT int op_jump(Ctx &x) {
+  x.pc = arg(x);
   return 0;
 }
 
 template <bool NZ>
-int op_jumpcond(UliProgram *p) {
-  if (need(p, 1)) return -1;
-  bool z = is_zero(top(p));
-  uli_pop(p);
-  if (z != NZ) p->pc = arg(p);
-  else p->pc += 2;
+ULI_HOT int op_jumpcond(Ctx &x) {
+  if (need(x, 1)) return -1;
+  UliCell *c = top(x);
+  bool z = c->type == ULI_INT ? c->ival == 0 : is_zero(c);
+  drop(x);
+  if (z != NZ) x.pc = arg(x);
+  else x.pc += 2;
   return 0;
 }
 
 int op_jumpeq(UliProgram *p) {
   if (need(p, 2)) return -1;
   bool eq = relate(top(p, 1), top(p), EQ);
-  uli_pop(p);
+  drop(p);
   if (eq) p->pc = arg(p);
   else p->pc += 2;
   return 0;
@@ -514,95 +886,131 @@ int op_hlt(UliProgram *p) {
 
 int op_nop(UliProgram *p) { return next1(p); }
 
-int op_pop(UliProgram *p) {
-  int n = arg(p);
-  if (n > 0 && need(p, n)) return -1;
-  uli_popn(p, n);
-  return next2(p);
+int op_pop(Ctx &x) {
+  int n = arg(x);
+  if (n > 0 && need(x, n)) return -1;
+  while (n-- > 0) drop(x);
+  return next2(x);
 }
 
-int op_popt(UliProgram *p) {
-  if (need(p, 1)) return -1;
-  uli_pop(p);
-  return next1(p);
+ULI_HOT int op_popt(Ctx &x) {
+  if (need(x, 1)) return -1;
+  drop(x);
+  return next1(x);
 }
 
 int op_push(UliProgram *p) {
   for (int n = arg(p); n > 0; n--) {
-    UliCell *c = voidcell();
+    UliCell *c = pushslot(p);
     if (!c) return -1;
-    int rc = uli_pushmove(p, &c);
-    uli_cellfree(&c);
-    if (rc < 0) return -1;
+    putvoid(c);
+    p->stack.depth++;
   }
   return next2(p);
 }
 
 int op_swap(UliProgram *p) {
   int n = arg(p);
-  if (n > uli_depth(p)) return uli_fail(6);
-  if (n > 1) std::reverse(p->stack.end() - n, p->stack.end());
+  if (n > p->stack.depth) return uli_fail(ULI_ERR_UNDERFLOW);
+  UliCell *end = p->stack.cells + p->stack.depth;
+  if (n > 1) std::reverse(end - n, end);
   return next2(p);
 }
 
-int op_xchg(UliProgram *p) {
-  int n = arg(p);
-  if (n > uli_depth(p)) return uli_fail(6);
-  if (n > 1) std::rotate(p->stack.end() - n, p->stack.end() - 1, p->stack.end());
-  return next2(p);
+ULI_HOT int op_xchg(Ctx &x) {
+  int n = arg(x);
+  if (n > x.sp) return uli_fail(ULI_ERR_UNDERFLOW);
+  // xchg n + pop n - 1 (a function result taking the place of the arguments below it): the top
+  // cell moves down to position depth - n and the cells it passed are popped.
+  if (n >= 2 && opsat(x, x.pc + 2, {OPK_OPC_POP}) && x.code[x.pc + 3].value == n - 1 &&
+      fuses(x, 1)) {
+    UliCell *t = top(x), *dst = t - (n - 1);
+    for (UliCell *c = dst + 1; c < t; c++)
+      if (c->ptr) uli_cellclear(c);
+    moveinto(dst, t);
+    x.sp -= n - 1;
+    x.pc += 4;
+    return 0;
+  }
+  for (UliCell *c = top(x), *end = c - (n - 1); c > end; c--) swapcells(c, c - 1);
+  return next2(x);
 }
 
-int op_xchgt(UliProgram *p) {
-  if (need(p, 2)) return -1;
-  std::swap(top(p), top(p, 1));
-  return next1(p);
+ULI_HOT int op_xchgt(Ctx &x) {
+  if (need(x, 2)) return -1;
+  swapcells(top(x), top(x, 1));
+  return next1(x);
 }
 
-// Calls.
-int op_callu(UliProgram *p) {
-  int f = arg(p);
-  if (uli_framepush(p, p->pc + 2) < 0) return -1;
-  p->pc = p->functions[f].start;
+// Calls: a frame records the depth at the call, where the return-position cell (an int) lies.
+int framepush(Ctx &x, int retpos) {
+  if (x.p->frames.size() >= ULI_FRAMEMAX) return uli_fail(ULI_ERR_OVERFLOW);
+  if (x.sp >= ULI_STACKMAX) return uli_fail(ULI_ERR_OVERFLOW);
+  try {
+    x.p->frames.push_back(x.sp);
+  } catch (const std::bad_alloc &) {
+    return uli_fail(ULI_ERR_NOMEM);
+  }
+  x.fb = x.sp;
+  return pushint(x, retpos);
+}
+
+ULI_HOT int op_callu(Ctx &x) {
+  int f = arg(x);
+  if (framepush(x, x.pc + 2) < 0) return -1;
+  x.pc = x.p->functions[f].start;
   return 0;
+}
+
+// Removes the current frame (base b) and every cell above b.
+ULI_HOT void framepop(Ctx &x, int b) {
+  x.p->frames.pop_back();
+  x.fb = framebase(x.p);
+  while (x.sp > b + 1) drop(x);
 }
 
 // Return position from the frame's cell; a position outside the code ends the loop at the
 // code's end (past the end) or is an internal error (negative).
-int retto(UliProgram *p, int r) {
-  if (r < 0) return uli_fail(-2);
-  p->pc = r;
+ULI_HOT int retto(Ctx &x, int r) {
+  if (r < 0) return uli_fail(ULI_ERR_INTERNAL);
+  x.pc = r;
   return 0;
 }
 
-int op_ret(UliProgram *p) {
-  int b = uli_framebase(p);
-  if (b < 0) return -1;
-  if (uli_depth(p) <= b + 1) return uli_fail(6);
-  int r = p->stack[b]->ival;
-  uli_cellmove(&p->stack[b], &p->stack.back());
-  p->stack.pop_back();
-  uli_framepop(p);
-  return retto(p, r);
+ULI_HOT int op_ret(Ctx &x) {
+  int b = x.fb;
+  if (b < 0) return uli_fail(ULI_ERR_UNDERFLOW);
+  assert(x.p->frames.size() <= ULI_FRAMEMAX && b == x.p->frames.back());
+  if (x.sp <= b + 1) return uli_fail(ULI_ERR_UNDERFLOW);
+  UliCell *base = &x.cells[b];
+  int r = base->ival;
+  moveinto(base, top(x));
+  x.sp--;
+  framepop(x, b);
+  return retto(x, r);
 }
 
-int op_stop(UliProgram *p) {
-  int b = uli_framebase(p);
-  if (b < 0) return -1;
-  int r = p->stack[b]->ival;
-  uli_framepop(p);
-  return retto(p, r);
+ULI_HOT int op_stop(Ctx &x) {
+  int b = x.fb;
+  // A program that popped below its frame's base (only a damaged one does) has no return
+  // position left.
+  if (b < 0 || b >= x.sp) return uli_fail(ULI_ERR_UNDERFLOW);
+  assert(x.p->frames.size() <= ULI_FRAMEMAX && b == x.p->frames.back());
+  int r = x.cells[b].ival;
+  framepop(x, b);
+  return retto(x, r);
 }
 
 int op_calls(UliProgram *p) {
   int k = arg(p);
-  UliCell *res = uli_cellalloc();
-  if (!res) return -1;
-  uli_celltemplate(res);
+  UliCell res;
+  uli_celltemplate(&res);
+  res.slab = -1;
   int savedpc = p->pc;
   UliHandler h = uli_gethandler(k);
-  if (h(p, res) < 0) {
-    uli_cellfree(&res);
-    if (!uli_err.code) uli_err.code = 9;
+  if (h(p, &res) < 0) {
+    uli_cellclear(&res);
+    if (!uli_err.code) uli_err.code = ULI_ERR_SYSFAIL;
     return -1;
   }
   // By-reference arguments take their declared type.
@@ -614,59 +1022,231 @@ int op_calls(UliProgram *p) {
       if (c->type == ULI_STR && pd.type != ULI_STR) uli_setint(c, 0);
       c->type = static_cast<uint8_t>(pd.type);
       if (uli_cellnorm(c) < 0) {
-        uli_cellfree(&res);
+        uli_cellclear(&res);
         return -1;
       }
     }
   }
-  if (uli_cellnorm(res) < 0 || uli_pushmove(p, &res) < 0) {
-    uli_cellfree(&res);
+  UliCell *n = uli_cellnorm(&res) < 0 ? nullptr : pushslot(p);
+  if (!n) {
+    uli_cellclear(&res);
     return -1;
   }
+  moveinto(n, &res);
+  p->stack.depth++;
   if (p->pc == savedpc) p->pc += 2;  // hlt in a callback leaves the counter at the end
   return 0;
 }
 
-const Op ops[OPK_NOPCODE] = {
-    op_arith<ADD>, op_addstr, op_bits<AND>, op_bnot, op_calls, op_callu, op_cast, op_castoiv,
-    op_cmp<EQ>, op_cmp<GE>, op_cmp<GT>, op_cmp<LE>, op_cmp<LT>, op_cmp<NE>, op_unary<-1>,
-    op_arith<DIV>, op_bits<REM>, op_getary, op_getidx, op_getidxof, op_hlt, op_unary<1>,
-    op_jump, op_jumpeq, op_jumpcond<true>, op_jumpcond<false>, op_loada<true>,
-    op_loada<false>, op_loadchr, op_loaddbl, op_loadint, op_loadiv, op_loadoiv,
-    op_load<true, false>, op_load<true, true>, op_loadstr, op_loaduref, op_load<false, false>,
-    op_load<false, true>, op_arith<MUL>, op_unary<0>, op_nop, op_not, op_bits<OR>, op_pop,
-    op_popt, op_push, op_ret, op_bits<SHL>, op_bits<SHR>, op_stop, op_storea<true>,
-    op_storea<false>, op_store<true>, op_store<false>, op_arith<SUB>, op_swap, op_xchg,
-    op_xchgt, op_bits<XOR>,
+// The opcodes that the loop handles in place on its registers (see loop).
+#define ULI_HOTOPS(X)                                                                          \
+  X(ADD) X(SUB) X(MUL) X(DIV) X(DIVR) X(CMPEQ) X(CMPNE) X(CMPLT) X(CMPLE) X(CMPGT) X(CMPGE)     \
+  X(INCR) X(DECR) X(NEG) X(JUMP) X(JUMPZ) X(JUMPNZ) X(LOADINT) X(LOADDBL) X(LOADS) X(LOADV)    \
+  X(LOADSD) X(LOADVD) X(STORES) X(STOREV) X(LOADAS) X(LOADAV) X(STOREAS) X(STOREAV) X(POP)     \
+  X(POPT) X(XCHG) X(XCHGT) X(CALLU) X(RET) X(STOP)
+
+// The opcode handler table, built by opcode name; the compile-time checks below make sure that
+// every opcode number has exactly one handler.
+struct OpEntry {
+  OpkOpcodeNum op;
+  Op fn;
+};
+constexpr OpEntry opentries[] = {
+    {OPK_OPC_ADD, viactx<op_arith<ADD>>},
+    {OPK_OPC_ADDSTR, op_addstr},
+    {OPK_OPC_AND, viactx<op_bits<AND>>},
+    {OPK_OPC_BNOT, op_bnot},
+    {OPK_OPC_CALLS, op_calls},
+    {OPK_OPC_CALLU, viactx<op_callu>},
+    {OPK_OPC_CAST, op_cast},
+    {OPK_OPC_CASTOIV, op_castoiv},
+    {OPK_OPC_CMPEQ, viactx<op_cmp<EQ>>},
+    {OPK_OPC_CMPGE, viactx<op_cmp<GE>>},
+    {OPK_OPC_CMPGT, viactx<op_cmp<GT>>},
+    {OPK_OPC_CMPLE, viactx<op_cmp<LE>>},
+    {OPK_OPC_CMPLT, viactx<op_cmp<LT>>},
+    {OPK_OPC_CMPNE, viactx<op_cmp<NE>>},
+    {OPK_OPC_DECR, viactx<op_unary<-1>>},
+    {OPK_OPC_DIV, viactx<op_arith<DIV>>},
+    {OPK_OPC_DIVR, viactx<op_bits<REM>>},
+    {OPK_OPC_GETARY, op_getary},
+    {OPK_OPC_GETIDX, op_getidx},
+    {OPK_OPC_GETIDXOF, op_getidxof},
+    {OPK_OPC_HLT, op_hlt},
+    {OPK_OPC_INCR, viactx<op_unary<1>>},
+    {OPK_OPC_JUMP, viactx<op_jump>},
+    {OPK_OPC_JUMPEQ, op_jumpeq},
+    {OPK_OPC_JUMPNZ, viactx<op_jumpcond<true>>},
+    {OPK_OPC_JUMPZ, viactx<op_jumpcond<false>>},
+    {OPK_OPC_LOADAS, viactx<op_loada<true>>},
+    {OPK_OPC_LOADAV, viactx<op_loada<false>>},
+    {OPK_OPC_LOADCHR, op_loadchr},
+    {OPK_OPC_LOADDBL, viactx<op_loaddbl>},
+    {OPK_OPC_LOADINT, viactx<op_loadint>},
+    {OPK_OPC_LOADIV, op_loadiv},
+    {OPK_OPC_LOADOIV, op_loadoiv},
+    {OPK_OPC_LOADS, viactx<op_load<true, false>>},
+    {OPK_OPC_LOADSD, viactx<op_load<true, true>>},
+    {OPK_OPC_LOADSTR, op_loadstr},
+    {OPK_OPC_LOADUREF, op_loaduref},
+    {OPK_OPC_LOADV, viactx<op_load<false, false>>},
+    {OPK_OPC_LOADVD, viactx<op_load<false, true>>},
+    {OPK_OPC_MUL, viactx<op_arith<MUL>>},
+    {OPK_OPC_NEG, viactx<op_unary<0>>},
+    {OPK_OPC_NOP, op_nop},
+    {OPK_OPC_NOT, op_not},
+    {OPK_OPC_OR, viactx<op_bits<OR>>},
+    {OPK_OPC_POP, viactx<op_pop>},
+    {OPK_OPC_POPT, viactx<op_popt>},
+    {OPK_OPC_PUSH, op_push},
+    {OPK_OPC_RET, viactx<op_ret>},
+    {OPK_OPC_SHL, viactx<op_bits<SHL>>},
+    {OPK_OPC_SHR, viactx<op_bits<SHR>>},
+    {OPK_OPC_STOP, viactx<op_stop>},
+    {OPK_OPC_STOREAS, viactx<op_storea<true>>},
+    {OPK_OPC_STOREAV, viactx<op_storea<false>>},
+    {OPK_OPC_STORES, viactx<op_store<true>>},
+    {OPK_OPC_STOREV, viactx<op_store<false>>},
+    {OPK_OPC_SUB, viactx<op_arith<SUB>>},
+    {OPK_OPC_SWAP, op_swap},
+    {OPK_OPC_XCHG, viactx<op_xchg>},
+    {OPK_OPC_XCHGT, viactx<op_xchgt>},
+    {OPK_OPC_XOR, viactx<op_bits<XOR>>},
 };
 
+constexpr std::array<Op, OPK_NOPCODE> buildops() {
+  std::array<Op, OPK_NOPCODE> t{};
+  for (const OpEntry &e : opentries) t[e.op] = e.fn;
+  return t;
+}
+constexpr std::array<Op, OPK_NOPCODE> ops = buildops();
+
+constexpr bool every_opcode_once() {
+  for (int op = 0; op < OPK_NOPCODE; op++) {
+    int n = 0;
+    for (const OpEntry &e : opentries) n += e.op == op;
+    if (n != 1 || !ops[op]) return false;
+  }
+  return true;
+}
+static_assert(std::size(opentries) == OPK_NOPCODE && every_opcode_once(),
+              "every opcode needs exactly one handler");
+
+// After ret and stop: a return position on an argument item (a damaged return-position cell) is
+// an internal error, unless it is where the loop stops anyway.
+ULI_HOT int landed(Ctx &x, int n, int stopat) {
+  if (x.pc < n && x.pc != stopat && x.code[x.pc].kind != 0) return uli_fail(ULI_ERR_INTERNAL);
+  return 0;
+}
+
 // The dispatch loop: runs until the counter reaches the end of the code, reaches stopat (the
-// return position of a callback) or a handler fails. A counter on an argument item (a damaged
-// return position) is an internal error.
+// return position of a callback) or a handler fails. It is long on purpose: it is direct
+// threaded (each handled opcode jumps to the next one's label itself, so that the branch
+// predictor sees one indirect jump per opcode), the opcodes that ordinary code runs most are
+// handled in place on the registers, and every other opcode goes through the handler table.
 int loop(UliProgram *p, int stopat) {
   const int n = static_cast<int>(p->code.size());
-  while (p->pc < n && p->pc != stopat) {
-    const UliInstr &in = p->code[p->pc];
-    if (in.kind != 0) return uli_fail(-2);
-    if (uli_stepbudget >= 0 && --uli_stepbudget < 0) return uli_fail(-2);
-    if (ops[in.value](p) < 0) return -1;
+  Ctx x{p, p->stack.cells, p->code.data(), p->stack.depth, p->pc, framebase(p)};
+  x.ncode = n;
+  // The step budget in a register: unlimited (-1) counts down from the largest value.
+  const bool limited = uli_stepbudget >= 0;
+  if (limited) x.budget = static_cast<uint64_t>(uli_stepbudget);
+  static const void *labels[OPK_NOPCODE];
+  if (!labels[0]) {
+    for (auto &l : labels) l = &&cold;
+#define ULI_LABEL(NAME) labels[OPK_OPC_##NAME] = &&L_##NAME;
+    ULI_HOTOPS(ULI_LABEL)
+#undef ULI_LABEL
   }
-  return 0;
+  int rc = 0;
+#define ULI_NEXT                                                                       \
+  do {                                                                                 \
+    if (x.pc >= n || x.pc == stopat) goto out;                                         \
+    assert(x.code[x.pc].kind == 0);                                                    \
+    if (__builtin_expect(x.budget-- == 0, 0)) {                                        \
+      rc = uli_fail(ULI_ERR_INTERNAL);                                                 \
+      goto out;                                                                        \
+    }                                                                                  \
+    goto *labels[x.code[x.pc].value];                                                  \
+  } while (0)
+  ULI_NEXT;
+#define ULI_CASE(NAME, CALL)   \
+  L_##NAME:                    \
+  if ((rc = (CALL)) < 0) goto out; \
+  ULI_NEXT;
+  ULI_CASE(ADD, op_arith<ADD>(x))
+  ULI_CASE(SUB, op_arith<SUB>(x))
+  ULI_CASE(MUL, op_arith<MUL>(x))
+  ULI_CASE(DIV, op_arith<DIV>(x))
+  ULI_CASE(DIVR, op_bits<REM>(x))
+  ULI_CASE(CMPEQ, op_cmp<EQ>(x))
+  ULI_CASE(CMPNE, op_cmp<NE>(x))
+  ULI_CASE(CMPLT, op_cmp<LT>(x))
+  ULI_CASE(CMPLE, op_cmp<LE>(x))
+  ULI_CASE(CMPGT, op_cmp<GT>(x))
+  ULI_CASE(CMPGE, op_cmp<GE>(x))
+  ULI_CASE(INCR, op_unary<1>(x))
+  ULI_CASE(DECR, op_unary<-1>(x))
+  ULI_CASE(NEG, op_unary<0>(x))
+  ULI_CASE(JUMP, op_jump(x))
+  ULI_CASE(JUMPZ, op_jumpcond<false>(x))
+  ULI_CASE(JUMPNZ, op_jumpcond<true>(x))
+  ULI_CASE(LOADINT, op_loadint(x))
+  ULI_CASE(LOADDBL, op_loaddbl(x))
+  ULI_CASE(LOADS, (op_load<true, false>(x)))
+  ULI_CASE(LOADV, (op_load<false, false>(x)))
+  ULI_CASE(LOADSD, (op_load<true, true>(x)))
+  ULI_CASE(LOADVD, (op_load<false, true>(x)))
+  ULI_CASE(STORES, op_store<true>(x))
+  ULI_CASE(STOREV, op_store<false>(x))
+  ULI_CASE(LOADAS, op_loada<true>(x))
+  ULI_CASE(LOADAV, op_loada<false>(x))
+  ULI_CASE(STOREAS, op_storea<true>(x))
+  ULI_CASE(STOREAV, op_storea<false>(x))
+  ULI_CASE(POP, op_pop(x))
+  ULI_CASE(POPT, op_popt(x))
+  ULI_CASE(XCHG, op_xchg(x))
+  ULI_CASE(XCHGT, op_xchgt(x))
+  ULI_CASE(CALLU, op_callu(x))
+  ULI_CASE(RET, op_ret(x) < 0 ? -1 : landed(x, n, stopat))
+  ULI_CASE(STOP, op_stop(x) < 0 ? -1 : landed(x, n, stopat))
+#undef ULI_CASE
+cold:
+  p->stack.depth = x.sp;
+  p->pc = x.pc;
+  if (limited) uli_stepbudget = static_cast<long>(x.budget);
+  rc = ops[x.code[x.pc].value](p);
+  x.sp = p->stack.depth;
+  x.pc = p->pc;
+  x.fb = framebase(p);
+  if (limited) x.budget = static_cast<uint64_t>(uli_stepbudget);
+  if (rc < 0) goto out;
+  ULI_NEXT;
+#undef ULI_NEXT
+out:
+  p->stack.depth = x.sp;
+  p->pc = x.pc;
+  if (limited) uli_stepbudget = static_cast<long>(x.budget);
+  return rc < 0 ? -1 : 0;
 }
 
 }  // namespace
 
 int uli_exec(const char *name) {
-  uli_err.code = 0;
+  uli_err.code = ULI_ERR_NONE;
   uli_err.detail[0] = 0;
   uli_err.pos = 0;
   UliProgram *p = uli_progget(name);
-  if (!p || !p->loaded) return uli_fail(3);
-  int rc = 0;
+  if (!p || !p->loaded) return uli_fail(ULI_ERR_NOPROG);
+  int rc = uli_stackreserve(p);
   for (int g = 0; g < p->globalcount && !rc; g++) {
-    UliCell *c = voidcell();
-    rc = c ? uli_pushmove(p, &c) : -1;
-    uli_cellfree(&c);
+    UliCell *c = pushslot(p);
+    if (!c) {
+      rc = -1;
+    } else {
+      putvoid(c);
+      p->stack.depth++;
+    }
   }
   p->pc = 0;
   if (!rc) rc = loop(p, -1);
@@ -676,9 +1256,10 @@ int uli_exec(const char *name) {
 }
 
 int uli_callfunc(UliProgram *p, int f) {
-  if (f < 0 || f >= static_cast<int>(p->functions.size())) return uli_fail(12);
-  if (uli_depth(p) < p->functions[f].nparams) return uli_fail(6);
-  if (p->callnest >= ULI_MAXCALLNEST) return uli_fail(7);
+  if (f < 0 || f >= static_cast<int>(p->functions.size())) return uli_fail(ULI_ERR_NOFUNC);
+  if (uli_depth(p) < p->functions[f].nparams) return uli_fail(ULI_ERR_UNDERFLOW);
+  if (p->callnest >= ULI_MAXCALLNEST) return uli_fail(ULI_ERR_OVERFLOW);
+  if (uli_stackreserve(p) < 0) return -1;
   int saved = p->pc;
   if (uli_framepush(p, saved) < 0) return -1;
   p->pc = p->functions[f].start;
@@ -694,8 +1275,8 @@ int uli_checkfuncref(UliProgram *p, const UliCell *ref, int rtype, int maxparams
   int f = ref ? ref->ival : -1;
   if (f < 0 || f >= static_cast<int>(p->functions.size())) return -1;
   int rt = p->functions[f].rtype == ULI_INT2 ? static_cast<int>(ULI_INT) : p->functions[f].rtype;
-  if (rt != rtype) return uli_fail(13), -2;
-  if (p->functions[f].nparams > maxparams) return uli_fail(14), -2;
+  if (rt != rtype) return uli_fail(ULI_ERR_REFTYPE), -2;
+  if (p->functions[f].nparams > maxparams) return uli_fail(ULI_ERR_REFPARAMS), -2;
   return f;
 }
 
@@ -708,7 +1289,7 @@ int uli_callback(UliProgram *p, int f, UliCell **args, int nargs, int *result) {
     }
   int rc = uli_callfunc(p, f);
   if (rc == 0) {
-    UliCell *t = uli_depth(p) > base + nargs ? p->stack.back() : nullptr;
+    UliCell *t = uli_depth(p) > base + nargs ? top(p) : nullptr;
     *result = t ? t->ival : 0;
     // Out-parameters: the argument cells as the function left them.
     for (int i = 0; i < nargs; i++) {

@@ -27,8 +27,8 @@ int uli_ddbclose(int h) {
 }
 
 int uli_ddbfatal() {
-  if (ddb_error.code == DDB_ERR_NOMEM) return uli_fail(-1);
-  return closefailed ? uli_fail(1) : 0;
+  if (ddb_error.code == DDB_ERR_NOMEM) return uli_fail(ULI_ERR_NOMEM);
+  return closefailed ? uli_fail(ULI_ERR_DDB) : 0;
 }
 
 namespace {

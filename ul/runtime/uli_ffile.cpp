@@ -57,7 +57,7 @@ UliFile *usable(UliProgram *p, int n, int mode, int *stop) {
   int k = h ? h->ival : -1;
   if (!h || uli_filecheck(k, p, mode) < 0) {
     const char *name = k >= 0 && k < ULI_NFILES ? uli_files[k].name : "";
-    *stop = uli_fileerror(17, *name ? expanded(name).c_str() : "");
+    *stop = uli_fileerror(ULI_ERR_FILEACCESS, *name ? expanded(name).c_str() : "");
     return nullptr;
   }
   return &uli_files[k];
@@ -81,18 +81,18 @@ int f_fopen(UliProgram *p, UliCell *res) {
   const char *name = uli_cellstr(uli_param(p, 1));
   int mode = uli_cellint(uli_param(p, 2));
   uli_setint(res, -1);
-  if (!*name) return fail(res, 17, "");
+  if (!*name) return fail(res, ULI_ERR_FILEACCESS, "");
   std::string full = expanded(name);
   int k = 0;
   while (k < ULI_NFILES && (uli_files[k].owner || uli_files[k].fp)) k++;
-  if (k == ULI_NFILES) return fail(res, 17, full.c_str());
+  if (k == ULI_NFILES) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
   int cls;
   const char *text;
-  if (!openmode(mode & ~8, &cls, &text)) return fail(res, 17, full.c_str());
+  if (!openmode(mode & ~8, &cls, &text)) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
   FILE *fp = std::fopen(full.c_str(), text);
   if (!fp) return fail(res, cls == 1 ? 18 : 19, full.c_str());
   if (mode & 8) {
-    if (std::fclose(fp) != 0) return fail(res, 17, full.c_str());
+    if (std::fclose(fp) != 0) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
     uli_setint(res, k);
     return 0;
   }
@@ -113,7 +113,7 @@ int f_fclose(UliProgram *p, UliCell *res) {
   std::string name = expanded(f->name);
   bool closed = std::fclose(f->fp) == 0;
   *f = UliFile{nullptr, nullptr, "", -1};
-  return closed ? 0 : fail(res, 17, name.c_str());
+  return closed ? 0 : fail(res, ULI_ERR_FILEACCESS, name.c_str());
 }
 
 int f_fcloseall(UliProgram *p, UliCell *) {
@@ -148,9 +148,9 @@ int f_fgets(UliProgram *p, UliCell *res) {
   UliCell *line = uli_param(p, 1);
   if (line) uli_setstr(line, nullptr);
   int size = uli_cellint(uli_param(p, 2));
-  if (size <= 0) return fail(res, 17, expanded(f->name).c_str());
+  if (size <= 0) return fail(res, ULI_ERR_FILEACCESS, expanded(f->name).c_str());
   std::string buf(static_cast<size_t>(size), '\0');
-  if (!std::fgets(buf.data(), size, f->fp)) return fail(res, 18, expanded(f->name).c_str());
+  if (!std::fgets(buf.data(), size, f->fp)) return fail(res, ULI_ERR_FILEREAD, expanded(f->name).c_str());
   if (line && uli_setstr(line, buf.c_str()) < 0) return -1;
   uli_setint(res, 0);
   return 0;
@@ -167,15 +167,15 @@ int f_remove(UliProgram *p, UliCell *res) {
   const char *name = uli_cellstr(uli_param(p, 1));
   std::string full = *name ? expanded(name) : "";
   if (!*name || (std::remove(full.c_str()) != 0 && rmdir(full.c_str()) != 0))
-    return fail(res, 17, full.c_str());
+    return fail(res, ULI_ERR_FILEACCESS, full.c_str());
   return 0;
 }
 
 int f_rename(UliProgram *p, UliCell *res) {
   const char *a = uli_cellstr(uli_param(p, 1)), *b = uli_cellstr(uli_param(p, 2));
-  if (!*a || !*b) return fail(res, 17, "");
+  if (!*a || !*b) return fail(res, ULI_ERR_FILEACCESS, "");
   std::string from = expanded(a).substr(0, 200), to = expanded(b);
-  if (std::rename(from.c_str(), to.c_str()) != 0) return fail(res, 17, to.c_str());
+  if (std::rename(from.c_str(), to.c_str()) != 0) return fail(res, ULI_ERR_FILEACCESS, to.c_str());
   return 0;
 }
 
@@ -208,7 +208,7 @@ int f_fprintf(UliProgram *p, UliCell *res) {
   std::string out;
   if (uli_format(p, uli_cellstr(uli_param(p, 2)), 3, out) < 0) return -1;
   if (std::fwrite(out.data(), 1, out.size(), f->fp) != out.size())
-    return fail(res, 19, expanded(f->name).c_str());
+    return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 
@@ -218,9 +218,9 @@ int f_fputc(UliProgram *p, UliCell *res) {
   UliFile *f = usable(p, 2, 2, &stop);
   if (!f) return uli_setint(res, -1), stop;
   UliCell *c = uli_param(p, 1);
-  if (!c) return fail(res, 17, expanded(f->name).c_str());
+  if (!c) return fail(res, ULI_ERR_FILEACCESS, expanded(f->name).c_str());
   if (std::fputc(static_cast<unsigned char>(c->chr), f->fp) == EOF)
-    return fail(res, 19, expanded(f->name).c_str());
+    return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 
@@ -229,15 +229,15 @@ int f_fputs(UliProgram *p, UliCell *res) {
   int stop = 0;
   UliFile *f = usable(p, 2, 2, &stop);
   if (!f) return uli_setint(res, -1), stop;
-  if (writeout(f, uli_cellstr(uli_param(p, 1))) < 0) return fail(res, 19, expanded(f->name).c_str());
+  if (writeout(f, uli_cellstr(uli_param(p, 1))) < 0) return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 
 int f_mkdir(UliProgram *p, UliCell *res) {
   const char *name = uli_cellstr(uli_param(p, 1));
-  if (!*name) return fail(res, 17, "");
+  if (!*name) return fail(res, ULI_ERR_FILEACCESS, "");
   std::string full = expanded(name);
-  if (::mkdir(full.c_str(), 0777) != 0) return fail(res, 19, full.c_str());
+  if (::mkdir(full.c_str(), 0777) != 0) return fail(res, ULI_ERR_FILEWRITE, full.c_str());
   return 0;
 }
 

@@ -46,139 +46,161 @@ void render(std::string &out, const std::string &spec, T v) {
   out.append(big.data(), n);
 }
 
+// One run of the formatter over a format text: the conversion being parsed (s), the next
+// argument (argi) and where the pending literal text starts (litstart).
+struct Formatter {
+  UliProgram *p;
+  const char *fmt;
+  std::string &out;
+  int argi;
+  Spec s;
+  size_t litstart = 0;
+
+  // Drops the conversion being parsed; the literal text goes on after position i.
+  void abandon(size_t i) {
+    s.reset();
+    litstart = i + 1;
+  }
+
+  // A flag character ('-' ' ' '#' '+') of the conversion at i; "-" after the "." makes a negative
+  // precision (counted as none).
+  void flag(char ch, size_t i) {
+    if (ch == '-' && s.phase == 4) {
+      if (s.prec > 0) abandon(i);
+      else s.prec = -2;
+      return;
+    }
+    if (s.phase > 2) return abandon(i);
+    s.flags += ch;
+    s.phase = 2;
+  }
+
+  // "*": width or precision from the next argument (a negative width means left-justified, a
+  // negative precision none).
+  void star(const UliCell *a, size_t i) {
+    int v = uli_cellint(a);
+    if (s.phase <= 2) {
+      if (v < 0) s.flags += '-';
+      s.width = v == INT32_MIN ? ULI_FMTMAX : std::abs(v);
+      s.wstar = true;
+      s.phase = 3;
+      argi++;
+    } else if (s.phase == 4 && s.prec < 0 && !s.pstar) {
+      s.prec = v < 0 ? -1 : v;
+      s.pstar = true;
+      argi++;
+    } else {
+      abandon(i);
+    }
+  }
+
+  // A digit: the "0" flag, or a digit of the width or the precision (clamped to ULI_FMTMAX).
+  void digit(char ch, size_t i) {
+    int d = ch - '0';
+    if (s.phase <= 2 && ch == '0') {
+      s.flags += '0';
+      s.phase = 2;
+    } else if (s.phase <= 2) {
+      s.width = d;
+      s.phase = 3;
+    } else if (s.phase == 3 && !s.wstar) {
+      s.width = std::min(s.width * 10 + d, ULI_FMTMAX);
+    } else if (s.phase == 4 && !s.pstar) {
+      s.prec = std::min(std::max(s.prec, 0) * 10 + d, ULI_FMTMAX);
+    } else {
+      abandon(i);
+    }
+  }
+
+  // The conversion letter: renders the argument a and uses it up; n, p, F and unknown letters
+  // make the conversion vanish (no argument used).
+  void conversion(char ch, const UliCell *a, size_t i) {
+    if (s.prec == -2) s.prec = -1;
+    switch (ch) {
+      case 'e':
+      case 'E':
+      case 'f':
+      case 'g':
+      case 'G': {
+        double v = a ? a->real : 0.0;
+        if (s.prec == 1 && std::fabs(v) < 0.1) v = std::fabs(v) < 0.05 ? 0.0 : std::copysign(0.1, v);
+        render(out, build(s, ch), v);
+        break;
+      }
+      case 'd':
+      case 'i':
+        render(out, build(s, ch), static_cast<int>(a ? a->ival : 0));
+        break;
+      case 'o':
+      case 'u':
+      case 'x':
+      case 'X':
+        render(out, build(s, ch), static_cast<unsigned>(a ? a->ival : 0));
+        break;
+      case 'c':
+        render(out, build(s, ch), static_cast<int>(static_cast<unsigned char>(a ? a->chr : 0)));
+        break;
+      case 's': {
+        const char *t = uli_cellstr(a);
+        if (*t || s.width > 0) render(out, build(s, ch), t);
+        break;
+      }
+      default:
+        return abandon(i);
+    }
+    argi++;
+    abandon(i);
+  }
+
+  // One character of the format at i.
+  void step(char ch, size_t i) {
+    if (s.phase == 0) {
+      if (ch != '%') return;
+      out.append(fmt + litstart, i - litstart);
+      litstart = i;  // an unfinished conversion is kept as text
+      s.reset();
+      s.phase = 1;
+      return;
+    }
+    const UliCell *a = uli_param(p, argi);
+    switch (ch) {
+      case '%':
+        out += '%';
+        return abandon(i);
+      case '-':
+      case ' ':
+      case '#':
+      case '+':
+        return flag(ch, i);
+      case '.':
+        if (s.phase > 3) abandon(i);
+        else s.phase = 4;
+        return;
+      case '*':
+        return star(a, i);
+      case 'h':
+      case 'l':
+      case 'L':
+        if (s.phase > 4) abandon(i);
+        else s.phase = 5;
+        return;
+      default:
+        if (ch >= '0' && ch <= '9') return digit(ch, i);
+        return conversion(ch, a, i);
+    }
+  }
+};
+
 }  // namespace
 
 int uli_format(UliProgram *p, const char *fmt, int first, std::string &out) {
-  Spec s;
-  int argi = first;
-  size_t litstart = 0;
-  std::string pending;  // characters of the conversion being parsed
+  Formatter f{p, fmt, out, first, Spec{}, 0};
   const size_t n = std::strlen(fmt);
-  auto abandon = [&](size_t i) {
-    s.reset();
-    litstart = i + 1;
-  };
   try {
-    for (size_t i = 0; i < n; i++) {
-      char ch = fmt[i];
-      if (s.phase == 0) {
-        if (ch != '%') continue;
-        out.append(fmt + litstart, i - litstart);
-        litstart = i;  // an unfinished conversion is kept as text
-        s.reset();
-        s.phase = 1;
-        continue;
-      }
-      UliCell *a = uli_param(p, argi);
-      switch (ch) {
-        case '%':
-          out += '%';
-          abandon(i);
-          continue;
-        case '-':
-          if (s.phase == 4) {
-            if (s.prec > 0) abandon(i);
-            else s.prec = -2;  // a negative precision counts as none
-            continue;
-          }
-          [[fallthrough]];
-        case ' ':
-        case '#':
-        case '+':
-          if (s.phase > 2) {
-            abandon(i);
-            continue;
-          }
-          s.flags += ch;
-          s.phase = 2;
-          continue;
-        case '.':
-          if (s.phase > 3) abandon(i);
-          else s.phase = 4;
-          continue;
-        case '*': {
-          int v = uli_cellint(a);
-          if (s.phase <= 2) {
-            if (v < 0) s.flags += '-';
-            s.width = v == INT32_MIN ? ULI_FMTMAX : std::abs(v);
-            s.wstar = true;
-            s.phase = 3;
-            argi++;
-          } else if (s.phase == 4 && s.prec < 0 && !s.pstar) {
-            s.prec = v < 0 ? -1 : v;
-            s.pstar = true;
-            argi++;
-          } else {
-            abandon(i);
-          }
-          continue;
-        }
-        case 'h':
-        case 'l':
-        case 'L':
-          if (s.phase > 4) abandon(i);
-          else s.phase = 5;
-          continue;
-        default:
-          break;
-      }
-      if (ch >= '0' && ch <= '9') {
-        int d = ch - '0';
-        if (s.phase <= 2 && ch == '0') {
-          s.flags += '0';
-          s.phase = 2;
-        } else if (s.phase <= 2) {
-          s.width = d;
-          s.phase = 3;
-        } else if (s.phase == 3 && !s.wstar) {
-          s.width = std::min(s.width * 10 + d, ULI_FMTMAX);
-        } else if (s.phase == 4 && !s.pstar) {
-          s.prec = std::min(std::max(s.prec, 0) * 10 + d, ULI_FMTMAX);
-        } else {
-          abandon(i);
-        }
-        continue;
-      }
-      if (s.prec == -2) s.prec = -1;
-      switch (ch) {
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'g':
-        case 'G': {
-          double v = a ? a->real : 0.0;
-          if (s.prec == 1 && std::fabs(v) < 0.1) v = std::fabs(v) < 0.05 ? 0.0 : std::copysign(0.1, v);
-          render(out, build(s, ch), v);
-          break;
-        }
-        case 'd':
-        case 'i':
-          render(out, build(s, ch), static_cast<int>(a ? a->ival : 0));
-          break;
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'X':
-          render(out, build(s, ch), static_cast<unsigned>(a ? a->ival : 0));
-          break;
-        case 'c':
-          render(out, build(s, ch), static_cast<int>(static_cast<unsigned char>(a ? a->chr : 0)));
-          break;
-        case 's': {
-          const char *t = uli_cellstr(a);
-          if (*t || s.width > 0) render(out, build(s, ch), t);
-          break;
-        }
-        default:  // n, p, F and unknown letters: the conversion vanishes
-          abandon(i);
-          continue;
-      }
-      argi++;
-      abandon(i);
-    }
-    out.append(fmt + litstart, n - litstart);  // an unfinished conversion stays as text
+    for (size_t i = 0; i < n; i++) f.step(fmt[i], i);
+    out.append(fmt + f.litstart, n - f.litstart);  // an unfinished conversion stays as text
   } catch (const std::bad_alloc &) {
-    return uli_fail(-1);
+    return uli_fail(ULI_ERR_NOMEM);
   }
   return 0;
 }

@@ -126,7 +126,7 @@ int f_fsetcompmode(UliProgram *p, UliCell *res) {
   uli_compreset();
   if (failed) {
     uli_setint(res, -1);
-    return uli_fileerror(19, "");
+    return uli_fileerror(ULI_ERR_FILEWRITE, "");
   }
   uli_setint(res, static_cast<int>(n));
   return 0;

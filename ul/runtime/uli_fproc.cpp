@@ -105,7 +105,7 @@ int f_ulsystem(UliProgram *p, UliCell *res) {
   uli_setint(pos, ep);
   int code = uli_err.code;
   if (code < 0) return -1;
-  uli_err.code = 0;
+  uli_err.code = ULI_ERR_NONE;
   uli_setint(res, code);
   return 0;
 }
@@ -162,14 +162,14 @@ int f_getextprog(UliProgram *p, UliCell *res) {
 
 int f_varset(UliProgram *p, UliCell *res) {
   int rc = uli_varsetcell(sarg(p, 1), uli_param(p, 2));
-  if (rc == -1 && uli_err.code == -1) return -1;
+  if (rc == -1 && uli_err.code == ULI_ERR_NOMEM) return -1;
   uli_setint(res, rc);
   return 0;
 }
 
 int f_varget(UliProgram *p, UliCell *res) {
   int rc = uli_vargetcell(sarg(p, 1), uli_param(p, 2));
-  if (rc == -1 && uli_err.code == -1) return -1;
+  if (rc == -1 && uli_err.code == ULI_ERR_NOMEM) return -1;
   uli_setint(res, rc);
   return 0;
 }

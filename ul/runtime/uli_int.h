@@ -43,14 +43,35 @@ struct UliGrammar {
   std::vector<std::pair<std::string, std::string>> comments;
 };
 
+// Internal cell type of a stack variable slot that a moving load (loadsd, loadvd) emptied. It
+// never leaves the stack slot: a copy of it is the template cell (int 0), the element opcodes
+// take it as void, uli_param and uli_stackcell give null for it.
+enum { ULI_EMPTY = 8 };
+
+// Operand stack: the cells themselves, positions 0 .. depth - 1 (globals at the bottom). The cell
+// array is reserved at its full size (ULI_STACKMAX cells of address space, pages committed as
+// they are touched) by the first push and never moves, so a cell pointer taken from the stack
+// (uli_param) stays valid while the cell is on the stack, also across the pushes of a callback.
+// Stack cells have slab -1 and own their text or element array like any other cell.
+struct UliStack {
+  UliCell *cells = nullptr;
+  int depth = 0;
+  UliStack() = default;
+  UliStack(const UliStack &) = delete;
+  UliStack &operator=(const UliStack &) = delete;
+  ~UliStack();  // frees the cells left on the stack and the array
+};
+constexpr int ULI_STACKMAX = 0xFFFE0;  // cells
+constexpr int ULI_FRAMEMAX = 0xFFFF0;  // call frames
+
 struct UliProgram {
   UliGrammar *grammar = nullptr;
   std::vector<UliInstr> code;
   std::vector<double> reals;
   std::vector<std::string> strings;
   std::vector<UliFuncDesc> functions;
-  std::vector<UliCell *> stack;  // depth = size
-  std::vector<int> frames;       // saved stack depth of each call frame
+  UliStack stack;
+  std::vector<int> frames;  // saved stack depth of each call frame (its return-position cell)
   std::vector<UliModule> modules;
   std::vector<int> libmap;
   int libcount = 0;
@@ -68,6 +89,11 @@ struct UliProgram {
 int uli_fail(int code);
 // Records a corrupt program element (error 4); one place for a breakpoint.
 int uli_corrupt();
+
+// Cell helpers for the interpreter loop.
+int uli_stackreserve(UliProgram *p);           // 0, or -1 with error -1
+void uli_cellclear(UliCell *c);                // frees what the cell owns; ptr becomes null
+int uli_cellassign(UliCell *dst, const UliCell *src);  // deep copy into dst (keeps dst->slab)
 
 // Cell text helpers.
 char *uli_strdup(const char *s);  // heap copy, null with error -1 (an empty text gives a copy)

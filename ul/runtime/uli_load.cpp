@@ -69,7 +69,7 @@ struct Rd {
 
 int readfail(const Rd &r) {
   (void)r;
-  return uli_fail(1);
+  return uli_fail(ULI_ERR_DDB);
 }
 
 bool counts_ok(const int *c, int n) {
@@ -236,7 +236,7 @@ int libcheck(DdbHandle h, UliProgram *p, int i) {
   if (r.ok && ddb_sumend(h, &sum) < 0) r.ok = false;
   uint32_t stored = static_cast<uint32_t>(r.l());
   bool closed = ddb_elemclose(h) == 0;
-  if (!r.ok || !closed) return uli_fail(1);
+  if (!r.ok || !closed) return uli_fail(ULI_ERR_DDB);
   if (!counts_ok(c, 5) || sum != stored || stored != mod.checksum) return uli_corrupt();
   UliModule &next = p->modules[i + 1];
   next.code = mod.code + c[0];
@@ -278,9 +278,9 @@ int libload(DdbHandle h, UliProgram *p, int i) {
   }
   if (!rc && !r.ok) rc = readfail(r);
   if (!rc) rc = readtables(r, p, i, nlibs);
-  if (!rc && ddb_skipblock(h) < 0) rc = uli_fail(1);
+  if (!rc && ddb_skipblock(h) < 0) rc = uli_fail(ULI_ERR_DDB);
   if (!rc) rc = readgrammar(r, p, i, nlibs);
-  if (ddb_elemclose(h) < 0 && !rc) rc = uli_fail(1);
+  if (ddb_elemclose(h) < 0 && !rc) rc = uli_fail(ULI_ERR_DDB);
   return rc;
 }
 
@@ -320,7 +320,7 @@ int hdrread(Rd &r, UliProgram *p, const char *file) {
   p->hdr1 = r.i();
   p->hdr2 = r.i();
   p->access = r.i();
-  if (r.ok && !(p->access & uli_modulebit())) return uli_fail(5);
+  if (r.ok && !(p->access & uli_modulebit())) return uli_fail(ULI_ERR_MODULE);
   int c[5];
   for (int &x : c) x = r.i();
   int nlibs = r.i();
@@ -357,20 +357,20 @@ int hdrread(Rd &r, UliProgram *p, const char *file) {
     p->globalcount = static_cast<int>(tot[3]);
     p->functions.assign(tot[4], UliFuncDesc{});
   } catch (const std::bad_alloc &) {
-    return uli_fail(-1);
+    return uli_fail(ULI_ERR_NOMEM);
   }
   return 0;
 }
 
 int loadbody(UliProgram *p, const char *file, DdbHandle h) {
-  if (ddb_elemopen(h, ULI_CLS_PROG, p->name.c_str()) < 0) return uli_fail(3);
+  if (ddb_elemopen(h, ULI_CLS_PROG, p->name.c_str()) < 0) return uli_fail(ULI_ERR_NOPROG);
   Rd r{h};
   int rc = hdrread(r, p, file);
   if (!rc && p->libcount > 0) {
     DdbHandle h2;
     rc = opendb(file, &h2);
     for (int i = 0; i < p->libcount && !rc; i++) rc = libload(h2, p, i);
-    if (h2 >= 0 && ddb_close(h2) < 0 && !rc) rc = uli_fail(1);
+    if (h2 >= 0 && ddb_close(h2) < 0 && !rc) rc = uli_fail(ULI_ERR_DDB);
   }
   if (!rc) {
     for (int i = 0; i <= p->libcount; i++) p->libmap[i] = i;
@@ -378,7 +378,7 @@ int loadbody(UliProgram *p, const char *file, DdbHandle h) {
   }
   if (!rc) rc = readgrammar(r, p, p->libcount, p->libcount);
   if (!rc) rc = checkcode(p);
-  if (ddb_elemclose(h) < 0 && !rc) rc = uli_fail(1);
+  if (ddb_elemclose(h) < 0 && !rc) rc = uli_fail(ULI_ERR_DDB);
   return rc;
 }
 
@@ -394,7 +394,7 @@ int uli_progfind(const char *name) {
 static int progslot(const char *name) {
   int i = uli_progfind(name);
   if (i >= 0) return i;
-  if (static_cast<int>(P.size()) >= ULI_MAXPROGS) return uli_fail(-1);
+  if (static_cast<int>(P.size()) >= ULI_MAXPROGS) return uli_fail(ULI_ERR_NOMEM);
   auto it = std::lower_bound(P.begin(), P.end(), name, [](const UliProgram *p, const char *n) {
     return std::strcmp(p->name.c_str(), n) < 0;
   });
@@ -403,26 +403,26 @@ static int progslot(const char *name) {
     p->name = name;
     it = P.insert(it, p);
   } catch (const std::bad_alloc &) {
-    return uli_fail(-1);
+    return uli_fail(ULI_ERR_NOMEM);
   }
   return static_cast<int>(it - P.begin());
 }
 
 int uli_load(const char *dbfile, const char *name) {
-  if (!name || !*name) return uli_fail(3);
+  if (!name || !*name) return uli_fail(ULI_ERR_NOPROG);
   int i = progslot(name);
   if (i < 0) return -1;
   UliProgram *p = P[i];
-  if (p->loaded) return uli_fail(2);
+  if (p->loaded) return uli_fail(ULI_ERR_LOADED);
   DdbHandle h;
   if (opendb(dbfile, &h) < 0) return -1;
   int rc;
   try {
     rc = loadbody(p, dbfile, h);
   } catch (const std::bad_alloc &) {
-    rc = uli_fail(-1);
+    rc = uli_fail(ULI_ERR_NOMEM);
   }
-  if (ddb_close(h) < 0 && !rc) rc = uli_fail(1);
+  if (ddb_close(h) < 0 && !rc) rc = uli_fail(ULI_ERR_DDB);
   if (rc) return -1;
   p->loaded = true;
   return 0;

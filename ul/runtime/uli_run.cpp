@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "ddb.h"
-#include "ddb_copy.h"
+#include "ddb_merge.h"
 #include "utl_path.h"
 #include "uli_felem.h"
 #include "uli_int.h"
@@ -23,7 +23,6 @@ void uli_idxhooksreset();
 namespace {
 
 constexpr int ULI_CLS_PROG = 1200;
-constexpr int ULI_CLS_LIB = 1201;
 constexpr int ULI_FOLLOWMAX = 200;
 
 // Console defaults of the host hooks.
@@ -42,48 +41,12 @@ const char *const event_suffix[] = {nullptr,  "_tool", "_load", "_save", "_zoom"
                                     "_msg",   "_ms",   "_rect", "_dial", "_new",
                                     "_plc",   "_exit", "_savd", "_grpl", "_trc"};
 
-// Copies one class of elements; stops at the first failure. 0 or -1.
-int mergeclass(DdbHandle dst, DdbHandle src, int cls) {
-  char name[DDB_NAMELEN + 1];
-  std::vector<std::string> names;
-  if (ddb_elemfirst(src, cls) < 0) return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
-  for (;;) {
-    ddb_eleminfo(src, name);
-    names.push_back(name);
-    ddb_elemclose(src);
-    if (ddb_elemseek(src, cls, 0, name) < 0) break;
-  }
-  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
-  for (auto &n : names)
-    if (ddb_elemcopy(dst, src, cls, n.c_str(), 1) < 0) return -1;
-  return 0;
-}
-
 }  // namespace
 
 UliHost uli_host = console_host;
 
 int uli_mergenew(const char *newfile, const char *libfile) {
-  DdbHandle src = ddb_open(newfile, 0);
-  if (src < 0) return 1;
-  DdbHandle probe = ddb_open(libfile, 0);
-  if (probe < 0) {
-    ddb_close(src);
-    return std::rename(newfile, libfile) == 0 ? 0 : -1;
-  }
-  ddb_close(probe);
-  DdbHandle dst = ddb_open(libfile, 1);
-  if (dst < 0) {
-    ddb_close(src);
-    return -1;
-  }
-  int rc = mergeclass(dst, src, ULI_CLS_PROG);
-  if (!rc) rc = mergeclass(dst, src, ULI_CLS_LIB);
-  if (ddb_close(dst) < 0) rc = -1;
-  ddb_close(src);
-  // The new-programs file goes only after everything was copied.
-  if (!rc && ddb_filedelete(newfile) < 0) rc = -1;
-  return rc;
+  return ddb_mergenew(newfile, libfile, DDB_MERGE_RENAME);
 }
 
 void uli_filesreset();
@@ -132,13 +95,13 @@ void uli_setfollowup(const char *cmd) {
 
 int uli_run(int *errpos, const char *name, const char *dbfile, int ignoremissing) {
   if (errpos) *errpos = -1;
-  uli_err.code = 0;
+  uli_err.code = ULI_ERR_NONE;
   uli_err.detail[0] = 0;
   uli_rs.followup.clear();
   if (uli_load(dbfile, name) < 0) {
-    if (uli_err.code != 2) uli_unload(name);
-    if (ignoremissing && uli_err.code == 3) {
-      uli_err.code = 0;
+    if (uli_err.code != ULI_ERR_LOADED) uli_unload(name);
+    if (ignoremissing && uli_err.code == ULI_ERR_NOPROG) {
+      uli_err.code = ULI_ERR_NONE;
       return 0;
     }
     return -1;
@@ -190,7 +153,7 @@ struct CmdRun {
     return 0;
   }
   int queue(int kind, int use, double qx, double qy, const char *text, int i1, int i2, int i3) {
-    if (uli_host.iactappend(kind, use, qx, qy, text, i1, i2, i3) < 0) return uli_fail(-1);
+    if (uli_host.iactappend(kind, use, qx, qy, text, i1, i2, i3) < 0) return uli_fail(ULI_ERR_NOMEM);
     return 0;
   }
 };
@@ -435,13 +398,15 @@ void uli_errtext(const char *progname, char *out, int limit) {
   };
   int c = uli_err.code;
   char text[512];
-  if (c == 1) std::snprintf(text, sizeof text, "Datenbank-Fehler %d", ddb_error.code);
-  else if (c == -1) std::snprintf(text, sizeof text, "Zu wenig Speicherplatz");
-  else if (c == -2) std::snprintf(text, sizeof text, "Programm '%s': User Language interner Fehler", progname);
-  else if (c >= 2 && c <= 19) std::snprintf(text, sizeof text, msg[c], progname);
+  static_assert(std::size(msg) == ULI_ERR_FILEWRITE + 1, "one message per code up to 19");
+  if (c == ULI_ERR_DDB) std::snprintf(text, sizeof text, "Datenbank-Fehler %d", ddb_error.code);
+  else if (c == ULI_ERR_NOMEM) std::snprintf(text, sizeof text, "Zu wenig Speicherplatz");
+  else if (c == ULI_ERR_INTERNAL) std::snprintf(text, sizeof text, "Programm '%s': User Language interner Fehler", progname);
+  else if (c >= ULI_ERR_LOADED && c <= ULI_ERR_FILEWRITE) std::snprintf(text, sizeof text, msg[c], progname);
   else std::snprintf(text, sizeof text, "Programm '%s': Allgemeiner User Language Fehler", progname);
-  int pos = c >= 2 && c <= 4 ? 0 : uli_err.pos;
-  if (c >= 17 && c <= 19 && uli_err.detail[0])
+  // Load failures (codes 2 to 4) show position 0.
+  int pos = c >= ULI_ERR_LOADED && c <= ULI_ERR_VERSION ? 0 : uli_err.pos;
+  if (c >= ULI_ERR_FILEACCESS && c <= ULI_ERR_FILEWRITE && uli_err.detail[0])
     std::snprintf(out, limit, "UL(%4d): %s ('%s')!", pos, text, uli_err.detail);
   else
     std::snprintf(out, limit, "UL(%4d): %s!", pos, text);

@@ -18,8 +18,8 @@ const UliFuncGroup *const groups[] = {
     &uli_grp_elem, &uli_grp_path,
 };
 
-int notavail(UliProgram *, UliCell *) { return uli_fail(10); }
-int notimpl(UliProgram *, UliCell *) { return uli_fail(11); }
+int notavail(UliProgram *, UliCell *) { return uli_fail(ULI_ERR_OTHERMOD); }
+int notimpl(UliProgram *, UliCell *) { return uli_fail(ULI_ERR_NOTIMPL); }
 
 UliHandler table[OPK_NSYSFUNC];
 

@@ -1,0 +1,1 @@
+-- Benchmark: start-up and end of an empty program.
