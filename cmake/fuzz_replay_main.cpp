@@ -41,25 +41,33 @@ std::vector<uint8_t> mutate(const std::vector<uint8_t> &in, const std::vector<ui
   int steps = 1 + static_cast<int>(rng() % 4);
   for (int s = 0; s < steps; ++s) {
     switch (rng() % 6) {
-    case 0: if (!v.empty()) v[rng() % v.size()] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-    case 1: if (!v.empty()) v[rng() % v.size()] = static_cast<uint8_t>(rng()); break;
-    case 2: if (!v.empty()) v.resize(rng() % v.size()); break;
-    case 3: v.insert(v.begin() + (v.empty() ? 0 : rng() % (v.size() + 1)), static_cast<uint8_t>(rng())); break;
-    case 4: {  // interesting values: 0, 0xff, 0x7f, 0x80 runs
-      static const uint8_t vals[] = {0x00, 0xff, 0x7f, 0x80, 0x01, 0xfe};
-      if (!v.empty()) {
-        size_t at = rng() % v.size(), n = 1 + rng() % 4;
-        for (size_t i = at; i < v.size() && i < at + n; ++i) v[i] = vals[rng() % sizeof vals];
+      case 0:
+        if (!v.empty()) v[rng() % v.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        break;
+      case 1:
+        if (!v.empty()) v[rng() % v.size()] = static_cast<uint8_t>(rng());
+        break;
+      case 2:
+        if (!v.empty()) v.resize(rng() % v.size());
+        break;
+      case 3:
+        v.insert(v.begin() + (v.empty() ? 0 : rng() % (v.size() + 1)), static_cast<uint8_t>(rng()));
+        break;
+      case 4: {  // interesting values: 0, 0xff, 0x7f, 0x80 runs
+        static const uint8_t vals[] = {0x00, 0xff, 0x7f, 0x80, 0x01, 0xfe};
+        if (!v.empty()) {
+          size_t at = rng() % v.size(), n = 1 + rng() % 4;
+          for (size_t i = at; i < v.size() && i < at + n; ++i) v[i] = vals[rng() % sizeof vals];
+        }
+        break;
       }
-      break;
-    }
-    case 5:
-      if (!other.empty()) {
-        size_t from = rng() % other.size(), n = rng() % (other.size() - from + 1);
-        size_t at = v.empty() ? 0 : rng() % (v.size() + 1);
-        v.insert(v.begin() + at, other.begin() + from, other.begin() + from + n);
-      }
-      break;
+      case 5:
+        if (!other.empty()) {
+          size_t from = rng() % other.size(), n = rng() % (other.size() - from + 1);
+          size_t at = v.empty() ? 0 : rng() % (v.size() + 1);
+          v.insert(v.begin() + at, other.begin() + from, other.begin() + from + n);
+        }
+        break;
     }
   }
   return v;

@@ -26,7 +26,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +63,7 @@ struct Workload {
   std::vector<int> lookups;  // indexes into all()
   std::string ddbpath, sqlpath;
   std::map<std::string, std::vector<double>> seconds;  // "phase/store" -> seconds of each round
-  std::map<std::string, long> syncs;                  // "phase/store" -> syncs of the last round
+  std::map<std::string, long> syncs;                   // "phase/store" -> syncs of the last round
   std::vector<std::string> phases;
   std::vector<Key> all() const {
     std::vector<Key> a = small;

@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,8 +101,8 @@ struct Ours : Engine {
   void index() override { exec("index table bench;"); }
   void eq(int k) override { exec("select s from bench where k = " + std::to_string(k) + ";"); }
   void range(int lo, int hi) override {
-    exec("select s from bench where k >= " + std::to_string(lo) + " AND k < " +
-         std::to_string(hi) + ";");
+    exec("select s from bench where k >= " + std::to_string(lo) + " AND k < " + std::to_string(hi) +
+         ";");
   }
 };
 
@@ -268,9 +267,10 @@ int main(int argc, char **argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
-  std::printf("%d rows, %d selects of each kind, medians of %d rounds; seconds (ours, SQLite), "
-              "ratio ours/SQLite, syncs (ours, SQLite)\n",
-              rows, queries, nrounds);
+  std::printf(
+      "%d rows, %d selects of each kind, medians of %d rounds; seconds (ours, SQLite), "
+      "ratio ours/SQLite, syncs (ours, SQLite)\n",
+      rows, queries, nrounds);
   std::printf("%-28s %10s %10s %9s %8s %8s\n", "phase", "ours", "SQLite", "ratio", "syncs",
               "syncs");
   line("quickinsert + index table", ob, lb, &Times::load, &Times::sload);

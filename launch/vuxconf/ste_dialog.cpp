@@ -273,17 +273,10 @@ void command(int id, int notification) {
     case 2:  // Escape
       cancel();
       return;
-    case ID_LLIBBROWSE:
-      browse(id, ID_LLIB, "MSGASKLLIB");
-      return;
-    case ID_SLIBBROWSE:
-      browse(id, ID_SLIB, "MSGASKSLIB");
-      return;
-    case ID_EXPORT:
-      exportsetup();
-      return;
-    default:
-      break;
+    case ID_LLIBBROWSE: browse(id, ID_LLIB, "MSGASKLLIB"); return;
+    case ID_SLIBBROWSE: browse(id, ID_SLIB, "MSGASKSLIB"); return;
+    case ID_EXPORT: exportsetup(); return;
+    default: break;
   }
   if (notification == PLQ_EN_CHANGE && isnameedit(id)) {
     cutedit(d.dlg, id);
@@ -485,30 +478,15 @@ void ste_vscroll(int code, int pos) {
   ste_readdialog();
   int first = d.first;
   switch (code) {
-    case PLQ_SB_LINEUP:
-      first -= 1;
-      break;
-    case PLQ_SB_LINEDOWN:
-      first += 1;
-      break;
-    case PLQ_SB_PAGEUP:
-      first -= 5;
-      break;
-    case PLQ_SB_PAGEDOWN:
-      first += 5;
-      break;
+    case PLQ_SB_LINEUP: first -= 1; break;
+    case PLQ_SB_LINEDOWN: first += 1; break;
+    case PLQ_SB_PAGEUP: first -= 5; break;
+    case PLQ_SB_PAGEDOWN: first += 5; break;
     case PLQ_SB_THUMBPOSITION:
-    case PLQ_SB_THUMBTRACK:
-      first = pos * STE_MAXFIRST / 1000;
-      break;
-    case PLQ_SB_TOP:
-      first = 0;
-      break;
-    case PLQ_SB_BOTTOM:
-      first = STE_MAXFIRST;
-      break;
-    default:
-      break;
+    case PLQ_SB_THUMBTRACK: first = pos * STE_MAXFIRST / 1000; break;
+    case PLQ_SB_TOP: first = 0; break;
+    case PLQ_SB_BOTTOM: first = STE_MAXFIRST; break;
+    default: break;
   }
   d.first = first < 0 ? 0 : first > STE_MAXFIRST ? STE_MAXFIRST : first;
   ste_showrows();
@@ -517,20 +495,11 @@ void ste_vscroll(int code, int pos) {
 
 int ste_dlgproc(int dlg, unsigned msg, uint64_t wparam, int64_t) {
   switch (msg) {
-    case PLQ_WM_INITDIALOG:
-      init(dlg);
-      return 1;
-    case PLQ_WM_COMMAND:
-      command(int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF));
-      return 0;
-    case PLQ_WM_VSCROLL:
-      ste_vscroll(int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF));
-      return 0;
-    case PLQ_WM_CLOSE:
-      cancel();
-      return 0;
-    default:
-      return 0;
+    case PLQ_WM_INITDIALOG: init(dlg); return 1;
+    case PLQ_WM_COMMAND: command(int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF)); return 0;
+    case PLQ_WM_VSCROLL: ste_vscroll(int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF)); return 0;
+    case PLQ_WM_CLOSE: cancel(); return 0;
+    default: return 0;
   }
 }
 

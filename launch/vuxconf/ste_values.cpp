@@ -230,40 +230,28 @@ void put(std::string *out, const char *fmt, A... args) {
 
 const char *sideword(int side) {
   switch (side) {
-    case 0:
-      return "SIDE1,";
-    case 1:
-      return "SIDE2,";
-    case 2:
-      return "BOTH,";
-    default:
-      return "NONE,";
+    case 0: return "SIDE1,";
+    case 1: return "SIDE2,";
+    case 2: return "BOTH,";
+    default: return "NONE,";
   }
 }
 
 const char *modeword(int mode) {
   switch (mode) {
-    case 1:
-      return "LOGICAL";
-    case 2:
-      return "NOROTATE";
-    default:
-      return "PHYSICAL";
+    case 1: return "LOGICAL";
+    case 2: return "NOROTATE";
+    default: return "PHYSICAL";
   }
 }
 
 const char *menumodeline(int mode) {
   switch (mode) {
-    case 1:
-      return "WINMENUMODE (PULLDOWN_LMB_CONTEXT);\n\n";
-    case 2:
-      return "WINMENUMODE (PULLDOWN_RMB_CONTEXT);\n\n";
-    case 5:
-      return "WINMENUMODE (PULLDOWN_LMB_CONTEXT COLOR);\n\n";
-    case 6:
-      return "WINMENUMODE (PULLDOWN_RMB_CONTEXT COLOR);\n\n";
-    default:
-      return "WINMENUMODE (SIDEMENU);\n\n";
+    case 1: return "WINMENUMODE (PULLDOWN_LMB_CONTEXT);\n\n";
+    case 2: return "WINMENUMODE (PULLDOWN_RMB_CONTEXT);\n\n";
+    case 5: return "WINMENUMODE (PULLDOWN_LMB_CONTEXT COLOR);\n\n";
+    case 6: return "WINMENUMODE (PULLDOWN_RMB_CONTEXT COLOR);\n\n";
+    default: return "WINMENUMODE (SIDEMENU);\n\n";
   }
 }
 
@@ -361,52 +349,23 @@ int ste_writesetup(const char *file) {
 void ste_ddberror() {
   const char *key;
   switch (ddb_error.code) {
-    case DDB_ERR_NOMEM:
-      key = "MSGOUTOFMEM";
-      break;
+    case DDB_ERR_NOMEM: key = "MSGOUTOFMEM"; break;
     case DDB_ERR_CREATE:
     case DDB_ERR_NOREAD:
-    case DDB_ERR_NOWRITE:
-      key = "MSGFERRCREA";
-      break;
-    case DDB_ERR_ACCESS:
-      key = "MSGFERRRW";
-      break;
-    case DDB_ERR_TOOMANY:
-      key = "MSGFERRTMF";
-      break;
-    case DDB_ERR_NOTDDB:
-      key = "MSGFERRTYPE";
-      break;
-    case DDB_ERR_DAMAGED:
-      key = "MSGFERRSTRUC";
-      break;
-    case DDB_ERR_ARG:
-      key = "MSGBADNAME";
-      break;
-    case DDB_ERR_FORMAT:
-      key = "MSGFERRWDATA";
-      break;
-    case DDB_ERR_OLDFORMAT:
-      key = "MSGFERRNAFMT";
-      break;
-    case DDB_ERR_LIMIT:
-      key = "MSGFERRLIMIT";
-      break;
-    case DDB_ERR_VERSION:
-      key = "MSGFERRICFMT";
-      break;
-    case DDB_ERR_NOTFOUND:
-      key = "MSGFERRNOKEY";
-      break;
-    case DDB_ERR_EXISTS:
-      key = "MSGFERREXKEY";
-      break;
-    case DDB_ERR_NOFILE:
-      key = "MSGFERRNFILE";
-      break;
-    default:
-      key = "MSGFERROTHER";
+    case DDB_ERR_NOWRITE: key = "MSGFERRCREA"; break;
+    case DDB_ERR_ACCESS: key = "MSGFERRRW"; break;
+    case DDB_ERR_TOOMANY: key = "MSGFERRTMF"; break;
+    case DDB_ERR_NOTDDB: key = "MSGFERRTYPE"; break;
+    case DDB_ERR_DAMAGED: key = "MSGFERRSTRUC"; break;
+    case DDB_ERR_ARG: key = "MSGBADNAME"; break;
+    case DDB_ERR_FORMAT: key = "MSGFERRWDATA"; break;
+    case DDB_ERR_OLDFORMAT: key = "MSGFERRNAFMT"; break;
+    case DDB_ERR_LIMIT: key = "MSGFERRLIMIT"; break;
+    case DDB_ERR_VERSION: key = "MSGFERRICFMT"; break;
+    case DDB_ERR_NOTFOUND: key = "MSGFERRNOKEY"; break;
+    case DDB_ERR_EXISTS: key = "MSGFERREXKEY"; break;
+    case DDB_ERR_NOFILE: key = "MSGFERRNFILE"; break;
+    default: key = "MSGFERROTHER";
   }
   ste_msgbox(ste_text(key));
 }

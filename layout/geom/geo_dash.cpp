@@ -56,16 +56,11 @@ int draw_piece(const DashEdge &e, int pattern, int p, int k, double b0, double b
   bool even = p % 2 == 0, first = p == 0, last = p == k - 1;
   switch (pattern) {
     case 0:
-    case 2:
-      return draw(e, b0, b1);
-    case 4:
-      return even ? draw(e, b0, b1) : 0;
-    case 6:
-      return even ? draw(e, first ? b0 : b0 - r, last ? b1 : b1 + r) : 0;
-    case 8:
-      return even ? 0 : draw(e, b0 + r, b1 - r);
-    case 12:
-      return even ? draw(e, b0, b1) : draw(e, b0 + r, b1 - r);
+    case 2: return draw(e, b0, b1);
+    case 4: return even ? draw(e, b0, b1) : 0;
+    case 6: return even ? draw(e, first ? b0 : b0 - r, last ? b1 : b1 + r) : 0;
+    case 8: return even ? 0 : draw(e, b0 + r, b1 - r);
+    case 12: return even ? draw(e, b0, b1) : draw(e, b0 + r, b1 - r);
     case 14:
       if (even) return draw(e, first ? b0 : b0 + r, last ? b1 : b1 - r);
       [[fallthrough]];

@@ -141,18 +141,10 @@ static void straight_candidate(DistScan &s, double d, bool last) {
   double ad = std::fabs(d);
   bool take;
   switch (s.kind) {
-    case BEST_NONE:
-      take = true;
-      break;
-    case BEST_ARC:
-      take = ad <= s.best - GEO_EPS;
-      break;
-    case BEST_STRAIGHT:
-      take = ad <= s.best;
-      break;
-    default:
-      take = beats_vertex(s, d * d, last);
-      break;
+    case BEST_NONE: take = true; break;
+    case BEST_ARC: take = ad <= s.best - GEO_EPS; break;
+    case BEST_STRAIGHT: take = ad <= s.best; break;
+    default: take = beats_vertex(s, d * d, last); break;
   }
   if (!take) return;
   s.best = ad;
@@ -201,18 +193,10 @@ static void arc_candidate(DistScan &s, const GeoEdge &e, const GeoEdge &next, do
   double d = std::sqrt(vx * vx + vy * vy) - e.a6, ad = std::fabs(d);
   bool take;
   switch (s.kind) {
-    case BEST_NONE:
-      take = true;
-      break;
-    case BEST_STRAIGHT:
-      take = ad <= s.best + GEO_EPS;
-      break;
-    case BEST_ARC:
-      take = ad <= s.best;
-      break;
-    default:
-      take = beats_vertex(s, d * d, last);
-      break;
+    case BEST_NONE: take = true; break;
+    case BEST_STRAIGHT: take = ad <= s.best + GEO_EPS; break;
+    case BEST_ARC: take = ad <= s.best; break;
+    default: take = beats_vertex(s, d * d, last); break;
   }
   if (!take) return;
   s.best = ad;

@@ -200,32 +200,20 @@ static int end_quadrant(double x, double y) {
 // Whether an arc whose two vectors lie in the same quadrant q wraps all the way around.
 static bool wraps_around(int q, double sx, double sy, double ex, double ey) {
   switch (q) {
-    case 0:
-      return sx <= ex || sy >= ey;
-    case 1:
-      return sx <= ex || sy <= ey;
-    case 2:
-      return sx >= ex || sy <= ey;
-    default:
-      return sx >= ex || sy >= ey;
+    case 0: return sx <= ex || sy >= ey;
+    case 1: return sx <= ex || sy <= ey;
+    case 2: return sx >= ex || sy <= ey;
+    default: return sx >= ex || sy >= ey;
   }
 }
 
 // Extends the box by the axis extreme of the circle (cx, cy, r) reached on entering quadrant q.
 static void enter_quadrant(GeoBox *b, int q, double cx, double cy, double r) {
   switch (q) {
-    case 1:
-      b->ymax = std::fmax(b->ymax, cy + r);
-      break;
-    case 2:
-      b->xmin = std::fmin(b->xmin, cx - r);
-      break;
-    case 3:
-      b->ymin = std::fmin(b->ymin, cy - r);
-      break;
-    default:
-      b->xmax = std::fmax(b->xmax, cx + r);
-      break;
+    case 1: b->ymax = std::fmax(b->ymax, cy + r); break;
+    case 2: b->xmin = std::fmin(b->xmin, cx - r); break;
+    case 3: b->ymin = std::fmin(b->ymin, cy - r); break;
+    default: b->xmax = std::fmax(b->xmax, cx + r); break;
   }
 }
 
@@ -372,8 +360,7 @@ int geo_tangent(const GeoPoint *points, int n, int i, int forward, double *dx, d
       x = (double)p.y - q.y;
       y = (double)q.x - p.x;
       break;
-    default:
-      return -1;
+    default: return -1;
   }
   geo_normalize(&x, &y, len);
   *dx = x;

@@ -37,8 +37,8 @@ int macrobox(LdmMacro *m, int, int, const char *, void *, int *) {
     double x, y, a, x0, y0, x1, y1;
     int mirror, layoff;
     ldm_scanmacpos(&x, &y, &a, &mirror, &layoff);
-    ldm_transbox(x, y, a, mirror, layoff, m->MNX, m->MNY, m->MLX, m->MLY, m->MUX, m->MUY, &x0,
-                 &y0, &x1, &y1);
+    ldm_transbox(x, y, a, mirror, layoff, m->MNX, m->MNY, m->MLX, m->MLY, m->MUX, m->MUY, &x0, &y0,
+                 &x1, &y1);
     ldm_growbox(x0, y0, x1, y1);
   }
   return 2;
@@ -81,8 +81,8 @@ bool inws(double x0, double y0, double x1, double y1) {
 }  // namespace
 
 int ldm_entryscanbox(int index) {
-  return ldm_scanentry(index, 0, 0, 0, 0, 0, macrobox, polybox, pathbox, textbox, drillbox,
-                       nullptr, nullptr);
+  return ldm_scanentry(index, 0, 0, 0, 0, 0, macrobox, polybox, pathbox, textbox, drillbox, nullptr,
+                       nullptr);
 }
 
 int ldm_entrybox(int index, double x, double y, double angle, int mirror, double *minx,
@@ -185,8 +185,8 @@ int ldm_macroinws(double x, double y, double angle, int mirror, int layoff, int 
   return inws(x0, y0, x1, y1) ? 1 : 0;
 }
 
-int ldm_textinws(double x, double y, double angle, int mirror, int mode, double size,
-                 double width, const char *text) {
+int ldm_textinws(double x, double y, double angle, int mirror, int mode, double size, double width,
+                 const char *text) {
   double x0, y0, x1, y1;
   ldm_textbox(x, y, angle, mirror, mode, size, width, text, &x0, &y0, &x1, &y1);
   return inws(x0, y0, x1, y1) ? 1 : 0;

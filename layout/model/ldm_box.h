@@ -51,8 +51,8 @@ int ldm_nodebox(LdmNode *node);
 // workspace; else 0.
 int ldm_macroinws(double x, double y, double angle, int mirror, int layoff, int index);
 // ldm_textinws: the same for the box of a text.
-int ldm_textinws(double x, double y, double angle, int mirror, int mode, double size,
-                 double width, const char *text);
+int ldm_textinws(double x, double y, double angle, int mirror, int mode, double size, double width,
+                 const char *text);
 // ldm_itemlayer: LAYER of a polygon, path or text entry; -1 for other entries.
 int ldm_itemlayer(int index);
 

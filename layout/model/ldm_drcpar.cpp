@@ -14,7 +14,6 @@ struct Table {
   int count = 0, capacity = 0;
   int header = 1;
   int lastpos = 0;  // insertion position of the last failed search
-  double dist[4] = {LDM_DRCDEFDIST, LDM_DRCDEFDIST, LDM_DRCDEFDIST, 0};
 };
 Table tab;
 
@@ -32,10 +31,11 @@ int cmpkey(const LdmDrcPar &r, int k1, int k2, int k3, int k4) {
 
 }  // namespace
 
-void ldm_drcparreset() {
-  ldm_drcparclear();
-  for (int i = 0; i < 3; i++) tab.dist[i] = LDM_DRCDEFDIST;
-  tab.dist[3] = 0;
+void ldm_drcparreset() { ldm_drcparclear(); }
+
+double *ldm_drcdistance(int i) {
+  if (i < 0 || i > 3) return nullptr;
+  return i < 3 ? &ldm_elem.drcdefaults[i] : &ldm_elem.drcdist6;
 }
 
 int ldm_drcparfind(int k1, int k2, int k3, int k4) {
@@ -66,8 +66,14 @@ LdmDrcPar *ldm_drcparslot(int k1, int k2, int k3, int k4) {
   }
   int pos = tab.lastpos;
   std::memmove(&tab.recs[pos + 1], &tab.recs[pos], sizeof(LdmDrcPar) * (tab.count - pos));
-  tab.recs[pos] = LdmDrcPar{static_cast<signed char>(k1), static_cast<signed char>(k2), k3, k4,
-                            LDM_DRCPAR_UNSET, 0, 0, nullptr};
+  tab.recs[pos] = LdmDrcPar{static_cast<signed char>(k1),
+                            static_cast<signed char>(k2),
+                            k3,
+                            k4,
+                            LDM_DRCPAR_UNSET,
+                            0,
+                            0,
+                            nullptr};
   tab.count++;
   return &tab.recs[pos];
 }
@@ -82,16 +88,16 @@ int ldm_drcparbind(int k1, int k2, int k3, int k4, int type, void *variable) {
 
 int ldm_drcparinit() {
   for (int i = 0; i < 4; i++)
-    if (ldm_drcparbind(kStd[i], 1, -1, 0, LDM_DRCPAR_DOUBLE, &tab.dist[i]) != 0) return -1;
+    if (ldm_drcparbind(kStd[i], 1, -1, 0, LDM_DRCPAR_DOUBLE, ldm_drcdistance(i)) != 0) return -1;
   return 0;
 }
 
 void ldm_drcdefaults() {
-  for (int i = 0; i < 3; i++) tab.dist[i] = LDM_DRCDEFDIST;
-  tab.dist[3] = 0;
   for (int i = 0; i < 4; i++) {
+    const double v = i < 3 ? LDM_DRCDEFDIST : 0;
+    *ldm_drcdistance(i) = v;
     int k = ldm_drcparfind(kStd[i], 1, -1, 0);
-    if (k >= 0 && !tab.recs[k].var) tab.recs[k].dval = tab.dist[i];
+    if (k >= 0 && !tab.recs[k].var) tab.recs[k].dval = v;
   }
   ldm_tab.conflicts = nullptr;
   ldm_tab.drcrun = 0;
@@ -107,7 +113,6 @@ void ldm_drcparclear() {
 int ldm_drcparcount() { return tab.count; }
 const LdmDrcPar *ldm_drcparat(int i) { return i >= 0 && i < tab.count ? &tab.recs[i] : nullptr; }
 int ldm_drcparheader() { return tab.header; }
-double *ldm_drcdistances() { return tab.dist; }
 
 // ---- Element ----------------------------------------------------------------------------------
 

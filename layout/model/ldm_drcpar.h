@@ -49,8 +49,10 @@ void ldm_drcparclear();
 int ldm_drcparcount();
 const LdmDrcPar *ldm_drcparat(int i);
 int ldm_drcparheader();
-// ldm_drcdistances: the element's four standard distances (d0, d1, d2, d6), internal units.
-double *ldm_drcdistances();
+// ldm_drcdistance: the element's variable of standard distance i (0..3: the keys with k1 0, 1,
+// 2 and 6; the first three are the default minimum distances of the rule defaults record),
+// internal units; null for another i.
+double *ldm_drcdistance(int i);
 
 // ldm_savedrcparams: writes the table as element (160, name) of h, replacing an older one,
 // values of bound records from their variables. A record of type 0 refuses the write with

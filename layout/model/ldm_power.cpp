@@ -106,7 +106,8 @@ int ldm_nestareas(const int *records, int n, int layer, int *root) {
   std::vector<int> parent(static_cast<size_t>(n), -1);
   auto poly = [&](int k) { return splitpoly(area(records[k])->node); };
   const LdmPoly *outline = nullptr;
-  if (ldm_outlinefirst()) outline = static_cast<const LdmPoly *>(ldm_entry(ldm_tab.livehead->POOL)->data);
+  if (ldm_outlinefirst())
+    outline = static_cast<const LdmPoly *>(ldm_entry(ldm_tab.livehead->POOL)->data);
   bool changed = true;
   for (int pass = 0; changed && pass <= n + 1; pass++) {
     changed = false;
@@ -157,8 +158,7 @@ int ldm_nestareas(const int *records, int n, int layer, int *root) {
       e->NXT = p->REF;
       p->REF = records[k];
     }
-    if (!ldm_itemaliveprev(a->node))
-      marknest(layer, parent[k] < 0 ? -1 : records[parent[k]]);
+    if (!ldm_itemaliveprev(a->node)) marknest(layer, parent[k] < 0 ? -1 : records[parent[k]]);
   }
   return 0;
 }
@@ -247,9 +247,9 @@ int ldm_powlaynetat(double x, double y, int i, double tolerance, int **level) {
     const LdmPowArea *a = static_cast<const LdmPowArea *>(e->data);
     const LdmNode *n = a ? a->node : nullptr;
     const LdmPoly *p = splitpoly(n);
-    bool inraster = n && (n->raslayer == LDM_LAYER_NONE ||
-                          (ldm_rastercmp(n->RLX, n->RUX, cx0, cx1) &&
-                           ldm_rastercmp(n->RLY, n->RUY, cy0, cy1)));
+    bool inraster =
+        n && (n->raslayer == LDM_LAYER_NONE ||
+              (ldm_rastercmp(n->RLX, n->RUX, cx0, cx1) && ldm_rastercmp(n->RLY, n->RUY, cy0, cy1)));
     if (p && inraster && p->PN >= 3) {
       int r = geo_preppoly(&work, p->P, p->PN);
       if (r == -2) return -2;

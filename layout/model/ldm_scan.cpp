@@ -184,7 +184,7 @@ int ldm_takebindchanged() {
 // ---- Points, layers and boxes -------------------------------------------------------------------
 
 int ldm_scanpoints(int n, const GeoPoint **out, const GeoPoint *points) {
-  const LdmScanFrame *f = inner();
+  const LdmScanFrame *f = ownframes() ? inner() : nullptr;  // outer scans' frames are not ours
   if (!f || n <= 0) {
     *out = points;
     return 0;
@@ -239,8 +239,8 @@ int ldm_scanitemlayer(int layer) {
 }
 
 int ldm_transbox(double x, double y, double angle, int mirror, int layoff, double ox, double oy,
-                 double minx, double miny, double maxx, double maxy, double *ominx,
-                 double *ominy, double *omaxx, double *omaxy) {
+                 double minx, double miny, double maxx, double maxy, double *ominx, double *ominy,
+                 double *omaxx, double *omaxy) {
   LdmScanFrame f{};
   setframe(f, x, y, angle, mirror, layoff);
   f.ox = ox, f.oy = oy;
@@ -261,8 +261,8 @@ int ldm_scantransform(double minx, double miny, double maxx, double maxy) {
   double a = 0, b = 0, c = 0, d = 0;
   if (f) {
     if (f->quarter < 0) return 2;
-    ldm_transbox(f->x, f->y, f->angle, f->mirror, 0, f->ox, f->oy, minx, miny, maxx, maxy, &a,
-                 &b, &c, &d);
+    ldm_transbox(f->x, f->y, f->angle, f->mirror, 0, f->ox, f->oy, minx, miny, maxx, maxy, &a, &b,
+                 &c, &d);
   } else {
     a = minx, b = miny, c = maxx, d = maxy;
   }
@@ -442,9 +442,9 @@ struct Callbacks {
 struct Walker {
   LdmScanWalk w;
   Callbacks cb;
-  int levn = 0;        // level slots of the node
+  int levn = 0;  // level slots of the node
   int *levlist = nullptr;
-  LdmPin defpin{};     // default pin record handed to padstack macro callbacks
+  LdmPin defpin{};  // default pin record handed to padstack macro callbacks
 
   bool slotleft() const { return levlist && w.slot < levn; }
   int *takeslot() { return &levlist[w.slot]; }
@@ -541,7 +541,7 @@ struct Walker {
     if (cb.macro) r = cb.macro(m, index, ldm_scanmarker(), f.name, netrec, w.level);
     g.poolidx = -1;
     if (r == 0) {
-      if (!w.level && f.cont >= 0 && levlist) w.slot += slotsof(e->NXT, 0);
+      if (!w.level && levlist) w.slot += slotsof(e->NXT, 0);
       return -1;
     }
     if (r == 1) {
@@ -746,18 +746,16 @@ static int scanrun(LdmNode *node, double x, double y, double angle, int marker, 
 }
 
 int ldm_scanelem(LdmNode *node, double x, double y, double angle, int marker, int textflag,
-                 LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path,
-                 LdmScanTextFn text, LdmScanDrillFn drill, LdmScanLayerFn layer,
-                 LdmScanPinFn pin) {
+                 LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path, LdmScanTextFn text,
+                 LdmScanDrillFn drill, LdmScanLayerFn layer, LdmScanPinFn pin) {
   assert(node);
   Callbacks cb{macro, poly, path, text, drill, pin, textflag};
   return scanrun(node, x, y, angle, marker, textflag, cb, layer);
 }
 
 int ldm_scanentry(int index, double x, double y, double angle, int marker, int textflag,
-                  LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path,
-                  LdmScanTextFn text, LdmScanDrillFn drill, LdmScanLayerFn layer,
-                  LdmScanPinFn pin) {
+                  LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path, LdmScanTextFn text,
+                  LdmScanDrillFn drill, LdmScanLayerFn layer, LdmScanPinFn pin) {
   LdmNode tmp{};
   tmp.POOL = index;
   tmp.RULEOBJID = -1;

@@ -48,12 +48,12 @@ inline constexpr int LDM_SCANPOINTS = 10;  // points transformed into the per-de
 //   pin filter: (level) -> 0 skip this padstack reference, 1 go on, else abort.
 typedef int (*LdmScanMacroFn)(LdmMacro *macro, int index, int marker, const char *refname,
                               void *netrec, int *level);
-typedef int (*LdmScanPolyFn)(LdmPoly *poly, const GeoPoint *points, int layer, int marker,
-                             int tree, int *level);
+typedef int (*LdmScanPolyFn)(LdmPoly *poly, const GeoPoint *points, int layer, int marker, int tree,
+                             int *level);
 typedef int (*LdmScanPathFn)(LdmLine *path, const GeoPoint *points, int layer, int marker,
                              int *level);
-typedef int (*LdmScanTextFn)(LdmText *text, double x, double y, double angle, int mirror,
-                             int layer, double size, const char *shown, int marker);
+typedef int (*LdmScanTextFn)(LdmText *text, double x, double y, double angle, int mirror, int layer,
+                             double size, const char *shown, int marker);
 typedef int (*LdmScanDrillFn)(LdmDrill *drill, double x, double y, int marker, int tree,
                               int *level);
 typedef int (*LdmScanLayerFn)(int layer);
@@ -61,19 +61,19 @@ typedef int (*LdmScanPinFn)(int *level);
 
 // A placement frame.
 struct LdmScanFrame {
-  double x, y;    // plan position of the placement
-  double ox, oy;  // origin of the macro entered at this level (0 until it is reached)
-  double angle;   // plan angle
+  double x, y;       // plan position of the placement
+  double ox, oy;     // origin of the macro entered at this level (0 until it is reached)
+  double angle;      // plan angle
   const char *name;  // reference name (part or padstack), null for vias and anonymous frames
-  int quarter;    // 0..3 for a multiple of a quarter turn, else -1
-  int layoff;     // >0 signal shift, 0 none, -1, -5, -6, or a documentary code that replaces
+  int quarter;       // 0..3 for a multiple of a quarter turn, else -1
+  int layoff;        // >0 signal shift, 0 none, -1, -5, -6, or a documentary code that replaces
   int marker;
   int cls;        // class of the macro at this level - 100
   int cont;       // macro-table index where the walk continues when the level ends, -1 none
   int firsttext;  // first moved text entry met at this level, -1 none
   int mirror;
-  int partref;    // part reference entry entered at this level, -1 none
-  int netpart;    // netlist part of that reference, -1 none
+  int partref;  // part reference entry entered at this level, -1 none
+  int netpart;  // netlist part of that reference, -1 none
 };
 
 // Settings of the scanner (process-wide; set by callers).
@@ -91,15 +91,13 @@ extern LdmScanSettings ldm_scanset;
 // text callback. Any callback may be null. 0, or -1 (more than LDM_SCANFRAMES frames, lack of
 // memory, a callback that aborted); no error code is set.
 int ldm_scanelem(LdmNode *node, double x, double y, double angle, int marker, int textflag,
-                 LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path,
-                 LdmScanTextFn text, LdmScanDrillFn drill, LdmScanLayerFn layer,
-                 LdmScanPinFn pin);
+                 LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path, LdmScanTextFn text,
+                 LdmScanDrillFn drill, LdmScanLayerFn layer, LdmScanPinFn pin);
 // ldm_scanentry: the same for a macro-table entry without node (no levels); an entry that
 // starts an NXT chain (the first item of a macro) has the whole chain walked.
 int ldm_scanentry(int index, double x, double y, double angle, int marker, int textflag,
-                  LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path,
-                  LdmScanTextFn text, LdmScanDrillFn drill, LdmScanLayerFn layer,
-                  LdmScanPinFn pin);
+                  LdmScanMacroFn macro, LdmScanPolyFn poly, LdmScanPathFn path, LdmScanTextFn text,
+                  LdmScanDrillFn drill, LdmScanLayerFn layer, LdmScanPinFn pin);
 
 // ---- Stack access for callbacks -------------------------------------------------------------
 
@@ -121,16 +119,17 @@ const LdmScanFrame *ldm_scanframe(int d);
 int ldm_scanpush(int cont, double x, double y, double angle, int mirror, int layoff,
                  const char *name, int relative);
 // ldm_scanpoints: plan coordinates of n points of the innermost frame's macro. 0 with *out the
-// input (depth 0) or the per-depth buffer (n <= 10); 1 with *out allocated (the caller frees it
-// with utl_free); -1 on lack of memory. A mirrored frame reverses the order.
+// input (the running scan has no frame of its own) or the per-depth buffer (n <= 10); 1 with
+// *out allocated (the caller frees it with utl_free); -1 on lack of memory. A mirrored frame
+// reverses the order.
 int ldm_scanpoints(int n, const GeoPoint **out, const GeoPoint *points);
 // ldm_scanlayer: plan layer of an item layer in the innermost frame (unchanged at depth 0).
 int ldm_scanlayer(int layer);
 // ldm_transbox: plan box of a macro-local box (min x, min y, max x, max y) placed at (x, y,
 // angle, mirror, layoff) with the macro origin (ox, oy): the extremes of the four corners.
 int ldm_transbox(double x, double y, double angle, int mirror, int layoff, double ox, double oy,
-                 double minx, double miny, double maxx, double maxy, double *ominx,
-                 double *ominy, double *omaxx, double *omaxy);
+                 double minx, double miny, double maxx, double maxy, double *ominx, double *ominy,
+                 double *omaxx, double *omaxy);
 // ldm_scantransform: a box in the innermost macro's coordinates against the check window:
 // 0 disjoint, 1 inside, 2 partly inside or undecided (also for a frame angle that is no quarter
 // turn).

@@ -79,6 +79,7 @@ struct LdmElem {
   int bapending = 0;                  // backannotation pending
   double drcdefaults[3] = {0, 0, 0};  // default minimum distances (record 34)
   int drcin160 = 0;                   // design rule parameters kept in class 160
+  double drcdist6 = 0;                // fourth check distance (parameter (6, 1, -1, 0))
   // Report of the last read: dropped polygons and paths, polygon nets missing from the netlist.
   int dropped = 0, droplayer = 0, dropclass = 0;
   double dropx = 0, dropy = 0;

@@ -98,7 +98,7 @@ static int fontfile(char *out, int size) {
   if (alt[0]) {
     if (FILE *f = std::fopen(alt, "rb")) {
       std::fclose(f);
-      utl_strncpy(out, alt, size);
+      utl_strncpy(out, alt, size - 1);
       return 0;
     }
   }
@@ -110,9 +110,11 @@ int ldm_loadfont(const char *name) {
   char lib[UTL_PATHLEN + 1];
   if (fontfile(lib, sizeof lib) != 0) return ddb_seterror(DDB_ERR_NOMEM);
   char elem[LDM_NAMELEN + 2];
-  utl_strncpy(elem, name, sizeof elem);
+  utl_strncpy(elem, name, LDM_NAMELEN + 1);
   char file[UTL_PATHLEN + 1];
-  ddb_elemfile(ldm_elem.file, lib, DDB_CLASS_FONT, elem, 0, file, sizeof file);
+  // Without a design file the font file is the only candidate.
+  const char *project = ldm_elem.file[0] ? ldm_elem.file : lib;
+  ddb_elemfile(project, lib, DDB_CLASS_FONT, elem, 0, file, sizeof file);
   DdbHandle h = ddb_open(file, 0);
   if (h < 0) return -1;
   int rc = ddb_elemopen(h, DDB_CLASS_FONT, elem);
@@ -184,8 +186,7 @@ int glyphstrokes(const Grid &g, LdmSegmentFn seg, const unsigned char *gl, int o
   return 0;
 }
 
-int frame(const Grid &g, LdmSegmentFn seg, double x0, double y0, double x1, double y1,
-          int skip) {
+int frame(const Grid &g, LdmSegmentFn seg, double x0, double y0, double x1, double y1, int skip) {
   const double s[4][4] = {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}};
   for (int i = 0; i < 4; i++) {
     if (i == skip) continue;
@@ -208,11 +209,20 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
   const double s = g.s;
   if (mirror) {
     switch (g.q) {
-      case 0: g.y -= 47 * s; break;
-      case 1: g.x += 47 * s; break;
-      case 2: g.y += 47 * s; break;
-      case 3: g.x -= 47 * s; break;
-      default: g.x += 47 * g.d, g.y -= 47 * g.c;
+      case 0:
+        g.y -= 47 * s;
+        break;
+      case 1:
+        g.x += 47 * s;
+        break;
+      case 2:
+        g.y += 47 * s;
+        break;
+      case 3:
+        g.x -= 47 * s;
+        break;
+      default:
+        g.x += 47 * g.d, g.y -= 47 * g.c;
     }
   }
   bool turned = false;
@@ -227,9 +237,15 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
   if (turned) {
     const double w = 32.0 * len - 1;
     switch (g.q) {
-      case 1: g.q = 3, g.y += w * s, g.x -= 47 * s; break;
-      case 2: g.q = 0, g.y -= 47 * s, g.x -= w * s; break;
-      case 3: g.q = 1, g.y -= w * s, g.x += 47 * s; break;
+      case 1:
+        g.q = 3, g.y += w * s, g.x -= 47 * s;
+        break;
+      case 2:
+        g.q = 0, g.y -= 47 * s, g.x -= w * s;
+        break;
+      case 3:
+        g.q = 1, g.y -= w * s, g.x += 47 * s;
+        break;
       default:
         g.x += w * g.c - 47 * g.d, g.y += w * g.d + 47 * g.c;
         g.c = -g.c, g.d = -g.d;
@@ -255,9 +271,8 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
   return 0;
 }
 
-int ldm_textbox(double x, double y, double angle, int mirror, int mode, double size,
-                double width, const char *text, double *minx, double *miny, double *maxx,
-                double *maxy) {
+int ldm_textbox(double x, double y, double angle, int mirror, int mode, double size, double width,
+                const char *text, double *minx, double *miny, double *maxx, double *maxy) {
   const double gs = std::fabs(size), s = 2 * gs;
   const double m = (mode & 0x80) ? 12 * s : (mode & 0x40) ? 6 * s : 0;
   const double w = 32.0 * static_cast<double>(std::strlen(text)) * s;
@@ -428,7 +443,7 @@ DateVal fromrun(const LdmRunDate &r) {
   return {r.second, r.minute, r.hour, r.day, r.month, r.year};
 }
 
-void copyout(char *out, const char *s) { utl_strncpy(out, s, LDM_TEXTLEN + 1); }
+void copyout(char *out, const char *s) { utl_strncpy(out, s, LDM_TEXTLEN); }  // out: 201 bytes
 
 // The file-name keywords; false for another word.
 bool filevar(const char *word, char *out) {
@@ -551,6 +566,88 @@ bool isnametext(const char *t) {
          !std::strcmp(t, "@@");
 }
 
+// The placement a text is drawn with: position, angle, size and mirror in macro coordinates.
+struct TextPlace {
+  double x, y, angle, size;
+  int mirror;
+};
+
+// Step 1 of the dispatch, the source: the shown text (before case conversion and variables),
+// its case prefix ('U', 'l' or 0) and whether it is a name or attribute text.
+const char *textsource(const LdmText *t, const LdmEntry *te, const LdmScanFrame *f, char *casep,
+                       bool *named) {
+  *casep = 0;
+  *named = false;
+  if (f && isnametext(t->STR)) {
+    *named = true;
+    const bool outer = t->STR[1] == '@';
+    const LdmScanFrame *src = outer ? (ldm_scandepth() > 1 ? ldm_scanouter() : nullptr) : f;
+    if (!src || !src->name) return t->STR;
+    *casep = 'U';
+    return src->name;
+  }
+  if (!te || te->REF < 0) return t->STR;
+  *named = true;
+  if ((t->STR[1] == 'U' || t->STR[1] == 'l') && t->STR[2] == '$') *casep = t->STR[1];
+  const char *a = boundattr(t->STR, te->REF, *casep);
+  return a ? a : t->STR;
+}
+
+// Step 2, a moved position: a name or attribute text in text mode 1 inside a placement takes the
+// first moved text record of the frame with mode 1 or 2, its layer and its string (mode 2 also
+// sets the moved text position), else the first record of mode 0.
+void movedplace(const LdmText *t, const LdmScanFrame *f, TextPlace *p) {
+  const LdmRefText *zero = nullptr, *hit = nullptr;
+  for (int i = f->firsttext, guard = 0; i >= 0 && guard < (1 << 24); guard++) {
+    const LdmEntry *e = ldm_entry(i);
+    if (!e || e->TYP != LDM_ITEM_REFTEXT) break;
+    const LdmRefText *rt = static_cast<const LdmRefText *>(e->data);
+    if (rt && rt->MODE == 0 && !zero) zero = rt;
+    if (rt && (rt->MODE == 1 || rt->MODE == 2) && rt->LAYER == t->LAYER &&
+        std::strcmp(rt->STR, t->STR) == 0) {
+      hit = rt;
+      break;
+    }
+    i = e->NXT;
+  }
+  if (hit && hit->MODE == 2) {
+    double px, py;
+    ldm_scanplanpt(t->X, t->Y, &px, &py);
+    ldm_scansettextpos(1, px, py);
+  }
+  if (!hit) hit = zero;
+  if (hit) *p = {hit->X, hit->Y, hit->ANGLE, hit->SIZE, hit->MIRROR};
+}
+
+// Step 6: the anchor moved along the text direction for the alignment flags of mode.
+void align(int mode, double len, double size, int mirror, double angle, double *x, double *y) {
+  const double as = std::fabs(size);
+  double along = 0, up = 0;
+  if (mode & 0x200) along = len * as * 32;
+  if (mode & 0x800) along = len * as * 64;
+  if (mode & 0x400) up = mirror ? -48 * as : 48 * as;
+  if (along == 0 && up == 0) return;
+  double c, s;
+  switch (geo_angclass(angle)) {
+    case 0:
+      c = 1, s = 0;
+      break;
+    case 1:
+      c = 0, s = 1;
+      break;
+    case 2:
+      c = -1, s = 0;
+      break;
+    case 3:
+      c = 0, s = -1;
+      break;
+    default:
+      c = std::cos(angle), s = std::sin(angle);
+  }
+  *x += -along * c + up * s;
+  *y += -along * s - up * c;
+}
+
 }  // namespace
 
 int ldm_scantext(int index, LdmText *t, LdmScanTextFn fn) {
@@ -560,57 +657,19 @@ int ldm_scantext(int index, LdmText *t, LdmScanTextFn fn) {
   if (ldm_elem.cls == 100 && layer >= LDM_LAYER_DOC && !ldm_scanvarok(t->VAR, layer, index))
     return 0;
   const LdmScanFrame *f = ldm_scaninner();
-  const LdmEntry *te = ldm_entry(index);
-  // Source.
-  const char *shown = t->STR;
-  char casep = 0;
-  bool named = false;
-  if (f && isnametext(t->STR)) {
-    const LdmScanFrame *src = (t->STR[1] == '@') ? ldm_scanouter() : f;
-    if (t->STR[1] == '@' && ldm_scandepth() <= 1) src = nullptr;
-    if (src && src->name) shown = src->name, casep = 'U';
-    named = true;
-  } else if (te && te->REF >= 0) {
-    named = true;
-    if ((t->STR[1] == 'U' || t->STR[1] == 'l') && t->STR[2] == '$') casep = t->STR[1];
-    const char *a = boundattr(t->STR, te->REF, casep);
-    if (a) shown = a;
-  }
-  // Position.
-  double x = t->X, y = t->Y, angle = t->ANGLE, size = t->SIZE;
-  int mirror = t->MIRROR;
+  char casep;
+  bool named;
+  const char *shown = textsource(t, ldm_entry(index), f, &casep, &named);
+  TextPlace p = {t->X, t->Y, t->ANGLE, t->SIZE, t->MIRROR};
   const int tmode = t->MODE & 0xf;
-  if (named && tmode == 1 && f && f->firsttext >= 0) {
-    const LdmRefText *zero = nullptr, *hit = nullptr;
-    for (int i = f->firsttext, guard = 0; i >= 0 && guard < (1 << 24); guard++) {
-      const LdmEntry *e = ldm_entry(i);
-      if (!e || e->TYP != LDM_ITEM_REFTEXT) break;
-      const LdmRefText *rt = static_cast<const LdmRefText *>(e->data);
-      if (rt) {
-        if (rt->MODE == 0 && !zero) zero = rt;
-        if ((rt->MODE == 1 || rt->MODE == 2) && rt->LAYER == t->LAYER &&
-            std::strcmp(rt->STR, t->STR) == 0) {
-          hit = rt;
-          break;
-        }
-      }
-      i = e->NXT;
-    }
-    if (hit && hit->MODE == 2) {
-      double px, py;
-      ldm_scanplanpt(t->X, t->Y, &px, &py);
-      ldm_scansettextpos(1, px, py);
-    }
-    if (!hit) hit = zero;
-    if (hit) x = hit->X, y = hit->Y, angle = hit->ANGLE, size = hit->SIZE, mirror = hit->MIRROR;
-  }
-  // Placement.
-  mirror = ((f && tmode != 2) ? f->mirror : 0) ^ (mirror ? 1 : 0);
-  if (mirror) angle = -angle;
+  if (named && tmode == 1 && f && f->firsttext >= 0) movedplace(t, f, &p);
+  // The plan placement.
+  const int mirror = ((f && tmode != 2) ? f->mirror : 0) ^ (p.mirror ? 1 : 0);
+  double angle = mirror ? -p.angle : p.angle;
   double px, py;
-  ldm_scanplanpt(x, y, &px, &py);
+  ldm_scanplanpt(p.x, p.y, &px, &py);
   if (f && tmode != 2) angle += f->angle;
-  // Expansion.
+  // The shown text with its case and, in a layout, its variables.
   char out[LDM_TEXTLEN + 1];
   copyout(out, shown);
   if (casep == 'U') upper(out);
@@ -619,25 +678,8 @@ int ldm_scantext(int index, LdmText *t, LdmScanTextFn fn) {
     char val[LDM_TEXTLEN + 1];
     if (ldm_textvar(out, w->node ? w->node->RULEOBJID : -1, val)) copyout(out, val);
   }
-  // Alignment along the text direction.
-  const double len = static_cast<double>(std::strlen(out)), as = std::fabs(size);
-  double along = 0, up = 0;
-  if (t->MODE & 0x200) along = len * as * 32;
-  if (t->MODE & 0x800) along = len * as * 64;
-  if (t->MODE & 0x400) up = mirror ? -48 * as : 48 * as;
-  if (along != 0 || up != 0) {
-    double c, s;
-    switch (geo_angclass(angle)) {
-      case 0: c = 1, s = 0; break;
-      case 1: c = 0, s = 1; break;
-      case 2: c = -1, s = 0; break;
-      case 3: c = 0, s = -1; break;
-      default: c = std::cos(angle), s = std::sin(angle);
-    }
-    px += -along * c + up * s;
-    py += -along * s - up * c;
-  }
-  int r = fn(t, px, py, angle, mirror, layer, size, out, ldm_scanmarker());
+  align(t->MODE, static_cast<double>(std::strlen(out)), p.size, mirror, angle, &px, &py);
+  int r = fn(t, px, py, angle, mirror, layer, p.size, out, ldm_scanmarker());
   ldm_scansettextpos(0, 0, 0);
   return r ? -1 : 0;
 }

@@ -62,9 +62,8 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
                  int mode, const char *text, LdmSegmentFn seg);
 // ldm_textbox: the plan box of a text (alignment and frames from mode), grown by half the line
 // width. 0.
-int ldm_textbox(double x, double y, double angle, int mirror, int mode, double size,
-                double width, const char *text, double *minx, double *miny, double *maxx,
-                double *maxy);
+int ldm_textbox(double x, double y, double angle, int mirror, int mode, double size, double width,
+                const char *text, double *minx, double *miny, double *maxx, double *maxy);
 
 // ---- Attributes and variants ------------------------------------------------------------------
 

@@ -198,6 +198,7 @@ void ldm_freenodes() {
   }
   ldm_poolfree(&ldm_tab.nodes);
   ldm_tab.freenodes = ldm_tab.livehead = ldm_tab.livetail = ldm_tab.allhead = nullptr;
+  ldm_tab.conflicts = nullptr;  // the conflict list links nodes of the pool
   ldm_tab.lastcreated = nullptr;
   utl_free(ldm_tab.slots);
   ldm_tab.slots = nullptr;

@@ -70,8 +70,7 @@ int readpin(DdbHandle h, int blockform, NcvPart *part) {
     if (p.net == -2 && (ddb_readint(h, &p.net) != 0 || ddb_readdbl(h, &p.width) != 0)) return -1;
   } else if (readsubs(h, [&](int tag) {
                switch (tag) {
-                 case 1:
-                   return ddb_readdbl(h, &p.width) == 0 ? 1 : -1;
+                 case 1: return ddb_readdbl(h, &p.width) == 0 ? 1 : -1;
                  case 2:
                    for (int &v : p.ints5)
                      if (ddb_readint(h, &v) != 0) return -1;
@@ -80,10 +79,8 @@ int readpin(DdbHandle h, int blockform, NcvPart *part) {
                    for (int &v : p.ints2)
                      if (ddb_readint(h, &v) != 0) return -1;
                    return 1;
-                 case 4:
-                   return readattr(h, &p.attrs) == 0 ? 1 : -1;
-                 default:
-                   return 0;
+                 case 4: return readattr(h, &p.attrs) == 0 ? 1 : -1;
+                 default: return 0;
                }
              }) != 0) {
     return -1;

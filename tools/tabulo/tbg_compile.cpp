@@ -78,12 +78,9 @@ int stop(int status) {
 bool nestingallowed(int kind, const std::vector<int> &stack) {
   switch (kind) {
     case TBG_RNETS:
-    case TBG_RATTR:
-      return stack.empty();
-    case TBG_RPARTS:
-      return stack.empty() || (stack.size() == 1 && stack[0] == TBG_RNETS);
-    case TBG_RATTRIBUTES:
-      return !stack.empty() && stack.back() == TBG_RPARTS;
+    case TBG_RATTR: return stack.empty();
+    case TBG_RPARTS: return stack.empty() || (stack.size() == 1 && stack[0] == TBG_RNETS);
+    case TBG_RATTRIBUTES: return !stack.empty() && stack.back() == TBG_RPARTS;
     case TBG_RPINS:
       return !stack.empty() && (stack.back() == TBG_RNETS || stack.back() == TBG_RPARTS);
   }

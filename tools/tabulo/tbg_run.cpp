@@ -66,24 +66,12 @@ bool textvalue(int type, const std::string &attr, std::string *out) {
       *out = *v;
       return true;
     }
-    case TBG_EATTRIBNAME:
-      *out = r.value->name;
-      return true;
-    case TBG_EATTRIBVALUE:
-      *out = r.value->value;
-      return true;
-    case TBG_ENETNAME:
-      *out = r.net->name;
-      return true;
-    case TBG_EPARTNAME:
-      *out = r.part->name;
-      return true;
-    case TBG_EPINNAME:
-      *out = r.pin->name;
-      return true;
-    case TBG_EPROJECTNAME:
-      *out = r.job;
-      return true;
+    case TBG_EATTRIBNAME: *out = r.value->name; return true;
+    case TBG_EATTRIBVALUE: *out = r.value->value; return true;
+    case TBG_ENETNAME: *out = r.net->name; return true;
+    case TBG_EPARTNAME: *out = r.part->name; return true;
+    case TBG_EPINNAME: *out = r.pin->name; return true;
+    case TBG_EPROJECTNAME: *out = r.job; return true;
   }
   assert(false);
   return false;
@@ -92,22 +80,14 @@ bool textvalue(int type, const std::string &attr, std::string *out) {
 int intvalue(int type) {
   const TbgRun &r = tbg_run;
   switch (type) {
-    case TBG_EATTRIBCOUNT:
-      return r.value->count;
-    case TBG_ECOUNTVALUE:
-      return r.counter;
-    case TBG_EFREEPINS:
-      return r.part->freepins;
-    case TBG_ENETNUMBER:
-      return r.net->number;
-    case TBG_ENETPINCOUNT:
-      return r.net->pincount;
-    case TBG_EPARTATTRIBCOUNT:
-      return static_cast<int>(r.part->attrs.size());
-    case TBG_EPINCOUNT:
-      return static_cast<int>(r.part->pins.size());
-    case TBG_EPRIORITY:
-      return r.net->priority;
+    case TBG_EATTRIBCOUNT: return r.value->count;
+    case TBG_ECOUNTVALUE: return r.counter;
+    case TBG_EFREEPINS: return r.part->freepins;
+    case TBG_ENETNUMBER: return r.net->number;
+    case TBG_ENETPINCOUNT: return r.net->pincount;
+    case TBG_EPARTATTRIBCOUNT: return static_cast<int>(r.part->attrs.size());
+    case TBG_EPINCOUNT: return static_cast<int>(r.part->pins.size());
+    case TBG_EPRIORITY: return r.net->priority;
   }
   assert(false);
   return 0;
@@ -126,11 +106,9 @@ int elemclass(int type) {
     case TBG_ENETNAME:
     case TBG_EPARTNAME:
     case TBG_EPINNAME:
-    case TBG_EPROJECTNAME:
-      return TBG_CTEXT;
+    case TBG_EPROJECTNAME: return TBG_CTEXT;
     case TBG_EPINWIDTH:
-    case TBG_EMINDIST:
-      return TBG_CREAL;
+    case TBG_EMINDIST: return TBG_CREAL;
   }
   return TBG_CINT;
 }
@@ -166,18 +144,12 @@ int textcmp(const std::string &a, const std::string &b) {
 
 bool ordered(int op, int c) {
   switch (op) {
-    case TBG_EQ:
-      return c == 0;
-    case TBG_GT:
-      return c > 0;
-    case TBG_GE:
-      return c >= 0;
-    case TBG_LT:
-      return c < 0;
-    case TBG_LE:
-      return c <= 0;
-    case TBG_NE:
-      return c != 0;
+    case TBG_EQ: return c == 0;
+    case TBG_GT: return c > 0;
+    case TBG_GE: return c >= 0;
+    case TBG_LT: return c < 0;
+    case TBG_LE: return c <= 0;
+    case TBG_NE: return c != 0;
   }
   return false;
 }
@@ -187,18 +159,12 @@ bool ordered(int op, int c) {
 bool realcompare(int op, double l, double r) {
   double t = l * 1e-7;
   switch (op) {
-    case TBG_EQ:
-      return l - t <= r && r <= l + t;
-    case TBG_GT:
-      return r < l - t;
-    case TBG_GE:
-      return l + t >= r;
-    case TBG_LT:
-      return r > l + t;
-    case TBG_LE:
-      return l - t <= r;
-    case TBG_NE:
-      return r > l + t || r < l - t;
+    case TBG_EQ: return l - t <= r && r <= l + t;
+    case TBG_GT: return r < l - t;
+    case TBG_GE: return l + t >= r;
+    case TBG_LT: return r > l + t;
+    case TBG_LE: return l - t <= r;
+    case TBG_NE: return r > l + t || r < l - t;
   }
   return false;
 }
@@ -342,26 +308,13 @@ bool tbg_compare(const TbgStmt *st) {
 void tbg_exec(const TbgStmt *list) {
   for (const TbgStmt *st = list; st != nullptr; st = st->next) {
     switch (st->kind) {
-      case TBG_CLEAR:
-        tbg_run.counter = 0;
-        break;
-      case TBG_COUNTUP:
-        tbg_run.counter++;
-        break;
-      case TBG_PRINT:
-        tbg_printitems(st->items);
-        break;
-      case TBG_IF:
-        tbg_exec(tbg_compare(st) ? st->body : st->elsebody);
-        break;
-      case TBG_FOR:
-        runfor(*st);
-        break;
-      case TBG_PRINTFOR:
-        runprintfor(*st);
-        break;
-      default:
-        assert(false);
+      case TBG_CLEAR: tbg_run.counter = 0; break;
+      case TBG_COUNTUP: tbg_run.counter++; break;
+      case TBG_PRINT: tbg_printitems(st->items); break;
+      case TBG_IF: tbg_exec(tbg_compare(st) ? st->body : st->elsebody); break;
+      case TBG_FOR: runfor(*st); break;
+      case TBG_PRINTFOR: runprintfor(*st); break;
+      default: assert(false);
     }
   }
 }

@@ -1,9 +1,9 @@
 // Lookups over the shared tables of ul_tables_data.cpp.
+#include "ul_tables.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include "ul_tables.h"
 
 namespace {
 

@@ -37,11 +37,11 @@ struct OpkParam {
 
 // One system function. A reserved number has the empty name, caller mask 0 and no parameters.
 struct OpkSysFunc {
-  int callermask;       // modules whose interpreters offer the function
-  int rtype;            // result type (0 void)
-  int nparams;          // entries of params
-  int varargs;          // 1: further arguments of any type may follow
-  int ridxtype;         // index type of an index result, else -1
+  int callermask;  // modules whose interpreters offer the function
+  int rtype;       // result type (0 void)
+  int nparams;     // entries of params
+  int varargs;     // 1: further arguments of any type may follow
+  int ridxtype;    // index type of an index result, else -1
   const char *name;
   const OpkParam *params;
 };

@@ -3,6 +3,9 @@
 // position in its table (see ul_tables.h); never insert, remove or reorder entries.
 #include "ul_tables.h"
 
+// The tables keep one entry a line, laid out by hand.
+// clang-format off
+
 // Value ranges of constant arguments (OpkParam.flags: 1 >= low, 2 > low, 4 <= high, 8 < high).
 
 static const OpkRange r_acos_1 = {0, 0, -1.0, 1.0, "", "", ""};
@@ -1551,3 +1554,4 @@ const OpkAlias opk_idxaliases[OPK_NIDXALIAS] = {
 const OpkAlias opk_memberaliases[OPK_NMEMBERALIAS] = {
     {"L_DRCERROR", "IDSTR", "zz0051_IDSTR"},
 };
+// clang-format on

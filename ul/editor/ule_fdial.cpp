@@ -116,27 +116,16 @@ int f_dialgetdata(UliProgram *p, UliCell *res) {
 void refresh(int n, const VisDialItem &it) {
   unsigned kind = it.flags & VIS_DK_KINDMASK;
   switch (kind) {
-    case VIS_DK_TEXT:
-      vis_dialsetdata(n, 0, 0, it.text ? it.text : "");
-      break;
-    case VIS_DK_LABEL:
-      vis_dialsetdata(n, 0, 0, it.label);
-      break;
+    case VIS_DK_TEXT: vis_dialsetdata(n, 0, 0, it.text ? it.text : ""); break;
+    case VIS_DK_LABEL: vis_dialsetdata(n, 0, 0, it.label); break;
     case VIS_DK_INT:
     case VIS_DK_COMBO:
     case VIS_DK_LIST:
     case VIS_DK_IMAGE:
-    case VIS_DK_IMAGEBUTTON:
-      vis_dialsetdata(n, it.ival, 0, nullptr);
-      break;
-    case VIS_DK_CHECKTEXT:
-      vis_dialsetdata(n, it.ival, 0, it.label);
-      break;
-    case VIS_DK_ROW:
-      vis_dialsetdata(n, it.aux, 0, it.label);
-      break;
-    default:
-      break;
+    case VIS_DK_IMAGEBUTTON: vis_dialsetdata(n, it.ival, 0, nullptr); break;
+    case VIS_DK_CHECKTEXT: vis_dialsetdata(n, it.ival, 0, it.label); break;
+    case VIS_DK_ROW: vis_dialsetdata(n, it.aux, 0, it.label); break;
+    default: break;
   }
   vis_dialenableitem(n);
 }

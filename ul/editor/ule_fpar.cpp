@@ -41,17 +41,10 @@ const T *findpar(const T *table, int n, int number) {
 
 int owngetint(int number, int *v) {
   switch (number) {
-    case 10:
-      *v = ddb_error.code;
-      return 0;
-    case 17:
-      *v = ule_st.lastbutton;
-      return 0;
-    case 49:
-      *v = ule_st.points.count;
-      return 0;
-    default:
-      return -1;
+    case 10: *v = ddb_error.code; return 0;
+    case 17: *v = ule_st.lastbutton; return 0;
+    case 49: *v = ule_st.points.count; return 0;
+    default: return -1;
   }
 }
 
@@ -140,21 +133,11 @@ int f_setdblpar(UliProgram *p, UliCell *res) {
 int owngetstr(int number, std::string *v) {
   char buf[256];
   switch (number) {
-    case 2:
-      *v = ddb_error.elemname;
-      return 0;
-    case 3:
-      *v = ddb_error.filename;
-      return 0;
-    case 7:
-      *v = ule_st.lastmenutext;
-      return 0;
-    case 8:
-      *v = ule_st.undoelem;
-      return 0;
-    case 14:
-      *v = ule_st.fopenname;
-      return 0;
+    case 2: *v = ddb_error.elemname; return 0;
+    case 3: *v = ddb_error.filename; return 0;
+    case 7: *v = ule_st.lastmenutext; return 0;
+    case 8: *v = ule_st.undoelem; return 0;
+    case 14: *v = ule_st.fopenname; return 0;
     case 15:
       if (utl_hostname(buf, sizeof buf) < 0) return -1;
       *v = buf;
@@ -164,34 +147,22 @@ int owngetstr(int number, std::string *v) {
       utl_datadir(buf, number - 17);
       *v = buf;
       return 0;
-    case 19:
-      *v = ule_cut(utl_altconfdir(), 200);
-      return 0;
-    default:
-      return -1;
+    case 19: *v = ule_cut(utl_altconfdir(), 200); return 0;
+    default: return -1;
   }
 }
 
 int ownsetstr(int number, const char *t) {
   switch (number) {
-    case 5:
-      ule_st.tiptext = t;
-      return 0;
+    case 5: ule_st.tiptext = t; return 0;
     case 7:
       if (!ule_host.setundoname) return -1;
       ule_host.setundoname(ule_cut(t, 200).c_str());
       return 0;
-    case 8:
-      ule_st.undoelem = ule_cut(t, 40);
-      return 0;
-    case 14:
-      ule_st.fopenname = ule_cut(t, 200);
-      return 0;
-    case 16:
-      ule_st.nexttip = t;
-      return 0;
-    default:
-      return -1;
+    case 8: ule_st.undoelem = ule_cut(t, 40); return 0;
+    case 14: ule_st.fopenname = ule_cut(t, 200); return 0;
+    case 16: ule_st.nexttip = t; return 0;
+    default: return -1;
   }
 }
 

@@ -29,17 +29,12 @@ int hookresult(UliCell *res, int rc) {
 
 int f_swversion(UliProgram *p, UliCell *res) {
   switch (ule_int(p, 1)) {
-    case 0:
-      return ule_setstr(res, utl_versiontext("%s", 0));
+    case 0: return ule_setstr(res, utl_versiontext("%s", 0));
     case 1:
-    case 2:
-      return ule_setstr(res, utl_versiontext("%s", 2));
-    case 3:
-      return ule_setstr(res, utl_anyext());
-    case 4:
-      return ule_setstr(res, utl_pathsep());
-    default:
-      return ule_setstr(res, "");
+    case 2: return ule_setstr(res, utl_versiontext("%s", 2));
+    case 3: return ule_setstr(res, utl_anyext());
+    case 4: return ule_setstr(res, utl_pathsep());
+    default: return ule_setstr(res, "");
   }
 }
 

@@ -201,7 +201,7 @@ struct UliHost {
                     int i3);
   // Editor dispatcher: runs menu command id with the nesting level.
   void (*dispatch)(int cmd, int nesting);
-  int (*elemclass)();                   // class of the element being edited, -1 none
+  int (*elemclass)();                    // class of the element being edited, -1 none
   void (*cursor)(double *x, double *y);  // current cursor position (world coordinates)
   // Program binding lookup: command id (>= 0) or key code; copies the bound text. 0 or -1.
   int (*binding)(int cmdid, int key, char *out, int limit);
@@ -223,8 +223,7 @@ int uli_run(int *errpos, const char *name, const char *dbfile, int ignoremissing
 int uli_runcmdstring(const char *dbfile, const char *cmd, int ignoremissing, int *errpos);
 int uli_runcmd(const char *dbfile, const char *cmd, int *errpos);
 int uli_eventprogname(int cmdid, int code, const char *prefix, char *out, int start, int limit);
-int uli_findeventprog(int cmdid, int code, int start, const char *modprefix, char *out,
-                      int limit);
+int uli_findeventprog(int cmdid, int code, int start, const char *modprefix, char *out, int limit);
 int uli_keyruns(int code);
 int uli_menubound(int cmdid);
 // Follow-up command of ulsystem_exit (at most 200 characters).

@@ -8,14 +8,14 @@
 // touching its memory before the cells are used. The free-slab list is sorted by
 // ascending free count, so its head (the current slab) is the fullest slab that still has free
 // cells; a slab whose cells are all free goes back to the heap at once.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include <sys/mman.h>
 
 #include "uli_int.h"
 
@@ -234,7 +234,8 @@ int uli_slabfree(int i) {
 }
 
 void uli_slabreset() {
-  for (auto *s : S.table) std::free(s);  // cells are abandoned with their texts by design of a reset
+  for (auto *s : S.table)
+    std::free(s);  // cells are abandoned with their texts by design of a reset
   S.table.clear();
   S.current = -1;
   S.failat = 0;
@@ -304,8 +305,7 @@ int uli_cellnorm(UliCell *c) {
         if (el[i] && uli_cellnorm(el[i]) < 0) return -1;
       return 0;
     }
-    default:
-      return uli_fail(ULI_ERR_INTERNAL);
+    default: return uli_fail(ULI_ERR_INTERNAL);
   }
 }
 

@@ -10,6 +10,8 @@
 // them. Element cells of arrays stay separately allocated cells (they have an identity: an
 // element slot); an element read copies the element's images onto the stack. Every handler
 // leaves its result normalised (all images set, see uli_cellnorm).
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -17,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include <malloc.h>
 
 #include "../common/ul_tables.h"
 #include "uli_int.h"
@@ -80,11 +80,11 @@ ULI_HOT UliCell *pushslot(UliProgram *p) {
 // and reads them again afterwards.
 struct Ctx {
   UliProgram *p;
-  UliCell *cells;         // p->stack.cells (never moves)
-  const UliInstr *code;   // p->code.data()
-  int sp;                 // stack depth
-  int pc;                 // program counter
-  int fb;                 // base of the current call frame (p->frames.back()), -1 without one
+  UliCell *cells;        // p->stack.cells (never moves)
+  const UliInstr *code;  // p->code.data()
+  int sp;                // stack depth
+  int pc;                // program counter
+  int fb;                // base of the current call frame (p->frames.back()), -1 without one
   uint64_t budget = UINT64_MAX;  // opcodes that may still run (uli_stepbudget; -1 is the largest)
   int ncode = 0;                 // code items
 };
@@ -277,7 +277,12 @@ bool relate(const UliCell *a, const UliCell *b, Rel r) {
 
 template <Rel R>
 ULI_HOT bool intrel(int x, int y) {
-  return R == LT ? x < y : R == LE ? x <= y : R == EQ ? x == y : R == NE ? x != y : R == GE ? x >= y : x > y;
+  return R == LT   ? x < y
+         : R == LE ? x <= y
+         : R == EQ ? x == y
+         : R == NE ? x != y
+         : R == GE ? x >= y
+                   : x > y;
 }
 
 template <Rel R>
@@ -314,8 +319,10 @@ ULI_HOT int op_arith(Ctx &vm) {
   uint32_t x = static_cast<uint32_t>(a->ival), y = static_cast<uint32_t>(b->ival), z;
   if (A == DIV) {
     if (!y) return uli_fail(ULI_ERR_DIVZERO);
-    if (a->ival == INT32_MIN && b->ival == -1) z = x;  // overflow: the dividend stays
-    else z = static_cast<uint32_t>(a->ival / b->ival);
+    if (a->ival == INT32_MIN && b->ival == -1)
+      z = x;  // overflow: the dividend stays
+    else
+      z = static_cast<uint32_t>(a->ival / b->ival);
   } else {
     z = A == ADD ? x + y : A == SUB ? x - y : x * y;
   }
@@ -344,8 +351,10 @@ ULI_HOT int op_bits(Ctx &vm) {
       break;
   }
   drop(vm);
-  if (chr) uli_setchr(a, z & 0xFF);
-  else putint(a, z);
+  if (chr)
+    uli_setchr(a, z & 0xFF);
+  else
+    putint(a, z);
   return next1(vm);
 }
 
@@ -366,9 +375,11 @@ template <int D>
 ULI_HOT int op_unary(Ctx &x) {
   if (need(x, 1)) return -1;
   UliCell *c = top(x);
-  if (c->type == ULI_DBL) putdbl(c, D == 0 ? -c->real : c->real + D);
-  else putint(c, static_cast<int32_t>(D == 0 ? 0u - static_cast<uint32_t>(c->ival)
-                                             : static_cast<uint32_t>(c->ival) + D));
+  if (c->type == ULI_DBL)
+    putdbl(c, D == 0 ? -c->real : c->real + D);
+  else
+    putint(c, static_cast<int32_t>(D == 0 ? 0u - static_cast<uint32_t>(c->ival)
+                                          : static_cast<uint32_t>(c->ival) + D));
   return next1(x);
 }
 
@@ -478,7 +489,8 @@ ULI_HOT const UliCell *elemread(const Ctx &x, const UliCell *v) {
 // counter (its local or global number, arg, in all three loads and the store).
 template <bool LOCAL>
 ULI_HOT bool postincr(const Ctx &x, int) {
-  const int ld = LOCAL ? OPK_OPC_LOADS : OPK_OPC_LOADV, st = LOCAL ? OPK_OPC_STORES : OPK_OPC_STOREV;
+  const int ld = LOCAL ? OPK_OPC_LOADS : OPK_OPC_LOADV,
+            st = LOCAL ? OPK_OPC_STORES : OPK_OPC_STOREV;
   if (x.pc + 9 > x.ncode) return false;
   const UliInstr *c = x.code + x.pc;
   int v = c[1].value;
@@ -845,8 +857,8 @@ int op_loadoiv(UliProgram *p) {
   uli_celltemplate(&v);
   v.type = ULI_VOID;
   v.slab = -1;
-  if (uli_idxhooks.loadoiv(top(p, 2)->ival, top(p, 3)->ival, top(p)->ival, top(p, 1)->ival,
-                           arg(p), &v) < 0) {
+  if (uli_idxhooks.loadoiv(top(p, 2)->ival, top(p, 3)->ival, top(p)->ival, top(p, 1)->ival, arg(p),
+                           &v) < 0) {
     uli_cellclear(&v);
     return -1;
   }
@@ -865,8 +877,10 @@ ULI_HOT int op_jumpcond(Ctx &x) {
   UliCell *c = top(x);
   bool z = c->type == ULI_INT ? c->ival == 0 : is_zero(c);
   drop(x);
-  if (z != NZ) x.pc = arg(x);
-  else x.pc += 2;
+  if (z != NZ)
+    x.pc = arg(x);
+  else
+    x.pc += 2;
   return 0;
 }
 
@@ -874,8 +888,10 @@ int op_jumpeq(UliProgram *p) {
   if (need(p, 2)) return -1;
   bool eq = relate(top(p, 1), top(p), EQ);
   drop(p);
-  if (eq) p->pc = arg(p);
-  else p->pc += 2;
+  if (eq)
+    p->pc = arg(p);
+  else
+    p->pc += 2;
   return 0;
 }
 
@@ -1039,11 +1055,13 @@ int op_calls(UliProgram *p) {
 }
 
 // The opcodes that the loop handles in place on its registers (see loop).
-#define ULI_HOTOPS(X)                                                                          \
-  X(ADD) X(SUB) X(MUL) X(DIV) X(DIVR) X(CMPEQ) X(CMPNE) X(CMPLT) X(CMPLE) X(CMPGT) X(CMPGE)     \
-  X(INCR) X(DECR) X(NEG) X(JUMP) X(JUMPZ) X(JUMPNZ) X(LOADINT) X(LOADDBL) X(LOADS) X(LOADV)    \
-  X(LOADSD) X(LOADVD) X(STORES) X(STOREV) X(LOADAS) X(LOADAV) X(STOREAS) X(STOREAV) X(POP)     \
+// clang-format off
+#define ULI_HOTOPS(X) \
+  X(ADD) X(SUB) X(MUL) X(DIV) X(DIVR) X(CMPEQ) X(CMPNE) X(CMPLT) X(CMPLE) X(CMPGT) X(CMPGE) \
+  X(INCR) X(DECR) X(NEG) X(JUMP) X(JUMPZ) X(JUMPNZ) X(LOADINT) X(LOADDBL) X(LOADS) X(LOADV) \
+  X(LOADSD) X(LOADVD) X(STORES) X(STOREV) X(LOADAS) X(LOADAV) X(STOREAS) X(STOREAV) X(POP) \
   X(POPT) X(XCHG) X(XCHGT) X(CALLU) X(RET) X(STOP)
+// clang-format on
 
 // The opcode handler table, built by opcode name; the compile-time checks below make sure that
 // every opcode number has exactly one handler.
@@ -1159,20 +1177,19 @@ int loop(UliProgram *p, int stopat) {
 #undef ULI_LABEL
   }
   int rc = 0;
-#define ULI_NEXT                                                                       \
-  do {                                                                                 \
-    if (x.pc >= n || x.pc == stopat) goto out;                                         \
-    assert(x.code[x.pc].kind == 0);                                                    \
-    if (__builtin_expect(x.budget-- == 0, 0)) {                                        \
-      rc = uli_fail(ULI_ERR_INTERNAL);                                                 \
-      goto out;                                                                        \
-    }                                                                                  \
-    goto *labels[x.code[x.pc].value];                                                  \
+#define ULI_NEXT \
+  do { \
+    if (x.pc >= n || x.pc == stopat) goto out; \
+    assert(x.code[x.pc].kind == 0); \
+    if (__builtin_expect(x.budget-- == 0, 0)) { \
+      rc = uli_fail(ULI_ERR_INTERNAL); \
+      goto out; \
+    } \
+    goto *labels[x.code[x.pc].value]; \
   } while (0)
   ULI_NEXT;
-#define ULI_CASE(NAME, CALL)   \
-  L_##NAME:                    \
-  if ((rc = (CALL)) < 0) goto out; \
+#define ULI_CASE(NAME, CALL) \
+  L_##NAME : if ((rc = (CALL)) < 0) goto out; \
   ULI_NEXT;
   ULI_CASE(ADD, op_arith<ADD>(x))
   ULI_CASE(SUB, op_arith<SUB>(x))

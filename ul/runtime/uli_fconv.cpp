@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "uli_int.h"
 #include "utl_dirscan.h"
 #include "utl_path.h"
 #include "utl_text.h"
-#include "uli_int.h"
 
 namespace {
 
@@ -93,12 +93,11 @@ int f_filestat(UliProgram *p, UliCell *res) {
   struct stat st;
   uli_setint(res, -1);
   if (uli_depth(p) < 12 || !statname(p, &st)) return 0;
-  const long v[11] = {static_cast<long>(st.st_dev), static_cast<long>(st.st_ino),
-                      static_cast<long>(st.st_mode), static_cast<long>(st.st_nlink),
-                      static_cast<long>(st.st_uid), static_cast<long>(st.st_gid),
-                      static_cast<long>(st.st_rdev), static_cast<long>(st.st_size),
-                      static_cast<long>(st.st_atime), static_cast<long>(st.st_mtime),
-                      static_cast<long>(st.st_ctime)};
+  const long v[11] = {
+      static_cast<long>(st.st_dev),   static_cast<long>(st.st_ino),  static_cast<long>(st.st_mode),
+      static_cast<long>(st.st_nlink), static_cast<long>(st.st_uid),  static_cast<long>(st.st_gid),
+      static_cast<long>(st.st_rdev),  static_cast<long>(st.st_size), static_cast<long>(st.st_atime),
+      static_cast<long>(st.st_mtime), static_cast<long>(st.st_ctime)};
   for (int i = 0; i < 11; i++) uli_setint(uli_param(p, i + 2), static_cast<int>(v[i]));
   uli_setint(res, 0);
   return 0;
@@ -119,7 +118,8 @@ int f_filesize(UliProgram *p, UliCell *res) {
 int f_filetype(UliProgram *p, UliCell *res) {
   struct stat st;
   int t = -1;
-  if (statname(p, &st)) t = S_ISDIR(st.st_mode) ? 0 : S_ISREG(st.st_mode) ? 1 : S_ISCHR(st.st_mode) ? 2 : -1;
+  if (statname(p, &st))
+    t = S_ISDIR(st.st_mode) ? 0 : S_ISREG(st.st_mode) ? 1 : S_ISCHR(st.st_mode) ? 2 : -1;
   uli_setint(res, t);
   return 0;
 }
@@ -192,11 +192,20 @@ int f_scandirfnames(UliProgram *p, UliCell *res) {
 }
 
 const UliFuncDef defs[] = {
-    {"atof", f_atof},         {"atoi", f_atoi},           {"convstring", f_convstring},
-    {"cvtlength", f_cvt<lensize>}, {"cvtangle", f_cvt<angsize>}, {"angclass", f_angclass},
-    {"chdir", f_chdir},       {"getcwd", f_getcwd},       {"filestat", f_filestat},
-    {"filemode", f_filemode}, {"filesize", f_filesize},   {"filetype", f_filetype},
-    {"dirscan", f_dirscan},   {"scandirfnames", f_scandirfnames},
+    {"atof", f_atof},
+    {"atoi", f_atoi},
+    {"convstring", f_convstring},
+    {"cvtlength", f_cvt<lensize>},
+    {"cvtangle", f_cvt<angsize>},
+    {"angclass", f_angclass},
+    {"chdir", f_chdir},
+    {"getcwd", f_getcwd},
+    {"filestat", f_filestat},
+    {"filemode", f_filemode},
+    {"filesize", f_filesize},
+    {"filetype", f_filetype},
+    {"dirscan", f_dirscan},
+    {"scandirfnames", f_scandirfnames},
 };
 
 }  // namespace

@@ -94,7 +94,8 @@ bool classnames(const char *file, int cls, std::vector<std::string> &out) {
 // Deletes every element of the derived-data class that goes with cls in file.
 void depclean(const char *file, int cls) {
   int derived = (cls >= 100 && cls <= 103) || cls == 150 || cls == 200 ? 151
-                : (cls >= 1000 && cls <= 1002) || cls == 1050 ? 1051 : 0;
+                : (cls >= 1000 && cls <= 1002) || cls == 1050          ? 1051
+                                                                       : 0;
   if (!derived) return;
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return;

@@ -197,9 +197,7 @@ void skiprecord(Rd &rd, int code) {
     case 19:  // drill hole
       rd.nums(3), rd.i();
       break;
-    case 31:
-      skiprules(rd);
-      break;
+    case 31: skiprules(rd); break;
     case 32: {  // layers
       int v = rd.i();
       if (v == 100 || v == -101) rd.i();
@@ -229,8 +227,7 @@ void skiprecord(Rd &rd, int code) {
     case 35:  // font
       rd.s(DDB_NAMELEN);
       break;
-    default:
-      rd.bad();
+    default: rd.bad();
   }
 }
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "uli_int.h"
 #include "utl_path.h"
 #include "utl_text.h"
-#include "uli_int.h"
 
 UliFile uli_files[ULI_NFILES];
 int uli_fileerrmode = 1;
@@ -150,7 +150,8 @@ int f_fgets(UliProgram *p, UliCell *res) {
   int size = uli_cellint(uli_param(p, 2));
   if (size <= 0) return fail(res, ULI_ERR_FILEACCESS, expanded(f->name).c_str());
   std::string buf(static_cast<size_t>(size), '\0');
-  if (!std::fgets(buf.data(), size, f->fp)) return fail(res, ULI_ERR_FILEREAD, expanded(f->name).c_str());
+  if (!std::fgets(buf.data(), size, f->fp))
+    return fail(res, ULI_ERR_FILEREAD, expanded(f->name).c_str());
   if (line && uli_setstr(line, buf.c_str()) < 0) return -1;
   uli_setint(res, 0);
   return 0;
@@ -229,7 +230,8 @@ int f_fputs(UliProgram *p, UliCell *res) {
   int stop = 0;
   UliFile *f = usable(p, 2, 2, &stop);
   if (!f) return uli_setint(res, -1), stop;
-  if (writeout(f, uli_cellstr(uli_param(p, 1))) < 0) return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
+  if (writeout(f, uli_cellstr(uli_param(p, 1))) < 0)
+    return fail(res, ULI_ERR_FILEWRITE, expanded(f->name).c_str());
   return 0;
 }
 
@@ -242,11 +244,21 @@ int f_mkdir(UliProgram *p, UliCell *res) {
 }
 
 const UliFuncDef defs[] = {
-    {"fopen", f_fopen},     {"fclose", f_fclose},   {"fcloseall", f_fcloseall},
-    {"feof", f_feof},       {"fgetc", f_fgetc},     {"fgets", f_fgets},
-    {"rewind", f_rewind},   {"remove", f_remove},   {"rename", f_rename},
-    {"exit", f_exit},       {"fseterrmode", f_fseterrmode}, {"fprintf", f_fprintf},
-    {"fputc", f_fputc},     {"fputs", f_fputs},     {"mkdir", f_mkdir},
+    {"fopen", f_fopen},
+    {"fclose", f_fclose},
+    {"fcloseall", f_fcloseall},
+    {"feof", f_feof},
+    {"fgetc", f_fgetc},
+    {"fgets", f_fgets},
+    {"rewind", f_rewind},
+    {"remove", f_remove},
+    {"rename", f_rename},
+    {"exit", f_exit},
+    {"fseterrmode", f_fseterrmode},
+    {"fprintf", f_fprintf},
+    {"fputc", f_fputc},
+    {"fputs", f_fputs},
+    {"mkdir", f_mkdir},
 };
 
 }  // namespace

@@ -66,8 +66,10 @@ struct Formatter {
   // precision (counted as none).
   void flag(char ch, size_t i) {
     if (ch == '-' && s.phase == 4) {
-      if (s.prec > 0) abandon(i);
-      else s.prec = -2;
+      if (s.prec > 0)
+        abandon(i);
+      else
+        s.prec = -2;
       return;
     }
     if (s.phase > 2) return abandon(i);
@@ -123,20 +125,17 @@ struct Formatter {
       case 'g':
       case 'G': {
         double v = a ? a->real : 0.0;
-        if (s.prec == 1 && std::fabs(v) < 0.1) v = std::fabs(v) < 0.05 ? 0.0 : std::copysign(0.1, v);
+        if (s.prec == 1 && std::fabs(v) < 0.1)
+          v = std::fabs(v) < 0.05 ? 0.0 : std::copysign(0.1, v);
         render(out, build(s, ch), v);
         break;
       }
       case 'd':
-      case 'i':
-        render(out, build(s, ch), static_cast<int>(a ? a->ival : 0));
-        break;
+      case 'i': render(out, build(s, ch), static_cast<int>(a ? a->ival : 0)); break;
       case 'o':
       case 'u':
       case 'x':
-      case 'X':
-        render(out, build(s, ch), static_cast<unsigned>(a ? a->ival : 0));
-        break;
+      case 'X': render(out, build(s, ch), static_cast<unsigned>(a ? a->ival : 0)); break;
       case 'c':
         render(out, build(s, ch), static_cast<int>(static_cast<unsigned char>(a ? a->chr : 0)));
         break;
@@ -145,8 +144,7 @@ struct Formatter {
         if (*t || s.width > 0) render(out, build(s, ch), t);
         break;
       }
-      default:
-        return abandon(i);
+      default: return abandon(i);
     }
     argi++;
     abandon(i);
@@ -164,25 +162,25 @@ struct Formatter {
     }
     const UliCell *a = uli_param(p, argi);
     switch (ch) {
-      case '%':
-        out += '%';
-        return abandon(i);
+      case '%': out += '%'; return abandon(i);
       case '-':
       case ' ':
       case '#':
-      case '+':
-        return flag(ch, i);
+      case '+': return flag(ch, i);
       case '.':
-        if (s.phase > 3) abandon(i);
-        else s.phase = 4;
+        if (s.phase > 3)
+          abandon(i);
+        else
+          s.phase = 4;
         return;
-      case '*':
-        return star(a, i);
+      case '*': return star(a, i);
       case 'h':
       case 'l':
       case 'L':
-        if (s.phase > 4) abandon(i);
-        else s.phase = 5;
+        if (s.phase > 4)
+          abandon(i);
+        else
+          s.phase = 5;
         return;
       default:
         if (ch >= '0' && ch <= '9') return digit(ch, i);

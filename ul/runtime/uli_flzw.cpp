@@ -39,9 +39,12 @@ int hash(int c, int p) {
 }
 
 void grow() {
-  if (Z.counter >= 2048) Z.width = 12;
-  else if (Z.counter >= 1024) Z.width = 11;
-  else if (Z.counter >= 512) Z.width = 10;
+  if (Z.counter >= 2048)
+    Z.width = 12;
+  else if (Z.counter >= 1024)
+    Z.width = 11;
+  else if (Z.counter >= 512)
+    Z.width = 10;
 }
 
 void add(int p, int c) {

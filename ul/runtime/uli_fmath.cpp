@@ -86,7 +86,8 @@ bool splittime(int64_t t, int parts[8]) {
   time_t tt = static_cast<time_t>(t);
   struct tm tm;
   if (t < 0 || !localtime_r(&tt, &tm)) return false;
-  int v[8] = {tm.tm_sec, tm.tm_min, tm.tm_hour, tm.tm_mday, tm.tm_mon, tm.tm_year, tm.tm_wday, tm.tm_yday};
+  int v[8] = {tm.tm_sec, tm.tm_min,  tm.tm_hour, tm.tm_mday,
+              tm.tm_mon, tm.tm_year, tm.tm_wday, tm.tm_yday};
   std::copy(v, v + 8, parts);
   return true;
 }
@@ -128,15 +129,33 @@ int f_timeconv(UliProgram *p, UliCell *res) {
 }
 
 const UliFuncDef defs[] = {
-    {"abs", f_abs},          {"fabs", f_d1<dfabs>},   {"ceil", f_d1<dceil>},
-    {"floor", f_d1<dfloor>}, {"fmod", f_d2<dfmod>},   {"sqrt", f_d1<dsqrt>},
-    {"exp", f_d1<dexp>},     {"log", f_d1<dlog>},     {"log10", f_d1<dlog10>},
-    {"pow", f_d2<dpow>},     {"sin", f_d1<dsin>},     {"cos", f_d1<dcos>},
-    {"tan", f_d1<dtan>},     {"asin", f_d1<dasin>},   {"acos", f_d1<dacos>},
-    {"atan", f_d1<atan1>},   {"atan2", f_d2<datan2>}, {"sinh", f_d1<dsinh>},
-    {"cosh", f_d1<dcosh>},   {"tanh", f_d1<dtanh>},   {"frexp", f_frexp},
-    {"ldexp", f_ldexp},      {"modf", f_modf},        {"clock", f_clock},
-    {"localtime", f_localtime}, {"get_date", f_get_date}, {"get_time", f_get_time},
+    {"abs", f_abs},
+    {"fabs", f_d1<dfabs>},
+    {"ceil", f_d1<dceil>},
+    {"floor", f_d1<dfloor>},
+    {"fmod", f_d2<dfmod>},
+    {"sqrt", f_d1<dsqrt>},
+    {"exp", f_d1<dexp>},
+    {"log", f_d1<dlog>},
+    {"log10", f_d1<dlog10>},
+    {"pow", f_d2<dpow>},
+    {"sin", f_d1<dsin>},
+    {"cos", f_d1<dcos>},
+    {"tan", f_d1<dtan>},
+    {"asin", f_d1<dasin>},
+    {"acos", f_d1<dacos>},
+    {"atan", f_d1<atan1>},
+    {"atan2", f_d2<datan2>},
+    {"sinh", f_d1<dsinh>},
+    {"cosh", f_d1<dcosh>},
+    {"tanh", f_d1<dtanh>},
+    {"frexp", f_frexp},
+    {"ldexp", f_ldexp},
+    {"modf", f_modf},
+    {"clock", f_clock},
+    {"localtime", f_localtime},
+    {"get_date", f_get_date},
+    {"get_time", f_get_time},
     {"timeconv", f_timeconv},
 };
 

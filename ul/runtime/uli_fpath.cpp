@@ -17,7 +17,8 @@ int f_strgetconffilename(UliProgram *p, UliCell *res) {
   if (!*var || !*file || kind < 0 || kind > 2 || !uli_param(p, 3))
     return uli_setstr(res, nullptr) < 0 ? -1 : 0;
   char path[UTL_PATHLEN + 1] = "";
-  if (utl_findconfig(path, utl_progdir(), file, var, UTL_PATHLEN, kind) < 0) return uli_fail(ULI_ERR_NOMEM);
+  if (utl_findconfig(path, utl_progdir(), file, var, UTL_PATHLEN, kind) < 0)
+    return uli_fail(ULI_ERR_NOMEM);
   return uli_setstr(res, path) < 0 ? -1 : 0;
 }
 

@@ -10,10 +10,10 @@
 
 #include "ddb.h"
 #include "plt_spawn.h"
+#include "uli_int.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "utl_text.h"
-#include "uli_int.h"
 
 namespace {
 
@@ -180,11 +180,13 @@ int f_vardelete(UliProgram *p, UliCell *res) {
 }
 
 const UliFuncDef defs[] = {
-    {"launch", f_launch},       {"system", f_system},       {"setprio", f_setprio},
-    {"uliptype", f_uliptype},   {"ulipversion", f_ulipversion}, {"ulproginfo", f_ulproginfo},
-    {"ulsystem", f_ulsystem},   {"ulsystem_exit", f_ulsystem_exit}, {"getenv", f_getenv},
-    {"putenv", f_putenv},       {"getextprog", f_getextprog}, {"varset", f_varset},
-    {"varget", f_varget},       {"vardelete", f_vardelete},
+    {"launch", f_launch},           {"system", f_system},
+    {"setprio", f_setprio},         {"uliptype", f_uliptype},
+    {"ulipversion", f_ulipversion}, {"ulproginfo", f_ulproginfo},
+    {"ulsystem", f_ulsystem},       {"ulsystem_exit", f_ulsystem_exit},
+    {"getenv", f_getenv},           {"putenv", f_putenv},
+    {"getextprog", f_getextprog},   {"varset", f_varset},
+    {"varget", f_varget},           {"vardelete", f_vardelete},
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "utl_mem.h"
 #include "uli_int.h"
+#include "utl_mem.h"
 
 namespace {
 

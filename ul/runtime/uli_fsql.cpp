@@ -88,14 +88,16 @@ int f_stackcount(UliProgram *p, UliCell *res) { return uli_setint(res, uli_depth
 int f_arylength(UliProgram *p, UliCell *res) {
   UliCell *c = uli_param(p, 1);
   int n = 0;
-  if (c && c->type == ULI_ARRAY) n = c->ival;
-  else if (c && c->type == ULI_STR) n = static_cast<int>(std::strlen(uli_cellstr(c)));
+  if (c && c->type == ULI_ARRAY)
+    n = c->ival;
+  else if (c && c->type == ULI_STR)
+    n = static_cast<int>(std::strlen(uli_cellstr(c)));
   uli_setint(res, n);
   return 0;
 }
 
 const UliFuncDef defs[] = {
-    {"sqlinit", f_sqlinit},     {"sqlcmd", f_sqlcmd},       {"sqlerr", f_sqlerr},
+    {"sqlinit", f_sqlinit},     {"sqlcmd", f_sqlcmd},         {"sqlerr", f_sqlerr},
     {"programid", f_programid}, {"stackcount", f_stackcount}, {"arylength", f_arylength},
 };
 

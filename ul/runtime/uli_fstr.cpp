@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "uli_int.h"
 #include "utl_path.h"
 #include "utl_text.h"
-#include "uli_int.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ int f_strcspn(UliProgram *p, UliCell *res) {
 int f_strextract(UliProgram *p, UliCell *res) {
   std::string s = uli_cellstr(argn(p, 3, 1));
   int n = static_cast<int>(s.size());
-  int from = std::clamp(uli_cellint(argn(p, 3, 2)), 0, n), to = std::clamp(uli_cellint(argn(p, 3, 3)), 0, n);
+  int from = std::clamp(uli_cellint(argn(p, 3, 2)), 0, n),
+      to = std::clamp(uli_cellint(argn(p, 3, 3)), 0, n);
   std::string out;
   if (n) {
     if (from <= to) {
@@ -186,24 +187,40 @@ int f_listadd(UliProgram *p, UliCell *) {
 }
 
 const UliFuncDef defs[] = {
-    {"isalnum", f_class<isalnum>},   {"isalpha", f_class<isalpha>},
-    {"iscntrl", f_class<iscntrl>},   {"isdigit", f_class<isdigit>},
-    {"isgraph", f_class<isgraph>},   {"islower", f_class<islower>},
-    {"isprint", f_class<isprint>},   {"ispunct", f_class<ispunct>},
-    {"isspace", f_class<isspace>},   {"isupper", f_class<isupper>},
-    {"isxdigit", f_class<isxdigit>}, {"tolower", f_case<tolower>},
-    {"toupper", f_case<toupper>},    {"strcmp", f_cmp<bytecmp>},
-    {"namestrcmp", f_cmp<utl_stricmp>}, {"numstrcmp", f_cmp<utl_strcmpnum>},
-    {"strlen", f_strlen},            {"strspn", f_strspn},
-    {"strcspn", f_strcspn},          {"strextract", f_strextract},
-    {"strmatch", f_strmatch},        {"strscannext", f_strscannext},        {"strlower", f_strlower},
-    {"strupper", f_strupper},        {"strreverse", f_strreverse},
-    {"strset", f_strset},            {"strnset", f_strnset},
+    {"isalnum", f_class<isalnum>},
+    {"isalpha", f_class<isalpha>},
+    {"iscntrl", f_class<iscntrl>},
+    {"isdigit", f_class<isdigit>},
+    {"isgraph", f_class<isgraph>},
+    {"islower", f_class<islower>},
+    {"isprint", f_class<isprint>},
+    {"ispunct", f_class<ispunct>},
+    {"isspace", f_class<isspace>},
+    {"isupper", f_class<isupper>},
+    {"isxdigit", f_class<isxdigit>},
+    {"tolower", f_case<tolower>},
+    {"toupper", f_case<toupper>},
+    {"strcmp", f_cmp<bytecmp>},
+    {"namestrcmp", f_cmp<utl_stricmp>},
+    {"numstrcmp", f_cmp<utl_strcmpnum>},
+    {"strlen", f_strlen},
+    {"strspn", f_strspn},
+    {"strcspn", f_strcspn},
+    {"strextract", f_strextract},
+    {"strmatch", f_strmatch},
+    {"strscannext", f_strscannext},
+    {"strlower", f_strlower},
+    {"strupper", f_strupper},
+    {"strreverse", f_strreverse},
+    {"strset", f_strset},
+    {"strnset", f_strnset},
     {"strextractfilepath", f_strextractfilepath},
     {"strgetpurefilename", f_strgetpurefilename},
     {"strgetvarfilename", f_strgetvarfilename},
-    {"catext", f_catext},            {"catextadv", f_catextadv},
-    {"zz0051_strlistitemchk", f_listchk}, {"zz0051_strlistitemadd", f_listadd},
+    {"catext", f_catext},
+    {"catextadv", f_catextadv},
+    {"zz0051_strlistitemchk", f_listchk},
+    {"zz0051_strlistitemadd", f_listadd},
 };
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "utl_path.h"
 #include "uli_int.h"
+#include "utl_path.h"
 
 namespace {
 
@@ -338,8 +338,10 @@ int f_synparseincfile(UliProgram *p, UliCell *res) {
   if (!s.fp) return Y.err = 3, 0;
   if (Y.pushed >= 0) {  // the pushed-back character belongs to the enclosing source
     Source &o = Y.src.back();
-    if (o.fp) std::ungetc(Y.pushed, o.fp);
-    else if (o.pos > 0) o.pos--;
+    if (o.fp)
+      std::ungetc(Y.pushed, o.fp);
+    else if (o.pos > 0)
+      o.pos--;
     Y.pushed = -1;
   }
   Y.src.push_back(s);
@@ -351,7 +353,9 @@ int f_synscanstring(UliProgram *, UliCell *res) { return uli_setstr(res, Y.last.
 int f_synscanline(UliProgram *, UliCell *res) {
   return uli_setint(res, Y.src.empty() ? 0 : Y.src.back().line), 0;
 }
-int f_synscaneoln(UliProgram *p, UliCell *) { return Y.eoln = uli_cellint(uli_param(p, 1)) != 0, 0; }
+int f_synscaneoln(UliProgram *p, UliCell *) {
+  return Y.eoln = uli_cellint(uli_param(p, 1)) != 0, 0;
+}
 int f_synscanigncase(UliProgram *p, UliCell *) {
   return Y.igncase = uli_cellint(uli_param(p, 1)) != 0, 0;
 }
@@ -373,11 +377,11 @@ int f_synsetintpar(UliProgram *p, UliCell *res) {
 int f_synstrpar(UliProgram *, UliCell *res) { return uli_setint(res, -1), 0; }
 
 const UliFuncDef defs[] = {
-    {"synparsefile", f_synparsefile},   {"synparsestring", f_synparsestring},
+    {"synparsefile", f_synparsefile},       {"synparsestring", f_synparsestring},
     {"synparseincfile", f_synparseincfile}, {"synscanstring", f_synscanstring},
-    {"synscanline", f_synscanline},     {"synscaneoln", f_synscaneoln},
-    {"synscanigncase", f_synscanigncase}, {"syngetintpar", f_syngetintpar},
-    {"synsetintpar", f_synsetintpar},   {"syngetstrpar", f_synstrpar},
+    {"synscanline", f_synscanline},         {"synscaneoln", f_synscaneoln},
+    {"synscanigncase", f_synscanigncase},   {"syngetintpar", f_syngetintpar},
+    {"synsetintpar", f_synsetintpar},       {"syngetstrpar", f_synstrpar},
     {"synsetstrpar", f_synstrpar},
 };
 

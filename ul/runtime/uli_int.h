@@ -91,8 +91,8 @@ int uli_fail(int code);
 int uli_corrupt();
 
 // Cell helpers for the interpreter loop.
-int uli_stackreserve(UliProgram *p);           // 0, or -1 with error -1
-void uli_cellclear(UliCell *c);                // frees what the cell owns; ptr becomes null
+int uli_stackreserve(UliProgram *p);                   // 0, or -1 with error -1
+void uli_cellclear(UliCell *c);                        // frees what the cell owns; ptr becomes null
 int uli_cellassign(UliCell *dst, const UliCell *src);  // deep copy into dst (keeps dst->slab)
 
 // Cell text helpers.

@@ -121,11 +121,19 @@ int readtables(Rd &r, UliProgram *p, int m, int nlibs) {
     int UliModule::*field = nullptr;
     int total = 0;
     switch (kind) {
-      case OPK_ARG_DOUBLE: field = &UliModule::reals, total = static_cast<int>(p->reals.size()); break;
-      case OPK_ARG_STRING: field = &UliModule::strings, total = static_cast<int>(p->strings.size()); break;
+      case OPK_ARG_DOUBLE:
+        field = &UliModule::reals, total = static_cast<int>(p->reals.size());
+        break;
+      case OPK_ARG_STRING:
+        field = &UliModule::strings, total = static_cast<int>(p->strings.size());
+        break;
       case OPK_ARG_GLOBAL: field = &UliModule::globals, total = p->globalcount; break;
-      case OPK_ARG_USERFUNC: field = &UliModule::functions, total = static_cast<int>(p->functions.size()); break;
-      case OPK_ARG_ADDRESS: field = &UliModule::code, total = static_cast<int>(p->code.size()), target = m; break;
+      case OPK_ARG_USERFUNC:
+        field = &UliModule::functions, total = static_cast<int>(p->functions.size());
+        break;
+      case OPK_ARG_ADDRESS:
+        field = &UliModule::code, total = static_cast<int>(p->code.size()), target = m;
+        break;
     }
     if (field) {
       Range rg = modrange(p, target, field, total);
@@ -181,7 +189,8 @@ int readgrammar(Rd &r, UliProgram *p, int m, int nlibs) {
       e.symbol = r.i();
       e.action = r.i();
       e.func = r.i();
-      if (e.action >= c[0] || (e.action < 0 && -e.action - 1 >= c[1]) || e.func < 0 || e.func > c[2])
+      if (e.action >= c[0] || (e.action < 0 && -e.action - 1 >= c[1]) || e.func < 0 ||
+          e.func > c[2])
         return r.ok ? uli_corrupt() : readfail(r);
     }
   }
@@ -273,8 +282,10 @@ int libload(DdbHandle h, UliProgram *p, int i) {
         found = k;
         break;
       }
-    if (found < 0 || p->modules[found].checksum != sum) rc = uli_corrupt();
-    else p->libmap[j] = found;
+    if (found < 0 || p->modules[found].checksum != sum)
+      rc = uli_corrupt();
+    else
+      p->libmap[j] = found;
   }
   if (!rc && !r.ok) rc = readfail(r);
   if (!rc) rc = readtables(r, p, i, nlibs);

@@ -9,9 +9,9 @@
 
 #include "ddb.h"
 #include "ddb_merge.h"
-#include "utl_path.h"
 #include "uli_felem.h"
 #include "uli_int.h"
+#include "utl_path.h"
 
 UliRunState uli_rs;
 
@@ -34,12 +34,12 @@ int con_binding(int, int, char *, int) { return -1; }
 void con_idle() {}
 int64_t con_now() { return static_cast<int64_t>(std::time(nullptr)); }
 
-const UliHost console_host = {con_iact, con_dispatch, con_elemclass, con_cursor,
-                              con_binding, con_idle, 0, con_now};
+const UliHost console_host = {
+    con_iact, con_dispatch, con_elemclass, con_cursor, con_binding, con_idle, 0, con_now};
 
-const char *const event_suffix[] = {nullptr,  "_tool", "_load", "_save", "_zoom",
-                                    "_msg",   "_ms",   "_rect", "_dial", "_new",
-                                    "_plc",   "_exit", "_savd", "_grpl", "_trc"};
+const char *const event_suffix[] = {nullptr, "_tool", "_load", "_save", "_zoom",
+                                    "_msg",  "_ms",   "_rect", "_dial", "_new",
+                                    "_plc",  "_exit", "_savd", "_grpl", "_trc"};
 
 }  // namespace
 
@@ -153,7 +153,8 @@ struct CmdRun {
     return 0;
   }
   int queue(int kind, int use, double qx, double qy, const char *text, int i1, int i2, int i3) {
-    if (uli_host.iactappend(kind, use, qx, qy, text, i1, i2, i3) < 0) return uli_fail(ULI_ERR_NOMEM);
+    if (uli_host.iactappend(kind, use, qx, qy, text, i1, i2, i3) < 0)
+      return uli_fail(ULI_ERR_NOMEM);
     return 0;
   }
 };
@@ -167,9 +168,9 @@ int classof(const std::string &kw) {
   static const struct {
     const char *kw;
     int cls;
-  } t[] = {{"dgr", 800},   {"symbol", 801}, {"label", 803}, {"marker", 802},
+  } t[] = {{"dgr", 800},    {"symbol", 801}, {"label", 803},    {"marker", 802},
            {"layout", 100}, {"part", 101},   {"padstack", 102}, {"pad", 103},
-           {"ic", 1000},   {"cell", 1001},  {"pin", 1002}};
+           {"ic", 1000},    {"cell", 1001},  {"pin", 1002}};
   for (auto &e : t)
     if (kw == e.kw) return e.cls;
   return -1;
@@ -221,8 +222,10 @@ const char *commanditem(CmdRun &r, const char *s) {
   if (c == 'k') {
     s++;
     int code = 0;
-    if ((*s == '\'' || *s == '"') && s[1]) code = static_cast<unsigned char>(s[1]), s += 2;
-    else if (readnum(s, &code) && code == 0) return s;
+    if ((*s == '\'' || *s == '"') && s[1])
+      code = static_cast<unsigned char>(s[1]), s += 2;
+    else if (readnum(s, &code) && code == 0)
+      return s;
     if (r.queue(0, 1, r.x, r.y, nullptr, 1, code, 0x80) < 0) return nullptr;
     return s;
   }
@@ -230,8 +233,10 @@ const char *commanditem(CmdRun &r, const char *s) {
     s++;
     int btn = 0x10, first = 1;
     bool letter = false;
-    if (*s == 'n') btn = 0x20, first = 0, letter = true, s++;
-    else if (buttonof(*s, &btn)) letter = true, s++;
+    if (*s == 'n')
+      btn = 0x20, first = 0, letter = true, s++;
+    else if (buttonof(*s, &btn))
+      letter = true, s++;
     int qx, qy;
     const char *q = s;
     if (readnum(q, &qx) && *q == ',' && (q++, readnum(q, &qy))) {
@@ -346,8 +351,7 @@ int uli_eventprogname(int cmdid, int code, const char *prefix, char *out, int st
   return 0;
 }
 
-int uli_findeventprog(int cmdid, int code, int start, const char *modprefix, char *out,
-                      int limit) {
+int uli_findeventprog(int cmdid, int code, int start, const char *modprefix, char *out, int limit) {
   if (uli_eventprogname(cmdid, code, "vux", out, start, limit) < 0) return -1;
   DdbHandle h = ddb_open(uli_rs.proglib.c_str(), 0);
   if (h < 0) return 0;
@@ -399,11 +403,16 @@ void uli_errtext(const char *progname, char *out, int limit) {
   int c = uli_err.code;
   char text[512];
   static_assert(std::size(msg) == ULI_ERR_FILEWRITE + 1, "one message per code up to 19");
-  if (c == ULI_ERR_DDB) std::snprintf(text, sizeof text, "Datenbank-Fehler %d", ddb_error.code);
-  else if (c == ULI_ERR_NOMEM) std::snprintf(text, sizeof text, "Zu wenig Speicherplatz");
-  else if (c == ULI_ERR_INTERNAL) std::snprintf(text, sizeof text, "Programm '%s': User Language interner Fehler", progname);
-  else if (c >= ULI_ERR_LOADED && c <= ULI_ERR_FILEWRITE) std::snprintf(text, sizeof text, msg[c], progname);
-  else std::snprintf(text, sizeof text, "Programm '%s': Allgemeiner User Language Fehler", progname);
+  if (c == ULI_ERR_DDB)
+    std::snprintf(text, sizeof text, "Datenbank-Fehler %d", ddb_error.code);
+  else if (c == ULI_ERR_NOMEM)
+    std::snprintf(text, sizeof text, "Zu wenig Speicherplatz");
+  else if (c == ULI_ERR_INTERNAL)
+    std::snprintf(text, sizeof text, "Programm '%s': User Language interner Fehler", progname);
+  else if (c >= ULI_ERR_LOADED && c <= ULI_ERR_FILEWRITE)
+    std::snprintf(text, sizeof text, msg[c], progname);
+  else
+    std::snprintf(text, sizeof text, "Programm '%s': Allgemeiner User Language Fehler", progname);
   // Load failures (codes 2 to 4) show position 0.
   int pos = c >= ULI_ERR_LOADED && c <= ULI_ERR_VERSION ? 0 : uli_err.pos;
   if (c >= ULI_ERR_FILEACCESS && c <= ULI_ERR_FILEWRITE && uli_err.detail[0])

@@ -213,7 +213,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-#define PAIR(name)                                                                                 \
+#define PAIR(name) \
   BENCHMARK(name##_vux)->Name(#name "/vux")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond); \
   BENCHMARK(name##_geos)->Name(#name "/geos")->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)
 

@@ -31,11 +31,8 @@ inline std::vector<GeoPoint> oracle_poly(std::mt19937 &rng, OraclePolyKind kind,
   for (int i = 0; i < n; ++i) {
     double rad = r, a = ang[i];
     switch (kind) {
-      case ORACLE_CONVEX:
-        break;
-      case ORACLE_CONCAVE:
-        rad = r * (0.5 + 0.5 * u(rng));
-        break;
+      case ORACLE_CONVEX: break;
+      case ORACLE_CONCAVE: rad = r * (0.5 + 0.5 * u(rng)); break;
       case ORACLE_STAR:
         a = (i + 0.3 * u(rng)) * 2 * M_PI / n;
         rad = (i % 2 ? 0.35 : 0.9) * r + 0.1 * r * u(rng);

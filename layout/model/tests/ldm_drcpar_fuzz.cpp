@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DdbHandle h = ddb_open(file.c_str(), 1);
   if (h < 0) return 0;
   ldm_drcparclear();
-  if (ldmtok::writeelem(h, DDB_CLASS_LAYOUTDRCPARAM, "board", toks) == 0 &&
-      ldm_drcparinit() == 0 && ldm_loaddrcparams(h, "board") == 0 &&
-      ldm_savedrcparams(h, "copy") == 0)
+  if (ldmtok::writeelem(h, DDB_CLASS_LAYOUTDRCPARAM, "board", toks) == 0 && ldm_drcparinit() == 0 &&
+      ldm_loaddrcparams(h, "board") == 0 && ldm_savedrcparams(h, "copy") == 0)
     ldm_loaddrcparams(h, "copy");
   ldm_drcparclear();
   ddb_close(h);

@@ -1,5 +1,7 @@
 // The element scanner: frames, layer mapping, visibility of documentary items, netlist part,
 // pin and tree tracking, moved pins, level slots, the frame limit and nested scans.
+#include "ldm_scan.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "ldm_items.h"
-#include "ldm_scan.h"
 #include "ldm_testutil.h"
 
 namespace {
@@ -33,7 +34,8 @@ int onmacro(LdmMacro *m, int, int marker, const char *name, void *rec, int *) {
     auto *p = static_cast<LdmPin *>(rec);
     r = fmt("pin '%s' tree %d", p->NAME, p->TREE);
   }
-  seen.push_back(fmt("macro %s ref %s marker %d %s", m->NAME, name ? name : "-", marker, r.c_str()));
+  seen.push_back(
+      fmt("macro %s ref %s marker %d %s", m->NAME, name ? name : "-", marker, r.c_str()));
   return 2;
 }
 int onpoly(LdmPoly *, const GeoPoint *p, int layer, int, int tree, int *level) {
@@ -46,8 +48,8 @@ int onpath(LdmLine *, const GeoPoint *p, int layer, int, int *level) {
   return 0;
 }
 int ondrill(LdmDrill *, double x, double y, int marker, int tree, int *level) {
-  seen.push_back(fmt("drill %g %g marker %d tree %d level %d", x, y, marker, tree,
-                     level ? *level : -99));
+  seen.push_back(
+      fmt("drill %g %g marker %d tree %d level %d", x, y, marker, tree, level ? *level : -99));
   return 0;
 }
 
@@ -64,8 +66,8 @@ class ScanTest : public LdmTest {
     LdmTest::TearDown();
   }
   int scan(LdmNode *n, int textflag = 1) {
-    return ldm_scanelem(n, 0, 0, 0, 0, textflag, onmacro, onpoly, onpath, nullptr, ondrill,
-                        nullptr, nullptr);
+    return ldm_scanelem(n, 0, 0, 0, 0, textflag, onmacro, onpoly, onpath, nullptr, ondrill, nullptr,
+                        nullptr);
   }
   // Padstack "ps": a copper polygon on layer 0 and a drill hole at its origin.
   int padstack() {
@@ -80,13 +82,29 @@ TEST_F(ScanTest, LayerMappingThroughOffsetsAndMirroring) {
   struct Case {
     int layoff, mirror, layer, want;
   } cases[] = {
-      {0, 0, 0, 0},         {0, 0, 3, 3},          {2, 0, 1, 3},       {-1, 0, 4, -1},
-      {-1, 1, 0, -1},       {-5, 0, 0, 1},         {-5, 1, 3, 0},      {-6, 0, 2, -6},
-      {1030, 0, 1, 1030},   {1030, 1, 1024, 1030}, {0, 1, 0, 1},       {0, 1, 1, 0},
-      {0, 1, 2, 4},         {0, 1, 4, 2},          {0, 1, 5, 5},       {0, 1, 99, 99},
-      {0, 1, 768, 768},     {0, 1, 1024 + 48, 1024 + 49},              {0, 1, 1024 + 49, 1024 + 48},
-      {0, 1, 1024 + 50, 1024 + 50},                {0, 0, 1024 + 48, 1024 + 48},
-      {0, 1, -2, -2},       {0, 1, -10, -10},
+      {0, 0, 0, 0},
+      {0, 0, 3, 3},
+      {2, 0, 1, 3},
+      {-1, 0, 4, -1},
+      {-1, 1, 0, -1},
+      {-5, 0, 0, 1},
+      {-5, 1, 3, 0},
+      {-6, 0, 2, -6},
+      {1030, 0, 1, 1030},
+      {1030, 1, 1024, 1030},
+      {0, 1, 0, 1},
+      {0, 1, 1, 0},
+      {0, 1, 2, 4},
+      {0, 1, 4, 2},
+      {0, 1, 5, 5},
+      {0, 1, 99, 99},
+      {0, 1, 768, 768},
+      {0, 1, 1024 + 48, 1024 + 49},
+      {0, 1, 1024 + 49, 1024 + 48},
+      {0, 1, 1024 + 50, 1024 + 50},
+      {0, 0, 1024 + 48, 1024 + 48},
+      {0, 1, -2, -2},
+      {0, 1, -10, -10},
   };
   for (const Case &c : cases) {
     ldm_scanreset();
@@ -136,11 +154,13 @@ TEST_F(ScanTest, RelativeFramesInAMirroredPlacement) {
 }
 
 TEST_F(ScanTest, NetlistPartPinAndTreeTracking) {
-  ASSERT_EQ(netlist(path("n.ddb"), {{"a", 7}}, {{"U1", "pkg", -1, -1, {}, {}, {{"1", 7}, {"2", -1}}}}),
-            0);
+  ASSERT_EQ(
+      netlist(path("n.ddb"), {{"a", 7}}, {{"U1", "pkg", -1, -1, {}, {}, {{"1", 7}, {"2", -1}}}}),
+      0);
   int ps = padstack();
   int pkg = macro(101, "pkg");
-  chain(pkg, {ref("1", -10, 0, 0, 0, 0, ps), ref("2", 10, 0, 0, 0, 0, ps), line(0, 2, {{0, 0}, {0, 5}})});
+  chain(pkg, {ref("1", -10, 0, 0, 0, 0, ps), ref("2", 10, 0, 0, 0, 0, ps),
+              line(0, 2, {{0, 0}, {0, 5}})});
   ASSERT_EQ(ldm_bindpartpins(0), 0);
   LdmNode *part = place(ref("U1", 1000, 0, 0, 0, 0, pkg));
   LdmNode *v = place(via(50, 60, 0, 0, 0, ps, 5));
@@ -185,7 +205,8 @@ TEST_F(ScanTest, MovedPinPositionThroughPinMove) {
   int ps = padstack();
   int pkg = macro(101, "pkg");
   chain(pkg, {ref("1", -10, 0, 0, 0, 0, ps), ref("2", 10, 0, 0, 0, 0, ps)});
-  int r = ref("U1", 1000, 0, 0, 0, 0, pkg, {reftext(1, "1", -1, 50, 60), reftext(1, "2", 5, 70, 80)});
+  int r =
+      ref("U1", 1000, 0, 0, 0, 0, pkg, {reftext(1, "1", -1, 50, 60), reftext(1, "2", 5, 70, 80)});
   LdmNode *part = place(r);
   const int pin1 = ldm_entry(pkg)->NXT;
   static_cast<LdmRef *>(ldm_entry(pin1)->data)->pinmove = 1;
@@ -208,7 +229,8 @@ TEST_F(ScanTest, MovedPinPositionThroughPinMove) {
 TEST_F(ScanTest, LevelSlotsFollowConnectionPoints) {
   int ps = padstack();
   int pkg = macro(101, "pkg");
-  chain(pkg, {ref("1", -10, 0, 0, 0, 0, ps), ref("2", 10, 0, 0, 0, 0, ps), line(0, 2, {{0, 0}, {0, 5}})});
+  chain(pkg, {ref("1", -10, 0, 0, 0, 0, ps), ref("2", 10, 0, 0, 0, 0, ps),
+              line(0, 2, {{0, 0}, {0, 5}})});
   EXPECT_EQ(ldm_levelslots(ldm_entry(pkg)->NXT), 3);
   int r = ref("U1", 0, 0, 0, 0, 0, pkg);
   int l = line(0, 1, {{7, 7}, {8, 8}});
@@ -216,21 +238,22 @@ TEST_F(ScanTest, LevelSlotsFollowConnectionPoints) {
   int lev[4] = {10, 20, 30, 40};
   LdmNode n{};
   n.POOL = r, n.RULEOBJID = -1, n.LEVN = 4, n.levlist = lev;
-  ASSERT_EQ(ldm_scanelem(&n, 0, 0, 0, 0, 0, nullptr, onpoly, onpath, nullptr, ondrill, nullptr,
-                         nullptr),
-            0);
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "poly -15 -5 layer 0 tree -2 level 10", "drill -10 0 marker 0 tree -2 level 10",
-                      "poly 5 -5 layer 0 tree -2 level 20", "drill 10 0 marker 0 tree -2 level 20",
-                      "path 0 0 layer 0 level 30", "path 7 7 layer 0 level 40"}));
+  ASSERT_EQ(
+      ldm_scanelem(&n, 0, 0, 0, 0, 0, nullptr, onpoly, onpath, nullptr, ondrill, nullptr, nullptr),
+      0);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                "poly -15 -5 layer 0 tree -2 level 10", "drill -10 0 marker 0 tree -2 level 10",
+                "poly 5 -5 layer 0 tree -2 level 20", "drill 10 0 marker 0 tree -2 level 20",
+                "path 0 0 layer 0 level 30", "path 7 7 layer 0 level 40"}));
   // A part answered 0 skips its three slots; the path after it keeps its level.
   seen.clear();
   auto skippart = [](LdmMacro *m, int, int, const char *, void *, int *) {
     return m->CLASS == 101 ? 0 : 2;
   };
-  ASSERT_EQ(ldm_scanelem(&n, 0, 0, 0, 0, 0, skippart, onpoly, onpath, nullptr, ondrill, nullptr,
-                         nullptr),
-            0);
+  ASSERT_EQ(
+      ldm_scanelem(&n, 0, 0, 0, 0, 0, skippart, onpoly, onpath, nullptr, ondrill, nullptr, nullptr),
+      0);
   EXPECT_EQ(seen, (std::vector<std::string>{"path 7 7 layer 0 level 40"}));
   // A pin filter answering 0 skips a padstack reference and uses up its slot.
   seen.clear();
@@ -248,8 +271,8 @@ TEST_F(ScanTest, TwentyFirstFrameFailsAndRestoresTheState) {
   for (int i = 0; i < 22; i++) m[i] = macro(101, ("m" + std::to_string(i)).c_str());
   chain(m[21], {drill(1, 1, 1)});
   for (int i = 20; i >= 0; i--) chain(m[i], {ref("r", 1, 0, 0, 0, 0, m[i + 1])});
-  LdmNode *ok = place(ref("top", 0, 0, 0, 0, 0, m[2]));  // 20 frames
-  LdmNode *deep = place(ref("top", 0, 0, 0, 0, 0, m[1]));  // 21 frames
+  LdmNode *ok = place(ref("top", 0, 0, 0, 0, 0, m[2]));       // 20 frames
+  LdmNode *deep = place(ref("top", 0, 0, 0, 0, 0, m[1]));     // 21 frames
   ASSERT_EQ(ldm_scanpush(-1, 0, 0, 0, 0, 0, nullptr, 0), 0);  // an outer frame of the caller
   EXPECT_EQ(ldm_scanelem(ok, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, ondrill, nullptr,
                          nullptr),
@@ -260,8 +283,8 @@ TEST_F(ScanTest, TwentyFirstFrameFailsAndRestoresTheState) {
                          nullptr),
             0);
   EXPECT_EQ(seen, (std::vector<std::string>{"drill 20 1 marker 0 tree -1 level -99"}));
-  EXPECT_EQ(ldm_scanelem(deep, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, ondrill,
-                         nullptr, nullptr),
+  EXPECT_EQ(ldm_scanelem(deep, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, ondrill, nullptr,
+                         nullptr),
             -1);
   EXPECT_EQ(ldm_scandepth(), 0);
   EXPECT_EQ(ldm_scanmacidx(), -1);
@@ -269,7 +292,7 @@ TEST_F(ScanTest, TwentyFirstFrameFailsAndRestoresTheState) {
 }
 
 // Nested scan: the drill callback of the outer scan scans another item.
-int nestedentry = -1;
+int nestedentry = -1, nestedpoly = -1;
 std::vector<int> nestedstate;
 int nesteddrill(LdmDrill *, double, double, int, int, int *) {
   int before[3] = {ldm_scanmacidx(), ldm_scanpoolidx(), ldm_scandepth()};
@@ -277,8 +300,11 @@ int nesteddrill(LdmDrill *, double, double, int, int, int *) {
   ldm_scanmacpos(&x, &y, nullptr, nullptr, nullptr);
   int rc = ldm_scanentry(nestedentry, x, y, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, ondrill,
                          nullptr, nullptr);
-  nestedstate = {rc, before[0], ldm_scanmacidx(), before[1], ldm_scanpoolidx(), before[2],
-                 ldm_scandepth()};
+  nestedstate = {rc,        before[0],      ldm_scanmacidx(), before[1], ldm_scanpoolidx(),
+                 before[2], ldm_scandepth()};
+  // Unplaced, a nested scan hands over the item's own coordinates as plan coordinates.
+  ldm_scanentry(nestedpoly, 0, 0, 0, 0, 0, nullptr, onpoly, nullptr, nullptr, nullptr, nullptr,
+                nullptr);
   return 0;
 }
 
@@ -288,9 +314,10 @@ TEST_F(ScanTest, NestedScanLeavesTheOuterStateUnchanged) {
   int inner = macro(102, "inner");
   chain(inner, {drill(1, 2, 1)});
   nestedentry = via(0, 0, 0, 0, 0, inner);
+  nestedpoly = poly(2, 3, {{7, 8}, {9, 8}, {9, 9}});
   LdmNode *v = place(via(100, 0, 0, 0, 0, ps));
-  ASSERT_EQ(ldm_scanelem(v, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nesteddrill,
-                         nullptr, nullptr),
+  ASSERT_EQ(ldm_scanelem(v, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nesteddrill, nullptr,
+                         nullptr),
             0);
   ASSERT_EQ(nestedstate.size(), 7u);
   EXPECT_EQ(nestedstate[0], 0);
@@ -298,7 +325,8 @@ TEST_F(ScanTest, NestedScanLeavesTheOuterStateUnchanged) {
   EXPECT_EQ(nestedstate[3], nestedstate[4]);  // reference
   EXPECT_EQ(nestedstate[5], nestedstate[6]);  // depth
   EXPECT_EQ(nestedstate[5], 1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"drill 101 2 marker 0 tree -1 level -99"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"drill 101 2 marker 0 tree -2 level -99",
+                                            "poly 7 8 layer 3 tree -1 level -99"}));
 }
 
 // Visibility of a documentary polygon in a layout part (MVIS, VAR, scan filter).
@@ -364,12 +392,14 @@ TEST_F(ScanTest, LayoutNameRuleShowsPolygonOfTheMatchingPart) {
   chain(pkg, {p});
   const char *rule[] = {":pcb_rules:llnvis='top';"};
   ASSERT_EQ(rul_attach(2, p, rule, 1, ldm_rulecallback, nullptr), 0);
+  ldm_loadrules(0);  // inline assignments are loaded like named rules
   LdmNode *n = place(ref("U1", 0, 0, 0, 0, 0, pkg));
   ASSERT_EQ(scan(n), 0);
   EXPECT_EQ(seen.back().rfind("poly", 0), 0u);
   const char *other[] = {":pcb_rules:llnvis='bottom';"};
   rul_detach(2, p);
   ASSERT_EQ(rul_attach(2, p, other, 1, ldm_rulecallback, nullptr), 0);
+  ldm_loadrules(0);
   seen.clear();
   ASSERT_EQ(scan(n), 0);
   EXPECT_EQ(seen.size(), 1u);  // only the macro

@@ -1,5 +1,7 @@
 // Fonts, the text vectoriser, text boxes, the text dispatch of the scanner and the text
 // variables.
+#include "ldm_text.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include "ldm_items.h"
 #include "ldm_scan.h"
 #include "ldm_testutil.h"
-#include "ldm_text.h"
 
 namespace {
 
@@ -65,10 +66,10 @@ TEST_F(TextTest, FontIsLoadedOnceAndDamagedFontsAreRefused) {
   EXPECT_EQ(ldm_fontcount(), 67);
   const unsigned char *a = ldm_fontglyph('A');
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a[0], 0x00);         // (0, 0) continues
-  EXPECT_EQ(a[2], 10 | 0x80);    // (10, 40) ends its stroke
+  EXPECT_EQ(a[0], 0x00);       // (0, 0) continues
+  EXPECT_EQ(a[2], 10 | 0x80);  // (10, 40) ends its stroke
   EXPECT_EQ(a[3], 40 | 0x80);
-  EXPECT_EQ(a[8] | a[9], 0);     // glyph end
+  EXPECT_EQ(a[8] | a[9], 0);  // glyph end
   EXPECT_EQ(ldm_fontglyph(67), nullptr);
   unlink(path("lyt.fnt").c_str());
   EXPECT_EQ(ldm_loadfont("std"), 0);  // the loaded font is not read again
@@ -86,7 +87,7 @@ TEST_F(TextTest, FontIsLoadedOnceAndDamagedFontsAreRefused) {
       {"ynegative", {{{1, -1}}}, false},
   };
   for (const Case &c : cases) {
-    ldm_fontreset();
+    ldm_resetdata();
     ASSERT_EQ(writefont("std", ldmfix::samplefont()), 0);
     ASSERT_EQ(ldm_loadfont("std"), 0);
     ASSERT_EQ(writefont(c.name, c.glyphs), 0);
@@ -124,25 +125,64 @@ TEST_F(TextTest, StrokesAtQuarterTurnsAndOtherAngles) {
   } cases[] = {
       {"0", 0, 0, 0, 0, {"100.000 100.000 110.000 140.000", "102.000 110.000 108.000 110.000"}},
       {"90", q, 0, 0, 0, {"100.000 100.000 60.000 110.000", "90.000 102.000 90.000 108.000"}},
-      {"180 turned", 2 * q, 0, 0, 0, {"69.000 53.000 79.000 93.000", "71.000 63.000 77.000 63.000"}},
-      {"180 kept", 2 * q, 0, 1, 0, {"100.000 100.000 90.000 60.000", "98.000 90.000 92.000 90.000"}},
-      {"270 turned", 3 * q, 0, 0, 0,
+      {"180 turned",
+       2 * q,
+       0,
+       0,
+       0,
+       {"69.000 53.000 79.000 93.000", "71.000 63.000 77.000 63.000"}},
+      {"180 kept",
+       2 * q,
+       0,
+       1,
+       0,
+       {"100.000 100.000 90.000 60.000", "98.000 90.000 92.000 90.000"}},
+      {"270 turned",
+       3 * q,
+       0,
+       0,
+       0,
        {"147.000 69.000 107.000 79.000", "137.000 71.000 137.000 77.000"}},
-      {"90 kind 1 turned", q, 0, 0, 1,
+      {"90 kind 1 turned",
+       q,
+       0,
+       0,
+       1,
        {"100.000 131.000 60.000 121.000", "90.000 129.000 90.000 123.000"}},
-      {"0 mirrored", 0, 1, 0, 0, {"100.000 53.000 110.000 93.000", "102.000 63.000 108.000 63.000"}},
-      {"0 mirrored kept", 0, 1, 1, 0,
+      {"0 mirrored",
+       0,
+       1,
+       0,
+       0,
+       {"100.000 53.000 110.000 93.000", "102.000 63.000 108.000 63.000"}},
+      {"0 mirrored kept",
+       0,
+       1,
+       1,
+       0,
        {"100.000 100.000 110.000 60.000", "102.000 90.000 108.000 90.000"}},
-      {"0 kind 2", 0, 0, 1, 2, {"131.000 100.000 121.000 140.000", "129.000 110.000 123.000 110.000"}},
+      {"0 kind 2",
+       0,
+       0,
+       1,
+       2,
+       {"131.000 100.000 121.000 140.000", "129.000 110.000 123.000 110.000"}},
       {"30", q / 3, 0, 0, 0, {"100.000 100.000 88.660 139.641", "96.732 109.660 101.928 112.660"}},
+      {"150 turned",
+       5 * q / 3,
+       0,
+       0,
+       0,
+       {"49.653 74.797 78.313 104.438", "56.385 82.457 61.581 79.457"}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(vect(100, 100, c.angle, c.mirror, c.keep, c.kind, 0, "A"), c.want) << c.name;
   // A character beyond the font draws nothing but takes its place; B follows at 32.
-  EXPECT_EQ(vect(0, 0, 0, 0, 0, 0, 0, "CB"),
-            (std::vector<std::string>{"32.000 0.000 32.000 47.000", "32.000 47.000 52.000 47.000"}));
+  EXPECT_EQ(
+      vect(0, 0, 0, 0, 0, 0, 0, "CB"),
+      (std::vector<std::string>{"32.000 0.000 32.000 47.000", "32.000 47.000 52.000 47.000"}));
   // No font: frames only.
-  ldm_fontreset();
+  ldm_resetdata();  // no font loaded
   EXPECT_EQ(vect(0, 0, 0, 0, 0, 0, 0x40, "A").size(), 4u);
 }
 
@@ -175,10 +215,14 @@ TEST_F(TextTest, TextBoxForEveryAlignment) {
     double angle, width;
     double box[4];
   } cases[] = {
-      {0, 0, 0, {0, 0, 64, 48}},           {0x40, 0, 0, {-6, -6, 70, 54}},
-      {0x80, 0, 0, {-12, -12, 76, 60}},    {0xc0, 0, 0, {-12, -12, 76, 60}},
-      {0x200, 0, 0, {-32, 0, 32, 48}},     {0x800, 0, 0, {-64, 0, 0, 48}},
-      {0x400, 0, 0, {0, -24, 64, 24}},     {0x600, 0, 2, {-33, -25, 33, 25}},
+      {0, 0, 0, {0, 0, 64, 48}},
+      {0x40, 0, 0, {-6, -6, 70, 54}},
+      {0x80, 0, 0, {-12, -12, 76, 60}},
+      {0xc0, 0, 0, {-12, -12, 76, 60}},
+      {0x200, 0, 0, {-32, 0, 32, 48}},
+      {0x800, 0, 0, {-64, 0, 0, 48}},
+      {0x400, 0, 0, {0, -24, 64, 24}},
+      {0x600, 0, 2, {-33, -25, 33, 25}},
       {0, 1.5707963267948966, 0, {-48, 0, 0, 64}},
   };
   for (const Case &c : cases) {
@@ -214,7 +258,11 @@ class DispatchTest : public TextTest {
 
 TEST_F(DispatchTest, SourcesOfTheShownText) {
   ASSERT_EQ(netlist(path("n.ddb"), {{"a", 1}},
-                    {{"u1", "pkg", -1, -1, {},
+                    {{"u1",
+                      "pkg",
+                      -1,
+                      -1,
+                      {},
                       {{"$val", "10k"}, {"$val\00302\003", "22k"}, {"$name", "Part"}},
                       {{"1", 1, 0, {}, {}, {{"$name", "PinName"}}}}}}),
             0);
@@ -251,10 +299,10 @@ TEST_F(DispatchTest, PositionsOfModes0To2AndMovedTexts) {
                             {reftext(0, "", LDM_UNSET, 3, 4), reftext(2, "$", 1025, 20, 30, q)}));
   ASSERT_EQ(scan(part), 0);
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "a @1000.0,10.0 a1.5708 m0 l1025",   // mode 0 turns with the part
-                       "b @1000.0,10.0 a0.0000 m0 l1025",   // mode 2 keeps its angle
-                       "U1 @970.0,20.0 a3.1416 m0 l1025",   // moved by the mode 2 record
-                       "U1 @996.0,3.0 a1.5708 m0 l1026",    // the mode 0 record
+                       "a @1000.0,10.0 a1.5708 m0 l1025",  // mode 0 turns with the part
+                       "b @1000.0,10.0 a0.0000 m0 l1025",  // mode 2 keeps its angle
+                       "U1 @970.0,20.0 a3.1416 m0 l1025",  // moved by the mode 2 record
+                       "U1 @996.0,3.0 a1.5708 m0 l1026",   // the mode 0 record
                    }));
 }
 
@@ -282,15 +330,31 @@ TEST_F(DispatchTest, SystemVariablesOnAFixedClock) {
   struct Case {
     const char *text, *want;
   } cases[] = {
-      {"$plttime", "03:04:05"},       {"$pltdatede", "02.01.2007"},  {"$pltdate2de", "02.01.07"},
-      {"$pltdateus", "01/02/2007"},   {"$pltdate2us", "01/02/07"},   {"$pltstime", "23:58:59"},
-      {"$pltsdatede", "31.12.1999"},  {"$pltsdate2us", "12/31/99"},  {"$pltpdatede", "00.00.0000"},
-      {"$pltpname", ""},              {"$pltcname", ""},             {"$pltfname", "/data/proj/Board.v1.ddb"},
-      {"$pltfdname", "/data/proj/"},  {"$pltfbname", "/data/proj/Board.v1"},
-      {"$pltfsname", "Board.v1.ddb"}, {"$pltfbsname", "Board.v1"},   {"$Pltfbsname", "BOARD.V1"},
-      {"$pltename", "board"},         {"$pltecomment", "a comment"}, {"$pltpagespec", "page 2"},
-      {"$pltvuxbuild", "49"},         {"$pltvuxversion", "V7.8"},    {"$pltnoword", nullptr},
-      {"$plt", nullptr},              {"$plTtime", nullptr},
+      {"$plttime", "03:04:05"},
+      {"$pltdatede", "02.01.2007"},
+      {"$pltdate2de", "02.01.07"},
+      {"$pltdateus", "01/02/2007"},
+      {"$pltdate2us", "01/02/07"},
+      {"$pltstime", "23:58:59"},
+      {"$pltsdatede", "31.12.1999"},
+      {"$pltsdate2us", "12/31/99"},
+      {"$pltpdatede", "00.00.0000"},
+      {"$pltpname", ""},
+      {"$pltcname", ""},
+      {"$pltfname", "/data/proj/Board.v1.ddb"},
+      {"$pltfdname", "/data/proj/"},
+      {"$pltfbname", "/data/proj/Board.v1"},
+      {"$pltfsname", "Board.v1.ddb"},
+      {"$pltfbsname", "Board.v1"},
+      {"$Pltfbsname", "BOARD.V1"},
+      {"$pltename", "board"},
+      {"$pltecomment", "a comment"},
+      {"$pltpagespec", "page 2"},
+      {"$pltvuxbuild", "49"},
+      {"$pltvuxversion", "V7.8"},
+      {"$pltnoword", nullptr},
+      {"$plt", nullptr},
+      {"$plTtime", nullptr},
   };
   for (const Case &c : cases) {
     char out[LDM_TEXTLEN + 1] = "";
@@ -308,6 +372,7 @@ TEST_F(DispatchTest, SystemVariablesOnAFixedClock) {
 TEST_F(DispatchTest, RuleStringFromTheItemThenThePlan) {
   const char *plan[] = {":pcb_rules:stamp='plan value';", ":pcb_rules:only='from plan';"};
   ASSERT_EQ(rul_attach(0, 0, plan, 2, ldm_rulecallback, nullptr), 0);
+  ldm_loadrules(0);  // inline assignments are loaded like named rules
   LdmNode *n = place(text("$?s:STAMP", 0, 0, 0, 1, 1024, 0));
   ASSERT_EQ(scan(n), 0);
   EXPECT_EQ(shown.back().substr(0, 10), "plan value");
@@ -315,6 +380,7 @@ TEST_F(DispatchTest, RuleStringFromTheItemThenThePlan) {
   int slot = -1;
   ASSERT_EQ(rul_attach(1, -1, item, 1, ldm_rulecallback, &slot), 0);
   n->RULEOBJID = slot;
+  ldm_loadrules(0);
   ASSERT_EQ(scan(n), 0);
   EXPECT_EQ(shown.back().substr(0, 10), "item value");
   ASSERT_EQ(scan(place(text("$?s:only", 0, 0, 0, 1, 1024, 0))), 0);

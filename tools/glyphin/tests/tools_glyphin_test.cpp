@@ -265,7 +265,7 @@ TEST_F(GlyphinTest, RoundTripThroughGlyphout) {
   } cases[] = {
       {"tools/glyphin/tests/fixtures/forms.fon", "fixture"},
       {"tools/glyphin/tests/fixtures/full.fon", "7"},
-      {"tools/glyphin/fonts/standard.fon", "standard"},
+      {"demo/fonts/standard.fon", "standard"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.font);

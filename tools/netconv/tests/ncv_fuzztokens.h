@@ -43,9 +43,7 @@ inline void writetokens(DdbHandle h, const uint8_t *data, size_t size) {
   for (int n = 0; in.more() && n < 4000; n++) {
     int b = in.byte();
     switch (b & 7) {
-      case 0:
-        ddb_writeint(h, static_cast<int8_t>(in.byte()));
-        break;
+      case 0: ddb_writeint(h, static_cast<int8_t>(in.byte())); break;
       case 1: {
         uint32_t v = 0;
         for (int k = 0; k < 4; k++) v = v << 8 | static_cast<uint32_t>(in.byte());
@@ -57,9 +55,7 @@ inline void writetokens(DdbHandle h, const uint8_t *data, size_t size) {
         ddb_writedbl(h, v / 16.0 - 2048.0);
         break;
       }
-      case 3:
-        ddb_writestr(h, in.text().c_str(), 200);
-        break;
+      case 3: ddb_writestr(h, in.text().c_str(), 200); break;
       case 4: {
         int cls = 100 + in.byte() % 4;
         ddb_writeref(h, cls, in.text().substr(0, 40).c_str());
@@ -71,9 +67,7 @@ inline void writetokens(DdbHandle h, const uint8_t *data, size_t size) {
       case 6:
         if (depth > 0 && ddb_blockend(h) == 0) depth--;
         break;
-      default:
-        ddb_writeint(h, b >> 3);
-        break;
+      default: ddb_writeint(h, b >> 3); break;
     }
   }
 }

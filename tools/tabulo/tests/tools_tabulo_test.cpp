@@ -278,7 +278,7 @@ TEST_F(TabuloTest, GoldenLists) {
   for (const char *name : names) {
     SCOPED_TRACE(name);
     std::string path = std::string(name) == "demo"
-                           ? "tools/tabulo/demo/board.usf"
+                           ? "demo/board.usf"
                            : "tools/tabulo/tests/fixtures/" + std::string(name) + ".usf";
     std::string text = ctltest::readFile(source(path));
     ASSERT_FALSE(text.empty());

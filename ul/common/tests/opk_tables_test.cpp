@@ -12,9 +12,15 @@ TEST(OpkTables, SystemFunctionNumbersAndReservedSlots) {
   struct Case {
     const char *name;
     int number;
-  } cases[] = {{"abs", 0},           {"acos", 1},        {"vux_askddbename", 48},
-               {"vux_inittextscreen", 126}, {"vux_setanglelock", 183}, {"vux_swversion", 208},
-               {"vux_wsmouse", 212}, {"printf", 596},    {"zz0051_strlistitemadd", 706},
+  } cases[] = {{"abs", 0},
+               {"acos", 1},
+               {"vux_askddbename", 48},
+               {"vux_inittextscreen", 126},
+               {"vux_setanglelock", 183},
+               {"vux_swversion", 208},
+               {"vux_wsmouse", 212},
+               {"printf", 596},
+               {"zz0051_strlistitemadd", 706},
                {"zz0056_cap_getscclass", 713}};
   for (const Case &c : cases) EXPECT_EQ(opk_findsysfunc(c.name), c.number) << c.name;
   for (int reserved : {125, 182, 207, 211}) {
@@ -35,11 +41,20 @@ TEST(OpkTables, CallerMasksFollowThePrefix) {
   struct Case {
     const char *name;
     int mask;
-  } cases[] = {{"abs", 0xFFFF},         {"ulsystem", 0xFFFF},     {"ar_asklayer", 0x0010},
-               {"cam_getwidedraw", 0x0008}, {"cap_blockname", 0x0880}, {"con_clear", 0xDFFF},
-               {"cv_deldataset", 0x1000}, {"vux_callmenu", 0x30FF}, {"vux_askmenu", 0xFFFF},
-               {"vux_twsize", 0xFFFF},  {"dgr_storecon", 0x0080}, {"zz0055_lay_getscclass", 0x1458},
-               {"zz0051_strlistitemadd", 0xFFFF}, {"zz0052_cap_getscbustapidx", 0x0880}};
+  } cases[] = {{"abs", 0xFFFF},
+               {"ulsystem", 0xFFFF},
+               {"ar_asklayer", 0x0010},
+               {"cam_getwidedraw", 0x0008},
+               {"cap_blockname", 0x0880},
+               {"con_clear", 0xDFFF},
+               {"cv_deldataset", 0x1000},
+               {"vux_callmenu", 0x30FF},
+               {"vux_askmenu", 0xFFFF},
+               {"vux_twsize", 0xFFFF},
+               {"dgr_storecon", 0x0080},
+               {"zz0055_lay_getscclass", 0x1458},
+               {"zz0051_strlistitemadd", 0xFFFF},
+               {"zz0052_cap_getscbustapidx", 0x0880}};
   for (const Case &c : cases) {
     int n = opk_findsysfunc(c.name);
     ASSERT_GE(n, 0) << c.name;

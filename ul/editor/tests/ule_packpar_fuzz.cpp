@@ -35,19 +35,13 @@ void writeelem(DdbHandle h, const uint8_t *data, size_t size) {
     size_t n = std::min<size_t>(size_t(k >> 2) * 5, size - i);
     std::string s(reinterpret_cast<const char *>(data + i), n);
     switch (k % 4) {
-      case 0:
-        ddb_writeint(h, k >> 2);
-        break;  // a kind (1, 2, end, other)
+      case 0: ddb_writeint(h, k >> 2); break;  // a kind (1, 2, end, other)
       case 1:
         ddb_writestr(h, s.c_str(), 1025);
         i += n;
         break;
-      case 2:
-        ddb_writedbl(h, k / 7.0);
-        break;
-      case 3:
-        ddb_writeint(h, (k >> 2) % 3);
-        break;
+      case 2: ddb_writedbl(h, k / 7.0); break;
+      case 3: ddb_writeint(h, (k >> 2) % 3); break;
     }
   }
   ddb_elemclose(h);

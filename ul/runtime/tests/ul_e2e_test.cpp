@@ -33,7 +33,8 @@ TEST(UlEndToEnd, CompiledProgramsProduceExpectedFiles) {
   ASSERT_NE(d, nullptr);
   while (dirent *e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk") names.push_back(n.substr(0, n.size() - 4));
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
+      names.push_back(n.substr(0, n.size() - 4));
   }
   closedir(d);
   ASSERT_GE(names.size(), 3u);

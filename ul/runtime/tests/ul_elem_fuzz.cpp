@@ -53,15 +53,9 @@ void writeelem(DdbHandle h, int cls, const uint8_t *data, size_t size) {
     switch (k % 8) {
       case 0:
       case 1:
-      case 2:
-        ddb_writeint(h, static_cast<int8_t>(k) >> 3);
-        break;
-      case 3:
-        ddb_writeint(h, get32());
-        break;
-      case 4:
-        ddb_writedbl(h, get32() / 1024.0);
-        break;
+      case 2: ddb_writeint(h, static_cast<int8_t>(k) >> 3); break;
+      case 3: ddb_writeint(h, get32()); break;
+      case 4: ddb_writedbl(h, get32() / 1024.0); break;
       case 5: {
         size_t n = std::min<size_t>(k >> 3, size - i);
         ddb_writestr(h, std::string(reinterpret_cast<const char *>(data + i), n).c_str(), 1025);
@@ -71,9 +65,7 @@ void writeelem(DdbHandle h, int cls, const uint8_t *data, size_t size) {
       case 6:
         ddb_writeref(h, 102, std::string(1, static_cast<char>('a' + (k >> 3) % 26)).c_str());
         break;
-      case 7:
-        ddb_writeint(h, k >> 3);
-        break;
+      case 7: ddb_writeint(h, k >> 3); break;
     }
   }
   ddb_elemclose(h);

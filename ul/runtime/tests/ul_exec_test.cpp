@@ -10,7 +10,9 @@ namespace {
 using B = std::function<void(UlElem &)>;
 
 // Operand pushers.
-B I(int v) { return [v](UlElem &e) { e.op(OPK_OPC_LOADINT, v, OPK_ARG_INT); }; }
+B I(int v) {
+  return [v](UlElem &e) { e.op(OPK_OPC_LOADINT, v, OPK_ARG_INT); };
+}
 B D(double v) {
   return [v](UlElem &e) {
     e.reals.push_back(v);
@@ -23,9 +25,15 @@ B S(const char *v) {
     e.op(OPK_OPC_LOADSTR, static_cast<int>(e.strings.size()) - 1, OPK_ARG_STRING);
   };
 }
-B C(char c) { return [c](UlElem &e) { e.op(OPK_OPC_LOADCHR, c, OPK_ARG_CHAR); }; }
-B O(int opc) { return [opc](UlElem &e) { e.op(opc); }; }
-B OA(int opc, int v, int kind) { return [=](UlElem &e) { e.op(opc, v, kind); }; }
+B C(char c) {
+  return [c](UlElem &e) { e.op(OPK_OPC_LOADCHR, c, OPK_ARG_CHAR); };
+}
+B O(int opc) {
+  return [opc](UlElem &e) { e.op(opc); };
+}
+B OA(int opc, int v, int kind) {
+  return [=](UlElem &e) { e.op(opc, v, kind); };
+}
 
 struct Case {
   const char *name;
@@ -173,16 +181,16 @@ TEST_F(UlExec, SystemCallConvention) {
   {
     UlElem e;
     e.reals.push_back(8.0);
-    e.op(OPK_OPC_PUSH, 1, 1);                  // exponent variable (void)
-    e.op(OPK_OPC_LOADDBL, 0, 3);               // x
-    e.op(OPK_OPC_CALLS, sf("frexp"), 9);        // [e, x, result]
-    print(e, "%g ");                          // consumes result... prints 0.5
+    e.op(OPK_OPC_PUSH, 1, 1);             // exponent variable (void)
+    e.op(OPK_OPC_LOADDBL, 0, 3);          // x
+    e.op(OPK_OPC_CALLS, sf("frexp"), 9);  // [e, x, result]
+    print(e, "%g ");                      // consumes result... prints 0.5
     e.op(OPK_OPC_HLT);
     // print consumed result, format and printf result plus two more cells; rebuild explicitly
     UlElem g;
     g.reals.push_back(8.0);
     g.op(OPK_OPC_PUSH, 1, 1).op(OPK_OPC_LOADDBL, 0, 3).op(OPK_OPC_XCHGT);  // [x, e]... arg1 top
-    g.op(OPK_OPC_XCHGT);                                                  // [e, x]: x is arg 1
+    g.op(OPK_OPC_XCHGT);                                                   // [e, x]: x is arg 1
     g.op(OPK_OPC_CALLS, sf("frexp"), 9);
     g.strings.push_back("%g");
     g.op(OPK_OPC_LOADSTR, 0, 4).op(OPK_OPC_CALLS, sf("printf"), 9).op(OPK_OPC_POP, 3, 1);

@@ -64,8 +64,10 @@ TEST_F(UlFunc, Strings) {
   for (auto &t : cases) {
     SCOPED_TRACE(t.fn);
     ASSERT_EQ(c.call(t.fn, t.args), 0);
-    if (t.s) EXPECT_EQ(c.rs(), t.s);
-    else EXPECT_EQ(c.ri(), t.i);
+    if (t.s)
+      EXPECT_EQ(c.rs(), t.s);
+    else
+      EXPECT_EQ(c.ri(), t.i);
   }
   // In-place edits of by-reference strings.
   c.call("strnset", {U::S("abc"), U::C('x'), U::I(10)});
@@ -118,12 +120,14 @@ TEST_F(UlFunc, FormatAgainstSnprintf) {
     const char *fmt;
     UliCell arg;
   } conv[] = {
-      {"%d", U::I(-42)},   {"%5d", U::I(7)},     {"%-5d|", U::I(7)},    {"%05d", U::I(-7)},
-      {"%+d", U::I(3)},    {"% d", U::I(3)},     {"%x", U::I(255)},     {"%#X", U::I(255)},
-      {"%o", U::I(8)},     {"%u", U::I(-1)},     {"%.3d", U::I(5)},     {"%ld", U::I(12)},
+      {"%d", U::I(-42)},     {"%5d", U::I(7)},      {"%-5d|", U::I(7)},
+      {"%05d", U::I(-7)},    {"%+d", U::I(3)},      {"% d", U::I(3)},
+      {"%x", U::I(255)},     {"%#X", U::I(255)},    {"%o", U::I(8)},
+      {"%u", U::I(-1)},      {"%.3d", U::I(5)},     {"%ld", U::I(12)},
       {"%f", U::D(3.14159)}, {"%.2f", U::D(2.675)}, {"%10.3e", U::D(12345.678)},
-      {"%g", U::D(0.0001)}, {"%G", U::D(1e20)},  {"%-8.2f|", U::D(-1.5)}, {"%s", U::S("abc")},
-      {"%5s|", U::S("ab")}, {"%-5s|", U::S("ab")}, {"%.1s", U::S("xyz")}, {"%c", U::C('z')},
+      {"%g", U::D(0.0001)},  {"%G", U::D(1e20)},    {"%-8.2f|", U::D(-1.5)},
+      {"%s", U::S("abc")},   {"%5s|", U::S("ab")},  {"%-5s|", U::S("ab")},
+      {"%.1s", U::S("xyz")}, {"%c", U::C('z')},
   };
   for (auto &t : conv) {
     SCOPED_TRACE(t.fmt);
@@ -131,11 +135,15 @@ TEST_F(UlFunc, FormatAgainstSnprintf) {
     char want[200];
     switch (t.arg.type) {
       case ULI_DBL: std::snprintf(want, sizeof want, t.fmt, t.arg.real); break;
-      case ULI_STR: std::snprintf(want, sizeof want, t.fmt, static_cast<const char *>(t.arg.ptr)); break;
+      case ULI_STR:
+        std::snprintf(want, sizeof want, t.fmt, static_cast<const char *>(t.arg.ptr));
+        break;
       case ULI_CHAR: std::snprintf(want, sizeof want, t.fmt, t.arg.chr); break;
       default:
-        if (std::string(t.fmt) == "%ld") std::snprintf(want, sizeof want, "%ld", static_cast<long>(t.arg.ival));
-        else std::snprintf(want, sizeof want, t.fmt, t.arg.ival);
+        if (std::string(t.fmt) == "%ld")
+          std::snprintf(want, sizeof want, "%ld", static_cast<long>(t.arg.ival));
+        else
+          std::snprintf(want, sizeof want, t.fmt, t.arg.ival);
     }
     EXPECT_STREQ(uli_cellstr(c.arg(1)), want);
     EXPECT_EQ(c.ri(), static_cast<int>(std::strlen(want)));
@@ -163,8 +171,10 @@ TEST_F(UlFunc, FormatAgainstSnprintf) {
     std::vector<UliCell> a = {U::V(), U::S(t.fmt)};
     a.insert(a.end(), t.args.begin(), t.args.end());
     ASSERT_EQ(c.call("sprintf", a), 0);
-    if (t.out) EXPECT_STREQ(uli_cellstr(c.arg(1)), t.out);
-    else EXPECT_EQ(c.ri(), 4096);
+    if (t.out)
+      EXPECT_STREQ(uli_cellstr(c.arg(1)), t.out);
+    else
+      EXPECT_EQ(c.ri(), 4096);
   }
   std::string longfmt(300, 'a');
   c.call("sprintf", {U::V(), U::S((longfmt + "%d").c_str()), U::I(1)});
@@ -268,8 +278,10 @@ std::string lzwdecode(const std::string &in) {
     }
     if (code == 257) break;
     std::string cur;
-    if (code < static_cast<int>(dict.size())) cur = dict[code];
-    else cur = prev + prev[0];
+    if (code < static_cast<int>(dict.size()))
+      cur = dict[code];
+    else
+      cur = prev + prev[0];
     if (haveprev) dict.push_back(prev + cur[0]);
     out += cur;
     prev = cur;

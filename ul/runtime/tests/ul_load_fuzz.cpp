@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (i < size) {
     uint8_t k = data[i++];
     switch (k % 8) {
-      case 0: case 1: case 2: ddb_writeint(h, static_cast<int8_t>(k) >> 3); break;
+      case 0:
+      case 1:
+      case 2: ddb_writeint(h, static_cast<int8_t>(k) >> 3); break;
       case 3: ddb_writeint(h, get32()); break;
       case 4: ddb_writedbl(h, get32() / 1024.0); break;
       case 5: {
@@ -41,8 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         i += n;
         break;
       }
-      case 6: if (depth < 15 && ddb_blockbegin(h) == 0) depth++; break;
-      case 7: if (depth > 0 && ddb_blockend(h) == 0) depth--; break;
+      case 6:
+        if (depth < 15 && ddb_blockbegin(h) == 0) depth++;
+        break;
+      case 7:
+        if (depth > 0 && ddb_blockend(h) == 0) depth--;
+        break;
     }
   }
   ddb_elemclose(h);

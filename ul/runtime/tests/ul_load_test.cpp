@@ -45,7 +45,11 @@ TEST_F(UlLoad, TwoLibrariesLaidOutBeforeTheProgram) {
   int f = l1.here();
   l1.op(OPK_OPC_LOADS, -1, 6);
   callib(l1, 0, 0);
-  l1.op(OPK_OPC_XCHGT).op(OPK_OPC_POPT).op(OPK_OPC_LOADINT, 1000, 1).op(OPK_OPC_ADD).op(OPK_OPC_RET);
+  l1.op(OPK_OPC_XCHGT)
+      .op(OPK_OPC_POPT)
+      .op(OPK_OPC_LOADINT, 1000, 1)
+      .op(OPK_OPC_ADD)
+      .op(OPK_OPC_RET);
   l1.code[1].first = l1.here();
   l1.op(OPK_OPC_NOP);
   l1.funcs.push_back({1, 1, 0, f, l1.here() - 1});
@@ -127,16 +131,31 @@ TEST_F(UlLoad, DamagedElementsAreRefused) {
   } cases[] = {
       {"opcode_60", [](UlElem &e) { e.code[0].first = 60; }},
       {"argument_kind", [](UlElem &e) { e.code[1].second = 2; }},
-      {"argument_missing_at_end", [](UlElem &e) { e.code.back() = {OPK_OPC_PUSH, 0}; }},
-      {"argument_item_first", [](UlElem &e) { e.code.insert(e.code.begin(), {1, 1}); }},
+      {"argument_missing_at_end",
+       [](UlElem &e) {
+         e.code.back() = {OPK_OPC_PUSH, 0};
+       }},
+      {"argument_item_first",
+       [](UlElem &e) {
+         e.code.insert(e.code.begin(), {1, 1});
+       }},
       {"string_range", [](UlElem &e) { e.code[3].first = 5; }},
       {"sysfunc_range", [](UlElem &e) { e.code[5].first = 714; }},
       {"local_zero", [](UlElem &e) { e.op(OPK_OPC_LOADS, 0, 6); }},
       {"jump_into_argument", [](UlElem &e) { e.op(OPK_OPC_JUMP, 1, 11); }},
       {"jump_outside", [](UlElem &e) { e.op(OPK_OPC_JUMP, 99, 11); }},
-      {"function_start_outside", [](UlElem &e) { e.funcs.push_back({1, 0, 0, 500, 500}); }},
-      {"function_result_type", [](UlElem &e) { e.funcs.push_back({9, 0, 0, 0, 0}); }},
-      {"libref_without_library", [](UlElem &e) { e.code.insert(e.code.begin() + 1, {0, 12}); }},
+      {"function_start_outside",
+       [](UlElem &e) {
+         e.funcs.push_back({1, 0, 0, 500, 500});
+       }},
+      {"function_result_type",
+       [](UlElem &e) {
+         e.funcs.push_back({9, 0, 0, 0, 0});
+       }},
+      {"libref_without_library",
+       [](UlElem &e) {
+         e.code.insert(e.code.begin() + 1, {0, 12});
+       }},
       {"index_type_range", [](UlElem &e) { e.op(OPK_OPC_GETIDX, 78, 7); }},
       {"global_range", [](UlElem &e) { e.op(OPK_OPC_LOADV, 1, 5); }},
   };
@@ -155,9 +174,9 @@ TEST_F(UlLoad, DamagedElementsAreRefused) {
 TEST_F(UlLoad, DamagedReturnPositionStopsWithInternalError) {
   UlElem e;
   e.op(OPK_OPC_JUMP, 10, OPK_ARG_ADDRESS);
-  e.op(OPK_OPC_CALLU, 1, 10).op(OPK_OPC_STOP);                                  // f at 2
-  e.op(OPK_OPC_LOADINT, 1, 1).op(OPK_OPC_STORES, -1, 6).op(OPK_OPC_STOP);       // g at 5
-  e.op(OPK_OPC_CALLU, 0, 10).op(OPK_OPC_HLT);                                   // 10
+  e.op(OPK_OPC_CALLU, 1, 10).op(OPK_OPC_STOP);                             // f at 2
+  e.op(OPK_OPC_LOADINT, 1, 1).op(OPK_OPC_STORES, -1, 6).op(OPK_OPC_STOP);  // g at 5
+  e.op(OPK_OPC_CALLU, 0, 10).op(OPK_OPC_HLT);                              // 10
   e.funcs.push_back({0, 0, 0, 2, 4});
   e.funcs.push_back({0, 0, 0, 5, 9});
   EXPECT_EQ(run(e), -1);

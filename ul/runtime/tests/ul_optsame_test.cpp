@@ -101,10 +101,8 @@ struct Gen {
   std::string expr(int depth) {
     int k = depth <= 0 ? pick(2) : pick(12);
     switch (k) {
-      case 0:
-        return std::to_string(pick(7) - 2);
-      case 1:
-        return var();
+      case 0: return std::to_string(pick(7) - 2);
+      case 1: return var();
       case 2: {
         static const char *const ops[] = {
             "+", "-", "*", "&", "|", "^", "==", "!=", "<", "<=", ">", ">=", "&&", "||"};
@@ -115,8 +113,7 @@ struct Gen {
                ")";
       case 4:
         return "(" + expr(depth - 1) + (pick(2) ? " << " : " >> ") + std::to_string(pick(4)) + ")";
-      case 5:
-        return std::string(pick(2) ? "-" : pick(2) ? "!" : "~") + "(" + expr(depth - 1) + ")";
+      case 5: return std::string(pick(2) ? "-" : pick(2) ? "!" : "~") + "(" + expr(depth - 1) + ")";
       case 6:
         return "(" + expr(depth - 1) + " ? " + expr(depth - 1) + " : " + expr(depth - 1) + ")";
       case 7:
@@ -124,20 +121,16 @@ struct Gen {
           return "f" + std::to_string(pick(nfunc)) + "(" + expr(depth - 1) + ", " +
                  expr(depth - 1) + ")";
         return var();
-      default:
-        return "(" + var() + " + " + std::to_string(pick(3)) + ")";
+      default: return "(" + var() + " + " + std::to_string(pick(3)) + ")";
     }
   }
   std::string stmt(int depth, const std::string &ind) {
     int k = depth <= 0 ? pick(3) : pick(9);
     std::string v = var();
     switch (k) {
-      case 0:
-        return ind + v + " = " + expr(2) + ";\n";
-      case 1:
-        return ind + v + (pick(2) ? " += " : " -= ") + expr(1) + ";\n";
-      case 2:
-        return ind + v + (pick(2) ? "++" : "--") + ";\n";
+      case 0: return ind + v + " = " + expr(2) + ";\n";
+      case 1: return ind + v + (pick(2) ? " += " : " -= ") + expr(1) + ";\n";
+      case 2: return ind + v + (pick(2) ? "++" : "--") + ";\n";
       case 3:
         return ind + "if (" + expr(2) + ")\n" + stmt(depth - 1, ind + "  ") + ind + "else\n" +
                stmt(depth - 1, ind + "  ");
@@ -158,10 +151,8 @@ struct Gen {
         }
         return s + ind + "  default:\n" + stmt(depth - 1, ind + "    ") + ind + "}\n";
       }
-      case 7:
-        return ind + "printf(\"%d\\n\", " + expr(2) + ");\n";
-      default:
-        return ind + "if (" + expr(1) + ") return " + expr(1) + ";\n";
+      case 7: return ind + "printf(\"%d\\n\", " + expr(2) + ");\n";
+      default: return ind + "if (" + expr(1) + ") return " + expr(1) + ";\n";
     }
   }
   std::string program() {

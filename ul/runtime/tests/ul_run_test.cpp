@@ -96,14 +96,14 @@ TEST_F(UlRun, EventProgramNames) {
     int cmd, code, start;
     const char *name;
   } cases[] = {
-      {-1, 0x8000, 0, "lyt_f1"}, {-1, 0x8200, 0, "lyt_f3"}, {-1, 'A', 0, "lyt_a"},
+      {-1, 0x8000, 0, "lyt_f1"},   {-1, 0x8200, 0, "lyt_f3"},  {-1, 'A', 0, "lyt_a"},
       {-1, 0x4002, 0, "lyt_load"}, {-1, 0x400E, 0, "lyt_trc"}, {-1, 0, 1, "lyt_st"},
   };
   for (auto &c : cases) {
     ASSERT_EQ(uli_eventprogname(c.cmd, c.code, "lyt", n, c.start, 63), 0);
     EXPECT_STREQ(n, c.name);
   }
-  EXPECT_EQ(uli_eventprogname(-1, 3, "lyt", n, 0, 63), -1);      // control character
+  EXPECT_EQ(uli_eventprogname(-1, 3, "lyt", n, 0, 63), -1);       // control character
   EXPECT_EQ(uli_eventprogname(-1, 0x400F, "lyt", n, 0, 63), -1);  // unknown event
   EXPECT_EQ(uli_eventprogname(5, -1, "lyt", n, 0, 63), -1);       // unbound menu
   uli_host.binding = [](int cmd, int key, char *out, int) {

@@ -1,7 +1,8 @@
 // Grammar parser functions with a hand-built grammar: identifiers and numbers reach action
-// functions (which see the last-token text), keywords, single-character tokens and comments are scanned, and errors give their
-// codes. Grammar: state 0 shifts IDENT (action 1), NUMBER (action 2), "begin" and ";" back to
-// state 0 and accepts at the end of the source; anything else is a syntax error.
+// functions (which see the last-token text), keywords, single-character tokens and comments are
+// scanned, and errors give their codes. Grammar: state 0 shifts IDENT (action 1), NUMBER (action
+// 2), "begin" and ";" back to state 0 and accepts at the end of the source; anything else is a
+// syntax error.
 #include "ul_host.h"
 
 namespace {
@@ -34,10 +35,11 @@ class UlSyn : public UlHost {
     }
     e.op(OPK_OPC_HLT);
     e.gstrings = {"begin", ";", "/*", "*/"};
-    e.grammar = {1, 2, 2, 1, 0, 1, 1,                         // counts S R A K O L C
-                 6, 2, 0, 1, 3, 0, 2, 8, 0, 0, 9, 0, 0, 0, -1, 0, -1, -2, 0,  // state 0
-                 0, -1, 0, -2,                                  // rules: accept, error
-                 -1, 0, 0, -1, 1, 0,                            // action functions
+    e.grammar = {1,        2,        2,        1,       0,  1, 1,  // counts S R A K O L C
+                 6,        2,        0,        1,       3,  0, 2,  8,  0, 0,
+                 9,        0,        0,        0,       -1, 0, -1, -2, 0,  // state 0
+                 0,        -1,       0,        -2,                         // rules: accept, error
+                 -1,       0,        0,        -1,      1,  0,             // action functions
                  -1000000, -1000001, -1000002, -1000003};
     return e;
   }
@@ -67,8 +69,9 @@ TEST_F(UlSyn, ProgramWithoutGrammar) {
 TEST_F(UlSyn, IgnoreCaseMatchesKeywords) {
   UlElem e = program({"BEGIN Begin"});
   // synscanigncase(1) before the parse
-  std::vector<std::pair<int, int>> pre = {{OPK_OPC_LOADINT, 0}, {1, 1}, {OPK_OPC_CALLS, 0},
-                                          {sf("synscanigncase"), 9}, {OPK_OPC_POP, 0}, {2, 1}};
+  std::vector<std::pair<int, int>> pre = {{OPK_OPC_LOADINT, 0}, {1, 1},
+                                          {OPK_OPC_CALLS, 0},   {sf("synscanigncase"), 9},
+                                          {OPK_OPC_POP, 0},     {2, 1}};
   int main = e.code[1].first;
   e.code.insert(e.code.begin() + main, pre.begin(), pre.end());
   // relocate code addresses and function starts after the insertion point

@@ -100,8 +100,10 @@ inline int ul_writeelem(const char *file, const char *name, const UlElem &e, boo
   } else {
     wi(1);
     for (int v : e.grammar)
-      if (v <= -1000000) ws(e.gstrings[-1000000 - v]);
-      else wi(v);
+      if (v <= -1000000)
+        ws(e.gstrings[-1000000 - v]);
+      else
+        wi(v);
   }
   uint32_t s = 0;
   if (lib) {

@@ -58,10 +58,14 @@ int main(int argc, char **argv) {
   int modulebit = 0x40, i = 1;
   bool cmdstring = false;
   for (; i < argc && argv[i][0] == '-'; i++) {
-    if (!std::strcmp(argv[i], "-c")) cmdstring = true;
-    else if (!std::strcmp(argv[i], "-m") && i + 1 < argc) modulebit = static_cast<int>(std::strtol(argv[++i], nullptr, 0));
-    else if (!std::strcmp(argv[i], "-t") && i + 1 < argc) fixedclock = std::strtoll(argv[++i], nullptr, 10);
-    else return usage();
+    if (!std::strcmp(argv[i], "-c"))
+      cmdstring = true;
+    else if (!std::strcmp(argv[i], "-m") && i + 1 < argc)
+      modulebit = static_cast<int>(std::strtol(argv[++i], nullptr, 0));
+    else if (!std::strcmp(argv[i], "-t") && i + 1 < argc)
+      fixedclock = std::strtoll(argv[++i], nullptr, 10);
+    else
+      return usage();
   }
   if (argc - i != 2) return usage();
   uli_init(modulebit, nullptr);
