@@ -1,0 +1,222 @@
+// shl_xvfbdrv: drives the main shell for the check on a real X server (shell_xvfb_check.sh).
+//
+// Command line: shl_xvfbdrv hold <work directory>
+//   Sets up the environment of the offscreen tests (vis_testenv.h: isolated data folders, pinned
+//   font, main window of 320 x 240 client pixels at 40, 30), starts the shell with an empty
+//   program directory in the classic frame style and runs its command loop. At the loop's first
+//   wait it writes the frame buffer to <work directory>/frame.png; once the window had time to
+//   be shown it prints the screen's size, writes "<x> <y> <w> <h>" (the client area on the
+//   screen) to <work directory>/ready and serves the window until <work directory>/stop
+//   appears, then ends with 0. Ends with 1 when the window or the files cannot be made.
+//
+//              shl_xvfbdrv compare <screen.xwd> <x> <y> <golden.png> <frame.png> <crop.png>
+//   Cuts the golden picture's size out of the X screen dump at x, y (writes it to <crop.png>)
+//   and compares it and the shell's frame buffer with the golden picture. Prints one line per
+//   differing picture; 0 when both equal the golden picture, 1 when one differs, 2 when a file
+//   cannot be read.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "plq_window.h"
+#include "shl.h"
+#include "utl_path.h"
+#include "utl_start.h"
+#include "vis_entry.h"
+#include "vis_frame.h"
+#include "vis_getcmd.h"
+#include "vis_open.h"
+#include "vis_testenv.h"
+
+namespace {
+
+std::string g_work;
+bool g_framewritten = false;
+
+void pumpfor(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    vis_pumpmessages();
+    if (vis_idleupdate()) shl_redraw();
+    usleep(10000);
+  }
+}
+
+// Ends the process from inside the command loop. The Qt objects stay: the process ends without
+// tearing them down, after removing the environment's temporary directory.
+[[noreturn]] void leave(int code) {
+  std::error_code ec;
+  std::filesystem::remove_all(vistest::tmpdir(), ec);
+  std::fflush(stdout);
+  std::_Exit(code);
+}
+
+// The idle routine: at the first wait of the command loop the frame buffer is what the offscreen
+// test compares; then the window is served (without blocking, so that the stop file is seen).
+int holdidle() {
+  if (!vis_cmdloop.idlewait || g_framewritten) return 0;
+  g_framewritten = true;
+  int w, h;
+  const uint32_t *px = vis_framebuffer(&w, &h);
+  if (!px || plq_savepng((g_work + "/frame.png").c_str(), px, w, h) < 0) {
+    std::printf("shl_xvfbdrv: cannot write %s/frame.png\n", g_work.c_str());
+    leave(1);
+  }
+  pumpfor(1000);
+  int x, y, sw, sh, wmm, hmm;
+  plq_clientorigin(&x, &y);
+  // The screen's size in pixels and millimetres sets the pixel aspect of the work area.
+  plq_screensize(&sw, &sh, &wmm, &hmm);
+  std::printf("screen %d x %d pixels, %d x %d mm; client area at %d, %d\n", sw, sh, wmm, hmm, x, y);
+  std::fflush(stdout);
+  {
+    std::ofstream f(g_work + "/ready.tmp");
+    f << x << ' ' << y << ' ' << w << ' ' << h << '\n';
+  }
+  std::filesystem::rename(g_work + "/ready.tmp", g_work + "/ready");
+  while (!std::filesystem::exists(g_work + "/stop")) pumpfor(50);
+  leave(0);
+}
+
+int hold(const char *work) {
+  g_work = work;
+  vistest::openwindow();
+  if (vis_main.clientw != VIS_SCENE_W || vis_main.clienth != VIS_SCENE_H) {
+    std::printf("shl_xvfbdrv: main window not %d x %d\n", VIS_SCENE_W, VIS_SCENE_H);
+    return 1;
+  }
+  std::string prog = vistest::tmpdir() + "/prog/";
+  std::filesystem::create_directories(prog);
+  std::string store[] = {prog + "vuxshell", "*runsh*", prog};
+  char *argv[] = {store[0].data(), store[1].data(), store[2].data(), nullptr};
+  shl_reset();
+  utl_startreset();
+  vis_entry.idlefn = holdidle;
+  vis_frameform.style = 0;
+  shl_start(3, argv);
+  shl_menuloop();
+  std::printf("shl_xvfbdrv: the command loop ended\n");
+  return 1;
+}
+
+// --- The comparison ------------------------------------------------------------------------------
+
+uint32_t be32(const unsigned char *p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// An 8-bit channel from a pixel value and its mask.
+uint32_t channel(uint32_t v, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!(mask >> shift & 1)) ++shift;
+  uint32_t m = mask >> shift, c = (v & mask) >> shift;
+  int bits = 0;
+  while (m >> bits & 1) ++bits;
+  return bits >= 8 ? c >> (bits - 8) : c * 255 / m;
+}
+
+// Reads a TrueColor X window dump (ZPixmap, 24 or 32 bits per pixel) into 0xRRGGBB pixels.
+int readxwd(const char *path, std::vector<uint32_t> *px, int *w, int *h) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), {});
+  if (d.size() < 100) return -1;
+  uint32_t hdr[25];
+  for (int i = 0; i < 25; ++i) hdr[i] = be32(&d[size_t(i) * 4]);
+  uint32_t headersize = hdr[0], format = hdr[2], width = hdr[4], height = hdr[5],
+           byteorder = hdr[7], bpp = hdr[11], bpl = hdr[12], rmask = hdr[14], gmask = hdr[15],
+           bmask = hdr[16], ncolors = hdr[19];
+  if (hdr[1] != 7 || format != 2 || (bpp != 24 && bpp != 32) || width > 16384 || height > 16384)
+    return -1;
+  size_t off = size_t(headersize) + size_t(ncolors) * 12;
+  if (d.size() < off + size_t(bpl) * height || bpl < width * (bpp / 8)) return -1;
+  *w = int(width);
+  *h = int(height);
+  px->assign(size_t(width) * height, 0);
+  int bytes = int(bpp / 8);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const unsigned char *p = &d[off + size_t(y) * bpl + size_t(x) * bytes];
+      uint32_t v = 0;
+      for (int b = 0; b < bytes; ++b)
+        v |= uint32_t(p[byteorder == 0 ? b : bytes - 1 - b]) << (8 * b);
+      (*px)[size_t(y) * width + x] =
+          channel(v, rmask) << 16 | channel(v, gmask) << 8 | channel(v, bmask);
+    }
+  return 0;
+}
+
+int countdiff(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+  return n;
+}
+
+int compare(char **argv) {
+  const char *xwd = argv[0], *golden = argv[3], *frame = argv[4], *crop = argv[5];
+  int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
+  std::vector<uint32_t> screen, gold, fb;
+  int sw, sh, gw, gh, fw, fh;
+  if (readxwd(xwd, &screen, &sw, &sh) < 0) {
+    std::printf("cannot read the screen dump %s\n", xwd);
+    return 2;
+  }
+  if (plq_loadpng(golden, &gold, &gw, &gh) < 0) {
+    std::printf("cannot read the golden picture %s\n", golden);
+    return 2;
+  }
+  if (plq_loadpng(frame, &fb, &fw, &fh) < 0) {
+    std::printf("cannot read the shell's frame buffer %s\n", frame);
+    return 2;
+  }
+  int bad = 0;
+  if (fw != gw || fh != gh) {
+    std::printf("the shell's frame buffer is %d x %d, the golden picture %d x %d\n", fw, fh, gw,
+                gh);
+    bad = 1;
+  } else if (int n = countdiff(fb, gold)) {
+    std::printf(
+        "%d pixels of the shell's frame buffer differ from the golden picture: it drew "
+        "otherwise than in the offscreen test (%s)\n",
+        n, frame);
+    bad = 1;
+  }
+  if (x < 0 || y < 0 || x + gw > sw || y + gh > sh) {
+    std::printf("the window's client area %d x %d at %d, %d is not inside the %d x %d screen\n", gw,
+                gh, x, y, sw, sh);
+    return 1;
+  }
+  std::vector<uint32_t> cut(size_t(gw) * size_t(gh));
+  for (int r = 0; r < gh; ++r)
+    std::memcpy(&cut[size_t(r) * size_t(gw)], &screen[size_t(y + r) * size_t(sw) + size_t(x)],
+                size_t(gw) * 4);
+  plq_savepng(crop, cut.data(), gw, gh);
+  if (int n = countdiff(cut, gold)) {
+    std::printf(
+        "%d of %d pixels of the window on the X screen differ from the golden picture "
+        "(screen: %s)\n",
+        n, gw * gh, crop);
+    bad = 1;
+  }
+  return bad;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "hold") == 0) return hold(argv[2]);
+  if (argc == 8 && std::strcmp(argv[1], "compare") == 0) return compare(argv + 2);
+  std::printf(
+      "usage: shl_xvfbdrv hold <work directory>\n"
+      "       shl_xvfbdrv compare <screen.xwd> <x> <y> <golden.png> <frame.png> "
+      "<crop.png>\n");
+  return 2;
+}
