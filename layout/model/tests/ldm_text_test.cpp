@@ -430,3 +430,29 @@ TEST(TextNames, VariantNames) {
 }
 
 }  // namespace
+
+// The suite's font "standard", compiled by the build into bin/lyt.fnt: it loads, and every
+// printable character vectorises within the glyph grid (a blank draws nothing, every other
+// character at least one stroke).
+TEST_F(TextTest, TheSuitesStandardFontLoadsAndDrawsEveryCharacter) {
+  const char *bin = std::getenv("VUX_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  std::string fnt = std::string(bin) + "/lyt.fnt";
+  ASSERT_EQ(access(fnt.c_str(), R_OK), 0) << fnt << " is not built";
+  setenv("VUX_FONTLIB", fnt.c_str(), 1);
+  utl_pathreset();
+  ASSERT_EQ(ldm_loadfont("standard"), 0);
+  EXPECT_STREQ(ldm_fontname(), "standard");
+  for (int c = 33; c <= 126; c++) {
+    SCOPED_TRACE(c);
+    const char text[2] = {static_cast<char>(c), 0};
+    std::vector<std::string> s = vect(0, 0, 0, 0, 0, 0, 0, text);
+    EXPECT_FALSE(s.empty());
+    for (const std::string &seg : s) {
+      double x1, y1, x2, y2;
+      ASSERT_EQ(std::sscanf(seg.c_str(), "%lf %lf %lf %lf", &x1, &y1, &x2, &y2), 4) << seg;
+      for (double v : {x1, y1, x2, y2}) EXPECT_TRUE(std::isfinite(v)) << seg;
+    }
+  }
+  EXPECT_TRUE(vect(0, 0, 0, 0, 0, 0, 0, " ").empty());
+}

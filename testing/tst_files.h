@@ -1,0 +1,27 @@
+// Files for tests: a private temporary folder removed with everything in it, and whole-file
+// reads and writes (bytes, no conversion).
+#pragma once
+
+#include <string>
+
+// TstDir: a fresh folder below the temporary folder (TMPDIR, else /tmp), named
+// "<prefix>XXXXXX"; removed with its contents when the object ends. A folder that cannot be
+// made is a test failure (path() is then empty).
+class TstDir {
+ public:
+  explicit TstDir(const char *prefix = "vuxtest");
+  ~TstDir();
+  TstDir(const TstDir &) = delete;
+  TstDir &operator=(const TstDir &) = delete;
+  const std::string &path() const { return path_; }
+  // file: the path of name inside the folder.
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// tst_readfile: the bytes of the file at path, "" when it cannot be read.
+std::string tst_readfile(const std::string &path);
+// tst_writefile: replaces the file at path by data, making its folders. 0 or -1.
+int tst_writefile(const std::string &path, const std::string &data);

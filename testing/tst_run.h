@@ -1,0 +1,26 @@
+// Programs of the build for tests: where they are, a check that fails the test when one is
+// missing (a test that needs opk, ulrun, kanonc ... never skips), and a runner with a controlled
+// environment that captures standard output and standard error and the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TstRun {
+  std::string out;  // standard output and standard error, in order
+  int code = -1;    // exit code 0..255, or -1 when the program did not exit normally
+};
+
+// tst_programpath: the path of program name in the build's program folder (VUX_BIN_DIR, else
+// build/bin).
+std::string tst_programpath(const std::string &name);
+// tst_needprogram: true when program name is built and executable; otherwise a test failure
+// naming it, and false (the caller returns).
+bool tst_needprogram(const std::string &name);
+// tst_runprogram: runs program name with args in dir, as tst_needprogram requires it. The
+// environment is the test's, with the message-language file pointed at a file that does not
+// exist (the built-in texts are used), the application-data folders and the temporary folder
+// inside dir, VUX_PROGDIR removed, and the entries of env ("NAME=value") on top.
+TstRun tst_runprogram(const std::string &dir, const std::string &name,
+                      const std::vector<std::string> &args,
+                      const std::vector<std::string> &env = {});
