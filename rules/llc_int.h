@@ -127,6 +127,8 @@ struct LlcDef {
   std::map<std::pair<int, std::string>, int> netattrindex;  // (pin, attribute) -> netattrs
   std::set<std::pair<int, int>> pinattrseen;                // (attribute name, pin)
   std::map<std::string, int> lognameindex;                  // name -> lognames
+  std::map<std::string, int> poolindex;                     // text -> pool
+  std::set<int> attrseen;                                   // pool index of each attrs name
   int nswap = 0, ninternal = 0, nfreeattr = 1;
   // statement in progress
   LlcCtx ctx = LLC_CTX_PIN;

@@ -21,6 +21,8 @@ LaKeyedMsg llc_msgs[] = {
     {"MSGLFERRICFMT", "Datei ist zur Programmversion inkompatibel"},
     {"MSGLFERRICFMTS", "Dateielement in '%s' ist zur Programmversion inkompatibel"},
     {"MSGLFERRLIMIT", "Datenbank Limit ueberschritten"},
+    {"MSGLFERRLOCK", "Datei wird von einem anderen Programm benutzt"},
+    {"MSGLFERRLOCKS", "Datei '%s' wird von einem anderen Programm benutzt"},
     {"MSGLFERRNAFMT", "Funktion fuer altes Format nicht verfuegbar"},
     {"MSGLFERRNFILE", "Datei nicht gefunden/leer"},
     {"MSGLFERRNFILES", "Datei '%s' nicht gefunden/leer"},
@@ -146,6 +148,7 @@ void llc_ddbmessage() {
       {DDB_ERR_NOFILE, "MSGLFERRNFILES", "MSGLFERRNFILE"},
       {DDB_ERR_NOREAD, "MSGLFERRRACCS", "MSGLFERRRACC"},
       {DDB_ERR_NOWRITE, "MSGLFERRWACCS", "MSGLFERRWACC"},
+      {DDB_ERR_LOCKED, "MSGLFERRLOCKS", "MSGLFERRLOCK"},
   };
   const char *key = "MSGLFERROTHER", *arg = "";
   for (const auto &t : texts) {

@@ -37,12 +37,15 @@ int storename(std::string &name, bool lower) {
 
 bool attrmode() { return llc_state.attrlower; }
 
+// The index of text in the definition's value pool (added when new).
 int pool(const std::string &text) {
-  std::vector<std::string> &p = D().pool;
-  for (size_t i = 0; i < p.size(); i++)
-    if (p[i] == text) return (int)i;
-  p.push_back(text);
-  return (int)p.size() - 1;
+  LlcDef &d = D();
+  auto it = d.poolindex.find(text);
+  if (it != d.poolindex.end()) return it->second;
+  d.pool.push_back(text);
+  int idx = (int)d.pool.size() - 1;
+  d.poolindex.emplace(text, idx);
+  return idx;
 }
 
 int findpin(const std::string &name) {
@@ -356,12 +359,12 @@ int llc_attrhead(const std::string &text, const std::string *index, const std::s
 
 void llc_partattr() {
   LlcDef &d = D();
-  for (const auto &a : d.attrs)
-    if (a.first == pool(d.curattrname)) {
-      llc_error("MSGLSERRDDATS", d.curattrbase.c_str());
-      return;
-    }
-  d.attrs.emplace_back(pool(d.curattrname), d.curvaluetext);
+  int name = pool(d.curattrname);
+  if (!d.attrseen.insert(name).second) {
+    llc_error("MSGLSERRDDATS", d.curattrbase.c_str());
+    return;
+  }
+  d.attrs.emplace_back(name, d.curvaluetext);
 }
 
 int llc_netattrstart(int which, const std::string *text, const std::string &valtext) {

@@ -143,6 +143,9 @@ typedef void (*RulPrintFunc)(const char *text);
 int rul_errcode(void);
 int rul_errnum(void);
 const char *rul_errname(void);
+// Sets the whole error state: code (0 clears it), detail number and detail name (null: empty;
+// at most 40 bytes kept). Callers that keep an error aside put it back with it.
+void rul_seterror(int code, int num, const char *name);
 
 // Initialises the tables once: 0, or -1 with RUL_ERR_PARAM when already initialised.
 int rul_init(void);

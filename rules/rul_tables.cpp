@@ -12,6 +12,13 @@ int rul_errcode(void) { return rul_sys.errcode; }
 int rul_errnum(void) { return rul_sys.errnum; }
 const char *rul_errname(void) { return rul_sys.errname; }
 
+void rul_seterror(int code, int num, const char *name) {
+  rul_sys.errcode = code;
+  rul_sys.errnum = num;
+  std::strncpy(rul_sys.errname, name ? name : "", RUL_NAMEMAX);
+  rul_sys.errname[RUL_NAMEMAX] = '\0';
+}
+
 int rul_fail(int code, int num, const char *name) {
   rul_sys.errcode = code;
   if (code == RUL_ERR_INTERNAL || code == RUL_ERR_FORMAT) rul_sys.errnum = num;

@@ -333,9 +333,14 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
   plq_dlgstart(dlg);
   vis_dlg.creating = -1;
   for (int n = plq_queuelength(); n > 0 && plq_queuelength() > 0; --n) vis_appidle();
-  // Single-line text fields start with their whole text selected.
+  // The single-line text field that has the focus starts with its whole text selected (typing
+  // replaces it); another field selects its text when the focus comes to it. Selecting every
+  // field made each in turn the owner of the desktop's selection, and a field lost its
+  // selection again whenever the news of a later owner arrived: how the dialog was drawn
+  // depended on when that event was handled.
+  int focus = plq_dlgfocus(dlg);
   for (const VisDialItem &it : sl.items)
-    if (vis_dlgkind(it) == VIS_DK_TEXT && it.ctlid && it.h == 0)
+    if (vis_dlgkind(it) == VIS_DK_TEXT && it.ctlid && it.h == 0 && it.ctlid == focus)
       plq_dlgsetselection(dlg, it.ctlid, 0, -1);
   if (s == 0) {
     modalloop(dlg);

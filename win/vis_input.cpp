@@ -516,6 +516,67 @@ void size(uint64_t kind, int64_t lparam) {
 
 }  // namespace
 
+namespace {
+
+// hittest: the pointer is inside the client area or not. Leaving it drops pending clicks and
+// held buttons (not during a wheel turn).
+void hittest(bool inside) {
+  vis_main.inclient = inside;
+  if (!inside && !vis_input.wheel) {
+    vis_input.lclick = vis_input.rclick = vis_input.mclick = 0;
+    vis_input.lheld = vis_input.rheld = vis_input.mheld = 0;
+    vis_input.chord = 0;
+    vis_input.toolbutton = -1;
+  }
+  if (helpactive()) plq_setcursor(2);
+}
+
+// command: a menu bar pick (lparam 0: the command in the low 16 bits of wparam) or a tool bar
+// button (wparam 0x10000 + its number).
+void command(uint64_t wparam, int64_t lparam) {
+  if (lparam == 0) {
+    vis_input.menucmd = int16_t(uint16_t(wparam & 0xFFFF));
+    vis_input.treepick = 0;  // a pick in the menu bar
+  } else if (wparam >= 0x10000 && wparam <= 0x1FFFF) {
+    vis_input.toolbutton = int(wparam - 0x10000);
+    vis_input.lclick = 1;
+  }
+}
+
+// wheelturn: a turn of d (wheel units, 120 a notch) of the vertical wheel, or of the horizontal
+// one, which moves the horizontal bar by a quarter page.
+void wheelturn(bool vertical, int d) {
+  if (vertical) {
+    wheel(d);
+    return;
+  }
+  VisScrollBar &h = vis_input.hbar;
+  movebar(h, d < 1 ? h.pos - h.page / 4 : h.pos + h.page / 4);
+}
+
+// sidebutton: release of side button which (1 forward, 2 back) becomes the key Ctrl+forward /
+// Ctrl+back; 1 when it did, else 0.
+int64_t sidebutton(int which) {
+  if (which != 1 && which != 2) return 0;
+  vis_input.key = which == 1 ? VIS_KEY_CTRLFWD : VIS_KEY_CTRLBACK;
+  return 1;
+}
+
+// dropfiles: one dropped file (count in wparam) whose name fits is taken while drops are
+// accepted.
+void dropfiles(uint64_t count) {
+  const std::vector<std::string> &names = plq_dropnames();
+  if (vis_input.dropaccept && count == 1 && names.size() == 1 &&
+      names[0].size() <= VIS_DROPLEN) {
+    std::memcpy(vis_input.dropname, names[0].c_str(), names[0].size() + 1);
+    vis_input.viewcmd = VIS_VIEW_DROP;
+  }
+}
+
+}  // namespace
+
+// The main window's message dispatch: one case per message, each handled by a routine above
+// or in a line or two (a dispatch switch, long by its nature).
 int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
   if (!vis_main.created) return defproc(msg, wparam, lparam);
   vis_msgcheck();  // a highlighted error message older than 250 ms returns to normal colours
@@ -554,15 +615,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       contextmenu(lparam);
       return defproc(msg, wparam, lparam);
     case PLQ_WM_NCHITTEST:
-      // Leaving the client area drops pending clicks and held buttons (not during a wheel turn).
-      vis_main.inclient = wparam != 0;
-      if (!vis_main.inclient && !vis_input.wheel) {
-        vis_input.lclick = vis_input.rclick = vis_input.mclick = 0;
-        vis_input.lheld = vis_input.rheld = vis_input.mheld = 0;
-        vis_input.chord = 0;
-        vis_input.toolbutton = -1;
-      }
-      if (helpactive()) plq_setcursor(2);
+      hittest(wparam != 0);
       return 0;
     case PLQ_WM_KEYDOWN:
     case PLQ_WM_SYSKEYDOWN:
@@ -581,13 +634,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       character(int(wparam & 0xFF));
       return 0;
     case PLQ_WM_COMMAND:
-      if (lparam == 0) {
-        vis_input.menucmd = int16_t(uint16_t(wparam & 0xFFFF));
-        vis_input.treepick = 0;  // a pick in the menu bar
-      } else if (wparam >= 0x10000 && wparam <= 0x1FFFF) {
-        vis_input.toolbutton = int(wparam - 0x10000);
-        vis_input.lclick = 1;
-      }
+      command(wparam, lparam);
       return 0;
     case PLQ_WM_HSCROLL:
     case PLQ_WM_VSCROLL:
@@ -613,37 +660,18 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       button(msg, lparam);
       return defproc(msg, wparam, lparam);
     case PLQ_WM_MOUSEWHEEL:
-    case PLQ_WM_MOUSEHWHEEL: {
+    case PLQ_WM_MOUSEHWHEEL:
       if (helpactive()) {
         vis_input.menucmd = -3;
         return 0;
       }
-      int d = int16_t(uint16_t((wparam >> 16) & 0xFFFF));
-      if (msg == PLQ_WM_MOUSEWHEEL) {
-        wheel(d);
-      } else {
-        VisScrollBar &h = vis_input.hbar;
-        movebar(h, d < 1 ? h.pos - h.page / 4 : h.pos + h.page / 4);
-      }
+      wheelturn(msg == PLQ_WM_MOUSEWHEEL, int16_t(uint16_t((wparam >> 16) & 0xFFFF)));
       return defproc(msg, wparam, lparam);
-    }
-    case PLQ_WM_XBUTTONUP: {
-      int which = int((wparam >> 16) & 0xFFFF);
-      if (which == 1 || which == 2) {
-        vis_input.key = which == 1 ? VIS_KEY_CTRLFWD : VIS_KEY_CTRLBACK;
-        return 1;
-      }
+    case PLQ_WM_XBUTTONUP:
+      return sidebutton(int((wparam >> 16) & 0xFFFF));
+    case PLQ_WM_DROPFILES:
+      dropfiles(wparam);
       return 0;
-    }
-    case PLQ_WM_DROPFILES: {
-      const std::vector<std::string> &names = plq_dropnames();
-      if (vis_input.dropaccept && wparam == 1 && names.size() == 1 &&
-          names[0].size() <= VIS_DROPLEN) {
-        std::memcpy(vis_input.dropname, names[0].c_str(), names[0].size() + 1);
-        vis_input.viewcmd = VIS_VIEW_DROP;
-      }
-      return 0;
-    }
     default:
       break;
   }

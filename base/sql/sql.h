@@ -11,29 +11,9 @@
 // UPPER LOWER NULL TRUE FALSE) upper case. Texts stand in single or double quotes; a doubled
 // quote inside stands for one quote character (build literals with sqe_quote).
 //
-// Error state (sqe_errstate): code and item text of the last failure, reset by sqe_open and
-// sqe_exec. Codes:
-//    0 success                          19 text in a row over 255 bytes
-//    2 parser stack over 2000 states    20 delete with a where-clause over several tables
-//    5 token over 200 bytes             21 type error in a condition, division by zero
-//    6 syntax error (item: the token)   22 select column not found (item: column)
-//    7 other parser failure; condition  23 select column in several tables (item: column)
-//      or operand nesting over 11       24 no listed table / unknown qualifier (item: qualifier)
-//    8..13 file layer codes 2, 3, 4, 5, 6, 8 (item: the file name when the open failed)
-//   14 element not found (item: "info" or the missing index key)
-//   15 element exists                   25 create of an existing table (item: table)
-//   16 file not found (item: file)      26 no more table/column ids
-//   17 value of the wrong type for its  27 table not found (item: table)
-//      column (item: "table.column")    28 the result function asked to stop
-//   18 more values than columns         29 delete with a where-clause matched no row
-//      (item: table)                    30 element format version (file layer code 11)
-//   31 where column not found (item: column)
-//   32 where column in several tables (item: column)
-//   33/34 no permission to read/write the file (item: file)
-//   35 other file layer failure (bad handle, mode, argument)
-//  128 out of memory
-// While a statement runs, the engine's own failures are recorded in ddb_error.code with the
-// codes 256..270 (SQL_ERR_*) and translated into the codes above when the statement ends.
+// Error state (sqe_errstate): code (SqlCode below) and item text of the last failure, reset by
+// sqe_open and sqe_exec. The engine keeps it itself; it never writes into the file layer's error
+// state, whose codes it translates when a file layer call fails.
 #pragma once
 
 // Column and value types. SQL_NULLTYPE and SQL_COLREF exist only in memory.
@@ -47,23 +27,43 @@ enum {
   SQL_COLREF = 0x10,  // flag: the value comes from a column (low four bits: its type)
 };
 
-// The engine's codes in ddb_error.code (see the table above for their translation).
-enum {
-  SQL_ERR_TYPE = 256,       // value of the wrong type for its column
-  SQL_ERR_VALUES = 257,     // more values than columns
-  SQL_ERR_TEXTLEN = 258,    // text in a row longer than 255 bytes
-  SQL_ERR_DELMULTI = 259,   // delete with a where-clause over several tables
-  SQL_ERR_COND = 260,       // type error in a condition, division by zero
-  SQL_ERR_SELCOL = 261,     // select column not found
-  SQL_ERR_SELAMBIG = 262,   // select column found in several tables
-  SQL_ERR_QUALIFIER = 263,  // no listed table, or a qualifier naming none of them
-  SQL_ERR_TABEXISTS = 264,  // create of an existing table
-  SQL_ERR_NOIDS = 265,      // no more ids
-  SQL_ERR_NOTABLE = 266,    // table not found
-  SQL_ERR_STOP = 267,       // the result function asked to stop
-  SQL_ERR_NODELETE = 268,   // delete with a where-clause matched no row
-  SQL_ERR_WHERECOL = 269,   // where-clause column not found
-  SQL_ERR_WHEREAMBIG = 270, // where-clause column found in several tables
+// Error codes of the engine (SqlErrState::code). The item text is "" unless named here.
+enum SqlCode {
+  SQL_OK = 0,
+  SQL_E_STACK = 2,        // parser stack over 2000 states
+  SQL_E_NOSTATEMENT = 4,  // no statement text (set by the User Language's sqlcmd)
+  SQL_E_TOKEN = 5,        // token over 200 bytes
+  SQL_E_SYNTAX = 6,       // syntax error (item: the token)
+  SQL_E_PARSE = 7,        // other parser failure; condition or operand nesting over 11
+  SQL_E_CREATE = 8,       // file layer: could not create (item: the file when the open failed)
+  SQL_E_ACCESS = 9,       // file layer: seek, read, write, close or sync failed
+  SQL_E_TOOMANY = 10,     // file layer: too many open files
+  SQL_E_NOTDDB = 11,      // file layer: not a design database file
+  SQL_E_DAMAGED = 12,     // file layer: structure damaged; a stream of the engine damaged
+  SQL_E_FORMAT = 13,      // a token of another type than expected in a stream
+  SQL_E_NOTFOUND = 14,    // element not found (item: "info" or the missing index key)
+  SQL_E_EXISTS = 15,      // element exists
+  SQL_E_NOFILE = 16,      // file not found (item: file)
+  SQL_E_TYPE = 17,        // value of the wrong type for its column (item: "table.column")
+  SQL_E_VALUES = 18,      // more values than columns (item: table)
+  SQL_E_TEXTLEN = 19,     // text in a row over 255 bytes
+  SQL_E_DELMULTI = 20,    // delete with a where-clause over several tables
+  SQL_E_COND = 21,        // type error in a condition, division by zero
+  SQL_E_SELCOL = 22,      // select column not found (item: column)
+  SQL_E_SELAMBIG = 23,    // select column in several tables (item: column)
+  SQL_E_QUALIFIER = 24,   // no listed table / unknown qualifier (item: qualifier)
+  SQL_E_TABEXISTS = 25,   // create of an existing table, or a column named twice (item: name)
+  SQL_E_NOIDS = 26,       // no more table/column ids
+  SQL_E_NOTABLE = 27,     // table not found (item: table)
+  SQL_E_STOP = 28,        // the result function asked to stop
+  SQL_E_NODELETE = 29,    // delete with a where-clause matched no row
+  SQL_E_VERSION = 30,     // element format version (file layer), catalogue version 2 or more
+  SQL_E_WHERECOL = 31,    // where column not found (item: column)
+  SQL_E_WHEREAMBIG = 32,  // where column in several tables (item: column)
+  SQL_E_NOREAD = 33,      // no permission to read the file (item: file)
+  SQL_E_NOWRITE = 34,     // no permission to write the file (item: file)
+  SQL_E_OTHER = 35,       // other file layer failure (bad handle, mode, argument, limit)
+  SQL_E_NOMEM = 128,      // out of memory
 };
 
 enum {

@@ -4,13 +4,14 @@
 //   1. the parser's actions open the database (or take the cached handle), open the named
 //      tables and resolve the select list as the tokens arrive;
 //   2. once the whole text has been read, sqe_run does the statement's work;
-//   3. sqe_exec closes the database unless it is the cached one and translates the reason of a
-//      failure (parser status or ddb_error.code) into the error code of sql.h.
+//   3. sqe_exec closes the database unless it is the cached one and sets the error state from
+//      the reason of a failure (parser status, sqe_g.fail, or the file layer's code).
 // A failing statement leaves every table as it was before the statement or as after it:
 // everything that can be refused is checked before the first write, and the directory changes
 // of insert, delete and "index table" go through one journal (sql_int.h) that is rolled back on
 // failure; streams that no entry refers to any more are freed only at the commit.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -27,21 +28,38 @@ std::string sqe_name(const std::string &ident) { return ident.substr(0, SQL_NAME
 
 // ---- Error translation ---------------------------------------------------------------------
 
-// errcode: the error code of sql.h for a design database or engine code.
-static int errcode(int ddbcode) {
-  static const int low[12] = {35, 128, 8, 9, 10, 11, 12, 35, 13, 35, 35, 30};  // codes 0..11
-  if (ddbcode >= 0 && ddbcode <= 11) return low[ddbcode];
-  if (ddbcode >= SQL_ERR_TYPE && ddbcode <= SQL_ERR_NODELETE) return ddbcode - SQL_ERR_TYPE + 17;
-  switch (ddbcode) {
-    case SQL_ERR_WHERECOL: return 31;
-    case SQL_ERR_WHEREAMBIG: return 32;
-    case DDB_ERR_NOTFOUND: return 14;
-    case DDB_ERR_EXISTS: return 15;
-    case DDB_ERR_NOFILE: return 16;
-    case DDB_ERR_NOREAD: return 33;
-    case DDB_ERR_NOWRITE: return 34;
-    default: return 35;
+// ddbcode: the engine's code for a code of the file layer.
+static int ddbcode(int code) {
+  switch (code) {
+    case DDB_ERR_NOMEM: return SQL_E_NOMEM;
+    case DDB_ERR_CREATE: return SQL_E_CREATE;
+    case DDB_ERR_ACCESS: return SQL_E_ACCESS;
+    case DDB_ERR_TOOMANY: return SQL_E_TOOMANY;
+    case DDB_ERR_NOTDDB: return SQL_E_NOTDDB;
+    case DDB_ERR_DAMAGED: return SQL_E_DAMAGED;
+    case DDB_ERR_FORMAT: return SQL_E_FORMAT;
+    case DDB_ERR_VERSION: return SQL_E_VERSION;
+    case DDB_ERR_NOTFOUND: return SQL_E_NOTFOUND;
+    case DDB_ERR_EXISTS: return SQL_E_EXISTS;
+    case DDB_ERR_NOFILE: return SQL_E_NOFILE;
+    case DDB_ERR_NOREAD: return SQL_E_NOREAD;
+    case DDB_ERR_NOWRITE: return SQL_E_NOWRITE;
+    default: return SQL_E_OTHER;  // argument, handle, state, limit, lock
   }
+}
+
+int sqe_fail(int code) {
+  assert(code != SQL_OK);
+  if (sqe_g.fail == SQL_OK) sqe_g.fail = code;
+  return -1;
+}
+
+int sqe_ddbfail() { return sqe_fail(ddbcode(ddb_error.code)); }
+
+int sqe_format(int code) {
+  assert(code == SQL_E_FORMAT || code == SQL_E_DAMAGED || code == SQL_E_TEXTLEN ||
+         code == SQL_E_VERSION);
+  return sqe_fail(code);
 }
 
 static void seterr(int code, const std::string &item) {
@@ -51,12 +69,20 @@ static void seterr(int code, const std::string &item) {
   sqe_g.err.item[n] = '\0';
 }
 
-static void begin(const char *file) {
-  seterr(0, "");
+// begin: resets the error state and takes the statement's file name. 0, or -1 (out of memory).
+static int begin(const char *file) {
+  seterr(SQL_OK, "");
+  sqe_g.fail = SQL_OK;
   sqe_g.item.clear();
-  sqe_g.file = file ? file : "";
   sqe_g.handle = -1;
   sqe_g.opened = false;
+  try {
+    sqe_g.file = file ? file : "";
+  } catch (const std::bad_alloc &) {
+    seterr(SQL_E_NOMEM, "");
+    return -1;
+  }
+  return 0;
 }
 
 // ---- Cache and handles ---------------------------------------------------------------------
@@ -82,8 +108,7 @@ int sqe_cacheclose() {
 
 int sqe_close(int handle) {
   if (handle < 0 || handle >= DDB_MAXFILES) {
-    ddb_seterror(DDB_ERR_ARG);
-    seterr(35, "");
+    seterr(SQL_E_OTHER, "");
     return -1;
   }
   if (sqe_g.cached && handle == sqe_g.cachehandle) return 0;
@@ -129,17 +154,25 @@ int sqe_act_createtable(SqlStmt *st, const std::string &name) {
   if (r < 0) return -1;
   if (r == 0) return 0;
   sqe_g.item = st->crname;
-  return ddb_seterror(SQL_ERR_TABEXISTS);
+  return sqe_fail(SQL_E_TABEXISTS);
 }
 
-void sqe_act_createcol(SqlStmt *st, const std::string &name, int type) {
+int sqe_act_createcol(SqlStmt *st, const std::string &name, int type) {
   SqlColumn c;
   c.name = sqe_name(name);
   c.type = type;
+  // A name given twice would make every select of it ambiguous.
+  for (const SqlColumn &prev : st->crcols)
+    if (prev.name == c.name) {
+      sqe_g.item = c.name;
+      return sqe_fail(SQL_E_TABEXISTS);
+    }
   st->crcols.push_back(c);
+  return 0;
 }
 
 static int opentable(SqlStmt *st, const std::string &name) {
+  assert(sqe_g.handle >= 0);  // the open action ran before
   st->tables.emplace_back();
   return sqe_opentable(sqe_g.handle, sqe_name(name), &st->tables.back());
 }
@@ -163,10 +196,11 @@ int sqe_act_from(SqlStmt *st, const std::string &name) {
 // sqe_act_value: the next insert value goes into the next column. Accepted: its own type, NULL,
 // or a number for an integer column (its integer reading is stored).
 int sqe_act_value(SqlStmt *st, const SqlValue &v) {
+  assert(st->insslot == 0 && st->insrow.size() == st->tables[0].cols.size());
   const SqlTable &t = st->tables[st->insslot];
   if (static_cast<size_t>(st->inscol) >= t.cols.size()) {
     sqe_g.item = t.name;
-    return ddb_seterror(SQL_ERR_VALUES);
+    return sqe_fail(SQL_E_VALUES);
   }
   const SqlColumn &c = t.cols[st->inscol];
   SqlValue cell = v;
@@ -176,7 +210,7 @@ int sqe_act_value(SqlStmt *st, const SqlValue &v) {
     cell.rval = cell.ival;
   } else if (v.type != c.type) {
     sqe_g.item = t.name + "." + c.name;
-    return ddb_seterror(SQL_ERR_TYPE);
+    return sqe_fail(SQL_E_TYPE);
   }
   cell.type = c.type;
   st->insrow[st->inscol++] = cell;
@@ -192,13 +226,13 @@ void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &nam
 
 int sqe_act_selresolve(SqlStmt *st) {
   for (SqlColRef &r : st->sel)
-    if (sqe_resolve(st, r.qual, r.name, SQL_ERR_SELCOL, SQL_ERR_SELAMBIG, &r.slot, &r.col) < 0)
+    if (sqe_resolve(st, r.qual, r.name, SQL_E_SELCOL, SQL_E_SELAMBIG, &r.slot, &r.col) < 0)
       return -1;
   return 0;
 }
 
 int sqe_act_wherestart(SqlStmt *st) {
-  if (st->kind == SQL_KDELETE && st->lastfrom > 0) return ddb_seterror(SQL_ERR_DELMULTI);
+  if (st->kind == SQL_KDELETE && st->lastfrom > 0) return sqe_fail(SQL_E_DELMULTI);
   return 0;
 }
 
@@ -234,6 +268,7 @@ struct Chooser {
     return 0;
   }
   int take(int last) {
+    assert(last == st->lastfrom);
     std::vector<int> combo;
     for (int s = 0; s <= last; ++s) combo.push_back(st->tables[s].rowaddr);
     out.push_back(combo);
@@ -277,31 +312,43 @@ struct Chooser {
 
 // ---- Statements ----------------------------------------------------------------------------
 
+// IdLease: the ids a create took; unless kept they go back to the pool (in reverse order,
+// which restores it exactly), also when an allocation failure unwinds the statement.
+struct IdLease {
+  int h;
+  std::vector<int> ids;
+  bool keep = false;
+  ~IdLease() {
+    if (keep) return;
+    try {
+      for (auto it = ids.rbegin(); it != ids.rend(); ++it) sqe_freeid(h, *it);
+    } catch (const std::bad_alloc &) {  // the ids stay taken: lost, not damaged
+    }
+  }
+};
+
 static int runcreate(SqlStmt *st, int h) {
   SqlTable t;
   t.name = st->crname;
   t.cols = st->crcols;
-  std::vector<int> ids;
-  int r = 0;
-  for (size_t i = 0; i <= t.cols.size() && r >= 0; ++i) {
-    r = sqe_allocid(h);
-    if (r >= 0) ids.push_back(r);
+  IdLease lease{h, {}};
+  lease.ids.reserve(t.cols.size() + 1);  // so that no id is taken and then lost
+  for (size_t i = 0; i <= t.cols.size(); ++i) {
+    int id = sqe_allocid(h);
+    if (id < 0) return sqe_ddbfail();
+    lease.ids.push_back(id);
   }
-  if (r >= 0) {
-    t.cls = ids[0];
-    for (size_t i = 0; i < t.cols.size(); ++i) t.cols[i].cls = ids[i + 1];
-    if (ddb_dirclass(h, DDB_CLASS_SQLCATALOG) >= 0) {
-      int addr = sqe_writestream(h, sqe_catalogbytes(t));
-      if (addr >= 0 && ddb_dirclass(h, DDB_CLASS_SQLCATALOG) >= 0 &&
-          ddb_dirinsert(h, t.name.c_str(), addr) >= 0)
-        return 0;
-    }
-  }
-  // Failure: give the ids back (in reverse order, which restores the pool exactly).
-  int code = ddb_error.code;
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) sqe_freeid(h, *it);
-  ddb_error.code = code;
-  return -1;
+  assert(lease.ids.size() == t.cols.size() + 1);
+  t.cls = lease.ids[0];
+  for (size_t i = 0; i < t.cols.size(); ++i) t.cols[i].cls = lease.ids[i + 1];
+  std::string bytes = sqe_catalogbytes(t);
+  if (ddb_dirclass(h, DDB_CLASS_SQLCATALOG) < 0) return sqe_ddbfail();
+  int addr = sqe_writestream(h, bytes);
+  if (addr < 0 || ddb_dirclass(h, DDB_CLASS_SQLCATALOG) < 0 ||
+      ddb_dirinsert(h, t.name.c_str(), addr) < 0)
+    return sqe_ddbfail();
+  lease.keep = true;
+  return 0;
 }
 
 // rundrop: the catalogue entry goes first, so the table vanishes at once; its rows and index
@@ -383,7 +430,7 @@ struct IndexEdit {
           list.insert(at, a);
         } else if (r == 0 || at == list.end() || *at != a) {
           sqe_g.item = entry.second;
-          return ddb_seterror(DDB_ERR_NOTFOUND, entry.second.c_str(), ddb_blkfilename(h));
+          return sqe_fail(SQL_E_NOTFOUND);
         } else {
           list.erase(at);
         }
@@ -405,17 +452,17 @@ struct IndexEdit {
 // one journal.
 static int runinsert(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
-  if (t.nextrow > INT32_MAX) return ddb_seterror(DDB_ERR_LIMIT);
+  if (t.nextrow > INT32_MAX) return sqe_fail(SQL_E_OTHER);
   int32_t rownum = static_cast<int32_t>(t.nextrow);
   std::string name = sqe_rowname(rownum);
   if (ddb_dirclass(h, t.cls) < 0) return -1;
-  if (ddb_dirfind(h, name.c_str()) >= 0)
-    return ddb_seterror(DDB_ERR_EXISTS, name.c_str(), ddb_blkfilename(h));
+  if (ddb_dirfind(h, name.c_str()) >= 0) return sqe_fail(SQL_E_EXISTS);
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
   SqlJournal j{h, {}};
   if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow)) < 0) return -1;
   if (st->kind == SQL_KINSERT) {
     IndexEdit ed{h, {}};
+    assert(j.swaps.size() == 1);  // the row's entry, just written
     int addr = j.swaps.back().newaddr;
     for (size_t c = 0; c < t.cols.size(); ++c)
       ed.note(t.cols[c].cls, sqe_cellkey(t.cols[c].type, st->insrow[c]), addr);
@@ -434,7 +481,7 @@ static int rundelete(SqlStmt *st, int h) {
     if (sqe_prepare(st, st->where) < 0) return -1;
     Chooser ch{st, h, {}, {}};
     if (ch.run() < 0) return -1;
-    if (ch.out.empty()) return ddb_seterror(SQL_ERR_NODELETE);
+    if (ch.out.empty()) return sqe_fail(SQL_E_NODELETE);
     for (auto &combo : ch.out) rows[0].push_back(combo[0]);
   } else {
     for (int s = 0; s <= st->lastfrom; ++s)
@@ -462,7 +509,7 @@ static int callfn(const char *text, int ival, double rval, int notnull, int type
                   const std::string &table, const std::string &column, int number) {
   if (!sqe_g.fn) return 0;
   if (sqe_g.fn(text, ival, rval, notnull, type, table.c_str(), column.c_str(), number))
-    return ddb_seterror(SQL_ERR_STOP);
+    return sqe_fail(SQL_E_STOP);
   return 0;
 }
 
@@ -539,32 +586,32 @@ int sqe_run(SqlStmt *st) {
 // ---- Entry points --------------------------------------------------------------------------
 
 // finish: closes the statement's own handle and sets the error state from the parser status and
-// ddb_error. Returns 0 or -1.
+// the reason recorded. Returns 0 or -1.
 static int finish(const SqlStmt &st, bool ok) {
-  int code = ddb_error.code;
+  if (!ok && st.pstatus == SQL_PSACTION) sqe_ddbfail();  // before the close can change it
   if (sqe_g.opened) {
     sqe_g.opened = false;
     if (ddb_blkclose(sqe_g.handle) < 0 && ok) {
       ok = false;
-      code = ddb_error.code;
+      sqe_ddbfail();
     }
-    ddb_error.code = code;
   }
   sqe_g.handle = -1;
   if (ok) return 0;
   switch (st.pstatus) {
-    case SQL_PSSTACK: seterr(2, ""); break;
-    case SQL_PSLONG: seterr(5, ""); break;
-    case SQL_PSNEST: seterr(7, ""); break;
-    case SQL_PSSYNTAX: seterr(6, sqe_g.item); break;
-    default: seterr(errcode(code), sqe_g.item); break;
+    case SQL_PSSTACK: seterr(SQL_E_STACK, ""); break;
+    case SQL_PSLONG: seterr(SQL_E_TOKEN, ""); break;
+    case SQL_PSNEST: seterr(SQL_E_PARSE, ""); break;
+    case SQL_PSSYNTAX: seterr(SQL_E_SYNTAX, sqe_g.item); break;
+    default: seterr(sqe_g.fail, sqe_g.item); break;
   }
+  assert(sqe_g.err.code != SQL_OK);
   return -1;
 }
 
 int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
   if (sqe_g.stmt) return -1;  // called from a result function: refused, nothing touched
-  begin(file);
+  if (begin(file) < 0) return -1;
   sqe_g.fn = fn;
   SqlStmt st;
   st.src = text ? text : "";
@@ -573,8 +620,8 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
   sqe_g.stmt = &st;
   try {
     ok = sqe_parse(&st) == 0;
-  } catch (const std::bad_alloc &) {
-    ddb_error.code = DDB_ERR_NOMEM;
+  } catch (const std::bad_alloc &) {  // the engine's one allocation-failure boundary
+    sqe_fail(SQL_E_NOMEM);
     st.pstatus = SQL_PSACTION;
     ok = false;
   }
@@ -586,17 +633,29 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
 
 // openfailed: the error state of a failed sqe_open (item: the file name).
 static int openfailed(int h) {
-  int code = ddb_error.code;
+  sqe_ddbfail();
   if (h >= 0) ddb_blkclose(h);
-  seterr(errcode(code), sqe_g.file);
+  seterr(sqe_g.fail, sqe_g.file);
   return -1;
 }
 
+static int opendb(int mode);
+
 int sqe_open(const char *file, int mode) {
   if (sqe_g.stmt) return -1;  // called from a result function: refused, nothing touched
-  begin(file);
+  if (begin(file) < 0) return -1;
+  try {
+    return opendb(mode);
+  } catch (const std::bad_alloc &) {
+    sqe_fail(SQL_E_NOMEM);
+    return openfailed(-1);
+  }
+}
+
+// opendb: sqe_open's work.
+static int opendb(int mode) {
   if (mode != 0 && mode != 1) {
-    ddb_seterror(DDB_ERR_ARG);
+    sqe_fail(SQL_E_OTHER);
     return openfailed(-1);
   }
   cacheclose();

@@ -17,8 +17,11 @@
 %lex-param {SqlStmt *st}
 
 %code top {
-/* Parser stack limit: more states stop the statement with parser status 2. */
+/* Parser stack limit: more states stop the statement with parser status 2. The stack starts
+ * at its limit, so it never moves to the heap: an allocation failure that unwinds the parser
+ * leaves nothing behind. */
 #define YYMAXDEPTH 2000
+#define YYINITDEPTH 2000
 }
 
 %code requires {
@@ -35,7 +38,8 @@ struct SqlCond;
 static int sqe_yylex(SQE_YYSTYPE *lval, SqlStmt *st);
 static void sqe_yyerror(SqlStmt *st, const char *msg);
 
-/* A failing action stops the statement; the reason is in ddb_error. */
+/* A failing action stops the statement; the reason is in sqe_g.fail, or in ddb_error when a
+ * call of the file layer failed. */
 #define ACT(call)                      \
   do {                                 \
     if ((call) < 0) {                  \
@@ -92,7 +96,7 @@ create:
   CREATE TABLE { st->kind = SQL_KCREATE; ACT(sqe_act_open(st, 1)); }
   IDENT '(' { ACT(sqe_act_createtable(st, *$4)); } coldefs ')' ';' ;
 coldefs: coldef | coldefs ',' coldef ;
-coldef: IDENT coltype { sqe_act_createcol(st, *$1, $2); } ;
+coldef: IDENT coltype { ACT(sqe_act_createcol(st, *$1, $2)); } ;
 coltype:
   INTEGER { $$ = SQL_INTEGER; }
 | FLOAT { $$ = SQL_FLOAT; }

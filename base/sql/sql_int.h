@@ -23,7 +23,7 @@
 // Records (fields in stream order):
 //   SqlIdList        int n >= 1; n ascending ints: freed ids, the last one the lowest id never
 //                    handed out. A fresh database holds {4352}.
-//   SqlCatalogEntry  int version 1 (2 or more: DDB_ERR_VERSION); int table id; per column int
+//   SqlCatalogEntry  int version 1 (2 or more: SQL_E_VERSION); int table id; per column int
 //                    type (2..6), int column id, text name; int 1 ends the list.
 //   SqlRow           int row number; one token per column (integer and boolean: integer; float:
 //                    real; string and date: text; or the NULL form of that token).
@@ -163,7 +163,7 @@ enum {
   SQL_PSNEST = 7,     // more than 11 pending conditions or operands, or too deep a where-tree
   SQL_PSLONG = 129,   // token over 200 bytes
   SQL_PSSYNTAX = 130, // syntax error
-  SQL_PSACTION = 1    // a semantic action failed (code in ddb_error)
+  SQL_PSACTION = 1    // a semantic action failed (reason in sqe_g.fail or ddb_error)
 };
 
 // Everything of one statement; freed when the statement ends.
@@ -197,6 +197,7 @@ struct SqlStmt {
 // Process-wide state of the engine (one statement at a time).
 struct SqlState {
   SqlErrState err{0, ""};
+  int fail = SQL_OK;       // reason of the current statement's failure (SqlCode), SQL_OK none yet
   std::string item;        // item text of the current statement's failure
   std::string file;        // database file of the current statement
   int handle = -1;         // its handle
@@ -217,8 +218,8 @@ extern SqlState sqe_g;
 void sqe_putint(std::string &out, int32_t v);
 void sqe_putcell(std::string &out, int coltype, const SqlValue &v);
 
-// Decoder over a stream read into memory. Every get returns 0, or -1 with DDB_ERR_FORMAT (or
-// SQL_ERR_TEXTLEN) recorded for the statement's file.
+// Decoder over a stream read into memory. Every get returns 0, or -1 with SQL_E_FORMAT (or
+// SQL_E_TEXTLEN) recorded.
 struct SqlReader {
   const std::string &buf;
   size_t pos = 0;
@@ -227,8 +228,23 @@ struct SqlReader {
   int getcell(int coltype, SqlValue *v);
 };
 
-// sqe_format: records DDB_ERR_FORMAT (or another code) with the statement's file name; -1.
-int sqe_format(int code = 8);
+// ---- sql_exec.cpp: the statement's failure reason -------------------------------------------
+//
+// A failing step records why in sqe_g.fail, the first reason of a statement winning: the
+// engine's own failures through sqe_fail, a failed call of the file layer (whose reason is in
+// ddb_error.code) through sqe_ddbfail. A step that fails right after a file layer call may just
+// return -1: when the statement ends without a reason recorded, the file layer's code is taken.
+// Whoever runs file layer calls after a failure and before returning (clean-up, roll-back)
+// calls sqe_ddbfail first, so that the clean-up cannot replace the reason.
+
+// sqe_fail: records code (SqlCode) unless a reason is recorded already. Returns -1.
+int sqe_fail(int code);
+// sqe_ddbfail: records the translation of ddb_error.code unless a reason is recorded already.
+// Returns -1.
+int sqe_ddbfail();
+// sqe_format: a stream of the engine that does not read as its format says; records code
+// (SQL_E_FORMAT, SQL_E_DAMAGED, SQL_E_TEXTLEN or SQL_E_VERSION). Returns -1.
+int sqe_format(int code = SQL_E_FORMAT);
 // sqe_writestream: writes bytes as a new data stream; its address, or -1.
 int sqe_writestream(int h, const std::string &bytes);
 // sqe_readstream: reads the whole stream at addr into out; 0 or -1.
@@ -264,20 +280,24 @@ struct SqlJournal {
   // write: point at a new stream of bytes (freed again when pointing fails).
   int write(int cls, const std::string &name, const std::string &bytes);
   int commit();
-  int rollback();  // returns -1, keeping ddb_error.code
+  void undo();     // points every entry back, newest first
+  int rollback();  // returns -1, the reason of the failure recorded first (sqe_ddbfail)
+  // A journal that is neither committed nor rolled back (an allocation failure unwinding the
+  // statement) rolls back.
+  ~SqlJournal();
 };
 
 // sqe_initdb: enters the id pool of a fresh database, {4352}. 0 or -1.
 int sqe_initdb(int h);
 // sqe_allocid: hands out the lowest freed id, else the lowest never handed out; the id, or -1
-// (SQL_ERR_NOIDS with the pool unchanged beyond 8190; DDB_ERR_NOTFOUND, item "info", without
-// a pool).
+// (SQL_E_NOIDS with the pool unchanged beyond 8190; SQL_E_NOTFOUND, item "info", without a
+// pool).
 int sqe_allocid(int h);
 // sqe_freeid: returns id to the pool, lowering the mark of ids never handed out where it can.
 int sqe_freeid(int h, int id);
 
 // sqe_opentable: reads the catalogue entry of name into t and finds its next row number.
-// SQL_ERR_NOTABLE (item: the name) when absent.
+// SQL_E_NOTABLE (item: the name) when absent.
 int sqe_opentable(int h, const std::string &name, SqlTable *t);
 std::string sqe_catalogbytes(const SqlTable &t);
 // sqe_readrow: reads the row at addr into t's current row. 0 or -1.
@@ -330,7 +350,7 @@ int sqe_parse(SqlStmt *st);
 
 int sqe_act_open(SqlStmt *st, int write);
 int sqe_act_createtable(SqlStmt *st, const std::string &name);
-void sqe_act_createcol(SqlStmt *st, const std::string &name, int type);
+int sqe_act_createcol(SqlStmt *st, const std::string &name, int type);  // a name twice: -1
 int sqe_act_table(SqlStmt *st, const std::string &name);   // drop, index, insert, help T
 int sqe_act_from(SqlStmt *st, const std::string &name);    // one table of a from-list
 int sqe_act_value(SqlStmt *st, const SqlValue &v);         // one insert value
@@ -357,11 +377,11 @@ SqlValue sqe_bool(int truth);
 
 // sqe_resolve: finds column name (in the listed table qual, or in every listed table when qual
 // is empty) among the from-list's tables. 0 with *slot and *col set; -1 with the item set and
-// SQL_ERR_QUALIFIER (no listed table of that name), notfound or ambiguous (found more than once).
+// SQL_E_QUALIFIER (no listed table of that name), notfound or ambiguous (found more than once).
 int sqe_resolve(SqlStmt *st, const std::string &qual, const std::string &name, int notfound,
                 int ambiguous, int *slot, int *col);
 // sqe_prepare: resolves the where-tree's column references against the from-list, checks the
-// typing rules and folds constants. 0 or -1 (SQL_ERR_WHERECOL / WHEREAMBIG / QUALIFIER / COND).
+// typing rules and folds constants. 0 or -1 (SQL_E_WHERECOL / WHEREAMBIG / QUALIFIER / COND).
 int sqe_prepare(SqlStmt *st, SqlCond *c);
 // sqe_eval: evaluates c on the current rows: 1 true, 0 false, -1 failure (division by zero).
 int sqe_eval(SqlStmt *st, SqlCond *c);

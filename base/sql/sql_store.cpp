@@ -1,9 +1,12 @@
 // SQL engine: storage model. Stream tokens, the id pool, catalogue entries, rows, value keys and
 // index entries (formats in sql_int.h).
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "ddb.h"
 #include "ddb_int.h"
@@ -46,11 +49,6 @@ void sqe_putcell(std::string &out, int coltype, const SqlValue &v) {
   }
 }
 
-int sqe_format(int code) {
-  const char *file = sqe_g.handle >= 0 ? ddb_blkfilename(sqe_g.handle) : nullptr;
-  return ddb_seterror(code, nullptr, file ? file : sqe_g.file.c_str());
-}
-
 int SqlReader::getint(int32_t *v) {
   if (pos >= buf.size()) return sqe_format();
   DdbIntForm f;
@@ -88,7 +86,7 @@ int SqlReader::getcell(int coltype, SqlValue *v) {
       if (b0 != SQL_TOK_TEXT) return sqe_format();
       size_t end = buf.find('\0', pos + 1);
       if (end == std::string::npos) return sqe_format();
-      if (end - pos - 1 > SQL_TEXTMAX) return sqe_format(SQL_ERR_TEXTLEN);
+      if (end - pos - 1 > SQL_TEXTMAX) return sqe_format(SQL_E_TEXTLEN);
       v->text.assign(buf, pos + 1, end - pos - 1);
       pos = end + 1;
       v->notnull = true;
@@ -117,7 +115,7 @@ int sqe_readstream(int h, int addr, std::string *out) {
   if (len < 0) return -1;
   if (len > SQL_STREAMMAX) {
     ddb_dataend(h);
-    return sqe_format(DDB_ERR_DAMAGED);
+    return sqe_format(SQL_E_DAMAGED);
   }
   out->resize(static_cast<size_t>(len));
   size_t got = 0;
@@ -126,7 +124,7 @@ int sqe_readstream(int h, int addr, std::string *out) {
     if (n < 0) return -1;  // the stream no longer reads
     if (n == 0) {
       ddb_dataend(h);
-      return sqe_format(DDB_ERR_DAMAGED);
+      return sqe_format(SQL_E_DAMAGED);
     }
     got += static_cast<size_t>(n);
   }
@@ -139,7 +137,7 @@ int sqe_readlist(int h, int addr, std::vector<int32_t> *list) {
   SqlReader rd(buf);
   int32_t n;
   if (rd.getint(&n) < 0) return -1;
-  if (n < 1 || static_cast<size_t>(n) > buf.size()) return sqe_format(DDB_ERR_DAMAGED);
+  if (n < 1 || static_cast<size_t>(n) > buf.size()) return sqe_format(SQL_E_DAMAGED);
   list->resize(static_cast<size_t>(n));
   for (int32_t &v : *list)
     if (rd.getint(&v) < 0) return -1;
@@ -191,13 +189,15 @@ int SqlJournal::write(int cls, const std::string &name, const std::string &bytes
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
   if (point(cls, name, addr) == 0) return 0;
-  int code = ddb_error.code;
+  sqe_ddbfail();
   ddb_datafree(h, addr);
-  ddb_error.code = code;
   return -1;
 }
 
 int SqlJournal::commit() {
+  assert(std::all_of(swaps.begin(), swaps.end(), [](const Swap &sw) {
+    return sw.oldaddr != sw.newaddr || sw.oldaddr < 0;
+  }));
   int r = 0;
   for (const Swap &sw : swaps)
     if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;
@@ -206,7 +206,20 @@ int SqlJournal::commit() {
 }
 
 int SqlJournal::rollback() {
-  int code = ddb_error.code;
+  sqe_ddbfail();
+  undo();
+  return -1;
+}
+
+SqlJournal::~SqlJournal() {
+  if (swaps.empty()) return;
+  try {
+    undo();
+  } catch (const std::bad_alloc &) {  // entries left pointing at the new streams: whole
+  }
+}
+
+void SqlJournal::undo() {
   for (auto it = swaps.rbegin(); it != swaps.rend(); ++it) {
     const char *name = it->name.c_str();
     if (ddb_dirclass(h, it->cls) < 0) continue;
@@ -216,8 +229,6 @@ int SqlJournal::rollback() {
     if (r >= 0 && it->newaddr >= 0) ddb_datafree(h, it->newaddr);
   }
   swaps.clear();
-  ddb_error.code = code;
-  return -1;
 }
 
 // ---- Id pool -------------------------------------------------------------------------------
@@ -228,11 +239,15 @@ static int readids(int h, std::vector<int32_t> *ids) {
   if (addr < 0) {
     if (addr == -2) {
       sqe_g.item = "info";
-      ddb_seterror(DDB_ERR_NOTFOUND, "info", ddb_blkfilename(h));
+      sqe_fail(SQL_E_NOTFOUND);
     }
     return -1;
   }
-  return sqe_readlist(h, addr, ids);
+  if (sqe_readlist(h, addr, ids) < 0) return -1;
+  // The pool is kept ascending; the last id is the mark of ids never handed out.
+  for (size_t i = 1; i < ids->size(); ++i)
+    if ((*ids)[i - 1] >= (*ids)[i]) return sqe_format(SQL_E_DAMAGED);
+  return 0;
 }
 
 static int writeids(int h, const std::vector<int32_t> &ids) {
@@ -245,18 +260,18 @@ static int writeids(int h, const std::vector<int32_t> &ids) {
 int sqe_initdb(int h) { return writeids(h, {SQL_IDFIRST}); }
 
 // sqe_allocid: hands out the lowest freed id, else the high mark (which then grows by one).
-// SQL_ERR_NOIDS, with the pool unchanged, when the mark would pass 8190.
+// SQL_E_NOIDS, with the pool unchanged, when the mark would pass 8190.
 int sqe_allocid(int h) {
   std::vector<int32_t> ids;
   if (readids(h, &ids) < 0) return -1;
   int32_t id = ids.front();
   if (ids.size() == 1) {
-    if (static_cast<int64_t>(id) + 1 > SQL_IDEND) return ddb_seterror(SQL_ERR_NOIDS);
+    if (static_cast<int64_t>(id) + 1 > SQL_IDEND) return sqe_fail(SQL_E_NOIDS);
     ids[0] = id + 1;
   } else {
     ids.erase(ids.begin());
   }
-  if (id < SQL_IDFIRST || id >= SQL_IDEND) return sqe_format(DDB_ERR_DAMAGED);
+  if (id < SQL_IDFIRST || id >= SQL_IDEND) return sqe_format(SQL_E_DAMAGED);
   return writeids(h, ids) < 0 ? -1 : id;
 }
 
@@ -270,6 +285,7 @@ int sqe_freeid(int h, int id) {
   if (at != ids.end() && *at == id) return 0;  // already free
   ids.insert(at, id);
   while (ids.size() >= 2 && ids[ids.size() - 1] == ids[ids.size() - 2] + 1) ids.pop_back();
+  assert(std::is_sorted(ids.begin(), ids.end()) && !ids.empty());
   return writeids(h, ids);
 }
 
@@ -287,7 +303,7 @@ static int parsecatalog(const std::string &buf, SqlTable *t) {
   SqlReader rd(buf);
   int32_t version, cls;
   if (rd.getint(&version) < 0) return -1;
-  if (version >= 2) return sqe_format(DDB_ERR_VERSION);
+  if (version >= 2) return sqe_format(SQL_E_VERSION);
   if (version != SQL_CATVERSION) return sqe_format();
   if (rd.getint(&cls) < 0) return -1;
   if (!validid(cls)) return sqe_format();
@@ -331,11 +347,12 @@ int sqe_opentable(int h, const std::string &name, SqlTable *t) {
   int addr = findentry(h, DDB_CLASS_SQLCATALOG, name);
   if (addr == -2) {
     sqe_g.item = name;
-    return ddb_seterror(SQL_ERR_NOTABLE);
+    return sqe_fail(SQL_E_NOTABLE);
   }
   std::string buf;
   if (addr < 0 || sqe_readstream(h, addr, &buf) < 0 || parsecatalog(buf, t) < 0) return -1;
   t->cells.resize(t->cols.size());
+  assert(t->cols.size() <= static_cast<size_t>(SQL_IDEND - SQL_IDFIRST));
   // The next row number follows the last row of the class.
   if (ddb_dirclass(h, t->cls) < 0) return -1;
   if (ddb_dirprev(h, nullptr) < 0) {

@@ -164,15 +164,15 @@ int sqe_resolve(SqlStmt *st, const std::string &qual, const std::string &name, i
   }
   if (!tablefound) {
     sqe_g.item = qual;
-    return ddb_seterror(SQL_ERR_QUALIFIER);
+    return sqe_fail(SQL_E_QUALIFIER);
   }
   if (found == 1) return 0;
   sqe_g.item = name;
-  return ddb_seterror(found ? ambiguous : notfound);
+  return sqe_fail(found ? ambiguous : notfound);
 }
 
 static int resolve(SqlStmt *st, SqlExpr *e) {
-  if (sqe_resolve(st, e->qual, e->colname, SQL_ERR_WHERECOL, SQL_ERR_WHEREAMBIG, &e->slot,
+  if (sqe_resolve(st, e->qual, e->colname, SQL_E_WHERECOL, SQL_E_WHEREAMBIG, &e->slot,
                   &e->col) < 0)
     return -1;
   e->val.type = st->tables[e->slot].cols[e->col].type | SQL_COLREF;
@@ -185,7 +185,7 @@ static double real(const SqlValue &v) {
   return v.basetype() == SQL_INTEGER || v.basetype() == SQL_BOOLEAN ? v.ival : v.rval;
 }
 
-static int typeerror() { return ddb_seterror(SQL_ERR_COND); }
+static int typeerror() { return sqe_fail(SQL_E_COND); }
 
 static SqlValue floatvalue(double d) {
   SqlValue v;

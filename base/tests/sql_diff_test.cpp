@@ -248,7 +248,7 @@ TEST_F(SqlDiffTest, RandomTablesAndQueries) {
     int r = run("delete from t where " + c.ours + ";");
     if (changes == 0) {
       EXPECT_EQ(r, -1) << log;
-      EXPECT_EQ(code(), 29) << log;
+      EXPECT_EQ(code(), SQL_E_NODELETE) << log;
     } else {
       EXPECT_EQ(r, 0) << log << "code " << code() << " " << item();
     }

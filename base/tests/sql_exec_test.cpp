@@ -17,7 +17,7 @@ TEST_F(SqlTest, CreateHelpDrop) {
   EXPECT_EQ(rows("help parts;").at(0).size(), 5u);  // one value per column
   ok({"drop table parts;"});
   EXPECT_EQ(rows("help;"), (SqlRows{{"a"}}));
-  EXPECT_EQ(fails("help parts;"), 27);
+  EXPECT_EQ(fails("help parts;"), SQL_E_NOTABLE);
   EXPECT_EQ(item(), "parts");
 }
 
@@ -40,11 +40,31 @@ TEST_F(SqlTest, HelpWithoutTablesCallsNothing) { EXPECT_TRUE(rows("help;").empty
 
 TEST_F(SqlTest, CreateErrors) {
   ok({"create table t (a integer);"});
-  EXPECT_EQ(fails("create table t (b string);"), 25);
+  EXPECT_EQ(fails("create table t (b string);"), SQL_E_TABEXISTS);
   EXPECT_EQ(item(), "t");
-  EXPECT_EQ(fails("drop table nosuch;"), 27);
+  EXPECT_EQ(fails("drop table nosuch;"), SQL_E_NOTABLE);
   EXPECT_EQ(item(), "nosuch");
-  EXPECT_EQ(fails("index table nosuch;"), 27);
+  EXPECT_EQ(fails("index table nosuch;"), SQL_E_NOTABLE);
+}
+
+// A column named twice would make every select of it ambiguous (code 23 later): refused at once,
+// with nothing written. Names count as the same when their first 40 bytes are.
+TEST_F(SqlTest, CreateRefusesAColumnNamedTwice) {
+  std::string n40(40, 'n');
+  const struct Case {
+    std::string stmt, item;
+  } cases[] = {
+      {"create table w (c integer, c string);", "c"},
+      {"create table w (a integer, b float, a integer);", "a"},
+      {"create table w (" + n40 + "x integer, " + n40 + "y string);", n40},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(fails(c.stmt), SQL_E_TABEXISTS) << c.stmt;
+    EXPECT_EQ(item(), c.item) << c.stmt;
+  }
+  EXPECT_TRUE(rows("help;").empty());
+  ok({"create table w (c integer, cc string);"});  // and the ids it did not take are there
+  EXPECT_EQ(rows("help w;").at(0).size(), 2u);
 }
 
 TEST_F(SqlTest, NamesAreCutToFortyBytes) {
@@ -79,13 +99,13 @@ TEST_F(SqlTest, InsertErrors) {
     int code;
     const char *item;
   } cases[] = {
-      {"insert into t values ('x');", 17, "t.i"},
-      {"insert into t values (1, 2);", 17, "t.s"},
-      {"insert into t values (1, 'a', 1);", 17, "t.b"},
-      {"insert into t values (1, 'a', TRUE, 4);", 18, "t"},
-      {"insert into t values (1, 'a', TRUE,);", 18, "t"},
-      {"insert into nosuch values (1);", 27, "nosuch"},
-      {"insert into t values (1 + 2);", 6, "+"},
+      {"insert into t values ('x');", SQL_E_TYPE, "t.i"},
+      {"insert into t values (1, 2);", SQL_E_TYPE, "t.s"},
+      {"insert into t values (1, 'a', 1);", SQL_E_TYPE, "t.b"},
+      {"insert into t values (1, 'a', TRUE, 4);", SQL_E_VALUES, "t"},
+      {"insert into t values (1, 'a', TRUE,);", SQL_E_VALUES, "t"},
+      {"insert into nosuch values (1);", SQL_E_NOTABLE, "nosuch"},
+      {"insert into t values (1 + 2);", SQL_E_SYNTAX, "+"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(fails(c.stmt), c.code) << c.stmt;
@@ -97,8 +117,8 @@ TEST_F(SqlTest, InsertErrors) {
 // A row and its index references appear together: a refused insert writes nothing.
 TEST_F(SqlTest, RefusedInsertLeavesNoRow) {
   ok({"create table t (i integer, s string);", "insert into t values (1, 'a');"});
-  EXPECT_EQ(fails("insert into t values (2, 'b', 3);"), 18);
-  EXPECT_EQ(fails("insert into t values (2, 'b'); garbage"), 6);
+  EXPECT_EQ(fails("insert into t values (2, 'b', 3);"), SQL_E_VALUES);
+  EXPECT_EQ(fails("insert into t values (2, 'b'); garbage"), SQL_E_SYNTAX);
   EXPECT_EQ(rows("select i from t where i >= 0;"), (SqlRows{{"1"}}));
   EXPECT_EQ(rows("select i from t;"), (SqlRows{{"1"}}));
 }
@@ -162,28 +182,28 @@ TEST_F(SqlSelectTest, ResolutionAndTypeErrors) {
     int code;
     const char *item;
   } cases[] = {
-      {"select nosuch from p;", 22, "nosuch"},
-      {"select id from p, q;", 23, "id"},
-      {"select r.id from p;", 24, "r"},
-      {"select from nosuch;", 27, "nosuch"},
-      {"select from p where nosuch = 1;", 31, "nosuch"},
-      {"select from p, q where id = 1;", 32, "id"},
-      {"select from p where r.id = 1;", 24, "r"},
-      {"select from p where name = 1;", 21, ""},
-      {"select from p where id = NULL;", 21, ""},
-      {"select from p where name - 'x' = 'y';", 21, ""},
-      {"select from p where UPPER(id) = 1;", 21, ""},
-      {"select from p where id = 5 % 0;", 21, ""},
-      {"select from p where id / (id - id) = 1;", 21, ""},
-      {"select * from p;", 6, "*"},
-      {"SELECT from p;", 6, "SELECT"},
-      {"select from p where id = 1 and id = 2;", 6, "and"},
-      {"select from p where id = 4/2;", 6, ";"},
-      {"select from p; select from q;", 6, "select"},
-      {"select from p", 6, ""},
-      {"select from p where id = 1 = 2;", 6, "="},
-      {"select from p where id = 'x;", 6, ""},
-      {"select from p where id = #;", 6, "#"},
+      {"select nosuch from p;", SQL_E_SELCOL, "nosuch"},
+      {"select id from p, q;", SQL_E_SELAMBIG, "id"},
+      {"select r.id from p;", SQL_E_QUALIFIER, "r"},
+      {"select from nosuch;", SQL_E_NOTABLE, "nosuch"},
+      {"select from p where nosuch = 1;", SQL_E_WHERECOL, "nosuch"},
+      {"select from p, q where id = 1;", SQL_E_WHEREAMBIG, "id"},
+      {"select from p where r.id = 1;", SQL_E_QUALIFIER, "r"},
+      {"select from p where name = 1;", SQL_E_COND, ""},
+      {"select from p where id = NULL;", SQL_E_COND, ""},
+      {"select from p where name - 'x' = 'y';", SQL_E_COND, ""},
+      {"select from p where UPPER(id) = 1;", SQL_E_COND, ""},
+      {"select from p where id = 5 % 0;", SQL_E_COND, ""},
+      {"select from p where id / (id - id) = 1;", SQL_E_COND, ""},
+      {"select * from p;", SQL_E_SYNTAX, "*"},
+      {"SELECT from p;", SQL_E_SYNTAX, "SELECT"},
+      {"select from p where id = 1 and id = 2;", SQL_E_SYNTAX, "and"},
+      {"select from p where id = 4/2;", SQL_E_SYNTAX, ";"},
+      {"select from p; select from q;", SQL_E_SYNTAX, "select"},
+      {"select from p", SQL_E_SYNTAX, ""},
+      {"select from p where id = 1 = 2;", SQL_E_SYNTAX, "="},
+      {"select from p where id = 'x;", SQL_E_SYNTAX, ""},
+      {"select from p where id = #;", SQL_E_SYNTAX, "#"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(fails(c.stmt), c.code) << c.stmt;
@@ -200,7 +220,7 @@ TEST_F(SqlSelectTest, ResultFunctionStops) {
   SqlCollect c;
   c.stopafter = 1;
   EXPECT_EQ(run("select from p;", &c), -1);
-  EXPECT_EQ(code(), 28);
+  EXPECT_EQ(code(), SQL_E_STOP);
   EXPECT_EQ(c.calls, 1);
 }
 
@@ -248,8 +268,8 @@ TEST_F(SqlSelectTest, ResultArguments) {
 TEST_F(SqlSelectTest, Delete) {
   ok({"delete from p where id = 2;"});
   EXPECT_EQ(rows("select name from p;"), (SqlRows{{"one"}, {"three"}}));
-  EXPECT_EQ(fails("delete from p where id = 2;"), 29);
-  EXPECT_EQ(fails("delete from p, q where id = 2;"), 20);
+  EXPECT_EQ(fails("delete from p where id = 2;"), SQL_E_NODELETE);
+  EXPECT_EQ(fails("delete from p, q where id = 2;"), SQL_E_DELMULTI);
   EXPECT_EQ(rows("select id from q;").size(), 3u);  // nothing deleted
   ok({"delete from p, q;"});
   EXPECT_TRUE(rows("select from p;").empty());
@@ -281,7 +301,7 @@ TEST_F(SqlTest, QuickinsertRowsAreFoundAfterIndexTable) {
 TEST_F(SqlTest, DeleteOfUnindexedRowsIsRefusedWhole) {
   ok({"create table t (k integer);", "insert into t values (1);",
       "quickinsert into t values (5);"});
-  EXPECT_EQ(fails("delete from t;"), 14);
+  EXPECT_EQ(fails("delete from t;"), SQL_E_NOTFOUND);
   EXPECT_EQ(item(), sqe_intkey(5));
   EXPECT_EQ(rows("select k from t;"), (SqlRows{{"1"}, {"5"}}));
   ok({"index table t;", "delete from t;"});
@@ -377,7 +397,7 @@ TEST_F(SqlTest, PackagerErrorTable) {
   ok({create, "delete from packerror;"});
   for (int run_ = 0; run_ < 2; ++run_) {
     if (run_) {
-      EXPECT_EQ(fails(create), 25);
+      EXPECT_EQ(fails(create), SQL_E_TABEXISTS);
     }
     ok({"delete from packerror;",
         "quickinsert into packerror values (1,2,\"s1\",\"U1\",\"7400\",\"pin not found\");",
@@ -455,7 +475,7 @@ TEST_F(SqlTest, CacheKeepsTheFileOpen) {
 TEST_F(SqlTest, CacheSurvivesAFailingStatement) {
   ok({"create table t (k integer);", "cache write on;"});
   int h = sqe_cachehandle();
-  EXPECT_EQ(fails("select nosuch from t;"), 22);
+  EXPECT_EQ(fails("select nosuch from t;"), SQL_E_SELCOL);
   EXPECT_EQ(sqe_cachehandle(), h);
   ok({"insert into t values (1);"});
   EXPECT_EQ(sqe_cacheclose(), 0);
@@ -467,18 +487,18 @@ TEST_F(SqlTest, CacheSurvivesAFailingStatement) {
 TEST_F(SqlTest, OpenModes) {
   std::string missing = dir + "/missing.ddb";
   EXPECT_EQ(sqe_open(missing.c_str(), 0), -1);
-  EXPECT_EQ(code(), 16);
+  EXPECT_EQ(code(), SQL_E_NOFILE);
   EXPECT_EQ(item(), missing);
   EXPECT_EQ(sqe_open(missing.c_str(), 2), -1);
-  EXPECT_EQ(code(), 35);
+  EXPECT_EQ(code(), SQL_E_OTHER);
   EXPECT_EQ(sqe_open(missing.c_str(), 1), 0);
-  EXPECT_EQ(code(), 0);
+  EXPECT_EQ(code(), SQL_OK);
   EXPECT_EQ(sqe_open(missing.c_str(), 0), 1);
   EXPECT_EQ(sqe_open(missing.c_str(), 1), 1);
   std::string junk = dir + "/junk.ddb";
   std::ofstream(junk) << std::string(600, 'x');
   EXPECT_EQ(sqe_open(junk.c_str(), 1), -1);
-  EXPECT_EQ(code(), 11);
+  EXPECT_EQ(code(), SQL_E_NOTDDB);
   EXPECT_EQ(item(), junk);
 }
 
@@ -488,7 +508,7 @@ TEST_F(SqlTest, DesignFileWithoutTablesIsInitialisedByModeZero) {
   ASSERT_GE(h, 0);
   ASSERT_EQ(ddb_close(h), 0);
   EXPECT_EQ(run("create table t (k integer);", nullptr, plain), -1);
-  EXPECT_EQ(code(), 14);
+  EXPECT_EQ(code(), SQL_E_NOTFOUND);
   EXPECT_EQ(item(), "info");
   EXPECT_EQ(sqe_open(plain.c_str(), 0), 0);
   EXPECT_EQ(run("create table t (k integer);", nullptr, plain), 0);
@@ -497,37 +517,37 @@ TEST_F(SqlTest, DesignFileWithoutTablesIsInitialisedByModeZero) {
 TEST_F(SqlTest, ExecNeverCreatesTheFile) {
   std::string missing = dir + "/missing.ddb";
   EXPECT_EQ(run("help;", nullptr, missing), -1);
-  EXPECT_EQ(code(), 16);
+  EXPECT_EQ(code(), SQL_E_NOFILE);
   EXPECT_EQ(item(), missing);
   EXPECT_FALSE(std::filesystem::exists(missing));
   EXPECT_EQ(run("create table t (k integer);", nullptr, missing), -1);
-  EXPECT_EQ(code(), 16);
+  EXPECT_EQ(code(), SQL_E_NOFILE);
 }
 
 TEST_F(SqlTest, FileLayerFailures) {
   std::string nodir = dir + "/no/such/dir.ddb";
   EXPECT_EQ(sqe_open(nodir.c_str(), 1), -1);
-  EXPECT_EQ(code(), 8);  // cannot be created
+  EXPECT_EQ(code(), SQL_E_CREATE);  // cannot be created
   EXPECT_EQ(item(), nodir);
   // All 20 file slots taken.
   std::vector<int> slots;
   for (int h; (h = ddb_blkopen(db.c_str(), 0)) >= 0;) slots.push_back(h);
-  EXPECT_EQ(fails("help;"), 10);
+  EXPECT_EQ(fails("help;"), SQL_E_TOOMANY);
   EXPECT_EQ(item(), db);
   for (int h : slots) ddb_blkclose(h);
   ok({"help;"});
   if (geteuid() != 0) {  // permissions do not hold for root
     std::filesystem::permissions(db, std::filesystem::perms::owner_read);
-    EXPECT_EQ(fails("create table t (k integer);"), 34);
+    EXPECT_EQ(fails("create table t (k integer);"), SQL_E_NOWRITE);
     std::filesystem::permissions(db, std::filesystem::perms::none);
-    EXPECT_EQ(fails("help;"), 33);
+    EXPECT_EQ(fails("help;"), SQL_E_NOREAD);
     EXPECT_EQ(item(), db);
   }
 }
 
 TEST_F(SqlTest, CloseRejectsBadHandles) {
   EXPECT_EQ(sqe_close(20), -1);
-  EXPECT_EQ(code(), 35);
+  EXPECT_EQ(code(), SQL_E_OTHER);
   EXPECT_EQ(sqe_close(-1), -1);
 }
 

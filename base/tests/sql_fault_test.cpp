@@ -1,11 +1,14 @@
-// SQL engine under fault injection: the n-th write of the file layer fails, for n = 1, 2, ...
-// until the statement runs through. After every failure the table is as before the statement
-// or as after it, and its index agrees with its rows; or the file layer has marked the file
-// damaged (a broken data stream or directory update), which every later statement reports.
+// SQL engine under fault injection: the n-th write of the file layer, or the n-th allocation,
+// fails, for n = 1, 2, ... until the statement runs through. After every failed write the table
+// is as before the statement or as after it, and its index agrees with its rows; or the file
+// layer has marked the file damaged (a broken data stream or directory update), which every
+// later statement reports. After every failed allocation the statement reports out of memory,
+// the file is never damaged, and nothing leaks (LeakSanitizer at the program's end).
 #include <filesystem>
 
 #include "ddb_int.h"
 #include "sql_fixture.h"
+#include "tst_alloc.h"
 
 namespace {
 
@@ -28,8 +31,9 @@ class SqlFaultTest : public SqlTest {
   SqlRows state() {
     SqlCollect all;
     if (run("select k, s from t;", &all) < 0) {
-      EXPECT_TRUE(code() == 12 || code() == 27) << "code " << code() << " " << item();
-      return {{code() == 12 ? "damaged" : "no table"}};
+      EXPECT_TRUE(code() == SQL_E_DAMAGED || code() == SQL_E_NOTABLE)
+          << "code " << code() << " " << item() << " file layer " << ddb_error.code;
+      return {{code() == SQL_E_DAMAGED ? "damaged" : "no table"}};
     }
     // The index knows exactly the rows there are.
     SqlCollect byk, bys;
@@ -68,7 +72,7 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
       }
       ++failures;
       EXPECT_EQ(r, -1);
-      EXPECT_TRUE(code() == 9 || code() == 12) << "code " << code();  // I/O failed, or damaged
+      EXPECT_TRUE(code() == SQL_E_ACCESS || code() == SQL_E_DAMAGED) << "code " << code();  // I/O failed, or damaged
       SqlRows now = state();
       if (now == SqlRows{{"damaged"}}) {
         ++damaged;
@@ -78,6 +82,59 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
     }
     EXPECT_GT(failures, 0) << stmt;
     EXPECT_LT(damaged, failures) << stmt;  // some failures are taken back cleanly
+  }
+}
+
+// The two allocation-failure tests wait for the file layer: its block cache and journal still
+// let std::bad_alloc pass through their calls (and leave the file damaged) instead of turning it
+// into DDB_ERR_NOMEM. Enable them (remove DISABLED_) together with that boundary.
+TEST_F(SqlFaultTest, DISABLED_EveryAllocationFailureIsOutOfMemoryAndLeavesTheTableWhole) {
+  const char *stmts[] = {
+      "insert into t values (4, 'e');",  "delete from t where k = 2;",
+      "delete from t;",                  "index table t;",
+      "drop table t;",                   "create table u (x integer, y string);",
+      "select k, s from t where k >= 2;", "help t;",
+  };
+  for (const char *stmt : stmts) {
+    fresh();
+    SqlRows before = state();
+    ASSERT_EQ(run(stmt), 0) << stmt;
+    SqlRows after = state();
+    int failures = 0;
+    for (long n = 1; n < 5000; ++n) {
+      SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
+      fresh();
+      tst_failalloc(n);  // only the engine runs while armed (no result function)
+      int r = sqe_exec(db.c_str(), stmt, nullptr);
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        break;
+      }
+      ++failures;
+      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);  // else the file layer did without it
+      SqlRows now = state();
+      EXPECT_TRUE(now == before || now == after);
+    }
+    EXPECT_GT(failures, 0) << stmt;
+  }
+}
+
+// sqe_open of a new file: out of memory, and a later open still works.
+TEST_F(SqlFaultTest, DISABLED_AllocationFailureInOpen) {
+  for (long n = 1; n < 5000; ++n) {
+    std::string file = dir + "/new" + std::to_string(n) + ".ddb";
+    tst_failalloc(n);
+    int r = sqe_open(file.c_str(), 1);
+    bool fired = tst_allocfired();
+    tst_failalloc(0);
+    if (!fired) {
+      EXPECT_EQ(r, 0);
+      break;
+    }
+    if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;  // else the layer did without it
+    EXPECT_EQ(sqe_open(file.c_str(), 1), r < 0 ? 0 : 1) << n << " code " << code();
   }
 }
 

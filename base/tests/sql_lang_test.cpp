@@ -84,18 +84,18 @@ TEST_F(SqlLangTest, CommentsAndBlanks) {
   ok({"/* first */ insert into t values (1);", "\tinsert\ninto t values(2)/*x*/;",
       "insert into t values (3); /* unterminated"});
   EXPECT_EQ(rows("select i from t;"), (SqlRows{{"1"}, {"2"}, {"3"}}));
-  EXPECT_EQ(fails("insert into t values (4) /* the ; is in here */"), 6);
+  EXPECT_EQ(fails("insert into t values (4) /* the ; is in here */"), SQL_E_SYNTAX);
   EXPECT_EQ(item(), "");
 }
 
 TEST_F(SqlLangTest, KeywordsAreExact) {
-  EXPECT_EQ(fails("Create table u (a integer);"), 6);
+  EXPECT_EQ(fails("Create table u (a integer);"), SQL_E_SYNTAX);
   EXPECT_EQ(item(), "Create");
-  EXPECT_EQ(fails("create table u (a Integer);"), 6);
+  EXPECT_EQ(fails("create table u (a Integer);"), SQL_E_SYNTAX);
   EXPECT_EQ(item(), "Integer");
-  EXPECT_EQ(fails("select from t where i = 1 or i = 2;"), 6);
+  EXPECT_EQ(fails("select from t where i = 1 or i = 2;"), SQL_E_SYNTAX);
   EXPECT_EQ(item(), "or");
-  EXPECT_EQ(fails("select from t where i = null;"), 31);  // a column name
+  EXPECT_EQ(fails("select from t where i = null;"), SQL_E_WHERECOL);  // a column name
   EXPECT_EQ(item(), "null");
 }
 
@@ -103,9 +103,9 @@ TEST_F(SqlLangTest, TokenLength) {
   std::string text200(200, 'a'), text201(201, 'a');
   EXPECT_EQ(stored(",,'" + text200 + "'").at(2), text200);
   EXPECT_EQ(run("insert into t values (,,'" + text201 + "');"), -1);
-  EXPECT_EQ(code(), 5);
+  EXPECT_EQ(code(), SQL_E_TOKEN);
   EXPECT_EQ(item(), "");
-  EXPECT_EQ(fails("select " + std::string(201, 'c') + " from t;"), 5);
+  EXPECT_EQ(fails("select " + std::string(201, 'c') + " from t;"), SQL_E_TOKEN);
   // A doubled quote counts once.
   std::string quotes(150, '\'');
   EXPECT_EQ(stored(",,'" + quotes + quotes + "'").at(2), std::string(150, '\''));
@@ -116,7 +116,7 @@ TEST_F(SqlLangTest, ParserStackLimit) {
   for (int i = 0; i < 300; ++i) nots += "NOT ";
   EXPECT_EQ(rows("select i from t where " + nots + "i = 1;").size(), 0u);
   for (int i = 0; i < 1800; ++i) nots += "NOT ";
-  EXPECT_EQ(fails("select i from t where " + nots + "i = 1;"), 2);
+  EXPECT_EQ(fails("select i from t where " + nots + "i = 1;"), SQL_E_STACK);
   EXPECT_EQ(item(), "");
 }
 
@@ -136,23 +136,23 @@ TEST_F(SqlLangTest, WhereClauseNesting) {
     return s + ";";
   };
   EXPECT_EQ(rows(parens(11)), (SqlRows{{"1"}}));
-  EXPECT_EQ(fails(parens(12)), 7);
+  EXPECT_EQ(fails(parens(12)), SQL_E_PARSE);
   EXPECT_EQ(rows(ors(11)), (SqlRows{{"1"}}));
-  EXPECT_EQ(fails(ors(12)), 7);
+  EXPECT_EQ(fails(ors(12)), SQL_E_PARSE);
   EXPECT_EQ(rows("select i from t where (i = 0 OR (i = 2 OR (i = 1)));"), (SqlRows{{"1"}}));
   auto orparens = [](int n) {
     return "select i from t where i = 0 OR " + std::string(n, '(') + "i = 1" +
            std::string(n, ')') + ";";
   };
   EXPECT_EQ(rows(orparens(10)), (SqlRows{{"1"}}));
-  EXPECT_EQ(fails(orparens(11)), 7);
+  EXPECT_EQ(fails(orparens(11)), SQL_E_PARSE);
   // Ten pending operators inside ten parentheses: 1+(1*(1+(...(-3)...))) is 2.
   std::string e = "(-3)";
   for (int k = 0; k < 10; ++k) e = std::string(k % 2 ? "(1+" : "(1*") + e + ")";
   EXPECT_EQ(rows("select i from t where f = " + e.substr(1, e.size() - 2) + ";"),
             (SqlRows{{"1"}}));
   EXPECT_EQ(rows(ands(300)), (SqlRows{{"1"}}));  // a long chain is no nesting
-  EXPECT_EQ(fails(ands(1000)), 7);               // but a where-tree stays shallow enough
+  EXPECT_EQ(fails(ands(1000)), SQL_E_PARSE);               // but a where-tree stays shallow enough
 }
 
 TEST(SqlQuote, Literals) {

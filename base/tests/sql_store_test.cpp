@@ -68,12 +68,12 @@ TEST_F(SqlStoreTest, IdPool) {
 
 TEST_F(SqlStoreTest, RunningOutOfIdsChangesNothing) {
   setpool({8189});
-  EXPECT_EQ(fails("create table t (a integer, b integer);"), 26);
+  EXPECT_EQ(fails("create table t (a integer, b integer);"), SQL_E_NOIDS);
   EXPECT_EQ(pool(), (std::vector<int32_t>{8189}));
   EXPECT_TRUE(rows("help;").empty());
   ok({"create table t (a integer);"});  // takes 8189 and 8190, the last ids there are
   EXPECT_EQ(pool(), (std::vector<int32_t>{8191}));
-  EXPECT_EQ(fails("create table u (a integer);"), 26);
+  EXPECT_EQ(fails("create table u (a integer);"), SQL_E_NOIDS);
   ok({"insert into t values (5);"});
   EXPECT_EQ(rows("select a from t where a = 5;"), (SqlRows{{"5"}}));
 }
@@ -83,7 +83,7 @@ TEST_F(SqlStoreTest, ManyColumnsExhaustThePool) {
   for (int i = 0; i < 2000; ++i) stmt += (i ? ", c" : "c") + std::to_string(i) + " integer";
   stmt += ");";
   ok({stmt.c_str()});
-  EXPECT_EQ(fails(stmt.substr(0, 17) + "2" + stmt.substr(17)), 26);
+  EXPECT_EQ(fails(stmt.substr(0, 17) + "2" + stmt.substr(17)), SQL_E_NOIDS);
   EXPECT_EQ(pool(), (std::vector<int32_t>{4352 + 2001}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(SqlStoreTest, CatalogueOfALaterVersionIsRefused) {
   b += std::string("\xE4" "a\0", 3);
   sqe_putint(b, 1);
   put(DDB_CLASS_SQLCATALOG, "t", b);
-  EXPECT_EQ(fails("select from t;"), 30);
+  EXPECT_EQ(fails("select from t;"), SQL_E_VERSION);
   EXPECT_EQ(item(), "");
 }
 
@@ -197,7 +197,7 @@ TEST_F(SqlStoreTest, CatalogueWithForeignClassesIsRefused) {
   b += std::string("\xE4" "a\0", 3);
   sqe_putint(b, 1);
   put(DDB_CLASS_SQLCATALOG, "evil", b);
-  EXPECT_EQ(fails("drop table evil;"), 13);
+  EXPECT_EQ(fails("drop table evil;"), SQL_E_FORMAT);
   EXPECT_EQ(pool(), (std::vector<int32_t>{4352}));
 }
 
@@ -208,11 +208,11 @@ TEST_F(SqlStoreTest, DamagedRows) {
     std::string row;
     int code;
   } cases[] = {
-      {std::string("\x02\x05\xE4", 3) + std::string(256, 'x') + std::string(1, '\0'), 19},
-      {std::string("\x02\xE4" "5\0\xE4" "x\0", 7), 13},    // text where an integer stands
-      {std::string("\x02\x05\xE3", 3), 13},                // real in a string column
-      {std::string("\x02\x05\xE4" "unterminated", 15), 13},
-      {std::string("\x02", 1), 13},                        // row ends early
+      {std::string("\x02\x05\xE4", 3) + std::string(256, 'x') + std::string(1, '\0'), SQL_E_TEXTLEN},
+      {std::string("\x02\xE4" "5\0\xE4" "x\0", 7), SQL_E_FORMAT},    // text where an integer stands
+      {std::string("\x02\x05\xE3", 3), SQL_E_FORMAT},                // real in a string column
+      {std::string("\x02\x05\xE4" "unterminated", 15), SQL_E_FORMAT},
+      {std::string("\x02", 1), SQL_E_FORMAT},                        // row ends early
   };
   for (const Case &c : cases) {
     put(cls, sqe_rowname(2), c.row);
@@ -226,7 +226,7 @@ TEST_F(SqlStoreTest, DamagedRows) {
 
 TEST_F(SqlStoreTest, DamagedIdPool) {
   setpool({});
-  EXPECT_EQ(fails("create table t (a integer);"), 12);
+  EXPECT_EQ(fails("create table t (a integer);"), SQL_E_DAMAGED);
 }
 
 }  // namespace

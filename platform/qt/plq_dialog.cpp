@@ -7,6 +7,8 @@
 // that runs outside every procedure call.
 #include "plq_dialog.h"
 
+#include "plq_int.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -370,14 +372,6 @@ void sendclick(QWidget *w, QPoint p, bool dbl, Qt::KeyboardModifiers mods) {
   QCoreApplication::sendEvent(w, &rel2);
 }
 
-Qt::KeyboardModifiers qmods(unsigned mods) {
-  Qt::KeyboardModifiers m;
-  if (mods & 1) m |= Qt::ShiftModifier;
-  if (mods & 2) m |= Qt::ControlModifier;
-  if (mods & 12) m |= Qt::AltModifier;
-  return m;
-}
-
 // The Qt key and text of a key name of plq_window.h.
 int qtkey(int key, QString *text) {
   struct Map {
@@ -412,9 +406,9 @@ void sendkey(QWidget *w, int key, unsigned mods) {
   QString text;
   int qk = qtkey(key, &text);
   if (mods & 2) text.clear();
-  QKeyEvent press(QEvent::KeyPress, qk, qmods(mods), text);
+  QKeyEvent press(QEvent::KeyPress, qk, plq_qtmods(mods), text);
   QCoreApplication::sendEvent(w, &press);
-  QKeyEvent rel(QEvent::KeyRelease, qk, qmods(mods), text);
+  QKeyEvent rel(QEvent::KeyRelease, qk, plq_qtmods(mods), text);
   QCoreApplication::sendEvent(w, &rel);
 }
 
@@ -998,7 +992,7 @@ void plq_dlgsynthrow(int dlg, int id, int row, int dblclick, unsigned mods) {
   if (!v || row < 0 || row >= v->model()->rowCount()) return;
   QModelIndex i = v->model()->index(row, 0);
   v->scrollTo(i);
-  sendclick(v->viewport(), v->visualRect(i).center(), dblclick != 0, qmods(mods));
+  sendclick(v->viewport(), v->visualRect(i).center(), dblclick != 0, plq_qtmods(mods));
 }
 
 void plq_dlgsynthcolumn(int dlg, int id, int column) {

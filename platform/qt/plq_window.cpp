@@ -1,6 +1,8 @@
 // Qt 6 main window, message queue, timers, fonts and screen services (see plq_window.h).
 #include "plq_window.h"
 
+#include "plq_int.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -55,22 +57,6 @@ struct Plq {
   char argv0[8] = "vux";
 };
 Plq g;
-
-unsigned modbits(Qt::KeyboardModifiers m) {
-  unsigned r = 0;
-  if (m & Qt::ShiftModifier) r |= 1;
-  if (m & Qt::ControlModifier) r |= 2;
-  if (m & Qt::AltModifier) r |= 4;
-  return r;
-}
-
-Qt::KeyboardModifiers qtmods(unsigned mods) {
-  Qt::KeyboardModifiers m;
-  if (mods & 1) m |= Qt::ShiftModifier;
-  if (mods & 2) m |= Qt::ControlModifier;
-  if (mods & 4) m |= Qt::AltModifier;
-  return m;
-}
 
 void post(unsigned msg, uint64_t w, int64_t l) {
   PlqMsg m;
@@ -166,7 +152,7 @@ class ClientWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent *e) override { button(e, 1); }
   void mouseDoubleClickEvent(QMouseEvent *e) override { button(e, 2); }
   void wheelEvent(QWheelEvent *e) override {
-    g.livemods = modbits(e->modifiers());
+    g.livemods = plq_modbits(e->modifiers());
     QPoint gp = e->globalPosition().toPoint();
     uint64_t keys = buttonbits(e->buttons()) | mkmods();
     if (e->angleDelta().y() != 0)
@@ -206,7 +192,7 @@ class ClientWidget : public QWidget {
            ((g.livemods & 2) ? unsigned(PLQ_MK_CONTROL) : 0u);
   }
   void mouse(unsigned msg, QMouseEvent *e, uint64_t extra = 0) {
-    g.livemods = modbits(e->modifiers());
+    g.livemods = plq_modbits(e->modifiers());
     QPoint p = e->position().toPoint();
     post(msg, buttonbits(e->buttons()) | mkmods() | extra, packxy(p.x(), p.y()));
   }
@@ -240,7 +226,7 @@ class ClientWidget : public QWidget {
   }
   void key(QKeyEvent *e, bool press) {
     if (!press && e->isAutoRepeat()) return;  // repeats arrive as further key-downs only
-    g.livemods = modbits(e->modifiers());
+    g.livemods = plq_modbits(e->modifiers());
     if (e->key() == Qt::Key_Shift) g.livemods = press ? g.livemods | 1 : g.livemods & ~1u;
     if (e->key() == Qt::Key_Control) g.livemods = press ? g.livemods | 2 : g.livemods & ~2u;
     if (e->key() == Qt::Key_Alt) g.livemods = press ? g.livemods | 4 : g.livemods & ~4u;
@@ -718,7 +704,7 @@ void plq_synthkey(int key, int press, unsigned mods, int autorepeat) {
     if (qk == Qt::Key_Return) text = "\r";
     if (qk == Qt::Key_Escape) text = QString(QChar(27));
   }
-  QKeyEvent ev(press ? QEvent::KeyPress : QEvent::KeyRelease, qk, qtmods(mods), text,
+  QKeyEvent ev(press ? QEvent::KeyPress : QEvent::KeyRelease, qk, plq_qtmods(mods), text,
                autorepeat != 0);
   QCoreApplication::sendEvent(g.client, &ev);
 }
@@ -736,7 +722,7 @@ void plq_synthmouse(int kind, int button, int x, int y, unsigned held, unsigned 
   QPointF lp(x, y);
   QMouseEvent ev(kType[kind & 3], lp, g.client->mapToGlobal(lp),
                  kind == 0 ? Qt::NoButton : kButton[(button >= 0 && button <= 5) ? button : 0], hb,
-                 qtmods(mods));
+                 plq_qtmods(mods));
   QCoreApplication::sendEvent(g.client, &ev);
 }
 
@@ -747,7 +733,7 @@ void plq_synthwheel(int x, int y, int dx, int dy, unsigned held, unsigned mods) 
   if (held & PLQ_MK_RBUTTON) hb |= Qt::RightButton;
   if (held & PLQ_MK_MBUTTON) hb |= Qt::MiddleButton;
   QPointF lp(x, y);
-  QWheelEvent ev(lp, g.client->mapToGlobal(lp), QPoint(), QPoint(dx, dy), hb, qtmods(mods),
+  QWheelEvent ev(lp, g.client->mapToGlobal(lp), QPoint(), QPoint(dx, dy), hb, plq_qtmods(mods),
                  Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(g.client, &ev);
 }
@@ -773,4 +759,22 @@ void plq_synthclose() {
 
 void plq_synthresize(int w, int h) {
   if (g.win) g.win->resize(w, h);
+}
+
+unsigned plq_modbits(Qt::KeyboardModifiers m) {
+  unsigned r = 0;
+  if (m & Qt::ShiftModifier) r |= 1;
+  if (m & Qt::ControlModifier) r |= 2;
+  if (m & Qt::GroupSwitchModifier) r |= 8;
+  else if (m & Qt::AltModifier) r |= 4;
+  return r;
+}
+
+Qt::KeyboardModifiers plq_qtmods(unsigned mods) {
+  Qt::KeyboardModifiers m;
+  if (mods & 1) m |= Qt::ShiftModifier;
+  if (mods & 2) m |= Qt::ControlModifier;
+  if (mods & 4) m |= Qt::AltModifier;
+  if (mods & 8) m |= Qt::AltModifier | Qt::GroupSwitchModifier;
+  return m;
 }

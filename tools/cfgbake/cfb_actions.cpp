@@ -60,7 +60,10 @@ int cfb_actnumber() {
   return 0;
 }
 
+// A NUL byte inside a string is a damaged text, not a character to drop: the input is refused
+// as unreadable.
 int cfb_actstring() {
+  if (ctl_scanstate.prevnul) return stop(CFB_PRSRDERR);
   utl_strncpy(cfb_stmt.str, ctl_scanstate.prevtok, CFB_STRLEN);
   return 0;
 }

@@ -204,7 +204,7 @@ menukind: K_MENUHEAD { cfb_actmenukind(0); }
   ;
 
 num: T_NUMBER { cfb_actnumber(); } ;
-text: T_STRING { cfb_actstring(); } ;
+text: T_STRING { ACT(cfb_actstring()); } ;
 
 doclayer: num { ACT(cfb_actdoclayer()); } ;
 dispindex: num { ACT(cfb_actdispindex()); } ;

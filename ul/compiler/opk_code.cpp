@@ -9,8 +9,7 @@ OpkUnit &U() { return *opk_g.unit; }
 // removes them; the scope entry itself is removed when drop is set.
 void resolveabove(int scope, int pending, int target, bool drop) {
   int base = opk_labelfind(scope);
-  for (int k = (int)opk_g.labels.size() - 1; k > base; k--) {
-    if (opk_g.labels[k].kind != pending) continue;
+  for (int k; (k = opk_labelabove(pending, base)) >= 0;) {
     if (target >= 0) opk_labelpatch(opk_g.labels[k].pos, target);
     opk_labelpop(k);
   }

@@ -16,6 +16,7 @@
 
 #include "opk_int.h"
 #include "utl_dirscan.h"
+#include "utl_log.h"
 #include "utl_path.h"
 #include "utl_text.h"
 
@@ -563,7 +564,7 @@ void opk_resetstate() {
 }
 
 int opk_main(int argc, char **argv) {
-  opk_g.log = fopen("opk.log", "w");
+  opk_g.log = utl_logopen("opk.log");
   if (!opk_g.log) {
     opk_error(opk_msg(OPK_M_ERRLOGOPEN), -1, "opk.log");
     summary();

@@ -373,11 +373,13 @@ int opdiv(bool mod, OpkOperand *l, OpkOperand *r) {
 
 int opaddstr(OpkOperand *l, OpkOperand *r) {
   if (opk_isconst(*l) && opk_isconst(*r)) {
-    std::string t = textof(*l) + textof(*r);
+    // The left text grows in place: a sum of n constants costs its length, not n times it.
+    std::string t = l->hastext ? std::move(l->text) : std::string();
+    if (r->hastext) t += r->text;
     *l = OpkOperand();
     l->type = l->state = OPK_T_STRING;
-    l->text = t;
     l->hastext = !t.empty();
+    l->text = std::move(t);
     opk_castvalue(l);
     return 0;
   }
@@ -470,11 +472,7 @@ int logicend(bool isor) {
   OpkOperand *r = opk_exstktop(0);
   if (!r) return 0;
   int base = opk_labelfind(marker);
-  bool any = false;
-  for (int k = (int)opk_g.labels.size() - 1; k > base; k--) {
-    if (opk_g.labels[k].kind == pending) any = true;
-  }
-  if (!any) {
+  if (opk_labelabove(pending, base) < 0) {
     // Only the right operand decides: its truth value, 0 or 1, as the jumps would give.
     if (opk_isconst(*r)) {
       *r = intconst(!opk_iszero(*r));

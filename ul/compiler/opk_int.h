@@ -175,7 +175,20 @@ struct OpkLabel {
   int flag = 0;
 };
 
-enum { OPK_L_PPCOND = 26 };
+enum {
+  OPK_L_PPCOND = 26,
+  OPK_L_KINDS = 32,  // kinds are below this
+};
+
+// Index of the jump-label stack by kind, so that finding the innermost entry of a kind and the
+// pending entries above a scope costs the entries of that kind, not the whole stack (a switch
+// of 100,000 case groups holds 100,000 pending breaks).
+// Invariants: bykind[k] holds, ascending, exactly the indices i of opk_g.labels with kind k;
+// flagged holds, ascending, the indices of flagged entries of other kinds than OPK_L_PPCOND.
+struct OpkLabelIndex {
+  std::vector<int> bykind[OPK_L_KINDS];
+  std::vector<int> flagged;
+};
 
 // Argument frame of a call being compiled.
 struct OpkArgFrame {
@@ -255,7 +268,8 @@ struct OpkState {
   std::string curfile;                 // current input file name (40 characters)
   int areaidx = -1;                    // current code area
   int curmacro = -1;
-  std::vector<OpkLabel> labels;
+  std::vector<OpkLabel> labels;        // jump-label stack (opk_label.cpp; others read, patch pos)
+  OpkLabelIndex labelidx;              // its index by kind (opk_label.cpp only)
   std::vector<OpkArgFrame> argframes;
   // number and char token results
   int numtype = OPK_T_INT, numint = 0, charval = 0;
@@ -338,6 +352,12 @@ void opk_castvalue(OpkOperand *op);
 int opk_labelpush(int kind, int pos, int flag);
 int opk_labelfind(int kind);
 void opk_labelpop(int index);
+// opk_labelabove: the index of the topmost entry of kind above index base, or -1.
+int opk_labelabove(int kind, int base);
+// opk_labelcount: the entries of kind above index base.
+int opk_labelcount(int kind, int base);
+// opk_labelclear: empties the stack.
+void opk_labelclear();
 
 // ---- system function and index type tables (ul/common) -------------------------------------
 #include "ul_tables.h"

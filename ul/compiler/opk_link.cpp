@@ -276,9 +276,11 @@ int opk_libload(const std::string &dbfile, OpkUnit *unit) {
   return 0;
 }
 
-int opk_liblink(OpkUnit *unit) {
-  // Libraries of the work list and the check values they recorded.
-  std::vector<OpkUnit *> libs;
+namespace {
+
+// checkedlibs: the libraries of the work list whose dynamically linked libraries still carry the
+// check values they recorded (error OPK_M_ERRLIBVERS naming the library otherwise). 0 or -1.
+int checkedlibs(const OpkUnit *unit, std::vector<OpkUnit *> *libs) {
   for (OpkUnit *w : opk_g.units) {
     if (w == unit || (w->kind != OPK_U_DLL && w->kind != OPK_U_LIB)) continue;
     if (!w->loaded) return internal("opk_liblink");
@@ -292,36 +294,136 @@ int opk_liblink(OpkUnit *unit) {
       opk_error(opk_msg(OPK_M_ERRLIBVERS), -1, w->name.c_str());
       return -1;
     }
-    libs.push_back(w);
+    libs->push_back(w);
   }
-  // Link order: dynamically linked libraries, then statically linked ones; each after the
-  // libraries it links dynamically.
-  std::vector<OpkUnit *> order;
+  return 0;
+}
+
+// linkorder: dynamically linked libraries, then statically linked ones; each after the
+// libraries it links dynamically. 0 or -1 (a cycle: internal error).
+int linkorder(const std::vector<OpkUnit *> &libs, std::vector<OpkUnit *> *order) {
   std::vector<char> placed(libs.size(), 0);
+  auto ready = [&](const OpkUnit &lib) {
+    for (const OpkArea &a : lib.areas) {
+      bool found = false;
+      for (const OpkUnit *o : *order) found = found || (o->kind == OPK_U_DLL && o->name == a.name);
+      if (!found) return false;
+    }
+    return true;
+  };
   for (int kind : {OPK_U_DLL, OPK_U_LIB}) {
     for (;;) {
       bool any = false, left = false;
       for (size_t k = 0; k < libs.size(); k++) {
         if (placed[k] || libs[k]->kind != kind) continue;
-        bool ready = true;
-        for (const OpkArea &a : libs[k]->areas) {
-          bool found = false;
-          for (const OpkUnit *o : order) found = found || (o->kind == OPK_U_DLL && o->name == a.name);
-          ready = ready && found;
-        }
-        if (!ready) {
+        if (!ready(*libs[k])) {
           left = true;
           continue;
         }
         placed[k] = 1;
-        order.push_back(libs[k]);
+        order->push_back(libs[k]);
         any = true;
       }
       if (!left) break;
       if (!any) return internal("opk_liblink");
     }
   }
+  return 0;
+}
 
+// newarea: the area of library L (number n in the link order) with the unit's current table
+// sizes as its bases; appended to the unit's areas.
+OpkArea &newarea(OpkUnit *unit, const OpkUnit &L, int n) {
+  OpkArea a;
+  a.kind = L.kind;
+  a.name = L.name;
+  a.libnum = L.kind == OPK_U_DLL ? n : -1;
+  a.checksum = L.checksum;
+  a.bases[OPK_B_FUNC] = (int)unit->funcs.size();
+  a.bases[OPK_B_GLOBAL] = (int)unit->globals.size();
+  a.bases[OPK_B_STRUCT] = (int)unit->structs.size();
+  a.bases[OPK_B_CODE] = (int)unit->code.size();
+  a.bases[OPK_B_STR] = (int)unit->strs.size();
+  a.bases[OPK_B_DBL] = (int)unit->dbls.size();
+  unit->areas.push_back(a);
+  return unit->areas.back();
+}
+
+// copydecls: the constants (statically linked libraries only), functions, globals and structs
+// of L into the unit, renumbered by the bases of area ai. 0, or -1 when a function or global
+// name is defined twice.
+int copydecls(OpkUnit *unit, const OpkUnit &L, int ai) {
+  const int *b = unit->areas[ai].bases;
+  auto rebase = [&](int type, int num) {
+    return type == OPK_T_STRUCT && num >= 0 ? rebased(num, b[OPK_B_STRUCT]) : num;
+  };
+  if (L.kind != OPK_U_DLL) {
+    for (OpkConstDbl d : L.dbls) {
+      d.area = ai;
+      unit->dbls.push_back(d);
+    }
+    for (OpkConstStr s : L.strs) {
+      s.area = ai;
+      unit->strs.push_back(s);
+    }
+  }
+  for (OpkFunc f : L.funcs) {
+    if (clash(unit->funcs, f, OPK_M_ERRREDEFFCT)) return -1;
+    f.codestart = rebased(f.codestart, b[OPK_B_CODE]);
+    f.codeend = rebased(f.codeend, b[OPK_B_CODE]);
+    f.rnum = rebase(f.rtype, f.rnum);
+    for (OpkFuncParam &p : f.params) p.num = rebase(p.type, p.num);
+    for (OpkVar &v : f.locals) v.op.ival = rebase(v.op.type, v.op.ival);
+    f.area = ai;
+    unit->funcs.push_back(f);
+  }
+  for (OpkVar v : L.globals) {
+    if (clash(unit->globals, v, OPK_M_ERRREDEFVAR)) return -1;
+    v.op.number = rebased(v.op.number, b[OPK_B_GLOBAL]);
+    v.op.ival = rebase(v.op.type, v.op.ival);
+    v.area = ai;
+    unit->globals.push_back(v);
+  }
+  for (OpkStruct st : L.structs) {
+    st.number = rebased(st.number, b[OPK_B_STRUCT]);
+    for (OpkMember &m : st.members) m.num = rebase(m.type, m.num);
+    st.area = ai;
+    unit->structs.push_back(st);
+  }
+  return 0;
+}
+
+// copycode: the code items of L into the unit; the value of each item is its stored value
+// rebased on the area ai, or on the area of the dynamically linked library the item names.
+// 0 or -1 (that library not placed: internal error).
+int copycode(OpkUnit *unit, const OpkUnit &L, int ai) {
+  const int *b = unit->areas[ai].bases;
+  for (OpkCodeItem it : L.code) {
+    it.area = ai;
+    it.line = -1;
+    const int *base = b;
+    if (it.libnum >= 0) {
+      base = nullptr;
+      for (const OpkArea &o : unit->areas) {
+        if (o.kind == OPK_U_DLL && o.name == L.areas[it.libnum].name) base = o.bases;
+      }
+      if (!base) return internal("opk_liblink");
+    }
+    switch (it.kind) {
+      case OPK_ARG_DOUBLE: it.value = rebased(it.stored, b[OPK_B_DBL]); break;
+      case OPK_ARG_STRING: it.value = rebased(it.stored, b[OPK_B_STR]); break;
+      case OPK_ARG_GLOBAL: it.value = rebased(it.stored, base[OPK_B_GLOBAL]); break;
+      case OPK_ARG_USERFUNC: it.value = rebased(it.stored, base[OPK_B_FUNC]); break;
+      case OPK_ARG_ADDRESS: it.value = rebased(it.stored, b[OPK_B_CODE]); break;
+      default: it.value = it.stored; break;
+    }
+    it.libnum = -1;
+    unit->code.push_back(it);
+  }
+  return 0;
+}
+
+void cleartables(OpkUnit *unit) {
   unit->areas.clear();
   unit->code.clear();
   unit->funcs.clear();
@@ -329,87 +431,18 @@ int opk_liblink(OpkUnit *unit) {
   unit->structs.clear();
   unit->dbls.clear();
   unit->strs.clear();
-  for (size_t n = 0; n < order.size(); n++) {
-    const OpkUnit &L = *order[n];
-    bool dll = L.kind == OPK_U_DLL;
-    OpkArea a;
-    a.kind = L.kind;
-    a.name = L.name;
-    a.libnum = dll ? (int)n : -1;
-    a.checksum = L.checksum;
-    a.bases[OPK_B_FUNC] = (int)unit->funcs.size();
-    a.bases[OPK_B_GLOBAL] = (int)unit->globals.size();
-    a.bases[OPK_B_STRUCT] = (int)unit->structs.size();
-    a.bases[OPK_B_CODE] = (int)unit->code.size();
-    a.bases[OPK_B_STR] = (int)unit->strs.size();
-    a.bases[OPK_B_DBL] = (int)unit->dbls.size();
-    int ai = (int)unit->areas.size();
-    unit->areas.push_back(a);
-    const int *b = a.bases;
-    auto rebase = [&](int type, int num) { return type == OPK_T_STRUCT && num >= 0 ? rebased(num, b[OPK_B_STRUCT]) : num; };
-    if (!dll) {
-      for (OpkConstDbl d : L.dbls) {
-        d.area = ai;
-        unit->dbls.push_back(d);
-      }
-      for (OpkConstStr s : L.strs) {
-        s.area = ai;
-        unit->strs.push_back(s);
-      }
-    }
-    for (OpkFunc f : L.funcs) {
-      if (clash(unit->funcs, f, OPK_M_ERRREDEFFCT)) return -1;
-      f.codestart = rebased(f.codestart, b[OPK_B_CODE]);
-      f.codeend = rebased(f.codeend, b[OPK_B_CODE]);
-      f.rnum = rebase(f.rtype, f.rnum);
-      for (OpkFuncParam &p : f.params) p.num = rebase(p.type, p.num);
-      for (OpkVar &v : f.locals) v.op.ival = rebase(v.op.type, v.op.ival);
-      f.area = ai;
-      unit->funcs.push_back(f);
-    }
-    for (OpkVar v : L.globals) {
-      if (clash(unit->globals, v, OPK_M_ERRREDEFVAR)) return -1;
-      v.op.number = rebased(v.op.number, b[OPK_B_GLOBAL]);
-      v.op.ival = rebase(v.op.type, v.op.ival);
-      v.area = ai;
-      unit->globals.push_back(v);
-    }
-    for (OpkStruct st : L.structs) {
-      st.number = rebased(st.number, b[OPK_B_STRUCT]);
-      for (OpkMember &m : st.members) m.num = rebase(m.type, m.num);
-      st.area = ai;
-      unit->structs.push_back(st);
-    }
-    for (OpkCodeItem it : L.code) {
-      it.area = ai;
-      it.line = -1;
-      const int *base = b;
-      if (it.libnum >= 0) {
-        // The library the item names, as placed in this unit.
-        base = nullptr;
-        for (const OpkArea &o : unit->areas) {
-          if (o.kind == OPK_U_DLL && o.name == L.areas[it.libnum].name) base = o.bases;
-        }
-        if (!base) return internal("opk_liblink");
-      }
-      switch (it.kind) {
-        case OPK_ARG_DOUBLE: it.value = rebased(it.stored, b[OPK_B_DBL]); break;
-        case OPK_ARG_STRING: it.value = rebased(it.stored, b[OPK_B_STR]); break;
-        case OPK_ARG_GLOBAL: it.value = rebased(it.stored, base[OPK_B_GLOBAL]); break;
-        case OPK_ARG_USERFUNC: it.value = rebased(it.stored, base[OPK_B_FUNC]); break;
-        case OPK_ARG_ADDRESS: it.value = rebased(it.stored, b[OPK_B_CODE]); break;
-        default: it.value = it.stored; break;
-      }
-      it.libnum = -1;
-      unit->code.push_back(it);
-    }
-    if (dll) {
-      unit->dyncode = (int)unit->code.size();
-      unit->dynglobals = (int)unit->globals.size();
-      unit->dynfuncs = (int)unit->funcs.size();
-      unit->dynstructs = (int)unit->structs.size();
-    }
-  }
+}
+
+// markdynends, marklibends: where the linked libraries' part of each table ends (the dynamically linked
+// libraries' part after the last of them, the whole libraries' part at the end).
+void markdynends(OpkUnit *unit) {
+  unit->dyncode = (int)unit->code.size();
+  unit->dynglobals = (int)unit->globals.size();
+  unit->dynfuncs = (int)unit->funcs.size();
+  unit->dynstructs = (int)unit->structs.size();
+}
+
+void marklibends(OpkUnit *unit) {
   unit->libcode = unit->codecount = (int)unit->code.size();
   unit->firstarea = (int)unit->areas.size();
   unit->firststruct = (int)unit->structs.size();
@@ -417,5 +450,21 @@ int opk_liblink(OpkUnit *unit) {
   unit->libfuncs = (int)unit->funcs.size();
   unit->libdbls = (int)unit->dbls.size();
   unit->libstrs = (int)unit->strs.size();
+}
+
+}  // namespace
+
+int opk_liblink(OpkUnit *unit) {
+  std::vector<OpkUnit *> libs, order;
+  if (checkedlibs(unit, &libs) < 0 || linkorder(libs, &order) < 0) return -1;
+  cleartables(unit);
+  for (size_t n = 0; n < order.size(); n++) {
+    const OpkUnit &L = *order[n];
+    newarea(unit, L, (int)n);
+    int ai = (int)unit->areas.size() - 1;
+    if (copydecls(unit, L, ai) < 0 || copycode(unit, L, ai) < 0) return -1;
+    if (L.kind == OPK_U_DLL) markdynends(unit);
+  }
+  marklibends(unit);
   return 0;
 }

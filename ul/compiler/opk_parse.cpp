@@ -17,7 +17,7 @@ int lexfailed;  // the scanner failed; its status stays
 void copytext(char *dst, const char *src) { utl_strncpy(dst, src, OPK_TOKLEN); }
 
 void freestacks() {
-  opk_g.labels.clear();
+  opk_labelclear();
   opk_g.argframes.clear();
 }
 

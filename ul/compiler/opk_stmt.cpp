@@ -64,13 +64,7 @@ int labelpos(int kind, const char *where, int *pos) {
 }
 
 // Switch values on the run-time stack above the label entry at index base.
-int switchesabove(int base) {
-  int n = 0;
-  for (int k = (int)opk_g.labels.size() - 1; k > base; k--) {
-    if (opk_g.labels[k].kind == 9) n++;
-  }
-  return n;
-}
+int switchesabove(int base) { return opk_labelcount(9, base); }
 
 // Default return of a function with a result: its default value and ret, with the error for
 // arrays and structs or the default-value warning.

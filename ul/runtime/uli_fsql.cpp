@@ -58,7 +58,7 @@ int f_sqlcmd(UliProgram *p, UliCell *res) {
   const char *file = sarg(p, 1), *cmd = sarg(p, 2);
   uli_setint(res, -1);
   if (!*file || !*cmd) {
-    sqe_errstate().code = !*file ? 16 : 4;
+    sqe_errstate().code = !*file ? SQL_E_NOFILE : SQL_E_NOSTATEMENT;
     sqe_errstate().item[0] = 0;
     return 0;
   }

@@ -3,6 +3,7 @@
 // checks, tab pages, linked lists and fields, placement memory and names.
 #include "vis_dlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -774,6 +775,45 @@ void expectdialoggolden(int dlg, const std::string &name) {
   int w, h;
   ASSERT_EQ(plq_dlggrab(dlg, &px, &w, &h), 0);
   vistest::expectgoldenpixels(name, px.data(), w, h);
+}
+
+// highlighted: pixels of the selection highlight (the palette's blue) inside control id's box.
+int highlighted(int dlg, int id) {
+  std::vector<uint32_t> px;
+  int w, h;
+  PlqRect r;
+  if (plq_dlggrab(dlg, &px, &w, &h) < 0 || plq_dlgrect(dlg, id, &r) < 0) return -1;
+  int n = 0;
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, h); ++y)
+    for (int x = std::max(r.left, 0); x < std::min(r.right, w); ++x) {
+      uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
+      int red = (p >> 16) & 0xFF, blue = p & 0xFF;
+      n += blue > 150 && red < 100;
+    }
+  return n;
+}
+
+// Regression: the read-only field "nur lesen" was sometimes drawn selected. Every single-line
+// field had its text selected at the start; each became the owner of the desktop's selection
+// in turn, and whether a field's selection was taken back before the drawing depended on when
+// that event was handled. Only the field with the focus starts selected, whatever the timing:
+// the modeless dialog is probed at once after its start and again after the pending events.
+TEST_F(Dlg, OnlyTheFocusedTextFieldStartsSelected) {
+  vis_dlgscene();
+  vis_dialslot = 1;
+  ASSERT_EQ(vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H), 0);
+  int w = vis_dialwindow(1), n;
+  VisDialItem *items = vis_dialitems(1, &n);
+  ASSERT_GT(n, 37);
+  int name = items[VIS_DLGSCENE_NAME].ctlid, readonly = items[37].ctlid;  // "nur lesen"
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(plq_dlgfocus(w), name) << round;
+    EXPECT_GT(highlighted(w, name), 20) << round;
+    EXPECT_EQ(highlighted(w, readonly), 0) << round;
+    plq_dlgpump(0);
+  }
+  vis_dialclr();
+  vis_dialslot = 0;
 }
 
 // The reference dialog with every item kind, rendered offscreen with the pinned font.

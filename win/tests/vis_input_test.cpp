@@ -186,6 +186,28 @@ TEST_F(Input, FunctionKeyAtReleaseThroughKbhitAndGetchr) {
   vis_pumpmessages();
 }
 
+// The modifier bits of a key come back as they went in; the right Alt key (bit 3) is kept apart
+// from the left one (it was lost on the way through the window). Both Alt keys read as right.
+TEST_F(Input, ModifierBitsOfAKeyKeepRightAlt) {
+  const struct {
+    unsigned in, out;
+  } cases[] = {{0, 0}, {SHIFT, SHIFT}, {CTRL, CTRL}, {4, 4}, {8, 8}, {SHIFT | 8, SHIFT | 8},
+               {CTRL | 4, CTRL | 4}, {4 | 8, 8}};
+  for (const auto &c : cases) {
+    vis_pumpmessages();
+    PlqMsg m;
+    while (plq_peekmessage(&m, 0, 0, 1)) {
+    }
+    plq_synthkey(PLQ_KEY_F1 + 4, 1, c.in, 0);
+    unsigned got = ~0u;
+    while (plq_peekmessage(&m, 0, 0, 1))
+      if (m.msg == PLQ_WM_KEYDOWN || m.msg == PLQ_WM_SYSKEYDOWN) got = m.mods;
+    EXPECT_EQ(got, c.out) << "modifier bits " << c.in;
+    plq_synthkey(PLQ_KEY_F1 + 4, 0, 0, 0);
+  }
+  vis_pumpmessages();
+}
+
 TEST_F(Input, ShiftArrowsMoveTheCursor) {
   key(PLQ_KEY_UP, SHIFT);
   EXPECT_EQ(vis_takecursormove(), 1);

@@ -178,6 +178,12 @@ TEST_F(CfgbakeTest, InputErrorsLeaveTheSetupFileUnchanged) {
        "Zeile    2 : FEHLER : Eingabedatei Dateielement zu lang!\n"},
       {"CommentNotClosed", "SETUP\n/* FONT (12);\n\nEND.",
        "Zeile    4 : FEHLER : Allgemeiner Verbindungslisten-Analyser-Fehler!\n"},
+      // Regression: the NUL byte was dropped and "ab" taken as the library's name.
+      {"NulByteInString", std::string("SETUP\nLAYDEFLIBRARY (\"a") + '\0' + "b.ddb\");\nEND.",
+       "Zeile    2 : FEHLER : Eingabedatei Dateilesefehler!\n"},
+      {"NulByteInLayerName",
+       std::string("SETUP\nFONT (12);\nLAYMENUTEXT TOPLAYER (\"") + '\0' + "\");\nEND.",
+       "Zeile    3 : FEHLER : Eingabedatei Dateilesefehler!\n"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

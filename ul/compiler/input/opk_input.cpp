@@ -1,10 +1,31 @@
 // Source input: file stack, byte reading with line counting, push-back, line-end switch.
 #include "opk_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "utl_path.h"
 
 OpkInput opk_in = {};
 const char *(*opk_inputexpand)(const char *name) = utl_expandpath;
+
+// openregular: path opened for reading when it names a regular file, else null. A device, a
+// pipe or a directory is refused before anything is read from it (reading /dev/zero never ends;
+// a directory reads as an empty file). The open does not wait for a pipe's writer.
+static FILE *openregular(const char *path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  FILE *fp = fdopen(fd, "rb");
+  if (!fp) close(fd);
+  return fp;
+}
 
 int opk_srcopen(const char *name) {
   if (opk_in.depth >= OPK_MAXFILES) {
@@ -13,7 +34,7 @@ int opk_srcopen(const char *name) {
   }
   if (opk_in.depth > 0) opk_in.resume[opk_in.depth - 1] = opk_in.line;
   const char *path = opk_inputexpand ? opk_inputexpand(name) : name;
-  FILE *fp = path ? fopen(path, "rb") : nullptr;
+  FILE *fp = path ? openregular(path) : nullptr;
   if (!fp) {
     opk_in.status = OPK_ST_OPEN;
     if (opk_in.depth == 0) opk_in.line = 0;

@@ -46,7 +46,8 @@ struct OpkInput {
 extern OpkInput opk_in;
 
 // opk_srcopen: opens name (after path expansion) for reading as a new level. With 20 files open:
-// status 132 and -1. On failure status 128 and -1 (line 0 when no file was open). The first file
+// status 132 and -1. On failure, and for a name that is not a regular file (a directory, a
+// device, a pipe), status 128 and -1 (line 0 when no file was open). The first file
 // of a parse (depth 0) clears the push-back and the status. The new level starts at line 1.
 int opk_srcopen(const char *name);
 // opk_srcclose: closes the current level; with no file open or a failed close status 1 and -1.

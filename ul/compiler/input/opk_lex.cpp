@@ -7,6 +7,8 @@
 
 namespace {
 
+int lexdropnul;  // the last token was a constant from which a NUL byte was dropped
+
 struct Lex {
   const OpkLexTables &t;
   char *tok;
@@ -79,6 +81,7 @@ int Lex::quoted(int quote) {
     int c = opk_readchar();
     if (c == -2) return fail(OPK_ST_EOF);
     if (c == quote && opk_quoteends(tok, len)) break;
+    if (c == 0) lexdropnul = 1;
     if (c < ' ' || c == 127) continue;
     if (add(c) < 0) return OPK_LEX_ERROR;
   }
@@ -160,6 +163,9 @@ int Lex::scan() {
 }  // namespace
 
 int opk_lex(const OpkLexTables &t, char *tok) {
+  lexdropnul = 0;
   Lex l{t, tok};
   return l.scan();
 }
+
+int opk_lexdropnul() { return lexdropnul; }

@@ -44,3 +44,7 @@ struct OpkLexTables {
 
 // opk_lex: the next token of the current input file; its text in tok (terminated).
 int opk_lex(const OpkLexTables &t, char *tok);
+// opk_lexdropnul: 1 when the token opk_lex returned last was a constant that held a NUL byte
+// (dropped from its text like every control character), else 0. A reader to which such a byte
+// means a damaged text refuses the constant.
+int opk_lexdropnul();

@@ -3,6 +3,7 @@
 // listing (see opk_dump.h for the listing format).
 #include <gtest/gtest.h>
 
+#include "tst_run.h"
 #include "opk_dump.h"
 #include "opk_testutil.h"
 
@@ -910,10 +911,7 @@ namespace {
 // A compiled program run by the interpreter's console host: recursion, arrays, a switch with
 // continue inside a loop, by-reference write-back, string concatenation and system calls.
 TEST(Codegen, InterpreterRunsACompiledProgram) {
-  const char *bin = getenv("VUX_BIN_DIR");
-  if (!bin || !std::filesystem::exists(std::string(bin) + "/ulrun")) {
-    GTEST_SKIP() << "ulrun not built";
-  }
+  if (!tst_needprogram("ulrun")) return;
   TempDir dir;
   dir.write("t.opk",
             "int g;\n"

@@ -1,6 +1,8 @@
 // The opk program: banner, usage text, options and their errors, one-letter clusters, source and
 // element names, run log, phases and exit codes. Each case runs build/bin/opk in a fresh
 // temporary directory and compares standard output and exit code exactly.
+#include <sys/stat.h>
+
 #include "opk_testutil.h"
 
 using namespace opktest;
@@ -181,6 +183,43 @@ TEST_F(Driver, IncludeDirectories) {
             compiling("m.opk") +
                 "(m.opk/L00002) FEHLER  : Eingabedatei \"h.opk\" kann nicht geoeffnet werden!\n" +
                 summary(1, 0));
+}
+
+// An include that is not a regular file is refused by name: a device (reading /dev/zero never
+// ended), a directory (read as empty, it passed silently) and a named pipe (no writer: the
+// open must not wait for one).
+TEST_F(Driver, IncludeOfANonRegularFileIsRefused) {
+  fs::create_directory(fs::path(dir_.path()) / "adir");
+  ASSERT_EQ(mkfifo((dir_.path() + "/apipe").c_str(), 0600), 0);
+  for (const std::string name : {"/dev/zero", "/dev/null", "adir", "apipe"}) {
+    dir_.write("m.opk", "#include \"" + name + "\"\nint x;\n");
+    RunResult r = run({"m.opk"});
+    EXPECT_EQ(afterbanner(r), compiling("m.opk") + "(m.opk/L00002) FEHLER  : Eingabedatei \"" +
+                                  name + "\" kann nicht geoeffnet werden!\n" + summary(1, 0))
+        << name;
+    EXPECT_EQ(r.code, 255) << name;
+  }
+}
+
+// Regression: 100,000 case labels and a 100,000-term string sum took minutes (a scan of the whole
+// jump-label stack per label, a copy of the growing text per term). Both compile now in time
+// proportional to their size; ul/compiler/bench/opk_bench shows the times.
+TEST_F(Driver, HundredThousandCaseLabelsAndStringTerms) {
+  std::string labels = "int y;\nmain()\n{\n  int x = 5;\n  switch (x) {\n";
+  for (int i = 0; i < 100000; ++i) labels += "    case " + std::to_string(i) + ":\n";
+  labels += "      y = 1; break;\n  }\n}\n";
+  dir_.write("labels.opk", labels);
+  std::string sum = "string t;\nmain()\n{\n  string s = \"x\";\n  t = s";
+  for (int i = 0; i < 100000; ++i) sum += i % 2 ? " + s\n" : " + \"\"\n";
+  sum += ";\n  t = \"a\"";
+  for (int i = 0; i < 1000; ++i) sum += " + \"b\"";
+  sum += ";\n}\n";
+  dir_.write("sum.opk", sum);
+  for (const char *src : {"labels.opk", "sum.opk"}) {
+    RunResult r = run({src});
+    EXPECT_EQ(afterbanner(r), readok(src) + summary(0, 0)) << src;
+    EXPECT_EQ(r.code, 0) << src;
+  }
 }
 
 TEST_F(Driver, IncludeDirectoryWarning) {

@@ -3,6 +3,7 @@
 // duplicate names, and programs run by the interpreter's console host.
 #include <gtest/gtest.h>
 
+#include "tst_run.h"
 #include "opk_dump.h"
 #include "opk_testutil.h"
 
@@ -46,10 +47,8 @@ class Link : public testing::Test {
   RunResult ulrun(const std::string &prog) {
     return ctltest::runProgram(dir_.path(), "ulrun", {"p.vdb", prog});
   }
-  bool haveulrun() {
-    const char *bin = getenv("VUX_BIN_DIR");
-    return bin && std::filesystem::exists(std::string(bin) + "/ulrun");
-  }
+  // haveulrun: the interpreter's console host is built (a test failure otherwise).
+  static bool haveulrun() { return tst_needprogram("ulrun"); }
 
   // Library b; library a links b dynamically; program m uses both through a.
   void chain() {
@@ -93,7 +92,7 @@ TEST_F(Link, DynamicAndStaticLinking) {
   EXPECT_EQ(liblist(1200, "ms"), "b");
   EXPECT_GT(items("ms"), items("md"));
   EXPECT_EQ(items("plain"), items("md"));
-  if (!haveulrun()) GTEST_SKIP() << "ulrun not built";
+  if (!haveulrun()) return;
   for (const char *p : {"md", "ms"}) {
     RunResult r = ulrun(p);
     EXPECT_EQ(r.out, "30 3 abee 7\n") << p;
@@ -116,7 +115,7 @@ TEST_F(Link, CheckValueMismatchNamesTheLibraryThatRecordedIt) {
   // Linking b alone is fine.
   dir_.write("n.opk", "main() { printf(\"%d\\n\", btwice(1)); }\n");
   compile({"n.opk", "-dll", "b", "-cp", "n"});
-  if (!haveulrun()) GTEST_SKIP() << "ulrun not built";
+  if (!haveulrun()) return;
   EXPECT_EQ(ulrun("n").out, "1\n");
   EXPECT_NE(ulrun("md").code, 0);
 }
@@ -150,7 +149,7 @@ TEST_F(Link, LoadAndDuplicateNameErrors) {
   }
   // Static names of a library clash with nothing.
   compile({"u.opk", "-dll", "b", "-lib", "s", "-cp", "u"});
-  if (!haveulrun()) GTEST_SKIP() << "ulrun not built";
+  if (!haveulrun()) return;
   EXPECT_EQ(ulrun("u").out, "1 5\n");
 }
 

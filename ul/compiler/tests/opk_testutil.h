@@ -15,6 +15,8 @@
 
 #include "../../../tools/common/tests/ctl_testrun.h"
 #include "opk_int.h"
+#include "tst_files.h"
+#include "tst_run.h"
 #include "utl_path.h"
 
 namespace opktest {
@@ -56,38 +58,18 @@ inline std::string compiling(const std::string &src) {
   return "\nQuellcodedatei \"" + src + "\" wird kompiliert...\n";
 }
 
-// A fresh directory below the temporary directory, removed at the end.
+// A fresh directory below the temporary directory, removed at the end, with source files in it.
 class TempDir {
  public:
-  TempDir() {
-    const char *base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/opktestXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    char *p = mkdtemp(buf.data());
-    EXPECT_NE(p, nullptr);
-    path_ = p ? p : "/tmp";
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string &path() const { return path_; }
+  const std::string &path() const { return dir_.path(); }
   void write(const std::string &name, const std::string &text) const {
-    fs::path p = fs::path(path_) / name;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
+    tst_writefile(dir_.file(name), text);
   }
-  std::string read(const std::string &name) const {
-    std::ifstream in(fs::path(path_) / name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  bool exists(const std::string &name) const { return fs::exists(fs::path(path_) / name); }
+  std::string read(const std::string &name) const { return tst_readfile(dir_.file(name)); }
+  bool exists(const std::string &name) const { return fs::exists(dir_.file(name)); }
 
  private:
-  std::string path_;
+  TstDir dir_{"opktest"};
 };
 
 // The unit of that kind and name, created when absent.
@@ -98,11 +80,12 @@ inline OpkUnit *unit(int kind, const std::string &name) {
 
 using RunResult = ctltest::RunResult;
 
-// Runs build/bin/opk with args in dir (controlled environment, see runProgram); standard output
-// and exit code.
+// Runs build/bin/opk with args in dir (controlled environment, see tst_runprogram); standard
+// output and exit code. A missing opk fails the test.
 inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args,
                         const std::vector<std::string> &env = {}) {
-  return ctltest::runProgram(dir, "opk", args, env);
+  TstRun r = tst_runprogram(dir, "opk", args, env);
+  return {r.out, r.code};
 }
 
 // Output of a run after the banner (the banner itself checked).

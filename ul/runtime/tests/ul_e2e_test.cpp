@@ -25,7 +25,8 @@ TEST(UlEndToEnd, CompiledProgramsProduceExpectedFiles) {
   const char *bin = std::getenv("VUX_BIN_DIR"), *src = std::getenv("VUX_SOURCE_DIR");
   ASSERT_TRUE(bin && src);
   std::string opk = std::string(bin) + "/opk", ulrun = std::string(bin) + "/ulrun";
-  if (access(opk.c_str(), X_OK) != 0) GTEST_SKIP() << "opk not built";
+  ASSERT_EQ(access(opk.c_str(), X_OK), 0) << opk << " is not built";
+  ASSERT_EQ(access(ulrun.c_str(), X_OK), 0) << ulrun << " is not built";
   std::string dir = std::string(src) + "/ul/runtime/tests/ul";
   UlTmpDir tmp;
   std::vector<std::string> names;

@@ -52,7 +52,7 @@ std::string positionless(const std::string &s) {
 TEST(UlOptSame, EveryProgramGivesTheSameOutputOptimised) {
   const char *src = std::getenv("VUX_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
-  if (access(ctltest::programPath("opk").c_str(), X_OK) != 0) GTEST_SKIP() << "opk not built";
+  ASSERT_EQ(access(ctltest::programPath("opk").c_str(), X_OK), 0) << "opk is not built";
   std::string dir = std::string(src) + "/ul/runtime/tests/ul";
   std::vector<std::string> names;
   DIR *d = opendir(dir.c_str());
@@ -175,7 +175,7 @@ struct Gen {
 };
 
 TEST(UlOptSame, RandomProgramsGiveTheSameOutputOptimised) {
-  if (access(ctltest::programPath("opk").c_str(), X_OK) != 0) GTEST_SKIP() << "opk not built";
+  ASSERT_EQ(access(ctltest::programPath("opk").c_str(), X_OK), 0) << "opk is not built";
   ctltest::TempDir tmp;
   for (unsigned seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE(seed);

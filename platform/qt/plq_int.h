@@ -1,0 +1,16 @@
+// Qt window-system layer, private: what several of its files share. Includes Qt; only the
+// layer's own sources include it.
+#pragma once
+
+#include <Qt>
+
+// Modifier keys. The layer's modifier bits (PlqMsg::mods): bit 0 Shift, bit 1 Ctrl, bit 2 left
+// Alt, bit 3 right Alt. Qt reports the right Alt key (AltGr) as the group switch modifier,
+// alone or with the Alt modifier; a synthesized right Alt carries both, so that the widgets
+// answer it as an Alt key (mnemonics) and it comes back as bit 3.
+
+// plq_modbits: the modifier bits of Qt's modifiers. The group switch modifier is right Alt; the
+// Alt modifier beside it belongs to that key (both Alt keys held read as right Alt alone).
+unsigned plq_modbits(Qt::KeyboardModifiers m);
+// plq_qtmods: Qt's modifiers for modifier bits (right Alt: Alt and group switch).
+Qt::KeyboardModifiers plq_qtmods(unsigned mods);
