@@ -9,12 +9,15 @@
 // argument count; 255 when a merge failed (opknew.vdb then stays whole for a later run).
 #pragma once
 
-inline constexpr int CFT_CLS_PROG = 1200, CFT_CLS_LIB = 1201;
+#include "ddb_merge.h"
 
-// cft_merge: copies the programs and libraries of newfile into libfile (created when missing)
-// and deletes newfile afterwards. Returns 0 after a merge, 1 when newfile is missing or empty
-// (nothing changed), -1 on failure with the reason in ddb_error: newfile is then left whole, and
-// libfile keeps every element that was not replaced yet.
+inline constexpr int CFT_CLS_PROG = DDB_CLASS_ULPROG, CFT_CLS_LIB = DDB_CLASS_ULLIB;
+
+// cft_merge: ddb_mergenew under DDB_MERGE_CREATE, from a cleared ddb_error: copies the programs
+// and libraries of newfile into libfile (created when missing) and deletes newfile afterwards.
+// Returns 0 after a merge, 1 when newfile is missing or empty (nothing changed), -1 on failure
+// with the reason in ddb_error: newfile is then left whole, and libfile keeps every element that
+// was not replaced yet.
 int cft_merge(const char *newfile, const char *libfile);
 
 // cft_run: the tool's work for argv[0..argc-1] (argv[0] the program path); returns the exit code.

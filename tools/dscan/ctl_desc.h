@@ -84,8 +84,9 @@ struct CtlScanState {
   char prevtok[CTL_TOKLEN + 1];  // text of the token before it
   int len;                       // length of tok while scanning
   int tokline, prevline;         // input line at the end of each of the two tokens
+  int nul, prevnul;              // each of the two tokens: a constant that held a NUL byte
   int failed;                    // the scanner failed; its status stays
-  int ended;                     // the end token was handed over
+  int ended;                     // the end token (or one marked by ctl_endafter) was handed over
   int endtoken;
 };
 extern CtlScanState ctl_scanstate;
@@ -111,6 +112,12 @@ int ctl_lex();
 // ctl_syntaxerror: the parser's error routine: status 130 unless the scanner or an action had
 // already stopped the parse.
 void ctl_syntaxerror();
+
+// ctl_endafter: for a grammar action: the current lookahead (ctl_scanstate.tok) is the last
+// token of the input; ctl_lex answers the end of the input next without reading further. For a
+// language whose last token also occurs inside the text, so that CtlLanguage's endtoken cannot
+// mark it: the action of the form before it calls this.
+void ctl_endafter();
 
 // ctl_stop: for a grammar action that printed its error and ends the parse: status 256.
 // Returns -1.

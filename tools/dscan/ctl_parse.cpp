@@ -11,6 +11,7 @@ int ctl_lex() {
   CtlScanState &s = ctl_scanstate;
   std::memcpy(s.prevtok, s.tok, sizeof s.tok);
   s.prevline = s.tokline;
+  s.prevnul = s.nul;
   ctl_state.line = s.prevline;
   if (s.failed) return CTL_TK_FAILED;
   if (s.ended) {
@@ -31,6 +32,8 @@ int ctl_lex() {
 void ctl_syntaxerror() {
   if (!ctl_scanstate.failed && opk_in.status != CTL_ST_STOP) opk_in.status = OPK_ST_SYNTAX;
 }
+
+void ctl_endafter() { ctl_scanstate.ended = 1; }
 
 int ctl_stop() {
   opk_in.status = CTL_ST_STOP;

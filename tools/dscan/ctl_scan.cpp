@@ -36,6 +36,7 @@ int ctl_scan() {
   const OpkLexTables tables = {s.cfg->keywords, s.cfg->ops2, s.cfg->ops1,
                                s.cfg->comstart, s.cfg->comend, "", CTL_TOKLEN};
   int t = opk_lex(tables, s.tok);
+  s.nul = opk_lexdropnul();
   s.len = static_cast<int>(std::strlen(s.tok));
   if (t == CTL_TK_ERROR) s.tok[0] = 0;
   return t;

@@ -248,9 +248,3 @@ int lkp_endnet() {
   lkp_run.partname.clear();
   return 0;
 }
-
-int lkp_actend() {
-  // The lookahead is the list's final "." (or a syntax error follows): read nothing after it.
-  if (std::string(ctl_scanstate.tok) == ".") ctl_scanstate.ended = 1;
-  return 0;
-}

@@ -14,7 +14,8 @@
 // - in a RACAL net the "." after the ADD_TER line always begins TER, and the "." after the last
 //   TER pin is either the next net's ".ADD_TER" or the section's ".END": the net is complete
 //   when the "." is the lookahead in both cases;
-// - the "." after the list's END ends the input: nothing after it is read (lkp_actend).
+// - END is reduced only with the list's final "." as lookahead, which ends the input: nothing
+//   after it is read (ctl_endafter).
 
 %define api.prefix {lkpyy}
 %define lr.default-reduction accepting
@@ -81,7 +82,7 @@ void lkpyyerror(const char *) { ctl_syntaxerror(); }
 list: K_LAYOUT anyname O_SEMI { ACT(lkp_actlayout()); } K_PARTS partdefs consection endkw O_DOT
   ;
 
-endkw: K_END { ACT(lkp_actend()); } ;
+endkw: K_END { ctl_endafter(); } ;
 
 partdefs: partdef
   | partdefs partdef

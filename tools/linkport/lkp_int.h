@@ -134,7 +134,6 @@ int lkp_pinref();
 int lkp_actpinwidth();
 int lkp_netbynumber();
 int lkp_endnet();
-int lkp_actend();
 
 // After the read: nets' route widths to their pins without one.
 void lkp_routwidth();

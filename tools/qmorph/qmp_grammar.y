@@ -15,7 +15,8 @@
 //   values are normalised into qmp_state.value;
 // - the net is looked up when the token after its value has been read, the node's pin when the
 //   first node item begins, and a net ends when the next NET_NAME or the END is the lookahead;
-// - the "." after END ends the input (qmp_actend).
+// - END is reduced only with the final "." as lookahead, which ends the input: nothing after
+//   it is read (ctl_endafter).
 
 %define api.prefix {qmpyy}
 %define lr.default-reduction accepting
@@ -82,7 +83,7 @@ file:
   | K_FILE_TYPE O_EQ K_EXPANDEDNETLIST O_SEMI nets endkw O_DOT
   ;
 
-endkw: K_END { ACT(qmp_actend()); } ;
+endkw: K_END { ctl_endafter(); } ;
 
 directives: %empty
   | K_DIRECTIVES directivelist K_END_DIRECTIVES O_SEMI

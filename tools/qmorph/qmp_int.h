@@ -30,7 +30,6 @@ int qmp_joinname();  // appends the word to the name while it is shorter than 40
 int qmp_value();     // the token as a value (wmp_takename)
 int qmp_integer();   // a number that must be an int (else a syntax error)
 int qmp_property();  // a complete section property: "jedec_type" sets the physical type
-int qmp_actend();    // after END: when the lookahead is the final ".", nothing more is read
 
 // qmp_phystype: the physical type of the current part ("Bauteil '%s' nicht gefunden" without
 // one; "Bauteil '%s' phys. Typ ist nicht eindeutig" for a second, different type).

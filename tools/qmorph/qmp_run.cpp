@@ -132,11 +132,6 @@ int qmp_property() {
   return 0;
 }
 
-int qmp_actend() {
-  if (std::strcmp(ctl_scanstate.tok, ".") == 0) ctl_scanstate.ended = 1;
-  return 0;
-}
-
 int qmp_readvalid(const char *project, const char *partfile, const char *netfile) {
   wmp_reset();
   qmp_state = QmpState();

@@ -7,7 +7,8 @@
 // waits for its lookahead, so an action reads the form's last token in ctl_scanstate.prevtok).
 // Names are normalised into wmp_model.lastname as they are reduced; colon and dot copy the
 // part name before the next name overwrites it. A part name is an identifier or a quoted
-// name; any-name also takes numbers. The "." after END ends the input (wmp_actend).
+// name; any-name also takes numbers. END is reduced only with the final "." as lookahead, which
+// ends the input: nothing after it is read (ctl_endafter).
 
 %define api.prefix {wmpyy}
 %define lr.default-reduction accepting
@@ -59,7 +60,7 @@ void wmpyyerror(const char *) { ctl_syntaxerror(); }
 
 netlist: K_NETLIST O_SEMI K_PARTS partdefs K_CONNECT statements endkw O_DOT ;
 
-endkw: K_END { ACT(wmp_actend()); } ;
+endkw: K_END { ctl_endafter(); } ;
 
 partdefs: partdef
   | partdefs partdef

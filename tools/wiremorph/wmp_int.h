@@ -9,5 +9,3 @@ int wmpyyparse();
 
 // wmp_actname: the last token as a name (wmp_takename) into wmp_model.lastname.
 int wmp_actname();
-// wmp_actend: after END: when the lookahead is the final ".", nothing after it is read.
-int wmp_actend();

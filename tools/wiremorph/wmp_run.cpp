@@ -28,11 +28,6 @@ int wmp_actname() {
   return 0;
 }
 
-int wmp_actend() {
-  if (std::strcmp(ctl_scanstate.tok, ".") == 0) ctl_scanstate.ended = 1;
-  return 0;
-}
-
 int wmp_readnet(const char *project, const char *file) {
   wmp_reset();
   DdbHandle h = ddb_open(project, 1);

@@ -213,6 +213,39 @@ TEST_F(DriverTest, EndTokenEndsTheInput) {
   EXPECT_EQ(g_seen.back(), "0:.::1");
 }
 
+// Stand-in for a grammar whose last token also occurs inside the text: the action of END,
+// reduced with the token after it as lookahead, marks that token as the last one.
+int endsafterend() {
+  for (;;) {
+    int t = ctl_lex();
+    g_seen.push_back(ctl_scanstate.tok);
+    if (t == CTL_TK_FAILED) {
+      ctl_syntaxerror();
+      return 1;
+    }
+    if (t == CTL_TK_EOF) return 0;
+    if (std::string(ctl_scanstate.prevtok) == "END") ctl_endafter();
+  }
+}
+
+TEST_F(DriverTest, EndAfterMarksTheLookaheadAsTheLastToken) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      // The "." before END is read on; the unclosed comment after the last one does no harm.
+      {"a . b END . /* b", {"a", ".", "b", "END", ".", ""}},
+      {"END ; \"unclosed", {"END", ";", ""}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse(c.text, endsafterend), 0);
+    EXPECT_EQ(ctl_status(), 0);
+    EXPECT_EQ(g_seen, c.seen);
+  }
+}
+
 TEST_F(DriverTest, FailuresLeaveTheirStatus) {
   g_result = 0;
   EXPECT_EQ(parse("a /* b\n", readall), -1);
