@@ -9,6 +9,14 @@
 //   elements     (ddb_open, ddb_elem*)  handles, element header, reference table;
 //   tokens       (ddb_write*, ddb_read*) big-endian typed tokens of element content.
 //
+// Safety of a file (ddb_journal.cpp): every change runs from a consistent point (open, flush,
+// close) to the next one under a rollback journal "<file>-journal" that holds the original of
+// every block the change overwrites; a crash at any moment leaves the file as of the last
+// consistent point or, when that point was passed, the new one. A change that meets a failed
+// write or damage is rolled back at its close. Every open file holds a lock of this process
+// (shared for reading, exclusive for writing; other programs wait up to DDB_LOCKWAIT), so no
+// program ever writes a file another one holds. Integrity check and recovery: ddb_check.h.
+//
 // Results: every function returns 0 (or the non-negative result it names) on success and -1 on
 // failure, with the reason in ddb_error (DDB_ERR_*). A successful call never clears ddb_error.
 // Functions returning a pointer return null on failure. Nothing here throws.
@@ -132,6 +140,7 @@ enum {
   DDB_CLASS_ROUTERPARAM = 301,
   DDB_CLASS_ROUTERCONTROL = 302,
   DDB_CLASS_ROUTERBATCH = 303,
+  DDB_CLASS_FONT = 400,
   DDB_CLASS_SETUP = 401,
   DDB_CLASS_PARAMSETUP = 402,
   DDB_CLASS_LAYOUTCOLORS = 501,
@@ -177,7 +186,10 @@ enum {
   DDB_ERR_EOD = 131,       // end of the element data reached
   DDB_ERR_NOREAD = 132,    // no permission to open the file for reading
   DDB_ERR_NOWRITE = 133,   // no permission to open the file for writing or to create it
+  DDB_ERR_LOCKED = 134,    // another program holds the file (waited DDB_LOCKWAIT ms)
 };
+// How long an open waits for another program that holds the file, milliseconds.
+inline constexpr long DDB_LOCKWAIT = 10000;
 
 // ---------------------------------------------------------------------------------------------
 // Process-wide error state
@@ -198,6 +210,16 @@ extern DdbError ddb_error;
 // `return ddb_seterror(...)`. Used by the SQL engine for its own codes as well.
 int ddb_seterror(int code, const char *elemname = nullptr, const char *filename = nullptr);
 
+// ddb_damaged: the one routine through which every detection of a damaged design file passes
+// (a breakpoint here sees them all): sets error 6 with the file name of handle h (none for a
+// bad handle) and, when non-null, the element name. A change of the file under way is then
+// rolled back at its close. Returns -1.
+int ddb_damaged(int h, const char *elemname = nullptr);
+// ddb_setidle: the routine an open calls repeatedly while it waits for another program's lock
+// on the file (window programs keep their windows alive with it); null for none. Returns the
+// previous one.
+void (*ddb_setidle(void (*idle)()))();
+
 // ddb_reset: test support. Closes every open handle and file slot (ddb_closeall), frees every
 // buffer of the layer and returns all process-wide state (error, temporary-name counter,
 // version choice) to its start. Never fails.
@@ -206,22 +228,30 @@ void ddb_reset();
 // ---------------------------------------------------------------------------------------------
 // Block file (file slots 0..19; a DdbHandle is the same number)
 
-// ddb_blkopen: opens an existing DDB file, mode 0 read only, 1 read-write; reads and checks
-// the header. Returns the file slot. Errors: 7 name over 200 bytes or bad mode, 4 no free slot,
-// 1 no memory, 130 missing or empty, 132/133 no permission (mode 0/1), 3 header unreadable,
-// 5 not a DDB file, 6 modified flag set (file name recorded for 130..133, 3, 5, 6).
+// ddb_blkopen: opens an existing DDB file, mode 0 read only, 1 read-write: takes the process
+// lock (waiting for other programs), rolls back a change that a crash cut off (its journal),
+// then reads and checks the header. Returns the file slot. Errors: 7 name over 200 bytes or bad
+// mode, 4 no free slot, 1 no memory, 130 missing or empty, 132/133 no permission (mode 0/1),
+// 3 header unreadable, 5 not a DDB file, 6 modified flag set without a journal (or a journal
+// this process may not roll back), 134 another program held the file for DDB_LOCKWAIT ms (file
+// name recorded for 130..134, 3, 5, 6).
 int ddb_blkopen(const char *name, int mode);
-// ddb_blkcreate: creates a new empty writable file (an existing empty file is overwritten).
+// ddb_blkcreate: creates a new empty writable file exclusively (an existing empty file is
+// taken over under the lock).
 // Returns the file slot; the file is one 512-byte header block with the modified flag set until
 // it is closed. Errors: 7 name too long, 2 non-empty file exists or creation failed, 4, 1,
 // 133 no permission, 3 header write failed.
 int ddb_blkcreate(const char *name);
-// ddb_blkclose: writes the header (modified flag cleared) when writable and closes the file.
-// A data stream still being written (or broken) is recorded in the header and makes the file's
-// data streams unusable (error 6) at the next open. Errors: 7 bad slot, 3 I/O (slot released).
+// ddb_blkclose: completes the change under way (file synced, header with the modified flag
+// cleared, journal deleted) and closes the file; a change that met a failed write or damage is
+// rolled back instead (the file is then as it was at the last consistent point, and ddb_error
+// keeps the failure). A data stream still being written (or broken) is recorded in the header
+// and makes the file's data streams unusable (error 6) at the next open. Errors: 7 bad slot,
+// 3 I/O (slot released; the journal stays and the next open rolls back).
 int ddb_blkclose(int file);
-// ddb_blkflush: writes the header with the modified flag cleared and forces the file to disk.
-// Errors: 7, 3 (file name recorded; the slot is released).
+// ddb_blkflush: a consistent point: completes the change under way as ddb_blkclose does and
+// keeps the file open. A change that met a failure is rolled back and the call fails with
+// error 6. Errors: 7, 6, 3 (file name recorded; the slot is released).
 int ddb_blkflush(int file);
 // ddb_blkfilename: the expanded file name of the slot, or null for a bad slot.
 const char *ddb_blkfilename(int file);

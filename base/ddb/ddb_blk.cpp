@@ -8,15 +8,29 @@
 //      was made since open (a new file carries it from creation).
 //   4. The cache never holds a block of this file that differs from the disk: every write drops
 //      the block from the cache of every slot open on the same file (same device and inode).
+//   5. The slot holds its share of the process lock of the file (lock >= 0); a writable slot's
+//      share is exclusive, so no other program reads or writes the file meanwhile.
+//   6. modified == 1 on a writable slot exactly while its journal is open (jfd >= 0), and every
+//      block below the old size is in the journal before it is overwritten (ddb_journal.cpp).
+//
+// I/O: only EINTR is repeated, and a short read or write continues where it stopped; every
+// other failure (EIO, EACCES, ENOSPC, EFBIG ...) is reported at once as error 3. SIGXFSZ is
+// ignored from the first use of the layer on, so that a file-size limit is a failing write
+// (EFBIG) like a full disk, not the end of the program.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "ddb_check.h"
 #include "ddb_int.h"
 #include "utl_path.h"
 
@@ -27,10 +41,7 @@ namespace {
 
 const unsigned char kMagic[15] = {'D',  'T',  'Y', 'P', 'E', '0', '0', '1',
                                   0x03, 0x01, 0,   0,   0,   0,   0};
-const int kRetries = 10;  // repetitions after the first attempt
 const int kHashSize = 4096;
-
-bool transient(int e) { return e == EINTR || e == EIO || e == EAGAIN || e == EBUSY || e == EACCES; }
 
 // Fault injection: true when this operation is to fail.
 bool injectread() {
@@ -41,6 +52,14 @@ bool injectread() {
   errno = ENOSPC;
   return true;
 }
+// The crash simulation: returns normally unless this write is the one to die in.
+void crashpoint(int fd, const void *buf, size_t n, off_t off) {
+  DdbFaults &f = ddbg.faults;
+  if (!f.killat || ++f.killwrites != f.killat) return;
+  if (buf && n > 1) (void)!pwrite(fd, buf, n / 2, off);
+  raise(SIGKILL);
+}
+
 bool injectwrite() {
   DdbFaults &f = ddbg.faults;
   if (!f.writefail) return false;
@@ -51,11 +70,9 @@ bool injectwrite() {
 }
 
 int openretry(const char *path, int flags, mode_t mode) {
-  int fd = -1;
-  for (int i = 0; i <= kRetries; ++i) {
-    fd = open(path, flags | O_CLOEXEC, mode);
-    if (fd >= 0 || !transient(errno)) break;
-  }
+  int fd;
+  do fd = open(path, flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
   return fd;
 }
 
@@ -125,6 +142,9 @@ unsigned char *cachebytes(int i) { return &ddbg.cachemem[static_cast<size_t>(i) 
 
 void lruunlink(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
+  // The list is doubly linked both ways: the neighbours point back at i.
+  assert(e.prev >= 0 ? ddbg.cache[e.prev].next == i : ddbg.lruhead == i);
+  assert(e.next >= 0 ? ddbg.cache[e.next].prev == i : ddbg.lrutail == i);
   if (e.prev >= 0)
     ddbg.cache[e.prev].next = e.next;
   else
@@ -187,8 +207,13 @@ void cacheput(int file, int block, const void *bytes, bool hot) {
   int i = cachefind(file, block);
   if (i < 0) {
     if (ddbg.cacheused < DDB_CACHEBLOCKS) {
+      // The cache is an optimisation: without memory to grow it the block is not kept.
+      try {
+        cachegrow(ddbg.cacheused);
+      } catch (const std::bad_alloc &) {
+        return;
+      }
       i = ddbg.cacheused++;
-      cachegrow(i);
     } else {
       i = ddbg.lrutail;
       if (ddbg.cache[i].block >= 0) hashremove(i);
@@ -207,6 +232,7 @@ void cacheput(int file, int block, const void *bytes, bool hot) {
     lruhead(i);
   else
     lrutail(i);
+  assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEBLOCKS);
 }
 
 // Drops (slot, block) from the cache of every slot open on the same file.
@@ -296,16 +322,36 @@ int ddb_seterror(int code, const char *elemname, const char *filename) {
 }
 
 int ddbi_fileerror(int code, int file) {
-  const char *p = file >= 0 && file < DDB_MAXFILES ? ddbg.files[file].path.c_str() : nullptr;
+  const char *p = nullptr;
+  if (file >= 0 && file < DDB_MAXFILES && ddbg.files[file].inuse) {
+    DdbFile &f = ddbg.files[file];
+    p = f.path.c_str();
+    // What the change did so far may be half done: it is not kept.
+    if (f.jfd >= 0 && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) f.txfail = 1;
+  }
   return ddb_seterror(code, nullptr, p);
 }
 
-int ddbi_damaged(int file) { return ddbi_fileerror(DDB_ERR_DAMAGED, file); }
+void ddbi_txfail(int file) {
+  if (file >= 0 && file < DDB_MAXFILES && ddbg.files[file].inuse && ddbg.files[file].jfd >= 0)
+    ddbg.files[file].txfail = 1;
+}
+
+int ddb_damaged(int h, const char *elemname) {
+  ddbi_fileerror(DDB_ERR_DAMAGED, h);
+  if (elemname) ddb_seterror(DDB_ERR_DAMAGED, elemname);
+  return -1;
+}
+
+int ddbi_damaged(int file) { return ddb_damaged(file); }
 
 void ddbi_start() {
   if (ddbg.started) return;
   ddbg.started = 1;
   for (auto &e : ddbg.elems) e.state = DDB_ELEM_NOFILE;
+  // A file-size limit must fail the write (EFBIG), not end the program in the middle of it.
+  struct sigaction sa {};
+  if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 }
 
 DdbFile *ddbi_file(int file) {
@@ -319,6 +365,23 @@ DdbFile *ddbi_file(int file) {
 
 std::string ddbi_expand(const char *name) { return utl_expandpath(name); }
 
+void ddbi_setallocfail(long allocfail) {
+  ddbg.faults.allocfail = allocfail;
+  ddbg.faults.allocs = 0;
+}
+
+bool ddbi_nomem() {
+  DdbFaults &f = ddbg.faults;
+  if (!f.allocfail || ++f.allocs != f.allocfail) return false;
+  ++f.injected;
+  return true;
+}
+
+void ddbi_setkill(long killat) {
+  ddbg.faults.killat = killat;
+  ddbg.faults.killwrites = 0;
+}
+
 void ddbi_setfaults(long readfail, long writefail) {
   ddbg.faults = DdbFaults{};
   ddbg.faults.readfail = readfail;
@@ -329,43 +392,51 @@ void ddbi_setfaults(long readfail, long writefail) {
 
 int ddbi_pread(int fd, void *buf, size_t n, off_t off) {
   if (injectread()) return -1;
-  for (int i = 0; i <= kRetries; ++i) {
-    ssize_t r = pread(fd, buf, n, off);
-    if (r == static_cast<ssize_t>(n)) return 0;
-    if (r >= 0) {
-      errno = EIO;
-      return -1;  // short transfer: no repetition
+  auto *p = static_cast<unsigned char *>(buf);
+  while (n > 0) {
+    ssize_t r = pread(fd, p, n, off);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) {
+      errno = EIO;  // the file ends inside the range
+      return -1;
     }
-    if (!transient(errno)) return -1;
+    p += r;
+    n -= static_cast<size_t>(r);
+    off += r;
   }
-  return -1;
+  return 0;
 }
 
 int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off) {
+  crashpoint(fd, buf, n, off);
   if (injectwrite()) return -1;
-  for (int i = 0; i <= kRetries; ++i) {
-    ssize_t r = pwrite(fd, buf, n, off);
-    if (r == static_cast<ssize_t>(n)) return 0;
-    if (r >= 0) {
-      errno = EIO;
-      return -1;
+  auto *p = static_cast<const unsigned char *>(buf);
+  while (n > 0) {
+    ssize_t r = pwrite(fd, p, n, off);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0) errno = EIO;
+      return -1;  // ENOSPC and EFBIG alike
     }
-    if (!transient(errno)) return -1;
+    p += r;
+    n -= static_cast<size_t>(r);
+    off += r;
   }
-  return -1;
+  return 0;
 }
 
 void ddbi_setsync(int on) { ddbg.nosync = !on; }
 
 int ddbi_sync(int fd) {
+  crashpoint(fd, nullptr, 0, 0);
   if (injectwrite()) return -1;
   if (ddbg.nosync) return 0;
-  for (int i = 0; i <= kRetries; ++i) {
+  for (;;) {
     if (fdatasync(fd) == 0) return 0;
     if (errno == EINVAL || errno == EROFS) return 0;  // no syncing on this kind of file
-    if (!transient(errno)) return -1;
+    if (errno != EINTR) return -1;
   }
-  return -1;
 }
 
 // ---- Slots -----------------------------------------------------------------------------------
@@ -386,6 +457,9 @@ void ddbi_release(int file) {
   DdbFile &f = ddbg.files[file];
   ddbi_streamfree(f.ds);
   ddbi_cachedrop(file);
+  // A journal left behind stays hot: the next open rolls the file back.
+  if (f.jfd >= 0) closeretry(f.jfd);
+  ddbi_unlock(file);
   if (f.fd >= 0) closeretry(f.fd);
   f = DdbFile{};
   if (!anyinuse()) cachefreeall();
@@ -421,13 +495,34 @@ static int flushslot(int file) {
   return 0;
 }
 
+// Takes the process lock of a freshly filled slot and rolls back a change that a crash cut
+// off; then the file's size is taken anew. On failure the slot is released.
+static int lockslot(int s, bool recover = true) {
+  DdbFile &f = ddbg.files[s];
+  if (ddbi_lock(s) < 0 || (recover && ddbi_jrecover(s) < 0)) {
+    DdbError err = ddb_error;
+    ddbi_release(s);
+    ddb_error = err;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(f.fd, &st) == 0)
+    f.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
+  return 0;
+}
+
 int ddb_blkopen(const char *name, int mode) {
   ddbi_start();
   if (!name || std::strlen(name) > DDB_FILENAMELEN || (mode != 0 && mode != 1))
     return ddb_seterror(DDB_ERR_ARG);
   int s = slotfree();
   if (s < 0) return ddb_seterror(DDB_ERR_TOOMANY);
-  cachealloc();
+  try {
+    cachealloc();
+  } catch (const std::bad_alloc &) {
+    cachefreeall();
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
   cacheclear();
   std::string path = ddbi_expand(name);
   int fd = openretry(path.c_str(), mode ? O_RDWR : O_RDONLY, 0);
@@ -445,6 +540,7 @@ int ddb_blkopen(const char *name, int mode) {
                         path.c_str());
   }
   fillslot(s, name, path, fd, mode);
+  if (lockslot(s) < 0) return -1;
   DdbFile &f = ddbg.files[s];
   unsigned char one;
   if (pread(fd, &one, 1, 0) != 1) {
@@ -462,11 +558,28 @@ int ddb_blkopen(const char *name, int mode) {
   }
   parseheader(f, b, true);
   if (f.modified || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
+    ddb_damaged(s);
     ddbi_release(s);
-    return ddb_seterror(DDB_ERR_DAMAGED, nullptr, path.c_str());
+    return -1;
   }
   if (ddbi_get16(b + DDB_HDR_STREAM) != 0) f.ds.state = -1;
   return s;
+}
+
+// Opens path for ddb_blkcreate: created exclusively, or an existing file that is empty under
+// the exclusive lock. The descriptor, or -1 with the error set.
+static int createfd(const std::string &path, bool *existed) {
+  int fd = openretry(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  *existed = fd < 0 && errno == EEXIST;
+  if (*existed) fd = openretry(path.c_str(), O_RDWR, 0);
+  if (fd < 0)
+    return ddb_seterror(errno == EACCES ? DDB_ERR_NOWRITE : DDB_ERR_CREATE, nullptr, path.c_str());
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    closeretry(fd);
+    return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
+  }
+  return fd;
 }
 
 int ddb_blkcreate(const char *name) {
@@ -482,18 +595,36 @@ int ddb_blkcreate(const char *name) {
   }
   int s = slotfree();
   if (s < 0) return ddb_seterror(DDB_ERR_TOOMANY);
-  cachealloc();
+  try {
+    cachealloc();
+  } catch (const std::bad_alloc &) {
+    cachefreeall();
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
   cacheclear();
-  int fd = openretry(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+  bool existed = false;
+  int fd = createfd(path, &existed);
   if (fd < 0) {
-    int code = errno == EACCES ? DDB_ERR_NOWRITE : DDB_ERR_CREATE;
     if (!anyinuse()) cachefreeall();
-    return ddb_seterror(code, nullptr, path.c_str());
+    return -1;
   }
   fillslot(s, name, path, fd, 1);
+  // A journal beside a file that did not exist belonged to a file deleted since: it is stale.
+  if (lockslot(s, existed) < 0) return -1;
+  if (!existed && !ddbi_lockshared(s)) unlink(ddbi_journalname(path).c_str());
   DdbFile &f = ddbg.files[s];
-  f.blockcount = 1;
+  // Another program may have written the file between the probe and the lock.
+  if (existed && f.fileblocks > 0) {
+    ddbi_release(s);
+    return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
+  }
   for (int &h : f.slotheads) h = -1;
+  f.blockcount = 0;
+  if (ddbi_jbegin(s) < 0) {
+    ddbi_release(s);
+    return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+  }
+  f.blockcount = 1;
   f.modified = 1;
   f.synced = 0;
   if (ddbi_writeheader(s) < 0) {
@@ -504,28 +635,59 @@ int ddb_blkcreate(const char *name) {
   return s;
 }
 
+// Debug builds with VUX_DDBCHECK set check every file after a change was completed.
+static void checkafterclose(const std::string &path) {
+#ifndef NDEBUG
+  if (!std::getenv("VUX_DDBCHECK")) return;
+  char report[2048];
+  int problems = ddb_check(path.c_str(), 0, report, sizeof report);
+  if (problems > 0) std::fprintf(stderr, "%s: %d problems\n%s", path.c_str(), problems, report);
+  assert(problems <= 0);
+#else
+  (void)path;
+#endif
+}
+
+// Completes the change of a writable slot at a consistent point: everything written on disk,
+// then the header with the modified flag clear, then the journal deleted. A change that met a
+// failure is rolled back instead. The slot is released on failure (error 3).
+static int finishchange(int file) {
+  DdbFile &f = ddbg.files[file];
+  f.modified = 0;
+  if (f.txfail) {
+    DdbError err = ddb_error;
+    if (ddbi_jrollback(file) < 0) {
+      ddbi_release(file);
+      return -1;
+    }
+    ddb_error = err;
+    f.txfail = 0;
+    return 0;
+  }
+  if ((!f.synced && ddbi_sync(f.fd) < 0) || ddbi_writeheader(file) < 0 || ddbi_sync(f.fd) < 0 ||
+      ddbi_jend(file) < 0) {
+    ddbi_fileerror(DDB_ERR_ACCESS, file);
+    ddbi_release(file);
+    return -1;
+  }
+  f.synced = 1;
+  return 0;
+}
+
 int ddb_blkclose(int file) {
   DdbFile *f = ddbi_file(file);
   if (!f) return -1;
   ddbi_streamfree(f->ds);
   if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
-  int changed = f->modified;
-  f->modified = 0;
-  if (f->writable) {
-    // Everything written must be on disk before the header that clears the modified flag.
-    if ((changed && !f->synced && ddbi_sync(f->fd) < 0) || ddbi_writeheader(file) < 0 ||
-        (changed && ddbi_sync(f->fd) < 0)) {
-      ddbi_fileerror(DDB_ERR_ACCESS, file);
-      ddbi_release(file);
-      return -1;
-    }
-  }
+  bool changed = f->writable && f->modified;
+  if (changed && finishchange(file) < 0) return -1;
   std::string path = f->path;
   int fd = f->fd;
   f->fd = -1;
   int r = closeretry(fd);
   ddbi_release(file);
   if (r < 0) return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+  if (changed) checkafterclose(path);
   return 0;
 }
 
@@ -533,19 +695,22 @@ int ddb_blkflush(int file) {
   DdbFile *f = ddbi_file(file);
   if (!f) return -1;
   if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
-  f->modified = 0;
-  if (!f->writable) return 0;
-  if (!f->synced && ddbi_sync(f->fd) < 0) {
-    ddbi_fileerror(DDB_ERR_ACCESS, file);
-    ddbi_release(file);
-    return -1;
+  if (!f->writable || !f->modified) return 0;
+  if (f->txfail) {
+    // The change is rolled back; the slot then holds the file as it was before the change.
+    if (finishchange(file) < 0) return -1;
+    ddbi_cachedrop(file);
+    f->wincount = 0;
+    unsigned char *b = ddbg.scratch;
+    if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, 0) < 0) {
+      ddbi_fileerror(DDB_ERR_ACCESS, file);
+      ddbi_release(file);
+      return -1;
+    }
+    parseheader(*f, b, true);
+    return ddb_damaged(file);
   }
-  if (ddbi_writeheader(file) < 0) {
-    ddbi_fileerror(DDB_ERR_ACCESS, file);
-    ddbi_release(file);
-    return -1;
-  }
-  return flushslot(file);
+  return finishchange(file);
 }
 
 const char *ddb_blkfilename(int file) {
@@ -558,6 +723,10 @@ int ddb_markmodified(int file) {
   if (!f) return -1;
   f->synced = 0;
   if (f->modified) return 0;
+  if (ddbi_jbegin(file) < 0) {
+    ddbi_release(file);
+    return -1;
+  }
   f->modified = 1;
   if (ddbi_writeheader(file) < 0) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
@@ -574,15 +743,17 @@ int ddb_markmodified(int file) {
 // Reads a run of up to DDB_PREFETCH blocks from block on into the slot's stream window.
 static int fillwindow(DdbFile &f, int file, int block) {
   int n = std::min(DDB_PREFETCH, f.blockcount - block);
-  if (f.window.empty()) f.window.resize(static_cast<size_t>(DDB_PREFETCH) * DDB_BLOCKSIZE);
+  try {
+    if (f.window.empty()) f.window.resize(static_cast<size_t>(DDB_PREFETCH) * DDB_BLOCKSIZE);
+  } catch (const std::bad_alloc &) {
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
   f.wincount = 0;
   if (injectread()) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   ssize_t r = -1;
-  for (int k = 0; k <= kRetries; ++k) {
-    r = pread(f.fd, f.window.data(), static_cast<size_t>(n) * DDB_BLOCKSIZE,
-              static_cast<off_t>(block) * DDB_BLOCKSIZE);
-    if (r >= 0 || !transient(errno)) break;
-  }
+  do r = pread(f.fd, f.window.data(), static_cast<size_t>(n) * DDB_BLOCKSIZE,
+               static_cast<off_t>(block) * DDB_BLOCKSIZE);
+  while (r < 0 && errno == EINTR);
   if (r < DDB_BLOCKSIZE) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   f.winstart = block;
   f.wincount = static_cast<int>(r / DDB_BLOCKSIZE);
@@ -625,7 +796,7 @@ int ddb_blkwrite(int block, int file, const void *buf) {
   if (!f) return -1;
   if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
   if (!f->writable) return ddb_seterror(DDB_ERR_ARG);
-  if (ddb_markmodified(file) < 0) return -1;
+  if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
   cacheinvalidate(file, block);
   if (ddbi_pwrite(f->fd, buf, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
     return ddbi_fileerror(DDB_ERR_ACCESS, file);
@@ -655,6 +826,11 @@ int ddb_blkalloc(int file) {
     block = f->blockcount++;
     if (f->fileblocks < f->blockcount) f->fileblocks = f->blockcount;
   }
+  if (ddbi_jsave(file, block) < 0) {
+    f->freehead = oldfree;
+    f->blockcount = oldcount;
+    return -1;
+  }
   cacheinvalidate(file, block);
   std::memset(ddbg.scratch, 0, DDB_BLOCKSIZE);
   if (ddbi_pwrite(f->fd, ddbg.scratch, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) <
@@ -674,7 +850,7 @@ int ddb_blkfree(int file, int block) {
   if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
     return ddbi_fileerror(DDB_ERR_ACCESS, file);
   if (b[DDB_BLOCKSIZE - 1] == DDB_BLK_FREE) return ddb_seterror(DDB_ERR_ARG);
-  if (ddb_markmodified(file) < 0) return -1;
+  if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
   cacheinvalidate(file, block);
   std::memset(b, 0, DDB_BLOCKSIZE);
   ddbi_put32(b, f->freehead);

@@ -41,7 +41,9 @@ int nextslot(const unsigned char *b, int slot) {
   return slot == 31 ? DDB_SLOTEND : linkof(b, slot) & 63;
 }
 
+// A chain only moves up within its block: the next slot is above this one, or the end.
 void setnext(unsigned char *b, int slot, int next) {
+  assert(next == DDB_SLOTEND || (next > slot && next < 32));
   if (slot < 31) b[16 * slot + 15] = static_cast<unsigned char>((b[16 * slot + 15] & 0xC0) | next);
 }
 
@@ -148,6 +150,7 @@ DdbFile *streamfile(int file, int want) {
 }
 
 int allocbuffers(DdbDataStream &ds) {
+  if (!ds.buf[0] && ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
   if (!ds.buf[0]) ds.buf[0] = new (std::nothrow) unsigned char[DDB_BLOCKSIZE];
   if (!ds.buf[1]) ds.buf[1] = new (std::nothrow) unsigned char[DDB_BLOCKSIZE];
   if (!ds.buf[0] || !ds.buf[1]) {

@@ -48,10 +48,32 @@ int readnode(int file, int block, unsigned char *n, int minused) {
   return 0;
 }
 
+// Invariant of every node written: used 0..504, entries of 16..56 bytes filling used exactly,
+// keys strictly ascending (class, then name as unsigned bytes), and leaf and inner entries not
+// mixed (a child exactly when the node has a rightmost child).
+int compare(int cls, const char *name, int mode, const unsigned char *e);
+[[maybe_unused]] bool nodewhole(const unsigned char *n) {
+  int used = usedof(n);
+  if (used < 0 || used > 504) return false;
+  const unsigned char *prev = nullptr;
+  for (int o = 0; o < used;) {
+    const unsigned char *e = n + 6 + o;
+    int len = elen(e);
+    if (len < 16 || len > 56 || o + len > used) return false;
+    if ((echild(e) == -1) != (rightmost(n) == -1)) return false;
+    if (prev && compare(eclass(e), reinterpret_cast<const char *>(e + 14), 0, prev) <= 0)
+      return false;
+    prev = e;
+    o += len;
+  }
+  return true;
+}
+
 // Writes a node; fresh = a block just allocated by this operation, which nothing references
 // yet. Every other successful write changes the tree and is counted.
 int writenode(int file, int block, unsigned char *n, bool fresh = false) {
   int used = usedof(n);
+  assert(nodewhole(n));
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;

@@ -12,6 +12,7 @@
 // The old element of a name stays in place until the new one is complete: its directory entry
 // is switched to the new data only after the new data stream has been closed.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,6 +86,7 @@ int closewrite(DdbHandle h, DdbElement &e) {
     --e.depth;
   }
   std::vector<unsigned char> header;
+  if (ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
   try {
     encodeheader(e, header);
   } catch (const std::bad_alloc &) {
@@ -220,7 +222,9 @@ int ddb_elemstate(DdbHandle h) {
 DdbHandle ddb_open(const char *name, int mode) {
   ddbi_start();
   if (mode < 0 || mode > 2) return ddb_seterror(DDB_ERR_ARG);
-  if (!ddbg.tmpchecked) {
+  // The check of the temporary directory is made by the first open that may write: a
+  // read-only open never makes a temporary file.
+  if (mode != 0 && !ddbg.tmpchecked) {
     if (ddbi_tmpname(nullptr, 0) < 0) return -1;
     ddbg.tmpchecked = 1;
   }
@@ -230,9 +234,17 @@ DdbHandle ddb_open(const char *name, int mode) {
   } else if (mode == 1) {
     DdbError saved = ddb_error;
     s = ddb_blkopen(name, 1);
-    if (s < 0 && ddb_error.code == DDB_ERR_NOFILE) {
+    // Another program may create the file at the same moment: its create wins, ours finds the
+    // file no longer empty and opens it after all.
+    for (int tries = 0; s < 0 && ddb_error.code == DDB_ERR_NOFILE && tries < 3; ++tries) {
       ddb_error = saved;
       s = ddb_blkcreate(name);
+      struct stat st;
+      if (s < 0 && ddb_error.code == DDB_ERR_CREATE &&
+          stat(ddbi_expand(name).c_str(), &st) == 0 && st.st_size > 0) {
+        ddb_error = saved;
+        s = ddb_blkopen(name, 1);
+      }
     }
   } else {
     s = ddb_blkcreate(name);
@@ -296,7 +308,7 @@ int ddb_elemcreate(DdbHandle h, int cls, const char *name, int overwrite) {
   e->cls = cls;
   std::strncpy(e->name, name, DDB_NAMELEN);
   e->name[DDB_NAMELEN] = 0;
-  if (!e->buf) e->buf = new (std::nothrow) unsigned char[DDB_SPILLSIZE];
+  if (!e->buf && !ddbi_nomem()) e->buf = new (std::nothrow) unsigned char[DDB_SPILLSIZE];
   if (!e->buf) return ddb_seterror(DDB_ERR_NOMEM);
   ddbi_spillfree(*e);
   e->size = 0;
@@ -310,7 +322,12 @@ int ddb_elemclose(DdbHandle h) {
   DdbElement *e = ddbi_elem(h);
   if (!e || (e->state != DDB_ELEM_WRITE && e->state != DDB_ELEM_READ))
     return ddb_seterror(DDB_ERR_ARG);
-  if (e->state == DDB_ELEM_WRITE) return closewrite(h, *e);
+  if (e->state == DDB_ELEM_WRITE) {
+    if (closewrite(h, *e) == 0) return 0;
+    // Blocks of the new element may be written already: the change is not kept.
+    ddbi_txfail(h);
+    return -1;
+  }
   e->state = DDB_ELEM_BUSY;
   if (ddb_dataend(h) < 0) return -1;
   ddbi_refclear(*e);
@@ -381,16 +398,19 @@ int ddb_elemdelete(DdbHandle h, int cls, const char *name) {
   // Streams that cannot be freed: refuse before the directory entry goes.
   if (ddbg.files[h].ds.state == -1) return ddbi_damaged(h);
   if (ddb_dirclass(h, cls) < 0 || ddb_dirremove(h, name) < 0) return -1;
-  if (ddb_datafree(h, ddb_dirfoundaddr()) < 0) return -1;
+  // From here on the file has changed: a failure leaves data that nothing references, and the
+  // change is rolled back at the close.
+  if (ddb_datafree(h, ddb_dirfoundaddr()) < 0) return ddbi_txfail(h), -1;
   if (cls >= DDB_CLASS_COMMENTLIMIT || cls < 0) return 0;
-  if (ddb_dirclass(h, cls + DDB_CLASS_COMMENT) < 0) return -1;
+  if (ddb_dirclass(h, cls + DDB_CLASS_COMMENT) < 0) return ddbi_txfail(h), -1;
   DdbError saved = ddb_error;
   if (ddb_dirremove(h, name) < 0) {
-    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return ddbi_txfail(h), -1;
     ddb_error = saved;
     return 0;
   }
-  return ddb_datafree(h, ddb_dirfoundaddr());
+  if (ddb_datafree(h, ddb_dirfoundaddr()) < 0) return ddbi_txfail(h), -1;
+  return 0;
 }
 
 // ---- Queries ------------------------------------------------------------------------------------

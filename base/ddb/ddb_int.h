@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -91,6 +92,23 @@ struct DdbFile {
   int fileblocks = 0;  // blocks present in the file (size at open, grown by appending)
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
+  // Change under way (ddb_journal.cpp): the journal is open exactly while modified == 1 on a
+  // writable slot.
+  int jfd = -1;                      // journal descriptor, -1 none
+  off_t jsize = 0;                   // file size at the consistent point, bytes
+  off_t jend = 0;                    // end of the journal, bytes
+  std::vector<unsigned char> jdone;  // per block below jsize: 1 when saved in the journal
+  int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
+  int lock = -1;   // entry of ddbg.locks held by this slot
+};
+
+// Process lock of one file (ddb_journal.cpp): shared by every slot open on it.
+struct DdbLock {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int fd = -1;    // duplicate of a slot's descriptor that carries the lock, -1 entry unused
+  int excl = 0;   // 1 exclusive (a writable slot holds it), 0 shared
+  int readers = 0, writers = 0;  // slots holding it
 };
 
 // Fault injection (tests only, off by default): the readfail-th read and the writefail-th write
@@ -99,8 +117,18 @@ struct DdbFaults {
   long readfail = 0, writefail = 0;  // 0 = off
   long reads = 0, writes = 0;        // operations counted since arming
   long injected = 0;                 // faults that fired
+  // Crash simulation: the killat-th write (or sync) of the layer writes the first half of its
+  // bytes and then kills the process with SIGKILL (a torn write cut off by a crash).
+  long killat = 0, killwrites = 0;
+  // Allocation failure: the allocfail-th allocation of the layer's buffers (piece buffers,
+  // element buffers, element headers, reference entries, journal records) fails as no memory.
+  long allocfail = 0, allocs = 0;
 };
 void ddbi_setfaults(long readfail, long writefail);
+void ddbi_setkill(long killat);
+void ddbi_setallocfail(long allocfail);
+// ddbi_nomem: true when this allocation is the one to fail (then the caller reports error 1).
+bool ddbi_nomem();
 // ddbi_setsync: 0 turns forcing changes to disk off (fuzzing and benchmarks of throughput that
 // must not measure the disk), 1 on (the default; ddb_reset restores it).
 void ddbi_setsync(int on);
@@ -166,6 +194,9 @@ struct DdbGlobals {
   unsigned char scratch[DDB_BLOCKSIZE];
   DdbFaults faults;
   int nosync = 0;
+  DdbLock locks[DDB_MAXFILES];
+  long lockwait = DDB_LOCKWAIT;  // how long an open waits for another program's lock, ms
+  void (*idle)() = nullptr;      // called while waiting (ddb_setidle)
   // directory search path
   struct Level {
     int block, offset, used;
@@ -186,8 +217,8 @@ struct DdbGlobals {
 };
 extern DdbGlobals ddbg;
 
-// Records error 6 (structure damaged) with the file's name; one place for every corruption so
-// that a breakpoint here catches them all. Returns -1.
+// Records error 6 (structure damaged) with the file's name through ddb_damaged, the one place
+// for every corruption. Returns -1.
 int ddbi_damaged(int file);
 // Records code with the file's expanded name. Returns -1.
 int ddbi_fileerror(int code, int file);
@@ -197,6 +228,35 @@ DdbFile *ddbi_file(int file);
 void ddbi_start();
 // Expanded form of a file name.
 std::string ddbi_expand(const char *name);
+
+// ---- Journal and locks (ddb_journal.cpp)
+// ddbi_journalname: "<path>-journal".
+std::string ddbi_journalname(const std::string &path);
+// ddbi_lock: takes or joins the process lock of the slot's file (shared for a read-only slot,
+// exclusive for a writable one), waiting for other programs. Errors: 134 waited too long, 3.
+int ddbi_lock(int file);
+// ddbi_unlock: leaves the process lock (dropped with the last slot, made shared with the last
+// writable one). Never fails.
+void ddbi_unlock(int file);
+// ddbi_lockshared: 1 when another slot of this process has the same file open.
+int ddbi_lockshared(int file);
+// ddbi_jrecover: rolls back a hot journal of the slot's file (none when another slot of this
+// process has the file open). Errors: 3, 6 (a hot journal the process may not write back), 134.
+int ddbi_jrecover(int file);
+// ddbi_jbegin: starts the change of a writable slot: creates the journal with the header block.
+// ddbi_jsave: saves block in the journal before its first overwrite (nothing past the old end).
+// ddbi_jend: the change is complete and on disk: deletes the journal.
+// ddbi_jrollback: writes the saved blocks back, truncates, deletes the journal.
+// All: 0, or -1 with error 3.
+int ddbi_jbegin(int file);
+int ddbi_jsave(int file, int block);
+int ddbi_jend(int file);
+int ddbi_jrollback(int file);
+// ddbi_txfail: the change under way of the slot (if any) met a failure: its close rolls it
+// back.
+void ddbi_txfail(int file);
+// ddbi_readwhole: the bytes of a whole file. Errors: 130 missing, 132 no permission, 3, 1.
+int ddbi_readwhole(const char *path, std::vector<unsigned char> *out);
 
 // Raw I/O with the retry rule and fault injection; 0 or -1 (errno kept). A short transfer fails.
 int ddbi_pread(int fd, void *buf, size_t n, off_t off);

@@ -7,6 +7,7 @@
 // within 0..DDB_MAXDEPTH, anything else is a damaged element.
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -443,6 +444,7 @@ int ddbi_refadd(DdbElement &e, int cls, const char *name) {
   try {
     int found = reffind(e, cls, name);
     if (found >= 0) return found;
+    if (ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
     if (e.refs.size() == e.refs.capacity()) e.refs.reserve(e.refs.size() + 16);
     DdbRefEntry r{};
     std::strncpy(r.name, name, DDB_NAMELEN);
@@ -658,19 +660,29 @@ int ddb_sumend(DdbHandle h, uint32_t *value) {
 
 // ---- Temporary file names -----------------------------------------------------------------------
 
-// Makes a new name "&NNNNNN.tmp" in the temporary directory and creates the file exclusively;
-// keep = 0 deletes it again (the check of the temporary directory).
+// A random number 100000..999999 for a temporary name (names nobody can predict, so that files
+// planted in the temporary directory cannot make the search fail).
+static long tmpnumber() {
+  unsigned v = 0;
+  if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v))
+    v = static_cast<unsigned>(std::time(nullptr)) * 2654435761u + static_cast<unsigned>(getpid()) +
+        static_cast<unsigned>(++ddbg.tmpcounter) * 40503u;
+  return static_cast<long>(v % 900000u) + 100000;
+}
+
+// Makes a new name "&NNNNNN.tmp" with a random number in the temporary directory and creates
+// the file exclusively; keep = 0 deletes it again (the check of the temporary directory). An
+// existing name is followed by another random one, 100 attempts in all.
 int ddbi_tmpname(char **out, int keep) {
   std::string dir = plt_tmpdir();
   if (dir.size() > 180) dir.resize(180);
-  ddbg.tmpcounter = (ddbg.tmpcounter + 1) % 1000;
-  long num = (static_cast<long>(std::time(nullptr)) + ddbg.tmpcounter) % 900000 + 100000;
   std::string name;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = dir;
     if (!name.empty() && name.back() != '/' && name.back() != '\\') name += '/';
-    name += "&" + std::to_string(num) + ".tmp";
+    name += "&" + std::to_string(tmpnumber()) + ".tmp";
     int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EINTR) continue;
     if (fd >= 0) {
       close(fd);
       if (!keep && unlink(name.c_str()) != 0) break;
@@ -685,7 +697,6 @@ int ddbi_tmpname(char **out, int keep) {
       return 0;
     }
     if (errno != EEXIST) break;
-    num = num >= 999999 ? 100000 : num + 1;
   }
   return ddb_seterror(DDB_ERR_CREATE, nullptr, name.c_str());
 }

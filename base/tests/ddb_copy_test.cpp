@@ -316,11 +316,9 @@ void writeBytes(const std::string &file, const std::string &bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Runs the copy with the n-th write (or read) failing, then closes the files. A fault inside a
-// data stream or directory change leaves the file flagged for repair (the modified,
-// directory-update and stream flags, header bytes 152..157); the test clears them as the
-// database copy tool's repair does and checks that every element is either as it was or
-// completely the new one, and that every element listed as copied is the new one.
+// Runs the copy with the n-th write (or read) failing, then closes the files. The close rolls a
+// failed copy back: the destination then opens as it was, every element the old one; a copy that
+// completed leaves every element the new one.
 TEST_F(CopyTest, FailedCopyLeavesOldElementsIntactUnderFaultInjection) {
   std::string bignew(5000, 'N');
   put(src_, kLayout, "L", {{kPart, "P"}}, bignew);
@@ -345,21 +343,16 @@ TEST_F(CopyTest, FailedCopyLeavesOldElementsIntactUnderFaultInjection) {
       ddbi_setfaults(0, 0);
       completed = r == 0;
       failures += r != 0;
-      auto listed = copied();
       ddb_closeall();
-      std::string bytes = bytesOf(file);
-      ASSERT_GE(bytes.size(), 512u);
-      std::fill(bytes.begin() + 152, bytes.begin() + 158, '\0');
-      writeBytes(file, bytes);
       DdbHandle ro = ddb_open(file.c_str(), 0);
       ASSERT_GE(ro, 0) << "fault " << n << " error " << ddb_error.code;
+      EXPECT_FALSE(std::filesystem::exists(file + "-journal")) << "fault " << n;
       std::string l = text(ro, kLayout, "L"), p = text(ro, kPart, "P");
-      EXPECT_TRUE(l == "old layout" || l == bignew) << "fault " << n << " kind " << kind;
-      EXPECT_TRUE(p == "old part" || p == "new part") << "fault " << n << " kind " << kind;
-      for (auto &[cls, name] : listed) {
-        std::string t = text(ro, cls, name);
-        EXPECT_TRUE(t == bignew || t == "new part" || t == "new comment")
-            << "fault " << n << ": " << cls << " " << name << " listed as copied holds " << t;
+      // A failed write rolls the copy back; a failed read of the source stops it between
+      // elements, so each element is whole: the old one or the new one.
+      if (!completed) {
+        EXPECT_TRUE(l == "old layout" || (kind == 1 && l == bignew)) << "fault " << n;
+        EXPECT_TRUE(p == "old part" || (kind == 1 && p == "new part")) << "fault " << n;
       }
       if (completed) {
         EXPECT_EQ(l, bignew);

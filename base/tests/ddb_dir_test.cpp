@@ -171,14 +171,17 @@ TEST_F(DdbDir, UpdateReplacesTheAddress) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
 }
 
-// A failed insert leaves the update flag only when a node of the tree had been rewritten
-// already. The split of a full leaf writes: 1 the new block zeroed, 2 the left part into it,
-// 3 the old node with the right part (the tree changes here), 4 the new root zeroed, 5 the root.
-TEST_F(DdbDir, FailedInsertLeavesTheDirectoryUnusableOnlyWhenHalfDone) {
+// A failed insert leaves the update flag (every later lookup says the directory is damaged) only
+// when a node of the tree had been rewritten already; either way the close rolls the change
+// back. The split of a full leaf writes: the new block zeroed, the left part into it, the old
+// node with the right part (after saving it in the journal: record and sync), the new root
+// zeroed, the root.
+TEST_F(DdbDir, FailedInsertIsRolledBackAtClose) {
   for (int i = 0; i < 9; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
   ASSERT_EQ(ddb_blkclose(f_), 0);
   auto good = readfile(p_);
-  for (int failing : {1, 2, 3, 4, 5}) {
+  int halfdone = 0;
+  for (int failing = 1; failing <= 7; ++failing) {
     writefile(p_, good);
     ddb_reset();
     f_ = ddb_blkopen(p_.c_str(), 1);
@@ -189,22 +192,20 @@ TEST_F(DdbDir, FailedInsertLeavesTheDirectoryUnusableOnlyWhenHalfDone) {
     EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), -1) << failing;
     EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
     ddbi_setfaults(0, 0);
-    bool halfdone = failing >= 4;
-    EXPECT_EQ(ddb_dirclass(f_, 100), halfdone ? -1 : 0) << failing;
-    if (halfdone) {
+    if (ddb_dirclass(f_, 100) == -1) {
+      ++halfdone;
       EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
       EXPECT_EQ(ddb_dirfind(f_, name40(1).c_str()), -1);
       EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
     } else {
       for (int i = 0; i < 9; ++i) EXPECT_EQ(ddb_dirfind(f_, name40(i).c_str()), i) << failing;
-      EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), 0);
     }
+    // The close rolls the failed change back: the file is as it was when it was opened.
     ASSERT_EQ(ddb_blkclose(f_), 0);
-    EXPECT_EQ(le16(readfile(p_), 154), halfdone ? 1 : 0);
-    f_ = ddb_blkopen(p_.c_str(), 0);
-    ASSERT_GE(f_, 0);
-    EXPECT_EQ(ddb_dirclass(f_, 100), halfdone ? -1 : 0);
+    EXPECT_EQ(readfile(p_), good) << failing;
   }
+  EXPECT_GT(halfdone, 0);
+  EXPECT_LT(halfdone, 7);
 }
 
 TEST_F(DdbDir, DamagedNodesAreErrorsNotCrashes) {

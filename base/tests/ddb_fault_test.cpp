@@ -1,10 +1,9 @@
-// Fault injection: the N-th read or write of the file layer fails, for every N of a workload.
-// Elements closed before the fault must read back unchanged, the failing call must report
-// error 3, and nothing may crash or leak memory. A fault in the middle of a directory change
-// (some node already rewritten) leaves the directory-update flag: the file then says that it is
-// damaged (error 6) instead of answering from a half-changed tree. A fault in the middle of a
-// slot-list change leaves the stream state broken: the file stays readable, but refuses
-// writes (error 6) until it is repaired.
+// Fault injection: the N-th read, write or buffer allocation of the file layer (the file, its
+// journal, temporary files) fails, for every N of a workload. The failing call reports error 3
+// (error 1 for an allocation), nothing crashes
+// or leaks memory, and the close rolls the change back: the file then holds exactly what it
+// held when it was opened, passes the integrity check, and no journal is left. A workload that
+// meets no fault leaves exactly its own result.
 
 #include "ddb_int.h"
 #include "ddb_testutil.h"
@@ -46,16 +45,15 @@ class DdbFault : public DdbTest {
   }
 
   // Runs the workload with the given fault armed. Returns the number of faults that fired.
-  long runonce(long readfail, long writefail) {
+  long runonce(long readfail, long writefail, long allocfail = 0) {
     ddb_reset();
     std::string p = path("work.ddb");
     writefile(p, readfile(base_));
     Model model = before_;
-    std::string inflight;  // element whose operation failed: old or new content allowed
-    std::string newtext;
     DdbHandle h = ddb_open(p.c_str(), 1);
     EXPECT_GE(h, 0);
     ddbi_setfaults(readfail, writefail);
+    ddbi_setallocfail(allocfail);
     bool failed = false;
     for (const auto &op : ops_) {
       int r = 0;
@@ -73,101 +71,74 @@ class DdbFault : public DdbTest {
         }
       }
       if (r < 0) {
-        EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS) << op.kind << " " << op.name;
-        inflight = op.name;
-        newtext = op.kind == 'p' ? textof(op.name, op.size) : "";
+        EXPECT_EQ(ddb_error.code, allocfail ? DDB_ERR_NOMEM : DDB_ERR_ACCESS)
+            << op.kind << " " << op.name;
         failed = true;
         break;
       }
     }
+    int closed = ddb_close(h);
     long fired = ddbg.faults.injected;
     ddbi_setfaults(0, 0);
-    ddb_close(h);
-    EXPECT_EQ(failed, fired > 0);
-    verify(p, model, inflight, newtext, op_kind_deleted(inflight));
+    // A fault during the change rolls the whole change back at the close; a fault in the
+    // close itself (or one that released the file) leaves the journal, and the next open rolls
+    // back.
+    SCOPED_TRACE("fault " + std::to_string(readfail + writefail + allocfail) + (failed ? " failed" : "") +
+                 (closed != 0 ? " close failed" : ""));
+    // A fault in a temporary file fails its step before the file is touched: the steps before
+    // it are kept.
+    verify(p, failed || closed != 0 ? before_ : model, model);
     return fired;
   }
 
-  bool op_kind_deleted(const std::string &name) const {
-    for (const auto &op : ops_)
-      if (op.name == name && op.kind == 'd') return true;
-    return false;
-  }
-
-  void verify(const std::string &p, const Model &model, const std::string &inflight,
-              const std::string &newtext, bool deleting) {
-    auto bytes = readfile(p);
-    ASSERT_GE(bytes.size(), 512u);
-    bool dirbroken = le16(bytes, 154) != 0, streambroken = le16(bytes, 156) != 0;
-    // What the recovery of the modified flag does: clear it, then read what is there.
-    bytes[152] = bytes[153] = 0;
-    writefile(p, bytes);
+  // The file opens, is whole, leaves no journal and holds exactly the expected elements (want,
+  // or also where the element layer failed before touching the file).
+  void verify(const std::string &p, const Model &want, const Model &alt) {
     ddb_reset();
     DdbHandle h = ddb_open(p.c_str(), 0);
-    ASSERT_GE(h, 0);
-    if (dirbroken) {
-      // The file knows that a directory change was cut off: every lookup says so.
-      std::string got;
-      EXPECT_FALSE(getelement(h, 100, model.begin()->first, &got));
-      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
-      ++damaged_;
-      return;
+    ASSERT_GE(h, 0) << "error " << ddb_error.code;
+    Model got;
+    int rc = ddb_elemfirst(h, 100);
+    while (rc == 0) {
+      std::string name = ddb_elemname(h), text;
+      ASSERT_EQ(ddb_elemclose(h), 0);
+      ASSERT_TRUE(getelement(h, 100, name, &text)) << name;
+      got[name] = text;
+      rc = ddb_elemseek(h, 100, 0, name.c_str());
     }
-    for (const auto &[name, text] : model) {
-      std::string got;
-      bool ok = getelement(h, 100, name, &got);
-      if (name == inflight) {
-        EXPECT_TRUE(!ok || got == text || got == newtext) << name;
-        continue;
-      }
-      ASSERT_TRUE(ok) << name << " error " << ddb_error.code;
-      EXPECT_EQ(got, text) << name;
-    }
-    if (!inflight.empty() && !model.count(inflight)) {
-      std::string got;
-      if (getelement(h, 100, inflight, &got)) {
-        EXPECT_TRUE(got == newtext || deleting) << inflight;
-      }
-    }
-    if (streambroken) {
-      ddb_close(h);
-      h = ddb_open(p.c_str(), 1);
-      EXPECT_EQ(ddb_elemdelete(h, 100, model.begin()->first.c_str()), -1);
-      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
-      EXPECT_EQ(putelement(h, 100, "more", "x"), -1);
-      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
-      ++readonly_;
-    }
+    EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
     ddb_close(h);
-    // Blocks of the cut-off change may be lost, but nothing may be used twice.
-    Checker check(readfile(p), 140, true);
-    if (streambroken) check.nolists();
-    EXPECT_EQ(check.run(), "");
-    ++intact_;
+    if (got == want && want != alt) ++rolledback_;
+    EXPECT_TRUE(got == want || got == alt);
+    EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
+    EXPECT_EQ(checkfile(p), "");
   }
 
   std::string base_;
   Model before_;
   std::vector<Op> ops_;
-  int damaged_ = 0, intact_ = 0, readonly_ = 0;
+  int rolledback_ = 0;
 };
 
 TEST_F(DdbFault, EveryWriteFails) {
   long n = 1;
-  for (; runonce(0, n) > 0; ++n) ASSERT_LT(n, 5000);
+  for (; runonce(0, n) > 0 && !HasFailure(); ++n) ASSERT_LT(n, 5000);
   EXPECT_GT(n, 50);
-  EXPECT_GT(intact_, 4 * damaged_);
-  RecordProperty("intact", intact_);
-  RecordProperty("directory_flag", damaged_);
-  RecordProperty("read_only", readonly_);
+  EXPECT_GT(rolledback_, (n - 1) / 2);
+  EXPECT_EQ(tmpcount(), 0);
+}
+
+TEST_F(DdbFault, EveryAllocationFails) {
+  long n = 1;
+  for (; runonce(0, 0, n) > 0 && !HasFailure(); ++n) ASSERT_LT(n, 5000);
+  EXPECT_GT(n, 10);
   EXPECT_EQ(tmpcount(), 0);
 }
 
 TEST_F(DdbFault, EveryReadFails) {
   long n = 1;
-  for (; runonce(n, 0) > 0; ++n) ASSERT_LT(n, 5000);
+  for (; runonce(n, 0) > 0 && !HasFailure(); ++n) ASSERT_LT(n, 5000);
   EXPECT_GT(n, 5);
-  EXPECT_EQ(damaged_, 0);  // a failed read changes nothing on disk
   EXPECT_EQ(tmpcount(), 0);
 }
 

@@ -34,7 +34,7 @@ int readRecord(DdbHandle h, char *key, char *text) {
   int kind = 0;
   if (ddb_readint(h, &kind) != 0) return -1;
   if (kind == 0) return 0;
-  if (kind != 1) return ddb_seterror(DDB_ERR_DAMAGED, nullptr, ddb_filename(h));
+  if (kind != 1) return ddb_damaged(h);
   if (ddb_readstr(h, key, LA_MAXKEY) != 0) return -1;
   if (ddb_readstr(h, text, LA_MAXTEXT) != 0) return -1;
   return 1;

@@ -20,6 +20,7 @@ const CtlBuiltin kBuiltins[] = {
     {"MSGFERRCREAT", "Datenbankdatei kann nicht angelegt werden"},
     {"MSGFERRICFMT", "Datei ist zur Programmversion inkompatibel"},
     {"MSGFERRLIMIT", "Datenbank Limit ueberschritten"},
+    {"MSGFERRLOCK", "Datei wird von einem anderen Programm benutzt"},
     {"MSGFERRNAFMT", "Funktion fuer altes Format nicht verfuegbar"},
     {"MSGFERRNFILE", "Datei nicht gefunden"},
     {"MSGFERRNODDB", "Datei ist keine Datenbank"},
@@ -47,6 +48,7 @@ const CtlDdbKey kDdbKeys[] = {
     {DDB_ERR_DAMAGED, "MSGFERRSTRUC"},   {DDB_ERR_FORMAT, "MSGFERRWDATA"},
     {DDB_ERR_OLDFORMAT, "MSGFERRNAFMT"}, {DDB_ERR_LIMIT, "MSGFERRLIMIT"},
     {DDB_ERR_VERSION, "MSGFERRICFMT"},   {DDB_ERR_NOFILE, "MSGFERRNFILE"},
+    {DDB_ERR_LOCKED, "MSGFERRLOCK"},
 };
 
 // Whether the tool's own table has key.

@@ -69,7 +69,8 @@ inline const char *dme_text(int id) { return dme_msgs[id].text; }
 // dme_ddberror: prints the current design database error as "FEHLER : %s!".
 void dme_ddberror();
 
-// dme_check: opens ddbname read-only and closes it again. 0, or -1 after printing the error.
+// dme_check: opens ddbname read-only, closes it again and checks the integrity of its whole
+// structure. 0, or -1 after printing the error (a damaged structure as error 6).
 int dme_check(const char *ddbname);
 
 // dme_listto: writes the listing of ddbname to out. 0, or -1 after printing the error line

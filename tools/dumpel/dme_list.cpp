@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "ddb.h"
+#include "ddb_check.h"
 #include "dme_int.h"
 #include "utl_path.h"
 
@@ -78,6 +79,14 @@ void dme_ddberror() { ctl_error(ctl_ddbtext(ddb_error.code)); }
 int dme_check(const char *ddbname) {
   DdbHandle h = ddb_open(ddbname, 0);
   if (h < 0 || ddb_close(h) != 0) {
+    dme_ddberror();
+    return -1;
+  }
+  // The whole structure is checked before anything is listed; blocks that a failed write left
+  // unreferenced and thin directory nodes are no damage.
+  int problems = ddb_check(ddbname, DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL, nullptr, 0);
+  if (problems != 0) {
+    if (problems > 0) ddb_damaged(-1);
     dme_ddberror();
     return -1;
   }

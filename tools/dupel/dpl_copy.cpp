@@ -1,4 +1,5 @@
 // dupel: class switches, copy sets and the copy of one class.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -320,22 +321,23 @@ int dpl_copyfrom(const char *src) {
   return -1;
 }
 
-// dpl_recover: repair copy of the source into a temporary file, then the "-a" set from it.
+// dpl_recover: the whole elements of the source into a temporary file, then the "-a" set from
+// it.
 int dpl_recover() {
   char *tmp = nullptr;
   if (ddb_tmpname(&tmp) != 0) {
     dpl_ddbcurrent();
     return -1;
   }
-  int rc = dpl_rawcopy(dpl_state.src, tmp);
+  int rc = dpl_salvage(dpl_state.src, tmp);
   if (rc == 0) {
     int code = dpl_state.code;
     dpl_state.code = DPL_CODE_ALL;
     rc = dpl_copyfrom(tmp);
     dpl_state.code = code;
   }
-  // The temporary file goes in every case (dpl_rawcopy has removed it after its own failure).
-  if (ddb_filedelete(tmp) != 0 && rc == 0) {
+  // The temporary file goes in every case (ddb_recover has removed it after its own failure).
+  if (ddb_filedelete(tmp) != 0 && rc == 0 && errno != ENOENT) {
     dpl_ddberror(DDB_ERR_ACCESS, tmp);
     rc = -1;
   }
@@ -386,7 +388,7 @@ int dpl_dropconn() {
 
 int dpl_run() {
   int rc;
-  if (dpl_state.code == DPL_CODE_PATCH) return dpl_rawcopy(dpl_state.src, dpl_state.dst);
+  if (dpl_state.code == DPL_CODE_PATCH) return dpl_patch(dpl_state.src, dpl_state.dst);
   if (dpl_state.code == DPL_CODE_RECOVER)
     rc = dpl_recover();
   else

@@ -1,7 +1,7 @@
 // dupel, the database element copy: private interface of its source files.
 //
 // A run: program directory and message set "dupelmsg"; run log "vux.log" in the current
-// directory (overwritten); banner; arguments; the copy of a class switch's set of classes (or
+// directory (appended; a log that cannot be opened is only a warning); banner; arguments; the copy of a class switch's set of classes (or
 // one class with "-xmode"); removal of the connectivity caches (classes 151 and 1051) from the
 // destination once the copy succeeded; summary. Every line goes to the console and the log.
 //
@@ -10,9 +10,10 @@
 // the design rule list "dgr" (class 1401, only when the pattern is exactly "*"). The first step
 // that fails stops the set and the run.
 //
-// Repair switches: "-patch" writes a byte copy of the source whose three header flags (bytes
-// 152..157: modified, directory update, data-stream state) are zero; "-recover" makes that copy
-// in a temporary file and copies the "-a" set from it.
+// Repair switches: "-patch" replaces the destination by a byte copy of the source whose three
+// header flags (bytes 152..157: modified, directory update, data-stream state) are zero, after
+// the whole source was checked; "-recover" saves every whole element of the source into a
+// temporary file and copies the "-a" set from it (dpl_raw.cpp).
 #pragma once
 
 #include <cstdio>
@@ -78,6 +79,8 @@ enum DplMsg {
   DPL_OUTOFMEM,
   DPL_PRTERR,
   DPL_PRTMSG,
+  DPL_RECSAVED,
+  DPL_RECLOST,
   // Design database error texts: without and with the file name.
   DPL_FERROTHER,
   DPL_FERRCREA,
@@ -105,6 +108,8 @@ enum DplMsg {
   DPL_FERRRACCS,
   DPL_FERRWACC,
   DPL_FERRWACCS,
+  DPL_FERRLOCK,
+  DPL_FERRLOCKS,
   DPL_MSGCOUNT,
 };
 
@@ -152,7 +157,11 @@ int dpl_run();
 // dpl_dropconn: removes every element of classes 151 and 1051 from the destination. 0 or -1
 // (error printed).
 int dpl_dropconn();
-// dpl_rawcopy: byte copy of file src into out (created or truncated) with the header flags
-// cleared. 0, or -1 after the error line (130 source, 2 output, 3 read/write; the partial
-// output file is removed).
-int dpl_rawcopy(const char *src, const char *out);
+// dpl_patch: "-patch": checks the whole source, then replaces dst by its copy with the header
+// flags cleared (new file and rename). 0, or -1 after the error line (130 source missing, 3
+// read failure or a source shorter than its header, 5 not a design database, 6 block count or
+// directory damaged, 2 / 3 the new file could not be made / written); dst is unchanged on -1.
+int dpl_patch(const char *src, const char *dst);
+// dpl_salvage: "-recover": saves the whole elements of src into the design file out (an empty
+// file is taken over) and prints how many were saved and lost. 0, or -1 after the error line.
+int dpl_salvage(const char *src, const char *out);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "dpl_int.h"
+#include "utl_log.h"
 #include "utl_text.h"
 
 namespace {
@@ -97,11 +98,10 @@ void dpl_args(int argc, char **argv) {
 int main(int argc, char **argv) {
   ctl_progdir(argv);
   if (ctl_loadmsgs("dupelmsg", dpl_msgs, DPL_MSGCOUNT) != 0) ctl_exit(CTL_EXIT_FAIL);
-  dpl_state.log = std::fopen("vux.log", "w");
-  if (dpl_state.log == nullptr) {
-    ctl_printf(dpl_text(DPL_FOPENERR), "vux.log");
-    ctl_exit(CTL_EXIT_FAIL);
-  }
+  // The run log is appended to; one that cannot be opened (a link in its place, no right to
+  // write) is a warning, and the run goes on without it.
+  dpl_state.log = utl_logopen("vux.log");
+  if (dpl_state.log == nullptr) ctl_printf(dpl_text(DPL_FOPENERR), "vux.log");
   ctl_banner(dpl_text(DPL_START0), dpl_text(DPL_START1), dpl_text(DPL_START2), dpl_text(DPL_START3),
              dpl_print);
   dpl_state.errors = 0;

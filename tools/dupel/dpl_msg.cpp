@@ -41,6 +41,8 @@ CtlText dpl_msgs[DPL_MSGCOUNT] = {
     {"MSGOUTOFMEM", CTL_TXT_OUTOFMEM},
     {"MSGPRTERR", "FEHLER : %s !\n"},
     {"MSGPRTMSG", "%s\n"},
+    {"MSGRECSAVED", "\t%s Elemente gerettet.\n"},
+    {"MSGRECLOST", "\t%s Elemente verloren.\n"},
     {"MSGFERROTHER", "Allgemeiner Dateifehler"},
     {"MSGFERRCREA", "Dateianlage fehlgeschlagen"},
     {"MSGFERRCREAS", "Dateianlage '%s' fehlgeschlagen"},
@@ -67,4 +69,6 @@ CtlText dpl_msgs[DPL_MSGCOUNT] = {
     {"MSGFERRRACCS", "Datei '%s' Lesezugriff nicht erlaubt"},
     {"MSGFERRWACC", "Datei ist schreibgeschuetzt"},
     {"MSGFERRWACCS", "Datei '%s' ist schreibgeschuetzt"},
+    {"MSGFERRLOCK", "Datei wird von einem anderen Programm benutzt"},
+    {"MSGFERRLOCKS", "Datei '%s' wird von einem anderen Programm benutzt"},
 };

@@ -1,14 +1,27 @@
-// dupel: the repair copy. Works on the plain bytes of both files, not through the design
-// database layer, so that a file the layer refuses (modified flag left set by a crash) can be
-// copied: bytes 0..151 and 158..end unchanged, bytes 152..157 (the header's modified flag,
-// directory-update flag and data-stream state, 16 bits each) written as zeros.
+// dupel: the repair switches.
+//
+// "-patch" copies the source file byte for byte with the three 16-bit header flags at bytes
+// 152..157 (modified, directory update, data-stream state) written as zeros, so that a file left
+// modified by a crash opens again. The whole source is read and checked first (header, block
+// count against the file's size, the directory tree walked with the flags cleared); only a
+// source that passes is written, into a new file beside the destination that then replaces it
+// by rename. A bad source, or a failure while writing, leaves the destination as it was.
+//
+// "-recover" saves every element of the source whose data stream reads whole into a temporary
+// design file (the layer's recovery, which trusts neither the header's block count nor the
+// directory tree alone), reports how many elements were saved and lost, and copies the "-a" set
+// from it.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ddb.h"
+#include "ddb_check.h"
 #include "dpl_int.h"
 #include "utl_path.h"
 
@@ -17,11 +30,24 @@ namespace {
 enum {
   DPL_FLAGS_AT = 152,   // offset of the header flags
   DPL_FLAGS_END = 158,  // first byte after them
-  DPL_CHUNK = 65536,    // copy buffer, bytes
+  DPL_COUNT_AT = 16,    // offset of the header's block count
+  DPL_CHUNK = 65536,    // read buffer, bytes
 };
 
+// dpl_readall: the bytes of the file at path; false on a read failure (errno kept).
+bool dpl_readall(int fd, std::vector<unsigned char> *out) {
+  unsigned char buf[DPL_CHUNK];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out->insert(out->end(), buf, buf + n);
+  }
+}
+
 // dpl_writeall: writes n bytes; false on failure.
-bool dpl_writeall(int fd, const char *p, size_t n) {
+bool dpl_writeall(int fd, const unsigned char *p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
@@ -32,45 +58,78 @@ bool dpl_writeall(int fd, const char *p, size_t n) {
   return true;
 }
 
-// dpl_copybytes: copies in to out with the flag bytes zeroed. false on a read or write
-// failure or a source shorter than the header's flags.
-bool dpl_copybytes(int in, int out) {
-  char buf[DPL_CHUNK];
-  long long pos = 0;
-  for (;;) {
-    ssize_t n = read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    for (long long i = pos; i < pos + n; ++i)
-      if (i >= DPL_FLAGS_AT && i < DPL_FLAGS_END) buf[i - pos] = 0;
-    if (!dpl_writeall(out, buf, static_cast<size_t>(n))) return false;
-    pos += n;
-  }
-  return pos >= DPL_FLAGS_END;
+// dpl_checkimage: the database error code that refuses the patched image, 0 when it is fit.
+int dpl_checkimage(const std::vector<unsigned char> &b) {
+  if (b.size() < DDB_BLOCKSIZE) return DDB_ERR_ACCESS;  // the header itself is cut off
+  if (std::memcmp(b.data(), "DTYPE001\x03\x01", 11) != 0) return DDB_ERR_NOTDDB;
+  int32_t count = static_cast<int32_t>(b[DPL_COUNT_AT] | b[DPL_COUNT_AT + 1] << 8 |
+                                       b[DPL_COUNT_AT + 2] << 16 |
+                                       static_cast<uint32_t>(b[DPL_COUNT_AT + 3]) << 24);
+  if (count < 1 || static_cast<size_t>(count) > b.size() / DDB_BLOCKSIZE) return DDB_ERR_DAMAGED;
+  int problems = ddb_checkimage(b.data(), b.size(), 1,
+                                DDB_CHECK_NODATA | DDB_CHECK_NOLISTS | DDB_CHECK_LEAKSOK,
+                                nullptr, 0);
+  return problems == 0 ? 0 : DDB_ERR_DAMAGED;
+}
+
+// dpl_replace: writes bytes into a new file beside path and renames it over path. The name of
+// the new file, or "" when it could not be made (then errno).
+bool dpl_replace(const std::string &path, const std::vector<unsigned char> &bytes,
+                 bool *created) {
+  std::string tmp = path + "-XXXXXX";
+  int fd = mkstemp(tmp.data());
+  *created = fd >= 0;
+  if (fd < 0) return false;
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0 && dpl_writeall(fd, bytes.data(), bytes.size()) &&
+            fsync(fd) == 0;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(tmp.c_str(), path.c_str()) == 0) return true;
+  unlink(tmp.c_str());
+  return false;
 }
 
 }  // namespace
 
-int dpl_rawcopy(const char *src, const char *out) {
+int dpl_patch(const char *src, const char *dst) {
   std::string srcpath = utl_expandpath(src);
-  std::string outpath = utl_expandpath(out);
-  int in = open(srcpath.c_str(), O_RDONLY);
+  std::string dstpath = utl_expandpath(dst);
+  int in;
+  do in = open(srcpath.c_str(), O_RDONLY | O_CLOEXEC);
+  while (in < 0 && errno == EINTR);
   if (in < 0) {
     dpl_ddberror(DDB_ERR_NOFILE, srcpath.c_str());
     return -1;
   }
-  int fd = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    dpl_ddberror(DDB_ERR_CREATE, outpath.c_str());
-    close(in);
+  std::vector<unsigned char> bytes;
+  bool read = dpl_readall(in, &bytes);
+  close(in);
+  if (!read) {
+    dpl_ddberror(DDB_ERR_ACCESS, srcpath.c_str());
     return -1;
   }
-  bool ok = dpl_copybytes(in, fd);
-  close(in);
-  if (close(fd) != 0) ok = false;
-  if (ok) return 0;
-  unlink(outpath.c_str());
-  dpl_ddberror(DDB_ERR_ACCESS, outpath.c_str());
+  if (bytes.size() >= DPL_FLAGS_END)
+    std::memset(&bytes[DPL_FLAGS_AT], 0, DPL_FLAGS_END - DPL_FLAGS_AT);
+  if (int code = dpl_checkimage(bytes)) {
+    dpl_ddberror(code, srcpath.c_str());
+    return -1;
+  }
+  bool created = false;
+  if (dpl_replace(dstpath, bytes, &created)) return 0;
+  dpl_ddberror(created ? DDB_ERR_ACCESS : DDB_ERR_CREATE, dstpath.c_str());
   return -1;
+}
+
+int dpl_salvage(const char *src, const char *out) {
+  int saved = 0, lost = 0;
+  if (ddb_recover(src, out, &saved, &lost) != 0) {
+    dpl_ddbcurrent();
+    return -1;
+  }
+  std::string n = std::to_string(saved);
+  dpl_printf(dpl_text(DPL_RECSAVED), n.c_str());
+  n = std::to_string(lost);
+  dpl_printf(dpl_text(DPL_RECLOST), n.c_str());
+  return 0;
 }

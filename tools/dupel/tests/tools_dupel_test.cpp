@@ -50,9 +50,11 @@ std::string Heading(const std::string &cls) { return "\nDatenbank Klasse " + cls
 std::string Copied(const std::string &name) { return "\t\"" + name + "\" kopiert.\n"; }
 
 RunResult Dupel(const TempDir &dir, const std::vector<std::string> &args) {
+  size_t before = readFile(dir.file("vux.log")).size();
   RunResult r = runProgram(dir.path().string(), "dupel", args);
-  // Every line of the console is in the run log too.
-  EXPECT_EQ(readFile(dir.file("vux.log")), r.out);
+  // Every line of the console is appended to the run log too.
+  std::string log = readFile(dir.file("vux.log"));
+  EXPECT_EQ(log.substr(std::min(before, log.size())), r.out);
   return r;
 }
 
@@ -400,7 +402,8 @@ TEST(ToolsDupel, PatchOfAShortFileLeavesNoOutput) {
   TempDir dir;
   writeFile(dir.file("short.ddb"), std::string(157, 'x'));
   RunResult r = Dupel(dir, {"short", "out", "-ms", "-patch"});
-  EXPECT_EQ(r.out, Banner() + "FEHLER : Dateizugriff fehlgeschlagen: 'out.ddb' !\n" + kCopyFailed);
+  // The source is refused before anything is written.
+  EXPECT_EQ(r.out, Banner() + "FEHLER : Dateizugriff fehlgeschlagen: 'short.ddb' !\n" + kCopyFailed);
   EXPECT_EQ(r.code, 255);
   EXPECT_FALSE(fs::exists(dir.file("out.ddb")));
 }

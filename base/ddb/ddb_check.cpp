@@ -1,0 +1,232 @@
+// Integrity check of whole design database files (contract in ddb_check.h). Works on the raw
+// bytes only, independent of the block layer's own code paths, so that it can judge what the
+// layer wrote.
+
+#include "ddb_check.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ddb_int.h"
+
+namespace {
+
+// Owners of a block.
+enum Owner : unsigned char { OWN_NONE, OWN_FREE, OWN_DIR, OWN_DATA, OWN_SLOTS };
+
+const char *ownername(Owner o) {
+  switch (o) {
+    case OWN_FREE: return "free";
+    case OWN_DIR: return "dir";
+    case OWN_DATA: return "data";
+    case OWN_SLOTS: return "slots";
+    default: return "nothing";
+  }
+}
+
+class Checker {
+ public:
+  Checker(const unsigned char *b, size_t n, int minfill, int flags)
+      : b_(b), n_(n), minfill_(minfill), flags_(flags) {}
+
+  int run() {
+    if (n_ < DDB_BLOCKSIZE) return problem("short file"), count();
+    count_ = ddbi_get32(b_ + DDB_HDR_COUNT);
+    if (count_ < 1 || static_cast<size_t>(count_) * DDB_BLOCKSIZE > n_)
+      return problem("bad block count"), count();
+    if (ddbi_get16(b_ + DDB_HDR_DIRUPDATE) != 0) problem("unfinished directory update");
+    owner_.assign(static_cast<size_t>(count_), OWN_NONE);
+    walkfree(ddbi_get32(b_ + DDB_HDR_FREE));
+    walkdir(ddbi_get32(b_ + DDB_HDR_ROOT));
+    if (!(flags_ & DDB_CHECK_NOLISTS)) {
+      walklists();
+      checkslotblocks();
+    }
+    if (!(flags_ & (DDB_CHECK_LEAKSOK | DDB_CHECK_NODATA)))
+      for (int i = 1; i < count_; ++i)
+        if (owner_[i] == OWN_NONE) problem("leaked block " + std::to_string(i));
+    return count();
+  }
+  const std::string &report() const { return report_; }
+
+ private:
+  int count() const { return nproblems_; }
+  unsigned char type(int block) const { return b_[off(block) + DDB_BLOCKSIZE - 1]; }
+  static size_t off(int block) { return static_cast<size_t>(block) * DDB_BLOCKSIZE; }
+  int32_t get32(size_t o) const { return ddbi_get32(b_ + o); }
+  int get16u(size_t o) const { return b_[o] | b_[o + 1] << 8; }
+  void problem(const std::string &p) {
+    ++nproblems_;
+    if (report_.size() < 64 * 1024) report_ += p + "\n";
+  }
+  bool claim(int block, Owner who, const char *what) {
+    if (block <= 0 || block >= count_) {
+      problem(std::string(what) + ": bad block " + std::to_string(block));
+      return false;
+    }
+    Owner &o = owner_[block];
+    if (o != OWN_NONE && !(o == OWN_SLOTS && who == OWN_SLOTS)) {
+      problem(std::string(what) + ": block " + std::to_string(block) + " already used by " +
+              ownername(o));
+      return false;
+    }
+    o = who;
+    return true;
+  }
+  void walkfree(int head) {
+    for (int n = 0; head != -1; ++n) {
+      if (n > count_ || !claim(head, OWN_FREE, "free list")) return problem("free list broken");
+      if (type(head) != DDB_BLK_FREE) problem("free block of wrong type");
+      head = get32(off(head));
+    }
+  }
+  bool inuse(int block, int slot) const {
+    size_t o = off(block);
+    return slot == 31 ? (b_[o + 495] & 0x40) : (b_[o + 16 * slot + 15] & 0x80);
+  }
+  void walkstream(int addr, const std::string &who) {
+    bool first = true;
+    for (int n = 0; addr != -1; ++n) {
+      int block = addr >> 5, slot = addr & 31;
+      if (n > count_ || block <= 0 || block >= count_) return problem(who + ": bad piece");
+      if (type(block) == DDB_BLK_DATA) {
+        if (slot != 0 || b_[off(block) + 4] != (first ? 1 : 0)) problem(who + ": bad data block");
+        claim(block, OWN_DATA, "data");
+        addr = get32(off(block));
+      } else if (type(block) == DDB_BLK_SLOTS) {
+        claim(block, OWN_SLOTS, "slots");
+        for (int s = slot;;) {
+          if (s > 31 || !inuse(block, s)) return problem(who + ": bad slot chain");
+          if (!slotowner_.insert({block, s}).second) problem(who + ": slot used twice");
+          if (s == 31) break;
+          int next = b_[off(block) + 16 * s + 15] & 63;
+          if (next == DDB_SLOTEND) break;
+          if (next <= s) return problem(who + ": slot chain not ascending");
+          s = next;
+        }
+        return;
+      } else {
+        return problem(who + ": piece of wrong type");
+      }
+      first = false;
+    }
+  }
+  void walknode(int block, int depth, int *leafdepth, bool root) {
+    if (depth > 20 || !claim(block, OWN_DIR, "dir")) return;
+    if (type(block) != DDB_BLK_DIR) return problem("dir node of wrong type");
+    size_t o = off(block);
+    int used = get16u(o + 4);
+    if (used < 1 || used > 504) problem("dir node used size " + std::to_string(used));
+    if (!root && used < minfill_ && !(flags_ & DDB_CHECK_NOFILL)) problem("dir node under fill limit: " + std::to_string(used));
+    int right = get32(o);
+    for (int p = 0; p < used && p < 504;) {
+      size_t e = o + 6 + static_cast<size_t>(p);
+      int len = get16u(e + 12);
+      if (len < 16 || p + len > used || p + len > 504) return problem("bad dir entry");
+      int child = get32(e);
+      if ((child == -1) != (right == -1)) problem("leaf and inner entries mixed");
+      if (child != -1) walknode(child, depth + 1, leafdepth, false);
+      const char *nm = reinterpret_cast<const char *>(b_ + e + 14);
+      std::string name(nm, strnlen(nm, static_cast<size_t>(len - 14)));
+      auto key = std::make_pair(get32(e + 8), name);
+      if (havelast_ && !(last_ < key)) problem("dir keys out of order: " + name);
+      last_ = key;
+      havelast_ = true;
+      if (!(flags_ & DDB_CHECK_NODATA)) walkstream(get32(e + 4), name);
+      p += len;
+    }
+    if (right == -1) {
+      if (*leafdepth < 0)
+        *leafdepth = depth;
+      else if (*leafdepth != depth)
+        problem("leaves at different depths");
+    } else {
+      walknode(right, depth + 1, leafdepth, false);
+    }
+  }
+  void walkdir(int root) {
+    if (root == -1) return;
+    int leafdepth = -1;
+    walknode(root, 0, &leafdepth, true);
+  }
+  void walklists() {
+    for (int k = 0; k < DDB_SLOTLISTS; ++k) {
+      int prev = -1;
+      for (int a = get32(DDB_HDR_SLOTLISTS + 4 * static_cast<size_t>(k)), n = 0; a != -1; ++n) {
+        int block = a >> 5, slot = a & 31;
+        if (n > count_ || block <= 0 || block >= count_ || type(block) != DDB_BLK_SLOTS)
+          return problem("slot list broken");
+        claim(block, OWN_SLOTS, "slot list");
+        if (!listed_.insert(block).second) return problem("slot block listed twice");
+        int nfree = 0, low = -1;
+        for (int s = 0; s < 32; ++s)
+          if (!inuse(block, s)) {
+            if (low < 0) low = s;
+            ++nfree;
+          }
+        if (nfree != k + 1 || low != slot) problem("slot block on the wrong list");
+        size_t d = off(block) + 16 * static_cast<size_t>(slot);
+        if (get32(d + 4) != prev) problem("slot list previous link broken");
+        prev = a;
+        a = get32(d);
+      }
+    }
+  }
+  void checkslotblocks() {
+    for (int blk = 1; blk < count_; ++blk) {
+      if (owner_[blk] != OWN_SLOTS) continue;
+      int nfree = 0;
+      for (int s = 0; s < 32; ++s) {
+        if (inuse(blk, s)) {
+          if (!slotowner_.count({blk, s}) && !(flags_ & (DDB_CHECK_LEAKSOK | DDB_CHECK_NODATA)))
+            problem("slot in use by nothing");
+        } else {
+          ++nfree;
+        }
+      }
+      if (nfree == 32) problem("empty slot block not released");
+      if (nfree > 0 && !listed_.count(blk)) problem("slot block with free slots on no list");
+    }
+  }
+
+  const unsigned char *b_;
+  size_t n_;
+  int minfill_;
+  int flags_;
+  int count_ = 0;
+  int nproblems_ = 0;
+  std::vector<Owner> owner_;
+  std::set<std::pair<int, int>> slotowner_;
+  std::set<int> listed_;
+  std::pair<int, std::string> last_;
+  bool havelast_ = false;
+  std::string report_;
+};
+
+}  // namespace
+
+int ddb_checkimage(const unsigned char *bytes, size_t n, int minfill, int flags, char *report,
+                   size_t size) {
+  Checker c(bytes, n, minfill, flags);
+  int problems = c.run();
+  if (report && size > 0) {
+    size_t k = std::min(size - 1, c.report().size());
+    std::memcpy(report, c.report().data(), k);
+    report[k] = 0;
+  }
+  return problems;
+}
+
+int ddb_check(const char *name, int flags, char *report, size_t size) {
+  if (report && size > 0) report[0] = 0;
+  if (!name) return ddb_seterror(DDB_ERR_ARG);
+  std::string path = ddbi_expand(name);
+  std::vector<unsigned char> bytes;
+  int rc = ddbi_readwhole(path.c_str(), &bytes);
+  if (rc < 0) return -1;
+  if (bytes.empty()) return 0;
+  return ddb_checkimage(bytes.data(), bytes.size(), DDB_CHECK_MINFILL, flags, report, size);
+}
