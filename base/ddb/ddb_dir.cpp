@@ -31,7 +31,12 @@ int elen(const unsigned char *e) { return e[12] | e[13] << 8; }
 const char *ename(const unsigned char *e) { return reinterpret_cast<const char *>(e + 14); }
 int entrylen(size_t namelen) { return static_cast<int>((15 + namelen + 1) & ~1u); }
 
-// Reads and checks a node. minused is 1 during searches, 0 elsewhere.
+bool nodewhole(const unsigned char *n, bool mixcheck);
+
+// Reads and checks a node: a node whose keys are out of order is damaged, so that no node in
+// memory breaks the key order of written nodes (below). A node whose entries disagree with its
+// rightmost child about being a leaf is followed as it is (a cycle through such a node ends at
+// the depth limit). minused is 1 during searches, 0 elsewhere.
 int readnode(int file, int block, unsigned char *n, int minused) {
   if (ddb_blkread(file, block, n) < 0) return -1;
   int used = usedof(n);
@@ -45,6 +50,7 @@ int readnode(int file, int block, unsigned char *n, int minused) {
     if (nl == 0 || nl > DDB_NAMELEN || entrylen(nl) != len) return ddbi_damaged(file);
     o += len;
   }
+  if (!nodewhole(n, false)) return ddbi_damaged(file);
   return 0;
 }
 
@@ -52,7 +58,7 @@ int readnode(int file, int block, unsigned char *n, int minused) {
 // keys strictly ascending (class, then name as unsigned bytes), and leaf and inner entries not
 // mixed (a child exactly when the node has a rightmost child).
 int compare(int cls, const char *name, int mode, const unsigned char *e);
-[[maybe_unused]] bool nodewhole(const unsigned char *n) {
+bool nodewhole(const unsigned char *n, bool mixcheck) {
   int used = usedof(n);
   if (used < 0 || used > 504) return false;
   const unsigned char *prev = nullptr;
@@ -60,7 +66,7 @@ int compare(int cls, const char *name, int mode, const unsigned char *e);
     const unsigned char *e = n + 6 + o;
     int len = elen(e);
     if (len < 16 || len > 56 || o + len > used) return false;
-    if ((echild(e) == -1) != (rightmost(n) == -1)) return false;
+    if (mixcheck && (echild(e) == -1) != (rightmost(n) == -1)) return false;
     if (prev && compare(eclass(e), reinterpret_cast<const char *>(e + 14), 0, prev) <= 0)
       return false;
     prev = e;
@@ -73,7 +79,9 @@ int compare(int cls, const char *name, int mode, const unsigned char *e);
 // yet. Every other successful write changes the tree and is counted.
 int writenode(int file, int block, unsigned char *n, bool fresh = false) {
   int used = usedof(n);
-  assert(nodewhole(n));
+  // Nodes read from the file are only known to be in key order; nodes this layer built are
+  // whole.
+  assert(nodewhole(n, fresh));
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;
