@@ -79,9 +79,10 @@ bool nodewhole(const unsigned char *n, bool mixcheck) {
 // yet. Every other successful write changes the tree and is counted.
 int writenode(int file, int block, unsigned char *n, bool fresh = false) {
   int used = usedof(n);
-  // Nodes read from the file are only known to be in key order; nodes this layer built are
-  // whole.
-  assert(nodewhole(n, fresh));
+  // The layer's own changes keep every node whole; a node that is not whole comes from a tree
+  // that was damaged across its nodes (a separator key outside its children, a leaf among inner
+  // nodes), which the reads of single nodes cannot see. It is reported, never written.
+  if (!nodewhole(n, fresh)) return ddbi_damaged(file);
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;

@@ -8,7 +8,9 @@
 // 130 top layer text; 200+l signal menu text and 300+l its layer (l 0..11); 400+r name, 500+r
 // side, 600+r mode, 700+r number, 900+r display index of table row r (0..5); 1000+l documentary
 // menu line l; 800..823 labels; 115 rules and the table frame. The table scrolls by
-// PLQ_WM_VSCROLL of its scroll bar 121 (scroll code, thumb position 0..1000).
+// PLQ_WM_VSCROLL of its scroll bar 121 (scroll code, thumb position 0..1000). The faces 126/127
+// are sorted edit combo boxes with the installed fixed-pitch or proportional families; a stored
+// face that is not installed stays in the field.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,10 +101,10 @@ const Ctl kFixed[] = {
     {808, PLQ_CTL_STATIC, V, 5, 85, 40, 11, "MSGASKFONT"},
     {ID_FONTSIZE, PLQ_CTL_COMBO, V, 45, 83, 25, 250, ""},
     {809, PLQ_CTL_STATIC, V, 75, 85, 20, 11, "MSGASKFONTFIX"},
-    {ID_FIXFACE, PLQ_CTL_EDIT, VB, 95, 83, 90, 11, ""},
+    {ID_FIXFACE, PLQ_CTL_EDITCOMBO, V, 95, 83, 90, 11, ""},
     {ID_FIXWEIGHT, PLQ_CTL_COMBO, V, 190, 83, 30, 250, ""},
     {810, PLQ_CTL_STATIC, V, 75, 98, 20, 11, "MSGASKFONTPROP"},
-    {ID_PROPFACE, PLQ_CTL_EDIT, VB, 95, 96, 90, 11, ""},
+    {ID_PROPFACE, PLQ_CTL_EDITCOMBO, V, 95, 96, 90, 11, ""},
     {ID_PROPWEIGHT, PLQ_CTL_COMBO, V, 190, 96, 30, 250, ""},
     {811, PLQ_CTL_STATIC, V, 5, 111, 70, 11, "MSGASKGRPDISP"},
     {ID_GRPDISP, PLQ_CTL_COMBO, V, 75, 109, 110, 250, ""},
@@ -149,13 +151,14 @@ void addctl(int dlg, const Ctl &c) {
 void buildcontrols(int dlg) {
   for (const Ctl &c : kFixed) addctl(dlg, c);
   addctl(dlg, {ID_RULE, PLQ_CTL_BLACKRECT, V, 5, 157, 215, 85, ""});  // table frame
+  addctl(dlg, {ID_SCROLL, PLQ_CTL_VSCROLL, V, 210, 157, 10, 85, ""});
   for (int r = 0; r < STE_ROWS; ++r) {
     int y = 162 + 13 * r;
     addctl(dlg, {ID_ROWNUM + r, PLQ_CTL_STATIC, V, 20, y + 2, 10, 11, ""});
     addctl(dlg, {ID_ROWNAME + r, PLQ_CTL_EDIT, VB, 30, y, 71, 11, ""});
     addctl(dlg, {ID_ROWSIDE + r, PLQ_CTL_COMBO, V, 100, y, 46, 50, ""});
     addctl(dlg, {ID_ROWMODE + r, PLQ_CTL_COMBO, V, 145, y, 35, 40, ""});
-    addctl(dlg, {ID_ROWINDEX + r, PLQ_CTL_COMBO, V, 185, y, 30, 250, ""});
+    addctl(dlg, {ID_ROWINDEX + r, PLQ_CTL_COMBO, V, 185, y, 24, 250, ""});
   }
   for (int l = 0; l < CFB_MENULINES; ++l) {
     int y = 57 + 13 * l;
@@ -316,6 +319,11 @@ void ste_filldialog() {
   rows(dlg, ID_PROPWEIGHT, weights, 2);
   select(dlg, ID_FIXWEIGHT, v.win.fixedweight == 700);
   select(dlg, ID_PROPWEIGHT, v.win.propweight == 700);
+  for (int fixed = 1; fixed >= 0; --fixed) {
+    int id = fixed ? ID_FIXFACE : ID_PROPFACE;
+    plq_dlgclearrows(dlg, id);
+    for (const std::string &f : plq_fontfamilies(fixed, !fixed)) plq_dlgaddrow(dlg, id, f.c_str());
+  }
   plq_dlgsettext(dlg, ID_FIXFACE, v.win.fixedface);
   plq_dlgsettext(dlg, ID_PROPFACE, v.win.propface);
   plq_dlgsettext(dlg, ID_SLIB, v.dgr.library);
@@ -342,6 +350,9 @@ void ste_filldialog() {
     rows(dlg, ID_ROWMODE + r, modesr, 3);
     numberrows(dlg, ID_ROWINDEX + r, 1, 100, "%2d", "-");
   }
+  // Thumb positions 0..1000; the thumb as large as the six rows of the hundred.
+  plq_dlgsetscroll(dlg, ID_SCROLL, 0, 1000, 1000 * STE_ROWS / CFB_DOCLAYERS);
+  plq_dlgsetscrollpos(dlg, ID_SCROLL, ste_dlg.first * 1000 / STE_MAXFIRST);
   ste_showrows();
   ste_refresh();
 }
@@ -491,6 +502,7 @@ void ste_vscroll(int code, int pos) {
   d.first = first < 0 ? 0 : first > STE_MAXFIRST ? STE_MAXFIRST : first;
   ste_showrows();
   d.thumb = d.first * 1000 / STE_MAXFIRST;
+  plq_dlgsetscrollpos(d.dlg, ID_SCROLL, d.thumb);
 }
 
 int ste_dlgproc(int dlg, unsigned msg, uint64_t wparam, int64_t) {

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
@@ -37,9 +38,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "plq_widgets.h"
 #include "plq_window.h"
 
 namespace {
@@ -102,6 +105,9 @@ class Dlg : public QDialog {
   }
   void command(int id, int code) {
     send(PLQ_WM_COMMAND, uint64_t(id & 0xFFFF) | (uint64_t(code & 0xFFFF) << 16), 0);
+  }
+  void vscroll(int id, int code, int pos) {
+    send(PLQ_WM_VSCROLL, uint64_t(code & 0xFFFF) | (uint64_t(pos & 0xFFFF) << 16), id);
   }
   void notify(int id, int code, int row) {
     send(PLQ_WM_NOTIFY, uint64_t(id), int64_t(uint32_t(code)) | (int64_t(row) << 32));
@@ -296,6 +302,60 @@ QWidget *makelistview(Dlg *d, Ctl &c) {
   return t;
 }
 
+// The scroll code of a slider action, -1 for none.
+int scrollcode(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return PLQ_SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return PLQ_SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return PLQ_SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return PLQ_SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum: return PLQ_SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return PLQ_SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return PLQ_SB_THUMBTRACK;
+    default: return -1;
+  }
+}
+
+QWidget *makescroll(Dlg *d, Ctl &c) {
+  auto *b = new QScrollBar(Qt::Vertical, d);
+  int id = c.id;
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setRange(0, 0);
+  // The action is reported with the thumb already moved; what the procedure sets stays.
+  QObject::connect(b, &QAbstractSlider::actionTriggered, [d, id, b](int action) {
+    int code = scrollcode(action);
+    if (code >= 0) d->vscroll(id, code, b->sliderPosition());
+  });
+  QObject::connect(b, &QAbstractSlider::sliderReleased,
+                   [d, id, b] { d->vscroll(id, PLQ_SB_THUMBPOSITION, b->sliderPosition()); });
+  return b;
+}
+
+QWidget *makeeditcombo(Dlg *d, Ctl &c, const QString &text) {
+  auto *cb = new QComboBox(d);
+  int id = c.id;
+  cb->setEditable(true);
+  cb->setInsertPolicy(QComboBox::NoInsert);
+  cb->setCompleter(nullptr);
+  cb->setEditText(text);
+  QObject::connect(cb, &QComboBox::activated, [d, id] { d->command(id, PLQ_CBN_SELCHANGE); });
+  QObject::connect(cb->lineEdit(), &QLineEdit::textEdited,
+                   [d, id] { d->command(id, PLQ_CBN_EDITCHANGE); });
+  return cb;
+}
+
+// The row before which an edit combo box sorts t: case ignored first, then with case.
+int sortedrow(const QComboBox *cb, const QString &t) {
+  int n = cb->count();
+  for (int i = 0; i < n; ++i) {
+    QString r = cb->itemText(i);
+    int k = QString::compare(t, r, Qt::CaseInsensitive);
+    if (k == 0) k = QString::compare(t, r, Qt::CaseSensitive);
+    if (k < 0) return i;
+  }
+  return n;
+}
+
 QWidget *makecontrol(Dlg *d, Ctl &c, const char *text) {
   QString t = qs(text);
   switch (c.cls) {
@@ -333,6 +393,10 @@ QWidget *makecontrol(Dlg *d, Ctl &c, const char *text) {
       QObject::connect(cb, &QComboBox::activated, [d, id] { d->command(id, PLQ_CBN_SELCHANGE); });
       return cb;
     }
+    case PLQ_CTL_VSCROLL:
+      return makescroll(d, c);
+    case PLQ_CTL_EDITCOMBO:
+      return makeeditcombo(d, c, t);
     case PLQ_CTL_LIST:
       return makelist(d, c);
     case PLQ_CTL_LISTVIEW:
@@ -403,6 +467,7 @@ int qtkey(int key, QString *text) {
 }
 
 void sendkey(QWidget *w, int key, unsigned mods) {
+  if (auto *cb = qobject_cast<QComboBox *>(w); cb && cb->lineEdit()) w = cb->lineEdit();
   QString text;
   int qk = qtkey(key, &text);
   if (mods & 2) text.clear();
@@ -591,6 +656,10 @@ void plq_dlgsettext(int dlg, int id, const char *text) {
     l->setText(t);
   } else if (auto *b = qobject_cast<QAbstractButton *>(c->w)) {
     b->setText(t);
+  } else if (auto *cb = qobject_cast<QComboBox *>(c->w); cb && cb->isEditable()) {
+    cb->setCurrentIndex(cb->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    cb->setEditText(t);
+    cb->lineEdit()->setCursorPosition(0);
   }
 }
 
@@ -740,7 +809,16 @@ void plq_dlgaddrow(int dlg, int id, const char *text) {
   QString t = qs(text);
   if (auto *l = qobject_cast<QListWidget *>(c->w))
     l->addItem(t);
-  else if (auto *cb = qobject_cast<QComboBox *>(c->w))
+  else if (auto *cb = qobject_cast<QComboBox *>(c->w); cb && cb->isEditable()) {
+    // The edit field keeps its text (the first row would otherwise become current).
+    QString edit = cb->currentText();
+    int cur = cb->currentIndex();
+    cb->insertItem(sortedrow(cb, t), t);
+    if (cur < 0) {
+      cb->setCurrentIndex(-1);
+      cb->setEditText(edit);
+    }
+  } else if (auto *cb = qobject_cast<QComboBox *>(c->w))
     cb->addItem(t);
   else if (auto *tw = qobject_cast<QTabWidget *>(c->w))
     tw->addTab(new QWidget, t);
@@ -894,6 +972,43 @@ void plq_dlgsetcell(int dlg, int id, int line, int column, const char *text) {
   t->setItem(line, column, new QTableWidgetItem(qs(text)));
 }
 
+void plq_dlgsetscroll(int dlg, int id, int min, int max, int page) {
+  Dlg *d;
+  Ctl *c = ctlof(dlg, id, &d);
+  auto *b = c ? qobject_cast<QScrollBar *>(c->w) : nullptr;
+  if (!b) return;
+  Quiet q(d);
+  min = std::clamp(min, 0, 0xFFFF);
+  b->setRange(min, std::clamp(max, min, 0xFFFF));
+  b->setPageStep(std::max(1, page));
+  b->setSingleStep(1);
+}
+
+void plq_dlgsetscrollpos(int dlg, int id, int pos) {
+  Dlg *d;
+  Ctl *c = ctlof(dlg, id, &d);
+  auto *b = c ? qobject_cast<QScrollBar *>(c->w) : nullptr;
+  if (!b) return;
+  Quiet q(d);
+  b->setValue(pos);
+}
+
+int plq_dlgscrollpos(int dlg, int id) {
+  Ctl *c = ctlof(dlg, id);
+  auto *b = c ? qobject_cast<QScrollBar *>(c->w) : nullptr;
+  return b ? b->value() : -1;
+}
+
+std::vector<std::string> plq_fontfamilies(int fixed, int proportional) {
+  std::vector<std::string> out;
+  if (!qApp) return out;
+  for (const QString &f : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(f)) continue;
+    if (QFontDatabase::isFixedPitch(f) ? fixed : proportional) out.push_back(f.toStdString());
+  }
+  return out;
+}
+
 int plq_imageload(const char *path, int w, int h) {
   QImage img;
   if (!qApp || !path || !img.load(QString::fromUtf8(path))) return 0;
@@ -1019,6 +1134,28 @@ void plq_dlgsynthcombo(int dlg, int id, int row) {
   // The entry chosen from the opened list: the box takes it and reports the user's choice.
   cb->setCurrentIndex(row);
   emit cb->activated(row);
+}
+
+void plq_dlgsynthscroll(int dlg, int id, int code, int pos) {
+  Ctl *c = ctlof(dlg, id);
+  auto *b = c ? qobject_cast<QScrollBar *>(c->w) : nullptr;
+  if (!b) return;
+  switch (code) {
+    case PLQ_SB_LINEUP: b->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case PLQ_SB_LINEDOWN: b->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case PLQ_SB_PAGEUP: b->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case PLQ_SB_PAGEDOWN: b->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case PLQ_SB_TOP: b->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case PLQ_SB_BOTTOM: b->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    case PLQ_SB_THUMBTRACK:
+    case PLQ_SB_THUMBPOSITION:
+      // A drag: the moves report the track, the release the final position.
+      b->setSliderDown(true);
+      b->setSliderPosition(pos);
+      b->setSliderDown(false);
+      break;
+    default: break;
+  }
 }
 
 void plq_dlgsynthclose(int dlg) {

@@ -11,6 +11,9 @@
 //                       PLQ_CBN_*, PLQ_LBN_*) in bits 16..31. Escape gives id 2, notification 0.
 //   PLQ_WM_NOTIFY       wparam: control id; lparam: notification code (PLQ_TCN_*, PLQ_LVN_*) in
 //                       bits 0..31 (signed), the row, line or column number in bits 32..63
+//   PLQ_WM_VSCROLL      a vertical scroll bar control: wparam the scroll code (PLQ_SB_* of
+//                       plq_widgets.h) in bits 0..15 and the bar's position in bits 16..31,
+//                       lparam the control id
 //   PLQ_WM_CLOSE        the close box
 //   PLQ_WM_MOVE         the dialog moved
 //   PLQ_WM_SIZE         the dialog was resized
@@ -21,7 +24,8 @@
 //                       was handled
 //
 // Only changes the user makes are reported: setting texts, selections, check states or pages
-// through this interface reports nothing. List rows keep the order they are added in.
+// through this interface reports nothing. List rows keep the order they are added in, except in
+// edit combo boxes, whose rows are sorted.
 // Single-threaded: call on the program's one thread.
 #pragma once
 
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "plq_widgets.h"
 #include "plq_window.h"
 
 enum : unsigned {
@@ -44,6 +49,7 @@ enum : int {
   PLQ_EN_KILLFOCUS = 0x0200,
   PLQ_EN_CHANGE = 0x0300,
   PLQ_CBN_SELCHANGE = 1,
+  PLQ_CBN_EDITCHANGE = 5,  // the text of an edit combo box was edited
   PLQ_LBN_SELCHANGE = 1,
   PLQ_LBN_DBLCLK = 2,
 };
@@ -70,6 +76,8 @@ enum : int {
   PLQ_CTL_TAB,          // tab control (tab strip and page frame; rows are the tabs)
   PLQ_CTL_IMAGE,        // image
   PLQ_CTL_IMAGEBUTTON,  // push button showing an image
+  PLQ_CTL_VSCROLL,      // vertical scroll bar
+  PLQ_CTL_EDITCOMBO,    // drop-down list with an edit field; rows sorted (case ignored first)
 };
 
 // Control style bits.
@@ -169,6 +177,21 @@ void plq_dlgsettop(int dlg, int id, int row);
 int plq_dlgtop(int dlg, int id);
 void plq_dlgsetcolwidth(int dlg, int id, int pixels);  // list columns (several-column lists)
 
+// Vertical scroll bars: positions min .. max (0 .. 65535), page the thumb's size in positions
+// (also the step of a page action). A user action moves the thumb, then reports
+// PLQ_WM_VSCROLL with the position the thumb got; the procedure may set another.
+void plq_dlgsetscroll(int dlg, int id, int min, int max, int page);
+void plq_dlgsetscrollpos(int dlg, int id, int pos);
+int plq_dlgscrollpos(int dlg, int id);  // -1: no scroll bar
+
+// Edit combo boxes: plq_dlgsettext / plq_dlggettext set and read the edit field (a text need not
+// be a row); choosing a row puts its text there (PLQ_CBN_SELCHANGE), typing reports
+// PLQ_CBN_EDITCHANGE.
+
+// plq_fontfamilies: the installed font families, sorted: the fixed-pitch ones when fixed != 0,
+// the proportional ones when proportional != 0.
+std::vector<std::string> plq_fontfamilies(int fixed, int proportional);
+
 // List views: columns, lines of cells.
 void plq_dlgaddcolumn(int dlg, int id, const char *title, int width);
 int plq_dlgcolumnwidth(int dlg, int id, int column);
@@ -204,3 +227,5 @@ void plq_dlgsynthcombo(int dlg, int id, int row);      // drop-down entry chosen
 void plq_dlgsynthfocus(int dlg, int id);               // moves the focus to the control
 void plq_dlgsynthclose(int dlg);                       // the close box
 void plq_dlgsynthresize(int dlg, int w, int h);        // client area resized
+// plq_dlgsynthscroll: a scroll bar action (PLQ_SB_*); the thumb codes drag the thumb to pos.
+void plq_dlgsynthscroll(int dlg, int id, int code, int pos);

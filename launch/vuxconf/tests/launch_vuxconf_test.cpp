@@ -1,8 +1,9 @@
 // The setup editor in-process under the offscreen platform, driven by synthesized input from the
 // hook its loops call on every pass: the control table against the template, defaults, a setup
 // compiled by cfgbake stored back unchanged, Cancel with and without changes, scrolling, the
-// 18-byte names, display indexes, Browse, a malformed element, an unwritable setup file, the
-// start of the main shell, the SETUP text of Export (goldens) and its compilation by cfgbake.
+// 18-byte names, display indexes, the font face combos, Browse, a malformed element, an
+// unwritable setup file, the start of the main shell, the SETUP text of Export (goldens) and its
+// compilation by cfgbake.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -204,7 +205,8 @@ TEST_F(Setup, ControlsSitAtTheTemplateRectangles) {
       {118, 97, 250, 30, 12, "&Export"},
       {101, 132, 250, 30, 12, "&Abbruch"},
       {405, 30, 227, 71, 11, nullptr},
-      {905, 185, 227, 30, 250, nullptr},
+      {905, 185, 227, 24, 250, nullptr},
+      {121, 210, 157, 10, 85, nullptr},  // the table's scroll bar beside the index column
       {311, 230, 200, 25, 250, nullptr},
       {211, 260, 200, 55, 11, nullptr},
       {1011, 325, 200, 65, 250, nullptr},
@@ -307,9 +309,9 @@ TEST_F(Setup, ScrollingAndNamesAndDisplayIndexes) {
   std::vector<std::string> bottom;
   std::string cut;
   EXPECT_EQ(run({}, {[&] {
-                       ste_dlgproc(dlg(), PLQ_WM_VSCROLL, PLQ_SB_BOTTOM, 0);
+                       plq_dlgsynthscroll(dlg(), 121, PLQ_SB_BOTTOM, 0);
                        for (int r = 0; r < 6; ++r) bottom.push_back(plq_dlggettext(dlg(), 700 + r));
-                       ste_dlgproc(dlg(), PLQ_WM_VSCROLL, PLQ_SB_TOP, 0);
+                       plq_dlgsynthscroll(dlg(), 121, PLQ_SB_TOP, 0);
                      },
                      // The 19th character goes again at once.
                      [] { plq_dlgsettext(dlg(), 401, ""); },
@@ -333,16 +335,21 @@ TEST_F(Setup, ScrollCodesMoveTheFirstRow) {
   ste_defaults();
   ASSERT_GT(ste_builddialog(), 0);
   ste_filldialog();
+  // The user's actions on the scroll bar; its thumb then stands at the first row's place.
   struct Case {
-    int code, pos, first;
+    int code, pos, first, thumb;
   };
-  const Case cases[] = {
-      {PLQ_SB_LINEDOWN, 0, 1}, {PLQ_SB_PAGEDOWN, 0, 6},  {PLQ_SB_LINEUP, 0, 5},
-      {PLQ_SB_PAGEUP, 0, 0},   {PLQ_SB_LINEUP, 0, 0},    {PLQ_SB_THUMBPOSITION, 500, 47},
-      {PLQ_SB_BOTTOM, 0, 94},  {PLQ_SB_PAGEDOWN, 0, 94}, {PLQ_SB_TOP, 0, 0}};
+  const Case cases[] = {{PLQ_SB_LINEDOWN, 0, 1, 10},  {PLQ_SB_PAGEDOWN, 0, 6, 63},
+                        {PLQ_SB_LINEUP, 0, 5, 53},    {PLQ_SB_PAGEUP, 0, 0, 0},
+                        {PLQ_SB_LINEUP, 0, 0, 0},     {PLQ_SB_THUMBTRACK, 500, 47, 500},
+                        {PLQ_SB_BOTTOM, 0, 94, 1000}, {PLQ_SB_PAGEDOWN, 0, 94, 1000},
+                        {PLQ_SB_TOP, 0, 0, 0}};
+  EXPECT_EQ(plq_dlgscrollpos(dlg(), 121), 0);
   for (const Case &c : cases) {
-    ste_vscroll(c.code, c.pos);
-    EXPECT_EQ(ste_dlg.first, c.first) << c.code;
+    SCOPED_TRACE(c.code);
+    plq_dlgsynthscroll(dlg(), 121, c.code, c.pos);
+    EXPECT_EQ(ste_dlg.first, c.first);
+    EXPECT_EQ(plq_dlgscrollpos(dlg(), 121), c.thumb);
     EXPECT_EQ(plq_dlggettext(dlg(), 700), std::to_string(c.first + 1));
   }
   plq_dlgdestroy(dlg());
@@ -562,6 +569,36 @@ TEST_F(Setup, MenuModeKeepsItsColourBitUnlessTheSideMenuIsChosen) {
     plq_dlgdestroy(dlg());
     ste_dlg.dlg = 0;
   }
+}
+
+// The faces are chosen from the installed families; a stored face that is not installed stays.
+TEST_F(Setup, FaceCombosOfferTheFamiliesAndAChoiceIsAChange) {
+  std::vector<std::string> fixed = plq_fontfamilies(1, 0), prop = plq_fontfamilies(0, 1);
+  ASSERT_GE(prop.size(), 2u) << "the test machines have several proportional families";
+  ste_defaults();
+  ste_values.win.fontsize = 12;
+  utl_copyname(ste_values.win.fixedface, "Nirgends Mono");
+  utl_copyname(ste_values.win.propface, prop.back().c_str());
+  ASSERT_GT(ste_builddialog(), 0);
+  ste_filldialog();
+  EXPECT_EQ(plq_dlgrowcount(dlg(), 126), int(fixed.size()));
+  EXPECT_EQ(plq_dlgrowcount(dlg(), 127), int(prop.size()));
+  EXPECT_EQ(plq_dlggettext(dlg(), 126), "Nirgends Mono");
+  EXPECT_EQ(plq_dlggettext(dlg(), 127), prop.back());
+  EXPECT_EQ(ste_dlg.modified, 0);
+  plq_dlgsynthcombo(dlg(), 127, 0);
+  EXPECT_EQ(ste_dlg.modified, 1);
+  std::string chosen = plq_dlgrowtext(dlg(), 127, 0);
+  EXPECT_EQ(plq_dlggettext(dlg(), 127), chosen);
+  ste_readdialog();
+  EXPECT_STREQ(ste_values.win.fixedface, "Nirgends Mono");
+  EXPECT_EQ(std::string(ste_values.win.propface), chosen);
+  // Typing in the field is a change as well.
+  ste_dlg.modified = 0;
+  plq_dlgsynthtype(dlg(), 126, "X");
+  EXPECT_EQ(ste_dlg.modified, 1);
+  plq_dlgdestroy(dlg());
+  ste_dlg.dlg = 0;
 }
 
 TEST_F(Setup, StoredLongNamesStayWhole) {

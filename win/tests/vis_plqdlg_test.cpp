@@ -1,0 +1,148 @@
+// Platform dialog controls on the offscreen platform, driven by synthesized input: the vertical
+// scroll bar control, the sorted edit combo box and the font family lists that fill it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plq_dialog.h"
+#include "plq_widgets.h"
+#include "plq_window.h"
+
+namespace {
+
+struct Msg {
+  unsigned msg;
+  uint64_t wparam;
+  int64_t lparam;
+  bool operator==(const Msg &o) const {
+    return msg == o.msg && wparam == o.wparam && lparam == o.lparam;
+  }
+};
+std::vector<Msg> g_msgs;
+int g_setpos = -1;  // a position the procedure sets on every scroll report, -1 none
+
+int proc(int dlg, unsigned msg, uint64_t wparam, int64_t lparam) {
+  if (msg == PLQ_WM_INITDIALOG) return 0;
+  g_msgs.push_back({msg, wparam, lparam});
+  if (msg == PLQ_WM_VSCROLL && g_setpos >= 0) plq_dlgsetscrollpos(dlg, int(lparam), g_setpos);
+  return 0;
+}
+
+Msg scroll(int code, int pos, int id) {
+  return {PLQ_WM_VSCROLL, uint64_t(code) | (uint64_t(pos) << 16), id};
+}
+Msg command(int id, int code) { return {PLQ_WM_COMMAND, uint64_t(id) | (uint64_t(code) << 16), 0}; }
+
+class PlqDlg : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static char arg0[] = "plqdlgtest";
+    static char *argv[] = {arg0, nullptr};
+    int argc = 1;
+    plq_init(&argc, argv);
+  }
+  void SetUp() override {
+    g_msgs.clear();
+    g_setpos = -1;
+    dlg = plq_dlgcreate("Test", 10, 10, 300, 200, PLQ_DLG_NOOWNER, proc);
+    ASSERT_GT(dlg, 0);
+  }
+  void TearDown() override {
+    plq_dlgdestroy(dlg);
+    plq_dlgpump(0);
+  }
+  int dlg = 0;
+};
+
+TEST_F(PlqDlg, ScrollBarActionsReportTheMovedThumb) {
+  const int id = 121;
+  ASSERT_EQ(plq_dlgaddctl(dlg, id, PLQ_CTL_VSCROLL, PLQ_CS_VISIBLE, 280, 0, 16, 200, ""), 0);
+  plq_dlgsetscroll(dlg, id, 0, 100, 10);
+  plq_dlgstart(dlg);
+  struct Case {
+    int code, pos;  // the action (pos: where the thumb is dragged)
+    std::vector<Msg> want;
+    int after;  // the position afterwards
+  };
+  const Case cases[] = {
+      {PLQ_SB_LINEDOWN, 0, {scroll(PLQ_SB_LINEDOWN, 51, id)}, 51},
+      {PLQ_SB_LINEUP, 0, {scroll(PLQ_SB_LINEUP, 49, id)}, 49},
+      {PLQ_SB_PAGEDOWN, 0, {scroll(PLQ_SB_PAGEDOWN, 60, id)}, 60},
+      {PLQ_SB_PAGEUP, 0, {scroll(PLQ_SB_PAGEUP, 40, id)}, 40},
+      {PLQ_SB_TOP, 0, {scroll(PLQ_SB_TOP, 0, id)}, 0},
+      {PLQ_SB_BOTTOM, 0, {scroll(PLQ_SB_BOTTOM, 100, id)}, 100},
+      {PLQ_SB_THUMBPOSITION,
+       30,
+       {scroll(PLQ_SB_THUMBTRACK, 30, id), scroll(PLQ_SB_THUMBPOSITION, 30, id)},
+       30},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    plq_dlgsetscrollpos(dlg, id, 50);
+    g_msgs.clear();
+    plq_dlgsynthscroll(dlg, id, c.code, c.pos);
+    EXPECT_EQ(g_msgs, c.want);
+    EXPECT_EQ(plq_dlgscrollpos(dlg, id), c.after);
+  }
+  // Setting the bar reports nothing; a position the procedure sets in its answer stays, also
+  // beyond the range's end it is clamped to.
+  g_msgs.clear();
+  plq_dlgsetscrollpos(dlg, id, 500);
+  EXPECT_EQ(plq_dlgscrollpos(dlg, id), 100);
+  EXPECT_TRUE(g_msgs.empty());
+  g_setpos = 7;
+  plq_dlgsynthscroll(dlg, id, PLQ_SB_PAGEUP, 0);
+  EXPECT_EQ(g_msgs, std::vector<Msg>{scroll(PLQ_SB_PAGEUP, 90, id)});
+  EXPECT_EQ(plq_dlgscrollpos(dlg, id), 7);
+  EXPECT_EQ(plq_dlgscrollpos(dlg, 999), -1);
+}
+
+TEST_F(PlqDlg, EditComboSortsItsRowsAndReportsChoicesAndTyping) {
+  const int id = 126;
+  ASSERT_EQ(plq_dlgaddctl(dlg, id, PLQ_CTL_EDITCOMBO, PLQ_CS_VISIBLE, 10, 10, 150, 24, "start"), 0);
+  EXPECT_EQ(plq_dlggettext(dlg, id), "start");
+  plq_dlgsettext(dlg, id, "nicht da");
+  for (const char *r : {"beta", "Alpha", "gamma", "alpha", "Beta"}) plq_dlgaddrow(dlg, id, r);
+  plq_dlgstart(dlg);
+  std::vector<std::string> rows;
+  for (int i = 0; i < plq_dlgrowcount(dlg, id); ++i) rows.push_back(plq_dlgrowtext(dlg, id, i));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Alpha", "alpha", "Beta", "beta", "gamma"}));
+  // A text that is no row stays in the field while rows are added.
+  EXPECT_EQ(plq_dlggettext(dlg, id), "nicht da");
+  EXPECT_EQ(plq_dlgcursel(dlg, id), -1);
+  plq_dlgsettext(dlg, id, "gamma");
+  EXPECT_EQ(plq_dlgcursel(dlg, id), 4);
+  EXPECT_TRUE(g_msgs.empty());
+  // The user's choice and typing.
+  plq_dlgsynthcombo(dlg, id, 3);
+  EXPECT_EQ(plq_dlggettext(dlg, id), "beta");
+  plq_dlgsynthkey(dlg, id, PLQ_KEY_END, 0);
+  plq_dlgsynthtype(dlg, id, "x");
+  EXPECT_EQ(plq_dlggettext(dlg, id), "betax");
+  EXPECT_EQ(g_msgs,
+            (std::vector<Msg>{command(id, PLQ_CBN_SELCHANGE), command(id, PLQ_CBN_EDITCHANGE)}));
+}
+
+TEST_F(PlqDlg, FontFamiliesSplitIntoFixedAndProportional) {
+  std::vector<std::string> all = plq_fontfamilies(1, 1), fixed = plq_fontfamilies(1, 0),
+                           prop = plq_fontfamilies(0, 1);
+  ASSERT_FALSE(all.empty());
+  EXPECT_TRUE(plq_fontfamilies(0, 0).empty());
+  EXPECT_EQ(fixed.size() + prop.size(), all.size());
+  for (const std::string &f : fixed) {
+    EXPECT_NE(std::find(all.begin(), all.end(), f), all.end()) << f;
+    EXPECT_EQ(std::find(prop.begin(), prop.end(), f), prop.end()) << f;
+  }
+  // The fonts of the test machines.
+  auto has = [](const std::vector<std::string> &v, const char *f) {
+    return std::find(v.begin(), v.end(), f) != v.end();
+  };
+  if (has(all, "DejaVu Sans Mono")) {
+    EXPECT_TRUE(has(fixed, "DejaVu Sans Mono"));
+    EXPECT_TRUE(has(prop, "DejaVu Sans"));
+  }
+}
+
+}  // namespace
