@@ -6,12 +6,23 @@
 # Prints the time of each phase at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
+status=0
 phases=()
 t0=$SECONDS
 phase() { phases+=("$(printf '%-10s %5ds' "$1" $((SECONDS - t0)))"); t0=$SECONDS; }
 source ./scripts/deps.sh
 vux_install_deps
 phase packages
+# Formatting: every tracked C++ file is as clang-format (.clang-format) writes it.
+if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
+  if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror >build-format.log 2>&1; then
+    echo "Formatting differs from .clang-format (clang-format -i on these files):"
+    grep -o '^[^:]*:' build-format.log | sort -u | head -n 40
+    status=1
+  fi
+  rm -f build-format.log
+fi
+phase format
 # ccache hits across checkouts in other folders.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
@@ -23,7 +34,6 @@ phase build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-status=0
 # Coverage-guided fuzzing of every reader, bounded in time (before the tests, so that CTest's
 # summary stays the closing line).
 if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then

@@ -1,10 +1,11 @@
 #include "plt_posix.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 
 std::string plt_tmpdir() {
   for (const char *var : {"VUXTMP", "TMP", "TEMP", "TMPDIR"}) {

@@ -40,10 +40,8 @@ int readrec(DdbHandle h, AttrRec &r) {
   r = AttrRec();
   if (ddb_readint(h, &r.kind) < 0) return -1;
   switch (r.kind) {
-    case LLC_ATTR_END:
-      return 0;
-    case LLC_ATTR_HEAD:
-      return readstr(h, r.name, NAMELEN);
+    case LLC_ATTR_END: return 0;
+    case LLC_ATTR_HEAD: return readstr(h, r.name, NAMELEN);
     case LLC_ATTR_PLAN:
       if (readstr(h, r.name, NAMELEN) < 0) return -1;
       return readstr(h, r.text, TEXTLEN);
@@ -54,16 +52,14 @@ int readrec(DdbHandle h, AttrRec &r) {
       if (ddb_readint(h, &r.value) < 0 || readstr(h, r.o1, NAMELEN) < 0) return -1;
       if (readstr(h, r.o2, NAMELEN) < 0) return -1;
       return readstr(h, r.o3, NAMELEN);
-    default:
-      return ddb_seterror(DDB_ERR_DAMAGED);
+    default: return ddb_seterror(DDB_ERR_DAMAGED);
   }
 }
 
 int writerec(DdbHandle h, const AttrRec &r) {
   if (ddb_writeint(h, r.kind) < 0) return -1;
   switch (r.kind) {
-    case LLC_ATTR_HEAD:
-      return ddb_writestr(h, r.name.c_str(), NAMELEN);
+    case LLC_ATTR_HEAD: return ddb_writestr(h, r.name.c_str(), NAMELEN);
     case LLC_ATTR_PLAN:
       if (ddb_writestr(h, r.name.c_str(), NAMELEN) < 0) return -1;
       return ddb_writestr(h, r.text.c_str(), TEXTLEN);
@@ -75,8 +71,7 @@ int writerec(DdbHandle h, const AttrRec &r) {
       if (ddb_writeint(h, r.value) < 0 || ddb_writestr(h, r.o1.c_str(), NAMELEN) < 0) return -1;
       if (ddb_writestr(h, r.o2.c_str(), NAMELEN) < 0) return -1;
       return ddb_writestr(h, r.o3.c_str(), NAMELEN);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

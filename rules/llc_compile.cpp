@@ -18,27 +18,16 @@ namespace {
 // The message of a failed parse (nothing for an error already reported).
 void parsemessage() {
   switch (llc_state.perr) {
-    case LLC_PERR_REPORTED:
-      return;
-    case LLC_PERR_CLOSE:
-      llc_error("MSGLPERRRW");
-      return;
-    case LLC_PERR_STACK:
-      llc_error("MSGLPERRSTK");
-      return;
+    case LLC_PERR_REPORTED: return;
+    case LLC_PERR_CLOSE: llc_error("MSGLPERRRW"); return;
+    case LLC_PERR_STACK: llc_error("MSGLPERRSTK"); return;
     case LLC_PERR_NOFILE:
       llc_state.line = 0;
       llc_error("MSGLPERRNFILE");
       return;
-    case LLC_PERR_TOKLEN:
-      llc_error("MSGLPERRITLEN");
-      return;
-    case LLC_PERR_SYNTAX:
-      llc_error("MSGLPERRSYNTX", llc_state.toktext.c_str());
-      return;
-    default:
-      llc_error("MSGLPERROTHER");
-      return;
+    case LLC_PERR_TOKLEN: llc_error("MSGLPERRITLEN"); return;
+    case LLC_PERR_SYNTAX: llc_error("MSGLPERRSYNTX", llc_state.toktext.c_str()); return;
+    default: llc_error("MSGLPERROTHER"); return;
   }
 }
 

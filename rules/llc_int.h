@@ -18,8 +18,8 @@
 #include "llc_lib.h"
 
 enum {
-  LLC_NAMELEN = 40,      // part, class, package, pin, net and attribute names
-  LLC_TEXTLEN = 200,     // values and token texts
+  LLC_NAMELEN = 40,   // part, class, package, pin, net and attribute names
+  LLC_TEXTLEN = 200,  // values and token texts
 };
 
 // Parser error codes of a failed parse.

@@ -149,24 +149,20 @@ struct Reader {
       case LLC_REC_MAINPART:
       case LLC_REC_VIRTUAL:
       case LLC_REC_LOGICAL:
-      case LLC_REC_NOPINS:
-        return 0;
+      case LLC_REC_NOPINS: return 0;
       case LLC_REC_CLASS:
       case LLC_REC_SUBPART:
       case LLC_REC_DEFNAME:
       case LLC_REC_PHYSNAME:
-      case LLC_REC_COMMENT:
-        return s(r, NAMELEN);
+      case LLC_REC_COMMENT: return s(r, NAMELEN);
       case LLC_REC_PINS:
       case LLC_REC_BUS:
-      case LLC_REC_PHYSLIST:
-        return count(r, n) < 0 ? -1 : names(r, n);
+      case LLC_REC_PHYSLIST: return count(r, n) < 0 ? -1 : names(r, n);
       case LLC_REC_ATTR:
       case LLC_REC_POWWIDTH:
       case LLC_REC_ROUTWIDTH:
       case LLC_REC_MINDIST:
-      case LLC_REC_PRIORITY:
-        return s(r, NAMELEN) < 0 ? -1 : s(r, TEXTLEN);
+      case LLC_REC_PRIORITY: return s(r, NAMELEN) < 0 ? -1 : s(r, TEXTLEN);
       case LLC_REC_PINATTR:
         if (s(r, NAMELEN) < 0 || s(r, TEXTLEN) < 0 || count(r, n) < 0) return -1;
         return names(r, n);
@@ -203,8 +199,7 @@ struct Reader {
           else if (s(r, NAMELEN) < 0)
             return -1;
         }
-      default:
-        return fmt();
+      default: return fmt();
     }
   }
 };
@@ -347,18 +342,10 @@ void arch(Printer &p, const Rec &r) {
         p.add((first ? "" : ",") + name(s, true) + ":");
         first = false;
         break;
-      case LLC_ARCH_PIN:
-        p.add(name(s, true));
-        break;
-      case LLC_ARCH_NET:
-        p.add("net " + name(s, false));
-        break;
-      case LLC_ARCH_REFNET:
-        p.add("&" + name(s, false));
-        break;
-      case LLC_ARCH_PARTEND:
-        p.add(");\n");
-        break;
+      case LLC_ARCH_PIN: p.add(name(s, true)); break;
+      case LLC_ARCH_NET: p.add("net " + name(s, false)); break;
+      case LLC_ARCH_REFNET: p.add("&" + name(s, false)); break;
+      case LLC_ARCH_PARTEND: p.add(");\n"); break;
     }
   }
   p.add("        }\n");
@@ -432,12 +419,8 @@ void printdef(Printer &p, const std::vector<Rec> &recs, const char *part) {
   std::string printed;  // package name printed in the header
   for (const Rec &r : recs) {
     switch (r.tag) {
-      case LLC_REC_CLASS:
-        p.add("class " + name(r.s[0], false) + " ");
-        break;
-      case LLC_REC_MAINPART:
-        p.add("mainpart ");
-        break;
+      case LLC_REC_CLASS: p.add("class " + name(r.s[0], false) + " "); break;
+      case LLC_REC_MAINPART: p.add("mainpart "); break;
       case LLC_REC_VIRTUAL:
       case LLC_REC_LOGICAL:
         p.add(r.tag == LLC_REC_VIRTUAL ? "virtual" : "logical");
@@ -456,9 +439,7 @@ void printdef(Printer &p, const std::vector<Rec> &recs, const char *part) {
         for (const std::string &s : r.s)
           if (s != printed) p.add("," + name(s, false));
         break;
-      case LLC_REC_NOPINS:
-        pinsknown = true;
-        break;
+      case LLC_REC_NOPINS: pinsknown = true; break;
       case LLC_REC_PINS:
         if (!r.s.empty()) pinsknown = true;
         break;

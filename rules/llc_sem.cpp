@@ -110,18 +110,10 @@ void handle(const std::string &name) {
       if (p.net >= 0) llc_error("MSGLSERRDDNET", p.name.c_str());
       p.net = d.curnet;
       break;
-    case LLC_CTX_POWWIDTH:
-      netvalue(p.powwidth, "MSGLSERRDDPOW", p);
-      break;
-    case LLC_CTX_ROUTWIDTH:
-      netvalue(p.routwidth, "MSGLSERRDDWID", p);
-      break;
-    case LLC_CTX_MINDIST:
-      netvalue(p.mindist, "MSGLSERRDDDIS", p);
-      break;
-    case LLC_CTX_PRIORITY:
-      netvalue(p.priority, "MSGLSERRDDPRI", p);
-      break;
+    case LLC_CTX_POWWIDTH: netvalue(p.powwidth, "MSGLSERRDDPOW", p); break;
+    case LLC_CTX_ROUTWIDTH: netvalue(p.routwidth, "MSGLSERRDDWID", p); break;
+    case LLC_CTX_MINDIST: netvalue(p.mindist, "MSGLSERRDDDIS", p); break;
+    case LLC_CTX_PRIORITY: netvalue(p.priority, "MSGLSERRDDPRI", p); break;
     case LLC_CTX_NETATTR: {
       auto [it, added] =
           d.netattrindex.emplace(std::make_pair(idx, d.curattrname), (int)d.netattrs.size());
@@ -159,15 +151,9 @@ void handle(const std::string &name) {
       d.sw_position++;
       if (!d.sw_inner && d.sw_sub >= 0) d.sw_sub++;
       break;
-    case LLC_CTX_XLATNAME:
-      logname(idx, d.xl_pos++);
-      break;
-    case LLC_CTX_XLATPIN:
-      xlatpin(idx, d.xl_alt, d.xl_pos++);
-      break;
-    case LLC_CTX_TUPLE:
-      xlatpin(idx, d.xl_alt++, d.xl_tuple);
-      break;
+    case LLC_CTX_XLATNAME: logname(idx, d.xl_pos++); break;
+    case LLC_CTX_XLATPIN: xlatpin(idx, d.xl_alt, d.xl_pos++); break;
+    case LLC_CTX_TUPLE: xlatpin(idx, d.xl_alt++, d.xl_tuple); break;
   }
 }
 

@@ -184,18 +184,10 @@ int writeelement(DdbHandle h, const std::string &name, const std::vector<LlcTok>
   for (const LlcTok &t : toks) {
     int rc = 0;
     switch (t.kind) {
-      case LlcTok::INT:
-        rc = ddb_writeint(h, t.value);
-        break;
-      case LlcTok::STR:
-        rc = ddb_writestr(h, t.text.c_str(), t.maxlen);
-        break;
-      case LlcTok::BEGIN:
-        rc = ddb_blockbegin(h);
-        break;
-      case LlcTok::END:
-        rc = ddb_blockend(h);
-        break;
+      case LlcTok::INT: rc = ddb_writeint(h, t.value); break;
+      case LlcTok::STR: rc = ddb_writestr(h, t.text.c_str(), t.maxlen); break;
+      case LlcTok::BEGIN: rc = ddb_blockbegin(h); break;
+      case LlcTok::END: rc = ddb_blockend(h); break;
     }
     if (rc < 0) return -1;
   }

@@ -12,24 +12,68 @@
 
 // Scanner token codes.
 enum RulTok {
-  RUL_TK_EOF = 0, RUL_TK_BAD = 1, RUL_TK_IDENT = 2, RUL_TK_NUMBER = 3, RUL_TK_SQSTR = 4,
+  RUL_TK_EOF = 0,
+  RUL_TK_BAD = 1,
+  RUL_TK_IDENT = 2,
+  RUL_TK_NUMBER = 3,
+  RUL_TK_SQSTR = 4,
   RUL_TK_DQSTR = 5,
   // keywords 8..26 in the order of rul_keywords
-  RUL_TK_RULE = 8, RUL_TK_SUBJECT, RUL_TK_INT, RUL_TK_DOUBLE, RUL_TK_STRING, RUL_TK_CONST,
-  RUL_TK_FOR, RUL_TK_OR, RUL_TK_AND, RUL_TK_MIN, RUL_TK_MAX, RUL_TK_TRUE, RUL_TK_NOT,
-  RUL_TK_CUT, RUL_TK_MMP, RUL_TK_ABS, RUL_TK_IATTR, RUL_TK_DATTR, RUL_TK_SATTR,
+  RUL_TK_RULE = 8,
+  RUL_TK_SUBJECT,
+  RUL_TK_INT,
+  RUL_TK_DOUBLE,
+  RUL_TK_STRING,
+  RUL_TK_CONST,
+  RUL_TK_FOR,
+  RUL_TK_OR,
+  RUL_TK_AND,
+  RUL_TK_MIN,
+  RUL_TK_MAX,
+  RUL_TK_TRUE,
+  RUL_TK_NOT,
+  RUL_TK_CUT,
+  RUL_TK_MMP,
+  RUL_TK_ABS,
+  RUL_TK_IATTR,
+  RUL_TK_DATTR,
+  RUL_TK_SATTR,
   // two-character operators 27..31
-  RUL_TK_ASSIGN = 27, RUL_TK_GE, RUL_TK_EQ, RUL_TK_LE, RUL_TK_NE,
+  RUL_TK_ASSIGN = 27,
+  RUL_TK_GE,
+  RUL_TK_EQ,
+  RUL_TK_LE,
+  RUL_TK_NE,
   // one-character operators 32..50, the characters of RUL_OPCHARS in order
-  RUL_TK_LBRACE = 32, RUL_TK_RBRACE, RUL_TK_SEMI, RUL_TK_COMMA, RUL_TK_EQUAL, RUL_TK_LPAREN,
-  RUL_TK_RPAREN, RUL_TK_QUERY, RUL_TK_BOR, RUL_TK_BAND, RUL_TK_GT, RUL_TK_LT, RUL_TK_PLUS,
-  RUL_TK_MINUS, RUL_TK_MUL, RUL_TK_DIV, RUL_TK_MOD, RUL_TK_TILDE, RUL_TK_EXCL,
+  RUL_TK_LBRACE = 32,
+  RUL_TK_RBRACE,
+  RUL_TK_SEMI,
+  RUL_TK_COMMA,
+  RUL_TK_EQUAL,
+  RUL_TK_LPAREN,
+  RUL_TK_RPAREN,
+  RUL_TK_QUERY,
+  RUL_TK_BOR,
+  RUL_TK_BAND,
+  RUL_TK_GT,
+  RUL_TK_LT,
+  RUL_TK_PLUS,
+  RUL_TK_MINUS,
+  RUL_TK_MUL,
+  RUL_TK_DIV,
+  RUL_TK_MOD,
+  RUL_TK_TILDE,
+  RUL_TK_EXCL,
 };
 
 // Kinds of code items (also the type names of the listing).
 enum RulItemKind {
-  RUL_ITEM_INT = 0, RUL_ITEM_DOUBLE = 1, RUL_ITEM_STRING = 2, RUL_ITEM_OPCODE = 3,
-  RUL_ITEM_ADDR = 4, RUL_ITEM_TYPECODE = 5,
+  RUL_ITEM_INT = 0,
+  RUL_ITEM_DOUBLE = 1,
+  RUL_ITEM_STRING = 2,
+  RUL_ITEM_OPCODE = 3,
+  RUL_ITEM_ADDR = 4,
+  RUL_ITEM_TYPECODE = 5,
 };
 
 // Compile-time value: state 0 constant, 1 variable reference (no code yet), 2 code emitted.
@@ -94,13 +138,13 @@ struct RulComp {
   std::vector<RulCompValue> stack;  // value stack, at most RUL_VALSTACK entries
   int currule = -1, cursubj = -1;
   long lastend = 0;
-  int level = 0;        // query level (for nesting)
-  int altlevel = 0;     // level id whose alternatives are being counted
-  int curalt = 1;       // the alternative of the "or" being parsed (1 = first)
-  int nextlevel = 0;    // source of fresh level ids
-  bool inconst = false; // inside a const definition
+  int level = 0;               // query level (for nesting)
+  int altlevel = 0;            // level id whose alternatives are being counted
+  int curalt = 1;              // the alternative of the "or" being parsed (1 = first)
+  int nextlevel = 0;           // source of fresh level ids
+  bool inconst = false;        // inside a const definition
   bool constreported = false;  // "Ausdruck darf nur Konstanten beinhalten" once per const
-  int depth = 0;        // nesting of the parser
+  int depth = 0;               // nesting of the parser
 };
 
 #define RUL_VALSTACK 50

@@ -71,7 +71,9 @@ void rul_cerror(const char *key, const char *arg) { rul_cerrorline(rul_c.line, k
 static const char *ddbkey(int code) {
   switch (code) {
     case DDB_ERR_NOMEM: return "MSGROUTOFMEM";
-    case DDB_ERR_CREATE: case DDB_ERR_NOREAD: case DDB_ERR_NOWRITE: return "MSGRFERRCREAT";
+    case DDB_ERR_CREATE:
+    case DDB_ERR_NOREAD:
+    case DDB_ERR_NOWRITE: return "MSGRFERRCREAT";
     case DDB_ERR_ACCESS: return "MSGRFERRRW";
     case DDB_ERR_NOTDDB: return "MSGRFERRNODDB";
     case DDB_ERR_DAMAGED: return "MSGRFERRSTRUC";
@@ -83,14 +85,15 @@ static const char *ddbkey(int code) {
 // ---- listing --------------------------------------------------------------------------------
 
 static const char *const rul_mnemonics[60] = {
-    "end", "subj", "vdef", "prdef", "prdat", "prend", "prfor", "prblk", "prbend", nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "nop", "sep", "fncend", "swap",
-    "intval", "dblval", "strval", "varref", "prihead", "pricond", "pridata", "pquery", "pqset",
-    "pqexpr", nullptr, nullptr, "lor", "land", "lnot", "lmin", "lmax", "lcut", "lexpr",
-    "assign", "cmpeq", "cmpne", "cmpgt", "cmpge", "bor", "band", "bnot", "add", "sub", "mul",
-    "div", "chgsgn", "cast", "mod", "amin", "amax", "onot", "attr", "mmp", "abs"};
-static const char *const rul_kindnames[6] = {"int", "double", "string", "opcode", "addr",
-                                             "typecode"};
+    "end",    "subj",  "vdef",   "prdef",  "prdat",  "prend",  "prfor",   "prblk",   "prbend",
+    nullptr,  nullptr, nullptr,  nullptr,  nullptr,  nullptr,  nullptr,   "nop",     "sep",
+    "fncend", "swap",  "intval", "dblval", "strval", "varref", "prihead", "pricond", "pridata",
+    "pquery", "pqset", "pqexpr", nullptr,  nullptr,  "lor",    "land",    "lnot",    "lmin",
+    "lmax",   "lcut",  "lexpr",  "assign", "cmpeq",  "cmpne",  "cmpgt",   "cmpge",   "bor",
+    "band",   "bnot",  "add",    "sub",    "mul",    "div",    "chgsgn",  "cast",    "mod",
+    "amin",   "amax",  "onot",   "attr",   "mmp",    "abs"};
+static const char *const rul_kindnames[6] = {"int",    "double", "string",
+                                             "opcode", "addr",   "typecode"};
 
 static std::string cfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 static std::string cfmt(const char *fmt, ...) {
@@ -111,15 +114,14 @@ static const char *typename_(int t) { return t >= 0 && t <= 2 ? rul_kindnames[t]
 
 static std::string varname(int number) {
   return number >= 0 && number < static_cast<int>(rul_c.vars.size()) ? rul_c.vars[number].name
-                                                                      : "?";
+                                                                     : "?";
 }
 
 static std::string listitem(const RulCodeItem &it, size_t index) {
   switch (it.kind) {
     case RUL_ITEM_OPCODE: {
       const char *m = it.i >= 0 && it.i < 60 && rul_mnemonics[it.i] ? rul_mnemonics[it.i] : "?";
-      return cfmt("\n\t%5d / %4x : ", it.line, static_cast<unsigned>(index)) +
-             cfmt("\t%-10s ", m);
+      return cfmt("\n\t%5d / %4x : ", it.line, static_cast<unsigned>(index)) + cfmt("\t%-10s ", m);
     }
     case RUL_ITEM_INT: return cfmt("%d ", it.i);
     case RUL_ITEM_DOUBLE: return cfmt("%lf ", it.d);
@@ -242,9 +244,8 @@ static int writesource(DdbHandle h, int r, const std::string &src) {
   for (char &ch : text)
     if (ch == '\0') ch = ' ';
   int n = static_cast<int>(text.size());
-  if (ddb_elemcreate(h, DDB_CLASS_RULESOURCE, rule.name.c_str(), 1) < 0 ||
-      ddb_writeint(h, 1) < 0 || ddb_writeint(h, n) < 0 || ddb_writestr(h, text.c_str(), n) < 0 ||
-      ddb_writeint(h, 0) < 0)
+  if (ddb_elemcreate(h, DDB_CLASS_RULESOURCE, rule.name.c_str(), 1) < 0 || ddb_writeint(h, 1) < 0 ||
+      ddb_writeint(h, n) < 0 || ddb_writestr(h, text.c_str(), n) < 0 || ddb_writeint(h, 0) < 0)
     return -1;
   return ddb_elemclose(h);
 }
@@ -324,8 +325,7 @@ static bool frontend(const char *srcfile, const char *srctext, std::string *srcp
   return !rul_c.failed;
 }
 
-static int run(const char *ddbfile, const char *srcfile, const char *srctext,
-               const char *lstfile) {
+static int run(const char *ddbfile, const char *srcfile, const char *srctext, const char *lstfile) {
   bool fromfile = srcfile && *srcfile;
   if (!fromfile) banner();
   std::string srcpath;
@@ -346,8 +346,8 @@ static int run(const char *ddbfile, const char *srcfile, const char *srctext,
   return 0;
 }
 
-int rul_compile(const char *ddbfile, const char *srcfile, const char *srctext,
-                const char *lstfile, RulPrintFunc print) {
+int rul_compile(const char *ddbfile, const char *srcfile, const char *srctext, const char *lstfile,
+                RulPrintFunc print) {
   if (rul_loadmsg() < 0) return -1;
   rul_c = RulComp();
   rul_c.print = print;

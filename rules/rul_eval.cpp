@@ -35,7 +35,8 @@ enum { SR_BACK = 0, SR_CUT = 1, SR_FAIL = -1 };
 class Cont {
  public:
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Cont>>>
-  Cont(const F &f) : obj_(&f), call_([](const void *o) { return (*static_cast<const F *>(o))(); }) {}
+  Cont(const F &f)
+      : obj_(&f), call_([](const void *o) { return (*static_cast<const F *>(o))(); }) {}
   int operator()() const { return call_(obj_); }
 
  private:
@@ -174,8 +175,11 @@ int compute(int n, RulVal *out) {
       *out = rul_sys.vars.rec[nd.ref].binds.back();
       return 0;
     }
-    case RUL_OP_INTVAL: case RUL_OP_DBLVAL: case RUL_OP_STRVAL: *out = nd.val; return 0;
-    case RUL_OP_CAST: case RUL_OP_ATTR: {
+    case RUL_OP_INTVAL:
+    case RUL_OP_DBLVAL:
+    case RUL_OP_STRVAL: *out = nd.val; return 0;
+    case RUL_OP_CAST:
+    case RUL_OP_ATTR: {
       RulVal v;
       if (nd.child < 0) return internal(1016);
       if (evalnode(nd.child, &v) < 0) return -1;
@@ -188,13 +192,15 @@ int compute(int n, RulVal *out) {
       *out = r;
       return 0;
     }
-    case RUL_OP_BNOT: case RUL_OP_CHGSGN: case RUL_OP_ONOT: case RUL_OP_ABS: {
+    case RUL_OP_BNOT:
+    case RUL_OP_CHGSGN:
+    case RUL_OP_ONOT:
+    case RUL_OP_ABS: {
       RulVal v;
       if (nd.child < 0) return internal(1016);
       if (evalnode(nd.child, &v) < 0) return -1;
       RulNum r;
-      if (rul_numunary(nd.kind, num(v), &r) < 0 || v.type == RUL_TYPE_STRING)
-        return internal(1018);
+      if (rul_numunary(nd.kind, num(v), &r) < 0 || v.type == RUL_TYPE_STRING) return internal(1018);
       *out = fromnum(r);
       return 0;
     }
@@ -252,7 +258,8 @@ int tryalt(int head, int q, Cont k) {
   }
   for (const Bind &b : binds) rul_sys.vars.rec[b.var].binds.push_back(b.v);
   int r = k();
-  for (auto it = binds.rbegin(); it != binds.rend(); ++it) rul_sys.vars.rec[it->var].binds.pop_back();
+  for (auto it = binds.rbegin(); it != binds.rend(); ++it)
+    rul_sys.vars.rec[it->var].binds.pop_back();
   return r;
 }
 
@@ -299,9 +306,12 @@ int solvemmp(Cont k) {
 
 bool better(int kind, const RulVal &v, const RulVal &best) {
   int c;
-  if (v.type == RUL_TYPE_STRING) c = strorder(v.s, best.s);
-  else if (v.type == RUL_TYPE_INT) c = v.i < best.i ? -1 : v.i > best.i;
-  else c = v.d < best.d ? -1 : v.d > best.d;
+  if (v.type == RUL_TYPE_STRING)
+    c = strorder(v.s, best.s);
+  else if (v.type == RUL_TYPE_INT)
+    c = v.i < best.i ? -1 : v.i > best.i;
+  else
+    c = v.d < best.d ? -1 : v.d > best.d;
   return kind == RUL_OP_LMIN ? c < 0 : c > 0;
 }
 
@@ -371,7 +381,8 @@ int solve(int n, Cont k) {
       return r != SR_BACK ? r : SR_CUT;
     }
     case RUL_OP_MMP: return solvemmp(k);
-    case RUL_OP_LMIN: case RUL_OP_LMAX: return solveopt(n, k);
+    case RUL_OP_LMIN:
+    case RUL_OP_LMAX: return solveopt(n, k);
     default: return internal(1039);
   }
 }

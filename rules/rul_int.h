@@ -32,14 +32,14 @@ struct RulVal {
 };
 
 struct RulNode {
-  RulVal val;        // value of a value node; cached value otherwise (when valid)
-  int kind = 0;      // RulOpcode
-  int type = 0;      // RulType or RUL_TYPE_LOGIC
-  int rule = -1;     // owning rule name number, -1 for query nodes
+  RulVal val;     // value of a value node; cached value otherwise (when valid)
+  int kind = 0;   // RulOpcode
+  int type = 0;   // RulType or RUL_TYPE_LOGIC
+  int rule = -1;  // owning rule name number, -1 for query nodes
   int next = -1, child = -1, parent = -1;
-  int ref = -1;      // variable (varref, pqset), group (pquery)
-  int count = 0;     // tuple size (prihead), argument count (pquery)
-  int uses = 0;      // conditional alternatives using this condition tree (for statements)
+  int ref = -1;   // variable (varref, pqset), group (pquery)
+  int count = 0;  // tuple size (prihead), argument count (pquery)
+  int uses = 0;   // conditional alternatives using this condition tree (for statements)
   bool valid = false;
   bool varfree = false;  // no variable reference below: the value may be cached
   bool inuse = false;
@@ -59,7 +59,7 @@ struct RulVariable {
   int subject = -1;
   int type = -1;
   int use = 0;
-  bool anonymous = false;  // query output variable, not in the name map
+  bool anonymous = false;     // query output variable, not in the name map
   std::vector<RulVal> binds;  // binding stack; back() is the current value
 };
 
@@ -155,7 +155,7 @@ struct RulSys {
   std::map<std::vector<int>, int> setmap;
 
   // query state
-  std::vector<char> active;      // by rule number
+  std::vector<char> active;  // by rule number
   int attrcls = -1, attrnum = -1;
   RulAttrFunc attrcb = nullptr;
   std::vector<int> cached;       // nodes whose cached value was set in this query
@@ -185,8 +185,8 @@ const char *rul_str(int s);
 int rul_newnode(int kind, int type, int rule);
 void rul_addchild(int parent, int child);  // appends child to parent's children
 void rul_freenode(int n);
-void rul_freerule(int rule);   // everything the rule defined (the name record stays)
-void rul_deleterule(int rule); // frees and removes the name record
+void rul_freerule(int rule);                // everything the rule defined (the name record stays)
+void rul_deleterule(int rule);              // frees and removes the name record
 int rul_rulename(const std::string &name);  // find or make
 
 // Evaluation and search.

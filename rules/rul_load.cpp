@@ -29,8 +29,8 @@ bool isexpr(int node) { return node >= 0 && rul_sys.nodes[node].type <= RUL_TYPE
 bool iscond(int node) { return node >= 0 && rul_sys.nodes[node].type == RUL_TYPE_LOGIC; }
 
 struct Open {
-  int kind;   // RUL_OP_PQUERY, RUL_OP_LMIN, RUL_OP_LMAX or RUL_OP_LEXPR
-  int node;   // the query node
+  int kind;     // RUL_OP_PQUERY, RUL_OP_LMIN, RUL_OP_LMAX or RUL_OP_LEXPR
+  int node;     // the query node
   size_t base;  // operand stack size when it opened
 };
 
@@ -42,8 +42,8 @@ struct Loader {
   std::vector<int> ops;
   std::vector<Open> opens;
   std::vector<int> blocks;
-  int pred = -1;     // predicate of the open definition
-  int head = -1;     // open alternative
+  int pred = -1;  // predicate of the open definition
+  int head = -1;  // open alternative
   size_t altbase = 0;
   int nvalues = 0;
 
@@ -99,24 +99,42 @@ int Loader::record(int op) {
   switch (op) {
     case RUL_OP_SUBJ: return subject();
     case RUL_OP_VDEF: return vdef();
-    case RUL_OP_PRDEF: case RUL_OP_PRDAT: case RUL_OP_PREND: case RUL_OP_FACT:
+    case RUL_OP_PRDEF:
+    case RUL_OP_PRDAT:
+    case RUL_OP_PREND:
+    case RUL_OP_FACT:
     case RUL_OP_SEP: return definition(op);
-    case RUL_OP_PRFOR: case RUL_OP_PRBLK: case RUL_OP_PRBEND: return forstmt(op);
+    case RUL_OP_PRFOR:
+    case RUL_OP_PRBLK:
+    case RUL_OP_PRBEND: return forstmt(op);
     case RUL_OP_NOP: return 0;
     case RUL_OP_SWAP: {
       if (!isexpr(top(0)) || !isexpr(top(1))) return rul_formaterr(1006);
       std::swap(ops[ops.size() - 1], ops[ops.size() - 2]);
       return 0;
     }
-    case RUL_OP_INTVAL: case RUL_OP_DBLVAL: case RUL_OP_STRVAL: case RUL_OP_VARREF:
-      return value(op);
-    case RUL_OP_PQUERY: case RUL_OP_PQSET: case RUL_OP_PQEXPR: case RUL_OP_LMIN:
-    case RUL_OP_LMAX: case RUL_OP_LEXPR: return query(op);
+    case RUL_OP_INTVAL:
+    case RUL_OP_DBLVAL:
+    case RUL_OP_STRVAL:
+    case RUL_OP_VARREF: return value(op);
+    case RUL_OP_PQUERY:
+    case RUL_OP_PQSET:
+    case RUL_OP_PQEXPR:
+    case RUL_OP_LMIN:
+    case RUL_OP_LMAX:
+    case RUL_OP_LEXPR: return query(op);
     case RUL_OP_FNCEND: return fncend();
-    case RUL_OP_LOR: case RUL_OP_LAND: case RUL_OP_LNOT: case RUL_OP_LCUT: case RUL_OP_MMP:
-      return logic(op);
-    case RUL_OP_BNOT: case RUL_OP_CHGSGN: case RUL_OP_ONOT: case RUL_OP_ABS: return unary(op);
-    case RUL_OP_CAST: case RUL_OP_ATTR: return typed(op);
+    case RUL_OP_LOR:
+    case RUL_OP_LAND:
+    case RUL_OP_LNOT:
+    case RUL_OP_LCUT:
+    case RUL_OP_MMP: return logic(op);
+    case RUL_OP_BNOT:
+    case RUL_OP_CHGSGN:
+    case RUL_OP_ONOT:
+    case RUL_OP_ABS: return unary(op);
+    case RUL_OP_CAST:
+    case RUL_OP_ATTR: return typed(op);
     default:
       if ((op >= RUL_OP_ASSIGN && op <= RUL_OP_BAND) || (op >= RUL_OP_ADD && op <= RUL_OP_DIV) ||
           (op >= RUL_OP_MOD && op <= RUL_OP_AMAX))
@@ -203,8 +221,7 @@ int Loader::typed(int op) {
   if (readint(&type) < 0) return -1;
   int err = op == RUL_OP_CAST ? 1011 : 1015;
   if (type < RUL_TYPE_INT || type > RUL_TYPE_STRING || !isexpr(top(0))) return rul_formaterr(err);
-  if (op == RUL_OP_ATTR && rul_sys.nodes[top(0)].type != RUL_TYPE_STRING)
-    return rul_formaterr(err);
+  if (op == RUL_OP_ATTR && rul_sys.nodes[top(0)].type != RUL_TYPE_STRING) return rul_formaterr(err);
   int a = pop();
   int n = node(op, type);
   rul_addchild(n, a);
@@ -267,8 +284,7 @@ int Loader::query(int op) {
     rul_addchild(opens.back().node, a);
     return 0;
   }
-  if (!isquery || ops.size() <= opens.back().base || !isexpr(top(0)))
-    return rul_formaterr(1010);
+  if (!isquery || ops.size() <= opens.back().base || !isexpr(top(0))) return rul_formaterr(1010);
   int e = pop();
   int a = node(op, rul_sys.nodes[e].type);
   rul_addchild(a, e);
@@ -502,9 +518,12 @@ int rul_loadinline(const char *text, int rulenum) {
     RulNode &vn = rul_sys.nodes[v];
     vn.val.type = type;
     vn.valid = true;
-    if (kind == RUL_OP_INTVAL) vn.val.i = ival, vn.val.d = ival;
-    else if (kind == RUL_OP_DBLVAL) vn.val.d = dval;
-    else vn.val.s = rul_intern(sval);
+    if (kind == RUL_OP_INTVAL)
+      vn.val.i = ival, vn.val.d = ival;
+    else if (kind == RUL_OP_DBLVAL)
+      vn.val.d = dval;
+    else
+      vn.val.s = rul_intern(sval);
     int d = rul_newnode(RUL_OP_PRIDATA, type, rulenum);
     rul_addchild(d, v);
     rul_addchild(head, d);
@@ -576,8 +595,8 @@ int rul_loadrules(const char *libpath, const char *designpath) {
     int ri = static_cast<int>(r);
     if (!rul_sys.rules.valid(ri) || rul_sys.rules.rec[r].loaded) continue;
     const std::string name = rul_sys.rules.rec[r].name;
-    int rc = name[0] == ':' ? rul_loadinline(name.c_str(), ri)
-                            : loadplain(f, libpath, designpath, ri);
+    int rc =
+        name[0] == ':' ? rul_loadinline(name.c_str(), ri) : loadplain(f, libpath, designpath, ri);
     if (rc < 0) {
       if (rul_sys.errcode != RUL_ERR_MISSING || name[0] == ':') return -1;
       if (missing.empty()) missing = name;

@@ -136,8 +136,9 @@ RulCompValue conststr(const std::string &s) {
   return r;
 }
 RulCompValue constzero(int type) {
-  return type == RUL_TYPE_DOUBLE ? constdbl(0.0)
-         : type == RUL_TYPE_STRING ? conststr("") : constint(0);
+  return type == RUL_TYPE_DOUBLE   ? constdbl(0.0)
+         : type == RUL_TYPE_STRING ? conststr("")
+                                   : constint(0);
 }
 RulCompValue incode(int type) {
   RulCompValue r;
@@ -181,8 +182,7 @@ bool foldcast(RulCompValue &v, int type) {
   if (type == RUL_TYPE_INT) {
     r = constint(v.type == RUL_TYPE_DOUBLE ? rul_dbltoint(v.d) : rul_strtoint(v.s.c_str()));
   } else if (type == RUL_TYPE_DOUBLE) {
-    r = constdbl(v.type == RUL_TYPE_INT ? static_cast<double>(v.i)
-                                        : rul_strtodbl(v.s.c_str()));
+    r = constdbl(v.type == RUL_TYPE_INT ? static_cast<double>(v.i) : rul_strtodbl(v.s.c_str()));
   } else {
     r = conststr(v.type == RUL_TYPE_INT ? rul_inttostr(v.i) : rul_dbltostr(v.d));
     if (r.s.size() > RUL_STRMAX) return false;
@@ -201,8 +201,7 @@ RulCompValue fromnum(const RulNum &n) {
 bool iscompare(int op) { return op >= RUL_OP_CMPEQ && op <= RUL_OP_CMPGE; }
 
 // Folds a binary operation of two constants of the common type; false when not foldable.
-bool foldbinary(int op, bool swapped, RulCompValue a, RulCompValue b, int common,
-                RulCompValue *r) {
+bool foldbinary(int op, bool swapped, RulCompValue a, RulCompValue b, int common, RulCompValue *r) {
   if (!foldcast(a, common) || !foldcast(b, common)) return false;
   if (swapped) std::swap(a, b);
   if (common == RUL_TYPE_STRING) {
@@ -212,13 +211,14 @@ bool foldbinary(int op, bool swapped, RulCompValue a, RulCompValue b, int common
       return true;
     }
     int c = std::strcmp(a.s.c_str(), b.s.c_str());
-    int v = op == RUL_OP_CMPEQ ? c == 0 : op == RUL_OP_CMPNE ? c != 0
-            : op == RUL_OP_CMPGT ? c > 0 : c >= 0;
+    int v = op == RUL_OP_CMPEQ   ? c == 0
+            : op == RUL_OP_CMPNE ? c != 0
+            : op == RUL_OP_CMPGT ? c > 0
+                                 : c >= 0;
     *r = constint(v);
     return true;
   }
-  if ((op == RUL_OP_DIV || op == RUL_OP_MOD) &&
-      (common == RUL_TYPE_INT ? b.i == 0 : b.d == 0.0)) {
+  if ((op == RUL_OP_DIV || op == RUL_OP_MOD) && (common == RUL_TYPE_INT ? b.i == 0 : b.d == 0.0)) {
     rul_cerror("MSGRDIVZROERR");
     *r = constzero(common);
     return true;
@@ -422,10 +422,17 @@ int precedence(int code) {
   switch (code) {
     case RUL_TK_BOR: return 1;
     case RUL_TK_BAND: return 2;
-    case RUL_TK_GE: case RUL_TK_GT: case RUL_TK_EQ: case RUL_TK_LE: case RUL_TK_LT:
+    case RUL_TK_GE:
+    case RUL_TK_GT:
+    case RUL_TK_EQ:
+    case RUL_TK_LE:
+    case RUL_TK_LT:
     case RUL_TK_NE: return 3;
-    case RUL_TK_PLUS: case RUL_TK_MINUS: return 4;
-    case RUL_TK_MUL: case RUL_TK_DIV: case RUL_TK_MOD: return 5;
+    case RUL_TK_PLUS:
+    case RUL_TK_MINUS: return 4;
+    case RUL_TK_MUL:
+    case RUL_TK_DIV:
+    case RUL_TK_MOD: return 5;
     default: return 0;
   }
 }
@@ -481,9 +488,12 @@ void pushnumber(std::string t) {
   size_t k = 0;
   int digits = 0, dots = 0;
   for (; k < t.size() && t[k] != 'e'; k++) {
-    if (t[k] == '.') dots++;
-    else if (t[k] >= '0' && t[k] <= '9') digits++;
-    else digits = -1000;
+    if (t[k] == '.')
+      dots++;
+    else if (t[k] >= '0' && t[k] <= '9')
+      digits++;
+    else
+      digits = -1000;
   }
   bool ok = digits > 0 && dots <= 1;
   bool isdbl = dots > 0 || k < t.size();
@@ -807,9 +817,12 @@ void parsesubject() {
   expect(RUL_TK_LBRACE);
   while (rul_c.tok.code != RUL_TK_RBRACE) {
     int code = rul_c.tok.code;
-    if (istype(code)) parsedeclaration();
-    else if (code == RUL_TK_CONST) parseconst();
-    else parsestatement();
+    if (istype(code))
+      parsedeclaration();
+    else if (code == RUL_TK_CONST)
+      parseconst();
+    else
+      parsestatement();
   }
   rul_scan();
   rul_c.cursubj = -1;

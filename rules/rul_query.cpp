@@ -221,9 +221,12 @@ int report(void *ctx) {
     const RulVal &v = var.binds.back();
     int cmp = 0;
     if (o.set) {
-      if (v.type == RUL_TYPE_STRING) cmp = std::strcmp(rul_str(v.s), o.s.c_str());
-      else if (v.type == RUL_TYPE_INT) cmp = v.i < o.v.i ? -1 : v.i > o.v.i;
-      else cmp = v.d < o.v.d ? -1 : v.d > o.v.d;
+      if (v.type == RUL_TYPE_STRING)
+        cmp = std::strcmp(rul_str(v.s), o.s.c_str());
+      else if (v.type == RUL_TYPE_INT)
+        cmp = v.i < o.v.i ? -1 : v.i > o.v.i;
+      else
+        cmp = v.d < o.v.d ? -1 : v.d > o.v.d;
     }
     if (!o.set || (c.mode == 1 ? cmp > 0 : cmp < 0)) {
       o.v = v;
@@ -277,9 +280,12 @@ int buildgoal(int subject, const char *predicate, RulQueryArg *args, Collect &c)
       RulNode &vn = rul_sys.nodes[v];
       vn.val.type = type;
       vn.valid = true;
-      if (type == RUL_TYPE_INT) vn.val.i = a->ival, vn.val.d = a->ival;
-      else if (type == RUL_TYPE_DOUBLE) vn.val.d = a->dval;
-      else vn.val.s = rul_intern(a->sval ? a->sval : "");
+      if (type == RUL_TYPE_INT)
+        vn.val.i = a->ival, vn.val.d = a->ival;
+      else if (type == RUL_TYPE_DOUBLE)
+        vn.val.d = a->dval;
+      else
+        vn.val.s = rul_intern(a->sval ? a->sval : "");
       int m = rul_newnode(RUL_OP_PQEXPR, type, -1);
       rul_addchild(m, v);
       rul_addchild(q, m);

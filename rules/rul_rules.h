@@ -41,30 +41,30 @@ enum RulType { RUL_TYPE_INT = 0, RUL_TYPE_DOUBLE = 1, RUL_TYPE_STRING = 2, RUL_T
 
 // Opcodes of the compiled rule element (numbers 10..15, 30, 31 unused).
 enum RulOpcode {
-  RUL_OP_END = 0,      // end of the element
-  RUL_OP_SUBJ = 1,     // string subject name
-  RUL_OP_VDEF = 2,     // string name, int variable number, int type
-  RUL_OP_PRDEF = 3,    // string predicate name: starts a definition
-  RUL_OP_PRDAT = 4,    // next alternative of the definition
-  RUL_OP_PREND = 5,    // ends the definition
-  RUL_OP_PRFOR = 6,    // starts a for statement; its condition follows
-  RUL_OP_PRBLK = 7,    // ends the condition; the body follows
-  RUL_OP_PRBEND = 8,   // ends the body
-  RUL_OP_FACT = 9,     // plain fact instead of a value tuple
-  RUL_OP_NOP = 16,     // ignored
-  RUL_OP_SEP = 17,     // separates two values of a tuple
-  RUL_OP_FNCEND = 18,  // ends a query or a min, max or true condition
-  RUL_OP_SWAP = 19,    // exchanges the two topmost operands
-  RUL_OP_INTVAL = 20,  // int constant
-  RUL_OP_DBLVAL = 21,  // double constant (stored as 4-byte float)
-  RUL_OP_STRVAL = 22,  // string constant
-  RUL_OP_VARREF = 23,  // int variable number: value of a variable
-  RUL_OP_PRIHEAD = 24, // run time: head of one alternative
-  RUL_OP_PRICOND = 25, // run time: link to the condition of an enclosing for statement
-  RUL_OP_PRIDATA = 26, // run time: one value of an alternative
-  RUL_OP_PQUERY = 27,  // string predicate name: starts a query
-  RUL_OP_PQSET = 28,   // int variable number: argument that binds the variable
-  RUL_OP_PQEXPR = 29,  // the preceding expression is an argument that must match
+  RUL_OP_END = 0,       // end of the element
+  RUL_OP_SUBJ = 1,      // string subject name
+  RUL_OP_VDEF = 2,      // string name, int variable number, int type
+  RUL_OP_PRDEF = 3,     // string predicate name: starts a definition
+  RUL_OP_PRDAT = 4,     // next alternative of the definition
+  RUL_OP_PREND = 5,     // ends the definition
+  RUL_OP_PRFOR = 6,     // starts a for statement; its condition follows
+  RUL_OP_PRBLK = 7,     // ends the condition; the body follows
+  RUL_OP_PRBEND = 8,    // ends the body
+  RUL_OP_FACT = 9,      // plain fact instead of a value tuple
+  RUL_OP_NOP = 16,      // ignored
+  RUL_OP_SEP = 17,      // separates two values of a tuple
+  RUL_OP_FNCEND = 18,   // ends a query or a min, max or true condition
+  RUL_OP_SWAP = 19,     // exchanges the two topmost operands
+  RUL_OP_INTVAL = 20,   // int constant
+  RUL_OP_DBLVAL = 21,   // double constant (stored as 4-byte float)
+  RUL_OP_STRVAL = 22,   // string constant
+  RUL_OP_VARREF = 23,   // int variable number: value of a variable
+  RUL_OP_PRIHEAD = 24,  // run time: head of one alternative
+  RUL_OP_PRICOND = 25,  // run time: link to the condition of an enclosing for statement
+  RUL_OP_PRIDATA = 26,  // run time: one value of an alternative
+  RUL_OP_PQUERY = 27,   // string predicate name: starts a query
+  RUL_OP_PQSET = 28,    // int variable number: argument that binds the variable
+  RUL_OP_PQEXPR = 29,   // the preceding expression is an argument that must match
   RUL_OP_LOR = 32,
   RUL_OP_LAND = 33,
   RUL_OP_LNOT = 34,
@@ -85,12 +85,12 @@ enum RulOpcode {
   RUL_OP_MUL = 49,
   RUL_OP_DIV = 50,
   RUL_OP_CHGSGN = 51,
-  RUL_OP_CAST = 52,    // int type
+  RUL_OP_CAST = 52,  // int type
   RUL_OP_MOD = 53,
   RUL_OP_AMIN = 54,
   RUL_OP_AMAX = 55,
   RUL_OP_ONOT = 56,
-  RUL_OP_ATTR = 57,    // int type
+  RUL_OP_ATTR = 57,  // int type
   RUL_OP_MMP = 58,
   RUL_OP_ABS = 59,
 };
@@ -116,8 +116,12 @@ enum RulOpcode {
 // Query argument kinds; a list of arguments ends with a record of kind RUL_ARG_END.
 enum RulArgKind {
   RUL_ARG_END = 0,
-  RUL_ARG_INT = 1, RUL_ARG_DOUBLE = 2, RUL_ARG_STRING = 3,          // inputs
-  RUL_ARG_OUTINT = 4, RUL_ARG_OUTDOUBLE = 5, RUL_ARG_OUTSTRING = 6, // outputs
+  RUL_ARG_INT = 1,
+  RUL_ARG_DOUBLE = 2,
+  RUL_ARG_STRING = 3,  // inputs
+  RUL_ARG_OUTINT = 4,
+  RUL_ARG_OUTDOUBLE = 5,
+  RUL_ARG_OUTSTRING = 6,  // outputs
 };
 
 // One query argument. Inputs carry their value (sval for strings); outputs receive it: an int
@@ -192,8 +196,8 @@ void rul_free(void *p);
 // Compiles a rule source file (or, when srcfile is null or empty, the source text) into the
 // design database file ddbfile; writes a listing when lstfile is not empty. Every text goes to
 // print (null: nothing printed). 0 on success, -1 on failure.
-int rul_compile(const char *ddbfile, const char *srcfile, const char *srctext,
-                const char *lstfile, RulPrintFunc print);
+int rul_compile(const char *ddbfile, const char *srcfile, const char *srctext, const char *lstfile,
+                RulPrintFunc print);
 // Loads the compiler's message set "kanoncmsg" once per process: 0 or -1.
 int rul_loadmsg(void);
 // Texts of the compiler's message table by key ("MSGRSTART0", ...); null for an unknown key.

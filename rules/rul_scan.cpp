@@ -12,8 +12,8 @@
 #include "rul_comp.h"
 
 static const char *const rul_keywords[] = {
-    "rule", "subject", "int", "double", "string", "const", "for", "or", "and", "min",
-    "max", "true", "not", "cut", "mmp", "abs", "iattr", "dattr", "sattr"};
+    "rule", "subject", "int", "double", "string", "const", "for",   "or",    "and",  "min",
+    "max",  "true",    "not", "cut",    "mmp",    "abs",   "iattr", "dattr", "sattr"};
 static const char *const rul_ops2[] = {":=", ">=", "==", "<=", "!="};
 static const char rul_ops1[] = "{};,=()?|&><+-*/%~!";
 

@@ -175,8 +175,10 @@ int rul_newnode(int kind, int type, int rule) {
   nd.rule = rule;
   nd.inuse = true;
   nd.varfree = kind != RUL_OP_VARREF;
-  if (rule >= 0) rul_sys.rules.rec[rule].nodes.push_back(n);
-  else rul_sys.querynodes.push_back(n);
+  if (rule >= 0)
+    rul_sys.rules.rec[rule].nodes.push_back(n);
+  else
+    rul_sys.querynodes.push_back(n);
   return n;
 }
 

@@ -17,8 +17,10 @@ TstDir::TstDir(const char *prefix) {
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
-  if (mkdtemp(buf.data()) != nullptr) path_ = buf.data();
-  else ADD_FAILURE() << "no temporary folder " << tmpl;
+  if (mkdtemp(buf.data()) != nullptr)
+    path_ = buf.data();
+  else
+    ADD_FAILURE() << "no temporary folder " << tmpl;
 }
 
 TstDir::~TstDir() {

@@ -14,15 +14,13 @@ std::string vis_ddberrtext() {
   const char *f = d.filename[0] ? d.filename : nullptr;
   const char *e = d.elemname[0] ? d.elemname : nullptr;
   switch (d.code) {
-    case DDB_ERR_NOMEM:
-      return "Zu wenig Speicherplatz!";
+    case DDB_ERR_NOMEM: return "Zu wenig Speicherplatz!";
     case DDB_ERR_CREATE:
       return f ? vis_format("Dateianlage '%s' fehlgeschlagen!", f) : "Dateianlage fehlgeschlagen!";
     case DDB_ERR_ACCESS:
       return f ? vis_format("Dateizugriff fehlgeschlagen: '%s'!", f)
                : "Dateizugriff fehlgeschlagen!";
-    case DDB_ERR_TOOMANY:
-      return "Zu viele offene Dateien im System!";
+    case DDB_ERR_TOOMANY: return "Zu viele offene Dateien im System!";
     case DDB_ERR_NOTDDB:
       return f ? vis_format("Datei ('%s') ist keine Wendmar Plenorix DDB-Datei!", f)
                : "Datei ist keine Wendmar Plenorix DDB-Datei!";
@@ -31,18 +29,15 @@ std::string vis_ddberrtext() {
       return f ? vis_format("Die Dateistruktur ist beschaedigt: '%s'! %s", f, hint)
                : vis_format("Die Dateistruktur ist beschaedigt! %s", hint);
     }
-    case DDB_ERR_ARG:
-      return "Ungueltiger Name!";
+    case DDB_ERR_ARG: return "Ungueltiger Name!";
     case DDB_ERR_FORMAT: {
       const char *c = nullptr;
       if (f && e && vis_classnamechk(d.elemclass, &c) == 0 && c)
         return vis_format("Der Dateiaufbau ist fehlerhaft: %s '%s' in '%s'!", c, e, f);
       return "Der Dateiaufbau ist fehlerhaft!";
     }
-    case DDB_ERR_OLDFORMAT:
-      return "Funktion fuer altes Format nicht verfuegbar!";
-    case DDB_ERR_LIMIT:
-      return "Datenbank Limit ueberschritten!";
+    case DDB_ERR_OLDFORMAT: return "Funktion fuer altes Format nicht verfuegbar!";
+    case DDB_ERR_LIMIT: return "Datenbank Limit ueberschritten!";
     case DDB_ERR_VERSION:
       return f && e ? vis_format("Element '%s' in '%s' ist zur Programmversion inkompatibel!", e, f)
                     : "Dateielement ist zur Programmversion inkompatibel!";
@@ -60,8 +55,7 @@ std::string vis_ddberrtext() {
     case DDB_ERR_NOWRITE:
       return f ? vis_format("Datei '%s' ist schreibgeschuetzt!", f)
                : "Datei ist schreibgeschuetzt!";
-    default:
-      return "Allgemeiner Dateifehler!";
+    default: return "Allgemeiner Dateifehler!";
   }
 }
 

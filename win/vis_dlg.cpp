@@ -372,14 +372,10 @@ int vis_dlgslotof(int dlg) {
 
 int vis_dlgfont(unsigned flags) {
   switch ((flags & VIS_DF_FONTMASK) >> 12) {
-    case 1:
-      return plq_stockfont(0);
-    case 2:
-      return vis_main.created ? vis_main.dlgfixedfont : plq_stockfont(1);
-    case 3:
-      return plq_stockfont(1);
-    default:
-      return vis_main.created ? vis_main.propfont : plq_stockfont(0);
+    case 1: return plq_stockfont(0);
+    case 2: return vis_main.created ? vis_main.dlgfixedfont : plq_stockfont(1);
+    case 3: return plq_stockfont(1);
+    default: return vis_main.created ? vis_main.propfont : plq_stockfont(0);
   }
 }
 

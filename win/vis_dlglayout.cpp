@@ -210,8 +210,7 @@ Spec control(std::vector<VisDialItem> &items, int i, double width, double height
       s.r.w = tr(C * wp);
       s.r.h = tr(R * hp);
       break;
-    default:
-      break;
+    default: break;
   }
   return s;
 }

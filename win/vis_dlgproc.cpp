@@ -103,9 +103,7 @@ int readitem(int s, int i, ReadBack &rb, VisFieldReport *rep) {
       break;
     }
     case VIS_DK_CHECK:
-    case VIS_DK_CHECKTEXT:
-      v.ival = plq_dlggetcheck(dlg, id);
-      break;
+    case VIS_DK_CHECKTEXT: v.ival = plq_dlggetcheck(dlg, id); break;
     case VIS_DK_RADIO:
       for (size_t j = size_t(i); j < items.size(); ++j) {
         if (j > size_t(i) && vis_dlgkind(items[j]) != VIS_DK_RADIONEXT) break;
@@ -156,8 +154,7 @@ int readitem(int s, int i, ReadBack &rb, VisFieldReport *rep) {
       v.rval = f.rval;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -311,13 +308,9 @@ void startitem(int s, int i) {
       plq_dlgsetlimit(dlg, id, it.textcap);
       break;
     case VIS_DK_CHECK:
-    case VIS_DK_CHECKTEXT:
-      plq_dlgsetcheck(dlg, id, it.ival != 0);
-      break;
+    case VIS_DK_CHECKTEXT: plq_dlgsetcheck(dlg, id, it.ival != 0); break;
     case VIS_DK_INT:
-    case VIS_DK_REAL:
-      plq_dlgsetlimit(dlg, id, VIS_FIELDTEXT - 1);
-      break;
+    case VIS_DK_REAL: plq_dlgsetlimit(dlg, id, VIS_FIELDTEXT - 1); break;
     case VIS_DK_RADIO:
       for (size_t j = size_t(i); j < sl.items.size(); ++j) {
         if (j > size_t(i) && vis_dlgkind(sl.items[j]) != VIS_DK_RADIONEXT) break;
@@ -327,9 +320,7 @@ void startitem(int s, int i) {
         }
       }
       break;
-    case VIS_DK_COMBO:
-      fillcombo(s, i);
-      break;
+    case VIS_DK_COMBO: fillcombo(s, i); break;
     case VIS_DK_LIST:
     case VIS_DK_MULTILIST: {
       filllist(s, i);
@@ -337,9 +328,7 @@ void startitem(int s, int i) {
       if (key) vis_dlgscrolllist(s, i, key);
       break;
     }
-    case VIS_DK_LISTVIEW:
-      filllistview(s, i, true);
-      break;
+    case VIS_DK_LISTVIEW: filllistview(s, i, true); break;
     case VIS_DK_TAB:
       plq_dlgclearrows(dlg, id);
       for (int r : vis_dlgrows(sl.items, i, VIS_DK_ROW))
@@ -353,8 +342,7 @@ void startitem(int s, int i) {
       else
         showarea(s, it, it.ival);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -560,8 +548,7 @@ int itemcommand(int s, int i, int code) {
   VisDialSlot &sl = slotof(s);
   VisDialItem &it = sl.items[size_t(i)];
   switch (vis_dlgkind(it)) {
-    case VIS_DK_TEXT:
-      return code == PLQ_EN_CHANGE ? textchange(s, i) : 1;
+    case VIS_DK_TEXT: return code == PLQ_EN_CHANGE ? textchange(s, i) : 1;
     case VIS_DK_CHECK:
       if (code != PLQ_BN_CLICKED || it.action == 0) return 1;
       if (it.action > 0) vis_dialcheck(s);
@@ -591,15 +578,13 @@ int itemcommand(int s, int i, int code) {
       return 1;
     }
     case VIS_DK_BUTTON:
-    case VIS_DK_IMAGEBUTTON:
-      return buttoncommand(s, i);
+    case VIS_DK_IMAGEBUTTON: return buttoncommand(s, i);
     case VIS_DK_LIST:
       return code == PLQ_LBN_SELCHANGE || code == PLQ_LBN_DBLCLK ? listcommand(s, i, code) : 1;
     case VIS_DK_INT:
     case VIS_DK_REAL:
       return code == PLQ_EN_CHANGE || code == PLQ_EN_KILLFOCUS ? numcommand(s, i, code) : 1;
-    default:
-      return 1;
+    default: return 1;
   }
 }
 
@@ -763,10 +748,8 @@ int vis_dialproc(int dlg, unsigned msg, uint64_t wparam, int64_t lparam) {
   int s = vis_dlgslotof(dlg);
   if (s < 0) return 0;
   switch (msg) {
-    case PLQ_WM_INITDIALOG:
-      return initdialog(s);
-    case PLQ_WM_COMMAND:
-      return command(s, int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF));
+    case PLQ_WM_INITDIALOG: return initdialog(s);
+    case PLQ_WM_COMMAND: return command(s, int(wparam & 0xFFFF), int((wparam >> 16) & 0xFFFF));
     case PLQ_WM_NOTIFY:
       return notify(s, int(wparam), int(int32_t(uint32_t(lparam & 0xFFFFFFFF))), int(lparam >> 32));
     case PLQ_WM_CLOSE:
@@ -779,15 +762,11 @@ int vis_dialproc(int dlg, unsigned msg, uint64_t wparam, int64_t lparam) {
     case PLQ_WM_MOVE:
       if (slotof(s).place >= 0) vis_dialsaveplace(slotof(s).place, dlg, s);
       return 0;
-    case PLQ_WM_SIZE:
-      vis_dlg.resized = 1;
-      return 0;
-    case PLQ_WM_EXITSIZEMOVE:
-      return exitsize(s);
+    case PLQ_WM_SIZE: vis_dlg.resized = 1; return 0;
+    case PLQ_WM_EXITSIZEMOVE: return exitsize(s);
     case PLQ_WM_VKEYTOITEM:
       return listkey(s, int(lparam), int(wparam & 0xFFFF), unsigned((wparam >> 16) & 0xFF));
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -886,8 +865,7 @@ int vis_dialsetdata(int index, int value, double, const char *text) {
       plq_dlgsettext(dlg, id, text ? text : "");
       plq_dlgsetcheck(dlg, id, value != 0);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -27,10 +27,8 @@ bool ismousekeys(unsigned m) {
     case PLQ_WM_MOUSEWHEEL:
     case PLQ_WM_XBUTTONDOWN:
     case PLQ_WM_XBUTTONUP:
-    case PLQ_WM_MOUSEHWHEEL:
-      return true;
-    default:
-      return false;
+    case PLQ_WM_MOUSEHWHEEL: return true;
+    default: return false;
   }
 }
 

@@ -169,18 +169,12 @@ struct Parser {
 bool Parser::binary(int op) {
   double b = pop(), a = pop();
   switch (op) {
-    case VIS_TK_PLUS:
-      return push(a + b);
-    case VIS_TK_MINUS:
-      return push(a - b);
-    case VIS_TK_MUL:
-      return push(a * b);
-    case VIS_TK_DIV:
-      return b == 0 ? (ok = false) : push(a / b);
-    case VIS_TK_MOD:
-      return b == 0 ? (ok = false) : push(std::fmod(a, b));
-    default:
-      return push(std::pow(a, b));
+    case VIS_TK_PLUS: return push(a + b);
+    case VIS_TK_MINUS: return push(a - b);
+    case VIS_TK_MUL: return push(a * b);
+    case VIS_TK_DIV: return b == 0 ? (ok = false) : push(a / b);
+    case VIS_TK_MOD: return b == 0 ? (ok = false) : push(std::fmod(a, b));
+    default: return push(std::pow(a, b));
   }
 }
 
@@ -222,20 +216,13 @@ bool Parser::function(int kind) {
   reduce(4);
   double a = pop();
   switch (kind) {
-    case VIS_TK_ABS:
-      return push(std::fabs(a));
-    case VIS_TK_SIN:
-      return push(std::sin(a));
-    case VIS_TK_COS:
-      return push(std::cos(a));
-    case VIS_TK_TAN:
-      return push(std::tan(a));
-    case VIS_TK_SQRT:
-      return a < 0 ? (ok = false) : push(std::sqrt(a));
-    case VIS_TK_LOG:
-      return push(std::log(a));
-    default:
-      return push(std::exp(a));
+    case VIS_TK_ABS: return push(std::fabs(a));
+    case VIS_TK_SIN: return push(std::sin(a));
+    case VIS_TK_COS: return push(std::cos(a));
+    case VIS_TK_TAN: return push(std::tan(a));
+    case VIS_TK_SQRT: return a < 0 ? (ok = false) : push(std::sqrt(a));
+    case VIS_TK_LOG: return push(std::log(a));
+    default: return push(std::exp(a));
   }
 }
 

@@ -62,9 +62,7 @@ void classic(const VisFrameInput &in, VisFrameGeom &g) {
       }
       g.work.right = g.msg.right;
       break;
-    default:
-      g.tool.left = g.work.left = 4;
-      g.tool.right = g.work.right = g.msg.right;
+    default: g.tool.left = g.work.left = 4; g.tool.right = g.work.right = g.msg.right;
   }
   switch (in.toolside) {
     case 0:
@@ -181,9 +179,8 @@ void menubar(const VisFrameInput &in, VisFrameGeom &g) {
 
 bool samegeometry(const VisFrameInput &a, const VisFrameInput &b) {
   return a.w == b.w && a.h == b.h && a.toolrows == b.toolrows && a.toolcols == b.toolcols &&
-         a.treeside == b.treeside && a.treewidth == b.treewidth &&
-         a.treeheight == b.treeheight && a.toolside == b.toolside &&
-         a.cw == b.cw && a.ch == b.ch;
+         a.treeside == b.treeside && a.treewidth == b.treewidth && a.treeheight == b.treeheight &&
+         a.toolside == b.toolside && a.cw == b.cw && a.ch == b.ch;
 }
 
 // Publishes the geometry to the core, the view and the popup areas.

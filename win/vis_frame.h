@@ -38,7 +38,7 @@ struct VisFrameInput {
   int treeside;  // 0 none, 1 docked left, 2 docked right, 3 floating
   int treewidth;
   int treeheight;  // the tree window's height (floating: its host's) as last laid out or sized
-  int menubar;  // menu-bar frame style
+  int menubar;     // menu-bar frame style
 };
 
 struct VisRect {

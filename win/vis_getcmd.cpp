@@ -509,18 +509,10 @@ int vis_menupath(VisMenu *, int mode, int id) {
   VisPickPath &p = vis_pickpath;
   p.nohist = 0;
   switch (mode) {
-    case 0:
-      p.code = 0;
-      break;
-    case 1:
-      p.title.clear();
-      break;
-    case 2:
-      p.display.clear(), p.help.clear(), p.cascade.clear(), p.code = 0;
-      break;
-    default:
-      p.entrytext.clear();
-      break;
+    case 0: p.code = 0; break;
+    case 1: p.title.clear(); break;
+    case 2: p.display.clear(), p.help.clear(), p.cascade.clear(), p.code = 0; break;
+    default: p.entrytext.clear(); break;
   }
   size_t k = size_t(id - VIS_SUBIDBASE);
   if (id >= VIS_SUBIDBASE && k < vis_menus.subtable.size() && vis_menus.subtable[k])

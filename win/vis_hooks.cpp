@@ -11,6 +11,8 @@ __attribute__((weak)) int vis_storeiact(int, int, double, double, const char *, 
 }
 
 // The dialog engine moves its own windows; a test may put a recorder in its place.
-__attribute__((weak)) void vis_movedialog(int slot, const VisPlacement &p) { vis_dialmove(slot, p); }
+__attribute__((weak)) void vis_movedialog(int slot, const VisPlacement &p) {
+  vis_dialmove(slot, p);
+}
 
 __attribute__((weak)) void vis_treebuild() {}

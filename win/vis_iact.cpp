@@ -34,8 +34,8 @@ int vis_storeiact(int kind, int flags, double x, double y, const char *text, int
   }
   VisIact *ia = static_cast<VisIact *>(std::malloc(sizeof(VisIact)));
   if (ia && q.count == q.cap) {
-    VisIact **grown = static_cast<VisIact **>(
-        std::realloc(q.rec, sizeof(VisIact *) * size_t(q.cap + 20)));
+    VisIact **grown =
+        static_cast<VisIact **>(std::realloc(q.rec, sizeof(VisIact *) * size_t(q.cap + 20)));
     if (grown) {
       q.rec = grown;
       q.cap += 20;

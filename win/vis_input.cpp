@@ -123,9 +123,7 @@ void cursorkey(int s) {
   bool sh = vis_entry.shift != 0;
   bool browse = vis_input.rheld && !vis_input.wheel && vis_input.histbrowse;
   switch (s) {
-    case 0x47:
-      sh ? movebar(h, 0) : movebar(v, 0);
-      break;
+    case 0x47: sh ? movebar(h, 0) : movebar(v, 0); break;
     case 0x48:
       if (browse)
         vis_input.histbrowse(1);
@@ -134,9 +132,7 @@ void cursorkey(int s) {
       else
         movebar(v, v.pos - v.page / 2);
       break;
-    case 0x49:
-      sh ? movebar(h, h.pos - h.page) : movebar(v, v.pos - v.page);
-      break;
+    case 0x49: sh ? movebar(h, h.pos - h.page) : movebar(v, v.pos - v.page); break;
     case 0x4B:
       if (sh)
         vis_input.cursormove = 3, vis_input.armed = 0;
@@ -160,14 +156,9 @@ void cursorkey(int s) {
       else
         movebar(v, v.pos + v.page / 2);
       break;
-    case 0x51:
-      sh ? movebar(h, h.pos + h.page) : movebar(v, v.pos + v.page);
-      break;
-    case 0x53:
-      vis_input.key = VIS_KEY_DELETE;
-      break;
-    default:
-      break;
+    case 0x51: sh ? movebar(h, h.pos + h.page) : movebar(v, v.pos + v.page); break;
+    case 0x53: vis_input.key = VIS_KEY_DELETE; break;
+    default: break;
   }
 }
 
@@ -369,31 +360,16 @@ void button(unsigned msg, int64_t lparam) {
   if (press && swallowed()) return;
   setpointer(lparam);
   switch (msg) {
-    case PLQ_WM_LBUTTONDOWN:
-      leftdown();
-      break;
-    case PLQ_WM_LBUTTONDBLCLK:
-      leftdouble();
-      break;
-    case PLQ_WM_LBUTTONUP:
-      leftup();
-      break;
+    case PLQ_WM_LBUTTONDOWN: leftdown(); break;
+    case PLQ_WM_LBUTTONDBLCLK: leftdouble(); break;
+    case PLQ_WM_LBUTTONUP: leftup(); break;
     case PLQ_WM_RBUTTONDOWN:
-    case PLQ_WM_RBUTTONDBLCLK:
-      rightdown();
-      break;
-    case PLQ_WM_RBUTTONUP:
-      rightup();
-      break;
+    case PLQ_WM_RBUTTONDBLCLK: rightdown(); break;
+    case PLQ_WM_RBUTTONUP: rightup(); break;
     case PLQ_WM_MBUTTONDOWN:
-    case PLQ_WM_MBUTTONDBLCLK:
-      middledown();
-      break;
-    case PLQ_WM_MBUTTONUP:
-      middleup();
-      break;
-    default:
-      break;
+    case PLQ_WM_MBUTTONDBLCLK: middledown(); break;
+    case PLQ_WM_MBUTTONUP: middleup(); break;
+    default: break;
   }
 }
 
@@ -452,30 +428,15 @@ void scroll(VisScrollBar &bar, int code, int track) {
   if (!bar.exists) return;
   int p = bar.pos;
   switch (code) {
-    case LINEUP:
-      p -= bar.page / 10;
-      break;
-    case LINEDOWN:
-      p += bar.page / 10;
-      break;
-    case PAGEUP:
-      p -= bar.page;
-      break;
-    case PAGEDOWN:
-      p += bar.page;
-      break;
+    case LINEUP: p -= bar.page / 10; break;
+    case LINEDOWN: p += bar.page / 10; break;
+    case PAGEUP: p -= bar.page; break;
+    case PAGEDOWN: p += bar.page; break;
     case THUMBPOSITION:
-    case THUMBTRACK:
-      p = track;
-      break;
-    case TOP:
-      p = 0;
-      break;
-    case BOTTOM:
-      p = VIS_SCROLLRANGE - bar.page;
-      break;
-    default:
-      return;
+    case THUMBTRACK: p = track; break;
+    case TOP: p = 0; break;
+    case BOTTOM: p = VIS_SCROLLRANGE - bar.page; break;
+    default: return;
   }
   movebar(bar, p);
 }
@@ -566,8 +527,7 @@ int64_t sidebutton(int which) {
 // accepted.
 void dropfiles(uint64_t count) {
   const std::vector<std::string> &names = plq_dropnames();
-  if (vis_input.dropaccept && count == 1 && names.size() == 1 &&
-      names[0].size() <= VIS_DROPLEN) {
+  if (vis_input.dropaccept && count == 1 && names.size() == 1 && names[0].size() <= VIS_DROPLEN) {
     std::memcpy(vis_input.dropname, names[0].c_str(), names[0].size() + 1);
     vis_input.viewcmd = VIS_VIEW_DROP;
   }
@@ -585,24 +545,16 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
     vis_repaint();
   }
   switch (msg) {
-    case PLQ_WM_DESTROY:
-      plq_postquit(0);
-      return defproc(msg, wparam, lparam);
+    case PLQ_WM_DESTROY: plq_postquit(0); return defproc(msg, wparam, lparam);
     case PLQ_WM_MOVE:
       vis_main.originx = lo16(lparam);
       vis_main.originy = hi16(lparam);
       vis_screenscale();
       if (vis_input.placemode == 1) movedialogs();
       return defproc(msg, wparam, lparam);
-    case PLQ_WM_SIZE:
-      size(wparam, lparam);
-      return 0;
-    case PLQ_WM_TIMER:
-      vis_timertick(int(wparam));
-      return defproc(msg, wparam, lparam);
-    case PLQ_WM_PAINT:
-      paint();
-      return 0;
+    case PLQ_WM_SIZE: size(wparam, lparam); return 0;
+    case PLQ_WM_TIMER: vis_timertick(int(wparam)); return defproc(msg, wparam, lparam);
+    case PLQ_WM_PAINT: paint(); return 0;
     case PLQ_WM_CLOSE:
       if (helpactive()) return 0;
       vis_input.closereq = 1;
@@ -611,12 +563,8 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
     case PLQ_WM_QUERYENDSESSION:  // unsaved changes refuse the end of the session
       if (vis_frame.unsaved && *vis_frame.unsaved) return 0;
       return 1;
-    case PLQ_WM_CONTEXTMENU:
-      contextmenu(lparam);
-      return defproc(msg, wparam, lparam);
-    case PLQ_WM_NCHITTEST:
-      hittest(wparam != 0);
-      return 0;
+    case PLQ_WM_CONTEXTMENU: contextmenu(lparam); return defproc(msg, wparam, lparam);
+    case PLQ_WM_NCHITTEST: hittest(wparam != 0); return 0;
     case PLQ_WM_KEYDOWN:
     case PLQ_WM_SYSKEYDOWN:
       if (msg == PLQ_WM_SYSKEYDOWN && ((lparam >> 16) & 0xFF) != 0x44) break;
@@ -633,9 +581,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       keystate();
       character(int(wparam & 0xFF));
       return 0;
-    case PLQ_WM_COMMAND:
-      command(wparam, lparam);
-      return 0;
+    case PLQ_WM_COMMAND: command(wparam, lparam); return 0;
     case PLQ_WM_HSCROLL:
     case PLQ_WM_VSCROLL:
       if (helpactive()) {
@@ -645,9 +591,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       scroll(msg == PLQ_WM_HSCROLL ? vis_input.hbar : vis_input.vbar, int(wparam & 0xFFFF),
              int(wparam >> 16));
       return 0;
-    case PLQ_WM_MOUSEMOVE:
-      pointermove(lparam);
-      return defproc(msg, wparam, lparam);
+    case PLQ_WM_MOUSEMOVE: pointermove(lparam); return defproc(msg, wparam, lparam);
     case PLQ_WM_LBUTTONDOWN:
     case PLQ_WM_LBUTTONUP:
     case PLQ_WM_LBUTTONDBLCLK:
@@ -656,9 +600,7 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
     case PLQ_WM_RBUTTONDBLCLK:
     case PLQ_WM_MBUTTONDOWN:
     case PLQ_WM_MBUTTONUP:
-    case PLQ_WM_MBUTTONDBLCLK:
-      button(msg, lparam);
-      return defproc(msg, wparam, lparam);
+    case PLQ_WM_MBUTTONDBLCLK: button(msg, lparam); return defproc(msg, wparam, lparam);
     case PLQ_WM_MOUSEWHEEL:
     case PLQ_WM_MOUSEHWHEEL:
       if (helpactive()) {
@@ -667,13 +609,9 @@ int64_t vis_mainwndproc(unsigned msg, uint64_t wparam, int64_t lparam) {
       }
       wheelturn(msg == PLQ_WM_MOUSEWHEEL, int16_t(uint16_t((wparam >> 16) & 0xFFFF)));
       return defproc(msg, wparam, lparam);
-    case PLQ_WM_XBUTTONUP:
-      return sidebutton(int((wparam >> 16) & 0xFFFF));
-    case PLQ_WM_DROPFILES:
-      dropfiles(wparam);
-      return 0;
-    default:
-      break;
+    case PLQ_WM_XBUTTONUP: return sidebutton(int((wparam >> 16) & 0xFFFF));
+    case PLQ_WM_DROPFILES: dropfiles(wparam); return 0;
+    default: break;
   }
   return defproc(msg, wparam, lparam);
 }
@@ -682,8 +620,7 @@ void vis_takeviewcmd(int *x, int *y) {
   int c = vis_input.viewcmd;
   *x = *y = -1;
   switch (c) {
-    case VIS_VIEW_NONE:
-      return;
+    case VIS_VIEW_NONE: return;
     case VIS_VIEW_ZOOM:
     case VIS_VIEW_DIRDRAG:
     case VIS_VIEW_STEPUP:
@@ -692,8 +629,7 @@ void vis_takeviewcmd(int *x, int *y) {
       *x = -c;
       vis_input.viewcmd = 0;
       return;
-    default:
-      break;
+    default: break;
   }
   const VisScrollBar &h = vis_input.hbar, &v = vis_input.vbar;
   if (!h.exists || !v.exists) return;

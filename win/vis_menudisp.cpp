@@ -197,8 +197,8 @@ void vis_menuenv() {
   vis_menucascadeoff = c && std::strcmp(c, "TRUE") == 0;
   double fx, fy;
   const char *p = std::getenv("VUX_MENUPOS");
-  vis_side.menupos = p && std::sscanf(p, "%lf %lf", &fx, &fy) == 2 && fx >= 0 && fx <= 1 &&
-                     fy >= 0 && fy <= 1;
+  vis_side.menupos =
+      p && std::sscanf(p, "%lf %lf", &fx, &fy) == 2 && fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1;
   vis_side.fx = vis_side.menupos ? fx : 0;
   vis_side.fy = vis_side.menupos ? fy : 0;
 }
@@ -314,8 +314,8 @@ void vis_listclear(int first, int last) {
   vis_selsidelist();
   int fg, bg;
   vis_listzonefind(first, &fg, &bg);
-  int top = first == 0 ? vis_layout.g.side.top - vis_layout.g.side.bottom
-                       : rowbottom(first) + rowh() - 1;
+  int top =
+      first == 0 ? vis_layout.g.side.top - vis_layout.g.side.bottom : rowbottom(first) + rowh() - 1;
   vis_fillpixrect(0, rowbottom(last), sidewidth() - 1, top, bg, 0);
 }
 
@@ -541,8 +541,8 @@ int vis_menubarupdate(int enable, int rebuild) {
     char label[256];
     std::snprintf(label, sizeof label, "%s", skipmarks(e->text() ? e->text() : ""));
     if (rebuild) {
-      e->position = plq_menuappend(0, sel ? 0 : e->id, label, greyed, 0,
-                                   sel ? slothandle(sel->slot) : 0);
+      e->position =
+          plq_menuappend(0, sel ? 0 : e->id, label, greyed, 0, sel ? slothandle(sel->slot) : 0);
     } else {
       plq_menumodify(0, e->position, label, greyed);
     }
@@ -601,8 +601,8 @@ void keyclr(std::vector<std::unique_ptr<VisMenuEntry>> &list, int key, int handl
   for (auto &e : list) {
     if (e->key == key && key >= 0) {
       e->key = -1;
-      if (handle) plq_menumodify(handle, e->position, itemlabel(e.get()).c_str(),
-                                 !vis_entryenabled(e.get()));
+      if (handle)
+        plq_menumodify(handle, e->position, itemlabel(e.get()).c_str(), !vis_entryenabled(e.get()));
     }
     keyclr(e->subs, key, e->submenu);
   }
@@ -618,8 +618,8 @@ int keyset(VisMenuEntry *e, int key, const char *path, std::string *cas, int han
     }
     if (*cas == path) {
       s->key = key;
-      if (handle) plq_menumodify(handle, s->position, itemlabel(s.get()).c_str(),
-                                 !vis_entryenabled(s.get()));
+      if (handle)
+        plq_menumodify(handle, s->position, itemlabel(s.get()).c_str(), !vis_entryenabled(s.get()));
       return 1;
     }
     if (!s->subs.empty() && cas->size() < std::strlen(path) &&
@@ -652,8 +652,9 @@ void vis_menukeyset(int key, int id, const char *path) {
       if (e->id != want) continue;
       if (!path || !*path) {
         e->key = key;
-        if (handle) plq_menumodify(handle, e->position, itemlabel(e.get()).c_str(),
-                                   !vis_entryenabled(e.get()));
+        if (handle)
+          plq_menumodify(handle, e->position, itemlabel(e.get()).c_str(),
+                         !vis_entryenabled(e.get()));
       } else {
         std::string cas;
         keyset(e.get(), key, path, &cas, e->submenu);

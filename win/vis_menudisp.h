@@ -21,15 +21,15 @@ enum {
 
 // Side list and shown menus (process-global).
 struct VisSideList {
-  int cols = VIS_MENUCOLSMIN;  // width in characters (VUX_MENUCOLS, 18..57)
-  int s = 0, m = 0, l = 0;     // row counts of the side, main and list ranges
+  int cols = VIS_MENUCOLSMIN;                       // width in characters (VUX_MENUCOLS, 18..57)
+  int s = 0, m = 0, l = 0;                          // row counts of the side, main and list ranges
   int sidemenu = -1, mainmenu = -1, listmenu = -1;  // shown menu numbers, -1 none
-  int selmenu = -1;   // selection menu shown under the main menu, -1 none
-  int markrow = -1;   // row carrying the current-row mark, -1 none
-  int repaint = 0;    // vis_menushow draws every row
-  int menupos = 0;    // VUX_MENUPOS set: popup menus open at fx, fy of the work area
+  int selmenu = -1;  // selection menu shown under the main menu, -1 none
+  int markrow = -1;  // row carrying the current-row mark, -1 none
+  int repaint = 0;   // vis_menushow draws every row
+  int menupos = 0;   // VUX_MENUPOS set: popup menus open at fx, fy of the work area
   double fx = 0, fy = 0;
-  int waiting = 0;    // a command is awaited (set by the command loop)
+  int waiting = 0;  // a command is awaited (set by the command loop)
 };
 extern VisSideList vis_side;
 

@@ -26,14 +26,10 @@ int sign(int c) { return c < 0 ? -1 : c > 0; }
 int (*comparator(int mode))(const void *, const void *) {
   switch (mode) {
     case 1:
-    case 4:
-      return vis_namecmp;
-    case 2:
-      return vis_namecmpnum;
-    case 3:
-      return vis_namecmpkey;
-    default:
-      return nullptr;
+    case 4: return vis_namecmp;
+    case 2: return vis_namecmpnum;
+    case 3: return vis_namecmpkey;
+    default: return nullptr;
   }
 }
 

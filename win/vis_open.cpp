@@ -201,7 +201,7 @@ int vis_idleupdate() {
   ++vis_open.idlenest;
   vis_takeredraw(&req);
   --vis_open.idlenest;
-  vis_framesyncbars();  // thumbs the window procedure moved (wheel turns) show on the bars
+  vis_framesyncbars();         // thumbs the window procedure moved (wheel turns) show on the bars
   if (vis_cmdtitle.changed) {  // the command loop's title reaches the window here
     vis_cmdtitle.changed = 0;
     plq_settitle(vis_cmdtitle.text.c_str());

@@ -34,8 +34,8 @@ const VisPictureDib *vis_picturedib(int n);
 void vis_freepicturedib(int n);
 // vis_remakepicture: n = 2..31 with a 24-bit copy: made again at its size, cleared to slot 0.
 void vis_remakepicture(int n);
-// vis_showtoolpic: copies the used part of picture 1 to the window at the viewport's left column, its top at
-// buffer row H - used height - vy; then the frame controls are redrawn.
+// vis_showtoolpic: copies the used part of picture 1 to the window at the viewport's left column,
+// its top at buffer row H - used height - vy; then the frame controls are redrawn.
 void vis_showtoolpic();
 // vis_picturesize: allocated and used size of picture n (null outs skipped); 0 when none.
 int vis_picturesize(int n, int *allocw, int *alloch, int *usedw, int *usedh);

@@ -312,17 +312,12 @@ int vis_scrollupdate() {
       p.viewy = (v.ymin + v.ymax) / 2 + (v.ymax - v.ymin) * jy;
       return 1;
     }
-    case -VIS_VIEW_STEPUP:
-      browsehistory(-1);
-      return 0;
-    case -VIS_VIEW_STEPDOWN:
-      browsehistory(1);
-      return 0;
+    case -VIS_VIEW_STEPUP: browsehistory(-1); return 0;
+    case -VIS_VIEW_STEPDOWN: browsehistory(1); return 0;
     case -VIS_VIEW_DROP:
       if (vis_svc.drop) vis_svc.drop(vis_dropname());
       return 0;
-    default:
-      break;
+    default: break;
   }
   if (h >= 0 && vv >= 0) {
     p.viewx = scrollcentre(h, vis_input.hbar.page, v.wsxmin, v.wsxmax, v.xmin, v.xmax);

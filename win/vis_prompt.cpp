@@ -18,12 +18,12 @@
 #include "vis_iact.h"
 #include "vis_input.h"
 #include "vis_mainwin.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
 #include "vis_place.h"
 #include "vis_popup.h"
 #include "vis_svc.h"
 #include "vis_view.h"
-#include "vis_mbox.h"
-#include "vis_msgline.h"
 
 void vis_statmsg(const char *text) {
   VisMsgLine &m = vis_msgline;
@@ -147,8 +147,10 @@ int nextkey(std::string *choice = nullptr) {
 // The cancelled answer: 0x03 cut to max bytes.
 void cancelanswer(char *answer, int max) {
   if (!answer) return;
-  if (max > 0) answer[0] = VIS_CANCELCHAR, answer[1] = 0;
-  else answer[0] = 0;
+  if (max > 0)
+    answer[0] = VIS_CANCELCHAR, answer[1] = 0;
+  else
+    answer[0] = 0;
 }
 
 int firstkind() {

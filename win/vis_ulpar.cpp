@@ -93,12 +93,8 @@ int vis_setintpar(int number, int value) {
 int vis_getdblpar(int number, double *value) {
   double v = 0, w = 0, h = 0;
   switch (number) {
-    case 0:
-      v = vis_lib.dialwidth;
-      break;
-    case 1:
-      v = vis_lib.dialheight;
-      break;
+    case 0: v = vis_lib.dialwidth; break;
+    case 1: v = vis_lib.dialheight; break;
     case 8: {
       int key = dialposkey;
       dialposkey = -1;
@@ -106,20 +102,11 @@ int vis_getdblpar(int number, double *value) {
       v = w, dialposy = h;
       break;
     }
-    case 9:
-      v = dialposy;
-      break;
-    case 11:
-      v = vis_lib.previewfactor;
-      break;
-    case 12:
-      vis_getdialunits(&v, &h);
-      break;
-    case 13:
-      vis_getdialunits(&w, &v);
-      break;
-    default:
-      return -1;
+    case 9: v = dialposy; break;
+    case 11: v = vis_lib.previewfactor; break;
+    case 12: vis_getdialunits(&v, &h); break;
+    case 13: vis_getdialunits(&w, &v); break;
+    default: return -1;
   }
   if (value) *value = v;
   return 0;
@@ -127,22 +114,14 @@ int vis_getdblpar(int number, double *value) {
 
 int vis_setdblpar(int number, double value) {
   switch (number) {
-    case 0:
-      vis_setdialwidth(value);
-      return 0;
-    case 1:
-      vis_setdialheight(value);
-      return 0;
+    case 0: vis_setdialwidth(value); return 0;
+    case 1: vis_setdialheight(value); return 0;
     case 8:
     case 9:
     case 12:
-    case 13:
-      return 0;
-    case 11:
-      vis_lib.previewfactor = value >= 0.05 && value <= 0.95 ? 1.0 - value : 0.75;
-      return 0;
-    default:
-      return -1;
+    case 13: return 0;
+    case 11: vis_lib.previewfactor = value >= 0.05 && value <= 0.95 ? 1.0 - value : 0.75; return 0;
+    default: return -1;
   }
 }
 
@@ -154,14 +133,9 @@ int vis_getstrpar(int number, std::string *value) {
       std::free(t);
       return 0;
     }
-    case 20:
-      *value = vis_lib.labellocal;
-      return 0;
-    case 21:
-      *value = vis_lib.labelglobal;
-      return 0;
-    default:
-      return -1;
+    case 20: *value = vis_lib.labellocal; return 0;
+    case 21: *value = vis_lib.labelglobal; return 0;
+    default: return -1;
   }
 }
 
@@ -173,15 +147,9 @@ int vis_setstrpar(int number, const char *text) {
       utl_strncpy(buf, t, 260);
       return vis_settextcursor(buf) < 0 ? -1 : 0;
     }
-    case 10:
-      return vis_setclipboard(t) < 0 ? -1 : 0;
-    case 20:
-      utl_strncpy(vis_lib.labellocal, t, VIS_LIBLABELLEN);
-      return 0;
-    case 21:
-      utl_strncpy(vis_lib.labelglobal, t, VIS_LIBLABELLEN);
-      return 0;
-    default:
-      return -1;
+    case 10: return vis_setclipboard(t) < 0 ? -1 : 0;
+    case 20: utl_strncpy(vis_lib.labellocal, t, VIS_LIBLABELLEN); return 0;
+    case 21: utl_strncpy(vis_lib.labelglobal, t, VIS_LIBLABELLEN); return 0;
+    default: return -1;
   }
 }

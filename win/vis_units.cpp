@@ -170,14 +170,10 @@ bool liverefused(const VisNumField *f, const std::string &t, int unitcode, doubl
 
 double vis_unitfactor(int unitcode) {
   switch (unitcode) {
-    case 1:
-      return 25.4;
-    case 2:
-      return 0.0254;
-    case 3:
-      return 0.001;
-    default:
-      return 1.0;
+    case 1: return 25.4;
+    case 2: return 0.0254;
+    case 3: return 0.001;
+    default: return 1.0;
   }
 }
 

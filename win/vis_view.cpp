@@ -34,8 +34,7 @@ int rawrow(double y) {
 }
 
 // Page and position of one scroll bar axis (before clamping and inversion).
-void scrollaxis(double c, double vmin, double vmax, double wmin, double wmax, int *page,
-                int *pos) {
+void scrollaxis(double c, double vmin, double vmax, double wmin, double wmax, int *page, int *pos) {
   double s = wmax - wmin, w = vmax - vmin;
   double e = std::min(vmax, wmax) - std::max(vmin, wmin);
   if (std::fabs(s) > 0.01 && e > 0.01 && s > e) {
@@ -94,9 +93,7 @@ void gridrange(double o, double d, double vmin, double vmax, double *s, double *
   *e = d * std::ceil(vmax / d + 1) + off;
 }
 
-bool gridok(double dx, double dy) {
-  return !(dx <= 1 / vis_view.ppux || dy < 1 / vis_view.ppuy);
-}
+bool gridok(double dx, double dy) { return !(dx <= 1 / vis_view.ppux || dy < 1 / vis_view.ppuy); }
 
 }  // namespace
 

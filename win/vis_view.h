@@ -14,17 +14,17 @@
 #include <vector>
 
 struct VisView {
-  double cx, cy;                      // view centre
-  double xmin, ymin, xmax, ymax;      // visible window
-  double zoom;                        // magnification relative to true size
-  double truex, truey;                // pixels per unit at zoom 1 (frame layout)
-  double ppux, ppuy;                  // pixels per unit
-  int vieww, viewh;                   // work area in pixels
-  int left, bottom, right, top;       // work area in the client area (rows from the bottom)
-  int mirror;                         // 0 none, 1 y flipped, 2 x flipped
+  double cx, cy;                          // view centre
+  double xmin, ymin, xmax, ymax;          // visible window
+  double zoom;                            // magnification relative to true size
+  double truex, truey;                    // pixels per unit at zoom 1 (frame layout)
+  double ppux, ppuy;                      // pixels per unit
+  int vieww, viewh;                       // work area in pixels
+  int left, bottom, right, top;           // work area in the client area (rows from the bottom)
+  int mirror;                             // 0 none, 1 y flipped, 2 x flipped
   double wsxmin, wsymin, wsxmax, wsymax;  // workspace limits
-  double unitsmm;                     // internal units per millimetre
-  int state;                          // display state 0..3 kept for the program
+  double unitsmm;                         // internal units per millimetre
+  int state;                              // display state 0..3 kept for the program
   // scroll bars as last set (page, position; vertical already inverted)
   int hpage, hpos, vpage, vpos;
 };
@@ -39,7 +39,7 @@ struct VisSnap {
   double xlockval, ylockval;
   int gridmode;  // explicit grid: 0 off, 1 on, 2/3 on and vis_gridadd ignores invisible points
   std::vector<double> xlist, ylist;
-  int lastins;  // insertion index of the last failed search
+  int lastins;           // insertion index of the last failed search
   int crossx, crossrow;  // crosshair position (classic frame style)
   int crosshair;         // crosshair state 0 hidden, 1 shown, 2 to be drawn again
   int ptrcol, ptrrow;    // pointer position in the work area

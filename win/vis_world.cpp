@@ -46,8 +46,7 @@ void drawpixels(const std::vector<VisPixPoint> &px, int mode, int color, int rop
     vis_selpoparea();
   else
     vis_selworkarea();
-  vis_pixpolygon(px.data(), int(px.size()), mode, vis_layout.linefx, vis_layout.linefy, color,
-                 rop);
+  vis_pixpolygon(px.data(), int(px.size()), mode, vis_layout.linefx, vis_layout.linefy, color, rop);
 }
 
 // World bounding box; an arc centre adds the square of its radius around it.
@@ -131,8 +130,8 @@ void arcedge(const VisPoint &p, const VisPoint &c, const VisPoint &e, int bounda
 
 }  // namespace
 
-int vis_polycut(std::vector<VisPoint> *out, int *outcount, const VisPoint *pts, int count,
-                int kind, int boundary, double value) {
+int vis_polycut(std::vector<VisPoint> *out, int *outcount, const VisPoint *pts, int count, int kind,
+                int boundary, double value) {
   vis_cutlistreset();
   out->clear();
   *outcount = 0;
@@ -173,8 +172,10 @@ void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, 
   bool clip = false;
   for (int i = 0; i < count && !clip; ++i) {
     double fx = (pts[i].x - s.ox) * s.sx, fy = (pts[i].y - s.oy) * s.sy;
-    if (!noclip && (fx <= lo || fx >= hi || fy <= lo || fy >= hi)) clip = true;
-    else px.push_back(topixel(pts[i], s, popup, cx, cy));
+    if (!noclip && (fx <= lo || fx >= hi || fy <= lo || fy >= hi))
+      clip = true;
+    else
+      px.push_back(topixel(pts[i], s, popup, cx, cy));
   }
   if (!clip) {
     drawpixels(px, mode, color, rop, popup);
@@ -191,7 +192,7 @@ void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, 
   const double lox = lo / s.sx + s.ox, hix = hi / s.sx + s.ox;
   const double loy = lo / s.sy + s.oy, hiy = hi / s.sy + s.oy;
   const double limit[4] = {lox, hix, loy, hiy};
-  const bool cross[4] = {b[0] < lox, b[2] > hix, b[1] < loy, b[3] > hiy};
+  const bool cross[4] = {b[0]<lox, b[2]> hix, b[1]<loy, b[3]> hiy};
   std::vector<VisPoint> cur(pts, pts + count), next;
   for (int k = 0; k < 4; ++k) {
     if (!cross[k]) continue;
@@ -206,7 +207,8 @@ void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, 
   if (px.size() >= 2 || (mode & 3) != 2) drawpixels(px, mode, color, rop, popup);
 }
 
-// --- Dashes ---------------------------------------------------------------------------------------
+// --- Dashes
+// ---------------------------------------------------------------------------------------
 
 int vis_dashpieces(double dx, double dy, double aspect, double length) {
   int n = int(std::ceil(vis_hypot(dx / aspect, dy) / length));
@@ -352,8 +354,8 @@ void circle(double x, double y, double xc, double yc, int mode, int color, int r
 }
 void arc(double xs, double ys, double xc, double yc, double xe, double ye, int cw, int color,
          int rop, int noclip) {
-  VisPoint p[3] = {{float(xs), float(ys), 0}, {float(xc), float(yc), cw ? 2 : 1},
-                   {float(xe), float(ye), 0}};
+  VisPoint p[3] = {
+      {float(xs), float(ys), 0}, {float(xc), float(yc), cw ? 2 : 1}, {float(xe), float(ye), 0}};
   vis_polydraw(p, 3, 2, color, rop, noclip, 0);
 }
 void poly(const VisPoint *pts, int count, int mode, int color, int rop, int noclip, int popup) {
@@ -398,15 +400,16 @@ void vis_drawarcu(double xs, double ys, double xc, double yc, double xe, double 
 }
 
 void vis_drawrect(double x1, double y1, double x2, double y2, int mode, int color, int rop) {
-  VisPoint p[4] = {{float(x1), float(y1), 0}, {float(x2), float(y1), 0},
-                   {float(x2), float(y2), 0}, {float(x1), float(y2), 0}};
+  VisPoint p[4] = {{float(x1), float(y1), 0},
+                   {float(x2), float(y1), 0},
+                   {float(x2), float(y2), 0},
+                   {float(x1), float(y2), 0}};
   poly(p, 4, mode, color, rop, 0, 0);
 }
 
 std::vector<VisPoint> vis_roundrectpoints(double x1, double y1, double x2, double y2,
                                           double radius) {
-  double xl = std::min(x1, x2), xh = std::max(x1, x2), yl = std::min(y1, y2),
-         yh = std::max(y1, y2);
+  double xl = std::min(x1, x2), xh = std::max(x1, x2), yl = std::min(y1, y2), yh = std::max(y1, y2);
   auto pt = [](double x, double y, int k) { return VisPoint{float(x), float(y), k}; };
   if (radius <= 0) return {pt(xl, yl, 0), pt(xh, yl, 0), pt(xh, yh, 0), pt(xl, yh, 0)};
   double w = xh - xl, h = yh - yl, r = radius;
@@ -420,9 +423,10 @@ std::vector<VisPoint> vis_roundrectpoints(double x1, double y1, double x2, doubl
     return {pt(xl + g, yh, 0), pt(xl + g, yl + g, 1), pt(xl + g, yl, 0),
             pt(xh - g, yl, 0), pt(xh - g, yl + g, 1), pt(xh - g, yh, 0)};
   }
-  return {pt(xl + r, yl, 0), pt(xh - r, yl, 0), pt(xh - r, yl + r, 1), pt(xh, yl + r, 0),
-          pt(xh, yh - r, 0), pt(xh - r, yh - r, 1), pt(xh - r, yh, 0), pt(xl + r, yh, 0),
-          pt(xl + r, yh - r, 1), pt(xl, yh - r, 0), pt(xl, yl + r, 0), pt(xl + r, yl + r, 1)};
+  return {pt(xl + r, yl, 0), pt(xh - r, yl, 0), pt(xh - r, yl + r, 1),
+          pt(xh, yl + r, 0), pt(xh, yh - r, 0), pt(xh - r, yh - r, 1),
+          pt(xh - r, yh, 0), pt(xl + r, yh, 0), pt(xl + r, yh - r, 1),
+          pt(xl, yh - r, 0), pt(xl, yl + r, 0), pt(xl + r, yl + r, 1)};
 }
 
 void vis_drawroundrect(double x1, double y1, double x2, double y2, double radius, int mode,
@@ -452,7 +456,8 @@ void vis_popdrawpoly(VisPoint *pts, int count, int mode, int color, int rop) {
   poly(pts, count, mode, color, rop, 0, 1);
 }
 
-// --- Popup frame and fields ------------------------------------------------------------------------
+// --- Popup frame and fields
+// ------------------------------------------------------------------------
 
 void vis_pixframe(int top, int rop, int color, int left, int bottom, int right) {
   vis_pixline(left, right, bottom, bottom, color, rop);
@@ -536,9 +541,11 @@ void vis_popcolbar(double x1, double y1, double x2, double y2, int code) {
       vis_fillpixrect(l, b, r, t, 0, 0);
       int il = l + w / 4, ib = b + h / 4, ir = r - w / 4, it = t - h / 4;
       int ex = (w + 4) / 8, ey = (h + 4) / 8;
-      const int corners[4][4] = {{il, ib, 1, 1}, {ir, ib, -1, 1}, {ir, it, -1, -1}, {il, it, 1, -1}};
+      const int corners[4][4] = {
+          {il, ib, 1, 1}, {ir, ib, -1, 1}, {ir, it, -1, -1}, {il, it, 1, -1}};
       for (const auto &c : corners) {
-        VisPixPoint pp[3] = {{c[0] + c[2] * ex, c[1], 0}, {c[0], c[1], 0}, {c[0], c[1] + c[3] * ey, 0}};
+        VisPixPoint pp[3] = {
+            {c[0] + c[2] * ex, c[1], 0}, {c[0], c[1], 0}, {c[0], c[1] + c[3] * ey, 0}};
         vis_pixpolygon(pp, 3, VIS_FIG_POLYLINE, 1000, 1000, color, 0);
       }
       break;

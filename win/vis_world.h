@@ -18,8 +18,8 @@ typedef VisCutPoint VisPoint;
 
 void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip,
                   int popup);
-int vis_polycut(std::vector<VisPoint> *out, int *outcount, const VisPoint *pts, int count,
-                int kind, int boundary, double value);
+int vis_polycut(std::vector<VisPoint> *out, int *outcount, const VisPoint *pts, int count, int kind,
+                int boundary, double value);
 void vis_dashdraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip,
                   int popup);
 // vis_dashpieces: the number of dash pieces of a straight edge (tests and the dashed drawing).

@@ -751,8 +751,9 @@ static int fillwindow(DdbFile &f, int file, int block) {
   f.wincount = 0;
   if (injectread()) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   ssize_t r = -1;
-  do r = pread(f.fd, f.window.data(), static_cast<size_t>(n) * DDB_BLOCKSIZE,
-               static_cast<off_t>(block) * DDB_BLOCKSIZE);
+  do
+    r = pread(f.fd, f.window.data(), static_cast<size_t>(n) * DDB_BLOCKSIZE,
+              static_cast<off_t>(block) * DDB_BLOCKSIZE);
   while (r < 0 && errno == EINTR);
   if (r < DDB_BLOCKSIZE) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   f.winstart = block;

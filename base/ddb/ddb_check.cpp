@@ -120,7 +120,8 @@ class Checker {
     size_t o = off(block);
     int used = get16u(o + 4);
     if (used < 1 || used > 504) problem("dir node used size " + std::to_string(used));
-    if (!root && used < minfill_ && !(flags_ & DDB_CHECK_NOFILL)) problem("dir node under fill limit: " + std::to_string(used));
+    if (!root && used < minfill_ && !(flags_ & DDB_CHECK_NOFILL))
+      problem("dir node under fill limit: " + std::to_string(used));
     int right = get32(o);
     for (int p = 0; p < used && p < 504;) {
       size_t e = o + 6 + static_cast<size_t>(p);

@@ -133,8 +133,7 @@ int rewriteName(Pipe &p, int cls, const std::string &oldname, const std::string 
     int b = p.get();
     if (b < 0) return -1;
     if (b == 0) break;
-    if (n == DDB_NAMELEN)
-      return ddb_damaged(p.src, oldname.c_str());
+    if (n == DDB_NAMELEN) return ddb_damaged(p.src, oldname.c_str());
   }
   if (newfmt && p.put(DDB_TOK_STRING) != 0) return -1;
   for (char c : newname)
@@ -160,8 +159,7 @@ void abandonStreams(const Pipe &p) {
 int copyStream(Job &job, int cls, const std::string &name, int srcaddr,
                const std::string *newname) {
   if (ddb_dataopen(job.src, srcaddr) < 0) {
-    if (ddb_error.code == DDB_ERR_ARG)
-      ddb_damaged(job.src, name.c_str());
+    if (ddb_error.code == DDB_ERR_ARG) ddb_damaged(job.src, name.c_str());
     return kNoSource;
   }
   if (ddb_datacreate(job.dst) != 0) {

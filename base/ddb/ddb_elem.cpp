@@ -240,8 +240,8 @@ DdbHandle ddb_open(const char *name, int mode) {
       ddb_error = saved;
       s = ddb_blkcreate(name);
       struct stat st;
-      if (s < 0 && ddb_error.code == DDB_ERR_CREATE &&
-          stat(ddbi_expand(name).c_str(), &st) == 0 && st.st_size > 0) {
+      if (s < 0 && ddb_error.code == DDB_ERR_CREATE && stat(ddbi_expand(name).c_str(), &st) == 0 &&
+          st.st_size > 0) {
         ddb_error = saved;
         s = ddb_blkopen(name, 1);
       }

@@ -89,7 +89,7 @@ struct DdbFile {
   ino_t ino = 0;
   int synced = 1;       // 0 after a change that has not yet been forced to disk
   long treewrites = 0;  // directory blocks of the tree rewritten (insert / update / remove)
-  int fileblocks = 0;  // blocks present in the file (size at open, grown by appending)
+  int fileblocks = 0;   // blocks present in the file (size at open, grown by appending)
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
   // Change under way (ddb_journal.cpp): the journal is open exactly while modified == 1 on a
@@ -106,8 +106,8 @@ struct DdbFile {
 struct DdbLock {
   dev_t dev = 0;
   ino_t ino = 0;
-  int fd = -1;    // duplicate of a slot's descriptor that carries the lock, -1 entry unused
-  int excl = 0;   // 1 exclusive (a writable slot holds it), 0 shared
+  int fd = -1;   // duplicate of a slot's descriptor that carries the lock, -1 entry unused
+  int excl = 0;  // 1 exclusive (a writable slot holds it), 0 shared
   int readers = 0, writers = 0;  // slots holding it
 };
 

@@ -53,9 +53,9 @@ namespace {
 
 const char kJMagic[8] = {'V', 'U', 'X', 'J', 'R', 'N', 'L', 0};
 enum {
-  JHDR = 512,           // journal header, bytes
-  JREC = 4 + 512 + 4,   // record, bytes
-  JPOLL_MS = 20,        // pause between lock attempts, milliseconds
+  JHDR = 512,          // journal header, bytes
+  JREC = 4 + 512 + 4,  // record, bytes
+  JPOLL_MS = 20,       // pause between lock attempts, milliseconds
 };
 
 uint32_t jcheck(const unsigned char *p, size_t n) {
@@ -253,8 +253,9 @@ static int jbegin(int file) {
   if (fstat(f.fd, &st) != 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   // The journal holds the file's content: nobody may read it who may not read the file.
   int jfd;
-  do jfd = open(jpath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                st.st_mode & 0666);
+  do
+    jfd =
+        open(jpath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
   while (jfd < 0 && errno == EINTR);
   if (jfd < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   f.jfd = jfd;
@@ -275,8 +276,7 @@ static int jbegin(int file) {
 int ddbi_jsave(int file, int block) {
   DdbFile &f = ddbg.files[file];
   assert(f.jfd >= 0 && block >= 0);
-  if (static_cast<size_t>(block) >= f.jdone.size() || f.jdone[static_cast<size_t>(block)])
-    return 0;
+  if (static_cast<size_t>(block) >= f.jdone.size() || f.jdone[static_cast<size_t>(block)]) return 0;
   unsigned char r[JREC] = {};
   ddbi_put32(r, block);
   if (readat(f.fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
@@ -330,7 +330,8 @@ int ddbi_jrecover(int file) {
     if (waitlock(fd, F_WRLCK) < 0) {
       rc = lockerror(file);
     } else if (access(jpath.c_str(), F_OK) == 0) {
-      if (restore(jfd, fd) < 0 || deletejournal(jpath) < 0) rc = ddbi_fileerror(DDB_ERR_ACCESS, file);
+      if (restore(jfd, fd) < 0 || deletejournal(jpath) < 0)
+        rc = ddbi_fileerror(DDB_ERR_ACCESS, file);
     }
     close(fd);
     if (rc == 0) rc = ddbi_lock(file);

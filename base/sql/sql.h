@@ -128,9 +128,9 @@ int sqe_cacheclose();
 
 // sqe_quote: writes value as a single-quoted text literal into out (size bytes, terminated):
 // a "'" right after a backslash stays single (the scanner keeps it as it is), every other "'" is
-// doubled; control characters (which a literal cannot hold) are dropped. Returns the literal's length, or -1 (out = "") when it does not fit or the value ends
-// in a backslash (a literal cannot end in one). A value quoted this way is always exactly one
-// text token, whatever it holds.
+// doubled; control characters (which a literal cannot hold) are dropped. Returns the literal's
+// length, or -1 (out = "") when it does not fit or the value ends in a backslash (a literal cannot
+// end in one). A value quoted this way is always exactly one text token, whatever it holds.
 int sqe_quote(char *out, int size, const char *value);
 
 // sqe_reset: test support; forgets the cache (without closing it) and every statement state.

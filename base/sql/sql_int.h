@@ -51,14 +51,14 @@
 #include "sql.h"
 
 enum {
-  SQL_IDFIRST = 4352,     // first id of a fresh database
-  SQL_IDEND = 8191,       // ids stay below this
-  SQL_CATVERSION = 1,     // catalogue format version written
-  SQL_KEYTEXT = 39,       // bytes of a text in its index key
-  SQL_STACKMAX = 11,      // pending conditions / pending operands of a where-clause
-  SQL_TREEMAX = 400,      // depth of a where-tree
-  SQL_PARSEMAX = 2000,    // parser states
-  SQL_STREAMMAX = 1 << 26 // bytes of one stream the engine reads (larger: damaged)
+  SQL_IDFIRST = 4352,      // first id of a fresh database
+  SQL_IDEND = 8191,        // ids stay below this
+  SQL_CATVERSION = 1,      // catalogue format version written
+  SQL_KEYTEXT = 39,        // bytes of a text in its index key
+  SQL_STACKMAX = 11,       // pending conditions / pending operands of a where-clause
+  SQL_TREEMAX = 400,       // depth of a where-tree
+  SQL_PARSEMAX = 2000,     // parser states
+  SQL_STREAMMAX = 1 << 26  // bytes of one stream the engine reads (larger: damaged)
 };
 
 // Token bytes of the streams that the element token layer does not use.
@@ -89,12 +89,12 @@ struct SqlColumn {
 // A table named in the current statement, with its current row.
 struct SqlTable {
   std::string name;
-  int cls = 0;                    // row class (table id)
+  int cls = 0;  // row class (table id)
   std::vector<SqlColumn> cols;
-  int rowaddr = -1;               // data address of the current row
-  int32_t rownum = 0;             // number of the current row
-  std::vector<SqlValue> cells;    // current row
-  int64_t nextrow = 1;            // number the next insert uses
+  int rowaddr = -1;             // data address of the current row
+  int32_t rownum = 0;           // number of the current row
+  std::vector<SqlValue> cells;  // current row
+  int64_t nextrow = 1;          // number the next insert uses
 };
 
 // Where-tree. Expressions: op 0 value (literal, folded constant or column reference), 1 "+",
@@ -103,8 +103,8 @@ enum { SQL_XVAL = 0, SQL_XADD, SQL_XSUB, SQL_XMUL, SQL_XDIV, SQL_XMOD, SQL_XUPPE
 struct SqlExpr {
   int op = SQL_XVAL;
   SqlExpr *left = nullptr, *right = nullptr;
-  SqlValue val;              // literal / folded constant
-  bool isref = false;        // column reference (resolved into slot, col)
+  SqlValue val;        // literal / folded constant
+  bool isref = false;  // column reference (resolved into slot, col)
   std::string qual, colname;
   int slot = -1, col = -1;
   int depth = 1;
@@ -159,11 +159,11 @@ enum {
 // Parser status of a statement.
 enum {
   SQL_PSOK = 0,
-  SQL_PSSTACK = 2,    // more than 2000 parser states
-  SQL_PSNEST = 7,     // more than 11 pending conditions or operands, or too deep a where-tree
-  SQL_PSLONG = 129,   // token over 200 bytes
-  SQL_PSSYNTAX = 130, // syntax error
-  SQL_PSACTION = 1    // a semantic action failed (reason in sqe_g.fail or ddb_error)
+  SQL_PSSTACK = 2,     // more than 2000 parser states
+  SQL_PSNEST = 7,      // more than 11 pending conditions or operands, or too deep a where-tree
+  SQL_PSLONG = 129,    // token over 200 bytes
+  SQL_PSSYNTAX = 130,  // syntax error
+  SQL_PSACTION = 1     // a semantic action failed (reason in sqe_g.fail or ddb_error)
 };
 
 // Everything of one statement; freed when the statement ends.
@@ -171,22 +171,22 @@ struct SqlStmt {
   // scanner
   const char *src = nullptr;
   size_t pos = 0, len = 0;
-  std::string tok;              // text of the token last read
-  int inwhere = 0;              // inside a where-clause: parentheses are counted
-  int parens = 0;               // open parentheses of the where-clause
-  int orpend = 0;               // ORs whose right side is open
-  int oppend = 0;               // arithmetic operators whose right operand is open
-  bool ended = false;           // end marker handed out
+  std::string tok;     // text of the token last read
+  int inwhere = 0;     // inside a where-clause: parentheses are counted
+  int parens = 0;      // open parentheses of the where-clause
+  int orpend = 0;      // ORs whose right side is open
+  int oppend = 0;      // arithmetic operators whose right operand is open
+  bool ended = false;  // end marker handed out
   // statement
   int kind = SQL_KNONE;
   int pstatus = SQL_PSOK;
-  std::vector<SqlTable> tables; // table slots
-  int lastfrom = -1;            // last slot of the from-list
+  std::vector<SqlTable> tables;  // table slots
+  int lastfrom = -1;             // last slot of the from-list
   std::vector<SqlColRef> sel;
   SqlCond *where = nullptr;
-  std::string crname;           // create: table name and columns
+  std::string crname;  // create: table name and columns
   std::vector<SqlColumn> crcols;
-  int insslot = -1, inscol = 0; // insert: slot and next column
+  int insslot = -1, inscol = 0;  // insert: slot and next column
   std::vector<SqlValue> insrow;
   // arenas of the parser's values
   std::vector<std::unique_ptr<SqlExpr>> exprs;
@@ -197,16 +197,16 @@ struct SqlStmt {
 // Process-wide state of the engine (one statement at a time).
 struct SqlState {
   SqlErrState err{0, ""};
-  int fail = SQL_OK;       // reason of the current statement's failure (SqlCode), SQL_OK none yet
-  std::string item;        // item text of the current statement's failure
-  std::string file;        // database file of the current statement
-  int handle = -1;         // its handle
-  bool opened = false;     // the statement opened it (else it is the cached one)
-  bool cached = false;     // cache
-  std::string cachefile;   // as the statements name it
-  std::string cachepath;   // as the file layer expanded it (to notice a handle closed elsewhere)
+  int fail = SQL_OK;      // reason of the current statement's failure (SqlCode), SQL_OK none yet
+  std::string item;       // item text of the current statement's failure
+  std::string file;       // database file of the current statement
+  int handle = -1;        // its handle
+  bool opened = false;    // the statement opened it (else it is the cached one)
+  bool cached = false;    // cache
+  std::string cachefile;  // as the statements name it
+  std::string cachepath;  // as the file layer expanded it (to notice a handle closed elsewhere)
   int cachehandle = -1;
-  int cachemode = 0;       // 0 read, 1 write
+  int cachemode = 0;  // 0 read, 1 write
   SqlResultFn fn = nullptr;
   SqlStmt *stmt = nullptr;
 };
@@ -322,16 +322,16 @@ std::string sqe_entrybytes(const std::vector<int> &list);
 
 // Token kinds of the scanner.
 enum {
-  SQL_TEND = 0,     // end of the text
-  SQL_TBAD = 1,     // a character that is no token
+  SQL_TEND = 0,  // end of the text
+  SQL_TBAD = 1,  // a character that is no token
   SQL_TIDENT = 2,
   SQL_TNUMBER = 3,
-  SQL_TSQUOTE = 4,  // text in single quotes
-  SQL_TDQUOTE = 5,  // text in double quotes
-  SQL_TKEYWORD = 8, // 8..41: the keywords in the order of sqe_keywords
-  SQL_TTWOCHAR = 42,// 42..44: "<>", ">=", "<="
-  SQL_TONECHAR = 45,// 45..57: ( ) ; , = > < + - * / % .
-  SQL_TLONG = 58    // a token over 200 bytes (the parser stops with status 129)
+  SQL_TSQUOTE = 4,    // text in single quotes
+  SQL_TDQUOTE = 5,    // text in double quotes
+  SQL_TKEYWORD = 8,   // 8..41: the keywords in the order of sqe_keywords
+  SQL_TTWOCHAR = 42,  // 42..44: "<>", ">=", "<="
+  SQL_TONECHAR = 45,  // 45..57: ( ) ; , = > < + - * / % .
+  SQL_TLONG = 58      // a token over 200 bytes (the parser stops with status 129)
 };
 extern const char *const sqe_keywords[34];
 extern const char sqe_onechar[14];
@@ -351,9 +351,9 @@ int sqe_parse(SqlStmt *st);
 int sqe_act_open(SqlStmt *st, int write);
 int sqe_act_createtable(SqlStmt *st, const std::string &name);
 int sqe_act_createcol(SqlStmt *st, const std::string &name, int type);  // a name twice: -1
-int sqe_act_table(SqlStmt *st, const std::string &name);   // drop, index, insert, help T
-int sqe_act_from(SqlStmt *st, const std::string &name);    // one table of a from-list
-int sqe_act_value(SqlStmt *st, const SqlValue &v);         // one insert value
+int sqe_act_table(SqlStmt *st, const std::string &name);  // drop, index, insert, help T
+int sqe_act_from(SqlStmt *st, const std::string &name);   // one table of a from-list
+int sqe_act_value(SqlStmt *st, const SqlValue &v);        // one insert value
 void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &name);
 int sqe_act_selresolve(SqlStmt *st);
 int sqe_act_wherestart(SqlStmt *st);

@@ -17,10 +17,10 @@
 #include "sql_int.h"
 
 const char *const sqe_keywords[34] = {
-    "create", "table", "drop",   "index",  "cache",  "write",  "on",      "read",    "off",
-    "insert", "into",  "values", "quickinsert", "delete", "from", "select", "help", "integer",
-    "float",  "string", "date",  "boolean", "where", "OR",     "AND",     "NOT",     "LIKE",
-    "NEXTTO", "PREVTO", "UPPER", "LOWER",  "NULL",  "TRUE",   "FALSE"};
+    "create", "table",  "drop",   "index",       "cache",  "write", "on",     "read", "off",
+    "insert", "into",   "values", "quickinsert", "delete", "from",  "select", "help", "integer",
+    "float",  "string", "date",   "boolean",     "where",  "OR",    "AND",    "NOT",  "LIKE",
+    "NEXTTO", "PREVTO", "UPPER",  "LOWER",       "NULL",   "TRUE",  "FALSE"};
 const char sqe_onechar[14] = "();,=><+-*/%.";
 
 static bool isletter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -52,7 +52,8 @@ static void skipspace(SqlStmt *st) {
 }
 
 static int word(SqlStmt *st) {
-  while (isletter(peekc(st)) || isdigit_(peekc(st))) st->tok += static_cast<char>(st->src[st->pos++]);
+  while (isletter(peekc(st)) || isdigit_(peekc(st)))
+    st->tok += static_cast<char>(st->src[st->pos++]);
   for (int k = 0; k < 34; ++k)
     if (st->tok == sqe_keywords[k]) return SQL_TKEYWORD + k;
   return SQL_TIDENT;

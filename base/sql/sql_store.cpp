@@ -29,8 +29,10 @@ static void putreal(std::string &out, double d) {
 void sqe_putcell(std::string &out, int coltype, const SqlValue &v) {
   switch (coltype) {
     case SQL_FLOAT:
-      if (v.notnull) putreal(out, v.rval);
-      else out += static_cast<char>(SQL_TOK_NULLREAL);
+      if (v.notnull)
+        putreal(out, v.rval);
+      else
+        out += static_cast<char>(SQL_TOK_NULLREAL);
       break;
     case SQL_STRING:
     case SQL_DATE:
@@ -43,8 +45,10 @@ void sqe_putcell(std::string &out, int coltype, const SqlValue &v) {
       }
       break;
     default:  // integer, boolean
-      if (v.notnull) sqe_putint(out, v.ival);
-      else out += static_cast<char>(SQL_TOK_NULLINT);
+      if (v.notnull)
+        sqe_putint(out, v.ival);
+      else
+        out += static_cast<char>(SQL_TOK_NULLINT);
       break;
   }
 }
@@ -76,8 +80,10 @@ int SqlReader::getcell(int coltype, SqlValue *v) {
       pos += 9;
       v->notnull = true;
       double t = std::trunc(v->rval);
-      v->ival = !(t == t) ? 0 : t >= 2147483647.0 ? INT32_MAX : t <= -2147483648.0 ? INT32_MIN
-                                                                                 : static_cast<int32_t>(t);
+      v->ival = !(t == t)            ? 0
+                : t >= 2147483647.0  ? INT32_MAX
+                : t <= -2147483648.0 ? INT32_MIN
+                                     : static_cast<int32_t>(t);
       return 0;
     }
     case SQL_STRING:
@@ -177,7 +183,7 @@ int SqlJournal::point(int cls, const std::string &name, int addr) {
   int old = findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
   if (old == -2 && addr < 0) return 0;
-  int r = addr < 0    ? ddb_dirremove(h, name.c_str())
+  int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
   if (r < 0) return -1;
@@ -195,9 +201,8 @@ int SqlJournal::write(int cls, const std::string &name, const std::string &bytes
 }
 
 int SqlJournal::commit() {
-  assert(std::all_of(swaps.begin(), swaps.end(), [](const Swap &sw) {
-    return sw.oldaddr != sw.newaddr || sw.oldaddr < 0;
-  }));
+  assert(std::all_of(swaps.begin(), swaps.end(),
+                     [](const Swap &sw) { return sw.oldaddr != sw.newaddr || sw.oldaddr < 0; }));
   int r = 0;
   for (const Swap &sw : swaps)
     if (sw.oldaddr >= 0 && ddb_datafree(h, sw.oldaddr) < 0) r = -1;

@@ -172,8 +172,7 @@ int sqe_resolve(SqlStmt *st, const std::string &qual, const std::string &name, i
 }
 
 static int resolve(SqlStmt *st, SqlExpr *e) {
-  if (sqe_resolve(st, e->qual, e->colname, SQL_E_WHERECOL, SQL_E_WHEREAMBIG, &e->slot,
-                  &e->col) < 0)
+  if (sqe_resolve(st, e->qual, e->colname, SQL_E_WHERECOL, SQL_E_WHEREAMBIG, &e->slot, &e->col) < 0)
     return -1;
   e->val.type = st->tables[e->slot].cols[e->col].type | SQL_COLREF;
   return 0;
@@ -505,15 +504,21 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
   double lo = -INFINITY, hi = INFINITY;
   if (coltype == SQL_INTEGER && k.basetype() == SQL_INTEGER) {  // exact integer comparison
     double v = k.ival;
-    if (op == SQL_OPEQ) lo = hi = v;
-    else if (!colright) lo = op == SQL_OPGT ? v + 1 : v;
-    else hi = op == SQL_OPGT ? v - 1 : v;
+    if (op == SQL_OPEQ)
+      lo = hi = v;
+    else if (!colright)
+      lo = op == SQL_OPGT ? v + 1 : v;
+    else
+      hi = op == SQL_OPGT ? v - 1 : v;
   } else {
     double x = real(k);
     if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
-    if (op == SQL_OPEQ) lo = x - slack(x), hi = x + slack(x);
-    else if (!colright) lo = op == SQL_OPGT ? x : x - slack(x);
-    else hi = op == SQL_OPGT ? x : x + slack(x);
+    if (op == SQL_OPEQ)
+      lo = x - slack(x), hi = x + slack(x);
+    else if (!colright)
+      lo = op == SQL_OPGT ? x : x - slack(x);
+    else
+      hi = op == SQL_OPGT ? x : x + slack(x);
   }
   numkeys(coltype, lo, hi, r);
   return true;
@@ -561,8 +566,7 @@ static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p,
   if (keyrange(column.type, c->op, p.colright, p.k, &r)) return r.empty ? 0 : lk.range(r.lo, r.hi);
   switch (column.type) {
     case SQL_INTEGER:
-    case SQL_FLOAT:
-      return c->op == SQL_OPLIKE ? 0 : numneighbour(lk, column.type, c->op, p.k);
+    case SQL_FLOAT: return c->op == SQL_OPLIKE ? 0 : numneighbour(lk, column.type, c->op, p.k);
     case SQL_BOOLEAN: {
       static const char *const key[2] = {"F", "T"};
       if (c->op == SQL_OPLIKE) return 0;
@@ -577,7 +581,8 @@ static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p,
       return 0;
     }
     default:
-      if (c->op != SQL_OPLIKE) return lk.neighbour(sqe_textkey(p.k.text), c->op == SQL_OPPREV, false);
+      if (c->op != SQL_OPLIKE)
+        return lk.neighbour(sqe_textkey(p.k.text), c->op == SQL_OPPREV, false);
       if (column.type != SQL_STRING) return 0;
       return lk.prefix(sqe_textkey(p.k.text.substr(0, p.k.text.find_first_of("%?"))));
   }
@@ -638,7 +643,8 @@ static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *l
   std::vector<int> l2;
   int r1 = combine(st, h, c->left, slot, list);
   if (r1 < 0) return -1;
-  if (c->kind == SQL_CNOT) return r1 == SQL_CTRUE ? SQL_CFALSE : r1 == SQL_CFALSE ? SQL_CTRUE : SQL_CNONE;
+  if (c->kind == SQL_CNOT)
+    return r1 == SQL_CTRUE ? SQL_CFALSE : r1 == SQL_CFALSE ? SQL_CTRUE : SQL_CNONE;
   int r2 = combine(st, h, c->right, slot, &l2);
   if (r2 < 0) return -1;
   bool isand = c->kind == SQL_CAND;
@@ -652,7 +658,8 @@ static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *l
   if (r1 == SQL_CNONE || r2 == SQL_CNONE) return SQL_CNONE;
   std::vector<int> out;
   if (isand)
-    std::set_intersection(list->begin(), list->end(), l2.begin(), l2.end(), std::back_inserter(out));
+    std::set_intersection(list->begin(), list->end(), l2.begin(), l2.end(),
+                          std::back_inserter(out));
   else
     std::set_union(list->begin(), list->end(), l2.begin(), l2.end(), std::back_inserter(out));
   list->swap(out);

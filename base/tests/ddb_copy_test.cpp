@@ -357,7 +357,8 @@ TEST_F(CopyTest, FailedCopyLeavesOldElementsIntactUnderFaultInjection) {
       if (completed) {
         EXPECT_EQ(l, bignew);
         EXPECT_EQ(p, "new part");
-        EXPECT_EQ(text(ro, kLayout + kComment, "L"), "new comment") << "fault " << n << " kind " << kind;
+        EXPECT_EQ(text(ro, kLayout + kComment, "L"), "new comment")
+            << "fault " << n << " kind " << kind;
       }
       ddb_closeall();
     }

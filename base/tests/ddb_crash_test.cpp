@@ -102,10 +102,10 @@ class DdbCrash : public DdbTest {
   // The workload of seed 0 and random ones for other seeds.
   static std::vector<Op> workload(unsigned seed) {
     if (seed == 0)
-      return {{'p', "new1", 30},   {'p', "el3", 600},  {'d', "el5", 0},     {'c', "p1", 0},
-              {'p', "big", 14000}, {'f', "", 0},       {'d', "el10", 0},    {'p', "el11", 5},
+      return {{'p', "new1", 30},   {'p', "el3", 600},   {'d', "el5", 0},    {'c', "p1", 0},
+              {'p', "big", 14000}, {'f', "", 0},        {'d', "el10", 0},   {'p', "el11", 5},
               {'c', "p6", 0},      {'p', "new3", 2000}, {'d', "new1", 0},   {'f', "", 0},
-              {'p', "el12", 470},  {'d', "el0", 0},    {'p', "el13", 503}, {'c', "p3", 0}};
+              {'p', "el12", 470},  {'d', "el0", 0},     {'p', "el13", 503}, {'c', "p3", 0}};
     std::mt19937 rng(seed);
     std::vector<Op> ops;
     for (int i = 0; i < 14; ++i) {

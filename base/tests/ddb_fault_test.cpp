@@ -83,8 +83,8 @@ class DdbFault : public DdbTest {
     // A fault during the change rolls the whole change back at the close; a fault in the
     // close itself (or one that released the file) leaves the journal, and the next open rolls
     // back.
-    SCOPED_TRACE("fault " + std::to_string(readfail + writefail + allocfail) + (failed ? " failed" : "") +
-                 (closed != 0 ? " close failed" : ""));
+    SCOPED_TRACE("fault " + std::to_string(readfail + writefail + allocfail) +
+                 (failed ? " failed" : "") + (closed != 0 ? " close failed" : ""));
     // A fault in a temporary file fails its step before the file is touched: the steps before
     // it are kept.
     verify(p, failed || closed != 0 ? before_ : model, model);

@@ -50,21 +50,14 @@ void readtokens(DdbHandle h) {
     const char *ref;
     int r;
     switch (type) {
-      case DDB_TYPE_INT:
-        r = ddb_readint(h, &v[0]);
-        break;
-      case DDB_TYPE_FLOAT:
-        r = ddb_readdbl(h, &d);
-        break;
-      case DDB_TYPE_STRING:
-        r = ddb_readstr(h, s, 200);
-        break;
+      case DDB_TYPE_INT: r = ddb_readint(h, &v[0]); break;
+      case DDB_TYPE_FLOAT: r = ddb_readdbl(h, &d); break;
+      case DDB_TYPE_STRING: r = ddb_readstr(h, s, 200); break;
       case DDB_TYPE_REF:
         r = ddb_readrefentry(h, &cls, &ref, &v[1]);
         if (r == 0) ddb_setrefval(h, n);
         break;
-      default:
-        r = -1;
+      default: r = -1;
     }
     if (r < 0 && !old && ddb_error.code == DDB_ERR_DAMAGED) r = ddb_skipblock(h);
     if (r < 0) return;

@@ -133,9 +133,7 @@ std::string fmtvalue(sqlite3_stmt *s, int i) {
   switch (sqlite3_column_type(s, i)) {
     case SQLITE_NULL: return "NULL";
     case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT:
-      std::snprintf(b, sizeof b, "%g", sqlite3_column_double(s, i));
-      return b;
+    case SQLITE_FLOAT: std::snprintf(b, sizeof b, "%g", sqlite3_column_double(s, i)); return b;
     default: return reinterpret_cast<const char *>(sqlite3_column_text(s, i));
   }
 }
@@ -231,10 +229,10 @@ TEST_F(SqlDiffTest, RandomTablesAndQueries) {
       }
       for (const Tab *t : from) names += (names.empty() ? "" : ", ") + t->name;
       Cond c = g.cond(from, 3);
-      std::string ours = "select " + cols + (cols.empty() ? "" : " ") + "from " + names +
-                         " where " + c.ours + ";";
-      std::string theirs = "select " + (cols.empty() ? std::string("*") : cols) + " from " +
-                           names + " where " + c.theirs + ";";
+      std::string ours =
+          "select " + cols + (cols.empty() ? "" : " ") + "from " + names + " where " + c.ours + ";";
+      std::string theirs = "select " + (cols.empty() ? std::string("*") : cols) + " from " + names +
+                           " where " + c.theirs + ";";
       SqlRows want = literows(theirs);
       EXPECT_EQ(ourrows(ours), want) << log << ours << "\n" << theirs;
       nonempty += !want.empty();

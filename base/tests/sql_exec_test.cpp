@@ -80,16 +80,15 @@ TEST_F(SqlTest, NamesAreCutToFortyBytes) {
 TEST_F(SqlTest, InsertValues) {
   ok({"create table t (i integer, f float, s string, d date, b boolean);",
       "insert into t values (3.7, 1E3, 'it''s', 24/12/2024, TRUE);",
-      "insert into t values (1E3, -2.5, \"dq\", 1/2/3, FALSE);",
-      "insert into t values (-7);", "insert into t values (,,'x',,);", "insert into t values ();",
+      "insert into t values (1E3, -2.5, \"dq\", 1/2/3, FALSE);", "insert into t values (-7);",
+      "insert into t values (,,'x',,);", "insert into t values ();",
       "quickinsert into t values (NULL, NULL, NULL, NULL, NULL);"});
-  EXPECT_EQ(rows("select from t;"),
-            (SqlRows{{"3", "1000", "it's", "20241224", "1"},
-                     {"1", "-2.5", "dq", "   30201", "0"},
-                     {"-7", "NULL", "NULL", "NULL", "NULL"},
-                     {"NULL", "NULL", "x", "NULL", "NULL"},
-                     {"NULL", "NULL", "NULL", "NULL", "NULL"},
-                     {"NULL", "NULL", "NULL", "NULL", "NULL"}}));
+  EXPECT_EQ(rows("select from t;"), (SqlRows{{"3", "1000", "it's", "20241224", "1"},
+                                             {"1", "-2.5", "dq", "   30201", "0"},
+                                             {"-7", "NULL", "NULL", "NULL", "NULL"},
+                                             {"NULL", "NULL", "x", "NULL", "NULL"},
+                                             {"NULL", "NULL", "NULL", "NULL", "NULL"},
+                                             {"NULL", "NULL", "NULL", "NULL", "NULL"}}));
 }
 
 TEST_F(SqlTest, InsertErrors) {
@@ -249,18 +248,18 @@ TEST_F(SqlSelectTest, ResultArguments) {
   auto fn = [](const char *text, int ival, double rval, int notnull, int type, const char *table,
                const char *column, int number) {
     char b[200];
-    std::snprintf(b, sizeof b, "%s|%d|%g|%d|%d|%s|%s|%d", text ? text : "-", ival, rval,
-                  notnull, type, table, column, number);
+    std::snprintf(b, sizeof b, "%s|%d|%g|%d|%d|%s|%s|%d", text ? text : "-", ival, rval, notnull,
+                  type, table, column, number);
     seen.push_back(b);
     return 0;
   };
   ok({"create table r (f float, s string, b boolean, d date);",
       "insert into r values (-2.75, 'x', TRUE, 2/1/2020);", "insert into r values ();"});
   ASSERT_EQ(sqe_exec(db.c_str(), "select from r;", fn), 0);
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "-|-2|-2.75|1|3|r|f|1", "x|0|0|1|4|r|s|2", "-|1|1|1|6|r|b|3",
-                      "20200102|0|0|1|5|r|d|4", "-|0|0|0|3|r|f|1", "|0|0|0|4|r|s|2",
-                      "-|0|0|0|6|r|b|3", "|0|0|0|5|r|d|4"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"-|-2|-2.75|1|3|r|f|1", "x|0|0|1|4|r|s|2", "-|1|1|1|6|r|b|3",
+                                      "20200102|0|0|1|5|r|d|4", "-|0|0|0|3|r|f|1", "|0|0|0|4|r|s|2",
+                                      "-|0|0|0|6|r|b|3", "|0|0|0|5|r|d|4"}));
 }
 
 // ---- delete --------------------------------------------------------------------------------
@@ -341,7 +340,8 @@ TEST_F(SqlTest, FloatEqualityThroughIndexMatchesEvaluation) {
 // An integer column against non-integral numbers: the index answer equals evaluation.
 TEST_F(SqlTest, IntegerColumnAgainstFloats) {
   ok({"create table t (i integer);"});
-  for (int v : {-3, -2, -1, 0, 1, 2, 3, 1000}) ok({("insert into t values (" + std::to_string(v) + ");").c_str()});
+  for (int v : {-3, -2, -1, 0, 1, 2, 3, 1000})
+    ok({("insert into t values (" + std::to_string(v) + ");").c_str()});
   struct Case {
     const char *where;
     SqlRows want;
@@ -380,7 +380,8 @@ TEST_F(SqlTest, IntegerKeysOverTheWholeRange) {
     std::string lit = v[0] == '-' ? std::string("-") + (v + 1) : v;
     ok({("insert into t values (" + lit + ");").c_str()});
   }
-  EXPECT_EQ(rows("select i from t where i < -999999999;"), (SqlRows{{"-2147483647"}, {"-1000000000"}}));
+  EXPECT_EQ(rows("select i from t where i < -999999999;"),
+            (SqlRows{{"-2147483647"}, {"-1000000000"}}));
   EXPECT_EQ(rows("select i from t where i < -5;"),
             (SqlRows{{"-2147483647"}, {"-1000000000"}, {"-999999999"}}));
   EXPECT_EQ(rows("select i from t where i PREVTO -999999999;"), (SqlRows{{"-1000000000"}}));
@@ -403,7 +404,8 @@ TEST_F(SqlTest, PackagerErrorTable) {
         "quickinsert into packerror values (1,2,\"s1\",\"U1\",\"7400\",\"pin not found\");",
         "quickinsert into packerror values (2,1,\"s1\",\"R1\",\"R0805\",\"no value\");",
         "index table packerror;"});
-    EXPECT_EQ(rows("select idx, msg from packerror where level = 1;"), (SqlRows{{"2", "no value"}}));
+    EXPECT_EQ(rows("select idx, msg from packerror where level = 1;"),
+              (SqlRows{{"2", "no value"}}));
   }
 }
 
@@ -411,11 +413,10 @@ TEST_F(SqlTest, PackagerLockTable) {
   std::string lck = dir + "/design.lck";
   ASSERT_EQ(sqe_open(lck.c_str(), 1), 0);
   ASSERT_EQ(sqe_open(lck.c_str(), 1), 1);
-  for (const char *s : {"create table lockinfo (class integer, ename string, username string);",
-                        "delete from lockinfo;",
-                        "quickinsert into lockinfo values (100, 'board', 'anna');",
-                        "quickinsert into lockinfo values (800, 'it''s \"odd\"', 'ben');",
-                        "index table lockinfo;"})
+  for (const char *s :
+       {"create table lockinfo (class integer, ename string, username string);",
+        "delete from lockinfo;", "quickinsert into lockinfo values (100, 'board', 'anna');",
+        "quickinsert into lockinfo values (800, 'it''s \"odd\"', 'ben');", "index table lockinfo;"})
     ASSERT_EQ(run(s, nullptr, lck), 0) << s;
   // The element name goes through sqe_quote, whatever it holds.
   struct Case {

@@ -50,8 +50,12 @@ class SqlFaultTest : public SqlTest {
 
 TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
   const char *stmts[] = {
-      "insert into t values (4, 'e');", "delete from t where k = 2;", "delete from t;",
-      "index table t;",                 "drop table t;",              "create table u (x integer);",
+      "insert into t values (4, 'e');",
+      "delete from t where k = 2;",
+      "delete from t;",
+      "index table t;",
+      "drop table t;",
+      "create table u (x integer);",
   };
   for (const char *stmt : stmts) {
     fresh();
@@ -72,7 +76,8 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
       }
       ++failures;
       EXPECT_EQ(r, -1);
-      EXPECT_TRUE(code() == SQL_E_ACCESS || code() == SQL_E_DAMAGED) << "code " << code();  // I/O failed, or damaged
+      EXPECT_TRUE(code() == SQL_E_ACCESS || code() == SQL_E_DAMAGED)
+          << "code " << code();  // I/O failed, or damaged
       SqlRows now = state();
       if (now == SqlRows{{"damaged"}}) {
         ++damaged;
@@ -90,10 +95,14 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
 // into DDB_ERR_NOMEM. Enable them (remove DISABLED_) together with that boundary.
 TEST_F(SqlFaultTest, DISABLED_EveryAllocationFailureIsOutOfMemoryAndLeavesTheTableWhole) {
   const char *stmts[] = {
-      "insert into t values (4, 'e');",  "delete from t where k = 2;",
-      "delete from t;",                  "index table t;",
-      "drop table t;",                   "create table u (x integer, y string);",
-      "select k, s from t where k >= 2;", "help t;",
+      "insert into t values (4, 'e');",
+      "delete from t where k = 2;",
+      "delete from t;",
+      "index table t;",
+      "drop table t;",
+      "create table u (x integer, y string);",
+      "select k, s from t where k >= 2;",
+      "help t;",
   };
   for (const char *stmt : stmts) {
     fresh();

@@ -29,14 +29,16 @@ TEST_F(SqlLangTest, Numbers) {
     const char *lit;
     const char *asint, *asfloat;
   } cases[] = {
-      {"1.5e-3", "1", "0.0015"}, {"1.5E+2", "1", "150"},  {"1E3", "1", "1000"},
-      {"2e5", "2", "200000"},    {"3.7", "3", "3.7"},     {"12AB", "12", "12"},
-      {"-4.5", "-4", "-4.5"},    {"007", "7", "7"},       {"1.2.3", "1", "1.2"},
-      {"99999999999", "2147483647", "1e+11"},
+      {"1.5e-3", "1", "0.0015"}, {"1.5E+2", "1", "150"},
+      {"1E3", "1", "1000"},      {"2e5", "2", "200000"},
+      {"3.7", "3", "3.7"},       {"12AB", "12", "12"},
+      {"-4.5", "-4", "-4.5"},    {"007", "7", "7"},
+      {"1.2.3", "1", "1.2"},     {"99999999999", "2147483647", "1e+11"},
   };
   for (const Case &c : cases) {
     std::string lit = c.lit;
-    EXPECT_EQ(stored(lit + "," + lit), (std::vector<std::string>{c.asint, c.asfloat, "NULL", "NULL"}))
+    EXPECT_EQ(stored(lit + "," + lit),
+              (std::vector<std::string>{c.asint, c.asfloat, "NULL", "NULL"}))
         << c.lit;
   }
   // The sign of an exponent belongs to the number, also in conditions.
@@ -53,13 +55,14 @@ TEST_F(SqlLangTest, Texts) {
       {"'x'''", "x'"},
       {"''''", "'"},
       {"''", ""},
-      {"'a\\'b'", "a\\'b"},    // a backslash keeps the quote after it, and stays
-      {"'a\tb\nc'", "abc"},     // control characters are dropped
+      {"'a\\'b'", "a\\'b"},  // a backslash keeps the quote after it, and stays
+      {"'a\tb\nc'", "abc"},  // control characters are dropped
       {"\"it's\"", "it's"},
       {"'/* no comment */'", "/* no comment */"},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(stored(std::string(",,") + c.lit), (std::vector<std::string>{"NULL", "NULL", c.want, "NULL"}))
+    EXPECT_EQ(stored(std::string(",,") + c.lit),
+              (std::vector<std::string>{"NULL", "NULL", c.want, "NULL"}))
         << c.lit;
 }
 
@@ -73,7 +76,8 @@ TEST_F(SqlLangTest, Dates) {
       {"5/5/2147483647", "21474836470"},  // at most 11 bytes
   };
   for (const Case &c : cases)
-    EXPECT_EQ(stored(std::string(",,,") + c.lit), (std::vector<std::string>{"NULL", "NULL", "NULL", c.want}))
+    EXPECT_EQ(stored(std::string(",,,") + c.lit),
+              (std::vector<std::string>{"NULL", "NULL", "NULL", c.want}))
         << c.lit;
   ok({"insert into t values (1, 1, 'x', 1/1/2000);"});
   EXPECT_EQ(rows("select d from t where d > 31/12/2024;"), (SqlRows{{"21474836470"}}));
@@ -141,32 +145,25 @@ TEST_F(SqlLangTest, WhereClauseNesting) {
   EXPECT_EQ(fails(ors(12)), SQL_E_PARSE);
   EXPECT_EQ(rows("select i from t where (i = 0 OR (i = 2 OR (i = 1)));"), (SqlRows{{"1"}}));
   auto orparens = [](int n) {
-    return "select i from t where i = 0 OR " + std::string(n, '(') + "i = 1" +
-           std::string(n, ')') + ";";
+    return "select i from t where i = 0 OR " + std::string(n, '(') + "i = 1" + std::string(n, ')') +
+           ";";
   };
   EXPECT_EQ(rows(orparens(10)), (SqlRows{{"1"}}));
   EXPECT_EQ(fails(orparens(11)), SQL_E_PARSE);
   // Ten pending operators inside ten parentheses: 1+(1*(1+(...(-3)...))) is 2.
   std::string e = "(-3)";
   for (int k = 0; k < 10; ++k) e = std::string(k % 2 ? "(1+" : "(1*") + e + ")";
-  EXPECT_EQ(rows("select i from t where f = " + e.substr(1, e.size() - 2) + ";"),
-            (SqlRows{{"1"}}));
+  EXPECT_EQ(rows("select i from t where f = " + e.substr(1, e.size() - 2) + ";"), (SqlRows{{"1"}}));
   EXPECT_EQ(rows(ands(300)), (SqlRows{{"1"}}));  // a long chain is no nesting
-  EXPECT_EQ(fails(ands(1000)), SQL_E_PARSE);               // but a where-tree stays shallow enough
+  EXPECT_EQ(fails(ands(1000)), SQL_E_PARSE);     // but a where-tree stays shallow enough
 }
 
 TEST(SqlQuote, Literals) {
   struct Case {
     const char *value, *lit;
   } cases[] = {
-      {"board", "'board'"},
-      {"it's", "'it''s'"},
-      {"''", "''''''"},
-      {"a\\'b", "'a\\'b'"},
-      {"a\\''", "'a\\''''"},
-      {"x\ty", "'xy'"},
-      {"\"q\"", "'\"q\"'"},
-      {"", "''"},
+      {"board", "'board'"},  {"it's", "'it''s'"}, {"''", "''''''"},     {"a\\'b", "'a\\'b'"},
+      {"a\\''", "'a\\''''"}, {"x\ty", "'xy'"},    {"\"q\"", "'\"q\"'"}, {"", "''"},
   };
   char out[64];
   for (const Case &c : cases) {
@@ -183,7 +180,7 @@ TEST(SqlQuote, Literals) {
 // Whatever a value holds, its quoted literal is one text token that stores the value (less
 // control characters).
 TEST_F(SqlLangTest, QuotedValuesRoundTrip) {
-  const char *values[] = {"it's",  "''",       "a\\'b",        "a\\''",   "x' OR 'a' = 'a",
+  const char *values[] = {"it's",   "''",      "a\\'b",           "a\\''",   "x' OR 'a' = 'a",
                           "\\'\\'", "');drop", "\"dq\" and 'sq'", "/* c */", "%?_"};
   for (const char *v : values) {
     char lit[100];

@@ -92,12 +92,20 @@ TEST(SqlKeys, Texts) {
     int32_t v;
     const char *key;
   } cases[] = {
-      {3, "0000000003"},          {0, "0000000000"},       {2147483647, "2147483647"},
-      {-5, "-999999994"},         {-1, "-999999998"},      {-999999999, "-000000000"},
-      {-1000000000, "-/8999999999"}, {INT32_MIN, "-/7852516351"},
+      {3, "0000000003"},
+      {0, "0000000000"},
+      {2147483647, "2147483647"},
+      {-5, "-999999994"},
+      {-1, "-999999998"},
+      {-999999999, "-000000000"},
+      {-1000000000, "-/8999999999"},
+      {INT32_MIN, "-/7852516351"},
   };
   for (const Case &c : cases) EXPECT_EQ(sqe_intkey(c.v), c.key) << c.v;
-  EXPECT_EQ(sqe_floatkey(1.0), "1023" "0000000" "0000000000");
+  EXPECT_EQ(sqe_floatkey(1.0),
+            "1023"
+            "0000000"
+            "0000000000");
   EXPECT_EQ(sqe_floatkey(-0.0), sqe_floatkey(0.0));
   EXPECT_EQ(sqe_textkey(std::string(50, 'a')), "I" + std::string(39, 'a'));
   SqlValue null;
@@ -109,11 +117,12 @@ TEST(SqlKeys, Texts) {
 // Keys of one column sort bytewise in the order of their values, over the whole range.
 TEST(SqlKeys, SortInValueOrder) {
   std::mt19937 rng(7);
-  std::vector<int32_t> ints = {INT32_MIN, INT32_MIN + 1, -1000000000, -999999999, -999999998,
-                               -10, -9, -1, 0, 1, 9, 10, 999999999, 1000000000, INT32_MAX};
+  std::vector<int32_t> ints = {
+      INT32_MIN, INT32_MIN + 1, -1000000000, -999999999, -999999998, -10, -9, -1, 0, 1, 9,
+      10,        999999999,     1000000000,  INT32_MAX};
   for (int i = 0; i < 2000; ++i) ints.push_back(static_cast<int32_t>(rng()));
-  std::vector<double> reals = {-INFINITY, -1e300, -2.5, -1, -1e-300, 0, 1e-300, 0.1, 1, 2.5,
-                               1e300, INFINITY};
+  std::vector<double> reals = {-INFINITY, -1e300, -2.5, -1,  -1e-300, 0,
+                               1e-300,    0.1,    1,    2.5, 1e300,   INFINITY};
   std::uniform_real_distribution<double> u(-1e6, 1e6);
   for (int i = 0; i < 2000; ++i) reals.push_back(u(rng));
   auto check = [](auto values, auto key) {
@@ -132,9 +141,9 @@ TEST(SqlTokens, IntegerForms) {
   struct Case {
     int32_t v;
     size_t bytes;
-  } cases[] = {{63, 1},         {-64, 2},        {64, 2},        {8191, 2},
-               {-8192, 4},      {8192, 4},       {268435455, 4}, {268435456, 5},
-               {-1, 1},         {INT32_MIN, 5},  {INT32_MAX, 5}, {-268435455, 4}};
+  } cases[] = {{63, 1},    {-64, 2},       {64, 2},        {8191, 2},
+               {-8192, 4}, {8192, 4},      {268435455, 4}, {268435456, 5},
+               {-1, 1},    {INT32_MIN, 5}, {INT32_MAX, 5}, {-268435455, 4}};
   for (const Case &c : cases) {
     std::string b;
     sqe_putint(b, c.v);
@@ -160,7 +169,12 @@ TEST(SqlTokens, CellsAndNulls) {
   sqe_putcell(b, SQL_INTEGER, i);
   for (int type : {SQL_INTEGER, SQL_FLOAT, SQL_STRING, SQL_DATE, SQL_BOOLEAN})
     sqe_putcell(b, type, SqlValue());
-  EXPECT_EQ(b, std::string("\xE3\xC0\x04\0\0\0\0\0\0" "\xE4" "abc\0" "\x81\x2C" "\xF0\xF3\xF4\xF4\xF0", 21));
+  EXPECT_EQ(b, std::string("\xE3\xC0\x04\0\0\0\0\0\0"
+                           "\xE4"
+                           "abc\0"
+                           "\x81\x2C"
+                           "\xF0\xF3\xF4\xF4\xF0",
+                           21));
   SqlReader rd(b);
   SqlValue v;
   ASSERT_EQ(rd.getcell(SQL_FLOAT, &v), 0);
@@ -182,7 +196,10 @@ TEST_F(SqlStoreTest, CatalogueOfALaterVersionIsRefused) {
   ok({"create table t (a integer);"});
   std::string b;
   for (int v : {2, 4352, static_cast<int>(SQL_INTEGER), 4353}) sqe_putint(b, v);
-  b += std::string("\xE4" "a\0", 3);
+  b += std::string(
+      "\xE4"
+      "a\0",
+      3);
   sqe_putint(b, 1);
   put(DDB_CLASS_SQLCATALOG, "t", b);
   EXPECT_EQ(fails("select from t;"), SQL_E_VERSION);
@@ -193,8 +210,12 @@ TEST_F(SqlStoreTest, CatalogueOfALaterVersionIsRefused) {
 // never a licence to clear that class.
 TEST_F(SqlStoreTest, CatalogueWithForeignClassesIsRefused) {
   std::string b;
-  for (int v : {1, static_cast<int>(DDB_CLASS_SQLINFO), static_cast<int>(SQL_INTEGER), 4353}) sqe_putint(b, v);
-  b += std::string("\xE4" "a\0", 3);
+  for (int v : {1, static_cast<int>(DDB_CLASS_SQLINFO), static_cast<int>(SQL_INTEGER), 4353})
+    sqe_putint(b, v);
+  b += std::string(
+      "\xE4"
+      "a\0",
+      3);
   sqe_putint(b, 1);
   put(DDB_CLASS_SQLCATALOG, "evil", b);
   EXPECT_EQ(fails("drop table evil;"), SQL_E_FORMAT);
@@ -208,11 +229,19 @@ TEST_F(SqlStoreTest, DamagedRows) {
     std::string row;
     int code;
   } cases[] = {
-      {std::string("\x02\x05\xE4", 3) + std::string(256, 'x') + std::string(1, '\0'), SQL_E_TEXTLEN},
-      {std::string("\x02\xE4" "5\0\xE4" "x\0", 7), SQL_E_FORMAT},    // text where an integer stands
-      {std::string("\x02\x05\xE3", 3), SQL_E_FORMAT},                // real in a string column
-      {std::string("\x02\x05\xE4" "unterminated", 15), SQL_E_FORMAT},
-      {std::string("\x02", 1), SQL_E_FORMAT},                        // row ends early
+      {std::string("\x02\x05\xE4", 3) + std::string(256, 'x') + std::string(1, '\0'),
+       SQL_E_TEXTLEN},
+      {std::string("\x02\xE4"
+                   "5\0\xE4"
+                   "x\0",
+                   7),
+       SQL_E_FORMAT},                                  // text where an integer stands
+      {std::string("\x02\x05\xE3", 3), SQL_E_FORMAT},  // real in a string column
+      {std::string("\x02\x05\xE4"
+                   "unterminated",
+                   15),
+       SQL_E_FORMAT},
+      {std::string("\x02", 1), SQL_E_FORMAT},  // row ends early
   };
   for (const Case &c : cases) {
     put(cls, sqe_rowname(2), c.row);
@@ -220,7 +249,8 @@ TEST_F(SqlStoreTest, DamagedRows) {
     EXPECT_EQ(item(), "");
   }
   // A text of exactly 255 bytes is fine.
-  put(cls, sqe_rowname(2), std::string("\x02\x05\xE4", 3) + std::string(255, 'x') + std::string(1, '\0'));
+  put(cls, sqe_rowname(2),
+      std::string("\x02\x05\xE4", 3) + std::string(255, 'x') + std::string(1, '\0'));
   EXPECT_EQ(rows("select s from t;").size(), 2u);
 }
 

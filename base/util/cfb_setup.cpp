@@ -118,61 +118,42 @@ int layrecord(DdbHandle h, int tag, void *values) {
   CfbLaySetup *s = static_cast<CfbLaySetup *>(values);
   int v = 0;
   switch (tag) {
-    case 1:
-      return rdlayers(h, s);
-    case 25:
-      return rddispindex(h, s);
-    case 26:
-      return rddocmenu(h, s);
-    case 2:
-      return rdint(h, &s->padlayer);
-    case 3:
-      return rdsigmenu(h, s);
-    case 4:
-      return rdstr(h, s->toplayer, CFB_NAMELEN);
+    case 1: return rdlayers(h, s);
+    case 25: return rddispindex(h, s);
+    case 26: return rddocmenu(h, s);
+    case 2: return rdint(h, &s->padlayer);
+    case 3: return rdsigmenu(h, s);
+    case 4: return rdstr(h, s->toplayer, CFB_NAMELEN);
     case 5:
     case 6:
       if (rdint(h, &v) != REC_OK) return REC_FAIL;
       (tag == 5 ? s->plotmark : s->grpdisplay) = layerornone(v);
       return REC_OK;
-    case 7:
-      return rdstr(h, s->library, CFB_PATHLEN);
-    case 8:
-      return rdstr(h, s->element, CFB_NAMELEN);
-    case 11:
-      return rdint(h, &s->userunits);
-    case 15:
-      return rdint(h, &v);
-    case 17:
-      return rdundo(h, &s->undo);
-    default:
-      return REC_UNKNOWN;
+    case 7: return rdstr(h, s->library, CFB_PATHLEN);
+    case 8: return rdstr(h, s->element, CFB_NAMELEN);
+    case 11: return rdint(h, &s->userunits);
+    case 15: return rdint(h, &v);
+    case 17: return rdundo(h, &s->undo);
+    default: return REC_UNKNOWN;
   }
 }
 
 int dgrrecord(DdbHandle h, int tag, void *values) {
   CfbDgrSetup *s = static_cast<CfbDgrSetup *>(values);
   switch (tag) {
-    case 7:
-      return rdstr(h, s->library, CFB_PATHLEN);
-    case 13:
-      return rdstr(h, s->laylibrary, CFB_PATHLEN);
-    case 17:
-      return rdundo(h, &s->undo);
-    default:
-      return REC_UNKNOWN;
+    case 7: return rdstr(h, s->library, CFB_PATHLEN);
+    case 13: return rdstr(h, s->laylibrary, CFB_PATHLEN);
+    case 17: return rdundo(h, &s->undo);
+    default: return REC_UNKNOWN;
   }
 }
 
 int packrecord(DdbHandle h, int tag, void *values) {
   CfbPackSetup *s = static_cast<CfbPackSetup *>(values);
   switch (tag) {
-    case 7:
-      return rdstr(h, s->library, CFB_PATHLEN);
-    case 8:
-      return rdstr(h, s->element, CFB_NAMELEN);
-    default:
-      return REC_UNKNOWN;
+    case 7: return rdstr(h, s->library, CFB_PATHLEN);
+    case 8: return rdstr(h, s->element, CFB_NAMELEN);
+    default: return REC_UNKNOWN;
   }
 }
 
@@ -194,22 +175,14 @@ int rdscale(DdbHandle h, double *scale) {
 int frmrecord(DdbHandle h, int tag, void *values) {
   CfbFrmSetup *s = static_cast<CfbFrmSetup *>(values);
   switch (tag) {
-    case 14:
-      return rdstr(h, s->rootdir, CFB_PATHLEN);
-    case 16:
-      return rdint(h, &s->menumode);
-    case 9:
-      return rdcolor(h, s->framecolor, CFB_FRAMEITEMS);
-    case 10:
-      return rdcolor(h, s->menucolor, CFB_MENUKINDS);
-    case 12:
-      return rdcolor(h, s->menuback, CFB_MENUKINDS);
-    case 18:
-      return rdscale(h, &s->scalex);
-    case 19:
-      return rdscale(h, &s->scaley);
-    default:
-      return REC_UNKNOWN;
+    case 14: return rdstr(h, s->rootdir, CFB_PATHLEN);
+    case 16: return rdint(h, &s->menumode);
+    case 9: return rdcolor(h, s->framecolor, CFB_FRAMEITEMS);
+    case 10: return rdcolor(h, s->menucolor, CFB_MENUKINDS);
+    case 12: return rdcolor(h, s->menuback, CFB_MENUKINDS);
+    case 18: return rdscale(h, &s->scalex);
+    case 19: return rdscale(h, &s->scaley);
+    default: return REC_UNKNOWN;
   }
 }
 
@@ -220,16 +193,11 @@ int winrecord(DdbHandle h, int tag, void *values) {
       if (rdint(h, &s->fontsize) != REC_OK) return REC_FAIL;
       if (s->fontsize < 8 || s->fontsize > 24) s->fontsize = 0;
       return REC_OK;
-    case 21:
-      return rdstr(h, s->fixedface, CFB_FACELEN);
-    case 22:
-      return rdstr(h, s->propface, CFB_FACELEN);
-    case 23:
-      return rdint(h, &s->fixedweight);
-    case 24:
-      return rdint(h, &s->propweight);
-    default:
-      return REC_UNKNOWN;
+    case 21: return rdstr(h, s->fixedface, CFB_FACELEN);
+    case 22: return rdstr(h, s->propface, CFB_FACELEN);
+    case 23: return rdint(h, &s->fixedweight);
+    case 24: return rdint(h, &s->propweight);
+    default: return REC_UNKNOWN;
   }
 }
 

@@ -34,19 +34,14 @@ char argumentKind(const std::string &length, char conv) {
   bool none = length.empty();
   switch (conv) {
     case 'd':
-    case 'i':
-      return 'd';
+    case 'i': return 'd';
     case 'o':
     case 'u':
     case 'x':
-    case 'X':
-      return 'u';
-    case 'c':
-      return none ? 'c' : 0;
-    case 's':
-      return none ? 's' : 0;
-    case 'p':
-      return none ? 'p' : 0;
+    case 'X': return 'u';
+    case 'c': return none ? 'c' : 0;
+    case 's': return none ? 's' : 0;
+    case 'p': return none ? 'p' : 0;
     case 'e':
     case 'E':
     case 'f':
@@ -54,10 +49,8 @@ char argumentKind(const std::string &length, char conv) {
     case 'g':
     case 'G':
     case 'a':
-    case 'A':
-      return (none || length == "l") ? 'f' : (length == "L" ? 'F' : 0);
-    default:
-      return 0;
+    case 'A': return (none || length == "l") ? 'f' : (length == "L" ? 'F' : 0);
+    default: return 0;
   }
 }
 

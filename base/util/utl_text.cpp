@@ -235,33 +235,21 @@ double utl_atofsi(const char *text) {
   double value = std::strtod(num.c_str(), nullptr);
   while (is_blank(*p)) ++p;
   switch (*p) {
-    case 'T':
-      return value * 1e12;
-    case 'G':
-      return value * 1e9;
-    case 'M':
-      return value * 1e6;
+    case 'T': return value * 1e12;
+    case 'G': return value * 1e9;
+    case 'M': return value * 1e6;
     case 'K':
-    case 'k':
-      return value * 1e3;
-    case 'd':
-      return value * 0.1;
-    case 'c':
-      return value * 0.01;
-    case 'm':
-      return value * 1e-3;
+    case 'k': return value * 1e3;
+    case 'd': return value * 0.1;
+    case 'c': return value * 0.01;
+    case 'm': return value * 1e-3;
     case 'u':
     case '\xB5':
-    case '\xE8':
-      return value * 1e-6;
-    case 'n':
-      return value * 1e-9;
-    case 'p':
-      return value * 1e-12;
-    case 'f':
-      return value * 1e-15;
-    default:
-      break;
+    case '\xE8': return value * 1e-6;
+    case 'n': return value * 1e-9;
+    case 'p': return value * 1e-12;
+    case 'f': return value * 1e-15;
+    default: break;
   }
   if ((p[0] == '\xC2' && p[1] == '\xB5') || (p[0] == '\xC3' && p[1] == '\xA8')) return value * 1e-6;
   return value;
@@ -329,14 +317,10 @@ const char *utl_versiontext(const char *fmt, int kind) {
 
 int utl_versionnumber(int kind) {
   switch (kind) {
-    case 0:
-      return 49;
+    case 0: return 49;
     case 1:
-    case 2:
-      return 1;
-    case 3:
-      return 2013;
-    default:
-      return -1;
+    case 2: return 1;
+    case 3: return 2013;
+    default: return -1;
   }
 }

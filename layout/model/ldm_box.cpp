@@ -196,14 +196,10 @@ int ldm_itemlayer(int index) {
   const LdmEntry *e = ldm_entry(index);
   if (!e || !e->data) return -1;
   switch (e->TYP) {
-    case LDM_ITEM_POLY:
-      return static_cast<const LdmPoly *>(e->data)->LAYER;
-    case LDM_ITEM_LINE:
-      return static_cast<const LdmLine *>(e->data)->LAYER;
-    case LDM_ITEM_TEXT:
-      return static_cast<const LdmText *>(e->data)->LAYER;
-    default:
-      return -1;
+    case LDM_ITEM_POLY: return static_cast<const LdmPoly *>(e->data)->LAYER;
+    case LDM_ITEM_LINE: return static_cast<const LdmLine *>(e->data)->LAYER;
+    case LDM_ITEM_TEXT: return static_cast<const LdmText *>(e->data)->LAYER;
+    default: return -1;
   }
 }
 

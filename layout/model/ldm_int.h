@@ -38,24 +38,24 @@ void ldm_fmtdouble(char *buf, int size, double v);
 // ---- Scanner internals shared with the text dispatch ---------------------------------------
 
 struct LdmScanFrame;
-typedef int (*LdmScanTextFn)(LdmText *text, double x, double y, double angle, int mirror,
-                             int layer, double size, const char *shown, int marker);
+typedef int (*LdmScanTextFn)(LdmText *text, double x, double y, double angle, int mirror, int layer,
+                             double size, const char *shown, int marker);
 typedef int (*LdmScanLayerFn)(int layer);
 struct LdmPin;
 
 // The walk of the running scan: what a dispatch needs besides the frames.
 struct LdmScanWalk {
-  LdmNode *node = nullptr;   // the scanned placed item (temporary node for an entry scan)
-  int marker = 0;            // the scan's marker argument
-  int tree = -1;             // tree of the current via or pin, -1 none
-  int treedepth = -1;        // depth at which it was set, -1 none
-  LdmPin *pin = nullptr;     // netlist pin found for the current padstack (with the tree)
-  int netpart = -1;          // remembered netlist part, -1 none
+  LdmNode *node = nullptr;  // the scanned placed item (temporary node for an entry scan)
+  int marker = 0;           // the scan's marker argument
+  int tree = -1;            // tree of the current via or pin, -1 none
+  int treedepth = -1;       // depth at which it was set, -1 none
+  LdmPin *pin = nullptr;    // netlist pin found for the current padstack (with the tree)
+  int netpart = -1;         // remembered netlist part, -1 none
   int netpartdepth = -1;
-  int lastpin = -1;          // pin index of the last pin found in netpart
-  int *level = nullptr;      // current level, valid down to leveldepth
+  int lastpin = -1;      // pin index of the last pin found in netpart
+  int *level = nullptr;  // current level, valid down to leveldepth
   int leveldepth = -1;
-  int slot = 0;              // next level slot
+  int slot = 0;  // next level slot
   LdmScanLayerFn layerfn = nullptr;
 };
 

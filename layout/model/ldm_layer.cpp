@@ -107,44 +107,19 @@ void ldm_layertext(int code, char *out, int size) {
   } else {
     const char *t = "";
     switch (code) {
-      case LDM_LAYER_ALL:
-        t = m_all;
-        break;
-      case LDM_LAYER_OUTLINE:
-        t = m_outline;
-        break;
-      case LDM_LAYER_AIRLINES:
-        t = m_unroutes;
-        break;
-      case LDM_LAYER_TOP:
-        t = ldm_setup.topname;
-        break;
-      case LDM_LAYER_INNER:
-        t = m_inner;
-        break;
-      case LDM_LAYER_DRILL:
-        t = m_drill;
-        break;
-      case LDM_LAYER_WORK:
-        t = m_work;
-        break;
-      case LDM_LAYER_ORIGIN:
-        t = m_origin;
-        break;
-      case LDM_LAYER_DRCERR:
-        t = m_errors;
-        break;
-      case LDM_LAYER_HIGHLIGHT:
-        t = m_highlight;
-        break;
-      case LDM_LAYER_FIXED:
-        t = m_fixed;
-        break;
-      case LDM_LAYER_ANCHORED:
-        t = m_anchored;
-        break;
-      default:
-        break;
+      case LDM_LAYER_ALL: t = m_all; break;
+      case LDM_LAYER_OUTLINE: t = m_outline; break;
+      case LDM_LAYER_AIRLINES: t = m_unroutes; break;
+      case LDM_LAYER_TOP: t = ldm_setup.topname; break;
+      case LDM_LAYER_INNER: t = m_inner; break;
+      case LDM_LAYER_DRILL: t = m_drill; break;
+      case LDM_LAYER_WORK: t = m_work; break;
+      case LDM_LAYER_ORIGIN: t = m_origin; break;
+      case LDM_LAYER_DRCERR: t = m_errors; break;
+      case LDM_LAYER_HIGHLIGHT: t = m_highlight; break;
+      case LDM_LAYER_FIXED: t = m_fixed; break;
+      case LDM_LAYER_ANCHORED: t = m_anchored; break;
+      default: break;
     }
     utl_strncpy(out, t, size - 1);
   }

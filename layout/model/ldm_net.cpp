@@ -166,16 +166,11 @@ int ldm_itemnet(int entry) {
   const LdmEntry *e = ldm_entry(entry);
   if (!e || !e->data || ldm_net.nnets == 0) return -1;
   switch (e->TYP) {
-    case LDM_ITEM_UREF:
-      return static_cast<const LdmVia *>(e->data)->TREE;
-    case LDM_ITEM_LINE:
-      return static_cast<const LdmLine *>(e->data)->TREE;
-    case LDM_ITEM_NREF:
-      return -2;
-    case LDM_ITEM_POLY:
-      return static_cast<const LdmPoly *>(e->data)->TREE;
-    default:
-      return -1;
+    case LDM_ITEM_UREF: return static_cast<const LdmVia *>(e->data)->TREE;
+    case LDM_ITEM_LINE: return static_cast<const LdmLine *>(e->data)->TREE;
+    case LDM_ITEM_NREF: return -2;
+    case LDM_ITEM_POLY: return static_cast<const LdmPoly *>(e->data)->TREE;
+    default: return -1;
   }
 }
 

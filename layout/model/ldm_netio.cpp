@@ -89,9 +89,7 @@ static void rdpin(LdmPart &part, bool blocks) {
       char name[LDM_NAMELEN + 1], value[LDM_TEXTLEN + 1];
       int g[5] = {0, 0, 0, 0, 0};
       switch (tag) {
-        case 1:
-          ldm_rdfloat(&pin.RWIDTH);
-          break;
+        case 1: ldm_rdfloat(&pin.RWIDTH); break;
         case 2:
           for (int &v : g) ldm_rdint(&v);
           pin.GATE = static_cast<int16_t>(g[0]);
@@ -104,12 +102,8 @@ static void rdpin(LdmPart &part, bool blocks) {
           ldm_rdint(&pin.IDNUM1);
           ldm_rdint(&pin.IDNUM2);
           break;
-        case 4:
-          rdattr(&pin.attrs, name, value);
-          break;
-        default:
-          ldm_corrupt();
-          break;
+        case 4: rdattr(&pin.attrs, name, value); break;
+        default: ldm_corrupt(); break;
       }
     }
   } else if (ok() && pin.TREE == -2) {
@@ -157,12 +151,8 @@ static void rdpartprops(LdmPart &part) {
     if (!ok() || tag == 0) break;
     char name[LDM_NAMELEN + 1], value[LDM_TEXTLEN + 1];
     switch (tag) {
-      case 1:
-        ldm_rdint(&part.PEQUC);
-        break;
-      case 2:
-        ldm_rdint(&part.IDNUM);
-        break;
+      case 1: ldm_rdint(&part.PEQUC); break;
+      case 2: ldm_rdint(&part.IDNUM); break;
       case 3:
         rdattr(&part.attrs, name, value);
         if (ok() && std::strcmp(name, "$partside") == 0) {
@@ -171,12 +161,8 @@ static void rdpartprops(LdmPart &part) {
           ldm_net.hasside = 1;
         }
         break;
-      case 4:
-        rdplans(part, &plans);
-        break;
-      default:
-        ldm_corrupt();
-        break;
+      case 4: rdplans(part, &plans); break;
+      default: ldm_corrupt(); break;
     }
   }
 }

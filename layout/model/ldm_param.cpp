@@ -14,16 +14,11 @@ static constexpr int kKeptMax = 1024;
 
 const char *ldm_classword(int cls, const char *name) {
   switch (cls) {
-    case DDB_CLASS_LAYOUTPLAN:
-      return name;
-    case DDB_CLASS_LAYOUTPART:
-      return "[part]";
-    case DDB_CLASS_LAYOUTPADSTACK:
-      return "[padstack]";
-    case DDB_CLASS_LAYOUTPAD:
-      return "[pad]";
-    default:
-      return "";
+    case DDB_CLASS_LAYOUTPLAN: return name;
+    case DDB_CLASS_LAYOUTPART: return "[part]";
+    case DDB_CLASS_LAYOUTPADSTACK: return "[padstack]";
+    case DDB_CLASS_LAYOUTPAD: return "[pad]";
+    default: return "";
   }
 }
 
@@ -47,12 +42,9 @@ static int paramerror(DdbHandle h, const char *set) {
 // Reads the value of a record of type t into the descriptor's destination.
 static int rdvalue(DdbHandle h, const LdmParamDesc *d, const char *set) {
   switch (d->type) {
-    case LDM_PAR_INT:
-      return ddb_readint(h, static_cast<int *>(d->dest));
-    case LDM_PAR_LONG:
-      return ddb_readlong(h, static_cast<int32_t *>(d->dest));
-    case LDM_PAR_DOUBLE:
-      return ddb_readdbl(h, static_cast<double *>(d->dest));
+    case LDM_PAR_INT: return ddb_readint(h, static_cast<int *>(d->dest));
+    case LDM_PAR_LONG: return ddb_readlong(h, static_cast<int32_t *>(d->dest));
+    case LDM_PAR_DOUBLE: return ddb_readdbl(h, static_cast<double *>(d->dest));
     default: {
       int len = 0;
       if (ddb_readint(h, &len) != 0) return -1;
@@ -138,20 +130,11 @@ static int wrrecord(DdbHandle h, const LdmParamDesc *d) {
   if (ddb_writeint(h, d->type) || ddb_writeint(h, d->id) || ddb_blockbegin(h)) return -1;
   int rc;
   switch (d->type) {
-    case LDM_PAR_INT:
-      rc = ddb_writeint(h, *static_cast<const int *>(d->dest));
-      break;
-    case LDM_PAR_LONG:
-      rc = ddb_writelong(h, *static_cast<const int32_t *>(d->dest));
-      break;
-    case LDM_PAR_DOUBLE:
-      rc = ddb_writedbl(h, *static_cast<const double *>(d->dest));
-      break;
-    case LDM_PAR_STRING:
-      rc = wrstring(h, static_cast<const char *>(d->dest), d->maxlen);
-      break;
-    default:
-      return ddb_seterror(DDB_ERR_ARG);
+    case LDM_PAR_INT: rc = ddb_writeint(h, *static_cast<const int *>(d->dest)); break;
+    case LDM_PAR_LONG: rc = ddb_writelong(h, *static_cast<const int32_t *>(d->dest)); break;
+    case LDM_PAR_DOUBLE: rc = ddb_writedbl(h, *static_cast<const double *>(d->dest)); break;
+    case LDM_PAR_STRING: rc = wrstring(h, static_cast<const char *>(d->dest), d->maxlen); break;
+    default: return ddb_seterror(DDB_ERR_ARG);
   }
   return rc || ddb_blockend(h) ? -1 : 0;
 }

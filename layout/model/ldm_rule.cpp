@@ -124,17 +124,10 @@ int ldm_rulecallback(int cls, int num, const char *name, int kind, int *ival, do
   const char *value = chainattr(ldm_net.parts[part].attrs, name);
   if (!value) return 0;
   switch (kind) {
-    case 0:
-      *ival = static_cast<int>(std::strtol(value, nullptr, 10));
-      return 0;
-    case 1:
-      *dval = utl_atofsi(value);
-      return 0;
-    case 2:
-      *sval = value;
-      return 0;
-    default:
-      return -1;
+    case 0: *ival = static_cast<int>(std::strtol(value, nullptr, 10)); return 0;
+    case 1: *dval = utl_atofsi(value); return 0;
+    case 2: *sval = value; return 0;
+    default: return -1;
   }
 }
 

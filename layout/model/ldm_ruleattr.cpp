@@ -179,12 +179,8 @@ static void applyentry(int i) {
       v = ldm_ruleint(2, i, "pin_move", 0, 1);
       static_cast<LdmRef *>(e->data)->pinmove = static_cast<char>(v < 0 ? 0 : v);
       break;
-    case LDM_ITEM_POLY:
-      applypoly(static_cast<LdmPoly *>(e->data), 2, i, true);
-      break;
-    case LDM_ITEM_TEXT:
-      applytext(static_cast<LdmText *>(e->data), 2, i, true);
-      break;
+    case LDM_ITEM_POLY: applypoly(static_cast<LdmPoly *>(e->data), 2, i, true); break;
+    case LDM_ITEM_TEXT: applytext(static_cast<LdmText *>(e->data), 2, i, true); break;
     case LDM_ITEM_DRILL: {
       auto *d = static_cast<LdmDrill *>(e->data);
       v = ldm_ruleint(2, i, "drl_powlaymask", 0, 4095);
@@ -195,8 +191,7 @@ static void applyentry(int i) {
       d->htmask = v < 0 ? 0 : v;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

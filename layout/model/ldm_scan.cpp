@@ -43,18 +43,10 @@ void toplan(const LdmScanFrame &f, double lx, double ly, double *px, double *py)
   if (f.mirror) y = -y;
   double rx, ry;
   switch (f.quarter) {
-    case 0:
-      rx = x, ry = y;
-      break;
-    case 1:
-      rx = -y, ry = x;
-      break;
-    case 2:
-      rx = -x, ry = -y;
-      break;
-    case 3:
-      rx = y, ry = -x;
-      break;
+    case 0: rx = x, ry = y; break;
+    case 1: rx = -y, ry = x; break;
+    case 2: rx = -x, ry = -y; break;
+    case 3: rx = y, ry = -x; break;
     default: {
       double c = std::cos(f.angle), s = std::sin(f.angle);
       rx = x * c - y * s, ry = x * s + y * c;
@@ -287,8 +279,7 @@ int ldm_scanvarok(int var, int layer, int index) {
   const bool doc = layer >= LDM_LAYER_DOC;
   const bool haspart = g.walk && g.walk->netpart >= 0;
   switch (var) {
-    case 100:
-      return !filter;
+    case 100: return !filter;
     case 101: {
       const char *np = haspart ? partattr("$noplc") : nullptr;
       int c = doc && (!haspart || !np || !np[0]);
@@ -397,9 +388,7 @@ static int slotsof(int index, int depth) {
     if (e->data) {
       switch (e->TYP) {
         case LDM_ITEM_UREF:
-        case LDM_ITEM_NREF:
-          n += refslots(index, depth);
-          break;
+        case LDM_ITEM_NREF: n += refslots(index, depth); break;
         case LDM_ITEM_POLY: {
           const LdmPoly *p = static_cast<const LdmPoly *>(e->data);
           if (p->TYP == LDM_POLY_COPPER || p->TYP == LDM_POLY_POWER ||
@@ -410,11 +399,8 @@ static int slotsof(int index, int depth) {
           break;
         }
         case LDM_ITEM_LINE:
-        case LDM_ITEM_DRILL:
-          n++;
-          break;
-        default:
-          break;
+        case LDM_ITEM_DRILL: n++; break;
+        default: break;
       }
     }
     index = e->NXT;
@@ -675,10 +661,8 @@ struct Walker {
     if (!e->data) return next;
     g.macidx = index;
     switch (e->TYP) {
-      case LDM_ITEM_MACRO:
-        return macro(index, e);
-      case LDM_ITEM_UREF:
-        return via(index, e, next);
+      case LDM_ITEM_MACRO: return macro(index, e);
+      case LDM_ITEM_UREF: return via(index, e, next);
       case LDM_ITEM_NREF: {
         int r = nref(index, e, next);
         return r == -3 ? next : r;
@@ -689,16 +673,11 @@ struct Walker {
         if (f.firsttext < 0) f.firsttext = index;
         return next;
       }
-      case LDM_ITEM_POLY:
-        return poly(index, e, next);
-      case LDM_ITEM_LINE:
-        return path(e, next);
-      case LDM_ITEM_TEXT:
-        return text(index, e, next);
-      case LDM_ITEM_DRILL:
-        return drill(e, next);
-      default:
-        return next;
+      case LDM_ITEM_POLY: return poly(index, e, next);
+      case LDM_ITEM_LINE: return path(e, next);
+      case LDM_ITEM_TEXT: return text(index, e, next);
+      case LDM_ITEM_DRILL: return drill(e, next);
+      default: return next;
     }
   }
 

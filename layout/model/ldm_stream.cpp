@@ -505,48 +505,24 @@ static void rdfont() {
 // Reads the fields of one record of a layout element.
 static Built rdbody(int code) {
   switch (code) {
-    case LDM_REC_UREFSHORT:
-      return rdvia(true, false);
-    case LDM_REC_NREFSHORT:
-      return rdnref(true);
-    case LDM_REC_VIADEF:
-      return rdviadef();
-    case LDM_REC_UREF:
-      return rdvia(false, false);
-    case LDM_REC_NREF:
-      return rdnref(false);
-    case LDM_REC_REFTEXT:
-      return rdreftext();
-    case LDM_REC_POLY:
-      return rdpoly(false);
-    case LDM_REC_POLYABS:
-      return rdpoly(true);
-    case LDM_REC_LINE:
-      return rdline(false);
-    case LDM_REC_LINEABS:
-      return rdline(true);
-    case LDM_REC_TEXT:
-      return rdtext();
-    case LDM_REC_DRILL:
-      return rddrill();
-    case LDM_REC_RULES:
-      ldm_rdrules();
-      break;
-    case LDM_REC_LAYERS:
-      rdlayers();
-      break;
-    case LDM_REC_POWLAYERS:
-      rdpowlayers();
-      break;
-    case LDM_REC_DRCDEFAULTS:
-      rddrcdefaults();
-      break;
-    case LDM_REC_FONT:
-      rdfont();
-      break;
-    default:
-      ldm_corrupt();
-      break;
+    case LDM_REC_UREFSHORT: return rdvia(true, false);
+    case LDM_REC_NREFSHORT: return rdnref(true);
+    case LDM_REC_VIADEF: return rdviadef();
+    case LDM_REC_UREF: return rdvia(false, false);
+    case LDM_REC_NREF: return rdnref(false);
+    case LDM_REC_REFTEXT: return rdreftext();
+    case LDM_REC_POLY: return rdpoly(false);
+    case LDM_REC_POLYABS: return rdpoly(true);
+    case LDM_REC_LINE: return rdline(false);
+    case LDM_REC_LINEABS: return rdline(true);
+    case LDM_REC_TEXT: return rdtext();
+    case LDM_REC_DRILL: return rddrill();
+    case LDM_REC_RULES: ldm_rdrules(); break;
+    case LDM_REC_LAYERS: rdlayers(); break;
+    case LDM_REC_POWLAYERS: rdpowlayers(); break;
+    case LDM_REC_DRCDEFAULTS: rddrcdefaults(); break;
+    case LDM_REC_FONT: rdfont(); break;
+    default: ldm_corrupt(); break;
   }
   return Built();
 }
@@ -663,23 +639,12 @@ int ldm_rdtrace(int merge, DdbHandle h, double dx, double dy) {
   Built b;
   if (ok()) {
     switch (code) {
-      case LDM_REC_END:
-        return LDM_RD_END;
-      case LDM_REC_UREFSHORT:
-        b = rdvia(true, true);
-        break;
-      case LDM_REC_UREF:
-        b = rdvia(false, true);
-        break;
-      case LDM_REC_LINE:
-        b = rdline(false);
-        break;
-      case LDM_REC_RULES:
-        ldm_rdrules();
-        break;
-      default:
-        ldm_corrupt();
-        break;
+      case LDM_REC_END: return LDM_RD_END;
+      case LDM_REC_UREFSHORT: b = rdvia(true, true); break;
+      case LDM_REC_UREF: b = rdvia(false, true); break;
+      case LDM_REC_LINE: b = rdline(false); break;
+      case LDM_REC_RULES: ldm_rdrules(); break;
+      default: ldm_corrupt(); break;
     }
   }
   int index = makeentry(b);

@@ -142,20 +142,11 @@ struct Grid {
     if (flipy) gy = 47 - gy;
     if (flipx) gx = width - gx - 1;
     switch (q) {
-      case 0:
-        *px = x + gx * s, *py = y + gy * s;
-        break;
-      case 1:
-        *px = x - gy * s, *py = y + gx * s;
-        break;
-      case 2:
-        *px = x - gx * s, *py = y - gy * s;
-        break;
-      case 3:
-        *px = x + gy * s, *py = y - gx * s;
-        break;
-      default:
-        *px = x + gx * c - gy * d, *py = y + gy * c + gx * d;
+      case 0: *px = x + gx * s, *py = y + gy * s; break;
+      case 1: *px = x - gy * s, *py = y + gx * s; break;
+      case 2: *px = x - gx * s, *py = y - gy * s; break;
+      case 3: *px = x + gy * s, *py = y - gx * s; break;
+      default: *px = x + gx * c - gy * d, *py = y + gy * c + gx * d;
     }
   }
 };
@@ -209,20 +200,11 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
   const double s = g.s;
   if (mirror) {
     switch (g.q) {
-      case 0:
-        g.y -= 47 * s;
-        break;
-      case 1:
-        g.x += 47 * s;
-        break;
-      case 2:
-        g.y += 47 * s;
-        break;
-      case 3:
-        g.x -= 47 * s;
-        break;
-      default:
-        g.x += 47 * g.d, g.y -= 47 * g.c;
+      case 0: g.y -= 47 * s; break;
+      case 1: g.x += 47 * s; break;
+      case 2: g.y += 47 * s; break;
+      case 3: g.x -= 47 * s; break;
+      default: g.x += 47 * g.d, g.y -= 47 * g.c;
     }
   }
   bool turned = false;
@@ -237,18 +219,10 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
   if (turned) {
     const double w = 32.0 * len - 1;
     switch (g.q) {
-      case 1:
-        g.q = 3, g.y += w * s, g.x -= 47 * s;
-        break;
-      case 2:
-        g.q = 0, g.y -= 47 * s, g.x -= w * s;
-        break;
-      case 3:
-        g.q = 1, g.y -= w * s, g.x += 47 * s;
-        break;
-      default:
-        g.x += w * g.c - 47 * g.d, g.y += w * g.d + 47 * g.c;
-        g.c = -g.c, g.d = -g.d;
+      case 1: g.q = 3, g.y += w * s, g.x -= 47 * s; break;
+      case 2: g.q = 0, g.y -= 47 * s, g.x -= w * s; break;
+      case 3: g.q = 1, g.y -= w * s, g.x += 47 * s; break;
+      default: g.x += w * g.c - 47 * g.d, g.y += w * g.d + 47 * g.c; g.c = -g.c, g.d = -g.d;
     }
   }
   const bool both = keep && mirror;
@@ -629,20 +603,11 @@ void align(int mode, double len, double size, int mirror, double angle, double *
   if (along == 0 && up == 0) return;
   double c, s;
   switch (geo_angclass(angle)) {
-    case 0:
-      c = 1, s = 0;
-      break;
-    case 1:
-      c = 0, s = 1;
-      break;
-    case 2:
-      c = -1, s = 0;
-      break;
-    case 3:
-      c = 0, s = -1;
-      break;
-    default:
-      c = std::cos(angle), s = std::sin(angle);
+    case 0: c = 1, s = 0; break;
+    case 1: c = 0, s = 1; break;
+    case 2: c = -1, s = 0; break;
+    case 3: c = 0, s = -1; break;
+    default: c = std::cos(angle), s = std::sin(angle);
   }
   *x += -along * c + up * s;
   *y += -along * s - up * c;

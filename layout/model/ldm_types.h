@@ -196,7 +196,7 @@ struct LdmMacro {                      // LDM_ITEM_MACRO
   float MLX, MLY, MUX, MUY, MNX, MNY;  // 0 until loaded
   int refidx;  // reference-table index in the element being written, -1 none yet
   int CLASS;
-  char COMP;  // 0 not loaded, 1 loaded, 2 not found; bit 0x04 excluded from a pass
+  char COMP;     // 0 not loaded, 1 loaded, 2 not found; bit 0x04 excluded from a pass
   char boxdone;  // the stored box has been computed (ldm_macroboxes)
   char pinmove;  // rule "pin_move"
   char NAME[LDM_NAMELEN + 1];

@@ -259,22 +259,15 @@ static bool writem(int index, int fixed) {
       wrmacroref(m);
       return true;
     }
-    case LDM_ITEM_NREF:
-      return wrnref(index, fixed);
-    case LDM_ITEM_POLY:
-      return wrpoly(index, fixed);
+    case LDM_ITEM_NREF: return wrnref(index, fixed);
+    case LDM_ITEM_POLY: return wrpoly(index, fixed);
     case LDM_ITEM_LINE:
       if (layout) return false;
       wrline(static_cast<const LdmLine *>(e->data), LDM_REC_LINE, fixed);
       return true;
-    case LDM_ITEM_TEXT:
-      wrtextrec(static_cast<const LdmText *>(e->data), fixed);
-      return true;
-    case LDM_ITEM_DRILL:
-      wrdrill(static_cast<const LdmDrill *>(e->data), fixed);
-      return true;
-    default:
-      return false;
+    case LDM_ITEM_TEXT: wrtextrec(static_cast<const LdmText *>(e->data), fixed); return true;
+    case LDM_ITEM_DRILL: wrdrill(static_cast<const LdmDrill *>(e->data), fixed); return true;
+    default: return false;
   }
 }
 

@@ -7,8 +7,6 @@
 // that runs outside every procedure call.
 #include "plq_dialog.h"
 
-#include "plq_int.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -42,6 +40,7 @@
 #include <cstring>
 #include <map>
 
+#include "plq_int.h"
 #include "plq_widgets.h"
 #include "plq_window.h"
 
@@ -385,22 +384,17 @@ QWidget *makecontrol(Dlg *d, Ctl &c, const char *text) {
     case PLQ_CTL_BUTTON:
     case PLQ_CTL_CHECK:
     case PLQ_CTL_RADIO:
-    case PLQ_CTL_IMAGEBUTTON:
-      return makebutton(d, c, t);
+    case PLQ_CTL_IMAGEBUTTON: return makebutton(d, c, t);
     case PLQ_CTL_COMBO: {
       auto *cb = new QComboBox(d);
       int id = c.id;
       QObject::connect(cb, &QComboBox::activated, [d, id] { d->command(id, PLQ_CBN_SELCHANGE); });
       return cb;
     }
-    case PLQ_CTL_VSCROLL:
-      return makescroll(d, c);
-    case PLQ_CTL_EDITCOMBO:
-      return makeeditcombo(d, c, t);
-    case PLQ_CTL_LIST:
-      return makelist(d, c);
-    case PLQ_CTL_LISTVIEW:
-      return makelistview(d, c);
+    case PLQ_CTL_VSCROLL: return makescroll(d, c);
+    case PLQ_CTL_EDITCOMBO: return makeeditcombo(d, c, t);
+    case PLQ_CTL_LIST: return makelist(d, c);
+    case PLQ_CTL_LISTVIEW: return makelistview(d, c);
     case PLQ_CTL_TAB: {
       // A tab control: the tab strip and the frame of the pages (the page controls are the
       // dialog's own, shown and hidden by the procedure).
@@ -416,8 +410,7 @@ QWidget *makecontrol(Dlg *d, Ctl &c, const char *text) {
       l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       return l;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

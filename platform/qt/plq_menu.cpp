@@ -33,7 +33,7 @@ struct PlqMenus {
   QPointer<QMenuBar> bar;
   std::map<int, QPointer<QMenu>> menus;
   int next = 1;
-  int tracking = 0;     // a popup of plq_menutrack is open
+  int tracking = 0;  // a popup of plq_menutrack is open
   int trackpick = PLQ_NOPICK;
   int tracknext = -1 - PLQ_NOPICK;  // scripted answer of the next plq_menutrack
   int scripted = 0;
@@ -272,8 +272,8 @@ int plq_treeexpanded(const char *text) {
   for (QWidget *wd : QApplication::allWidgets()) {
     auto *t = qobject_cast<QTreeWidget *>(wd);
     if (!t || t->objectName() != "mtree" || t->isHidden()) continue;  // not one being deleted
-    auto found = t->findItems(QString::fromUtf8(text ? text : ""),
-                              Qt::MatchExactly | Qt::MatchRecursive);
+    auto found =
+        t->findItems(QString::fromUtf8(text ? text : ""), Qt::MatchExactly | Qt::MatchRecursive);
     if (!found.isEmpty()) return found.first()->isExpanded() ? 1 : 0;
   }
   return -1;

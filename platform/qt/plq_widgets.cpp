@@ -10,8 +10,8 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
@@ -168,8 +168,10 @@ void Tree::updateGeometries() {
 void Tree::sizeto(int width) {
   QRect r = geometry();
   width = std::max(width, kTreeMin);
-  if (grip_ < 0) r.setLeft(r.right() + 1 - width);
-  else r.setWidth(width);
+  if (grip_ < 0)
+    r.setLeft(r.right() + 1 - width);
+  else
+    r.setWidth(width);
   setGeometry(r);
 }
 
@@ -249,22 +251,14 @@ const Tip *findtip(int id) {
 
 int scrollcode(int action) {
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:
-      return PLQ_SB_LINEUP;
-    case QAbstractSlider::SliderSingleStepAdd:
-      return PLQ_SB_LINEDOWN;
-    case QAbstractSlider::SliderPageStepSub:
-      return PLQ_SB_PAGEUP;
-    case QAbstractSlider::SliderPageStepAdd:
-      return PLQ_SB_PAGEDOWN;
-    case QAbstractSlider::SliderToMinimum:
-      return PLQ_SB_TOP;
-    case QAbstractSlider::SliderToMaximum:
-      return PLQ_SB_BOTTOM;
-    case QAbstractSlider::SliderMove:
-      return PLQ_SB_THUMBTRACK;
-    default:
-      return -1;
+    case QAbstractSlider::SliderSingleStepSub: return PLQ_SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return PLQ_SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return PLQ_SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return PLQ_SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum: return PLQ_SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return PLQ_SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return PLQ_SB_THUMBTRACK;
+    default: return -1;
   }
 }
 
@@ -349,32 +343,19 @@ void plq_scrollaction(int which, int code, int pos) {
   if ((which != PLQ_SB_HORZ && which != PLQ_SB_VERT) || !w.bar[which]) return;
   QScrollBar *b = w.bar[which];
   switch (code) {
-    case PLQ_SB_LINEUP:
-      b->triggerAction(QAbstractSlider::SliderSingleStepSub);
-      break;
-    case PLQ_SB_LINEDOWN:
-      b->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-      break;
-    case PLQ_SB_PAGEUP:
-      b->triggerAction(QAbstractSlider::SliderPageStepSub);
-      break;
-    case PLQ_SB_PAGEDOWN:
-      b->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      break;
-    case PLQ_SB_TOP:
-      b->triggerAction(QAbstractSlider::SliderToMinimum);
-      break;
-    case PLQ_SB_BOTTOM:
-      b->triggerAction(QAbstractSlider::SliderToMaximum);
-      break;
+    case PLQ_SB_LINEUP: b->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case PLQ_SB_LINEDOWN: b->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case PLQ_SB_PAGEUP: b->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case PLQ_SB_PAGEDOWN: b->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case PLQ_SB_TOP: b->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case PLQ_SB_BOTTOM: b->triggerAction(QAbstractSlider::SliderToMaximum); break;
     case PLQ_SB_THUMBTRACK:
     case PLQ_SB_THUMBPOSITION:
       b->setSliderDown(true);
       b->setSliderPosition(pos);
       b->setSliderDown(false);  // the release reports the final position
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -1,8 +1,6 @@
 // Qt 6 main window, message queue, timers, fonts and screen services (see plq_window.h).
 #include "plq_window.h"
 
-#include "plq_int.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -28,6 +26,8 @@
 #include <cstring>
 #include <deque>
 #include <map>
+
+#include "plq_int.h"
 
 namespace {
 
@@ -204,23 +204,16 @@ class ClientWidget : public QWidget {
         {PLQ_WM_MBUTTONDOWN, PLQ_WM_MBUTTONUP, PLQ_WM_MBUTTONDBLCLK}};
     int b = -1;
     switch (e->button()) {
-      case Qt::LeftButton:
-        b = 0;
-        break;
-      case Qt::RightButton:
-        b = 1;
-        break;
-      case Qt::MiddleButton:
-        b = 2;
-        break;
+      case Qt::LeftButton: b = 0; break;
+      case Qt::RightButton: b = 1; break;
+      case Qt::MiddleButton: b = 2; break;
       case Qt::XButton1:
       case Qt::XButton2: {
         uint64_t which = e->button() == Qt::XButton1 ? 1 : 2;
         mouse(kind == 1 ? PLQ_WM_XBUTTONUP : PLQ_WM_XBUTTONDOWN, e, which << 16);
         return;
       }
-      default:
-        return;
+      default: return;
     }
     mouse(kMsg[b][kind], e);
   }
@@ -465,16 +458,11 @@ int plq_queuelength() { return int(g.queue.size()); }
 
 int plq_keydown(int vk) {
   switch (vk) {
-    case PLQ_VK_SHIFT:
-      return (g.curmods & 1) != 0;
-    case PLQ_VK_CONTROL:
-      return (g.curmods & 2) != 0;
-    case PLQ_VK_LMENU:
-      return (g.curmods & 4) != 0;
-    case PLQ_VK_RMENU:
-      return (g.curmods & 8) != 0;
-    default:
-      return 0;
+    case PLQ_VK_SHIFT: return (g.curmods & 1) != 0;
+    case PLQ_VK_CONTROL: return (g.curmods & 2) != 0;
+    case PLQ_VK_LMENU: return (g.curmods & 4) != 0;
+    case PLQ_VK_RMENU: return (g.curmods & 8) != 0;
+    default: return 0;
   }
 }
 
@@ -765,8 +753,10 @@ unsigned plq_modbits(Qt::KeyboardModifiers m) {
   unsigned r = 0;
   if (m & Qt::ShiftModifier) r |= 1;
   if (m & Qt::ControlModifier) r |= 2;
-  if (m & Qt::GroupSwitchModifier) r |= 8;
-  else if (m & Qt::AltModifier) r |= 4;
+  if (m & Qt::GroupSwitchModifier)
+    r |= 8;
+  else if (m & Qt::AltModifier)
+    r |= 4;
   return r;
 }
 

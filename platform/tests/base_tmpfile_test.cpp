@@ -1,10 +1,11 @@
-#include "plt_posix.h"
-
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "plt_posix.h"
 
 namespace {
 
@@ -16,9 +17,17 @@ struct EnvGuard {
     const char *o = std::getenv(n);
     had = o != nullptr;
     if (had) old = o;
-    if (v) setenv(n, v, 1); else unsetenv(n);
+    if (v)
+      setenv(n, v, 1);
+    else
+      unsetenv(n);
   }
-  ~EnvGuard() { if (had) setenv(name.c_str(), old.c_str(), 1); else unsetenv(name.c_str()); }
+  ~EnvGuard() {
+    if (had)
+      setenv(name.c_str(), old.c_str(), 1);
+    else
+      unsetenv(name.c_str());
+  }
 };
 
 TEST(TmpFile, DirectoryFollowsVariableOrder) {

@@ -25,9 +25,7 @@ bool writeElement(DdbHandle h, const uint8_t *p, size_t n) {
     uint8_t k = p[i++], b = p[i++];
     int rc = 0;
     switch (k % 4) {
-      case 0:
-        rc = ddb_writeint(h, int(b) - 8);
-        break;
+      case 0: rc = ddb_writeint(h, int(b) - 8); break;
       case 1: {
         uint32_t v = b;
         for (int j = 0; j < 3 && i < n; j++) v = (v << 8) | p[i++];
@@ -42,9 +40,7 @@ bool writeElement(DdbHandle h, const uint8_t *p, size_t n) {
         rc = ddb_writestr(h, s.c_str(), 300);
         break;
       }
-      default:
-        rc = b % 2 == 0 ? ddb_blockbegin(h) : ddb_blockend(h);
-        break;
+      default: rc = b % 2 == 0 ? ddb_blockbegin(h) : ddb_blockend(h); break;
     }
     if (rc < 0) return false;
   }

@@ -40,30 +40,43 @@ TEST_F(RulesCompiler, EveryDiagnosticPrintsItsLine) {
   for (int i = 0; i < 60; i++) pending += "1 + (";
   pending += "1" + std::string(60, ')') + ";";
   const std::vector<DiagCase> cases = {
-      {"capitalised keyword", "Rule r { }", {line(1, "Syntaxfehler bei 'Rule' (unerwartetes Symbol)")}},
+      {"capitalised keyword",
+       "Rule r { }",
+       {line(1, "Syntaxfehler bei 'Rule' (unerwartetes Symbol)")}},
       {"empty source", "", {line(1, "Syntaxfehler bei '' (unerwartetes Symbol)")}},
-      {"token too long", wrap("f := \"" + std::string(201, 'a') + "\";"),
+      {"token too long",
+       wrap("f := \"" + std::string(201, 'a') + "\";"),
        {line(3, "Eingabedatei Dateielement zu lang")}},
       {"open string", wrap("f := \"abc"), {line(6, "Allgemeiner Analyser-Fehler")}},
       {"open comment", "/* rule", {line(1, "Allgemeiner Analyser-Fehler")}},
       {"nesting too deep", wrap(deep), {line(3, "Eingabedatei Ausdruck zu komplex")}},
       {"value stack full", wrap(pending), {line(3, "Zu wenig Speicherplatz")}},
-      {"name too long", wrap("int " + std::string(41, 'x') + ";"), {line(3, "Identifier ist zu lang")}},
-      {"number too long", wrap("f := " + std::string(41, '1') + ";"),
+      {"name too long",
+       wrap("int " + std::string(41, 'x') + ";"),
+       {line(3, "Identifier ist zu lang")}},
+      {"number too long",
+       wrap("f := " + std::string(41, '1') + ";"),
        {line(3, "Numerische Angabe ist zu lang")}},
       {"two decimal points", wrap("f := 1.2.3;"), {line(3, "Ungueltige Numerische Angabe")}},
       {"declared twice", wrap("int x;\nint x;"), {line(4, "Variable 'x' mehrfach definiert")}},
       {"undefined", wrap("f := y;"), {line(3, "Variable 'y' nicht definiert")}},
-      {"not bound", wrap("int x;\nf := x;"), {line(4, "Variable 'x' ist nicht in Abfrage verwendet")}},
-      {"variable in const", wrap("int x;\nconst c = x;"),
+      {"not bound",
+       wrap("int x;\nf := x;"),
+       {line(4, "Variable 'x' ist nicht in Abfrage verwendet")}},
+      {"variable in const",
+       wrap("int x;\nconst c = x;"),
        {line(4, "Identifier 'x' muss eine Konstante sein")}},
-      {"code in const", wrap("const c = iattr(\"a\");"),
+      {"code in const",
+       wrap("const c = iattr(\"a\");"),
        {line(3, "Ausdruck darf nur Konstanten beinhalten")}},
-      {"bind a constant", wrap("const c = 1;\nfor (p(?c)) f := 1;"),
+      {"bind a constant",
+       wrap("const c = 1;\nfor (p(?c)) f := 1;"),
        {line(4, "Zuweisung an Konstante 'c' nicht erlaubt")}},
-      {"bound twice with and", wrap("int x;\nfor (p(?x) and q(?x)) f := x;"),
+      {"bound twice with and",
+       wrap("int x;\nfor (p(?x) and q(?x)) f := x;"),
        {line(4, "Variable 'x' mehrfach in Abfrage verwendet")}},
-      {"or binds other variables", wrap("int x, y;\nfor (p(?x) or q(?y)) f := 1;"),
+      {"or binds other variables",
+       wrap("int x, y;\nfor (p(?x) or q(?y)) f := 1;"),
        {line(4, "Variable 'x' inkonsistent in Abfrage verwendet"),
         line(4, "Variable 'y' inkonsistent in Abfrage verwendet")}},
       {"wrong type", wrap("f := -\"a\";"), {line(3, "Ungueltiger Typ fuer diese Operation")}},
@@ -108,7 +121,8 @@ TEST_F(RulesCompiler, SourceTextRunPrintsTheBanner) {
   EXPECT_EQ(captured(),
             "=================================\nWENDMAR RULE SYSTEM COMPILER V7.8\n"
             "=================================\n\n"
-            "Copyright (C) 2013 Wendmar. Alle Rechte vorbehalten.\n\n" + kDone);
+            "Copyright (C) 2013 Wendmar. Alle Rechte vorbehalten.\n\n" +
+                kDone);
 }
 
 struct CodeCase {
@@ -132,8 +146,9 @@ TEST_F(RulesCompiler, EmitsCodeOfTheElementFormat) {
        "42 5 8 0"},
       {"constant left of code", "int a;\nfor (p(?a)) f := 1 - a * 2;",
        "15 1 's' 2 'a' 0 0 6 27 'p' 28 0 18 7 3 'f' 4 23 0 20 2 49 20 1 19 48 5 8 0"},
-      {"conditions", "int a;\nfor (not(p(?a)) or cut and mmp and min(1) and max(2) and true(3))"
-                     " f;",
+      {"conditions",
+       "int a;\nfor (not(p(?a)) or cut and mmp and min(1) and max(2) and true(3))"
+       " f;",
        "15 1 's' 2 'a' 0 0 6 27 'p' 28 0 18 34 37 58 33 35 20 1 18 33 36 20 2 18 33 38 20 3 18 "
        "33 32 7 3 'f' 4 9 5 8 0"},
       {"matching argument and attribute", "f := sattr(\"n\");\nfor (p(1 + 1)) g := (double) 2;",
@@ -181,7 +196,8 @@ TEST_F(RulesCompiler, FoldsConstantsAsTheRunTimeComputes) {
   for (const FoldCase &c : cases) {
     SCOPED_TRACE(c.expr);
     fs::remove(lib);
-    EXPECT_EQ(compileFile(dir, wrap(std::string("const c = ") + c.expr + ";\nf := c;"), lib), kDone);
+    EXPECT_EQ(compileFile(dir, wrap(std::string("const c = ") + c.expr + ";\nf := c;"), lib),
+              kDone);
     EXPECT_EQ(readTokens(lib, DDB_CLASS_RULE, "r"), "15 1 's' 3 'f' 4 " + c.value + " 5 0");
   }
 }
@@ -214,9 +230,11 @@ TEST_F(RulesCompiler, RepeatedRuleMergesItsCode) {
 }
 
 TEST_F(RulesCompiler, QuotedNamesAreTrimmedAndLowered) {
-  EXPECT_EQ(compileFile(dir, "rule ' Clr ' { subject PCB { 'My Pred ' := \"" +
-                                 std::string(200, 'z') + "\"; } }", lib),
-            kDone);
+  EXPECT_EQ(
+      compileFile(
+          dir, "rule ' Clr ' { subject PCB { 'My Pred ' := \"" + std::string(200, 'z') + "\"; } }",
+          lib),
+      kDone);
   EXPECT_EQ(readTokens(lib, DDB_CLASS_RULE, "clr"),
             "15 1 'pcb' 3 'my pred' 4 22 '" + std::string(200, 'z') + "' 5 0");
 }
@@ -225,7 +243,8 @@ TEST_F(RulesCompiler, DoubleConstantsAreStoredInSinglePrecision) {
   EXPECT_EQ(compileFile(dir, wrap("f := 0.1;"), lib), kDone);
   char want[64];
   std::snprintf(want, sizeof want, "%.9g", static_cast<double>(0.1f));
-  EXPECT_EQ(readTokens(lib, DDB_CLASS_RULE, "r"), std::string("15 1 's' 3 'f' 4 21 ") + want + " 5 0");
+  EXPECT_EQ(readTokens(lib, DDB_CLASS_RULE, "r"),
+            std::string("15 1 's' 3 'f' 4 21 ") + want + " 5 0");
 }
 
 TEST_F(RulesCompiler, ListingFileHasTheFixedLayout) {
@@ -253,7 +272,8 @@ TEST_F(RulesCompiler, ListingFileHasTheFixedLayout) {
 TEST_F(RulesCompiler, OutputFailuresStopTheRun) {
   // a listing that cannot be written: the library is not written either
   std::string out = compileFile(dir, wrap("f;"), lib, nullptr, dir.file("no/such/dir/x.lst"));
-  EXPECT_EQ(out, line(0, "ASCII-Datei Schreibfehler") + "Fehler beim Schreiben auf Ausgabedatei!\n");
+  EXPECT_EQ(out,
+            line(0, "ASCII-Datei Schreibfehler") + "Fehler beim Schreiben auf Ausgabedatei!\n");
   EXPECT_FALSE(fs::exists(lib));
   // a library file that is no design database
   writeFile(lib, std::string(600, 'x'));

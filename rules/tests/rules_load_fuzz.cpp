@@ -84,8 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Reader r{data, size};
   bool ok = ddb_elemcreate(h, DDB_CLASS_RULE, "fz", 1) == 0;
   uint8_t first = 0;
-  if (size > 0 && data[0] == 0xFF) r.get(&first);
-  else if (ok) ok = ddb_writeint(h, 15) == 0;
+  if (size > 0 && data[0] == 0xFF)
+    r.get(&first);
+  else if (ok)
+    ok = ddb_writeint(h, 15) == 0;
   ok = ok && writeElement(h, r);
   if (ddb_elemclose(h) < 0 || !ok) {
     if (ddb_elemstate(h) != DDB_ELEM_IDLE) {

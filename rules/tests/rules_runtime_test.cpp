@@ -40,7 +40,9 @@ subject s {
   for (true(2)) inttrue;
   for (dv(?d)) { rnd := (int) d; rneg := (int) -d; md := 7.5 % (d - 0.5); bn := ~(d - 2.25); }
   for (zero(?z)) { dz := 10 / z; mz := -7 % (z + 3); }
-  for (zero(?z)) deep := )" "DEEP" R"(;
+  for (zero(?z)) deep := )"
+                      "DEEP"
+                      R"(;
   for (true(iattr("layer") == 2)) onlayer := sattr("name");
   twice := 3, 5;
   rec := 0;
@@ -107,9 +109,10 @@ class RulesRuntime : public ::testing::Test {
     int nsol = -1;
     if (rul_query(&cls, &num, 1, subject, pred, args, mode, &nsol) < 0)
       return "error " + std::to_string(rul_errcode()) + "/" + std::to_string(rul_errnum());
-    std::string v = kind == RUL_ARG_OUTINT ? std::to_string(args[0].ival)
+    std::string v = kind == RUL_ARG_OUTINT      ? std::to_string(args[0].ival)
                     : kind == RUL_ARG_OUTDOUBLE ? std::to_string(args[0].dval)
-                    : args[0].sval ? args[0].sval : "(null)";
+                    : args[0].sval              ? args[0].sval
+                                                : "(null)";
     rul_free(args[0].sval);
     return std::to_string(nsol) + ":" + v;
   }
@@ -123,10 +126,14 @@ class RulesRuntime : public ::testing::Test {
 TEST_F(RulesRuntime, CompileLoadQueryRoundTrip) {
   // strings up to the element's limit, folded (250) or joined at run time (251)
   std::string a200(200, 'q'), b50(50, 'r');
-  compile("rule clr { subject pcb_rules { width := 0.2, (0.3, \"x\"); "
-          "text := \"" + a200 + "\"; folded := \"" + a200 + "\" + \"" + b50 + "\"; "
-          "joined := \"" + a200 + "\" + \"" + b50 + "s\"; } }",
-          lib);
+  compile(
+      "rule clr { subject pcb_rules { width := 0.2, (0.3, \"x\"); "
+      "text := \"" +
+          a200 + "\"; folded := \"" + a200 + "\" + \"" + b50 +
+          "\"; "
+          "joined := \"" +
+          a200 + "\" + \"" + b50 + "s\"; } }",
+      lib);
   emptyDesign();
   attach(0, 0, {"clr"});
   ASSERT_EQ(rul_loadrules(lib.c_str(), design.c_str()), 0) << rul_errcode();
@@ -138,8 +145,8 @@ TEST_F(RulesRuntime, CompileLoadQueryRoundTrip) {
   EXPECT_EQ(ask("text", RUL_ARG_OUTSTRING, 1, 0, 0, "pcb_rules"), "1:" + std::string(200, 'q'));
   EXPECT_EQ(ask("folded", RUL_ARG_OUTSTRING, 1, 0, 0, "pcb_rules"), "1:" + a200 + b50);
   EXPECT_EQ(ask("joined", RUL_ARG_OUTSTRING, 1, 0, 0, "pcb_rules"), "1:" + a200 + b50 + "s");
-  RulQueryArg args[3] = {{RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {RUL_ARG_OUTSTRING, 0, 0, nullptr},
-                         {0, 0, 0, nullptr}};
+  RulQueryArg args[3] = {
+      {RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {RUL_ARG_OUTSTRING, 0, 0, nullptr}, {0, 0, 0, nullptr}};
   int cls = 0, num = 0, nsol = 0;
   ASSERT_EQ(rul_query(&cls, &num, 1, "pcb_rules", "width", args, 1, &nsol), 0);
   EXPECT_EQ(nsol, 1);
@@ -194,8 +201,8 @@ TEST_F(RulesRuntime, InlineAssignments) {
   emptyDesign();
   attach(0, 0, {":pcb_rules:width=0.2,'x';"});
   ASSERT_EQ(rul_loadrules(lib.c_str(), design.c_str()), 0);
-  RulQueryArg args[3] = {{RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {RUL_ARG_OUTSTRING, 0, 0, nullptr},
-                         {0, 0, 0, nullptr}};
+  RulQueryArg args[3] = {
+      {RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {RUL_ARG_OUTSTRING, 0, 0, nullptr}, {0, 0, 0, nullptr}};
   int cls = 0, num = 0, nsol = 0;
   ASSERT_EQ(rul_query(&cls, &num, 1, "pcb_rules", "width", args, 1, &nsol), 0);
   EXPECT_EQ(nsol, 1);
@@ -228,9 +235,10 @@ TEST_F(RulesRuntime, InlineAssignments) {
 }
 
 TEST_F(RulesRuntime, AttachmentToEveryObjectClass) {
-  compile("rule plan { subject s { w := 0; } }\nrule part { subject s { w := 1; } }\n"
-          "rule mac { subject s { w := 2; } }\nrule lay { subject s { w := 3; } }",
-          design);
+  compile(
+      "rule plan { subject s { w := 0; } }\nrule part { subject s { w := 1; } }\n"
+      "rule mac { subject s { w := 2; } }\nrule lay { subject s { w := 3; } }",
+      design);
   attach(0, 0, {"plan"});
   int slot = -1;
   const char *part[] = {"part"};
@@ -428,7 +436,7 @@ TEST_F(RulesRuntime, EveryErrorCode) {
 TEST(RulesErrors, DatabaseErrorsBecomeRuleErrors) {
   struct Case {
     int ddb, code, num;
-  } cases[] = {{1, 1, 0},     {2, 128, 0},   {3, 129, 0},   {5, 130, 0},  {6, 131, 0},
+  } cases[] = {{1, 1, 0},      {2, 128, 0},    {3, 129, 0},   {5, 130, 0}, {6, 131, 0},
                {8, 135, 1000}, {9, 135, 1001}, {130, 132, 0}, {4, 133, 0}, {131, 133, 0}};
   for (const Case &c : cases) {
     ddb_error.code = c.ddb;
@@ -463,8 +471,8 @@ TEST_F(RulesRuntime, DamagedElementsGiveFormatErrors) {
       {"mixed operands", subj({I(20), I(1), I(21), F(1), I(47), I(0)}), RUL_ERR_FORMAT, 1006},
       {"prdat without prdef", subj({I(4), I(0)}), RUL_ERR_FORMAT, 1007},
       {"sep without alternative", subj({I(17), I(0)}), RUL_ERR_FORMAT, 1008},
-      {"pqset without query", subj({I(2), S("x"), I(0), I(0), I(28), I(0), I(0)}),
-       RUL_ERR_FORMAT, 1009},
+      {"pqset without query", subj({I(2), S("x"), I(0), I(0), I(28), I(0), I(0)}), RUL_ERR_FORMAT,
+       1009},
       {"pqexpr without query", subj({I(20), I(1), I(29), I(0)}), RUL_ERR_FORMAT, 1010},
       {"unary without operand", subj({I(51), I(0)}), RUL_ERR_FORMAT, 1011},
       {"and of values", subj({I(20), I(1), I(20), I(2), I(33), I(0)}), RUL_ERR_FORMAT, 1012},
@@ -513,7 +521,8 @@ TEST_F(RulesRuntime, DemoRulesAnswerTheirQueries) {
   EXPECT_EQ(ask("width", RUL_ARG_OUTDOUBLE, 1, 0, 0, "pcb_rules"), "1:0.500000");
   EXPECT_EQ(ask("layer_count", RUL_ARG_OUTINT, 1, 0, 0, "pcb_rules"), "1:4");
   RulQueryArg args[3] = {{RUL_ARG_STRING, 0, 0, const_cast<char *>("hv")},
-                         {RUL_ARG_OUTDOUBLE, 0, 0, nullptr}, {0, 0, 0, nullptr}};
+                         {RUL_ARG_OUTDOUBLE, 0, 0, nullptr},
+                         {0, 0, 0, nullptr}};
   int cls = 0, num = 0, nsol = 0;
   ASSERT_EQ(rul_query(&cls, &num, 1, "pcb_rules", "clearance", args, 1, &nsol), 0);
   EXPECT_EQ(nsol, 1);

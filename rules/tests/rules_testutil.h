@@ -89,9 +89,12 @@ inline bool writeTokens(const std::string &file, int cls, const std::string &nam
   bool ok = ddb_elemcreate(h, cls, name.c_str(), 1) == 0;
   for (const Tok &t : toks) {
     if (!ok) break;
-    if (t.kind == 'i') ok = ddb_writeint(h, t.i) == 0;
-    else if (t.kind == 'f') ok = ddb_writedbl(h, t.d) == 0;
-    else ok = ddb_writestr(h, t.s.c_str(), 1000) == 0;
+    if (t.kind == 'i')
+      ok = ddb_writeint(h, t.i) == 0;
+    else if (t.kind == 'f')
+      ok = ddb_writedbl(h, t.d) == 0;
+    else
+      ok = ddb_writestr(h, t.s.c_str(), 1000) == 0;
   }
   ok = ok && ddb_elemclose(h) == 0;
   return ddb_close(h) == 0 && ok;

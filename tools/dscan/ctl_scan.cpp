@@ -33,8 +33,8 @@ void ctl_setscanner(const CtlScanConfig *cfg) {
 
 int ctl_scan() {
   CtlScanState &s = ctl_scanstate;
-  const OpkLexTables tables = {s.cfg->keywords, s.cfg->ops2, s.cfg->ops1,
-                               s.cfg->comstart, s.cfg->comend, "", CTL_TOKLEN};
+  const OpkLexTables tables = {s.cfg->keywords, s.cfg->ops2, s.cfg->ops1, s.cfg->comstart,
+                               s.cfg->comend,   "",          CTL_TOKLEN};
   int t = opk_lex(tables, s.tok);
   s.nul = opk_lexdropnul();
   s.len = static_cast<int>(std::strlen(s.tok));

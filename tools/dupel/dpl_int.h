@@ -1,9 +1,10 @@
 // dupel, the database element copy: private interface of its source files.
 //
 // A run: program directory and message set "dupelmsg"; run log "vux.log" in the current
-// directory (appended; a log that cannot be opened is only a warning); banner; arguments; the copy of a class switch's set of classes (or
-// one class with "-xmode"); removal of the connectivity caches (classes 151 and 1051) from the
-// destination once the copy succeeded; summary. Every line goes to the console and the log.
+// directory (appended; a log that cannot be opened is only a warning); banner; arguments; the copy
+// of a class switch's set of classes (or one class with "-xmode"); removal of the connectivity
+// caches (classes 151 and 1051) from the destination once the copy succeeded; summary. Every line
+// goes to the console and the log.
 //
 // Copy sets (normal class switches): a step is a class number, another switch's set, the part
 // lists of the selected plans (class 850, selected by the plan name in their first record), or

@@ -62,20 +62,18 @@ bool dpl_writeall(int fd, const unsigned char *p, size_t n) {
 int dpl_checkimage(const std::vector<unsigned char> &b) {
   if (b.size() < DDB_BLOCKSIZE) return DDB_ERR_ACCESS;  // the header itself is cut off
   if (std::memcmp(b.data(), "DTYPE001\x03\x01", 11) != 0) return DDB_ERR_NOTDDB;
-  int32_t count = static_cast<int32_t>(b[DPL_COUNT_AT] | b[DPL_COUNT_AT + 1] << 8 |
-                                       b[DPL_COUNT_AT + 2] << 16 |
-                                       static_cast<uint32_t>(b[DPL_COUNT_AT + 3]) << 24);
+  int32_t count =
+      static_cast<int32_t>(b[DPL_COUNT_AT] | b[DPL_COUNT_AT + 1] << 8 | b[DPL_COUNT_AT + 2] << 16 |
+                           static_cast<uint32_t>(b[DPL_COUNT_AT + 3]) << 24);
   if (count < 1 || static_cast<size_t>(count) > b.size() / DDB_BLOCKSIZE) return DDB_ERR_DAMAGED;
-  int problems = ddb_checkimage(b.data(), b.size(), 1,
-                                DDB_CHECK_NODATA | DDB_CHECK_NOLISTS | DDB_CHECK_LEAKSOK,
-                                nullptr, 0);
+  int problems = ddb_checkimage(
+      b.data(), b.size(), 1, DDB_CHECK_NODATA | DDB_CHECK_NOLISTS | DDB_CHECK_LEAKSOK, nullptr, 0);
   return problems == 0 ? 0 : DDB_ERR_DAMAGED;
 }
 
 // dpl_replace: writes bytes into a new file beside path and renames it over path. The name of
 // the new file, or "" when it could not be made (then errno).
-bool dpl_replace(const std::string &path, const std::vector<unsigned char> &bytes,
-                 bool *created) {
+bool dpl_replace(const std::string &path, const std::vector<unsigned char> &bytes, bool *created) {
   std::string tmp = path + "-XXXXXX";
   int fd = mkstemp(tmp.data());
   *created = fd >= 0;

@@ -11,8 +11,22 @@
 
 // Two-operand operators of the expression grammar.
 enum OpkBinOp {
-  OPK_OP_OR, OPK_OP_XOR, OPK_OP_AND, OPK_OP_EQ, OPK_OP_NE, OPK_OP_LT, OPK_OP_LE, OPK_OP_GT,
-  OPK_OP_GE, OPK_OP_SHL, OPK_OP_SHR, OPK_OP_ADD, OPK_OP_SUB, OPK_OP_MUL, OPK_OP_DIV, OPK_OP_MOD,
+  OPK_OP_OR,
+  OPK_OP_XOR,
+  OPK_OP_AND,
+  OPK_OP_EQ,
+  OPK_OP_NE,
+  OPK_OP_LT,
+  OPK_OP_LE,
+  OPK_OP_GT,
+  OPK_OP_GE,
+  OPK_OP_SHL,
+  OPK_OP_SHR,
+  OPK_OP_ADD,
+  OPK_OP_SUB,
+  OPK_OP_MUL,
+  OPK_OP_DIV,
+  OPK_OP_MOD,
 };
 
 // Points of the grammar section ("#" "bnf" "{" ... "}") where the parser generator's actions

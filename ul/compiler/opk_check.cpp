@@ -82,20 +82,13 @@ struct Checker {
   bool argvalue(int k, int kind, int v, int func, int lastint) {
     const OpkCodeItem *c = u.code.data();
     switch (kind) {
-      case OPK_ARG_DOUBLE:
-        return v >= 0 && v < (int)u.dbls.size();
-      case OPK_ARG_STRING:
-        return v >= 0 && v < (int)u.strs.size();
-      case OPK_ARG_GLOBAL:
-        return v >= 0 && v < (int)u.globals.size();
-      case OPK_ARG_INDEXTYPE:
-        return v >= 0 && v < OPK_NIDXTYPE;
-      case OPK_ARG_SYSFUNC:
-        return v >= 0 && v < OPK_NSYSFUNC;
-      case OPK_ARG_USERFUNC:
-        return v >= 0 && v < (int)u.funcs.size();
-      case OPK_ARG_ADDRESS:
-        return v >= stored && v < n && c[v].kind == 0;
+      case OPK_ARG_DOUBLE: return v >= 0 && v < (int)u.dbls.size();
+      case OPK_ARG_STRING: return v >= 0 && v < (int)u.strs.size();
+      case OPK_ARG_GLOBAL: return v >= 0 && v < (int)u.globals.size();
+      case OPK_ARG_INDEXTYPE: return v >= 0 && v < OPK_NIDXTYPE;
+      case OPK_ARG_SYSFUNC: return v >= 0 && v < OPK_NSYSFUNC;
+      case OPK_ARG_USERFUNC: return v >= 0 && v < (int)u.funcs.size();
+      case OPK_ARG_ADDRESS: return v >= stored && v < n && c[v].kind == 0;
       case OPK_ARG_LOCAL:
         if (func < 0) return true;
         return v != 0 && v >= -(int)u.funcs[func].params.size() &&

@@ -184,8 +184,7 @@ int p_vardef(int init) {
       rc = opk_deflocal(name, opk_g.curtype, opk_g.curnum, dims);
     }
     if (rc < 0) return -1;
-  } else if (opk_g.curfunc >= 0 &&
-             (opk_findglobal(name, 0) >= 0 || opk_findglobal(name, 1) >= 0)) {
+  } else if (opk_g.curfunc >= 0 && (opk_findglobal(name, 0) >= 0 || opk_findglobal(name, 1) >= 0)) {
     const char *fn = U().funcs[opk_g.curfunc].name.c_str();
     opk_warning(2, opk_msg(opk_g.blocklevel > 0 ? OPK_M_WRNLNAMEGVAR : OPK_M_WRNPNAMEGVAR), 2,
                 line(), fn, name.c_str());

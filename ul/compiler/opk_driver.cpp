@@ -306,10 +306,14 @@ void options(int argc, char **argv) {
       bool lib = opk_getopt(a, "-lib"), dll = opk_getopt(a, "-dll"), dp = opk_getopt(a, "-dp");
       std::vector<const char *> v = names(argc, argv, &i);
       if (v.empty()) usage();
-      if (lib) addnames(v, OPK_U_LIB, &opk_g.nlib);
-      else if (dll) addnames(v, OPK_U_DLL, &opk_g.ndll);
-      else if (dp) addnames(v, OPK_U_DELPROG, &opk_g.ndp);
-      else addnames(v, OPK_U_DELLIB, &opk_g.ndl);
+      if (lib)
+        addnames(v, OPK_U_LIB, &opk_g.nlib);
+      else if (dll)
+        addnames(v, OPK_U_DLL, &opk_g.ndll);
+      else if (dp)
+        addnames(v, OPK_U_DELPROG, &opk_g.ndp);
+      else
+        addnames(v, OPK_U_DELLIB, &opk_g.ndl);
     } else if (opk_getopt(a, "-cp")) {
       compileoption(argc, argv, &i, OPK_U_PROGNAME);
     } else if (opk_getopt(a, "-cl")) {
@@ -434,8 +438,8 @@ std::string listingname(const std::string &src) {
     const std::string &d = opk_g.lstdir;
     const char *file = utl_filepart(src.c_str());
     std::string dirpart(src, 0, file - src.c_str());
-    bool absolute = !d.empty() && (d[0] == '$' || d[0] == '/' || d[0] == '\\' ||
-                                   (d.size() > 1 && d[1] == ':'));
+    bool absolute =
+        !d.empty() && (d[0] == '$' || d[0] == '/' || d[0] == '\\' || (d.size() > 1 && d[1] == ':'));
     name = (absolute ? d : dirpart + d) + "/" + file;
   }
   char buf[OPK_DBNAMELEN + 1];
@@ -536,8 +540,8 @@ int opk_gcprog(int kind, const std::string &name) {
   auto less = [](const OpkUnit *u, const std::pair<int, const std::string *> &key) {
     return u->kind != key.first ? u->kind < key.first : u->name < *key.second;
   };
-  auto it = std::lower_bound(opk_g.units.begin(), opk_g.units.end(),
-                             std::make_pair(kind, &name), less);
+  auto it =
+      std::lower_bound(opk_g.units.begin(), opk_g.units.end(), std::make_pair(kind, &name), less);
   if (it != opk_g.units.end() && (*it)->kind == kind && (*it)->name == name) {
     return (int)(it - opk_g.units.begin());
   }
@@ -592,7 +596,8 @@ int opk_main(int argc, char **argv) {
     expandsources();
     finddatabases();
     if (opk_g.units.empty()) usage();
-    if (countkind(OPK_U_PROGSRC) + countkind(OPK_U_LIBSRC) > 1 && (opk_g.ncp > 0 || opk_g.ncl > 0)) {
+    if (countkind(OPK_U_PROGSRC) + countkind(OPK_U_LIBSRC) > 1 &&
+        (opk_g.ncp > 0 || opk_g.ncl > 0)) {
       opk_error(opk_msg(OPK_M_ERRTOOMANYSRC), -1, "");
     }
   }

@@ -97,8 +97,8 @@ int chktype(OpkOperand *op, const char *optext, bool num) {
   if (!codepass()) return 0;
   normalise(op);
   int t = op->type;
-  if (op->dims == 0 && (t == OPK_T_INT || t == OPK_T_DOUBLE || t == OPK_T_CHAR ||
-                        (num && t == OPK_T_INDEX))) {
+  if (op->dims == 0 &&
+      (t == OPK_T_INT || t == OPK_T_DOUBLE || t == OPK_T_CHAR || (num && t == OPK_T_INDEX))) {
     return 0;
   }
   opk_error(opk_msg(OPK_M_ERRINVOPTYPE), line(), optext);
@@ -252,8 +252,8 @@ int compareconst(int opcode, const OpkOperand &l, const OpkOperand &r) {
 }
 
 const char *optext(OpkBinOp o) {
-  static const char *const t[] = {"|", "^", "&", "==", "!=", "<", "<=", ">",
-                                  ">=", "<<", ">>", "+", "-", "*", "/", "%"};
+  static const char *const t[] = {"|",  "^",  "&",  "==", "!=", "<", "<=", ">",
+                                  ">=", "<<", ">>", "+",  "-",  "*", "/",  "%"};
   return t[o];
 }
 
@@ -263,8 +263,9 @@ int opbits(OpkBinOp o, OpkOperand *l, OpkOperand *r) {
   chkint(l, optext(o));
   chkint(r, optext(o));
   if (opk_isconst(*l) && opk_isconst(*r)) {
-    int v = o == OPK_OP_OR ? (l->ival | r->ival) : o == OPK_OP_XOR ? (l->ival ^ r->ival)
-                                                                   : (l->ival & r->ival);
+    int v = o == OPK_OP_OR    ? (l->ival | r->ival)
+            : o == OPK_OP_XOR ? (l->ival ^ r->ival)
+                              : (l->ival & r->ival);
     *l = intconst(v);
     return 0;
   }
@@ -316,7 +317,7 @@ int opmul(OpkOperand *l, OpkOperand *r) {
   chknum(r, "*");
   if (opk_isconst(*l) && opk_isconst(*r)) {
     *l = numtype(*l, *r) == OPK_T_DOUBLE ? dblconst(l->dval * r->dval)
-                                          : intconst(foldint(OPK_OP_MUL, l->ival, r->ival));
+                                         : intconst(foldint(OPK_OP_MUL, l->ival, r->ival));
     return 0;
   }
   if (zeroover(*l, *r) || zeroover(*r, *l)) {
@@ -397,7 +398,7 @@ int opadd(OpkOperand *l, OpkOperand *r) {
   chknum(r, "+");
   if (opk_isconst(*l) && opk_isconst(*r)) {
     *l = numtype(*l, *r) == OPK_T_DOUBLE ? dblconst(l->dval + r->dval)
-                                          : intconst(foldint(OPK_OP_ADD, l->ival, r->ival));
+                                         : intconst(foldint(OPK_OP_ADD, l->ival, r->ival));
     return 0;
   }
   if (opk_iszero(*l)) {
@@ -417,7 +418,7 @@ int opsub(OpkOperand *l, OpkOperand *r) {
   chknum(r, "-");
   if (opk_isconst(*l) && opk_isconst(*r)) {
     *l = numtype(*l, *r) == OPK_T_DOUBLE ? dblconst(l->dval - r->dval)
-                                          : intconst(foldint(OPK_OP_SUB, l->ival, r->ival));
+                                         : intconst(foldint(OPK_OP_SUB, l->ival, r->ival));
     return 0;
   }
   if (opk_iszero(*l)) return emitunary(l, *r, numtype1(*r), OPK_OPC_NEG);
@@ -434,8 +435,15 @@ int opsub(OpkOperand *l, OpkOperand *r) {
 }
 
 int opcompare(OpkBinOp o, OpkOperand *l, OpkOperand *r) {
-  static const int opcodes[] = {0, 0, 0, OPK_OPC_CMPEQ, OPK_OPC_CMPNE, OPK_OPC_CMPLT,
-                                OPK_OPC_CMPLE, OPK_OPC_CMPGT, OPK_OPC_CMPGE};
+  static const int opcodes[] = {0,
+                                0,
+                                0,
+                                OPK_OPC_CMPEQ,
+                                OPK_OPC_CMPNE,
+                                OPK_OPC_CMPLT,
+                                OPK_OPC_CMPLE,
+                                OPK_OPC_CMPGT,
+                                OPK_OPC_CMPGE};
   int opcode = opcodes[o];
   bool commutative = o == OPK_OP_EQ || o == OPK_OP_NE;
   opk_chkcompare(l, r, optext(o), 0);
@@ -531,8 +539,8 @@ int chkrange(const OpkOperand &op, const OpkParam &p) {
       // The tolerance of 1e-7 of the value widens the inclusive bounds (so that acos(1) and
       // acos(-1) are accepted); strict bounds compare exactly.
       double v = op.dval, t = (v < 0 ? -v : v) * 1e-7;
-      if (((f & 1) && v + t < r.dlow) || ((f & 2) && v <= r.dlow) ||
-          ((f & 4) && v - t > r.dhigh) || ((f & 8) && v >= r.dhigh)) {
+      if (((f & 1) && v + t < r.dlow) || ((f & 2) && v <= r.dlow) || ((f & 4) && v - t > r.dhigh) ||
+          ((f & 8) && v >= r.dhigh)) {
         return -1;
       }
       return 0;
@@ -550,15 +558,15 @@ int chkrange(const OpkOperand &op, const OpkParam &p) {
       return 0;
     case 4: {
       std::string t = textof(op);
-      if (((f & 1) && strcmp(t.c_str(), r.slow) < 0) || ((f & 2) && strcmp(t.c_str(), r.slow) <= 0) ||
+      if (((f & 1) && strcmp(t.c_str(), r.slow) < 0) ||
+          ((f & 2) && strcmp(t.c_str(), r.slow) <= 0) ||
           ((f & 4) && strcmp(t.c_str(), r.shigh) > 0) ||
           ((f & 8) && strcmp(t.c_str(), r.shigh) >= 0)) {
         return -1;
       }
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -834,8 +842,8 @@ int unary(int which) {
   }
   if (opk_isconst(*op)) {
     if (which == 0) {
-      *op = op->type == OPK_T_DOUBLE ? dblconst(-op->dval)
-                                     : intconst((int)(0u - (unsigned)op->ival));
+      *op =
+          op->type == OPK_T_DOUBLE ? dblconst(-op->dval) : intconst((int)(0u - (unsigned)op->ival));
     } else if (which == 1) {
       *op = intconst(opk_iszero(*op));
     } else {
@@ -885,14 +893,10 @@ bool opk_isvar(const OpkOperand &op) {
 bool opk_iszero(const OpkOperand &op) {
   if (!opk_isconst(op)) return false;
   switch (op.type) {
-    case OPK_T_DOUBLE:
-      return op.dval == 0;
-    case OPK_T_CHAR:
-      return op.cval == 0;
-    case OPK_T_STRING:
-      return !op.hastext || op.text.empty();
-    default:
-      return op.ival == 0;
+    case OPK_T_DOUBLE: return op.dval == 0;
+    case OPK_T_CHAR: return op.cval == 0;
+    case OPK_T_STRING: return !op.hastext || op.text.empty();
+    default: return op.ival == 0;
   }
 }
 
@@ -930,28 +934,20 @@ OpkOperand *opk_exstktop(int depth) {
 
 int opk_deref1(OpkOperand *op, int drop) {
   switch (op->state) {
-    case OPK_T_INT:
-      return opk_emit(OPK_OPC_LOADINT, op->ival);
-    case OPK_T_CHAR:
-      return opk_emit(OPK_OPC_LOADCHR, op->cval);
-    case OPK_T_DOUBLE:
-      return opk_emit(OPK_OPC_LOADDBL, opk_emitting() ? dblnumber(op->dval) : 0);
+    case OPK_T_INT: return opk_emit(OPK_OPC_LOADINT, op->ival);
+    case OPK_T_CHAR: return opk_emit(OPK_OPC_LOADCHR, op->cval);
+    case OPK_T_DOUBLE: return opk_emit(OPK_OPC_LOADDBL, opk_emitting() ? dblnumber(op->dval) : 0);
     case OPK_T_STRING:
       return opk_emit(OPK_OPC_LOADSTR, opk_emitting() ? strnumber(textof(*op)) : 0);
-    case OPK_T_INDEX:
-      return opk_emit(OPK_OPC_LOADINT, -1);
+    case OPK_T_INDEX: return opk_emit(OPK_OPC_LOADINT, -1);
     case OPK_S_FUNC:
       if (op->number < 0) return opk_emit(OPK_OPC_LOADINT, -1);
       return opk_emit(OPK_OPC_LOADUREF, op->number);
     case OPK_S_GLOBAL:
     case OPK_S_LOCAL:
-    case OPK_S_PARAM:
-      break;
-    case OPK_S_VALUE:
-      return 0;
-    default:
-      opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_deref1");
-      return -1;
+    case OPK_S_PARAM: break;
+    case OPK_S_VALUE: return 0;
+    default: opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_deref1"); return -1;
   }
   if (op->state == OPK_S_LOCAL) markread(*op);
   if (op->subs == 0) {
@@ -982,8 +978,8 @@ int opk_chklogic(OpkOperand *op, const char *text) {
   if (!codepass()) return 0;
   normalise(op);
   int t = op->type;
-  if (op->dims == 0 && (t == OPK_T_INT || t == OPK_T_DOUBLE || t == OPK_T_CHAR ||
-                        t == OPK_T_STRING)) {
+  if (op->dims == 0 &&
+      (t == OPK_T_INT || t == OPK_T_DOUBLE || t == OPK_T_CHAR || t == OPK_T_STRING)) {
     return 0;
   }
   opk_error(opk_msg(OPK_M_ERRINVEXPR), line(), text);
@@ -1040,21 +1036,16 @@ int structcompat(int a, int b, int depth) {
 
 bool assignable(const OpkOperand &t, const OpkOperand &s) {
   switch (t.type) {
-    case OPK_T_VOID:
-      return s.type != OPK_T_VOID;
-    case OPK_T_STRING:
-      return s.type == OPK_T_STRING || s.type == OPK_T_CHAR;
-    case OPK_T_INDEX:
-      return s.type == OPK_T_INDEX && s.ival == t.ival;
-    case OPK_T_STRUCT:
-      return s.type == OPK_T_STRUCT && structcompat(t.ival, s.ival, 0) == 0;
+    case OPK_T_VOID: return s.type != OPK_T_VOID;
+    case OPK_T_STRING: return s.type == OPK_T_STRING || s.type == OPK_T_CHAR;
+    case OPK_T_INDEX: return s.type == OPK_T_INDEX && s.ival == t.ival;
+    case OPK_T_STRUCT: return s.type == OPK_T_STRUCT && structcompat(t.ival, s.ival, 0) == 0;
     case OPK_T_INT:
     case OPK_T_DOUBLE:
     case OPK_T_CHAR:
       return s.type == OPK_T_INT || s.type == OPK_T_DOUBLE || s.type == OPK_T_CHAR ||
              s.type == OPK_T_STRING || s.type == OPK_T_INDEX || s.dims == -1;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -1381,8 +1372,7 @@ static void structelement(const OpkOperand &t, OpkOperand *e, int m) {
 }
 
 static bool isstructtarget(const OpkOperand &t) {
-  return t.type == OPK_T_STRUCT && t.dims == 0 && t.ival >= 0 &&
-         t.ival < (int)U().structs.size();
+  return t.type == OPK_T_STRUCT && t.dims == 0 && t.ival >= 0 && t.ival < (int)U().structs.size();
 }
 
 int p_initbegin() {

@@ -33,12 +33,12 @@
 #include "opk_msg.h"
 
 enum {
-  OPK_NAMELEN = 40,        // identifiers, element names, input file names
-  OPK_TOKLEN = 80,         // token text
-  OPK_PATHLEN = 200,       // include names, listing directory
-  OPK_DBNAMELEN = 240,     // program and library database file names
-  OPK_TABLEMAX = 0x100000, // no table grows to this many entries
-  OPK_STRUCTNEST = 19,     // open struct definitions at most
+  OPK_NAMELEN = 40,         // identifiers, element names, input file names
+  OPK_TOKLEN = 80,          // token text
+  OPK_PATHLEN = 200,        // include names, listing directory
+  OPK_DBNAMELEN = 240,      // program and library database file names
+  OPK_TABLEMAX = 0x100000,  // no table grows to this many entries
+  OPK_STRUCTNEST = 19,      // open struct definitions at most
   OPK_CALLER_NOPRAGMA = 0x20000,
   OPK_CALLER_NOUNDO = 0x10000,
   OPK_FORMATVERSION = 56,
@@ -46,15 +46,33 @@ enum {
 
 // Unit kinds.
 enum {
-  OPK_U_DLL = 0, OPK_U_LIB = 1, OPK_U_PROGSRC = 2, OPK_U_LIBSRC = 3, OPK_U_PROGNAME = 4,
-  OPK_U_LIBNAME = 5, OPK_U_SRCARG = 6, OPK_U_DELPROG = 7, OPK_U_DELLIB = 8, OPK_U_GLOBAL = 9,
+  OPK_U_DLL = 0,
+  OPK_U_LIB = 1,
+  OPK_U_PROGSRC = 2,
+  OPK_U_LIBSRC = 3,
+  OPK_U_PROGNAME = 4,
+  OPK_U_LIBNAME = 5,
+  OPK_U_SRCARG = 6,
+  OPK_U_DELPROG = 7,
+  OPK_U_DELLIB = 8,
+  OPK_U_GLOBAL = 9,
 };
 
 // Value types and operand states.
 enum {
-  OPK_T_VOID = 0, OPK_T_INT = 1, OPK_T_DOUBLE = 2, OPK_T_CHAR = 3, OPK_T_STRING = 4,
-  OPK_T_INDEX = 5, OPK_T_STRUCT = 6, OPK_T_FUNC = 7,
-  OPK_S_FUNC = 7, OPK_S_GLOBAL = 8, OPK_S_LOCAL = 9, OPK_S_PARAM = 10, OPK_S_VALUE = 11,
+  OPK_T_VOID = 0,
+  OPK_T_INT = 1,
+  OPK_T_DOUBLE = 2,
+  OPK_T_CHAR = 3,
+  OPK_T_STRING = 4,
+  OPK_T_INDEX = 5,
+  OPK_T_STRUCT = 6,
+  OPK_T_FUNC = 7,
+  OPK_S_FUNC = 7,
+  OPK_S_GLOBAL = 8,
+  OPK_S_LOCAL = 9,
+  OPK_S_PARAM = 10,
+  OPK_S_VALUE = 11,
 };
 
 // Kinds returned by opk_findvar.
@@ -69,9 +87,9 @@ struct OpkOperand {
   int subs = 0;           // pending subscripts on the run-time stack
   int subcodestart = -1;  // code range that computed the pending subscripts
   int subcodeend = -1;
-  int number = 0;         // variable / parameter / user function number
-  int ival = 0;           // int constant; index type or struct number; function number
-  int cval = 0;           // char constant (signed byte)
+  int number = 0;  // variable / parameter / user function number
+  int ival = 0;    // int constant; index type or struct number; function number
+  int cval = 0;    // char constant (signed byte)
   int type = OPK_T_INT;
   int state = OPK_T_INT;
 };
@@ -86,21 +104,21 @@ struct OpkCodeItem {
   int libnum = -1;   // linked library the item refers into (-1 own)
 };
 
-struct OpkVar {        // a global (state 8) or a local (state 9)
-  OpkOperand op;       // type, dims, ival (index type / struct number), state, number
-  int init = 0;        // a store into it was generated
-  int isstatic = 0;    // globals only
-  int defined = 0;     // locals only
+struct OpkVar {      // a global (state 8) or a local (state 9)
+  OpkOperand op;     // type, dims, ival (index type / struct number), state, number
+  int init = 0;      // a store into it was generated
+  int isstatic = 0;  // globals only
+  int defined = 0;   // locals only
   int area = 0;
   std::string name;
 };
 
 struct OpkFuncParam {
-  int num = -1;        // index type or struct number
+  int num = -1;  // index type or struct number
   int type = OPK_T_INT;
   int dims = 0;
   int declared = 0;
-  int assigned = 0;    // code stores into it (arguments pass by reference)
+  int assigned = 0;  // code stores into it (arguments pass by reference)
   std::string name;
 };
 
@@ -120,7 +138,7 @@ struct OpkFunc {
   int rtype = OPK_T_INT;
   int rnum = -1;
   int rdims = 0;
-  int defined = 0;     // body complete
+  int defined = 0;  // body complete
   int codestart = 0;
   int codeend = 0;
   std::string name;
@@ -141,7 +159,7 @@ struct OpkStruct {
 };
 
 struct OpkMacro {
-  OpkOperand op;       // its constant value; state 0 = no value
+  OpkOperand op;  // its constant value; state 0 = no value
   int defined = 0;
   int index = 0;
   std::string name;
@@ -154,16 +172,23 @@ struct OpkConstDbl {
 
 struct OpkConstStr {
   int area = 0;
-  std::string text;    // as written in the source
+  std::string text;  // as written in the source
 };
 
 // Bases of a library's tables in the unit it is linked into (OpkArea.bases).
-enum { OPK_B_FUNC = 0, OPK_B_GLOBAL = 1, OPK_B_STRUCT = 2, OPK_B_CODE = 3, OPK_B_STR = 4, OPK_B_DBL = 5 };
+enum {
+  OPK_B_FUNC = 0,
+  OPK_B_GLOBAL = 1,
+  OPK_B_STRUCT = 2,
+  OPK_B_CODE = 3,
+  OPK_B_STR = 4,
+  OPK_B_DBL = 5
+};
 
-struct OpkArea {       // code area: a source file, a linked library, or an include directory
-  int kind = 0;        // 0..3 as the unit kinds, 9 include directory
+struct OpkArea {  // code area: a source file, a linked library, or an include directory
+  int kind = 0;   // 0..3 as the unit kinds, 9 include directory
   std::string name;
-  int libnum = -1;     // filled by the library link and the store
+  int libnum = -1;  // filled by the library link and the store
   long checksum = 0;
   int bases[8] = {};
 };
@@ -202,8 +227,8 @@ struct OpkUnit {
   int kind = 0;
   std::string name;
   std::vector<OpkCodeItem> code;
-  int codecount = 0;    // items counted (pass 1) or stored (pass 2)
-  int libcode = 0;      // items that came from linked libraries
+  int codecount = 0;  // items counted (pass 1) or stored (pass 2)
+  int libcode = 0;    // items that came from linked libraries
   std::vector<OpkArea> areas;
   std::vector<OpkVar> globals;       // sorted by (static flag, name)
   std::vector<OpkFunc> funcs;        // sorted by (static flag, name)
@@ -213,9 +238,9 @@ struct OpkUnit {
   std::vector<OpkTypedef> typedefs;  // sorted by name
   std::vector<OpkMacro> macros;      // sorted by name
   std::vector<OpkOperand> exstack;
-  int firstarea = 0;      // code areas below belong to linked libraries
+  int firstarea = 0;  // code areas below belong to linked libraries
   int firststruct = 0;
-  int libglobals = 0;     // leading library blocks of the sorted tables
+  int libglobals = 0;  // leading library blocks of the sorted tables
   int libfuncs = 0;
   int libdbls = 0;
   int libstrs = 0;
@@ -231,7 +256,7 @@ struct OpkUnit {
   // Compiled units: ends of the dynamically linked libraries' part of the tables (that part is
   // not stored with the element).
   int dyncode = 0, dynglobals = 0, dynfuncs = 0, dynstructs = 0;
-  std::string mainfile;   // main source file name (40 characters)
+  std::string mainfile;  // main source file name (40 characters)
 };
 
 // Process-wide run state of the compiler.
@@ -248,28 +273,28 @@ struct OpkState {
   // parse
   OpkUnit *unit = nullptr;  // unit being compiled
   int pass = 0;
-  char tok[OPK_TOKLEN + 2] = {};       // token text of the scanner
-  char prevtok[OPK_TOKLEN + 2] = {};   // token text before the last token read
-  int stopped = 0;                     // an action ended the parse
-  int steps = 0;                       // parser steps since the last token was read
-  int eos = 0;                         // end of source reached
+  char tok[OPK_TOKLEN + 2] = {};      // token text of the scanner
+  char prevtok[OPK_TOKLEN + 2] = {};  // token text before the last token read
+  int stopped = 0;                    // an action ended the parse
+  int steps = 0;                      // parser steps since the last token was read
+  int eos = 0;                        // end of source reached
   int blocklevel = 0;
-  int skip = 0;                        // conditional directive skips text
-  int suppress = 0;                    // code emission suppressed
+  int skip = 0;      // conditional directive skips text
+  int suppress = 0;  // code emission suppressed
   std::string curname;
   int storeclass = 0;
   int curtype = OPK_T_INT, curnum = -1, basedims = 0, decldims = 0;
-  std::vector<int> structstack;        // open struct definitions (struct numbers)
+  std::vector<int> structstack;  // open struct definitions (struct numbers)
   int sideeffect = 0, usercall = 0, exprlevel = 0;
-  int curfunc = -1;                    // function being compiled
-  int paramlist = 0;                   // in a function's parameter part
+  int curfunc = -1;   // function being compiled
+  int paramlist = 0;  // in a function's parameter part
   int incdepth = 0;
-  std::vector<std::string> incnames;   // include-name stack
-  std::string curfile;                 // current input file name (40 characters)
-  int areaidx = -1;                    // current code area
+  std::vector<std::string> incnames;  // include-name stack
+  std::string curfile;                // current input file name (40 characters)
+  int areaidx = -1;                   // current code area
   int curmacro = -1;
-  std::vector<OpkLabel> labels;        // jump-label stack (opk_label.cpp; others read, patch pos)
-  OpkLabelIndex labelidx;              // its index by kind (opk_label.cpp only)
+  std::vector<OpkLabel> labels;  // jump-label stack (opk_label.cpp; others read, patch pos)
+  OpkLabelIndex labelidx;        // its index by kind (opk_label.cpp only)
   std::vector<OpkArgFrame> argframes;
   // number and char token results
   int numtype = OPK_T_INT, numint = 0, charval = 0;
@@ -296,9 +321,17 @@ const char *opk_expandname(const char *name);
 
 // ---- opk_scan.cpp: scanner, numbers, characters ---------------------------------------------
 enum {
-  OPK_TK_EOF = 0, OPK_TK_BAD = 1, OPK_TK_IDENT = 2, OPK_TK_NUMBER = 3, OPK_TK_CHAR = 4,
-  OPK_TK_STRING = 5, OPK_TK_EOLN = 6, OPK_TK_EOFINC = 7, OPK_TK_KEYWORD0 = 8,
-  OPK_TK_OP2_0 = 68, OPK_TK_OP1_0 = 86,
+  OPK_TK_EOF = 0,
+  OPK_TK_BAD = 1,
+  OPK_TK_IDENT = 2,
+  OPK_TK_NUMBER = 3,
+  OPK_TK_CHAR = 4,
+  OPK_TK_STRING = 5,
+  OPK_TK_EOLN = 6,
+  OPK_TK_EOFINC = 7,
+  OPK_TK_KEYWORD0 = 8,
+  OPK_TK_OP2_0 = 68,
+  OPK_TK_OP1_0 = 86,
 };
 int opk_scan();
 int opk_number(const char *text, int *type, int *ival, double *dval);

@@ -61,7 +61,9 @@ int internal(const char *where) {
 bool badcount(int n) { return n < 0 || n >= OPK_TABLEMAX; }
 
 // Struct type numbers are stored counted from the library's first struct, -1 for other types.
-int typenum(int type, int stored) { return type == OPK_T_STRUCT || type == OPK_T_INDEX ? stored : -1; }
+int typenum(int type, int stored) {
+  return type == OPK_T_STRUCT || type == OPK_T_INDEX ? stored : -1;
+}
 
 // Name, type and type number of a parameter, local or struct member.
 void typed(Reader &r, std::string *name, int *type, int *num) {
@@ -433,8 +435,8 @@ void cleartables(OpkUnit *unit) {
   unit->strs.clear();
 }
 
-// markdynends, marklibends: where the linked libraries' part of each table ends (the dynamically linked
-// libraries' part after the last of them, the whole libraries' part at the end).
+// markdynends, marklibends: where the linked libraries' part of each table ends (the dynamically
+// linked libraries' part after the last of them, the whole libraries' part at the end).
 void markdynends(OpkUnit *unit) {
   unit->dyncode = (int)unit->code.size();
   unit->dynglobals = (int)unit->globals.size();

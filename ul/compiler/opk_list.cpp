@@ -88,8 +88,7 @@ std::string resolved(const OpkUnit &u, int pos, const OpkCodeItem &it, int lasti
       return "";
     case OPK_ARG_INDEXTYPE: return v >= 0 && v < OPK_NIDXTYPE ? q(opk_idxtypes[v].name) : "";
     case OPK_ARG_MEMBER:
-      return lastint >= 0 && lastint < OPK_NIDXTYPE && v >= 0 &&
-                     v < opk_idxtypes[lastint].nmembers
+      return lastint >= 0 && lastint < OPK_NIDXTYPE && v >= 0 && v < opk_idxtypes[lastint].nmembers
                  ? q(opk_idxtypes[lastint].members[v].name)
                  : "";
     case OPK_ARG_SYSFUNC: return v >= 0 && v < OPK_NSYSFUNC ? q(opk_sysfuncs[v].name) : "";
@@ -105,7 +104,8 @@ void codelist(Out &o, const OpkUnit &u, int mode) {
     if (it.kind == 0) {
       o.f("\n    %05d (%s", k - u.dyncode, areadesc(u, it.area).c_str());
       if (it.line >= 0) o.f("/%d", it.line);
-      o.f(") %-10s ", it.value >= 0 && it.value < OPK_NOPCODE ? opk_opcodes[it.value].mnemonic : "");
+      o.f(") %-10s ",
+          it.value >= 0 && it.value < OPK_NOPCODE ? opk_opcodes[it.value].mnemonic : "");
     } else if (it.kind == OPK_ARG_ADDRESS) {
       o.f("%5d ", it.value - u.dyncode);
     } else {
@@ -156,7 +156,8 @@ void body(Out &o, const OpkUnit &u, int mode) {
   if (!u.structs.empty()) {
     o.f("\nSTRUCT DEFINITIONS {\n");
     for (const OpkStruct &st : u.structs) {
-      const OpkArea *ar = st.area >= 0 && st.area < (int)u.areas.size() ? &u.areas[st.area] : nullptr;
+      const OpkArea *ar =
+          st.area >= 0 && st.area < (int)u.areas.size() ? &u.areas[st.area] : nullptr;
       if (ar && ar->kind == OPK_U_DLL && ar->libnum < 0) continue;
       if (mode == 5) o.f("    /* STRUCT %d / %s */\n", st.number, areadesc(u, st.area).c_str());
       o.f("    struct %s {\n", st.name.c_str());

@@ -108,12 +108,15 @@ void opk_ddberror(int code, const char *filename, const char *elemname) {
     int arg;  // 0 none, 1 file name, 2 element name
   };
   static const Row rows[] = {
-      {1, OPK_M_ERROUTOFMEM, 1, 0},  {2, OPK_M_ERRDDBCREAT, 1, 1},  {3, OPK_M_ERRDDBRW, 1, 1},
-      {4, OPK_M_ERRDDBTMF, 1, 0},    {5, OPK_M_ERRDDBTYPE, 1, 1},   {6, OPK_M_ERRDDBSTRUC, 1, 1},
-      {7, OPK_M_ERRDDBPARAM, 1, 0},  {8, OPK_M_ERRDDBWDATA, 1, 1},  {9, OPK_M_ERRDDBNAFMT, 1, 0},
-      {10, OPK_M_ERRDDBLIMIT, 1, 0}, {11, OPK_M_ERRDDBICFMT, 1, 1}, {128, OPK_M_ERRDDBNOKEY, 0, 2},
-      {129, OPK_M_ERRDDBEXKEY, 0, 2}, {130, OPK_M_ERRDDBNFILE, 0, 1}, {131, OPK_M_ERRDDBEOREC, 1, 0},
-      {132, OPK_M_ERRDDBRACC, 1, 1}, {133, OPK_M_ERRDDBWACC, 1, 1},
+      {1, OPK_M_ERROUTOFMEM, 1, 0},   {2, OPK_M_ERRDDBCREAT, 1, 1},
+      {3, OPK_M_ERRDDBRW, 1, 1},      {4, OPK_M_ERRDDBTMF, 1, 0},
+      {5, OPK_M_ERRDDBTYPE, 1, 1},    {6, OPK_M_ERRDDBSTRUC, 1, 1},
+      {7, OPK_M_ERRDDBPARAM, 1, 0},   {8, OPK_M_ERRDDBWDATA, 1, 1},
+      {9, OPK_M_ERRDDBNAFMT, 1, 0},   {10, OPK_M_ERRDDBLIMIT, 1, 0},
+      {11, OPK_M_ERRDDBICFMT, 1, 1},  {128, OPK_M_ERRDDBNOKEY, 0, 2},
+      {129, OPK_M_ERRDDBEXKEY, 0, 2}, {130, OPK_M_ERRDDBNFILE, 0, 1},
+      {131, OPK_M_ERRDDBEOREC, 1, 0}, {132, OPK_M_ERRDDBRACC, 1, 1},
+      {133, OPK_M_ERRDDBWACC, 1, 1},
   };
   if (code == 0) return;
   for (const Row &r : rows) {
@@ -128,4 +131,3 @@ void opk_ddberror(int code, const char *filename, const char *elemname) {
   }
   opk_fatal(opk_msg(OPK_M_ERRDDBOTHER), -1, "");
 }
-

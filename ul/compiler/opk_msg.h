@@ -151,7 +151,7 @@ enum OpkMsgId {
 #define OPK_MSG(key, text) OPK_M_##key,
   OPK_MSGLIST
 #undef OPK_MSG
-  OPK_M_COUNT
+      OPK_M_COUNT
 };
 
 // The slots (64 bytes each, texts of at most 60 bytes), in key order.

@@ -231,8 +231,8 @@ struct Opt {
   // ---- bookkeeping --------------------------------------------------------------------------
   // The stored code is a sequence of instructions with arguments of their kinds and values
   // inside the tables, every function of the stored code owns whole instructions of it, apart
-  // from the others, and no jump leads into or out of a function. Damaged code (from a damaged library element) is left as it is, for
-  // the code checks to report.
+  // from the others, and no jump leads into or out of a function. Damaged code (from a damaged
+  // library element) is left as it is, for the code checks to report.
   bool wellformed() const {
     int nf = (int)u.funcs.size();
     std::vector<char> starts(n + 1, 0);
@@ -398,15 +398,9 @@ struct Opt {
     std::vector<int> starts(hist.end() - m, hist.end()), ns;
     bool ok = false;
     switch (m) {
-      case 1:
-        ok = replace({starts[0]}, items, &ns);
-        break;
-      case 2:
-        ok = replace({starts[0], starts[1]}, items, &ns);
-        break;
-      case 3:
-        ok = replace({starts[0], starts[1], starts[2]}, items, &ns);
-        break;
+      case 1: ok = replace({starts[0]}, items, &ns); break;
+      case 2: ok = replace({starts[0], starts[1]}, items, &ns); break;
+      case 3: ok = replace({starts[0], starts[1], starts[2]}, items, &ns); break;
     }
     if (!ok) return false;
     hist.resize(hist.size() - m);
@@ -419,12 +413,9 @@ struct Opt {
   // Zero value of a constant load (int 0, char 0, double 0.0 as stored, empty string).
   bool constzero(int op, int a) const {
     switch (op) {
-      case LOADINT:
-        return a == 0;
-      case LOADCHR:
-        return (int8_t)a == 0;
-      case LOADDBL:
-        return a >= 0 && a < (int)u.dbls.size() && (float)u.dbls[a].value == 0.0f;
+      case LOADINT: return a == 0;
+      case LOADCHR: return (int8_t)a == 0;
+      case LOADDBL: return a >= 0 && a < (int)u.dbls.size() && (float)u.dbls[a].value == 0.0f;
       case LOADSTR:
         return a >= 0 && a < (int)u.strs.size() && opk_decodestring(u.strs[a].text).c_str()[0] == 0;
     }
@@ -457,24 +448,12 @@ struct Opt {
       eq = sign == 0, ge = sign >= 0, gt = sign > 0;
     }
     switch (cmp) {
-      case CMPEQ:
-        *res = eq;
-        return true;
-      case CMPNE:
-        *res = !eq;
-        return true;
-      case CMPGE:
-        *res = ge;
-        return true;
-      case CMPLT:
-        *res = !ge;
-        return true;
-      case CMPGT:
-        *res = gt;
-        return true;
-      case CMPLE:
-        *res = !gt;
-        return true;
+      case CMPEQ: *res = eq; return true;
+      case CMPNE: *res = !eq; return true;
+      case CMPGE: *res = ge; return true;
+      case CMPLT: *res = !ge; return true;
+      case CMPGT: *res = gt; return true;
+      case CMPLE: *res = !gt; return true;
     }
     return false;
   }
@@ -540,18 +519,10 @@ struct Opt {
             c[argpos(k)].value = map[a];
           } else {
             switch (c[k].value) {
-              case STOREV:
-                replace({k}, {{POPT, 0}});
-                break;
-              case STOREAV:
-                replace({k}, {{POP, 0}, {2, OPK_ARG_INT}});
-                break;
-              case LOADAV:
-                replace({k}, none());
-                break;
-              default:
-                replace({k}, {{PUSH, 0}, {1, OPK_ARG_INT}});
-                break;
+              case STOREV: replace({k}, {{POPT, 0}}); break;
+              case STOREAV: replace({k}, {{POP, 0}, {2, OPK_ARG_INT}}); break;
+              case LOADAV: replace({k}, none()); break;
+              default: replace({k}, {{PUSH, 0}, {1, OPK_ARG_INT}}); break;
             }
           }
         }
@@ -581,18 +552,10 @@ struct Opt {
         int a = arg(k);
         if (a == num) {
           switch (c[k].value) {
-            case STORES:
-              replace({k}, {{POPT, 0}});
-              break;
-            case STOREAS:
-              replace({k}, {{POP, 0}, {2, OPK_ARG_INT}});
-              break;
-            case LOADAS:
-              replace({k}, none());
-              break;
-            default:
-              replace({k}, {{PUSH, 0}, {1, OPK_ARG_INT}});
-              break;
+            case STORES: replace({k}, {{POPT, 0}}); break;
+            case STOREAS: replace({k}, {{POP, 0}, {2, OPK_ARG_INT}}); break;
+            case LOADAS: replace({k}, none()); break;
+            default: replace({k}, {{PUSH, 0}, {1, OPK_ARG_INT}}); break;
           }
         } else if (a > num) {
           c[argpos(k)].value = a - 1;
@@ -666,8 +629,7 @@ struct Opt {
       // A parameter the code stores into is copied back into the caller's variable after the
       // call; dropping it would drop that copy, which restores the caller's variable even when
       // the store itself was dead code (the variable may be a global the callee changed).
-      while (!F.params.empty() && prefs[f][F.params.size() - 1] == 0 &&
-             !F.params.back().assigned) {
+      while (!F.params.empty() && prefs[f][F.params.size() - 1] == 0 && !F.params.back().assigned) {
         warn(kTxtParNref, 3, firstline(F), F.area, F.name, F.params.back().name);
         F.params.pop_back();
         changes++;
@@ -1217,18 +1179,10 @@ struct Opt {
       }
       int a = hasarg(k) ? arg(k) : 0;
       switch (op) {
-        case LOADV:
-          gl[a] = k;
-          break;
-        case LOADAV:
-          gl.erase(a);
-          break;
-        case LOADS:
-          lo[a] = k;
-          break;
-        case LOADAS:
-          lo.erase(a);
-          break;
+        case LOADV: gl[a] = k; break;
+        case LOADAV: gl.erase(a); break;
+        case LOADS: lo[a] = k; break;
+        case LOADAS: lo.erase(a); break;
         case STOREV:
         case STOREAV:
         case STORES:

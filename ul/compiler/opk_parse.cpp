@@ -70,8 +70,7 @@ int opk_parse(const char *filename) {
 void opk_parseerror(const char *filename) {
   int line = opk_in.line;
   switch (opk_in.status) {
-    case OPK_ST_OK:
-      return;
+    case OPK_ST_OK: return;
     case OPK_ST_CLOSE:
     case OPK_ST_OPEN:
       if (opk_g.incdepth <= 1 && line == 0) {
@@ -80,24 +79,12 @@ void opk_parseerror(const char *filename) {
         opk_error(opk_msg(OPK_M_ERRPRSNFILE), line, opk_g.prevtok);
       }
       return;
-    case OPK_ST_STKFULL:
-      opk_error(opk_msg(OPK_M_ERRPRSSTK), line, opk_g.tok);
-      return;
-    case OPK_ST_TOKLEN:
-      opk_error(opk_msg(OPK_M_ERRPRSITLEN), line, opk_g.tok);
-      return;
-    case OPK_ST_SYNTAX:
-      opk_error(opk_msg(OPK_M_ERRPRSSYNTX), line, opk_g.tok);
-      return;
-    case OPK_ST_EOF:
-      opk_error(opk_msg(OPK_M_ERRPRSUEOF), line, "");
-      return;
-    case OPK_ST_TOOMANY:
-      opk_error(opk_msg(OPK_M_ERRPRSTMF), line, "");
-      return;
-    default:
-      opk_error(opk_msg(OPK_M_ERRPRSOTHER), line, "");
-      return;
+    case OPK_ST_STKFULL: opk_error(opk_msg(OPK_M_ERRPRSSTK), line, opk_g.tok); return;
+    case OPK_ST_TOKLEN: opk_error(opk_msg(OPK_M_ERRPRSITLEN), line, opk_g.tok); return;
+    case OPK_ST_SYNTAX: opk_error(opk_msg(OPK_M_ERRPRSSYNTX), line, opk_g.tok); return;
+    case OPK_ST_EOF: opk_error(opk_msg(OPK_M_ERRPRSUEOF), line, ""); return;
+    case OPK_ST_TOOMANY: opk_error(opk_msg(OPK_M_ERRPRSTMF), line, ""); return;
+    default: opk_error(opk_msg(OPK_M_ERRPRSOTHER), line, ""); return;
   }
 }
 

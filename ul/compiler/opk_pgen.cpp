@@ -227,7 +227,8 @@ int actionname() {
     return 0;
   }
   const OpkFunc &fn = opk_g.unit->funcs[f];
-  if (fn.rtype != OPK_T_INT || fn.rdims != 0) opk_error(opk_msg(OPK_M_ERRBNFNOTINT), line(), name.c_str());
+  if (fn.rtype != OPK_T_INT || fn.rdims != 0)
+    opk_error(opk_msg(OPK_M_ERRBNFNOTINT), line(), name.c_str());
   return 0;
 }
 
@@ -456,35 +457,20 @@ int p_bnf(OpkBnfPoint point, int arg) {
   bool action = point == OPK_BNF_ACTNAME || point == OPK_BNF_ACTARG || point == OPK_BNF_ACTEND;
   if (opk_g.pass != 1 && !action) return 0;
   switch (point) {
-    case OPK_BNF_START:
-      return sectionstart();
-    case OPK_BNF_END:
-      return sectionend();
-    case OPK_BNF_DELIM:
-      return delimiter();
-    case OPK_BNF_NOSECOND:
-      return 0;
-    case OPK_BNF_COMMA:
-      S.aftercomma = 1;
-      return 0;
-    case OPK_BNF_COMMENTEND:
-      return commentend();
-    case OPK_BNF_PRODUCTION:
-      return production();
-    case OPK_BNF_ALTERNATIVE:
-      return allocnewform();
-    case OPK_BNF_NONTERMINAL:
-      return nonterminal();
-    case OPK_BNF_TERMINAL:
-      return terminal();
-    case OPK_BNF_CLASS:
-      return tokenclass(arg);
-    case OPK_BNF_ACTNAME:
-      return actionname();
-    case OPK_BNF_ACTARG:
-      return actionarg();
-    case OPK_BNF_ACTEND:
-      return actionend();
+    case OPK_BNF_START: return sectionstart();
+    case OPK_BNF_END: return sectionend();
+    case OPK_BNF_DELIM: return delimiter();
+    case OPK_BNF_NOSECOND: return 0;
+    case OPK_BNF_COMMA: S.aftercomma = 1; return 0;
+    case OPK_BNF_COMMENTEND: return commentend();
+    case OPK_BNF_PRODUCTION: return production();
+    case OPK_BNF_ALTERNATIVE: return allocnewform();
+    case OPK_BNF_NONTERMINAL: return nonterminal();
+    case OPK_BNF_TERMINAL: return terminal();
+    case OPK_BNF_CLASS: return tokenclass(arg);
+    case OPK_BNF_ACTNAME: return actionname();
+    case OPK_BNF_ACTARG: return actionarg();
+    case OPK_BNF_ACTEND: return actionend();
   }
   return 0;
 }

@@ -16,16 +16,19 @@
 namespace {
 
 const char *const keywords[] = {
-    "void", "bnf", "include", "define", "undef", "ifdef", "ifndef", "if", "else", "endif",
-    "pragma", "ULCALLERNUL", "ULCALLERSTD", "ULCALLERCAP", "ULCALLERLAY", "ULCALLERICD",
-    "ULCALLERSIM", "ULCALLERVUX", "ULCALLERDGR", "ULCALLERLYT", "ULCALLERAR", "ULCALLERCAM",
-    "ULCALLERIXM", "ULCALLERCP", "ULCALLERCR", "ULCALLERCV", "ULCALLERKEV", "ULCALLERCON",
-    "ULCALLEREDT", "ULCALLERNOUNDO", "typedef", "static", "int", "double", "char", "string",
-    "index", "struct", "type", "break", "continue", "switch", "case", "default", "for", "while",
-    "do", "forall", "of", "where", "return", "EOF", "UNKNOWN", "IDENT", "NUMBER", "SQSTR",
-    "DQSTR", "EOLN", "EOFINC", "COMMENT", nullptr};
-const char *const ops2[] = {"|=", "^=", "&=", "+=", "-=", "*=", "/=", "%=", "||",
-                            "&&", "==", "!=", "<=", ">=", "<<", ">>", "++", "--", nullptr};
+    "void",        "bnf",         "include",     "define",      "undef",       "ifdef",
+    "ifndef",      "if",          "else",        "endif",       "pragma",      "ULCALLERNUL",
+    "ULCALLERSTD", "ULCALLERCAP", "ULCALLERLAY", "ULCALLERICD", "ULCALLERSIM", "ULCALLERVUX",
+    "ULCALLERDGR", "ULCALLERLYT", "ULCALLERAR",  "ULCALLERCAM", "ULCALLERIXM", "ULCALLERCP",
+    "ULCALLERCR",  "ULCALLERCV",  "ULCALLERKEV", "ULCALLERCON", "ULCALLEREDT", "ULCALLERNOUNDO",
+    "typedef",     "static",      "int",         "double",      "char",        "string",
+    "index",       "struct",      "type",        "break",       "continue",    "switch",
+    "case",        "default",     "for",         "while",       "do",          "forall",
+    "of",          "where",       "return",      "EOF",         "UNKNOWN",     "IDENT",
+    "NUMBER",      "SQSTR",       "DQSTR",       "EOLN",        "EOFINC",      "COMMENT",
+    nullptr};
+const char *const ops2[] = {"|=", "^=", "&=", "+=", "-=", "*=", "/=", "%=", "||",   "&&",
+                            "==", "!=", "<=", ">=", "<<", ">>", "++", "--", nullptr};
 const char ops1[] = ";#{},()=[]:?|^&<>+-*/%!~.";
 
 static_assert(sizeof keywords / sizeof *keywords - 1 == OPK_TK_OP2_0 - OPK_TK_KEYWORD0);
@@ -63,7 +66,8 @@ int opk_number(const char *text, int *type, int *ival, double *dval) {
   if (s.size() >= 3 && s[0] == '0' && s[1] == 'x' &&
       s.find_first_not_of("0123456789abcdef", 2) == std::string::npos) {
     unsigned v = 0;
-    for (size_t k = 2; k < s.size(); k++) v = v * 16 + (unsigned)(isdigitc(s[k]) ? s[k] - '0' : s[k] - 'a' + 10);
+    for (size_t k = 2; k < s.size(); k++)
+      v = v * 16 + (unsigned)(isdigitc(s[k]) ? s[k] - '0' : s[k] - 'a' + 10);
     *ival = (int)v;
     *dval = *ival;
     return 0;

@@ -6,10 +6,11 @@
 // switches early (continue, return) first drops their values; the code after such a jump gets
 // the same number of values pushed back (never executed: nothing jumps there) so that the depth
 // of the code that follows, walked in order, stays that of its position.
+#include "opk_stmt.h"
+
 #include <string>
 
 #include "opk_actions.h"
-#include "opk_stmt.h"
 
 namespace {
 
@@ -262,8 +263,8 @@ int p_casebody() {
 int p_casegroupend() {
   if (opk_g.skip) return 0;
   int k = opk_labelfind(17);
-  bool broke = k > opk_labelfind(9) && opk_g.labels[k].pos >= 0 &&
-               opk_g.labels[k].pos == U().codecount - 1;
+  bool broke =
+      k > opk_labelfind(9) && opk_g.labels[k].pos >= 0 && opk_g.labels[k].pos == U().codecount - 1;
   if (!broke && opk_emitjump(10, 0, OPK_OPC_JUMP) < 0) return -1;
   opk_caseresolve(11);
   return 0;

@@ -36,7 +36,9 @@ int bisect(const std::vector<T> &v, int lo, int hi, Cmp cmp, int *ins) {
   return -1;
 }
 
-int cmpname(const std::string &a, const std::string &b) { return a.compare(b) < 0 ? -1 : a == b ? 0 : 1; }
+int cmpname(const std::string &a, const std::string &b) {
+  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
 
 // Char with dimensions is kept as a string with one dimension less.
 void normalise(int *type, int *dims) {
@@ -65,10 +67,13 @@ int opk_findglobal(const std::string &name, int isstatic, int *ins) {
       if (!u.globals[k].isstatic && u.globals[k].name == name) return k;
     }
   }
-  return bisect(u.globals, lib, (int)u.globals.size(), [&](const OpkVar &g) {
-    if (g.isstatic != isstatic) return g.isstatic < isstatic ? -1 : 1;
-    return cmpname(g.name, name);
-  }, ins);
+  return bisect(
+      u.globals, lib, (int)u.globals.size(),
+      [&](const OpkVar &g) {
+        if (g.isstatic != isstatic) return g.isstatic < isstatic ? -1 : 1;
+        return cmpname(g.name, name);
+      },
+      ins);
 }
 
 int opk_findfunc(const std::string &name, int isstatic, int *ins) {
@@ -79,10 +84,13 @@ int opk_findfunc(const std::string &name, int isstatic, int *ins) {
       if (!u.funcs[k].isstatic && u.funcs[k].name == name) return k;
     }
   }
-  return bisect(u.funcs, lib, (int)u.funcs.size(), [&](const OpkFunc &f) {
-    if (f.isstatic != isstatic) return f.isstatic < isstatic ? -1 : 1;
-    return cmpname(f.name, name);
-  }, ins);
+  return bisect(
+      u.funcs, lib, (int)u.funcs.size(),
+      [&](const OpkFunc &f) {
+        if (f.isstatic != isstatic) return f.isstatic < isstatic ? -1 : 1;
+        return cmpname(f.name, name);
+      },
+      ins);
 }
 
 int opk_finddbl(double value, int *ins) {
@@ -91,9 +99,11 @@ int opk_finddbl(double value, int *ins) {
   for (int k = 0; k < lib; k++) {
     if (u.dbls[k].value == value) return k;
   }
-  return bisect(u.dbls, lib, (int)u.dbls.size(), [&](const OpkConstDbl &d) {
-    return d.value < value ? -1 : d.value == value ? 0 : 1;
-  }, ins);
+  return bisect(
+      u.dbls, lib, (int)u.dbls.size(),
+      [&](const OpkConstDbl &d) { return d.value < value    ? -1
+                                         : d.value == value ? 0
+                                                            : 1; }, ins);
 }
 
 int opk_findstr(const std::string &text, int *ins) {
@@ -102,31 +112,35 @@ int opk_findstr(const std::string &text, int *ins) {
   for (int k = 0; k < lib; k++) {
     if (u.strs[k].text == text) return k;
   }
-  return bisect(u.strs, lib, (int)u.strs.size(),
-                [&](const OpkConstStr &s) { return cmpname(s.text, text); }, ins);
+  return bisect(
+      u.strs, lib, (int)u.strs.size(), [&](const OpkConstStr &s) { return cmpname(s.text, text); },
+      ins);
 }
 
 int opk_findtypedef(const std::string &name, int *ins) {
-  return bisect(U().typedefs, 0, (int)U().typedefs.size(),
-                [&](const OpkTypedef &t) { return cmpname(t.name, name); }, ins);
+  return bisect(
+      U().typedefs, 0, (int)U().typedefs.size(),
+      [&](const OpkTypedef &t) { return cmpname(t.name, name); }, ins);
 }
 
 int opk_findlocaltype(const std::string &name, int func, int *ins) {
   if (func < 0) return -1;
   const std::vector<OpkTypedef> &v = U().funcs[func].ltypes;
-  return bisect(v, 0, (int)v.size(), [&](const OpkTypedef &t) { return cmpname(t.name, name); },
-                ins);
+  return bisect(
+      v, 0, (int)v.size(), [&](const OpkTypedef &t) { return cmpname(t.name, name); }, ins);
 }
 
 int opk_findmacro(const std::string &name, int *ins) {
-  return bisect(U().macros, 0, (int)U().macros.size(),
-                [&](const OpkMacro &m) { return cmpname(m.name, name); }, ins);
+  return bisect(
+      U().macros, 0, (int)U().macros.size(),
+      [&](const OpkMacro &m) { return cmpname(m.name, name); }, ins);
 }
 
 int opk_findlocal(int func, const std::string &name, int *ins) {
   if (func < 0) return -1;
   const std::vector<OpkVar> &v = U().funcs[func].locals;
-  return bisect(v, 0, (int)v.size(), [&](const OpkVar &l) { return cmpname(l.name, name); }, ins);
+  return bisect(
+      v, 0, (int)v.size(), [&](const OpkVar &l) { return cmpname(l.name, name); }, ins);
 }
 
 int opk_findstruct(const std::string &name) {
@@ -216,9 +230,7 @@ int opk_varread(const std::string &name, OpkOperand *op) {
       op->state = OPK_S_VALUE;
       op->number = -1;
       return 0;
-    default:
-      opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_varread");
-      return -1;
+    default: opk_error(opk_msg(OPK_M_ERRINTERN), -1, "opk_varread"); return -1;
   }
 }
 
@@ -234,8 +246,9 @@ int opk_checknotmacro(const std::string &name) {
 static int deftype(std::vector<OpkTypedef> &v, const std::string &name, int type, int num,
                    int dims) {
   int ins;
-  if (bisect(v, 0, (int)v.size(), [&](const OpkTypedef &t) { return cmpname(t.name, name); },
-             &ins) >= 0) {
+  if (bisect(
+          v, 0, (int)v.size(), [&](const OpkTypedef &t) { return cmpname(t.name, name); }, &ins) >=
+      0) {
     opk_error(opk_msg(OPK_M_ERRREDEFTYP), opk_curline(), name.c_str());
     return 0;
   }
@@ -455,8 +468,9 @@ void opk_castvalue(OpkOperand *op) {
   op->state = op->type;
   switch (op->type) {
     case OPK_T_DOUBLE:
-      op->ival = op->dval >= 2147483647.0 ? 2147483647
-                 : op->dval <= -2147483648.0 ? (int)-2147483647 - 1 : (int)op->dval;
+      op->ival = op->dval >= 2147483647.0    ? 2147483647
+                 : op->dval <= -2147483648.0 ? (int)-2147483647 - 1
+                                             : (int)op->dval;
       op->cval = (signed char)(op->ival & 0xFF);
       op->hastext = false;
       op->text.clear();

@@ -237,9 +237,9 @@ TEST(LibraryParams, NumbersRangesAndTheirState) {
   static const struct {
     int number, value, rc, stored;
   } kCases[] = {
-      {11, 5, 0, 1},   {11, 0, 0, 0}, {12, 15, 0, 15}, {12, 16, -1, 15}, {12, -1, -1, 15},
-      {26, -7, 0, -7}, {37, 2, 0, 1}, {52, 0, 0, 0},   {52, 9, 0, 9},    {52, -1, 0, -1},
-      {42, 0, 0, 0},   {42, 3, 0, 1},
+      {11, 5, 0, 1},    {11, 0, 0, 0},   {12, 15, 0, 15}, {12, 16, -1, 15},
+      {12, -1, -1, 15}, {26, -7, 0, -7}, {37, 2, 0, 1},   {52, 0, 0, 0},
+      {52, 9, 0, 9},    {52, -1, 0, -1}, {42, 0, 0, 0},   {42, 3, 0, 1},
   };
   for (const auto &c : kCases) {
     EXPECT_EQ(vis_setintpar(c.number, c.value), c.rc) << c.number << " " << c.value;

@@ -45,21 +45,11 @@ void drive(int slot, int dlg, uint8_t seed) {
     int id = items[i].ctlid;
     if (!id || !plq_dlgexists(dlg)) continue;
     switch ((seed + i) % 6) {
-      case 0:
-        plq_dlgsynthclick(dlg, id);
-        break;
-      case 1:
-        plq_dlgsynthrow(dlg, id, i % 3, (seed >> 1) & 1, 0);
-        break;
-      case 2:
-        plq_dlgsynthtab(dlg, id, i % 3);
-        break;
-      case 3:
-        plq_dlgsynthtype(dlg, id, kTexts[(seed + i) % 8]);
-        break;
-      case 4:
-        plq_dlgsynthcombo(dlg, id, i % 2);
-        break;
+      case 0: plq_dlgsynthclick(dlg, id); break;
+      case 1: plq_dlgsynthrow(dlg, id, i % 3, (seed >> 1) & 1, 0); break;
+      case 2: plq_dlgsynthtab(dlg, id, i % 3); break;
+      case 3: plq_dlgsynthtype(dlg, id, kTexts[(seed + i) % 8]); break;
+      case 4: plq_dlgsynthcombo(dlg, id, i % 2); break;
       default:
         plq_dlgsynthkey(dlg, id, 'a', 2);
         plq_dlgsynthcolumn(dlg, id, i % 2);

@@ -191,8 +191,8 @@ TEST_F(Input, FunctionKeyAtReleaseThroughKbhitAndGetchr) {
 TEST_F(Input, ModifierBitsOfAKeyKeepRightAlt) {
   const struct {
     unsigned in, out;
-  } cases[] = {{0, 0}, {SHIFT, SHIFT}, {CTRL, CTRL}, {4, 4}, {8, 8}, {SHIFT | 8, SHIFT | 8},
-               {CTRL | 4, CTRL | 4}, {4 | 8, 8}};
+  } cases[] = {{0, 0}, {SHIFT, SHIFT},         {CTRL, CTRL},         {4, 4},
+               {8, 8}, {SHIFT | 8, SHIFT | 8}, {CTRL | 4, CTRL | 4}, {4 | 8, 8}};
   for (const auto &c : cases) {
     vis_pumpmessages();
     PlqMsg m;

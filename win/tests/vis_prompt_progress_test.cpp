@@ -51,7 +51,7 @@ TEST_F(Progress, WindowOpenedKeptAndMadeAgainForAnotherStyle) {
   EXPECT_EQ(plq_progressinfo(0).text, "Element 1");
   EXPECT_EQ(plq_progressinfo(3).pos, 2500);
   EXPECT_EQ(vis_progress.width, 30 * vis_main.charw);  // at least width characters
-  EXPECT_EQ(vis_msgline.text, shown);  // the message line is left alone
+  EXPECT_EQ(vis_msgline.text, shown);                  // the message line is left alone
   const int made = vis_progress.created;
   // A longer text and another position keep the window; positions stay within 0..10000.
   vis_progressrep("Element 2 mit einem deutlich laengeren Text als vorher", 1, 12000, 0);

@@ -12,8 +12,8 @@
 
 #include "plq_textwin.h"
 #include "vis_iact.h"
-#include "vis_msgline.h"
 #include "vis_mainwin.h"
+#include "vis_msgline.h"
 #include "vis_open.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
@@ -79,9 +79,11 @@ TEST_F(Read, TypedAnswerWithEditingRules) {
     const char *want;
   } cases[] = {
       {"abc\bd\r", 20, "abd"},
-      {"\b\bxy\r", 20, "xy"},        // Backspace on an empty answer does nothing
-      {"abcdef\r", 3, "abc"},        // characters beyond the limit are ignored
-      {"a\x01" "b\r", 20, "ab"},     // other keys are ignored
+      {"\b\bxy\r", 20, "xy"},  // Backspace on an empty answer does nothing
+      {"abcdef\r", 3, "abc"},  // characters beyond the limit are ignored
+      {"a\x01"
+       "b\r",
+       20, "ab"},  // other keys are ignored
   };
   for (const Case &c : cases) {
     keys(c.typed);

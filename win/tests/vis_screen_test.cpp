@@ -123,7 +123,7 @@ TEST_F(Screen, WorldDrawingClippedAtTheDeviceLimits) {
   vis_fillcircle(-60, -20, -100, -20, 12, 0);  // arcs cut at the lower limit
   vis_drawroundrect(-130, 40, 60, 80, 15, 1, 10, 0);
   vis_drawroundrect(-130, -80, 60, -40, 12, 4 | 0, 14, 0);  // dashed outline
-  vis_drawcirclemode(0, -20, 0, 0, 8, 13, 0);  // dotted circle
+  vis_drawcirclemode(0, -20, 0, 0, 8, 13, 0);               // dotted circle
   vistest::expectgolden("vis_world_clip");
   unsetenv("VUX_MINCOORD");
   unsetenv("VUX_MAXCOORD");

@@ -43,7 +43,13 @@ TEST_F(TextWin, ControlCharacters) {
     const char *text;
     int col;
   } cases[] = {
-      {"12345\t", 8}, {"12345678\t", 16}, {"abc\rx", 1}, {"ab\b\b\b", 0}, {"a\x01" "b", 2},
+      {"12345\t", 8},
+      {"12345678\t", 16},
+      {"abc\rx", 1},
+      {"ab\b\b\b", 0},
+      {"a\x01"
+       "b",
+       2},
   };
   for (const Case &c : cases) {
     vis_textwinend();

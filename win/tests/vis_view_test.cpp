@@ -73,11 +73,11 @@ TEST_F(View, ScrollBarRanges) {
     double wx0, wy0, wx1, wy1, cx, cy;
     int hpage, hpos, vpage, vpos;
   } cases[] = {
-      {10, 10, 20, 20, 50, 25, 30000, 0, 30000, 0},        // workspace inside the view
-      {0, 0, 1000, 500, 50, 25, 3000, 0, 3000, 27000},     // view at the bottom left
+      {10, 10, 20, 20, 50, 25, 30000, 0, 30000, 0},     // workspace inside the view
+      {0, 0, 1000, 500, 50, 25, 3000, 0, 3000, 27000},  // view at the bottom left
       {0, 0, 1000, 500, 500, 250, 3000, 13500, 3000, 13500},
-      {0, 0, 1000, 500, 950, 475, 3000, 27000, 3000, 0},   // top right
-      {0, 0, 1000, 500, 2000, 900, 30000, 0, 30000, 0},    // nothing of it visible
+      {0, 0, 1000, 500, 950, 475, 3000, 27000, 3000, 0},  // top right
+      {0, 0, 1000, 500, 2000, 900, 30000, 0, 30000, 0},   // nothing of it visible
   };
   for (const Case &c : cases) {
     vis_setwslimits(c.wx0, c.wy0, c.wx1, c.wy1);
@@ -160,7 +160,7 @@ TEST(CutHelpers, PointListAndArcPoints) {
     EXPECT_GT(p.y, 0);
   }
   vis_cutlistreset();
-  vis_arcpoints(100, 0, 0, 100, 0, 0, 0);  // no direction
+  vis_arcpoints(100, 0, 0, 100, 0, 0, 0);      // no direction
   vis_arcpoints(0.005, 0, 0, 0.005, 0, 0, 1);  // too small
   EXPECT_EQ(vis_cutlist.count, 0);
   vis_arcpoints(100, 0, 0, 200, 0, 0, 1);  // end off the circle: stops after a turn

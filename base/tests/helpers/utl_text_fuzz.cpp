@@ -58,9 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       utl_wildmatch(a.c_str(), b.c_str());
       utl_wildmatchi(a.c_str(), b.c_str());
       break;
-    case 2:
-      utl_strcmpnum(a.c_str(), b.c_str());
-      break;
+    case 2: utl_strcmpnum(a.c_str(), b.c_str()); break;
     case 3:
       utl_atofsi(text.c_str());
       utl_atoflen(text.c_str(), 1.0);
@@ -72,12 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       utl_unquoteargs(1, argv);
       break;
     }
-    case 5:
-      names(a, b);
-      break;
-    case 6:
-      fileparts(a, b);
-      break;
+    case 5: names(a, b); break;
+    case 6: fileparts(a, b); break;
     default: {
       const char *args[] = {"*runsh*", "%pdir%", a.c_str(), b.c_str(), nullptr};
       utl_buildcmdline("dgr", args);

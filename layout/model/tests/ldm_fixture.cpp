@@ -528,24 +528,12 @@ std::string dump(const Toks &t) {
   char buf[300];
   for (const ldmtok::Tok &k : t.v) {
     switch (k.kind) {
-      case ldmtok::Tok::INT:
-        snprintf(buf, sizeof buf, "i %d\n", k.i);
-        break;
-      case ldmtok::Tok::FLOAT:
-        snprintf(buf, sizeof buf, "f %.9g\n", k.d);
-        break;
-      case ldmtok::Tok::STR:
-        snprintf(buf, sizeof buf, "s %s\n", k.s.c_str());
-        break;
-      case ldmtok::Tok::REF:
-        snprintf(buf, sizeof buf, "r %d %s\n", k.i, k.s.c_str());
-        break;
-      case ldmtok::Tok::BEGIN:
-        snprintf(buf, sizeof buf, "{\n");
-        break;
-      case ldmtok::Tok::END:
-        snprintf(buf, sizeof buf, "}\n");
-        break;
+      case ldmtok::Tok::INT: snprintf(buf, sizeof buf, "i %d\n", k.i); break;
+      case ldmtok::Tok::FLOAT: snprintf(buf, sizeof buf, "f %.9g\n", k.d); break;
+      case ldmtok::Tok::STR: snprintf(buf, sizeof buf, "s %s\n", k.s.c_str()); break;
+      case ldmtok::Tok::REF: snprintf(buf, sizeof buf, "r %d %s\n", k.i, k.s.c_str()); break;
+      case ldmtok::Tok::BEGIN: snprintf(buf, sizeof buf, "{\n"); break;
+      case ldmtok::Tok::END: snprintf(buf, sizeof buf, "}\n"); break;
     }
     out += buf;
   }

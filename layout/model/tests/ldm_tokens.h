@@ -53,24 +53,12 @@ inline int writeelem(DdbHandle h, int cls, const std::string &name, const Toks &
   int rc = 0;
   for (const Tok &k : t.v) {
     switch (k.kind) {
-      case Tok::INT:
-        rc = ddb_writeint(h, k.i);
-        break;
-      case Tok::FLOAT:
-        rc = ddb_writedbl(h, k.d);
-        break;
-      case Tok::STR:
-        rc = ddb_writestr(h, k.s.c_str(), 255);
-        break;
-      case Tok::REF:
-        rc = ddb_writeref(h, k.i, k.s.c_str());
-        break;
-      case Tok::BEGIN:
-        rc = ddb_blockbegin(h);
-        break;
-      case Tok::END:
-        rc = ddb_blockend(h);
-        break;
+      case Tok::INT: rc = ddb_writeint(h, k.i); break;
+      case Tok::FLOAT: rc = ddb_writedbl(h, k.d); break;
+      case Tok::STR: rc = ddb_writestr(h, k.s.c_str(), 255); break;
+      case Tok::REF: rc = ddb_writeref(h, k.i, k.s.c_str()); break;
+      case Tok::BEGIN: rc = ddb_blockbegin(h); break;
+      case Tok::END: rc = ddb_blockend(h); break;
     }
     if (rc != 0) break;
   }

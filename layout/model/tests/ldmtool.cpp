@@ -28,9 +28,7 @@ void printentry(int i, const LdmEntry *e) {
       std::printf(" macro %d %s comp %d", m->CLASS, m->NAME, m->COMP);
       break;
     }
-    case LDM_ITEM_VIADEF:
-      std::printf(" viadef %d", static_cast<const LdmViaDef *>(d)->TYP);
-      break;
+    case LDM_ITEM_VIADEF: std::printf(" viadef %d", static_cast<const LdmViaDef *>(d)->TYP); break;
     case LDM_ITEM_UREF: {
       auto *v = static_cast<const LdmVia *>(d);
       std::printf(" via %g %g %g layoff %d mirror %d tree %d", v->X, v->Y, v->ANGLE, v->LAYOFF,
@@ -70,11 +68,8 @@ void printentry(int i, const LdmEntry *e) {
       break;
     }
     case LDM_ITEM_ATTRNAME:
-    case LDM_ITEM_ATTRVAL:
-      std::printf(" '%s'", static_cast<const char *>(d));
-      break;
-    default:
-      break;
+    case LDM_ITEM_ATTRVAL: std::printf(" '%s'", static_cast<const char *>(d)); break;
+    default: break;
   }
   std::printf("\n");
 }

@@ -403,7 +403,8 @@ TEST(ToolsDupel, PatchOfAShortFileLeavesNoOutput) {
   writeFile(dir.file("short.ddb"), std::string(157, 'x'));
   RunResult r = Dupel(dir, {"short", "out", "-ms", "-patch"});
   // The source is refused before anything is written.
-  EXPECT_EQ(r.out, Banner() + "FEHLER : Dateizugriff fehlgeschlagen: 'short.ddb' !\n" + kCopyFailed);
+  EXPECT_EQ(r.out,
+            Banner() + "FEHLER : Dateizugriff fehlgeschlagen: 'short.ddb' !\n" + kCopyFailed);
   EXPECT_EQ(r.code, 255);
   EXPECT_FALSE(fs::exists(dir.file("out.ddb")));
 }

@@ -55,7 +55,7 @@ TEST(ToolsDupelSafe, PatchLeavesTheDestinationOnEveryBadSource) {
   std::string random(4096, '\0');
   for (char &c : random) c = static_cast<char>(rng());
   std::string rootout = good, countbig = good;
-  rootout.replace(24, 4, std::string("\xff\xff\x0f\x00", 4));  // directory root past the end
+  rootout.replace(24, 4, std::string("\xff\xff\x0f\x00", 4));   // directory root past the end
   countbig.replace(16, 4, std::string("\x00\x10\x00\x00", 4));  // 4096 blocks claimed
   struct Case {
     const char *what, *file;
@@ -64,7 +64,8 @@ TEST(ToolsDupelSafe, PatchLeavesTheDestinationOnEveryBadSource) {
   } cases[] = {
       {"100 bytes", "short", std::string(100, 'x'), "Dateizugriff fehlgeschlagen: '"},
       {"4 KB of random bytes", "random", random, "Datei ('"},
-      {"directory root outside the file", "rootout", rootout, "Die Dateistruktur ist beschaedigt: '"},
+      {"directory root outside the file", "rootout", rootout,
+       "Die Dateistruktur ist beschaedigt: '"},
       {"block count beyond the file", "countbig", countbig, "Die Dateistruktur ist beschaedigt: '"},
   };
   for (const Case &c : cases) {
@@ -117,7 +118,8 @@ TEST(ToolsDupelSafe, RecoverSavesEveryElementWhateverTheBlockCount) {
   int count = static_cast<int>(lib.size() / 512);
   for (int wrong : {count - 7, 1, count + 9, count * 50}) {
     std::string b = lib;
-    for (int i = 0; i < 4; ++i) b[16 + i] = static_cast<char>(static_cast<unsigned>(wrong) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      b[16 + i] = static_cast<char>(static_cast<unsigned>(wrong) >> (8 * i));
     b[152] = 1;
     writeFile(dir.file("crashed.ddb"), b);
     fs::remove(dir.file("rec.ddb"));
@@ -152,8 +154,8 @@ TEST(ToolsDupelSafe, FourWritersOnOneLibrary) {
             w < 3 ? std::vector<std::string>{"../src" + std::to_string(w), "../lib", "-ms", "-al"}
                   : std::vector<std::string>{"../parts", "../lib"};
         fs::create_directory(dir.file("run" + std::to_string(w)));
-        RunResult r = runProgram(dir.file("run" + std::to_string(w)), w < 3 ? "dupel" : "defmake",
-                                 args);
+        RunResult r =
+            runProgram(dir.file("run" + std::to_string(w)), w < 3 ? "dupel" : "defmake", args);
         writeFile(dir.file("out" + std::to_string(w)), r.out);
         _exit(r.code);
       }
@@ -177,8 +179,8 @@ TEST(ToolsDupelSafe, FourWritersOnOneLibrary) {
         continue;
       }
       for (int i = 0; i < (w < 3 ? 12 : 40); ++i) {
-        std::string p = w < 3 ? "w" + std::to_string(w) + "r" + std::to_string(i)
-                              : "lp" + std::to_string(i);
+        std::string p =
+            w < 3 ? "w" + std::to_string(w) + "r" + std::to_string(i) : "lp" + std::to_string(i);
         int cls = w < 3 ? 101 : 900;
         EXPECT_EQ(ddb_elemopen(h, cls, p.c_str()), 0) << "round " << round << " " << p;
         ddb_elemclose(h);

@@ -14,7 +14,8 @@ const std::string kBanner =
     "=================================\n\n"
     "Copyright (C) 2013 Wendmar. Alle Rechte vorbehalten.\n\n";
 const std::string kUsage = "Aufruf: KANONC srcfile [-l]\n";
-const std::string kSource = "rule clr, \"Abstaende\" {\n  subject pcb_rules {\n    width := 0.2;\n  }\n}\n";
+const std::string kSource =
+    "rule clr, \"Abstaende\" {\n  subject pcb_rules {\n    width := 0.2;\n  }\n}\n";
 
 class Kanonc : public ::testing::Test {
  protected:
@@ -67,8 +68,9 @@ TEST_F(Kanonc, CompilesIntoTheRuleLibraryWithListing) {
 TEST_F(Kanonc, SourceErrorsStopTheRun) {
   writeFile(dir.file("bad.rul"), "rule r {\n  subject s {\n    f := x;\n  }\n}\n");
   RunResult r = run({"bad"});
-  EXPECT_EQ(r.out, kBanner + "Zeile    3 : FEHLER : Variable 'x' nicht definiert!\n"
-                             "Rule System Compiler-Lauf abgebrochen!\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Zeile    3 : FEHLER : Variable 'x' nicht definiert!\n"
+                       "Rule System Compiler-Lauf abgebrochen!\n");
   EXPECT_EQ(r.code, 255);
   EXPECT_FALSE(fs::exists(dir.file("vrules.vdb")));
 }
@@ -77,8 +79,9 @@ TEST_F(Kanonc, UnwritableLibraryFails) {
   writeFile(dir.file("clr.rul"), kSource);
   writeFile(dir.file("vrules.vdb"), std::string(1024, 'x'));
   RunResult r = run({"clr"});
-  EXPECT_EQ(r.out, kBanner + "Zeile    0 : FEHLER : Datei ist keine Datenbank/DDB-Datei!\n"
-                             "Fehler beim Schreiben auf Datenbank/DDB-Datei!\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Zeile    0 : FEHLER : Datei ist keine Datenbank/DDB-Datei!\n"
+                       "Fehler beim Schreiben auf Datenbank/DDB-Datei!\n");
   EXPECT_EQ(r.code, 255);
 }
 

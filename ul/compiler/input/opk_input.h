@@ -22,14 +22,14 @@ enum {
 // Scanner and parser statuses (opk_in.status).
 enum {
   OPK_ST_OK = 0,
-  OPK_ST_CLOSE = 1,     // closing a file failed, or nothing to close
-  OPK_ST_STKFULL = 2,   // parser state stack full
-  OPK_ST_STKEMPTY = 3,  // parser state stack empty
-  OPK_ST_OPEN = 128,    // a file cannot be opened
-  OPK_ST_TOKLEN = 129,  // token longer than 80 characters
-  OPK_ST_SYNTAX = 130,  // syntax error
-  OPK_ST_EOF = 131,     // end of file inside a comment or a quoted constant
-  OPK_ST_TOOMANY = 132, // more than 20 files open
+  OPK_ST_CLOSE = 1,      // closing a file failed, or nothing to close
+  OPK_ST_STKFULL = 2,    // parser state stack full
+  OPK_ST_STKEMPTY = 3,   // parser state stack empty
+  OPK_ST_OPEN = 128,     // a file cannot be opened
+  OPK_ST_TOKLEN = 129,   // token longer than 80 characters
+  OPK_ST_SYNTAX = 130,   // syntax error
+  OPK_ST_EOF = 131,      // end of file inside a comment or a quoted constant
+  OPK_ST_TOOMANY = 132,  // more than 20 files open
 };
 
 struct OpkInput {

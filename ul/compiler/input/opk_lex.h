@@ -35,11 +35,11 @@ enum {
 // an empty text means the scanner has no such comment.
 struct OpkLexTables {
   const char *const *keywords;
-  const char *const *ops2;   // two-character operators
-  const char *ops1;          // one-character operators, one byte each
+  const char *const *ops2;  // two-character operators
+  const char *ops1;         // one-character operators, one byte each
   const char *blockstart, *blockend;
   const char *linestart;
-  int toklen;                // longest token text in bytes (the buffer holds toklen + 1)
+  int toklen;  // longest token text in bytes (the buffer holds toklen + 1)
 };
 
 // opk_lex: the next token of the current input file; its text in tok (terminated).

@@ -3,9 +3,9 @@
 // listing (see opk_dump.h for the listing format).
 #include <gtest/gtest.h>
 
-#include "tst_run.h"
 #include "opk_dump.h"
 #include "opk_testutil.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ struct Fixture {
 
 const Fixture kFixtures[] = {
     {"stmts",
-     "Statements: if/else, while with continue and break, do, both for forms, switch with fall-through, break and default, return",
+     "Statements: if/else, while with continue and break, do, both for forms, switch with "
+     "fall-through, break and default, return",
      "", 1200,
      R"(int g;
 int f(int n)
@@ -138,7 +139,8 @@ int 0
 int 0
 )"},
     {"ops",
-     "Operator classes on variables: bit, shift, arithmetic, comparisons with || and &&, unary, string +, ?:, increments",
+     "Operator classes on variables: bit, shift, arithmetic, comparisons with || and &&, unary, "
+     "string +, ?:, increments",
      "", 1200,
      R"(int a, b;
 double d;
@@ -261,7 +263,8 @@ int 0
 int 0
 )"},
     {"fold",
-     "Folding: identities without loads, no folding of x / x and x % x, char and string compare alike, || and && give 0 or 1, tolerance, constant subscript",
+     "Folding: identities without loads, no folding of x / x and x % x, char and string compare "
+     "alike, || and && give 0 or 1, tolerance, constant subscript",
      "", 1200,
      R"(int x, y, z;
 void main()
@@ -346,7 +349,8 @@ int 0
 int 0
 )"},
     {"data",
-     "Struct and array brace initialisers, element compound assignment, struct members, user call write-back of elements and variables",
+     "Struct and array brace initialisers, element compound assignment, struct members, user call "
+     "write-back of elements and variables",
      "", 1200,
      R"(struct pt { int x; double y; };
 struct pt p = { 1, 2.5 };
@@ -487,7 +491,8 @@ int 0
 int 0
 )"},
     {"index",
-     "Index types: forall with where and of, member loads (loadoiv for the of-loop), system calls with by-reference write-back, alias 706, printf",
+     "Index types: forall with where and of, member loads (loadoiv for the of-loop), system calls "
+     "with by-reference write-back, alias 706, printf",
      "", 1200,
      R"(index L_CPART part;
 index L_CPIN pin;
@@ -590,9 +595,7 @@ function 0 0 0 2 116
 int 0
 int 0
 )"},
-    {"mainargs",
-     "Program end code for a main with two parameters",
-     "", 1200,
+    {"mainargs", "Program end code for a main with two parameters", "", 1200,
      R"(int main(string a, int b) { return b; }
 )",
      R"(version 56
@@ -617,9 +620,7 @@ function 1 2 0 2 4
 int 0
 int 0
 )"},
-    {"nomain",
-     "Program without main: its top-level code and one hlt",
-     "", 1200,
+    {"nomain", "Program without main: its top-level code and one hlt", "", 1200,
      R"(int k = 4;
 )",
      R"(version 56
@@ -639,9 +640,7 @@ libraries 0
 int 0
 int 0
 )"},
-    {"dbl",
-     "Double constants sorted by value and stored as 4-byte floats",
-     "", 1200,
+    {"dbl", "Double constants sorted by value and stored as 4-byte floats", "", 1200,
      R"(double e = 1.1;
 double f = 0.1;
 )",
@@ -667,7 +666,8 @@ int 0
 int 0
 )"},
     {"lib",
-     "Library element: body block, declarations block (strings in source form), optimisation level and check value",
+     "Library element: body block, declarations block (strings in source form), optimisation level "
+     "and check value",
      "-cl", 1201,
      R"(struct q { int m; };
 static int hidden;
@@ -787,9 +787,7 @@ function 0 0 0 3 26
 int 0
 int 0
 )"},
-    {"mend",
-     "continue and return inside a switch drop the switch value",
-     "", 1200,
+    {"mend", "continue and return inside a switch drop the switch value", "", 1200,
      R"(int f(int n)
 {
   while (n) {
@@ -862,7 +860,8 @@ TEST(Codegen, StoredElementsMatchTheirListings) {
     RunResult r = runopk(dir.path(), args);
     ASSERT_EQ(r.code, 0) << f.what << "\n" << r.out;
     std::string kind = f.cls == 1201 ? "Library '" : "Programm '";
-    EXPECT_NE(r.out.find(kind + f.name + "' erfolgreich generiert.\n"), std::string::npos) << f.what;
+    EXPECT_NE(r.out.find(kind + f.name + "' erfolgreich generiert.\n"), std::string::npos)
+        << f.what;
     std::string got = listelement(dir.path() + "/p.vdb", f.cls, f.name);
     EXPECT_EQ(got, f.listing) << f.what << "\n" << got;
   }
@@ -876,8 +875,8 @@ TEST(Codegen, StoredStringsHaveTheirEscapesDecoded) {
   const struct {
     const char *source, *stored;
   } cases[] = {
-      {R"(a\tb)", "a\tb"},         {R"(\"q\")", "\"q\""},      {R"(\\)", "\\"},
-      {R"(\b\f\n\r)", "\b\f\n\r"}, {R"(\101\0612)", "A12"},    {R"(\x)", "\\x"},
+      {R"(a\tb)", "a\tb"},         {R"(\"q\")", "\"q\""},   {R"(\\)", "\\"},
+      {R"(\b\f\n\r)", "\b\f\n\r"}, {R"(\101\0612)", "A12"}, {R"(\x)", "\\x"},
       {R"(end\)", "end\\"},        {R"(\1234)", "S4"},
   };
   for (const auto &c : cases) EXPECT_EQ(opk_decodestring(c.source), c.stored) << c.source;
@@ -897,8 +896,8 @@ TEST(Codegen, ProgramsAreDeleted) {
   RunResult r = run({"-dp", "one.opk"});
   EXPECT_EQ(afterbanner(r), head + "Programm 'one' geloescht.\n" + summary(0, 0));
   r = run({"-dp", "t*"});
-  EXPECT_EQ(afterbanner(r), head + "Programm 'three' geloescht.\nProgramm 'two' geloescht.\n" +
-                                summary(0, 0));
+  EXPECT_EQ(afterbanner(r),
+            head + "Programm 'three' geloescht.\nProgramm 'two' geloescht.\n" + summary(0, 0));
   r = run({"-dp", "two"});
   EXPECT_EQ(afterbanner(r), head + "WARNUNG : Programm 'two' nicht gefunden!\n" + summary(0, 1));
   EXPECT_EQ(listelement(dir.path() + "/p.vdb", 1200, "one"), "unreadable\n");

@@ -44,7 +44,8 @@ TEST_F(Diag, Statements) {
        "(t.opk/L00002) WARNUNG : Funktion 'f' - Default-'return'-Wert verwendet!\n"},
       {"return without value", "int f() { return; }\n",
        "(t.opk/L00001) WARNUNG : Funktion 'f' - Default-'return'-Wert verwendet!\n"},
-      {"returns in both branches still get the default", "int f(int a) { if (a) return 1; else return 2; }\n",
+      {"returns in both branches still get the default",
+       "int f(int a) { if (a) return 1; else return 2; }\n",
        "(t.opk/L00001) WARNUNG : Funktion 'f' - Default-'return'-Wert verwendet!\n"},
       {"no side effect", "int x;\nvoid main() { x + 1; }\n",
        "(t.opk/L00002) WARNUNG : Ausdruck hat keine Seiten-Effekte!\n"},
@@ -67,7 +68,8 @@ TEST_F(Diag, Statements) {
        " forall (nd) forall (ne) forall (nf) forall (ng) forall (nh) forall (ni) ; }\n",
        ""},
       {"twenty nested forall loops",
-       "index L_CNET n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, na, nb, nc, nd, ne, nf, ng, nh, ni, nj;\n"
+       "index L_CNET n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, na, nb, nc, nd, ne, nf, ng, nh, ni, "
+       "nj;\n"
        "void main() { forall (n0) forall (n1) forall (n2) forall (n3) forall (n4) forall (n5)\n"
        " forall (n6) forall (n7) forall (n8) forall (n9) forall (na) forall (nb) forall (nc)\n"
        " forall (nd) forall (ne) forall (nf) forall (ng) forall (nh) forall (ni) forall (nj) ; }\n",
@@ -87,8 +89,7 @@ TEST_F(Diag, Expressions) {
       {"division by zero yields the dividend", "int x;\nvoid main() { x = 7 / 0;\n x = 7 % 0; }\n",
        "(t.opk/L00002) FEHLER  : Division durch Null!\n"
        "(t.opk/L00003) FEHLER  : Division durch Null!\n"},
-      {"first read before any store warns once",
-       "void main() { int i, j;\n j = i;\n j = i; }\n",
+      {"first read before any store warns once", "void main() { int i, j;\n j = i;\n j = i; }\n",
        "(t.opk/L00002) WARNUNG : Variable 'i' wurde nicht initialisiert!\n"},
       {"variable assignment", "string s;\nindex L_CNET n;\nvoid main() { s = n; }\n",
        "(t.opk/L00003) FEHLER  : Ausdruck nicht typ-kompatibel zur Variablen 's'!\n"},
@@ -98,7 +99,8 @@ TEST_F(Diag, Expressions) {
        "(t.opk/L00001) FEHLER  : Zuweisung an Konstante oder Ergebnis nicht erlaubt!\n"},
       {"assignment to the loop index", "index L_CNET n, m;\nvoid main() { forall (n) n = m; }\n",
        "(t.opk/L00002) FEHLER  : Zuweisung an aktiven Schleifen-Index unzulaessig!\n"},
-      {"constant || && ?:", "int x, y;\nvoid main() { x = 0 || y;\n x = 1 && y;\n x = 1 ? x : y; }\n",
+      {"constant || && ?:",
+       "int x, y;\nvoid main() { x = 0 || y;\n x = 1 && y;\n x = 1 ? x : y; }\n",
        "(t.opk/L00002) WARNUNG : Konstanter '||'-Ausdruck!\n"
        "(t.opk/L00003) WARNUNG : Konstanter '&&'-Ausdruck!\n"
        "(t.opk/L00004) WARNUNG : Konstanter '?:'-Ausdruck!\n"},
@@ -116,7 +118,8 @@ TEST_F(Diag, CallsSubscriptsMembers) {
        "(t.opk/L00001) FEHLER  : Funktion 'strlistitemadd' ist als System-Funktion definiert!\n"},
       {"too few arguments", "double d;\nvoid main() { d = atan2(1.0); }\n",
        "(t.opk/L00002) FEHLER  : Funktion 'atan2' - zuwenig Parameter spezifiziert!\n"},
-      {"too few arguments of a user function", "int f(int a, int b) { return a; }\n"
+      {"too few arguments of a user function",
+       "int f(int a, int b) { return a; }\n"
        "void main() { f(1); }\n",
        "(t.opk/L00002) FEHLER  : Funktion 'f' - zuwenig Parameter spezifiziert!\n"},
       {"too many arguments", "int x;\nvoid main() { x = abs(1, 2); }\n",
@@ -124,10 +127,12 @@ TEST_F(Diag, CallsSubscriptsMembers) {
       {"printf takes any further arguments", "void main() { printf(\"%d %s\", 1, \"a\"); }\n", ""},
       {"argument type", "int x;\nindex L_CNET n;\nvoid main() { x = strlen(n); }\n",
        "(t.opk/L00003) FEHLER  : Funktion 'strlen' - Parameter nicht kompatibel!\n"},
-      {"argument type of a user function", "void f(string s) { }\nindex L_CNET n;\n"
+      {"argument type of a user function",
+       "void f(string s) { }\nindex L_CNET n;\n"
        "void main() { f(n); }\n",
        "(t.opk/L00003) FEHLER  : Funktion 'f' - Parameter nicht kompatibel!\n"},
-      {"constant outside the range", "double d;\nint l;\nvoid main() { d = acos(2);\n"
+      {"constant outside the range",
+       "double d;\nint l;\nvoid main() { d = acos(2);\n"
        " ar_asklayer(l, 7);\n ar_asklayer(l, l);\n d = acos(1); }\n",
        "(t.opk/L00003) FEHLER  : Funktion 'acos' - Parameter nicht im Wertebereich!\n"
        "(t.opk/L00004) FEHLER  : Funktion 'ar_asklayer' - Parameter nicht im Wertebereich!\n"},
@@ -135,7 +140,8 @@ TEST_F(Diag, CallsSubscriptsMembers) {
        "void main() { ar_asklayer(3, 1); }\n",
        "(t.opk/L00001) WARNUNG : Funktion 'ar_asklayer' - Aenderung 1. Parameter wird "
        "ignoriert!\n"},
-      {"constant argument of an assigned parameter", "void f(int a) { a = 1; }\n"
+      {"constant argument of an assigned parameter",
+       "void f(int a) { a = 1; }\n"
        "void main() { f(3); }\n",
        "(t.opk/L00002) WARNUNG : Funktion 'f' - Aenderung fuer Parameter 'a' wird ignoriert!\n"},
       {"subscript of a scalar", "int x;\nvoid main() { x = x[1]; }\n",

@@ -45,8 +45,8 @@ std::string readok(const std::string &src, std::string elem = "", bool lib = fal
     elem = elem.substr(0, elem.find('.'));
     for (char &c : elem) c = (char)tolower((unsigned char)c);
   }
-  return compiling(src) + (lib ? "Library '" : "Programm '") + elem +
-         "' erfolgreich generiert.\n" + "Quellcodedatei \"" + src + "\" erfolgreich kompiliert.\n";
+  return compiling(src) + (lib ? "Library '" : "Programm '") + elem + "' erfolgreich generiert.\n" +
+         "Quellcodedatei \"" + src + "\" erfolgreich kompiliert.\n";
 }
 
 TEST_F(Driver, UsageText) {
@@ -76,9 +76,11 @@ TEST_F(Driver, UsageText) {
       {"w twice", {"-w", "-w1", "a.opk"}, kUsage, 255},
       {"w twice in one cluster", {"-ww", "a.opk"}, kUsage, 255},
       {"O and o are one option", {"-Oo", "a.opk"}, kUsage, 255},
-      {"slash is no option prefix", {"/w"},
+      {"slash is no option prefix",
+       {"/w"},
        compiling("/w.opk") + err("Eingabedatei \"/w.opk\" kann nicht geoeffnet werden") +
-           summary(1, 0), 255},
+           summary(1, 0),
+       255},
   };
   for (const Case &c : cases) check(c);
 }
@@ -87,20 +89,29 @@ TEST_F(Driver, OptionsAccepted) {
   const Case cases[] = {
       {"plain source", {"a.opk"}, readok("a.opk") + summary(0, 0), 0},
       {"extension added", {"a"}, readok("a.opk") + summary(0, 0), 0},
-      {"-S and -Source", {"-S", "a", "-Source", "b.opk"},
-       readok("a.opk") + readok("b.opk") + summary(0, 0), 0},
+      {"-S and -Source",
+       {"-S", "a", "-Source", "b.opk"},
+       readok("a.opk") + readok("b.opk") + summary(0, 0),
+       0},
       // Optimised with warnings on: the unreferenced global is reported.
-      {"clusters", {"-O1wl", "-e0t1", "-t", "a.opk"},
+      {"clusters",
+       {"-O1wl", "-e0t1", "-t", "a.opk"},
        compiling("a.opk") + "(a.opk) WARNUNG : Globale Variable 'a' ist nicht referenziert!\n" +
            readok("a.opk").substr(compiling("a.opk").size()) + summary(0, 1),
        0},
       {"all letters with digits", {"-o0e1w4l0t0", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
-      {"-D and -Define", {"a.opk", "-D", "X", "Y", "-Define", "Z"}, readok("a.opk") + summary(0, 0),
+      {"-D and -Define",
+       {"a.opk", "-D", "X", "Y", "-Define", "Z"},
+       readok("a.opk") + summary(0, 0),
        0},
-      {"-ld takes an option-like name", {"-ld", "-lst", "a.opk"}, readok("a.opk") + summary(0, 0),
+      {"-ld takes an option-like name",
+       {"-ld", "-lst", "a.opk"},
+       readok("a.opk") + summary(0, 0),
        0},
-      {"-ulp and -ull", {"-ulp", "p.vdb", "-ull", "l.vdb", "a.opk"},
-       readok("a.opk") + summary(0, 0), 0},
+      {"-ulp and -ull",
+       {"-ulp", "p.vdb", "-ull", "l.vdb", "a.opk"},
+       readok("a.opk") + summary(0, 0),
+       0},
       {"-wcoff", {"-wcoff", "a.opk"}, readok("a.opk") + summary(0, 0), 0},
       {"-cp with names", {"a.opk", "-cp", "one"}, readok("a.opk", "one") + summary(0, 0), 0},
       {"-cl alone", {"a.opk", "-cl"}, readok("a.opk", "", true) + summary(0, 0), 0},
@@ -113,50 +124,84 @@ TEST_F(Driver, NameErrors) {
   std::string long41(41, 'n'), file41(41, 'f'), path197(191, 'd');
   path197 += "/x.opk";
   const Case cases[] = {
-      {"element name too long", {"-cp", long41, "a.opk"},
-       err("Elementname 'nnnnnnnnnnnnnnnnnnnn' ist zu lang") + summary(1, 0), 255},
-      {"element name with upper case", {"-lib", "Lib"},
-       err("Elementname 'Lib' enthaelt ungueltige Zeichen") + summary(1, 0), 255},
-      {"element name with blank", {"-dp", "a b"},
-       err("Elementname 'a b' enthaelt ungueltige Zeichen") + summary(1, 0), 255},
-      {"file part too long", {file41},
-       err("Dateiname \"ffffffffffffffffffff\" ist zu lang") + summary(1, 0), 255},
-      {"source path too long", {path197},
-       err("Dateiname \"dddddddddddddddddddd\" ist zu lang") + summary(1, 0), 255},
-      {"two dots", {"a.b.opk"}, err("Dateiname \"a.b.opk\" enthaelt ungueltige Zeichen") +
-                                     summary(1, 0), 255},
-      {"leading dot", {"dir/.opk"}, err("Dateiname \"dir/.opk\" enthaelt ungueltige Zeichen") +
-                                        summary(1, 0), 255},
-      {"blank", {"a b.opk"}, err("Dateiname \"a b.opk\" enthaelt ungueltige Zeichen") +
-                                 summary(1, 0), 255},
-      {"empty file part", {"dir/"}, err("Dateiname \"dir/\" enthaelt ungueltige Zeichen") +
-                                        summary(1, 0), 255},
-      {"-ulp too long", {"-ulp", std::string(241, 'u')},
-       err("Dateiname \"uuuuuuuuuuuuuuuuuuuu\" ist zu lang") + summary(1, 0), 255},
-      {"-ld too long", {"-ld", std::string(201, 'l')},
-       err("Dateiname \"llllllllllllllllllll\" ist zu lang") + summary(1, 0), 255},
-      {"too many sources for -cp names", {"a.opk", "b.opk", "-cp", "x"},
-       err("Zu viele Quellcodedateien spezifiziert") + summary(1, 0), 255},
+      {"element name too long",
+       {"-cp", long41, "a.opk"},
+       err("Elementname 'nnnnnnnnnnnnnnnnnnnn' ist zu lang") + summary(1, 0),
+       255},
+      {"element name with upper case",
+       {"-lib", "Lib"},
+       err("Elementname 'Lib' enthaelt ungueltige Zeichen") + summary(1, 0),
+       255},
+      {"element name with blank",
+       {"-dp", "a b"},
+       err("Elementname 'a b' enthaelt ungueltige Zeichen") + summary(1, 0),
+       255},
+      {"file part too long",
+       {file41},
+       err("Dateiname \"ffffffffffffffffffff\" ist zu lang") + summary(1, 0),
+       255},
+      {"source path too long",
+       {path197},
+       err("Dateiname \"dddddddddddddddddddd\" ist zu lang") + summary(1, 0),
+       255},
+      {"two dots",
+       {"a.b.opk"},
+       err("Dateiname \"a.b.opk\" enthaelt ungueltige Zeichen") + summary(1, 0),
+       255},
+      {"leading dot",
+       {"dir/.opk"},
+       err("Dateiname \"dir/.opk\" enthaelt ungueltige Zeichen") + summary(1, 0),
+       255},
+      {"blank",
+       {"a b.opk"},
+       err("Dateiname \"a b.opk\" enthaelt ungueltige Zeichen") + summary(1, 0),
+       255},
+      {"empty file part",
+       {"dir/"},
+       err("Dateiname \"dir/\" enthaelt ungueltige Zeichen") + summary(1, 0),
+       255},
+      {"-ulp too long",
+       {"-ulp", std::string(241, 'u')},
+       err("Dateiname \"uuuuuuuuuuuuuuuuuuuu\" ist zu lang") + summary(1, 0),
+       255},
+      {"-ld too long",
+       {"-ld", std::string(201, 'l')},
+       err("Dateiname \"llllllllllllllllllll\" ist zu lang") + summary(1, 0),
+       255},
+      {"too many sources for -cp names",
+       {"a.opk", "b.opk", "-cp", "x"},
+       err("Zu viele Quellcodedateien spezifiziert") + summary(1, 0),
+       255},
   };
   for (const Case &c : cases) check(c);
 }
 
 TEST_F(Driver, SourcesAndErrorMode) {
   const Case cases[] = {
-      {"missing source", {"none.opk"},
+      {"missing source",
+       {"none.opk"},
        compiling("none.opk") + err("Eingabedatei \"none.opk\" kann nicht geoeffnet werden") +
-           summary(1, 0), 255},
-      {"error mode 1 goes on", {"bad.opk", "a.opk"},
+           summary(1, 0),
+       255},
+      {"error mode 1 goes on",
+       {"bad.opk", "a.opk"},
        readok("a.opk") + compiling("bad.opk") +
-           "(bad.opk/L00002) FEHLER  : Variable 'x' mehrfach definiert!\n" + summary(1, 0), 255},
-      {"error mode 0 stops", {"-e0", "bad.opk", "zz.opk"},
+           "(bad.opk/L00002) FEHLER  : Variable 'x' mehrfach definiert!\n" + summary(1, 0),
+       255},
+      {"error mode 0 stops",
+       {"-e0", "bad.opk", "zz.opk"},
        compiling("bad.opk") + "(bad.opk/L00002) FEHLER  : Variable 'x' mehrfach definiert!\n" +
-           summary(1, 0), 255},
-      {"pattern taken literally without wildcards", {"-wcoff", "*.opk"},
+           summary(1, 0),
+       255},
+      {"pattern taken literally without wildcards",
+       {"-wcoff", "*.opk"},
        compiling("*.opk") + err("Eingabedatei \"*.opk\" kann nicht geoeffnet werden") +
-           summary(1, 0), 255},
-      {"pattern of a missing directory", {"nodir/*.opk"},
-       err("Quellcodedatei \"nodir/*.opk\" nicht gefunden") + summary(1, 0), 255},
+           summary(1, 0),
+       255},
+      {"pattern of a missing directory",
+       {"nodir/*.opk"},
+       err("Quellcodedatei \"nodir/*.opk\" nicht gefunden") + summary(1, 0),
+       255},
   };
   for (const Case &c : cases) check(c);
 }
@@ -224,23 +269,30 @@ TEST_F(Driver, HundredThousandCaseLabelsAndStringTerms) {
 
 TEST_F(Driver, IncludeDirectoryWarning) {
   const Case cases[] = {
-      {"missing directory at warning level 1", {"a.opk", "-w1", "-I", "nodir", "."},
+      {"missing directory at warning level 1",
+       {"a.opk", "-w1", "-I", "nodir", "."},
        "WARNUNG : Verzeichnis 'nodir' nicht gefunden/nicht verfuegbar!\n" + readok("a.opk") +
-           summary(0, 1), 0},
-      {"warning level still unset", {"a.opk", "-I", "nodir", "-w1"},
-       readok("a.opk") + summary(0, 0), 0},
+           summary(0, 1),
+       0},
+      {"warning level still unset",
+       {"a.opk", "-I", "nodir", "-w1"},
+       readok("a.opk") + summary(0, 0),
+       0},
   };
   for (const Case &c : cases) check(c);
 }
 
 TEST_F(Driver, DeletionAndMissingLibrary) {
   const Case cases[] = {
-      {"deletion", {"-dp", "old"},
+      {"deletion",
+       {"-dp", "old"},
        "\nLoeschen Programme aus \"" + dir_.path() + "/opkprog.vdb\"...\n" +
-           "WARNUNG : Programm 'old' nicht gefunden!\n" + summary(0, 1), 0},
-      {"library load", {"-lib", "lb", "-ulp", "p.vdb"},
-       "\nLibraries Laden/Linken...\n" + err("Datei \"p.vdb\" nicht gefunden") +
-           summary(1, 0), 255},
+           "WARNUNG : Programm 'old' nicht gefunden!\n" + summary(0, 1),
+       0},
+      {"library load",
+       {"-lib", "lb", "-ulp", "p.vdb"},
+       "\nLibraries Laden/Linken...\n" + err("Datei \"p.vdb\" nicht gefunden") + summary(1, 0),
+       255},
   };
   for (const Case &c : cases) check(c, {"VUX_OPKLIB=" + dir_.path() + "/opkprog.vdb"});
 }
@@ -293,7 +345,8 @@ TEST_F(Driver, WarningsInIncludeFilesFollowTheSwitch) {
   EXPECT_EQ(afterbanner(r), compiling("m.opk") +
                                 "(h.opk/L00002) WARNUNG : Makro 'A' neu definiert!\n" +
                                 "Programm 'm' erfolgreich generiert.\n"
-                                "Quellcodedatei \"m.opk\" erfolgreich kompiliert.\n" + summary(0, 1));
+                                "Quellcodedatei \"m.opk\" erfolgreich kompiliert.\n" +
+                                summary(0, 1));
   r = run({"-w4t1", "m.opk"});
   EXPECT_EQ(afterbanner(r), readok("m.opk") + summary(0, 0));
 }

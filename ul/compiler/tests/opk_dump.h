@@ -176,9 +176,12 @@ inline std::string listelement(const std::string &file, int cls, const std::stri
     if (!t) break;
     std::string e;
     for (char ch : t->sval) {
-      if (ch == '\t') e += "<tab>";
-      else if (ch == '\n') e += "<lf>";
-      else e += ch;
+      if (ch == '\t')
+        e += "<tab>";
+      else if (ch == '\n')
+        e += "<lf>";
+      else
+        e += ch;
     }
     os << "string \"" << e << "\"\n";
   }

@@ -23,41 +23,41 @@ class Front : public InDir {
 };
 
 TEST_F(Front, AcceptsTheWholeLanguage) {
-  FrontResult r = src(
-      "#pragma ULCALLERLYT\n"
-      "#define MAX 10\n"
-      "typedef int IA[];\n"
-      "typedef struct { double x, y; } PT;\n"
-      "struct point { double x, y; struct { int a; } in; };\n"
-      "static string s = \"hi\";\n"
-      "int g = MAX * 2, h[] = { 1, 2 };\n"
-      "index L_CNET net;\n"
-      "index L_DRCERROROK ok;\n"
-      "IA arr;\n"
-      "char name[];\n"
-      "int f(a, b)\n"
-      "int a;\n"
-      "double b;\n"
-      "{\n"
-      "  int i;\n"
-      "  for (i = 0; i < MAX; i++) { g += i; g <<= 1; }\n"
-      "  for (;;) break;\n"
-      "  if (a > 0) return a; else return 0;\n"
-      "}\n"
-      "void v(int n, string t) { typedef double D; D d; d = n ? 1.5 : 2; return; }\n"
-      "main()\n"
-      "{\n"
-      "  struct point p;\n"
-      "  PT q;\n"
-      "  p.x = q.y = 1.5;\n"
-      "  forall (net where net.NAME == \"x\") { printf(\"%s\\n\", net.NAME); continue; }\n"
-      "  switch (g) { case 1: case 2: g = 3; break; default: g = 0; }\n"
-      "  while (g && !h[0] || ~g) g--;\n"
-      "  do { g++; } while (g < 3);\n"
-      "  f(1, 2.0), v(3, s);\n"
-      "  arr[1] = -arr[0] % 3 ^ 1 | 2 & 3 >> 1;\n"
-      "  name = \"x\" + 'c';\n"
-      "}\n");
+  FrontResult r =
+      src("#pragma ULCALLERLYT\n"
+          "#define MAX 10\n"
+          "typedef int IA[];\n"
+          "typedef struct { double x, y; } PT;\n"
+          "struct point { double x, y; struct { int a; } in; };\n"
+          "static string s = \"hi\";\n"
+          "int g = MAX * 2, h[] = { 1, 2 };\n"
+          "index L_CNET net;\n"
+          "index L_DRCERROROK ok;\n"
+          "IA arr;\n"
+          "char name[];\n"
+          "int f(a, b)\n"
+          "int a;\n"
+          "double b;\n"
+          "{\n"
+          "  int i;\n"
+          "  for (i = 0; i < MAX; i++) { g += i; g <<= 1; }\n"
+          "  for (;;) break;\n"
+          "  if (a > 0) return a; else return 0;\n"
+          "}\n"
+          "void v(int n, string t) { typedef double D; D d; d = n ? 1.5 : 2; return; }\n"
+          "main()\n"
+          "{\n"
+          "  struct point p;\n"
+          "  PT q;\n"
+          "  p.x = q.y = 1.5;\n"
+          "  forall (net where net.NAME == \"x\") { printf(\"%s\\n\", net.NAME); continue; }\n"
+          "  switch (g) { case 1: case 2: g = 3; break; default: g = 0; }\n"
+          "  while (g && !h[0] || ~g) g--;\n"
+          "  do { g++; } while (g < 3);\n"
+          "  f(1, 2.0), v(3, s);\n"
+          "  arr[1] = -arr[0] % 3 ^ 1 | 2 & 3 >> 1;\n"
+          "  name = \"x\" + 'c';\n"
+          "}\n");
   EXPECT_EQ(r.out,
             "(t.opk/L00020) WARNUNG : Funktion 'f' - Default-'return'-Wert verwendet!\n"
             "(t.opk/L00034) WARNUNG : Funktion 'main' - Default-'return'-Wert verwendet!\n");
@@ -85,8 +85,7 @@ TEST_F(Front, Preprocessor) {
        ""},
       {"undef", "#define D\n#undef D\n#ifdef D\nint a;\n#endif\nint a;\n", ""},
       {"line comment ends no directive", "#define A 1 // one\nint x[] = { A };\n", ""},
-      {"redefined macro warns",
-       "#define A 1\n#define A 2\n",
+      {"redefined macro warns", "#define A 1\n#define A 2\n",
        "(t.opk/L00002) WARNUNG : Makro 'A' neu definiert!\n"},
       {"if not constant", "int v;\n#if v\nint a;\n#endif\n",
        "(t.opk/L00002) FEHLER  : Ungueltiger '#if'-Ausdruck!\n"},
@@ -109,11 +108,10 @@ TEST_F(Front, Preprocessor) {
 }
 
 TEST_F(Front, PragmaCallerMasks) {
-  const char *words[] = {"ULCALLERNUL", "ULCALLERSTD", "ULCALLERCAP", "ULCALLERLAY",
-                         "ULCALLERICD", "ULCALLERSIM", "ULCALLERVUX", "ULCALLERDGR",
-                         "ULCALLERLYT", "ULCALLERAR",  "ULCALLERCAM", "ULCALLERIXM",
-                         "ULCALLERCP",  "ULCALLERCR",  "ULCALLERCV",  "ULCALLERKEV",
-                         "ULCALLERCON", "ULCALLEREDT"};
+  const char *words[] = {"ULCALLERNUL", "ULCALLERSTD", "ULCALLERCAP", "ULCALLERLAY", "ULCALLERICD",
+                         "ULCALLERSIM", "ULCALLERVUX", "ULCALLERDGR", "ULCALLERLYT", "ULCALLERAR",
+                         "ULCALLERCAM", "ULCALLERIXM", "ULCALLERCP",  "ULCALLERCR",  "ULCALLERCV",
+                         "ULCALLERKEV", "ULCALLERCON", "ULCALLEREDT"};
   const int masks[] = {0x0000, 0xFFFF, 0x0880, 0x1458, 0x0207, 0x0100, 0x30FF, 0x0080, 0x0040,
                        0x0010, 0x0008, 0x0004, 0x0002, 0x0001, 0x1000, 0x2000, 0xDFFF, 0x00C4};
   for (int k = 0; k < 18; k++) {
@@ -197,10 +195,8 @@ TEST_F(Front, ParseErrors) {
        "(t.opk/L00001) FEHLER  : Syntaxfehler bei '@' (unerwartetes Symbol)!\n"},
       {"token too long", "string s = \"" + s81 + "\";\n",
        "(t.opk/L00001) FEHLER  : Eingabedatei Dateielement zu lang ('ssssssssssssssssssss')!\n"},
-      {"end in comment", "int a; /* open\n",
-       "(t.opk/L00002) FEHLER  : Dateiende unerwartet!\n"},
-      {"end in string", "string s = \"open\n",
-       "(t.opk/L00002) FEHLER  : Dateiende unerwartet!\n"},
+      {"end in comment", "int a; /* open\n", "(t.opk/L00002) FEHLER  : Dateiende unerwartet!\n"},
+      {"end in string", "string s = \"open\n", "(t.opk/L00002) FEHLER  : Dateiende unerwartet!\n"},
       {"too complex", "int a = " + deep + "1;\n",
        "(t.opk/L00001) FEHLER  : Eingabedatei Ausdruck zu komplex ('(')!\n"},
       {"unknown directive", "#foo\n",

@@ -3,9 +3,9 @@
 // duplicate names, and programs run by the interpreter's console host.
 #include <gtest/gtest.h>
 
-#include "tst_run.h"
 #include "opk_dump.h"
 #include "opk_testutil.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ TEST_F(Link, DynamicAndStaticLinking) {
 TEST_F(Link, CheckValueMismatchNamesTheLibraryThatRecordedIt) {
   chain();
   compile({"m.opk", "-dll", "a", "-cp", "md"});
-  dir_.write("b.opk", "int bv = 8;\nstring bname() { return \"x\"; }\nint btwice(int x) { return x; }\n");
+  dir_.write("b.opk",
+             "int bv = 8;\nstring bname() { return \"x\"; }\nint btwice(int x) { return x; }\n");
   compile({"b.opk", "-cl", "b"});
   RunResult r = opk({"m.opk", "-dll", "a", "-cp", "md2"});
   EXPECT_EQ(afterbanner(r), std::string(kLoad) + compiling("m.opk") +
@@ -134,11 +135,14 @@ TEST_F(Link, LoadAndDuplicateNameErrors) {
     std::string out;
   };
   const Case cases[] = {
-      {"global in two libraries", {"u.opk", "-dll", "b", "c"},
+      {"global in two libraries",
+       {"u.opk", "-dll", "b", "c"},
        compiling("u.opk") + err("Variable 'bv' mehrfach definiert")},
-      {"function in two libraries", {"u.opk", "-lib", "b", "d"},
+      {"function in two libraries",
+       {"u.opk", "-lib", "b", "d"},
        compiling("u.opk") + err("Funktion 'f' mehrfach definiert")},
-      {"program global named like a library global", {"o.opk", "-dll", "b"},
+      {"program global named like a library global",
+       {"o.opk", "-dll", "b"},
        compiling("o.opk") + "(o.opk/L00001) " + err("Variable 'bv' mehrfach definiert")},
       {"missing library", {"u.opk", "-dll", "nolib"}, err("Library 'nolib' nicht gefunden")},
   };

@@ -68,13 +68,15 @@ TEST_F(Listing, NamesAndDirectory) {
   ASSERT_EQ(opk({"b.opk", "-cl", "-l1"}).code, 0);
   std::string b = dir_.read("b.lst");
   EXPECT_NE(b.find("    Library Name           : 'b' ;\n    OPK/UL Library Version : 56 ;\n"),
-            std::string::npos) << b;
+            std::string::npos)
+      << b;
   std::filesystem::create_directory(dir_.path() + "/lst");
   ASSERT_EQ(opk({"m.opk", "-dll", "b", "a", "-l1", "-ld", "lst"}).code, 0);
   std::string m = dir_.read("lst/m.lst");
   EXPECT_NE(m.find("    Program Name           : 'm' ;\n"), std::string::npos) << m;
   EXPECT_NE(m.find("    Dynamic Link Library   : 'b' ;\n    Dynamic Link Library   : 'a' ;\n"),
-            std::string::npos) << m;
+            std::string::npos)
+      << m;
 }
 
 TEST_F(Listing, WriteErrorEndsTheRun) {

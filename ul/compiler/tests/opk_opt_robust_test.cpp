@@ -45,31 +45,15 @@ void randomunit(std::mt19937 &rng, OpkUnit *u) {
         if (!infunc) continue;
       }
       switch (kind) {
-        case OPK_ARG_INT:
-          v = pick(7) - 2;
-          break;
-        case OPK_ARG_CHAR:
-          v = pick(3);
-          break;
+        case OPK_ARG_INT: v = pick(7) - 2; break;
+        case OPK_ARG_CHAR: v = pick(3); break;
         case OPK_ARG_DOUBLE:
-        case OPK_ARG_STRING:
-          v = pick(2);
-          break;
-        case OPK_ARG_GLOBAL:
-          v = pick(ng);
-          break;
-        case OPK_ARG_INDEXTYPE:
-          v = pick(OPK_NIDXTYPE);
-          break;
-        case OPK_ARG_MEMBER:
-          v = pick(4);
-          break;
-        case OPK_ARG_SYSFUNC:
-          v = pick(OPK_NSYSFUNC);
-          break;
-        case OPK_ARG_USERFUNC:
-          v = pick(nf);
-          break;
+        case OPK_ARG_STRING: v = pick(2); break;
+        case OPK_ARG_GLOBAL: v = pick(ng); break;
+        case OPK_ARG_INDEXTYPE: v = pick(OPK_NIDXTYPE); break;
+        case OPK_ARG_MEMBER: v = pick(4); break;
+        case OPK_ARG_SYSFUNC: v = pick(OPK_NSYSFUNC); break;
+        case OPK_ARG_USERFUNC: v = pick(nf); break;
       }
       starts[r].push_back((int)u->code.size());
       add(op, 0);

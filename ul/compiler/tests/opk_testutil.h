@@ -41,12 +41,11 @@ inline const std::string kUsage =
     "            [-dp prgname...] [-dl libname...]\n"
     "            [-log logfilename]\n";
 
-
 inline std::string summary(int errors, int warnings) {
-  std::string s = errors == 0 ? "\nKeine Fehler, "
+  std::string s = errors == 0   ? "\nKeine Fehler, "
                   : errors == 1 ? "\n1 Fehler, "
                                 : "\n" + std::to_string(errors) + " Fehler, ";
-  s += warnings == 0 ? "keine Warnungen.\n"
+  s += warnings == 0   ? "keine Warnungen.\n"
        : warnings == 1 ? "1 Warnung.\n"
                        : std::to_string(warnings) + " Warnungen.\n";
   s += errors ? "User Language Compiler-Lauf abgebrochen!\n"

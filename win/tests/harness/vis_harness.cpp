@@ -161,9 +161,7 @@ int runcommand(int id) {
       if (vis_frameform.style == 0) vis_showmenu(2);
       std::printf("Datei\n");
       return 0;
-    case 2:
-      std::printf("Ende\n");
-      return 1;
+    case 2: std::printf("Ende\n"); return 1;
     case 101: {
       char name[41];
       vis_readtext("Dateiname ? ", name, 40);
@@ -176,15 +174,9 @@ int runcommand(int id) {
       std::printf("Punkt %g %g (%d)\n", vis_pointer.x, vis_pointer.y, r);
       return 0;
     }
-    case 103:
-      std::printf("Frage %d\n", vis_msgboxverify("Weiter ?", "Frage"));
-      return 0;
-    case 0:
-      std::printf("Taste %d\n", vis_cmdin.lastkey);
-      return 0;
-    default:
-      std::printf("Befehl %d\n", id);
-      return 0;
+    case 103: std::printf("Frage %d\n", vis_msgboxverify("Weiter ?", "Frage")); return 0;
+    case 0: std::printf("Taste %d\n", vis_cmdin.lastkey); return 0;
+    default: std::printf("Befehl %d\n", id); return 0;
   }
 }
 
