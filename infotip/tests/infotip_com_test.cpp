@@ -27,7 +27,7 @@ struct TipLib {
 TipLib &lib() {
   static TipLib l;
   if (l.handle == nullptr) {
-    l.handle = dlopen(tiptest::programPath("libvuxinfo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    l.handle = dlopen(tst_programpath("libvuxinfo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (l.handle != nullptr) {
       l.getClassObject =
           reinterpret_cast<decltype(l.getClassObject)>(dlsym(l.handle, "DllGetClassObject"));

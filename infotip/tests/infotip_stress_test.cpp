@@ -25,7 +25,7 @@ const V *vtbl(void *itf) {
 TEST(TipStress, ThreadsShareTheComponent) {
   tiptest::TempDir dir;
   setenv("VUX_LANG", dir.file("no-language.vdb").c_str(), 1);
-  void *so = dlopen(tiptest::programPath("libvuxinfo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *so = dlopen(tst_programpath("libvuxinfo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(so, nullptr) << dlerror();
   auto getClassObject = reinterpret_cast<TipResult (*)(const TipGuid *, const TipGuid *, void **)>(
       dlsym(so, "DllGetClassObject"));

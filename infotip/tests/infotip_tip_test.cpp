@@ -156,8 +156,8 @@ TEST_F(TipTest, FilesThatDoNotOpen) {
     std::fputc(1, m);
     std::fclose(m);
   }
-  tiptest::writeFile(file("empty.ddb"), "");
-  tiptest::writeFile(file("foreign.ddb"), std::string(1024, 'x'));
+  tst_writefile(file("empty.ddb"), "");
+  tst_writefile(file("foreign.ddb"), std::string(1024, 'x'));
   const std::string name201 = "/" + std::string(200, 'n');
   const std::string name200 = file(std::string(200 - file("").size(), 'n'));
   struct {

@@ -2,41 +2,23 @@
 // text as the tip shows it, a scratch directory and a run of the program vuxinfo.
 #pragma once
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
+#include "tst_files.h"
+#include "tst_run.h"
 
 namespace tiptest {
 
-namespace fs = std::filesystem;
-
-class TempDir {
+// A scratch directory "vuxtip.XXXXXX", removed with everything in it.
+class TempDir : public TstDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "vuxtip.XXXXXX").string();
-    char *p = mkdtemp(tmpl.data());
-    path_ = p != nullptr ? fs::path(p) : fs::path();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  std::string file(const std::string &name) const { return (path_ / name).string(); }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
+  TempDir() : TstDir("vuxtip.") {}
 };
 
 // An element: class, name, and a comment text (written as its comment element) when not empty.
@@ -82,44 +64,11 @@ inline std::string newest(const std::string &file, int cls, const std::string &n
   return newest(file, cls, name, name);
 }
 
-inline std::string programPath(const std::string &name) {
-  const char *bin = std::getenv("VUX_BIN_DIR");
-  return std::string(bin != nullptr ? bin : "build/bin") + "/" + name;
-}
-
-struct RunResult {
-  std::string out;
-  int code;
-};
+using RunResult = TstRun;
 
 // Runs vuxinfo with args; standard output and error in order, the exit code.
 inline RunResult runVuxinfo(const std::string &dir, const std::vector<std::string> &args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {"", -1};
-  std::string prog = programPath("vuxinfo");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    close(fds[1]);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("VUX_LANG", (dir + "/.no-language.vdb").c_str(), 1);
-    std::vector<char *> argv{const_cast<char *>(prog.c_str())};
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  return tst_runprogram(dir, "vuxinfo", args);
 }
 
 // Waits until the wall clock has passed into a new second, so that the next element written
@@ -127,11 +76,6 @@ inline RunResult runVuxinfo(const std::string &dir, const std::vector<std::strin
 inline void nextSecond() {
   time_t t0 = time(nullptr);
   while (time(nullptr) == t0) usleep(20000);
-}
-
-inline void writeFile(const std::string &path, const std::string &data) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << data;
 }
 
 }  // namespace tiptest

@@ -1,35 +1,17 @@
 // Fuzz target of cfgbake's SETUP text reader: the input is a setup text, compiled (parse,
 // checks, completion) without writing; the messages go to /dev/null.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "../../common/tests/ctl_fuzzfile.h"
 #include "cfb_int.h"
 
-namespace {
-
-std::string tempfile() {
-  static std::string name;
-  if (name.empty()) {
-    char tmpl[] = "/tmp/cfbfuzz.XXXXXX.def";
-    int fd = mkstemps(tmpl, 4);
-    if (fd >= 0) close(fd);
-    name = tmpl;
-    std::freopen("/dev/null", "w", stdout);
-  }
-  return name;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::string file = tempfile();
-  FILE *f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string file = [] {
+    ctlfuzz::quiet();
+    return ctlfuzz::tempfile("cfbfuzz", ".def");
+  }();
+  if (!ctlfuzz::writefile(file, data, size)) return 0;
   ctl_reset();
   cfb_run(file.c_str());
   return 0;

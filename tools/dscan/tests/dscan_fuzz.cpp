@@ -1,13 +1,11 @@
 // Fuzz target of the description scanner: the input is a description file, scanned to its end
 // under two lexical configurations (block comments with two-character operators, and one-
 // character comment delimiters) with the line-end switch off and on.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "../../common/tests/ctl_fuzzfile.h"
 #include "ctl_desc.h"
 #include "opk_input.h"
 
@@ -17,17 +15,6 @@ const char *const kKeywords[] = {"END", "SETUP", "LINE", nullptr};
 const char *const kOps2[] = {"==", ">=", "<>", nullptr};
 const CtlScanConfig kBlock = {kKeywords, kOps2, "=;(),{}:%$?<>-", "/*", "*/"};
 const CtlScanConfig kBraces = {kKeywords, nullptr, ";.=:,#*-<>~", "{", "}"};
-
-std::string tempfile() {
-  static std::string name;
-  if (name.empty()) {
-    char tmpl[] = "/tmp/dscanfuzz.XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd >= 0) close(fd);
-    name = tmpl;
-  }
-  return name;
-}
 
 void scanall(const std::string &file, const CtlScanConfig *cfg, int dirmode) {
   ctl_setscanner(cfg);
@@ -45,11 +32,8 @@ void scanall(const std::string &file, const CtlScanConfig *cfg, int dirmode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::string file = tempfile();
-  FILE *f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string file = ctlfuzz::tempfile("dscanfuzz");
+  if (!ctlfuzz::writefile(file, data, size)) return 0;
   scanall(file, &kBlock, 0);
   scanall(file, &kBraces, 1);
   return 0;

@@ -2,25 +2,17 @@
 // against a small layout library (two part macros) with the route widths applied and the
 // netlist built (nothing is written); the messages go to /dev/null. The scratch files are
 // removed at exit.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "../../common/tests/ctl_fuzzfile.h"
 #include "ddb_int.h"
 #include "lkp_int.h"
 
 namespace {
 
-std::string scratch(const char *suffix) {
-  return "/tmp/lkpfuzz." + std::to_string(getpid()) + suffix;
-}
-
-void cleanup() {
-  for (const char *s : {".con", ".ddb", "lib.ddb"}) unlink(scratch(s).c_str());
-}
+std::string scratch(const char *suffix) { return ctlfuzz::scratch("lkpfuzz", suffix); }
 
 // The library: "dip" with pins 2, 1, 3 (out of name order) and "r" with pins 1, 2.
 void makelibrary() {
@@ -48,18 +40,15 @@ void makelibrary() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool once = [] {
-    std::freopen("/dev/null", "w", stdout);
-    std::atexit(cleanup);
+    ctlfuzz::quiet();
+    for (const char *s : {".con", ".ddb", "lib.ddb"}) ctlfuzz::removeatexit(scratch(s));
     ddbi_setsync(0);
     makelibrary();
     return true;
   }();
   (void)once;
   std::string con = scratch(".con");
-  FILE *f = std::fopen(con.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!ctlfuzz::writefile(con, data, size)) return 0;
   ctl_reset();
   if (lkp_readcon(scratch(".ddb").c_str(), scratch("lib.ddb").c_str(), con.c_str()) == 0) {
     lkp_routwidth();

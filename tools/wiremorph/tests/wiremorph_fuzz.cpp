@@ -1,43 +1,26 @@
 // Fuzz target of wiremorph's logical netlist reader: the input is a logical netlist, parsed
 // into the model (nothing is written); the messages go to /dev/null. The scratch files are
 // removed at exit.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "../../common/tests/ctl_fuzzfile.h"
 #include "ddb_int.h"
 #include "wmp_int.h"
 
-namespace {
-
-std::string scratch(const char *suffix) {
-  return "/tmp/wmpfuzz." + std::to_string(getpid()) + suffix;
-}
-
-void cleanup() {
-  unlink(scratch(".net").c_str());
-  unlink(scratch(".ddb").c_str());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const std::string net = ctlfuzz::scratch("wmpfuzz", ".net");
+  static const std::string ddb = ctlfuzz::scratch("wmpfuzz", ".ddb");
   static bool once = [] {
-    std::freopen("/dev/null", "w", stdout);
-    std::atexit(cleanup);
+    ctlfuzz::quiet();
+    ctlfuzz::removeatexit(net);
+    ctlfuzz::removeatexit(ddb);
     ddbi_setsync(0);
     return true;
   }();
   (void)once;
-  std::string net = scratch(".net");
-  FILE *f = std::fopen(net.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!ctlfuzz::writefile(net, data, size)) return 0;
   ctl_reset();
-  wmp_readnet(scratch(".ddb").c_str(), net.c_str());
+  wmp_readnet(ddb.c_str(), net.c_str());
   return 0;
 }

@@ -3,20 +3,10 @@
 // that NAME.err names.
 #include <dirent.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "tests/ul_testutil.h"
 #include "uled_host.h"
 
 namespace {
-
-std::string slurp(const std::string &f) {
-  std::ifstream in(f, std::ios::binary);
-  if (!in) return "<missing " + f + ">";
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string q(const std::string &s) { return "'" + s + "'"; }
 
@@ -55,10 +45,10 @@ TEST_F(Prog, CompiledProgramsWriteExpectedFiles) {
     std::string err = srcdir + "/" + n + ".err";
     if (access(err.c_str(), R_OK) == 0) {
       EXPECT_NE(rc, 0);
-      EXPECT_EQ(std::to_string(uli_err.code) + "\n", slurp(err));
+      EXPECT_EQ(std::to_string(uli_err.code) + "\n", ul_slurp(err));
     } else {
       EXPECT_EQ(rc, 0) << "error " << uli_err.code;
-      EXPECT_EQ(slurp(dir + "/" + n + ".out"), slurp(srcdir + "/" + n + ".exp"));
+      EXPECT_EQ(ul_slurp(dir + "/" + n + ".out"), ul_slurp(srcdir + "/" + n + ".exp"));
     }
   }
   ASSERT_EQ(chdir(cwd), 0);

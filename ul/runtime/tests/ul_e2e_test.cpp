@@ -4,20 +4,10 @@
 #include <dirent.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "ul_host.h"
 
 namespace {
-
-std::string slurp(const std::string &f) {
-  std::ifstream in(f, std::ios::binary);
-  if (!in) return "<missing " + f + ">";
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string q(const std::string &s) { return "'" + s + "'"; }
 
@@ -51,10 +41,10 @@ TEST(UlEndToEnd, CompiledProgramsProduceExpectedFiles) {
     std::string err = dir + "/" + n + ".err";
     if (access(err.c_str(), R_OK) == 0) {
       EXPECT_NE(rc, 0);
-      EXPECT_EQ(slurp(tmp.file("stderr")), slurp(err));
+      EXPECT_EQ(ul_slurp(tmp.file("stderr")), ul_slurp(err));
     } else {
-      EXPECT_EQ(rc, 0) << slurp(tmp.file("stderr"));
-      EXPECT_EQ(slurp(tmp.file((n + ".out").c_str())), slurp(dir + "/" + n + ".exp"));
+      EXPECT_EQ(rc, 0) << ul_slurp(tmp.file("stderr"));
+      EXPECT_EQ(ul_slurp(tmp.file((n + ".out").c_str())), ul_slurp(dir + "/" + n + ".exp"));
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "tst_files.h"
 
 struct UlElem {
   struct Lib {
@@ -121,11 +122,13 @@ inline int ul_writeelem(const char *file, const char *name, const UlElem &e, boo
 
 // A temporary directory removed at the end of the test.
 struct UlTmpDir {
-  std::string path;
-  UlTmpDir() {
-    char t[] = "/tmp/ultestXXXXXX";
-    path = mkdtemp(t);
-  }
-  ~UlTmpDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+  TstDir dir{"ultest"};
+  std::string path = dir.path();
   std::string file(const char *name) const { return path + "/" + name; }
 };
+
+// ul_slurp: the bytes of file f, "<missing f>" when it cannot be read.
+inline std::string ul_slurp(const std::string &f) {
+  if (access(f.c_str(), R_OK) != 0) return "<missing " + f + ">";
+  return tst_readfile(f);
+}
