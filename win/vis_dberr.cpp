@@ -55,6 +55,9 @@ std::string vis_ddberrtext() {
     case DDB_ERR_NOWRITE:
       return f ? vis_format("Datei '%s' ist schreibgeschuetzt!", f)
                : "Datei ist schreibgeschuetzt!";
+    case DDB_ERR_LOCKED:
+      return f ? vis_format("Datei '%s' wird von einem anderen Programm benutzt!", f)
+               : "Datei wird von einem anderen Programm benutzt!";
     default: return "Allgemeiner Dateifehler!";
   }
 }

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ddb.h"
 #include "la_msg.h"
 #include "plq_window.h"
 #include "vis_dberr.h"
 #include "vis_dlg_int.h"
+#include "vis_entry.h"
 #include "vis_mainwin.h"
 #include "vis_mbox.h"
 #include "vis_namelist.h"
@@ -61,6 +63,17 @@ void vis_initreset() {
   builtintexts();
 }
 
+namespace {
+
+// While the open of a design file waits for another program's lock, the window stays alive:
+// queued messages are handled and the program's idle routine runs.
+void lockwait() {
+  vis_pumpmessages();
+  vis_appidle();
+}
+
+}  // namespace
+
 int vis_init(const char *designfile, const char *elemname, const char *projectfile) {
   VisLibSettings &l = vis_lib;
   l.dialwidth = 99.2;
@@ -82,6 +95,7 @@ int vis_init(const char *designfile, const char *elemname, const char *projectfi
   std::snprintf(l.labellocal, sizeof l.labellocal, "%s", vis_libtext(VIS_TXT_LOCAL));
   std::snprintf(l.labelglobal, sizeof l.labelglobal, "%s", vis_libtext(VIS_TXT_GLOBAL));
   vis_nameclr();
+  ddb_setidle(lockwait);
   l.started = 1;
   return 0;
 }

@@ -68,6 +68,8 @@ TEST_F(DbErr, EveryCodeWithAndWithoutNames) {
       {131, "Allgemeiner Dateifehler!", "Allgemeiner Dateifehler!"},
       {132, "Datei Lesezugriff nicht erlaubt!", "Datei 'a.ddb' Lesezugriff nicht erlaubt!"},
       {133, "Datei ist schreibgeschuetzt!", "Datei 'a.ddb' ist schreibgeschuetzt!"},
+      {134, "Datei wird von einem anderen Programm benutzt!",
+       "Datei 'a.ddb' wird von einem anderen Programm benutzt!"},
       {256, "Allgemeiner Dateifehler!", "Allgemeiner Dateifehler!"},
   };
   for (const Case &c : cases) {

@@ -76,6 +76,24 @@ TEST_F(Init, StartValues) {
   EXPECT_EQ(vis_capabilities(), 47);
 }
 
+int idlecalls = 0;
+int countidle() { return ++idlecalls, 0; }
+
+// A design file open that waits for another program's lock calls the program's idle routine.
+TEST_F(Init, LockWaitOfDesignFilesRunsTheIdleRoutine) {
+  ASSERT_EQ(vis_init(nullptr, nullptr, nullptr), 0);
+  void (*wait)() = ddb_setidle(nullptr);
+  ASSERT_NE(wait, nullptr);
+  VisIdleFunc saved = vis_entry.idlefn;
+  vis_entry.idlefn = countidle;
+  idlecalls = 0;
+  wait();
+  wait();
+  EXPECT_EQ(idlecalls, 2);
+  vis_entry.idlefn = saved;
+  ddb_setidle(wait);
+}
+
 TEST_F(Init, MessageSetReplacesTexts) {
   setenv("VUX_LANG", langfile("dlgok", " &Ja ", false).c_str(), 1);
   utl_pathreset();
