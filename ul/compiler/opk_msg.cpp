@@ -116,7 +116,7 @@ void opk_ddberror(int code, const char *filename, const char *elemname) {
       {11, OPK_M_ERRDDBICFMT, 1, 1},  {128, OPK_M_ERRDDBNOKEY, 0, 2},
       {129, OPK_M_ERRDDBEXKEY, 0, 2}, {130, OPK_M_ERRDDBNFILE, 0, 1},
       {131, OPK_M_ERRDDBEOREC, 1, 0}, {132, OPK_M_ERRDDBRACC, 1, 1},
-      {133, OPK_M_ERRDDBWACC, 1, 1},
+      {133, OPK_M_ERRDDBWACC, 1, 1},  {134, OPK_M_ERRDDBLOCK, 1, 1},
   };
   if (code == 0) return;
   for (const Row &r : rows) {

@@ -21,6 +21,7 @@
   OPK_MSG(ERRDDBEXKEY, "Element '%s' existiert bereits") \
   OPK_MSG(ERRDDBICFMT, "Datei \"%s\" ist zur Programmversion inkompatibel") \
   OPK_MSG(ERRDDBLIMIT, "Datenbank Limit ueberschritten") \
+  OPK_MSG(ERRDDBLOCK, "Datei \"%s\" wird von einem anderen Programm benutzt") \
   OPK_MSG(ERRDDBNAFMT, "Funktion fuer altes Format nicht verfuegbar") \
   OPK_MSG(ERRDDBNFILE, "Datei \"%s\" nicht gefunden") \
   OPK_MSG(ERRDDBNOKEY, "Element '%s' nicht gefunden") \
