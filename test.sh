@@ -27,7 +27,7 @@ phase format
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 jobs=$(nproc)
-CC=clang CXX=clang++ cmake -S . -B build -G Ninja -DVUX_SANITIZE=ON >/dev/null
+cmake -S . -B build -G Ninja -DVUX_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 phase configure
 cmake --build build -j "$jobs"
 phase build
