@@ -150,40 +150,8 @@ int qmp_readvalid(const char *project, const char *partfile, const char *netfile
 }
 
 int qmp_main(int argc, char **argv) {
-  wmp_msgs = qmp_msgs;
-  ctl_progdir(argv);
-  if (ctl_loadmsgs("qmorphmsg", qmp_msgs, QMP_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
-  ctl_banner(wmp_text(WMP_START0), wmp_text(WMP_START1), wmp_text(WMP_START2),
-             wmp_text(WMP_START3));
-  if (argc != 2) {
-    ctl_print(wmp_text(WMP_BADCALL));
-    return CTL_EXIT_FAIL;
-  }
-  if (ctl_namelen(argv[1])) {
-    ctl_print(wmp_text(WMP_FNAMELEN));
-    return CTL_EXIT_FAIL;
-  }
-  char project[CTL_PATHLEN + 1];
-  if (ctl_cutname(project, argv[1], ".ddb") != 0) {
-    ctl_print(wmp_text(WMP_FNAMECHR));
-    return CTL_EXIT_FAIL;
-  }
-  ctl_addext(project, ".ddb");
-  if (qmp_readvalid(project, "pstxprt.dat", "pstxnet.dat") != 0) {
-    ctl_print(wmp_text(WMP_READSTOP));
-    return CTL_EXIT_FAIL;
-  }
-  int r;
-  try {
-    r = wmp_writeall(project, kPlan);
-  } catch (const std::bad_alloc &) {
-    ctl_outofmem();
-    r = -1;
-  }
-  if (r != 0) {
-    ctl_print(wmp_text(WMP_WRITEFAIL));
-    return CTL_EXIT_FAIL;
-  }
-  ctl_print(wmp_text(WMP_NOERRS));
-  return CTL_EXIT_OK;
+  return wmp_run(argc, argv, "qmorphmsg", qmp_msgs, QMP_MSGCOUNT, kPlan,
+                 [](const char *, const char *project) {
+                   return qmp_readvalid(project, "pstxprt.dat", "pstxnet.dat");
+                 });
 }

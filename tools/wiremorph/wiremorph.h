@@ -128,4 +128,9 @@ void wmp_reportstatus(int status);
 int wmp_readnet(const char *project, const char *file);
 
 // wmp_main: the run of "WIREMORPH projectname"; returns the exit code.
+// wmp_run: the converters' run: message set, banner, the project name argument, read (given the
+// name without extension and the design file name; 0 or -1), then the writes for plan. The exit
+// code.
+int wmp_run(int argc, char **argv, const char *msgset, CtlText *msgs, int count, const char *plan,
+            int (*read)(const char *base, const char *project));
 int wmp_main(int argc, char **argv);

@@ -44,10 +44,11 @@ int wmp_readnet(const char *project, const char *file) {
   return r != 0 || ctl_state.errflag ? -1 : 0;
 }
 
-int wmp_main(int argc, char **argv) {
-  wmp_msgs = wmp_wiremorphmsgs;
+int wmp_run(int argc, char **argv, const char *msgset, CtlText *msgs, int count, const char *plan,
+            int (*read)(const char *base, const char *project)) {
+  wmp_msgs = msgs;
   ctl_progdir(argv);
-  if (ctl_loadmsgs("wiremorphmsg", wmp_msgs, WMP_MSGCOUNT) != 0) return CTL_EXIT_FAIL;
+  if (ctl_loadmsgs(msgset, msgs, count) != 0) return CTL_EXIT_FAIL;
   ctl_banner(wmp_text(WMP_START0), wmp_text(WMP_START1), wmp_text(WMP_START2),
              wmp_text(WMP_START3));
   if (argc != 2) {
@@ -58,21 +59,20 @@ int wmp_main(int argc, char **argv) {
     ctl_print(wmp_text(WMP_FNAMELEN));
     return CTL_EXIT_FAIL;
   }
-  char project[CTL_PATHLEN + 1], netfile[CTL_PATHLEN + 1];
-  if (ctl_cutname(project, argv[1], ".ddb") != 0) {
+  char base[CTL_PATHLEN + 1], project[CTL_PATHLEN + 1];
+  if (ctl_cutname(base, argv[1], ".ddb") != 0) {
     ctl_print(wmp_text(WMP_FNAMECHR));
     return CTL_EXIT_FAIL;
   }
-  std::strcpy(netfile, project);
-  ctl_addext(netfile, ".net");
+  std::strcpy(project, base);
   ctl_addext(project, ".ddb");
-  if (wmp_readnet(project, netfile) != 0) {
+  if (read(base, project) != 0) {
     ctl_print(wmp_text(WMP_READSTOP));
     return CTL_EXIT_FAIL;
   }
   int r;
   try {
-    r = wmp_writeall(project, kPlan);
+    r = wmp_writeall(project, plan);
   } catch (const std::bad_alloc &) {
     ctl_outofmem();
     r = -1;
@@ -83,4 +83,14 @@ int wmp_main(int argc, char **argv) {
   }
   ctl_print(wmp_text(WMP_NOERRS));
   return CTL_EXIT_OK;
+}
+
+int wmp_main(int argc, char **argv) {
+  return wmp_run(argc, argv, "wiremorphmsg", wmp_wiremorphmsgs, WMP_MSGCOUNT, kPlan,
+                 [](const char *base, const char *project) {
+                   char netfile[CTL_PATHLEN + 1];
+                   std::strcpy(netfile, base);
+                   ctl_addext(netfile, ".net");
+                   return wmp_readnet(project, netfile);
+                 });
 }
