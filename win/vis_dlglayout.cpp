@@ -73,142 +73,158 @@ struct Spec {
   const char *text;
 };
 
+// Where an item sits and how large it is before its kind decides the control: the left edge,
+// the row top and the text top, and w', h' (columns and rows, right- and bottom-relative sizes
+// resolved).
+struct Place {
+  double left, rowtop, texttop;
+  double wp, hp;
+  double C, R;
+  double tr(double v) const { return std::trunc(v); }
+  double cw(double cols) const { return tr(C * cols); }  // columns -> dialog units
+  double rh(double rows) const { return tr(R * rows); }  // rows -> dialog units
+};
+
+// Edit fields: one line (read-only fields one unit lower and as wide as their text when w' is
+// 0) or several lines when h' is given.
+Spec textcontrol(const VisDialItem &it, const Place &p) {
+  Spec s{0, 0, {p.left, p.texttop, 0, 0}, ""};
+  bool ro = it.flags & VIS_DF_READONLY;
+  if (p.hp == 0) {
+    s.cls = PLQ_CTL_EDIT;
+    s.r.y = p.texttop + (ro ? 1 : 0);
+    s.r.w = ro && p.wp == 0 ? p.cw(vis_textcols(it.flags, it.text) - 1.2) : p.cw(p.wp);
+    s.r.h = p.rh(ro ? 0.5 : 0.625);
+    s.style = ro ? unsigned(PLQ_CS_READONLY) : unsigned(PLQ_CS_BORDER);
+  } else {
+    s.cls = PLQ_CTL_MULTIEDIT;
+    s.r.w = p.cw(p.wp);
+    s.r.h = p.rh(p.hp);
+    s.style = PLQ_CS_BORDER | (ro ? unsigned(PLQ_CS_READONLY) : 0u);
+  }
+  if (it.flags & VIS_DF_ALLKEYS) s.style |= PLQ_CS_WANTKEYS;
+  return s;
+}
+
+// Check boxes and radio buttons: three quarters of a row high, as wide as their label.
+Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p) {
+  Spec s{PLQ_CTL_CHECK, 0, {p.left, p.rowtop, 0, p.rh(0.75)}, it.label};
+  switch (k) {
+    case VIS_DK_CHECK:
+      // As wide as the label's characters, and never narrower than the box and its text.
+      s.r.w = p.cw(std::max<double>(double(std::strlen(it.label)), cols(it.flags, it.label) + 1.5));
+      break;
+    case VIS_DK_CHECKTEXT: s.r.w = p.cw(p.wp == 0 ? cols(it.flags, it.label) + 1.5 : p.wp); break;
+    default:  // VIS_DK_RADIO, VIS_DK_RADIONEXT
+      s.cls = PLQ_CTL_RADIO;
+      s.r.w = p.cw(cols(it.flags, it.label) + 1.5);
+      s.style = k == VIS_DK_RADIO ? unsigned(PLQ_CS_GROUP) : 0u;
+      break;
+  }
+  return s;
+}
+
+// Buttons: a plain button as wide as its label when w' is 0 (right-relative buttons measured
+// from the right edge); OK and Cancel show the library's texts.
+Spec buttoncontrol(const VisDialItem &it, unsigned k, double width, const Place &p) {
+  const unsigned push = 0;  // style of a plain push button
+  Spec s{PLQ_CTL_BUTTON, push, {p.left, p.rowtop, 0, p.rh(p.hp == 0 ? 0.75 : p.hp)}, shown(it)};
+  if (k == VIS_DK_BUTTON) {
+    s.r.w = p.wp == 0 ? p.cw(cols(it.flags, it.label)) : p.cw(p.wp) + 1;
+    if (it.action == 0) s.style = PLQ_CS_DEFAULT;
+    if (it.flags & VIS_DF_RIGHTREL) s.r.x = p.cw(width - it.x);
+  } else {
+    s.r.w = p.cw(p.wp == 0 ? cols(it.flags, shown(it)) : p.wp);
+    if (k == VIS_DK_OK) s.style = PLQ_CS_DEFAULT;
+  }
+  return s;
+}
+
+// Lists, list views, tab controls and drop-downs: at the text top, w' by h' (a drop-down's
+// closed box is one field high; h', default 6.25 rows, is the opened list).
+Spec boxcontrol(std::vector<VisDialItem> &items, int i, unsigned k, const Place &p,
+                const VisDialMetrics &m) {
+  const VisDialItem &it = items[size_t(i)];
+  Spec s{0, 0, {p.left, p.texttop, p.cw(p.wp), p.rh(p.hp)}, ""};
+  unsigned hscroll = (it.flags & VIS_DF_HSCROLL) ? unsigned(PLQ_CS_HSCROLL) : 0u;
+  switch (k) {
+    case VIS_DK_COMBO:
+      s.cls = PLQ_CTL_COMBO;
+      s.r.h = p.rh(0.625);
+      break;
+    case VIS_DK_LISTVIEW:
+      s.cls = PLQ_CTL_LISTVIEW;
+      s.style = PLQ_CS_BORDER | hscroll;
+      break;
+    case VIS_DK_TAB: s.cls = PLQ_CTL_TAB; break;
+    default:  // VIS_DK_LIST, VIS_DK_MULTILIST
+      s.cls = PLQ_CTL_LIST;
+      s.r.w = listwidth(items, i, p.wp, m);
+      s.style = PLQ_CS_BORDER | hscroll;
+      if (it.flags & VIS_DF_MULTICOL) s.style |= PLQ_CS_MULTICOL;
+      if (k == VIS_DK_MULTILIST) s.style |= PLQ_CS_MULTISEL;
+      break;
+  }
+  return s;
+}
+
 // The control of item i; cls 0 for items without control.
 Spec control(std::vector<VisDialItem> &items, int i, double width, double height,
              const VisDialMetrics &m) {
   VisDialItem &it = items[size_t(i)];
   unsigned k = vis_dlgkind(it);
-  double C = m.C, R = m.R;
-  double wp = it.w, hp = it.h;
-  if ((it.flags & VIS_DF_RIGHTREL) && k != VIS_DK_BUTTON) wp = width - it.x - it.w;
-  if (it.flags & VIS_DF_BOTTOMREL) hp = height - it.y - it.h;
-  double left = std::trunc(C * it.x) + 3;
-  double rowtop = std::trunc(R * it.y) + 4;
-  double texttop = std::trunc(R * (it.y + 0.065)) + 4;
-  auto tr = [](double v) { return std::trunc(v); };
-  Spec s{0, 0, {left, rowtop, 0, 0}, ""};
-  const unsigned push = 0;  // style of a plain push button
+  Place p;
+  p.C = m.C;
+  p.R = m.R;
+  p.wp = it.w;
+  p.hp = it.h;
+  if ((it.flags & VIS_DF_RIGHTREL) && k != VIS_DK_BUTTON) p.wp = width - it.x - it.w;
+  if (it.flags & VIS_DF_BOTTOMREL) p.hp = height - it.y - it.h;
+  p.left = std::trunc(p.C * it.x) + 3;
+  p.rowtop = std::trunc(p.R * it.y) + 4;
+  p.texttop = std::trunc(p.R * (it.y + 0.065)) + 4;
+  Spec s{0, 0, {p.left, p.rowtop, 0, 0}, ""};
   switch (k) {
-    case VIS_DK_TEXT: {
-      bool ro = it.flags & VIS_DF_READONLY;
-      if (hp == 0) {
-        s.cls = PLQ_CTL_EDIT;
-        s.r.y = texttop + (ro ? 1 : 0);
-        s.r.w = ro && wp == 0 ? tr(C * (vis_textcols(it.flags, it.text) - 1.2)) : tr(C * wp);
-        s.r.h = tr(R * (ro ? 0.5 : 0.625));
-        s.style = ro ? unsigned(PLQ_CS_READONLY) : unsigned(PLQ_CS_BORDER);
-      } else {
-        s.cls = PLQ_CTL_MULTIEDIT;
-        s.r.y = texttop;
-        s.r.w = tr(C * wp);
-        s.r.h = tr(R * hp);
-        s.style = PLQ_CS_BORDER | (ro ? unsigned(PLQ_CS_READONLY) : 0u);
-      }
-      if (it.flags & VIS_DF_ALLKEYS) s.style |= PLQ_CS_WANTKEYS;
-      break;
-    }
+    case VIS_DK_TEXT: return textcontrol(it, p);
     case VIS_DK_CHECK:
-      // As wide as the label's characters, and never narrower than the box and its text.
-      s.cls = PLQ_CTL_CHECK;
-      s.r.w =
-          tr(C * std::max<double>(double(std::strlen(it.label)), cols(it.flags, it.label) + 1.5));
-      s.r.h = tr(R * 0.75);
-      s.text = it.label;
-      break;
+    case VIS_DK_CHECKTEXT:
+    case VIS_DK_RADIO:
+    case VIS_DK_RADIONEXT: return markcontrol(it, k, p);
+    case VIS_DK_BUTTON:
+    case VIS_DK_OK:
+    case VIS_DK_CANCEL: return buttoncontrol(it, k, width, p);
+    case VIS_DK_COMBO:
+    case VIS_DK_LIST:
+    case VIS_DK_MULTILIST:
+    case VIS_DK_LISTVIEW:
+    case VIS_DK_TAB: return boxcontrol(items, i, k, p, m);
     case VIS_DK_INT:
     case VIS_DK_REAL:
       s.cls = PLQ_CTL_EDIT;
-      s.r.y = texttop;
-      s.r.w = tr(C * wp);
-      s.r.h = tr(R * (hp == 0 ? 0.625 : hp));
+      s.r = {p.left, p.texttop, p.cw(p.wp), p.rh(p.hp == 0 ? 0.625 : p.hp)};
       s.style = PLQ_CS_BORDER;
       break;
     case VIS_DK_LABEL:
       s.cls = PLQ_CTL_STATIC;
-      s.r.y = std::trunc(R * (it.y + 0.065)) + 5;
-      s.r.w = tr(C * (wp == 0 ? vis_textcols(it.flags, it.label) : wp));
-      s.r.h = tr(R * (hp == 0 ? 0.6875 : hp));
+      s.r.y = std::trunc(p.R * (it.y + 0.065)) + 5;
+      s.r.w = p.cw(p.wp == 0 ? vis_textcols(it.flags, it.label) : p.wp);
+      s.r.h = p.rh(p.hp == 0 ? 0.6875 : p.hp);
       s.style = PLQ_CS_NOTIFY;
       s.text = it.label;
       break;
     case VIS_DK_HLINE:
-      s.cls = PLQ_CTL_BLACKRECT;
-      s.r.w = tr(C * wp);
-      s.r.h = hp == 0 ? 1 : tr(R * hp);
-      break;
     case VIS_DK_VLINE:
       s.cls = PLQ_CTL_BLACKRECT;
-      s.r.w = wp == 0 ? 1 : tr(C * wp);
-      s.r.h = tr(R * hp);
-      break;
-    case VIS_DK_RADIO:
-    case VIS_DK_RADIONEXT:
-      s.cls = PLQ_CTL_RADIO;
-      s.r.w = tr(C * (cols(it.flags, it.label) + 1.5));
-      s.r.h = tr(R * 0.75);
-      s.style = k == VIS_DK_RADIO ? unsigned(PLQ_CS_GROUP) : 0u;
-      s.text = it.label;
-      break;
-    case VIS_DK_COMBO:
-      // The closed box is one field high; h' (default 6.25 rows) is the opened list.
-      s.cls = PLQ_CTL_COMBO;
-      s.r.y = texttop;
-      s.r.w = tr(C * wp);
-      s.r.h = tr(R * 0.625);
-      break;
-    case VIS_DK_BUTTON:
-      s.cls = PLQ_CTL_BUTTON;
-      s.r.w = wp == 0 ? tr(C * cols(it.flags, it.label)) : tr(C * wp) + 1;
-      s.r.h = tr(R * (hp == 0 ? 0.75 : hp));
-      s.style = it.action == 0 ? unsigned(PLQ_CS_DEFAULT) : push;
-      if (it.flags & VIS_DF_RIGHTREL) s.r.x = tr(C * (width - it.x));
-      s.text = it.label;
-      break;
-    case VIS_DK_OK:
-    case VIS_DK_CANCEL:
-      s.cls = PLQ_CTL_BUTTON;
-      s.r.w = tr(C * (wp == 0 ? cols(it.flags, shown(it)) : wp));
-      s.r.h = tr(R * (hp == 0 ? 0.75 : hp));
-      s.style = k == VIS_DK_OK ? unsigned(PLQ_CS_DEFAULT) : push;
-      s.text = shown(it);
-      break;
-    case VIS_DK_LIST:
-    case VIS_DK_MULTILIST:
-      s.cls = PLQ_CTL_LIST;
-      s.r.y = texttop;
-      s.r.w = listwidth(items, i, wp, m);
-      s.r.h = tr(R * hp);
-      s.style = PLQ_CS_BORDER;
-      if (it.flags & VIS_DF_MULTICOL) s.style |= PLQ_CS_MULTICOL;
-      if (it.flags & VIS_DF_HSCROLL) s.style |= PLQ_CS_HSCROLL;
-      if (k == VIS_DK_MULTILIST) s.style |= PLQ_CS_MULTISEL;
+      s.r.w = k == VIS_DK_VLINE && p.wp == 0 ? 1 : p.cw(p.wp);
+      s.r.h = k == VIS_DK_HLINE && p.hp == 0 ? 1 : p.rh(p.hp);
       break;
     case VIS_DK_IMAGE:
     case VIS_DK_IMAGEBUTTON:
       s.cls = k == VIS_DK_IMAGE ? PLQ_CTL_IMAGE : PLQ_CTL_IMAGEBUTTON;
-      s.r.w = tr(C * wp);
-      s.r.h = tr(R * hp);
-      if (it.x == 0 && it.y == 0 && wp == width && hp == height) s.r.x = s.r.y = 0;
+      s.r.w = p.cw(p.wp);
+      s.r.h = p.rh(p.hp);
+      if (it.x == 0 && it.y == 0 && p.wp == width && p.hp == height) s.r.x = s.r.y = 0;
       if (k == VIS_DK_IMAGEBUTTON && it.action == 0) s.style = PLQ_CS_DEFAULT;
-      break;
-    case VIS_DK_CHECKTEXT:
-      s.cls = PLQ_CTL_CHECK;
-      s.r.w = tr(C * (wp == 0 ? cols(it.flags, it.label) + 1.5 : wp));
-      s.r.h = tr(R * 0.75);
-      s.text = it.label;
-      break;
-    case VIS_DK_LISTVIEW:
-      s.cls = PLQ_CTL_LISTVIEW;
-      s.r.y = texttop;
-      s.r.w = tr(C * wp);
-      s.r.h = tr(R * hp);
-      s.style = PLQ_CS_BORDER | ((it.flags & VIS_DF_HSCROLL) ? unsigned(PLQ_CS_HSCROLL) : 0u);
-      break;
-    case VIS_DK_TAB:
-      s.cls = PLQ_CTL_TAB;
-      s.r.y = texttop;
-      s.r.w = tr(C * wp);
-      s.r.h = tr(R * hp);
       break;
     default: break;
   }
