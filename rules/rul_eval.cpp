@@ -68,19 +68,8 @@ RulNode &N(int n) { return rul_sys.nodes[n]; }
 
 // ---- values ---------------------------------------------------------------------------------
 
-RulVal mkint(int v) {
-  RulVal r;
-  r.type = RUL_TYPE_INT;
-  r.i = v;
-  r.d = v;
-  return r;
-}
-RulVal mkdbl(double v) {
-  RulVal r;
-  r.type = RUL_TYPE_DOUBLE;
-  r.d = v;
-  return r;
-}
+RulVal mkint(int v) { return rul_valint<RulVal>(v); }
+RulVal mkdbl(double v) { return rul_valdbl<RulVal>(v); }
 RulVal mkstr(const std::string &s) {
   RulVal r;
   r.type = RUL_TYPE_STRING;
@@ -88,8 +77,8 @@ RulVal mkstr(const std::string &s) {
   rul_sys.tempstrings.push_back(r.s);
   return r;
 }
-RulNum num(const RulVal &v) { return v.type == RUL_TYPE_INT ? rul_numint(v.i) : rul_numdbl(v.d); }
-RulVal fromnum(const RulNum &n) { return n.type == RUL_TYPE_INT ? mkint(n.i) : mkdbl(n.d); }
+RulNum num(const RulVal &v) { return rul_valnum(v); }
+RulVal fromnum(const RulNum &n) { return rul_valfromnum<RulVal>(n); }
 
 int strorder(int a, int b) { return std::strcmp(rul_str(a), rul_str(b)); }
 
@@ -102,17 +91,13 @@ bool same(const RulVal &a, const RulVal &b) {
 }
 
 int cast(const RulVal &v, int type, RulVal *r) {
-  if (v.type == type) {
-    *r = v;
-  } else if (type == RUL_TYPE_INT) {
-    *r = mkint(v.type == RUL_TYPE_DOUBLE ? rul_dbltoint(v.d) : rul_strtoint(rul_str(v.s)));
-  } else if (type == RUL_TYPE_DOUBLE) {
-    *r = mkdbl(v.type == RUL_TYPE_INT ? static_cast<double>(v.i) : rul_strtodbl(rul_str(v.s)));
-  } else if (type == RUL_TYPE_STRING) {
-    *r = mkstr(v.type == RUL_TYPE_INT ? rul_inttostr(v.i) : rul_dbltostr(v.d));
-  } else {
+  if (type != RUL_TYPE_INT && type != RUL_TYPE_DOUBLE && type != RUL_TYPE_STRING)
     return internal(1010);
-  }
+  if (v.type == type)
+    *r = v;
+  else
+    *r = rul_valcast(
+        v, type, [](const RulVal &x) { return rul_str(x.s); }, mkstr);
   return 0;
 }
 

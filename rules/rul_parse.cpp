@@ -116,19 +116,8 @@ RulCompValue pop() {
   return v;
 }
 
-RulCompValue constint(int v) {
-  RulCompValue r;
-  r.type = RUL_TYPE_INT;
-  r.i = v;
-  r.d = v;
-  return r;
-}
-RulCompValue constdbl(double v) {
-  RulCompValue r;
-  r.type = RUL_TYPE_DOUBLE;
-  r.d = v;
-  return r;
-}
+RulCompValue constint(int v) { return rul_valint<RulCompValue>(v); }
+RulCompValue constdbl(double v) { return rul_valdbl<RulCompValue>(v); }
 RulCompValue conststr(const std::string &s) {
   RulCompValue r;
   r.type = RUL_TYPE_STRING;
@@ -178,25 +167,15 @@ void emitcast(int type) {
 // a string constant (then the conversion is left to the run time).
 bool foldcast(RulCompValue &v, int type) {
   if (v.type == type) return true;
-  RulCompValue r;
-  if (type == RUL_TYPE_INT) {
-    r = constint(v.type == RUL_TYPE_DOUBLE ? rul_dbltoint(v.d) : rul_strtoint(v.s.c_str()));
-  } else if (type == RUL_TYPE_DOUBLE) {
-    r = constdbl(v.type == RUL_TYPE_INT ? static_cast<double>(v.i) : rul_strtodbl(v.s.c_str()));
-  } else {
-    r = conststr(v.type == RUL_TYPE_INT ? rul_inttostr(v.i) : rul_dbltostr(v.d));
-    if (r.s.size() > RUL_STRMAX) return false;
-  }
+  RulCompValue r = rul_valcast(
+      v, type, [](const RulCompValue &x) { return x.s.c_str(); }, conststr);
+  if (r.type == RUL_TYPE_STRING && r.s.size() > RUL_STRMAX) return false;
   v = r;
   return true;
 }
 
-RulNum tonum(const RulCompValue &v) {
-  return v.type == RUL_TYPE_INT ? rul_numint(v.i) : rul_numdbl(v.d);
-}
-RulCompValue fromnum(const RulNum &n) {
-  return n.type == RUL_TYPE_INT ? constint(n.i) : constdbl(n.d);
-}
+RulNum tonum(const RulCompValue &v) { return rul_valnum(v); }
+RulCompValue fromnum(const RulNum &n) { return rul_valfromnum<RulCompValue>(n); }
 
 bool iscompare(int op) { return op >= RUL_OP_CMPEQ && op <= RUL_OP_CMPGE; }
 

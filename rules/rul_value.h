@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "rul_rules.h"
+
 #define RUL_DBLTOL 0.01
 
 // A numeric value: type RUL_TYPE_INT (i, with d = i) or RUL_TYPE_DOUBLE (d, with i = 0).
@@ -34,3 +36,40 @@ std::string rul_inttostr(int v);
 std::string rul_dbltostr(double v);
 // Double equality of matching and of cmpeq: |a - b| <= RUL_DBLTOL.
 bool rul_dbleq(double a, double b);
+
+// Constructors and conversions of the two value types: the compiler's constants (RulCompValue,
+// a string held as text) and the run time's values (RulVal, a string interned). Both carry
+// type, i and d with the same meaning (an int also as double); V is either of them.
+template <class V>
+V rul_valint(int v) {
+  V r;
+  r.type = RUL_TYPE_INT;
+  r.i = v;
+  r.d = v;
+  return r;
+}
+template <class V>
+V rul_valdbl(double v) {
+  V r;
+  r.type = RUL_TYPE_DOUBLE;
+  r.d = v;
+  return r;
+}
+template <class V>
+RulNum rul_valnum(const V &v) {
+  return v.type == RUL_TYPE_INT ? rul_numint(v.i) : rul_numdbl(v.d);
+}
+template <class V>
+V rul_valfromnum(const RulNum &n) {
+  return n.type == RUL_TYPE_INT ? rul_valint<V>(n.i) : rul_valdbl<V>(n.d);
+}
+// The cast opcode on a value of another type: text(v) gives a string value's characters,
+// mkstr(std::string) makes a string value. type is int, double or string.
+template <class V, class Text, class MkStr>
+V rul_valcast(const V &v, int type, Text text, MkStr mkstr) {
+  if (type == RUL_TYPE_INT)
+    return rul_valint<V>(v.type == RUL_TYPE_DOUBLE ? rul_dbltoint(v.d) : rul_strtoint(text(v)));
+  if (type == RUL_TYPE_DOUBLE)
+    return rul_valdbl<V>(v.type == RUL_TYPE_INT ? static_cast<double>(v.i) : rul_strtodbl(text(v)));
+  return mkstr(v.type == RUL_TYPE_INT ? rul_inttostr(v.i) : rul_dbltostr(v.d));
+}
