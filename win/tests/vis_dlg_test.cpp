@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -812,6 +813,89 @@ TEST_F(Dlg, OnlyTheFocusedTextFieldStartsSelected) {
     EXPECT_EQ(highlighted(w, readonly), 0) << round;
     plq_dlgpump(0);
   }
+  vis_dialclr();
+  vis_dialslot = 0;
+}
+
+// Probes of the reference dialog that do not depend on the exact glyphs, beside its golden
+// image: a font or metric change that breaks the layout fails here by name, instead of showing
+// only as a differing golden. Every control lies inside the client area, controls of one row
+// share their middle, no two controls of the body overlap, the buttons' row lies below the
+// body, and every text a control shows is drawn (dark pixels) and fits inside its control.
+TEST_F(Dlg, EveryItemKindLayoutProbes) {
+  vis_dlgscene();
+  vis_dialslot = 1;
+  ASSERT_EQ(vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H), 0);
+  int w = vis_dialwindow(1), n;
+  VisDialItem *items = vis_dialitems(1, &n);
+  ASSERT_GT(n, 41);
+  std::vector<uint32_t> px;
+  int cw, ch;
+  ASSERT_EQ(plq_dlggrab(w, &px, &cw, &ch), 0);
+  auto rect = [&](int item) {
+    PlqRect r;
+    EXPECT_EQ(plq_dlgrect(w, items[item].ctlid, &r), 0) << item;
+    return r;
+  };
+  // Visible controls of the body (the tab control and its first page excluded: they nest).
+  const int body[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 15, 19, 26};
+  const int buttons[] = {38, 39, 40, 41};
+  for (int i : body) {
+    PlqRect r = rect(i);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= cw && r.bottom <= ch) << "item " << i;
+    EXPECT_LT(r.left, r.right) << "item " << i;
+    EXPECT_LT(r.top, r.bottom) << "item " << i;
+  }
+  // Labels' boxes may reach under the field beside them; their ink is checked below.
+  const int boxes[] = {1, 2, 4, 6, 8, 9, 10, 15, 19, 26};
+  for (size_t a = 0; a < std::size(boxes); ++a)
+    for (size_t b = a + 1; b < std::size(boxes); ++b) {
+      PlqRect p = rect(boxes[a]), q = rect(boxes[b]);
+      bool overlap = p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom;
+      EXPECT_FALSE(overlap) << "items " << boxes[a] << " and " << boxes[b];
+    }
+  // Rows: label, field and check box of row 0; labels and fields of row 1; the buttons.
+  const std::vector<std::vector<int>> rows = {{0, 1, 2}, {3, 4, 5, 6}, {38, 39, 40, 41}};
+  for (const auto &row : rows) {
+    PlqRect first = rect(row[0]);
+    for (int i : row) {
+      PlqRect r = rect(i);
+      EXPECT_NEAR((r.top + r.bottom) / 2.0, (first.top + first.bottom) / 2.0, 3.0)
+          << "items " << row[0] << " and " << i;
+    }
+  }
+  int bodybottom = 0;  // the lower list (26) reaches down to the buttons' row by design
+  for (int i : body)
+    if (i != 26) bodybottom = std::max(bodybottom, rect(i).bottom);
+  for (int i : buttons) {
+    EXPECT_GE(rect(i).top, bodybottom) << "button " << i;
+    EXPECT_LE(rect(i).bottom, ch) << "button " << i;
+  }
+  // Texts: the dark pixels inside each control that shows a label.
+  const int texts[] = {0, 2, 3, 5, 8, 9, 38, 39, 40, 41};
+  std::map<int, int> inkright;  // item -> rightmost dark pixel
+  for (int i : texts) {
+    PlqRect r = rect(i);
+    int x0 = r.right, x1 = -1, y0 = r.bottom, y1 = -1;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, ch); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.right, cw); ++x) {
+        uint32_t p = px[size_t(y) * size_t(cw) + size_t(x)];
+        int lum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+        if (lum >= 3 * 80) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    ASSERT_GE(x1, 0) << "item " << i << " shows no text";
+    // The ink stays off the control's right and bottom edges (a frame may touch them, so
+    // buttons are measured inside their two-pixel border).
+    int inset = i == 0 || i == 3 || i == 5 ? 0 : 2;  // labels have no frame
+    EXPECT_LE(x1, r.right - 1 - inset) << "item " << i << ": text too wide";
+    EXPECT_LE(y1, r.bottom - 1) << "item " << i << ": text too high";
+    inkright[i] = x1;
+  }
+  // A label's text ends before the field it names.
+  const std::pair<int, int> named[] = {{0, 1}, {3, 4}, {5, 6}};
+  for (auto [label, field] : named)
+    EXPECT_LT(inkright[label], rect(field).left) << "label " << label << " runs into its field";
   vis_dialclr();
   vis_dialslot = 0;
 }
