@@ -48,6 +48,12 @@ function(vux_tests)
     add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    if(VUX_SANITIZE)
+      # The test's own object is compiled without optimisation: test sources are large macro
+      # expansions that take twice as long to optimise, while the time of a run is spent in the
+      # libraries, which keep the build type's optimisation.
+      target_compile_options(${stem} PRIVATE -O0)
+    endif()
     set_target_properties(${stem} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${stem} COMMAND ${stem})
     set_tests_properties(${stem} PROPERTIES LABELS ${label} TIMEOUT 600

@@ -2,8 +2,10 @@
 #include "tst_files.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,4 +45,22 @@ int tst_writefile(const std::string &path, const std::string &data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << data;
   return out.good() ? 0 : -1;
+}
+
+std::vector<std::string> tst_listfiles(const std::string &dir, const std::string &ext) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) {
+    ADD_FAILURE() << "cannot read folder " << dir;
+    return names;
+  }
+  for (const fs::directory_entry &e : it) {
+    std::string n = e.path().filename().string();
+    if (n.size() <= ext.size()) continue;
+    if (strcasecmp(n.c_str() + n.size() - ext.size(), ext.c_str()) != 0) continue;
+    names.push_back(n.substr(0, n.size() - ext.size()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

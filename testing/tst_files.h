@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // TstDir: a fresh folder below the temporary folder (TMPDIR, else /tmp), named
 // "<prefix>XXXXXX"; removed with its contents when the object ends. A folder that cannot be
@@ -25,3 +26,7 @@ class TstDir {
 std::string tst_readfile(const std::string &path);
 // tst_writefile: replaces the file at path by data, making its folders. 0 or -1.
 int tst_writefile(const std::string &path, const std::string &data);
+// tst_listfiles: the names, without the extension, of the files in folder dir whose name ends in
+// ext (".opk"; compared without regard to case), sorted. A folder that cannot be read is a test
+// failure (the list is then empty).
+std::vector<std::string> tst_listfiles(const std::string &dir, const std::string &ext);

@@ -1,49 +1,33 @@
 // End to end: the User Language programs in tests/ul are compiled by opk into a program
 // database and run by the console host ulrun; each writes NAME.out, which must equal NAME.exp.
 // Programs that must fail name their expected error message in NAME.err instead.
-#include <dirent.h>
+#include <unistd.h>
 
-#include <cstdlib>
-
+#include "tst_run.h"
 #include "ul_host.h"
 
 namespace {
 
-std::string q(const std::string &s) { return "'" + s + "'"; }
-
 TEST(UlEndToEnd, CompiledProgramsProduceExpectedFiles) {
-  const char *bin = std::getenv("VUX_BIN_DIR"), *src = std::getenv("VUX_SOURCE_DIR");
-  ASSERT_TRUE(bin && src);
-  std::string opk = std::string(bin) + "/opk", ulrun = std::string(bin) + "/ulrun";
-  ASSERT_EQ(access(opk.c_str(), X_OK), 0) << opk << " is not built";
-  ASSERT_EQ(access(ulrun.c_str(), X_OK), 0) << ulrun << " is not built";
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  ASSERT_TRUE(src);
+  ASSERT_TRUE(tst_needprogram("opk") && tst_needprogram("ulrun"));
   std::string dir = std::string(src) + "/ul/runtime/tests/ul";
   UlTmpDir tmp;
-  std::vector<std::string> names;
-  DIR *d = opendir(dir.c_str());
-  ASSERT_NE(d, nullptr);
-  while (dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
-      names.push_back(n.substr(0, n.size() - 4));
-  }
-  closedir(d);
+  std::vector<std::string> names = tst_listfiles(dir, ".opk");
   ASSERT_GE(names.size(), 3u);
   for (auto &n : names) {
     SCOPED_TRACE(n);
-    std::string db = tmp.file("prog.vdb");
-    std::string cc = "cd " + q(tmp.path) + " && " + q(opk) + " " + q(dir + "/" + n + ".opk") +
-                     " -cp " + n + " -ulp " + q(db) + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cc.c_str()), 0) << cc;
-    std::string run = "cd " + q(tmp.path) + " && " + q(ulrun) + " -t 1362484800 " + q(db) + " " +
-                      n + " >" + q(tmp.file("stdout")) + " 2>" + q(tmp.file("stderr"));
-    int rc = std::system(run.c_str());
+    TstRun cc =
+        tst_runprogram(tmp.path, "opk", {dir + "/" + n + ".opk", "-cp", n, "-ulp", "prog.vdb"});
+    ASSERT_EQ(cc.code, 0) << cc.out;
+    TstRun run = tst_runprogram(tmp.path, "ulrun", {"-t", "1362484800", "prog.vdb", n});
     std::string err = dir + "/" + n + ".err";
     if (access(err.c_str(), R_OK) == 0) {
-      EXPECT_NE(rc, 0);
-      EXPECT_EQ(ul_slurp(tmp.file("stderr")), ul_slurp(err));
+      EXPECT_NE(run.code, 0);
+      EXPECT_EQ(run.out, ul_slurp(err));
     } else {
-      EXPECT_EQ(rc, 0) << ul_slurp(tmp.file("stderr"));
+      EXPECT_EQ(run.code, 0) << run.out;
       EXPECT_EQ(ul_slurp(tmp.file((n + ".out").c_str())), ul_slurp(dir + "/" + n + ".exp"));
     }
   }

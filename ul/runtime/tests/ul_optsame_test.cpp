@@ -6,7 +6,6 @@
 // code checks at compile time (a division by a constant zero). Random programs of a fixed set
 // of seeds are compared the same way. Design database files that a
 // program writes carry the time of writing: of those only the size is compared.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,17 +51,9 @@ std::string positionless(const std::string &s) {
 TEST(UlOptSame, EveryProgramGivesTheSameOutputOptimised) {
   const char *src = std::getenv("VUX_SOURCE_DIR");
   ASSERT_NE(src, nullptr);
-  ASSERT_EQ(access(ctltest::programPath("opk").c_str(), X_OK), 0) << "opk is not built";
+  ASSERT_TRUE(tst_needprogram("opk") && tst_needprogram("ulrun"));
   std::string dir = std::string(src) + "/ul/runtime/tests/ul";
-  std::vector<std::string> names;
-  DIR *d = opendir(dir.c_str());
-  ASSERT_NE(d, nullptr);
-  while (dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
-      names.push_back(n.substr(0, n.size() - 4));
-  }
-  closedir(d);
+  std::vector<std::string> names = tst_listfiles(dir, ".opk");
   ASSERT_GE(names.size(), 3u);
   ctltest::TempDir tmp;
   for (const std::string &n : names) {
@@ -175,7 +166,7 @@ struct Gen {
 };
 
 TEST(UlOptSame, RandomProgramsGiveTheSameOutputOptimised) {
-  ASSERT_EQ(access(ctltest::programPath("opk").c_str(), X_OK), 0) << "opk is not built";
+  ASSERT_TRUE(tst_needprogram("opk") && tst_needprogram("ulrun"));
   ctltest::TempDir tmp;
   for (unsigned seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE(seed);
