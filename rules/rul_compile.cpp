@@ -78,6 +78,7 @@ static const char *ddbkey(int code) {
     case DDB_ERR_NOTDDB: return "MSGRFERRNODDB";
     case DDB_ERR_DAMAGED: return "MSGRFERRSTRUC";
     case DDB_ERR_NOFILE: return "MSGRFERRNFILE";
+    case DDB_ERR_LOCKED: return "MSGRFERRLOCK";
     default: return "MSGRFERROTHER";
   }
 }

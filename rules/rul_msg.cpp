@@ -15,6 +15,7 @@ LaKeyedMsg rul_msgs[] = {
     {"MSGRCOEXPRERR", "Ausdruck darf nur Konstanten beinhalten"},
     {"MSGRDIVZROERR", "Division durch Null"},
     {"MSGRFERRCREAT", "Datenbankdatei kann nicht angelegt werden"},
+    {"MSGRFERRLOCK", "Datei wird von einem anderen Programm benutzt"},
     {"MSGRFERRNFILE", "Datei nicht gefunden"},
     {"MSGRFERRNODDB", "Datei ist keine Datenbank/DDB-Datei"},
     {"MSGRFERROTHER", "Allgemeiner Datenbankfehler"},

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# The long crash run of the design database layer: the crash test's writers killed at every
-# write and in ROUNDS further random rounds (default 20000), each file then opened, checked by
-# the integrity check and compared with its consistent states. Needs the sanitizer build of
-# ./test.sh (build/). Usage: scripts/crash-long.sh [ROUNDS]
+# The long crash run of the design database layer: the crash tests' writers killed at every
+# write and in ROUNDS further random rounds (default 20000) of element writes, a tenth of that
+# of SQL loads and a twentieth of dupel copies; each file then opened (rolling back what the
+# crash cut off), checked by the integrity check and compared with its consistent states. Needs
+# the sanitizer build of ./test.sh (build/). Usage: scripts/crash-long.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ -x build/tests/ddb_crash_test ] || { echo "build/tests/ddb_crash_test is not built (run ./test.sh)"; exit 1; }
+for t in ddb_crash_test sql_crash_test tools_dupelsafe_test; do
+  [ -x "build/tests/$t" ] || { echo "build/tests/$t is not built (run ./test.sh)"; exit 1; }
+done
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-VUX_CRASH_ROUNDS="${1:-20000}" build/tests/ddb_crash_test
+export VUX_CRASH_ROUNDS="${1:-20000}" VUX_BIN_DIR="$PWD/build/bin" VUX_SOURCE_DIR="$PWD"
+build/tests/ddb_crash_test
+build/tests/sql_crash_test
+build/tests/tools_dupelsafe_test --gtest_filter='*CopyKilledOrFailing*'

@@ -5,6 +5,8 @@
 //   write large: 2,000 elements of 200 KB in class 900
 //   read small / read large: every element read back completely
 //   look-up: 1,000,000 random (class, name) look-ups, each answering the element's size
+//   update small: 5,000 of the small elements rewritten, a consistent point (ddb_blkflush, a
+//                 COMMIT) after every 10 of them
 // The DDB side writes one element per ddb_elemcreate .. ddb_elemclose, content as string tokens
 // (one for a small element, 200 of 1,000 bytes for a large one), in one open of the file per
 // phase. The SQLite side is used as a careful caller would: one table (class, name, data blob,
@@ -12,6 +14,11 @@
 // transaction, default journal mode, synchronous setting and page cache. Neither side forces
 // data to disk between elements. The benchmark counts the syncs (fsync and fdatasync calls, of
 // both sides, through its own definitions of the two functions) and prints them per phase.
+//
+// The rollback journal of the design database cannot be switched off; its share is measured
+// from inside: the layer counts the journals it begins and deletes, the block records it saves
+// and their syncs, and the time spent in the journal (ddbg.jstats); the table prints them for
+// every phase of our side.
 //
 // The whole sequence of phases runs VUX_BENCH_ROUNDS times (default 3) on fresh files, the two
 // stores alternating phase by phase; the table at the end gives the median of every phase, the
@@ -36,6 +43,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_int.h"
 #include "plt_posix.h"
 
 // Syncs of both stores: the file layer (linked in) and SQLite (a shared library that takes the
@@ -64,6 +72,8 @@ struct Workload {
   std::string ddbpath, sqlpath;
   std::map<std::string, std::vector<double>> seconds;  // "phase/store" -> seconds of each round
   std::map<std::string, long> syncs;                   // "phase/store" -> syncs of the last round
+  std::map<std::string, std::vector<double>> jshare;   // phase -> journal time / phase time
+  std::map<std::string, DdbJournalStats> jwork;        // phase -> journal work of the last round
   std::vector<std::string> phases;
   std::vector<Key> all() const {
     std::vector<Key> a = small;
@@ -156,6 +166,21 @@ bool ddbwrite(const std::vector<Key> &keys, bool create) {
   return ddb_close(h) == 0;
 }
 
+// The first n small elements rewritten, a consistent point after every `every` of them.
+bool ddbupdate(size_t n, size_t every) {
+  DdbHandle h = ddb_open(work().ddbpath.c_str(), 1);
+  if (h < 0) return false;
+  const std::vector<Key> &keys = work().small;
+  for (size_t i = 0; i < n && i < keys.size(); ++i) {
+    std::string c = content(keys[i]);
+    if (ddb_elemcreate(h, keys[i].cls, keys[i].name.c_str(), 1) < 0 ||
+        ddb_writestr(h, c.c_str(), 1000) < 0 || ddb_elemclose(h) < 0)
+      return false;
+    if ((i + 1) % every == 0 && ddb_blkflush(h) < 0) return false;
+  }
+  return ddb_close(h) == 0;
+}
+
 bool ddbread(const std::vector<Key> &keys, size_t *bytes) {
   DdbHandle h = ddb_open(work().ddbpath.c_str(), 0);
   if (h < 0) return false;
@@ -217,6 +242,30 @@ bool sqlwrite(const std::vector<Key> &keys) {
   return ok;
 }
 
+bool sqlupdate(size_t n, size_t every) {
+  sqlite3 *db = sqlopen();
+  if (!db) return false;
+  sqlite3_stmt *st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO elem VALUES(?1, ?2, ?3)", -1, &st, nullptr);
+  bool ok = st != nullptr && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const std::vector<Key> &keys = work().small;
+  for (size_t i = 0; ok && i < n && i < keys.size(); ++i) {
+    std::string c = content(keys[i]);
+    sqlite3_bind_int(st, 1, keys[i].cls);
+    sqlite3_bind_text(st, 2, keys[i].name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(st, 3, c.data(), static_cast<int>(c.size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_reset(st);
+    if (ok && (i + 1) % every == 0)
+      ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_finalize(st);
+  ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+  sqlite3_close(db);
+  return ok;
+}
+
 bool sqlread(const std::vector<Key> &keys, size_t *bytes) {
   sqlite3 *db = sqlopen();
   if (!db) return false;
@@ -270,6 +319,7 @@ template <class Fn>
 void phase(benchmark::State &state, const char *name, const char *store, size_t items, Fn fn) {
   for (auto _ : state) {
     long syncs = g_syncs;
+    DdbJournalStats j0 = ddbg.jstats;
     auto t = Clock::now();
     if (!fn()) {
       fail(state, std::string(store) + " " + name + " failed");
@@ -278,6 +328,13 @@ void phase(benchmark::State &state, const char *name, const char *store, size_t 
     double s = since(t);
     state.SetIterationTime(s);
     record(name, store, s, g_syncs - syncs);
+    if (std::strcmp(store, "ddb") == 0) {
+      const DdbJournalStats &j1 = ddbg.jstats;
+      DdbJournalStats d{j1.begun - j0.begun, j1.ended - j0.ended, j1.records - j0.records,
+                        j1.syncs - j0.syncs, j1.nanos - j0.nanos};
+      work().jwork[name] = d;
+      work().jshare[name].push_back(s > 0 ? static_cast<double>(d.nanos) / 1e9 / s : 0);
+    }
   }
   state.SetItemsProcessed(static_cast<int64_t>(items));
 }
@@ -325,14 +382,24 @@ void BM_Lookup_Sqlite(benchmark::State &s) {
   phase(s, "look-up", "sqlite", work().lookups.size(), [&] { return sqllookup(all, &found); });
 }
 
+void BM_UpdateSmall_Ddb(benchmark::State &s) {
+  size_t n = static_cast<size_t>(5000 * scale());
+  phase(s, "update small", "ddb", n, [n] { return ddbupdate(n, 10); });
+}
+void BM_UpdateSmall_Sqlite(benchmark::State &s) {
+  size_t n = static_cast<size_t>(5000 * scale());
+  phase(s, "update small", "sqlite", n, [n] { return sqlupdate(n, 10); });
+}
+
 void registerall() {
   using Fn = void (*)(benchmark::State &);
   std::pair<const char *, Fn> list[] = {
-      {"WriteSmall/ddb", BM_WriteSmall_Ddb}, {"WriteSmall/sqlite", BM_WriteSmall_Sqlite},
-      {"WriteLarge/ddb", BM_WriteLarge_Ddb}, {"WriteLarge/sqlite", BM_WriteLarge_Sqlite},
-      {"ReadSmall/ddb", BM_ReadSmall_Ddb},   {"ReadSmall/sqlite", BM_ReadSmall_Sqlite},
-      {"ReadLarge/ddb", BM_ReadLarge_Ddb},   {"ReadLarge/sqlite", BM_ReadLarge_Sqlite},
-      {"Lookup/ddb", BM_Lookup_Ddb},         {"Lookup/sqlite", BM_Lookup_Sqlite},
+      {"WriteSmall/ddb", BM_WriteSmall_Ddb},   {"WriteSmall/sqlite", BM_WriteSmall_Sqlite},
+      {"WriteLarge/ddb", BM_WriteLarge_Ddb},   {"WriteLarge/sqlite", BM_WriteLarge_Sqlite},
+      {"ReadSmall/ddb", BM_ReadSmall_Ddb},     {"ReadSmall/sqlite", BM_ReadSmall_Sqlite},
+      {"ReadLarge/ddb", BM_ReadLarge_Ddb},     {"ReadLarge/sqlite", BM_ReadLarge_Sqlite},
+      {"Lookup/ddb", BM_Lookup_Ddb},           {"Lookup/sqlite", BM_Lookup_Sqlite},
+      {"UpdateSmall/ddb", BM_UpdateSmall_Ddb}, {"UpdateSmall/sqlite", BM_UpdateSmall_Sqlite},
   };
   for (int r = 1; r <= rounds(); r++)
     for (auto &[name, fn] : list)
@@ -357,6 +424,15 @@ int main(int argc, char **argv) {
     double d = median(w.seconds[p + "/ddb"]) * 1000, s = median(w.seconds[p + "/sqlite"]) * 1000;
     std::printf("%-12s %12.1f %12.1f %10.2f %12ld %12ld\n", p.c_str(), d, s, s > 0 ? d / s : 0.0,
                 w.syncs[p + "/ddb"], w.syncs[p + "/sqlite"]);
+  }
+  std::printf(
+      "\njournal of the ddb side (last round; share: median of journal time / phase)\n"
+      "%-12s %8s %8s %10s %10s %10s %8s\n",
+      "phase", "begun", "deleted", "records", "syncs", "ms", "share");
+  for (const auto &p : w.phases) {
+    const DdbJournalStats &j = w.jwork[p];
+    std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%%\n", p.c_str(), j.begun, j.ended,
+                j.records, j.syncs, static_cast<double>(j.nanos) / 1e6, median(w.jshare[p]) * 100);
   }
   unlink(w.ddbpath.c_str());
   unlink(w.sqlpath.c_str());

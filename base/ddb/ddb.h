@@ -136,6 +136,7 @@ enum {
   DDB_CLASS_LAYOUTDRCPARAM = 160,
   DDB_CLASS_PHYSNETLIST = 200,
   DDB_CLASS_PHYSASSIGN = 201,
+  DDB_CLASS_BAREQUEST = 202,  // backannotation request of a layout
   DDB_CLASS_ROUTERDATA = 300,
   DDB_CLASS_ROUTERPARAM = 301,
   DDB_CLASS_ROUTERCONTROL = 302,
@@ -348,8 +349,10 @@ typedef int DdbHandle;  // 0..19, the file slot; one element open per handle at 
 // of ddb_blkopen / ddb_blkcreate; 7 bad mode; 2 when the temporary directory check of the first
 // call fails.
 DdbHandle ddb_open(const char *name, int mode);
-// ddb_close: closes the file in any open state (an element being written is discarded).
-// Errors: 7 bad handle, 3 I/O.
+// ddb_close: closes the file in any open state (an element being written is discarded). The
+// descriptor and the lock are released whatever the result; a change cut off by a failure is
+// rolled back now, or by the next opener from its journal. Errors: 7 bad handle, 3 I/O (also
+// when an earlier write failure had released the file already).
 int ddb_close(DdbHandle h);
 // ddb_closeall: closes every open handle; never fails.
 void ddb_closeall();

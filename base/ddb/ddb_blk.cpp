@@ -113,6 +113,10 @@ void cachegrow(int i) {
   if (i < static_cast<int>(ddbg.cache.size())) return;
   size_t n = std::max<size_t>(64, ddbg.cache.size() * 2);
   if (n > static_cast<size_t>(DDB_CACHEBLOCKS)) n = DDB_CACHEBLOCKS;
+  // Room for all three first: a failing allocation leaves their sizes in step.
+  ddbg.cache.reserve(n);
+  hnext.reserve(n);
+  ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
   ddbg.cache.resize(n);
   hnext.resize(n, -1);
   ddbg.cachemem.resize(n * DDB_BLOCKSIZE);
@@ -288,6 +292,7 @@ void fillslot(int s, const char *name, const std::string &path, int fd, int writ
   std::strncpy(f.name, name, DDB_FILENAMELEN);
   f.name[DDB_FILENAMELEN] = 0;
   f.path = path;
+  f.jpath = ddbi_journalname(path);
   f.fd = fd;
   f.writable = writable;
   struct stat st;
@@ -349,6 +354,14 @@ void ddbi_start() {
   if (ddbg.started) return;
   ddbg.started = 1;
   for (auto &e : ddbg.elems) e.state = DDB_ELEM_NOFILE;
+#ifndef NDEBUG
+  // Debug builds: the crash and fault tests of the programs (dupel, defmake, ...) arm the kill
+  // point and the write failure of the layer, and shorten the wait for another program's lock
+  // (milliseconds), through the environment.
+  if (const char *k = std::getenv("VUX_DDBKILL")) ddbg.faults.killat = std::atol(k);
+  if (const char *w = std::getenv("VUX_DDBFAILWRITE")) ddbg.faults.writefail = std::atol(w);
+  if (const char *l = std::getenv("VUX_DDBLOCKWAIT")) ddbg.lockwait = std::atol(l);
+#endif
   // A file-size limit must fail the write (EFBIG), not end the program in the middle of it.
   struct sigaction sa {};
   if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
@@ -511,7 +524,35 @@ static int lockslot(int s, bool recover = true) {
   return 0;
 }
 
+// An allocation that fails inside open or create after the slot was taken (its path, the
+// journal's name) must not leave the slot in use and the file locked: the slot is released and
+// the caller sees error 1.
+template <class Fn>
+static int slotnomem(Fn fn) {
+  int taken[DDB_MAXFILES];
+  for (int s = 0; s < DDB_MAXFILES; ++s) taken[s] = ddbg.files[s].inuse;
+  try {
+    return fn();
+  } catch (const std::bad_alloc &) {
+    for (int s = 0; s < DDB_MAXFILES; ++s)
+      if (!taken[s] && ddbg.files[s].inuse) ddbi_release(s);
+    if (!anyinuse()) cachefreeall();
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
+}
+
+static int blkopen(const char *name, int mode);
+static int blkcreate(const char *name);
+
 int ddb_blkopen(const char *name, int mode) {
+  return slotnomem([&] { return blkopen(name, mode); });
+}
+
+int ddb_blkcreate(const char *name) {
+  return slotnomem([&] { return blkcreate(name); });
+}
+
+static int blkopen(const char *name, int mode) {
   ddbi_start();
   if (!name || std::strlen(name) > DDB_FILENAMELEN || (mode != 0 && mode != 1))
     return ddb_seterror(DDB_ERR_ARG);
@@ -582,7 +623,7 @@ static int createfd(const std::string &path, bool *existed) {
   return fd;
 }
 
-int ddb_blkcreate(const char *name) {
+static int blkcreate(const char *name) {
   ddbi_start();
   if (!name || std::strlen(name) > DDB_FILENAMELEN) return ddb_seterror(DDB_ERR_ARG);
   std::string path = ddbi_expand(name);
@@ -609,20 +650,25 @@ int ddb_blkcreate(const char *name) {
     return -1;
   }
   fillslot(s, name, path, fd, 1);
-  // A journal beside a file that did not exist belonged to a file deleted since: it is stale.
   if (lockslot(s, existed) < 0) return -1;
-  if (!existed && !ddbi_lockshared(s)) unlink(ddbi_journalname(path).c_str());
   DdbFile &f = ddbg.files[s];
-  // Another program may have written the file between the probe and the lock.
-  if (existed && f.fileblocks > 0) {
+  // Another program may have written the file between the probe and the lock, also one that
+  // opened the file this program had just created and took the lock first: the file is theirs
+  // (the caller opens it instead), and so is a journal beside it.
+  if (f.fileblocks > 0) {
     ddbi_release(s);
     return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
   }
+  // A journal beside an empty file this program created belonged to a file deleted since, or
+  // to a creator that died before its first block: it is stale.
+  if (!existed && !ddbi_lockshared(s)) unlink(ddbi_journalname(path).c_str());
   for (int &h : f.slotheads) h = -1;
   f.blockcount = 0;
-  if (ddbi_jbegin(s) < 0) {
+  if (ddbi_jbegin(s) < 0) {  // error 3 with the path, or 1
+    DdbError err = ddb_error;
     ddbi_release(s);
-    return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+    ddb_error = err;
+    return -1;
   }
   f.blockcount = 1;
   f.modified = 1;
@@ -681,7 +727,7 @@ int ddb_blkclose(int file) {
   if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
   bool changed = f->writable && f->modified;
   if (changed && finishchange(file) < 0) return -1;
-  std::string path = f->path;
+  std::string path = std::move(f->path);  // taken, not copied: closing allocates nothing
   int fd = f->fd;
   f->fd = -1;
   int r = closeretry(fd);

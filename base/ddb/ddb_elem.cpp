@@ -263,6 +263,10 @@ int ddb_close(DdbHandle h) {
   if (!e || e->state == DDB_ELEM_NOFILE) return ddb_seterror(DDB_ERR_ARG);
   e->state = DDB_ELEM_NOFILE;
   freeelement(*e);
+  // A failed write may have released the slot already (descriptor closed, lock dropped, the
+  // journal left for the next opener to roll back): the close reports that failure, not a bad
+  // handle.
+  if (!ddbg.files[h].inuse) return ddb_seterror(DDB_ERR_ACCESS);
   return ddb_blkclose(h);
 }
 

@@ -79,6 +79,7 @@ struct DdbFile {
   int inuse = 0;
   char name[DDB_FILENAMELEN + 1] = {};  // as given by the caller
   std::string path;                     // expanded name
+  std::string jpath;                    // its journal, "<path>-journal"
   int fd = -1;
   int writable = 0;
   int blockcount = 0, freehead = -1, dirroot = -1, modified = 0, dirupdate = 0;
@@ -100,6 +101,14 @@ struct DdbFile {
   std::vector<unsigned char> jdone;  // per block below jsize: 1 when saved in the journal
   int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
   int lock = -1;   // entry of ddbg.locks held by this slot
+};
+
+// Work of the rollback journal (ddb_journal.cpp), counted for the benchmarks: journals begun
+// and deleted at a consistent point, block records written, syncs of the journal (and of its
+// folder), and the time spent writing and deleting journals, nanoseconds.
+struct DdbJournalStats {
+  long begun = 0, ended = 0, records = 0, syncs = 0;
+  long long nanos = 0;
 };
 
 // Process lock of one file (ddb_journal.cpp): shared by every slot open on it.
@@ -124,6 +133,9 @@ struct DdbFaults {
   // element buffers, element headers, reference entries, journal records) fails as no memory.
   long allocfail = 0, allocs = 0;
 };
+// Debug builds also arm killat from the environment variable VUX_DDBKILL and writefail from
+// VUX_DDBFAILWRITE, and take ddbg.lockwait from VUX_DDBLOCKWAIT, when the layer starts (the
+// crash and lock tests of the programs).
 void ddbi_setfaults(long readfail, long writefail);
 void ddbi_setkill(long killat);
 void ddbi_setallocfail(long allocfail);
@@ -197,6 +209,7 @@ struct DdbGlobals {
   DdbLock locks[DDB_MAXFILES];
   long lockwait = DDB_LOCKWAIT;  // how long an open waits for another program's lock, ms
   void (*idle)() = nullptr;      // called while waiting (ddb_setidle)
+  DdbJournalStats jstats;
   // directory search path
   struct Level {
     int block, offset, used;

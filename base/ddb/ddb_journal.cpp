@@ -150,6 +150,19 @@ int waitlock(int fd, short kind) {
   }
 }
 
+// Adds the time of its life to the journal's statistics (the outermost one of nested timers).
+int jdepth = 0;
+struct JTimer {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  JTimer() { ++jdepth; }
+  ~JTimer() {
+    if (--jdepth == 0)
+      ddbg.jstats.nanos += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+  }
+};
+
 int lockerror(int file) {
   int code = errno == EWOULDBLOCK ? DDB_ERR_LOCKED : DDB_ERR_ACCESS;
   return ddbi_fileerror(code, file);
@@ -236,19 +249,34 @@ int ddbi_lockshared(int file) {
 
 static int jbegin(int file);
 
+// A journal begun in vain (nothing of the file overwritten yet) is closed and deleted again, so
+// that no hot journal stays behind a file that was never changed.
 int ddbi_jbegin(int file) {
+  JTimer timer;
+  ++ddbg.jstats.begun;
+  int r;
   try {
-    return jbegin(file);
+    r = jbegin(file);
   } catch (const std::bad_alloc &) {
-    return ddb_seterror(DDB_ERR_NOMEM);
+    r = ddb_seterror(DDB_ERR_NOMEM);
   }
+  DdbFile &f = ddbg.files[file];
+  if (r < 0 && f.jfd >= 0) {
+    DdbError err = ddb_error;
+    close(f.jfd);
+    f.jfd = -1;
+    std::vector<unsigned char>().swap(f.jdone);
+    unlink(f.jpath.c_str());
+    ddb_error = err;
+  }
+  return r;
 }
 
 static int jbegin(int file) {
   DdbFile &f = ddbg.files[file];
   assert(f.writable && f.jfd < 0);
   if (ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
-  std::string jpath = ddbi_journalname(f.path);
+  const std::string &jpath = f.jpath;
   struct stat st;
   if (fstat(f.fd, &st) != 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   // The journal holds the file's content: nobody may read it who may not read the file.
@@ -270,6 +298,7 @@ static int jbegin(int file) {
   ddbi_put32(h + 20, static_cast<int32_t>(jcheck(h, 20)));
   if (ddbi_pwrite(jfd, h, JHDR, 0) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   syncdir(jpath);
+  ++ddbg.jstats.syncs;
   return ddbi_jsave(file, 0);
 }
 
@@ -277,6 +306,9 @@ int ddbi_jsave(int file, int block) {
   DdbFile &f = ddbg.files[file];
   assert(f.jfd >= 0 && block >= 0);
   if (static_cast<size_t>(block) >= f.jdone.size() || f.jdone[static_cast<size_t>(block)]) return 0;
+  JTimer timer;
+  ++ddbg.jstats.records;
+  ++ddbg.jstats.syncs;
   unsigned char r[JREC] = {};
   ddbi_put32(r, block);
   if (readat(f.fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
@@ -292,10 +324,12 @@ int ddbi_jsave(int file, int block) {
 int ddbi_jend(int file) {
   DdbFile &f = ddbg.files[file];
   if (f.jfd < 0) return 0;
+  JTimer timer;
+  ++ddbg.jstats.ended;
   close(f.jfd);
   f.jfd = -1;
   std::vector<unsigned char>().swap(f.jdone);
-  if (deletejournal(ddbi_journalname(f.path)) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  if (deletejournal(f.jpath) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   return 0;
 }
 
@@ -308,7 +342,7 @@ int ddbi_jrollback(int file) {
 
 int ddbi_jrecover(int file) {
   DdbFile &f = ddbg.files[file];
-  std::string jpath = ddbi_journalname(f.path);
+  const std::string &jpath = f.jpath;
   int jfd;
   do jfd = open(jpath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   while (jfd < 0 && errno == EINTR);

@@ -9,13 +9,20 @@
 // A failing statement leaves every table as it was before the statement or as after it:
 // everything that can be refused is checked before the first write, and the directory changes
 // of insert, delete and "index table" go through one journal (sql_int.h) that is rolled back on
-// failure; streams that no entry refers to any more are freed only at the commit.
+// failure; streams that no entry refers to any more are freed only at the commit. A statement
+// that fails on a handle it opened itself also has the file layer take back every block it
+// wrote (the file's rollback journal), so that an allocation failure inside a file layer call
+// (a directory node half split) cannot leave the file half changed; on the cached handle the
+// statement's journal alone takes its entries back.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
 
 #include "ddb.h"
+#include "ddb_int.h"
 #include "sql_int.h"
 
 SqlState sqe_g;
@@ -591,6 +598,7 @@ static int finish(const SqlStmt &st, bool ok) {
   if (!ok && st.pstatus == SQL_PSACTION) sqe_ddbfail();  // before the close can change it
   if (sqe_g.opened) {
     sqe_g.opened = false;
+    if (!ok) ddbi_txfail(sqe_g.handle);  // the close rolls the file back to the statement's start
     if (ddb_blkclose(sqe_g.handle) < 0 && ok) {
       ok = false;
       sqe_ddbfail();
@@ -631,12 +639,31 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
   return r;
 }
 
-// openfailed: the error state of a failed sqe_open (item: the file name).
+// openfailed: the error state of a failed sqe_open (item: the file name). The handle it opened
+// (h, or the one kept in sqe_g.handle when an allocation failure unwound it) is closed, its
+// changes rolled back.
 static int openfailed(int h) {
   sqe_ddbfail();
-  if (h >= 0) ddb_blkclose(h);
+  if (h < 0) h = sqe_g.handle;
+  sqe_g.handle = -1;
+  if (h >= 0) {
+    ddbi_txfail(h);
+    ddb_blkclose(h);
+  }
   seterr(sqe_g.fail, sqe_g.file);
   return -1;
+}
+
+// keep: notes the handle sqe_open works on, so that an allocation failure can close it.
+static int keep(int h) {
+  sqe_g.handle = h;
+  return h;
+}
+
+// closedb: closes sqe_open's handle; result, or -1 through openfailed.
+static int closedb(int h, int result) {
+  sqe_g.handle = -1;
+  return ddb_blkclose(h) < 0 ? openfailed(-1) : result;
 }
 
 static int opendb(int mode);
@@ -660,18 +687,27 @@ static int opendb(int mode) {
   }
   cacheclose();
   const char *name = sqe_g.file.c_str();
-  int h = ddb_blkopen(name, 0);
-  if (h < 0) {
+  int h = keep(ddb_blkopen(name, 0));
+  for (int tries = 0; h < 0; ++tries) {
     if (ddb_error.code != DDB_ERR_NOFILE || mode != 1) return openfailed(-1);
-    h = ddb_blkcreate(name);
-    if (h < 0 || sqe_initdb(h) < 0) return openfailed(h);
-    return ddb_blkclose(h) < 0 ? openfailed(-1) : 0;
+    h = keep(ddb_blkcreate(name));
+    if (h >= 0) {
+      if (sqe_initdb(h) < 0) return openfailed(h);
+      return closedb(h, 0);
+    }
+    // Another program created the file at the same moment: its create wins, and the file is
+    // opened after all.
+    struct stat st;
+    if (ddb_error.code != DDB_ERR_CREATE || tries == 2 ||
+        stat(ddbi_expand(name).c_str(), &st) != 0 || st.st_size == 0)
+      return openfailed(-1);
+    h = keep(ddb_blkopen(name, 0));
   }
   if (ddb_dirclass(h, DDB_CLASS_SQLINFO) < 0) return openfailed(h);
-  if (ddb_dirfind(h, "info") >= 0) return ddb_blkclose(h) < 0 ? openfailed(-1) : 1;
+  if (ddb_dirfind(h, "info") >= 0) return closedb(h, 1);
   if (ddb_error.code != DDB_ERR_NOTFOUND) return openfailed(h);
-  if (ddb_blkclose(h) < 0) return openfailed(-1);
-  h = ddb_blkopen(name, 1);
+  if (closedb(h, 0) < 0) return -1;
+  h = keep(ddb_blkopen(name, 1));
   if (h < 0 || sqe_initdb(h) < 0) return openfailed(h);
-  return ddb_blkclose(h) < 0 ? openfailed(-1) : 0;
+  return closedb(h, 0);
 }

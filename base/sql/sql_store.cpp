@@ -183,6 +183,8 @@ int SqlJournal::point(int cls, const std::string &name, int addr) {
   int old = findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
   if (old == -2 && addr < 0) return 0;
+  // Room for the record first: a change the journal does not know of could not be taken back.
+  swaps.reserve(swaps.size() + 1);
   int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);

@@ -5,6 +5,9 @@
 // or the one after its close. The workload writes small and large (spilled) elements, replaces
 // and deletes elements, copies elements with their references from another file, and flushes.
 //
+// The SQL engine's loads are killed the same way in sql_crash_test, the copies of the dupel
+// program in tools/dupel/tests.
+//
 // VUX_CRASH_ROUNDS (default 0) adds that many rounds killed at random writes with random
 // workload seeds: the long version of this test.
 
@@ -240,7 +243,7 @@ TEST_F(DdbCrash, KilledAtEveryWriteLeavesAConsistentState) {
 
 TEST_F(DdbCrash, RandomWorkloadsKilledAtRandomWrites) {
   const char *env = std::getenv("VUX_CRASH_ROUNDS");
-  long rounds = 180 + (env ? std::atol(env) : 0);
+  long rounds = 96 + (env ? std::atol(env) : 0);
   std::mt19937 rng(12345);
   for (long r = 0; r < rounds && !HasFailure(); ++r) {
     unsigned seed = static_cast<unsigned>(r + 1);

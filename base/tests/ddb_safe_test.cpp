@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <vector>
 
+#include "ddb_check.h"
 #include "ddb_int.h"
 #include "ddb_testutil.h"
 #include "utl_log.h"
@@ -197,6 +199,103 @@ TEST_F(DdbSafe, LogsAppendAndRefuseLinks) {
   ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
   EXPECT_EQ(utl_logopen(link.c_str()), nullptr);
   EXPECT_EQ(readfile(victim), std::vector<unsigned char>{'k'});
+}
+
+// A write that fails while an element is closed, at every write in turn: the close of the file
+// then releases its descriptor and its lock whatever it reports, so another program opens the
+// file at once; the journal left behind is rolled back by that opener, and the file holds the
+// elements before the failing change.
+TEST_F(DdbSafe, FailedCloseReleasesTheLockAndTheDescriptor) {
+  auto openfds = [] {
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+         it != std::filesystem::directory_iterator(); ++it)
+      ++n;
+    return n;
+  };
+  const int fds = openfds();
+  bool fired = true;
+  for (long n = 1; fired && n < 200; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " failing");
+    DdbHandle h = ddb_open(p_.c_str(), 1);
+    ASSERT_GE(h, 0);
+    ddbi_setfaults(0, n);
+    int rc = putelement(h, 100, "b", std::string(3000, 'x'));
+    rc = ddb_close(h) < 0 || rc < 0 ? -1 : 0;
+    fired = ddbg.faults.injected > 0;
+    ddbi_setfaults(0, 0);
+    EXPECT_EQ(rc, fired ? -1 : 0);
+    if (fired) EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+    for (int s = 0; s < DDB_MAXFILES; ++s) EXPECT_EQ(ddb_blkfilename(s), nullptr);
+    for (const DdbLock &l : ddbg.locks) EXPECT_EQ(l.fd, -1);
+    EXPECT_EQ(openfds(), fds);
+    // Another program gets the file at once and finds the old or the new content.
+    pid_t pid = fork();
+    if (pid == 0) {
+      forgetparent();
+      ddbg.lockwait = 0;
+      DdbHandle o = ddb_open(p_.c_str(), 1);
+      std::string t;
+      bool old = o >= 0 && !getelement(o, 100, "b", &t);
+      bool got = o >= 0 && getelement(o, 100, "b", &t) && t == std::string(3000, 'x');
+      _exit(o >= 0 && ddb_close(o) == 0 && (fired ? old : got) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(std::filesystem::exists(p_ + "-journal"));
+    char report[1024];
+    EXPECT_EQ(ddb_check(p_.c_str(), 0, report, sizeof report), 0) << report;
+    DdbHandle d = ddb_open(p_.c_str(), 1);  // the next round starts without "b"
+    ddb_elemdelete(d, 100, "b");
+    ddb_close(d);
+  }
+  EXPECT_FALSE(fired);  // every write of the change was tried
+}
+
+// Programs that create the same missing file at the same moment: one of them creates it, the
+// others open what it wrote; every element that a program wrote and closed without an error is
+// in the file afterwards.
+TEST_F(DdbSafe, SimultaneousCreatorsLoseNothing) {
+  const int kWriters = 6;
+  std::string file = path("new.ddb");
+  for (int round = 0; round < 10 && !HasFailure(); ++round) {
+    std::filesystem::remove(file);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> pids;
+    for (int w = 0; w < kWriters; ++w) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        forgetparent();
+        close(go[1]);
+        char c;
+        (void)!read(go[0], &c, 1);  // all start together
+        DdbHandle h = ddb_open(file.c_str(), 1);
+        bool ok = h >= 0 && putelement(h, 100, "w" + std::to_string(w), "text") == 0;
+        _exit(ok && ddb_close(h) == 0 ? 0 : 1);
+      }
+      pids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);  // the end of the pipe releases them
+    std::vector<int> ok;
+    for (pid_t pid : pids) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ok.push_back(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    char report[1024];
+    EXPECT_EQ(ddb_check(file.c_str(), 0, report, sizeof report), 0) << report;
+    DdbHandle h = ddb_open(file.c_str(), 0);
+    ASSERT_GE(h, 0);
+    for (int w = 0; w < kWriters; ++w) {
+      std::string t;
+      EXPECT_TRUE(ok[w]) << round << " " << w;  // none of them had to give up
+      if (ok[w]) EXPECT_TRUE(getelement(h, 100, "w" + std::to_string(w), &t)) << round << " " << w;
+    }
+    ddb_close(h);
+  }
 }
 
 }  // namespace

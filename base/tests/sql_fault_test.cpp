@@ -3,9 +3,12 @@
 // is as before the statement or as after it, and its index agrees with its rows; or the file
 // layer has marked the file damaged (a broken data stream or directory update), which every
 // later statement reports. After every failed allocation the statement reports out of memory,
-// the file is never damaged, and nothing leaks (LeakSanitizer at the program's end).
+// the file is never damaged (the integrity check finds nothing, no journal stays behind), and
+// nothing leaks (LeakSanitizer at the program's end). Forcing to disk is off: the fault points
+// are the same without it, and the runs take a fraction of the time.
 #include <filesystem>
 
+#include "ddb_check.h"
 #include "ddb_int.h"
 #include "sql_fixture.h"
 #include "tst_alloc.h"
@@ -18,6 +21,7 @@ class SqlFaultTest : public SqlTest {
 
   void SetUp() override {
     SqlTest::SetUp();
+    ddbi_setsync(0);
     ok({"create table t (k integer, s string);", "insert into t values (1, 'a');",
         "insert into t values (2, 'b');", "insert into t values (2, 'c');",
         "quickinsert into t values (3, 'd');", "index table t;"});
@@ -26,6 +30,12 @@ class SqlFaultTest : public SqlTest {
   }
   void fresh() {
     std::filesystem::copy_file(templ, db, std::filesystem::copy_options::overwrite_existing);
+  }
+  // whole: the file passes the integrity check and no change of it is left unfinished.
+  void whole() {
+    char report[1024];
+    EXPECT_EQ(ddb_check(db.c_str(), DDB_CHECK_LEAKSOK, report, sizeof report), 0) << report;
+    EXPECT_FALSE(std::filesystem::exists(db + "-journal"));
   }
   // state: the rows of t, or {"damaged"} when the file layer refuses the file.
   SqlRows state() {
@@ -79,6 +89,7 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
       EXPECT_TRUE(code() == SQL_E_ACCESS || code() == SQL_E_DAMAGED)
           << "code " << code();  // I/O failed, or damaged
       SqlRows now = state();
+      whole();
       if (now == SqlRows{{"damaged"}}) {
         ++damaged;
         continue;
@@ -90,10 +101,11 @@ TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
   }
 }
 
-// The two allocation-failure tests wait for the file layer: its block cache and journal still
-// let std::bad_alloc pass through their calls (and leave the file damaged) instead of turning it
-// into DDB_ERR_NOMEM. Enable them (remove DISABLED_) together with that boundary.
-TEST_F(SqlFaultTest, DISABLED_EveryAllocationFailureIsOutOfMemoryAndLeavesTheTableWhole) {
+// An allocation may fail anywhere: in the engine between two file layer calls, or inside one of
+// them (opening the file, beginning its journal, growing the block cache, in the middle of a
+// directory update). Every time the statement is refused as out of memory or done, and the
+// table is as before or as after it.
+TEST_F(SqlFaultTest, EveryAllocationFailureIsOutOfMemoryAndLeavesTheTableWhole) {
   const char *stmts[] = {
       "insert into t values (4, 'e');",
       "delete from t where k = 2;",
@@ -123,6 +135,7 @@ TEST_F(SqlFaultTest, DISABLED_EveryAllocationFailureIsOutOfMemoryAndLeavesTheTab
       }
       ++failures;
       if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);  // else the file layer did without it
+      whole();
       SqlRows now = state();
       EXPECT_TRUE(now == before || now == after);
     }
@@ -130,8 +143,43 @@ TEST_F(SqlFaultTest, DISABLED_EveryAllocationFailureIsOutOfMemoryAndLeavesTheTab
   }
 }
 
-// sqe_open of a new file: out of memory, and a later open still works.
-TEST_F(SqlFaultTest, DISABLED_AllocationFailureInOpen) {
+// The same on the cached handle ("cache write on;"), which stays open across the statements:
+// the statement's own journal takes its entries back, and the file is whole once the cache is
+// closed.
+TEST_F(SqlFaultTest, AllocationFailureOnTheCachedHandle) {
+  const char *stmts[] = {"insert into t values (4, 'e');", "delete from t where k = 2;",
+                         "index table t;"};
+  for (const char *stmt : stmts) {
+    fresh();
+    SqlRows before = state();
+    ASSERT_EQ(run(stmt), 0) << stmt;
+    SqlRows after = state();
+    int failures = 0;
+    for (long n = 1; n < 5000; ++n) {
+      SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
+      fresh();
+      ASSERT_EQ(run("cache write on;"), 0);
+      tst_failalloc(n);
+      int r = sqe_exec(db.c_str(), stmt, nullptr);
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      EXPECT_EQ(sqe_cacheclose(), 0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        break;
+      }
+      ++failures;
+      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);
+      whole();
+      SqlRows now = state();
+      EXPECT_TRUE(now == before || now == after);
+    }
+    EXPECT_GT(failures, 0) << stmt;
+  }
+}
+
+// sqe_open of a new file: out of memory, no handle or lock kept, and a later open still works.
+TEST_F(SqlFaultTest, AllocationFailureInOpen) {
   for (long n = 1; n < 5000; ++n) {
     std::string file = dir + "/new" + std::to_string(n) + ".ddb";
     tst_failalloc(n);
@@ -143,6 +191,8 @@ TEST_F(SqlFaultTest, DISABLED_AllocationFailureInOpen) {
       break;
     }
     if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;  // else the layer did without it
+    for (int h = 0; h < DDB_MAXFILES; ++h) EXPECT_EQ(ddb_blkfilename(h), nullptr) << n;
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal")) << n;
     EXPECT_EQ(sqe_open(file.c_str(), 1), r < 0 ? 0 : 1) << n << " code " << code();
   }
 }

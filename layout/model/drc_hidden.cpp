@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "drc.h"
 #include "utl_mem.h"
 #include "utl_text.h"
 
@@ -23,7 +24,8 @@ int drc_findhidden(const char *text) {
   return -1;
 }
 
-int drc_hideerror(const char *full) {
+// Adds text to the list (nothing when present). 0, or -1 on lack of memory (list unchanged).
+static int addhidden(const char *full) {
   char text[DRC_IDLEN + 1];  // the list holds at most 200 bytes of an identifier
   utl_strncpy(text, full, DRC_IDLEN);
   if (drc_findhidden(text) >= 0) return 0;
@@ -43,14 +45,24 @@ int drc_hideerror(const char *full) {
   return 0;
 }
 
+int drc_hideerror(const char *text) {
+  if (addhidden(text) < 0) return -1;
+  drc_markallhidden();
+  return 0;
+}
+
 void drc_showerror(const char *text) {
   int i = drc_findhidden(text);
-  if (i < 0) return;
+  if (i < 0) {
+    drc_markallhidden();
+    return;
+  }
   utl_free(drc_hidden.ids[i]);
   drc_hidden.count--;
   utl_memmove(drc_hidden.ids + i, drc_hidden.ids + i + 1,
               sizeof(DrcHiddenId *) * (drc_hidden.count - i));
   if (drc_hidden.count == 0) drc_freehidden();
+  drc_markallhidden();
 }
 
 void drc_freehidden() {

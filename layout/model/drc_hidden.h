@@ -23,10 +23,10 @@ extern DrcHidden drc_hidden;
 
 // drc_findhidden: index of text in the list, or -1 with the insertion position kept.
 int drc_findhidden(const char *text);
-// drc_hideerror: adds text, cut to 200 bytes (nothing when present); -1 on lack of memory (list
-// unchanged).
+// drc_hideerror: adds text, cut to 200 bytes (nothing when present), then renews the hidden flags
+// of the error records (drc_markallhidden); -1 on lack of memory (list unchanged).
 int drc_hideerror(const char *text);
-// drc_showerror: removes text (nothing when absent).
+// drc_showerror: removes text (nothing when absent), then renews the hidden flags.
 void drc_showerror(const char *text);
 // drc_freehidden: frees all entries and the array.
 void drc_freehidden();

@@ -1,8 +1,15 @@
 // Macro table, placed items and their pools.
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <new>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "drc.h"
 #include "drc_hidden.h"
 #include "ldm_int.h"
 #include "ldm_layer.h"
@@ -127,37 +134,98 @@ void ldm_freeentry(int index) {
   ldm_tab.freehead = index;
 }
 
-// Step a of the release: the entry's REF loses the count the entry held on it. A count that
-// falls to 0 at an index below cur asks for another pass.
-static void droprefcount(int index, int cur, bool *again) {
-  LdmEntry *r = ldm_entry(ldm_entry(index)->REF);
-  if (r && r->data && --r->REFCNT <= 0 && ldm_entry(index)->REF < cur) *again = true;
+// What one release pass learns: entries whose count fell to 0 or below through a REF. The
+// plain passes only note that another pass is needed for an index below the current one (the
+// running pass meets the others); the worklist keeps them: below the current index for the next
+// pass, above it for the running one (same is null in the first pass, a full scan).
+struct Release {
+  int cur = 0;
+  bool again = false;
+  std::set<int> *same = nullptr, *next = nullptr;
+
+  void dropped(int index) {
+    if (index < cur) {
+      again = true;
+      if (next) next->insert(index);
+    } else if (same && index > cur) {
+      same->insert(index);
+    }
+  }
+};
+
+// Step a of the release: the entry's REF loses the count the entry held on it.
+static void droprefcount(int index, Release *rel) {
+  const int ref = ldm_entry(index)->REF;
+  LdmEntry *r = ldm_entry(ref);
+  if (r && r->data && --r->REFCNT <= 0) rel->dropped(ref);
 }
 
-// Releases entry i and the entries of its NXT chain whose count falls to 0.
-static void releasechain(int i, bool *again) {
-  droprefcount(i, i, again);
+// Releases entry i (rel->cur) and the entries of its NXT chain whose count falls to 0.
+static void releasechain(int i, Release *rel) {
+  droprefcount(i, rel);
   int next = ldm_entry(i)->NXT;
   ldm_freeentry(i);
   while (next >= 0) {
     LdmEntry *n = ldm_entry(next);
     if (!n || !n->data || --n->REFCNT > 0) break;
     int after = n->NXT;
-    droprefcount(next, i, again);
+    droprefcount(next, rel);
     ldm_freeentry(next);
     next = after;
   }
 }
 
-void ldm_freeunused() {
-  bool again = true;
-  while (again) {
-    again = false;
-    int count = ldm_tab.entries.count;
-    for (int i = 0; i < count; i++) {
+// One full pass over the table (the count taken at its start).
+static void fullpass(Release *rel) {
+  int count = ldm_tab.entries.count;
+  for (int i = 0; i < count; i++) {
+    LdmEntry *e = ldm_entry(i);
+    rel->cur = i;
+    if (e->data && e->REFCNT <= 0) releasechain(i, rel);
+  }
+}
+
+static bool plainsearch = false;  // ldm_setplainsearch
+
+void ldm_setplainsearch(int on) { plainsearch = on != 0; }
+
+// The passes as a worklist: the first pass scans the table; every later pass visits, in
+// ascending order, only the entries whose count fell below 1 at an index the previous pass had
+// passed, and those that fall at an index above its own position. The entries are released in
+// the order of the plain passes, so the free chain comes out the same.
+static void worklistpasses() {
+  std::set<int> same, next;
+  Release rel;
+  rel.next = &next;
+  fullpass(&rel);
+  while (!next.empty()) {
+    same.swap(next);
+    next.clear();
+    rel.same = &same;
+    while (!same.empty()) {
+      int i = *same.begin();
+      same.erase(same.begin());
       LdmEntry *e = ldm_entry(i);
-      if (e->data && e->REFCNT <= 0) releasechain(i, &again);
+      rel.cur = i;
+      if (e->data && e->REFCNT <= 0) releasechain(i, &rel);
     }
+  }
+}
+
+void ldm_freeunused() {
+  if (!plainsearch) {
+    try {
+      worklistpasses();
+      return;
+    } catch (const std::bad_alloc &) {
+      // The plain passes below finish the job from whatever state the worklist left.
+    }
+  }
+  Release rel;
+  rel.again = true;
+  while (rel.again) {
+    rel.again = false;
+    fullpass(&rel);
   }
 }
 
@@ -171,21 +239,120 @@ void ldm_freetable() {
   ldm_cleartable();
 }
 
+static void clearnameindexes();
+
 void ldm_cleartable() {
+  drc_resetlist();  // the error records go with the table
   ldm_tab.entries.slots = nullptr;
   ldm_tab.entries.blocks = nullptr;
   ldm_tab.entries.count = ldm_tab.entries.capacity = 0;
   ldm_tab.entries.nblocks = ldm_tab.entries.blockcap = 0;
   ldm_tab.freehead = -1;
   ldm_freefigcache();
+  clearnameindexes();
+}
+
+// ---- Name indexes -------------------------------------------------------------------------
+//
+// Hash indexes of the macro definitions by (class, name) and of the attribute names by text.
+// Entries of these two types are created only by ldm_findmacro and ldm_internattr, which add
+// them; their class and name never change. An index maps a key to candidate indexes that may
+// be stale (released, or the slot reused): a lookup validates each candidate against the entry
+// and drops the stale ones. Slots handed out since the last lookup are scanned as well, and
+// ldm_cleartable empties the indexes, so no entry of the type is ever missed; the lowest valid
+// index is the answer, as the linear search would give it.
+namespace {
+
+struct NameIndex {
+  std::unordered_map<std::string, std::vector<int>> keys;
+  int scanned = 0;  // slots below this were scanned
+
+  void clear() {
+    keys.clear();
+    scanned = 0;
+  }
+};
+NameIndex attrindex, macroindex;
+
+// The key of an entry of the index's type, or false for another entry.
+bool keyof(const LdmEntry *e, int typ, std::string *key) {
+  if (!e || !e->data || e->TYP != typ) return false;
+  if (typ == LDM_ITEM_ATTRNAME) {
+    *key = static_cast<const char *>(e->data);
+  } else {
+    const auto *m = static_cast<const LdmMacro *>(e->data);
+    *key = std::to_string(m->CLASS) + ':' + m->NAME;
+  }
+  return true;
+}
+
+std::string macrokey(int cls, const char *name) { return std::to_string(cls) + ':' + name; }
+
+NameIndex &indexof(int typ) { return typ == LDM_ITEM_ATTRNAME ? attrindex : macroindex; }
+
+// Throws std::bad_alloc.
+int indexfind(int typ, const std::string &key) {
+  NameIndex &ix = indexof(typ);
+  const int count = ldm_tab.entries.count;
+  if (count < ix.scanned) ix.clear();
+  std::string k;
+  for (; ix.scanned < count; ix.scanned++)
+    if (keyof(ldm_entry(ix.scanned), typ, &k)) ix.keys[k].push_back(ix.scanned);
+  auto it = ix.keys.find(key);
+  if (it == ix.keys.end()) return -1;
+  std::vector<int> &cand = it->second;
+  int best = -1;
+  size_t kept = 0;
+  for (int i : cand) {
+    if (!keyof(ldm_entry(i), typ, &k) || k != key) continue;
+    if (kept > 0 && std::find(cand.begin(), cand.begin() + kept, i) != cand.begin() + kept)
+      continue;
+    cand[kept++] = i;
+    if (best < 0 || i < best) best = i;
+  }
+  cand.resize(kept);
+  if (cand.empty()) ix.keys.erase(it);
+  return best;
+}
+
+}  // namespace
+
+static void clearnameindexes() {
+  attrindex.clear();
+  macroindex.clear();
+}
+
+int ldm_indexfind(int typ, int cls, const char *name) {
+  if (plainsearch) return -2;
+  try {
+    return indexfind(typ, typ == LDM_ITEM_ATTRNAME ? std::string(name) : macrokey(cls, name));
+  } catch (const std::bad_alloc &) {
+    indexof(typ).clear();
+    return -2;
+  }
+}
+
+void ldm_indexadd(int typ, int index) {
+  NameIndex &ix = indexof(typ);
+  if (plainsearch || index >= ix.scanned) return;  // the next lookup scans it
+  std::string k;
+  try {
+    if (keyof(ldm_entry(index), typ, &k)) ix.keys[k].push_back(index);
+  } catch (const std::bad_alloc &) {
+    ix.clear();
+  }
 }
 
 int ldm_internattr(const char *name) {
-  for (int i = 0; i < ldm_tab.entries.count; i++) {
-    LdmEntry *e = ldm_entry(i);
-    if (e->data && e->TYP == LDM_ITEM_ATTRNAME &&
-        std::strcmp(static_cast<char *>(e->data), name) == 0)
-      return i;
+  int found = ldm_indexfind(LDM_ITEM_ATTRNAME, 0, name);
+  if (found >= 0) return found;
+  if (found == -2) {
+    for (int i = 0; i < ldm_tab.entries.count; i++) {
+      LdmEntry *e = ldm_entry(i);
+      if (e->data && e->TYP == LDM_ITEM_ATTRNAME &&
+          std::strcmp(static_cast<char *>(e->data), name) == 0)
+        return i;
+    }
   }
   char *copy = ldm_strdup(name);
   if (!copy) return -1;
@@ -195,6 +362,7 @@ int ldm_internattr(const char *name) {
     return -1;
   }
   ldm_entry(i)->REFCNT = 0;
+  ldm_indexadd(LDM_ITEM_ATTRNAME, i);
   return i;
 }
 

@@ -10,7 +10,9 @@
 #include "utl_text.h"
 
 int ldm_findmacro(int cls, const char *name) {
-  for (int i = 0; i < ldm_entrycount(); i++) {
+  int found = ldm_indexfind(LDM_ITEM_MACRO, cls, name);
+  if (found >= 0) return found;
+  for (int i = 0; found == -2 && i < ldm_entrycount(); i++) {
     const LdmEntry *e = ldm_entry(i);
     if (!e->data || e->TYP != LDM_ITEM_MACRO) continue;
     const auto *m = static_cast<const LdmMacro *>(e->data);
@@ -27,6 +29,7 @@ int ldm_findmacro(int cls, const char *name) {
     return -1;
   }
   ldm_entry(i)->REFCNT = 0;
+  ldm_indexadd(LDM_ITEM_MACRO, i);
   return i;
 }
 

@@ -1,15 +1,19 @@
 // User Language editor functions: the vux_ system functions that every editor's interpreter
 // serves (parameters by number, the interaction queue and input, menus, dialogs, messages and
-// boxes, editor state and view, popup areas, the internal point list and geometry queries).
+// boxes, editor state and view, popup areas, the internal point list and geometry queries, the
+// console functions on the text screen, program bindings and the callback dialogs).
 //
 // The functions own every argument check and unit conversion and reach the editor only through
 // the editor host table (ule_host). A hook left null makes its function answer the failure
 // result of that function. Lengths cross the User Language interface in metres and are kept in
 // internal units (1/960 inch): ULE_UNITS_PER_METRE.
 //
-// Start: uli_init(modulebit, ...), then ule_install() once. Another editor replaces single
-// functions afterwards with uli_sethandler.
+// Start: uli_init(modulebit, ...), then ule_install() once (it also makes the binding table the
+// runtime's binding lookup and the editor's text screen the runtime's text output). Another
+// editor replaces single functions afterwards with uli_sethandler.
 #pragma once
+
+#include <string>
 
 #include "geo_point.h"
 
@@ -126,6 +130,28 @@ struct UleHost {
   void (*setundoname)(const char *menutext);
   void (*undonamefmt)(const char *menutext, const char *name);
   void (*classslot)(int cls);  // selects the element preview of the class's settings slot
+
+  // Console input and program bindings.
+  int *drawdefer;  // the dispatcher's mark that defers drawing single elements (perror clears)
+  // Coordinate input, mode 0 absolute or 1 relative; x and y in metres (in: the values the
+  // program holds, out: the answer). 0, or non-zero when cancelled.
+  int (*askcoord)(double *x, double *y, int mode);
+  // Length input in metres (value in and out) with the prompt (never null) and the form bits
+  // 0..15. The result of the editor's length question (0 accepted, -1 cancelled, 1 accepted with
+  // the corner choice).
+  int (*askdistmetres)(double *value, const char *prompt, int mode);
+  void (*rebuildmenus)();  // rebuilds menu bar, menus and popups after the bindings changed
+  // Name of the undo step n steps back (redo 0) or of the redo step n + 1 ahead (redo 1) into
+  // name (at most limit bytes and the terminator). 0, or -1 when there is none.
+  int (*undoname)(int redo, int n, char *name, int limit);
+  // The editor's User Language call-out: type 1 runs the program of key or event code, 3 the
+  // program bound to menu command id code, 5 the program (or command string) name. Its result.
+  int (*runulprog)(int type, int code, const char *name);
+  // Point input with popup menu from x0, y0 (metres); x and y get the point (metres). The
+  // callback receives the current point in internal units, may move it and answers an int that
+  // the point input takes as the callback's result. The point input's result.
+  int (*inpointmenu)(double x0, double y0, double *x, double *y, int mode,
+                     int (*callback)(double *ux, double *uy));
 };
 extern UleHost ule_host;
 
@@ -134,8 +160,41 @@ extern UleHost ule_host;
 void ule_install();
 
 // ule_reset: process-wide state of these functions to its start values (tests): point list and
-// distance polygon freed, guard on, dialog buffers freed, host table emptied.
+// distance polygon freed, guard on, dialog buffers freed, host table emptied, bindings removed,
+// callback descriptors cleared.
 void ule_reset();
 
 // The editor's internal point list (internal units); the editor's own commands share it.
 GeoPointList *ule_points();
+
+// ---------------------------------------------------------------------------------------------
+// Program bindings: one process-wide table of programs (or command strings) bound to keys,
+// function keys and menu entries. A key binding has command id -1 and a key code (function key
+// n: 0x8000 + (n - 1) * 256; keys 0..282); a menu binding has a command id from 10000 up, key -1
+// and the menu and entry it was defined for. The table is sorted by command id, then key code
+// (signed); ule_install makes it the runtime's binding lookup (uli_host.binding), which the
+// event program lookup and the editor's key and menu dispatch consult. Texts are kept whole;
+// the lookup copies at most its limit.
+struct UliBinding {
+  std::string text;  // program name or command string
+  int cmdid;         // menu command id (10000 and up), -1 for a key binding
+  int key;           // key or function key code, -1 for a menu binding
+  int menu;          // menu of the bound entry, -1 for a key binding
+  int item;          // entry number within that menu, -1 for a key binding
+};
+
+// uli_bindfind: the table index of the binding (cmdid, key), or -1; *insert (when not null)
+// gets the position where such a binding would be inserted.
+int uli_bindfind(int cmdid, int key, int *insert = nullptr);
+// uli_bindset: creates the binding or replaces the text of an existing one, menu and item
+// included, and updates the key names shown on menu entries for a key binding. 0, or -1 when
+// memory runs out (the table is unchanged then).
+int uli_bindset(int cmdid, int key, const char *text, int menu, int item);
+// uli_binddel: removes the binding (key, cmdid); a key binding's key leaves the menu entries.
+// 0, or -1 when there is no such binding.
+int uli_binddel(int key, int cmdid);
+// uli_bindclear: removes every binding and frees the table.
+void uli_bindclear();
+// uli_bindcount / uli_bindat: the table by position (null outside), for tests and listings.
+int uli_bindcount();
+const UliBinding *uli_bindat(int i);

@@ -10,7 +10,13 @@ UleState ule_st;
 namespace {
 
 const UliFuncGroup *const kGroups[] = {&ule_grp_par,  &ule_grp_iact, &ule_grp_msg,  &ule_grp_state,
-                                       &ule_grp_geom, &ule_grp_menu, &ule_grp_dial, &ule_grp_pop};
+                                       &ule_grp_geom, &ule_grp_menu, &ule_grp_dial, &ule_grp_pop,
+                                       &ule_grp_con,  &ule_grp_bind, &ule_grp_call};
+
+// The runtime's message output goes to the editor's text screen.
+void textscreenout(const char *text) {
+  if (ule_host.textout && text && *text) ule_host.textout(text);
+}
 
 }  // namespace
 
@@ -22,6 +28,8 @@ void ule_install() {
       assert(k >= 0);  // every group names functions of the shared table
       if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g->defs[i].fn);
     }
+  uli_host.binding = ule_bindlookup;
+  uli_host.textout = textscreenout;
 }
 
 void ule_reset() {
@@ -30,6 +38,8 @@ void ule_reset() {
   ule_st = UleState();
   ule_host = UleHost();
   ule_dialreset();
+  ule_callreset();
+  uli_bindclear();
 }
 
 GeoPointList *ule_points() { return &ule_st.points; }

@@ -70,8 +70,14 @@ extern UleState ule_st;
 int ule_maychange();
 
 extern const UliFuncGroup ule_grp_par, ule_grp_iact, ule_grp_msg, ule_grp_state, ule_grp_geom,
-    ule_grp_menu, ule_grp_dial, ule_grp_pop;
+    ule_grp_menu, ule_grp_dial, ule_grp_pop, ule_grp_con, ule_grp_bind, ule_grp_call;
 void ule_dialreset();
+// ule_callreset: clears the callback descriptors of vux_dialaskcall and vux_inpointmenu.
+void ule_callreset();
+// ule_bindlookup: the binding table as the runtime's binding lookup (uli_host.binding): the text
+// of menu binding cmdid (cmdid >= 0) or of key binding key into out (at most limit bytes and the
+// terminator). 0, or -1 when there is none.
+int ule_bindlookup(int cmdid, int key, char *out, int limit);
 
 // Parameter access of the other groups (the same lookup as vux_getintpar / vux_setintpar).
 int ule_getintpar(int number, int *value);

@@ -126,6 +126,10 @@ int uli_vardelete(const char *name);
 int uli_varcount();
 const char *uli_varname(int i);  // by position, null outside
 int uli_vartype(int i);
+// uli_globalvarmember: member 0 (NAME, a string copy) or 1 (TYP) of the variable at position idx
+// of the index type GLOBALVAR into out, which the caller has preset; out is left alone for an
+// index outside the table. 0, or -1 with error -1 when the copy cannot be made.
+int uli_globalvarmember(int idx, int member, UliCell *out);
 
 // ---------------------------------------------------------------------------------------------
 // Programs (uli_load.cpp)
@@ -209,6 +213,10 @@ struct UliHost {
   int menuoffset;  // menu item offset of the window library
   // Clock for the time functions: seconds since 1970-01-01 00:00 UTC.
   int64_t (*now)();
+  // Text output of the system functions that print messages (the logical library compiler of
+  // con_compiledefmake): one finished piece of text, line ends included. Console: standard
+  // output; an editor: its text screen.
+  void (*textout)(const char *text);
 };
 extern UliHost uli_host;
 

@@ -285,21 +285,53 @@ ULI_HOT bool intrel(int x, int y) {
                    : x > y;
 }
 
+// A jump at the counter is followed at once (fused into the opcode before it, which has moved
+// the counter there): the for loops jump from the condition into the body and from the
+// increment back to the condition.
+ULI_HOT void thenjump(Ctx &x) {
+  if (x.pc < x.ncode && x.code[x.pc].value == OPK_OPC_JUMP && fuses(x, 1))
+    x.pc = x.code[x.pc + 1].value;
+}
+
+// The end of a comparison at the counter with result v for the operand cell a (b is popped).
+// cmp + jumpz / jumpnz (every condition of if, while and for): the jump pops the result.
+ULI_HOT int cmpdone(Ctx &x, UliCell *a, bool v) {
+  bool jz = opsat(x, x.pc + 1, {OPK_OPC_JUMPZ});
+  if ((jz || opsat(x, x.pc + 1, {OPK_OPC_JUMPNZ})) && fuses(x, 1)) {
+    drop(x);
+    if (v != jz) {
+      x.pc = x.code[x.pc + 2].value;
+    } else {
+      x.pc += 3;
+      thenjump(x);
+    }
+    return 0;
+  }
+  putint(a, v);
+  return next1(x);
+}
+
 template <Rel R>
 ULI_HOT int op_cmp(Ctx &x) {
   if (need(x, 2)) return -1;
   UliCell *b = top(x), *a = b - 1;
   bool v = a->type == ULI_INT && b->type == ULI_INT ? intrel<R>(a->ival, b->ival) : relate(a, b, R);
   drop(x);
-  // cmp + jumpz / jumpnz (every condition of if, while and for): the jump pops the result.
-  bool jz = opsat(x, x.pc + 1, {OPK_OPC_JUMPZ});
-  if ((jz || opsat(x, x.pc + 1, {OPK_OPC_JUMPNZ})) && fuses(x, 1)) {
-    drop(x);
-    x.pc = v != jz ? x.code[x.pc + 2].value : x.pc + 3;
-    return 0;
+  return cmpdone(x, a, v);
+}
+
+// The int comparison of opcode op on x and y; false in *isrel for an opcode that is none.
+ULI_HOT bool oprel(int op, int x, int y, bool *isrel) {
+  *isrel = true;
+  switch (op) {
+    case OPK_OPC_CMPLT: return x < y;
+    case OPK_OPC_CMPLE: return x <= y;
+    case OPK_OPC_CMPEQ: return x == y;
+    case OPK_OPC_CMPNE: return x != y;
+    case OPK_OPC_CMPGE: return x >= y;
+    case OPK_OPC_CMPGT: return x > y;
+    default: *isrel = false; return false;
   }
-  putint(a, v);
-  return next1(x);
 }
 
 // Arithmetic on two operands: double when either is a double, else 32-bit wrapping ints.
@@ -485,17 +517,79 @@ ULI_HOT const UliCell *elemread(const Ctx &x, const UliCell *v) {
   return el && (el->type == ULI_INT || el->type == ULI_DBL) ? el : nullptr;
 }
 
-// Whether the code from the counter on is the statement v++ on the variable of the load at the
-// counter (its local or global number, arg, in all three loads and the store).
-template <bool LOCAL>
-ULI_HOT bool postincr(const Ctx &x, int) {
-  const int ld = LOCAL ? OPK_OPC_LOADS : OPK_OPC_LOADV,
-            st = LOCAL ? OPK_OPC_STORES : OPK_OPC_STOREV;
-  if (x.pc + 9 > x.ncode) return false;
-  const UliInstr *c = x.code + x.pc;
-  int v = c[1].value;
-  return c[2].value == OPK_OPC_INCR && c[3].value == st && c[4].value == v && c[5].value == ld &&
-         c[6].value == v && c[7].value == OPK_OPC_DECR && c[8].value == OPK_OPC_POPT;
+// Binary opcode op on two ints a and b as the arithmetic and comparison handlers compute it: 1
+// with the result in *z, 2 with a comparison's truth (0 or 1) in *z, 0 for another opcode and
+// for a division by zero (the handler reports that).
+ULI_HOT int intop(int op, int32_t a, int32_t b, int32_t *z) {
+  uint32_t x = static_cast<uint32_t>(a), y = static_cast<uint32_t>(b);
+  bool isrel;
+  switch (op) {
+    case OPK_OPC_ADD: *z = static_cast<int32_t>(x + y); return 1;
+    case OPK_OPC_SUB: *z = static_cast<int32_t>(x - y); return 1;
+    case OPK_OPC_MUL: *z = static_cast<int32_t>(x * y); return 1;
+    case OPK_OPC_DIV:
+      if (!b) return 0;
+      *z = a == INT32_MIN && b == -1 ? a : a / b;
+      return 1;
+    case OPK_OPC_DIVR:
+      if (!b) return 0;
+      *z = a == INT32_MIN && b == -1 ? 0 : a % b;
+      return 1;
+    default: *z = oprel(op, a, b, &isrel); return isrel ? 2 : 0;
+  }
+}
+
+// Ends a fused binary opcode at position at whose left operand is the int stack top a and whose
+// right operand is the int b (it never went onto the stack); k opcodes before it were fused.
+// False (nothing done) when the opcode is no int arithmetic or comparison.
+ULI_HOT bool binfused(Ctx &x, UliCell *a, int32_t b, int at, int k) {
+  int32_t z;
+  int kind = intop(x.code[at].value, a->ival, b, &z);
+  if (!kind || !fuses(x, k)) return false;
+  if (kind == 1) {
+    putint(a, z);
+    x.pc = at + 1;
+  } else {
+    x.pc = at;
+    cmpdone(x, a, z != 0);
+  }
+  return true;
+}
+
+// The cell of the variable of a loads / loadv with argument v when it lies below limit, else
+// null.
+ULI_HOT UliCell *loadvar(const Ctx &x, int op, int v, int limit) {
+  int pos = v;
+  if (op == OPK_OPC_LOADS) {
+    if (x.fb < 0) return nullptr;
+    pos = x.fb + v;
+  } else if (op != OPK_OPC_LOADV) {
+    return nullptr;
+  }
+  return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
+}
+
+// Fused sequences that start at a load (loads, loadv), marked by uli_fusehints from the code
+// alone; the handler checks the values.
+enum : uint8_t {
+  HL_NONE,
+  HL_POSTINCR,  // v + incr + store v + load v + decr + popt
+  HL_INCDEC,    // v + incr / decr
+  HL_ELEMREAD,  // v + loadint 1 + loada + xchgt + popt
+  HL_TOPBIN,    // v + binary opcode (the left operand on the stack)
+  HL_TOPXCMP,   // v + xchgt + comparison
+  HL_TWOXCHG,   // v + load w + xchgt
+  HL_LOADBIN,   // v + load w / loadint k + binary opcode
+};
+
+// Whether op is a comparison; whether it is one of the binary opcodes that intop computes.
+bool iscmp(int op) {
+  return op == OPK_OPC_CMPLT || op == OPK_OPC_CMPLE || op == OPK_OPC_CMPEQ || op == OPK_OPC_CMPNE ||
+         op == OPK_OPC_CMPGE || op == OPK_OPC_CMPGT;
+}
+bool isbinop(int op) {
+  return iscmp(op) || op == OPK_OPC_ADD || op == OPK_OPC_SUB || op == OPK_OPC_MUL ||
+         op == OPK_OPC_DIV || op == OPK_OPC_DIVR;
 }
 
 // loads, loadv (copy) and loadsd, loadvd (move: the slot is left empty).
@@ -506,21 +600,93 @@ ULI_HOT int op_load(Ctx &x) {
   UliCell *n = pushslot(x);
   if (!n) return -1;
   UliCell *src = &x.cells[pos];
-  // loads v + incr + stores v + loads v + decr + popt (the statement v++): v goes up by one.
-  if (!MOVE && src->type == ULI_INT && postincr<LOCAL>(x, pos) && fuses(x, 5)) {
-    putint(src, static_cast<int32_t>(static_cast<uint32_t>(src->ival) + 1));
-    x.pc += 9;
-    return 0;
-  }
-  if (!MOVE) {
-    const UliCell *el = elemread(x, src);
-    if (el && fuses(x, 4)) {
-      copyinto(n, el);  // an int or a double: cannot fail
-      x.sp++;
-      x.pc += 8;
-      return 0;
+  if (!MOVE) switch (x.code[x.pc].hint) {
+      case HL_POSTINCR:
+        // loads v + incr + stores v + loads v + decr + popt (the statement v++): v goes up by
+        // one.
+        if (src->type == ULI_INT && fuses(x, 5)) {
+          putint(src, static_cast<int32_t>(static_cast<uint32_t>(src->ival) + 1));
+          x.pc += 9;
+          thenjump(x);
+          return 0;
+        }
+        [[fallthrough]];
+      case HL_INCDEC:
+        // loads v + incr / decr on an int (the operand v + 1 or v - 1).
+        if (src->type == ULI_INT && fuses(x, 1)) {
+          uint32_t v = static_cast<uint32_t>(src->ival);
+          putint(n, static_cast<int32_t>(x.code[x.pc + 2].value == OPK_OPC_INCR ? v + 1 : v - 1));
+          x.sp++;
+          x.pc += 3;
+          return 0;
+        }
+        break;
+      case HL_ELEMREAD: {
+        const UliCell *el = elemread(x, src);
+        if (el && fuses(x, 4)) {
+          copyinto(n, el);  // an int or a double: cannot fail
+          x.sp++;
+          x.pc += 8;
+          return 0;
+        }
+        break;
+      }
+      case HL_TOPBIN:
+        // top + loads v + arithmetic or comparison on ints: v never goes onto the stack.
+        if (src->type == ULI_INT && x.sp >= 1 && top(x)->type == ULI_INT &&
+            binfused(x, top(x), src->ival, x.pc + 2, 1))
+          return 0;
+        break;
+      case HL_TOPXCMP:
+        // top + loads v + xchgt + comparison on ints (v R top).
+        if (src->type == ULI_INT && x.sp >= 1 && top(x)->type == ULI_INT && fuses(x, 2)) {
+          UliCell *t = top(x);
+          bool isrel;
+          bool v = oprel(x.code[x.pc + 3].value, src->ival, t->ival, &isrel);
+          assert(isrel);
+          x.pc += 3;
+          return cmpdone(x, t, v);
+        }
+        break;
+      case HL_TWOXCHG:
+        // loads v + loads w / loadv w + xchgt on ints or doubles (the arguments of a call,
+        // pushed last first): w, then v.
+        if ((src->type == ULI_INT || src->type == ULI_DBL) && x.sp + 1 < ULI_STACKMAX) {
+          const UliCell *w = loadvar(x, x.code[x.pc + 2].value, x.code[x.pc + 3].value, x.sp);
+          if (w && (w->type == ULI_INT || w->type == ULI_DBL) && fuses(x, 2)) {
+            copyinto(n, w);  // ints and doubles: cannot fail
+            UliCell *m = n + 1;
+            m->ptr = nullptr;
+            m->slab = -1;
+            copyinto(m, src);
+            x.sp += 2;
+            x.pc += 5;
+            return 0;
+          }
+        }
+        break;
+      case HL_LOADBIN:
+        // loads v + loads w / loadv w / loadint k + arithmetic or comparison on ints: the
+        // right operand never goes onto the stack (the limit check of its push stays).
+        if (src->type == ULI_INT && x.sp + 1 < ULI_STACKMAX) {
+          const UliInstr *c = x.code + x.pc;
+          int32_t b = c[3].value;
+          bool ok = c[2].value == OPK_OPC_LOADINT;
+          if (!ok) {
+            const UliCell *w = loadvar(x, c[2].value, c[3].value, x.sp);
+            ok = w && w->type == ULI_INT;
+            if (ok) b = w->ival;
+          }
+          if (ok) {
+            putint(n, src->ival);
+            x.sp++;
+            if (binfused(x, n, b, x.pc + 4, 2)) return 0;
+            x.sp--;
+          }
+        }
+        break;
+      default: break;
     }
-  }
   if (MOVE) {
     if (src->type == ULI_EMPTY) {
       uli_celltemplate(n);
@@ -543,7 +709,9 @@ ULI_HOT int op_store(Ctx &x) {
   if (pos == x.sp - 1) return next2(x);  // storing the top into itself
   moveinto(&x.cells[pos], top(x));
   x.sp--;
-  return next2(x);
+  x.pc += 2;
+  thenjump(x);
+  return 0;
 }
 
 ULI_HOT int pushint(Ctx &x, int v) {
@@ -557,7 +725,59 @@ ULI_HOT int pushint(Ctx &x, int v) {
   return 0;
 }
 
-ULI_HOT int op_loadint(Ctx &x) { return pushint(x, arg(x)) < 0 ? -1 : next2(x); }
+// The array variable of the element opcode at position at (loadas / loadav / storeas /
+// storeav, local or global as the opcode says) when its stack position lies below limit, else
+// null.
+ULI_HOT UliCell *elemvar(const Ctx &x, int at, int limit) {
+  int op = x.code[at].value, pos;
+  if (op == OPK_OPC_LOADAS || op == OPK_OPC_STOREAS) {
+    if (x.fb < 0) return nullptr;
+    pos = x.fb + x.code[at + 1].value;
+  } else {
+    pos = x.code[at + 1].value;
+  }
+  return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
+}
+
+ULI_HOT int op_loadint(Ctx &x) {
+  // loadint 1 + an element opcode with one subscript, when the element exists: the count never
+  // goes onto the stack (the limit check of its push stays).
+  if (arg(x) == 1 && x.sp < ULI_STACKMAX && x.pc + 6 <= x.ncode) {
+    int op = x.code[x.pc + 2].value;
+    // ... + loadas / loadav a + xchgt + popt: the subscript on the top becomes the int or double
+    // element a[subscript].
+    if ((op == OPK_OPC_LOADAS || op == OPK_OPC_LOADAV) && x.sp >= 1 &&
+        x.code[x.pc + 4].value == OPK_OPC_XCHGT && x.code[x.pc + 5].value == OPK_OPC_POPT) {
+      UliCell *sub = top(x), *var = elemvar(x, x.pc + 2, x.sp - 1);
+      const UliCell *el = var && !sub->ptr ? direct(var, sub->ival) : nullptr;
+      if (el && (el->type == ULI_INT || el->type == ULI_DBL) && fuses(x, 3)) {
+        copyinto(sub, el);  // an int or a double: cannot fail
+        x.pc += 6;
+        return 0;
+      }
+    }
+    // ... + storeas / storeav a + popt on [subscript, value]: the value moves into the element
+    // and both cells leave the stack.
+    if ((op == OPK_OPC_STOREAS || op == OPK_OPC_STOREAV) && x.sp >= 2 &&
+        x.code[x.pc + 4].value == OPK_OPC_POPT) {
+      UliCell *val = top(x), *sub = val - 1, *var = elemvar(x, x.pc + 2, x.sp - 2);
+      UliCell *el = var ? direct(var, sub->ival) : nullptr;
+      if (el && fuses(x, 2)) {
+        moveinto(el, val);
+        x.sp--;
+        drop(x);
+        x.pc += 5;
+        thenjump(x);
+        return 0;
+      }
+    }
+  }
+  // int + loadint k + arithmetic or comparison.
+  if (x.sp >= 1 && top(x)->type == ULI_INT && x.pc + 2 < x.ncode &&
+      binfused(x, top(x), arg(x), x.pc + 2, 1))
+    return 0;
+  return pushint(x, arg(x)) < 0 ? -1 : next2(x);
+}
 
 int op_loadchr(UliProgram *p) {
   UliCell *c = pushslot(p);
@@ -572,6 +792,25 @@ int op_loadchr(UliProgram *p) {
 ULI_HOT int op_loaddbl(Ctx &x) {
   UliCell *c = pushslot(x);
   if (!c) return -1;
+  // int or double + loaddbl d + add / sub / mul / div (not by zero): a double result in place of
+  // the top; d never goes onto the stack (the limit check of its push stays).
+  if (x.sp >= 1 && x.pc + 2 < x.ncode) {
+    UliCell *a = top(x);
+    double d = x.p->reals[arg(x)];
+    int op = x.code[x.pc + 2].value;
+    if ((a->type == ULI_INT || a->type == ULI_DBL) &&
+        (op == OPK_OPC_ADD || op == OPK_OPC_SUB || op == OPK_OPC_MUL ||
+         (op == OPK_OPC_DIV && d != 0.0)) &&
+        fuses(x, 1)) {
+      double v = a->real;
+      putdbl(a, op == OPK_OPC_ADD   ? v + d
+                : op == OPK_OPC_SUB ? v - d
+                : op == OPK_OPC_MUL ? v * d
+                                    : v / d);
+      x.pc += 3;
+      return 0;
+    }
+  }
   putdbl(c, x.p->reals[arg(x)]);
   x.sp++;
   return next2(x);
@@ -707,6 +946,7 @@ ULI_HOT int storedone(Ctx &x) {
   if (opsat(x, x.pc + 2, {OPK_OPC_POPT}) && fuses(x, 1)) {
     drop(x);
     x.pc += 3;
+    thenjump(x);
     return 0;
   }
   return next2(x);
@@ -954,7 +1194,26 @@ ULI_HOT int op_xchg(Ctx &x) {
 
 ULI_HOT int op_xchgt(Ctx &x) {
   if (need(x, 2)) return -1;
-  swapcells(top(x), top(x, 1));
+  UliCell *b = top(x), *a = b - 1;
+  // xchgt + popt (a function result taking the place of its only argument).
+  if (x.pc + 1 < x.ncode && x.code[x.pc + 1].value == OPK_OPC_POPT && fuses(x, 1)) {
+    moveinto(a, b);
+    x.sp--;
+    x.pc += 2;
+    return 0;
+  }
+  // xchgt + cmp on two ints (a condition whose right side the compiler computed first): the
+  // comparison with the operands the other way round.
+  if (a->type == ULI_INT && b->type == ULI_INT && x.pc + 1 < x.ncode) {
+    bool isrel;
+    bool v = oprel(x.code[x.pc + 1].value, b->ival, a->ival, &isrel);
+    if (isrel && fuses(x, 1)) {
+      x.sp--;
+      x.pc++;
+      return cmpdone(x, a, v);
+    }
+  }
+  swapcells(b, a);
   return next1(x);
 }
 
@@ -1029,9 +1288,17 @@ int op_calls(UliProgram *p) {
     if (!uli_err.code) uli_err.code = ULI_ERR_SYSFAIL;
     return -1;
   }
-  // By-reference arguments take their declared type.
+  // By-reference arguments take their declared type (the loop only for functions that have
+  // such a parameter).
   const OpkSysFunc &sf = opk_sysfuncs[k];
-  for (int i = 0; i < sf.nparams; i++) {
+  static const std::array<bool, OPK_NSYSFUNC> hasref = [] {
+    std::array<bool, OPK_NSYSFUNC> t{};
+    for (int j = 0; j < OPK_NSYSFUNC; j++)
+      for (int i = 0; i < opk_sysfuncs[j].nparams; i++)
+        t[j] = t[j] || (opk_sysfuncs[j].params[i].mode == 1 && opk_sysfuncs[j].params[i].type);
+    return t;
+  }();
+  for (int i = 0; hasref[k] && i < sf.nparams; i++) {
     const OpkParam &pd = sf.params[i];
     UliCell *c = uli_param(p, i + 1);
     if (pd.mode == 1 && pd.type != 0 && c && c->type != ULI_ARRAY) {
@@ -1050,7 +1317,18 @@ int op_calls(UliProgram *p) {
   }
   moveinto(n, &res);
   p->stack.depth++;
-  if (p->pc == savedpc) p->pc += 2;  // hlt in a callback leaves the counter at the end
+  if (p->pc != savedpc) return 0;  // hlt in a callback leaves the counter at the end
+  p->pc += 2;
+  // calls + xchgt + popt (the result in place of the only argument).
+  const int pc = p->pc;
+  if (pc + 1 < static_cast<int>(p->code.size()) && p->code[pc].value == OPK_OPC_XCHGT &&
+      p->code[pc + 1].value == OPK_OPC_POPT && p->stack.depth >= 2 && uli_stepbudget != 0 &&
+      uli_stepbudget != 1) {
+    if (uli_stepbudget > 0) uli_stepbudget -= 2;
+    moveinto(n - 1, n);
+    p->stack.depth--;
+    p->pc += 2;
+  }
   return 0;
 }
 
@@ -1151,18 +1429,21 @@ static_assert(std::size(opentries) == OPK_NOPCODE && every_opcode_once(),
               "every opcode needs exactly one handler");
 
 // After ret and stop: a return position on an argument item (a damaged return-position cell) is
-// an internal error, unless it is where the loop stops anyway.
-ULI_HOT int landed(Ctx &x, int n, int stopat) {
-  if (x.pc < n && x.pc != stopat && x.code[x.pc].kind != 0) return uli_fail(ULI_ERR_INTERNAL);
+// an internal error.
+ULI_HOT int landed(Ctx &x, int n) {
+  if (x.pc < n && x.code[x.pc].kind != 0) return uli_fail(ULI_ERR_INTERNAL);
   return 0;
 }
 
-// The dispatch loop: runs until the counter reaches the end of the code, reaches stopat (the
-// return position of a callback) or a handler fails. It is long on purpose: it is direct
-// threaded (each handled opcode jumps to the next one's label itself, so that the branch
+// The dispatch loop: runs until the counter reaches the end of the code, a ret or stop leaves
+// stopframes call frames (the frame count before a callback's frame; -1 for the main program,
+// which never stops that way) or a handler fails. The callback ends when its own frame returns:
+// a function that calls back into itself through a system function passes the position of the
+// call that started the callback again while deeper frames are open. It is long on purpose: it is
+// direct threaded (each handled opcode jumps to the next one's label itself, so that the branch
 // predictor sees one indirect jump per opcode), the opcodes that ordinary code runs most are
 // handled in place on the registers, and every other opcode goes through the handler table.
-int loop(UliProgram *p, int stopat) {
+int loop(UliProgram *p, int stopframes) {
   const int n = static_cast<int>(p->code.size());
   Ctx x{p, p->stack.cells, p->code.data(), p->stack.depth, p->pc, framebase(p)};
   x.ncode = n;
@@ -1179,7 +1460,7 @@ int loop(UliProgram *p, int stopat) {
   int rc = 0;
 #define ULI_NEXT \
   do { \
-    if (x.pc >= n || x.pc == stopat) goto out; \
+    if (x.pc >= n) goto out; \
     assert(x.code[x.pc].kind == 0); \
     if (__builtin_expect(x.budget-- == 0, 0)) { \
       rc = uli_fail(ULI_ERR_INTERNAL); \
@@ -1225,9 +1506,15 @@ int loop(UliProgram *p, int stopat) {
   ULI_CASE(XCHG, op_xchg(x))
   ULI_CASE(XCHGT, op_xchgt(x))
   ULI_CASE(CALLU, op_callu(x))
-  ULI_CASE(RET, op_ret(x) < 0 ? -1 : landed(x, n, stopat))
-  ULI_CASE(STOP, op_stop(x) < 0 ? -1 : landed(x, n, stopat))
 #undef ULI_CASE
+#define ULI_RETCASE(NAME, CALL) \
+  L_##NAME : if ((rc = (CALL)) < 0) goto out; \
+  if (static_cast<int>(p->frames.size()) == stopframes) goto out; \
+  if ((rc = landed(x, n)) < 0) goto out; \
+  ULI_NEXT;
+  ULI_RETCASE(RET, op_ret(x))
+  ULI_RETCASE(STOP, op_stop(x))
+#undef ULI_RETCASE
 cold:
   p->stack.depth = x.sp;
   p->pc = x.pc;
@@ -1248,6 +1535,37 @@ out:
 }
 
 }  // namespace
+
+void uli_fusehints(UliProgram *p) {
+  const int n = static_cast<int>(p->code.size());
+  UliInstr *c = p->code.data();
+  auto at = [&](int k, int i) { return k + i < n ? c[k + i].value : -1; };
+  for (int k = 0; k < n; k++) {
+    c[k].hint = HL_NONE;
+    if (c[k].kind != 0 || (c[k].value != OPK_OPC_LOADS && c[k].value != OPK_OPC_LOADV)) continue;
+    bool local = c[k].value == OPK_OPC_LOADS;
+    int v = at(k, 1), op2 = at(k, 2), op4 = at(k, 4);
+    bool load2 = op2 == OPK_OPC_LOADS || op2 == OPK_OPC_LOADV;
+    if (op2 == OPK_OPC_INCR && at(k, 3) == (local ? OPK_OPC_STORES : OPK_OPC_STOREV) &&
+        at(k, 4) == v && at(k, 5) == c[k].value && at(k, 6) == v && at(k, 7) == OPK_OPC_DECR &&
+        at(k, 8) == OPK_OPC_POPT)
+      c[k].hint = HL_POSTINCR;
+    else if (op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR)
+      c[k].hint = HL_INCDEC;
+    else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
+             (op4 == OPK_OPC_LOADAS || op4 == OPK_OPC_LOADAV) && at(k, 6) == OPK_OPC_XCHGT &&
+             at(k, 7) == OPK_OPC_POPT)
+      c[k].hint = HL_ELEMREAD;
+    else if (isbinop(op2))
+      c[k].hint = HL_TOPBIN;
+    else if (op2 == OPK_OPC_XCHGT && iscmp(at(k, 3)))
+      c[k].hint = HL_TOPXCMP;
+    else if (load2 && op4 == OPK_OPC_XCHGT)
+      c[k].hint = HL_TWOXCHG;
+    else if ((load2 || op2 == OPK_OPC_LOADINT) && isbinop(op4))
+      c[k].hint = HL_LOADBIN;
+  }
+}
 
 int uli_exec(const char *name) {
   uli_err.code = ULI_ERR_NONE;
@@ -1277,12 +1595,12 @@ int uli_callfunc(UliProgram *p, int f) {
   if (uli_depth(p) < p->functions[f].nparams) return uli_fail(ULI_ERR_UNDERFLOW);
   if (p->callnest >= ULI_MAXCALLNEST) return uli_fail(ULI_ERR_OVERFLOW);
   if (uli_stackreserve(p) < 0) return -1;
-  int saved = p->pc;
+  int saved = p->pc, frames = static_cast<int>(p->frames.size());
   if (uli_framepush(p, saved) < 0) return -1;
   p->pc = p->functions[f].start;
   uli_err.pos = p->pc;
   p->callnest++;
-  int rc = loop(p, saved);
+  int rc = loop(p, frames);
   p->callnest--;
   uli_err.pos = p->pc;
   return rc;

@@ -54,6 +54,7 @@ struct Formatter {
   std::string &out;
   int argi;
   Spec s;
+  int options = 0;  // ULI_FMT_* bits
   size_t litstart = 0;
 
   // Drops the conversion being parsed; the literal text goes on after position i.
@@ -125,7 +126,7 @@ struct Formatter {
       case 'g':
       case 'G': {
         double v = a ? a->real : 0.0;
-        if (s.prec == 1 && std::fabs(v) < 0.1)
+        if (s.prec == 1 && std::fabs(v) < 0.1 && !(options & ULI_FMT_PLAINPREC1))
           v = std::fabs(v) < 0.05 ? 0.0 : std::copysign(0.1, v);
         render(out, build(s, ch), v);
         break;
@@ -192,7 +193,11 @@ struct Formatter {
 }  // namespace
 
 int uli_format(UliProgram *p, const char *fmt, int first, std::string &out) {
-  Formatter f{p, fmt, out, first, Spec{}, 0};
+  return uli_formatx(p, fmt, first, out, 0);
+}
+
+int uli_formatx(UliProgram *p, const char *fmt, int first, std::string &out, int options) {
+  Formatter f{p, fmt, out, first, Spec{}, options, 0};
   const size_t n = std::strlen(fmt);
   try {
     for (size_t i = 0; i < n; i++) f.step(fmt[i], i);

@@ -10,6 +10,9 @@
 struct UliInstr {
   int32_t value;
   uint8_t kind;
+  // For a load opcode: which fused sequence the opcodes after it form (uli_fusehints; 0 none).
+  // The interpreter still checks the values; the hint only saves it the look at the code.
+  uint8_t hint = 0;
 };
 
 struct UliFuncDesc {
@@ -85,6 +88,9 @@ struct UliProgram {
   std::string name;
 };
 
+// Marks the load opcodes of the checked code with the fused sequence they start (uli_exec.cpp).
+void uli_fusehints(UliProgram *p);
+
 // Error helpers: set ULI_ERR and return -1.
 int uli_fail(int code);
 // Records a corrupt program element (error 4); one place for a breakpoint.
@@ -128,6 +134,10 @@ void uli_compreset();
 // Formatting (uli_ffmt.cpp): formats with the format and the arguments from parameter first
 // on, appending to out. -1 only for memory failure.
 int uli_format(UliProgram *p, const char *fmt, int first, std::string &out);
+// Options of uli_formatx. ULI_FMT_PLAINPREC1: a real conversion with precision 1 is rendered as
+// the C formatter renders it (uli_format rounds magnitudes below 0.1 to 0.0 or 0.1 first).
+enum { ULI_FMT_PLAINPREC1 = 1 };
+int uli_formatx(UliProgram *p, const char *fmt, int first, std::string &out, int options);
 
 // Runner state shared with the system functions.
 struct UliRunState {
@@ -142,7 +152,9 @@ extern UliRunState uli_rs;
 
 // Register a group of functions (uli_systab.cpp lists every group).
 extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,
-    uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw, uli_grp_sort;
+    uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw, uli_grp_sort, uli_grp_con;
+// uli_conreset: frees the connection list of the connection-list functions (uli_fcon.cpp).
+void uli_conreset();
 
 // uli_callnames: counts the names and, with a user function f (>= 0), calls it with each name:
 // its answer 1 goes on, 0 ends the walk (the name counted), another answer gives 1. -1 when a

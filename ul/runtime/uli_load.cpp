@@ -389,6 +389,7 @@ int loadbody(UliProgram *p, const char *file, DdbHandle h) {
   }
   if (!rc) rc = readgrammar(r, p, p->libcount, p->libcount);
   if (!rc) rc = checkcode(p);
+  if (!rc) uli_fusehints(p);
   if (ddb_elemclose(h) < 0 && !rc) rc = uli_fail(ULI_ERR_DDB);
   return rc;
 }

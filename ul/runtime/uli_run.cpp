@@ -9,6 +9,7 @@
 
 #include "ddb.h"
 #include "ddb_merge.h"
+#include "uli_errmsg.h"
 #include "uli_felem.h"
 #include "uli_int.h"
 #include "utl_path.h"
@@ -33,9 +34,11 @@ void con_cursor(double *x, double *y) { *x = *y = 0; }
 int con_binding(int, int, char *, int) { return -1; }
 void con_idle() {}
 int64_t con_now() { return static_cast<int64_t>(std::time(nullptr)); }
+void con_textout(const char *text) { std::fputs(text, stdout); }
 
-const UliHost console_host = {
-    con_iact, con_dispatch, con_elemclass, con_cursor, con_binding, con_idle, 0, con_now};
+const UliHost console_host = {con_iact,   con_dispatch, con_elemclass,
+                              con_cursor, con_binding,  con_idle,
+                              0,          con_now,      con_textout};
 
 const char *const event_suffix[] = {nullptr, "_tool", "_load", "_save", "_zoom",
                                     "_msg",  "_ms",   "_rect", "_dial", "_new",
@@ -60,6 +63,7 @@ void uli_reset() {
   uli_compreset();
   uli_idxhooksreset();
   uli_elemhostreset();
+  uli_conreset();
   uli_host = console_host;
   uli_err = UliErr{};
   uli_rs.followup.clear();
@@ -378,47 +382,16 @@ int uli_menubound(int cmdid) {
 // Error texts
 
 void uli_errtext(const char *progname, char *out, int limit) {
-  static const char *const msg[] = {
-      nullptr,
-      nullptr,
-      "Programm '%s' ist bereits geladen",
-      "Programm '%s' nicht gefunden",
-      "Programm '%s' Version inkompatibel",
-      "Programm '%s' inkompatibel zur Umgebung",
-      "Programm '%s': Stack Unterlauf (interner Fehler)",
-      "Programm '%s': Stack Ueberlauf",
-      "Programm '%s': Division durch Null",
-      "Programm '%s': Funktions-Aufruf fehlgeschlagen",
-      "'%s': System-Funktion in dieser Umgebung nicht verfuegbar",
-      "Programm '%s': System-Funktion nicht implementiert",
-      "Programm '%s': User-Funktion nicht gefunden",
-      "Programm '%s': Falscher Typ der referenzierten Funktion",
-      "'%s': Ungueltige Parameter fuer referenzierte Funktion",
-      "Programm '%s': Fehler beim Array Zugriff",
-      "Programm '%s': Ungueltiger Array Index Wert",
-      "Programm '%s': Datei-Zugriffs-Fehler",
-      "Programm '%s': Datei-Lese-Fehler",
-      "Programm '%s': Datei-Schreib-Fehler",
-  };
+  // The entry texts and frames are the shared message slots (uli_errmsg.h); codes 1 and -1 have
+  // none and are composed here for console hosts.
   int c = uli_err.code;
-  char text[512];
-  static_assert(std::size(msg) == ULI_ERR_FILEWRITE + 1, "one message per code up to 19");
+  int pos = uli_errline(c) ? uli_err.pos : 0;
   if (c == ULI_ERR_DDB)
-    std::snprintf(text, sizeof text, "Datenbank-Fehler %d", ddb_error.code);
+    std::snprintf(out, limit, "UL(%4d): Datenbank-Fehler %d!", pos, ddb_error.code);
   else if (c == ULI_ERR_NOMEM)
-    std::snprintf(text, sizeof text, "Zu wenig Speicherplatz");
-  else if (c == ULI_ERR_INTERNAL)
-    std::snprintf(text, sizeof text, "Programm '%s': User Language interner Fehler", progname);
-  else if (c >= ULI_ERR_LOADED && c <= ULI_ERR_FILEWRITE)
-    std::snprintf(text, sizeof text, msg[c], progname);
+    std::snprintf(out, limit, "UL(%4d): Zu wenig Speicherplatz!", pos);
   else
-    std::snprintf(text, sizeof text, "Programm '%s': Allgemeiner User Language Fehler", progname);
-  // Load failures (codes 2 to 4) show position 0.
-  int pos = c >= ULI_ERR_LOADED && c <= ULI_ERR_VERSION ? 0 : uli_err.pos;
-  if (c >= ULI_ERR_FILEACCESS && c <= ULI_ERR_FILEWRITE && uli_err.detail[0])
-    std::snprintf(out, limit, "UL(%4d): %s ('%s')!", pos, text, uli_err.detail);
-  else
-    std::snprintf(out, limit, "UL(%4d): %s!", pos, text);
+    uli_errcompose(progname, c, pos, uli_err.detail, out, limit);
 }
 
 void uli_lower(std::string &s) {

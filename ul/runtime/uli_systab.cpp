@@ -15,7 +15,7 @@ namespace {
 const UliFuncGroup *const groups[] = {
     &uli_grp_str,  &uli_grp_math, &uli_grp_file, &uli_grp_proc, &uli_grp_fmt,
     &uli_grp_conv, &uli_grp_syn,  &uli_grp_sql,  &uli_grp_ddb,  &uli_grp_lzw,
-    &uli_grp_sort, &uli_grp_elem, &uli_grp_path,
+    &uli_grp_sort, &uli_grp_elem, &uli_grp_path, &uli_grp_con,
 };
 
 int notavail(UliProgram *, UliCell *) { return uli_fail(ULI_ERR_OTHERMOD); }

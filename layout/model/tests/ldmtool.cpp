@@ -3,6 +3,19 @@
 //   ldmtool FILE CLASS NAME   loads the element and prints its macro-table entries, placed
 //                             nodes, netlist and rules (exit 0; 1 on a load error, 2 on usage)
 //   ldmtool --seeds DIR       writes the seed inputs of the fuzz targets into DIR/<target>/
+//   ldmtool load FILE CLASS NAME
+//                             loads the element as the editor does (macros, rules,
+//                             connectivity, cache) and prints the load result and counts
+//   ldmtool save FILE CLASS NAME OUTFILE OUTNAME
+//                             loads the element and saves it as OUTNAME into OUTFILE
+//   ldmtool connectivity FILE NAME
+//                             loads layout NAME and prints its connectivity trees: power layer
+//                             trees, the trees of each node's connection points, the net of
+//                             each tree and the shorts
+//   ldmtool airlines FILE NAME [MODE]
+//                             loads layout NAME and prints the airline count of every net
+//                             (mode 0 to 8, default 7)
+// The commands exit 0, 1 on a load or save error (message on stderr), 2 on usage.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "ldm_airline.h"
+#include "ldm_elem.h"
 #include "ldm_fixture.h"
 #include "ldm_net.h"
 #include "ldm_rule.h"
@@ -117,12 +132,106 @@ int show(const char *file, int cls, const char *name) {
   return 0;
 }
 
+// ---- Load, save, connectivity and airlines ------------------------------------------------
+
+int loadfailed() {
+  std::fprintf(stderr, "ldmtool: load failed, error %d\n", ddb_error.code);
+  return 1;
+}
+
+// Loads (cls, name) of file with the model's own load; the result, or -1 after a message.
+int loadelement(const char *file, int cls, const char *name) {
+  ldm_ruleinit();
+  int rc = ldm_loadelem(file, cls, name, nullptr, 0, 0, 0);
+  if (rc < 0) loadfailed();
+  return rc;
+}
+
+int cmdload(const char *file, int cls, const char *name) {
+  int rc = loadelement(file, cls, name);
+  if (rc < 0) return 1;
+  int nodes = 0, entries = 0;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) nodes++;
+  for (int i = 0; i < ldm_entrycount(); i++)
+    if (ldm_entry(i)->data) entries++;
+  std::printf("load result %d class %d name %s\n", rc, ldm_elem.cls, ldm_elem.name);
+  std::printf("comment '%s'\n", ldm_elem.comment);
+  std::printf("nodes %d entries %d nets %d parts %d trees %d\n", nodes, entries, ldm_net.nnets,
+              ldm_net.nparts, ldm_net.ntrees);
+  std::printf("dropped %d missing nets %d\n", ldm_elem.dropped, ldm_elem.missingnets);
+  DdbError err{};
+  if (ldm_autosaveerror(&err)) std::printf("connectivity not saved, error %d\n", err.code);
+  return 0;
+}
+
+int cmdsave(const char *file, int cls, const char *name, const char *out, const char *outname) {
+  if (loadelement(file, cls, name) < 0) return 1;
+  if (ldm_saveelem(out, outname, 0, 0, 0) != 0) {
+    std::fprintf(stderr, "ldmtool: save failed, error %d\n", ddb_error.code);
+    return 1;
+  }
+  std::printf("saved %s\n", outname);
+  return 0;
+}
+
+int cmdconnectivity(const char *file, const char *name) {
+  if (loadelement(file, 100, name) < 0) return 1;
+  std::printf("power");
+  for (int t : ldm_net.powtree) std::printf(" %d", t);
+  std::printf("\n");
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    std::printf("node entry %d typ %d points", n->POOL, ldm_entry(n->POOL)->TYP);
+    const int *p = n->LEVN == 1 ? &n->levinline : n->levlist;
+    for (int k = 0; k < n->LEVN; k++) std::printf(" %d", p[k]);
+    std::printf("%s\n", n->flags & LDM_NODE_SHORT ? " short" : "");
+  }
+  int shorts = 0;
+  for (int t = 0; t < ldm_net.ntrees; t++) {
+    int net = ldm_net.treemap[t];
+    int i = ldm_findnetnum(net);
+    std::printf("tree %d net %d %s\n", t, net, i >= 0 ? ldm_net.nets[i].NAME : "-");
+    if (net == -1) shorts++;
+  }
+  std::printf("trees %d shorts %d\n", ldm_net.ntrees, shorts);
+  return 0;
+}
+
+int cmdairlines(const char *file, const char *name, int mode) {
+  if (loadelement(file, 100, name) < 0) return 1;
+  ldm_mincondefaults();
+  if (ldm_setminconmode(mode) != 0) {
+    std::fprintf(stderr, "ldmtool: airline mode %d outside 0 to 8\n", mode);
+    return 2;
+  }
+  for (int i = 0; i < ldm_net.nnets; i++) ldm_net.nets[i].dirty = ldm_net.nets[i].VIS = 1;
+  if (ldm_updmincon(nullptr) != 0) {
+    std::fprintf(stderr, "ldmtool: airlines failed\n");
+    return 1;
+  }
+  int total = 0;
+  for (int i = 0; i < ldm_net.nnets; i++) {
+    int count = 0;
+    for (int e = ldm_net.nets[i].UNRPOOL; e >= 0; e = ldm_entry(e)->NXT) count++;
+    std::printf("net %s airlines %d\n", ldm_net.nets[i].NAME, count);
+    total += count;
+  }
+  std::printf("airlines %d\n", total);
+  return 0;
+}
+
 }  // namespace
 
 int seeds(const char *dir);
 
 int main(int argc, char **argv) {
   if (argc == 3 && std::string(argv[1]) == "--seeds") return seeds(argv[2]);
+  std::string cmd = argc > 1 ? argv[1] : "";
+  if (cmd == "load" && argc == 5) return cmdload(argv[2], std::atoi(argv[3]), argv[4]);
+  if (cmd == "save" && argc == 7)
+    return cmdsave(argv[2], std::atoi(argv[3]), argv[4], argv[5], argv[6]);
+  if (cmd == "connectivity" && argc == 4) return cmdconnectivity(argv[2], argv[3]);
+  if (cmd == "airlines" && (argc == 4 || argc == 5))
+    return cmdairlines(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 7);
   if (argc != 4) {
     std::fprintf(stderr, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
     return 2;
@@ -168,6 +277,35 @@ int seeds(const char *dir) {
                                        {0, 99, 5},
                                        {4, 5, 0, std::string(50, 'x')}})));
   put("ldm_font_fuzz", "font", ldmtok::encode(ldmfix::fontelem(ldmfix::samplefont())));
+  // The load: six sections (comment, netlist, element, traces, class 160, class 151), each a
+  // 16-bit length and its tokens; 0xffff leaves the element out.
+  auto sections = [](const std::vector<const ldmtok::Toks *> &elems) {
+    std::vector<uint8_t> out;
+    for (const ldmtok::Toks *t : elems) {
+      std::vector<uint8_t> b = t ? ldmtok::encode(*t) : std::vector<uint8_t>();
+      size_t n = t ? b.size() : 0xffff;
+      out.push_back(static_cast<uint8_t>(n & 0xff));
+      out.push_back(static_cast<uint8_t>(n >> 8));
+      out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+  };
+  ldmtok::Toks board, traces, net;
+  for (const ldmfix::Sample &s : ldmfix::samples()) {
+    if (s.name != "board") continue;
+    (s.cls == 100 ? board : s.cls == 150 ? traces : net) = s.toks;
+  }
+  ldmtok::Toks comment = ldmfix::comment("seed");
+  ldmtok::Toks params = ldmfix::drcparams(1, {{{0, 1, -1, 0}, 2, 12.5}});
+  ldmtok::Toks cache;
+  cache.i(-1000);
+  for (int i = 0; i < 14; i++) cache.i(i % 2);
+  cache.i(-0x4000);
+  put("ldm_load_fuzz", "fixture", {});
+  put("ldm_load_fuzz", "board", sections({&comment, &net, &board, &traces, &params, &cache}));
+  put("ldm_load_fuzz", "board_nocache",
+      sections({&comment, &net, &board, &traces, &params, nullptr}));
+  put("ldm_load_fuzz", "only_comment", sections({&comment}));
   put("ldm_drcpar_fuzz", "params",
       ldmtok::encode(ldmfix::drcparams(1, {{{0, 1, -1, 0}, 2, 12.5},
                                            {{6, 1, -1, 0}, 2, 3.0},

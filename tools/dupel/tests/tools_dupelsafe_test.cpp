@@ -1,10 +1,15 @@
 // dupel under faults: the patch mode never harms the destination, the run log never follows a
 // planted link, the recover mode saves every whole element whatever the header's block count
-// says, and writers running side by side on one library never lose or damage anything.
+// says, a copy killed or failing at any write leaves the library whole with its old or its new
+// content, and writers running side by side on one library (dupel, defmake, a User Language
+// program writing through SQL) never lose or damage anything.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "../../common/tests/ctl_testddb.h"
 #include "../../common/tests/ctl_testrun.h"
 #include "ddb_check.h"
+#include "sql.h"
 
 namespace {
 
@@ -131,31 +137,187 @@ TEST(ToolsDupelSafe, RecoverSavesEveryElementWhateverTheBlockCount) {
   }
 }
 
-// Four writers on one library at the same time, many rounds: three dupel runs copying disjoint
-// libraries and one defmake run. The library is always whole, and every writer that ends with
-// 0 has all its elements in it.
+// What a library holds: class and name of every element of the classes of Library, with its
+// size; {} when it does not open or read.
+using Content = std::map<std::pair<int, std::string>, long>;
+Content Contents(const std::string &file) {
+  Content out;
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return {};
+  for (int cls : {101, 102, 103}) {
+    int rc = ddb_elemfirst(h, cls);
+    for (; rc == 0; rc = ddb_elemnext(h)) {
+      out[{cls, ddb_elemname(h)}] = ddb_elemsize(h);
+      ddb_elemclose(h);
+    }
+    if (ddb_error.code != DDB_ERR_NOTFOUND) out.clear();
+  }
+  ddb_close(h);
+  return out;
+}
+
+// A dupel copy into a library of 90 elements, killed at random writes of the file layer, with
+// the n-th write failing, or under a file-size limit. Opening the library afterwards rolls back
+// what the crash cut off; then it passes the integrity check and holds the old content or the
+// new one (a failing write: the old elements and a whole copy of some of the new ones), and a run
+// that ended with 0 copied everything.
+TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
+  TempDir dir;
+  ASSERT_TRUE(writeElems(dir.file("src.ddb"), Library("p", 10)));
+  ASSERT_TRUE(writeElems(dir.file("lib.ddb"), Library("q", 30)));
+  const std::string lib = readFile(dir.file("lib.ddb"));
+  const Content before = Contents(dir.file("lib.ddb")), src = Contents(dir.file("src.ddb"));
+  Content after = before;
+  after.insert(src.begin(), src.end());
+  ASSERT_EQ(after.size(), 120u);
+  const int kParallel = 6;
+  // how: 'k' kill at write n, 'w' fail write n, 'l' limit the file size to n bytes.
+  struct Round {
+    char how;
+    long n;
+  };
+  std::vector<Round> rounds;
+  std::mt19937 rng(99);
+  // VUX_CRASH_ROUNDS (the long run, scripts/crash-long.sh) adds a twentieth of its rounds.
+  const char *env = std::getenv("VUX_CRASH_ROUNDS");
+  long kills = 36 + (env ? std::atol(env) / 20 : 0);
+  for (long i = 0; i < kills; ++i) rounds.push_back({'k', 1 + static_cast<long>(rng() % 160)});
+  for (long n = 1; n <= 120; n += 6) rounds.push_back({'w', n});
+  for (long extra = 0; extra <= 40; extra += 8)
+    rounds.push_back({'l', static_cast<long>(lib.size()) + extra * 512});
+  int killed = 0, whole = 0;
+  for (size_t first = 0; first < rounds.size() && !::testing::Test::HasFailure();
+       first += kParallel) {
+    std::vector<pid_t> pids;
+    size_t end = std::min(rounds.size(), first + kParallel);
+    for (size_t i = first; i < end; ++i) {
+      std::string run = dir.file("run" + std::to_string(i - first));
+      fs::create_directories(run);
+      writeFile(run + "/lib.ddb", lib);
+      pid_t pid = fork();
+      if (pid == 0) {
+        std::vector<std::string> env;
+        if (rounds[i].how == 'k') env.push_back("VUX_DDBKILL=" + std::to_string(rounds[i].n));
+        if (rounds[i].how == 'w') env.push_back("VUX_DDBFAILWRITE=" + std::to_string(rounds[i].n));
+        if (rounds[i].how == 'l') {
+          struct rlimit rl = {static_cast<rlim_t>(rounds[i].n), static_cast<rlim_t>(rounds[i].n)};
+          setrlimit(RLIMIT_FSIZE, &rl);
+        }
+        RunResult r = runProgram(run, "dupel", {"../src", "lib", "-ms", "-al"}, env);
+        writeFile(run + "/out", r.out);
+        _exit(r.code < 0 ? 100 : r.code);
+      }
+      pids.push_back(pid);
+    }
+    for (size_t i = first; i < end; ++i) {
+      int status = 0;
+      waitpid(pids[i - first], &status, 0);
+      std::string run = dir.file("run" + std::to_string(i - first));
+      std::string what = std::string(1, rounds[i].how) + " " + std::to_string(rounds[i].n);
+      ASSERT_TRUE(WIFEXITED(status)) << what;
+      int code = WEXITSTATUS(status);
+      killed += code == 100;
+      Content got = Contents(run + "/lib.ddb");  // opening rolls back a crashed change
+      EXPECT_FALSE(fs::exists(run + "/lib.ddb-journal")) << what;
+      char report[2048];
+      EXPECT_EQ(ddb_check((run + "/lib.ddb").c_str(), 0, report, sizeof report), 0) << what << "\n"
+                                                                                    << report;
+      if (code == 0) {
+        EXPECT_EQ(got, after) << what << "\n" << readFile(run + "/out");
+      } else if (code == 100) {
+        EXPECT_TRUE(got == before || got == after) << what;
+      } else {
+        // Refused with an error: the old elements all there, the new ones whole or absent.
+        for (const auto &[key, size] : got) {
+          auto it = after.find(key);
+          EXPECT_TRUE(it != after.end() && it->second == size) << what << " " << key.second;
+        }
+        for (const auto &[key, size] : before) EXPECT_EQ(got.count(key), 1u) << what;
+        EXPECT_NE(readFile(run + "/out").find("FEHLER"), std::string::npos) << what;
+      }
+      whole += got == after;
+    }
+  }
+  EXPECT_GT(killed, 10);  // the kills fell inside the copy
+  EXPECT_GT(whole, 0);
+  ::testing::Test::RecordProperty("rounds", static_cast<int>(rounds.size()));
+}
+
+// The User Language writer: prepares the SQL database of the library, creates its table and
+// inserts 25 rows one statement at a time; "fertig" at the end, the SQL error on a failure.
+const char kSqlWriter[] =
+    R"(int onrow(string text, int ival, double rval, int notnull, int dtype, string tname, string cname, int number)
+{
+  return 0;
+}
+
+void main()
+{
+  int i, code;
+  string cmd, text;
+  if (sqlinit("../lib.ddb", 1) < 0) {
+    sqlerr(code, text);
+    printf("FEHLER %d %s\n", code, text);
+    exit(1);
+  }
+  if (sqlcmd("../lib.ddb", "create table ulw (n integer, s string);", onrow) != 0) {
+    sqlerr(code, text);
+    printf("FEHLER %d %s\n", code, text);
+    exit(1);
+  }
+  for (i = 0; i < 25; i++) {
+    sprintf(cmd, "insert into ulw values (%d, 'zeile %d');", i, i);
+    if (sqlcmd("../lib.ddb", cmd, onrow) != 0) {
+      sqlerr(code, text);
+      printf("FEHLER %d %s\n", code, text);
+      exit(1);
+    }
+  }
+  printf("fertig\n");
+}
+)";
+
+int CountRows(const std::string &file) {
+  static int rows;
+  rows = 0;
+  auto fn = [](const char *, int, double, int, int, const char *, const char *, int) {
+    ++rows;
+    return 0;
+  };
+  if (sqe_exec(file.c_str(), "select n from ulw;", fn) < 0) return -1;
+  return rows;
+}
+
+// Four writers on one library at the same time, many rounds: two dupel runs copying disjoint
+// libraries, a defmake run and a User Language program writing rows through SQL. The library
+// is always whole, every writer that ends with 0 has all its elements or rows in it, and one
+// that gave up says that another program held the file.
 TEST(ToolsDupelSafe, FourWritersOnOneLibrary) {
   TempDir dir;
-  for (int w = 0; w < 3; ++w)
+  if (!tst_needprogram("opk") || !tst_needprogram("ulrun")) return;
+  for (int w = 0; w < 2; ++w)
     ASSERT_TRUE(writeElems(dir.file("src" + std::to_string(w) + ".ddb"),
                            Library("w" + std::to_string(w) + "r", 12)));
   std::string def = "defmake\n";
   for (int i = 0; i < 40; ++i) def += "part lp" + std::to_string(i) + " : dil14 { pin (a, b); }\n";
   writeFile(dir.file("parts.def"), def + "end.\n");
+  writeFile(dir.file("ulw.opk"), kSqlWriter);
+  RunResult cc =
+      runProgram(dir.path().string(), "opk", {"ulw.opk", "-cp", "ulw", "-ulp", "prog.vdb"});
+  ASSERT_EQ(cc.code, 0) << cc.out;
   for (int round = 0; round < 6; ++round) {
     fs::remove(dir.file("lib.ddb"));
     std::vector<pid_t> pids;
-    std::vector<std::string> outs;
     // Each writer in its own process with its own output file.
     for (int w = 0; w < 4; ++w) {
       pid_t pid = fork();
       if (pid == 0) {
-        std::vector<std::string> args =
-            w < 3 ? std::vector<std::string>{"../src" + std::to_string(w), "../lib", "-ms", "-al"}
-                  : std::vector<std::string>{"../parts", "../lib"};
-        fs::create_directory(dir.file("run" + std::to_string(w)));
+        std::string run = dir.file("run" + std::to_string(w));
+        fs::create_directory(run);
         RunResult r =
-            runProgram(dir.file("run" + std::to_string(w)), w < 3 ? "dupel" : "defmake", args);
+            w < 2 ? runProgram(run, "dupel", {"../src" + std::to_string(w), "../lib", "-ms", "-al"})
+            : w == 2 ? runProgram(run, "defmake", {"../parts", "../lib"})
+                     : runProgram(run, "ulrun", {"../prog.vdb", "ulw"});
         writeFile(dir.file("out" + std::to_string(w)), r.out);
         _exit(r.code);
       }
@@ -169,19 +331,26 @@ TEST(ToolsDupelSafe, FourWritersOnOneLibrary) {
     }
     char report[2048];
     ASSERT_EQ(ddb_check(dir.file("lib.ddb").c_str(), 0, report, sizeof report), 0) << report;
+    EXPECT_FALSE(fs::exists(dir.file("lib.ddb-journal")));
+    std::string ul = readFile(dir.file("out3"));
+    bool ulok = codes[3] == 0 && ul.find("fertig\n") != std::string::npos;
+    if (ulok)
+      EXPECT_EQ(CountRows(dir.file("lib.ddb")), 25) << "round " << round;
+    else  // the engine's code for a file another program held ("other file layer failure")
+      EXPECT_NE(ul.find("FEHLER 35 ../lib.ddb"), std::string::npos) << ul;
     DdbHandle h = ddb_open(dir.file("lib.ddb").c_str(), 0);
     ASSERT_GE(h, 0);
-    for (int w = 0; w < 4; ++w) {
+    for (int w = 0; w < 3; ++w) {
       std::string out = readFile(dir.file("out" + std::to_string(w)));
       if (codes[w] != 0) {
         // A writer that gave up says why: the other programs held the file too long.
         EXPECT_NE(out.find("wird von einem anderen Programm benutzt"), std::string::npos) << out;
         continue;
       }
-      for (int i = 0; i < (w < 3 ? 12 : 40); ++i) {
+      for (int i = 0; i < (w < 2 ? 12 : 40); ++i) {
         std::string p =
-            w < 3 ? "w" + std::to_string(w) + "r" + std::to_string(i) : "lp" + std::to_string(i);
-        int cls = w < 3 ? 101 : 900;
+            w < 2 ? "w" + std::to_string(w) + "r" + std::to_string(i) : "lp" + std::to_string(i);
+        int cls = w < 2 ? 101 : 900;
         EXPECT_EQ(ddb_elemopen(h, cls, p.c_str()), 0) << "round " << round << " " << p;
         ddb_elemclose(h);
       }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../../common/tests/ctl_testrun.h"
+#include "ddb.h"
 
 using namespace ctltest;
 
@@ -83,6 +84,23 @@ TEST_F(Kanonc, UnwritableLibraryFails) {
                        "Zeile    0 : FEHLER : Datei ist keine Datenbank/DDB-Datei!\n"
                        "Fehler beim Schreiben auf Datenbank/DDB-Datei!\n");
   EXPECT_EQ(r.code, 255);
+}
+
+// Another program holds the library: the compiler waits (shortened here), then says so.
+TEST_F(Kanonc, LockedLibraryIsReported) {
+  writeFile(dir.file("clr.rul"), kSource);
+  ASSERT_EQ(run({"clr"}).code, 0);
+  DdbHandle h = ddb_open(dir.file("vrules.vdb").c_str(), 1);  // writable: the exclusive lock
+  ASSERT_GE(h, 0);
+  RunResult r = runProgram(dir.path().string(), "kanonc", {"clr"},
+                           {"VUX_RULELIB=" + dir.file("vrules.vdb"), "VUX_DDBLOCKWAIT=200"});
+  ddb_close(h);
+  EXPECT_EQ(r.out, kBanner +
+                       "Zeile    0 : FEHLER : Datei wird von einem anderen Programm benutzt!\n"
+                       "Fehler beim Schreiben auf Datenbank/DDB-Datei!\n");
+  EXPECT_EQ(r.code, 255);
+  // Free again, the same run succeeds.
+  EXPECT_EQ(run({"clr"}).code, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../common/ul_tables.h"
+#include "../../runtime/tests/ul_call.h"
 #include "ule.h"
 #include "uli_int.h"
 #include "utl_path.h"
@@ -191,58 +192,5 @@ class Uled : public ::testing::Test {
   }
 };
 
-// Direct calls of system function handlers on a program's stack: the arguments are pushed last
-// argument first, the handler runs, and the argument cells stay for inspection until clear().
-struct UledCall {
-  UliProgram p;
-  UliCell *res = nullptr;
-  int rc = 0;
-  static UliCell I(int v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.ival = v;
-    uli_cellnorm(&c);
-    return c;
-  }
-  static UliCell D(double v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.type = ULI_DBL;
-    c.real = v;
-    uli_cellnorm(&c);
-    return c;
-  }
-  static UliCell S(const char *v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.type = ULI_STR;
-    c.ptr = const_cast<char *>(v);  // copied by the push
-    return c;
-  }
-  // Runs function name with args (argument 1 first); returns the handler's return value.
-  int call(const char *name, std::vector<UliCell> args) {
-    clear();
-    for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(&p, &*it);
-    res = uli_cellalloc();
-    uli_err.code = 0;
-    int k = opk_findsysfunc(name);
-    EXPECT_GE(k, 0) << name;
-    return rc = uli_gethandler(k)(&p, res);
-  }
-  // The int, double or string result of a call.
-  int ri(const char *name, std::vector<UliCell> args) { return call(name, args), res->ival; }
-  double rd(const char *name, std::vector<UliCell> args) { return call(name, args), res->real; }
-  std::string rs(const char *name, std::vector<UliCell> args) {
-    return call(name, args), std::string(uli_cellstr(res));
-  }
-  UliCell *arg(int n) { return uli_param(&p, n); }
-  int ai(int n) { return arg(n)->ival; }
-  double ad(int n) { return arg(n)->real; }
-  std::string as(int n) { return uli_cellstr(arg(n)); }
-  void clear() {
-    uli_cellfree(&res);
-    uli_popn(&p, uli_depth(&p));
-  }
-  ~UledCall() { clear(); }
-};
+using UledCall = UlCall;
 using C = UledCall;

@@ -1,32 +1,20 @@
 // Compiled programs: every ul/NAME.opk is compiled by opk into a program database and run in the
 // test host; a program writes NAME.out, which must equal NAME.exp, or stops with the error code
 // that NAME.err names.
-#include <dirent.h>
-
 #include "tests/ul_testutil.h"
+#include "tst_run.h"
 #include "uled_host.h"
 
 namespace {
 
-std::string q(const std::string &s) { return "'" + s + "'"; }
-
 using Prog = Uled;
 
 TEST_F(Prog, CompiledProgramsWriteExpectedFiles) {
-  const char *bin = std::getenv("VUX_BIN_DIR"), *src = std::getenv("VUX_SOURCE_DIR");
-  ASSERT_TRUE(bin && src);
-  std::string opk = std::string(bin) + "/opk";
-  ASSERT_EQ(access(opk.c_str(), X_OK), 0) << "the compiler " << opk << " is missing";
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  ASSERT_TRUE(src);
+  ASSERT_TRUE(tst_needprogram("opk"));
   std::string srcdir = std::string(src) + "/ul/editor/tests/ul";
-  std::vector<std::string> names;
-  DIR *d = opendir(srcdir.c_str());
-  ASSERT_NE(d, nullptr);
-  while (dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
-      names.push_back(n.substr(0, n.size() - 4));
-  }
-  closedir(d);
+  std::vector<std::string> names = tst_listfiles(srcdir, ".opk");
   ASSERT_GE(names.size(), 4u);
   std::string db = dir + "/prog.vdb";
   char cwd[4096];
@@ -34,9 +22,8 @@ TEST_F(Prog, CompiledProgramsWriteExpectedFiles) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   for (const std::string &n : names) {
     SCOPED_TRACE(n);
-    std::string cc = q(opk) + " " + q(srcdir + "/" + n + ".opk") + " -cp " + n + " -ulp " + q(db) +
-                     " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cc.c_str()), 0) << cc;
+    TstRun cc = tst_runprogram(dir, "opk", {srcdir + "/" + n + ".opk", "-cp", n, "-ulp", db});
+    ASSERT_EQ(cc.code, 0) << cc.out;
     ted() = TestEditor();
     ule_reset();
     uledhost::fill(ule_host);

@@ -7,6 +7,7 @@
 
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
+#include "ul_call.h"
 #include "ul_testutil.h"
 #include "utl_path.h"
 
@@ -52,69 +53,5 @@ class UlHost : public ::testing::Test {
     EXPECT_EQ(ul_writeelem(db.c_str(), name, e, false), 0);
     int pos;
     return uli_run(&pos, name, db.c_str(), 0);
-  }
-};
-
-// Direct calls of system function handlers on a program's stack: the arguments are pushed last
-// argument first, the handler runs, and the argument cells stay for inspection until clear().
-struct UlCall {
-  UliProgram p;
-  UliCell *res = nullptr;
-  int nargs = 0;
-  static UliCell I(int v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.ival = v;
-    uli_cellnorm(&c);
-    return c;
-  }
-  static UliCell D(double v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.type = ULI_DBL;
-    c.real = v;
-    uli_cellnorm(&c);
-    return c;
-  }
-  static UliCell C(char v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.type = ULI_CHAR;
-    c.chr = v;
-    return c;  // normalised by the push
-  }
-  static UliCell S(const char *v) {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.type = ULI_STR;
-    c.ptr = const_cast<char *>(v);  // copied by the push
-    return c;
-  }
-  static UliCell V() {
-    UliCell c;
-    uli_celltemplate(&c);
-    c.type = ULI_VOID;
-    return c;
-  }
-  // Runs function name with args (argument 1 first); returns the handler's result.
-  int call(const char *name, std::vector<UliCell> args) {
-    clear();
-    for (auto it = args.rbegin(); it != args.rend(); ++it) uli_pushval(&p, &*it);
-    nargs = static_cast<int>(args.size());
-    res = uli_cellalloc();
-    uli_err.code = 0;
-    return uli_gethandler(opk_findsysfunc(name))(&p, res);
-  }
-  UliCell *arg(int n) { return uli_param(&p, n); }
-  int ri() const { return res->ival; }
-  double rd() const { return res->real; }
-  std::string rs() const { return uli_cellstr(res); }
-  void clear() {
-    uli_cellfree(&res);
-    uli_popn(&p, uli_depth(&p));
-  }
-  ~UlCall() {
-    clear();
-    uli_fcloseall(&p);
   }
 };

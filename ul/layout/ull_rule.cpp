@@ -1,0 +1,371 @@
+// Rule functions: attaching and detaching rules to the plan, a layer or a placed item (undoable
+// edits of the element), the names attached to an object, rule queries and the rule error.
+//
+// Rule objects as programs name them: class 0 the plan (number 0), 1 a placed item (its L_FIGURE
+// index, resolved to the rule object slot of its node), 2 a macro definition (its macro-table
+// index), 3 a layer-stack position (0 to 111). Failures report a rule error (rul_errcode), which
+// lay_ruleerr reads; only lack of memory (rule error 1) aborts the program (runtime error -1).
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ldm_rule.h"
+#include "rul_rules.h"
+#include "uli_int.h"
+#include "ull_int.h"
+
+namespace {
+
+void ruleerr(int code) { rul_seterror(code, 0, nullptr); }
+
+int abortnomem() {
+  uli_err.code = ULI_ERR_NOMEM;
+  return -1;
+}
+
+void undocommit() {
+  if (uli_rs.undohook) uli_rs.undohook();
+}
+
+void modified(int flag) {
+  ldm_rules.changed |= static_cast<unsigned char>(flag);
+  ldm_setmodified(ldm_getmodified() | 1);
+}
+
+// Reads the rule list of parameter n (a string or an array of strings) into names. 0, or -1
+// with rule error 3.
+int rulelist(UliProgram *p, int n, std::vector<std::string> &names) {
+  const UliCell *c = uli_param(p, n);
+  auto add = [&](const UliCell *x) {
+    std::string s = uli_cellstr(x);
+    std::vector<char> buf(s.begin(), s.end());
+    buf.push_back(0);
+    if (uli_rulename(buf.data()) < 0) return false;
+    names.emplace_back(buf.data());
+    return true;
+  };
+  if (c && c->type == ULI_STR) {
+    if (!*uli_cellstr(c) || !add(c)) return ruleerr(RUL_ERR_PARAM), -1;
+    return 0;
+  }
+  if (c && c->type == ULI_ARRAY) {
+    UliCell *const *el = static_cast<UliCell *const *>(c->ptr);
+    for (int i = 0; el && i < c->ival; i++) {
+      const UliCell *x = el[i];
+      if (!x || (x->type == ULI_STR && !*uli_cellstr(x))) continue;
+      if (x->type != ULI_STR || !add(x)) return ruleerr(RUL_ERR_PARAM), -1;
+    }
+    return 0;
+  }
+  return ruleerr(RUL_ERR_PARAM), -1;
+}
+
+// Attaches names to (cls, num) with callback cb; the new slot into *slot. 0, or -1 with the rule
+// error set.
+int attach(int cls, int num, const std::vector<std::string> &names, RulAttrFunc cb, int *slot) {
+  std::vector<const char *> ptrs;
+  for (const std::string &s : names) ptrs.push_back(s.c_str());
+  int dummy = -1;
+  if (rul_attach(cls, num, ptrs.data(), static_cast<int>(ptrs.size()), cb, slot ? slot : &dummy) <
+      0)
+    return -1;
+  return ldm_loadrules(0) < 0 ? -1 : 0;
+}
+
+// Result of a failed step: rule error 1 aborts, any other leaves -1.
+int failed(UliCell *r) {
+  if (rul_errcode() == RUL_ERR_NOMEM) return abortnomem();
+  uli_setint(r, -1);
+  return 0;
+}
+
+// Common checks of the attach and detach functions: parameters 1..nparams present, element
+// loaded. 0, or -1 with the rule error set.
+int common(UliProgram *p, int nparams) {
+  for (int i = 1; i <= nparams; i++)
+    if (!uli_param(p, i)) return ruleerr(RUL_ERR_PARAM), -1;
+  return 0;
+}
+
+int loaded() { return ldm_elem.cls >= 0 ? 0 : (ruleerr(RUL_ERR_NOOBJ), -1); }
+
+// Plan (cls 0) or layer (cls 3) attachment.
+int attachobj(UliProgram *p, UliCell *r, int cls, int num, int listparam) {
+  std::vector<std::string> names;
+  if (loaded() < 0 || rulelist(p, listparam, names) < 0) return uli_setint(r, -1), 0;
+  undocommit();
+  if (rul_detach(cls, num) < 0) {
+    if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
+    ruleerr(0);
+  }
+  if (attach(cls, num, names, nullptr, nullptr) < 0) return failed(r);
+  ldm_undosavestate();
+  modified(cls == 0 ? LDM_RCHG_PLAN : LDM_RCHG_LAYER);
+  if (cls == 0 && ldm_applyruleattrs(nullptr) < 0) return abortnomem();
+  return uli_setint(r, 0), 0;
+}
+
+int h_ruleplanatt(UliProgram *p, UliCell *r) {
+  if (common(p, 1) < 0) return uli_setint(r, -1), 0;
+  return attachobj(p, r, 0, 0, 1);
+}
+
+int h_rulelaysatt(UliProgram *p, UliCell *r) {
+  if (common(p, 2) < 0) return uli_setint(r, -1), 0;
+  int layer = ull_argint(p, 1);
+  if (layer < 0 || layer >= LDM_STACKPOS) return ruleerr(RUL_ERR_PARAM), uli_setint(r, -1), 0;
+  return attachobj(p, r, 3, layer, 2);
+}
+
+int h_rulefigatt(UliProgram *p, UliCell *r) {
+  uli_setint(r, -1);
+  if (common(p, 2) < 0) return 0;
+  LdmNode *n = uli_figurenode(ull_argint(p, 1));
+  if (!n) return ruleerr(RUL_ERR_PARAM), 0;
+  std::vector<std::string> names;
+  if (loaded() < 0 || rulelist(p, 2, names) < 0) return 0;
+  if (n->INSAGE != ldm_tab.current) undocommit();
+  if (n->RULEOBJID >= 0 && rul_detach(-1, n->RULEOBJID) < 0) {
+    if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
+    ruleerr(0);
+  }
+  n->RULEOBJID = -1;
+  int slot = -1;
+  if (attach(1, -1, names, ldm_rulecallback, &slot) < 0) {
+    if (slot >= 0) n->RULEOBJID = slot;
+    return failed(r);
+  }
+  n->RULEOBJID = slot;
+  ldm_undosavestate();
+  modified(LDM_RCHG_ITEM);
+  return uli_setint(r, 0), 0;
+}
+
+int h_ruleplandet(UliProgram *, UliCell *r) {
+  if (loaded() < 0) return uli_setint(r, -1), 0;
+  undocommit();
+  if (rul_detach(0, 0) < 0) return failed(r);
+  ldm_undosavestate();
+  modified(LDM_RCHG_PLAN);
+  if (ldm_applyruleattrs(nullptr) < 0) return abortnomem();
+  return uli_setint(r, 0), 0;
+}
+
+int h_rulelaysdet(UliProgram *p, UliCell *r) {
+  uli_setint(r, -1);
+  if (common(p, 1) < 0) return 0;
+  int layer = ull_argint(p, 1);
+  if (layer < 0 || layer >= LDM_STACKPOS) return ruleerr(RUL_ERR_PARAM), 0;
+  if (loaded() < 0) return 0;
+  undocommit();
+  if (rul_detach(3, layer) < 0) {
+    if (rul_errcode() == RUL_ERR_NOMEM) return abortnomem();
+    if (rul_errcode() == RUL_ERR_NOOBJ) ruleerr(0);
+  }
+  ldm_undosavestate();
+  modified(LDM_RCHG_LAYER);
+  return uli_setint(r, 0), 0;
+}
+
+int h_rulefigdet(UliProgram *p, UliCell *r) {
+  uli_setint(r, -1);
+  if (common(p, 1) < 0) return 0;
+  LdmNode *n = uli_figurenode(ull_argint(p, 1));
+  if (!n) return ruleerr(RUL_ERR_PARAM), 0;
+  if (loaded() < 0) return 0;
+  if (n->INSAGE != ldm_tab.current) undocommit();
+  if (n->RULEOBJID >= 0 && rul_detach(-1, n->RULEOBJID) < 0) return failed(r);
+  n->RULEOBJID = -1;
+  ldm_undosavestate();
+  modified(LDM_RCHG_ITEM);
+  return uli_setint(r, 0), 0;
+}
+
+// ---- Queries ----------------------------------------------------------------------------------
+
+// Resolves a rule object: 0 with (cls, num) (-1, -1 for an item without rules), or -1 with rule
+// error 136.
+int resolve(int cls, int num, int *ocls, int *onum) {
+  switch (cls) {
+    case 0:
+      if (num != 0) break;
+      return *ocls = 0, *onum = 0, 0;
+    case 1: {
+      const LdmNode *n = uli_figurenode(num);
+      if (!n) break;
+      *ocls = -1, *onum = n->RULEOBJID;
+      if (n->RULEOBJID < 0) *onum = -1;
+      return 0;
+    }
+    case 2:
+      if (num < 0 || num >= ldm_entrycount()) break;
+      return *ocls = 2, *onum = num, 0;
+    case 3:
+      if (num < 0 || num >= LDM_STACKPOS) break;
+      return *ocls = 3, *onum = num, 0;
+    default: break;
+  }
+  ruleerr(RUL_ERR_NOOBJ);
+  return -1;
+}
+
+int h_getrulecnt(UliProgram *p, UliCell *r) {
+  int cls, num, count = 0;
+  uli_setint(r, -1);
+  if (resolve(ull_argint(p, 1), ull_argint(p, 2), &cls, &num) < 0) return 0;
+  if (num < 0) return uli_setint(r, 0), 0;
+  if (rul_getrulenames(cls, num, nullptr, &count) < 0) {
+    if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
+    ruleerr(0);
+    count = 0;
+  }
+  return uli_setint(r, count), 0;
+}
+
+int h_getrulename(UliProgram *p, UliCell *r) {
+  int cls, num, count = 0, n = ull_argint(p, 3);
+  uli_setint(r, -1);
+  if (resolve(ull_argint(p, 1), ull_argint(p, 2), &cls, &num) < 0) return 0;
+  if (num < 0) return ruleerr(RUL_ERR_NOOBJ), 0;
+  const char **names = nullptr;
+  if (rul_getrulenames(cls, num, &names, &count) < 0) return failed(r);
+  int rc = 0;
+  if (n < 0 || n >= count) {
+    ruleerr(RUL_ERR_PARAM);
+  } else if (UliCell *c = uli_param(p, 4)) {
+    rc = ull_setstr(c, names[n]);
+    uli_setint(r, rc < 0 ? -1 : 0);
+  }
+  rul_free(names);
+  return rc;
+}
+
+// Parses a query text into value records. 0 with the records, the direction and the result
+// slot kind (0 none); -1 with rule error 3.
+int parsequery(UliProgram *p, const char *q, std::vector<RulQueryArg> &args,
+               std::vector<std::string> &strs, int *dir, int *slot) {
+  bool sign = false, anyrec = false;
+  int further = 7;
+  *dir = 1, *slot = 0;
+  for (const char *s = q; *s; s++) {
+    int ch = std::tolower(static_cast<unsigned char>(*s));
+    if (ch == ' ' || ch == '\t') continue;
+    if ((ch == '+' || ch == '-') && !sign && !anyrec) {
+      sign = true;
+      *dir = ch == '+';
+      continue;
+    }
+    if (ch != '%' && ch != '?') return ruleerr(RUL_ERR_PARAM), -1;
+    int t = std::tolower(static_cast<unsigned char>(s[1]));
+    if (t != 'd' && t != 'f' && t != 's') return ruleerr(RUL_ERR_PARAM), -1;
+    s++;
+    anyrec = true;
+    RulQueryArg a{};
+    if (ch == '?') {
+      if (*slot) return ruleerr(RUL_ERR_PARAM), -1;
+      a.kind = t == 'd' ? RUL_ARG_OUTINT : t == 'f' ? RUL_ARG_OUTDOUBLE : RUL_ARG_OUTSTRING;
+      *slot = a.kind;
+    } else {
+      const UliCell *v = uli_param(p, further);
+      // Further arguments lie below the frame's own: the call's argument count is not known
+      // here, so a missing one reads as absent only when outside the stack.
+      if (!v) return ruleerr(RUL_ERR_PARAM), -1;
+      further++;
+      if (t == 'd') {
+        a.kind = RUL_ARG_INT, a.ival = uli_cellint(v);
+      } else if (t == 'f') {
+        a.kind = RUL_ARG_DOUBLE, a.dval = uli_celldbl(v);
+      } else {
+        if (v->type != ULI_STR || !*uli_cellstr(v)) return ruleerr(RUL_ERR_PARAM), -1;
+        a.kind = RUL_ARG_STRING;
+        strs.emplace_back(uli_cellstr(v));
+      }
+    }
+    args.push_back(a);
+  }
+  return 0;
+}
+
+int h_rulequery(UliProgram *p, UliCell *r) {
+  uli_setint(r, -1);
+  const char *subject = ull_argstr(p, 3), *pred = ull_argstr(p, 4), *query = ull_argstr(p, 5);
+  if (!*subject || !*pred || !*query || !uli_param(p, 6)) return ruleerr(RUL_ERR_PARAM), 0;
+  if (loaded() < 0) return 0;
+  int cls, num;
+  if (resolve(ull_argint(p, 1), ull_argint(p, 2), &cls, &num) < 0) return 0;
+  if (num < 0 && cls != 0) return uli_setint(r, 0), 0;
+  std::vector<RulQueryArg> args;
+  std::vector<std::string> strs;
+  int dir, slot;
+  if (parsequery(p, query, args, strs, &dir, &slot) < 0) return 0;
+  size_t k = 0;
+  for (RulQueryArg &a : args)
+    if (a.kind == RUL_ARG_STRING) a.sval = strs[k++].data();
+  args.push_back(RulQueryArg{RUL_ARG_END, 0, 0, nullptr});
+  int classes[2] = {cls, 0}, numbers[2] = {num, 0};
+  int nsol = 0;
+  int rc = rul_query(classes, numbers, cls == 0 ? 1 : 2, subject, pred, args.data(), dir, &nsol);
+  int ret = 0;
+  if (rc < 0) {
+    ret = failed(r);
+  } else {
+    uli_setint(r, nsol);
+    UliCell *res = uli_param(p, 6);
+    for (RulQueryArg &a : args) {
+      if (!slot || a.kind != slot || nsol <= 0) continue;
+      if (a.kind == RUL_ARG_OUTINT) uli_setint(res, a.ival);
+      if (a.kind == RUL_ARG_OUTDOUBLE) uli_setdbl(res, a.dval);
+      if (a.kind == RUL_ARG_OUTSTRING && ull_setstr(res, a.sval ? a.sval : "") < 0) ret = -1;
+    }
+  }
+  for (RulQueryArg &a : args)
+    if (a.kind == RUL_ARG_OUTSTRING && a.sval) rul_free(a.sval);
+  return ret;
+}
+
+int h_netgrouprulequery(UliProgram *, UliCell *r) { return uli_setint(r, -1), 0; }
+
+int h_ruleerr(UliProgram *p, UliCell *) {
+  ldm_restrulerr();
+  int code = rul_errcode();
+  std::string detail;
+  if (code == RUL_ERR_INTERNAL || code == RUL_ERR_FORMAT)
+    detail = std::to_string(rul_errnum());
+  else if (code == RUL_ERR_MISSING || code == RUL_ERR_VARTYPE || code == RUL_ERR_VERSION)
+    detail = rul_errname();
+  if (UliCell *c = uli_param(p, 1)) uli_setint(c, code);
+  rul_seterror(0, 0, nullptr);
+  if (UliCell *c = uli_param(p, 2)) return ull_setstr(c, detail.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int uli_rulename(char *name) {
+  if (!name) return -1;
+  bool inl = name[0] == ':', quoted = false;
+  size_t len = std::strlen(name);
+  if (!inl && len > LDM_NAMELEN) return -1;
+  for (char *s = name; *s; s++) {
+    unsigned char ch = static_cast<unsigned char>(*s);
+    if (ch == '\'') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted && inl) continue;
+    if (ch <= ' ' || ch == 127) return -1;
+    *s = static_cast<char>(std::tolower(ch));
+  }
+  return 0;
+}
+
+const UllFuncDef ull_rulefuncs[] = {
+    {"lay_ruleplanatt", h_ruleplanatt}, {"lay_rulelaysatt", h_rulelaysatt},
+    {"lay_rulefigatt", h_rulefigatt},   {"lay_ruleplandet", h_ruleplandet},
+    {"lay_rulelaysdet", h_rulelaysdet}, {"lay_rulefigdet", h_rulefigdet},
+    {"lay_getrulecnt", h_getrulecnt},   {"lay_getrulename", h_getrulename},
+    {"lay_rulequery", h_rulequery},     {"lay_netgrouprulequery", h_netgrouprulequery},
+    {"lay_ruleerr", h_ruleerr},
+};
+const int ull_nrulefuncs = sizeof ull_rulefuncs / sizeof ull_rulefuncs[0];
