@@ -1,6 +1,8 @@
 // Test-only post-command update of the data model.
 #include "ldm_fx_postcmd.h"
 
+#include "drc.h"
+#include "ldm_airline.h"
 #include "ldm_table.h"
 
 namespace ldmfix {
@@ -22,7 +24,14 @@ void begincmd() {
   ldm_tab.prevslot = n - 1;
 }
 
-int postcmd(LdmProgress progress) { return ldm_connect(1, 0, progress); }
+int postcmd(LdmProgress progress) {
+  drc_flagshorts();
+  int rc = ldm_connect(1, 0, progress);
+  if (rc < 0) return rc;
+  if (ldm_updmincon(nullptr) < 0) return -1;
+  if (drc_checknew(drc_getselfexcl(), drc_getkeepoutmask(), nullptr) < 0) return -1;
+  return rc;
+}
 
 int undo() {
   ldm_undostep();

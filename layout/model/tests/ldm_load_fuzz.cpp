@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ddb_int.h"
+#include "drc.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
 #include "ldm_net.h"
@@ -106,8 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (rc == -1 && (ddb_error.code <= 0 || ldm_elem.cls != -1)) std::abort();
   for (int k = 0; k < DDB_MAXFILES; k++)
     if (ddb_elemstate(k) != DDB_ELEM_NOFILE) std::abort();
-  // What the load made is saved and discarded as the editor would.
-  if (rc >= 0) ldm_saveelem(file.c_str(), "L", 0, 0, 0);
+  // What the load made is checked, saved and discarded as the editor would: the batch design
+  // rule check and the overlap scan run on every layout that loads.
+  if (rc >= 0) {
+    if (drc_batch(0, 5, nullptr, nullptr) < -1 || drc_overlapscan(nullptr, nullptr) < -1)
+      std::abort();
+    ldm_saveelem(file.c_str(), "L", 0, 0, 0);
+  }
   ldm_reset();
   rul_reset();
   ddb_error.code = 0;

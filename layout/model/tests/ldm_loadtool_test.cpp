@@ -1,4 +1,5 @@
-// The test program ldmtool: its load, save, connectivity and airline commands.
+// The test program ldmtool: its load, save, connectivity, airline and design rule check
+// commands.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -80,6 +81,21 @@ TEST_F(LoadTool, ConnectivityAndAirlines) {
     EXPECT_NE(out.find("\nairlines "), std::string::npos) << out;
   }
   EXPECT_NE(out.find("\nairlines 0\n"), std::string::npos) << out;
+}
+
+// The records and counters come from the design rule check; what is checked here is that the
+// command runs both checks on the loaded layout and prints their result lines.
+TEST_F(LoadTool, DesignRuleCheckAndOverlapScan) {
+  std::string out, err;
+  ASSERT_EQ(run("drc d.ddb L batch", &out, &err), 0) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(out.rfind("batch: result 0, ", 0), 0u) << out;
+  ASSERT_EQ(run("drc d.ddb L overlap", &out, &err), 0) << err;
+  EXPECT_EQ(out.rfind("overlap: result 0, 0 records\n", 0), 0u) << out;
+  EXPECT_EQ(run("drc d.ddb L other", &out, &err), 2);
+  EXPECT_EQ(err, "ldmtool: unknown check 'other' (batch, overlap)\n");
+  EXPECT_EQ(run("drc d.ddb nothere batch", &out, &err), 1);
+  EXPECT_EQ(err, "ldmtool: load failed, error 128\n");
 }
 
 TEST_F(LoadTool, SaveAndErrors) {

@@ -15,6 +15,10 @@
 //   ldmtool airlines FILE NAME [MODE]
 //                             loads layout NAME and prints the airline count of every net
 //                             (mode 0 to 8, default 7)
+//   ldmtool drc FILE NAME batch|overlap
+//                             loads layout NAME, runs the batch design rule check or the
+//                             overlap scan and prints the result, the counters of the layout
+//                             report and the identifier of every record
 // The commands exit 0, 1 on a load or save error (message on stderr), 2 on usage.
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +31,7 @@
 #include "ldm_airline.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
+#include "ldm_fx_drc.h"
 #include "ldm_net.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
@@ -219,6 +224,16 @@ int cmdairlines(const char *file, const char *name, int mode) {
   return 0;
 }
 
+int cmddrc(const char *file, const char *name, const char *what) {
+  if (loadelement(file, 100, name) < 0) return 1;
+  int rc = ldmfix::drcrun(what, stdout);
+  if (rc == -2) {
+    std::fprintf(stderr, "ldmtool: unknown check '%s' (batch, overlap)\n", what);
+    return 2;
+  }
+  return rc < 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int seeds(const char *dir);
@@ -232,6 +247,7 @@ int main(int argc, char **argv) {
   if (cmd == "connectivity" && argc == 4) return cmdconnectivity(argv[2], argv[3]);
   if (cmd == "airlines" && (argc == 4 || argc == 5))
     return cmdairlines(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 7);
+  if (cmd == "drc" && argc == 5) return cmddrc(argv[2], argv[3], argv[4]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
     return 2;
