@@ -1,11 +1,14 @@
 // Programs of the build for tests (tst_run.h).
 #include "tst_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+
+#include "tst_files.h"
 
 std::string tst_programpath(const std::string &name) {
   const char *bin = std::getenv("VUX_BIN_DIR");
@@ -19,8 +22,12 @@ bool tst_needprogram(const std::string &name) {
   return false;
 }
 
-TstRun tst_runprogram(const std::string &dir, const std::string &name,
-                      const std::vector<std::string> &args, const std::vector<std::string> &env) {
+namespace {
+
+// Runs the program; standard error goes with standard output into the pipe, or into the file
+// errfile when one is named.
+TstRun run(const std::string &dir, const std::string &name, const std::vector<std::string> &args,
+           const std::vector<std::string> &env, const std::string &errfile) {
   if (!tst_needprogram(name)) return {};
   int fds[2];
   if (pipe(fds) != 0) return {};
@@ -28,7 +35,13 @@ TstRun tst_runprogram(const std::string &dir, const std::string &name,
   pid_t pid = fork();
   if (pid == 0) {
     dup2(fds[1], 1);
-    dup2(fds[1], 2);
+    if (errfile.empty()) {
+      dup2(fds[1], 2);
+    } else {
+      int e = open(errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (e < 0) _exit(127);
+      dup2(e, 2);
+    }
     close(fds[0]);
     close(fds[1]);
     if (chdir(dir.c_str()) != 0) _exit(127);
@@ -54,5 +67,21 @@ TstRun tst_runprogram(const std::string &dir, const std::string &name,
   int status = 0;
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace
+
+TstRun tst_runprogram(const std::string &dir, const std::string &name,
+                      const std::vector<std::string> &args, const std::vector<std::string> &env) {
+  return run(dir, name, args, env, "");
+}
+
+TstRun tst_runsplit(const std::string &dir, const std::string &name,
+                    const std::vector<std::string> &args, const std::vector<std::string> &env) {
+  std::string errfile = dir + "/.stderr";
+  TstRun r = run(dir, name, args, env, errfile);
+  r.err = tst_readfile(errfile);
+  unlink(errfile.c_str());
   return r;
 }

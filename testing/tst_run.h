@@ -7,8 +7,9 @@
 #include <vector>
 
 struct TstRun {
-  std::string out;  // standard output and standard error, in order
+  std::string out;  // standard output and standard error, in order (tst_runsplit: output only)
   int code = -1;    // exit code 0..255, or -1 when the program did not exit normally
+  std::string err;  // tst_runsplit: standard error; else empty
 };
 
 // tst_programpath: the path of program name in the build's program folder (VUX_BIN_DIR, else
@@ -24,3 +25,7 @@ bool tst_needprogram(const std::string &name);
 TstRun tst_runprogram(const std::string &dir, const std::string &name,
                       const std::vector<std::string> &args,
                       const std::vector<std::string> &env = {});
+// tst_runsplit: as tst_runprogram, with standard output in out and standard error in err
+// (written to "<dir>/.stderr" while the program runs, removed afterwards).
+TstRun tst_runsplit(const std::string &dir, const std::string &name,
+                    const std::vector<std::string> &args, const std::vector<std::string> &env = {});

@@ -14,43 +14,34 @@
 
 #include "ddb.h"
 #include "rul_rules.h"
+#include "tst_files.h"
 
 namespace rultest {
 
 namespace fs = std::filesystem;
 
+// A fresh folder below the temporary folder (testing/tst_files.h), removed with everything in it;
+// the message-language file and the application-data folders point inside it.
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "vuxrules.XXXXXX").string();
-    char *p = mkdtemp(tmpl.data());
-    path_ = p ? fs::path(p) : fs::path();
-    // the message-language file and the application-data folders stay inside the directory
+  TempDir() : path_(dir_.path()) {
     setenv("VUX_LANG", file(".no-language.vdb").c_str(), 1);
     setenv("XDG_DATA_HOME", file(".xdg-home").c_str(), 1);
     setenv("XDG_DATA_DIRS", file(".xdg-dirs").c_str(), 1);
   }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string &name) const { return (path_ / name).string(); }
+  std::string file(const std::string &name) const { return dir_.file(name); }
   const fs::path &path() const { return path_; }
 
  private:
+  TstDir dir_{"vuxrules."};
   fs::path path_;
 };
 
 inline void writeFile(const std::string &path, const std::string &data) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+  tst_writefile(path, data);
 }
 
-inline std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string readFile(const std::string &path) { return tst_readfile(path); }
 
 inline std::string &captured() {
   static std::string text;

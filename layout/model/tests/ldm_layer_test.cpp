@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ldm_testutil.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -100,19 +101,15 @@ TEST_F(LayerTest, LaySetupRecordIsMappedIntoTheModel) {
 }
 
 TEST_F(LayerTest, DocumentaryOrderFromASetupCompiledByCfgbake) {
-  const char *bin = std::getenv("VUX_BIN_DIR");
-  ASSERT_NE(bin, nullptr);
-  std::string cfgbake = std::string(bin) + "/cfgbake";
-  ASSERT_EQ(access(cfgbake.c_str(), X_OK), 0) << cfgbake << " missing";
   std::ofstream(path("setup.def")) << "SETUP\n"
                                       "LAYDOCLAYER 1 (\"Eins\", NONE, PHYSICAL);\n"
                                       "LAYDOCLAYER 2 (\"Zwei\", BOTH, PHYSICAL);\n"
                                       "LAYDOCLAYER 3 (\"Drei\", BOTH, PHYSICAL);\n"
                                       "LAYDOCLAYER 4 (\"Vier\", BOTH, LOGICAL, 1);\n"
                                       "LAYDOCLAYER 6 (\"Sechs\", BOTH, LOGICAL);\nEND.\n";
-  std::string cmd = "cd " + dir_ + " && VUX_CFGBAKE=" + path("cfgbake.dat") + " " + cfgbake +
-                    " setup.def >cfgbake.out 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  TstRun baked =
+      tst_runprogram(dir_, "cfgbake", {"setup.def"}, {"VUX_CFGBAKE=" + path("cfgbake.dat")});
+  ASSERT_EQ(baked.code, 0) << baked.out;
   setenv("VUX_CFGBAKE", path("cfgbake.dat").c_str(), 1);
   utl_pathreset();
   ASSERT_EQ(ldm_loadsetup(), 0) << ddb_error.code;

@@ -1,10 +1,11 @@
 // The test program ldmtool: exact output for a fixture part, exit codes.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "ldm_testutil.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -12,23 +13,13 @@ class ToolTest : public LdmTest {
  protected:
   // Runs ldmtool with args; stdout and stderr into out, err; returns the exit code.
   int run(const std::string &args, std::string *out, std::string *err) {
-    const char *bin = std::getenv("VUX_BIN_DIR");
-    EXPECT_NE(bin, nullptr);
-    std::string tool = std::string(bin ? bin : "") + "/ldmtool";
-    EXPECT_EQ(access(tool.c_str(), X_OK), 0) << tool << " missing";
-    std::string cmd = "cd " + dir_ + " && " + tool + " " + args + " >out.txt 2>err.txt";
-    int rc = std::system(cmd.c_str());
-    *out = slurp(path("out.txt"));
-    *err = slurp(path("err.txt"));
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  static std::string slurp(const std::string &file) {
-    std::string s;
-    FILE *f = std::fopen(file.c_str(), "rb");
-    if (!f) return s;
-    for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<char>(c));
-    std::fclose(f);
-    return s;
+    std::vector<std::string> argv;
+    std::istringstream words(args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    TstRun r = tst_runsplit(dir_, "ldmtool", argv, {});
+    *out = r.out;
+    *err = r.err;
+    return r.code;
   }
 };
 

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tst_files.h"
+
 namespace launchtest {
 
 namespace fs = std::filesystem;
@@ -47,16 +49,7 @@ inline std::string stubprogram() {
 // A fresh directory under the system's temporary directory, removed with the object.
 class TempDir {
  public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "launchXXXXXX").string();
-    std::vector<char> buf(t.begin(), t.end());
-    buf.push_back(0);
-    path_ = mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
+  TempDir() : path_(dir_.path()) {}
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
   // The directory with a trailing "/".
@@ -78,6 +71,7 @@ class TempDir {
   }
 
  private:
+  TstDir dir_{"launch"};
   std::string path_;
 };
 
