@@ -31,6 +31,7 @@
 #include "ldm_rule.h"
 #include "ldm_scan.h"
 #include "ldm_table.h"
+#include "plt_spawn.h"
 #include "ul_tables.h"
 #include "uli_int.h"
 #include "ull.h"
@@ -177,9 +178,11 @@ int main(int argc, char **argv) {
     if (!f) return 1;
     std::fputs(p.source, f);
     std::fclose(f);
-    std::string cmd =
-        "'" + bindir + "/opk' '" + src + "' -cp " + p.name + " -ulp '" + db + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return std::fprintf(stderr, "opk %s\n", p.name), 1;
+    pid_t pid;
+    int code = -1;
+    if (plt_spawn({bindir + "/opk", src, "-cp", p.name, "-ulp", db}, &pid) != 0 ||
+        plt_childstatus(pid, true, &code) < 0 || code != 0)
+      return std::fprintf(stderr, "opk %s\n", p.name), 1;
   }
   ldm_resetsetup();
   ldm_ruleinit();
