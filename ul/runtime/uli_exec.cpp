@@ -580,6 +580,13 @@ enum : uint8_t {
   HL_TOPXCMP,   // v + xchgt + comparison
   HL_TWOXCHG,   // v + load w + xchgt
   HL_LOADBIN,   // v + load w / loadint k + binary opcode
+  HL_MOVEINCR,  // loadsd / loadvd v + incr / decr + store v
+};
+// Fused sequences that start at a loadint.
+enum : uint8_t {
+  HI_ELEMLOAD = 1,  // loadint 1 + loada + xchgt + popt
+  HI_ELEMSTORE,     // loadint 1 + storea + popt
+  HI_CONSTBIN,      // loadint k + binary opcode
 };
 
 // Whether op is a comparison; whether it is one of the binary opcodes that intop computes.
@@ -687,6 +694,15 @@ ULI_HOT int op_load(Ctx &x) {
         break;
       default: break;
     }
+  // loadsd v + incr / decr + stores v on an int (v++ as optimised code writes it): v changes in
+  // its slot.
+  if (MOVE && x.code[x.pc].hint == HL_MOVEINCR && src->type == ULI_INT && fuses(x, 2)) {
+    uint32_t v = static_cast<uint32_t>(src->ival);
+    putint(src, static_cast<int32_t>(x.code[x.pc + 2].value == OPK_OPC_INCR ? v + 1 : v - 1));
+    x.pc += 5;
+    thenjump(x);
+    return 0;
+  }
   if (MOVE) {
     if (src->type == ULI_EMPTY) {
       uli_celltemplate(n);
@@ -740,42 +756,44 @@ ULI_HOT UliCell *elemvar(const Ctx &x, int at, int limit) {
 }
 
 ULI_HOT int op_loadint(Ctx &x) {
-  // loadint 1 + an element opcode with one subscript, when the element exists: the count never
-  // goes onto the stack (the limit check of its push stays).
-  if (arg(x) == 1 && x.sp < ULI_STACKMAX && x.pc + 6 <= x.ncode) {
-    int op = x.code[x.pc + 2].value;
-    // ... + loadas / loadav a + xchgt + popt: the subscript on the top becomes the int or double
-    // element a[subscript].
-    if ((op == OPK_OPC_LOADAS || op == OPK_OPC_LOADAV) && x.sp >= 1 &&
-        x.code[x.pc + 4].value == OPK_OPC_XCHGT && x.code[x.pc + 5].value == OPK_OPC_POPT) {
-      UliCell *sub = top(x), *var = elemvar(x, x.pc + 2, x.sp - 1);
-      const UliCell *el = var && !sub->ptr ? direct(var, sub->ival) : nullptr;
-      if (el && (el->type == ULI_INT || el->type == ULI_DBL) && fuses(x, 3)) {
-        copyinto(sub, el);  // an int or a double: cannot fail
-        x.pc += 6;
-        return 0;
+  switch (x.code[x.pc].hint) {
+    case HI_ELEMLOAD:
+      // loadint 1 + loadas / loadav a + xchgt + popt when the element exists and is an int or a
+      // double: the subscript on the top becomes the element a[subscript]; the count never goes
+      // onto the stack (the limit check of its push stays).
+      if (x.sp >= 1 && x.sp < ULI_STACKMAX) {
+        UliCell *sub = top(x), *var = elemvar(x, x.pc + 2, x.sp - 1);
+        const UliCell *el = var && !sub->ptr ? direct(var, sub->ival) : nullptr;
+        if (el && (el->type == ULI_INT || el->type == ULI_DBL) && fuses(x, 3)) {
+          copyinto(sub, el);  // an int or a double: cannot fail
+          x.pc += 6;
+          return 0;
+        }
       }
-    }
-    // ... + storeas / storeav a + popt on [subscript, value]: the value moves into the element
-    // and both cells leave the stack.
-    if ((op == OPK_OPC_STOREAS || op == OPK_OPC_STOREAV) && x.sp >= 2 &&
-        x.code[x.pc + 4].value == OPK_OPC_POPT) {
-      UliCell *val = top(x), *sub = val - 1, *var = elemvar(x, x.pc + 2, x.sp - 2);
-      UliCell *el = var ? direct(var, sub->ival) : nullptr;
-      if (el && fuses(x, 2)) {
-        moveinto(el, val);
-        x.sp--;
-        drop(x);
-        x.pc += 5;
-        thenjump(x);
-        return 0;
+      break;
+    case HI_ELEMSTORE:
+      // loadint 1 + storeas / storeav a + popt on [subscript, value] when the element exists:
+      // the value moves into the element and both cells leave the stack.
+      if (x.sp >= 2 && x.sp < ULI_STACKMAX) {
+        UliCell *val = top(x), *sub = val - 1, *var = elemvar(x, x.pc + 2, x.sp - 2);
+        UliCell *el = var ? direct(var, sub->ival) : nullptr;
+        if (el && fuses(x, 2)) {
+          moveinto(el, val);
+          x.sp--;
+          drop(x);
+          x.pc += 5;
+          thenjump(x);
+          return 0;
+        }
       }
-    }
+      break;
+    case HI_CONSTBIN:
+      // int + loadint k + arithmetic or comparison.
+      if (x.sp >= 1 && top(x)->type == ULI_INT && binfused(x, top(x), arg(x), x.pc + 2, 1))
+        return 0;
+      break;
+    default: break;
   }
-  // int + loadint k + arithmetic or comparison.
-  if (x.sp >= 1 && top(x)->type == ULI_INT && x.pc + 2 < x.ncode &&
-      binfused(x, top(x), arg(x), x.pc + 2, 1))
-    return 0;
   return pushint(x, arg(x)) < 0 ? -1 : next2(x);
 }
 
@@ -1542,7 +1560,27 @@ void uli_fusehints(UliProgram *p) {
   auto at = [&](int k, int i) { return k + i < n ? c[k + i].value : -1; };
   for (int k = 0; k < n; k++) {
     c[k].hint = HL_NONE;
-    if (c[k].kind != 0 || (c[k].value != OPK_OPC_LOADS && c[k].value != OPK_OPC_LOADV)) continue;
+    if (c[k].kind != 0) continue;
+    if (c[k].value == OPK_OPC_LOADINT) {
+      int op2 = at(k, 2);
+      if (at(k, 1) == 1 && (op2 == OPK_OPC_LOADAS || op2 == OPK_OPC_LOADAV) &&
+          at(k, 4) == OPK_OPC_XCHGT && at(k, 5) == OPK_OPC_POPT)
+        c[k].hint = HI_ELEMLOAD;
+      else if (at(k, 1) == 1 && (op2 == OPK_OPC_STOREAS || op2 == OPK_OPC_STOREAV) &&
+               at(k, 4) == OPK_OPC_POPT)
+        c[k].hint = HI_ELEMSTORE;
+      else if (isbinop(op2))
+        c[k].hint = HI_CONSTBIN;
+      continue;
+    }
+    if (c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD) {
+      int st = c[k].value == OPK_OPC_LOADSD ? OPK_OPC_STORES : OPK_OPC_STOREV;
+      if ((at(k, 2) == OPK_OPC_INCR || at(k, 2) == OPK_OPC_DECR) && at(k, 3) == st &&
+          at(k, 4) == at(k, 1))
+        c[k].hint = HL_MOVEINCR;
+      continue;
+    }
+    if (c[k].value != OPK_OPC_LOADS && c[k].value != OPK_OPC_LOADV) continue;
     bool local = c[k].value == OPK_OPC_LOADS;
     int v = at(k, 1), op2 = at(k, 2), op4 = at(k, 4);
     bool load2 = op2 == OPK_OPC_LOADS || op2 == OPK_OPC_LOADV;
