@@ -268,6 +268,11 @@ struct Chooser {
   int h;
   std::vector<std::vector<int>> all;  // every row of each table (loaded when needed)
   std::vector<std::vector<int>> out;  // chosen combinations
+  // The rows of the first chosen combinations as they were read (every table's cells in list
+  // order), so that a select need not read them again; later ones are read again.
+  std::vector<std::vector<SqlValue>> kept;
+  bool keepcells = false;   // keep them (select)
+  enum { KEEPMAX = 4096 };  // combinations kept
 
   int rows(int slot, std::vector<int> **list) {
     if (all[slot].empty() && rowaddrs(h, st->tables[slot], &all[slot]) < 0) return -1;
@@ -279,6 +284,12 @@ struct Chooser {
     std::vector<int> combo;
     for (int s = 0; s <= last; ++s) combo.push_back(st->tables[s].rowaddr);
     out.push_back(combo);
+    if (keepcells && kept.size() < KEEPMAX) {
+      std::vector<SqlValue> cells;
+      for (int s = 0; s <= last; ++s)
+        cells.insert(cells.end(), st->tables[s].cells.begin(), st->tables[s].cells.end());
+      kept.push_back(std::move(cells));
+    }
     return 0;
   }
   // lastrows: the rows of the last table for the current rows of the others.
@@ -384,22 +395,28 @@ static int runindex(SqlStmt *st, int h) {
   SqlJournal j{h, {}};
   for (size_t c = 0; c < t.cols.size(); ++c) {
     int cls = t.cols[c].cls;
-    std::vector<std::string> stale;
+    std::vector<std::pair<std::string, int>> stale;
+    std::map<std::string, int> present;  // entries of values some row holds -> their addresses
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = ddb_dirnext(h, nullptr);
     while (addr >= 0) {
       std::string key = ddb_dirfoundname();
-      if (!keys[c].count(key)) stale.push_back(key);
+      if (!keys[c].count(key))
+        stale.push_back({key, addr});
+      else
+        present[key] = addr;
       if (ddb_dirclass(h, cls) < 0) return -1;
       addr = ddb_dirnext(h, key.c_str());
     }
     if (ddb_error.code != DDB_ERR_NOTFOUND) return j.rollback();
     for (auto &[key, list] : keys[c]) {
       std::sort(list.begin(), list.end());
-      if (j.write(cls, key, sqe_entrybytes(list)) < 0) return j.rollback();
+      auto at = present.find(key);
+      if (j.write(cls, key, sqe_entrybytes(list), at == present.end() ? -2 : at->second) < 0)
+        return j.rollback();
     }
-    for (const std::string &key : stale)
-      if (j.point(cls, key, -1) < 0) return j.rollback();
+    for (const auto &[key, old] : stale)
+      if (j.point(cls, key, -1, old) < 0) return j.rollback();
   }
   return j.commit();
 }
@@ -427,10 +444,15 @@ struct IndexEdit {
   // through the journal (an empty list removes the entry).
   int apply(bool remove, SqlJournal *j) {
     std::vector<std::vector<int>> lists;
+    std::vector<int> found;  // each entry's own address (-2 absent)
+    lists.reserve(edits.size());
+    found.reserve(edits.size());
     for (auto &[entry, addrs] : edits) {
       std::vector<int> list;
-      int r = sqe_readentry(h, entry.first, entry.second, &list);
+      int at0;
+      int r = sqe_readentry(h, entry.first, entry.second, &list, &at0);
       if (r < 0) return -1;
+      found.push_back(at0);
       for (int a : addrs) {
         auto at = std::lower_bound(list.begin(), list.end(), a);
         if (!remove) {
@@ -446,9 +468,10 @@ struct IndexEdit {
     }
     size_t i = 0;
     for (auto &[entry, addrs] : edits) {
-      const std::vector<int> &list = lists[i++];
-      int r = list.empty() ? j->point(entry.first, entry.second, -1)
-                           : j->write(entry.first, entry.second, sqe_entrybytes(list));
+      const std::vector<int> &list = lists[i];
+      int old = found[i++];
+      int r = list.empty() ? j->point(entry.first, entry.second, -1, old)
+                           : j->write(entry.first, entry.second, sqe_entrybytes(list), old);
       if (r < 0) return -1;
     }
     return 0;
@@ -466,7 +489,7 @@ static int runinsert(SqlStmt *st, int h) {
   if (ddb_dirfind(h, name.c_str()) >= 0) return sqe_fail(SQL_E_EXISTS);
   if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
   SqlJournal j{h, {}};
-  if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow)) < 0) return -1;
+  if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow), -2) < 0) return -1;
   if (st->kind == SQL_KINSERT) {
     IndexEdit ed{h, {}};
     assert(j.swaps.size() == 1);  // the row's entry, just written
@@ -486,7 +509,7 @@ static int rundelete(SqlStmt *st, int h) {
   std::vector<std::vector<int>> rows(st->lastfrom + 1);
   if (st->where) {
     if (sqe_prepare(st, st->where) < 0) return -1;
-    Chooser ch{st, h, {}, {}};
+    Chooser ch{st, h, {}, {}, {}, false};
     if (ch.run() < 0) return -1;
     if (ch.out.empty()) return sqe_fail(SQL_E_NODELETE);
     for (auto &combo : ch.out) rows[0].push_back(combo[0]);
@@ -532,11 +555,22 @@ static int putvalue(const SqlTable &t, int col, int number) {
 
 static int runselect(SqlStmt *st, int h) {
   if (st->where && sqe_prepare(st, st->where) < 0) return -1;
-  Chooser ch{st, h, {}, {}};
+  Chooser ch{st, h, {}, {}, {}, true};
   if (ch.run() < 0) return -1;
-  for (auto &combo : ch.out) {
-    for (size_t s = 0; s < combo.size(); ++s)
-      if (sqe_readrow(h, &st->tables[s], combo[s]) < 0) return -1;
+  for (size_t i = 0; i < ch.out.size(); ++i) {
+    const std::vector<int> &combo = ch.out[i];
+    if (i < ch.kept.size()) {
+      auto from = ch.kept[i].begin();
+      for (size_t s = 0; s < combo.size(); ++s) {
+        SqlTable &t = st->tables[s];
+        std::copy(from, from + static_cast<ptrdiff_t>(t.cells.size()), t.cells.begin());
+        from += static_cast<ptrdiff_t>(t.cells.size());
+        t.rowaddr = combo[s];
+      }
+    } else {
+      for (size_t s = 0; s < combo.size(); ++s)
+        if (sqe_readrow(h, &st->tables[s], combo[s]) < 0) return -1;
+    }
     int number = 0;
     if (st->sel.empty()) {
       for (const SqlTable &t : st->tables)

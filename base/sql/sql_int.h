@@ -51,14 +51,15 @@
 #include "sql.h"
 
 enum {
-  SQL_IDFIRST = 4352,      // first id of a fresh database
-  SQL_IDEND = 8191,        // ids stay below this
-  SQL_CATVERSION = 1,      // catalogue format version written
-  SQL_KEYTEXT = 39,        // bytes of a text in its index key
-  SQL_STACKMAX = 11,       // pending conditions / pending operands of a where-clause
-  SQL_TREEMAX = 400,       // depth of a where-tree
-  SQL_PARSEMAX = 2000,     // parser states
-  SQL_STREAMMAX = 1 << 26  // bytes of one stream the engine reads (larger: damaged)
+  SQL_IDFIRST = 4352,       // first id of a fresh database
+  SQL_IDEND = 8191,         // ids stay below this
+  SQL_CATVERSION = 1,       // catalogue format version written
+  SQL_KEYTEXT = 39,         // bytes of a text in its index key
+  SQL_STACKMAX = 11,        // pending conditions / pending operands of a where-clause
+  SQL_TREEMAX = 400,        // depth of a where-tree
+  SQL_PARSEMAX = 2000,      // parser states
+  SQL_STREAMMAX = 1 << 26,  // bytes of one stream the engine reads (larger: damaged)
+  SQL_UNKNOWN = -3          // an entry address not looked up yet (SqlJournal)
 };
 
 // Token bytes of the streams that the element token layer does not use.
@@ -251,6 +252,9 @@ int sqe_writestream(int h, const std::string &bytes);
 int sqe_readstream(int h, int addr, std::string *out);
 // sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr; 0 or -1.
 int sqe_readlist(int h, int addr, std::vector<int32_t> *list);
+// sqe_findentry: data address of entry (cls, name), -2 when absent (not a failure), -1 on
+// failure.
+int sqe_findentry(int h, int cls, const std::string &name);
 // sqe_putentry: points entry (cls, name) at a new stream of bytes (entering it when absent)
 // and frees the stream it pointed to; sqe_dropentry: removes the entry and frees its stream.
 // 0, or -1 (the entry unchanged unless freeing the old stream failed).
@@ -275,10 +279,12 @@ struct SqlJournal {
   std::vector<Swap> swaps;
 
   // point: points (cls, name) at the stream at addr, entering it when absent; addr -1 removes
-  // the entry (nothing to do when absent). 0 or -1 (nothing changed).
-  int point(int cls, const std::string &name, int addr);
+  // the entry (nothing to do when absent). old: the entry's current address as sqe_findentry
+  // gave it in this statement (-2 absent), or SQL_UNKNOWN to look it up. 0 or -1 (nothing
+  // changed).
+  int point(int cls, const std::string &name, int addr, int old = SQL_UNKNOWN);
   // write: point at a new stream of bytes (freed again when pointing fails).
-  int write(int cls, const std::string &name, const std::string &bytes);
+  int write(int cls, const std::string &name, const std::string &bytes, int old = SQL_UNKNOWN);
   int commit();
   void undo();     // points every entry back, newest first
   int rollback();  // returns -1, the reason of the failure recorded first (sqe_ddbfail)
@@ -314,8 +320,10 @@ std::string sqe_cellkey(int coltype, const SqlValue &v);
 
 // Index entry lists.
 // sqe_readentry: *list = the addresses of entry (cls, key); 1 when present, 0 when absent
-// (list empty), -1 on failure.
-int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list);
+// (list empty), -1 on failure. entry (may be null): the entry's own address as sqe_findentry
+// gives it.
+int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list,
+                  int *entry = nullptr);
 std::string sqe_entrybytes(const std::vector<int> &list);
 
 // ---- sql_scan.cpp ---------------------------------------------------------------------------

@@ -150,8 +150,7 @@ int sqe_readlist(int h, int addr, std::vector<int32_t> *list) {
   return 0;
 }
 
-// findentry: data address of (cls, name), -2 when absent (not a failure), -1 on failure.
-static int findentry(int h, int cls, const std::string &name) {
+int sqe_findentry(int h, int cls, const std::string &name) {
   if (ddb_dirclass(h, cls) < 0) return -1;
   int addr = ddb_dirfind(h, name.c_str());
   if (addr >= 0) return addr;
@@ -179,12 +178,14 @@ int sqe_clearclass(int h, int cls) {
 
 // ---- Journal of entry changes -------------------------------------------------------------
 
-int SqlJournal::point(int cls, const std::string &name, int addr) {
-  int old = findentry(h, cls, name);
+int SqlJournal::point(int cls, const std::string &name, int addr, int old) {
+  if (old == SQL_UNKNOWN) old = sqe_findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
   if (old == -2 && addr < 0) return 0;
   // Room for the record first: a change the journal does not know of could not be taken back.
-  swaps.reserve(swaps.size() + 1);
+  // The room grows geometrically (reserving one more each time would copy the whole journal on
+  // every change of a statement that makes many).
+  if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
   int r = addr < 0   ? ddb_dirremove(h, name.c_str())
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
@@ -193,10 +194,10 @@ int SqlJournal::point(int cls, const std::string &name, int addr) {
   return 0;
 }
 
-int SqlJournal::write(int cls, const std::string &name, const std::string &bytes) {
+int SqlJournal::write(int cls, const std::string &name, const std::string &bytes, int old) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
-  if (point(cls, name, addr) == 0) return 0;
+  if (point(cls, name, addr, old) == 0) return 0;
   sqe_ddbfail();
   ddb_datafree(h, addr);
   return -1;
@@ -242,7 +243,7 @@ void SqlJournal::undo() {
 
 // readids: the SqlIdList of the database.
 static int readids(int h, std::vector<int32_t> *ids) {
-  int addr = findentry(h, DDB_CLASS_SQLINFO, "info");
+  int addr = sqe_findentry(h, DDB_CLASS_SQLINFO, "info");
   if (addr < 0) {
     if (addr == -2) {
       sqe_g.item = "info";
@@ -351,7 +352,7 @@ std::string sqe_catalogbytes(const SqlTable &t) {
 int sqe_opentable(int h, const std::string &name, SqlTable *t) {
   *t = SqlTable();
   t->name = name;
-  int addr = findentry(h, DDB_CLASS_SQLCATALOG, name);
+  int addr = sqe_findentry(h, DDB_CLASS_SQLCATALOG, name);
   if (addr == -2) {
     sqe_g.item = name;
     return sqe_fail(SQL_E_NOTABLE);
@@ -445,9 +446,10 @@ std::string sqe_cellkey(int coltype, const SqlValue &v) {
 
 // ---- Index entries -------------------------------------------------------------------------
 
-int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list) {
+int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list, int *entry) {
   list->clear();
-  int addr = findentry(h, cls, key);
+  int addr = sqe_findentry(h, cls, key);
+  if (entry) *entry = addr;
   if (addr == -2) return 0;
   if (addr < 0 || sqe_readlist(h, addr, list) < 0) return -1;
   return 1;

@@ -425,6 +425,7 @@ struct Lookup {
       std::string key = ddb_dirfoundname();
       if (!hi.empty() && key > hi) break;
       if (key != "N" && add(addr) < 0) return -1;
+      if (!hi.empty() && key == hi) return 0;  // keys are unique: no further one is in range
       if (ddb_dirclass(h, cls) < 0) return -1;
       addr = step(ddb_dirnext(h, key.c_str()));
     }
