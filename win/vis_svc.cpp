@@ -20,6 +20,7 @@
 #include "vis_msgline.h"
 #include "vis_picture.h"
 #include "vis_popup.h"
+#include "vis_record.h"
 #include "vis_view.h"
 
 VisSvc vis_svc;
@@ -129,6 +130,7 @@ int vis_postinput(int code) {
 int vis_mousenop() { return 0; }
 
 void vis_setdash(double length, double ratio) {
+  VisRecScope rec_("setdash", {length, ratio});
   if (length > 1e-20) vis_svc.dashlen = length;
   if (ratio > -0.5 && ratio < 0.5) vis_svc.dashratio = ratio;
 }
@@ -138,9 +140,13 @@ void vis_setpopdash(double length, double ratio) {
   if (ratio > -0.5 && ratio < 0.5) vis_svc.popdashratio = ratio;
 }
 
-void vis_pathopen() { ++vis_svc.pathnest; }
+void vis_pathopen() {
+  VisRecScope rec_("pathopen", {});
+  ++vis_svc.pathnest;
+}
 
 int vis_pathclose() {
+  VisRecScope rec_("pathclose", {});
   if (vis_svc.pathnest <= 0) return 0;
   if (--vis_svc.pathnest == 0) return vis_pathflush();
   return 0;
@@ -148,7 +154,13 @@ int vis_pathclose() {
 
 int vis_pathdraw() { return vis_pathflush(); }
 
+void vis_drawgrouppass(int index) {
+  VisRecScope rec_("drawgrouppass", {double(index)});
+  vis_group.index = index;
+}
+
 void vis_drawgroupbegin() {
+  VisRecScope rec_("drawgroupbegin", {});
   if (!vis_main.pathdraw) return;
   vis_group.active = 1;
   vis_group.count = 0;
@@ -156,6 +168,7 @@ void vis_drawgroupbegin() {
 }
 
 int vis_drawgroupend() {
+  VisRecScope rec_("drawgroupend", {});
   vis_group.index = 0;
   vis_group.count = 0;
   vis_group.active = 0;

@@ -65,6 +65,9 @@ int vis_pathclose();
 int vis_pathdraw();
 void vis_drawgroupbegin();
 int vis_drawgroupend();
+// vis_drawgrouppass: selects the group that the next pass of grouped drawing draws (-1: the
+// collecting pass).
+void vis_drawgrouppass(int index);
 void vis_backbufon();
 int vis_settextcursor(const char *text);
 

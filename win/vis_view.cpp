@@ -9,6 +9,7 @@
 #include "vis_input.h"
 #include "vis_mainwin.h"
 #include "vis_popup.h"
+#include "vis_record.h"
 #include "vis_svc.h"
 
 VisView vis_view;
@@ -166,6 +167,7 @@ int vis_setviewstate(int s) {
 }
 
 void vis_clearscreen() {
+  VisRecScope rec_("clearscreen", {});
   vis_textwinbufend();
   vis_selworkarea();
   vis_fillpixrect(-1, -1, vis_view.vieww, vis_view.viewh, 0, 0);
@@ -176,6 +178,7 @@ void vis_clearscreen() {
 }
 
 void vis_fillrect(double x1, double y1, double x2, double y2, int color, int mode) {
+  VisRecScope rec_("fillrect", {x1, y1, x2, y2, double(color), double(mode)});
   const VisView &v = vis_view;
   if ((x1 < v.xmin && x2 < v.xmin) || (x1 > v.xmax && x2 > v.xmax)) return;
   if ((y1 < v.ymin && y2 < v.ymin) || (y1 > v.ymax && y2 > v.ymax)) return;
@@ -187,6 +190,7 @@ void vis_fillrect(double x1, double y1, double x2, double y2, int color, int mod
 }
 
 void vis_drawgrid(double x0, double y0, double dx, double dy, int lines, int color, int mode) {
+  VisRecScope rec_("drawgrid", {x0, y0, dx, dy, double(lines), double(color), double(mode)});
   if (!gridok(dx, dy)) return;
   double xs, xe, ys, ye;
   gridrange(x0, dx, vis_view.xmin, vis_view.xmax, &xs, &xe);
@@ -247,6 +251,7 @@ void listrange(const std::vector<double> &list, double lo, double hi, int *first
 }  // namespace
 
 void vis_drawgridlist(double x0, double y0, double dx, double dy, int color, int mode) {
+  VisRecScope rec_("drawgridlist", {x0, y0, dx, dy, double(color), double(mode)});
   if (!gridok(dx, dy)) return;
   double xs, xe, ys, ye;
   gridrange(x0, dx, vis_view.xmin, vis_view.xmax, &xs, &xe);

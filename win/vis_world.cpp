@@ -8,6 +8,7 @@
 #include "vis_frame.h"
 #include "vis_picture.h"
 #include "vis_popup.h"
+#include "vis_record.h"
 #include "vis_svc.h"
 #include "vis_view.h"
 
@@ -367,39 +368,52 @@ void poly(const VisPoint *pts, int count, int mode, int color, int rop, int nocl
 }  // namespace
 
 void vis_drawline(double x1, double y1, double x2, double y2, int color, int rop) {
+  VisRecScope rec_("drawline", {x1, y1, x2, y2, double(color), double(rop)});
   line(x1, y1, x2, y2, color, rop, 0);
 }
 void vis_drawlineu(double x1, double y1, double x2, double y2, int color, int rop) {
+  VisRecScope rec_("drawlineu", {x1, y1, x2, y2, double(color), double(rop)});
   line(x1, y1, x2, y2, color, rop, 1);
 }
 void vis_drawcircle(double x, double y, double xc, double yc, int color, int rop) {
+  VisRecScope rec_("drawcircle", {x, y, xc, yc, double(color), double(rop)});
   circle(x, y, xc, yc, 0, color, rop, 0);
 }
 void vis_drawcircleu(double x, double y, double xc, double yc, int color, int rop) {
+  VisRecScope rec_("drawcircleu", {x, y, xc, yc, double(color), double(rop)});
   circle(x, y, xc, yc, 0, color, rop, 1);
 }
 void vis_fillcircle(double x, double y, double xc, double yc, int color, int rop) {
+  VisRecScope rec_("fillcircle", {x, y, xc, yc, double(color), double(rop)});
   circle(x, y, xc, yc, 1, color, rop, 0);
 }
 void vis_fillcircleu(double x, double y, double xc, double yc, int color, int rop) {
+  VisRecScope rec_("fillcircleu", {x, y, xc, yc, double(color), double(rop)});
   circle(x, y, xc, yc, 1, color, rop, 1);
 }
 void vis_drawcirclemode(double x, double y, double xc, double yc, int mode, int color, int rop) {
+  VisRecScope rec_("drawcirclemode", {x, y, xc, yc, double(mode), double(color), double(rop)});
   circle(x, y, xc, yc, mode, color, rop, 0);
 }
 void vis_drawcirclemodeu(double x, double y, double xc, double yc, int mode, int color, int rop) {
+  VisRecScope rec_("drawcirclemodeu", {x, y, xc, yc, double(mode), double(color), double(rop)});
   circle(x, y, xc, yc, mode, color, rop, 1);
 }
 void vis_drawarc(double xs, double ys, double xc, double yc, double xe, double ye, int clockwise,
                  int color, int rop) {
+  VisRecScope rec_("drawarc",
+                   {xs, ys, xc, yc, xe, ye, double(clockwise), double(color), double(rop)});
   arc(xs, ys, xc, yc, xe, ye, clockwise, color, rop, 0);
 }
 void vis_drawarcu(double xs, double ys, double xc, double yc, double xe, double ye, int clockwise,
                   int color, int rop) {
+  VisRecScope rec_("drawarcu",
+                   {xs, ys, xc, yc, xe, ye, double(clockwise), double(color), double(rop)});
   arc(xs, ys, xc, yc, xe, ye, clockwise, color, rop, 1);
 }
 
 void vis_drawrect(double x1, double y1, double x2, double y2, int mode, int color, int rop) {
+  VisRecScope rec_("drawrect", {x1, y1, x2, y2, double(mode), double(color), double(rop)});
   VisPoint p[4] = {{float(x1), float(y1), 0},
                    {float(x2), float(y1), 0},
                    {float(x2), float(y2), 0},
@@ -431,6 +445,8 @@ std::vector<VisPoint> vis_roundrectpoints(double x1, double y1, double x2, doubl
 
 void vis_drawroundrect(double x1, double y1, double x2, double y2, double radius, int mode,
                        int color, int rop) {
+  VisRecScope rec_("drawroundrect",
+                   {x1, y1, x2, y2, radius, double(mode), double(color), double(rop)});
   if (radius <= 0) {
     vis_drawrect(x1, y1, x2, y2, mode, color, rop);
     return;
@@ -440,13 +456,16 @@ void vis_drawroundrect(double x1, double y1, double x2, double y2, double radius
 }
 
 void vis_drawpoly(const VisPoint *pts, int count, int mode, int color, int rop) {
+  VisRecScope rec_("drawpoly", {double(mode), double(color), double(rop)}, pts, count);
   poly(pts, count, mode, color, rop, 0, 0);
 }
 void vis_drawpolyu(const VisPoint *pts, int count, int mode, int color, int rop) {
+  VisRecScope rec_("drawpolyu", {double(mode), double(color), double(rop)}, pts, count);
   poly(pts, count, mode, color, rop, 1, 0);
 }
 
 void vis_popdrawpoly(VisPoint *pts, int count, int mode, int color, int rop) {
+  VisRecScope rec_("popdrawpoly", {double(mode), double(color), double(rop)}, pts, count);
   double h = vis_pop.cur == 0 ? vis_layout.workrows : vis_pop.currows;
   if (vis_pop.currows <= 0) return;
   for (int i = 0; i < count; ++i) {

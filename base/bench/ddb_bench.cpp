@@ -17,8 +17,9 @@
 //
 // The rollback journal of the design database cannot be switched off; its share is measured
 // from inside: the layer counts the journals it begins and deletes, the block records it saves
-// and their syncs, and the time spent in the journal (ddbg.jstats); the table prints them for
-// every phase of our side.
+// and their syncs, and the time spent in the journal (ddbg.jstats), and the write-outs of
+// changed blocks (runs of adjacent blocks, one write each, and the blocks in them); the table
+// prints them for every phase of our side.
 //
 // The whole sequence of phases runs VUX_BENCH_ROUNDS times (default 3) on fresh files, the two
 // stores alternating phase by phase; the table at the end gives the median of every phase, the
@@ -330,8 +331,15 @@ void phase(benchmark::State &state, const char *name, const char *store, size_t 
     record(name, store, s, g_syncs - syncs);
     if (std::strcmp(store, "ddb") == 0) {
       const DdbJournalStats &j1 = ddbg.jstats;
-      DdbJournalStats d{j1.begun - j0.begun, j1.ended - j0.ended, j1.records - j0.records,
-                        j1.syncs - j0.syncs, j1.nanos - j0.nanos};
+      DdbJournalStats d;
+      d.begun = j1.begun - j0.begun;
+      d.ended = j1.ended - j0.ended;
+      d.records = j1.records - j0.records;
+      d.syncs = j1.syncs - j0.syncs;
+      d.writeouts = j1.writeouts - j0.writeouts;
+      d.runs = j1.runs - j0.runs;
+      d.blocks = j1.blocks - j0.blocks;
+      d.nanos = j1.nanos - j0.nanos;
       work().jwork[name] = d;
       work().jshare[name].push_back(s > 0 ? static_cast<double>(d.nanos) / 1e9 / s : 0);
     }
@@ -427,12 +435,14 @@ int main(int argc, char **argv) {
   }
   std::printf(
       "\njournal of the ddb side (last round; share: median of journal time / phase)\n"
-      "%-12s %8s %8s %10s %10s %10s %8s\n",
-      "phase", "begun", "deleted", "records", "syncs", "ms", "share");
+      "%-12s %8s %8s %10s %10s %10s %8s %10s %8s %10s\n",
+      "phase", "begun", "deleted", "records", "syncs", "ms", "share", "write-outs", "runs",
+      "blocks");
   for (const auto &p : w.phases) {
     const DdbJournalStats &j = w.jwork[p];
-    std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%%\n", p.c_str(), j.begun, j.ended,
-                j.records, j.syncs, static_cast<double>(j.nanos) / 1e6, median(w.jshare[p]) * 100);
+    std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%% %10ld %8ld %10ld\n", p.c_str(), j.begun,
+                j.ended, j.records, j.syncs, static_cast<double>(j.nanos) / 1e6,
+                median(w.jshare[p]) * 100, j.writeouts, j.runs, j.blocks);
   }
   unlink(w.ddbpath.c_str());
   unlink(w.sqlpath.c_str());

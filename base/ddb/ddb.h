@@ -243,12 +243,13 @@ int ddb_blkopen(const char *name, int mode);
 // it is closed. Errors: 7 name too long, 2 non-empty file exists or creation failed, 4, 1,
 // 133 no permission, 3 header write failed.
 int ddb_blkcreate(const char *name);
-// ddb_blkclose: completes the change under way (file synced, header with the modified flag
-// cleared, journal deleted) and closes the file; a change that met a failed write or damage is
-// rolled back instead (the file is then as it was at the last consistent point, and ddb_error
-// keeps the failure). A data stream still being written (or broken) is recorded in the header
-// and makes the file's data streams unusable (error 6) at the next open. Errors: 7 bad slot,
-// 3 I/O (slot released; the journal stays and the next open rolls back).
+// ddb_blkclose: completes the change under way (changed blocks written, file synced, header
+// with the modified flag cleared, journal deleted) and closes the file; a change that met a
+// failed write or damage is rolled back instead (the file is then as it was at the last
+// consistent point, and ddb_error keeps the failure). A data stream still being written (or
+// broken) is recorded in the header and makes the file's data streams unusable (error 6) at the
+// next open. Errors: 7 bad slot, 3 I/O (slot released; the change is rolled back, or when that
+// fails too the journal stays and the next open rolls back).
 int ddb_blkclose(int file);
 // ddb_blkflush: a consistent point: completes the change under way as ddb_blkclose does and
 // keeps the file open. A change that met a failure is rolled back and the call fails with
@@ -260,7 +261,9 @@ const char *ddb_blkfilename(int file);
 // Errors: 7 bad slot, 6 bad block number, 3 I/O (file name recorded).
 int ddb_blkread(int file, int block, void *buf);
 // ddb_blkwrite: writes buf (512 bytes) to block 0 < block < block count (note the argument
-// order: block first). Errors: 7 bad slot or not writable, 6 bad block number, 3 I/O.
+// order: block first). The block stays in the cache until the next consistent point or until
+// the cache needs its room (then the change's blocks are written, error 3 possible from any
+// call that uses the cache). Errors: 7 bad slot or not writable, 6 bad block number, 3 I/O.
 int ddb_blkwrite(int block, int file, const void *buf);
 // ddb_blkalloc: returns the number of a new block, written as 512 zero bytes (from the free
 // list, else appended). Errors: 7 bad slot or not writable, 3 I/O.

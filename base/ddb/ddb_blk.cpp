@@ -6,8 +6,13 @@
 //   2. blockcount >= 1; every block number handed to a reader satisfies 0 < block < blockcount.
 //   3. modified == 1 exactly when the header on disk carries the modified flag because a change
 //      was made since open (a new file carries it from creation).
-//   4. The cache never holds a block of this file that differs from the disk: every write drops
-//      the block from the cache of every slot open on the same file (same device and inode).
+//   4. A cache entry that is not dirty holds the block as on disk. A change of a block drops it
+//      from the cache and windows of every other slot open on the same file (same device and
+//      inode) and keeps it as a dirty entry of the writing slot until a write-out (writeout):
+//      when the cache needs the entry's room, and at the consistent points (flush, close).
+//      Reads of every slot on the file find dirty entries first. A write-out first puts the
+//      journal records of the change out with one sync, then writes the dirty blocks in runs
+//      of adjacent blocks; so no changed block reaches the file before its record.
 //   5. The slot holds its share of the process lock of the file (lock >= 0); a writable slot's
 //      share is exclusive, so no other program reads or writes the file meanwhile.
 //   6. modified == 1 on a writable slot exactly while its journal is open (jfd >= 0), and every
@@ -89,6 +94,7 @@ int closeretry(int fd) {
 // windows of every slot open on the same file.
 
 std::vector<int> hnext;  // hash chain successor of each entry, -1 end
+std::vector<int> order;  // work list of a write-out (room for every entry)
 
 int hashof(int file, int block) {
   return static_cast<int>((static_cast<unsigned>(block) * 2654435761u + file * 40503u) % kHashSize);
@@ -116,6 +122,7 @@ void cachegrow(int i) {
   // Room for all three first: a failing allocation leaves their sizes in step.
   ddbg.cache.reserve(n);
   hnext.reserve(n);
+  order.reserve(n);
   ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
   ddbg.cache.resize(n);
   hnext.resize(n, -1);
@@ -127,17 +134,7 @@ void cachefreeall() {
   std::vector<unsigned char>().swap(ddbg.cachemem);
   std::vector<int>().swap(ddbg.hash);
   std::vector<int>().swap(hnext);
-  ddbg.lruhead = ddbg.lrutail = -1;
-  ddbg.cacheused = 0;
-}
-
-void cacheclear() {
-  if (!cacheready()) return;
-  for (int i = 0; i < ddbg.cacheused; ++i) {
-    ddbg.cache[i] = DdbCacheEntry{};
-    hnext[i] = -1;
-  }
-  std::fill(ddbg.hash.begin(), ddbg.hash.end(), -1);
+  std::vector<int>().swap(order);
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
 }
@@ -197,17 +194,28 @@ void hashremove(int i) {
   hnext[i] = -1;
 }
 
-// Removes entry i (it becomes free, at the cold end).
+// Removes entry i (it becomes free, at the cold end); a dirty entry's change is dropped.
 void cacheremove(int i) {
+  DdbCacheEntry &e = ddbg.cache[i];
+  if (e.dirty) {
+    e.dirty = 0;
+    --ddbg.files[e.file].ndirty;
+    assert(ddbg.files[e.file].ndirty >= 0);
+  }
   hashremove(i);
   lruunlink(i);
   ddbg.cache[i].file = ddbg.cache[i].block = -1;
   lrutail(i);
 }
 
-// Stores a copy of bytes for (file, block); hot or cold end.
-void cacheput(int file, int block, const void *bytes, bool hot) {
-  if (!cacheready()) return;
+int writeout(int file);
+
+// Stores a copy of bytes for (file, block); hot or cold end; dirty: the block was changed and
+// the file does not have it yet. A dirty entry that must make room is written out first,
+// together with every other dirty block of its slot. 0 kept, 1 not kept (no memory to grow
+// the cache: the caller writes a changed block through), -1 the write-out failed (error 3).
+int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = false) {
+  if (!cacheready()) return 1;
   int i = cachefind(file, block);
   if (i < 0) {
     if (ddbg.cacheused < DDB_CACHEBLOCKS) {
@@ -215,11 +223,13 @@ void cacheput(int file, int block, const void *bytes, bool hot) {
       try {
         cachegrow(ddbg.cacheused);
       } catch (const std::bad_alloc &) {
-        return;
+        return 1;
       }
       i = ddbg.cacheused++;
     } else {
       i = ddbg.lrutail;
+      if (ddbg.cache[i].dirty && writeout(ddbg.cache[i].file) < 0) return -1;
+      assert(!ddbg.cache[i].dirty);
       if (ddbg.cache[i].block >= 0) hashremove(i);
       lruunlink(i);
     }
@@ -232,23 +242,119 @@ void cacheput(int file, int block, const void *bytes, bool hot) {
     lruunlink(i);
   }
   std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
+  if (dirty && !ddbg.cache[i].dirty) ++ddbg.files[file].ndirty;
+  // A clean copy never replaces a change not yet written (reads find the dirty entry first).
+  assert(dirty || !ddbg.cache[i].dirty);
+  ddbg.cache[i].dirty = dirty;
   if (hot)
     lruhead(i);
   else
     lrutail(i);
   assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEBLOCKS);
+  return 0;
 }
 
-// Drops (slot, block) from the cache of every slot open on the same file.
+// Drops the clean entries (a new slot starts with a cold cache); dirty ones stay.
+void cacheclean() {
+  if (!cacheready()) return;
+  for (int i = 0; i < ddbg.cacheused; ++i)
+    if (ddbg.cache[i].block >= 0 && !ddbg.cache[i].dirty) cacheremove(i);
+}
+
+// A dirty entry of (file, block) in the cache of a slot open on the same file, else -1.
+int dirtyfind(int file, int block) {
+  const DdbFile &f = ddbg.files[file];
+  for (int s = 0; s < DDB_MAXFILES; ++s) {
+    const DdbFile &o = ddbg.files[s];
+    if (!o.inuse || !o.ndirty || o.dev != f.dev || o.ino != f.ino) continue;
+    int i = cachefind(s, block);
+    if (i >= 0 && ddbg.cache[i].dirty) return i;
+  }
+  return -1;
+}
+
+// Writes the dirty blocks of a slot to its file: the journal records waiting first (one
+// sync), then the blocks in runs of adjacent blocks (one write each, at most kRun blocks). The
+// entries stay in the cache, clean. 0, or -1 with error 3 (the change is then rolled back).
+const int kRun = 64;
+unsigned char runbuf[kRun * DDB_BLOCKSIZE];
+
+int writeout(int file) {
+  DdbFile &f = ddbg.files[file];
+  if (!f.ndirty) return 0;
+  if (f.jfd >= 0 && ddbi_jflush(file) < 0) return -1;
+  ++ddbg.jstats.writeouts;
+  order.clear();
+  for (int i = 0; i < ddbg.cacheused; ++i)
+    if (ddbg.cache[i].dirty && ddbg.cache[i].file == file) order.push_back(i);
+  assert(static_cast<int>(order.size()) == f.ndirty);
+  std::sort(order.begin(), order.end(),
+            [](int a, int b) { return ddbg.cache[a].block < ddbg.cache[b].block; });
+  // Stream windows of the file's slots may hold the old content of these blocks.
+  for (DdbFile &o : ddbg.files)
+    if (o.inuse && o.dev == f.dev && o.ino == f.ino) o.wincount = 0;
+  f.synced = 0;
+  size_t k = 0;
+  while (k < order.size()) {
+    int first = ddbg.cache[order[k]].block, n = 0;
+    while (k + n < order.size() && n < kRun && ddbg.cache[order[k + n]].block == first + n) {
+      std::memcpy(runbuf + static_cast<size_t>(n) * DDB_BLOCKSIZE, cachebytes(order[k + n]),
+                  DDB_BLOCKSIZE);
+      ++n;
+    }
+    ++ddbg.jstats.runs;
+    ddbg.jstats.blocks += n;
+    if (ddbi_pwrite(f.fd, runbuf, static_cast<size_t>(n) * DDB_BLOCKSIZE,
+                    static_cast<off_t>(first) * DDB_BLOCKSIZE) < 0)
+      return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    for (int j = 0; j < n; ++j) ddbg.cache[order[k + j]].dirty = 0;
+    f.ndirty -= n;
+    if (f.fileblocks < first + n) f.fileblocks = first + n;
+    k += static_cast<size_t>(n);
+  }
+  assert(f.ndirty == 0);
+  return 0;
+}
+
+// Keeps the changed content of (file, block) as a dirty entry; without room in the cache the
+// block is written through (its record first). 0, or -1 with the error set.
+int blkchange(int file, int block, const void *bytes) {
+  int r = cacheput(file, block, bytes, true, true);
+  if (r <= 0) return r;
+  DdbFile &f = ddbg.files[file];
+  if (ddbi_jflush(file) < 0) return -1;
+  f.synced = 0;
+  if (ddbi_pwrite(f.fd, bytes, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
+    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  if (f.fileblocks <= block) f.fileblocks = block + 1;
+  return 0;
+}
+
+// Before a change of (file, block): drops the block from the cache of every other slot open on
+// the same file and from the stream windows of all of them (the slot's own entry is replaced).
 void cacheinvalidate(int file, int block) {
   const DdbFile &f = ddbg.files[file];
   for (int s = 0; s < DDB_MAXFILES; ++s) {
     DdbFile &o = ddbg.files[s];
     if (s != file && !(o.inuse && o.dev == f.dev && o.ino == f.ino)) continue;
     if (block >= o.winstart && block < o.winstart + o.wincount) o.wincount = 0;
+    if (s == file) continue;
     int i = cachefind(s, block);
     if (i >= 0) cacheremove(i);
   }
+}
+
+// Reads (file, block) for a change: a dirty entry, else the disk. 0, or -1 with error 3.
+int readforchange(int file, int block, unsigned char *b) {
+  int i = dirtyfind(file, block);
+  if (i >= 0) {
+    std::memcpy(b, cachebytes(i), DDB_BLOCKSIZE);
+    return 0;
+  }
+  if (ddbi_pread(ddbg.files[file].fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) <
+      0)
+    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  return 0;
 }
 
 // ---- Header ----------------------------------------------------------------------------------
@@ -564,7 +670,7 @@ static int blkopen(const char *name, int mode) {
     cachefreeall();
     return ddb_seterror(DDB_ERR_NOMEM);
   }
-  cacheclear();
+  cacheclean();
   std::string path = ddbi_expand(name);
   int fd = openretry(path.c_str(), mode ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) {
@@ -642,7 +748,7 @@ static int blkcreate(const char *name) {
     cachefreeall();
     return ddb_seterror(DDB_ERR_NOMEM);
   }
-  cacheclear();
+  cacheclean();
   bool existed = false;
   int fd = createfd(path, &existed);
   if (fd < 0) {
@@ -710,8 +816,18 @@ static int finishchange(int file) {
     f.txfail = 0;
     return 0;
   }
-  if ((!f.synced && ddbi_sync(f.fd) < 0) || ddbi_writeheader(file) < 0 || ddbi_sync(f.fd) < 0 ||
-      ddbi_jend(file) < 0) {
+  if (writeout(file) < 0 || (!f.synced && ddbi_sync(f.fd) < 0) || ddbi_writeheader(file) < 0 ||
+      ddbi_sync(f.fd) < 0) {
+    // The file may hold part of the change: it goes back to the consistent point (or, when
+    // that fails too, the journal stays hot for the next open).
+    ddbi_fileerror(DDB_ERR_ACCESS, file);
+    DdbError err = ddb_error;
+    ddbi_jrollback(file);
+    ddbi_release(file);
+    ddb_error = err;
+    return -1;
+  }
+  if (ddbi_jend(file) < 0) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
     ddbi_release(file);
     return -1;
@@ -812,6 +928,7 @@ int ddbi_blkread(int file, int block, void *buf, int stream) {
   if (!f) return -1;
   if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
   int i = cachefind(file, block);
+  if (i < 0) i = dirtyfind(file, block);
   if (i >= 0) {
     std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
     if (!stream) {
@@ -831,7 +948,7 @@ int ddbi_blkread(int file, int block, void *buf, int stream) {
   unsigned char b[DDB_BLOCKSIZE];
   if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
     return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  cacheput(file, block, b, true);
+  if (cacheput(file, block, b, true) < 0) return -1;
   std::memcpy(buf, b, DDB_BLOCKSIZE);
   return 0;
 }
@@ -845,10 +962,7 @@ int ddb_blkwrite(int block, int file, const void *buf) {
   if (!f->writable) return ddb_seterror(DDB_ERR_ARG);
   if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
   cacheinvalidate(file, block);
-  if (ddbi_pwrite(f->fd, buf, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  cacheput(file, block, buf, true);
-  return 0;
+  return blkchange(file, block, buf);
 }
 
 int ddb_blkalloc(int file) {
@@ -862,8 +976,7 @@ int ddb_blkalloc(int file) {
     block = f->freehead;
     if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
     unsigned char *b = ddbg.scratch;
-    if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
-      return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    if (readforchange(file, block, b) < 0) return -1;
     // A free-list member that is not a free block would hand out a block in use.
     if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_FREE) return ddbi_damaged(file);
     f->freehead = ddbi_get32(b);
@@ -879,12 +992,12 @@ int ddb_blkalloc(int file) {
     return -1;
   }
   cacheinvalidate(file, block);
+  // The zeros are a dirty entry: the caller's content replaces them before they reach the file.
   std::memset(ddbg.scratch, 0, DDB_BLOCKSIZE);
-  if (ddbi_pwrite(f->fd, ddbg.scratch, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) <
-      0) {
+  if (blkchange(file, block, ddbg.scratch) < 0) {
     f->freehead = oldfree;
     f->blockcount = oldcount;
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    return -1;
   }
   return block;
 }
@@ -894,16 +1007,14 @@ int ddb_blkfree(int file, int block) {
   if (!f) return -1;
   if (block <= 0 || block >= f->blockcount || !f->writable) return ddb_seterror(DDB_ERR_ARG);
   unsigned char *b = ddbg.scratch;
-  if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  if (readforchange(file, block, b) < 0) return -1;
   if (b[DDB_BLOCKSIZE - 1] == DDB_BLK_FREE) return ddb_seterror(DDB_ERR_ARG);
   if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
   cacheinvalidate(file, block);
   std::memset(b, 0, DDB_BLOCKSIZE);
   ddbi_put32(b, f->freehead);
   b[DDB_BLOCKSIZE - 1] = DDB_BLK_FREE;
-  if (ddbi_pwrite(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  if (blkchange(file, block, b) < 0) return -1;
   f->freehead = block;
   return 0;
 }

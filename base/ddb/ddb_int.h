@@ -98,16 +98,20 @@ struct DdbFile {
   int jfd = -1;                      // journal descriptor, -1 none
   off_t jsize = 0;                   // file size at the consistent point, bytes
   off_t jend = 0;                    // end of the journal, bytes
-  std::vector<unsigned char> jdone;  // per block below jsize: 1 when saved in the journal
+  std::vector<unsigned char> jdone;  // per block below jsize: 1 when it has its record
+  std::vector<unsigned char> jpend;  // records not yet in the journal (520 bytes each)
+  int ndirty = 0;                    // dirty blocks of this slot in the block cache
   int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
   int lock = -1;   // entry of ddbg.locks held by this slot
 };
 
 // Work of the rollback journal (ddb_journal.cpp), counted for the benchmarks: journals begun
 // and deleted at a consistent point, block records written, syncs of the journal (and of its
-// folder), and the time spent writing and deleting journals, nanoseconds.
+// folder), and the time spent writing and deleting journals, nanoseconds; write-outs of dirty
+// blocks (ddb_blk.cpp), the runs of adjacent blocks they wrote and the blocks in them.
 struct DdbJournalStats {
   long begun = 0, ended = 0, records = 0, syncs = 0;
+  long writeouts = 0, runs = 0, blocks = 0;
   long long nanos = 0;
 };
 
@@ -191,6 +195,7 @@ struct DdbElement {
 
 struct DdbCacheEntry {
   int file = -1, block = -1;
+  int dirty = 0;  // 1: changed since the file last got it (written at the next write-out)
   int prev = -1, next = -1;  // LRU list (head = most recently used)
 };
 
@@ -257,12 +262,16 @@ int ddbi_lockshared(int file);
 // process has the file open). Errors: 3, 6 (a hot journal the process may not write back), 134.
 int ddbi_jrecover(int file);
 // ddbi_jbegin: starts the change of a writable slot: creates the journal with the header block.
-// ddbi_jsave: saves block in the journal before its first overwrite (nothing past the old end).
+// ddbi_jsave: takes the record of block (its content at the consistent point) before its first
+// change (nothing past the old end); the record waits until ddbi_jflush.
+// ddbi_jflush: writes the waiting records to the journal and syncs it once; before any changed
+// block is written to the file.
 // ddbi_jend: the change is complete and on disk: deletes the journal.
 // ddbi_jrollback: writes the saved blocks back, truncates, deletes the journal.
 // All: 0, or -1 with error 3.
 int ddbi_jbegin(int file);
 int ddbi_jsave(int file, int block);
+int ddbi_jflush(int file);
 int ddbi_jend(int file);
 int ddbi_jrollback(int file);
 // ddbi_txfail: the change under way of the slot (if any) met a failure: its close rolls it

@@ -18,8 +18,10 @@
 // Order of a change (invariants):
 //   1. The journal is created exclusively, its header and the record of block 0 (the header
 //      block) written and synced before the header is overwritten (modified flag set).
-//   2. A block below the old size is saved, and the journal synced, before its first overwrite;
-//      blocks at or past the old size need no record: rollback truncates them away.
+//   2. A block below the old size gets its record before its first change; the records wait in
+//      memory (jpend) and are written and synced together, once, before the first of their
+//      blocks is written to the file (ddbi_jflush). Blocks at or past the old size need no
+//      record: rollback truncates them away.
 //   3. At the consistent point the file is synced, the header written with the modified flag
 //      clear, the file synced again, and only then the journal deleted.
 // So a journal that exists when no process holds the file is hot: the file may hold part of a
@@ -266,6 +268,7 @@ int ddbi_jbegin(int file) {
     close(f.jfd);
     f.jfd = -1;
     std::vector<unsigned char>().swap(f.jdone);
+    std::vector<unsigned char>().swap(f.jpend);
     unlink(f.jpath.c_str());
     ddb_error = err;
   }
@@ -299,7 +302,8 @@ static int jbegin(int file) {
   if (ddbi_pwrite(jfd, h, JHDR, 0) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   syncdir(jpath);
   ++ddbg.jstats.syncs;
-  return ddbi_jsave(file, 0);
+  if (ddbi_jsave(file, 0) < 0) return -1;
+  return ddbi_jflush(file);
 }
 
 int ddbi_jsave(int file, int block) {
@@ -307,17 +311,48 @@ int ddbi_jsave(int file, int block) {
   assert(f.jfd >= 0 && block >= 0);
   if (static_cast<size_t>(block) >= f.jdone.size() || f.jdone[static_cast<size_t>(block)]) return 0;
   JTimer timer;
-  ++ddbg.jstats.records;
-  ++ddbg.jstats.syncs;
-  unsigned char r[JREC] = {};
+  // The disk still holds the block as of the consistent point: a block is written only after
+  // its record went out (ddbi_jflush), and it gets its record before its first change.
+  unsigned char own[JREC];
+  unsigned char *r = own;
+  size_t at = f.jpend.size();
+  try {
+    f.jpend.resize(at + JREC);
+    r = &f.jpend[at];
+  } catch (const std::bad_alloc &) {
+    // No room to wait: the records waiting and this one go out now (as many syncs as before
+    // the write-back, but the change goes on).
+    if (ddbi_jflush(file) < 0) return -1;
+  }
   ddbi_put32(r, block);
-  if (readat(f.fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
+  if (readat(f.fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0) {
+    if (r != own) f.jpend.resize(at);
     return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  }
   ddbi_put32(r + 516, static_cast<int32_t>(jcheck(r, 516)));
-  if (ddbi_pwrite(f.jfd, r, JREC, f.jend) < 0 || ddbi_sync(f.jfd) < 0)
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  f.jend += JREC;
+  ++ddbg.jstats.records;
+  if (r == own) {
+    ++ddbg.jstats.syncs;
+    if (ddbi_pwrite(f.jfd, r, JREC, f.jend) < 0 || ddbi_sync(f.jfd) < 0)
+      return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    f.jend += JREC;
+  }
   f.jdone[static_cast<size_t>(block)] = 1;
+  return 0;
+}
+
+int ddbi_jflush(int file) {
+  DdbFile &f = ddbg.files[file];
+  if (f.jpend.empty()) return 0;
+  assert(f.jfd >= 0 && f.jpend.size() % JREC == 0);
+  JTimer timer;
+  ++ddbg.jstats.syncs;
+  // One write and one sync for every record pending; on failure they stay pending (a retry
+  // writes them again at the same place).
+  if (ddbi_pwrite(f.jfd, f.jpend.data(), f.jpend.size(), f.jend) < 0 || ddbi_sync(f.jfd) < 0)
+    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  f.jend += static_cast<off_t>(f.jpend.size());
+  f.jpend.clear();
   return 0;
 }
 
@@ -329,6 +364,7 @@ int ddbi_jend(int file) {
   close(f.jfd);
   f.jfd = -1;
   std::vector<unsigned char>().swap(f.jdone);
+  std::vector<unsigned char>().swap(f.jpend);
   if (deletejournal(f.jpath) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   return 0;
 }

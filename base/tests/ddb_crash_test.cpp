@@ -237,7 +237,7 @@ TEST_F(DdbCrash, KilledAtEveryWriteLeavesAConsistentState) {
   }
   // Every state was reached: the old one, each flush, the new one.
   EXPECT_EQ(seen.size(), want.size());
-  EXPECT_GT(n, 150);
+  EXPECT_GT(n, 40);  // changed blocks are written in runs at the consistent points
   RecordProperty("rounds", static_cast<int>(n));
 }
 

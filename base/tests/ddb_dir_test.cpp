@@ -171,41 +171,39 @@ TEST_F(DdbDir, UpdateReplacesTheAddress) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
 }
 
-// A failed insert leaves the update flag (every later lookup says the directory is damaged) only
-// when a node of the tree had been rewritten already; either way the close rolls the change
-// back. The split of a full leaf writes: the new block zeroed, the left part into it, the old
-// node with the right part (after saving it in the journal: record and sync), the new root
-// zeroed, the root.
+// The nodes an insert rewrites (a split of a full leaf: the new block, the old node, a new
+// root) stay in the cache until the consistent point. A write that fails there (journal
+// records, their sync, the runs of blocks, the file's sync, the header) fails the close with
+// error 3 and rolls the change back: the file is as it was when it was opened.
 TEST_F(DdbDir, FailedInsertIsRolledBackAtClose) {
   for (int i = 0; i < 9; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
   ASSERT_EQ(ddb_blkclose(f_), 0);
   auto good = readfile(p_);
-  int halfdone = 0;
-  for (int failing = 1; failing <= 7; ++failing) {
+  int failed = 0;
+  for (int failing = 1; failing <= 20; ++failing) {
     writefile(p_, good);
     ddb_reset();
     f_ = ddb_blkopen(p_.c_str(), 1);
     ASSERT_EQ(ddb_blkalloc(f_), 2);  // the modified flag is on disk: no header write below
     ASSERT_EQ(ddb_blkfree(f_, 2), 0);
     ddb_dirclass(f_, 100);
+    ASSERT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), 0);
     ddbi_setfaults(0, failing);
-    EXPECT_EQ(ddb_dirinsert(f_, name40(9).c_str(), 9), -1) << failing;
-    EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+    int r = ddb_blkclose(f_);
+    bool fired = ddbg.faults.injected > 0;
     ddbi_setfaults(0, 0);
-    if (ddb_dirclass(f_, 100) == -1) {
-      ++halfdone;
-      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
-      EXPECT_EQ(ddb_dirfind(f_, name40(1).c_str()), -1);
-      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
-    } else {
-      for (int i = 0; i < 9; ++i) EXPECT_EQ(ddb_dirfind(f_, name40(i).c_str()), i) << failing;
+    if (!fired) {
+      EXPECT_EQ(r, 0);
+      EXPECT_NE(readfile(p_), good);
+      break;
     }
-    // The close rolls the failed change back: the file is as it was when it was opened.
-    ASSERT_EQ(ddb_blkclose(f_), 0);
+    ++failed;
+    EXPECT_EQ(r, -1) << failing;
+    EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
     EXPECT_EQ(readfile(p_), good) << failing;
+    EXPECT_FALSE(std::filesystem::exists(p_ + "-journal"));
   }
-  EXPECT_GT(halfdone, 0);
-  EXPECT_LT(halfdone, 7);
+  EXPECT_GE(failed, 3);
 }
 
 TEST_F(DdbDir, DamagedNodesAreErrorsNotCrashes) {

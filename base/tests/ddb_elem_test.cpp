@@ -288,6 +288,10 @@ TEST_F(DdbElem, ErrorCodesWithRecordedNames) {
 
 TEST_F(DdbElem, FailedCloseLeavesHandleBusyUntilFileClose) {
   DdbHandle h = fresh();
+  // Reopened: the element's close makes the first change, whose first write (the journal's) fails.
+  ASSERT_EQ(ddb_close(h), 0);
+  h = ddb_open(p_.c_str(), 1);
+  ASSERT_GE(h, 0);
   ASSERT_EQ(ddb_elemcreate(h, 100, "x", 0), 0);
   ASSERT_EQ(ddb_writeint(h, 1), 0);
   ddbi_setfaults(0, 1);

@@ -123,7 +123,9 @@ class DdbFault : public DdbTest {
 TEST_F(DdbFault, EveryWriteFails) {
   long n = 1;
   for (; runonce(0, n) > 0 && !HasFailure(); ++n) ASSERT_LT(n, 5000);
-  EXPECT_GT(n, 50);
+  // Changed blocks wait in the cache until a consistent point: the workload has a few dozen
+  // writes (journal, runs of blocks, header, syncs).
+  EXPECT_GT(n, 15);
   EXPECT_GT(rolledback_, (n - 1) / 2);
   EXPECT_EQ(tmpcount(), 0);
 }

@@ -105,9 +105,15 @@ inline uint32_t pixel(int x, int y) {
   return px[size_t(h - 1 - y) * size_t(w) + size_t(x)] & 0xFFFFFFu;
 }
 
+// Folder of the golden images below the source tree; tests of other modules set their own.
+inline std::string &goldendir() {
+  static std::string dir = "win/tests/golden";
+  return dir;
+}
+
 inline std::string goldenpath(const std::string &name) {
   const char *src = std::getenv("VUX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/win/tests/golden/" + name + ".png";
+  return std::string(src ? src : ".") + "/" + goldendir() + "/" + name + ".png";
 }
 
 // Compares a picture (w x h pixels, rows from the top) with the golden image; with

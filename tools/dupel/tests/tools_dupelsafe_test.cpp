@@ -181,7 +181,9 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
   // VUX_CRASH_ROUNDS (the long run, scripts/crash-long.sh) adds a twentieth of its rounds.
   const char *env = std::getenv("VUX_CRASH_ROUNDS");
   long kills = 36 + (env ? std::atol(env) / 20 : 0);
-  for (long i = 0; i < kills; ++i) rounds.push_back({'k', 1 + static_cast<long>(rng() % 160)});
+  // The copy makes some 40 writes of the layer (changed blocks go out in runs at its
+  // consistent points): most kills fall inside it.
+  for (long i = 0; i < kills; ++i) rounds.push_back({'k', 1 + static_cast<long>(rng() % 60)});
   for (long n = 1; n <= 120; n += 6) rounds.push_back({'w', n});
   for (long extra = 0; extra <= 40; extra += 8)
     rounds.push_back({'l', static_cast<long>(lib.size()) + extra * 512});

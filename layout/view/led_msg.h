@@ -1,0 +1,176 @@
+// Messages of the layout editor: the editor's message table (message set "lytmsg"), the
+// translators of the engines' error states (placer, router, rule system, User Language), the
+// one-line messages of the commands, the warnings after a load, the refusal of a command that
+// does not fit the loaded element, and the start screen of the empty work area.
+//
+// Every text is a 64-byte slot of the message table holding the built-in German text; the
+// message set may replace it by a text with the same printf conversions (la_loadlang refuses
+// others). The User Language entry texts and the "UL(%4d): ..." frames are the interpreter's
+// slots (uli_errmsg.h), merged into the same table, so one set serves both. All formatting is
+// into bounded buffers; the message line keeps at most 200 bytes.
+//
+// Start screen: 23 lines (keys "STARTLN00" .. "STARTLN22") and the selection string
+// "    DE DDDDDDDD EEEEE  " with one letter per line: blank both languages, "D" German only,
+// "E" English only. The slot "UILANGUAGE" (built-in "DE") selects German when it holds "DE",
+// else English: 17 or 14 lines, centred on the text screen of the work area.
+#pragma once
+
+#include <vector>
+
+#include "la_msg.h"
+
+enum LedMsgId {
+  // Placer and router.
+  LED_M_PLCALL,      // "Placer Aufruffehler!"
+  LED_M_OPTCONFL,    // "Die Options-Vorgaben widersprechen sich!"
+  LED_M_ABORTPREV,   // "Abbruch aufgrund vorangegangener Fehler!"
+  LED_M_INTERNAL,    // "Interner Fehler =%d= ! (Bitte Melden!)"
+  LED_M_BADPOLY,     // "Fehlerhafte Polygondaten!"
+  LED_M_BADPART,     // "Fehlerhafte Bauteildaten!"
+  LED_M_PARTDOUBLE,  // "Bauteil '%s' doppelt definiert!"
+  LED_M_MACNOTLIB,   // "Bauteilmakro '%s' nicht in Bibliothek '%s'!"
+  LED_M_MACUNDEF,    // "Bauteil '%s' Bauteilmakro nicht definiert!"
+  LED_M_PLGENERAL,   // "Allgemeiner Placerfehler!"
+  LED_M_PSTKDOUBLE,
+  LED_M_PSTKMISSING,
+  LED_M_MULTIPAD,
+  LED_M_PINOUTSIDE,
+  LED_M_NETS63,
+  LED_M_NOPIN,
+  LED_M_PINMULTINET,
+  LED_M_NETFEWPINS,
+  LED_M_PINCOPPER,
+  LED_M_PINPIN,
+  LED_M_VIAUNFIT,
+  LED_M_TRCOUTSIDE,
+  LED_M_VIAOUTSIDE,
+  LED_M_NETNUMDOUBLE,
+  LED_M_NOSTDVIADEF,
+  LED_M_PARTMISSING,
+  LED_M_PINMISSING,
+  LED_M_SWAPDOUBLE,
+  LED_M_NOCONN,
+  LED_M_RTGENERAL,
+  // Rule system.
+  LED_M_RULINTERNAL,
+  LED_M_RULPARAM,
+  LED_M_RULCREATE,
+  LED_M_RULACCESS,
+  LED_M_RULNOTDB,
+  LED_M_RULDAMAGED,
+  LED_M_RULNODB,
+  LED_M_RULFILE,
+  LED_M_RULNOTINDB,
+  LED_M_RULFORMAT,
+  LED_M_RULNOOBJ,
+  LED_M_RULOBJDOUBLE,
+  LED_M_RULVARIABLE,
+  LED_M_RULVERSION,
+  LED_M_RULGENERAL,
+  // Load warnings.
+  LED_M_LOADINCH,
+  LED_M_LOADMM,
+  LED_M_LOADDROPPED,
+  LED_M_LOADNONET,
+  LED_M_LOADDRCBLK,
+  // One-line messages.
+  LED_M_NOPICK,
+  LED_M_FIXED,
+  LED_M_NOSTDVIA,
+  LED_M_NOFONT,
+  LED_M_NOPARTS,
+  LED_M_NOPINS,
+  LED_M_NOLIB,
+  LED_M_NOTINLIB,
+  LED_M_BADPOLYDEF,
+  LED_M_BADWORKSPACE,
+  LED_M_NOCHANGE,
+  LED_M_PARTNOTINNET,
+  LED_M_NETNOTINNET,
+  LED_M_MODULEFAIL,
+  // Refused commands.
+  LED_M_NOELEM,
+  LED_M_BADLEVEL,
+  // Start screen.
+  LED_M_UILANGUAGE,
+  LED_M_START0,  // 23 lines LED_M_START0 .. LED_M_START0 + 22
+  LED_M_COUNT = LED_M_START0 + 23,
+};
+
+constexpr int LED_STARTLINES = 23;
+inline constexpr char LED_STARTSELECT[] = "    DE DDDDDDDD EEEEE  ";
+
+// led_msg: the current text of a message slot (built-in or replaced).
+const char *led_msg(int id);
+// led_msgslots: the message table of the set "lytmsg": the editor's slots and the
+// interpreter's User Language slots, sorted by key, ended by an entry with a null slot.
+std::vector<LaMsgEntry> led_msgslots();
+// led_loadmsgs: merges the message set "lytmsg" of the language file into the slots. 0, or -1
+// (la_loadlang; the built-in texts stay).
+int led_loadmsgs();
+// led_msgreset: the built-in texts in every slot again, the User Language slots included (tests).
+void led_msgreset();
+
+// Load statistics that the data model does not keep: undefined design-rule block references
+// found by the last element load (count and the first name); the loader sets them.
+struct LedLoadNotes {
+  int drcblocks = 0;
+  char drcblock[41] = "";
+};
+LedLoadNotes &led_loadnotes();
+
+// Translators of the engines' error states. Each shows one message (or none) highlighted on
+// the message line and returns 0.
+// led_placererror: the placer's error (LedPlacerErrCode of the editor state); ends the placer
+// run (shell operation placerterm) unless the code is 1 (out of memory).
+int led_placererror();
+// led_routererror: the router's error; for codes 132, 144 to 147 the view is zoomed first to
+// the box of the placed part named by the error name, when there is one.
+int led_routererror();
+// led_ruleerror: the rule system's error (rul_errcode, tested unsigned).
+int led_ruleerror();
+// led_ulerror: the interpreter's error (uli_err) for the program name.
+int led_ulerror(const char *progname);
+// led_ulmsgline: shows "UL(%4d): %s!" with the line (negative: 0) and format (a text with one
+// "%s") formatted with the program name cut to 60 bytes.
+int led_ulmsgline(const char *progname, int line, const char *format);
+// led_ulmsgfile: the same with the file name of the failed file operation (uli_err.detail):
+// "UL(%4d): %s ('%s')!".
+int led_ulmsgfile(const char *progname, int line, const char *format);
+
+// One-line messages of the commands.
+int led_msgnopick();
+int led_msgfixed();
+int led_msgnostdvia();
+int led_msgnofont();
+int led_msgnoparts();
+int led_msgnopins();
+int led_msgnolib();
+int led_msgnotinlib(int cls, const char *name, const char *library);
+int led_msgbadpoly();
+int led_msgbadworkspace();
+int led_msgnochange();
+int led_msgpartnotinnet(const char *name);
+int led_msgnetnotinnet(const char *name);
+int led_msgmodulefail();
+
+// led_loadwarnings: after an element load (flag 1) or a group load (flag 0): up to three boxes
+// for traces and areas not taken over (kind 3, the first one's position relative to the origin
+// of its macro or of the element, in mm or inch by the editor's unit), areas left without net
+// (kind 1) and, only after an element load and unless User Language integer parameter 22 is
+// set, undefined design-rule block references (kind 1). Returns the number of boxes shown.
+int led_loadwarnings(int flag);
+// led_msgbadlevel: why a command is refused on the loaded element (or without one).
+int led_msgbadlevel();
+// led_startscreen: writes the start screen into the text output window; the work area then
+// counts as not overwritten.
+int led_startscreen();
+// led_startlines: the lines of the start screen in the current language and the row and column
+// of the first one on a text screen of rows x cols: (rows - lines) / 2 and (cols - longest) / 2,
+// 0 when negative.
+std::vector<const char *> led_startlines(int rows, int cols, int *row, int *col);
+
+// led_msgshow: shows message slot id formatted with the values (bounded to LED_MSGMAX bytes)
+// highlighted on the message line; 0.
+constexpr int LED_MSGMAX = 400;
+int led_msgshow(int id, ...);

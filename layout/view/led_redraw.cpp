@@ -1,0 +1,191 @@
+// Full redraw with the chunked, attribute-grouped display list, and the highlight redraw.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "ldm_box.h"
+#include "ldm_net.h"
+#include "ldm_table.h"
+#include "led_color.h"
+#include "led_draw.h"
+#include "led_msg.h"
+#include "led_prim.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "vis_display.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+#include "vis_world.h"
+
+namespace {
+
+constexpr int kDefaultDisplist = 2000;
+
+// Raster cells of the visible window.
+struct ViewCells {
+  int16_t x1, x2, y1, y2;
+};
+
+ViewCells viewcells() {
+  ViewCells c{};
+  ldm_rasterbox(vis_view.xmin, vis_view.xmax, &c.x1, &c.x2);
+  ldm_rasterbox(vis_view.ymin, vis_view.ymax, &c.y1, &c.y2);
+  return c;
+}
+
+bool inview(const LdmNode *n, const ViewCells &c) {
+  if (led_st().wholeinview || n->RLX == LDM_UNSET || n->raslayer == LDM_LAYER_NONE) return true;
+  return ldm_rastercmp(n->RLX, n->RUX, c.x1, c.x2) && ldm_rastercmp(n->RLY, n->RUY, c.y1, c.y2);
+}
+
+// One run over a chunk of the live list: nodes from first, at most count of them.
+void runchunk(LdmNode *first, int count, const ViewCells &cells, bool airlines) {
+  LdmNode *n = first;
+  for (int i = 0; i < count && n; ++i, n = n->next) {
+    if (!inview(n, cells)) continue;
+    led_drawnode(n, 2);
+    led_pump();
+  }
+  if (airlines)
+    for (int k = 0; k < ldm_net.nnets; ++k) led_drawnetairlines(k, 2);
+}
+
+}  // namespace
+
+int led_displistsize() {
+  LedState &s = led_st();
+  if (s.displist >= 0) return s.displist;
+  s.displist = kDefaultDisplist;
+  const char *v = std::getenv("VUX_DISPLIST");
+  if (v && *v) {
+    char *end = nullptr;
+    errno = 0;
+    long n = std::strtol(v, &end, 10);
+    if (errno == 0 && end && *end == 0 && n > 0 && n <= INT_MAX) s.displist = static_cast<int>(n);
+  }
+  return s.displist;
+}
+
+int led_redraw() {
+  LedState &s = led_st();
+  if (s.textscreen) {
+    vis_setviewstate(0);
+    s.textscreen = 0;
+  }
+  s.rubbershown = 0;
+  if (s.zoompending) {
+    s.zoompending = 0;
+    if (vis_view.state != 0) vis_clearscreen();
+    led_shellops().runulprog(1, 16388, nullptr);
+  }
+  if (s.elemclass == -1 && !s.firstredraw) {
+    s.firstredraw = 1;
+    led_startscreen();
+    return 0;
+  }
+  s.firstredraw = 1;
+  if (s.suppressed) {
+    s.suppressed = 2;
+    return 0;
+  }
+  if (vis_snap.gridmode == 3) led_cmdhelpers().buildsnapgrid();
+  int size = led_displistsize();
+  vis_clearscreen();
+  vis_pathopen();
+  led_scanpowvis();
+  led_drawworkframe();
+  led_draworigin();
+  led_drawgrids();
+  ViewCells cells = viewcells();
+  int chunk = size + 1;
+  bool first = true;
+  for (LdmNode *start = ldm_tab.livehead; start || first;) {
+    vis_drawgroupbegin();
+    bool grouped = vis_group.active != 0;
+    led_dc.collecting = grouped ? 1 : 0;
+    if (grouped) vis_drawgrouppass(-1);
+    runchunk(start, chunk, cells, first);
+    led_dc.collecting = 0;
+    if (grouped) {
+      int groups = vis_group.count;
+      for (int g = 0; g < groups; ++g) {
+        vis_drawgrouppass(g);
+        runchunk(start, chunk, cells, first);
+      }
+    }
+    vis_drawgroupend();
+    first = false;
+    for (int i = 0; i < chunk && start; ++i) start = start->next;
+  }
+  if (s.elemclass != -1) led_drawplacematrix();
+  led_drawdrcerrors();
+  led_drawmirrorlabel();
+  vis_pathclose();
+  led_colors().dispchanged = 0;
+  return 0;
+}
+
+int led_refresh() {
+  if (led_st().elemclass == -1) {
+    led_shellops().runulprog(1, 16388, nullptr);
+    return 0;
+  }
+  return led_redraw();
+}
+
+int led_redrawnested() {
+  LedState &s = led_st();
+  int level = s.cmdlevel, id = s.cmdid;
+  s.cmdlevel = level - 1;
+  s.cmdid = 101;
+  int r = led_redraw();
+  s.cmdlevel = level;
+  s.cmdid = id;
+  return r;
+}
+
+namespace {
+
+// The net a node is highlighted by: -2 always qualifies (parts), -1 none.
+int nodenet(const LdmNode *n) {
+  int net = n->TREE;
+  if (net != -1) return net;
+  // Items without a net of their own take the net of their connectivity level.
+  if (n->LEVN >= 1 && n->levlist) {
+    int t = n->levlist[0];
+    if (t >= 0 && t < ldm_net.ntrees && ldm_net.treemap) return ldm_net.treemap[t];
+  }
+  return -1;
+}
+
+bool qualifies(int net, int pass) {
+  int idx = led_findhighl(net, nullptr, nullptr, 0);
+  if (idx < 0) return false;
+  const LedHighlight &h = led_highl().items[idx];
+  return h.state == 2 || (pass == 2 && h.state != 0) || h.requests <= 0;
+}
+
+}  // namespace
+
+void led_redrawhighl() {
+  if (led_st().suppressed) return;
+  vis_pathopen();
+  ViewCells cells = viewcells();
+  for (int pass : {0, 2}) {
+    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+      int net = nodenet(n);
+      if (net < -2 || net == -1) continue;
+      if (net >= 0 && !qualifies(net, pass)) continue;
+      if (!inview(n, cells)) continue;
+      led_drawnodehighl(pass, n);
+      led_pump();
+    }
+    LedHighlTable &t = led_highl();
+    for (int i = 0; i < t.count; ++i)
+      if (qualifies(t.items[i].net, pass))
+        led_drawnetairlines(ldm_findnetnum(t.items[i].net), pass);
+  }
+  vis_pathclose();
+  LedHighlTable &t = led_highl();
+  for (int i = 0; i < t.count; ++i) t.items[i].state = 0;
+}

@@ -1,0 +1,41 @@
+// Redraw and view changes of the layout editor: the full redraw with its chunked, attribute-
+// grouped display list, the highlight redraw, zoom, pan and refresh, grid coupling, showing a
+// hidden layer, the Undo and Redo entry texts of the main menu and the menu input.
+#pragma once
+
+#include <string>
+
+// led_displistsize: the display list size, read once from "VUX_DISPLIST" (decimal; unset, not a
+// positive int, trailing characters or beyond int: 2000). A full redraw takes nodes in chunks
+// of this size + 1.
+int led_displistsize();
+// led_redraw: full redraw of the work area. 0.
+int led_redraw();
+// led_refresh: without an element the zoom event program, else led_redraw.
+int led_refresh();
+// led_refreshhook: User Language refresh hook (led_viewrefresh).
+void led_refreshhook();
+// led_redrawnested: led_redraw as view command 101 from inside a running command.
+int led_redrawnested();
+// led_redrawhighl: paint and draw passes over the nodes of highlighted nets whose redraw state
+// asks for it, then their airlines; every entry's redraw state becomes 0.
+void led_redrawhighl();
+// led_viewrefresh: frame rebuilt, view test, redraw unless the text screen is shown.
+void led_viewrefresh();
+// led_viewcenter: new view centre (scroll bars set), view test, zoom pending, redraw.
+void led_viewcenter(double x, double y);
+// led_setzoom: new zoom factor (window library scale), view test, zoom pending, redraw.
+void led_setzoom(double zoom);
+// led_setgridmode: grid coupling: 0 independent; 1..4 input grid = background grid x 0.25, 0.5,
+// 1, 2; 16, 32, 48, 64 background grid = input grid x 0.25, 0.5, 1, 2 and redraw unless the text
+// screen is shown; other values ignored. Accepted modes are stored as the coupling word.
+void led_setgridmode(int mode);
+// led_showlayer: the layer's colour when visible; else makes it visible (its stored colour when
+// hidden with one below -1, else colour) and with redraw set redraws. Returns the colour shown.
+int led_showlayer(int layer, int colour, int redraw);
+// led_undomenutexts: the texts of the main menu's Undo (9003) and Redo (9004) entries and whether
+// they are enabled, from the undo step names: "&Undo %s" / "&Undo", "&Redo %s" / "&Redo".
+void led_undomenutexts(std::string *undo, int *undoon, std::string *redo, int *redoon);
+// led_storependingname: when the data model asks for a new level and the names changed, the
+// pending name goes into the current slot and names-changed is cleared.
+void led_storependingname(int newlevel);

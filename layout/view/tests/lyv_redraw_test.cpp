@@ -1,0 +1,214 @@
+// Redraw: display list chunks by "VUX_DISPLIST", the highlight redraw passes, grid coupling,
+// showing a hidden layer, the Undo and Redo texts and a redraw that leaves the model unchanged.
+#include <stdlib.h>
+
+#include <sstream>
+
+#include "led_draw.h"
+#include "led_view.h"
+#include "lyv_board.h"
+
+namespace {
+
+using namespace ldmitem;
+using lyvtest::LyvTest;
+
+class Redraw : public LyvTest {
+ protected:
+  void TearDown() override {
+    unsetenv("VUX_DISPLIST");
+    LyvTest::TearDown();
+  }
+};
+
+// Node counts of the chunks of one redraw (draws between the group brackets).
+std::vector<int> chunks(const std::vector<VisRecord> &r) {
+  std::vector<int> out;
+  for (const VisRecord &x : r) {
+    if (x.op == "drawgroupbegin") out.push_back(0);
+    if (x.op == "pathopen" && !out.empty()) ++out.back();
+  }
+  return out;
+}
+
+TEST_F(Redraw, DisplayListChunksFromTheEnvironment) {
+  led_setlaycolor(1, ~lyvtest::kSig1);  // cheap nodes: nothing of theirs is visible
+  int e = line(1, 10, {{10, 10}, {20, 10}});
+  for (int i = 0; i < 2003; ++i) place(e);
+  struct Case {
+    const char *value;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {nullptr, {2001, 2}},      {"0", {2001, 2}},     {"-1", {2001, 2}},
+      {"abc", {2001, 2}},        {"12abc", {2001, 2}}, {"99999999999", {2001, 2}},
+      {"1000", {1001, 1001, 1}},
+  };
+  for (const Case &c : cases) {
+    if (c.value)
+      setenv("VUX_DISPLIST", c.value, 1);
+    else
+      unsetenv("VUX_DISPLIST");
+    led_st().displist = -1;
+    EXPECT_EQ(chunks(rec([] { led_redraw(); })), c.want) << (c.value ? c.value : "unset");
+  }
+  // Read once: a later change of the variable is not seen.
+  setenv("VUX_DISPLIST", "5", 1);
+  EXPECT_EQ(led_displistsize(), 1000);
+}
+
+TEST_F(Redraw, ChunksOfElevenAndAirlinesWithTheFirst) {
+  setenv("VUX_DISPLIST", "10", 1);
+  int e = line(1, 10, {{10, 10}, {20, 10}});
+  for (int i = 0; i < 25; ++i) place(e);
+  auto r = rec([] { led_redraw(); });
+  EXPECT_EQ(chunks(r), (std::vector<int>{11, 11, 3}));
+  // Overlays first, the work frame in paint mode.
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].op, "clearscreen");
+  auto rects = only(r, "drawrect");
+  ASSERT_FALSE(rects.empty());
+  EXPECT_EQ(rects[0].args, (std::vector<double>{0, 0, 4000, 4000, 0, lyvtest::kWork, 0}));
+}
+
+TEST_F(Redraw, SuppressedDrawingMarksAPendingRedraw) {
+  place(line(1, 10, {{10, 10}, {20, 10}}));
+  led_st().suppressed = 1;
+  EXPECT_TRUE(only(rec([] { led_redraw(); }), "drawpoly").empty());
+  EXPECT_EQ(led_st().suppressed, 2);
+}
+
+TEST_F(Redraw, HighlightRedrawPaintsThenDraws) {
+  LdmNode *a = place(line(1, 40, {{100, 100}, {1000, 100}}));
+  LdmNode *b = place(line(1, 40, {{100, 500}, {1000, 500}}));
+  a->TREE = 7;
+  b->TREE = 8;
+  static_cast<LdmLine *>(ldm_entry(a->POOL)->data)->TREE = 7;
+  static_cast<LdmLine *>(ldm_entry(b->POOL)->data)->TREE = 8;
+  ASSERT_EQ(led_addhighl(0, 7, 1), 0);
+  led_highl().items[0].state = 1;
+  auto r = rec([] { led_redrawhighl(); });
+  auto polys = only(r, "drawpoly");
+  // State 1: only the draw pass takes the net.
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_EQ(poly(polys[0]).rop, 2);
+  EXPECT_EQ(poly(polys[0]).colour, lyvtest::kSig1 | lyvtest::kHighl);
+  EXPECT_EQ(led_highl().items[0].state, 0);
+  // State 2: erased by painting, then drawn.
+  led_highl().items[0].state = 2;
+  polys = only(rec([] { led_redrawhighl(); }), "drawpoly");
+  ASSERT_EQ(polys.size(), 2u);
+  EXPECT_EQ(poly(polys[0]).rop, 0);
+  EXPECT_EQ(poly(polys[1]).rop, 2);
+  // State 0 with requests: nothing.
+  EXPECT_TRUE(only(rec([] { led_redrawhighl(); }), "drawpoly").empty());
+  // A withdrawn net (no requests) is drawn in both passes.
+  led_removehighl(7, 0, 1);
+  polys = only(rec([] { led_redrawhighl(); }), "drawpoly");
+  EXPECT_EQ(polys.size(), 2u);
+}
+
+TEST_F(Redraw, GridCoupling) {
+  struct Case {
+    int mode;
+    double grid, bgrid;  // after the call, from input grid 40 and background grid 100
+    int stored;
+  };
+  const Case cases[] = {
+      {0, 40, 100, 0},  {1, 25, 100, 1},  {2, 50, 100, 2},   {3, 100, 100, 3},
+      {4, 200, 100, 4}, {16, 40, 10, 16}, {32, 40, 20, 32},  {48, 40, 40, 48},
+      {64, 40, 80, 64}, {5, 40, 100, 77}, {17, 40, 100, 77},
+  };
+  for (const Case &c : cases) {
+    LedState &s = led_st();
+    s.gridx = s.gridy = 40;
+    s.bgridx = s.bgridy = 100;
+    s.gridmode = 77;
+    auto r = rec([&] { led_setgridmode(c.mode); });
+    EXPECT_DOUBLE_EQ(s.gridx, c.grid) << c.mode;
+    EXPECT_DOUBLE_EQ(s.gridy, c.grid) << c.mode;
+    EXPECT_DOUBLE_EQ(s.bgridx, c.bgrid) << c.mode;
+    EXPECT_DOUBLE_EQ(s.bgridy, c.bgrid) << c.mode;
+    EXPECT_EQ(s.gridmode, c.stored) << c.mode;
+    EXPECT_EQ(count(r, "clearscreen"), c.mode >= 16 && c.mode % 16 == 0 ? 1 : 0) << c.mode;
+  }
+}
+
+TEST_F(Redraw, UndoAndRedoTexts) {
+  struct Case {
+    int current;
+    const char *undo;
+    int undoon;
+    const char *redo;
+    int redoon;
+  };
+  LedUndoStep &u = led_st().undo;
+  ASSERT_EQ(u.names.size(), 21u);
+  u.names[3] = "Bahn verlegen";
+  u.names[4] = "Loeschen";
+  const Case cases[] = {
+      {0, "&Undo", 0, "&Redo", 1},
+      {2, "&Undo", 1, "&Redo Bahn verlegen", 1},
+      {3, "&Undo Bahn verlegen", 1, "&Redo Loeschen", 1},
+      {4, "&Undo Loeschen", 1, "&Redo", 1},
+      {20, "&Undo", 1, "&Redo", 0},
+  };
+  for (const Case &c : cases) {
+    u.current = c.current;
+    std::string undo, redo;
+    int undoon, redoon;
+    led_undomenutexts(&undo, &undoon, &redo, &redoon);
+    EXPECT_EQ(undo, c.undo) << c.current;
+    EXPECT_EQ(undoon, c.undoon) << c.current;
+    EXPECT_EQ(redo, c.redo) << c.current;
+    EXPECT_EQ(redoon, c.redoon) << c.current;
+  }
+  // The pending name goes into the current slot once the command changed the element.
+  u.current = 5;
+  u.pending = "Verschieben";
+  u.nameschanged = 1;
+  led_storependingname(0);
+  EXPECT_EQ(u.names[5], "");
+  led_storependingname(1);
+  EXPECT_EQ(u.names[5], "Verschieben");
+  EXPECT_EQ(u.nameschanged, 0);
+}
+
+TEST_F(Redraw, ShowLayer) {
+  led_setlaycolor(2, ~lyvtest::kSig2);
+  EXPECT_EQ(led_showlayer(1, 9, 0), lyvtest::kSig1);  // visible: its colour
+  EXPECT_EQ(led_showlayer(2, 9, 0), lyvtest::kSig2);  // hidden with a stored colour
+  led_setlaycolor(5, 0);
+  auto r = rec([] { EXPECT_EQ(led_showlayer(5, 9, 1), 9); });
+  EXPECT_EQ(count(r, "clearscreen"), 1);
+}
+
+// A text dump of the model: entries and live nodes.
+std::string modeldump() {
+  std::ostringstream o;
+  for (int i = 0; i < ldm_entrycount(); ++i) {
+    const LdmEntry *e = ldm_entry(i);
+    if (e) o << i << ' ' << e->TYP << ' ' << e->REFCNT << ' ' << e->NXT << ' ' << e->REF << '\n';
+  }
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    o << n->POOL << ' ' << int(n->flags) << ' ' << n->TREE << ' ' << n->LEVN << ' ' << n->RLX
+      << '\n';
+  return o.str();
+}
+
+TEST_F(Redraw, ARedrawLeavesTheModelUnchanged) {
+  led_st().tracemode = 4;
+  led_st().clearancedisp = 1;
+  led_st().pickpoints = 1;
+  place(line(1, 40, {{100, 100}, {1000, 100}}));
+  place(text("AB", 1000, 1000, 0, 1, 1, 0));
+  int ps = macro(DDB_CLASS_LAYOUTPADSTACK, "ps");
+  chain(ps, {ldmitem::poly(LDM_POLY_COPPER, 1, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}),
+             drill(0, 0, 10)});
+  place(via(1500, 1500, 0, 0, 0, ps));
+  std::string before = modeldump();
+  led_redraw();
+  EXPECT_EQ(modeldump(), before);
+}
+
+}  // namespace
