@@ -90,6 +90,10 @@ int ldm_scanmarker();
 void ldm_scansettextpos(int on, double x, double y);
 // ldm_scantext: the text dispatch (ldm_text.cpp) of entry index.
 int ldm_scantext(int index, LdmText *t, LdmScanTextFn fn);
+// ldm_resetelemvalues: the element-wide values of an empty element (the point check and outline
+// layer settings kept), the layer setup and stack, the scanner, the design rule parameters and
+// the power areas; the font too unless keepfont.
+void ldm_resetelemvalues(int keepfont);
 // Resets of the modules' element-wide state (ldm_resetdata).
 void ldm_fontreset();
 void ldm_drcparreset();

@@ -354,15 +354,7 @@ void ldm_discard() {
   kept.changed = 0;
   ldm_freerules();
   ldm_rules = kept;
-  int pointcheckoff = ldm_elem.pointcheckoff, outlinelayer = ldm_elem.outlinelayer;
-  ldm_elem = LdmElem();
-  ldm_elem.pointcheckoff = pointcheckoff;
-  ldm_elem.outlinelayer = outlinelayer;
-  ldm_resetlayers();
-  ldm_resetstack();
-  ldm_scanreset();
-  ldm_drcparreset();
-  ldm_powerreset();
+  ldm_resetelemvalues(1);  // the font stays loaded
   ldm_tab.conflicts = nullptr;
   ldm_tab.drcrun = 0;
   ldm_tab.current = ldm_tab.previous = ldm_tab.depth;

@@ -428,16 +428,7 @@ void ldm_reset() {
   drc_freehidden();
   ldm_freerules();
   geo_clearpoly(&ldm_io.work.list);
-  int pointcheckoff = ldm_elem.pointcheckoff, outlinelayer = ldm_elem.outlinelayer;
-  ldm_elem = LdmElem();
-  ldm_elem.pointcheckoff = pointcheckoff;
-  ldm_elem.outlinelayer = outlinelayer;
-  ldm_resetlayers();
-  ldm_resetstack();
-  ldm_scanreset();
-  ldm_fontreset();
-  ldm_drcparreset();
-  ldm_powerreset();
+  ldm_resetelemvalues(0);
   ldm_tab.conflicts = nullptr;
   ldm_tab.drcrun = 0;
   ldm_tab.current = ldm_tab.previous = ldm_tab.depth;

@@ -334,8 +334,7 @@ int ldm_takenewlevel() {
   return v;
 }
 
-void ldm_resetdata() {
-  ldm_tab.curslot = ldm_tab.prevslot = ldm_tab.depth;
+void ldm_resetelemvalues(int keepfont) {
   int pointcheckoff = ldm_elem.pointcheckoff, outlinelayer = ldm_elem.outlinelayer;
   ldm_elem = LdmElem();
   ldm_elem.pointcheckoff = pointcheckoff;
@@ -343,7 +342,12 @@ void ldm_resetdata() {
   ldm_resetlayers();
   ldm_resetstack();
   ldm_scanreset();
-  ldm_fontreset();
+  if (!keepfont) ldm_fontreset();
   ldm_drcparreset();
   ldm_powerreset();
+}
+
+void ldm_resetdata() {
+  ldm_tab.curslot = ldm_tab.prevslot = ldm_tab.depth;
+  ldm_resetelemvalues(0);
 }
