@@ -3,34 +3,11 @@
 // by-reference write-back, callbacks, and the runtime errors.
 #include <functional>
 
+#include "ul_build.h"
 #include "ul_host.h"
 
 namespace {
 
-using B = std::function<void(UlElem &)>;
-
-// Operand pushers.
-B I(int v) {
-  return [v](UlElem &e) { e.op(OPK_OPC_LOADINT, v, OPK_ARG_INT); };
-}
-B D(double v) {
-  return [v](UlElem &e) {
-    e.reals.push_back(v);
-    e.op(OPK_OPC_LOADDBL, static_cast<int>(e.reals.size()) - 1, OPK_ARG_DOUBLE);
-  };
-}
-B S(const char *v) {
-  return [v](UlElem &e) {
-    e.strings.push_back(v);
-    e.op(OPK_OPC_LOADSTR, static_cast<int>(e.strings.size()) - 1, OPK_ARG_STRING);
-  };
-}
-B C(char c) {
-  return [c](UlElem &e) { e.op(OPK_OPC_LOADCHR, c, OPK_ARG_CHAR); };
-}
-B O(int opc) {
-  return [opc](UlElem &e) { e.op(opc); };
-}
 B OA(int opc, int v, int kind) {
   return [=](UlElem &e) { e.op(opc, v, kind); };
 }

@@ -4,30 +4,11 @@
 // double variable, a missing element, a zero divisor, a subscript out of range).
 #include <functional>
 
+#include "ul_build.h"
 #include "ul_host.h"
 
 namespace {
 
-using B = std::function<void(UlElem &)>;
-
-B I(int v) {
-  return [v](UlElem &e) { e.op(OPK_OPC_LOADINT, v, OPK_ARG_INT); };
-}
-B D(double v) {
-  return [v](UlElem &e) {
-    e.reals.push_back(v);
-    e.op(OPK_OPC_LOADDBL, static_cast<int>(e.reals.size()) - 1, OPK_ARG_DOUBLE);
-  };
-}
-B S(const char *v) {
-  return [v](UlElem &e) {
-    e.strings.push_back(v);
-    e.op(OPK_OPC_LOADSTR, static_cast<int>(e.strings.size()) - 1, OPK_ARG_STRING);
-  };
-}
-B O(int opc) {
-  return [opc](UlElem &e) { e.op(opc); };
-}
 B LV(int g) {
   return [g](UlElem &e) { e.op(OPK_OPC_LOADV, g, OPK_ARG_GLOBAL); };
 }
