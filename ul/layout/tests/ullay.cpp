@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "../../runtime/tests/ul_console.h"
 #include "drc.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
@@ -44,20 +45,6 @@ void undohook() {
   undocount++;
   uli_varsetint("ullay_undo", undocount);
   ldm_undotrim();
-}
-
-int h_printf(UliProgram *p, UliCell *res) {
-  std::string out;
-  if (uli_format(p, uli_cellstr(uli_param(p, 1)), 2, out) < 0) return -1;
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  uli_setint(res, static_cast<int>(out.size()));
-  return 0;
-}
-
-int h_puts(UliProgram *p, UliCell *res) {
-  std::printf("%s\n", uli_cellstr(uli_param(p, 1)));
-  uli_setint(res, 0);
-  return 0;
 }
 
 // The registered layout parameter table.
@@ -160,8 +147,8 @@ int main(int argc, char **argv) {
   ull_reset();
   ull_install();
   ull_setparamtable(params);
-  uli_sethandler(opk_findsysfunc("printf"), h_printf);
-  uli_sethandler(opk_findsysfunc("puts"), h_puts);
+  uli_sethandler(opk_findsysfunc("printf"), ulcon_printf);
+  uli_sethandler(opk_findsysfunc("puts"), ulcon_puts);
   for (const std::string &d : dels)
     if (deleteitem(d) < 0) return usage();
   if (coll) collect();

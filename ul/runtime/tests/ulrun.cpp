@@ -15,30 +15,12 @@
 
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
+#include "ul_console.h"
 
 namespace {
 
 int64_t fixedclock = -1;
 int64_t clockhook() { return fixedclock; }
-
-int h_printf(UliProgram *p, UliCell *res) {
-  std::string out;
-  if (uli_format(p, uli_cellstr(uli_param(p, 1)), 2, out) < 0) return -1;
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  uli_setint(res, static_cast<int>(out.size()));
-  return 0;
-}
-
-int h_puts(UliProgram *p, UliCell *res) {
-  std::printf("%s\n", uli_cellstr(uli_param(p, 1)));
-  uli_setint(res, 0);
-  return 0;
-}
-
-int h_perror(UliProgram *p, UliCell *) {
-  std::printf("%s\n", uli_cellstr(uli_param(p, 1)));
-  return 0;
-}
 
 int iact(int kind, int use, double x, double y, const char *text, int i1, int i2, int i3) {
   std::printf("iact %d %d %g %g '%s' %d %d %d\n", kind, use, x, y, text ? text : "", i1, i2, i3);
@@ -72,9 +54,9 @@ int main(int argc, char **argv) {
   uli_host.iactappend = iact;
   uli_host.dispatch = dispatch;
   if (fixedclock >= 0) uli_host.now = clockhook;
-  uli_sethandler(opk_findsysfunc("printf"), h_printf);
-  uli_sethandler(opk_findsysfunc("puts"), h_puts);
-  uli_sethandler(opk_findsysfunc("perror"), h_perror);
+  uli_sethandler(opk_findsysfunc("printf"), ulcon_printf);
+  uli_sethandler(opk_findsysfunc("puts"), ulcon_puts);
+  uli_sethandler(opk_findsysfunc("perror"), ulcon_perror);
   int errpos = -1;
   int rc = cmdstring ? uli_runcmd(argv[i], argv[i + 1], &errpos)
                      : uli_run(&errpos, argv[i + 1], argv[i], 0);
