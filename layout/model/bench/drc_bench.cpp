@@ -69,10 +69,10 @@ void timed(const char *name, bool plain, Fn fn) {
 }
 
 int load(double scale, int errors, const std::string &file) {
-  ldmfix::SynthSpec spec;
-  spec.scale = scale;
-  spec.errors = errors;
-  ldmfix::SynthBoard b = ldmfix::synthboard(spec);
+  ldmfix::SynthParams params;
+  params.scale = scale;
+  params.errors = errors;
+  ldmfix::SynthBoard b = ldmfix::synthboard(params);
   std::remove(file.c_str());
   if (ldmfix::writesynth(file, b) != 0) return -1;
   double t0 = now();

@@ -145,7 +145,7 @@ bool pairsearch(int n, int runs) {
 int run(double scale, int runs, const std::string &dir) {
   const std::string pristine = dir + "/pristine.ddb", file = dir + "/synth.ddb";
   double t0 = nowms();
-  ldmfix::SynthBoard b = ldmfix::synthboard(ldmfix::SynthSpec{scale, 1, 0});
+  ldmfix::SynthBoard b = ldmfix::synthboard(ldmfix::SynthParams{scale, 1, 0});
   if (ldmfix::writesynth(pristine, b) != 0) return fail("writing the board"), 1;
   std::printf(
       "synthetic board: %d parts, %d pins, %d trace segments, %d vias, %d nets, "

@@ -44,11 +44,11 @@ class FastTest : public LdmTest {
 
 TEST_F(FastTest, BucketIndexGivesThePlainResults) {
   for (int errors : {0, 60}) {
-    ldmfix::SynthSpec spec;
-    spec.scale = 0.02;
-    spec.seed = 3;
-    spec.errors = errors;
-    const ldmfix::SynthBoard b = ldmfix::synthboard(spec);
+    ldmfix::SynthParams params;
+    params.scale = 0.02;
+    params.seed = 3;
+    params.errors = errors;
+    const ldmfix::SynthBoard b = ldmfix::synthboard(params);
     const std::string file = path("s" + std::to_string(errors) + ".ddb");
     ASSERT_EQ(ldmfix::writesynth(file, b), 0);
     ASSERT_GE(ldm_loadelem(file.c_str(), 100, b.name.c_str(), nullptr, 0, 0, 0), 0);
@@ -84,10 +84,10 @@ TEST_F(FastTest, BucketIndexGivesThePlainResults) {
 }
 
 TEST_F(FastTest, ToolOutputOfBatchAndOverlapScan) {
-  ldmfix::SynthSpec spec;
-  spec.scale = 0.002;  // 4 parts
-  spec.errors = 3;
-  const ldmfix::SynthBoard b = ldmfix::synthboard(spec);
+  ldmfix::SynthParams params;
+  params.scale = 0.002;  // 4 parts
+  params.errors = 3;
+  const ldmfix::SynthBoard b = ldmfix::synthboard(params);
   ASSERT_EQ(ldmfix::writesynth(path("t.ddb"), b), 0);
   ASSERT_GE(ldm_loadelem(path("t.ddb").c_str(), 100, b.name.c_str(), nullptr, 0, 0, 0), 0);
   char *buf = nullptr;

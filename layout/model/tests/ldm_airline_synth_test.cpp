@@ -19,14 +19,14 @@
 namespace {
 
 using ldmfix::SynthBoard;
-using ldmfix::SynthSpec;
+using ldmfix::SynthParams;
 
 constexpr double MINDIST = 11.338582677165356;  // default minimum distance (0.3 mm)
 
 // Counts scale linearly from the full board (2,000 parts, 32,000 pins, 60,000 segments, 8,000
 // vias, a ground net of 2,000 pins, 5,000 net attributes; ldm_bench prints them).
 TEST(SynthBoard, CountsAtQuarterAndSmallScale) {
-  SynthBoard q = ldmfix::synthboard(SynthSpec{0.25, 1, 0});
+  SynthBoard q = ldmfix::synthboard(SynthParams{0.25, 1, 0});
   EXPECT_EQ(q.parts, 500);
   EXPECT_EQ(q.pins, 8000);
   EXPECT_EQ(q.segments, 15000);
@@ -34,14 +34,14 @@ TEST(SynthBoard, CountsAtQuarterAndSmallScale) {
   EXPECT_EQ(q.gndpins, 500);
   EXPECT_EQ(q.netattrs, 1250);
   EXPECT_GT(q.nets, 1250);
-  SynthBoard small = ldmfix::synthboard(SynthSpec{0.05, 1, 0});
+  SynthBoard small = ldmfix::synthboard(SynthParams{0.05, 1, 0});
   EXPECT_EQ(small.parts, 100);
   EXPECT_EQ(small.segments, 3000);
   EXPECT_EQ(small.vias, 400);
   EXPECT_EQ(small.netattrs, 250);
   // Deterministic for a seed; another seed gives other nets.
-  SynthBoard again = ldmfix::synthboard(SynthSpec{0.05, 1, 0});
-  SynthBoard other = ldmfix::synthboard(SynthSpec{0.05, 2, 0});
+  SynthBoard again = ldmfix::synthboard(SynthParams{0.05, 1, 0});
+  SynthBoard other = ldmfix::synthboard(SynthParams{0.05, 2, 0});
   ASSERT_EQ(small.elements.size(), again.elements.size());
   for (size_t i = 0; i < small.elements.size(); i++)
     EXPECT_EQ(ldmfix::dump(small.elements[i].toks), ldmfix::dump(again.elements[i].toks));
@@ -126,11 +126,11 @@ std::vector<std::pair<int, int>> violations(const std::vector<Copper> &c) {
 }
 
 TEST(SynthBoard, CopperKeepsTheMinimumDistanceAndErrorsBreakIt) {
-  SynthBoard clean = ldmfix::synthboard(SynthSpec{0.01, 3, 0});
+  SynthBoard clean = ldmfix::synthboard(SynthParams{0.01, 3, 0});
   std::vector<Copper> c = copperof(clean);
   ASSERT_GT(c.size(), 500u);
   EXPECT_TRUE(violations(c).empty());
-  SynthBoard bad = ldmfix::synthboard(SynthSpec{0.01, 3, 6});
+  SynthBoard bad = ldmfix::synthboard(SynthParams{0.01, 3, 6});
   ASSERT_EQ(bad.errors.size(), 6u);
   std::vector<Copper> cb = copperof(bad);
   std::vector<std::pair<int, int>> v = violations(cb);
@@ -193,7 +193,7 @@ int collectpin(LdmMacro *m, int, int, const char *ref, void *rec, int *level) {
 }
 
 TEST_F(SynthAirlineTest, IndexedMatchesPlainAndEveryNetSpansItsLevels) {
-  SynthBoard b = ldmfix::synthboard(SynthSpec{0.03, 7, 0});
+  SynthBoard b = ldmfix::synthboard(SynthParams{0.03, 7, 0});
   const std::string file = path("synth.ddb");
   ASSERT_EQ(ldmfix::writesynth(file, b), 0);
   int rc = ldm_loadelem(file.c_str(), 100, b.name.c_str(), nullptr, 0, 0, 0);

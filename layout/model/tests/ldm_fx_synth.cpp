@@ -69,14 +69,14 @@ std::vector<Pt> cellsarea(int c0, int c1, int r0, int r1) {
 }
 
 struct Builder {
-  const SynthSpec &spec;
+  const SynthParams &params;
   SynthBoard &b;
   std::mt19937 rng;
   std::vector<std::vector<int>> pinnet;  // per part, 16 net numbers
   int nsignal = 0;                       // signal nets NSIG .. NSIG + nsignal - 1
   Toks layout, traces;
 
-  Builder(const SynthSpec &s, SynthBoard &board) : spec(s), b(board), rng(s.seed) {}
+  Builder(const SynthParams &s, SynthBoard &board) : params(s), b(board), rng(s.seed) {}
 
   int randsignal() { return NSIG + static_cast<int>(rng() % static_cast<unsigned>(nsignal)); }
   void cell(int p, double *x0, double *y0) const { synthcell(b, p, x0, y0); }
@@ -137,7 +137,7 @@ struct Builder {
   }
 
   void adderrors() {
-    for (int j = 0; j < spec.errors; j++) {
+    for (int j = 0; j < params.errors; j++) {
       const int p = static_cast<int>((static_cast<long long>(j) * 7919 + 13) % b.parts);
       const int layer = j % SIGLAYERS;
       double x0, y0;
@@ -168,7 +168,7 @@ struct Builder {
 
   Toks netlist() {
     std::vector<FNet> nets = {{"gnd", NGND}, {"vcc", NVCC}, {"vcc2", NVCC2}};
-    const int attrs = static_cast<int>(std::lround(5000 * spec.scale));
+    const int attrs = static_cast<int>(std::lround(5000 * params.scale));
     for (int i = 0; i < nsignal; i++) {
       FNet n{prefixed("s", i), NSIG + i};
       for (int k = i; k < attrs; k += nsignal)
@@ -191,7 +191,7 @@ struct Builder {
   }
 
   void build() {
-    b.parts = std::max(4, static_cast<int>(std::lround(2000 * spec.scale)));
+    b.parts = std::max(4, static_cast<int>(std::lround(2000 * params.scale)));
     b.cols = std::max(2, static_cast<int>(std::lround(std::sqrt(b.parts * 1.25))));
     b.rows = (b.parts + b.cols - 1) / b.cols;
     b.pins = 16 * b.parts;
@@ -218,7 +218,7 @@ struct Builder {
       layout.add(part(true, prefixed("u", p), x0, y0, 0, 0, 0, "syn16"));
     }
     for (int p = 0; p < b.parts; p++) cellcopper(p);
-    extrapieces(static_cast<int>(std::lround(60000 * spec.scale)));
+    extrapieces(static_cast<int>(std::lround(60000 * params.scale)));
     adderrors();
     layout.add(end());
     traces.add(end());
@@ -241,9 +241,9 @@ void synthcell(const SynthBoard &board, int p, double *x0, double *y0) {
   *y0 = (p / board.cols) * LDMSYN_CELLH;
 }
 
-SynthBoard synthboard(const SynthSpec &spec) {
+SynthBoard synthboard(const SynthParams &params) {
   SynthBoard b;
-  Builder(spec, b).build();
+  Builder(params, b).build();
   return b;
 }
 

@@ -37,7 +37,7 @@ namespace ldmfix {
 inline constexpr int LDMSYN_BODYLAYER = 1024 + 16 * 3 + 2;  // documentary layer 3, both sides
 inline constexpr double LDMSYN_CELLW = 960, LDMSYN_CELLH = 720;
 
-struct SynthSpec {
+struct SynthParams {
   double scale = 1.0;  // 1: full size
   unsigned seed = 1;
   int errors = 0;  // design rule errors to add
@@ -60,8 +60,8 @@ struct SynthBoard {
   // Net numbers: gnd 1, vcc 2, vcc2 3, signal nets from 4.
 };
 
-// synthboard: the board of the spec (the same elements for the same spec).
-SynthBoard synthboard(const SynthSpec &spec);
+// synthboard: the board these parameters describe (the same elements for the same parameters).
+SynthBoard synthboard(const SynthParams &params);
 // writesynth: writes every element of the board into file (created when missing). 0 or -1.
 int writesynth(const std::string &file, const SynthBoard &board);
 // synthcell: the origin of the cell of part p.

@@ -94,9 +94,9 @@ int bench_main(int argc, char **argv) {
     utl_exit(1);
   }
   std::string file = std::string(dir) + "/synth.ddb";
-  ldmfix::SynthSpec spec;
-  spec.scale = scale;
-  ldmfix::SynthBoard b = ldmfix::synthboard(spec);
+  ldmfix::SynthParams params;
+  params.scale = scale;
+  ldmfix::SynthBoard b = ldmfix::synthboard(params);
   if (ldmfix::writesynth(file, b) != 0) {
     std::printf("cannot write %s\n", file.c_str());
     utl_exit(1);

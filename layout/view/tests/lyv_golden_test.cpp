@@ -129,10 +129,10 @@ TEST_F(Golden, HarnessDrawsASyntheticBoardAndRefusesMissingElements) {
   if (!tst_needprogram("lyv_harness")) return;
   std::string dir = path("harness");
   std::filesystem::create_directories(dir);
-  ldmfix::SynthSpec spec;
-  spec.scale = 0.003;
-  spec.errors = 2;
-  ldmfix::SynthBoard b = ldmfix::synthboard(spec);
+  ldmfix::SynthParams params;
+  params.scale = 0.003;
+  params.errors = 2;
+  ldmfix::SynthBoard b = ldmfix::synthboard(params);
   std::string file = dir + "/synth.ddb";
   ASSERT_EQ(ldmfix::writesynth(file, b), 0);
   // The manual real-window check takes the board from here.

@@ -166,9 +166,9 @@ int main(int argc, char **argv) {
   if (!mkdtemp(tmpl)) return 1;
   std::string dir = tmpl, file = dir + "/synth.ddb", db = dir + "/prog.vdb";
   setenv("VUXTMP", dir.c_str(), 1);
-  ldmfix::SynthSpec spec;
-  spec.scale = scale;
-  ldmfix::SynthBoard board = ldmfix::synthboard(spec);
+  ldmfix::SynthParams params;
+  params.scale = scale;
+  ldmfix::SynthBoard board = ldmfix::synthboard(params);
   if (ldmfix::writesynth(file, board) != 0) return std::fprintf(stderr, "writesynth\n"), 1;
   std::string bindir = std::filesystem::path(argv[0]).parent_path().string();
   if (bindir.empty()) bindir = ".";
