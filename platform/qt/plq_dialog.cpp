@@ -1132,23 +1132,7 @@ void plq_dlgsynthcombo(int dlg, int id, int row) {
 void plq_dlgsynthscroll(int dlg, int id, int code, int pos) {
   Ctl *c = ctlof(dlg, id);
   auto *b = c ? qobject_cast<QScrollBar *>(c->w) : nullptr;
-  if (!b) return;
-  switch (code) {
-    case PLQ_SB_LINEUP: b->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case PLQ_SB_LINEDOWN: b->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case PLQ_SB_PAGEUP: b->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case PLQ_SB_PAGEDOWN: b->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case PLQ_SB_TOP: b->triggerAction(QAbstractSlider::SliderToMinimum); break;
-    case PLQ_SB_BOTTOM: b->triggerAction(QAbstractSlider::SliderToMaximum); break;
-    case PLQ_SB_THUMBTRACK:
-    case PLQ_SB_THUMBPOSITION:
-      // A drag: the moves report the track, the release the final position.
-      b->setSliderDown(true);
-      b->setSliderPosition(pos);
-      b->setSliderDown(false);
-      break;
-    default: break;
-  }
+  if (b) plq_scrollbaraction(b, code, pos);
 }
 
 void plq_dlgsynthclose(int dlg) {

@@ -14,3 +14,10 @@
 unsigned plq_modbits(Qt::KeyboardModifiers m);
 // plq_qtmods: Qt's modifiers for modifier bits (right Alt: Alt and group switch).
 Qt::KeyboardModifiers plq_qtmods(unsigned mods);
+
+class QScrollBar;
+
+// plq_scrollbaraction: carries out a scroll code (PLQ_SB_*) on a scroll bar as the user would:
+// line and page steps, the ends, and a drag of the thumb to pos (the release reports the final
+// position). Other codes do nothing.
+void plq_scrollbaraction(QScrollBar *b, int code, int pos);

@@ -25,6 +25,8 @@
 #include <map>
 #include <vector>
 
+#include "plq_int.h"
+
 namespace {
 
 constexpr int kRange = 30000;
@@ -339,9 +341,7 @@ PlqCtlInfo plq_scrollinfo(int which) {
   return i;
 }
 
-void plq_scrollaction(int which, int code, int pos) {
-  if ((which != PLQ_SB_HORZ && which != PLQ_SB_VERT) || !w.bar[which]) return;
-  QScrollBar *b = w.bar[which];
+void plq_scrollbaraction(QScrollBar *b, int code, int pos) {
   switch (code) {
     case PLQ_SB_LINEUP: b->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
     case PLQ_SB_LINEDOWN: b->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
@@ -357,6 +357,11 @@ void plq_scrollaction(int which, int code, int pos) {
       break;
     default: break;
   }
+}
+
+void plq_scrollaction(int which, int code, int pos) {
+  if ((which != PLQ_SB_HORZ && which != PLQ_SB_VERT) || !w.bar[which]) return;
+  plq_scrollbaraction(w.bar[which], code, pos);
 }
 
 // --- Step control ----------------------------------------------------------------------------
