@@ -95,6 +95,11 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_MODULEFAIL, "MODULEFAIL", "Aufruf des Programmmoduls fehlgeschlagen!"},
     {LED_M_NOELEM, "NOELEM", "Befehl ohne geladenes Element nicht erlaubt!"},
     {LED_M_BADLEVEL, "BADLEVEL", "Befehl auf %sebene nicht erlaubt!"},
+    // Display: menu input, element preview, height checks.
+    // Element life cycle, backup, autosave, module switch.
+    // Undo steps and User Language host hooks.
+    // Picking, info and query texts, pick commands.
+    // Input loop, point input, rubber bands.
     {LED_M_UILANGUAGE, "UILANGUAGE", "DE"},
     {LED_M_START0 + 0, "STARTLN00", "****************************************************"},
     {LED_M_START0 + 1, "STARTLN01", "*                                                  *"},

@@ -91,6 +91,11 @@ enum LedMsgId {
   // Refused commands.
   LED_M_NOELEM,
   LED_M_BADLEVEL,
+  // Display: menu input, element preview, height checks (section of the display files).
+  // Element life cycle, backup, autosave, module switch (section of led_elem*).
+  // Undo steps and User Language host hooks (section of led_undo*, led_hooks*).
+  // Picking, info and query texts, pick commands (section of led_pick*, led_info*).
+  // Input loop, point input, rubber bands (section of led_input*, led_rubber*).
   // Start screen.
   LED_M_UILANGUAGE,
   LED_M_START0,  // 23 lines LED_M_START0 .. LED_M_START0 + 22

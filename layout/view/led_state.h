@@ -184,6 +184,16 @@ struct LedState {
   int ul40 = 0;                       // pick button switch
   double rubberwidth = 0;             // double 3 (layout units)
   double rubberdx = 0, rubberdy = 0;  // double 4, 5: direction of rubber band mode -17
+
+  // Display: menu input and element preview.
+
+  // Element life cycle, backup and autosave.
+
+  // Undo steps and host hooks.
+
+  // Picking and info texts.
+
+  // Input loop, point input and rubber bands.
 };
 
 // led_st: the one editor state.
