@@ -76,11 +76,7 @@ TEST_F(PlaceTest, HeightLimits) {
       {"3.5 mm, heightpcb 0", "0.0035", "0", 0.0016, nullptr, DRC_ERR_HEIGHT},
   };
   for (const Case &c : cases) {
-    ldmfix::resetall();
-    ldm_resetdata();
-    ASSERT_EQ(ldm_undoinit(), 0);
-    ldm_elem.cls = 100;
-    for (double &d : ldm_elem.drcdefaults) d = D03;
+    fresh();
     ldm_elem.pcbthick = c.thick;
     int m = body("box", MM);
     rule(2, bodies["box"], nullptr, "height", c.height);
@@ -111,11 +107,7 @@ TEST_F(PlaceTest, StackedBodies) {
       {"U2 starts inside U1", "0.002", "0.001", "0.002", 1},
   };
   for (const Case &c : cases) {
-    ldmfix::resetall();
-    ldm_resetdata();
-    ASSERT_EQ(ldm_undoinit(), 0);
-    ldm_elem.cls = 100;
-    for (double &d : ldm_elem.drcdefaults) d = D03;
+    fresh();
     int m1 = body("b1", MM), m2 = body("b2", MM);
     LdmNode *u1 = put(ref("U1", 0, 0, 0, 0, 0, m1));
     LdmNode *u2 = put(ref("U2", MM, 0, 0, 0, 0, m2));
@@ -135,11 +127,7 @@ TEST_F(PlaceTest, FlagBitsOfDocumentaryKeepouts) {
     int f1, f2, want;
   } cases[] = {{1, 2, 0}, {1, 3, 1}, {1, 0, 1}, {0, 0, 1}, {6, 2, 1}};
   for (const Case &c : cases) {
-    ldmfix::resetall();
-    ldm_resetdata();
-    ASSERT_EQ(ldm_undoinit(), 0);
-    ldm_elem.cls = 100;
-    for (double &d : ldm_elem.drcdefaults) d = D03;
+    fresh();
     put(square(LDM_POLY_KEEPOUT, DOC, 0, 0, MM, c.f1));
     put(square(LDM_POLY_KEEPOUT, DOC, MM, 0, MM, c.f2));
     boxes();
@@ -148,10 +136,7 @@ TEST_F(PlaceTest, FlagBitsOfDocumentaryKeepouts) {
     if (c.want) EXPECT_EQ(records()[0].flags, c.f1 & c.f2);
   }
   // Another documentary layer or side never meets.
-  ldmfix::resetall();
-  ldm_resetdata();
-  ASSERT_EQ(ldm_undoinit(), 0);
-  ldm_elem.cls = 100;
+  fresh(0);
   put(square(LDM_POLY_KEEPOUT, DOC, 0, 0, MM));
   put(square(LDM_POLY_KEEPOUT, DOC + 1, 0, 0, MM));
   put(square(LDM_POLY_KEEPOUT, DOC + 16, 0, 0, MM));
@@ -177,10 +162,7 @@ TEST_F(PlaceTest, PartSideAndPartType) {
       {"another package on the wrong side", "top", 1, true, {DRC_ERR_PARTTYPE, DRC_ERR_PARTSIDE}},
   };
   for (const Case &c : cases) {
-    ldmfix::resetall();
-    ldm_resetdata();
-    ASSERT_EQ(ldm_undoinit(), 0);
-    ldm_elem.cls = 100;
+    fresh(0);
     ldmfix::Attrs attrs;
     if (c.side) attrs.push_back({"$partside", c.side});
     ASSERT_EQ(netlist(path("n.ddb"), {}, {{"U1", "pkg", -1, -1, {}, attrs, {}}}), 0);

@@ -55,6 +55,16 @@ class DrcBoard : public LdmTest {
     marks.clear();
     abortat = -1, progcalls = 0;
   }
+  // An empty layout again between the cases of a table: the element reset, default distances
+  // set to dist (internal units; 0 leaves them unset).
+  static void fresh(double dist = D03) {
+    ldmfix::resetall();
+    ldm_resetdata();
+    ASSERT_EQ(ldm_undoinit(), 0);
+    ldm_elem.cls = 100;
+    if (dist != 0)
+      for (double &d : ldm_elem.drcdefaults) d = dist;
+  }
   void TearDown() override {
     drc_freeerrlist();
     ldm_scanreset();

@@ -306,11 +306,7 @@ TEST_F(RunTest, KeepoutTypeBitsAndPairsOfKeepouts) {
       {"type 1 under mask 0", 1, 0, 1},
   };
   for (const Case &c : cases) {
-    ldmfix::resetall();
-    ldm_resetdata();
-    ASSERT_EQ(ldm_undoinit(), 0);
-    ldm_elem.cls = 100;
-    for (double &d : ldm_elem.drcdefaults) d = D03;
+    fresh();
     put(square(LDM_POLY_KEEPOUT, 0, 0, 0, MM, c.subtyp));
     put(trace(0, 0.2 * MM, -3 * MM, 0, 3 * MM, 0), {level(1)});
     boxes();
@@ -319,11 +315,7 @@ TEST_F(RunTest, KeepoutTypeBitsAndPairsOfKeepouts) {
   }
   // Two overlapping keepouts on a signal layer: compared only when one has flag bit 4.
   for (int bit4 : {0, 1}) {
-    ldmfix::resetall();
-    ldm_resetdata();
-    ASSERT_EQ(ldm_undoinit(), 0);
-    ldm_elem.cls = 100;
-    for (double &d : ldm_elem.drcdefaults) d = D03;
+    fresh();
     put(square(LDM_POLY_KEEPOUT, 0, 0, 0, MM));
     put(square(LDM_POLY_KEEPOUT, 0, 1.5 * MM, 0, MM, bit4 ? 0x10 : 0));
     boxes();

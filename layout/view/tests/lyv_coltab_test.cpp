@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -306,32 +307,25 @@ TEST_F(ColTab, NextAndPreviousTable) {
 
 TEST_F(ColTab, FileFaultsCloseEveryFile) {
   writetab(lytdat(), "t", list(1, 100, 0).add(list(2, 40, 0)).i(0));
-  for (long n = 1;; n++) {
-    ddbg.faults.injected = 0;
-    ddbi_setfaults(n, 0);
-    int rc = led_readcoltab("t", 0, -1, "", "");
-    long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
-    EXPECT_TRUE(allclosed()) << n;
-    if (!fired) {
-      EXPECT_EQ(rc, 0);
-      break;
+  // Fails the n-th read (reads) or write for n = 1, 2, ... until no fault fires: every failure
+  // answers -1 with every file closed; the run without a fault succeeds.
+  auto everyfault = [](bool reads, const std::function<int()> &op) {
+    for (long n = 1;; n++) {
+      ddbg.faults.injected = 0;
+      ddbi_setfaults(reads ? n : 0, reads ? 0 : n);
+      int rc = op();
+      long fired = ddbg.faults.injected;
+      ddbi_setfaults(0, 0);
+      EXPECT_TRUE(allclosed()) << n;
+      if (!fired) {
+        EXPECT_EQ(rc, 0);
+        break;
+      }
+      EXPECT_EQ(rc, -1) << n;
     }
-    EXPECT_EQ(rc, -1) << n;
-  }
-  for (long n = 1;; n++) {
-    ddbg.faults.injected = 0;
-    ddbi_setfaults(0, n);
-    int rc = led_savecoltab("w", "", "", 0);
-    long fired = ddbg.faults.injected;
-    ddbi_setfaults(0, 0);
-    EXPECT_TRUE(allclosed()) << n;
-    if (!fired) {
-      EXPECT_EQ(rc, 0);
-      break;
-    }
-    EXPECT_EQ(rc, -1) << n;
-  }
+  };
+  everyfault(true, [] { return led_readcoltab("t", 0, -1, "", ""); });
+  everyfault(false, [] { return led_savecoltab("w", "", "", 0); });
   EXPECT_EQ(led_readcoltab("w", 0, -1, "", ""), 0);
 }
 

@@ -21,18 +21,7 @@
 
 namespace {
 
-std::deque<std::function<void()>> script;  // played by the idle routine, one step per call
-int idlecalls = 0;
-int scriptidle() {
-  if (!script.empty()) {
-    auto f = script.front();
-    script.pop_front();
-    f();
-  } else if (++idlecalls > 400) {
-    if (int w = vis_dialwindow(0)) plq_dlgsynthkey(w, 0, PLQ_KEY_ESCAPE, 0);
-  }
-  return 0;
-}
+using namespace uledfx;
 
 double pointstart = 0.01;  // where the test editor's point input starts the callback, metres
 

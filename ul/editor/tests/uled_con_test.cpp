@@ -18,21 +18,7 @@ namespace {
 std::string screen;  // what the functions wrote to the text screen
 int defer = 0;       // the dispatcher's drawing-deferral mark
 
-// The script that the idle routine plays while a dialog or the text input waits: one step per
-// call; a wait that outlasts its script is ended with Escape so that the test fails, not hangs.
-std::deque<std::function<void()>> script;
-int idlecalls = 0;
-int scriptidle() {
-  if (!script.empty()) {
-    auto f = script.front();
-    script.pop_front();
-    f();
-  } else if (++idlecalls > 400) {
-    if (int w = vis_dialwindow(0)) plq_dlgsynthkey(w, 0, PLQ_KEY_ESCAPE, 0);
-    plq_synthkey(PLQ_KEY_ESCAPE, 1, 0, 0);
-  }
-  return 0;
-}
+using namespace uledfx;
 
 class Con : public Uled {
  protected:
@@ -200,12 +186,7 @@ TEST_F(Con, GetstrTypedAndQueued) {
   EXPECT_EQ(c.as(1), "he");  // at most length - 1 characters
   // Typed on the message line after the prompt "> ".
   std::string shown;
-  auto type = [](int k) {
-    return [k] {
-      plq_synthkey(k, 1, 0, 0);
-      plq_synthkey(k, 0, 0, 0);
-    };
-  };
+  auto type = typekey;
   script = {[&] { shown = vis_msgline.text; },
             type('h'),
             type('i'),
@@ -310,12 +291,7 @@ TEST_F(Con, ValuePromptTextFormWithoutDialogs) {
   C c;
   vis_dialslot = 12;
   std::string shown;
-  auto type = [](int k) {
-    return [k] {
-      plq_synthkey(k, 1, 0, 0);
-      plq_synthkey(k, 0, 0, 0);
-    };
-  };
+  auto type = typekey;
   script = {[&] { shown = vis_msgline.text; },
             type('0'),
             type('x'),

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../../common/ul_tables.h"
 #include "../../runtime/tests/ul_call.h"
+#include "plq_dialog.h"
 #include "ule.h"
 #include "uli_int.h"
 #include "utl_path.h"
@@ -22,6 +25,34 @@
 #include "vis_menu.h"
 #include "vis_namelist.h"
 #include "vis_testenv.h"
+
+namespace uledfx {
+
+// Steps that the idle routine (scriptidle as vis_entry.idlefn) plays while a dialog or the text
+// input waits, one step per call; a wait that outlasts its script gets Escape (the dialog and the
+// text input) so that the test fails instead of hanging.
+inline std::deque<std::function<void()>> script;
+inline int idlecalls = 0;
+inline int scriptidle() {
+  if (!script.empty()) {
+    auto f = script.front();
+    script.pop_front();
+    f();
+  } else if (++idlecalls > 400) {
+    if (int w = vis_dialwindow(0)) plq_dlgsynthkey(w, 0, PLQ_KEY_ESCAPE, 0);
+    plq_synthkey(PLQ_KEY_ESCAPE, 1, 0, 0);
+  }
+  return 0;
+}
+// A script step typing key k (pressed and released).
+inline std::function<void()> typekey(int k) {
+  return [k] {
+    plq_synthkey(k, 1, 0, 0);
+    plq_synthkey(k, 0, 0, 0);
+  };
+}
+
+}  // namespace uledfx
 
 // State of the test editor; every hook call is appended to calls as "name(args)".
 struct TestEditor {
