@@ -15,9 +15,12 @@
 // fdatasync, through its own definitions of the two functions).
 // The four runs (ours bulk, SQLite bulk, ours per-row, SQLite per-row) are repeated rounds
 // times; the output gives per phase the median seconds of both engines, the ratio of the
-// medians (ours / SQLite) and the syncs of the phase.
+// medians (ours / SQLite), the syncs of the phase, and the same for the CPU seconds of the
+// process during the phase (steadier than the elapsed time on a loaded machine; it leaves out
+// the time spent waiting for the disk).
 #include <sqlite3.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,10 +50,20 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-double seconds(const std::function<void()> &work) {
+double cpuseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// seconds: the elapsed seconds of work; *cpu: the CPU seconds of the process meanwhile.
+double seconds(const std::function<void()> &work, double *cpu) {
+  double c0 = cpuseconds();
   auto t0 = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  *cpu = cpuseconds() - c0;
+  return t;
 }
 
 long g_values = 0;
@@ -164,30 +177,34 @@ struct Lite : Engine {
   void commit() override { exec("commit;"); }
 };
 
-// Seconds and syncs of each phase of one run.
+// Seconds, CPU seconds and syncs of each phase of one run.
 struct Times {
   double load, eq, range;
+  double cload, ceq, crange;
   long sload, seq, srange;
 };
 
-// Runs work inside one transaction of e; returns the seconds, adds the syncs to *syncs.
-double phase(Engine &e, long *syncs, const std::function<void()> &work) {
+// Runs work inside one transaction of e; returns the seconds, sets the CPU seconds and the
+// syncs.
+double phase(Engine &e, double *cpu, long *syncs, const std::function<void()> &work) {
   long s0 = g_syncs;
-  double t = seconds([&] {
-    e.begin();
-    work();
-    e.commit();
-  });
+  double t = seconds(
+      [&] {
+        e.begin();
+        work();
+        e.commit();
+      },
+      cpu);
   *syncs = g_syncs - s0;
   return t;
 }
 
 Times selects(Engine &e, int rows, int queries, Times t) {
   std::mt19937 rng(42);
-  t.eq = phase(e, &t.seq, [&] {
+  t.eq = phase(e, &t.ceq, &t.seq, [&] {
     for (int q = 0; q < queries; ++q) e.eq(static_cast<int>(rng() % rows));
   });
-  t.range = phase(e, &t.srange, [&] {
+  t.range = phase(e, &t.crange, &t.srange, [&] {
     for (int q = 0; q < queries; ++q) {
       int x = static_cast<int>(rng() % (rows - 10));
       e.range(x, x + 10);
@@ -199,7 +216,7 @@ Times selects(Engine &e, int rows, int queries, Times t) {
 // bulk: quickinsert (SQLite: plain inserts) of every row, then the indexes.
 Times bulk(Engine &e, int rows, int queries) {
   Times t{};
-  t.load = phase(e, &t.sload, [&] {
+  t.load = phase(e, &t.cload, &t.sload, [&] {
     e.create(false);
     for (int i = 0; i < rows; ++i) e.insert(i, true);
     e.index();
@@ -210,7 +227,7 @@ Times bulk(Engine &e, int rows, int queries) {
 // perrow: indexes first, then one insert per row.
 Times perrow(Engine &e, int rows, int queries) {
   Times t{};
-  t.load = phase(e, &t.sload, [&] {
+  t.load = phase(e, &t.cload, &t.sload, [&] {
     e.create(true);
     for (int i = 0; i < rows; ++i) e.insert(i, false);
   });
@@ -224,15 +241,19 @@ double median(std::vector<double> v) {
 }
 
 // One line of the table: the medians of both engines over the rounds, their ratio and the syncs
-// of the phase (last round).
+// of the phase (last round), then the medians of the CPU seconds and their ratio.
 void line(const char *phase, const std::vector<Times> &ours, const std::vector<Times> &lite,
-          double Times::*secs, long Times::*syncs) {
-  std::vector<double> o, l;
-  for (auto &t : ours) o.push_back(t.*secs);
-  for (auto &t : lite) l.push_back(t.*secs);
-  double mo = median(o), ml = median(l);
-  std::printf("%-28s %10.3f %10.3f %9.2f %8ld %8ld\n", phase, mo, ml, ml > 0 ? mo / ml : 0.0,
-              ours.back().*syncs, lite.back().*syncs);
+          double Times::*secs, double Times::*cpu, long Times::*syncs) {
+  auto med = [](const std::vector<Times> &v, double Times::*f) {
+    std::vector<double> x;
+    for (auto &t : v) x.push_back(t.*f);
+    return median(x);
+  };
+  double mo = med(ours, secs), ml = med(lite, secs);
+  double co = med(ours, cpu), cl = med(lite, cpu);
+  std::printf("%-28s %10.3f %10.3f %9.2f %8ld %8ld %10.3f %10.3f %9.2f\n", phase, mo, ml,
+              ml > 0 ? mo / ml : 0.0, ours.back().*syncs, lite.back().*syncs, co, cl,
+              cl > 0 ? co / cl : 0.0);
 }
 
 }  // namespace
@@ -271,13 +292,13 @@ int main(int argc, char **argv) {
       "%d rows, %d selects of each kind, medians of %d rounds; seconds (ours, SQLite), "
       "ratio ours/SQLite, syncs (ours, SQLite)\n",
       rows, queries, nrounds);
-  std::printf("%-28s %10s %10s %9s %8s %8s\n", "phase", "ours", "SQLite", "ratio", "syncs",
-              "syncs");
-  line("quickinsert + index table", ob, lb, &Times::load, &Times::sload);
-  line("  equality selects", ob, lb, &Times::eq, &Times::seq);
-  line("  range selects (10 rows)", ob, lb, &Times::range, &Times::srange);
-  line("per-row insert", op, lp, &Times::load, &Times::sload);
-  line("  equality selects", op, lp, &Times::eq, &Times::seq);
-  line("  range selects (10 rows)", op, lp, &Times::range, &Times::srange);
+  std::printf("%-28s %10s %10s %9s %8s %8s %10s %10s %9s\n", "phase", "ours", "SQLite", "ratio",
+              "syncs", "syncs", "cpu ours", "cpu SQLite", "cpu ratio");
+  line("quickinsert + index table", ob, lb, &Times::load, &Times::cload, &Times::sload);
+  line("  equality selects", ob, lb, &Times::eq, &Times::ceq, &Times::seq);
+  line("  range selects (10 rows)", ob, lb, &Times::range, &Times::crange, &Times::srange);
+  line("per-row insert", op, lp, &Times::load, &Times::cload, &Times::sload);
+  line("  equality selects", op, lp, &Times::eq, &Times::ceq, &Times::seq);
+  line("  range selects (10 rows)", op, lp, &Times::range, &Times::crange, &Times::srange);
   return 0;
 }

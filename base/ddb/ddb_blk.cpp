@@ -201,7 +201,9 @@ void cacheremove(int i) {
     e.dirty = 0;
     --ddbg.files[e.file].ndirty;
     assert(ddbg.files[e.file].ndirty >= 0);
+    ++ddbg.blkgen;  // reads return the file's content again
   }
+  e.nodeok = 0;
   hashremove(i);
   lruunlink(i);
   ddbg.cache[i].file = ddbg.cache[i].block = -1;
@@ -242,6 +244,8 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
     lruunlink(i);
   }
   std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
+  ddbg.cache[i].nodeok = 0;
+  if (dirty) ++ddbg.blkgen;
   if (dirty && !ddbg.cache[i].dirty) ++ddbg.files[file].ndirty;
   // A clean copy never replaces a change not yet written (reads find the dirty entry first).
   assert(dirty || !ddbg.cache[i].dirty);
@@ -394,6 +398,7 @@ int slotfree() {
 void fillslot(int s, const char *name, const std::string &path, int fd, int writable) {
   DdbFile &f = ddbg.files[s];
   f = DdbFile{};
+  ++ddbg.blkgen;
   f.inuse = 1;
   std::strncpy(f.name, name, DDB_FILENAMELEN);
   f.name[DDB_FILENAMELEN] = 0;
@@ -528,6 +533,7 @@ int ddbi_pread(int fd, void *buf, size_t n, off_t off) {
 }
 
 int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off) {
+  ++ddbg.blkgen;
   crashpoint(fd, buf, n, off);
   if (injectwrite()) return -1;
   auto *p = static_cast<const unsigned char *>(buf);
@@ -567,6 +573,7 @@ void ddbi_streamfree(DdbDataStream &ds) {
 }
 
 void ddbi_cachedrop(int file) {
+  ++ddbg.blkgen;
   if (!cacheready()) return;
   for (int i = 0; i < ddbg.cacheused; ++i)
     if (ddbg.cache[i].file == file) cacheremove(i);
@@ -574,6 +581,7 @@ void ddbi_cachedrop(int file) {
 
 void ddbi_release(int file) {
   DdbFile &f = ddbg.files[file];
+  ++ddbg.blkgen;
   ddbi_streamfree(f.ds);
   ddbi_cachedrop(file);
   // A journal left behind stays hot: the next open rolls the file back.
@@ -921,6 +929,37 @@ static int fillwindow(DdbFile &f, int file, int block) {
   f.winstart = block;
   f.wincount = static_cast<int>(r / DDB_BLOCKSIZE);
   return 0;
+}
+
+int ddbi_blkreadnode(int file, int block, void *buf, bool *checked) {
+  *checked = false;
+  DdbFile *f = ddbi_file(file);
+  if (!f) return -1;
+  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
+  int i = cachefind(file, block);
+  if (i >= 0) {
+    std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
+    lruunlink(i);
+    lruhead(i);
+    *checked = ddbg.cache[i].nodeok != 0;
+    return 0;
+  }
+  return ddbi_blkread(file, block, buf, 0);
+}
+
+const unsigned char *ddbi_blkpeeknode(int file, int block) {
+  DdbFile *f = ddbi_file(file);
+  if (!f || block <= 0 || block >= f->blockcount) return nullptr;
+  int i = cachefind(file, block);
+  if (i < 0 || !ddbg.cache[i].nodeok) return nullptr;
+  lruunlink(i);
+  lruhead(i);
+  return cachebytes(i);
+}
+
+void ddbi_blknodeok(int file, int block) {
+  int i = cachefind(file, block);
+  if (i >= 0) ddbg.cache[i].nodeok = 1;
 }
 
 int ddbi_blkread(int file, int block, void *buf, int stream) {

@@ -10,7 +10,9 @@
 // lowest free slot holds the list links next/previous in data bytes 0..3 / 4..7; the free slots
 // form one ascending chain) is changed only by ddb_dataclose and ddb_datafree.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "ddb_int.h"
 
@@ -421,6 +423,46 @@ int ddb_dataopen(int file, int addr) {
   ds.pos = 4;
   ds.state = 1;
   return static_cast<int>(len);
+}
+
+int ddbi_dataslots(int file, int addr, int64_t maxlen, std::string *out) {
+  DdbFile *f = ddbi_file(file);
+  if (!f) return 0;
+  const DdbDataStream &ds = f->ds;
+  int block = addr >> 5, slot = addr & 31;
+  if ((ds.state != 0 && ds.state != -1) || addr < 0 || block <= 0 || block >= f->blockcount ||
+      ddbi_blocklimit(*f) < 1)
+    return 0;
+  Block b;
+  // The read ddb_dataopen would make first (through the cache): its failure is theirs.
+  if (ddbi_blkread(file, block, b, 0) < 0) return -1;
+  if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_SLOTS || !chainhead(b, slot)) return 0;
+  int64_t len = ddbi_get32(b + 16 * slot);
+  if (len < 0 || len > maxlen ||
+      len > static_cast<int64_t>(ddbi_blocklimit(*f)) * DDB_DATABYTES + 512)
+    return 0;
+  // The chain must hold the payload as advance() walks it: upward within the block.
+  size_t need = static_cast<size_t>(len);
+  int pos = 4, s = slot;
+  for (size_t have = 0;;) {
+    have += static_cast<size_t>(DDB_SLOTBYTES - pos);
+    if (have >= need) break;
+    int n = nextslot(b, s);
+    if (n >= 32 || n <= s || !inuse(b, n)) return 0;
+    s = n;
+    pos = 0;
+  }
+  out->resize(need);
+  pos = 4;
+  s = slot;
+  for (size_t got = 0; got < need;) {
+    size_t take = std::min(need - got, static_cast<size_t>(DDB_SLOTBYTES - pos));
+    std::memcpy(out->data() + got, b + 16 * s + pos, take);
+    got += take;
+    if (got < need) s = nextslot(b, s);
+    pos = 0;
+  }
+  return 1;
 }
 
 int ddb_datagetbuf(int file, void *buf, size_t n) {

@@ -24,6 +24,7 @@ using Node = unsigned char[DDB_BLOCKSIZE];
 int rightmost(const unsigned char *n) { return ddbi_get32(n); }
 int usedof(const unsigned char *n) { return n[4] | n[5] << 8; }
 unsigned char *entryat(unsigned char *n, int off) { return n + kEntries + off; }
+const unsigned char *entryat(const unsigned char *n, int off) { return n + kEntries + off; }
 int echild(const unsigned char *e) { return ddbi_get32(e); }
 int eaddr(const unsigned char *e) { return ddbi_get32(e + 4); }
 int eclass(const unsigned char *e) { return ddbi_get32(e + 8); }
@@ -33,25 +34,48 @@ int entrylen(size_t namelen) { return static_cast<int>((15 + namelen + 1) & ~1u)
 
 bool nodewhole(const unsigned char *n, bool mixcheck);
 
+// entriesok: every entry of n (used 0..504) is 16..56 bytes, even, inside the used bytes and
+// holds a name of 1..40 bytes that fills it as entrylen says.
+bool entriesok(const unsigned char *n) {
+  int used = usedof(n);
+  for (int o = 0; o < used;) {
+    const unsigned char *e = entryat(n, o);
+    int len = elen(e);
+    if (len < 16 || len > 56 || (len & 1) || o + len > used) return false;
+    size_t nl = strnlen(ename(e), static_cast<size_t>(len - 14));
+    if (nl == 0 || nl > DDB_NAMELEN || entrylen(nl) != len) return false;
+    o += len;
+  }
+  return true;
+}
+
 // Reads and checks a node: a node whose keys are out of order is damaged, so that no node in
 // memory breaks the key order of written nodes (below). A node whose entries disagree with its
 // rightmost child about being a leaf is followed as it is (a cycle through such a node ends at
 // the depth limit). minused is 1 during searches, 0 elsewhere.
+// A cached block that passed these checks since it last changed is not checked again.
 int readnode(int file, int block, unsigned char *n, int minused) {
-  if (ddb_blkread(file, block, n) < 0) return -1;
+  bool checked;
+  if (ddbi_blkreadnode(file, block, n, &checked) < 0) return -1;
   int used = usedof(n);
   if (n[DDB_BLOCKSIZE - 1] != DDB_BLK_DIR || used < minused || used > kMaxUsed)
     return ddbi_damaged(file);
-  for (int o = 0; o < used;) {
-    const unsigned char *e = entryat(n, o);
-    int len = elen(e);
-    if (len < 16 || len > 56 || (len & 1) || o + len > used) return ddbi_damaged(file);
-    size_t nl = strnlen(ename(e), static_cast<size_t>(len - 14));
-    if (nl == 0 || nl > DDB_NAMELEN || entrylen(nl) != len) return ddbi_damaged(file);
-    o += len;
-  }
-  if (!nodewhole(n, false)) return ddbi_damaged(file);
+  if (checked) return 0;
+  if (!entriesok(n) || !nodewhole(n, false)) return ddbi_damaged(file);
+  ddbi_blknodeok(file, block);
   return 0;
+}
+
+// peeknode: the node in place when the cache holds it checked, else read into ddbg.node[0]
+// (minused as for readnode); null on failure.
+const unsigned char *peeknode(int file, int block, int minused) {
+  const unsigned char *n = ddbi_blkpeeknode(file, block);
+  if (!n) return readnode(file, block, ddbg.node[0], minused) < 0 ? nullptr : ddbg.node[0];
+  if (usedof(n) < minused) {
+    ddbi_damaged(file);
+    return nullptr;
+  }
+  return n;
 }
 
 // Invariant of every node written: used 0..504, entries of 16..56 bytes filling used exactly,
@@ -87,6 +111,8 @@ int writenode(int file, int block, unsigned char *n, bool fresh = false) {
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;
   if (!fresh) ++ddbg.files[file].treewrites;
+  // The cached copy is the node just checked whole: the next read need not check it again.
+  if (entriesok(n)) ddbi_blknodeok(file, block);
   return 0;
 }
 
@@ -139,6 +165,55 @@ void remember(const unsigned char *e) {
   ddbg.foundaddr = eaddr(e);
 }
 
+// Directory cursor: a copy of the leaf that holds the entry the last lookup of a slot found, so
+// that ddb_dirnext of that entry's name steps to the following entry of the leaf without a new
+// descent (a walk over a class costs one descent per leaf). Valid while ddbg.blkgen is as it was
+// when the leaf was read: no block changed, no slot opened or closed, no roll-back since.
+struct Cursor {
+  int file = -1;
+  long gen = 0;
+  int cls = 0;
+  int offset = 0;  // of the found entry in leaf
+  Node leaf;
+};
+Cursor cursor;
+
+// setcursor: the entry at offset o of the leaf n (the deepest node of the last search) was
+// found; an entry of an inner node leaves no cursor.
+void setcursor(int file, const unsigned char *n, int o) {
+  if (rightmost(n) != -1) {
+    cursor.file = -1;
+    return;
+  }
+  cursor.file = file;
+  cursor.gen = ddbg.blkgen;
+  cursor.cls = ddbg.files[file].dirclass;
+  cursor.offset = o;
+  std::memcpy(cursor.leaf, n, sizeof cursor.leaf);
+}
+
+// cursornext: ddb_dirnext of name through the cursor: 1 answered (*addr the result, which may
+// be -1 with error 128), 0 the cursor cannot answer.
+int cursornext(int file, const char *name, int *addr) {
+  const DdbFile &f = ddbg.files[file];
+  if (!name || cursor.file != file || cursor.gen != ddbg.blkgen || cursor.cls != f.dirclass ||
+      f.dirupdate)
+    return 0;
+  const unsigned char *e = entryat(cursor.leaf, cursor.offset);
+  if (eclass(e) != f.dirclass || std::strcmp(name, ename(e)) != 0) return 0;
+  int o = cursor.offset + elen(e);
+  if (o >= usedof(cursor.leaf)) return 0;  // the successor lies in another node
+  e = entryat(cursor.leaf, o);
+  if (eclass(e) != f.dirclass) {
+    *addr = notfound(file, name);
+    return 1;
+  }
+  remember(e);
+  cursor.offset = o;
+  *addr = eaddr(e);
+  return 1;
+}
+
 // Climbs the path for the successor of the search position: the entry at the offset of the
 // deepest level whose offset is below its used size.
 int successor(int file, const char *name) {
@@ -150,6 +225,10 @@ int successor(int file, const char *name) {
     const unsigned char *e = entryat(ddbg.node[0], lv.offset);
     if (eclass(e) != ddbg.files[file].dirclass) return notfound(file, name);
     remember(e);
+    if (d == ddbg.depth - 1)
+      setcursor(file, ddbg.node[0], lv.offset);
+    else
+      cursor.file = -1;
     return eaddr(e);
   }
   return notfound(file, name);
@@ -379,32 +458,56 @@ int ddb_dirsearch(int file, const char *name, int mode) {
   ddbg.depth = 0;
   ddbg.found = 0;
   int block = f->dirroot, o = 0;
-  unsigned char *n = ddbg.node[0];
+  const unsigned char *n = ddbg.node[0];
   while (block != -1) {
-    if (readnode(file, block, n, 1) < 0) return -1;
+    // Nodes above the last one are looked at in the cache; only the last is copied.
+    n = peeknode(file, block, 1);
+    if (!n) return -1;
+    // The stop is the first entry the key does not pass (below it, or equal outside mode 2),
+    // else the end; keys ascend within a node, so it is found by bisection over the entries'
+    // offsets. c is the comparison with the entry stopped at, or with the last entry at the end.
     int used = usedof(n), c = 1;
-    for (o = 0; o < used; o += elen(entryat(n, o))) {
-      c = compare(f->dirclass, name, mode, entryat(n, o));
-      if (c < 0 || (c == 0 && mode != 2)) break;
+    int offs[kMaxUsed / 16 + 1], count = 0;
+    for (int k = 0; k < used; k += elen(entryat(n, k))) offs[count++] = k;
+    int lo = 0, hi = count;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      int cm = compare(f->dirclass, name, mode, entryat(n, offs[mid]));
+      if (cm < 0 || (cm == 0 && mode != 2))
+        hi = mid;
+      else
+        lo = mid + 1;
     }
+    o = lo < count ? offs[lo] : used;
+    if (lo < count)
+      c = compare(f->dirclass, name, mode, entryat(n, o));
+    else if (count > 0)
+      c = compare(f->dirclass, name, mode, entryat(n, offs[count - 1]));
     if (ddbg.depth >= kMaxLevels) return ddb_seterror(DDB_ERR_NOMEM);
     ddbg.path[ddbg.depth++] = {block, o, used};
     ddbg.found = c == 0;
     if (ddbg.found && mode == 0) break;
     block = o < used ? echild(entryat(n, o)) : rightmost(n);
   }
+  if (n != ddbg.node[0]) std::memcpy(ddbg.node[0], n, DDB_BLOCKSIZE);
   return o;
 }
 
 int ddb_dirfind(int file, const char *name) {
   if (ddb_dirsearch(file, name, 0) < 0) return -1;
   if (!ddbg.found) return notfound(file, name);
-  const unsigned char *e = entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset);
+  int o = ddbg.path[ddbg.depth - 1].offset;
+  const unsigned char *e = entryat(ddbg.node[0], o);
   remember(e);
+  setcursor(file, ddbg.node[0], o);
   return eaddr(e);
 }
 
 int ddb_dirnext(int file, const char *name) {
+  DdbFile *f = dirfile(file, name, true);
+  if (!f) return -1;
+  int addr;
+  if (cursornext(file, name, &addr)) return addr;
   if (ddb_dirsearch(file, name, 2) < 0) return -1;
   return successor(file, name);
 }
@@ -417,8 +520,10 @@ int ddb_dirprev(int file, const char *name) {
 int ddb_dirfindge(int file, const char *name) {
   if (ddb_dirsearch(file, name, 0) < 0) return -1;
   if (!ddbg.found) return successor(file, name);
-  const unsigned char *e = entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset);
+  int o = ddbg.path[ddbg.depth - 1].offset;
+  const unsigned char *e = entryat(ddbg.node[0], o);
   remember(e);
+  setcursor(file, ddbg.node[0], o);
   return eaddr(e);
 }
 

@@ -195,7 +195,8 @@ struct DdbElement {
 
 struct DdbCacheEntry {
   int file = -1, block = -1;
-  int dirty = 0;  // 1: changed since the file last got it (written at the next write-out)
+  int dirty = 0;   // 1: changed since the file last got it (written at the next write-out)
+  int nodeok = 0;  // 1: the bytes passed the directory's node checks since they last changed
   int prev = -1, next = -1;  // LRU list (head = most recently used)
 };
 
@@ -215,6 +216,10 @@ struct DdbGlobals {
   long lockwait = DDB_LOCKWAIT;  // how long an open waits for another program's lock, ms
   void (*idle)() = nullptr;      // called while waiting (ddb_setidle)
   DdbJournalStats jstats;
+  // Counts every event that can change what a block read returns: a changed block kept in the
+  // cache, a dropped change, a write to any file, a slot opened or released, a roll-back. The
+  // directory cursor (ddb_dir.cpp) is valid only while it stays the same.
+  long blkgen = 0;
   // directory search path
   struct Level {
     int block, offset, used;
@@ -287,6 +292,13 @@ int ddbi_sync(int fd);
 
 // Block read with a hint: stream reads prefetch the following blocks and keep them cold.
 int ddbi_blkread(int file, int block, void *buf, int stream);
+// ddbi_blkreadnode: ddb_blkread of a directory node; *checked tells whether the bytes passed
+// the node checks since they last changed (ddbi_blknodeok marked the slot's cache copy).
+int ddbi_blkreadnode(int file, int block, void *buf, bool *checked);
+void ddbi_blknodeok(int file, int block);
+// ddbi_blkpeeknode: the slot's cached copy of a block that passed the node checks since it last
+// changed, in place (valid until the next call of the block layer), else null.
+const unsigned char *ddbi_blkpeeknode(int file, int block);
 // Drops the file slot's cache entries.
 void ddbi_cachedrop(int file);
 // Writes the header of a writable slot (and refreshes read-only slots of the same name).
@@ -298,6 +310,13 @@ inline int ddbi_blocklimit(const DdbFile &f) {
 }
 // Releases the slot after a failure (descriptor closed, buffers freed).
 void ddbi_release(int file);
+// ddbi_dataslots: reads the whole payload of the stream at addr into out when it is a chain of
+// slots of one slot block that reads whole and is at most maxlen bytes: 1. What ddb_dataopen,
+// ddb_datagetbuf and ddb_dataend would give, without piece buffers; the stream state is not
+// touched. 0: not such a stream, or something to report (nothing read, no error set: the
+// caller reads it the usual way). -1: the read of its block failed (error set, as
+// ddb_dataopen would).
+int ddbi_dataslots(int file, int addr, int64_t maxlen, std::string *out);
 // ddbi_dataspan: the unread bytes of the current piece of the stream being read (moving to the
 // next piece first when the current one is used up, with the checks of ddb_dataget): their
 // number, 0 at the end of the data, -1 on error. ddbi_dataconsume marks n of them read.

@@ -371,6 +371,7 @@ int ddbi_jend(int file) {
 
 int ddbi_jrollback(int file) {
   DdbFile &f = ddbg.files[file];
+  ++ddbg.blkgen;
   if (f.jfd < 0) return 0;
   if (restore(f.jfd, f.fd) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   return ddbi_jend(file);
@@ -378,6 +379,7 @@ int ddbi_jrollback(int file) {
 
 int ddbi_jrecover(int file) {
   DdbFile &f = ddbg.files[file];
+  ++ddbg.blkgen;
   const std::string &jpath = f.jpath;
   int jfd;
   do jfd = open(jpath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "ddb.h"
@@ -96,8 +97,44 @@ static int begin(const char *file) {
 
 int sqe_cachehandle() { return sqe_g.cached ? sqe_g.cachehandle : -1; }
 
+// tabforget: empties the table cache.
+static void tabforget() {
+  sqe_g.tabcache.clear();
+  sqe_g.tabgen = -1;
+}
+
+// tabsettle: after a statement, keeps the tables it opened on the cached handle (oncache) where
+// nothing but the statement itself can have changed the file since they were read: a select or
+// help that changed no block (its result function may have written the file through another
+// handle), an insert (which runs no outside code) with its new next row number. Everything else
+// empties the cache.
+static void tabsettle(const SqlStmt &st, bool oncache) {
+  bool reading = st.kind == SQL_KSELECT || st.kind == SQL_KHELP || st.kind == SQL_KHELPALL;
+  bool inserting = st.kind == SQL_KINSERT || st.kind == SQL_KQUICK;
+  if (!oncache || !(inserting || (reading && ddbg.blkgen == sqe_g.stmtgen))) {
+    tabforget();
+    return;
+  }
+  if (sqe_g.tabgen != sqe_g.stmtgen) sqe_g.tabcache.clear();  // read before another change
+  try {
+    for (const SqlTable &t : st.tables) {
+      SqlTable &c = sqe_g.tabcache[t.name];
+      c = t;
+      c.rowaddr = -1;
+      c.rownum = 0;
+      for (SqlValue &v : c.cells) v = SqlValue();
+      if (inserting) c.hasrows = 1;
+    }
+  } catch (const std::bad_alloc &) {
+    tabforget();
+    return;
+  }
+  sqe_g.tabgen = ddbg.blkgen;
+}
+
 // cacheclose: closes the cached database, if any.
 static int cacheclose() {
+  tabforget();
   if (!sqe_g.cached) return 0;
   sqe_g.cached = false;
   int h = sqe_g.cachehandle;
@@ -134,6 +171,7 @@ static bool cacheusable(int write) {
 int sqe_act_open(SqlStmt *, int write) {
   if (cacheusable(write)) {
     sqe_g.handle = sqe_g.cachehandle;
+    sqe_g.stmtgen = ddbg.blkgen;
     return 0;
   }
   cacheclose();
@@ -181,7 +219,15 @@ int sqe_act_createcol(SqlStmt *st, const std::string &name, int type) {
 static int opentable(SqlStmt *st, const std::string &name) {
   assert(sqe_g.handle >= 0);  // the open action ran before
   st->tables.emplace_back();
-  return sqe_opentable(sqe_g.handle, sqe_name(name), &st->tables.back());
+  std::string n = sqe_name(name);
+  if (!sqe_g.opened && sqe_g.tabgen == ddbg.blkgen) {
+    auto it = sqe_g.tabcache.find(n);
+    if (it != sqe_g.tabcache.end()) {
+      st->tables.back() = it->second;
+      return 0;
+    }
+  }
+  return sqe_opentable(sqe_g.handle, n, &st->tables.back());
 }
 
 int sqe_act_table(SqlStmt *st, const std::string &name) {
@@ -267,7 +313,7 @@ struct Chooser {
   SqlStmt *st;
   int h;
   std::vector<std::vector<int>> all;  // every row of each table (loaded when needed)
-  std::vector<std::vector<int>> out;  // chosen combinations
+  std::vector<int> out;               // chosen combinations, lastfrom + 1 row addresses each
   // The rows of the first chosen combinations as they were read (every table's cells in list
   // order), so that a select need not read them again; later ones are read again.
   std::vector<std::vector<SqlValue>> kept;
@@ -279,16 +325,26 @@ struct Chooser {
     *list = &all[slot];
     return 0;
   }
+  size_t count() const { return out.size() / static_cast<size_t>(st->lastfrom + 1); }
+  const int *combo(size_t i) const { return &out[i * static_cast<size_t>(st->lastfrom + 1)]; }
+  // take: the current rows are chosen. The last table's cells are moved, not copied: its next
+  // row is read into them before they are looked at again.
   int take(int last) {
     assert(last == st->lastfrom);
-    std::vector<int> combo;
-    for (int s = 0; s <= last; ++s) combo.push_back(st->tables[s].rowaddr);
-    out.push_back(combo);
+    for (int s = 0; s <= last; ++s) out.push_back(st->tables[s].rowaddr);
     if (keepcells && kept.size() < KEEPMAX) {
       std::vector<SqlValue> cells;
-      for (int s = 0; s <= last; ++s)
+      for (int s = 0; s < last; ++s)
         cells.insert(cells.end(), st->tables[s].cells.begin(), st->tables[s].cells.end());
-      kept.push_back(std::move(cells));
+      std::vector<SqlValue> &lastcells = st->tables[last].cells;
+      if (cells.empty()) {
+        kept.push_back(std::move(lastcells));
+        lastcells.resize(st->tables[last].cols.size());
+      } else {
+        cells.insert(cells.end(), std::make_move_iterator(lastcells.begin()),
+                     std::make_move_iterator(lastcells.end()));
+        kept.push_back(std::move(cells));
+      }
     }
     return 0;
   }
@@ -321,8 +377,14 @@ struct Chooser {
     all.assign(st->lastfrom + 1, {});
     // An empty table empties the result before anything is evaluated.
     for (int s = 0; s <= st->lastfrom; ++s) {
-      if (ddb_dirclass(h, st->tables[s].cls) < 0) return -1;
-      if (ddb_dirnext(h, nullptr) < 0) return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+      SqlTable &t = st->tables[s];
+      if (t.hasrows < 0) {
+        if (ddb_dirclass(h, t.cls) < 0) return -1;
+        int first = ddb_dirnext(h, nullptr);
+        if (first < 0 && ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+        t.hasrows = first >= 0;
+      }
+      if (!t.hasrows) return 0;
     }
     return walk(0, st->lastfrom);
   }
@@ -384,39 +446,58 @@ static int rundrop(SqlStmt *st, int h) {
 // any more are removed. All in one journal: a failure leaves the indexes as they were.
 static int runindex(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
-  std::vector<std::map<std::string, std::vector<int>>> keys(t.cols.size());
+  // Per column every (key, row address), sorted by key, then address: the runs of equal keys
+  // are the new entries, in the directory's order (keys compare bytewise in both).
+  using KeyRef = std::pair<std::string, int>;
+  std::vector<std::vector<KeyRef>> keys(t.cols.size());
   std::vector<int> addrs;
   if (rowaddrs(h, t, &addrs) < 0) return -1;
+  for (auto &k : keys) k.reserve(addrs.size());
   for (int addr : addrs) {
     if (sqe_readrow(h, &t, addr) < 0) return -1;
     for (size_t c = 0; c < t.cols.size(); ++c)
-      keys[c][sqe_cellkey(t.cols[c].type, t.cells[c])].push_back(addr);
+      keys[c].emplace_back(sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
   }
   SqlJournal j{h, {}};
+  std::vector<int> list;
   for (size_t c = 0; c < t.cols.size(); ++c) {
     int cls = t.cols[c].cls;
-    std::vector<std::pair<std::string, int>> stale;
-    std::map<std::string, int> present;  // entries of values some row holds -> their addresses
+    std::vector<KeyRef> &refs = keys[c];
+    // Rows loaded in the order of a column's values come sorted already; otherwise an order of
+    // positions is sorted (moving ints, not keys) and the pairs put in that order.
+    if (!std::is_sorted(refs.begin(), refs.end())) {
+      std::vector<uint32_t> order(refs.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+      std::sort(order.begin(), order.end(),
+                [&](uint32_t a, uint32_t b) { return refs[a] < refs[b]; });
+      std::vector<KeyRef> sorted;
+      sorted.reserve(refs.size());
+      for (uint32_t i : order) sorted.push_back(std::move(refs[i]));
+      refs.swap(sorted);
+    }
+    std::vector<KeyRef> existing;  // the class's entries as they are: (key, entry address)
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = ddb_dirnext(h, nullptr);
     while (addr >= 0) {
-      std::string key = ddb_dirfoundname();
-      if (!keys[c].count(key))
-        stale.push_back({key, addr});
-      else
-        present[key] = addr;
+      existing.emplace_back(ddb_dirfoundname(), addr);
       if (ddb_dirclass(h, cls) < 0) return -1;
-      addr = ddb_dirnext(h, key.c_str());
+      addr = ddb_dirnext(h, existing.back().first.c_str());
     }
     if (ddb_error.code != DDB_ERR_NOTFOUND) return j.rollback();
-    for (auto &[key, list] : keys[c]) {
-      std::sort(list.begin(), list.end());
-      auto at = present.find(key);
-      if (j.write(cls, key, sqe_entrybytes(list), at == present.end() ? -2 : at->second) < 0)
-        return j.rollback();
+    std::vector<KeyRef> stale;
+    auto old = existing.begin();
+    for (size_t i = 0; i < refs.size();) {
+      const std::string &key = refs[i].first;
+      list.clear();
+      for (; i < refs.size() && refs[i].first == key; ++i) list.push_back(refs[i].second);
+      for (; old != existing.end() && old->first < key; ++old) stale.push_back(*old);
+      int at = -2;
+      if (old != existing.end() && old->first == key) at = (old++)->second;
+      if (j.write(cls, key, sqe_entrybytes(list), at) < 0) return j.rollback();
     }
-    for (const auto &[key, old] : stale)
-      if (j.point(cls, key, -1, old) < 0) return j.rollback();
+    stale.insert(stale.end(), old, existing.end());
+    for (const auto &[key, at] : stale)
+      if (j.point(cls, key, -1, at) < 0) return j.rollback();
   }
   return j.commit();
 }
@@ -485,10 +566,9 @@ static int runinsert(SqlStmt *st, int h) {
   if (t.nextrow > INT32_MAX) return sqe_fail(SQL_E_OTHER);
   int32_t rownum = static_cast<int32_t>(t.nextrow);
   std::string name = sqe_rowname(rownum);
-  if (ddb_dirclass(h, t.cls) < 0) return -1;
-  if (ddb_dirfind(h, name.c_str()) >= 0) return sqe_fail(SQL_E_EXISTS);
-  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
   SqlJournal j{h, {}};
+  // A row of that number (only in a damaged table: it follows the last row) makes the entry's
+  // insert fail with "element exists"; the new stream is then freed again.
   if (j.write(t.cls, name, sqe_rowbytes(t, rownum, st->insrow), -2) < 0) return -1;
   if (st->kind == SQL_KINSERT) {
     IndexEdit ed{h, {}};
@@ -512,7 +592,7 @@ static int rundelete(SqlStmt *st, int h) {
     Chooser ch{st, h, {}, {}, {}, false};
     if (ch.run() < 0) return -1;
     if (ch.out.empty()) return sqe_fail(SQL_E_NODELETE);
-    for (auto &combo : ch.out) rows[0].push_back(combo[0]);
+    for (size_t i = 0; i < ch.count(); ++i) rows[0].push_back(ch.combo(i)[0]);
   } else {
     for (int s = 0; s <= st->lastfrom; ++s)
       if (rowaddrs(h, st->tables[s], &rows[s]) < 0) return -1;
@@ -557,18 +637,19 @@ static int runselect(SqlStmt *st, int h) {
   if (st->where && sqe_prepare(st, st->where) < 0) return -1;
   Chooser ch{st, h, {}, {}, {}, true};
   if (ch.run() < 0) return -1;
-  for (size_t i = 0; i < ch.out.size(); ++i) {
-    const std::vector<int> &combo = ch.out[i];
+  size_t width = static_cast<size_t>(st->lastfrom) + 1;
+  for (size_t i = 0; i < ch.count(); ++i) {
+    const int *combo = ch.combo(i);
     if (i < ch.kept.size()) {
-      auto from = ch.kept[i].begin();
-      for (size_t s = 0; s < combo.size(); ++s) {
+      auto from = ch.kept[i].begin();  // used once: moved out
+      for (size_t s = 0; s < width; ++s) {
         SqlTable &t = st->tables[s];
-        std::copy(from, from + static_cast<ptrdiff_t>(t.cells.size()), t.cells.begin());
+        std::move(from, from + static_cast<ptrdiff_t>(t.cells.size()), t.cells.begin());
         from += static_cast<ptrdiff_t>(t.cells.size());
         t.rowaddr = combo[s];
       }
     } else {
-      for (size_t s = 0; s < combo.size(); ++s)
+      for (size_t s = 0; s < width; ++s)
         if (sqe_readrow(h, &st->tables[s], combo[s]) < 0) return -1;
     }
     int number = 0;
@@ -668,6 +749,7 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
     ok = false;
   }
   sqe_g.stmt = nullptr;
+  tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
   int r = finish(st, ok);
   sqe_g.fn = nullptr;
   return r;

@@ -96,6 +96,7 @@ struct SqlTable {
   int32_t rownum = 0;           // number of the current row
   std::vector<SqlValue> cells;  // current row
   int64_t nextrow = 1;          // number the next insert uses
+  int hasrows = -1;             // the table holds a row: 1 yes, 0 no, -1 not looked up yet
 };
 
 // Where-tree. Expressions: op 0 value (literal, folded constant or column reference), 1 "+",
@@ -210,6 +211,15 @@ struct SqlState {
   int cachemode = 0;  // 0 read, 1 write
   SqlResultFn fn = nullptr;
   SqlStmt *stmt = nullptr;
+  // Tables of the cached database as its statements opened them (catalogue entry decoded, next
+  // row number, whether rows exist). Valid while the file layer's block generation is tabgen:
+  // no block of any file changed since they were read, or since the engine's own statement
+  // that changed them brought them up to date. Dropped by every other change, a failed
+  // statement, create, drop, delete, "index table" and every cache statement.
+  std::map<std::string, SqlTable> tabcache;
+  std::string rdbuf;  // bytes of the stream last read by sqe_readlist / sqe_readrow (reused)
+  long tabgen = -1;
+  long stmtgen = -1;  // block generation when the statement took the cached handle
 };
 extern SqlState sqe_g;
 

@@ -52,10 +52,12 @@ static void skipspace(SqlStmt *st) {
 }
 
 static int word(SqlStmt *st) {
-  while (isletter(peekc(st)) || isdigit_(peekc(st)))
-    st->tok += static_cast<char>(st->src[st->pos++]);
+  size_t start = st->pos;
+  while (isletter(peekc(st)) || isdigit_(peekc(st))) ++st->pos;
+  st->tok.assign(st->src + start, st->pos - start);
+  const char *w = st->tok.c_str();  // not empty: a word starts with a letter
   for (int k = 0; k < 34; ++k)
-    if (st->tok == sqe_keywords[k]) return SQL_TKEYWORD + k;
+    if (sqe_keywords[k][0] == w[0] && std::strcmp(sqe_keywords[k], w) == 0) return SQL_TKEYWORD + k;
   return SQL_TIDENT;
 }
 

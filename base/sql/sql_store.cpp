@@ -117,6 +117,8 @@ int sqe_writestream(int h, const std::string &bytes) {
 }
 
 int sqe_readstream(int h, int addr, std::string *out) {
+  int fast = ddbi_dataslots(h, addr, SQL_STREAMMAX, out);  // a small stream in one block
+  if (fast != 0) return fast < 0 ? -1 : 0;
   int len = ddb_dataopen(h, addr);
   if (len < 0) return -1;
   if (len > SQL_STREAMMAX) {
@@ -138,7 +140,7 @@ int sqe_readstream(int h, int addr, std::string *out) {
 }
 
 int sqe_readlist(int h, int addr, std::vector<int32_t> *list) {
-  std::string buf;
+  std::string &buf = sqe_g.rdbuf;
   if (sqe_readstream(h, addr, &buf) < 0) return -1;
   SqlReader rd(buf);
   int32_t n;
@@ -299,7 +301,18 @@ int sqe_freeid(int h, int id) {
 
 // ---- Catalogue and rows --------------------------------------------------------------------
 
+// zeropad: v as exactly n decimal digits (v below 10^n), what "%0nd" gives for it.
+static std::string zeropad(const char *prefix, uint64_t v, int n) {
+  std::string out(prefix);
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i, v /= 10) out[at + static_cast<size_t>(i)] = char('0' + v % 10);
+  assert(v == 0);
+  return out;
+}
+
 std::string sqe_rowname(int32_t rownum) {
+  if (rownum >= 0) return zeropad("", static_cast<uint64_t>(rownum), 10);
   char b[16];
   std::snprintf(b, sizeof b, "%010d", rownum);
   return b;
@@ -383,7 +396,7 @@ std::string sqe_rowbytes(const SqlTable &t, int32_t rownum, const std::vector<Sq
 }
 
 int sqe_readrow(int h, SqlTable *t, int addr) {
-  std::string buf;
+  std::string &buf = sqe_g.rdbuf;
   if (sqe_readstream(h, addr, &buf) < 0) return -1;
   SqlReader rd(buf);
   if (rd.getint(&t->rownum) < 0) return -1;
@@ -401,30 +414,23 @@ static void complement(char *s) {
 }
 
 std::string sqe_intkey(int32_t v) {
-  char b[24];
-  if (v >= 0) {
-    std::snprintf(b, sizeof b, "%010d", v);
-  } else if (v >= -999999999) {
-    std::snprintf(b, sizeof b, "-%09d", -v);
-    complement(b + 1);
-  } else {
-    std::snprintf(b, sizeof b, "-/%010lld", -static_cast<long long>(v));
-    complement(b + 2);
-  }
-  return b;
+  if (v >= 0) return zeropad("", static_cast<uint64_t>(v), 10);
+  bool small = v >= -999999999;
+  std::string key =
+      zeropad(small ? "-" : "-/", static_cast<uint64_t>(-static_cast<int64_t>(v)), small ? 9 : 10);
+  complement(key.data() + (small ? 1 : 2));
+  return key;
 }
 
 std::string sqe_floatkey(double v) {
   if (v == 0) v = 0;  // -0 is 0
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  char b[40];
-  b[0] = '-';
-  char *digits = (bits >> 63) ? b + 1 : b;
-  std::snprintf(digits, sizeof b - 1, "%04u%07u%010u", static_cast<unsigned>((bits >> 52) & 0x7FF),
-                static_cast<unsigned>((bits >> 32) & 0xFFFFF), static_cast<unsigned>(bits));
-  if (digits != b) complement(digits);
-  return b;
+  bool negative = bits >> 63;
+  std::string key = zeropad(negative ? "-" : "", (bits >> 52) & 0x7FF, 4) +
+                    zeropad("", (bits >> 32) & 0xFFFFF, 7) + zeropad("", bits & 0xFFFFFFFFu, 10);
+  if (negative) complement(key.data() + 1);
+  return key;
 }
 
 std::string sqe_textkey(const std::string &text) {

@@ -404,10 +404,10 @@ static void clearmarks(SqlCond *c) {
 struct Lookup {
   int h, cls;
   std::vector<int> *out;
+  std::vector<int32_t> list = {};  // of the entry last read
 
   // add: the addresses of the entry at addr.
   int add(int addr) {
-    std::vector<int32_t> list;
     if (sqe_readlist(h, addr, &list) < 0) return -1;
     out->insert(out->end(), list.begin(), list.end());
     return 0;

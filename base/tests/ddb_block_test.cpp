@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <random>
+
 #include "ddb_int.h"
 #include "ddb_testutil.h"
 
@@ -211,6 +213,66 @@ TEST_F(DdbBlock, SlotBlockFillsBestFitAndIsReleasedWhenEmpty) {
   ASSERT_EQ(ddb_dirinsert(f, "c", 32), 0);
   ASSERT_EQ(ddb_blkclose(f), 0);
   EXPECT_EQ(checkfile(p), "");
+}
+
+// The whole-stream read of small streams gives what reading piece by piece gives, or leaves
+// the stream to it; on damaged slot blocks too (random bytes of the block changed).
+TEST_F(DdbBlock, WholeReadOfASlotStreamAgreesWithThePieceReader) {
+  std::string p = path("whole.ddb");
+  int f = ddb_blkcreate(p.c_str());
+  std::vector<int> addrs;
+  for (int n : {0, 1, 11, 12, 26, 40, 200, 461, 470, 1000}) addrs.push_back(putstream(f, n));
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  const auto good = readfile(p);
+  // piecewise: 0 and the payload, or -1.
+  auto piecewise = [](int h, int addr, std::string *out) {
+    int len = ddb_dataopen(h, addr);
+    if (len < 0) return -1;
+    out->assign(static_cast<size_t>(len), '\0');
+    for (size_t got = 0; got < out->size();) {
+      int n = ddb_datagetbuf(h, out->data() + got, out->size() - got);
+      if (n <= 0) {
+        ddb_dataend(h);
+        return -1;
+      }
+      got += static_cast<size_t>(n);
+    }
+    return ddb_dataend(h);
+  };
+  std::mt19937 rng(7);
+  int whole = 0;
+  for (int round = 0; round < 200; ++round) {
+    auto bytes = good;
+    int addr = addrs[rng() % addrs.size()];
+    if (round > 0) {  // round 0 reads the file as written
+      size_t at = static_cast<size_t>(addr >> 5) * 512 + rng() % 512;
+      bytes[at] = static_cast<unsigned char>(rng());
+    }
+    writefile(p, bytes);
+    ddb_reset();
+    int h = ddb_blkopen(p.c_str(), 0);
+    ASSERT_GE(h, 0);
+    std::string fast, slow;
+    int r = ddbi_dataslots(h, addr, 1 << 20, &fast);
+    int s = piecewise(h, addr, &slow);
+    if (r == 1) {
+      ++whole;
+      EXPECT_EQ(s, 0) << round;
+      EXPECT_EQ(fast, slow) << round;
+    }
+    EXPECT_NE(r, -1) << round;  // the block reads
+    ASSERT_EQ(ddb_blkclose(h), 0);
+  }
+  EXPECT_GT(whole, 50);
+  // A payload above the limit is left to the piece reader.
+  writefile(p, good);
+  int h = ddb_blkopen(p.c_str(), 0);
+  std::string out;
+  EXPECT_EQ(ddbi_dataslots(h, addrs[5], 40, &out), 1);
+  EXPECT_EQ(out.size(), 40u);
+  EXPECT_EQ(ddbi_dataslots(h, addrs[5], 39, &out), 0);
+  EXPECT_EQ(ddbi_dataslots(h, addrs[9], 1 << 20, &out), 0);  // data blocks
+  ASSERT_EQ(ddb_blkclose(h), 0);
 }
 
 TEST_F(DdbBlock, ManyStreamsShareSlotBlocksAndFreeCleanly) {

@@ -2,6 +2,7 @@
 // removals, lookups in every mode, key order and the unfinished-update flag.
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "ddb_int.h"
@@ -237,6 +238,64 @@ TEST_F(DdbDir, DamagedNodesAreErrorsNotCrashes) {
     EXPECT_GT(fails, 0) << c.what;
     EXPECT_TRUE(ddb_error.code == DDB_ERR_DAMAGED || ddb_error.code == DDB_ERR_NOMEM) << c.what;
   }
+}
+
+// A walk with ddb_dirnext steps from the entry it found last; every change between two steps
+// (insert, update, remove, through this slot) shows in the following step exactly as a walk
+// that searched again from the root would see it.
+TEST_F(DdbDir, WalksSeeEveryChangeMadeBetweenSteps) {
+  std::map<std::string, int> model;  // class 100
+  auto name8 = [](int i) { return name40(i).substr(32); };
+  for (int i = 0; i < 3000; i += 2) {
+    ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
+    model[name8(i)] = i;
+  }
+  ASSERT_EQ(ddb_dirclass(f_, 101), 0);  // the class after: a walk must stop before it
+  ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  std::vector<std::pair<std::string, int>> seen, expect;
+  std::string at;
+  int step = 0;
+  for (int a = ddb_dirnext(f_, nullptr); a >= 0; a = ddb_dirnext(f_, at.c_str())) {
+    at = ddb_dirfoundname();
+    seen.push_back({at, a});
+    expect.push_back(*model.find(at));
+    auto next = model.upper_bound(at);
+    ++step;
+    if (step % 7 == 0) {  // a new key right after the current one
+      std::string k = at + "x";
+      ASSERT_EQ(ddb_dirinsert(f_, k.c_str(), 100000 + step), 0);
+      model[k] = 100000 + step;
+    } else if (step % 11 == 0 && next != model.end()) {  // the following key goes
+      ASSERT_EQ(ddb_dirremove(f_, next->first.c_str()), 0);
+      model.erase(next);
+    } else if (step % 13 == 0 && next != model.end()) {  // the following key's address changes
+      ASSERT_EQ(ddb_dirupdate(f_, next->first.c_str(), 200000 + step), 0);
+      next->second = 200000 + step;
+    }
+    ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  }
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  EXPECT_EQ(seen, expect);
+  // Every key of the model was walked (the inserted ones right after their predecessor).
+  EXPECT_EQ(seen.size(), model.size());
+}
+
+// A node that a block write changed is checked again when it is read next, although its
+// earlier content had passed the checks.
+TEST_F(DdbDir, ABlockWriteIntoACheckedNodeIsCheckedAgain) {
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(ddb_dirinsert(f_, name40(i).c_str(), i), 0);
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(ddb_dirfind(f_, name40(i).c_str()), i);
+  ASSERT_EQ(ddb_dirfind(f_, name40(4).c_str()), 4);
+  int leaf = ddbg.path[ddbg.depth - 1].block;  // the node holding it
+  unsigned char b[512];
+  ASSERT_EQ(ddb_blkread(f_, leaf, b), 0);
+  b[6 + 12] = 3;  // the first entry's length
+  ASSERT_EQ(ddb_blkwrite(leaf, f_, b), 0);
+  EXPECT_EQ(ddb_dirnext(f_, name40(4).c_str()), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(ddb_dirfind(f_, name40(4).c_str()), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
 }
 
 }  // namespace

@@ -483,6 +483,28 @@ TEST_F(SqlTest, CacheSurvivesAFailingStatement) {
   EXPECT_EQ(sqe_cachehandle(), -1);
 }
 
+// Statements on the cached handle reuse what earlier ones read of a table only while nothing
+// else changed the file: a row removed through the file layer in between is seen at once.
+TEST_F(SqlTest, CachedHandleSeesChangesMadeBesideTheEngine) {
+  ok({"cache write on;", "create table t (k integer);", "insert into t values (1);"});
+  EXPECT_EQ(rows("select k from t where k = 1;"), (SqlRows{{"1"}}));
+  int h = sqe_cachehandle();
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(ddb_dirclass(h, SQL_IDFIRST), 0);  // the rows of the first table
+  ASSERT_EQ(ddb_dirremove(h, sqe_rowname(1).c_str()), 0);
+  // An empty table gives no rows before the condition is evaluated (which would divide by 0).
+  EXPECT_EQ(rows("select k from t where k / 0 = 1;"), SqlRows{});
+  // The next insert takes the number after the last row there is: 1 again.
+  ok({"insert into t values (5);"});
+  ASSERT_EQ(ddb_dirclass(h, SQL_IDFIRST), 0);
+  EXPECT_GE(ddb_dirfind(h, sqe_rowname(1).c_str()), 0);
+  ok({"insert into t values (6);"});
+  ASSERT_EQ(ddb_dirclass(h, SQL_IDFIRST), 0);
+  EXPECT_GE(ddb_dirfind(h, sqe_rowname(2).c_str()), 0);
+  EXPECT_EQ(rows("select k from t where k >= 5;"), (SqlRows{{"5"}, {"6"}}));
+  ok({"cache off;"});
+}
+
 // ---- opening -------------------------------------------------------------------------------
 
 TEST_F(SqlTest, OpenModes) {
