@@ -715,7 +715,7 @@ int popupask(VisMenu *menu) {
 }  // namespace
 
 int vis_askmenu(int number, int flags) {
-  (void)flags;
+  int keys = flags & 1;
   if (!vis_cmdloop.keepinfo) vis_infoclose();
   vis_progressterm();
   if (vis_abortcount > 0) {
@@ -736,15 +736,16 @@ int vis_askmenu(int number, int flags) {
     }
   vis_menushow(0, menu);
   int base = vis_side.s + vis_side.m;
-  int v = vis_listiact(0, menu, base, base + vis_side.l - 1, base + start, 1, base, nullptr, 0);
+  int v = vis_listiact(keys, menu, base, base + vis_side.l - 1, base + start, 1, base, nullptr, 0);
   if (v >= 0) {
     vis_clrmsg();
-    return v;
+    return keys && vis_cmdin.lastkey != -1 ? -1 : v;
   }
   int pick;
   if (classic()) {
-    int row = vis_listpick(0, base, base + vis_side.l - 1, base + start);
+    int row = vis_listpick(keys, base, base + vis_side.l - 1, base + start);
     if (row < 0) return cancelled();
+    if (keys && vis_cmdin.lastkey != -1) return -1;  // a key ended the question
     int i = vis_findmenuentry(menu, row - base);
     return i >= 0 ? menu->entries[size_t(i)]->id : -1;
   }

@@ -67,7 +67,10 @@ void vis_showmenu(int number);
 void vis_closemenu(int number);
 void vis_menurepaint(int clear, int force);
 // vis_askmenu: asks the program's question of list menu number (type 2 or 3): the picked
-// command id, 9000 when cancelled, -1 for a menu that is not a list menu.
+// command id, 9000 when cancelled, -1 for a menu that is not a list menu. flags bit 0: a key
+// (or a queued mouse interaction carrying one) ends the question with -1 and the key in
+// vis_cmdin.lastkey (the classic frame style; popup menus of the menu-bar style keep their
+// keys); without it keys other than Esc are dropped.
 int vis_askmenu(int number, int flags);
 
 // Side list helpers (classic frame style only; nothing in the menu-bar frame style).

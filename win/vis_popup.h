@@ -48,6 +48,11 @@ struct VisPopState {
   int lastid;
   int tbheight;  // tool bar height in pixels at the last layout, 0 none
   int covered;   // the work area is covered (popup or text window)
+  // The work area's overwritten flag: set by every popup shown and every text-window write;
+  // closing the popup leaves it set (so that the program can tell that the work area needs a
+  // redraw), only the program clears it (its start screen, the normal content of the empty
+  // work area).
+  int areadirty;
 };
 extern VisPopState vis_pop;
 

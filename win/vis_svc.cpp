@@ -277,6 +277,7 @@ int vis_textwinput(int row, int column, const char *text) {
     vis_textscroll.shown = 1;
   }
   vis_selworkarea();
+  vis_pop.areadirty = 1;
   int cw = int(vis_layout.cellw), ch = int(vis_layout.cellh);
   vis_pixtext(column * cw, (vis_layout.workrows - row - 1) * ch, text, 19, 18);
   return 0;

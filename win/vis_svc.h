@@ -99,6 +99,8 @@ int vis_popplacefix(const PlqRect &r, const PlqRect &b, int *x, int *y);
 int vis_popplacereopen();
 
 void vis_textwinstart();
+// vis_textwinput: writes text at a row (from the top) and column of the text output window
+// (opening it) and marks the work area overwritten (vis_pop.areadirty). 0.
 int vis_textwinput(int row, int column, const char *text);
 // vis_textwinbufend: ends the back-buffer drawing of the text output window when it is on (the
 // screen, its rows and the scroll-back store stay as they are; vis_textwinend clears them).

@@ -538,6 +538,7 @@ void vis_popshow(double fx1, double fy1, double fx2, double fy2) {
   }
   p.open = 1;
   p.covered = 1;
+  p.areadirty = 1;
   vis_choiceclr();
   vis_popsetarea(0);
 }

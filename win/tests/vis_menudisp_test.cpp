@@ -206,6 +206,36 @@ TEST_F(MenuDisp, ClassicQuestionPickedOrCancelledByTheUser) {
   vis_entry.idlefn = nullptr;
 }
 
+// With flags bit 0 a key ends the classic question (-1, the key kept for the program); without
+// it keys other than Esc are dropped.
+TEST_F(MenuDisp, ClassicQuestionEndedByAKey) {
+  classicmenus();
+  vis_entry.idlefn = actionidle;
+  idleaction = [] {
+    plq_synthkey('q', 1, 0, 0);
+    plq_synthkey('q', 0, 0, 0);
+  };
+  EXPECT_EQ(vis_askmenu(5, 1), -1);
+  EXPECT_EQ(vis_cmdin.lastkey, 'q');
+  idleaction = [] {
+    plq_synthkey('q', 1, 0, 0);
+    plq_synthkey('q', 0, 0, 0);
+    plq_synthkey(PLQ_KEY_ESCAPE, 1, 0, 0);
+    plq_synthkey(PLQ_KEY_ESCAPE, 0, 0, 0);
+  };
+  EXPECT_EQ(vis_askmenu(5, 0), VIS_CMD_CANCEL);
+  EXPECT_EQ(vis_cmdin.lastkey, -1);
+  vis_abortcount = 0;
+  vis_entry.idlefn = nullptr;
+  // A queued mouse interaction carrying a key is that key; a queued pick still answers.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 'k', 0), 0);
+  EXPECT_EQ(vis_askmenu(5, 1), -1);
+  EXPECT_EQ(vis_cmdin.lastkey, 'k');
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 1, 0, 16), 0);
+  EXPECT_EQ(vis_askmenu(5, 1), 1);
+  EXPECT_EQ(vis_cmdin.lastkey, -1);
+}
+
 TEST_F(MenuDisp, MenuBarAndPullDowns) {
   style(1);
   barmenus();
