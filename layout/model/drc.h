@@ -30,6 +30,23 @@ enum {
   DRC_ERR_DUPSEG = 10,   // two trace segments of the same level overlap
 };
 
+// One side of the body comparison of two keepout areas on a documentary layer: the placed
+// item's rule object (-1 none, e.g. an element not placed yet), the macro-table index the
+// scanner was at when it met the area (ldm_scanmacidx), whether the item is a part reference
+// and whether it is a polygon.
+struct DrcBodySide {
+  int ruleobj;
+  int macro;
+  int ispart;
+  int ispoly;
+};
+// drc_bodycompare: the height rules ("height", "heightoff", "heightlimit", "heightpcb",
+// "partheightoff", "poly_pheightignore"; unset reals -0.01, margin 1e-20) applied to two keepout
+// areas that overlap in plan: 0 no conflict, DRC_ERR_HEIGHT, DRC_ERR_DOCDIST, or -1 when a rule
+// query ran out of memory. *offset (when not null) gets side a's part offset (the CHKDIST of a
+// report). Exceptions by "partdrcexc" are the caller's.
+int drc_bodycompare(const DrcBodySide &a, const DrcBodySide &b, double *offset);
+
 // Check modes.
 enum { DRC_MODE_RECORD = 0, DRC_MODE_COUNT = 1, DRC_MODE_COUNTNET = 2 };
 

@@ -54,11 +54,7 @@ struct Rules {
 };
 
 // The facts of one side of a documentary pair.
-struct Side {
-  int ruleobj;  // the node's rule object (class 1), -1 none
-  int macro;    // macro-table index holding the area (class 2)
-  int ispart, ispoly;
-};
+using Side = DrcBodySide;
 
 struct Heights {
   double h, m, t, p;
@@ -122,6 +118,19 @@ int grownbox(const GeoPoint *p, int n, double g, double *b) {
 
 }  // namespace
 
+int drc_bodycompare(const DrcBodySide &a, const DrcBodySide &b, double *offset) {
+  Rules q;
+  const Heights c = heights(q, a), o = heights(q, b);
+  if (q.oom) return -1;
+  if (offset) *offset = c.p;
+  if (c.t >= 0 && o.t >= 0) return 0;
+  if (c.t >= 0) return o.p + o.h > c.t + c.p + TINY ? DRC_ERR_HEIGHT : 0;
+  if (o.t >= 0) return c.p + c.h > o.t + o.p + TINY ? DRC_ERR_HEIGHT : 0;
+  const bool above = (o.p == 0 && o.m == 0) || o.p + o.m + TINY <= c.p + c.h;
+  const bool below = (c.p == 0 && c.m == 0) || c.p + c.m + TINY <= o.p + o.h;
+  return above && below ? DRC_ERR_DOCDIST : 0;
+}
+
 int drc_docpair(LdmPoly *opoly, const GeoPoint *opts, int on, int olayer) {
   if (drc_st.itemtype != DRC_CK_POLY || drc_st.kind != LDM_POLY_KEEPOUT ||
       opoly->TYP != LDM_POLY_KEEPOUT || drc_st.other == drc_st.checked)
@@ -131,29 +140,19 @@ int drc_docpair(LdmPoly *opoly, const GeoPoint *opts, int on, int olayer) {
   if (r == 0) return 0;
   Rules q;
   if (drc_st.ispart && drc_st.otherpart && excepted(q)) return 0;
+  if (q.oom) return -1;
   const Side cs{drc_st.ruleobj, drc_st.rulemac, drc_st.ispart, drc_st.ispoly};
   const Side os{drc_st.otherrule, ldm_scanmacidx(), drc_st.otherpart, drc_st.otherpoly};
-  const Heights c = heights(q, cs), o = heights(q, os);
-  if (q.oom) return -1;
-  int kind = 0;
-  if (c.t >= 0 && o.t >= 0) {
-    kind = 0;
-  } else if (c.t >= 0) {
-    if (o.p + o.h > c.t + c.p + TINY) kind = DRC_ERR_HEIGHT;
-  } else if (o.t >= 0) {
-    if (c.p + c.h > o.t + o.p + TINY) kind = DRC_ERR_HEIGHT;
-  } else {
-    const bool a = (o.p == 0 && o.m == 0) || o.p + o.m + TINY <= c.p + c.h;
-    const bool b = (c.p == 0 && c.m == 0) || c.p + c.m + TINY <= o.p + o.h;
-    if (a && b) kind = DRC_ERR_DOCDIST;
-  }
+  double pc = 0;
+  const int kind = drc_bodycompare(cs, os, &pc);
+  if (kind < 0) return -1;
   if (!kind) return 0;
   const double g = *ldm_drcdistance(2);
   double ob[4], cb[4];
   if (grownbox(opts, on, g, ob) != 0 || grownbox(drc_st.points, drc_st.npoints, g, cb) != 0)
     return -1;
   const int flags = drc_st.flags & static_cast<unsigned char>(opoly->SUBTYP);
-  return drc_report(drc_st.other, drc_st.checked, ob, cb, olayer, c.p, 0, kind, flags, nullptr,
+  return drc_report(drc_st.other, drc_st.checked, ob, cb, olayer, pc, 0, kind, flags, nullptr,
                     drc_st.layer);
 }
 

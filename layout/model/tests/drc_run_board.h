@@ -72,26 +72,7 @@ class DrcBoard : public LdmTest {
     LdmTest::TearDown();
   }
 
-  // A new connectivity level carrying net (-2 none, -1 short).
-  static int level(int net) {
-    int t = ldm_newtree();
-    ldm_net.treemap[t] = net;
-    return t;
-  }
-  // Gives a node its levels (one per connection point).
-  static void setlevels(LdmNode *n, const std::vector<int> &levels) {
-    if (n->LEVN > 1) utl_free(n->levlist);
-    n->LEVN = static_cast<int>(levels.size());
-    if (levels.size() == 1) {
-      n->levinline = levels[0];
-      n->levlist = &n->levinline;
-    } else if (levels.size() > 1) {
-      n->levlist = static_cast<int *>(utl_malloc(sizeof(int) * levels.size()));
-      for (size_t i = 0; i < levels.size(); i++) n->levlist[i] = levels[i];
-    } else {
-      n->levlist = nullptr;
-    }
-  }
+  static int level(int net) { return newlevel(net); }
   // Places entry with the given levels; boxes are computed by boxes().
   static LdmNode *put(int entry, const std::vector<int> &levels = {}) {
     LdmNode *n = place(entry);

@@ -94,16 +94,6 @@ class AirlineTest : public LdmTest {
     if (p >= 0) ldm_bindpartpins(p);
     return n;
   }
-  static void setlevels(LdmNode *n, const std::vector<int> &levels) {
-    n->LEVN = static_cast<int>(levels.size());
-    if (n->LEVN == 1) {
-      n->levinline = levels[0];
-      n->levlist = &n->levinline;
-    } else {
-      n->levlist = static_cast<int *>(utl_malloc(sizeof(int) * levels.size()));
-      for (size_t i = 0; i < levels.size(); i++) n->levlist[i] = levels[i];
-    }
-  }
   // count trees, each mapped to net number `net`.
   static void trees(int count, int net = 7) {
     for (int i = 0; i < count; i++) {

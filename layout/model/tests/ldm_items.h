@@ -11,6 +11,7 @@
 #include "ldm_net.h"
 #include "ldm_stream.h"
 #include "ldm_table.h"
+#include "utl_mem.h"
 
 namespace ldmitem {
 
@@ -134,6 +135,27 @@ inline int netlist(const std::string &file, const std::vector<ldmfix::FNet> &net
   ddb_elemclose(h);
   ddb_close(h);
   return rc;
+}
+
+// A new connectivity level carrying net number net (-2 none, -1 short).
+inline int newlevel(int net) {
+  int t = ldm_newtree();
+  ldm_net.treemap[t] = net;
+  return t;
+}
+// Gives a node its connectivity levels, one per connection point (an earlier list is freed).
+inline void setlevels(LdmNode *n, const std::vector<int> &levels) {
+  if (n->LEVN > 1) utl_free(n->levlist);
+  n->LEVN = static_cast<int>(levels.size());
+  if (levels.size() == 1) {
+    n->levinline = levels[0];
+    n->levlist = &n->levinline;
+  } else if (levels.size() > 1) {
+    n->levlist = static_cast<int *>(utl_malloc(sizeof(int) * levels.size()));
+    for (size_t i = 0; i < levels.size(); i++) n->levlist[i] = levels[i];
+  } else {
+    n->levlist = nullptr;
+  }
 }
 
 }  // namespace ldmitem
