@@ -14,10 +14,12 @@
 #include "geo_outline.h"
 #include "ldm_net.h"
 #include "ldm_power.h"
+#include "ldm_rule.h"
 #include "ldm_scan.h"
 #include "ldm_table.h"
 #include "ldm_text.h"
 #include "led_color.h"
+#include "led_msg.h"
 #include "led_prim.h"
 #include "led_state.h"
 #include "utl_mem.h"
@@ -123,14 +125,33 @@ int classbit(int mask) {
 
 int g_strokes = 0;
 int g_strokecolour = 0;
+int g_strokestyle = 1;  // fill style of stroke outlines (texts solid, documentary lines theirs)
 
 int strokeline(double x1, double y1, double x2, double y2) {
   double w = led_dc.strokewidth;
   if (w > 0 && reaches(w)) {
     GeoPoint p[2] = {{float(x1), float(y1), 0}, {float(x2), float(y2), 0}};
-    segoutlines(p, 2, w, 1, g_strokecolour, 0);
+    segoutlines(p, 2, w, g_strokestyle, g_strokecolour, 0);
   } else {
     vis_drawline(x1, y1, x2, y2, g_strokecolour, led_dc.mode);
+  }
+  ++g_strokes;
+  return led_dc.collecting ? 1 : 0;
+}
+
+// An arc stroke from (x1, y1) to (x2, y2) around (cx, cy), clockwise when cw is set.
+int strokearc(double x1, double y1, double x2, double y2, double cx, double cy, int cw) {
+  double w = led_dc.strokewidth;
+  if (w > 0 && reaches(w)) {
+    GeoPoint p[3] = {{float(x1), float(y1), 0},
+                     {float(cx), float(cy), static_cast<signed char>(cw ? 2 : 1)},
+                     {float(x2), float(y2), 0}};
+    const GeoPoint *out = nullptr;
+    int nout = 0;
+    geo_segoutline(led_primwork(), p, 3, 0, w, &out, &nout);
+    if (nout > 0) drawpts(out, nout, g_strokestyle, g_strokecolour);
+  } else {
+    vis_drawarc(x1, y1, cx, cy, x2, y2, cw, g_strokecolour, led_dc.mode);
   }
   ++g_strokes;
   return led_dc.collecting ? 1 : 0;
@@ -209,10 +230,48 @@ int drawpath(LdmLine *path, const GeoPoint *p, int layer, int /*marker*/, int *l
   return 0;
 }
 
-// The clearance outline of a copper, power or documentary area.
-void areaclearance(LdmPoly *poly, const GeoPoint *p, int layer, const int *level, int colour) {
+// Violating temporary areas met so far in the node (edit width mode 4 and up): the first one
+// is drawn plain, later ones dashed.
+int g_areaviolations = 0;
+
+// Edit width mode 4 and up: the offset outline of an area without a connectivity level entered
+// as a temporary copper area without net on the area's layer and checked against the element;
+// clean outlines in the area's colour, violating ones in white (black on an inverted display).
+// 0, or -1 on lack of memory (the temporary entry is released in every case).
+int checkedoutline(const GeoPoint *out, int nout, int layer, int colour) {
+  auto *t = static_cast<LdmPoly *>(ldm_allocrec(nout, sizeof(LdmPoly), sizeof(LdmPoint)));
+  if (!t) return -1;
+  t->DASHLEN = static_cast<float>(kDash);
+  t->DASHSPC = 0.4f;
+  t->LAYER = layer;
+  t->TREE = -1;
+  t->TYP = LDM_POLY_COPPER;
+  t->VAR = 100;
+  t->PN = nout;
+  for (int i = 0; i < nout; ++i) t->P[i] = out[i];
+  int e = ldm_newentry(t, LDM_ITEM_POLY);
+  if (e < 0) return -1;
+  int r = drc_checkelem(e, 0, 0, 0, -1, 2, 0, led_st().keepoutmask, nullptr);
+  ldm_entry(e)->REFCNT--;
+  ldm_freeunused();
+  if (r < 0) return -1;
+  int style = 0;
+  if (r > 0) {
+    colour = vis_getinvcolor() ? 0 : 15;
+    if (g_areaviolations++ > 0) {
+      vis_setdash(kDash, 0.4);
+      style = 4;
+    }
+  }
+  drawpts(out, nout, style, colour);
+  return 0;
+}
+
+// The clearance outline of a copper, power or documentary area. 0, or -1 on lack of memory.
+int areaclearance(LdmPoly *poly, const GeoPoint *p, int layer, const int *level, int colour) {
   const LedState &s = led_st();
   int v = s.clearancedisp, low = v & 7;
+  int editwide = ldm_elem.editwide;
   bool haslevel = level && *level >= 0;
   int kind = -1;
   if (low != 0) {
@@ -222,27 +281,58 @@ void areaclearance(LdmPoly *poly, const GeoPoint *p, int layer, const int *level
       kind = haslevel ? 2 : 1;
     else if (!haslevel)
       kind = 1;
-  } else if ((v & 8) && s.editwide > 2 && !haslevel) {
+  } else if ((v & 8) && editwide > 2 && !haslevel) {
     kind = 1;
   }
-  if (kind < 0) return;
+  if (kind < 0) return 0;
   int net = poly->TREE;
   double d = drc_mindist(kind, net);
   if (kind == 2 && d < s.fillisolation) d = s.fillisolation;
-  if (d <= 0 || (haslevel && !reaches(d))) return;
+  if (d <= 0 || (haslevel && !reaches(d))) return 0;
   GeoPoint *out = nullptr;
   int nout = 0;
-  if (geo_offsetpoly(led_primwork(), &out, &nout, p, poly->PN, d, 1, 0) != 0) return;
-  drawpts(out, nout, low < 3 ? 0 : s.clearancepattern, colour);
+  int r = geo_offsetpoly(led_primwork(), &out, &nout, p, poly->PN, d, 1, 0);
+  if (r == -2) return -1;
+  if (r != 0) return 0;  // no offset outline for this shape
+  int res = 0;
+  if (editwide >= 4 && !haslevel)
+    res = checkedoutline(out, nout, layer, colour);
+  else
+    drawpts(out, nout, low < 3 ? 0 : s.clearancepattern, colour);
   utl_free(out);
-  (void)layer;
+  return res;
+}
+
+// Net number named by the rule "viafillnet" of the via node being drawn, -1 none.
+int g_viafillnet = -1;
+
+int viafillnet(const LdmNode *node) {
+  if (!node || node->RULEOBJID < 0) return -1;
+  const LdmEntry *e = ldm_entry(node->POOL);
+  if (!e || e->TYP != LDM_ITEM_UREF) return -1;
+  const char *name = ldm_rulestr(LDM_ROBJ_ITEM, node->RULEOBJID, "viafillnet");
+  if (!name || !name[0]) return -1;
+  int idx = ldm_findnet(name);
+  return idx >= 0 ? ldm_net.nets[idx].NUMBER : -1;
+}
+
+// With plot pen width display, a documentary polygon inside a padstack of the node is left out
+// when the node's rule "pstk_ddflag<n>" of that padstack (n counted from 0 in the scan) is 1.
+bool ddskipped(int layer) {
+  if (!led_st().penwidth || led_dc.ruleobj < 0 || layer < LDM_LAYER_DOC) return false;
+  if (led_dc.padstacks < 0 || ldm_scandepth() < led_dc.depthoff) return false;
+  char name[32];
+  std::snprintf(name, sizeof name, "pstk_ddflag%d", led_dc.padstacks);
+  return ldm_ruleint(LDM_ROBJ_ITEM, led_dc.ruleobj, name, 1, 1) == 1;
 }
 
 int drawpoly(LdmPoly *poly, const GeoPoint *p, int layer, int /*marker*/, int tree, int *level) {
   LedState &s = led_st();
   int kind = poly->TYP, n = poly->PN;
   if (kind >= 1 && kind <= 9 && !classbit(s.polyclassmask[kind - 1])) return 0;
+  if (ddskipped(layer)) return 0;
   int net = kind == LDM_POLY_FILL ? poly->TREE : (poly->TREE >= 0 ? poly->TREE : tree);
+  if (net < 0 && kind != LDM_POLY_FILL && g_viafillnet >= 0) net = g_viafillnet;
   int colour = led_dc.color, style = led_layfillmode(layer, led_dc.fixedstyle);
   bool marked = netmarks(net, treenet(level) == -1, true, layer, &colour, &style);
   if (s.highlfocus && !marked) return 0;
@@ -256,7 +346,9 @@ int drawpoly(LdmPoly *poly, const GeoPoint *p, int layer, int /*marker*/, int tr
     case LDM_POLY_DOCAREA:
       vis_setdash(kDash, 0.4);
       drawpts(p, n, (kind == LDM_POLY_DOCAREA && layer < 1024) ? 12 : style, colour);
-      if (layer < 768 || kind != LDM_POLY_DOCAREA) areaclearance(poly, p, layer, level, colour);
+      if ((layer < 768 || kind != LDM_POLY_DOCAREA) &&
+          areaclearance(poly, p, layer, level, colour) != 0)
+        return -1;
       break;
     case LDM_POLY_KEEPOUT:
     case LDM_POLY_SELECT: drawpts(p, n, 0, colour); break;
@@ -280,6 +372,23 @@ int drawpoly(LdmPoly *poly, const GeoPoint *p, int layer, int /*marker*/, int tr
       double w = poly->WIDTH;
       if (w == 0 && s.penwidth) w = s.stdlinewidth;
       int dash = (poly->MVIS >> 2) & 3;
+      int r = -1;
+      if (w > 0 && reaches(w) && dash) {
+        // Each dash as a width outline.
+        int savedcol = g_strokecolour, savedstyle = g_strokestyle, savedcoll = led_dc.collecting;
+        double savedw = led_dc.strokewidth;
+        g_strokecolour = colour;
+        g_strokestyle = style == 0 ? 1 : style;
+        led_dc.strokewidth = w;
+        led_dc.collecting = 0;
+        r = geo_dashpoly(p, n, poly->DASHLEN, poly->DASHSPC, 2 | (dash << 2), strokeline,
+                         strokearc);
+        g_strokecolour = savedcol, g_strokestyle = savedstyle;
+        led_dc.strokewidth = savedw, led_dc.collecting = savedcoll;
+      }
+      // Dash settings that the kernel refuses (a dash length of at most 0.01, a ratio outside
+      // -0.5..0.5, too many dashes on an edge) leave the line solid.
+      if (r == 0) break;
       if (w > 0 && reaches(w)) {
         segoutlines(p, n, w, style == 0 ? 1 : style, colour, 0);
       } else {
@@ -334,20 +443,12 @@ int drawtext(LdmText *text, double x, double y, double angle, int mirror, int /*
   bool pick = led_dc.entrytype == LDM_ITEM_TEXT && led_dc.pickmode != 0 &&
               ldm_scandepth() <= led_dc.depthoff;
   int mode = text ? text->MODE : 0;
+  double ox, oy;
+  if (as > 0.01 && ldm_scantextpos(&ox, &oy)) vis_drawline(ox, oy, x, y, colour, led_dc.mode);
   if (as > 0.01 && as * 96 * s.zoom < kTextDetail) {
     // Too small to read: the text's box only.
-    double x0, y0, x1, y1;
-    ldm_textbox(0, 0, 0, 0, mode & ~0xE00, size, text ? text->WIDTH : 0, shown, &x0, &y0, &x1, &y1);
-    GeoPoint box[4] = {{float(x0), float(y0), 0},
-                       {float(x1), float(y0), 0},
-                       {float(x1), float(y1), 0},
-                       {float(x0), float(y1), 0}};
-    const GeoPoint *out = nullptr;
-    int r = geo_transpoly(led_primwork(), &out, box, 4, angle, mirror, 1);
-    if (r < 0) return -1;
     GeoPoint moved[4];
-    for (int i = 0; i < 4; ++i) moved[i] = GeoPoint{float(out[i].x + x), float(out[i].y + y), 0};
-    if (r == 1) utl_free(const_cast<GeoPoint *>(out));
+    if (led_textoutline(text, size, shown, angle, mirror, x, y, moved) != 0) return -1;
     drawpts(moved, 4, 0, colour);
     return 0;
   }
@@ -501,13 +602,13 @@ void swapmark(const LdmPin *p, int partidx) {
   int filled = 0;
   if (same && sp.GATE == p->GATE && sp.GEQUP >= 0 && sp.GEQUP == p->GEQUP && sp.GGRPC == p->GGRPC &&
       sp.GPNUM != p->GPNUM) {
-    letter = "P", filled = 1;
+    letter = led_msg(LED_M_SWAPPIN), filled = 1;
   } else if ((sp.GATE != p->GATE || !same) &&
              ((sp.GGRPC < 0 && p->GGRPC < 0) || (sp.GGRPC == p->GGRPC && same)) && sp.GEQUP >= 0 &&
              p->GEQUP >= 0) {
-    letter = "G";
+    letter = led_msg(LED_M_SWAPGATE);
   } else if (sp.GGRPC >= 0 && p->GGRPC >= 0 && (sp.GGRPC != p->GGRPC || !same)) {
-    letter = "A";
+    letter = led_msg(LED_M_SWAPALT);
   } else if ((sp.GGRPC < 0 || p->GGRPC < 0) && !same) {
     return;
   } else if (sp.GATE == p->GATE && sp.GEQUP >= 0 && (sp.GGRPC < 0 || sp.GGRPC == p->GGRPC)) {
@@ -581,7 +682,9 @@ void setupnode(LdmNode *node, int mode, int highlpass) {
   led_dc.ruleobj = node ? node->RULEOBJID : -1;
   led_dc.padstacks = -1;
   led_dc.pickdrawn = 0;
-  led_dc.depthoff = ldm_scandepth() + (led_dc.entrytype == LDM_ITEM_NREF ? 3 : 1);
+  // The items of a via's padstack lie one frame deeper than the scan starts, those of a part's
+  // padstacks two (the part reference and the pin reference each push a frame).
+  led_dc.depthoff = ldm_scandepth() + (led_dc.entrytype == LDM_ITEM_NREF ? 2 : 1);
   led_dc.picksize = kPickSize / s.zoom;
   int pm = s.pickpoints;
   if (pm == 2 && !(2 * led_dc.picksize >= s.widthlimit)) pm = 0;
@@ -595,6 +698,8 @@ void setupnode(LdmNode *node, int mode, int highlpass) {
     led_dc.fixedstyle = led_laycolor(LDM_LAYER_FIXED) > 0 ? led_layfillmode(LDM_LAYER_FIXED, 1) : 1;
   led_scanpowvis();
   g_swappart = -1;
+  g_areaviolations = 0;
+  g_viafillnet = viafillnet(node);
 }
 
 int textflag() { return led_highl().count > 0 || led_dc.powvis; }
@@ -749,8 +854,7 @@ void led_drawmirrorlabel() {
   int view = vis_view.mirror;
   if (view != 1 && view != 2) return;
   char text[256];
-  vis_plainmenutext(text, view == 1 ? "Loetseitenansicht &X-Achse" : "Loetseitenansicht &Y-Achse",
-                    200);
+  vis_plainmenutext(text, led_msg(view == 1 ? LED_M_MIRRORX : LED_M_MIRRORY), 200);
   const VisView &v = vis_view;
   double vw = v.xmax - v.xmin, vh = v.ymax - v.ymin;
   double len = static_cast<double>(std::strlen(text));
@@ -799,20 +903,21 @@ void led_drawdrcerror(int entry, int mode) {
       break;
     case DRC_ERR_DUPSEG: {
       double c = er->CHKDIST;
-      thintext("D", (x1 + x2) / 2 - c / 3, (y1 + y2) / 2 - c / 2, c, col, mode);
+      thintext(led_msg(LED_M_ERRDUPSEG), (x1 + x2) / 2 - c / 3, (y1 + y2) / 2 - c / 2, c, col,
+               mode);
       vis_drawrect(x1, y1, x2, y2, 0, col, mode);
       break;
     }
     default: {
       double th = s.disttextheight;
       if (th != 0 && er->ERRDIST != 0) {
-        char num[64], text[80];
+        char num[64], text[LA_TEXTSIZE + 64];
         if (s.unit == 1) {
           vis_numstring(num, 4, er->ERRDIST * 1.0416666666666667);
-          std::snprintf(text, sizeof text, "%smil", num);
+          std::snprintf(text, sizeof text, led_msg(LED_M_ERRDISTMIL), num);
         } else {
           vis_numstring(num, 4, er->ERRDIST * 0.02645833333333333);
-          std::snprintf(text, sizeof text, "%smm", num);
+          std::snprintf(text, sizeof text, led_msg(LED_M_ERRDISTMM), num);
         }
         double ty = vis_view.mirror ? y1 - th : y2;
         thintext(text, x1, ty, th, col, mode);
@@ -825,4 +930,21 @@ void led_drawdrcerror(int entry, int mode) {
 void led_drawdrcerrors() {
   if (led_st().errordisp != 1 && led_laycolor(LDM_LAYER_DRCERR) == 0) return;
   for (int e = drc_errhead(); e >= 0; e = drc_errnext(e)) led_drawdrcerror(e, 2);
+}
+
+int led_textoutline(const LdmText *text, double size, const char *shown, double angle, int mirror,
+                    double x, double y, GeoPoint out[4]) {
+  int mode = text ? text->MODE : 0;
+  double x0, y0, x1, y1;
+  ldm_textbox(0, 0, 0, 0, mode & ~0xE00, size, text ? text->WIDTH : 0, shown, &x0, &y0, &x1, &y1);
+  GeoPoint box[4] = {{float(x0), float(y0), 0},
+                     {float(x1), float(y0), 0},
+                     {float(x1), float(y1), 0},
+                     {float(x0), float(y1), 0}};
+  const GeoPoint *turned = nullptr;
+  int r = geo_transpoly(led_primwork(), &turned, box, 4, angle, mirror, 1);
+  if (r < 0) return -1;
+  for (int i = 0; i < 4; ++i) out[i] = GeoPoint{float(turned[i].x + x), float(turned[i].y + y), 0};
+  if (r == 1) utl_free(const_cast<GeoPoint *>(turned));
+  return 0;
 }

@@ -7,6 +7,7 @@
 // primitives. Drawing never changes the model.
 #pragma once
 
+#include "geo_point.h"
 #include "ldm_types.h"
 
 // led_drawnode: draws one placed item in the draw mode. 0; -1 after "Zu wenig Speicherplatz!"
@@ -37,3 +38,7 @@ void led_drawdrcerror(int entry, int mode);
 void led_drawdrcerrors();
 // led_scanpowvis: the power layer colours and visibility flags of the draw context.
 void led_scanpowvis();
+// led_textoutline: the corners of the box of a text placed at (x, y) with angle and mirror, in
+// plan units, drawn in place of a text too small to read. 0, or -1 (lack of memory).
+int led_textoutline(const LdmText *text, double size, const char *shown, double angle, int mirror,
+                    double x, double y, GeoPoint out[4]);

@@ -92,10 +92,111 @@ enum LedMsgId {
   LED_M_NOELEM,
   LED_M_BADLEVEL,
   // Display: menu input, element preview, height checks (section of the display files).
+  LED_M_KEYSTEP,      // "Taste %s"
+  LED_M_PWRNONE,      // "%2d: ---"
+  LED_M_PWRNET,       // "%2d: &%s"
+  LED_M_PWRSHORT1,    // "%Vers&orgungslage 1"
+  LED_M_PWRSHORT2,    // "Verso&rgungslage 2"
+  LED_M_PWRSHORTNET,  // "V%d: %s"
+  LED_M_PRVNODRILL,   // "Keine Bohrung"
+  LED_M_PRVDRILL,     // "Kleinste Bohrung : %s mm / %s mil"
+  LED_M_PRVGRID,      // "Kleinstes Pingrid : %s mm / %s mil"
+  LED_M_PRVNOGRID,    // "Pingrid : ----"
+  LED_M_LAYALL,       // layer names: "Alle Lagen"
+  LED_M_LAYINNER,     // "Innenlagen"
+  LED_M_LAYOUTLINE,   // "Umrandung"
+  LED_M_LAYNUM,       // "%d" (short signal layer name)
+  LED_M_LAYPOWER,     // "Power %d"
+  LED_M_LAYDOC,       // "D. %d/%d"
+  LED_M_LAYDOCBOTH,   // "D. %d/B"
+  LED_M_LAYNAMED,     // "%s Seite %d"
+  LED_M_LAYNAMEDBOTH,
+  LED_M_LAYSIGNAL,  // "Lage %d"
+  LED_M_LAYDOCLONG,
+  LED_M_LAYDOCLBOTH,
+  LED_M_POLYLONG,  // polygon type names, long: kinds 1..9, 16, unknown (11 slots)
+  LED_M_POLYSHORT = LED_M_POLYLONG + 11,  // short forms, same order
+  LED_M_ZOOMTEXT = LED_M_POLYSHORT + 11,  // "Zoom : %4.2f"
+  LED_M_ERRCOUNT,                         // "Fehler : %d"
+  LED_M_FILELINE,                         // "Datei: %s %s: %s"
+  LED_M_FILELINECUT,                      // "Datei: ...%s %s: %s"
+  LED_M_MIRRORX,                          // solder-side labels (menu texts)
+  LED_M_MIRRORY,
+  LED_M_ERRDISTMIL,  // error marker distance "%smil"
+  LED_M_ERRDISTMM,   // "%smm"
+  LED_M_ERRDUPSEG,   // letter of a duplicate segment "D"
+  LED_M_SWAPPIN,     // pin swap marks "P", "G", "A"
+  LED_M_SWAPGATE,
+  LED_M_SWAPALT,
+  LED_M_UNDO,  // main menu entries: "&Undo", "&Undo %s", "&Redo", "&Redo %s"
+  LED_M_UNDONAMED,
+  LED_M_REDO,
+  LED_M_REDONAMED,
   // Element life cycle, backup, autosave, module switch (section of led_elem*).
+  LED_M_PACKCHANGE,  // "Schaltplanaenderungen (z.B. '%s' %s) %s"
+  LED_M_PACKASK,     // "nach dem letzten Packagerlauf. Trotzdem laden (J/N) ?"
+  LED_M_LOADED,      // "%s '%s' Datei '%s' geladen."
+  LED_M_CONNPART,    // "Connectivity Generierung : %d%% (%s)."
+  LED_M_CONNPROG,    // "Connectivity Generierung : %d%%."
   // Undo steps and User Language host hooks (section of led_undo*, led_hooks*).
+  LED_M_ULSAVERO,    // "%s '%s' ist nur zum Lesen geoeffnet!"
+  LED_M_ULSAVEWARN,  // "WARNUNG: %s '%s' in '%s' %s"
+  LED_M_ULSAVECHG,   // "wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?"
   // Picking, info and query texts, pick commands (section of led_pick*, led_info*).
+  LED_M_PKCHOOSE,  // "%d/%d. %s <Return>/LMB OK, <Leertaste>/Mausrad Weiter."
+  LED_M_PKVIA,     // chooser descriptions by element
+  LED_M_PKPAD,
+  LED_M_PKATTR,
+  LED_M_PKPIN,
+  LED_M_PKPART,
+  LED_M_PKPOLYNET,
+  LED_M_PKPOLY,
+  LED_M_PKTRACE,
+  LED_M_PKTEXT,
+  LED_M_PKDRILL2,
+  LED_M_PKDRILL,
+  LED_M_PKIFIX,  // pieces of the info text
+  LED_M_PKIPART,
+  LED_M_PKIPIN,
+  LED_M_PKIVIA,
+  LED_M_PKIPAD,
+  LED_M_PKITRACE,
+  LED_M_PKIDRILL,
+  LED_M_PKITEXT,
+  LED_M_PKIANCHOR,
+  LED_M_PKALIGN0,  // 6 alignment words: left, width, height, width+height, right, right+height
+  LED_M_PKQFIXED = LED_M_PKALIGN0 + 6,  // query state words
+  LED_M_PKQANCHOR,
+  LED_M_PKQBOTH,
+  LED_M_PKQSMACRO,  // summary pieces
+  LED_M_PKQSNET,
+  LED_M_PKQSPOT,
+  LED_M_PKQHEAD0,  // 12 headers: menu 201 + k plain (2k) and with the state word (2k + 1)
+  LED_M_PKQLINE0 = LED_M_PKQHEAD0 + 12,  // 33 field lines of menus 201..206 in order
+  LED_M_PKSTATX = LED_M_PKQLINE0 + 33,   // status coordinates in mm and inch
+  LED_M_PKSTATY,
+  LED_M_PKSTATXI,
+  LED_M_PKSTATYI,
   // Input loop, point input, rubber bands (section of led_input*, led_rubber*).
+  LED_M_WSEXCEEDED,  // "Arbeitsbereich ueberschritten. Dynamische Elementgrenzen ?"
+  LED_M_INX,         // "X : %10.4fmm", then the inch form and Y in both units
+  LED_M_INXINCH,
+  LED_M_INY,
+  LED_M_INYINCH,
+  LED_M_IND,  // readouts D, R, L in mm and inch
+  LED_M_INDINCH,
+  LED_M_INR,
+  LED_M_INRINCH,
+  LED_M_INL,
+  LED_M_INLINCH,
+  LED_M_INLEN,  // pointer texts: "%smm", with the offset, the arc angle
+  LED_M_INLENINCH,
+  LED_M_INLENDXY,
+  LED_M_INLENDXYINCH,
+  LED_M_INDEGREE,
+  LED_M_INMENU103,                        // entries 0 .. 5 of the point input menu
+  LED_M_INMENU139 = LED_M_INMENU103 + 6,  // entries 0 .. 11 of the polygon input menu
+  LED_M_INLAST = LED_M_INMENU139 + 11,
   // Start screen.
   LED_M_UILANGUAGE,
   LED_M_START0,  // 23 lines LED_M_START0 .. LED_M_START0 + 22

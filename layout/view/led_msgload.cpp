@@ -12,6 +12,7 @@
 #include "led_state.h"
 #include "vis_mbox.h"
 #include "vis_names.h"
+#include "vis_popup.h"
 #include "vis_svc.h"
 #include "vis_textwin.h"
 #include "vis_view.h"
@@ -101,5 +102,6 @@ int led_startscreen() {
   vis_textwinend();
   for (size_t k = 0; k < lines.size(); k++) vis_textwinput(row + int(k), col, lines[k]);
   vis_setviewstate(0);
+  vis_pop.areadirty = 0;  // the start screen is the normal content of the empty work area
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "ldm_net.h"
 #include "ldm_scan.h"
 #include "ldm_table.h"
+#include "led_msg.h"
 #include "led_state.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -25,18 +26,19 @@ std::string plain(const char *text, int limit) {
   return buf;
 }
 
-std::string fmt(const char *f, int a, int b = 0) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, f, a, b);
+// Message slot id formatted with up to two ints.
+std::string fmt(int id, int a, int b = 0) {
+  char buf[LA_TEXTSIZE + 32];
+  std::snprintf(buf, sizeof buf, led_msg(id), a, b);
   return buf;
 }
 
 std::string docname(const char *name, int side, int limit) {
-  char buf[128];
+  char buf[LDM_NAMELEN + LA_TEXTSIZE + 32];
   if (side == 2)
-    std::snprintf(buf, sizeof buf, "%s Beide Seiten", name);
+    std::snprintf(buf, sizeof buf, led_msg(LED_M_LAYNAMEDBOTH), name);
   else
-    std::snprintf(buf, sizeof buf, "%s Seite %d", name, side + 1);
+    std::snprintf(buf, sizeof buf, led_msg(LED_M_LAYNAMED), name, side + 1);
   return plain(buf, limit);
 }
 
@@ -49,19 +51,19 @@ void led_layershort(int layer, std::string *out) {
     if (led_st().formmode && name[0] && std::strlen(name) < 47)
       *out = docname(name, side, 200);
     else
-      *out = side == 2 ? fmt("D. %d/B", n + 1) : fmt("D. %d/%d", n + 1, side + 1);
+      *out = side == 2 ? fmt(LED_M_LAYDOCBOTH, n + 1) : fmt(LED_M_LAYDOC, n + 1, side + 1);
   } else if (layer >= 0 && layer < 768) {
-    *out = fmt("%d", layer + 1);
+    *out = fmt(LED_M_LAYNUM, layer + 1);
   } else if (layer >= 768 && layer <= 779) {
-    *out = fmt("Power %d", layer - 767);
+    *out = fmt(LED_M_LAYPOWER, layer - 767);
   } else if (layer == -1) {
-    *out = "Alle Lagen";
+    *out = led_msg(LED_M_LAYALL);
   } else if (layer == -6) {
-    *out = "Innenlagen";
+    *out = led_msg(LED_M_LAYINNER);
   } else if (layer == -5) {
     *out = plain(ldm_setup.topname, 200);
   } else if (layer == -2) {
-    *out = "Umrandung";
+    *out = led_msg(LED_M_LAYOUTLINE);
   }
 }
 
@@ -74,12 +76,11 @@ const char *led_layername(int layer) {
     if (name[0])
       s = docname(name, side, 60);
     else
-      s = plain((side == 2 ? fmt("Dokumentarlage %d Beide Seiten", n + 1)
-                           : fmt("Dokumentarlage %d Seite %d", n + 1, side + 1))
+      s = plain((side == 2 ? fmt(LED_M_LAYDOCLBOTH, n + 1) : fmt(LED_M_LAYDOCLONG, n + 1, side + 1))
                     .c_str(),
                 60);
   } else if (layer >= 0 && layer < 768) {
-    s = fmt("Lage %d", layer + 1);
+    s = fmt(LED_M_LAYSIGNAL, layer + 1);
   } else if (layer == -5) {
     s = std::string(ldm_setup.topname).substr(0, 60);
   } else if (layer == -1 || layer == -6 || layer == -2 || (layer >= 768 && layer <= 779)) {
@@ -90,25 +91,9 @@ const char *led_layername(int layer) {
 }
 
 const char *led_polytypename(int kind, int shortform) {
-  struct Name {
-    int kind;
-    const char *full, *brief;
-  };
-  static const Name names[] = {
-      {1, "Kupferflaeche", "Kupfer"},
-      {2, "Sperrflaeche", "Sperre"},
-      {3, "Umrandung", "Umrandung"},
-      {4, "Potentialflaeche", "Potential"},
-      {5, "Dokumentarlinie", "Dokumentarlinie"},
-      {6, "Dokumentarflaeche", "Dokumentarflaeche"},
-      {7, "Fuellbereich", "Fuellbereich"},
-      {8, "Hatchflaeche", "Hatch"},
-      {9, "Split Power Plane", "Split Power Plane"},
-      {16, "Selektionsbereich", "Selektionsbereich"},
-  };
-  for (const Name &n : names)
-    if (n.kind == kind) return shortform ? n.brief : n.full;
-  return shortform ? "---" : "Unbekannter Flaechentyp";
+  // Slot order of the names: kinds 1..9, 16, then the unknown kind.
+  int slot = kind >= 1 && kind <= 9 ? kind - 1 : kind == 16 ? 9 : 10;
+  return led_msg((shortform ? LED_M_POLYSHORT : LED_M_POLYLONG) + slot);
 }
 
 int led_pinnet(const LdmNode *node) {
@@ -144,28 +129,25 @@ void led_partvalue(int part, std::string *value, int logical) {
 }
 
 std::string led_zoomtext(double zoom) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Zoom : %4.2f", zoom);
+  char buf[LA_TEXTSIZE + 64];
+  std::snprintf(buf, sizeof buf, led_msg(LED_M_ZOOMTEXT), zoom);
   return buf;
 }
 
-std::string led_errcounttext(int count) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Fehler : %d", count);
-  return buf;
-}
+std::string led_errcounttext(int count) { return fmt(LED_M_ERRCOUNT, count); }
 
 std::string led_filetext() {
   const LedState &s = led_st();
   if (s.elemclass == -1 || s.file.empty() || s.elemname.empty()) return "";
   std::string elem = s.elemname.substr(0, 20);
   const char *cls = vis_classname(s.elemclass);
-  char buf[320];
+  // The file name is kept whole up to 20 bytes; the line is bounded like every message.
+  char buf[LED_MSGMAX + 1];
   if (s.file.size() > 20)
-    std::snprintf(buf, sizeof buf, "Datei: ...%s %s: %s", s.file.substr(s.file.size() - 20).c_str(),
-                  cls, elem.c_str());
+    std::snprintf(buf, sizeof buf, led_msg(LED_M_FILELINECUT),
+                  s.file.substr(s.file.size() - 20).c_str(), cls, elem.c_str());
   else
-    std::snprintf(buf, sizeof buf, "Datei: %s %s: %s", s.file.c_str(), cls, elem.c_str());
+    std::snprintf(buf, sizeof buf, led_msg(LED_M_FILELINE), s.file.c_str(), cls, elem.c_str());
   return buf;
 }
 

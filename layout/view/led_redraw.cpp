@@ -5,10 +5,12 @@
 
 #include "ldm_box.h"
 #include "ldm_net.h"
+#include "ldm_rule.h"
 #include "ldm_table.h"
 #include "led_color.h"
 #include "led_draw.h"
 #include "led_msg.h"
+#include "led_names.h"
 #include "led_prim.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -146,14 +148,22 @@ int led_redrawnested() {
 
 namespace {
 
-// The net a node is highlighted by: -2 always qualifies (parts), -1 none.
+// The net a node is highlighted by: its own; for a polygon without one the net of its single
+// connectivity level, for a via with a rule object the net named by its rule "viafillnet"; -2
+// always qualifies (parts), -1 (none or a failed lookup) never.
 int nodenet(const LdmNode *n) {
   int net = n->TREE;
   if (net != -1) return net;
-  // Items without a net of their own take the net of their connectivity level.
-  if (n->LEVN >= 1 && n->levlist) {
-    int t = n->levlist[0];
-    if (t >= 0 && t < ldm_net.ntrees && ldm_net.treemap) return ldm_net.treemap[t];
+  const LdmEntry *e = ldm_entry(n->POOL);
+  if (!e) return -1;
+  if (e->TYP == LDM_ITEM_POLY) {
+    int idx = led_pinnet(n);
+    return idx >= 0 ? ldm_net.nets[idx].NUMBER : -1;
+  }
+  if (e->TYP == LDM_ITEM_UREF && n->RULEOBJID >= 0) {
+    const char *name = ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, "viafillnet");
+    int idx = name && name[0] ? ldm_findnet(name) : -1;
+    return idx >= 0 ? ldm_net.nets[idx].NUMBER : -1;
   }
   return -1;
 }

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "led_color.h"
+#include "led_prim.h"
 #include "vis_entry.h"
 
 namespace {
@@ -81,6 +83,8 @@ void led_statereset() {
   g_state.undo.names.assign(g_state.undodepth + 1, std::string());
   tables_reset();
   g_pump = PumpState{};
+  led_colorreset();
+  led_dc = LedDrawCtx{};
 }
 
 int led_ulparowns(int kind, int number) {

@@ -87,7 +87,7 @@ struct LedState {
 
   // Work state.
   std::string backupdir;
-  int autosave = 0;  // seconds, 0 off
+  int autosave = 0;  // autosave interval in minutes, 0 or less off
   int quietload = 0;
 
   // View.
@@ -188,18 +188,53 @@ struct LedState {
   // Display: menu input and element preview.
 
   // Element life cycle, backup and autosave.
+  long long autosavetime = 0;              // clock seconds of the last backup or reset, 0 stopped
+  long long (*autosaveclock)() = nullptr;  // seconds; null: the system clock (tests inject one)
+  int loadmsgkind = 0;                     // pending load message: 0 none, 1 status, 2 error
+  std::string loadmsg;                     // its text
+  int loadmark = 0;      // set while the load event runs: the post-command update only redraws
+  int overview = 0;      // overview setting of the zoom to the whole element after a load
+  int progressbusy = 0;  // a load progress report of an unfinished run is shown
+  // The editor's descriptor table of the class parameter record (class 402), ended by type -1;
+  // null: none (nothing read or stored).
+  const struct LdmParamDesc *paramtable = nullptr;
 
   // Undo steps and host hooks.
+  std::string savefile, savename;  // save target: file and name of the last User Language save
+  int viewredraw = 0;  // grids changed by a program: the view wants a full redraw (shell clears)
 
   // Picking and info texts.
+  LdmNode *pickpreset = nullptr;  // pick element preset: the next chooser returns its candidate
+  int idispflags = 0;  // interaction display flags (User Language int 15; bit 1: no tooltip)
 
   // Input loop, point input and rubber bands.
+  int anglefree = 0;          // "Winkel freigeben": no angle constraint
+  int octagonal = 0;          // "Oktagonal :" bit 0 traces, bit 1 areas
+  int angledir = 0;           // "Winkelrichtung :" 0 pick side, 1 grid, 2 shorter side, 3 edit
+  int tracemove = 0;          // the drawn band depends on the raw pointer (segment move)
+  double rawx = 0, rawy = 0;  // raw pointer position of the last read of the input loop
+  int airlinedisp = 0;        // "Airlines An&zeige": 0 none, 1 static, 2 dynamic
+  int partmovedrc = 0;        // "Bauteile Bewegt-DRC :" on
+  int placecheck = 0;         // display flag: online check of the placed element
+  int movedpartcheck = 0;     // display flag: height check of the moved part
+  int groupop = 0;            // a group operation runs
+  int grouptransform = 0;     // a group is rotated or moved: members leave the pin chains
+  int cornersearch = 0;       // nearest connections offer trace corners too
+  int ctrlmark = 0;           // Ctrl alone held since it last toggled the corner search
+  int tracenet = -1;          // net table index of the trace being drawn (nearest line)
+  int tracelevel = -16384;    // its connectivity level
+  int segmovemode = 0;        // segment move mode (bits 0, 1 and 3 read by the band)
+  int segstartside = 0;       // segment move state: the start side stays
+  int segendside = 0;         // segment move state: the end side stays
+  double splitfrac = 0;       // split fraction of the split band
+  int bothbends = 0;          // octagonal bends on both bands, no dashed closing guide
 };
 
 // led_st: the one editor state.
 LedState &led_st();
 // led_statereset: tests and program start: every field to its start value, the undo names to
-// undodepth + 1 empty slots, the service tables to their defaults.
+// undodepth + 1 empty slots, the service tables to their defaults, the colour and pattern
+// tables with the highlighted nets (led_colorreset) and the draw context to theirs.
 void led_statereset();
 
 // User Language parameters answered from the editor state, as the window library's:

@@ -2,8 +2,10 @@
 #include "led_view.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "led_color.h"
+#include "led_msg.h"
 #include "led_prim.h"
 #include "led_state.h"
 #include "vis_names.h"
@@ -63,6 +65,17 @@ int led_showlayer(int layer, int colour, int redraw) {
   return led_laycolor(layer);
 }
 
+namespace {
+
+// A menu entry text of message slot id with a step name (at most LED_UNDONAME_MAX bytes).
+std::string entrytext(int id, const std::string &name) {
+  char buf[LA_TEXTSIZE + LED_UNDONAME_MAX + 1];
+  std::snprintf(buf, sizeof buf, led_msg(id), name.substr(0, LED_UNDONAME_MAX).c_str());
+  return buf;
+}
+
+}  // namespace
+
 void led_undomenutexts(std::string *undo, int *undoon, std::string *redo, int *redoon) {
   const LedState &s = led_st();
   const LedUndoStep &u = s.undo;
@@ -70,10 +83,12 @@ void led_undomenutexts(std::string *undo, int *undoon, std::string *redo, int *r
   int cur = u.current;
   *undoon = cur > 0;
   *redoon = cur < n;
-  *undo = "&Undo";
-  *redo = "&Redo";
-  if (cur > 0 && cur <= n && !u.names[cur].empty()) *undo = "&Undo " + u.names[cur];
-  if (cur >= 0 && cur < n && !u.names[cur + 1].empty()) *redo = "&Redo " + u.names[cur + 1];
+  *undo = led_msg(LED_M_UNDO);
+  *redo = led_msg(LED_M_REDO);
+  if (cur > 0 && cur <= n && !u.names[cur].empty())
+    *undo = entrytext(LED_M_UNDONAMED, u.names[cur]);
+  if (cur >= 0 && cur < n && !u.names[cur + 1].empty())
+    *redo = entrytext(LED_M_REDONAMED, u.names[cur + 1]);
 }
 
 void led_storependingname(int newlevel) {

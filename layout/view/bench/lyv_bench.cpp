@@ -1,21 +1,28 @@
 // lyv_bench: the layout display on the synthetic board (2,000 parts, 60,000 trace segments,
 // 8,000 vias at scale 1) in an offscreen main window of 1024 x 768 pixels: the full redraw at the
 // overview and at 10x zoom, ungrouped and with attribute-grouped passes, with the message pump
-// limited to every 16 ms and on every node, and the highlight redraw of the ground net.
+// limited to every 16 ms and on every node, the highlight redraw of the ground net, and 1,000
+// core picks (parts, traces, connections) and info texts at seeded points.
 //
 // Usage: lyv_bench [scale] [repeats]   (default 1 and 3; prints the best time of the repeats)
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ldm_elem.h"
 #include "ldm_fx_synth.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_color.h"
+#include "led_info.h"
+#include "led_pick.h"
 #include "led_prim.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -72,6 +79,55 @@ void setview(double zoom) {
   vis_setscale(zoom);
   vis_setscrollbars((s.wslx + s.wsux) / 2, (s.wsly + s.wsuy) / 2);
   led_elemviewtest();
+}
+
+// The median of at least three runs of f.
+template <class F>
+void timemedian(const char *name, F f) {
+  std::vector<double> t;
+  for (int i = 0; i < std::max(3, g_repeats); ++i) {
+    double t0 = now();
+    f();
+    t.push_back(now() - t0);
+  }
+  std::sort(t.begin(), t.end());
+  std::printf("%-46s %9.1f ms  (median of %zu)\n", name, t[t.size() / 2] * 1000, t.size());
+}
+
+// 1,000 core picks of kinds 0, 3 and 5 and 1,000 info texts at seeded points of the workspace
+// (zoom 1: pick tolerance 3 mm); the count of points that found something is printed.
+void benchpicks() {
+  setview(1.0);
+  const LedState &s = led_st();
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> ux(s.wslx, s.wsux), uy(s.wsly, s.wsuy);
+  std::vector<std::pair<double, double>> pts(1000);
+  for (auto &p : pts) p = {ux(rng), uy(rng)};
+  const std::pair<int, const char *> kinds[] = {
+      {LED_PICK_PART, "parts"}, {LED_PICK_TRACE, "traces"}, {LED_PICK_CONNECT, "connections"}};
+  for (const auto &k : kinds) {
+    int found = 0;
+    char name[100];
+    std::snprintf(name, sizeof name, "1000 core picks of %s", k.second);
+    timemedian(name, [&] {
+      found = 0;
+      for (const auto &p : pts)
+        found +=
+            led_picknearest(p.first, p.second, -1, k.first, 1, -1, led_picktol(), nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr) == 1;
+    });
+    std::printf("  %d of 1000 found\n", found);
+  }
+  int found = 0;
+  timemedian("1000 info texts", [&] {
+    found = 0;
+    char buf[LED_INFOMIN];
+    for (const auto &p : pts) found += led_infotext(buf, sizeof buf, p.first, p.second, 0) == 0;
+  });
+  std::printf("  %d of 1000 found\n", found);
+  led_freepicklist();
+  std::fflush(stdout);
 }
 
 int bench_main(int argc, char **argv) {
@@ -151,6 +207,7 @@ int bench_main(int argc, char **argv) {
       });
     }
   }
+  benchpicks();
   ldm_discard();
   std::remove(file.c_str());
   rmdir(dir);

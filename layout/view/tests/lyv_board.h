@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "led_color.h"
 #include "led_prim.h"
 #include "led_state.h"
+#include "plq_window.h"
+#include "vis_entry.h"
+#include "vis_getcmd.h"
 #include "vis_open.h"
 #include "vis_record.h"
 #include "vis_scene.h"
@@ -136,5 +140,40 @@ class LyvTest : public LdmTest {
     return p;
   }
 };
+
+// The script the idle routine (scriptidle as vis_entry.idlefn) plays while an input waits: one
+// step per wait pass; a wait that outlasts its script by 200 passes ends the test with an
+// exception instead of hanging.
+inline std::vector<std::function<void()>> g_script;
+inline size_t g_next = 0;
+inline int g_idle = 0;
+inline int scriptidle() {
+  if (!vis_cmdloop.idlewait) return 0;
+  ++g_idle;
+  if (g_next < g_script.size()) {
+    g_script[g_next++]();
+    return 0;
+  }
+  if (g_idle > 200) throw std::runtime_error("the wait outlasted its script");
+  return 0;
+}
+// Plays steps from now on (the idle routine left as it is).
+inline void play(const std::vector<std::function<void()>> &steps) {
+  g_script = steps;
+  g_next = 0;
+  g_idle = 0;
+}
+// An empty script, played by scriptidle from now on.
+inline void startscript() {
+  play({});
+  vis_entry.idlefn = scriptidle;
+}
+// A script step typing key k (pressed and released).
+inline std::function<void()> key(int k) {
+  return [k] {
+    plq_synthkey(k, 1, 0, 0);
+    plq_synthkey(k, 0, 0, 0);
+  };
+}
 
 }  // namespace lyvtest

@@ -21,6 +21,7 @@
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_open.h"
+#include "vis_popup.h"
 #include "vis_svc.h"
 #include "vis_testenv.h"
 #include "vis_textwin.h"
@@ -483,8 +484,10 @@ TEST_F(Msg, StartScreenIsWrittenIntoTheTextScreen) {
   vis_textwinend();
   std::vector<uint32_t> empty = vistest::frame();
   vis_view.state = 5;
+  vis_pop.areadirty = 1;
   EXPECT_EQ(led_startscreen(), 0);
   EXPECT_EQ(vis_view.state, 0);
+  EXPECT_EQ(vis_pop.areadirty, 0);  // the start screen is the empty work area's content
   EXPECT_EQ(vis_svc.textwin, 1);
   EXPECT_TRUE(vis_textstore.lines.empty());  // written into cells, not kept for scrolling
   std::vector<uint32_t> german = vistest::frame();

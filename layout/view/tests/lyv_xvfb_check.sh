@@ -1,10 +1,10 @@
 #!/bin/sh
 # Manual check of the layout display on a real X server: draws a board with lyv_harness in a
 # real window under Xvfb (xcb platform), takes a screenshot, cuts out the main window's client
-# area (480 x 360 at 40, 30, where the harness places it) and compares it pixel by pixel with the
-# PNG that the harness wrote from its frame buffer. The board is the demo board when the build
-# has one (demo/board.ddb, element "board"), else a synthetic fixture board written by the
-# display tests' harness run.
+# area (the top-level window of class "lyv_harness", where xwininfo reports it) and compares it pixel by pixel with
+# the PNG that the harness wrote from its frame buffer (the client area's pixels). The board is
+# the demo board when the build has one (demo/board.ddb, element "board"), else a synthetic
+# fixture board written by the display tests' harness run.
 #
 # Usage: layout/view/tests/lyv_xvfb_check.sh [build directory] [file element]
 #        (default: build, and the demo or fixture board)
@@ -31,20 +31,30 @@ fi
 unset QT_QPA_PLATFORM
 export VUX_WINLIB="$work/vuxwin.dat" XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detect_leaks=0
 
+# shellcheck disable=SC2016  # the inner script expands its own positional arguments
 xvfb-run -a -s "-screen 0 800x600x24" sh -c '
   "$1" "$2" "$3" "$4/frame.png" 0 1 wait &
   pid=$!
-  n=0
-  until xwininfo -root -tree | grep -q "VUX Layout"; do
+  n=0 id=
+  until [ -n "$id" ]; do
+    id=$(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"[^\"]*\": (\"lyv_harness\" .*/\1/p" | head -n 1)
     n=$((n + 1)); [ $n -gt 100 ] && break; sleep 0.1
   done
   sleep 1
-  import -window root "$4/screen.png"
+  if [ -n "$id" ]; then
+    xwininfo -id "$id" | awk "/Absolute upper-left X/ {x = \$NF} /Absolute upper-left Y/ {y = \$NF}
+      /Width:/ {w = \$NF} /Height:/ {h = \$NF} END {print w \"x\" h \"+\" x \"+\" y}" >"$4/geometry"
+    import -window root "$4/screen.png"
+  fi
   kill $pid
 ' check "$harness" "$file" "$elem" "$work"
 
-convert "$work/screen.png" -crop 480x360+40+30 +repage "$work/client.png"
-convert "$work/frame.png" -crop 480x360+0+0 +repage "$work/offscreen.png"
+[ -s "$work/geometry" ] || { echo "the harness window did not appear"; exit 2; }
+geometry=$(cat "$work/geometry")
+size=${geometry%%+*}
+# The client area on the screen and the frame buffer of the same size.
+convert "$work/screen.png" -crop "$geometry" +repage "$work/client.png"
+convert "$work/frame.png" -crop "$size+0+0" +repage "$work/offscreen.png"
 diff=$(compare -metric AE "$work/client.png" "$work/offscreen.png" "$work/diff.png" 2>&1 || true)
-echo "differing pixels: $diff (screenshot: $work/screen.png, offscreen: $work/frame.png)"
+echo "window $geometry; differing pixels: $diff (screenshot: $work/screen.png, offscreen: $work/frame.png)"
 [ "$diff" = "0" ]

@@ -1,0 +1,63 @@
+// Leaving the editor: the switch to another program module, the return to the main shell and
+// the clean-up before the process ends.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ddb.h"
+#include "ldm_layer.h"
+#include "led_load.h"
+#include "led_msg.h"
+#include "led_state.h"
+#include "sql.h"
+#include "utl_clip.h"
+#include "utl_start.h"
+#include "vis_dberr.h"
+#include "vis_svc.h"
+
+namespace {
+
+constexpr int kEventExit = 16395;  // "_exit"
+
+// 1 when the program of the built command line is a file this process may run.
+bool startable() {
+  const std::vector<std::string> &args = utl_cmdargs();
+  struct stat st;
+  return !args.empty() && stat(args[0].c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         access(args[0].c_str(), X_OK) == 0;
+}
+
+// Starts the built command line and lets this process end: the program is checked before the
+// editor gives up its files and drawing resources, so that a missing one leaves it working.
+int startandend() {
+  if (!startable()) return led_msgmodulefail(), -1;
+  led_leavemodule();
+  int rc = utl_runcmdline();
+  if (rc < 0) return led_msgmodulefail(), -1;
+  if (rc == 0) utl_exit(0);  // no timer to end this process: end it now
+  return 0;
+}
+
+}  // namespace
+
+int led_runmodule(const char *module, const char *const *args) {
+  led_shellops().runulprog(1, kEventExit, nullptr);
+  utl_buildcmdline(module, args);
+  return startandend();
+}
+
+int led_exittoshell() {
+  const LedState &s = led_st();
+  if (s.elemclass != -1 && s.paramtable && ldm_storeelemparams(s.paramtable) != 0) vis_ddberrmsg();
+  led_shellops().runulprog(1, kEventExit, nullptr);
+  utl_setshellfile(s.file.c_str());
+  utl_startshell();
+  return startandend();
+}
+
+void led_leavemodule() {
+  vis_close();
+  utl_clipcleanup();
+  // The SQL engine closes its cached database itself before the remaining files go.
+  if (sqe_cachehandle() >= 0) sqe_cacheclose();
+  ddb_closeall();
+}
