@@ -284,6 +284,10 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_INMENU139 + 9, "INM139E9", "%&Pick Schwerpunkt"},
     {LED_M_INMENU139 + 10, "INM139E10", "Pi&ckpunkt setzen"},
     {LED_M_INMENU139 + 11, "INM139E11", "%&Abbruch"},
+    // Prompts and choices.
+    // Name lists, status texts and progress.
+    // Layer choice and panels.
+    // Trace point list and trace feedback.
     {LED_M_UILANGUAGE, "UILANGUAGE", "DE"},
     {LED_M_START0 + 0, "STARTLN00", "****************************************************"},
     {LED_M_START0 + 1, "STARTLN01", "*                                                  *"},

@@ -197,6 +197,10 @@ enum LedMsgId {
   LED_M_INMENU103,                        // entries 0 .. 5 of the point input menu
   LED_M_INMENU139 = LED_M_INMENU103 + 6,  // entries 0 .. 11 of the polygon input menu
   LED_M_INLAST = LED_M_INMENU139 + 11,
+  // Prompts and choices (section of led_ask*).
+  // Name lists, status texts and progress (section of led_lists*).
+  // Layer choice and panels (section of led_layerask*).
+  // Trace point list and trace feedback (section of led_trace*).
   // Start screen.
   LED_M_UILANGUAGE,
   LED_M_START0,  // 23 lines LED_M_START0 .. LED_M_START0 + 22

@@ -228,6 +228,10 @@ struct LedState {
   int segendside = 0;         // segment move state: the end side stays
   double splitfrac = 0;       // split fraction of the split band
   int bothbends = 0;          // octagonal bends on both bands, no dashed closing guide
+
+  // Prompts, lists and panels.
+
+  // Trace point list and trace feedback.
 };
 
 // led_st: the one editor state.
