@@ -301,6 +301,7 @@ ULI_HOT int cmpdone(Ctx &x, UliCell *a, bool v) {
     drop(x);
     if (v != jz) {
       x.pc = x.code[x.pc + 2].value;
+      thenjump(x);  // a jump at the target (the end of an if inside a loop)
     } else {
       x.pc += 3;
       thenjump(x);
@@ -493,28 +494,35 @@ ULI_HOT UliCell *direct(const UliCell *var, int i) {
   return static_cast<UliCell **>(var->ptr)[i];
 }
 
-// v + loadint 1 + loadas / loadav a + xchgt + popt (the operand a[v]) when v is an int and a
-// an array with an int or double element there: the element a[v] itself, else null (the
-// opcodes run one by one; they also decide every error).
-ULI_HOT const UliCell *elemread(const Ctx &x, const UliCell *v) {
-  if (v->type != ULI_INT || x.pc + 8 > x.ncode) return nullptr;
-  const UliInstr *c = x.code + x.pc;
-  if (c[2].value != OPK_OPC_LOADINT || c[3].value != 1 || c[6].value != OPK_OPC_XCHGT ||
-      c[7].value != OPK_OPC_POPT)
-    return nullptr;
-  int pos;
-  if (c[4].value == OPK_OPC_LOADAS) {
+// The stack cell of the variable of a loads / stores (local) or loadv / storev (global) with
+// argument v when it lies below limit, else null (also for another opcode).
+ULI_HOT UliCell *varcell(const Ctx &x, int op, int v, int limit) {
+  int pos = v;
+  if (op == OPK_OPC_LOADS || op == OPK_OPC_STORES) {
     if (x.fb < 0) return nullptr;
-    pos = x.fb + c[5].value;
-  } else if (c[4].value == OPK_OPC_LOADAV) {
-    pos = c[5].value;
-  } else {
+    pos = x.fb + v;
+  } else if (op != OPK_OPC_LOADV && op != OPK_OPC_STOREV) {
     return nullptr;
   }
-  // The subscript would lie at x.sp, above the variable: the variable must be below it.
-  if (pos < 0 || pos >= x.sp || x.sp + 2 > ULI_STACKMAX) return nullptr;
-  const UliCell *el = direct(&x.cells[pos], v->ival);
-  return el && (el->type == ULI_INT || el->type == ULI_DBL) ? el : nullptr;
+  return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
+}
+
+// A store (stores / storev) at position at of the stack top: the top moves into the variable
+// and leaves the stack, and the counter goes past the store (and a jump right behind it). False
+// (nothing done) for another opcode, a variable at or above the top (a store of the top into
+// itself keeps it on the stack; an error position stays with the single opcode) or a budget
+// that has run out.
+ULI_HOT bool storetop(Ctx &x, int at) {
+  if (at >= x.ncode) return false;
+  int op = x.code[at].value;
+  if (op != OPK_OPC_STORES && op != OPK_OPC_STOREV) return false;
+  UliCell *w = varcell(x, op, x.code[at + 1].value, x.sp - 1);
+  if (!w || !fuses(x, 1)) return false;
+  moveinto(w, top(x));
+  x.sp--;
+  x.pc = at + 2;
+  thenjump(x);
+  return true;
 }
 
 // Binary opcode op on two ints a and b as the arithmetic and comparison handlers compute it: 1
@@ -543,12 +551,14 @@ ULI_HOT int intop(int op, int32_t a, int32_t b, int32_t *z) {
 // right operand is the int b (it never went onto the stack); k opcodes before it were fused.
 // False (nothing done) when the opcode is no int arithmetic or comparison.
 ULI_HOT bool binfused(Ctx &x, UliCell *a, int32_t b, int at, int k) {
+  assert(a == top(x));
   int32_t z;
   int kind = intop(x.code[at].value, a->ival, b, &z);
   if (!kind || !fuses(x, k)) return false;
   if (kind == 1) {
     putint(a, z);
     x.pc = at + 1;
+    storetop(x, x.pc);  // v = expression: a store right behind takes the result
   } else {
     x.pc = at;
     cmpdone(x, a, z != 0);
@@ -556,31 +566,27 @@ ULI_HOT bool binfused(Ctx &x, UliCell *a, int32_t b, int at, int k) {
   return true;
 }
 
-// The cell of the variable of a loads / loadv with argument v when it lies below limit, else
-// null.
-ULI_HOT UliCell *loadvar(const Ctx &x, int op, int v, int limit) {
-  int pos = v;
-  if (op == OPK_OPC_LOADS) {
-    if (x.fb < 0) return nullptr;
-    pos = x.fb + v;
-  } else if (op != OPK_OPC_LOADV) {
-    return nullptr;
-  }
-  return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
-}
-
 // Fused sequences that start at a load (loads, loadv), marked by uli_fusehints from the code
 // alone; the handler checks the values.
 enum : uint8_t {
   HL_NONE,
-  HL_POSTINCR,  // v + incr + store v + load v + decr + popt
-  HL_INCDEC,    // v + incr / decr
-  HL_ELEMREAD,  // v + loadint 1 + loada + xchgt + popt
-  HL_TOPBIN,    // v + binary opcode (the left operand on the stack)
-  HL_TOPXCMP,   // v + xchgt + comparison
-  HL_TWOXCHG,   // v + load w + xchgt
-  HL_LOADBIN,   // v + load w / loadint k + binary opcode
-  HL_MOVEINCR,  // loadsd / loadvd v + incr / decr + store v
+  HL_POSTINCR,    // v + incr + store v + load v + decr + popt
+  HL_INCDEC,      // v + incr / decr
+  HL_ELEMREAD,    // v + loadint 1 + loada + xchgt + popt
+  HL_TOPBIN,      // v + binary opcode (the left operand on the stack)
+  HL_TOPXCMP,     // v + xchgt + comparison
+  HL_TWOXCHG,     // v + load w + xchgt
+  HL_LOADBIN,     // v + load w / loadint k + binary opcode
+  HL_MOVEINCR,    // loadsd / loadvd v + incr / decr + store v
+  HL_ELEMREADPM,  // v + incr / decr + loadint 1 + loada + xchgt + popt (the operand a[v + 1])
+  HL_ELEMSTOREK,  // v + loadint k + loadint 1 + storea + popt (a[v] = k as a statement)
+  HL_APPEND,      // v + loadstr / loadchr / load w + addstr + store v (v = v + text)
+  HL_ELEMSTOREV,  // v + loadint 1 + storea + popt (a[subscript on the stack] = v)
+  HL_LAST = HL_ELEMSTOREV,
+};
+// Fused sequences that start at a loadstr.
+enum : uint8_t {
+  HS_ASSIGN = 1,  // loadstr k + store v (v = "text")
 };
 // Fused sequences that start at a loadint.
 enum : uint8_t {
@@ -589,25 +595,211 @@ enum : uint8_t {
   HI_CONSTBIN,      // loadint k + binary opcode
 };
 
-// Whether op is a comparison; whether it is one of the binary opcodes that intop computes.
-bool iscmp(int op) {
-  return op == OPK_OPC_CMPLT || op == OPK_OPC_CMPLE || op == OPK_OPC_CMPEQ || op == OPK_OPC_CMPNE ||
-         op == OPK_OPC_CMPGE || op == OPK_OPC_CMPGT;
+// The hints of loads and loadv that the loop has a label for.
+// clang-format off
+#define ULI_LOADHINTS(X) \
+  X(HL_POSTINCR) X(HL_INCDEC) X(HL_ELEMREAD) X(HL_TOPBIN) X(HL_TOPXCMP) X(HL_TWOXCHG) \
+  X(HL_LOADBIN) X(HL_ELEMREADPM) X(HL_ELEMSTOREK) X(HL_APPEND) X(HL_ELEMSTOREV)
+// clang-format on
+// Dispatch indexes (UliInstr::disp): the opcode for an item without hint, else the label of
+// the hinted load. loads and loadv with hint h: D_LOADS + h, D_LOADV + h; loadsd, loadvd with
+// HL_MOVEINCR: D_LOADSD, D_LOADVD; loadint with hint h: D_LOADINT + h; loadstr with HS_ASSIGN:
+// D_LOADSTR.
+constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
+              D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
+              D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_END = D_LOADSTR + 1;
+static_assert(D_END <= 256, "dispatch indexes are bytes");
+
+// The dispatch index of opcode op with hint h.
+uint8_t dispindex(int op, uint8_t h) {
+  if (!h) return static_cast<uint8_t>(op);
+  switch (op) {
+    case OPK_OPC_LOADS: return static_cast<uint8_t>(D_LOADS + h);
+    case OPK_OPC_LOADV: return static_cast<uint8_t>(D_LOADV + h);
+    case OPK_OPC_LOADSD: return D_LOADSD;
+    case OPK_OPC_LOADVD: return D_LOADVD;
+    case OPK_OPC_LOADINT: return static_cast<uint8_t>(D_LOADINT + h);
+    case OPK_OPC_LOADSTR: return D_LOADSTR;
+    default: assert(false); return static_cast<uint8_t>(op);
+  }
 }
-bool isbinop(int op) {
-  return iscmp(op) || op == OPK_OPC_ADD || op == OPK_OPC_SUB || op == OPK_OPC_MUL ||
-         op == OPK_OPC_DIV || op == OPK_OPC_DIVR;
+// Opcode classes of the fused sequences: comparisons, and the binary opcodes that intop
+// computes (the comparisons, add, sub, mul, div, divr).
+enum : uint8_t { OC_CMP = 1, OC_BIN = 2 };
+constexpr std::array<uint8_t, OPK_NOPCODE> opclasses() {
+  std::array<uint8_t, OPK_NOPCODE> t{};
+  for (int op :
+       {OPK_OPC_CMPLT, OPK_OPC_CMPLE, OPK_OPC_CMPEQ, OPK_OPC_CMPNE, OPK_OPC_CMPGE, OPK_OPC_CMPGT})
+    t[op] = OC_CMP | OC_BIN;
+  for (int op : {OPK_OPC_ADD, OPK_OPC_SUB, OPK_OPC_MUL, OPK_OPC_DIV, OPK_OPC_DIVR}) t[op] = OC_BIN;
+  return t;
+}
+constexpr std::array<uint8_t, OPK_NOPCODE> opclass = opclasses();
+ULI_HOT bool iscmp(int op) {
+  return static_cast<unsigned>(op) < OPK_NOPCODE && (opclass[op] & OC_CMP);
+}
+ULI_HOT bool isbinop(int op) {
+  return static_cast<unsigned>(op) < OPK_NOPCODE && (opclass[op] & OC_BIN);
+}
+
+// The array variable of the element opcode at position at (loadas / loadav / storeas /
+// storeav, local or global as the opcode says) when its stack position lies below limit, else
+// null.
+ULI_HOT UliCell *elemvar(const Ctx &x, int at, int limit) {
+  int op = x.code[at].value, pos;
+  if (op == OPK_OPC_LOADAS || op == OPK_OPC_STOREAS) {
+    if (x.fb < 0) return nullptr;
+    pos = x.fb + x.code[at + 1].value;
+  } else {
+    pos = x.code[at + 1].value;
+  }
+  return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
+}
+
+// The element of the element read at position at (loadint 1 + loadas / loadav a + xchgt + popt)
+// with the int subscript s on the stack top (at depth sp, not yet counted) when the element a[s]
+// exists and is an int or a double, else null (the opcodes run one by one; they also decide
+// every error). The pushes of the subscript and the count must fit below the limit.
+ULI_HOT const UliCell *elemat(const Ctx &x, int at, int32_t s) {
+  assert(at + 6 <= x.ncode && x.code[at].value == OPK_OPC_LOADINT && x.code[at + 1].value == 1);
+  const UliInstr *c = x.code + at;
+  int pos = c[3].value;
+  if (c[2].value == OPK_OPC_LOADAS) {
+    if (x.fb < 0) return nullptr;
+    pos += x.fb;
+  }
+  // The subscript would lie at x.sp, above the variable: the variable must be below it.
+  if (pos < 0 || pos >= x.sp || x.sp + 2 > ULI_STACKMAX) return nullptr;
+  const UliCell *el = direct(&x.cells[pos], s);
+  return el && (el->type == ULI_INT || el->type == ULI_DBL) ? el : nullptr;
+}
+
+// The end of a fused element read: the element el (an int or a double) that would go onto the
+// stack at the free cell n (depth sp), the counter at position at. The opcode there takes it at
+// once when it is an arithmetic or comparison on two ints (the left operand on the top), a
+// jumpz / jumpnz or a store; otherwise it goes onto the stack.
+ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
+  int op = at < x.ncode ? x.code[at].value : -1;
+  if (el->type == ULI_INT && isbinop(op) && x.sp >= 1 && top(x)->type == ULI_INT &&
+      binfused(x, top(x), el->ival, at, 1))
+    return 0;
+  if ((op == OPK_OPC_JUMPZ || op == OPK_OPC_JUMPNZ) && fuses(x, 1)) {
+    bool z = el->type == ULI_INT ? el->ival == 0 : el->real == 0.0;
+    if (z == (op == OPK_OPC_JUMPZ)) {
+      x.pc = x.code[at + 1].value;
+      thenjump(x);
+    } else {
+      x.pc = at + 2;
+    }
+    return 0;
+  }
+  // [subscript] + element + loadint 1 + storea b + popt (b[subscript] = a[...]) when
+  // b[subscript] exists; the pushes of the element and the count must fit.
+  if (at < x.ncode && x.code[at].disp == D_LOADINT + HI_ELEMSTORE && x.sp >= 1 &&
+      x.sp + 2 <= ULI_STACKMAX) {
+    UliCell *var = elemvar(x, at + 2, x.sp - 1);
+    UliCell *dst = var ? direct(var, top(x)->ival) : nullptr;
+    if (dst && dst != el && fuses(x, 3)) {
+      if (dst->ptr) uli_cellclear(dst);
+      copyinto(dst, el);  // an int or a double: cannot fail
+      drop(x);
+      x.pc = at + 5;
+      thenjump(x);
+      return 0;
+    }
+  }
+  copyinto(n, el);  // an int or a double: cannot fail
+  x.sp++;
+  // a[v] R a[v + 1] (or a[v - 1]): the next element read and the arithmetic or comparison
+  // after it, on ints (the pushes of the read must fit).
+  int d = at < x.ncode ? x.code[at].disp : 0;
+  if ((d == D_LOADS + HL_ELEMREADPM || d == D_LOADV + HL_ELEMREADPM) && n->type == ULI_INT &&
+      x.sp < ULI_STACKMAX && at + 9 < x.ncode && isbinop(x.code[at + 9].value)) {
+    const UliCell *v = varcell(x, x.code[at].value, x.code[at + 1].value, x.sp);
+    if (v && v->type == ULI_INT) {
+      uint32_t s = static_cast<uint32_t>(v->ival);
+      s = x.code[at + 2].value == OPK_OPC_INCR ? s + 1 : s - 1;
+      const UliCell *el2 = elemat(x, at + 3, static_cast<int32_t>(s));
+      if (el2 && el2->type == ULI_INT && binfused(x, n, el2->ival, at + 9, 7)) return 0;
+    }
+  }
+  if (!storetop(x, at)) x.pc = at;
+  return 0;
+}
+
+// Text of string assignments and appends. A string cell's text is a heap block (malloc) that
+// may be larger than its text; these paths reuse the room.
+
+// Makes c the string of the n bytes at t (no text for n = 0), in c's own block when c is a
+// string whose block fits (and is not much larger). 0, or -1 with error -1 (c unchanged).
+int settext(UliCell *c, const char *t, size_t n) {
+  char *buf = nullptr;
+  if (n) {
+    if (c->type == ULI_STR && c->ptr) {
+      size_t have = malloc_usable_size(c->ptr);
+      if (have > n && have <= 2 * n + 64) buf = static_cast<char *>(c->ptr);
+    }
+    if (!buf && !(buf = static_cast<char *>(uli_alloc(n + 1)))) return -1;
+    std::memcpy(buf, t, n);
+    buf[n] = 0;
+  }
+  if (c->ptr && c->ptr != buf) uli_cellclear(c);
+  c->ptr = buf;
+  c->real = 0;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = ULI_STR;
+  return 0;
+}
+
+// Appends the text t to the string cell c in place; a full block grows by half again beyond
+// what is needed. 0, or -1 when memory runs out (c unchanged and no error set: the opcodes then
+// run one by one and report it).
+int appendtext(UliCell *c, const char *t) {
+  assert(c->type == ULI_STR);
+  size_t nb = std::strlen(t);
+  if (!nb) return 0;
+  auto *ta = static_cast<char *>(c->ptr);
+  size_t na = ta ? std::strlen(ta) : 0, need = na + nb + 1;
+  if (!ta || malloc_usable_size(ta) < need) {
+    ta = static_cast<char *>(std::realloc(ta, need + need / 2));
+    if (!ta) return -1;
+    c->ptr = ta;
+  }
+  std::memcpy(ta + na, t, nb + 1);
+  return 0;
+}
+
+// The text that the load at position at (loadstr, loadchr, or loads / loadv of a string or char
+// variable below limit other than the cell not) puts onto the stack for addstr; null when it is
+// none of these. ch receives the text of a char constant.
+ULI_HOT const char *loadtext(const Ctx &x, int at, int limit, const UliCell *not_, char *ch) {
+  const UliInstr *c = x.code + at;
+  switch (c[0].value) {
+    case OPK_OPC_LOADSTR: return x.p->strings[c[1].value].c_str();
+    case OPK_OPC_LOADCHR:
+      ch[0] = static_cast<char>(c[1].value & 0xFF);  // char 0 has no text
+      ch[1] = 0;
+      return ch;
+    default: {
+      const UliCell *w = varcell(x, c[0].value, c[1].value, limit);
+      return w && w != not_ && (w->type == ULI_STR || w->type == ULI_CHAR) ? uli_cellstr(w)
+                                                                           : nullptr;
+    }
+  }
 }
 
 // loads, loadv (copy) and loadsd, loadvd (move: the slot is left empty).
-template <bool LOCAL, bool MOVE>
+// H is the item's fused-sequence hint: the loop has a label for each hinted load (the dispatch
+// index of the item, UliInstr::disp), so the handler knows its sequence without looking.
+template <bool LOCAL, bool MOVE, uint8_t H>
 ULI_HOT int op_load(Ctx &x) {
   int pos = 0;
   if (varpos<LOCAL>(x, &pos) < 0) return -1;
   UliCell *n = pushslot(x);
   if (!n) return -1;
   UliCell *src = &x.cells[pos];
-  if (!MOVE) switch (x.code[x.pc].hint) {
+  if (!MOVE) switch (H) {
       case HL_POSTINCR:
         // loads v + incr + stores v + loads v + decr + popt (the statement v++): v goes up by
         // one.
@@ -625,19 +817,73 @@ ULI_HOT int op_load(Ctx &x) {
           putint(n, static_cast<int32_t>(x.code[x.pc + 2].value == OPK_OPC_INCR ? v + 1 : v - 1));
           x.sp++;
           x.pc += 3;
+          // (v +/- 1) op w when a load w + arithmetic or comparison follows (as in n - 1 - i).
+          int d = x.pc < x.ncode ? x.code[x.pc].disp : 0;
+          if ((d == D_LOADS + HL_TOPBIN || d == D_LOADV + HL_TOPBIN) && x.sp < ULI_STACKMAX) {
+            const UliCell *w = varcell(x, x.code[x.pc].value, x.code[x.pc + 1].value, x.sp);
+            if (w && w->type == ULI_INT) binfused(x, n, w->ival, x.pc + 2, 1);
+          }
           return 0;
         }
         break;
-      case HL_ELEMREAD: {
-        const UliCell *el = elemread(x, src);
-        if (el && fuses(x, 4)) {
-          copyinto(n, el);  // an int or a double: cannot fail
-          x.sp++;
-          x.pc += 8;
-          return 0;
+      case HL_ELEMREAD:
+      case HL_ELEMREADPM:
+        // v (+ incr / decr) + loadint 1 + loada + xchgt + popt on an int v (the operand a[v],
+        // a[v + 1], a[v - 1]) when the element exists and is an int or a double.
+        if (src->type == ULI_INT) {
+          constexpr bool pm = H == HL_ELEMREADPM;
+          uint32_t s = static_cast<uint32_t>(src->ival);
+          if (pm) s = x.code[x.pc + 2].value == OPK_OPC_INCR ? s + 1 : s - 1;
+          int at = x.pc + (pm ? 3 : 2);
+          const UliCell *el = elemat(x, at, static_cast<int32_t>(s));
+          if (el && fuses(x, pm ? 5 : 4)) return elemdone(x, n, el, at + 6);
         }
         break;
-      }
+      case HL_ELEMSTOREK:
+        // v + loadint k + loadint 1 + storeas / storeav a + popt on an int v when a[v] exists
+        // (the three pushes must fit): k goes into the element.
+        if (src->type == ULI_INT && x.sp + 3 <= ULI_STACKMAX) {
+          UliCell *var = elemvar(x, x.pc + 6, x.sp);
+          UliCell *el = var ? direct(var, src->ival) : nullptr;
+          if (el && fuses(x, 4)) {
+            putint(el, x.code[x.pc + 3].value);
+            x.pc += 9;
+            thenjump(x);
+            return 0;
+          }
+        }
+        break;
+      case HL_ELEMSTOREV:
+        // [subscript] + loads v + loadint 1 + storeas / storeav a + popt on an int or double v
+        // when a[subscript] exists (the two pushes must fit): v goes into the element.
+        if ((src->type == ULI_INT || src->type == ULI_DBL) && x.sp >= 1 &&
+            x.sp + 2 <= ULI_STACKMAX) {
+          UliCell *var = elemvar(x, x.pc + 4, x.sp - 1);
+          UliCell *el = var ? direct(var, top(x)->ival) : nullptr;
+          if (el && fuses(x, 3)) {
+            if (el->ptr) uli_cellclear(el);
+            copyinto(el, src);  // an int or a double: cannot fail
+            drop(x);
+            x.pc += 7;
+            thenjump(x);
+            return 0;
+          }
+        }
+        break;
+      case HL_APPEND:
+        // loads v + loadstr / loadchr / load w + addstr + store v on a string v (the two pushes
+        // must fit): the text goes onto the end of v's own text; v is never copied.
+        if (src->type == ULI_STR && x.sp + 2 <= ULI_STACKMAX && x.budget >= 3) {
+          char ch[2];
+          const char *t = loadtext(x, x.pc + 2, x.sp, src, ch);
+          if (t && appendtext(src, t) == 0) {
+            x.budget -= 3;
+            x.pc += 7;
+            thenjump(x);
+            return 0;
+          }
+        }
+        break;
       case HL_TOPBIN:
         // top + loads v + arithmetic or comparison on ints: v never goes onto the stack.
         if (src->type == ULI_INT && x.sp >= 1 && top(x)->type == ULI_INT &&
@@ -659,7 +905,7 @@ ULI_HOT int op_load(Ctx &x) {
         // loads v + loads w / loadv w + xchgt on ints or doubles (the arguments of a call,
         // pushed last first): w, then v.
         if ((src->type == ULI_INT || src->type == ULI_DBL) && x.sp + 1 < ULI_STACKMAX) {
-          const UliCell *w = loadvar(x, x.code[x.pc + 2].value, x.code[x.pc + 3].value, x.sp);
+          const UliCell *w = varcell(x, x.code[x.pc + 2].value, x.code[x.pc + 3].value, x.sp);
           if (w && (w->type == ULI_INT || w->type == ULI_DBL) && fuses(x, 2)) {
             copyinto(n, w);  // ints and doubles: cannot fail
             UliCell *m = n + 1;
@@ -680,7 +926,7 @@ ULI_HOT int op_load(Ctx &x) {
           int32_t b = c[3].value;
           bool ok = c[2].value == OPK_OPC_LOADINT;
           if (!ok) {
-            const UliCell *w = loadvar(x, c[2].value, c[3].value, x.sp);
+            const UliCell *w = varcell(x, c[2].value, c[3].value, x.sp);
             ok = w && w->type == ULI_INT;
             if (ok) b = w->ival;
           }
@@ -696,7 +942,7 @@ ULI_HOT int op_load(Ctx &x) {
     }
   // loadsd v + incr / decr + stores v on an int (v++ as optimised code writes it): v changes in
   // its slot.
-  if (MOVE && x.code[x.pc].hint == HL_MOVEINCR && src->type == ULI_INT && fuses(x, 2)) {
+  if (MOVE && H == HL_MOVEINCR && src->type == ULI_INT && fuses(x, 2)) {
     uint32_t v = static_cast<uint32_t>(src->ival);
     putint(src, static_cast<int32_t>(x.code[x.pc + 2].value == OPK_OPC_INCR ? v + 1 : v - 1));
     x.pc += 5;
@@ -741,22 +987,9 @@ ULI_HOT int pushint(Ctx &x, int v) {
   return 0;
 }
 
-// The array variable of the element opcode at position at (loadas / loadav / storeas /
-// storeav, local or global as the opcode says) when its stack position lies below limit, else
-// null.
-ULI_HOT UliCell *elemvar(const Ctx &x, int at, int limit) {
-  int op = x.code[at].value, pos;
-  if (op == OPK_OPC_LOADAS || op == OPK_OPC_STOREAS) {
-    if (x.fb < 0) return nullptr;
-    pos = x.fb + x.code[at + 1].value;
-  } else {
-    pos = x.code[at + 1].value;
-  }
-  return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
-}
-
+template <uint8_t H>
 ULI_HOT int op_loadint(Ctx &x) {
-  switch (x.code[x.pc].hint) {
+  switch (H) {
     case HI_ELEMLOAD:
       // loadint 1 + loadas / loadav a + xchgt + popt when the element exists and is an int or a
       // double: the subscript on the top becomes the element a[subscript]; the count never goes
@@ -834,20 +1067,56 @@ ULI_HOT int op_loaddbl(Ctx &x) {
   return next2(x);
 }
 
-int op_loadstr(UliProgram *p) {
-  UliCell *c = pushslot(p);
+template <uint8_t H>
+ULI_HOT int op_loadstr(Ctx &x) {
+  UliCell *c = pushslot(x);
   if (!c) return -1;
-  const std::string &s = p->strings[arg(p)];
+  const std::string &s = x.p->strings[arg(x)];
+  // loadstr k + stores / storev v (v = "text"): the text goes straight into v (into v's own
+  // block when it fits); a memory failure stops here as the load's copy would.
+  if (H == HS_ASSIGN && x.budget >= 1) {
+    if (UliCell *v = varcell(x, x.code[x.pc + 2].value, x.code[x.pc + 3].value, x.sp)) {
+      if (settext(v, s.data(), s.size()) < 0) return -1;
+      x.budget -= 1;
+      x.pc += 4;
+      thenjump(x);
+      return 0;
+    }
+  }
   c->real = 0;
   c->ival = 0;
   c->chr = 0;
   c->type = ULI_STR;
   if (!s.empty() && !(c->ptr = uli_strdup(s.c_str()))) return -1;
-  p->stack.depth++;
-  return next2(p);
+  x.sp++;
+  return next2(x);
 }
 
-int op_loaduref(UliProgram *p) { return viactx<op_loadint>(p); }
+int op_loaduref(UliProgram *p) { return viactx<op_loadint<0>>(p); }
+
+// The loads of the handler table (outside the loop): the hint is read from the item.
+template <bool LOCAL, bool MOVE>
+int op_loadany(Ctx &x) {
+  switch (x.code[x.pc].hint) {
+#define ULI_H(H) \
+  case H: return op_load<LOCAL, MOVE, H>(x);
+    ULI_LOADHINTS(ULI_H)
+    ULI_H(HL_MOVEINCR)
+#undef ULI_H
+    default: return op_load<LOCAL, MOVE, HL_NONE>(x);
+  }
+}
+int op_loadintany(Ctx &x) {
+  switch (x.code[x.pc].hint) {
+    case HI_ELEMLOAD: return op_loadint<HI_ELEMLOAD>(x);
+    case HI_ELEMSTORE: return op_loadint<HI_ELEMSTORE>(x);
+    case HI_CONSTBIN: return op_loadint<HI_CONSTBIN>(x);
+    default: return op_loadint<0>(x);
+  }
+}
+int op_loadstrany(Ctx &x) {
+  return x.code[x.pc].hint == HS_ASSIGN ? op_loadstr<HS_ASSIGN>(x) : op_loadstr<0>(x);
+}
 
 // Makes c an array of at least i + 1 slots (a void cell becomes an empty array). The slot array
 // is allocated with room to spare (half again as many slots), so that an array filled element by
@@ -868,7 +1137,10 @@ int growarray(UliCell *c, int i) {
     c->ptr = el;
   }
   auto **el = static_cast<UliCell **>(c->ptr);
-  for (int k = c->ival; k <= i; k++) el[k] = nullptr;
+  if (i == c->ival)
+    el[i] = nullptr;  // the common growth by one slot (an array filled in order)
+  else
+    std::fill(el + c->ival, el + i + 1, nullptr);
   c->ival = i + 1;
   return 0;
 }
@@ -1135,10 +1407,12 @@ ULI_HOT int op_jumpcond(Ctx &x) {
   UliCell *c = top(x);
   bool z = c->type == ULI_INT ? c->ival == 0 : is_zero(c);
   drop(x);
-  if (z != NZ)
+  if (z != NZ) {
     x.pc = arg(x);
-  else
+    thenjump(x);
+  } else {
     x.pc += 2;
+  }
   return 0;
 }
 
@@ -1204,6 +1478,7 @@ ULI_HOT int op_xchg(Ctx &x) {
     moveinto(dst, t);
     x.sp -= n - 1;
     x.pc += 4;
+    storetop(x, x.pc);  // v = f(...)
     return 0;
   }
   for (UliCell *c = top(x), *end = c - (n - 1); c > end; c--) swapcells(c, c - 1);
@@ -1235,15 +1510,27 @@ ULI_HOT int op_xchgt(Ctx &x) {
   return next1(x);
 }
 
-// Calls: a frame records the depth at the call, where the return-position cell (an int) lies.
-int framepush(Ctx &x, int retpos) {
-  if (x.p->frames.size() >= ULI_FRAMEMAX) return uli_fail(ULI_ERR_OVERFLOW);
-  if (x.sp >= ULI_STACKMAX) return uli_fail(ULI_ERR_OVERFLOW);
+// Records a frame at depth sp (the vector's growth path stays out of the loop). 0 or -1.
+int framerecord(UliProgram *p, int sp) {
   try {
-    x.p->frames.push_back(x.sp);
+    p->frames.push_back(sp);
   } catch (const std::bad_alloc &) {
     return uli_fail(ULI_ERR_NOMEM);
   }
+  return 0;
+}
+
+// Calls: a frame records the depth at the call, where the return-position cell (an int) lies.
+// Inline, so that the registers never have their address taken (they stay in machine
+// registers).
+ULI_HOT int framepush(Ctx &x, int retpos) {
+  if (x.p->frames.size() >= ULI_FRAMEMAX) return uli_fail(ULI_ERR_OVERFLOW);
+  if (x.sp >= ULI_STACKMAX) return uli_fail(ULI_ERR_OVERFLOW);
+  std::vector<int> &f = x.p->frames;
+  if (f.size() < f.capacity())
+    f.push_back(x.sp);
+  else if (framerecord(x.p, x.sp) < 0)
+    return -1;
   x.fb = x.sp;
   return pushint(x, retpos);
 }
@@ -1356,7 +1643,7 @@ int op_calls(UliProgram *p) {
   X(ADD) X(SUB) X(MUL) X(DIV) X(DIVR) X(CMPEQ) X(CMPNE) X(CMPLT) X(CMPLE) X(CMPGT) X(CMPGE) \
   X(INCR) X(DECR) X(NEG) X(JUMP) X(JUMPZ) X(JUMPNZ) X(LOADINT) X(LOADDBL) X(LOADS) X(LOADV) \
   X(LOADSD) X(LOADVD) X(STORES) X(STOREV) X(LOADAS) X(LOADAV) X(STOREAS) X(STOREAV) X(POP) \
-  X(POPT) X(XCHG) X(XCHGT) X(CALLU) X(RET) X(STOP)
+  X(POPT) X(XCHG) X(XCHGT) X(CALLU) X(RET) X(STOP) X(LOADSTR)
 // clang-format on
 
 // The opcode handler table, built by opcode name; the compile-time checks below make sure that
@@ -1396,15 +1683,15 @@ constexpr OpEntry opentries[] = {
     {OPK_OPC_LOADAV, viactx<op_loada<false>>},
     {OPK_OPC_LOADCHR, op_loadchr},
     {OPK_OPC_LOADDBL, viactx<op_loaddbl>},
-    {OPK_OPC_LOADINT, viactx<op_loadint>},
+    {OPK_OPC_LOADINT, viactx<op_loadintany>},
     {OPK_OPC_LOADIV, op_loadiv},
     {OPK_OPC_LOADOIV, op_loadoiv},
-    {OPK_OPC_LOADS, viactx<op_load<true, false>>},
-    {OPK_OPC_LOADSD, viactx<op_load<true, true>>},
-    {OPK_OPC_LOADSTR, op_loadstr},
+    {OPK_OPC_LOADS, viactx<op_loadany<true, false>>},
+    {OPK_OPC_LOADSD, viactx<op_loadany<true, true>>},
+    {OPK_OPC_LOADSTR, viactx<op_loadstrany>},
     {OPK_OPC_LOADUREF, op_loaduref},
-    {OPK_OPC_LOADV, viactx<op_load<false, false>>},
-    {OPK_OPC_LOADVD, viactx<op_load<false, true>>},
+    {OPK_OPC_LOADV, viactx<op_loadany<false, false>>},
+    {OPK_OPC_LOADVD, viactx<op_loadany<false, true>>},
     {OPK_OPC_MUL, viactx<op_arith<MUL>>},
     {OPK_OPC_NEG, viactx<op_unary<0>>},
     {OPK_OPC_NOP, op_nop},
@@ -1460,7 +1747,9 @@ ULI_HOT int landed(Ctx &x, int n) {
 // call that started the callback again while deeper frames are open. It is long on purpose: it is
 // direct threaded (each handled opcode jumps to the next one's label itself, so that the branch
 // predictor sees one indirect jump per opcode), the opcodes that ordinary code runs most are
-// handled in place on the registers, and every other opcode goes through the handler table.
+// handled in place on the registers, and every other opcode goes through the handler table. The
+// jump goes by the item's dispatch index (UliInstr::disp), so a load that starts a fused
+// sequence lands on the label of that sequence's handler.
 int loop(UliProgram *p, int stopframes) {
   const int n = static_cast<int>(p->code.size());
   Ctx x{p, p->stack.cells, p->code.data(), p->stack.depth, p->pc, framebase(p)};
@@ -1468,12 +1757,23 @@ int loop(UliProgram *p, int stopframes) {
   // The step budget in a register: unlimited (-1) counts down from the largest value.
   const bool limited = uli_stepbudget >= 0;
   if (limited) x.budget = static_cast<uint64_t>(uli_stepbudget);
-  static const void *labels[OPK_NOPCODE];
+  static const void *labels[D_END];
   if (!labels[0]) {
     for (auto &l : labels) l = &&cold;
 #define ULI_LABEL(NAME) labels[OPK_OPC_##NAME] = &&L_##NAME;
     ULI_HOTOPS(ULI_LABEL)
 #undef ULI_LABEL
+#define ULI_LABEL(H) \
+  labels[D_LOADS + static_cast<int>(H)] = &&L_S_##H; \
+  labels[D_LOADV + static_cast<int>(H)] = &&L_V_##H;
+    ULI_LOADHINTS(ULI_LABEL)
+#undef ULI_LABEL
+    labels[D_LOADSD] = &&L_SD_MOVEINCR;
+    labels[D_LOADVD] = &&L_VD_MOVEINCR;
+    labels[D_LOADINT + static_cast<int>(HI_ELEMLOAD)] = &&L_I_ELEMLOAD;
+    labels[D_LOADINT + static_cast<int>(HI_ELEMSTORE)] = &&L_I_ELEMSTORE;
+    labels[D_LOADINT + static_cast<int>(HI_CONSTBIN)] = &&L_I_CONSTBIN;
+    labels[D_LOADSTR] = &&L_STR_ASSIGN;
   }
   int rc = 0;
 #define ULI_NEXT \
@@ -1484,7 +1784,7 @@ int loop(UliProgram *p, int stopframes) {
       rc = uli_fail(ULI_ERR_INTERNAL); \
       goto out; \
     } \
-    goto *labels[x.code[x.pc].value]; \
+    goto *labels[x.code[x.pc].disp]; \
   } while (0)
   ULI_NEXT;
 #define ULI_CASE(NAME, CALL) \
@@ -1507,12 +1807,12 @@ int loop(UliProgram *p, int stopframes) {
   ULI_CASE(JUMP, op_jump(x))
   ULI_CASE(JUMPZ, op_jumpcond<false>(x))
   ULI_CASE(JUMPNZ, op_jumpcond<true>(x))
-  ULI_CASE(LOADINT, op_loadint(x))
+  ULI_CASE(LOADINT, op_loadint<0>(x))
   ULI_CASE(LOADDBL, op_loaddbl(x))
-  ULI_CASE(LOADS, (op_load<true, false>(x)))
-  ULI_CASE(LOADV, (op_load<false, false>(x)))
-  ULI_CASE(LOADSD, (op_load<true, true>(x)))
-  ULI_CASE(LOADVD, (op_load<false, true>(x)))
+  ULI_CASE(LOADS, (op_load<true, false, HL_NONE>(x)))
+  ULI_CASE(LOADV, (op_load<false, false, HL_NONE>(x)))
+  ULI_CASE(LOADSD, (op_load<true, true, HL_NONE>(x)))
+  ULI_CASE(LOADVD, (op_load<false, true, HL_NONE>(x)))
   ULI_CASE(STORES, op_store<true>(x))
   ULI_CASE(STOREV, op_store<false>(x))
   ULI_CASE(LOADAS, op_loada<true>(x))
@@ -1524,6 +1824,19 @@ int loop(UliProgram *p, int stopframes) {
   ULI_CASE(XCHG, op_xchg(x))
   ULI_CASE(XCHGT, op_xchgt(x))
   ULI_CASE(CALLU, op_callu(x))
+  ULI_CASE(LOADSTR, op_loadstr<0>(x))
+  // The hinted loads (see UliInstr::disp).
+#define ULI_HCASE(H) \
+  ULI_CASE(S_##H, (op_load<true, false, H>(x))) \
+  ULI_CASE(V_##H, (op_load<false, false, H>(x)))
+  ULI_LOADHINTS(ULI_HCASE)
+#undef ULI_HCASE
+  ULI_CASE(SD_MOVEINCR, (op_load<true, true, HL_MOVEINCR>(x)))
+  ULI_CASE(VD_MOVEINCR, (op_load<false, true, HL_MOVEINCR>(x)))
+  ULI_CASE(I_ELEMLOAD, op_loadint<HI_ELEMLOAD>(x))
+  ULI_CASE(I_ELEMSTORE, op_loadint<HI_ELEMSTORE>(x))
+  ULI_CASE(I_CONSTBIN, op_loadint<HI_CONSTBIN>(x))
+  ULI_CASE(STR_ASSIGN, op_loadstr<HS_ASSIGN>(x))
 #undef ULI_CASE
 #define ULI_RETCASE(NAME, CALL) \
   L_##NAME : if ((rc = (CALL)) < 0) goto out; \
@@ -1554,54 +1867,79 @@ out:
 
 }  // namespace
 
+namespace {
+// The fused sequence that the opcode item at k of the checked code c (n items) starts.
+uint8_t fusehint(const UliInstr *c, int n, int k) {
+  auto at = [&](int k, int i) { return k + i < n ? c[k + i].value : -1; };
+  if (c[k].value == OPK_OPC_LOADINT) {
+    int op2 = at(k, 2);
+    if (at(k, 1) == 1 && (op2 == OPK_OPC_LOADAS || op2 == OPK_OPC_LOADAV) &&
+        at(k, 4) == OPK_OPC_XCHGT && at(k, 5) == OPK_OPC_POPT)
+      return HI_ELEMLOAD;
+    if (at(k, 1) == 1 && (op2 == OPK_OPC_STOREAS || op2 == OPK_OPC_STOREAV) &&
+        at(k, 4) == OPK_OPC_POPT)
+      return HI_ELEMSTORE;
+    if (isbinop(op2)) return HI_CONSTBIN;
+    return HL_NONE;
+  }
+  if (c[k].value == OPK_OPC_LOADSTR) {
+    if (at(k, 2) == OPK_OPC_STORES || at(k, 2) == OPK_OPC_STOREV) return HS_ASSIGN;
+    return HL_NONE;
+  }
+  if (c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD) {
+    int st = c[k].value == OPK_OPC_LOADSD ? OPK_OPC_STORES : OPK_OPC_STOREV;
+    if ((at(k, 2) == OPK_OPC_INCR || at(k, 2) == OPK_OPC_DECR) && at(k, 3) == st &&
+        at(k, 4) == at(k, 1))
+      return HL_MOVEINCR;
+    return HL_NONE;
+  }
+  if (c[k].value != OPK_OPC_LOADS && c[k].value != OPK_OPC_LOADV) return HL_NONE;
+  bool local = c[k].value == OPK_OPC_LOADS;
+  int v = at(k, 1), op2 = at(k, 2), op4 = at(k, 4);
+  bool load2 = op2 == OPK_OPC_LOADS || op2 == OPK_OPC_LOADV;
+  int st = local ? OPK_OPC_STORES : OPK_OPC_STOREV;
+  bool loada5 = at(k, 5) == OPK_OPC_LOADAS || at(k, 5) == OPK_OPC_LOADAV;
+  bool storea6 = at(k, 6) == OPK_OPC_STOREAS || at(k, 6) == OPK_OPC_STOREAV;
+  if ((load2 || op2 == OPK_OPC_LOADSTR || op2 == OPK_OPC_LOADCHR) && op4 == OPK_OPC_ADDSTR &&
+      at(k, 5) == st && at(k, 6) == v)
+    return HL_APPEND;
+  else if ((op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR) && at(k, 3) == OPK_OPC_LOADINT &&
+           at(k, 4) == 1 && loada5 && at(k, 7) == OPK_OPC_XCHGT && at(k, 8) == OPK_OPC_POPT)
+    return HL_ELEMREADPM;
+  else if (op2 == OPK_OPC_LOADINT && op4 == OPK_OPC_LOADINT && at(k, 5) == 1 && storea6 &&
+           at(k, 8) == OPK_OPC_POPT)
+    return HL_ELEMSTOREK;
+  else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
+           (op4 == OPK_OPC_STOREAS || op4 == OPK_OPC_STOREAV) && at(k, 6) == OPK_OPC_POPT)
+    return HL_ELEMSTOREV;
+  else if (op2 == OPK_OPC_INCR && at(k, 3) == (local ? OPK_OPC_STORES : OPK_OPC_STOREV) &&
+           at(k, 4) == v && at(k, 5) == c[k].value && at(k, 6) == v && at(k, 7) == OPK_OPC_DECR &&
+           at(k, 8) == OPK_OPC_POPT)
+    return HL_POSTINCR;
+  else if (op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR)
+    return HL_INCDEC;
+  else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
+           (op4 == OPK_OPC_LOADAS || op4 == OPK_OPC_LOADAV) && at(k, 6) == OPK_OPC_XCHGT &&
+           at(k, 7) == OPK_OPC_POPT)
+    return HL_ELEMREAD;
+  else if (isbinop(op2))
+    return HL_TOPBIN;
+  else if (op2 == OPK_OPC_XCHGT && iscmp(at(k, 3)))
+    return HL_TOPXCMP;
+  else if (load2 && op4 == OPK_OPC_XCHGT)
+    return HL_TWOXCHG;
+  else if ((load2 || op2 == OPK_OPC_LOADINT) && isbinop(op4))
+    return HL_LOADBIN;
+  return HL_NONE;
+}
+}  // namespace
+
 void uli_fusehints(UliProgram *p) {
   const int n = static_cast<int>(p->code.size());
   UliInstr *c = p->code.data();
-  auto at = [&](int k, int i) { return k + i < n ? c[k + i].value : -1; };
   for (int k = 0; k < n; k++) {
-    c[k].hint = HL_NONE;
-    if (c[k].kind != 0) continue;
-    if (c[k].value == OPK_OPC_LOADINT) {
-      int op2 = at(k, 2);
-      if (at(k, 1) == 1 && (op2 == OPK_OPC_LOADAS || op2 == OPK_OPC_LOADAV) &&
-          at(k, 4) == OPK_OPC_XCHGT && at(k, 5) == OPK_OPC_POPT)
-        c[k].hint = HI_ELEMLOAD;
-      else if (at(k, 1) == 1 && (op2 == OPK_OPC_STOREAS || op2 == OPK_OPC_STOREAV) &&
-               at(k, 4) == OPK_OPC_POPT)
-        c[k].hint = HI_ELEMSTORE;
-      else if (isbinop(op2))
-        c[k].hint = HI_CONSTBIN;
-      continue;
-    }
-    if (c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD) {
-      int st = c[k].value == OPK_OPC_LOADSD ? OPK_OPC_STORES : OPK_OPC_STOREV;
-      if ((at(k, 2) == OPK_OPC_INCR || at(k, 2) == OPK_OPC_DECR) && at(k, 3) == st &&
-          at(k, 4) == at(k, 1))
-        c[k].hint = HL_MOVEINCR;
-      continue;
-    }
-    if (c[k].value != OPK_OPC_LOADS && c[k].value != OPK_OPC_LOADV) continue;
-    bool local = c[k].value == OPK_OPC_LOADS;
-    int v = at(k, 1), op2 = at(k, 2), op4 = at(k, 4);
-    bool load2 = op2 == OPK_OPC_LOADS || op2 == OPK_OPC_LOADV;
-    if (op2 == OPK_OPC_INCR && at(k, 3) == (local ? OPK_OPC_STORES : OPK_OPC_STOREV) &&
-        at(k, 4) == v && at(k, 5) == c[k].value && at(k, 6) == v && at(k, 7) == OPK_OPC_DECR &&
-        at(k, 8) == OPK_OPC_POPT)
-      c[k].hint = HL_POSTINCR;
-    else if (op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR)
-      c[k].hint = HL_INCDEC;
-    else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
-             (op4 == OPK_OPC_LOADAS || op4 == OPK_OPC_LOADAV) && at(k, 6) == OPK_OPC_XCHGT &&
-             at(k, 7) == OPK_OPC_POPT)
-      c[k].hint = HL_ELEMREAD;
-    else if (isbinop(op2))
-      c[k].hint = HL_TOPBIN;
-    else if (op2 == OPK_OPC_XCHGT && iscmp(at(k, 3)))
-      c[k].hint = HL_TOPXCMP;
-    else if (load2 && op4 == OPK_OPC_XCHGT)
-      c[k].hint = HL_TWOXCHG;
-    else if ((load2 || op2 == OPK_OPC_LOADINT) && isbinop(op4))
-      c[k].hint = HL_LOADBIN;
+    c[k].hint = c[k].kind == 0 ? fusehint(c, n, k) : uint8_t{HL_NONE};
+    c[k].disp = c[k].kind == 0 ? dispindex(c[k].value, c[k].hint) : 0;
   }
 }
 

@@ -13,6 +13,9 @@ struct UliInstr {
   // For a load opcode: which fused sequence the opcodes after it form (uli_fusehints; 0 none).
   // The interpreter still checks the values; the hint only saves it the look at the code.
   uint8_t hint = 0;
+  // Dispatch index of an opcode item (uli_fusehints): the opcode, or for a load with a hint the
+  // interpreter's label for that load and sequence.
+  uint8_t disp = 0;
 };
 
 struct UliFuncDesc {

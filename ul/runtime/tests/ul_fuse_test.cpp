@@ -1,7 +1,8 @@
 // Opcode sequences that the interpreter runs as one step (v++, v op w, v op k, element reads and
-// stores with one subscript, argument pushes, swapped comparisons) give the same results and the
-// same errors as the opcodes one by one, also where the values do not allow the short path (a
-// double variable, a missing element, a zero divisor, a subscript out of range).
+// stores with one subscript, argument pushes, swapped comparisons, results stored at once, string
+// assignments and appends) give the same results and the same errors as the opcodes one by one,
+// also where the values do not allow the short path (a double variable, a missing element, a
+// zero divisor, a subscript out of range, a string appended to itself or to a non-string).
 #include <functional>
 
 #include "ul_build.h"
@@ -97,11 +98,105 @@ TEST_F(UlFuse, SameResultsAndErrorsAsSingleOpcodes) {
       {"elem_read_subscript_range", {I(2), I(9), WR(0), I(1048576), RD(0)}, "", "", 16},
       {"elem_store_subscript_range", {I(-1), I(9), WR(0), I(0)}, "", "", 16},
       {"elem_of_int", {I(4), SV(0), I(0), RD(0)}, "", "", 15},
+      // Element reads as operands (g1 the subscript, g2 a variable).
+      {"elem_next", {I(1), I(7), WR(0), I(0), SV(1), LV(1), O(OPK_OPC_INCR), RD(0)}, "%d", "7", 0},
+      {"elem_prev_range",
+       {I(0), I(7), WR(0), I(0), SV(1), LV(1), O(OPK_OPC_DECR), RD(0)},
+       "",
+       "",
+       16},
+      {"elem_read_div_zero",
+       {I(0), I(0), WR(0), I(10), I(0), SV(1), LV(1), RD(0), O(OPK_OPC_DIV)},
+       "",
+       "",
+       8},
+      {"elem_next_sub_double",
+       {I(1), D(2.5), WR(0), I(10), I(0), SV(1), LV(1), O(OPK_OPC_INCR), RD(0), O(OPK_OPC_SUB)},
+       "%g",
+       "7.5",
+       0},
+      {"elem_read_cmp",
+       {I(0), I(3), WR(0), I(1), I(5), WR(0), I(0), SV(1), LV(1), RD(0), LV(1), O(OPK_OPC_INCR),
+        RD(0), O(OPK_OPC_CMPGT)},
+       "%d",
+       "0",
+       0},
+      {"elem_pair_div_zero",
+       {I(0), I(5), WR(0), I(1), I(0), WR(0), I(0), SV(1), LV(1), RD(0), LV(1), O(OPK_OPC_INCR),
+        RD(0), O(OPK_OPC_DIV)},
+       "",
+       "",
+       8},
+      {"elem_pair_double",
+       {I(0), I(5), WR(0), I(1), D(2.5), WR(0), I(0), SV(1), LV(1), RD(0), LV(1), O(OPK_OPC_INCR),
+        RD(0), O(OPK_OPC_SUB)},
+       "%g",
+       "2.5",
+       0},
+      {"elem_pair_sub",
+       {I(0), I(5), WR(0), I(1), I(7), WR(0), I(0), SV(1), LV(1), RD(0), LV(1), O(OPK_OPC_INCR),
+        RD(0), O(OPK_OPC_SUB)},
+       "%d",
+       "-2",
+       0},
+      {"elem_read_store",
+       {I(0), I(7), WR(0), I(0), SV(1), LV(1), RD(0), SV(2), LV(2)},
+       "%d",
+       "7",
+       0},
+      {"elem_read_store_str",
+       {I(0), S("s"), WR(0), I(0), SV(1), LV(1), RD(0), SV(2), LV(2)},
+       "%s",
+       "s",
+       0},
+      {"elem_store_const",
+       {I(0), I(7), WR(0), I(0), SV(1), LV(1), I(5), WR(0), I(0), RD(0)},
+       "%d",
+       "5",
+       0},
+      {"elem_store_const_new", {I(3), SV(1), LV(1), I(5), WR(0), I(3), RD(0)}, "%d", "5", 0},
+      {"elem_store_const_range", {I(-1), SV(1), LV(1), I(5), WR(0)}, "", "", 16},
+      {"binop_store", {I(3), SV(0), LV(0), I(4), O(OPK_OPC_MUL), SV(1), LV(1)}, "%d", "12", 0},
+      // String assignments and appends (v = "text", v = v + text).
+      {"assign_over_int", {I(5), SV(0), S("hi"), SV(0), LV(0)}, "%s", "hi", 0},
+      {"assign_over_array", {I(1), I(9), WR(0), S("x"), SV(0), LV(0)}, "%s", "x", 0},
+      {"assign_empty", {S("abc"), SV(0), S(""), SV(0), LV(0)}, "[%s]", "[]", 0},
+      {"append_const",
+       {S("ab"), SV(0), LV(0), S("cd"), O(OPK_OPC_ADDSTR), SV(0), LV(0)},
+       "%s",
+       "abcd",
+       0},
+      {"append_char_zero",
+       {S("ab"), SV(0), LV(0), C(0), O(OPK_OPC_ADDSTR), SV(0), LV(0)},
+       "%s",
+       "ab",
+       0},
+      {"append_int_var",
+       {S("a"), SV(0), I(66), SV(1), LV(0), LV(1), O(OPK_OPC_ADDSTR), SV(0), LV(0)},
+       "%s",
+       "aB",
+       0},
+      {"append_to_int",
+       {I(65), SV(0), LV(0), S("b"), O(OPK_OPC_ADDSTR), SV(0), LV(0)},
+       "%s",
+       "Ab",
+       0},
+      {"append_to_void", {LV(0), S("b"), O(OPK_OPC_ADDSTR), SV(0), LV(0)}, "%s", "b", 0},
+      {"append_self",
+       {S("ab"), SV(0), LV(0), LV(0), O(OPK_OPC_ADDSTR), SV(0), LV(0)},
+       "%s",
+       "abab",
+       0},
+      {"append_empty_to_empty",
+       {S(""), SV(0), LV(0), S(""), O(OPK_OPC_ADDSTR), SV(0), LV(0)},
+       "[%s]",
+       "[]",
+       0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     UlElem e;
-    e.globals = 2;
+    e.globals = 3;
     for (auto &b : c.code) b(e);
     if (*c.fmt) print(e, c.fmt);
     e.op(OPK_OPC_HLT);
