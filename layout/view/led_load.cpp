@@ -72,6 +72,7 @@ void progressreport(const char *text, int count, int total) {
 void loadended() {
   LedState &s = led_st();
   for (int &p : s.listpos) p = 0;
+  s.partpage = s.netpage = LedState::ListPage{};
   s.remembernet.clear();
   s.highlfocus = 0;
   takeelem();

@@ -198,8 +198,46 @@ enum LedMsgId {
   LED_M_INMENU139 = LED_M_INMENU103 + 6,  // entries 0 .. 11 of the polygon input menu
   LED_M_INLAST = LED_M_INMENU139 + 11,
   // Prompts and choices (section of led_ask*).
+  LED_M_ASKDRILL,   // "Neue Bohrungsklasse (-,A..Z) (%c) ? "
+  LED_M_BADDRILL,   // "Ungueltige Bohrungsklassenbezeichnung '%s'!"
+  LED_M_WAITSPACE,  // "Weiter mit <Leertaste>."
+  LED_M_ASKTEXT,    // "Text ? "
+  LED_M_ANGLE0,     // "Winkel 0 Grad." .. "Winkel 270 Grad." (LED_M_ANGLE0 + quarter turns)
+  LED_M_ANGLELAST = LED_M_ANGLE0 + 3,
   // Name lists, status texts and progress (section of led_lists*).
+  LED_M_TRACESTATUS,                        // "Netzname : %s, Lage %d aktuelle Breite %smm. %s"
+  LED_M_SHORTNET,                           // "-- Kurzschluss --"
+  LED_M_DRCPROGRESS,                        // "Design Rule Check : %d%%. %d Fehler."
+  LED_M_DRCABORT,                           // "DRC abbrechen ?"
+  LED_M_LSTPARTS0,                          // part list titles: all, selected, unselected
+  LED_M_LSTNETS0 = LED_M_LSTPARTS0 + 3,     // net list titles: all, visible, invisible nets
+  LED_M_LSTPARTFMT0 = LED_M_LSTNETS0 + 3,   // part entries: unplaced, placed, and selected
+  LED_M_LSTNETFMT = LED_M_LSTPARTFMT0 + 4,  // " %s"
+  LED_M_LSTEND,                             // " - Ende -"
+  LED_M_LSTPROMPT,                          // "> "
+  LED_M_LSTNEXT,                            // "(Weiter)"
+  LED_M_LSTBACK,                            // "(Zurueck)"
+  LED_M_LSTUNPLACED,                        // "(Unplatz.)"
+  LED_M_LSTNONE,                            // "(None)"
+  LED_M_LSTCANCEL,                          // "(Abbruch)"
   // Layer choice and panels (section of led_layerask*).
+  LED_M_LAYINNERASK,  // "Innenlagenanzahl (%d) ? "
+  LED_M_LAYBAD,       // "Ungueltige Lagenangabe!"
+  LED_M_LAYHEAD1,     // signal panel heading rows 0 and 1
+  LED_M_LAYHEAD2,
+  LED_M_LAYEND,     // "(Ende)"
+  LED_M_LAYSIG,     // "%c%sSignal %d"
+  LED_M_LAYCOLTIP,  // colour field tooltip with the layer text
+  LED_M_LAYBACK,    // paging tooltips
+  LED_M_LAYFWD,
+  LED_M_LAYASK,   // "Lage (1..100) ? "
+  LED_M_DOCHEAD,  // documentary panel: "Dok.-Lagen:", then the heading row 2
+  LED_M_DOCCOLS,
+  LED_M_DOCSIDE1,
+  LED_M_DOCSIDE2,
+  LED_M_DOCBOTH,
+  LED_M_DOCABORT,  // "(Abbruch)"
+  LED_M_DOCASK,    // "Dokumentarlage (DnSm) ? "
   // Trace point list and trace feedback (section of led_trace*).
   // Start screen.
   LED_M_UILANGUAGE,

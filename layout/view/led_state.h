@@ -230,8 +230,21 @@ struct LedState {
   int bothbends = 0;          // octagonal bends on both bands, no dashed closing guide
 
   // Prompts, lists and panels.
+  int drcerrors = 0;  // error count of the last rule check progress call
+  // Page state of a name list window (part list, net list); a load resets it. Indexes are
+  // netlist table indexes (name order).
+  struct ListPage {
+    int index = 0;      // start of the next page (after the last entry shown)
+    int pagestart = 0;  // start of the page shown last
+    int lastcount = 0;  // entries shown on it
+    int largest = 0;    // most entries any page has shown
+  };
+  ListPage partpage, netpage;
+  int laypanelfirst = 0;  // first signal layer code shown by the signal layer panel
+  int docpanelfirst = 0;  // first listing slot shown by the documentary layer panel
 
   // Trace point list and trace feedback.
+  int viakeep = 0;  // "Vias :" 0 "optimieren", 1 "beibehalten" (via points stay fixed)
 };
 
 // led_st: the one editor state.

@@ -25,13 +25,7 @@ namespace {
 struct MenuDisp : ::testing::Test {
   void SetUp() override {
     vistest::openwindow();
-    setenv("VUX_MENUCOLS", "18", 1);
-    vis_openwin();
-    vis_clriactqueue();
-    vis_abortcount = 0;
-    vis_menureset();
-    vis_menudispreset();
-    vis_menuenv();
+    vistest::freshmenus();
   }
   void TearDown() override {
     vis_clriactqueue();

@@ -16,8 +16,12 @@
 #include "plq_window.h"
 #include "vis_display.h"
 #include "vis_entry.h"
+#include "vis_iact.h"
 #include "vis_input.h"
 #include "vis_mainwin.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_open.h"
 #include "vis_place.h"
 #include "vis_scene.h"
 
@@ -84,6 +88,18 @@ inline void openwindow() {
   vis_createmainwin();
   ASSERT_EQ(vis_main.clientw, VIS_SCENE_W);
   ASSERT_EQ(vis_main.clienth, VIS_SCENE_H);
+}
+
+// freshmenus: the side menu in its start state for the menu tests: 18 columns, the window
+// opened, no queued interactions or pending cancels, no menus defined, display values reset.
+inline void freshmenus() {
+  setenv("VUX_MENUCOLS", "18", 1);
+  vis_openwin();
+  vis_clriactqueue();
+  vis_abortcount = 0;
+  vis_menureset();
+  vis_menudispreset();
+  vis_menuenv();
 }
 
 // Clears the whole window to slot 0 with the whole client area as viewport.

@@ -69,13 +69,7 @@ class Menu : public LyvTest {
  protected:
   void SetUp() override {
     LyvTest::SetUp();
-    setenv("VUX_MENUCOLS", "18", 1);
-    vis_openwin();
-    vis_clriactqueue();
-    vis_abortcount = 0;
-    vis_menureset();
-    vis_menudispreset();
-    vis_menuenv();
+    vistest::freshmenus();
     menus();
     g_runs.clear();
     g_viewpopups = 0;
