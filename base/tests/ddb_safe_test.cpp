@@ -261,30 +261,14 @@ TEST_F(DdbSafe, SimultaneousCreatorsLoseNothing) {
   std::string file = path("new.ddb");
   for (int round = 0; round < 10 && !HasFailure(); ++round) {
     std::filesystem::remove(file);
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> pids;
-    for (int w = 0; w < kWriters; ++w) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        forgetparent();
-        close(go[1]);
-        char c;
-        (void)!read(go[0], &c, 1);  // all start together
-        DdbHandle h = ddb_open(file.c_str(), 1);
-        bool ok = h >= 0 && putelement(h, 100, "w" + std::to_string(w), "text") == 0;
-        _exit(ok && ddb_close(h) == 0 ? 0 : 1);
-      }
-      pids.push_back(pid);
-    }
-    close(go[0]);
-    close(go[1]);  // the end of the pipe releases them
+    std::vector<int> codes = ddbtest::startedtogether(kWriters, [&](int w) {
+      forgetparent();
+      DdbHandle h = ddb_open(file.c_str(), 1);
+      bool ok = h >= 0 && putelement(h, 100, "w" + std::to_string(w), "text") == 0;
+      return ok && ddb_close(h) == 0 ? 0 : 1;
+    });
     std::vector<int> ok;
-    for (pid_t pid : pids) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      ok.push_back(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (int c : codes) ok.push_back(c == 0);
     char report[1024];
     EXPECT_EQ(ddb_check(file.c_str(), 0, report, sizeof report), 0) << report;
     DdbHandle h = ddb_open(file.c_str(), 0);

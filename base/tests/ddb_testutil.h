@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -132,6 +134,34 @@ class Checker {
 inline std::string checkfile(const std::string &path, int minfill = DDB_CHECK_MINFILL,
                              bool allowleaks = false) {
   return Checker(readfile(path), minfill, allowleaks).run();
+}
+
+// startedtogether: forks n programs that wait on one pipe and start at the same moment, each
+// ending with child(index) as its exit code; returns their exit codes in index order (-1 for a
+// program that did not exit normally).
+inline std::vector<int> startedtogether(int n, const std::function<int(int)> &child) {
+  int go[2];
+  if (pipe(go) != 0) return std::vector<int>(size_t(n), -1);
+  std::vector<pid_t> pids;
+  for (int w = 0; w < n; ++w) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      char c;
+      (void)!read(go[0], &c, 1);  // all start together
+      _exit(child(w));
+    }
+    pids.push_back(pid);
+  }
+  close(go[0]);
+  close(go[1]);  // the end of the pipe releases them
+  std::vector<int> codes;
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return codes;
 }
 
 }  // namespace ddbtest

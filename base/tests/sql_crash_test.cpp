@@ -219,38 +219,21 @@ TEST_F(SqlCrash, SimultaneousPreparersAllSucceed) {
   std::string file = path("shared.ddb");
   for (int round = 0; round < 6 && !HasFailure(); ++round) {
     std::filesystem::remove(file);
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> pids;
-    for (int w = 0; w < kWriters; ++w) {
-      pid_t pid = fork();
-      if (pid == 0) {
-        ddb_reset();
-        sqe_reset();
-        close(go[1]);
-        char c;
-        (void)!read(go[0], &c, 1);  // all start together
-        if (sqe_open(file.c_str(), 1) < 0) _exit(10 + sqe_errstate().code % 100);
-        std::string t = "t" + std::to_string(w);
-        if (sqe_exec(file.c_str(), ("create table " + t + " (k integer);").c_str(), nullptr) < 0)
-          _exit(2);
-        for (int k = 0; k < 3; ++k)
-          if (sqe_exec(file.c_str(),
-                       ("insert into " + t + " values (" + std::to_string(k) + ");").c_str(),
-                       nullptr) < 0)
-            _exit(3);
-        _exit(0);
-      }
-      pids.push_back(pid);
-    }
-    close(go[0]);
-    close(go[1]);  // the end of the pipe releases them
-    for (pid_t pid : pids) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status)) << round;
-      EXPECT_EQ(WEXITSTATUS(status), 0) << round;  // 10 + code: the preparation failed
-    }
+    std::vector<int> codes = ddbtest::startedtogether(kWriters, [&](int w) {
+      ddb_reset();
+      sqe_reset();
+      if (sqe_open(file.c_str(), 1) < 0) return 10 + sqe_errstate().code % 100;
+      std::string t = "t" + std::to_string(w);
+      if (sqe_exec(file.c_str(), ("create table " + t + " (k integer);").c_str(), nullptr) < 0)
+        return 2;
+      for (int k = 0; k < 3; ++k)
+        if (sqe_exec(file.c_str(),
+                     ("insert into " + t + " values (" + std::to_string(k) + ");").c_str(),
+                     nullptr) < 0)
+          return 3;
+      return 0;
+    });
+    for (int c : codes) EXPECT_EQ(c, 0) << round;  // -1 killed, 10 + code: the preparation failed
     ddb_reset();
     sqe_reset();
     char report[1024];

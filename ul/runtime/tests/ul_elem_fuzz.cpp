@@ -12,6 +12,7 @@
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
 #include "ddb.h"
+#include "ul_fuzzcall.h"
 
 void ddbi_setsync(int on);  // the design database layer's switch; the disk is not under test
 
@@ -27,18 +28,7 @@ UliCell cell(int type, int i, double d, const char *s) {
   return c;
 }
 
-// Calls system function name with args (argument 1 first) on program p.
-void call(UliProgram *p, const char *name, const std::vector<UliCell> &args) {
-  for (auto it = args.rbegin(); it != args.rend(); ++it) {
-    UliCell c = *it;
-    if (c.type != ULI_STR) uli_cellnorm(&c);
-    uli_pushval(p, &c);
-  }
-  UliCell *res = uli_cellalloc();
-  uli_gethandler(opk_findsysfunc(name))(p, res);
-  uli_cellfree(&res);
-  uli_popn(p, uli_depth(p));
-}
+using ulfuzz::call;
 
 void writeelem(DdbHandle h, int cls, const uint8_t *data, size_t size) {
   ddb_elemcreate(h, cls, "p", 1);
