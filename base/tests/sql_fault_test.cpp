@@ -56,6 +56,36 @@ class SqlFaultTest : public SqlTest {
     EXPECT_EQ(bys.rows, all.rows);
     return all.rows;
   }
+  // Runs stmt with the n-th allocation failing, for n = 1, 2, ... until no failure fires (on the
+  // cached handle with cached, which is closed after each run): every run is refused as out of
+  // memory or done, and leaves the table whole, as before or as after the statement.
+  void everyfailure(const char *stmt, bool cached) {
+    fresh();
+    SqlRows before = state();
+    ASSERT_EQ(run(stmt), 0) << stmt;
+    SqlRows after = state();
+    int failures = 0;
+    for (long n = 1; n < 5000; ++n) {
+      SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
+      fresh();
+      if (cached) ASSERT_EQ(run("cache write on;"), 0);
+      tst_failalloc(n);  // only the engine runs while armed (no result function)
+      int r = sqe_exec(db.c_str(), stmt, nullptr);
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      if (cached) EXPECT_EQ(sqe_cacheclose(), 0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        break;
+      }
+      ++failures;
+      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);  // else the file layer did without it
+      whole();
+      SqlRows now = state();
+      EXPECT_TRUE(now == before || now == after);
+    }
+    EXPECT_GT(failures, 0) << stmt;
+  }
 };
 
 TEST_F(SqlFaultTest, EveryFailureLeavesTheTableWhole) {
@@ -116,31 +146,7 @@ TEST_F(SqlFaultTest, EveryAllocationFailureIsOutOfMemoryAndLeavesTheTableWhole) 
       "select k, s from t where k >= 2;",
       "help t;",
   };
-  for (const char *stmt : stmts) {
-    fresh();
-    SqlRows before = state();
-    ASSERT_EQ(run(stmt), 0) << stmt;
-    SqlRows after = state();
-    int failures = 0;
-    for (long n = 1; n < 5000; ++n) {
-      SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
-      fresh();
-      tst_failalloc(n);  // only the engine runs while armed (no result function)
-      int r = sqe_exec(db.c_str(), stmt, nullptr);
-      bool fired = tst_allocfired();
-      tst_failalloc(0);
-      if (!fired) {
-        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
-        break;
-      }
-      ++failures;
-      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);  // else the file layer did without it
-      whole();
-      SqlRows now = state();
-      EXPECT_TRUE(now == before || now == after);
-    }
-    EXPECT_GT(failures, 0) << stmt;
-  }
+  for (const char *stmt : stmts) everyfailure(stmt, false);
 }
 
 // The same on the cached handle ("cache write on;"), which stays open across the statements:
@@ -149,33 +155,7 @@ TEST_F(SqlFaultTest, EveryAllocationFailureIsOutOfMemoryAndLeavesTheTableWhole) 
 TEST_F(SqlFaultTest, AllocationFailureOnTheCachedHandle) {
   const char *stmts[] = {"insert into t values (4, 'e');", "delete from t where k = 2;",
                          "index table t;"};
-  for (const char *stmt : stmts) {
-    fresh();
-    SqlRows before = state();
-    ASSERT_EQ(run(stmt), 0) << stmt;
-    SqlRows after = state();
-    int failures = 0;
-    for (long n = 1; n < 5000; ++n) {
-      SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
-      fresh();
-      ASSERT_EQ(run("cache write on;"), 0);
-      tst_failalloc(n);
-      int r = sqe_exec(db.c_str(), stmt, nullptr);
-      bool fired = tst_allocfired();
-      tst_failalloc(0);
-      EXPECT_EQ(sqe_cacheclose(), 0);
-      if (!fired) {
-        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
-        break;
-      }
-      ++failures;
-      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);
-      whole();
-      SqlRows now = state();
-      EXPECT_TRUE(now == before || now == after);
-    }
-    EXPECT_GT(failures, 0) << stmt;
-  }
+  for (const char *stmt : stmts) everyfailure(stmt, true);
 }
 
 // sqe_open of a new file: out of memory, no handle or lock kept, and a later open still works.
