@@ -275,8 +275,9 @@ int ddb_blkfree(int file, int block);
 int ddb_blkgetuser(int file, int block, void *buf);
 // ddb_blkputuser: rewrites a caller-defined block; stored and new type must be 0..247 (else 7).
 int ddb_blkputuser(int file, int block, const void *buf);
-// ddb_markmodified: sets the modified flag on disk before the first change after open (header
-// written and synced). Errors: 7, 3.
+// ddb_markmodified: writes the modified flag into the header before the first change after open
+// (or after a flush); it is synced before the first changed block reaches the file. Errors: 7,
+// 3.
 int ddb_markmodified(int file);
 
 // Data streams: one per file slot at a time.

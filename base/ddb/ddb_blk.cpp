@@ -4,19 +4,23 @@
 // Invariants of an in-use file slot:
 //   1. fd is open; writable slots were opened read-write.
 //   2. blockcount >= 1; every block number handed to a reader satisfies 0 < block < blockcount.
-//   3. modified == 1 exactly when the header on disk carries the modified flag because a change
-//      was made since open (a new file carries it from creation).
+//   3. modified == 1 exactly while a change made since the last consistent point is under way;
+//      the header in the file then carries the modified flag (a new file from creation on),
+//      and it is synced (flagdisk) before the first block of the change reaches the file.
 //   4. A cache entry that is not dirty holds the block as on disk. A change of a block drops it
 //      from the cache and windows of every other slot open on the same file (same device and
 //      inode) and keeps it as a dirty entry of the writing slot until a write-out (writeout):
 //      when the cache needs the entry's room, and at the consistent points (flush, close).
 //      Reads of every slot on the file find dirty entries first. A write-out first puts the
-//      journal records of the change out with one sync, then writes the dirty blocks in runs
-//      of adjacent blocks; so no changed block reaches the file before its record.
+//      journal records of the change out with one sync (and, at the first write-out of the
+//      change, syncs the modified flag), then writes the dirty blocks in runs of adjacent
+//      blocks; so no changed block reaches the file before its record and the flag.
 //   5. The slot holds its share of the process lock of the file (lock >= 0); a writable slot's
 //      share is exclusive, so no other program reads or writes the file meanwhile.
-//   6. modified == 1 on a writable slot exactly while its journal is open (jfd >= 0), and every
-//      block below the old size is in the journal before it is overwritten (ddb_journal.cpp).
+//   6. modified == 1 on a writable slot exactly while its change is live in the journal
+//      (jlive), and every block below the old size is in the journal before it is overwritten
+//      (ddb_journal.cpp). The journal file stays open and empty between the slot's changes and
+//      is deleted at the close.
 //
 // I/O: only EINTR is repeated, and a short read or write continues where it stopped; every
 // other failure (EIO, EACCES, ENOSPC, EFBIG ...) is reported at once as error 3. SIGXFSZ is
@@ -283,10 +287,24 @@ int dirtyfind(int file, int block) {
 const int kRun = 64;
 unsigned char runbuf[kRun * DDB_BLOCKSIZE];
 
+// Before blocks of the change reach the file: the journal's waiting bytes out and synced, then
+// the modified flag on disk (one sync of the file, the first time in the change). 0, or -1
+// with error 3.
+int beforeblocks(int file) {
+  DdbFile &f = ddbg.files[file];
+  if (!f.jlive) return 0;
+  if (ddbi_jflush(file) < 0) return -1;
+  if (!f.flagdisk) {
+    if (ddbi_sync(f.fd) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    f.flagdisk = 1;
+  }
+  return 0;
+}
+
 int writeout(int file) {
   DdbFile &f = ddbg.files[file];
   if (!f.ndirty) return 0;
-  if (f.jfd >= 0 && ddbi_jflush(file) < 0) return -1;
+  if (beforeblocks(file) < 0) return -1;
   ++ddbg.jstats.writeouts;
   order.clear();
   for (int i = 0; i < ddbg.cacheused; ++i)
@@ -326,7 +344,7 @@ int blkchange(int file, int block, const void *bytes) {
   int r = cacheput(file, block, bytes, true, true);
   if (r <= 0) return r;
   DdbFile &f = ddbg.files[file];
-  if (ddbi_jflush(file) < 0) return -1;
+  if (beforeblocks(file) < 0) return -1;
   f.synced = 0;
   if (ddbi_pwrite(f.fd, bytes, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
     return ddbi_fileerror(DDB_ERR_ACCESS, file);
@@ -443,13 +461,13 @@ int ddbi_fileerror(int code, int file) {
     DdbFile &f = ddbg.files[file];
     p = f.path.c_str();
     // What the change did so far may be half done: it is not kept.
-    if (f.jfd >= 0 && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) f.txfail = 1;
+    if (f.jlive && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) f.txfail = 1;
   }
   return ddb_seterror(code, nullptr, p);
 }
 
 void ddbi_txfail(int file) {
-  if (file >= 0 && file < DDB_MAXFILES && ddbg.files[file].inuse && ddbg.files[file].jfd >= 0)
+  if (file >= 0 && file < DDB_MAXFILES && ddbg.files[file].inuse && ddbg.files[file].jlive)
     ddbg.files[file].txfail = 1;
 }
 
@@ -553,12 +571,13 @@ int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off) {
 
 void ddbi_setsync(int on) { ddbg.nosync = !on; }
 
-int ddbi_sync(int fd) {
+int ddbi_sync(int fd, bool full) {
   crashpoint(fd, nullptr, 0, 0);
   if (injectwrite()) return -1;
   if (ddbg.nosync) return 0;
+  ++ddbg.jstats.allsyncs;
   for (;;) {
-    if (fdatasync(fd) == 0) return 0;
+    if ((full ? fsync(fd) : fdatasync(fd)) == 0) return 0;
     if (errno == EINVAL || errno == EROFS) return 0;  // no syncing on this kind of file
     if (errno != EINTR) return -1;
   }
@@ -584,8 +603,12 @@ void ddbi_release(int file) {
   ++ddbg.blkgen;
   ddbi_streamfree(f.ds);
   ddbi_cachedrop(file);
-  // A journal left behind stays hot: the next open rolls the file back.
-  if (f.jfd >= 0) closeretry(f.jfd);
+  // A journal left behind by a change stays hot: the next open rolls the file back. One kept
+  // between changes is empty and goes.
+  if (f.jfd >= 0) {
+    closeretry(f.jfd);
+    if (!f.jlive) unlink(f.jpath.c_str());
+  }
   ddbi_unlock(file);
   if (f.fd >= 0) closeretry(f.fd);
   f = DdbFile{};
@@ -605,6 +628,21 @@ int ddbi_writeheader(int file) {
   ddbi_put16(b + DDB_HDR_MODIFIED, f.modified);
   ddbi_put16(b + DDB_HDR_DIRUPDATE, f.dirupdate);
   ddbi_put16(b + DDB_HDR_STREAM, f.ds.state);
+  if (ddbi_pwrite(f.fd, b, DDB_BLOCKSIZE, 0) < 0) return -1;
+  return refreshreaders(file);
+}
+
+// Writes the header block as at the consistent point with the modified flag set, at the first
+// change: in the file at once (readers of this process and a crash see it), synced only before
+// the first block of the change (beforeblocks). Cleared again, it is that header: a change cut
+// off before its journal was written is undone by clearing the flag. 0 or -1.
+static int writeflag(int file) {
+  const unsigned char *old = ddbi_jheader(file);
+  if (!old) return ddbi_writeheader(file);  // the journal has it already (synced)
+  DdbFile &f = ddbg.files[file];
+  unsigned char *b = ddbg.scratch;
+  std::memcpy(b, old, DDB_BLOCKSIZE);
+  ddbi_put16(b + DDB_HDR_MODIFIED, 1);
   if (ddbi_pwrite(f.fd, b, DDB_BLOCKSIZE, 0) < 0) return -1;
   return refreshreaders(file);
 }
@@ -784,6 +822,9 @@ static int blkcreate(const char *name) {
     ddb_error = err;
     return -1;
   }
+  // The journal of an empty file (its header, size 0) needs no sync: without it the next open
+  // clears the modified flag and finds the file empty, as created.
+  f.jdirty = 0;
   f.blockcount = 1;
   f.modified = 1;
   f.synced = 0;
@@ -792,6 +833,7 @@ static int blkcreate(const char *name) {
     return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
   }
   if (flushslot(s) < 0) return -1;
+  f.flagdisk = 1;
   return s;
 }
 
@@ -809,9 +851,10 @@ static void checkafterclose(const std::string &path) {
 }
 
 // Completes the change of a writable slot at a consistent point: everything written on disk,
-// then the header with the modified flag clear, then the journal deleted. A change that met a
-// failure is rolled back instead. The slot is released on failure (error 3).
-static int finishchange(int file) {
+// then the header with the modified flag clear, then the journal emptied (keep = 1, a flush)
+// or deleted (keep = 0, the close). A change that met a failure is rolled back instead (the
+// journal deleted). The slot is released on failure (error 3).
+static int finishchange(int file, int keep) {
   DdbFile &f = ddbg.files[file];
   f.modified = 0;
   if (f.txfail) {
@@ -824,8 +867,8 @@ static int finishchange(int file) {
     f.txfail = 0;
     return 0;
   }
-  if (writeout(file) < 0 || (!f.synced && ddbi_sync(f.fd) < 0) || ddbi_writeheader(file) < 0 ||
-      ddbi_sync(f.fd) < 0) {
+  if (writeout(file) < 0 || beforeblocks(file) < 0 || (!f.synced && ddbi_sync(f.fd) < 0) ||
+      ddbi_writeheader(file) < 0 || ddbi_sync(f.fd) < 0) {
     // The file may hold part of the change: it goes back to the consistent point (or, when
     // that fails too, the journal stays hot for the next open).
     ddbi_fileerror(DDB_ERR_ACCESS, file);
@@ -835,7 +878,7 @@ static int finishchange(int file) {
     ddb_error = err;
     return -1;
   }
-  if (ddbi_jend(file) < 0) {
+  if (ddbi_jend(file, keep) < 0) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
     ddbi_release(file);
     return -1;
@@ -850,11 +893,13 @@ int ddb_blkclose(int file) {
   ddbi_streamfree(f->ds);
   if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
   bool changed = f->writable && f->modified;
-  if (changed && finishchange(file) < 0) return -1;
+  if (changed && finishchange(file, 0) < 0) return -1;
+  // The journal kept since the last flush goes with the close.
+  int r = ddbi_jend(file, 0);
   std::string path = std::move(f->path);  // taken, not copied: closing allocates nothing
   int fd = f->fd;
   f->fd = -1;
-  int r = closeretry(fd);
+  if (closeretry(fd) < 0) r = -1;
   ddbi_release(file);
   if (r < 0) return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
   if (changed) checkafterclose(path);
@@ -868,7 +913,7 @@ int ddb_blkflush(int file) {
   if (!f->writable || !f->modified) return 0;
   if (f->txfail) {
     // The change is rolled back; the slot then holds the file as it was before the change.
-    if (finishchange(file) < 0) return -1;
+    if (finishchange(file, 1) < 0) return -1;
     ddbi_cachedrop(file);
     f->wincount = 0;
     unsigned char *b = ddbg.scratch;
@@ -880,7 +925,7 @@ int ddb_blkflush(int file) {
     parseheader(*f, b, true);
     return ddb_damaged(file);
   }
-  return finishchange(file);
+  return finishchange(file, 1);
 }
 
 const char *ddb_blkfilename(int file) {
@@ -898,13 +943,11 @@ int ddb_markmodified(int file) {
     return -1;
   }
   f->modified = 1;
-  if (ddbi_writeheader(file) < 0) {
+  if (writeflag(file) < 0) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
     ddbi_release(file);
     return -1;
   }
-  if (flushslot(file) < 0) return -1;
-  f->synced = 0;
   return 0;
 }
 

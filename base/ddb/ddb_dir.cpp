@@ -100,20 +100,54 @@ bool nodewhole(const unsigned char *n, bool mixcheck) {
 }
 
 // Writes a node; fresh = a block just allocated by this operation, which nothing references
-// yet. Every other successful write changes the tree and is counted.
-int writenode(int file, int block, unsigned char *n, bool fresh = false) {
+// yet. Every other successful write changes the tree and is counted. whole: the caller has
+// shown that n is whole and passes entriesok (insertat: a checked node with one entry put
+// between its neighbours), so neither check is repeated.
+int writenode(int file, int block, unsigned char *n, bool fresh = false, bool whole = false) {
   int used = usedof(n);
   // The layer's own changes keep every node whole; a node that is not whole comes from a tree
   // that was damaged across its nodes (a separator key outside its children, a leaf among inner
   // nodes), which the reads of single nodes cannot see. It is reported, never written.
-  if (!nodewhole(n, fresh)) return ddbi_damaged(file);
+  if (!whole && !nodewhole(n, fresh)) return ddbi_damaged(file);
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;
   if (!fresh) ++ddbg.files[file].treewrites;
   // The cached copy is the node just checked whole: the next read need not check it again.
-  if (entriesok(n)) ddbi_blknodeok(file, block);
+  if (whole || entriesok(n)) ddbi_blknodeok(file, block);
   return 0;
+}
+
+// entryok: e alone passes the checks entriesok makes of every entry (length 16..56 and even, a
+// name of 1..40 bytes that fills it as entrylen says).
+bool entryok(const unsigned char *e) {
+  int len = elen(e);
+  if (len < 16 || len > 56 || (len & 1)) return false;
+  size_t nl = strnlen(ename(e), static_cast<size_t>(len - 14));
+  return nl > 0 && nl <= DDB_NAMELEN && entrylen(nl) == len;
+}
+
+// insertedwhole: n (used bytes) came from a node that was whole and passed entriesok, with the
+// entry at offset o (len bytes) put in: it is whole again when that entry passes the entry checks
+// and its key lies strictly between the keys of its neighbours.
+bool insertedwhole(const unsigned char *n, int o, int len) {
+  int used = usedof(n);
+  const unsigned char *e = entryat(n, o);
+  if (used > kMaxUsed || !entryok(e) || elen(e) != len) return false;
+  const char *name = ename(e);
+  if (o > 0) {
+    int p = 0, prev = 0;
+    while (p < o) {
+      prev = p;
+      p += elen(entryat(n, p));
+    }
+    if (p != o || compare(eclass(e), name, 0, entryat(n, prev)) <= 0) return false;
+  }
+  if (o + len < used) {
+    const unsigned char *next = entryat(n, o + len);
+    if (compare(eclass(next), ename(next), 0, e) <= 0) return false;
+  }
+  return true;
 }
 
 // Runs a directory change with the directory-update flag set. The flag stays set after a
@@ -271,7 +305,9 @@ int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, b
     std::memcpy(entryat(n, 0), work, static_cast<size_t>(t));
     setused(n, t);
     lv.used = t;
-    return writenode(file, lv.block, n);
+    // n was read and checked (or cut down from such a node by one entry): only the new entry
+    // and its place need a look.
+    return writenode(file, lv.block, n, false, insertedwhole(n, o, len));
   }
   *split = true;
   int left = 0;

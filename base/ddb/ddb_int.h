@@ -93,24 +93,34 @@ struct DdbFile {
   int fileblocks = 0;   // blocks present in the file (size at open, grown by appending)
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
-  // Change under way (ddb_journal.cpp): the journal is open exactly while modified == 1 on a
-  // writable slot.
+  // Change under way (ddb_journal.cpp): jlive == 1 exactly while modified == 1 on a writable
+  // slot. The journal file stays open (jfd, emptied) from the first change to the close.
   int jfd = -1;                      // journal descriptor, -1 none
+  int jlive = 0;                     // a change is under way: its records go to the journal
+  int jnew = 0;                      // the journal was created and its folder not yet synced
   off_t jsize = 0;                   // file size at the consistent point, bytes
-  off_t jend = 0;                    // end of the journal, bytes
+  off_t jend = 0;                    // end of what is in the journal, bytes
+  off_t jlen = 0;                    // length of the journal file as last set, bytes
   std::vector<unsigned char> jdone;  // per block below jsize: 1 when it has its record
-  std::vector<unsigned char> jpend;  // records not yet in the journal (520 bytes each)
-  int ndirty = 0;                    // dirty blocks of this slot in the block cache
+  // Bytes not yet in the journal, to go at jend: the journal header (at the start of a change)
+  // and records (520 bytes each).
+  std::vector<unsigned char> jpend;
+  int jdirty = 0;    // bytes were written to the journal since its last sync
+  int flagdisk = 0;  // the header with the modified flag of the change under way is synced
+  int jheadok = 0;   // jhead holds the header block as at the consistent point
+  unsigned char jhead[DDB_BLOCKSIZE] = {};
+  int ndirty = 0;  // dirty blocks of this slot in the block cache
   int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
   int lock = -1;   // entry of ddbg.locks held by this slot
 };
 
-// Work of the rollback journal (ddb_journal.cpp), counted for the benchmarks: journals begun
-// and deleted at a consistent point, block records written, syncs of the journal (and of its
-// folder), and the time spent writing and deleting journals, nanoseconds; write-outs of dirty
-// blocks (ddb_blk.cpp), the runs of adjacent blocks they wrote and the blocks in them.
+// Work of the rollback journal (ddb_journal.cpp), counted for the benchmarks: changes begun
+// and completed at a consistent point, block records written, syncs of the journal (and of its
+// folder), and the time spent writing and emptying or deleting journals, nanoseconds;
+// write-outs of dirty blocks (ddb_blk.cpp), the runs of adjacent blocks they wrote and the
+// blocks in them; every sync of the layer (files, journals, folders).
 struct DdbJournalStats {
-  long begun = 0, ended = 0, records = 0, syncs = 0;
+  long begun = 0, ended = 0, records = 0, syncs = 0, allsyncs = 0;
   long writeouts = 0, runs = 0, blocks = 0;
   long long nanos = 0;
 };
@@ -266,19 +276,27 @@ int ddbi_lockshared(int file);
 // ddbi_jrecover: rolls back a hot journal of the slot's file (none when another slot of this
 // process has the file open). Errors: 3, 6 (a hot journal the process may not write back), 134.
 int ddbi_jrecover(int file);
-// ddbi_jbegin: starts the change of a writable slot: creates the journal with the header block.
+// ddbi_jbegin: starts the change of a writable slot: opens the journal (created, with its
+// folder synced, or the one kept since the slot's last change) and writes the journal header
+// and the record of the header block into it; they are synced with the change's other records
+// by ddbi_jflush.
 // ddbi_jsave: takes the record of block (its content at the consistent point) before its first
 // change (nothing past the old end); the record waits until ddbi_jflush.
-// ddbi_jflush: writes the waiting records to the journal and syncs it once; before any changed
-// block is written to the file.
-// ddbi_jend: the change is complete and on disk: deletes the journal.
+// ddbi_jflush: writes what waits to the journal, cuts the journal off behind it and syncs it
+// once; before any changed block is written to the file.
+// ddbi_jend: the change is complete and on disk: the journal is emptied (keep = 1, the slot
+// stays open) or deleted (keep = 0, at the close; also when no change is under way).
 // ddbi_jrollback: writes the saved blocks back, truncates, deletes the journal.
 // All: 0, or -1 with error 3.
 int ddbi_jbegin(int file);
 int ddbi_jsave(int file, int block);
 int ddbi_jflush(int file);
-int ddbi_jend(int file);
+int ddbi_jend(int file, int keep);
 int ddbi_jrollback(int file);
+// ddbi_jheader: the header block as at the consistent point (its journal record), or null when
+// the change under way has none (a file that was empty) or its record went out at once (no
+// memory to keep it waiting).
+const unsigned char *ddbi_jheader(int file);
 // ddbi_txfail: the change under way of the slot (if any) met a failure: its close rolls it
 // back.
 void ddbi_txfail(int file);
@@ -288,7 +306,8 @@ int ddbi_readwhole(const char *path, std::vector<unsigned char> *out);
 // Raw I/O with the retry rule and fault injection; 0 or -1 (errno kept). A short transfer fails.
 int ddbi_pread(int fd, void *buf, size_t n, off_t off);
 int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off);
-int ddbi_sync(int fd);
+// ddbi_sync: fdatasync, or fsync when full (a folder).
+int ddbi_sync(int fd, bool full = false);
 
 // Block read with a hint: stream reads prefetch the following blocks and keep them cold.
 int ddbi_blkread(int file, int block, void *buf, int stream);

@@ -16,19 +16,31 @@
 //     516 4  check of bytes 0..515
 //
 // Order of a change (invariants):
-//   1. The journal is created exclusively, its header and the record of block 0 (the header
-//      block) written and synced before the header is overwritten (modified flag set).
+//   1. At the first change after a consistent point the journal header and the record of
+//      block 0 (the header block) are written to the journal (not synced; a new journal's
+//      folder is synced), then the header block as it was, with the modified flag set, is
+//      written to the file (not synced). No other block of the change reaches the file before
+//      the next step.
 //   2. A block below the old size gets its record before its first change; the records wait in
-//      memory (jpend) and are written and synced together, once, before the first of their
-//      blocks is written to the file (ddbi_jflush). Blocks at or past the old size need no
-//      record: rollback truncates them away.
+//      memory (jpend) and are written together, once, before the first of their blocks is
+//      written to the file (ddbi_jflush): the journal is cut off behind the last record and
+//      synced, with the header and the record of block 0 when this is the first write-out of
+//      the change; then the file is synced once, so that the modified flag is on disk before
+//      any block it protects. Blocks at or past the old size need no record: rollback
+//      truncates them away.
 //   3. At the consistent point the file is synced, the header written with the modified flag
-//      clear, the file synced again, and only then the journal deleted.
-// So a journal that exists when no process holds the file is hot: the file may hold part of a
-// change. Rolling back writes every record whose check holds (a record cut off by a crash
-// belongs to a block that was never overwritten, by 2), truncates the file to the old size,
-// syncs it and deletes the journal. A journal whose header is short or fails its check was cut
-// off before anything was overwritten (by 1) and is simply deleted.
+//      clear, the file synced again, and only then the journal emptied (truncated to nothing
+//      and synced; the slot keeps it open for its next change) or, at the close, deleted.
+// So a journal that holds records when no process holds the file is hot: the file may hold
+// part of a change. Rolling back writes every record whose check holds (a record cut off by a
+// crash belongs to a block that was never overwritten, by 2), truncates the file to the old
+// size, syncs it and deletes the journal. A journal without its header or without the record
+// of block 0 (empty, or cut off) belongs to a change that wrote nothing but the modified flag
+// (by 1 and 2): the flag is cleared, which gives the header block of the consistent point
+// again, and the journal deleted. So is a journal whose record of block 0 differs from the
+// file's header block (apart from the flags): its change had reached its consistent point. Because
+// the journal is cut off behind the records of each change before they are synced, records of an
+// earlier change never follow those of the change under way.
 //
 // Process locks: every file open in a process holds one advisory lock on an open file
 // description (F_OFD_SETLK over the whole file), shared while only read-only slots of this
@@ -44,6 +56,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -79,14 +92,16 @@ ssize_t readat(int fd, unsigned char *buf, size_t n, off_t off) {
   return static_cast<ssize_t>(got);
 }
 
-// Syncs the directory that holds path, so that a new journal's name survives a power loss.
-void syncdir(const std::string &path) {
-  if (ddbg.nosync) return;
+// Syncs the directory that holds path, so that a new journal's name survives a power loss. A
+// folder that cannot be opened is not synced; a failing sync is an I/O error: 0 or -1.
+int syncdir(const std::string &path) {
+  if (ddbg.nosync) return 0;
   std::string copy = path;
   int fd = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
+  if (fd < 0) return 0;
+  int r = ddbi_sync(fd, true);
   close(fd);
+  return r;
 }
 
 int deletejournal(const std::string &jpath) {
@@ -94,27 +109,68 @@ int deletejournal(const std::string &jpath) {
   return -1;
 }
 
+// Clears the modified flag of the header block of fd when it is set: the header as it was at
+// the consistent point (the flag is written over the old header before anything else of a
+// change, invariant 1). 0 or -1 (errno).
+int clearflag(int fd) {
+  unsigned char b[DDB_BLOCKSIZE];
+  if (readat(fd, b, DDB_BLOCKSIZE, 0) != DDB_BLOCKSIZE || ddbi_get16(b + DDB_HDR_MODIFIED) == 0)
+    return 0;
+  ddbi_put16(b + DDB_HDR_MODIFIED, 0);
+  if (ddbi_pwrite(fd, b, DDB_BLOCKSIZE, 0) < 0) return -1;
+  return ddbi_sync(fd);
+}
+
+// True unless the header block of fd shows that the journal whose record of block 0 is rec0
+// belongs to an earlier change: until its consistent point a change leaves the header block
+// as it was, apart from the modified flag (written over the old header, invariant 1), and a
+// change that reached its consistent point wrote its own header. Compared are the bytes before
+// the flags (magic, block count, free list, root, slot lists). A journal whose emptying did not
+// reach the disk before a power loss is thus not rolled back over a later state.
+bool ownchange(int fd, const unsigned char *rec0) {
+  unsigned char b[DDB_BLOCKSIZE];
+  if (readat(fd, b, DDB_BLOCKSIZE, 0) != DDB_BLOCKSIZE) return true;
+  return std::memcmp(b, rec0, DDB_HDR_MODIFIED) == 0;
+}
+
 // Restores the records of the journal open on jfd into fd and truncates fd; 0 or -1 (errno).
-// A journal cut off before its header was whole restores nothing.
-int restore(int jfd, int fd) {
+// A journal cut off before its header and the record of block 0 were whole restores nothing
+// but the header's modified flag; so does one of an earlier change when found (the process
+// that wrote it is gone: `found`; a change rolled back by its own writer is not earlier).
+int restore(int jfd, int fd, bool found) {
   unsigned char h[JHDR];
   if (readat(jfd, h, JHDR, 0) != JHDR || std::memcmp(h, kJMagic, 8) != 0 ||
       ddbi_get32(h + 20) != static_cast<int32_t>(jcheck(h, 20)))
-    return 0;
+    return clearflag(fd);
   int64_t size = static_cast<int64_t>(static_cast<uint32_t>(ddbi_get32(h + 12))) |
                  static_cast<int64_t>(ddbi_get32(h + 16)) << 32;
-  if (size < 0) return 0;
+  if (size < 0) return clearflag(fd);
   unsigned char r[JREC];
-  for (off_t at = JHDR; readat(jfd, r, JREC, at) == JREC; at += JREC) {
-    if (ddbi_get32(r + 516) != static_cast<int32_t>(jcheck(r, 516))) break;
+  off_t at = JHDR;
+  for (; readat(jfd, r, JREC, at) == JREC; at += JREC) {
+    bool whole = ddbi_get32(r + 516) == static_cast<int32_t>(jcheck(r, 516));
     int32_t block = ddbi_get32(r);
+    // The first record of a file that was not empty is that of block 0.
+    if (at == JHDR && size > 0 && (!whole || block != 0)) return clearflag(fd);
+    if (found && at == JHDR && size > 0 && !ownchange(fd, r + 4)) return clearflag(fd);
+    if (!whole) break;
     if (block < 0 || static_cast<int64_t>(block) * DDB_BLOCKSIZE >= size) break;
     if (ddbi_pwrite(fd, r + 4, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
       return -1;
   }
+  if (at == JHDR && size > 0) return clearflag(fd);
   while (ftruncate(fd, static_cast<off_t>(size)) != 0)
     if (errno != EINTR) return -1;
   return ddbi_sync(fd);
+}
+
+// True when the journal on jfd is empty and the header of the file on fd carries no modified
+// flag: such a journal restores nothing.
+bool emptied(int jfd, int fd) {
+  struct stat st;
+  unsigned char b[DDB_BLOCKSIZE];
+  return fstat(jfd, &st) == 0 && st.st_size == 0 &&
+         readat(fd, b, DDB_BLOCKSIZE, 0) == DDB_BLOCKSIZE && ddbi_get16(b + DDB_HDR_MODIFIED) == 0;
 }
 
 // One attempt to set the lock of kind (F_RDLCK, F_WRLCK, F_UNLCK) on fd: 0 done, 1 held
@@ -250,6 +306,7 @@ int ddbi_lockshared(int file) {
 // ---- Journal -----------------------------------------------------------------------------------
 
 static int jbegin(int file);
+static int jwrite(int file);
 
 // A journal begun in vain (nothing of the file overwritten yet) is closed and deleted again, so
 // that no hot journal stays behind a file that was never changed.
@@ -267,6 +324,7 @@ int ddbi_jbegin(int file) {
     DdbError err = ddb_error;
     close(f.jfd);
     f.jfd = -1;
+    f.jlive = 0;
     std::vector<unsigned char>().swap(f.jdone);
     std::vector<unsigned char>().swap(f.jpend);
     unlink(f.jpath.c_str());
@@ -275,40 +333,107 @@ int ddbi_jbegin(int file) {
   return r;
 }
 
-static int jbegin(int file) {
+// Opens the journal for a change of slot file: the one the slot kept, else the one another
+// slot of this process on the same file kept between its changes (taken over: that slot
+// opens it again for its next change), else a new one, created exclusively (an existing one
+// belongs to a change under way).
+static int jopen(int file, mode_t mode) {
   DdbFile &f = ddbg.files[file];
-  assert(f.writable && f.jfd < 0);
-  if (ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
-  const std::string &jpath = f.jpath;
-  struct stat st;
-  if (fstat(f.fd, &st) != 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  // The journal holds the file's content: nobody may read it who may not read the file.
+  if (f.jfd >= 0) return 0;
+  bool taken = false;
+  for (int s = 0; s < DDB_MAXFILES; ++s) {
+    DdbFile &o = ddbg.files[s];
+    if (s == file || !o.inuse || o.jfd < 0 || o.jlive || o.dev != f.dev || o.ino != f.ino) continue;
+    close(o.jfd);
+    o.jfd = -1;
+    taken = true;
+  }
+  int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (taken ? 0 : O_CREAT | O_EXCL);
   int jfd;
-  do
-    jfd =
-        open(jpath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0666);
+  // The journal holds the file's content: nobody may read it who may not read the file.
+  do jfd = open(f.jpath.c_str(), flags, mode & 0666);
   while (jfd < 0 && errno == EINTR);
   if (jfd < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  struct stat st;
+  if (fstat(jfd, &st) != 0) {
+    close(jfd);
+    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  }
   f.jfd = jfd;
+  f.jnew = !taken;
+  f.jlen = st.st_size;
+  return 0;
+}
+
+// Writes the bytes waiting in jpend to the journal at its end (not synced). 0, or -1 with error
+// 3 (they stay waiting).
+static int jwrite(int file) {
+  DdbFile &f = ddbg.files[file];
+  if (f.jpend.empty()) return 0;
+  assert(f.jfd >= 0);
+  assert((f.jend == 0 ? f.jpend.size() - JHDR : f.jpend.size()) % JREC == 0);
+  if (ddbi_pwrite(f.jfd, f.jpend.data(), f.jpend.size(), f.jend) < 0)
+    return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  f.jend += static_cast<off_t>(f.jpend.size());
+  f.jlen = std::max(f.jlen, f.jend);
+  f.jdirty = 1;
+  f.jpend.clear();
+  return 0;
+}
+
+static int jbegin(int file) {
+  DdbFile &f = ddbg.files[file];
+  assert(f.writable && !f.jlive && f.jpend.empty());
+  if (ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  if (jopen(file, st.st_mode) < 0) return -1;
   f.jsize = st.st_size;
-  f.jend = JHDR;
+  f.jend = 0;
   f.jdone.assign(static_cast<size_t>((st.st_size + DDB_BLOCKSIZE - 1) / DDB_BLOCKSIZE), 0);
-  unsigned char h[JHDR] = {};
+  f.jpend.assign(JHDR, 0);
+  unsigned char *h = f.jpend.data();
   std::memcpy(h, kJMagic, 8);
   ddbi_put32(h + 8, f.blockcount);
   ddbi_put32(h + 12, static_cast<int32_t>(static_cast<uint64_t>(f.jsize) & 0xFFFFFFFFu));
   ddbi_put32(h + 16, static_cast<int32_t>(static_cast<uint64_t>(f.jsize) >> 32));
   ddbi_put32(h + 20, static_cast<int32_t>(jcheck(h, 20)));
-  if (ddbi_pwrite(jfd, h, JHDR, 0) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  syncdir(jpath);
-  ++ddbg.jstats.syncs;
-  if (ddbi_jsave(file, 0) < 0) return -1;
-  return ddbi_jflush(file);
+  f.jlive = 1;
+  f.flagdisk = 0;
+  f.jheadok = 0;
+  if (ddbi_jsave(file, 0) < 0) {
+    f.jlive = 0;
+    return -1;
+  }
+  // The record of block 0 follows the journal header while both wait.
+  if (f.jpend.size() >= JHDR + JREC) {
+    assert(ddbi_get32(&f.jpend[JHDR]) == 0);
+    std::memcpy(f.jhead, &f.jpend[JHDR + 4], DDB_BLOCKSIZE);
+    f.jheadok = 1;
+  }
+  if (jwrite(file) < 0) {
+    f.jlive = 0;
+    return -1;
+  }
+  if (f.jnew) {
+    ++ddbg.jstats.syncs;
+    if (syncdir(f.jpath) < 0) {
+      f.jlive = 0;
+      return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    }
+    f.jnew = 0;
+  }
+  return 0;
+}
+
+const unsigned char *ddbi_jheader(int file) {
+  const DdbFile &f = ddbg.files[file];
+  return f.jlive && f.jheadok ? f.jhead : nullptr;
 }
 
 int ddbi_jsave(int file, int block) {
   DdbFile &f = ddbg.files[file];
-  assert(f.jfd >= 0 && block >= 0);
+  assert(f.jlive && f.jfd >= 0 && block >= 0);
   if (static_cast<size_t>(block) >= f.jdone.size() || f.jdone[static_cast<size_t>(block)]) return 0;
   JTimer timer;
   // The disk still holds the block as of the consistent point: a block is written only after
@@ -336,6 +461,7 @@ int ddbi_jsave(int file, int block) {
     if (ddbi_pwrite(f.jfd, r, JREC, f.jend) < 0 || ddbi_sync(f.jfd) < 0)
       return ddbi_fileerror(DDB_ERR_ACCESS, file);
     f.jend += JREC;
+    f.jlen = std::max(f.jlen, f.jend);
   }
   f.jdone[static_cast<size_t>(block)] = 1;
   return 0;
@@ -343,28 +469,51 @@ int ddbi_jsave(int file, int block) {
 
 int ddbi_jflush(int file) {
   DdbFile &f = ddbg.files[file];
-  if (f.jpend.empty()) return 0;
-  assert(f.jfd >= 0 && f.jpend.size() % JREC == 0);
+  if (f.jpend.empty() && !f.jdirty) return 0;
+  assert(f.jlive && f.jfd >= 0);
   JTimer timer;
   ++ddbg.jstats.syncs;
-  // One write and one sync for every record pending; on failure they stay pending (a retry
-  // writes them again at the same place).
-  if (ddbi_pwrite(f.jfd, f.jpend.data(), f.jpend.size(), f.jend) < 0 || ddbi_sync(f.jfd) < 0)
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  f.jend += static_cast<off_t>(f.jpend.size());
-  f.jpend.clear();
+  // One write and one sync for everything pending; on failure it stays pending (a retry
+  // writes it again at the same place). The journal ends behind the last record before the
+  // sync: records of an earlier change never follow them.
+  if (jwrite(file) < 0) return -1;
+  if (f.jlen > f.jend) {
+    while (ftruncate(f.jfd, f.jend) != 0)
+      if (errno != EINTR) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    f.jlen = f.jend;
+  }
+  if (ddbi_sync(f.jfd) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  f.jdirty = 0;
   return 0;
 }
 
-int ddbi_jend(int file) {
+int ddbi_jend(int file, int keep) {
   DdbFile &f = ddbg.files[file];
-  if (f.jfd < 0) return 0;
+  if (f.jfd < 0 && !f.jlive) return 0;
   JTimer timer;
-  ++ddbg.jstats.ended;
-  close(f.jfd);
-  f.jfd = -1;
+  if (f.jlive) ++ddbg.jstats.ended;
+  f.jlive = 0;
+  f.jend = 0;
+  f.jdirty = 0;
   std::vector<unsigned char>().swap(f.jdone);
   std::vector<unsigned char>().swap(f.jpend);
+  if (keep && f.jfd >= 0) {
+    // Emptied, the journal restores nothing; the slot's next change writes it anew. The
+    // emptying is synced before that change can begin: were it lost in a power failure while
+    // the next change's header, block-0 record or modified flag reached the disk, the records
+    // of this finished change would still follow them and a recovery would roll it back.
+    int r;
+    while ((r = ftruncate(f.jfd, 0)) != 0 && errno == EINTR) {
+    }
+    if (r == 0) {
+      f.jlen = 0;
+      ++ddbg.jstats.syncs;
+      if (ddbi_sync(f.jfd) == 0) return 0;
+    }
+  }
+  if (f.jfd >= 0) close(f.jfd);
+  f.jfd = -1;
+  f.jlen = 0;
   if (deletejournal(f.jpath) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   return 0;
 }
@@ -373,8 +522,8 @@ int ddbi_jrollback(int file) {
   DdbFile &f = ddbg.files[file];
   ++ddbg.blkgen;
   if (f.jfd < 0) return 0;
-  if (restore(f.jfd, f.fd) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  return ddbi_jend(file);
+  if (f.jlive && restore(f.jfd, f.fd, false) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  return ddbi_jend(file, 0);
 }
 
 int ddbi_jrecover(int file) {
@@ -387,7 +536,12 @@ int ddbi_jrecover(int file) {
   if (jfd < 0) return errno == ENOENT ? 0 : ddbi_fileerror(DDB_ERR_ACCESS, file);
   int rc = 0;
   if (ddbi_lockshared(file)) {
-    rc = 0;  // the journal of another slot of this process: its change is under way
+    rc = 0;  // the journal of another slot of this process: its change is under way or it
+             // keeps the journal between its changes
+  } else if (emptied(jfd, f.fd)) {
+    // Left by a writer that ended between two changes: not hot. Every program may remove it
+    // (no writer holds the file while this slot holds its lock).
+    deletejournal(jpath);
   } else if (!f.writable || !ddbg.locks[f.lock].excl) {
     // A reader meets a change cut off by a crash: the file has to be written back to its
     // last consistent state by someone who may write it, under the exclusive lock.
@@ -402,12 +556,12 @@ int ddbi_jrecover(int file) {
     if (waitlock(fd, F_WRLCK) < 0) {
       rc = lockerror(file);
     } else if (access(jpath.c_str(), F_OK) == 0) {
-      if (restore(jfd, fd) < 0 || deletejournal(jpath) < 0)
+      if (restore(jfd, fd, true) < 0 || deletejournal(jpath) < 0)
         rc = ddbi_fileerror(DDB_ERR_ACCESS, file);
     }
     close(fd);
     if (rc == 0) rc = ddbi_lock(file);
-  } else if (restore(jfd, f.fd) < 0 || deletejournal(jpath) < 0) {
+  } else if (restore(jfd, f.fd, true) < 0 || deletejournal(jpath) < 0) {
     rc = ddbi_fileerror(DDB_ERR_ACCESS, file);
   }
   close(jfd);

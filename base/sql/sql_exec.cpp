@@ -115,7 +115,18 @@ static void tabsettle(const SqlStmt &st, bool oncache) {
     tabforget();
     return;
   }
-  if (sqe_g.tabgen != sqe_g.stmtgen) sqe_g.tabcache.clear();  // read before another change
+  if (sqe_g.tabgen != sqe_g.stmtgen) {
+    sqe_g.tabcache.clear();  // read before another change
+  } else if (reading) {
+    // A select of tables the cache holds as they are (the same row presence) leaves it as is.
+    bool same = true;
+    for (const SqlTable &t : st.tables) {
+      auto it = sqe_g.tabcache.find(t.name);
+      same = it != sqe_g.tabcache.end() && it->second.hasrows == t.hasrows;
+      if (!same) break;
+    }
+    if (same) return;  // tabgen is the block generation already
+  }
   try {
     for (const SqlTable &t : st.tables) {
       SqlTable &c = sqe_g.tabcache[t.name];
@@ -315,10 +326,12 @@ struct Chooser {
   std::vector<std::vector<int>> all;  // every row of each table (loaded when needed)
   std::vector<int> out;               // chosen combinations, lastfrom + 1 row addresses each
   // The rows of the first chosen combinations as they were read (every table's cells in list
-  // order), so that a select need not read them again; later ones are read again.
-  std::vector<std::vector<SqlValue>> kept;
+  // order, one combination after the other), so that a select need not read them again; later
+  // ones are read again.
+  std::vector<SqlValue> kept;
   bool keepcells = false;   // keep them (select)
-  enum { KEEPMAX = 4096 };  // combinations kept
+  size_t keptrows = 0;      // combinations kept
+  enum { KEEPMAX = 4096 };  // at most this many
 
   int rows(int slot, std::vector<int> **list) {
     if (all[slot].empty() && rowaddrs(h, st->tables[slot], &all[slot]) < 0) return -1;
@@ -332,19 +345,13 @@ struct Chooser {
   int take(int last) {
     assert(last == st->lastfrom);
     for (int s = 0; s <= last; ++s) out.push_back(st->tables[s].rowaddr);
-    if (keepcells && kept.size() < KEEPMAX) {
-      std::vector<SqlValue> cells;
+    if (keepcells && keptrows < KEEPMAX) {
       for (int s = 0; s < last; ++s)
-        cells.insert(cells.end(), st->tables[s].cells.begin(), st->tables[s].cells.end());
+        kept.insert(kept.end(), st->tables[s].cells.begin(), st->tables[s].cells.end());
       std::vector<SqlValue> &lastcells = st->tables[last].cells;
-      if (cells.empty()) {
-        kept.push_back(std::move(lastcells));
-        lastcells.resize(st->tables[last].cols.size());
-      } else {
-        cells.insert(cells.end(), std::make_move_iterator(lastcells.begin()),
-                     std::make_move_iterator(lastcells.end()));
-        kept.push_back(std::move(cells));
-      }
+      kept.insert(kept.end(), std::make_move_iterator(lastcells.begin()),
+                  std::make_move_iterator(lastcells.end()));
+      ++keptrows;
     }
     return 0;
   }
@@ -458,10 +465,10 @@ static int runindex(SqlStmt *st, int h) {
     for (size_t c = 0; c < t.cols.size(); ++c)
       keys[c].emplace_back(sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
   }
-  SqlJournal j{h, {}};
-  std::vector<int> list;
+  // Per column the class's entries as they are: (key, entry address).
+  std::vector<std::vector<KeyRef>> existing(t.cols.size());
+  size_t changes = 0;
   for (size_t c = 0; c < t.cols.size(); ++c) {
-    int cls = t.cols[c].cls;
     std::vector<KeyRef> &refs = keys[c];
     // Rows loaded in the order of a column's values come sorted already; otherwise an order of
     // positions is sorted (moving ints, not keys) and the pairs put in that order.
@@ -475,27 +482,43 @@ static int runindex(SqlStmt *st, int h) {
       for (uint32_t i : order) sorted.push_back(std::move(refs[i]));
       refs.swap(sorted);
     }
-    std::vector<KeyRef> existing;  // the class's entries as they are: (key, entry address)
+    int cls = t.cols[c].cls;
+    std::vector<KeyRef> &ex = existing[c];
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = ddb_dirnext(h, nullptr);
     while (addr >= 0) {
-      existing.emplace_back(ddb_dirfoundname(), addr);
+      ex.emplace_back(ddb_dirfoundname(), addr);
       if (ddb_dirclass(h, cls) < 0) return -1;
-      addr = ddb_dirnext(h, existing.back().first.c_str());
+      addr = ddb_dirnext(h, ex.back().first.c_str());
     }
-    if (ddb_error.code != DDB_ERR_NOTFOUND) return j.rollback();
+    if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
+    changes += refs.size() + ex.size();  // at most one change per key and per old entry
+  }
+  // The journal's room for every change at once, before the first one: no regrowth (and copy
+  // of all records so far) in the middle of a large table.
+  SqlJournal j{h, {}};
+  j.swaps.reserve(changes);
+  std::vector<int> list;
+  std::string bytes;
+  for (size_t c = 0; c < t.cols.size(); ++c) {
+    int cls = t.cols[c].cls;
+    std::vector<KeyRef> &refs = keys[c];
+    const std::vector<KeyRef> &ex = existing[c];
     std::vector<KeyRef> stale;
-    auto old = existing.begin();
+    auto old = ex.begin();
     for (size_t i = 0; i < refs.size();) {
-      const std::string &key = refs[i].first;
+      size_t first = i;
+      const std::string &key = refs[first].first;
       list.clear();
       for (; i < refs.size() && refs[i].first == key; ++i) list.push_back(refs[i].second);
-      for (; old != existing.end() && old->first < key; ++old) stale.push_back(*old);
+      for (; old != ex.end() && old->first < key; ++old) stale.push_back(*old);
       int at = -2;
-      if (old != existing.end() && old->first == key) at = (old++)->second;
-      if (j.write(cls, key, sqe_entrybytes(list), at) < 0) return j.rollback();
+      if (old != ex.end() && old->first == key) at = (old++)->second;
+      sqe_entrybytes(list, &bytes);
+      // The key goes into the journal: this pass does not look at it again.
+      if (j.write(cls, std::move(refs[first].first), bytes, at) < 0) return j.rollback();
     }
-    stale.insert(stale.end(), old, existing.end());
+    stale.insert(stale.end(), old, ex.end());
     for (const auto &[key, at] : stale)
       if (j.point(cls, key, -1, at) < 0) return j.rollback();
   }
@@ -516,44 +539,93 @@ static int runcache(SqlStmt *st) {
 
 // IndexEdit: index references to add or remove, grouped by entry.
 struct IndexEdit {
+  struct Ref {
+    int cls;
+    std::string key;
+    int addr;
+  };
   int h;
-  std::map<std::pair<int, std::string>, std::vector<int>> edits;  // (class, key) -> addresses
+  std::vector<Ref> refs;  // in the order noted
 
-  void note(int cls, const std::string &key, int addr) { edits[{cls, key}].push_back(addr); }
+  void note(int cls, std::string key, int addr) { refs.push_back({cls, std::move(key), addr}); }
   // apply: every entry's new list, read and checked before anything is written (removing a
   // reference that is not there is DDB_ERR_NOTFOUND with the key as the item), then written
-  // through the journal (an empty list removes the entry).
+  // through the journal (an empty list removes the entry). Entries are taken in (class, key)
+  // order, an entry's references in the order noted.
   int apply(bool remove, SqlJournal *j) {
-    std::vector<std::vector<int>> lists;
-    std::vector<int> found;  // each entry's own address (-2 absent)
-    lists.reserve(edits.size());
-    found.reserve(edits.size());
-    for (auto &[entry, addrs] : edits) {
+    std::stable_sort(refs.begin(), refs.end(), [](const Ref &a, const Ref &b) {
+      return a.cls != b.cls ? a.cls < b.cls : a.key < b.key;
+    });
+    if (!remove) return add(j);
+    struct Entry {
+      size_t first;  // its first reference in refs
+      int found;     // the entry's own address (-2 absent)
       std::vector<int> list;
-      int at0;
-      int r = sqe_readentry(h, entry.first, entry.second, &list, &at0);
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < refs.size();) {
+      const Ref &e = refs[i];
+      Entry en{i, -2, {}};
+      int r = sqe_readentry(h, e.cls, e.key, &en.list, &en.found);
       if (r < 0) return -1;
-      found.push_back(at0);
-      for (int a : addrs) {
-        auto at = std::lower_bound(list.begin(), list.end(), a);
+      for (; i < refs.size() && refs[i].cls == e.cls && refs[i].key == e.key; ++i) {
+        int a = refs[i].addr;
+        auto at = std::lower_bound(en.list.begin(), en.list.end(), a);
         if (!remove) {
-          list.insert(at, a);
-        } else if (r == 0 || at == list.end() || *at != a) {
-          sqe_g.item = entry.second;
+          en.list.insert(at, a);
+        } else if (r == 0 || at == en.list.end() || *at != a) {
+          sqe_g.item = e.key;
           return sqe_fail(SQL_E_NOTFOUND);
         } else {
-          list.erase(at);
+          en.list.erase(at);
         }
       }
-      lists.push_back(std::move(list));
+      entries.push_back(std::move(en));
     }
-    size_t i = 0;
-    for (auto &[entry, addrs] : edits) {
-      const std::vector<int> &list = lists[i];
-      int old = found[i++];
-      int r = list.empty() ? j->point(entry.first, entry.second, -1, old)
-                           : j->write(entry.first, entry.second, sqe_entrybytes(list), old);
+    std::string bytes;
+    for (const Entry &en : entries) {
+      const Ref &e = refs[en.first];
+      int r;
+      if (en.list.empty()) {
+        r = j->point(e.cls, e.key, -1, en.found);
+      } else {
+        sqe_entrybytes(en.list, &bytes);
+        r = j->write(e.cls, e.key, bytes, en.found);
+      }
       if (r < 0) return -1;
+    }
+    return 0;
+  }
+  // add: adding references needs no check, so each entry is done in turn. When the column's
+  // last insert made a new entry, the entry is first entered as new with a stream of the
+  // references alone (one directory descent); only when it exists is its list read and
+  // rewritten.
+  int add(SqlJournal *j) {
+    std::vector<int> list, cur;
+    std::string bytes;
+    for (size_t i = 0; i < refs.size();) {
+      const Ref &e = refs[i];
+      list.clear();
+      for (; i < refs.size() && refs[i].cls == e.cls && refs[i].key == e.key; ++i)
+        list.push_back(refs[i].addr);
+      std::sort(list.begin(), list.end());
+      assert(e.cls >= SQL_IDFIRST && e.cls < SQL_IDEND);
+      unsigned char &existed = sqe_g.keyexisted[e.cls - SQL_IDFIRST];
+      int found = SQL_UNKNOWN;
+      if (!existed) {
+        sqe_entrybytes(list, &bytes);
+        int r = j->insertnew(e.cls, e.key, bytes, &found);
+        if (r < 0) return -1;
+        if (r == 1) continue;
+      }
+      int r = found == SQL_UNKNOWN               ? sqe_readentry(h, e.cls, e.key, &cur, &found)
+              : sqe_readlist(h, found, &cur) < 0 ? -1
+                                                 : 1;
+      if (r < 0) return -1;
+      existed = static_cast<unsigned char>(r);
+      for (int a : list) cur.insert(std::lower_bound(cur.begin(), cur.end(), a), a);
+      sqe_entrybytes(cur, &bytes);
+      if (j->write(e.cls, e.key, bytes, found) < 0) return -1;
     }
     return 0;
   }
@@ -638,10 +710,12 @@ static int runselect(SqlStmt *st, int h) {
   Chooser ch{st, h, {}, {}, {}, true};
   if (ch.run() < 0) return -1;
   size_t width = static_cast<size_t>(st->lastfrom) + 1;
+  size_t rowwidth = 0;  // cells of one kept combination
+  for (size_t s = 0; s < width; ++s) rowwidth += st->tables[s].cells.size();
   for (size_t i = 0; i < ch.count(); ++i) {
     const int *combo = ch.combo(i);
-    if (i < ch.kept.size()) {
-      auto from = ch.kept[i].begin();  // used once: moved out
+    if (i < ch.keptrows) {
+      auto from = ch.kept.begin() + static_cast<ptrdiff_t>(i * rowwidth);  // used once: moved out
       for (size_t s = 0; s < width; ++s) {
         SqlTable &t = st->tables[s];
         std::move(from, from + static_cast<ptrdiff_t>(t.cells.size()), t.cells.begin());

@@ -251,6 +251,9 @@ static void sqe_yyerror(SqlStmt *st, const char *) {
 }
 
 int sqe_parse(SqlStmt *st) {
+  /* Room for the token texts and values of a usual statement at once (no regrowth). */
+  st->texts.reserve(16);
+  st->exprs.reserve(8);
   int r = sqe_yyparse(st);
   if (r == 2) st->pstatus = SQL_PSSTACK;
   else if (r != 0 && st->pstatus == SQL_PSOK) st->pstatus = SQL_PSSYNTAX;

@@ -218,6 +218,9 @@ struct SqlState {
   // statement, create, drop, delete, "index table" and every cache statement.
   std::map<std::string, SqlTable> tabcache;
   std::string rdbuf;  // bytes of the stream last read by sqe_readlist / sqe_readrow (reused)
+  // Per column id: the last reference an insert added to the column's index went into an
+  // existing entry (1) or made a new one (0). Only a guess for the next insert's order of work.
+  unsigned char keyexisted[SQL_IDEND - SQL_IDFIRST] = {};
   long tabgen = -1;
   long stmtgen = -1;  // block generation when the statement took the cached handle
 };
@@ -292,9 +295,14 @@ struct SqlJournal {
   // the entry (nothing to do when absent). old: the entry's current address as sqe_findentry
   // gave it in this statement (-2 absent), or SQL_UNKNOWN to look it up. 0 or -1 (nothing
   // changed).
-  int point(int cls, const std::string &name, int addr, int old = SQL_UNKNOWN);
+  // The name is kept in the journal (callers done with theirs may move it in).
+  int point(int cls, std::string name, int addr, int old = SQL_UNKNOWN);
   // write: point at a new stream of bytes (freed again when pointing fails).
-  int write(int cls, const std::string &name, const std::string &bytes, int old = SQL_UNKNOWN);
+  int write(int cls, std::string name, const std::string &bytes, int old = SQL_UNKNOWN);
+  // insertnew: enters (cls, name), expected absent, pointing at a new stream of bytes, with one
+  // directory descent. 1 entered; 0 the entry exists (*old its address; the new stream freed
+  // again, nothing changed); -1 failure (nothing changed).
+  int insertnew(int cls, const std::string &name, const std::string &bytes, int *old);
   int commit();
   void undo();     // points every entry back, newest first
   int rollback();  // returns -1, the reason of the failure recorded first (sqe_ddbfail)
@@ -335,6 +343,7 @@ std::string sqe_cellkey(int coltype, const SqlValue &v);
 int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list,
                   int *entry = nullptr);
 std::string sqe_entrybytes(const std::vector<int> &list);
+void sqe_entrybytes(const std::vector<int> &list, std::string *out);  // into a reused buffer
 
 // ---- sql_scan.cpp ---------------------------------------------------------------------------
 

@@ -56,8 +56,21 @@ static int word(SqlStmt *st) {
   while (isletter(peekc(st)) || isdigit_(peekc(st))) ++st->pos;
   st->tok.assign(st->src + start, st->pos - start);
   const char *w = st->tok.c_str();  // not empty: a word starts with a letter
-  for (int k = 0; k < 34; ++k)
-    if (sqe_keywords[k][0] == w[0] && std::strcmp(sqe_keywords[k], w) == 0) return SQL_TKEYWORD + k;
+  // Keywords by their first byte: the keyword numbers + 1 of each first byte, 0-ended (at most
+  // four keywords share one).
+  struct ByFirst {
+    unsigned char k[128][6] = {};
+    ByFirst() {
+      for (int i = 0; i < 34; ++i) {
+        unsigned char *at = k[static_cast<unsigned char>(sqe_keywords[i][0])];
+        while (*at) ++at;
+        *at = static_cast<unsigned char>(i + 1);
+      }
+    }
+  };
+  static const ByFirst byfirst;
+  for (const unsigned char *at = byfirst.k[static_cast<unsigned char>(w[0]) & 127]; *at; ++at)
+    if (std::strcmp(sqe_keywords[*at - 1], w) == 0) return SQL_TKEYWORD + *at - 1;
   return SQL_TIDENT;
 }
 

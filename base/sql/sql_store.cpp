@@ -180,7 +180,7 @@ int sqe_clearclass(int h, int cls) {
 
 // ---- Journal of entry changes -------------------------------------------------------------
 
-int SqlJournal::point(int cls, const std::string &name, int addr, int old) {
+int SqlJournal::point(int cls, std::string name, int addr, int old) {
   if (old == SQL_UNKNOWN) old = sqe_findentry(h, cls, name);
   if (old == -1 || ddb_dirclass(h, cls) < 0) return -1;
   if (old == -2 && addr < 0) return 0;
@@ -192,14 +192,35 @@ int SqlJournal::point(int cls, const std::string &name, int addr, int old) {
           : old >= 0 ? ddb_dirupdate(h, name.c_str(), addr)
                      : ddb_dirinsert(h, name.c_str(), addr);
   if (r < 0) return -1;
-  swaps.push_back({cls, name, old >= 0 ? old : -1, addr});
+  swaps.push_back({cls, std::move(name), old >= 0 ? old : -1, addr});
   return 0;
 }
 
-int SqlJournal::write(int cls, const std::string &name, const std::string &bytes, int old) {
+int SqlJournal::write(int cls, std::string name, const std::string &bytes, int old) {
   int addr = sqe_writestream(h, bytes);
   if (addr < 0) return -1;
-  if (point(cls, name, addr, old) == 0) return 0;
+  if (point(cls, std::move(name), addr, old) == 0) return 0;
+  sqe_ddbfail();
+  ddb_datafree(h, addr);
+  return -1;
+}
+
+int SqlJournal::insertnew(int cls, const std::string &name, const std::string &bytes, int *old) {
+  int addr = sqe_writestream(h, bytes);
+  if (addr < 0) return -1;
+  // The record (room and name) before the change: it cannot fail after it.
+  if (swaps.size() == swaps.capacity()) swaps.reserve(std::max<size_t>(16, 2 * swaps.size()));
+  std::string kept = name;
+  if (ddb_dirclass(h, cls) >= 0 && ddb_dirinsert(h, name.c_str(), addr) >= 0) {
+    swaps.push_back({cls, std::move(kept), -1, addr});
+    return 1;
+  }
+  bool exists = ddb_error.code == DDB_ERR_EXISTS;
+  if (exists) {
+    *old = ddb_dirfoundaddr();
+    if (ddb_datafree(h, addr) < 0) return -1;
+    return 0;
+  }
   sqe_ddbfail();
   ddb_datafree(h, addr);
   return -1;
@@ -461,9 +482,14 @@ int sqe_readentry(int h, int cls, const std::string &key, std::vector<int> *list
   return 1;
 }
 
+void sqe_entrybytes(const std::vector<int> &list, std::string *out) {
+  out->clear();
+  sqe_putint(*out, static_cast<int32_t>(list.size()));
+  for (int a : list) sqe_putint(*out, a);
+}
+
 std::string sqe_entrybytes(const std::vector<int> &list) {
   std::string b;
-  sqe_putint(b, static_cast<int32_t>(list.size()));
-  for (int a : list) sqe_putint(b, a);
+  sqe_entrybytes(list, &b);
   return b;
 }

@@ -54,6 +54,13 @@ SqlValue sqe_number(const std::string &t) {
       i = e;
     }
   }
+  if (i == t.size() && i <= 15 && t.find_first_not_of("0123456789") == std::string::npos) {
+    // Digits alone, below 10^15: the value is exact as a double, as strtod reads it.
+    int64_t whole = 0;
+    for (char c : t) whole = whole * 10 + (c - '0');
+    v.rval = static_cast<double>(whole);
+    return v;
+  }
   v.rval = std::strtod(t.substr(0, i).c_str(), nullptr);
   return v;
 }
@@ -283,6 +290,12 @@ int sqe_prepare(SqlStmt *st, SqlCond *c) {
 
 // ---- Evaluation ----------------------------------------------------------------------------
 
+// leafvalue: the value of a plain value or column reference in place, else null.
+static const SqlValue *leafvalue(const SqlStmt *st, const SqlExpr *e) {
+  if (e->op != SQL_XVAL) return nullptr;
+  return e->isref ? &st->tables[e->slot].cells[e->col] : &e->val;
+}
+
 static int evalexpr(SqlStmt *st, const SqlExpr *e, SqlValue *out) {
   if (e->op == SQL_XVAL) {
     *out = e->isref ? st->tables[e->slot].cells[e->col] : e->val;
@@ -374,14 +387,16 @@ int sqe_eval(SqlStmt *st, SqlCond *c) {
     }
     default: break;
   }
+  // A plain value or column reference is compared where it is (no copy of its text).
   SqlValue a, b;
-  if (evalexpr(st, c->a, &a) < 0 || evalexpr(st, c->b, &b) < 0) return -1;
+  const SqlValue *pa = leafvalue(st, c->a), *pb = leafvalue(st, c->b);
+  if ((!pa && evalexpr(st, c->a, &a) < 0) || (!pb && evalexpr(st, c->b, &b) < 0)) return -1;
   if (c->op == SQL_OPNEXT || c->op == SQL_OPPREV) {
     if (c->candslot < 0) return 0;
     int addr = st->tables[c->candslot].rowaddr;
     return std::binary_search(c->cand.begin(), c->cand.end(), addr);
   }
-  return compare(c->op, a, b);
+  return compare(c->op, pa ? *pa : a, pb ? *pb : b);
 }
 
 // ---- Index lookup --------------------------------------------------------------------------
@@ -516,6 +531,10 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
     if (!(x == x)) return r->empty = true;  // NaN satisfies nothing
     if (op == SQL_OPEQ)
       lo = x - slack(x), hi = x + slack(x);
+    else if (op == SQL_OPGT && coltype == SQL_INTEGER && colright)
+      hi = std::ceil(x) - 1;  // ">" has no tolerance: the integers strictly below x
+    else if (op == SQL_OPGT && coltype == SQL_INTEGER)
+      lo = std::floor(x) + 1;  // and strictly above x
     else if (!colright)
       lo = op == SQL_OPGT ? x : x - slack(x);
     else

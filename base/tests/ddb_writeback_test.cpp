@@ -1,6 +1,11 @@
 // Write-back of changed blocks: a change keeps its blocks in the block cache and writes them at
-// the consistent point, after one sync of the journal for all their records; new blocks reach
-// the file once, with their content; a write-out that fails rolls the change back.
+// the consistent point, after one sync of the journal for all their records and one of the
+// modified flag; new blocks reach the file once, with their content; a write-out that fails
+// rolls the change back. The journal stays, emptied, between the changes of an open file.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -43,12 +48,30 @@ class DdbWriteBack : public DdbTest {
       ASSERT_EQ(buf, content(b, g)) << "block " << b;
     }
   }
+  // The file p as the next open finds it (after a recovery when it needs one): user block b in
+  // generation gen(b) for b in 1..n, no journal left, the modified flag clear, the structure
+  // sound.
+  template <class Gen>
+  void expectreopened(const std::string &p, int n, Gen gen) {
+    ddb_reset();
+    int f = ddb_blkopen(p.c_str(), 0);
+    ASSERT_GE(f, 0) << ddb_error.code;
+    std::vector<unsigned char> buf(DDB_BLOCKSIZE);
+    for (int b = 1; b <= n; ++b) {
+      ASSERT_EQ(ddb_blkread(f, b, buf.data()), 0);
+      ASSERT_EQ(buf, content(b, gen(b))) << "block " << b;
+    }
+    ASSERT_EQ(ddb_blkclose(f), 0);
+    EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
+    EXPECT_EQ(le16(readfile(p), 152), 0);
+    EXPECT_EQ(Checker(readfile(p), DDB_CHECK_MINFILL, true).run(), "");
+  }
 };
 
-// A change of many blocks, within the cache and beyond it: the journal is synced once when the
-// change begins (with its folder) and once per write-out, not once per block; every record is
-// written; the blocks reach the file only at the consistent point (or when the cache needs
-// room), and a reader slot of the same process sees them before.
+// A change of many blocks, within the cache and beyond it: the journal is synced once per
+// write-out (its folder with the first), not once per block; every record is written; the
+// blocks reach the file only at the consistent point (or when the cache needs room), and a
+// reader slot of the same process sees them before.
 TEST_F(DdbWriteBack, OneJournalSyncPerWriteOut) {
   struct Case {
     int blocks;
@@ -76,14 +99,16 @@ TEST_F(DdbWriteBack, OneJournalSyncPerWriteOut) {
     long writeouts = j1.writeouts - j0.writeouts;
     EXPECT_GE(writeouts, 1);
     EXPECT_LE(writeouts, c.writeouts);
-    EXPECT_EQ(j1.syncs - j0.syncs, 2 + writeouts);  // begin: folder and header record
+    EXPECT_EQ(j1.syncs - j0.syncs, 2 + writeouts);  // and the new journal's folder, its emptying
     EXPECT_EQ(j1.blocks - j0.blocks, c.blocks);
     EXPECT_LE(j1.runs - j0.runs, c.blocks / 64 + 2 * c.writeouts);
     auto after = readfile(p);
     for (int b = 1; b <= c.blocks; ++b) ASSERT_EQ(ondisk(after, b), content(b, 1));
-    EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
+    EXPECT_TRUE(std::filesystem::exists(p + "-journal"));  // emptied: no journal to roll back
+    EXPECT_EQ(std::filesystem::file_size(p + "-journal"), 0u);
     ASSERT_EQ(ddb_blkclose(r), 0);
     ASSERT_EQ(ddb_blkclose(f), 0);
+    EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
     EXPECT_EQ(Checker(readfile(p), DDB_CHECK_MINFILL, true).run(), "");
     std::filesystem::remove(p);
   }
@@ -106,7 +131,7 @@ TEST_F(DdbWriteBack, NewBlocksWrittenOnce) {
   const DdbJournalStats &j1 = ddbg.jstats;
   EXPECT_EQ(j1.records - j0.records, 2);  // header and block 5
   EXPECT_EQ(j1.blocks - j0.blocks, 201);
-  EXPECT_EQ(j1.syncs - j0.syncs, 3);
+  EXPECT_EQ(j1.syncs - j0.syncs, 2);  // the new journal's folder and its one write-out
   f = ddb_blkopen(p.c_str(), 0);
   expectblocks(f, 210, 0);
   ASSERT_EQ(ddb_blkclose(f), 0);
@@ -131,6 +156,139 @@ TEST_F(DdbWriteBack, FailedWriteOutRollsBack) {
     EXPECT_EQ(readfile(p), before);
     EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
     std::filesystem::remove(p);
+  }
+}
+
+// Short changes of one open file, each ended by a flush: the first syncs the new journal's
+// folder, the journal, the modified flag, the changed blocks, the clean header and the emptied
+// journal; the ones after it keep the emptied journal and sync five times. The close deletes
+// the journal.
+TEST_F(DdbWriteBack, ShortChangesKeepTheJournal) {
+  std::string p = makefile(40);
+  int f = ddb_blkopen(p.c_str(), 1);
+  ASSERT_GE(f, 0);
+  for (int g = 1; g <= 4; ++g) {
+    SCOPED_TRACE(g);
+    DdbJournalStats j0 = ddbg.jstats;
+    for (int b = g; b <= g + 9; ++b) ASSERT_EQ(ddb_blkwrite(b, f, content(b, g).data()), 0);
+    ASSERT_EQ(ddb_blkflush(f), 0);
+    const DdbJournalStats &j1 = ddbg.jstats;
+    EXPECT_EQ(j1.records - j0.records, 11);
+    EXPECT_EQ(j1.syncs - j0.syncs, g == 1 ? 3 : 2);
+    EXPECT_EQ(j1.allsyncs - j0.allsyncs, g == 1 ? 6 : 5);
+    EXPECT_EQ(std::filesystem::file_size(p + "-journal"), 0u);
+    auto now = readfile(p);
+    EXPECT_EQ(le16(now, 152), 0);
+    for (int b = g; b <= g + 9; ++b) ASSERT_EQ(ondisk(now, b), content(b, g)) << b;
+  }
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
+  EXPECT_EQ(Checker(readfile(p), DDB_CHECK_MINFILL, true).run(), "");
+}
+
+// A writer killed in a short change after a long one, at every write of the short change: the
+// journal kept from the long change holds nothing of it, so the next open puts back exactly the
+// state after the long change. A writer killed between two changes, or right after its change
+// wrote the modified flag, leaves a file that opens as it was at its last flush, and the kept
+// journal goes. So does a modified flag that reached the disk while the journal writes of its
+// change did not (a power loss: the journal is emptied by hand here).
+TEST_F(DdbWriteBack, KilledWritersOfKeptJournals) {
+  std::string p = makefile(50);
+  const auto base = readfile(p);
+  // kill: the write to die in, counted from where `at` says: 's' the start of the short change,
+  // 'f' its flush ('f' with 0: the flush completes); 'b' the writer kills itself between the
+  // changes, 'm' after the short change's first write; 'P' as 's', then the journal is emptied.
+  struct Case {
+    long kill;
+    char at;
+  };
+  std::vector<Case> cases = {{0, 'b'}, {0, 'm'}, {0, 'f'}, {1, 's'}, {2, 's'}, {3, 'P'}};
+  // The flush's last write is the sync of the emptied journal (8): killed there, the change has
+  // reached its consistent point.
+  for (long k = 1; k <= 9; ++k) cases.push_back({k, 'f'});
+  for (const Case &c : cases) {
+    SCOPED_TRACE("kill " + std::to_string(c.kill) + " at " + std::string(1, c.at));
+    writefile(p, base);
+    std::filesystem::remove(p + "-journal");
+    pid_t pid = fork();
+    if (pid == 0) {
+      ddb_reset();
+      ddbi_setsync(0);
+      int f = ddb_blkopen(p.c_str(), 1);
+      if (f < 0) _exit(2);
+      for (int b = 1; b <= 50; ++b)
+        if (ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
+      if (ddb_blkflush(f) < 0) _exit(2);
+      if (c.at == 'b') raise(SIGKILL);
+      if (c.at == 's' || c.at == 'P') ddbi_setkill(c.kill);
+      for (int b = 1; b <= 2; ++b)
+        if (ddb_blkwrite(b, f, content(b, 2).data()) < 0) _exit(2);
+      if (c.at == 'm') raise(SIGKILL);
+      if (c.at == 'f') ddbi_setkill(c.kill);
+      _exit(ddb_blkflush(f) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    bool finished = WIFEXITED(status);
+    if (finished) ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (c.at == 'f' && c.kill == 8) finished = true;
+    ASSERT_TRUE(std::filesystem::exists(p + "-journal"));
+    if (c.at == 'P') {
+      ASSERT_EQ(le16(readfile(p), 152), 1);
+      writefile(p + "-journal", {});
+    }
+    expectreopened(p, 50, [&](int b) { return finished && b <= 2 ? 2 : 1; });
+  }
+}
+
+// A writer killed at every write of a flush that grows the file: up to the syncing of the
+// blocks the file goes back to the state before the change; from the header write on (whole or
+// cut off in its first half) the change has reached its consistent point, and its journal, not
+// yet emptied, is not rolled back over it. Neither when the next change's modified flag is
+// found on the new header (a power loss that kept the flag but not the emptying).
+TEST_F(DdbWriteBack, JournalOfACompletedChangeIsNotRolledBack) {
+  std::string p = makefile(50);
+  const auto base = readfile(p);
+  struct Case {
+    long kill;
+    bool flag;
+    bool post;
+  };
+  std::vector<Case> cases = {{7, true, true}};
+  for (long k = 1; k <= 9; ++k) cases.push_back({k, false, k >= 6});
+  for (const Case &c : cases) {
+    SCOPED_TRACE("kill " + std::to_string(c.kill) + (c.flag ? " flag set" : ""));
+    writefile(p, base);
+    std::filesystem::remove(p + "-journal");
+    pid_t pid = fork();
+    if (pid == 0) {
+      ddb_reset();
+      ddbi_setsync(0);
+      int f = ddb_blkopen(p.c_str(), 1);
+      if (f < 0) _exit(2);
+      for (int b = 1; b <= 50; ++b)
+        if (ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
+      for (int b = 51; b <= 60; ++b)
+        if (ddb_blkalloc(f) != b || ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
+      // The flush: the journal's records and their sync, the flag's sync, one run of blocks,
+      // the file's sync, the header, its sync, the sync of the emptied journal.
+      ddbi_setkill(c.kill);
+      _exit(ddb_blkflush(f) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_EQ(WIFEXITED(status), c.kill > 8);
+    if (c.flag) {
+      auto bytes = readfile(p);
+      bytes[152] = 1;
+      writefile(p, bytes);
+    }
+    ddb_reset();
+    int f = ddb_blkopen(p.c_str(), 0);
+    ASSERT_GE(f, 0) << ddb_error.code;
+    EXPECT_EQ(le32(readfile(p), 16), c.post ? 61 : 51);
+    ASSERT_EQ(ddb_blkclose(f), 0);
+    expectreopened(p, c.post ? 60 : 50, [&](int) { return c.post ? 1 : 0; });
   }
 }
 
