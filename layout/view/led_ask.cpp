@@ -9,20 +9,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ldm_types.h"
+#include "led_ask_int.h"
+#include "led_input.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_rubber.h"
 #include "led_state.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_pointer.h"
 #include "vis_prompt.h"
 
 namespace {
 
-constexpr double UNITS_PER_MM = 37.795275590551185;  // internal units per millimetre
+constexpr double UNITS_PER_MM = LED_UNITS_PER_MM;
 constexpr double UNITS_PER_INCH = 960.0;
 constexpr double MM_PER_UNIT = 0.02645833333333333;
+constexpr double INCH_PER_UNIT = 0.0010416666666666667;
 constexpr double DEG_PER_RAD = 57.29577951308232;
 constexpr double RAD_PER_DEG = 0.017453292519943295;
 constexpr double TURNS_PER_RAD = 0.15915494309189535;
@@ -31,9 +38,7 @@ constexpr int NAMEBUF = 200;  // bytes of a normalised answer looked at
 
 // Dialog numbers (keys of the remembered dialog positions).
 constexpr int DLG_ANGLE = 1018, DLG_LENGTH = 1019, DLG_REAL = 1020;
-// Unit codes of the length dialogs: 0 mm, 2 mil.
-constexpr int UNIT_MM = 0, UNIT_MIL = 2;
-constexpr int ACT_UNIT = 1, ACT_ROUND = 2;  // action codes of the length dialog
+constexpr int ACT_UNIT = LED_ASKACT_UNIT, ACT_ROUND = 2;  // action codes of the length dialog
 
 bool iscancel(const char *answer) { return answer[0] == VIS_CANCELCHAR && answer[1] == 0; }
 
@@ -123,7 +128,7 @@ int realdialog(int key, const char *title, unsigned extra, double *value) {
     return -1;
   }
   vis_dialkey = key;
-  int r = vis_dialask(title, UNIT_MM, UNITS_PER_MM, 41.2, 3);
+  int r = vis_dialask(title, LED_ASKUNIT_MM, UNITS_PER_MM, 41.2, 3);
   int n = 0;
   VisDialItem *it = vis_dialitems(0, &n);
   double v = it && n > 0 ? it[0].rval : *value;
@@ -136,7 +141,7 @@ int realdialog(int key, const char *title, unsigned extra, double *value) {
 
 // The length dialog; re-opened in the new unit when the unit radio changes.
 int distdialog(double *value, const char *format, int flags) {
-  int unit = led_st().unit ? UNIT_MIL : UNIT_MM;
+  int unit = led_askunit();
   double v = *value;
   for (;;) {
     char title[LED_MSGMAX + 1], num[64];
@@ -149,20 +154,16 @@ int distdialog(double *value, const char *format, int flags) {
     vis_dialclr();
     unsigned fieldflags = VIS_DF_LENGTH;
     if (!(flags & LED_ASK_NEG)) fieldflags |= VIS_DF_CHECKMIN;
-    int ok =
-        vis_dialadd(VIS_DK_REAL | fieldflags, 0, 5, 0, 0, 0, v, nullptr, 0, 1, 0.5, 40, 0,
-                    nullptr) >= 0 &&
-        vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 1.5, 0, 0, "Einheiten :") >= 0 &&
-        vis_dialadd(VIS_DK_RADIO, UNIT_MM, ACT_UNIT, unit, 0, 0, 0, nullptr, 0, 16, 1.5, 0, 0,
-                    "mm") >= 0 &&
-        vis_dialadd(VIS_DK_RADIONEXT, UNIT_MIL, ACT_UNIT, 0, 0, 0, 0, nullptr, 0, 24, 1.5, 0, 0,
-                    "mil") >= 0 &&
-        vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 3, 0, 0, nullptr) >= 0 &&
-        vis_dialadd(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 28, 3, 0, 0, nullptr) >= 0;
+    int radio = -1;
+    int ok = vis_dialadd(VIS_DK_REAL | fieldflags, 0, 5, 0, 0, 0, v, nullptr, 0, 1, 0.5, 40, 0,
+                         nullptr) >= 0 &&
+             (radio = led_askunitrow(1, 1.5, 16, 24, unit)) >= 0 &&
+             vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 3, 0, 0, nullptr) >= 0 &&
+             vis_dialadd(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 28, 3, 0, 0, nullptr) >= 0;
     if (ok && (flags & LED_ASK_ROUND))
       ok = vis_dialadd(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 4, 41.2, 0, nullptr) >= 0 &&
            vis_dialadd(VIS_DK_BUTTON, 0, ACT_ROUND, 0, 0, 0, 0, nullptr, 0, 1, 4.5, 0, 0,
-                       "Ecken abrunden") >= 0;
+                       led_msg(LED_M_ASKROUND)) >= 0;
     if (!ok) {
       vis_dialclr();
       vis_errnomem();
@@ -172,12 +173,12 @@ int distdialog(double *value, const char *format, int flags) {
     int r = vis_dialask(title, unit, UNITS_PER_MM, 41.2, 4.2);
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);
-    if (r == -1 || !it || n < 3) {
+    if (r == -1 || !it || n <= radio) {
       vis_dialclr();
       return -1;
     }
     v = it[0].rval;
-    int newunit = it[2].ival;
+    int newunit = it[radio].ival;
     vis_dialclr();
     if (!(flags & LED_ASK_NEG) && v < 0) v = 0;
     if (r == ACT_UNIT || (r != 0 && r != ACT_ROUND && newunit != unit)) {
@@ -355,16 +356,16 @@ const char *led_angletext(int quarters) {
 
 // ---- Popup choices ------------------------------------------------------------------------
 
-namespace {
-
-// The entry of menu (preselected def, -1 none); shown again while it answers
-// LED_MENU_AGAIN when again is set.
-int popup(int menu, int def, int again, int allowpopup = 0) {
+int led_askpopup(int menu, int def, int again) {
   int e;
-  do e = led_menuinput(menu, def, allowpopup);
+  do e = led_menuinput(menu, def, 0);
   while (again && e == LED_MENU_AGAIN);
   return e;
 }
+
+namespace {
+
+int popup(int menu, int def, int again) { return led_askpopup(menu, def, again); }
 
 // Maps entry e through table (n results); 0 and *out, or -1 for another entry.
 int choose(int e, const int *table, int n, int *out) {
@@ -426,4 +427,103 @@ int led_askelemclass(int *mode) {
   if (e < 0 || e >= int(sizeof table / sizeof table[0])) return -1;
   if (mode) *mode = table[e].mode;
   return table[e].cls;
+}
+
+// ---- Units of the length dialogs, popup definitions -----------------------------------------
+
+int led_askunit() { return led_st().unit ? LED_ASKUNIT_MIL : LED_ASKUNIT_MM; }
+
+int led_askunitrow(double x, double y, double xmm, double xmil, int unit) {
+  if (vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, x, y, 0, 0, led_msg(LED_M_ASKUNITS)) <
+      0)
+    return -1;
+  int radio = vis_dialadd(VIS_DK_RADIO, LED_ASKUNIT_MM, LED_ASKACT_UNIT, unit, 0, 0, 0, nullptr, 0,
+                          xmm, y, 0, 0, led_msg(LED_M_ASKMM));
+  if (radio < 0 || vis_dialadd(VIS_DK_RADIONEXT, LED_ASKUNIT_MIL, LED_ASKACT_UNIT, 0, 0, 0, 0,
+                               nullptr, 0, xmil, y, 0, 0, led_msg(LED_M_ASKMIL)) < 0)
+    return -1;
+  return radio;
+}
+
+int led_defineaskmenus() {
+  // abort: the popup ends with "%&Abbruch" (LED_M_ASKABORT) after its own entries; the others
+  // hold it among their entries.
+  struct Popup {
+    int menu, first, count, abort;
+  };
+  static const Popup popups[] = {
+      {115, LED_M_ASKM115, 2, 1},  {168, LED_M_ASKM168, 3, 1},  {127, LED_M_ASKM127, 2, 1},
+      {119, LED_M_ASKM119, 2, 1},  {132, LED_M_ASKM132, 5, 1},  {184, LED_M_ASKM184, 2, 1},
+      {131, LED_M_ASKM131, 6, 1},  {130, LED_M_ASKM130, 16, 0}, {104, LED_M_ASKM104, 15, 0},
+      {140, LED_M_ASKM140, 15, 0}, {113, LED_M_ASKM113, 8, 0},  {114, LED_M_ASKM114, 7, 0},
+      {182, LED_M_ASKM182, 2, 1},
+  };
+  for (const Popup &p : popups) {
+    if (!vis_defmenu(p.menu, 2)) return -1;
+    for (int e = 0; e < p.count; ++e)
+      if (!vis_menuaddalways(e, led_msg(p.first + e))) return -1;
+    if (p.abort && !vis_menuaddalways(p.count, led_msg(LED_M_ASKABORT))) return -1;
+  }
+  return 0;
+}
+
+// ---- Text and the end point along a direction -----------------------------------------------
+
+namespace {
+
+// The distance of two points picked by the user as a text into text (size bytes): "%5.1f"
+// and a double quote in inch display, "%5.1fmm" else. 0, or -1 when a pick was cancelled.
+int disttext(char *text, int size) {
+  const LedState &s = led_st();
+  if (led_inputpoint(LED_RK_NONE, s.originx, s.originy, s.originx, s.originy) != 0) return -1;
+  double x1 = vis_pointer.x, y1 = vis_pointer.y;
+  if (led_inputpoint(LED_RK_LINE, x1, y1, x1, y1) != 0) return -1;
+  double d = std::hypot(vis_pointer.x - x1, vis_pointer.y - y1);
+  if (led_st().unit)
+    std::snprintf(text, size_t(size), led_msg(LED_M_ASKDISTIN), d * INCH_PER_UNIT);
+  else
+    std::snprintf(text, size_t(size), led_msg(LED_M_ASKDISTMM), d * MM_PER_UNIT);
+  return 0;
+}
+
+}  // namespace
+
+int led_asktext(char *text, int size) {
+  assert(text && size > 0);
+  int cap = size - 1 < LED_ASK_TEXTLEN ? size - 1 : LED_ASK_TEXTLEN;
+  char answer[LED_ASK_TEXTLEN + 1];
+  std::snprintf(answer, size_t(cap) + 1, "%s", text);
+  vis_readedittext(led_msg(LED_M_ASKTEXT), answer, cap);
+  if (!answer[0] || iscancel(answer)) return -1;
+  if (std::strcmp(answer, "#") == 0) return disttext(text, cap + 1);
+  std::snprintf(text, size_t(cap) + 1, "%s", answer);
+  return 0;
+}
+
+int led_askangleend(double *x, double *y, double sx, double sy, double angle) {
+  assert(x && y);
+  LedState &s = led_st();
+  s.rubberdx = std::cos(angle), s.rubberdy = std::sin(angle);
+  vis_prompt(led_msg(LED_M_ASKENDPT));
+  int result = -1;
+  for (;;) {
+    LedInputData &d = led_inputdata();
+    d = LedInputData{};
+    d.x1 = sx, d.y1 = sy, d.kind = LED_RK_DIRLINE;
+    int r = led_inputline(LED_RK_DIRLINE, 0, sx, sy, nullptr, 0, LDM_LAYER_NONE, 0, 0, nullptr, 0,
+                          LDM_LAYER_NONE, nullptr);
+    if (r == LED_IN_POINT) {
+      *x = vis_pointer.x, *y = vis_pointer.y;
+      result = 0;
+      break;
+    }
+    if (r == LED_IN_POPUP) {
+      led_shellops().viewpopup();
+      continue;
+    }
+    if (r != LED_IN_KEY || !led_runkeyprog()) break;
+  }
+  led_inputdatareset();
+  s.rubberdx = s.rubberdy = 0;
+  return result;
 }

@@ -1,5 +1,7 @@
 // Value prompts of the layout editor: lengths, angles, real numbers, integers, drill classes,
-// single letters and the wait for the space bar.
+// single letters, texts, the wait for the space bar and the small popup choices
+// (led_ask.cpp); the placement matrix and grid dialogs, the grid popups, the element kind of a
+// group selection, the trace width, the go-on question and small numbers (led_ask2.cpp).
 //
 // Forms: a routine uses its text form (answer typed on the message line or taken from a text
 // interaction queued by a User Language program) when the window library refuses to clear the
@@ -106,3 +108,79 @@ enum {
 // default layout; 6..9 the four classes from the project; 10 newest project layout; 11..14 the
 // newest element of the four classes; 15 cancel.
 int led_askelemclass(int *mode);
+
+// led_defineaskmenus: defines the popups read by the routines here (115, 168, 127, 119, 132,
+// 184, 131, 130, 104, 140, 113, 114, 182) with their entry texts from the message table, inside
+// the start-up menu definition phase (vis_menudefbegin). 0, or -1 when a menu or an entry could
+// not be added.
+int led_defineaskmenus();
+
+// led_asktext: asks "Text ? " with text (size bytes, at most LED_ASK_TEXTLEN of them used) as
+// default. An empty or cancel answer gives -1 (text unchanged). The answer "#" lets the user
+// pick two points (the first with the crosshair from the element origin, the second with a line
+// band from the first); text becomes their distance, "%5.1f" and a double quote in inch
+// display, else "%5.1fmm" (-1 when a pick is cancelled). Otherwise text takes the answer; 0.
+int led_asktext(char *text, int size = LED_ASK_TEXTLEN + 1);
+// led_askangleend: "Winkelendpunkt platzieren!" and a point input with a line band from
+// (sx, sy) held to the direction angle (radians); the view popup and key programs run meanwhile
+// and the input goes on. 0 with the point in *x, *y; -1 when cancelled. The published input
+// state and the band direction are back at their idle values afterwards.
+int led_askangleend(double *x, double *y, double sx, double sy, double angle);
+
+// led_askmatrix: the placement matrix dialog (1023 "Platzierungsmatrix :"): counts nx, ny
+// (non-negative) and, when given, the steps stepx, stepy (lengths of at least 1e-20). "Y=X OK"
+// copies the x step into the y step and ends as OK; a unit change shows the dialog again with
+// the values typed so far. 0 with every value written; -1 when cancelled (nothing written) or
+// when no dialog can be shown (queued answers: this question has no text form).
+int led_askmatrix(double *stepx, double *stepy, int *nx, int *ny);
+// led_askgriddlg: the grid dialog (1024, title given) with the x and y grid (lengths, negative
+// allowed; either may be null and is then not shown). "Y=X OK" takes the x value for both.
+// 0 with the values written; -1 as for led_askmatrix.
+int led_askgriddlg(const char *title, double *gridx, double *gridy);
+
+// Grid popups: 104 inch grids, 140 millimetre grids; entries 1..11 the standard grids,
+// 0 "Keine &Aenderung", 12 switch to the other popup, 13 "Anderes &Grid", 14 "&Kein Grid".
+enum {
+  LED_GRID_NOCHANGE = 0,
+  LED_GRID_SWITCH = 12,
+  LED_GRID_OTHER = 13,
+  LED_GRID_NONE = 14,
+};
+// led_gridpreset: the popup (*menu: 104 or 140) and entry that a grid of x by y preselects:
+// x and y differing by more than 0.01 "Anderes &Grid" of 104; x within 0.01 of 0 "&Kein Grid"
+// of 104; else the first millimetre grid within 0.01 of x, then the first inch grid, else
+// "Anderes &Grid" of 104.
+int led_gridpreset(double x, double y, int *menu);
+// led_gridvalue: the grid of entry 1..11 of popup menu (104 or 140) in internal units; -1 for
+// another entry or menu.
+double led_gridvalue(int menu, int entry);
+// led_askgrid: the grid popups (starting with the one that holds the current grid); a standard
+// grid sets both values, "&Kein Grid" both to 0, "Anderes &Grid" asks with led_askgriddlg or,
+// when no dialog can be shown, with the two length prompts "X-Richtung Raster (mm/\") ? " and
+// "Y-Richtung Raster (mm/\") ? " (either cancelled: -1, values unchanged). 0 chosen; -1 for
+// "Keine &Aenderung" or a cancelled popup.
+int led_askgrid(const char *title, double *gridx, double *gridy);
+
+// led_askelemkind: the element kind of a group selection from popup 113 (popup113 nonzero) or
+// 114: *kind an item type (6 parts, 17 traces, 16 areas, 18 texts, 19 drill holes) or -1 for
+// every kind; *scope 0 everything, 1 only visible (popup 114: whole trace runs), 2 only
+// invisible, or the group selection scope setting. Parts and traces only on a layout or a part,
+// drill holes only on a padstack: otherwise the refusal message and -1. 0 chosen, -1 cancelled
+// or refused (outputs unchanged).
+int led_askelemkind(int *kind, int *scope, int popup113);
+// led_askgroupscope: popup 182 ("&Alles" 0, "&Nur sichtbar" 1, the current one preselected)
+// sets the group selection scope. 0, or -1 when cancelled.
+int led_askgroupscope();
+// led_asktracewidth: "Leiterbreite (%smm) ? " (led_askdist with LED_ASK_STR) from *width; a
+// cancelled question or a width of 0.01 units or less gives -1 (no message, width unchanged).
+int led_asktracewidth(double *width);
+// led_askcontinue: "Weiter mit <Return>, Abbruch mit <A>." (led_askletter with "a"): 0 for
+// "a", 1 for an empty or cancel answer (other letters ask again).
+int led_askcontinue();
+// led_parsesmallnum: a small number answer: normalised as a name input, at most 4 digits, not
+// above 999: the value; -1 for an empty or cancel answer; -2 for anything else (also an answer
+// that normalises to nothing).
+int led_parsesmallnum(const char *answer);
+// led_asknumber: asks with the prompt (empty default, 5 characters) for a number 0..999. 0 and
+// *value; -1 for an empty or cancel answer; "Ungueltiger numerischer Wert!" and -1 otherwise.
+int led_asknumber(int *value, const char *prompt);

@@ -3,15 +3,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "ddb.h"
 #include "geo_point.h"
 #include "geo_poly.h"
+#include "ldm_layer.h"
 #include "ldm_table.h"
+#include "led_ask.h"
+#include "led_coord.h"
 #include "led_input.h"
+#include "led_layerask.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_nearconn.h"
 #include "led_rubber.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "utl_mem.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -25,12 +31,16 @@ constexpr double kUnitsPerMetre = 37795.27559055118;
 constexpr double kMetresPerUnit = 0.000026458333333333334;
 
 // Entries of the point input menu 103 and of the polygon input menu 139.
-enum { M103_DONE = 0, M103_ORIGIN = 4, M103_ABORT = 5 };
+enum { M103_DONE = 0, M103_REL = 2, M103_ABS = 3, M103_ORIGIN = 4, M103_ABORT = 5 };
 enum {
   M139_DONE = 0,
+  M139_REL = 2,
+  M139_ABS = 3,
   M139_LEFT = 4,
   M139_RIGHT = 5,
+  M139_ANGLE = 6,
   M139_MIRROR = 7,
+  M139_LAYER = 8,
   M139_CENTROID = 9,
   M139_PICKPOINT = 10,
   M139_ABORT = 11,
@@ -45,6 +55,12 @@ int askpopup(int menu) {
   do e = led_menuinput(menu, 1, 0);
   while (e == LED_MENU_AGAIN);
   return e;
+}
+
+// The typed jump of the menus, relative to or absolute from (x, y): 0 point set and the input
+// finished, 1 point set and the input goes on, -1 cancelled.
+int jump(bool rel, double x, double y, int loop) {
+  return rel ? led_coordrel(x, y, loop) : led_coordabs(x, y, loop);
 }
 
 void setcurrent(double x, double y) {
@@ -80,6 +96,47 @@ void rotatequarter(LdmPoly *p, int left) {
     p->P[i].x = left ? -y : y;
     p->P[i].y = left ? x : -x;
   }
+}
+
+// Every point (x, y) turned by angle a (radians) about the pick point.
+void rotate(LdmPoly *p, double a) {
+  double c = std::cos(a), s = std::sin(a);
+  for (int i = 0; i < p->PN; ++i) {
+    double x = p->P[i].x, y = p->P[i].y;
+    p->P[i].x = static_cast<float>(x * c - y * s);
+    p->P[i].y = static_cast<float>(y * c + x * s);
+  }
+}
+
+// The typed rotation angle ("Drehwinkel"); nothing changes when the question is cancelled.
+void rotatetyped(LdmPoly *p) {
+  double a = 0;
+  if (led_askangle(&a, led_msg(LED_M_CDROTATE)) == 0) rotate(p, a);
+}
+
+// Colour a hidden layer gets when a layer change makes it visible without a stored colour.
+constexpr int SHOWCOLOUR = 7;
+
+// The layer change of a hanging polygon by its kind; the chosen layer is made visible.
+void changelayer(LdmPoly *p) {
+  int layer = p->LAYER, r = -1;
+  switch (p->TYP) {
+    case LDM_POLY_COPPER:
+      // In a pad element the layer is asked only when the layer setup switches it on.
+      if (led_st().elemclass == DDB_CLASS_LAYOUTPAD && !ldm_setup.padlayer) return;
+      r = led_asklayer(&layer);
+      break;
+    case LDM_POLY_POWER: r = led_asklayer(&layer); break;
+    case LDM_POLY_KEEPOUT:
+    case LDM_POLY_FILL: r = led_asklayerdoc(&layer); break;
+    case LDM_POLY_DOCLINE:
+    case LDM_POLY_DOCAREA: r = led_askdoclayer(&layer, 0); break;
+    case LDM_POLY_SPLITPOWER: r = led_askpowlayer(&layer); break;
+    default: return;
+  }
+  if (r != 0) return;
+  p->LAYER = layer;
+  led_showlayer(layer, SHOWCOLOUR, 1);
 }
 
 void mirror(LdmPoly *p) {
@@ -190,15 +247,25 @@ int led_inputpoint(int kind, double pickx, double picky, double startx, double s
         vis_clrmsg();
         return -1;
       }
-      continue;  // "&Weiter"; the typed jumps go on as after a cancelled prompt
+      if ((m == M103_REL || m == M103_ABS) && jump(m == M103_REL, pickx, picky, 1) == 0) break;
+      continue;  // "&Weiter", a jump that goes on or was cancelled
     }
     switch (m) {
       case M139_DONE: vis_clrmsg(); return 0;
+      case M139_REL:
+      case M139_ABS:
+        if (jump(m == M139_REL, pickx, picky, 1) == 0) {
+          vis_clrmsg();
+          return 0;
+        }
+        break;
       case M139_ABORT:
       case LED_MENU_CANCEL: vis_clrmsg(); return -1;
       case M139_LEFT:
       case M139_RIGHT: rotatequarter(poly, m == M139_LEFT); break;
+      case M139_ANGLE: rotatetyped(poly); break;
       case M139_MIRROR: mirror(poly); break;
+      case M139_LAYER: changelayer(poly); break;
       case M139_CENTROID: centroid(poly, &pickx, &picky, &startx, &starty); break;
       case M139_PICKPOINT:
         if (led_inputpolypt(LED_RK_LINE, 0, startx, starty, nullptr, 0, LDM_LAYER_ORIGIN, 0, 0,
@@ -206,7 +273,7 @@ int led_inputpoint(int kind, double pickx, double picky, double startx, double s
           shiftpoly(poly, vis_pointer.x - pickx, vis_pointer.y - picky, &pickx, &picky, &startx,
                     &starty);
         break;
-      default: break;  // the typed values of the other entries go on as after a cancelled prompt
+      default: break;  // "&Weiter"
     }
   }
   vis_clrmsg();
@@ -233,6 +300,8 @@ int led_inputsegpos(double ax, double ay, double bx, double by, int layer, int /
       }
       if (m == M103_ORIGIN)
         setcurrent(s.originx, s.originy);
+      else if (m == M103_REL || m == M103_ABS)
+        again = jump(m == M103_REL, ax, ay, 0) != 0;
       else if (m != M103_DONE)
         again = true;
     }

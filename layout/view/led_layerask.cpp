@@ -16,6 +16,7 @@
 #include "ldm_types.h"
 #include "led_ask.h"
 #include "led_color.h"
+#include "led_colpanel.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_state.h"
@@ -33,6 +34,7 @@ constexpr int SIGLAYERS = 100;
 constexpr int DOCBASE = 1024;
 constexpr int POWBASE = 768;
 constexpr int SIDEMENU = 124, SIDECANCEL = 3;
+constexpr int POWMENU = 129;
 constexpr int ANSWERMAX = 8;  // answer bytes of the panel prompts
 
 // Entry numbers of one popup; -1: the popup has no such entry.
@@ -161,10 +163,7 @@ int askpopup(const Popup &p, int *layer, int *inner) {
     *layer = code;
     return 0;
   }
-  if (v == p.powother) {
-    // The power layer question (led_askpowlayer) is not in the library yet: cancelled.
-    return -1;
-  }
+  if (v == p.powother) return led_askpowlayer(layer);
   if (v == p.doc) return led_askdoclayer(layer, 0);
   if (p.docfirst >= 0 && v >= p.docfirst && v < p.docfirst + doclines())
     return docline(ldm_setup.docmenu[v - p.docfirst], layer);
@@ -265,7 +264,6 @@ int drawdocpanel(int first, int allsides, const int *slots, int n) {
   vis_poptext(2, 36, led_msg(LED_M_DOCBOTH));
   int per = rows > 3 ? rows - 3 : 0;
   int last = first + per < n ? first + per : n;
-  static const char *const marks[3] = {"(1)", "(2)", "(B)"};
   static const char sidechar[3] = {'1', '2', 'a'};
   for (int i = first; i < last; ++i) {
     int d = slots[i];
@@ -278,7 +276,7 @@ int drawdocpanel(int first, int allsides, const int *slots, int n) {
       double col = 18 + 9 * side;
       char answer[16];
       std::snprintf(answer, sizeof answer, "d%ds%c", d + 1, sidechar[side]);
-      vis_poptextchoice(col, row, marks[side], answer);
+      vis_poptextchoice(col, row, led_msg(LED_M_DOCMARK0 + side), answer);
       vis_popcolchoice(col + 5, row, col + 8, row + 1, led_laycolorfull(DOCBASE + 16 * d + side),
                        answer);
     }
@@ -322,6 +320,18 @@ int led_asksiglayer(int *layer, int *inner) { return askpopup(popup(106), layer,
 int led_asklayerpowdoc(int *layer) { return askpopup(popup(135), layer, nullptr); }
 int led_asklayerdoc(int *layer) { return askpopup(popup(118), layer, nullptr); }
 
+int led_askpowlayer(int *layer) {
+  assert(layer);
+  for (int p = 0; p < LDM_POWERLAYERS; ++p) led_powermenutext(POWMENU, p, p, 0);
+  vis_statmsg(led_msg(LED_M_POWASK));
+  int v;
+  do v = led_menuinput(POWMENU, -1, 1);
+  while (v == LED_MENU_AGAIN);
+  if (v < 0 || v >= LDM_POWERLAYERS) return -1;
+  *layer = POWBASE + v;
+  return 0;
+}
+
 int led_laypanel(int *layer) {
   assert(layer);
   LedState &s = led_st();
@@ -349,8 +359,16 @@ int led_laypanel(int *layer) {
       *layer = l < 0 ? 0 : l >= SIGLAYERS ? SIGLAYERS - 1 : l;
       return closepanel(0, changed, 0);
     }
+    if (a[0] == 'c') {
+      // A colour field: the palette for that layer, then the panel again.
+      int c = a[1] ? led_parseint(a + 1) : -1;
+      if (c < 1 || c > SIGLAYERS) return closepanel(-1, changed, 1);
+      if (led_laypalette(c - 1, 1) != 0) return closepanel(-1, 1, 0);
+      changed = 1;
+      continue;
+    }
     int v = led_parseint(a);
-    if (a[0] != 'c' && v >= 1 && v <= SIGLAYERS) {
+    if (v >= 1 && v <= SIGLAYERS) {
       *layer = v - 1;
       return closepanel(0, changed, 0);
     }

@@ -34,10 +34,17 @@ int led_asksiglayer(int *layer, int *inner);
 int led_asklayerpowdoc(int *layer);
 // led_asklayerdoc: popup 118; sides as led_asklayerpowdoc.
 int led_asklayerdoc(int *layer);
+// led_askpowlayer: popup 129 with the 12 power layers ("%2d: &%s" with the net, "%2d: ---"
+// without) after the status message "Versorgungslage waehlen!"; entry n gives 768 + n. Also
+// the entry "Andere &Versorgungslage" of popups 107 and 135.
+int led_askpowlayer(int *layer);
 
 // led_laypanel: the signal layer panel in the popup area (48 columns). Clickable texts answer
 // the layer number "%d", colour fields "c%d", paging "<" and ">"; typed answers work alike.
 // "+" and "-" step from the passed layer (0..99). The first shown layer is kept across calls.
+// "c%d" (1..100) opens the layer palette for that layer with the hint beside the pointer and
+// then shows the panel again; a cancelled palette closes the panel, redraws the layout and
+// gives -1; the layout is redrawn on closing whenever the palette ran.
 int led_laypanel(int *layer);
 // led_askdoclayer: the documentary layer panel; answers "d<n>s<side>" (n 1..100, side "1", "2"
 // or "a"). Without allsides only the sides that the layer's default side allows are offered and

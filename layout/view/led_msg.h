@@ -204,6 +204,25 @@ enum LedMsgId {
   LED_M_ASKTEXT,    // "Text ? "
   LED_M_ANGLE0,     // "Winkel 0 Grad." .. "Winkel 270 Grad." (LED_M_ANGLE0 + quarter turns)
   LED_M_ANGLELAST = LED_M_ANGLE0 + 3,
+  LED_M_ASKUNITS,  // "Einheiten :" (length dialogs), then the unit radios "mm" and "mil"
+  LED_M_ASKMM,
+  LED_M_ASKMIL,
+  LED_M_ASKROUND,   // "Ecken abrunden"
+  LED_M_ASKENDPT,   // "Winkelendpunkt platzieren!"
+  LED_M_ASKDISTMM,  // distance text of led_asktext: "%5.1fmm", inch form "%5.1f\""
+  LED_M_ASKDISTIN,
+  LED_M_ASKABORT,  // "%&Abbruch": the last entry of the popups whose entries below lack it
+  // Popup entries in entry order: 115 (2), 168 (3), 127 (2), 119 (2), 132 (5), 184 (2),
+  // 131 (6), 130 (16).
+  LED_M_ASKM115,
+  LED_M_ASKM168 = LED_M_ASKM115 + 2,
+  LED_M_ASKM127 = LED_M_ASKM168 + 3,
+  LED_M_ASKM119 = LED_M_ASKM127 + 2,
+  LED_M_ASKM132 = LED_M_ASKM119 + 2,
+  LED_M_ASKM184 = LED_M_ASKM132 + 5,
+  LED_M_ASKM131 = LED_M_ASKM184 + 2,
+  LED_M_ASKM130 = LED_M_ASKM131 + 6,
+  LED_M_ASKLAST = LED_M_ASKM130 + 15,
   // Name lists, status texts and progress (section of led_lists*).
   LED_M_TRACESTATUS,                        // "Netzname : %s, Lage %d aktuelle Breite %smm. %s"
   LED_M_SHORTNET,                           // "-- Kurzschluss --"
@@ -238,7 +257,143 @@ enum LedMsgId {
   LED_M_DOCBOTH,
   LED_M_DOCABORT,  // "(Abbruch)"
   LED_M_DOCASK,    // "Dokumentarlage (DnSm) ? "
+  LED_M_DOCMARK0,  // side marks "(1)", "(2)", "(B)" (LED_M_DOCMARK0 + side)
+  LED_M_DOCMARKLAST = LED_M_DOCMARK0 + 2,
+  LED_M_POWASK,  // "Versorgungslage waehlen!"
   // Trace point list and trace feedback (section of led_trace*).
+  // -- segment moves (led_segmove*).
+  // -- evasion (led_evade*).
+  // -- trace band (led_rubtrace*).
+  // Small value inputs, grid and matrix choice (section of led_ask*, second part).
+  LED_M_MTXTITLE,  // "Platzierungsmatrix :", then the row labels of the matrix dialog
+  LED_M_MTXNX,
+  LED_M_MTXNY,
+  LED_M_MTXSX,
+  LED_M_MTXSY,
+  LED_M_ASKYX,  // "Y=X OK"
+  LED_M_GRIDX,  // "X-Richtung Raster :", "Y-Richtung Raster :" (grid dialog)
+  LED_M_GRIDY,
+  LED_M_GRIDASKX,  // the grid prompts "X-Richtung Raster (mm/\") ? " and the y one
+  LED_M_GRIDASKY,
+  LED_M_ASKWIDTH,  // "Leiterbreite (%smm) ? "
+  LED_M_ASKGOON,   // "Weiter mit <Return>, Abbruch mit <A>."
+  // Popup entries in entry order: 104 (15), 140 (15), 113 (8), 114 (7), 182 (2).
+  LED_M_ASKM104,
+  LED_M_ASKM140 = LED_M_ASKM104 + 15,
+  LED_M_ASKM113 = LED_M_ASKM140 + 15,
+  LED_M_ASKM114 = LED_M_ASKM113 + 8,
+  LED_M_ASKM182 = LED_M_ASKM114 + 7,
+  LED_M_ASK2LAST = LED_M_ASKM182 + 1,
+  // Coordinate dialog and coordinate input (section of led_coord*).
+  LED_M_CDTITLEREL,  // "Sprung relativ"
+  LED_M_CDTITLEABS,  // "Sprung absolut"
+  LED_M_CDXREL,      // cartesian labels: "X-Offset :", "Y-Offset :", "X :", "Y :"
+  LED_M_CDYREL,
+  LED_M_CDXABS,
+  LED_M_CDYABS,
+  LED_M_CDPOLAR,   // "Polarkoordinaten"
+  LED_M_CDLOOP,    // "Schleife"
+  LED_M_CDRADIUS,  // polar labels: "Radius :", "Winkel :", "X-Mitte :", "Y-Mitte :"
+  LED_M_CDANGLE,
+  LED_M_CDXCENTRE,
+  LED_M_CDYCENTRE,
+  LED_M_CDPICK,     // "Pick Mitte"
+  LED_M_CDCART,     // "X/Y-Koordinaten"
+  LED_M_CDOUTSIDE,  // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
+  LED_M_CDPICKASK,  // "Mittelpunkt fuer Polarkoordinaten selektieren!"
+  LED_M_CDASKXABS,  // message-line prompts of the absolute input: X, Y, radius, angle
+  LED_M_CDASKYABS,
+  LED_M_CDASKRABS,
+  LED_M_CDASKAABS,
+  LED_M_CDASKXREL,  // the same of the relative input
+  LED_M_CDASKYREL,
+  LED_M_CDASKRREL,
+  LED_M_CDASKAREL,
+  LED_M_CDROTATE,  // "Drehwinkel (Deg./(R)ad.) ? "
+  // Part information and element choosers (section of led_choose*).
+  LED_M_CHPARTTITLE,  // part name dialog: "!Bauteilname"
+  LED_M_CHPARTLABEL,  // "%Bauteilname :"
+  LED_M_CHNEXTFREE,   // "Naechste freie Nummer zu Name"
+  LED_M_CHPLACED,     // "Bereits platziert :"
+  LED_M_CHPARTROW,    // "%-*s %s%s %s": placed part, width, two marks, package
+  LED_M_CHALTPREV,    // alternative package popup: "%&Vorherige", "%&Naechste", "%&Abbruch"
+  LED_M_CHALTNEXT,
+  LED_M_CHALTABORT,
+  LED_M_CHALTTITLE,    // "Alternativbauform"
+  LED_M_CHALTLABEL,    // "Bauformname :"
+  LED_M_CHCTRLTITLE,   // "!Steuerung/Strategieparameter Datensatz ? "
+  LED_M_CHCTRLLAYOUT,  // "Aktuelles Layout"
+  LED_M_CHATTRNAME,    // "Attributname ? "
+  LED_M_CHATTRVALUE,   // "Attributwert ? "
+  // Part and net selection (section of led_select*).
+  LED_M_SELTITLEPAT,                   // "Bauteilname(nsmuster)" (dialog title after "!")
+  LED_M_SELTITLE,                      // "%Bauteilname :"
+  LED_M_SELLABEL,                      // "Bauteilname(nsmuster) :"
+  LED_M_SELGRPSEL,                     // "Gruppe selektieren"
+  LED_M_SELNEXTFREE,                   // "Naechste freie Nummer zu Name"
+  LED_M_SELPATSEL,                     // "Muster selektieren"
+  LED_M_SELALLSEL,                     // "Alle selektieren"
+  LED_M_SELGRPDESEL,                   // "Gruppe deselektieren"
+  LED_M_SELPATDESEL,                   // "Muster deselektieren"
+  LED_M_SELALLDESEL,                   // "Alle deselektieren"
+  LED_M_SELCOL0,                       // the five list labels, LED_M_SELCOL0 + list
+  LED_M_SELNOSEL = LED_M_SELCOL0 + 5,  // "Keine selektierten Bauteile vorhanden!"
+  LED_M_SELNOUNSEL,                    // "Keine unselektierten Bauteile vorhanden!"
+  LED_M_SELASKDEF,                     // "Bauteilname (%s) ? "
+  LED_M_SELASKPAT,                     // "Bauteilname(nsmuster) ? "
+  LED_M_SELASK,                        // "%Bauteilname ? "
+  LED_M_SELINFONOT,                    // "%s nicht in Netzliste"
+  LED_M_SELINFO,                       // part information without, with one, with two nets
+  LED_M_SELINFONET,
+  LED_M_SELINFONETS,
+  LED_M_NETLOOP,                         // "Netzelemente selektieren (Schleife)!"
+  LED_M_NETPICKONE,                      // "Netzelement selektieren!"
+  LED_M_NETNAME,                         // "Netzname : %s"
+  LED_M_NETUNDEF,                        // "Element ist nicht in der Netzliste definiert!"
+  LED_M_NETNOVIS,                        // "Keine sichtbaren Netze vorhanden!"
+  LED_M_NETNOINVIS,                      // "Keine unsichtbaren Netze vorhanden!"
+  LED_M_NETASKPAT,                       // "Netzname oder Namensmuster ? "
+  LED_M_NETASK,                          // "%Netzname ? "
+  LED_M_NETNONE,                         // "Keine Netzvorgabe"
+  LED_M_NETPICKBTN,                      // "Netzpick"
+  LED_M_NETLIST0,                        // list labels: all, shown, hidden nets
+  LED_M_NETHIDDEN = LED_M_NETLIST0 + 3,  // "%s (Unroutes unsichtbar)"
+  LED_M_NETEND,                          // "Beenden"
+  LED_M_NETLOAD,                         // "Laden"
+  LED_M_NETSAVE,                         // "Speichern"
+  LED_M_ASKLIBPAT,                       // "Bibliotheksteilname(nsmuster) ? "
+  LED_M_ASKBLKREF,                       // "Schaltungsblockreferenz ? "
+  LED_M_ASKBLKNAME,                      // "Schaltungsblockname ? "
+  // Colour table panel, palette and power layers (section of led_colpanel*).
+  LED_M_CPTITLE,     // "Farbtabelle:"
+  LED_M_CPOTHER,     // "-> Andere Lagen"
+  LED_M_CPTODOC,     // "-> Dok.-Lagen"
+  LED_M_CPSCAN,      // "(Scan)"
+  LED_M_CPSCANTIP,   // "Benutzte Lagen mit * markieren"
+  LED_M_CPDOCNAME,   // "Dokumentarlage %d" (unnamed documentary layer)
+  LED_M_CPSIGHEAD,   // "Signallagen:"
+  LED_M_CPPOWHEAD,   // "Versorgung:"
+  LED_M_CPSPECHEAD,  // "Speziallagen:"
+  LED_M_CPSIG,       // "Signal %d", the top layer " Signal %d" or "(Signal %d)"
+  LED_M_CPSIGTOP,
+  LED_M_CPSIGTOPOWN,
+  LED_M_CPSPEC0,  // special layer names -1 .. -11 (LED_M_CPSPEC0 + entry, entry 2 empty)
+  LED_M_CPSPECLAST = LED_M_CPSPEC0 + 10,
+  LED_M_CPDRILLCLS,   // "Bohrung '%c'"
+  LED_M_CPFIXED,      // "Fixiert"
+  LED_M_CPANCHORED,   // "Verankert"
+  LED_M_CPASSIGNEND,  // "(Farbzuweisung Ende)"
+  LED_M_CPLOAD,       // "(Laden)" and the tooltips of the colour file buttons
+  LED_M_CPLOADTIP,
+  LED_M_CPPREVTIP,
+  LED_M_CPNEXTTIP,
+  LED_M_CPSAVE,  // "(Speichern)", tooltip "Farbpalette '%s' speichern"
+  LED_M_CPSAVETIP,
+  LED_M_CPSAVEAS,  // "(Speichern unter)", tooltip "Farben speichern unter"
+  LED_M_CPSAVEASTIP,
+  LED_M_CPASK,     // "Lage (1..100/P1..12) ? "
+  LED_M_CPSELECT,  // "Farbe/Muster fuer %s selektieren!"
+  LED_M_CPHINT,    // pointer text of the palette opened from a colour field
   // Start screen.
   LED_M_UILANGUAGE,
   LED_M_START0,  // 23 lines LED_M_START0 .. LED_M_START0 + 22

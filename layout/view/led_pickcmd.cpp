@@ -22,6 +22,7 @@
 #include "led_msg.h"
 #include "led_pick.h"
 #include "led_pick_int.h"
+#include "led_select.h"
 #include "led_state.h"
 #include "vis_iact.h"
 #include "vis_input.h"
@@ -464,6 +465,14 @@ int led_pickpin(const char **partname, const char **pinname) {
 
 int led_picknet(int *net) {
   Queued q = peekqueue();
+  if (q.kind == VIS_IACT_TEXT && q.keep) {
+    // A queued name answers without a wait: any net by name, no "no net" answer.
+    int index = -1;
+    int r = led_asknet(nullptr, &index, LED_NETQ_NONONE);
+    if ((r != 0 && r != 3) || index < 0 || index >= ldm_net.nnets) return -1;
+    if (net) *net = ldm_net.nets[index].NUMBER;
+    return 0;
+  }
   if (waitpick(2, q) != 0) return -1;
   vis_clrmsg();
   int n = -1;

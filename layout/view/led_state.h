@@ -245,6 +245,31 @@ struct LedState {
 
   // Trace point list and trace feedback.
   int viakeep = 0;  // "Vias :" 0 "optimieren", 1 "beibehalten" (via points stay fixed)
+  // -- segment moves.
+  int segsplit = 0;   // "mit Split" (integer parameter 134): split axis-parallel moved segments
+  int bundlesel = 0;  // "Buendelselektion :" 0 "&Kontinuierlich", 1 "&Erstes+letztes Segment"
+  double stdwidth = LED_STDWIDTH_DEFAULT;  // first (narrow) standard trace width
+  // -- evasion.
+  // -- trace band.
+
+  // Small value inputs, grid and matrix choice.
+  int groupscope = 0;  // group selection scope (popup 182): 0 everything, 1 only visible items
+  // Coordinate dialog and coordinate input.
+  // Part information and element choosers.
+  // Part and net selection.
+  double netlistwidth = 13.0;  // width of the second net list (columns; editor double par. 10)
+  int netlistcols = 0;         // second net list in columns (editor integer parameter 31)
+  // Colour table panel, palette and power layers.
+  int colpanelmode = 0;   // LedColorPanelMode: 0 signal layers, 1 documentary, 2 both
+  int colpanelsig = 0;    // first signal layer code shown by the colour panel
+  int colpaneldoc = 0;    // first documentary listing index shown by the colour panel
+  int colscan = 0;        // layout editor integer parameter 11: 0 no scan, 1 scanned, 2 always
+  std::string colstatus;  // layout editor string parameter 8: status text after a panel choice
+  // LedUsedLayerMarks: layers in use, set by the used-layer scan (1 used): signal codes 0..99,
+  // power 768..779, special entries -1 - code for -1..-40, documentary 3 n + side.
+  struct UsedLayers {
+    char sig[100] = {}, pow[12] = {}, spec[40] = {}, doc[300] = {};
+  } used;
 };
 
 // led_st: the one editor state.

@@ -1,57 +1,32 @@
 // Value prompts: lengths, angles and real numbers answered from queued text interactions (text
 // form) and through their parameter dialogs driven by synthesized dialog input; integers, drill
-// classes, letters, the wait for the space bar and the quarter-turn texts.
+// classes, letters, the wait for the space bar and the quarter-turn texts; the popup choices
+// with their entries; the text prompt with its picked distance and the end point along a
+// direction read through the input loop.
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "led_ask.h"
+#include "led_input.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_rubber.h"
 #include "led_state.h"
+#include "lyv_askfx.h"
 #include "lyv_board.h"
-#include "plq_dialog.h"
-#include "plq_window.h"
-#include "vis_dlg.h"
-#include "vis_entry.h"
+#include "lyv_inputfx.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
-#include "vis_menudisp.h"
 #include "vis_msgline.h"
-#include "vis_prompt.h"
+#include "vis_pointer.h"
 
 namespace {
 
-using lyvtest::LyvTest;
-
-constexpr double PI = 3.141592653589793;
-constexpr char NUMERR[] = "Ungueltiger numerischer Wert!";
-constexpr char CANCEL[] = "\x03";
-
-// Queues a text answer as a User Language program does.
-void answer(const char *text) {
-  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0), 0);
-}
-
-std::string msgline() { return vis_msgline.text; }
-
-class Ask : public LyvTest {
- protected:
-  void SetUp() override {
-    LyvTest::SetUp();
-    vis_clriactqueue();
-    vis_abortcount = 0;
-    vis_clrmsg();
-  }
-  void TearDown() override {
-    vis_clriactqueue();
-    LyvTest::TearDown();
-  }
-};
+using namespace lyvask;
 
 // ---- Lengths ------------------------------------------------------------------------------
 
@@ -233,63 +208,6 @@ TEST_F(Ask, AngleTexts) {
 
 // ---- Dialog forms -------------------------------------------------------------------------
 
-// The script the idle routine plays during modal dialog runs: one step per idle call.
-std::deque<std::function<void()>> script;
-int opened = 0;  // dialog runs that the script saw start
-int scriptidle() {
-  static uint32_t start = plq_ticks();
-  if (!script.empty() && vis_dialwindow(0)) {
-    std::function<void()> f = script.front();
-    script.pop_front();
-    f();
-    start = plq_ticks();
-  } else if (vis_dialwindow(0) && plq_ticks() - start > 5000) {
-    plq_dlgsynthkey(vis_dialwindow(0), 0, PLQ_KEY_ESCAPE, 0);  // fail instead of hanging
-  }
-  return 0;
-}
-int win() { return vis_dialwindow(0); }
-int idof(int item) {
-  int n;
-  VisDialItem *it = vis_dialitems(0, &n);
-  return it && item < n ? it[item].ctlid : 0;
-}
-// Index of the first item with this label, -1 when none.
-int itemof(const char *label) {
-  int n;
-  VisDialItem *it = vis_dialitems(0, &n);
-  for (int i = 0; it && i < n; ++i)
-    if (std::strcmp(it[i].label, label) == 0) return i;
-  return -1;
-}
-
-class AskDlg : public Ask {
- protected:
-  void SetUp() override {
-    Ask::SetUp();
-    script.clear();
-    opened = 0;
-    saved = vis_entry.idlefn;
-    vis_entry.idlefn = scriptidle;
-  }
-  void TearDown() override {
-    vis_entry.idlefn = saved;
-    vis_dlgreset();
-    script.clear();
-    Ask::TearDown();
-  }
-  static void type(const char *text) {
-    script.push_back([text] {
-      ++opened;
-      plq_dlgsettext(win(), idof(0), text);
-    });
-  }
-  static void click(int id) {
-    script.push_back([id] { plq_dlgsynthclick(win(), id); });
-  }
-  int (*saved)() = nullptr;
-};
-
 TEST_F(AskDlg, AngleAndRealDialogs) {
   type("45");
   click(VIS_DLG_IDOK);
@@ -312,7 +230,7 @@ TEST_F(AskDlg, AngleAndRealDialogs) {
   EXPECT_EQ(led_askreal(&z, "Zoomfaktor (%g) ? "), -1);
   EXPECT_EQ(z, 3.5);
   EXPECT_EQ(msgline(), NUMERR);
-  EXPECT_EQ(opened, 4);
+  EXPECT_EQ(g_opened, 4);
 }
 
 TEST_F(AskDlg, LengthDialogUnitChangeAndRoundButton) {
@@ -325,20 +243,20 @@ TEST_F(AskDlg, LengthDialogUnitChangeAndRoundButton) {
 
   // Changing the unit opens the dialog again in mil; the typed value is kept.
   type("1");
-  script.push_back([] { plq_dlgsynthclick(win(), idof(itemof("mil"))); });
-  script.push_back([] {
-    ++opened;
+  g_dlgscript.push_back([] { plq_dlgsynthclick(win(), idof(itemof("mil"))); });
+  g_dlgscript.push_back([] {
+    ++g_opened;
     EXPECT_EQ(plq_dlggettext(win(), idof(0)), "39.37008");  // 1 mm in mil
     plq_dlgsynthclick(win(), VIS_DLG_IDOK);
   });
-  opened = 0;
+  g_opened = 0;
   EXPECT_EQ(led_askdist(&v, "Laenge (%.2f) ? ", 0), 0);
-  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(g_opened, 2);
   EXPECT_NEAR(v, 37.795275590551185, 1e-3);
 
   // "Ecken abrunden" only with the round flag; it gives 1.
   type("3");
-  script.push_back([] {
+  g_dlgscript.push_back([] {
     ASSERT_GE(itemof("Ecken abrunden"), 0);
     plq_dlgsynthclick(win(), idof(itemof("Ecken abrunden")));
   });
@@ -353,97 +271,307 @@ TEST_F(AskDlg, LengthDialogUnitChangeAndRoundButton) {
 
 // ---- Popup choices ------------------------------------------------------------------------
 
-constexpr int BOUND = 10001;  // an entry bound to a program: the popup is shown again
-class AskPopup : public Ask {
- protected:
-  void SetUp() override {
-    Ask::SetUp();
-    vis_openwin();
-    vis_menureset();
-    vis_menudispreset();
-    menus();
-  }
-  void TearDown() override {
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    Ask::TearDown();
-  }
-  // The popups as the editor defines them at start-up (n entries each) with a bound entry.
-  static void menus() {
-    vis_menudefbegin(0);
-    const std::pair<int, int> popups[] = {{115, 2}, {168, 3}, {127, 2}, {119, 2},
-                                          {132, 5}, {184, 2}, {131, 7}, {130, 16}};
-    for (auto [m, n] : popups) {
-      vis_defmenu(m, 3);
-      for (int e = 0; e < n; ++e) vis_menuaddalways(e, ("Eintrag &" + std::to_string(e)).c_str());
-      vis_menuaddalways(BOUND, "Programm");
-    }
-    ASSERT_EQ(vis_endmainmenu(), 0);
-  }
-  // Queues the menu picks, one for each display of a popup.
-  static void picks(std::vector<int> p) {
-    vis_clriactqueue();
-    for (int id : p) vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0x10);
-  }
-};
-
-TEST_F(AskPopup, SmallChoices) {
+TEST_F(AskPopup, SmallChoicesWithTheirEntries) {
   struct Case {
     const char *what;
     std::function<int(int *)> ask;
-    std::vector<int> picks;
+    int menu;
+    std::vector<int> picks;  // the last one is the entry answered
+    const char *text;        // that entry's text
     int result, value;
   };
+  auto sel = [](int *v) { return led_askselmode(v, 0); };
+  auto seltoggle = [](int *v) { return led_askselmode(v, 1); };
   const Case cases[] = {
-      {"select", [](int *v) { return led_askselmode(v, 0); }, {0}, 0, 1},
-      {"deselect", [](int *v) { return led_askselmode(v, 0); }, {1}, 0, 0},
-      {"toggle", [](int *v) { return led_askselmode(v, 1); }, {BOUND, 2}, 0, 2},
-      {"trace", led_asktracenet, {0}, 0, 0},
-      {"net after program", led_asktracenet, {BOUND, 1}, 0, 1},
-      {"wide", led_askstdwidth, {1}, 0, 1},
-      {"width not repeated", led_askstdwidth, {BOUND, 1}, -1, 7},
-      {"mirror fixed", led_asktextmirror, {3}, 0, 17},
-      {"mirror fixed mirrored", led_asktextmirror, {BOUND, 4}, 0, 18},
-      {"single pins", led_askpinmode, {BOUND, 1}, 0, 1},
-      {"pin nets", led_askpinmode, {0}, 0, 0},
+      {"select", sel, 115, {0}, "&Selektieren", 0, 1},
+      {"deselect", sel, 115, {1}, "&Deselektieren", 0, 0},
+      {"toggle after program", seltoggle, 168, {BOUND, 2}, "&Toggle", 0, 2},
+      {"trace", led_asktracenet, 127, {0}, "&Bahn", 0, 0},
+      {"net after program", led_asktracenet, 127, {BOUND, 1}, "&Netz", 0, 1},
+      {"narrow", led_askstdwidth, 119, {0}, "&Schmal Standard", 0, 0},
+      {"wide", led_askstdwidth, 119, {1}, "&Breit Standard", 0, 1},
+      {"width not repeated", led_askstdwidth, 119, {BOUND}, "Programm", -1, 7},
+      {"always visible", led_asktextmirror, 132, {0}, "&Immer sichtbar", 0, 0},
+      {"mirror fixed", led_asktextmirror, 132, {3}, "&Fest nicht gespiegelt sichtbar", 0, 17},
+      {"mirror fixed mirrored",
+       led_asktextmirror,
+       132,
+       {BOUND, 4},
+       "Fest ge&spiegelt sichtbar",
+       0,
+       18},
+      {"single pins", led_askpinmode, 184, {BOUND, 1}, "&Einzelpins", 0, 1},
+      {"pin nets", led_askpinmode, 184, {0}, "Pin&netze", 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    vis_clriactqueue();
     picks(c.picks);
     int v = 7;
     EXPECT_EQ(c.ask(&v), c.result);
     EXPECT_EQ(v, c.value);
+    EXPECT_STREQ(vis_getmenutext(c.menu, c.picks.back()), c.text);
+  }
+  // A cancelled popup gives -1 everywhere and leaves the value.
+  for (const auto &ask :
+       {std::function<int(int *)>(sel), std::function<int(int *)>(seltoggle),
+        std::function<int(int *)>(led_asktracenet), std::function<int(int *)>(led_askstdwidth),
+        std::function<int(int *)>(led_asktextmirror), std::function<int(int *)>(led_askpinmode)}) {
+    vis_clriactqueue();
+    vis_abortcount = 1;
+    int v = 7;
+    EXPECT_EQ(ask(&v), -1);
+    EXPECT_EQ(v, 7);
   }
 }
 
-TEST_F(AskPopup, ClassesAndSourceModes) {
-  const int classes[] = {100, 101, 102, 103, 200, 501};
-  for (int e = 0; e < 6; ++e) {
-    picks({BOUND, e});
-    EXPECT_EQ(led_askclass(), classes[e]);
+TEST_F(AskPopup, TextMirrorPreselectsTheCurrentMode) {
+  const int modes[] = {0, 1, 2, 17, 18};
+  for (int e = 0; e < 5; ++e) {
+    vis_clriactqueue();
+    watch(132);
+    picks({e});
+    int mode = modes[e];
+    EXPECT_EQ(led_asktextmirror(&mode), 0);
+    EXPECT_EQ(g_preset, e) << modes[e];
   }
-  picks({6});
-  EXPECT_EQ(led_askclass(), -1);
+  vis_clriactqueue();
+  watch(132);
+  picks({1});
+  int mode = 5;  // not offered: nothing preselected
+  EXPECT_EQ(led_asktextmirror(&mode), 0);
+  EXPECT_EQ(g_preset, -1);
+  EXPECT_EQ(mode, 1);
+}
 
+TEST_F(AskPopup, ContentsAndDeleteClasses) {
   struct {
-    int entry, cls, mode;
-  } cases[] = {
-      {0, 100, LED_SRC_ASK},        {3, 103, LED_SRC_ASK},
-      {4, 100, LED_SRC_DEFAULT},    {5, 100, LED_SRC_PRJDEFAULT},
-      {6, 100, LED_SRC_PROJECT},    {9, 103, LED_SRC_PROJECT},
-      {10, 100, LED_SRC_PRJNEWEST}, {11, 100, LED_SRC_NEWEST},
-      {14, 103, LED_SRC_NEWEST},    {15, -1, 99},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.entry);
-    picks({BOUND, c.entry});
-    int mode = 99;
-    EXPECT_EQ(led_askelemclass(&mode), c.cls);
-    EXPECT_EQ(mode, c.mode);
+    const char *text;
+    int cls;
+  } cases[] = {{"&Layout", 100}, {"&Bauteil", 101},    {"Pad&stack", 102},
+               {"Pa&d", 103},    {"%&Netzliste", 200}, {"%&Farben", 501}};
+  for (int e = 0; e < 6; ++e) {
+    vis_clriactqueue();
+    picks({BOUND, e});
+    EXPECT_EQ(led_askclass(), cases[e].cls);
+    EXPECT_STREQ(vis_getmenutext(131, e), cases[e].text);
   }
+  vis_clriactqueue();
+  vis_abortcount = 1;
+  EXPECT_EQ(led_askclass(), -1);
+}
+
+TEST_F(AskPopup, ElementClassTableWithSourceModes) {
+  struct {
+    const char *text;
+    int cls, mode;
+  } table[] = {
+      {"&Layout", 100, LED_SRC_ASK},
+      {"&Bauteil", 101, LED_SRC_ASK},
+      {"Pad&stack", 102, LED_SRC_ASK},
+      {"Pa&d", 103, LED_SRC_ASK},
+      {"%De&faultlayout", 100, LED_SRC_DEFAULT},
+      {"Pro&jekt Defaultlayout", 100, LED_SRC_PRJDEFAULT},
+      {"%La&yout aus Projekt", 100, LED_SRC_PROJECT},
+      {"Ba&uteil aus Projekt", 101, LED_SRC_PROJECT},
+      {"Pads&tack aus Projekt", 102, LED_SRC_PROJECT},
+      {"&Pad aus Projekt", 103, LED_SRC_PROJECT},
+      {"%N&euestes Projektlayout", 100, LED_SRC_PRJNEWEST},
+      {"%Neuestes Lay&out", 100, LED_SRC_NEWEST},
+      {"Neuestes Baute&il", 101, LED_SRC_NEWEST},
+      {"Neuester Padsta&ck", 102, LED_SRC_NEWEST},
+      {"&Neuestes Pad", 103, LED_SRC_NEWEST},
+      {"%&Abbruch", -1, 99},
+  };
+  for (int e = 0; e < 16; ++e) {
+    SCOPED_TRACE(table[e].text);
+    vis_clriactqueue();
+    picks({BOUND, e});
+    int mode = 99;
+    EXPECT_EQ(led_askelemclass(&mode), table[e].cls);
+    EXPECT_EQ(mode, table[e].mode);
+    EXPECT_STREQ(vis_getmenutext(130, e), table[e].text);
+  }
+  vis_clriactqueue();
   picks({12});
   EXPECT_EQ(led_askelemclass(nullptr), 101);  // no mode output
+  vis_clriactqueue();
+  vis_abortcount = 1;
+  int mode = 99;
+  EXPECT_EQ(led_askelemclass(&mode), -1);
+  EXPECT_EQ(mode, 99);
+}
+
+TEST_F(Ask, PopupsAreDefinedOnlyInsideTheDefinitionPhase) {
+  vis_menureset();
+  EXPECT_EQ(led_defineaskmenus(), -1);  // no phase open: nothing is defined
+  EXPECT_EQ(vis_findmenu(115), nullptr);
+  vis_menudefbegin(0);
+  EXPECT_EQ(led_defineaskmenus(), 0);
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  for (int m : {115, 168, 127, 119, 132, 184, 131, 130, 104, 140, 113, 114, 182})
+    EXPECT_NE(vis_findmenu(m), nullptr) << m;
+  EXPECT_STREQ(vis_getmenutext(104, 3), "1/&40 Zoll");
+  EXPECT_STREQ(vis_getmenutext(140, 7), "1.0 mm");
+  EXPECT_STREQ(vis_getmenutext(104, 13), "Anderes &Grid");
+  vis_menureset();
+}
+
+// ---- Text and the end point along a direction -----------------------------------------------
+
+class AskInput : public Ask {
+ protected:
+  void SetUp() override {
+    Ask::SetUp();
+    lyvinput::definemenus(true);
+    vis_snap.off = 1;
+    lyvtest::startscript();
+    popups = 0;
+    led_shellops().viewpopup = [] { ++popups; };
+  }
+  void TearDown() override {
+    vis_entry.idlefn = nullptr;
+    vis_menureset();
+    Ask::TearDown();
+  }
+  static void click(double x, double y, int buttons = 0x10) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, buttons), 0);
+  }
+  static void menu(int entry) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10), 0);
+  }
+  static inline int popups = 0;  // view popups run
+};
+
+TEST_F(AskInput, TextAnswersAreBoundedAndCancelKeepsTheText) {
+  const std::string longanswer(250, 'q');
+  struct {
+    const char *what;
+    std::string answer;
+    int size, result;
+    std::string text;
+  } cases[] = {
+      {"plain answer", "Hallo Welt", LED_ASK_TEXTLEN + 1, 0, "Hallo Welt"},
+      {"empty", "", LED_ASK_TEXTLEN + 1, -1, "alt"},
+      {"cancel", CANCEL, LED_ASK_TEXTLEN + 1, -1, "alt"},
+      {"200 of a longer answer", longanswer, LED_ASK_TEXTLEN + 1, 0, longanswer.substr(0, 200)},
+      {"small buffer", "abcdefghij", 8, 0, "abcdefg"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_clriactqueue();
+    answer(c.answer.c_str());
+    std::vector<char> text(size_t(c.size) + 8, '#');  // guard bytes after the buffer
+    std::snprintf(text.data(), size_t(c.size), "%s", "alt");
+    EXPECT_EQ(led_asktext(text.data(), c.size), c.result);
+    EXPECT_EQ(std::string(text.data()), c.text);
+    for (size_t i = size_t(c.size); i < text.size(); ++i) ASSERT_EQ(text[i], '#') << i;
+  }
+}
+
+TEST_F(AskInput, HashAnswerTakesThePickedDistance) {
+  struct {
+    int unit;
+    double dx, dy;
+    const char *text;
+  } cases[] = {
+      {0, 6 * MM, 8 * MM, " 10.0mm"},
+      {1, 1440, 1920, "  2.5\""},
+      {0, 0, 0, "  0.0mm"},
+  };
+  led_st().anglefree = 1;  // the line band takes any direction
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    led_st().unit = c.unit;
+    vis_clriactqueue();
+    answer("#");
+    click(1000, 1000);
+    click(1000 + c.dx, 1000 + c.dy);
+    char text[LED_ASK_TEXTLEN + 1] = "alt";
+    EXPECT_EQ(led_asktext(text), 0);
+    EXPECT_STREQ(text, c.text);
+  }
+  // A pick ended through "%&Abbruch" of the point menu leaves the text.
+  vis_clriactqueue();
+  answer("#");
+  click(1000, 1000);
+  click(1000, 1000, 0x20);
+  menu(5);
+  char text[LED_ASK_TEXTLEN + 1] = "alt";
+  EXPECT_EQ(led_asktext(text), -1);
+  EXPECT_STREQ(text, "alt");
+}
+
+TEST_F(AskInput, AngleEndPointLiesOnTheDirection) {
+  struct {
+    const char *what;
+    double angle, px, py, x, y;
+  } cases[] = {
+      {"along x", 0, 1500, 1200, 1500, 1000},
+      {"along y", PI / 2, 1500, 1200, 1000, 1200},
+      {"diagonal, y nearer", PI / 4, 1500, 1200, 1200, 1200},
+      {"backwards", PI, 700, 1100, 700, 1000},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_clriactqueue();
+    click(c.px, c.py);
+    double x = -1, y = -1;
+    EXPECT_EQ(led_askangleend(&x, &y, 1000, 1000, c.angle), 0);
+    EXPECT_NEAR(x, c.x, 1e-6);
+    EXPECT_NEAR(y, c.y, 1e-6);
+    EXPECT_EQ(led_inputdata().kind, -11);  // idle values again
+    EXPECT_EQ(led_st().rubberdx, 0);
+    EXPECT_EQ(led_st().rubberdy, 0);
+  }
+}
+
+TEST_F(AskInput, AngleEndPointShowsItsPromptAndPublishesTheInput) {
+  LedInputData seen;
+  std::string prompt;
+  lyvtest::play({[&] {
+                   seen = led_inputdata();
+                   prompt = msgline();
+                 },
+                 lyvtest::key(PLQ_KEY_ESCAPE)});
+  double x = 7, y = 7;
+  EXPECT_EQ(led_askangleend(&x, &y, 1000, 1100, PI / 2), -1);  // Escape cancels
+  EXPECT_EQ(prompt, "Winkelendpunkt platzieren!");
+  EXPECT_EQ(seen.kind, LED_RK_DIRLINE);
+  EXPECT_EQ(seen.x1, 1000);
+  EXPECT_EQ(seen.y1, 1100);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 7);
+  EXPECT_EQ(led_inputdata().kind, -11);
+}
+
+TEST_F(AskInput, AngleEndPointGoesOnAfterViewPopupAndKeyProgram) {
+  static int key = 0, level = 0;
+  key = level = 0;
+  led_shellops().runulprog = [](int kind, int code, const char *) {
+    key = kind == 1 ? code : -1;
+    level = led_st().inputlevel;
+    return 0;
+  };
+  click(1200, 1000, 0x40);  // middle button: the view popup
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 1200, 1000, nullptr, 0, 'q', 0x80), 0);
+  click(1300, 1100);
+  double x = 0, y = 0;
+  EXPECT_EQ(led_askangleend(&x, &y, 1000, 1000, 0), 0);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(key, 'q');
+  EXPECT_EQ(level, 1);
+  EXPECT_EQ(led_st().inputlevel, 0);
+  EXPECT_NEAR(x, 1300, 1e-6);
+  EXPECT_NEAR(y, 1000, 1e-6);
+  // The right button cancels; the point stays as it was.
+  click(1200, 1200, 0x20);
+  x = y = 7;
+  EXPECT_EQ(led_askangleend(&x, &y, 1000, 1000, 0), -1);
+  EXPECT_EQ(x, 7);
+  EXPECT_EQ(y, 7);
+  EXPECT_EQ(led_inputdata().kind, -11);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 }  // namespace

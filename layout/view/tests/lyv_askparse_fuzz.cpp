@@ -1,12 +1,17 @@
-// Fuzz target of the typed value answers: the first byte chooses the length flags (bits 0..3)
-// and the input unit (bit 4); the rest is the answer text, given to the number, length, angle
-// and integer parsers. Results outside their ranges abort.
+// Fuzz target of the typed answers: the first byte chooses the length flags (bits 0..3) and the
+// input unit (bit 4); the rest is the answer text, given to the number, length, angle, integer
+// and small number parsers, the colour panel's layer answers and the name reduction of the name
+// prompts, and its first 16 bytes, read as two doubles, to the grid preselection. Results
+// outside their ranges abort.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "led_ask.h"
+#include "led_colpanel.h"
+#include "led_select.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
@@ -24,5 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (r < -2 || r > 0 || !(a >= 0 && a < 6.283185307179586)) std::abort();
   r = led_parseint(s);
   if (r < -1 || r > 9999) std::abort();
+  r = led_parsesmallnum(s);
+  if (r < -2 || r > 999) std::abort();
+  int code = 0;
+  if (led_colorpanellayer(s, &code) < -1) std::abort();
+  std::string name = text.substr(0, 40);
+  size_t before = std::strlen(name.c_str());
+  led_namefirstword(name.data());
+  size_t after = std::strlen(name.c_str());
+  if (after > before || std::strchr(name.c_str(), ' ')) std::abort();
+  if (size >= 17) {
+    double g[2];
+    std::memcpy(g, data + 1, sizeof g);
+    int menu = 0;
+    int e = led_gridpreset(g[0], g[1], &menu);
+    if ((menu != 104 && menu != 140) || e < 1 || e > LED_GRID_NONE || e == LED_GRID_SWITCH)
+      std::abort();
+    if (e <= 11 && !(std::fabs(led_gridvalue(menu, e) - g[0]) <= 0.01)) std::abort();
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 // Layer choice: the layer popups with their preselections and results, the side popup, the
 // inner-layer count, the signal and documentary layer panels driven by typed answers, and the
-// settings keys of layer codes. Answers come as queued menu and text interactions.
+// settings keys of layer codes, the power layer question and the palette opened from the
+// signal panel's colour fields. Answers come as queued menu, text and mouse interactions.
 #include <stdlib.h>
 
 #include <cstring>
@@ -8,15 +9,20 @@
 #include <string>
 
 #include "ldm_layer.h"
+#include "ldm_net.h"
+#include "ldm_table.h"
+#include "led_colpanel.h"
 #include "led_layerask.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "lyv_board.h"
 #include "uli.h"
+#include "vis_cmd.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
+#include "vis_prompt.h"
 #include "vis_svc.h"
 
 namespace {
@@ -42,6 +48,11 @@ struct Step {
 std::vector<Step> g_picks;
 Step T(const char *t) { return {0, t}; }
 
+void mouse(double fx, double fy, int state) {
+  double x = vis_view.xmin + fx * (vis_view.xmax - vis_view.xmin);
+  double y = vis_view.ymin + fy * (vis_view.ymax - vis_view.ymin);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
+}
 void pick(int id) { ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, LEFT), 0); }
 void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
 
@@ -130,6 +141,10 @@ class LayerAsk : public LyvTest {
     common(135);
     power();
     docs(K + 7);
+    vis_defmenu(129, 3);
+    for (int p = 0; p < 12; ++p) vis_menuaddsep(p);  // texts set before each display
+    vis_menuaddalways(12, "%&Abbruch");
+    vis_menuaddalways(BOUND, "Programm");
     vis_defmenu(124, 3);
     vis_menuaddalways(0, "Seite &1");
     vis_menuaddalways(1, "Seite &2");
@@ -385,6 +400,84 @@ TEST_F(LayerAsk, DocumentaryPanelSides) {
   EXPECT_EQ(ask(kAskDoc, 0, &layer, {{K + 4}, T("d1s1")}), -1);
   EXPECT_EQ(ask(kAskPowDoc, 0, &layer, {{K + 7}, T("d1s2")}), 0);
   EXPECT_EQ(layer, DOC + 1);
+}
+
+TEST_F(LayerAsk, OtherPowerLayer) {
+  struct Case {
+    const char *what;
+    const std::function<int(int *)> *f;
+    std::vector<Step> picks;
+    int result, layer;
+  };
+  const Case cases[] = {
+      {"power 12 from 107", &kAskPow, {K + 6, 11}, 0, 779},
+      {"power 3 from 135", &kAskPowDoc, {K + 6, 2}, 0, 770},
+      {"shown again after a program", &kAskPow, {K + 6, BOUND, 0}, 0, 768},
+      {"cancelled", &kAskPow, {K + 6, 12}, -1, 7},
+  };
+  for (const Case &c : cases) {
+    int layer = 7;
+    vis_statmsg("");
+    EXPECT_EQ(ask(*c.f, 0, &layer, c.picks), c.result) << c.what;
+    EXPECT_EQ(layer, c.layer) << c.what;
+    EXPECT_STREQ(vis_msgline.hist[vis_msgline.newest], "Versorgungslage waehlen!") << c.what;
+  }
+  // The entries name the net of each power layer.
+  static LdmNet nets[1] = {};
+  std::snprintf(nets[0].NAME, sizeof nets[0].NAME, "gnd");
+  ldm_net.nets = nets, ldm_net.nnets = 1;
+  ldm_elem.state.pownet[0] = 0;
+  int layer = 0;
+  g_picks = {{1}};
+  g_presetmenu = 0;
+  queue();
+  EXPECT_EQ(led_askpowlayer(&layer), 0);
+  ldm_net.nets = nullptr, ldm_net.nnets = 0;
+  ldm_elem.state.pownet[0] = -1;
+  EXPECT_EQ(layer, 769);
+  EXPECT_STREQ(vis_getmenutext(129, 0), " 1: &gnd");
+  EXPECT_STREQ(vis_getmenutext(129, 11), "12: ---");
+}
+
+TEST_F(LayerAsk, SignalPanelColourField) {
+  led_setlaycolor(4, 9);
+  struct Case {
+    const char *what;
+    std::function<void()> queue;
+    int result, colour, left;  // left: queued records not read
+    const char *msg;
+  };
+  const Case cases[] = {
+      {"palette colour, then the panel again",
+       [] { text("c5"), mouse(0.06, 0.76, 0x10), text(""); }, -1, 0, 0, ""},
+      {"palette colour, then a layer", [] { text("c5"), mouse(0.48, 0.88, 0x10), text("3"); }, 0,
+       15, 0, ""},
+      {"palette cancelled closes the panel", [] { text("c5"), mouse(0.06, 0.76, 0x20), text("3"); },
+       -1, 9, 1, ""},
+      {"layer 0", [] { text("c0"); }, -1, 9, 0, "Ungueltige Lagenangabe!"},
+      {"layer 101", [] { text("c101"); }, -1, 9, 0, "Ungueltige Lagenangabe!"},
+      {"no number", [] { text("c"); }, -1, 9, 0, "Ungueltige Lagenangabe!"},
+  };
+  for (const Case &c : cases) {
+    led_setlaycolor(4, 9);
+    int layer = 0;
+    vis_msgline.text[0] = 0;
+    vis_clriactqueue();
+    c.queue();
+    EXPECT_EQ(led_laypanel(&layer), c.result) << c.what;
+    EXPECT_EQ(led_getlaycolor(4), c.colour) << c.what;
+    EXPECT_EQ(vis_iactcount(), c.left) << c.what;
+    EXPECT_EQ(msg(), c.msg) << c.what;
+  }
+  // Chosen with the right button: the visibility toggles and the panel is shown again.
+  led_setlaycolor(4, 9);
+  vis_cmdin.buttons = 2;
+  vis_clriactqueue();
+  text("c5");
+  text("");
+  int layer = 0;
+  EXPECT_EQ(led_laypanel(&layer), -1);
+  EXPECT_EQ(led_getlaycolor(4), ~9);
 }
 
 }  // namespace

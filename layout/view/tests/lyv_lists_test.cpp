@@ -12,10 +12,12 @@
 #include "lyv_board.h"
 #include "plq_window.h"
 #include "vis_dberr.h"
+#include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_mainwin.h"
 #include "vis_msgline.h"
 #include "vis_popup.h"
+#include "vis_prompt.h"
 
 namespace {
 
@@ -352,12 +354,24 @@ TEST_F(NameLists, NetListKinds) {
   EXPECT_EQ(led_netlistcells("G", 0, 0, kRows, kCols)[1].answer, "gnd");
 }
 
-TEST_F(NameLists, WindowsAnswerClicks) {
-  // A window tall enough for entry rows; the popup area's size decides the page.
+// A window tall enough for entry rows while it lives: the popup area's size decides the page.
+// Drawing takes the new client size at once (else it would keep the scene's size until the
+// next full redraw, and the page would depend on the tests run before).
+struct BigWindow {
   int w = vis_main.clientw, h = vis_main.clienth;
-  plq_synthresize(1000, 800);
-  vis_pumpmessages();
-  vis_relayout();
+  BigWindow() { resize(1000, 800); }
+  ~BigWindow() { resize(w, h); }
+  static void resize(int cw, int ch) {
+    plq_synthresize(cw, ch);
+    vis_pumpmessages();
+    vis_main.draww = vis_main.clientw;
+    vis_main.drawh = vis_main.clienth;
+    vis_relayout();
+  }
+};
+
+TEST_F(NameLists, WindowsAnswerClicks) {
+  BigWindow big;
   ASSERT_EQ(led_partlistwin("ic1", 0, 1, 0), 0);
   EXPECT_GE(vis_pop.rows0, 5);
   std::vector<std::string> want;
@@ -374,9 +388,65 @@ TEST_F(NameLists, WindowsAnswerClicks) {
   for (const VisChoice &c : vis_pop.work) answers.push_back(c.result);
   EXPECT_NE(std::find(answers.begin(), answers.end(), "vcc"), answers.end());
   EXPECT_NE(std::find(answers.begin(), answers.end(), "-"), answers.end());
-  plq_synthresize(w, h);
-  vis_pumpmessages();
-  vis_relayout();
+}
+
+// The idle routine clicks the choice of the popup area whose answer is g_click, once, while
+// g_pending is set.
+std::string g_click;
+bool g_pending = false;
+int clickidle() {
+  if (!g_pending) return 0;
+  g_pending = false;
+  for (const VisChoice &c : vis_pop.work) {
+    if (c.result != g_click) continue;
+    const VisPopArea &a = vis_pop.area[0];
+    int x = a.left + (c.x1 + c.x2) / 2, y = vis_main.drawh - 1 - (a.bottom + (c.y1 + c.y2) / 2);
+    plq_synthmouse(1, 1, x, y, PLQ_MK_LBUTTON, 0);
+    plq_synthmouse(2, 1, x, y, 0, 0);
+    return 0;
+  }
+  std::string all;
+  for (const VisChoice &c : vis_pop.work) all += c.result + ",";
+  ADD_FAILURE() << "no choice " << g_click << " among " << all << " rows " << vis_pop.rows0;
+  plq_synthkey(PLQ_KEY_ESCAPE, 1, 0, 0);  // end the wait
+  return 0;
+}
+
+TEST_F(NameLists, ClickedEntriesAnswerAtThePrompt) {
+  BigWindow big;
+  struct Idle {  // the clicking idle routine while the test runs
+    int (*saved)() = vis_entry.idlefn;
+    Idle() { vis_entry.idlefn = clickidle; }
+    ~Idle() { vis_entry.idlefn = saved; }
+  } idle;
+  struct Case {
+    const char *name;
+    bool parts;
+    const char *prefix;
+    int unplaced;
+    const char *click;
+  } cases[] = {
+      {"part entry", true, "ic1", 1, "ic3"},
+      {"placed part entry", true, "ic1", 0, "ic2"},
+      {"previous page", true, "ic1", 1, "<"},
+      {"unplaced parts: the empty answer", true, "a1", 1, ""},
+      {"cancel", true, "", 0, "\3"},
+      {"net entry", false, "", 0, "vcc"},
+      {"no net", false, "", 0, "-"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(
+        c.parts ? led_partlistwin(c.prefix, 0, c.unplaced, 0) : led_netlistwin(c.prefix, 0, 0), 0);
+    g_click = c.click;
+    g_pending = true;
+    vis_clickedanswer = 0;
+    char got[41] = "x";
+    vis_readtext("Name ? ", got, 40);
+    EXPECT_STREQ(got, c.click);
+    EXPECT_EQ(vis_clickedanswer, 1);
+    EXPECT_FALSE(g_pending);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// Pieces shared by the files of the value prompts (led_ask.cpp, led_ask2.cpp): the unit row of
+// the length dialogs and the popup read that is shown again after a bound program ran.
+#pragma once
+
+constexpr double LED_UNITS_PER_MM = 37.795275590551185;  // internal units per millimetre
+
+// Unit codes of the length dialogs (the window library's: 0 mm, 2 mil).
+constexpr int LED_ASKUNIT_MM = 0, LED_ASKUNIT_MIL = 2;
+// Action code of the unit radios: the dialog ends and is shown again in the new unit.
+constexpr int LED_ASKACT_UNIT = 1;
+
+// led_askunit: the unit a length dialog starts in: mil when the editor's coordinate display
+// unit is inch, else mm.
+int led_askunit();
+// led_askunitrow: appends the label "Einheiten :" at column x, row y and the radio group of
+// the unit (value unit; "mm" at column xmm, "mil" at column xmil, both with the action
+// LED_ASKACT_UNIT). The index of the "mm" radio, whose ival holds the chosen unit after the
+// run; -1 when memory ran out.
+int led_askunitrow(double x, double y, double xmm, double xmil, int unit);
+// led_askpopup: the answer of popup menu (entry def preselected, -1 none) through
+// led_menuinput; shown again while it answers LED_MENU_AGAIN when again is set.
+int led_askpopup(int menu, int def, int again);
