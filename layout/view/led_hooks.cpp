@@ -32,10 +32,9 @@ constexpr double kGridFactor[4] = {0.25, 0.5, 1, 2};
 // The coupling code's factor, 0 when the code couples nothing.
 double gridfactor(int code) { return code >= 1 && code <= 4 ? kGridFactor[code - 1] : 0; }
 
-// 1 when the stored element (cls, name) of file carries a date other than the loaded element's;
-// 0 when it has none or the same; -1 with ddb_error when the file or the element cannot be
-// opened.
-int storeddiffers(const char *file, int cls, const char *name) {
+}  // namespace
+
+int led_storeddiffers(const char *file, int cls, const char *name) {
   DdbHandle h = ddb_open(file, 0);
   if (h < 0) return -1;
   if (ddb_elemopen(h, cls, name) != 0) {
@@ -53,6 +52,8 @@ int storeddiffers(const char *file, int cls, const char *name) {
   ddb_close(h);
   return differs;
 }
+
+namespace {
 
 // Asks whether the changed element may be overwritten; 1 for J.
 int askoverwrite(const char *file, int cls, const char *name) {
@@ -80,8 +81,9 @@ int copyassign(const char *file, const char *srcname, const char *newname) {
   return rc < 0 ? -1 : 0;
 }
 
-// The companions that a layout save stores besides the element. 0, or -1 with ddb_error.
-int savecompanions(const char *file, const char *name) {
+}  // namespace
+
+int led_savecompanions(const char *file, const char *name) {
   const LedState &s = led_st();
   const int cls = ldm_elem.cls;
   if (s.paramtable && ldm_storeparams(file, ldm_classword(cls, name), s.paramtable) != 0) return -1;
@@ -92,8 +94,6 @@ int savecompanions(const char *file, const char *name) {
   if (led_shellops().saverouterparams(file, name) != 0) return -1;
   return 0;
 }
-
-}  // namespace
 
 void led_rebuildmenus() { led_shellops().menubar(); }
 
@@ -195,7 +195,7 @@ int led_ulsaveelem(const char *file, const char *name) {
       led_msgshow(LED_M_ULSAVERO, vis_classname(cls), name);
       return 0;
     }
-    int differs = storeddiffers(file, cls, name);
+    int differs = led_storeddiffers(file, cls, name);
     if (differs < 0) {
       vis_ddberrmsg();
       return -1;
@@ -208,7 +208,7 @@ int led_ulsaveelem(const char *file, const char *name) {
   led_shellops().runulprog(1, kEventSave, nullptr);
   s.cmdlevel++;
   int rc = ldm_saveelem(file, name, 0, 0, 0);
-  if (rc == 0 && cls == DDB_CLASS_LAYOUTPLAN) rc = savecompanions(file, name);
+  if (rc == 0 && cls == DDB_CLASS_LAYOUTPLAN) rc = led_savecompanions(file, name);
   if (rc != 0) {
     vis_ddberrmsg();
     return -1;

@@ -58,6 +58,16 @@ int led_dblpar5set(double value);
 // led_loadfont: loads the vector font of that name; the result of ldm_loadfont.
 int led_loadfont(const char *name);
 
+// led_storeddiffers: 1 when the stored element (cls, name) of file carries a date other than the
+// loaded element's; 0 when it has none or the same; -1 with ddb_error when the file or the
+// element cannot be opened.
+int led_storeddiffers(const char *file, int cls, const char *name);
+// led_savecompanions: what a layout save as (file, name) stores besides the element: the
+// parameter set (led_st().paramtable), the colour table with the element (colour table mode 1),
+// the assignment list (class 201) copied when the layout is saved under another name in its own
+// file, the router parameters. 0, or -1 with ddb_error.
+int led_savecompanions(const char *file, const char *name);
+
 // led_ulsaveelem: saves the loaded element as (file, name) for a User Language program.
 //   -1 with ddb error 7 while a command runs (nesting above 0), -1 with ddb error 1 after a lack
 //   of memory (vis_outofmem); then the post-command update. For the loaded element's own file

@@ -306,22 +306,25 @@ void led_nearconnlines(double x, double y, int limit, int restart, int draw) {
   g_connstart = i;
 }
 
-void led_nearconnline(double x, double y, int colour) {
+void led_nearconntrace(LedConnPin *p, double x, double y, int draw) {
   led_nearconnkeys();
   const LedState &s = led_st();
   if (ldm_net.nnets <= 0) return;
-  LedConnPin &p = g_line;
   if (!s.cornersearch) {
-    if (p.state == 0 || p.state == 1) return;
-    if (p.state >= 2 && (s.airlinedisp == 1 || !movedaway(p, x, y))) return;
+    if (p->state == 0 || p->state == 1) return;
+    if (p->state >= 2 && (s.airlinedisp == 1 || !movedaway(*p, x, y))) return;
   }
   if (led_buildpinchains(s.tracelevel) != 0) {
     vis_errnomem();
     return;
   }
-  p.net = s.tracenet;
-  p.colour = colour;
-  compute(p, x, y, s.tracelevel, 1);
+  p->net = s.tracenet;
+  compute(*p, x, y, s.tracelevel, draw);
+}
+
+void led_nearconnline(double x, double y, int colour) {
+  g_line.colour = colour;
+  led_nearconntrace(&g_line, x, y, 1);
 }
 
 void led_nearconnreset() {

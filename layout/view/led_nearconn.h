@@ -92,9 +92,13 @@ int led_collectconn(int entry);
 // at (x, y), at most limit computations per call unless restart (which also starts at pin 0);
 // with draw set a changed target moves the complement line of the pin (mode 3).
 void led_nearconnlines(double x, double y, int limit, int restart, int draw);
-// led_nearconnline: the nearest connection line of the point (x, y) of the trace being drawn
-// (net led_st().tracenet, level led_st().tracelevel excluded) in the colour. Nothing while the
-// layout has no nets.
+// led_nearconntrace: the nearest connection of the point (x, y) of the trace being drawn (net
+// led_st().tracenet, level led_st().tracelevel excluded) into *p. Unless the corner search is
+// on, the last result stands while it had one candidate or none, while the airlines are static
+// or while the point is within half the margin of the last computation. With draw set a changed
+// target moves the line (mode 3) in p's colour. Nothing while the layout has no nets.
+void led_nearconntrace(LedConnPin *p, double x, double y, int draw);
+// led_nearconnline: led_nearconntrace of the editor's one trace line in the colour, drawn.
 void led_nearconnline(double x, double y, int colour);
 // led_nearconnreset: forgets the line of led_nearconnline and the list of led_nearconnlines.
 void led_nearconnreset();

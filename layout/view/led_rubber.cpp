@@ -16,6 +16,7 @@
 #include "led_msg.h"
 #include "led_nearconn.h"
 #include "led_prim.h"
+#include "led_rubber_int.h"
 #include "led_state.h"
 #include "vis_entry.h"
 #include "vis_mbox.h"
@@ -29,10 +30,7 @@
 
 namespace {
 
-constexpr int XOR = 3;
-constexpr double kMmPerUnit = 0.02645833333333333;
-constexpr double kInchPerUnit = 0.0010416666666666667;
-constexpr double kDash2mm = 75.59055118110237;
+using namespace ledrub;
 
 // Callback state of led_rubberline (one input).
 struct LineState {
@@ -53,23 +51,7 @@ struct MoveState {
 };
 MoveState g_move;
 
-int neutral() { return vis_getinvcolor() ? 0 : 15; }
-double unitfactor() { return led_st().unit == 1 ? kInchPerUnit : kMmPerUnit; }
-int inch() { return led_st().unit == 1 ? 1 : 0; }
-int mods() { return vis_kbstate() & 0xF; }
 int colourof(int layer) { return layer == LDM_LAYER_NONE ? 0 : led_laycolor(layer); }
-
-void line(double x1, double y1, double x2, double y2, int colour) {
-  vis_drawline(x1, y1, x2, y2, colour, XOR);
-}
-
-// A dashed open line of two points.
-void dashed(double x1, double y1, double x2, double y2, int style, double dash, double ratio,
-            int colour) {
-  vis_setdash(dash, ratio);
-  VisPoint p[2] = {{float(x1), float(y1), 0}, {float(x2), float(y2), 0}};
-  vis_drawpoly(p, 2, style, colour, XOR);
-}
 
 // The crosshair is taken off while a pointer text may change (step 2 of the drawing).
 bool crossoff(const LedRubberLine *r, int kind, int shown, const char *ptrtext) {

@@ -2,7 +2,8 @@
 // 8,000 vias at scale 1) in an offscreen main window of 1024 x 768 pixels: the full redraw at the
 // overview and at 10x zoom, ungrouped and with attribute-grouped passes, with the message pump
 // limited to every 16 ms and on every node, the highlight redraw of the ground net, and 1,000
-// core picks (parts, traces, connections) and info texts at seeded points.
+// core picks (parts, traces, connections) and info texts at seeded points, and 200 pointer
+// moves each of the trace band with evasion and via preview and of a segment move band.
 //
 // Usage: lyv_bench [scale] [repeats]   (default 1 and 3; prints the best time of the repeats)
 #include <unistd.h>
@@ -16,14 +17,19 @@
 #include <utility>
 #include <vector>
 
+#include "drc.h"
 #include "ldm_elem.h"
 #include "ldm_fx_synth.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_color.h"
+#include "led_evade.h"
 #include "led_info.h"
+#include "led_input.h"
 #include "led_pick.h"
 #include "led_prim.h"
+#include "led_rubtrace.h"
+#include "led_segmove.h"
 #include "led_state.h"
 #include "led_view.h"
 #include "plq_window.h"
@@ -130,6 +136,207 @@ void benchpicks() {
   std::fflush(stdout);
 }
 
+// ---- Trace band feedback ------------------------------------------------------------------
+
+// Per-move figures of a band: times (ms), full rule checks and crossing tests of the evasion.
+struct MoveFigures {
+  std::vector<double> ms;
+  std::vector<long> checks, crossings;
+  int moved = 0;  // moves at which evasion pushed the point
+};
+
+template <class T>
+T pct(std::vector<T> v, double q) {
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(q * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+void printfigures(const char *name, const MoveFigures &f) {
+  if (f.ms.empty()) return;
+  std::printf("%-46s median %6.2f ms  p95 %6.2f ms  worst %6.2f ms\n", name, pct(f.ms, 0.5),
+              pct(f.ms, 0.95), pct(f.ms, 1.0));
+  std::printf(
+      "  rule checks per move median %ld p95 %ld max %ld; crossing tests median %ld p95 "
+      "%ld max %ld; pushed at %d of %zu moves\n",
+      pct(f.checks, 0.5), pct(f.checks, 0.95), pct(f.checks, 1.0), pct(f.crossings, 0.5),
+      pct(f.crossings, 0.95), pct(f.crossings, 1.0), f.moved, f.ms.size());
+  std::fflush(stdout);
+}
+
+// 200 pointer moves of the band along the path: ERASE at the drawn point, DRAW at the new one,
+// MARK with the old and the new point, as the input loop does.
+MoveFigures runband(LedRubberTrace *rec, const std::vector<std::pair<double, double>> &path) {
+  MoveFigures f;
+  double x = path[0].first, y = path[0].second;
+  led_rubbertrace(LED_RUB_START, &x, &y, rec);
+  bool drawn = false;
+  double ox = x, oy = y;
+  for (const auto &p : path) {
+    const LedEvadeStats before = led_evadestats();
+    double t0 = now();
+    if (drawn) {
+      double ex = ox, ey = oy;
+      led_rubbertrace(LED_RUB_ERASE, &ex, &ey, rec);
+    }
+    double dx = p.first, dy = p.second;
+    led_st().rawx = dx, led_st().rawy = dy;
+    led_rubbertrace(LED_RUB_DRAW, &dx, &dy, rec);
+    f.moved += rec->adjusted != 0;
+    double mx = ox, my = oy;
+    if (drawn) led_rubbertrace(LED_RUB_MARK, &mx, &my, rec);
+    mx = p.first, my = p.second;
+    led_rubbertrace(LED_RUB_MARK, &mx, &my, rec);
+    f.ms.push_back((now() - t0) * 1000);
+    f.checks.push_back(led_evadestats().checks - before.checks);
+    f.crossings.push_back(led_evadestats().crossings - before.crossings);
+    drawn = true;
+    ox = p.first, oy = p.second;
+  }
+  double ex = ox, ey = oy;
+  led_rubbertrace(LED_RUB_ERASE, &ex, &ey, rec);
+  double qx = ox, qy = oy;
+  led_rubbertrace(LED_RUB_MARK, &qx, &qy, rec);
+  led_rubbertrace(LED_RUB_END, &ex, &ey, rec);
+  return f;
+}
+
+// The evasion alone at the points of the path (the share of the search in a move).
+template <class F>
+void evasionalone(const char *name, const std::vector<std::pair<double, double>> &path, F push) {
+  MoveFigures f;
+  for (const auto &p : path) {
+    const LedEvadeStats before = led_evadestats();
+    double x = p.first, y = p.second;
+    led_st().rawx = x, led_st().rawy = y;
+    double t0 = now();
+    f.moved += push(&x, &y);
+    f.ms.push_back((now() - t0) * 1000);
+    f.checks.push_back(led_evadestats().checks - before.checks);
+    f.crossings.push_back(led_evadestats().crossings - before.crossings);
+  }
+  printfigures(name, f);
+}
+
+// The standard via of the bench: slot 0 is the element's first via definition.
+int benchviadef(int slot) {
+  if (slot != 0) return -1;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e && e->TYP == LDM_ITEM_VIADEF) return e->REF;
+  }
+  return -1;
+}
+int benchviaconnects(int, int, int) { return 1; }
+
+// The track piece of cell (x0, y0) at channel row t on the layer (stored as two points, the
+// collinear middle point dropped on loading), or null.
+LdmNode *trackpiece(double x0, double y0, int t, int layer) {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (!e || e->TYP != LDM_ITEM_LINE || !e->data) continue;
+    const auto *l = static_cast<const LdmLine *>(e->data);
+    if (l->LAYER == layer && l->PN == 2 && std::fabs(l->P[0].x - (x0 - 10)) < 0.5 &&
+        std::fabs(l->P[0].y - (y0 + 380 + 40 * t)) < 0.5)
+      return n;
+  }
+  return nullptr;
+}
+
+// The trace band with "&Ausweich-DRC" (trace edit display mode 5) and the via preview at range
+// 2 on the grid of 20 units, width 8 on layer 0, dragged through the track channel of the
+// middle cell (the densest copper of the board); then the segment move band (mode 2) of a track
+// piece with a bundle of two further pieces, evasion on.
+void benchtraceband(const ldmfix::SynthBoard &b) {
+  double x0, y0;
+  ldmfix::synthcell(b, b.parts / 2, &x0, &y0);
+  LedState &s = led_st();
+  s.zoom = 10;
+  vis_setscale(10);
+  vis_setscrollbars(x0 + 450, y0 + 450);
+  led_elemviewtest();
+  vis_snap.off = 0;
+  vis_snap.gridx = vis_snap.gridy = 20;
+  ldm_elem.editwide = 5;
+  ldm_elem.viachkrange = 2;
+  s.tracelevel = DRC_NOLEVEL;
+  s.tracenet = -1;
+  s.octagonal = 1;  // octagonal traces: the band bends at 45 degrees
+  s.anglefree = 0;
+  LedCmdHelpers &h = led_cmdhelpers();
+  const LedCmdHelpers saved = h;
+  h.viadefpstk = benchviadef;
+  h.viaconnects = benchviaconnects;
+
+  std::vector<std::pair<double, double>> path;
+  for (int k = 0; k < 200; ++k)  // across the tracks and back, drifting left
+    path.push_back({x0 + 700 - 3 * k, y0 + 360 + 100 * std::fabs(std::sin(k * 0.05))});
+  LedRubberTrace band;
+  band.ax = x0 + 860, band.ay = y0 + 470;
+  band.layer1 = 0, band.width = 8;
+  band.kind = band.kindorentry = LED_RK_LINE;
+  band.viapreview = 1;
+  led_evadestats() = LedEvadeStats{};
+  printfigures("200 trace band moves, evasion, via preview 2", runband(&band, path));
+  evasionalone("  of which the evasion alone", path,
+               [&](double *x, double *y) { return led_pushtracept(&band, x, y); });
+  led_evadesetindex(0);
+  evasionalone("  the evasion alone, plain candidate walks", path,
+               [&](double *x, double *y) { return led_pushtracept(&band, x, y); });
+  led_evadesetindex(1);
+
+  LdmNode *main = trackpiece(x0, y0, 1, 0), *b1 = trackpiece(x0, y0, 0, 0),
+          *b2 = trackpiece(x0, y0, 1, 1);
+  if (!main || !b1 || !b2) {
+    std::printf("segment move band: track pieces not found\n");
+  } else {
+    led_segreset();
+    LedTraceWork &w = led_tracework();
+    const auto *l = static_cast<const LdmLine *>(ldm_entry(main->POOL)->data);
+    for (int k = 0; k < l->PN; ++k) {
+      int i = led_tpadd(&w.pts, &w.count, &w.capacity);
+      if (i < 0) break;
+      w.pts[i].x = l->P[k].x, w.pts[i].y = l->P[k].y;
+      w.pts[i].width = l->WIDTH, w.pts[i].layer = l->LAYER, w.pts[i].tmpl = main;
+    }
+    LedSegMoveState &g = led_segst();
+    g.active = 1, g.seg = 0, g.dirx = 1, g.diry = 0;
+    g.net = -1;
+    for (LdmNode *n : {b1, b2}) {
+      int r = led_bundlenew();
+      if (r >= 0) led_bundlefill(r, n, 0);
+    }
+    s.segmovemode = 2;
+    s.octagonal = 0;
+    s.tracelevel = main->LEVN >= 1 && main->levlist ? main->levlist[0] : DRC_NOLEVEL;
+    LedRubberTrace seg;
+    seg.ax = l->P[0].x, seg.ay = l->P[0].y;
+    seg.aux1x = seg.ax, seg.aux1y = seg.ay;
+    seg.bx = l->P[1].x, seg.by = l->P[1].y;
+    seg.aux3x = seg.bx, seg.aux3y = seg.by;
+    seg.layer1 = seg.layer2 = seg.layer3 = 0;
+    seg.width = seg.width2 = seg.width3 = l->WIDTH;
+    seg.kind = seg.kindorentry = LED_RK_SEGMOVE;
+    seg.pointindex = 0;
+    std::vector<std::pair<double, double>> spath;
+    for (int k = 0; k < 200; ++k)  // up across the empty rows and back down onto the tracks
+      spath.push_back({x0 + 200 + k, seg.ay - 60 + 150 * std::fabs(std::sin(k * 0.03))});
+    led_evadestats() = LedEvadeStats{};
+    printfigures("200 segment move band moves, bundle of 3", runband(&seg, spath));
+    evasionalone("  of which the evasion alone", spath,
+                 [&](double *x, double *y) { return led_pushsegment(&seg, x, y, 1, 0, 0, 1); });
+    led_evadesetindex(0);
+    evasionalone("  the evasion alone, plain candidate walks", spath,
+                 [&](double *x, double *y) { return led_pushsegment(&seg, x, y, 1, 0, 0, 1); });
+    led_evadesetindex(1);
+    led_segreset();
+    s.segmovemode = 0;
+  }
+  h = saved;
+  ldm_elem.editwide = 0;
+  ldm_elem.viachkrange = 0;
+}
+
 int bench_main(int argc, char **argv) {
   double scale = argc > 1 ? std::atof(argv[1]) : 1;
   g_repeats = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -208,6 +415,7 @@ int bench_main(int argc, char **argv) {
     }
   }
   benchpicks();
+  benchtraceband(b);
   ldm_discard();
   std::remove(file.c_str());
   rmdir(dir);

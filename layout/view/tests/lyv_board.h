@@ -176,4 +176,24 @@ inline std::function<void()> key(int k) {
   };
 }
 
+// The macro-table entries in use (index, type, reference count, data) and the live list: what
+// a feedback, a search or an input must leave as it found it.
+struct Pools {
+  std::vector<std::pair<int, std::pair<int, int>>> entries;
+  std::vector<void *> data;
+  std::vector<LdmNode *> live;
+  bool operator==(const Pools &) const = default;
+};
+inline Pools pools() {
+  Pools p;
+  for (int i = 0; i < ldm_tab.entries.count; ++i) {
+    const LdmEntry *e = ldm_entry(i);
+    if (e->TYP < 0) continue;
+    p.entries.push_back({i, {e->TYP, e->REFCNT}});
+    p.data.push_back(e->data);
+  }
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) p.live.push_back(n);
+  return p;
+}
+
 }  // namespace lyvtest

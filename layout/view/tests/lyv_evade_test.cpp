@@ -21,29 +21,12 @@
 namespace {
 
 using namespace ldmitem;
+using lyvtest::pools;
+using lyvtest::Pools;
 
 constexpr double MM = 37.79527559055118;  // internal units per millimetre
 constexpr double W = 0.3 * MM;            // trace width and every default distance
 constexpr double RES = LED_EVADE_RES;
-
-// The entries in use (index, type, count, data) and the live list: what a search may not change.
-struct Pools {
-  std::vector<std::pair<int, std::pair<int, int>>> entries;
-  std::vector<void *> data;
-  std::vector<LdmNode *> live;
-  bool operator==(const Pools &) const = default;
-};
-Pools pools() {
-  Pools p;
-  for (int i = 0; i < ldm_tab.entries.count; ++i) {
-    const LdmEntry *e = ldm_entry(i);
-    if (e->TYP < 0) continue;
-    p.entries.push_back({i, {e->TYP, e->REFCNT}});
-    p.data.push_back(e->data);
-  }
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) p.live.push_back(n);
-  return p;
-}
 
 // An independent online check of a path on layer 1 (its own entry): true when clean.
 bool cleanpath(const std::vector<P> &pts, double width, int level) {

@@ -21,6 +21,8 @@ namespace {
 
 using namespace ldmitem;
 using lyvtest::LyvTest;
+using lyvtest::pools;
+using lyvtest::Pools;
 
 // Test traces lie around this origin, well inside the workspace (0, 0) - (4000, 4000).
 constexpr double OX = 1000, OY = 1000;
@@ -70,23 +72,6 @@ struct List {
     return s;
   }
 };
-
-// What must be as before after a feedback: live entries, their reference counts, live nodes.
-struct ModelState {
-  int entries = 0, refs = 0, nodes = 0;
-  bool operator==(const ModelState &o) const {
-    return entries == o.entries && refs == o.refs && nodes == o.nodes;
-  }
-};
-ModelState modelstate() {
-  ModelState m;
-  for (int i = 0; i < ldm_tab.entries.count; ++i) {
-    const LdmEntry *e = ldm_entry(i);
-    if (e && e->data) ++m.entries, m.refs += e->REFCNT;
-  }
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) ++m.nodes;
-  return m;
-}
 
 // The fake standard via table of the command helpers: which definitions connect which layers,
 // the via for a layer pair, the net's default via, placed vias, and the widths asked for.
@@ -362,11 +347,11 @@ TEST_F(Split, InsertsJogsAtTheFarthestCleanGridPositions) {
     led_st().segsplit = c.split;
     vis_snap.off = c.gridoff;
     List l({{0, 0, 1, W}, {800, 0, 1, W}});
-    const ModelState before = modelstate();
+    const Pools before = pools();
     ASSERT_EQ(led_segmove(&l.p, &l.n, &l.cap, 0, own_, OX + c.tx, OY + 100, 0, 100, 1, W, 0), 0)
         << c.name;
     EXPECT_EQ(l.str(), c.want) << c.name;
-    EXPECT_TRUE(modelstate() == before) << c.name;
+    EXPECT_TRUE(pools() == before) << c.name;
   }
 }
 
@@ -399,7 +384,7 @@ TEST_F(Split, FeedbackOfABundleReleasesItsCheckEntries) {
   boxes();
   int b = led_bundlenew();
   ASSERT_EQ(led_bundlefill(b, t, 0), 0);
-  const ModelState before = modelstate();
+  const Pools before = pools();
   double len = 0;
   auto r = lyvtest::LyvTest::rec(
       [&] { ASSERT_EQ(led_segmovefeedback(0, OX + 400, OY + 100, 1, W, 0, &len), 0); });
@@ -414,7 +399,7 @@ TEST_F(Split, FeedbackOfABundleReleasesItsCheckEntries) {
   }
   EXPECT_TRUE(bundlemoved);
   EXPECT_EQ(led_segst().checkcount, 0);
-  EXPECT_TRUE(modelstate() == before);
+  EXPECT_TRUE(pools() == before);
 }
 
 // ---- led_segmovepts -----------------------------------------------------------------------------
@@ -589,7 +574,7 @@ TEST_F(SegMove, BundleBufferGrowsByFiveAndFillsFromTheTrace) {
 
 TEST_F(SegMove, TraceViasEnterCheckEntriesThatTempFreeReleases) {
   g_vias.own = padstack("own", 10);
-  ModelState before = modelstate();
+  Pools before = pools();
   // Layer 1 to 2 at (100, 0) with its own via; two paths and one via enter the list.
   List l({{0, 0}, {100, 0, 2, 20, GEO_PT_CORNER, g_vias.own}, {100, 100, 2}});
   ASSERT_EQ(led_tracevias(l.p, l.n, kNet, 9), 0);
@@ -605,7 +590,7 @@ TEST_F(SegMove, TraceViasEnterCheckEntriesThatTempFreeReleases) {
   EXPECT_EQ(vias, 1);
   led_tempfree();
   EXPECT_EQ(st.checkcount, 0);
-  EXPECT_TRUE(modelstate() == before);
+  EXPECT_TRUE(pools() == before);
 }
 
 // ---- led_drawtracelist --------------------------------------------------------------------------
@@ -675,7 +660,7 @@ TEST_F(SegMove, DrawsViasAtLayerChanges) {
   for (const Case &c : cases) {
     led_st().viakeep = c.keep;
     List l(c.pts);
-    ModelState before = modelstate();
+    Pools before = pools();
     auto r = rec([&] { EXPECT_EQ(led_drawtracelist(l.p, l.n, c.net, 3, 0), 0) << c.name; });
     // The vias' pads are the squares on layer 1 that are not trace outlines (traces are 200
     // or 100 long).
@@ -683,7 +668,7 @@ TEST_F(SegMove, DrawsViasAtLayerChanges) {
     for (int e : extents(r, lyvtest::kSig1))
       if (e < 100) got.push_back(e);
     EXPECT_EQ(got, c.want) << c.name;
-    EXPECT_TRUE(modelstate() == before) << c.name;
+    EXPECT_TRUE(pools() == before) << c.name;
   }
   // The mean width of the two segments asks for the via of both layers, the first standard
   // width for the net's default.
@@ -762,7 +747,7 @@ TEST_F(Feedback, MovesACopyAndMeasuresIt) {
 
 TEST_F(Feedback, DrawsTheBundleInItsLayersWithTheBundleStyle) {
   bundle();
-  ModelState before = modelstate();
+  Pools before = pools();
   struct {
     int sel, style;
   } cases[] = {{0, 387}, {1, 1}};
@@ -785,7 +770,7 @@ TEST_F(Feedback, DrawsTheBundleInItsLayersWithTheBundleStyle) {
     EXPECT_EQ(l1, 6) << c.sel;
     EXPECT_EQ(l2, 3) << c.sel;
     EXPECT_NEAR(len, 500, 1e-6);
-    EXPECT_TRUE(modelstate() == before);
+    EXPECT_TRUE(pools() == before);
   }
 }
 
