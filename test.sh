@@ -45,9 +45,11 @@ if [ $# -eq 0 ]; then
   ./scripts/tsan.sh || status=1
 fi
 phase tsan
-# The main shell in a real window under Xvfb, compared with its offscreen picture.
+# The main shell and the layout editor in a real window under Xvfb, compared with their
+# offscreen pictures.
 if [ $# -eq 0 ]; then
   launch/vuxshell/tests/shell_xvfb_check.sh build || status=1
+  layout/editor/tests/lyt_xvfb_check.sh build || status=1
 fi
 phase xvfb
 ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" >build/ctest.log 2>&1 || status=$?

@@ -436,8 +436,7 @@ int main(int argc, char **argv) {
   std::printf(
       "\njournal of the ddb side (last round; share: median of journal time / phase)\n"
       "%-12s %8s %8s %10s %10s %10s %8s %10s %8s %10s\n",
-      "phase", "begun", "deleted", "records", "syncs", "ms", "share", "write-outs", "runs",
-      "blocks");
+      "phase", "begun", "ended", "records", "syncs", "ms", "share", "write-outs", "runs", "blocks");
   for (const auto &p : w.phases) {
     const DdbJournalStats &j = w.jwork[p];
     std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%% %10ld %8ld %10ld\n", p.c_str(), j.begun,

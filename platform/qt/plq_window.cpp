@@ -526,6 +526,8 @@ int plq_pinfonts(const char *fontfile, int size, int cw, int ch) {
   g.pinsize = size;
   g.pincw = cw;
   g.pinch = ch;
+  // A steady text caret: a picture of a focused field does not depend on when it is taken.
+  QApplication::setCursorFlashTime(0);
   return 0;
 }
 

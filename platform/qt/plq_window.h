@@ -225,7 +225,8 @@ int plq_fontcreate(const char *face, int size, int weight, int fixed);
 int plq_stockfont(int fixed);
 
 // plq_pinfonts: tests and reference runs: from now on both stock fonts are the font file's
-// face at the pixel size, and every font reports the character cell cw x ch (0: measured).
+// face at the pixel size, every font reports the character cell cw x ch (0: measured), and the
+// text caret no longer blinks.
 // Returns 0, -1 when the font file cannot be loaded.
 int plq_pinfonts(const char *fontfile, int size, int cw, int ch);
 

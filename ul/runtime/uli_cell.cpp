@@ -562,6 +562,8 @@ void uli_stackfree(UliProgram *p) {
 // ---------------------------------------------------------------------------------------------
 // Named variables
 
+void uli_varreset();  // below: the named variables released
+
 namespace {
 struct UliVar {
   UliCell value;  // slab -1; only types int, double, char, string
@@ -587,6 +589,10 @@ UliVar *varslot(const char *name) {
     V[i]->value.ptr = nullptr;
     return V[i];
   }
+  // The variables outlive every program; at the process's end they are released before the
+  // table itself goes (an exit handler registered after the table was built runs first).
+  static const bool released = std::atexit(uli_varreset) == 0;
+  (void)released;
   try {
     auto *v = new UliVar;
     uli_celltemplate(&v->value);

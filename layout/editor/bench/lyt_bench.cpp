@@ -1,0 +1,161 @@
+// lyt_bench: the layout editor's element commands on the synthetic board of the data model's
+// fixtures (2,000 parts, 60,000 trace segments, 8,000 vias at scale 1). lyt starts in this
+// process on the offscreen platform without an element; at the command loop's first wait its
+// idle routine times, each as the median of the runs:
+//   load        led_cmdload as the command line loads (command 200): a pristine copy of the
+//               board without connectivity cache (the load generates and stores it), and the
+//               board with its cache
+//   save        led_saveelem(0) inside command 201
+//   update 9000 one loop pass of command 9000 (dispatch and post-command update: connectivity
+//               only, no airline or check work)
+//   update flag one loop pass of command 9000 with the connectivity flagged as pending (the
+//               update takes the change path: airlines of the dirty nets, the check of the new
+//               items and the redraw passes; no item changed, so both find nothing to do)
+//
+// Usage: lyt_bench [scale] [runs]   (default 1 and 5). Exit code 0, 1 when a step failed.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ldm_conn.h"
+#include "ldm_elem.h"
+#include "ldm_fx_synth.h"
+#include "ldm_table.h"
+#include "led_state.h"
+#include "lyt_cmd.h"
+#include "lyt_files.h"
+#include "utl_start.h"
+#include "vis_entry.h"
+#include "vis_getcmd.h"
+
+namespace {
+
+double g_scale = 1;
+int g_runs = 5;
+std::string g_dir;
+bool g_started = false;
+
+double nowms() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void leave(int code) {
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
+  std::fflush(stdout);
+  std::_Exit(code);
+}
+
+[[noreturn]] void fail(const char *what) {
+  std::printf("lyt_bench: %s failed\n", what);
+  leave(1);
+}
+
+// The median of g_runs runs of step (prepare, untimed, before each); step returns false on
+// failure.
+template <class P, class S>
+double median(const char *name, P prepare, S step) {
+  std::vector<double> t;
+  for (int i = 0; i < g_runs; ++i) {
+    prepare();
+    double t0 = nowms();
+    if (!step()) fail(name);
+    t.push_back(nowms() - t0);
+  }
+  std::sort(t.begin(), t.end());
+  double m = t[t.size() / 2];
+  std::printf("%-44s %9.1f ms\n", name, m);
+  std::fflush(stdout);
+  return m;
+}
+
+// f run as the running command id at depth 1, as the dispatcher runs a handler.
+template <class F>
+int incommand(int id, F f) {
+  LedState &st = led_st();
+  st.cmdlevel = 1;
+  st.cmdid = id;
+  int r = f();
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  return r;
+}
+
+void run() {
+  const std::string pristine = g_dir + "/pristine.ddb", file = g_dir + "/synth.ddb";
+  double t0 = nowms();
+  ldmfix::SynthParams params;
+  params.scale = g_scale;
+  ldmfix::SynthBoard b = ldmfix::synthboard(params);
+  if (ldmfix::writesynth(pristine, b) != 0) fail("writing the board");
+  std::printf(
+      "synthetic board: %d parts, %d pins, %d trace segments, %d vias, %d nets (generated and "
+      "written in %.0f ms)\nmedian of %d runs\n",
+      b.parts, b.pins, b.segments, b.vias, b.nets, nowms() - t0, g_runs);
+  const char *name = b.name.c_str();
+  auto fresh = [&] {
+    std::filesystem::copy_file(pristine, file, std::filesystem::copy_options::overwrite_existing);
+  };
+  auto load = [&] {
+    return incommand(200, [&] { return led_cmdload(1, file.c_str(), name, 100); }) >= 0 &&
+           led_st().elemclass == 100;
+  };
+  auto nothing = [] {};
+  median("load, no connectivity cache", fresh, load);
+  median("load, connectivity cache", nothing, load);
+  median("save", nothing, [] { return incommand(201, [] { return led_saveelem(0); }) == 0; });
+  lyt_updstats() = LytUpdateStats{};
+  median("loop pass 9000 (nothing changed)", nothing, [] { return lyt_looppass(9000) == 0; });
+  const LytUpdateStats quiet = lyt_updstats();
+  std::printf("  connectivity runs %d, airline runs %d, check runs %d\n", quiet.connect,
+              quiet.mincon, quiet.drc);
+  lyt_updstats() = LytUpdateStats{};
+  median(
+      "loop pass 9000, connectivity flagged", [] { ldm_elem.connpending = 1; },
+      [] { return lyt_looppass(9000) == 0; });
+  const LytUpdateStats changed = lyt_updstats();
+  std::printf("  connectivity runs %d, airline runs %d, check runs %d\n", changed.connect,
+              changed.mincon, changed.drc);
+}
+
+// The idle routine: the benchmark runs at the command loop's first wait, then the process ends.
+int benchidle() {
+  if (!vis_cmdloop.idlewait || g_started) return 0;
+  g_started = true;
+  run();
+  leave(0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  g_scale = argc > 1 ? std::atof(argv[1]) : 1;
+  g_runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (!(g_scale > 0) || g_runs < 1) {
+    std::printf("usage: lyt_bench [scale] [runs]\n");
+    return 2;
+  }
+  char dir[] = "/tmp/lytbenchXXXXXX";
+  if (!mkdtemp(dir)) {
+    std::printf("lyt_bench: no temporary folder\n");
+    return 1;
+  }
+  g_dir = dir;
+  // Data folders and the window placement inside the temporary folder.
+  setenv("XDG_DATA_HOME", (g_dir + "/user").c_str(), 1);
+  setenv("XDG_DATA_DIRS", (g_dir + "/common").c_str(), 1);
+  setenv("VUX_WINLIB", (g_dir + "/vuxwin.dat").c_str(), 1);
+  setenv("VUXTMP", g_dir.c_str(), 1);
+  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::string progdir = std::filesystem::path(argv[0]).parent_path().string() + "/";
+  std::string store[] = {argv[0], "*runlyt*", progdir};
+  char *args[] = {store[0].data(), store[1].data(), store[2].data(), nullptr};
+  return vis_winmain(3, args, led_main, benchidle);
+}

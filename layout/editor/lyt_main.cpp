@@ -1,0 +1,395 @@
+// Start-up of lyt: the call check, the start of the window library and the runtime with the
+// registrations of the editor's hooks, the editor defaults, the command line's first pass and
+// the end of the process.
+//
+// Command line (after the window library's split and utl_unquoteargs; argument 0 the program):
+//   1 "*runlyt*" (exact)   2 program directory   3 design file   4 element name ("*": default)
+//   or the program of the "OPK" forms   5 class keyword or start program; count 3..6.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "ldm_airline.h"
+#include "ldm_elem.h"
+#include "ldm_layer.h"
+#include "ldm_rule.h"
+#include "ldm_table.h"
+#include "led_color.h"
+#include "led_coord.h"
+#include "led_hooks.h"
+#include "led_input.h"
+#include "led_load.h"
+#include "led_msg.h"
+#include "led_names.h"
+#include "led_state.h"
+#include "led_undo.h"
+#include "led_view.h"
+#include "lyt_cmd.h"
+#include "lyt_files.h"
+#include "lyt_menus.h"
+#include "lyt_msg.h"
+#include "ule.h"
+#include "uli.h"
+#include "uli_felem.h"
+#include "ull.h"
+#include "utl_clip.h"
+#include "utl_path.h"
+#include "utl_start.h"
+#include "utl_text.h"
+#include "vis_dlg.h"
+#include "vis_init.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_names.h"
+#include "vis_open.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+constexpr double kDashRatio = 0.4;
+
+// The action callback of modeless dialogs in the window library's form.
+void dialcall(int event, int flag, int item, int value, const char *text) {
+  led_ondialog(event, flag, item, value, text);
+}
+
+// ---- Editor host table: the editor's share of the User Language parameters ----------------
+
+int par1get() { return lyt_set().modswitchask; }
+void par1set(int v) { lyt_set().modswitchask = v; }
+int par13get() { return led_st().readonly; }
+void par13set(int v) { led_st().readonly = v; }
+int par34get() { return lyt_loop().repeat; }
+void par34set(int v) { lyt_loop().repeat = v; }
+int par22get() {
+  int v = 0;
+  led_getintpar(22, &v);
+  return v;
+}
+void par22set(int v) { led_setintpar(22, v); }
+int par35get() {
+  int v = 0;
+  led_getintpar(35, &v);
+  return v;
+}
+void par35set(int v) { led_setintpar(35, v); }
+int par40get() {
+  int v = 0;
+  led_getintpar(40, &v);
+  return v;
+}
+void par40set(int v) { led_setintpar(40, v); }
+
+// vux integer parameters the shell holds: 1 save question before a module switch, 13 read-only
+// flag of the loaded element, 34 repeat request of the command loop; 22, 35, 40 the display's.
+const UleIntPar kIntPars[] = {
+    {1, par1get, par1set, ULE_PAR_BOOL, 0, 1},   {13, par13get, par13set, ULE_PAR_BOOL, 0, 1},
+    {22, par22get, par22set, ULE_PAR_ANY, 0, 0}, {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},
+    {35, par35get, par35set, ULE_PAR_ANY, 0, 0}, {40, par40get, par40set, ULE_PAR_ANY, 0, 0},
+};
+
+const char *str6get() { return lyt_strparref(8)->c_str(); }
+const char *str11get() { return lyt_set().nextmod[0].c_str(); }
+const char *str12get() { return lyt_set().nextmod[1].c_str(); }
+const char *str13get() { return lyt_set().nextmod[2].c_str(); }
+int str11set(const char *t) {
+  lyt_set().nextmod[0] = std::string(t ? t : "").substr(0, LYT_PATHMAX);
+  return 0;
+}
+int str12set(const char *t) {
+  lyt_set().nextmod[1] = std::string(t ? t : "").substr(0, LYT_NAMEMAX);
+  return 0;
+}
+int str13set(const char *t) {
+  lyt_set().nextmod[2] = std::string(t ? t : "").substr(0, LYT_PATHMAX);
+  return 0;
+}
+// vux string parameters: 6 colour table name (read only), 11..13 strings for the next module.
+const UleStrPar kStrPars[] = {
+    {6, str6get, nullptr, 60},
+    {11, str11get, str11set, LYT_PATHMAX},
+    {12, str12get, str12set, LYT_NAMEMAX},
+    {13, str13get, str13set, LYT_PATHMAX},
+};
+
+int hostdispatch(int cmd) { return led_dispatch(cmd, 1); }
+void rtdispatch(int cmd, int) { led_dispatch(cmd, 1); }
+int hostelemclass() { return led_st().elemclass; }
+const char *hostelemname() { return led_st().elemname.c_str(); }
+const char *hostelemfile() { return led_st().file.c_str(); }
+const char *hostsavename() { return led_st().savename.c_str(); }
+const char *hostsavefile() { return led_st().savefile.c_str(); }
+int hostmodified() { return led_st().modified; }
+void hostsetmodified(int on) { led_st().modified = on; }
+int hostcurcmd() { return led_st().cmdlevel > 0 ? led_st().cmdid : 0; }
+int hosttextscreen() { return led_st().textscreen; }
+void hostredraw() { led_redraw(); }
+int hostrunevent(int code) { return led_runulprog(1, code, nullptr); }
+
+// A comment written by a program: the loaded element's copy follows when it is that element
+// (same class and name, same file by path or by device and inode).
+void hostcommentset(const char *file, int cls, const char *name, const char *comment) {
+  const LedState &st = led_st();
+  if (cls != st.elemclass || st.elemname != name) return;
+  struct stat a {
+  }, b{};
+  bool same = st.file == file || (stat(file, &a) == 0 && stat(st.file.c_str(), &b) == 0 &&
+                                  a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+  if (same) std::snprintf(ldm_elem.comment, sizeof ldm_elem.comment, "%s", comment);
+}
+
+// Dropped files go to the module switch's handler (its answer is for tests).
+void dropcall(const char *file) { led_ondropfile(file); }
+
+}  // namespace
+
+LytBuffers &lyt_buf() {
+  static LytBuffers b;
+  return b;
+}
+
+void lyt_registerhost() {
+  UleHost &h = ule_host;
+  h.intpars = kIntPars;
+  h.nintpars = static_cast<int>(sizeof kIntPars / sizeof kIntPars[0]);
+  h.strpars = kStrPars;
+  h.nstrpars = static_cast<int>(sizeof kStrPars / sizeof kStrPars[0]);
+  h.textout = led_textout;
+  h.opentextscreen = led_opentextscreen;
+  h.textscreenon = hosttextscreen;
+  h.refresh = led_refreshhook;
+  h.redraw = hostredraw;
+  h.runevent = hostrunevent;
+  h.metrestounits = led_metrestounits;
+  h.setcolorpat = led_setcolorpat;
+  h.getcolor = led_getcolor;
+  h.loadcoltab = led_loadcoltab;
+  h.getbackgrid = led_getbackgrid;
+  h.getinpgrid = led_getinpgrid;
+  h.setbackgrid = led_setbackgrid;
+  h.setinpgrid = led_setinpgrid;
+  h.getgridmode = led_getgridmode;
+  h.setgridmode = led_setgridmode;
+  h.loadfont = led_loadfont;
+  h.loadelem = led_loadelem;
+  h.ulsaveelem = led_ulsaveelem;
+  h.postprocess = led_postprocess;
+  h.elemclass = hostelemclass;
+  h.elemname = hostelemname;
+  h.elemfile = hostelemfile;
+  h.savename = hostsavename;
+  h.savefile = hostsavefile;
+  h.modified = hostmodified;
+  h.setmodified = hostsetmodified;
+  h.wslx = led_wslx;
+  h.wsly = led_wsly;
+  h.wsux = led_wsux;
+  h.wsuy = led_wsuy;
+  h.wsnx = led_wsnx;
+  h.wsny = led_wsny;
+  h.inpoint = led_inpoint;
+  h.ulmaychange = led_ulmaychange;
+  h.dispatch = hostdispatch;
+  h.curcmd = hostcurcmd;
+  h.undocommit = led_undocommit;
+  h.setundoname = led_setundoname;
+  h.undonamefmt = led_undonamefmt;
+  h.askcoord = led_askcoord;
+  h.askdistmetres = led_askdistmetres;
+  h.rebuildmenus = led_rebuildmenus;
+  h.undoname = led_undoname;
+  h.runulprog = led_runulprog;
+  uli_host.dispatch = rtdispatch;
+  uli_host.elemclass = hostelemclass;
+  uli_elemhost.classname = vis_classnamechk;
+  uli_elemhost.commentset = hostcommentset;
+  uli_elemhost.textout = led_textout;
+
+  LedShellOps &ops = led_shellops();
+  ops.aftercmd = led_aftercmd;
+  ops.runulprog = led_runulprog;
+  ops.zoomall = led_zoomall;
+  ops.loadcolors = led_loadcolors;
+  // led_cmdhelpers(): the editing commands fill it; the shell has none of its helpers.
+  lyt_fileswire();
+  lyt_menuhooks();
+
+  ull_setparamtable(lyt_paramtable());
+  led_st().paramtable = lyt_paramtable();
+}
+
+int lyt_checkcall(int argc, char **argv) {
+  if (argc < 3 || argc > 6) return -1;
+  return std::strcmp(argv[1], "*runlyt*") == 0 ? 0 : -1;
+}
+
+int lyt_startkind(const char *arg5, int *cls, const char **prog) {
+  *cls = 100;
+  if (prog) *prog = nullptr;
+  if (!arg5) return LYT_START_LOAD;
+  if (std::strcmp(arg5, "PART") == 0) *cls = 101;
+  if (std::strcmp(arg5, "PADSTACK") == 0) *cls = 102;
+  if (std::strcmp(arg5, "PAD") == 0) *cls = 103;
+  if (*cls != 100) return LYT_START_LOAD;
+  if (std::strcmp(arg5, "OPK") == 0) return LYT_START_OPK;
+  if (std::strcmp(arg5, "OPK_QUIT") == 0) return LYT_START_OPKQUIT;
+  if (std::strncmp(arg5, "OPK_QUIT:", 9) == 0) {
+    if (prog) *prog = arg5 + 9;
+    return LYT_START_LOADQUIT;
+  }
+  if (std::strncmp(arg5, "OPK:", 4) == 0) {
+    if (prog) *prog = arg5 + 4;
+    return LYT_START_LOADOPK;
+  }
+  if (arg5[0] >= 'a' && arg5[0] <= 'z') {
+    if (prog) *prog = arg5;
+    return LYT_START_LOADPART;
+  }
+  return LYT_START_LOAD;
+}
+
+namespace {
+
+// Runs the program of an "OPK" form: 0, or 1 when it failed with a User Language error
+// ("UL(%4d): %s!" also on standard error; a missing program is no error).
+int runstartform(const char *prog) {
+  uli_err.code = 0;
+  int r = led_runulprog(5, 0, prog);
+  if (r == 0 || uli_err.code == 0) return 0;
+  char text[512];
+  uli_errtext(prog ? prog : "", text, static_cast<int>(sizeof text) - 1);
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stderr);
+  return 1;
+}
+
+}  // namespace
+
+int led_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
+  int cls = 100;
+  const char *prog = nullptr;
+  int kind = lyt_startkind(arg5, &cls, &prog);
+  if (exitcode) *exitcode = 0;
+  if (kind == LYT_START_OPK || kind == LYT_START_OPKQUIT) {
+    int failed = runstartform(elem);
+    if (kind == LYT_START_OPK) return 0;
+    if (exitcode) *exitcode = failed;
+    return 1;
+  }
+  char name[LYT_NAMEMAX + 1];
+  std::snprintf(name, sizeof name, "%s", elem ? elem : "");
+  if (std::strcmp(name, "*") == 0) {
+    std::snprintf(name, sizeof name, "%s", lyt_buf().defelem);
+    if (std::strcmp(name, "*") == 0)
+      std::snprintf(name, sizeof name, "%s", utl_elemnamefromfile(file ? file : ""));
+  }
+  // A design file name with ":" as second character stays as it is: no drive letters here.
+  std::string f = file ? file : "";
+  LedState &st = led_st();
+  st.cmdlevel = 1;
+  st.cmdid = 200;
+  if (ldm_elemexists(f.c_str(), cls, name) == 1) {
+    led_cmdload(1, f.c_str(), name, cls);
+  } else if (cls == 100 && vis_msgboxverifyf(lyt_msg(LYT_M_CREATELAY), "", name, f.c_str()) == 1) {
+    st.cmdid = 203;
+    led_newelem(1, f.c_str(), name);
+  }
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  if (cls != 100 || !arg5) return 0;
+  if (kind == LYT_START_LOADPART) {
+    led_findstartpart(prog);
+  } else if (kind == LYT_START_LOADOPK || kind == LYT_START_LOADQUIT) {
+    int failed = runstartform(prog);
+    if (kind == LYT_START_LOADQUIT) {
+      if (exitcode) *exitcode = failed;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int led_findstartpart(const char *name) {
+  LdmNode *node = nullptr;
+  if (!name || ldm_findnamedref(name, &node) != 1 || !node || ldm_ownerpart(node->POOL) < 0) {
+    led_msgshow(LED_M_PARTMISSING, name ? name : "");
+    return -1;
+  }
+  // Raster cells of 0.01 inch: 9.6 internal units.
+  double x1 = node->RLX * 9.6, y1 = node->RLY * 9.6, x2 = node->RUX * 9.6, y2 = node->RUY * 9.6;
+  double bw = x2 - x1, bh = y2 - y1;
+  // The visible window's size in world units at zoom 1.
+  double zoom = vis_view.zoom > 0 ? vis_view.zoom : 1.0;
+  double ww = (vis_view.xmax - vis_view.xmin) * zoom, wh = (vis_view.ymax - vis_view.ymin) * zoom;
+  double scale = 1.0;
+  if (bw > 0 && bh > 0 && ww > 0 && wh > 0) scale = std::min(ww * 0.5 / bw, wh * 0.5 / bh);
+  led_setzoom(scale);
+  led_viewcenter((x1 + x2) / 2, (y1 + y2) / 2);
+  led_showzoom();
+  return 0;
+}
+
+void lyt_finish(int code) {
+  led_runulprog(1, LYT_EV_EXIT, nullptr);
+  led_leavemodule();
+  utl_exit(code);
+}
+
+int lyt_startup(int argc, char **argv) {
+  LytBuffers &b = lyt_buf();
+  vis_dialslot = 1;  // the modeless slot for the dialog callback
+  vis_setdialcall(dialcall);
+  vis_dialslot = 0;
+  utl_setproject(b.designfile, b.elemname);
+  vis_setdash(kDashLength, kDashRatio);
+  vis_setmoduleid(lyt_msg(LYT_M_MODULE));
+  vis_setunsavedref(&led_st().modified);
+  vis_openwin();
+  vis_sethisttitle(lyt_msg(LYT_M_HISTPROMPT));
+  utl_clipcleanup();
+  vis_setdropcall(dropcall);
+  ldm_loadsetup();
+  std::snprintf(b.defelem, sizeof b.defelem, "%s", ldm_setup.element[0] ? ldm_setup.element : "*");
+  std::snprintf(b.deflib, sizeof b.deflib, "%s", ldm_setup.library);
+  if (ldm_clearall() != 0) vis_errnomem();
+  ldm_ruleinit();  // a failure stays kept: the rule functions report it
+  ldm_mincondefaults();
+  led_defaults();
+  led_initview();
+  uli_init(0x40, led_undocommit);
+  ule_install();
+  ull_install();
+  lyt_registerhost();
+  led_startscreen();
+  led_defaultlib();
+  if (argc >= 4) utl_copypath(b.designfile, argv[3]);
+  if (argc >= 5) utl_copyname(b.elemname, argv[4]);
+  led_loadcolors(1, "standard");
+  return 0;
+}
+
+int led_main(int argc, char **argv) {
+  argc = utl_unquoteargs(argc, argv);
+  if (lyt_checkcall(argc, argv) < 0) {
+    std::fputs(lyt_msg(LYT_M_BADCALL), stdout);
+    std::fflush(stdout);
+    utl_exit(-1);
+  }
+  lyt_installcrash();
+  LytBuffers &b = lyt_buf();
+  std::snprintf(b.progdir, sizeof b.progdir, "%s", argv[2]);
+  utl_setprogdir(b.progdir);
+  if (led_loadmsgs() < 0 || lyt_loadmsgs() < 0) utl_exit(-1);
+  if (vis_init(b.designfile, b.defelem, b.deflib) < 0) utl_exit(-1);
+  if (lyt_startup(argc, argv) < 0) utl_exit(-1);
+  int mode = argc == 5 || argc == 6 ? LYT_START_ELEM : 0;
+  int exitcode = 0;
+  led_mainloop(mode, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
+               argc > 5 ? argv[5] : nullptr, &exitcode);
+  lyt_finish(exitcode);
+}

@@ -1,0 +1,105 @@
+// Shared fixture of the element file, update, undo and module switch tests: the shell fixture
+// with a design file holding the layout "board" (library, traces, rule parameters, netlist),
+// boxes answered by queued texts and recorded, and the loaded element's helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ddb_int.h"
+#include "ldm_elem.h"
+#include "ldm_loadsave.h"
+#include "led_load.h"
+#include "led_state.h"
+#include "lyt_files.h"
+#include "lyt_shellfx.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+
+namespace lyttest {
+
+// The texts of the boxes shown (questions answered from the queue are not shown).
+inline std::vector<std::string> &boxes() {
+  static std::vector<std::string> b;
+  return b;
+}
+inline int recbox(const VisBoxReq *r) {
+  boxes().push_back(r->text ? r->text : "");
+  return VIS_ANS_OK;
+}
+
+// 1 when some message of the history contains text.
+inline bool inhistory(const std::string &text) {
+  const VisMsgLine &m = vis_msgline;
+  for (int k = 0; k < m.count; ++k) {
+    const char *h = m.hist[(m.newest - k + VIS_MSGHIST) % VIS_MSGHIST];
+    if (std::string(h).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class FilesTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    ddbi_setsync(0);
+    ldm_discard();
+    led_statereset();
+    lyvtest::palette();
+    led_setpumpinterval(0);
+    led_shellops().aftercmd = recupdate;
+    led_shellops().runulprog = recprog;
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    savedbox_ = vis_boxshow;
+    vis_boxshow = recbox;
+    boxes().clear();
+    vis_progress.winon = 0;
+    lyt_undocount() = LytUndoCount{};
+    lyt_updstats() = LytUpdateStats{};
+    file_ = path("d.ddb");
+  }
+  void TearDown() override {
+    vis_boxshow = savedbox_;
+    vis_progress.winon = 1;
+    vis_clriactqueue();
+    ldm_discard();
+    led_statereset();
+    ddbi_setsync(1);
+    ShellTest::TearDown();
+  }
+  // The layout `name` with everything its load needs, in file f.
+  static int writeboard(const std::string &f, const std::string &name) {
+    if (ldmls::writelibrary(f) != 0) return -1;
+    if (ldmfix::write(f, 100, name, ldmls::layout(ldmls::layoutbody("std"))) != 0) return -1;
+    if (ldmfix::write(f, 150, name, ldmls::traces()) != 0) return -1;
+    if (ldmfix::write(f, 160, name, ldmfix::drcparams(1, {})) != 0) return -1;
+    return ldmfix::write(f, 200, name, ldmls::netlist());
+  }
+  // Loads `name` of the design file as the command line does (inside command 200).
+  int loadboard(const std::string &name = "board") {
+    led_st().cmdlevel = 1;
+    led_st().cmdid = 200;
+    int r = led_cmdload(1, file_.c_str(), name.c_str(), 100);
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    return r;
+  }
+  // Queues a text answer with the use flag (as a program does).
+  static void answer(const char *text) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0); }
+  // Runs f as the running command id (depth 1), as the dispatcher does.
+  template <class F>
+  static auto incommand(int id, F f) {
+    led_st().cmdlevel = 1;
+    led_st().cmdid = id;
+    auto r = f();
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    return r;
+  }
+  int (*savedbox_)(const VisBoxReq *) = nullptr;
+  std::string file_;
+};
+
+}  // namespace lyttest

@@ -1,0 +1,169 @@
+// lyt_harness: test driver of the layout editor. Runs lyt in this process in the environment of
+// the offscreen window tests (vis_testenv.h: isolated data folders, pinned font, main window of
+// 320 x 240 client pixels at 40, 30) on a layout given on the command line; at the command
+// loop's first wait its idle routine plays a script of command ids (each run as one pass of the
+// loop: command, post-command update, side menu), lets the window settle and writes the frame
+// buffer as a PNG.
+//
+//   lyt_harness frame OUT.png PROGDIR FILE ELEMENT [ID...]
+//     writes the frame to OUT.png and ends with 0
+//   lyt_harness hold WORKDIR PROGDIR FILE ELEMENT [ID...]
+//     writes WORKDIR/frame.png; once the window had time to be shown prints the screen's size,
+//     writes "<x> <y> <w> <h>" (the client area on the screen) to WORKDIR/ready and serves the
+//     window until WORKDIR/stop appears, then ends with 0
+// Ends with 1 when the window or a file cannot be made, 2 on wrong arguments. lyt itself ends
+// the process on its own failures (exit code 255, see lyt_cmd.h).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ldm_layer.h"
+#include "led_color.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "lyt_cmd.h"
+#include "plq_window.h"
+#include "vis_entry.h"
+#include "vis_frame.h"
+#include "vis_getcmd.h"
+#include "vis_menudisp.h"
+#include "vis_open.h"
+#include "vis_svc.h"
+#include "vis_testenv.h"
+
+namespace {
+
+std::string g_out;    // frame mode: the PNG; hold mode: the work directory
+bool g_hold = false;  // hold mode
+bool g_done = false;  // the script ran and the frame was written
+std::vector<int> g_script;
+
+// Messages and pending view updates handled for ms milliseconds.
+void pumpfor(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  do {
+    vis_pumpmessages();
+    if (vis_idleupdate()) {
+      if (led_st().elemclass != -1) led_st().zoompending = 1;
+      led_viewrefresh();
+    }
+    if (ms > 0) usleep(10000);
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+// Ends the process from inside the command loop without tearing down the Qt objects, after
+// removing the environment's temporary directory.
+[[noreturn]] void leave(int code) {
+  std::error_code ec;
+  std::filesystem::remove_all(vistest::tmpdir(), ec);
+  std::fflush(stdout);
+  std::_Exit(code);
+}
+
+void writeframe(const std::string &png) {
+  int w, h;
+  const uint32_t *px = vis_framebuffer(&w, &h);
+  if (!px || plq_savepng(png.c_str(), px, w, h) < 0) {
+    std::printf("lyt_harness: cannot write %s\n", png.c_str());
+    leave(1);
+  }
+}
+
+// Serves the shown window for the screenshot until the stop file appears.
+[[noreturn]] void hold() {
+  pumpfor(1000);
+  int x, y, sw, sh, wmm, hmm;
+  plq_clientorigin(&x, &y);
+  plq_screensize(&sw, &sh, &wmm, &hmm);
+  std::printf("screen %d x %d pixels, %d x %d mm; client area at %d, %d\n", sw, sh, wmm, hmm, x, y);
+  std::fflush(stdout);
+  {
+    std::ofstream f(g_out + "/ready.tmp");
+    f << x << ' ' << y << ' ' << VIS_SCENE_W << ' ' << VIS_SCENE_H << '\n';
+  }
+  std::filesystem::rename(g_out + "/ready.tmp", g_out + "/ready");
+  while (!std::filesystem::exists(g_out + "/stop")) pumpfor(50);
+  leave(0);
+}
+
+// The palette of the driver (no colour table file in the isolated environment): every layer
+// kind visible in its own colour, as the display's harness has it.
+void palette() {
+  const int sig[] = {0, 2, 4, 3, 6, 10, 11, 13};
+  for (int l = 1; l < 100; ++l) led_setlaycolor(l, sig[l % 8] ? sig[l % 8] : 1);
+  led_setlaycolor(-1, 5);
+  led_setlaycolor(LDM_LAYER_OUTLINE, 7);
+  led_setlaycolor(LDM_LAYER_AIRLINES, 14);
+  led_setlaycolor(LDM_LAYER_WORK, 7);
+  led_setlaycolor(LDM_LAYER_ORIGIN, 15);
+  led_setlaycolor(LDM_LAYER_DRCERR, 12);
+  led_setlaycolor(LDM_LAYER_HIGHLIGHT, 8);
+  led_setlaycolor(-7, 9);
+  for (int n = 0; n < 100; ++n)
+    for (int side = 0; side < 3; ++side) led_setlaycolor(1024 + 16 * n + side, 6);
+}
+
+// The idle routine: at the command loop's first wait the script runs and the frame is written;
+// other waits only serve the window (without blocking, so that the stop file is seen).
+int harnessidle() {
+  if (!vis_cmdloop.idlewait || g_done) return 0;
+  g_done = true;
+  palette();
+  pumpfor(0);
+  // Each step as one pass of the loop: the command, its update, then the side menu the loop
+  // shows before its next wait.
+  for (int id : g_script) {
+    lyt_looppass(id);
+    vis_showmenu(lyt_loop().sidemenu);
+    pumpfor(0);
+  }
+  led_redraw();
+  pumpfor(0);
+  writeframe(g_hold ? g_out + "/frame.png" : g_out);
+  if (g_hold) hold();
+  leave(0);
+}
+
+int usage() {
+  std::printf(
+      "usage: lyt_harness frame OUT.png PROGDIR FILE ELEMENT [ID...]\n"
+      "       lyt_harness hold WORKDIR PROGDIR FILE ELEMENT [ID...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 6) return usage();
+  if (std::strcmp(argv[1], "hold") == 0)
+    g_hold = true;
+  else if (std::strcmp(argv[1], "frame") != 0)
+    return usage();
+  g_out = argv[2];
+  for (int i = 6; i < argc; ++i) {
+    char *end = nullptr;
+    long id = std::strtol(argv[i], &end, 10);
+    if (!*argv[i] || *end || id < 0 || id > 99999) return usage();
+    g_script.push_back(static_cast<int>(id));
+  }
+  vistest::openwindow();
+  if (vis_main.clientw != VIS_SCENE_W || vis_main.clienth != VIS_SCENE_H) {
+    std::printf("lyt_harness: main window not %d x %d\n", VIS_SCENE_W, VIS_SCENE_H);
+    return 1;
+  }
+  std::string store[] = {"lyt", "*runlyt*", argv[3], argv[4], argv[5]};
+  char *args[] = {store[0].data(), store[1].data(), store[2].data(),
+                  store[3].data(), store[4].data(), nullptr};
+  vis_entry.idlefn = harnessidle;
+  vis_frameform.style = 0;
+  led_main(5, args);
+  std::printf("lyt_harness: lyt ended before its command loop waited\n");
+  return 1;
+}
