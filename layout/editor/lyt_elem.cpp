@@ -20,6 +20,7 @@
 #include "led_hooks.h"
 #include "led_load.h"
 #include "led_msg.h"
+#include "led_preview.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
@@ -31,6 +32,7 @@
 #include "vis_dlg.h"
 #include "vis_filedlg.h"
 #include "vis_iact.h"
+#include "vis_init.h"
 #include "vis_mbox.h"
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
@@ -157,6 +159,7 @@ int choosename(int cls, int src, const char *f, char *n) {
   }
   n[0] = 0;
   if ((src == LED_SRC_NEWEST || src == LED_SRC_PRJNEWEST) && newestelem(f, cls, n) == 0) return 0;
+  vis_setpreviewcall(led_previewcall, led_classslot(cls));  // the chooser previews the element
   if (vis_askelemname(n, f, cls) != 0 || !n[0]) return -1;
   return 0;
 }

@@ -323,6 +323,9 @@ int led_findstartpart(const char *name) {
   // Raster cells of 0.01 inch: 9.6 internal units.
   double x1 = node->RLX * 9.6, y1 = node->RLY * 9.6, x2 = node->RUX * 9.6, y2 = node->RUY * 9.6;
   double bw = x2 - x1, bh = y2 - y1;
+  // The view before becomes the previous view ("Zoom a&lt").
+  LytViewState &vs = lyt_viewstate();
+  vs.prevx = led_st().viewx, vs.prevy = led_st().viewy, vs.prevzoom = vis_view.zoom;
   // The visible window's size in world units at zoom 1.
   double zoom = vis_view.zoom > 0 ? vis_view.zoom : 1.0;
   double ww = (vis_view.xmax - vis_view.xmin) * zoom, wh = (vis_view.ymax - vis_view.ymin) * zoom;
@@ -330,6 +333,7 @@ int led_findstartpart(const char *name) {
   if (bw > 0 && bh > 0 && ww > 0 && wh > 0) scale = std::min(ww * 0.5 / bw, wh * 0.5 / bh);
   led_setzoom(scale);
   led_viewcenter((x1 + x2) / 2, (y1 + y2) / 2);
+  vs.snapx = led_st().viewx, vs.snapy = led_st().viewy, vs.snapzoom = vis_view.zoom;
   led_showzoom();
   return 0;
 }

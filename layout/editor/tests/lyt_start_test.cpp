@@ -317,7 +317,15 @@ TEST_F(Start, StartPartFillsHalfOfTheWorkArea) {
   LdmNode *n = place(ldmitem::ref("u1", 1000, 1000, 0, 0, 0, mac));
   ASSERT_NE(n, nullptr);
   n->RLX = 100, n->RLY = 100, n->RUX = 110, n->RUY = 120;  // cells of 9.6 units
+  const double oldx = led_st().viewx, oldy = led_st().viewy, oldzoom = vis_view.zoom;
   ASSERT_EQ(led_findstartpart("u1"), 0);
+  // The view before is the previous view; the new one the current view.
+  const LytViewState &vs = lyt_viewstate();
+  EXPECT_EQ(vs.prevx, oldx);
+  EXPECT_EQ(vs.prevy, oldy);
+  EXPECT_EQ(vs.prevzoom, oldzoom);
+  EXPECT_EQ(vs.snapzoom, vis_view.zoom);
+  EXPECT_NEAR(vs.snapx, 105 * 9.6, 1e-6);
   EXPECT_NEAR(vis_view.cx, 105 * 9.6, 1e-6);
   EXPECT_NEAR(vis_view.cy, 110 * 9.6, 1e-6);
   double fx = (vis_view.xmax - vis_view.xmin) / (10 * 9.6);
