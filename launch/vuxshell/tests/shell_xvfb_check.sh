@@ -29,54 +29,9 @@ fi
 golden=$here/golden/shell_frame.png
 work=$(mktemp -d)
 chmod 700 "$work"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0
-
-# The screen of the offscreen platform: 800 x 800 pixels at 96 pixels per inch, which Qt gives as
-# 203 x 203 mm. The work area's pixel aspect follows from these numbers, so Xvfb gets the same:
-# without RandR Qt takes the X screen's size in mm, which Xvfb computes from -dpi 100 as 203.
+export ASAN_OPTIONS=detect_leaks=0
 rc=0
-xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -extension RANDR -nolisten tcp" sh -c '
-  driver=$1 work=$2 golden=$3
-  "$driver" hold "$work" >"$work/driver.log" 2>&1 &
-  pid=$!
-  n=0
-  until [ -f "$work/ready" ]; do
-    if ! kill -0 $pid 2>/dev/null; then
-      echo "the shell ended before its window was shown:"
-      cat "$work/driver.log"
-      exit 1
-    fi
-    n=$((n + 1))
-    if [ $n -gt 600 ]; then
-      echo "the shell did not show its window within 60 s"
-      kill $pid
-      exit 1
-    fi
-    sleep 0.1
-  done
-  read x y w h <"$work/ready"
-  # The server may still be taking the first picture: a few dumps half a second apart.
-  try=1
-  while :; do
-    xwd -root -silent -out "$work/screen.xwd"
-    if "$driver" compare "$work/screen.xwd" "$x" "$y" "$golden" "$work/frame.png" \
-        "$work/client.png" >"$work/compare.txt"; then
-      rc=0
-      break
-    else
-      rc=$?
-    fi
-    [ $try -ge 5 ] && break
-    try=$((try + 1))
-    sleep 0.5
-  done
-  cat "$work/compare.txt"
-  [ $rc -eq 0 ] || cat "$work/driver.log"
-  touch "$work/stop"
-  wait $pid || { echo "the shell ended with $?:"; cat "$work/driver.log"; rc=1; }
-  exit $rc
-' check "$driver" "$work" "$golden" || rc=$?
+"$root/scripts/xvfb-window.sh" "the shell" "$driver" "$golden" "$work" "$driver" hold "$work" || rc=$?
 
 if [ $rc -eq 0 ]; then
   echo "shell_xvfb_check: the window on the X server shows the golden picture"

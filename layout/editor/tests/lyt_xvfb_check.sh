@@ -58,51 +58,9 @@ if ! QT_QPA_PLATFORM=offscreen "$harness" frame "$work/offscreen.png" "$build/bi
   exit 1
 fi
 
-# The screen of the offscreen platform: 800 x 800 pixels at 96 pixels per inch, which Qt gives as
-# 203 x 203 mm; Xvfb gets the same (without RandR Qt takes the size in mm from -dpi 100).
-export QT_QPA_PLATFORM=xcb
 rc=0
-xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -extension RANDR -nolisten tcp" sh -c '
-  harness=$1 compare=$2 work=$3 bin=$4
-  "$harness" hold "$work" "$bin/" "$work/window.ddb" board 101 >"$work/harness.log" 2>&1 &
-  pid=$!
-  n=0
-  until [ -f "$work/ready" ]; do
-    if ! kill -0 $pid 2>/dev/null; then
-      echo "lyt ended before its window was shown:"
-      cat "$work/harness.log"
-      exit 1
-    fi
-    n=$((n + 1))
-    if [ $n -gt 600 ]; then
-      echo "lyt did not show its window within 60 s"
-      kill $pid
-      exit 1
-    fi
-    sleep 0.1
-  done
-  read x y w h <"$work/ready"
-  # The server may still be taking the first picture: a few dumps half a second apart.
-  try=1
-  while :; do
-    xwd -root -silent -out "$work/screen.xwd"
-    if "$compare" compare "$work/screen.xwd" "$x" "$y" "$work/offscreen.png" "$work/frame.png" \
-        "$work/client.png" >"$work/compare.txt"; then
-      rc=0
-      break
-    else
-      rc=$?
-    fi
-    [ $try -ge 5 ] && break
-    try=$((try + 1))
-    sleep 0.5
-  done
-  cat "$work/compare.txt"
-  [ $rc -eq 0 ] || cat "$work/harness.log"
-  touch "$work/stop"
-  wait $pid || { echo "lyt ended with $?:"; cat "$work/harness.log"; rc=1; }
-  exit $rc
-' check "$harness" "$compare" "$work" "$build/bin" || rc=$?
+"$root/scripts/xvfb-window.sh" lyt "$compare" "$work/offscreen.png" "$work" \
+  "$harness" hold "$work" "$build/bin/" "$work/window.ddb" board 101 || rc=$?
 
 if [ $rc -eq 0 ]; then
   echo "lyt_xvfb_check: the window on the X server shows the offscreen frame of the demo board"
