@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +46,20 @@ int tst_writefile(const std::string &path, const std::string &data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << data;
   return out.good() ? 0 : -1;
+}
+
+int tst_writeargstub(const std::string &path, const std::string &argsfile) {
+  if (tst_writefile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                              argsfile + "'\n") != 0)
+    return -1;
+  return chmod(path.c_str(), 0755) == 0 ? 0 : -1;
+}
+
+std::vector<std::string> tst_readlines(const std::string &path) {
+  std::istringstream in(tst_readfile(path));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 std::vector<std::string> tst_listfiles(const std::string &dir, const std::string &ext) {

@@ -26,6 +26,13 @@ class TstDir {
 std::string tst_readfile(const std::string &path);
 // tst_writefile: replaces the file at path by data, making its folders. 0 or -1.
 int tst_writefile(const std::string &path, const std::string &data);
+// tst_writeargstub: writes an executable shell script at path that writes each of its arguments,
+// one a line, into the file argsfile (the stand-in of a program whose argument vector a test
+// checks). 0 or -1.
+int tst_writeargstub(const std::string &path, const std::string &argsfile);
+// tst_readlines: the lines of the file at path (without their line ends); none when it cannot be
+// read.
+std::vector<std::string> tst_readlines(const std::string &path);
 // tst_listfiles: the names, without the extension, of the files in folder dir whose name ends in
 // ext (".opk"; compared without regard to case), sorted. A folder that cannot be read is a test
 // failure (the list is then empty).

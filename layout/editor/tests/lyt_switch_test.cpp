@@ -50,11 +50,7 @@ class Switch : public lyttest::FilesTest {
   }
   // A stub program that writes its arguments, one a line, into <name>.args.
   void stub(const std::string &name) {
-    std::string prog = dir_.file(name);
-    ASSERT_EQ(tst_writefile(prog, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                      dir_.file(name + ".args") + "'\n"),
-              0);
-    chmod(prog.c_str(), 0755);
+    ASSERT_EQ(tst_writeargstub(dir_.file(name), dir_.file(name + ".args")), 0);
   }
   // The arguments the stub of the last start received (empty when nothing was started).
   Args received(const std::string &name) {
@@ -62,10 +58,7 @@ class Switch : public lyttest::FilesTest {
     int code = -1;
     EXPECT_EQ(plt_childstatus(utl_lastchild(), true, &code), 1);
     EXPECT_EQ(code, 0);
-    std::istringstream in(tst_readfile(dir_.file(name + ".args")));
-    Args out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
+    return tst_readlines(dir_.file(name + ".args"));
   }
   std::string pdir() const { return dir_.path() + "/\\"; }
   TstDir dir_{"lytswitch"};
