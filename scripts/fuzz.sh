@@ -6,6 +6,9 @@
 # holds the targets already; otherwise they are built here in build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What the system's font configuration library keeps for the life of the process is no finding
+# (the targets that start the window library load it), as in the tests.
+export LSAN_OPTIONS="suppressions=$PWD/win/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 secs=${1:-10}; shift || true
 bdir=${VUX_FUZZ_BUILD:-}
 if [ -z "$bdir" ]; then
