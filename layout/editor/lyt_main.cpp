@@ -27,6 +27,9 @@
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
+#include "lyt_airline.h"
+#include "lyt_backnet.h"
+#include "lyt_batch.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
 #include "lyt_menus.h"
@@ -218,6 +221,9 @@ void lyt_registerhost() {
   // led_cmdhelpers(): the editing commands fill it; the shell has none of its helpers.
   lyt_fileswire();
   lyt_menuhooks();
+  lyt_airlinewire();
+  lyt_batchwire();
+  lyt_backnetwire();
 
   ull_setparamtable(lyt_paramtable());
   led_st().paramtable = lyt_paramtable();
