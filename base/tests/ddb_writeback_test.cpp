@@ -48,6 +48,18 @@ class DdbWriteBack : public DdbTest {
       ASSERT_EQ(buf, content(b, g)) << "block " << b;
     }
   }
+  // In a forked writer: a fresh file layer without syncs, p opened for writing and user blocks
+  // 1..50 written in generation 1 (not yet flushed). The slot; the process ends with 2 on a
+  // failure.
+  int childwrite50(const std::string &p) {
+    ddb_reset();
+    ddbi_setsync(0);
+    int f = ddb_blkopen(p.c_str(), 1);
+    if (f < 0) _exit(2);
+    for (int b = 1; b <= 50; ++b)
+      if (ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
+    return f;
+  }
   // The file p as the next open finds it (after a recovery when it needs one): user block b in
   // generation gen(b) for b in 1..n, no journal left, the modified flag clear, the structure
   // sound.
@@ -212,12 +224,7 @@ TEST_F(DdbWriteBack, KilledWritersOfKeptJournals) {
     std::filesystem::remove(p + "-journal");
     pid_t pid = fork();
     if (pid == 0) {
-      ddb_reset();
-      ddbi_setsync(0);
-      int f = ddb_blkopen(p.c_str(), 1);
-      if (f < 0) _exit(2);
-      for (int b = 1; b <= 50; ++b)
-        if (ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
+      int f = childwrite50(p);
       if (ddb_blkflush(f) < 0) _exit(2);
       if (c.at == 'b') raise(SIGKILL);
       if (c.at == 's' || c.at == 'P') ddbi_setkill(c.kill);
@@ -262,12 +269,7 @@ TEST_F(DdbWriteBack, JournalOfACompletedChangeIsNotRolledBack) {
     std::filesystem::remove(p + "-journal");
     pid_t pid = fork();
     if (pid == 0) {
-      ddb_reset();
-      ddbi_setsync(0);
-      int f = ddb_blkopen(p.c_str(), 1);
-      if (f < 0) _exit(2);
-      for (int b = 1; b <= 50; ++b)
-        if (ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
+      int f = childwrite50(p);
       for (int b = 51; b <= 60; ++b)
         if (ddb_blkalloc(f) != b || ddb_blkwrite(b, f, content(b, 1).data()) < 0) _exit(2);
       // The flush: the journal's records and their sync, the flag's sync, one run of blocks,

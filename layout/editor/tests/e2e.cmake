@@ -49,7 +49,8 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/lyt_harness.cpp)
   # The offscreen tests' environment (win/tests/vis_testenv.h) needs GoogleTest's assertions.
   vux_program(lyt_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/lyt_harness.cpp
     LIBS vux_lyted vis_scene GTest::gtest)
-  target_include_directories(lyt_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests)
+  target_include_directories(lyt_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
+    ${CMAKE_SOURCE_DIR}/layout/view/tests)
 endif()
 
 if(VUX_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp)

@@ -29,6 +29,7 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
+#include "lyv_palette.h"
 #include "plq_window.h"
 #include "vis_entry.h"
 #include "vis_frame.h"
@@ -93,29 +94,12 @@ void writeframe(const std::string &png) {
   leave(0);
 }
 
-// The palette of the driver (no colour table file in the isolated environment): every layer
-// kind visible in its own colour, as the display's harness has it.
-void palette() {
-  const int sig[] = {0, 2, 4, 3, 6, 10, 11, 13};
-  for (int l = 1; l < 100; ++l) led_setlaycolor(l, sig[l % 8] ? sig[l % 8] : 1);
-  led_setlaycolor(-1, 5);
-  led_setlaycolor(LDM_LAYER_OUTLINE, 7);
-  led_setlaycolor(LDM_LAYER_AIRLINES, 14);
-  led_setlaycolor(LDM_LAYER_WORK, 7);
-  led_setlaycolor(LDM_LAYER_ORIGIN, 15);
-  led_setlaycolor(LDM_LAYER_DRCERR, 12);
-  led_setlaycolor(LDM_LAYER_HIGHLIGHT, 8);
-  led_setlaycolor(-7, 9);
-  for (int n = 0; n < 100; ++n)
-    for (int side = 0; side < 3; ++side) led_setlaycolor(1024 + 16 * n + side, 6);
-}
-
 // The idle routine: at the command loop's first wait the script runs and the frame is written;
 // other waits only serve the window (without blocking, so that the stop file is seen).
 int harnessidle() {
   if (!vis_cmdloop.idlewait || g_done) return 0;
   g_done = true;
-  palette();
+  lyvtest::harnesspalette();  // no colour table file in the isolated environment
   pumpfor(0);
   // Each step as one pass of the loop: the command, its update, then the side menu the loop
   // shows before its next wait.

@@ -19,6 +19,7 @@
 #include "led_prim.h"
 #include "led_state.h"
 #include "led_view.h"
+#include "lyv_palette.h"
 #include "plq_window.h"
 #include "utl_start.h"
 #include "vis_dberr.h"
@@ -40,18 +41,7 @@ int g_wait = 0;
 // The palette of the harness: every layer kind visible in its own colour.
 void palette() {
   led_colorreset();
-  const int sig[] = {0, 2, 4, 3, 6, 10, 11, 13};
-  for (int l = 1; l < 100; ++l) led_setlaycolor(l, sig[l % 8] ? sig[l % 8] : 1);
-  led_setlaycolor(-1, 5);
-  led_setlaycolor(LDM_LAYER_OUTLINE, 7);
-  led_setlaycolor(LDM_LAYER_AIRLINES, 14);
-  led_setlaycolor(LDM_LAYER_WORK, 7);
-  led_setlaycolor(LDM_LAYER_ORIGIN, 15);
-  led_setlaycolor(LDM_LAYER_DRCERR, 12);
-  led_setlaycolor(LDM_LAYER_HIGHLIGHT, 8);
-  led_setlaycolor(-7, 9);
-  for (int n = 0; n < 100; ++n)
-    for (int side = 0; side < 3; ++side) led_setlaycolor(1024 + 16 * n + side, 6);
+  lyvtest::harnesspalette();
 }
 
 int harness_idle() {

@@ -217,13 +217,16 @@ TEST_F(LayerAsk, PreselectionByLayerCode) {
   EXPECT_EQ(g_preset, K + 1);
 }
 
+// One question of a table: the asking routine, the picks answering it, the result and layer.
+struct AskCase {
+  const char *what;
+  const std::function<int(int *)> *f;
+  std::vector<Step> picks;
+  int result, layer;
+};
+
 TEST_F(LayerAsk, ResultsByEntry) {
-  struct Case {
-    const char *what;
-    const std::function<int(int *)> *f;
-    std::vector<Step> picks;
-    int result, layer;
-  };
+  using Case = AskCase;
   const Case cases[] = {
       {"layer line", &kAskLayer, {1}, 0, 1},
       {"all layers", &kAskLayer, {K + 1}, 0, -1},
@@ -403,12 +406,7 @@ TEST_F(LayerAsk, DocumentaryPanelSides) {
 }
 
 TEST_F(LayerAsk, OtherPowerLayer) {
-  struct Case {
-    const char *what;
-    const std::function<int(int *)> *f;
-    std::vector<Step> picks;
-    int result, layer;
-  };
+  using Case = AskCase;
   const Case cases[] = {
       {"power 12 from 107", &kAskPow, {K + 6, 11}, 0, 779},
       {"power 3 from 135", &kAskPowDoc, {K + 6, 2}, 0, 770},
