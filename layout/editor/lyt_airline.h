@@ -10,8 +10,11 @@
 // recomputation once at the end.
 //
 // Results: 0 done (also cancelled or nothing to do), -1 failed ("Zu wenig Speicherplatz!"
-// shown) or a selection not offered yet: the board side modes 4 and 5 and the part set entries
-// 2..5 of popup 180 (nothing changes then).
+// shown).
+//
+// Board side: a pin lies on the solder side when one of its copper pads lies on layer 1 (code
+// 0) or on all signal layers, on the component side when one lies on the top layer or on all
+// signal layers. The part set is the parts of the netlist with the selected mark.
 #pragma once
 
 // Popup of the command and its entries: 0 keeps the mode, 1..9 airline mode entry - 1,
@@ -24,7 +27,7 @@ constexpr int LYT_AIR_VISMODES = 16;
 enum LytAirVis {
   LYT_AIR_NET = 0,       // 0 / 1 nets asked by name, pattern or pick, repeatedly
   LYT_AIR_ALLNETS = 2,   // 2 / 3 every net
-  LYT_AIR_SOLDER = 4,    // 4 / 5 nets or pins of parts on one board side
+  LYT_AIR_SOLDER = 4,    // 4 solder side / 5 component side: nets or pins of those parts
   LYT_AIR_PARTS = 6,     // 6 / 7 parts, part set or group members
   LYT_AIR_PINNET = 8,    // 8 / 9 nets of picked pins
   LYT_AIR_ATTR = 10,     // 10 / 11 by attribute value

@@ -3,7 +3,8 @@
 // the mode, the visibility pairs for all nets and all pins, named and pattern nets, picked pins
 // and their nets, attribute values, picked parts and group members, the deferred update of
 // layout integer parameter 8 with names from queued answers, the router left by pin changes
-// only, the refused selections, and the command through the dispatcher.
+// only, the refused selections, and the command through the dispatcher; on a board of parts
+// on either side and through the board, the board side selections and the part set.
 #include "lyt_airline.h"
 
 #include "ldm_airline.h"
@@ -332,9 +333,6 @@ TEST_F(Airline, PartsByPickAndGroupMembership) {
     EXPECT_EQ(vis_peekiact(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               -1);
   }
-  // The part set entries are refused.
-  choose(2);
-  EXPECT_EQ(led_airlinevis(7), -1);
 }
 
 TEST_F(Airline, OnlyPinChangesLeaveTheRouter) {
@@ -348,7 +346,7 @@ TEST_F(Airline, OnlyPinChangesLeaveTheRouter) {
 }
 
 TEST_F(Airline, RefusedModesChangeNothing) {
-  for (int mode : {-1, 4, 5, 16}) {
+  for (int mode : {-1, 16}) {
     SCOPED_TRACE(mode);
     EXPECT_EQ(led_airlinevis(mode), -1);
     EXPECT_EQ(state(), "1+1+");
@@ -364,6 +362,165 @@ TEST_F(Airline, CommandRunsThroughTheDispatcher) {
   EXPECT_EQ(ldm_getminconmode(), 5);
   EXPECT_EQ(state(), "1+1+");
   lyt_sethandler(806, old);
+}
+
+// A board of parts placed on layer 1 (the library's pads), mirrored onto the top layer, or
+// with pads on all signal layers; nets and pins as each case gives them.
+class AirlineBoard : public lyttest::FilesTest {
+ protected:
+  struct Part {
+    const char *name;
+    int kind;  // 0 solder side, 1 component side (mirrored), 2 through the board
+    std::vector<std::pair<const char *, int>> pins;  // pin name, net number
+  };
+  void load(const std::vector<Part> &parts, int nnets) {
+    ASSERT_EQ(ldmls::writelibrary(file_), 0);
+    // Part "thru": the pins of dip14 on a padstack whose pad lies on all signal layers.
+    ldmtok::Toks pad = ldmfix::header(-20, -20, 20, 20);
+    pad.add(ldmfix::poly(16, -1, 1, "", {{0, 20, 0}, {1, 0, 0}, {0, -20, 0}, {1, 0, 0}}));
+    ASSERT_EQ(ldmfix::write(file_, 103, "padall", pad.add(ldmfix::end())), 0);
+    ldmtok::Toks stack = ldmfix::header(-50, -50, 50, 50);
+    stack.add(ldmfix::part(true, "p", 0, 0, 0, 0, 0, "padall", false, 103));
+    ASSERT_EQ(ldmfix::write(file_, 102, "stackall", stack.add(ldmfix::end())), 0);
+    ldmtok::Toks thru = ldmfix::header(-500, -500, 500, 500);
+    thru.add(ldmfix::part(true, "1", -300, 0, 0, 0, 0, "stackall", false, 102));
+    thru.add(ldmfix::part(true, "2", 300, 0, 0, 0, 0, "stackall", false, 102));
+    ASSERT_EQ(ldmfix::write(file_, 101, "thru", thru.add(ldmfix::end())), 0);
+    ldmtok::Toks body;
+    body.add(ldmfix::layers(2));
+    body.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+    body.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
+    body.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 8000)));
+    std::vector<ldmfix::FPart> fparts;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const Part &p = parts[i];
+      body.add(ldmfix::part(p.kind != 1, p.name, 1000 + 1500 * double(i % 5),
+                            1000 + 2000 * double(i / 5), 0, 0, p.kind == 1,
+                            p.kind == 2 ? "thru" : "dip14"));
+      ldmfix::FPart f{p.name, p.kind == 2 ? "thru" : "dip14"};
+      for (const auto &pin : p.pins) f.pins.push_back({pin.first, pin.second});
+      fparts.push_back(f);
+    }
+    ASSERT_EQ(ldmfix::write(file_, 100, "board", ldmls::layout(body)), 0);
+    ASSERT_EQ(ldmfix::write(file_, 160, "board", ldmfix::drcparams(1, {})), 0);
+    std::vector<ldmfix::FNet> nets;
+    for (int n = 1; n <= nnets; ++n) nets.push_back({"n" + std::to_string(n), n});
+    ASSERT_EQ(ldmfix::write(file_, 200, "board", ldmfix::netlist(true, nets, fparts, nullptr)), 0);
+    ASSERT_EQ(loadboard(), 0);
+    ASSERT_EQ(ldm_net.nnets, nnets);
+    vis_menureset();
+    ASSERT_EQ(led_definemenus(), 0);
+    led_shellops().routerstop = recrouterstop;
+    g_routerstops = 0;
+    savedmode_ = ldm_getminconmode();
+    ldm_setminconmode(4);
+    *lyt_intparref(8) = 0;
+  }
+  void TearDown() override {
+    ldm_setminconmode(savedmode_);
+    vis_menureset();
+    FilesTest::TearDown();
+  }
+  // Each net n1, n2, ... as its VIS byte and whether it has airlines, e.g. "1+0-1+".
+  static std::string state() {
+    std::string s;
+    for (int i = 1; i <= ldm_net.nnets; ++i) {
+      int k = ldm_findnet(("n" + std::to_string(i)).c_str());
+      EXPECT_GE(k, 0);
+      if (k < 0) return s;
+      s += ldm_net.nets[k].VIS ? '1' : '0';
+      s += ldm_net.nets[k].UNRPOOL >= 0 ? '+' : '-';
+    }
+    return s;
+  }
+  // The visible pins of the parts, e.g. "s1.1 s1.2".
+  static std::string shownpins() {
+    std::string s;
+    for (int p = 0; p < ldm_net.nparts; ++p)
+      for (int k = 0; k < ldm_net.parts[p].PINN; ++k)
+        if (ldm_net.parts[p].pins[k].VIS)
+          s += std::string(s.empty() ? "" : " ") + ldm_net.parts[p].NAME + "." +
+               ldm_net.parts[p].pins[k].NAME;
+    return s;
+  }
+  int savedmode_ = 0;
+};
+
+TEST_F(AirlineBoard, BoardSideShowsThePartsOnThatSideOnly) {
+  // n1 joins the solder and the component side part, n2 the component side part and the
+  // through part, n3 the solder side part and the through part.
+  load({{"c1", 1, {{"1", 1}, {"2", 2}}},
+        {"s1", 0, {{"1", 1}, {"2", 3}}},
+        {"t1", 2, {{"1", 2}, {"2", 3}}}},
+       3);
+  struct Case {
+    const char *name;
+    int entry;    // popup 109
+    int pinmode;  // popup 184: 0 "Pin&netze", 1 "&Einzelpins"
+    const char *nets, *pins;
+    int routerstops;
+  };
+  const char *all = "c1.1 c1.2 s1.1 s1.2 t1.1 t1.2";
+  const Case cases[] = {
+      {"solder side nets", 14, 0, "1+0-1+", all, 0},
+      {"component side nets", 15, 0, "1+1+0-", all, 0},
+      {"solder side pins", 14, 1, "1-1-1+", "s1.1 s1.2 t1.1 t1.2", 1},
+      {"component side pins", 15, 1, "1-1+1-", "c1.1 c1.2 t1.1 t1.2", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(lyt_airpinsvis(1), 0);
+    ASSERT_EQ(led_airlinevis(2), 0);
+    led_st().routermode = 1;
+    g_routerstops = 0;
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, 0x10), 0);
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.pinmode, 0, 0x10), 0);
+    EXPECT_EQ(led_minconmode(), 0);
+    EXPECT_EQ(state(), c.nets);
+    EXPECT_EQ(shownpins(), c.pins);
+    EXPECT_EQ(g_routerstops, c.routerstops);  // only pin changes leave the router
+    EXPECT_EQ(ldm_getminconmode(), 4);
+    led_st().routermode = 0;
+  }
+  // The choice cancelled: nothing changes.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 14, 0, 0x10), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, -1, 0, 0x10), 0);
+  EXPECT_EQ(led_minconmode(), 0);
+  EXPECT_EQ(state(), "1-1+1-");
+}
+
+TEST_F(AirlineBoard, PartSetChoosesNetsByTheShareOfTheirPins) {
+  // The part set a, b, c: n1 has 3 of its 4 pins on it, n2 2 of 4, n3 1 of 2.
+  load({{"a", 0, {{"1", 1}, {"2", 2}}},
+        {"b", 0, {{"1", 1}, {"2", 2}}},
+        {"c", 0, {{"1", 1}, {"2", 3}}},
+        {"d", 0, {{"1", 1}, {"2", 2}}},
+        {"e", 0, {{"1", 3}, {"2", 2}}}},
+       3);
+  for (int p = 0; p < ldm_net.nparts; ++p)
+    ldm_net.parts[p].USED &= ~2;  // every part is in the set after a load
+  for (const char *m : {"a", "b", "c"}) ldm_net.parts[ldm_findpart(m)].USED |= 2;
+  struct Case {
+    const char *name;
+    int entry;  // popup 180
+    const char *nets, *pins;
+  };
+  const char *all = "a.1 a.2 b.1 b.2 c.1 c.2 d.1 d.2 e.1 e.2";
+  const Case cases[] = {
+      {"min. 1 pin", 2, "0-0-0-", all},
+      {"all-1 pins", 3, "0-1+0-", all},
+      {"all pins", 4, "1+1+1+", all},
+      {"pins", 5, "1-1+1-", "d.1 d.2 e.1 e.2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(lyt_airpinsvis(1), 0);
+    ASSERT_EQ(led_airlinevis(2), 0);
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, 0x10), 0);
+    EXPECT_EQ(led_airlinevis(7), 0);
+    EXPECT_EQ(state(), c.nets);
+    EXPECT_EQ(shownpins(), c.pins);
+  }
 }
 
 }  // namespace
