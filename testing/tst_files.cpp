@@ -79,3 +79,14 @@ std::vector<std::string> tst_listfiles(const std::string &dir, const std::string
   std::sort(names.begin(), names.end());
   return names;
 }
+
+void tst_expectgoldentext(const std::string &relpath, const std::string &text) {
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  const std::string path = std::string(src ? src : ".") + "/" + relpath;
+  const char *upd = std::getenv("VUX_UPDATE_GOLDEN");
+  if (upd && *upd == '1') {
+    EXPECT_EQ(tst_writefile(path, text), 0) << path;
+    return;
+  }
+  EXPECT_EQ(text, tst_readfile(path)) << path;
+}

@@ -26,6 +26,9 @@ class TstDir {
 std::string tst_readfile(const std::string &path);
 // tst_writefile: replaces the file at path by data, making its folders. 0 or -1.
 int tst_writefile(const std::string &path, const std::string &data);
+// tst_expectgoldentext: expects text to equal the golden file at relpath below the source tree
+// (VUX_SOURCE_DIR, else the current folder); with VUX_UPDATE_GOLDEN=1 writes the file instead.
+void tst_expectgoldentext(const std::string &relpath, const std::string &text);
 // tst_writeargstub: writes an executable shell script at path that writes each of its arguments,
 // one a line, into the file argsfile (the stand-in of a program whose argument vector a test
 // checks). 0 or -1.

@@ -33,6 +33,7 @@
 #include "lyt_cmd.h"
 #include "lyt_files.h"
 #include "lyt_menus.h"
+#include "lyt_partset.h"
 #include "lyt_msg.h"
 #include "ule.h"
 #include "uli.h"
@@ -224,6 +225,7 @@ void lyt_registerhost() {
   lyt_airlinewire();
   lyt_batchwire();
   lyt_backnetwire();
+  lyt_partsetwire();
 
   ull_setparamtable(lyt_paramtable());
   led_st().paramtable = lyt_paramtable();

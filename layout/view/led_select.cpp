@@ -135,24 +135,6 @@ std::vector<Placed> constructive() {
   return out;
 }
 
-// The row of netlist part k in a list whose name column is width bytes wide.
-std::string partrow(int k, int width) {
-  const LdmPart &p = ldm_net.parts[k];
-  std::string value;
-  led_partvalue(k, &value, 0);
-  const char *mac = p.MACRO >= 0 ? macroname(p.MACRO) : "";
-  const char *plus = p.nplans > 1 ? "+" : "";
-  const char *blk = nullptr, *blkref = nullptr;
-  char buf[VIS_DLG_LABELLEN + 1];
-  if (ldm_partattrib(k, "$blkname", &blk) == 0 && blk) {
-    if (ldm_partattrib(k, "$blkrname", &blkref) != 0 || !blkref) blkref = "-";
-    std::snprintf(buf, sizeof buf, ROWBLKFMT, width, p.NAME, mac, plus, value.c_str(), blk, blkref);
-  } else {
-    std::snprintf(buf, sizeof buf, ROWFMT, width, p.NAME, mac, plus, value.c_str());
-  }
-  return buf;
-}
-
 // Applies on to the selection flag of the parts for which pick holds.
 template <class F>
 void selectwhere(bool on, F pick) {
@@ -259,7 +241,7 @@ int runpartdialog(char *field, bool patterns, bool construct) {
     for (int i = 0; i < ldm_net.nparts; ++i) {
       const LdmPart &p = ldm_net.parts[i];
       if (selected(p) != wantsel || placed(p) != wantplaced) continue;
-      a.add(VIS_DK_ROW, 0, 0, i, nullptr, 0, 0, 0, 0, 0, partrow(i, width).c_str());
+      a.add(VIS_DK_ROW, 0, 0, i, nullptr, 0, 0, 0, 0, 0, led_partrow(i, width).c_str());
     }
   }
   a.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, lh + 3.3, w, 0, nullptr);
@@ -807,4 +789,21 @@ int led_asklibpattern(char *buf) { return asksmallname(LED_M_ASKLIBPAT, buf); }
 
 int led_askblockname(char *buf, int flag) {
   return asksmallname(flag ? LED_M_ASKBLKREF : LED_M_ASKBLKNAME, buf);
+}
+
+std::string led_partrow(int k, int width) {
+  const LdmPart &p = ldm_net.parts[k];
+  std::string value;
+  led_partvalue(k, &value, 0);
+  const char *mac = p.MACRO >= 0 ? macroname(p.MACRO) : "";
+  const char *plus = p.nplans > 1 ? "+" : "";
+  const char *blk = nullptr, *blkref = nullptr;
+  char buf[VIS_DLG_LABELLEN + 1];
+  if (ldm_partattrib(k, "$blkname", &blk) == 0 && blk) {
+    if (ldm_partattrib(k, "$blkrname", &blkref) != 0 || !blkref) blkref = "-";
+    std::snprintf(buf, sizeof buf, ROWBLKFMT, width, p.NAME, mac, plus, value.c_str(), blk, blkref);
+  } else {
+    std::snprintf(buf, sizeof buf, ROWFMT, width, p.NAME, mac, plus, value.c_str());
+  }
+  return buf;
 }

@@ -69,6 +69,11 @@ int led_askpartname(char *name, char *notfound, char *macname, int *index, int p
 int led_partseldialog(char *name, char *notfound, char *macname, int *index, int preset,
                       int filter);
 
+// led_partrow: the row of netlist part k in a part list whose name column is width bytes wide:
+// name, macro name ("" without one), "+" for alternative packages, value, and with "$blkname"
+// the block type and reference ("-" when missing) as "type/reference".
+std::string led_partrow(int k, int width);
+
 // led_askpartprompt: the message-line form: "Bauteilname (%s) ? " with the current name,
 // "Bauteilname(nsmuster) ? " (filter nonzero) or "%Bauteilname ? " (40 bytes), paged by the part
 // list window of the filter's kind unless a queued answer waits. The cancel answer gives -1, an
