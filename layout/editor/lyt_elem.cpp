@@ -169,6 +169,7 @@ int savecompanions(int saveas, const char *f, const char *n) {
   const LedState &st = led_st();
   const int cls = st.elemclass;
   if (saveas) return cls == 100 ? led_savecompanions(f, n) : 0;
+  if (st.paramtable) lyt_paramstrings(1);
   if (st.paramtable && ldm_storeelemparams(st.paramtable) != 0) return -1;
   if (st.colortablemode == 1 && led_savecoltab("", f, n, 1) != 0) return -1;
   if (cls == 100 && led_shellops().saverouterparams(f, n) != 0) return -1;
@@ -368,10 +369,7 @@ int led_newelem(int mode, const char *file, const char *name) {
   if (rc == LDM_LOAD_NOFONT) led_msgnofont();
   st.file = f;
   st.elemname = n;
-  st.elemclass = ldm_elem.cls;
-  const LdmState &m = ldm_elem.state;
-  st.wslx = m.MLX, st.wsly = m.MLY, st.wsux = m.MUX, st.wsuy = m.MUY;
-  st.originx = m.MNX, st.originy = m.MNY;
+  led_takeelemstate();
   st.modified = st.modifiedsaved = 0;
   takebuffers();
   led_clearundonames();

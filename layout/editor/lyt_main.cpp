@@ -33,8 +33,8 @@
 #include "lyt_cmd.h"
 #include "lyt_files.h"
 #include "lyt_menus.h"
-#include "lyt_partset.h"
 #include "lyt_msg.h"
+#include "lyt_partset.h"
 #include "ule.h"
 #include "uli.h"
 #include "uli_felem.h"
@@ -219,6 +219,7 @@ void lyt_registerhost() {
   ops.runulprog = led_runulprog;
   ops.zoomall = led_zoomall;
   ops.loadcolors = led_loadcolors;
+  ops.paramstrings = lyt_paramstrings;
   // led_cmdhelpers(): the editing commands fill it; the shell has none of its helpers.
   lyt_fileswire();
   lyt_menuhooks();

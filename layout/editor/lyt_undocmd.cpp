@@ -3,6 +3,7 @@
 // follows, the end of router mode and the status message with the levels d/n.
 #include <cstdio>
 
+#include "led_load.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_state.h"
@@ -37,6 +38,7 @@ int afterstep() {
   int r = led_shellops().aftercmd();
   lyt_undocount().stepping = 0;
   if (r < 0) return r;
+  led_takeelemstate();  // the step may have restored another box or origin
   lyt_endroutermode();
   vis_open.redrawreq = 1;
   led_redraw();

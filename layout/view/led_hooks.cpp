@@ -86,6 +86,7 @@ int copyassign(const char *file, const char *srcname, const char *newname) {
 int led_savecompanions(const char *file, const char *name) {
   const LedState &s = led_st();
   const int cls = ldm_elem.cls;
+  if (s.paramtable) led_shellops().paramstrings(1);
   if (s.paramtable && ldm_storeparams(file, ldm_classword(cls, name), s.paramtable) != 0) return -1;
   if (s.colortablemode == 1 && led_savecoltab("", file, name, 1) != 0) return -1;
   if (std::strcmp(file, ldm_elem.file) == 0 && std::strcmp(name, ldm_elem.name) != 0 &&

@@ -35,14 +35,6 @@ constexpr int kProgressEvery = 50;
 constexpr int kProgressWidth = 40;  // characters of the progress window
 
 // The editor's copy of the loaded element's class, workspace box and origin.
-void takeelem() {
-  LedState &s = led_st();
-  const LdmState &m = ldm_elem.state;
-  s.elemclass = ldm_elem.cls;
-  s.wslx = m.MLX, s.wsly = m.MLY, s.wsux = m.MUX, s.wsuy = m.MUY;
-  s.originx = m.MNX, s.originy = m.MNY;
-}
-
 // Everything that belongs to one element goes back to its start.
 void resetelemstate() {
   LedState &s = led_st();
@@ -75,7 +67,7 @@ void loadended() {
   s.partpage = s.netpage = LedState::ListPage{};
   s.remembernet.clear();
   s.highlfocus = 0;
-  takeelem();
+  led_takeelemstate();
   int cmdid = s.cmdid, cmdlevel = s.cmdlevel, mark = s.loadmark;
   s.cmdid = 101;
   led_shellops().zoomall(s.overview);
@@ -124,7 +116,7 @@ int loaddata(int cls) {
   LedState &s = led_st();
   int rc = ldm_loadelem(s.file.c_str(), cls, s.elemname.c_str(), led_connprogress, 0, 0, 0);
   s.progressbusy = 0;
-  takeelem();
+  led_takeelemstate();
   switch (rc) {
     case 0: break;
     case LDM_LOAD_NOFONT: led_msgnofont(); break;
@@ -215,7 +207,7 @@ int led_connprogress(int count, int total, int, LdmNode *node) {
   char text[LED_MSGMAX + 1];
   if (e) {
     if (count == 1) {
-      takeelem();
+      led_takeelemstate();
       vis_clearscreen();
       led_drawworkframe();
       led_draworigin();
@@ -271,8 +263,12 @@ int led_loadelem(const char *file, int cls, const char *name) {
     return -1;
   }
   resetelemstate();
-  int paramrc =
-      s.paramtable ? ldm_loadclassparams(s.file.c_str(), cls, s.elemname.c_str(), s.paramtable) : 0;
+  int paramrc = 0;
+  if (s.paramtable) {
+    led_shellops().paramstrings(1);  // strings the set does not hold keep their values
+    paramrc = ldm_loadclassparams(s.file.c_str(), cls, s.elemname.c_str(), s.paramtable);
+    led_shellops().paramstrings(0);
+  }
   DdbError paramerr = ddb_error;
   led_autosavereset();
   led_reloadcolors(cls, s.file.c_str(), s.elemname.c_str());
@@ -304,4 +300,12 @@ int led_loadelem(const char *file, int cls, const char *name) {
   else
     loadedmsg();
   return 0;
+}
+
+void led_takeelemstate() {
+  LedState &s = led_st();
+  const LdmState &m = ldm_elem.state;
+  s.elemclass = ldm_elem.cls;
+  s.wslx = m.MLX, s.wsly = m.MLY, s.wsux = m.MUX, s.wsuy = m.MUY;
+  s.originx = m.MNX, s.originy = m.MNY;
 }

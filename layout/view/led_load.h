@@ -37,6 +37,9 @@ struct LdmNode;
 // 100 to 103. A refused load leaves the previous element untouched; a failed data load leaves
 // the per-element state reset and no element loaded. The quiet-load flag is cleared.
 int led_loadelem(const char *file, int cls, const char *name);
+// led_takeelemstate: the editor's copies of the loaded element's class, workspace box and
+// origin taken from the data model (after a load, an undo or redo step, a box change).
+void led_takeelemstate();
 // led_checkpackrun: 0 go on, -1 do not load: asks whether to load when a logical netlist (class
 // 901) of file is newer than the assignment list (class 201) of the layout. Skipped (0) for a
 // quiet load and with option bit 0. An unopenable file or a database error while walking the

@@ -47,7 +47,10 @@ int led_runmodule(const char *module, const char *const *args) {
 
 int led_exittoshell() {
   const LedState &s = led_st();
-  if (s.elemclass != -1 && s.paramtable && ldm_storeelemparams(s.paramtable) != 0) vis_ddberrmsg();
+  if (s.elemclass != -1 && s.paramtable) {
+    led_shellops().paramstrings(1);
+    if (ldm_storeelemparams(s.paramtable) != 0) vis_ddberrmsg();
+  }
   led_shellops().runulprog(1, kEventExit, nullptr);
   utl_setshellfile(s.file.c_str());
   utl_startshell();

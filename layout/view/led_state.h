@@ -309,6 +309,9 @@ struct LedShellOps {
   int (*saverouterparams)(const char *file, const char *elem);
   int (*readctrlset)(const char *file, const char *elem);
   void (*placerterm)();
+  // The string settings of the parameter table live in the editor's own buffers: tobuffers 1
+  // before the table is stored (settings into the buffers), 0 after it was loaded.
+  void (*paramstrings)(int tobuffers);
 };
 LedShellOps &led_shellops();
 
