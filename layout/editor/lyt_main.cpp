@@ -31,10 +31,13 @@
 #include "lyt_backnet.h"
 #include "lyt_batch.h"
 #include "lyt_cmd.h"
+#include "lyt_efiles.h"
 #include "lyt_files.h"
 #include "lyt_menus.h"
 #include "lyt_msg.h"
+#include "lyt_params.h"
 #include "lyt_partset.h"
+#include "lyt_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
 #include "uli_felem.h"
@@ -44,6 +47,7 @@
 #include "utl_start.h"
 #include "utl_text.h"
 #include "vis_dlg.h"
+#include "vis_iact.h"
 #include "vis_init.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -210,6 +214,7 @@ void lyt_registerhost() {
   h.runulprog = led_runulprog;
   uli_host.dispatch = rtdispatch;
   uli_host.elemclass = hostelemclass;
+  uli_host.iactappend = vis_storeiact;  // queued input of command strings
   uli_elemhost.classname = vis_classnamechk;
   uli_elemhost.commentset = hostcommentset;
   uli_elemhost.textout = led_textout;
@@ -227,6 +232,9 @@ void lyt_registerhost() {
   lyt_batchwire();
   lyt_backnetwire();
   lyt_partsetwire();
+  lyt_efileswire();
+  lyt_paramswire();
+  lyt_viewcmdwire();
 
   ull_setparamtable(lyt_paramtable());
   led_st().paramtable = lyt_paramtable();

@@ -69,19 +69,16 @@ int lyt_textdialog(const LytTextDlg &d, const std::vector<std::string> &labels,
 
 std::vector<std::string> lyt_textcolumns(const std::vector<std::string> &cells, int width,
                                          int cols) {
-  std::vector<std::string> out;
   const size_t w = size_t(std::max(width, 1));
   const size_t per = std::max<size_t>(1, size_t(std::max(cols, 0)) / w);
-  for (size_t k = 0; k < cells.size(); k += per) {
-    std::string line;
-    for (size_t j = k; j < std::min(cells.size(), k + per); ++j) {
-      std::string c = cells[j].substr(0, w);
-      c.resize(w, ' ');
-      line += c;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out.push_back(line);
+  std::vector<std::string> out;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    if (k % per == 0) out.emplace_back();
+    std::string &line = out.back();
+    if (line.size() < (k % per) * w) line.resize((k % per) * w, ' ');
+    line += cells[k];
   }
+  for (std::string &l : out) l.erase(l.find_last_not_of(' ') + 1);
   return out;
 }
 
@@ -89,13 +86,17 @@ int lyt_textpages(const std::vector<std::string> &lines, const char *endmark, in
                   int redraw) {
   int rows = 0, cols = 0;
   vis_textwinsize(&rows, &cols);
-  // A line end in the last row would wait for a key of its own: a page keeps it free.
+  cols = std::max(cols, 1);
   const int page = std::max(1, rows - 1);
+  auto rowsof = [cols](const std::string &l) { return int(l.size()) / cols + 1; };
   led_opentextscreen();
   int used = 0, stopped = 0;
   const size_t n = lines.size() + (endmark ? 1 : 0);
   for (size_t k = 0; k < n; ++k) {
-    if (used == page) {
+    std::string line = k < lines.size() ? lines[k] : std::string(endmark);
+    if (rowsof(line) > page) line.resize(size_t(page) * size_t(cols) - 1);
+    const int need = rowsof(line);
+    if (used > 0 && used + need > page) {
       if (led_askcontinue() == 0) {
         stopped = 1;
         break;
@@ -103,9 +104,8 @@ int lyt_textpages(const std::vector<std::string> &lines, const char *endmark, in
       vis_textwinend();
       used = 0;
     }
-    const std::string line = k < lines.size() ? lines[k] : std::string(endmark);
     g_sink((line + "\n").c_str());
-    ++used;
+    used += need;
   }
   if (!stopped && wait) led_waitspace();
   if (redraw) led_redraw();

@@ -23,15 +23,19 @@ struct LytTextDlg {
 int lyt_textdialog(const LytTextDlg &dlg, const std::vector<std::string> &labels,
                    const std::vector<std::string> &lines);
 
-// lyt_textcolumns: the cells side by side in columns of width bytes (each cell padded or cut
-// to it), as many as fit into cols screen columns (at least one), one line per row.
+// lyt_textcolumns: the cells side by side in columns of width bytes, as many as fit into cols
+// screen columns (at least one), one line per row; a cell longer than its column pushes the
+// next one on. Lines carry no trailing blanks.
 std::vector<std::string> lyt_textcolumns(const std::vector<std::string> &cells, int width,
                                          int cols);
 
-// lyt_textpages: writes lines to the text screen (through lyt_textsink) page by page; each
-// full page asks "Weiter mit <Return>, Abbruch mit <A>." (A stops). Unless stopped, endmark
-// (when not null) follows as the last line and, with wait set, "Weiter mit <Leertaste>.".
-// The layout is drawn again with redraw set. 1 when the user stopped it, else 0.
+// lyt_textpages: writes lines to the text screen (through lyt_textsink) page by page, endmark
+// (when not null) as the last line; before a line that does not fit on the page any more it
+// asks "Weiter mit <Return>, Abbruch mit <A>." (A stops). A page is the window's rows but the
+// last (a line end there would wait for a key of its own); a line takes a row for every full
+// window width and one for its end; a line longer than a page is cut. Unless stopped, wait set
+// ends with "Weiter mit <Leertaste>.". The layout is drawn again with redraw set. 1 when the
+// user stopped it, else 0.
 int lyt_textpages(const std::vector<std::string> &lines, const char *endmark, int wait, int redraw);
 
 // Where the text screen output goes: led_textout at the start; tests record it.

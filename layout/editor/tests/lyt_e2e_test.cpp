@@ -395,3 +395,92 @@ TEST_F(LytE2e, HarnessFramesFollowTheScript) {
 }
 
 }  // namespace
+
+// ---- Element file commands and parameter sets run by a program ----------------------------
+
+namespace {
+
+// The leading tokens of element (cls, name) as "i <int>" and "s <text>" lines, at most n of
+// them (fewer when a token of another kind or the end comes first); empty when it cannot be
+// opened.
+std::string leadtokens(const std::string &file, int cls, const char *name, int n) {
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return "";
+  std::string out;
+  if (ddb_elemopen(h, cls, name) == 0) {
+    for (int k = 0; k < n; ++k) {
+      int kind = ddb_peektype(h), v = 0;
+      char s[DDB_NAMELEN + 1] = "";
+      if (kind == DDB_TYPE_INT && ddb_readint(h, &v) == 0)
+        out += "i " + std::to_string(v) + "\n";
+      else if (kind == DDB_TYPE_STRING && ddb_readstr(h, s, DDB_NAMELEN) == 0)
+        out += std::string("s ") + s + "\n";
+      else
+        break;
+    }
+    ddb_elemclose(h);
+  }
+  ddb_close(h);
+  return out;
+}
+
+// Comment, refused delete, replace from another file, back netlists and a delete: the program's
+// results, then the files as the model's reader and dumpel see them.
+TEST_F(LytE2e, FileCommandsFromAProgram) {
+  const std::string fixture = dir.file("fixture.ddb"), bak = dir.file("fixture.bak");
+  std::vector<int> olddip = storeddate(fixture, 101, "dip3");
+  std::vector<int> newdip = storeddate(dir.file("other.ddb"), 101, "dip3");
+  ASSERT_EQ(olddip.size(), 6u);
+  ASSERT_NE(olddip, newdip);
+  Readback orig = readback(fixture);
+  ASSERT_EQ(orig.rc, 0);
+  Child c = lyt("e2e_files");
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("e2e_files"),
+            "comment: 0\n"
+            "getcomment 0 'Kommentar e2e'\n"
+            "delete via1: 0\n"
+            "replace dip3: 0\n"
+            "backnet back: 0\n"
+            "backnet gone: 0\n"
+            "delete gone: 0\n"
+            "class 100 notsaved 0\n");
+  Readback now = readback(fixture);
+  ASSERT_EQ(now.rc, 0);
+  EXPECT_EQ(now.comment, "Kommentar e2e");
+  EXPECT_EQ(now.kinds, orig.kinds);
+  // The part of the other file, the old one in the backup with the deleted netlist.
+  EXPECT_EQ(storeddate(fixture, 101, "dip3"), newdip);
+  EXPECT_EQ(storeddate(bak, 101, "dip3"), olddip);
+  EXPECT_EQ(leadtokens(fixture, 200, "back", 4), "i 3\ni 6\ni 2\ns back\n");
+  EXPECT_EQ(leadtokens(bak, 200, "gone", 4), "i 3\ni 6\ni 2\ns gone\n");
+  std::string list = dumpel("fixture.ddb");
+  EXPECT_NE(list.find("> via1 ("), std::string::npos) << list;  // used as via: not deleted
+  EXPECT_NE(list.find("> back ("), std::string::npos) << list;
+  EXPECT_EQ(list.find("> gone ("), std::string::npos) << list;
+  EXPECT_EQ(list.find("Connectivity"), std::string::npos) << list;  // the caches went
+  EXPECT_NE(list.find("Es wurden keine Fehler festgestellt."), std::string::npos) << list;
+  list = dumpel("fixture.bak");
+  EXPECT_NE(list.find("> gone ("), std::string::npos) << list;
+  EXPECT_NE(list.find("> dip3 (" + datetext(olddip) + ")"), std::string::npos) << list;
+}
+
+// The parameter set saved into the design file and loaded back from it with queued answers.
+TEST_F(LytE2e, ParameterSetSavedAndLoadedFromAProgram) {
+  ASSERT_TRUE(storeddate(dir.file("fixture.ddb"), 402, "board").empty());
+  Child c = lyt("e2e_params");
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("e2e_params"),
+            "save: 0 element 'board' class 100 notsaved 0\n"
+            "load: 0 element 'board' class 100 notsaved 0\n"
+            "queue 0\n");
+  std::vector<int> stored = storeddate(dir.file("fixture.ddb"), 402, "board");
+  ASSERT_EQ(stored.size(), 6u);
+  std::string list = dumpel("fixture.ddb");
+  EXPECT_NE(list.find("> board (" + datetext(stored) + ")"), std::string::npos) << list;
+  EXPECT_NE(list.find("Es wurden keine Fehler festgestellt."), std::string::npos) << list;
+  Readback r = readback(dir.file("fixture.ddb"));
+  EXPECT_EQ(r.rc, 0);
+}
+
+}  // namespace

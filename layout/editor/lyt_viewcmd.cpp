@@ -1,0 +1,363 @@
+// View commands of the layout editor (ids 100, 102..107, 111..113, 9054) and the zoom to a
+// rectangle of the display library's shell operations.
+#include "lyt_viewcmd.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include "ddb.h"
+#include "ldm_table.h"
+#include "ldm_types.h"
+#include "led_ask.h"
+#include "led_color.h"
+#include "led_info.h"
+#include "led_input.h"
+#include "led_layerask.h"
+#include "led_lists.h"
+#include "led_menu.h"
+#include "led_msg.h"
+#include "led_names.h"
+#include "led_rubber.h"
+#include "led_select.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "lyt_cmd.h"
+#include "lyt_msg.h"
+#include "vis_dberr.h"
+#include "vis_input.h"
+#include "vis_mbox.h"
+#include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_pointer.h"
+#include "vis_prompt.h"
+#include "vis_view.h"
+
+namespace {
+
+// Message slots: key and text.
+struct ViewMsg {
+  const char *key;
+  const char *text;
+};
+constexpr ViewMsg kMsgs[LYT_VC_M_COUNT] = {
+    {"VCFIRST", "Bitte erste Ecke platzieren!"},
+    {"VCSECOND", "Bitte zweite Ecke platzieren!"},
+    {"VCCORNER", "Bitte Fensterecke platzieren!"},
+    {"VCBADWIN", "Ungueltiges Fenster!"},
+    {"VCFACTOR", "Zoomfaktor ? "},
+    {"VCNOPART", "Es ist kein Bauteil '%s' platziert!"},
+    {"VCQUERY", "Element(e) zur Abfrage selektieren!"},
+};
+
+constexpr double kFill = 0.95;                 // share of the work area a fitting zoom fills
+constexpr double kNoPrevious = 1e-20;          // a previous scale at most this means "none"
+constexpr int kGridDialog = 9050;              // input grid dialog
+constexpr int kBackGridDialog = 9051;          // background grid dialog
+constexpr int kPartNameMax = LED_SEL_NAMELEN;  // bytes of a part name answer
+
+// The zoom and centring commands need a loaded element: false after led_msgbadlevel.
+bool loaded() {
+  if (led_st().elemclass != -1) return true;
+  led_msgbadlevel();
+  return false;
+}
+
+// The snapshot becomes the previous view (first step of every zoom).
+void snaptoprevious() {
+  LytViewState &v = lyt_viewstate();
+  v.prevx = v.snapx, v.prevy = v.snapy, v.prevzoom = v.snapzoom;
+}
+
+// The crosshair (current point) on (x, y).
+void setcross(double x, double y) {
+  vis_pointer.x = x, vis_pointer.y = y;
+  vis_setcrosspos(x, y);
+}
+
+// The scale without redraw: the editor's and the window library's.
+void setscale(double zoom) {
+  led_st().zoom = zoom;
+  vis_setscale(zoom);
+}
+
+// The "_zoom" event program.
+void zoomevent() { led_shellops().runulprog(1, LYT_EV_ZOOM, nullptr); }
+
+// The answer of a popup with def preselected, shown again while a bound program ran instead.
+int popup(int menu, int def) {
+  int e;
+  do e = led_menuinput(menu, def, 0);
+  while (e == LED_MENU_AGAIN);
+  return e;
+}
+
+// Runs the command of a table id from inside this command (the dispatcher's nesting rule would
+// refuse it); "Nicht implementiert!" when it has no handler.
+void runtableid(int id) {
+  const LytCmd *c = lyt_cmdfind(id);
+  if (!c || !c->fn) {
+    vis_errmsg(lyt_msg(LYT_M_NOTIMPL));
+    return;
+  }
+  c->fn(id, c->arg1, c->arg2);
+}
+
+// The second corner of the zoom window with the rectangle band from (ax, ay) (centred on it in
+// centre mode): grid released, the workspace not enforced, the bend toggle off for the input;
+// the point input's published values cleared. true with the corner in *bx, *by.
+bool secondcorner(bool centre, double ax, double ay, double *bx, double *by) {
+  LedState &s = led_st();
+  const int off = vis_snap.off, dyn = s.dynlimits, bend = s.bendtoggle;
+  vis_snap.off = 1, s.dynlimits = 1, s.bendtoggle = 0;
+  led_inputdatareset();
+  int r = led_inputline(centre ? LED_RK_ZOOMRECTC : LED_RK_ZOOMRECT, 0, ax, ay, nullptr, 0,
+                        LDM_LAYER_WORK, 0, 0, nullptr, 0, LDM_LAYER_NONE, nullptr);
+  vis_snap.off = off, s.dynlimits = dyn, s.bendtoggle = bend;
+  *bx = vis_pointer.x, *by = vis_pointer.y;
+  return r == LED_IN_POINT;
+}
+
+// ---- Handlers -------------------------------------------------------------------------------
+
+struct ViewCmd {
+  int id;
+  void (*fn)();
+};
+constexpr ViewCmd kCmds[] = {
+    {100, led_cmdredraw},    {102, led_zoomprev},     {103, led_zoomout},
+    {104, led_zoomwindow},   {105, led_windowcentre}, {106, led_gridanglemenu},
+    {107, led_preflayer},    {111, led_findpart},     {112, led_queryelem},
+    {113, led_pickmodemenu}, {9054, led_zoomfactor},
+};
+
+int handler(int id, int, int) {
+  for (const ViewCmd &c : kCmds)
+    if (c.id == id) {
+      c.fn();
+      return 0;
+    }
+  assert(!"view command id not in the table");
+  return -1;
+}
+
+}  // namespace
+
+const char *lyt_viewmsg(int id) { return id >= 0 && id < LYT_VC_M_COUNT ? kMsgs[id].text : ""; }
+
+void led_cmdredraw() { led_redraw(); }
+
+void led_zoomprev() {
+  if (!loaded()) return;
+  LytViewState &v = lyt_viewstate();
+  if (v.prevzoom <= kNoPrevious) {
+    led_zoomall(0);
+    return;
+  }
+  const LedState &s = led_st();
+  const double x = s.viewx, y = s.viewy, zoom = s.zoom;
+  setscale(v.prevzoom);
+  led_viewcenter(v.prevx, v.prevy);
+  setcross(v.prevx, v.prevy);
+  v.prevx = x, v.prevy = y, v.prevzoom = zoom;
+  led_showzoom();
+}
+
+void led_zoomout() {
+  if (!loaded()) return;
+  snaptoprevious();
+  const double zoom = led_st().zoom;
+  double next = -1;
+  for (double level : LYT_ZOOMLEVELS) {
+    if (level >= zoom) break;
+    next = level;
+  }
+  if (next < 0) return;  // at or below the smallest level
+  led_setzoom(next);
+  led_showzoom();
+}
+
+void led_zoomrect(double x1, double y1, double x2, double y2) {
+  snaptoprevious();
+  setscale(1);
+  vis_setscrollbars(0, 0);
+  const double w = vis_view.xmax - vis_view.xmin, h = vis_view.ymax - vis_view.ymin;
+  const double bw = std::fabs(x1 - x2), bh = std::fabs(y1 - y2);
+  // A rectangle without extent in one direction is fitted by the other (no division by zero).
+  double zoom = 1;
+  if (bw > LYT_ZOOMWINMIN && bh > LYT_ZOOMWINMIN)
+    zoom = std::min(kFill * w / bw, kFill * h / bh);
+  else if (bw > LYT_ZOOMWINMIN)
+    zoom = kFill * w / bw;
+  else if (bh > LYT_ZOOMWINMIN)
+    zoom = kFill * h / bh;
+  setscale(zoom);
+  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  led_viewcenter(cx, cy);
+  setcross(cx, cy);
+  LytViewState &v = lyt_viewstate();
+  v.snapx = led_st().viewx, v.snapy = led_st().viewy, v.snapzoom = led_st().zoom;
+  led_showzoom();
+}
+
+void led_zoomwindow() {
+  if (!loaded()) return;
+  vis_prompt(lyt_viewmsg(LYT_VC_M_FIRST));
+  const int first = led_inputplain(0, 0);
+  if (first != LED_IN_POINT && first != LED_IN_CANCEL) {
+    vis_clrmsg();
+    return;
+  }
+  const bool centre = first == LED_IN_CANCEL;  // the alternative button
+  double ax = vis_pointer.x, ay = vis_pointer.y, bx, by;
+  vis_prompt(lyt_viewmsg(centre ? LYT_VC_M_CORNER : LYT_VC_M_SECOND));
+  if (!secondcorner(centre, ax, ay, &bx, &by)) {
+    vis_clrmsg();
+    return;
+  }
+  if (centre) ax = 2 * ax - bx, ay = 2 * ay - by;
+  if (std::fabs(ax - bx) > LYT_ZOOMWINMIN && std::fabs(ay - by) > LYT_ZOOMWINMIN) {
+    vis_clrmsg();
+    led_zoomrect(ax, ay, bx, by);
+  } else {
+    vis_errmsg(lyt_viewmsg(LYT_VC_M_BADWIN));
+  }
+}
+
+void led_zoomfactor() {
+  if (!loaded()) return;
+  double zoom = led_st().zoom;
+  if (led_askreal(&zoom, lyt_viewmsg(LYT_VC_M_FACTOR)) != 0) return;
+  // The prompt form takes any number the dialog's minimum would refuse (a negative scale
+  // would turn the view inside out).
+  if (zoom < LYT_ZOOMFACTORMIN) {
+    vis_errnumval();
+    return;
+  }
+  snaptoprevious();
+  led_setzoom(zoom);
+  led_showzoom();
+}
+
+void led_windowcentre() {
+  if (!loaded()) return;
+  if (led_inputpoint(LED_RK_NONE, vis_pointer.x, vis_pointer.y, vis_pointer.x, vis_pointer.y) != 0)
+    return;  // "%&Abbruch" or cancelled: the message line is cleared
+  snaptoprevious();
+  led_viewcenter(vis_pointer.x, vis_pointer.y);
+}
+
+void led_findpart() {
+  const int cls = led_st().elemclass;
+  if (cls != DDB_CLASS_LAYOUTPLAN && cls != DDB_CLASS_LAYOUTPART) {
+    led_msgbadlevel();
+    return;
+  }
+  char name[kPartNameMax + 1] = "";
+  if (led_askpartname(name, nullptr, nullptr, nullptr, 0, LED_PART_ANY, 0) != 0 || !name[0]) return;
+  LdmNode *node = nullptr;
+  if (ldm_findnamedref(name, &node) != 1 || !node) {
+    vis_errmsgf(lyt_viewmsg(LYT_VC_M_NOPART), name);
+    return;
+  }
+  const LdmEntry *e = ldm_entry(node->POOL);
+  if (!e || !e->data || e->TYP != LDM_ITEM_NREF) {
+    vis_errname();
+    return;
+  }
+  const auto *ref = static_cast<const LdmRef *>(e->data);
+  led_viewcenter(ref->X, ref->Y);
+}
+
+int lyt_querymenu() {
+  int menu = led_querytext(vis_pointer.x, vis_pointer.y);
+  if (menu >= LYT_MENU_QUERY + 1 && menu <= LYT_MENU_QUERY + 6)
+    led_elemquery(menu);
+  else
+    menu = LYT_MENU_QUERY;
+  vis_showmenu(menu);
+  return menu;
+}
+
+void led_queryelem() {
+  if (!loaded()) return;
+  LedState &s = led_st();
+  vis_prompt(lyt_viewmsg(LYT_VC_M_QUERY));
+  int shown = -1;
+  for (;;) {
+    // The info display of the wait follows the automatic info; the pick button switch picks the
+    // window library's button mode.
+    s.infowait = s.infodisplay ? 1 : 0;
+    const int role = vis_input.dblrole;
+    vis_input.dblrole = s.ul40 != 0 ? 1 : 2;
+    const int r = led_waitpoint(0, 0);
+    vis_input.dblrole = role;
+    s.infowait = 0;
+    if (r != LED_IN_POINT) break;
+    shown = lyt_querymenu();
+  }
+  if (shown >= 0) vis_closemenu(shown);
+  vis_clrmsg();
+}
+
+void led_preflayer() {
+  LedState &s = led_st();
+  if (led_asklayerdoc(&s.picklayer) != 0) return;
+  if (s.pickmode == 1) s.pickmode = 0;
+  std::string key;
+  led_layerkey(s.picklayer, &key);
+  if (led_loadcoltab(key.c_str()) == 0) {
+    vis_statmsgf(lyt_msg(LYT_M_COLLOADED), led_colors().curname);
+    led_redraw();
+    return;
+  }
+  if (ddb_error.code != DDB_ERR_NOTFOUND) {
+    vis_ddberrmsg();
+    return;
+  }
+  led_showlayer(s.picklayer, 2, 1);
+  zoomevent();
+}
+
+void led_pickmodemenu() {
+  LedState &s = led_st();
+  const int e = popup(LYT_POP_PICKMODE, s.pickmode);
+  if (e < 0 || e > 2 || e == s.pickmode) return;
+  s.pickmode = e;
+  zoomevent();
+}
+
+int lyt_gridangleentry() {
+  const LedState &s = led_st();
+  const int grid = vis_snap.off ? 1 : 0;
+  if (s.octagonal) return grid ? 5 : 4;
+  return (s.anglefree ? 1 : 0) + 2 * grid;
+}
+
+void led_gridanglemenu() {
+  // Switches of entries 0..5: grid released, angle released, octagonal on.
+  struct Row {
+    int grid, angle, oct;
+  };
+  constexpr Row kRows[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}};
+  constexpr int kRowCount = int(sizeof kRows / sizeof kRows[0]);
+  LedState &s = led_st();
+  for (;;) {
+    const int e = popup(LYT_POP_GRIDANGLE, lyt_gridangleentry());
+    if (e >= 0 && e < kRowCount) {
+      vis_snap.off = kRows[e].grid;
+      s.anglefree = kRows[e].angle;
+      s.octagonal = kRows[e].oct ? (s.octagonal ? s.octagonal : 1) : 0;
+      zoomevent();
+      return;
+    }
+    if (e != kRowCount && e != kRowCount + 1) return;  // "%Fertig", cancel, other codes
+    runtableid(e == kRowCount ? kGridDialog : kBackGridDialog);
+  }
+}
+
+void lyt_viewcmdwire() {
+  for (const ViewCmd &c : kCmds) lyt_sethandler(c.id, handler);
+  led_shellops().zoomrect = led_zoomrect;
+}
