@@ -37,6 +37,7 @@
 #include "lyt_msg.h"
 #include "lyt_params.h"
 #include "lyt_partset.h"
+#include "lyt_place.h"
 #include "lyt_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
@@ -232,6 +233,7 @@ void lyt_registerhost() {
   lyt_batchwire();
   lyt_backnetwire();
   lyt_partsetwire();
+  lyt_placewire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

@@ -54,7 +54,7 @@ int ldm_applynetchange(int entry);
 struct LedNetChange {
   int PART1, PART2;
   int ITEM1, ITEM2;
-  char MODE;
+  int MODE;  // five 32-bit ints in this order (ldm_netchange.h creates the records)
 };
 enum { LDM_NETCHG_PINSWAP = 0, LDM_NETCHG_RENAME = 1, LDM_NETCHG_PACKAGE = 2 };
 
