@@ -312,7 +312,10 @@ int led_cmdload(int mode, const char *file, const char *name, int cls) {
   int r = led_loadelem(f, cls, n);
   st.cmdlevel = level;
   if (st.elemclass >= 0) takebuffers();
-  if (r >= 0) lyt_undocount() = LytUndoCount{};
+  if (r >= 0) {
+    lyt_undocount() = LytUndoCount{};
+    lyt_viewstate() = LytViewState{};  // no previous view of another element
+  }
   return r;
 }
 
@@ -374,6 +377,7 @@ int led_newelem(int mode, const char *file, const char *name) {
   takebuffers();
   led_clearundonames();
   lyt_undocount() = LytUndoCount{};
+  lyt_viewstate() = LytViewState{};
   lyt_undocount().skipone = 1;
   st.drccomplete = 1;
   vis_setmenuclass(st.elemclass);
@@ -459,6 +463,7 @@ int led_closeelem() {
   st.elemname.clear();
   led_clearundonames();
   lyt_undocount() = LytUndoCount{};
+  lyt_viewstate() = LytViewState{};
   led_shellops().aftercmd();
   st.modified = st.modifiedsaved = 0;
   int cmdid = st.cmdid;

@@ -49,7 +49,9 @@ int loadmsgprog(int type, int code, const char *name) {
 
 TEST_F(Elem, LoadFromTheCommandLine) {
   ASSERT_EQ(writeboard(file_, "board"), 0);
+  lyt_viewstate().prevzoom = 3;  // a previous view of the element before
   EXPECT_EQ(loadboard(), 0);
+  EXPECT_EQ(lyt_viewstate().prevzoom, 0);  // zoom back after the load: the overview
   EXPECT_EQ(led_st().elemclass, 100);
   EXPECT_EQ(led_st().elemname, "board");
   EXPECT_STREQ(lyt_buf().designfile, file_.c_str());
