@@ -38,6 +38,7 @@
 #include "lyt_params.h"
 #include "lyt_partset.h"
 #include "lyt_place.h"
+#include "lyt_report.h"
 #include "lyt_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
@@ -234,6 +235,7 @@ void lyt_registerhost() {
   lyt_backnetwire();
   lyt_partsetwire();
   lyt_placewire();
+  lyt_reportwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

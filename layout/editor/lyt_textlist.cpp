@@ -26,7 +26,8 @@ int showonce(const LytTextDlg &d, const std::vector<std::string> &labels, const 
     ok = ok && vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, y, 0, 0, l.c_str()) >= 0;
     y += 1;
   }
-  const unsigned field = VIS_DK_TEXT | VIS_DF_READONLY | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL;
+  const unsigned field = VIS_DK_TEXT | VIS_DF_READONLY | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL |
+                         (d.fixedfont ? 0x2000u : 0u);  // 0x2000: the fixed font
   ok = ok && vis_dialadd(field, 0, 0, 0, 0, 0, 0, text.c_str(), int(text.size()), 1, y, 1, 1.8,
                          nullptr) >= 0;
   ok =

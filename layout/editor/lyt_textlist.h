@@ -15,6 +15,7 @@ struct LytTextDlg {
   const char *title;
   double w, h;        // default size
   double minw, minh;  // minimum size
+  int fixedfont = 0;  // 1: the text in the fixed-pitch font (columns line up)
 };
 
 // lyt_textdialog: shows lines as one read-only text below the labels (one per row) until OK,

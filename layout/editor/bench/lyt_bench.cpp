@@ -11,6 +11,11 @@
 //   update flag one loop pass of command 9000 with the connectivity flagged as pending (the
 //               update takes the change path: airlines of the dirty nets, the check of the new
 //               items and the redraw passes; no item changed, so both find nothing to do)
+//   report      the report's lines alone (lyt_reportlines: counts, layer scan, file lookups), and
+//               command 905 in its text form (a queued space selects it and ends the wait)
+//   batch check command 906: the check of the whole element and the report that ends it
+//   overlap     command 910: the question answered "j", the scan and the report
+//   (both checks are timed alone as well, without markers and progress display)
 //
 // Usage: lyt_bench [scale] [runs]   (default 1 and 5). Exit code 0, 1 when a step failed.
 #include <unistd.h>
@@ -23,16 +28,20 @@
 #include <string>
 #include <vector>
 
+#include "drc.h"
 #include "ldm_conn.h"
 #include "ldm_elem.h"
 #include "ldm_fx_synth.h"
 #include "ldm_table.h"
 #include "led_state.h"
+#include "lyt_batch.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
+#include "lyt_report.h"
 #include "utl_start.h"
 #include "vis_entry.h"
 #include "vis_getcmd.h"
+#include "vis_iact.h"
 
 namespace {
 
@@ -88,6 +97,40 @@ int incommand(int id, F f) {
   return r;
 }
 
+// ---- Report, batch check and overlap scan ----------------------------------------------------
+
+// Queues what the text form of a command reads: an optional text answer, then spaces for the
+// waits of full text screens and the report's own wait.
+void queueanswers(const char *text) {
+  vis_clriactqueue();
+  if (text) vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0);
+  for (int k = 0; k < 40; ++k) vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0);
+}
+
+void reportbench() {
+  auto nothing = [] {};
+  std::vector<std::string> lines;
+  median(
+      "report lines", [&] { lines.clear(); }, [&] { return lyt_reportlines(&lines) == 0; });
+  std::printf("  %zu lines\n", lines.size());
+  median(
+      "report 905 (text form)", [] { queueanswers(nullptr); },
+      [] { return incommand(905, [] { return led_report(); }) == 0; });
+  median(
+      "batch check 906 with report", [] { queueanswers(nullptr); },
+      [] { return incommand(906, [] { return led_batchdrc(); }) == 0; });
+  median(
+      "overlap scan 910 with report", [] { queueanswers("j"); },
+      [] { return incommand(910, [] { return led_overlapscan(); }) == 0; });
+  vis_clriactqueue();
+  // The checks alone, without markers and progress display.
+  const LedState &st = led_st();
+  median("  batch check alone (drc_batch)", nothing,
+         [&] { return drc_batch(st.selfexcl, st.keepoutmask, nullptr, nullptr) == 0; });
+  median("  overlap scan alone (drc_overlapscan)", nothing,
+         [] { return drc_overlapscan(nullptr, nullptr) == 0; });
+}
+
 void run() {
   const std::string pristine = g_dir + "/pristine.ddb", file = g_dir + "/synth.ddb";
   double t0 = nowms();
@@ -123,6 +166,7 @@ void run() {
   const LytUpdateStats changed = lyt_updstats();
   std::printf("  connectivity runs %d, airline runs %d, check runs %d\n", changed.connect,
               changed.mincon, changed.drc);
+  reportbench();
 }
 
 // The idle routine: the benchmark runs at the command loop's first wait, then the process ends.
