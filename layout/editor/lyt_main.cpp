@@ -30,9 +30,13 @@
 #include "lyt_airline.h"
 #include "lyt_backnet.h"
 #include "lyt_batch.h"
+#include "lyt_camset.h"
 #include "lyt_cmd.h"
+#include "lyt_dispsw.h"
 #include "lyt_efiles.h"
 #include "lyt_files.h"
+#include "lyt_fillset.h"
+#include "lyt_groupset.h"
 #include "lyt_menus.h"
 #include "lyt_msg.h"
 #include "lyt_params.h"
@@ -236,6 +240,10 @@ void lyt_registerhost() {
   lyt_partsetwire();
   lyt_placewire();
   lyt_reportwire();
+  lyt_dispswwire();
+  lyt_camwire();
+  lyt_groupsetwire();
+  lyt_fillsetwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();
