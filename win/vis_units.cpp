@@ -61,13 +61,13 @@ double shownvalue(const VisNumField *f, double v, int unitcode, double scale) {
   return v;
 }
 
+// An angle in radians brought into 0 .. 2 pi.
+double turnangle(double v) { return v - std::floor(v * 0.15915494309189535) * 6.283185307179586; }
+
 // Value in program units (radians in 0 .. 2 pi) of a value typed in a real field's unit.
 double storedvalue(const VisNumField *f, double v, int unitcode, double scale) {
   if (f->flags & VIS_DF_LENGTH) return v * scale * vis_unitfactor(unitcode);
-  if (f->flags & VIS_DF_ANGLE) {
-    v *= kRadPerDeg;
-    v -= std::floor(v * 0.15915494309189535) * 6.283185307179586;
-  }
+  if (f->flags & VIS_DF_ANGLE) v = turnangle(v * kRadPerDeg);
   return v;
 }
 
@@ -207,11 +207,17 @@ int vis_fieldread(VisNumField *f, const char *text, int unitcode, double scale,
   int pos;
   char token[VIS_EVAL_TOKLEN + 1];
   double v;
-  if (vis_evalfield(t.c_str(), &pos, token, &v) < 0) {
+  char shown[VIS_FIELDTEXT];
+  if (f->real) vis_fieldtext(shown, f, unitcode, scale);
+  if (f->real && t == fieldtext(shown, true)) {
+    // The text shown for the value, unchanged: the value itself, not its rounding.
+    v = (f->flags & VIS_DF_ANGLE) ? turnangle(f->rval) : f->rval;
+  } else if (vis_evalfield(t.c_str(), &pos, token, &v) < 0) {
     exprerror(rep, pos, token);
     return -1;
+  } else if (f->real) {
+    v = storedvalue(f, v, unitcode, scale);
   }
-  if (f->real) v = storedvalue(f, v, unitcode, scale);
   if (rangecheck(f, v, unitcode, scale, rep) < 0) return -1;
   if (f->real)
     f->rval = v;

@@ -72,7 +72,8 @@ int vis_evalfield(const char *text, int *pos, char *token, double *value);
 // vis_fieldread: reads a confirmed field text back into f. Every "," is read as "."; an empty
 // text leaves an integer field unchanged and is an error ("Termende") for a real field. 0 when
 // the value was stored; -1 with the expression message (offending token selected) or the range
-// message (whole text selected) in *rep and f unchanged.
+// message (whole text selected) in *rep and f unchanged. A real field whose text is still the
+// one shown for its value keeps the value exactly (not its rounding to the shown decimals).
 int vis_fieldread(VisNumField *f, const char *text, int unitcode, double scale,
                   VisFieldReport *rep);
 

@@ -154,6 +154,25 @@ TEST(VisUnits, ReadBackConvertsAndCuts) {
   EXPECT_NEAR(readback(realfield(VIS_DF_LENGTH, 2), "1000", 2).f.rval, 960, 1e-9);
 }
 
+TEST(VisUnits, ReadBackOfTheShownTextKeepsTheValueExactly) {
+  // 0.3 mm shown in mil (11.81102 with 5 decimals) and in mm, read back unchanged: the value
+  // itself, in every unit; a changed text is read as typed.
+  const double v = 0.3 * kScale;
+  for (int unit : {0, 1, 2}) {
+    VisNumField f = realfield(VIS_DF_LENGTH, 5, v);
+    Read r = readback(f, shown(f, unit).c_str(), unit);
+    ASSERT_EQ(r.rc, 0) << unit;
+    EXPECT_EQ(r.f.rval, v) << unit;
+  }
+  EXPECT_NEAR(readback(realfield(VIS_DF_LENGTH, 5, v), "11.811", 2).f.rval, 0.299999 * kScale,
+              1e-4);
+  // An angle shown and read back unchanged is still brought into 0 .. 2 pi.
+  VisNumField a = realfield(VIS_DF_ANGLE, 2, -M_PI / 2);
+  EXPECT_NEAR(readback(a, shown(a, 0).c_str(), 0).f.rval, 1.5 * M_PI, 1e-12);
+  // The range check still applies to the kept value.
+  EXPECT_EQ(readback(realfield(VIS_DF_CHECKMAX, 1, 7, 0, 5), "7.0", 0).rc, -1);
+}
+
 TEST(VisUnits, ReadBackFailuresAndMessages) {
   struct {
     VisNumField f;
