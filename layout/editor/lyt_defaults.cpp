@@ -150,6 +150,8 @@ int led_defaults() {
   st.stdwidth = LED_STDWIDTH_DEFAULT;
   st.drcdisable = 0;
   st.drccomplete = 0;
+  st.octagonal = 1;           // octagonal bends for traces
+  st.widthlimit = 1.5 * kMm;  // traces from 1.5 mm on drawn with their width
   s.routerstate = 0;
   s.colorchanged = 0;
   for (int &v : s.sigvisible) v = 1;

@@ -185,6 +185,8 @@ TEST_F(Start, DefaultsSetTheStartValues) {
   EXPECT_DOUBLE_EQ(st.pickaperture, LED_PICKAPERTURE_DEFAULT);
   EXPECT_DOUBLE_EQ(st.power.border, 2.1 * kMm);
   EXPECT_EQ(st.drcdisable, 0);
+  EXPECT_EQ(st.octagonal, 1);
+  EXPECT_DOUBLE_EQ(st.widthlimit, 1.5 * kMm);
   // Undo name ring of depth + 1 empty slots; the layer display table all on.
   EXPECT_EQ(st.undo.names.size(), 8u);
   for (const std::string &s : st.undo.names) EXPECT_EQ(s, "");
