@@ -76,6 +76,7 @@ double *lyt_dblparref(int n) {
   switch (n) {
     case 3: return &st.fillisolation;    // fill isolation distance
     case 10: return &st.netlistwidth;    // status display value (net list width)
+    case 12: return &st.disttextheight;  // DRC error text height: the length divided by 96
     case 27: return &st.stdlinewidth;    // "Standard-L&inienbreite"
     case 28: return &st.power.heatmin;   // "%V-&WF-Min.-Abstand"
     case 29: return &st.power.isomin;    // "V-&IS-Min.-Abstand"

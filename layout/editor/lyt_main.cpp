@@ -32,6 +32,7 @@
 #include "lyt_batch.h"
 #include "lyt_camset.h"
 #include "lyt_cmd.h"
+#include "lyt_dispset.h"
 #include "lyt_dispsw.h"
 #include "lyt_efiles.h"
 #include "lyt_files.h"
@@ -244,6 +245,7 @@ void lyt_registerhost() {
   lyt_camwire();
   lyt_groupsetwire();
   lyt_fillsetwire();
+  lyt_dispsetwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

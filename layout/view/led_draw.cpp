@@ -909,7 +909,7 @@ void led_drawdrcerror(int entry, int mode) {
       break;
     }
     default: {
-      double th = s.disttextheight;
+      double th = s.disttextheight * 96;  // stored as the length divided by 96
       if (th != 0 && er->ERRDIST != 0) {
         char num[64], text[LA_TEXTSIZE + 64];
         if (s.unit == 1) {

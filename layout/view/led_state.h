@@ -100,8 +100,8 @@ struct LedState {
   int gridlines = 0;              // background grid as lines (1) or dots (0)
   int griddots = 1;               // input grid dots shown
   LedPlaceMatrix matrix;
-  double disttextheight = 0;
-  int mirror = 0;  // 0 component side, 1 solder side x axis, 2 solder side y axis
+  double disttextheight = 0;  // DRC error text height: the length divided by 96 (0: no texts)
+  int mirror = 0;             // 0 component side, 1 solder side x axis, 2 solder side y axis
 
   // Picking.
   int pickmode = 0;   // 0 preferred layer, 1 element choice, 2 preferred layer only

@@ -66,7 +66,6 @@ double fitzoom(double bw, double bh) {
 struct View {
   double x, y, zoom;
 };
-View current() { return {led_st().viewx, led_st().viewy, led_st().zoom}; }
 void expectview(const View &want) {
   EXPECT_DOUBLE_EQ(led_st().viewx, want.x);
   EXPECT_DOUBLE_EQ(led_st().viewy, want.y);

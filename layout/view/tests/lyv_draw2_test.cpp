@@ -546,7 +546,7 @@ TEST_F(Draw2, ErrorMarkerTextsAndLetters) {
       {"distance below the box in a solder-side view", DRC_ERR_DIST, 1, 0, 5, 100, 200 - 50},
       {"duplicate segment letter centred", DRC_ERR_DUPSEG, 0, 0, 1, 250 - 30, 350 - 45},
   };
-  led_st().disttextheight = 50;
+  led_st().disttextheight = 50.0 / 96;  // a text 50 units high
   for (const Case &c : cases) {
     vis_view.mirror = c.mirror;
     led_st().unit = c.unit;

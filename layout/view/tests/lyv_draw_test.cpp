@@ -216,7 +216,7 @@ TEST_F(Draw, EveryErrorMarkerKind) {
        3.7795,
        {"drawline", "drawline", "drawline", "drawline", "drawline", "drawrect"}},  // "0.1mm"
   };
-  led_st().disttextheight = 50;
+  led_st().disttextheight = 50.0 / 96;  // a text 50 units high
   for (const Case &c : cases) {
     int e = error(c.kind, c.errdist);
     auto r = rec([&] { led_drawdrcerror(e, 2); });

@@ -66,7 +66,7 @@ class Golden : public LyvTest {
       e->LAYER = 1;
       return ldm_newentry(e, LDM_ITEM_DRCERR);
     };
-    s.disttextheight = 100;
+    s.disttextheight = 100.0 / 96;  // a text 100 units high
     errors_ = {error(DRC_ERR_DIST, 300, 1800),      error(DRC_ERR_DOCDIST, 700, 1800),
                error(DRC_ERR_HEIGHT, 300, 2200),    error(4, 700, 2200),
                error(DRC_ERR_PARTSIDE, 300, 1400),  error(DRC_ERR_FILLNOTE, 700, 1400),
