@@ -28,22 +28,29 @@
 #include "led_undo.h"
 #include "led_view.h"
 #include "lyt_airline.h"
+#include "lyt_area.h"
 #include "lyt_backnet.h"
 #include "lyt_batch.h"
 #include "lyt_camset.h"
 #include "lyt_cmd.h"
 #include "lyt_dispset.h"
 #include "lyt_dispsw.h"
+#include "lyt_drill.h"
 #include "lyt_efiles.h"
 #include "lyt_files.h"
 #include "lyt_fillset.h"
 #include "lyt_groupset.h"
 #include "lyt_menus.h"
+#include "lyt_move.h"
 #include "lyt_msg.h"
 #include "lyt_params.h"
 #include "lyt_partset.h"
 #include "lyt_place.h"
+#include "lyt_poly.h"
+#include "lyt_polyedit.h"
 #include "lyt_report.h"
+#include "lyt_swap.h"
+#include "lyt_text.h"
 #include "lyt_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
@@ -246,6 +253,12 @@ void lyt_registerhost() {
   lyt_groupsetwire();
   lyt_fillsetwire();
   lyt_dispsetwire();
+  lyt_areawire();
+  lyt_polyeditwire();
+  lyt_textwire();
+  lyt_drillwire();
+  lyt_swapwire();
+  lyt_movewire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

@@ -30,6 +30,7 @@
 #include "lyt_batch.h"
 #include "lyt_cmd.h"
 #include "lyt_names.h"
+#include "lyt_swap.h"
 #include "rul_rules.h"
 #include "utl_mem.h"
 #include "vis_iact.h"
@@ -219,16 +220,19 @@ struct Loop {
   int rotated = 0;  // a quarter rotation was chosen: the prompt shows the angle
   double angle = 0;
   int mirror = 0;
-  int part = -1;  // netlist part of a named layout placement
+  int part = -1;   // netlist part of a named layout placement
+  int macro = -1;  // the definition (changes with the package; held by the loop)
+  std::string prompt;
+  LedLoopSwap swaps;  // package exchanges and automatic pin swaps of this loop
   std::string info;
-  explicit Loop(const LedPlaceArgs &args) : a(args) {}
+  explicit Loop(const LedPlaceArgs &args) : a(args), macro(args.macro), prompt(args.prompt) {}
 };
 
 // Whether an accepted point may be taken: inside the workspace, dynamic limits on, or the
 // user switched them on.
 bool insideok(const Loop &l, double x, double y) {
   LedState &s = led_st();
-  if (s.dynlimits || ldm_macroinws(x, y, l.angle, l.mirror, l.a.layer, l.a.macro)) return true;
+  if (s.dynlimits || ldm_macroinws(x, y, l.angle, l.mirror, l.a.layer, l.macro)) return true;
   if (!vis_msgboxverify(led_msg(LED_M_WSEXCEEDED), "")) return false;
   s.dynlimits = 1;
   return true;
@@ -270,19 +274,24 @@ int menuchoice(Loop &l, int menu) {
       }
       return 0;
     case P_ALLNETS: allnets(1); return 0;
+    case P_PACKAGE:
+      return led_loopaltpackage(&l.swaps, l.entry, l.a.name, &l.macro, &l.mirror, &l.prompt) != 0
+                 ? -1
+                 : 0;
+    case P_PINSWAP: led_loopautoswap(&l.swaps, l.a.name); return 0;
     case P_TRACE0:
     case P_TRACE1:
     case P_TRACE2: *lyt_intparref(kTraceEndPar) = c - P_TRACE0; return 0;
     case P_ABORT: return -1;
-    default: return 0;  // "&Weiter", further command ids; package and pin swap come with swaps
+    default: return 0;  // "&Weiter", further command ids
   }
 }
 
 void showprompt(const Loop &l) {
   if (l.rotated && led_angletext(l.quarter))
-    vis_prompt(lyt_partmsgs(LYT_PM_PLANGLE, led_angletext(l.quarter), l.a.prompt).c_str());
+    vis_prompt(lyt_partmsgs(LYT_PM_PLANGLE, led_angletext(l.quarter), l.prompt.c_str()).c_str());
   else
-    vis_prompt(l.a.prompt);
+    vis_prompt(l.prompt.c_str());
   led_drawgrids();
 }
 
@@ -366,14 +375,21 @@ LdmNode *led_placepart(const LedPlaceArgs &a) {
     }
   }
   if (layout && a.named) partairlines(l.part, 2);
-  ldm_entry(a.macro)->REFCNT--;
   if (result < 0) {
+    led_loopcancel(&l.swaps);
+    ldm_entry(l.macro)->REFCNT--;
     dropentry(l.entry);
     led_abortedit();
     return nullptr;
   }
   setrecord(l.entry, px, py, l.angle, a.layer, l.mirror);
-  return placeentry(l.entry);
+  LdmNode *n = placeentry(l.entry);
+  if (n)
+    led_loopaccept(&l.swaps);
+  else
+    led_loopcancel(&l.swaps);
+  ldm_entry(l.macro)->REFCNT--;
+  return n;
 }
 
 LdmNode *led_placepad(const LedPlaceArgs &a) {
@@ -702,7 +718,7 @@ int led_placecmd(int next, int via, const char *name, const char *libname) {
   } else {
     g_place.lastlibfile.clear();
   }
-  if (led_inirules(node, macro) != 0) vis_errnomem();
+  if (led_inirules(node, ldm_ownerpart(node->POOL)) != 0) vis_errnomem();
   if (layout) runplcevent();
   const LdmEntry *e = ldm_entry(node->POOL);
   if (partdef && named) {
