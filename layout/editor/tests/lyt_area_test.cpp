@@ -71,21 +71,11 @@ class Area : public lyttest::FilesTest {
     std::vector<ldmfix::FNet> nets = {{"@7", 1}, {"n1", 2}};
     return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
   }
-  static void pt(double x, double y) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10), 0);
-  }
-  static void pick(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  static void menu(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 0, 0x20), 0);
-    pick(e);
-  }
   // A triangle finished with popup entry e.
   static void triangle(int e = kDone, double dx = 0) {
-    pt(1000 + dx, 1000);
-    pt(1500 + dx, 1000);
-    pt(1500 + dx, 1500);
+    mouse(1000 + dx, 1000);
+    mouse(1500 + dx, 1000);
+    mouse(1500 + dx, 1500);
     menu(e);
   }
   // The net question (its message-line form here) answered with a name ("-" for no net).
@@ -275,7 +265,7 @@ TEST_F(Area, ClassesLayersKindsAndUndoNames) {
     lyt_polyst().lastlayer = c.deflayer;
     if (c.netname) net(c.netname);
     if (c.text) answer(c.text);
-    for (int p : c.picks) pick(p);
+    for (int p : c.picks) popup(p);
     const size_t before = polys().size();
     vis_msgreset();
     if (c.kind >= 0) triangle();
@@ -398,7 +388,7 @@ TEST_F(Area, CancelledQuestionsEndWithoutAnArea) {
   const int k = ldm_setup.nsig;
   answer(lyvask::CANCEL);  // net question cancelled
   run(501);
-  pick(k + 4);  // popup 100: cancel entry
+  popup(k + 4);  // popup 100: cancel entry
   run(500);
   EXPECT_EQ(polys().size(), before);
   EXPECT_TRUE(lyvask::g_dlgscript.empty());

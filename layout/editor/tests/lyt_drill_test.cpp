@@ -49,17 +49,6 @@ class Drill : public lyttest::FilesTest {
     vis_msgreset();
     boxes().clear();
   }
-  static void mouse(double x, double y) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10), 0);
-  }
-  static void popup(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  static void run(int id) {
-    ASSERT_EQ(led_dispatch(id, 0), 0);
-    EXPECT_EQ(vis_iactcount(), 0) << id;
-    vis_clriactqueue();
-  }
   // The live placed items of a type, in list order.
   static std::vector<LdmNode *> live(int type) {
     std::vector<LdmNode *> v;

@@ -11,6 +11,7 @@
 #include "ldm_loadsave.h"
 #include "led_load.h"
 #include "led_state.h"
+#include "lyt_cmd.h"
 #include "lyt_files.h"
 #include "lyt_shellfx.h"
 #include "vis_iact.h"
@@ -88,6 +89,25 @@ class FilesTest : public ShellTest {
   }
   // Queues a text answer with the use flag (as a program does).
   static void answer(const char *text) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0); }
+  // Queued pointer and menu interactions with the use flag, as a program queues them: a point
+  // (state 0x10; 0x20 is the menu request of the right button), a popup answered by entry e,
+  // and the menu request of a point input answered by entry e.
+  static void mouse(double x, double y, int state = 0x10) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
+  }
+  static void popup(int e) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+  }
+  static void menu(int e) {
+    mouse(0, 0, 0x20);
+    popup(e);
+  }
+  // Runs command id as the loop does; the queued interactions must be used up.
+  static void run(int id) {
+    ASSERT_EQ(led_dispatch(id, 0), 0);
+    EXPECT_EQ(vis_iactcount(), 0) << id;
+    vis_clriactqueue();
+  }
   // Runs f as the running command id (depth 1), as the dispatcher does.
   template <class F>
   static auto incommand(int id, F f) {

@@ -65,19 +65,8 @@ class Poly : public lyttest::FilesTest {
     vis_menureset();
     FilesTest::TearDown();
   }
-  static void pt(double x, double y) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10), 0);
-  }
   static void pts(const std::vector<P> &v) {
-    for (const P &p : v) pt(p.x, p.y);
-  }
-  // The menu request (right button) answered by popup entry e.
-  static void menu(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 0, 0x20), 0);
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  static void pick(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+    for (const P &p : v) mouse(p.x, p.y);
   }
   // One polygon input as a command runs it; the queue must be used up.
   LdmNode *draw(int kind, int layer, int layerask = LED_PLQ_LAYER, int net = -1,
@@ -180,8 +169,8 @@ TEST_F(Poly, BackwardArcLeftStoresClockwiseCentreOnTheProjectedCircle) {
   pts({{1000, 1000}, {3000, 1000}});
   menu(kDir);
   menu(kArcLeft);
-  pt(2000, 1000);  // centre
-  pt(2000, 1800);  // projected to radius 1000
+  mouse(2000, 1000);  // centre
+  mouse(2000, 1800);  // projected to radius 1000
   menu(kPop101Done);
   LdmNode *n = draw(LDM_POLY_DOCLINE, DOC, LED_PLQ_DOCLAYER);
   ASSERT_NE(n, nullptr);
@@ -191,9 +180,9 @@ TEST_F(Poly, BackwardArcLeftStoresClockwiseCentreOnTheProjectedCircle) {
 }
 
 TEST_F(Poly, TwoPointDocumentaryArcIsAFullCircle) {
-  pt(1000, 1000);
+  mouse(1000, 1000);
   menu(kArcLeft);
-  pt(1500, 1000);
+  mouse(1500, 1000);
   menu(kPop101Done);
   LdmNode *n = draw(LDM_POLY_DOCLINE, DOC, LED_PLQ_DOCLAYER);
   ASSERT_NE(n, nullptr);
@@ -225,7 +214,7 @@ TEST_F(Poly, SymmetricCompletions) {
     SCOPED_TRACE(c.what);
     pts(c.clicks);
     menu(c.entry);
-    pt(o, o);
+    mouse(o, o);
     LdmNode *n = draw(c.kind, c.layer);
     ASSERT_NE(n, nullptr);
     const std::vector<P> got = points(n);
@@ -286,7 +275,7 @@ TEST_F(Poly, LayerChangeTurnsTheKind) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     menu(k162Layer);
-    pick(c.entry);
+    popup(c.entry);
     pts({{1000, 1000}, {2000, 1000}, {2000, 2000}});
     menu(kPop101Done);
     LdmNode *n = draw(c.kind, c.layer, LED_PLQ_LAYERPOW, c.net);
@@ -315,7 +304,7 @@ TEST_F(Poly, ClosedDocumentaryLineKeptClosedPerSetting) {
     SCOPED_TRACE(c.what);
     *lyt_intparref(12) = c.setting;
     if (c.answer) answer(c.answer);
-    pt(900, 900);
+    mouse(900, 900);
     menu(kPop101Done);
     LdmNode *n = draw(LDM_POLY_DOCLINE, DOC, LED_PLQ_DOCLAYER, -1, square, 0, 1);
     ASSERT_NE(n, nullptr);
@@ -346,7 +335,7 @@ TEST_F(Poly, AutomaticCornerTable) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    pt(1000, 1000);
+    mouse(1000, 1000);
     if (c.angledir) menu(kAngleDir);
     const P to = c.to;
     lyvtest::play({[to] { lyvinput::moveto(to.x, to.y); },
@@ -410,7 +399,7 @@ TEST_F(Poly, SelectionAreaMenu) {
   // with its layer and finished at once as a selection area.
   led_showlayer(0, 2, 0);  // only visible layers are picked
   menu(7);
-  pt(1600, 1500);
+  mouse(1600, 1500);
   menu(10);  // left in the queue when the pick finished the input
   LdmNode *n = draw(LDM_POLY_SELECT, LDM_LAYER_ORIGIN, LED_PLQ_SELECT, -1, {}, 0, 0, 2);
   ASSERT_NE(n, nullptr);
@@ -431,11 +420,11 @@ TEST_F(Poly, SelectionAreaMenu) {
 TEST_F(Poly, RelativeJumpFromThePreviousPoint) {
   constexpr double MM = 37.795275590551185;
   led_st().unit = 0;
-  pt(1000, 1000);
+  mouse(1000, 1000);
   menu(3);  // "%Sprung relati&v": 10 mm to the right of the previous point
   answer("10");
   answer("0");
-  pt(1000, 2000);
+  mouse(1000, 2000);
   menu(kPop101Done);
   LdmNode *n = draw(LDM_POLY_COPPER, 0);
   ASSERT_NE(n, nullptr);

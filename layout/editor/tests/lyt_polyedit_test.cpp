@@ -193,23 +193,6 @@ class PolyEdit : public lyttest::FilesTest {
     EXPECT_EQ(led_aftercmd(), 0);
     return n;
   }
-  static void mouse(double x, double y, int state = 0x10) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
-  }
-  // A menu request of a point input (right button) answered by popup entry e.
-  static void menu(int e) {
-    mouse(0, 0, 0x20);
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  static void pick(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  // Runs a command as the loop does; the queue must be used up.
-  static void run(int id) {
-    ASSERT_EQ(led_dispatch(id, 0), 0);
-    EXPECT_EQ(vis_iactcount(), 0) << id;
-    vis_clriactqueue();
-  }
   // The live polygons on a layer: "kind:points" each, in list order.
   static std::vector<std::string> live(int layer = L1) {
     std::vector<std::string> out;
@@ -413,7 +396,7 @@ TEST_F(PolyEdit, MirrorVisibilityKeepsTheOtherFlagBits) {
   } cases[] = {{3, 17}, {0, 0}, {5, 0}, {1, 1}, {4, 18}};  // 5: "%&Abbruch"
   for (const Case &c : cases) {
     mouse(3000, 500);
-    pick(c.entry);
+    popup(c.entry);
     run(909);
     EXPECT_EQ(first()->MVIS, 0x0c | c.want) << c.entry;
   }

@@ -61,24 +61,6 @@ class Text : public lyttest::FilesTest {
     vis_menureset();
     FilesTest::TearDown();
   }
-  static void mouse(double x, double y, int state = 0x10) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
-  }
-  // A menu request of the point input (right button) answered by popup entry e.
-  static void menu(int e) {
-    mouse(0, 0, 0x20);
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  // A popup answered by entry e.
-  static void popup(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-  }
-  // Runs a command as the loop does; the queue must be used up.
-  static void run(int id) {
-    ASSERT_EQ(led_dispatch(id, 0), 0);
-    EXPECT_EQ(vis_iactcount(), 0) << id;
-    vis_clriactqueue();
-  }
   // The live text node with string s, or null.
   static LdmNode *textnode(const std::string &s) {
     for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
