@@ -233,6 +233,23 @@ TEST_F(Dispatch, TableHoldsEveryIdInOrderAndOnlyThose) {
   EXPECT_EQ(t.size(), 213u);
 }
 
+// The view, settings, report and file commands have their handlers once the host registered.
+TEST_F(Dispatch, ViewSettingsReportAndFileCommandsAreWired) {
+  lyt_registerhost();
+  std::vector<int> ids;
+  for (int id = 100; id <= 125; ++id) ids.push_back(id);
+  for (int id = 204; id <= 210; ++id) ids.push_back(id);
+  for (int id = 800; id <= 813; ++id)
+    if (id != 810) ids.push_back(id);
+  for (int id : {905, 906, 908, 910, 5005, 5008, 5011, 5016, 9045, 9046, 9050, 9051, 9054})
+    ids.push_back(id);
+  for (int id : ids) {
+    const LytCmd *row = lyt_cmdfind(id);
+    ASSERT_NE(row, nullptr) << id;
+    EXPECT_NE(row->fn, nullptr) << id << " " << row->handler;
+  }
+}
+
 TEST_F(Dispatch, ShellHandlersSideMenuAndSecondColourTable) {
   for (int n = 1; n <= 9; ++n) {
     EXPECT_EQ(led_dispatch(n, 0), 0);
