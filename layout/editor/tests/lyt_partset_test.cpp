@@ -269,8 +269,8 @@ TEST_F(PartSet, PartListDialogShowsTheLinesAndAnEmptyTextWithoutParts) {
 }
 
 TEST_F(PartSet, MenuLoopAndRefusalWithoutALayout) {
-  pick(0);  // "&Alles"
-  pick(1);  // "&Deselektieren"
+  pick(0);      // "&Alles"
+  pick(1);      // "&Deselektieren"
   answer("j");  // the confirmation
   pick(0);
   pick(0);  // "&Selektieren"
