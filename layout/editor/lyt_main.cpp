@@ -39,11 +39,14 @@
 #include "lyt_efiles.h"
 #include "lyt_files.h"
 #include "lyt_fillset.h"
+#include "lyt_groupedit.h"
+#include "lyt_groupsel.h"
 #include "lyt_groupset.h"
 #include "lyt_menus.h"
 #include "lyt_move.h"
 #include "lyt_msg.h"
 #include "lyt_params.h"
+#include "lyt_partmove.h"
 #include "lyt_partset.h"
 #include "lyt_place.h"
 #include "lyt_poly.h"
@@ -51,6 +54,8 @@
 #include "lyt_report.h"
 #include "lyt_swap.h"
 #include "lyt_text.h"
+#include "lyt_trace.h"
+#include "lyt_via.h"
 #include "lyt_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
@@ -259,6 +264,10 @@ void lyt_registerhost() {
   lyt_drillwire();
   lyt_swapwire();
   lyt_movewire();
+  lyt_viawire();
+  lyt_partmovewire();
+  lyt_groupselwire();
+  lyt_groupeditwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();
