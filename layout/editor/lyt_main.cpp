@@ -42,6 +42,7 @@
 #include "lyt_groupedit.h"
 #include "lyt_groupsel.h"
 #include "lyt_groupset.h"
+#include "lyt_matrix.h"
 #include "lyt_menus.h"
 #include "lyt_move.h"
 #include "lyt_msg.h"
@@ -268,6 +269,7 @@ void lyt_registerhost() {
   lyt_partmovewire();
   lyt_groupselwire();
   lyt_groupeditwire();
+  lyt_matrixwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

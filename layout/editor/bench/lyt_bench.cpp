@@ -16,6 +16,9 @@
 //   batch check command 906: the check of the whole element and the report that ends it
 //   overlap     command 910: the question answered "j", the scan and the report
 //   (both checks are timed alone as well, without markers and progress display)
+//   matrix      1,000 parts taken off the board and selected: their matrix placement (command
+//               313 with its update), a selection by macro pattern, the part list lines and a
+//               rename into the netlist (command 305 with its change record and update)
 //
 // Usage: lyt_bench [scale] [runs]   (default 1 and 5). Exit code 0, 1 when a step failed.
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,16 +36,23 @@
 #include "ldm_conn.h"
 #include "ldm_elem.h"
 #include "ldm_fx_synth.h"
+#include "ldm_net.h"
 #include "ldm_table.h"
+#include "led_hooks.h"
 #include "led_state.h"
+#include "led_undo.h"
 #include "lyt_batch.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
+#include "lyt_matrix.h"
+#include "lyt_partset.h"
 #include "lyt_report.h"
+#include "lyt_via.h"
 #include "utl_start.h"
 #include "vis_entry.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
+#include "vis_msgline.h"
 
 namespace {
 
@@ -131,6 +142,134 @@ void reportbench() {
          [] { return drc_overlapscan(nullptr, nullptr) == 0; });
 }
 
+// ---- Matrix placement, part set and rename -------------------------------------------------
+
+// The live placement of a netlist part's name, found by walking the live list: the synthetic
+// board stores its parts after other items and not in byte order of their names, so the
+// ordered name search of the data model does not find them there. Null when none.
+LdmNode *placementof(const char *name) {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e && e->TYP == LDM_ITEM_NREF && e->data &&
+        std::strcmp(static_cast<const LdmRef *>(e->data)->NAME, name) == 0)
+      return n;
+  }
+  return nullptr;
+}
+
+// The number of live placements of netlist parts.
+int placedparts() {
+  int n = 0;
+  for (LdmNode *k = ldm_tab.livehead; k; k = k->next) {
+    const LdmEntry *e = ldm_entry(k->POOL);
+    n += e && e->TYP == LDM_ITEM_NREF && e->data &&
+         ldm_findpart(static_cast<const LdmRef *>(e->data)->NAME) >= 0;
+  }
+  return n;
+}
+
+// On the loaded board: `count` parts taken off the board and selected (the others not
+// selected), then their matrix placement (command 313 with popup answers "Matrix &platzieren",
+// "%Fertig": placements, dispatch and post-command update; undone before each run), the
+// selection by a macro pattern, the part list and a rename into the netlist (command 305 with
+// a queued pick and name; its change record and the post-command update; undone before each
+// run).
+void matrixbench(int count) {
+  if (ldm_net.nparts < count) count = ldm_net.nparts;
+  for (int k = 0; k < ldm_net.nparts; ++k) ldm_net.parts[k].USED &= ~2;
+  led_undocommit();
+  for (int k = 0; k < count; ++k) {
+    LdmNode *n = placementof(ldm_net.parts[k].NAME);
+    if (!n) fail("finding a placed part");
+    led_erasenode(n);
+    ldm_delnode(n);
+    ldm_net.parts[k].USED |= 2;
+  }
+  if (lyt_looppass(9000) != 0) fail("the update after taking parts off");
+  const int before = placedparts();
+  std::printf("matrix placement: %d parts unplaced and selected, %d placed\n", count, before);
+  // The matrix inside the workspace, one part per synthetic cell.
+  const LedState &st = led_st();
+  const int nx = std::max(1, int((st.wsux - st.wslx) / ldmfix::LDMSYN_CELLW) - 1);
+  led_st().matrix = LedPlaceMatrix{1,
+                                   nx,
+                                   (count + nx - 1) / nx,
+                                   ldmfix::LDMSYN_CELLW,
+                                   ldmfix::LDMSYN_CELLH,
+                                   st.wslx + ldmfix::LDMSYN_CELLW / 2,
+                                   st.wsly + ldmfix::LDMSYN_CELLH / 2};
+  bool placed = false;
+  auto undoplaced = [&] {
+    if (placed && lyt_looppass(9003) != 0) fail("undo of the matrix placement");
+    placed = false;
+    vis_clriactqueue();
+    vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 1, 0, 0x10);  // "Matrix &platzieren"
+    vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 3, 0, 0x10);  // "%Fertig"
+  };
+  median("matrix placement 313 with update", undoplaced, [&] {
+    placed = lyt_looppass(313) == 0;
+    return placed && placedparts() == before + count;
+  });
+  auto nothing = [] {};
+  int matched = 0;
+  median("selection by macro pattern (lyt_psetmatch)", nothing,
+         [&] { return (matched = lyt_psetmatch(0, "SYN1?", 1)) > 0; });
+  std::printf("  %d parts matched\n", matched);
+  std::vector<std::string> lines;
+  median("part list lines (lyt_partlistlines)", nothing, [&] {
+    lines = lyt_partlistlines();
+    return !lines.empty();
+  });
+  std::printf("  %zu lines\n", lines.size());
+  // The rename picks the last part at its origin: the layers shown, so that the pick finds it.
+  for (int l = -8; l < 100; ++l) led_setcolorpat(l, 0xff00);
+  for (int l = 1024; l < 1024 + 300; ++l) led_setcolorpat(l, 0xff00);
+  const int last = ldm_net.nparts - 1;
+  LdmNode *node = placementof(ldm_net.parts[last].NAME);
+  if (!node) fail("finding the renamed part");
+  const auto *r = static_cast<const LdmRef *>(ldm_entry(node->POOL)->data);
+  const double px = r->X, py = r->Y;
+  bool renamed = false;
+  auto undorename = [&] {
+    if (renamed && lyt_looppass(9003) != 0) fail("undo of the rename");
+    renamed = false;
+    vis_clriactqueue();
+    vis_storeiact(VIS_IACT_MOUSE, 1, px, py, nullptr, 0, 0, 0x10);
+    vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "zz9999", 0, 0, 0);
+  };
+  median("rename into the netlist 305 with update", undorename, [&] {
+    renamed = lyt_looppass(305) == 0 && ldm_findpart("zz9999") >= 0;
+    if (!renamed) std::printf("  %s\n", vis_msgline.text);
+    return renamed;
+  });
+  vis_clriactqueue();
+}
+
+// ---- Via choice -----------------------------------------------------------------------------
+
+// On the loaded board with its via definition made a standard via (data byte 0): `calls` via
+// choices (led_viaforwidth) alternating a through connection and the layer pair 0/1 over widths
+// from 0.1 to 0.6 mm, without a net via.
+void viachoicebench(int calls) {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    LdmEntry *e = ldm_entry(n->POOL);
+    if (e && e->TYP == LDM_ITEM_VIADEF && e->data) static_cast<LdmViaDef *>(e->data)->TYP = 0;
+  }
+  if (led_viadefpstk(0) < 0) fail("via definition");
+  char name[64];
+  std::snprintf(name, sizeof name, "via choice, %d calls", calls);
+  median(
+      name, [] {},
+      [calls] {
+        for (int k = 0; k < calls; ++k) {
+          const bool through = k % 2 == 0;
+          const double width = (0.1 + 0.5 * (k % 100) / 100.0) * 37.795275590551185;
+          if (led_viaforwidth(through ? -1 : 0, through ? -1 : 1, -1, width) == -2) return false;
+        }
+        return true;
+      });
+}
+
 void run() {
   const std::string pristine = g_dir + "/pristine.ddb", file = g_dir + "/synth.ddb";
   double t0 = nowms();
@@ -167,6 +306,8 @@ void run() {
   std::printf("  connectivity runs %d, airline runs %d, check runs %d\n", changed.connect,
               changed.mincon, changed.drc);
   reportbench();
+  matrixbench(1000);
+  viachoicebench(100000);
 }
 
 // The idle routine: the benchmark runs at the command loop's first wait, then the process ends.

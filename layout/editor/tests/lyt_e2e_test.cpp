@@ -7,11 +7,7 @@
 // The fixture layout "board" (parts, traces, netlist, rules r1 and r2) is written by the layout
 // functions' console host (ullay -w), once as fixture.ddb and, at least one second later, the
 // same board as other.ddb (a later date for the date conflict).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,59 +24,16 @@
 #include "ldm_elem.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
+#include "lyt_childfx.h"
 #include "plq_window.h"
 #include "rul_rules.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
-extern char **environ;
-
 namespace {
 
-struct Child {
-  std::string out;  // standard output and standard error in order
-  int code = -1;    // exit code, -1 when the child did not exit normally
-};
-
-// Runs program path with args in folder dir; the environment is the test's with every entry of
-// env ("NAME=value") replacing the one of that name. Output goes through a file of the folder.
-Child spawnin(const std::string &dir, const std::string &path, const std::vector<std::string> &args,
-              const std::vector<std::string> &env) {
-  std::vector<std::string> envs = env;
-  for (char **e = environ; *e; ++e) {
-    std::string s = *e;
-    std::string name = s.substr(0, s.find('='));
-    bool replaced = name == "VUX_PROGDIR";
-    for (const std::string &o : env)
-      replaced = replaced || o.compare(0, name.size() + 1, name + "=") == 0;
-    if (!replaced) envs.push_back(s);
-  }
-  std::vector<char *> argv{const_cast<char *>(path.c_str())}, envp;
-  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  for (std::string &e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string outfile = dir + "/.child-output";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  Child c;
-  pid_t pid;
-  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    c.out = "cannot start " + path;
-    return c;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  c.out = tst_readfile(outfile);
-  std::remove(outfile.c_str());
-  return c;
-}
+using lyttest::Child;
+using lyttest::spawnin;
 
 // The stored date of an element: second, minute, hour, day, month, year; empty when the file or
 // the element cannot be opened.
@@ -165,22 +118,7 @@ class LytE2e : public ::testing::Test {
 
   // lyt on fixture.ddb, layout "board", running program prog and ending ("OPK_QUIT:").
   Child lyt(const std::string &prog) {
-    std::string bin = tst_programpath("lyt");
-    bin.resize(bin.size() - 3);  // the program directory, with its "/"
-    const std::string &d = dir.path();
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
-                                    "VUX_LANG=" + d + "/.no-language.vdb",
-                                    "XDG_DATA_HOME=" + d + "/.xdg-home",
-                                    "XDG_DATA_DIRS=" + d + "/.xdg-dirs",
-                                    "XDG_RUNTIME_DIR=" + d,
-                                    "VUXTMP=" + d,
-                                    "VUX_WINLIB=" + d + "/vuxwin.dat",
-                                    "VUX_OPKLIB=" + d + "/prog.vdb",
-                                    "VUX_OPKNEW=" + d + "/opknew.vdb",
-                                    "VUX_FONTLIB=" + d + "/lyt.fnt",
-                                    "VUX_RULELIB=" + d + "/fixture.ddb"};
-    return spawnin(d, tst_programpath("lyt"),
-                   {"*runlyt*", bin, "fixture.ddb", "board", "OPK_QUIT:" + prog}, env);
+    return lyttest::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
   }
   std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
   // dumpel's listing of a file of the case's folder (exit code 0 required).

@@ -1,0 +1,90 @@
+// Child runs of the program lyt for the end-to-end tests: a program started with posix_spawn
+// and an argument vector in a case's folder, its standard output and standard error collected
+// in order; and lyt itself, `lyt "*runlyt*" <bin>/ FILE ELEMENT ARG5` on the offscreen
+// platform with every data file (window placement, program database, font, rules, temporary
+// files) inside the folder.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tst_files.h"
+#include "tst_run.h"
+
+extern char **environ;
+
+namespace lyttest {
+
+struct Child {
+  std::string out;  // standard output and standard error in order
+  int code = -1;    // exit code, -1 when the child did not exit normally
+};
+
+// Runs program path with args in folder dir; the environment is the test's with every entry of
+// env ("NAME=value") replacing the one of that name. Output goes through a file of the folder.
+inline Child spawnin(const std::string &dir, const std::string &path,
+                     const std::vector<std::string> &args, const std::vector<std::string> &env) {
+  std::vector<std::string> envs = env;
+  for (char **e = environ; *e; ++e) {
+    std::string s = *e;
+    std::string name = s.substr(0, s.find('='));
+    bool replaced = name == "VUX_PROGDIR";
+    for (const std::string &o : env)
+      replaced = replaced || o.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced) envs.push_back(s);
+  }
+  std::vector<char *> argv{const_cast<char *>(path.c_str())}, envp;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string &e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string outfile = dir + "/.child-output";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  Child c;
+  pid_t pid;
+  int rc = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) {
+    c.out = "cannot start " + path;
+    return c;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  c.out = tst_readfile(outfile);
+  std::remove(outfile.c_str());
+  return c;
+}
+
+// lyt on design file `file` (relative to dir), element `elem`, argument 5 `arg5` (for example
+// "OPK_QUIT:NAME"), in folder dir: the program database dir/prog.vdb, the font dir/lyt.fnt, the
+// rules of dir/<rulefile>.
+inline Child runlyt(const std::string &dir, const std::string &file, const std::string &elem,
+                    const std::string &arg5, const std::string &rulefile) {
+  std::string bin = tst_programpath("lyt");
+  bin.resize(bin.size() - 3);  // the program directory, with its "/"
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                  "VUX_LANG=" + dir + "/.no-language.vdb",
+                                  "XDG_DATA_HOME=" + dir + "/.xdg-home",
+                                  "XDG_DATA_DIRS=" + dir + "/.xdg-dirs",
+                                  "XDG_RUNTIME_DIR=" + dir,
+                                  "VUXTMP=" + dir,
+                                  "VUX_WINLIB=" + dir + "/vuxwin.dat",
+                                  "VUX_OPKLIB=" + dir + "/prog.vdb",
+                                  "VUX_OPKNEW=" + dir + "/opknew.vdb",
+                                  "VUX_FONTLIB=" + dir + "/lyt.fnt",
+                                  "VUX_RULELIB=" + dir + "/" + rulefile};
+  return spawnin(dir, tst_programpath("lyt"), {"*runlyt*", bin, file, elem, arg5}, env);
+}
+
+}  // namespace lyttest
