@@ -157,6 +157,15 @@ int evalnode(LdmNode *n, std::vector<LdmNode *> *vias) {
                       nullptr);
 }
 
+// A part reference that is no longer alive leaves its netlist part unplaced (a live reference
+// of the same name, walked by evaluate afterwards, places it again).
+void clearplaced(const LdmNode *n) {
+  const LdmEntry *e = nodeentry(n);
+  if (!e || !e->data || e->TYP != LDM_ITEM_NREF) return;
+  const int part = ldm_findpart(static_cast<const LdmRef *>(e->data)->NAME);
+  if (part >= 0) ldm_net.parts[part].USED &= ~1;
+}
+
 // The nets a node carries, for its airlines.
 void marknodenets(const LdmNode *n) {
   const LdmEntry *e = nodeentry(n);
@@ -344,7 +353,12 @@ int connect(int update, int full, LdmProgress progress) {
     // 10. Nets.
     if (ldm_elem.cls == 100) {
       for (LdmNode *n = ldm_tab.allhead; n && !regen; n = n->nextall)
-        if (ldm_itemalive(n) != ldm_itemaliveprev(n)) marknodenets(n);
+        if (ldm_itemalive(n) != ldm_itemaliveprev(n)) {
+          marknodenets(n);
+          if (!ldm_itemalive(n)) clearplaced(n);
+        }
+      if (full)  // every placement is walked again
+        for (int i = 0; i < ldm_net.nparts; i++) ldm_net.parts[i].USED &= ~1;
       if (evaluate(full) != 0) return -1;
       if (full)
         for (int i = 0; i < ldm_net.nnets; i++) ldm_markairlines(ldm_net.nets[i].NUMBER);

@@ -297,9 +297,13 @@ TEST_F(Place, DeletePartAndDeleteUpdated) {
   EXPECT_EQ(ref("u1"), nullptr);
   EXPECT_EQ(msg(), "Bauteil 'u1'/'dip14' geloescht.");
   EXPECT_EQ(led_st().undo.pending, "Loeschen Bauteil 'u1'");
+  const LdmPart &u1 = ldm_net.parts[ldm_findpart("u1")];
+  ASSERT_EQ(led_aftercmd(), 0);
+  EXPECT_EQ(u1.USED & 1, 0);  // no longer placed
   led_undo();
   ASSERT_EQ(led_aftercmd(), 0);
   ASSERT_NE(ref("u1"), nullptr);
+  EXPECT_EQ(u1.USED & 1, 1);  // placed again
   // u1's netlist part now names another definition: deleted on yes, kept on no.
   ldm_net.parts[ldm_findpart("u1")].MACRO = ldmitem::macro(101, "dip16");
   answer("n");
