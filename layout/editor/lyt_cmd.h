@@ -224,6 +224,9 @@ LytSettings &lyt_set();
 int *lyt_intparref(int n);
 double *lyt_dblparref(int n);
 std::string *lyt_strparref(int n);
+// lyt_ipar, lyt_dpar: the storage of a parameter number that exists (checked by assert).
+int &lyt_ipar(int n);
+double &lyt_dpar(int n);
 
 // led_defaults: data files located, every setting to its start value, menu class bits, undo
 // name ring. 0, or -1 after "Zu wenig Speicherplatz!" (out-of-memory state).

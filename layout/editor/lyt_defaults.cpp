@@ -297,3 +297,15 @@ void lyt_paramstrings(int tobuffers) {
       *s = std::string(g_strbuf[i]).substr(0, static_cast<size_t>(lens[i]));
   }
 }
+
+int &lyt_ipar(int n) {
+  int *p = lyt_intparref(n);
+  assert(p);
+  return *p;
+}
+
+double &lyt_dpar(int n) {
+  double *p = lyt_dblparref(n);
+  assert(p);
+  return *p;
+}

@@ -75,17 +75,6 @@ enum { kParMode = 24, kParCut = 25, kParIsl = 26, kParInner = 27, kParAcute = 29
 enum { kParIso = 3, kParMin = 4, kParWidth = 5, kParHIso = 6, kParHDist = 7, kParHWidth = 8 };
 constexpr int kParHAngle = 9;
 
-int &ipar(int n) {
-  int *p = lyt_intparref(n);
-  assert(p);
-  return *p;
-}
-double &dpar(int n) {
-  double *p = lyt_dblparref(n);
-  assert(p);
-  return *p;
-}
-
 VisDialItem *item(int index) {
   int n = 0;
   VisDialItem *it = vis_dialitems(0, &n);
@@ -158,19 +147,19 @@ const LytFillLayout &lyt_filllayout() { return kDialogLayout; }
 void lyt_fillsetopen(LytFillSet *f) {
   assert(f);
   *f = LytFillSet{};
-  f->heatmode = ipar(kParMode);
-  f->cutout = ipar(kParCut);
-  f->islands = ipar(kParIsl);
-  f->inner = ipar(kParInner);
-  f->acute = ipar(kParAcute);
-  f->hatchmode = ipar(kParHMode);
-  f->filliso = dpar(kParIso);
-  f->minstruct = dpar(kParMin);
-  f->heatwidth = dpar(kParWidth);
-  f->heatiso = dpar(kParHIso);
-  f->hatchdist = dpar(kParHDist);
-  f->hatchwidth = dpar(kParHWidth);
-  f->hatchangle = dpar(kParHAngle);
+  f->heatmode = lyt_ipar(kParMode);
+  f->cutout = lyt_ipar(kParCut);
+  f->islands = lyt_ipar(kParIsl);
+  f->inner = lyt_ipar(kParInner);
+  f->acute = lyt_ipar(kParAcute);
+  f->hatchmode = lyt_ipar(kParHMode);
+  f->filliso = lyt_dpar(kParIso);
+  f->minstruct = lyt_dpar(kParMin);
+  f->heatwidth = lyt_dpar(kParWidth);
+  f->heatiso = lyt_dpar(kParHIso);
+  f->hatchdist = lyt_dpar(kParHDist);
+  f->hatchwidth = lyt_dpar(kParHWidth);
+  f->hatchangle = lyt_dpar(kParHAngle);
 }
 
 int lyt_fillsetadd(LytFillSet *f, const LytFillLayout &lay) {
@@ -266,19 +255,19 @@ void lyt_fillsettake(LytFillSet *f) {
 
 void lyt_fillsetstore(const LytFillSet *f) {
   assert(f);
-  ipar(kParMode) = f->heatmode;
-  dpar(kParWidth) = f->heatwidth;
-  dpar(kParHIso) = f->heatiso;
-  dpar(kParIso) = f->filliso;
-  dpar(kParMin) = f->minstruct;
-  ipar(kParCut) = f->cutout;
-  ipar(kParIsl) = f->islands;
-  ipar(kParInner) = f->inner;
-  ipar(kParAcute) = f->acute;
-  dpar(kParHDist) = f->hatchdist;
-  dpar(kParHWidth) = f->hatchwidth;
-  ipar(kParHMode) = f->hatchmode;
-  dpar(kParHAngle) = f->hatchangle;
+  lyt_ipar(kParMode) = f->heatmode;
+  lyt_dpar(kParWidth) = f->heatwidth;
+  lyt_dpar(kParHIso) = f->heatiso;
+  lyt_dpar(kParIso) = f->filliso;
+  lyt_dpar(kParMin) = f->minstruct;
+  lyt_ipar(kParCut) = f->cutout;
+  lyt_ipar(kParIsl) = f->islands;
+  lyt_ipar(kParInner) = f->inner;
+  lyt_ipar(kParAcute) = f->acute;
+  lyt_dpar(kParHDist) = f->hatchdist;
+  lyt_dpar(kParHWidth) = f->hatchwidth;
+  lyt_ipar(kParHMode) = f->hatchmode;
+  lyt_dpar(kParHAngle) = f->hatchangle;
 }
 
 int led_filldialog() {

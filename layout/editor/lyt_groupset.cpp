@@ -52,12 +52,6 @@ constexpr int kShortMax = 20;               // bytes of a library name shown in 
 constexpr int kLibEditMax = 196;            // bytes of the current name given as the edit text
 constexpr int kLabelMax = 120;              // bytes of a label built from a menu text
 
-int &ipar(int n) {
-  int *p = lyt_intparref(n);
-  assert(p);
-  return *p;
-}
-
 // Items of the modal list; null when the index lies outside it.
 VisDialItem *item(int index) {
   int n = 0;
@@ -103,9 +97,9 @@ const char *lyt_layerlabel(int layer) {
 void lyt_groupsetopen(LytGroupSet *g) {
   assert(g);
   *g = LytGroupSet{};
-  g->movedisp = ipar(kParMoveDisp);
-  g->airline = ipar(kParAirline);
-  g->anglerel = ipar(kParAngle);
+  g->movedisp = lyt_ipar(kParMoveDisp);
+  g->airline = lyt_ipar(kParAirline);
+  g->anglerel = lyt_ipar(kParAngle);
   g->elemsnap = led_st().groupscope;
   g->outline = led_st().outlinelayer;
 }
@@ -159,9 +153,9 @@ void lyt_groupsettake(LytGroupSet *g) {
 
 void lyt_groupsetstore(const LytGroupSet *g) {
   assert(g);
-  ipar(kParMoveDisp) = g->movedisp;
-  ipar(kParAirline) = g->airline;
-  ipar(kParAngle) = g->anglerel;
+  lyt_ipar(kParMoveDisp) = g->movedisp;
+  lyt_ipar(kParAirline) = g->airline;
+  lyt_ipar(kParAngle) = g->anglerel;
   led_st().groupscope = g->elemsnap;
   led_st().outlinelayer = g->outline;
 }

@@ -53,6 +53,7 @@
 #include "lyt_poly.h"
 #include "lyt_polyedit.h"
 #include "lyt_report.h"
+#include "lyt_setdlg.h"
 #include "lyt_swap.h"
 #include "lyt_text.h"
 #include "lyt_trace.h"
@@ -270,6 +271,7 @@ void lyt_registerhost() {
   lyt_groupselwire();
   lyt_groupeditwire();
   lyt_matrixwire();
+  lyt_setdlgwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();
