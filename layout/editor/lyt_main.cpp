@@ -40,8 +40,10 @@
 #include "lyt_files.h"
 #include "lyt_fillset.h"
 #include "lyt_groupedit.h"
+#include "lyt_groupfile.h"
 #include "lyt_groupsel.h"
 #include "lyt_groupset.h"
+#include "lyt_groupxf.h"
 #include "lyt_matrix.h"
 #include "lyt_menus.h"
 #include "lyt_move.h"
@@ -272,6 +274,8 @@ void lyt_registerhost() {
   lyt_groupeditwire();
   lyt_matrixwire();
   lyt_setdlgwire();
+  lyt_groupxfwire();
+  lyt_groupfilewire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

@@ -347,6 +347,13 @@ void ldm_setpagespec(const char *text) { utl_copyname(ldm_elem.pagespec, text ? 
 const char *ldm_getpagespec() { return ldm_elem.pagespec; }
 void ldm_setclock(LdmClockFn fn) { clockfn = fn; }
 
+void ldm_localtime(int *second, int *minute, int *hour, int *day, int *month, int *year) {
+  if (clockfn)
+    clockfn(second, minute, hour, day, month, year);
+  else
+    utl_localtime(second, minute, hour, day, month, year);
+}
+
 static bool newer(const int a[6], const LdmRunDate &b) {
   const int bb[6] = {b.year, b.month, b.day, b.hour, b.minute, b.second};
   for (int i = 0; i < 6; i++)

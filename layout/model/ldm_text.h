@@ -93,6 +93,8 @@ const char *ldm_getpagespec();
 // ldm_setclock: the local time source of the text variables (null: utl_localtime).
 typedef void (*LdmClockFn)(int *second, int *minute, int *hour, int *day, int *month, int *year);
 void ldm_setclock(LdmClockFn fn);
+// ldm_localtime: the current local time from that source (month 1..12, year with century).
+void ldm_localtime(int *second, int *minute, int *hour, int *day, int *month, int *year);
 // ldm_textvar: the expansion of a shown text in a layout ("$plt", "$Plt", "$?s:") into out (201
 // bytes); ruleobj: the rule object of the scanned item, -1 none. 1 when expanded, else 0.
 int ldm_textvar(const char *text, int ruleobj, char *out);
