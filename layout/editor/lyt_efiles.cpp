@@ -1,7 +1,7 @@
 // Element file management (commands 204 to 207 and 210): delete with reference check, replace
 // from another file, library update, element comment and file contents.
 //
-// Open files are held by FileRef, which closes its handle on every early return keeping the
+// Open files are held by LytDdbFile, which closes its handle on every early return keeping the
 // database error of the failure; a successful command closes them explicitly and checks the
 // close. The reference check closes the file itself when it reports, so its caller releases
 // the handle first.
@@ -25,6 +25,7 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
+#include "lyt_ddbfile.h"
 #include "lyt_files.h"
 #include "lyt_textlist.h"
 #include "utl_path.h"
@@ -97,38 +98,6 @@ const RefRule kRefRules[] = {
     {kPart, {{kLayout, LYT_EF_REFD}, {0, 0}, {0, 0}}},
     {kPadstack, {{kLayout, LYT_EF_REFDVIA}, {kTraces, LYT_EF_REFDPIN}, {kPart, LYT_EF_REFDPIN}}},
     {kPad, {{kPadstack, LYT_EF_REFD}, {0, 0}, {0, 0}}},
-};
-
-// An open design file that is closed (keeping the database error) unless released or closed.
-class FileRef {
- public:
-  explicit FileRef(DdbHandle h) : h_(h) {}
-  FileRef(const FileRef &) = delete;
-  FileRef &operator=(const FileRef &) = delete;
-  ~FileRef() {
-    if (h_ < 0) return;
-    DdbError keep = ddb_error;
-    ddb_close(h_);
-    ddb_error = keep;
-  }
-  DdbHandle get() const { return h_; }
-  bool ok() const { return h_ >= 0; }
-  // Closes the file; 0, or -1 with ddb_error.
-  int close() {
-    DdbHandle h = h_;
-    h_ = -1;
-    return ddb_close(h);
-  }
-  // Forgets the handle (someone else closed it).
-  void release() { h_ = -1; }
-  // Takes a newly opened handle (the held one was closed).
-  void reset(DdbHandle h) {
-    assert(h_ < 0);
-    h_ = h;
-  }
-
- private:
-  DdbHandle h_;
 };
 
 // Shows the database error; -1.
@@ -284,7 +253,7 @@ int lyt_filelist(const char *file, int cls, int comments, std::vector<std::strin
   assert(lines);
   lines->clear();
   vis_nameclr();
-  FileRef h(ddb_open(file, 0));
+  LytDdbFile h(ddb_open(file, 0));
   if (!h.ok()) return -1;
   int rc = ddb_elemfirst(h.get(), cls);
   while (rc == 0) {
@@ -393,7 +362,7 @@ int led_cmddelete() {
     return -1;
   }
   if (askname(cls, f, n) != 0) return -1;
-  FileRef h(ddb_open(f, 1));
+  LytDdbFile h(ddb_open(f, 1));
   if (!h.ok() || probe(h.get(), cls, n) != 1) return dberr();  // missing: error 128
   for (const RefRule &r : kRefRules) {
     if (r.cls != cls) continue;
@@ -438,10 +407,10 @@ int led_replaceelem() {
     show(1, LYT_EF_SAMEFILE);
     return -1;
   }
-  FileRef src(ddb_open(s, 0));
+  LytDdbFile src(ddb_open(s, 0));
   if (!src.ok()) return dberr();
   if (probe(src.get(), cls, n) != 1) return dberr();
-  FileRef dst(ddb_open(f, 1));
+  LytDdbFile dst(ddb_open(f, 1));
   if (!dst.ok()) return dberr();
   const char *cname = vis_classname(cls);
   int there = probe(dst.get(), cls, n);
@@ -468,7 +437,7 @@ int led_updatelib() {
   int cls = -1;
   char f[LYT_PATHMAX + 1], n[LYT_NAMEMAX + 1], s[LYT_PATHMAX + 1];
   if (chooseelem(kAskExisting, lyt_efmsg(LYT_EF_ASKTARGET), &cls, f, n) != 0) return -1;
-  FileRef dst(ddb_open(f, 1));
+  LytDdbFile dst(ddb_open(f, 1));
   if (!dst.ok() || probe(dst.get(), cls, n) != 1) return dberr();
   const std::string &lib =
       lyt_set().library.empty() ? std::string(lyt_buf().deflib) : lyt_set().library;
@@ -491,7 +460,7 @@ int led_updatelib() {
     }
     reload = !st.modified;  // not modified, or saved just now (N keeps it modified)
   }
-  FileRef src(ddb_open(s, 0));
+  LytDdbFile src(ddb_open(s, 0));
   if (!src.ok()) return dberr();
   if (cls != kColors && ldm_delconnelems(dst.get()) != 0) return dberr();
   vis_nameclr();
@@ -526,7 +495,7 @@ int led_elemcomment() {
   if (loaded) {
     copyname(c, LYT_COMMENTMAX, ldm_elem.comment);
   } else {
-    FileRef h(ddb_open(f, 0));
+    LytDdbFile h(ddb_open(f, 0));
     if (!h.ok() || lyt_readcomment(h.get(), cls, n, c) != 0) return dberr();
     if (h.close() != 0) return dberr();
   }
@@ -534,7 +503,7 @@ int led_elemcomment() {
   std::snprintf(prompt, sizeof prompt, "!%s", lyt_efmsg(LYT_EF_ASKCOMMENT));  // "!": several lines
   vis_readedittext(prompt, c, LYT_COMMENTMAX);
   if (std::strcmp(c, kCancelText) == 0) return 0;
-  FileRef h(ddb_open(f, 1));
+  LytDdbFile h(ddb_open(f, 1));
   if (!h.ok() || lyt_writecomment(h.get(), cls, n, c) != 0) return dberr();
   if (h.close() != 0) return dberr();
   if (loaded) copyname(ldm_elem.comment, LDM_TEXTLEN, c);

@@ -26,6 +26,7 @@
 #include "led_undo.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
+#include "lyt_ddbfile.h"
 #include "lyt_groupedit.h"
 #include "lyt_groupsel.h"
 #include "lyt_groupxf.h"
@@ -86,25 +87,6 @@ class ClipExchange {
   bool open_ = false;
 };
 
-// An open design file closed (keeping the database error) when the holder goes.
-class OpenFile {
- public:
-  OpenFile(const char *file, int mode) : h_(ddb_open(file, mode)) {}
-  OpenFile(const OpenFile &) = delete;
-  OpenFile &operator=(const OpenFile &) = delete;
-  ~OpenFile() {
-    if (h_ < 0) return;
-    DdbError keep = ddb_error;
-    ddb_close(h_);
-    ddb_error = keep;
-  }
-  DdbHandle get() const { return h_; }
-  bool ok() const { return h_ >= 0; }
-
- private:
-  DdbHandle h_;
-};
-
 // Bounded copy of text into a buffer of n bytes.
 void copyto(char *dst, size_t n, const char *text) {
   std::snprintf(dst, n, "%s", text ? text : "");
@@ -128,11 +110,11 @@ void cliporigin(double *x, double *y) {
 // The element that a replacing save overwrites goes into the target's backup file with its
 // companions (for layouts also its netlist); a file or backup that cannot be opened skips it.
 void backupold(const char *file, int cls, const char *name) {
-  OpenFile src(file, 0);
+  LytDdbFile src(ddb_open(file, 0));
   if (!src.ok()) return;
   led_backupelem(src.get(), cls, file, name);
   if (cls != kClassLayout) return;
-  OpenFile bak(led_backupname(file, 0).c_str(), 1);
+  LytDdbFile bak(ddb_open(led_backupname(file, 0).c_str(), 1));
   if (bak.ok()) ddb_elemcopy(bak.get(), src.get(), kClassNetlist, name, 1);
 }
 
@@ -148,9 +130,9 @@ int copyrefsinto(DdbHandle dst, DdbHandle src, int cls, const char *name, bool f
 // Save step 5: the references of the saved group copied from the current design file into the
 // target file. 0, or -1 with ddb_error.
 int carryrefs(const char *target, int cls, const char *name) {
-  OpenFile src(led_st().file.c_str(), 0);
+  LytDdbFile src(ddb_open(led_st().file.c_str(), 0));
   if (!src.ok()) return -1;
-  OpenFile dst(target, 1);
+  LytDdbFile dst(ddb_open(target, 1));
   if (!dst.ok()) return -1;
   return copyrefsinto(dst.get(), src.get(), cls, name, true);
 }
@@ -159,9 +141,9 @@ int carryrefs(const char *target, int cls, const char *name) {
 // for layouts also its design rule parameters (a missing one is no failure). 0, or -1 with
 // ddb_error.
 int bringrefs(const char *file, int cls, const char *name) {
-  OpenFile src(file, 0);
+  LytDdbFile src(ddb_open(file, 0));
   if (!src.ok()) return -1;
-  OpenFile dst(led_st().file.c_str(), 1);
+  LytDdbFile dst(ddb_open(led_st().file.c_str(), 1));
   if (!dst.ok()) return -1;
   if (copyrefsinto(dst.get(), src.get(), cls, name, false) != 0) return -1;
   if (cls != kClassLayout) return 0;
