@@ -93,6 +93,8 @@ void dialcall(int event, int flag, int item, int value, const char *text) {
 
 int par1get() { return lyt_set().modswitchask; }
 void par1set(int v) { lyt_set().modswitchask = v; }
+int par0get() { return led_st().dynlimits; }
+void par0set(int v) { led_st().dynlimits = v; }
 int par13get() { return led_st().readonly; }
 void par13set(int v) { led_st().readonly = v; }
 int par34get() { return lyt_loop().repeat; }
@@ -116,12 +118,14 @@ int par40get() {
 }
 void par40set(int v) { led_setintpar(40, v); }
 
-// vux integer parameters the shell holds: 1 save question before a module switch, 13 read-only
-// flag of the loaded element, 34 repeat request of the command loop; 22, 35, 40 the display's.
+// vux integer parameters the shell holds: 0 element boundary mode (dynamic limits), 1 save
+// question before a module switch, 13 read-only flag of the loaded element, 34 repeat request
+// of the command loop; 22, 35, 40 the display's.
 const UleIntPar kIntPars[] = {
-    {1, par1get, par1set, ULE_PAR_BOOL, 0, 1},   {13, par13get, par13set, ULE_PAR_BOOL, 0, 1},
-    {22, par22get, par22set, ULE_PAR_ANY, 0, 0}, {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},
-    {35, par35get, par35set, ULE_PAR_ANY, 0, 0}, {40, par40get, par40set, ULE_PAR_ANY, 0, 0},
+    {0, par0get, par0set, ULE_PAR_BOOL, 0, 1},    {1, par1get, par1set, ULE_PAR_BOOL, 0, 1},
+    {13, par13get, par13set, ULE_PAR_BOOL, 0, 1}, {22, par22get, par22set, ULE_PAR_ANY, 0, 0},
+    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1}, {35, par35get, par35set, ULE_PAR_ANY, 0, 0},
+    {40, par40get, par40set, ULE_PAR_ANY, 0, 0},
 };
 
 const char *str6get() { return lyt_strparref(8)->c_str(); }

@@ -22,6 +22,7 @@
 #include "lyt_setfx.h"
 #include "lyt_settabs1.h"
 #include "plq_dialog.h"
+#include "tst_files.h"
 #include "vis_dlg.h"
 #include "vis_dlg_int.h"
 
@@ -34,7 +35,7 @@ using lyvask::win;
 
 constexpr double MM = 37.795275590551185;  // internal units per mm
 constexpr double PI = 3.141592653589793;
-constexpr int kLayout = 100, kPart = 101, kPadstack = 102;
+constexpr int kLayout = 100, kPart = 101, kPadstack = 102, kPad = 103;
 
 // A step of the dialog script that waits for the next showing while the dialog window that an
 // earlier step ended (by an action or OK) is still being handled or closed.
@@ -94,9 +95,13 @@ class SetDlg : public lyttest::SetTest {
                                         {"u2", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}}};
     return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
   }
-  // Loads an element of class cls: the layout "board", the part "dip14", the padstack "via1".
+  // Loads an element of class cls: the layout "board", the part "dip14", the padstack "via1",
+  // the pad "pad1".
   void load(int cls) {
-    const char *name = cls == kLayout ? "board" : cls == kPart ? "dip14" : "via1";
+    const char *name = cls == kLayout ? "board"
+                       : cls == kPart ? "dip14"
+                       : cls == kPad  ? "pad1"
+                                      : "via1";
     led_st().modified = 0;  // no save question for the element before
     led_st().cmdlevel = 1;
     led_st().cmdid = 200;
@@ -321,8 +326,10 @@ TEST_F(SetDlg, PartAndPadstackPagesLeaveOutTheLayoutItems) {
     bool mirrorrow;       // "Flaeche Spiegel-Sicht :" present
     double placerrow;     // row of "Autoplacement Parameter"
     bool airlinebuttons;  // the sixteen airline buttons enabled
-  } cases[] = {
-      {kLayout, true, 9.3, true}, {kPart, false, 8.3, false}, {kPadstack, false, 8.3, false}};
+  } cases[] = {{kLayout, true, 9.3, true},
+               {kPart, false, 8.3, false},
+               {kPadstack, false, 8.3, false},
+               {kPad, false, 8.3, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.cls);
     load(c.cls);
@@ -445,6 +452,36 @@ TEST_F(SetDlg, OkWithoutChangeRedrawsAndRecomputesNothing) {
   EXPECT_EQ(led_st().autosavetime, 1234);  // the clock not restarted
   double rot = 0;
   EXPECT_EQ(uli_vargetdbl("rot_angle", &rot), 0);  // created with the shown value
+}
+
+// A compiled program run in the editor after OK reads what OK stored: the named variables and
+// the editor parameters by number.
+TEST_F(SetDlg, AProgramReadsWhatOkStored) {
+  installiniedit();  // the runtime on the test's program database
+  load(kLayout);
+  const std::string out = path("readset.out");
+  const std::string src =
+      "void main()\n{\n  double rot = 0.0;\n  double pw = 0.0;\n  int dyn = -1;\n"
+      "  varget(\"rot_angle\", rot);\n  varget(\"plot_width\", pw);\n"
+      "  vux_getintpar(0, dyn);\n  int fd = fopen(\"" +
+      out +
+      "\", 1);\n"
+      "  fprintf(fd, \"%.2f %.6f %d\\n\", rot, pw, dyn);\n  fclose(fd);\n}\n";
+  ASSERT_EQ(tst_writefile(path("readset.opk"), src), 0);
+  TstRun cc = tst_runprogram(path(""), "opk",
+                             {path("readset.opk"), "-cp", "readset", "-ulp", path("opkprog.vdb")});
+  ASSERT_EQ(cc.code, 0) << cc.out;
+  check([] {
+    press("dynamisch");
+    tab(3);
+    settext("L/R Schrittwinkel :", 1, "45");
+    tab(6);
+    settext("Stiftbreite :", 1, "0.25");  // millimetres; the variable holds metres
+    ok();
+  });
+  ASSERT_EQ(run(5006), 0);
+  EXPECT_EQ(uli_runcmdstring(uli_proglibpath(), "readset", 1, nullptr), 0);
+  EXPECT_EQ(tst_readfile(out), "45.00 0.000250 1\n");
 }
 
 TEST_F(SetDlg, AutosaveAloneRestartsTheClockWithoutRedraw) {
