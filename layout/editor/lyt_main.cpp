@@ -59,6 +59,8 @@
 #include "lyt_swap.h"
 #include "lyt_text.h"
 #include "lyt_trace.h"
+#include "lyt_tracecmd.h"
+#include "lyt_tracedraw.h"
 #include "lyt_via.h"
 #include "lyt_viewcmd.h"
 #include "ule.h"
@@ -280,6 +282,8 @@ void lyt_registerhost() {
   lyt_setdlgwire();
   lyt_groupxfwire();
   lyt_groupfilewire();
+  lyt_tracedrawwire();
+  lyt_tracecmdwire();
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();

@@ -33,6 +33,7 @@ int def_saverouterparams(const char *, const char *) { return 0; }
 int def_readctrlset(const char *, const char *) { return 0; }
 void def_placerterm() {}
 void def_paramstrings(int) {}
+int def_netdelcmd() { return 0; }
 
 // Command helper defaults: "none" everywhere.
 int def_nextname(std::string *, const char *) { return 1; }
@@ -50,7 +51,8 @@ void tables_reset() {
   g_shell = LedShellOps{def_aftercmd,    def_runulprog,  def_viewpopup,        def_zoomall,
                         def_zoomrect,    def_loadcolors, def_savecolors,       def_batchdrc,
                         def_menubar,     def_routerstop, def_loadrouterparams, def_saverouterparams,
-                        def_readctrlset, def_placerterm, def_paramstrings};
+                        def_readctrlset, def_placerterm, def_paramstrings,
+                        def_netdelcmd};
   g_helpers = LedCmdHelpers{def_nextname, def_viadefpstk, def_viaconnects,  def_viaat,
                             def_viafor,   def_restampids, def_buildsnapgrid};
 }

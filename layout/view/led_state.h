@@ -312,6 +312,7 @@ struct LedShellOps {
   // The string settings of the parameter table live in the editor's own buffers: tobuffers 1
   // before the table is stored (settings into the buffers), 0 after it was loaded.
   void (*paramstrings)(int tobuffers);
+  int (*netdelcmd)();  // the router's own net delete (rte_netdelcmd), run in router mode
 };
 LedShellOps &led_shellops();
 
