@@ -22,6 +22,7 @@
 #include "led_pick.h"
 #include "led_segmove.h"
 #include "led_state.h"
+#include "led_tracept.h"
 #include "led_undo.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
@@ -51,6 +52,12 @@ constexpr char kPickCornerDel[] = "Bahnecke zum Loeschen selektieren!";
 constexpr char kTraceDeleted[] = "Leiterbahn %s geloescht.";
 constexpr char kCornerDeleted[] = "Leiterbahn %s Ecke geloescht.";
 constexpr char kPickSplit[] = "Zu teilendes Bahnsegment am zu bewegenden Ende selektieren!";
+constexpr char kPickSegIns[] = "Bahnsegment fuer die Einfuegung selektieren!";
+constexpr char kSegInsFirst[] = "Erste Einfuegeposition fuer neues Bahnsegment setzen!";
+constexpr char kSegInsSecond[] = "Zweite Einfuegeposition fuer neues Bahnsegment setzen!";
+constexpr char kPickSegMove[] = "Bahnverschiebungssegment selektieren!";
+constexpr char kUndoSegMove[] = "Se&gment bewegen";
+constexpr char kPickSegDel[] = "Zu loeschendes Bahnsegment selektieren!";
 constexpr char kSplitPos[] = "Position Bahnsegment selektieren!";
 constexpr char kPickTraceDel[] = "Zu loeschende Bahn selektieren!";
 constexpr char kUndoTraceDel[] = "&Bahn loeschen";
@@ -354,6 +361,110 @@ int segsplit() {
   return 0;
 }
 
+// ---- Segment insert, move and delete ----------------------------------------------------------
+
+// Segment insert: a bump of three new segments between two positions along the picked segment,
+// shifted by the pointer's signed distance from its line.
+int segins() {
+  if (!layoutorpart()) return led_msgbadlevel();
+  vis_prompt(kPickSegIns);
+  LdmNode *node = nullptr;
+  const int seg = picktrace(&node, kPickSeg);
+  if (seg < 0) return 0;
+  const LdmLine *l = lyt_nodeline(node);
+  const GeoPoint a = l->P[seg], b = l->P[seg + 1];
+  if (a.type != GEO_PT_CORNER || b.type != GEO_PT_CORNER) {
+    vis_errmsg(kArc);
+    return 0;
+  }
+  const int net = nodenet(node), layer = l->LAYER;
+  const double width = l->WIDTH;
+  double t1 = 0, t2 = 0;
+  vis_statmsg(kSegInsFirst);
+  if (led_askalongseg(0, seg, a.x, a.y, b.x, b.y, layer, width, net, kNoRef, 0, &t1) != 0) return 0;
+  openstep();
+  const int i = collect(node, seg);
+  if (i < 0) return 0;
+  LedTraceWork &w = led_tracework();
+  vis_statmsg(kSegInsSecond);
+  if (i + 1 >= w.count ||
+      led_askalongseg(0, i, a.x, a.y, b.x, b.y, layer, width, net, kNoRef, 0, &t2) != 0) {
+    led_abortedit();
+    return 0;
+  }
+  const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  if (std::fabs(t1 - t2) <= 1e-20 || len <= 1e-20) {
+    led_abortedit();
+    return 0;
+  }
+  if (t1 > t2) std::swap(t1, t2);
+  const double ux = dx / len, uy = dy / len;
+  const double q = (vis_pointer.x - a.x) * -uy + (vis_pointer.y - a.y) * ux;
+  const double ox = q * -uy, oy = q * ux;
+  const double pts[4][2] = {{a.x + t1 * dx, a.y + t1 * dy},
+                            {a.x + t1 * dx + ox, a.y + t1 * dy + oy},
+                            {a.x + t2 * dx + ox, a.y + t2 * dy + oy},
+                            {a.x + t2 * dx, a.y + t2 * dy}};
+  const LedTracePoint from = w.pts[i];
+  if (led_tpinsert(&w.pts, &w.count, &w.capacity, i + 1, 4) != 0) {
+    vis_errnomem();
+    led_abortedit();
+    return -1;
+  }
+  for (int k = 0; k < 4; ++k) {
+    LedTracePoint &p = w.pts[i + 1 + k];
+    p = from;  // layer, width, source trace and flags of the segment
+    p.x = float(pts[k][0]), p.y = float(pts[k][1]);
+    p.viadef = -1, p.vianode = nullptr;
+    p.type = GEO_PT_CORNER, p.mark = 0;
+  }
+  led_simplifytrace(&w.pts, &w.count, ldm_findnetnum(net));
+  if (led_storetrace(&w.pts, &w.count, net, 0, 0, nullptr, -1, 0, 0, 0, LED_STORE_NODES) != 0) {
+    led_abortedit();  // the collected run comes back
+    return -1;
+  }
+  led_drawgrids();
+  runtrcevent();
+  return 0;
+}
+
+// Segment move (repeat: again after each move with the post-command update; bundle: the
+// parallel segments along).
+int segmove(int repeat, int bundle) {
+  if (!layoutorpart()) return led_msgbadlevel();
+  for (;;) {
+    vis_prompt(kPickSegMove);
+    LdmNode *node = nullptr;
+    const int seg = picktrace(&node, kPickSeg);
+    if (seg < 0) break;
+    const int net = nodenet(node);
+    openstep();
+    led_undonamefmt(kUndoSegMove, "");
+    const int i = collect(node, seg);
+    if (i < 0) break;
+    if (led_movetraceseg(i, net, kNoRef, 0, bundle, repeat) != 0) return -1;
+    if (!repeat) break;
+    if (led_shellops().aftercmd() < 0) return -1;
+  }
+  runtrcevent();
+  return 0;
+}
+
+int segdel() {
+  if (!layoutorpart()) return led_msgbadlevel();
+  vis_prompt(kPickSegDel);
+  LdmNode *node = nullptr;
+  const int seg = picktrace(&node, kPickSeg);
+  if (seg < 0) return 0;
+  const int net = nodenet(node);
+  openstep();
+  const int i = collect(node, seg);
+  if (i < 0) return 0;
+  if (led_deltraceseg(i, net) != 0) return -1;
+  runtrcevent();
+  return 0;
+}
+
 // ---- Runs and nets ----------------------------------------------------------------------------
 
 int tracedel() {
@@ -588,6 +699,9 @@ int led_cmdcornerins() { return cornerins(); }
 int led_cmdcornermove(int repeat) { return cornermove(repeat); }
 int led_cmdcornerdel() { return cornerdel(); }
 int led_cmdsegsplit() { return segsplit(); }
+int led_cmdsegins() { return segins(); }
+int led_cmdsegmove(int repeat, int bundle) { return segmove(repeat, bundle); }
+int led_cmdsegdel() { return segdel(); }
 int led_cmdtracedel() { return tracedel(); }
 int led_cmdnetdel() { return netdel(); }
 int led_cmdtracefix(int fix) { return tracefix(fix); }
@@ -612,7 +726,12 @@ void lyt_tracecmdwire() {
   lyt_sethandler(401, [](int, int, int) { return led_cmdcornerins(); });
   lyt_sethandler(402, [](int, int, int) { return led_cmdcornermove(0); });
   lyt_sethandler(421, [](int, int, int) { return led_cmdcornermove(1); });
+  lyt_sethandler(403, [](int, int, int) { return led_cmdsegins(); });
+  lyt_sethandler(404, [](int, int, int) { return led_cmdsegmove(0, 0); });
+  lyt_sethandler(420, [](int, int, int) { return led_cmdsegmove(1, 0); });
+  lyt_sethandler(422, [](int, int, int) { return led_cmdsegmove(0, 1); });
   lyt_sethandler(405, [](int, int, int) { return led_cmdsegsplit(); });
+  lyt_sethandler(406, [](int, int, int) { return led_cmdsegdel(); });
   lyt_sethandler(407, [](int, int, int) { return led_cmdtracedel(); });
   lyt_sethandler(408, [](int, int, int) { return led_cmdnetdel(); });
   lyt_sethandler(409, [](int, int, int) { return led_cmdtracefix(1); });

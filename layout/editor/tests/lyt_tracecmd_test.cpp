@@ -200,6 +200,41 @@ TEST_F(TraceCmd, CornerInsertMoveAndSplitRedrawTheRun) {
   }
 }
 
+TEST_F(TraceCmd, SegmentInsertAndDelete) {
+  struct Case {
+    const char *name;
+    int id;
+    std::vector<std::pair<double, double>> points;  // the pick, then the positions asked
+    Items after;
+  } cases[] = {
+      {"a bump 100 off the line",
+       403,
+       {{300, 1000}, {200, 1000}, {400, 1100}},
+       {"T0 w10 100,100 500,100",
+        "T0 w10 100,1000 200,1000 200,1100 400,1100 400,1000 500,1000 500,1400",
+        "T0 w10 2000,1000 2400,1000", "T0 w10 900,100 1300,100 1300,500", "T1 w10 500,100 900,100",
+        "V 500,100", "V 900,100"}},
+      {"offset 0: the new points simplified away",
+       403,
+       {{300, 1000}, {200, 1000}, {400, 1000}},
+       kBoard},
+      {"the first of two segments",
+       406,
+       {{300, 1000}},
+       {"T0 w10 100,100 500,100", "T0 w10 2000,1000 2400,1000", "T0 w10 500,1000 500,1400",
+        "T0 w10 900,100 1300,100 1300,500", "T1 w10 500,100 900,100", "V 500,100", "V 900,100"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(load(true), 0);
+    for (const auto &p : c.points) mouse(p.first, p.second);
+    run(c.id);
+    Items after = c.after;
+    std::sort(after.begin(), after.end());
+    undoredo(c.id, kBoard, after);
+  }
+}
+
 TEST_F(TraceCmd, TraceDeleteRunsThroughBothVias) {
   mouse(700, 100);  // the layer 1 trace between the vias
   run(407);
