@@ -203,17 +203,25 @@ std::vector<LdmNode *> netitems(int net) {
   return out;
 }
 
+// Picks a trace segment under the prompt, opens the undo step and collects the run: the picked
+// segment's index in the work buffer, or -1 (nothing picked, or the edit aborted); *net the
+// trace's net.
+int pickcollect(const char *prompt, int *net) {
+  vis_prompt(prompt);
+  LdmNode *node = nullptr;
+  const int seg = picktrace(&node, kPickSeg);
+  if (seg < 0) return -1;
+  *net = nodenet(node);
+  openstep();
+  return collect(node, seg);
+}
+
 // ---- Corner edits ---------------------------------------------------------------------------
 
 int cornerins() {
   if (!layoutorpart()) return led_msgbadlevel();
-  vis_prompt(kPickCornerIns);
-  LdmNode *node = nullptr;
-  const int seg = picktrace(&node, kPickSeg);
-  if (seg < 0) return 0;
-  const int net = nodenet(node);
-  openstep();
-  const int i = collect(node, seg);
+  int net = -1;
+  const int i = pickcollect(kPickCornerIns, &net);
   if (i < 0) return 0;
   LedTraceWork &w = led_tracework();
   if (i + 1 < w.count && !lyt_samelayer(w.pts[i].layer, w.pts[i + 1].layer)) {
@@ -433,15 +441,10 @@ int segins() {
 int segmove(int repeat, int bundle) {
   if (!layoutorpart()) return led_msgbadlevel();
   for (;;) {
-    vis_prompt(kPickSegMove);
-    LdmNode *node = nullptr;
-    const int seg = picktrace(&node, kPickSeg);
-    if (seg < 0) break;
-    const int net = nodenet(node);
-    openstep();
-    led_undonamefmt(kUndoSegMove, "");
-    const int i = collect(node, seg);
+    int net = -1;
+    const int i = pickcollect(kPickSegMove, &net);
     if (i < 0) break;
+    led_undonamefmt(kUndoSegMove, "");
     if (led_movetraceseg(i, net, kNoRef, 0, bundle, repeat) != 0) return -1;
     if (!repeat) break;
     if (led_shellops().aftercmd() < 0) return -1;
@@ -452,13 +455,8 @@ int segmove(int repeat, int bundle) {
 
 int segdel() {
   if (!layoutorpart()) return led_msgbadlevel();
-  vis_prompt(kPickSegDel);
-  LdmNode *node = nullptr;
-  const int seg = picktrace(&node, kPickSeg);
-  if (seg < 0) return 0;
-  const int net = nodenet(node);
-  openstep();
-  const int i = collect(node, seg);
+  int net = -1;
+  const int i = pickcollect(kPickSegDel, &net);
   if (i < 0) return 0;
   if (led_deltraceseg(i, net) != 0) return -1;
   runtrcevent();
