@@ -42,8 +42,9 @@ int led_findvia(double x, double y, int layer1, int layer2, int strict, LdmNode 
 
 // led_viaforwidth: the via padstack definition entry for a trace of width (internal units)
 // between layer1 and layer2 (-5 the top layer, -1 all layers): the net's own via padstack when
-// net (net number as items carry it in TREE, -1 none) names one, else the best standard via (ranked by layer span,
-// distance to the middle of its width window and pad weight). -1 none, -2 out of memory.
+// net (net number as items carry it in TREE, -1 none) names one, else the best standard via (ranked
+// by layer span, distance to the middle of its width window and pad weight). -1 none, -2 out of
+// memory.
 int led_viaforwidth(int layer1, int layer2, int net, double width);
 
 // led_addviadef: loads padstack pstkname (design file, else the current library; led_loadmacro)

@@ -51,8 +51,7 @@ void tables_reset() {
   g_shell = LedShellOps{def_aftercmd,    def_runulprog,  def_viewpopup,        def_zoomall,
                         def_zoomrect,    def_loadcolors, def_savecolors,       def_batchdrc,
                         def_menubar,     def_routerstop, def_loadrouterparams, def_saverouterparams,
-                        def_readctrlset, def_placerterm, def_paramstrings,
-                        def_netdelcmd};
+                        def_readctrlset, def_placerterm, def_paramstrings,     def_netdelcmd};
   g_helpers = LedCmdHelpers{def_nextname, def_viadefpstk, def_viaconnects,  def_viaat,
                             def_viafor,   def_restampids, def_buildsnapgrid};
 }
