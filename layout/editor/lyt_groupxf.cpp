@@ -163,6 +163,20 @@ int xformpoints(LdmPoint *p, int n, bool reverse) {
   return moved;
 }
 
+// Enters record c as a new entry of type; with ref (an entry, -1 none) it refers to ref, whose
+// count is raised. The new index, or -2 when the table is full (c freed).
+int newentry(void *c, int type, int ref) {
+  const int idx = ldm_newentry(c, type);
+  if (idx < 0) {
+    std::free(c);
+    return -2;
+  }
+  if (ref < 0) return idx;
+  ldm_entry(idx)->REF = ref;
+  if (LdmEntry *d = ldm_entry(ref)) d->REFCNT++;
+  return idx;
+}
+
 // A transformed copy of the entry data of node as a new entry (REF set, the referred entries'
 // counts raised); partname names a copied part (null: its own name). The new entry index; -1 for
 // a type left alone, a board outline in copy mode, or (move mode) an item nothing of which
@@ -183,14 +197,7 @@ int xformentry(LdmNode *node, int mode, const char *partname) {
         c->ANGLE = float(led_xformangle(v->ANGLE, 0, 0));
       else
         c->ANGLE = 0;
-      const int idx = ldm_newentry(c, LDM_ITEM_UREF);
-      if (idx < 0) {
-        std::free(c);
-        return -2;
-      }
-      ldm_entry(idx)->REF = e->REF;
-      if (LdmEntry *d = ldm_entry(e->REF)) d->REFCNT++;
-      return idx;
+      return newentry(c, LDM_ITEM_UREF, e->REF);
     }
     case LDM_ITEM_NREF: {
       const auto *r = static_cast<const LdmRef *>(e->data);
@@ -250,12 +257,7 @@ int xformentry(LdmNode *node, int mode, const char *partname) {
       }
       c->LAYER = led_xformlayer(l->LAYER);
       c->WIDTH = float(l->WIDTH * std::fabs(xf.scale));
-      const int idx = ldm_newentry(c, LDM_ITEM_LINE);
-      if (idx < 0) {
-        std::free(c);
-        return -2;
-      }
-      return idx;
+      return newentry(c, LDM_ITEM_LINE, -1);
     }
     case LDM_ITEM_TEXT: {
       const auto *t = static_cast<const LdmText *>(e->data);
@@ -268,14 +270,7 @@ int xformentry(LdmNode *node, int mode, const char *partname) {
       c->LAYER = led_xformlayer(t->LAYER);
       c->SIZE = float(t->SIZE * std::fabs(xf.scale));
       if (xf.mirror) c->MIRROR = char(!t->MIRROR);
-      const int idx = ldm_newentry(c, LDM_ITEM_TEXT);
-      if (idx < 0) {
-        std::free(c);
-        return -2;
-      }
-      ldm_entry(idx)->REF = e->REF;
-      if (LdmEntry *d = ldm_entry(e->REF)) d->REFCNT++;
-      return idx;
+      return newentry(c, LDM_ITEM_TEXT, e->REF);
     }
     case LDM_ITEM_DRILL: {
       const auto *d = static_cast<const LdmDrill *>(e->data);
@@ -284,12 +279,7 @@ int xformentry(LdmNode *node, int mode, const char *partname) {
       auto *c = static_cast<LdmDrill *>(ldm_duprec(d, 1, sizeof(LdmDrill), sizeof(LdmDrill)));
       if (!c) return -2;
       c->X = float(x), c->Y = float(y);
-      const int idx = ldm_newentry(c, LDM_ITEM_DRILL);
-      if (idx < 0) {
-        std::free(c);
-        return -2;
-      }
-      return idx;
+      return newentry(c, LDM_ITEM_DRILL, -1);
     }
     default: return -1;
   }
