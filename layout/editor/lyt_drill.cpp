@@ -63,13 +63,6 @@ void showdrilllayers() {
   led_redrawnested();
 }
 
-void dropentry(int entry) {
-  if (LdmEntry *e = ldm_entry(entry)) {
-    e->REFCNT--;
-    ldm_freeunused();
-  }
-}
-
 // Whether a hole of diameter d at (x, y) stays within the workspace (by 0.01 units).
 bool holeinws(double x, double y, double d) {
   const LedState &s = led_st();
@@ -162,7 +155,7 @@ int keepout(double x, double y, double r) {
   }
   LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
   if (!n) {
-    dropentry(e);
+    ldm_dropentry(e);
     return -1;
   }
   led_drawnode(n, 2);
@@ -213,14 +206,14 @@ int led_placedrill(double x, double y, double rad, int cls, int change) {
     }
   }
   if (result < 0) {
-    dropentry(entry);
+    ldm_dropentry(entry);
     led_abortedit();
     return 1;
   }
   d->X = float(x), d->Y = float(y), d->RAD = float(rad), d->CLASS = cls;
   LdmNode *n = ldm_newnode(ldm_entrynode(entry), entry);
   if (!n) {
-    dropentry(entry);
+    ldm_dropentry(entry);
     vis_errnomem();
     return -1;
   }

@@ -70,13 +70,6 @@ LdmNode *replace(LdmNode *old, int entry, int *rc, bool force = false) {
   return nn;
 }
 
-void dropentry(int entry) {
-  if (LdmEntry *e = ldm_entry(entry)) {
-    e->REFCNT--;
-    ldm_freeunused();
-  }
-}
-
 // A copy of the placement entry `entry` (a named or unnamed reference, with the chain of moved
 // texts of a named one) that refers to macro. Its index, or -1 for lack of memory (nothing
 // left behind).
@@ -94,7 +87,7 @@ int copyref(int entry, int macro) {
     const int t = rec ? ldm_newentry(rec, LDM_ITEM_REFTEXT) : -1;
     if (t < 0) {
       utl_free(rec);
-      if (next != macro) dropentry(next);
+      if (next != macro) ldm_dropentry(next);
       return -1;
     }
     ldm_entry(t)->NXT = next;
@@ -105,7 +98,7 @@ int copyref(int entry, int macro) {
   const int n = rec ? ldm_newentry(rec, e->TYP) : -1;
   if (n < 0) {
     utl_free(rec);
-    if (next != macro) dropentry(next);
+    if (next != macro) ldm_dropentry(next);
     return -1;
   }
   if (next == macro) ldm_entry(macro)->REFCNT++;
@@ -227,7 +220,7 @@ int led_groupmacro() {
     int rc = 0;
     LdmNode *nn = replace(n, ne, &rc);
     if (!nn) {
-      dropentry(ne);
+      ldm_dropentry(ne);
       return -1;
     }
     led_drawnode(nn, 2);

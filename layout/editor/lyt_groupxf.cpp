@@ -290,14 +290,12 @@ int xformentry(LdmNode *node, int mode, const char *partname) {
 LdmNode *placeentry(int idx, LdmNode *after, const LdmNode *tmpl) {
   LdmNode *n = ldm_newnode(after ? after : ldm_entrynode(idx), idx);
   if (!n) {
-    ldm_entry(idx)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(idx);
     return nullptr;
   }
   if (led_copynodeattr(n, tmpl) == -2) {
     ldm_killnode(n);
-    ldm_entry(idx)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(idx);
     return nullptr;
   }
   return n;

@@ -141,12 +141,6 @@ int newref(const LdmPart &p, int macro, double x, double y, double angle, int mi
   return e;
 }
 
-// Releases a placement entry that has no node.
-void dropref(int entry) {
-  ldm_entry(entry)->REFCNT--;
-  ldm_freeunused();
-}
-
 }  // namespace
 
 // ---- Placing one part -----------------------------------------------------------------------
@@ -198,7 +192,7 @@ int plcplace(int part, double x, double y, double angle, int mirror, std::set<in
   }
   LdmNode *node = ldm_newnode(ldm_entrynode(entry), entry);
   if (!node) {
-    dropref(entry);
+    ldm_dropentry(entry);
     vis_errnomem();
     return -1;
   }

@@ -130,8 +130,7 @@ LdmNode *storemoved(LdmNode *node, const LdmRefText &rec) {
   const char *name = static_cast<const LdmRef *>(ldm_entry(node->POOL)->data)->NAME;
   LdmNode *copy = led_copyplacement(node, name);
   if (!copy) {
-    ldm_entry(fresh)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(fresh);
     vis_errnomem();
     return nullptr;
   }

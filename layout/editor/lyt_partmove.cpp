@@ -220,8 +220,7 @@ int replacetrace(LdmNode *node, const std::vector<GeoPoint> &pts) {
   std::copy(pts.begin(), pts.end(), l->P);
   LdmNode *nn = ldm_newnode(ldm_entrynode(e), e);
   if (!nn) {
-    ldm_entry(e)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(e);
     return -1;
   }
   if (led_copynodeattr(nn, node) == -2) return -1;

@@ -91,14 +91,6 @@ constexpr char kUndoDelete[] = "&Loeschen Bauteil";
 
 LytPlaceState g_place;
 
-// Releases an entry that never became a node, with what it holds.
-void dropentry(int entry) {
-  if (LdmEntry *e = ldm_entry(entry)) {
-    e->REFCNT--;
-    ldm_freeunused();
-  }
-}
-
 // The entry a placement's REF names: copies of the moved texts from `texts` on (order kept,
 // the last leading to the definition) or the definition itself; its count is raised. -1 on lack
 // of memory (copies made so far released).
@@ -111,7 +103,7 @@ int chainto(int texts, int macro) {
     const int c = d ? ldm_newentry(d, LDM_ITEM_REFTEXT) : -1;
     if (c < 0) {
       utl_free(d);
-      if (head >= 0) dropentry(head);
+      if (head >= 0) ldm_dropentry(head);
       return -1;
     }
     if (prev >= 0) ldm_entry(prev)->NXT = c;
@@ -177,7 +169,7 @@ void setrecord(int entry, double x, double y, double angle, int layer, int mirro
 LdmNode *placeentry(int entry) {
   LdmNode *n = ldm_newnode(ldm_entrynode(entry), entry);
   if (!n) {
-    dropentry(entry);
+    ldm_dropentry(entry);
     vis_errnomem();
   }
   return n;
@@ -378,7 +370,7 @@ LdmNode *led_placepart(const LedPlaceArgs &a) {
   if (result < 0) {
     led_loopcancel(&l.swaps);
     ldm_entry(l.macro)->REFCNT--;
-    dropentry(l.entry);
+    ldm_dropentry(l.entry);
     led_abortedit();
     return nullptr;
   }
@@ -444,7 +436,7 @@ LdmNode *led_placepad(const LedPlaceArgs &a) {
   }
   ldm_entry(a.macro)->REFCNT--;
   if (result < 0) {
-    dropentry(entry);
+    ldm_dropentry(entry);
     led_abortedit();
     return nullptr;
   }
@@ -473,7 +465,7 @@ LdmNode *led_copyplacement(LdmNode *node, const char *name) {
   if (fresh < 0) return nullptr;
   static_cast<LdmRef *>(ldm_entry(fresh)->data)->pinmove = r->pinmove;
   LdmNode *n = ldm_newnode(ldm_entrynode(fresh), fresh);
-  if (!n) dropentry(fresh);
+  if (!n) ldm_dropentry(fresh);
   return n;
 }
 

@@ -213,8 +213,7 @@ bool Engine::create() {
   }
   node = ldm_newnode(layer == LDM_LAYER_OUTLINE ? nullptr : ldm_tab.livetail, entry);
   if (!node) {
-    ldm_entry(entry)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(entry);
     return false;
   }
   return store(prev());

@@ -172,8 +172,7 @@ int newentry(LdmPoly *rec) {
 LdmNode *placeentry(int e, const LdmNode *tmpl) {
   LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
   if (!n) {
-    ldm_entry(e)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(e);
     vis_errnomem();
     return nullptr;
   }

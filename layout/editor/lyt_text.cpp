@@ -141,14 +141,6 @@ int mirrorlayer(int layer, int mode) {
   return layer;
 }
 
-// Releases an entry that never became a node.
-void dropentry(int entry) {
-  if (LdmEntry *e = ldm_entry(entry)) {
-    e->REFCNT--;
-    ldm_freeunused();
-  }
-}
-
 // The running placement.
 struct Place {
   LedTextArgs &a;
@@ -281,7 +273,7 @@ LdmNode *placeat(Place &p, double x, double y) {
   t->SIZE = float(p.line ? -p.size : p.size);
   LdmNode *n = ldm_newnode(ldm_entrynode(p.entry), p.entry);
   if (!n) {
-    dropentry(p.entry);
+    ldm_dropentry(p.entry);
     vis_errnomem();
     return nullptr;
   }
@@ -378,7 +370,7 @@ LdmNode *led_placetext(LedTextArgs &a) {
   s.anglefree = anglefree, s.inputside = inputside;
   vis_prompt("");
   if (result < 0) {
-    dropentry(p.entry);
+    ldm_dropentry(p.entry);
     led_abortedit();
     return nullptr;
   }
@@ -402,13 +394,13 @@ int led_replacetext(LdmNode *node, const char *str) {
   }
   LdmNode *n = ldm_textattrref(fresh) == 0 ? ldm_newnode(ldm_entrynode(fresh), fresh) : nullptr;
   if (!n) {
-    dropentry(fresh);
+    ldm_dropentry(fresh);
     vis_errnomem();
     return -1;
   }
   if (led_copynodeattr(n, node) == -2) {
     ldm_killnode(n);
-    dropentry(fresh);
+    ldm_dropentry(fresh);
     vis_errnomem();
     return -1;
   }

@@ -457,8 +457,7 @@ int led_copytracechain(int first, double sx, double sy, double tx, double ty, do
     if (ne < 0) {
       utl_free(copy);
       if (head >= 0) {
-        ldm_entry(head)->REFCNT--;
-        ldm_freeunused();
+        ldm_dropentry(head);
       }
       vis_errnomem();
       return -2;

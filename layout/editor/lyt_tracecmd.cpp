@@ -181,8 +181,7 @@ int newline(const LdmLine *l, const GeoPoint *pts, int n, double width) {
 LdmNode *replacenode(LdmNode *old, int e, int setflags, int clearflags, int mode) {
   LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
   if (!n) {
-    ldm_entry(e)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(e);
     vis_errnomem();
     return nullptr;
   }

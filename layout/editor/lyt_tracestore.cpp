@@ -58,12 +58,6 @@ int newline(const GeoPoint *pts, int n, double width, int layer, int tree) {
   return e;
 }
 
-// Releases an entry that nothing holds any more.
-void dropentry(int e) {
-  ldm_entry(e)->REFCNT--;
-  ldm_freeunused();
-}
-
 // Draws a stored node: the plain pass and, when the caller highlights, the highlight pass.
 void drawstored(LdmNode *n, int highlight) {
   led_drawnode(n, 2);
@@ -78,7 +72,7 @@ int placeentry(int e, const LdmNode *tmpl, int mask, int flags, int tag, int hig
   if (options & LED_STORE_NODES) {
     n = ldm_newnode(ldm_entrynode(e), e);
     if (!n) {
-      dropentry(e);
+      ldm_dropentry(e);
       return -1;
     }
     if (tmpl) {
@@ -92,12 +86,12 @@ int placeentry(int e, const LdmNode *tmpl, int mask, int flags, int tag, int hig
     try {
       g_created.push_back({n, e, tag});
     } catch (...) {
-      if (!n) dropentry(e);
+      if (!n) ldm_dropentry(e);
       return -1;
     }
     if (n) ldm_entry(e)->REFCNT++;
   } else if (!n) {
-    dropentry(e);
+    ldm_dropentry(e);
   }
   if (n) drawstored(n, highlight);
   return 0;
@@ -260,7 +254,7 @@ int enterpiece(const std::vector<GeoPoint> &pts, const LdmLine *l, LdmNode *old)
   if (e < 0) return -1;
   LdmNode *n = ldm_newnode(ldm_tab.livetail, e);
   if (!n) {
-    dropentry(e);
+    ldm_dropentry(e);
     return -1;
   }
   if (led_copynodeattr(n, old) == -2) return -1;

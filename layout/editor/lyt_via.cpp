@@ -452,8 +452,7 @@ int led_addviadef(const char *pstkname, int pos) {
   LdmNode *after = led_viadefnode(pos, &found);
   LdmNode *node = ldm_newnode(after, e);
   if (!node) {
-    ldm_entry(e)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(e);
     vis_errnomem();
     return -1;
   }

@@ -212,6 +212,13 @@ static void worklistpasses() {
   }
 }
 
+void ldm_dropentry(int entry) {
+  if (LdmEntry *e = ldm_entry(entry)) {
+    e->REFCNT--;
+    ldm_freeunused();
+  }
+}
+
 void ldm_freeunused() {
   if (!plainsearch) {
     try {

@@ -135,6 +135,9 @@ int ldm_newentry(void *data, int type);
 void ldm_freeentry(int index);
 // ldm_freeunused: releases every entry whose count fell to 0 or below, following REF and NXT.
 void ldm_freeunused();
+// ldm_dropentry: gives back one reference of entry (ignored outside the table) and releases
+// what became unused.
+void ldm_dropentry(int entry);
 // ldm_freetable: frees every entry's data (rules are not detached), the entry blocks and the
 // pointer array, then ldm_cleartable. For the element discard and tests.
 void ldm_freetable();

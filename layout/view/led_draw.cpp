@@ -252,8 +252,7 @@ int checkedoutline(const GeoPoint *out, int nout, int layer, int colour) {
   int e = ldm_newentry(t, LDM_ITEM_POLY);
   if (e < 0) return -1;
   int r = drc_checkelem(e, 0, 0, 0, -1, 2, 0, led_st().keepoutmask, nullptr);
-  ldm_entry(e)->REFCNT--;
-  ldm_freeunused();
+  ldm_dropentry(e);
   if (r < 0) return -1;
   int style = 0;
   if (r > 0) {

@@ -89,8 +89,7 @@ class TempPath {
   }
   ~TempPath() {
     if (entry_ < 0) return;
-    ldm_entry(entry_)->REFCNT--;
-    ldm_freeunused();
+    ldm_dropentry(entry_);
   }
   TempPath(const TempPath &) = delete;
   TempPath &operator=(const TempPath &) = delete;

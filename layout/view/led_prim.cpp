@@ -62,8 +62,7 @@ int checkpath(const GeoPoint *pts, int n, double width, int layer, int level) {
   int e = ldm_newentry(l, LDM_ITEM_LINE);
   if (e < 0) return -1;
   int r = drc_checkelem(e, 0, 0, 0, level, 1, 0, led_st().keepoutmask, nullptr);
-  ldm_entry(e)->REFCNT--;
-  ldm_freeunused();
+  ldm_dropentry(e);
   return r;
 }
 

@@ -452,8 +452,7 @@ int viapreview(const LedRubberTrace &r, double px, double py) {
       }
     }
   }
-  ldm_entry(tmp)->REFCNT--;
-  ldm_freeunused();
+  ldm_dropentry(tmp);
   return rc;
 }
 
@@ -594,8 +593,7 @@ int tempvia(int def) {
 // Releases a temporary via entry; the release lowers its definition's count again.
 void droptemp(int e) {
   if (e < 0) return;
-  ldm_entry(e)->REFCNT--;
-  ldm_freeunused();
+  ldm_dropentry(e);
 }
 
 }  // namespace

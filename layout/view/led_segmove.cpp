@@ -458,8 +458,7 @@ int tempvia(double x, double y, int def) {
 // Releases a temporary entry (and what it refers to loses its count).
 void tempdrop(int e) {
   if (e < 0) return;
-  ldm_entry(e)->REFCNT--;
-  ldm_freeunused();
+  ldm_dropentry(e);
 }
 
 // A temporary path of the points with width and layer, no net. Entry or -1.

@@ -78,6 +78,13 @@ class FilesTest : public ShellTest {
     if (ldmfix::write(f, 160, name, ldmfix::drcparams(1, {})) != 0) return -1;
     return ldmfix::write(f, 200, name, ldmls::netlist());
   }
+  // The fixture board "board" written into the test's design file and loaded, with the
+  // post-command update installed.
+  void loadfixture() {
+    ASSERT_EQ(writeboard(file_, "board"), 0);
+    ASSERT_EQ(loadboard(), 0);
+    led_shellops().aftercmd = led_aftercmd;
+  }
   // Loads `name` of the design file as the command line does (inside command 200).
   int loadboard(const std::string &name = "board") {
     led_st().cmdlevel = 1;

@@ -44,9 +44,7 @@ class GroupSel : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(writeboard(file_, "board"), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
+    ASSERT_NO_FATAL_FAILURE(loadfixture());
     vis_menureset();
     ASSERT_EQ(led_definemenus(), 0);
     lyt_registerhost();

@@ -20,9 +20,7 @@ class PostCmd : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(writeboard(file_, "board"), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
+    ASSERT_NO_FATAL_FAILURE(loadfixture());
     led_shellops().routerstop = recrouterstop;
     g_router.clear();
     vis_open.redrawreq = 0;

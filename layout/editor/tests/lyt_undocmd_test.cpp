@@ -18,9 +18,7 @@ class Undo : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(writeboard(file_, "board"), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
+    ASSERT_NO_FATAL_FAILURE(loadfixture());
     ASSERT_EQ(led_aftercmd(), 0);
     vis_msgreset();
   }
