@@ -42,6 +42,7 @@
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyt_batch.h"
+#include "lyt_benchfx.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
 #include "lyt_matrix.h"
@@ -54,69 +55,44 @@
 #include "vis_iact.h"
 #include "vis_msgline.h"
 
-namespace {
+namespace lytbench {
 
-double g_scale = 1;
 int g_runs = 5;
 std::string g_dir;
-bool g_started = false;
 
 double nowms() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-[[noreturn]] void leave(int code) {
+void leave(int code) {
   std::error_code ec;
   std::filesystem::remove_all(g_dir, ec);
   std::fflush(stdout);
   std::_Exit(code);
 }
 
-[[noreturn]] void fail(const char *what) {
+void fail(const char *what) {
   std::printf("lyt_bench: %s failed\n", what);
   leave(1);
 }
 
-// The median of g_runs runs of step (prepare, untimed, before each); step returns false on
-// failure.
-template <class P, class S>
-double median(const char *name, P prepare, S step) {
-  std::vector<double> t;
-  for (int i = 0; i < g_runs; ++i) {
-    prepare();
-    double t0 = nowms();
-    if (!step()) fail(name);
-    t.push_back(nowms() - t0);
-  }
-  std::sort(t.begin(), t.end());
-  double m = t[t.size() / 2];
-  std::printf("%-44s %9.1f ms\n", name, m);
-  std::fflush(stdout);
-  return m;
-}
-
-// f run as the running command id at depth 1, as the dispatcher runs a handler.
-template <class F>
-int incommand(int id, F f) {
-  LedState &st = led_st();
-  st.cmdlevel = 1;
-  st.cmdid = id;
-  int r = f();
-  st.cmdlevel = 0;
-  st.cmdid = -1;
-  return r;
-}
-
-// ---- Report, batch check and overlap scan ----------------------------------------------------
-
-// Queues what the text form of a command reads: an optional text answer, then spaces for the
-// waits of full text screens and the report's own wait.
 void queueanswers(const char *text) {
   vis_clriactqueue();
   if (text) vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0);
   for (int k = 0; k < 40; ++k) vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0);
 }
+
+}  // namespace lytbench
+
+namespace {
+
+using namespace lytbench;
+
+double g_scale = 1;
+bool g_started = false;
+
+// ---- Report, batch check and overlap scan ----------------------------------------------------
 
 void reportbench() {
   auto nothing = [] {};
@@ -308,6 +284,8 @@ void run() {
   reportbench();
   matrixbench(1000);
   viachoicebench(100000);
+  tracebench();
+  groupbench();
 }
 
 // The idle routine: the benchmark runs at the command loop's first wait, then the process ends.

@@ -65,6 +65,7 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/lyt_harness.cpp)
 endif()
 
 if(VUX_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp)
-  vux_program(lyt_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp
+  file(GLOB lyt_bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench*.cpp)
+  vux_program(lyt_bench SOURCES ${lyt_bench_sources}
     LIBS vux_lyted ldm_fixture)
 endif()
