@@ -18,8 +18,9 @@
 // The rollback journal of the design database cannot be switched off; its share is measured
 // from inside: the layer counts the journals it begins and deletes, the block records it saves
 // and their syncs, and the time spent in the journal (ddbg.jstats), and the write-outs of
-// changed blocks (runs of adjacent blocks, one write each, and the blocks in them); the table
-// prints them for every phase of our side.
+// changed blocks (runs of adjacent blocks, one write each, and the blocks in them) and the reads
+// of blocks from the file (one system call each, and the blocks they brought); the table prints
+// them for every phase of our side.
 //
 // The whole sequence of phases runs VUX_BENCH_ROUNDS times (default 3) on fresh files, the two
 // stores alternating phase by phase; the table at the end gives the median of every phase, the
@@ -339,6 +340,8 @@ void phase(benchmark::State &state, const char *name, const char *store, size_t 
       d.writeouts = j1.writeouts - j0.writeouts;
       d.runs = j1.runs - j0.runs;
       d.blocks = j1.blocks - j0.blocks;
+      d.reads = j1.reads - j0.reads;
+      d.readblocks = j1.readblocks - j0.readblocks;
       d.nanos = j1.nanos - j0.nanos;
       work().jwork[name] = d;
       work().jshare[name].push_back(s > 0 ? static_cast<double>(d.nanos) / 1e9 / s : 0);
@@ -435,13 +438,14 @@ int main(int argc, char **argv) {
   }
   std::printf(
       "\njournal of the ddb side (last round; share: median of journal time / phase)\n"
-      "%-12s %8s %8s %10s %10s %10s %8s %10s %8s %10s\n",
-      "phase", "begun", "ended", "records", "syncs", "ms", "share", "write-outs", "runs", "blocks");
+      "%-12s %8s %8s %10s %10s %10s %8s %10s %8s %10s %8s %10s\n",
+      "phase", "begun", "ended", "records", "syncs", "ms", "share", "write-outs", "runs", "blocks",
+      "reads", "read blks");
   for (const auto &p : w.phases) {
     const DdbJournalStats &j = w.jwork[p];
-    std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%% %10ld %8ld %10ld\n", p.c_str(), j.begun,
-                j.ended, j.records, j.syncs, static_cast<double>(j.nanos) / 1e6,
-                median(w.jshare[p]) * 100, j.writeouts, j.runs, j.blocks);
+    std::printf("%-12s %8ld %8ld %10ld %10ld %10.1f %7.1f%% %10ld %8ld %10ld %8ld %10ld\n",
+                p.c_str(), j.begun, j.ended, j.records, j.syncs, static_cast<double>(j.nanos) / 1e6,
+                median(w.jshare[p]) * 100, j.writeouts, j.runs, j.blocks, j.reads, j.readblocks);
   }
   unlink(w.ddbpath.c_str());
   unlink(w.sqlpath.c_str());

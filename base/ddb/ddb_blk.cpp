@@ -496,13 +496,39 @@ void ddbi_start() {
   if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 }
 
+// A read-only slot reads the blocks that a writable slot of this program on the same file has
+// changed and not yet written (the dirty entries of the cache come first), so while that change
+// is under way it takes the writer's header fields as well (block count, free list, directory
+// root, slot lists): new blocks and a new root are then within its reach. After the change
+// (completed or rolled back) it takes the file's header again. Runs when anything that can
+// change what a read returns has happened since the last time (ddbg.blkgen).
+static void livehead(DdbFile &f) {
+  f.headgen = ddbg.blkgen;
+  for (const DdbFile &o : ddbg.files) {
+    if (!o.inuse || !o.writable || !o.modified || o.dev != f.dev || o.ino != f.ino) continue;
+    f.blockcount = o.blockcount;
+    f.freehead = o.freehead;
+    f.dirroot = o.dirroot;
+    std::memcpy(f.slotheads, o.slotheads, sizeof f.slotheads);
+    f.fileblocks = std::max(f.fileblocks, o.fileblocks);
+    f.livehead = 1;
+    return;
+  }
+  if (!f.livehead) return;
+  f.livehead = 0;
+  unsigned char b[DDB_BLOCKSIZE];
+  if (pread(f.fd, b, DDB_BLOCKSIZE, 0) == DDB_BLOCKSIZE) parseheader(f, b, false);
+}
+
 DdbFile *ddbi_file(int file) {
   ddbi_start();
   if (file < 0 || file >= DDB_MAXFILES || !ddbg.files[file].inuse) {
     ddb_seterror(DDB_ERR_ARG);
     return nullptr;
   }
-  return &ddbg.files[file];
+  DdbFile &f = ddbg.files[file];
+  if (!f.writable && f.headgen != ddbg.blkgen) livehead(f);
+  return &f;
 }
 
 std::string ddbi_expand(const char *name) { return utl_expandpath(name); }
@@ -589,6 +615,7 @@ void ddbi_streamfree(DdbDataStream &ds) {
   delete[] ds.buf[0];
   delete[] ds.buf[1];
   ds.buf[0] = ds.buf[1] = nullptr;
+  ds.piece = nullptr;
 }
 
 void ddbi_cachedrop(int file) {
@@ -953,11 +980,13 @@ int ddb_markmodified(int file) {
 
 // ---- Blocks ----------------------------------------------------------------------------------
 
-// Reads a run of up to DDB_PREFETCH blocks from block on into the slot's stream window.
-static int fillwindow(DdbFile &f, int file, int block) {
-  int n = std::min(DDB_PREFETCH, f.blockcount - block);
+// Reads a run of up to `run` (at most DDB_STREAMRUN) blocks from block on into the slot's
+// stream window.
+static int fillwindow(DdbFile &f, int file, int block, int run = DDB_PREFETCH) {
+  int n = std::min(run, f.blockcount - block);
   try {
-    if (f.window.empty()) f.window.resize(static_cast<size_t>(DDB_PREFETCH) * DDB_BLOCKSIZE);
+    if (f.window.size() < static_cast<size_t>(n) * DDB_BLOCKSIZE)
+      f.window.resize(static_cast<size_t>(DDB_STREAMRUN) * DDB_BLOCKSIZE);
   } catch (const std::bad_alloc &) {
     return ddb_seterror(DDB_ERR_NOMEM);
   }
@@ -971,7 +1000,39 @@ static int fillwindow(DdbFile &f, int file, int block) {
   if (r < DDB_BLOCKSIZE) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   f.winstart = block;
   f.wincount = static_cast<int>(r / DDB_BLOCKSIZE);
+  ++ddbg.jstats.reads;
+  ddbg.jstats.readblocks += f.wincount;
   return 0;
+}
+
+// Blocks of a cache miss: the block and the ones read ahead with it.
+static unsigned char aheadbuf[DDB_READAHEAD * DDB_BLOCKSIZE];
+
+// Reads up to n blocks from block on into aheadbuf in one system call: the number read (at
+// least 1; fewer where the file ends), or -1 with error 3.
+static int readahead(DdbFile &f, int file, int block, int n) {
+  if (injectread()) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+  off_t off = static_cast<off_t>(block) * DDB_BLOCKSIZE;
+  size_t want = static_cast<size_t>(n) * DDB_BLOCKSIZE, got = 0;
+  // Only the first block must be there; a short read continues up to it.
+  while (got < DDB_BLOCKSIZE) {
+    ssize_t r = pread(f.fd, aheadbuf + got, want - got, off + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    got += static_cast<size_t>(r);
+  }
+  ++ddbg.jstats.reads;
+  ddbg.jstats.readblocks += static_cast<long>(got / DDB_BLOCKSIZE);
+  return static_cast<int>(got / DDB_BLOCKSIZE);
+}
+
+// Keeps a block read ahead: only when the slot has no entry for it, no slot on the same file
+// holds a change of it (the disk's bytes would be stale) and room is had without a write-out
+// (reading never decides when changed blocks reach the file).
+static void cacheahead(int file, int block, const unsigned char *bytes) {
+  if (cachefind(file, block) >= 0 || dirtyfind(file, block) >= 0) return;
+  if (ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty) return;
+  cacheput(file, block, bytes, true);
 }
 
 int ddbi_blkreadnode(int file, int block, void *buf, bool *checked) {
@@ -1027,11 +1088,37 @@ int ddbi_blkread(int file, int block, void *buf, int stream) {
                 DDB_BLOCKSIZE);
     return 0;
   }
-  unsigned char b[DDB_BLOCKSIZE];
-  if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, static_cast<off_t>(block) * DDB_BLOCKSIZE) < 0)
-    return ddbi_fileerror(DDB_ERR_ACCESS, file);
-  if (cacheput(file, block, b, true) < 0) return -1;
-  std::memcpy(buf, b, DDB_BLOCKSIZE);
+  // A miss shortly after the previous one continues a run of reads in file order: the
+  // following blocks come with it (one system call instead of one per block). Random reads
+  // (look-ups) read their one block.
+  int n = 1;
+  if (f->lastmiss >= 0 && block > f->lastmiss && block - f->lastmiss <= 2 * DDB_READAHEAD)
+    n = std::min(DDB_READAHEAD, f->blockcount - block);
+  f->lastmiss = block;
+  int got = readahead(*f, file, block, n);
+  if (got < 0) return -1;
+  if (cacheput(file, block, aheadbuf, true) < 0) return -1;
+  std::memcpy(buf, aheadbuf, DDB_BLOCKSIZE);
+  for (int j = got - 1; j >= 1; --j)
+    cacheahead(file, block + j, aheadbuf + static_cast<size_t>(j) * DDB_BLOCKSIZE);
+  return 0;
+}
+
+int ddbi_blkstream(int file, int block, unsigned char *buf, int run, const unsigned char **p) {
+  DdbFile *f = ddbi_file(file);
+  if (!f) return -1;
+  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
+  int i = cachefind(file, block);
+  if (i < 0) i = dirtyfind(file, block);
+  if (i >= 0) {
+    std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
+    *p = buf;
+    return 0;
+  }
+  if (!(block >= f->winstart && block < f->winstart + f->wincount) &&
+      fillwindow(*f, file, block, run) < 0)
+    return -1;
+  *p = &f->window[static_cast<size_t>(block - f->winstart) * DDB_BLOCKSIZE];
   return 0;
 }
 

@@ -354,11 +354,18 @@ int loadpiece(int file, DdbDataStream &ds, int addr, bool first) {
   if (addr < 0 || block <= 0 || block >= f.blockcount) return fail();
   // A chain can visit each block at most once; more pieces mean a cycle.
   if (++ds.pieces > ddbi_blocklimit(f)) return ddbi_damaged(file);
-  unsigned char *b = ds.buf[ds.cur];
   // The first piece comes through the block cache (opening an element for its header is a
-  // random access; slot blocks are shared by many elements); the rest streams through the
-  // slot's read window.
-  if (ddbi_blkread(file, block, b, first ? 0 : 1) < 0) return -1;
+  // random access; slot blocks are shared by many elements) into the piece buffer; the rest
+  // streams through the slot's read window and is read there in place. A stream that has
+  // passed DDB_PREFETCH pieces is long: its window reads DDB_STREAMRUN blocks at once.
+  const unsigned char *b = ds.buf[ds.cur];
+  if (first) {
+    if (ddbi_blkread(file, block, ds.buf[ds.cur], 0) < 0) return -1;
+  } else if (ddbi_blkstream(file, block, ds.buf[ds.cur],
+                            ds.pieces > DDB_PREFETCH ? DDB_STREAMRUN : DDB_PREFETCH, &b) < 0) {
+    return -1;
+  }
+  ds.piece = b;
   int type = b[DDB_BLOCKSIZE - 1];
   if (type == DDB_BLK_DATA) {
     if (slot != 0 || (first && b[4] != 1)) return fail();
@@ -377,7 +384,7 @@ int loadpiece(int file, DdbDataStream &ds, int addr, bool first) {
 // Moves to the next piece or slot once the current one is used up. 0 or -1 (error set; the
 // stream then stops reading).
 int advance(int file, DdbDataStream &ds) {
-  unsigned char *b = ds.buf[ds.cur];
+  const unsigned char *b = ds.piece;
   if (ds.slot < 0) {
     if (ds.pos < DDB_DATABYTES) return 0;
     return loadpiece(file, ds, ddbi_get32(b), false);
@@ -390,9 +397,8 @@ int advance(int file, DdbDataStream &ds) {
   return 0;
 }
 
-const unsigned char *piecedata(DdbDataStream &ds) {
-  unsigned char *b = ds.buf[ds.cur];
-  return ds.slot < 0 ? b + 5 : b + 16 * ds.slot;
+const unsigned char *piecedata(const DdbDataStream &ds) {
+  return ds.slot < 0 ? ds.piece + 5 : ds.piece + 16 * ds.slot;
 }
 
 int piecesize(const DdbDataStream &ds) { return ds.slot < 0 ? DDB_DATABYTES : DDB_SLOTBYTES; }
@@ -526,8 +532,10 @@ void ddbi_dataconsume(int file, int n) {
 int ddb_dataend(int file) {
   DdbFile *f = streamfile(file, 1);
   if (!f) return -1;
+  // The piece buffers stay for the slot's next stream (freed when a written stream is closed
+  // and with the slot): opening elements one after another allocates nothing.
   f->ds.state = f->ds.broken ? -1 : 0;
-  ddbi_streamfree(f->ds);
+  f->ds.piece = nullptr;
   return 0;
 }
 

@@ -59,11 +59,19 @@ inline constexpr int DDB_SLOTPIECE = 466;
 inline constexpr int DDB_SLOTEND = 63;        // link value "end of chain"
 inline constexpr int DDB_CACHEBLOCKS = 4096;  // block cache entries (2 MB)
 inline constexpr int DDB_PREFETCH = 16;       // blocks read at once by a stream's cache miss
+// Blocks read at once by the window of a stream that has passed DDB_PREFETCH pieces.
+inline constexpr int DDB_STREAMRUN = 64;
+// Blocks read at once by a cache miss that follows closely behind the slot's previous miss (a
+// run of reads in file order, as when elements are read in the order they were written).
+inline constexpr int DDB_READAHEAD = 16;
 
 // Data stream of a file slot (one at a time).
 struct DdbDataStream {
   unsigned char *buf[2] = {nullptr, nullptr};  // piece buffers (512 bytes each)
-  int cur = 0;                                 // buffer of the current piece
+  // Reading: the block of the current piece, buf[cur] or the slot's read window (whose bytes
+  // change only when this slot's stream moves on to a piece outside it).
+  const unsigned char *piece = nullptr;
+  int cur = 0;         // buffer of the current piece
   int nblocks = 0;     // data blocks already allocated for the stream being written
   int first = -1;      // data address of the first piece
   int curblock = -1;   // block of the current piece (reading), last allocated block (writing)
@@ -93,6 +101,11 @@ struct DdbFile {
   int fileblocks = 0;   // blocks present in the file (size at open, grown by appending)
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
+  int lastmiss = -1;  // block of the slot's last cache miss outside streams, -1 none yet
+  // Read-only slot: ddbg.blkgen when the header fields were last brought up to date, and 1
+  // while they are those of a change under way in a writable slot of this program (livehead).
+  long headgen = -1;
+  int livehead = 0;
   // Change under way (ddb_journal.cpp): jlive == 1 exactly while modified == 1 on a writable
   // slot. The journal file stays open (jfd, emptied) from the first change to the close.
   int jfd = -1;                      // journal descriptor, -1 none
@@ -118,10 +131,12 @@ struct DdbFile {
 // and completed at a consistent point, block records written, syncs of the journal (and of its
 // folder), and the time spent writing and emptying or deleting journals, nanoseconds;
 // write-outs of dirty blocks (ddb_blk.cpp), the runs of adjacent blocks they wrote and the
-// blocks in them; every sync of the layer (files, journals, folders).
+// blocks in them; every sync of the layer (files, journals, folders); the reads of blocks from
+// the files (cache misses and stream windows: one system call each) and the blocks they read.
 struct DdbJournalStats {
   long begun = 0, ended = 0, records = 0, syncs = 0, allsyncs = 0;
   long writeouts = 0, runs = 0, blocks = 0;
+  long reads = 0, readblocks = 0;
   long long nanos = 0;
 };
 
@@ -250,6 +265,18 @@ struct DdbGlobals {
 };
 extern DdbGlobals ddbg;
 
+// ddbi_datanext: the next byte of the stream being read by slot `file` while its current piece
+// has one (what ddb_dataget gives there), else -1 without an error: the caller then calls
+// ddb_dataget, which moves on to the next piece or reports why not.
+inline int ddbi_datanext(int file) {
+  assert(file >= 0 && file < DDB_MAXFILES);
+  DdbDataStream &ds = ddbg.files[file].ds;
+  if (ds.state != 1 || ds.length <= 0 || ds.pos >= (ds.slot < 0 ? DDB_DATABYTES : DDB_SLOTBYTES))
+    return -1;
+  --ds.length;
+  return (ds.slot < 0 ? ds.piece + 5 : ds.piece + 16 * ds.slot)[ds.pos++];
+}
+
 // Records error 6 (structure damaged) with the file's name through ddb_damaged, the one place
 // for every corruption. Returns -1.
 int ddbi_damaged(int file);
@@ -309,8 +336,13 @@ int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off);
 // ddbi_sync: fdatasync, or fsync when full (a folder).
 int ddbi_sync(int fd, bool full = false);
 
-// Block read with a hint: stream reads prefetch the following blocks and keep them cold.
+// Block read with a hint: stream = 1 reads through the slot's read window instead of the cache
+// (a copy; ddbi_blkstream reads there in place).
 int ddbi_blkread(int file, int block, void *buf, int stream);
+// ddbi_blkstream: a further block of the stream being read, through the slot's read window
+// (run blocks read at once on a miss); *p points at its bytes: in the window (valid until the
+// slot's next ddbi_blkstream) or, when the block is in the cache, a copy in buf. 0 or -1.
+int ddbi_blkstream(int file, int block, unsigned char *buf, int run, const unsigned char **p);
 // ddbi_blkreadnode: ddb_blkread of a directory node; *checked tells whether the bytes passed
 // the node checks since they last changed (ddbi_blknodeok marked the slot's cache copy).
 int ddbi_blkreadnode(int file, int block, void *buf, bool *checked);

@@ -216,7 +216,7 @@ int rdbyte(DdbElement &e, int file) {
     e.rafill = n;
     e.rapos = 1;
     c = e.buf[0];
-  } else {
+  } else if ((c = ddbi_datanext(file)) < 0) {
     c = ddb_dataget(file);
     if (c < 0) return -1;
   }

@@ -101,19 +101,21 @@ int sqe_cachehandle() { return sqe_g.cached ? sqe_g.cachehandle : -1; }
 static void tabforget() {
   sqe_g.tabcache.clear();
   sqe_g.tabgen = -1;
+  ++sqe_g.tabver;
 }
 
 // tabsettle: after a statement, keeps the tables it opened on the cached handle (oncache) where
 // nothing but the statement itself can have changed the file since they were read: a select or
 // help that changed no block (its result function may have written the file through another
 // handle), an insert (which runs no outside code) with its new next row number. Everything else
-// empties the cache.
-static void tabsettle(const SqlStmt &st, bool oncache) {
+// empties the cache. True when the cache then holds every table of the statement as the
+// statement has it (but for the current row).
+static bool tabsettle(const SqlStmt &st, bool oncache) {
   bool reading = st.kind == SQL_KSELECT || st.kind == SQL_KHELP || st.kind == SQL_KHELPALL;
   bool inserting = st.kind == SQL_KINSERT || st.kind == SQL_KQUICK;
   if (!oncache || !(inserting || (reading && ddbg.blkgen == sqe_g.stmtgen))) {
     tabforget();
-    return;
+    return false;
   }
   if (sqe_g.tabgen != sqe_g.stmtgen) {
     sqe_g.tabcache.clear();  // read before another change
@@ -125,8 +127,9 @@ static void tabsettle(const SqlStmt &st, bool oncache) {
       same = it != sqe_g.tabcache.end() && it->second.hasrows == t.hasrows;
       if (!same) break;
     }
-    if (same) return;  // tabgen is the block generation already
+    if (same) return true;  // tabgen is the block generation already
   }
+  ++sqe_g.tabver;
   try {
     for (const SqlTable &t : st.tables) {
       SqlTable &c = sqe_g.tabcache[t.name];
@@ -138,9 +141,10 @@ static void tabsettle(const SqlStmt &st, bool oncache) {
     }
   } catch (const std::bad_alloc &) {
     tabforget();
-    return;
+    return false;
   }
   sqe_g.tabgen = ddbg.blkgen;
+  return true;
 }
 
 // cacheclose: closes the cached database, if any.
@@ -281,6 +285,12 @@ int sqe_act_value(SqlStmt *st, const SqlValue &v) {
   return 0;
 }
 
+int sqe_act_ivalue(SqlStmt *st, const SqlExpr *e) {
+  st->ivals.push_back(e ? static_cast<int>(st->exprs.size()) - 1 : -1);
+  assert(!e || st->exprs.back().get() == e);  // the literal's node was made just now
+  return sqe_act_value(st, e ? e->val : SqlValue());
+}
+
 void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &name) {
   SqlColRef r;
   if (qual) r.qual = sqe_name(*qual);
@@ -348,21 +358,27 @@ struct Chooser {
     if (keepcells && keptrows < KEEPMAX) {
       for (int s = 0; s < last; ++s)
         kept.insert(kept.end(), st->tables[s].cells.begin(), st->tables[s].cells.end());
-      std::vector<SqlValue> &lastcells = st->tables[last].cells;
-      kept.insert(kept.end(), std::make_move_iterator(lastcells.begin()),
-                  std::make_move_iterator(lastcells.end()));
+      for (SqlValue &v : st->tables[last].cells) kept.push_back(std::move(v));
       ++keptrows;
     }
     return 0;
   }
+  std::vector<int> cand;  // candidates of the last table (reused)
   // lastrows: the rows of the last table for the current rows of the others.
   int lastrows(int last) {
-    std::vector<int> cand, *list = &cand;
+    std::vector<int> *list = &cand;
     int r = SQL_CNONE;
     if (st->where) r = sqe_candidates(st, h, st->where, last, &cand);
     if (r < 0) return -1;
     if (r == SQL_CFALSE) return 0;
     if (r != SQL_CLIST && rows(last, &list) < 0) return -1;
+    if (keepcells && keptrows < KEEPMAX) {  // room for the rows this list may add
+      size_t width = 0;
+      for (int s = 0; s <= last; ++s) width += st->tables[s].cells.size();
+      size_t need = kept.size() + std::min<size_t>(list->size(), KEEPMAX - keptrows) * width;
+      if (need > kept.capacity())  // at least doubled: many short lists grow it geometrically
+        kept.reserve(std::max(need, std::min<size_t>(kept.capacity() * 2, KEEPMAX * width)));
+    }
     for (int addr : *list) {
       if (sqe_readrow(h, &st->tables[last], addr) < 0) return -1;
       int ok = st->where ? sqe_eval(st, st->where) : 1;
@@ -379,6 +395,25 @@ struct Chooser {
       if (sqe_readrow(h, &st->tables[slot], (*list)[i]) < 0 || walk(slot + 1, last) < 0) return -1;
     }
     return 0;
+  }
+  // lend / giveback: the vectors' room is the statement's, so that a kept statement that
+  // runs again allocates none of it anew.
+  void lend() {
+    out.swap(st->roomout);
+    kept.swap(st->roomkept);
+    cand.swap(st->roomcand);
+    out.clear();
+    kept.clear();
+  }
+  void giveback() {
+    // A large result's room is not kept with the statement (the cache holds up to 64).
+    enum { ROOMMAX = 1024 };
+    if (out.capacity() <= ROOMMAX) out.swap(st->roomout);
+    if (kept.capacity() <= ROOMMAX) {
+      kept.clear();
+      kept.swap(st->roomkept);
+    }
+    if (cand.capacity() <= ROOMMAX) cand.swap(st->roomcand);
   }
   int run() {
     all.assign(st->lastfrom + 1, {});
@@ -661,7 +696,7 @@ static int rundelete(SqlStmt *st, int h) {
   std::vector<std::vector<int>> rows(st->lastfrom + 1);
   if (st->where) {
     if (sqe_prepare(st, st->where) < 0) return -1;
-    Chooser ch{st, h, {}, {}, {}, false};
+    Chooser ch{st, h, {}, {}, {}, false, 0, {}};
     if (ch.run() < 0) return -1;
     if (ch.out.empty()) return sqe_fail(SQL_E_NODELETE);
     for (size_t i = 0; i < ch.count(); ++i) rows[0].push_back(ch.combo(i)[0]);
@@ -706,8 +741,18 @@ static int putvalue(const SqlTable &t, int col, int number) {
 }
 
 static int runselect(SqlStmt *st, int h) {
+  if (st->keep) {  // the where-tree as parsed, for the statement cache
+    st->pristine.clear();
+    st->pristine.reserve(st->exprs.size());
+    for (const auto &e : st->exprs) st->pristine.push_back(*e);
+  }
   if (st->where && sqe_prepare(st, st->where) < 0) return -1;
-  Chooser ch{st, h, {}, {}, {}, true};
+  Chooser ch{st, h, {}, {}, {}, true, 0, {}};
+  ch.lend();
+  struct Back {
+    Chooser &ch;
+    ~Back() { ch.giveback(); }
+  } back{ch};
   if (ch.run() < 0) return -1;
   size_t width = static_cast<size_t>(st->lastfrom) + 1;
   size_t rowwidth = 0;  // cells of one kept combination
@@ -806,14 +851,150 @@ static int finish(const SqlStmt &st, bool ok) {
   return -1;
 }
 
+// ---- Statement cache -----------------------------------------------------------------------
+//
+// A select, insert or quickinsert that ran without failure keeps its parse under its text with
+// the literals taken out (sqe_stmtkey). The same text with other literals runs the kept
+// statement: its where-tree is put back as parsed, the new literal values go in, and the
+// parser's actions are done again in the parser's order (select: open, from-list, select list,
+// where; insert: open, table, each value) before the run. The token kinds of the two texts are
+// the same, so the parser would have taken the same steps: the same actions with the same
+// arguments, hence the same failures, and no syntax error (a text the parser might stop at for
+// its tokens alone, a token over 200 bytes or a character that is no token, has no key). Nothing of
+// the database is kept: tables and columns are looked up anew every time (a select on the cached
+// handle keeps the tables it had only while the table cache it copied them from is unchanged and
+// valid).
+
+enum { SQL_STMTCACHEMAX = 64 };  // kept statements; a full cache is emptied
+
+// replay: the parser's actions and the run of prep's statement with the literal texts lits. 0
+// or -1 (the statement's parser status set as the parser would have set it).
+static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
+  SqlStmt &st = prep->st;
+  st.pstatus = SQL_PSOK;
+  st.lastfrom = -1;
+  for (size_t i = 0; i < st.exprs.size(); ++i) *st.exprs[i] = prep->st.pristine[i];
+  for (const auto &c : st.conds) {
+    c->cand.clear();
+    c->candslot = -1;
+  }
+  for (const SqlBind &b : st.binds) {
+    const std::string *date[2] = {nullptr, nullptr};
+    if (b.how == SQL_LDATE) date[0] = &lits[b.lit[1]], date[1] = &lits[b.lit[2]];
+    st.exprs[b.expr]->val = sqe_litvalue(b.how, lits[b.lit[0]], date[0], date[1]);
+  }
+  if (st.kind != SQL_KSELECT) {  // insert, quickinsert
+    assert(prep->tabnames.size() == 1);
+    st.tables.clear();
+    bool failed = sqe_act_open(&st, 1) < 0 || sqe_act_table(&st, prep->tabnames[0]) < 0;
+    for (size_t i = 0; !failed && i < st.ivals.size(); ++i)
+      failed = sqe_act_value(&st, st.ivals[i] < 0 ? SqlValue() : st.exprs[st.ivals[i]]->val) < 0;
+    if (!failed) failed = sqe_run(&st) < 0;
+    if (failed) st.pstatus = SQL_PSACTION;
+    return failed ? -1 : 0;
+  }
+  bool failed = sqe_act_open(&st, 0) < 0;
+  // The tables as the last run left them are what the from-list would copy from the table
+  // cache when that is unchanged since and still valid (then the list takes them all from it).
+  if (!failed && prep->tabver == sqe_g.tabver && !sqe_g.opened && sqe_g.tabgen == ddbg.blkgen &&
+      st.tables.size() == prep->tabnames.size()) {
+    for (SqlTable &t : st.tables) {
+      t.rowaddr = -1;
+      t.rownum = 0;
+      for (SqlValue &v : t.cells) v = SqlValue();
+    }
+    st.lastfrom = static_cast<int>(st.tables.size()) - 1;
+  } else {
+    st.tables.clear();
+    for (size_t i = 0; !failed && i < prep->tabnames.size(); ++i)
+      failed = sqe_act_from(&st, prep->tabnames[i]) < 0;
+  }
+  if (!failed) failed = sqe_act_selresolve(&st) < 0;
+  if (!failed && st.where) failed = sqe_act_wherestart(&st) < 0;
+  if (!failed) failed = sqe_run(&st) < 0;
+  if (failed) st.pstatus = SQL_PSACTION;
+  return failed ? -1 : 0;
+}
+
+// cachestmt: keeps st, a select or insert that ran without failure, under the current key.
+static void cachestmt(SqlStmt &st, size_t nlits, long tabver) {
+  if (st.kind != SQL_KSELECT) {  // the run changed no node: the tree as parsed
+    st.pristine.clear();
+    for (const auto &e : st.exprs) st.pristine.push_back(*e);
+    tabver = -1;  // the tables are taken from the table cache anew every time
+  }
+  // Every literal token must have gone into a value the binds can make again.
+  std::vector<bool> seen(nlits, false);
+  if (st.lits.size() != nlits || st.pristine.size() != st.exprs.size()) return;
+  for (const SqlBind &b : st.binds)
+    for (int k = 0; k < (b.how == SQL_LDATE ? 3 : 1); ++k) {
+      if (b.lit[k] < 0 || static_cast<size_t>(b.lit[k]) >= nlits) return;
+      seen[b.lit[k]] = true;
+    }
+  if (std::find(seen.begin(), seen.end(), false) != seen.end()) return;
+  auto prep = std::make_unique<SqlPrepared>();
+  if (st.kind == SQL_KSELECT) {
+    for (int s = 0; s <= st.lastfrom; ++s) prep->tabnames.push_back(st.tables[s].name);
+  } else {
+    prep->tabnames.push_back(st.tables.at(0).name);
+  }
+  prep->nlits = nlits;
+  prep->tabver = tabver;
+  prep->st = std::move(st);  // the tree's nodes stay where they are
+  SqlStmt &kept = prep->st;
+  kept.src = nullptr;
+  kept.len = kept.pos = 0;
+  kept.texts.clear();  // the binds name the literals by their ordinals
+  kept.lits.clear();
+  kept.keep = false;
+  if (sqe_g.stmtcache.size() >= SQL_STMTCACHEMAX) sqe_g.stmtcache.clear();
+  sqe_g.stmtcache[sqe_g.stmtkey] = std::move(prep);
+}
+
 int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
   if (sqe_g.stmt) return -1;  // called from a result function: refused, nothing touched
   if (begin(file) < 0) return -1;
   sqe_g.fn = fn;
-  SqlStmt st;
-  st.src = text ? text : "";
-  st.len = std::strlen(st.src);
+  const char *src = text ? text : "";
+  size_t len = std::strlen(src);
   bool ok;
+  SqlPrepared *prep = nullptr;
+  size_t nlits = 0;
+  bool keyed = false;
+  try {
+    keyed = sqe_stmtkey(src, len, &sqe_g.stmtkey, &sqe_g.stmtlits, &nlits) == 0;
+    if (keyed) {
+      auto it = sqe_g.stmtcache.find(sqe_g.stmtkey);
+      if (it != sqe_g.stmtcache.end()) prep = it->second.get();
+    }
+  } catch (const std::bad_alloc &) {
+    keyed = false;
+    prep = nullptr;
+  }
+  if (prep) {
+    assert(prep->nlits == nlits);
+    SqlStmt &st = prep->st;
+    sqe_g.stmt = &st;
+    try {
+      ok = replay(prep, sqe_g.stmtlits) == 0;
+    } catch (const std::bad_alloc &) {
+      sqe_fail(SQL_E_NOMEM);
+      st.pstatus = SQL_PSACTION;
+      ok = false;
+    }
+    sqe_g.stmt = nullptr;
+    bool settled = tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
+    prep->tabver = settled && st.kind == SQL_KSELECT ? sqe_g.tabver : -1;
+    int r = finish(st, ok);
+    // A failed run may have left the kept statement half set up: it is parsed again next time.
+    if (!ok) sqe_g.stmtcache.erase(sqe_g.stmtkey);
+    sqe_g.fn = nullptr;
+    return r;
+  }
+  SqlStmt st;
+  st.src = src;
+  st.len = len;
+  st.keep = keyed;
   sqe_g.stmt = &st;
   try {
     ok = sqe_parse(&st) == 0;
@@ -823,8 +1004,14 @@ int sqe_exec(const char *file, const char *text, SqlResultFn fn) {
     ok = false;
   }
   sqe_g.stmt = nullptr;
-  tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
+  bool settled = tabsettle(st, ok && sqe_g.handle >= 0 && !sqe_g.opened);
   int r = finish(st, ok);
+  if (ok && keyed && (st.kind == SQL_KSELECT || st.kind == SQL_KINSERT || st.kind == SQL_KQUICK)) {
+    try {
+      cachestmt(st, nlits, settled ? sqe_g.tabver : -1);
+    } catch (const std::bad_alloc &) {  // not kept: the next run parses the text again
+    }
+  }
   sqe_g.fn = nullptr;
   return r;
 }

@@ -117,8 +117,8 @@ insert: insword INTO { ACT(sqe_act_open(st, 1)); } table VALUES '(' values ')' '
 insword: INSERT { st->kind = SQL_KINSERT; } | QUICKINSERT { st->kind = SQL_KQUICK; } ;
 values: ivalue | values ',' ivalue ;
 ivalue:
-  %empty { ACT(sqe_act_value(st, SqlValue())); }
-| literal { ACT(sqe_act_value(st, $1->val)); } ;
+  %empty { ACT(sqe_act_ivalue(st, nullptr)); }
+| literal { ACT(sqe_act_ivalue(st, $1)); } ;
 
 delete: DELETE FROM { st->kind = SQL_KDELETE; ACT(sqe_act_open(st, 1)); } fromlist where ';' ;
 
@@ -182,15 +182,10 @@ colref:
 | IDENT '.' IDENT { $$ = sqe_mkref(st, $1, *$3); } ;
 
 literal:
-  NUMBER %prec NUMBER_ALONE { $$ = sqe_mkvalue(st, sqe_number(*$1)); }
-| '-' NUMBER {
-    SqlValue v = sqe_number(*$2);
-    v.ival = -v.ival;
-    v.rval = -v.rval;
-    $$ = sqe_mkvalue(st, v);
-  }
-| NUMBER '/' NUMBER '/' NUMBER { $$ = sqe_mkvalue(st, sqe_date(*$1, *$3, *$5)); }
-| TEXT { $$ = sqe_mkvalue(st, sqe_text(*$1)); }
+  NUMBER %prec NUMBER_ALONE { $$ = sqe_mklit(st, SQL_LNUM, $1); }
+| '-' NUMBER { $$ = sqe_mklit(st, SQL_LNEG, $2); }
+| NUMBER '/' NUMBER '/' NUMBER { $$ = sqe_mklit(st, SQL_LDATE, $1, $3, $5); }
+| TEXT { $$ = sqe_mklit(st, SQL_LTEXT, $1); }
 | TRUE { $$ = sqe_mkvalue(st, sqe_bool(1)); }
 | FALSE { $$ = sqe_mkvalue(st, sqe_bool(0)); }
 | NULL { $$ = sqe_mkvalue(st, SqlValue()); } ;
@@ -223,6 +218,7 @@ static int sqe_yylex(SQE_YYSTYPE *lval, SqlStmt *st) {
     case SQL_TDQUOTE:
       st->texts.push_back(std::make_unique<std::string>(st->tok));
       lval->s = st->texts.back().get();
+      if (kind != SQL_TIDENT) st->lits.push_back(lval->s);
       return kind == SQL_TIDENT ? TK_IDENT : kind == SQL_TNUMBER ? TK_NUMBER : TK_TEXT;
     default:
       break;

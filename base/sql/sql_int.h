@@ -46,6 +46,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sql.h"
@@ -158,6 +159,15 @@ enum {
   SQL_KHELP
 };
 
+// How a literal value of a where-tree is made of literal tokens (ordinals in text order): a
+// number, a number after "-", a date of day, month and year, a text.
+enum { SQL_LNUM, SQL_LNEG, SQL_LDATE, SQL_LTEXT };
+struct SqlBind {
+  int expr;    // index in SqlStmt::exprs
+  int how;     // SQL_LNUM..SQL_LTEXT
+  int lit[3];  // literal ordinals (a date uses three, the others one)
+};
+
 // Parser status of a statement.
 enum {
   SQL_PSOK = 0,
@@ -194,6 +204,28 @@ struct SqlStmt {
   std::vector<std::unique_ptr<SqlExpr>> exprs;
   std::vector<std::unique_ptr<SqlCond>> conds;
   std::vector<std::unique_ptr<std::string>> texts;
+  // literals, for the statement cache: the texts of the literal tokens in text order, how each
+  // literal value of the tree was made of them, and (when the statement is to be kept) the
+  // where-tree's nodes as parsed, before resolution and folding change them
+  std::vector<const std::string *> lits;
+  std::vector<SqlBind> binds;
+  std::vector<int> ivals;  // insert: the value node (index in exprs) of each value, -1 none
+  bool keep = false;
+  std::vector<SqlExpr> pristine;
+  // room of a select's row choice (Chooser), kept with the statement
+  std::vector<int> roomout, roomcand;
+  std::vector<SqlValue> roomkept;
+};
+
+// A select or insert kept by the statement cache: its parse, ready to run again with other
+// literals.
+struct SqlPrepared {
+  SqlStmt st;
+  std::vector<std::string> tabnames;  // the from-list / the table of the insert
+  size_t nlits = 0;                   // literal tokens of the text
+  // The table cache's version (SqlState::tabver) when it held every table of st.tables as they
+  // are (but for the current row), -1 when it did not.
+  long tabver = -1;
 };
 
 // Process-wide state of the engine (one statement at a time).
@@ -217,12 +249,19 @@ struct SqlState {
   // that changed them brought them up to date. Dropped by every other change, a failed
   // statement, create, drop, delete, "index table" and every cache statement.
   std::map<std::string, SqlTable> tabcache;
+  long tabver = 0;    // moves on with every change of tabcache
   std::string rdbuf;  // bytes of the stream last read by sqe_readlist / sqe_readrow (reused)
   // Per column id: the last reference an insert added to the column's index went into an
   // existing entry (1) or made a new one (0). Only a guess for the next insert's order of work.
   unsigned char keyexisted[SQL_IDEND - SQL_IDFIRST] = {};
   long tabgen = -1;
   long stmtgen = -1;  // block generation when the statement took the cached handle
+  // Statement cache: selects and inserts that ran without failure, keyed by their text with the
+  // literals taken out (sqe_stmtkey). A parse depends on the text alone, not on the database:
+  // tables and columns are looked up anew each time the statement runs, so nothing here goes stale.
+  std::unordered_map<std::string, std::unique_ptr<SqlPrepared>> stmtcache;
+  std::string stmtkey;                // key of the current statement (reused)
+  std::vector<std::string> stmtlits;  // its literal token texts (reused)
 };
 extern SqlState sqe_g;
 
@@ -366,6 +405,14 @@ extern const char sqe_onechar[14];
 // sqe_scan: the next token of st's text: its kind (a parser token number) with its text in
 // st->tok.
 int sqe_scan(SqlStmt *st);
+// sqe_stmtkey: the cache key of a select's or insert's text (len bytes, a 0 byte after them)
+// into *key: the text with each number literal replaced by byte 0x80 and each text literal by
+// byte 0x81; the literal token texts go into (*lits)[0..*nlits). -1 when the text begins with
+// another word than select, insert or quickinsert, holds a
+// comment, or holds a token the parser stops at (a character that is no token, a token over
+// 200 bytes): such a text takes the parser's way.
+int sqe_stmtkey(const char *text, size_t len, std::string *key, std::vector<std::string> *lits,
+                size_t *nlits);
 
 // ---- sql_grammar.y --------------------------------------------------------------------------
 
@@ -381,6 +428,7 @@ int sqe_act_createcol(SqlStmt *st, const std::string &name, int type);  // a nam
 int sqe_act_table(SqlStmt *st, const std::string &name);  // drop, index, insert, help T
 int sqe_act_from(SqlStmt *st, const std::string &name);   // one table of a from-list
 int sqe_act_value(SqlStmt *st, const SqlValue &v);        // one insert value
+int sqe_act_ivalue(SqlStmt *st, const SqlExpr *e);        // the same of a literal (null: none)
 void sqe_act_selcol(SqlStmt *st, const std::string *qual, const std::string &name);
 int sqe_act_selresolve(SqlStmt *st);
 int sqe_act_wherestart(SqlStmt *st);
@@ -401,6 +449,13 @@ SqlValue sqe_number(const std::string &text);
 SqlValue sqe_date(const std::string &d, const std::string &m, const std::string &y);
 SqlValue sqe_text(const std::string &text);
 SqlValue sqe_bool(int truth);
+// sqe_litvalue: the value of a literal made (how: SQL_LNUM..SQL_LTEXT) of the token texts a
+// (and for a date b and c: day a, month b, year c).
+SqlValue sqe_litvalue(int how, const std::string &a, const std::string *b = nullptr,
+                      const std::string *c = nullptr);
+// sqe_mklit: a value node of that literal, noted in st->binds for the statement cache.
+SqlExpr *sqe_mklit(SqlStmt *st, int how, const std::string *a, const std::string *b = nullptr,
+                   const std::string *c = nullptr);
 
 // sqe_resolve: finds column name (in the listed table qual, or in every listed table when qual
 // is empty) among the from-list's tables. 0 with *slot and *col set; -1 with the item set and

@@ -12,6 +12,7 @@
 //               statement ends the text
 //   operators   "<>" ">=" "<=" and ( ) ; , = > < + - * / % .
 // The kept text of a token may hold 200 bytes; a longer token stops the statement.
+#include <cassert>
 #include <cstring>
 
 #include "sql_int.h"
@@ -145,6 +146,75 @@ int sqe_scan(SqlStmt *st) {
     return at ? SQL_TONECHAR + static_cast<int>(at - sqe_onechar) : SQL_TBAD;
   }
   return st->tok.size() > SQL_TOKENMAX ? SQL_TLONG : kind;
+}
+
+int sqe_stmtkey(const char *text, size_t len, std::string *key, std::vector<std::string> *lits,
+                size_t *nlits) {
+  assert(text[len] == '\0');
+  // Byte classes: 1 letter or "_", 2 digit, 3 quote, 4 white space, control or operator, 5 "/",
+  // 0 no token.
+  struct Classes {
+    unsigned char c[256] = {};
+    Classes() {
+      for (int b = 0; b < 256; ++b)
+        c[b] = isletter(b)                                         ? 1
+               : isdigit_(b)                                       ? 2
+               : b == '\'' || b == '"'                             ? 3
+               : b == '/'                                          ? 5
+               : isblank_(b) || (b && std::strchr(sqe_onechar, b)) ? 4
+                                                                   : 0;
+    }
+  };
+  static const Classes cls;
+  static SqlStmt sc;  // the scanner's state, for the literals (one statement at a time)
+  key->clear();
+  *nlits = 0;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text), *end = p + len;
+  while (p < end && isblank_(*p)) ++p;
+  const unsigned char *first = p;
+  while (cls.c[*p] == 1 || cls.c[*p] == 2) ++p;
+  size_t nfirst = static_cast<size_t>(p - first);
+  auto is = [&](const char *w) {
+    return nfirst == std::strlen(w) && std::memcmp(first, w, nfirst) == 0;
+  };
+  if (!is("select") && !is("insert") && !is("quickinsert")) return -1;
+  // The bytes between the literals go into the key as they stand (white space too: texts that
+  // differ in it have keys of their own). A literal becomes a byte that stands for no token
+  // outside one (0x80 a number, 0x81 a text), so two texts of one key scan to the same tokens
+  // but for the literals' texts.
+  const unsigned char *run = first;  // start of the bytes not yet in the key
+  while (p < end) {
+    switch (cls.c[*p]) {
+      case 1: {
+        const unsigned char *start = p;
+        while (cls.c[*p] == 1 || cls.c[*p] == 2) ++p;
+        if (static_cast<size_t>(p - start) > SQL_TOKENMAX) return -1;
+        break;
+      }
+      case 2:
+      case 3: {
+        key->append(reinterpret_cast<const char *>(run), static_cast<size_t>(p - run));
+        sc.src = text;
+        sc.len = len;
+        sc.pos = static_cast<size_t>(p - reinterpret_cast<const unsigned char *>(text));
+        int kind = sqe_scan(&sc);
+        if (kind == SQL_TLONG) return -1;
+        key->push_back(kind == SQL_TNUMBER ? '\x80' : '\x81');
+        if (*nlits == lits->size()) lits->emplace_back();
+        (*lits)[(*nlits)++].assign(sc.tok);
+        p = run = reinterpret_cast<const unsigned char *>(text) + sc.pos;
+        break;
+      }
+      case 4: ++p; break;
+      case 5:
+        if (p[1] == '*') return -1;  // a comment: rare in a statement a program repeats
+        ++p;
+        break;
+      default: return -1;  // no token: the parser reports it
+    }
+  }
+  key->append(reinterpret_cast<const char *>(run), static_cast<size_t>(p - run));
+  return 0;
 }
 
 int sqe_quote(char *out, int size, const char *value) {

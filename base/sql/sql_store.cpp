@@ -66,8 +66,11 @@ int SqlReader::getint(int32_t *v) {
 }
 
 int SqlReader::getcell(int coltype, SqlValue *v) {
-  *v = SqlValue();
-  v->type = coltype;
+  v->type = coltype;  // the others as in SqlValue() (the text keeps its room)
+  v->ival = 0;
+  v->rval = 0;
+  v->text.clear();
+  v->notnull = false;
   if (pos >= buf.size()) return sqe_format();
   int b0 = static_cast<uint8_t>(buf[pos]);
   switch (coltype) {

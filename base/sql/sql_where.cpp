@@ -94,6 +94,20 @@ SqlValue sqe_bool(int truth) {
   return v;
 }
 
+SqlValue sqe_litvalue(int how, const std::string &a, const std::string *b, const std::string *c) {
+  switch (how) {
+    case SQL_LNUM: return sqe_number(a);
+    case SQL_LNEG: {
+      SqlValue v = sqe_number(a);
+      v.ival = -v.ival;
+      v.rval = -v.rval;
+      return v;
+    }
+    case SQL_LDATE: return sqe_date(a, *b, *c);
+    default: return sqe_text(a);
+  }
+}
+
 // ---- Tree building -------------------------------------------------------------------------
 
 static SqlExpr *newexpr(SqlStmt *st) {
@@ -104,6 +118,24 @@ static SqlExpr *newexpr(SqlStmt *st) {
 SqlExpr *sqe_mkvalue(SqlStmt *st, const SqlValue &v) {
   SqlExpr *e = newexpr(st);
   e->val = v;
+  return e;
+}
+
+// litord: the ordinal of a literal token's text among st->lits (the texts are distinct
+// objects), -1 when it is none.
+static int litord(const SqlStmt *st, const std::string *t) {
+  for (size_t i = 0; i < st->lits.size(); ++i)
+    if (st->lits[i] == t) return static_cast<int>(i);
+  return -1;
+}
+
+SqlExpr *sqe_mklit(SqlStmt *st, int how, const std::string *a, const std::string *b,
+                   const std::string *c) {
+  SqlExpr *e = sqe_mkvalue(st, sqe_litvalue(how, *a, b, c));
+  SqlBind bind{static_cast<int>(st->exprs.size()) - 1,
+               how,
+               {litord(st, a), b ? litord(st, b) : -1, c ? litord(st, c) : -1}};
+  st->binds.push_back(bind);
   return e;
 }
 
@@ -498,7 +530,7 @@ static void numkeys(int coltype, double lo, double hi, KeyRange *r) {
     lo = std::ceil(lo), hi = std::floor(hi);
     if (lo > INT32_MAX || hi < INT32_MIN || lo > hi) r->empty = true;
     if (lo >= INT32_MIN) r->lo = sqe_intkey(clampint(lo));
-    if (hi <= INT32_MAX) r->hi = sqe_intkey(clampint(hi));
+    if (hi <= INT32_MAX) r->hi = lo == hi && !r->lo.empty() ? r->lo : sqe_intkey(clampint(hi));
   }
 }
 

@@ -235,6 +235,7 @@ TEST_F(SqlDiffTest, RandomTablesAndQueries) {
                            " where " + c.theirs + ";";
       SqlRows want = literows(theirs);
       EXPECT_EQ(ourrows(ours), want) << log << ours << "\n" << theirs;
+      EXPECT_EQ(ourrows(ours), want) << log << ours << "\n(run again: the kept statement)";
       nonempty += !want.empty();
       ++queries;
     }

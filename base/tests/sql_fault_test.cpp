@@ -158,6 +158,79 @@ TEST_F(SqlFaultTest, AllocationFailureOnTheCachedHandle) {
   for (const char *stmt : stmts) everyfailure(stmt, true);
 }
 
+// A select run from the statement cache (a select of the same shape ran before it) with the
+// n-th allocation failing: out of memory or done, on the cached handle and without it, and the
+// next run gives the rows again.
+TEST_F(SqlFaultTest, AllocationFailureInAKeptSelect) {
+  const char *prime = "select k, s from t where k >= 3 AND s > 'a';";
+  const char *stmt = "select k, s from t where k >= 2 AND s > 'b';";
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached handle" : "own handle");
+    if (cached) ok({"cache write on;"});
+    sqe_g.stmtcache.clear();
+    const SqlRows want = rows(stmt);  // the parser's way
+    ASSERT_EQ(want.size(), 2u);
+    int failures = 0;
+    for (long n = 1; n < 5000; ++n) {
+      ASSERT_EQ(run(prime), 0);
+      ASSERT_EQ(sqe_g.stmtcache.size(), 1u);
+      SqlCollect got;
+      SqlCollect::current = &got;
+      tst_failalloc(n);
+      int r = sqe_exec(db.c_str(), stmt, SqlCollect::fn);
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        EXPECT_EQ(got.rows, want);
+        break;
+      }
+      ++failures;
+      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;
+      EXPECT_EQ(rows(stmt), want) << n;
+    }
+    EXPECT_GT(failures, 0);
+    ok({"cache off;"});
+  }
+}
+
+// An insert run from the statement cache (an insert of the same shape ran just before it) with
+// the n-th allocation failing: out of memory or done, the file whole, the table as before or as
+// after it.
+TEST_F(SqlFaultTest, AllocationFailureInAKeptInsert) {
+  const char *prime = "insert into t values (7, 'p');", *stmt = "insert into t values (8, 'q');";
+  fresh();
+  ASSERT_EQ(run(prime), 0);
+  SqlRows before = state();
+  ASSERT_EQ(run(stmt), 0);
+  SqlRows after = state();
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached handle" : "own handle");
+    int failures = 0;
+    for (long n = 1; n < 5000; ++n) {
+      fresh();
+      if (cached) ASSERT_EQ(run("cache write on;"), 0);
+      ASSERT_EQ(run(prime), 0);
+      ASSERT_EQ(sqe_g.stmtcache.count(sqe_g.stmtkey), 1u);
+      tst_failalloc(n);
+      int r = sqe_exec(db.c_str(), stmt, nullptr);
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      if (cached) EXPECT_EQ(sqe_cacheclose(), 0);
+      if (!fired) {
+        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
+        break;
+      }
+      ++failures;
+      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;
+      whole();
+      SqlRows now = state();
+      EXPECT_TRUE(now == before || now == after) << n;
+    }
+    EXPECT_GT(failures, 0);
+  }
+}
+
 // sqe_open of a new file: out of memory, no handle or lock kept, and a later open still works.
 TEST_F(SqlFaultTest, AllocationFailureInOpen) {
   for (long n = 1; n < 5000; ++n) {
