@@ -28,9 +28,11 @@ Toks padelem(double r) {
   t.add(poly(16, 0, 1, "", circle(r)));
   return t.add(end());
 }
+// The padstack places its pad with a long via record (code 5, layer offset LDM_LAYER_ALL) whose
+// reference names the pad element of class 103.
 Toks stackelem(const std::string &pad, double r, double drillr) {
   Toks t = header(-r, -r, r, r);
-  t.add(via(false, 0, 0, 0, LDM_LAYER_ALL, 0, pad));
+  t.i(5).f(0).f(0).f(0).i(LDM_LAYER_ALL).i(0).r(DDB_CLASS_LAYOUTPAD, pad);
   t.add(drill(0, 0, drillr, 0));
   return t.add(end());
 }
@@ -166,8 +168,25 @@ struct Builder {
     }
   }
 
+  // The fill areas of the option, added to the layout after everything else.
+  void fillareas(double w, double h) {
+    const int c = b.cols, r = b.rows;
+    const double x0 = c * 2 / 8 * LDMSYN_CELLW - 60, y0 = r * 2 / 8 * LDMSYN_CELLH - 190;
+    const double x1 = c * 6 / 8 * LDMSYN_CELLW - 60, y1 = r * 6 / 8 * LDMSYN_CELLH - 190;
+    b.fills = {{0, "gnd", -300, -300, w + 300, h + 300},
+               {SIGLAYERS - 1, "gnd", -300, -300, w + 300, h + 300},
+               {3, "vcc", -300, -300, w + 300, h + 300}};
+    if (c >= 4 && r >= 4) b.fills.push_back({4, "vcc2", x0, y0, x1, y1});
+    for (const SynthFill &f : b.fills)
+      layout.add(poly(16, f.layer, 7, f.net, rect(f.x0, f.y0, f.x1, f.y1)));
+  }
+
   Toks netlist() {
     std::vector<FNet> nets = {{"gnd", NGND}, {"vcc", NVCC}, {"vcc2", NVCC2}};
+    if (params.fillareas) {  // heat traps at pins and vias of the ground and vcc fills
+      nets[0].attrs.push_back({"$fill_htmode", "1"});
+      nets[1].attrs.push_back({"$fill_htmode", "1"});
+    }
     const int attrs = static_cast<int>(std::lround(5000 * params.scale));
     for (int i = 0; i < nsignal; i++) {
       FNet n{prefixed("s", i), NSIG + i};
@@ -220,6 +239,7 @@ struct Builder {
     for (int p = 0; p < b.parts; p++) cellcopper(p);
     extrapieces(static_cast<int>(std::lround(60000 * params.scale)));
     adderrors();
+    if (params.fillareas) fillareas(w, h);
     layout.add(end());
     traces.add(end());
     b.elements = {{DDB_CLASS_PHYSNETLIST, b.name, netlist()},

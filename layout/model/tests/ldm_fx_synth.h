@@ -41,6 +41,12 @@ struct SynthParams {
   double scale = 1.0;  // 1: full size
   unsigned seed = 1;
   int errors = 0;  // design rule errors to add
+  // Fill areas (off: the board above unchanged, element for element): ground ("gnd") over the
+  // whole board on each outer layer (0 and 7), power fill areas over the whole board on inner
+  // layer 3 ("vcc") and over the vcc2 region on inner layer 4 ("vcc2", with at least 4 columns
+  // and rows). gnd and vcc get heat traps at pins and vias through the net attribute
+  // "$fill_htmode" 1; vcc2 follows the editor's heat trap setting.
+  bool fillareas = false;
 };
 
 struct SynthError {
@@ -50,12 +56,20 @@ struct SynthError {
   int net1, net2;  // the net numbers involved (-1 for bodies)
 };
 
+// One fill area of the option: a rectangle on a signal layer with a net.
+struct SynthFill {
+  int layer;
+  std::string net;
+  double x0, y0, x1, y1;  // the rectangle (plan units)
+};
+
 struct SynthBoard {
   std::string name = "synth";    // element name of the layout and its companions
   std::vector<Sample> elements;  // netlist 200, layout 100, traces 150, design rule
                                  // parameters 160, macros 101..103 (in this order)
   int cols = 0, rows = 0;
   int parts = 0, pins = 0, segments = 0, vias = 0, nets = 0, netattrs = 0, gndpins = 0;
+  std::vector<SynthFill> fills;  // the fill areas, in layout order
   std::vector<SynthError> errors;
   // Net numbers: gnd 1, vcc 2, vcc2 3, signal nets from 4.
 };
