@@ -8,6 +8,7 @@
 #   lyt_harness             test driver: lyt in process on the offscreen platform (build/bin)
 #   tests/lyt_xvfb_check.sh lyt in a real window under Xvfb against lyt_harness's frame
 #   lyt_bench               times of load, save and the update after 9000 (with VUX_BENCH)
+#   fill_bench              times of the copper fill beside GEOS (with VUX_BENCH and geos_c)
 if(VUX_LIBFUZZER)
   return()
 endif()
@@ -68,4 +69,11 @@ if(VUX_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp)
   file(GLOB lyt_bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench*.cpp)
   vux_program(lyt_bench SOURCES ${lyt_bench_sources}
     LIBS vux_lyted ldm_fixture)
+endif()
+
+# fill_bench: the copper fill beside the same region in GEOS (C API geos_c).
+find_library(VUX_GEOS_C geos_c)
+if(VUX_BENCH AND VUX_GEOS_C AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/fill_bench.cpp)
+  vux_program(fill_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/fill_bench.cpp
+    LIBS vux_lyted ldm_fixture ${VUX_GEOS_C})
 endif()
