@@ -68,9 +68,32 @@ int swapbits(int f, int a, int b) {
   return r;
 }
 
+// The result of a read that found key (a real or a queued one): Escape cancels the input and
+// every read still asked for; any other key is left in vis_cmdin.lastkey.
+int keyread(int key, int result) {
+  VisCmdInput &in = vis_cmdin;
+  if (key == ESC) {
+    vis_abortinput();
+    --vis_abortcount;
+    in.lastkey = -1;
+    return VIS_INPUT_CANCEL;
+  }
+  in.lastkey = key;
+  return result | VIS_INPUT_KEY;
+}
+
 // Takes a queued mouse interaction for the pointer read (step 3 of vis_getinput): 1 with the
-// result in *result, 0 when none was taken.
+// result in *result, 0 when none was taken. A queued key answers the read as a typed key does.
 int iactmouse(int *result) {
+  int kind = -1;
+  if (vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+      kind == VIS_IACT_KEY) {
+    VisIact *k = vis_popiact(VIS_IACT_KEY);
+    if (!k) return 0;
+    *result = keyread(k->key, 0);
+    vis_freeiact(k);
+    return 1;
+  }
   VisIact *ia = vis_popiact(VIS_IACT_MOUSE);
   if (!ia) return 0;
   VisPointer &p = vis_pointer;
@@ -148,15 +171,7 @@ int vis_getinput() {
   in.buttons = vis_newclicks();
   result |= in.buttons << 4;
   if (!keywaiting()) return result;
-  int key = vis_getchr();
-  if (key == ESC) {
-    vis_abortinput();
-    --vis_abortcount;
-    in.lastkey = -1;
-    return VIS_INPUT_CANCEL;
-  }
-  in.lastkey = key;
-  return result | VIS_INPUT_KEY;
+  return keyread(vis_getchr(), result);
 }
 
 void vis_drawcrosshair(int row, int column) {

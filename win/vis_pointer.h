@@ -9,7 +9,8 @@
 // Result of vis_getinput: bits 0-3 edge flags (1 left, 2 right, 4 bottom, 8 top in screen
 // terms), bits 4-6 new mouse buttons (0x10 left, 0x20 right, 0x40 middle), 0x80 a key was read
 // (its code is in vis_cmdin.lastkey). 32 alone means the read was cancelled (Esc or a pending
-// abort).
+// abort). While queued mouse interactions are taken, a queued key answers a read as a typed key
+// does.
 #pragma once
 
 enum {

@@ -18,6 +18,7 @@
 #include "led_view.h"
 #include "lyt_cmd.h"
 #include "lyt_dispsw.h"
+#include "lyt_fillrun.h"
 #include "lyt_poly.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -107,25 +108,6 @@ int asknet(int *net, char *name) {
   return 0;
 }
 
-// "fill_part" and "fill_pin" of the first part with a pin on a net with a generated name.
-int fillrules(LdmNode *node, int net, const char *netname) {
-  if (netname[0] != '@') return 0;
-  for (int p = 0; p < ldm_net.nparts; ++p) {
-    const LdmPart &part = ldm_net.parts[p];
-    for (int k = 0; k < part.PINN; ++k) {
-      if (part.pins[k].TREE != net) continue;
-      if (ldm_setrulestr(LDM_ROBJ_ITEM, node->RULEOBJID, node, "fill_part", part.NAME, "") != 0 ||
-          ldm_setrulestr(LDM_ROBJ_ITEM, node->RULEOBJID, node, "fill_pin", part.pins[k].NAME, "") !=
-              0) {
-        vis_errnomem();
-        return -1;
-      }
-      return 0;
-    }
-  }
-  return 0;
-}
-
 // The common course of the table's commands.
 int newarea(int id) {
   const AreaCmd &c = *findcmd(id);
@@ -165,7 +147,10 @@ int newarea(int id) {
         led_drawpoly(kind, 0, layer, net, net, nullptr, 0, 0, 0, layerask, nullptr, &cont);
     lyt_pointmode() = 0;
     if (node) {
-      if (id == 5014 && net >= 0 && fillrules(node, net, netname) != 0) return -1;
+      if (id == 5014 && net >= 0 && led_fillpartrules(node, net) != 0) {
+        vis_errnomem();
+        return -1;
+      }
       const bool named = (id == 501 || id == 5014) && net >= 0;
       led_undonamefmt(c.menutext, named ? netname : "");
     }

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ldm_table.h"
 #include "led_color.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_state.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
+#include "lyt_files.h"
 #include "lyt_msg.h"
 #include "uli.h"
 #include "vis_dberr.h"
@@ -342,7 +344,7 @@ LytHandler lyt_sethandler(int id, LytHandler fn) {
 int lyt_endcmd(int frompgm) {
   if (frompgm) return -1;
   LedState &st = led_st();
-  if (!st.modified || vis_outofmem || st.elemclass < 0) return 1;
+  if (!lyt_unsaved() || vis_outofmem) return 1;
   int a = vis_msgboxverifyquitf(lyt_msg(LYT_M_NOTSAVED), "", vis_classname(st.elemclass),
                                 st.elemname.c_str(), st.file.c_str());
   if (a == 0) return 1;                     // N: end without saving
@@ -378,6 +380,10 @@ int led_dispatch(int id, int frompgm) {
   LedState &st = led_st();
   if (refused(id, st.cmdlevel)) return -1;
   if (frompgm && !vis_outofmem && st.cmdlevel <= 0) aftercmd();
+  // A program's commands follow each other without the main menu's wait, which files the name
+  // of the step the previous command built: filed here before the next one (undo and redo
+  // included).
+  if (frompgm && st.cmdlevel <= 0) led_storependingname(ldm_tab.newlevel);
   int saved = st.cmdid;
   st.cmdid = id;
   int result = 0;

@@ -433,7 +433,6 @@ int led_replaceelem() {
 }
 
 int led_updatelib() {
-  LedState &st = led_st();
   int cls = -1;
   char f[LYT_PATHMAX + 1], n[LYT_NAMEMAX + 1], s[LYT_PATHMAX + 1];
   if (chooseelem(kAskExisting, lyt_efmsg(LYT_EF_ASKTARGET), &cls, f, n) != 0) return -1;
@@ -449,7 +448,7 @@ int led_updatelib() {
   }
   bool reload = false;
   if (isloaded(cls, f, n)) {
-    const bool wasmodified = st.modified;
+    const bool wasmodified = lyt_unsaved() != 0;
     if (wasmodified) {
       // The save writes into the target: it is closed meanwhile.
       if (dst.close() != 0) return dberr();
@@ -458,7 +457,7 @@ int led_updatelib() {
       dst.reset(ddb_open(f, 1));
       if (!dst.ok()) return dberr();
     }
-    reload = !st.modified;  // not modified, or saved just now (N keeps it modified)
+    reload = !lyt_unsaved();  // not modified, or saved just now (N keeps it modified)
   }
   LytDdbFile src(ddb_open(s, 0));
   if (!src.ok()) return dberr();

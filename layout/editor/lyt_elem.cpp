@@ -283,9 +283,19 @@ double lyt_newsize(int cls) {
 
 int lyt_neworigin(int cls) { return cls == 102 || cls == 103 ? 1 : 0; }
 
+int lyt_unsaved() {
+  const LedState &st = led_st();
+  return st.elemclass >= 0 && (st.modified || ldm_getmodified()) ? 1 : 0;
+}
+
+void lyt_clearunsaved() {
+  led_st().modified = 0;
+  ldm_setmodified(0);
+}
+
 int lyt_askmodsave() {
   const LedState &st = led_st();
-  if (!st.modified || st.elemclass < 0) return 0;
+  if (!lyt_unsaved()) return 0;
   int a = vis_msgboxverifyquitf(lyt_msg(LYT_M_NOTSAVED), "", vis_classname(st.elemclass),
                                 st.elemname.c_str(), st.file.c_str());
   if (a == 1) return led_saveelem(0) == 0 ? 0 : -1;
@@ -363,7 +373,7 @@ int led_newelem(int mode, const char *file, const char *name) {
   if (rc != 0 && rc != LDM_LOAD_NOFONT) {
     ldm_restrulerr();
     DdbError err = ddb_error;
-    st.modified = 0;
+    lyt_clearunsaved();
     led_closeelem();
     ddb_error = err;
     vis_ddberrmsg();

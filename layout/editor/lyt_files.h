@@ -59,6 +59,12 @@ int lyt_neworigin(int cls);  // 0 lower left, 1 centre
 // by a failed new element and a dropped file). 0 closed; the question's answer minus one (-2)
 // when the user answered A; -1 when the asked save failed.
 int led_closeelem();
+// lyt_unsaved: 1 when an element is loaded and has changes that are not saved: changed settings
+// (the editor's modified flag) or changed items (the data model's modified flag, set by the
+// post-command update's connectivity run after every change of items), else 0.
+int lyt_unsaved();
+// lyt_clearunsaved: clears both modified flags (the element is given up without saving).
+void lyt_clearunsaved();
 // lyt_askmodsave: the save question "... nicht gesichert! Speichern nach ... (J/N/A) ?" for a
 // modified element: 0 go on (saved, N, or not modified), 1 stay (A), -1 the save failed.
 int lyt_askmodsave();

@@ -38,6 +38,7 @@
 #include "lyt_drill.h"
 #include "lyt_efiles.h"
 #include "lyt_files.h"
+#include "lyt_fillrun.h"
 #include "lyt_fillset.h"
 #include "lyt_groupedit.h"
 #include "lyt_groupfile.h"
@@ -61,6 +62,7 @@
 #include "lyt_trace.h"
 #include "lyt_tracecmd.h"
 #include "lyt_tracedraw.h"
+#include "lyt_ulfn.h"
 #include "lyt_via.h"
 #include "lyt_viewcmd.h"
 #include "ule.h"
@@ -161,9 +163,11 @@ const char *hostelemname() { return led_st().elemname.c_str(); }
 const char *hostelemfile() { return led_st().file.c_str(); }
 const char *hostsavename() { return led_st().savename.c_str(); }
 const char *hostsavefile() { return led_st().savefile.c_str(); }
-int hostmodified() { return led_st().modified; }
+int hostmodified() { return lyt_unsaved(); }
 void hostsetmodified(int on) { led_st().modified = on; }
-int hostcurcmd() { return led_st().cmdlevel > 0 ? led_st().cmdid : 0; }
+// The running command's id, also inside the event programs that run with the nesting lowered
+// (the placement's "_plc" sees 101); 0 when idle (-1).
+int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 int hosttextscreen() { return led_st().textscreen; }
 void hostredraw() { led_redraw(); }
 int hostrunevent(int code) { return led_runulprog(1, code, nullptr); }
@@ -260,6 +264,7 @@ void lyt_registerhost() {
   lyt_airlinewire();
   lyt_batchwire();
   lyt_backnetwire();
+  lyt_fillcmdwire();
   lyt_partsetwire();
   lyt_placewire();
   lyt_reportwire();
@@ -437,6 +442,7 @@ int lyt_startup(int argc, char **argv) {
   uli_init(0x40, led_undocommit);
   ule_install();
   ull_install();
+  lyt_ulinstall();
   lyt_registerhost();
   led_startscreen();
   led_defaultlib();

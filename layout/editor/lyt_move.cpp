@@ -1,6 +1,7 @@
 // Part name, attribute and pin moves of one placement.
 #include "lyt_move.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,53 +108,23 @@ const T *finddefitem(int defentry, int typ, F match, int *at = nullptr) {
   return nullptr;
 }
 
-// Whether an older moved-text entry gives way to the new one: the same kind class (name versus
-// attribute or pin), for attributes and pins the same layer, and the same string.
-bool replaces(const LdmRefText &fresh, const LdmRefText &old) {
-  if ((fresh.MODE == 0) != (old.MODE == 0)) return false;
-  if (fresh.MODE != 0 && fresh.LAYER != old.LAYER) return false;
+// Whether an older moved-text entry gives way to the new one under match rule match
+// (LED_MOVED_*), besides the same string.
+bool replaces(const LdmRefText &fresh, const LdmRefText &old, int match) {
+  if (match == LED_MOVED_MODE) {
+    if (fresh.MODE != old.MODE || (fresh.MODE == 1 && fresh.LAYER != old.LAYER)) return false;
+  } else {
+    if ((fresh.MODE == 0) != (old.MODE == 0)) return false;
+    if (fresh.MODE != 0 && fresh.LAYER != old.LAYER) return false;
+  }
   return std::strcmp(fresh.STR, old.STR) == 0;
 }
 
-// Replaces placement node by a copy whose chain starts with a new moved-text entry of rec and
-// keeps the old entries that rec does not replace; flags and rules go over, the old node is
-// erased and deleted. The new node, or null after "Zu wenig Speicherplatz!".
+// led_storemoved for the move commands: the old node erased and deleted; null after
+// "Zu wenig Speicherplatz!".
 LdmNode *storemoved(LdmNode *node, const LdmRefText &rec) {
-  auto *data = static_cast<LdmRefText *>(ldm_allocrec(1, sizeof(LdmRefText), sizeof(LdmPoint)));
-  const int fresh = data ? ldm_newentry(data, LDM_ITEM_REFTEXT) : -1;
-  if (fresh < 0) {
-    utl_free(data);
-    vis_errnomem();
-    return nullptr;
-  }
-  *data = rec;
-  const char *name = static_cast<const LdmRef *>(ldm_entry(node->POOL)->data)->NAME;
-  LdmNode *copy = led_copyplacement(node, name);
+  LdmNode *copy = led_storemoved(node, rec, LED_MOVED_CLASS);
   if (!copy) {
-    ldm_dropentry(fresh);
-    vis_errnomem();
-    return nullptr;
-  }
-  // The copied chain: entries the new one replaces are taken out (each held once, by its link).
-  LdmEntry *head = ldm_entry(copy->POOL);
-  int *link = &head->REF;
-  for (int guard = 0; guard < (1 << 20); ++guard) {
-    LdmEntry *t = ldm_entry(*link);
-    const LdmRefText *r = reftext(t);
-    if (!r) break;
-    if (replaces(rec, *r)) {
-      const int gone = *link;
-      *link = t->NXT;
-      t->NXT = -1;
-      ldm_entry(gone)->REFCNT--;
-    } else {
-      link = &t->NXT;
-    }
-  }
-  ldm_entry(fresh)->NXT = head->REF;
-  head->REF = fresh;
-  ldm_freeunused();
-  if (led_copynodeattr(copy, node) == -2) {
     vis_errnomem();
     return nullptr;
   }
@@ -175,6 +146,46 @@ bool keepflag() {
 }
 
 }  // namespace
+
+// ---- Moved-text entries --------------------------------------------------------------------
+
+LdmNode *led_storemoved(LdmNode *node, const LdmRefText &rec, int match) {
+  assert(match == LED_MOVED_CLASS || match == LED_MOVED_MODE);
+  auto *data = static_cast<LdmRefText *>(ldm_allocrec(1, sizeof(LdmRefText), sizeof(LdmPoint)));
+  const int fresh = data ? ldm_newentry(data, LDM_ITEM_REFTEXT) : -1;
+  if (fresh < 0) {
+    utl_free(data);
+    return nullptr;
+  }
+  *data = rec;
+  const char *name = static_cast<const LdmRef *>(ldm_entry(node->POOL)->data)->NAME;
+  LdmNode *copy = led_copyplacement(node, name);
+  if (!copy) {
+    ldm_dropentry(fresh);
+    return nullptr;
+  }
+  // The copied chain: entries the new one replaces are taken out (each held once, by its link).
+  LdmEntry *head = ldm_entry(copy->POOL);
+  int *link = &head->REF;
+  for (int guard = 0; guard < (1 << 20); ++guard) {
+    LdmEntry *t = ldm_entry(*link);
+    const LdmRefText *r = reftext(t);
+    if (!r) break;
+    if (replaces(rec, *r, match)) {
+      const int gone = *link;
+      *link = t->NXT;
+      t->NXT = -1;
+      ldm_entry(gone)->REFCNT--;
+    } else {
+      link = &t->NXT;
+    }
+  }
+  ldm_entry(fresh)->NXT = head->REF;
+  head->REF = fresh;
+  ldm_freeunused();
+  if (led_copynodeattr(copy, node) == -2) return nullptr;
+  return copy;
+}
 
 // ---- Poses --------------------------------------------------------------------------------
 

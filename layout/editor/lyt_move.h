@@ -43,6 +43,19 @@ void led_worldtodef(const LdmRef *place, const LdmMacro *def, int conv, double *
 int led_nametextpos(int entry, double *x, double *y, double *angle, int *mirror, double *size,
                     int *mode);
 
+// Match rules of led_storemoved: which older moved-text entry of the chain gives way to the new
+// one; in both the strings are equal too.
+enum {
+  LED_MOVED_CLASS = 0,  // the same kind class (MODE 0 versus 1 and 2), for 1 and 2 the same layer
+  LED_MOVED_MODE = 1,   // the same MODE, for MODE 1 the same layer
+};
+// led_storemoved: a copy of placement node whose chain starts with a new moved-text entry of rec
+// and keeps the older entries that rec does not replace under match rule match (LED_MOVED_*);
+// the copy takes the node's flags and rules. The old node stays placed and drawn (the caller
+// erases and deletes it). The copy, or null when memory ran out (nothing reported; what was
+// entered is left to the pending undo step).
+LdmNode *led_storemoved(LdmNode *node, const LdmRefText &rec, int match);
+
 // led_attrmove: commands 605 (attribute 0: the part name) and 609 (attribute 1: an attribute
 // text) in a layout or part definition: the picked text is dragged (led_placetext) and the
 // placement replaced by a copy whose chain holds the new position. 0 (also cancelled or refused),

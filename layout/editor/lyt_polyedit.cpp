@@ -450,6 +450,27 @@ int led_polymovecopy(int move) {
 
 // ---- Expand, delete, mirror visibility ----------------------------------------------------
 
+int led_polyoffset(const LdmPoly *p, double dist, int round, GeoPoint **out, int *nout) {
+  *out = nullptr, *nout = 0;
+  // The offset works on the polygon closed counterclockwise.
+  GeoWork w;
+  int r = 0;
+  for (int i = 0; i < p->PN && r == 0; ++i)
+    r = geo_addpoint(&w.list, p->P[i].x, p->P[i].y, p->P[i].type);
+  if (r == 0) r = geo_closepoly(&w);
+  // The offset builds its result in the work's list: the closed outline goes in as a copy.
+  const std::vector<GeoPoint> closed(w.list.points, w.list.points + (r == 0 ? w.list.count : 0));
+  geo_clearpoly(&w.list);
+  if (r == 0) r = geo_offsetpoly(&w, out, nout, closed.data(), int(closed.size()), dist, round, 0);
+  geo_clearpoly(&w.list);
+  geo_freeedges(&w);
+  if (r != 0) {
+    utl_free(*out);
+    *out = nullptr, *nout = 0;
+  }
+  return r;
+}
+
 int led_polyexpand() {
   if (led_st().elemclass < 0) return led_msgbadlevel();
   vis_prompt(kPickExpand);
@@ -468,20 +489,9 @@ int led_polyexpand() {
   const int round = a == 1 ? 1 : 0;
   *lyt_intparref(kParRound) = round;
   openstep();
-  // The offset works on the polygon closed counterclockwise.
-  GeoWork w;
   GeoPoint *out = nullptr;
-  int nout = 0, r = 0;
-  for (int i = 0; i < p->PN && r == 0; ++i)
-    r = geo_addpoint(&w.list, p->P[i].x, p->P[i].y, p->P[i].type);
-  if (r == 0) r = geo_closepoly(&w);
-  // The offset builds its result in the work's list: the closed outline goes in as a copy.
-  const std::vector<GeoPoint> closed(w.list.points, w.list.points + (r == 0 ? w.list.count : 0));
-  geo_clearpoly(&w.list);
-  if (r == 0)
-    r = geo_offsetpoly(&w, &out, &nout, closed.data(), int(closed.size()), dist, round, 0);
-  geo_clearpoly(&w.list);
-  geo_freeedges(&w);
+  int nout = 0;
+  const int r = led_polyoffset(p, dist, round, &out, &nout);
   if (r == -1) {
     vis_errmsg(kNoExpand);
     return 0;

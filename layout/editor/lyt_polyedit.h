@@ -37,6 +37,12 @@ int led_polymovecopy(int move);
 // Documentary lines are refused; an impossible offset reports "Expansion nicht moeglich!" and
 // changes nothing.
 int led_polyexpand();
+// led_polyoffset: the points of polygon p closed counterclockwise (geo_closepoly) and moved
+// outwards by dist (internal units; inwards when negative) with miter (round 0) or round (1)
+// corners (geo_offsetpoly). 0 with *out, *nout the result, which the caller frees with utl_free;
+// otherwise *out null and the failing step's code: -1 refused (a point list the kernel refuses
+// or an impossible offset), -2 out of memory.
+int led_polyoffset(const LdmPoly *p, double dist, int round, GeoPoint **out, int *nout);
 // led_polydelete: deletes the picked polygon and reports it on the message line.
 int led_polydelete();
 // led_polymirrorvis: sets bits 0, 1 and 4 of the picked polygon's flags byte (LdmPoly::MVIS) to

@@ -44,7 +44,7 @@ void clearnext() {
 // stays), else done without asking. 0 go on, -1 stay.
 int saveforleave() {
   const LedState &st = led_st();
-  if (!st.modified || st.elemclass < 0) return 0;
+  if (!lyt_unsaved()) return 0;
   if (lyt_set().modswitchask) {
     int a = vis_msgboxverifyquitf(lyt_msg(LYT_M_NOTSAVED), "", vis_classname(st.elemclass),
                                   st.elemname.c_str(), st.file.c_str());
@@ -100,7 +100,7 @@ int led_startmodule(int id, int) {
     ~ClearNext() { clearnext(); }
   } clear;
   const LedState &st = led_st();
-  bool wasmodified = st.modified && st.elemclass >= 0;
+  bool wasmodified = lyt_unsaved() != 0;
   if (saveforleave() != 0) return -1;
   if (!wasmodified && st.elemclass >= 0 && st.colortablemode == 1 && lyt_set().colorchanged &&
       led_savecoltab("", st.file.c_str(), st.elemname.c_str(), 1) != 0)
@@ -124,7 +124,7 @@ int led_ondropfile(const char *path) {
   if (st.cmdlevel > 0 || len < 4 || strcasecmp(path + len - 4, ".ddb") != 0) return -1;
   if (lyt_askmodsave() != 0) return -1;
   lyt_dropping() = 1;
-  st.modified = 0;
+  lyt_clearunsaved();
   led_closeelem();
   st.file = std::string(path).substr(0, LYT_PATHMAX);
   std::snprintf(lyt_buf().designfile, sizeof lyt_buf().designfile, "%s", st.file.c_str());
@@ -135,7 +135,7 @@ int led_ondropfile(const char *path) {
 
 int lyt_crashsave() {
   LedState &st = led_st();
-  if (st.elemclass < 0 || !st.modified) return 0;
+  if (!lyt_unsaved()) return 0;
   std::string bak = led_backupname(st.file.c_str(), 1);
   if (vis_msgboxverifyf(lyt_fmsg(LYT_F_CRASH), "", bak.c_str()) != 1) return 0;
   if (st.cmdlevel > 0) led_abortedit();

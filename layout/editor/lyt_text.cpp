@@ -1,6 +1,7 @@
 // Texts: the interactive text placement, the text replacement and the text commands.
 #include "lyt_text.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,13 +116,6 @@ bool isdoc(int layer) {
   return layer >= LDM_LAYER_DOC && layer < LDM_LAYER_DOC + 16 * LDM_DOCLAYERS;
 }
 
-// Bits 0-3 of a text's mode on the layer: the documentary layer's setup value, 1 on the
-// selection layer, else 0.
-int sideclass(int layer) {
-  if (isdoc(layer)) return ldm_setup.doc[(layer - LDM_LAYER_DOC) / 16].mode & 15;
-  return layer == LDM_LAYER_ORIGIN ? 1 : 0;
-}
-
 // The layer after mirroring under mirror-layer mode mode (1 documentary sides, 2 also signal
 // layers; top and count from the element's layer model).
 int mirrorlayer(int layer, int mode) {
@@ -154,7 +148,7 @@ struct Place {
   void store() const {
     LdmText *t = rec();
     t->ANGLE = float(angle), t->SIZE = float(size), t->LAYER = a.layer;
-    t->MODE = sideclass(a.layer) | (style & kStyleBits), t->MIRROR = char(mirror);
+    t->MODE = lyt_textside(a.layer, 16) | (style & kStyleBits), t->MIRROR = char(mirror);
   }
   void reprompt() { prompt = lyt_textprompt(a.prompt, rec()->STR, led_layername(a.layer)); }
   void showprompt() const {
@@ -292,7 +286,7 @@ int newtextentry(const LedTextArgs &a, double size, int style) {
   auto *t = static_cast<LdmText *>(ldm_allocrec(1, sizeof(LdmText), sizeof(LdmPoint)));
   if (!t) return -1;
   t->ANGLE = float(a.angle), t->SIZE = float(size), t->LAYER = a.layer, t->VAR = 100;
-  t->MODE = sideclass(a.layer) | (style & kStyleBits), t->MIRROR = char(a.mirror ? 1 : 0);
+  t->MODE = lyt_textside(a.layer, 16) | (style & kStyleBits), t->MIRROR = char(a.mirror ? 1 : 0);
   std::snprintf(t->STR, sizeof t->STR, "%s", a.text ? a.text : "");
   const int e = ldm_newentry(t, LDM_ITEM_TEXT);
   if (e < 0) {
@@ -330,6 +324,13 @@ std::string lyt_textprompt(const char *fmt, const char *text, const char *layer)
 
 int &lyt_textmode() { return g_textmode; }
 int &lyt_textpaste() { return g_paste; }
+
+int lyt_textside(int layer, int sides) {
+  assert(sides >= 1 && sides <= 16);
+  if (isdoc(layer) && (layer - LDM_LAYER_DOC) % 16 < sides)
+    return ldm_setup.doc[(layer - LDM_LAYER_DOC) / 16].mode & 15;
+  return layer == LDM_LAYER_ORIGIN ? 1 : 0;
+}
 
 // ---- Placement ----------------------------------------------------------------------------
 

@@ -69,6 +69,11 @@ std::string lyt_textprompt(const char *fmt, const char *text, const char *layer)
 // ("Zu wenig Speicherplatz!").
 LdmNode *led_placetext(LedTextArgs &a);
 
+// lyt_textside: bits 0-3 of the mode of a text on layer: the documentary layer's setup value
+// (LdmDocLayer::mode) for a documentary code 1024 + 16 n + side with n below LDM_DOCLAYERS and
+// side below sides (16: every side), 1 on the selection layer -9, else 0.
+int lyt_textside(int layer, int sides);
+
 // led_replacetext: replaces text node by a copy with string str (position, layer, mode, flags and
 // rule attachment kept): the old node erased and deleted, the new one drawn. 0, or -1 with
 // "Zu wenig Speicherplatz!" (nothing changed).

@@ -43,7 +43,8 @@ namespace {
 
 constexpr int kNoRef = -16384;  // no connection item for the drawing engine
 constexpr int kPickSeg = 0, kPickCorner = 1;
-constexpr int kNetDelPar = 16;  // layout integer parameter: question threshold of net delete
+constexpr int kNetDelPar = 16;       // layout integer parameter: question threshold of net delete
+constexpr int kSegInsModePar = 139;  // layout integer parameter: first insert position at the pick
 
 constexpr char kArc[] = "Eine Ecke veraendert einen Kreisbogen!";
 constexpr char kPickCornerIns[] = "Bahnsegment fuer die Eckeneinfuegung selektieren!";
@@ -387,8 +388,19 @@ int segins() {
   const int net = nodenet(node), layer = l->LAYER;
   const double width = l->WIDTH;
   double t1 = 0, t2 = 0;
-  vis_statmsg(kSegInsFirst);
-  if (led_askalongseg(0, seg, a.x, a.y, b.x, b.y, layer, width, net, kNoRef, 0, &t1) != 0) return 0;
+  if (*lyt_intparref(kSegInsModePar) != 0) {
+    // The first position is the pick point (on the input grid when one is set) projected onto
+    // the segment's line.
+    const double sx = b.x - a.x, sy = b.y - a.y, len2 = sx * sx + sy * sy;
+    if (std::sqrt(len2) <= 1e-20) return 0;
+    double px = vis_pointer.x, py = vis_pointer.y;
+    if (vis_snap.gridx > 1e-20 && vis_snap.gridy > 1e-20) px = vis_snapx(px), py = vis_snapy(py);
+    t1 = ((px - a.x) * sx + (py - a.y) * sy) / len2;
+  } else {
+    vis_statmsg(kSegInsFirst);
+    if (led_askalongseg(0, seg, a.x, a.y, b.x, b.y, layer, width, net, kNoRef, 0, &t1) != 0)
+      return 0;
+  }
   openstep();
   const int i = collect(node, seg);
   if (i < 0) return 0;

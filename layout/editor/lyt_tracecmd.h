@@ -19,9 +19,11 @@ int led_cmdcornermove(int repeat);
 int led_cmdcornerdel();
 int led_cmdsegsplit();
 // led_cmdsegins (403): a bump of three segments between two positions along the picked
-// segment, shifted by the pointer's distance from it. led_cmdsegmove (404; repeat 420: again
-// after each move; bundle 422: the parallel segments along) and led_cmdsegdel (406): the
-// segment engines on the picked segment's run. 0, -1 on failure (the edit aborted).
+// segment, shifted by the pointer's distance from it; the first position is the pick point
+// projected onto the segment while integer parameter 139 is on (the default), else asked.
+// led_cmdsegmove (404; repeat 420: again after each move; bundle 422: the parallel segments
+// along) and led_cmdsegdel (406): the segment engines on the picked segment's run. 0, -1 on
+// failure (the edit aborted).
 int led_cmdsegins();
 int led_cmdsegmove(int repeat, int bundle);
 int led_cmdsegdel();

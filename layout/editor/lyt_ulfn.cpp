@@ -1,7 +1,135 @@
-// Installation of the layout editor's User Language functions and their shared conventions.
+// Installation of the layout editor's User Language functions and the helpers every handler
+// shares: argument and result cells, the drawing cover test, the layer classes and the engine
+// calls of the numbered placer and router parameters.
 #include "lyt_ulfn.h"
 
-// Placeholder until the parameter functions land.
-const LytUlFunc lyt_ulparfuncs[] = {{nullptr, nullptr}};
-const int lyt_nulparfuncs = 0;
-void lyt_ulinstall() {}
+#include <cmath>
+
+#include "led_geom.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "ul_tables.h"
+#include "uli_int.h"
+#include "vis_popup.h"
+
+namespace {
+
+int refuseint(int, int) { return -1; }
+double refusedbl(int, double) { return -1; }
+int refusedist(int, double) { return -1; }
+double refuseget(int) { return -1; }
+
+LytUlEngine g_engine;
+
+}  // namespace
+
+void lyt_ulinstall() {
+  const struct {
+    const LytUlFunc *defs;
+    int n;
+  } groups[] = {{lyt_ulparfuncs, lyt_nulparfuncs},
+                {lyt_ulstorefuncs, lyt_nulstorefuncs},
+                {lyt_ulpickfuncs, lyt_nulpickfuncs}};
+  const int bit = uli_modulebit();
+  for (const auto &g : groups)
+    for (int i = 0; i < g.n; i++) {
+      const int k = opk_findsysfunc(g.defs[i].name);
+      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g.defs[i].fn);
+    }
+  led_cmdhelpers().buildsnapgrid = led_buildsnapgrid;
+}
+
+// ---- Arguments and results ----------------------------------------------------------------
+
+bool lyt_ulargint(UliProgram *p, int n, int *out) {
+  const UliCell *c = uli_param(p, n);
+  if (!c) return false;
+  *out = uli_cellint(c);
+  return true;
+}
+
+bool lyt_ulargdbl(UliProgram *p, int n, double *out) {
+  const UliCell *c = uli_param(p, n);
+  if (!c) return false;
+  *out = uli_celldbl(c);
+  return true;
+}
+
+bool lyt_ulargstr(UliProgram *p, int n, const char **out) {
+  const UliCell *c = uli_param(p, n);
+  if (!c) return false;
+  *out = uli_cellstr(c);
+  return true;
+}
+
+int lyt_ulresint(UliCell *res, int v) { return uli_setint(res, v), 0; }
+int lyt_ulresdbl(UliCell *res, double v) { return uli_setdbl(res, v), 0; }
+
+int lyt_ulrefint(UliProgram *p, int n, int v) {
+  UliCell *c = uli_param(p, n);
+  if (!c) return -1;
+  uli_setint(c, v);
+  return 0;
+}
+
+int lyt_ulrefdbl(UliProgram *p, int n, double v) {
+  UliCell *c = uli_param(p, n);
+  if (!c) return -1;
+  uli_setdbl(c, v);
+  return 0;
+}
+
+int lyt_ulrefstr(UliProgram *p, int n, const char *text) {
+  UliCell *c = uli_param(p, n);
+  if (!c) return -1;
+  if (uli_setstr(c, text) != 0) return lyt_ulnomem(), -2;
+  return 0;
+}
+
+int lyt_ulnomem() { return uli_fail(ULI_ERR_NOMEM); }
+
+bool lyt_ulunits(double metres, double *out) {
+  const double v = metres * LYT_UL_TOUNITS;
+  if (!(std::fabs(v) <= LYT_UL_MAXUNITS)) return false;  // also NaN
+  *out = v;
+  return true;
+}
+
+// ---- Screen -------------------------------------------------------------------------------
+
+bool lyt_ulcovered() { return vis_pop.covered || led_st().textscreen; }
+
+void led_closetextscreen() {
+  if (led_st().textscreen) led_redraw();
+}
+
+// ---- Layer classes ------------------------------------------------------------------------
+
+int lyt_ullayerclass(int layer) {
+  const int c = led_layerclass(layer);
+  if (c != LED_LC_DOC) return c;
+  // Documentary codes: 1024 + 16 n + side, n 0..99, side 0..2.
+  const int off = layer - 1024;
+  return off < 1600 && off % 16 <= 2 ? c : LED_LC_OTHER;
+}
+
+int lyt_ullayerbits(int layer) {
+  switch (lyt_ullayerclass(layer)) {
+    case LED_LC_SIGNAL: return LYT_ULB_SIGNAL | LYT_ULB_COPPER | LYT_ULB_KEEPOUT;
+    case LED_LC_MULTI: return LYT_ULB_COPPER | LYT_ULB_KEEPOUT;
+    case LED_LC_DOC: return LYT_ULB_DOC | LYT_ULB_KEEPOUT;
+    case LED_LC_POWER: return LYT_ULB_POWER;
+    default: return 0;
+  }
+}
+
+// ---- Engine calls -------------------------------------------------------------------------
+
+LytUlEngine &lyt_ulengine() {
+  if (!g_engine.a_setpar) lyt_ulenginereset();
+  return g_engine;
+}
+
+void lyt_ulenginereset() {
+  g_engine = LytUlEngine{refuseint, refusedbl, refuseint, refusedist, refuseget};
+}

@@ -382,9 +382,9 @@ int led_inputpolypt(int kind, int always, double ax, double ay, const double aux
     d.arc1 = arc1, d.arc2 = arc2;
     int r = led_inputline(kind, always, ax, ay, aux1, arc1, layer1, bx, by, aux2, arc2, layer2,
                           ptrtext);
+    if (r > LED_IN_CANCEL) aftercontinue(r);  // the input's data stay published meanwhile
     led_inputdatareset();
     if (r <= LED_IN_CANCEL) return r;
-    aftercontinue(r);
   }
 }
 
@@ -434,8 +434,8 @@ int led_inputplace(int entry, int refline, int angle, double rx, double ry, int 
     int r = led_inputmove(angle, refline, entry, rx, ry, ptrtext);
     if (attached) rul_detach(LDM_ROBJ_ENTRY, entry);
     s.placecheck = s.movedpartcheck = 0;
+    if (r > LED_IN_CANCEL) aftercontinue(r);  // the input's data stay published meanwhile
     led_inputdatareset();
     if (r <= LED_IN_CANCEL) return r;
-    aftercontinue(r);
   }
 }

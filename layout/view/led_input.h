@@ -86,8 +86,8 @@ int led_runkeyprog();
 int led_inputline(int kind, int always, double ax, double ay, const double aux1[4], int arc1,
                   int layer1, double bx, double by, const double aux2[4], int arc2, int layer2,
                   const char *ptrtext);
-// led_inputpolypt: led_inputline with LedInputData published, repeated after the view popup and
-// key programs. LED_IN_POINT or LED_IN_CANCEL.
+// led_inputpolypt: led_inputline with LedInputData published (also while the view popup and key
+// programs run), repeated after them. LED_IN_POINT or LED_IN_CANCEL.
 int led_inputpolypt(int kind, int always, double ax, double ay, const double aux1[4], int arc1,
                     int layer1, double bx, double by, const double aux2[4], int arc2, int layer2,
                     const char *ptrtext);

@@ -178,6 +178,33 @@ TEST_F(Pointer, QueuedMouseInteractionReplacesOneRead) {
   EXPECT_EQ(g_idle, 1);
 }
 
+TEST_F(Pointer, QueuedKeyAnswersAReadAsATypedKeyDoes) {
+  // A key, then a point: the key is one read, the point the next; neither reads the pointer.
+  vis_useiactmouse();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, 'k', 0x80), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 5, 6, nullptr, 0, 0, 0x10), 0);
+  EXPECT_EQ(vis_getinput(), VIS_INPUT_KEY);
+  EXPECT_EQ(vis_cmdin.lastkey, 'k');
+  EXPECT_EQ(vis_iactcount(), 1);
+  EXPECT_EQ(vis_getinput(), 0x10);
+  EXPECT_DOUBLE_EQ(vis_pointer.x, 5);
+  EXPECT_EQ(g_idle, 0);
+  // A queued Escape cancels like a typed one: the queue emptied, the next reads cancelled.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, 27, 0x80), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 5, 6, nullptr, 0, 0, 0x10), 0);
+  EXPECT_EQ(vis_getinput(), VIS_INPUT_CANCEL);
+  EXPECT_EQ(vis_cmdin.lastkey, -1);
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_EQ(vis_abortcount, 5);
+  vis_abortcount = 0;
+  // One without its use flag only takes the request: the pointer is read.
+  vis_useiactmouse();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 0, 0, 0, nullptr, 0, 'k', 0x80), 0);
+  EXPECT_EQ(vis_getinput(), 0);
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_EQ(g_idle, 1);
+}
+
 TEST_F(Pointer, CrosshairIsDrawnAndErasedByExclusiveOr) {
   vistest::clear();
   vis_openwin();

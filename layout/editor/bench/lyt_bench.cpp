@@ -60,23 +60,6 @@ namespace lytbench {
 int g_runs = 5;
 std::string g_dir;
 
-double nowms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-void leave(int code) {
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-  std::fflush(stdout);
-  std::_Exit(code);
-}
-
-void fail(const char *what) {
-  std::printf("lyt_bench: %s failed\n", what);
-  leave(1);
-}
-
 void queueanswers(const char *text) {
   vis_clriactqueue();
   if (text) vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0);
@@ -90,7 +73,6 @@ namespace {
 using namespace lytbench;
 
 double g_scale = 1;
-bool g_started = false;
 
 // ---- Report, batch check and overlap scan ----------------------------------------------------
 
@@ -286,39 +268,11 @@ void run() {
   viachoicebench(100000);
   tracebench();
   groupbench();
-}
-
-// The idle routine: the benchmark runs at the command loop's first wait, then the process ends.
-int benchidle() {
-  if (!vis_cmdloop.idlewait || g_started) return 0;
-  g_started = true;
-  run();
-  leave(0);
+  ulbench();
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  g_scale = argc > 1 ? std::atof(argv[1]) : 1;
-  g_runs = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (!(g_scale > 0) || g_runs < 1) {
-    std::printf("usage: lyt_bench [scale] [runs]\n");
-    return 2;
-  }
-  char dir[] = "/tmp/lytbenchXXXXXX";
-  if (!mkdtemp(dir)) {
-    std::printf("lyt_bench: no temporary folder\n");
-    return 1;
-  }
-  g_dir = dir;
-  // Data folders and the window placement inside the temporary folder.
-  setenv("XDG_DATA_HOME", (g_dir + "/user").c_str(), 1);
-  setenv("XDG_DATA_DIRS", (g_dir + "/common").c_str(), 1);
-  setenv("VUX_WINLIB", (g_dir + "/vuxwin.dat").c_str(), 1);
-  setenv("VUXTMP", g_dir.c_str(), 1);
-  if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  std::string progdir = std::filesystem::path(argv[0]).parent_path().string() + "/";
-  std::string store[] = {argv[0], "*runlyt*", progdir};
-  char *args[] = {store[0].data(), store[1].data(), store[2].data(), nullptr};
-  return vis_winmain(3, args, led_main, benchidle);
+  return lytbench::benchmain(argc, argv, "lyt_bench", "lytbench", &g_scale, run);
 }

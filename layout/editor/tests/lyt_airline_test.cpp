@@ -29,12 +29,7 @@ class Airline : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(writepair(file_), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
-    ASSERT_EQ(led_aftercmd(), 0);
-    vis_menureset();
-    ASSERT_EQ(led_definemenus(), 0);
+    ASSERT_NO_FATAL_FAILURE(loadwith(writepair));
     led_shellops().routerstop = recrouterstop;
     g_routerstops = 0;
     savedmode_ = ldm_getminconmode();

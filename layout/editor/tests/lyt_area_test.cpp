@@ -35,12 +35,7 @@ class Area : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(write(file_), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
-    ASSERT_EQ(led_aftercmd(), 0);
-    vis_menureset();
-    ASSERT_EQ(led_definemenus(), 0);
+    ASSERT_NO_FATAL_FAILURE(loadwith(write));
     lyt_areawire();
     lyt_fileswire();  // undo and redo (9003, 9004)
     lyt_polyreset();
@@ -61,15 +56,11 @@ class Area : public lyttest::FilesTest {
     FilesTest::TearDown();
   }
   static int write(const std::string &f) {
-    if (ldmls::writelibrary(f) != 0) return -1;
-    if (ldmfix::write(f, 100, "board", ldmls::layout(ldmls::layoutbody("std"))) != 0) return -1;
-    if (ldmfix::write(f, 150, "board", ldmls::traces()) != 0) return -1;
-    if (ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})) != 0) return -1;
     std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 2}}},
                                         {"u2", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 1}}},
                                         {"u3", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 1}}}};
     std::vector<ldmfix::FNet> nets = {{"@7", 1}, {"n1", 2}};
-    return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
+    return writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr));
   }
   // A triangle finished with popup entry e.
   static void triangle(int e = kDone, double dx = 0) {
@@ -101,11 +92,6 @@ class Area : public lyttest::FilesTest {
   static const LdmPoly *lastpoly() {
     const LdmEntry *e = ldm_entry(lastnode()->POOL);
     return e->TYP == LDM_ITEM_POLY ? static_cast<const LdmPoly *>(e->data) : nullptr;
-  }
-  static std::string undoname(int n) {
-    char t[LED_UNDONAME_MAX + 1];
-    led_undoname(0, n, t, LED_UNDONAME_MAX);
-    return t;
   }
   int (*savedidle_)() = nullptr;
 };

@@ -63,12 +63,7 @@ class EditE2e : public ::testing::Test {
     ASSERT_EQ(ldmfix::write(f, 100, "board", ldmls::layout(ldmls::layoutbody("standard"))), 0);
     ASSERT_EQ(ldmfix::write(f, 150, "board", ldmls::traces()), 0);
     ASSERT_EQ(ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})), 0);
-    const std::vector<ldmfix::FPin> pins = {{"1", 1}, {"2", 2}};
-    std::vector<ldmfix::FPart> parts;
-    for (const char *n : {"a1", "a2", "a3", "a4", "a5", "u1"})
-      parts.push_back({n, "dip14", -1, -1, {}, {}, pins});
-    const std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
-    ASSERT_EQ(ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr)), 0);
+    ASSERT_EQ(ldmfix::write(f, 200, "board", netlist()), 0);
     ASSERT_EQ(
         ldmfix::write(dir.file("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())),
         0);
@@ -78,8 +73,24 @@ class EditE2e : public ::testing::Test {
   }
   void TearDown() override { unsetenv("VUX_FONTLIB"); }
 
+  // The netlist of "board": a1 .. a5 and u1 of package dip14, pins "1" on n1 and "2" on n2; u1
+  // may take the alternative package alt (none when empty).
+  static ldmtok::Toks netlist(const std::string &alt = "") {
+    const std::vector<ldmfix::FPin> pins = {{"1", 1}, {"2", 2}};
+    std::vector<ldmfix::FPart> parts;
+    for (const char *n : {"a1", "a2", "a3", "a4", "a5"})
+      parts.push_back({n, "dip14", -1, -1, {}, {}, pins});
+    std::vector<std::string> plans;
+    if (!alt.empty()) plans.push_back(alt);
+    parts.push_back({"u1", "dip14", -1, -1, plans, {}, pins});
+    const std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
+    return ldmfix::netlist(true, nets, parts, nullptr);
+  }
+
   // Runs program prog on "board"; its steps, each checked for undo and redo.
-  std::vector<Step> run(const std::string &prog) {
+  // classes: the element classes compared (a padstack program compares 102).
+  std::vector<Step> run(const std::string &prog,
+                        const std::vector<int> &classes = {100, 150, 200, 160}) {
     lyttest::Child c =
         lyttest::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
     EXPECT_EQ(c.code, 0) << c.out;
@@ -93,7 +104,7 @@ class EditE2e : public ::testing::Test {
         ADD_FAILURE() << "a snapshot was not saved: " << out;
         continue;
       }
-      for (int cls : {100, 150, 200, 160}) {
+      for (int cls : classes) {
         SCOPED_TRACE(cls);
         EXPECT_EQ(tokens(cls, s.undone), tokens(cls, s.before));
         EXPECT_EQ(tokens(cls, s.redone), tokens(cls, s.after));
@@ -111,23 +122,29 @@ class EditE2e : public ::testing::Test {
       t.replace(at, self.size(), "s <self>\n");
     return t;
   }
-  // The placed parts of snapshot n: name -> "x,y" in whole millimetres.
-  std::map<std::string, std::string> placed(int n) {
-    std::map<std::string, std::string> m;
+  // Snapshot n loaded into this process's model from a copy of the fixture file: f(node) for
+  // every placed node in list order, then the snapshot unloaded and the copy removed.
+  template <class F>
+  void eachplaced(int n, F f) {
     const std::string copy = dir.file("read.ddb");
     std::filesystem::copy_file(dir.file("fixture.ddb"), copy,
                                std::filesystem::copy_options::overwrite_existing);
     const std::string name = "s" + std::to_string(n);
     EXPECT_GE(ldm_loadelem(copy.c_str(), 100, name.c_str(), nullptr, 0, 0, 0), 0) << name;
-    for (LdmNode *k = ldm_tab.livehead; k; k = k->next) {
+    for (LdmNode *k = ldm_tab.livehead; k; k = k->next) f(k);
+    ldm_unload();
+    std::remove(copy.c_str());
+  }
+  // The placed parts of snapshot n: name -> "x,y" in whole millimetres.
+  std::map<std::string, std::string> placed(int n) {
+    std::map<std::string, std::string> m;
+    eachplaced(n, [&](LdmNode *k) {
       const LdmEntry *e = ldm_entry(k->POOL);
-      if (!e || e->TYP != LDM_ITEM_NREF || !e->data) continue;
+      if (!e || e->TYP != LDM_ITEM_NREF || !e->data) return;
       const auto *r = static_cast<const LdmRef *>(e->data);
       m[r->NAME] = std::to_string(int(std::lround(r->X / kUnitsPerMm))) + "," +
                    std::to_string(int(std::lround(r->Y / kUnitsPerMm)));
-    }
-    ldm_unload();
-    std::remove(copy.c_str());
+    });
     return m;
   }
 

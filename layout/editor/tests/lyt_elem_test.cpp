@@ -107,6 +107,31 @@ TEST_F(Elem, LoadKeepsAModifiedElementUnlessAnswered) {
   }
 }
 
+// Changed items set only the data model's flag (the connectivity run after the change): the
+// element counts as unsaved for the save questions, the end command and programs all the same.
+TEST_F(Elem, ChangedItemsAreUnsavedChanges) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  EXPECT_EQ(lyt_unsaved(), 0) << "a loaded element starts saved";
+  led_st().modified = 0;
+  ldm_setmodified(1);
+  EXPECT_EQ(lyt_unsaved(), 1);
+  EXPECT_EQ(lyt_askmodsave(), 1) << "asked; no answer queued: A";
+  answer("n");
+  EXPECT_EQ(lyt_endcmd(0), 1) << "the end command asks; N ends without saving";
+  EXPECT_EQ(vis_iactcount(), 0) << "the question took the answer";
+  EXPECT_EQ(lyt_unsaved(), 1);
+  answer("j");
+  EXPECT_EQ(lyt_askmodsave(), 0);
+  EXPECT_EQ(lyt_unsaved(), 0) << "the save clears both flags";
+  EXPECT_EQ(ldm_getmodified(), 0);
+  lyt_clearunsaved();
+  led_st().elemclass = -1;
+  ldm_setmodified(1);
+  EXPECT_EQ(lyt_unsaved(), 0) << "nothing loaded, nothing unsaved";
+  ldm_setmodified(0);
+}
+
 TEST_F(Elem, SaveWritesTheElementAndItsEvents) {
   ASSERT_EQ(writeboard(file_, "board"), 0);
   ASSERT_EQ(loadboard(), 0);

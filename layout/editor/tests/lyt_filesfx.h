@@ -9,13 +9,17 @@
 #include "ddb_int.h"
 #include "ldm_elem.h"
 #include "ldm_loadsave.h"
+#include "ldm_table.h"
 #include "led_load.h"
 #include "led_state.h"
+#include "led_undo.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
+#include "lyt_menus.h"
 #include "lyt_shellfx.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 
 namespace lyttest {
@@ -70,13 +74,15 @@ class FilesTest : public ShellTest {
     ddbi_setsync(1);
     ShellTest::TearDown();
   }
-  // The layout `name` with everything its load needs, in file f.
-  static int writeboard(const std::string &f, const std::string &name) {
+  // The layout `name` with everything its load needs, in file f: the library, the layout with
+  // its traces and rule parameters, and netlist (the fixture's own by default).
+  static int writeboard(const std::string &f, const std::string &name,
+                        const ldmtok::Toks &netlist = ldmls::netlist()) {
     if (ldmls::writelibrary(f) != 0) return -1;
     if (ldmfix::write(f, 100, name, ldmls::layout(ldmls::layoutbody("std"))) != 0) return -1;
     if (ldmfix::write(f, 150, name, ldmls::traces()) != 0) return -1;
     if (ldmfix::write(f, 160, name, ldmfix::drcparams(1, {})) != 0) return -1;
-    return ldmfix::write(f, 200, name, ldmls::netlist());
+    return ldmfix::write(f, 200, name, netlist);
   }
   // The fixture board "board" written into the test's design file and loaded, with the
   // post-command update installed.
@@ -84,6 +90,18 @@ class FilesTest : public ShellTest {
     ASSERT_EQ(writeboard(file_, "board"), 0);
     ASSERT_EQ(loadboard(), 0);
     led_shellops().aftercmd = led_aftercmd;
+  }
+  // The board that write puts into the test's design file, loaded, with the post-command update
+  // installed and run once; with menus the editor's menus defined afresh (the commands' popups).
+  // Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+  void loadwith(int (*write)(const std::string &), bool menus = true) {
+    ASSERT_EQ(write(file_), 0);
+    ASSERT_EQ(loadboard(), 0);
+    led_shellops().aftercmd = led_aftercmd;
+    ASSERT_EQ(led_aftercmd(), 0);
+    if (!menus) return;
+    vis_menureset();
+    ASSERT_EQ(led_definemenus(), 0);
   }
   // Loads `name` of the design file as the command line does (inside command 200).
   int loadboard(const std::string &name = "board") {
@@ -124,6 +142,23 @@ class FilesTest : public ShellTest {
     led_st().cmdlevel = 0;
     led_st().cmdid = -1;
     return r;
+  }
+  // The name of the undo step n steps back (led_undoname with redo 0).
+  static std::string undoname(int n) {
+    char t[LED_UNDONAME_MAX + 1];
+    led_undoname(0, n, t, LED_UNDONAME_MAX);
+    return t;
+  }
+  // The first placed node of item type `type`, for a part reference also of name `name`; null
+  // when there is none.
+  static LdmNode *item(int type, const char *name = nullptr) {
+    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+      const LdmEntry *e = ldm_entry(n->POOL);
+      if (e->TYP != type) continue;
+      if (name && std::string(static_cast<const LdmRef *>(e->data)->NAME) != name) continue;
+      return n;
+    }
+    return nullptr;
   }
   int (*savedbox_)(const VisBoxReq *) = nullptr;
   std::string file_;

@@ -16,6 +16,7 @@
 #include "lyt_filesfx.h"
 #include "lyt_groupsel.h"
 #include "lyt_menus.h"
+#include "lyt_pkgfx.h"
 #include "lyt_place.h"
 #include "vis_menu.h"
 
@@ -28,12 +29,7 @@ class GroupEdit : public lyttest::FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     ASSERT_EQ(ldmls::writelibrary(file_), 0);
-    for (const char *pkg : {"dip16", "so8"}) {
-      ldmtok::Toks d = ldmfix::header(-500, -500, 500, 500);
-      d.add(ldmfix::part(true, "1", -200, 0, 0, 0, 0, "via1", false, 102));
-      d.add(ldmfix::part(true, "2", 200, 0, 0, 0, 0, "via1", false, 102)).add(ldmfix::end());
-      ASSERT_EQ(ldmfix::write(file_, 101, pkg, d), 0);
-    }
+    for (const char *pkg : {"dip16", "so8"}) ASSERT_EQ(lyttest::writepackage(file_, pkg, 200), 0);
     ldmtok::Toks body = ldmls::layoutbody("std");
     body.add(ldmfix::part(true, "c9", 3000, 1000, 0, 0, 0, "dip14"));
     ASSERT_EQ(ldmfix::write(file_, 100, "board", ldmls::layout(body)), 0);
@@ -71,15 +67,6 @@ class GroupEdit : public lyttest::FilesTest {
     ASSERT_EQ(led_st().elemclass, 102);
     ASSERT_EQ(led_aftercmd(), 0);
     vis_msgreset();
-  }
-  static LdmNode *item(int type, const char *name = nullptr) {
-    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-      const LdmEntry *e = ldm_entry(n->POOL);
-      if (e->TYP != type) continue;
-      if (name && std::string(static_cast<const LdmRef *>(e->data)->NAME) != name) continue;
-      return n;
-    }
-    return nullptr;
   }
   static LdmNode *u1() { return item(LDM_ITEM_NREF, "u1"); }
   static LdmNode *c9() { return item(LDM_ITEM_NREF, "c9"); }

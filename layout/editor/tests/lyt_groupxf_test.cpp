@@ -622,3 +622,63 @@ TEST_F(GroupXf, DrawnAreaLimitsTheMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a key-bound program sees of the running placement: the key, the published input data
+// (reference point, kind) and the group transformation's state.
+struct KeySeen {
+  int key, kind, grouprunning;
+  double x1, y1, cx, cy;
+};
+std::vector<KeySeen> g_keyseen;
+int seekeyprog(int, int code, const char *) {
+  const LedInputData &d = led_inputdata();
+  const LedGroupXf &g = led_groupxf();
+  g_keyseen.push_back({code, d.kind, g.running, d.x1, d.y1, g.cx, g.cy});
+  return 0;
+}
+
+TEST_F(GroupXf, QueuedKeyDuringThePlacementIsTakenAndTheMoveGoesOn) {
+  struct Case {
+    int key;
+    bool runs;  // the key starts a program (letters and the function key codes do)
+  } cases[] = {{107, true}, {32768, true}, {' ', false}};
+  for (int airline : {0, 1}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::to_string(c.key) + " airline " + std::to_string(airline));
+      *lyt_intparref(136) = airline;
+      led_shellops().runulprog = seekeyprog;
+      g_keyseen.clear();
+      item(LDM_ITEM_LINE)->flags |= LDM_NODE_GROUP;
+      const auto orig = paths();
+      char moved[96];
+      std::snprintf(moved, sizeof moved, "L0 w%g 2000,2100 2500,2100 g",
+                    double(rec<LdmLine>(item(LDM_ITEM_LINE))->WIDTH));
+      mouse(2000, 2000);
+      ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, c.key, 0x80), 0);
+      mouse(2000, 2100);
+      ASSERT_NO_THROW(run(703));
+      EXPECT_EQ(paths(), std::vector<std::string>{moved});
+      if (c.runs) {
+        ASSERT_EQ(g_keyseen.size(), 1u);
+        const KeySeen &k = g_keyseen[0];
+        EXPECT_EQ(k.key, c.key);
+        EXPECT_NE(k.kind, -11);  // the input still runs while its key program does
+        EXPECT_EQ(k.x1, 2000);
+        EXPECT_EQ(k.y1, 2000);
+        EXPECT_EQ(k.grouprunning, 1);
+        EXPECT_EQ(k.cx, 2000);
+        EXPECT_EQ(k.cy, 2000);
+      } else {
+        EXPECT_TRUE(g_keyseen.empty());
+      }
+      EXPECT_EQ(led_inputdata().kind, -11);
+      run(9003);
+      EXPECT_EQ(paths(), orig);
+      item(LDM_ITEM_LINE)->flags &= ~LDM_NODE_GROUP;
+    }
+  }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "led_undo.h"
 #include "lyt_batch.h"
 #include "lyt_filesfx.h"
+#include "lyt_pkgfx.h"
 #include "lyt_place.h"
 #include "vis_pointer.h"
 
@@ -25,23 +26,12 @@ class Names : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(writenames(file_), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
-    ASSERT_EQ(led_aftercmd(), 0);
+    ASSERT_NO_FATAL_FAILURE(loadwith(writenames, false));
     lyt_placewire();
     vis_msgreset();
   }
   // The fixture board with the netlist above and a second package "dip14b" (dip14's pins).
   static int writenames(const std::string &f) {
-    if (ldmls::writelibrary(f) != 0) return -1;
-    ldmtok::Toks dip = ldmfix::header(-500, -500, 500, 500);
-    dip.add(ldmfix::part(true, "1", -300, 0, 0, 0, 0, "via1", false, 102));
-    dip.add(ldmfix::part(true, "2", 300, 0, 0, 0, 0, "via1", false, 102)).add(ldmfix::end());
-    if (ldmfix::write(f, 101, "dip14b", dip) != 0) return -1;
-    if (ldmfix::write(f, 100, "board", ldmls::layout(ldmls::layoutbody("std"))) != 0) return -1;
-    if (ldmfix::write(f, 150, "board", ldmls::traces()) != 0) return -1;
-    if (ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})) != 0) return -1;
     const std::vector<ldmfix::FPin> pins = {{"1", 1}, {"2", 2}};
     std::vector<FPart> parts = {
         {"u1", "dip14", -1, -1, {}, {}, pins},
@@ -53,7 +43,8 @@ class Names : public lyttest::FilesTest {
         {"r8", "dip14", -1, -1, {}, {{"$vpname", "r8"}}, {}},
     };
     std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
-    return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
+    if (writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr)) != 0) return -1;
+    return lyttest::writepackage(f, "dip14b", 300);
   }
   // A placed part reference `name` of dip14 at (x, 2000).
   static LdmNode *placeref(const std::string &name, double x = 2000) {

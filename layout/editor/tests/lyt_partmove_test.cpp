@@ -25,12 +25,7 @@ class PartMove : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(write(file_), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
-    ASSERT_EQ(led_aftercmd(), 0);
-    vis_menureset();
-    ASSERT_EQ(led_definemenus(), 0);
+    ASSERT_NO_FATAL_FAILURE(loadwith(write));
     lyt_partmovewire();
     lyt_fileswire();  // undo and redo (9003, 9004)
     lyt_placereset();

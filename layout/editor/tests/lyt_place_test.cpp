@@ -31,12 +31,7 @@ class Place : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(writeplace(file_), 0);
-    ASSERT_EQ(loadboard(), 0);
-    led_shellops().aftercmd = led_aftercmd;
-    ASSERT_EQ(led_aftercmd(), 0);
-    vis_menureset();
-    ASSERT_EQ(led_definemenus(), 0);
+    ASSERT_NO_FATAL_FAILURE(loadwith(writeplace));
     lyt_placewire();
     lyt_placereset();
     *lyt_dblparref(2) = 0;
@@ -51,24 +46,12 @@ class Place : public lyttest::FilesTest {
     FilesTest::TearDown();
   }
   static int writeplace(const std::string &f) {
-    if (ldmls::writelibrary(f) != 0) return -1;
-    if (ldmfix::write(f, 100, "board", ldmls::layout(ldmls::layoutbody("std"))) != 0) return -1;
-    if (ldmfix::write(f, 150, "board", ldmls::traces()) != 0) return -1;
-    if (ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})) != 0) return -1;
     const std::vector<ldmfix::FPin> pins = {{"1", 1}, {"2", 2}};
     std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, pins},
                                         {"u2", "dip14", -1, -1, {}, {}, pins},
                                         {"u3", "dip14", -1, -1, {}, {}, pins}};
     std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
-    return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
-  }
-  static void mouse(double x, double y, int state = 0x10) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
-  }
-  // A menu request of the placement input (right button) answered by popup entry e.
-  static void menu(int e) {
-    mouse(0, 0, 0x20);
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+    return writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr));
   }
   static const LdmRef *ref(const char *name) {
     LdmNode *n = nullptr;

@@ -201,25 +201,30 @@ TEST_F(TraceCmd, CornerInsertMoveAndSplitRedrawTheRun) {
 }
 
 TEST_F(TraceCmd, SegmentInsertAndDelete) {
+  const Items bump = {"T0 w10 100,100 500,100",
+                      "T0 w10 100,1000 200,1000 200,1100 400,1100 400,1000 500,1000 500,1400",
+                      "T0 w10 2000,1000 2400,1000",
+                      "T0 w10 900,100 1300,100 1300,500",
+                      "T1 w10 500,100 900,100",
+                      "V 500,100",
+                      "V 900,100"};
   struct Case {
     const char *name;
     int id;
+    int insmode;  // integer parameter 139: 1 the pick is the first position, 0 it is asked
     std::vector<std::pair<double, double>> points;  // the pick, then the positions asked
     Items after;
   } cases[] = {
-      {"a bump 100 off the line",
+      {"a bump 100 off the line, from the pick", 403, 1, {{200, 1000}, {400, 1100}}, bump},
+      {"a bump 100 off the line, both positions asked",
        403,
+       0,
        {{300, 1000}, {200, 1000}, {400, 1100}},
-       {"T0 w10 100,100 500,100",
-        "T0 w10 100,1000 200,1000 200,1100 400,1100 400,1000 500,1000 500,1400",
-        "T0 w10 2000,1000 2400,1000", "T0 w10 900,100 1300,100 1300,500", "T1 w10 500,100 900,100",
-        "V 500,100", "V 900,100"}},
-      {"offset 0: the new points simplified away",
-       403,
-       {{300, 1000}, {200, 1000}, {400, 1000}},
-       kBoard},
+       bump},
+      {"offset 0: the new points simplified away", 403, 1, {{200, 1000}, {400, 1000}}, kBoard},
       {"the first of two segments",
        406,
+       1,
        {{300, 1000}},
        {"T0 w10 100,100 500,100", "T0 w10 2000,1000 2400,1000", "T0 w10 500,1000 500,1400",
         "T0 w10 900,100 1300,100 1300,500", "T1 w10 500,100 900,100", "V 500,100", "V 900,100"}},
@@ -227,8 +232,10 @@ TEST_F(TraceCmd, SegmentInsertAndDelete) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(load(true), 0);
+    *lyt_intparref(139) = c.insmode;
     for (const auto &p : c.points) mouse(p.first, p.second);
     run(c.id);
+    EXPECT_EQ(vis_iactcount(), 0);  // every position queued was read
     Items after = c.after;
     std::sort(after.begin(), after.end());
     undoredo(c.id, kBoard, after);

@@ -62,6 +62,23 @@ TEST_F(Undo, OneNamedStepBackAndForth) {
   EXPECT_EQ(msg(), "Keine weiteren Redo-Aktionen verfuegbar!");
 }
 
+// A program's commands run one after the other without the main menu's wait: the dispatch of
+// the next command (here the undo) files the name of the step the previous one built.
+TEST_F(Undo, StepsOfAProgramsCommandsKeepTheirNames) {
+  led_undocommit();
+  led_setundoname("Via setzen");
+  const LdmNode *old = nullptr;
+  for (LdmNode *n = ldm_tab.livehead; n && !old; n = n->next)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_UREF) old = n;
+  ASSERT_NE(old, nullptr);
+  ldmitem::place(ldmitem::via(3500, 2000, 0, 0, 0, ldm_entry(old->POOL)->REF));
+  lyt_fileswire();
+  EXPECT_EQ(led_dispatch(9003, 1), 0);
+  EXPECT_EQ(msg(), "Undo Via setzen ausgefuehrt (0/1).");
+  EXPECT_EQ(led_dispatch(9004, 1), 0);
+  EXPECT_EQ(msg(), "Redo Via setzen ausgefuehrt (1/1).");
+}
+
 TEST_F(Undo, MessagesNameTheNextSteps) {
   ASSERT_NE(step("A", 3300), nullptr);
   ASSERT_NE(step("", 3450), nullptr);
