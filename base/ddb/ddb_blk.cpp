@@ -1066,12 +1066,32 @@ void ddbi_blknodeok(int file, int block) {
   if (i >= 0) ddbg.cache[i].nodeok = 1;
 }
 
+// Looks a block up for reading: *f becomes its open file and *slot the cache slot holding its
+// current contents (cached, or written and not yet flushed), -1 when it must come from the
+// file. Returns 0, or -1 when the file is not open or the block number lies outside it (the
+// file is then marked damaged).
+static int readslot(int file, int block, DdbFile **f, int *slot) {
+  *f = ddbi_file(file);
+  if (!*f) return -1;
+  if (block <= 0 || block >= (*f)->blockcount) return ddbi_damaged(file);
+  *slot = cachefind(file, block);
+  if (*slot < 0) *slot = dirtyfind(file, block);
+  return 0;
+}
+
+// The block's bytes in the file's read window, which is first refilled from the block on (run
+// blocks at most) when it does not hold the block. nullptr when that read fails.
+static const unsigned char *windowbytes(DdbFile &f, int file, int block, int run) {
+  if (!(block >= f.winstart && block < f.winstart + f.wincount) &&
+      fillwindow(f, file, block, run) < 0)
+    return nullptr;
+  return &f.window[static_cast<size_t>(block - f.winstart) * DDB_BLOCKSIZE];
+}
+
 int ddbi_blkread(int file, int block, void *buf, int stream) {
-  DdbFile *f = ddbi_file(file);
-  if (!f) return -1;
-  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
-  int i = cachefind(file, block);
-  if (i < 0) i = dirtyfind(file, block);
+  DdbFile *f = nullptr;
+  int i = -1;
+  if (readslot(file, block, &f, &i) < 0) return -1;
   if (i >= 0) {
     std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
     if (!stream) {
@@ -1081,11 +1101,9 @@ int ddbi_blkread(int file, int block, void *buf, int stream) {
     return 0;
   }
   if (stream) {
-    if (!(block >= f->winstart && block < f->winstart + f->wincount) &&
-        fillwindow(*f, file, block) < 0)
-      return -1;
-    std::memcpy(buf, &f->window[static_cast<size_t>(block - f->winstart) * DDB_BLOCKSIZE],
-                DDB_BLOCKSIZE);
+    const unsigned char *w = windowbytes(*f, file, block, DDB_PREFETCH);
+    if (!w) return -1;
+    std::memcpy(buf, w, DDB_BLOCKSIZE);
     return 0;
   }
   // A miss shortly after the previous one continues a run of reads in file order: the
@@ -1105,20 +1123,17 @@ int ddbi_blkread(int file, int block, void *buf, int stream) {
 }
 
 int ddbi_blkstream(int file, int block, unsigned char *buf, int run, const unsigned char **p) {
-  DdbFile *f = ddbi_file(file);
-  if (!f) return -1;
-  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
-  int i = cachefind(file, block);
-  if (i < 0) i = dirtyfind(file, block);
+  DdbFile *f = nullptr;
+  int i = -1;
+  if (readslot(file, block, &f, &i) < 0) return -1;
   if (i >= 0) {
     std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
     *p = buf;
     return 0;
   }
-  if (!(block >= f->winstart && block < f->winstart + f->wincount) &&
-      fillwindow(*f, file, block, run) < 0)
-    return -1;
-  *p = &f->window[static_cast<size_t>(block - f->winstart) * DDB_BLOCKSIZE];
+  const unsigned char *w = windowbytes(*f, file, block, run);
+  if (!w) return -1;
+  *p = w;
   return 0;
 }
 

@@ -218,19 +218,6 @@ TEST_F(DdbRead, ReadsAfterChangesOfTheSameProgram) {
   EXPECT_EQ(checkfile(p_), "");
 }
 
-// In a forked child: forgets the parent's open files without touching its locks, so that the
-// child acts as another program.
-void forgetparent() {
-  for (DdbLock &l : ddbg.locks)
-    if (l.fd >= 0) close(l.fd);
-  for (DdbFile &f : ddbg.files) {
-    if (f.fd >= 0) close(f.fd);
-    if (f.jfd >= 0) close(f.jfd);
-  }
-  ddbg.~DdbGlobals();
-  new (&ddbg) DdbGlobals();
-}
-
 // Another program changes the file between two opens while this program keeps a second file
 // open (so the cache lives on and the file gets the same slot again): the second open reads the
 // new content, not blocks cached or read ahead during the first.

@@ -57,20 +57,6 @@ class DdbSafe : public DdbTest {
   std::string p_;
 };
 
-// In a child forked while the parent has files open: forgets them without touching the
-// parent's locks (the child shares the parent's open file descriptions, so unlocking them
-// would unlock the parent), so that the child acts as another program.
-void forgetparent() {
-  for (DdbLock &l : ddbg.locks)
-    if (l.fd >= 0) close(l.fd);
-  for (DdbFile &f : ddbg.files) {
-    if (f.fd >= 0) close(f.fd);
-    if (f.jfd >= 0) close(f.jfd);
-  }
-  ddbg.~DdbGlobals();
-  new (&ddbg) DdbGlobals();
-}
-
 int idlecalls = 0;
 void countidle() { ++idlecalls; }
 

@@ -14,12 +14,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
 #include "ddb_check.h"
+#include "ddb_int.h"
 
 namespace ddbtest {
 
@@ -134,6 +136,20 @@ class Checker {
 inline std::string checkfile(const std::string &path, int minfill = DDB_CHECK_MINFILL,
                              bool allowleaks = false) {
   return Checker(readfile(path), minfill, allowleaks).run();
+}
+
+// In a child forked while the parent has files open: forgets them without touching the
+// parent's locks (the child shares the parent's open file descriptions, so unlocking them
+// would unlock the parent), so that the child acts as another program.
+inline void forgetparent() {
+  for (DdbLock &l : ddbg.locks)
+    if (l.fd >= 0) close(l.fd);
+  for (DdbFile &f : ddbg.files) {
+    if (f.fd >= 0) close(f.fd);
+    if (f.jfd >= 0) close(f.jfd);
+  }
+  ddbg.~DdbGlobals();
+  new (&ddbg) DdbGlobals();
 }
 
 // startedtogether: forks n programs that wait on one pipe and start at the same moment, each

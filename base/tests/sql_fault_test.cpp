@@ -59,8 +59,11 @@ class SqlFaultTest : public SqlTest {
   // Runs stmt with the n-th allocation failing, for n = 1, 2, ... until no failure fires (on the
   // cached handle with cached, which is closed after each run): every run is refused as out of
   // memory or done, and leaves the table whole, as before or as after the statement.
-  void everyfailure(const char *stmt, bool cached) {
+  // With prime, that statement runs first each time (before "before" is taken) and the
+  // statement cache holds its shape when stmt runs.
+  void everyfailure(const char *stmt, bool cached, const char *prime = nullptr) {
     fresh();
+    if (prime) ASSERT_EQ(run(prime), 0) << prime;
     SqlRows before = state();
     ASSERT_EQ(run(stmt), 0) << stmt;
     SqlRows after = state();
@@ -69,6 +72,10 @@ class SqlFaultTest : public SqlTest {
       SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
       fresh();
       if (cached) ASSERT_EQ(run("cache write on;"), 0);
+      if (prime) {
+        ASSERT_EQ(run(prime), 0);
+        ASSERT_EQ(sqe_g.stmtcache.count(sqe_g.stmtkey), 1u);
+      }
       tst_failalloc(n);  // only the engine runs while armed (no result function)
       int r = sqe_exec(db.c_str(), stmt, nullptr);
       bool fired = tst_allocfired();
@@ -199,35 +206,9 @@ TEST_F(SqlFaultTest, AllocationFailureInAKeptSelect) {
 // after it.
 TEST_F(SqlFaultTest, AllocationFailureInAKeptInsert) {
   const char *prime = "insert into t values (7, 'p');", *stmt = "insert into t values (8, 'q');";
-  fresh();
-  ASSERT_EQ(run(prime), 0);
-  SqlRows before = state();
-  ASSERT_EQ(run(stmt), 0);
-  SqlRows after = state();
   for (bool cached : {false, true}) {
     SCOPED_TRACE(cached ? "cached handle" : "own handle");
-    int failures = 0;
-    for (long n = 1; n < 5000; ++n) {
-      fresh();
-      if (cached) ASSERT_EQ(run("cache write on;"), 0);
-      ASSERT_EQ(run(prime), 0);
-      ASSERT_EQ(sqe_g.stmtcache.count(sqe_g.stmtkey), 1u);
-      tst_failalloc(n);
-      int r = sqe_exec(db.c_str(), stmt, nullptr);
-      bool fired = tst_allocfired();
-      tst_failalloc(0);
-      if (cached) EXPECT_EQ(sqe_cacheclose(), 0);
-      if (!fired) {
-        EXPECT_EQ(r, 0) << "code " << code() << " " << item();
-        break;
-      }
-      ++failures;
-      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;
-      whole();
-      SqlRows now = state();
-      EXPECT_TRUE(now == before || now == after) << n;
-    }
-    EXPECT_GT(failures, 0);
+    everyfailure(stmt, cached, prime);
   }
 }
 

@@ -148,16 +148,8 @@ int keepout(double x, double y, double r) {
   p->P[1] = {fx, fy, 1};
   p->P[2] = {fx - fr, fy, 0};
   p->P[3] = {fx, fy, 1};
-  const int e = ldm_newentry(p, LDM_ITEM_POLY);
-  if (e < 0) {
-    utl_free(p);
-    return -1;
-  }
-  LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
-  if (!n) {
-    ldm_dropentry(e);
-    return -1;
-  }
+  LdmNode *n = ldm_placerec(p, LDM_ITEM_POLY);
+  if (!n) return -1;
   led_drawnode(n, 2);
   return 0;
 }

@@ -290,22 +290,19 @@ int led_storerun(int hatchentry, const GeoPoint *points, int first, int count, i
   void *rec = runrecord(points, first, count, run, layer, width, chain ? offx : 0, chain ? offy : 0,
                         &type, &nomem);
   if (!rec) return nomem ? -1 : 0;
-  const int e = ldm_newentry(rec, type);
-  if (e < 0) {
-    utl_free(rec);
-    return -1;
-  }
   if (chain) {
+    const int e = ldm_newentry(rec, type);
+    if (e < 0) {
+      utl_free(rec);
+      return -1;
+    }
     LdmEntry *h = ldm_entry(hatchentry);
     ldm_entry(e)->NXT = h->REF;
     h->REF = e;
     return 0;
   }
-  LdmNode *node = ldm_newnode(ldm_entrynode(e), e);
-  if (!node) {
-    ldm_dropentry(e);
-    return -1;
-  }
+  LdmNode *node = ldm_placerec(rec, type);
+  if (!node) return -1;
   if (!lyt_ulcovered()) led_drawnode(node, 2);
   return 0;
 }

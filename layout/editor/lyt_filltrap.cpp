@@ -897,16 +897,8 @@ int led_newpoly(const GeoPoint *points, int count, int layer, int kind, int net,
   p->PN = n;
   std::memcpy(p->P, points, sizeof(GeoPoint) * size_t(count));
   if (close) p->P[count] = points[0];
-  const int e = ldm_newentry(p, LDM_ITEM_POLY);
-  if (e < 0) {
-    utl_free(p);
-    return -1;
-  }
-  LdmNode *node = ldm_newnode(ldm_entrynode(e), e);
-  if (!node) {
-    ldm_dropentry(e);
-    return -1;
-  }
+  LdmNode *node = ldm_placerec(p, LDM_ITEM_POLY);
+  if (!node) return -1;
   if (kind == LDM_POLY_FILL && net >= 0 && led_fillpartrules(node, net) != 0) return -1;
   if (!lyt_ulcovered()) led_drawnode(node, 2);
   return 0;

@@ -219,6 +219,17 @@ void ldm_dropentry(int entry) {
   }
 }
 
+LdmNode *ldm_placerec(void *rec, int type) {
+  const int e = rec ? ldm_newentry(rec, type) : -1;
+  if (e < 0) {
+    utl_free(rec);
+    return nullptr;
+  }
+  LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
+  if (!n) ldm_dropentry(e);
+  return n;
+}
+
 void ldm_freeunused() {
   if (!plainsearch) {
     try {

@@ -161,6 +161,10 @@ int ldm_ownerpart(int index);
 LdmNode *ldm_newnode(LdmNode *after, int index);
 // ldm_entrynode: the node after which a new node for the entry belongs (null: the head).
 LdmNode *ldm_entrynode(int index);
+// ldm_placerec: enters rec (a heap record of type, taken over) as a new entry and
+// makes its node where ldm_entrynode places it; the node holds the entry's one reference. Null
+// on lack of memory or a null rec, with nothing left behind (rec freed, no entry, no node).
+LdmNode *ldm_placerec(void *rec, int type);
 // ldm_findnamedref: 1 with *out = the first live part named name; else 0 with *out = the node
 // after which such a part belongs (null: the head).
 int ldm_findnamedref(const char *name, LdmNode **out);

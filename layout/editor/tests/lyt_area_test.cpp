@@ -16,8 +16,10 @@
 #include "led_undo.h"
 #include "led_view.h"
 #include "lyt_dispsw.h"
+#include "lyt_dlgfx.h"
 #include "lyt_files.h"
 #include "lyt_filesfx.h"
+#include "lyt_fillfx.h"
 #include "lyt_menus.h"
 #include "lyt_poly.h"
 #include "lyv_askfx.h"
@@ -31,36 +33,21 @@ namespace {
 constexpr int DOC = 1024, DOC2 = 1024 + 16;
 constexpr int kDone = 0, kDoneNew = 2;
 
-class Area : public lyttest::FilesTest {
+class Area : public lyttest::FilesTest, public lyttest::DlgScripted {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(loadwith(write));
-    lyt_areawire();
-    lyt_fileswire();  // undo and redo (9003, 9004)
+    ASSERT_NO_FATAL_FAILURE(loadwired(writethreeparts, lyt_areawire));
     lyt_polyreset();
     lyt_laydefmode() = 0;
     led_st().anglefree = 1;
     vis_snap.off = 1;
     ldm_setup.padlayer = 0;
-    lyvask::g_dlgscript.clear();
-    savedidle_ = vis_entry.idlefn;
-    vis_entry.idlefn = lyvask::dlgidle;
-    vis_msgreset();
+    scriptdialogs();
   }
   void TearDown() override {
-    vis_entry.idlefn = savedidle_;
-    lyvask::g_dlgscript.clear();
-    vis_dlgreset();
-    vis_menureset();
+    unscriptdialogs();
     FilesTest::TearDown();
-  }
-  static int write(const std::string &f) {
-    std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 2}}},
-                                        {"u2", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 1}}},
-                                        {"u3", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 1}}}};
-    std::vector<ldmfix::FNet> nets = {{"@7", 1}, {"n1", 2}};
-    return writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr));
   }
   // A triangle finished with popup entry e.
   static void triangle(int e = kDone, double dx = 0) {
@@ -73,13 +60,7 @@ class Area : public lyttest::FilesTest {
   static void net(const char *name) { answer(name); }
   // Runs a command as the loop does (post-command update, the pending undo name filed as the
   // next menu wait files it); the queue must be used up.
-  static void run(int id) {
-    ASSERT_EQ(led_dispatch(id, 0), 0);
-    EXPECT_EQ(vis_iactcount(), 0);
-    vis_clriactqueue();
-    EXPECT_EQ(led_aftercmd(), 0);
-    led_storependingname(ldm_tab.newlevel);
-  }
+  static void run(int id) { runlooped(id); }
   static std::vector<const LdmPoly *> polys() {
     std::vector<const LdmPoly *> out;
     for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
@@ -93,7 +74,6 @@ class Area : public lyttest::FilesTest {
     const LdmEntry *e = ldm_entry(lastnode()->POOL);
     return e->TYP == LDM_ITEM_POLY ? static_cast<const LdmPoly *>(e->data) : nullptr;
   }
-  int (*savedidle_)() = nullptr;
 };
 
 TEST_F(Area, ClassesLayersKindsAndUndoNames) {
@@ -357,15 +337,7 @@ TEST_F(Area, FillAreaConnectionRulesOnlyForGeneratedNetNames) {
     triangle();
     run(5014);
     LdmNode *n = lastnode();
-    const char *part =
-        n->RULEOBJID >= 0 ? ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, "fill_part") : nullptr;
-    if (!c.part) {
-      EXPECT_EQ(part, nullptr);
-      continue;
-    }
-    ASSERT_NE(part, nullptr);
-    EXPECT_STREQ(part, c.part);
-    EXPECT_STREQ(ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, "fill_pin"), c.pin);
+    ASSERT_NO_FATAL_FAILURE(lyttest::expectfillrules(n, c.part, c.pin));
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ddb.h"
+#include "ddb_copy.h"
 #include "drc_hidden.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
@@ -153,6 +155,31 @@ TEST_F(UlFnE2e, ProgramsGenerateTestPoints) {
   EXPECT_EQ(tst_readfile(dir.file("tpbottom.txt")), "0.7292 1.0417 C 0.0208 0.0208\n");
   EXPECT_TRUE(std::filesystem::exists(dir.file("tpside.txt")));
   EXPECT_EQ(tst_readfile(dir.file("tpside.txt")), "");
+}
+
+// A key pressed during a group move (queued between its two points) runs the key's program,
+// which reads the running point input and group placement; the move then ends at the queued
+// target point, with undo and redo of both steps checked by the runner.
+TEST_F(UlFnE2e, KeyProgramReadsInputAndGroupDataDuringAMove) {
+  const std::string db = dir.file("prog.vdb"), src = dir.file("progsrc.vdb");
+  std::filesystem::copy_file(db, src);
+  const DdbHandle from = ddb_open(src.c_str(), 0), to = ddb_open(db.c_str(), 1);
+  ASSERT_GE(from, 0);
+  ASSERT_GE(to, 0);
+  EXPECT_EQ(ddb_elemcopyas(to, from, 1200, "lyt_k", "e2e_ulfnkey", 1), 0);
+  ddb_close(from);
+  ddb_close(to);
+  std::vector<Step> v = run("e2e_ulfnkeyrun");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_EQ(v[1].label, "move");
+  EXPECT_EQ(v[1].rc, 0);
+  EXPECT_NE(out.find("queue 0"), std::string::npos) << out;  // every answer taken
+  // The move ran: the layout after it differs from before it.
+  EXPECT_NE(tokens(100, v[1].after) + tokens(150, v[1].after),
+            tokens(100, v[1].before) + tokens(150, v[1].before));
+  // Once, while the move waited for its target point: its start point and the group's centre.
+  EXPECT_EQ(tst_readfile(dir.file("e2e_ulfnkey.log")),
+            "input 0 at 50,50\ngroup 0 at 50,50 angle 0.0 scale 1.0\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "led_load.h"
 #include "led_state.h"
 #include "led_undo.h"
+#include "led_view.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
 #include "lyt_menus.h"
@@ -84,6 +85,15 @@ class FilesTest : public ShellTest {
     if (ldmfix::write(f, 160, name, ldmfix::drcparams(1, {})) != 0) return -1;
     return ldmfix::write(f, 200, name, netlist);
   }
+  // The layout "board" in file f with three parts dip14 u1..u3 whose pins 1 and 2 lie on the
+  // nets @7 (net 1) and n1 (net 2): u1 both on n1, u2 pin 1 on n1, u3 both on @7.
+  static int writethreeparts(const std::string &f) {
+    std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 2}}},
+                                        {"u2", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 1}}},
+                                        {"u3", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 1}}}};
+    std::vector<ldmfix::FNet> nets = {{"@7", 1}, {"n1", 2}};
+    return writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr));
+  }
   // The fixture board "board" written into the test's design file and loaded, with the
   // post-command update installed.
   void loadfixture() {
@@ -102,6 +112,13 @@ class FilesTest : public ShellTest {
     if (!menus) return;
     vis_menureset();
     ASSERT_EQ(led_definemenus(), 0);
+  }
+  // loadwith(write), then the command module's wiring wire and undo and redo (9003, 9004).
+  // Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+  void loadwired(int (*write)(const std::string &), void (*wire)()) {
+    ASSERT_NO_FATAL_FAILURE(loadwith(write));
+    wire();
+    lyt_fileswire();
   }
   // Loads `name` of the design file as the command line does (inside command 200).
   int loadboard(const std::string &name = "board") {
@@ -132,6 +149,13 @@ class FilesTest : public ShellTest {
     ASSERT_EQ(led_dispatch(id, 0), 0);
     EXPECT_EQ(vis_iactcount(), 0) << id;
     vis_clriactqueue();
+  }
+  // Runs a command as the loop does: run, then the post-command update and the pending undo name
+  // filed as the next menu wait files it.
+  static void runlooped(int id) {
+    ASSERT_NO_FATAL_FAILURE(run(id));
+    EXPECT_EQ(led_aftercmd(), 0);
+    led_storependingname(ldm_tab.newlevel);
   }
   // Runs f as the running command id (depth 1), as the dispatcher does.
   template <class F>

@@ -30,17 +30,14 @@
 #include "lyt_cmd.h"
 #include "lyt_fillrun.h"
 #include "lyt_fillset.h"
+#include "lyt_fuzzfx.h"
 #include "utl_mem.h"
 #include "vis_mbox.h"
 
 namespace {
 
-int yes(const VisBoxReq *) { return VIS_ANS_OK; }
-
-template <class T>
-T *rec(int n = 1) {
-  return static_cast<T *>(ldm_allocrec(n, sizeof(T), sizeof(LdmPoint)));
-}
+using lytfuzz::rec;
+using lytfuzz::setup;
 
 LdmNode *place(int e) { return e < 0 ? nullptr : ldm_newnode(ldm_entrynode(e), e); }
 
@@ -67,18 +64,6 @@ int roundpad() {
   if (e < 0) return -1;
   ldm_entry(ps)->NXT = e;
   return ps;
-}
-
-bool setup() {
-  ldm_reset();
-  ldm_resetdata();
-  if (ldm_undoinit() != 0) return false;
-  ldm_elem.cls = 100;
-  led_statereset();
-  led_st().elemclass = 100;
-  led_st().suppressed = 1;
-  vis_boxshow = yes;
-  return true;
 }
 
 // Every polygon stored after `mark` closes; every line has finite points.

@@ -20,6 +20,7 @@
 #include "led_color.h"
 #include "led_undo.h"
 #include "led_view.h"
+#include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
 #include "lyt_fillrun.h"
 #include "lyt_menus.h"
@@ -106,13 +107,11 @@ int recorder(LdmNode *, const GeoPoint *area, int, int layer, int dst, int kind,
   return script().result;
 }
 
-class FillCmd : public lyttest::FilesTest {
+class FillCmd : public lyttest::FilesTest, public lyttest::DlgScripted {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(loadwith(write));
-    lyt_fillcmdwire();
-    lyt_fileswire();  // undo and redo (9003, 9004)
+    ASSERT_NO_FATAL_FAILURE(loadwired(write, lyt_fillcmdwire));
     calls().clear();
     script() = Script{};
     led_filldriverhook = recorder;
@@ -121,15 +120,11 @@ class FillCmd : public lyttest::FilesTest {
       ASSERT_EQ(led_setlaycolor(l, 2), 0);
     ASSERT_EQ(led_setlaycolor(2, -2), 0);
     ASSERT_EQ(led_laycolor(2), 0);
-    savedidle_ = vis_entry.idlefn;
-    vis_entry.idlefn = lyvask::dlgidle;
-    vis_msgreset();
+    scriptdialogs();
   }
   void TearDown() override {
     led_filldriverhook = led_filldriver;
-    vis_entry.idlefn = savedidle_;
-    vis_dlgreset();
-    vis_menureset();
+    unscriptdialogs();
     FilesTest::TearDown();
   }
   static int write(const std::string &f) {
@@ -167,13 +162,7 @@ class FillCmd : public lyttest::FilesTest {
     return ldm_setruleint(LDM_ROBJ_ITEM, n->RULEOBJID, n, pred, v, -100);
   }
   // Runs a command as the loop does; the queue must be used up.
-  static void run(int id) {
-    ASSERT_EQ(led_dispatch(id, 0), 0);
-    EXPECT_EQ(vis_iactcount(), 0);
-    vis_clriactqueue();
-    EXPECT_EQ(led_aftercmd(), 0);
-    led_storependingname(ldm_tab.newlevel);
-  }
+  static void run(int id) { runlooped(id); }
   // Polygons of a kind alive now.
   static std::vector<LdmNode *> polys(int kind) {
     std::vector<LdmNode *> out;
@@ -189,7 +178,6 @@ class FillCmd : public lyttest::FilesTest {
     for (const Call &c : calls()) xs.push_back(c.x);
     return xs;
   }
-  int (*savedidle_)() = nullptr;
 };
 
 // "A&uffuellen alle": priority 5 (9 counting as 5) before 3 before 0 and unset, each pass from

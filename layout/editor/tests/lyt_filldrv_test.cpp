@@ -21,6 +21,7 @@
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "lyt_cmd.h"
+#include "lyt_fillfx.h"
 #include "lyt_fillrun.h"
 #include "lyv_askfx.h"
 #include "lyv_board.h"
@@ -137,11 +138,7 @@ class FillDrv : public lyvtest::LyvTest {
   // Part u1 at (300, 500) with pin 1 (gnd) and pin 2 (sig, 200 to the right), and a gnd via at
   // (300, 300): square pads of 40 x 40.
   static void pinsandvia() {
-    const int pad = ldmitem::macro(103, "pad");
-    ldmitem::chain(
-        pad, {ldmitem::poly(LDM_POLY_COPPER, 0, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}})});
-    const int pstk = ldmitem::macro(102, "ps");
-    ldmitem::chain(pstk, {ldmitem::ref("", 0, 0, 0, 0, 0, pad)});
+    const int pstk = lyttest::squarepadstack();
     const int pk = ldmitem::macro(101, "pk");
     ldmitem::chain(
         pk, {ldmitem::ref("1", 0, 0, 0, 0, 0, pstk), ldmitem::ref("2", 200, 0, 0, 0, 0, pstk)});

@@ -25,6 +25,7 @@
 #include "ldm_table.h"
 #include "ldm_text.h"
 #include "lyt_cmd.h"
+#include "lyt_fillfx.h"
 #include "lyt_fillrun.h"
 #include "lyv_board.h"
 
@@ -39,28 +40,14 @@ constexpr int GND = 1, SIG = 2, FAR = 3, WIDE = 4;
 
 // A closed outline as a ring of points, arcs sampled with a sagitta of at most 0.004.
 std::vector<GeoXY> densify(const Outline &p) {
-  std::vector<GeoXY> out;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const GeoPoint &a = p[i], &m = p[(i + 1) % n];
-    if (a.type != GEO_PT_CORNER) continue;
-    out.push_back({a.x, a.y});
-    if (m.type == GEO_PT_CORNER) continue;
-    const GeoPoint &e = p[(i + 2) % n];
-    const double r = std::hypot(double(a.x) - m.x, double(a.y) - m.y);
-    const double s = std::atan2(double(a.y) - m.y, double(a.x) - m.x);
-    double t = std::atan2(double(e.y) - m.y, double(e.x) - m.x) - s;
-    if (m.type == GEO_PT_CW) t = -t;
-    t = std::fmod(t + 4 * kPi, 2 * kPi);
-    if (t <= 1e-9) t = 2 * kPi;
+  return lyttest::outlinepoints(p, [](const GeoPoint &, const GeoPoint &,
+                                      const lyttest::ArcSpan *sp, std::vector<GeoXY> &out) {
+    if (!sp) return;
+    const double r = sp->r, t = sp->t <= 1e-9 ? 2 * kPi : sp->t;
     const double step = r > 0.004 ? 2 * std::acos(1 - 0.004 / r) : t;
     const int k = std::max(1, int(std::ceil(t / step)));
-    for (int j = 1; j < k; ++j) {
-      const double ang = s + (m.type == GEO_PT_CCW ? 1 : -1) * t * j / k;
-      out.push_back({m.x + r * std::cos(ang), m.y + r * std::sin(ang)});
-    }
-  }
-  return out;
+    for (int j = 1; j < k; ++j) out.push_back(sp->at(sp->s + sp->dir * t * j / k));
+  });
 }
 
 class FillGeos : public lyvtest::LyvTest {

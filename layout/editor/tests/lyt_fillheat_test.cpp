@@ -20,6 +20,7 @@
 #include "ldm_net.h"
 #include "ldm_rule.h"
 #include "lyt_cmd.h"
+#include "lyt_fillfx.h"
 #include "lyt_fillrun.h"
 #include "lyv_board.h"
 #include "rul_rules.h"
@@ -181,11 +182,7 @@ class HeatTrap : public LyvTest {
       parts.push_back(p);
     }
     EXPECT_EQ(ldmitem::netlist(path("g.ddb"), {{"gnd", kGnd}, {"sig", kSig}}, parts), 0);
-    const int pad = ldmitem::macro(103, "pad");
-    ldmitem::chain(
-        pad, {ldmitem::poly(LDM_POLY_COPPER, 0, {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}})});
-    const int pstk = ldmitem::macro(102, "ps");
-    ldmitem::chain(pstk, {ldmitem::ref("", 0, 0, 0, 0, 0, pad)});
+    const int pstk = lyttest::squarepadstack();
     const int pk = ldmitem::macro(101, "pk");
     ldmitem::chain(
         pk, {ldmitem::ref("1", 0, 0, 0, 0, 0, pstk), ldmitem::ref("2", 80, 0, 0, 0, 0, pstk),

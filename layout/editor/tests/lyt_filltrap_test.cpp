@@ -21,6 +21,7 @@
 #include "ldm_table.h"
 #include "lyt_cmd.h"
 #include "lyt_filesfx.h"
+#include "lyt_fillfx.h"
 #include "lyt_fillrun.h"
 #include "lyt_fillset.h"
 #include "utl_mem.h"
@@ -53,12 +54,8 @@ double area(const Pts &p) {
     const GeoPoint &e = m.type == GEO_PT_CORNER ? m : p[size_t(i + 2) % size_t(n)];
     a += (double(s.x) * e.y - double(e.x) * s.y) / 2;
     if (m.type == GEO_PT_CORNER) continue;
-    const double r = std::hypot(double(s.x) - m.x, double(s.y) - m.y);
-    double t = std::atan2(double(e.y) - m.y, double(e.x) - m.x) -
-               std::atan2(double(s.y) - m.y, double(s.x) - m.x);
-    if (m.type == GEO_PT_CW) t = -t;
-    t = std::fmod(t + 4 * kPi, 2 * kPi);
-    if (t <= 1e-9) t = 2 * kPi;
+    const lyttest::ArcSpan sp = lyttest::arcspan(s, m, e);
+    const double r = sp.r, t = sp.t <= 1e-9 ? 2 * kPi : sp.t;
     const double seg = r * r / 2 * (t - std::sin(t));
     a += m.type == GEO_PT_CCW ? seg : -seg;
   }
@@ -73,26 +70,11 @@ GeoBox box(const Pts &p) {
 
 // Points along a polygon's outline: corners and the middle of each arc.
 std::vector<GeoXY> samples(const Pts &p) {
-  std::vector<GeoXY> out;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const GeoPoint &a = p[i], &m = p[(i + 1) % n];
-    if (a.type != GEO_PT_CORNER) continue;
-    out.push_back({a.x, a.y});
-    if (m.type == GEO_PT_CORNER) {
-      out.push_back({(double(a.x) + m.x) / 2, (double(a.y) + m.y) / 2});
-      continue;
-    }
-    const GeoPoint &e = p[(i + 2) % n];
-    const double r = std::hypot(double(a.x) - m.x, double(a.y) - m.y);
-    double s = std::atan2(double(a.y) - m.y, double(a.x) - m.x);
-    double t = std::atan2(double(e.y) - m.y, double(e.x) - m.x) - s;
-    if (m.type == GEO_PT_CW) t = -t;
-    t = std::fmod(t + 4 * kPi, 2 * kPi);
-    const double mid = s + (m.type == GEO_PT_CCW ? t / 2 : -t / 2);
-    out.push_back({m.x + r * std::cos(mid), m.y + r * std::sin(mid)});
-  }
-  return out;
+  return lyttest::outlinepoints(p, [](const GeoPoint &a, const GeoPoint &b,
+                                      const lyttest::ArcSpan *sp, std::vector<GeoXY> &out) {
+    out.push_back(sp ? sp->at(sp->s + sp->dir * sp->t / 2)
+                     : GeoXY{(double(a.x) + b.x) / 2, (double(a.y) + b.y) / 2});
+  });
 }
 
 // The smallest and the largest signed distance of the samples of `p` from the outline `of`
@@ -113,7 +95,7 @@ class FillStages : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_EQ(write(file_), 0);
+    ASSERT_EQ(writethreeparts(file_), 0);
     ASSERT_EQ(loadboard(), 0);
     led_fillrunreset();
     LedFillRun &r = led_fillrun();
@@ -125,13 +107,6 @@ class FillStages : public lyttest::FilesTest {
   void TearDown() override {
     led_fillrunreset();
     FilesTest::TearDown();
-  }
-  static int write(const std::string &f) {
-    std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 2}}},
-                                        {"u2", "dip14", -1, -1, {}, {}, {{"1", 2}, {"2", 1}}},
-                                        {"u3", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 1}}}};
-    std::vector<ldmfix::FNet> nets = {{"@7", 1}, {"n1", 2}};
-    return writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr));
   }
   // Appends an outline to the run's obstacle list (the first one is the boundary).
   static void add(const Pts &p, int kind = 1) {
@@ -546,15 +521,7 @@ TEST_F(FillStages, NewPolyHeaderCloseFlagAndFillPartRules) {
       EXPECT_EQ(p->P[i].x, tri[size_t(i % 3)].x);
       EXPECT_EQ(p->P[i].y, tri[size_t(i % 3)].y);
     }
-    const char *part =
-        n->RULEOBJID >= 0 ? ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, "fill_part") : nullptr;
-    if (!k.part) {
-      EXPECT_EQ(part, nullptr);
-      continue;
-    }
-    ASSERT_NE(part, nullptr);
-    EXPECT_STREQ(part, k.part);
-    EXPECT_STREQ(ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, "fill_pin"), k.pin);
+    ASSERT_NO_FATAL_FAILURE(lyttest::expectfillrules(n, k.part, k.pin));
   }
 }
 

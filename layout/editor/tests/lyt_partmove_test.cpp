@@ -25,9 +25,7 @@ class PartMove : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(loadwith(write));
-    lyt_partmovewire();
-    lyt_fileswire();  // undo and redo (9003, 9004)
+    ASSERT_NO_FATAL_FAILURE(loadwired(write, lyt_partmovewire));
     lyt_placereset();
     vis_snap.off = 1;
     led_st().dynlimits = 0;

@@ -27,6 +27,7 @@
 #include "lyt_place.h"
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
+#include "lyt_ulfx.h"
 #include "tests/ul_call.h"
 #include "tst_files.h"
 
@@ -36,14 +37,10 @@ using ldmitem::P;
 
 constexpr double U = LYT_UL_TOUNITS;
 
-class TestPts : public lyttest::ShellTest {
+class TestPts : public lyttest::UlTest {
  protected:
-  UlCall c;
   void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_EQ(led_defaults(), 0);
-    uli_init(0x40, nullptr);
-    lyt_ulinstall();
+    ASSERT_NO_FATAL_FAILURE(UlTest::SetUp());
     // The test point definition "tp" in the design file.
     led_st().file = path("d.ddb");
     lyt_set().library = "";
@@ -55,11 +52,6 @@ class TestPts : public lyttest::ShellTest {
     ldmitem::chain(ps, {ldmitem::poly(1, -1, square(0, 0, 10))});
     pkg_ = ldmitem::macro(101, "one");
     ldmitem::chain(pkg_, {ldmitem::ref("1", 0, 0, 0, 0, 0, ps)});
-  }
-  void TearDown() override {
-    c.clear();
-    uli_reset();
-    ShellTest::TearDown();
   }
   static std::vector<P> square(double x, double y, double s) {
     return {{x - s, y - s}, {x + s, y - s}, {x + s, y + s}, {x - s, y + s}};
@@ -429,6 +421,12 @@ TEST_F(TestPtLoaded, PadsOfNetlistPinsCarryTheirNets) {
   ldmitem::place(e);
   const std::string pin1 = "0.7292 1.0417 C 0.0208 0.0208\n";
   EXPECT_EQ(listbottom(), pin1);
+  const LdmNode *t = item(LDM_ITEM_NREF, "tp1_1");  // its test point part, on the bottom side
+  ASSERT_NE(t, nullptr);
+  const auto *r = static_cast<const LdmRef *>(ldm_entry(t->POOL)->data);
+  EXPECT_EQ(r->X, 700);
+  EXPECT_EQ(r->Y, 1000);
+  EXPECT_EQ(r->MIRROR, 1);
   // A trace from pin 2 without a net, joined to n2 by the loop pass's connectivity update.
   ldmitem::place(ldmitem::line(0, 10, {{1300, 1000}, {1300, 1500}}));
   ASSERT_EQ(led_aftercmd(), 0);

@@ -23,17 +23,14 @@
 #include "led_segmove.h"
 #include "led_state.h"
 #include "lyt_cmd.h"
+#include "lyt_fuzzfx.h"
 #include "lyt_trace.h"
 #include "vis_mbox.h"
 
 namespace {
 
-int yes(const VisBoxReq *) { return VIS_ANS_OK; }
-
-template <class T>
-T *rec(int n = 1) {
-  return static_cast<T *>(ldm_allocrec(n, sizeof(T), sizeof(LdmPoint)));
-}
+using lytfuzz::rec;
+using lytfuzz::setup;
 
 // A padstack of copper squares on the layers.
 int padstack(const char *name, std::vector<int> layers) {
@@ -72,18 +69,6 @@ void checktraces() {
     if (!l) continue;
     for (int k = 0; k < l->PN; ++k) assert(std::isfinite(l->P[k].x) && std::isfinite(l->P[k].y));
   }
-}
-
-bool setup() {
-  ldm_reset();
-  ldm_resetdata();
-  if (ldm_undoinit() != 0) return false;
-  ldm_elem.cls = 100;
-  led_statereset();
-  led_st().elemclass = 100;
-  led_st().suppressed = 1;
-  vis_boxshow = yes;
-  return true;
 }
 
 }  // namespace

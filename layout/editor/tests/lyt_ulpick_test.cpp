@@ -17,6 +17,7 @@
 #include "lyt_menus.h"
 #include "lyt_shellfx.h"
 #include "lyt_ulfn.h"
+#include "lyt_ulfx.h"
 #include "tests/ul_call.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
@@ -25,23 +26,17 @@ namespace {
 
 using ldmitem::P;
 
-class UlPick : public lyttest::ShellTest {
+class UlPick : public lyttest::UlTest {
  protected:
-  UlCall c;
   void SetUp() override {
-    ShellTest::SetUp();
-    ASSERT_EQ(led_defaults(), 0);
-    uli_init(0x40, nullptr);
-    lyt_ulinstall();
+    ASSERT_NO_FATAL_FAILURE(UlTest::SetUp());
     led_st().pickmode = 0;
     led_st().picklayer = 1;
   }
   void TearDown() override {
-    c.clear();
-    uli_reset();
     led_groupxf().running = 0;
     led_inputdatareset();
-    ShellTest::TearDown();
+    UlTest::TearDown();
   }
   static LdmNode *trace(int layer, double width, const std::vector<P> &pts) {
     return ldmitem::place(ldmitem::line(layer, width, pts));

@@ -15,6 +15,7 @@
 #include "ldm_net.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
+#include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
 #include "lyt_menus.h"
 #include "lyv_askfx.h"
@@ -27,23 +28,15 @@ namespace {
 constexpr double MM = 37.795275590551185;  // internal units per millimetre
 constexpr int kPads = 13;                  // padstacks p01 .. p13 in the design file
 
-class Via : public lyttest::FilesTest {
+class Via : public lyttest::FilesTest, public lyttest::DlgScripted {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    ASSERT_NO_FATAL_FAILURE(loadwith(write));
-    lyt_viawire();
-    lyt_fileswire();  // undo and redo (9003, 9004)
-    lyvask::g_dlgscript.clear();
-    savedidle_ = vis_entry.idlefn;
-    vis_entry.idlefn = lyvask::dlgidle;
-    vis_msgreset();
+    ASSERT_NO_FATAL_FAILURE(loadwired(write, lyt_viawire));
+    scriptdialogs();
   }
   void TearDown() override {
-    vis_entry.idlefn = savedidle_;
-    lyvask::g_dlgscript.clear();
-    vis_dlgreset();
-    vis_menureset();
+    unscriptdialogs();
     FilesTest::TearDown();
   }
   static int write(const std::string &f) {
@@ -121,7 +114,6 @@ class Via : public lyttest::FilesTest {
   static std::string msg() { return vis_msgline.text; }
 
  private:
-  int (*savedidle_)() = nullptr;
 };
 
 TEST_F(Via, ChoiceBySpanWindowMiddleAndPadWeight) {
