@@ -152,17 +152,8 @@ class GroupFileE2e : public GroupE2e {
     ASSERT_EQ(ldmfix::write(f, 150, "badpins", ldmls::traces()), 0);
     ASSERT_EQ(ldmfix::write(f, 160, "badpins", ldmfix::drcparams(1, {})), 0);
     ASSERT_EQ(ldmfix::write(f, 200, "badpins", ldmls::netlist("7")), 0);
-    const DdbHandle from = ddb_open(LYT_E2E_PROGDB, 0);
-    ASSERT_GE(from, 0);
-    const DdbHandle to = ddb_open(dir.file("prog.vdb").c_str(), 1);
-    EXPECT_GE(to, 0);
-    if (to >= 0) {
-      EXPECT_EQ(ddb_elemcopyas(to, from, kProgClass, "lyt_grpl", "e2e_groupev", 1), 0);
-      ddb_close(to);
-    }
-    ddb_close(from);
+    ASSERT_EQ(installprog("lyt_grpl", "e2e_groupev"), 0);
   }
-  static constexpr int kProgClass = 1200;  // class of the programs in the program database
 };
 
 // The line "<label>: ..." of the output without its label, or "" when there is none.

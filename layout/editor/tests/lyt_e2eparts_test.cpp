@@ -437,14 +437,7 @@ TEST_F(Parts, InDefinitions) {
 // The placement event program runs after each placement with command id 101.
 TEST_F(Parts, PlacementEventProgram) {
   // Installed under the event's name in this run's program database.
-  const std::string db = dir.file("prog.vdb"), src = dir.file("progsrc.vdb");
-  std::filesystem::copy_file(db, src);
-  const DdbHandle from = ddb_open(src.c_str(), 0), to = ddb_open(db.c_str(), 1);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  EXPECT_EQ(ddb_elemcopyas(to, from, 1200, "lyt_plc", "e2e_partsplc", 1), 0);
-  ddb_close(from);
-  ddb_close(to);
+  ASSERT_EQ(installprog("lyt_plc", "e2e_partsplc"), 0);
   std::vector<Step> v = run("e2e_partsplcrun");
   ASSERT_EQ(v.size(), 2u) << out;
   EXPECT_EQ(line("queue"), "queue 0") << out;

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ddb.h"
-#include "ddb_copy.h"
 #include "drc_hidden.h"
 #include "ldm_elem.h"
 #include "ldm_table.h"
@@ -161,14 +159,7 @@ TEST_F(UlFnE2e, ProgramsGenerateTestPoints) {
 // which reads the running point input and group placement; the move then ends at the queued
 // target point, with undo and redo of both steps checked by the runner.
 TEST_F(UlFnE2e, KeyProgramReadsInputAndGroupDataDuringAMove) {
-  const std::string db = dir.file("prog.vdb"), src = dir.file("progsrc.vdb");
-  std::filesystem::copy_file(db, src);
-  const DdbHandle from = ddb_open(src.c_str(), 0), to = ddb_open(db.c_str(), 1);
-  ASSERT_GE(from, 0);
-  ASSERT_GE(to, 0);
-  EXPECT_EQ(ddb_elemcopyas(to, from, 1200, "lyt_k", "e2e_ulfnkey", 1), 0);
-  ddb_close(from);
-  ddb_close(to);
+  ASSERT_EQ(installprog("lyt_k", "e2e_ulfnkey"), 0);
   std::vector<Step> v = run("e2e_ulfnkeyrun");
   ASSERT_EQ(v.size(), 2u) << out;
   EXPECT_EQ(v[1].label, "move");

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "ddb.h"
+#include "ddb_copy.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
 #include "ldm_loadsave.h"
@@ -146,6 +148,18 @@ class EditE2e : public ::testing::Test {
                    std::to_string(int(std::lround(r->Y / kUnitsPerMm)));
     });
     return m;
+  }
+
+  // Installs program prog of the build's program database under the name event in this run's
+  // program database (an event or key program that lyt then runs). 0, or -1.
+  int installprog(const char *event, const char *prog) {
+    const DdbHandle from = ddb_open(LYT_E2E_PROGDB, 0);
+    if (from < 0) return -1;
+    const DdbHandle to = ddb_open(dir.file("prog.vdb").c_str(), 1);
+    int r = to < 0 ? -1 : ddb_elemcopyas(to, from, 1200, event, prog, 1);
+    if (to >= 0 && ddb_close(to) != 0) r = -1;
+    ddb_close(from);
+    return r;
   }
 
   TstDir dir{"lytedite2e"};
