@@ -20,6 +20,8 @@ if(NOT VUX_LIBFUZZER)
   function(ddbsvc_clipput_deps)
     if(TARGET ddb_svcclip_test)
       add_dependencies(ddb_svcclip_test ddbsvc_clipput)
+      # The in-memory desktop clipboard of the tests (header only).
+      target_include_directories(ddb_svcclip_test PRIVATE ${CMAKE_SOURCE_DIR}/testing)
     endif()
   endfunction()
   cmake_language(DEFER CALL ddbsvc_clipput_deps)

@@ -12,6 +12,7 @@
 
 #include "ddb_svc_fixture.h"
 #include "plt_clipboard.h"
+#include "tst_clip.h"
 #include "utl_clip.h"
 #include "utl_dirscan.h"
 
@@ -20,40 +21,14 @@ extern char **environ;
 namespace ddbsvc {
 namespace {
 
-// A desktop clipboard in memory: one record per MIME type, replaced as a whole by a put.
-struct FakeClipboard {
-  std::map<std::string, std::vector<uint8_t>> data;
-  bool refuseopen = false;
-  int opens = 0, closes = 0;
-};
-FakeClipboard g_clip;
-
-const PltClipboardOps kFakeOps = {
-    [] {
-      if (g_clip.refuseopen) return -1;
-      ++g_clip.opens;
-      return 0;
-    },
-    [] { ++g_clip.closes; },
-    [](const char *mime, const void *d, size_t n) {
-      auto *b = static_cast<const uint8_t *>(d);
-      g_clip.data.clear();
-      g_clip.data[mime] = std::vector<uint8_t>(b, b + n);
-      return 0;
-    },
-    [](const char *mime, void *buf, size_t cap) -> long {
-      auto it = g_clip.data.find(mime);
-      if (it == g_clip.data.end()) return 0;
-      if (cap) std::memcpy(buf, it->second.data(), std::min(cap, it->second.size()));
-      return static_cast<long>(it->second.size());
-    },
-};
+// The desktop clipboard in memory (tst_clip.h).
+TstClip &g_clip = tst_clip();
 
 class ClipTest : public DdbSvcTest {
  protected:
   void SetUp() override {
     DdbSvcTest::SetUp();
-    g_clip = FakeClipboard{};
+    g_clip = TstClip{};
     clipfile_ = path("clip.dat");
     env_.set("VUX_CLIPB", clipfile_);
   }
@@ -170,7 +145,7 @@ TEST_F(ClipTest, GroupBetweenTwoProcessesThroughTheFile) {
 }
 
 TEST_F(ClipTest, DesktopClipboardCarriesTheRecord) {
-  plt_clipregister(&kFakeOps);
+  plt_clipregister(tst_clipops());
   ASSERT_EQ(putGroup(801, "Symbolgruppe"), 0);
   ASSERT_EQ(g_clip.data.count(UTL_CLIPMIME), 1u);
   UtlClipInfo info{};
@@ -191,7 +166,7 @@ TEST_F(ClipTest, DesktopClipboardCarriesTheRecord) {
 }
 
 TEST_F(ClipTest, RecordsNamingNoGroupAreNoGroup) {
-  plt_clipregister(&kFakeOps);
+  plt_clipregister(tst_clipops());
   ASSERT_EQ(putGroup(100, "Gruppe"), 0);
   std::string nogroup = path("nogroup.ddb");
   DdbHandle h = ddb_open(nogroup.c_str(), 2);
@@ -224,7 +199,7 @@ TEST_F(ClipTest, RecordsNamingNoGroupAreNoGroup) {
 }
 
 TEST_F(ClipTest, CleanupDeletesTheFileOnlyWhenTheRecordIsGone) {
-  plt_clipregister(&kFakeOps);
+  plt_clipregister(tst_clipops());
   ASSERT_EQ(putGroup(100, "Gruppe"), 0);
   EXPECT_EQ(utl_clipcleanup(), 0);
   EXPECT_TRUE(std::filesystem::exists(clipfile_));

@@ -22,6 +22,7 @@
 #include "lyt_groupsel.h"
 #include "lyt_groupxf.h"
 #include "plt_clipboard.h"
+#include "tst_clip.h"
 #include "tst_run.h"
 #include "ule.h"
 #include "utl_clip.h"
@@ -31,31 +32,8 @@ namespace {
 
 using ldmtok::Toks;
 
-// A desktop clipboard in memory that counts its openings and closings.
-struct FakeClip {
-  int opens = 0, closes = 0;
-  std::map<std::string, std::vector<uint8_t>> data;
-};
-FakeClip g_clip;
-const PltClipboardOps kClipOps = {
-    [] {
-      ++g_clip.opens;
-      return 0;
-    },
-    [] { ++g_clip.closes; },
-    [](const char *mime, const void *d, size_t n) {
-      auto *b = static_cast<const uint8_t *>(d);
-      g_clip.data.clear();
-      g_clip.data[mime] = std::vector<uint8_t>(b, b + n);
-      return 0;
-    },
-    [](const char *mime, void *buf, size_t cap) -> long {
-      auto it = g_clip.data.find(mime);
-      if (it == g_clip.data.end()) return 0;
-      if (cap) std::memcpy(buf, it->second.data(), std::min(cap, it->second.size()));
-      return static_cast<long>(it->second.size());
-    },
-};
+// The desktop clipboard in memory (tst_clip.h).
+TstClip &g_clip = tst_clip();
 
 // The pinned local time: 14.12.2026 10:20:30.
 void pinnedclock(int *s, int *mi, int *h, int *d, int *mo, int *y) {
@@ -87,9 +65,9 @@ class GroupFile : public lyttest::FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
-    g_clip = FakeClip{};
+    g_clip = TstClip{};
     g_events.clear();
-    plt_clipregister(&kClipOps);
+    plt_clipregister(tst_clipops());
     clipfile_ = path("clip.dat");
     setenv("VUX_CLIPB", clipfile_.c_str(), 1);
     for (int id : {706, 707, 9042, 9043}) {
