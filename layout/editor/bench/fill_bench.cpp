@@ -10,7 +10,7 @@
 // polygons) with the time of each stage. Beside it the same region in GEOS, in this process:
 // the area shrunk by S + 0.01, minus the union of the foreign copper on the layer grown by E,
 // opened by S + 0.01 (shrunk and grown again); its time and the ratio of the copper areas
-// (fill polygons of the run / GEOS region).
+// (union of the fill polygons of the run / GEOS region).
 //
 // Usage: fill_bench [scale] [runs]   (default 0.05 and 3). Exit code 0, 1 when a step failed.
 #include <geos_c.h>
@@ -110,15 +110,6 @@ std::vector<GeoPoint> densify(const GeoPoint *p, int n) {
   return out;
 }
 
-double ringarea(const std::vector<GeoPoint> &r) {
-  double s = 0;
-  for (size_t i = 0; i < r.size(); ++i) {
-    const GeoPoint &a = r[i], &b = r[(i + 1) % r.size()];
-    s += double(a.x) * b.y - double(b.x) * a.y;
-  }
-  return std::fabs(s) / 2;
-}
-
 GEOSGeometry *geospoly(const std::vector<GeoPoint> &r) {
   GEOSCoordSequence *s = GEOSCoordSeq_create_r(g_geos, r.size() + 1, 2);
   for (size_t i = 0; i <= r.size(); ++i)
@@ -210,18 +201,29 @@ void geosregion(LdmNode *area, const LdmPoly *p, int layer, double s, double e, 
   for (GEOSGeometry *g : {coll, obst, a, shrunk, rest, in, open}) GEOSGeom_destroy_r(g_geos, g);
 }
 
-// The copper area (square units) of the polygons created at the current undo level.
+// The copper area (square units) of the polygons created at the current undo level: the area
+// of their union, since neighbouring fill polygons overlap (each is grown by S + 0.01 after the
+// trapezoids are assembled); the plain sum of their areas counts the overlaps twice.
 double newcopper() {
-  double sum = 0;
+  std::vector<GEOSGeometry *> parts;
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
     if (ldm_itemaliveprev(n)) continue;
     const LdmEntry *e = ldm_entry(n->POOL);
     if (!e || e->TYP != LDM_ITEM_POLY) continue;
     const auto *p = static_cast<const LdmPoly *>(e->data);
-    if (p->TYP == LDM_POLY_POWER || p->TYP == LDM_POLY_COPPER)
-      sum += ringarea(densify(p->P, p->PN));
+    if (p->TYP != LDM_POLY_POWER && p->TYP != LDM_POLY_COPPER) continue;
+    GEOSGeometry *g = geospoly(densify(p->P, p->PN));
+    parts.push_back(GEOSMakeValid_r(g_geos, g));
+    GEOSGeom_destroy_r(g_geos, g);
   }
-  return sum;
+  GEOSGeometry *coll = GEOSGeom_createCollection_r(g_geos, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                   static_cast<unsigned>(parts.size()));
+  GEOSGeometry *all = GEOSUnaryUnion_r(g_geos, coll);
+  double area = 0;
+  GEOSArea_r(g_geos, all, &area);
+  GEOSGeom_destroy_r(g_geos, coll);
+  GEOSGeom_destroy_r(g_geos, all);
+  return area;
 }
 
 // ---- One area and layer ---------------------------------------------------------------------
@@ -278,7 +280,7 @@ void areabench(LdmNode *area, int layer) {
   const double solid = median(
       openlevel, [&] { return drive(-1, 0); },
       [&] {
-        copper = newcopper();
+        if (copper == 0) copper = newcopper();  // once: the union takes long at full scale
         undolevel();
       });
   int entry = -1;
