@@ -13,7 +13,10 @@
 // primary key (class, name)), prepared statements, each phase's reads or writes inside one
 // transaction, default journal mode, synchronous setting and page cache. Neither side forces
 // data to disk between elements. The benchmark counts the syncs (fsync and fdatasync calls, of
-// both sides, through its own definitions of the two functions) and prints them per phase.
+// both sides, through its own definitions of the two functions: bench_sync.h) and prints them
+// per phase, split into syncs of the database file, of the journal and of the folder. Each
+// phase opens and closes its file (ours) or connection (SQLite's), so every sync that completes
+// its changes falls inside it.
 //
 // The rollback journal of the design database cannot be switched off; its share is measured
 // from inside: the layer counts the journals it begins and deletes, the block records it saves
@@ -44,21 +47,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_sync.h"
 #include "ddb.h"
 #include "ddb_int.h"
 #include "plt_posix.h"
-
-// Syncs of both stores: the file layer (linked in) and SQLite (a shared library that takes the
-// definitions of the executable) come here instead of to the C library.
-static long g_syncs = 0;
-extern "C" int fdatasync(int fd) {
-  ++g_syncs;
-  return static_cast<int>(syscall(SYS_fdatasync, fd));
-}
-extern "C" int fsync(int fd) {
-  ++g_syncs;
-  return static_cast<int>(syscall(SYS_fsync, fd));
-}
 
 namespace {
 
@@ -73,7 +65,7 @@ struct Workload {
   std::vector<int> lookups;  // indexes into all()
   std::string ddbpath, sqlpath;
   std::map<std::string, std::vector<double>> seconds;  // "phase/store" -> seconds of each round
-  std::map<std::string, long> syncs;                   // "phase/store" -> syncs of the last round
+  std::map<std::string, BenchSyncs> syncs;             // "phase/store" -> syncs of the last round
   std::map<std::string, std::vector<double>> jshare;   // phase -> journal time / phase time
   std::map<std::string, DdbJournalStats> jwork;        // phase -> journal work of the last round
   std::vector<std::string> phases;
@@ -123,7 +115,7 @@ std::string content(const Key &k) {
   return s;
 }
 
-void record(const std::string &phase, const std::string &store, double secs, long syncs) {
+void record(const std::string &phase, const std::string &store, double secs, BenchSyncs syncs) {
   Workload &w = work();
   if (!w.seconds.count(phase + "/ddb") && !w.seconds.count(phase + "/sqlite"))
     w.phases.push_back(phase);
@@ -320,7 +312,7 @@ bool sqllookup(const std::vector<Key> &all, size_t *found) {
 template <class Fn>
 void phase(benchmark::State &state, const char *name, const char *store, size_t items, Fn fn) {
   for (auto _ : state) {
-    long syncs = g_syncs;
+    BenchSyncs syncs = g_benchsyncs;
     DdbJournalStats j0 = ddbg.jstats;
     auto t = Clock::now();
     if (!fn()) {
@@ -329,7 +321,7 @@ void phase(benchmark::State &state, const char *name, const char *store, size_t 
     }
     double s = since(t);
     state.SetIterationTime(s);
-    record(name, store, s, g_syncs - syncs);
+    record(name, store, s, g_benchsyncs - syncs);
     if (std::strcmp(store, "ddb") == 0) {
       const DdbJournalStats &j1 = ddbg.jstats;
       DdbJournalStats d;
@@ -429,12 +421,18 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Workload &w = work();
-  std::printf("\nmedians of %d rounds\n%-12s %12s %12s %10s %12s %12s\n", rounds(), "phase",
-              "ddb ms", "sqlite ms", "ddb/sqlite", "ddb syncs", "sqlite syncs");
+  std::printf(
+      "\nmedians of %d rounds; syncs of the last round: total (database file/journal/folder), "
+      "fsync among them\n%-12s %12s %12s %10s %20s %6s %20s %6s\n",
+      rounds(), "phase", "ddb ms", "sqlite ms", "ddb/sqlite", "ddb syncs", "fsync", "sqlite syncs",
+      "fsync");
   for (const auto &p : w.phases) {
     double d = median(w.seconds[p + "/ddb"]) * 1000, s = median(w.seconds[p + "/sqlite"]) * 1000;
-    std::printf("%-12s %12.1f %12.1f %10.2f %12ld %12ld\n", p.c_str(), d, s, s > 0 ? d / s : 0.0,
-                w.syncs[p + "/ddb"], w.syncs[p + "/sqlite"]);
+    const BenchSyncs &sd = w.syncs[p + "/ddb"], &ss = w.syncs[p + "/sqlite"];
+    char td[48], ts[48];
+    std::printf("%-12s %12.1f %12.1f %10.2f %20s %6ld %20s %6ld\n", p.c_str(), d, s,
+                s > 0 ? d / s : 0.0, sd.text(td, sizeof td), sd.full, ss.text(ts, sizeof ts),
+                ss.full);
   }
   std::printf(
       "\njournal of the ddb side (last round; share: median of journal time / phase)\n"

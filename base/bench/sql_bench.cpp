@@ -12,7 +12,13 @@
 // parses every statement from its text. SQLite is used as a careful caller would: prepared
 // statements with bound values, each phase's statements inside one transaction, default journal
 // mode and synchronous setting. The benchmark counts the syncs of both engines (fsync and
-// fdatasync, through its own definitions of the two functions).
+// fdatasync, through its own definitions of the two functions: bench_sync.h), split into syncs
+// of the database file, of the journal and of the folder.
+// With "cache write on;" our engine completes its changes only when the file is closed, after
+// the selects (which change nothing): that close is the load's consistent point, as SQLite's
+// COMMIT is. It is measured as a phase of its own ("close"; SQLite's close syncs nothing), and
+// its syncs are added to those of the load at the end of the output; so are those of opening
+// the file (ours creates it there, SQLite at its first write).
 // The four runs (ours bulk, SQLite bulk, ours per-row, SQLite per-row) are repeated rounds
 // times; the output gives per phase the median seconds of both engines, the ratio of the
 // medians (ours / SQLite), the syncs of the phase, and the same for the CPU seconds of the
@@ -29,24 +35,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_sync.h"
 #include "ddb.h"
 #include "sql.h"
-
-// Syncs of both engines: the file layer (linked in) and SQLite (a shared library that takes the
-// definitions of the executable) come here instead of to the C library.
-static long g_syncs = 0;
-extern "C" int fdatasync(int fd) {
-  ++g_syncs;
-  return static_cast<int>(syscall(SYS_fdatasync, fd));
-}
-extern "C" int fsync(int fd) {
-  ++g_syncs;
-  return static_cast<int>(syscall(SYS_fsync, fd));
-}
 
 namespace {
 
@@ -93,6 +89,7 @@ struct Engine {
   virtual void range(int lo, int hi) = 0;
   virtual void begin() {}
   virtual void commit() {}
+  virtual void close() {}  // the end of the engine's use of the file
 };
 
 struct Ours : Engine {
@@ -102,6 +99,9 @@ struct Ours : Engine {
     exec("cache write on;");
   }
   ~Ours() override { sqe_cacheclose(); }
+  void close() override {
+    if (sqe_cacheclose() < 0) die("close", file);
+  }
   void exec(const std::string &stmt) {
     if (sqe_exec(file.c_str(), stmt.c_str(), count) < 0)
       die(stmt.c_str(), std::to_string(sqe_errstate().code) + " " + sqe_errstate().item);
@@ -125,9 +125,12 @@ struct Lite : Engine {
   explicit Lite(const std::string &f) {
     if (sqlite3_open(f.c_str(), &db) != SQLITE_OK) die("sqlite3_open", f);
   }
-  ~Lite() override {
+  ~Lite() override { close(); }
+  void close() override {
     for (sqlite3_stmt *st : {ins, seleq, selrange}) sqlite3_finalize(st);
+    ins = seleq = selrange = nullptr;
     sqlite3_close(db);
+    db = nullptr;
   }
   void exec(const char *stmt) {
     char *err = nullptr;
@@ -179,23 +182,24 @@ struct Lite : Engine {
 
 // Seconds, CPU seconds and syncs of each phase of one run.
 struct Times {
-  double load, eq, range;
-  double cload, ceq, crange;
-  long sload, seq, srange;
+  double open, load, eq, range, close;
+  double copen, cload, ceq, crange, cclose;
+  BenchSyncs sopen, sload, seq, srange, sclose;
 };
 
-// Runs work inside one transaction of e; returns the seconds, sets the CPU seconds and the
-// syncs.
-double phase(Engine &e, double *cpu, long *syncs, const std::function<void()> &work) {
-  long s0 = g_syncs;
+// Runs work inside one transaction of e (none: without one); returns the seconds, sets the CPU
+// seconds and the syncs.
+double phase(Engine &e, double *cpu, BenchSyncs *syncs, const std::function<void()> &work,
+             bool transaction = true) {
+  BenchSyncs s0 = g_benchsyncs;
   double t = seconds(
       [&] {
-        e.begin();
+        if (transaction) e.begin();
         work();
-        e.commit();
+        if (transaction) e.commit();
       },
       cpu);
-  *syncs = g_syncs - s0;
+  *syncs = g_benchsyncs - s0;
   return t;
 }
 
@@ -210,6 +214,8 @@ Times selects(Engine &e, int rows, int queries, Times t) {
       e.range(x, x + 10);
     }
   });
+  t.close = phase(
+      e, &t.cclose, &t.sclose, [&] { e.close(); }, false);
   return t;
 }
 
@@ -234,6 +240,22 @@ Times perrow(Engine &e, int rows, int queries) {
   return selects(e, rows, queries, t);
 }
 
+// One engine's run of work (bulk or perrow) on a new file, with the opening of the file (ours:
+// it is created, then kept open by "cache write on;") as a phase of its own.
+template <class E>
+Times run(const std::string &file, Times (*work)(Engine &, int, int), int rows, int queries) {
+  BenchSyncs s0 = g_benchsyncs;
+  double copen = 0;
+  std::unique_ptr<E> e;
+  double open = seconds([&] { e = std::make_unique<E>(file); }, &copen);
+  BenchSyncs sopen = g_benchsyncs - s0;
+  Times t = work(*e, rows, queries);
+  t.open = open;
+  t.copen = copen;
+  t.sopen = sopen;
+  return t;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   size_t n = v.size();
@@ -243,7 +265,7 @@ double median(std::vector<double> v) {
 // One line of the table: the medians of both engines over the rounds, their ratio and the syncs
 // of the phase (last round), then the medians of the CPU seconds and their ratio.
 void line(const char *phase, const std::vector<Times> &ours, const std::vector<Times> &lite,
-          double Times::*secs, double Times::*cpu, long Times::*syncs) {
+          double Times::*secs, double Times::*cpu, BenchSyncs Times::*syncs) {
   auto med = [](const std::vector<Times> &v, double Times::*f) {
     std::vector<double> x;
     for (auto &t : v) x.push_back(t.*f);
@@ -251,9 +273,19 @@ void line(const char *phase, const std::vector<Times> &ours, const std::vector<T
   };
   double mo = med(ours, secs), ml = med(lite, secs);
   double co = med(ours, cpu), cl = med(lite, cpu);
-  std::printf("%-28s %10.3f %10.3f %9.2f %8ld %8ld %10.3f %10.3f %9.2f\n", phase, mo, ml,
-              ml > 0 ? mo / ml : 0.0, ours.back().*syncs, lite.back().*syncs, co, cl,
-              cl > 0 ? co / cl : 0.0);
+  char so[48], sl[48];
+  std::printf("%-28s %10.3f %10.3f %9.2f %16s %16s %10.3f %10.3f %9.2f\n", phase, mo, ml,
+              ml > 0 ? mo / ml : 0.0, (ours.back().*syncs).text(so, sizeof so),
+              (lite.back().*syncs).text(sl, sizeof sl), co, cl, cl > 0 ? co / cl : 0.0);
+}
+
+// The syncs of a load with the open before it and the close that completes it (last round),
+// both engines.
+void loadsyncs(const char *phase, const Times &ours, const Times &lite) {
+  char so[48], sl[48];
+  BenchSyncs o = ours.sopen + ours.sload + ours.sclose, l = lite.sopen + lite.sload + lite.sclose;
+  std::printf("%-28s %16s %16s   (fsync: %ld, %ld)\n", phase, o.text(so, sizeof so),
+              l.text(sl, sizeof sl), o.full, l.full);
 }
 
 }  // namespace
@@ -269,36 +301,34 @@ int main(int argc, char **argv) {
     char pattern[] = "/tmp/vux_sqlbench_XXXXXX";
     if (!mkdtemp(pattern)) die("mkdtemp", pattern);
     std::string dir = pattern;
-    {
-      Ours e(dir + "/bulk.ddb");
-      ob.push_back(bulk(e, rows, queries));
-    }
-    {
-      Lite e(dir + "/bulk.sqlite");
-      lb.push_back(bulk(e, rows, queries));
-    }
-    {
-      Ours e(dir + "/perrow.ddb");
-      op.push_back(perrow(e, rows, queries));
-    }
-    {
-      Lite e(dir + "/perrow.sqlite");
-      lp.push_back(perrow(e, rows, queries));
-    }
+    ob.push_back(run<Ours>(dir + "/bulk.ddb", bulk, rows, queries));
+    lb.push_back(run<Lite>(dir + "/bulk.sqlite", bulk, rows, queries));
+    op.push_back(run<Ours>(dir + "/perrow.ddb", perrow, rows, queries));
+    lp.push_back(run<Lite>(dir + "/perrow.sqlite", perrow, rows, queries));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
   std::printf(
       "%d rows, %d selects of each kind, medians of %d rounds; seconds (ours, SQLite), "
-      "ratio ours/SQLite, syncs (ours, SQLite)\n",
+      "ratio ours/SQLite, syncs of the last round (ours, SQLite): total (database "
+      "file/journal/folder)\n",
       rows, queries, nrounds);
-  std::printf("%-28s %10s %10s %9s %8s %8s %10s %10s %9s\n", "phase", "ours", "SQLite", "ratio",
+  std::printf("%-28s %10s %10s %9s %16s %16s %10s %10s %9s\n", "phase", "ours", "SQLite", "ratio",
               "syncs", "syncs", "cpu ours", "cpu SQLite", "cpu ratio");
+  line("open", ob, lb, &Times::open, &Times::copen, &Times::sopen);
   line("quickinsert + index table", ob, lb, &Times::load, &Times::cload, &Times::sload);
   line("  equality selects", ob, lb, &Times::eq, &Times::ceq, &Times::seq);
   line("  range selects (10 rows)", ob, lb, &Times::range, &Times::crange, &Times::srange);
+  line("  close", ob, lb, &Times::close, &Times::cclose, &Times::sclose);
+  line("open", op, lp, &Times::open, &Times::copen, &Times::sopen);
   line("per-row insert", op, lp, &Times::load, &Times::cload, &Times::sload);
   line("  equality selects", op, lp, &Times::eq, &Times::ceq, &Times::seq);
   line("  range selects (10 rows)", op, lp, &Times::range, &Times::crange, &Times::srange);
+  line("  close", op, lp, &Times::close, &Times::cclose, &Times::sclose);
+  std::printf(
+      "\nsyncs of a load with the open before it and the close that completes it "
+      "(ours, SQLite)\n");
+  loadsyncs("quickinsert + index table", ob.back(), lb.back());
+  loadsyncs("per-row insert", op.back(), lp.back());
   return 0;
 }

@@ -5,16 +5,21 @@
 //   1. fd is open; writable slots were opened read-write.
 //   2. blockcount >= 1; every block number handed to a reader satisfies 0 < block < blockcount.
 //   3. modified == 1 exactly while a change made since the last consistent point is under way;
-//      the header in the file then carries the modified flag (a new file from creation on),
-//      and it is synced (flagdisk) before the first block of the change reaches the file.
+//      the header in the file then carries the modified flag (a new file from creation on)
+//      from the change's first block write on, and from its start when its journal was created
+//      for it (otherwise from its first write-out: ddb_journal.cpp, order of a change); it is
+//      synced (flagdisk) before the first block of the change reaches the file. An open in
+//      this process meanwhile finds the flag in the slot as well as in the file (error 6).
 //   4. A cache entry that is not dirty holds the block as on disk. A change of a block drops it
 //      from the cache and windows of every other slot open on the same file (same device and
 //      inode) and keeps it as a dirty entry of the writing slot until a write-out (writeout):
 //      when the cache needs the entry's room, and at the consistent points (flush, close).
 //      Reads of every slot on the file find dirty entries first. A write-out first puts the
 //      journal records of the change out with one sync (and, at the first write-out of the
-//      change, syncs the modified flag), then writes the dirty blocks in runs of adjacent
-//      blocks; so no changed block reaches the file before its record and the flag.
+//      change, writes the modified flag when it waited for that sync and syncs it), then writes
+//      the dirty blocks in runs of adjacent blocks; so no changed block reaches the file before
+//      its record and the flag. A later write-out for room may instead leave the blocks whose
+//      records wait dirty and write the others without a sync (writeout).
 //   5. The slot holds its share of the process lock of the file (lock >= 0); a writable slot's
 //      share is exclusive, so no other program reads or writes the file meanwhile.
 //   6. modified == 1 on a writable slot exactly while its change is live in the journal
@@ -161,8 +166,12 @@ void lruunlink(int i) {
   e.prev = e.next = -1;
 }
 
+// Moves to the hot end so far (wraps around; only differences count).
+uint32_t lrustamp = 0;
+
 void lruhead(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
+  e.stamp = ++lrustamp;
   e.prev = -1;
   e.next = ddbg.lruhead;
   if (ddbg.lruhead >= 0)
@@ -174,6 +183,7 @@ void lruhead(int i) {
 
 void lrutail(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
+  e.stamp = lrustamp - static_cast<uint32_t>(DDB_CACHEBLOCKS);  // a hit moves it to the hot end
   e.next = -1;
   e.prev = ddbg.lrutail;
   if (ddbg.lrutail >= 0)
@@ -181,6 +191,15 @@ void lrutail(int i) {
   else
     ddbg.lruhead = i;
   ddbg.lrutail = i;
+}
+
+// A hit on entry i: it moves to the hot end, unless it went there within the last quarter of
+// the cache's moves (then at most that many entries are nearer the hot end, and entries leave
+// only from the cold end of a full cache: it stays as safe from eviction as after a move).
+void cachetouch(int i) {
+  if (lrustamp - ddbg.cache[i].stamp < static_cast<uint32_t>(DDB_CACHEBLOCKS / 4)) return;
+  lruunlink(i);
+  lruhead(i);
 }
 
 int cachefind(int file, int block) {
@@ -208,13 +227,14 @@ void cacheremove(int i) {
     ++ddbg.blkgen;  // reads return the file's content again
   }
   e.nodeok = 0;
+  e.headsok = 0;
   hashremove(i);
   lruunlink(i);
   ddbg.cache[i].file = ddbg.cache[i].block = -1;
   lrutail(i);
 }
 
-int writeout(int file);
+int writeout(int file, bool all = false);
 
 // Stores a copy of bytes for (file, block); hot or cold end; dirty: the block was changed and
 // the file does not have it yet. A dirty entry that must make room is written out first,
@@ -249,6 +269,7 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
   }
   std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
   ddbg.cache[i].nodeok = 0;
+  ddbg.cache[i].headsok = 0;
   if (dirty) ++ddbg.blkgen;
   if (dirty && !ddbg.cache[i].dirty) ++ddbg.files[file].ndirty;
   // A clean copy never replaces a change not yet written (reads find the dirty entry first).
@@ -271,7 +292,16 @@ void cacheclean() {
 
 // A dirty entry of (file, block) in the cache of a slot open on the same file, else -1.
 int dirtyfind(int file, int block) {
-  const DdbFile &f = ddbg.files[file];
+  DdbFile &f = ddbg.files[file];
+  // Whether a slot on the file holds dirty entries at all is worked out again only when
+  // ddbg.blkgen moved: every new dirty entry moves it (a "yes" gone stale costs the search).
+  if (f.dirtygen != ddbg.blkgen) {
+    f.dirtygen = ddbg.blkgen;
+    f.anydirty = 0;
+    for (const DdbFile &o : ddbg.files)
+      if (o.inuse && o.ndirty && o.dev == f.dev && o.ino == f.ino) f.anydirty = 1;
+  }
+  if (!f.anydirty) return -1;
   for (int s = 0; s < DDB_MAXFILES; ++s) {
     const DdbFile &o = ddbg.files[s];
     if (!o.inuse || !o.ndirty || o.dev != f.dev || o.ino != f.ino) continue;
@@ -287,29 +317,57 @@ int dirtyfind(int file, int block) {
 const int kRun = 64;
 unsigned char runbuf[kRun * DDB_BLOCKSIZE];
 
+int writeflag(int file);
+
 // Before blocks of the change reach the file: the journal's waiting bytes out and synced, then
-// the modified flag on disk (one sync of the file, the first time in the change). 0, or -1
-// with error 3.
+// the modified flag into the file when it waited for that sync, and on disk (one sync of the
+// file, the first time in the change). 0, or -1 with error 3.
 int beforeblocks(int file) {
   DdbFile &f = ddbg.files[file];
   if (!f.jlive) return 0;
   if (ddbi_jflush(file) < 0) return -1;
   if (!f.flagdisk) {
-    if (ddbi_sync(f.fd) < 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
+    if ((!f.flagfile && writeflag(file) < 0) || ddbi_sync(f.fd) < 0)
+      return ddbi_fileerror(DDB_ERR_ACCESS, file);
     f.flagdisk = 1;
   }
   return 0;
 }
 
-int writeout(int file) {
+std::vector<int> waiting;  // blocks whose journal records wait (a write-out for room)
+
+int writeout(int file, bool all) {
   DdbFile &f = ddbg.files[file];
   if (!f.ndirty) return 0;
-  if (beforeblocks(file) < 0) return -1;
+  // A write-out for room after the first of the change (records synced, flag on disk) leaves
+  // the blocks whose records still wait dirty, unless the entry to be freed (the cold end) is
+  // one of them: it writes only blocks past the old end and blocks whose records are synced,
+  // and so needs no sync of the journal. The waiting records go out at the next write-out
+  // that needs them, at the latest at the consistent point (all).
+  waiting.clear();
+  if (!all && f.jlive && f.flagdisk && !f.jdirty) {
+    try {
+      ddbi_jwaiting(file, &waiting);
+    } catch (const std::bad_alloc &) {
+      waiting.clear();
+    }
+    const DdbCacheEntry *cold = ddbg.lrutail >= 0 ? &ddbg.cache[ddbg.lrutail] : nullptr;
+    if (!cold || (cold->file == file && cold->dirty &&
+                  std::binary_search(waiting.begin(), waiting.end(), cold->block)))
+      waiting.clear();
+  }
+  if (waiting.empty() && beforeblocks(file) < 0) return -1;
   ++ddbg.jstats.writeouts;
   order.clear();
-  for (int i = 0; i < ddbg.cacheused; ++i)
-    if (ddbg.cache[i].dirty && ddbg.cache[i].file == file) order.push_back(i);
-  assert(static_cast<int>(order.size()) == f.ndirty);
+  int kept = 0;
+  for (int i = 0; i < ddbg.cacheused; ++i) {
+    if (!ddbg.cache[i].dirty || ddbg.cache[i].file != file) continue;
+    if (std::binary_search(waiting.begin(), waiting.end(), ddbg.cache[i].block))
+      ++kept;
+    else
+      order.push_back(i);
+  }
+  assert(static_cast<int>(order.size()) + kept == f.ndirty);
   std::sort(order.begin(), order.end(),
             [](int a, int b) { return ddbg.cache[a].block < ddbg.cache[b].block; });
   // Stream windows of the file's slots may hold the old content of these blocks.
@@ -334,7 +392,7 @@ int writeout(int file) {
     if (f.fileblocks < first + n) f.fileblocks = first + n;
     k += static_cast<size_t>(n);
   }
-  assert(f.ndirty == 0);
+  assert(f.ndirty == kept);
   return 0;
 }
 
@@ -496,6 +554,13 @@ void ddbi_start() {
   if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 }
 
+// The writable slot of this program whose change of the file of f is under way, else null.
+static const DdbFile *changer(const DdbFile &f) {
+  for (const DdbFile &o : ddbg.files)
+    if (o.inuse && o.writable && o.modified && o.dev == f.dev && o.ino == f.ino) return &o;
+  return nullptr;
+}
+
 // A read-only slot reads the blocks that a writable slot of this program on the same file has
 // changed and not yet written (the dirty entries of the cache come first), so while that change
 // is under way it takes the writer's header fields as well (block count, free list, directory
@@ -504,8 +569,8 @@ void ddbi_start() {
 // change what a read returns has happened since the last time (ddbg.blkgen).
 static void livehead(DdbFile &f) {
   f.headgen = ddbg.blkgen;
-  for (const DdbFile &o : ddbg.files) {
-    if (!o.inuse || !o.writable || !o.modified || o.dev != f.dev || o.ino != f.ino) continue;
+  if (const DdbFile *c = changer(f)) {
+    const DdbFile &o = *c;
     f.blockcount = o.blockcount;
     f.freehead = o.freehead;
     f.dirroot = o.dirroot;
@@ -520,7 +585,9 @@ static void livehead(DdbFile &f) {
   if (pread(f.fd, b, DDB_BLOCKSIZE, 0) == DDB_BLOCKSIZE) parseheader(f, b, false);
 }
 
-DdbFile *ddbi_file(int file) {
+// ddbi_file when the slot is not in use or a read-only slot's header fields must be brought up
+// to date (the layer started first: a slot in use means it has).
+DdbFile *ddbi_fileslow(int file) {
   ddbi_start();
   if (file < 0 || file >= DDB_MAXFILES || !ddbg.files[file].inuse) {
     ddb_seterror(DDB_ERR_ARG);
@@ -659,20 +726,28 @@ int ddbi_writeheader(int file) {
   return refreshreaders(file);
 }
 
-// Writes the header block as at the consistent point with the modified flag set, at the first
-// change: in the file at once (readers of this process and a crash see it), synced only before
-// the first block of the change (beforeblocks). Cleared again, it is that header: a change cut
-// off before its journal was written is undone by clearing the flag. 0 or -1.
-static int writeflag(int file) {
+// Writes the header block as at the consistent point with the modified flag set: at the first
+// change when the change's journal was created for it, else at its first write-out after the
+// journal's sync (ddb_journal.cpp, order of a change); synced only before the first block of
+// the change (beforeblocks). Cleared again, it is that header: a change cut off before its
+// journal was written is undone by clearing the flag. 0 or -1.
+namespace {
+int writeflag(int file) {
   const unsigned char *old = ddbi_jheader(file);
-  if (!old) return ddbi_writeheader(file);  // the journal has it already (synced)
   DdbFile &f = ddbg.files[file];
-  unsigned char *b = ddbg.scratch;
-  std::memcpy(b, old, DDB_BLOCKSIZE);
-  ddbi_put16(b + DDB_HDR_MODIFIED, 1);
-  if (ddbi_pwrite(f.fd, b, DDB_BLOCKSIZE, 0) < 0) return -1;
-  return refreshreaders(file);
+  if (!old) {
+    // A file that was empty: there is no earlier header to go back to.
+    if (ddbi_writeheader(file) < 0) return -1;
+  } else {
+    unsigned char *b = ddbg.scratch;
+    std::memcpy(b, old, DDB_BLOCKSIZE);
+    ddbi_put16(b + DDB_HDR_MODIFIED, 1);
+    if (ddbi_pwrite(f.fd, b, DDB_BLOCKSIZE, 0) < 0 || refreshreaders(file) < 0) return -1;
+  }
+  f.flagfile = 1;
+  return 0;
 }
+}  // namespace
 
 // Forces the slot's changes to disk (stands for closing and reopening the file). On failure the
 // slot is released: error 3.
@@ -777,7 +852,9 @@ static int blkopen(const char *name, int mode) {
     return ddb_seterror(DDB_ERR_NOTDDB, nullptr, path.c_str());
   }
   parseheader(f, b, true);
-  if (f.modified || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
+  // A change of this program under way: the file carries the modified flag, or will once the
+  // change's journal is synced (its slot has it already).
+  if (f.modified || changer(f) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
     ddb_damaged(s);
     ddbi_release(s);
     return -1;
@@ -860,7 +937,7 @@ static int blkcreate(const char *name) {
     return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
   }
   if (flushslot(s) < 0) return -1;
-  f.flagdisk = 1;
+  f.flagdisk = f.flagfile = 1;
   return s;
 }
 
@@ -894,7 +971,7 @@ static int finishchange(int file, int keep) {
     f.txfail = 0;
     return 0;
   }
-  if (writeout(file) < 0 || beforeblocks(file) < 0 || (!f.synced && ddbi_sync(f.fd) < 0) ||
+  if (writeout(file, true) < 0 || beforeblocks(file) < 0 || (!f.synced && ddbi_sync(f.fd) < 0) ||
       ddbi_writeheader(file) < 0 || ddbi_sync(f.fd) < 0) {
     // The file may hold part of the change: it goes back to the consistent point (or, when
     // that fails too, the journal stays hot for the next open).
@@ -970,7 +1047,7 @@ int ddb_markmodified(int file) {
     return -1;
   }
   f->modified = 1;
-  if (writeflag(file) < 0) {
+  if (f->jfresh && writeflag(file) < 0) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
     ddbi_release(file);
     return -1;
@@ -1043,8 +1120,7 @@ int ddbi_blkreadnode(int file, int block, void *buf, bool *checked) {
   int i = cachefind(file, block);
   if (i >= 0) {
     std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
-    lruunlink(i);
-    lruhead(i);
+    cachetouch(i);
     *checked = ddbg.cache[i].nodeok != 0;
     return 0;
   }
@@ -1056,8 +1132,7 @@ const unsigned char *ddbi_blkpeeknode(int file, int block) {
   if (!f || block <= 0 || block >= f->blockcount) return nullptr;
   int i = cachefind(file, block);
   if (i < 0 || !ddbg.cache[i].nodeok) return nullptr;
-  lruunlink(i);
-  lruhead(i);
+  cachetouch(i);
   return cachebytes(i);
 }
 
@@ -1088,37 +1163,90 @@ static const unsigned char *windowbytes(DdbFile &f, int file, int block, int run
   return &f.window[static_cast<size_t>(block - f.winstart) * DDB_BLOCKSIZE];
 }
 
+// A cache miss of peekentry: a dirty entry of another slot on the same file, else the file.
+[[gnu::noinline]] static int peekmiss(DdbFile &f, int file, int block, const unsigned char **p) {
+  int i = dirtyfind(file, block);
+  if (i >= 0) {
+    cachetouch(i);
+    *p = cachebytes(i);
+    return i;
+  }
+  // Runs of reads in file order: a miss within 2 * DDB_READAHEAD blocks after the slot's
+  // previous miss reads the following blocks with it (one system call instead of one per block;
+  // elements and their directory nodes read in the order written). While the slot reads small
+  // streams whole (the SQL engine's rows and index entries, one per key: scattered, even when
+  // they happen to ascend) a run starts only with three misses in a row, each one or two blocks
+  // after the one before: blocks read ahead and not used would cost their copy into the cache
+  // and push useful blocks out. Look-ups far apart read their one block either way.
+  int reach = !f.scattered || f.runmisses >= 2 ? 2 * DDB_READAHEAD : 2;
+  bool close = f.lastmiss >= 0 && block > f.lastmiss && block - f.lastmiss <= reach;
+  f.runmisses = close ? f.runmisses + 1 : 0;
+  f.lastmiss = block;
+  bool ahead = f.scattered ? f.runmisses >= 2 : close;
+  int n = ahead ? std::min(DDB_READAHEAD, f.blockcount - block) : 1;
+  int got = readahead(f, file, block, n);
+  if (got < 0 || cacheput(file, block, aheadbuf, true) < 0) return -1;
+  for (int j = got - 1; j >= 1; --j)
+    cacheahead(file, block + j, aheadbuf + static_cast<size_t>(j) * DDB_BLOCKSIZE);
+  // The cache may have grown (moving its bytes) or not kept the block: found again.
+  i = cachefind(file, block);
+  *p = i >= 0 ? cachebytes(i) : aheadbuf;
+  return i;
+}
+
+// The bytes of (file, block) as ddb_blkread gives them, in place (*p; null on failure), and the
+// cache entry that holds them (-1 when they are in aheadbuf). scattered: 1 a small stream read
+// whole, 0 the first piece of a stream opened (either sets the slot's kind of reads), -1 another
+// read (keeps it).
+[[gnu::always_inline]] static inline int peekentry(int file, int block, const unsigned char **p,
+                                                   int scattered = -1) {
+  *p = nullptr;
+  DdbFile *f = ddbi_file(file);
+  if (!f) return -1;
+  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
+  int i = cachefind(file, block);
+  if (scattered >= 0) f->scattered = scattered;
+  if (i < 0) return peekmiss(*f, file, block, p);
+  cachetouch(i);
+  *p = cachebytes(i);
+  return i;
+}
+
+const unsigned char *ddbi_blkpeekslots(int file, int block, uint32_t *heads) {
+  const unsigned char *p;
+  int i = peekentry(file, block, &p, 1);
+  if (!p) return nullptr;
+  if (i < 0) {
+    *heads = ddbi_chainheads(p);
+    return p;
+  }
+  DdbCacheEntry &e = ddbg.cache[i];
+  if (!e.headsok) {
+    e.heads = ddbi_chainheads(p);
+    e.headsok = 1;
+  }
+  *heads = e.heads;
+  return p;
+}
+
 int ddbi_blkread(int file, int block, void *buf, int stream) {
+  if (stream != 1) {
+    const unsigned char *p;
+    peekentry(file, block, &p, stream == 2 ? 0 : -1);
+    if (!p) return -1;
+    std::memcpy(buf, p, DDB_BLOCKSIZE);
+    return 0;
+  }
   DdbFile *f = nullptr;
   int i = -1;
   if (readslot(file, block, &f, &i) < 0) return -1;
   if (i >= 0) {
     std::memcpy(buf, cachebytes(i), DDB_BLOCKSIZE);
-    if (!stream) {
-      lruunlink(i);
-      lruhead(i);
-    }
     return 0;
   }
-  if (stream) {
-    const unsigned char *w = windowbytes(*f, file, block, DDB_PREFETCH);
-    if (!w) return -1;
-    std::memcpy(buf, w, DDB_BLOCKSIZE);
-    return 0;
-  }
-  // A miss shortly after the previous one continues a run of reads in file order: the
-  // following blocks come with it (one system call instead of one per block). Random reads
-  // (look-ups) read their one block.
-  int n = 1;
-  if (f->lastmiss >= 0 && block > f->lastmiss && block - f->lastmiss <= 2 * DDB_READAHEAD)
-    n = std::min(DDB_READAHEAD, f->blockcount - block);
-  f->lastmiss = block;
-  int got = readahead(*f, file, block, n);
-  if (got < 0) return -1;
-  if (cacheput(file, block, aheadbuf, true) < 0) return -1;
-  std::memcpy(buf, aheadbuf, DDB_BLOCKSIZE);
-  for (int j = got - 1; j >= 1; --j)
-    cacheahead(file, block + j, aheadbuf + static_cast<size_t>(j) * DDB_BLOCKSIZE);
+  const unsigned char *w = windowbytes(*f, file, block, DDB_PREFETCH);
+  if (!w) return -1;
+  std::memcpy(buf, w, DDB_BLOCKSIZE);
   return 0;
 }
 

@@ -11,8 +11,10 @@
 // form one ascending chain) is changed only by ddb_dataclose and ddb_datafree.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "ddb_int.h"
 
@@ -51,24 +53,35 @@ void setnext(unsigned char *b, int slot, int next) {
 
 unsigned char *slotdata(unsigned char *b, int slot) { return b + 16 * slot; }
 
+// The free slots of b (bit s for slot s; the in-use bit of slot s is bit 7 of its link byte,
+// that of slot 31 bit 6 of slot 30's), their number and the lowest of them (-1 none).
 int freecount(const unsigned char *b, int *lowest) {
-  int n = 0;
-  *lowest = -1;
-  for (int s = 0; s < 32; ++s)
-    if (!inuse(b, s)) {
-      if (*lowest < 0) *lowest = s;
-      ++n;
-    }
-  return n;
+  uint32_t m = 0;
+  for (int s = 0; s < 31; ++s) m |= static_cast<uint32_t>(b[16 * s + 15] >> 7 ^ 1) << s;
+  m |= static_cast<uint32_t>((b[16 * 30 + 15] >> 6 & 1) ^ 1) << 31;
+  *lowest = m ? std::countr_zero(m) : -1;
+  return std::popcount(m);
 }
 
-// A slot is a chain head when it is in use and no in-use slot links to it.
-bool chainhead(const unsigned char *b, int slot) {
-  if (!inuse(b, slot)) return false;
-  for (int s = 0; s < slot && s < 31; ++s)
-    if (inuse(b, s) && (linkof(b, s) & 63) == slot) return false;
-  return true;
+// A slot is a chain head when it is in use and no in-use slot below it links to it.
+bool chainhead(const unsigned char *b, int slot) { return (ddbi_chainheads(b) >> slot & 1) != 0; }
+
+}  // namespace
+
+uint32_t ddbi_chainheads(const unsigned char *b) {
+  // A link counts only upward, as a chain moves; slot 31 has no link.
+  uint32_t used = 0, linked = 0;
+  for (int s = 0; s < 31; ++s) {
+    if (!inuse(b, s)) continue;
+    used |= 1u << s;
+    int to = linkof(b, s) & 63;
+    if (to > s && to < 32) linked |= 1u << to;
+  }
+  if (inuse(b, 31)) used |= 1u << 31;
+  return used & ~linked;
 }
+
+namespace {
 
 void initslotblock(unsigned char *b) {
   std::memset(b, 0, DDB_BLOCKSIZE);
@@ -151,8 +164,15 @@ DdbFile *streamfile(int file, int want) {
   return f;
 }
 
+// The piece buffers of a written stream, kept for the next stream of any slot: writing many
+// small streams one after another allocates nothing. Taking them counts as an allocation for
+// the fault injection all the same, so its failures come at the same points.
+unsigned char *spare[2] = {nullptr, nullptr};
+
 int allocbuffers(DdbDataStream &ds) {
   if (!ds.buf[0] && ddbi_nomem()) return ddb_seterror(DDB_ERR_NOMEM);
+  for (int i = 0; i < 2; ++i)
+    if (!ds.buf[i] && spare[i]) std::swap(ds.buf[i], spare[i]);
   if (!ds.buf[0]) ds.buf[0] = new (std::nothrow) unsigned char[DDB_BLOCKSIZE];
   if (!ds.buf[1]) ds.buf[1] = new (std::nothrow) unsigned char[DDB_BLOCKSIZE];
   if (!ds.buf[0] || !ds.buf[1]) {
@@ -250,9 +270,12 @@ int closeslots(int file, DdbDataStream &ds, int p) {
   }
   int remaining = avail - n;
   if (remaining > 0) {
-    if (rest >= 32) return ddbi_damaged(file);
-    int low;
-    if (freecount(b, &low) != remaining || low != rest) return ddbi_damaged(file);
+    // The chain began at the lowest free slot (checked above for a listed block; slot 0 of a
+    // new one): the rest of the block's free slots lie at rest and above exactly when every
+    // slot the chain passed is now in use. Only those slots are looked at.
+    if (rest >= 32 || inuse(b, rest)) return ddbi_damaged(file);
+    for (int k = addr & 31; k < rest; ++k)
+      if (!inuse(b, k)) return ddbi_damaged(file);
     if (pushlist(file, block, b, remaining, rest) < 0) return -1;
   }
   if (ds.nblocks == 0) ddbi_put32(slotdata(b, addr & 31), static_cast<int32_t>(ds.length));
@@ -337,6 +360,8 @@ int ddb_dataclose(int file) {
     ddbi_put32(b + 5, static_cast<int32_t>(ds.length));
     if (ddb_blkwrite(first, file, b) < 0) return -1;
   }
+  for (int i = 0; i < 2; ++i)
+    if (!spare[i]) std::swap(ds.buf[i], spare[i]);
   ddbi_streamfree(ds);
   ds.state = 0;
   return ds.first;
@@ -360,7 +385,7 @@ int loadpiece(int file, DdbDataStream &ds, int addr, bool first) {
   // passed DDB_PREFETCH pieces is long: its window reads DDB_STREAMRUN blocks at once.
   const unsigned char *b = ds.buf[ds.cur];
   if (first) {
-    if (ddbi_blkread(file, block, ds.buf[ds.cur], 0) < 0) return -1;
+    if (ddbi_blkread(file, block, ds.buf[ds.cur], 2) < 0) return -1;
   } else if (ddbi_blkstream(file, block, ds.buf[ds.cur],
                             ds.pieces > DDB_PREFETCH ? DDB_STREAMRUN : DDB_PREFETCH, &b) < 0) {
     return -1;
@@ -439,10 +464,12 @@ int ddbi_dataslots(int file, int addr, int64_t maxlen, std::string *out) {
   if ((ds.state != 0 && ds.state != -1) || addr < 0 || block <= 0 || block >= f->blockcount ||
       ddbi_blocklimit(*f) < 1)
     return 0;
-  Block b;
-  // The read ddb_dataopen would make first (through the cache): its failure is theirs.
-  if (ddbi_blkread(file, block, b, 0) < 0) return -1;
-  if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_SLOTS || !chainhead(b, slot)) return 0;
+  // The read ddb_dataopen would make first (through the cache): its failure is theirs. The
+  // block is read in place; nothing below calls the block layer before the payload is copied.
+  uint32_t heads = 0;
+  const unsigned char *b = ddbi_blkpeekslots(file, block, &heads);
+  if (!b) return -1;
+  if (b[DDB_BLOCKSIZE - 1] != DDB_BLK_SLOTS || !(heads >> slot & 1)) return 0;
   int64_t len = ddbi_get32(b + 16 * slot);
   if (len < 0 || len > maxlen ||
       len > static_cast<int64_t>(ddbi_blocklimit(*f)) * DDB_DATABYTES + 512)
@@ -532,8 +559,8 @@ void ddbi_dataconsume(int file, int n) {
 int ddb_dataend(int file) {
   DdbFile *f = streamfile(file, 1);
   if (!f) return -1;
-  // The piece buffers stay for the slot's next stream (freed when a written stream is closed
-  // and with the slot): opening elements one after another allocates nothing.
+  // The piece buffers stay for the slot's next stream (a written stream's close hands them to
+  // the spare pair; freed with the slot): opening elements one after another allocates nothing.
   f->ds.state = f->ds.broken ? -1 : 0;
   f->ds.piece = nullptr;
   return 0;

@@ -99,6 +99,15 @@ bool nodewhole(const unsigned char *n, bool mixcheck) {
   return true;
 }
 
+// Tree writes of the process: every node rewritten in place takes the next number into its
+// slot's treewrites, so a slot whose treewrites equals treestamp has the last tree write of the
+// process, and no tree of any slot changed since (an open starts a slot at 0).
+long treestamp = 0;
+
+// The entry that bounds the leaf of the last search from above (see the tail below).
+unsigned char descentbound[64];
+bool descentbounded = false;
+
 // Writes a node; fresh = a block just allocated by this operation, which nothing references
 // yet. Every other successful write changes the tree and is counted. whole: the caller has
 // shown that n is whole and passes entriesok (insertat: a checked node with one entry put
@@ -112,7 +121,7 @@ int writenode(int file, int block, unsigned char *n, bool fresh = false, bool wh
   std::memset(n + kEntries + used, 0, DDB_BLOCKSIZE - kEntries - used);
   n[DDB_BLOCKSIZE - 1] = DDB_BLK_DIR;
   if (ddb_blkwrite(block, file, n) < 0) return -1;
-  if (!fresh) ++ddbg.files[file].treewrites;
+  if (!fresh) ddbg.files[file].treewrites = ++treestamp;
   // The cached copy is the node just checked whole: the next read need not check it again.
   if (whole || entriesok(n)) ddbi_blknodeok(file, block);
   return 0;
@@ -248,6 +257,88 @@ int cursornext(int file, const char *name, int *addr) {
   return 1;
 }
 
+// Ascending inserts (row numbers, and the keys of an index built in order) go one after the
+// other into the same leaf. The tail is the leaf that the slot's last insert went into (without
+// a split, or one that split it alone and left the entry in its block with the upper part),
+// with the search path to it and the entry that bounds it from above (the stop entry
+// of the deepest inner level that did not descend through its rightmost child; none: the leaf
+// ends the tree). An insert of a key above the one entered there that still belongs to that
+// leaf starts there instead of at the root: no entry of any level of the path lies between the
+// two keys, so a descent would stop at the same offset of every level above the leaf, and the
+// path, the found flag and ddbg.node[0] are set exactly as that descent leaves them. Valid
+// while no tree of the process was rewritten since (treestamp, with the slot's treewrites: a
+// slot opened since starts at 0), the file's change under way is the one the tail was taken in
+// (a roll-back ends it; the next change is counted by ddbg.jstats.begun), no other slot of the
+// process writes the file, and the cache holds the leaf as it was written.
+struct Tail {
+  int file = -1;
+  long stamp = 0, change = 0;
+  int depth = 0;
+  DdbGlobals::Level path[kMaxLevels];
+  int offset = 0;  // of the entry entered last, in leaf
+  Node leaf;
+  bool bounded = false;  // bound holds the entry above the leaf (else it ends the tree)
+  unsigned char bound[64];
+};
+Tail tail;
+bool tailon = true;
+long tailstarts = 0;
+
+bool solewriter(const DdbFile &f) {
+  return f.writable && f.modified && f.lock >= 0 && ddbg.locks[f.lock].writers == 1;
+}
+
+// tailkeep: the insert just made put its entry into the leaf n (as written) at the deepest
+// level of the path, which leads to it; fromtail: it started at the tail, whose bound stays,
+// else the descent's bound is the leaf's (a split of the leaf alone keeps the upper part's
+// bound).
+void tailkeep(int file, const unsigned char *n, bool fromtail) {
+  const DdbFile &f = ddbg.files[file];
+  tail.file = -1;
+  if (!tailon || !solewriter(f) || rightmost(n) != -1 || ddbg.depth < 1) return;
+  if (!fromtail) {
+    tail.bounded = descentbounded;
+    if (descentbounded) std::memcpy(tail.bound, descentbound, sizeof tail.bound);
+  }
+  tail.depth = ddbg.depth;
+  std::memcpy(tail.path, ddbg.path, sizeof(ddbg.path[0]) * static_cast<size_t>(ddbg.depth));
+  tail.offset = ddbg.path[ddbg.depth - 1].offset;
+  std::memcpy(tail.leaf, n, sizeof tail.leaf);
+  tail.stamp = f.treewrites;
+  tail.change = ddbg.jstats.begun;
+  tail.file = file;
+}
+
+// tailstart: sets up the search state of an insert of name at the slot's tail; false when the
+// tail cannot serve (the caller descends from the root). The nodes of the path are looked at
+// in the cache from the root down, as the descent would (so the cache keeps them as warm).
+bool tailstart(int file, const char *name) {
+  const DdbFile &f = ddbg.files[file];
+  if (!tailon || tail.file != file || tail.stamp != f.treewrites || tail.stamp != treestamp ||
+      tail.change != ddbg.jstats.begun || f.dirupdate || !solewriter(f))
+    return false;
+  const unsigned char *n = tail.leaf;
+  int used = usedof(n), cls = f.dirclass, o = tail.offset;
+  if (o >= used || compare(cls, name, 0, entryat(n, o)) <= 0) return false;
+  for (o += elen(entryat(n, o)); o < used; o += elen(entryat(n, o))) {
+    int c = compare(cls, name, 0, entryat(n, o));
+    if (c == 0) return false;  // the descent reports it
+    if (c < 0) break;
+  }
+  if (o == used && tail.bounded && compare(cls, name, 0, tail.bound) >= 0) return false;
+  const unsigned char *cached = nullptr;
+  for (int d = 0; d < tail.depth; ++d)
+    if (!(cached = ddbi_blkpeeknode(file, tail.path[d].block))) return false;
+  if (std::memcmp(cached, n, DDB_BLOCKSIZE) != 0) return false;
+  ddbg.depth = tail.depth;
+  std::memcpy(ddbg.path, tail.path, sizeof(ddbg.path[0]) * static_cast<size_t>(tail.depth));
+  ddbg.path[tail.depth - 1].offset = o;
+  ddbg.found = 0;
+  std::memcpy(ddbg.node[0], n, DDB_BLOCKSIZE);
+  ++tailstarts;
+  return true;
+}
+
 // Climbs the path for the successor of the search position: the entry at the offset of the
 // deepest level whose offset is below its used size.
 int successor(int file, const char *name) {
@@ -290,26 +381,32 @@ int predecessor(int file, const char *name) {
   return notfound(file, name);
 }
 
+// Nodes split by inserts so far.
+long nodesplits = 0;
+
 // Inserts entry e at offset o of the node n (current content of the node at path level d),
 // splitting upward as needed. *split is set when any node split.
 int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, bool *split) {
   DdbFile &f = ddbg.files[file];
   int used = usedof(n), len = elen(e);
-  unsigned char work[kMaxUsed + 64];
-  std::memcpy(work, entryat(n, 0), static_cast<size_t>(o));
-  std::memcpy(work + o, e, static_cast<size_t>(len));
-  std::memcpy(work + o + len, entryat(n, o), static_cast<size_t>(used - o));
   int t = used + len;
   auto &lv = ddbg.path[d];
   if (t <= kMaxUsed) {
-    std::memcpy(entryat(n, 0), work, static_cast<size_t>(t));
+    // It fits: the entries from o on move up by len (none for an entry put at the end).
+    std::memmove(entryat(n, o + len), entryat(n, o), static_cast<size_t>(used - o));
+    std::memcpy(entryat(n, o), e, static_cast<size_t>(len));
     setused(n, t);
     lv.used = t;
     // n was read and checked (or cut down from such a node by one entry): only the new entry
     // and its place need a look.
     return writenode(file, lv.block, n, false, insertedwhole(n, o, len));
   }
+  unsigned char work[kMaxUsed + 64];
+  std::memcpy(work, entryat(n, 0), static_cast<size_t>(o));
+  std::memcpy(work + o, e, static_cast<size_t>(len));
+  std::memcpy(work + o + len, entryat(n, o), static_cast<size_t>(used - o));
   *split = true;
+  ++nodesplits;
   int left = 0;
   while (left < t / 2) left += elen(work + left);
   unsigned char sep[64];
@@ -493,6 +590,7 @@ int ddb_dirsearch(int file, const char *name, int mode) {
   if (f->dirupdate) return ddbi_damaged(file);
   ddbg.depth = 0;
   ddbg.found = 0;
+  descentbounded = false;
   int block = f->dirroot, o = 0;
   const unsigned char *n = ddbg.node[0];
   while (block != -1) {
@@ -524,6 +622,12 @@ int ddb_dirsearch(int file, const char *name, int mode) {
     ddbg.found = c == 0;
     if (ddbg.found && mode == 0) break;
     block = o < used ? echild(entryat(n, o)) : rightmost(n);
+    // The entry descended before bounds the subtree below from above (the deepest one counts).
+    if (o < used && block != -1) {
+      const unsigned char *e = entryat(n, o);
+      std::memcpy(descentbound, e, static_cast<size_t>(elen(e)));
+      descentbounded = true;
+    }
   }
   if (n != ddbg.node[0]) std::memcpy(ddbg.node[0], n, DDB_BLOCKSIZE);
   return o;
@@ -572,7 +676,9 @@ int ddb_dirfindle(int file, const char *name) {
 }
 
 int ddb_dirinsert(int file, const char *name, int addr) {
-  if (ddb_dirsearch(file, name, 0) < 0) return -1;
+  if (!dirfile(file, name, false)) return -1;
+  bool fromtail = tailstart(file, name);
+  if (!fromtail && ddb_dirsearch(file, name, 0) < 0) return -1;
   DdbFile &f = ddbg.files[file];
   if (ddbg.found) {
     ddbg.foundaddr = eaddr(entryat(ddbg.node[0], ddbg.path[ddbg.depth - 1].offset));
@@ -598,8 +704,27 @@ int ddb_dirinsert(int file, const char *name, int addr) {
     auto &lv = ddbg.path[ddbg.depth - 1];
     Node n;
     std::memcpy(n, ddbg.node[0], sizeof n);
-    return insertat(file, ddbg.depth - 1, lv.offset, e, n, &split);
+    tail.file = -1;
+    int leaf = lv.block, depth = ddbg.depth;
+    long splits = nodesplits;
+    int r = insertat(file, ddbg.depth - 1, lv.offset, e, n, &split);
+    // Also when the leaf alone split and the entry stayed in its block with the upper part (as
+    // keys entered in order do): n is that part as written, the path leads to it (the parent
+    // took the separator without splitting) and its upper bound is the one it had.
+    if (r >= 0 && (!split || (nodesplits == splits + 1 && ddbg.depth == depth &&
+                              ddbg.path[depth - 1].block == leaf)))
+      tailkeep(file, n, fromtail);
+    return r;
   });
+}
+
+// ddbi_dirtail: see ddb_int.h.
+long ddbi_dirtail(int on) {
+  if (on >= 0) {
+    tailon = on != 0;
+    tail.file = -1;
+  }
+  return tailstarts;
 }
 
 int ddb_dirupdate(int file, const char *name, int addr) {

@@ -102,6 +102,10 @@ struct DdbFile {
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
   int lastmiss = -1;  // block of the slot's last cache miss outside streams, -1 none yet
+  int runmisses = 0;  // misses in a row so far that each followed the one before closely
+  // The slot's last stream read was a small stream read whole (ddbi_blkpeekslots: scattered
+  // reads, as the SQL engine's), not the first piece of a stream opened (ddbi_blkread, 2).
+  int scattered = 0;
   // Read-only slot: ddbg.blkgen when the header fields were last brought up to date, and 1
   // while they are those of a change under way in a writable slot of this program (livehead).
   long headgen = -1;
@@ -120,9 +124,15 @@ struct DdbFile {
   std::vector<unsigned char> jpend;
   int jdirty = 0;    // bytes were written to the journal since its last sync
   int flagdisk = 0;  // the header with the modified flag of the change under way is synced
+  int flagfile = 0;  // ... is written to the file (at the first change, or at its first write-out)
+  int jfresh = 0;    // the journal was created for the change under way (no earlier records)
   int jheadok = 0;   // jhead holds the header block as at the consistent point
   unsigned char jhead[DDB_BLOCKSIZE] = {};
   int ndirty = 0;  // dirty blocks of this slot in the block cache
+  // A slot open on the same file (this one included) had dirty blocks when ddbg.blkgen was
+  // dirtygen (ddb_blk.cpp, dirtyfind).
+  long dirtygen = -1;
+  int anydirty = 0;
   int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
   int lock = -1;   // entry of ddbg.locks held by this slot
 };
@@ -173,6 +183,10 @@ bool ddbi_nomem();
 // ddbi_setsync: 0 turns forcing changes to disk off (fuzzing and benchmarks of throughput that
 // must not measure the disk), 1 on (the default; ddb_reset restores it).
 void ddbi_setsync(int on);
+// ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
+// makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
+// last leaf so far.
+long ddbi_dirtail(int on);
 
 // ---------------------------------------------------------------------------------------------
 // Elements
@@ -222,6 +236,11 @@ struct DdbCacheEntry {
   int file = -1, block = -1;
   int dirty = 0;   // 1: changed since the file last got it (written at the next write-out)
   int nodeok = 0;  // 1: the bytes passed the directory's node checks since they last changed
+  // The chain heads of the bytes as a slot block (ddbi_chainheads), kept by ddbi_blkpeekslots;
+  // valid while headsok, which every change of the bytes clears.
+  int headsok = 0;
+  uint32_t heads = 0;
+  uint32_t stamp = 0;        // the cache's count of moves to the hot end at its last one
   int prev = -1, next = -1;  // LRU list (head = most recently used)
 };
 
@@ -282,8 +301,16 @@ inline int ddbi_datanext(int file) {
 int ddbi_damaged(int file);
 // Records code with the file's expanded name. Returns -1.
 int ddbi_fileerror(int code, int file);
-// The slot when it is in use, else null with error 7.
-DdbFile *ddbi_file(int file);
+// The slot when it is in use, else null with error 7. Every block read starts here: the usual
+// case (a slot in use whose header fields are up to date) is inline, the rest in ddbi_fileslow.
+DdbFile *ddbi_fileslow(int file);
+inline DdbFile *ddbi_file(int file) {
+  if (file >= 0 && file < DDB_MAXFILES) {
+    DdbFile &f = ddbg.files[file];
+    if (f.inuse && (f.writable || f.headgen == ddbg.blkgen)) return &f;
+  }
+  return ddbi_fileslow(file);
+}
 // Starts the layer on first use (element states -1).
 void ddbi_start();
 // Expanded form of a file name.
@@ -304,9 +331,9 @@ int ddbi_lockshared(int file);
 // process has the file open). Errors: 3, 6 (a hot journal the process may not write back), 134.
 int ddbi_jrecover(int file);
 // ddbi_jbegin: starts the change of a writable slot: opens the journal (created, with its
-// folder synced, or the one kept since the slot's last change) and writes the journal header
-// and the record of the header block into it; they are synced with the change's other records
-// by ddbi_jflush.
+// folder synced: jfresh; or the one kept since the slot's last change) and writes the journal
+// header and the record of the header block into it; they are synced with the change's other
+// records by ddbi_jflush.
 // ddbi_jsave: takes the record of block (its content at the consistent point) before its first
 // change (nothing past the old end); the record waits until ddbi_jflush.
 // ddbi_jflush: writes what waits to the journal, cuts the journal off behind it and syncs it
@@ -318,11 +345,12 @@ int ddbi_jrecover(int file);
 int ddbi_jbegin(int file);
 int ddbi_jsave(int file, int block);
 int ddbi_jflush(int file);
+// ddbi_jwaiting: the blocks whose records wait for ddbi_jflush, ascending (may throw bad_alloc).
+void ddbi_jwaiting(int file, std::vector<int> *blocks);
 int ddbi_jend(int file, int keep);
 int ddbi_jrollback(int file);
 // ddbi_jheader: the header block as at the consistent point (its journal record), or null when
-// the change under way has none (a file that was empty) or its record went out at once (no
-// memory to keep it waiting).
+// the change under way has none (a file that was empty).
 const unsigned char *ddbi_jheader(int file);
 // ddbi_txfail: the change under way of the slot (if any) met a failure: its close rolls it
 // back.
@@ -337,8 +365,20 @@ int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off);
 int ddbi_sync(int fd, bool full = false);
 
 // Block read with a hint: stream = 1 reads through the slot's read window instead of the cache
-// (a copy; ddbi_blkstream reads there in place).
+// (a copy; ddbi_blkstream reads there in place); 2 reads the first piece of a stream opened
+// (through the cache, as 0: elements are often read in the order they were written).
 int ddbi_blkread(int file, int block, void *buf, int stream);
+// ddbi_blkpeekslots: the bytes ddb_blkread would copy of the slot block of a small stream read
+// whole, in place: in the block cache, or in the layer's read buffer when the cache could not
+// keep the block; valid until the next call of the block layer (any read may move or reuse
+// them); null with the error of ddb_blkread. *heads = ddbi_chainheads of the bytes, worked out
+// once while the cached copy stays unchanged. Such reads are mostly scattered: until the slot
+// opens a stream again (ddbi_blkread, 2), a miss reads ahead only in a dense run of misses in
+// file order.
+const unsigned char *ddbi_blkpeekslots(int file, int block, uint32_t *heads);
+// ddbi_chainheads: the slots of slot block b that start a chain, bit s for slot s: in use, and
+// no in-use slot below it links to it.
+uint32_t ddbi_chainheads(const unsigned char *b);
 // ddbi_blkstream: a further block of the stream being read, through the slot's read window
 // (run blocks read at once on a miss); *p points at its bytes: in the window (valid until the
 // slot's next ddbi_blkstream) or, when the block is in the cache, a copy in buf. 0 or -1.
@@ -407,10 +447,28 @@ struct DdbIntForm {
 };
 // ddbi_intform: the form of the integer token starting with byte c (0..255); 0, or -1 when c
 // starts none.
-int ddbi_intform(int c, bool newfmt, DdbIntForm *f);
+inline int ddbi_intform(int c, bool newfmt, DdbIntForm *f) {
+  if (c < 0x80) {
+    *f = {0, 7, static_cast<uint32_t>(c & 0x7F)};
+  } else if (c < 0xC0) {
+    *f = {1, 14, static_cast<uint32_t>(c & 0x3F)};
+  } else if (!newfmt) {
+    *f = {3, 30, static_cast<uint32_t>(c & 0x3F)};
+  } else if (c < 0xE0) {
+    *f = {3, 29, static_cast<uint32_t>(c & 0x1F)};
+  } else if (c == DDB_TOK_LONGINT) {
+    *f = {4, 32, 0};
+  } else {
+    return -1;
+  }
+  return 0;
+}
 // ddbi_intvalue: the value of a token of the given width whose bits (first byte's, then the
 // further bytes) gave u.
-int32_t ddbi_intvalue(uint32_t u, int bits);
+inline int32_t ddbi_intvalue(uint32_t u, int bits) {
+  if (bits < 32 && (u >> (bits - 1)) & 1u) u |= ~0u << bits;
+  return static_cast<int32_t>(u);
+}
 // ddbi_putbytes: appends content bytes to the write buffer of e (spilling, check value fed).
 int ddbi_putbytes(DdbElement &e, const void *p, size_t n);
 // ddbi_spillcopy: copies the content of e (buffer or temporary file) into file's data stream.

@@ -17,31 +17,63 @@
 //
 // Order of a change (invariants):
 //   1. At the first change after a consistent point the journal header and the record of
-//      block 0 (the header block) are written to the journal (not synced; a new journal's
-//      folder is synced), then the header block as it was, with the modified flag set, is
-//      written to the file (not synced). No other block of the change reaches the file before
-//      the next step.
+//      block 0 (the header block) are written to the journal (not synced). When the journal was
+//      created for this change (its folder synced: it can hold nothing of an earlier change),
+//      the header block as it was, with the modified flag set, is written to the file at once
+//      (not synced). A journal kept from the slot's previous change was emptied without a sync:
+//      until its next sync the disk may still show that change's records, so the flag waits in
+//      the slot (readers and opens of this process ask the slot, ddb_blk.cpp) and goes into the
+//      file at the first write-out, after the journal's sync. No other block of the change
+//      reaches the file before the next step.
 //   2. A block below the old size gets its record before its first change; the records wait in
 //      memory (jpend) and are written together, once, before the first of their blocks is
 //      written to the file (ddbi_jflush): the journal is cut off behind the last record and
 //      synced, with the header and the record of block 0 when this is the first write-out of
-//      the change; then the file is synced once, so that the modified flag is on disk before
-//      any block it protects. Blocks at or past the old size need no record: rollback
-//      truncates them away.
+//      the change; then the file gets the modified flag (unless it has it already) and is
+//      synced once, so that the flag is on disk before any block it protects and after the
+//      journal that undoes them. Blocks at or past the old size need no record: rollback
+//      truncates them away. A later write-out for room in the block cache may write only the
+//      blocks that need no waiting record, without a sync (ddb_blk.cpp, writeout).
 //   3. At the consistent point the file is synced, the header written with the modified flag
-//      clear, the file synced again, and only then the journal emptied (truncated to nothing
-//      and synced; the slot keeps it open for its next change) or, at the close, deleted.
-// So a journal that holds records when no process holds the file is hot: the file may hold
-// part of a change. Rolling back writes every record whose check holds (a record cut off by a
-// crash belongs to a block that was never overwritten, by 2), truncates the file to the old
-// size, syncs it and deletes the journal. A journal without its header or without the record
-// of block 0 (empty, or cut off) belongs to a change that wrote nothing but the modified flag
-// (by 1 and 2): the flag is cleared, which gives the header block of the consistent point
-// again, and the journal deleted. So is a journal whose record of block 0 differs from the
-// file's header block (apart from the flags): its change had reached its consistent point. Because
-// the journal is cut off behind the records of each change before they are synced, records of an
-// earlier change never follow those of the change under way.
+//      clear, the file synced again, and then the journal emptied (truncated to nothing, not
+//      synced; the slot keeps it open for its next change) or, at the close, deleted (the
+//      folder not synced).
+// So the modified flag on disk tells whether the journal is hot: while it is set, the journal
+// on disk is the one of the change under way (synced before the flag, by 1 and 2), and the file
+// may hold part of that change; while it is clear, the file is at a consistent point (the flag
+// is on disk before the first block of a change and cleared only after the last one is) and a
+// journal beside it restores nothing: it is stale, also one whose emptying or deletion a power
+// loss undid, and is removed. Rolling back a hot journal writes every record whose check holds
+// (a record cut off by a crash belongs to a block that was never overwritten, by 2), truncates
+// the file to the old size, syncs it and deletes the journal. A journal without its header or
+// without the record of block 0 (empty, or cut off) belongs to a change that wrote nothing but
+// the modified flag (by 1 and 2): the flag is cleared, which gives the header block of the
+// consistent point again, and the journal deleted. So is a journal whose record of block 0
+// differs from the file's header block (apart from the flags): a journal of an earlier change
+// under a later header (not made by this order, which never leaves the flag over a stale
+// journal; kept for files of earlier versions). Because the journal is cut off behind the
+// records of each change before they are synced, records of an earlier change never follow
+// those of the change under way. (The file system is trusted, as for every file, not to show
+// bytes that were never written to the journal past its synced length.)
 //
+// Crash points of a short change after a flush (journal kept; "lost" = a power loss drops the
+// writes not yet synced, in any combination):
+//   - before the journal's sync: the file has neither the flag nor a block of the change; the
+//     journal on disk may be empty, the previous change's records (emptying lost), or those
+//     with this change's header and record of block 0 written over them: all stale, removed;
+//     the file is as at the last consistent point.
+//   - after the journal's sync, before or while the flag is written or synced: with the flag
+//     on disk the journal is this change's alone (header, block 0, records): rolled back, which
+//     changes nothing but the flag; without it, stale and removed.
+//   - while blocks are written and the file synced: flag and journal on disk: rolled back.
+//   - while the clean header is written or synced: lost, the flag is still set and the journal
+//     rolls the change back; on disk (also cut off after its first half, which holds all the
+//     fields and the flag), the change is complete and the journal stale.
+//   - after the clean header's sync (the flush returns): complete; an emptying or a deletion
+//     of the journal that a power loss undoes leaves a stale journal, removed at the next open.
+// The first change after an open writes the flag at once (1): its journal was created, and the
+// folder synced, before that write, so the disk shows no earlier change's records beside it.
+
 // Process locks: every file open in a process holds one advisory lock on an open file
 // description (F_OFD_SETLK over the whole file), shared while only read-only slots of this
 // process have the file open, exclusive while a writable slot does. Slots on the same file
@@ -164,13 +196,16 @@ int restore(int jfd, int fd, bool found) {
   return ddbi_sync(fd);
 }
 
-// True when the journal on jfd is empty and the header of the file on fd carries no modified
-// flag: such a journal restores nothing.
-bool emptied(int jfd, int fd) {
-  struct stat st;
+// True when the file on fd has a header (magic and version) without the modified flag: the
+// file is at a consistent point and a journal beside it restores nothing (order of a change,
+// above). A file without a header (a creation cut off before its header was on disk) is not
+// judged here.
+bool stale(int fd) {
+  static const char kFileMagic[11] = {'D', 'T', 'Y', 'P', 'E', '0', '0', '1', 3, 1, 0};
   unsigned char b[DDB_BLOCKSIZE];
-  return fstat(jfd, &st) == 0 && st.st_size == 0 &&
-         readat(fd, b, DDB_BLOCKSIZE, 0) == DDB_BLOCKSIZE && ddbi_get16(b + DDB_HDR_MODIFIED) == 0;
+  return readat(fd, b, DDB_BLOCKSIZE, 0) == DDB_BLOCKSIZE &&
+         std::memcmp(b, kFileMagic, sizeof kFileMagic) == 0 &&
+         ddbi_get16(b + DDB_HDR_MODIFIED) == 0;
 }
 
 // One attempt to set the lock of kind (F_RDLCK, F_WRLCK, F_UNLCK) on fd: 0 done, 1 held
@@ -400,6 +435,8 @@ static int jbegin(int file) {
   ddbi_put32(h + 20, static_cast<int32_t>(jcheck(h, 20)));
   f.jlive = 1;
   f.flagdisk = 0;
+  f.flagfile = 0;
+  f.jfresh = 0;
   f.jheadok = 0;
   if (ddbi_jsave(file, 0) < 0) {
     f.jlive = 0;
@@ -410,6 +447,9 @@ static int jbegin(int file) {
     assert(ddbi_get32(&f.jpend[JHDR]) == 0);
     std::memcpy(f.jhead, &f.jpend[JHDR + 4], DDB_BLOCKSIZE);
     f.jheadok = 1;
+  } else if (f.jsize >= DDB_BLOCKSIZE) {
+    // The record went out at once (no memory to keep it waiting); block 0 is as it was.
+    f.jheadok = readat(f.fd, f.jhead, DDB_BLOCKSIZE, 0) == DDB_BLOCKSIZE;
   }
   if (jwrite(file) < 0) {
     f.jlive = 0;
@@ -422,6 +462,7 @@ static int jbegin(int file) {
       return ddbi_fileerror(DDB_ERR_ACCESS, file);
     }
     f.jnew = 0;
+    f.jfresh = 1;
   }
   return 0;
 }
@@ -467,6 +508,15 @@ int ddbi_jsave(int file, int block) {
   return 0;
 }
 
+void ddbi_jwaiting(int file, std::vector<int> *blocks) {
+  const DdbFile &f = ddbg.files[file];
+  blocks->clear();
+  // Before the first write of a change the journal header waits ahead of the records.
+  for (size_t at = f.jend == 0 ? JHDR : 0; at + JREC <= f.jpend.size(); at += JREC)
+    blocks->push_back(ddbi_get32(&f.jpend[at]));
+  std::sort(blocks->begin(), blocks->end());
+}
+
 int ddbi_jflush(int file) {
   DdbFile &f = ddbg.files[file];
   if (f.jpend.empty() && !f.jdirty) return 0;
@@ -499,16 +549,15 @@ int ddbi_jend(int file, int keep) {
   std::vector<unsigned char>().swap(f.jpend);
   if (keep && f.jfd >= 0) {
     // Emptied, the journal restores nothing; the slot's next change writes it anew. The
-    // emptying is synced before that change can begin: were it lost in a power failure while
-    // the next change's header, block-0 record or modified flag reached the disk, the records
-    // of this finished change would still follow them and a recovery would roll it back.
+    // emptying is not synced: the file's header without the modified flag is on disk, so a
+    // journal that a power loss gives back is stale, and the next change puts its flag into
+    // the file only after its own records are synced (order of a change, 1).
     int r;
     while ((r = ftruncate(f.jfd, 0)) != 0 && errno == EINTR) {
     }
     if (r == 0) {
       f.jlen = 0;
-      ++ddbg.jstats.syncs;
-      if (ddbi_sync(f.jfd) == 0) return 0;
+      return 0;
     }
   }
   if (f.jfd >= 0) close(f.jfd);
@@ -538,9 +587,10 @@ int ddbi_jrecover(int file) {
   if (ddbi_lockshared(file)) {
     rc = 0;  // the journal of another slot of this process: its change is under way or it
              // keeps the journal between its changes
-  } else if (emptied(jfd, f.fd)) {
-    // Left by a writer that ended between two changes: not hot. Every program may remove it
-    // (no writer holds the file while this slot holds its lock).
+  } else if (stale(f.fd)) {
+    // Left by a writer that ended between two changes (emptied, or its emptying or deletion
+    // undone by a power loss): not hot. Every program may remove it (no writer holds the file
+    // while this slot holds its lock).
     deletejournal(jpath);
   } else if (!f.writable || !ddbg.locks[f.lock].excl) {
     // A reader meets a change cut off by a crash: the file has to be written back to its

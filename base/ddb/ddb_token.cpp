@@ -115,28 +115,6 @@ bool badname(const char *name) {
 
 }  // namespace
 
-int ddbi_intform(int c, bool newfmt, DdbIntForm *f) {
-  if (c < 0x80) {
-    *f = {0, 7, static_cast<uint32_t>(c & 0x7F)};
-  } else if (c < 0xC0) {
-    *f = {1, 14, static_cast<uint32_t>(c & 0x3F)};
-  } else if (!newfmt) {
-    *f = {3, 30, static_cast<uint32_t>(c & 0x3F)};
-  } else if (c < 0xE0) {
-    *f = {3, 29, static_cast<uint32_t>(c & 0x1F)};
-  } else if (c == DDB_TOK_LONGINT) {
-    *f = {4, 32, 0};
-  } else {
-    return -1;
-  }
-  return 0;
-}
-
-int32_t ddbi_intvalue(uint32_t u, int bits) {
-  if (bits < 32 && (u >> (bits - 1)) & 1u) u |= ~0u << bits;
-  return static_cast<int32_t>(u);
-}
-
 int ddbi_encint(unsigned char *out, int32_t v) {
   int64_t a = v < 0 ? -static_cast<int64_t>(v) : v;
   uint32_t u = static_cast<uint32_t>(v);

@@ -85,7 +85,8 @@ static int begin(const char *file) {
   sqe_g.handle = -1;
   sqe_g.opened = false;
   try {
-    sqe_g.file = file ? file : "";
+    const char *name = file ? file : "";
+    if (sqe_g.file != name) sqe_g.file = name;  // a program's statements mostly name one file
   } catch (const std::bad_alloc &) {
     seterr(SQL_E_NOMEM, "");
     return -1;
@@ -326,10 +327,83 @@ static int rowaddrs(int h, const SqlTable &t, std::vector<int> *out) {
   return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
 }
 
+// skipcell: steps over the next cell of a column of coltype with the checks SqlReader::getcell
+// makes (so a damaged row fails alike), building no value. 0 or -1.
+static int skipcell(SqlReader &rd, int coltype) {
+  const std::string &b = rd.buf;
+  if (rd.pos >= b.size()) return sqe_format();
+  int b0 = static_cast<uint8_t>(b[rd.pos]);
+  switch (coltype) {
+    case SQL_FLOAT:
+      if (b0 == SQL_TOK_NULLREAL) return ++rd.pos, 0;
+      if (b0 != SQL_TOK_REAL || b.size() - rd.pos < 9) return sqe_format();
+      rd.pos += 9;
+      return 0;
+    case SQL_STRING:
+    case SQL_DATE: {
+      if (b0 == SQL_TOK_NULLTEXT) return ++rd.pos, 0;
+      if (b0 != SQL_TOK_TEXT) return sqe_format();
+      size_t end = b.find('\0', rd.pos + 1);
+      if (end == std::string::npos) return sqe_format();
+      if (end - rd.pos - 1 > SQL_TEXTMAX) return sqe_format(SQL_E_TEXTLEN);
+      rd.pos = end + 1;
+      return 0;
+    }
+    default: {  // integer, boolean
+      if (b0 == SQL_TOK_NULLINT) return ++rd.pos, 0;
+      int32_t v;
+      return rd.getint(&v);
+    }
+  }
+}
+
+// Which cells of a row a select or delete looks at: per column, SQL_USESEL the select list
+// hands it out, SQL_USEWHERE the where-clause reads it.
+enum { SQL_USESEL = 1, SQL_USEWHERE = 2 };
+
+// readcells: reads the row at addr into t's current row as sqe_readrow does, but builds only
+// the cells whose use (need, one byte per column) has a bit of want; the others keep whatever
+// they held. 0 or -1.
+static int readcells(int h, SqlTable *t, int addr, const unsigned char *need, unsigned want) {
+  std::string &buf = sqe_g.rdbuf;
+  if (sqe_readstream(h, addr, &buf) < 0) return -1;
+  SqlReader rd(buf);
+  if (rd.getint(&t->rownum) < 0) return -1;
+  for (size_t i = 0; i < t->cols.size(); ++i) {
+    int type = t->cols[i].type;
+    if ((need[i] & want ? rd.getcell(type, &t->cells[i]) : skipcell(rd, type)) < 0) return -1;
+  }
+  t->rowaddr = addr;
+  return 0;
+}
+
+// usesof: marks with bit the columns that e reads.
+static void usesof(const SqlExpr *e, const std::vector<size_t> &at,
+                   std::vector<unsigned char> *need, unsigned char bit) {
+  if (!e) return;
+  if (e->op == SQL_XVAL) {
+    if (e->isref) (*need)[at[static_cast<size_t>(e->slot)] + static_cast<size_t>(e->col)] |= bit;
+    return;
+  }
+  usesof(e->left, at, need, bit);
+  usesof(e->right, at, need, bit);
+}
+static void usesof(const SqlCond *c, const std::vector<size_t> &at,
+                   std::vector<unsigned char> *need) {
+  if (!c) return;
+  if (c->kind == SQL_CCMP) {
+    usesof(c->a, at, need, SQL_USEWHERE);
+    usesof(c->b, at, need, SQL_USEWHERE);
+    return;
+  }
+  usesof(c->left, at, need);
+  usesof(c->right, at, need);
+}
+
 // Chooses the row combinations of a select or delete: the from-list's tables vary in list
 // order, each in row-number order, the last fastest. With a where-clause the last table's rows
-// come from its index lookup where it answers (then in data-address order), and every
-// combination is evaluated.
+// come from its index lookup where it answers (then in data-address order), and each
+// combination is evaluated unless the lookup answered the condition exactly.
 struct Chooser {
   SqlStmt *st;
   int h;
@@ -343,7 +417,17 @@ struct Chooser {
   size_t keptrows = 0;      // combinations kept
   enum { KEEPMAX = 4096 };  // at most this many
 
+  // Per column of each table (the table's first at at[slot]) its uses: a select reads only
+  // the cells it uses, a delete every cell. A select keeps of each chosen combination only the
+  // cells it hands out, keptwidth of them: the cell of a column at pos (-1: not kept).
+  std::vector<unsigned char> need;
+  std::vector<size_t> at;
+  std::vector<int> pos;
+  size_t keptwidth = 0;
+  const unsigned char *needof(int slot) const { return need.data() + at[slot]; }
+
   int rows(int slot, std::vector<int> **list) {
+    if (all.empty()) all.resize(static_cast<size_t>(st->lastfrom) + 1);
     if (all[slot].empty() && rowaddrs(h, st->tables[slot], &all[slot]) < 0) return -1;
     *list = &all[slot];
     return 0;
@@ -356,9 +440,17 @@ struct Chooser {
     assert(last == st->lastfrom);
     for (int s = 0; s <= last; ++s) out.push_back(st->tables[s].rowaddr);
     if (keepcells && keptrows < KEEPMAX) {
-      for (int s = 0; s < last; ++s)
-        kept.insert(kept.end(), st->tables[s].cells.begin(), st->tables[s].cells.end());
-      for (SqlValue &v : st->tables[last].cells) kept.push_back(std::move(v));
+      for (int s = 0; s <= last; ++s) {
+        std::vector<SqlValue> &cells = st->tables[s].cells;
+        const int *p = pos.data() + at[s];
+        for (size_t c = 0; c < cells.size(); ++c)
+          if (p[c] >= 0) {
+            if (s == last)
+              kept.push_back(std::move(cells[c]));
+            else
+              kept.push_back(cells[c]);
+          }
+      }
       ++keptrows;
     }
     return 0;
@@ -368,20 +460,22 @@ struct Chooser {
   int lastrows(int last) {
     std::vector<int> *list = &cand;
     int r = SQL_CNONE;
-    if (st->where) r = sqe_candidates(st, h, st->where, last, &cand);
+    bool exact = false;
+    if (st->where) r = sqe_candidates(st, h, st->where, last, &cand, &exact);
     if (r < 0) return -1;
+    bool evaluate = st->where && !exact;
     if (r == SQL_CFALSE) return 0;
     if (r != SQL_CLIST && rows(last, &list) < 0) return -1;
     if (keepcells && keptrows < KEEPMAX) {  // room for the rows this list may add
-      size_t width = 0;
-      for (int s = 0; s <= last; ++s) width += st->tables[s].cells.size();
-      size_t need = kept.size() + std::min<size_t>(list->size(), KEEPMAX - keptrows) * width;
-      if (need > kept.capacity())  // at least doubled: many short lists grow it geometrically
-        kept.reserve(std::max(need, std::min<size_t>(kept.capacity() * 2, KEEPMAX * width)));
+      size_t width = keptwidth;
+      size_t room = kept.size() + std::min<size_t>(list->size(), KEEPMAX - keptrows) * width;
+      if (room > kept.capacity())  // at least doubled: many short lists grow it geometrically
+        kept.reserve(std::max(room, std::min<size_t>(kept.capacity() * 2, KEEPMAX * width)));
     }
+    unsigned want = evaluate ? SQL_USESEL | SQL_USEWHERE : SQL_USESEL;
     for (int addr : *list) {
-      if (sqe_readrow(h, &st->tables[last], addr) < 0) return -1;
-      int ok = st->where ? sqe_eval(st, st->where) : 1;
+      if (readcells(h, &st->tables[last], addr, needof(last), want) < 0) return -1;
+      int ok = evaluate ? sqe_eval(st, st->where) : 1;
       if (ok < 0) return -1;
       if (ok) take(last);
     }
@@ -392,9 +486,33 @@ struct Chooser {
     std::vector<int> *list;
     if (rows(slot, &list) < 0) return -1;
     for (size_t i = 0; i < list->size(); ++i) {
-      if (sqe_readrow(h, &st->tables[slot], (*list)[i]) < 0 || walk(slot + 1, last) < 0) return -1;
+      if (readcells(h, &st->tables[slot], (*list)[i], needof(slot), SQL_USESEL | SQL_USEWHERE) <
+              0 ||
+          walk(slot + 1, last) < 0)
+        return -1;
     }
     return 0;
+  }
+  // uses: the cells the statement reads (a delete reads its rows again whole).
+  void uses() {
+    at.clear();
+    size_t n = 0;
+    for (int s = 0; s <= st->lastfrom; ++s) {
+      at.push_back(n);
+      n += st->tables[s].cols.size();
+    }
+    bool whole = !keepcells || st->sel.empty();
+    need.assign(n, whole ? SQL_USESEL : 0);
+    for (const SqlColRef &r : st->sel)
+      need[at[static_cast<size_t>(r.slot)] + static_cast<size_t>(r.col)] |= SQL_USESEL;
+    if (!keepcells)
+      for (unsigned char &u : need) u |= SQL_USEWHERE;
+    else
+      usesof(st->where, at, &need);
+    pos.resize(n);
+    keptwidth = 0;
+    for (size_t i = 0; i < n; ++i)
+      pos[i] = need[i] & SQL_USESEL ? static_cast<int>(keptwidth++) : -1;
   }
   // lend / giveback: the vectors' room is the statement's, so that a kept statement that
   // runs again allocates none of it anew.
@@ -402,6 +520,9 @@ struct Chooser {
     out.swap(st->roomout);
     kept.swap(st->roomkept);
     cand.swap(st->roomcand);
+    need.swap(st->roomneed);
+    at.swap(st->roomat);
+    pos.swap(st->roompos);
     out.clear();
     kept.clear();
   }
@@ -414,9 +535,21 @@ struct Chooser {
       kept.swap(st->roomkept);
     }
     if (cand.capacity() <= ROOMMAX) cand.swap(st->roomcand);
+    if (need.capacity() <= ROOMMAX) need.swap(st->roomneed);
+    if (at.capacity() <= ROOMMAX) at.swap(st->roomat);
+    if (pos.capacity() <= ROOMMAX) pos.swap(st->roompos);
   }
   int run() {
-    all.assign(st->lastfrom + 1, {});
+    all.clear();
+    // A kept select run again on its last run's tables and resolution has its uses from then
+    // (when the room kept them all).
+    size_t last = static_cast<size_t>(st->lastfrom);
+    if (keepcells && st->resolved && at.size() == last + 1 &&
+        need.size() == at[last] + st->tables[last].cols.size() && pos.size() == need.size())
+      keptwidth =
+          static_cast<size_t>(std::count_if(pos.begin(), pos.end(), [](int p) { return p >= 0; }));
+    else
+      uses();
     // An empty table empties the result before anything is evaluated.
     for (int s = 0; s <= st->lastfrom; ++s) {
       SqlTable &t = st->tables[s];
@@ -488,34 +621,61 @@ static int rundrop(SqlStmt *st, int h) {
 // any more are removed. All in one journal: a failure leaves the indexes as they were.
 static int runindex(SqlStmt *st, int h) {
   SqlTable &t = st->tables[0];
-  // Per column every (key, row address), sorted by key, then address: the runs of equal keys
-  // are the new entries, in the directory's order (keys compare bytewise in both).
-  using KeyRef = std::pair<std::string, int>;
-  std::vector<std::vector<KeyRef>> keys(t.cols.size());
+  // Per column every (key, row address): the keys one after the other in one buffer, each
+  // ended by a zero byte (keys hold none), so that a large table costs no string per key.
+  // In the order of (key, address) the runs of equal keys are the new entries, in the
+  // directory's order (keys compare bytewise in both).
+  struct Keys {
+    std::string bytes;
+    std::vector<uint32_t> at;  // of each key in bytes
+    std::vector<int> addr;
+    std::vector<uint32_t> order;  // positions in (key, address) order; empty: as they are
+    const char *key(uint32_t i) const { return bytes.data() + at[i]; }
+    bool before(uint32_t a, uint32_t b) const {
+      int c = std::strcmp(key(a), key(b));
+      return c != 0 ? c < 0 : addr[a] < addr[b];
+    }
+    uint32_t pos(size_t i) const { return order.empty() ? static_cast<uint32_t>(i) : order[i]; }
+  };
+  std::vector<Keys> keys(t.cols.size());
   std::vector<int> addrs;
   if (rowaddrs(h, t, &addrs) < 0) return -1;
-  for (auto &k : keys) k.reserve(addrs.size());
+  for (Keys &k : keys) {
+    // Room for the longest keys (40 bytes and the zero) from the start: growing would copy
+    // every key so far, and room never used is never touched.
+    k.bytes.reserve(addrs.size() * (DDB_NAMELEN + 1));
+    k.at.reserve(addrs.size());
+    k.addr.reserve(addrs.size());
+  }
   for (int addr : addrs) {
     if (sqe_readrow(h, &t, addr) < 0) return -1;
-    for (size_t c = 0; c < t.cols.size(); ++c)
-      keys[c].emplace_back(sqe_cellkey(t.cols[c].type, t.cells[c]), addr);
+    for (size_t c = 0; c < t.cols.size(); ++c) {
+      Keys &k = keys[c];
+      if (k.bytes.size() > UINT32_MAX - (DDB_NAMELEN + 1)) return sqe_fail(SQL_E_NOMEM);
+      k.at.push_back(static_cast<uint32_t>(k.bytes.size()));
+      sqe_cellkey(t.cols[c].type, t.cells[c], &k.bytes);
+      k.bytes += '\0';
+      k.addr.push_back(addr);
+    }
   }
+  std::vector<int>().swap(addrs);
   // Per column the class's entries as they are: (key, entry address).
+  using KeyRef = std::pair<std::string, int>;
   std::vector<std::vector<KeyRef>> existing(t.cols.size());
   size_t changes = 0;
   for (size_t c = 0; c < t.cols.size(); ++c) {
-    std::vector<KeyRef> &refs = keys[c];
+    Keys &k = keys[c];
     // Rows loaded in the order of a column's values come sorted already; otherwise an order of
-    // positions is sorted (moving ints, not keys) and the pairs put in that order.
-    if (!std::is_sorted(refs.begin(), refs.end())) {
-      std::vector<uint32_t> order(refs.size());
-      for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-      std::sort(order.begin(), order.end(),
-                [&](uint32_t a, uint32_t b) { return refs[a] < refs[b]; });
-      std::vector<KeyRef> sorted;
-      sorted.reserve(refs.size());
-      for (uint32_t i : order) sorted.push_back(std::move(refs[i]));
-      refs.swap(sorted);
+    // positions is sorted.
+    size_t n = k.at.size();
+    bool sorted = true;
+    for (size_t i = 1; i < n && sorted; ++i)
+      sorted = !k.before(static_cast<uint32_t>(i), static_cast<uint32_t>(i - 1));
+    if (!sorted) {
+      k.order.resize(n);
+      for (size_t i = 0; i < n; ++i) k.order[i] = static_cast<uint32_t>(i);
+      std::sort(k.order.begin(), k.order.end(),
+                [&](uint32_t a, uint32_t b) { return k.before(a, b); });
     }
     int cls = t.cols[c].cls;
     std::vector<KeyRef> &ex = existing[c];
@@ -527,36 +687,65 @@ static int runindex(SqlStmt *st, int h) {
       addr = ddb_dirnext(h, ex.back().first.c_str());
     }
     if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
-    changes += refs.size() + ex.size();  // at most one change per key and per old entry
+    if (!ex.empty()) changes += n + ex.size();  // at most one per key and per old entry
   }
   // The journal's room for every change at once, before the first one: no regrowth (and copy
   // of all records so far) in the middle of a large table.
   SqlJournal j{h, {}};
   j.swaps.reserve(changes);
+  // A column whose class held no entry (an index built the first time, as after a load) gets
+  // only new entries: they need no records, a failure (also an allocation failure unwinding the
+  // statement) removes every entry of the class again. Declared after the journal, so that
+  // both take their changes back.
+  struct Fresh {
+    int h;
+    std::vector<int> classes;
+    bool done = false;
+    ~Fresh() {
+      if (done) return;
+      try {
+        for (int cls : classes) sqe_clearclass(h, cls);
+      } catch (const std::bad_alloc &) {  // entries left: whole, as after the statement
+      }
+    }
+  } fresh{h, {}};
+  fresh.classes.reserve(t.cols.size());
   std::vector<int> list;
   std::string bytes;
   for (size_t c = 0; c < t.cols.size(); ++c) {
     int cls = t.cols[c].cls;
-    std::vector<KeyRef> &refs = keys[c];
+    const Keys &k = keys[c];
     const std::vector<KeyRef> &ex = existing[c];
+    size_t n = k.at.size();
+    if (ex.empty()) fresh.classes.push_back(cls);
     std::vector<KeyRef> stale;
     auto old = ex.begin();
-    for (size_t i = 0; i < refs.size();) {
-      size_t first = i;
-      const std::string &key = refs[first].first;
+    for (size_t i = 0; i < n;) {
+      const char *key = k.key(k.pos(i));
       list.clear();
-      for (; i < refs.size() && refs[i].first == key; ++i) list.push_back(refs[i].second);
-      for (; old != ex.end() && old->first < key; ++old) stale.push_back(*old);
+      for (; i < n && std::strcmp(k.key(k.pos(i)), key) == 0; ++i) list.push_back(k.addr[k.pos(i)]);
+      sqe_entrybytes(list, &bytes);
+      if (ex.empty()) {
+        int addr = sqe_writestream(h, bytes);
+        if (addr < 0) return j.rollback();
+        if (ddb_dirclass(h, cls) < 0 || ddb_dirinsert(h, key, addr) < 0) {
+          sqe_ddbfail();
+          ddb_datafree(h, addr);
+          return j.rollback();
+        }
+        continue;
+      }
+      for (; old != ex.end() && std::strcmp(old->first.c_str(), key) < 0; ++old)
+        stale.push_back(*old);
       int at = -2;
       if (old != ex.end() && old->first == key) at = (old++)->second;
-      sqe_entrybytes(list, &bytes);
-      // The key goes into the journal: this pass does not look at it again.
-      if (j.write(cls, std::move(refs[first].first), bytes, at) < 0) return j.rollback();
+      if (j.write(cls, key, bytes, at) < 0) return j.rollback();
     }
     stale.insert(stale.end(), old, ex.end());
     for (const auto &[key, at] : stale)
       if (j.point(cls, key, -1, at) < 0) return j.rollback();
   }
+  fresh.done = true;
   return j.commit();
 }
 
@@ -696,7 +885,7 @@ static int rundelete(SqlStmt *st, int h) {
   std::vector<std::vector<int>> rows(st->lastfrom + 1);
   if (st->where) {
     if (sqe_prepare(st, st->where) < 0) return -1;
-    Chooser ch{st, h, {}, {}, {}, false, 0, {}};
+    Chooser ch{st, h, {}, {}, {}, false, 0, {}, {}, {}, 0, {}};
     if (ch.run() < 0) return -1;
     if (ch.out.empty()) return sqe_fail(SQL_E_NODELETE);
     for (size_t i = 0; i < ch.count(); ++i) rows[0].push_back(ch.combo(i)[0]);
@@ -730,9 +919,9 @@ static int callfn(const char *text, int ival, double rval, int notnull, int type
   return 0;
 }
 
-static int putvalue(const SqlTable &t, int col, int number) {
+// putvalue: hands out v, the cell of column col of t.
+static int putvalue(const SqlTable &t, int col, const SqlValue &v, int number) {
   const SqlColumn &c = t.cols[col];
-  const SqlValue &v = t.cells[col];
   bool text = c.type == SQL_STRING || c.type == SQL_DATE;
   int ival = c.type == SQL_FLOAT ? (v.notnull ? v.ival : 0) : v.ival;
   double rval = c.type == SQL_FLOAT ? v.rval : text ? 0 : v.ival;
@@ -746,8 +935,8 @@ static int runselect(SqlStmt *st, int h) {
     st->pristine.reserve(st->exprs.size());
     for (const auto &e : st->exprs) st->pristine.push_back(*e);
   }
-  if (st->where && sqe_prepare(st, st->where) < 0) return -1;
-  Chooser ch{st, h, {}, {}, {}, true, 0, {}};
+  if (st->where && !st->resolved && sqe_prepare(st, st->where) < 0) return -1;
+  Chooser ch{st, h, {}, {}, {}, true, 0, {}, {}, {}, 0, {}};
   ch.lend();
   struct Back {
     Chooser &ch;
@@ -755,30 +944,30 @@ static int runselect(SqlStmt *st, int h) {
   } back{ch};
   if (ch.run() < 0) return -1;
   size_t width = static_cast<size_t>(st->lastfrom) + 1;
-  size_t rowwidth = 0;  // cells of one kept combination
-  for (size_t s = 0; s < width; ++s) rowwidth += st->tables[s].cells.size();
   for (size_t i = 0; i < ch.count(); ++i) {
     const int *combo = ch.combo(i);
+    // The cell of (slot, column): kept with the combination, or read again.
+    const SqlValue *kept = nullptr;
     if (i < ch.keptrows) {
-      auto from = ch.kept.begin() + static_cast<ptrdiff_t>(i * rowwidth);  // used once: moved out
-      for (size_t s = 0; s < width; ++s) {
-        SqlTable &t = st->tables[s];
-        std::move(from, from + static_cast<ptrdiff_t>(t.cells.size()), t.cells.begin());
-        from += static_cast<ptrdiff_t>(t.cells.size());
-        t.rowaddr = combo[s];
-      }
+      kept = ch.kept.data() + i * ch.keptwidth;
     } else {
       for (size_t s = 0; s < width; ++s)
         if (sqe_readrow(h, &st->tables[s], combo[s]) < 0) return -1;
     }
+    auto cell = [&](int slot, int col) -> const SqlValue & {
+      return kept ? kept[ch.pos[ch.at[slot] + static_cast<size_t>(col)]]
+                  : st->tables[slot].cells[col];
+    };
     int number = 0;
     if (st->sel.empty()) {
-      for (const SqlTable &t : st->tables)
-        for (size_t c = 0; c < t.cols.size(); ++c)
-          if (putvalue(t, static_cast<int>(c), ++number) < 0) return -1;
+      for (int s = 0; s <= st->lastfrom; ++s)
+        for (size_t c = 0; c < st->tables[s].cols.size(); ++c)
+          if (putvalue(st->tables[s], static_cast<int>(c), cell(s, static_cast<int>(c)), ++number) <
+              0)
+            return -1;
     } else {
       for (const SqlColRef &r : st->sel)
-        if (putvalue(st->tables[r.slot], r.col, ++number) < 0) return -1;
+        if (putvalue(st->tables[r.slot], r.col, cell(r.slot, r.col), ++number) < 0) return -1;
     }
   }
   return 0;
@@ -873,7 +1062,11 @@ static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
   SqlStmt &st = prep->st;
   st.pstatus = SQL_PSOK;
   st.lastfrom = -1;
-  for (size_t i = 0; i < st.exprs.size(); ++i) *st.exprs[i] = prep->st.pristine[i];
+  st.resolved = false;
+  // A where-tree without operators changes only by resolution (which sets every field it
+  // changes) and its literals: it need not be put back as parsed.
+  if (!prep->plain)
+    for (size_t i = 0; i < st.exprs.size(); ++i) *st.exprs[i] = prep->st.pristine[i];
   for (const auto &c : st.conds) {
     c->cand.clear();
     c->candslot = -1;
@@ -896,6 +1089,8 @@ static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
   bool failed = sqe_act_open(&st, 0) < 0;
   // The tables as the last run left them are what the from-list would copy from the table
   // cache when that is unchanged since and still valid (then the list takes them all from it).
+  // The last run resolved and checked the select list and a plain where-tree on them; only
+  // the literals' values are new, and their types are those of their kind.
   if (!failed && prep->tabver == sqe_g.tabver && !sqe_g.opened && sqe_g.tabgen == ddbg.blkgen &&
       st.tables.size() == prep->tabnames.size()) {
     for (SqlTable &t : st.tables) {
@@ -904,12 +1099,13 @@ static int replay(SqlPrepared *prep, const std::vector<std::string> &lits) {
       for (SqlValue &v : t.cells) v = SqlValue();
     }
     st.lastfrom = static_cast<int>(st.tables.size()) - 1;
+    st.resolved = prep->plain;
   } else {
     st.tables.clear();
     for (size_t i = 0; !failed && i < prep->tabnames.size(); ++i)
       failed = sqe_act_from(&st, prep->tabnames[i]) < 0;
   }
-  if (!failed) failed = sqe_act_selresolve(&st) < 0;
+  if (!failed && !st.resolved) failed = sqe_act_selresolve(&st) < 0;
   if (!failed && st.where) failed = sqe_act_wherestart(&st) < 0;
   if (!failed) failed = sqe_run(&st) < 0;
   if (failed) st.pstatus = SQL_PSACTION;
@@ -940,6 +1136,8 @@ static void cachestmt(SqlStmt &st, size_t nlits, long tabver) {
   }
   prep->nlits = nlits;
   prep->tabver = tabver;
+  prep->plain = std::all_of(st.pristine.begin(), st.pristine.end(),
+                            [](const SqlExpr &e) { return e.op == SQL_XVAL; });
   prep->st = std::move(st);  // the tree's nodes stay where they are
   SqlStmt &kept = prep->st;
   kept.src = nullptr;

@@ -212,9 +212,15 @@ struct SqlStmt {
   std::vector<int> ivals;  // insert: the value node (index in exprs) of each value, -1 none
   bool keep = false;
   std::vector<SqlExpr> pristine;
+  // A kept select run again on the tables of its last run: its select list and where-tree are
+  // resolved and checked as that run left them (only the literals' values are new).
+  bool resolved = false;
   // room of a select's row choice (Chooser), kept with the statement
   std::vector<int> roomout, roomcand;
   std::vector<SqlValue> roomkept;
+  std::vector<unsigned char> roomneed;  // uses of each column (Chooser)
+  std::vector<size_t> roomat;
+  std::vector<int> roompos;
 };
 
 // A select or insert kept by the statement cache: its parse, ready to run again with other
@@ -223,6 +229,7 @@ struct SqlPrepared {
   SqlStmt st;
   std::vector<std::string> tabnames;  // the from-list / the table of the insert
   size_t nlits = 0;                   // literal tokens of the text
+  bool plain = false;                 // the where-tree has no operator (nothing is folded)
   // The table cache's version (SqlState::tabver) when it held every table of st.tables as they
   // are (but for the current row), -1 when it did not.
   long tabver = -1;
@@ -372,8 +379,10 @@ std::string sqe_rowname(int32_t rownum);
 std::string sqe_intkey(int32_t v);
 std::string sqe_floatkey(double v);
 std::string sqe_textkey(const std::string &text);
-// sqe_cellkey: the key of a cell of a column of coltype ("N" for NULL).
+// sqe_cellkey: the key of a cell of a column of coltype ("N" for NULL); put after the bytes of
+// out.
 std::string sqe_cellkey(int coltype, const SqlValue &v);
+void sqe_cellkey(int coltype, const SqlValue &v, std::string *out);
 
 // Index entry lists.
 // sqe_readentry: *list = the addresses of entry (cls, key); 1 when present, 0 when absent
@@ -469,7 +478,10 @@ int sqe_prepare(SqlStmt *st, SqlCond *c);
 int sqe_eval(SqlStmt *st, SqlCond *c);
 // sqe_candidates: index lookup of c for table slot: 0 a candidate list in *list (ascending
 // addresses), 1 constant true, 2 constant false, 3 nothing (evaluate every row), -1 failure.
+// exact (may be null): with a list or constant true, c holds for every candidate (every row),
+// so evaluating it on them would take them all; false: they are to be evaluated.
 enum { SQL_CLIST = 0, SQL_CTRUE = 1, SQL_CFALSE = 2, SQL_CNONE = 3 };
-int sqe_candidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list);
+int sqe_candidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list,
+                   bool *exact = nullptr);
 // sqe_like: pattern match, "%" any run, "?" one byte, case counting.
 bool sqe_like(const char *s, const char *p);

@@ -194,6 +194,20 @@ int sqe_stmtkey(const char *text, size_t len, std::string *key, std::vector<std:
       case 2:
       case 3: {
         key->append(reinterpret_cast<const char *>(run), static_cast<size_t>(p - run));
+        if (cls.c[*p] == 2) {
+          // Digits that no letter, digit or "." follows are the whole number token.
+          const unsigned char *e = p;
+          while (isdigit_(*e)) ++e;
+          if (cls.c[*e] != 1 && *e != '.') {
+            if (static_cast<size_t>(e - p) > SQL_TOKENMAX) return -1;
+            key->push_back('\x80');
+            if (*nlits == lits->size()) lits->emplace_back();
+            (*lits)[(*nlits)++].assign(reinterpret_cast<const char *>(p),
+                                       static_cast<size_t>(e - p));
+            p = run = e;
+            break;
+          }
+        }
         sc.src = text;
         sc.len = len;
         sc.pos = static_cast<size_t>(p - reinterpret_cast<const unsigned char *>(text));

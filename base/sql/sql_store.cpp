@@ -325,18 +325,24 @@ int sqe_freeid(int h, int id) {
 
 // ---- Catalogue and rows --------------------------------------------------------------------
 
-// zeropad: v as exactly n decimal digits (v below 10^n), what "%0nd" gives for it.
-static std::string zeropad(const char *prefix, uint64_t v, int n) {
-  std::string out(prefix);
-  size_t at = out.size();
-  out.resize(at + static_cast<size_t>(n));
-  for (int i = n - 1; i >= 0; --i, v /= 10) out[at + static_cast<size_t>(i)] = char('0' + v % 10);
+// appenddigits: v as exactly n decimal digits (v below 10^n), what "%0nd" gives for it, put
+// after the bytes of out.
+static void appenddigits(std::string *out, uint64_t v, int n) {
+  size_t at = out->size();
+  out->resize(at + static_cast<size_t>(n));
+  for (int i = n - 1; i >= 0; --i, v /= 10)
+    (*out)[at + static_cast<size_t>(i)] = char('0' + v % 10);
   assert(v == 0);
+}
+
+static std::string zeropad(uint64_t v, int n) {
+  std::string out;
+  appenddigits(&out, v, n);
   return out;
 }
 
 std::string sqe_rowname(int32_t rownum) {
-  if (rownum >= 0) return zeropad("", static_cast<uint64_t>(rownum), 10);
+  if (rownum >= 0) return zeropad(static_cast<uint64_t>(rownum), 10);
   char b[16];
   std::snprintf(b, sizeof b, "%010d", rownum);
   return b;
@@ -432,46 +438,76 @@ int sqe_readrow(int h, SqlTable *t, int addr) {
 
 // ---- Value keys ----------------------------------------------------------------------------
 
-// complement: every digit of s becomes 9 - digit (the character with code 105 minus its own).
-static void complement(char *s) {
-  for (; *s; ++s) *s = static_cast<char>(105 - *s);
+// complement: every digit of out from position at on becomes 9 - digit (the character with
+// code 105 minus its own).
+static void complement(std::string *out, size_t at) {
+  for (; at < out->size(); ++at) (*out)[at] = static_cast<char>(105 - (*out)[at]);
 }
 
-std::string sqe_intkey(int32_t v) {
-  if (v >= 0) return zeropad("", static_cast<uint64_t>(v), 10);
+// The keys below are put after the bytes of out.
+static void intkey(std::string *out, int32_t v) {
+  if (v >= 0) return appenddigits(out, static_cast<uint64_t>(v), 10);
   bool small = v >= -999999999;
-  std::string key =
-      zeropad(small ? "-" : "-/", static_cast<uint64_t>(-static_cast<int64_t>(v)), small ? 9 : 10);
-  complement(key.data() + (small ? 1 : 2));
-  return key;
+  out->append(small ? "-" : "-/");
+  size_t at = out->size();
+  appenddigits(out, static_cast<uint64_t>(-static_cast<int64_t>(v)), small ? 9 : 10);
+  complement(out, at);
 }
 
-std::string sqe_floatkey(double v) {
+static void floatkey(std::string *out, double v) {
   if (v == 0) v = 0;  // -0 is 0
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
   bool negative = bits >> 63;
-  std::string key = zeropad(negative ? "-" : "", (bits >> 52) & 0x7FF, 4) +
-                    zeropad("", (bits >> 32) & 0xFFFFF, 7) + zeropad("", bits & 0xFFFFFFFFu, 10);
-  if (negative) complement(key.data() + 1);
+  if (negative) *out += '-';
+  size_t at = out->size();
+  appenddigits(out, (bits >> 52) & 0x7FF, 4);
+  appenddigits(out, (bits >> 32) & 0xFFFFF, 7);
+  appenddigits(out, bits & 0xFFFFFFFFu, 10);
+  if (negative) complement(out, at);
+}
+
+std::string sqe_intkey(int32_t v) {
+  std::string key;
+  intkey(&key, v);
   return key;
+}
+
+std::string sqe_floatkey(double v) {
+  std::string key;
+  floatkey(&key, v);
+  return key;
+}
+
+static void textkey(std::string *out, const std::string &text) {
+  *out += 'I';
+  out->append(text, 0, SQL_KEYTEXT);
 }
 
 std::string sqe_textkey(const std::string &text) {
-  std::string key(1, 'I');
-  key.append(text, 0, SQL_KEYTEXT);
+  std::string key;
+  textkey(&key, text);
   return key;
 }
 
-std::string sqe_cellkey(int coltype, const SqlValue &v) {
-  if (!v.notnull) return "N";
-  switch (coltype) {
-    case SQL_BOOLEAN: return v.ival ? "T" : "F";
-    case SQL_FLOAT: return sqe_floatkey(v.rval);
-    case SQL_STRING:
-    case SQL_DATE: return sqe_textkey(v.text);
-    default: return sqe_intkey(v.ival);
+void sqe_cellkey(int coltype, const SqlValue &v, std::string *out) {
+  if (!v.notnull) {
+    *out += 'N';
+    return;
   }
+  switch (coltype) {
+    case SQL_BOOLEAN: *out += v.ival ? 'T' : 'F'; return;
+    case SQL_FLOAT: return floatkey(out, v.rval);
+    case SQL_STRING:
+    case SQL_DATE: return textkey(out, v.text);
+    default: return intkey(out, v.ival);
+  }
+}
+
+std::string sqe_cellkey(int coltype, const SqlValue &v) {
+  std::string key;
+  sqe_cellkey(coltype, v, &key);
+  return key;
 }
 
 // ---- Index entries -------------------------------------------------------------------------

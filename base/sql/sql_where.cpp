@@ -13,9 +13,11 @@
 // NEXTTO and PREVTO hold only for the rows an index lookup of that very comparison chose.
 //
 // Index lookup: the candidate list of a comparison is a superset of the indexed rows that
-// satisfy it; the caller evaluates the whole condition on every candidate, so an index answer
-// never differs from evaluation except that rows written by quickinsert (not yet in the index)
-// stay invisible to conditions the index answers.
+// satisfy it, and exact when it holds no other row (integer keys, texts shorter than a key's 39
+// bytes, neighbours; not the float keys widened for the tolerance, a text of 39 bytes or more,
+// "<>" or LIKE). The caller evaluates the whole condition on every candidate unless every part
+// of it was answered exactly, so an index answer never differs from evaluation except that rows
+// written by quickinsert (not yet in the index) stay invisible to conditions the index answers.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -455,6 +457,7 @@ struct Lookup {
 
   // add: the addresses of the entry at addr.
   int add(int addr) {
+    if (out->empty()) return sqe_readlist(h, addr, out);  // the first entry: no copy
     if (sqe_readlist(h, addr, &list) < 0) return -1;
     out->insert(out->end(), list.begin(), list.end());
     return 0;
@@ -464,17 +467,27 @@ struct Lookup {
     if (addr >= 0) return addr;
     return ddb_error.code == DDB_ERR_NOTFOUND ? -2 : -1;
   }
+  // found: the name of the entry found, into key (the file layer's copy changes with the next
+  // directory call).
+  static void found(char (&key)[DDB_NAMELEN + 1]) {
+    const char *name = ddb_dirfoundname();
+    size_t n = strnlen(name, DDB_NAMELEN);
+    std::memcpy(key, name, n);
+    key[n] = '\0';
+  }
   // range: every entry with lo <= key <= hi ("" = no bound), except "N".
   int range(const std::string &lo, const std::string &hi) {
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = step(lo.empty() ? ddb_dirnext(h, nullptr) : ddb_dirfindge(h, lo.c_str()));
+    char key[DDB_NAMELEN + 1];
     while (addr >= 0) {
-      std::string key = ddb_dirfoundname();
-      if (!hi.empty() && key > hi) break;
-      if (key != "N" && add(addr) < 0) return -1;
-      if (!hi.empty() && key == hi) return 0;  // keys are unique: no further one is in range
+      found(key);
+      int above = hi.empty() ? -1 : std::strcmp(key, hi.c_str());  // bytewise, as the directory
+      if (above > 0) break;
+      if (std::strcmp(key, "N") != 0 && add(addr) < 0) return -1;
+      if (above == 0) return 0;  // keys are unique: no further one is in range
       if (ddb_dirclass(h, cls) < 0) return -1;
-      addr = step(ddb_dirnext(h, key.c_str()));
+      addr = step(ddb_dirnext(h, key));
     }
     return addr == -1 ? -1 : 0;
   }
@@ -509,10 +522,12 @@ struct Lookup {
 };
 
 // KeyRange: the index keys lo..hi ("" = no bound) that hold every indexed row able to satisfy a
-// range comparison (=, <>, >, >=); empty when no value can.
+// range comparison (=, <>, >, >=); empty when no value can. exact: the rows of those keys are
+// exactly the indexed rows the comparison holds for (an empty range always is).
 struct KeyRange {
   std::string lo, hi;
   bool empty = false;
+  bool exact = false;
 };
 
 // Bounds for a numeric column compared in floating point: a widening that keeps every value the
@@ -534,6 +549,23 @@ static void numkeys(int coltype, double lo, double hi, KeyRange *r) {
   }
 }
 
+// intexact: the integers lo..hi (bounds before rounding; infinite: none) of an integer column's
+// key range all satisfy "column op k". The integers that satisfy "=", ">" or ">=" form one
+// interval, so its two ends decide.
+static bool intexact(int op, bool colright, const SqlValue &k, double lo, double hi) {
+  double a = std::max(std::ceil(lo), -2147483648.0), b = std::min(std::floor(hi), 2147483647.0);
+  if (a > b) return true;  // no integer: nothing to take
+  for (double end : {a, b}) {
+    SqlValue v;
+    v.type = SQL_INTEGER;
+    v.notnull = true;
+    v.ival = static_cast<int32_t>(end);
+    v.rval = v.ival;
+    if (!compare(op, colright ? k : v, colright ? v : k)) return false;
+  }
+  return true;
+}
+
 // keyrange: the keys of "column op k" (k not NULL); false for the operators that are no range
 // (LIKE, NEXTTO, PREVTO) and for boolean columns.
 static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyRange *r) {
@@ -547,6 +579,10 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
     std::string key = sqe_textkey(k.text);
     if (op == SQL_OPEQ || !colright) r->lo = key;
     if (op == SQL_OPEQ || colright) r->hi = key;
+    // A text shorter than a key's text is its whole key, and cutting texts to their first 39
+    // bytes keeps their byte order (a text sorts at or after its cut): "=" and ">=" take exactly
+    // the values they hold for. ">" also takes the equal ones.
+    r->exact = op != SQL_OPGT && k.text.size() < SQL_KEYTEXT;
     return true;
   }
   double lo = -INFINITY, hi = INFINITY;
@@ -573,6 +609,8 @@ static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyR
       hi = op == SQL_OPGT ? x : x + slack(x);
   }
   numkeys(coltype, lo, hi, r);
+  // Float keys are widened for the tolerance: the evaluation decides.
+  r->exact = r->empty || (coltype == SQL_INTEGER && intexact(op, colright, k, lo, hi));
   return true;
 }
 
@@ -608,14 +646,21 @@ static int probe(SqlStmt *st, SqlCond *c, int slot, Probe *p) {
   return evalexpr(st, other, &p->k) < 0 ? -1 : 1;
 }
 
-static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p,
-                  std::vector<int> *list) {
+// lookup: the candidates of comparison c. *exact: they are exactly the indexed rows c holds
+// for (a neighbour comparison holds for the rows it chose; LIKE of a column other than a string
+// holds for none).
+static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p, std::vector<int> *list,
+                  bool *exact) {
   list->clear();
+  *exact = true;
   if (!p.k.notnull) return 0;  // a comparison with NULL holds for no row
   const SqlColumn &column = st->tables[slot].cols[p.col];
   Lookup lk{h, column.cls, list};
   KeyRange r;
-  if (keyrange(column.type, c->op, p.colright, p.k, &r)) return r.empty ? 0 : lk.range(r.lo, r.hi);
+  if (keyrange(column.type, c->op, p.colright, p.k, &r)) {
+    *exact = r.empty || r.exact;
+    return r.empty ? 0 : lk.range(r.lo, r.hi);
+  }
   switch (column.type) {
     case SQL_INTEGER:
     case SQL_FLOAT: return c->op == SQL_OPLIKE ? 0 : numneighbour(lk, column.type, c->op, p.k);
@@ -636,20 +681,25 @@ static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p,
       if (c->op != SQL_OPLIKE)
         return lk.neighbour(sqe_textkey(p.k.text), c->op == SQL_OPPREV, false);
       if (column.type != SQL_STRING) return 0;
+      *exact = false;  // every key of the prefix: the pattern decides
       return lk.prefix(sqe_textkey(p.k.text.substr(0, p.k.text.find_first_of("%?"))));
   }
 }
 
-static int cmpcandidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+// cmpcandidates, bothranges, combine: as sqe_candidates; *exact as there, for the part c.
+static int cmpcandidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list,
+                         bool *exact) {
+  *exact = true;
   if (!uses(c->a, slot) && !uses(c->b, slot)) {
     int r = sqe_eval(st, c);
     return r < 0 ? -1 : r ? SQL_CTRUE : SQL_CFALSE;
   }
   Probe p;
   int r = probe(st, c, slot, &p);
+  *exact = false;
   if (r <= 0) return r < 0 ? -1 : SQL_CNONE;
-  if (lookup(st, h, c, slot, p, list) < 0) return -1;
-  std::sort(list->begin(), list->end());
+  if (lookup(st, h, c, slot, p, list, exact) < 0) return -1;
+  if (!std::is_sorted(list->begin(), list->end())) std::sort(list->begin(), list->end());
   list->erase(std::unique(list->begin(), list->end()), list->end());
   if (c->op == SQL_OPNEXT || c->op == SQL_OPPREV) {
     c->cand = *list;
@@ -660,7 +710,8 @@ static int cmpcandidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<i
 
 // bothranges: "a AND b" of two range comparisons of one column is looked up as the one key
 // range they share (the intersection of their lists, without reading either whole list).
-static int bothranges(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+static int bothranges(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list,
+                      bool *exact) {
   SqlCond *x = c->left, *y = c->right;
   if (x->kind != SQL_CCMP || y->kind != SQL_CCMP) return 0;
   Probe p, q;
@@ -675,30 +726,36 @@ static int bothranges(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int>
       !keyrange(column.type, y->op, q.colright, q.k, &b))
     return 0;
   list->clear();
+  *exact = true;  // no key in range: no indexed row satisfies both
   if (a.empty || b.empty) return 1;
   std::string lo = a.lo.empty() ? b.lo : b.lo.empty() ? a.lo : std::max(a.lo, b.lo);
   std::string hi = a.hi.empty() ? b.hi : b.hi.empty() ? a.hi : std::min(a.hi, b.hi);
   if (!lo.empty() && !hi.empty() && lo > hi) return 1;
+  *exact = a.exact && b.exact;
   Lookup lk{h, column.cls, list};
   if (lk.range(lo, hi) < 0) return -1;
-  std::sort(list->begin(), list->end());
+  if (!std::is_sorted(list->begin(), list->end())) std::sort(list->begin(), list->end());
   list->erase(std::unique(list->begin(), list->end()), list->end());
   return 1;
 }
 
-static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
-  if (c->kind == SQL_CCMP) return cmpcandidates(st, h, c, slot, list);
+static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list, bool *exact) {
+  if (c->kind == SQL_CCMP) return cmpcandidates(st, h, c, slot, list, exact);
   if (c->kind == SQL_CAND) {
-    int r = bothranges(st, h, c, slot, list);
+    int r = bothranges(st, h, c, slot, list, exact);
     if (r != 0) return r < 0 ? -1 : SQL_CLIST;
   }
   std::vector<int> l2;
-  int r1 = combine(st, h, c->left, slot, list);
+  int r1 = combine(st, h, c->left, slot, list, exact);
   if (r1 < 0) return -1;
   if (c->kind == SQL_CNOT)
     return r1 == SQL_CTRUE ? SQL_CFALSE : r1 == SQL_CFALSE ? SQL_CTRUE : SQL_CNONE;
-  int r2 = combine(st, h, c->right, slot, &l2);
+  // Both sides exact, whichever decides: evaluation evaluates both, so a side that needs it (a
+  // division by a column may fail there) makes the whole inexact.
+  bool exact2;
+  int r2 = combine(st, h, c->right, slot, &l2, &exact2);
   if (r2 < 0) return -1;
+  *exact = *exact && exact2;
   bool isand = c->kind == SQL_CAND;
   int dominant = isand ? SQL_CFALSE : SQL_CTRUE, neutral = isand ? SQL_CTRUE : SQL_CFALSE;
   if (r1 == dominant || r2 == dominant) return dominant;
@@ -718,10 +775,12 @@ static int combine(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *l
   return SQL_CLIST;
 }
 
-int sqe_candidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list) {
+int sqe_candidates(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int> *list, bool *exact) {
   clearmarks(c);
   list->clear();
-  int r = combine(st, h, c, slot, list);
+  bool whole = false;
+  int r = combine(st, h, c, slot, list, &whole);
+  if (exact) *exact = whole && (r == SQL_CLIST || r == SQL_CTRUE);
   // Rows that are all evaluated see NEXTTO and PREVTO as false.
   if (r == SQL_CNONE) clearmarks(c);
   return r;

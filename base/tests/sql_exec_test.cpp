@@ -1,6 +1,8 @@
 // SQL engine: statements, their error codes and items, the packager's use, the cache, and the
 // choice of rows through indexes.
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "sql_fixture.h"
 
@@ -387,6 +389,112 @@ TEST_F(SqlTest, IntegerKeysOverTheWholeRange) {
   EXPECT_EQ(rows("select i from t where i PREVTO -999999999;"), (SqlRows{{"-1000000000"}}));
   EXPECT_EQ(rows("select i from t where i NEXTTO -1000000000;"), (SqlRows{{"-999999999"}}));
   EXPECT_EQ(rows("select i from t where i > 5;"), (SqlRows{{"2147483647"}}));
+}
+
+// A condition the index answers exactly is not evaluated again on its rows; one it answers
+// only in part is. Either way a single-table select must give what evaluating every row gives:
+// the same condition over "t, one" (t listed first) is evaluated on each row of t (neighbour
+// comparisons, which hold only for what an index lookup chose, are left out). The rows hold
+// NULLs, values within the float tolerance of each other, texts differing in case and texts that
+// share their first 39 bytes; half of them came by quickinsert and "index table".
+TEST_F(SqlTest, IndexAnswersAgreeWithEvaluation) {
+  const std::string x39(39, 'x');
+  ok({"create table t (i integer, f float, s string, d date, b boolean);",
+      "create table one (n integer);", "insert into one values (1);"});
+  const std::string vals[] = {
+      "(2, 1.5, 'abc', 1/2/2020, TRUE)",
+      "(2, 1.50005, 'ABC', 2/2/2020, FALSE)",
+      "(3, 1.4999, 'ab', 1/2/2020, )",
+      "(-5, , 'abd', , TRUE)",
+      "(, 2.0, '', 3/1/2021, FALSE)",
+      "(1000, -0.25, '" + x39 + "A', 1/2/2020, TRUE)",
+      "(7, 1.5, '" + x39 + "B', 31/12/2019, FALSE)",
+      "(-2147483647, 0, '" + x39 + "', 1/1/2000, TRUE)",
+  };
+  for (size_t i = 0; i < std::size(vals); ++i)
+    ok({(std::string(i % 2 ? "quickinsert" : "insert") + " into t values " + vals[i] + ";")
+            .c_str()});
+  ok({"index table t;"});
+  // "@" stands for the 39 bytes x39.
+  const char *const conds[] = {"i = 2",
+                               "i = 2.00005",
+                               "i = 2.0002",
+                               "i = 1.9999",
+                               "2 = i",
+                               "i >= 1.99995",
+                               "i > 2",
+                               "i < 2.00005",
+                               "i <= 1.9999",
+                               "2.00005 >= i",
+                               "i > -2147483647",
+                               "i <> 2",
+                               "f = 1.5",
+                               "f >= 1.49995",
+                               "f > 1.5",
+                               "1.5 > f",
+                               "f = 2",
+                               "s = 'abc'",
+                               "s = 'ABC'",
+                               "s >= 'ab'",
+                               "s > 'abc'",
+                               "'abc' >= s",
+                               "s = '@A'",
+                               "s >= '@'",
+                               "s > '@A'",
+                               "'@A' >= s",
+                               "s LIKE 'a%'",
+                               "s LIKE '%A'",
+                               "s = ''",
+                               "d = 1/2/2020",
+                               "d >= 2/2/2020",
+                               "1/2/2020 >= d",
+                               "b = TRUE",
+                               "b <> FALSE",
+                               "b > FALSE",
+                               "FALSE >= b",
+                               "i = 2 AND s = 'abc'",
+                               "i = 2 OR f = 1.5",
+                               "i >= 1 AND i < 3",
+                               "i >= 1.99995 AND i < 3.00005",
+                               "NOT i = 2",
+                               "i = 2 AND 1 = 1",
+                               "i = 2 OR 1 = 2",
+                               "(i = 2 OR s >= 'ab') AND d = 1/2/2020",
+                               "i = 2 AND s LIKE 'A%'",
+                               "i = 2 AND f = 1.5"};
+
+  int nonempty = 0;
+  for (const char *cond : conds) {
+    std::string c = cond;
+    if (size_t at = c.find('@'); at != std::string::npos) c.replace(at, 1, x39);
+    for (const char *list : {"i, s", "f", ""}) {
+      std::string sel = list[0] ? std::string("select ") + list + " " : "select ";
+      SqlRows indexed = rows(sel + "from t where " + c + ";");
+      SqlRows evaluated = rows(sel + "from t, one where " + c + ";");
+      if (!list[0])  // the empty list also hands out the column of one
+        for (Row &r : evaluated) r.pop_back();
+      std::sort(indexed.begin(), indexed.end());
+      std::sort(evaluated.begin(), evaluated.end());
+      EXPECT_EQ(indexed, evaluated) << sel << "... where " << c;
+      nonempty += !indexed.empty();
+    }
+  }
+  EXPECT_GT(nonempty, static_cast<int>(std::size(conds)) * 2);  // most conditions take rows
+  // Two answers checked by value: the tolerance of "=" and the texts sharing a key.
+  EXPECT_EQ(rows("select f from t where i = 2.00005;"), (SqlRows{{"1.5"}, {"1.50005"}}));
+  EXPECT_EQ(rows("select i from t where s >= '" + x39 + "A';"), (SqlRows{{"1000"}, {"7"}}));
+}
+
+// The parts of a condition that the index does not answer are evaluated on the candidates,
+// with their failures: a division by a column that is 0 in a chosen row.
+TEST_F(SqlTest, InexactPartsOfAConditionAreEvaluated) {
+  ok({"create table t (i integer, z integer);", "insert into t values (2, 0);",
+      "insert into t values (3, 1);"});
+  EXPECT_EQ(rows("select i from t where i = 3 AND (1 = 1 OR i / z > 0);"), (SqlRows{{"3"}}));
+  for (const char *stmt : {"select i from t where i = 2 AND (1 = 1 OR i / z > 0);",
+                           "select i from t where i >= 2 AND (i = 2 OR i / z > 0);"}) {
+    EXPECT_EQ(fails(stmt), SQL_E_COND) << stmt;
+  }
 }
 
 // ---- the packager's tables -----------------------------------------------------------------

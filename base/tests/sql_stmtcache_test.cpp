@@ -230,6 +230,62 @@ TEST_F(SqlStmtCacheTest, ChangesBesideTheEngineReachKeptStatements) {
   EXPECT_EQ(rows(sel), (SqlRows{{"1"}}));
 }
 
+// On the cached handle a kept select of tables the table cache holds unchanged keeps the
+// resolution of its last run and takes only the new literals; a change of a table in between
+// (a row more, the table made anew with its columns in another order) resolves it anew. Every
+// outcome must be what the parser's way gives on the same file.
+TEST_F(SqlStmtCacheTest, KeptSelectsOnTheCachedHandle) {
+  ok({"cache write on;", "create table q (id integer, tag string);",
+      "insert into q values (1, 'b');", "insert into q values (3, 'c');",
+      "create table r (k integer, s string);", "insert into r values (1, 'a');"});
+  const struct Case {
+    std::string primer;
+    std::vector<std::string> between;
+    std::string stmt;
+  } cases[] = {
+      {"select name from p where id = 1;", {}, "select name from p where id = 3;"},
+      {"select name, v from p where id >= 0 AND id < 2.5;",
+       {},
+       "select name, v from p where id >= 2 AND id < 9;"},
+      {"select from p where name = 'one';", {}, "select from p where name = 'x\"y';"},
+      {"select since from p where used = TRUE AND v > 1;",
+       {},
+       "select since from p where used = TRUE AND v > 2;"},
+      {"select name from p where since >= 1/1/2021;",
+       {},
+       "select name from p where since >= 4/3/2021;"},
+      {"select tag, name from q, p where q.id = p.id AND p.id < 3;",
+       {},
+       "select tag, name from q, p where q.id = p.id AND p.id < 4;"},
+      {"select name from p where id = 1;",
+       {"insert into p values (5, 'five', 0.5, , TRUE);"},
+       "select name from p where id = 5;"},
+      {"select k from r where k = 1;",
+       {"drop table r;", "create table r (s string, k integer);", "insert into r values ('z', 2);"},
+       "select k from r where k = 2;"},
+  };
+  for (const Case &c : cases) {
+    std::string keys[2];
+    std::vector<std::string> lits;
+    size_t n;
+    for (int i = 0; i < 2; ++i) {
+      const std::string &text = i ? c.stmt : c.primer;
+      ASSERT_EQ(sqe_stmtkey(text.c_str(), text.size(), &keys[i], &lits, &n), 0) << text;
+    }
+    ASSERT_EQ(keys[0], keys[1]) << c.stmt;  // the second runs the parse the first kept
+    sqe_g.stmtcache.clear();
+    ASSERT_EQ(outcome(c.primer).rc, 0) << c.primer << ": code " << code();
+    for (const std::string &b : c.between) ASSERT_EQ(run(b), 0) << b;
+    Outcome got = outcome(c.stmt);
+    sqe_g.stmtcache.clear();
+    Outcome want = outcome(c.stmt);
+    EXPECT_EQ(got, want) << c.primer << " then " << c.stmt;
+    EXPECT_EQ(got.rc, 0) << c.stmt;
+    EXPECT_FALSE(got.rows.empty()) << c.stmt;
+  }
+  EXPECT_EQ(rows("select k, s from r where k = 2;"), (SqlRows{{"2", "z"}}));
+}
+
 // A kept statement stopped by its result function (which drops it) and a kept select of two
 // tables run again and again.
 TEST_F(SqlStmtCacheTest, StopsAndJoinsRunAgain) {

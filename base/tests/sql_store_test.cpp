@@ -254,6 +254,45 @@ TEST_F(SqlStoreTest, DamagedRows) {
   EXPECT_EQ(rows("select s from t;").size(), 2u);
 }
 
+// A select builds only the cells it hands out or evaluates, but steps over the others with the
+// same checks: a damaged cell in a column nobody asked for fails the select alike, whether the
+// row came from the index (entered here by hand), from evaluating every row or from a select
+// without a condition.
+TEST_F(SqlStoreTest, DamagedCellsNobodyAskedFor) {
+  ok({"create table t (n integer, s string, f float, b boolean);",
+      "insert into t values (1, 'ok', 1.5, TRUE);"});
+  int cls = tableclass("t");
+  const std::string head("\x02\x02", 2);  // row number 2, n = 2
+  const std::string s("\xE4ok\0", 4), f("\xE3\x3F\xF8\0\0\0\0\0\0", 9), b("\x01", 1);
+  struct Case {
+    std::string row;
+    int code;
+  } cases[] = {
+      {head + "\xE4" + std::string(256, 'x') + std::string(1, '\0') + f + b, SQL_E_TEXTLEN},
+      {head + std::string("\xE4unterminated", 13), SQL_E_FORMAT},
+      {head + s + "\xE3\x3F\xF8", SQL_E_FORMAT},  // real cut short
+      {head + s + s + b, SQL_E_FORMAT},           // text in a float column
+      {head + s + f + s, SQL_E_FORMAT},           // text in a boolean column
+      {head + s + f, SQL_E_FORMAT},               // row ends early
+  };
+  for (const Case &c : cases) {
+    put(cls, sqe_rowname(2), c.row);
+    openraw();
+    ASSERT_EQ(ddb_dirclass(h, cls), 0);
+    int addr = ddb_dirfind(h, sqe_rowname(2).c_str());
+    closeraw();
+    ASSERT_GE(addr, 0);
+    put(cls + 1, sqe_intkey(2), sqe_entrybytes(std::vector<int>{addr}));
+    for (const char *stmt :
+         {"select n from t where n = 2;", "select n from t where n + 0 = 2;", "select n from t;"}) {
+      EXPECT_EQ(fails(stmt), c.code) << stmt;
+      EXPECT_EQ(item(), "");
+    }
+  }
+  put(cls, sqe_rowname(2), head + s + f + b);  // whole again
+  EXPECT_EQ(rows("select n from t;"), (SqlRows{{"1"}, {"2"}}));
+}
+
 TEST_F(SqlStoreTest, DamagedIdPool) {
   setpool({});
   EXPECT_EQ(fails("create table t (a integer);"), SQL_E_DAMAGED);

@@ -50,9 +50,8 @@ int rulelist(UliProgram *p, int n, std::vector<std::string> &names) {
     return 0;
   }
   if (c && c->type == ULI_ARRAY) {
-    UliCell *const *el = static_cast<UliCell *const *>(c->ptr);
-    for (int i = 0; el && i < c->ival; i++) {
-      const UliCell *x = el[i];
+    for (int i = 0; i < c->ival; i++) {
+      const UliCell *x = uli_elem(c, i);
       if (!x || (x->type == ULI_STR && !*uli_cellstr(x))) continue;
       if (x->type != ULI_STR || !add(x)) return ruleerr(RUL_ERR_PARAM), -1;
     }

@@ -48,8 +48,9 @@ enum {
 
 // One value. A numeric cell carries its value in all three images after normalisation; a char
 // cell also holds a one-character text (none for char 0); a string cell's numeric images are 0.
-// ptr: owned text (char *, heap, NUL-terminated) for string and char cells, owned array of
-// element cell pointers (UliCell **, ival slots, slots may be null) for array cells.
+// ptr: owned text (char *, heap, NUL-terminated) for string and char cells; for array cells the
+// owned element cells themselves (UliCell[ival], heap, slab -1), read with uli_elem (an element
+// never set is no value) and written with uli_elemset.
 struct UliCell {
   double real;
   void *ptr;
@@ -87,9 +88,17 @@ int uli_cellcopy(const UliCell *src, UliCell **dst);
 void uli_cellmove(UliCell **dst, UliCell **src);
 void uli_celltemplate(UliCell *c);  // int 0, no pointer (keeps the slab number)
 int uli_setstr(UliCell *c, const char *text);
+// uli_elem: element i of the array cell a; null when a is no array, i lies outside its elements
+// or the element was never set. The pointer stays valid until the array grows or is freed.
+const UliCell *uli_elem(const UliCell *a, int i);
+// uli_elemset: element i (0 .. 1048575) of a becomes a normalised deep copy of v (null: int 0);
+// a void cell becomes an array, an array grows to i + 1 elements. 0; -1 with error -1 when memory
+// runs out, error 15 when a is neither array nor void, error 16 for i outside the range.
+int uli_elemset(UliCell *a, int i, const UliCell *v);
 const char *uli_cellstr(const UliCell *c);  // text of a string or char cell, "" when none
-// Allocation-failure injection for tests: the n-th cell allocation from now on (1 = the next)
-// fails as if memory had run out; 0 switches it off.
+// Allocation-failure injection for tests: the n-th allocation of cells from now on (1 = the next;
+// a single cell, or the element block of an array growing or being copied) fails as if memory
+// had run out; 0 switches it off.
 void uli_cellfailat(long n);
 // Slab statistics for tests: number of slab slots in use and free cells of slab i.
 int uli_slabcount();

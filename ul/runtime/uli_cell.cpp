@@ -8,6 +8,7 @@
 // touching its memory before the cells are used. The free-slab list is sorted by
 // ascending free count, so its head (the current slab) is the fullest slab that still has free
 // cells; a slab whose cells are all free goes back to the heap at once.
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -78,16 +79,25 @@ void slabinsert(int i) {
   }
 }
 
+// Maps the whole pages of the n bytes at m at once, instead of one page fault per page as they
+// are first written (page faults are dear in virtual machines); only for large blocks, whose
+// pages the heap got fresh from the system. Failure costs nothing.
+void populate(void *m, size_t n) {
+#ifdef MADV_POPULATE_WRITE
+  if (n < 65536) return;
+  uintptr_t a = (reinterpret_cast<uintptr_t>(m) + 4095) & ~uintptr_t{4095};
+  uintptr_t e = (reinterpret_cast<uintptr_t>(m) + n) & ~uintptr_t{4095};
+  if (e > a) madvise(reinterpret_cast<void *>(a), e - a, MADV_POPULATE_WRITE);
+#else
+  (void)m;
+  (void)n;
+#endif
+}
+
 int slabnew() {
   auto *s = static_cast<UliCellSlab *>(std::malloc(sizeof(UliCellSlab)));
   if (!s) return -1;
-#ifdef MADV_POPULATE_WRITE
-  // One call maps the slab's pages instead of one page fault per page as the cells are first
-  // used (a slab is 320 KB; page faults are dear in virtual machines). Failure costs nothing.
-  uintptr_t a = (reinterpret_cast<uintptr_t>(s) + 4095) & ~uintptr_t{4095};
-  uintptr_t e = (reinterpret_cast<uintptr_t>(s) + sizeof(UliCellSlab)) & ~uintptr_t{4095};
-  if (e > a) madvise(reinterpret_cast<void *>(a), e - a, MADV_POPULATE_WRITE);
-#endif
+  populate(s, sizeof(UliCellSlab));  // a slab is 320 KB
   size_t slot = std::find(S.table.begin(), S.table.end(), nullptr) - S.table.begin();
   try {
     if (slot == S.table.size()) {
@@ -139,8 +149,9 @@ void cellclear(UliCell *c) { uli_cellclear(c); }
 // Frees what the cell owns (text or elements) without releasing the cell itself.
 void uli_cellclear(UliCell *c) {
   if (c->type == ULI_ARRAY && c->ptr) {
-    auto **el = static_cast<UliCell **>(c->ptr);
-    for (int i = 0; i < c->ival; i++) uli_cellfree(&el[i]);
+    auto *el = static_cast<UliCell *>(c->ptr);
+    for (int i = 0; i < c->ival; i++)
+      if (el[i].ptr) uli_cellclear(&el[i]);
   }
   std::free(c->ptr);
   c->ptr = nullptr;
@@ -179,11 +190,17 @@ char *uli_strdup(const char *s) {
 
 void uli_cellfailat(long n) { S.failat = n > 0 ? S.allocs + n : 0; }
 
+namespace {
+// Counts an allocation of cells; true when the injection makes this one fail (error -1 set).
+bool injectfail() {
+  if (++S.allocs != S.failat) return false;
+  uli_fail(ULI_ERR_NOMEM);
+  return true;
+}
+}  // namespace
+
 UliCell *uli_cellalloc() {
-  if (++S.allocs == S.failat) {
-    uli_fail(ULI_ERR_NOMEM);
-    return nullptr;
-  }
+  if (injectfail()) return nullptr;
   if (S.current < 0 && slabnew() < 0) {
     uli_fail(ULI_ERR_NOMEM);
     return nullptr;
@@ -300,9 +317,9 @@ int uli_cellnorm(UliCell *c) {
       return 0;
     }
     case ULI_ARRAY: {
-      auto **el = static_cast<UliCell **>(c->ptr);
+      auto *el = static_cast<UliCell *>(c->ptr);
       for (int i = 0; el && i < c->ival; i++)
-        if (el[i] && uli_cellnorm(el[i]) < 0) return -1;
+        if (el[i].type != ULI_UNSET && uli_cellnorm(&el[i]) < 0) return -1;
       return 0;
     }
     default: return uli_fail(ULI_ERR_INTERNAL);
@@ -324,14 +341,69 @@ int uli_cellassign(UliCell *d, const UliCell *src) {
   } else if (src->type == ULI_ARRAY) {
     d->ival = 0;
     if (src->ival <= 0 || !src->ptr) return 0;
-    auto **el = static_cast<UliCell **>(uli_alloc(sizeof(UliCell *) * src->ival));
+    size_t n = static_cast<size_t>(src->ival);
+    auto *el = injectfail() ? nullptr : static_cast<UliCell *>(uli_alloc(sizeof(UliCell) * n));
     if (!el) return -1;
-    std::fill(el, el + src->ival, nullptr);
+    // The images of every element at once; then what the elements own, copied one by one (a
+    // failure leaves the rest without texts, so d owns only its own copies).
+    const auto *se = static_cast<const UliCell *>(src->ptr);
+    std::memcpy(static_cast<void *>(el), se, sizeof(UliCell) * n);
+    for (size_t i = 0; i < n; i++) el[i].ptr = nullptr;
     d->ptr = el;
     d->ival = src->ival;
-    auto **se = static_cast<UliCell **>(src->ptr);
-    for (int i = 0; i < src->ival; i++)
-      if (se[i] && uli_cellcopy(se[i], &el[i]) < 0) return -1;
+    for (size_t i = 0; i < n; i++)
+      if (se[i].ptr && uli_cellassign(&el[i], &se[i]) < 0) return -1;
+  }
+  return 0;
+}
+
+int uli_arraygrow(UliCell *c, int i) {
+  assert(i >= 0 && i <= ULI_MAXSUB);
+  if (c->type == ULI_VOID) {
+    std::free(c->ptr);
+    c->ptr = nullptr;
+    c->type = ULI_ARRAY;
+    c->ival = 0;
+  }
+  assert(c->type == ULI_ARRAY);
+  if (i < c->ival) return 0;
+  size_t need = sizeof(UliCell) * (static_cast<size_t>(i) + 1);
+  if (!c->ptr || malloc_usable_size(c->ptr) < need) {
+    size_t want = std::max(need, sizeof(UliCell) * (static_cast<size_t>(c->ival) * 3 / 2));
+    auto *el = injectfail() ? nullptr : static_cast<UliCell *>(uli_realloc(c->ptr, want));
+    if (!el) return -1;
+    c->ptr = el;
+    populate(el + c->ival, malloc_usable_size(el) - sizeof(UliCell) * c->ival);
+  }
+  auto *el = static_cast<UliCell *>(c->ptr);
+  for (int k = c->ival; k <= i; k++) {
+    el[k].real = 0;
+    el[k].ptr = nullptr;
+    el[k].ival = 0;
+    el[k].chr = 0;
+    el[k].type = ULI_UNSET;
+    el[k].slab = -1;
+  }
+  c->ival = i + 1;
+  return 0;
+}
+
+const UliCell *uli_elem(const UliCell *a, int i) {
+  if (!a || a->type != ULI_ARRAY || i < 0 || i >= a->ival) return nullptr;
+  const UliCell *e = &static_cast<const UliCell *>(a->ptr)[i];
+  return e->type == ULI_UNSET ? nullptr : e;
+}
+
+int uli_elemset(UliCell *a, int i, const UliCell *v) {
+  if (a->type != ULI_ARRAY && a->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
+  if (i < 0 || i > ULI_MAXSUB) return uli_fail(ULI_ERR_SUBSCRIPT);
+  if (uli_arraygrow(a, i) < 0) return -1;
+  UliCell *e = &static_cast<UliCell *>(a->ptr)[i];
+  if (e->type == ULI_UNSET) e->type = ULI_INT;
+  if (uli_cellassign(e, v) < 0 || uli_cellnorm(e) < 0) {
+    uli_cellclear(e);
+    uli_celltemplate(e);
+    return -1;
   }
   return 0;
 }

@@ -7,9 +7,10 @@
 //
 // Values travel in place: the operand stack holds the cells themselves (UliStack), so pushing an
 // int, double or char and popping it allocates nothing, a load copies the images, a store moves
-// them. Element cells of arrays stay separately allocated cells (they have an identity: an
-// element slot); an element read copies the element's images onto the stack. Every handler
-// leaves its result normalised (all images set, see uli_cellnorm).
+// them. The elements of an array lie in place in the array's element block (uli_arraygrow); an
+// element read copies the element's images onto the stack. Every handler leaves its result
+// normalised (all images set, see uli_cellnorm). Statements on ints decoded at load time
+// (UliStmt) run in one step where their values allow it.
 #include <malloc.h>
 
 #include <algorithm>
@@ -29,7 +30,6 @@ long uli_stepbudget = -1;
 
 namespace {
 
-constexpr int ULI_MAXSUB = 1048575;
 constexpr int ULI_MAXCALLNEST = 200;  // nested callbacks (each nests the C++ stack)
 
 #define ULI_HOT [[gnu::always_inline]] inline
@@ -487,11 +487,12 @@ ULI_HOT int varpos(Ctx &x, int *pos) {
 
 // The element at subscript i of the array cell var when it exists already (the common case of
 // the element opcodes), else null and the full walk decides. An array has at most 1048576
-// slots, so a subscript below its slot count is in range.
+// elements, so a subscript below its element count is in range.
 ULI_HOT UliCell *direct(const UliCell *var, int i) {
   if (var->type != ULI_ARRAY || static_cast<uint32_t>(i) >= static_cast<uint32_t>(var->ival))
     return nullptr;
-  return static_cast<UliCell **>(var->ptr)[i];
+  UliCell *el = &static_cast<UliCell *>(var->ptr)[i];
+  return el->type == ULI_UNSET ? nullptr : el;
 }
 
 // The stack cell of the variable of a loads / stores (local) or loadv / storev (global) with
@@ -605,9 +606,15 @@ enum : uint8_t {
 // the hinted load. loads and loadv with hint h: D_LOADS + h, D_LOADV + h; loadsd, loadvd with
 // HL_MOVEINCR: D_LOADSD, D_LOADVD; loadint with hint h: D_LOADINT + h; loadstr with HS_ASSIGN:
 // D_LOADSTR.
+// Items that start a statement form (UliStmt) of kind k: D_STMT + (k - 1) * STMTCOPIES + the
+// statement's number modulo STMTCOPIES. Each kind has STMTCOPIES labels, so that the statements
+// of a loop end in different dispatch jumps, each of which the branch predictor learns apart
+// (one jump for every condition would be predicted far worse).
+constexpr int STMTCOPIES = 8;
 constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
               D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
-              D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_END = D_LOADSTR + 1;
+              D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
+              D_END = D_STMT + ULI_SESTORE * STMTCOPIES;
 static_assert(D_END <= 256, "dispatch indexes are bytes");
 
 // The dispatch index of opcode op with hint h.
@@ -640,6 +647,12 @@ ULI_HOT bool iscmp(int op) {
 }
 ULI_HOT bool isbinop(int op) {
   return static_cast<unsigned>(op) < OPK_NOPCODE && (opclass[op] & OC_BIN);
+}
+// Whether the opcode item at is a loads / loadv (load) or a loadint (!load) with hint h.
+ULI_HOT bool hinted(const Ctx &x, int at, uint8_t h, bool load) {
+  const UliInstr &c = x.code[at];
+  if (c.hint != h) return false;
+  return load ? c.value == OPK_OPC_LOADS || c.value == OPK_OPC_LOADV : c.value == OPK_OPC_LOADINT;
 }
 
 // The array variable of the element opcode at position at (loadas / loadav / storeas /
@@ -695,8 +708,7 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
   }
   // [subscript] + element + loadint 1 + storea b + popt (b[subscript] = a[...]) when
   // b[subscript] exists; the pushes of the element and the count must fit.
-  if (at < x.ncode && x.code[at].disp == D_LOADINT + HI_ELEMSTORE && x.sp >= 1 &&
-      x.sp + 2 <= ULI_STACKMAX) {
+  if (at < x.ncode && hinted(x, at, HI_ELEMSTORE, false) && x.sp >= 1 && x.sp + 2 <= ULI_STACKMAX) {
     UliCell *var = elemvar(x, at + 2, x.sp - 1);
     UliCell *dst = var ? direct(var, top(x)->ival) : nullptr;
     if (dst && dst != el && fuses(x, 3)) {
@@ -712,8 +724,7 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
   x.sp++;
   // a[v] R a[v + 1] (or a[v - 1]): the next element read and the arithmetic or comparison
   // after it, on ints (the pushes of the read must fit).
-  int d = at < x.ncode ? x.code[at].disp : 0;
-  if ((d == D_LOADS + HL_ELEMREADPM || d == D_LOADV + HL_ELEMREADPM) && n->type == ULI_INT &&
+  if (at < x.ncode && hinted(x, at, HL_ELEMREADPM, true) && n->type == ULI_INT &&
       x.sp < ULI_STACKMAX && at + 9 < x.ncode && isbinop(x.code[at + 9].value)) {
     const UliCell *v = varcell(x, x.code[at].value, x.code[at + 1].value, x.sp);
     if (v && v->type == ULI_INT) {
@@ -818,8 +829,7 @@ ULI_HOT int op_load(Ctx &x) {
           x.sp++;
           x.pc += 3;
           // (v +/- 1) op w when a load w + arithmetic or comparison follows (as in n - 1 - i).
-          int d = x.pc < x.ncode ? x.code[x.pc].disp : 0;
-          if ((d == D_LOADS + HL_TOPBIN || d == D_LOADV + HL_TOPBIN) && x.sp < ULI_STACKMAX) {
+          if (x.pc < x.ncode && hinted(x, x.pc, HL_TOPBIN, true) && x.sp < ULI_STACKMAX) {
             const UliCell *w = varcell(x, x.code[x.pc].value, x.code[x.pc + 1].value, x.sp);
             if (w && w->type == ULI_INT) binfused(x, n, w->ival, x.pc + 2, 1);
           }
@@ -1118,42 +1128,6 @@ int op_loadstrany(Ctx &x) {
   return x.code[x.pc].hint == HS_ASSIGN ? op_loadstr<HS_ASSIGN>(x) : op_loadstr<0>(x);
 }
 
-// Makes c an array of at least i + 1 slots (a void cell becomes an empty array). The slot array
-// is allocated with room to spare (half again as many slots), so that an array filled element by
-// element is not reallocated at every element; the slot count (ival) is what the program sees.
-int growarray(UliCell *c, int i) {
-  if (c->type == ULI_VOID) {
-    std::free(c->ptr);
-    c->ptr = nullptr;
-    c->type = ULI_ARRAY;
-    c->ival = 0;
-  }
-  if (i < c->ival) return 0;
-  size_t need = sizeof(UliCell *) * (static_cast<size_t>(i) + 1);
-  if (!c->ptr || malloc_usable_size(c->ptr) < need) {
-    size_t want = std::max(need, sizeof(UliCell *) * (static_cast<size_t>(c->ival) * 3 / 2));
-    auto **el = static_cast<UliCell **>(uli_realloc(c->ptr, want));
-    if (!el) return -1;
-    c->ptr = el;
-  }
-  auto **el = static_cast<UliCell **>(c->ptr);
-  if (i == c->ival)
-    el[i] = nullptr;  // the common growth by one slot (an array filled in order)
-  else
-    std::fill(el + c->ival, el + i + 1, nullptr);
-  c->ival = i + 1;
-  return 0;
-}
-
-UliCell *voidcell() {
-  UliCell *c = uli_cellalloc();
-  if (c) {
-    uli_celltemplate(c);
-    c->type = ULI_VOID;
-  }
-  return c;
-}
-
 // Element walk of the element opcodes: from the variable cell var through the subscripts at
 // stack positions first .. first + n - 1 (subscript outside 0..1048575: error 16; a level that
 // is neither array nor void: error 15). Arrays grow to the subscript, missing elements become
@@ -1178,11 +1152,10 @@ int walk(UliProgram *p, UliCell *var, int first, int n, UliCell **cell, UliCell 
     }
     if (cur->type != ULI_ARRAY && cur->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
     if (i >= cur->ival || cur->type == ULI_VOID) {
-      if (growarray(cur, i) < 0) return -1;
+      if (uli_arraygrow(cur, i) < 0) return -1;
     }
-    UliCell **slot = &static_cast<UliCell **>(cur->ptr)[i];
-    if (!*slot && !(*slot = voidcell())) return -1;
-    cur = *slot;
+    cur = &static_cast<UliCell *>(cur->ptr)[i];
+    if (cur->type == ULI_UNSET) putvoid(cur);
   }
   *cell = cur;
   return 0;
@@ -1289,13 +1262,8 @@ ULI_HOT int op_storea(Ctx &x) {
     return next2(x);
   }
   if (c->type != ULI_ARRAY && c->type != ULI_VOID) return uli_fail(ULI_ERR_ARRAY);
-  if (growarray(c, i) < 0) return -1;
-  UliCell **slot = &static_cast<UliCell **>(c->ptr)[i];
-  if (!*slot) {
-    if (!(*slot = uli_cellalloc())) return -1;
-    (*slot)->ptr = nullptr;
-  }
-  moveinto(*slot, val);
+  if (uli_arraygrow(c, i) < 0) return -1;
+  moveinto(&static_cast<UliCell *>(c->ptr)[i], val);
   x.sp--;
   return storedone(x);
 }
@@ -1310,8 +1278,8 @@ int op_getary(UliProgram *p) {
   res.slab = -1;
   if (x->type == ULI_STR) {
     if (putchar_at(&res, x, i) < 0) return -1;
-  } else if (x->type == ULI_ARRAY && i < x->ival && static_cast<UliCell **>(x->ptr)[i]) {
-    if (copyinto(&res, static_cast<UliCell **>(x->ptr)[i]) < 0) return -1;
+  } else if (const UliCell *el = uli_elem(x, i)) {
+    if (copyinto(&res, el) < 0) return -1;
   } else {
     return uli_fail(ULI_ERR_ARRAY);
   }
@@ -1637,6 +1605,130 @@ int op_calls(UliProgram *p) {
   return 0;
 }
 
+// Statement forms (UliStmt, decoded by uli_fusehints). Each runs only when every value it
+// reads is an int, every variable lies below the stack top, the pushes of its opcodes fit on the
+// stack and the step budget covers its opcodes; then the opcodes one by one would give the same
+// result and no error. Otherwise the loop runs the first opcode alone (UliStmt::fallback).
+
+// The variables of a statement: locals from the frame base, globals from the stack bottom.
+// stmtbases checks once that every variable the statement names lies below the stack top.
+struct Bases {
+  UliCell *loc, *glob;
+  ULI_HOT UliCell *var(bool local, int32_t v) const { return (local ? loc : glob) + v; }
+};
+ULI_HOT bool stmtbases(const Ctx &x, const UliStmt &s, Bases *b) {
+  if (s.maxglob >= x.sp) return false;
+  b->glob = x.cells;
+  b->loc = x.cells;
+  if (s.locals) {
+    if (x.fb < 0 || static_cast<int64_t>(x.fb) + s.minloc < 0 ||
+        static_cast<int64_t>(x.fb) + s.maxloc >= x.sp)
+      return false;
+    b->loc += x.fb;
+  }
+  return true;
+}
+
+// The int value of term t; false when a value read is no int or an element does not exist.
+ULI_HOT bool termint(const Bases &bs, const UliTerm &t, int32_t *out) {
+  if (t.kind == ULI_TCONST) {
+    *out = t.v;
+    return true;
+  }
+  const UliCell *c = bs.var(t.local, t.v);
+  if (c->type != ULI_INT) return false;
+  auto s = static_cast<int32_t>(static_cast<uint32_t>(c->ival) + static_cast<uint32_t>(t.delta));
+  if (t.kind == ULI_TVAR) {
+    *out = s;
+    return true;
+  }
+  const UliCell *el = direct(bs.var(t.alocal, t.a), s);
+  if (!el || el->type != ULI_INT) return false;
+  *out = el->ival;
+  return true;
+}
+
+ULI_HOT bool operandint(const Bases &bs, const UliOperand &o, int32_t *out) {
+  int32_t a, b;
+  if (!termint(bs, o.t1, &a)) return false;
+  if (o.op < 0) {
+    *out = a;
+    return true;
+  }
+  if (!termint(bs, o.t2, &b)) return false;
+  auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  *out = static_cast<int32_t>(o.op == OPK_OPC_ADD   ? ua + ub
+                              : o.op == OPK_OPC_SUB ? ua - ub
+                                                    : ua * ub);
+  return true;
+}
+
+// The element i of the array cell var that an element store writes: an existing or unset
+// element, or a new one past the end when the element block has room for it (no allocation,
+// so nothing can fail); else null.
+ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
+  if (var->type != ULI_ARRAY || i < 0) return nullptr;
+  if (i >= var->ival) {
+    if (i > ULI_MAXSUB ||
+        malloc_usable_size(var->ptr) < sizeof(UliCell) * (static_cast<size_t>(i) + 1))
+      return nullptr;
+    int rc = uli_arraygrow(var, i);  // within the block: cannot fail
+    assert(rc == 0);
+    (void)rc;
+  }
+  return &static_cast<UliCell *>(var->ptr)[i];
+}
+
+// Runs statement s of kind K at the counter: true when done (the counter past it), false when
+// the opcodes must run one by one (nothing changed).
+template <int K>
+ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
+  assert(s.kind == K);
+  Bases bs;
+  if (x.sp > ULI_STACKMAX - s.pushes || x.budget < static_cast<uint64_t>(s.nops - 1) ||
+      !stmtbases(x, s, &bs))
+    return false;
+  int32_t a, b;
+  if (!operandint(bs, s.a, &a)) return false;
+  if (K == ULI_STEST || K == ULI_SCMP) {
+    bool v = a != 0;
+    if (K == ULI_SCMP) {
+      if (!operandint(bs, s.b, &b)) return false;
+      v = (s.relmask >> ((a >= b) + (a > b))) & 1;
+    }
+    x.budget -= s.nops - 1;
+    // A conditional branch on the outcome: it resolves as soon as the values are compared, and
+    // the dispatch after it is predicted from it (a target computed without a branch would
+    // leave the misprediction to the dispatch jump, which resolves later). A jump at the
+    // target is followed when the budget allows.
+    if (v == (s.jnz != 0)) {
+      if (x.budget >= s.tjump) {
+        x.budget -= s.tjump;
+        x.pc = s.tfinal;
+      } else {
+        x.pc = s.target;
+      }
+      return true;
+    }
+  } else if (K == ULI_SSTORE) {
+    x.budget -= s.nops - 1;
+    putint(bs.var(s.dlocal, s.dst), a);
+  } else {
+    if (!termint(bs, s.b.t1, &b)) return false;
+    UliCell *el = storeslot(bs.var(s.dlocal, s.dst), b);
+    if (!el) return false;
+    x.budget -= s.nops - 1;
+    putint(el, a);
+  }
+  if (x.budget >= s.njump) {
+    x.budget -= s.njump;
+    x.pc = s.nfinal;
+  } else {
+    x.pc = s.next;
+  }
+  return true;
+}
+
 // The opcodes that the loop handles in place on its registers (see loop).
 // clang-format off
 #define ULI_HOTOPS(X) \
@@ -1774,7 +1866,21 @@ int loop(UliProgram *p, int stopframes) {
     labels[D_LOADINT + static_cast<int>(HI_ELEMSTORE)] = &&L_I_ELEMSTORE;
     labels[D_LOADINT + static_cast<int>(HI_CONSTBIN)] = &&L_I_CONSTBIN;
     labels[D_LOADSTR] = &&L_STR_ASSIGN;
+#define ULI_SLABELS(K) \
+  { \
+    static const void *const copies[STMTCOPIES] = { \
+        &&L_##K##0, &&L_##K##1, &&L_##K##2, &&L_##K##3, \
+        &&L_##K##4, &&L_##K##5, &&L_##K##6, &&L_##K##7}; \
+    for (int i = 0; i < STMTCOPIES; i++) \
+      labels[D_STMT + (ULI_##K - 1) * STMTCOPIES + i] = copies[i]; \
   }
+    ULI_SLABELS(STEST)
+    ULI_SLABELS(SCMP)
+    ULI_SLABELS(SSTORE)
+    ULI_SLABELS(SESTORE)
+#undef ULI_SLABELS
+  }
+  const UliStmt *stmts = p->stmts.data();
   int rc = 0;
 #define ULI_NEXT \
   do { \
@@ -1838,6 +1944,24 @@ int loop(UliProgram *p, int stopframes) {
   ULI_CASE(I_CONSTBIN, op_loadint<HI_CONSTBIN>(x))
   ULI_CASE(STR_ASSIGN, op_loadstr<HS_ASSIGN>(x))
 #undef ULI_CASE
+  // Statement forms: the statement's number is in its first opcode's argument item.
+#define ULI_SCASE(K, N) \
+  L_##K##N : { \
+    const UliInstr &ai = x.code[x.pc + 1]; \
+    const UliStmt &st = stmts[ai.hint | ai.disp << 8]; \
+    if (runstmt<ULI_##K>(x, st)) ULI_NEXT; \
+    goto *labels[st.fallback]; \
+  }
+#define ULI_SCASES(K) \
+  ULI_SCASE(K, 0) \
+  ULI_SCASE(K, 1) \
+  ULI_SCASE(K, 2) ULI_SCASE(K, 3) ULI_SCASE(K, 4) ULI_SCASE(K, 5) ULI_SCASE(K, 6) ULI_SCASE(K, 7)
+  ULI_SCASES(STEST)
+  ULI_SCASES(SCMP)
+  ULI_SCASES(SSTORE)
+  ULI_SCASES(SESTORE)
+#undef ULI_SCASES
+#undef ULI_SCASE
 #define ULI_RETCASE(NAME, CALL) \
   L_##NAME : if ((rc = (CALL)) < 0) goto out; \
   if (static_cast<int>(p->frames.size()) == stopframes) goto out; \
@@ -1934,12 +2058,198 @@ uint8_t fusehint(const UliInstr *c, int n, int k) {
 }
 }  // namespace
 
+namespace {
+// Decoding of the statement forms (UliStmt) from the checked code c of n items.
+struct StmtParser {
+  const UliInstr *c;
+  int n;
+  // Position of a moving load (loadsd, loadvd) that term reads as a copying one, -1 none.
+  int movek = -1;
+  // The opcode at position k, -1 past the end or on an argument item.
+  int op(int k) const {
+    int o = k >= 0 && k < n && c[k].kind == 0 ? c[k].value : -1;
+    if (k == movek) o = o == OPK_OPC_LOADSD ? OPK_OPC_LOADS : OPK_OPC_LOADV;
+    return o;
+  }
+  int argv(int k) const { return k + 1 < n ? c[k + 1].value : 0; }
+
+  // The term at k (loads / loadv v [incr / decr] [loadint 1 + loadas / loadav a + xchgt +
+  // popt], or loadint k): its length in items, 0 for none; *pushes counts its pushes.
+  int term(int k, UliTerm *t, int *pushes) const {
+    int o = op(k);
+    if (o == OPK_OPC_LOADINT) {
+      *t = UliTerm{ULI_TCONST, 0, 0, 0, argv(k), 0};
+      *pushes += 1;
+      return 2;
+    }
+    if (o != OPK_OPC_LOADS && o != OPK_OPC_LOADV) return 0;
+    *t = UliTerm{ULI_TVAR, o == OPK_OPC_LOADS, 0, 0, argv(k), 0};
+    *pushes += 1;
+    int len = 2;
+    if (op(k + 2) == OPK_OPC_INCR || op(k + 2) == OPK_OPC_DECR) {
+      t->delta = op(k + 2) == OPK_OPC_INCR ? 1 : -1;
+      len = 3;
+    }
+    int a = op(k + len + 2);
+    if (op(k + len) == OPK_OPC_LOADINT && argv(k + len) == 1 &&
+        (a == OPK_OPC_LOADAS || a == OPK_OPC_LOADAV) && op(k + len + 4) == OPK_OPC_XCHGT &&
+        op(k + len + 5) == OPK_OPC_POPT) {
+      t->kind = ULI_TELEM;
+      t->alocal = a == OPK_OPC_LOADAS;
+      t->a = argv(k + len + 2);
+      *pushes += 1;
+      len += 6;
+    }
+    return len;
+  }
+  // The operand at k (a term, or two terms and add / sub / mul): its length, 0 for none.
+  int operand(int k, UliOperand *o, int *pushes) const {
+    int l1 = term(k, &o->t1, pushes);
+    if (!l1) return 0;
+    int p2 = 0, l2 = term(k + l1, &o->t2, &p2);
+    int b = l2 ? op(k + l1 + l2) : -1;
+    if (b != OPK_OPC_ADD && b != OPK_OPC_SUB && b != OPK_OPC_MUL) {
+      o->t2 = UliTerm{};
+      return l1;
+    }
+    o->op = b;
+    *pushes += p2;
+    return l1 + l2 + 1;
+  }
+  // v = v op w as optimised code writes it: loadsd / loadvd v + operand + stores / storev v.
+  // The moving load empties v's slot, which the store fills at once: the same as a copying
+  // load, as long as nothing else in between reads v.
+  bool movestmt(int k, UliStmt *s) {
+    movek = k;
+    bool ok = stmt(k, s) && s->kind == ULI_SSTORE && s->a.t1.kind == ULI_TVAR &&
+              s->a.t1.local == s->dlocal && s->a.t1.v == s->dst;
+    const UliTerm &t2 = s->a.t2;
+    if (ok && s->a.op >= 0 && t2.kind != ULI_TCONST)
+      ok = !(t2.local == s->dlocal && t2.v == s->dst) &&
+           !(t2.kind == ULI_TELEM && t2.alocal == s->dlocal && t2.a == s->dst);
+    movek = -1;
+    return ok;
+  }
+  // The statement that starts at k; false for none.
+  bool stmt(int k, UliStmt *s) const {
+    if (c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD) {
+      if (movek != k) return false;
+    }
+    int pushes = 0, la = operand(k, &s->a, &pushes);
+    if (!la) return false;
+    int e = k + la, o = op(e);
+    if (o == OPK_OPC_JUMPZ || o == OPK_OPC_JUMPNZ) {
+      s->kind = ULI_STEST;
+      return jumpend(s, e, k, pushes);
+    }
+    if (o == OPK_OPC_STORES || o == OPK_OPC_STOREV) {
+      s->kind = ULI_SSTORE;
+      s->dlocal = o == OPK_OPC_STORES;
+      s->dst = argv(e);
+      return finish(s, k, e + 2, pushes);
+    }
+    int pb = pushes, lb = operand(e, &s->b, &pb);
+    if (lb) {
+      int q = e + lb;
+      bool swapped = op(q) == OPK_OPC_XCHGT;
+      if (swapped) q++;
+      if (iscmp(op(q)) && (op(q + 1) == OPK_OPC_JUMPZ || op(q + 1) == OPK_OPC_JUMPNZ)) {
+        s->kind = ULI_SCMP;
+        // The comparison's truth for a < b, a == b, a > b (b R a after an xchgt).
+        bool isrel;
+        for (int i = 0; i < 3; i++) {
+          int x = i == 0 ? 0 : i == 1 ? 1 : 2, y = 1;
+          if (swapped ? oprel(op(q), y, x, &isrel) : oprel(op(q), x, y, &isrel))
+            s->relmask |= static_cast<uint8_t>(1 << i);
+        }
+        return jumpend(s, q + 1, k, pb);
+      }
+    }
+    // sub + value + loadint 1 + storeas / storeav + popt, the subscript a single term.
+    UliStmt w;
+    pushes = 0;
+    int ls = term(k, &w.b.t1, &pushes);
+    la = ls ? operand(k + ls, &w.a, &pushes) : 0;
+    e = k + ls + la;
+    o = op(e + 2);
+    if (!la || op(e) != OPK_OPC_LOADINT || argv(e) != 1 ||
+        (o != OPK_OPC_STOREAS && o != OPK_OPC_STOREAV) || op(e + 4) != OPK_OPC_POPT)
+      return false;
+    *s = w;
+    s->kind = ULI_SESTORE;
+    s->dlocal = o == OPK_OPC_STOREAS;
+    s->dst = argv(e + 2);
+    return finish(s, k, e + 5, pushes + 1);
+  }
+  // A statement that ends with the jumpz / jumpnz at e.
+  bool jumpend(UliStmt *s, int e, int k, int pushes) const {
+    s->jnz = op(e) == OPK_OPC_JUMPNZ;
+    s->target = argv(e);
+    return finish(s, k, e + 2, pushes);
+  }
+  bool finish(UliStmt *s, int k, int next, int pushes) const {
+    s->next = next;
+    // A jump at the target or after the statement (the for loops' jumps) is followed at once.
+    auto lead = [this](int32_t pos, int32_t *fin, uint8_t *j) {
+      *j = op(pos) == OPK_OPC_JUMP;
+      *fin = *j ? argv(pos) : pos;
+    };
+    lead(next, &s->nfinal, &s->njump);
+    if (s->kind == ULI_STEST || s->kind == ULI_SCMP) lead(s->target, &s->tfinal, &s->tjump);
+    s->pushes = pushes;
+    s->nops = 0;
+    for (int i = k; i < next; i++) s->nops += c[i].kind == 0;
+    // The range of the variables named: the statement runs only when all lie below the top.
+    auto name = [s](bool local, int32_t v) {
+      if (!local) {
+        s->maxglob = std::max(s->maxglob, v);
+      } else if (!s->locals) {
+        s->locals = 1;
+        s->minloc = s->maxloc = v;
+      } else {
+        s->minloc = std::min(s->minloc, v);
+        s->maxloc = std::max(s->maxloc, v);
+      }
+    };
+    for (const UliTerm *t : {&s->a.t1, &s->a.t2, &s->b.t1, &s->b.t2}) {
+      if (t->kind == ULI_TVAR || t->kind == ULI_TELEM) name(t->local, t->v);
+      if (t->kind == ULI_TELEM) name(t->alocal, t->a);
+    }
+    if (s->kind == ULI_SSTORE || s->kind == ULI_SESTORE) name(s->dlocal, s->dst);
+    return true;
+  }
+};
+}  // namespace
+
 void uli_fusehints(UliProgram *p) {
   const int n = static_cast<int>(p->code.size());
   UliInstr *c = p->code.data();
   for (int k = 0; k < n; k++) {
     c[k].hint = c[k].kind == 0 ? fusehint(c, n, k) : uint8_t{HL_NONE};
     c[k].disp = c[k].kind == 0 ? dispindex(c[k].value, c[k].hint) : 0;
+  }
+  // Statement forms, except where the load's own sequence covers the whole statement (v++ and
+  // v = v + text); the argument item after the first opcode holds the statement's number. A
+  // moving load starts only v = v op w.
+  p->stmts.clear();
+  StmtParser sp{c, n};
+  for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
+    bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
+    if (c[k].kind != 0 || (load && (c[k].hint == HL_POSTINCR || c[k].hint == HL_APPEND))) continue;
+    UliStmt s;
+    bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
+    if (moving && c[k].hint == HL_MOVEINCR) continue;  // v++: the load's own sequence
+    if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) continue;
+    s.fallback = c[k].disp;
+    try {
+      p->stmts.push_back(s);
+    } catch (const std::bad_alloc &) {
+      break;  // the opcodes run as they stand
+    }
+    auto idx = static_cast<unsigned>(p->stmts.size() - 1);
+    c[k].disp = static_cast<uint8_t>(D_STMT + (s.kind - 1) * STMTCOPIES + idx % STMTCOPIES);
+    c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+    c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
   }
 }
 

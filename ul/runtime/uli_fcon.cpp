@@ -230,11 +230,11 @@ bool macronames(UliProgram *p, int n, std::vector<std::string> &out) {
   if (!c) return true;
   if (c->type == ULI_STR || c->type == ULI_CHAR) return add(uli_cellstr(c));
   if (c->type != ULI_ARRAY) return false;
-  UliCell *const *el = static_cast<UliCell *const *>(c->ptr);
-  for (int i = 0; el && i < c->ival; i++) {
-    if (!el[i]) continue;
-    if (el[i]->type != ULI_STR && el[i]->type != ULI_CHAR) return false;
-    if (!add(uli_cellstr(el[i]))) return false;
+  for (int i = 0; i < c->ival; i++) {
+    const UliCell *e = uli_elem(c, i);
+    if (!e) continue;
+    if (e->type != ULI_STR && e->type != ULI_CHAR) return false;
+    if (!add(uli_cellstr(e))) return false;
   }
   return true;
 }

@@ -49,15 +49,15 @@ struct SortCtx {
 SortCtx sortctx;
 
 int cmpcells(const void *a, const void *b) {
-  UliCell *args[2] = {*static_cast<UliCell *const *>(a), *static_cast<UliCell *const *>(b)};
+  const UliCell *args[2] = {static_cast<const UliCell *>(a), static_cast<const UliCell *>(b)};
   UliCell ca, cb;
   uli_celltemplate(&ca);
   uli_celltemplate(&cb);
   ca.slab = cb.slab = -1;
   // The compare function works on copies; elements never set compare as int 0.
   UliCell *pa = &ca, *pb = &cb;
-  if (args[0]) uli_cellcopy(args[0], &pa);
-  if (args[1]) uli_cellcopy(args[1], &pb);
+  if (args[0]->type != ULI_UNSET) uli_cellcopy(args[0], &pa);
+  if (args[1]->type != ULI_UNSET) uli_cellcopy(args[1], &pb);
   UliCell *cargs[2] = {pa, pb};
   int r = 0;
   int saved = uli_err.code;
@@ -85,7 +85,7 @@ int f_quicksort(UliProgram *p, UliCell *res) {
   if (count > a->ival) return 0;
   SortCtx saved = sortctx;
   sortctx = {p, f};
-  utl_heapsort(a->ptr, count, sizeof(UliCell *), cmpcells);
+  utl_heapsort(a->ptr, count, sizeof(UliCell), cmpcells);
   sortctx = saved;
   uli_setint(res, 0);
   return 0;

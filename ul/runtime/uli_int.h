@@ -14,8 +14,53 @@ struct UliInstr {
   // The interpreter still checks the values; the hint only saves it the look at the code.
   uint8_t hint = 0;
   // Dispatch index of an opcode item (uli_fusehints): the opcode, or for a load with a hint the
-  // interpreter's label for that load and sequence.
+  // interpreter's label for that load and sequence, or the label of the statement form that
+  // starts at the item (UliStmt).
   uint8_t disp = 0;
+};
+
+// Statement forms decoded at load time (uli_fusehints): a condition with its jump, an
+// assignment or an element assignment whose operands are ints read without side effects. The
+// interpreter runs one when every value it reads is an int and nothing can fail on the way;
+// else the opcodes run as they stand. The argument item of a statement's first opcode holds
+// the statement's number in UliProgram::stmts (hint: low byte, disp: high byte).
+struct UliTerm {
+  uint8_t kind = 0;    // ULI_TVAR: variable v + delta; ULI_TCONST: v; ULI_TELEM: a[v + delta]
+  uint8_t local = 0;   // v is a local (frame base + v), else a global
+  uint8_t alocal = 0;  // a is a local
+  int8_t delta = 0;    // -1, 0, 1
+  int32_t v = 0;
+  int32_t a = 0;
+};
+enum { ULI_TVAR = 1, ULI_TCONST, ULI_TELEM };
+// An operand: one term, or two with the opcode add, sub or mul between them (op; -1 none).
+struct UliOperand {
+  UliTerm t1, t2;
+  int op = -1;
+};
+enum { ULI_STEST = 1, ULI_SCMP, ULI_SSTORE, ULI_SESTORE };
+struct UliStmt {
+  // ULI_STEST: a + jumpz / jumpnz; ULI_SCMP: a + b (+ xchgt) + comparison + jumpz / jumpnz;
+  // ULI_SSTORE: a + stores / storev dst; ULI_SESTORE: sub + a + loadint 1 + storeas / storeav
+  // dst + popt (sub in b.t1).
+  uint8_t kind = 0;
+  uint8_t fallback = 0;            // dispatch index of the first opcode run alone
+  uint8_t jnz = 0;                 // the jump is a jumpnz
+  uint8_t dlocal = 0;              // dst is a local
+  uint8_t relmask = 0;             // ULI_SCMP: bit 0, 1, 2: true when a < b, a == b, a > b
+  uint8_t locals = 0;              // some variable is a local
+  int32_t minloc = 0, maxloc = 0;  // smallest and largest local variable number
+  int32_t maxglob = -1;            // largest global variable number, -1 none
+  int32_t dst = 0;                 // variable or array variable
+  int32_t target = 0;              // jump target
+  int32_t next = 0;                // code position after the statement
+  // Where target and next lead: a jump there is followed at once (one opcode more, tjump and
+  // njump 1) when the step budget allows it.
+  int32_t tfinal = 0, nfinal = 0;
+  uint8_t tjump = 0, njump = 0;
+  int32_t nops = 0;    // opcodes of the statement (step budget)
+  int32_t pushes = 0;  // stack cells the opcodes push at most on the way
+  UliOperand a, b;
 };
 
 struct UliFuncDesc {
@@ -53,6 +98,17 @@ struct UliGrammar {
 // never leaves the stack slot: a copy of it is the template cell (int 0), the element opcodes
 // take it as void, uli_param and uli_stackcell give null for it.
 enum { ULI_EMPTY = 8 };
+// Internal cell type of an array element that was never set (the slots an array grows by
+// beyond the element written). It never leaves the element array: uli_elem gives null for it,
+// the element opcodes see a missing element.
+enum { ULI_UNSET = 9 };
+constexpr int ULI_MAXSUB = 1048575;  // largest subscript
+
+// uli_arraygrow: makes c an array of at least i + 1 elements (a void cell becomes an empty
+// array); new elements are unset. The element block is allocated with room to spare (half again
+// as many), so that an array filled element by element is not reallocated at every element.
+// Pointers into the elements are invalid afterwards. 0, or -1 with error -1.
+int uli_arraygrow(UliCell *c, int i);
 
 // Operand stack: the cells themselves, positions 0 .. depth - 1 (globals at the bottom). The cell
 // array is reserved at its full size (ULI_STACKMAX cells of address space, pages committed as
@@ -73,6 +129,7 @@ constexpr int ULI_FRAMEMAX = 0xFFFF0;  // call frames
 struct UliProgram {
   UliGrammar *grammar = nullptr;
   std::vector<UliInstr> code;
+  std::vector<UliStmt> stmts;  // statement forms (uli_fusehints)
   std::vector<double> reals;
   std::vector<std::string> strings;
   std::vector<UliFuncDesc> functions;

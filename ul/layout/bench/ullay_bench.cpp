@@ -198,7 +198,7 @@ int main(int argc, char **argv) {
   ull_install();
   bool ok = true;
   auto ul = [&](const char *name) {
-    return [&ok, name, &db]() {
+    return [name, &db]() {
       int pos = 0;
       return uli_run(&pos, name, db.c_str(), 0) == 0;
     };

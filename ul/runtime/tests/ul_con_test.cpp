@@ -196,14 +196,16 @@ TEST_F(Con, CompilerOnTheDemoLibraryAndOnAText) {
 UliCell strarray(std::vector<const char *> texts) {
   UliCell a;
   uli_celltemplate(&a);
-  a.type = ULI_ARRAY;
-  a.ival = int(texts.size());
-  auto **el = static_cast<UliCell **>(std::calloc(texts.size(), sizeof(UliCell *)));
+  a.type = ULI_VOID;
+  a.slab = -1;
   for (size_t i = 0; i < texts.size(); i++) {
-    el[i] = uli_cellalloc();
-    if (texts[i]) uli_setstr(el[i], texts[i]);
+    UliCell e;
+    uli_celltemplate(&e);
+    e.slab = -1;
+    if (texts[i]) uli_setstr(&e, texts[i]);
+    uli_elemset(&a, int(i), &e);
+    uli_cellclear(&e);
   }
-  a.ptr = el;
   return a;
 }
 

@@ -8,6 +8,8 @@
 #include "ul_build.h"
 #include "ul_host.h"
 
+extern long uli_stepbudget;  // the interpreter's step budget (-1 unlimited)
+
 namespace {
 
 B LV(int g) {
@@ -44,15 +46,55 @@ B WR(int g) {
   };
 }
 
-class UlFuse : public UlHost {};
+// A moving load of g (optimised code: the slot is left empty).
+B LVD(int g) {
+  return [g](UlElem &e) { e.op(OPK_OPC_LOADVD, g, OPK_ARG_GLOBAL); };
+}
+// if (condition) g4 = 1; else g4 = 0; with the condition's opcodes c and a jumpz (a jumpnz and
+// the branches swapped with jnz), then print g4.
+B IF(std::vector<B> c, bool jnz = false) {
+  return [c, jnz](UlElem &e) {
+    for (auto &b : c) b(e);
+    int j = e.here();
+    e.op(jnz ? OPK_OPC_JUMPNZ : OPK_OPC_JUMPZ, 0, OPK_ARG_ADDRESS);
+    e.op(OPK_OPC_LOADINT, jnz ? 0 : 1, OPK_ARG_INT).op(OPK_OPC_STOREV, 4, OPK_ARG_GLOBAL);
+    int end = e.here();
+    e.op(OPK_OPC_JUMP, 0, OPK_ARG_ADDRESS);
+    e.code[j + 1].first = e.here();
+    e.op(OPK_OPC_LOADINT, jnz ? 1 : 0, OPK_ARG_INT).op(OPK_OPC_STOREV, 4, OPK_ARG_GLOBAL);
+    e.code[end + 1].first = e.here();
+    e.op(OPK_OPC_LOADV, 4, OPK_ARG_GLOBAL);
+  };
+}
+
+// One program of a case table: the opcodes, the format printing the top of the stack ("" none),
+// the expected output and error code.
+struct FuseCase {
+  const char *name;
+  std::vector<B> code;
+  const char *fmt, *out;
+  int err;
+};
+
+class UlFuse : public UlHost {
+ protected:
+  // Runs the case's program with that many globals and checks its result, error and output.
+  void expectcase(const FuseCase &c, int globals) {
+    SCOPED_TRACE(c.name);
+    UlElem e;
+    e.globals = globals;
+    for (auto &b : c.code) b(e);
+    if (*c.fmt) print(e, c.fmt);
+    e.op(OPK_OPC_HLT);
+    ul_out().clear();
+    EXPECT_EQ(run(e), c.err ? -1 : 0);
+    EXPECT_EQ(uli_err.code, c.err);
+    EXPECT_EQ(ul_out(), c.out);
+  }
+};
 
 TEST_F(UlFuse, SameResultsAndErrorsAsSingleOpcodes) {
-  const struct {
-    const char *name;
-    std::vector<B> code;
-    const char *fmt, *out;
-    int err;
-  } cases[] = {
+  const FuseCase cases[] = {
       {"incr_int", {I(41), SV(0), INC(0), LV(0)}, "%d", "42", 0},
       {"incr_wraps", {I(INT32_MAX), SV(0), INC(0), LV(0)}, "%d", "-2147483648", 0},
       {"incr_double", {D(1.5), SV(0), INC(0), LV(0)}, "%g", "2.5", 0},
@@ -193,18 +235,162 @@ TEST_F(UlFuse, SameResultsAndErrorsAsSingleOpcodes) {
        "[]",
        0},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    UlElem e;
-    e.globals = 3;
-    for (auto &b : c.code) b(e);
-    if (*c.fmt) print(e, c.fmt);
-    e.op(OPK_OPC_HLT);
-    ul_out().clear();
-    EXPECT_EQ(run(e), c.err ? -1 : 0);
-    EXPECT_EQ(uli_err.code, c.err);
-    EXPECT_EQ(ul_out(), c.out);
+  for (const FuseCase &c : cases) expectcase(c, 3);
+}
+
+// Statements whose operands are int variables, constants, v +/- 1, elements a[v +/- 1] and one
+// add, sub or mul (conditions with their jump, assignments, element assignments) give the same
+// results and errors as the opcodes one by one, also for values that leave the short path
+// (doubles, strings, missing elements, elements past the end, subscripts out of range, a
+// variable that is no array). g0 is the array, g1 the subscript, g2 and g3 values, g4 the
+// condition's result.
+TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
+  const B g0_5_3 = [](UlElem &e) {
+    for (B b : {I(0), I(5), WR(0), I(1), I(3), WR(0), I(0), SV(1)}) b(e);
+  };
+  const B RDNEXT = [](UlElem &e) {
+    for (B b : {LV(1), O(OPK_OPC_INCR), RD(0)}) b(e);
+  };
+  const FuseCase cases[] = {
+      {"cmp_elem_pair", {g0_5_3, IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPGT)})}, "%d", "1", 0},
+      {"cmp_elem_pair_jnz",
+       {g0_5_3, IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPLT)}, true)},
+       "%d",
+       "0",
+       0},
+      {"cmp_elem_double",
+       {I(0), I(2), WR(0), I(1), D(2.5), WR(0), I(0), SV(1),
+        IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPGT)})},
+       "%d",
+       "0",
+       0},
+      {"cmp_elem_missing",
+       {I(0), I(5), WR(0), I(0), SV(1), IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPGT)}), I(1), RD(0)},
+       "%d",
+       "0",
+       0},
+      {"cmp_elem_subscript_range",
+       {I(-1), SV(1), I(0), I(5), WR(0), IF({LV(1), RDNEXT, LV(1), RD(0), O(OPK_OPC_CMPGT)})},
+       "",
+       "",
+       16},
+      {"cmp_elem_of_int",
+       {I(0), SV(1), I(3), SV(0), IF({LV(1), RD(0), I(1), O(OPK_OPC_CMPEQ)})},
+       "",
+       "",
+       15},
+      {"cmp_swapped_expr",  // g2 < g3 - 1 - g1 as the compiler writes a for condition
+       {I(2), SV(1), I(5), SV(2), I(10), SV(3),
+        IF({LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
+            O(OPK_OPC_CMPLT)})},
+       "%d",
+       "1",
+       0},
+      {"cmp_mul_wraps",
+       {I(65536), SV(1), IF({LV(1), LV(1), O(OPK_OPC_MUL), I(0), O(OPK_OPC_CMPLE)})},
+       "%d",
+       "1",
+       0},
+      {"cmp_double_var", {D(2.5), SV(1), IF({LV(1), I(2), O(OPK_OPC_CMPGT)})}, "%d", "1", 0},
+      {"cmp_int_string", {S("a"), SV(3), IF({LV(1), LV(3), O(OPK_OPC_CMPLT)})}, "%d", "1", 0},
+      {"test_elem_zero", {I(0), I(0), WR(0), I(0), SV(1), IF({LV(1), RD(0)})}, "%d", "0", 0},
+      {"test_elem_double", {I(0), D(0.5), WR(0), I(0), SV(1), IF({LV(1), RD(0)})}, "%d", "1", 0},
+      {"store_elem", {g0_5_3, LV(1), RD(0), SV(2), LV(2)}, "%d", "5", 0},
+      {"store_elem_string",
+       {I(0), S("s"), WR(0), I(0), SV(1), LV(1), RD(0), SV(2), LV(2)},
+       "%s",
+       "s",
+       0},
+      {"store_product_over_string",
+       {S("x"), SV(2), I(INT32_MAX), SV(1), LV(1), I(2), O(OPK_OPC_MUL), SV(2), LV(2)},
+       "%d",
+       "-2",
+       0},
+      {"store_sum_over_array",
+       {g0_5_3, I(3), SV(1), LV(1), LV(1), O(OPK_OPC_ADD), SV(0), LV(0)},
+       "%d",
+       "6",
+       0},
+      {"estore_from_next", {g0_5_3, LV(1), RDNEXT, WR(0), I(0), RD(0)}, "%d", "3", 0},
+      {"estore_next_from_var",
+       {g0_5_3, I(7), SV(2), LV(1), O(OPK_OPC_INCR), LV(2), WR(0), I(1), RD(0)},
+       "%d",
+       "7",
+       0},
+      {"estore_over_string",
+       {I(0), S("s"), WR(0), I(0), SV(1), LV(1), I(4), WR(0), I(0), RD(0)},
+       "%d",
+       "4",
+       0},
+      {"estore_double_value",
+       {g0_5_3, D(2.5), SV(2), LV(1), LV(2), WR(0), I(0), RD(0)},
+       "%g",
+       "2.5",
+       0},
+      {"estore_past_end", {g0_5_3, I(5), SV(1), LV(1), I(9), WR(0), I(5), RD(0)}, "%d", "9", 0},
+      {"estore_gap_is_void",
+       {g0_5_3, I(5), SV(1), LV(1), I(9), WR(0), I(4), SV(1), LV(1), RD(0)},
+       "%d",
+       "0",
+       0},
+      {"estore_into_void", {I(2), SV(1), LV(1), I(9), WR(0), I(2), RD(0)}, "%d", "9", 0},
+      {"estore_negative", {I(-1), SV(1), g0_5_3, I(-1), SV(1), LV(1), I(1), WR(0)}, "", "", 16},
+      {"estore_too_far", {g0_5_3, I(1048576), SV(1), LV(1), I(1), WR(0)}, "", "", 16},
+      {"estore_largest", {I(1048575), SV(1), LV(1), I(1), WR(0), LV(1), RD(0)}, "%d", "1", 0},
+      {"estore_into_int", {I(3), SV(0), I(0), SV(1), LV(1), I(1), WR(0)}, "", "", 15},
+      // v = v op w with a moving load of v (optimised code); v emptied and read again, or
+      // stored elsewhere, stays with the opcodes.
+      {"move_store_sum",
+       {I(3), SV(1), I(4), SV(2), LVD(1), LV(2), O(OPK_OPC_ADD), SV(1), LV(1)},
+       "%d",
+       "7",
+       0},
+      {"move_store_double",
+       {D(2.5), SV(1), I(4), SV(2), LVD(1), LV(2), O(OPK_OPC_ADD), SV(1), LV(1)},
+       "%g",
+       "6.5",
+       0},
+      {"move_store_reads_emptied",
+       {I(3), SV(1), LVD(1), LV(1), O(OPK_OPC_ADD), SV(1), LV(1)},
+       "%d",
+       "3",
+       0},
+      {"move_store_elsewhere",
+       {I(3), SV(1), I(4), SV(2), LVD(1), LV(2), O(OPK_OPC_ADD), SV(3), LV(1), LV(3),
+        O(OPK_OPC_ADD)},
+       "%d",
+       "7",
+       0},
+  };
+  for (const FuseCase &c : cases) expectcase(c, 5);
+}
+
+// The step budget runs out at the same opcode with and without statements: straight-line code
+// of every statement form (a condition whose jump goes to the next opcode either way) stops
+// with an internal error at the k-th opcode for a budget of k.
+TEST_F(UlFuse, StepBudgetEndsAtTheSameOpcodeInStatements) {
+  UlElem e;
+  e.globals = 5;
+  for (B b : {I(0), I(5), WR(0), I(1), I(3), WR(0), I(0), SV(1)}) b(e);
+  for (B b : {LV(1), RD(0), LV(1), O(OPK_OPC_INCR), RD(0), O(OPK_OPC_CMPGT)}) b(e);
+  e.op(OPK_OPC_JUMPZ, e.here() + 2, OPK_ARG_ADDRESS);
+  for (B b : {LV(1), RD(0), SV(2), LV(1), LV(1), O(OPK_OPC_INCR), RD(0), WR(0), LV(1),
+              O(OPK_OPC_INCR), LV(2), WR(0), LV(1), O(OPK_OPC_INCR), RD(0), SV(3)})
+    b(e);
+  e.op(OPK_OPC_HLT);
+  std::vector<int> ops;  // position of each opcode
+  for (size_t i = 0; i < e.code.size(); i++)
+    if (e.code[i].second == 0) ops.push_back(static_cast<int>(i));
+  for (size_t k = 0; k + 1 < ops.size(); k++) {
+    SCOPED_TRACE(k);
+    uli_stepbudget = static_cast<long>(k);
+    int rc = run(e);
+    uli_stepbudget = -1;
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(uli_err.code, ULI_ERR_INTERNAL);
+    EXPECT_EQ(uli_err.pos, ops[k]);
   }
+  EXPECT_EQ(run(e), 0);
 }
 
 // for (i = 0; i < 5; i++) s = s + a[i] with a[i] = i * i first: the loop idioms (condition with

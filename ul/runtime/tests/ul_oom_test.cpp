@@ -1,7 +1,8 @@
-// Allocation failures of the cell allocator: a program that builds nested arrays and strings and
-// copies them is run with its N-th cell allocation failing, for N = 1, 2, ... until a run gets
-// through. Every failed run stops with the out-of-memory code, every run gives all its cells back
-// (no slab stays), and the sanitizer build's leak check covers the texts and element arrays.
+// Allocation failures of cells and element blocks: a program that builds nested arrays and
+// strings and copies them is run with its N-th allocation of cells failing, for N = 1, 2, ...
+// until a run gets through. Every failed run stops with the out-of-memory code, every run gives
+// all its cells back (no slab stays), and the sanitizer build's leak check covers the texts and
+// element arrays.
 #include "ul_host.h"
 
 namespace {
@@ -30,7 +31,7 @@ UlElem arrayprogram() {
   return e;
 }
 
-TEST_F(UlOom, EveryFailingCellAllocationStopsWithOutOfMemoryAndFreesAll) {
+TEST_F(UlOom, EveryFailingAllocationStopsWithOutOfMemoryAndFreesAll) {
   const UlElem e = arrayprogram();
   long n = 1;
   for (;; n++) {
@@ -48,9 +49,9 @@ TEST_F(UlOom, EveryFailingCellAllocationStopsWithOutOfMemoryAndFreesAll) {
     EXPECT_EQ(uli_err.code, ULI_ERR_NOMEM);
     EXPECT_EQ(ul_out(), "");
   }
-  // g0 holds 30 cells (10 strings, 10 inner arrays, 10 ints in them) and g1 their copies: the
-  // faults went through all of them.
-  EXPECT_GT(n, 60);
+  // Each of g0's 10 inner arrays gets a block, g1 = g0 copies 11 blocks, and g0's own block
+  // grows on the way to 20 elements: the faults went through all of them.
+  EXPECT_GT(n, 22);
 }
 
 }  // namespace
