@@ -410,15 +410,48 @@ int blkchange(int file, int block, const void *bytes) {
   return 0;
 }
 
+// Per slot in use: how many other slots in use are open on the same file (same device and
+// inode); kept by fillslot and ddbi_release, so that a change of a file open once skips the
+// search of the other slots. joined: the slot is counted (from the end of fillslot on; a slot
+// whose filling failed is released uncounted).
+int sharers[DDB_MAXFILES] = {};
+bool joined[DDB_MAXFILES] = {};
+
+bool samefile(const DdbFile &a, const DdbFile &b) { return a.dev == b.dev && a.ino == b.ino; }
+
+// The count as a search finds it (sharers[] must equal it for every slot in use).
+[[maybe_unused]] int sharersfound(int file) {
+  int n = 0;
+  for (int s = 0; s < DDB_MAXFILES; ++s)
+    if (s != file && ddbg.files[s].inuse && samefile(ddbg.files[s], ddbg.files[file])) ++n;
+  return n;
+}
+
+// Slot file (in use) joins (on) or leaves the slots on its file.
+void setsharers(int file, bool on) {
+  if (joined[file] == on) return;
+  joined[file] = on;
+  int n = 0;
+  for (int s = 0; s < DDB_MAXFILES; ++s) {
+    if (s == file || !joined[s] || !samefile(ddbg.files[s], ddbg.files[file])) continue;
+    sharers[s] += on ? 1 : -1;
+    assert(sharers[s] >= 0);
+    ++n;
+  }
+  sharers[file] = on ? n : 0;
+}
+
 // Before a change of (file, block): drops the block from the cache of every other slot open on
 // the same file and from the stream windows of all of them (the slot's own entry is replaced).
 void cacheinvalidate(int file, int block) {
-  const DdbFile &f = ddbg.files[file];
+  DdbFile &f = ddbg.files[file];
+  if (block >= f.winstart && block < f.winstart + f.wincount) f.wincount = 0;
+  assert(sharers[file] == sharersfound(file));
+  if (!sharers[file]) return;  // the common case: the file is open once
   for (int s = 0; s < DDB_MAXFILES; ++s) {
     DdbFile &o = ddbg.files[s];
-    if (s != file && !(o.inuse && o.dev == f.dev && o.ino == f.ino)) continue;
+    if (s == file || !o.inuse || !samefile(o, f)) continue;
     if (block >= o.winstart && block < o.winstart + o.wincount) o.wincount = 0;
-    if (s == file) continue;
     int i = cachefind(s, block);
     if (i >= 0) cacheremove(i);
   }
@@ -488,6 +521,7 @@ void fillslot(int s, const char *name, const std::string &path, int fd, int writ
     f.ino = st.st_ino;
     f.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
   }
+  setsharers(s, true);
 }
 
 bool anyinuse() {
@@ -705,6 +739,7 @@ void ddbi_release(int file) {
   }
   ddbi_unlock(file);
   if (f.fd >= 0) closeretry(f.fd);
+  setsharers(file, false);
   f = DdbFile{};
   if (!anyinuse()) cachefreeall();
 }

@@ -328,11 +328,26 @@ int sqe_freeid(int h, int id) {
 // appenddigits: v as exactly n decimal digits (v below 10^n), what "%0nd" gives for it, put
 // after the bytes of out.
 static void appenddigits(std::string *out, uint64_t v, int n) {
-  size_t at = out->size();
-  out->resize(at + static_cast<size_t>(n));
-  for (int i = n - 1; i >= 0; --i, v /= 10)
-    (*out)[at + static_cast<size_t>(i)] = char('0' + v % 10);
+  // Two digits a step, from the last one, in a buffer of their own; then one append.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char b[20];
+  assert(n >= 0 && n <= static_cast<int>(sizeof b));
+  int i = n;
+  for (; i >= 2; v /= 100) {
+    unsigned d = static_cast<unsigned>(v % 100);
+    i -= 2;
+    b[i] = kPairs[2 * d];
+    b[i + 1] = kPairs[2 * d + 1];
+  }
+  if (i == 1) {
+    b[0] = char('0' + v % 10);
+    v /= 10;
+  }
   assert(v == 0);
+  out->append(b, static_cast<size_t>(n));
 }
 
 static std::string zeropad(uint64_t v, int n) {

@@ -19,6 +19,7 @@
 // of it was answered exactly, so an index answer never differs from evaluation except that rows
 // written by quickinsert (not yet in the index) stay invisible to conditions the index answers.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -530,6 +531,25 @@ struct KeyRange {
   bool exact = false;
 };
 
+// The key ranges of the look-up under way: kept from one look-up to the next, so that building
+// their keys reuses the strings' room (keyrange empties them first).
+struct KeyScratch {
+  KeyRange one, a, b;
+};
+static thread_local KeyScratch keyscratch;
+
+// numkey: the key of the number x (an integer column: x a whole number, clamped) after the
+// bytes of out.
+static void numkey(int coltype, double x, std::string *out) {
+  SqlValue v;
+  v.notnull = true;
+  if (coltype == SQL_FLOAT)
+    v.rval = x;
+  else
+    v.ival = clampint(x);
+  sqe_cellkey(coltype, v, out);
+}
+
 // Bounds for a numeric column compared in floating point: a widening that keeps every value the
 // evaluation accepts (tolerance 0.0001, rounding) inside the range.
 static double slack(double x) { return 0.0002 + std::fabs(x) * 1e-12; }
@@ -539,13 +559,18 @@ static void numkeys(int coltype, double lo, double hi, KeyRange *r) {
   if (!(lo <= hi)) {
     r->empty = true;
   } else if (coltype == SQL_FLOAT) {
-    if (lo > -INFINITY) r->lo = sqe_floatkey(lo);
-    if (hi < INFINITY) r->hi = sqe_floatkey(hi);
+    if (lo > -INFINITY) numkey(coltype, lo, &r->lo);
+    if (hi < INFINITY) numkey(coltype, hi, &r->hi);
   } else {
     lo = std::ceil(lo), hi = std::floor(hi);
     if (lo > INT32_MAX || hi < INT32_MIN || lo > hi) r->empty = true;
-    if (lo >= INT32_MIN) r->lo = sqe_intkey(clampint(lo));
-    if (hi <= INT32_MAX) r->hi = lo == hi && !r->lo.empty() ? r->lo : sqe_intkey(clampint(hi));
+    if (lo >= INT32_MIN) numkey(coltype, lo, &r->lo);
+    if (hi <= INT32_MAX) {
+      if (lo == hi && !r->lo.empty())
+        r->hi = r->lo;
+      else
+        numkey(coltype, hi, &r->hi);
+    }
   }
 }
 
@@ -569,16 +594,18 @@ static bool intexact(int op, bool colright, const SqlValue &k, double lo, double
 // keyrange: the keys of "column op k" (k not NULL); false for the operators that are no range
 // (LIKE, NEXTTO, PREVTO) and for boolean columns.
 static bool keyrange(int coltype, int op, bool colright, const SqlValue &k, KeyRange *r) {
-  *r = KeyRange();
+  assert(k.notnull);
+  r->lo.clear();
+  r->hi.clear();
+  r->empty = r->exact = false;
   if ((op != SQL_OPEQ && op != SQL_OPGT && op != SQL_OPGE && op != SQL_OPNE) ||
       coltype == SQL_BOOLEAN)
     return false;
   if (op == SQL_OPNE) return true;  // every key but "N"
   if (coltype == SQL_STRING || coltype == SQL_DATE) {
     // ">" and ">=" keep the key itself: values sharing its 39 bytes lie on either side.
-    std::string key = sqe_textkey(k.text);
-    if (op == SQL_OPEQ || !colright) r->lo = key;
-    if (op == SQL_OPEQ || colright) r->hi = key;
+    sqe_cellkey(coltype, k, op == SQL_OPEQ || !colright ? &r->lo : &r->hi);
+    if (op == SQL_OPEQ) r->hi = r->lo;
     // A text shorter than a key's text is its whole key, and cutting texts to their first 39
     // bytes keeps their byte order (a text sorts at or after its cut): "=" and ">=" take exactly
     // the values they hold for. ">" also takes the equal ones.
@@ -656,7 +683,7 @@ static int lookup(SqlStmt *st, int h, SqlCond *c, int slot, const Probe &p, std:
   if (!p.k.notnull) return 0;  // a comparison with NULL holds for no row
   const SqlColumn &column = st->tables[slot].cols[p.col];
   Lookup lk{h, column.cls, list};
-  KeyRange r;
+  KeyRange &r = keyscratch.one;
   if (keyrange(column.type, c->op, p.colright, p.k, &r)) {
     *exact = r.empty || r.exact;
     return r.empty ? 0 : lk.range(r.lo, r.hi);
@@ -721,15 +748,15 @@ static int bothranges(SqlStmt *st, int h, SqlCond *c, int slot, std::vector<int>
   if (r <= 0) return r;
   if (p.col != q.col || !p.k.notnull || !q.k.notnull) return 0;
   const SqlColumn &column = st->tables[slot].cols[p.col];
-  KeyRange a, b;
+  KeyRange &a = keyscratch.a, &b = keyscratch.b;
   if (!keyrange(column.type, x->op, p.colright, p.k, &a) ||
       !keyrange(column.type, y->op, q.colright, q.k, &b))
     return 0;
   list->clear();
   *exact = true;  // no key in range: no indexed row satisfies both
   if (a.empty || b.empty) return 1;
-  std::string lo = a.lo.empty() ? b.lo : b.lo.empty() ? a.lo : std::max(a.lo, b.lo);
-  std::string hi = a.hi.empty() ? b.hi : b.hi.empty() ? a.hi : std::min(a.hi, b.hi);
+  const std::string &lo = a.lo.empty() ? b.lo : b.lo.empty() ? a.lo : std::max(a.lo, b.lo);
+  const std::string &hi = a.hi.empty() ? b.hi : b.hi.empty() ? a.hi : std::min(a.hi, b.hi);
   if (!lo.empty() && !hi.empty() && lo > hi) return 1;
   *exact = a.exact && b.exact;
   Lookup lk{h, column.cls, list};
