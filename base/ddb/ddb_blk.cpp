@@ -1121,13 +1121,13 @@ static int fillwindow(DdbFile &f, int file, int block, int run = DDB_PREFETCH) {
 static unsigned char aheadbuf[DDB_READAHEAD * DDB_BLOCKSIZE];
 
 // Reads up to n blocks from block on into aheadbuf in one system call: the number read (at
-// least 1; fewer where the file ends), or -1 with error 3.
-static int readahead(DdbFile &f, int file, int block, int n) {
+// least need, 1 <= need <= n; fewer than n only where the file ends), or -1 with error 3.
+static int readahead(DdbFile &f, int file, int block, int n, int need = 1) {
   if (injectread()) return ddbi_fileerror(DDB_ERR_ACCESS, file);
   off_t off = static_cast<off_t>(block) * DDB_BLOCKSIZE;
   size_t want = static_cast<size_t>(n) * DDB_BLOCKSIZE, got = 0;
-  // Only the first block must be there; a short read continues up to it.
-  while (got < DDB_BLOCKSIZE) {
+  // Only the first need blocks must be there; a short read continues up to them.
+  while (got < static_cast<size_t>(need) * DDB_BLOCKSIZE) {
     ssize_t r = pread(f.fd, aheadbuf + got, want - got, off + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return ddbi_fileerror(DDB_ERR_ACCESS, file);
@@ -1199,7 +1199,9 @@ static const unsigned char *windowbytes(DdbFile &f, int file, int block, int run
 }
 
 // A cache miss of peekentry: a dirty entry of another slot on the same file, else the file.
-[[gnu::noinline]] static int peekmiss(DdbFile &f, int file, int block, const unsigned char **p) {
+// whole: the miss of a small stream read whole (ddbi_blkpeekslots).
+[[gnu::noinline]] static int peekmiss(DdbFile &f, int file, int block, const unsigned char **p,
+                                      bool whole) {
   int i = dirtyfind(file, block);
   if (i >= 0) {
     cachetouch(i);
@@ -1213,19 +1215,42 @@ static const unsigned char *windowbytes(DdbFile &f, int file, int block, int run
   // they happen to ascend) a run starts only with three misses in a row, each one or two blocks
   // after the one before: blocks read ahead and not used would cost their copy into the cache
   // and push useful blocks out. Look-ups far apart read their one block either way.
+  // Small streams written into the free slots of slot blocks taken from the slot lists (newest
+  // block first) read those blocks against file order. While the slot reads small streams
+  // whole, a block read (not a stream read whole: whole, the selects' reads, one block each)
+  // brings the blocks below it with it (up to DDB_READAHEAD blocks, ending with the miss) once
+  // three misses in a row each lay one or two blocks below the one before; the run goes on while
+  // each miss lies within 2 * DDB_READAHEAD blocks below the one before. Elements read as
+  // before (their reads follow file order).
   int reach = !f.scattered || f.runmisses >= 2 ? 2 * DDB_READAHEAD : 2;
+  int downreach = f.downmisses >= 2 ? 2 * DDB_READAHEAD : 2;
   bool close = f.lastmiss >= 0 && block > f.lastmiss && block - f.lastmiss <= reach;
+  bool below =
+      f.scattered && f.lastmiss >= 0 && block < f.lastmiss && f.lastmiss - block <= downreach;
   f.runmisses = close ? f.runmisses + 1 : 0;
+  f.downmisses = below ? f.downmisses + 1 : 0;
   f.lastmiss = block;
   bool ahead = f.scattered ? f.runmisses >= 2 : close;
-  int n = ahead ? std::min(DDB_READAHEAD, f.blockcount - block) : 1;
-  int got = readahead(f, file, block, n);
-  if (got < 0 || cacheput(file, block, aheadbuf, true) < 0) return -1;
-  for (int j = got - 1; j >= 1; --j)
-    cacheahead(file, block + j, aheadbuf + static_cast<size_t>(j) * DDB_BLOCKSIZE);
+  // The blocks read: first .. first + n - 1, the miss at index at.
+  int first = block, n = 1;
+  if (ahead) {
+    n = std::min(DDB_READAHEAD, f.blockcount - block);
+  } else if (f.downmisses >= 2 && !whole) {
+    first = std::max(1, block - DDB_READAHEAD + 1);
+    n = block - first + 1;
+  }
+  int at = block - first;
+  int got = readahead(f, file, first, n, at + 1);
+  const unsigned char *mine = aheadbuf + static_cast<size_t>(at) * DDB_BLOCKSIZE;
+  if (got < 0 || cacheput(file, block, mine, true) < 0) return -1;
+  // The blocks next in the run's direction go in last (the hot end of the cache).
+  for (int j = got - 1; j > at; --j)
+    cacheahead(file, first + j, aheadbuf + static_cast<size_t>(j) * DDB_BLOCKSIZE);
+  for (int j = 0; j < at; ++j)
+    cacheahead(file, first + j, aheadbuf + static_cast<size_t>(j) * DDB_BLOCKSIZE);
   // The cache may have grown (moving its bytes) or not kept the block: found again.
   i = cachefind(file, block);
-  *p = i >= 0 ? cachebytes(i) : aheadbuf;
+  *p = i >= 0 ? cachebytes(i) : mine;
   return i;
 }
 
@@ -1241,7 +1266,7 @@ static const unsigned char *windowbytes(DdbFile &f, int file, int block, int run
   if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
   int i = cachefind(file, block);
   if (scattered >= 0) f->scattered = scattered;
-  if (i < 0) return peekmiss(*f, file, block, p);
+  if (i < 0) return peekmiss(*f, file, block, p, scattered == 1);
   cachetouch(i);
   *p = cachebytes(i);
   return i;

@@ -101,8 +101,9 @@ struct DdbFile {
   int fileblocks = 0;   // blocks present in the file (size at open, grown by appending)
   std::vector<unsigned char> window;  // stream read window: blocks winstart .. + wincount - 1
   int winstart = 0, wincount = 0;
-  int lastmiss = -1;  // block of the slot's last cache miss outside streams, -1 none yet
-  int runmisses = 0;  // misses in a row so far that each followed the one before closely
+  int lastmiss = -1;   // block of the slot's last cache miss outside streams, -1 none yet
+  int runmisses = 0;   // misses in a row so far that each followed the one before closely
+  int downmisses = 0;  // misses in a row so far that each lay just below the one before
   // The slot's last stream read was a small stream read whole (ddbi_blkpeekslots: scattered
   // reads, as the SQL engine's), not the first piece of a stream opened (ddbi_blkread, 2).
   int scattered = 0;

@@ -2,9 +2,10 @@
 // lies in the cache give exactly what the piece reader gives (bytes, or the error and its code)
 // on sound and damaged slot blocks, also while another slot writes the same file and while the
 // cache evicts, grows and reuses its entries; and the cache reads ahead only for runs of reads
-// in file order.
+// in file order, and for dense runs of slot blocks read against it.
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <random>
 
@@ -324,7 +325,11 @@ TEST_F(DdbPeekRead, BlockReadOftenStaysCached) {
 
 // Blocks read in file order come many to a system call, also in wider steps. Small streams read
 // whole (the SQL engine's rows and index entries, one per key) read ahead only in a dense run in
-// file order (one or two blocks apart), not when scattered or ascending in wider steps.
+// file order (one or two blocks apart), not when scattered or ascending in wider steps. Blocks
+// read against file order by a slot that reads small streams whole (slot blocks filled from the
+// slot lists) read ahead in a dense run (down to block 1); streams read whole against file order
+// and blocks read against it by other slots read one block per call. Every block then read again
+// gives the file's bytes (the blocks read ahead went to their places).
 TEST_F(DdbPeekRead, ReadAheadOfBlocksAndOfStreamsReadWhole) {
   std::string p = path("order.ddb");
   int w = ddb_blkcreate(p.c_str());
@@ -335,43 +340,105 @@ TEST_F(DdbPeekRead, ReadAheadOfBlocksAndOfStreamsReadWhole) {
     addrs.push_back(putstream(w, payload(i, 400)));
     ASSERT_EQ(addrs.back() >> 5, addrs.front() / 32 + i);
   }
+  ASSERT_LT(addrs.front() >> 5, DDB_READAHEAD);  // a walk down reaches the file's first blocks
   ASSERT_EQ(ddb_blkclose(w), 0);
+  const std::vector<unsigned char> image = readfile(p);
+  const int blocks = static_cast<int>(image.size() / DDB_BLOCKSIZE);
+  // Block reads, streams read whole, or block reads after one stream read whole.
+  enum Kind { kBlocks, kStreams, kBlocksAfterStream };
   struct Case {
     const char *what;
-    bool whole;  // streams read whole, else their blocks read
-    int step;    // ascending by step; 0: a shuffled order
+    Kind kind;
+    int step;    // by step, ascending (> 0) or descending (< 0); 0: a shuffled order
     bool ahead;  // reads ahead
-  } cases[] = {{"blocks in file order", false, 1, true}, {"every third block", false, 3, true},
-               {"streams in file order", true, 1, true}, {"every other stream", true, 2, true},
-               {"every third stream", true, 3, false},   {"every fifth stream", true, 5, false},
-               {"streams shuffled", true, 0, false}};
+  } cases[] = {{"blocks in file order", kBlocks, 1, true},
+               {"every third block", kBlocks, 3, true},
+               {"blocks against file order", kBlocks, -1, false},
+               {"streams in file order", kStreams, 1, true},
+               {"every other stream", kStreams, 2, true},
+               {"every third stream", kStreams, 3, false},
+               {"every fifth stream", kStreams, 5, false},
+               {"streams shuffled", kStreams, 0, false},
+               {"streams against file order", kStreams, -1, false},
+               {"slot blocks against file order", kBlocksAfterStream, -1, true},
+               {"every other slot block against file order", kBlocksAfterStream, -2, true},
+               {"every third slot block against file order", kBlocksAfterStream, -3, false},
+               {"every fifth slot block against file order", kBlocksAfterStream, -5, false},
+               {"slot blocks shuffled", kBlocksAfterStream, 0, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<int> order;
-    for (int i = 0; i < n; i += c.step ? c.step : 1) order.push_back(i);
+    int step = std::abs(c.step ? c.step : 1);
+    for (int i = 0; i < n; i += step) order.push_back(i);
+    if (c.step < 0) std::reverse(order.begin(), order.end());
     if (!c.step) std::shuffle(order.begin(), order.end(), std::mt19937(9));
     ddb_reset();
     int h = ddb_blkopen(p.c_str(), 0);
     ASSERT_GE(h, 0);
-    long reads = ddbg.jstats.reads, blocks = ddbg.jstats.readblocks;
     int whole = 0;
+    if (c.kind == kBlocksAfterStream) {  // a stream far from the first block read
+      int far = order.front() < n / 2 ? n - 1 : 0;
+      ASSERT_EQ(inplace(h, addrs[far], &whole), (Got{0, payload(far, 400)}));
+    }
+    long reads = ddbg.jstats.reads, got = ddbg.jstats.readblocks;
+    unsigned char b[DDB_BLOCKSIZE];
     for (int i : order) {
-      if (c.whole) {
+      if (c.kind == kStreams)
         ASSERT_EQ(inplace(h, addrs[i], &whole), (Got{0, payload(i, 400)}));
-      } else {
-        unsigned char got[DDB_BLOCKSIZE];
-        ASSERT_EQ(ddb_blkread(h, addrs[i] >> 5, got), 0);
-      }
+      else
+        ASSERT_EQ(ddb_blkread(h, addrs[i] >> 5, b), 0);
     }
     reads = ddbg.jstats.reads - reads;
-    blocks = ddbg.jstats.readblocks - blocks;
-    EXPECT_EQ(whole, c.whole ? static_cast<int>(order.size()) : 0);
+    got = ddbg.jstats.readblocks - got;
+    EXPECT_EQ(whole, c.kind == kStreams             ? static_cast<int>(order.size())
+                     : c.kind == kBlocksAfterStream ? 1
+                                                    : 0);
     if (c.ahead)
       EXPECT_LT(reads * 4, static_cast<long>(order.size())) << reads << " reads";
     else
-      EXPECT_EQ(blocks, reads);
+      EXPECT_EQ(got, reads);
+    // A walk down brings no block twice, and none below block 1 (block 0 is the file's header).
+    if (c.step < 0) EXPECT_LE(got, addrs[static_cast<size_t>(n - 1)] >> 5);
+    for (int k = 1; k < blocks; ++k) {
+      ASSERT_EQ(ddb_blkread(h, k, b), 0);
+      ASSERT_TRUE(std::equal(b, b + DDB_BLOCKSIZE, image.begin() + k * DDB_BLOCKSIZE))
+          << "block " << k;
+    }
     EXPECT_EQ(ddb_blkclose(h), 0);
   }
+}
+
+// Slot blocks read against file order by a slot that reads small streams whole come many to a
+// system call, but a block that the writable slot on the same file changed and has not written
+// is never read over: the reading slot sees the change, while the block next to it came with the
+// read-ahead.
+TEST_F(DdbPeekRead, ReadAheadDownKeepsAnotherSlotsChange) {
+  std::string p = path("down.ddb");
+  int w = ddb_blkcreate(p.c_str());
+  ASSERT_GE(w, 0);
+  std::vector<int> addrs;
+  for (int i = 0; i < 4 * DDB_READAHEAD; ++i) addrs.push_back(putstream(w, payload(i, 400)));
+  ASSERT_EQ(ddb_blkflush(w), 0);
+  int r = ddb_blkopen(p.c_str(), 0);
+  ASSERT_GE(r, 0);
+  const int k = DDB_READAHEAD + 4, changed = addrs[k] >> 5;
+  unsigned char mine[DDB_BLOCKSIZE], b[DDB_BLOCKSIZE];
+  ASSERT_EQ(ddb_blkread(w, changed, mine), 0);
+  mine[200] ^= 0x5a;
+  ASSERT_EQ(ddb_blkwrite(changed, w, mine), 0);
+  int whole = 0;
+  ASSERT_EQ(inplace(r, addrs[0], &whole), (Got{0, payload(0, 400)}));
+  long reads = ddbg.jstats.reads;
+  // Misses at k + 20, + 19, + 18 (which reads k + 3 .. k + 18), then k + 2 (k - 13 .. k + 2).
+  for (int i = k + 20; i > k; --i) ASSERT_EQ(ddb_blkread(r, addrs[i] >> 5, b), 0) << i;
+  EXPECT_EQ(ddbg.jstats.reads - reads, 4);
+  reads = ddbg.jstats.reads;
+  ASSERT_EQ(ddb_blkread(r, addrs[k - 1] >> 5, b), 0);
+  EXPECT_EQ(ddbg.jstats.reads, reads);  // read ahead
+  ASSERT_EQ(ddb_blkread(r, changed, b), 0);
+  EXPECT_TRUE(std::equal(b, b + DDB_BLOCKSIZE, mine));
+  EXPECT_EQ(ddb_blkclose(r), 0);
+  EXPECT_EQ(ddb_blkclose(w), 0);
 }
 
 }  // namespace
