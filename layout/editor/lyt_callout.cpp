@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ldm_layer.h"
+#include "ldm_types.h"
 #include "led_msg.h"
 #include "led_state.h"
 #include "lyt_cmd.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr double kUnitsPerMm = 37.795275590551185;  // internal units (1/960 inch) per mm
+constexpr double kUnitsPerMm = LDM_UNITS_PER_MM;  // internal units (1/960 inch) per mm
 
 void aftercmd() {
   if (led_shellops().aftercmd) led_shellops().aftercmd();

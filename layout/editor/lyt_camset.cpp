@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ldm_types.h"
 #include "led_state.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
@@ -14,12 +15,12 @@
 
 namespace {
 
-constexpr double kMm = 37.795275590551185;  // internal units per millimetre
-constexpr int kFirstLenPar = 27;            // layout double of length 0
-constexpr int kToolsPar = 141;              // layout integer: drill output of used tools only
-constexpr int kAnglePar = 108;              // layout integer: thermal base angle
-constexpr int kPreviewPar = 17;             // layout integer: line plot preview
-constexpr double kChangeTol = 0.01;         // a length changed by more than this (units)
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per millimetre
+constexpr int kFirstLenPar = 27;          // layout double of length 0
+constexpr int kToolsPar = 141;            // layout integer: drill output of used tools only
+constexpr int kAnglePar = 108;            // layout integer: thermal base angle
+constexpr int kPreviewPar = 17;           // layout integer: line plot preview
+constexpr double kChangeTol = 0.01;       // a length changed by more than this (units)
 
 // Texts of the values (the lengths' and the angle's are menu texts: shown plain with " :").
 struct MsgSlot {

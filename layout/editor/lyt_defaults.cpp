@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "ldm_layer.h"
+#include "ldm_types.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyt_cmd.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kFileMax = 240;               // located data file paths
-constexpr double kMm = 37.795275590551185;  // internal units per mm
+constexpr int kFileMax = 240;             // located data file paths
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
 
 // Parameter-set values that no numbered setting holds (lengths in internal units).
 constexpr int kExtraLengths = 14;

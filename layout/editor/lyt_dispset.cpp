@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr double kMm = 37.795275590551185;  // internal units per mm
-constexpr double kZero = 1e-20;             // the width display limit must exceed this
-constexpr double kTextUnit = 96;            // the error text height is kept in 1/96 of a length
-constexpr int kUnitMm = 0, kUnitMil = 2;    // unit codes of the dialog
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
+constexpr double kZero = 1e-20;           // the width display limit must exceed this
+constexpr double kTextUnit = 96;          // the error text height is kept in 1/96 of a length
+constexpr int kUnitMm = 0, kUnitMil = 2;  // unit codes of the dialog
 constexpr int kDecimals = 5;
 constexpr int kEditwideDefault = 0;  // rule value that the element does not store
 constexpr int kParPolyMove = 135;    // layout integer parameter: polygon moving display

@@ -15,6 +15,7 @@
 #include "ldm_layer.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
+#include "ldm_types.h"
 #include "led_ask.h"
 #include "led_color.h"
 #include "led_hooks.h"
@@ -76,15 +77,15 @@ const char *const kTexts[LYT_F_COUNT] = {
     "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?",
 };
 
-constexpr int kEventLoad = 16386;           // "_load"
-constexpr int kEventSave = 16387;           // "_save"
-constexpr int kEventNew = 16393;            // "_new"
-constexpr int kEventSavd = 16396;           // "_savd"
-constexpr double kMm = 37.795275590551185;  // internal units per millimetre
-constexpr double kMinSize = 1e-20;          // smallest element width and height (exclusive)
-constexpr int kSizeDialKey = 1001;          // placement key of the size dialog
-constexpr int kUnitMm = 0, kUnitMil = 2;    // unit radio values
-constexpr int kActUnit = 1;                 // action code of the unit radio buttons
+constexpr int kEventLoad = 16386;         // "_load"
+constexpr int kEventSave = 16387;         // "_save"
+constexpr int kEventNew = 16393;          // "_new"
+constexpr int kEventSavd = 16396;         // "_savd"
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per millimetre
+constexpr double kMinSize = 1e-20;        // smallest element width and height (exclusive)
+constexpr int kSizeDialKey = 1001;        // placement key of the size dialog
+constexpr int kUnitMm = 0, kUnitMil = 2;  // unit radio values
+constexpr int kActUnit = 1;               // action code of the unit radio buttons
 
 // Runs an event program with the nesting depth lowered by one.
 void runevent(int code) {

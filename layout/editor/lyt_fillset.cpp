@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "ldm_types.h"
 #include "led_state.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
@@ -60,8 +61,8 @@ constexpr FillMsg kMsgs[LYT_FILL_M_COUNT] = {
     {"FILHANGLE", "Schraffurwinkel :"},
 };
 
-constexpr double kMm = 37.795275590551185;  // internal units per mm
-constexpr int kUnitMm = 0, kUnitMil = 2;    // unit codes of the length fields
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
+constexpr int kUnitMm = 0, kUnitMil = 2;  // unit codes of the length fields
 
 // Heat-trap mode bits.
 constexpr int kConnMask = 3, kNoNeighbour = 4, kAsTraces = 8;

@@ -8,6 +8,7 @@
 
 #include "ddb.h"
 #include "ldm_layer.h"
+#include "ldm_types.h"
 #include "led_layerask.h"
 #include "led_names.h"
 #include "led_state.h"
@@ -47,10 +48,10 @@ constexpr GrpMsg kMsgs[LYT_GRP_M_COUNT] = {
 // Layout integer parameters of the group values.
 constexpr int kParMoveDisp = 32, kParAirline = 136, kParAngle = 38;
 
-constexpr double kMm = 37.795275590551185;  // internal units per mm
-constexpr int kShortMax = 20;               // bytes of a library name shown in full
-constexpr int kLibEditMax = 196;            // bytes of the current name given as the edit text
-constexpr int kLabelMax = 120;              // bytes of a label built from a menu text
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
+constexpr int kShortMax = 20;             // bytes of a library name shown in full
+constexpr int kLibEditMax = 196;          // bytes of the current name given as the edit text
+constexpr int kLabelMax = 120;            // bytes of a label built from a menu text
 
 // Items of the modal list; null when the index lies outside it.
 VisDialItem *item(int index) {

@@ -11,6 +11,7 @@
 #include "ldm_box.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
+#include "ldm_types.h"
 #include "led_draw.h"
 #include "led_geom.h"
 #include "led_msg.h"
@@ -28,7 +29,7 @@
 namespace {
 
 constexpr double kTol = 0.01;
-constexpr double kMm = 37.795275590551185;  // internal units per millimetre
+constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per millimetre
 constexpr char kAskAppend[] = "Bahnzug an bestehende Bahn(en) anfuegen ?";
 constexpr char kAskInsert[] = "Bahnzug in bestehende Bahn einfuegen ?";
 

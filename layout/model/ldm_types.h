@@ -71,6 +71,7 @@ enum {
 typedef int LdmLayerCode;
 
 // Not-computed marker of connectivity fields and not-set marker of layer settings.
+inline constexpr double LDM_UNITS_PER_MM = 37.795275590551185;  // internal units per mm
 inline constexpr int LDM_UNSET = -0x4000;
 
 // Name and text limits (bytes, without the terminator).

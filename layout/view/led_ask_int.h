@@ -2,7 +2,9 @@
 // the length dialogs and the popup read that is shown again after a bound program ran.
 #pragma once
 
-constexpr double LED_UNITS_PER_MM = 37.795275590551185;  // internal units per millimetre
+#include "ldm_types.h"
+
+constexpr double LED_UNITS_PER_MM = LDM_UNITS_PER_MM;  // internal units per millimetre
 
 // Unit codes of the length dialogs (the window library's: 0 mm, 2 mil).
 constexpr int LED_ASKUNIT_MM = 0, LED_ASKUNIT_MIL = 2;
