@@ -8,17 +8,31 @@ set -euo pipefail
 cd "$(dirname "$0")"
 status=0
 phases=()
+# Checks before the tests that failed: "name|log file"; their logs' ends are printed again after
+# CTest's report, so that a run whose output is cut to its end still shows what failed.
+failed=()
+# step NAME LOG COMMAND...: runs COMMAND with its output shown and kept in LOG.
+step() {
+  local name=$1 log=$2
+  shift 2
+  if ! "$@" 2>&1 | tee "$log"; then
+    status=1
+    failed+=("$name|$log")
+  fi
+}
 t0=$SECONDS
 phase() { phases+=("$(printf '%-10s %5ds' "$1" $((SECONDS - t0)))"); t0=$SECONDS; }
 source ./scripts/deps.sh
 vux_install_deps
 phase packages
+mkdir -p build
 # Formatting: every tracked C++ file is as clang-format (.clang-format) writes it.
 if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
   if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror >build-format.log 2>&1; then
     echo "Formatting differs from .clang-format (clang-format -i on these files):"
-    grep -o '^[^:]*:' build-format.log | sort -u | head -n 40
+    grep -o '^[^:]*:' build-format.log | sort -u | head -n 40 | tee build/format-files.log
     status=1
+    failed+=("format|build/format-files.log")
   fi
   rm -f build-format.log
 fi
@@ -37,25 +51,34 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Coverage-guided fuzzing of every reader, bounded in time (before the tests, so that CTest's
 # summary stays the closing line).
 if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then
-  VUX_FUZZ_BUILD=build ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}" || status=1
+  export VUX_FUZZ_BUILD=build
+  step fuzz build/fuzz-run.log ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}"
 fi
 phase fuzz
 # The info tip library under ThreadSanitizer, with its stress test (its own build, build-tsan).
 if [ $# -eq 0 ]; then
-  ./scripts/tsan.sh || status=1
+  step tsan build/tsan-run.log ./scripts/tsan.sh
 fi
 phase tsan
 # The main shell and the layout editor in a real window under Xvfb, compared with their
 # offscreen pictures.
 if [ $# -eq 0 ]; then
-  launch/vuxshell/tests/shell_xvfb_check.sh build || status=1
-  layout/editor/tests/lyt_xvfb_check.sh build || status=1
+  step "shell under Xvfb" build/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh build
+  step "layout editor under Xvfb" build/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh build
 fi
 phase xvfb
 ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" >build/ctest.log 2>&1 || status=$?
 phase tests
 echo "Phase times:"
 printf '  %s\n' "${phases[@]}"
-# CTest's own report stays the closing lines.
+# CTest's own report stays the closing lines when every check before it passed.
 cat build/ctest.log
+if [ ${#failed[@]} -gt 0 ]; then
+  echo
+  echo "Failed before the tests (the end of each one's output):"
+  for f in "${failed[@]}"; do
+    echo "== ${f%%|*} (${f#*|})"
+    grep -v ', no finding$' "${f#*|}" 2>/dev/null | tail -n 60 || true
+  done
+fi
 exit $status
