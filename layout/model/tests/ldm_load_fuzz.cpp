@@ -83,8 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } scratch;
   const std::string &dir = scratch.dir;
   const std::string file = dir + "/d.ddb";
-  std::filesystem::copy_file(dir + "/lib.ddb", file,
-                             std::filesystem::copy_options::overwrite_existing);
+  // The fuzzer's timer signal can interrupt the copy (EINTR): copied again from the start.
+  std::error_code ec;
+  for (int tries = 0; tries < 10; ++tries) {
+    std::filesystem::copy_file(dir + "/lib.ddb", file,
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec != std::errc::interrupted) break;
+  }
+  if (ec) return 0;
   std::vector<std::pair<int, Toks>> elems = fixture();
   size_t at = 0;
   DdbHandle h = ddb_open(file.c_str(), 1);
