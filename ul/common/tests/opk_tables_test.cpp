@@ -1,6 +1,7 @@
 // The shared tables: numbering, masks, signatures, index members, aliases and opcodes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,46 @@ TEST(OpkTables, SystemFunctionNumbersAndReservedSlots) {
   EXPECT_EQ(opk_findsysfunc(opk_sysaliases[alias].newname), 706);
   EXPECT_EQ(opk_findsysalias("zz0051_strlistitemadd"), -1);
   for (const OpkAlias &a : opk_sysaliases) EXPECT_GE(opk_findsysfunc(a.newname), 0) << a.newname;
+}
+
+// Every name of the table and near misses of each (a character more or less, another case,
+// a neighbouring byte, bytes above 0x7f) against a plain scan of the table: the look-up finds
+// exactly the entry of that name and nothing for a name the table lacks.
+TEST(OpkTables, SystemFunctionLookupAgreesWithAScanForEveryNameAndNearMiss) {
+  auto scan = [](const std::string &name) {
+    for (int k = 0; k < OPK_NSYSFUNC; k++) {
+      if (opk_sysfuncs[k].name[0] != '\0' && name == opk_sysfuncs[k].name) return k;
+    }
+    return -1;
+  };
+  for (int k = 0; k < OPK_NSYSFUNC; k++) {
+    const std::string name = opk_sysfuncs[k].name;
+    if (name.empty()) continue;
+    ASSERT_EQ(scan(name), k) << "name given twice: " << name;
+    EXPECT_EQ(opk_findsysfunc(name.c_str()), k) << name;
+    std::string upper = name, next = name, prev = name, middle = name;
+    upper[0] = (char)toupper((unsigned char)upper[0]);
+    next.back()++;
+    prev.back()--;
+    middle[middle.size() / 2] ^= 0x20;
+    const std::string misses[] = {name.substr(0, name.size() - 1),
+                                  name.substr(1),
+                                  name + "a",
+                                  name + "_",
+                                  name + "\x7f",
+                                  name + "\xff",
+                                  "\xff" + name,
+                                  upper,
+                                  next,
+                                  prev,
+                                  middle,
+                                  name + " "};
+    for (const std::string &miss : misses)
+      EXPECT_EQ(opk_findsysfunc(miss.c_str()), scan(miss)) << name << " -> " << miss;
+  }
+  for (const char *unknown : {"", "\xff", " ", "a", "zzzz", "Abs", "abs ", "printf\n"})
+    EXPECT_EQ(opk_findsysfunc(unknown), -1) << unknown;
+  EXPECT_EQ(opk_findsysfunc(nullptr), -1);
 }
 
 TEST(OpkTables, CallerMasksFollowThePrefix) {
