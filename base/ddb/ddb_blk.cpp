@@ -26,6 +26,9 @@
 //      (jlive), and every block below the old size is in the journal before it is overwritten
 //      (ddb_journal.cpp). The journal file stays open and empty between the slot's changes and
 //      is deleted at the close.
+//   7. A new file written under no name (unnamed, ddbi_blkcreatenew) is the exception to 3 and
+//      6: modified == 1 from its creation to its close, no journal and no header written
+//      before the close, which writes it out, syncs it and only then links its name.
 //
 // I/O: only EINTR is repeated, and a short read or write continues where it stopped; every
 // other failure (EIO, EACCES, ENOSPC, EFBIG ...) is reported at once as error 3. SIGXFSZ is
@@ -35,6 +38,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,7 +107,9 @@ int closeretry(int fd) {
 // windows of every slot open on the same file.
 
 std::vector<int> hnext;  // hash chain successor of each entry, -1 end
-std::vector<int> order;  // work list of a write-out (room for every entry)
+// Work list of a write-out (room for every entry): block << 32 | entry, sorted, then the
+// entries alone.
+std::vector<uint64_t> order;
 
 int hashof(int file, int block) {
   return static_cast<int>((static_cast<unsigned>(block) * 2654435761u + file * 40503u) % kHashSize);
@@ -143,7 +149,7 @@ void cachefreeall() {
   std::vector<unsigned char>().swap(ddbg.cachemem);
   std::vector<int>().swap(ddbg.hash);
   std::vector<int>().swap(hnext);
-  std::vector<int>().swap(order);
+  std::vector<uint64_t>().swap(order);
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
 }
@@ -312,10 +318,17 @@ int dirtyfind(int file, int block) {
 }
 
 // Writes the dirty blocks of a slot to its file: the journal records waiting first (one
-// sync), then the blocks in runs of adjacent blocks (one write each, at most kRun blocks). The
-// entries stay in the cache, clean. 0, or -1 with error 3 (the change is then rolled back).
-const int kRun = 64;
-unsigned char runbuf[kRun * DDB_BLOCKSIZE];
+// sync), then the blocks in runs of adjacent blocks (one write each, at most kRun blocks,
+// straight from the cache). The entries stay in the cache, clean. 0, or -1 with error 3 (the
+// change is then rolled back).
+const int kRun = 1024;  // blocks of one write (IOV_MAX buffers)
+// A gap of at most kGap blocks between two dirty blocks of a run, all held clean by the slot
+// (as on disk, invariant 4), is written with them while no other slot has the file open: the
+// same bytes again, so that a crash or a power loss in that write cannot change them, for one
+// system call instead of two.
+const int kGap = 3;
+iovec runiov[kRun];
+extern int sharers[DDB_MAXFILES];  // other slots open on the same file (below)
 
 int writeflag(int file);
 
@@ -365,32 +378,53 @@ int writeout(int file, bool all) {
     if (std::binary_search(waiting.begin(), waiting.end(), ddbg.cache[i].block))
       ++kept;
     else
-      order.push_back(i);
+      order.push_back(static_cast<uint64_t>(ddbg.cache[i].block) << 32 | static_cast<uint32_t>(i));
   }
   assert(static_cast<int>(order.size()) + kept == f.ndirty);
-  std::sort(order.begin(), order.end(),
-            [](int a, int b) { return ddbg.cache[a].block < ddbg.cache[b].block; });
+  std::sort(order.begin(), order.end());
+  for (uint64_t &o : order) o &= 0xFFFFFFFFu;
   // Stream windows of the file's slots may hold the old content of these blocks.
   for (DdbFile &o : ddbg.files)
     if (o.inuse && o.dev == f.dev && o.ino == f.ino) o.wincount = 0;
   f.synced = 0;
+  bool gaps = !sharers[file];
   size_t k = 0;
   while (k < order.size()) {
+    // The run: order[k .. j - 1] and the gaps between them, n blocks from first on.
     int first = ddbg.cache[order[k]].block, n = 0;
-    while (k + n < order.size() && n < kRun && ddbg.cache[order[k + n]].block == first + n) {
-      std::memcpy(runbuf + static_cast<size_t>(n) * DDB_BLOCKSIZE, cachebytes(order[k + n]),
-                  DDB_BLOCKSIZE);
-      ++n;
+    size_t j = k;
+    while (j < order.size() && n < kRun) {
+      int b = ddbg.cache[order[j]].block;
+      int gap = b - (first + n);
+      if (gap > 0) {
+        if (!gaps || gap > kGap || n + gap >= kRun) break;
+        int held[kGap];
+        bool clean = true;
+        for (int g = 0; g < gap && clean; ++g) {
+          held[g] = cachefind(file, first + n + g);
+          clean = held[g] >= 0 && !ddbg.cache[held[g]].dirty;
+        }
+        if (!clean) break;
+        for (int g = 0; g < gap; ++g) runiov[n++] = {cachebytes(held[g]), DDB_BLOCKSIZE};
+      }
+      runiov[n++] = {cachebytes(static_cast<int>(order[j])), DDB_BLOCKSIZE};
+      ++j;
     }
     ++ddbg.jstats.runs;
     ddbg.jstats.blocks += n;
-    if (ddbi_pwrite(f.fd, runbuf, static_cast<size_t>(n) * DDB_BLOCKSIZE,
-                    static_cast<off_t>(first) * DDB_BLOCKSIZE) < 0)
+    if (ddbi_pwritev(f.fd, runiov, n, static_cast<off_t>(first) * DDB_BLOCKSIZE) < 0)
       return ddbi_fileerror(DDB_ERR_ACCESS, file);
-    for (int j = 0; j < n; ++j) ddbg.cache[order[k + j]].dirty = 0;
-    f.ndirty -= n;
+    for (size_t d = k; d < j; ++d) ddbg.cache[order[d]].dirty = 0;
+    f.ndirty -= static_cast<int>(j - k);
     if (f.fileblocks < first + n) f.fileblocks = first + n;
-    k += static_cast<size_t>(n);
+    k = j;
+  }
+  // A write-out for room: the disk may start on these blocks now, so that the sync at the
+  // consistent point finds less to wait for (it decides nothing: the syncs keep the order).
+  if (!all && !order.empty() && !ddbg.nosync) {
+    off_t lo = static_cast<off_t>(ddbg.cache[order.front()].block) * DDB_BLOCKSIZE;
+    off_t hi = static_cast<off_t>(ddbg.cache[order.back()].block + 1) * DDB_BLOCKSIZE;
+    (void)sync_file_range(f.fd, lo, hi - lo, SYNC_FILE_RANGE_WRITE);
   }
   assert(f.ndirty == kept);
   return 0;
@@ -553,13 +587,14 @@ int ddbi_fileerror(int code, int file) {
     DdbFile &f = ddbg.files[file];
     p = f.path.c_str();
     // What the change did so far may be half done: it is not kept.
-    if (f.jlive && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) f.txfail = 1;
+    if ((f.jlive || f.unnamed) && (code == DDB_ERR_ACCESS || code == DDB_ERR_DAMAGED)) f.txfail = 1;
   }
   return ddb_seterror(code, nullptr, p);
 }
 
 void ddbi_txfail(int file) {
-  if (file >= 0 && file < DDB_MAXFILES && ddbg.files[file].inuse && ddbg.files[file].jlive)
+  if (file >= 0 && file < DDB_MAXFILES && ddbg.files[file].inuse &&
+      (ddbg.files[file].jlive || ddbg.files[file].unnamed))
     ddbg.files[file].txfail = 1;
 }
 
@@ -692,6 +727,47 @@ int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off) {
     p += r;
     n -= static_cast<size_t>(r);
     off += r;
+  }
+  return 0;
+}
+
+// As ddbi_pwrite, of the buffers of iov (at most IOV_MAX; changed while a short write goes on).
+int ddbi_pwritev(int fd, iovec *iov, int n, off_t off) {
+  ++ddbg.blkgen;
+  if (ddbg.faults.killat) {
+    // The crash simulation writes the first half of the bytes.
+    size_t total = 0;
+    for (int i = 0; i < n; ++i) total += iov[i].iov_len;
+    DdbFaults &fl = ddbg.faults;
+    if (fl.killwrites + 1 == fl.killat) {
+      size_t half = total / 2, at = 0;
+      for (int i = 0; i < n && at < half; ++i) {
+        size_t m = std::min(iov[i].iov_len, half - at);
+        (void)!pwrite(fd, iov[i].iov_base, m, off + static_cast<off_t>(at));
+        at += m;
+      }
+    }
+    crashpoint(fd, nullptr, 0, 0);
+  }
+  if (injectwrite()) return -1;
+  while (n > 0) {
+    ssize_t r = pwritev(fd, iov, n, off);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      if (r == 0) errno = EIO;
+      return -1;  // ENOSPC and EFBIG alike
+    }
+    off += r;
+    // Past the buffers written whole; into the one written in part.
+    while (n > 0 && static_cast<size_t>(r) >= iov->iov_len) {
+      r -= static_cast<ssize_t>(iov->iov_len);
+      ++iov;
+      --n;
+    }
+    if (n > 0) {
+      iov->iov_base = static_cast<unsigned char *>(iov->iov_base) + r;
+      iov->iov_len -= static_cast<size_t>(r);
+    }
   }
   return 0;
 }
@@ -832,6 +908,7 @@ static int slotnomem(Fn fn) {
 
 static int blkopen(const char *name, int mode);
 static int blkcreate(const char *name);
+static int blkcreatenew(const char *name);
 
 int ddb_blkopen(const char *name, int mode) {
   return slotnomem([&] { return blkopen(name, mode); });
@@ -839,6 +916,10 @@ int ddb_blkopen(const char *name, int mode) {
 
 int ddb_blkcreate(const char *name) {
   return slotnomem([&] { return blkcreate(name); });
+}
+
+int ddbi_blkcreatenew(const char *name) {
+  return slotnomem([&] { return blkcreatenew(name); });
 }
 
 static int blkopen(const char *name, int mode) {
@@ -914,17 +995,21 @@ static int createfd(const std::string &path, bool *existed) {
   return fd;
 }
 
+// True when path can be opened and holds at least one byte (a file ddb_blkcreate refuses).
+static bool holdsbytes(const std::string &path) {
+  int probe = openretry(path.c_str(), O_RDONLY, 0);
+  if (probe < 0) return false;
+  unsigned char one;
+  ssize_t r = pread(probe, &one, 1, 0);
+  closeretry(probe);
+  return r == 1;
+}
+
 static int blkcreate(const char *name) {
   ddbi_start();
   if (!name || std::strlen(name) > DDB_FILENAMELEN) return ddb_seterror(DDB_ERR_ARG);
   std::string path = ddbi_expand(name);
-  int probe = openretry(path.c_str(), O_RDONLY, 0);
-  if (probe >= 0) {
-    unsigned char one;
-    ssize_t r = pread(probe, &one, 1, 0);
-    closeretry(probe);
-    if (r == 1) return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
-  }
+  if (holdsbytes(path)) return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
   int s = slotfree();
   if (s < 0) return ddb_seterror(DDB_ERR_TOOMANY);
   try {
@@ -976,6 +1061,44 @@ static int blkcreate(const char *name) {
   return s;
 }
 
+// The unnamed file is made in the folder of the name with the permissions of a named creation;
+// its slot starts as ddb_blkcreate's (block count 1, lists empty, modified) but writes no
+// header until its close.
+static int blkcreatenew(const char *name) {
+  ddbi_start();
+  if (!name || std::strlen(name) > DDB_FILENAMELEN) return ddb_seterror(DDB_ERR_ARG);
+  std::string path = ddbi_expand(name);
+  if (holdsbytes(path)) return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
+  int s = slotfree();
+  if (s < 0) return ddb_seterror(DDB_ERR_TOOMANY);
+  try {
+    cachealloc();
+  } catch (const std::bad_alloc &) {
+    cachefreeall();
+    return ddb_seterror(DDB_ERR_NOMEM);
+  }
+  cacheclean();
+  size_t cut = path.rfind('/');
+  std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  int fd = openretry(folder.c_str(), O_RDWR | O_TMPFILE, 0666);
+  if (fd < 0) {
+    // No access: as ddb_blkcreate would report it; anything else (a file system without
+    // unnamed files among them): error 2, and the caller creates the file by name.
+    int code = errno == EACCES ? DDB_ERR_NOWRITE : DDB_ERR_CREATE;
+    if (!anyinuse()) cachefreeall();
+    return ddb_seterror(code, nullptr, path.c_str());
+  }
+  fillslot(s, name, path, fd, 1);
+  if (lockslot(s, false) < 0) return -1;
+  DdbFile &f = ddbg.files[s];
+  f.unnamed = 1;
+  for (int &h : f.slotheads) h = -1;
+  f.blockcount = 1;
+  f.modified = 1;
+  f.synced = 0;
+  return s;
+}
+
 // Debug builds with VUX_DDBCHECK set check every file after a change was completed.
 static void checkafterclose(const std::string &path) {
 #ifndef NDEBUG
@@ -989,12 +1112,49 @@ static void checkafterclose(const std::string &path) {
 #endif
 }
 
+// Completes a new file written under no name at its close: its blocks and its header (the
+// modified flag clear) written and synced, then its name linked to it and the folder synced.
+// One that met a failure is left unnamed (it goes with its descriptor: 0, as a change rolled
+// back). The slot is released on failure: error 3, or 2 when the name cannot be linked (taken
+// meanwhile by another program's file, or the folder cannot link unnamed files).
+static int finishnew(int file) {
+  DdbFile &f = ddbg.files[file];
+  f.modified = 0;
+  if (f.txfail) return 0;
+  if (writeout(file, true) < 0 || ddbi_writeheader(file) < 0 || ddbi_sync(f.fd) < 0) {
+    ddbi_fileerror(DDB_ERR_ACCESS, file);
+    DdbError err = ddb_error;
+    ddbi_release(file);
+    ddb_error = err;
+    return -1;
+  }
+  // The descriptor names the file for linkat (AT_EMPTY_PATH) where the process may do that,
+  // else its entry in /proc does.
+  int r = linkat(f.fd, "", AT_FDCWD, f.path.c_str(), AT_EMPTY_PATH);
+  if (r != 0 && errno != EEXIST) {
+    char proc[48];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", f.fd);
+    r = linkat(AT_FDCWD, proc, AT_FDCWD, f.path.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  int code = r != 0 ? DDB_ERR_CREATE : ddbi_syncdir(f.path.c_str()) < 0 ? DDB_ERR_ACCESS : 0;
+  if (code) {
+    ddb_seterror(code, nullptr, f.path.c_str());
+    DdbError err = ddb_error;
+    ddbi_release(file);
+    ddb_error = err;
+    return -1;
+  }
+  f.synced = 1;
+  return 0;
+}
+
 // Completes the change of a writable slot at a consistent point: everything written on disk,
 // then the header with the modified flag clear, then the journal emptied (keep = 1, a flush)
 // or deleted (keep = 0, the close). A change that met a failure is rolled back instead (the
 // journal deleted). The slot is released on failure (error 3).
 static int finishchange(int file, int keep) {
   DdbFile &f = ddbg.files[file];
+  if (f.unnamed) return keep ? 0 : finishnew(file);
   f.modified = 0;
   if (f.txfail) {
     DdbError err = ddb_error;
@@ -1049,7 +1209,7 @@ int ddb_blkflush(int file) {
   DdbFile *f = ddbi_file(file);
   if (!f) return -1;
   if (f->ds.state == 1) f->ds.state = f->ds.broken ? -1 : 0;
-  if (!f->writable || !f->modified) return 0;
+  if (!f->writable || !f->modified || f->unnamed) return 0;  // unnamed: complete at the close
   if (f->txfail) {
     // The change is rolled back; the slot then holds the file as it was before the change.
     if (finishchange(file, 1) < 0) return -1;
@@ -1287,6 +1447,54 @@ const unsigned char *ddbi_blkpeekslots(int file, int block, uint32_t *heads) {
   }
   *heads = e.heads;
   return p;
+}
+
+// The blocks a prefetch brings: missing from the cache, ascending (reused).
+static std::vector<int> fetchlist;
+
+void ddbi_blkprefetch(int file, const int *blocks, int n) {
+  if (file < 0 || file >= DDB_MAXFILES || !ddbg.files[file].inuse || !cacheready()) return;
+  DdbFile &f = ddbg.files[file];
+  fetchlist.clear();
+  try {
+    for (int k = 0; k < n; ++k) {
+      int b = blocks[k];
+      if (b <= 0 || b >= f.blockcount || b >= f.fileblocks || (k && b == blocks[k - 1])) continue;
+      if (cachefind(file, b) < 0) fetchlist.push_back(b);
+    }
+  } catch (const std::bad_alloc &) {
+    return;
+  }
+  if (fetchlist.size() < 2) return;  // one block: its own read brings it as before
+  std::sort(fetchlist.begin(), fetchlist.end());
+  fetchlist.erase(std::unique(fetchlist.begin(), fetchlist.end()), fetchlist.end());
+  size_t k = 0;
+  while (k < fetchlist.size()) {
+    // The next group: blocks within DDB_READAHEAD of its first one, none changed and unwritten.
+    int want[DDB_READAHEAD], m = 0;
+    for (; k < fetchlist.size(); ++k) {
+      int b = fetchlist[k];
+      if (m && b - want[0] >= DDB_READAHEAD) break;
+      if (dirtyfind(file, b) < 0) want[m++] = b;
+    }
+    if (m < 2) continue;
+    // Room without a write-out only (reading never decides when changed blocks reach the file).
+    if (ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty) return;
+    int first = want[0];
+    size_t span = static_cast<size_t>(want[m - 1] - first + 1) * DDB_BLOCKSIZE;
+    ssize_t r;
+    do r = pread(f.fd, aheadbuf, span, static_cast<off_t>(first) * DDB_BLOCKSIZE);
+    while (r < 0 && errno == EINTR);
+    if (r < DDB_BLOCKSIZE) continue;
+    int got = static_cast<int>(r / DDB_BLOCKSIZE);
+    ++ddbg.jstats.reads;
+    ddbg.jstats.readblocks += got;
+    for (int j = 0; j < m && want[j] - first < got; ++j) {
+      if (ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty) return;
+      cacheput(file, want[j], aheadbuf + static_cast<size_t>(want[j] - first) * DDB_BLOCKSIZE,
+               true);
+    }
+  }
 }
 
 int ddbi_blkread(int file, int block, void *buf, int stream) {

@@ -208,40 +208,60 @@ void remember(const unsigned char *e) {
   ddbg.foundaddr = eaddr(e);
 }
 
-// Directory cursor: a copy of the leaf that holds the entry the last lookup of a slot found, so
-// that ddb_dirnext of that entry's name steps to the following entry of the leaf without a new
-// descent (a walk over a class costs one descent per leaf). Valid while ddbg.blkgen is as it was
-// when the leaf was read: no block changed, no slot opened or closed, no roll-back since.
+// Directory cursor: the entry the last lookup of a slot found, with the search path to it, so
+// that ddb_dirnext of that entry's name needs no new descent from the root. In a leaf the cursor
+// holds a copy of the leaf and steps to the following entry of it; past the leaf's last entry
+// it climbs its path to the entry that follows the leaf (as successor does after a descent), and
+// from an entry of an inner node it goes down the subtree right of the entry to that subtree's
+// first leaf (a walk over a class costs a look at the path's nodes per leaf, not a descent).
+// Valid while ddbg.blkgen is as it was when the path was taken: no block changed, no slot opened
+// or closed, no roll-back since.
 struct Cursor {
   int file = -1;
   long gen = 0;
   int cls = 0;
-  int offset = 0;  // of the found entry in leaf
+  bool inner = false;  // the entry lies in the inner node path[depth - 1] (leaf unused)
+  int offset = 0;      // of the found entry in leaf
+  int depth = 0;       // levels of path, the found entry's node last
+  DdbGlobals::Level path[kMaxLevels];
   Node leaf;
 };
 Cursor cursor;
 
-// setcursor: the entry at offset o of the leaf n (the deepest node of the last search) was
-// found; an entry of an inner node leaves no cursor.
-void setcursor(int file, const unsigned char *n, int o) {
-  if (rightmost(n) != -1) {
-    cursor.file = -1;
-    return;
-  }
+// keeppath: the cursor's path becomes the first depth levels of the search path (1..kMaxLevels).
+void keeppath(int file, int depth) {
   cursor.file = file;
   cursor.gen = ddbg.blkgen;
   cursor.cls = ddbg.files[file].dirclass;
+  cursor.depth = depth;
+  std::memcpy(cursor.path, ddbg.path, sizeof(ddbg.path[0]) * static_cast<size_t>(depth));
+}
+
+// setcursor: the entry at offset o of the leaf n (the deepest node of the last search, whose
+// path ddbg.path holds) was found; an entry of an inner node found there leaves no cursor.
+void setcursor(int file, const unsigned char *n, int o) {
+  if (rightmost(n) != -1 || ddbg.depth < 1) {
+    cursor.file = -1;
+    return;
+  }
+  keeppath(file, ddbg.depth);
+  cursor.inner = false;
   cursor.offset = o;
   std::memcpy(cursor.leaf, n, sizeof cursor.leaf);
+}
+
+// cursorvalid: the cursor of file serves a ddb_dirnext of name.
+bool cursorvalid(int file, const char *name) {
+  const DdbFile &f = ddbg.files[file];
+  return name && cursor.file == file && cursor.gen == ddbg.blkgen && cursor.cls == f.dirclass &&
+         !f.dirupdate && cursor.depth >= 1 && cursor.path[0].block == f.dirroot;
 }
 
 // cursornext: ddb_dirnext of name through the cursor: 1 answered (*addr the result, which may
 // be -1 with error 128), 0 the cursor cannot answer.
 int cursornext(int file, const char *name, int *addr) {
   const DdbFile &f = ddbg.files[file];
-  if (!name || cursor.file != file || cursor.gen != ddbg.blkgen || cursor.cls != f.dirclass ||
-      f.dirupdate)
-    return 0;
+  if (!cursorvalid(file, name) || cursor.inner) return 0;
   const unsigned char *e = entryat(cursor.leaf, cursor.offset);
   if (eclass(e) != f.dirclass || std::strcmp(name, ename(e)) != 0) return 0;
   int o = cursor.offset + elen(e);
@@ -350,13 +370,65 @@ int successor(int file, const char *name) {
     const unsigned char *e = entryat(ddbg.node[0], lv.offset);
     if (eclass(e) != ddbg.files[file].dirclass) return notfound(file, name);
     remember(e);
-    if (d == ddbg.depth - 1)
+    if (d == ddbg.depth - 1) {
       setcursor(file, ddbg.node[0], lv.offset);
-    else
-      cursor.file = -1;
+    } else {
+      keeppath(file, d + 1);
+      cursor.inner = true;
+    }
     return eaddr(e);
   }
   return notfound(file, name);
+}
+
+// cursorcross: ddb_dirnext of name through the cursor's path where the successor lies outside
+// the cursor's leaf: 1 answered (*addr as successor gives it), 0 the cursor cannot answer (the
+// caller descends). The search path is set as a descent for name would leave it: after the last
+// entry of a leaf, the leaf's path with the leaf's offset past its entries; after an entry of an
+// inner node, that node's path with the offset past the entry, continued through the first
+// entries of the nodes below down to a leaf (each of whose first entries must sort after name,
+// as the descent's comparisons would find; a node that does not sends the caller to the
+// descent, and so does a node that cannot be read, which the descent then reports).
+int cursorcross(int file, const char *name, int *addr) {
+  if (!cursorvalid(file, name)) return 0;
+  const DdbFile &f = ddbg.files[file];
+  int last = cursor.depth - 1;
+  if (!cursor.inner) {
+    const unsigned char *e = entryat(cursor.leaf, cursor.offset);
+    int used = usedof(cursor.leaf);
+    if (eclass(e) != f.dirclass || std::strcmp(name, ename(e)) != 0 ||
+        cursor.offset + elen(e) < used)
+      return 0;
+    std::memcpy(ddbg.path, cursor.path, sizeof(ddbg.path[0]) * static_cast<size_t>(cursor.depth));
+    ddbg.depth = cursor.depth;
+    ddbg.path[last].offset = used;
+    ddbg.found = 1;
+    std::memcpy(ddbg.node[0], cursor.leaf, DDB_BLOCKSIZE);
+    *addr = successor(file, name);
+    return 1;
+  }
+  const unsigned char *n = peeknode(file, cursor.path[last].block, 1);
+  if (!n) return 0;
+  int used = usedof(n), o = cursor.path[last].offset;
+  if (o >= used) return 0;
+  const unsigned char *e = entryat(n, o);
+  if (eclass(e) != f.dirclass || std::strcmp(name, ename(e)) != 0) return 0;
+  std::memcpy(ddbg.path, cursor.path, sizeof(ddbg.path[0]) * static_cast<size_t>(cursor.depth));
+  ddbg.depth = cursor.depth;
+  o += elen(e);
+  ddbg.path[last].offset = o;
+  int block = o < used ? echild(entryat(n, o)) : rightmost(n);
+  while (block != -1) {
+    if (ddbg.depth >= kMaxLevels || !(n = peeknode(file, block, 1))) return 0;
+    const unsigned char *first = entryat(n, 0);  // used >= 1 (peeknode)
+    if (compare(f.dirclass, name, 2, first) >= 0) return 0;
+    ddbg.path[ddbg.depth++] = {block, 0, usedof(n)};
+    block = echild(first);
+  }
+  if (n != ddbg.node[0]) std::memcpy(ddbg.node[0], n, DDB_BLOCKSIZE);
+  ddbg.found = 0;
+  *addr = successor(file, name);
+  return 1;
 }
 
 // Climbs the path for the predecessor: the last entry before the offset of the deepest level
@@ -647,7 +719,7 @@ int ddb_dirnext(int file, const char *name) {
   DdbFile *f = dirfile(file, name, true);
   if (!f) return -1;
   int addr;
-  if (cursornext(file, name, &addr)) return addr;
+  if (cursornext(file, name, &addr) || cursorcross(file, name, &addr)) return addr;
   if (ddb_dirsearch(file, name, 2) < 0) return -1;
   return successor(file, name);
 }

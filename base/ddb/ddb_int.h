@@ -136,6 +136,9 @@ struct DdbFile {
   int anydirty = 0;
   int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
   int lock = -1;   // entry of ddbg.locks held by this slot
+  // A new file written under no name (ddbi_blkcreatenew): no journal, its close links it into
+  // place complete; until then nothing of it can be seen or left behind by a crash.
+  int unnamed = 0;
 };
 
 // Work of the rollback journal (ddb_journal.cpp), counted for the benchmarks: changes begun
@@ -362,6 +365,8 @@ int ddbi_readwhole(const char *path, std::vector<unsigned char> *out);
 // Raw I/O with the retry rule and fault injection; 0 or -1 (errno kept). A short transfer fails.
 int ddbi_pread(int fd, void *buf, size_t n, off_t off);
 int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off);
+// ddbi_pwritev: the same of the n buffers of iov (n at most IOV_MAX; iov changed).
+int ddbi_pwritev(int fd, struct iovec *iov, int n, off_t off);
 // ddbi_sync: fdatasync, or fsync when full (a folder).
 int ddbi_sync(int fd, bool full = false);
 
@@ -377,6 +382,13 @@ int ddbi_blkread(int file, int block, void *buf, int stream);
 // opens a stream again (ddbi_blkread, 2), a miss reads ahead only in a dense run of misses in
 // file order.
 const unsigned char *ddbi_blkpeekslots(int file, int block, uint32_t *heads);
+// ddbi_blkprefetch: a hint before small streams are read whole from the slot blocks blocks[0..n)
+// (any order, repeats allowed): the blocks the cache lacks are brought into it, those lying
+// within DDB_READAHEAD blocks of each other with one system call (the blocks between them are not
+// kept). A block it does not bring (no clean room in the cache, a change of it not yet written, a
+// failing read) is read by the read that needs it as before, which reports any failure; this
+// reports none.
+void ddbi_blkprefetch(int file, const int *blocks, int n);
 // ddbi_chainheads: the slots of slot block b that start a chain, bit s for slot s: in use, and
 // no in-use slot below it links to it.
 uint32_t ddbi_chainheads(const unsigned char *b);
@@ -395,6 +407,18 @@ const unsigned char *ddbi_blkpeeknode(int file, int block);
 void ddbi_cachedrop(int file);
 // Writes the header of a writable slot (and refreshes read-only slots of the same name).
 int ddbi_writeheader(int file);
+// ddbi_blkcreatenew: ddb_blkcreate of a file that takes its name only when complete: it is
+// written as an unnamed file in the folder of name (changes kept and written as ddb_blkcreate's,
+// without a journal: there is nothing to go back to) and ddb_blkclose writes it out, syncs it,
+// links it under name (failing with error 2 when another program's file took the name
+// meanwhile or the folder cannot link such a file) and syncs the folder. A
+// crash before the link leaves nothing; a power loss before the folder's sync at most loses the
+// name. ddb_blkflush does nothing on such a slot. Errors: those of ddb_blkcreate; 2 also when
+// the folder cannot hold an unnamed file (the caller then creates the file by ddb_blkcreate).
+int ddbi_blkcreatenew(const char *name);
+// ddbi_syncdir: syncs the folder that holds path (not when syncs are off; a folder that cannot
+// be opened is not synced). Allocates nothing. 0, or -1 (errno).
+int ddbi_syncdir(const char *path);
 // Upper bound of the blocks a chain of the file can visit: the block count, but no more than
 // the file holds (a damaged header may claim far more).
 inline int ddbi_blocklimit(const DdbFile &f) {

@@ -91,6 +91,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -124,17 +126,8 @@ ssize_t readat(int fd, unsigned char *buf, size_t n, off_t off) {
   return static_cast<ssize_t>(got);
 }
 
-// Syncs the directory that holds path, so that a new journal's name survives a power loss. A
-// folder that cannot be opened is not synced; a failing sync is an I/O error: 0 or -1.
-int syncdir(const std::string &path) {
-  if (ddbg.nosync) return 0;
-  std::string copy = path;
-  int fd = open(dirname(copy.data()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  int r = ddbi_sync(fd, true);
-  close(fd);
-  return r;
-}
+// Syncs the directory that holds path, so that a new journal's name survives a power loss.
+int syncdir(const std::string &path) { return ddbi_syncdir(path.c_str()); }
 
 int deletejournal(const std::string &jpath) {
   if (unlink(jpath.c_str()) == 0 || errno == ENOENT) return 0;
@@ -264,6 +257,18 @@ int lockerror(int file) {
 }  // namespace
 
 std::string ddbi_journalname(const std::string &path) { return path + "-journal"; }
+
+// A failing sync is an I/O error.
+int ddbi_syncdir(const char *path) {
+  if (ddbg.nosync) return 0;
+  char copy[PATH_MAX];
+  if (std::snprintf(copy, sizeof copy, "%s", path) >= static_cast<int>(sizeof copy)) return 0;
+  int fd = open(dirname(copy), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int r = ddbi_sync(fd, true);
+  close(fd);
+  return r;
+}
 
 // ---- Locks -------------------------------------------------------------------------------------
 
@@ -474,7 +479,9 @@ const unsigned char *ddbi_jheader(int file) {
 
 int ddbi_jsave(int file, int block) {
   DdbFile &f = ddbg.files[file];
-  assert(f.jlive && f.jfd >= 0 && block >= 0);
+  // A new file written under no name has no journal: nothing of it is older than the change.
+  assert(f.jlive ? f.jfd >= 0 : f.unnamed && f.jdone.empty());
+  assert(block >= 0);
   if (static_cast<size_t>(block) >= f.jdone.size() || f.jdone[static_cast<size_t>(block)]) return 0;
   JTimer timer;
   // The disk still holds the block as of the consistent point: a block is written only after

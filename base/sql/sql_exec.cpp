@@ -473,7 +473,10 @@ struct Chooser {
         kept.reserve(std::max(room, std::min<size_t>(kept.capacity() * 2, KEEPMAX * width)));
     }
     unsigned want = evaluate ? SQL_USESEL | SQL_USEWHERE : SQL_USESEL;
-    for (int addr : *list) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      int addr = (*list)[i];
+      if (r == SQL_CLIST && i % SQL_PREFETCHRUN == 0 && i + 1 < list->size())
+        sqe_prefetch(h, *list, i);
       if (readcells(h, &st->tables[last], addr, needof(last), want) < 0) return -1;
       int ok = evaluate ? sqe_eval(st, st->where) : 1;
       if (ok < 0) return -1;
@@ -1265,6 +1268,18 @@ static int opendb(int mode) {
   int h = keep(ddb_blkopen(name, 0));
   for (int tries = 0; h < 0; ++tries) {
     if (ddb_error.code != DDB_ERR_NOFILE || mode != 1) return openfailed(-1);
+    if (tries == 0) {
+      // The new database is written whole under no name and takes its name complete (two
+      // syncs, no journal). Error 2: the name was taken meanwhile, or the folder cannot do
+      // that; the file is then made as below.
+      h = keep(ddbi_blkcreatenew(name));
+      if (h >= 0) {
+        if (sqe_initdb(h) < 0) return openfailed(h);
+        sqe_g.handle = -1;
+        if (ddb_blkclose(h) == 0) return 0;
+      }
+      if (ddb_error.code != DDB_ERR_CREATE) return openfailed(-1);
+    }
     h = keep(ddb_blkcreate(name));
     if (h >= 0) {
       if (sqe_initdb(h) < 0) return openfailed(h);

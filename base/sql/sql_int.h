@@ -311,6 +311,13 @@ int sqe_writestream(int h, const std::string &bytes);
 int sqe_readstream(int h, int addr, std::string *out);
 // sqe_readlist: reads the counted list of ints (SqlIdList, SqlIndexEntry) at addr; 0 or -1.
 int sqe_readlist(int h, int addr, std::vector<int32_t> *list);
+// sqe_prefetch: the streams at addrs[from, from + SQL_PREFETCHRUN) (any order) are about to be
+// read: their slot blocks are brought into the file layer's cache together where they lie close
+// to each other (a hint: one read of the file instead of one per block; failures show in the
+// reads that follow). Callers reading a long list call it before each run of that many, so that
+// blocks brought are read before the cache needs their room.
+inline constexpr size_t SQL_PREFETCHRUN = 64;
+void sqe_prefetch(int h, const std::vector<int> &addrs, size_t from);
 // sqe_findentry: data address of entry (cls, name), -2 when absent (not a failure), -1 on
 // failure.
 int sqe_findentry(int h, int cls, const std::string &name);

@@ -155,6 +155,16 @@ int sqe_readlist(int h, int addr, std::vector<int32_t> *list) {
   return 0;
 }
 
+void sqe_prefetch(int h, const std::vector<int> &addrs, size_t from) {
+  size_t end = std::min(addrs.size(), from + SQL_PREFETCHRUN);
+  if (from + 1 >= end) return;
+  static std::vector<int> blocks;  // reused
+  blocks.clear();
+  for (size_t i = from; i < end; ++i)  // the block of a stream's first slot
+    if (blocks.empty() || blocks.back() != addrs[i] >> 5) blocks.push_back(addrs[i] >> 5);
+  if (blocks.size() > 1) ddbi_blkprefetch(h, blocks.data(), static_cast<int>(blocks.size()));
+}
+
 int sqe_findentry(int h, int cls, const std::string &name) {
   if (ddb_dirclass(h, cls) < 0) return -1;
   int addr = ddb_dirfind(h, name.c_str());

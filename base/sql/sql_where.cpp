@@ -450,6 +450,9 @@ static void clearmarks(SqlCond *c) {
   clearmarks(c->right);
 }
 
+// The entries of the range a Lookup walks, before they are read (reused).
+static std::vector<int> entries;
+
 // Collects the rows of index entries of one column.
 struct Lookup {
   int h, cls;
@@ -476,21 +479,35 @@ struct Lookup {
     std::memcpy(key, name, n);
     key[n] = '\0';
   }
-  // range: every entry with lo <= key <= hi ("" = no bound), except "N".
+  // range: every entry with lo <= key <= hi ("" = no bound), except "N". The directory is walked
+  // first and the entries read after it (their blocks brought in together); a failure of the
+  // walk is reported after the entries it reached were read, as when each was read at its step.
   int range(const std::string &lo, const std::string &hi) {
     if (ddb_dirclass(h, cls) < 0) return -1;
     int addr = step(lo.empty() ? ddb_dirnext(h, nullptr) : ddb_dirfindge(h, lo.c_str()));
     char key[DDB_NAMELEN + 1];
+    entries.clear();
     while (addr >= 0) {
       found(key);
       int above = hi.empty() ? -1 : std::strcmp(key, hi.c_str());  // bytewise, as the directory
       if (above > 0) break;
-      if (std::strcmp(key, "N") != 0 && add(addr) < 0) return -1;
-      if (above == 0) return 0;  // keys are unique: no further one is in range
-      if (ddb_dirclass(h, cls) < 0) return -1;
-      addr = step(ddb_dirnext(h, key));
+      if (std::strcmp(key, "N") != 0) entries.push_back(addr);
+      if (above == 0) break;  // keys are unique: no further one is in range
+      addr = ddb_dirclass(h, cls) < 0 ? -1 : step(ddb_dirnext(h, key));
     }
-    return addr == -1 ? -1 : 0;
+    if (addr != -1) return addall();
+    DdbError walk = ddb_error;
+    if (addall() < 0) return -1;
+    ddb_error = walk;
+    return -1;
+  }
+  // addall: adds the entries walked.
+  int addall() {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i % SQL_PREFETCHRUN == 0 && i + 1 < entries.size()) sqe_prefetch(h, entries, i);
+      if (add(entries[i]) < 0) return -1;
+    }
+    return 0;
   }
   // prefix: every entry whose key begins with pre.
   int prefix(const std::string &pre) {
