@@ -611,10 +611,40 @@ enum : uint8_t {
 // of a loop end in different dispatch jumps, each of which the branch predictor learns apart
 // (one jump for every condition would be predicted far worse).
 constexpr int STMTCOPIES = 8;
+// Statements that name locals only and whose operands have one of the shapes below (those of
+// the inner loops of sorting, sieving and counting) start at D_SHAPE + the shape's number
+// instead: one label per shape (copies of these labels, like those of the kinds, made the
+// interpreter's source take minutes longer to compile under the sanitizers). The shape of an
+// operand is the kind of its first term plus 4 times that of its second (0: one term); an
+// element store's second operand is its subscript. Entries: number, kind, shape of the first
+// operand, shape of the second.
+constexpr int osh(int k1, int k2 = 0) { return k1 | k2 << 2; }
+// clang-format off
+#define ULI_SHAPES(X) \
+  X(0, SCMP, osh(ULI_TVAR), osh(ULI_TVAR)) \
+  X(1, SCMP, osh(ULI_TVAR), osh(ULI_TCONST)) \
+  X(2, SCMP, osh(ULI_TVAR, ULI_TVAR), osh(ULI_TVAR)) \
+  X(3, SCMP, osh(ULI_TELEM), osh(ULI_TELEM)) \
+  X(4, STEST, osh(ULI_TELEM), 0) \
+  X(5, SSTORE, osh(ULI_TELEM), 0) \
+  X(6, SSTORE, osh(ULI_TVAR, ULI_TVAR), 0) \
+  X(7, SESTORE, osh(ULI_TVAR), osh(ULI_TVAR)) \
+  X(8, SESTORE, osh(ULI_TELEM), osh(ULI_TVAR)) \
+  X(9, SESTORE, osh(ULI_TCONST), osh(ULI_TVAR))
+// clang-format on
+struct ShapeDesc {
+  int kind, sa, sb;
+};
+constexpr ShapeDesc shapes[] = {
+#define ULI_SHAPEDESC(I, K, A, B) {ULI_##K, A, B},
+    ULI_SHAPES(ULI_SHAPEDESC)
+#undef ULI_SHAPEDESC
+};
+constexpr int NSHAPES = std::size(shapes);
 constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
               D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
               D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
-              D_END = D_STMT + ULI_SESTORE * STMTCOPIES;
+              D_SHAPE = D_STMT + ULI_SESTORE * STMTCOPIES, D_END = D_SHAPE + NSHAPES;
 static_assert(D_END <= 256, "dispatch indexes are bytes");
 
 // The dispatch index of opcode op with hint h.
@@ -828,10 +858,11 @@ ULI_HOT int op_load(Ctx &x) {
           putint(n, static_cast<int32_t>(x.code[x.pc + 2].value == OPK_OPC_INCR ? v + 1 : v - 1));
           x.sp++;
           x.pc += 3;
-          // (v +/- 1) op w when a load w + arithmetic or comparison follows (as in n - 1 - i).
+          // (v +/- 1) op w when a load w + arithmetic or comparison follows (as in n - 1 - i):
+          // two opcodes more.
           if (x.pc < x.ncode && hinted(x, x.pc, HL_TOPBIN, true) && x.sp < ULI_STACKMAX) {
             const UliCell *w = varcell(x, x.code[x.pc].value, x.code[x.pc + 1].value, x.sp);
-            if (w && w->type == ULI_INT) binfused(x, n, w->ival, x.pc + 2, 1);
+            if (w && w->type == ULI_INT) binfused(x, n, w->ival, x.pc + 2, 2);
           }
           return 0;
         }
@@ -1610,19 +1641,31 @@ int op_calls(UliProgram *p) {
 // stack and the step budget covers its opcodes; then the opcodes one by one would give the same
 // result and no error. Otherwise the loop runs the first opcode alone (UliStmt::fallback).
 
+// Statements of a common operand shape that name locals only have labels of their own
+// (ULI_SHAPES), whose handlers know the kinds of the operands' terms and that every variable is
+// a local, so that they test no kind at run time; every other statement runs the handler of its
+// kind, which reads the kinds from the statement. Template parameters of the handlers: LOC, the
+// statement names locals only; TK, the kind of a term (0: read from the term); SH, the shape of
+// an operand (osh; 0: read from the operand).
+
 // The variables of a statement: locals from the frame base, globals from the stack bottom.
 // stmtbases checks once that every variable the statement names lies below the stack top.
 struct Bases {
   UliCell *loc, *glob;
-  ULI_HOT UliCell *var(bool local, int32_t v) const { return (local ? loc : glob) + v; }
+  template <bool LOC>
+  ULI_HOT UliCell *var(bool local, int32_t v) const {
+    assert(!LOC || local);
+    return (LOC || local ? loc : glob) + v;
+  }
 };
+template <bool LOC>
 ULI_HOT bool stmtbases(const Ctx &x, const UliStmt &s, Bases *b) {
-  if (s.maxglob >= x.sp) return false;
+  assert(!LOC || (s.locals && s.maxglob < 0));
+  if (!LOC && s.maxglob >= x.sp) return false;
   b->glob = x.cells;
   b->loc = x.cells;
-  if (s.locals) {
-    if (x.fb < 0 || static_cast<int64_t>(x.fb) + s.minloc < 0 ||
-        static_cast<int64_t>(x.fb) + s.maxloc >= x.sp)
+  if (LOC || s.locals) {
+    if (static_cast<int64_t>(x.fb) + s.lowloc < 0 || static_cast<int64_t>(x.fb) + s.maxloc >= x.sp)
       return false;
     b->loc += x.fb;
   }
@@ -1630,32 +1673,37 @@ ULI_HOT bool stmtbases(const Ctx &x, const UliStmt &s, Bases *b) {
 }
 
 // The int value of term t; false when a value read is no int or an element does not exist.
+template <int TK, bool LOC>
 ULI_HOT bool termint(const Bases &bs, const UliTerm &t, int32_t *out) {
-  if (t.kind == ULI_TCONST) {
+  assert(!TK || t.kind == TK);
+  const int kind = TK ? TK : t.kind;
+  if (kind == ULI_TCONST) {
     *out = t.v;
     return true;
   }
-  const UliCell *c = bs.var(t.local, t.v);
+  const UliCell *c = bs.var<LOC>(t.local, t.v);
   if (c->type != ULI_INT) return false;
   auto s = static_cast<int32_t>(static_cast<uint32_t>(c->ival) + static_cast<uint32_t>(t.delta));
-  if (t.kind == ULI_TVAR) {
+  if (kind == ULI_TVAR) {
     *out = s;
     return true;
   }
-  const UliCell *el = direct(bs.var(t.alocal, t.a), s);
+  const UliCell *el = direct(bs.var<LOC>(t.alocal, t.a), s);
   if (!el || el->type != ULI_INT) return false;
   *out = el->ival;
   return true;
 }
 
+template <int SH, bool LOC>
 ULI_HOT bool operandint(const Bases &bs, const UliOperand &o, int32_t *out) {
+  assert(!SH || (SH >> 2 != 0) == (o.op >= 0));
   int32_t a, b;
-  if (!termint(bs, o.t1, &a)) return false;
-  if (o.op < 0) {
+  if (!termint<SH & 3, LOC>(bs, o.t1, &a)) return false;
+  if (SH ? SH >> 2 == 0 : o.op < 0) {
     *out = a;
     return true;
   }
-  if (!termint(bs, o.t2, &b)) return false;
+  if (!termint<(SH >> 2), LOC>(bs, o.t2, &b)) return false;
   auto ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
   *out = static_cast<int32_t>(o.op == OPK_OPC_ADD   ? ua + ub
                               : o.op == OPK_OPC_SUB ? ua - ub
@@ -1680,28 +1728,29 @@ ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
 }
 
 // Runs statement s of kind K at the counter: true when done (the counter past it), false when
-// the opcodes must run one by one (nothing changed).
-template <int K>
+// the opcodes must run one by one (nothing changed). SA, SB: the shapes of its operands a and b
+// (of an element store: its value and its subscript), 0 when read from the statement.
+template <int K, int SA = 0, int SB = 0, bool LOC = false>
 ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   assert(s.kind == K);
   Bases bs;
-  if (x.sp > ULI_STACKMAX - s.pushes || x.budget < static_cast<uint64_t>(s.nops - 1) ||
-      !stmtbases(x, s, &bs))
-    return false;
+  if (x.sp > s.spmax || x.budget < s.steps || !stmtbases<LOC>(x, s, &bs)) return false;
   int32_t a, b;
-  if (!operandint(bs, s.a, &a)) return false;
+  if (!operandint<SA, LOC>(bs, s.a, &a)) return false;
   if (K == ULI_STEST || K == ULI_SCMP) {
-    bool v = a != 0;
+    bool taken;
     if (K == ULI_SCMP) {
-      if (!operandint(bs, s.b, &b)) return false;
-      v = (s.relmask >> ((a >= b) + (a > b))) & 1;
+      if (!operandint<SB, LOC>(bs, s.b, &b)) return false;
+      taken = (s.takes >> ((a >= b) + (a > b))) & 1;
+    } else {
+      taken = (a != 0) == (s.jnz != 0);
     }
-    x.budget -= s.nops - 1;
+    x.budget -= s.steps;
     // A conditional branch on the outcome: it resolves as soon as the values are compared, and
     // the dispatch after it is predicted from it (a target computed without a branch would
     // leave the misprediction to the dispatch jump, which resolves later). A jump at the
     // target is followed when the budget allows.
-    if (v == (s.jnz != 0)) {
+    if (taken) {
       if (x.budget >= s.tjump) {
         x.budget -= s.tjump;
         x.pc = s.tfinal;
@@ -1711,13 +1760,13 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
       return true;
     }
   } else if (K == ULI_SSTORE) {
-    x.budget -= s.nops - 1;
-    putint(bs.var(s.dlocal, s.dst), a);
+    x.budget -= s.steps;
+    putint(bs.var<LOC>(s.dlocal, s.dst), a);
   } else {
-    if (!termint(bs, s.b.t1, &b)) return false;
-    UliCell *el = storeslot(bs.var(s.dlocal, s.dst), b);
+    if (!termint<SB & 3, LOC>(bs, s.b.t1, &b)) return false;
+    UliCell *el = storeslot(bs.var<LOC>(s.dlocal, s.dst), b);
     if (!el) return false;
-    x.budget -= s.nops - 1;
+    x.budget -= s.steps;
     putint(el, a);
   }
   if (x.budget >= s.njump) {
@@ -1879,6 +1928,9 @@ int loop(UliProgram *p, int stopframes) {
     ULI_SLABELS(SSTORE)
     ULI_SLABELS(SESTORE)
 #undef ULI_SLABELS
+#define ULI_SHLABEL(I, K, A, B) labels[D_SHAPE + (I)] = &&L_SH##I;
+    ULI_SHAPES(ULI_SHLABEL)
+#undef ULI_SHLABEL
   }
   const UliStmt *stmts = p->stmts.data();
   int rc = 0;
@@ -1962,6 +2014,16 @@ int loop(UliProgram *p, int stopframes) {
   ULI_SCASES(SESTORE)
 #undef ULI_SCASES
 #undef ULI_SCASE
+  // Statements of a shape with labels of its own (ULI_SHAPES).
+#define ULI_SHCASE(I, K, A, B) \
+  L_SH##I : { \
+    const UliInstr &ai = x.code[x.pc + 1]; \
+    const UliStmt &st = stmts[ai.hint | ai.disp << 8]; \
+    if (runstmt<ULI_##K, A, B, true>(x, st)) ULI_NEXT; \
+    goto *labels[st.fallback]; \
+  }
+  ULI_SHAPES(ULI_SHCASE)
+#undef ULI_SHCASE
 #define ULI_RETCASE(NAME, CALL) \
   L_##NAME : if ((rc = (CALL)) < 0) goto out; \
   if (static_cast<int>(p->frames.size()) == stopframes) goto out; \
@@ -2155,12 +2217,13 @@ struct StmtParser {
       if (swapped) q++;
       if (iscmp(op(q)) && (op(q + 1) == OPK_OPC_JUMPZ || op(q + 1) == OPK_OPC_JUMPNZ)) {
         s->kind = ULI_SCMP;
-        // The comparison's truth for a < b, a == b, a > b (b R a after an xchgt).
-        bool isrel;
+        // Whether the jump is taken for a < b, a == b, a > b (b R a after an xchgt): a
+        // jumpnz jumps when the comparison is true, a jumpz when it is false.
+        bool isrel, jnz = op(q + 1) == OPK_OPC_JUMPNZ;
         for (int i = 0; i < 3; i++) {
           int x = i == 0 ? 0 : i == 1 ? 1 : 2, y = 1;
-          if (swapped ? oprel(op(q), y, x, &isrel) : oprel(op(q), x, y, &isrel))
-            s->relmask |= static_cast<uint8_t>(1 << i);
+          if ((swapped ? oprel(op(q), y, x, &isrel) : oprel(op(q), x, y, &isrel)) == jnz)
+            s->takes |= static_cast<uint8_t>(1 << i);
         }
         return jumpend(s, q + 1, k, pb);
       }
@@ -2196,18 +2259,19 @@ struct StmtParser {
     };
     lead(next, &s->nfinal, &s->njump);
     if (s->kind == ULI_STEST || s->kind == ULI_SCMP) lead(s->target, &s->tfinal, &s->tjump);
-    s->pushes = pushes;
-    s->nops = 0;
-    for (int i = k; i < next; i++) s->nops += c[i].kind == 0;
+    s->spmax = ULI_STACKMAX - pushes;
+    s->steps = 0;  // the first opcode is counted by the dispatch
+    for (int i = k + 1; i < next; i++) s->steps += c[i].kind == 0;
     // The range of the variables named: the statement runs only when all lie below the top.
     auto name = [s](bool local, int32_t v) {
       if (!local) {
         s->maxglob = std::max(s->maxglob, v);
       } else if (!s->locals) {
         s->locals = 1;
-        s->minloc = s->maxloc = v;
+        s->lowloc = std::min(v, 0);
+        s->maxloc = v;
       } else {
-        s->minloc = std::min(s->minloc, v);
+        s->lowloc = std::min(s->lowloc, v);
         s->maxloc = std::max(s->maxloc, v);
       }
     };
@@ -2219,6 +2283,17 @@ struct StmtParser {
     return true;
   }
 };
+
+// The shape number (ULI_SHAPES) of statement s, -1 when it names a global or has no shape with
+// labels of its own.
+int stmtshape(const UliStmt &s) {
+  if (!s.locals || s.maxglob >= 0) return -1;
+  auto shape = [](const UliOperand &o) { return osh(o.t1.kind, o.op >= 0 ? o.t2.kind : 0); };
+  int sa = shape(s.a), sb = s.kind == ULI_SCMP || s.kind == ULI_SESTORE ? shape(s.b) : 0;
+  for (int i = 0; i < NSHAPES; i++)
+    if (shapes[i].kind == s.kind && shapes[i].sa == sa && shapes[i].sb == sb) return i;
+  return -1;
+}
 }  // namespace
 
 void uli_fusehints(UliProgram *p) {
@@ -2247,7 +2322,9 @@ void uli_fusehints(UliProgram *p) {
       break;  // the opcodes run as they stand
     }
     auto idx = static_cast<unsigned>(p->stmts.size() - 1);
-    c[k].disp = static_cast<uint8_t>(D_STMT + (s.kind - 1) * STMTCOPIES + idx % STMTCOPIES);
+    int sh = stmtshape(s);
+    c[k].disp = static_cast<uint8_t>(sh < 0 ? D_STMT + (s.kind - 1) * STMTCOPIES + idx % STMTCOPIES
+                                            : D_SHAPE + sh);
     c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
     c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
   }

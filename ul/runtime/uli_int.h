@@ -44,22 +44,25 @@ struct UliStmt {
   // ULI_SSTORE: a + stores / storev dst; ULI_SESTORE: sub + a + loadint 1 + storeas / storeav
   // dst + popt (sub in b.t1).
   uint8_t kind = 0;
-  uint8_t fallback = 0;            // dispatch index of the first opcode run alone
-  uint8_t jnz = 0;                 // the jump is a jumpnz
-  uint8_t dlocal = 0;              // dst is a local
-  uint8_t relmask = 0;             // ULI_SCMP: bit 0, 1, 2: true when a < b, a == b, a > b
-  uint8_t locals = 0;              // some variable is a local
-  int32_t minloc = 0, maxloc = 0;  // smallest and largest local variable number
-  int32_t maxglob = -1;            // largest global variable number, -1 none
-  int32_t dst = 0;                 // variable or array variable
-  int32_t target = 0;              // jump target
-  int32_t next = 0;                // code position after the statement
+  uint8_t fallback = 0;  // dispatch index of the first opcode run alone
+  uint8_t jnz = 0;       // the jump is a jumpnz
+  uint8_t dlocal = 0;    // dst is a local
+  uint8_t takes = 0;     // ULI_SCMP: bit 0, 1, 2: the jump is taken when a < b, a == b, a > b
+  uint8_t locals = 0;    // some variable is a local
+  // The smallest local variable number or 0, whichever is less (a frame base plus lowloc at
+  // or above 0 means that the frame exists and that no local lies below the stack bottom), and
+  // the largest local variable number.
+  int32_t lowloc = 0, maxloc = 0;
+  int32_t maxglob = -1;  // largest global variable number, -1 none
+  int32_t dst = 0;       // variable or array variable
+  int32_t target = 0;    // jump target
+  int32_t next = 0;      // code position after the statement
   // Where target and next lead: a jump there is followed at once (one opcode more, tjump and
   // njump 1) when the step budget allows it.
   int32_t tfinal = 0, nfinal = 0;
   uint8_t tjump = 0, njump = 0;
-  int32_t nops = 0;    // opcodes of the statement (step budget)
-  int32_t pushes = 0;  // stack cells the opcodes push at most on the way
+  uint32_t steps = 0;  // opcodes of the statement after the first (step budget)
+  int32_t spmax = 0;   // largest stack depth at which the pushes of its opcodes fit
   UliOperand a, b;
 };
 

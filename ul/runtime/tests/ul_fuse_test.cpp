@@ -76,16 +76,55 @@ struct FuseCase {
   int err;
 };
 
+// Where a program's variables g0.. live: globals; locals of a function (g is local g + 1); or
+// g0 a local and the others globals, so that statements name both.
+enum Where { GLOBALS, LOCALS, MIXED };
+
 class UlFuse : public UlHost {
  protected:
-  // Runs the case's program with that many globals and checks its result, error and output.
-  void expectcase(const FuseCase &c, int globals) {
+  // Builds e from body, which ends the program (hlt). GLOBALS: body is the main code. Else
+  // body is the code of a function with `globals` locals that the main code calls, its global
+  // variables below `globals` (LOCALS) or g0 alone (MIXED) turned into locals.
+  static void build(UlElem *e, Where w, int globals, const std::function<void(UlElem &)> &body) {
+    e->globals = globals;
+    if (w == GLOBALS) {
+      body(*e);
+      return;
+    }
+    e->op(OPK_OPC_JUMP, 0, OPK_ARG_ADDRESS);
+    int f = e->here();
+    e->op(OPK_OPC_PUSH, globals, OPK_ARG_INT);
+    size_t from = e->code.size();
+    body(*e);
+    const int tolocal = w == MIXED ? 1 : globals;
+    for (size_t i = from; i + 1 < e->code.size(); i++) {
+      auto &o = e->code[i];
+      auto &a = e->code[i + 1];
+      if (o.second != 0 || a.second != OPK_ARG_GLOBAL || a.first >= tolocal) continue;
+      for (auto [v, l] : {std::pair{OPK_OPC_LOADV, OPK_OPC_LOADS},
+                          {OPK_OPC_STOREV, OPK_OPC_STORES},
+                          {OPK_OPC_LOADVD, OPK_OPC_LOADSD},
+                          {OPK_OPC_LOADAV, OPK_OPC_LOADAS},
+                          {OPK_OPC_STOREAV, OPK_OPC_STOREAS}})
+        if (o.first == v) {
+          o.first = l;
+          a = {a.first + 1, OPK_ARG_LOCAL};
+        }
+    }
+    int start = e->here();
+    e->code[1].first = start;
+    e->funcs.push_back({1, 0, globals, f, start - 1});
+    e->op(OPK_OPC_CALLU, 0, OPK_ARG_USERFUNC).op(OPK_OPC_HLT);
+  }
+  // Runs the case's program with that many variables and checks its result, error and output.
+  void expectcase(const FuseCase &c, int globals, Where w = GLOBALS) {
     SCOPED_TRACE(c.name);
     UlElem e;
-    e.globals = globals;
-    for (auto &b : c.code) b(e);
-    if (*c.fmt) print(e, c.fmt);
-    e.op(OPK_OPC_HLT);
+    build(&e, w, globals, [&c](UlElem &b) {
+      for (auto &op : c.code) op(b);
+      if (*c.fmt) print(b, c.fmt);
+      b.op(OPK_OPC_HLT);
+    });
     ul_out().clear();
     EXPECT_EQ(run(e), c.err ? -1 : 0);
     EXPECT_EQ(uli_err.code, c.err);
@@ -243,7 +282,9 @@ TEST_F(UlFuse, SameResultsAndErrorsAsSingleOpcodes) {
 // results and errors as the opcodes one by one, also for values that leave the short path
 // (doubles, strings, missing elements, elements past the end, subscripts out of range, a
 // variable that is no array). g0 is the array, g1 the subscript, g2 and g3 values, g4 the
-// condition's result.
+// condition's result; each case runs with its variables as globals, as locals and mixed (the
+// interpreter has handlers of their own for statements of common operand shapes that name
+// locals only).
 TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
   const B g0_5_3 = [](UlElem &e) {
     for (B b : {I(0), I(5), WR(0), I(1), I(3), WR(0), I(0), SV(1)}) b(e);
@@ -286,15 +327,47 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
        "%d",
        "1",
        0},
+      {"cmp_swapped_expr_double",
+       {I(2), SV(1), D(6.5), SV(2), I(10), SV(3),
+        IF({LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
+            O(OPK_OPC_CMPLT)})},
+       "%d",
+       "1",
+       0},
+      {"cmp_swapped_expr_equal",
+       {I(2), SV(1), I(7), SV(2), I(10), SV(3),
+        IF({LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
+            O(OPK_OPC_CMPLT)})},
+       "%d",
+       "0",
+       0},
+      {"cmp_elem_pair_of_int",
+       {I(0), SV(1), I(3), SV(0), IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPGT)})},
+       "",
+       "",
+       15},
       {"cmp_mul_wraps",
        {I(65536), SV(1), IF({LV(1), LV(1), O(OPK_OPC_MUL), I(0), O(OPK_OPC_CMPLE)})},
        "%d",
        "1",
        0},
       {"cmp_double_var", {D(2.5), SV(1), IF({LV(1), I(2), O(OPK_OPC_CMPGT)})}, "%d", "1", 0},
+      {"cmp_var_pair",
+       {I(3), SV(1), I(4), SV(2), IF({LV(1), LV(2), O(OPK_OPC_CMPLT)})},
+       "%d",
+       "1",
+       0},
+      {"cmp_var_const_equal",
+       {I(7), SV(1), IF({LV(1), I(7), O(OPK_OPC_CMPGE)}, true)},
+       "%d",
+       "1",
+       0},
+      {"cmp_unset_var", {IF({LV(1), I(0), O(OPK_OPC_CMPEQ)})}, "%d", "1", 0},
       {"cmp_int_string", {S("a"), SV(3), IF({LV(1), LV(3), O(OPK_OPC_CMPLT)})}, "%d", "1", 0},
       {"test_elem_zero", {I(0), I(0), WR(0), I(0), SV(1), IF({LV(1), RD(0)})}, "%d", "0", 0},
       {"test_elem_double", {I(0), D(0.5), WR(0), I(0), SV(1), IF({LV(1), RD(0)})}, "%d", "1", 0},
+      {"test_elem_past_end", {g0_5_3, I(2), SV(1), IF({LV(1), RD(0)})}, "%d", "1", 0},
+      {"test_elem_negative", {g0_5_3, I(-1), SV(1), IF({LV(1), RD(0)})}, "", "", 16},
       {"store_elem", {g0_5_3, LV(1), RD(0), SV(2), LV(2)}, "%d", "5", 0},
       {"store_elem_string",
        {I(0), S("s"), WR(0), I(0), SV(1), LV(1), RD(0), SV(2), LV(2)},
@@ -312,6 +385,16 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
        "6",
        0},
       {"estore_from_next", {g0_5_3, LV(1), RDNEXT, WR(0), I(0), RD(0)}, "%d", "3", 0},
+      {"estore_from_missing",
+       {g0_5_3, I(1), SV(1), LV(1), RDNEXT, WR(0), I(1), RD(0)},
+       "%d",
+       "0",
+       0},
+      {"estore_from_double",
+       {g0_5_3, I(1), D(0.5), WR(0), I(0), SV(1), LV(1), RDNEXT, WR(0), I(0), RD(0)},
+       "%g",
+       "0.5",
+       0},
       {"estore_next_from_var",
        {g0_5_3, I(7), SV(2), LV(1), O(OPK_OPC_INCR), LV(2), WR(0), I(1), RD(0)},
        "%d",
@@ -362,35 +445,67 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
        "7",
        0},
   };
-  for (const FuseCase &c : cases) expectcase(c, 5);
+  for (Where w : {GLOBALS, LOCALS, MIXED})
+    for (const FuseCase &c : cases) {
+      SCOPED_TRACE(w);
+      expectcase(c, 5, w);
+    }
 }
 
 // The step budget runs out at the same opcode with and without statements: straight-line code
 // of every statement form (a condition whose jump goes to the next opcode either way) stops
-// with an internal error at the k-th opcode for a budget of k.
+// with an internal error at the k-th opcode for a budget of k, with the variables as globals
+// and as locals.
 TEST_F(UlFuse, StepBudgetEndsAtTheSameOpcodeInStatements) {
-  UlElem e;
-  e.globals = 5;
-  for (B b : {I(0), I(5), WR(0), I(1), I(3), WR(0), I(0), SV(1)}) b(e);
-  for (B b : {LV(1), RD(0), LV(1), O(OPK_OPC_INCR), RD(0), O(OPK_OPC_CMPGT)}) b(e);
-  e.op(OPK_OPC_JUMPZ, e.here() + 2, OPK_ARG_ADDRESS);
-  for (B b : {LV(1), RD(0), SV(2), LV(1), LV(1), O(OPK_OPC_INCR), RD(0), WR(0), LV(1),
-              O(OPK_OPC_INCR), LV(2), WR(0), LV(1), O(OPK_OPC_INCR), RD(0), SV(3)})
-    b(e);
-  e.op(OPK_OPC_HLT);
-  std::vector<int> ops;  // position of each opcode
-  for (size_t i = 0; i < e.code.size(); i++)
-    if (e.code[i].second == 0) ops.push_back(static_cast<int>(i));
-  for (size_t k = 0; k + 1 < ops.size(); k++) {
-    SCOPED_TRACE(k);
-    uli_stepbudget = static_cast<long>(k);
-    int rc = run(e);
-    uli_stepbudget = -1;
-    EXPECT_EQ(rc, -1);
-    EXPECT_EQ(uli_err.code, ULI_ERR_INTERNAL);
-    EXPECT_EQ(uli_err.pos, ops[k]);
+  for (Where w : {GLOBALS, LOCALS}) {
+    SCOPED_TRACE(w);
+    UlElem e;
+    build(&e, w, 5, [](UlElem &b) {
+      for (B o : {I(0), I(5), WR(0), I(1), I(3), WR(0), I(0), SV(1), I(1), SV(4), I(2), SV(2), I(9),
+                  SV(3)})
+        o(b);
+      for (B o : {LV(1), RD(0), LV(1), O(OPK_OPC_INCR), RD(0), O(OPK_OPC_CMPGT)}) o(b);
+      b.op(OPK_OPC_JUMPZ, b.here() + 2, OPK_ARG_ADDRESS);
+      for (B o : {LV(4), LV(1), LV(1), O(OPK_OPC_ADD), O(OPK_OPC_XCHGT), O(OPK_OPC_CMPLT)}) o(b);
+      b.op(OPK_OPC_JUMPNZ, b.here() + 2, OPK_ARG_ADDRESS);
+      for (B o : {LV(1), LV(2), O(OPK_OPC_CMPLT)}) o(b);
+      b.op(OPK_OPC_JUMPZ, b.here() + 2, OPK_ARG_ADDRESS);
+      for (B o : {LV(1), I(3), O(OPK_OPC_CMPGE)}) o(b);
+      b.op(OPK_OPC_JUMPNZ, b.here() + 2, OPK_ARG_ADDRESS);
+      for (B o : {LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
+                  O(OPK_OPC_CMPLT)})
+        o(b);
+      b.op(OPK_OPC_JUMPZ, b.here() + 2, OPK_ARG_ADDRESS);
+      for (B o :
+           {LV(1),          RD(0), SV(2),           LV(1), LV(1), O(OPK_OPC_INCR), RD(0),
+            WR(0),          LV(1), O(OPK_OPC_INCR), LV(2), WR(0), LV(1),           O(OPK_OPC_INCR),
+            RD(0),          SV(3), LV(1),           I(7),  WR(0), LV(2),           LV(3),
+            O(OPK_OPC_ADD), SV(2), LV(1),           RD(0)})
+        o(b);
+      b.op(OPK_OPC_JUMPZ, b.here() + 2, OPK_ARG_ADDRESS);
+      b.op(OPK_OPC_HLT);
+    });
+    // Position of each opcode in the order they run (the call runs second), without the hlt
+    // that ends the program.
+    std::vector<int> ops;
+    for (size_t i = 0; i < e.code.size(); i++)
+      if (e.code[i].second == 0) ops.push_back(static_cast<int>(i));
+    if (w != GLOBALS) {
+      ops.pop_back();
+      ops.insert(ops.begin() + 1, ops.back());
+      ops.pop_back();
+    }
+    for (size_t k = 0; k + 1 < ops.size(); k++) {
+      SCOPED_TRACE(k);
+      uli_stepbudget = static_cast<long>(k);
+      int rc = run(e);
+      uli_stepbudget = -1;
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(uli_err.code, ULI_ERR_INTERNAL);
+      EXPECT_EQ(uli_err.pos, ops[k]);
+    }
+    EXPECT_EQ(run(e), 0);
   }
-  EXPECT_EQ(run(e), 0);
 }
 
 // for (i = 0; i < 5; i++) s = s + a[i] with a[i] = i * i first: the loop idioms (condition with
