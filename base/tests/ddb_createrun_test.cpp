@@ -21,24 +21,11 @@ namespace {
 
 class DdbCreateRun : public DdbTest {
  protected:
-  // Content of user block b in generation g.
-  static std::vector<unsigned char> content(int b, int g) {
-    std::vector<unsigned char> v(DDB_BLOCKSIZE);
-    for (int i = 0; i < DDB_BLOCKSIZE - 1; ++i) v[i] = static_cast<unsigned char>(b * 5 + g + i);
-    v[DDB_BLOCKSIZE - 1] = static_cast<unsigned char>(g + 1);
-    return v;
-  }
+  static std::vector<unsigned char> content(int b, int g) { return blockcontent(b, g); }
   // A file of n user blocks 1..n in generation 0.
   std::string makefile(int n) {
     std::string p = path("run.ddb");
-    std::filesystem::remove(p);
-    int f = ddb_blkcreate(p.c_str());
-    EXPECT_GE(f, 0);
-    for (int b = 1; b <= n; ++b) {
-      EXPECT_EQ(ddb_blkalloc(f), b);
-      EXPECT_EQ(ddb_blkwrite(b, f, content(b, 0).data()), 0);
-    }
-    EXPECT_EQ(ddb_blkclose(f), 0);
+    makeblockfile(p, n);
     return p;
   }
   // Opens p for writing, reads the blocks of `held` (descending: no read-ahead, so the cache

@@ -74,6 +74,27 @@ class DdbTest : public ::testing::Test {
   std::string dir_, tmpdir_;
 };
 
+// Content of user block b in generation g (0 to 199): different for every block and generation,
+// never a zeroed block.
+inline std::vector<unsigned char> blockcontent(int b, int g) {
+  std::vector<unsigned char> v(DDB_BLOCKSIZE);
+  for (int i = 0; i < DDB_BLOCKSIZE - 1; ++i) v[i] = static_cast<unsigned char>(b * 7 + g + i);
+  v[DDB_BLOCKSIZE - 1] = static_cast<unsigned char>(g % 200 + 1);
+  return v;
+}
+
+// Creates the file p (replacing one there) with the user blocks 1..n in generation 0.
+inline void makeblockfile(const std::string &p, int n) {
+  std::filesystem::remove(p);
+  int f = ddb_blkcreate(p.c_str());
+  ASSERT_GE(f, 0);
+  for (int b = 1; b <= n; ++b) {
+    EXPECT_EQ(ddb_blkalloc(f), b);
+    EXPECT_EQ(ddb_blkwrite(b, f, blockcontent(b, 0).data()), 0);
+  }
+  EXPECT_EQ(ddb_blkclose(f), 0);
+}
+
 // Writes an element whose content is one string token per 200 bytes of text (its bytes).
 inline int putelement(DdbHandle h, int cls, const std::string &name, const std::string &text,
                       int overwrite = 1) {

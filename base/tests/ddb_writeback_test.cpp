@@ -18,23 +18,11 @@ namespace {
 
 class DdbWriteBack : public DdbTest {
  protected:
-  // Content of block b in generation g (a user block).
-  static std::vector<unsigned char> content(int b, int g) {
-    std::vector<unsigned char> v(DDB_BLOCKSIZE);
-    for (int i = 0; i < DDB_BLOCKSIZE - 1; ++i) v[i] = static_cast<unsigned char>(b * 7 + g + i);
-    v[DDB_BLOCKSIZE - 1] = static_cast<unsigned char>(g % 200);
-    return v;
-  }
+  static std::vector<unsigned char> content(int b, int g) { return blockcontent(b, g); }
   // A file of n user blocks 1..n in generation 0.
   std::string makefile(int n) {
     std::string p = path("wb.ddb");
-    int f = ddb_blkcreate(p.c_str());
-    EXPECT_GE(f, 0);
-    for (int b = 1; b <= n; ++b) {
-      EXPECT_EQ(ddb_blkalloc(f), b);
-      EXPECT_EQ(ddb_blkwrite(b, f, content(b, 0).data()), 0);
-    }
-    EXPECT_EQ(ddb_blkclose(f), 0);
+    makeblockfile(p, n);
     return p;
   }
   static std::vector<unsigned char> ondisk(const std::vector<unsigned char> &file, int b) {
