@@ -246,6 +246,22 @@ int writeout(int file, bool all = false);
 // the file does not have it yet. A dirty entry that must make room is written out first,
 // together with every other dirty block of its slot. 0 kept, 1 not kept (no memory to grow
 // the cache: the caller writes a changed block through), -1 the write-out failed (error 3).
+// entryset: entry i of file (out of the LRU list) took new bytes: the checks of its bytes are
+// forgotten, it is dirty (a change) or clean, and goes to the hot or the cold end of the list.
+void entryset(int i, int file, bool hot, bool dirty) {
+  ddbg.cache[i].nodeok = 0;
+  ddbg.cache[i].headsok = 0;
+  if (dirty) ++ddbg.blkgen;
+  if (dirty && !ddbg.cache[i].dirty) ++ddbg.files[file].ndirty;
+  // A clean copy never replaces a change not yet written (reads find the dirty entry first).
+  assert(dirty || !ddbg.cache[i].dirty);
+  ddbg.cache[i].dirty = dirty;
+  if (hot)
+    lruhead(i);
+  else
+    lrutail(i);
+}
+
 int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = false) {
   if (!cacheready()) return 1;
   int i = cachefind(file, block);
@@ -274,17 +290,7 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
     lruunlink(i);
   }
   std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
-  ddbg.cache[i].nodeok = 0;
-  ddbg.cache[i].headsok = 0;
-  if (dirty) ++ddbg.blkgen;
-  if (dirty && !ddbg.cache[i].dirty) ++ddbg.files[file].ndirty;
-  // A clean copy never replaces a change not yet written (reads find the dirty entry first).
-  assert(dirty || !ddbg.cache[i].dirty);
-  ddbg.cache[i].dirty = dirty;
-  if (hot)
-    lruhead(i);
-  else
-    lrutail(i);
+  entryset(i, file, hot, dirty);
   assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEBLOCKS);
   return 0;
 }
@@ -1005,11 +1011,14 @@ static bool holdsbytes(const std::string &path) {
   return r == 1;
 }
 
-static int blkcreate(const char *name) {
+// createslot: the first steps of a creation: name checked and expanded into *path, no file
+// with bytes there, a free slot and the block cache ready (its clean entries dropped). The
+// slot, or -1 with the error.
+static int createslot(const char *name, std::string *path) {
   ddbi_start();
   if (!name || std::strlen(name) > DDB_FILENAMELEN) return ddb_seterror(DDB_ERR_ARG);
-  std::string path = ddbi_expand(name);
-  if (holdsbytes(path)) return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
+  *path = ddbi_expand(name);
+  if (holdsbytes(*path)) return ddb_seterror(DDB_ERR_CREATE, nullptr, path->c_str());
   int s = slotfree();
   if (s < 0) return ddb_seterror(DDB_ERR_TOOMANY);
   try {
@@ -1019,6 +1028,13 @@ static int blkcreate(const char *name) {
     return ddb_seterror(DDB_ERR_NOMEM);
   }
   cacheclean();
+  return s;
+}
+
+static int blkcreate(const char *name) {
+  std::string path;
+  int s = createslot(name, &path);
+  if (s < 0) return -1;
   bool existed = false;
   int fd = createfd(path, &existed);
   if (fd < 0) {
@@ -1065,19 +1081,9 @@ static int blkcreate(const char *name) {
 // its slot starts as ddb_blkcreate's (block count 1, lists empty, modified) but writes no
 // header until its close.
 static int blkcreatenew(const char *name) {
-  ddbi_start();
-  if (!name || std::strlen(name) > DDB_FILENAMELEN) return ddb_seterror(DDB_ERR_ARG);
-  std::string path = ddbi_expand(name);
-  if (holdsbytes(path)) return ddb_seterror(DDB_ERR_CREATE, nullptr, path.c_str());
-  int s = slotfree();
-  if (s < 0) return ddb_seterror(DDB_ERR_TOOMANY);
-  try {
-    cachealloc();
-  } catch (const std::bad_alloc &) {
-    cachefreeall();
-    return ddb_seterror(DDB_ERR_NOMEM);
-  }
-  cacheclean();
+  std::string path;
+  int s = createslot(name, &path);
+  if (s < 0) return -1;
   size_t cut = path.rfind('/');
   std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
   int fd = openretry(folder.c_str(), O_RDWR | O_TMPFILE, 0666);
@@ -1336,6 +1342,41 @@ void ddbi_blknodeok(int file, int block) {
   if (i >= 0) ddbg.cache[i].nodeok = 1;
 }
 
+// beginwrite: the steps before block of file takes new bytes: the checks, the modified flag,
+// the block's journal record, the copies of other slots on the file dropped. 0, or -1.
+static int beginwrite(int file, int block) {
+  DdbFile *f = ddbi_file(file);
+  if (!f) return -1;
+  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
+  if (!f->writable) return ddb_seterror(DDB_ERR_ARG);
+  if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
+  cacheinvalidate(file, block);
+  return 0;
+}
+
+// ddbi_blkcached: the slot's cached copy of block, in place and read-only (a hit of ddb_blkread,
+// which it counts as), else null (the cache lacks it; the caller reads a copy, which reports
+// any failure). Valid until the next call of the block layer.
+const unsigned char *ddbi_blkcached(int file, int block) {
+  DdbFile *f = ddbi_file(file);
+  if (!f || block <= 0 || block >= f->blockcount) return nullptr;
+  int i = cachefind(file, block);
+  if (i < 0) return nullptr;
+  cachetouch(i);
+  return cachebytes(i);
+}
+
+int ddbi_blkedit(int file, int block, unsigned char **p) {
+  *p = nullptr;
+  if (beginwrite(file, block) < 0) return -1;
+  int i = cachefind(file, block);
+  if (i < 0) return 0;
+  lruunlink(i);
+  entryset(i, file, true, true);
+  *p = cachebytes(i);
+  return 0;
+}
+
 // Looks a block up for reading: *f becomes its open file and *slot the cache slot holding its
 // current contents (cached, or written and not yet flushed), -1 when it must come from the
 // file. Returns 0, or -1 when the file is not open or the block number lies outside it (the
@@ -1536,12 +1577,7 @@ int ddbi_blkstream(int file, int block, unsigned char *buf, int run, const unsig
 int ddb_blkread(int file, int block, void *buf) { return ddbi_blkread(file, block, buf, 0); }
 
 int ddb_blkwrite(int block, int file, const void *buf) {
-  DdbFile *f = ddbi_file(file);
-  if (!f) return -1;
-  if (block <= 0 || block >= f->blockcount) return ddbi_damaged(file);
-  if (!f->writable) return ddb_seterror(DDB_ERR_ARG);
-  if (ddb_markmodified(file) < 0 || ddbi_jsave(file, block) < 0) return -1;
-  cacheinvalidate(file, block);
+  if (beginwrite(file, block) < 0) return -1;
   return blkchange(file, block, buf);
 }
 

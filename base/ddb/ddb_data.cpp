@@ -209,6 +209,80 @@ int nextpiece(int file, DdbDataStream &ds) {
   return 0;
 }
 
+bool inplaceon = true;   // ddbi_slotsinplace
+long inplacecloses = 0;  // closes made in place
+
+// closeslots into the slot block at addr (the head of list `list`) changed in its cached copy
+// in place, instead of a copy read, changed and stored again: taken when the cache holds the
+// block, no other block changes with it (the block leaves its list with no member behind it, and
+// the list it then goes onto is empty) and the bytes pass every check the copy path makes, all
+// made before the change. The same bytes, journal record and lists as the copy path. 1 not taken
+// (nothing done: the copy path follows and reports what it finds), 0 done, -1 error.
+int slotsinplace(int file, DdbDataStream &ds, int p, int n, int list, int addr) {
+  DdbFile &f = ddbg.files[file];
+  int block = addr >> 5, low = addr & 31;
+  const unsigned char *cb = inplaceon ? ddbi_blkcached(file, block) : nullptr;
+  if (!cb || cb[DDB_BLOCKSIZE - 1] != DDB_BLK_SLOTS) return 1;
+  int first;
+  int fc = freecount(cb, &first);
+  if (fc != list + 1 || first != low || ddbi_get32(cb + 16 * low) != -1) return 1;
+  // The chain of n free slots from low (each above the one before) and the free slot after it.
+  uint32_t chain = 0;
+  int s = low, rest = DDB_SLOTEND;
+  for (int j = 0; j < n; ++j) {
+    if (s >= 32 || inuse(cb, s)) return 1;
+    int after = nextslot(cb, s);
+    chain |= 1u << s;
+    if (j == n - 1) {
+      rest = after;
+    } else {
+      if (after <= s || after >= 32) return 1;
+      s = after;
+    }
+  }
+  int remaining = fc - n;
+  if (remaining > 0) {
+    if (rest >= 32 || inuse(cb, rest)) return 1;
+    for (int k = low; k < rest; ++k)
+      if (!(chain >> k & 1) && !inuse(cb, k)) return 1;
+    if (f.slotheads[remaining - 1] != -1) return 1;
+  }
+  // The lists as the copy path leaves them before it stores the block.
+  f.slotheads[list] = -1;
+  if (remaining > 0) f.slotheads[remaining - 1] = block * 32 + rest;
+  unsigned char *b;
+  if (ddbi_blkedit(file, block, &b) < 0) return -1;
+  if (!b) {
+    // Not kept by the cache after all: the lists go back and the copy path runs.
+    if (remaining > 0) f.slotheads[remaining - 1] = -1;
+    f.slotheads[list] = addr;
+    return 1;
+  }
+  const unsigned char *src = ds.buf[ds.cur] + 5;
+  int left = p;
+  s = low;
+  for (int j = 0; j < n; ++j) {
+    int after = nextslot(b, s);
+    setinuse(b, s, true);
+    std::memset(slotdata(b, s), 0, DDB_SLOTBYTES);
+    int take = left < DDB_SLOTBYTES ? left : DDB_SLOTBYTES;
+    std::memcpy(slotdata(b, s), src, take);
+    src += take;
+    left -= take;
+    if (j == n - 1)
+      setnext(b, s, DDB_SLOTEND);
+    else
+      s = after;
+  }
+  if (remaining > 0) {
+    ddbi_put32(slotdata(b, rest), -1);
+    ddbi_put32(slotdata(b, rest) + 4, -1);
+  }
+  if (ds.nblocks == 0) ddbi_put32(slotdata(b, low), static_cast<int32_t>(ds.length));
+  ++inplacecloses;
+  return 0;
+}
+
 // Stores the last piece of p bytes (p < 466) in a slot chain.
 int closeslots(int file, DdbDataStream &ds, int p) {
   DdbFile &f = ddbg.files[file];
@@ -231,6 +305,10 @@ int closeslots(int file, DdbDataStream &ds, int p) {
     addr = block * 32;
   }
   if (linkpiece(file, ds, addr) < 0) return -1;
+  if (list >= 0) {
+    int r = slotsinplace(file, ds, p, n, list, addr);
+    if (r <= 0) return r;
+  }
   unsigned char *piece = ds.buf[ds.cur];
   unsigned char *b = ds.buf[1 - ds.cur];
   int avail;
@@ -295,6 +373,11 @@ int closeblock(int file, DdbDataStream &ds) {
 }
 
 }  // namespace
+
+long ddbi_slotsinplace(int on) {
+  if (on >= 0) inplaceon = on != 0;
+  return inplacecloses;
+}
 
 int ddb_datacreate(int file) {
   DdbFile *f = streamfile(file, 0);

@@ -138,17 +138,23 @@ bool entryok(const unsigned char *e) {
 
 // insertedwhole: n (used bytes) came from a node that was whole and passed entriesok, with the
 // entry at offset o (len bytes) put in: it is whole again when that entry passes the entry checks
-// and its key lies strictly between the keys of its neighbours.
-bool insertedwhole(const unsigned char *n, int o, int len) {
+// and its key lies strictly between the keys of its neighbours. prev: the offset of the entry
+// before o when the caller walked the node's entries up to it (the tail), else -1 (walked here).
+bool insertedwhole(const unsigned char *n, int o, int len, int prev) {
   int used = usedof(n);
   const unsigned char *e = entryat(n, o);
   if (used > kMaxUsed || !entryok(e) || elen(e) != len) return false;
   const char *name = ename(e);
   if (o > 0) {
-    int p = 0, prev = 0;
-    while (p < o) {
-      prev = p;
-      p += elen(entryat(n, p));
+    int p = 0;
+    if (prev >= 0 && prev < o) {
+      p = prev + elen(entryat(n, prev));
+    } else {
+      prev = 0;
+      while (p < o) {
+        prev = p;
+        p += elen(entryat(n, p));
+      }
     }
     if (p != o || compare(eclass(e), name, 0, entryat(n, prev)) <= 0) return false;
   }
@@ -285,7 +291,9 @@ int cursornext(int file, const char *name, int *addr) {
 // ends the tree). An insert of a key above the one entered there that still belongs to that
 // leaf starts there instead of at the root: no entry of any level of the path lies between the
 // two keys, so a descent would stop at the same offset of every level above the leaf, and the
-// path, the found flag and ddbg.node[0] are set exactly as that descent leaves them. Valid
+// path and the found flag are set exactly as that descent leaves them (the insert then works on
+// the tail's copy of the leaf, and ddbg.node[0] is left as it was: no caller reads it after an
+// insert before a search or a cursor step sets it again). Valid
 // while no tree of the process was rewritten since (treestamp, with the slot's treewrites: a
 // slot opened since starts at 0), the file's change under way is the one the tail was taken in
 // (a roll-back ends it; the next change is counted by ddbg.jstats.begun), no other slot of the
@@ -320,10 +328,11 @@ void tailkeep(int file, const unsigned char *n, bool fromtail) {
     tail.bounded = descentbounded;
     if (descentbounded) std::memcpy(tail.bound, descentbound, sizeof tail.bound);
   }
+  // n is the tail's own leaf when the insert started there (ddb_dirinsert).
   tail.depth = ddbg.depth;
   std::memcpy(tail.path, ddbg.path, sizeof(ddbg.path[0]) * static_cast<size_t>(ddbg.depth));
   tail.offset = ddbg.path[ddbg.depth - 1].offset;
-  std::memcpy(tail.leaf, n, sizeof tail.leaf);
+  if (n != tail.leaf) std::memcpy(tail.leaf, n, sizeof tail.leaf);
   tail.stamp = f.treewrites;
   tail.change = ddbg.jstats.begun;
   tail.file = file;
@@ -332,7 +341,8 @@ void tailkeep(int file, const unsigned char *n, bool fromtail) {
 // tailstart: sets up the search state of an insert of name at the slot's tail; false when the
 // tail cannot serve (the caller descends from the root). The nodes of the path are looked at
 // in the cache from the root down, as the descent would (so the cache keeps them as warm).
-bool tailstart(int file, const char *name) {
+// *prev: the offset in the leaf of the entry the new one goes behind.
+bool tailstart(int file, const char *name, int *prev) {
   const DdbFile &f = ddbg.files[file];
   if (!tailon || tail.file != file || tail.stamp != f.treewrites || tail.stamp != treestamp ||
       tail.change != ddbg.jstats.begun || f.dirupdate || !solewriter(f))
@@ -340,10 +350,12 @@ bool tailstart(int file, const char *name) {
   const unsigned char *n = tail.leaf;
   int used = usedof(n), cls = f.dirclass, o = tail.offset;
   if (o >= used || compare(cls, name, 0, entryat(n, o)) <= 0) return false;
+  int p = o;
   for (o += elen(entryat(n, o)); o < used; o += elen(entryat(n, o))) {
     int c = compare(cls, name, 0, entryat(n, o));
     if (c == 0) return false;  // the descent reports it
     if (c < 0) break;
+    p = o;
   }
   if (o == used && tail.bounded && compare(cls, name, 0, tail.bound) >= 0) return false;
   const unsigned char *cached = nullptr;
@@ -354,7 +366,7 @@ bool tailstart(int file, const char *name) {
   std::memcpy(ddbg.path, tail.path, sizeof(ddbg.path[0]) * static_cast<size_t>(tail.depth));
   ddbg.path[tail.depth - 1].offset = o;
   ddbg.found = 0;
-  std::memcpy(ddbg.node[0], n, DDB_BLOCKSIZE);
+  *prev = p;
   ++tailstarts;
   return true;
 }
@@ -457,8 +469,9 @@ int predecessor(int file, const char *name) {
 long nodesplits = 0;
 
 // Inserts entry e at offset o of the node n (current content of the node at path level d),
-// splitting upward as needed. *split is set when any node split.
-int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, bool *split) {
+// splitting upward as needed. *split is set when any node split. prev: as for insertedwhole.
+int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, bool *split,
+             int prev = -1) {
   DdbFile &f = ddbg.files[file];
   int used = usedof(n), len = elen(e);
   int t = used + len;
@@ -471,7 +484,7 @@ int insertat(int file, int d, int o, const unsigned char *e, unsigned char *n, b
     lv.used = t;
     // n was read and checked (or cut down from such a node by one entry): only the new entry
     // and its place need a look.
-    return writenode(file, lv.block, n, false, insertedwhole(n, o, len));
+    return writenode(file, lv.block, n, false, insertedwhole(n, o, len, prev));
   }
   unsigned char work[kMaxUsed + 64];
   std::memcpy(work, entryat(n, 0), static_cast<size_t>(o));
@@ -749,7 +762,8 @@ int ddb_dirfindle(int file, const char *name) {
 
 int ddb_dirinsert(int file, const char *name, int addr) {
   if (!dirfile(file, name, false)) return -1;
-  bool fromtail = tailstart(file, name);
+  int prev = -1;
+  bool fromtail = tailstart(file, name, &prev);
   if (!fromtail && ddb_dirsearch(file, name, 0) < 0) return -1;
   DdbFile &f = ddbg.files[file];
   if (ddbg.found) {
@@ -774,12 +788,15 @@ int ddb_dirinsert(int file, const char *name, int addr) {
     }
     bool split = false;
     auto &lv = ddbg.path[ddbg.depth - 1];
-    Node n;
-    std::memcpy(n, ddbg.node[0], sizeof n);
+    // From the tail the insert changes the tail's copy of the leaf (it is dropped first, so a
+    // failure leaves no tail); else a copy of the leaf the descent read.
+    Node own;
+    unsigned char *n = fromtail ? tail.leaf : own;
+    if (!fromtail) std::memcpy(own, ddbg.node[0], sizeof own);
     tail.file = -1;
     int leaf = lv.block, depth = ddbg.depth;
     long splits = nodesplits;
-    int r = insertat(file, ddbg.depth - 1, lv.offset, e, n, &split);
+    int r = insertat(file, ddbg.depth - 1, lv.offset, e, n, &split, prev);
     // Also when the leaf alone split and the entry stayed in its block with the upper part (as
     // keys entered in order do): n is that part as written, the path leads to it (the parent
     // took the separator without splitting) and its upper bound is the one it had.

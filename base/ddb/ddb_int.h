@@ -400,6 +400,19 @@ int ddbi_blkstream(int file, int block, unsigned char *buf, int run, const unsig
 // the node checks since they last changed (ddbi_blknodeok marked the slot's cache copy).
 int ddbi_blkreadnode(int file, int block, void *buf, bool *checked);
 void ddbi_blknodeok(int file, int block);
+// ddbi_blkcached: the slot's cached copy of block, in place and read-only (counted as a hit of
+// ddb_blkread), else null (the cache lacks it). Valid until the next call of the block layer.
+const unsigned char *ddbi_blkcached(int file, int block);
+// ddbi_blkedit: ddb_blkwrite of a block changed in its cached copy in place: the same steps
+// (checks, modified flag, journal record, other slots' copies dropped), then the entry is marked
+// changed and *p set to its bytes, which the caller changes before its next call of the block
+// layer. *p stays null when the cache lacks the block (the caller then stores a copy with
+// ddb_blkwrite). 0, or -1 with the error ddb_blkwrite would give.
+int ddbi_blkedit(int file, int block, unsigned char **p);
+// ddbi_slotsinplace (tests, ddb_data.cpp): 1 lets a stream's last piece go into its slot block's
+// cached copy in place (the default), 0 makes every close read a copy, change it and store it;
+// -1 keeps the setting. Returns the number of closes made in place so far.
+long ddbi_slotsinplace(int on);
 // ddbi_blkpeeknode: the slot's cached copy of a block that passed the node checks since it last
 // changed, in place (valid until the next call of the block layer), else null.
 const unsigned char *ddbi_blkpeeknode(int file, int block);
