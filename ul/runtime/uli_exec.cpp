@@ -644,7 +644,8 @@ constexpr int NSHAPES = std::size(shapes);
 constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
               D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
               D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
-              D_SHAPE = D_STMT + ULI_SESTORE * STMTCOPIES, D_END = D_SHAPE + NSHAPES;
+              D_SHAPE = D_STMT + ULI_SESTORE * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
+              D_RETF = D_CALLF + 1, D_END = D_RETF + 1;
 static_assert(D_END <= 256, "dispatch indexes are bytes");
 
 // The dispatch index of opcode op with hint h.
@@ -1569,6 +1570,88 @@ ULI_HOT int op_ret(Ctx &x) {
   return retto(x, r);
 }
 
+// Call and return forms (UliCallForm). The int value of term t, a variable (locals from loc,
+// globals from the stack bottom) or a constant; false when the variable holds no int.
+ULI_HOT bool formint(const Ctx &x, const UliCell *loc, const UliTerm &t, int32_t *out) {
+  if (t.kind == ULI_TCONST) {
+    *out = t.v;
+    return true;
+  }
+  const UliCell *c = (t.local ? loc : x.cells) + t.v;
+  *out = c->ival;
+  return c->type == ULI_INT;
+}
+// Whether every variable of form f lies below the stack top (locals in a frame that exists).
+ULI_HOT bool formvars(const Ctx &x, const UliCallForm &f) {
+  if (f.maxglob >= x.sp) return false;
+  return !f.locals || (static_cast<int64_t>(x.fb) + f.lowloc >= 0 &&
+                       static_cast<int64_t>(x.fb) + f.maxloc < x.sp);
+}
+
+// Runs the call f at the counter: pushes the arguments, opens the frame and goes to the
+// function's start. True when done, false when the opcodes must run one by one (nothing
+// changed): a value no int, the stack or frame limit in reach (the opcodes then give the
+// error), the budget short, or the frame vector full (its growth can fail: the callu does it).
+ULI_HOT bool runcall(Ctx &x, const UliCallForm &f) {
+  assert(!f.ret && f.n >= 1 && f.n <= ULI_FMAXITEMS);
+  std::vector<int> &fr = x.p->frames;
+  if (x.sp > f.spmax || x.budget < f.steps || fr.size() >= fr.capacity() ||
+      fr.size() >= ULI_FRAMEMAX || !formvars(x, f))
+    return false;
+  const UliCell *loc = x.cells + x.fb;
+  int32_t v[ULI_FMAXITEMS];
+  for (int i = 0; i < f.n; i++)
+    if (!formint(x, loc, f.items[i], &v[i])) return false;
+  if (f.swap) std::swap(v[0], v[1]);
+  x.budget -= f.steps;
+  for (int i = 0; i < f.n; i++) {
+    UliCell *c = &x.cells[x.sp++];
+    c->ptr = nullptr;
+    c->slab = -1;
+    c->real = v[i];
+    c->ival = v[i];
+    c->chr = static_cast<int8_t>(v[i]);
+    c->type = ULI_INT;
+  }
+  fr.push_back(x.sp);  // within the capacity: cannot fail
+  x.fb = x.sp;
+  int rc = pushint(x, f.next);  // below the limit (spmax): cannot fail
+  assert(rc == 0);
+  (void)rc;
+  x.pc = f.func;
+  return true;
+}
+
+// Runs the return f at the counter: computes the expression, puts it in the frame's base cell
+// and returns as ret does (the caller checks the landing). False when the opcodes must run one
+// by one (nothing changed): no frame, a value no int, a zero divisor, the stack limit in reach,
+// the budget short, or a negative return position (the ret gives the error).
+ULI_HOT bool runret(Ctx &x, const UliCallForm &f) {
+  assert(f.ret && f.n % 2 == 1 && f.n <= ULI_FMAXITEMS);
+  const int b = x.fb;
+  if (b < 0 || b >= x.sp || x.sp > f.spmax || x.budget < f.steps || !formvars(x, f)) return false;
+  const int32_t r = x.cells[b].ival;
+  const UliCell *loc = x.cells + b;
+  int32_t acc, y;
+  if (r < 0 || !formint(x, loc, f.items[0], &acc)) return false;
+  for (int i = 1; i < f.n; i += 2) {
+    if (!formint(x, loc, f.items[i], &y)) return false;
+    auto ua = static_cast<uint32_t>(acc), ub = static_cast<uint32_t>(y);
+    switch (f.items[i + 1].v) {
+      case OPK_OPC_ADD: acc = static_cast<int32_t>(ua + ub); break;
+      case OPK_OPC_SUB: acc = static_cast<int32_t>(ua - ub); break;
+      case OPK_OPC_MUL: acc = static_cast<int32_t>(ua * ub); break;
+      default:
+        if (intop(f.items[i + 1].v, acc, y, &acc) != 1) return false;  // div, divr
+    }
+  }
+  x.budget -= f.steps;
+  putint(&x.cells[b], acc);
+  framepop(x, b);
+  x.pc = r;
+  return true;
+}
+
 ULI_HOT int op_stop(Ctx &x) {
   int b = x.fb;
   // A program that popped below its frame's base (only a damaged one does) has no return
@@ -1931,8 +2014,11 @@ int loop(UliProgram *p, int stopframes) {
 #define ULI_SHLABEL(I, K, A, B) labels[D_SHAPE + (I)] = &&L_SH##I;
     ULI_SHAPES(ULI_SHLABEL)
 #undef ULI_SHLABEL
+    labels[D_CALLF] = &&L_CALLF;
+    labels[D_RETF] = &&L_RETF;
   }
   const UliStmt *stmts = p->stmts.data();
+  const UliCallForm *cforms = p->cforms.data();
   int rc = 0;
 #define ULI_NEXT \
   do { \
@@ -2032,6 +2118,21 @@ int loop(UliProgram *p, int stopframes) {
   ULI_RETCASE(RET, op_ret(x))
   ULI_RETCASE(STOP, op_stop(x))
 #undef ULI_RETCASE
+  // Call and return forms: the form's number is in the first opcode's argument item.
+L_CALLF : {
+  const UliInstr &ai = x.code[x.pc + 1];
+  const UliCallForm &f = cforms[ai.hint | ai.disp << 8];
+  if (runcall(x, f)) ULI_NEXT;
+  goto *labels[f.fallback];
+}
+L_RETF : {
+  const UliInstr &ai = x.code[x.pc + 1];
+  const UliCallForm &f = cforms[ai.hint | ai.disp << 8];
+  if (!runret(x, f)) goto *labels[f.fallback];
+  if (static_cast<int>(p->frames.size()) == stopframes) goto out;
+  if ((rc = landed(x, n)) < 0) goto out;
+  ULI_NEXT;
+}
 cold:
   p->stack.depth = x.sp;
   p->pc = x.pc;
@@ -2284,6 +2385,66 @@ struct StmtParser {
   }
 };
 
+// The call or return form (UliCallForm) that starts at k in the checked code of sp with nfunc
+// functions; false for none.
+bool callform(const StmtParser &sp, int k, const std::vector<UliFuncDesc> &funcs, UliCallForm *f) {
+  int d = 0, maxd = 0, pos = k;
+  bool ops = false;
+  for (;; f->n++) {
+    int o = sp.op(pos);
+    UliTerm t;
+    if (o == OPK_OPC_LOADS || o == OPK_OPC_LOADV || o == OPK_OPC_LOADINT) {
+      t.kind = o == OPK_OPC_LOADINT ? ULI_TCONST : ULI_TVAR;
+      t.local = o == OPK_OPC_LOADS;
+      t.v = sp.argv(pos);
+      maxd = std::max(maxd, ++d);
+      pos += 2;
+    } else if (o == OPK_OPC_ADD || o == OPK_OPC_SUB || o == OPK_OPC_MUL || o == OPK_OPC_DIV ||
+               o == OPK_OPC_DIVR) {
+      if (d != 2) return false;  // left-deep only: term (term op)*
+      t.v = o;
+      d--;
+      ops = true;
+      pos++;
+    } else {
+      break;
+    }
+    if (f->n == ULI_FMAXITEMS) return false;
+    f->items[f->n] = t;
+  }
+  if (!f->n) return false;
+  if (sp.op(pos) == OPK_OPC_RET && d == 1) {
+    f->ret = 1;
+    f->steps = f->n;  // the items and the ret, after the first
+    f->spmax = ULI_STACKMAX - maxd;
+  } else {
+    f->swap = !ops && f->n == 2 && sp.op(pos) == OPK_OPC_XCHGT;
+    pos += f->swap;
+    const int fn = sp.argv(pos);
+    if (ops || sp.op(pos) != OPK_OPC_CALLU || fn < 0 || fn >= static_cast<int>(funcs.size()))
+      return false;
+    f->func = funcs[fn].start;
+    f->next = pos + 2;
+    f->steps = f->n + f->swap;  // the other arguments, the xchgt and the callu
+    f->spmax = ULI_STACKMAX - f->n - 1;
+  }
+  for (int i = 0; i < f->n; i++) {
+    const UliTerm &t = f->items[i];
+    if (t.kind != ULI_TVAR) continue;
+    if (!t.local) {
+      f->maxglob = std::max(f->maxglob, t.v);
+    } else if (!f->locals) {
+      f->locals = 1;
+      f->lowloc = std::min(t.v, 0);
+      f->maxloc = t.v;
+    } else {
+      f->lowloc = std::min(f->lowloc, t.v);
+      f->maxloc = std::max(f->maxloc, t.v);
+    }
+  }
+  return true;
+}
+
 // The shape number (ULI_SHAPES) of statement s, -1 when it names a global or has no shape with
 // labels of its own.
 int stmtshape(const UliStmt &s) {
@@ -2307,6 +2468,7 @@ void uli_fusehints(UliProgram *p) {
   // v = v + text); the argument item after the first opcode holds the statement's number. A
   // moving load starts only v = v op w.
   p->stmts.clear();
+  p->cforms.clear();
   StmtParser sp{c, n};
   for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
     bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
@@ -2314,7 +2476,22 @@ void uli_fusehints(UliProgram *p) {
     UliStmt s;
     bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
     if (moving && c[k].hint == HL_MOVEINCR) continue;  // v++: the load's own sequence
-    if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) continue;
+    if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) {
+      // Else a call or a return (the argument item's number then counts the forms).
+      UliCallForm f;
+      if (moving || p->cforms.size() >= 0x10000 || !callform(sp, k, p->functions, &f)) continue;
+      f.fallback = c[k].disp;
+      try {
+        p->cforms.push_back(f);
+      } catch (const std::bad_alloc &) {
+        continue;  // the opcodes run as they stand
+      }
+      auto idx = static_cast<unsigned>(p->cforms.size() - 1);
+      c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
+      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+      continue;
+    }
     s.fallback = c[k].disp;
     try {
       p->stmts.push_back(s);

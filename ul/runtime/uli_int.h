@@ -66,6 +66,31 @@ struct UliStmt {
   UliOperand a, b;
 };
 
+// Calls and returns decoded at load time (uli_fusehints), run as one step under the same
+// conditions as the statement forms (ints only, variables below the stack top, the pushes fit,
+// the step budget covers the opcodes; else the first opcode runs alone). A call: loads / loadv
+// / loadint of 1 to ULI_FMAXITEMS arguments (+ xchgt after two) + callu. A return: an
+// expression of up to ULI_FMAXITEMS items, a term followed by pairs of a term and add, sub,
+// mul, div or divr (postfix, left to right: (a * 31 + b) % k), + ret. The argument item of the
+// first opcode holds the form's number in UliProgram::cforms (hint: low byte, disp: high byte).
+constexpr int ULI_FMAXITEMS = 8;
+struct UliCallForm {
+  uint8_t ret = 0;                 // 1: an expression + ret; 0: arguments + callu
+  uint8_t swap = 0;                // a call: xchgt after its two arguments
+  uint8_t n = 0;                   // items
+  uint8_t fallback = 0;            // dispatch index of the first opcode run alone
+  uint8_t locals = 0;              // some variable is a local
+  int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
+  int32_t maxglob = -1;            // largest global variable number, -1 none
+  int32_t func = 0;                // a call: the function's start (code position)
+  int32_t next = 0;                // a call: its return position (after the callu)
+  uint32_t steps = 0;              // opcodes after the first (step budget)
+  int32_t spmax = 0;               // largest stack depth at which the pushes fit
+  // Terms (ULI_TVAR, delta 0, or ULI_TCONST); kind 0: the binary opcode v on the two values
+  // before it.
+  UliTerm items[ULI_FMAXITEMS];
+};
+
 struct UliFuncDesc {
   int nparams;
   int nlocals;  // second count, stored
@@ -132,7 +157,8 @@ constexpr int ULI_FRAMEMAX = 0xFFFF0;  // call frames
 struct UliProgram {
   UliGrammar *grammar = nullptr;
   std::vector<UliInstr> code;
-  std::vector<UliStmt> stmts;  // statement forms (uli_fusehints)
+  std::vector<UliStmt> stmts;       // statement forms (uli_fusehints)
+  std::vector<UliCallForm> cforms;  // call and return forms (uli_fusehints)
   std::vector<double> reals;
   std::vector<std::string> strings;
   std::vector<UliFuncDesc> functions;

@@ -79,6 +79,7 @@ struct FuseCase {
 // Where a program's variables g0.. live: globals; locals of a function (g is local g + 1); or
 // g0 a local and the others globals, so that statements name both.
 enum Where { GLOBALS, LOCALS, MIXED };
+struct CallCase;
 
 class UlFuse : public UlHost {
  protected:
@@ -116,6 +117,7 @@ class UlFuse : public UlHost {
     e->funcs.push_back({1, 0, globals, f, start - 1});
     e->op(OPK_OPC_CALLU, 0, OPK_ARG_USERFUNC).op(OPK_OPC_HLT);
   }
+  static void callprog(UlElem *e, const CallCase &c, bool split);
   // Runs the case's program with that many variables and checks its result, error and output.
   void expectcase(const FuseCase &c, int globals, Where w = GLOBALS) {
     SCOPED_TRACE(c.name);
@@ -508,6 +510,43 @@ TEST_F(UlFuse, StepBudgetEndsAtTheSameOpcodeInStatements) {
   }
 }
 
+// A local variable (a parameter: -1 the last argument pushed, -2 the one before).
+B LS(int v) {
+  return [v](UlElem &e) { e.op(OPK_OPC_LOADS, v, OPK_ARG_LOCAL); };
+}
+// A jump to the next opcode: between the opcodes of a call or a return, it makes them run one
+// by one (the same program without the short path).
+void nextjump(UlElem &e) { e.op(OPK_OPC_JUMP, e.here() + 2, OPK_ARG_ADDRESS); }
+
+// Calls f(args) with f's body `body` + ret, from main code that first runs setup (globals g0,
+// g1); the result printed with fmt ("" none). Split: a jump before the callu and the ret.
+struct CallCase {
+  const char *name;
+  std::vector<B> setup, args;
+  bool swap;  // xchgt after the two arguments
+  std::vector<B> body;
+  const char *fmt;
+  const char *out;  // null: whatever the split program prints
+  int err;
+};
+void UlFuse::callprog(UlElem *e, const CallCase &c, bool split) {
+  e->globals = 2;
+  e->op(OPK_OPC_JUMP, 0, OPK_ARG_ADDRESS);
+  int f = e->here();
+  for (auto &b : c.body) b(*e);
+  if (split) nextjump(*e);
+  e->op(OPK_OPC_RET);
+  e->funcs.push_back({1, static_cast<int>(c.args.size()), 0, f, e->here() - 1});
+  e->code[1].first = e->here();
+  for (auto &b : c.setup) b(*e);
+  for (auto &b : c.args) b(*e);
+  if (c.swap) e->op(OPK_OPC_XCHGT);
+  if (split) nextjump(*e);
+  e->op(OPK_OPC_CALLU, 0, OPK_ARG_USERFUNC);
+  if (*c.fmt) print(*e, c.fmt);
+  e->op(OPK_OPC_HLT);
+}
+
 // for (i = 0; i < 5; i++) s = s + a[i] with a[i] = i * i first: the loop idioms (condition with
 // a jump into the body, increment with a jump back) end where the single opcodes end.
 TEST_F(UlFuse, LoopIdioms) {
@@ -539,6 +578,166 @@ TEST_F(UlFuse, LoopIdioms) {
   e.op(OPK_OPC_HLT);
   EXPECT_EQ(run(e), 0) << uli_err.code;
   EXPECT_EQ(ul_out(), "30 5");
+}
+
+// A call whose arguments are variables or constants and a return of an expression of terms
+// and add, sub, mul, div, divr run as one step each; they give the same results and errors as
+// the opcodes one by one (the program split by jumps), also where a value is no int, a divisor
+// is zero or the arithmetic wraps.
+TEST_F(UlFuse, CallsAndReturnsSameAsSingleOpcodes) {
+  const std::vector<B> args2 = {LV(0), LV(1)};
+  const std::vector<B> step = {LS(-1),         I(31),      O(OPK_OPC_MUL), LS(-2),
+                               O(OPK_OPC_ADD), I(1000003), O(OPK_OPC_DIVR)};
+  auto set = [](B a, B b) { return std::vector<B>{a, SV(0), b, SV(1)}; };
+  const std::vector<B> div = {LS(-1), LS(-2), O(OPK_OPC_DIV)};
+  const std::vector<B> rem = {LS(-1), LS(-2), O(OPK_OPC_DIVR)};
+  const CallCase cases[] = {
+      {"step", set(I(5), I(7)), args2, true, step, "%d", "162", 0},
+      {"step_unswapped", set(I(5), I(7)), args2, false, step, "%d", "222", 0},
+      {"mul_wraps",
+       set(I(INT32_MAX), I(-5)),
+       args2,
+       true,
+       {LS(-1), I(31), O(OPK_OPC_MUL), LS(-2), O(OPK_OPC_SUB)},
+       "%d",
+       "2147483622",
+       0},
+      {"div_zero", set(I(7), I(0)), args2, true, div, "%d", "", ULI_ERR_DIVZERO},
+      {"rem_zero", set(I(7), I(0)), args2, true, rem, "%d", "", ULI_ERR_DIVZERO},
+      {"min_div", set(I(INT32_MIN), I(-1)), args2, true, div, "%d", "-2147483648", 0},
+      {"min_rem", set(I(INT32_MIN), I(-1)), args2, true, rem, "%d", "0", 0},
+      {"double_arg",
+       set(D(1.5), I(2)),
+       args2,
+       true,
+       {LS(-1), LS(-2), O(OPK_OPC_MUL)},
+       "%g",
+       "3",
+       0},
+      {"double_in_body",
+       set(I(1), I(2)),
+       args2,
+       true,
+       {LS(-1), D(0.5), O(OPK_OPC_ADD)},
+       "%g",
+       "1.5",
+       0},
+      {"string_arg", set(S("ab"), I(2)), args2, true, {LS(-1)}, "%s", "ab", 0},
+      {"string_sum",
+       set(S("ab"), I(2)),
+       args2,
+       true,
+       {LS(-1), LS(-2), O(OPK_OPC_ADD)},
+       "%d",
+       nullptr,
+       0},
+      {"void_arg", {I(3), SV(0)}, args2, true, {LS(-1), LS(-2), O(OPK_OPC_SUB)}, "%d", nullptr, 0},
+      {"const_arg",
+       set(I(10), I(0)),
+       {I(4), LV(0)},
+       true,
+       {LS(-1), LS(-2), O(OPK_OPC_SUB)},
+       "%d",
+       "-6",
+       0},
+      {"one_arg", set(I(21), I(0)), {LV(0)}, false, {LS(-1), I(2), O(OPK_OPC_MUL)}, "%d", "42", 0},
+      {"three_args",
+       set(I(1), I(2)),
+       {LV(0), LV(1), I(10)},
+       false,
+       {LS(-1), LS(-2), O(OPK_OPC_SUB), LS(-3), O(OPK_OPC_MUL)},
+       "%d",
+       "8",
+       0},
+      {"global_in_body",
+       set(I(6), I(7)),
+       {LV(0)},
+       false,
+       {LS(-1), LV(1), O(OPK_OPC_MUL)},
+       "%d",
+       "42",
+       0},
+  };
+  for (const CallCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out[2];
+    int rc[2], err[2], pos[2];
+    for (int split = 0; split < 2; split++) {
+      UlElem e;
+      callprog(&e, c, split);
+      ul_out().clear();
+      rc[split] = run(e);
+      err[split] = uli_err.code;
+      pos[split] = uli_err.pos;
+      out[split] = ul_out();
+    }
+    EXPECT_EQ(rc[0], c.err ? -1 : 0);
+    EXPECT_EQ(err[0], c.err);
+    if (c.out) EXPECT_EQ(out[0], c.out);
+    EXPECT_EQ(out[0], out[1]);
+    EXPECT_EQ(err[0], err[1]);
+    if (c.err) EXPECT_EQ(pos[0], pos[1]);  // the failing opcode, before the split's jump
+  }
+}
+
+// Limits: endless recursion through calls of the short form ends with a stack overflow at the
+// same opcode as the opcodes one by one; a budget of k opcodes ends at the k-th opcode in the
+// order they run (the call's opcodes, the function's, the ret, the print after it).
+TEST_F(UlFuse, CallsAndReturnsKeepLimitsAndStepBudget) {
+  // f(a) calls f(a): each level pushes the argument and the return position, until the load of
+  // the argument finds the stack full.
+  const B callf = [](UlElem &e) { e.op(OPK_OPC_CALLU, 0, OPK_ARG_USERFUNC); };
+  int pos[2];
+  for (int split = 0; split < 2; split++) {
+    std::vector<B> body = {LS(-1), callf};
+    if (split) body.insert(body.begin() + 1, nextjump);
+    const CallCase endless = {"endless", {I(1), SV(0)}, {LV(0)}, false, body, "", "", 0};
+    UlElem e;
+    callprog(&e, endless, split);
+    ASSERT_EQ(run(e), -1);
+    EXPECT_EQ(uli_err.code, ULI_ERR_OVERFLOW);
+    pos[split] = uli_err.pos;
+    EXPECT_EQ(e.code[pos[split]].first, OPK_OPC_LOADS);
+  }
+  EXPECT_EQ(pos[0], pos[1]);
+
+  const CallCase c = {
+      "step",
+      {I(5), SV(0), I(7), SV(1)},
+      {LV(0), LV(1)},
+      true,
+      {LS(-1), I(31), O(OPK_OPC_MUL), LS(-2), O(OPK_OPC_ADD), I(1000003), O(OPK_OPC_DIVR)},
+      "%d",
+      "162",
+      0};
+  UlElem e;
+  callprog(&e, c, false);
+  // Opcode positions in the order they run: main up to the callu, the function, the rest.
+  std::vector<int> fn, ops;
+  int callu = -1;
+  for (int i = 0; i < static_cast<int>(e.code.size()); i++) {
+    if (e.code[i].second != 0) continue;
+    if (i == 0 || i > e.funcs[0].end) {
+      ops.push_back(i);
+      if (e.code[i].first == OPK_OPC_CALLU) callu = static_cast<int>(ops.size());
+    } else {
+      fn.push_back(i);
+    }
+  }
+  ASSERT_GT(callu, 0);
+  ops.insert(ops.begin() + callu, fn.begin(), fn.end());
+  for (size_t k = 0; k + 1 < ops.size(); k++) {
+    SCOPED_TRACE(k);
+    uli_stepbudget = static_cast<long>(k);
+    int rc = run(e);
+    uli_stepbudget = -1;
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(uli_err.code, ULI_ERR_INTERNAL);
+    EXPECT_EQ(uli_err.pos, ops[k]);
+  }
+  ul_out().clear();
+  EXPECT_EQ(run(e), 0);
+  EXPECT_EQ(ul_out(), "162");
 }
 
 }  // namespace
