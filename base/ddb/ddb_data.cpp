@@ -53,6 +53,17 @@ void setnext(unsigned char *b, int slot, int next) {
 
 unsigned char *slotdata(unsigned char *b, int slot) { return b + 16 * slot; }
 
+// putslotbytes: slot s of slot block b takes the next bytes of a piece (*src, *left of them; at
+// most DDB_SLOTBYTES, the rest zero) and is in use; both advance past the bytes taken.
+void putslotbytes(unsigned char *b, int s, const unsigned char **src, int *left) {
+  setinuse(b, s, true);
+  std::memset(slotdata(b, s), 0, DDB_SLOTBYTES);
+  int take = *left < DDB_SLOTBYTES ? *left : DDB_SLOTBYTES;
+  std::memcpy(slotdata(b, s), *src, take);
+  *src += take;
+  *left -= take;
+}
+
 // The free slots of b (bit s for slot s; the in-use bit of slot s is bit 7 of its link byte,
 // that of slot 31 bit 6 of slot 30's), their number and the lowest of them (-1 none).
 int freecount(const unsigned char *b, int *lowest) {
@@ -263,12 +274,7 @@ int slotsinplace(int file, DdbDataStream &ds, int p, int n, int list, int addr) 
   s = low;
   for (int j = 0; j < n; ++j) {
     int after = nextslot(b, s);
-    setinuse(b, s, true);
-    std::memset(slotdata(b, s), 0, DDB_SLOTBYTES);
-    int take = left < DDB_SLOTBYTES ? left : DDB_SLOTBYTES;
-    std::memcpy(slotdata(b, s), src, take);
-    src += take;
-    left -= take;
+    putslotbytes(b, s, &src, &left);
     if (j == n - 1)
       setnext(b, s, DDB_SLOTEND);
     else
@@ -332,12 +338,7 @@ int closeslots(int file, DdbDataStream &ds, int p) {
   for (int j = 0; j < n; ++j) {
     if (s >= 32 || inuse(b, s)) return ddbi_damaged(file);
     int after = nextslot(b, s);
-    setinuse(b, s, true);
-    std::memset(slotdata(b, s), 0, DDB_SLOTBYTES);
-    int take = left < DDB_SLOTBYTES ? left : DDB_SLOTBYTES;
-    std::memcpy(slotdata(b, s), src, take);
-    src += take;
-    left -= take;
+    putslotbytes(b, s, &src, &left);
     if (j == n - 1) {
       setnext(b, s, DDB_SLOTEND);
       rest = after;
