@@ -4,6 +4,7 @@
 // it is complete, no journal or other file is left beside it, and a writer killed at any write
 // or sync of it, or a failing write, leaves either no file or the complete database. A name
 // taken meanwhile by another file keeps that file.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,14 @@ namespace {
 
 class SqlLoadOpen : public SqlTest {
  protected:
+  // Whether the test's folder can hold unnamed files (else sqe_open creates by name, and the
+  // tests of the unnamed creation do not apply).
+  bool unnamedok() const {
+    int fd = open(dir.c_str(), O_RDWR | O_TMPFILE, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  }
   // The names in the test's folder.
   std::set<std::string> names() const {
     std::set<std::string> out;
@@ -66,6 +75,7 @@ TEST_F(SqlLoadOpen, NewDatabaseIsTheFileTheCreationByNameWrites) {
 // Before its close the new file has no name; an open of the name meanwhile finds none. The
 // close links it, and it is a sound database without anything beside it.
 TEST_F(SqlLoadOpen, NewFileTakesItsNameOnlyWhenComplete) {
+  if (!unnamedok()) GTEST_SKIP() << "the folder cannot hold unnamed files";
   std::string file = dir + "/new.ddb";
   int h = ddbi_blkcreatenew(file.c_str());
   ASSERT_GE(h, 0);
@@ -84,6 +94,7 @@ TEST_F(SqlLoadOpen, NewFileTakesItsNameOnlyWhenComplete) {
 // close, the new file goes). Through sqe_open: a database found there is opened (1), an empty
 // file is made the database (0), anything else is refused as before.
 TEST_F(SqlLoadOpen, NameTakenMeanwhileKeepsTheOtherFile) {
+  if (!unnamedok()) GTEST_SKIP() << "the folder cannot hold unnamed files";
   std::string file = dir + "/taken.ddb";
   int h = ddbi_blkcreatenew(file.c_str());
   ASSERT_GE(h, 0);
@@ -119,6 +130,7 @@ TEST_F(SqlLoadOpen, NameTakenMeanwhileKeepsTheOtherFile) {
 // A writer killed at each write or sync of the creation (then the first write failing instead)
 // leaves no file, or the complete database; never a part of one, a journal or a temporary file.
 TEST_F(SqlLoadOpen, CrashOrFailureLeavesNoFileOrTheWholeDatabase) {
+  if (!unnamedok()) GTEST_SKIP() << "the folder cannot hold unnamed files";
   std::string file = dir + "/crash.ddb";
   bool ended = false;
   int complete_after = 0;
