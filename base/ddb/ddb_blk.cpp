@@ -70,11 +70,19 @@ bool injectread() {
   errno = ENOSPC;
   return true;
 }
-// The crash simulation: returns normally unless this write is the one to die in.
-void crashpoint(int fd, const void *buf, size_t n, off_t off) {
+// The crash simulation: returns normally unless this write (of the buffers iov, or a sync) is
+// the one to die in, which writes the first half of its bytes and is killed.
+void crashpoint(int fd, const iovec *iov = nullptr, int n = 0, off_t off = 0) {
   DdbFaults &f = ddbg.faults;
   if (!f.killat || ++f.killwrites != f.killat) return;
-  if (buf && n > 1) (void)!pwrite(fd, buf, n / 2, off);
+  size_t total = 0;
+  for (int i = 0; i < n; ++i) total += iov[i].iov_len;
+  size_t half = total / 2, at = 0;
+  for (int i = 0; i < n && at < half; ++i) {
+    size_t m = std::min(iov[i].iov_len, half - at);
+    (void)!pwrite(fd, iov[i].iov_base, m, off + static_cast<off_t>(at));
+    at += m;
+  }
   raise(SIGKILL);
 }
 
@@ -719,42 +727,14 @@ int ddbi_pread(int fd, void *buf, size_t n, off_t off) {
 }
 
 int ddbi_pwrite(int fd, const void *buf, size_t n, off_t off) {
-  ++ddbg.blkgen;
-  crashpoint(fd, buf, n, off);
-  if (injectwrite()) return -1;
-  auto *p = static_cast<const unsigned char *>(buf);
-  while (n > 0) {
-    ssize_t r = pwrite(fd, p, n, off);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      if (r == 0) errno = EIO;
-      return -1;  // ENOSPC and EFBIG alike
-    }
-    p += r;
-    n -= static_cast<size_t>(r);
-    off += r;
-  }
-  return 0;
+  iovec one = {const_cast<void *>(buf), n};
+  return ddbi_pwritev(fd, &one, 1, off);
 }
 
-// As ddbi_pwrite, of the buffers of iov (at most IOV_MAX; changed while a short write goes on).
+// ddbi_pwrite of the buffers of iov (at most IOV_MAX; changed while a short write goes on).
 int ddbi_pwritev(int fd, iovec *iov, int n, off_t off) {
   ++ddbg.blkgen;
-  if (ddbg.faults.killat) {
-    // The crash simulation writes the first half of the bytes.
-    size_t total = 0;
-    for (int i = 0; i < n; ++i) total += iov[i].iov_len;
-    DdbFaults &fl = ddbg.faults;
-    if (fl.killwrites + 1 == fl.killat) {
-      size_t half = total / 2, at = 0;
-      for (int i = 0; i < n && at < half; ++i) {
-        size_t m = std::min(iov[i].iov_len, half - at);
-        (void)!pwrite(fd, iov[i].iov_base, m, off + static_cast<off_t>(at));
-        at += m;
-      }
-    }
-    crashpoint(fd, nullptr, 0, 0);
-  }
+  crashpoint(fd, iov, n, off);
   if (injectwrite()) return -1;
   while (n > 0) {
     ssize_t r = pwritev(fd, iov, n, off);
@@ -781,7 +761,7 @@ int ddbi_pwritev(int fd, iovec *iov, int n, off_t off) {
 void ddbi_setsync(int on) { ddbg.nosync = !on; }
 
 int ddbi_sync(int fd, bool full) {
-  crashpoint(fd, nullptr, 0, 0);
+  crashpoint(fd);
   if (injectwrite()) return -1;
   if (ddbg.nosync) return 0;
   ++ddbg.jstats.allsyncs;

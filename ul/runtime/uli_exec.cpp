@@ -1570,22 +1570,51 @@ ULI_HOT int op_ret(Ctx &x) {
   return retto(x, r);
 }
 
-// Call and return forms (UliCallForm). The int value of term t, a variable (locals from loc,
-// globals from the stack bottom) or a constant; false when the variable holds no int.
-ULI_HOT bool formint(const Ctx &x, const UliCell *loc, const UliTerm &t, int32_t *out) {
-  if (t.kind == ULI_TCONST) {
+// The variables of a statement or a call form: locals from the frame base, globals from the
+// stack bottom. stmtbases checks once that every variable it names lies below the stack top
+// (locals in a frame that exists).
+struct Bases {
+  UliCell *loc, *glob;
+  template <bool LOC>
+  ULI_HOT UliCell *var(bool local, int32_t v) const {
+    assert(!LOC || local);
+    return (LOC || local ? loc : glob) + v;
+  }
+};
+template <bool LOC, class Form>
+ULI_HOT bool stmtbases(const Ctx &x, const Form &s, Bases *b) {
+  assert(!LOC || (s.locals && s.maxglob < 0));
+  if (!LOC && s.maxglob >= x.sp) return false;
+  b->glob = x.cells;
+  b->loc = x.cells;
+  if (LOC || s.locals) {
+    if (static_cast<int64_t>(x.fb) + s.lowloc < 0 || static_cast<int64_t>(x.fb) + s.maxloc >= x.sp)
+      return false;
+    b->loc += x.fb;
+  }
+  return true;
+}
+
+// The int value of term t; false when a value read is no int or an element does not exist.
+template <int TK, bool LOC>
+ULI_HOT bool termint(const Bases &bs, const UliTerm &t, int32_t *out) {
+  assert(!TK || t.kind == TK);
+  const int kind = TK ? TK : t.kind;
+  if (kind == ULI_TCONST) {
     *out = t.v;
     return true;
   }
-  const UliCell *c = (t.local ? loc : x.cells) + t.v;
-  *out = c->ival;
-  return c->type == ULI_INT;
-}
-// Whether every variable of form f lies below the stack top (locals in a frame that exists).
-ULI_HOT bool formvars(const Ctx &x, const UliCallForm &f) {
-  if (f.maxglob >= x.sp) return false;
-  return !f.locals || (static_cast<int64_t>(x.fb) + f.lowloc >= 0 &&
-                       static_cast<int64_t>(x.fb) + f.maxloc < x.sp);
+  const UliCell *c = bs.var<LOC>(t.local, t.v);
+  if (c->type != ULI_INT) return false;
+  auto s = static_cast<int32_t>(static_cast<uint32_t>(c->ival) + static_cast<uint32_t>(t.delta));
+  if (kind == ULI_TVAR) {
+    *out = s;
+    return true;
+  }
+  const UliCell *el = direct(bs.var<LOC>(t.alocal, t.a), s);
+  if (!el || el->type != ULI_INT) return false;
+  *out = el->ival;
+  return true;
 }
 
 // Runs the call f at the counter: pushes the arguments, opens the frame and goes to the
@@ -1595,29 +1624,22 @@ ULI_HOT bool formvars(const Ctx &x, const UliCallForm &f) {
 ULI_HOT bool runcall(Ctx &x, const UliCallForm &f) {
   assert(!f.ret && f.n >= 1 && f.n <= ULI_FMAXITEMS);
   std::vector<int> &fr = x.p->frames;
+  Bases bs;
   if (x.sp > f.spmax || x.budget < f.steps || fr.size() >= fr.capacity() ||
-      fr.size() >= ULI_FRAMEMAX || !formvars(x, f))
+      fr.size() >= ULI_FRAMEMAX || !stmtbases<false>(x, f, &bs))
     return false;
-  const UliCell *loc = x.cells + x.fb;
   int32_t v[ULI_FMAXITEMS];
   for (int i = 0; i < f.n; i++)
-    if (!formint(x, loc, f.items[i], &v[i])) return false;
+    if (!termint<0, false>(bs, f.items[i], &v[i])) return false;
   if (f.swap) std::swap(v[0], v[1]);
   x.budget -= f.steps;
-  for (int i = 0; i < f.n; i++) {
-    UliCell *c = &x.cells[x.sp++];
-    c->ptr = nullptr;
-    c->slab = -1;
-    c->real = v[i];
-    c->ival = v[i];
-    c->chr = static_cast<int8_t>(v[i]);
-    c->type = ULI_INT;
-  }
+  // Every push below the limit (spmax): none can fail.
+  [[maybe_unused]] int rc = 0;
+  for (int i = 0; i < f.n; i++) rc |= pushint(x, v[i]);
   fr.push_back(x.sp);  // within the capacity: cannot fail
   x.fb = x.sp;
-  int rc = pushint(x, f.next);  // below the limit (spmax): cannot fail
+  rc |= pushint(x, f.next);
   assert(rc == 0);
-  (void)rc;
   x.pc = f.func;
   return true;
 }
@@ -1629,13 +1651,14 @@ ULI_HOT bool runcall(Ctx &x, const UliCallForm &f) {
 ULI_HOT bool runret(Ctx &x, const UliCallForm &f) {
   assert(f.ret && f.n % 2 == 1 && f.n <= ULI_FMAXITEMS);
   const int b = x.fb;
-  if (b < 0 || b >= x.sp || x.sp > f.spmax || x.budget < f.steps || !formvars(x, f)) return false;
+  Bases bs;
+  if (b < 0 || b >= x.sp || x.sp > f.spmax || x.budget < f.steps || !stmtbases<false>(x, f, &bs))
+    return false;
   const int32_t r = x.cells[b].ival;
-  const UliCell *loc = x.cells + b;
   int32_t acc, y;
-  if (r < 0 || !formint(x, loc, f.items[0], &acc)) return false;
+  if (r < 0 || !termint<0, false>(bs, f.items[0], &acc)) return false;
   for (int i = 1; i < f.n; i += 2) {
-    if (!formint(x, loc, f.items[i], &y)) return false;
+    if (!termint<0, false>(bs, f.items[i], &y)) return false;
     auto ua = static_cast<uint32_t>(acc), ub = static_cast<uint32_t>(y);
     switch (f.items[i + 1].v) {
       case OPK_OPC_ADD: acc = static_cast<int32_t>(ua + ub); break;
@@ -1730,52 +1753,6 @@ int op_calls(UliProgram *p) {
 // kind, which reads the kinds from the statement. Template parameters of the handlers: LOC, the
 // statement names locals only; TK, the kind of a term (0: read from the term); SH, the shape of
 // an operand (osh; 0: read from the operand).
-
-// The variables of a statement: locals from the frame base, globals from the stack bottom.
-// stmtbases checks once that every variable the statement names lies below the stack top.
-struct Bases {
-  UliCell *loc, *glob;
-  template <bool LOC>
-  ULI_HOT UliCell *var(bool local, int32_t v) const {
-    assert(!LOC || local);
-    return (LOC || local ? loc : glob) + v;
-  }
-};
-template <bool LOC>
-ULI_HOT bool stmtbases(const Ctx &x, const UliStmt &s, Bases *b) {
-  assert(!LOC || (s.locals && s.maxglob < 0));
-  if (!LOC && s.maxglob >= x.sp) return false;
-  b->glob = x.cells;
-  b->loc = x.cells;
-  if (LOC || s.locals) {
-    if (static_cast<int64_t>(x.fb) + s.lowloc < 0 || static_cast<int64_t>(x.fb) + s.maxloc >= x.sp)
-      return false;
-    b->loc += x.fb;
-  }
-  return true;
-}
-
-// The int value of term t; false when a value read is no int or an element does not exist.
-template <int TK, bool LOC>
-ULI_HOT bool termint(const Bases &bs, const UliTerm &t, int32_t *out) {
-  assert(!TK || t.kind == TK);
-  const int kind = TK ? TK : t.kind;
-  if (kind == ULI_TCONST) {
-    *out = t.v;
-    return true;
-  }
-  const UliCell *c = bs.var<LOC>(t.local, t.v);
-  if (c->type != ULI_INT) return false;
-  auto s = static_cast<int32_t>(static_cast<uint32_t>(c->ival) + static_cast<uint32_t>(t.delta));
-  if (kind == ULI_TVAR) {
-    *out = s;
-    return true;
-  }
-  const UliCell *el = direct(bs.var<LOC>(t.alocal, t.a), s);
-  if (!el || el->type != ULI_INT) return false;
-  *out = el->ival;
-  return true;
-}
 
 template <int SH, bool LOC>
 ULI_HOT bool operandint(const Bases &bs, const UliOperand &o, int32_t *out) {
