@@ -11,6 +11,8 @@
 // every module.
 #pragma once
 
+#include <cstdint>
+
 // Value range of constant arguments. Which bounds apply is given by OpkParam.flags: 1 value >= low,
 // 2 value > low, 4 value <= high, 8 value < high (int bounds for int parameters, double bounds for
 // double parameters). chars: allowed characters of a char parameter (empty: the int bounds).
@@ -184,3 +186,11 @@ const char *opk_idxaliastarget(int alias);
 int opk_findidxmember(int idxtype, const char *name, int *mtype, int *midx);
 // opk_findmemberalias: alias entry for member name of index type idxtype, or -1.
 int opk_findmemberalias(int idxtype, const char *name);
+
+// ul_dbltoint: the int reading of a double, the same in the compiler's constant views and the
+// interpreter's cells: truncation toward zero in 64 bits (values beyond that range saturate,
+// NaN reads 0), of which the low 32 bits are kept.
+inline int ul_dbltoint(double r) {
+  long long t = r != r ? 0 : r >= 9.2e18 ? INT64_MAX : r <= -9.2e18 ? INT64_MIN : (long long)r;
+  return static_cast<int>(static_cast<unsigned>(t));
+}

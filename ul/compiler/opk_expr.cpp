@@ -205,14 +205,17 @@ bool isstringadd(const OpkOperand &l, const OpkOperand &r) {
   return (ls && (rs || r.type == OPK_T_CHAR)) || (rs && l.type == OPK_T_CHAR);
 }
 
+// Integer constant folding with the run time's wrap-around. A zero divisor is reported before
+// folding; it reaches here only from an operand already refused by its type check (a real
+// divisor read as an int, "5 % 0.5"): the dividend stays the result, as after the report.
 int foldint(OpkBinOp o, int a, int b) {
   unsigned ua = (unsigned)a, ub = (unsigned)b;
   switch (o) {
     case OPK_OP_ADD: return (int)(ua + ub);
     case OPK_OP_SUB: return (int)(ua - ub);
     case OPK_OP_MUL: return (int)(ua * ub);
-    case OPK_OP_DIV: return a == INT_MIN && b == -1 ? INT_MIN : a / b;
-    default: return b == -1 ? 0 : a % b;
+    case OPK_OP_DIV: return b == 0 ? a : a == INT_MIN && b == -1 ? INT_MIN : a / b;
+    default: return b == 0 ? a : b == -1 ? 0 : a % b;
   }
 }
 
@@ -344,7 +347,8 @@ int opdiv(bool mod, OpkOperand *l, OpkOperand *r) {
     chknum(l, text);
     chknum(r, text);
   }
-  if (opk_iszero(*r)) {
+  // "%" divides the operands' int readings: a real constant below 1 is a zero divisor too.
+  if (opk_iszero(*r) || (mod && opk_isconst(*r) && r->ival == 0)) {
     opk_error(opk_msg(OPK_M_ERRDIVZERO), line(), "");
     return 0;  // the dividend stays the result
   }

@@ -468,9 +468,7 @@ void opk_castvalue(OpkOperand *op) {
   op->state = op->type;
   switch (op->type) {
     case OPK_T_DOUBLE:
-      op->ival = op->dval >= 2147483647.0    ? 2147483647
-                 : op->dval <= -2147483648.0 ? (int)-2147483647 - 1
-                                             : (int)op->dval;
+      op->ival = ul_dbltoint(op->dval);
       op->cval = (signed char)(op->ival & 0xFF);
       op->hastext = false;
       op->text.clear();

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <new>
 
+#include "../common/ul_tables.h"
 #include "uli_int.h"
 
 namespace {
@@ -289,11 +290,8 @@ int uli_cellnorm(UliCell *c) {
     case ULI_DBL: {
       std::free(c->ptr);
       c->ptr = nullptr;
-      // Truncation toward zero in 64 bits; values outside its range saturate.
-      double r = c->real;
-      int64_t t = r != r ? 0 : r >= 9.2e18 ? INT64_MAX : r <= -9.2e18 ? INT64_MIN : (int64_t)r;
-      c->ival = static_cast<int32_t>(static_cast<uint32_t>(t));
-      c->chr = static_cast<int8_t>(t & 0xFF);
+      c->ival = ul_dbltoint(c->real);
+      c->chr = static_cast<int8_t>(c->ival & 0xFF);
       return 0;
     }
     case ULI_CHAR: {

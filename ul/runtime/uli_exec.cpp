@@ -164,10 +164,8 @@ ULI_HOT void putdbl(UliCell *c, double r) {
   if (c->ptr) uli_cellclear(c);
   c->real = r;
   c->type = ULI_DBL;
-  // Truncation toward zero in 64 bits, as uli_cellnorm does; values outside its range saturate.
-  int64_t t = r != r ? 0 : r >= 9.2e18 ? INT64_MAX : r <= -9.2e18 ? INT64_MIN : (int64_t)r;
-  c->ival = static_cast<int32_t>(static_cast<uint32_t>(t));
-  c->chr = static_cast<int8_t>(t & 0xFF);
+  c->ival = ul_dbltoint(r);
+  c->chr = static_cast<int8_t>(c->ival & 0xFF);
 }
 ULI_HOT void putvoid(UliCell *c) {
   c->real = 0;

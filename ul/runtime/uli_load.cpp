@@ -189,7 +189,7 @@ int readgrammar(Rd &r, UliProgram *p, int m, int nlibs) {
       e.symbol = r.i();
       e.action = r.i();
       e.func = r.i();
-      if (e.action >= c[0] || (e.action < 0 && -e.action - 1 >= c[1]) || e.func < 0 ||
+      if (e.action >= c[0] || (e.action < 0 && -(e.action + 1) >= c[1]) || e.func < 0 ||
           e.func > c[2])
         return r.ok ? uli_corrupt() : readfail(r);
     }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "ul_tables.h"
@@ -191,3 +192,24 @@ TEST(OpkTables, OpcodesInMnemonicOrder) {
 }
 
 }  // namespace
+
+// The int reading of a double: the compiler's folded constants and the interpreter's cells use
+// this one rule, so a folded expression reads as the same int as the one computed at run time.
+TEST(OpkTables, IntReadingOfADouble) {
+  const struct {
+    double d;
+    int i;
+  } cases[] = {
+      {7.9, 7},
+      {-7.9, -7},
+      {0.5, 0},
+      {2147483647.0, 2147483647},
+      {3e9, -1294967296},           // low 32 bits of 3,000,000,000
+      {-2147483649.0, 2147483647},  // wraps like the 64-bit truncation's low half
+      {1e300, -1},                  // saturates at INT64_MAX, whose low half is all ones
+      {-1e300, 0},                  // INT64_MIN's low half
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+      {std::numeric_limits<double>::infinity(), -1},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ul_dbltoint(c.d), c.i) << c.d;
+}

@@ -89,6 +89,10 @@ TEST_F(Diag, Expressions) {
       {"division by zero yields the dividend", "int x;\nvoid main() { x = 7 / 0;\n x = 7 % 0; }\n",
        "(t.opk/L00002) FEHLER  : Division durch Null!\n"
        "(t.opk/L00003) FEHLER  : Division durch Null!\n"},
+      {"a real constant divisor of % reads as an int", "int x;\nvoid main() { x = 5 % 0.5; }\n",
+       "(t.opk/L00002) FEHLER  : Division durch Null!\n"},
+      {"a folded NaN reads as int 0", "int x;\nvoid main() { x = 1e308 * 10.0 - 1e308 * 10.0; }\n",
+       ""},
       {"first read before any store warns once", "void main() { int i, j;\n j = i;\n j = i; }\n",
        "(t.opk/L00002) WARNUNG : Variable 'i' wurde nicht initialisiert!\n"},
       {"variable assignment", "string s;\nindex L_CNET n;\nvoid main() { s = n; }\n",
