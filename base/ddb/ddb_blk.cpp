@@ -767,8 +767,14 @@ int ddbi_sync(int fd, bool full) {
   ++ddbg.jstats.allsyncs;
   for (;;) {
     if ((full ? fsync(fd) : fdatasync(fd)) == 0) return 0;
-    if (errno == EINVAL || errno == EROFS) return 0;  // no syncing on this kind of file
-    if (errno != EINTR) return -1;
+    if (errno == EINTR) continue;
+    // No syncing on this kind of file (a pipe, some special files). EROFS of a regular file is
+    // a file system that turned read-only after an error: its data did not reach the disk.
+    int err = errno;
+    struct stat st;
+    if (err == EINVAL || (err == EROFS && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))) return 0;
+    errno = err;
+    return -1;
   }
 }
 
@@ -859,11 +865,53 @@ static int flushslot(int file) {
   return 0;
 }
 
+// True when the process holds the file of the freshly filled slot s with a shared lock only
+// and s is writable: taking the exclusive lock gives the shared one up first, and another
+// program may write the file meanwhile.
+static bool upgrading(int s) {
+  const DdbFile &f = ddbg.files[s];
+  if (!f.writable) return false;
+  for (const DdbLock &l : ddbg.locks)
+    if (l.fd >= 0 && l.dev == f.dev && l.ino == f.ino) return !l.excl;
+  return false;
+}
+
+// After the lock of the file of slot s was given up for an exclusive one: the read-only slots
+// open on it take its header, size and blocks as another program may have left them (their
+// cached blocks and stream windows are dropped). 0, or -1 with error 3.
+static int readersafresh(int s) {
+  const DdbFile &f = ddbg.files[s];
+  for (int o = 0; o < DDB_MAXFILES; ++o) {
+    DdbFile &r = ddbg.files[o];
+    if (o == s || !r.inuse || !samefile(r, f)) continue;
+    assert(!r.writable);
+    ddbi_cachedrop(o);
+    r.wincount = 0;
+    r.livehead = 0;
+    struct stat st;
+    if (fstat(r.fd, &st) == 0)
+      r.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
+  }
+  return refreshreaders(s) < 0 ? ddbi_fileerror(DDB_ERR_ACCESS, s) : 0;
+}
+
 // Takes the process lock of a freshly filled slot and rolls back a change that a crash cut
 // off; then the file's size is taken anew. On failure the slot is released.
 static int lockslot(int s, bool recover = true) {
   DdbFile &f = ddbg.files[s];
-  if (ddbi_lock(s) < 0 || (recover && ddbi_jrecover(s) < 0)) {
+  bool upgrade = upgrading(s);
+  int r = ddbi_lock(s);
+  if (upgrade) {
+    // Exclusive now, or shared again after waiting in vain: either way another program may
+    // have written the file since the shared lock was given up.
+    DdbError err = ddb_error;
+    int fresh = readersafresh(s);
+    if (r < 0)
+      ddb_error = err;
+    else if (fresh < 0)
+      r = -1;
+  }
+  if (r < 0 || (recover && ddbi_jrecover(s) < 0)) {
     DdbError err = ddb_error;
     ddbi_release(s);
     ddb_error = err;
@@ -1134,6 +1182,26 @@ static int finishnew(int file) {
   return 0;
 }
 
+// After the change of slot file was rolled back: the file holds the blocks of the consistent
+// point again, while the cache entries and stream windows of every slot open on it may hold
+// blocks of the change that a write-out had put into the file (read since by a read-only slot,
+// or left clean in the writer's own entries). They are dropped, and with them the changes the
+// writing slot had not written.
+static void forgetchange(int file) {
+  const DdbFile &f = ddbg.files[file];
+  ++ddbg.blkgen;
+  for (int s = 0; s < DDB_MAXFILES; ++s) {
+    DdbFile &o = ddbg.files[s];
+    if (o.inuse && samefile(o, f)) o.wincount = 0;
+  }
+  if (!cacheready()) return;
+  for (int i = 0; i < ddbg.cacheused; ++i) {
+    const DdbCacheEntry &e = ddbg.cache[i];
+    if (e.block < 0 || (e.dirty && e.file != file)) continue;
+    if (e.file == file || samefile(ddbg.files[e.file], f)) cacheremove(i);
+  }
+}
+
 // Completes the change of a writable slot at a consistent point: everything written on disk,
 // then the header with the modified flag clear, then the journal emptied (keep = 1, a flush)
 // or deleted (keep = 0, the close). A change that met a failure is rolled back instead (the
@@ -1144,7 +1212,9 @@ static int finishchange(int file, int keep) {
   f.modified = 0;
   if (f.txfail) {
     DdbError err = ddb_error;
-    if (ddbi_jrollback(file) < 0) {
+    int r = ddbi_jrollback(file);
+    forgetchange(file);
+    if (r < 0) {
       ddbi_release(file);
       return -1;
     }
@@ -1159,6 +1229,7 @@ static int finishchange(int file, int keep) {
     ddbi_fileerror(DDB_ERR_ACCESS, file);
     DdbError err = ddb_error;
     ddbi_jrollback(file);
+    forgetchange(file);
     ddbi_release(file);
     ddb_error = err;
     return -1;
@@ -1199,8 +1270,6 @@ int ddb_blkflush(int file) {
   if (f->txfail) {
     // The change is rolled back; the slot then holds the file as it was before the change.
     if (finishchange(file, 1) < 0) return -1;
-    ddbi_cachedrop(file);
-    f->wincount = 0;
     unsigned char *b = ddbg.scratch;
     if (ddbi_pread(f->fd, b, DDB_BLOCKSIZE, 0) < 0) {
       ddbi_fileerror(DDB_ERR_ACCESS, file);

@@ -289,8 +289,10 @@ int ddbi_lock(int file) {
         close(l.fd);
         l.fd = fd;
         if (waitlock(fd, F_WRLCK) < 0) {
+          // The readers' shared lock back, after the program that may have taken the file
+          // meanwhile (their slots then take the file anew, ddb_blk.cpp).
           int saved = errno;
-          trylock(fd, F_RDLCK);
+          waitlock(fd, F_RDLCK);
           errno = saved;
           return lockerror(file);
         }

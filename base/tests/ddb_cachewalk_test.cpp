@@ -91,6 +91,74 @@ TEST_F(DdbCacheWalk, WalksGiveEveryEntryInKeyOrderAcrossNodes) {
   }
 }
 
+// Changes of the tree between two steps of a walk on the same slot: each step gives the entry
+// that follows the last one found in the tree as it is now (a search from the root would find
+// the same), also when the entry stood at was removed, entries were put right behind it, nodes
+// split or merged, or the change was rolled back to the tree of the last flush.
+TEST_F(DdbCacheWalk, StepsAfterChangesBetweenThemSeeTheTreeAsItIsNow) {
+  const int cls = 300, count = 3000, width = 40;
+  std::map<std::string, int> model;
+  ASSERT_EQ(ddb_dirclass(f_, cls), 0);
+  for (int i = 0; i < count; ++i) {
+    std::string k = keyname(4 * i, width);
+    ASSERT_EQ(ddb_dirinsert(f_, k.c_str(), i + 1), 0);
+    model[k] = i + 1;
+  }
+  ASSERT_EQ(ddb_blkflush(f_), 0);
+  std::map<std::string, int> flushed = model;
+  // What happens before step n (n % 8): 1 an entry put right behind the current one, 2 the
+  // current entry removed, 3 the next one removed, 4 many entries put behind (splits), 5 many
+  // entries behind removed (merges), 6 a lookup elsewhere, 7 the change so far rolled back;
+  // 0 nothing.
+  std::mt19937 rng(11);
+  int a = ddb_dirnext(f_, nullptr), steps = 0, rollbacks = 0, added = 1000000;
+  auto it = model.begin();
+  while (a >= 0) {
+    ASSERT_NE(it, model.end());
+    std::string at = ddb_dirfoundname();
+    ASSERT_EQ(at, it->first);
+    ASSERT_EQ(a, it->second);
+    ++steps;
+    int what = steps % 8;
+    if (what == 1 || what == 4) {
+      for (int j = 0; j < (what == 4 ? 40 : 1); ++j) {
+        std::string k = at + std::string(1, static_cast<char>('a' + j % 26)) + std::to_string(j);
+        k.resize(std::min<size_t>(k.size(), DDB_NAMELEN));
+        if (model.count(k)) continue;
+        ASSERT_EQ(ddb_dirinsert(f_, k.c_str(), ++added), 0);
+        model[k] = added;
+      }
+    } else if (what == 2 || what == 3 || what == 5) {
+      auto victim = model.find(at);
+      if (what != 2) ++victim;
+      for (int j = 0; j < (what == 5 ? 30 : 1) && victim != model.end(); ++j) {
+        ASSERT_EQ(ddb_dirremove(f_, victim->first.c_str()), 0);
+        victim = model.erase(victim);
+      }
+    } else if (what == 6) {
+      std::string other = keyname(4 * static_cast<int>(rng() % count), width);
+      ddb_dirfind(f_, other.c_str());
+    } else if (what == 7 && ++rollbacks % 4 == 0) {
+      ddbi_txfail(f_);
+      EXPECT_EQ(ddb_blkflush(f_), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+      model = flushed;
+    } else if (what == 7) {
+      ASSERT_EQ(ddb_blkflush(f_), 0);
+      flushed = model;
+    }
+    ASSERT_EQ(ddb_dirclass(f_, cls), 0);
+    a = ddb_dirnext(f_, at.c_str());
+    it = model.upper_bound(at);
+  }
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  EXPECT_EQ(it, model.end());
+  EXPECT_GT(rollbacks, 4);
+  ASSERT_EQ(ddb_blkclose(f_), 0);
+  f_ = -1;
+  EXPECT_EQ(Checker(readfile(p_), DDB_CHECK_MINFILL, true, false).run(), "");  // made-up data
+}
+
 // A file of many small streams, closed and opened again for reading (an empty cache).
 class DdbPrefetch : public DdbCacheWalk {
  protected:

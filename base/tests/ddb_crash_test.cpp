@@ -265,11 +265,14 @@ TEST_F(DdbCrash, FileSizeLimitFailsTheWriteAndRollsBack) {
   std::vector<Op> ops = workload(0);
   std::vector<Model> want = states(ops);
   off_t basesize = static_cast<off_t>(readfile(base_).size());
-  // From no room at all (the journal cannot be written) to enough for the whole workload.
+  // From no room at all (the journal cannot be written) to enough for the whole workload;
+  // every other limit lies inside a block, so that the write reaching it stops inside one of
+  // its buffers.
   for (rlim_t extra = 0; extra <= 120 && !HasFailure(); extra += 5) {
+    rlim_t inside = extra % 10 ? DDB_BLOCKSIZE / 2 + 3 : 0;
     std::vector<int> status =
-        children(ops, {0}, static_cast<rlim_t>(basesize) + extra * DDB_BLOCKSIZE);
-    std::string what = "limit +" + std::to_string(extra) + " blocks";
+        children(ops, {0}, static_cast<rlim_t>(basesize) + extra * DDB_BLOCKSIZE + inside);
+    std::string what = "limit +" + std::to_string(extra) + " blocks +" + std::to_string(inside);
     ASSERT_TRUE(WIFEXITED(status[0])) << what << ": the writer was killed";
     int state = verify(want, work_[0], what);
     if (WEXITSTATUS(status[0]) == 0) EXPECT_EQ(state, static_cast<int>(want.size()) - 1) << what;

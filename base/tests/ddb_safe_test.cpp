@@ -3,6 +3,7 @@
 // rollback of a journal left by a crash, temporary names nobody can predict, and run logs that
 // never follow a planted link.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,6 +122,115 @@ TEST_F(DdbSafe, SlotsOfOneProcessShareTheLock) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(ddb_close(r), 0);
+}
+
+// A program that has the file open for reading opens it for writing too: its shared lock gives
+// way to an exclusive one, and another program that was waiting to write may get the file
+// first. What that program wrote is what the program reads afterwards (the reader's header,
+// directory and cached blocks are those of the file as it is now), whether its writable open
+// then gets the file or gives up waiting for it.
+pid_t upgradeholder = -1;  // the other reader, stopped at the first wait
+int upgradeseen = -1;      // the pipe on which the other writer tells that it holds the file
+void upgradeidle() {
+  if (upgradeholder < 0) return;
+  kill(upgradeholder, SIGKILL);
+  waitpid(upgradeholder, nullptr, 0);
+  upgradeholder = -1;
+  char c = 0;
+  (void)!read(upgradeseen, &c, 1);
+}
+
+TEST_F(DdbSafe, AnotherProgramWritesWhileTheLockGoesExclusive) {
+  // The file as the other program leaves it: "a" rewritten longer (the file grows), "z" added.
+  std::string next = path("next.ddb");
+  writefile(next, readfile(p_));
+  DdbHandle n = ddb_open(next.c_str(), 1);
+  ASSERT_EQ(putelement(n, 100, "a", std::string(3000, 'n')), 0);
+  ASSERT_EQ(putelement(n, 100, "z", "new"), 0);
+  ASSERT_EQ(ddb_close(n), 0);
+  const auto image = readfile(next);
+  const auto first = readfile(p_);
+  ASSERT_GT(image.size(), first.size());
+  struct Case {
+    const char *what;
+    long lockwait, hold;  // ms: this program's wait, the other's hold after it got the file
+    bool opens;
+  } cases[] = {{"the writable open gets the file", 5000, 0, true},
+               {"the writable open gives up", 400, 500, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ddb_reset();
+    writefile(p_, first);
+    DdbHandle r = ddb_open(p_.c_str(), 0);
+    ASSERT_GE(r, 0);
+    std::string t;
+    ASSERT_TRUE(getelement(r, 100, "a", &t));
+    ASSERT_EQ(t, "first");
+    upgradeholder = holder(0);
+    int seen[2];
+    ASSERT_EQ(pipe(seen), 0);
+    pid_t writer = fork();
+    if (pid_t(0) == writer) {
+      // Waits in the kernel for the whole file (so it gets it as soon as the readers let go),
+      // then puts the new content in place.
+      forgetparent();
+      int fd = open(p_.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      if (fd < 0 || fcntl(fd, F_OFD_SETLKW, &fl) != 0) _exit(2);
+      (void)!write(seen[1], "y", 1);
+      bool ok = pwrite(fd, image.data(), image.size(), 0) == static_cast<ssize_t>(image.size());
+      usleep(static_cast<useconds_t>(c.hold * 1000));
+      _exit(ok && close(fd) == 0 ? 0 : 2);
+    }
+    upgradeseen = seen[0];
+    ddbg.lockwait = c.lockwait;
+    ddb_setidle(upgradeidle);
+    DdbHandle w = ddb_open(p_.c_str(), 1);
+    ddb_setidle(nullptr);
+    if (c.opens) {
+      ASSERT_GE(w, 0) << ddb_error.code;
+    } else {
+      EXPECT_EQ(w, -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_LOCKED);
+    }
+    int status = 0;
+    waitpid(writer, &status, 0);
+    close(seen[0]);
+    close(seen[1]);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(readfile(p_), image);
+    for (DdbHandle h : {r, w}) {
+      if (h < 0) continue;
+      SCOPED_TRACE(h == r ? "reader" : "writer");
+      EXPECT_TRUE(getelement(h, 100, "a", &t)) << ddb_error.code;
+      EXPECT_TRUE(t == std::string(3000, 'n')) << t.substr(0, 40);
+      EXPECT_TRUE(getelement(h, 100, "z", &t)) << ddb_error.code;
+      EXPECT_EQ(t, "new");
+    }
+    if (c.opens) {
+      ASSERT_EQ(putelement(w, 100, "b", "mine"), 0);
+      EXPECT_TRUE(getelement(r, 100, "b", &t));
+      ASSERT_EQ(ddb_close(w), 0);
+    } else {
+      // The reader holds the file again: another program may read it, not write it.
+      pid_t other = fork();
+      if (other == 0) {
+        forgetparent();
+        ddbg.lockwait = 100;
+        DdbHandle a = ddb_open(p_.c_str(), 0);
+        ddb_close(a);
+        DdbHandle b = ddb_open(p_.c_str(), 1);
+        _exit(a >= 0 && b < 0 && ddb_error.code == DDB_ERR_LOCKED ? 0 : 1);
+      }
+      waitpid(other, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_EQ(ddb_close(r), 0);
+    char report[1024];
+    EXPECT_EQ(ddb_check(p_.c_str(), 0, report, sizeof report), 0) << report;
+  }
 }
 
 // A writer killed in the middle of a change leaves its journal; the next program, even one that

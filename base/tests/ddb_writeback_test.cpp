@@ -232,6 +232,55 @@ TEST_F(DdbWriteBack, FailedWriteOutRollsBack) {
   }
 }
 
+// A change rolled back after a write-out for room had put some of its blocks into the file: a
+// read-only slot of the same program that read those blocks meanwhile (through the cache, or
+// through its stream window) reads the file's content again afterwards, not the change's.
+TEST_F(DdbWriteBack, ReaderSlotForgetsARolledBackChange) {
+  // ends: 'f' the change is given up and the flush rolls it back; 'c' a failing write of the
+  // close's write-out rolls it back. window: the reader reads through its stream window.
+  struct Case {
+    char ends;
+    bool window;
+  } cases[] = {{'f', false}, {'f', true}, {'c', false}, {'c', true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(1, c.ends) + (c.window ? " window" : " cache"));
+    ddb_reset();
+    std::string p = makefile(10);
+    auto before = readfile(p);
+    int f = ddb_blkopen(p.c_str(), 1);
+    int r = ddb_blkopen(p.c_str(), 0);
+    ASSERT_GE(f, 0);
+    ASSERT_GE(r, 0);
+    for (int b = 1; b <= 10; ++b) ASSERT_EQ(ddb_blkwrite(b, f, content(b, 1).data()), 0);
+    // Enough new blocks that the cache needs room: blocks 1..10 go out with the first write-out.
+    for (int b = 11; b < 11 + DDB_CACHEBLOCKS + 64; ++b) ASSERT_EQ(ddb_blkalloc(f), b);
+    ASSERT_EQ(ondisk(readfile(p), 3), content(3, 1));
+    std::vector<unsigned char> buf(DDB_BLOCKSIZE);
+    ASSERT_EQ(ddbi_blkread(r, 3, buf.data(), c.window ? 1 : 0), 0);
+    ASSERT_EQ(buf, content(3, 1));  // the change under way
+    if (c.ends == 'f') {
+      ddbi_txfail(f);
+      EXPECT_EQ(ddb_blkflush(f), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+    } else {
+      ddbi_setfaults(0, 2);
+      EXPECT_EQ(ddb_blkclose(f), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+      ddbi_setfaults(0, 0);
+    }
+    ASSERT_EQ(readfile(p), before);
+    for (int b = 1; b <= 10; ++b) {
+      ASSERT_EQ(ddbi_blkread(r, b, buf.data(), c.window ? 1 : 0), 0);
+      ASSERT_EQ(buf, content(b, 0)) << "block " << b;
+    }
+    EXPECT_EQ(ddb_blkread(r, 11, buf.data()), -1);  // past the file as it is again
+    ASSERT_EQ(ddb_blkclose(r), 0);
+    if (c.ends == 'f') ASSERT_EQ(ddb_blkclose(f), 0);
+    EXPECT_EQ(readfile(p), before);
+    std::filesystem::remove(p);
+  }
+}
+
 // Short changes of one open file, each ended by a flush: the first syncs the new journal's
 // folder, the journal, the modified flag, the changed blocks and the clean header; the ones
 // after it keep the emptied journal and sync four times. The close deletes the journal.

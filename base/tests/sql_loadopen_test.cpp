@@ -127,6 +127,44 @@ TEST_F(SqlLoadOpen, NameTakenMeanwhileKeepsTheOtherFile) {
   }
 }
 
+// A name that is no file: a folder, a symbolic link to nothing, to a folder or to a database.
+// The open that would create a database there refuses (the link to a database opens it); no
+// file is made beside it or behind a link, no descriptor and no file slot stay behind.
+TEST_F(SqlLoadOpen, NameThatIsNoFile) {
+  auto fds = [] {
+    int n = 0;
+    for ([[maybe_unused]] auto &e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  };
+  std::filesystem::create_directory(dir + "/folder");
+  std::filesystem::create_symlink(dir + "/nowhere.ddb", dir + "/dangling.ddb");
+  std::filesystem::create_symlink(dir + "/folder", dir + "/tofolder.ddb");
+  std::filesystem::create_symlink(db, dir + "/todb.ddb");
+  struct Case {
+    const char *name;
+    int result, code;
+  } cases[] = {
+      {"folder", -1, SQL_E_CREATE},
+      {"dangling.ddb", -1, SQL_E_CREATE},
+      {"tofolder.ddb", -1, SQL_E_CREATE},
+      {"todb.ddb", 1, SQL_OK},
+  };
+  const auto before = names();
+  const auto dbbytes = ddbtest::readfile(db);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int open0 = fds();
+    std::string file = dir + "/" + c.name;
+    EXPECT_EQ(sqe_open(file.c_str(), 1), c.result);
+    EXPECT_EQ(code(), c.code);
+    EXPECT_EQ(fds(), open0);
+    for (int s = 0; s < DDB_MAXFILES; ++s) EXPECT_EQ(ddb_blkfilename(s), nullptr);
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/folder"));
+    EXPECT_EQ(ddbtest::readfile(db), dbbytes);
+  }
+}
+
 // A writer killed at each write or sync of the creation (then the first write failing instead)
 // leaves no file, or the complete database; never a part of one, a journal or a temporary file.
 TEST_F(SqlLoadOpen, CrashOrFailureLeavesNoFileOrTheWholeDatabase) {
