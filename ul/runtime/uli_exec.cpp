@@ -25,8 +25,9 @@
 #include "uli_int.h"
 
 // Step budget for fuzzing and tests: -1 unlimited, else the number of opcodes that may still run
-// before the program stops with an internal error.
+// before the program stops with an internal error (it stays 0 after that stop).
 long uli_stepbudget = -1;
+int uli_singleops = 0;
 
 namespace {
 
@@ -1061,8 +1062,10 @@ ULI_HOT int op_loadint(Ctx &x) {
       }
       break;
     case HI_CONSTBIN:
-      // int + loadint k + arithmetic or comparison.
-      if (x.sp >= 1 && top(x)->type == ULI_INT && binfused(x, top(x), arg(x), x.pc + 2, 1))
+      // int + loadint k + arithmetic or comparison; k never goes onto the stack (the limit
+      // check of its push stays).
+      if (x.sp >= 1 && x.sp < ULI_STACKMAX && top(x)->type == ULI_INT &&
+          binfused(x, top(x), arg(x), x.pc + 2, 1))
         return 0;
       break;
     default: break;
@@ -1939,6 +1942,10 @@ ULI_HOT int landed(Ctx &x, int n) {
   return 0;
 }
 
+// Set when the step budget stops a dispatch loop (the single-opcode runs tell their own budget
+// of one from the program's errors by it).
+bool budgetspent = false;
+
 // The dispatch loop: runs until the counter reaches the end of the code, a ret or stop leaves
 // stopframes call frames (the frame count before a callback's frame; -1 for the main program,
 // which never stops that way) or a handler fails. The callback ends when its own frame returns:
@@ -1949,7 +1956,7 @@ ULI_HOT int landed(Ctx &x, int n) {
 // handled in place on the registers, and every other opcode goes through the handler table. The
 // jump goes by the item's dispatch index (UliInstr::disp), so a load that starts a fused
 // sequence lands on the label of that sequence's handler.
-int loop(UliProgram *p, int stopframes) {
+int runloop(UliProgram *p, int stopframes) {
   const int n = static_cast<int>(p->code.size());
   Ctx x{p, p->stack.cells, p->code.data(), p->stack.depth, p->pc, framebase(p)};
   x.ncode = n;
@@ -1999,10 +2006,7 @@ int loop(UliProgram *p, int stopframes) {
   do { \
     if (x.pc >= n) goto out; \
     assert(x.code[x.pc].kind == 0); \
-    if (__builtin_expect(x.budget-- == 0, 0)) { \
-      rc = uli_fail(ULI_ERR_INTERNAL); \
-      goto out; \
-    } \
+    if (__builtin_expect(x.budget-- == 0, 0)) goto spent; \
     goto *labels[x.code[x.pc].disp]; \
   } while (0)
   ULI_NEXT;
@@ -2120,11 +2124,77 @@ cold:
   if (rc < 0) goto out;
   ULI_NEXT;
 #undef ULI_NEXT
+spent:
+  // The budget has run out before the opcode at the counter, and stays run out: a callback
+  // stopped by it that a system function passes over (a sort's compare function) stops the
+  // caller at its next opcode too.
+  x.budget = 0;
+  budgetspent = true;
+  rc = uli_fail(ULI_ERR_INTERNAL);
 out:
   p->stack.depth = x.sp;
   p->pc = x.pc;
   if (limited) uli_stepbudget = static_cast<long>(x.budget);
   return rc < 0 ? -1 : 0;
+}
+
+// Programs loaded with uli_singleops: the dispatch loop runs one opcode per entry, with a step
+// budget of one that it spends on the opcode's dispatch, so that no fusion fits in (each checks
+// the budget for the opcodes it would add). The run's own budget (uli_stepbudget at the start,
+// -1 unlimited) is kept here meanwhile, shared by the loops of callbacks that the opcodes start;
+// a step that runs out of the budget of one goes on with the next opcode. nest counts the
+// nested loops; uli_stepbudget ends as the fused loop leaves it: the budget left.
+struct SingleRun {
+  long budget = -1;
+  int nest = 0;
+};
+SingleRun single;
+
+int singleloop(UliProgram *p, int stopframes) {
+  const long outer = uli_stepbudget;  // a callback: the opcode's own budget of the loop outside
+  if (single.nest++ == 0) single.budget = uli_stepbudget;
+  const int n = static_cast<int>(p->code.size());
+  int rc;
+  for (;;) {
+    if (single.budget == 0) {
+      uli_stepbudget = 0;  // the next opcode stops the program (or the end is reached)
+      rc = runloop(p, stopframes);
+      budgetspent = false;  // the program's own stop, not a step's
+      break;
+    }
+    if (single.budget > 0) single.budget--;
+    const int pc = p->pc, err = uli_err.code;
+    uli_stepbudget = 1;
+    budgetspent = false;
+    rc = runloop(p, stopframes);
+    // Ended, or failed in the opcode; else the budget of one ran out before the next opcode.
+    if (rc == 0 || !budgetspent) break;
+    uli_err.code = err;
+    // Every opcode but those that pass the control on moves the counter past itself and its
+    // argument only.
+    switch (pc < n ? p->code[pc].value : -1) {
+      case OPK_OPC_JUMP:
+      case OPK_OPC_JUMPZ:
+      case OPK_OPC_JUMPNZ:
+      case OPK_OPC_JUMPEQ:
+      case OPK_OPC_CALLU:
+      case OPK_OPC_RET:
+      case OPK_OPC_STOP:
+      case OPK_OPC_CALLS: break;
+      default:
+        if (p->pc != pc + 1 + (pc + 1 < n && p->code[pc + 1].kind != 0)) {
+          rc = uli_fail(ULI_ERR_INTERNAL);  // more than one opcode ran: a fault of the loop
+          goto done;
+        }
+    }
+  }
+done:
+  uli_stepbudget = --single.nest == 0 ? single.budget : outer;
+  return rc;
+}
+
+int loop(UliProgram *p, int stopframes) {
+  return p->single ? singleloop(p, stopframes) : runloop(p, stopframes);
 }
 
 }  // namespace
@@ -2435,6 +2505,16 @@ int stmtshape(const UliStmt &s) {
 void uli_fusehints(UliProgram *p) {
   const int n = static_cast<int>(p->code.size());
   UliInstr *c = p->code.data();
+  p->single = uli_singleops != 0;
+  p->stmts.clear();
+  p->cforms.clear();
+  if (p->single) {
+    for (int k = 0; k < n; k++) {
+      c[k].hint = HL_NONE;
+      c[k].disp = c[k].kind == 0 ? static_cast<uint8_t>(c[k].value) : 0;
+    }
+    return;
+  }
   for (int k = 0; k < n; k++) {
     c[k].hint = c[k].kind == 0 ? fusehint(c, n, k) : uint8_t{HL_NONE};
     c[k].disp = c[k].kind == 0 ? dispindex(c[k].value, c[k].hint) : 0;
@@ -2442,8 +2522,6 @@ void uli_fusehints(UliProgram *p) {
   // Statement forms, except where the load's own sequence covers the whole statement (v++ and
   // v = v + text); the argument item after the first opcode holds the statement's number. A
   // moving load starts only v = v op w.
-  p->stmts.clear();
-  p->cforms.clear();
   StmtParser sp{c, n};
   for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
     bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;

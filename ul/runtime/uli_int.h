@@ -174,11 +174,16 @@ struct UliProgram {
   int pc = 0;
   int callnest = 0;  // depth of uli_callfunc nesting
   bool loaded = false;
+  bool single = false;  // every opcode runs alone (uli_singleops when it was loaded)
   std::string name;
 };
 
 // Marks the load opcodes of the checked code with the fused sequence they start (uli_exec.cpp).
 void uli_fusehints(UliProgram *p);
+// Test switch, read by uli_fusehints: a program loaded while it is nonzero runs every opcode
+// alone (no fused sequences, statement forms or call forms), with the same results, errors and
+// step budget as the fused code is meant to give. Zero in every product.
+extern int uli_singleops;
 
 // Error helpers: set ULI_ERR and return -1.
 int uli_fail(int code);

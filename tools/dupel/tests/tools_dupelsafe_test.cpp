@@ -193,7 +193,10 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
     std::vector<pid_t> pids;
     size_t end = std::min(rounds.size(), first + kParallel);
     for (size_t i = first; i < end; ++i) {
+      // A fresh folder each round: the run log appended to by the rounds before would reach a
+      // file-size limit of its own (the long run makes a thousand rounds and more).
       std::string run = dir.file("run" + std::to_string(i - first));
+      fs::remove_all(run);
       fs::create_directories(run);
       writeFile(run + "/lib.ddb", lib);
       pid_t pid = fork();

@@ -9,6 +9,7 @@
 #include "ul_host.h"
 
 extern long uli_stepbudget;  // the interpreter's step budget (-1 unlimited)
+extern int uli_singleops;    // programs loaded while set run every opcode alone
 
 namespace {
 
@@ -67,6 +68,10 @@ B IF(std::vector<B> c, bool jnz = false) {
   };
 }
 
+// Void cells up to one below the stack limit over the variables g0 .. g2: the next push fills
+// the stack, the one after it overflows.
+void nearlimit(UlElem &e) { e.op(OPK_OPC_PUSH, ULI_STACKMAX - 4, OPK_ARG_INT); }
+
 // One program of a case table: the opcodes, the format printing the top of the stack ("" none),
 // the expected output and error code.
 struct FuseCase {
@@ -118,7 +123,8 @@ class UlFuse : public UlHost {
     e->op(OPK_OPC_CALLU, 0, OPK_ARG_USERFUNC).op(OPK_OPC_HLT);
   }
   static void callprog(UlElem *e, const CallCase &c, bool split);
-  // Runs the case's program with that many variables and checks its result, error and output.
+  // Runs the case's program with that many variables, fused and with every opcode alone, and
+  // checks its result, error and output; both ways stop at the same opcode.
   void expectcase(const FuseCase &c, int globals, Where w = GLOBALS) {
     SCOPED_TRACE(c.name);
     UlElem e;
@@ -127,10 +133,18 @@ class UlFuse : public UlHost {
       if (*c.fmt) print(b, c.fmt);
       b.op(OPK_OPC_HLT);
     });
-    ul_out().clear();
-    EXPECT_EQ(run(e), c.err ? -1 : 0);
-    EXPECT_EQ(uli_err.code, c.err);
-    EXPECT_EQ(ul_out(), c.out);
+    int pos[2];
+    for (int single = 0; single < 2; single++) {
+      SCOPED_TRACE(single ? "singly" : "fused");
+      ul_out().clear();
+      uli_singleops = single;
+      EXPECT_EQ(run(e), c.err ? -1 : 0);
+      uli_singleops = 0;
+      EXPECT_EQ(uli_err.code, c.err);
+      EXPECT_EQ(ul_out(), c.out);
+      pos[single] = uli_err.pos;
+    }
+    EXPECT_EQ(pos[0], pos[1]);
   }
 };
 
@@ -171,6 +185,8 @@ TEST_F(UlFuse, SameResultsAndErrorsAsSingleOpcodes) {
        "5",
        0},
       {"int_times_double", {I(3), D(0.5), O(OPK_OPC_MUL)}, "%g", "1.5", 0},
+      // The constant's push overflows the full stack, also where it never goes onto it.
+      {"const_bin_full_stack", {nearlimit, I(5), I(1), O(OPK_OPC_ADD)}, "", "", 7},
       {"int_div_double_zero", {I(3), D(0.0), O(OPK_OPC_DIV)}, "", "", 8},
       {"elem_store_read", {I(2), I(9), WR(0), I(2), I(9), WR(0), I(2), RD(0)}, "%d", "9", 0},
       {"elem_overwrite", {I(2), I(9), WR(0), I(2), D(2.5), WR(0), I(2), RD(0)}, "%g", "2.5", 0},
@@ -741,3 +757,55 @@ TEST_F(UlFuse, CallsAndReturnsKeepLimitsAndStepBudget) {
 }
 
 }  // namespace
+
+// A step budget that runs out in a callback (a sort's compare function, whose failed calls the
+// sort passes over) stays run out: for every budget up to the opcodes the program runs, the
+// opcodes one by one and the fused code stop at the same opcode with the same budget left.
+TEST_F(UlFuse, StepBudgetRunsOutInCallbacks) {
+  // int cmp(int a, int b) { return a - b; }
+  // main: g0[i] = (3 * i + 3) % 4 for i = 0..3; quicksort(g0, 4, cmp); print g0[0].
+  UlElem e;
+  e.globals = 1;
+  e.op(OPK_OPC_JUMP, 0, OPK_ARG_ADDRESS);
+  int f = e.here();
+  for (B b : {LS(-1), LS(-2), O(OPK_OPC_SUB), O(OPK_OPC_RET)}) b(e);
+  int start = e.here();
+  e.code[1].first = start;
+  e.funcs.push_back({1, 2, 0, f, start - 1});
+  for (int i = 0; i < 4; i++)
+    for (B b : {I(i), I((3 * i + 3) % 4), WR(0)}) b(e);
+  e.op(OPK_OPC_LOADUREF, 0, OPK_ARG_USERFUNC);  // the arguments, the last first
+  for (B b : {I(4), LV(0)}) b(e);
+  e.op(OPK_OPC_CALLS, sf("quicksort"), OPK_ARG_SYSFUNC).op(OPK_OPC_POP, 3, OPK_ARG_INT);
+  for (B b : {I(0), RD(0)}) b(e);
+  print(e, "%d");
+  e.op(OPK_OPC_HLT);
+  struct Outcome {
+    int rc, err, pos;
+    long left;
+    std::string out;
+  };
+  auto runway = [&](bool single, long budget) {
+    uli_singleops = single;
+    uli_stepbudget = budget;
+    ul_out().clear();
+    Outcome o{run(e), uli_err.code, uli_err.pos, uli_stepbudget, ul_out()};
+    uli_stepbudget = -1;
+    uli_singleops = 0;
+    return o;
+  };
+  const long big = 1000000;
+  Outcome all = runway(true, big);
+  ASSERT_EQ(all.rc, 0);
+  EXPECT_EQ(all.out, "3");
+  for (long k = 0; k <= big - all.left; k++) {
+    SCOPED_TRACE(k);
+    Outcome one = runway(true, k), fused = runway(false, k);
+    EXPECT_EQ(one.rc, fused.rc);
+    EXPECT_EQ(one.err, fused.err);
+    EXPECT_EQ(one.pos, fused.pos);
+    EXPECT_EQ(one.left, fused.left);
+    EXPECT_EQ(one.out, fused.out);
+    if (k < big - all.left) EXPECT_EQ(fused.err, ULI_ERR_INTERNAL);
+  }
+}

@@ -8,21 +8,8 @@
 #include "../../common/ul_tables.h"
 #include "../uli_int.h"
 #include "ul_call.h"
+#include "ul_capture.h"
 #include "ul_testutil.h"
-#include "utl_path.h"
-
-inline std::string &ul_out() {
-  static std::string s;
-  return s;
-}
-
-inline int ul_printf(UliProgram *p, UliCell *res) {
-  std::string out;
-  if (uli_format(p, uli_cellstr(uli_param(p, 1)), 2, out) < 0) return -1;
-  ul_out() += out;
-  uli_setint(res, static_cast<int>(out.size()));
-  return 0;
-}
 
 class UlHost : public ::testing::Test {
  protected:
@@ -30,12 +17,7 @@ class UlHost : public ::testing::Test {
   std::string db;
   void SetUp() override {
     db = dir.file("opkprog.vdb");
-    setenv("VUX_OPKLIB", db.c_str(), 1);
-    setenv("VUX_OPKNEW", dir.file("opknew.vdb").c_str(), 1);
-    utl_pathreset();
-    uli_init(0x40, nullptr);
-    uli_sethandler(opk_findsysfunc("printf"), ul_printf);
-    ul_out().clear();
+    ul_hoststart(db, dir.file("opknew.vdb"));
   }
   void TearDown() override { uli_reset(); }
 

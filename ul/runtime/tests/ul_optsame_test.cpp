@@ -10,10 +10,10 @@
 
 #include <filesystem>
 #include <map>
-#include <random>
 #include <regex>
 
 #include "../../../tools/common/tests/ctl_testrun.h"
+#include "ul_gen.h"
 
 namespace {
 
@@ -76,102 +76,14 @@ TEST(UlOptSame, EveryProgramGivesTheSameOutputOptimised) {
   }
 }
 
-// Random programs: int globals, functions with parameters and locals, assignments, compound
-// assignments, increments, if/else, bounded for loops, switch with fall-through and break,
-// calls of earlier functions, and expressions of every int operator (divisors are non-zero
-// constants); every function prints what it computes.
-struct Gen {
-  std::mt19937 rng;
-  int nfunc = 0;
-  explicit Gen(unsigned seed) : rng(seed) {}
-  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-  std::string var() {
-    static const char *const vars[] = {"a", "b", "x", "y", "z", "g0", "g1", "g2"};
-    return vars[pick(8)];
-  }
-  std::string expr(int depth) {
-    int k = depth <= 0 ? pick(2) : pick(12);
-    switch (k) {
-      case 0: return std::to_string(pick(7) - 2);
-      case 1: return var();
-      case 2: {
-        static const char *const ops[] = {
-            "+", "-", "*", "&", "|", "^", "==", "!=", "<", "<=", ">", ">=", "&&", "||"};
-        return "(" + expr(depth - 1) + " " + ops[pick(14)] + " " + expr(depth - 1) + ")";
-      }
-      case 3:
-        return "(" + expr(depth - 1) + (pick(2) ? " / " : " % ") + std::to_string(pick(5) + 1) +
-               ")";
-      case 4:
-        return "(" + expr(depth - 1) + (pick(2) ? " << " : " >> ") + std::to_string(pick(4)) + ")";
-      case 5: return std::string(pick(2) ? "-" : pick(2) ? "!" : "~") + "(" + expr(depth - 1) + ")";
-      case 6:
-        return "(" + expr(depth - 1) + " ? " + expr(depth - 1) + " : " + expr(depth - 1) + ")";
-      case 7:
-        if (nfunc > 0)
-          return "f" + std::to_string(pick(nfunc)) + "(" + expr(depth - 1) + ", " +
-                 expr(depth - 1) + ")";
-        return var();
-      default: return "(" + var() + " + " + std::to_string(pick(3)) + ")";
-    }
-  }
-  std::string stmt(int depth, const std::string &ind) {
-    int k = depth <= 0 ? pick(3) : pick(9);
-    std::string v = var();
-    switch (k) {
-      case 0: return ind + v + " = " + expr(2) + ";\n";
-      case 1: return ind + v + (pick(2) ? " += " : " -= ") + expr(1) + ";\n";
-      case 2: return ind + v + (pick(2) ? "++" : "--") + ";\n";
-      case 3:
-        return ind + "if (" + expr(2) + ")\n" + stmt(depth - 1, ind + "  ") + ind + "else\n" +
-               stmt(depth - 1, ind + "  ");
-      case 4:
-        return ind + "if (" + expr(1) + ") {\n" + stmt(depth - 1, ind + "  ") +
-               stmt(depth - 1, ind + "  ") + ind + "}\n";
-      case 5: {
-        // Each nesting depth has a loop variable of its own, which no statement assigns.
-        std::string c = depth == 2 ? "i" : depth == 1 ? "j" : "k";
-        return ind + "for (" + c + " = 0; " + c + " < " + std::to_string(pick(4)) + "; " + c +
-               "++) {\n" + stmt(depth - 1, ind + "  ") + ind + "}\n";
-      }
-      case 6: {
-        std::string s = ind + "switch (" + expr(1) + " & 3) {\n";
-        for (int c = 0; c < 3; c++) {
-          s += ind + "  case " + std::to_string(c) + ":\n" + stmt(depth - 1, ind + "    ");
-          if (pick(2)) s += ind + "    break;\n";
-        }
-        return s + ind + "  default:\n" + stmt(depth - 1, ind + "    ") + ind + "}\n";
-      }
-      case 7: return ind + "printf(\"%d\\n\", " + expr(2) + ");\n";
-      default: return ind + "if (" + expr(1) + ") return " + expr(1) + ";\n";
-    }
-  }
-  std::string program() {
-    std::string s = "int g0, g1 = 3, g2;\n";
-    int n = 3 + pick(4);
-    for (nfunc = 0; nfunc < n; nfunc++) {
-      s += "int f" + std::to_string(nfunc) +
-           "(int a, int b)\n{\n  int i, j, k, x, y = " + std::to_string(pick(5)) +
-           ", z;\n  x = 1;\n  z = a;\n";
-      for (int k = 0; k < 4 + pick(4); k++) s += stmt(2, "  ");
-      s += "  printf(\"f" + std::to_string(nfunc) + " %d %d %d %d\\n\", x, y, z, g0);\n  return " +
-           expr(2) + ";\n}\n";
-    }
-    s += "void main()\n{\n";
-    for (int f = 0; f < n; f++)
-      s += "  printf(\"%d\\n\", f" + std::to_string(f) + "(" + std::to_string(pick(9) - 3) + ", " +
-           std::to_string(pick(5)) + "));\n";
-    return s + "  printf(\"%d %d %d\\n\", g0, g1, g2);\n}\n";
-  }
-};
-
+// Random programs (ul_gen.h, plain: they never stop with a run-time error).
 TEST(UlOptSame, RandomProgramsGiveTheSameOutputOptimised) {
   ASSERT_TRUE(tst_needprogram("opk") && tst_needprogram("ulrun"));
   ctltest::TempDir tmp;
   for (unsigned seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE(seed);
     std::string name = "r" + std::to_string(seed), src = tmp.file(name + ".opk");
-    ctltest::writeFile(src, Gen(seed).program());
+    ctltest::writeFile(src, UlGen(seed).program());
     Outcome plain = build(tmp.file(name + "-O0"), src, name, "-O0");
     Outcome opt = build(tmp.file(name + "-O1"), src, name, "-O1");
     ASSERT_EQ(plain.compile.code, 0) << plain.compile.out << ctltest::readFile(src);

@@ -1,0 +1,38 @@
+// Fuzz target: the input seeds the random program generator (ul_gen.h, rich): its bytes hashed
+// give the seed, the first byte's low bit the optimisation level, the next two bytes a step
+// budget (a fraction of the opcodes the program runs). The program runs with every opcode alone
+// and with the interpreter's fused sequences, statement forms and call forms; any difference
+// aborts with both outcomes and the source on standard error. (Recursions to the stack limit
+// take too long for a fuzz input: ul_fusesame_test's long runs with VUX_ULSAME_DEEP have them.)
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ul_gen.h"
+#include "ul_samerun.h"
+
+void ddbi_setsync(int on);  // the design database layer's switch; the disk is not under test
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static const std::string dir = [] {
+    char t[] = "/tmp/ulsamefuzzXXXXXX";
+    return std::string(mkdtemp(t));
+  }();
+  static const std::string db = dir + "/p.vdb";
+  static bool started = (ul_hoststart(db, dir + "/new.vdb"), ddbi_setsync(0), true);
+  (void)started;
+  if (size == 0) return 0;
+  uint32_t seed = 2166136261u;  // FNV-1a
+  for (size_t i = 0; i < size; i++) seed = (seed ^ data[i]) * 16777619u;
+  const std::string source = UlGen(seed, true).program();
+  if (ul_compile(source, dir + "/p.opk", db, data[0] & 1) != 0) return 0;
+  unsigned budget = 0;
+  for (size_t i = 1; i < size && i < 3; i++) budget |= data[i] << ((i - 1) * 8);
+  std::string diff = ul_samecompare(db, 100000, &budget, 1, nullptr);
+  if (!diff.empty()) {
+    std::fprintf(stderr, "single and fused runs differ: %s\n%s", diff.c_str(), source.c_str());
+    std::abort();
+  }
+  return 0;
+}

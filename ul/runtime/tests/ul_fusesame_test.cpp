@@ -1,0 +1,132 @@
+// Random programs (ul_gen.h, rich) compiled at -O0 and -O1 give the same with every opcode run
+// alone as with the interpreter's fused sequences, statement forms and call forms: the same
+// result, output, error code and error position, and with step budgets the same stopping opcode
+// and budget left. A fixed set of seeds runs here; VUX_ULSAME_PROGRAMS=n compares n programs
+// instead (VUX_ULSAME_FIRST: the first seed, default 1; VUX_ULSAME_DEEP=1: every program ends
+// with a recursion to the stack limit), a long run that reports every program that differs.
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "ul_gen.h"
+#include "ul_host.h"
+#include "ul_samerun.h"
+
+namespace {
+
+constexpr long kCap = 400000;  // opcodes per run; longer programs are compared up to here
+
+class UlFuseSame : public UlHost {
+ protected:
+  // Compiles source at level opt and compares both ways with nbudgets budgets drawn from seed
+  // (the first 0: the run stops before its first opcode; see ul_samecompare). Returns what differed
+  // ("" none); *err receives the error code the run ended with (-1 when the compiler's checks
+  // refused the program).
+  std::string compare(const std::string &source, unsigned seed, int opt, int nbudgets, int *err) {
+    int rc = ul_compile(source, dir.file("p.opk"), db, opt);
+    *err = -1;
+    if (rc != 0) return rc > 0 ? "" : "not compiled";
+    std::mt19937 rng(seed * 2 + opt);
+    unsigned budgets[3] = {0, static_cast<unsigned>(rng() & 0xFFFF),
+                           static_cast<unsigned>(rng() & 0xFFFF)};
+    UlRunOutcome end;
+    std::string diff = ul_samecompare(db, kCap, budgets, nbudgets, &end);
+    *err = end.err;
+    return diff;
+  }
+};
+
+unsigned envnum(const char *name, unsigned def) {
+  const char *v = std::getenv(name);
+  return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : def;
+}
+
+TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
+  const unsigned first = envnum("VUX_ULSAME_FIRST", 1), count = envnum("VUX_ULSAME_PROGRAMS", 12);
+  const bool longrun = std::getenv("VUX_ULSAME_PROGRAMS") != nullptr,
+             alldeep = envnum("VUX_ULSAME_DEEP", 0) != 0;
+  std::map<int, int> ends;  // error code the runs ended with -> programs
+  int failures = 0;
+  for (unsigned seed = first; seed < first + count && failures < 5; seed++) {
+    UlGen gen(seed, true);
+    gen.deep = alldeep || (longrun && seed % 16 == 0);
+    const std::string source = gen.program();
+    // Optimised code drops the unused locals that make the recursion reach the stack limit
+    // soon: a deep program runs at -O0 only.
+    for (int opt = 0; opt < (gen.deep ? 1 : 2); opt++) {
+      int err;
+      std::string diff = compare(source, seed, opt, 3, &err);
+      ends[err]++;
+      if (diff.empty()) continue;
+      failures += diff != "not compiled";  // a fault of the compiler: the run goes on
+      ADD_FAILURE() << "seed " << seed << " -O" << opt << ": " << diff << "\n" << source;
+    }
+  }
+  if (longrun) {
+    for (auto [err, n] : ends) std::printf("ended with error %d: %d\n", err, n);
+    return;
+  }
+  // The fixed seeds reach the ends that matter: normal ends, a division by zero, a subscript out
+  // of range (a stack overflow: the directed programs below).
+  for (int err : {ULI_ERR_NONE, ULI_ERR_DIVZERO, ULI_ERR_SUBSCRIPT})
+    EXPECT_GT(ends[err], 0) << "no program ended with error " << err;
+}
+
+// The shapes that the generator makes rarely, at both levels: recursion to the stack limit
+// through the call and return forms (-O0: optimised code drops the locals that fill the stack),
+// the largest subscript and the first beyond it, int overflow, zero divisors in statements and
+// in returns.
+TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
+  struct Case {
+    const char *name, *source;
+    int err;
+    // -O0 only and without budgets: programs that fill the stack or an array of a million
+    // elements take long under the sanitizers.
+    bool heavy = false;
+  };
+  const Case cases[] = {
+      {"recursion_to_the_limit",
+       "int rec(int n, int acc)\n{\n"
+       "  int l0, l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12, l13, l14, l15, l16, l17;\n"
+       "  int l18, l19, l20, l21, l22, l23, l24, l25, l26, l27, l28, l29, l30, l31, l32, l33;\n"
+       "  if (n <= 0) return acc;\n  return rec(n - 1, acc + n);\n}\n"
+       "void main()\n{\n  printf(\"%d\\n\", rec(1000, 0));\n"
+       "  printf(\"%d\\n\", rec(1000000, 0));\n}\n",
+       ULI_ERR_OVERFLOW, true},
+      {"largest_subscript",
+       "int a[];\nvoid main()\n{\n  int i = 1048574, x;\n  a[i + 1] = 7;\n  x = a[i + 1];\n"
+       "  a[i] = a[i + 1] + x;\n  printf(\"%d %d\\n\", x, a[i]);\n  a[i + 2] = 1;\n}\n",
+       ULI_ERR_SUBSCRIPT, true},
+      {"negative_subscript",
+       "void main()\n{\n  int a[], i = 0, x = 4;\n  a[0] = 1;\n  if (a[i] < a[i + 1]) x++;\n"
+       "  printf(\"%d\\n\", x);\n  x = a[i - 1];\n}\n",
+       ULI_ERR_SUBSCRIPT},
+      {"overflow_wraps",
+       "int f(int a, int b)\n{\n  return a * 31 + b;\n}\nvoid main()\n{\n"
+       "  int x = 2147483647, y = 1;\n  x = x + y;\n  y = f(x, -1);\n  x++;\n"
+       "  printf(\"%d %d\\n\", x, y);\n}\n",
+       ULI_ERR_NONE},
+      {"divide_by_zero_in_return",
+       "int f(int a, int b)\n{\n  return a % b;\n}\nvoid main()\n{\n  int x = 7, y = 0;\n"
+       "  printf(\"%d\\n\", f(x, 2));\n  printf(\"%d\\n\", f(x, y));\n}\n",
+       ULI_ERR_DIVZERO},
+      {"budget_out_in_a_callback",  // the sort passes over the failed compare calls
+       "int cmp(int a, int b)\n{\n  return b - a;\n}\nvoid main()\n{\n  int w[], i;\n"
+       "  for (i = 0; i < 30; i++)\n    w[i] = i * 7 % 30;\n  quicksort(w, 30, cmp);\n"
+       "  printf(\"%d %d\\n\", w[0], w[29]);\n}\n",
+       ULI_ERR_NONE},
+      {"divide_by_zero_in_statement",
+       "void f(int y)\n{\n  int x = 7, z;\n  z = x / (y + 1);\n  printf(\"%d\\n\", z);\n"
+       "  z = x / y;\n}\nvoid main()\n{\n  f(0);\n}\n",
+       ULI_ERR_DIVZERO},
+  };
+  for (const Case &c : cases)
+    for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {
+      SCOPED_TRACE(std::string(c.name) + " -O" + std::to_string(opt));
+      int err;
+      EXPECT_EQ(compare(c.source, 7, opt, c.heavy ? -1 : 2, &err), "");
+      EXPECT_EQ(err, c.err);
+    }
+}
+
+}  // namespace

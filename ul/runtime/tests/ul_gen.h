@@ -1,0 +1,343 @@
+// Random User Language programs of a fixed seed, for the tests that run one program two ways and
+// compare (optimised and unoptimised code; every opcode alone and the interpreter's fused
+// sequences and statement forms).
+//
+// Plain programs: int globals, functions with parameters and locals, assignments, compound
+// assignments, increments, if/else, bounded for loops, switch with fall-through and break,
+// calls of earlier functions, and expressions of every int operator (divisors are non-zero
+// constants); every function prints what it computes. They never stop with a run-time error.
+//
+// Rich programs (UlGen::rich) add, on the same skeleton: double, char, string and array locals
+// and globals (a function's array of int, double or char elements, filled at its start);
+// comparisons of every kind between mixed types, strings included; element reads and stores
+// with subscripts v, v + 1, v - 1, constants, unchecked variables (negative or past the end),
+// the largest subscript and the first beyond it; loops over the array in the shapes of sorting,
+// counting and copying; ++ and -- of every variable and of elements; every compound assignment;
+// division and remainder by variables that may be zero; constants at the ends of the int range
+// (the arithmetic wraps); string assignments and appends of texts, chars and the string itself,
+// chars read from and written into strings; short functions of one to eight int parameters that
+// return an expression of up to five terms and + - * / %, called with variable and constant
+// arguments, h0 also as the compare function of a sort of an array; two-operand assignments
+// (also v = v op w); a recursive function called with a small depth and, rarely (deep), with
+// one that overflows the stack; deep programs also end with a recursion to the stack limit
+// through random statements (dive). Rich programs may stop with a run-time error.
+#pragma once
+
+#include <random>
+#include <string>
+
+struct UlGen {
+  std::mt19937 rng;
+  int nfunc = 0;
+  bool rich = false;
+  bool deep = false;  // rich: calls of the recursive function may overflow the stack
+  int nshort = 0;     // rich: short functions h0.. and their parameter counts
+  int hparams[5] = {};
+  bool near = false;  // rich: small subscripts only (statements of every recursion level)
+  explicit UlGen(unsigned seed, bool rich = false) : rng(seed), rich(rich) {}
+  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+  std::string num(int v) { return std::to_string(v); }
+
+  std::string var() {
+    static const char *const vars[] = {"a", "b", "x", "y", "z", "g0", "g1", "g2"};
+    if (rich && pick(4) == 0) {
+      static const char *const others[] = {"d", "c", "gd", "gc", "t"};
+      return others[pick(5)];
+    }
+    return vars[pick(8)];
+  }
+  // An int variable of the function (a parameter or a local that loops leave alone).
+  std::string ivar() {
+    static const char *const vars[] = {"a", "b", "x", "y", "z", "t", "g0", "g2"};
+    return vars[pick(8)];
+  }
+  // Rich: the array of an element access: the function's own or the global one.
+  std::string arr() { return pick(3) ? "la" : "ga"; }
+  // Rich: a subscript: mostly within the filled elements, rarely one that may lie anywhere (a
+  // variable as it stands, negative or far past the end) or at the end of the range.
+  std::string sub() {
+    switch (pick(32)) {
+      case 0:
+      case 1:
+      case 2: return "m";
+      case 3:
+      case 4: return "(m + 1)";
+      case 5:
+      case 6: return "(m - 1)";
+      case 7:
+      case 8:
+      case 9: return num(pick(8));
+      case 10:
+      case 11:
+      case 12: return "(" + ivar() + " & 7)";
+      case 13:
+        if (near) return "(" + ivar() + " & 7)";
+        return pick(3) ? ivar() : "(" + ivar() + (pick(2) ? " + 1)" : " - 1)");
+      case 14:
+        if (!near && pick(4) == 0) {
+          static const char *const far[] = {"1048575", "1048576", "-1", "(1048575 + m)"};
+          return far[pick(4)];
+        }
+        return "(m & 3)";
+      default: return "(" + ivar() + " & 3)";
+    }
+  }
+  std::string elem() { return arr() + "[" + sub() + "]"; }
+  std::string bigconst() {
+    static const char *const k[] = {"2147483647", "(-2147483647 - 1)", "65536", "1048575",
+                                    "-1",         "(2147483647 * 3)"};
+    return k[pick(6)];
+  }
+  std::string shortcall() {
+    int h = pick(nshort);
+    std::string s = "h" + num(h) + "(";
+    for (int i = 0; i < hparams[h]; i++) {
+      int k = pick(8);
+      s += (i ? ", " : "") + (k < 5 ? ivar() : k < 7 ? num(pick(9) - 4) : var());
+    }
+    return s + ")";
+  }
+
+  std::string expr(int depth) {
+    int k = depth <= 0 ? pick(2) : pick(rich ? 19 : 12);
+    switch (k) {
+      case 0: return std::to_string(pick(7) - 2);
+      case 1: return var();
+      case 2: {
+        static const char *const ops[] = {
+            "+", "-", "*", "&", "|", "^", "==", "!=", "<", "<=", ">", ">=", "&&", "||"};
+        return "(" + expr(depth - 1) + " " + ops[pick(14)] + " " + expr(depth - 1) + ")";
+      }
+      case 3:
+        return "(" + expr(depth - 1) + (pick(2) ? " / " : " % ") + std::to_string(pick(5) + 1) +
+               ")";
+      case 4:
+        return "(" + expr(depth - 1) + (pick(2) ? " << " : " >> ") + std::to_string(pick(4)) + ")";
+      case 5: return std::string(pick(2) ? "-" : pick(2) ? "!" : "~") + "(" + expr(depth - 1) + ")";
+      case 6:
+        return "(" + expr(depth - 1) + " ? " + expr(depth - 1) + " : " + expr(depth - 1) + ")";
+      case 7:
+        if (nfunc > 0)
+          return "f" + std::to_string(pick(nfunc)) + "(" + expr(depth - 1) + ", " +
+                 expr(depth - 1) + ")";
+        return var();
+      case 12: return elem();
+      case 13: return cond();
+      case 14:
+        // A divisor that may be zero (mostly kept odd).
+        return "(" + expr(depth - 1) + (pick(2) ? " / " : " % ") +
+               (pick(4) ? "(" + ivar() + " | 1)" : ivar()) + ")";
+      case 15: return shortcall();
+      case 16: return bigconst();
+      case 17: return "(" + var() + " " + (pick(2) ? "+" : "*") + " " + bigconst() + ")";
+      case 18: return "(" + elem() + (pick(2) ? " + " : " - ") + elem() + ")";
+      default: return "(" + var() + " + " + std::to_string(pick(3)) + ")";
+    }
+  }
+  // Rich: a comparison of two operands of the shapes the interpreter decodes, of any types.
+  std::string cond() {
+    static const char *const rel[] = {"<", "<=", "==", "!=", ">=", ">"};
+    std::string r = rel[pick(6)];
+    auto operand = [this]() -> std::string {
+      switch (pick(7)) {
+        case 0: return var();
+        case 1: return ivar();
+        case 2: return num(pick(7) - 3);
+        case 3: return elem();
+        case 4: return "(" + ivar() + (pick(2) ? " + " : " - ") + ivar() + ")";
+        case 5: return pick(2) ? "d" : "c";
+        default: return "(" + ivar() + " * " + ivar() + ")";
+      }
+    };
+    if (pick(8) == 0) {
+      static const char *const texts[] = {"s", "gs", "\"ab\"", "\"\""};
+      return "(s " + r + " " + texts[pick(4)] + ")";
+    }
+    return "(" + operand() + " " + r + " " + operand() + ")";
+  }
+
+  std::string stmt(int depth, const std::string &ind) {
+    int k = depth <= 0 ? pick(rich ? 5 : 3) : pick(rich ? 18 : 9);
+    if (rich && depth <= 0 && k >= 3) k += 6;  // the rich statements without nesting
+    std::string v = var();
+    switch (k) {
+      case 0: return ind + v + " = " + expr(2) + ";\n";
+      case 1: return ind + v + (pick(2) ? " += " : " -= ") + expr(1) + ";\n";
+      case 2: return ind + v + (pick(2) ? "++" : "--") + ";\n";
+      case 3:
+        return ind + "if (" + (rich && pick(2) ? cond() : expr(2)) + ")\n" +
+               stmt(depth - 1, ind + "  ") + ind + "else\n" + stmt(depth - 1, ind + "  ");
+      case 4:
+        return ind + "if (" + expr(1) + ") {\n" + stmt(depth - 1, ind + "  ") +
+               stmt(depth - 1, ind + "  ") + ind + "}\n";
+      case 5: {
+        // Each nesting depth has a loop variable of its own, which no statement assigns.
+        std::string c = depth == 2 ? "i" : depth == 1 ? "j" : "k";
+        return ind + "for (" + c + " = 0; " + c + " < " + std::to_string(pick(4)) + "; " + c +
+               "++) {\n" + stmt(depth - 1, ind + "  ") + ind + "}\n";
+      }
+      case 6: {
+        std::string s = ind + "switch (" + expr(1) + " & 3) {\n";
+        for (int c = 0; c < 3; c++) {
+          s += ind + "  case " + std::to_string(c) + ":\n" + stmt(depth - 1, ind + "    ");
+          if (pick(2)) s += ind + "    break;\n";
+        }
+        return s + ind + "  default:\n" + stmt(depth - 1, ind + "    ") + ind + "}\n";
+      }
+      case 7: return ind + "printf(\"%d\\n\", " + expr(2) + ");\n";
+      case 8: return ind + "if (" + expr(1) + ") return " + expr(1) + ";\n";
+      case 9: {
+        // Element stores: an expression, a variable, a constant, another element.
+        std::string val = pick(4) == 0   ? expr(1)
+                          : pick(3) == 0 ? var()
+                          : pick(2)      ? num(pick(9) - 4)
+                                         : elem();
+        return ind + elem() + " = " + val + ";\n";
+      }
+      case 10: {
+        static const char *const ops[] = {
+            "+=", "-=", "*=", "/=", "%=", "<<=", ">>=", "&=", "|=", "^="};
+        int o = pick(10);
+        std::string rhs = o == 3 || o == 4 ? (pick(3) ? num(pick(5) + 1) : ivar()) : expr(1);
+        return ind + (pick(3) ? v : elem()) + " " + ops[o] + " " + rhs + ";\n";
+      }
+      case 11: {
+        std::string target = pick(3) ? v : elem();
+        switch (pick(4)) {
+          case 0: return ind + target + "++;\n";
+          case 1: return ind + target + "--;\n";
+          case 2: return ind + "++" + target + ";\n";
+          default: return ind + ivar() + " = " + target + "++;\n";
+        }
+      }
+      case 12: {
+        // Strings: assignments, appends of texts, chars and the string itself (kept short).
+        std::string str = pick(3) ? "s" : "gs";
+        switch (pick(8)) {
+          case 0: return ind + str + " = \"" + std::string(1, 'a' + pick(26)) + "\";\n";
+          case 1: return ind + str + " = " + str + " + \"xy\";\n";
+          case 2: return ind + str + " = " + str + " + " + (pick(2) ? "c" : "gc") + ";\n";
+          case 3:
+            return ind + "if (strlen(" + str + ") < 40) " + str + " = " + str + " + " + str + ";\n";
+          case 4: return ind + str + " += \"z\";\n";
+          case 5: return ind + "s = gs + s;\n";
+          case 6: return ind + (pick(2) ? "c" : "gc") + " = " + str + "[" + sub() + "];\n";
+          default: return ind + str + "[" + sub() + "] = " + (pick(2) ? "c" : "gc") + ";\n";
+        }
+      }
+      case 13: {
+        // A loop over the filled elements in the shapes of sorting, counting and copying.
+        std::string body;
+        switch (pick(6)) {
+          case 0:
+            body = ind + "  if (la[m] > la[m + 1]) {\n" + ind + "    t = la[m];\n" + ind +
+                   "    la[m] = la[m + 1];\n" + ind + "    la[m + 1] = t;\n" + ind + "  }\n";
+            break;
+          case 1: body = ind + "  if (la[m]) " + ivar() + "++;\n"; break;
+          case 2: body = ind + "  la[m] = " + ivar() + " + m;\n"; break;
+          case 3: body = ind + "  " + ivar() + " = " + ivar() + " + la[m];\n"; break;
+          case 4: body = ind + "  la[m + 1] = la[m];\n"; break;
+          default: body = ind + "  if (" + cond() + ") " + ivar() + " = " + ivar() + " - m;\n";
+        }
+        return ind + "for (m = 0; m < " + num(pick(7)) + "; m++)\n" + ind + "{\n" + body + ind +
+               "}\n";
+      }
+      case 14:
+        if (pick(4) == 0)  // h0 called back by the sort (on elements of any type)
+          return ind + "t = quicksort(" + arr() + ", " + (pick(2) ? num(pick(8)) : "(x & 7)") +
+                 ", h0);\n";
+        return ind + ivar() + " = " + shortcall() + ";\n";
+      case 15:
+        return ind + ivar() + " = rec(" + (deep && pick(8) == 0 ? "1000000" : num(pick(20))) +
+               ", " + ivar() + ");\n";
+      case 16: return ind + v + " = " + cond() + ";\n";
+      default: {
+        // Two-operand assignments, also of the form v = v op w.
+        static const char *const ops[] = {" + ", " - ", " * "};
+        std::string dst = ivar(), w = pick(2) ? ivar() : num(pick(9) - 4);
+        return ind + dst + " = " + (pick(2) ? dst : ivar()) + ops[pick(3)] + w + ";\n";
+      }
+    }
+  }
+
+  // Rich: short functions h0.. (one to eight int parameters, an expression of up to five terms
+  // and + - * / %, sometimes an early return) and the recursive rec.
+  std::string shortfuncs() {
+    std::string s;
+    nshort = 2 + pick(4);
+    static const char *const params[] = {"p", "q", "r", "u", "v", "w", "e", "o"};
+    for (int h = 0; h < nshort; h++) {
+      // h0 has two parameters: it serves as a sort's compare function too.
+      int n = hparams[h] = h == 0 ? 2 : pick(4) ? 1 + pick(3) : 4 + pick(5);
+      s += "int h" + num(h) + "(";
+      for (int i = 0; i < n; i++) s += std::string(i ? ", " : "") + "int " + params[i];
+      s += ")\n{\n";
+      auto term = [&]() -> std::string {
+        int k = pick(6);
+        return k < 3 ? params[pick(n)] : k < 5 ? num(pick(40) - 5) : "g1";
+      };
+      if (pick(3) == 0) s += "  if (p < " + term() + ") return p - " + term() + ";\n";
+      std::string e = pick(3) ? params[pick(n)] : term();
+      static const char *const ops[] = {" + ", " - ", " * ", " / ", " % "};
+      for (int i = pick(5); i > 0; i--) {
+        int o = pick(5);
+        // A divisor: a constant other than zero or a parameter (which may be zero).
+        e += ops[o] + (o < 3 ? term() : pick(3) ? num(pick(7) + 1) : params[pick(n)]);
+      }
+      s += "  return " + e + ";\n}\n";
+    }
+    // rec's locals fill the stack in fewer levels (a deep call reaches the limit sooner).
+    s += "int rec(int n, int acc)\n{\n  int ";
+    for (int i = 0; i < 40; i++) s += (i ? ", l" : "l") + num(i);
+    return s + ";\n  if (n <= 0) return acc;\n  return rec(n - 1, acc + n);\n}\n";
+  }
+
+  // Rich and deep: dive, whose random statements run at every level of a recursion that
+  // overflows the stack; its locals (a random number) make the stack full at some opcode of
+  // those statements, a different one from program to program.
+  std::string dive() {
+    std::string s = "int dive(int n, int a)\n{\n  int i, j, k, x, y = 1, z, m, t, b";
+    for (int i = 200 + pick(100); i > 0; i--) s += ", l" + num(i);
+    s += ";\n  double d = 0.5;\n  char c = 'x';\n  string s = \"s\";\n  int la[];\n"
+         "  la[0] = n;\n  la[1] = a;\n  la[2] = 3;\n";
+    near = true;  // a large array at each of thousands of levels would take all memory
+    for (int k = 2 + pick(4); k > 0; k--) s += stmt(1, "  ");
+    near = false;
+    return s + "  if (n <= 0) return a + x;\n  return dive(n - 1, x + a);\n}\n";
+  }
+
+  std::string program() {
+    std::string s = "int g0, g1 = 3, g2;\n";
+    if (rich) {
+      s += "double gd = " + num(pick(9) - 4) + ".5;\nchar gc = '" + std::string(1, 'a' + pick(26)) +
+           "';\nint ga[];\nstring gs = \"g\";\n";
+      s += shortfuncs();
+      if (deep) s += dive();
+    }
+    int n = 3 + pick(4);
+    for (nfunc = 0; nfunc < n; nfunc++) {
+      s += "int f" + std::to_string(nfunc) +
+           "(int a, int b)\n{\n  int i, j, k, x, y = " + std::to_string(pick(5)) +
+           ", z;\n  x = 1;\n  z = a;\n";
+      if (rich) {
+        static const char *const types[] = {"int", "int", "double", "char"};
+        s += "  int m, t;\n  double d = " + num(pick(9) - 4) + ".25;\n  char c = '" +
+             std::string(1, 'A' + pick(26)) + "';\n  string s = \"s\";\n  " + types[pick(4)] +
+             " la[];\n  for (m = 0; m < 6; m++)\n    la[m] = (m * " + num(pick(9) + 1) + " + " +
+             num(pick(9)) + ") % 7;\n  t = m;\n  m = 1;\n";
+        if (nfunc == 0) s += "  for (m = 0; m < 4; m++)\n    ga[m] = m * 3;\n  m = 1;\n";
+      }
+      for (int k = 0; k < 4 + pick(rich ? 8 : 4); k++) s += stmt(2, "  ");
+      s += "  printf(\"f" + std::to_string(nfunc) + " %d %d %d %d\\n\", x, y, z, g0);\n";
+      if (rich) s += "  printf(\"%g %d %s %g %d\\n\", d, c, s, la[0] + la[1] + la[2], la[5]);\n";
+      s += "  return " + expr(2) + ";\n}\n";
+    }
+    s += "void main()\n{\n";
+    for (int f = 0; f < n; f++)
+      s += "  printf(\"%d\\n\", f" + std::to_string(f) + "(" + std::to_string(pick(9) - 3) + ", " +
+           std::to_string(pick(5)) + "));\n";
+    if (rich) s += "  printf(\"%g %c %s %d\\n\", gd, gc, gs, ga[0] + ga[3]);\n";
+    if (deep) s += "  printf(\"%d\\n\", dive(1000000, 1));\n";
+    return s + "  printf(\"%d %d %d\\n\", g0, g1, g2);\n}\n";
+  }
+};

@@ -1,0 +1,105 @@
+// Runs a User Language program two ways and compares: every opcode alone (uli_singleops) and the
+// interpreter's fused sequences, statement forms and call forms. The source is compiled in
+// process (the compiler's library) and stored as program "p" in the program database; both runs
+// load it from there. Shared by the random-program test and its fuzz target (no test framework
+// here: the host is ul_capture.h's).
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "../uli_int.h"
+#include "opk_int.h"
+#include "ul_capture.h"
+
+extern long uli_stepbudget;  // the interpreter's step budget (-1 unlimited)
+
+// What a run gives: uli_run's result, the error code, the code position where the run stopped
+// (the end of the code when it ended), the step budget left afterwards (-1 for an unlimited
+// run) and the output.
+struct UlRunOutcome {
+  int rc = 0, err = 0, pos = 0;
+  long left = -1;
+  std::string out;
+  bool operator==(const UlRunOutcome &o) const {
+    return rc == o.rc && err == o.err && pos == o.pos && left == o.left && out == o.out;
+  }
+  std::string text() const {
+    char head[128];
+    std::snprintf(head, sizeof head, "rc %d error %d at %d, budget left %ld, output:\n", rc, err,
+                  pos, left);
+    return head + out;
+  }
+};
+
+// Compiles source (written to the file src) with optimisation level opt into program "p" of the
+// database db. 0; 1 when the compiler's code checks refuse it (a division by a constant zero at
+// -O1); -1 for any other compiler error.
+inline int ul_compile(const std::string &source, const std::string &src, const std::string &db,
+                      int opt) {
+  FILE *fp = std::fopen(src.c_str(), "wb");
+  if (!fp) return -1;
+  bool written = std::fwrite(source.data(), 1, source.size(), fp) == source.size();
+  if (std::fclose(fp) != 0 || !written) return -1;
+  opk_resetstate();
+  opk_g.quiet = 1;
+  opk_g.optlevel = opt;
+  opk_g.errmode = 1;
+  opk_g.wrnlevel = 0;
+  opk_g.lstlevel = 0;
+  opk_g.progdb = db;
+  int k = opk_gcprog(OPK_U_PROGSRC, src);
+  int rc = -1;
+  if (k >= 0) {
+    OpkUnit *u = opk_g.units[k];
+    if (opk_progread(u) == 0 && opk_g.errors == 0) {
+      if (opt > 0) opk_optimize(u);
+      opk_accessmask(u);
+      if (opk_checkprog(u) < 0 || opk_g.errors)
+        rc = 1;
+      else
+        rc = opk_progstore(db, "p", u) < 0 ? -1 : 0;
+    }
+  }
+  opk_resetstate();
+  return rc;
+}
+
+// Runs program "p" of db once, every opcode alone or not, with a step budget (-1 unlimited).
+inline UlRunOutcome ul_runway(const std::string &db, bool single, long budget) {
+  uli_singleops = single;
+  uli_stepbudget = budget;
+  ul_out().clear();
+  UlRunOutcome o;
+  int pos;
+  o.rc = uli_run(&pos, "p", db.c_str(), 0);
+  o.err = uli_err.code;
+  o.pos = uli_err.pos;
+  o.left = uli_stepbudget;
+  o.out = ul_out();
+  uli_stepbudget = -1;
+  uli_singleops = 0;
+  return o;
+}
+
+// Compares both ways on the program stored in db: with the budget cap (a program that runs
+// longer is compared up to the cap), then with the budgets of the list budgets[0 .. nbudgets)
+// taken as fractions in 1/65536 of the opcodes the capped run took (and one opcode short of
+// all; nbudgets -1: the capped runs alone). Returns "" when they agree, else what differed;
+// *end (when given) receives the outcome of the capped fused run.
+inline std::string ul_samecompare(const std::string &db, long cap, const unsigned *budgets,
+                                  int nbudgets, UlRunOutcome *end) {
+  UlRunOutcome one = ul_runway(db, true, cap), fused = ul_runway(db, false, cap);
+  if (end) *end = fused;
+  if (!(one == fused))
+    return "budget " + std::to_string(cap) + ": singly " + one.text() + "\nfused " + fused.text();
+  const long n = one.left >= 0 ? cap - one.left : cap;
+  for (int i = 0; i <= nbudgets && n > 0; i++) {
+    long b =
+        i < nbudgets ? static_cast<long>(budgets[i] * static_cast<unsigned long>(n) >> 16) : n - 1;
+    one = ul_runway(db, true, b);
+    fused = ul_runway(db, false, b);
+    if (!(one == fused))
+      return "budget " + std::to_string(b) + ": singly " + one.text() + "\nfused " + fused.text();
+  }
+  return "";
+}
