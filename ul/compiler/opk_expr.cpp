@@ -633,14 +633,18 @@ int refparam(int ptype, OpkOperand *arg) {
   }
   int m = arg->subs;
   if (codepass() && m > 0 && arg->subcodestart >= 0) {
+    // The subscripts' code again, for the store. In unreachable code that the optimiser does
+    // not emit there is none, and nothing is emitted now either.
     int s = arg->subcodestart, e = arg->subcodeend;
-    if (e < s || e >= U().codecount) {
-      opk_error(opk_msg(OPK_M_ERRINTERN), -1, "refparam");
-      return -1;
-    }
-    for (int k = s; k <= e; k++) {
-      OpkCodeItem it = U().code[k];
-      if (opk_emititem(it.value, it.kind) < 0) return -1;
+    if (opk_emitting()) {
+      if (e < s || e >= U().codecount) {
+        opk_error(opk_msg(OPK_M_ERRINTERN), -1, "refparam");
+        return -1;
+      }
+      for (int k = s; k <= e; k++) {
+        OpkCodeItem it = U().code[k];
+        if (opk_emititem(it.value, it.kind) < 0) return -1;
+      }
     }
     if (opk_emitswap(m) < 0 || opk_emitswap(m + 1) < 0) return -1;
     if (opk_store(arg) < 0) return -1;

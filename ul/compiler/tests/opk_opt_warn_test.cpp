@@ -119,6 +119,25 @@ void main() { f(1); g(3); }
   }
 }
 
+TEST_F(OptRun, ElementArgumentWrittenBackInUnreachableCode) {
+  // f assigns its parameter, so an element argument is written back after the call: in code
+  // that the optimiser leaves out, the element's subscript has no code to repeat either.
+  const char *src = R"(int f(int a, int b) { b = a; return b; }
+void main()
+{
+  int x, m, la[];
+  if (0) x = f(1, la[m]);
+  if (x) { if (0) x = f(2, la[m + 1]); }
+}
+)";
+  for (const char *level : {"-O0", "-O1"}) {
+    SCOPED_TRACE(level);
+    RunResult r = compile(src, {level});
+    EXPECT_EQ(r.code, 0) << afterbanner(r);
+    EXPECT_EQ(afterbanner(r).find("INTERNER FEHLER"), std::string::npos) << afterbanner(r);
+  }
+}
+
 TEST_F(OptRun, LibraryFunctionsAndDynamicLibraries) {
   dir_.write("lb.opk", "int lf() { return 1; }\nint lg(int x) { return x + 1; }\n");
   RunResult r = runopk(dir_.path(), {"lb.opk", "-cl", "-O", "-ulp", "p.vdb"});
