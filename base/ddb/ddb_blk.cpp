@@ -467,6 +467,17 @@ bool joined[DDB_MAXFILES] = {};
 
 bool samefile(const DdbFile &a, const DdbFile &b) { return a.dev == b.dev && a.ino == b.ino; }
 
+// Whole blocks of a file of that status (at most 2^26).
+int blocksof(const struct stat &st) {
+  return static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
+}
+
+// Takes the size of slot f's file anew from the disk (unchanged when it cannot be had).
+void sizefromdisk(DdbFile &f) {
+  struct stat st;
+  if (fstat(f.fd, &st) == 0) f.fileblocks = blocksof(st);
+}
+
 // The count as a search finds it (sharers[] must equal it for every slot in use).
 [[maybe_unused]] int sharersfound(int file) {
   int n = 0;
@@ -537,7 +548,7 @@ int refreshreaders(int file) {
   const DdbFile &f = ddbg.files[file];
   for (int s = 0; s < DDB_MAXFILES; ++s) {
     DdbFile &o = ddbg.files[s];
-    if (s == file || !o.inuse || o.writable || o.dev != f.dev || o.ino != f.ino) continue;
+    if (s == file || !o.inuse || o.writable || !samefile(o, f)) continue;
     unsigned char b[DDB_BLOCKSIZE];
     if (ddbi_pread(o.fd, b, DDB_BLOCKSIZE, 0) < 0) return -1;
     parseheader(o, b, false);
@@ -567,7 +578,7 @@ void fillslot(int s, const char *name, const std::string &path, int fd, int writ
   if (fstat(fd, &st) == 0) {
     f.dev = st.st_dev;
     f.ino = st.st_ino;
-    f.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
+    f.fileblocks = blocksof(st);
   }
   setsharers(s, true);
 }
@@ -888,9 +899,7 @@ static int readersafresh(int s) {
     ddbi_cachedrop(o);
     r.wincount = 0;
     r.livehead = 0;
-    struct stat st;
-    if (fstat(r.fd, &st) == 0)
-      r.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
+    sizefromdisk(r);
   }
   return refreshreaders(s) < 0 ? ddbi_fileerror(DDB_ERR_ACCESS, s) : 0;
 }
@@ -917,9 +926,7 @@ static int lockslot(int s, bool recover = true) {
     ddb_error = err;
     return -1;
   }
-  struct stat st;
-  if (fstat(f.fd, &st) == 0)
-    f.fileblocks = static_cast<int>(std::min<off_t>(st.st_size / DDB_BLOCKSIZE, 1 << 26));
+  sizefromdisk(f);
   return 0;
 }
 

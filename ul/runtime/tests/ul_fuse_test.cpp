@@ -8,9 +8,6 @@
 #include "ul_build.h"
 #include "ul_host.h"
 
-extern long uli_stepbudget;  // the interpreter's step budget (-1 unlimited)
-extern int uli_singleops;    // programs loaded while set run every opcode alone
-
 namespace {
 
 B LV(int g) {
@@ -136,13 +133,11 @@ class UlFuse : public UlHost {
     int pos[2];
     for (int single = 0; single < 2; single++) {
       SCOPED_TRACE(single ? "singly" : "fused");
-      ul_out().clear();
-      uli_singleops = single;
-      EXPECT_EQ(run(e), c.err ? -1 : 0);
-      uli_singleops = 0;
-      EXPECT_EQ(uli_err.code, c.err);
-      EXPECT_EQ(ul_out(), c.out);
-      pos[single] = uli_err.pos;
+      UlRunOutcome o = ul_runonce([&] { return run(e); }, single, -1);
+      EXPECT_EQ(o.rc, c.err ? -1 : 0);
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_EQ(o.out, c.out);
+      pos[single] = o.pos;
     }
     EXPECT_EQ(pos[0], pos[1]);
   }
@@ -307,6 +302,9 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
   const B g0_5_3 = [](UlElem &e) {
     for (B b : {I(0), I(5), WR(0), I(1), I(3), WR(0), I(0), SV(1)}) b(e);
   };
+  // if (g2 < g3 - 1 - g1) as the compiler writes a for condition: the operands swapped.
+  const B SWAPPEDLT = IF(
+      {LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT), O(OPK_OPC_CMPLT)});
   const B RDNEXT = [](UlElem &e) {
     for (B b : {LV(1), O(OPK_OPC_INCR), RD(0)}) b(e);
   };
@@ -339,26 +337,16 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
        "",
        15},
       {"cmp_swapped_expr",  // g2 < g3 - 1 - g1 as the compiler writes a for condition
-       {I(2), SV(1), I(5), SV(2), I(10), SV(3),
-        IF({LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
-            O(OPK_OPC_CMPLT)})},
+       {I(2), SV(1), I(5), SV(2), I(10), SV(3), SWAPPEDLT},
        "%d",
        "1",
        0},
       {"cmp_swapped_expr_double",
-       {I(2), SV(1), D(6.5), SV(2), I(10), SV(3),
-        IF({LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
-            O(OPK_OPC_CMPLT)})},
+       {I(2), SV(1), D(6.5), SV(2), I(10), SV(3), SWAPPEDLT},
        "%d",
        "1",
        0},
-      {"cmp_swapped_expr_equal",
-       {I(2), SV(1), I(7), SV(2), I(10), SV(3),
-        IF({LV(3), O(OPK_OPC_DECR), LV(1), O(OPK_OPC_SUB), LV(2), O(OPK_OPC_XCHGT),
-            O(OPK_OPC_CMPLT)})},
-       "%d",
-       "0",
-       0},
+      {"cmp_swapped_expr_equal", {I(2), SV(1), I(7), SV(2), I(10), SV(3), SWAPPEDLT}, "%d", "0", 0},
       {"cmp_elem_pair_of_int",
        {I(0), SV(1), I(3), SV(0), IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPGT)})},
        "",
@@ -780,32 +768,17 @@ TEST_F(UlFuse, StepBudgetRunsOutInCallbacks) {
   for (B b : {I(0), RD(0)}) b(e);
   print(e, "%d");
   e.op(OPK_OPC_HLT);
-  struct Outcome {
-    int rc, err, pos;
-    long left;
-    std::string out;
-  };
   auto runway = [&](bool single, long budget) {
-    uli_singleops = single;
-    uli_stepbudget = budget;
-    ul_out().clear();
-    Outcome o{run(e), uli_err.code, uli_err.pos, uli_stepbudget, ul_out()};
-    uli_stepbudget = -1;
-    uli_singleops = 0;
-    return o;
+    return ul_runonce([&] { return run(e); }, single, budget);
   };
   const long big = 1000000;
-  Outcome all = runway(true, big);
+  UlRunOutcome all = runway(true, big);
   ASSERT_EQ(all.rc, 0);
   EXPECT_EQ(all.out, "3");
   for (long k = 0; k <= big - all.left; k++) {
     SCOPED_TRACE(k);
-    Outcome one = runway(true, k), fused = runway(false, k);
-    EXPECT_EQ(one.rc, fused.rc);
-    EXPECT_EQ(one.err, fused.err);
-    EXPECT_EQ(one.pos, fused.pos);
-    EXPECT_EQ(one.left, fused.left);
-    EXPECT_EQ(one.out, fused.out);
+    UlRunOutcome one = runway(true, k), fused = runway(false, k);
+    EXPECT_EQ(one.text(), fused.text());
     if (k < big - all.left) EXPECT_EQ(fused.err, ULI_ERR_INTERNAL);
   }
 }

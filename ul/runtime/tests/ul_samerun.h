@@ -4,32 +4,11 @@
 // load it from there. Shared by the random-program test and its fuzz target (no test framework
 // here: the host is ul_capture.h's).
 #pragma once
-#include <cstdio>
 #include <string>
 
 #include "../uli_int.h"
 #include "opk_int.h"
 #include "ul_capture.h"
-
-extern long uli_stepbudget;  // the interpreter's step budget (-1 unlimited)
-
-// What a run gives: uli_run's result, the error code, the code position where the run stopped
-// (the end of the code when it ended), the step budget left afterwards (-1 for an unlimited
-// run) and the output.
-struct UlRunOutcome {
-  int rc = 0, err = 0, pos = 0;
-  long left = -1;
-  std::string out;
-  bool operator==(const UlRunOutcome &o) const {
-    return rc == o.rc && err == o.err && pos == o.pos && left == o.left && out == o.out;
-  }
-  std::string text() const {
-    char head[128];
-    std::snprintf(head, sizeof head, "rc %d error %d at %d, budget left %ld, output:\n", rc, err,
-                  pos, left);
-    return head + out;
-  }
-};
 
 // Compiles source (written to the file src) with optimisation level opt into program "p" of the
 // database db. 0; 1 when the compiler's code checks refuse it (a division by a constant zero at
@@ -66,19 +45,12 @@ inline int ul_compile(const std::string &source, const std::string &src, const s
 
 // Runs program "p" of db once, every opcode alone or not, with a step budget (-1 unlimited).
 inline UlRunOutcome ul_runway(const std::string &db, bool single, long budget) {
-  uli_singleops = single;
-  uli_stepbudget = budget;
-  ul_out().clear();
-  UlRunOutcome o;
-  int pos;
-  o.rc = uli_run(&pos, "p", db.c_str(), 0);
-  o.err = uli_err.code;
-  o.pos = uli_err.pos;
-  o.left = uli_stepbudget;
-  o.out = ul_out();
-  uli_stepbudget = -1;
-  uli_singleops = 0;
-  return o;
+  return ul_runonce(
+      [&db] {
+        int pos;
+        return uli_run(&pos, "p", db.c_str(), 0);
+      },
+      single, budget);
 }
 
 // Compares both ways on the program stored in db: with the budget cap (a program that runs
