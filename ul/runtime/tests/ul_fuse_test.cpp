@@ -120,6 +120,17 @@ class UlFuse : public UlHost {
     e->op(OPK_OPC_CALLU, 0, OPK_ARG_USERFUNC).op(OPK_OPC_HLT);
   }
   static void callprog(UlElem *e, const CallCase &c, bool split);
+  // With a step budget of k opcodes the program stops at the opcode ops[k] (the opcodes in the
+  // order they run), for every k short of the last opcode.
+  void expectbudgetstops(const UlElem &e, const std::vector<int> &ops) {
+    for (size_t k = 0; k + 1 < ops.size(); k++) {
+      SCOPED_TRACE(k);
+      UlRunOutcome o = ul_runonce([&] { return run(e); }, false, static_cast<long>(k));
+      EXPECT_EQ(o.rc, -1);
+      EXPECT_EQ(o.err, ULI_ERR_INTERNAL);
+      EXPECT_EQ(o.pos, ops[k]);
+    }
+  }
   // Runs the case's program with that many variables, fused and with every opcode alone, and
   // checks its result, error and output; both ways stop at the same opcode.
   void expectcase(const FuseCase &c, int globals, Where w = GLOBALS) {
@@ -501,15 +512,7 @@ TEST_F(UlFuse, StepBudgetEndsAtTheSameOpcodeInStatements) {
       ops.insert(ops.begin() + 1, ops.back());
       ops.pop_back();
     }
-    for (size_t k = 0; k + 1 < ops.size(); k++) {
-      SCOPED_TRACE(k);
-      uli_stepbudget = static_cast<long>(k);
-      int rc = run(e);
-      uli_stepbudget = -1;
-      EXPECT_EQ(rc, -1);
-      EXPECT_EQ(uli_err.code, ULI_ERR_INTERNAL);
-      EXPECT_EQ(uli_err.pos, ops[k]);
-    }
+    expectbudgetstops(e, ops);
     EXPECT_EQ(run(e), 0);
   }
 }
@@ -730,15 +733,7 @@ TEST_F(UlFuse, CallsAndReturnsKeepLimitsAndStepBudget) {
   }
   ASSERT_GT(callu, 0);
   ops.insert(ops.begin() + callu, fn.begin(), fn.end());
-  for (size_t k = 0; k + 1 < ops.size(); k++) {
-    SCOPED_TRACE(k);
-    uli_stepbudget = static_cast<long>(k);
-    int rc = run(e);
-    uli_stepbudget = -1;
-    EXPECT_EQ(rc, -1);
-    EXPECT_EQ(uli_err.code, ULI_ERR_INTERNAL);
-    EXPECT_EQ(uli_err.pos, ops[k]);
-  }
+  expectbudgetstops(e, ops);
   ul_out().clear();
   EXPECT_EQ(run(e), 0);
   EXPECT_EQ(ul_out(), "162");
