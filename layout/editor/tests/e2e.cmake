@@ -20,7 +20,7 @@ file(GLOB lyte2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/
 set(lyte2e_incdir ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul)
 file(GLOB lyte2e_includes CONFIGURE_DEPENDS ${lyte2e_incdir}/*.inc)
 foreach(n children scan vect types)
-  list(APPEND lyte2e_sources ${CMAKE_SOURCE_DIR}/ul/layout/tests/ul/${n}.opk)
+  list(APPEND lyte2e_sources ${CMAKE_SOURCE_DIR}/layout/ul/tests/ul/${n}.opk)
 endforeach()
 if(TARGET opk)
   set(lyte2e_compile)

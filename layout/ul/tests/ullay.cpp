@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "../../runtime/tests/ul_console.h"
+#include "../../../ul/runtime/tests/ul_console.h"
 #include "drc.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"

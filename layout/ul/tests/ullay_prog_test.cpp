@@ -24,7 +24,7 @@ struct Case {
 
 std::string srcdir() {
   const char *src = std::getenv("VUX_SOURCE_DIR");
-  return std::string(src ? src : ".") + "/ul/layout/tests/ul";
+  return std::string(src ? src : ".") + "/layout/ul/tests/ul";
 }
 
 std::string masked(const std::string &s) {
