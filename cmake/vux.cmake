@@ -1,14 +1,22 @@
 # Helper functions shared by every folder's CMakeLists.txt.
 
-# vux_library(NAME [SOURCES...] [GLOB] [LIBS libs...])
+# vux_library(NAME [SOURCES...] [GLOB] [SUBDIRS dirs...] [LIBS libs...])
 # One static library per subsystem folder. With GLOB the sources are the folder's *.cpp and
-# *.c files (tests/ excluded), picked up again whenever a file is added.
+# *.c files (tests/ excluded), picked up again whenever a file is added. A folder whose sources
+# are split by concern names its subfolders with SUBDIRS: their sources are globbed too, and each
+# is an include directory of the library, so that headers are included by their bare names.
 function(vux_library name)
-  cmake_parse_arguments(A "GLOB" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GLOB" "" "SOURCES;LIBS;SUBDIRS" ${ARGN})
   set(srcs ${A_SOURCES})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub IN LISTS A_SUBDIRS)
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
   if(A_GLOB)
-    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-    list(APPEND srcs ${globbed})
+    foreach(dir IN LISTS dirs)
+      file(GLOB globbed CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+      list(APPEND srcs ${globbed})
+    endforeach()
   endif()
   if(NOT srcs)
     # A library whose modules are not written yet still exists, so that its users configure.
@@ -17,7 +25,7 @@ function(vux_library name)
     list(APPEND srcs ${empty})
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+  target_include_directories(${name} PUBLIC ${dirs} ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
