@@ -160,7 +160,11 @@ GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool 
   const CvwFormat &f = cvw_formats[fmtidx];
   bool metric = fmtidx >= 4;
   int dec = metric ? fmtidx - 1 : fmtidx + 3;
-  Gen g{rng, f.plotunit, (long)std::pow(10, dec) * (metric ? 50 : 2)};
+  // Coordinates within +-2 inch or +-50 mm; single-quadrant arcs in the 3.6 format within +-5 mm,
+  // where the stored single-precision points stay within the 2 file units that the quadrant
+  // search of the reader allows (a file unit is then 0.00004 internal units).
+  long span = metric ? (fmtidx == 7 && arcmode ? 5 : 50) : 2;
+  Gen g{rng, f.plotunit, (long)std::pow(10, dec) * span};
   GenGerber out;
   g.text = "G04 generated*\n%FSLAX" + std::to_string(metric ? 30 + dec : 20 + dec) + "Y" +
            std::to_string(metric ? 30 + dec : 20 + dec) + "*%\n" +
