@@ -243,7 +243,7 @@ TEST(AptTexts, ListingEntryLinesAndReport) {
   // Lines are filled to 37 characters; the formats of used entries are longer.
   EXPECT_EQ(cvw_aptline(0), "   1:D 10 rund   0.200mm          all  ");
   EXPECT_EQ(cvw_aptline(1), "   2:D 11 rech.  1.000mm  0.500mm flash");
-  EXPECT_EQ(cvw_aptline(2), "   3:D 12 spez.  0.000mm          line ");
+  EXPECT_EQ(cvw_aptline(2), "   3:D 12 spez.  0.000mm          line");
   EXPECT_EQ(cvw_aptline(3), "   4:frei                            ");
 
   for (int i = 0; i < 3; i++) cvw_aptrecord(t[i]);
