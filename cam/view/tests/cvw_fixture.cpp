@@ -241,21 +241,22 @@ GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool 
   return out;
 }
 
-std::string genexcellon(std::mt19937 &rng, int count, std::vector<GenHole> *holes) {
-  std::string t = "M48\nMETRIC,TZ\n";
-  const double dias[4] = {0.3, 0.8, 1.0, 3.2};
+std::string genexcellon(std::mt19937 &rng, int count, std::vector<GenHole> *holes, bool inch) {
+  std::string t = inch ? "M48\nINCH,TZ\n" : "M48\nMETRIC,TZ\n";
+  const double dias[4] = {0.3, 0.8, 1.0, 3.2};  // millimetres
+  const double unit = inch ? 10.416666666666666 : 2.645833333333333;  // file units per unit
   char b[100];
   for (int i = 0; i < 4; i++) {
-    std::snprintf(b, sizeof b, "T%02dC%.3f\n", i + 1, dias[i]);
+    std::snprintf(b, sizeof b, "T%02dC%.4f\n", i + 1, inch ? dias[i] / 25.4 : dias[i]);
     t += b;
   }
   t += "%\nG90\nG05\n";
-  std::uniform_int_distribution<long> pos(-90000, 90000);
+  std::uniform_int_distribution<long> pos(inch ? -20000 : -90000, inch ? 20000 : 90000);
   int tool = -1;
   for (int k = 0; k < count; k++) {
-    int nt = std::uniform_int_distribution<int>(0, 3)(rng);
     if (k == 0 || std::uniform_int_distribution<int>(0, 20)(rng) == 0) {
-      if (nt != tool || k == 0) {
+      int nt = std::uniform_int_distribution<int>(0, 3)(rng);
+      if (nt != tool) {
         tool = nt;
         std::snprintf(b, sizeof b, "T%02d\n", tool + 1);
         t += b;
@@ -264,7 +265,7 @@ std::string genexcellon(std::mt19937 &rng, int count, std::vector<GenHole> *hole
     long x = pos(rng), y = pos(rng);
     std::snprintf(b, sizeof b, "X%ldY%ld\n", x, y);
     t += b;
-    if (holes) holes->push_back(GenHole{dias[tool] * CVW_MM, x / 2.645833333333333, y / 2.645833333333333});
+    if (holes) holes->push_back(GenHole{dias[tool] * CVW_MM, x / unit, y / unit});
   }
   t += "M30\n";
   return t;

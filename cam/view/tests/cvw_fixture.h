@@ -49,11 +49,13 @@ struct GenGerber {
 // rectangular and oblong apertures, in format fmt (0..7) with arcs in arcmode (0, 1); the
 // settings are left as the text declares them.
 GenGerber gengerber(std::mt19937 &rng, int count, int fmt, int arcmode, bool regions = true);
-// genexcellon: random Excellon drill data (metric, trailing zeros kept) of count holes over
-// tools; expected holes (tool diameter in internal units, x, y) into holes.
+// genexcellon: random Excellon drill data of count holes over four tools, trailing zeros kept:
+// metric in 0.01 mm, or (inch) in the 2.4 inch format that the inch settings of format 1 read;
+// the expected holes (tool diameter and position in internal units) into holes.
 struct GenHole {
   double dia, x, y;
 };
-std::string genexcellon(std::mt19937 &rng, int count, std::vector<GenHole> *holes);
+std::string genexcellon(std::mt19937 &rng, int count, std::vector<GenHole> *holes,
+                        bool inch = false);
 
 }  // namespace cvwfx
