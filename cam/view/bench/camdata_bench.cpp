@@ -1,1 +1,125 @@
-int main() { return 0; }
+// Benchmark of the CAM view data library: reading and writing a generated Gerber file of
+// 1,000,000 draws (lines, arcs, flashes, regions) and a generated Excellon file of about 5 MB,
+// the hole sort of 50,000 holes of one tool, and gerbv's export of the same files for scale.
+// Prints one line per measurement: wall time in seconds and the growth of the peak resident
+// memory held after it (resident, in MiB). Usage: camdata_bench [draws] [holes]
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cvw_drill.h"
+#include "cvw_fixture.h"
+#include "cvw_gerber.h"
+#include "cvw_settings.h"
+
+extern char **environ;
+
+namespace {
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The resident memory of the process in KiB (/proc/self/statm).
+long residentkib() {
+  long pages = 0, resident = 0;
+  std::FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f && std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  if (f) std::fclose(f);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void report(const char *what, double t0, long kib0) {
+  std::printf("%-44s %8.3f s %8.1f MiB\n", what, now() - t0, (residentkib() - kib0) / 1024.0);
+  std::fflush(stdout);
+}
+
+void save(const std::string &path, const std::string &text) {
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size()) std::exit(1);
+  std::fclose(f);
+}
+
+// gerbv's export of file as PNG (children's time), -1 when gerbv is not installed.
+double gerbv(const std::string &file, const std::string &out) {
+  const char *bin = "/usr/bin/gerbv";
+  if (access(bin, X_OK) != 0) return -1;
+  std::vector<std::string> args{bin, "-x", "png", "-D", "50", "-o", out, file};
+  std::vector<char *> argv;
+  for (auto &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
+  double t0 = now();
+  pid_t pid;
+  if (posix_spawn(&pid, bin, &fa, nullptr, argv.data(), environ) != 0) return -1;
+  posix_spawn_file_actions_destroy(&fa);
+  int status;
+  waitpid(pid, &status, 0);
+  return now() - t0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int draws = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  int holes = argc > 2 ? std::atoi(argv[2]) : 330000;
+  char tmpl[] = "/tmp/camdata_benchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  std::string dir = tmpl, gbr = dir + "/in.gbr", drl = dir + "/in.drl";
+  std::mt19937 rng(1);
+  cvwfx::reset(1);
+  {
+    cvwfx::GenGerber g = cvwfx::gengerber(rng, draws, 1, 0);
+    save(gbr, g.text);
+    std::printf("Gerber input: %d draws, %.1f MB\n", draws, g.text.size() / 1e6);
+  }
+  {
+    std::string text = cvwfx::genexcellon(rng, holes, nullptr);
+    save(drl, text);
+    std::printf("Excellon input: %d holes, %.1f MB\n", holes, text.size() / 1e6);
+  }
+
+  long k0 = residentkib();
+  double t0 = now();
+  cvwfx::reset(1);
+  cvw_gerberopen(1, gbr.c_str(), 1);
+  report("Gerber read", t0, k0);
+  t0 = now();
+  cvw_writegerber((dir + "/out.gbr").c_str(), 1);
+  report("Gerber write", t0, k0);
+  k0 = residentkib(), t0 = now();
+  cvw_drillload(drl.c_str(), 0, 1);
+  report("Excellon read", t0, k0);
+  t0 = now();
+  cvw_set.drlplotunit = cvw_set.plotunit;
+  cvw_writeexcellon((dir + "/out.drl").c_str(), 0, 1, 0);
+  report("Excellon write", t0, k0);
+
+  cvwfx::reset(1);
+  std::string sortfile = "T1C0.032\n%\nT1\n";
+  std::uniform_int_distribution<long> pos(-20000, 20000);
+  for (int i = 0; i < 50000; i++)
+    sortfile += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
+  cvwfx::drill(sortfile);
+  k0 = residentkib(), t0 = now();
+  cvw_sortholes();
+  report("hole sort, 50,000 holes of one tool", t0, k0);
+
+  double g1 = gerbv(gbr, dir + "/g.png"), g2 = gerbv(drl, dir + "/d.png");
+  if (g1 >= 0) std::printf("%-44s %8.3f s\n", "gerbv: Gerber read and PNG export", g1);
+  if (g2 >= 0) std::printf("%-44s %8.3f s\n", "gerbv: Excellon read and PNG export", g2);
+  for (const char *f : {"/in.gbr", "/out.gbr", "/in.drl", "/out.drl", "/g.png", "/d.png"})
+    std::remove((dir + f).c_str());
+  rmdir(dir.c_str());
+  return 0;
+}
