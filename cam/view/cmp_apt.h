@@ -32,10 +32,10 @@ enum {
   CMP_APT_RECT = 4,
 };
 
-inline constexpr int CMP_APTMAX = 900;                           // entries of a table
-inline constexpr int CMP_APTCLASS = 500;                         // element class
-inline constexpr double CMP_APTMINSIZE = 0.03779527559055119;    // 0.001 mm
-inline constexpr double CMP_APTMAXSIZE = 1889.7637795275593;     // 50 mm
+inline constexpr int CMP_APTMAX = 900;                         // entries of a table
+inline constexpr int CMP_APTCLASS = 500;                       // element class
+inline constexpr double CMP_APTMINSIZE = 0.03779527559055119;  // 0.001 mm
+inline constexpr double CMP_APTMAXSIZE = 1889.7637795275593;   // 50 mm
 
 // cmp_aptclear: every entry empty (D-code -1, sizes 0, type 0, mode 0).
 void cmp_aptclear(CmpAperture *table);

@@ -165,8 +165,7 @@ int cvw_aptload(int named, const char *name) {
   bool quiet = named && isstandard(elem);
   Db db;
   db.h = ddb_open(file, 0);
-  if (db.h < 0)
-    return quiet && ddb_error.code == DDB_ERR_NOFILE ? 0 : cvw_dberror();
+  if (db.h < 0) return quiet && ddb_error.code == DDB_ERR_NOFILE ? 0 : cvw_dberror();
   if (ddb_elemopen(db.h, CMP_APTCLASS, elem) != 0)
     return quiet && ddb_error.code == DDB_ERR_NOTFOUND ? 0 : cvw_dberror();
   db.elem = true;

@@ -24,13 +24,13 @@ struct DrillReader {
   double dx = 0, dy = 0;  // repeat step
   double radius = 0;      // arc radius (A)
   long long repeat = 0;
-  int pending = 0;        // a coordinate word was read and not yet stored
-  int motion = 85;        // last G number
-  int comp = 40;          // cutter compensation G40..G42
-  int filetool = 0;       // current file tool number (complemented for router tools)
-  int undefined = 1;      // the file tool number is not in the numbering
-  int routfile = 0;       // a "CP" word was read
-  int curtool = -1;       // index into the tools
+  int pending = 0;             // a coordinate word was read and not yet stored
+  int motion = 85;             // last G number
+  int comp = 40;               // cutter compensation G40..G42
+  int filetool = 0;            // current file tool number (complemented for router tools)
+  int undefined = 1;           // the file tool number is not in the numbering
+  int routfile = 0;            // a "CP" word was read
+  int curtool = -1;            // index into the tools
   int btool = -1, bpath = -1;  // the path being built (-1: none started in this file)
   int dclass = 0;
 };
@@ -116,8 +116,8 @@ int drillpos() {
     case 32: {
       res = newpath(r.comp);
       const double a = r.radius;
-      const double pts[5][3] = {{r.x - a, r.y, 0}, {r.x, r.y, 1}, {r.x + a, r.y, 0}, {r.x, r.y, 1},
-                                {r.x - a, r.y, 0}};
+      const double pts[5][3] = {
+          {r.x - a, r.y, 0}, {r.x, r.y, 1}, {r.x + a, r.y, 0}, {r.x, r.y, 1}, {r.x - a, r.y, 0}};
       for (int i = 0; i < 5 && res == 0 && r.btool >= 0; i++)
         res = pathpoint(pts[i][0], pts[i][1], (int)pts[i][2]);
       break;
@@ -390,8 +390,8 @@ int registerdrill(const char *filename, int dclass) {
   }
   bool ok = done == tools.count;
   if (!ok) cvw_nomem();
-  if (ok && cvw_datasetnew(dclass, 0, cvw_model.drillcount, 1, cvw_set.readoffx,
-                           cvw_set.readoffy, cvw_set.mirror, filename) == 0) {
+  if (ok && cvw_datasetnew(dclass, 0, cvw_model.drillcount, 1, cvw_set.readoffx, cvw_set.readoffy,
+                           cvw_set.mirror, filename) == 0) {
     cvw_model.drillcount++;
     return 0;
   }
@@ -417,7 +417,8 @@ int drillread(const char *filename, int dclass, int excellon) {
   if (excellon) {
     const double u = cvw_set.drlplotunit;
     bool metricunit = false;
-    for (int f = 4; f < 8; f++) metricunit = metricunit || std::fabs(u - cvw_formats[f].plotunit) <= 0.01;
+    for (int f = 4; f < 8; f++)
+      metricunit = metricunit || std::fabs(u - cvw_formats[f].plotunit) <= 0.01;
     cvw_set.drlinch = metricunit ? 0 : 1;
     cvw_toolmapclear();
   }

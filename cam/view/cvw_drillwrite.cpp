@@ -54,7 +54,8 @@ void excellon(Out &o, int dclass) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
   o.put("M48\nFMAT,2\nVER,1\nMETRIC\n/\n");
   for (int t = 0; t < tools.count; t++)
-    if (tools[t]->holes.count) o.put("T%dC%.3f\n", toolnumber(*tools[t]), tools[t]->diameter * CVW_TOMM);
+    if (tools[t]->holes.count)
+      o.put("T%dC%.3f\n", toolnumber(*tools[t]), tools[t]->diameter * CVW_TOMM);
   o.put("ICI,OFF\nINCH,TZ\n%%\nG90\nM72\n");
   for (int t = 0; t < tools.count; t++) {
     const CvwTool &tl = *tools[t];
@@ -247,7 +248,8 @@ void cvw_sortholes() {
     for (int k = 0; k < ds.count; k++) {
       if (ds[k]->kind != 1) continue;
       int j = ds[k]->index;
-      int s = tl.holestart[j], e = j + 1 < tl.holestart.count ? tl.holestart[j + 1] : tl.holes.count;
+      int s = tl.holestart[j],
+          e = j + 1 < tl.holestart.count ? tl.holestart[j + 1] : tl.holes.count;
       cvw_sortrange(tl.holes.data, s, e);
     }
   }

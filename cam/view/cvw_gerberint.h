@@ -8,12 +8,12 @@
 struct CvwGerberReader {
   CvwInput in;
   int dflag = 0, gflag = 0, cflag = 0, ijflag = 0;  // words seen in the block (cleared at "*")
-  int dnum = 0;       // the last D word's number (modal)
-  int curap = 10;     // the record that receives data
-  int newpoly = 1;    // the next D01 starts a polyline
-  double cx = 0, cy = 0;  // current point (internal units)
-  double px = 0, py = 0;  // previous point
-  double ii = 0, jj = 0;  // arc offsets of the block
+  int dnum = 0;                                     // the last D word's number (modal)
+  int curap = 10;                                   // the record that receives data
+  int newpoly = 1;                                  // the next D01 starts a polyline
+  double cx = 0, cy = 0;                            // current point (internal units)
+  double px = 0, py = 0;                            // previous point
+  double ii = 0, jj = 0;                            // arc offsets of the block
   int bdc = -1, bline = -1;  // the polyline being built: record and index (-1 none)
 };
 

@@ -53,7 +53,8 @@ void quadrantcentre(double *cx, double *cy) {
 int arc() {
   CvwGerberReader &r = cvw_gb;
   int sense = g_carried.gnum == 3 ? GEO_PT_CCW : GEO_PT_CW;
-  if (cvw_set.mirror == 1 || cvw_set.mirror == 2) sense = sense == GEO_PT_CCW ? GEO_PT_CW : GEO_PT_CCW;
+  if (cvw_set.mirror == 1 || cvw_set.mirror == 2)
+    sense = sense == GEO_PT_CCW ? GEO_PT_CW : GEO_PT_CCW;
   double cx = r.px + r.ii, cy = r.py + r.jj;
   if (cvw_set.arcmode == 1) {
     quadrantcentre(&cx, &cy);

@@ -50,12 +50,8 @@ void header(Out &o) {
       case CMP_APT_ROUND: o.put("%%ADD%dC,%.5f*%%\n", d, r.xsize / 960); break;
       case CMP_APT_SQUARE:
       case CMP_APT_RECT:
-      case CVW_APT_MACRO:
-        o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960);
-        break;
-      case CVW_APT_OBLONG:
-        o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960);
-        break;
+      case CVW_APT_MACRO: o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960); break;
+      case CVW_APT_OBLONG: o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960); break;
       case CMP_APT_THERMAL: o.put("%%ADD%dT%d*%%\n", d, d); break;
       default: break;
     }

@@ -24,8 +24,8 @@ struct CvwInput {
   const unsigned char *p = nullptr, *end = nullptr;
   unsigned char buf[65536];
   int cur = CVW_EOF;
-  int filled = 0;   // the last field held a character
-  long line = 0;    // line feeds counted by the reader
+  int filled = 0;  // the last field held a character
+  long line = 0;   // line feeds counted by the reader
 
   // next: makes the following character current; returns it.
   int next() {

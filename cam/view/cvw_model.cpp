@@ -13,7 +13,7 @@ CvwModel cvw_model;
 
 namespace {
 
-const char *const kTypeNames[11] = {"spez.",  "rund ", "quad.", "ther.", "rech.", "oblong",
+const char *const kTypeNames[11] = {"spez.", "rund ", "quad.", "ther.", "rech.", "oblong",
                                     "hex l", "hex s", "okt.",  "raute", "makro"};
 
 void freedataset(CvwDataset *d) {
@@ -79,9 +79,7 @@ void movepoints(CvwLine &l, int n, float dx, float dy) {
 
 }  // namespace
 
-const char *cvw_typename(int type) {
-  return type >= 0 && type <= 10 ? kTypeNames[type] : "undef.";
-}
+const char *cvw_typename(int type) { return type >= 0 && type <= 10 ? kTypeNames[type] : "undef."; }
 
 void CvwDcode::freelines() {
   freepaths(lines);

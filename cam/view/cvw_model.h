@@ -19,9 +19,9 @@
 #include "cvw_array.h"
 #include "geo_point.h"
 
-inline constexpr int CVW_DCODES = 1000;   // draw records
-inline constexpr int CVW_SHAPEMAX = 10;   // points of an aperture outline
-inline constexpr int CVW_AREADCODE = 9;   // record of the G36/G37 areas
+inline constexpr int CVW_DCODES = 1000;                  // draw records
+inline constexpr int CVW_SHAPEMAX = 10;                  // points of an aperture outline
+inline constexpr int CVW_AREADCODE = 9;                  // record of the G36/G37 areas
 inline constexpr double CVW_MARGIN = 188.9763779527559;  // 5 mm around every coordinate
 
 // Aperture types of the draw records (0..4 as in the table).
@@ -55,8 +55,8 @@ struct CvwDcode {
   int bordercolor = 12;        // outline drawing mode
   int flashcolor = 7, flashfill = 1;
   int linecolor = 8, linefill = 1;
-  int zerolines = 0;           // one-point polylines away from the origin (last redraw)
-  int originpoints = 0;        // one-point polylines at the origin (last redraw)
+  int zerolines = 0;            // one-point polylines away from the origin (last redraw)
+  int originpoints = 0;         // one-point polylines at the origin (last redraw)
   double xsize = 0, ysize = 0;  // aperture size; 0 while undefined
   GeoPoint shape[CVW_SHAPEMAX]{};
   int shapecount = 0;
@@ -70,20 +70,20 @@ struct CvwDcode {
 };
 
 struct CvwDataset {
-  int linelayer;   // layer of drawn structures; drill datasets: drill class 0..26
-  int flashlayer;  // layer of flashed structures; 0 for drill datasets
-  int index;       // position among the datasets of its kind
-  int kind;        // 0 Gerber, 1 drill or rout data
+  int linelayer;            // layer of drawn structures; drill datasets: drill class 0..26
+  int flashlayer;           // layer of flashed structures; 0 for drill datasets
+  int index;                // position among the datasets of its kind
+  int kind;                 // 0 Gerber, 1 drill or rout data
   double xoffset, yoffset;  // read offset at load time (moves add to it)
   int mirror;               // mirror mode at load time
   char *filename;           // as the user gave it; owned
 };
 
 struct CvwMacro {
-  int prim;           // primitive code
-  double values[7];   // modifier constants
-  int nmod;           // modifiers: 4 (1), 6 (5, 7, 21, 22), 7 (20)
-  int vars[7];        // parameter number (0-based) multiplying the constant, -1 none
+  int prim;          // primitive code
+  double values[7];  // modifier constants
+  int nmod;          // modifiers: 4 (1), 6 (5, 7, 21, 22), 7 (20)
+  int vars[7];       // parameter number (0-based) multiplying the constant, -1 none
   char name[41];
 };
 
@@ -95,12 +95,12 @@ struct CvwHole {
 struct CvwTool {
   int number;  // tool number; router tools ("CP") hold its complement ~n
   double diameter;
-  CvwArray<CvwHole> holes;     // grows by 2
-  CvwArray<int> holestart;     // per drill dataset; grows by 2
-  CvwArray<CvwLine> paths;     // grows by 100
-  CvwArray<int> pathpoints;    // parallel to paths
-  CvwArray<int> pathcomp;      // 40, 41, 42
-  CvwArray<int> pathstart;     // per drill dataset; grows by 2
+  CvwArray<CvwHole> holes;   // grows by 2
+  CvwArray<int> holestart;   // per drill dataset; grows by 2
+  CvwArray<CvwLine> paths;   // grows by 100
+  CvwArray<int> pathpoints;  // parallel to paths
+  CvwArray<int> pathcomp;    // 40, 41, 42
+  CvwArray<int> pathstart;   // per drill dataset; grows by 2
   ~CvwTool();
 };
 
@@ -114,18 +114,18 @@ struct CvwBounds {
 };
 
 struct CvwModel {
-  CvwDcode *dcodes = nullptr;             // CVW_DCODES records, allocated once
-  CvwArray<CvwDataset *> datasets;        // grows by 2
+  CvwDcode *dcodes = nullptr;       // CVW_DCODES records, allocated once
+  CvwArray<CvwDataset *> datasets;  // grows by 2
   int gerbercount = 0, drillcount = 0;
-  CvwBounds bounds{};                     // all coordinates widened by 5 mm
-  CvwArray<CvwMacro> macros;              // grows by 5
+  CvwBounds bounds{};         // all coordinates widened by 5 mm
+  CvwArray<CvwMacro> macros;  // grows by 5
   CmpAperture apttable[CMP_APTMAX];
   char aptname[41] = "standard";
-  CvwArray<CvwTool *> tools;              // grows by 2
-  CvwArray<CvwToolRef> toolmap;           // numbering of the file being read; grows by 2
-  int toolmax = 0;                        // highest tool number given out
-  int drlincr = 0;                        // 1 after G91 in drill data
-  int loadedclass = -1;                   // 500 while data are loaded, -1 none
+  CvwArray<CvwTool *> tools;     // grows by 2
+  CvwArray<CvwToolRef> toolmap;  // numbering of the file being read; grows by 2
+  int toolmax = 0;               // highest tool number given out
+  int drlincr = 0;               // 1 after G91 in drill data
+  int loadedclass = -1;          // 500 while data are loaded, -1 none
 };
 
 extern CvwModel cvw_model;

@@ -29,10 +29,10 @@ struct CvwSettings {
   int viadcode;        // D-code treated as via, -1 none
   double readoffx;     // read offset added to every coordinate read
   double readoffy;
-  int dispunits;       // coordinate display: 0 mm, 1 inch
-  double widthlimit;   // lines narrower than this are drawn thin
-  int colormode;       // 0 colours by D-code, 1 by layer
-  int drawmode;        // 0 filled, 1 outline
+  int dispunits;              // coordinate display: 0 mm, 1 inch
+  double widthlimit;          // lines narrower than this are drawn thin
+  int colormode;              // 0 colours by D-code, 1 by layer
+  int drawmode;               // 0 filled, 1 outline
   double inpgridx, inpgridy;  // input grid (0: none)
   double bgridx, bgridy;      // background grid (0: none)
   int linegrid;               // background grid as lines (1) or dots (0)
@@ -56,8 +56,8 @@ inline constexpr int CVW_FORMATS = 9;
 extern const CvwFormat cvw_formats[CVW_FORMATS];
 
 // Millimetres and inches in internal units.
-inline constexpr double CVW_MM = 37.795275590551185;  // internal units per millimetre
-inline constexpr double CVW_INCH = 960.0;             // internal units per inch
+inline constexpr double CVW_MM = 37.795275590551185;     // internal units per millimetre
+inline constexpr double CVW_INCH = 960.0;                // internal units per inch
 inline constexpr double CVW_TOMM = 0.02645833333333333;  // millimetres per internal unit
 
 // cvw_setdefaults: every field to its start value; dispunits as given (the layout setup's unit).

@@ -1,8 +1,8 @@
 // Benchmark of the CAM view data library: reading and writing a generated Gerber file of
 // 1,000,000 draws (lines, arcs, flashes, regions) and a generated Excellon file of about 5 MB,
 // the hole sort of 50,000 holes of one tool, and gerbv's export of the same files for scale.
-// Prints one line per measurement: wall time in seconds and the growth of the peak resident
-// memory held after it (resident, in MiB). Usage: camdata_bench [draws] [holes]
+// Prints one line per measurement: wall time in seconds and the growth of the resident memory
+// held after it (MiB). Usage: camdata_bench [draws] [holes]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>

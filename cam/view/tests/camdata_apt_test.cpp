@@ -68,7 +68,8 @@ TEST_F(AptTable, SaveWritesAllEntriesAndLoadsBackEqual) {
   ddb_close(h);
   cvwfx::reset();
   ASSERT_EQ(cvw_aptload(0, "mine"), 0);
-  EXPECT_EQ(cvwfx::log(), (std::vector<std::string>{"S:Gerber Blendentabelle 'mine' geladen.", "R:"}));
+  EXPECT_EQ(cvwfx::log(),
+            (std::vector<std::string>{"S:Gerber Blendentabelle 'mine' geladen.", "R:"}));
   EXPECT_STREQ(cvw_model.aptname, "mine");
   for (int i : {0, 5, 899}) {
     EXPECT_EQ(cvw_model.apttable[i].dcode, t[i].dcode);
@@ -86,12 +87,12 @@ TEST_F(AptTable, SaveWritesAllEntriesAndLoadsBackEqual) {
 TEST_F(AptTable, EntriesAreValidatedAsTheyLoad) {
   element("v", [](DdbHandle h) {
     ddb_writeint(h, 6);
-    entry(h, 5, CMP_APT_ROUND, 0, 10);                // D-code below 10: empty
-    entry(h, 12, CMP_APT_SQUARE, 2, 60 * kMm, 60 * kMm);  // 60 mm: type 0 without sizes
-    entry(h, 13, CMP_APT_ROUND, 1, 0.0005 * kMm);     // 0.0005 mm: type 0 without outline
-    entry(h, 14, CMP_APT_ROUND, 0, 0.3 * kMm);        // y size absent: y = x
+    entry(h, 5, CMP_APT_ROUND, 0, 10);                      // D-code below 10: empty
+    entry(h, 12, CMP_APT_SQUARE, 2, 60 * kMm, 60 * kMm);    // 60 mm: type 0 without sizes
+    entry(h, 13, CMP_APT_ROUND, 1, 0.0005 * kMm);           // 0.0005 mm: type 0 without outline
+    entry(h, 14, CMP_APT_ROUND, 0, 0.3 * kMm);              // y size absent: y = x
     entry(h, 15, CMP_APT_SQUARE, 0, 0.4 * kMm, 0.9 * kMm);  // square: y = x
-    entry(h, 16, CMP_APT_RECT, 0, 0.4 * kMm);         // the last entry without y
+    entry(h, 16, CMP_APT_RECT, 0, 0.4 * kMm);               // the last entry without y
   });
   ASSERT_EQ(cvw_aptload(1, "v"), 0);
   const CmpAperture *t = cvw_model.apttable;
@@ -166,15 +167,18 @@ TEST_F(AptTable, LoadingATableUndefinesCodesOfTheFile) {
 TEST_F(AptTable, PlainApertureFiles) {
   std::string file = dir.file("apt.txt");
   tst_writefile(file,
-                "D10 1  0.254    0.254\n"        // round 0.254 mm
-                "short line\n"                   // below 17 characters: skipped
-                "1000 2 1.0      1.0\n"          // D-code outside 0..999
+                "D10 1  0.254    0.254\n"  // round 0.254 mm
+                "short line\n"             // below 17 characters: skipped
+                "1000 2 1.0      1.0\n"    // D-code outside 0..999
                 "  -3 2 1.0      1.0\n"
-                "11  4  1.000    0.500   " + std::string(60, '9') + "\n"  // a long line, once
-                "9   5  2.000    1.000\n");      // last line without its tail
+                "11  4  1.000    0.500   " +
+                    std::string(60, '9') +
+                    "\n"                         // a long line, once
+                    "9   5  2.000    1.000\n");  // last line without its tail
   cvw_model.apttable[0] = {10, 10, 30, CMP_APT_ROUND, 0};
   ASSERT_EQ(cvw_aptfile(file.c_str()), 0);
-  EXPECT_EQ(cvwfx::log(), (std::vector<std::string>{"S:Extended Gerber Blendendatei '" + file + "' geladen.", "R:"}));
+  EXPECT_EQ(cvwfx::log(), (std::vector<std::string>{
+                              "S:Extended Gerber Blendendatei '" + file + "' geladen.", "R:"}));
   EXPECT_EQ(cvw_model.apttable[0].dcode, -1);
   EXPECT_EQ(cvw_model.dcodes[10].type, CVW_APT_UNDEF);  // "D10" reads as no number: D-code 0
   EXPECT_EQ(cvw_model.dcodes[0].type, 1);
@@ -247,7 +251,9 @@ TEST(AptTexts, ListingEntryLinesAndReport) {
   EXPECT_EQ(cvw_aptline(3), "   4:frei                            ");
 
   for (int i = 0; i < 3; i++) cvw_aptrecord(t[i]);
-  cvwfx::gerber("G54D10*X0Y0D02*X100Y0D01*X0Y0D02*X0Y0D01*G54D11*X10Y10D03*G36*X0Y0D02*X10Y0D01*X0Y10D01*G37*");
+  cvwfx::gerber(
+      "G54D10*X0Y0D02*X100Y0D01*X0Y0D02*X0Y0D01*G54D11*X10Y10D03*G36*X0Y0D02*X10Y0D01*X0Y10D01*"
+      "G37*");
   cvw_model.dcodes[10].originpoints = 1;
   cvw_model.dcodes[10].zerolines = 2;
   cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\nT1\nX100Y100\nX200Y100\n");

@@ -36,7 +36,8 @@ const ReadCase kReads[] = {
      "T1 d=0.813 holes:\n  path G40: 0.000,0.000 48.000,0.000,1 96.000,0.000\n", kRead},
     {"ArcWithLargerRadius", "T1C0.032\n%\nT1\nG00X0Y0\nA100\nG02X100Y0\n",
      "T1 d=0.813 holes:\n  path G40: 0.000,0.000 48.000,-83.138,2 96.000,0.000\n", kRead},
-    {"RoutedCircleAndCompensation", "T1C0.032\n%\nT1\nG41\nG32X100Y100A50\nG00X0Y0\nM15\nG01X10Y0\n",
+    {"RoutedCircleAndCompensation",
+     "T1C0.032\n%\nT1\nG41\nG32X100Y100A50\nG00X0Y0\nM15\nG01X10Y0\n",
      "T1 d=0.813 holes:\n  path G41: 48.000,96.000 96.000,96.000,1 144.000,96.000 96.000,96.000,1 "
      "48.000,96.000\n  path G41: 0.000,0.000 9.600,0.000\n",
      kRead},
@@ -54,12 +55,14 @@ const ReadCase kReads[] = {
     {"ToolNeverDefined", "M48\n%\nT5\nX100Y100\n", "", "E:Bohrer 5 nicht in Werkzeugtabelle!"},
     {"RepeatOfABillionHoles", "T1C0.032\n%\nT1\nX0Y0\nR999999999X1\nX5Y5\n",
      "T1 d=0.813 holes: 0.000,0.000/0\n", "N:Zu wenig Speicherplatz!"},
-    {"NumberOf81Characters", "T1C0.032\n%\nT1\nX0Y0\nX1111111111111111111111111111111111111111111"
+    {"NumberOf81Characters",
+     "T1C0.032\n%\nT1\nX0Y0\nX1111111111111111111111111111111111111111111"
      "111111111111111111111111111111111111111\n",
      "T1 d=0.813 holes: 0.000,0.000/0\n", "E:Eingabedatei Dateielement zu lang (80>80)!"},
     {"EndOfFileInANumber", "T1C0.032\n%\nT1\nX0Y0\nX12", "T1 d=0.813 holes: 0.000,0.000/0\n",
      "E:Unerwartetes Dateiende!"},
-    {"UnknownWordsAreSkipped", "M48\n;comment\nFMAT,2\nVER,1\nICI,OFF\nQ5\nT1C0.032F200S3\n%\nT1\nM47 halt X5\nX1Y1\n",
+    {"UnknownWordsAreSkipped",
+     "M48\n;comment\nFMAT,2\nVER,1\nICI,OFF\nQ5\nT1C0.032F200S3\n%\nT1\nM47 halt X5\nX1Y1\n",
      "T1 d=0.813 holes: 0.960,0.960/0\n", kRead},
 };
 
@@ -117,7 +120,8 @@ TEST(ExcellonRead, EveryHundredthLineIsShown) {
   std::string text = "T1C0.032\n%\nT1\n";
   for (int i = 0; i < 120; i++) text += "X" + std::to_string(i) + "Y0\n";
   cvwfx::drill(text);
-  EXPECT_EQ(std::count(cvwfx::log().begin(), cvwfx::log().end(), "S:Bisher gelesene Zeilen : 100."), 1);
+  EXPECT_EQ(std::count(cvwfx::log().begin(), cvwfx::log().end(), "S:Bisher gelesene Zeilen : 100."),
+            1);
   EXPECT_EQ(cvw_model.tools[0]->holes.count, 120);
 }
 
@@ -130,8 +134,9 @@ TEST(SiebMeyer, NeedsANumberingAndReadsInHundredthsOfAMillimetre) {
   EXPECT_EQ(cvw_model.datasets.count, 0);
   ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
   EXPECT_EQ(cvwfx::drill("%\nX0Y0T1\nX2540Y0\nT2\nX-100Y100\nM30\n", 0), 1);
-  EXPECT_EQ(cvwfx::dumpdrill(),
-            "T1 d=0.800 holes: 0.000,0.000/0 960.000,0.000/0\nT2 d=1.000 holes: -37.795,37.795/0\n");
+  EXPECT_EQ(
+      cvwfx::dumpdrill(),
+      "T1 d=0.800 holes: 0.000,0.000/0 960.000,0.000/0\nT2 d=1.000 holes: -37.795,37.795/0\n");
   EXPECT_EQ(cvwfx::drill("%\nT3\nX0Y0\n", 0), -1);
   EXPECT_EQ(cvwfx::lasterror(), "Bohrer 3 nicht in Werkzeugtabelle!");
   // An Excellon load empties the numbering, so Sieb & Meyer data need a tool table again.
@@ -147,7 +152,8 @@ TEST(ToolTable, MalformedTablesEndWithTheirMessage) {
     int result;
     const char *error;
   } cases[] = {
-      {"conflict", "x\n\n  3  1.00\n  3  0.80\n", -1, "Werkzeugdefinitionen fuer Werkzeug 3 inkonsistent!"},
+      {"conflict", "x\n\n  3  1.00\n  3  0.80\n", -1,
+       "Werkzeugdefinitionen fuer Werkzeug 3 inkonsistent!"},
       {"one header line", "x\n", 0, ""},
       {"end of file in a number", "x\n\n  1  0.8", -1, "Unerwartetes Dateiende!"},
       {"number of 81 characters", "x\n\n" + std::string(81, '1') + " 0.8\n", -1,
@@ -219,8 +225,10 @@ TEST(DrillWrite, ExcellonOutputReadsBack) {
   for (int t = 0; t < 4; t++) {
     CvwTool &a = *cvw_model.tools[t];
     for (int h = 0; h < a.holes.count; h++) {
-      a.holes[h].x = (float)(std::floor(a.holes[h].x * cvw_set.drlplotunit + 0.5) / cvw_set.drlplotunit);
-      a.holes[h].y = (float)(std::floor(a.holes[h].y * cvw_set.drlplotunit + 0.5) / cvw_set.drlplotunit);
+      a.holes[h].x =
+          (float)(std::floor(a.holes[h].x * cvw_set.drlplotunit + 0.5) / cvw_set.drlplotunit);
+      a.holes[h].y =
+          (float)(std::floor(a.holes[h].y * cvw_set.drlplotunit + 0.5) / cvw_set.drlplotunit);
     }
   }
   std::string rounded = cvwfx::dumpdrill();
@@ -242,12 +250,13 @@ void path(CvwTool &t, std::vector<GeoPoint> pts, int comp) {
 TEST(DrillWrite, RoutPaths) {
   cvwfx::reset();
   cvwfx::drill("M48\nCP,1,1.000\n%\nT1\nG32X100Y100A50\n");
-  std::string header = "M48\nFMAT,2\nVER,1\nMETRIC\nT1\nCP,1,25.400\nICI,OFF\nINCH,TZ\n%\nG90\nM72\nT1\n";
+  std::string header =
+      "M48\nFMAT,2\nVER,1\nMETRIC\nT1\nCP,1,25.400\nICI,OFF\nINCH,TZ\n%\nG90\nM72\nT1\n";
   EXPECT_EQ(written([](const char *f) { return cvw_writerout(f, 0); }),
             header + "G40\nG32X100Y100A50\nG40\nM30\n");
   CvwTool &t = *cvw_model.tools[0];
-  t.paths[0].pts[0].x = 40;  // no longer a circle
-  path(t, {{96, 0, 0}, {0, 0, 1}, {0, -96, 0}}, 42);            // 270 degrees counter-clockwise
+  t.paths[0].pts[0].x = 40;                                      // no longer a circle
+  path(t, {{96, 0, 0}, {0, 0, 1}, {0, -96, 0}}, 42);             // 270 degrees counter-clockwise
   path(t, {{96, 0, 0}, {0, 0, 2}, {96, 0, 0}, {0, 10, 0}}, 41);  // a full circle, then a line
   EXPECT_EQ(written([](const char *f) { return cvw_writerout(f, 0); }),
             header +

@@ -44,7 +44,8 @@ TEST(GerberWrite, GoldensOfTheFixtureModel) {
     ASSERT_EQ(cvwfx::gerber(kModel, 1), 1);
     ASSERT_EQ(cvw_set.extgerber, 1);
     if (c.setup) c.setup();
-    tst_expectgoldentext(std::string("cam/view/tests/golden/") + c.golden, cvwfx::writegerber(c.layer));
+    tst_expectgoldentext(std::string("cam/view/tests/golden/") + c.golden,
+                         cvwfx::writegerber(c.layer));
   }
 }
 
@@ -65,7 +66,8 @@ TEST(GerberWrite, FailedOpenIsMinusOne) {
   cvwfx::reset();
   EXPECT_EQ(cvw_writegerber(dir.file("no/such/dir.gbr").c_str(), 1), -1);
   EXPECT_EQ(cvw_writegerber(dir.file("ok.gbr").c_str(), 1), 0);
-  EXPECT_EQ(tst_readfile(dir.file("ok.gbr")), "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nG54D10*\nM02*\n*\n");
+  EXPECT_EQ(tst_readfile(dir.file("ok.gbr")),
+            "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nG54D10*\nM02*\n*\n");
 }
 
 // The records of the model as draws per D-code, in order (flashes as one point).

@@ -35,12 +35,10 @@ const ReadCase kReads[] = {
      "D10 F 96.000,96.000\n"},
     {"CoordinateBlocksAfterD02MoveOnceThenDraw", nullptr, "X0Y0D02*X100Y0*X200Y0*",
      "D10 L 2: 96.000,0.000 192.000,0.000\n"},
-    {"D01ToOriginAfterSelectionIsOnePoint", nullptr, "G54D10*X0Y0D01*",
-     "D10 L 1: 0.000,0.000\n"},
+    {"D01ToOriginAfterSelectionIsOnePoint", nullptr, "G54D10*X0Y0D01*", "D10 L 1: 0.000,0.000\n"},
     {"FullCircleIsTwoHalves", nullptr, "G75*X100Y0D02*G03X100Y0I-100J0D01*",
      "D10 L 5: 96.000,0.000 0.000,0.000,1 -96.000,0.000 0.000,0.000,1 96.000,0.000\n"},
-    {"D01AfterD03DrawsNothing", nullptr, "X100Y0D03*X200Y0D01*X300Y0D01*",
-     "D10 F 96.000,0.000\n"},
+    {"D01AfterD03DrawsNothing", nullptr, "X100Y0D03*X200Y0D01*X300Y0D01*", "D10 F 96.000,0.000\n"},
     {"ApertureSizesCircleRectObround", nullptr,
      "%ADD10C,0.010*%%ADD11R,0.05X0.05*%%ADD12R,0.05X0.06*%%ADD13O,0.05X0.02*%"
      "%ADD14O,0.03X0.03*%",
@@ -57,12 +55,14 @@ const ReadCase kReads[] = {
     {"G54SelectsCodesBelowTen", nullptr, "G54D05*X100Y0D03*D06*X200Y0D03*",
      "D5 F 96.000,0.000\nD5 F 192.000,0.000\n"},
     {"CodesAboveNineHundredNinetyNineAreIgnored", nullptr, "G54D1000*X1Y1D03*X2Y2D01*", ""},
-    {"MirrorAtTheYAxisNegatesXAndI", [] { cvw_set.mirror = 2; }, "X100Y50D03*", "D10 F -96.000,48.000\n"},
-    {"ReadOffsetAddsToAbsoluteCoordinates",
-     [] { cvw_set.readoffx = 10, cvw_set.readoffy = -10; }, "X100Y0D03*", "D10 F 106.000,-10.000\n"},
+    {"MirrorAtTheYAxisNegatesXAndI", [] { cvw_set.mirror = 2; }, "X100Y50D03*",
+     "D10 F -96.000,48.000\n"},
+    {"ReadOffsetAddsToAbsoluteCoordinates", [] { cvw_set.readoffx = 10, cvw_set.readoffy = -10; },
+     "X100Y0D03*", "D10 F 106.000,-10.000\n"},
     {"IncrementalCoordinatesAdd", [] { cvw_set.coordmode = 2; }, "X100Y0D03*X100Y0D03*",
      "D10 F 96.000,0.000\nD10 F 192.000,0.000\n"},
-    {"MacroCircle", nullptr, "%AMC1*1,1,$1,0,0*%%ADD20C1,0.02*%", "D20 def 10 19.200 19.200 shape 4\n"},
+    {"MacroCircle", nullptr, "%AMC1*1,1,$1,0,0*%%ADD20C1,0.02*%",
+     "D20 def 10 19.200 19.200 shape 4\n"},
     {"MacroHexagon", nullptr, "%AMP5*5,1,6,0,0,$1,0*%%ADD21P5,0.1*%",
      "D21 def 10 96.000 83.138 shape 6\n"},
     {"MacroElevenVerticesKeepsNoOutline", nullptr, "%AMP11*5,1,11,0,0,$1,0*%%ADD22P11,0.1*%",
@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GerberRead, ::testing::ValuesIn(kReads),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GerberParams, FormatAndUnitInBothOrders) {
-  for (const char *text : {"%FSLAX24Y24*%%MOMM*%", "%MOMM*%%FSLAX24Y24*%", "%FSLAX24Y24*MOMM*%%MOMM*%"}) {
+  for (const char *text :
+       {"%FSLAX24Y24*%%MOMM*%", "%MOMM*%%FSLAX24Y24*%", "%FSLAX24Y24*MOMM*%%MOMM*%"}) {
     cvwfx::reset();
     cvwfx::gerber(text);
     EXPECT_DOUBLE_EQ(cvw_set.plotunit, 264.5833333333333) << text;
@@ -144,7 +145,8 @@ TEST(GerberRead, ModalStateCarriesToTheNextFileAndEveryHundredthLineIsShown) {
   for (int i = 0; i < 199; i++) text += "X" + std::to_string(i) + "Y0D03*\n";
   cvwfx::gerber(text);
   int shown = 0;
-  for (const auto &m : cvwfx::log()) shown += m == "S:Bisher gelesene Zeilen : 100." || m == "S:Bisher gelesene Zeilen : 200.";
+  for (const auto &m : cvwfx::log())
+    shown += m == "S:Bisher gelesene Zeilen : 100." || m == "S:Bisher gelesene Zeilen : 200.";
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(cvw_model.dcodes[11].flashes.count, 199);
   // The next file starts with aperture 10, whatever the last file selected.
@@ -164,13 +166,16 @@ TEST(GerberRead, MalformedInputsEndWithTheirMessage) {
   const BadCase cases[] = {
       {"Number of 81 characters", "X" + std::string(81, '1') + "Y0D03*",
        "Eingabedatei Dateielement zu lang (80>80)!", ""},
-      {"Number of 80 characters", "X1D02*X" + std::string(80, '0') + "D03*", "", "D10 F 0.000,0.000\n"},
-      {"End of file in a number", "X100Y0D03*X12", "Unerwartetes Dateiende!", "D10 F 96.000,0.000\n"},
+      {"Number of 80 characters", "X1D02*X" + std::string(80, '0') + "D03*", "",
+       "D10 F 0.000,0.000\n"},
+      {"End of file in a number", "X100Y0D03*X12", "Unerwartetes Dateiende!",
+       "D10 F 96.000,0.000\n"},
       {"End of file in a parameter", "X100Y0D03*%ADD10C,0.0", "Unerwartetes Dateiende!",
        "D10 F 96.000,0.000\n"},
       {"Block cut after its D word", "X100Y0D03", "Unerwartetes Dateiende!", ""},
       {"Macro name of 41 characters", "%AM" + std::string(41, 'A') + "*1,1,$1,0,0*%", "", ""},
-      {"Parameter block never closed", "%ADD10C,0.01*X100Y0D03*", "", "D10 def 1 9.600 9.600 shape 4\n"},
+      {"Parameter block never closed", "%ADD10C,0.01*X100Y0D03*", "",
+       "D10 def 1 9.600 9.600 shape 4\n"},
       {"Empty parameter block", "%%X100Y0D03*", "", "D10 F 96.000,0.000\n"},
   };
   for (const BadCase &c : cases) {

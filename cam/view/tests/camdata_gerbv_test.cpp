@@ -2,8 +2,8 @@
 // and gerbv (Debian package gerbv): it reads every file our writers produce without an error,
 // its picture of our output equals its picture of the file we read within a small share of
 // pixels, and its example set (read in place, never copied) loads in our readers without a crash.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +54,8 @@ int gerbv(const std::vector<std::string> &args, const std::string &errfile, std:
 // gerbv's picture of a file: 4.4 by 4.4 inches from (-2.2, -2.2) at 100 dpi.
 std::vector<uint32_t> picture(const TstDir &dir, const std::string &file, std::string *err) {
   std::string png = file + ".png";
-  int code = gerbv({"-x", "png", "-B", "0", "-D", "100", "-O", "-2.2x-2.2", "-W", "4.4x4.4", "-b", "#000000",
-                    "-f", "#FFFFFFFF", "-o", png, file},
+  int code = gerbv({"-x", "png", "-B", "0", "-D", "100", "-O", "-2.2x-2.2", "-W", "4.4x4.4", "-b",
+                    "#000000", "-f", "#FFFFFFFF", "-o", png, file},
                    dir.file("gerbv.err"), err);
   EXPECT_EQ(code, 0) << file;
   std::vector<uint32_t> px;
@@ -134,7 +134,11 @@ TEST(Gerbv, OurDrillOutputDrawsLikeTheFileWeRead) {
                            "Unrecognised string \"/\" in header at line 5"})
     if (err2.find(line) != std::string::npos) known += line;
   size_t lines = std::count(err2.begin(), err2.end(), '\n');
-  EXPECT_EQ(known.size(), err2.empty() ? 0u : std::strlen("Undefined code '/' (0x2f) found in header at line 5Unrecognised string \"/\" in header at line 5")) << err2;
+  EXPECT_EQ(known.size(), err2.empty()
+                              ? 0u
+                              : std::strlen("Undefined code '/' (0x2f) found in header at line "
+                                            "5Unrecognised string \"/\" in header at line 5"))
+      << err2;
   EXPECT_LE(lines, 4u) << err2;
   double lit, d = differing(a, b, &lit);
   EXPECT_GT(lit, 0.01);

@@ -98,7 +98,8 @@ std::string dumpdrill() {
   std::string out;
   for (int t = 0; t < cvw_model.tools.count; t++) {
     const CvwTool &tl = *cvw_model.tools[t];
-    out += "T" + std::to_string(tl.number) + " d=" + fmt("%.3f", tl.diameter * CVW_TOMM) + " holes:";
+    out +=
+        "T" + std::to_string(tl.number) + " d=" + fmt("%.3f", tl.diameter * CVW_TOMM) + " holes:";
     for (int h = 0; h < tl.holes.count; h++)
       out += " " + fmt("%.3f", tl.holes[h].x) + "," + fmt("%.3f", tl.holes[h].y) + "/" +
              std::to_string(tl.holes[h].dclass);
@@ -143,8 +144,10 @@ struct Gen {
 
 // Whether the quarter-circle sign search picks the centre s + (i, j) for the arc s -> e.
 bool quadrantok(double sx, double sy, double ex, double ey, double i, double j, double unit) {
-  const double pairs[4][2] = {{-std::fabs(i), std::fabs(j)}, {std::fabs(i), std::fabs(j)},
-                              {-std::fabs(i), -std::fabs(j)}, {std::fabs(i), -std::fabs(j)}};
+  const double pairs[4][2] = {{-std::fabs(i), std::fabs(j)},
+                              {std::fabs(i), std::fabs(j)},
+                              {-std::fabs(i), -std::fabs(j)},
+                              {std::fabs(i), -std::fabs(j)}};
   for (const auto &p : pairs) {
     double cx = sx + p[0], cy = sy + p[1], vx = cx - ex, vy = cy - ey;
     double dot = p[0] * vx + p[1] * vy;
@@ -211,8 +214,8 @@ GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool 
         long ex = cx + std::lround(r * std::cos(a1)), ey = cy + std::lround(r * std::sin(a1));
         long ii = cx - x, jj = cy - y;
         if (ex == x && ey == y) continue;
-        if (arcmode && !quadrantok(g.in(x), g.in(y), g.in(ex), g.in(ey), g.in(ii), g.in(jj),
-                                   g.unit))
+        if (arcmode &&
+            !quadrantok(g.in(x), g.in(y), g.in(ex), g.in(ey), g.in(ii), g.in(jj), g.unit))
           continue;
         g.text += ccw ? "G03" : "G02";
         g.put("X%ldY%ld", ex, ey);
@@ -243,7 +246,7 @@ GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool 
 
 std::string genexcellon(std::mt19937 &rng, int count, std::vector<GenHole> *holes, bool inch) {
   std::string t = inch ? "M48\nINCH,TZ\n" : "M48\nMETRIC,TZ\n";
-  const double dias[4] = {0.3, 0.8, 1.0, 3.2};  // millimetres
+  const double dias[4] = {0.3, 0.8, 1.0, 3.2};                        // millimetres
   const double unit = inch ? 10.416666666666666 : 2.645833333333333;  // file units per unit
   char b[100];
   for (int i = 0; i < 4; i++) {
