@@ -254,9 +254,10 @@ int cvw_gerberparam() {
   int res = 0;
   if (c1 == 'M' && c2 == 'O') {
     in().next();
-    int a = in().cur;
-    in().next();
-    if (a == 'M' && in().cur == 'M') momm();
+    if (in().cur == 'M') {
+      in().next();
+      if (in().cur == 'M') momm();
+    }
   } else if (c1 == 'F' && c2 == 'S') {
     res = fs();
   } else if (c1 == 'A' && c2 == 'M') {

@@ -177,6 +177,7 @@ TEST(GerberRead, MalformedInputsEndWithTheirMessage) {
       {"Parameter block never closed", "%ADD10C,0.01*X100Y0D03*", "",
        "D10 def 1 9.600 9.600 shape 4\n"},
       {"Empty parameter block", "%%X100Y0D03*", "", "D10 F 96.000,0.000\n"},
+      {"Parameter block cut after MO", "%MO%X100Y0D03*", "", "D10 F 96.000,0.000\n"},
   };
   for (const BadCase &c : cases) {
     cvwfx::reset();
