@@ -20,6 +20,9 @@ struct Out {
   void put(const char *fmt, A... args) {
     if (ok && std::fprintf(f, fmt, args...) < 0) ok = false;
   }
+  void put(const char *text) {
+    if (ok && std::fputs(text, f) < 0) ok = false;
+  }
   void xy(double x, double y, const char *end) {
     put("X%ldY%ld%s", cvw_drltofile(x), cvw_drltofile(y), end);
   }
@@ -56,7 +59,7 @@ void excellon(Out &o, int dclass) {
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->holes.count)
       o.put("T%dC%.3f\n", toolnumber(*tools[t]), tools[t]->diameter * CVW_TOMM);
-  o.put("ICI,OFF\nINCH,TZ\n%%\nG90\nM72\n");
+  o.put("ICI,OFF\nINCH,TZ\n%\nG90\nM72\n");
   for (int t = 0; t < tools.count; t++) {
     const CvwTool &tl = *tools[t];
     if (!tl.holes.count) continue;
@@ -78,7 +81,7 @@ long smunits(double v) {
 
 void siebmeyer(Out &o, int dclass) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
-  o.put("%%\n");
+  o.put("%\n");
   for (int t = 0; t < tools.count; t++) {
     const CvwTool &tl = *tools[t];
     if (!tl.holes.count) continue;
@@ -180,7 +183,7 @@ int cvw_writerout(const char *filename, int dclass) {
     if (tools[t]->paths.count)
       o.put("T%d\nCP,%d,%.3f\n", toolnumber(*tools[t]), toolnumber(*tools[t]),
             tools[t]->diameter * CVW_TOMM);
-  o.put("ICI,OFF\nINCH,TZ\n%%\nG90\nM72\n");
+  o.put("ICI,OFF\nINCH,TZ\n%\nG90\nM72\n");
   for (int t = 0; t < tools.count; t++) {
     const CvwTool &tl = *tools[t];
     if (!tl.paths.count) continue;

@@ -19,6 +19,9 @@ struct Out {
   void put(const char *fmt, A... args) {
     if (ok && std::fprintf(f, fmt, args...) < 0) ok = false;
   }
+  void put(const char *text) {
+    if (ok && std::fputs(text, f) < 0) ok = false;
+  }
 };
 
 bool used(int d) {
@@ -36,7 +39,7 @@ void header(Out &o) {
   const CvwSettings &s = cvw_set;
   o.put("G04 VUX CAM-View Output*\n");
   int fmt = cvw_fmtfind(s.plotunit);
-  if (fmt < 8) o.put("%%MOIN*%%\n");
+  if (fmt < 8) o.put("%MOIN*%\n");
   for (int d = 10; d < CVW_DCODES; d++) {
     const CvwDcode &r = cvw_model.dcodes[d];
     if (used(d) && r.type == CMP_APT_THERMAL)

@@ -48,9 +48,9 @@ void ready() {
   cvw_msgreset();
 }
 
-void show(void (*hook)(const char *), CvwMsg slot, va_list ap) {
+void show(void (*hook)(const char *), int slot, va_list ap) {
   char text[201];
-  std::vsnprintf(text, sizeof text, cvw_msg(slot), ap);
+  std::vsnprintf(text, sizeof text, cvw_msg((CvwMsg)slot), ap);
   if (hook) hook(text);
 }
 
@@ -80,14 +80,14 @@ LaMsgEntry *cvw_msgtable() {
   return g_table;
 }
 
-void cvw_error(CvwMsg slot, ...) {
+void cvw_error(int slot, ...) {
   va_list ap;
   va_start(ap, slot);
   show(g_host.error, slot, ap);
   va_end(ap);
 }
 
-void cvw_status(CvwMsg slot, ...) {
+void cvw_status(int slot, ...) {
   va_list ap;
   va_start(ap, slot);
   show(g_host.status, slot, ap);

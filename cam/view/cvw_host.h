@@ -62,11 +62,11 @@ LaMsgEntry *cvw_msgtable();
 // cvw_msgreset: the built-in texts again (tests).
 void cvw_msgreset();
 
-// cvw_error, cvw_status: format slot with the arguments (at most 200 bytes kept) and show it
-// through the host. cvw_nomem: the lack-of-memory report (the host's nomem, or the text as an
+// cvw_error, cvw_status: format slot (CvwMsg) with the arguments (at most 200 bytes kept) and show
+// it through the host. cvw_nomem: the lack-of-memory report (the host's nomem, or the text as an
 // error when the host has none); returns -1.
-void cvw_error(CvwMsg slot, ...);
-void cvw_status(CvwMsg slot, ...);
+void cvw_error(int slot, ...);
+void cvw_status(int slot, ...);
 int cvw_nomem();
 // cvw_dberror: the host's message of the current database error; returns -1.
 int cvw_dberror();

@@ -106,6 +106,8 @@ int cvw_camdefaults(int dispunits) {
   return 0;
 }
 
+CvwModel::~CvwModel() { cvw_modelfree(); }
+
 void cvw_modelfree() {
   cvw_clearall();
   delete[] cvw_model.dcodes;

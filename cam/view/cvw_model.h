@@ -126,6 +126,7 @@ struct CvwModel {
   int toolmax = 0;               // highest tool number given out
   int drlincr = 0;               // 1 after G91 in drill data
   int loadedclass = -1;          // 500 while data are loaded, -1 none
+  ~CvwModel();                   // frees what is loaded at the end of the process
 };
 
 extern CvwModel cvw_model;
