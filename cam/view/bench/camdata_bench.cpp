@@ -1,9 +1,11 @@
 // Benchmark of the CAM view data library: reading and writing a generated Gerber file of
 // 1,000,000 draws (lines, arcs, flashes, regions) and a generated Excellon file of about 5 MB,
 // the hole sort of 50,000 holes of one tool, and gerbv's export of the same files for scale.
-// Prints one line per measurement: wall time in seconds and the growth of the resident memory
-// held after it (MiB). Usage: camdata_bench [draws] [holes]
+// Prints one line per measurement: wall time in seconds and the memory the loaded data hold after
+// it (every array at its capacity, MiB), and the peak resident memory of the run. Usage:
+// camdata_bench [draws] [holes]
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,17 +30,30 @@ double now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The resident memory of the process in KiB (/proc/self/statm).
-long residentkib() {
-  long pages = 0, resident = 0;
-  std::FILE *f = std::fopen("/proc/self/statm", "r");
-  if (f && std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  if (f) std::fclose(f);
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+template <class T>
+double bytes(const CvwArray<T> &a) {
+  return (double)a.capacity * sizeof(T);
 }
 
-void report(const char *what, double t0, long kib0) {
-  std::printf("%-44s %8.3f s %8.1f MiB\n", what, now() - t0, (residentkib() - kib0) / 1024.0);
+// The memory the loaded data hold in MiB: every array at its capacity, point arrays included.
+double heldmib() {
+  double b = sizeof(CvwDcode) * CVW_DCODES;
+  for (int d = 0; d < CVW_DCODES; d++) {
+    const CvwDcode &r = cvw_model.dcodes[d];
+    b += bytes(r.lines) + bytes(r.linepoints) + bytes(r.linestart) + bytes(r.flashes) +
+         bytes(r.flashstart);
+    for (int l = 0; l < r.lines.count; l++) b += (double)r.lines[l].cap * sizeof(GeoPoint);
+  }
+  for (int t = 0; t < cvw_model.tools.count; t++) {
+    const CvwTool &tl = *cvw_model.tools[t];
+    b += sizeof(CvwTool) + bytes(tl.holes) + bytes(tl.holestart) + bytes(tl.paths) +
+         bytes(tl.pathpoints) + bytes(tl.pathcomp) + bytes(tl.pathstart);
+  }
+  return b / (1024.0 * 1024.0);
+}
+
+void report(const char *what, double t0) {
+  std::printf("%-44s %8.3f s %8.1f MiB held\n", what, now() - t0, heldmib());
   std::fflush(stdout);
 }
 
@@ -72,7 +87,7 @@ double gerbv(const std::string &file, const std::string &out) {
 
 int main(int argc, char **argv) {
   int draws = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  int holes = argc > 2 ? std::atoi(argv[2]) : 330000;
+  int holes = argc > 2 ? std::atoi(argv[2]) : 360000;
   char tmpl[] = "/tmp/camdata_benchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   std::string dir = tmpl, gbr = dir + "/in.gbr", drl = dir + "/in.drl";
@@ -89,21 +104,21 @@ int main(int argc, char **argv) {
     std::printf("Excellon input: %d holes, %.1f MB\n", holes, text.size() / 1e6);
   }
 
-  long k0 = residentkib();
   double t0 = now();
   cvwfx::reset(1);
   cvw_gerberopen(1, gbr.c_str(), 1);
-  report("Gerber read", t0, k0);
+  report("Gerber read", t0);
   t0 = now();
   cvw_writegerber((dir + "/out.gbr").c_str(), 1);
-  report("Gerber write", t0, k0);
-  k0 = residentkib(), t0 = now();
+  report("Gerber write", t0);
+  cvwfx::reset(1);
+  t0 = now();
   cvw_drillload(drl.c_str(), 0, 1);
-  report("Excellon read", t0, k0);
+  report("Excellon read", t0);
   t0 = now();
   cvw_set.drlplotunit = cvw_set.plotunit;
   cvw_writeexcellon((dir + "/out.drl").c_str(), 0, 1, 0);
-  report("Excellon write", t0, k0);
+  report("Excellon write", t0);
 
   cvwfx::reset(1);
   std::string sortfile = "T1C0.032\n%\nT1\n";
@@ -111,9 +126,12 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 50000; i++)
     sortfile += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
   cvwfx::drill(sortfile);
-  k0 = residentkib(), t0 = now();
+  t0 = now();
   cvw_sortholes();
-  report("hole sort, 50,000 holes of one tool", t0, k0);
+  report("hole sort, 50,000 holes of one tool", t0);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("%-44s %8.1f MiB\n", "peak resident memory of the run", u.ru_maxrss / 1024.0);
 
   double g1 = gerbv(gbr, dir + "/g.png"), g2 = gerbv(drl, dir + "/d.png");
   if (g1 >= 0) std::printf("%-44s %8.3f s\n", "gerbv: Gerber read and PNG export", g1);
