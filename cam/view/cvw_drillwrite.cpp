@@ -6,6 +6,7 @@
 #include "cvw_drill.h"
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_out.h"
 #include "cvw_settings.h"
 #include "utl_path.h"
 
@@ -13,16 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Out {
-  std::FILE *f = nullptr;
-  bool ok = true;
-  template <class... A>
-  void put(const char *fmt, A... args) {
-    if (ok && std::fprintf(f, fmt, args...) < 0) ok = false;
-  }
-  void put(const char *text) {
-    if (ok && std::fputs(text, f) < 0) ok = false;
-  }
+struct Out : CvwOut {
   void xy(double x, double y, const char *end) {
     put("X%ldY%ld%s", cvw_drltofile(x), cvw_drltofile(y), end);
   }
@@ -53,24 +45,47 @@ bool create(Out &o, const char *filename) {
   return o.f != nullptr;
 }
 
+// The end of the header of drill and rout data.
+constexpr const char *kHeaderEnd = "ICI,OFF\nINCH,TZ\n%\nG90\nM72\n";
+
+// The body of drill or rout data: for every tool with items (holes or paths), the items of the
+// drill datasets of class dclass, the first of them after a line "T%d"; item writes one.
+template <class Count, class Item>
+void toolbodies(Out &o, int dclass, Count count, Item item) {
+  for (int t = 0; t < cvw_model.tools.count; t++) {
+    const CvwTool &tl = *cvw_model.tools[t];
+    const CvwArray<int> *start;
+    int n = count(tl, &start);
+    if (!n) continue;
+    bool first = true;
+    classranges(*start, n, dclass, [&](int s, int e) {
+      for (int i = s; i < e; i++, first = false) {
+        if (first) o.put("T%d\n", toolnumber(tl));
+        item(tl, i);
+      }
+    });
+  }
+}
+
+int holecount(const CvwTool &t, const CvwArray<int> **start) {
+  *start = &t.holestart;
+  return t.holes.count;
+}
+
+int pathcount(const CvwTool &t, const CvwArray<int> **start) {
+  *start = &t.pathstart;
+  return t.paths.count;
+}
+
 void excellon(Out &o, int dclass) {
   const CvwArray<CvwTool *> &tools = cvw_model.tools;
   o.put("M48\nFMAT,2\nVER,1\nMETRIC\n/\n");
   for (int t = 0; t < tools.count; t++)
     if (tools[t]->holes.count)
       o.put("T%dC%.3f\n", toolnumber(*tools[t]), tools[t]->diameter * CVW_TOMM);
-  o.put("ICI,OFF\nINCH,TZ\n%\nG90\nM72\n");
-  for (int t = 0; t < tools.count; t++) {
-    const CvwTool &tl = *tools[t];
-    if (!tl.holes.count) continue;
-    bool first = true;
-    classranges(tl.holestart, tl.holes.count, dclass, [&](int s, int e) {
-      for (int h = s; h < e; h++, first = false) {
-        if (first) o.put("T%d\n", toolnumber(tl));
-        o.xy(tl.holes[h].x, tl.holes[h].y, "\n");
-      }
-    });
-  }
+  o.put(kHeaderEnd);
+  toolbodies(o, dclass, holecount,
+             [&](const CvwTool &tl, int h) { o.xy(tl.holes[h].x, tl.holes[h].y, "\n"); });
   o.put("M30\n");
 }
 
@@ -183,18 +198,10 @@ int cvw_writerout(const char *filename, int dclass) {
     if (tools[t]->paths.count)
       o.put("T%d\nCP,%d,%.3f\n", toolnumber(*tools[t]), toolnumber(*tools[t]),
             tools[t]->diameter * CVW_TOMM);
-  o.put("ICI,OFF\nINCH,TZ\n%\nG90\nM72\n");
-  for (int t = 0; t < tools.count; t++) {
-    const CvwTool &tl = *tools[t];
-    if (!tl.paths.count) continue;
-    bool first = true;
-    classranges(tl.pathstart, tl.paths.count, dclass, [&](int s, int e) {
-      for (int p = s; p < e; p++, first = false) {
-        if (first) o.put("T%d\n", toolnumber(tl));
-        if (tl.pathpoints[p] > 0) routpath(o, tl.paths[p].pts, tl.pathpoints[p], tl.pathcomp[p]);
-      }
-    });
-  }
+  o.put(kHeaderEnd);
+  toolbodies(o, dclass, pathcount, [&](const CvwTool &tl, int p) {
+    if (tl.pathpoints[p] > 0) routpath(o, tl.paths[p].pts, tl.pathpoints[p], tl.pathcomp[p]);
+  });
   o.put("G40\nM30\n");
   return o.close();
 }

@@ -123,31 +123,26 @@ int endblock() {
   return 0;
 }
 
-// A coordinate word: X (axis 0) or Y (axis 1).
-int coord(int axis) {
+// A coordinate word (X axis 0, Y axis 1) or, with arc set, an arc offset (I, J): the number in
+// internal units, negated under the mirror of its axis.
+int word(int axis, bool arc) {
   CvwGerberReader &r = cvw_gb;
   long long n;
   if (cvw_scanint(r.in, cvw_set.gbdigits, &n) != 0) return -1;
   if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
   double v = cvw_fromgerber((double)n);
-  if (axis == 0) {
+  if (arc) {
+    (axis == 0 ? r.ii : r.jj) = v;
+    r.ijflag = 1;
+  } else if (axis == 0) {
     r.cx = v + (cvw_set.coordmode ? r.cx : cvw_set.readoffx);
     cvw_boundsaddx(r.cx);
+    r.cflag = 1;
   } else {
     r.cy = v + (cvw_set.coordmode ? r.cy : cvw_set.readoffy);
     cvw_boundsaddy(r.cy);
+    r.cflag = 1;
   }
-  r.cflag = 1;
-  return 0;
-}
-
-int offset(int axis) {
-  CvwGerberReader &r = cvw_gb;
-  long long n;
-  if (cvw_scanint(r.in, cvw_set.gbdigits, &n) != 0) return -1;
-  if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
-  (axis == 0 ? r.ii : r.jj) = cvw_fromgerber((double)n);
-  r.ijflag = 1;
   return 0;
 }
 
@@ -180,10 +175,10 @@ int block() {
       r.dflag = 1, r.dnum = clampint(n);
       return 0;
     case 'G': return gword();
-    case 'X': return coord(0);
-    case 'Y': return coord(1);
-    case 'I': return offset(0);
-    case 'J': return offset(1);
+    case 'X': return word(0, false);
+    case 'Y': return word(1, false);
+    case 'I': return word(0, true);
+    case 'J': return word(1, true);
     case CVW_EOF: return 1;
     case '*': {
       int res = endblock();

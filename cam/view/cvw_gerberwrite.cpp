@@ -6,23 +6,13 @@
 
 #include "cvw_gerber.h"
 #include "cvw_model.h"
+#include "cvw_out.h"
 #include "cvw_settings.h"
 #include "utl_path.h"
 
 namespace {
 
-// Writes one formatted piece; false once a write failed.
-struct Out {
-  std::FILE *f;
-  bool ok = true;
-  template <class... A>
-  void put(const char *fmt, A... args) {
-    if (ok && std::fprintf(f, fmt, args...) < 0) ok = false;
-  }
-  void put(const char *text) {
-    if (ok && std::fputs(text, f) < 0) ok = false;
-  }
-};
+using Out = CvwOut;
 
 bool used(int d) {
   const CvwDcode &r = cvw_model.dcodes[d];
