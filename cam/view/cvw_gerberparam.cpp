@@ -64,8 +64,8 @@ int fs() {
     if (in().cur == word && cvw_scanint(in(), 0, &n) != 0) return -1;
   if (in().cur != 'X') return 0;
   if (cvw_scanint(in(), 0, &n) != 0) return -1;
+  if (n < 22 || n > 56 || n % 10 < 2 || n % 10 > 6) return 0;  // 22..26, 32..36, .., 52..56
   int a = (int)(n / 10), b = (int)(n % 10);
-  if (n < 22 || n > 56 || a < 2 || a > 5 || b < 2) return 0;
   static const double kInch[5] = {0.10416666666666667, 1.0416666666666667, 10.416666666666666,
                                   104.16666666666667, 1041.6666666666667};
   static const double kMetric[5] = {2.6458333333333335, 26.458333333333332, 264.5833333333333,

@@ -112,6 +112,13 @@ TEST(GerberParams, FormatAndUnitInBothOrders) {
     EXPECT_EQ(cvw_set.extgerber, 1) << text;
     EXPECT_EQ(cvw_set.gbdigits, 0) << text;
   }
+  // Formats outside 2 to 6 decimals change nothing but the modes.
+  for (const char *text : {"%FSLAX27Y27*%", "%FSLAX21Y21*%", "%FSLAX62Y62*%", "%FSLAX99999*%"}) {
+    cvwfx::reset();
+    cvwfx::gerber(text);
+    EXPECT_DOUBLE_EQ(cvw_set.plotunit, cvw_formats[0].plotunit) << text;
+    EXPECT_EQ(cvw_set.extgerber, 0) << text;
+  }
   cvwfx::reset();
   cvwfx::gerber("%FSTAX22Y22*%");
   EXPECT_DOUBLE_EQ(cvw_set.plotunit, 0.10416666666666667);
