@@ -1,0 +1,62 @@
+// Drill and rout data: Excellon and Sieb & Meyer readers, tool tables, and the writers of
+// Excellon drill and rout data, Sieb & Meyer data and tool tables; the hole sort.
+//
+// Everything read is held per tool (cvw_model.tools): holes and router paths, partitioned per
+// drill dataset. A file tool number is mapped to a tool through the numbering cvw_model.toolmap
+// (emptied by every Excellon load, replaced by every tool table read); router tools defined by
+// "CP,n,d" hold the complement ~n. Coordinates: a drill file integer n is n / drlplotunit
+// internal units (cvw_drlfromfile); Sieb & Meyer coordinates are always absolute 0.01 mm.
+//
+// Tool table file:
+//   two header lines (skipped when read; written as "/* Bohrer(Nummer) Bohrdurchmesser(mm) */"
+//   and an empty line), then pairs "tool number" "diameter in mm" separated by white space
+//   (written "%3d %5.2f" per line, then an empty line); a number below 1 or the end of the file
+//   ends the table.
+//
+// Excellon drill data written: "M48", "FMAT,2", "VER,1", "METRIC", "/", "T%dC%.3f" for every
+// tool with holes, "ICI,OFF", "INCH,TZ", "%", "G90", "M72", then per tool with holes of the class
+// "T%d" and "X%ldY%ld" per hole, "M30". Rout data: the same header with "T%d" and "CP,%d,%.3f"
+// per tool with paths, the paths ("G00X..Y..", "G%d" compensation, "M15", "G01X..Y.." and
+// "G02"/"G03" "X..Y..A.." arcs, "M16"; a five-point circle as "G%d" and "G32X..Y..A.."), "G40",
+// "M30". Sieb & Meyer: "%", "X%dY%d" in 0.01 mm with "T%d" behind each tool's first hole, "M30".
+#pragma once
+
+#include <cstddef>
+
+#include "geo_point.h"
+
+// cvw_drlfromfile: n / drlplotunit. cvw_drltofile: floor(drlplotunit * v + 0.5).
+double cvw_drlfromfile(double n);
+long cvw_drltofile(double v);
+
+// cvw_drillload: reads one file as a new drill dataset of drill class dclass (0..26) with the
+// Excellon reader (excellon 1) or the Sieb & Meyer reader (0). A Sieb & Meyer load with an empty
+// tool numbering shows "Werkzeugtabelle nicht geladen!" and reads nothing. Returns 1 after the
+// whole file, -1 after a reported failure (nothing registered when the file did not open or the
+// registration failed; otherwise what was read stays).
+int cvw_drillload(const char *filename, int dclass, int excellon);
+// cvw_drillloadmem: the same for a text in memory (fuzzing, tests).
+int cvw_drillloadmem(const void *data, size_t size, int dclass, int excellon);
+// cvw_readtools: reads a tool table file into the tools and the numbering. 0 or -1.
+int cvw_readtools(const char *filename);
+int cvw_readtoolsmem(const void *data, size_t size);
+// cvw_toolcheck: the tool of file tool number n with diameter d (internal units): the numbered
+// one (a diameter differing by more than 0.01 gives "Werkzeugdefinitionen fuer Werkzeug %d
+// inkonsistent!"), else an existing tool of that number and diameter, else any of that diameter,
+// else a new tool (number n, or the highest number + 1 when n is taken). It becomes current.
+// 0 or -1.
+int cvw_toolcheck(int n, double d);
+
+// Writers: 0, or -1 when the file cannot be created or a write or the close fails.
+// cvw_writeexcellon: drill data of class dclass, format 1 Excellon, 0 Sieb & Meyer; with rout
+// set, rout data (cvw_writerout).
+int cvw_writeexcellon(const char *filename, int dclass, int format, int rout);
+int cvw_writerout(const char *filename, int dclass);
+int cvw_writetools(const char *filename);
+
+// cvw_sortholes: orders the holes of every tool within every drill dataset's range into a short
+// path (nearest next hole, ties by the smaller turn); "Bohrungen sortiert.".
+void cvw_sortholes();
+// cvw_sortrange: the sort of holes s..e-1 of one tool (exposed for tests and benchmarks).
+struct CvwHole;
+void cvw_sortrange(CvwHole *holes, int s, int e);

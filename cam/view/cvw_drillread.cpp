@@ -1,0 +1,553 @@
+// Drill data readers: Excellon (drill and rout data), Sieb & Meyer, tool tables; tool numbering.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "cvw_drill.h"
+#include "cvw_host.h"
+#include "cvw_input.h"
+#include "cvw_model.h"
+#include "cvw_settings.h"
+#include "utl_path.h"
+
+namespace {
+
+// A repeat that would add more holes than this is treated as a failed allocation.
+constexpr long long kRepeatMax = 1000000;
+constexpr double kSmUnit = 0.37795275590551186;  // internal units per 0.01 mm
+
+// Reader state, set at the start of every load.
+struct DrillReader {
+  CvwInput in;
+  double x = 0, y = 0;    // current position
+  double dx = 0, dy = 0;  // repeat step
+  double radius = 0;      // arc radius (A)
+  long long repeat = 0;
+  int pending = 0;             // a coordinate word was read and not yet stored
+  int motion = 85;             // last G number
+  int comp = 40;               // cutter compensation G40..G42
+  int filetool = 0;            // current file tool number (complemented for router tools)
+  int undefined = 1;           // the file tool number is not in the numbering
+  int routfile = 0;            // a "CP" word was read
+  int curtool = -1;            // index into the tools
+  int btool = -1, bpath = -1;  // the path being built (-1: none started in this file)
+  int dclass = 0;
+};
+
+DrillReader g_r;
+
+int shown(int n) { return n < 0 ? ~n : n; }
+
+int clampint(long long v) {
+  return v > 2000000000LL ? 2000000000 : (v < -2000000000LL ? -2000000000 : (int)v);
+}
+
+int addhole() {
+  if (g_r.curtool < 0) {
+    cvw_error(CVW_MSG_NOTOOL, shown(g_r.filetool));
+    return -1;
+  }
+  CvwTool &t = *cvw_model.tools[g_r.curtool];
+  if (t.holes.push(CvwHole{(float)g_r.x, (float)g_r.y, g_r.dclass}, 2) < 0) return cvw_nomem();
+  return 0;
+}
+
+int pathpoint(double x, double y, int type) {
+  CvwTool &t = *cvw_model.tools[g_r.btool];
+  if (cvw_addpoint(t.paths[g_r.bpath], t.pathpoints[g_r.bpath], x, y, type) != 0)
+    return cvw_nomem();
+  return 0;
+}
+
+int newpath(int comp) {
+  if (g_r.curtool < 0) return addhole();  // reports the missing tool
+  CvwTool &t = *cvw_model.tools[g_r.curtool];
+  if (t.paths.count != t.pathpoints.count || t.paths.count != t.pathcomp.count) return -1;
+  int i = t.paths.push(CvwLine{nullptr, 0}, 100);
+  if (i < 0) return cvw_nomem();
+  if (t.pathpoints.push(0, 100) < 0) {
+    t.paths.count--;
+    return cvw_nomem();
+  }
+  if (t.pathcomp.push(comp, 100) < 0) {
+    t.paths.count--, t.pathpoints.count--;
+    return cvw_nomem();
+  }
+  g_r.btool = g_r.curtool, g_r.bpath = i;
+  return 0;
+}
+
+// G02/G03 from the path's last point to the position with the current radius.
+int arcto(int g) {
+  CvwTool &t = *cvw_model.tools[g_r.btool];
+  int n = t.pathpoints[g_r.bpath];
+  if (n < 1) return 0;
+  const GeoPoint &p0 = t.paths[g_r.bpath].pts[n - 1];
+  int type = g == 2 ? GEO_PT_CW : GEO_PT_CCW;
+  if (cvw_set.mirror == 1 || cvw_set.mirror == 2) type = type == GEO_PT_CW ? GEO_PT_CCW : GEO_PT_CW;
+  double dx = g_r.x - p0.x, dy = g_r.y - p0.y, d = geo_hypot(dx, dy);
+  if (std::fabs(d) <= 0.01) return 0;
+  double q = g_r.radius * g_r.radius - d * d / 4;
+  double t2 = q < 0 ? 0 : std::sqrt(q) / d;
+  double mx = p0.x + dx / 2, my = p0.y + dy / 2;
+  double cx = type == GEO_PT_CCW ? mx - t2 * dy : mx + t2 * dy;
+  double cy = type == GEO_PT_CCW ? my + t2 * dx : my - t2 * dx;
+  if (pathpoint(cx, cy, type) != 0) return -1;
+  return pathpoint(g_r.x, g_r.y, GEO_PT_CORNER);
+}
+
+// Stores the current position according to the motion mode.
+int drillpos() {
+  DrillReader &r = g_r;
+  int res = 0;
+  switch (r.motion) {
+    case 0:
+      res = newpath(40);
+      if (res == 0 && r.btool >= 0) res = pathpoint(r.x, r.y, GEO_PT_CORNER);
+      break;
+    case 1:
+      if (r.btool >= 0) res = pathpoint(r.x, r.y, GEO_PT_CORNER);
+      break;
+    case 2:
+    case 3:
+      if (r.btool >= 0) res = arcto(r.motion);
+      break;
+    case 32: {
+      res = newpath(r.comp);
+      const double a = r.radius;
+      const double pts[5][3] = {
+          {r.x - a, r.y, 0}, {r.x, r.y, 1}, {r.x + a, r.y, 0}, {r.x, r.y, 1}, {r.x - a, r.y, 0}};
+      for (int i = 0; i < 5 && res == 0 && r.btool >= 0; i++)
+        res = pathpoint(pts[i][0], pts[i][1], (int)pts[i][2]);
+      break;
+    }
+    default: res = addhole();
+  }
+  return res;
+}
+
+// Stores a pending position: the tool check, then the repeat, else a hole (holeonly) or the
+// position by the motion mode.
+int storepending(bool holeonly) {
+  DrillReader &r = g_r;
+  if (r.undefined) {
+    cvw_error(CVW_MSG_NOTOOL, shown(r.filetool));
+    return -1;
+  }
+  int res = 0;
+  if (r.repeat != 0) {
+    if (r.repeat > kRepeatMax || r.repeat < 0) return cvw_nomem();
+    for (long long k = 0; k < r.repeat && res == 0; k++) {
+      r.x += r.dx, r.y += r.dy;
+      res = addhole();
+    }
+    r.repeat = 0, r.dx = r.dy = 0;
+  } else {
+    res = holeonly ? addhole() : drillpos();
+  }
+  r.pending = 0;
+  return res;
+}
+
+int lineends(bool excellon) {
+  DrillReader &r = g_r;
+  while (r.in.cur == '\n') {
+    if (++r.in.line % 100 == 0) cvw_status(CVW_MSG_LINES, (int)r.in.line);
+    r.in.next();
+  }
+  if (!r.pending) return 0;
+  if (excellon) return storepending(false);
+  r.pending = 0;
+  return addhole();
+}
+
+void skipline() {
+  while (g_r.in.cur != '\n' && g_r.in.cur != CVW_EOF) g_r.in.next();
+}
+
+// X (axis 0) or Y (axis 1) of Excellon data.
+int excoord(int axis) {
+  DrillReader &r = g_r;
+  if (axis == 0 && r.pending && storepending(true) != 0) return -1;
+  long long n;
+  if (cvw_scanint(r.in, cvw_set.drldigits, &n) != 0) return -1;
+  if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
+  double v = cvw_drlfromfile((double)n);
+  double &pos = axis == 0 ? r.x : r.y;
+  if (r.repeat != 0) {
+    (axis == 0 ? r.dx : r.dy) = v;
+    double far = pos + (double)r.repeat * v;
+    axis == 0 ? cvw_boundsaddx(far) : cvw_boundsaddy(far);
+  } else {
+    bool incr = cvw_set.coordmode != 0 || cvw_model.drlincr;
+    pos = v + (incr ? pos : (axis == 0 ? cvw_set.readoffx : cvw_set.readoffy));
+    axis == 0 ? cvw_boundsaddx(pos) : cvw_boundsaddy(pos);
+  }
+  r.pending = 1;
+  return 0;
+}
+
+void selecttool(int n) {
+  DrillReader &r = g_r;
+  r.filetool = n;
+  r.undefined = 1;
+  for (int i = 0; i < cvw_model.toolmap.count; i++)
+    if (cvw_model.toolmap[i].number == n) {
+      r.curtool = cvw_model.toolmap[i].tool;
+      r.undefined = 0;
+      return;
+    }
+}
+
+int tword() {
+  DrillReader &r = g_r;
+  long long n;
+  if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+  if (!r.in.filled) {
+    if (r.in.cur == 'Z') {
+      cvw_set.drlzeromode = 0, cvw_set.drldigits = 0;
+      r.in.next();
+    }
+    return 0;
+  }
+  selecttool(r.routfile ? ~clampint(n) : clampint(n));
+  for (int word : {'F', 'S'})
+    if (r.in.cur == word && cvw_scanint(r.in, 0, &n) != 0) return -1;
+  return 0;
+}
+
+int define(double d) {
+  double unit = cvw_set.drlinch ? CVW_INCH : CVW_MM;
+  if (cvw_toolcheck(g_r.filetool, d * unit) != 0) return -1;
+  g_r.undefined = 0;
+  return 0;
+}
+
+int cword() {
+  DrillReader &r = g_r;
+  double d;
+  long long n;
+  if (cvw_scanreal(r.in, &d) != 0) return -1;
+  if (r.in.filled) return define(d);
+  if (r.in.cur != 'P') return 0;
+  r.in.next();
+  if (r.in.cur != ',') return 0;
+  if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+  if (r.in.cur != ',') return 0;
+  if (cvw_scanreal(r.in, &d) != 0) return -1;
+  r.routfile = 1;
+  r.filetool = ~clampint(n);
+  return define(d);
+}
+
+void metric(int digits) {
+  cvw_set.drlplotunit = 2.645833333333333;
+  cvw_set.drlinch = 0;
+  cvw_set.drldigits = cvw_set.drlzeromode == 1 ? digits : 0;
+}
+
+void inch() {
+  cvw_set.drlplotunit = cvw_set.plotunit;
+  cvw_set.drlinch = 1;
+  int f = cvw_set.fmtindex;
+  cvw_set.drldigits = cvw_set.drlzeromode == 1 && f >= 0 && f <= 3 ? 5 + f : 0;
+}
+
+// The letters of a word after its first one, read from the current character.
+std::string letters() {
+  std::string w;
+  while (g_r.in.cur >= 'A' && g_r.in.cur <= 'Z' && w.size() < 8) {
+    w += (char)g_r.in.cur;
+    g_r.in.next();
+  }
+  return w;
+}
+
+int mword() {
+  DrillReader &r = g_r;
+  r.in.next();
+  if (r.in.cur == 'E') {
+    if (letters() == "ETRIC") metric(5);
+    return 0;
+  }
+  long long n;
+  if (cvw_scanintat(r.in, 0, &n) != 0) return -1;
+  if (!r.in.filled) return 0;
+  if (n == 15 && r.btool >= 0) {
+    int &c = cvw_model.tools[r.btool]->pathcomp[r.bpath];
+    if (c == 40) c = r.comp;
+  } else if (n == 47) {
+    skipline();
+  } else if (n == 71) {
+    metric(6);
+  } else if (n == 72) {
+    inch();
+  }
+  return 0;
+}
+
+int gword() {
+  DrillReader &r = g_r;
+  long long n;
+  if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+  r.motion = clampint(n);
+  if (n >= 40 && n <= 42) r.comp = (int)n;
+  if (n == 90) cvw_model.drlincr = 0;
+  if (n == 91) cvw_model.drlincr = 1;
+  return 0;
+}
+
+// One item of Excellon data: 0 go on, 1 end of the file, -1 after a reported error. A dispatch
+// over the first character of a word.
+int excellon() {
+  DrillReader &r = g_r;
+  long long n;
+  switch (r.in.cur) {
+    case '\n': return lineends(true);
+    case '%':
+    case '/':
+    case ';':
+    case 'F':
+    case 'V': skipline(); return 0;
+    case 'X': return excoord(0);
+    case 'Y': return excoord(1);
+    case 'T': return tword();
+    case 'C': return cword();
+    case 'G': return gword();
+    case 'M': return mword();
+    case 'I':
+      r.in.next();
+      if (letters() == "NCH") inch();
+      return 0;
+    case 'L':
+      r.in.next();
+      if (r.in.cur == 'Z') {
+        cvw_set.drlzeromode = 1;
+        cvw_set.drldigits = cvw_set.drlinch ? 6 : 5;
+        r.in.next();
+      }
+      return 0;
+    case 'A':
+      if (cvw_scanint(r.in, cvw_set.drldigits, &n) != 0) return -1;
+      r.radius = cvw_drlfromfile((double)n);
+      return 0;
+    case 'R':
+      if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+      if (r.in.filled) r.repeat = n;
+      return 0;
+    case CVW_EOF: return 1;
+    default: r.in.next(); return 0;
+  }
+}
+
+// One item of Sieb & Meyer data.
+int siebmeyer() {
+  DrillReader &r = g_r;
+  long long n;
+  switch (r.in.cur) {
+    case '\n': return lineends(false);
+    case 'M': return cvw_scanint(r.in, 0, &n);
+    case 'T':
+      if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+      selecttool(clampint(n));
+      if (r.undefined) {
+        cvw_error(CVW_MSG_NOTOOL, clampint(n));
+        return -1;
+      }
+      return 0;
+    case 'X':
+    case 'Y': {
+      int axis = r.in.cur == 'X' ? 0 : 1;
+      if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+      if (cvw_set.mirror & (axis == 0 ? 2 : 1)) n = -n;
+      if (axis == 0) {
+        r.x = (double)n * kSmUnit + cvw_set.readoffx;
+        cvw_boundsaddx(r.x);
+      } else {
+        r.y = (double)n * kSmUnit + cvw_set.readoffy;
+        cvw_boundsaddy(r.y);
+      }
+      r.pending = 1;
+      return 0;
+    }
+    case CVW_EOF: return 1;
+    default: r.in.next(); return 0;
+  }
+}
+
+// Appends the start entries of a new drill dataset to every tool and registers it.
+int registerdrill(const char *filename, int dclass) {
+  CvwArray<CvwTool *> &tools = cvw_model.tools;
+  int done = 0;
+  for (; done < tools.count; done++) {
+    CvwTool &t = *tools[done];
+    if (t.holestart.push(t.holes.count, 2) < 0) break;
+    if (t.pathstart.push(t.paths.count, 2) < 0) {
+      t.holestart.count--;
+      break;
+    }
+  }
+  bool ok = done == tools.count;
+  if (!ok) cvw_nomem();
+  if (ok && cvw_datasetnew(dclass, 0, cvw_model.drillcount, 1, cvw_set.readoffx, cvw_set.readoffy,
+                           cvw_set.mirror, filename) == 0) {
+    cvw_model.drillcount++;
+    return 0;
+  }
+  for (int i = 0; i < done; i++) {
+    CvwTool &t = *tools[i];
+    t.holestart.erase(t.holestart.count - 1, 1);
+    t.pathstart.erase(t.pathstart.count - 1, 1);
+  }
+  return -1;
+}
+
+// Steps 2 to 8 of a drill load on the opened input; the reader's result.
+int drillread(const char *filename, int dclass, int excellon) {
+  if (cvw_host().showlayer) cvw_host().showlayer(-7, 15);
+  cvw_boundsstart();
+  if (registerdrill(filename, dclass) != 0) return -2;
+  DrillReader &r = g_r;
+  r.x = cvw_set.readoffx, r.y = cvw_set.readoffy;
+  r.pending = 0, r.undefined = 1, r.dx = r.dy = 0, r.routfile = 0, r.dclass = dclass;
+  r.motion = 85, r.repeat = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
+  r.btool = r.bpath = -1, r.radius = 0;
+  r.in.next();
+  if (excellon) {
+    const double u = cvw_set.drlplotunit;
+    bool metricunit = false;
+    for (int f = 4; f < 8; f++)
+      metricunit = metricunit || std::fabs(u - cvw_formats[f].plotunit) <= 0.01;
+    cvw_set.drlinch = metricunit ? 0 : 1;
+    cvw_toolmapclear();
+  }
+  int res;
+  while ((res = excellon ? ::excellon() : siebmeyer()) == 0) {
+  }
+  return res;
+}
+
+void finish(int res, const char *name) {
+  if (res == 1) cvw_status(g_r.routfile ? CVW_MSG_ROUTREAD : CVW_MSG_DRILLREAD, name);
+  cvw_afterload();
+  if (cvw_model.tools.count) cvw_model.loadedclass = CMP_APTCLASS;
+}
+
+bool nonumbering(int excellon) {
+  if (excellon || cvw_model.toolmap.count) return false;
+  cvw_error(CVW_MSG_NOTOOLTAB);
+  return true;
+}
+
+int readtoolstream() {
+  DrillReader &r = g_r;
+  int lines = 0;
+  while (lines < 2 && r.in.next() != CVW_EOF)
+    if (r.in.cur == '\n') lines++;
+  if (lines < 2) return 0;
+  for (;;) {
+    long long n;
+    double d;
+    if (cvw_scanint(r.in, 0, &n) != 0) return -1;
+    if (n < 1) return 1;
+    if (cvw_scanreal(r.in, &d) != 0) return -1;
+    if (cvw_toolcheck(clampint(n), d * CVW_MM) != 0) return -1;
+  }
+}
+
+}  // namespace
+
+double cvw_drlfromfile(double n) { return n / cvw_set.drlplotunit; }
+
+long cvw_drltofile(double v) {
+  double r = std::floor(cvw_set.drlplotunit * v + 0.5);
+  constexpr double kMax = 4e18;
+  return r > kMax ? (long)kMax : (r < -kMax ? (long)-kMax : (r == r ? (long)r : 0));
+}
+
+int cvw_toolcheck(int n, double d) {
+  CvwModel &m = cvw_model;
+  for (int i = 0; i < m.toolmap.count; i++) {
+    if (m.toolmap[i].number != n) continue;
+    g_r.curtool = m.toolmap[i].tool;
+    if (std::fabs(m.tools[g_r.curtool]->diameter - d) > 0.01) {
+      cvw_error(CVW_MSG_TOOLCONF, shown(n));
+      return -1;
+    }
+    return 0;
+  }
+  int found = -1;
+  for (int t = 0; t < m.tools.count && found < 0; t++)
+    if (m.tools[t]->number == n && std::fabs(m.tools[t]->diameter - d) <= 0.01) found = t;
+  for (int t = 0; t < m.tools.count && found < 0; t++)
+    if (std::fabs(m.tools[t]->diameter - d) <= 0.01) found = t;
+  if (found < 0) {
+    bool taken = false;
+    for (int t = 0; t < m.tools.count; t++) taken = taken || m.tools[t]->number == n;
+    CvwTool *tool = new (std::nothrow) CvwTool;
+    if (!tool) return cvw_nomem();
+    tool->number = taken ? m.toolmax + 1 : n;
+    tool->diameter = d;
+    bool ok = true;
+    for (int j = 0; j < m.drillcount && ok; j++)
+      ok = tool->holestart.push(0, 2) >= 0 && tool->pathstart.push(0, 2) >= 0;
+    if (!ok || m.tools.push(tool, 2) < 0) {
+      delete tool;
+      return cvw_nomem();
+    }
+    if (tool->number > m.toolmax) m.toolmax = tool->number;
+    found = m.tools.count - 1;
+  }
+  if (m.toolmap.push(CvwToolRef{n, found}, 2) < 0) return cvw_nomem();
+  g_r.curtool = found;
+  return 0;
+}
+
+int cvw_drillload(const char *filename, int dclass, int excellon) {
+  if (nonumbering(excellon)) return -1;
+  std::string name = utl_expandpath(filename);
+  if (cvw_inopen(g_r.in, name.c_str()) != 0) {
+    cvw_error(CVW_MSG_NOFILE, name.c_str());
+    return -1;
+  }
+  int res = drillread(filename, dclass, excellon);
+  if (cvw_inclose(g_r.in) != 0) {
+    if (res != -2) cvw_error(CVW_MSG_READERR, name.c_str());
+    res = -1;
+  }
+  if (res == -2) return -1;
+  finish(res, name.c_str());
+  return res;
+}
+
+int cvw_drillloadmem(const void *data, size_t size, int dclass, int excellon) {
+  if (nonumbering(excellon)) return -1;
+  cvw_inmem(g_r.in, data, size);
+  int res = drillread("<mem>", dclass, excellon);
+  if (res == -2) return -1;
+  finish(res, "<mem>");
+  return res;
+}
+
+int cvw_readtools(const char *filename) {
+  cvw_toolmapclear();
+  std::string name = utl_expandpath(filename);
+  if (cvw_inopen(g_r.in, name.c_str()) != 0) {
+    cvw_error(CVW_MSG_NOFILE, name.c_str());
+    return -1;
+  }
+  int res = readtoolstream();
+  if (cvw_inclose(g_r.in) != 0 && res == 1) {
+    cvw_error(CVW_MSG_READERR, name.c_str());
+    return -1;
+  }
+  if (res == 1) cvw_status(CVW_MSG_TOOLSREAD, name.c_str());
+  return res < 0 ? -1 : 0;
+}
+
+int cvw_readtoolsmem(const void *data, size_t size) {
+  cvw_toolmapclear();
+  cvw_inmem(g_r.in, data, size);
+  return readtoolstream() < 0 ? -1 : 0;
+}

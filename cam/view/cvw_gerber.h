@@ -1,0 +1,48 @@
+// Gerber data: the reader (RS-274-D with an aperture table, RS-274X with its parameters) into the
+// loaded data, and the writer of one layer.
+//
+// Reader: a single-pass character reader; blocks end with "*", parameter blocks lie between "%".
+// Words of a block: D (operation or aperture selection), G (modal G number; G04 comments),
+// X, Y (coordinates, filled to gbdigits when trailing zeros are omitted), I, J (arc offsets).
+// A coordinate n becomes n / plotunit internal units (cvw_fromgerber), plus the current point in
+// incremental modes or the read offset in absolute mode; mirror negates X (and I) and/or Y (and
+// J). Parameters honoured: MOMM, FS, AM (first primitive of 1, 5, 7, 20, 21, 22), ADD (C, R, O
+// and macros); all others are skipped. The settings a file changes (plotunit, fmtindex,
+// gbdigits, zeromode, coordmode, arcmode, extgerber, thermiso, thermangle) keep their values.
+//
+// Writer: optional extended header (G04 line, %MOIN*%, thermal macros, %ADD definitions in
+// inches, %FS and %MO), "G01*", "G54D10*", "X0Y0D02*", "G90*", "G74*"/"G75*", the bodies of the
+// used D-codes 10..999 and of record 9 (G36/G37 areas), the trailer "X0Y0D02*", "G54D10*",
+// "M02*", "*". One block per line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// cvw_fromgerber: a Gerber integer in internal units, n / plotunit.
+double cvw_fromgerber(double n);
+// cvw_togerber: internal units as a Gerber integer, floor(v * plotunit + 0.5).
+long cvw_togerber(double v);
+
+// cvw_gerberopen: loads a Gerber file as a new dataset: tests that the expanded name opens
+// ("Eingabedatei '%s' nicht gefunden!", nothing registered), makes both layers visible,
+// registers the dataset, marks data loaded (class 500) and reads the file. 0, or -1 after a
+// missing file or a failed registration.
+int cvw_gerberopen(int flashlayer, const char *filename, int linelayer);
+// cvw_gerberread: reads the file into the current (last) Gerber dataset; reports its outcome
+// through the host ("Gerberdatei '%s' gelesen." or the failure) and fits the view. Returns 1 at
+// the end of the file, -1 after a reported failure.
+int cvw_gerberread(const char *filename);
+// cvw_gerberreadmem: as cvw_gerberread for a text in memory (fuzzing, tests); name only shows.
+int cvw_gerberreadmem(const void *data, size_t size, const char *name);
+// cvw_gerberreset: forgets the modal state carried from file to file (modal G number, saved G36
+// aperture, last operation); part of the start state.
+void cvw_gerberreset();
+
+// cvw_writegerber: writes layer (linelayer / flashlayer of the Gerber datasets) into the
+// expanded file name (truncated). 0, or -1 when the open, a write or the close fails.
+int cvw_writegerber(const char *filename, int layer);
+// cvw_gerberstream: the same into an open stream; 0 or -1 (a write failed).
+int cvw_gerberstream(std::FILE *f, int layer);
+// cvw_gerberbody: the body of one D-code (9: the G36/G37 areas); 0 or -1.
+int cvw_gerberbody(std::FILE *f, int dcode, int layer);

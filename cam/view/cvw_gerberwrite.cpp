@@ -1,0 +1,137 @@
+// Gerber writer: one layer of the loaded data as standard or extended Gerber.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cvw_gerber.h"
+#include "cvw_model.h"
+#include "cvw_out.h"
+#include "cvw_settings.h"
+#include "utl_path.h"
+
+namespace {
+
+using Out = CvwOut;
+
+bool used(int d) {
+  const CvwDcode &r = cvw_model.dcodes[d];
+  return r.flashes.count + r.lines.count - r.originpoints != 0;
+}
+
+// The range of Gerber dataset index i in a record's list.
+void range(const CvwArray<int> &start, int count, int i, int *s, int *e) {
+  *s = start[i];
+  *e = i + 1 < start.count ? start[i + 1] : count;
+}
+
+void header(Out &o) {
+  const CvwSettings &s = cvw_set;
+  o.put("G04 VUX CAM-View Output*\n");
+  int fmt = cvw_fmtfind(s.plotunit);
+  if (fmt < 8) o.put("%MOIN*%\n");
+  for (int d = 10; d < CVW_DCODES; d++) {
+    const CvwDcode &r = cvw_model.dcodes[d];
+    if (used(d) && r.type == CMP_APT_THERMAL)
+      o.put("%%AMT%d*7,0,0,%.5f,%.5f,%.5f,%d*%%\n", d, (r.xsize + s.thermiso) / 960,
+            (r.xsize - s.thermiso) / 960, r.xsize / 2880, s.thermangle == 1 ? 45 : 0);
+  }
+  for (int d = 10; d < CVW_DCODES; d++) {
+    const CvwDcode &r = cvw_model.dcodes[d];
+    if (!used(d)) continue;
+    switch (r.type) {
+      case CMP_APT_ROUND: o.put("%%ADD%dC,%.5f*%%\n", d, r.xsize / 960); break;
+      case CMP_APT_SQUARE:
+      case CMP_APT_RECT:
+      case CVW_APT_MACRO: o.put("%%ADD%dR,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960); break;
+      case CVW_APT_OBLONG: o.put("%%ADD%dO,%.5fX%.5f*%%\n", d, r.xsize / 960, r.ysize / 960); break;
+      case CMP_APT_THERMAL: o.put("%%ADD%dT%d*%%\n", d, d); break;
+      default: break;
+    }
+  }
+  if (fmt < 8)
+    o.put("%%FSLAX%dY%d*%%\n%s\n", fmt < 4 ? 23 + fmt : 29 + fmt, fmt < 4 ? 23 + fmt : 29 + fmt,
+          fmt < 4 ? "%MOIN*%" : "%MOMM*%");
+}
+
+void polyline(Out &o, const GeoPoint *p, int n, bool area) {
+  const CvwSettings &s = cvw_set;
+  if (area) o.put("G36*\n");
+  long lx = cvw_togerber(p[0].x), ly = cvw_togerber(p[0].y);
+  o.put("X%ldY%ldD02*\n", lx, ly);
+  bool first = true;
+  for (int i = 1; i < n; i++, first = false) {
+    bool arc = p[i].type != GEO_PT_CORNER && i < n - 1;
+    const GeoPoint &e = arc ? p[i + 1] : p[i];
+    long x = cvw_togerber(e.x), y = cvw_togerber(e.y);
+    if (arc) o.put("G0%d", p[i].type == GEO_PT_CCW ? 3 : 2);
+    if (!(s.optimize == 1 && x == lx)) o.put("X%ld", x);
+    if (!(s.optimize == 1 && y == ly)) o.put("Y%ld", y);
+    if (arc) {
+      long ii = cvw_togerber((double)p[i].x - p[i - 1].x);
+      long jj = cvw_togerber((double)p[i].y - p[i - 1].y);
+      if (s.arcmode == 1) ii = std::labs(ii), jj = std::labs(jj);
+      o.put("I%ldJ%ld", ii, jj);
+    }
+    if (first || s.optimize == 0) o.put("D01");
+    o.put(arc ? "*\nG01*\n" : "*\n");
+    lx = x, ly = y;
+    if (arc) i++;
+  }
+  if (area) o.put("G37*\n");
+}
+
+void body(Out &o, int d, int layer) {
+  const CvwDcode &r = cvw_model.dcodes[d];
+  if (d != CVW_AREADCODE) o.put("G54D%02d*\n", d);
+  const CvwArray<CvwDataset *> &ds = cvw_model.datasets;
+  int s, e;
+  for (int k = 0; k < ds.count; k++) {
+    if (ds[k]->kind != 0 || ds[k]->linelayer != layer) continue;
+    range(r.linestart, r.lines.count, ds[k]->index, &s, &e);
+    for (int l = s; l < e; l++)
+      if (r.linepoints[l] >= 2) polyline(o, r.lines[l].pts, r.linepoints[l], d == CVW_AREADCODE);
+  }
+  if (r.lines.count) o.put("D02*\n");
+  bool first = true;
+  long lx = 0, ly = 0;
+  for (int k = 0; k < ds.count; k++) {
+    if (ds[k]->kind != 0 || ds[k]->flashlayer != layer) continue;
+    range(r.flashstart, r.flashes.count, ds[k]->index, &s, &e);
+    for (int f = s; f < e; f++, first = false) {
+      long x = cvw_togerber(r.flashes[f].x), y = cvw_togerber(r.flashes[f].y);
+      if (first || !(cvw_set.optimize == 1 && x == lx)) o.put("X%ld", x);
+      if (first || !(cvw_set.optimize == 1 && y == ly)) o.put("Y%ld", y);
+      o.put("D03*\n");
+      lx = x, ly = y;
+    }
+  }
+}
+
+}  // namespace
+
+int cvw_gerberbody(std::FILE *f, int dcode, int layer) {
+  Out o{f};
+  body(o, dcode, layer);
+  return o.ok ? 0 : -1;
+}
+
+int cvw_gerberstream(std::FILE *f, int layer) {
+  Out o{f};
+  if (cvw_set.extgerber == 1) header(o);
+  o.put("G01*\nG54D10*\nX0Y0D02*\nG90*\n%s\n", cvw_set.arcmode == 1 ? "G74*" : "G75*");
+  for (int d = 10; d < CVW_DCODES && o.ok; d++)
+    if (used(d)) body(o, d, layer);
+  if (cvw_model.dcodes[CVW_AREADCODE].lines.count) body(o, CVW_AREADCODE, layer);
+  o.put("X0Y0D02*\nG54D10*\nM02*\n*\n");
+  return o.ok && !std::ferror(f) ? 0 : -1;
+}
+
+int cvw_writegerber(const char *filename, int layer) {
+  std::string name = utl_expandpath(filename);
+  std::FILE *f = std::fopen(name.c_str(), "wb");
+  if (!f) return -1;
+  int r = cvw_gerberstream(f, layer);
+  if (std::fclose(f) != 0) r = -1;
+  return r;
+}

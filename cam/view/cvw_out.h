@@ -1,0 +1,18 @@
+// Private output helper of the CAM view writers: formatted pieces into a stream, remembering the
+// first failed write.
+#pragma once
+
+#include <cstdio>
+
+struct CvwOut {
+  std::FILE *f = nullptr;
+  bool ok = true;  // false once a write failed
+  template <class... A>
+  void put(const char *fmt, A... args) {
+    if (ok && std::fprintf(f, fmt, args...) < 0) ok = false;
+  }
+  // put: a text without conversions, written as it is.
+  void put(const char *text) {
+    if (ok && std::fputs(text, f) < 0) ok = false;
+  }
+};

@@ -1,0 +1,66 @@
+// Settings of the CAM view: coordinate formats and units of Gerber and drill data, zero,
+// coordinate, arc and mirror modes, layer modes, thermal relief, read offset, via D-code and the
+// view fields, with their start values and the table of the standard coordinate formats.
+//
+// Lengths are internal units of 1/960 inch. plotunit and drlplotunit are file units per internal
+// unit (1000/960 for the 2.3 inch format). The readers change some fields from what a file
+// declares; the settings dialog and the toggles live in the program.
+#pragma once
+
+struct CvwSettings {
+  double plotunit;     // Gerber file units per internal unit
+  double drlplotunit;  // drill file units per internal unit
+  int fmtindex;        // 0..3 = 2.3..2.6 inch, 4..7 = 3.3..3.6 metric, 8 other
+  int zeromode;        // 0 leading zeros omitted ("Trailing Zeros"), 1 trailing zeros omitted
+  int gbdigits;        // total digits of a Gerber number filled up on the right; 0: none
+  int drlzeromode;     // zero mode of drill data
+  int drlinch;         // drill unit: 1 inch, 0 metric
+  int drldigits;       // digits of a drill number filled up on the right; 0: none
+  int gbmetric;        // 1 while the Gerber file being read declared millimetres
+  int coordmode;       // 0 absolute, 1 incremental, 2 incremental without reset
+  int arcmode;         // 0 arbitrary arcs, 1 at most quarter circles
+  int extgerber;       // 1 extended Gerber (parameters in the file)
+  int optimize;        // 1 optimised output
+  int mirror;          // 0 off, 1 at the X axis, 2 at the Y axis, 3 at the origin
+  int gblayermode;     // 0 flashes and lines on one layer, 1 separate layers
+  int doclayermode;    // 0 flashes as documentary lines, 1 as documentary areas
+  int thermangle;      // thermal relief base angle: 0 = 0 degrees, 1 = 45 degrees
+  double thermiso;     // thermal relief isolation width
+  int viadcode;        // D-code treated as via, -1 none
+  double readoffx;     // read offset added to every coordinate read
+  double readoffy;
+  int dispunits;              // coordinate display: 0 mm, 1 inch
+  double widthlimit;          // lines narrower than this are drawn thin
+  int colormode;              // 0 colours by D-code, 1 by layer
+  int drawmode;               // 0 filled, 1 outline
+  double inpgridx, inpgridy;  // input grid (0: none)
+  double bgridx, bgridy;      // background grid (0: none)
+  int linegrid;               // background grid as lines (1) or dots (0)
+  int gridfree;               // 1 while input is not snapped to the grid
+  int anglefree;              // 1 while input angles are free
+  char coltabname[41];        // loaded layout colour table
+  char pendcoltab[41];        // colour table name pending for the colour commands
+};
+
+extern CvwSettings cvw_set;
+
+// One standard coordinate format (index = fmtindex).
+struct CvwFormat {
+  const char *menutext;  // menu entry
+  const char *dialtext;  // entry of the dialog's drop-down list
+  double plotunit;       // file units per internal unit (0: as entered)
+  double unitsper;       // internal units per file unit (0: as entered)
+  int digits;            // total digits when trailing zeros are omitted
+};
+inline constexpr int CVW_FORMATS = 9;
+extern const CvwFormat cvw_formats[CVW_FORMATS];
+
+// Millimetres and inches in internal units.
+inline constexpr double CVW_MM = 37.795275590551185;     // internal units per millimetre
+inline constexpr double CVW_INCH = 960.0;                // internal units per inch
+inline constexpr double CVW_TOMM = 0.02645833333333333;  // millimetres per internal unit
+
+// cvw_setdefaults: every field to its start value; dispunits as given (the layout setup's unit).
+void cvw_setdefaults(int dispunits);
+// cvw_fmtfind: the standard format (0..7) whose plotunit lies within 0.01 of u, else 8.
+int cvw_fmtfind(double u);

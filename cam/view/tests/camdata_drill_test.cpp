@@ -1,0 +1,280 @@
+// Drill and rout data: Excellon and Sieb & Meyer readers, tool tables, the writers and the hole
+// sort.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cvw_drill.h"
+#include "cvw_fixture.h"
+#include "cvw_settings.h"
+#include "tst_files.h"
+
+namespace {
+
+struct ReadCase {
+  const char *name;
+  const char *input;  // Excellon data (2.3 inch settings unless the file says otherwise)
+  const char *tools;  // dumpdrill()
+  const char *shown;  // the last message ("" none)
+};
+
+constexpr const char *kRead = "S:Bohrdatendatei '<mem>' gelesen.";
+
+const ReadCase kReads[] = {
+    {"MetricHeaderDefinesAndBodySelects", "M48\nMETRIC\nT01C0.8\n%\nT01\nX100Y100\nM30\n",
+     "T1 d=0.800 holes: 37.795,37.795/0\n", kRead},
+    {"RepeatAddsStepsFromTheLastHole", "M48\nT1C0.032\n%\nT1\nX0Y0\nR3X100\nX0Y50\nM30\n",
+     "T1 d=0.813 holes: 0.000,0.000/0 96.000,0.000/0 192.000,0.000/0 288.000,0.000/0 "
+     "0.000,48.000/0\n",
+     "S:Bohrdatendatei '<mem>' gelesen."},
+    {"RouterToolIsComplemented", "M48\nCP,2,0.04\n%\nT2\nG00X0Y0\nG01X100Y0\nM30\n",
+     "T-3 d=1.016 holes:\n  path G40: 0.000,0.000 96.000,0.000\n",
+     "S:Fraesdatendatei '<mem>' gelesen."},
+    {"ArcWithRadiusHalfTheChord", "T1C0.032\n%\nT1\nG00X0Y0\nA50\nG02X100Y0\n",
+     "T1 d=0.813 holes:\n  path G40: 0.000,0.000 48.000,0.000,2 96.000,0.000\n", kRead},
+    {"ArcWithRadiusTooSmall", "T1C0.032\n%\nT1\nG00X0Y0\nA10\nG03X100Y0\n",
+     "T1 d=0.813 holes:\n  path G40: 0.000,0.000 48.000,0.000,1 96.000,0.000\n", kRead},
+    {"ArcWithLargerRadius", "T1C0.032\n%\nT1\nG00X0Y0\nA100\nG02X100Y0\n",
+     "T1 d=0.813 holes:\n  path G40: 0.000,0.000 48.000,-83.138,2 96.000,0.000\n", kRead},
+    {"RoutedCircleAndCompensation",
+     "T1C0.032\n%\nT1\nG41\nG32X100Y100A50\nG00X0Y0\nM15\nG01X10Y0\n",
+     "T1 d=0.813 holes:\n  path G41: 48.000,96.000 96.000,96.000,1 144.000,96.000 96.000,96.000,1 "
+     "48.000,96.000\n  path G41: 0.000,0.000 9.600,0.000\n",
+     kRead},
+    {"PointsBeforeTheFirstPathAreIgnored", "T1C0.032\n%\nT1\nG01X100Y0\nG02X0Y0\n",
+     "T1 d=0.813 holes:\n", kRead},
+    {"G91MakesCoordinatesIncrementalUntilG90",
+     "T1C0.032\n%\nT1\nG91\nX100Y0\nX100Y0\nG90\nX100Y0\n",
+     "T1 d=0.813 holes: 96.000,0.000/0 192.000,0.000/0 96.000,0.000/0\n", kRead},
+    {"TwoCoordinatesOnALineStoreTheFirstAsAHole", "T1C0.032\n%\nT1\nX100Y0X200Y0\n",
+     "T1 d=0.813 holes: 96.000,0.000/0 192.000,0.000/0\n", kRead},
+    {"LeadingZerosFillToSixDigitsInInch", "M48\nINCH,LZ\nT1C0.032\n%\nT1\nX01Y02\n",
+     "T1 d=0.813 holes: 9600.000,19200.000/0\n", kRead},
+    {"CoordinateBeforeAnyTool", "M48\n%\nX100Y100\nT1C1.0\n", "",
+     "E:Bohrer 0 nicht in Werkzeugtabelle!"},
+    {"ToolNeverDefined", "M48\n%\nT5\nX100Y100\n", "", "E:Bohrer 5 nicht in Werkzeugtabelle!"},
+    {"RepeatOfABillionHoles", "T1C0.032\n%\nT1\nX0Y0\nR999999999X1\nX5Y5\n",
+     "T1 d=0.813 holes: 0.000,0.000/0\n", "N:Zu wenig Speicherplatz!"},
+    {"NumberOf81Characters",
+     "T1C0.032\n%\nT1\nX0Y0\nX1111111111111111111111111111111111111111111"
+     "111111111111111111111111111111111111111\n",
+     "T1 d=0.813 holes: 0.000,0.000/0\n", "E:Eingabedatei Dateielement zu lang (80>80)!"},
+    {"EndOfFileInANumber", "T1C0.032\n%\nT1\nX0Y0\nX12", "T1 d=0.813 holes: 0.000,0.000/0\n",
+     "E:Unerwartetes Dateiende!"},
+    {"UnknownWordsAreSkipped",
+     "M48\n;comment\nFMAT,2\nVER,1\nICI,OFF\nQ5\nT1C0.032F200S3\n%\nT1\nM47 halt X5\nX1Y1\n",
+     "T1 d=0.813 holes: 0.960,0.960/0\n", kRead},
+};
+
+class ExcellonRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ExcellonRead, ToolsHolesPathsAndMessage) {
+  const ReadCase &c = GetParam();
+  cvwfx::reset();
+  cvwfx::drill(c.input);
+  EXPECT_EQ(cvwfx::dumpdrill(), c.tools);
+  std::string last;
+  for (const auto &m : cvwfx::log())
+    if (m != "F:") last = m;
+  EXPECT_EQ(last, c.shown);
+  EXPECT_EQ(cvw_model.drillcount, 1);
+  for (int t = 0; t < cvw_model.tools.count; t++)
+    EXPECT_EQ(cvw_model.tools[t]->holestart.count, cvw_model.drillcount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExcellonRead, ::testing::ValuesIn(kReads),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExcellonRead, HeaderWordsChangeTheDrillSettings) {
+  cvwfx::reset();
+  cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\n");
+  EXPECT_DOUBLE_EQ(cvw_set.drlplotunit, 2.645833333333333);
+  EXPECT_EQ(cvw_set.drlinch, 0);
+  EXPECT_NEAR(cvw_model.tools[0]->diameter, 30.236, 0.001);
+  cvwfx::drill("M48\nINCH,TZ\n%\n");
+  EXPECT_DOUBLE_EQ(cvw_set.drlplotunit, cvw_set.plotunit);
+  EXPECT_EQ(cvw_set.drlinch, 1);
+  EXPECT_EQ(cvw_set.drldigits, 0);
+  cvwfx::drill("M48\nLZ\nM71\n");
+  EXPECT_EQ(cvw_set.drlzeromode, 1);
+  EXPECT_EQ(cvw_set.drldigits, 6);
+}
+
+TEST(ExcellonRead, SharedAndConflictingToolsAcrossFiles) {
+  cvwfx::reset();
+  cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\nT1\nX0Y0\n");
+  cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\nT1\nX10Y0\n");
+  ASSERT_EQ(cvw_model.tools.count, 1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 2);
+  cvwfx::drill("M48\nMETRIC\nT1C1.0\nT7C0.8\n%\nT1\nX20Y0\nT7\nX30Y0\n", 1, 2);
+  ASSERT_EQ(cvw_model.tools.count, 2);
+  EXPECT_EQ(cvw_model.tools[1]->number, 2);
+  EXPECT_EQ(cvw_model.tools[1]->holes.count, 1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 3);  // T7 of 0.8 mm shares tool 1
+  EXPECT_EQ(cvw_model.tools[0]->holes[2].dclass, 2);
+  EXPECT_EQ(cvw_model.tools[1]->holestart.count, 3);
+}
+
+TEST(ExcellonRead, EveryHundredthLineIsShown) {
+  cvwfx::reset();
+  std::string text = "T1C0.032\n%\nT1\n";
+  for (int i = 0; i < 120; i++) text += "X" + std::to_string(i) + "Y0\n";
+  cvwfx::drill(text);
+  EXPECT_EQ(std::count(cvwfx::log().begin(), cvwfx::log().end(), "S:Bisher gelesene Zeilen : 100."),
+            1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 120);
+}
+
+const char kToolTable[] = "/* Bohrer(Nummer) Bohrdurchmesser(mm) */\n\n  1  0.80\n  2  1.00\n\n";
+
+TEST(SiebMeyer, NeedsANumberingAndReadsInHundredthsOfAMillimetre) {
+  cvwfx::reset();
+  EXPECT_EQ(cvwfx::drill("%\nX0Y0T1\n", 0), -1);
+  EXPECT_EQ(cvwfx::log().back(), "E:Werkzeugtabelle nicht geladen!");
+  EXPECT_EQ(cvw_model.datasets.count, 0);
+  ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+  EXPECT_EQ(cvwfx::drill("%\nX0Y0T1\nX2540Y0\nT2\nX-100Y100\nM30\n", 0), 1);
+  EXPECT_EQ(
+      cvwfx::dumpdrill(),
+      "T1 d=0.800 holes: 0.000,0.000/0 960.000,0.000/0\nT2 d=1.000 holes: -37.795,37.795/0\n");
+  EXPECT_EQ(cvwfx::drill("%\nT3\nX0Y0\n", 0), -1);
+  EXPECT_EQ(cvwfx::lasterror(), "Bohrer 3 nicht in Werkzeugtabelle!");
+  // An Excellon load empties the numbering, so Sieb & Meyer data need a tool table again.
+  cvwfx::drill("M48\n%\n");
+  EXPECT_EQ(cvwfx::drill("%\nX0Y0T1\n", 0), -1);
+  EXPECT_EQ(cvwfx::log().back(), "E:Werkzeugtabelle nicht geladen!");
+}
+
+TEST(ToolTable, MalformedTablesEndWithTheirMessage) {
+  const struct {
+    const char *name;
+    std::string input;
+    int result;
+    const char *error;
+  } cases[] = {
+      {"conflict", "x\n\n  3  1.00\n  3  0.80\n", -1,
+       "Werkzeugdefinitionen fuer Werkzeug 3 inkonsistent!"},
+      {"one header line", "x\n", 0, ""},
+      {"end of file in a number", "x\n\n  1  0.8", -1, "Unerwartetes Dateiende!"},
+      {"number of 81 characters", "x\n\n" + std::string(81, '1') + " 0.8\n", -1,
+       "Eingabedatei Dateielement zu lang (80>80)!"},
+      {"zero ends", "x\n\n 1 0.8\n 0 0.9\n 4 1.0\n", 0, ""},
+      {"binary noise", std::string("\n\n\x01\xff\x80 7 \x02", 10), 0, ""},
+  };
+  for (const auto &c : cases) {
+    cvwfx::reset();
+    EXPECT_EQ(cvw_readtoolsmem(c.input.data(), c.input.size()), c.result) << c.name;
+    EXPECT_EQ(cvwfx::lasterror(), c.error) << c.name;
+  }
+  TstDir dir("cvwtt");
+  cvwfx::reset();
+  EXPECT_EQ(cvw_readtools(dir.file("none.tt").c_str()), -1);
+  EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '" + dir.file("none.tt") + "' nicht gefunden!");
+  EXPECT_EQ(cvw_drillload(dir.file("none.drl").c_str(), 0, 1), -1);
+  EXPECT_EQ(cvw_model.datasets.count, 0);
+  tst_writefile(dir.file("t.tt"), kToolTable);
+  EXPECT_EQ(cvw_readtools(dir.file("t.tt").c_str()), 0);
+  EXPECT_EQ(cvwfx::log().back(), "S:Bohrwerkzeugdatei '" + dir.file("t.tt") + "' gelesen.");
+  EXPECT_EQ(cvw_model.tools.count, 2);
+}
+
+// Writes through fn into a temporary file and returns the text.
+template <class F>
+std::string written(F fn) {
+  TstDir dir("cvwdw");
+  std::string f = dir.file("out.txt");
+  EXPECT_EQ(fn(f.c_str()), 0);
+  return tst_readfile(f);
+}
+
+TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
+  cvwfx::reset();
+  cvwfx::drill("M48\nMETRIC\nT1C0.800\nT2C1.000\nINCH\n%\nT1\nX0Y0\nX1000Y0\n");
+  cvwfx::drill("M48\nMETRIC\nT2C1.000\nINCH\n%\nT2\nX5Y5\n", 1, 1);
+  EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); }),
+            "M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.800\nT2C1.000\nICI,OFF\nINCH,TZ\n%\nG90\nM72\n"
+            "T1\nX0Y0\nX1000Y0\nM30\n");
+  EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 0, 0, 0); }),
+            "%\nX0Y0T1\nX2540Y0\nM30\n");
+  EXPECT_EQ(written([](const char *f) { return cvw_writeexcellon(f, 1, 1, 0); }),
+            "M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.800\nT2C1.000\nICI,OFF\nINCH,TZ\n%\nG90\nM72\n"
+            "T2\nX5Y5\nM30\n");
+  EXPECT_EQ(written([](const char *f) { return cvw_writetools(f); }),
+            "/* Bohrer(Nummer) Bohrdurchmesser(mm) */\n\n  1  0.80\n  2  1.00\n\n");
+  TstDir dir("cvwdw");
+  EXPECT_EQ(cvw_writeexcellon(dir.file("no/dir.drl").c_str(), 0, 1, 0), -1);
+  EXPECT_EQ(cvw_writetools(dir.file("no/dir.tt").c_str()), -1);
+}
+
+TEST(DrillWrite, ExcellonOutputReadsBack) {
+  cvwfx::reset();
+  std::mt19937 rng(3);
+  std::string text = cvwfx::genexcellon(rng, 200, nullptr);
+  cvwfx::drill(text);
+  std::string before = cvwfx::dumpdrill();
+  // The header says inch in the Gerber unit: the format setting keeps both units equal.
+  cvw_set.drlplotunit = cvw_set.plotunit;
+  std::string out = written([](const char *f) { return cvw_writeexcellon(f, 0, 1, 0); });
+  cvwfx::reset();
+  cvwfx::drill(out);
+  // Written in 2.3 inch units: every hole within half a unit (0.48 internal units).
+  ASSERT_EQ(cvw_model.tools.count, 4);
+  cvwfx::reset();
+  cvwfx::drill(text);
+  cvw_set.drlplotunit = cvw_set.plotunit;
+  for (int t = 0; t < 4; t++) {
+    CvwTool &a = *cvw_model.tools[t];
+    for (int h = 0; h < a.holes.count; h++) {
+      a.holes[h].x =
+          (float)(std::floor(a.holes[h].x * cvw_set.drlplotunit + 0.5) / cvw_set.drlplotunit);
+      a.holes[h].y =
+          (float)(std::floor(a.holes[h].y * cvw_set.drlplotunit + 0.5) / cvw_set.drlplotunit);
+    }
+  }
+  std::string rounded = cvwfx::dumpdrill();
+  cvwfx::reset();
+  cvwfx::drill(out);
+  EXPECT_EQ(cvwfx::dumpdrill(), rounded);
+  EXPECT_NE(before, "");
+}
+
+// Appends a rout path to tool t of the last drill dataset.
+void path(CvwTool &t, std::vector<GeoPoint> pts, int comp) {
+  GeoPoint *p = (GeoPoint *)std::malloc(pts.size() * sizeof(GeoPoint));
+  std::copy(pts.begin(), pts.end(), p);
+  t.paths.push(CvwLine{p, (int)pts.size()}, 100);
+  t.pathpoints.push((int)pts.size(), 100);
+  t.pathcomp.push(comp, 100);
+}
+
+TEST(DrillWrite, RoutPaths) {
+  cvwfx::reset();
+  cvwfx::drill("M48\nCP,1,1.000\n%\nT1\nG32X100Y100A50\n");
+  std::string header =
+      "M48\nFMAT,2\nVER,1\nMETRIC\nT1\nCP,1,25.400\nICI,OFF\nINCH,TZ\n%\nG90\nM72\nT1\n";
+  EXPECT_EQ(written([](const char *f) { return cvw_writerout(f, 0); }),
+            header + "G40\nG32X100Y100A50\nG40\nM30\n");
+  CvwTool &t = *cvw_model.tools[0];
+  t.paths[0].pts[0].x = 40;                                      // no longer a circle
+  path(t, {{96, 0, 0}, {0, 0, 1}, {0, -96, 0}}, 42);             // 270 degrees counter-clockwise
+  path(t, {{96, 0, 0}, {0, 0, 2}, {96, 0, 0}, {0, 10, 0}}, 41);  // a full circle, then a line
+  EXPECT_EQ(written([](const char *f) { return cvw_writerout(f, 0); }),
+            header +
+                "G00X42Y100\nG40\nM15\nG03X150Y100A50\nG03X50Y100A50\nM16\n"
+                "G00X100Y0\nG42\nM15\nG03X-71Y71A100\nG03X0Y-100A100\nM16\n"
+                "G00X100Y0\nG41\nM15\nG02X-100Y0A100\nG02X100Y0A100\nG01X0Y10\nM16\n"
+                "G40\nM30\n");
+}
+
+TEST(HoleSort, NearestNextHoleTiesByTurnDatasetsApart) {
+  cvwfx::reset();
+  cvwfx::drill("T1C0.032\n%\nT1\nX10Y0\nX0Y0\nX5Y0\n");
+  cvwfx::drill("T1C0.032\n%\nT1\nX100Y0\nX100Y100\nX200Y0\nX-1Y0\n", 1, 3);
+  cvw_sortholes();
+  EXPECT_EQ(cvwfx::dumpdrill(),
+            "T1 d=0.813 holes: 0.000,0.000/0 4.800,0.000/0 9.600,0.000/0 -0.960,0.000/3 "
+            "96.000,0.000/3 192.000,0.000/3 96.000,96.000/3\n");
+  EXPECT_EQ(cvwfx::log().back(), "S:Bohrungen sortiert.");
+}
+
+}  // namespace

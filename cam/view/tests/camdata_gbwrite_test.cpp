@@ -1,0 +1,132 @@
+// Gerber writer: goldens of fixture models under the output settings, and the round trip of
+// generated draw lists (written and read back within half a file unit).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "cvw_fixture.h"
+#include "cvw_gerber.h"
+#include "cvw_settings.h"
+#include "tst_files.h"
+
+namespace {
+
+// Lines, arcs, a full circle, flashes of round, rectangular and thermal apertures, an undefined
+// aperture and a region, all on layer 1 (2.3 inch).
+const char kModel[] =
+    "%AMTH*7,0,0,$1,$2,$3,45*%%ADD10C,0.010*%%ADD11R,0.05X0.06*%%ADD13TH,0.05X0.03X0.01*%\n"
+    "G54D10*X0Y0D02*X100Y0D01*X100Y100D01*G03X0Y200I-100J0D01*\n"
+    "G54D11*X50Y50D03*X60Y50D03*G54D13*X70Y70D03*\n"
+    "G54D12*G75*X300Y0D02*G02X300Y0I-100J0D01*\n"
+    "G36*X0Y0D02*X10Y0D01*X10Y10D01*G37*M02*\n";
+
+struct WriteCase {
+  const char *golden;
+  void (*setup)();
+  int layer;
+};
+
+const WriteCase kWrites[] = {
+    {"standard.gbr", [] { cvw_set.extgerber = 0; }, 1},
+    {"extended.gbr", nullptr, 1},
+    {"format22.gbr", [] { cvw_set.plotunit = 0.10416666666666667; }, 1},
+    {"metric34.gbr", [] { cvw_set.plotunit = cvw_formats[5].plotunit; }, 1},
+    {"optimized.gbr", [] { cvw_set.optimize = 1; }, 1},
+    {"quadrant.gbr", [] { cvw_set.arcmode = 1; }, 1},
+    {"unusedlayer.gbr", nullptr, 5},
+};
+
+TEST(GerberWrite, GoldensOfTheFixtureModel) {
+  for (const WriteCase &c : kWrites) {
+    cvwfx::reset();
+    ASSERT_EQ(cvwfx::gerber(kModel, 1), 1);
+    ASSERT_EQ(cvw_set.extgerber, 1);
+    if (c.setup) c.setup();
+    tst_expectgoldentext(std::string("cam/view/tests/golden/") + c.golden,
+                         cvwfx::writegerber(c.layer));
+  }
+}
+
+TEST(GerberWrite, MetricOutputReadsBackWithTheSameRecords) {
+  cvwfx::reset();
+  cvwfx::gerber(kModel, 1);
+  std::string before = cvwfx::dumpgerber();
+  cvw_set.plotunit = cvw_formats[5].plotunit;
+  std::string text = cvwfx::writegerber(1);
+  cvwfx::reset();
+  ASSERT_EQ(cvwfx::gerber(text, 1), 1);
+  EXPECT_EQ(cvwfx::dumpgerber(), before);
+  EXPECT_EQ(cvw_set.fmtindex, 5);
+}
+
+TEST(GerberWrite, FailedOpenIsMinusOne) {
+  TstDir dir("cvwgw");
+  cvwfx::reset();
+  EXPECT_EQ(cvw_writegerber(dir.file("no/such/dir.gbr").c_str(), 1), -1);
+  EXPECT_EQ(cvw_writegerber(dir.file("ok.gbr").c_str(), 1), 0);
+  EXPECT_EQ(tst_readfile(dir.file("ok.gbr")),
+            "G01*\nG54D10*\nX0Y0D02*\nG90*\nG75*\nX0Y0D02*\nG54D10*\nM02*\n*\n");
+}
+
+// The records of the model as draws per D-code, in order (flashes as one point).
+std::vector<cvwfx::Draw> draws() {
+  std::vector<cvwfx::Draw> out;
+  for (int d = 0; d < CVW_DCODES; d++) {
+    const CvwDcode &r = cvw_model.dcodes[d];
+    for (int l = 0; l < r.lines.count; l++)
+      out.push_back({d, std::vector<GeoPoint>(r.lines[l].pts, r.lines[l].pts + r.linepoints[l])});
+    for (int f = 0; f < r.flashes.count; f++)
+      out.push_back({d, {GeoPoint{r.flashes[f].x, r.flashes[f].y, 0}}});
+  }
+  return out;
+}
+
+std::vector<cvwfx::Draw> bydcode(std::vector<cvwfx::Draw> v) {
+  std::stable_sort(v.begin(), v.end(), [](const auto &a, const auto &b) {
+    if (a.dcode != b.dcode) return a.dcode < b.dcode;
+    return a.pts.size() > 1 && b.pts.size() == 1;  // polylines before flashes
+  });
+  return v;
+}
+
+// Expects equal draws within tol (internal units) point by point, types equal.
+void expectsame(const std::vector<cvwfx::Draw> &a, const std::vector<cvwfx::Draw> &b, double tol,
+                const std::string &what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (size_t i = 0; i < a.size(); i++) {
+    ASSERT_EQ(a[i].dcode, b[i].dcode) << what << " draw " << i;
+    ASSERT_EQ(a[i].pts.size(), b[i].pts.size()) << what << " draw " << i;
+    for (size_t p = 0; p < a[i].pts.size(); p++) {
+      const GeoPoint &u = a[i].pts[p], &v = b[i].pts[p];
+      double t = tol + 1e-6 * (std::fabs(u.x) + std::fabs(u.y));
+      ASSERT_EQ(u.type, v.type) << what << " draw " << i << " point " << p;
+      ASSERT_NEAR(u.x, v.x, t) << what << " draw " << i << " point " << p;
+      ASSERT_NEAR(u.y, v.y, t) << what << " draw " << i << " point " << p;
+    }
+  }
+}
+
+TEST(GerberWrite, GeneratedDrawListsReadBackInEveryFormatArcAndOptimiseMode) {
+  std::mt19937 rng(20240601);
+  for (int fmt = 0; fmt < 8; fmt++)
+    for (int arcmode = 0; arcmode < 2; arcmode++)
+      for (int optimize = 0; optimize < 2; optimize++) {
+        std::string what = "format " + std::to_string(fmt) + " arcs " + std::to_string(arcmode) +
+                           " optimise " + std::to_string(optimize);
+        cvwfx::reset();
+        cvwfx::GenGerber g = cvwfx::gengerber(rng, 60, fmt, arcmode);
+        ASSERT_EQ(cvwfx::gerber(g.text, 1), 1) << what;
+        // The reader gives back the geometry the generator drew.
+        expectsame(draws(), bydcode(g.draws), 0, what + " (generated)");
+        std::vector<cvwfx::Draw> first = draws();
+        cvw_set.optimize = optimize;
+        std::string text = cvwfx::writegerber(1);
+        cvwfx::reset();
+        ASSERT_EQ(cvwfx::gerber(text, 1), 1) << what;
+        expectsame(draws(), first, 0.5 / cvw_formats[fmt].plotunit, what + " (written)");
+      }
+}
+
+}  // namespace
