@@ -65,17 +65,19 @@ void ldm_freerules() {
   ldm_rules = LdmRuleState();
 }
 
-int ldm_loadrules(int keep) {
+int ldm_loadrules(const char *file, int keep) {
   char lib[UTL_PATHLEN + 1];
   if (utl_finddatafile(lib, UTL_PATHLEN, UTL_DATA_RULELIB) != 0) {
     rul_seterror(RUL_ERR_NOMEM, 0, nullptr);
     ldm_saverulerr();
     return -1;
   }
-  if (rul_loadrules(lib, ldm_elem.file) == 0) return 0;
+  if (rul_loadrules(lib, file) == 0) return 0;
   if (keep) ldm_saverulerr();
   return -1;
 }
+
+int ldm_loadrules(int keep) { return ldm_loadrules(ldm_elem.file, keep); }
 
 // ---- Attribute callback -------------------------------------------------------------------
 
