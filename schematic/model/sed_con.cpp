@@ -198,9 +198,12 @@ int copytaps(int dst, int src, int srcseg, int start, int end, SedTapFn tapfn) {
     if (srcseg >= 0 && tap->seg != srcseg) continue;
     int seg = tapseg(l, tap->pos, srcseg, start, end);
     if (seg < 0) continue;
+    // a tap there already stands for the copy: the insertion point moves behind it
     auto *follower = static_cast<SedBusTap *>(sed_objrec(*link, SED_OBJ_BUSTAP));
-    if (follower && follower->pos == tap->pos && std::strcmp(follower->name, tap->name) == 0)
+    if (follower && follower->pos == tap->pos && std::strcmp(follower->name, tap->name) == 0) {
+      link = &sed_obj(*link)->next;
       continue;
+    }
     l->segs[seg].bus = 1;
     auto *copy = static_cast<SedBusTap *>(sed_recdup(tap, 1, sizeof *tap, sizeof *tap));
     int index = copy ? sed_objnew(copy, SED_OBJ_BUSTAP) : -1;
