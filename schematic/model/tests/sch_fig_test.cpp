@@ -223,6 +223,20 @@ TEST_F(FigTest, SymbolNamedLikeALabelIsNeverFoundAsIt) {
   EXPECT_EQ(sed_headgroupend(), nullptr);
 }
 
+TEST_F(FigTest, MacroNamePatternIsFoundAmongItsContents) {
+  int with = macro(SED_CLASS_SYMBOL, "res"), without = macro(SED_CLASS_SYMBOL, "cap");
+  auto *p = rec<SedNamePat>();
+  std::strcpy(p->name, "R???");
+  chain(with, {text("$"), sed_objnew(p, SED_OBJ_NAMEPAT)});
+  chain(without, {text("$")});
+  const char *pattern = nullptr;
+  EXPECT_EQ(sed_macronamepat(with, &pattern), 0);
+  EXPECT_STREQ(pattern, "R???");
+  EXPECT_NE(sed_macronamepat(without, &pattern), 0);
+  EXPECT_NE(sed_macronamepat(-1, &pattern), 0);
+  EXPECT_NE(sed_macronamepat(sed_obj(with)->next, &pattern), 0);  // a text is no macro
+}
+
 // A placement with three attribute values and its macro, released when its node goes: rows are
 // freed pass by pass in index order, chains at once, and reused last freed first.
 TEST_F(FigTest, PlacementReleaseFreesValuesInTheStoredOrderAndRowsAreReusedLastFreedFirst) {
