@@ -19,19 +19,7 @@
 // One level of a query: 1 with the output in *out, 0 nothing found, -1 failed (kept).
 static int askone(int cls, int number, const char *predicate, RulQueryArg *out) {
   if ((cls == SED_ROBJ_FIG || cls == SED_ROBJ_SEG) && number < 0) return 0;
-  RulQueryArg args[2] = {*out, {RUL_ARG_END, 0, 0, nullptr}};
-  int nsol = 0;
-  if (rul_query(&cls, &number, 1, SED_RULESUBJECT, predicate, args, 0, &nsol) != 0) {
-    if (rul_errcode() == RUL_ERR_NOOBJ) {
-      rul_seterror(0, 0, nullptr);
-      return 0;
-    }
-    ldm_saverulerr();
-    return -1;
-  }
-  if (nsol <= 0) return 0;
-  *out = args[0];
-  return 1;
+  return ldm_rulequery(SED_RULESUBJECT, cls, number, predicate, out);
 }
 
 // The object's level, then (unless objonly) the element's and the project's.

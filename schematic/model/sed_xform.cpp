@@ -18,16 +18,8 @@ const SedXform *sed_xformtop() {
 }
 
 void sed_xformapply(const SedXform &t, double x, double y, double *ox, double *oy) {
-  double qx = x - t.ox, qy = y - t.oy;
-  if (t.mirror) qy = -qy;
   double rx, ry;
-  switch (t.angclass) {
-    case 0: rx = qx, ry = qy; break;
-    case 1: rx = -qy, ry = qx; break;
-    case 2: rx = -qx, ry = -qy; break;
-    case 3: rx = qy, ry = -qx; break;
-    default: rx = qx * t.cs - qy * t.sn, ry = qx * t.sn + qy * t.cs; break;
-  }
+  geo_turnpoint(x - t.ox, y - t.oy, t.mirror, t.angclass, t.sn, t.cs, &rx, &ry);
   *ox = rx + t.x;
   *oy = ry + t.y;
 }

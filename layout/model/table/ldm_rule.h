@@ -22,6 +22,8 @@
 
 #include "ldm_types.h"
 
+struct RulQueryArg;
+
 // Rule object classes.
 enum { LDM_ROBJ_PLAN = 0, LDM_ROBJ_ITEM = 1, LDM_ROBJ_ENTRY = 2, LDM_ROBJ_LAYER = 3 };
 
@@ -74,6 +76,12 @@ int ldm_rulecallback(int cls, int num, const char *name, int kind, int *ival, do
 void ldm_freerules();
 
 // ---- Queries ------------------------------------------------------------------------------
+
+// ldm_rulequery: asks predicate of subject over the rules of one object (cls -1: obj is a rule
+// object slot) with the one output argument *out (rul_query's record): 1 with the value found
+// (a string output allocated, free with rul_free), 0 nothing found (also "object unknown", whose
+// rule error is cleared), -1 failed with the error kept (ldm_saverulerr).
+int ldm_rulequery(const char *subject, int cls, int obj, const char *predicate, RulQueryArg *out);
 
 // ldm_ruleint, ldm_ruledbl: the predicate's value for the object when set and in [min, max],
 // else min - 1. ldm_rulestr: the string value (valid until the next query) or null.
