@@ -69,13 +69,14 @@ void sed_nodelink(SedNode *node, SedNode *after) {
 }
 
 void sed_nodeunlink(SedNode *node) {
+  // a node off the chain (retired twice) leaves head and tail alone
   if (node->prev)
     node->prev->next = node->next;
-  else
+  else if (sed_fig.head == node)
     sed_fig.head = node->next;
   if (node->next)
     node->next->prev = node->prev;
-  else
+  else if (sed_fig.tail == node)
     sed_fig.tail = node->prev;
   node->next = node->prev = nullptr;
   if (sed_fig.lastfig == node) sed_fig.lastfig = nullptr;

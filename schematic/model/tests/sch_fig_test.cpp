@@ -30,6 +30,8 @@ TEST_F(FigTest, NodeCreatedAndRetiredInOneCommandIsNeverVisibleAndGoesAtTheNextC
     std::vector<int> v = visibleat(g);
     EXPECT_EQ(std::count(v.begin(), v.end(), object), 0) << g;
   }
+  sed_noderetire(gone);  // twice: the live chain stays as it is
+  EXPECT_EQ(live(), std::vector<SedNode *>{keep});
   commit();
   EXPECT_EQ(master(), std::vector<SedNode *>{keep});
   EXPECT_EQ(sed_obj(object)->data, nullptr);
