@@ -276,31 +276,8 @@ int geo_transpoly(GeoWork *work, const GeoPoint **out, const GeoPoint *points, i
     cs = std::cos(angle);
   }
   for (int i = 0; i < n; ++i) {
-    double x = points[i].x, y = points[i].y;
-    if (mirror) y = -y;
     double tx, ty;
-    switch (q) {
-      case 0:
-        tx = x;
-        ty = y;
-        break;
-      case 1:
-        tx = -y;
-        ty = x;
-        break;
-      case 2:
-        tx = -x;
-        ty = -y;
-        break;
-      case 3:
-        tx = y;
-        ty = -x;
-        break;
-      default:
-        tx = x * cs - y * sn;
-        ty = x * sn + y * cs;
-        break;
-    }
+    geo_turnpoint(points[i].x, points[i].y, mirror, q, sn, cs, &tx, &ty);
     dst[i] = GeoPoint{(float)tx, (float)ty, points[i].type};
   }
   if (mirror) geo_reversepoly(dst, n);

@@ -152,6 +152,21 @@ void geo_reversepoly(GeoPoint *points, int n);
 // geo_polybox: bounding box of a closed point list, arcs included, into work->box. -1 when n < 1.
 int geo_polybox(GeoWork *work, const GeoPoint *points, int n);
 
+// geo_turnpoint: (x, y) mirrored (y negated) when mirror is set, then turned counterclockwise
+// about the origin by q quarter turns (0..3, exact), or for q -1 by the angle whose sine sn and
+// cosine cs are given. Every placement transform of the kernel and the data models uses it.
+inline void geo_turnpoint(double x, double y, int mirror, int q, double sn, double cs, double *ox,
+                          double *oy) {
+  if (mirror) y = -y;
+  switch (q) {
+    case 0: *ox = x, *oy = y; break;
+    case 1: *ox = -y, *oy = x; break;
+    case 2: *ox = -x, *oy = -y; break;
+    case 3: *ox = y, *oy = -x; break;
+    default: *ox = x * cs - y * sn, *oy = x * sn + y * cs; break;
+  }
+}
+
 // geo_transpoly: mirrors (y negated) when mirror is set, then rotates by angle about the origin;
 // quarter turns are exact. *out receives the result: the input itself (angle a multiple of 2pi,
 // no mirror, force 0) or work->transbuf for n <= 50 (both return 0), or a new heap array that the

@@ -100,7 +100,9 @@ struct RulRuleSet {
   bool inuse = false;
 };
 
-// A table of numbered records with reuse of freed numbers (most recently freed first).
+// A table of numbered records with reuse of freed numbers (most recently freed first). An
+// allocation failure (std::bad_alloc) in add or remove leaves the table as it was: rec and used
+// always have the same size.
 template <class T>
 struct RulTable {
   std::deque<T> rec;  // a deque, so that records (and their names) never move
@@ -114,6 +116,7 @@ struct RulTable {
       rec[n] = std::move(t);
       used[n] = 1;
     } else {
+      if (used.size() == used.capacity()) used.reserve(used.size() * 2 + 8);
       n = static_cast<int>(rec.size());
       rec.push_back(std::move(t));
       used.push_back(1);
@@ -121,6 +124,7 @@ struct RulTable {
     return n;
   }
   void remove(int n) {
+    if (freed.size() == freed.capacity()) freed.reserve(freed.size() * 2 + 8);
     rec[n] = T();
     used[n] = 0;
     freed.push_back(n);

@@ -13,20 +13,23 @@ struct TstAllocState {
 };
 TstAllocState tst_alloc_g;
 
-// take: one allocation of size bytes; null when it is the one to fail.
-void *take(std::size_t size) {
+// fails: counts one allocation; true when it is the armed one.
+bool fails() {
   if (tst_alloc_g.countdown > 0 && --tst_alloc_g.countdown == 0) {
     tst_alloc_g.fired = true;
-    return nullptr;
+    return true;
   }
+  return false;
+}
+
+// take: one allocation of size bytes; null when it is the one to fail.
+void *take(std::size_t size) {
+  if (fails()) return nullptr;
   return std::malloc(size ? size : 1);
 }
 
 void *take_aligned(std::size_t size, std::align_val_t al) {
-  if (tst_alloc_g.countdown > 0 && --tst_alloc_g.countdown == 0) {
-    tst_alloc_g.fired = true;
-    return nullptr;
-  }
+  if (fails()) return nullptr;
   std::size_t a = static_cast<std::size_t>(al);
   return std::aligned_alloc(a, (size + a - 1) / a * a);
 }
@@ -39,6 +42,8 @@ void tst_failalloc(long n) {
 }
 
 int tst_allocfired() { return tst_alloc_g.fired ? 1 : 0; }
+
+int tst_alloctake() { return fails() ? 1 : 0; }
 
 void *operator new(std::size_t size) {
   if (void *p = take(size)) return p;

@@ -12,3 +12,7 @@
 void tst_failalloc(long n);
 // tst_allocfired: 1 when the armed failure has happened since tst_failalloc, else 0.
 int tst_allocfired();
+// tst_alloctake: counts one allocation made outside operator new, in the same numbering: a test
+// whose program redirects a C heap function (linker --wrap) calls it from its wrapper, and the
+// wrapper fails the allocation when it answers 1 (the armed one); else 0.
+int tst_alloctake();

@@ -557,7 +557,7 @@ int ull_nodeok(const LdmNode *node) {
   if (!node) return 0;
   const LdmPool &p = ldm_tab.nodes;
   const char *q = reinterpret_cast<const char *>(node);
-  size_t span = static_cast<size_t>(p.recsize) * LDM_POOLSTEP;
+  size_t span = static_cast<size_t>(p.recsize) * static_cast<size_t>(p.blocksize);
   auto inblock = [&](int b) {
     const char *base = static_cast<const char *>(p.blocks[b]);
     return q >= base && q < base + span;

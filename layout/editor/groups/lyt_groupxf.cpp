@@ -408,16 +408,8 @@ int led_xformpoint(double *x, double *y) {
     if (!in[xf.quadrant & 3]) return 0;
   }
   if (xf.area && g_area && geo_pointpolydist(g_area.get(), *x, *y) >= 0) return 0;
-  double dx = *x - xf.cx, dy = *y - xf.cy;
-  if (xf.mirror) dy = -dy;
   double rx, ry;
-  switch (xf.quarter) {
-    case 0: rx = dx, ry = dy; break;
-    case 1: rx = -dy, ry = dx; break;
-    case 2: rx = -dx, ry = -dy; break;
-    case 3: rx = dy, ry = -dx; break;
-    default: rx = dx * xf.cosa - dy * xf.sina; ry = dx * xf.sina + dy * xf.cosa;
-  }
+  geo_turnpoint(*x - xf.cx, *y - xf.cy, xf.mirror, xf.quarter, xf.sina, xf.cosa, &rx, &ry);
   *x = rx * xf.scale + xf.tx;
   *y = ry * std::fabs(xf.scale) + xf.ty;
   return 1;

@@ -112,13 +112,7 @@ struct Rotation {
   int quarter = 0;
   double s = 0, c = 1;
   void apply(double dx, double dy, double *ox, double *oy) const {
-    switch (quarter) {
-      case 0: *ox = dx, *oy = dy; return;
-      case 1: *ox = -dy, *oy = dx; return;
-      case 2: *ox = -dx, *oy = -dy; return;
-      case 3: *ox = dy, *oy = -dx; return;
-      default: *ox = c * dx - s * dy, *oy = s * dx + c * dy; return;
-    }
+    geo_turnpoint(dx, dy, 0, quarter, s, c, ox, oy);
   }
 };
 

@@ -27,11 +27,6 @@ void ldm_corrupt();
 
 // ldm_strdup: a utl_malloc copy of s; null on lack of memory.
 char *ldm_strdup(const char *s);
-// ldm_poolfree: frees a pool's blocks and pointer array; the pool is empty afterwards.
-void ldm_poolfree(LdmPool *pool);
-// ldm_keeprulerr: after a failed rule detach: code 136 (no rules) is cleared, any other error
-// kept with ldm_saverulerr.
-void ldm_keeprulerr();
 // ldm_indexfind: the lowest live entry of type typ (LDM_ITEM_MACRO: class cls and name;
 // LDM_ITEM_ATTRNAME: text name) from the name indexes; -1 none, -2 when the caller must search
 // the table itself (plain search set, or lack of memory for the index). ldm_indexadd: enters
@@ -42,8 +37,6 @@ void ldm_indexadd(int typ, int index);
 // ldm_freeunused run full passes (the behaviour the indexes and the worklist must reproduce;
 // for tests and the benchmark); 0 (the default) uses the indexes and the worklist.
 void ldm_setplainsearch(int on);
-// ldm_fmtdouble: a double of an inline assignment ("%.1f" when integral, else "%.9g").
-void ldm_fmtdouble(char *buf, int size, double v);
 
 // ---- Scanner internals shared with the text dispatch ---------------------------------------
 

@@ -65,17 +65,19 @@ void ldm_freerules() {
   ldm_rules = LdmRuleState();
 }
 
-int ldm_loadrules(int keep) {
+int ldm_loadrules(const char *file, int keep) {
   char lib[UTL_PATHLEN + 1];
   if (utl_finddatafile(lib, UTL_PATHLEN, UTL_DATA_RULELIB) != 0) {
     rul_seterror(RUL_ERR_NOMEM, 0, nullptr);
     ldm_saverulerr();
     return -1;
   }
-  if (rul_loadrules(lib, ldm_elem.file) == 0) return 0;
+  if (rul_loadrules(lib, file) == 0) return 0;
   if (keep) ldm_saverulerr();
   return -1;
 }
+
+int ldm_loadrules(int keep) { return ldm_loadrules(ldm_elem.file, keep); }
 
 // ---- Attribute callback -------------------------------------------------------------------
 
@@ -133,16 +135,10 @@ int ldm_rulecallback(int cls, int num, const char *name, int kind, int *ival, do
 
 // ---- Queries ------------------------------------------------------------------------------
 
-// Asks the predicate with one output argument: 1 with the value, 0 not set, -1 failed (kept).
-static int ask(int cls, int obj, const char *predicate, RulQueryArg *out) {
-  int c = cls, n = obj;
-  if (cls == LDM_ROBJ_ITEM || cls == -1) {
-    if (obj < 0) return 0;
-    c = -1;  // a placed item by its rule object slot
-  }
+int ldm_rulequery(const char *subject, int cls, int obj, const char *predicate, RulQueryArg *out) {
   RulQueryArg args[2] = {*out, {RUL_ARG_END, 0, 0, nullptr}};
   int nsol = 0;
-  if (rul_query(&c, &n, 1, kSet, predicate, args, 0, &nsol) != 0) {
+  if (rul_query(&cls, &obj, 1, subject, predicate, args, 0, &nsol) != 0) {
     if (rul_errcode() == RUL_ERR_NOOBJ) {
       rul_seterror(0, 0, nullptr);
       return 0;
@@ -152,6 +148,16 @@ static int ask(int cls, int obj, const char *predicate, RulQueryArg *out) {
   }
   *out = args[0];
   return nsol > 0 ? 1 : 0;
+}
+
+// Asks the predicate with one output argument: 1 with the value, 0 not set, -1 failed (kept).
+static int ask(int cls, int obj, const char *predicate, RulQueryArg *out) {
+  int c = cls, n = obj;
+  if (cls == LDM_ROBJ_ITEM || cls == -1) {
+    if (obj < 0) return 0;
+    c = -1;  // a placed item by its rule object slot
+  }
+  return ldm_rulequery(kSet, c, n, predicate, out);
 }
 
 int ldm_ruleint(int cls, int obj, const char *predicate, int min, int max) {

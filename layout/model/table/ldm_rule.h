@@ -22,6 +22,8 @@
 
 #include "ldm_types.h"
 
+struct RulQueryArg;
+
 // Rule object classes.
 enum { LDM_ROBJ_PLAN = 0, LDM_ROBJ_ITEM = 1, LDM_ROBJ_ENTRY = 2, LDM_ROBJ_LAYER = 3 };
 
@@ -52,12 +54,17 @@ int ldm_ruleinit();
 // ldm_saverulerr: keeps the rule system's current error unless one is kept; code 1 (lack of
 // memory) replaces a kept error.
 void ldm_saverulerr();
+// ldm_keeprulerr: after a failed rule detach: code 136 (no rules) is cleared, any other error
+// kept with ldm_saverulerr.
+void ldm_keeprulerr();
 // ldm_restrulerr: when an error is kept, copies it back into the rule system, forgets it and
 // returns -1; else 0.
 int ldm_restrulerr();
-// ldm_loadrules: loads the rules the element uses from the design file (ldm_elem.file) and the
-// rule library "vrules.vdb" (VUX_RULELIB). A lookup failure keeps rule error 1 and gives -1;
-// a load failure gives -1 and is kept when keep is set.
+// ldm_loadrules: loads the rules attached so far from the design file `file` and the rule
+// library "vrules.vdb" (VUX_RULELIB). A lookup failure keeps rule error 1 and gives -1; a load
+// failure gives -1 and is kept when keep is set. The form without a file loads from the loaded
+// layout's design file (ldm_elem.file).
+int ldm_loadrules(const char *file, int keep);
 int ldm_loadrules(int keep);
 // ldm_rulecallback: the attribute callback of layout objects: the attribute `name` of the
 // netlist part of a placed part reference, as int (kind 0), double with SI suffix (1) or text
@@ -70,6 +77,12 @@ void ldm_freerules();
 
 // ---- Queries ------------------------------------------------------------------------------
 
+// ldm_rulequery: asks predicate of subject over the rules of one object (cls -1: obj is a rule
+// object slot) with the one output argument *out (rul_query's record): 1 with the value found
+// (a string output allocated, free with rul_free), 0 nothing found (also "object unknown", whose
+// rule error is cleared), -1 failed with the error kept (ldm_saverulerr).
+int ldm_rulequery(const char *subject, int cls, int obj, const char *predicate, RulQueryArg *out);
+
 // ldm_ruleint, ldm_ruledbl: the predicate's value for the object when set and in [min, max],
 // else min - 1. ldm_rulestr: the string value (valid until the next query) or null.
 int ldm_ruleint(int cls, int obj, const char *predicate, int min, int max);
@@ -77,6 +90,9 @@ double ldm_ruledbl(int cls, int obj, const char *predicate, double min, double m
 const char *ldm_rulestr(int cls, int obj, const char *predicate);
 
 // ---- Rule records -------------------------------------------------------------------------
+
+// ldm_fmtdouble: a double of an inline assignment ("%.1f" when integral, else "%.9g").
+void ldm_fmtdouble(char *buf, int size, double v);
 
 // ldm_setruleowner: the owner that the next rule record read attaches to: cls -1 none, 0 plan,
 // 1 the placed node `node`, 2 the macro-table entry obj, 3 the layer-stack position obj.

@@ -39,19 +39,9 @@ bool ownframes() { return g.depth > g.base; }
 
 // A local point through frame f: origin off, y negated when mirrored, turned, moved.
 void toplan(const LdmScanFrame &f, double lx, double ly, double *px, double *py) {
-  double x = lx - f.ox, y = ly - f.oy;
-  if (f.mirror) y = -y;
-  double rx, ry;
-  switch (f.quarter) {
-    case 0: rx = x, ry = y; break;
-    case 1: rx = -y, ry = x; break;
-    case 2: rx = -x, ry = -y; break;
-    case 3: rx = y, ry = -x; break;
-    default: {
-      double c = std::cos(f.angle), s = std::sin(f.angle);
-      rx = x * c - y * s, ry = x * s + y * c;
-    }
-  }
+  double s = 0, c = 1, rx, ry;
+  if (f.quarter < 0) s = std::sin(f.angle), c = std::cos(f.angle);
+  geo_turnpoint(lx - f.ox, ly - f.oy, f.mirror, f.quarter, s, c, &rx, &ry);
   *px = rx + f.x;
   *py = ry + f.y;
 }

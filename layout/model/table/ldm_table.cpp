@@ -53,8 +53,9 @@ void *ldm_duprec(const void *p, int n, int head, int elem) {
 }
 
 int ldm_poolslot(LdmPool *pool) {
-  assert(pool->recsize > 0);
+  assert(pool->recsize > 0 && pool->blocksize > 0);
   if (pool->count >= pool->capacity) {
+    int step = pool->blocksize;
     if (pool->nblocks >= pool->blockcap) {
       int cap = pool->blockcap + LDM_POOLSTEP;
       void *b = utl_realloc(pool->blocks, sizeof(void *) * cap);
@@ -62,17 +63,16 @@ int ldm_poolslot(LdmPool *pool) {
       pool->blocks = static_cast<void **>(b);
       pool->blockcap = cap;
     }
-    int cap = pool->capacity + LDM_POOLSTEP;
+    int cap = pool->capacity + step;
     void *s = utl_realloc(pool->slots, sizeof(void *) * cap);
     if (!s) return -1;
     pool->slots = static_cast<void **>(s);
-    char *block =
-        static_cast<char *>(utl_malloc(static_cast<size_t>(pool->recsize) * LDM_POOLSTEP));
+    size_t bytes = static_cast<size_t>(pool->recsize) * static_cast<size_t>(step);
+    char *block = static_cast<char *>(utl_malloc(bytes));
     if (!block) return -1;
-    std::memset(block, 0, static_cast<size_t>(pool->recsize) * LDM_POOLSTEP);
+    std::memset(block, 0, bytes);
     pool->blocks[pool->nblocks++] = block;
-    for (int i = 0; i < LDM_POOLSTEP; i++)
-      pool->slots[pool->capacity + i] = block + i * pool->recsize;
+    for (int i = 0; i < step; i++) pool->slots[pool->capacity + i] = block + i * pool->recsize;
     pool->capacity = cap;
   }
   return pool->count++;
@@ -82,9 +82,10 @@ void ldm_poolfree(LdmPool *pool) {
   for (int i = 0; i < pool->nblocks; i++) utl_free(pool->blocks[i]);
   utl_free(pool->blocks);
   utl_free(pool->slots);
-  int size = pool->recsize;
+  int size = pool->recsize, step = pool->blocksize;
   *pool = LdmPool();
   pool->recsize = size;
+  pool->blocksize = step;
 }
 
 char *ldm_strdup(const char *s) {

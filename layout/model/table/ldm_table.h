@@ -32,8 +32,8 @@ inline constexpr int LDM_POOLSTEP = 100;  // entries, nodes and pointer slots pe
 inline constexpr int LDM_MAXDEPTH = 126;  // largest undo depth the byte levels can hold
 inline constexpr int LDM_DEFDEPTH = 20;   // undo depth unless the layout setup says otherwise
 
-// A pool of fixed-size records addressed by index: pointer array (grown by 100) and blocks of
-// 100 records.
+// A pool of fixed-size records addressed by index: pointer array and record blocks, both grown
+// by blocksize records at a time (100 for the layout's tables; other users set their own).
 struct LdmPool {
   void **slots = nullptr;  // slot i points at record i
   int count = 0;           // slots ever handed out
@@ -41,6 +41,7 @@ struct LdmPool {
   void **blocks = nullptr;  // the record blocks, freed at ldm_cleartable / node pool reset
   int nblocks = 0, blockcap = 0;
   int recsize = 0;
+  int blocksize = LDM_POOLSTEP;  // records per block and pointer slots per growth
 };
 
 // Process-wide state of the macro table, the placed items and the undo levels.
@@ -118,9 +119,13 @@ void *ldm_allocrec(int n, int head, int elem);
 void *ldm_reallocrec(void *p, int n, int head, int elem);
 // ldm_duprec: a copy of a record of n elements; null on lack of memory.
 void *ldm_duprec(const void *p, int n, int head, int elem);
-// ldm_poolslot: the next slot index never handed out; grows the pointer array by 100 and adds
-// a block of 100 records when all are used. -1 on lack of memory (pool unchanged).
+// ldm_poolslot: the next slot index never handed out; grows the pointer array by blocksize and
+// adds a block of blocksize zero-filled records when all are used. -1 on lack of memory (pool
+// unchanged).
 int ldm_poolslot(LdmPool *pool);
+// ldm_poolfree: frees a pool's blocks and pointer array; the pool is empty afterwards (record
+// and block size kept).
+void ldm_poolfree(LdmPool *pool);
 
 // ---- Macro table --------------------------------------------------------------------------
 

@@ -1,0 +1,221 @@
+// Rules of schematic objects: queries over object, element and project, changing one
+// predicate's inline assignment, and the copies of segment rules.
+#include "sed_rule.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ldm_rule.h"
+#include "rul_rules.h"
+#include "sed_elem.h"
+#include "sed_table.h"
+#include "utl_mem.h"
+
+// ---- Queries --------------------------------------------------------------------------------
+
+// One level of a query: 1 with the output in *out, 0 nothing found, -1 failed (kept).
+static int askone(int cls, int number, const char *predicate, RulQueryArg *out) {
+  if ((cls == SED_ROBJ_FIG || cls == SED_ROBJ_SEG) && number < 0) return 0;
+  return ldm_rulequery(SED_RULESUBJECT, cls, number, predicate, out);
+}
+
+// The object's level, then (unless objonly) the element's and the project's.
+static int ask(int cls, int number, const char *predicate, int objonly, RulQueryArg *out) {
+  const int classes[3] = {cls, SED_ROBJ_ELEM, SED_ROBJ_PROJECT}, numbers[3] = {number, 0, 0};
+  for (int i = 0; i < (objonly ? 1 : 3); i++) {
+    if (i > 0 && classes[i] == cls && numbers[i] == number) continue;
+    int rc = askone(classes[i], numbers[i], predicate, out);
+    if (rc != 0) return rc;
+  }
+  return 0;
+}
+
+int sed_ruleask(int cls, int number, const char *predicate, int min, int max, int objonly,
+                int *value) {
+  RulQueryArg a = {RUL_ARG_OUTINT, 0, 0, nullptr};
+  int rc = ask(cls, number, predicate, objonly, &a);
+  if (rc <= 0) return rc;
+  if (a.ival < min || a.ival > max) return 0;
+  *value = a.ival;
+  return 1;
+}
+
+int sed_ruleint(int cls, int number, const char *predicate, int min, int max) {
+  int v = 0;
+  return sed_ruleask(cls, number, predicate, min, max, 0, &v) == 1 ? v : min - 1;
+}
+
+int sed_ruleintobj(int cls, int number, const char *predicate, int min, int max) {
+  int v = 0;
+  return sed_ruleask(cls, number, predicate, min, max, 1, &v) == 1 ? v : min - 1;
+}
+
+double sed_ruledbl(int cls, int number, const char *predicate, double min, double max) {
+  RulQueryArg a = {RUL_ARG_OUTDOUBLE, 0, 0, nullptr};
+  if (ask(cls, number, predicate, 0, &a) == 1 && a.dval >= min && a.dval <= max) return a.dval;
+  return min - 1;
+}
+
+const char *sed_rulestr(int cls, int number, const char *predicate) {
+  static char value[RUL_STRMAX + 1];
+  RulQueryArg a = {RUL_ARG_OUTSTRING, 0, 0, nullptr};
+  if (ask(cls, number, predicate, 0, &a) != 1 || !a.sval) return nullptr;
+  std::snprintf(value, sizeof value, "%s", a.sval);
+  rul_free(a.sval);
+  return value;
+}
+
+// ---- Pending updates ------------------------------------------------------------------------
+
+int sed_rulepending(int cls, int index) {
+  static const int bits[5] = {SED_RCHG_ELEM, SED_RCHG_FIG, SED_RCHG_MACRO, SED_RCHG_ELEM,
+                              SED_RCHG_SEG};
+  if (cls < 0 || cls > 4) return 0;
+  sed_elem.rulechg |= bits[cls];
+  if (cls != SED_ROBJ_MACRO) return 0;
+  SedElem &e = sed_elem;
+  if (e.nrulemacros >= e.caprulemacros) {
+    int cap = e.caprulemacros + 64;
+    void *p = utl_realloc(e.rulemacros, sizeof(int) * static_cast<size_t>(cap));
+    if (!p) return -1;
+    e.rulemacros = static_cast<int *>(p);
+    e.caprulemacros = cap;
+  }
+  e.rulemacros[e.nrulemacros++] = index;
+  return 0;
+}
+
+// ---- Changing -------------------------------------------------------------------------------
+
+// The object's rule names and inline texts; false when the rule system failed otherwise than
+// with "no such object" (kept).
+static bool currentrules(int cls, int number, std::vector<std::string> &list) {
+  const char **names = nullptr;
+  int count = 0;
+  if (rul_getrulenames(cls, number, &names, &count) != 0) {
+    if (rul_errcode() != RUL_ERR_NOOBJ) {
+      ldm_saverulerr();
+      return false;
+    }
+    rul_seterror(0, 0, nullptr);
+    return true;
+  }
+  for (int i = 0; i < count; i++) list.push_back(names[i]);
+  rul_free(names);
+  return true;
+}
+
+// Whether an inline assignment text sets predicate.
+static bool setspredicate(const std::string &text, const char *predicate) {
+  char subject[RUL_NAMEMAX + 1], pred[RUL_NAMEMAX + 1];
+  if (text.empty() || text[0] != ':') return false;
+  return rul_parsesubject(text.c_str(), subject, pred) == 0 && std::strcmp(pred, predicate) == 0;
+}
+
+static bool nomem() { return ldm_rules.kept && ldm_rules.code == RUL_ERR_NOMEM; }
+
+// Detaches the object's rules and attaches names; a figure's node gets the new number. A
+// detach failure other than "no rules" and an attach failure are kept.
+static void reattach(int cls, int number, SedNode *node, const std::vector<const char *> &names) {
+  bool fig = cls == SED_ROBJ_FIG;
+  int old = fig ? node->rule : number;
+  if (old >= 0 && rul_detach(cls, old) != 0) ldm_keeprulerr();
+  if (fig) node->rule = -1;
+  if (names.empty()) return;
+  int slot = -1, count = static_cast<int>(names.size());
+  if (rul_attach(cls, fig ? -1 : number, names.data(), count, sed_elem.attrcb, &slot) != 0) {
+    ldm_saverulerr();
+    return;
+  }
+  if (fig) node->rule = slot;
+}
+
+static int setrules(int cls, int number, SedNode *node, const char *predicate, const char *text,
+                    int add) {
+  bool fig = cls == SED_ROBJ_FIG;
+  std::vector<std::string> list;
+  int current = fig ? node->rule : number;
+  if (current >= 0 && !currentrules(cls, current, list)) return nomem() ? -1 : 0;
+  std::vector<const char *> names;
+  for (const std::string &s : list)
+    if (!setspredicate(s, predicate)) names.push_back(s.c_str());
+  if (add) names.push_back(text);
+  reattach(cls, number, node, names);
+  if (nomem()) return -1;
+  if (ldm_loadrules(sed_elem.file, 1) != 0 && nomem()) return -1;
+  int before = sed_elem.rulechg;
+  if (sed_rulepending(cls, number) != 0) {
+    rul_seterror(RUL_ERR_NOMEM, 0, nullptr);
+    ldm_saverulerr();
+    return -1;
+  }
+  bool onlynode =
+      (fig && !(before & SED_RCHG_FIG)) ||
+      (cls == SED_ROBJ_SEG && node && !(before & (SED_RCHG_FIG | SED_RCHG_MACRO | SED_RCHG_SEG)));
+  if (sed_applyrules(onlynode ? node : nullptr) != 0) return -1;
+  sed_elem.modified = 1;
+  return 0;
+}
+
+int sed_setrules(int cls, int number, SedNode *node, const char *predicate, const char *text,
+                 int add) {
+  if (cls == SED_ROBJ_FIG && !node) return 0;
+  try {
+    return setrules(cls, number, node, predicate, text, add);
+  } catch (const std::bad_alloc &) {
+    rul_seterror(RUL_ERR_NOMEM, 0, nullptr);
+    ldm_saverulerr();
+    return -1;
+  }
+}
+
+int sed_setruleint(int cls, int number, SedNode *node, const char *predicate, int value, int def) {
+  char text[RUL_NAMEMAX * 2 + 32];
+  std::snprintf(text, sizeof text, "%c%s%c%s%c%d%c", ':', SED_RULESUBJECT, ':', predicate, '=',
+                value, ';');
+  return sed_setrules(cls, number, node, predicate, text, value != def);
+}
+
+int sed_setrulestr(int cls, int number, SedNode *node, const char *predicate, const char *value,
+                   const char *def) {
+  int add = std::strcmp(value, def) != 0;
+  if (add && std::strchr(value, '\'')) {
+    // the inline parser has no escape: the quote would end the value and start another
+    rul_seterror(RUL_ERR_PARAM, 0, nullptr);
+    ldm_saverulerr();
+    return -1;
+  }
+  char text[RUL_NAMEMAX * 2 + RUL_STRMAX + 32];
+  std::snprintf(text, sizeof text, "%c%s%c%s%c%c%s%c%c", ':', SED_RULESUBJECT, ':', predicate, '=',
+                '\'', value, '\'', ';');
+  return sed_setrules(cls, number, node, predicate, text, add);
+}
+
+// ---- Segment rules --------------------------------------------------------------------------
+
+int sed_copysegrule(int rule, int *nomem) {
+  *nomem = 0;
+  if (rule < 0) return -1;
+  int slot = -1;
+  if (rul_copyattach(SED_ROBJ_SEG, -1, SED_ROBJ_SEG, rule, &slot) == 0) return slot;
+  if (rul_errcode() == RUL_ERR_NOMEM) {
+    ldm_saverulerr();
+    *nomem = 1;
+  } else {
+    ldm_keeprulerr();
+  }
+  return -1;
+}
+
+int sed_copysegrules(SedConLine *rec, const SedConLine *old) {
+  for (int i = 0; i < rec->count; i++) rec->segs[i].rule = -1;
+  for (int i = 0; i < rec->count && i < old->count; i++) {
+    int nomem = 0;
+    rec->segs[i].rule = sed_copysegrule(old->segs[i].rule, &nomem);
+    if (nomem) return -1;
+  }
+  return 0;
+}
