@@ -1,0 +1,285 @@
+// Swap optimisation: exchanges of the places of parts with equal packages and of the nets of
+// interchangeable pins, gates and gate groups, each kept only when it strictly lowers the
+// total estimated wire length (the sum of the nets' half perimeters over their placed pins).
+//
+// After a trial exchange only the boxes of the nets it touched (dirty) are recomputed; the
+// total is always summed over every net in slot order, so it does not depend on the history of
+// trials. Lengths in internal units (1/960 inch).
+#include <algorithm>
+
+#include "rte_plc_int.h"
+
+namespace {
+
+bool placed(const RtePlcPart &p) { return (p.state & PLC_PLACED) != 0; }
+
+void grow(RtePlcNet &n, double x, double y) {
+  if (!n.valid) {
+    n.x0 = n.x1 = x;
+    n.y0 = n.y1 = y;
+    n.valid = 1;
+    return;
+  }
+  n.x0 = std::min(n.x0, x), n.y0 = std::min(n.y0, y);
+  n.x1 = std::max(n.x1, x), n.y1 = std::max(n.y1, y);
+}
+
+void grow_pin(int k) {
+  PlcJob &j = plc_job();
+  const RtePlcPin &q = j.pins[k];
+  const RtePlcPart &p = j.parts[q.part];
+  if (!placed(p)) return;
+  double x, y;
+  plc_pinpos(p, q, &x, &y);
+  grow(j.nets[q.net], x, y);
+}
+
+void mark_part_nets(const RtePlcPart &p) {
+  PlcJob &j = plc_job();
+  for (int q = p.firstpin; q >= 0; q = j.pins[q].next)
+    if (j.pins[q].net >= 0) j.nets[j.pins[q].net].dirty = 1;
+}
+
+void exchange_places(RtePlcPart &a, RtePlcPart &b) {
+  std::swap(a.x, b.x);
+  std::swap(a.y, b.y);
+  std::swap(a.angle, b.angle);
+  std::swap(a.mirror, b.mirror);
+  std::swap(a.cx, b.cx);
+  std::swap(a.cy, b.cy);
+  mark_part_nets(a);
+  mark_part_nets(b);
+}
+
+// Exchanges the nets and current identities of pins a and b; both nets become dirty.
+void swap_nets(int a, int b) {
+  PlcJob &j = plc_job();
+  RtePlcPin &pa = j.pins[a], &pb = j.pins[b];
+  if (j.netindexed) {
+    if (pa.net >= 0) j.netpins[j.netpos[a]] = b;
+    if (pb.net >= 0) j.netpins[j.netpos[b]] = a;
+    std::swap(j.netpos[a], j.netpos[b]);
+  }
+  std::swap(pa.net, pb.net);
+  std::swap(pa.cur, pb.cur);
+  if (pa.net >= 0) j.nets[pa.net].dirty = 1;
+  if (pb.net >= 0) j.nets[pb.net].dirty = 1;
+}
+
+// The pins of each net (netpins from netstart[n] to netstart[n + 1]) and each pin's place in
+// that list, kept while a swap run changes the nets of pins.
+void index_nets() {
+  PlcJob &j = plc_job();
+  int nn = (int)j.nets.size(), np = (int)j.pins.size();
+  j.netstart.assign(nn + 1, 0);
+  j.netpins.assign(np, -1);
+  j.netpos.assign(np, -1);
+  for (const RtePlcPin &q : j.pins)
+    if (q.net >= 0) ++j.netstart[q.net + 1];
+  for (int n = 0; n < nn; ++n) j.netstart[n + 1] += j.netstart[n];
+  PlcVec<int> fill(j.netstart.begin(), j.netstart.end() - 1);
+  for (int k = 0; k < np; ++k) {
+    int n = j.pins[k].net;
+    if (n < 0) continue;
+    j.netpos[k] = fill[n]++;
+    j.netpins[j.netpos[k]] = k;
+  }
+  j.netindexed = 1;
+}
+
+struct NetIndexScope {
+  NetIndexScope() { index_nets(); }
+  ~NetIndexScope() { plc_job().netindexed = 0; }
+};
+
+// The pins of each part equivalence code that a pin pass may exchange at all (part placed and
+// not fixed, code and gate not negative), in slot order; -1 separates the groups.
+void exchange_groups(PlcVec<int> *order, PlcVec<int> *groupof) {
+  PlcJob &j = plc_job();
+  int np = (int)j.pins.size();
+  groupof->assign(np, -1);
+  PlcVec<int> cand;
+  for (int k = 0; k < np; ++k) {
+    const RtePlcPin &q = j.pins[k];
+    if (q.part < 0) continue;
+    const RtePlcPart &p = j.parts[q.part];
+    if (placed(p) && !p.fixed && p.equiv >= 0 && q.gate >= 0) cand.push_back(k);
+  }
+  std::stable_sort(cand.begin(), cand.end(), [&](int a, int b) {
+    return j.parts[j.pins[a].part].equiv < j.parts[j.pins[b].part].equiv;
+  });
+  order->clear();
+  int last = -1;
+  for (size_t i = 0; i < cand.size(); ++i) {
+    int code = j.parts[j.pins[cand[i]].part].equiv;
+    if (i == 0 || code != last) order->push_back(-1);
+    last = code;
+    (*groupof)[cand[i]] = (int)order->size();
+    order->push_back(cand[i]);
+  }
+}
+
+int part_pass(int pass, int passes) {
+  PlcJob &j = plc_job();
+  int np = (int)j.parts.size();
+  double L = plc_length(0);
+  for (int i = 0; i < np; ++i) {
+    plc_progress(0, np, i, passes, pass);
+    if (!placed(j.parts[i])) continue;
+    if (plc_abort()) {
+      plc_progress(0, np, np, passes, pass);
+      return 1;
+    }
+    for (int k = 0; k < i; ++k) {
+      RtePlcPart &a = j.parts[i], &b = j.parts[k];
+      if (!placed(b) || a.package != b.package || a.fixed || b.fixed) continue;
+      exchange_places(a, b);
+      double d = plc_length(1);
+      if (d < L)
+        L = d;
+      else
+        exchange_places(a, b);
+    }
+  }
+  plc_progress(0, np, np, passes, pass);
+  return 0;
+}
+
+int pin_pass(int pass, int passes) {
+  PlcContext &c = plc_ctx();
+  PlcJob &j = plc_job();
+  int n = (int)j.pins.size();
+  double L = plc_length(0);
+  PlcVec<int> order, groupof;
+  if (!c.plainswaps) exchange_groups(&order, &groupof);
+  for (int i = 0; i < n; ++i) {
+    if (i % 10 == 0) plc_progress(1, n, i, passes, pass);
+    int pi = j.pins[i].part;
+    if (pi < 0 || !placed(j.parts[pi])) continue;
+    if (plc_abort()) {
+      plc_progress(1, n, n, passes, pass);
+      return 1;
+    }
+    auto trial = [&](int k) {
+      if (!plc_exchange(i, k)) return;
+      double d = plc_length(1);
+      if (d < L)
+        L = d;
+      else if (!plc_exchange(i, k))
+        plc_fail(RTE_PLCERR_INTERNAL, 1009);
+    };
+    if (c.plainswaps) {
+      for (int k = 0; k < i; ++k) {
+        int pk = j.pins[k].part;
+        if (pk >= 0 && placed(j.parts[pk])) trial(k);
+      }
+    } else if (groupof[i] >= 0) {
+      // Pins outside the group of i exchange nothing with it.
+      int at = groupof[i];
+      while (order[at - 1] >= 0) --at;
+      for (; order[at] != i; ++at) trial(order[at]);
+    }
+  }
+  plc_progress(1, n, n, passes, pass);
+  return 0;
+}
+
+// The pin of part slot part matching the given values (-1 none).
+int find_pin(int part, int gate, int gpnum, int ggrpc, int gequc, bool bygate) {
+  PlcJob &j = plc_job();
+  for (int q = j.parts[part].firstpin; q >= 0; q = j.pins[q].next) {
+    const RtePlcPin &p = j.pins[q];
+    if ((!bygate || p.gate == gate) && p.gpnum == gpnum && p.ggrpc == ggrpc && p.gequc == gequc)
+      return q;
+  }
+  return -1;
+}
+
+bool start_pins(int a, int b) { return (a == 0 && b == 0) || (a == -2 && b == -2); }
+
+}  // namespace
+
+double plc_length(int incremental) {
+  PlcJob &j = plc_job();
+  for (RtePlcNet &n : j.nets)
+    if (!incremental || n.dirty) n.valid = 0;
+  if (incremental && j.netindexed) {
+    int nn = (int)j.nets.size();
+    for (int n = 0; n < nn; ++n) {
+      if (!j.nets[n].dirty) continue;
+      for (int k = j.netstart[n]; k < j.netstart[n + 1]; ++k) grow_pin(j.netpins[k]);
+    }
+  } else {
+    for (int k = 0; k < (int)j.pins.size(); ++k) {
+      int n = j.pins[k].net;
+      if (n >= 0 && (!incremental || j.nets[n].dirty)) grow_pin(k);
+    }
+  }
+  double sum = 0;
+  for (RtePlcNet &n : j.nets) {
+    if (n.valid) sum += (n.x1 - n.x0) + (n.y1 - n.y0);
+    n.dirty = 0;
+  }
+  return sum;
+}
+
+int plc_exchange(int a, int b) {
+  PlcJob &j = plc_job();
+  const RtePlcPin &A = j.pins[a], &B = j.pins[b];
+  if (A.part < 0) plc_fail(RTE_PLCERR_INTERNAL, 1005);
+  if (B.part < 0) plc_fail(RTE_PLCERR_INTERNAL, 1006);
+  int pa = A.part, pb = B.part;
+  const RtePlcPart &PA = j.parts[pa], &PB = j.parts[pb];
+  if (PA.fixed || PB.fixed || PA.equiv < 0 || PA.equiv != PB.equiv) return 0;
+  if (A.gate < 0 || B.gate < 0 || A.gequc != B.gequc) return 0;
+  bool same = pa == pb;
+  if (!same && (A.gpnum < 0 || B.gpnum < 0)) return 0;
+  // Pin exchange inside one gate.
+  if (A.gate == B.gate && A.gequp >= 0 && A.gequp == B.gequp && A.ggrpc == B.ggrpc &&
+      A.gpnum != B.gpnum && same && a != b) {
+    swap_nets(a, b);
+    return 1;
+  }
+  int agate = A.gate, bgate = B.gate, aggrpc = A.ggrpc, bggrpc = B.ggrpc, agequc = A.gequc;
+  bool sameGateSamePart = agate == bgate && same;
+  // Gate exchange.
+  if (!sameGateSamePart && ((aggrpc < 0 && bggrpc < 0) || (aggrpc == bggrpc && same)) &&
+      A.gequp >= 0 && B.gequp >= 0) {
+    if (!start_pins(A.gpnum, B.gpnum)) return 0;
+    for (int p = PA.firstpin; p >= 0; p = j.pins[p].next) {
+      const RtePlcPin &P = j.pins[p];
+      if (P.gate != agate || P.ggrpc != aggrpc || P.gequc != agequc) continue;
+      int q = find_pin(pb, bgate, P.gpnum, aggrpc, agequc, true);
+      if (q < 0) plc_fail(RTE_PLCERR_INTERNAL, 1007);
+      swap_nets(p, q);
+    }
+    return 1;
+  }
+  // Gate-group exchange.
+  if (aggrpc < 0 || bggrpc < 0 || (aggrpc == bggrpc && same) || !start_pins(A.gpnum, B.gpnum))
+    return 0;
+  for (int p = PA.firstpin; p >= 0; p = j.pins[p].next) {
+    const RtePlcPin &P = j.pins[p];
+    if (P.ggrpc != aggrpc || P.gequc != agequc) continue;
+    int q = -1;
+    for (int k = PB.firstpin; k >= 0 && q < 0; k = j.pins[k].next) {
+      const RtePlcPin &Q = j.pins[k];
+      if (Q.ggrpc == bggrpc && Q.gate == P.gate && Q.gpnum == P.gpnum && Q.gequc == agequc) q = k;
+    }
+    if (q < 0) plc_fail(RTE_PLCERR_INTERNAL, 1008);
+    swap_nets(p, q);
+  }
+  return 1;
+}
+
+void rte_autoswap(int passes) {
+  PlcContext &c = plc_ctx();
+  {
+    NetIndexScope index;
+    for (int pass = 1; pass <= passes; ++pass) {
+      if (c.ipar[1] && part_pass(pass, passes)) break;
+      if (c.ipar[2] && pin_pass(pass, passes)) break;
+    }
+  }
+  c.dpar[5] = plc_length(0);
+}
