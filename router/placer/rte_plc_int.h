@@ -282,6 +282,9 @@ void plc_placepart(int p);
 void plc_formclusters();
 void plc_clusterorder();
 void plc_areaorder();
+// plc_beginrun: the first steps of a run: both matrices, the start point and order mode,
+// counters cleared, prepare.
+void plc_beginrun(int mode);
 // rte_autoplace: the placement run behind a_autoplc (lengths already scaled).
 void rte_autoplace(int mode, int *unplaced);
 

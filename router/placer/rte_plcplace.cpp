@@ -832,7 +832,7 @@ void plc_areaorder() {
 
 // --- The run ---
 
-void rte_autoplace(int mode, int *unplaced) {
+void plc_beginrun(int mode) {
   PlcContext &c = plc_ctx();
   PlcJob &j = plc_job();
   size_t np = j.parts.size(), nn = j.nets.size();
@@ -867,6 +867,11 @@ void rte_autoplace(int mode, int *unplaced) {
   }
   c.unplaced = c.progtotal = c.progcount = c.sincereplace = 0;
   plc_prepare();
+}
+
+void rte_autoplace(int mode, int *unplaced) {
+  PlcContext &c = plc_ctx();
+  plc_beginrun(mode);
   if (c.order == 0) {
     plc_formclusters();
     plc_clusterorder();
