@@ -107,9 +107,10 @@ int a_plcfarea(int mask);
 int a_plcpartarea(int part, int mask);
 
 // Runs (states 2 to 4; then 4), each followed by the result take-over. a_autoplc mode 0:
-// cluster order from the outline's centre; mode 1: area order with the area cost from (x, y);
-// mode 2 or more: area order with the normal cost from (x, y). *unplaced (may be null)
-// receives the number of parts that could not be placed.
+// cluster order from the mean of the outline's corners ((x, y) unused); mode 1: cluster order
+// from (x, y); mode 2: largest part first with the area cost from (x, y); mode 3 or more:
+// largest part first with the normal cost from (x, y). *unplaced (may be null) receives the
+// number of parts that could not be placed.
 int a_autoplc(int mode, double x, double y, int *unplaced);
 int a_autoswap();
 int a_multiswap();

@@ -42,8 +42,8 @@ TEST(PlaceFrame, CallOrderTable) {
       {"a_clrpoly", [] { return a_clrpoly(); }, 1, 4, -1},
       {"a_polypoint", [] { return a_polypoint(5, 5, 0); }, 1, 4, -1},
       {"a_border", [] { return a_border(); }, 1, 1, 2},
-      {"a_plcpart",
-       [&] { return a_plcpart(next++, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 10, 10); }, 1, 3, 3},
+      {"a_plcpart", [&] { return a_plcpart(next++, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 10, 10); }, 1,
+       3, 3},
       {"a_plcpin", [] { return a_plcpin(0, 1, 0, 0, 3, -1, -1, -1, -1, -1); }, 1, 3, 3},
       {"a_plcfarea", [] { return a_plcfarea(1); }, 1, 3, 3},
       {"a_plcpartarea", [] { return a_plcpartarea(1, 1); }, 1, 3, 3},
@@ -239,8 +239,7 @@ TEST(PlaceFrame, DataErrors) {
        RTE_PLCERR_ARG},
       {"width 2e9", [] { return a_plcpart(2, 2, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 2e9, 1); },
        RTE_PLCERR_ARG},
-      {"negative pin", [] { return a_plcpin(-1, 1, 0, 0, 1, -1, -1, -1, -1, -1); },
-       RTE_PLCERR_ARG},
+      {"negative pin", [] { return a_plcpin(-1, 1, 0, 0, 1, -1, -1, -1, -1, -1); }, RTE_PLCERR_ARG},
       {"net -2", [] { return a_plcpin(0, 1, 0, 0, -2, -1, -1, -1, -1, -1); }, RTE_PLCERR_ARG},
       {"pin offset NaN", [] { return a_plcpin(0, 1, 0, kNaN, 1, -1, -1, -1, -1, -1); },
        RTE_PLCERR_ARG},
@@ -278,7 +277,7 @@ TEST(PlaceFrame, ScaledLengthsAreCheckedInInternalUnits) {
   Host h;
   bind(&h);
   ASSERT_EQ(a_init(1.0, 0), 0);  // caller unit one inch: 960 internal units
-  EXPECT_EQ(a_plcpart(1, 1, 1e6, 0, 0, 0, 7, 0, 0, -1, 0, 0, 1, 1), 0);  // 9.6e8
+  EXPECT_EQ(a_plcpart(1, 1, 1e6, 0, 0, 0, 7, 0, 0, -1, 0, 0, 1, 1), 0);     // 9.6e8
   EXPECT_EQ(a_plcpart(2, 1, 1.1e6, 0, 0, 0, 7, 0, 0, -1, 0, 0, 1, 1), -1);  // 1.056e9
   EXPECT_EQ(kind(), RTE_PLCERR_ARG);
   rte_plcreset();
