@@ -213,16 +213,16 @@ inline Job make_job(unsigned seed, int nparts, const Options &o = Options()) {
   // Random start of the parts to be placed: anywhere on the board, any quarter turn.
   for (Part &p : job.parts) {
     if (p.state) continue;
-    p.x = uni(0, w), p.y = uni(0, h);
+    p.x = std::round(uni(0, w)), p.y = std::round(uni(0, h));  // whole units: exact in logs
     p.angle = pick(4) * M_PI / 2;
   }
   return job;
 }
 
-// Passes the job to the placer (after a_init with unit 1/960) and sets its length parameters;
-// 0, or the first failing call's -1.
-inline int pass_job(const Job &job) {
-  if (a_init(1.0 / 960, 0) != 0) return -1;
+// Passes the job to the placer (after a_init with unit, inches per caller unit) and sets its
+// length parameters; 0, or the first failing call's -1.
+inline int pass_job(const Job &job, double unit = 1.0 / 960) {
+  if (a_init(unit, 0) != 0) return -1;
   double g = job.gridx, gy = job.gridy, e = job.expansion;
   if (a_setdist(0, &g) || a_setdist(1, &gy) || a_setdist(2, &e) || a_setpar(3, job.snap) < 0)
     return -1;
