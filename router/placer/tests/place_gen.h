@@ -36,6 +36,12 @@ struct Part {
   std::string kind;  // footprint name
 };
 
+// A placement result: per part its origin, angle and mirror flag (-1 not placed).
+struct Pose {
+  double x, y, angle;
+  int mirror;
+};
+
 struct Area {
   int mask;
   std::vector<Pt> pts;

@@ -13,12 +13,6 @@
 
 namespace plcgen {
 
-// A placement result: per part its origin, angle and mirror flag (-1 not placed).
-struct Pose {
-  double x, y, angle;
-  int mirror;
-};
-
 inline GEOSGeometry *geos_poly(const std::vector<Pt> &pts) {
   std::vector<GeoPoint> g;
   for (const Pt &p : pts) g.push_back({(float)p.x, (float)p.y, (signed char)p.kind});
@@ -39,22 +33,17 @@ inline int side_mask(const Part &p, int mirror) {
   return m;
 }
 
-// Pairs of placed parts that share a side bit and whose footprint boxes, shrunk by 0.01,
-// intersect (GEOS).
-inline int geos_overlaps(const Job &job, const std::vector<Pose> &pose) {
+// Pairs of footprint boxes (x0, y0, x1, y1; empty: not placed) whose side masks share a bit
+// and which, shrunk by 0.01, intersect (GEOS).
+inline int geos_box_overlaps(const std::vector<std::vector<double>> &boxes,
+                             const std::vector<int> &masks) {
   Geos start;
-  int n = (int)job.parts.size(), count = 0;
-  std::vector<std::vector<double>> boxes(n, std::vector<double>(4));
-  for (int i = 0; i < n; ++i)
-    if (pose[i].mirror >= 0)
-      box_at(job.parts[i], pose[i].x, pose[i].y, pose[i].angle, pose[i].mirror, boxes[i].data());
+  int n = (int)boxes.size(), count = 0;
   for (int i = 0; i < n; ++i) {
-    if (pose[i].mirror < 0) continue;
+    if (boxes[i].empty()) continue;
     const double *a = boxes[i].data();
     for (int k = i + 1; k < n; ++k) {
-      if (pose[k].mirror < 0) continue;
-      if ((side_mask(job.parts[i], pose[i].mirror) & side_mask(job.parts[k], pose[k].mirror)) == 0)
-        continue;
+      if (boxes[k].empty() || (masks[i] & masks[k]) == 0) continue;
       const double *b = boxes[k].data();
       if (a[2] < b[0] || b[2] < a[0] || a[3] < b[1] || b[3] < a[1]) continue;  // far apart
       GEOSGeometry *ga = geos_box(a, 0.01), *gb = geos_box(b, 0.01);
@@ -64,6 +53,20 @@ inline int geos_overlaps(const Job &job, const std::vector<Pose> &pose) {
     }
   }
   return count;
+}
+
+// geos_box_overlaps of the parts of a job at their poses.
+inline int geos_overlaps(const Job &job, const std::vector<Pose> &pose) {
+  int n = (int)job.parts.size();
+  std::vector<std::vector<double>> boxes(n);
+  std::vector<int> masks(n);
+  for (int i = 0; i < n; ++i) {
+    masks[i] = side_mask(job.parts[i], pose[i].mirror);
+    if (pose[i].mirror < 0) continue;
+    boxes[i].resize(4);
+    box_at(job.parts[i], pose[i].x, pose[i].y, pose[i].angle, pose[i].mirror, boxes[i].data());
+  }
+  return geos_box_overlaps(boxes, masks);
 }
 
 // The faults of a placement: parts placed by the placer outside the outline grown by 0.01 or
