@@ -866,6 +866,11 @@ void plc_beginrun(int mode) {
     c.order = mode - 1;
   }
   c.unplaced = c.progtotal = c.progcount = c.sincereplace = 0;
+  // A part that an earlier run (or the host) marked unplaceable and that is not placed counts
+  // from the start: a success clears its bit and the count again, which stays the number of
+  // parts left with the bit.
+  for (const RtePlcPart &p : j.parts)
+    if ((p.state & PLC_NOPLACE) && !placed(p)) ++c.unplaced;
   plc_prepare();
 }
 

@@ -626,4 +626,42 @@ TEST(PlaceKernel, AbortStopsInOrder) {
   rte_plcreset();
 }
 
+// A second run in the same job keeps the rectangles of the first: no second rectangle for a
+// part that holds one, none for a part that found no place, which stays counted.
+TEST(PlaceKernel, SecondRunRecordsNoRectangleTwice) {
+  Host h;
+  bind(&h);
+  ASSERT_EQ(a_init(kUnit, 0), 0);
+  rectpoly(0, 0, 300, 300);
+  ASSERT_EQ(a_border(), 0);
+  ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 100, 100), 0);
+  ASSERT_EQ(a_plcpart(1, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 500, 500), 0);  // fits nowhere
+  int unplaced = -1;
+  ASSERT_EQ(a_autoplc(3, 50, 50, &unplaced), 0);
+  EXPECT_EQ(unplaced, 1);
+  ASSERT_EQ(plc_job().rects.size(), 1u);
+  std::vector<Store> first = h.stores;
+  h.stores.clear();
+  ASSERT_EQ(a_autoplc(3, 50, 50, &unplaced), 0);
+  EXPECT_EQ(unplaced, 1);  // still counted: the take-over reports it unplaced
+  EXPECT_EQ(plc_job().rects.size(), 1u);
+  ASSERT_EQ(h.stores.size(), 2u);
+  EXPECT_EQ(h.stores[0].x, first[0].x);
+  EXPECT_EQ(h.stores[0].y, first[0].y);
+  EXPECT_EQ(h.stores[1].mirror, -1);
+  rte_plcreset();
+}
+
+TEST(PlaceKernel, HostMarkedUnplaceablePartPlacedLeavesTheCountAtZero) {
+  Host h;
+  bind(&h);
+  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, PLC_NOPLACE, 0, -1, 0, 0, 10, 10), 0);
+  int unplaced = -1;
+  ASSERT_EQ(a_autoplc(3, 0, 0, &unplaced), 0);
+  EXPECT_EQ(unplaced, 0);
+  EXPECT_EQ(h.stores[0].mirror, 0);
+  rte_plcreset();
+}
+
 }  // namespace
