@@ -868,9 +868,11 @@ void plc_beginrun(int mode) {
   c.unplaced = c.progtotal = c.progcount = c.sincereplace = 0;
   // A part that an earlier run (or the host) marked unplaceable and that is not placed counts
   // from the start: a success clears its bit and the count again, which stays the number of
-  // parts left with the bit.
-  for (const RtePlcPart &p : j.parts)
-    if ((p.state & PLC_NOPLACE) && !placed(p)) ++c.unplaced;
+  // parts left with the bit. A placed part is not unplaceable, whatever its state byte says.
+  for (RtePlcPart &p : j.parts) {
+    if (placed(p)) p.state &= ~PLC_NOPLACE;
+    if (p.state & PLC_NOPLACE) ++c.unplaced;
+  }
   plc_prepare();
 }
 

@@ -652,15 +652,22 @@ TEST(PlaceKernel, SecondRunRecordsNoRectangleTwice) {
   rte_plcreset();
 }
 
-TEST(PlaceKernel, HostMarkedUnplaceablePartPlacedLeavesTheCountAtZero) {
+// State bytes from the host that carry the unplaceable bit: the count stays the number of parts
+// left unplaced with it, never below zero (a placed part loses the bit; a re-placement of the
+// large part 1 places it anew).
+TEST(PlaceKernel, HostMarkedUnplaceablePartsKeepTheCountSound) {
   Host h;
   bind(&h);
   ASSERT_EQ(a_init(kUnit, 0), 0);
   ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, PLC_NOPLACE, 0, -1, 0, 0, 10, 10), 0);
+  ASSERT_EQ(a_plcpart(1, 1, 300, 300, 0, 0, 7, PLC_PLACED | PLC_NOPLACE, 0, -1, 0, 0, 20, 20), 0);
+  for (int k = 0; k < 4; ++k) ASSERT_EQ(a_plcpin(k, 1, k, 0, 5, -1, -1, -1, -1, -1), 0);
+  a_setpar(6, 1);
   int unplaced = -1;
-  ASSERT_EQ(a_autoplc(3, 0, 0, &unplaced), 0);
+  ASSERT_EQ(a_autoplc(1, 0, 0, &unplaced), 0);
   EXPECT_EQ(unplaced, 0);
   EXPECT_EQ(h.stores[0].mirror, 0);
+  EXPECT_EQ(h.stores[1].mirror, 0);
   rte_plcreset();
 }
 
