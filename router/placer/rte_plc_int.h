@@ -190,6 +190,8 @@ struct PlcJob {
   // While a swap run goes on: the pins of each net and each pin's place in that list.
   int netindexed = 0;
   PlcVec<int> netstart, netpins, netpos;
+  PlcVec<int> dirtylist;           // the dirty nets, each once
+  PlcVec<double> lastlen, trylen;  // half perimeters of the nets at the kept total, at a trial
 };
 
 struct PlcContext {

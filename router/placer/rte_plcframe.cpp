@@ -126,6 +126,12 @@ int find_part(int number) {
   return it == j.partslot.end() ? -1 : it->second;
 }
 
+// Room for one more record, so that the push_back after it cannot fail (the table doubles).
+template <class T>
+void room(PlcVec<T> &v) {
+  if (v.size() == v.capacity()) v.reserve(v.empty() ? 16 : 2 * v.size());
+}
+
 // Net slot of a caller net number, made on first use.
 int net_slot(int number) {
   PlcJob &j = plc_job();
@@ -463,7 +469,7 @@ int a_plcpart(int part, int package, double x, double y, double angle, int mirro
     p.reserved = -1;
     p.state = (unsigned char)state;
     plc_boxcentre(p);
-    j.parts.reserve(j.parts.size() + 1);
+    room(j.parts);
     j.partslot.emplace(part, (int)j.parts.size());
     j.parts.push_back(p);
     return 0;
@@ -487,7 +493,7 @@ int a_plcpin(int pin, int part, double dx, double dy, int net, int gate, int geq
     q.dx = scaled(dx);
     q.dy = scaled(dy);
     PlcJob &j = plc_job();
-    j.pins.reserve(j.pins.size() + 1);
+    room(j.pins);
     q.net = net >= 0 ? net_slot(net) : -1;
     int slot = (int)j.pins.size();
     q.number = pin;

@@ -408,9 +408,19 @@ double plc_lower(double v, double grid) {
   return r > 0 ? v - r : v - (r + grid);
 }
 
+// Quarter turns of an angle as geo_angclass gives them; the angles the placement sets are met
+// first.
+static int quarter_turns(double angle) {
+  if (angle == 0) return 0;
+  if (angle == kHalfPi) return 1;
+  if (angle == 2 * kHalfPi) return 2;
+  if (angle == 3 * kHalfPi) return 3;
+  return geo_angclass(angle);
+}
+
 void plc_rotate(double dx, double dy, double angle, int mirror, double *rx, double *ry) {
   if (mirror) dy = -dy;
-  switch (geo_angclass(angle)) {
+  switch (quarter_turns(angle)) {
     case 0: *rx = dx, *ry = dy; return;
     case 1: *rx = -dy, *ry = dx; return;
     case 2: *rx = -dx, *ry = -dy; return;
@@ -657,6 +667,47 @@ int plc_evaluate(const PlcTry &t, double *cost, double *pox, double *poy) {
 
 // --- Placing one part ---
 
+// How far the part's origin and pins can lie from the box of any try around a rectangle: every
+// box of the part lies within the rectangle grown by the part's larger side s; its origin and
+// pins within s plus the largest offset from that box.
+static double part_reach(const RtePlcPart &P) {
+  PlcJob &j = plc_job();
+  double s = std::max(std::fabs(P.w), std::fabs(P.h));
+  double off = std::max(std::max(std::fabs(P.ox), std::fabs(P.oy)),
+                        std::max(std::fabs(P.w - P.ox), std::fabs(P.h - P.oy)));
+  for (int a = P.firstpin; a >= 0; a = j.pins[a].next)
+    off = std::max(off, std::max(std::fabs(j.pins[a].dx), std::fabs(j.pins[a].dy)));
+  return 2 * s + 2 * off;
+}
+
+// Distance along one axis between [a0, a1] and [b0, b1] (0 when they meet).
+static double gap(double a0, double a1, double b0, double b1) {
+  return a1 < b0 ? b0 - a1 : b1 < a0 ? a0 - b1 : 0;
+}
+
+// A lower bound of the normal cost of every try around rectangle r: the net-box base plus the
+// distances of the region the part's pins can reach from the valid net boxes (or, without
+// boxes, of the region its origin can reach from the start point), times 0.9 without outline;
+// lowered by a relative 1e-9 against rounding. A candidate whose bound exceeds the cost kept so
+// far holds no try that would be kept, so the results equal those of trying every candidate.
+static double cost_bound(const RtePlcPart &P, const RtePlcRect &r, double reach) {
+  PlcContext &c = plc_ctx();
+  PlcJob &j = plc_job();
+  double x0 = r.x0 - reach, y0 = r.y0 - reach, x1 = r.x1 + reach, y1 = r.y1 + reach;
+  double d = 0;
+  if (j.boxes.empty()) {
+    d = gap(x0, x1, c.sx, c.sx) + gap(y0, y1, c.sy, c.sy);
+  } else {
+    int i = 0;
+    for (int a = P.firstpin; a >= 0 && i < (int)j.boxes.size(); a = j.pins[a].next, ++i) {
+      const RtePlcNetBox &b = j.boxes[i];
+      if (b.valid) d += gap(x0, x1, b.x0, b.x1) + gap(y0, y1, b.y0, b.y1);
+    }
+  }
+  double lb = (j.boxbase + d) * (j.hasoutline ? 1 : 0.9);
+  return lb - 1e-9 * std::fabs(lb) - 1e-9;
+}
+
 void plc_placepart(int p) {
   PlcContext &c = plc_ctx();
   PlcJob &j = plc_job();
@@ -688,8 +739,11 @@ void plc_placepart(int p) {
   double best = 0, bx0 = 0, by0 = 0, box = 0, boy = 0;
   int brot = 0, bmir = 0;
   int nrects = (int)j.rects.size();
+  bool prune = !c.plainrects && c.order != 1;
+  double reach = prune ? part_reach(P) : 0;
   for (int cand = -1; cand < nrects; ++cand) {
     if (cand >= 0 && (j.rects[cand].link != -2 || j.rects[cand].blocked)) continue;
+    if (found && prune && cand >= 0 && cost_bound(P, j.rects[cand], reach) > best) continue;
     for (int type = cand < 0 ? 12 : 0; type < (cand < 0 ? 13 : 12); ++type) {
       for (int mir = mir0; mir <= mir1; ++mir) {
         bool failed[2] = {false, false};

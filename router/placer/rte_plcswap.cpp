@@ -6,6 +6,7 @@
 // total is always summed over every net in slot order, so it does not depend on the history of
 // trials. Lengths in internal units (1/960 inch).
 #include <algorithm>
+#include <cmath>
 
 #include "rte_plc_int.h"
 
@@ -34,10 +35,19 @@ void grow_pin(int k) {
   grow(j.nets[q.net], x, y);
 }
 
+// Marks net n dirty and lists it while a swap run keeps the list.
+void mark_dirty(int n) {
+  PlcJob &j = plc_job();
+  RtePlcNet &net = j.nets[n];
+  if (net.dirty) return;
+  net.dirty = 1;
+  if (j.netindexed) j.dirtylist.push_back(n);
+}
+
 void mark_part_nets(const RtePlcPart &p) {
   PlcJob &j = plc_job();
   for (int q = p.firstpin; q >= 0; q = j.pins[q].next)
-    if (j.pins[q].net >= 0) j.nets[j.pins[q].net].dirty = 1;
+    if (j.pins[q].net >= 0) mark_dirty(j.pins[q].net);
 }
 
 void exchange_places(RtePlcPart &a, RtePlcPart &b) {
@@ -62,8 +72,8 @@ void swap_nets(int a, int b) {
   }
   std::swap(pa.net, pb.net);
   std::swap(pa.cur, pb.cur);
-  if (pa.net >= 0) j.nets[pa.net].dirty = 1;
-  if (pb.net >= 0) j.nets[pb.net].dirty = 1;
+  if (pa.net >= 0) mark_dirty(pa.net);
+  if (pb.net >= 0) mark_dirty(pb.net);
 }
 
 // The pins of each net (netpins from netstart[n] to netstart[n + 1]) and each pin's place in
@@ -84,13 +94,86 @@ void index_nets() {
     j.netpos[k] = fill[n]++;
     j.netpins[j.netpos[k]] = k;
   }
+  j.dirtylist.clear();
+  j.dirtylist.reserve(nn);
   j.netindexed = 1;
 }
 
 struct NetIndexScope {
   NetIndexScope() { index_nets(); }
-  ~NetIndexScope() { plc_job().netindexed = 0; }
+  ~NetIndexScope() {
+    plc_job().netindexed = 0;
+    plc_job().dirtylist.clear();
+  }
 };
+
+double half_perimeter(const RtePlcNet &n) { return n.valid ? (n.x1 - n.x0) + (n.y1 - n.y0) : 0; }
+
+// Recomputes the box of net n from its pins.
+void rebox(int n) {
+  PlcJob &j = plc_job();
+  j.nets[n].valid = 0;
+  for (int k = j.netstart[n]; k < j.netstart[n + 1]; ++k) grow_pin(j.netpins[k]);
+}
+
+// The total as plc_length sums it, over the current boxes; the half perimeters it summed are
+// kept (lastlen) as those of the total *L when it is taken.
+double sum_nets(PlcVec<double> *keep) {
+  PlcJob &j = plc_job();
+  double sum = 0;
+  for (size_t n = 0; n < j.nets.size(); ++n) {
+    double h = half_perimeter(j.nets[n]);
+    if (keep) (*keep)[n] = h;
+    if (j.nets[n].valid) sum += h;
+  }
+  return sum;
+}
+
+// After a trial exchange: 1 when the total that plc_length(1) would give is below *L (then *L
+// becomes it), else 0, with every dirty net's box recomputed and no net dirty. The change of
+// the dirty nets' half perimeters against those of *L decides at once when it exceeds the
+// rounding error that the two sums in net order can hold (at most (nets - 1) units of the last
+// place of each, relative); otherwise the total is summed as plc_length sums it. So the answer
+// and *L are the plain ones bit for bit.
+int shorter(double *L) {
+  PlcContext &c = plc_ctx();
+  PlcJob &j = plc_job();
+  if (c.plainswaps) {
+    double d = plc_length(1);
+    if (!(d < *L)) return 0;
+    *L = d;
+    return 1;
+  }
+  double delta = 0, mag = 0;
+  for (int n : j.dirtylist) {
+    rebox(n);
+    double h = half_perimeter(j.nets[n]);
+    delta += h - j.lastlen[n];
+    mag += h + j.lastlen[n];
+    j.nets[n].dirty = 0;
+  }
+  double terms = (double)(j.nets.size() + j.dirtylist.size() + 8);
+  j.dirtylist.clear();
+  const double u = 1.1102230246251565e-16;  // unit roundoff of double
+  if (delta > 4 * u * terms * (*L + mag + std::fabs(delta))) return 0;
+  PlcVec<double> &keep = j.trylen;
+  double d = sum_nets(&keep);
+  if (!(d < *L)) return 0;
+  *L = d;
+  std::swap(j.lastlen, j.trylen);
+  return 1;
+}
+
+// The full total at the start of a pass, with the half perimeters of its nets kept.
+double start_length() {
+  PlcJob &j = plc_job();
+  double L = plc_length(0);
+  j.lastlen.assign(j.nets.size(), 0);
+  j.trylen.assign(j.nets.size(), 0);
+  sum_nets(&j.lastlen);
+  j.dirtylist.clear();
+  return L;
+}
 
 // The pins of each part equivalence code that a pin pass may exchange at all (part placed and
 // not fixed, code and gate not negative), in slot order; -1 separates the groups.
@@ -122,7 +205,7 @@ void exchange_groups(PlcVec<int> *order, PlcVec<int> *groupof) {
 int part_pass(int pass, int passes) {
   PlcJob &j = plc_job();
   int np = (int)j.parts.size();
-  double L = plc_length(0);
+  double L = start_length();
   for (int i = 0; i < np; ++i) {
     plc_progress(0, np, i, passes, pass);
     if (!placed(j.parts[i])) continue;
@@ -134,11 +217,7 @@ int part_pass(int pass, int passes) {
       RtePlcPart &a = j.parts[i], &b = j.parts[k];
       if (!placed(b) || a.package != b.package || a.fixed || b.fixed) continue;
       exchange_places(a, b);
-      double d = plc_length(1);
-      if (d < L)
-        L = d;
-      else
-        exchange_places(a, b);
+      if (!shorter(&L)) exchange_places(a, b);
     }
   }
   plc_progress(0, np, np, passes, pass);
@@ -149,7 +228,7 @@ int pin_pass(int pass, int passes) {
   PlcContext &c = plc_ctx();
   PlcJob &j = plc_job();
   int n = (int)j.pins.size();
-  double L = plc_length(0);
+  double L = start_length();
   PlcVec<int> order, groupof;
   if (!c.plainswaps) exchange_groups(&order, &groupof);
   for (int i = 0; i < n; ++i) {
@@ -161,12 +240,8 @@ int pin_pass(int pass, int passes) {
       return 1;
     }
     auto trial = [&](int k) {
-      if (!plc_exchange(i, k)) return;
-      double d = plc_length(1);
-      if (d < L)
-        L = d;
-      else if (!plc_exchange(i, k))
-        plc_fail(RTE_PLCERR_INTERNAL, 1009);
+      if (!plc_exchange(i, k) || shorter(&L)) return;
+      if (!plc_exchange(i, k)) plc_fail(RTE_PLCERR_INTERNAL, 1009);
     };
     if (c.plainswaps) {
       for (int k = 0; k < i; ++k) {
@@ -201,15 +276,12 @@ bool start_pins(int a, int b) { return (a == 0 && b == 0) || (a == -2 && b == -2
 
 double plc_length(int incremental) {
   PlcJob &j = plc_job();
-  for (RtePlcNet &n : j.nets)
-    if (!incremental || n.dirty) n.valid = 0;
   if (incremental && j.netindexed) {
-    int nn = (int)j.nets.size();
-    for (int n = 0; n < nn; ++n) {
-      if (!j.nets[n].dirty) continue;
-      for (int k = j.netstart[n]; k < j.netstart[n + 1]; ++k) grow_pin(j.netpins[k]);
-    }
+    for (size_t n = 0; n < j.nets.size(); ++n)
+      if (j.nets[n].dirty) rebox((int)n);
   } else {
+    for (RtePlcNet &n : j.nets)
+      if (!incremental || n.dirty) n.valid = 0;
     for (int k = 0; k < (int)j.pins.size(); ++k) {
       int n = j.pins[k].net;
       if (n >= 0 && (!incremental || j.nets[n].dirty)) grow_pin(k);
@@ -220,6 +292,7 @@ double plc_length(int incremental) {
     if (n.valid) sum += (n.x1 - n.x0) + (n.y1 - n.y0);
     n.dirty = 0;
   }
+  j.dirtylist.clear();
   return sum;
 }
 
