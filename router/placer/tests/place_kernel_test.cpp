@@ -671,4 +671,43 @@ TEST(PlaceKernel, HostMarkedUnplaceablePartsKeepTheCountSound) {
   rte_plcreset();
 }
 
+// Later picks: the cluster whose root shares the most connections with the placed parts; a tie
+// keeps the earlier cluster. R (slot 0) shares a nets with A (slot 1) and b nets with B (slot 2);
+// all three have six pins, so the pin factor weighs them alike. Three pinless parts (their own
+// clusters, scoring 0) make six, so that a net on two parts is not global.
+TEST(PlaceKernel, LaterPicksAndTies) {
+  struct {
+    int a, b;
+    std::vector<int> order;
+  } cases[] = {{1, 1, {0, 1, 2, 3, 4, 5}},
+               {1, 2, {0, 2, 1, 3, 4, 5}},
+               {2, 1, {0, 1, 2, 3, 4, 5}},
+               {0, 0, {0, 1, 2, 3, 4, 5}}};
+  for (auto &t : cases) {
+    SCOPED_TRACE(std::to_string(t.a) + " / " + std::to_string(t.b));
+    Host h;
+    bind(&h);
+    ASSERT_EQ(a_init(kUnit, 0), 0);
+    rectpoly(0, 0, 3000, 3000);
+    ASSERT_EQ(a_border(), 0);
+    a_setpar(6, 10);  // 6 clusters / 10 retry passes: no re-placement
+    std::vector<std::vector<int>> nets(3);
+    for (int k = 0; k < 6; ++k) nets[0].push_back(100 + k);  // R's nets 100..105
+    for (int k = 0; k < 6; ++k) nets[1].push_back(k < t.a ? 100 + k : 200 + k);
+    for (int k = 0; k < 6; ++k) nets[2].push_back(k < t.b ? 103 + k : 300 + k);
+    for (int p = 0; p < 3; ++p) {
+      ASSERT_EQ(a_plcpart(p, p, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 60, 60), 0);
+      for (int k = 0; k < 6; ++k)
+        ASSERT_EQ(a_plcpin(k, p, k * 10, 0, nets[p][k], -1, -1, -1, -1, -1), 0);
+    }
+    for (int p = 3; p < 6; ++p)
+      ASSERT_EQ(a_plcpart(p, p, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 20, 20), 0);
+    plc_ctx().ontry = record_try;
+    g_seq.clear();
+    ASSERT_EQ(a_autoplc(0, 0, 0, nullptr), 0);
+    EXPECT_EQ(g_seq, t.order);
+    rte_plcreset();
+  }
+}
+
 }  // namespace
