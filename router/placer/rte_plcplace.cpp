@@ -31,7 +31,9 @@ int mirrored_mask(int mask, int mirror) {
 
 // --- The rectangle index ---
 
-long long cell_key(long long ix, long long iy) { return (ix << 32) ^ (iy & 0xffffffffLL); }
+long long cell_key(long long ix, long long iy) {
+  return (long long)(((unsigned long long)ix << 32) ^ ((unsigned long long)iy & 0xffffffffULL));
+}
 
 // Cell interval of [lo, hi]; false when it is not finite or too long.
 bool cell_range(double lo, double hi, double cell, long long *a, long long *b) {
