@@ -191,6 +191,7 @@ struct PlcJob {
   int netindexed = 0;
   PlcVec<int> netstart, netpins, netpos;
   PlcVec<int> dirtylist;           // the dirty nets, each once
+  PlcVec<char> fullbox;            // per net: 1 its box is recomputed from its pins when dirty
   PlcVec<double> lastlen, trylen;  // half perimeters of the nets at the kept total, at a trial
 };
 

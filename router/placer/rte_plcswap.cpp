@@ -35,30 +35,70 @@ void grow_pin(int k) {
   grow(j.nets[q.net], x, y);
 }
 
-// Marks net n dirty and lists it while a swap run keeps the list.
-void mark_dirty(int n) {
+// Marks net n dirty and lists it while a swap run keeps the list; full 1: its box must be
+// recomputed from its pins, else it is kept up to date in place (see leave and join).
+void mark_dirty(int n, int full = 1) {
   PlcJob &j = plc_job();
   RtePlcNet &net = j.nets[n];
-  if (net.dirty) return;
-  net.dirty = 1;
-  if (j.netindexed) j.dirtylist.push_back(n);
+  if (!net.dirty) {
+    net.dirty = 1;
+    if (!j.netindexed) return;
+    j.dirtylist.push_back(n);
+    j.fullbox[n] = 0;
+  }
+  if (j.netindexed && full) j.fullbox[n] = 1;
 }
 
-void mark_part_nets(const RtePlcPart &p) {
+// Whether the boxes of the dirty nets are kept up to date in place while a swap run goes on.
+bool in_place() { return plc_job().netindexed && !plc_ctx().plainswaps; }
+
+// A pin at (x, y) leaves net n. The net's box stays exact when the pin lies strictly inside it
+// (another pin holds every side); otherwise the box is recomputed later.
+void leave(int n, double x, double y) {
   PlcJob &j = plc_job();
-  for (int q = p.firstpin; q >= 0; q = j.pins[q].next)
-    if (j.pins[q].net >= 0) mark_dirty(j.pins[q].net);
+  const RtePlcNet &net = j.nets[n];
+  bool inside = !(net.dirty && j.fullbox[n]) && net.valid && x > net.x0 && x < net.x1 &&
+                y > net.y0 && y < net.y1;
+  mark_dirty(n, inside ? 0 : 1);
+}
+
+// A pin at (x, y) joins net n: the box grows by it (exact, as min and max are).
+void join(int n, double x, double y) {
+  PlcJob &j = plc_job();
+  mark_dirty(n, 0);
+  if (!j.fullbox[n]) grow(j.nets[n], x, y);
+}
+
+// Every pin of part p on a net leaves (join 0) or joins (join 1) its net at the part's place.
+void move_pins(const RtePlcPart &p, int joining) {
+  PlcJob &j = plc_job();
+  for (int q = p.firstpin; q >= 0; q = j.pins[q].next) {
+    int n = j.pins[q].net;
+    if (n < 0) continue;
+    if (!in_place() || !placed(p)) {
+      mark_dirty(n);
+      continue;
+    }
+    double x, y;
+    plc_pinpos(p, j.pins[q], &x, &y);
+    if (joining)
+      join(n, x, y);
+    else
+      leave(n, x, y);
+  }
 }
 
 void exchange_places(RtePlcPart &a, RtePlcPart &b) {
+  move_pins(a, 0);
+  move_pins(b, 0);
   std::swap(a.x, b.x);
   std::swap(a.y, b.y);
   std::swap(a.angle, b.angle);
   std::swap(a.mirror, b.mirror);
   std::swap(a.cx, b.cx);
   std::swap(a.cy, b.cy);
-  mark_part_nets(a);
-  mark_part_nets(b);
+  move_pins(a, 1);
+  move_pins(b, 1);
 }
 
 // Exchanges the nets and current identities of pins a and b; both nets become dirty.
@@ -69,6 +109,19 @@ void swap_nets(int a, int b) {
     if (pa.net >= 0) j.netpins[j.netpos[a]] = b;
     if (pb.net >= 0) j.netpins[j.netpos[b]] = a;
     std::swap(j.netpos[a], j.netpos[b]);
+  }
+  const RtePlcPart &qa = j.parts[pa.part], &qb = j.parts[pb.part];
+  if (in_place() && placed(qa) && placed(qb)) {
+    double xa, ya, xb, yb;
+    plc_pinpos(qa, pa, &xa, &ya);
+    plc_pinpos(qb, pb, &xb, &yb);
+    if (pa.net >= 0) leave(pa.net, xa, ya);
+    if (pb.net >= 0) leave(pb.net, xb, yb);
+    std::swap(pa.net, pb.net);
+    std::swap(pa.cur, pb.cur);
+    if (pa.net >= 0) join(pa.net, xa, ya);
+    if (pb.net >= 0) join(pb.net, xb, yb);
+    return;
   }
   std::swap(pa.net, pb.net);
   std::swap(pa.cur, pb.cur);
@@ -96,6 +149,7 @@ void index_nets() {
   }
   j.dirtylist.clear();
   j.dirtylist.reserve(nn);
+  j.fullbox.assign(nn, 0);
   j.netindexed = 1;
 }
 
@@ -145,15 +199,20 @@ int shorter(double *L) {
     return 1;
   }
   double delta = 0, mag = 0;
+  bool changed = false;
   for (int n : j.dirtylist) {
-    rebox(n);
+    if (j.fullbox[n]) rebox(n);
     double h = half_perimeter(j.nets[n]);
+    changed = changed || h != j.lastlen[n];
     delta += h - j.lastlen[n];
     mag += h + j.lastlen[n];
     j.nets[n].dirty = 0;
   }
   double terms = (double)(j.nets.size() + j.dirtylist.size() + 8);
   j.dirtylist.clear();
+  // The same terms summed in the same order give the same total (an invalid net adds nothing,
+  // a valid one of length 0 adds +0).
+  if (!changed) return 0;
   const double u = 1.1102230246251565e-16;  // unit roundoff of double
   if (delta > 4 * u * terms * (*L + mag + std::fabs(delta))) return 0;
   PlcVec<double> &keep = j.trylen;

@@ -31,6 +31,7 @@
 #include "place_geos.h"
 #include "place_pcbexport.h"
 #include "rte_plc.h"
+#include "rte_plc_int.h"
 
 extern char **environ;
 
@@ -89,8 +90,7 @@ PinPos pins_at(const Job &job, const std::vector<Pose> &pose) {
 
 double cpu_seconds() { return (double)std::clock() / CLOCKS_PER_SEC; }
 double wall_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Figures {
@@ -154,6 +154,24 @@ void run_ours(const Job &job, int mode, Figures *placed, Figures *swapped) {
   }
   a_term();
   rte_plcsethooks(nullptr);
+}
+
+// Tries of a run of mode 0, counted through the placer's test hook (an untimed run).
+long g_tries = 0, g_feasible = 0;
+void count_try(int, int, int, int, int feasible) {
+  ++g_tries;
+  g_feasible += feasible;
+}
+
+void count_tries(const Job &job, long *tries, long *feasible) {
+  g_tries = g_feasible = 0;
+  pass_job(job);
+  plc_ctx().ontry = count_try;
+  int unplaced = 0;
+  a_autoplc(0, 0, 0, &unplaced);
+  plc_ctx().ontry = nullptr;
+  a_term();
+  *tries = g_tries, *feasible = g_feasible;
 }
 
 // --- Greedy baseline ---
@@ -365,8 +383,10 @@ int main(int argc, char **argv) {
   if (sizes.empty()) sizes = {50, 100, 300, 1000, 2000};
   int peermax = env_int("VUX_PLACE_PEERMAX", 100);
   int bad = 0;
-  std::printf("| parts | method | wall s | CPU s | unplaced | airline before | airline after | "
-              "overlaps | real 5 |\n|---|---|---|---|---|---|---|---|---|\n");
+  std::vector<std::string> counts;
+  std::printf(
+      "| parts | method | wall s | CPU s | unplaced | airline before | airline after | "
+      "overlaps | real 5 |\n|---|---|---|---|---|---|---|---|---|\n");
   for (int parts : sizes) {
     Options o;
     o.arcs = false;
@@ -406,8 +426,14 @@ int main(int argc, char **argv) {
                   last.p5 >= 0 ? std::to_string((long long)std::llround(last.p5)).c_str() : "");
       if (m < 3 && median(over) > 0) bad = 1;
     }
+    long tries, feasible;
+    count_tries(job, &tries, &feasible);
+    counts.push_back("| " + std::to_string(parts) + " | " + std::to_string(tries) + " | " +
+                     std::to_string(feasible) + " |");
     std::fflush(stdout);
   }
+  std::printf("\n| parts | tries of ours 0 | feasible |\n|---|---|---|\n");
+  for (const std::string &c : counts) std::printf("%s\n", c.c_str());
   if (bad) std::fprintf(stderr, "place_bench: a placement of ours overlaps\n");
   return bad;
 }

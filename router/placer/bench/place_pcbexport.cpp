@@ -30,13 +30,20 @@ double parse_len(const std::string &t) {
   double v = std::strtod(t.c_str(), &end);
   std::string u = end ? end : "";
   double inch;
-  if (u == "nm") inch = v / 25.4e6;
-  else if (u == "um") inch = v / 25.4e3;
-  else if (u == "mm") inch = v / 25.4;
-  else if (u == "cm") inch = v / 2.54;
-  else if (u == "mil") inch = v / 1000;
-  else if (u == "in") inch = v;
-  else inch = v / 100000;  // centimil
+  if (u == "nm")
+    inch = v / 25.4e6;
+  else if (u == "um")
+    inch = v / 25.4e3;
+  else if (u == "mm")
+    inch = v / 25.4;
+  else if (u == "cm")
+    inch = v / 2.54;
+  else if (u == "mil")
+    inch = v / 1000;
+  else if (u == "in")
+    inch = v;
+  else
+    inch = v / 100000;  // centimil
   return inch * 960;
 }
 
@@ -115,8 +122,7 @@ int pcb_write(const Job &job, const std::vector<Pose> &start, const std::string 
   for (const Part &p : job.parts)
     for (size_t k = 0; k < p.pins.size(); ++k)
       if (p.pins[k].net >= 0)
-        nets[p.pins[k].net].push_back("P" + std::to_string(p.number) + "-" +
-                                      std::to_string(k + 1));
+        nets[p.pins[k].net].push_back("P" + std::to_string(p.number) + "-" + std::to_string(k + 1));
   out << "NetList()\n(\n";
   for (size_t n = 0; n < nets.size(); ++n) {
     if (nets[n].size() < 2) continue;
