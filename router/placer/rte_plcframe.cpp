@@ -586,24 +586,19 @@ int a_autoplc(int mode, double x, double y, int *unplaced) {
   });
 }
 
-int a_autoswap() {
+// The two swap runs: passes of part and pin swaps, then the take-over. passes < 0: as many as
+// integer parameter 0 says.
+static int swap_run(const char *statement, int passes) {
   if (g_ctx.inhook) return -1;
-  if (log_call("status=a_autoswap();\n") != 0) return -1;
+  if (log_call("%s", statement) != 0) return -1;
   return frame([&] {
     check_order(4, 1, 2);
-    rte_autoswap(1);
+    rte_autoswap(passes < 0 ? g_ctx.ipar[0] : passes);
     plc_takeover();
     return 0;
   });
 }
 
-int a_multiswap() {
-  if (g_ctx.inhook) return -1;
-  if (log_call("status=a_multiswap();\n") != 0) return -1;
-  return frame([&] {
-    check_order(4, 1, 2);
-    rte_autoswap(g_ctx.ipar[0]);
-    plc_takeover();
-    return 0;
-  });
-}
+int a_autoswap() { return swap_run("status=a_autoswap();\n", 1); }
+
+int a_multiswap() { return swap_run("status=a_multiswap();\n", -1); }

@@ -171,8 +171,7 @@ TEST(PlaceFrame, ErrorBlocksUntilTermWhileParametersWork) {
 
 TEST(PlaceFrame, OrderCasesOfTheInterface) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   EXPECT_EQ(a_autoplc(0, 0, 0, nullptr), -1);
   EXPECT_EQ(kind(), RTE_PLCERR_ORDER);
   a_term();
@@ -305,8 +304,7 @@ TEST(PlaceFrame, BoxCentres) {
       {M_PI / 6, 1, 100 + 10 * c30 + 5 * s30, 200 + 10 * s30 - 5 * c30, false},
   };
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   int n = 0;
   for (auto &c : cases) {
     SCOPED_TRACE(n);
@@ -332,8 +330,7 @@ TEST(PlaceFrame, ManyPinSingleSidedPartIsNeverMirrored) {
   for (auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.pins) + " pins, modebits " + std::to_string(c.modebits));
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     a_setpar(4, 3);  // single-sided parts always mirrored
     ASSERT_EQ(a_plcpart(1, 1, 0, 0, 0, 0, c.modebits, 0, 0, -1, 0, 0, 400, 400), 0);
     for (int k = 0; k < c.pins; ++k)

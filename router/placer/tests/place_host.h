@@ -98,6 +98,20 @@ inline void bind(Host *h) {
   rte_plcsethooks(&t);
 }
 
+// bind(h), then a_init with unit (inches per caller unit; 1/960 makes caller units internal
+// units): a_init's result.
+inline int open_job(Host *h, double unit = 1.0 / 960) {
+  bind(h);
+  return a_init(unit, 0);
+}
+
+// Real parameter 5: the total estimated wire length of the last run.
+inline double param5() {
+  double v = -1.0;
+  a_setdist(5, &v);
+  return v;
+}
+
 inline int kind() {
   int k = 0;
   rte_plcerror(&k, nullptr);

@@ -154,8 +154,7 @@ TEST(PlaceKernel, AreaCost) {
 // cluster kinds and grown boxes.
 TEST(PlaceKernel, Prepare) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   // Seven parts; net 1 on three (global: more than 7 / 3), net 2 on two, net 3 on one.
   ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, 0, 0, -1, 3, 1, 10, 4), 0);
   int nets0[] = {3, -1, 2, 3, 1};
@@ -282,8 +281,7 @@ TEST(PlaceKernel, ReplacementAfterEveryClusterWithTwoRetryPasses) {
 
 TEST(PlaceKernel, AreaOrderLargestFirst) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   double sizes[][2] = {{10, 10}, {30, 5}, {20, 20}, {5, 30}, {40, 1}};
   for (int p = 0; p < 5; ++p)
     ASSERT_EQ(a_plcpart(p, p, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, sizes[p][0], sizes[p][1]), 0);
@@ -327,8 +325,7 @@ TEST(PlaceKernel, FitTest) {
   for (auto &t : cases) {
     SCOPED_TRACE(t.name);
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     a_clrpoly();
     for (const Pt &p : *t.outline) ASSERT_EQ(a_polypoint(p.x, p.y, p.kind), 0);
     ASSERT_EQ(a_border(), 0);
@@ -349,8 +346,7 @@ TEST(PlaceKernel, KeepOutsBySideMask) {
   for (auto &t : cases) {
     SCOPED_TRACE(std::to_string(t.area) + " / " + std::to_string(t.m));
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     rectpoly(100, 100, 200, 200);
     ASSERT_EQ(a_plcfarea(t.area), 0);
     int fits = t.area == 0 ? 1 : t.fits;  // an area of mask 0 matches no side
@@ -382,8 +378,7 @@ TEST(PlaceKernel, RotationSkipRule) {
   for (auto &t : cases) {
     SCOPED_TRACE(t.name);
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     rectpoly(0, 0, 100, 1000);
     ASSERT_EQ(a_border(), 0);
     a_setpar(5, t.mode);
@@ -402,8 +397,7 @@ TEST(PlaceKernel, AreaCostFirstFeasibleTry) {
   for (int outline = 0; outline <= 1; ++outline) {
     SCOPED_TRACE(outline);
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     if (outline) {
       rectpoly(-1000, -1000, 1000, 1000);
       ASSERT_EQ(a_border(), 0);
@@ -427,8 +421,7 @@ TEST(PlaceKernel, AreaCostFirstFeasibleTry) {
 
 TEST(PlaceKernel, InsideTheExtentCostsMinusHalf) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   a_setpar(5, 2);
   ASSERT_EQ(a_plcpart(1, 1, 0, 0, 0, 0, 7, 1, 1, -1, 0, 0, 100, 100), 0);  // placed at (0, 0)
   ASSERT_EQ(a_plcpart(2, 1, 300, 0, 0, 0, 7, 1, 1, -1, 0, 0, 100, 100), 0);
@@ -442,8 +435,7 @@ TEST(PlaceKernel, InsideTheExtentCostsMinusHalf) {
 
 TEST(PlaceKernel, UnplaceablePartCountedOnce) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   rectpoly(0, 0, 1000, 1000);
   ASSERT_EQ(a_border(), 0);
   // Two large parts (4 pins, clusters of their own) that each fill most of the board; with one
@@ -484,8 +476,7 @@ TEST(PlaceKernel, MirrorRanges) {
   for (auto &t : cases) {
     SCOPED_TRACE(std::to_string(t.modebits) + " / " + std::to_string(t.smdmode));
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     a_setpar(4, t.smdmode);
     a_setpar(7, 2);
     a_setpar(5, 2);
@@ -509,8 +500,7 @@ TEST(PlaceKernel, SidesThatMayOverlap) {
   for (auto &t : cases) {
     SCOPED_TRACE(std::to_string(t.first) + " then " + std::to_string(t.second));
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     a_setpar(5, 2), a_setpar(7, 2), a_setpar(4, 0);
     ASSERT_EQ(a_plcpart(1, 1, 0, 0, 0, 0, t.first, 1, 1, -1, 0, 0, 100, 100), 0);
     ASSERT_EQ(a_plcpart(2, 1, 0, 0, 0, 0, t.second, 0, 0, -1, 0, 0, 100, 100), 0);
@@ -593,8 +583,7 @@ TEST(PlaceKernel, InitStartsTheExtentAfresh) {
 
 TEST(PlaceKernel, PinlessRootsArePlaced) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   rectpoly(0, 0, 1000, 1000);
   ASSERT_EQ(a_border(), 0);
   for (int p = 0; p < 3; ++p) ASSERT_EQ(a_plcpart(p, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 50, 50), 0);
@@ -610,8 +599,7 @@ TEST(PlaceKernel, PinlessRootsArePlaced) {
 TEST(PlaceKernel, AbortStopsInOrder) {
   Host h;
   h.abortat = 2;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   for (int p = 0; p < 4; ++p) ASSERT_EQ(a_plcpart(p, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 10, 10), 0);
   int unplaced = -1;
   ASSERT_EQ(a_autoplc(3, 0, 0, &unplaced), 0);
@@ -630,8 +618,7 @@ TEST(PlaceKernel, AbortStopsInOrder) {
 // part that holds one, none for a part that found no place, which stays counted.
 TEST(PlaceKernel, SecondRunRecordsNoRectangleTwice) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   rectpoly(0, 0, 300, 300);
   ASSERT_EQ(a_border(), 0);
   ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, 0, 0, -1, 0, 0, 100, 100), 0);
@@ -657,8 +644,7 @@ TEST(PlaceKernel, SecondRunRecordsNoRectangleTwice) {
 // large part 1 places it anew).
 TEST(PlaceKernel, HostMarkedUnplaceablePartsKeepTheCountSound) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, PLC_NOPLACE, 0, -1, 0, 0, 10, 10), 0);
   ASSERT_EQ(a_plcpart(1, 1, 300, 300, 0, 0, 7, PLC_PLACED | PLC_NOPLACE, 0, -1, 0, 0, 20, 20), 0);
   for (int k = 0; k < 4; ++k) ASSERT_EQ(a_plcpin(k, 1, k, 0, 5, -1, -1, -1, -1, -1), 0);
@@ -686,8 +672,7 @@ TEST(PlaceKernel, LaterPicksAndTies) {
   for (auto &t : cases) {
     SCOPED_TRACE(std::to_string(t.a) + " / " + std::to_string(t.b));
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     rectpoly(0, 0, 3000, 3000);
     ASSERT_EQ(a_border(), 0);
     a_setpar(6, 10);  // 6 clusters / 10 retry passes: no re-placement

@@ -24,12 +24,6 @@ struct JobRun {
   double len_placed = -1, len_swapped = -1;  // real parameter 5
 };
 
-double param5() {
-  double v = -1.0;
-  a_setdist(5, &v);
-  return v;
-}
-
 JobRun run_job(const plcgen::Job &job, int mode = 0, int plainrects = 0, int plainswaps = 0) {
   JobRun r;
   Host h;

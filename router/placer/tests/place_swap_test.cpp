@@ -23,12 +23,6 @@ void placed_part(int number, int package, double x, int fixed, int net) {
   ASSERT_EQ(a_plcpin(0, number, 0, 0, net, -1, -1, -1, -1, -1), 0);
 }
 
-double param5() {
-  double v = -1.0;
-  a_setdist(5, &v);
-  return v;
-}
-
 TEST(PlaceSwap, PartSwaps) {
   struct {
     const char *name;
@@ -43,8 +37,7 @@ TEST(PlaceSwap, PartSwaps) {
   for (auto &c : cases) {
     SCOPED_TRACE(c.name);
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     placed_part(0, 1, 0, 0, 1);
     placed_part(1, c.package1, 1000, 0, -1);
     placed_part(2, 3, c.partner, 1, 1);
@@ -59,8 +52,7 @@ TEST(PlaceSwap, PartSwaps) {
 
 TEST(PlaceSwap, MirrorAndAngleTravelWithTheSwap) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, 1, 0, -1, 0, 0, 10, 10), 0);
   ASSERT_EQ(a_plcpin(0, 0, 0, 0, 1, -1, -1, -1, -1, -1), 0);
   ASSERT_EQ(a_plcpart(1, 1, 1000, 0, M_PI / 2, 1, 7, 1, 0, -1, 0, 0, 10, 10), 0);
@@ -77,8 +69,7 @@ TEST(PlaceSwap, MirrorAndAngleTravelWithTheSwap) {
 
 TEST(PlaceSwap, BothSwapKindsOffStillSetTheLengthAndTakeOver) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   placed_part(0, 1, 0, 0, 1);
   placed_part(1, 1, 1000, 0, -1);
   placed_part(2, 3, 1100, 1, 1);
@@ -96,8 +87,7 @@ TEST(PlaceSwap, BothSwapKindsOffStillSetTheLengthAndTakeOver) {
 TEST(PlaceSwap, AbortInThePartPassSkipsThePinPass) {
   Host h;
   h.abortat = 1;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   placed_part(0, 1, 0, 0, 1);
   placed_part(1, 1, 1000, 0, -1);
   placed_part(2, 3, 1100, 1, 1);
@@ -259,8 +249,7 @@ TEST(PlaceSwap, PinPassKeepsOnlyShorterWiring) {
   for (int fixed = 0; fixed <= 1; ++fixed) {
     SCOPED_TRACE(fixed);
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     // Part 0 with two equivalent pins at x 0 and 100; net 1 goes to x 1000, net 2 to x -1000:
     // crossed wiring (1000 + 1100) that an exchange shortens by 200.
     ASSERT_EQ(a_plcpart(0, 1, 0, 0, 0, 0, 7, 1, fixed, 5, 0, 0, 100, 10), 0);
@@ -284,8 +273,7 @@ TEST(PlaceSwap, PinPassKeepsOnlyShorterWiring) {
 
 TEST(PlaceSwap, ThreePinRotationIsTwoExchanges) {
   Host h;
-  bind(&h);
-  ASSERT_EQ(a_init(kUnit, 0), 0);
+  ASSERT_EQ(open_job(&h), 0);
   ASSERT_EQ(a_plcpart(4, 1, 0, 0, 0, 0, 7, 1, 0, -1, 0, 0, 10, 10), 0);
   for (int k = 0; k < 3; ++k) ASSERT_EQ(a_plcpin(10 + k, 4, 0, 0, k, -1, -1, -1, -1, -1), 0);
   PlcJob &j = plc_job();
@@ -344,8 +332,7 @@ TEST(PlaceSwap, ReportedExchangesReproduceTheEngineNets) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     Host h;
-    bind(&h);
-    ASSERT_EQ(a_init(kUnit, 0), 0);
+    ASSERT_EQ(open_job(&h), 0);
     rectpoly(0, 0, 3000, 3000);
     ASSERT_EQ(a_border(), 0);
     std::map<std::pair<int, int>, int> nets;  // (part, pin) -> net number, as the host has them
