@@ -9,19 +9,20 @@
 
 namespace {
 
-// One attempt: corners at sorted random angles, an arc centre on some edges' normal (inside for
-// an outward bulge, counterclockwise; outside for an inward one, clockwise). Empty when the
-// kernel refuses the polygon.
+// One attempt: corners at jittered even angles with radii on a lobed curve (so the polygon is
+// concave but has no needle-thin spikes), an arc centre on some edges' normal (inside for an
+// outward bulge, counterclockwise; outside for an inward one, clockwise; the bulge at most a
+// fifth of the chord). Empty when the kernel refuses the polygon.
 std::vector<GeoPoint> attempt(std::mt19937 &rng, int n, double cx, double cy, double r, bool arcs) {
   std::uniform_real_distribution<double> u(0, 1);
-  std::vector<double> ang(n);
-  for (int i = 0; i < n; ++i) ang[i] = (i + 0.1 + 0.8 * u(rng)) * 2 * M_PI / n;
-  std::sort(ang.begin(), ang.end());
+  int lobes = 2 + (int)(u(rng) * 6);
+  double phase = u(rng) * 2 * M_PI;
   std::vector<GeoPoint> corners;
   for (int i = 0; i < n; ++i) {
-    double rad = r * (0.3 + 0.7 * u(rng));
-    corners.push_back({(float)(cx + rad * std::cos(ang[i])), (float)(cy + rad * std::sin(ang[i])),
-                       GEO_PT_CORNER});
+    double a = (i + 0.3 * (u(rng) - 0.5)) * 2 * M_PI / n;
+    double rad = r * (0.65 + 0.3 * std::sin(lobes * a + phase) + 0.05 * (u(rng) - 0.5));
+    corners.push_back(
+        {(float)(cx + rad * std::cos(a)), (float)(cy + rad * std::sin(a)), GEO_PT_CORNER});
   }
   GeoWork w;
   for (int i = 0; i < n; ++i) {
