@@ -5,11 +5,11 @@
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
 // polygons with arcs of 1,000 and 4,000 corners, about 1,000 cells across. Each is rasterised
-// by the engine (coarse-to-fine blocks with the Manhattan reuse) and by the brute force (the
-// exact distance at every cell of the polygon's grown box). Printed per polygon: the medians
-// of N runs (default 3) of both times, the distance evaluations of both, the cells covered
-// (the same for both; cells within 1e-9 of the threshold are not compared) and the memory of
-// the matrix. Exit 0, or 1 when the two disagree on a cell.
+// by the engine (coarse-to-fine blocks with the Manhattan reuse; the median of N runs, default
+// 3) and once by the brute force (the exact distance at every cell of the polygon's grown box).
+// Printed per polygon: both times, the distance evaluations of both, the cells covered (the
+// same for both; cells within 1e-9 of the threshold are not compared) and the memory of the
+// matrix. Exit 0, or 1 when the two disagree on a cell.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -95,15 +95,19 @@ int raster(int runs) {
     std::printf("the matrix cannot be made\n");
     return 1;
   }
-  std::printf("matrix memory: %.1f MB (cells) + %.1f MB (column tables, counters, maps)\n\n",
-              rte_matrixbytes() / 1e6,
-              (4.0 * 4000 * sizeof(void *) + 4.0 * 250 * 250 * sizeof(int) + 125 * 125 * 9) / 1e6);
+  const RteMatrix &m = rte_en.m;
+  double tables = (double)m.W * m.L * sizeof(void *) + (double)m.L * m.bcw * m.bch * sizeof(int) +
+                  (double)m.dw * m.dh * (1 + sizeof(void *));
+  std::printf(
+      "matrix memory: %.1f MB of cells, %.2f MB of column tables, block counters, dirty "
+      "map and buckets\n\n",
+      rte_matrixbytes() / 1e6, tables / 1e6);
   const Raster cases[] = {{"copper area", 1000, RTE_W_COPPER, -1},
                           {"copper area", 4000, RTE_W_COPPER, -1},
                           {"keep-out area", 1000, RTE_W_KEEPOUT, 2},
                           {"keep-out area", 4000, RTE_W_KEEPOUT, 2}};
   std::printf(
-      "| area | corners | engine (ms) | brute force (ms) | ratio | engine distances | "
+      "| area | points | engine (ms) | brute force (ms) | ratio | engine distances | "
       "brute distances | cells covered | mismatches |\n");
   std::printf("| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
   int rc = 0;
@@ -125,8 +129,9 @@ int raster(int runs) {
       te.push_back(nowms() - t0);
       if (r != 0) return 1;
       res.evals = rte_en.distevals;
+      if (run > 0) continue;  // the brute force once: it is the reference, not the subject
       double t1 = nowms();
-      brute(p, c, &res, run == 0);
+      brute(p, c, &res, true);
       tb.push_back(nowms() - t1);
     }
     double e = median(te), b = median(tb);

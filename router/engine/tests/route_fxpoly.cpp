@@ -20,7 +20,9 @@ std::vector<GeoPoint> attempt(std::mt19937 &rng, int n, double cx, double cy, do
   std::vector<GeoPoint> corners;
   for (int i = 0; i < n; ++i) {
     double a = (i + 0.3 * (u(rng) - 0.5)) * 2 * M_PI / n;
-    double rad = r * (0.65 + 0.3 * std::sin(lobes * a + phase) + 0.05 * (u(rng) - 0.5));
+    // The noise stays below half the spacing of the corners: no zigzag crosses itself.
+    double rad = r * (0.65 + 0.3 * std::sin(lobes * a + phase)) +
+                 std::min(0.05 * r, 0.5 * 2 * M_PI * r / n) * (u(rng) - 0.5);
     corners.push_back(
         {(float)(cx + rad * std::cos(a)), (float)(cy + rad * std::sin(a)), GEO_PT_CORNER});
   }

@@ -119,11 +119,12 @@ TEST_F(RouteMem, NodePool) {
   ASSERT_EQ(rt_frame([&] { again = rte_nodealloc(); }), 0);
   EXPECT_EQ(again, nodes[17]);
   EXPECT_EQ(p.first, 1);
-  // Freeing a node twice, or a place that is no node, is internal error 1206.
   ASSERT_EQ(rt_frame([&] { rte_nodefree(nodes[200]); }), 0);
   EXPECT_EQ(p.pages.base[1], nullptr);  // its page had 200 free nodes: released
   EXPECT_NE(p.pages.base, nullptr);
-  EXPECT_EQ(rt_frame([&] { rte_nodefree(nodes[200]); }), -1);
+  // Freeing a node twice, or a place that is no node, is internal error 1206.
+  ASSERT_EQ(rt_frame([&] { rte_nodefree(nodes[5]); }), 0);
+  EXPECT_EQ(rt_frame([&] { rte_nodefree(nodes[5]); }), -1);
   EXPECT_EQ(rt_number(), 1206);
   ASSERT_EQ(r_term(), 0);
 
@@ -133,7 +134,7 @@ TEST_F(RouteMem, NodePool) {
               for (int i = 0; i < 3; ++i) nodes.push_back(rte_nodealloc());
             }),
             0);
-  RteNode *inside = reinterpret_cast<RteNode *>(reinterpret_cast<char *>(nodes[1]) + 4);
+  RteNode *inside = reinterpret_cast<RteNode *>(reinterpret_cast<char *>(nodes[1]) + 8);
   inside->page = nodes[1]->page;
   EXPECT_EQ(rt_frame([&] { rte_nodefree(inside); }), -1);
   EXPECT_EQ(rt_number(), 1206);
