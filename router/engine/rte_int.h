@@ -22,6 +22,7 @@
 // design/ (nets and supply records). See README.md for what each holds.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +87,7 @@ class RteLogLine {
  public:
   // f: appends printf-formatted text ("%.16f" reals, "%d" ints, as the statement table says).
   void f(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+  void vf(const char *fmt, va_list ap);
   // end: writes what is left. 0, or -1 when a write failed (then the call does nothing).
   int end();
 
@@ -97,6 +99,9 @@ class RteLogLine {
 };
 // rte_logopen: 1 when the call log is open.
 int rte_logopen();
+// rte_logstmt: writes the printf-formatted statement when the call log is open. 0, or -1 when
+// the write failed (the call then does nothing).
+int rte_logstmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // rte_frame: runs work(ctx) inside the frame of a call: refused (-1, nothing done) when a call
 // runs already (a host hook calling back); the recovery point armed; the call-order check of

@@ -14,11 +14,18 @@
 int rte_logopen() { return rte_if.log != nullptr; }
 
 void RteLogLine::f(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  vf(fmt, ap);
+  va_end(ap);
+}
+
+void RteLogLine::vf(const char *fmt, va_list ap) {
   for (int pass = 0; pass < 2; ++pass) {
-    va_list ap;
-    va_start(ap, fmt);
-    int k = std::vsnprintf(buf_ + n_, sizeof buf_ - n_, fmt, ap);
-    va_end(ap);
+    va_list aq;
+    va_copy(aq, ap);
+    int k = std::vsnprintf(buf_ + n_, sizeof buf_ - n_, fmt, aq);
+    va_end(aq);
     if (k < 0) break;
     if ((size_t)k < sizeof buf_ - n_) {
       n_ += (size_t)k;
@@ -38,6 +45,16 @@ int RteLogLine::flush() {
 }
 
 int RteLogLine::end() { return flush(); }
+
+int rte_logstmt(const char *fmt, ...) {
+  if (!rte_if.log) return 0;
+  RteLogLine l;
+  va_list ap;
+  va_start(ap, fmt);
+  l.vf(fmt, ap);
+  va_end(ap);
+  return l.end();
+}
 
 int rte_ropenlog(int on, const char *path) {
   if (rte_if.log) std::fclose(rte_if.log);

@@ -107,11 +107,7 @@ int scaledist(double inch, double *out) {
 }  // namespace
 
 int r_setpar(int index, int value) {
-  if (rte_logopen()) {
-    RteLogLine l;
-    l.f("status=r_setpar(%d,%d);\n", index, value);
-    if (l.end() != 0) return -1;
-  }
+  if (rte_logstmt("status=r_setpar(%d,%d);\n", index, value) != 0) return -1;
   rte_rdefaults();
   if (index < 0 || index >= RTE_NPAR) return failed(RTE_ERR_ARG);
   const RteParamRow &row = rte_partable[index];
@@ -127,11 +123,7 @@ int r_setpar(int index, int value) {
 }
 
 int r_setlayat(int layer, int attribute) {
-  if (rte_logopen()) {
-    RteLogLine l;
-    l.f("status=r_setlayat(%d,%d);\n", layer, attribute);
-    if (l.end() != 0) return -1;
-  }
+  if (rte_logstmt("status=r_setlayat(%d,%d);\n", layer, attribute) != 0) return -1;
   rte_rdefaults();
   if (layer < 0 || layer >= RTE_MAXLAYERS) return failed(RTE_ERR_ARG);
   if (attribute == -1) return rte_par.layat[layer] & 63;
@@ -145,11 +137,7 @@ int r_setlayat(int layer, int attribute) {
 }
 
 int r_setdist(int index, double inch) {
-  if (rte_logopen()) {
-    RteLogLine l;
-    l.f("status=r_setdist(%d,%.16f);\n", index, inch);
-    if (l.end() != 0) return -1;
-  }
+  if (rte_logstmt("status=r_setdist(%d,%.16f);\n", index, inch) != 0) return -1;
   rte_rdefaults();
   double v;
   if (index < 0 || index >= RTE_NDIST || scaledist(inch, &v) != 0) return failed(RTE_ERR_ARG);
@@ -166,11 +154,9 @@ int rte_getdist(int index, double *inch) {
 }
 
 int r_setdrcblkdata(int block, int layer, double c0, double c1, double c2, double c3) {
-  if (rte_logopen()) {
-    RteLogLine l;
-    l.f("status=r_setdrcblkdata(%d,%d,%.16f,%.16f,%.16f,%.16f);\n", block, layer, c0, c1, c2, c3);
-    if (l.end() != 0) return -1;
-  }
+  if (rte_logstmt("status=r_setdrcblkdata(%d,%d,%.16f,%.16f,%.16f,%.16f);\n", block, layer, c0, c1,
+                  c2, c3) != 0)
+    return -1;
   if (!rte_en.drmade) return failed(RTE_ERR_ORDER);
   if (block < 0 || block >= rte_en.nblocks || layer < 0 || layer >= RTE_MAXLAYERS)
     return failed(RTE_ERR_ARG);
@@ -187,11 +173,7 @@ int r_setdrcblkdata(int block, int layer, double c0, double c1, double c2, doubl
 }
 
 int r_setdrcgrpcomb(int group1, int group2, int block) {
-  if (rte_logopen()) {
-    RteLogLine l;
-    l.f("status=r_setdrcgrpcomb(%d,%d,%d);\n", group1, group2, block);
-    if (l.end() != 0) return -1;
-  }
+  if (rte_logstmt("status=r_setdrcgrpcomb(%d,%d,%d);\n", group1, group2, block) != 0) return -1;
   if (!rte_en.drmade) return failed(RTE_ERR_ORDER);
   int g = rte_en.ngroups;
   if (block < -1 || block >= rte_en.nblocks || group1 < 0 || group1 >= g || group2 < 0 ||
