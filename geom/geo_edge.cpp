@@ -202,7 +202,10 @@ static void arc_candidate(DistScan &s, const GeoEdge &e, const GeoEdge &next, do
   s.best = ad;
   s.kind = BEST_ARC;
   s.inside = (d < 0) != (e.reversed != 0);
-  if (d > 0) {
+  // A point within the tolerance past the arc's end, in the sliver between the circle and a
+  // near-tangent straight neighbour, is inside; farther out than the coincidence tolerance no
+  // point of the end ray lies in that sliver, and the circle's side holds.
+  if (d > 0 && d <= GEO_EPS) {
     bool first = e.reversed ? next.smooth : e.smooth;
     bool second = e.reversed ? e.smooth : next.smooth;
     if ((first && std::fabs(e.a2 * vy - e.a3 * vx) <= tol) ||

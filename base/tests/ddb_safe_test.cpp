@@ -278,7 +278,7 @@ TEST_F(DdbSafe, TemporaryNamesCannotBeBlocked) {
   ddb_close(h);
 }
 
-TEST_F(DdbSafe, LogsAppendAndRefuseLinks) {
+TEST_F(DdbSafe, LogsAppendOrStartAnewAndRefuseLinks) {
   std::string log = path("run.log"), victim = path("victim");
   for (const char *line : {"one\n", "two\n"}) {
     FILE *f = utl_logopen(log.c_str());
@@ -294,7 +294,14 @@ TEST_F(DdbSafe, LogsAppendAndRefuseLinks) {
   std::string link = path("link.log");
   ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
   EXPECT_EQ(utl_logopen(link.c_str()), nullptr);
+  EXPECT_EQ(utl_logcreate(link.c_str()), nullptr);
   EXPECT_EQ(readfile(victim), std::vector<unsigned char>{'k'});
+  // A log written anew (the router's call log and dumps) loses the old lines.
+  FILE *f = utl_logcreate(log.c_str());
+  ASSERT_NE(f, nullptr);
+  fputs("new\n", f);
+  fclose(f);
+  EXPECT_EQ(readfile(log), std::vector<unsigned char>({'n', 'e', 'w', '\n'}));
 }
 
 // A write that fails while an element is closed, at every write in turn: the close of the file

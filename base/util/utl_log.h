@@ -1,4 +1,5 @@
-// Run logs of the console programs (dupel's vux.log, opk's opk.log).
+// Run logs: of the console programs (dupel's vux.log, opk's opk.log, appended) and of the router
+// (its call log trk.log and its dumps trkerr.log and trkmatrix.txt, written anew).
 #pragma once
 
 #include <cstdio>
@@ -8,3 +9,8 @@
 // descriptor is not inherited by programs started later (O_CLOEXEC). Returns the stream, or
 // null with errno set; a caller treats null as a warning and runs without the log.
 std::FILE *utl_logopen(const char *name);
+
+// utl_logcreate: opens the log file name for writing anew (truncated; created like utl_logopen,
+// with the same refusal of a symbolic link and the same descriptor flag). The stream, or null
+// with errno set.
+std::FILE *utl_logcreate(const char *name);

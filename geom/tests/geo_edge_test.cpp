@@ -44,6 +44,24 @@ TEST(GeoPointPolyDist, ReflexCornerAndArcs) {
                {{5, 9, 1}, {5, 11, std::sqrt(5.0)}, {5, 6, -2}}, "square with a bite");
 }
 
+// A point far out on the ray from an arc's centre through its end, where a straight edge joins
+// the arc at a sharp corner, is outside: its distance is that of the corner, with the sign of
+// its neighbours on either side of the ray.
+TEST(GeoPointPolyDist, FarOnTheEndRayOfAnArc) {
+  Work w;
+  std::vector<GeoPoint> p = {{4566.549316f, 6283.916504f, 0},
+                             {9123.069336f, 1847.501831f, 1},
+                             {2970.299316f, 3455.939453f, 0},
+                             {3729.448975f, 2521.596436f, 2},
+                             {4381.870117f, 3533.353027f, 0}};
+  ASSERT_EQ(geo_preppoly(w, p.data(), (int)p.size()), 0);
+  double d = geo_pointpolydist(w, 2640, 8160);
+  EXPECT_NEAR(d, std::hypot(2640 - 4566.549316, 8160 - 6283.916504), 0.01);
+  EXPECT_GT(geo_pointpolydist(w, 2640, 8040), 0);
+  EXPECT_GT(geo_pointpolydist(w, 2640, 8280), 0);
+  geo_freeedges(w);
+}
+
 TEST(GeoPrepPoly, RefusesFewerThanThreePoints) {
   Work w;
   std::vector<GeoPoint> two = pts({{3, 4}, {5, 6}});

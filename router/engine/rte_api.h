@@ -1,0 +1,170 @@
+// Router engine: the flat call interface that its hosts (the layout editor, the autorouter
+// program, the tests) drive.
+//
+// One engine per process; all of its state is process-global and not reentrant. Every call
+// returns an int: 0 (or a value where a call says so) on success, -1 on failure with the error
+// kind (and, for kind 5, the internal error number) left in the engine for rte_lasterror.
+//
+// Lengths cross the interface in the caller's unit, whose size in inch is the first argument of
+// r_init (the layout editor passes 1/960 inch); distance parameters and design-rule values are
+// given in inch. Inside the engine all lengths are 1/4800 inch times the automatic-grid ratio.
+//
+// Call states (the call-order check lets a call run only from its states; a call that passes
+// over states runs the completion steps of the states it passes, each once per engine):
+//   0 not started      2 outline, matrix    4 via stacks       6 connections
+//   1 started (r_init) 3 pad stacks, pads   5 parts and areas  7 existing paths   8 ready
+// After any error every call with a call-order check fails with kind 4 until r_term, which is
+// the only way out of an error; an error met in state 0 sets its kind but leaves nothing
+// pending, since r_term cannot clear it there.
+//
+// Frame of every call except the parameter calls: the statement is written to the call log when
+// one is open (a failed write returns -1 with no kind set and nothing done); the recovery point
+// is armed, so that an internal error, a lack of memory, an abort or a failing host hook ends
+// the call with -1; the call-order check runs; then the call's work. A call that arms the
+// recovery point, made from a host hook while another call runs, is refused with -1, nothing
+// done or set; the parameter calls and rte_dumpmatrix stay callable from hooks.
+//
+// Outside input: a real argument that is NaN or infinite is a bad argument (kind 3); coordinates
+// are compared with the matrix bounds as reals before they become cell indexes.
+#pragma once
+
+// Error kinds (RteError).
+enum {
+  RTE_ERR_NOMEM = 1,     // out of memory
+  RTE_ERR_ORDER = 2,     // call out of order
+  RTE_ERR_ARG = 3,       // argument out of range or inconsistent
+  RTE_ERR_PENDING = 4,   // an earlier error is pending
+  RTE_ERR_INTERNAL = 5,  // internal error, with its number (1000 .. 1330)
+  RTE_ERR_ABORT = 7,     // aborted by the user or by a failing host hook
+  RTE_ERR_POLY = 128,    // bad polygon data
+};
+
+// Call states (RteState).
+enum {
+  RTE_STATE_NONE = 0,
+  RTE_STATE_INIT = 1,
+  RTE_STATE_BORDER = 2,
+  RTE_STATE_PADS = 3,
+  RTE_STATE_VIAS = 4,
+  RTE_STATE_PARTS = 5,
+  RTE_STATE_CONNS = 6,
+  RTE_STATE_PATHS = 7,
+  RTE_STATE_READY = 8,
+};
+
+// Host hooks: the host's functions that the engine calls by role. Lengths and coordinates are in
+// caller units; a point type is 0 for a corner, 1 or 2 for an arc centre of either sense. Every
+// hook answers 0 for success; any other answer (for the idle poll: any answer outside 0..3)
+// ends the running call with kind 7. A null member does nothing and answers 0.
+struct RteHostHooks {
+  // Progress: connections in total, routed, most routed so far, pins, vias, deepest rip-up
+  // level (-1 none), net number or a code (-3 refresh, -4 write-back), channel width or an
+  // activity code (-1 none), via limit, rip-up level, pin/gate swaps, blocked connections.
+  int (*statusline)(int total, int routed, int best, int pins, int vias, int deepest, int net,
+                    int channel, int vialimit, int ripup, int swaps, int blocked);
+  // Abort poll: 0 go on, 1 abort, 2 write back now, 3 refresh the display.
+  int (*idlepoll)();
+  // Start (store 1: the host stores what follows into its layout; 0: display only) and end of
+  // a refresh or write-back.
+  int (*drawbegin)(int store);
+  int (*drawend)();
+  // A path: its first point with its attributes (layer -1 or -2 for a connection line; owner -1
+  // for routes and connection lines; mode 0 or 1; display-only 1 for paths the layout holds),
+  // every further point, its end.
+  int (*pathbegin)(int net, int owner, int mode, int layer, double width, int disponly, double x,
+                   double y, int type);
+  int (*pathpoint)(double x, double y, int type);
+  int (*pathend)();
+  // A via with the host's number of its pad stack.
+  int (*drawvia)(int net, int owner, int mode, int padstack, int disponly, double x, double y);
+  // A pin/gate swap: part and pin of the first and of the second pin.
+  int (*swapnotify)(int part1, int pin1, int part2, int pin2);
+  // A pin or via on a supply plane (net number of the plane's net or -1).
+  int (*supplypin)(int net, int layer, int connected, double radius, double x, double y);
+  // An outline (write-back mode 1): point count, mode, layer (-1 all), kind; its points; its end.
+  int (*outlinebegin)(int count, int mode, int layer, int kind);
+  int (*outlinepoint)(double x, double y, int arc);
+  int (*outlineend)();
+};
+
+// rte_sethooks: binds the host's hooks (copied; null clears them all). Done once by the host.
+void rte_sethooks(const RteHostHooks *hooks);
+
+// The search display hook: one cell of a running search at (x, y) with half size half (caller
+// units) in a colour index; a negative colour asks the host to flush its display. Its answer is
+// treated like a hook's. r_init clears it; the host sets it afterwards (null: none).
+typedef int (*RteSearchHook)(double x, double y, double half, int colour);
+void rte_setsearchhook(RteSearchHook hook);
+
+// rte_lasterror: the error kind of the last error (0 none) and, for kind 5, its internal error
+// number, each when its pointer is not null. Returns 1 while an error is pending (every later
+// call with a call-order check fails with kind 4 until r_term), else 0.
+int rte_lasterror(int *kind, int *number);
+
+// ---- Engine start and end, polygon buffer ---------------------------------------------------
+
+// r_init: starts the engine (state 0 only; afterwards the state is 1 even when a check fails).
+//   unit       size of one caller length unit in inch, above 1e-20
+//   grid       routing grid code 0..9 (grids 240, 120, 96, 80, 60, 48, 120, 80, 60, 48 in 1/4800
+//              inch), -1 the automatic grid (the code whose grid is nearest distance parameter 4),
+//              -2 the automatic grid with the via offset of half a cell
+//   clearance, width  standard minimum distance and trace width, caller units; their sum may
+//              not exceed the grid (a sum above it by up to 0.01 engine units lowers the clearance)
+//   layers     signal layers 2..16
+//   nsupply, il  the net numbers (each 0 or more) of the supply planes 0 .. nsupply - 1 (0..16)
+//   wbmode     write-back mode 0 or 1
+//   sidegrids  -2..1: 1 the net-class grid, -1 the bit-area grid, -2 both, 0 none
+//   blocks     design-rule blocks, 0 or more (0: one block, design-rule blocks off)
+//   groups     net groups of the group combination table, 0 or more
+// Kind 3 for an argument out of range or a real that is not finite; kind 2 outside state 0.
+int r_init(double unit, int grid, double clearance, double width, int layers, int nsupply,
+           const int *il, int wbmode, int sidegrids, int blocks, int groups);
+// r_term: frees all engine data and clears the error; kind 2 in state 0 (nothing pending).
+int r_term();
+// r_clrpoly: empties the polygon buffer. Kind 2 in state 0 or with an error pending.
+int r_clrpoly();
+// r_polypoint: appends (x, y) of point type 0..2 to the polygon buffer (a point within 0.01
+// engine units of the last one of the same type merges with it). Kind 2 as r_clrpoly; kind 3
+// for a type outside 0..2 or a coordinate that is not finite; kind 128 for a point the polygon
+// cannot take (an arc centre after an arc centre, a coordinate beyond the float range).
+int r_polypoint(double x, double y, int type);
+
+// ---- Parameters ---------------------------------------------------------------------------
+// Integer and distance parameters and layer attributes live for the whole program run (r_init
+// and r_term keep them); the first of these calls, or r_init, gives every one its default.
+// They run without the frame: no recovery point, no call-order check; a failure sets kind 3
+// (pending from state 1 on).
+
+// r_setpar: integer parameter 0..57. value -1 answers the current value, -2 the minimum, -3 the
+// maximum, -4 the default; another value within minimum and maximum is stored (answer 0).
+// Parameters 31 (grid divisor) and 36 (gridless mode) take effect at the next r_init.
+int r_setpar(int index, int value);
+// r_setlayat: attribute 0..63 of signal layer 0..15 (bits 0-1 direction: 0 blocked, 1
+// horizontal, 2 vertical, 3 all; bits 2, 3 layer costs; bit 4 second channel limit; bit 5 out of
+// the routing-layer mask); -1 answers the stored attribute.
+int r_setlayat(int layer, int attribute);
+// r_setdist: distance parameter 0..8 in inch (0 or more; a value above -1e-20 / 4800 counts as 0).
+int r_setdist(int index, double inch);
+// rte_getdist: *inch = distance 0..8, or for -1..-9 the default of distance -index - 1. Not logged.
+int rte_getdist(int index, double *inch);
+// r_setdrcblkdata: the four distances (inch) of design-rule block 0 .. blocks - 1 on signal
+// layer 0..15: trace to trace, trace to pad, pad to pad, width (0 or less: the standard width).
+// The columns are stored in order; a negative one fails with kind 3 and keeps those before it.
+// Kind 2 while no design-rule table exists (before the outline, after r_term).
+int r_setdrcblkdata(int block, int layer, double c0, double c1, double c2, double c3);
+// r_setdrcgrpcomb: design-rule block -1 .. blocks - 1 of the ordered pair of net groups
+// (0 .. groups - 1). Kind 2 while no design-rule table exists.
+int r_setdrcgrpcomb(int group1, int group2, int block);
+
+// ---- Log and dumps --------------------------------------------------------------------------
+
+// rte_ropenlog: closes the call log, if open; with on 0 that is all (0); otherwise opens path
+// for writing (truncated; a symbolic link in its place is refused): 0, or -1 with the log closed.
+// The log holds one C statement per call ("status=r_init(...);"), array arguments assigned
+// first to the arrays il, fpl, ipl and plj, so that it replays the calls as C source.
+int rte_ropenlog(int on, const char *path);
+// rte_dumpmatrix: writes the routing matrix around the cell of the caller point (x, y), half
+// window half cells, into the file path (format: rte_int.h, matrix window). 0, or -1 when the
+// file cannot be opened (or, with kind 3 left, a coordinate is not finite). Not logged; arms
+// nothing, so a host hook may call it.
+int rte_dumpmatrix(double x, double y, int half, const char *path);

@@ -1,0 +1,792 @@
+// Router engine: what the engine's modules share (records, process-global state, internal
+// operations). Hosts use rte_api.h only.
+//
+// Units. Engine units are 1/4800 inch times the automatic-grid ratio (1.0 for the grid codes
+// 0..9). A caller length L is L x rte_en.scale on entry; an engine length goes back times
+// rte_en.inv. Cell (x, y) of the matrix stands for the engine point (x x cell, y x cell); the
+// engine coordinates include the origin offsets rte_en.ox, rte_en.oy.
+//
+// Failure. Every failure inside a call unwinds to the call's recovery point (rte_frame) with
+// an RteUnwind after the error is recorded: rte_fail (a kind), rte_nomem (kind 1), rte_fatal
+// (kind 5 with a number), a failing host hook (kind 7). The unwind never leaves the engine. What
+// a call allocates for itself only is owned (RteOwned) so that the unwind frees it; everything
+// the engine keeps hangs in rte_en and is freed by rte_teardown (r_term).
+//
+// Records. Tables of records addressed by index (objects, nets, pad stacks, footprints, ...) are
+// record tables (RteRecTable): blocks of records reached through a pointer table, so a record
+// never moves while its table grows. Small list nodes (object buckets, clearance trees) come
+// from the node pool (RteNode). Plain growable arrays (RteArray) grow by a fixed step.
+//
+// Module files: frame/ (call frame, log, r_init and r_term, parameters, dumps, host hooks),
+// grid/ (memory, tables, node pool, matrix and cell code, terminal objects, rasterisation),
+// design/ (nets and supply records). See README.md for what each holds.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "geo_point.h"
+#include "rte_api.h"
+
+enum {
+  RTE_MAXLAYERS = 16,  // routing layers of the matrix, 2..16
+  RTE_MAXSUPPLY = 16,  // supply planes of r_init
+  RTE_NPAR = 58,       // integer parameters
+  RTE_NDIST = 9,       // distance parameters
+};
+
+// Engine units per inch before the automatic-grid ratio.
+inline constexpr double RTE_UNITS_INCH = 4800.0;
+// The largest outline width or height, engine units (100 inch).
+inline constexpr double RTE_MAXEXTENT = 480000.0;
+
+// ==== Frame: errors, recovery point, call-order check (frame/rte_frame.cpp) ================
+
+// What the recovery point catches; the error is recorded before it is thrown.
+struct RteUnwind {};
+
+// rte_seterror: records error kind (the error flag too from state 1 on: in state 0 nothing can
+// be pending, and r_term could not clear it there). Does not unwind.
+void rte_seterror(int kind);
+// rte_fail: rte_seterror(kind), then unwinds to the recovery point.
+[[noreturn]] void rte_fail(int kind);
+// rte_nomem: the out-of-memory failure (kind 1).
+[[noreturn]] void rte_nomem();
+// rte_fatal: an internal consistency error. The first one of a call records kind 5 with its
+// number, writes trkerr.log when x is 0 or more (the first such error of the program run only:
+// "Error %d\n", the matrix window around (x, y) on layer, half window 30), runs the write-back
+// when redraw is not 0, and unwinds. One met while that dump or write-back runs (the fatal
+// guard is set) unwinds at once and keeps the first number. The guard clears when the call
+// returns through its recovery point.
+[[noreturn]] void rte_fatal(int number, int x, int y, int layer, int redraw);
+
+// A call's place in the call-order check: target state, minimum state, stay switch. Target -1:
+// the call tests the state itself (r_term, r_clrpoly, r_polypoint, r_plcpin).
+struct RteCallSpec {
+  int target, min, stay;
+};
+inline constexpr RteCallSpec RTE_OWNCHECK = {-1, 0, 0};
+
+// rte_statecheck: the call-order check. Goes on when stay is set and the state is the target;
+// else kind 2 when the state is the target or more, or below min. Kind 4 while an error is
+// pending. Then the completion step of each state k = 4..8 with target >= k > state runs (in
+// this order, reading the state again after each), and the state becomes the target.
+void rte_statecheck(int target, int stay, int min);
+
+// Completion steps of the states 4..8, run by the call-order check when a call passes over
+// their state (null: nothing to do yet). Index = state.
+typedef void (*RteStageStep)();
+extern RteStageStep rte_stagestep[RTE_STATE_READY + 1];
+
+// The call log's writer of one statement: text is collected and written at end() with one
+// write per 4 KB; the statement is whole or the log write has failed.
+class RteLogLine {
+ public:
+  // f: appends printf-formatted text ("%.16f" reals, "%d" ints, as the statement table says).
+  void f(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+  void vf(const char *fmt, va_list ap);
+  // end: writes what is left. 0, or -1 when a write failed (then the call does nothing).
+  int end();
+
+ private:
+  int flush();
+  char buf_[4096];
+  size_t n_ = 0;
+  bool failed_ = false;
+};
+// rte_logopen: 1 when the call log is open.
+int rte_logopen();
+// rte_logstmt: writes the printf-formatted statement when the call log is open. 0, or -1 when
+// the write failed (the call then does nothing).
+int rte_logstmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// rte_frame: runs work(ctx) inside the frame of a call: refused (-1, nothing done) when a call
+// runs already (a host hook calling back); the recovery point armed; the call-order check of
+// spec unless its target is -1; the work's answer, or -1 when the call unwound. The fatal guard
+// is clear afterwards.
+int rte_frame(RteCallSpec spec, int (*work)(void *), void *ctx);
+// rte_running: 1 while a call's frame runs.
+int rte_running();
+
+// rte_call: the frame of an interface call: refusal of a nested call, the log statement that
+// log(RteLogLine &) writes (when the log is open; a failed write answers -1 with nothing done),
+// then rte_frame with work() answering int.
+template <class Log, class Work>
+int rte_call(RteCallSpec spec, Log &&log, Work &&work) {
+  if (rte_running()) return -1;
+  if (rte_logopen()) {
+    RteLogLine line;
+    log(line);
+    if (line.end() != 0) return -1;
+  }
+  auto fn = [](void *ctx) -> int { return (*static_cast<Work *>(ctx))(); };
+  return rte_frame(spec, fn, &work);
+}
+
+// ==== Interface state ==========================================================================
+
+struct RteIface {
+  int state = 0;             // RteState 0..8
+  int errflag = 0;           // 1: an error is pending (cleared by r_term only)
+  int errkind = 0;           // RteError of the last error
+  int errnum = 0;            // internal error number of the last kind 5
+  int fatalguard = 0;        // 1 from a fatal error to the end of its call
+  int running = 0;           // 1 while a call's frame runs
+  std::FILE *log = nullptr;  // the call log (unbuffered), null when closed
+  int trkerrdone = 0;        // the program run's trkerr.log is written
+  RteHostHooks hooks{};
+  RteSearchHook searchhook = nullptr;
+  // The polygon buffer (work.list; engine units, points as r_polypoint appended them) and the
+  // geometry work of the rasterisation.
+  GeoWork work;
+};
+extern RteIface rte_if;
+
+// ==== Host hooks (frame/rte_hooks.cpp) ==========================================================
+// Each calls the host's hook of that role (nothing when the host gave none) with caller units;
+// a failing answer records kind 7 (kept as it is while a fatal error is being handled) and
+// unwinds. rte_idlepoll answers 0..3.
+void rte_statusline(int total, int routed, int best, int pins, int vias, int deepest, int net,
+                    int channel, int vialimit, int ripup, int swaps, int blocked);
+int rte_idlepoll();
+void rte_drawbegin(int store);
+void rte_drawend();
+void rte_pathbegin(int net, int owner, int mode, int layer, double width, int disponly, double x,
+                   double y, int type);
+void rte_pathpoint(double x, double y, int type);
+void rte_pathend();
+void rte_drawvia(int net, int owner, int mode, int padstack, int disponly, double x, double y);
+void rte_swapnotify(int part1, int pin1, int part2, int pin2);
+void rte_supplypin(int net, int layer, int connected, double radius, double x, double y);
+void rte_outlinebegin(int count, int mode, int layer, int kind);
+void rte_outlinepoint(double x, double y, int arc);
+void rte_outlineend();
+void rte_searchdisplay(double x, double y, double half, int colour);
+
+// rte_redraw: the write-back of the routing state to the host: the status line with code -4,
+// drawbegin(1), drawend.
+void rte_redraw();
+
+// ==== Parameters (frame/rte_param.cpp) ==========================================================
+
+struct RteParamRow {
+  int min, max, def;
+};
+extern const RteParamRow rte_partable[RTE_NPAR];
+// Defaults of the distance parameters, 1/4800 inch.
+extern const double rte_distdefault[RTE_NDIST];
+
+// Integer and distance parameters and layer attributes: set at the first parameter call or
+// r_init of the program run, kept across engine starts.
+struct RteParams {
+  int val[RTE_NPAR] = {};
+  double dist[RTE_NDIST] = {};        // 1/4800 inch
+  uint8_t layat[RTE_MAXLAYERS] = {};  // attribute bits per signal layer
+  int laymask = 0;                    // routing-layer mask, bit n for layer n
+  int pending = 1;                    // the defaults are not applied yet
+};
+extern RteParams rte_par;
+
+// rte_rdefaults: gives every parameter its default when they are pending (once per run).
+void rte_rdefaults();
+// rte_paramreset: makes the defaults pending again (tests: a fresh program run).
+void rte_paramreset();
+
+// ==== Memory, arrays, record tables (grid/rte_mem.cpp) ==========================================
+// Every engine allocation passes here: a request of 0 bytes is fatal 1240 (realloc 1241), a null
+// free fatal 1250; a failed allocation is the out-of-memory failure.
+
+void *rte_malloc(size_t size);
+void *rte_zalloc(size_t size);  // rte_malloc, zero-filled
+void *rte_realloc(void *block, size_t size);
+void rte_free(void *block);
+// rte_failalloc: the n-th engine allocation from now fails as if memory ran out (0: none).
+void rte_failalloc(long n);
+// rte_allocfired: 1 when the armed failure has happened.
+int rte_allocfired();
+
+// A growable array of fixed-size elements (a push into an empty array allocates step
+// elements, into a full one grows it by step).
+template <class T>
+struct RteArray {
+  T *base = nullptr;
+  int count = 0;
+  int cap = 0;
+};
+// rte_arraypush: the new element (index count - 1 afterwards), uninitialised.
+void *rte_arraypush(void **base, int *count, int *cap, int elsize, int step);
+// rte_arrayresize: reallocates to exactly n elements (n not 0 and not the capacity).
+void rte_arrayresize(void **base, int n, int *cap, int elsize);
+// rte_arrayfree: releases the block; base null, count and capacity 0.
+void rte_arrayfree(void **base, int *count, int *cap);
+
+template <class T>
+T *rte_push(RteArray<T> *a, int step) {
+  return static_cast<T *>(
+      rte_arraypush(reinterpret_cast<void **>(&a->base), &a->count, &a->cap, (int)sizeof(T), step));
+}
+template <class T>
+void rte_arrayfree(RteArray<T> *a) {
+  rte_arrayfree(reinterpret_cast<void **>(&a->base), &a->count, &a->cap);
+}
+
+// A record table: blocks of step records, reached by index through ptr (ptr[i] is record i;
+// the pointer table's capacity equals cap). Records never move while the table grows.
+struct RteTable {
+  void **ptr = nullptr;
+  int count = 0;
+  int cap = 0;
+  RteArray<void *> blocks;  // block starts, grown by 10
+  int lastfirst = 0;        // index of the first record of the last block
+};
+template <class T>
+struct RteRecTable : RteTable {
+  T *at(int i) const { return static_cast<T *>(ptr[i]); }
+};
+// rte_tablenew: a new zero-filled record (index count - 1 afterwards).
+void *rte_tablenew(RteTable *t, int recsize, int step);
+// rte_tableshrink: closes the table at n records (n from the last block's first index to the
+// count): the last block shrinks to the records used, the pointer table to n.
+void rte_tableshrink(RteTable *t, int n, int recsize);
+// rte_tablefree: releases every block and the pointer table; the table is empty.
+void rte_tablefree(RteTable *t);
+
+template <class T>
+T *rte_tablenew(RteRecTable<T> *t, int step) {
+  return static_cast<T *>(rte_tablenew(static_cast<RteTable *>(t), (int)sizeof(T), step));
+}
+
+// RteOwned: a block a call allocated for itself; freed by the unwind unless released.
+struct RteOwned {
+  void *p = nullptr;
+  RteOwned() = default;
+  explicit RteOwned(void *q) : p(q) {}
+  RteOwned(const RteOwned &) = delete;
+  RteOwned &operator=(const RteOwned &) = delete;
+  ~RteOwned() {
+    if (p) rte_free(p);
+  }
+  void *release() { return std::exchange(p, nullptr); }
+};
+
+// ==== Node pool (grid/rte_pool.cpp) ==============================================================
+
+struct RteNode;
+
+// A node of an object bucket: the next node of the bucket, the next node of the same object,
+// the field that points to this node, the object.
+struct RteBucketLink {
+  RteNode *next;
+  RteNode *objnext;
+  RteNode **back;
+  int obj;
+};
+
+// A node of a clearance tree: interval [low, high] (x in a primary tree, y in a secondary one),
+// split (the highest high end of the left subtree, 0 without one), size of the subtree, the
+// children, chain (a primary node's secondary root, or a secondary node's next duplicate) and
+// the clearance handle it stands for.
+struct RteClrNode {
+  float low, high, split;
+  int size;
+  RteNode *left, *right, *chain;
+  void *handle;
+};
+
+// One node of the pool: in use as a bucket link or a tree node, or free (index of the next
+// free node of its page, -1 ends). page: the page's slot in the page table.
+struct RteNode {
+  union {
+    RteBucketLink bucket;
+    RteClrNode clr;
+    int nextfree;
+  };
+  int page;
+};
+
+enum { RTE_PAGENODES = 200 };
+
+// A page of 200 nodes; the pages with free nodes form a list by ascending free count.
+struct RtePage {
+  RteNode nodes[RTE_PAGENODES];
+  int prev, next;  // page list, -1 none
+  int nfree;
+  int freehead;  // first free node, -1 none
+  uint8_t used[RTE_PAGENODES];
+};
+
+struct RtePool {
+  RteArray<RtePage *> pages;  // page table (grown by 100); a free slot is null
+  int first = -1;             // head of the list of pages with free nodes
+};
+
+// rte_nodealloc: a node of the pool (contents undefined), from the fullest page that has one.
+RteNode *rte_nodealloc();
+// rte_nodefree: returns a node (fatal 1206 when it is not a node in use of a page of the pool).
+void rte_nodefree(RteNode *node);
+
+// ==== Routing matrix and cell code (grid/rte_matrix.cpp) =========================================
+//
+// Cell code (one byte per cell and routing layer; 0x40..0xBF occupied, the rest free):
+//   0x00..0x3F free; bits 0..3 search scratch (outside a search: bit 0 corridor mark of a stored
+//              path, bit 1 under a stored via), bit 4 freed by rip-up, bit 5 reserved by a search
+//   0x40..0x4F terminal footprint: bit 0 router via (else pin or stored via), bit 1 start mark,
+//              bit 2 reached, bit 3 target
+//   0x50 blocked  0x51 outside the outline  0x52 footprint cell blocked for entry  0x53 shared
+//   0x54..0x57 approach cell of a pin (bits 0..1 back-step code toward the pin)
+//   0x58..0x5F off-grid copper of a net: bit 0 corridor, bit 1 start, bit 2 target
+//   0x60..0x7F trace: bits 0..1 back-step code, bit 2 reached, bit 3 target, bit 4 start
+//   0x80..0xBF copper area: low 6 bits the copper slot (63: the supply-plane nets)
+//   0xC0..0xFF free cell reached by a search: bits 0..1 arrival code, 2..3 search data
+// Back-step and arrival codes: 0 entered from y - 1, 1 from y + 1, 2 from x + 1, 3 from x - 1.
+//
+// Storage: per layer W column pointers; a column holds H bytes (cell y of column x). Columns
+// n = x x L + layer are carved from blocks of at most 65536 bytes, floor(65536 / H) columns a
+// block; the side grids (net-class bits, bit areas) use the same carving and block descriptors.
+
+enum {
+  RTE_FREE_MAX = 0x3F,
+  RTE_FOOT = 0x40,
+  RTE_BLOCKED = 0x50,
+  RTE_OUTSIDE = 0x51,
+  RTE_FOOTBLOCK = 0x52,
+  RTE_SHARED = 0x53,
+  RTE_APPROACH = 0x54,
+  RTE_OFFGRID = 0x58,
+  RTE_TRACE = 0x60,
+  RTE_COPPER = 0x80,
+  RTE_REACHED = 0xC0,
+};
+
+inline bool rte_occupied(int code) { return code >= 0x40 && code <= 0xBF; }
+
+// The cell classes (RteCellClass): one 256-byte table each, built by rte_celltables.
+enum {
+  RTE_CLS_OCCUPIED,     // 0x40..0xBF
+  RTE_CLS_OBSTACLE,     // occupied except 0x5A..0x5D, 0x68..0x77; plus 0x20..0x3F, 0xE0..0xFF
+  RTE_CLS_HARD,         // footprints, 0x50..0x53, 0x58, 0x59, 0x5E, 0x5F, copper areas
+  RTE_CLS_PINTRACE,     // footprints and traces
+  RTE_CLS_MARKED,       // traces and router-via footprints; free codes with bit 4
+  RTE_CLS_APPROACH,     // 0x54..0x57 and unmarked traces 0x60..0x67
+  RTE_CLS_UNMARKEDPIN,  // 0x40, 0x41, 0x44, 0x45
+  RTE_NCLS
+};
+extern uint8_t rte_cls[RTE_NCLS][256];
+void rte_celltables();
+
+// rte_clearcode: a cell code after the mark clearing (a mask by the code's group of eight).
+extern const uint8_t rte_clearmask[32];
+inline int rte_clearcode(int code) { return code & rte_clearmask[code >> 3]; }
+
+// A block of the carving: the matrix block and the side-grid blocks beside it (null when the
+// grid does not exist).
+struct RteColBlock {
+  uint8_t *mat, *netbits, *bitarea;
+};
+
+struct RteMatrix {
+  int W = 0, H = 0, L = 0;  // columns, rows, layers
+  uint8_t **cols[RTE_MAXLAYERS] = {};
+  uint8_t **netbits[RTE_MAXLAYERS] = {};  // RteNetBits, when r_init asked for it
+  uint8_t **bitarea[RTE_MAXLAYERS] = {};  // RteBitArea, when r_init asked for it
+  RteColBlock *blocks = nullptr;
+  int nblocks = 0;
+  int perblock = 0;            // columns per block
+  uint8_t **glarea = nullptr;  // RteGlobalArea (one layer), gridless modes 2..4
+  uint8_t **glblocks = nullptr;
+  int nglblocks = 0;
+  int *bcount[RTE_MAXLAYERS] = {};  // RteBlockCount: occupied cells per 16 x 16 block
+  int bcw = 0, bch = 0;             // ceil(W / 16), ceil(H / 16)
+  uint8_t *dirty = nullptr;         // RteDirtyMap: one flag per 32 x 32 block
+  RteNode **buckets = nullptr;      // object buckets, one list per 32 x 32 block
+  int dw = 0, dh = 0;               // ceil(W / 32), ceil(H / 32)
+  int colbase = 0, rowbase = 0;     // cells from the 1/10-inch line below the origin
+  int active = 0;                   // the active cell rectangle is on
+  int ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
+};
+
+inline uint8_t &rte_cell(const RteMatrix &m, int layer, int x, int y) {
+  return m.cols[layer][x][y];
+}
+
+// rte_matrixextent: the matrix size for the outline box (engine units, the origin offsets
+// added): W, H, the parity bases, the origin offsets lowered so that cell (0, 0) lies 1.5 cells
+// or more below and left of the box; *dx, *dy receive the shift the design data take. Kind 128
+// when the box is wider or higher than 100 inch or not finite.
+void rte_matrixextent(double minx, double miny, double maxx, double maxy, int *W, int *H,
+                      double *dx, double *dy);
+// rte_matrixalloc: allocates the matrix of W x H cells on rte_en.layers layers (all cells 0),
+// the side grids r_init asked for, the block counters, the dirty map, the global-area grid
+// (gridless modes above 1; all 3), the object buckets, the band limits and the design-rule
+// tables. Fatal 1006 (H above 65536), 1007, 1008, 1010 (carving).
+void rte_matrixalloc(int W, int H);
+// rte_matrixbytes: bytes of the matrix with its side grids and global-area grid (statistics).
+size_t rte_matrixbytes();
+
+// rte_cellwrite: writes code into cell (x, y, layer); a change between free and occupied moves
+// the block's counter (fatal 1094 above 256, 1095 below 0).
+void rte_cellwrite(int x, int y, int layer, int code);
+// rte_boxwrite: code into every cell of columns x1..x2, rows y1..y2, layers l1..l2 (fatal 1125,
+// 1126 for the counters).
+void rte_boxwrite(int x1, int y1, int x2, int y2, int l1, int l2, int code);
+// rte_markcell: sets bit 0 of a free cell below 0x40 and flags its 32 x 32 block dirty.
+void rte_markcell(int x, int y, int layer);
+// rte_widthcells: cells a trace of width and clearance needs on each side beyond the standard
+// one (engine units); fatal 1074 for a negative width.
+int rte_widthcells(double width, double clearance);
+// rte_padentrycost: extra cost of entering the footprint cell (x, y, layer) on the divided grid.
+int rte_padentrycost(int x, int y, int layer);
+// rte_glareaclear: every cell of the global-area grid to 0.
+void rte_glareaclear();
+// rte_matrixfree: releases the matrix and everything allocated with it.
+void rte_matrixfree();
+
+// ==== Pad stacks, footprints, patterns, via types ===============================================
+
+// A pad shape of a pad stack: points taken over from the polygon buffer (engine units, relative
+// to the stack's origin), layer (-1 all), kind (3 pad copper, 0 pad area without copper).
+struct RtePad {
+  GeoPoint *pts;
+  int n;
+  int layer;
+  uint8_t kind;
+};
+
+struct RtePadstack {
+  double drill;       // engine units, -1.0 without drill
+  double offx, offy;  // centre offset (0 without drill)
+  int supplymask;     // bit i: connects to supply plane i; -1 until given
+  int number;         // the host's number, 0 or more
+  RteArray<RtePad> pads;
+  const GeoPoint *shape[RTE_MAXLAYERS];  // pad copper per signal layer (points of a pad)
+  int nshape[RTE_MAXLAYERS];
+  int single;         // the one layer with shapes, -1 several, -2 none yet
+  uint8_t alllayers;  // the pad copper was given for all layers at once
+};
+
+// A cell of a pattern: offset from the footprint's cell, layer offset, flags, entry value.
+enum {
+  RTE_PC_SIDE = 0x01,    // side cell of a narrow pad (not written for the object)
+  RTE_PC_CORNER = 0x02,  // corner cell
+  RTE_PC_STRAIGHTX = 0x04,
+  RTE_PC_STRAIGHTY = 0x0C,
+  RTE_PC_ONPAD = 0x10,     // a via stands on a pad here
+  RTE_PC_NOCOPPER = 0x20,  // pad area without copper (written blocked)
+  RTE_PC_ENTRY = 0x40,     // entry offset in value (0x48: along y)
+};
+struct RtePatternCell {
+  int dx, dy;
+  int value;
+  uint8_t layer;
+  uint8_t flags;
+};
+
+// A cell pattern, shared by all footprints with the same cells.
+struct RtePattern {
+  int keysum;
+  RtePatternCell *cells;
+  int count;
+  int minx, miny, minl, maxx, maxy, maxl;
+};
+
+// A footprint: a pad stack placed at a sub-cell offset, angle and mirror, with its pattern.
+struct RteFootprint {
+  float dx, dy;  // offset of the stack's origin from its cell point (engine units)
+  float angle;   // radians
+  float margin;
+  int mirror;  // mirror layer, -1 none
+  int padstack;
+  int pattern;
+  uint8_t mode;  // 0 pin, 1 via, 2 via with diagonal correction
+};
+
+// A via type (one per via stack and grid phase).
+struct RteViaType {
+  double cx, cy;                  // via centre within its cell (phase + the stack's centre offset)
+  int ccx, ccy;                   // the same in whole cells
+  uint8_t layers[RTE_MAXLAYERS];  // 1 where the stack has pad copper
+  uint8_t joined[RTE_MAXLAYERS];
+  int padstack;
+  int number;    // the via stack's number (-n - 1 for a further via stack n)
+  int fp1, fp2;  // via footprint (mode 1) and diagonal footprint (mode 2)
+  int mode;      // 2 first phase, 1 second phase
+  int nlayers;
+  uint8_t partial, shared, centred, supply;
+  int supplymask;
+  RteNode *clrnode;
+  float box[RTE_MAXLAYERS][4];  // pad copper box per layer at the via centre
+};
+
+// rte_patternnew: a pattern of the n cells (copied), its extents computed. Index.
+int rte_patternnew(const RtePatternCell *cells, int n);
+// rte_footprintnew: appends the footprint record. Index.
+int rte_footprintnew(const RteFootprint &fp);
+
+// ==== Terminal objects (grid/rte_obj.cpp) ========================================================
+
+enum {
+  RTE_OBJ_VIA = 0,  // via laid by the router
+  RTE_OBJ_PIN = 1,
+  RTE_OBJ_STOREDVIA = 2,
+  RTE_OBJ_TEMP = 0x40,  // kind bit: a temporary object
+  RTE_OBJ_FREE = 127,
+};
+
+struct RteObj {
+  float width;     // engine units
+  RteNode *nodes;  // chain of its bucket nodes
+  int part;        // -1 none
+  int swap;        // swap record, -1 none
+  int net;         // net index, -1 none
+  int island, baseisland;
+  int owner;  // owner route, -1 none
+  int footprint;
+  int next;      // next object of the net; in a free record the next free record
+  int fanout;    // first fan-out option, -1 none
+  int block;     // own design-rule block
+  RteNode *clr;  // clearance index entry (gridless modes)
+  int mark;
+  int x, y;  // cell
+  uint8_t layer;
+  uint8_t kind;      // RTE_OBJ_*
+  uint8_t allcells;  // all footprint cells count (also the side cells)
+  uint8_t end;       // 1 unless a stored via
+  uint8_t partout;   // some footprint cells lie outside the matrix
+};
+
+// One entry of an object's cell list: the cell, the pattern cell index, layer, flags.
+struct RteObjCell {
+  int x, y;
+  int cell;
+  uint8_t layer, flags;
+};
+
+// rte_padcell: writes a pin or stored-via footprint cell (special: the entry-blocked form).
+void rte_padcell(int x, int y, int layer, int special);
+// rte_objadd: places a terminal object of kind at cell (x, y, layer) with its footprint and
+// enters it into its net's chain and the buckets. Index.
+int rte_objadd(int x, int y, int layer, int net, int island, int kind, int footprint, int owner,
+               int mark, int shared, double width, int block);
+// rte_objremove: takes an object out of its net's chain, its fan-out option and the buckets; the
+// record becomes free. Its cells are not touched.
+void rte_objremove(int obj);
+// rte_objat: the newest object (not temporary) with a footprint cell at (x, y, layer), or -1.
+int rte_objat(int x, int y, int layer);
+// rte_objcelllist: the object's footprint cells (valid until the next call); *n the count.
+const RteObjCell *rte_objcelllist(int obj, int *n);
+// rte_objremark: sets the all-cells switch and writes every cell again (normal mode).
+void rte_objremark(int obj);
+// rte_objx, rte_objy: the object's world position (engine units).
+float rte_objx(int obj);
+float rte_objy(int obj);
+// rte_objpolys: per layer the pad shape of the object's footprint turned, mirrored and moved
+// to its position (heap points, count 0 for none). Release with rte_objpolysfree.
+void rte_objpolys(int obj, GeoPoint *out[RTE_MAXLAYERS], int n[RTE_MAXLAYERS]);
+void rte_objpolysfree(GeoPoint *out[RTE_MAXLAYERS], int n[RTE_MAXLAYERS]);
+// rte_objlink: pushes the object on its net's object chain.
+void rte_objlink(int obj);
+
+// ==== Rasterisation (grid/rte_raster.cpp, grid/rte_tiles.cpp)
+// ======================================
+
+// Write kinds of the rasterisation.
+enum {
+  RTE_W_KEEPOUT = 0,  // 0x50 unless copper area
+  RTE_W_COPPER = 1,   // 0x80 + (value AND 0x3F)
+  RTE_W_OUTLINE = 2,  // 0x51
+  RTE_W_OFFGRID = 5,  // off-grid trace footprint (0x58, 0x53 where two meet)
+  RTE_W_COLLECT = 6,  // free and approach cells into the tile list
+  RTE_W_GLOBAL = 7,   // global-area grid
+  RTE_W_BITAREA = 8,  // value ORed into the bit-area grid
+  RTE_W_RULE = 16,    // value ORed into the net-class grid (16 and more)
+};
+
+// rte_rasterpoly: the cells of the closed polygon (grown by the area threshold; for the outline:
+// every cell outside it or within the edge distance inside) written with the kind on layer
+// (-1 all). Fatal 1263 (empty), 1113 (polygon unusable).
+int rte_rasterpoly(const GeoPoint *pts, int n, int layer, int type, int value);
+// rte_rastercapsule: the cells within R of the straight segment (kinds 5 and 6; fatal 1227).
+int rte_rastercapsule(double x1, double y1, double x2, double y2, int layer, double width,
+                      double extra, int type);
+// rte_rasterseg: segment index of a path (straight: capsule; arc: its outline polygon).
+int rte_rasterseg(const GeoPoint *pts, int n, int index, int layer, double width, double extra,
+                  int type);
+// rte_fillcells, rte_fillbox: the writers of the kinds for one cell or a box on layers l1..l2
+// (fatal 1013, 1124 for an unknown kind).
+void rte_fillcells(int type, int l1, int l2, int x, int y, int value);
+void rte_fillbox(int type, int x1, int x2, int y1, int y2, int l1, int l2, int value);
+// rte_areathreshold: T = max(half pitch, cell / 2 + 0.01); rte_edgedist: distance parameter 0
+// in engine units.
+double rte_areathreshold();
+double rte_edgedist();
+
+// A record of the tile list (five ints): a 5 x 5 tile (mask, origin x, y, layer, -1; bit
+// dx + 5 dy of the mask for cell (x + dx, y + dy)) or a via (via type, x, y, -1, object or -1).
+struct RteTile {
+  int mask;
+  int x, y;
+  int layer;
+  int obj;
+};
+void rte_tileadd(int x, int y, int layer);
+void rte_viapoint(int x, int y, int viatype);
+void rte_intlistclear();
+void rte_intlistadd(int value);
+// rte_bandlimits: the 33 band limits i x H x cell / 32 of the clearance trees.
+void rte_bandlimits();
+
+// A point of a via escape stub: relative position, flags (0x40 via, 0x10 segment start, 0x20
+// segment end), the via type (0x40) or the layer.
+struct RteStubPoint {
+  double x, y;
+  int flags;
+  int layer;
+};
+struct RteStub {
+  double width;  // the standard trace width
+  RteStubPoint *pts;
+  RteStubPoint *chk;  // the checker's transformed copy (gridless modes)
+  int n;
+  int layer;
+};
+// rte_offgridgeom: appends a via escape stub (one via point, or with three on: via, segment
+// start at (0, 0), segment end at (x, y)). Index.
+int rte_offgridgeom(int three, double x, double y, int layer, int viatype);
+// rte_viafits: 1 when a via of the type fits at cell (x, y) (strict: only free and marked
+// cells; otherwise pads on layer too). rte_viaonpads: turns the pad cells under the via shared.
+int rte_viafits(int viatype, int x, int y, int strict, int layer);
+void rte_viaonpads(int viatype, int x, int y);
+
+// A fan-out option of a pin: its stub and the cells (tiles) it occupies.
+struct RteEscape {
+  int next;  // next option of the pin, -1 ends
+  int stub;
+  int pin;
+  RteTile *tiles;
+  int ntiles;
+  int user;  // route built from it, -1 none
+  uint8_t active;
+  uint8_t preferred;
+};
+
+// ==== Nets and supply records (design/rte_net.cpp) ===============================================
+
+struct RteNet {
+  float clearance;  // engine units
+  float value2;
+  float usedlen;
+  int firstobj, firstroute, firsttrace, firstrect, firstcopper, firstsupplyarea, firstconn;
+  int nconn;
+  int number;     // the caller's net number
+  int next;       // net list, descending number
+  int supply;     // supply record, -1 none (record 0 counts as none)
+  int islandctr;  // next island number
+  int typemask;
+  int vialimit;           // own via limit, -1 none
+  int firstvia, lastvia;  // allowed via types
+  int par5, block, group;
+  uint8_t nosearchroutes, excluded, multi, supplyplane, work, stored, singlepin;
+};
+
+// Supply record kinds.
+enum { RTE_SUP_COPPER = 0, RTE_SUP_PLANE = 1, RTE_SUP_AREA = 2, RTE_SUP_NONE = 3 };
+struct RteSupply {
+  int net;  // net index, -1 none
+  int kind;
+  int plane;  // copper slot, supply plane or net index by kind
+};
+
+// rte_netfind: index of the net with the caller's number, -1 none.
+int rte_netfind(int number);
+// rte_netmake: the net with the number, made when missing (linked into the net list).
+int rte_netmake(int number);
+// rte_supplynew: appends a supply record. Index.
+int rte_supplynew(int net, int kind, int plane);
+
+// ==== Engine state (reset by r_init, freed by r_term) ===========================================
+
+// Progress of the passes and the counters of the status line.
+struct RteProgress {
+  int passkind = 0, passno = 0, npasses = 0, tried = 0, openatstart = 0;
+  int total = 0, routed = 0, best = 0, pins = 0, vias = 0, deepest = -1, swaps = 0, blocked = 0;
+};
+
+struct RteEngine {
+  // Conversion and grid (r_init).
+  double scale = 0;       // caller units -> engine units
+  double inv = 0;         // engine units -> caller units
+  double ratio = 1;       // automatic-grid ratio; the distance parameters' factor
+  int gridcode = 0;       // 0..9
+  int cell = 0;           // cell size, engine units
+  double ox = 0, oy = 0;  // origin offsets
+  double stepsize = 0;    // sub-grid step
+  int subgrid = 0;        // sub-grid divisor, 0 none
+  int viaox = 0, viaoy = 0;
+  double stdclr = 0, stdwidth = 0, maxnetclr = 0;
+  double halfpitch = 0;   // standard width / 2 + standard clearance
+  double halfpitch2 = 0;  // the same, at least cell / 2 + 0.01
+  int p31 = 1, p36 = 0;   // grid divisor and gridless mode as frozen by r_init
+  int wbmode = 0;
+  int netgrid = 0, bitgrid = 0;  // side grids asked for
+  int nblocks = 1, blockson = 0, ngroups = 0;
+  int layers = 0;
+  int nsupply = 0;
+  int supplynet[RTE_MAXSUPPLY] = {};  // net index of each supply plane
+  int zeromargin = 0;                 // rte_widthcells answers 0
+
+  RteMatrix m;
+  double band[33] = {};  // band limits of the clearance trees
+  int glgiven = 0;       // a global area was given
+
+  RtePool pool;
+  RteRecTable<RteObj> objs;
+  int objfree = -1;  // free object records, chained through next
+  RteRecTable<RteNet> nets;
+  int nethead = -1;
+  RteRecTable<RteSupply> supply;
+  RteRecTable<RtePadstack> padstacks;
+  RteRecTable<RteFootprint> footprints;
+  RteRecTable<RtePattern> patterns;
+  RteRecTable<RteViaType> viatypes;
+  RteRecTable<RteEscape> escapes;
+  RteArray<RteStub> stubs;
+  RteArray<RteTile> tiles;
+  RteArray<int> ints;
+  RteArray<RteObjCell> objcells;
+
+  // Design-rule tables (with the matrix): per block and layer the four columns, 1/4800 inch;
+  // per layer the largest of each column; the block of each ordered pair of groups.
+  double *drblk = nullptr;
+  double drmax[RTE_MAXLAYERS][4] = {};
+  int *drgrp = nullptr;
+  int drmade = 0;
+
+  RteProgress prog;
+  long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)
+};
+extern RteEngine rte_en;
+
+// rte_reset: the engine state as at program start (nothing allocated).
+void rte_reset();
+// rte_teardown: frees every engine table and the matrix; then as rte_reset.
+void rte_teardown();
+// rte_testreset: tests and the replayer: the whole engine as at program start (engine data,
+// interface state, log closed, hooks cleared, parameters pending, trkerr.log not yet written).
+void rte_testreset();
+
+// ==== Dumps (frame/rte_dump.cpp) =================================================================
+//
+// Matrix window (rte_dumpmatrix and trkerr.log):
+//   "Matrix size %04x,%04x (%d,%d) Layers %d\n"   width, height (cells), layers
+//   the position line
+//   per layer L from 1: "Layer %d\n    ", " %02x" per column number (mod 256) from
+//   max(0, px - half) up to but not including min(W - 1, px + half), "\n"; then per row from
+//   min(H - 1, py + half) down to max(0, py - half): "%04x" row (mod 65536), " %02x" per cell of
+//   those columns, "\n"; "\n" after the layer.
+void rte_matrixwindow(std::FILE *f, int px, int py, int half, const char *posline);
+// rte_dumpcell: the cell of the caller point (x, y) (floor((x x scale + origin) / cell)),
+// clamped to +-2^30 before it becomes an int. 0, or -1 for a coordinate that is not finite.
+int rte_dumpcell(double x, double y, int *px, int *py);

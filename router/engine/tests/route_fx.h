@@ -1,0 +1,95 @@
+// Fixture of the router engine's tests: a fresh engine and recording host per test, an engine
+// started as the layout editor starts it, internal operations run inside a call's frame.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "route_fakehost.h"
+#include "rte_api.h"
+#include "rte_int.h"
+#include "tst_files.h"
+
+// The layout editor's unit: 1/960 inch (5 engine units at grid ratio 1).
+inline constexpr double RT_UNIT = 1.0 / 960;
+
+// The error kind the engine reports.
+inline int rt_kind() {
+  int k = 0;
+  rte_lasterror(&k, nullptr);
+  return k;
+}
+inline int rt_number() {
+  int n = 0;
+  rte_lasterror(nullptr, &n);
+  return n;
+}
+
+// rt_frame: runs fn inside a call's frame without a call-order check; its answer, or -1 when it
+// unwound (the error is then recorded).
+template <class F>
+int rt_frame(F fn) {
+  auto work = [&] {
+    fn();
+    return 0;
+  };
+  return rte_frame(
+      RTE_OWNCHECK, [](void *c) { return (*static_cast<decltype(work) *>(c))(); }, &work);
+}
+
+// rt_start: r_init with the layout editor's unit, grid code, clearance 8 and width 12 (caller
+// units: 40 and 60 engine units) and the layers; 0 or -1.
+inline int rt_start(int grid = 1, int layers = 2, int sidegrids = 0, int blocks = 0,
+                    int groups = 0) {
+  return r_init(RT_UNIT, grid, 8, 12, layers, 0, nullptr, 0, sidegrids, blocks, groups);
+}
+
+// rt_matrix: a started engine's matrix of W x H cells (all free).
+inline int rt_matrix(int W, int H) {
+  return rt_frame([&] { rte_matrixalloc(W, H); });
+}
+
+// rt_cells: the pattern cells of a square of (2 half + 1)^2 cells around the footprint's cell
+// on each of the layer offsets 0 .. layers - 1, with the flags.
+inline std::vector<RtePatternCell> rt_cells(int half, int layers = 1, uint8_t flags = 0) {
+  std::vector<RtePatternCell> v;
+  for (int l = 0; l < layers; ++l)
+    for (int dx = -half; dx <= half; ++dx)
+      for (int dy = -half; dy <= half; ++dy) v.push_back({dx, dy, 0, (uint8_t)l, flags});
+  return v;
+}
+
+// rt_footprint: a footprint of mode 0 with its own pattern of the cells, stack origin offset
+// (dx, dy), pad stack ps (-1 none). Index, or -1 when it unwound.
+inline int rt_footprint(const std::vector<RtePatternCell> &cells, float dx = 0, float dy = 0,
+                        int ps = -1, float angle = 0, int mirror = -1) {
+  int fp = -1;
+  rt_frame([&] {
+    int p = rte_patternnew(cells.data(), (int)cells.size());
+    fp = rte_footprintnew(RteFootprint{dx, dy, angle, 0, mirror, ps, p, 0});
+  });
+  return fp;
+}
+
+// Each test runs in a folder of its own: the first internal error of a run writes trkerr.log
+// into the current folder.
+class RouteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buf[4096];
+    cwd_ = getcwd(buf, sizeof buf) ? buf : ".";
+    ASSERT_EQ(chdir(work_.path().c_str()), 0);
+    rte_testreset();
+    fakehost_install();
+  }
+  void TearDown() override {
+    rte_testreset();
+    EXPECT_EQ(chdir(cwd_.c_str()), 0);
+  }
+  TstDir work_{"route"};
+  std::string cwd_;
+};
