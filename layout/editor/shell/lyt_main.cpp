@@ -115,55 +115,53 @@ void optset(int v) {
   lyt_set().vuxint[N] = v;
 }
 
-int par0get() { return led_st().dynlimits; }
-void par0set(int v) { led_st().dynlimits = v; }
+// A field of the display state, and a number the display state answers itself.
+template <int LedState::*F>
+int stget() {
+  return led_st().*F;
+}
+template <int LedState::*F>
+void stset(int v) {
+  led_st().*F = v;
+}
+template <int N>
+int ledget() {
+  int v = 0;
+  led_getintpar(N, &v);
+  return v;
+}
+template <int N>
+void ledset(int v) {
+  led_setintpar(N, v);
+}
+// Table rows of the three kinds: a stored option, a display state field, a display state number.
+using S = LedState;
+template <int N>
+constexpr UleIntPar opt(int rule, int lo, int hi) {
+  return {N, optget<N>, optset<N>, rule, lo, hi};
+}
+template <int S::*F>
+constexpr UleIntPar field(int n, int rule, int lo, int hi) {
+  return {n, stget<F>, rule == ULE_PAR_READONLY ? nullptr : stset<F>, rule, lo, hi};
+}
+template <int N>
+constexpr UleIntPar led(int rule, int lo, int hi) {
+  return {N, ledget<N>, ledset<N>, rule, lo, hi};
+}
+
 int par1get() { return lyt_set().modswitchask; }
 void par1set(int v) { lyt_set().modswitchask = v; }
-int par2get() { return led_st().suppressed; }
-void par2set(int v) { led_st().suppressed = v; }
-int par3get() { return led_st().formmode; }
 int par9get() { return ldm_scanset.filter; }
 void par9set(int v) { ldm_setscanfilter(v); }
-int par13get() { return led_st().readonly; }
-void par13set(int v) { led_st().readonly = v; }
-int par15get() { return led_st().idispflags; }
-void par15set(int v) { led_st().idispflags = v; }
 int par18get() { return ldm_elem.dropped; }
 void par18set(int v) { ldm_elem.dropped = v; }
 int par19get() { return ldm_getpointcheckoff(); }
 void par19set(int v) { ldm_setpointcheckoff(v); }
-int par22get() {
-  int v = 0;
-  led_getintpar(22, &v);
-  return v;
-}
-void par22set(int v) { led_setintpar(22, v); }
-int par23get() { return led_st().gridlines; }
-void par23set(int v) { led_st().gridlines = v; }
-int par24get() { return led_st().mirror; }
-void par24set(int v) { led_st().mirror = v; }
-int par25get() { return led_st().griddots; }
-void par25set(int v) { led_st().griddots = v; }
 int par27get() { return ldm_tab.depth; }
-int par31get() { return led_st().loadmsgkind; }
-void par31set(int v) { led_st().loadmsgkind = v; }
 int par34get() { return lyt_loop().repeat; }
 void par34set(int v) { lyt_loop().repeat = v; }
-int par35get() {
-  int v = 0;
-  led_getintpar(35, &v);
-  return v;
-}
-void par35set(int v) { led_setintpar(35, v); }
-int par40get() {
-  int v = 0;
-  led_getintpar(40, &v);
-  return v;
-}
-void par40set(int v) { led_setintpar(40, v); }
 int par45get() { return ldm_tab.current; }
 int par46get() { return lyt_dropping(); }
-int par48get() { return led_st().cmdlevel; }
 int par50get() {
   const int v = lyt_set().altconf;
   return v < 0 ? utl_altconfdir()[0] != 0 : v;
@@ -177,42 +175,42 @@ void par50set(int v) {
 constexpr int kMax = INT_MAX;
 constexpr int B = ULE_PAR_BOOL, A = ULE_PAR_ANY, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
 const UleIntPar kIntPars[] = {
-    {0, par0get, par0set, B, 0, 1},            // element boundary mode (dynamic limits)
-    {1, par1get, par1set, B, 0, 1},            // ask before saving on a module switch
-    {2, par2get, par2set, B, 0, 1},            // redraw hold (2: a redraw is owed)
-    {3, par3get, nullptr, R, 0, 0},            // menu mode of the main window
-    {5, optget<5>, optset<5>, B, 0, 1},        // progress display of the connectivity generation
-    {9, par9get, par9set, B, 0, 1},            // element scan filter of the layout index functions
-    {13, par13get, par13set, B, 0, 1},         // skip the backup copy (read-only element)
-    {14, optget<14>, optset<14>, G, 1, kMax},  // mouse wheel step
-    {15, par15get, par15set, G, 0, 2},         // pick choice mode of the candidate menu
-    {18, par18get, par18set, A, 0, 0},         // traces and areas not taken over by the load
-    {19, par19get, par19set, B, 0, 1},         // point checking of the load off
-    {20, optget<20>, optset<20>, B, 0, 1},     // scroll bar mode
+    field<&S::dynlimits>(0, B, 0, 1),    // element boundary mode (dynamic limits)
+    {1, par1get, par1set, B, 0, 1},      // ask before saving on a module switch
+    field<&S::suppressed>(2, B, 0, 1),   // redraw hold (2: a redraw is owed)
+    field<&S::formmode>(3, R, 0, 0),     // menu mode of the main window
+    opt<5>(B, 0, 1),                     // progress display of the connectivity generation
+    {9, par9get, par9set, B, 0, 1},      // element scan filter of the layout index functions
+    field<&S::readonly>(13, B, 0, 1),    // skip the backup copy (read-only element)
+    opt<14>(G, 1, kMax),                 // mouse wheel step
+    field<&S::idispflags>(15, G, 0, 2),  // pick choice mode of the candidate menu
+    {18, par18get, par18set, A, 0, 0},   // traces and areas not taken over by the load
+    {19, par19get, par19set, B, 0, 1},   // point checking of the load off
+    opt<20>(B, 0, 1),                    // scroll bar mode
     {21, hostmodified, hostsetmodified, B, 0, 1},  // loaded element modified
-    {22, par22get, par22set, A, 0, 0},             // quiet element handling
-    {23, par23get, par23set, A, 0, 0},             // grid drawing style ("Linien")
-    {24, par24get, par24set, G, 0, 2},             // mirror mode of the view
-    {25, par25get, par25set, A, 0, 0},             // grid display ("Anzeige")
+    led<22>(A, 0, 0),                              // quiet element handling
+    field<&S::gridlines>(23, A, 0, 0),             // grid drawing style ("Linien")
+    field<&S::mirror>(24, G, 0, 2),                // mirror mode of the view
+    field<&S::griddots>(25, A, 0, 0),              // grid display ("Anzeige")
     {27, par27get, nullptr, R, 0, 0},              // undo levels
-    {28, optget<28>, optset<28>, A, 0, 0},         // menu tree mode
-    {29, optget<29>, optset<29>, G, 1, kMax},      // menu tree width
-    {30, optget<30>, optset<30>, B, 0, 1},         // progress display running
-    {31, par31get, par31set, G, 0, 2},             // message after the next load
-    {32, optget<32>, optset<32>, B, 0, 1},         // drill drawing flag
-    {33, optget<33>, optset<33>, A, 0, 0},         // main window resize state
+    opt<28>(A, 0, 0),                              // menu tree mode
+    opt<29>(G, 1, kMax),                           // menu tree width
+    opt<30>(B, 0, 1),                              // progress display running
+    field<&S::loadmsgkind>(31, G, 0, 2),           // message after the next load
+    opt<32>(B, 0, 1),                              // drill drawing flag
+    opt<33>(A, 0, 0),                              // main window resize state
     {34, par34get, par34set, B, 0, 1},             // end after the command line's program
-    {35, par35get, par35set, B, 0, 1},             // pin swap abort flag
-    {38, optget<38>, optset<38>, B, 0, 1},         // references in the element selection
-    {39, optget<39>, optset<39>, G, 0, 2},         // pick preference
-    {40, par40get, par40set, B, 0, 1},             // pick option
-    {44, optget<44>, optset<44>, B, 0, 1},         // main window input option
+    led<35>(B, 0, 1),                              // pin swap abort flag
+    opt<38>(B, 0, 1),                              // references in the element selection
+    opt<39>(G, 0, 2),                              // pick preference
+    led<40>(B, 0, 1),                              // pick option
+    opt<44>(B, 0, 1),                              // main window input option
     {45, par45get, nullptr, R, 0, 0},              // undo level counter
     {46, par46get, nullptr, R, 0, 0},              // a dropped design file is being handled
-    {47, optget<47>, optset<47>, B, 0, 1},         // main window option
-    {48, par48get, nullptr, R, 0, 0},              // command nesting depth
+    opt<47>(B, 0, 1),                              // main window option
+    field<&S::cmdlevel>(48, R, 0, 0),              // command nesting depth
     {50, par50get, par50set, B, 0, 1},             // alternative configuration in use
-    {51, optget<51>, optset<51>, G, 0, 2},         // naming mode of stored window placements
+    opt<51>(G, 0, 2),                              // naming mode of stored window placements
 };
 
 double dbl2get() { return led_st().zoom; }
