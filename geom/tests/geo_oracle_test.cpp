@@ -179,22 +179,23 @@ std::vector<GeoPoint> tangent_outline(bool concave, double r, int sweep, int in,
   double oy = tx * std::sin(out * rad) + ty * std::cos(out * rad);
   double ax = -100 * std::cos(in * rad), ay = -100 * std::sin(in * rad);
   double fx = ex + 100 * ox, fy = ey + 100 * oy;
-  std::vector<GeoPoint> p = {{(float)ax, (float)ay, GEO_PT_CORNER},
-                             {0, 0, GEO_PT_CORNER},
-                             {0, (float)(s * r), concave ? GEO_PT_CW : GEO_PT_CCW},
-                             {(float)ex, (float)ey, GEO_PT_CORNER},
-                             {(float)fx, (float)fy, GEO_PT_CORNER}};
+  auto pt = [](double x, double y, int type = GEO_PT_CORNER) {
+    return GeoPoint{(float)x, (float)y, (signed char)type};
+  };
+  std::vector<GeoPoint> p = {pt(ax, ay), pt(0, 0), pt(0, s * r, concave ? GEO_PT_CW : GEO_PT_CCW),
+                             pt(ex, ey), pt(fx, fy)};
   double from = std::atan2(fy, fx), round = std::atan2(ay, ax) - from;
   while (round <= 0) round += 2 * M_PI;
   if (farside) round -= 2 * M_PI;
   for (int j = 0; j <= 8; ++j) {
     double a = from + round * j / 8;
-    p.push_back({(float)(1000 * std::cos(a)), (float)(1000 * std::sin(a)), GEO_PT_CORNER});
+    p.push_back(pt(1000 * std::cos(a), 1000 * std::sin(a)));
   }
   if (reversed) {
     std::reverse(p.begin(), p.end());
     for (GeoPoint &q : p)
-      if (q.type != GEO_PT_CORNER) q.type = q.type == GEO_PT_CW ? GEO_PT_CCW : GEO_PT_CW;
+      if (q.type != GEO_PT_CORNER)
+        q.type = (signed char)(q.type == GEO_PT_CW ? GEO_PT_CCW : GEO_PT_CW);
   }
   return p;
 }
@@ -245,7 +246,9 @@ TEST(GeoOracle, SignedPointDistanceAtTangentArcs) {
                     std::string where = std::to_string(x) + "," + std::to_string(y) + " in " +
                                         text(raw.data(), (int)raw.size());
                     EXPECT_NEAR(std::fabs(d), gd, 0.01) << where;
-                    if (gd >= 0.02) EXPECT_EQ(d < 0, inside) << "d " << d << " at " << where;
+                    if (gd >= 0.02) {
+                      EXPECT_EQ(d < 0, inside) << "d " << d << " at " << where;
+                    }
                   }
               GEOSPreparedGeom_destroy(prep);
               GEOSPreparedGeom_destroy(pring);
