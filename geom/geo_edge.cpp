@@ -129,6 +129,12 @@ struct DistScan {
   BestKind kind = BEST_NONE;
   bool inside = false;
   bool vertex0 = false;  // the best vertex is the start of edge 0
+  // The side is in doubt, where a straight edge meets an arc tangentially: a straight and an arc
+  // candidate of nearly equal size disagree on it and the preference for arcs took the farther
+  // one; or the rule for points on the radius through a near-tangent join turned it; or a straight
+  // edge took the point within the tolerance beyond such a join. The preference chooses the
+  // distance only: the outline itself then gives the side (outline_left).
+  bool contested = false;
 };
 
 // Whether a squared candidate beats a squared vertex best (the last edge may tie with the start
@@ -137,12 +143,19 @@ static bool beats_vertex(const DistScan &s, double d2, bool last) {
   return (s.vertex0 && last) ? d2 <= s.best : d2 <= s.best - GEO_EPS2;
 }
 
-static void straight_candidate(DistScan &s, double d, bool last) {
+// d: the left-hand distance of the point from a straight edge onto which it projects; fringe: the
+// projection lies within the tolerance beyond an end whose join to an arc is near-tangent, where
+// the edge's side need not be the outline's.
+static void straight_candidate(DistScan &s, double d, bool fringe, bool last) {
   double ad = std::fabs(d);
   bool take;
   switch (s.kind) {
     case BEST_NONE: take = true; break;
-    case BEST_ARC: take = ad <= s.best - GEO_EPS; break;
+    case BEST_ARC:
+      take = ad <= s.best - GEO_EPS;
+      // The nearer straight edge loses to the preferred arc, not its side.
+      if (!take && ad < s.best && (d > 0) != s.inside) s.contested = true;
+      break;
     case BEST_STRAIGHT: take = ad <= s.best; break;
     default: take = beats_vertex(s, d * d, last); break;
   }
@@ -150,6 +163,7 @@ static void straight_candidate(DistScan &s, double d, bool last) {
   s.best = ad;
   s.kind = BEST_STRAIGHT;
   s.inside = d > 0;
+  if (fringe && d != 0) s.contested = true;
 }
 
 // Projection t along a straight edge and the left-hand distance d of p.
@@ -199,19 +213,60 @@ static void arc_candidate(DistScan &s, const GeoEdge &e, const GeoEdge &next, do
     default: take = beats_vertex(s, d * d, last); break;
   }
   if (!take) return;
+  bool inside = (d < 0) != (e.reversed != 0);
+  // The preferred arc is farther than the straight edge it replaces and disagrees on the side.
+  if (s.kind == BEST_STRAIGHT && ad > s.best && inside != s.inside) s.contested = true;
   s.best = ad;
   s.kind = BEST_ARC;
-  s.inside = (d < 0) != (e.reversed != 0);
-  // A point within the tolerance past the arc's end, in the sliver between the circle and a
-  // near-tangent straight neighbour, is inside; farther out than the coincidence tolerance no
-  // point of the end ray lies in that sliver, and the circle's side holds.
-  if (d > 0 && d <= GEO_EPS) {
+  s.inside = inside;
+  // A point on the radius through the arc's end where a straight neighbour joins it takes the
+  // side of the join; where that disagrees with the circle's side, the exact side test decides
+  // (contested), so a point far out on that ray stays outside.
+  if (d > 0) {
     bool first = e.reversed ? next.smooth : e.smooth;
     bool second = e.reversed ? e.smooth : next.smooth;
     if ((first && std::fabs(e.a2 * vy - e.a3 * vx) <= tol) ||
-        (second && std::fabs(vx * e.a5 - vy * e.a4) <= tol))
+        (second && std::fabs(vx * e.a5 - vy * e.a4) <= tol)) {
       s.inside = !e.reversed;
+      if (s.inside != inside) s.contested = true;
+    }
   }
+}
+
+// Whether (x, y) lies left of the closed outline of the prepared edges: inside a counterclockwise
+// outline, outside a clockwise one. Winding number of the outline with its arcs replaced by their
+// chords, corrected by the circular segment between each arc and its chord that holds the point
+// (+1 for a counterclockwise arc, -1 for a clockwise one); the orientation, needed only outside,
+// from the signed area of the chords and the segments.
+static bool outline_left(const GeoEdge *edges, int n, double x, double y) {
+  int wind = 0;
+  for (int i = 0; i < n; ++i) {
+    const GeoEdge &e = edges[i], &f = edges[(i + 1) % n];
+    double side = (f.sx - e.sx) * (y - e.sy) - (f.sy - e.sy) * (x - e.sx);
+    if (e.sy <= y) {
+      if (f.sy > y && side > 0) ++wind;
+    } else if (f.sy <= y && side < 0) {
+      --wind;
+    }
+    if (e.kind != GEO_EDGE_ARC) continue;
+    // The arc runs counterclockwise from A = C + first to B = C + second; its segment lies right
+    // of the chord from A to B.
+    double vx = x - e.a0, vy = y - e.a1;
+    if (vx * vx + vy * vy >= e.a6 * e.a6) continue;
+    if ((e.a4 - e.a2) * (vy - e.a3) - (e.a5 - e.a3) * (vx - e.a2) < 0) wind += e.reversed ? -1 : 1;
+  }
+  if (wind != 0) return wind > 0;
+  double area = 0;
+  for (int i = 0; i < n; ++i) {
+    const GeoEdge &e = edges[i], &f = edges[(i + 1) % n];
+    area += e.sx * f.sy - f.sx * e.sy;
+    if (e.kind != GEO_EDGE_ARC) continue;
+    double sweep = std::atan2(e.a2 * e.a5 - e.a3 * e.a4, e.a2 * e.a4 + e.a3 * e.a5);
+    if (sweep <= 0) sweep += GEO_TWOPI;
+    double seg = e.a6 * e.a6 * (sweep - std::sin(sweep));  // twice the segment's area
+    area += e.reversed ? -seg : seg;
+  }
+  return area < 0;
 }
 
 double geo_pointpolydist(const GeoWork *work, double x, double y) {
@@ -233,7 +288,10 @@ double geo_pointpolydist(const GeoWork *work, double x, double y) {
       double t, d;
       straight_proj(e, x, y, &t, &d);
       within = t >= -GEO_EPS && t <= e.a2 + GEO_EPS;
-      if (within && !warm) straight_candidate(s, d, last);
+      if (within && !warm) {
+        bool fringe = (t < 0 && e.smooth) || (t > e.a2 && edges[last ? 0 : k + 1].smooth);
+        straight_candidate(s, d, fringe, last);
+      }
     }
     if (!within && !prevwithin && !warm) {
       double qx = x - e.sx, qy = y - e.sy, q = qx * qx + qy * qy;
@@ -248,6 +306,7 @@ double geo_pointpolydist(const GeoWork *work, double x, double y) {
     prevwithin = within;
   }
   double best = s.kind == BEST_VERTEX ? std::sqrt(s.best) : s.best;
+  if (s.contested) s.inside = outline_left(edges, n, x, y);
   return s.inside ? -best : best;
 }
 

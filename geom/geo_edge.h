@@ -18,8 +18,10 @@
 // (result1 = result2 = point 0) or a coordinate is not finite; -2 out of memory.
 int geo_preppoly(GeoWork *work, const GeoPoint *points, int n);
 
-// geo_pointpolydist: signed distance of (x, y) from the prepared outline (negative inside);
-// 0 when no edge is prepared.
+// geo_pointpolydist: signed distance of (x, y) from the prepared outline (negative inside, that
+// is left of the outline); 0 when no edge is prepared. Where an arc and a straight edge of nearly
+// the same distance compete, the arc's distance is taken, and the side is that of the point
+// against the outline itself.
 double geo_pointpolydist(const GeoWork *work, double x, double y);
 
 // geo_freeedges: releases a heap edge array the work owns; edge count 0, inline flag 1.

@@ -357,6 +357,8 @@ void utl_datadir(char *out, int kind) {
 
 const char *utl_altconfdir() { return g.altconf; }
 
+void utl_setaltconfdir(const char *dir) { utl_copypath(g.altconf, dir ? dir : ""); }
+
 char *utl_envpath(char *out, const char *progdir, const char *file, const char *var, int size) {
   const char *v = env_value(var);
   std::string p = v ? std::string(v) : std::string(progdir ? progdir : utl_progdir()) + file;

@@ -98,6 +98,8 @@ void utl_datadir(char *out, int kind);
 // utl_altconfdir: the alternative configuration directory (empty when VUX_ALTCONF was not set at
 // utl_setproject).
 const char *utl_altconfdir();
+// utl_setaltconfdir: replaces it (at most 200 bytes; null or empty: none).
+void utl_setaltconfdir(const char *dir);
 // utl_envpath: out (size + 1 bytes) = the value of var when set, else progdir + file; at most size
 // bytes, every "\" turned into "/". Returns out.
 char *utl_envpath(char *out, const char *progdir, const char *file, const char *var, int size);

@@ -62,6 +62,19 @@ TEST(GeoPointPolyDist, FarOnTheEndRayOfAnArc) {
   geo_freeedges(w);
 }
 
+// A straight edge that turns back along the tangent of a concave arc (a cusp): the arc's
+// distance, which the scan prefers, is nearly the edge's, but the side comes from the outline.
+// (110,-9.9) lies 100 right of the edge x = 10, outside; (5,-5) inside the arc's circle, outside;
+// (9.9,100) left of the edge, inside. Given clockwise, the signs turn.
+TEST(GeoPointPolyDist, StraightEdgeTangentToAConcaveArc) {
+  Work w;
+  const double far = std::sqrt(110.0 * 110 + 0.1 * 0.1) - 10;
+  expect_dists(w, pts({{-100, 0}, {0, 0}, {0, -10, 2}, {10, -10}, {10, 400}, {-100, 400}}),
+               {{110, -9.9, far}, {5, -5, 10 - std::sqrt(50.0)}, {9.9, 100, -0.1}}, "ccw cusp");
+  expect_dists(w, pts({{-100, 400}, {10, 400}, {10, -10}, {0, -10, 1}, {0, 0}, {-100, 0}}),
+               {{110, -9.9, -far}, {9.9, 100, 0.1}}, "cw cusp");
+}
+
 TEST(GeoPrepPoly, RefusesFewerThanThreePoints) {
   Work w;
   std::vector<GeoPoint> two = pts({{3, 4}, {5, 6}});

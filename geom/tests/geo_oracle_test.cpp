@@ -1,6 +1,7 @@
 // The geometry kernel against GEOS on seeded random polygons without arcs: closing (refusals
 // against simplicity, orientation against the signed area), signed point distances, overlap,
-// outline crossing, distance, containment with clearance, and offsets (mitre and round joins).
+// outline crossing, distance, containment with clearance, and offsets (mitre and round joins);
+// and signed point distances of outlines where straight edges run tangentially into arcs.
 //
 // Cases that lie within the kernel's tolerances of a decision (two outlines nearer than 0.05,
 // a point within 0.02 of an outline, a clearance within 0.2 of the distance) are accepted either
@@ -160,6 +161,102 @@ TEST(GeoOracle, SignedPointDistance) {
     geo_freeedges(w);
   }
   EXPECT_LT(near, total / 100);
+}
+
+// An outline where a straight edge runs tangentially into an arc. The arc of radius r leaves
+// B = (0,0) along +x, counterclockwise (convex) or clockwise (concave), for sweep degrees to E.
+// The edge into B comes from 100 away at `in` degrees from the arc's direction at B, the edge out
+// of E leaves for 100 at `out` degrees from the arc's direction at E (0 goes on along the
+// tangent, 180 turns back along it: a cusp). The outline closes over a circle of radius 1000 on
+// one side or the other (farside), and the list runs in either direction (reversed).
+std::vector<GeoPoint> tangent_outline(bool concave, double r, int sweep, int in, int out,
+                                      bool farside, bool reversed) {
+  const double rad = M_PI / 180, s = concave ? -1 : 1;
+  double a1 = (concave ? 90 : -90) * rad + s * sweep * rad;
+  double ex = r * std::cos(a1), ey = s * r + r * std::sin(a1);
+  double tx = -s * std::sin(a1), ty = s * std::cos(a1);  // the arc's direction at E
+  double ox = tx * std::cos(out * rad) - ty * std::sin(out * rad);
+  double oy = tx * std::sin(out * rad) + ty * std::cos(out * rad);
+  double ax = -100 * std::cos(in * rad), ay = -100 * std::sin(in * rad);
+  double fx = ex + 100 * ox, fy = ey + 100 * oy;
+  auto pt = [](double x, double y, int type = GEO_PT_CORNER) {
+    return GeoPoint{(float)x, (float)y, (signed char)type};
+  };
+  std::vector<GeoPoint> p = {pt(ax, ay), pt(0, 0), pt(0, s * r, concave ? GEO_PT_CW : GEO_PT_CCW),
+                             pt(ex, ey), pt(fx, fy)};
+  double from = std::atan2(fy, fx), round = std::atan2(ay, ax) - from;
+  while (round <= 0) round += 2 * M_PI;
+  if (farside) round -= 2 * M_PI;
+  for (int j = 0; j <= 8; ++j) {
+    double a = from + round * j / 8;
+    p.push_back(pt(1000 * std::cos(a), 1000 * std::sin(a)));
+  }
+  if (reversed) {
+    std::reverse(p.begin(), p.end());
+    for (GeoPoint &q : p)
+      if (q.type != GEO_PT_CORNER)
+        q.type = (signed char)(q.type == GEO_PT_CW ? GEO_PT_CCW : GEO_PT_CW);
+  }
+  return p;
+}
+
+// Points near and far around both ends of the arc of outlines with a tangent join at one end and
+// every corner angle at the other: the sign of the distance agrees with GEOS's point in polygon
+// on the arc approximated by chords, its size with GEOS's distance.
+TEST(GeoOracle, SignedPointDistanceAtTangentArcs) {
+  Geos geos;
+  const int corners[] = {0, 30, 90, 150, 180, -30, -90, -150};
+  int outlines = 0;
+  for (int concave = 0; concave < 2; ++concave)
+    for (double r : {10.0, 40.0})
+      for (int sweep : {45, 135})
+        for (int in : corners)
+          for (int out : corners) {
+            if (in % 180 != 0 && out % 180 != 0) continue;  // no tangent join
+            for (int variant = 0; variant < 4; ++variant) {
+              std::vector<GeoPoint> raw =
+                  tangent_outline(concave, r, sweep, in, out, variant & 1, variant & 2);
+              Work w;
+              setlist(w, raw);
+              if (geo_closepoly(w) != 0) continue;
+              std::vector<GeoPoint> p(w->list.points, w->list.points + w->list.count);
+              GEOSGeometry *poly = oracle_geom(p.data(), (int)p.size());
+              if (GEOSisValid(poly) != 1) {
+                GEOSGeom_destroy(poly);
+                continue;
+              }
+              ++outlines;
+              GEOSGeometry *ring = oracle_geom(p.data(), (int)p.size(), true);
+              const GEOSPreparedGeometry *prep = GEOSPrepare(poly), *pring = GEOSPrepare(ring);
+              ASSERT_EQ(geo_preppoly(w, p.data(), (int)p.size()), 0);
+              size_t c = 0;  // the arc's centre, between its ends
+              while (raw[c].type == GEO_PT_CORNER) ++c;
+              const GeoPoint ends[2] = {raw[c - 1], raw[c + 1]};
+              for (int e = 0; e < 2; ++e)
+                for (double dist : {0.3, 2.0, 19.5, 100.0})
+                  for (int k = 0; k < 48; ++k) {
+                    // Every 7.5 degrees and a little more: near the radii through the ends.
+                    double a = (k * 7.5 + 0.04) * M_PI / 180;
+                    double x = ends[e].x + dist * std::cos(a), y = ends[e].y + dist * std::sin(a);
+                    double d = geo_pointpolydist(w, x, y), gd = 0;
+                    GEOSGeometry *pt = GEOSGeom_createPointFromXY(x, y);
+                    GEOSPreparedDistance(pring, pt, &gd);
+                    bool inside = GEOSPreparedContains(prep, pt) == 1;
+                    GEOSGeom_destroy(pt);
+                    std::string where = std::to_string(x) + "," + std::to_string(y) + " in " +
+                                        text(raw.data(), (int)raw.size());
+                    EXPECT_NEAR(std::fabs(d), gd, 0.01) << where;
+                    if (gd >= 0.02) {
+                      EXPECT_EQ(d < 0, inside) << "d " << d << " at " << where;
+                    }
+                  }
+              GEOSPreparedGeom_destroy(prep);
+              GEOSPreparedGeom_destroy(pring);
+              GEOSGeom_destroy(poly);
+              GEOSGeom_destroy(ring);
+            }
+          }
+  EXPECT_GT(outlines, 500);  // the generated outlines are mostly simple
 }
 
 // A second polygon placed near the first so that all relations occur: apart, crossing, inside.

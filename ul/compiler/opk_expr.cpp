@@ -222,13 +222,13 @@ int foldint(OpkBinOp o, int a, int b) {
 // Constant comparison; opcode one of the compare opcodes.
 int compareconst(int opcode, const OpkOperand &l, const OpkOperand &r) {
   int c;
-  bool lt = l.type == OPK_T_STRING || l.type == OPK_T_CHAR;
-  bool rt = r.type == OPK_T_STRING || r.type == OPK_T_CHAR;
-  if ((l.type == OPK_T_STRING || r.type == OPK_T_STRING) && lt && rt) {
-    // Text against text, a char counting as its one-character text on either side.
+  if (l.type == OPK_T_STRING && (r.type == OPK_T_STRING || r.type == OPK_T_CHAR)) {
+    // Text against text, a char on the right counting as its one-character text.
     c = strcmp(textof(l).c_str(), textof(r).c_str());
     c = c < 0 ? -1 : c > 0;
   } else if (r.type == OPK_T_STRING) {
+    // A string on the right of anything else (a char included) is the greater one, and never
+    // equal: as the interpreter compares the same cells at run time.
     return opcode == OPK_OPC_CMPNE || opcode == OPK_OPC_CMPLT || opcode == OPK_OPC_CMPLE;
   } else if (l.type != OPK_T_DOUBLE && r.type != OPK_T_DOUBLE) {
     c = l.ival < r.ival ? -1 : l.ival > r.ival;
@@ -485,13 +485,10 @@ int logicend(bool isor) {
   if (!r) return 0;
   int base = opk_labelfind(marker);
   if (opk_labelabove(pending, base) < 0) {
-    // Only the right operand decides: its truth value, 0 or 1, as the jumps would give.
-    if (opk_isconst(*r)) {
-      *r = intconst(!opk_iszero(*r));
-      return 0;
-    }
+    // The left operand was a constant that leaves the result to the right one (0 of "||",
+    // nonzero of "&&"): the right operand's value is the result as it is, not its truth value.
     opk_chklogic(r, isor ? "||" : "&&");
-    return emitunary(r, *r, OPK_T_INT, OPK_OPC_NOT, OPK_OPC_NOT);
+    return 0;
   }
   if (logicoperand(r, isor) < 0) return -1;
   bool live = opk_emitting();

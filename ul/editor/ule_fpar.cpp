@@ -16,7 +16,7 @@
 //   str 15  host name                                        read only
 //   str 16  (write) tooltip of the next tool bar button
 //   str 17, 18  program data directory, kinds 0 and 1         read only
-//   str 19  alternative configuration directory             read only
+//   str 19  alternative configuration directory (200 bytes)
 #include <cstring>
 
 #include "ddb.h"
@@ -162,6 +162,7 @@ int ownsetstr(int number, const char *t) {
     case 8: ule_st.undoelem = ule_cut(t, 40); return 0;
     case 14: ule_st.fopenname = ule_cut(t, 200); return 0;
     case 16: ule_st.nexttip = t; return 0;
+    case 19: utl_setaltconfdir(ule_cut(t, 200).c_str()); return 0;
     default: return -1;
   }
 }

@@ -216,6 +216,11 @@ struct LytSettings {
   int colorchanged = 0;
   int modswitchask = 0;    // vux integer 1: ask before saving on a module switch
   std::string nextmod[3];  // vux strings 11..13: the strings for the next module
+  // vux integers 0..52 that the editor stores and reports only (window options and flags whose
+  // readers lie in the window library), by number.
+  int vuxint[53] = {};
+  int altconf = -1;                 // vux integer 50; -1: as VUX_ALTCONF was given
+  double alignx = -1, aligny = -1;  // vux doubles 6, 7: alignment distances (units), -1 off
 };
 LytSettings &lyt_set();
 

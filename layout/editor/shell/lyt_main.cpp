@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "ldm_elem.h"
 #include "ldm_layer.h"
 #include "ldm_rule.h"
+#include "ldm_scan.h"
 #include "ldm_table.h"
 #include "led_color.h"
 #include "led_coord.h"
@@ -86,6 +89,7 @@
 namespace {
 
 constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+constexpr int LYT_LOADMSGMAX = 440;                // bytes of the message after the next load
 constexpr double kDashRatio = 0.4;
 
 // The action callback of modeless dialogs in the window library's form.
@@ -94,64 +98,204 @@ void dialcall(int event, int flag, int item, int value, const char *text) {
 }
 
 // ---- Editor host table: the editor's share of the User Language parameters ----------------
+//
+// Every number of the editor parameters that neither the window library (vis_ulpar.h) nor the
+// runtime answers, with the rule of its setter. Lengths are kept in internal units (length flag).
+
+int hostmodified() { return lyt_unsaved(); }
+void hostsetmodified(int on) { led_st().modified = on; }
+
+// A number whose value the editor only stores and reports.
+template <int N>
+int optget() {
+  return lyt_set().vuxint[N];
+}
+template <int N>
+void optset(int v) {
+  lyt_set().vuxint[N] = v;
+}
+
+// A field of the display state, and a number the display state answers itself.
+template <int LedState::*F>
+int stget() {
+  return led_st().*F;
+}
+template <int LedState::*F>
+void stset(int v) {
+  led_st().*F = v;
+}
+template <int N>
+int ledget() {
+  int v = 0;
+  led_getintpar(N, &v);
+  return v;
+}
+template <int N>
+void ledset(int v) {
+  led_setintpar(N, v);
+}
+// Table rows of the three kinds: a stored option, a display state field, a display state number.
+using S = LedState;
+template <int N>
+constexpr UleIntPar opt(int rule, int lo, int hi) {
+  return {N, optget<N>, optset<N>, rule, lo, hi};
+}
+template <int S::*F>
+constexpr UleIntPar field(int n, int rule, int lo, int hi) {
+  return {n, stget<F>, rule == ULE_PAR_READONLY ? nullptr : stset<F>, rule, lo, hi};
+}
+template <int N>
+constexpr UleIntPar led(int rule, int lo, int hi) {
+  return {N, ledget<N>, ledset<N>, rule, lo, hi};
+}
 
 int par1get() { return lyt_set().modswitchask; }
 void par1set(int v) { lyt_set().modswitchask = v; }
-int par0get() { return led_st().dynlimits; }
-void par0set(int v) { led_st().dynlimits = v; }
-int par13get() { return led_st().readonly; }
-void par13set(int v) { led_st().readonly = v; }
+int par9get() { return ldm_scanset.filter; }
+void par9set(int v) { ldm_setscanfilter(v); }
+int par18get() { return ldm_elem.dropped; }
+void par18set(int v) { ldm_elem.dropped = v; }
+int par19get() { return ldm_getpointcheckoff(); }
+void par19set(int v) { ldm_setpointcheckoff(v); }
+int par27get() { return ldm_tab.depth; }
 int par34get() { return lyt_loop().repeat; }
 void par34set(int v) { lyt_loop().repeat = v; }
-int par22get() {
-  int v = 0;
-  led_getintpar(22, &v);
-  return v;
+int par45get() { return ldm_tab.current; }
+int par46get() { return lyt_dropping(); }
+int par50get() {
+  const int v = lyt_set().altconf;
+  return v < 0 ? utl_altconfdir()[0] != 0 : v;
 }
-void par22set(int v) { led_setintpar(22, v); }
-int par35get() {
-  int v = 0;
-  led_getintpar(35, &v);
-  return v;
+// Writing reloads the current colour table.
+void par50set(int v) {
+  lyt_set().altconf = v;
+  led_loadcoltab(lyt_strparref(8)->c_str());
 }
-void par35set(int v) { led_setintpar(35, v); }
-int par40get() {
-  int v = 0;
-  led_getintpar(40, &v);
-  return v;
-}
-void par40set(int v) { led_setintpar(40, v); }
 
-// vux integer parameters the shell holds: 0 element boundary mode (dynamic limits), 1 save
-// question before a module switch, 13 read-only flag of the loaded element, 34 repeat request
-// of the command loop; 22, 35, 40 the display's.
+constexpr int kMax = INT_MAX;
+constexpr int B = ULE_PAR_BOOL, A = ULE_PAR_ANY, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
 const UleIntPar kIntPars[] = {
-    {0, par0get, par0set, ULE_PAR_BOOL, 0, 1},    {1, par1get, par1set, ULE_PAR_BOOL, 0, 1},
-    {13, par13get, par13set, ULE_PAR_BOOL, 0, 1}, {22, par22get, par22set, ULE_PAR_ANY, 0, 0},
-    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1}, {35, par35get, par35set, ULE_PAR_ANY, 0, 0},
-    {40, par40get, par40set, ULE_PAR_ANY, 0, 0},
+    field<&S::dynlimits>(0, B, 0, 1),    // element boundary mode (dynamic limits)
+    {1, par1get, par1set, B, 0, 1},      // ask before saving on a module switch
+    field<&S::suppressed>(2, B, 0, 1),   // redraw hold (2: a redraw is owed)
+    field<&S::formmode>(3, R, 0, 0),     // menu mode of the main window
+    opt<5>(B, 0, 1),                     // progress display of the connectivity generation
+    {9, par9get, par9set, B, 0, 1},      // element scan filter of the layout index functions
+    field<&S::readonly>(13, B, 0, 1),    // skip the backup copy (read-only element)
+    opt<14>(G, 1, kMax),                 // mouse wheel step
+    field<&S::idispflags>(15, G, 0, 2),  // pick choice mode of the candidate menu
+    {18, par18get, par18set, A, 0, 0},   // traces and areas not taken over by the load
+    {19, par19get, par19set, B, 0, 1},   // point checking of the load off
+    opt<20>(B, 0, 1),                    // scroll bar mode
+    {21, hostmodified, hostsetmodified, B, 0, 1},  // loaded element modified
+    led<22>(A, 0, 0),                              // quiet element handling
+    field<&S::gridlines>(23, A, 0, 0),             // grid drawing style ("Linien")
+    field<&S::mirror>(24, G, 0, 2),                // mirror mode of the view
+    field<&S::griddots>(25, A, 0, 0),              // grid display ("Anzeige")
+    {27, par27get, nullptr, R, 0, 0},              // undo levels
+    opt<28>(A, 0, 0),                              // menu tree mode
+    opt<29>(G, 1, kMax),                           // menu tree width
+    opt<30>(B, 0, 1),                              // progress display running
+    field<&S::loadmsgkind>(31, G, 0, 2),           // message after the next load
+    opt<32>(B, 0, 1),                              // drill drawing flag
+    opt<33>(A, 0, 0),                              // main window resize state
+    {34, par34get, par34set, B, 0, 1},             // end after the command line's program
+    led<35>(B, 0, 1),                              // pin swap abort flag
+    opt<38>(B, 0, 1),                              // references in the element selection
+    opt<39>(G, 0, 2),                              // pick preference
+    led<40>(B, 0, 1),                              // pick option
+    opt<44>(B, 0, 1),                              // main window input option
+    {45, par45get, nullptr, R, 0, 0},              // undo level counter
+    {46, par46get, nullptr, R, 0, 0},              // a dropped design file is being handled
+    opt<47>(B, 0, 1),                              // main window option
+    field<&S::cmdlevel>(48, R, 0, 0),              // command nesting depth
+    {50, par50get, par50set, B, 0, 1},             // alternative configuration in use
+    opt<51>(G, 0, 2),                              // naming mode of stored window placements
 };
 
+double dbl2get() { return led_st().zoom; }
+int dbl2set(double v) {
+  led_setzoom(v);
+  led_showzoom();
+  return 0;
+}
+double dbl3get() { return led_st().rubberwidth; }
+int dbl3set(double v) { return v < 0 ? -1 : (led_st().rubberwidth = v, 0); }
+double dbl4get() { return led_st().rubberdx; }
+int dbl4set(double v) { return led_st().rubberdx = v, 0; }
+double dbl5get() { return led_st().rubberdy; }
+int dbl5set(double v) { return led_st().rubberdy = v, 0; }
+// Alignment distances of text and part placement: -1 while off; setting one switches it on
+// and the other off.
+double align(double units) { return units < 0 ? -1 : units * ULE_METRES_PER_UNIT; }
+double dbl6get() { return align(lyt_set().alignx); }
+int dbl6set(double v) {
+  lyt_set().alignx = v * ULE_UNITS_PER_METRE, lyt_set().aligny = -1;
+  return 0;
+}
+double dbl7get() { return align(lyt_set().aligny); }
+int dbl7set(double v) {
+  lyt_set().aligny = v * ULE_UNITS_PER_METRE, lyt_set().alignx = -1;
+  return 0;
+}
+double dbl10get() {
+  double v = 0;
+  led_getdblpar(10, &v);
+  return v;
+}
+int dbl10set(double v) { return led_setdblpar(10, v); }
+const UleDblPar kDblPars[] = {
+    {2, dbl2get, dbl2set, 0, ULE_PAR_RANGE, 0.01, HUGE_VAL},  // zoom scale
+    {3, dbl3get, dbl3set, 1, ULE_PAR_ANY, 0, 0},              // rubber band width
+    {4, dbl4get, dbl4set, 1, ULE_PAR_ANY, 0, 0},              // fixed rubber band direction x
+    {5, dbl5get, dbl5set, 1, ULE_PAR_ANY, 0, 0},              // and y
+    {6, dbl6get, dbl6set, 0, ULE_PAR_ANY, 0, 0},              // x alignment distance
+    {7, dbl7get, dbl7set, 0, ULE_PAR_ANY, 0, 0},              // y alignment distance
+    {10, dbl10get, dbl10set, 0, ULE_PAR_ANY, 0, 0},           // pick capture distance
+};
+
+const char *str0get() { return ldm_elem.comment; }
+// A comment that differs from the present one marks the element modified.
+int str0set(const char *t) {
+  if (std::strcmp(ldm_elem.comment, t) == 0) return 0;
+  std::snprintf(ldm_elem.comment, sizeof ldm_elem.comment, "%s", t);
+  hostsetmodified(1);
+  return 0;
+}
+const char *str1get() { return led_st().elemname.c_str(); }
+int str1set(const char *t) {
+  led_st().elemname = t;
+  std::snprintf(lyt_buf().elemname, sizeof lyt_buf().elemname, "%s", t);
+  return 0;
+}
 const char *str6get() { return lyt_strparref(8)->c_str(); }
+const char *str9get() { return led_st().loadmsg.c_str(); }
+int str9set(const char *t) {
+  led_st().loadmsg = t;
+  return 0;
+}
 const char *str11get() { return lyt_set().nextmod[0].c_str(); }
 const char *str12get() { return lyt_set().nextmod[1].c_str(); }
 const char *str13get() { return lyt_set().nextmod[2].c_str(); }
 int str11set(const char *t) {
-  lyt_set().nextmod[0] = std::string(t ? t : "").substr(0, LYT_PATHMAX);
+  lyt_set().nextmod[0] = t;
   return 0;
 }
 int str12set(const char *t) {
-  lyt_set().nextmod[1] = std::string(t ? t : "").substr(0, LYT_NAMEMAX);
+  lyt_set().nextmod[1] = t;
   return 0;
 }
 int str13set(const char *t) {
-  lyt_set().nextmod[2] = std::string(t ? t : "").substr(0, LYT_PATHMAX);
+  lyt_set().nextmod[2] = t;
   return 0;
 }
-// vux string parameters: 6 colour table name (read only), 11..13 strings for the next module.
+// Texts are cut to their limits before the setters see them.
 const UleStrPar kStrPars[] = {
-    {6, str6get, nullptr, 60},
-    {11, str11get, str11set, LYT_PATHMAX},
+    {0, str0get, str0set, LYT_COMMENTMAX},  // comment of the loaded element
+    {1, str1get, str1set, LYT_NAMEMAX},     // element name of the loaded element
+    {6, str6get, nullptr, 60},              // colour table name, read only
+    {9, str9get, str9set, LYT_LOADMSGMAX},  // message after the next load
+    {11, str11get, str11set, LYT_PATHMAX},  // strings for the next module
     {12, str12get, str12set, LYT_NAMEMAX},
     {13, str13get, str13set, LYT_PATHMAX},
 };
@@ -163,8 +307,6 @@ const char *hostelemname() { return led_st().elemname.c_str(); }
 const char *hostelemfile() { return led_st().file.c_str(); }
 const char *hostsavename() { return led_st().savename.c_str(); }
 const char *hostsavefile() { return led_st().savefile.c_str(); }
-int hostmodified() { return lyt_unsaved(); }
-void hostsetmodified(int on) { led_st().modified = on; }
 // The running command's id, also inside the event programs that run with the nesting lowered
 // (the placement's "_plc" sees 101); 0 when idle (-1).
 int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
@@ -198,6 +340,8 @@ void lyt_registerhost() {
   UleHost &h = ule_host;
   h.intpars = kIntPars;
   h.nintpars = static_cast<int>(sizeof kIntPars / sizeof kIntPars[0]);
+  h.dblpars = kDblPars;
+  h.ndblpars = static_cast<int>(sizeof kDblPars / sizeof kDblPars[0]);
   h.strpars = kStrPars;
   h.nstrpars = static_cast<int>(sizeof kStrPars / sizeof kStrPars[0]);
   h.textout = led_textout;

@@ -169,6 +169,19 @@ TEST_F(LytE2e, CommentChangedAndSavedIsReadBackWithANewDate) {
   EXPECT_EQ(saved.comment, "Testplatine e2e");
 }
 
+TEST_F(LytE2e, AProgramReadsAndSetsTheCommentAndNameThroughTheEditorParameters) {
+  Child c = lyt("e2e_elempar");
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("e2e_elempar"),
+            "comment 0 ''\n"
+            "name 0 'board'\n"
+            "set 0 notsaved 1\n"
+            "now 'Demo board' save 0 notsaved 0\n");
+  Readback saved = readback(dir.file("fixture.ddb"));
+  ASSERT_EQ(saved.rc, 0);
+  EXPECT_EQ(saved.comment, "Demo board");
+}
+
 TEST_F(LytE2e, LoadWithoutConnectivityCacheKeepsTheOldLayoutInTheBackup) {
   std::vector<int> before = storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board");
   ASSERT_EQ(before.size(), 6u);

@@ -340,8 +340,9 @@ class Palette : public lyttest::FilesTest {
     // The fixture board with its trace (2000, 2000)-(2500, 2000) in net n2.
     ASSERT_NO_FATAL_FAILURE(loadwith([](const std::string &f) {
       ldmfix::Toks t = ldmfix::line(17, 0, 10, 2, {{0, 2000, 2000}, {0, 2500, 2000}});
-      return writeboard(f, "board") == 0 ? ldmfix::write(f, 150, "board", t.add(ldmfix::end()))
-                                         : -1;
+      if (writeboard(f, "board") != 0 || ldmfix::write(f, 150, "board", t.add(ldmfix::end())) != 0)
+        return -1;
+      return lyttest::storewithnets(f, "board");  // the trace touches no pin
     }));
     lyt_tracecmdwire();
     led_st().picklayer = 0;

@@ -45,6 +45,34 @@ inline bool inhistory(const std::string &text) {
   return false;
 }
 
+// Stores the layout `name` of file f again as the editor saves it, with its connectivity cache,
+// keeping the nets its vias and traces were written with. A load without cache gives every via
+// and trace the net of its tree, so floating ones lose theirs; with the cache they keep them,
+// as on a board whose traces were drawn in their nets. 0 or -1.
+inline int storewithnets(const std::string &f, const std::string &name) {
+  std::vector<int> nets;
+  auto itemnets = [&nets](bool apply) {
+    size_t k = 0;
+    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+      const LdmEntry *e = ldm_entry(n->POOL);
+      int *tree = e->TYP == LDM_ITEM_UREF   ? &static_cast<LdmVia *>(e->data)->TREE
+                  : e->TYP == LDM_ITEM_LINE ? &static_cast<LdmLine *>(e->data)->TREE
+                                            : nullptr;
+      if (!tree) continue;
+      if (!apply) nets.push_back(*tree);
+      if (apply && k < nets.size()) *tree = n->TREE = nets[k++];
+    }
+  };
+  if (ldmfix::load(f, 100, name) != 0) return -1;
+  itemnets(false);
+  ldm_discard();
+  if (ldm_loadelem(f.c_str(), 100, name.c_str(), nullptr, 0, 0, 0) < 0) return -1;
+  itemnets(true);
+  int rc = ldm_saveelem(f.c_str(), name.c_str(), 0, 0, 0);
+  ldm_unload();
+  return rc;
+}
+
 class FilesTest : public ShellTest {
  protected:
   void SetUp() override {

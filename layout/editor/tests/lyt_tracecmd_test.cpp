@@ -83,7 +83,8 @@ class TraceCmd : public lyttest::FilesTest {
     tr.add(ldmfix::line(17, 0, 10, 2, {{0, 2000, 1000}, {0, 2400, 1000}}));
     if (ldmfix::write(f, 150, "board", tr.add(ldmfix::end())) != 0) return -1;
     if (ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})) != 0) return -1;
-    return ldmfix::write(f, 200, "board", ldmls::netlist());
+    if (ldmfix::write(f, 200, "board", ldmls::netlist()) != 0) return -1;
+    return lyttest::storewithnets(f, "board");  // the traces touch no pin
   }
   static void esc() { mouse(0, 0, 0x20); }
   static Items items() {

@@ -12,7 +12,9 @@
 //     layers, layer model, nodes
 //     no longer alive
 // A dropped tree leaves its points at -1; the generation computes every such point again against
-// all trees, so that a removal splits a tree exactly into the parts that still touch.
+// all trees, so that a removal splits a tree exactly into the parts that still touch. A full
+// generation after a load first makes the vias and paths whose points were never computed forget
+// the nets they were stored with (forgetnets); step 10 gives them the nets of their trees.
 #include <cstring>
 #include <new>
 #include <vector>
@@ -209,6 +211,26 @@ int evaluate(int full) {
   return 0;
 }
 
+// Before a full generation (not the regeneration of ldm_regenconnect): every via and path whose
+// points were never computed, as after a load without connectivity cache, forgets its net, the
+// node's and the record's TREE alike (-1, none: the stored value of an item without net). The
+// drill of such a via joins no power layer by a net read from the file, and step 10 gives each
+// item the net of its tree again, a via with its power layer joins.
+void forgetnets() {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    LdmEntry *e = ldm_entry(n->POOL);
+    if (!e || !e->data || (e->TYP != LDM_ITEM_UREF && e->TYP != LDM_ITEM_LINE)) continue;
+    bool unset = false;
+    for (int i = 0; i < n->LEVN && !unset; i++) unset = n->levlist[i] == LDM_UNSET;
+    if (!unset) continue;
+    n->TREE = -1;
+    if (e->TYP == LDM_ITEM_UREF)
+      static_cast<LdmVia *>(e->data)->TREE = -1;
+    else
+      static_cast<LdmLine *>(e->data)->TREE = -1;
+  }
+}
+
 void cleardrillmasks() {
   for (int i = 0; i < ldm_entrycount(); i++) {
     LdmEntry *e = ldm_entry(i);
@@ -346,6 +368,7 @@ int connect(int update, int full, LdmProgress progress) {
   ldm_undosavestate();
   if (update) {
     // 9. Generation, the power layer sweeps, and the marks of the joined trees.
+    if (full && !regen) forgetnets();
     if (conn_generate(full, progress) != 0) return -1;
     for (int i = 0; i < LDM_POWERLAYERS; i++)
       if (powchanged[i] && conn_powersweep(i) != 0) return -1;

@@ -169,12 +169,8 @@ int connectivity(const char *file, int cls, const char *name, LdmProgress progre
       *valid = rc == 1;
     }
   }
-  if (!*valid) {
-    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-      const LdmEntry *e = ldm_entry(n->POOL);
-      if (e && e->data && e->TYP == LDM_ITEM_UREF) static_cast<LdmVia *>(e->data)->TREE = -1;
-    }
-  }
+  // Without a valid cache every point is unset: the update's full generation then also forgets
+  // the nets that vias and paths were stored with, and gives them the nets of their trees.
   ldm_elem.connpending = 1;
   if (ldm_connect(1, 1, *valid ? nullptr : progress) < 0) return ddb_seterror(DDB_ERR_NOMEM);
   if (*valid && progress && progress(-1, livecount(), 0, nullptr) != 0)

@@ -220,6 +220,29 @@ TEST_F(ConnTest, DrillsJoinThePowerLayerOfTheirNetUnlessMasked) {
   expectdense();
 }
 
+// An area whose straight edge x = 10 turns back along the tangent of a concave arc at (10,-10),
+// and reaches out right above y = 100: a via within the area's box whose pad lies 19.5 beyond
+// that edge, its corner just above the arc's end, stays apart; a via whose pad crosses the edge
+// joins the area.
+TEST_F(ConnTest, ViasBesideATangentArcOfAnAreaJoinOnlyWhatTheyTouch) {
+  parts({}, {});
+  LdmNode *area = place(poly(1, 0,
+                             {{-100, 0},
+                              {0, 0},
+                              {0, -10, GEO_PT_CW},
+                              {10, -10},
+                              {10, 100},
+                              {200, 100},
+                              {200, 300},
+                              {-100, 300}}));
+  LdmNode *apart = place(via(37.5, -1.9, 0, 0, 0, ps, -1));  // pad corner (29.5, -9.9)
+  LdmNode *touching = place(via(17, 50, 0, 0, 0, ps, -1));
+  ASSERT_EQ(ldmfix::postcmd(), 1);
+  EXPECT_NE(tree(apart), tree(area));
+  EXPECT_EQ(tree(touching), tree(area));
+  expectdense();
+}
+
 TEST_F(ConnTest, SplitAreasTakeTheDrillsOfTheirNet) {
   parts({{"gnd", 1}, {"vcc", 2}}, {});
   ldm_elem.state.pownet[0] = ldm_findnet("gnd");

@@ -263,8 +263,10 @@ int 0
 int 0
 )"},
     {"fold",
-     "Folding: identities without loads, no folding of x / x and x % x, char and string compare "
-     "alike, || and && give 0 or 1, tolerance, constant subscript",
+     "Folding: identities without loads, no folding of x / x and x % x, a char constant left of a "
+     "string constant is the smaller one, a string left of a char compares the texts, a constant "
+     "left operand of || and && that does not decide leaves the right operand, tolerance, "
+     "constant subscript",
      "", 1200,
      R"(int x, y, z;
 void main()
@@ -288,13 +290,13 @@ void main()
      R"(version 56
 reserved 0 0
 access 0xffff
-items 84
+items 80
 doubles 0
 strings 0
 globals 3
 functions 1
 libraries 0
-0 jump 80
+0 jump 76
 2 loadint 0
 4 storev 2
 6 loadint 0
@@ -309,41 +311,37 @@ libraries 0
 23 loadv 0
 25 divr
 26 storev 2
-28 loadint 1
+28 loadint 0
 30 storev 2
 32 loadint 1
 34 storev 2
 36 loadv 1
-38 not
-39 not
-40 storev 2
-42 loadv 1
-44 not
-45 not
-46 storev 2
-48 loadv 0
-50 neg
-51 incr
-52 storev 2
-54 loadv 0
-56 decr
+38 storev 2
+40 loadv 1
+42 storev 2
+44 loadv 0
+46 neg
+47 incr
+48 storev 2
+50 loadv 0
+52 decr
+53 storev 2
+55 loadint 1
 57 storev 2
-59 loadint 1
-61 storev 2
-63 loadv 1
-65 jumpz 71
+59 loadv 1
+61 jumpz 67
+63 loadv 0
+65 jump 69
 67 loadv 0
-69 jump 73
-71 loadv 0
+69 storev 2
+71 loadint 1
 73 storev 2
-75 loadint 1
-77 storev 2
-79 stop
-80 callu 0
-82 popt
-83 hlt
+75 stop
+76 callu 0
+78 popt
+79 hlt
 {
-function 0 0 0 2 79
+function 0 0 0 2 75
 }
 int 0
 int 0

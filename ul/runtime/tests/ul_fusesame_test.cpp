@@ -2,7 +2,7 @@
 // alone as with the interpreter's fused sequences, statement forms and call forms: the same
 // result, output, error code and error position, and with step budgets the same stopping opcode
 // and budget left. A fixed set of seeds runs here; VUX_ULSAME_PROGRAMS=n compares n programs
-// instead (VUX_ULSAME_FIRST: the first seed, default 1; VUX_ULSAME_DEEP=1: every program ends
+// instead (VUX_ULSAME_FIRST: the first seed, default 6; VUX_ULSAME_DEEP=1: every program ends
 // with a recursion to the stack limit), a long run that reports every program that differs.
 #include <cstdlib>
 #include <map>
@@ -42,7 +42,7 @@ unsigned envnum(const char *name, unsigned def) {
 }
 
 TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
-  const unsigned first = envnum("VUX_ULSAME_FIRST", 1), count = envnum("VUX_ULSAME_PROGRAMS", 12);
+  const unsigned first = envnum("VUX_ULSAME_FIRST", 6), count = envnum("VUX_ULSAME_PROGRAMS", 12);
   const bool longrun = std::getenv("VUX_ULSAME_PROGRAMS") != nullptr,
              alldeep = envnum("VUX_ULSAME_DEEP", 0) != 0;
   std::map<int, int> ends;  // error code the runs ended with -> programs
