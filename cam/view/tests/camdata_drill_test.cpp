@@ -85,6 +85,22 @@ TEST_P(ExcellonRead, ToolsHolesPathsAndMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExcellonRead, ::testing::ValuesIn(kReads),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The repeats of one file add at most 1,000,000 holes together: the repeat that would pass
+// that ends the read as a failed allocation, with the holes read before kept.
+TEST(ExcellonRead, RepeatsOfOneFileAddAMillionHolesAtMost) {
+  cvwfx::reset();
+  EXPECT_EQ(cvwfx::drill("T1C0.032\n%\nT1\nX0Y0\nR500000X1\nR500000X1\nR1X1\nX5Y5\n"), -1);
+  ASSERT_EQ(cvw_model.tools.count, 1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 1000001);
+  std::string last;
+  for (const auto &m : cvwfx::log())
+    if (m != "F:") last = m;
+  EXPECT_EQ(last, "N:Zu wenig Speicherplatz!");
+  // The limit is per file: the next file repeats again.
+  EXPECT_EQ(cvwfx::drill("T1C0.032\n%\nT1\nX0Y0\nR2X1\n"), 1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 1000004);
+}
+
 TEST(ExcellonRead, HeaderWordsChangeTheDrillSettings) {
   cvwfx::reset();
   cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\n");
