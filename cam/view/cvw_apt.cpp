@@ -18,12 +18,12 @@ namespace {
 constexpr char kStandard[] = "standard";
 const char *const kTypeNames[5] = {"spez.", "rund ", "quad.", "ther.", "rech."};
 
-// Closes a database file (and its open element) on every path.
+// Closes a database file on every path; an element left open by a failure is discarded (an
+// element being written is never completed cut short), finish completes it.
 struct Db {
   DdbHandle h = -1;
   bool elem = false;
   ~Db() {
-    if (elem) ddb_elemclose(h);
     if (h >= 0) ddb_close(h);
   }
   int finish() {

@@ -39,6 +39,17 @@ struct CvwArray {
     }
     return count++;
   }
+  // reserve: room for n more records at once (nothing when there is room already); 0, or -1
+  // when memory is short (unchanged).
+  int reserve(int n) {
+    if (n <= capacity - count) return 0;
+    if (count > (1 << 30) / (int)sizeof(T) - n) return -1;
+    void *p = std::realloc(data, (size_t)(count + n) * sizeof(T));
+    if (!p) return -1;
+    data = (T *)p;
+    capacity = count + n;
+    return 0;
+  }
   // push: add and store v; index or -1.
   int push(const T &v, int step) {
     int i = add(step);

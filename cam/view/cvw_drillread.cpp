@@ -13,7 +13,7 @@
 
 namespace {
 
-// A repeat that would add more holes than this is treated as a failed allocation.
+// Repeats that would add more holes than this in one file are treated as a failed allocation.
 constexpr long long kRepeatMax = 1000000;
 constexpr double kSmUnit = 0.37795275590551186;  // internal units per 0.01 mm
 
@@ -24,6 +24,7 @@ struct DrillReader {
   double dx = 0, dy = 0;  // repeat step
   double radius = 0;      // arc radius (A)
   long long repeat = 0;
+  long long repeated = 0;      // holes added by the repeats of this file
   int pending = 0;             // a coordinate word was read and not yet stored
   int motion = 85;             // last G number
   int comp = 40;               // cutter compensation G40..G42
@@ -137,7 +138,11 @@ int storepending(bool holeonly) {
   }
   int res = 0;
   if (r.repeat != 0) {
-    if (r.repeat > kRepeatMax || r.repeat < 0) return cvw_nomem();
+    if (r.repeat < 0 || r.repeat > kRepeatMax - r.repeated) return cvw_nomem();
+    r.repeated += r.repeat;
+    // Room for all of them at once: growing two holes at a time would copy the array per hole.
+    if (r.curtool >= 0 && cvw_model.tools[r.curtool]->holes.reserve((int)r.repeat) < 0)
+      return cvw_nomem();
     for (long long k = 0; k < r.repeat && res == 0; k++) {
       r.x += r.dx, r.y += r.dy;
       res = addhole();
@@ -411,7 +416,7 @@ int drillread(const char *filename, int dclass, int excellon) {
   DrillReader &r = g_r;
   r.x = cvw_set.readoffx, r.y = cvw_set.readoffy;
   r.pending = 0, r.undefined = 1, r.dx = r.dy = 0, r.routfile = 0, r.dclass = dclass;
-  r.motion = 85, r.repeat = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
+  r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
   r.btool = r.bpath = -1, r.radius = 0;
   r.in.next();
   if (excellon) {

@@ -2,6 +2,7 @@
 #include "cvw_input.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,7 +81,9 @@ int cvw_scanintat(CvwInput &in, int digits, long long *value) {
   while (n < digits) text[n++] = '0';
   text[n] = 0;
   errno = 0;
-  *value = n ? std::strtoll(text, nullptr, 10) : 0;
+  long long v = n ? std::strtoll(text, nullptr, 10) : 0;
+  // Saturated symmetrically, so that a mirrored coordinate can always be negated.
+  *value = v < -LLONG_MAX ? -LLONG_MAX : v;
   return 0;
 }
 

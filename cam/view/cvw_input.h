@@ -5,8 +5,8 @@
 //   cvw_scanint (digits): reads the next character, skips blanks, tabs, CR and LF, collects
 //     digits, "+", "-" and "&" ("&" counts as "+"). With digits not 0 a field that begins with
 //     a sign has one digit more; a field shorter than digits is filled up on the right with "0".
-//     The text is converted as a decimal integer (saturated to the range of long long; an empty
-//     field gives 0).
+//     The text is converted as a decimal integer (saturated to -LLONG_MAX..LLONG_MAX, so that
+//     its negation is defined; an empty field gives 0).
 //   cvw_scanreal: the same for digits, "+", "-" and "." without filling; skips blanks and tabs
 //     after the field.
 // The character that ends a field becomes the current one; filled tells whether the field held

@@ -172,26 +172,50 @@ int sed_setrules(int cls, int number, SedNode *node, const char *predicate, cons
   }
 }
 
-int sed_setruleint(int cls, int number, SedNode *node, const char *predicate, int value, int def) {
-  char text[RUL_NAMEMAX * 2 + 32];
-  std::snprintf(text, sizeof text, "%c%s%c%s%c%d%c", ':', SED_RULESUBJECT, ':', predicate, '=',
-                value, ';');
-  return sed_setrules(cls, number, node, predicate, text, value != def);
+// Whether an inline assignment text reads back as the one assignment asked: predicate with the
+// string value (value given) or with an integer. A predicate or value that the inline syntax
+// cannot hold would attach another rule (a quote in the value: the parser has no escape, so it
+// ends the value and starts another; an "=" in the name) or a text that the rule system
+// cannot load (a name or value too long), which breaks every rule of the object.
+static bool readsback(const char *text, const char *predicate, const char *value) {
+  char subject[RUL_NAMEMAX + 1], pred[RUL_NAMEMAX + 1];
+  if (rul_parsesubject(text, subject, pred) != 0 || std::strcmp(subject, SED_RULESUBJECT) != 0 ||
+      std::strcmp(pred, predicate) != 0)
+    return false;
+  int iv = 0;
+  double dv = 0;
+  const char *sv = nullptr;
+  int op = rul_parsevalue(&iv, &dv, &sv);
+  if (value ? op != RUL_OP_STRVAL || std::strcmp(sv, value) != 0 : op != RUL_OP_INTVAL)
+    return false;
+  return rul_parsevalue(&iv, &dv, &sv) == RUL_OP_PREND;
 }
 
-int sed_setrulestr(int cls, int number, SedNode *node, const char *predicate, const char *value,
-                   const char *def) {
-  int add = std::strcmp(value, def) != 0;
-  if (add && std::strchr(value, '\'')) {
-    // the inline parser has no escape: the quote would end the value and start another
+// Sets the inline assignment text of predicate (add) or removes the predicate's assignment; an
+// assignment that does not read back is refused with the rule system's parameter error kept.
+static int setassign(int cls, int number, SedNode *node, const char *predicate, const char *text,
+                     const char *value, int add) {
+  if (add && !readsback(text, predicate, value)) {
     rul_seterror(RUL_ERR_PARAM, 0, nullptr);
     ldm_saverulerr();
     return -1;
   }
+  return sed_setrules(cls, number, node, predicate, text, add);
+}
+
+int sed_setruleint(int cls, int number, SedNode *node, const char *predicate, int value, int def) {
+  char text[RUL_NAMEMAX * 2 + 32];
+  std::snprintf(text, sizeof text, "%c%s%c%s%c%d%c", ':', SED_RULESUBJECT, ':', predicate, '=',
+                value, ';');
+  return setassign(cls, number, node, predicate, text, nullptr, value != def);
+}
+
+int sed_setrulestr(int cls, int number, SedNode *node, const char *predicate, const char *value,
+                   const char *def) {
   char text[RUL_NAMEMAX * 2 + RUL_STRMAX + 32];
   std::snprintf(text, sizeof text, "%c%s%c%s%c%c%s%c%c", ':', SED_RULESUBJECT, ':', predicate, '=',
                 '\'', value, '\'', ';');
-  return sed_setrules(cls, number, node, predicate, text, add);
+  return setassign(cls, number, node, predicate, text, value, std::strcmp(value, def) != 0);
 }
 
 // ---- Segment rules --------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // schematic project (number 0, the rule list element "dgr"), 4 a connection segment (its rule
 // object number). Every query and inline assignment uses the subject "dgr_rules"; an inline
 // assignment is the text ":dgr_rules:" predicate "=" value ";" (strings in single quotes, which
-// the rule system's inline parser cannot escape: a value holding one is refused).
+// the rule system's inline parser cannot escape: an assignment that does not read back as the
+// one asked is refused).
 //
 // A query looks at the object, then at the loaded element, then at the project, and takes the
 // first value found. "Object unknown" (rule error 136) is cleared and counts as not found; any
@@ -75,8 +76,9 @@ int sed_applyrules(SedNode *node);
 int sed_setrules(int cls, int number, SedNode *node, const char *predicate, const char *text,
                  int add);
 // sed_setruleint, sed_setrulestr: one value of the predicate as an inline assignment; a value
-// equal to def removes the predicate's assignment instead. A string holding "'" is refused: -1
-// with the rule error 3 (parameter) kept, the rules unchanged.
+// equal to def removes the predicate's assignment instead. An assignment that the inline text
+// cannot hold (a string holding "'" or longer than 250 bytes, a predicate longer than 40 bytes
+// or holding "=") is refused: -1 with the rule error 3 (parameter) kept, the rules unchanged.
 int sed_setruleint(int cls, int number, SedNode *node, const char *predicate, int value, int def);
 int sed_setrulestr(int cls, int number, SedNode *node, const char *predicate, const char *value,
                    const char *def);

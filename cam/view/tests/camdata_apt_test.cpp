@@ -11,6 +11,7 @@
 #include "cvw_fixture.h"
 #include "cvw_settings.h"
 #include "ddb.h"
+#include "ddb_int.h"
 #include "tst_files.h"
 #include "utl_mem.h"
 #include "utl_path.h"
@@ -82,6 +83,30 @@ TEST_F(AptTable, SaveWritesAllEntriesAndLoadsBackEqual) {
   EXPECT_EQ(cvw_model.dcodes[11].type, CMP_APT_RECT);
   EXPECT_EQ(cvw_model.dcodes[11].shapecount, 4);
   EXPECT_EQ(cvw_model.dcodes[999].type, CMP_APT_THERMAL);
+}
+
+// A save whose writing fails at any write of the file layer keeps the table stored before
+// (the element being written is discarded, never completed cut short).
+TEST_F(AptTable, FailedSaveKeepsTheStoredTable) {
+  CmpAperture *t = cvw_model.apttable;
+  for (int i = 0; i < CMP_APTMAX; i++) t[i] = {0.5 * kMm, 0.5 * kMm, 10 + i % 990, 1, 0};
+  ASSERT_EQ(cvw_aptsave("kept"), 0);
+  int failed = 0;
+  for (long n = 1; n < 100; n++) {
+    SCOPED_TRACE(n);
+    for (int i = 0; i < CMP_APTMAX; i++) t[i] = {1.0 * kMm, 1.0 * kMm, 10 + i % 990, 2, 1};
+    ddbi_setfaults(0, n);
+    int r = cvw_aptsave("kept");
+    ddbi_setfaults(0, 0);
+    if (r == 0) break;
+    failed++;
+    ASSERT_EQ(cvw_aptload(1, "kept"), 0);
+    for (int i = 0; i < CMP_APTMAX; i++) {
+      ASSERT_EQ(t[i].type, 1) << i;
+      ASSERT_EQ(t[i].dcode, 10 + i % 990) << i;
+    }
+  }
+  EXPECT_GT(failed, 0);
 }
 
 TEST_F(AptTable, EntriesAreValidatedAsTheyLoad) {

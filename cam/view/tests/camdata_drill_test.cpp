@@ -85,6 +85,22 @@ TEST_P(ExcellonRead, ToolsHolesPathsAndMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, ExcellonRead, ::testing::ValuesIn(kReads),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The repeats of one file add at most 1,000,000 holes together: the repeat that would pass
+// that ends the read as a failed allocation, with the holes read before kept.
+TEST(ExcellonRead, RepeatsOfOneFileAddAMillionHolesAtMost) {
+  cvwfx::reset();
+  EXPECT_EQ(cvwfx::drill("T1C0.032\n%\nT1\nX0Y0\nR500000X1\nR500000X1\nR1X1\nX5Y5\n"), -1);
+  ASSERT_EQ(cvw_model.tools.count, 1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 1000001);
+  std::string last;
+  for (const auto &m : cvwfx::log())
+    if (m != "F:") last = m;
+  EXPECT_EQ(last, "N:Zu wenig Speicherplatz!");
+  // The limit is per file: the next file repeats again.
+  EXPECT_EQ(cvwfx::drill("T1C0.032\n%\nT1\nX0Y0\nR2X1\n"), 1);
+  EXPECT_EQ(cvw_model.tools[0]->holes.count, 1000004);
+}
+
 TEST(ExcellonRead, HeaderWordsChangeTheDrillSettings) {
   cvwfx::reset();
   cvwfx::drill("M48\nMETRIC\nT1C0.8\n%\n");
@@ -143,6 +159,36 @@ TEST(SiebMeyer, NeedsANumberingAndReadsInHundredthsOfAMillimetre) {
   cvwfx::drill("M48\n%\n");
   EXPECT_EQ(cvwfx::drill("%\nX0Y0T1\n", 0), -1);
   EXPECT_EQ(cvwfx::log().back(), "E:Werkzeugtabelle nicht geladen!");
+}
+
+// A coordinate beyond the range of long long reads saturated; mirrored in both axes it turns
+// into the largest positive value in every reader (the negation of the most negative number
+// would overflow).
+TEST(Readers, MirroredCoordinateBeyondTheRangeIsNegatedSaturated) {
+  const std::string big = "-99999999999999999999";
+  for (int reader = 0; reader < 3; reader++) {
+    SCOPED_TRACE(reader);
+    cvwfx::reset();
+    cvw_set.mirror = 3;
+    float x = 0, y = 0;
+    if (reader == 0) {
+      ASSERT_EQ(cvwfx::gerber("G54D10*\nX" + big + "Y" + big + "D03*\nM02*\n"), 1);
+      ASSERT_EQ(cvw_model.dcodes[10].flashes.count, 1);
+      x = cvw_model.dcodes[10].flashes[0].x, y = cvw_model.dcodes[10].flashes[0].y;
+    } else {
+      if (reader == 2) ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+      std::string xy = "X" + big + "Y" + big;
+      ASSERT_EQ(cvwfx::drill(
+                    reader == 1 ? "T1C0.032\n%\nT1\n" + xy + "\nM30\n" : "%\n" + xy + "T1\nM30\n",
+                    reader == 1),
+                1);
+      ASSERT_GE(cvw_model.tools.count, 1);
+      ASSERT_EQ(cvw_model.tools[0]->holes.count, 1);
+      x = cvw_model.tools[0]->holes[0].x, y = cvw_model.tools[0]->holes[0].y;
+    }
+    EXPECT_GT(x, 1e18f);
+    EXPECT_GT(y, 1e18f);
+  }
 }
 
 TEST(ToolTable, MalformedTablesEndWithTheirMessage) {

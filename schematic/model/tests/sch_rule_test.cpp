@@ -249,6 +249,54 @@ TEST_F(RuleTest, AStringValueHoldingAQuoteIsRefusedAndTheRulesStay) {
   EXPECT_EQ(rul_errcode(), RUL_ERR_PARAM);
 }
 
+// Assignments the inline text cannot hold are refused like the quote, and the element's rules
+// keep working: an over-long value or predicate used to be attached cut short, a text the rule
+// system could not load, so that none of the element's rules applied any more; an "=" in the
+// predicate attached another rule than the one asked.
+TEST_F(RuleTest, AnAssignmentTheInlineTextCannotHoldIsRefusedAndTheRulesStay) {
+  const std::string longvalue(251, 'v'), longname(41, 'p');
+  const struct {
+    const char *name;
+    std::function<int()> set;
+  } cases[] = {
+      {"value longer than a rule string",
+       [&] { return sed_setrulestr(0, 0, nullptr, "tag_netarea", longvalue.c_str(), ""); }},
+      {"predicate longer than a rule name",
+       [&] { return sed_setruleint(0, 0, nullptr, longname.c_str(), 1, 0); }},
+      {"predicate holding another assignment",
+       [] { return sed_setruleint(0, 0, nullptr, "bus_fill=1;:dgr_rules:conmode", 0, 5); }},
+      {"string predicate holding an equals sign",
+       [] { return sed_setrulestr(0, 0, nullptr, "a=b", "x", ""); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(sed_setruleint(0, 0, nullptr, "conmode", 1, 0), 0);
+    ASSERT_EQ(sed_setrulestr(0, 0, nullptr, "tag_netarea", "ok", ""), 0);
+    ldm_restrulerr();
+    sed_elem.modified = 0;
+    EXPECT_EQ(c.set(), -1);
+    EXPECT_EQ(names(0, 0),
+              (std::vector<std::string>{":dgr_rules:conmode=1;", ":dgr_rules:tag_netarea='ok';"}));
+    EXPECT_EQ(sed_elem.modified, 0);
+    EXPECT_EQ(ldm_restrulerr(), -1);
+    EXPECT_EQ(rul_errcode(), RUL_ERR_PARAM);
+    // The element's rules still load and apply.
+    ASSERT_EQ(ldm_loadrules(sed_elem.file, 1), 0);
+    sed_elem.rulechg |= SED_RCHG_ELEM;
+    ASSERT_EQ(sed_applyrules(nullptr), 0);
+    EXPECT_EQ(sed_elem.conmode, 1);
+    EXPECT_EQ(sed_elem.busfill, 0);
+  }
+  // The longest value and name the inline text holds are taken.
+  const std::string value(250, 'v'), name(40, 'p');
+  ASSERT_EQ(sed_setrulestr(0, 0, nullptr, "tag_netarea", value.c_str(), ""), 0);
+  ASSERT_EQ(sed_setruleint(0, 0, nullptr, name.c_str(), 3, 0), 0);
+  ASSERT_NE(sed_rulestr(0, 0, "tag_netarea"), nullptr);
+  EXPECT_EQ(sed_rulestr(0, 0, "tag_netarea"), value);
+  EXPECT_EQ(sed_ruleint(0, 0, name.c_str(), 0, 10), 3);
+  EXPECT_EQ(ldm_restrulerr(), 0);
+}
+
 TEST_F(RuleTest, SegmentRulesAreCopiedSegmentBySegment) {
   int a = attachrules(4, -1, {":dgr_rules:glued=1;"});
   int b = attachrules(4, -1, {":dgr_rules:glued=0;"});
