@@ -210,25 +210,15 @@ int r_padfarea(int number, int layer);
 // r_padstkpowinfo: the supply planes (bit i: plane i of r_init) a drilled pad stack connects
 // to; only mask[0] is read (and logged).
 int r_padstkpowinfo(int number, const long *mask);
-// r_viastack: the pad stack becomes a via stack: a number 0 or more names a standard via stack,
-// -n - 1 the further via stack of pad stack n. Kind 139 for a stack whose pads do not make a
-// via (fewer than 2 layers, a degenerate or off-centre pad, a standard stack of a layer set
-// given before, or after a further via stack).
-int r_viastack(int number);
 // r_plcpart: a placed part (number unique: kind 144), its placement and reference point, angle
 // in radians, mirror layer (-1 none), fixed switch 0..1, swap group.
 int r_plcpart(int number, int group, double x, double y, double refx, double refy, double angle,
               int mirror, int fixed, int swapgroup);
-// r_plcpin: a pin of a part (part -1 none) at (x, y) on a layer, with its pad stack, pad layer
-// (the mirror layer of its pads), width, mark switch and design-rule block. Runs without the
-// call-order check in states 3 to 5 only (kind 2 otherwise), also with an error pending. Kind
-// 132 for a pin outside the matrix.
-int r_plcpin(int key, int pin, int part, double x, double y, int layer, double angle, int padlayer,
-             int padstack, double width, int mark, int block);
-// r_setpingateswap: the swap values s1..s5 of a part's pin.
+// r_setpingateswap: the swap values s1..s5 of a part's pin: kind 145 for an unknown part, 146
+// for a pin number the part lacks, 147 for a pin given swap values before.
 int r_setpingateswap(int pin, int part, int s1, int s2, int s3, int s4, int s5);
 
-// ---- Areas and connections -------------------------------------------------------------------
+// ---- Areas -------------------------------------------------------------------------------
 
 // The buffer as an area: r_plcjctcop a keep-out with copper of a net (-1 none), r_plccopper a
 // copper area of a net (at most 63 nets own copper areas: kind 133), r_plcfarea a keep-out,
@@ -240,30 +230,3 @@ int r_plcfarea(int layer);
 int r_plcbitarea(int layer, int bits);
 int r_plcpowarea(int plane, int net);
 int r_plcrarea(int layer, int bits);
-// r_storecon: stores a net by number with its pins (by pin key) and parameters: reals 0 the
-// clearance, 1 a second value (caller units); integers 0 net-type mask, 1 no search from the
-// net's routes, 2 own via limit (-1 none), 3 excluded, 4 via stack number of the allowed via
-// types (-1 standard), 5, 6 design-rule block, 7 design-rule group (defaults 0, 0, -1, 0, -1,
-// -1, 0, 0). Kinds 134 (no pin of a key), 135 (pin on another net), 137, 138 (pin
-// short-circuited), 142 (net stored twice).
-int r_storecon(int net, int priority, int nkeys, const int *keys, int nreals, const double *reals,
-               int nints, const int *ints);
-// r_chgconpar: index 3 sets the net's excluded switch to value != 0; index -1 changes nothing.
-// connection must be -1; the real is not used.
-int r_chgconpar(int net, int connection, double real, int index, int value);
-
-// ---- Existing paths and vias
-// ---------------------------------------------------------------------
-
-// r_clrpath, r_pathpoint: the path point buffer (point type 0..2).
-int r_clrpath();
-int r_pathpoint(double x, double y, int type);
-// r_conpath: the buffer as a trace of the net: form 0 a grid path (kept for evaluation), 1 an
-// off-grid trace. Kind 140 for a trace outside the matrix.
-int r_conpath(int net, int connection, int layer, double width, int form, int block);
-// r_convia: a via of the net with the pad stack: form 0 a grid via of the net's via types (kind
-// 143 when none spans all layers), 1 a stored via. Kind 141 outside the matrix.
-int r_convia(int net, int owner, double x, double y, int padstack, int form, int block);
-// r_conpartvia: a stored via placed with an angle and mirror layer.
-int r_conpartvia(int net, int owner, double x, double y, double angle, int mirror, int padstack,
-                 int block);

@@ -19,7 +19,8 @@
 //
 // Module files: frame/ (call frame, log, r_init and r_term, parameters, dumps, host hooks),
 // grid/ (memory, tables, node pool, matrix and cell code, terminal objects, rasterisation),
-// design/ (nets and supply records). See README.md for what each holds.
+// design/ (outline, areas, pad stacks, parts, nets and supply records), clearance/ (clearance
+// index and object geometry). See README.md for what each holds.
 #pragma once
 
 #include <cstdarg>
@@ -564,33 +565,7 @@ int rte_patternnew(const RtePatternCell *cells, int n);
 // rte_footprintnew: appends the footprint record. Index.
 int rte_footprintnew(const RteFootprint &fp);
 
-// ---- Footprints of pad stacks (design/rte_footprint.cpp) ----
-// Footprint cell collection, with q a cell point relative to the stack's origin and d its signed
-// distance to a pad shape (negative inside), T0 = cell + margin (mode 0) or margin (modes 1, 2):
-//   a cell is taken when d < margin (narrow pads between two grid lines: 0.01 beyond the nearer
-//   line); in mode 0 the cells of the row (wide pads) or column (tall pads) nearest the pad's
-//   centre with d < T0 are taken as side cells (0x01); cells beside the pad's box near its centre
-//   line take the distance at the centre line; the distance gradient over +-24 gives the entry
-//   flags (rte_entryflags) and, in mode 2, the diagonal correction. Corner flags (0x02) mark the
-//   corners of the copper extent in mode 0. Cells are sorted by |dx| + |dy|, dx, dy, layer.
-
-// rte_footprint: the footprint of pad stack ps (index) whose origin lies (x, y) from its cell
-// point, turned by angle (radians), mirrored onto mirror (-1 none; a shape of layer L lands on
-// mirror - L when L <= mirror), with the margin, mode 0 pin, 1 via, 2 via with diagonal
-// correction. An equal footprint (x, y and margin within 0.01, angle within 0.0001) is reused;
-// equal cell lists share one pattern. Index. Kind 3 for a pad larger than the matrix; fatal 1127
-// (shape box), 1112 (shape preparation).
-int rte_footprint(int ps, double x, double y, double angle, int mirror, double margin, int mode);
-// rte_entryflags: the entry flags of a cell at q (relative to the pad's centre) with the
-// normalised distance gradient g and distance d; *value the entry offset in sub-grid steps.
-int rte_entryflags(double qx, double qy, double gx, double gy, double d, int *value);
-// rte_patcellcmp: the pattern order (|dx| + |dy|, dx, dy, layer ascending); < 0, 0, > 0.
-int rte_patcellcmp(const RtePatternCell &a, const RtePatternCell &b);
-// rte_viafootprint: the mode 1 footprint of the via type's pad stack at the sub-cell offset
-// (x, y), or -1 when its pattern lacks cell (0, 0) on a layer of the via type.
-int rte_viafootprint(int viatype, double x, double y);
-
-// ---- Pad stacks and via stacks (design/rte_padstack.cpp) ----
+// ---- Pad stacks (design/rte_padstack.cpp) ----
 
 // rte_findpadstack: index of the pad stack with the host's number, -1 none (linear).
 int rte_findpadstack(int number);
@@ -600,16 +575,6 @@ int rte_viashapeok(const GeoPoint *pts, int n);
 // rte_polyarea: the signed area of a closed point list (counterclockwise positive), arcs
 // included.
 double rte_polyarea(const GeoPoint *pts, int n);
-// rte_viatypecmp: the order of the standard via types at stage 5; < 0 when a goes first.
-int rte_viatypecmp(const RteViaType &a, const RteViaType &b);
-// The completion steps of states 4 (pad stacks closed), 5 (via types closed and sorted, supply
-// switches), 6 (parts and areas closed, pin keys sorted), 7 (connections ordered) and 8
-// (routing preparation).
-void rte_stage4();
-void rte_stage5();
-void rte_stage6();
-void rte_stage7();
-void rte_stage8();
 
 // ==== Terminal objects (grid/rte_obj.cpp) ========================================================
 
@@ -886,7 +851,7 @@ struct RteSwap {
   uint8_t done;
 };
 
-// ==== Connections (design/rte_conn.cpp) ==========================================================
+// ==== Connections ==============================================================================
 
 // A connection: order word, priority, first and second terminal (objects; the second is -1 -
 // supply record for a connection to the supply), net, next connection of the net, margin word;
@@ -898,17 +863,8 @@ struct RteConn {
   int margin;
   uint8_t pass1, bus, pass2, donestart;
 };
-// rte_conweight: the weight of connection c for the ordering (negative for bus members).
-int rte_conweight(int c);
-// rte_concmp: the connection order; < 0 when a goes first.
-int rte_concmp(const RteConn &a, const RteConn &b);
-// rte_condone: 1 when the connection's terminals lie in one island (a connection to the supply:
-// its pin's island is negative).
-int rte_condone(int c);
-// rte_pinlinked: 1 unless obj is a pin that no route or stored trace of its net reaches.
-int rte_pinlinked(int obj);
 
-// ==== Existing paths and vias (design/rte_path.cpp) ==============================================
+// ==== Existing paths and vias ====================================================================
 
 // A point of the path point buffer: engine units with the origin offsets, its cell (filled when
 // stored), point type.
@@ -955,10 +911,8 @@ struct RteNetRect {
   int ix0, iy0, ix1, iy1;
   uint8_t layer, vertical;
 };
-// rte_netrect: the net rectangle of segment seg of the trace (none when its band holds no cell).
-void rte_netrect(int trace, int seg);
 
-// ==== Route records and islands (design/rte_route.cpp, design/rte_island.cpp) ===================
+// ==== Route records ==============================================================================
 
 // A geometry point of a route: position (engine units), layer (or the object of a via point),
 // flags: low 4 bits the point type, 0x10 first point of a path, 0x20 last point, 0x40 a via or
@@ -1006,67 +960,6 @@ struct RteRoute {
   uint8_t flags, state, pb1, pb2, pb3;
   uint8_t stale, indexed;
 };
-// rte_routenew: a route of the connection (first free slot or a new record) taking over the
-// route point buffer; at the head of its net's route list. Index.
-int rte_routenew(int conn, int island, int ka, int ia, int kb, int ib, double width, int runr,
-                 int termr, int cost, int passval, int net);
-// rte_routefree: frees the route's lists and makes its slot free (fatal 1153, 1156).
-void rte_routefree(int r);
-// rte_routeindex, rte_routeunindex: enter or withdraw the route's segments (gridless modes);
-// rte_indexall: indexes every route neither deleted nor indexed.
-void rte_routeindex(int r);
-void rte_routeunindex(int r);
-void rte_indexall();
-// rte_purge: frees the deleted routes and objects, clears the new flags, saves the swap slots.
-void rte_purge();
-// rte_netstored: 1 when the net keeps a grid path or grid via for corridor marking.
-int rte_netstored(int net);
-// rte_condist: the clearance of the connection's net.
-double rte_condist(int c);
-// rte_terminalwidth: the width of the connection's terminals: which 0 the smaller, 1 the first,
-// 2 the second (fatal 1168 otherwise); a connection to the supply gives its pin's width.
-double rte_terminalwidth(int c, int which);
-// rte_conmargin: the connection's margin in cells (rte_widthcells, zero margins off).
-int rte_conmargin(int c);
-// rte_totalcost: the cost sum of the connections that are not done.
-double rte_totalcost();
-// rte_issmdpad: 1 for an object whose pad stack has no drill and pad copper on one layer only.
-int rte_issmdpad(int obj);
-
-// rte_ownernet: net and island of a terminal (RTE_TK_OBJ, ROUTE, SUPPLY (its net, island 0),
-// TRACE); fatal 1252 for another kind.
-void rte_ownernet(int kind, int index, int *net, int *island);
-// rte_joinislands: joins the islands of two terminals of one net (kind A 2: the supply plane).
-void rte_joinislands(int ka, int kb, int ia, int ib, int redraw);
-// rte_setislands: gives the island to the route's vias.
-void rte_setislands(int route, int net, int island);
-// rte_routeislands: joins the terminals of the routes without island, net by net, until a
-// sweep changes nothing.
-void rte_routeislands();
-// rte_detachfreed: terminals of routes that name a free route slot are detached.
-void rte_detachfreed();
-// rte_mergeislands: the load-time merge of two records (kinds: 0 object, 1 stored trace,
-// 2 copper area, 3 supply area, 4 a whole supply layer by its plane index).
-void rte_mergeislands(int k1, int i1, int k2, int i2);
-// rte_islandref: net, island and changed switch of a record of kind 0..3 (fatal 1251).
-void rte_islandref(int index, int kind, int *net, int *island, uint8_t **changed);
-// rte_nestareas, rte_nestall: the nesting of the supply areas of a supply layer / of all.
-void rte_nestareas(int layer);
-void rte_nestall();
-// rte_supplyareaat: the innermost supply area with a net of the layer at (x, y) (cell (col,
-// row); negative: from x, y); with any the first containing one; -1 none, -2 on an edge (with
-// edgecheck: nearer than distance parameter 5).
-int rte_supplyareaat(double x, double y, int col, int row, int layer, int any, int edgecheck);
-// rte_areainside: 1 when supply area inner lies inside outer.
-int rte_areainside(int outer, int inner);
-void rte_objsupply(int obj);
-void rte_objjoins();
-void rte_tracejoins();
-void rte_areajoins();
-// rte_joinall: the load-time merges of objects, traces and areas.
-void rte_joinall();
-// rte_onplane: 1 when (x, y) plus the object's drill offset lies on a supply plane of the net.
-int rte_onplane(double x, double y, int net, int obj);
 
 // ==== Clearance objects and index (clearance/) ===================================================
 //

@@ -60,9 +60,13 @@ int checktree(const RteNode *n, std::vector<float> *highs, bool secondary, int *
   int r = checktree(c.right, &rh, secondary, handles);
   EXPECT_EQ(c.size, l + r + 1);
   EXPECT_LE(std::abs(l - r), 1);
-  if (!c.left) EXPECT_EQ(c.right, nullptr) << "a single child is a left one";
+  if (!c.left) {
+    EXPECT_EQ(c.right, nullptr) << "a single child is a left one";
+  }
   for (const RteNode *ch : {c.left, c.right})
-    if (ch) EXPECT_LE(c.low, ch->clr.low);
+    if (ch) {
+      EXPECT_LE(c.low, ch->clr.low);
+    }
   if (c.left) {
     EXPECT_EQ(c.split, *std::max_element(lh.begin(), lh.end()));
     for (float h : rh) EXPECT_GE(h, c.split);
@@ -160,7 +164,9 @@ TEST_F(RouteClrIndex, RandomOperationsAgreeWithBruteForce) {
     }
     // Removing everything empties every root.
     for (size_t i = 0; i < in.size(); ++i)
-      if (in[i]) ASSERT_EQ(rt_frame([&] { rte_clrremove(RTE_CLR_AREA, ids[i], -1); }), 0);
+      if (in[i]) {
+        ASSERT_EQ(rt_frame([&] { rte_clrremove(RTE_CLR_AREA, ids[i], -1); }), 0);
+      }
     for (auto &layer : rte_en.clr.root)
       for (RteNode *root : layer) EXPECT_EQ(root, nullptr);
   }

@@ -69,6 +69,31 @@ const CallDef calls[] = {
      }},
     {"r_setdrcgrpcomb", "iii",
      [](const Arg *a, Arrays &) { return r_setdrcgrpcomb(a[0].i, a[1].i, a[2].i); }},
+    {"r_border", "", [](const Arg *, Arrays &) { return r_border(); }},
+    {"r_plcglarea", "", [](const Arg *, Arrays &) { return r_plcglarea(); }},
+    {"r_padstack", "iddd",
+     [](const Arg *a, Arrays &) { return r_padstack(a[0].i, a[1].d, a[2].d, a[3].d); }},
+    {"r_stdpad", "iiid",
+     [](const Arg *a, Arrays &) { return r_stdpad(a[0].i, a[1].i, a[2].i, a[3].d); }},
+    {"r_paddef", "ii", [](const Arg *a, Arrays &) { return r_paddef(a[0].i, a[1].i); }},
+    {"r_padfarea", "ii", [](const Arg *a, Arrays &) { return r_padfarea(a[0].i, a[1].i); }},
+    {"r_padstkpowinfo", "iJ",
+     [](const Arg *a, Arrays &ar) { return r_padstkpowinfo(a[0].i, ar.need(ar.plj, 1)); }},
+    {"r_plcpart", "iiddddddii",
+     [](const Arg *a, Arrays &) {
+       return r_plcpart(a[0].i, a[1].i, a[2].d, a[3].d, a[4].d, a[5].d, a[6].d, a[7].i, a[8].i,
+                        a[9].i);
+     }},
+    {"r_setpingateswap", "iiiiiii",
+     [](const Arg *a, Arrays &) {
+       return r_setpingateswap(a[0].i, a[1].i, a[2].i, a[3].i, a[4].i, a[5].i, a[6].i);
+     }},
+    {"r_plcjctcop", "ii", [](const Arg *a, Arrays &) { return r_plcjctcop(a[0].i, a[1].i); }},
+    {"r_plccopper", "ii", [](const Arg *a, Arrays &) { return r_plccopper(a[0].i, a[1].i); }},
+    {"r_plcfarea", "i", [](const Arg *a, Arrays &) { return r_plcfarea(a[0].i); }},
+    {"r_plcbitarea", "ii", [](const Arg *a, Arrays &) { return r_plcbitarea(a[0].i, a[1].i); }},
+    {"r_plcpowarea", "ii", [](const Arg *a, Arrays &) { return r_plcpowarea(a[0].i, a[1].i); }},
+    {"r_plcrarea", "ii", [](const Arg *a, Arrays &) { return r_plcrarea(a[0].i, a[1].i); }},
 };
 
 class Parser {
