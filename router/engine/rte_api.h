@@ -210,10 +210,21 @@ int r_padfarea(int number, int layer);
 // r_padstkpowinfo: the supply planes (bit i: plane i of r_init) a drilled pad stack connects
 // to; only mask[0] is read (and logged).
 int r_padstkpowinfo(int number, const long *mask);
+// r_viastack: the pad stack becomes a via stack: a number 0 or more names a standard via stack,
+// -n - 1 the further via stack of pad stack n. Kind 139 for a stack whose pads do not make a
+// via (fewer than 2 layers, a degenerate or off-centre pad, a standard stack of a layer set
+// given before, or after a further via stack).
+int r_viastack(int number);
 // r_plcpart: a placed part (number unique: kind 144), its placement and reference point, angle
 // in radians, mirror layer (-1 none), fixed switch 0..1, swap group.
 int r_plcpart(int number, int group, double x, double y, double refx, double refy, double angle,
               int mirror, int fixed, int swapgroup);
+// r_plcpin: a pin of a part (part -1 none) at (x, y) on a layer, with its pad stack, pad layer
+// (the mirror layer of its pads), width, mark switch and design-rule block. Runs without the
+// call-order check in states 3 to 5 only (kind 2 otherwise), also with an error pending. Kind
+// 132 for a pin outside the matrix or whose pads reach beyond the layers.
+int r_plcpin(int key, int pin, int part, double x, double y, int layer, double angle, int padlayer,
+             int padstack, double width, int mark, int block);
 // r_setpingateswap: the swap values s1..s5 of a part's pin: kind 145 for an unknown part, 146
 // for a pin number the part lacks, 147 for a pin given swap values before.
 int r_setpingateswap(int pin, int part, int s1, int s2, int s3, int s4, int s5);

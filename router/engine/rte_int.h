@@ -565,6 +565,40 @@ int rte_patternnew(const RtePatternCell *cells, int n);
 // rte_footprintnew: appends the footprint record. Index.
 int rte_footprintnew(const RteFootprint &fp);
 
+// ---- Footprints (design/rte_footprint.cpp) ----
+
+// rte_footprint: the footprint of pad stack ps (index) whose origin lies (x, y) from its cell
+// point (offsets of at most 0.01 count as 0), turned by angle (radians), mirrored onto mirror
+// (-1 none; a shape of layer L lands on mirror - L when L <= mirror), with the margin; mode 0
+// pin, 1 via, 2 via with diagonal correction. An equal footprint (x, y and margin within 0.01,
+// angle within 0.0001, same stack, mode and mirror) is reused; equal cell lists share one
+// pattern. Index. Kind 3 for a pad wider or higher than the matrix; fatal 1127 (shape box), 1112
+// (shape preparation).
+int rte_footprint(int ps, double x, double y, double angle, int mirror, double margin, int mode);
+// rte_entryflags: the flags of a cell at q (relative to the stack's origin) outside a pad (d its
+// distance, 0 or more) with the normalised distance gradient g: 0x0C or 0x04 on a straight
+// side; 0x40 or 0x48 with *value the entry offset in sub-grid steps for a corner cell the
+// gradient points away from; else 0.
+int rte_entryflags(double qx, double qy, double gx, double gy, double d, int *value);
+// rte_patcellcmp: the pattern order (|dx| + |dy|, dx, dy, layer ascending); < 0, 0, > 0.
+int rte_patcellcmp(const RtePatternCell &a, const RtePatternCell &b);
+
+// ---- Via stacks (design/rte_via.cpp) ----
+
+// rte_viafootprint: the mode 1 footprint of the via type's pad stack at the sub-cell offset
+// (x, y), or -1 when its pattern lacks cell (0, 0) on a layer of the via type.
+int rte_viafootprint(int viatype, double x, double y);
+// rte_viatypecmp: the order of the standard via types at the end of the via stack state (mode,
+// layer count and pattern size descending, types with an outer layer first, pad stack index);
+// < 0 when a goes first.
+int rte_viatypecmp(const RteViaType &a, const RteViaType &b);
+// The completion steps of states 4 (pad stack table closed, a work word per pad stack), 5 (via
+// type table closed, standard via types sorted, supply switches) and 6 (design tables and part
+// pin lists closed, pin keys sorted; design/rte_pin.cpp).
+void rte_stage4();
+void rte_stage5();
+void rte_stage6();
+
 // ---- Pad stacks (design/rte_padstack.cpp) ----
 
 // rte_findpadstack: index of the pad stack with the host's number, -1 none (linear).

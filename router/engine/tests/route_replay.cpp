@@ -79,6 +79,12 @@ const CallDef calls[] = {
     {"r_padfarea", "ii", [](const Arg *a, Arrays &) { return r_padfarea(a[0].i, a[1].i); }},
     {"r_padstkpowinfo", "iJ",
      [](const Arg *a, Arrays &ar) { return r_padstkpowinfo(a[0].i, ar.need(ar.plj, 1)); }},
+    {"r_viastack", "i", [](const Arg *a, Arrays &) { return r_viastack(a[0].i); }},
+    {"r_plcpin", "iiiddidiidii",
+     [](const Arg *a, Arrays &) {
+       return r_plcpin(a[0].i, a[1].i, a[2].i, a[3].d, a[4].d, a[5].i, a[6].d, a[7].i, a[8].i,
+                       a[9].d, a[10].i, a[11].i);
+     }},
     {"r_plcpart", "iiddddddii",
      [](const Arg *a, Arrays &) {
        return r_plcpart(a[0].i, a[1].i, a[2].d, a[3].d, a[4].d, a[5].d, a[6].d, a[7].i, a[8].i,
