@@ -241,3 +241,33 @@ int r_plcfarea(int layer);
 int r_plcbitarea(int layer, int bits);
 int r_plcpowarea(int plane, int net);
 int r_plcrarea(int layer, int bits);
+// r_storecon: stores a net by number with its pins (by pin key) and parameters: reals 0 the
+// clearance, 1 a second value (caller units); integers 0 net-type mask, 1 no search from the
+// net's routes, 2 own via limit (-1 none), 3 excluded, 4 pad stack number of the further via
+// stack whose via types the net uses (-1 the standard ones), 5, 6 design-rule block, 7
+// design-rule group (defaults 0, 0, -1, 0, -1, -1, 0, 0). Kinds 134 (no pin of a key), 135
+// (pin on another net), 137, 138 (pin short-circuited), 142 (net stored twice).
+int r_storecon(int net, int priority, int nkeys, const int *keys, int nreals, const double *reals,
+               int nints, const int *ints);
+// r_chgconpar: index 3 sets the net's excluded switch to value != 0; index -1 changes nothing.
+// connection must be -1; the real is not used.
+int r_chgconpar(int net, int connection, double real, int index, int value);
+
+// ---- Existing paths and vias
+// ---------------------------------------------------------------------
+
+// r_clrpath, r_pathpoint: the path point buffer (point type 0 corner, 1, 2 arc centre); a point
+// equal to the last in type and within 0.01 is not appended.
+int r_clrpath();
+int r_pathpoint(double x, double y, int type);
+// r_conpath: the buffer as a trace of the net: form 0 a grid path (kept for the evaluation; net
+// -1 dropped), 1 an off-grid trace. Kind 140 for a trace outside the matrix.
+int r_conpath(int net, int connection, int layer, double width, int form, int block);
+// r_convia: a via of the net with the pad stack: form 0 a grid via of the net's via types (the
+// stack's own, else the first spanning all layers; kind 143 when none), 1 a stored via. Kind
+// 141 outside the matrix.
+int r_convia(int net, int owner, double x, double y, int padstack, int form, int block);
+// r_conpartvia: a stored via placed with an angle and mirror layer (kind 141 when its pads reach
+// beyond the matrix).
+int r_conpartvia(int net, int owner, double x, double y, double angle, int mirror, int padstack,
+                 int block);

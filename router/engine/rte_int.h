@@ -897,6 +897,20 @@ struct RteConn {
   int margin;
   uint8_t pass1, bus, pass2, donestart;
 };
+// rte_conweight: the weight of connection c for the ordering: 0 for a connection to the supply;
+// negative for a bus member (parameter 33: at least 2 connections of the net share its vector,
+// 10 percent or more of them); else its extent in cells against the matrix size plus the share
+// of connections near it.
+int rte_conweight(int c);
+// rte_concmp: the connection order (priority, margin, supply connections first, weight, cells);
+// < 0 when a goes first.
+int rte_concmp(const RteConn &a, const RteConn &b);
+// rte_conmargin: the connection's margin in cells (rte_widthcells of the smaller terminal width
+// and the net's clearance, zero margins off).
+int rte_conmargin(int c);
+// rte_stage7: the completion step of state 7: connection table closed, pin-key table freed,
+// connections weighed, ordered and relinked per net, bus members marked.
+void rte_stage7();
 
 // ==== Existing paths and vias ====================================================================
 
@@ -945,6 +959,8 @@ struct RteNetRect {
   int ix0, iy0, ix1, iy1;
   uint8_t layer, vertical;
 };
+// rte_netrect: the net rectangle of segment seg of the trace (none when its band holds no cell).
+void rte_netrect(int trace, int seg);
 
 // ==== Route records ==============================================================================
 
