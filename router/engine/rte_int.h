@@ -1011,6 +1011,76 @@ struct RteRoute {
   uint8_t stale, indexed;
 };
 
+// rte_routenew: a route of the connection (first free slot or a new record) taking over the
+// route point buffer; at the head of its net's route list. Index.
+int rte_routenew(int conn, int island, int ka, int ia, int kb, int ib, double width, int runr,
+                 int termr, int cost, int passval, int net);
+// rte_routefree: frees the route's lists and makes its slot free (fatal 1153, 1156).
+void rte_routefree(int r);
+// rte_routeindex, rte_routeunindex: enter or withdraw the route's segments (gridless modes);
+// rte_indexall: indexes every route neither deleted nor indexed.
+void rte_routeindex(int r);
+void rte_routeunindex(int r);
+void rte_indexall();
+// rte_purge: frees the deleted routes and objects, clears the new flags, saves the swap slots.
+void rte_purge();
+// rte_netstored: 1 when the net keeps a grid path or grid via for corridor marking.
+int rte_netstored(int net);
+// rte_condist: the clearance of the connection's net.
+double rte_condist(int c);
+// rte_terminalwidth: the width of the connection's terminals: which 0 the smaller, 1 the first,
+// 2 the second (fatal 1168 otherwise); a connection to the supply gives its pin's width.
+double rte_terminalwidth(int c, int which);
+// rte_totalcost: the cost sum of the connections that are not done.
+double rte_totalcost();
+// rte_issmdpad: 1 for an object whose pad stack has no drill and pad copper on one layer only.
+int rte_issmdpad(int obj);
+
+// rte_ownernet: net and island of a terminal (RTE_TK_OBJ, ROUTE, SUPPLY (its net, island 0),
+// TRACE); fatal 1252 for another kind.
+void rte_ownernet(int kind, int index, int *net, int *island);
+// rte_joinislands: joins the islands of two terminals of one net (kind A 2: the supply plane).
+void rte_joinislands(int ka, int kb, int ia, int ib, int redraw);
+// rte_setislands: gives the island to the route's vias.
+void rte_setislands(int route, int net, int island);
+// rte_routeislands: joins the terminals of the routes without island, net by net, until a
+// sweep changes nothing.
+void rte_routeislands();
+// rte_detachfreed: terminals of routes that name a free route slot are detached.
+void rte_detachfreed();
+// rte_mergeislands: the load-time merge of two records (kinds: 0 object, 1 stored trace,
+// 2 copper area, 3 supply area, 4 a whole supply layer by its plane index).
+void rte_mergeislands(int k1, int i1, int k2, int i2);
+// rte_islandref: net, island and changed switch of a record of kind 0..3 (fatal 1251).
+void rte_islandref(int index, int kind, int *net, int *island, uint8_t **changed);
+// rte_nestareas, rte_nestall: the nesting of the supply areas of a supply layer / of all.
+void rte_nestareas(int layer);
+void rte_nestall();
+// rte_supplyareaat: the innermost supply area with a net of the layer at (x, y) (cell (col,
+// row); negative: from x, y); with any the first containing one; -1 none, -2 on an edge (with
+// edgecheck: nearer than distance parameter 5).
+int rte_supplyareaat(double x, double y, int col, int row, int layer, int any, int edgecheck);
+// rte_areainside: 1 when supply area inner lies inside outer.
+int rte_areainside(int outer, int inner);
+// rte_objsupply: merges a drilled or all-layers object with the supply area (or the whole
+// supply layer) its drill point lies on, for each supply layer of its stack's mask.
+void rte_objsupply(int obj);
+// rte_objjoins, rte_tracejoins, rte_areajoins: the load-time merges of overlapping pads, pads
+// and traces or areas, traces, traces and areas, areas of one net; rte_joinall runs all three.
+void rte_joinall();
+// rte_onplane: 1 when (x, y) plus the object's drill offset lies on a supply plane of the net.
+int rte_onplane(double x, double y, int net, int obj);
+// rte_condone: 1 when the connection's terminals lie in one island (a connection to the supply:
+// its pin's island is negative).
+int rte_condone(int c);
+// rte_pinlinked: 1 unless obj is a pin that no route (not deleted) or stored trace of its net
+// reaches with the pin's island.
+int rte_pinlinked(int obj);
+// rte_stage8: the completion step of the run state: design tables closed, supply areas nested,
+// load-time merges, connections done at the start marked, the islands of open connections
+// joined once (so later ones they link count as done), then set back to their load-time values.
+void rte_stage8();
+
 // ==== Clearance objects and index (clearance/) ===================================================
 //
 // Every pad object, area, off-grid stored trace and routed trace segment of the gridless modes

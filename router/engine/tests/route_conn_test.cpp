@@ -1,5 +1,5 @@
-// Nets, connections, copper slots, connection order, existing paths and vias: scripted calls
-// with their answers and kinds, and the records they leave.
+// Nets, connections, copper slots, connection order, existing paths and vias, route records and
+// islands: scripted calls with their answers and kinds, and the records they leave.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -337,6 +337,124 @@ TEST_F(RouteConn, PathCallsInTheRunState) {
   EXPECT_EQ(r_convia(5, -1, 200, 200, 2, 0, 0), 0);
   EXPECT_EQ(r_conpath(5, -1, 0, 10, 1, 0), -1);
   EXPECT_EQ(rt_kind(), RTE_ERR_ORDER);
+}
+
+// A pin of pad stack 3 (square, half size 100 engine units).
+int bigpin(int key, double x, double y) {
+  return r_plcpin(key, -1, -1, x, y, 0, 0, -1, 3, 10, 0, 0);
+}
+
+TEST_F(RouteConn, OverlappingPadsStartInOneIsland) {
+  ASSERT_EQ(board(), 0);
+  ASSERT_EQ(bigpin(1, 100, 100), 0);
+  ASSERT_EQ(bigpin(2, 124, 100), 0);  // one cell on: the pads overlap
+  ASSERT_EQ(bigpin(3, 300, 100), 0);
+  ASSERT_EQ(bigpin(4, 400, 100), 0);
+  ASSERT_EQ(store(5, {1, 2}), 0);
+  ASSERT_EQ(store(6, {3, 4}), 0);
+  EXPECT_NE(obj(0).island, obj(1).island);
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);  // the run state
+  const RteEngine &e = rte_en;
+  EXPECT_EQ(obj(0).island, obj(1).island);
+  EXPECT_EQ(obj(0).baseisland, obj(1).baseisland);
+  EXPECT_NE(obj(2).island, obj(3).island) << "set back to the load-time islands";
+  std::vector<int> done;
+  for (int c = 0; c < e.conns.count; ++c)
+    done.push_back(e.nets.at(e.conns.base[c].net)->number * 10 + e.conns.base[c].donestart);
+  std::sort(done.begin(), done.end());
+  EXPECT_EQ(done, (std::vector<int>{51, 60}));
+  EXPECT_EQ(e.prog.routed, 1);
+  EXPECT_EQ(rte_condone(0) + rte_condone(1), 1);
+}
+
+TEST_F(RouteConn, PlaneJoinedNetKeepsNegativeIslands) {
+  ASSERT_EQ(board(2, -1, {7}), 0);
+  ASSERT_EQ(pin(1, 100, 100), 0);  // pad stack 1 is drilled: it reaches supply plane 0
+  ASSERT_EQ(store(7, {1}), 0);
+  ASSERT_EQ(r_chgconpar(7, -1, 0, -1, 0), 0);
+  EXPECT_LT(obj(0).island, 0);
+  EXPECT_EQ(obj(0).island, obj(0).baseisland);
+  EXPECT_EQ(rte_en.conns.base[0].donestart, 1);
+  EXPECT_EQ(rte_condone(0), 1);
+}
+
+TEST_F(RouteConn, LoadTimeMergesOfObjectsTracesAndAreas) {
+  ASSERT_EQ(board(), 0);
+  ASSERT_EQ(pin(1, 100, 100), 0);
+  ASSERT_EQ(pin(2, 300, 100), 0);
+  // A keep-out with copper of net 5 over the right pin and the trace's end.
+  square(180, 90, 320, 110);
+  ASSERT_EQ(r_plcjctcop(0, 5), 0);
+  ASSERT_EQ(store(5, {1, 2}), 0);
+  // A trace from the left pin to the area.
+  ASSERT_EQ(r_clrpath(), 0);
+  ASSERT_EQ(r_pathpoint(100, 100, 0), 0);
+  ASSERT_EQ(r_pathpoint(200, 100, 0), 0);
+  ASSERT_EQ(r_conpath(5, -1, 0, 10, 1, 0), 0);
+  const RteEngine &e = rte_en;
+  int trace = e.traces.at(0)->island, area = e.coppers.at(0)->island;
+  EXPECT_NE(trace, area);
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+  EXPECT_EQ(obj(0).island, obj(1).island);
+  EXPECT_EQ(e.traces.at(0)->island, obj(0).island);
+  EXPECT_EQ(e.coppers.at(0)->island, obj(0).island);
+  EXPECT_EQ(e.conns.base[0].donestart, 1);
+  EXPECT_EQ(rte_pinlinked(0), 1);
+}
+
+TEST_F(RouteConn, InnermostSupplyAreaWinsTheLookup) {
+  ASSERT_EQ(board(2, -1, {7}), 0);
+  square(100, 100, 900, 700);
+  ASSERT_EQ(r_plcpowarea(0, 5), 0);
+  square(300, 300, 500, 500);
+  ASSERT_EQ(r_plcpowarea(0, 6), 0);
+  square(350, 350, 400, 400);
+  ASSERT_EQ(r_plcpowarea(0, -1), 0);  // an area without net inside the inner one
+  ASSERT_EQ(rt_frame([] { rte_nestall(); }), 0);
+  const RteEngine &e = rte_en;
+  EXPECT_EQ(e.supareas.at(1)->parent, 0);
+  EXPECT_EQ(e.supareas.at(2)->parent, 1);
+  struct Case {
+    double x, y;  // caller units
+    int any, edge, want;
+  } cases[] = {
+      {450, 450, 0, 0, 1}, {200, 200, 0, 0, 0}, {950, 750, 0, 0, -1},
+      {375, 375, 0, 0, 2}, {450, 450, 1, 0, 0}, {300, 450, 0, 1, -2},
+  };
+  for (const Case &c : cases) {
+    int got = -3;
+    ASSERT_EQ(rt_frame([&] {
+                got = rte_supplyareaat(c.x * 5 + 240, c.y * 5 + 240, -1, -1, 0, c.any, c.edge);
+              }),
+              0);
+    EXPECT_EQ(got, c.want) << c.x << "," << c.y;
+  }
+  EXPECT_LT(e.supareas.at(0)->island, 0) << "a supply net's area island";
+}
+
+TEST_F(RouteConn, FreedRouteSlotIsReused) {
+  ASSERT_EQ(board(), 0);
+  int net = -1, a = -1, b = -1, c = -1;
+  ASSERT_EQ(rt_frame([&] {
+              net = rte_netmake(5);
+              a = rte_routenew(-1, 1, RTE_TK_OBJ, 0, RTE_TK_OPEN, -1, 60, 0, 0, 0, 0, net);
+              b = rte_routenew(-1, 1, RTE_TK_OBJ, 0, RTE_TK_OPEN, -1, 60, 0, 0, 0, 0, net);
+              rte_routefree(a);
+              c = rte_routenew(-1, 1, RTE_TK_OBJ, 0, RTE_TK_OPEN, -1, 60, 0, 0, 0, 0, net);
+            }),
+            0);
+  EXPECT_EQ(c, a);
+  EXPECT_NE(b, a);
+  EXPECT_EQ(rte_en.nets.at(net)->firstroute, c);
+  EXPECT_EQ(rte_en.routes.at(c)->next, b);
+  EXPECT_EQ(rte_en.routes.at(c)->flags, RTE_RT_NEW);
+  // Freeing a free slot is an internal error.
+  EXPECT_EQ(rt_frame([&] {
+              rte_routefree(b);
+              rte_routefree(b);
+            }),
+            -1);
+  EXPECT_EQ(rt_number(), 1153);
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST_F(RouteFootprint, CellListsOfPads) {
   for (const Cell &c : o) {
     bool diagonal = std::get<0>(c) != 0 && std::get<1>(c) != 0;
     EXPECT_EQ(std::get<3>(c) & 0x0C, 0) << "no straight side at an octagon's corner cells";
-    if (!diagonal) EXPECT_EQ(std::get<3>(c), 0);
+    if (!diagonal) {
+      EXPECT_EQ(std::get<3>(c), 0);
+    }
   }
   // A pin pad 40 wide and 400 high whose origin lies 50 right of its cell point, between the
   // grid lines at -50 and 70: beside its centre line the nearer column takes the distance at
