@@ -85,7 +85,7 @@ const CallDef calls[] = {
        return r_plcpin(a[0].i, a[1].i, a[2].i, a[3].d, a[4].d, a[5].i, a[6].d, a[7].i, a[8].i,
                        a[9].d, a[10].i, a[11].i);
      }},
-    {"r_plcpart", "iiddddddii",
+    {"r_plcpart", "iidddddiii",
      [](const Arg *a, Arrays &) {
        return r_plcpart(a[0].i, a[1].i, a[2].d, a[3].d, a[4].d, a[5].d, a[6].d, a[7].i, a[8].i,
                         a[9].i);
