@@ -193,7 +193,8 @@ TEST_F(RouteConn, ChangeConnectionParameter) {
   ASSERT_EQ(pin(1, 100, 100), 0);
   ASSERT_EQ(pin(2, 300, 100), 0);
   ASSERT_EQ(store(5, {1, 2}), 0);
-  const RteNet &n = *rte_en.nets.at(rte_netfind(5));
+  // The run state closes the net table (its records may move): the net is read anew.
+  auto excluded = [] { return rte_en.nets.at(rte_netfind(5))->excluded; };
   struct Case {
     int net, conn, index, value, result;
     uint8_t excluded;
@@ -204,7 +205,7 @@ TEST_F(RouteConn, ChangeConnectionParameter) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(r_chgconpar(c.net, c.conn, 0.5, c.index, c.value), c.result);
-    EXPECT_EQ(n.excluded, c.excluded);
+    EXPECT_EQ(excluded(), c.excluded);
     if (c.result != 0) {
       EXPECT_EQ(rt_kind(), RTE_ERR_ARG);
       rte_if.errflag = 0;  // the host would end the session; the next case goes on

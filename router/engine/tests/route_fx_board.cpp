@@ -256,16 +256,17 @@ FxBoard rt_board(const std::string &member, unsigned seed, double scale) {
     b.supplynets = {1, 2};
     stdstacks(b, 3);
     double pitch = 40 * MIL, side = 16 * pitch;
-    b.w = side + 1400, b.h = side + 1400;
+    int around = count(24);
+    double r = side / 2 + 400 + around * 20;  // about 310 apart along the ring
+    b.w = b.h = 2 * (r + 300);
     int bga = g.part(b.w / 2, b.h / 2);
     for (int i = 0; i < 256; ++i)
       g.pin(bga, i + 1, (i % 16 - 7.5) * pitch, (i / 16 - 7.5) * pitch, PS_BALL);
-    int around = count(24);
     for (int i = 0; i < around; ++i) {
-      double a = 2 * M_PI * i / around, r = side / 2 + 400;
+      double a = 2 * M_PI * i / around;
       g.place(i % 3 == 0 ? SOIC : CHIP, b.w / 2 + r * std::cos(a), b.h / 2 + r * std::sin(a));
     }
-    g.nets(count(600), side);
+    g.nets(count(600), 2 * r);
     b.areas.push_back({2, 1, 2, 0, 0, b.w, b.h});
   }
   return b;
