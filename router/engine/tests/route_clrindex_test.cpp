@@ -2,6 +2,7 @@
 // the tree invariants checked after every step; duplicates, strip borders, touching boxes,
 // re-entered objects and route segments by name.
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -298,6 +299,75 @@ TEST_F(RouteClrIndex, ReenteredPadReportedOnceWithItsNewNet) {
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->clr.size, 1);
   EXPECT_EQ(p->clr.chain->clr.chain, nullptr);
+}
+
+TEST_F(RouteClrIndex, ObjectGeometry) {
+  start();
+  RteClrIndex &x = rte_en.clr;
+  // A pad stack with a square on slot 0 only; a pin on base layer 1 of a part mirrored onto
+  // layer 2: slot 0 lands on layer 1 + 2 - 0 = 3.
+  int obj = -1;
+  ASSERT_EQ(rt_frame([&] {
+              RtePadstack *ps = rte_tablenew(&rte_en.padstacks, 10);
+              GeoPoint *p = static_cast<GeoPoint *>(rte_malloc(4 * sizeof(GeoPoint)));
+              p[0] = {-20, -10, 0}, p[1] = {20, -10, 0}, p[2] = {20, 10, 0}, p[3] = {-20, 10, 0};
+              *rte_push(&ps->pads, 4) = RtePad{p, 4, 0, 3};
+              ps->shape[0] = p, ps->nshape[0] = 4;
+              int pat = rte_patternnew(rt_cells(0).data(), 1);
+              int fp = rte_footprintnew(RteFootprint{0, 0, 0, 0, 2, 0, pat, 0});
+              obj = rte_objadd(10, 10, 1, -1, 0, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0);
+            }),
+            0);
+  int net = 0, has = 0;
+  ASSERT_EQ(rt_frame([&] { has = rte_clrbox(RTE_CLR_PAD, obj, -1, &net); }), 0);
+  EXPECT_EQ(has, 1);
+  for (int l = 0; l < 4; ++l) {
+    const float *b = x.box[l];
+    if (l == 3) {
+      // Mirrored (y negated): the same box here, moved to the cell point (1200, 1200).
+      EXPECT_EQ(std::vector<float>(b, b + 4), (std::vector<float>{1180, 1220, 1190, 1210}));
+    } else {
+      EXPECT_EQ(b[0], b[1]) << "no box on layer " << l;
+    }
+  }
+  // An area on every layer: a box on each, its outline on any current layer.
+  int a = area({100, 300, 100, 200, -1});
+  ASSERT_EQ(rt_frame([&] { has = rte_clrbox(RTE_CLR_AREA, a, -1, &net); }), 0);
+  for (int l = 0; l < 4; ++l) EXPECT_EQ(x.box[l][1], 300.0f) << l;
+  x.kind = RTE_CLR_AREA, x.index = a, x.row = -1, x.layer = 2;
+  ASSERT_EQ(rt_frame([] { rte_clroutline(5, 0); }), 0);
+  ASSERT_EQ(x.n, 4);
+  EXPECT_EQ(x.pts[0].x, 105.0f) << "shifted by (5, 0)";
+  EXPECT_EQ(x.allocated, 0);
+  // A rectangle probe given with its corners swapped comes back in order.
+  x.probe = RteProbe{500, 400, 100, 200, 1, 10, 0};
+  ASSERT_EQ(rt_frame([&] { has = rte_clrbox(RTE_CLR_RECT, 0, -1, &net); }), 0);
+  EXPECT_EQ(x.probe.x1, 100);
+  EXPECT_EQ(x.probe.x2, 500);
+  EXPECT_EQ(x.probe.y1, 200);
+  EXPECT_EQ(x.probe.y2, 400);
+  EXPECT_EQ(std::vector<float>(x.box[1], x.box[1] + 4), (std::vector<float>{100, 500, 200, 400}));
+  EXPECT_EQ(x.box[0][0], x.box[0][1]);
+  // Outlines of 50 points stay in the fixed buffer, 51 are allocated (and freed again).
+  for (int n : {50, 51}) {
+    int big = -1;
+    ASSERT_EQ(rt_frame([&] {
+                GeoPoint *p = static_cast<GeoPoint *>(rte_malloc(n * sizeof(GeoPoint)));
+                for (int i = 0; i < n; ++i) {
+                  double t = 2 * M_PI * i / n;
+                  p[i] = {(float)(1000 + 100 * std::cos(t)), (float)(1000 + 100 * std::sin(t)), 0};
+                }
+                big = rte_areanew(p, n, 0, RTE_AREA_KEEPOUT, -1);
+              }),
+              0);
+    x.kind = RTE_CLR_AREA, x.index = big, x.layer = 0;
+    ASSERT_EQ(rt_frame([] { rte_clroutline(0, 0); }), 0);
+    EXPECT_EQ(x.n, n);
+    EXPECT_EQ(x.allocated, n > RTE_CLRFIXED ? 1 : 0) << n;
+    EXPECT_EQ(x.pts == x.fixed, n <= RTE_CLRFIXED);
+    ASSERT_EQ(rt_frame([] { rte_clroutlinefree(); }), 0);
+    EXPECT_EQ(x.allocated, 0);
+  }
 }
 
 }  // namespace
