@@ -12,15 +12,10 @@ namespace {
 class RouteBoard : public RouteTest {
  protected:
   // The buffer as the square (x0, y0) .. (x1, y1) in caller units.
-  static void square(double x0, double y0, double x1, double y1) {
-    r_clrpoly();
-    r_polypoint(x0, y0, 0), r_polypoint(x1, y0, 0);
-    r_polypoint(x1, y1, 0), r_polypoint(x0, y1, 0);
-  }
   // A started engine (4 layers) with a 1000 x 800 outline.
   static int board() {
     if (rt_start(1, 4) != 0) return -1;
-    square(0, 0, 1000, 800);
+    rt_square(0, 0, 1000, 800);
     return r_border();
   }
   // The engine as after the via stacks (state 4), the parts' state.
@@ -50,15 +45,15 @@ TEST_F(RouteBoard, ScriptedCalls) {
        RTE_ERR_PADTWICE},
       {"pad copper on layer 1, then on all",
        [] {
-         r_padstack(1, 0, 0, 0), square(-5, -5, 5, 5), r_paddef(1, 1);
-         square(-5, -5, 5, 5);
+         r_padstack(1, 0, 0, 0), rt_square(-5, -5, 5, 5), r_paddef(1, 1);
+         rt_square(-5, -5, 5, 5);
          return r_paddef(1, -1);
        },
        -1, RTE_ERR_PADTWICE},
       {"pad area twice on a layer",
        [] {
-         return r_padstack(1, 0, 0, 0), square(-5, -5, 5, 5), r_padfarea(1, 1),
-                square(-5, -5, 5, 5), r_padfarea(1, 1);
+         return r_padstack(1, 0, 0, 0), rt_square(-5, -5, 5, 5), r_padfarea(1, 1),
+                rt_square(-5, -5, 5, 5), r_padfarea(1, 1);
        },
        0, 0},
       {"pad shape of an unknown stack", [] { return r_stdpad(7, 0, 1, 10); }, -1,
@@ -102,7 +97,7 @@ TEST_F(RouteBoard, ScriptedCalls) {
        -1, RTE_ERR_NOPARTPIN},
       {"a second outline",
        [] {
-         square(0, 0, 10, 10);
+         rt_square(0, 0, 10, 10);
          return r_border();
        },
        -1, RTE_ERR_ORDER},
@@ -119,7 +114,7 @@ TEST_F(RouteBoard, ScriptedCalls) {
 
 TEST_F(RouteBoard, OutlineExtent) {
   ASSERT_EQ(rt_start(1, 2), 0);
-  square(100, 50, 1100, 850);  // caller units: 5 engine units each
+  rt_square(100, 50, 1100, 850);  // caller units: 5 engine units each
   ASSERT_EQ(r_border(), 0);
   const RteEngine &e = rte_en;
   EXPECT_EQ(std::vector<double>(e.obox, e.obox + 4), (std::vector<double>{100, 50, 1100, 850}));
@@ -136,12 +131,12 @@ TEST_F(RouteBoard, OutlineExtent) {
   // Over 100 inch: kind 128; after a failed r_init: kind 4.
   rte_testreset();
   ASSERT_EQ(rt_start(1, 2), 0);
-  square(0, 0, 96001, 10);
+  rt_square(0, 0, 96001, 10);
   EXPECT_EQ(r_border(), -1);
   EXPECT_EQ(rt_kind(), RTE_ERR_POLY);
   rte_testreset();
   EXPECT_EQ(r_init(RT_UNIT, 1, 8, 12, 1, 0, nullptr, 0, 0, 0, 0), -1);
-  square(0, 0, 10, 10);
+  rt_square(0, 0, 10, 10);
   EXPECT_EQ(r_border(), -1);
   EXPECT_EQ(rt_kind(), RTE_ERR_PENDING);
 }
@@ -164,9 +159,9 @@ TEST_F(RouteBoard, PadStackRecords) {
   // Single layer: -2 before any shape, the layer while all lie on one, -1 after two.
   ASSERT_EQ(r_padstack(3, 0, 0, 0), 0);
   EXPECT_EQ(stack(3).single, -2);
-  square(-5, -5, 5, 5);
+  rt_square(-5, -5, 5, 5);
   ASSERT_EQ(r_padfarea(3, 2), 0);
-  square(-5, -5, 5, 5);
+  rt_square(-5, -5, 5, 5);
   ASSERT_EQ(r_padfarea(3, 2), 0);
   EXPECT_EQ(stack(3).single, 2);
   EXPECT_EQ(stack(3).nshape[2], 0) << "pad areas are no pad copper";
@@ -241,7 +236,7 @@ TEST_F(RouteBoard, StatementsReplayToTheSameResults) {
   results.push_back(board());
   results.push_back(r_padstack(1, 1.5, 0, 10));
   results.push_back(r_stdpad(1, -1, 2, 8));
-  square(-5, -5, 5, 5);
+  rt_square(-5, -5, 5, 5);
   results.push_back(r_padfarea(1, 3));
   long mask = 0x11;
   results.push_back(r_padstkpowinfo(1, &mask));
@@ -273,7 +268,7 @@ TEST_F(RouteBoard, StatementsReplayToTheSameResults) {
   vias();
   ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
   EXPECT_EQ(r_plcpart(4, 1, 10.25, 20, 0, 0, 0.5, 1, 0, 2), 0);
-  square(10, 10, 50, 50);
+  rt_square(10, 10, 50, 50);
   EXPECT_EQ(r_plcfarea(1), 0);
   EXPECT_EQ(r_setpingateswap(1, 4, 1, 2, 3, 4, 5), -1);
   ASSERT_EQ(rte_ropenlog(0, nullptr), 0);

@@ -17,18 +17,13 @@ class RouteConn : public RouteTest {
   // stacks. il: the supply-plane nets.
   static int board(int layers = 2, int vialayers = -1, std::vector<int> il = {}) {
     if (r_init(RT_UNIT, 1, 8, 12, layers, (int)il.size(), il.data(), 0, 0, 0, 0) != 0) return -1;
-    square(0, 0, 1000, 800);
+    rt_square(0, 0, 1000, 800);
     if (r_border() != 0 || r_padstack(1, 0, 0, 6) != 0 || r_stdpad(1, -1, 2, 6) != 0) return -1;
     if (r_padstack(3, 0, 0, 0) != 0 || r_stdpad(3, -1, 1, 20) != 0) return -1;
     if (r_padstack(2, 0, 0, 4) != 0) return -1;
     for (int l = vialayers < 0 ? -1 : 0; l < (vialayers < 0 ? 0 : vialayers); ++l)
       if (r_stdpad(2, l, 1, 5) != 0) return -1;
     return r_viastack(2);
-  }
-  static void square(double x0, double y0, double x1, double y1) {
-    r_clrpoly();
-    r_polypoint(x0, y0, 0), r_polypoint(x1, y0, 0);
-    r_polypoint(x1, y1, 0), r_polypoint(x0, y1, 0);
   }
   // A pin of pad stack 1 with the key at caller (x, y) on layer 0.
   static int pin(int key, double x, double y) {
@@ -64,7 +59,7 @@ TEST_F(RouteConn, StoreRefusals) {
        RTE_ERR_ARG},
       {"a pin in the copper of another net",
        [] {
-         square(80, 80, 120, 120);
+         rt_square(80, 80, 120, 120);
          r_plccopper(-1, 7);
          return pin(1, 100, 100), store(5, {1});
        },
@@ -113,17 +108,17 @@ TEST_F(RouteConn, TwoPinsAndATree) {
 TEST_F(RouteConn, CopperSlots) {
   ASSERT_EQ(board(2, -1, {7}), 0);
   for (int net = 100; net < 163; ++net) {
-    square(0, 0, 10, 10);
+    rt_square(0, 0, 10, 10);
     ASSERT_EQ(r_plccopper(0, net), 0) << net;
   }
   EXPECT_EQ(rte_en.nslots, 63);
-  square(0, 0, 10, 10);
+  rt_square(0, 0, 10, 10);
   EXPECT_EQ(r_plccopper(0, 163), -1);
   EXPECT_EQ(rt_kind(), RTE_ERR_SLOTS);
   // The supply-plane net 7 takes slot 63 without a slot of its own.
   ASSERT_EQ(r_term(), 0);
   ASSERT_EQ(board(2, -1, {7}), 0);
-  square(500, 500, 600, 600);
+  rt_square(500, 500, 600, 600);
   ASSERT_EQ(r_plccopper(0, 7), 0);
   EXPECT_EQ(rte_en.nslots, 0);
   EXPECT_EQ(rte_cell(rte_en.m, 0, (2750 + 240) / 120, (2750 + 240) / 120), 0x80 + 63);
@@ -164,7 +159,7 @@ TEST_F(RouteConn, OrderOfSupplyBusAndPlainConnections) {
 
 TEST_F(RouteConn, StoreRunsTheStepsOfStatesFiveAndSix) {
   ASSERT_EQ(rt_start(1, 2), 0);
-  square(0, 0, 1000, 800);
+  rt_square(0, 0, 1000, 800);
   ASSERT_EQ(r_border(), 0);
   ASSERT_EQ(r_padstack(1, 0, 0, 6), 0);
   ASSERT_EQ(r_stdpad(1, -1, 2, 6), 0);
@@ -384,7 +379,7 @@ TEST_F(RouteConn, LoadTimeMergesOfObjectsTracesAndAreas) {
   ASSERT_EQ(pin(1, 100, 100), 0);
   ASSERT_EQ(pin(2, 300, 100), 0);
   // A keep-out with copper of net 5 over the right pin and the trace's end.
-  square(180, 90, 320, 110);
+  rt_square(180, 90, 320, 110);
   ASSERT_EQ(r_plcjctcop(0, 5), 0);
   ASSERT_EQ(store(5, {1, 2}), 0);
   // A trace from the left pin to the area.
@@ -405,11 +400,11 @@ TEST_F(RouteConn, LoadTimeMergesOfObjectsTracesAndAreas) {
 
 TEST_F(RouteConn, InnermostSupplyAreaWinsTheLookup) {
   ASSERT_EQ(board(2, -1, {7}), 0);
-  square(100, 100, 900, 700);
+  rt_square(100, 100, 900, 700);
   ASSERT_EQ(r_plcpowarea(0, 5), 0);
-  square(300, 300, 500, 500);
+  rt_square(300, 300, 500, 500);
   ASSERT_EQ(r_plcpowarea(0, 6), 0);
-  square(350, 350, 400, 400);
+  rt_square(350, 350, 400, 400);
   ASSERT_EQ(r_plcpowarea(0, -1), 0);  // an area without net inside the inner one
   ASSERT_EQ(rt_frame([] { rte_nestall(); }), 0);
   const RteEngine &e = rte_en;

@@ -16,13 +16,8 @@ class RouteFootprint : public RouteTest {
   // 1000 x 800 outline: the origin offsets become 240, 240.
   int board(int layers = 4) {
     if (rt_start(1, layers) != 0) return -1;
-    square(0, 0, 1000, 800);
+    rt_square(0, 0, 1000, 800);
     return r_border();
-  }
-  static void square(double x0, double y0, double x1, double y1) {
-    r_clrpoly();
-    r_polypoint(x0, y0, 0), r_polypoint(x1, y0, 0);
-    r_polypoint(x1, y1, 0), r_polypoint(x0, y1, 0);
   }
   // The cells of a footprint made inside a frame.
   static std::vector<Cell> cells(int ps, double x, double y, double margin, int mode) {
@@ -145,7 +140,7 @@ TEST_F(RouteFootprint, ViaStacks) {
       {"pad beside the drill",
        [] {
          r_padstack(1, 0, 0, 10);
-         square(100, 100, 110, 110);
+         rt_square(100, 100, 110, 110);
          return r_paddef(1, -1), r_viastack(1);
        },
        RTE_ERR_VIASTACK},
@@ -260,55 +255,36 @@ TEST_F(RouteFootprint, PinsThroughParts) {
 }
 
 TEST_F(RouteFootprint, PinRefusals) {
+  // Pad stack 1: an SMD pad on padlayer; the pin at caller (x, 10) on layer, of part, with mark.
   struct Case {
     const char *what;
-    std::function<int()> script;
-    int kind;
+    bool outline;
+    int padlayer, state;  // state 0: as the calls leave it
+    double x;
+    int layer, part, mark, kind;
   } cases[] = {
-      {"before the pads", [] { return r_plcpin(1, -1, -1, 10, 10, 0, 0, -1, 1, 10, 0, 0); },
-       RTE_ERR_ORDER},
-      {"outside the matrix",
-       [] {
-         r_padstack(1, 0, 0, 0), r_stdpad(1, 0, 1, 4);
-         return r_plcpin(1, -1, -1, 2000, 10, 0, 0, -1, 1, 10, 0, 0);
-       },
-       RTE_ERR_PINOUT},
-      {"pads beyond the last layer",
-       [] {
-         r_padstack(1, 0, 0, 0), r_stdpad(1, 1, 1, 4);
-         return r_plcpin(1, -1, -1, 100, 10, 3, 0, -1, 1, 10, 0, 0);
-       },
-       RTE_ERR_PINOUT},
-      {"unknown part",
-       [] {
-         r_padstack(1, 0, 0, 0), r_stdpad(1, 0, 1, 4);
-         return r_plcpin(1, -1, 4, 100, 10, 0, 0, -1, 1, 10, 0, 0);
-       },
-       RTE_ERR_NOPART},
-      {"mark switch 2",
-       [] {
-         r_padstack(1, 0, 0, 0), r_stdpad(1, 0, 1, 4);
-         return r_plcpin(1, -1, -1, 100, 10, 0, 0, -1, 1, 10, 2, 0);
-       },
-       RTE_ERR_ARG},
-      {"after the connections state began",
-       [] {
-         r_padstack(1, 0, 0, 0), r_stdpad(1, 0, 1, 4);
-         rte_if.state = RTE_STATE_CONNS;
-         return r_plcpin(1, -1, -1, 100, 10, 0, 0, -1, 1, 10, 0, 0);
-       },
-       RTE_ERR_ORDER},
+      {"before the pads", false, -1, 0, 10, 0, -1, 0, RTE_ERR_ORDER},
+      {"outside the matrix", true, 0, 0, 2000, 0, -1, 0, RTE_ERR_PINOUT},
+      {"pads beyond the last layer", true, 1, 0, 100, 3, -1, 0, RTE_ERR_PINOUT},
+      {"unknown part", true, 0, 0, 100, 0, 4, 0, RTE_ERR_NOPART},
+      {"mark switch 2", true, 0, 0, 100, 0, -1, 2, RTE_ERR_ARG},
+      {"after the connections state began", true, 0, RTE_STATE_CONNS, 100, 0, -1, 0, RTE_ERR_ORDER},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     rte_testreset();
     fakehost_install();
-    rt_start(1, 4);
-    if (std::string(c.what) != "before the pads") {
-      square(0, 0, 1000, 800);
+    ASSERT_EQ(rt_start(1, 4), 0);
+    if (c.outline) {
+      rt_square(0, 0, 1000, 800);
       ASSERT_EQ(r_border(), 0);
     }
-    EXPECT_EQ(c.script(), -1);
+    if (c.padlayer >= 0) {
+      ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+      ASSERT_EQ(r_stdpad(1, c.padlayer, 1, 4), 0);
+    }
+    if (c.state) rte_if.state = c.state;
+    EXPECT_EQ(r_plcpin(1, -1, c.part, c.x, 10, c.layer, 0, -1, 1, 10, c.mark, 0), -1);
     EXPECT_EQ(rt_kind(), c.kind);
   }
 }
