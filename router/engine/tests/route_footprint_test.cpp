@@ -263,7 +263,8 @@ TEST_F(RouteFootprint, PinRefusals) {
     double x;
     int layer, part, mark, kind;
   } cases[] = {
-      {"before the pads", false, -1, 0, 10, 0, -1, 0, RTE_ERR_ORDER},
+      {"before the outline", false, -1, 0, 10, 0, -1, 0, RTE_ERR_ORDER},
+      {"before the pads", true, -1, 0, 10, 0, -1, 0, RTE_ERR_ORDER},
       {"outside the matrix", true, 0, 0, 2000, 0, -1, 0, RTE_ERR_PINOUT},
       {"pads beyond the last layer", true, 1, 0, 100, 3, -1, 0, RTE_ERR_PINOUT},
       {"unknown part", true, 0, 0, 100, 0, 4, 0, RTE_ERR_NOPART},
