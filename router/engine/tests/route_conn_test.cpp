@@ -291,6 +291,24 @@ TEST_F(RouteConn, OffGridTracesAndTheirNetRectangles) {
   EXPECT_EQ(rte_en.pathbuf.count, 0);
 }
 
+TEST_F(RouteConn, NetRectangleClampedIntoTheMatrix) {
+  // The matrix has 47 x 38 cells. Net 7 with clearance 100 (500 engine units): band half width
+  // (60 + 400) / 2 + 500 - 0.03 = 729.97 around x 1200, from y 3040 to 4240: rows 26..35,
+  // columns 4..16; the inner band's rows 20..41 end at the matrix's last row, 37.
+  ASSERT_EQ(board(), 0);
+  ASSERT_EQ(pin(1, 100, 100), 0);
+  const int keys[] = {1};
+  const double reals[] = {100};
+  ASSERT_EQ(r_storecon(7, 0, 1, keys, 1, reals, 0, nullptr), 0);
+  ASSERT_EQ(rte_en.m.H, 38);
+  ASSERT_EQ(r_clrpath(), 0);
+  r_pathpoint(192, 560, 0), r_pathpoint(192, 800, 0);
+  ASSERT_EQ(r_conpath(7, -1, 0, 80, 1, 0), 0);
+  const RteNetRect &r = *rte_en.rects.at(0);
+  EXPECT_EQ((std::vector<int>{r.x0, r.y0, r.x1, r.y1}), (std::vector<int>{4, 26, 16, 35}));
+  EXPECT_EQ((std::vector<int>{r.ix0, r.iy0, r.ix1, r.iy1}), (std::vector<int>{10, 20, 10, 37}));
+}
+
 TEST_F(RouteConn, Vias) {
   // Via stack 2 on all layers: a grid via of pad stack 1 (no via type) takes it.
   ASSERT_EQ(board(2), 0);
