@@ -30,13 +30,31 @@
 
 // Error kinds (RteError).
 enum {
-  RTE_ERR_NOMEM = 1,     // out of memory
-  RTE_ERR_ORDER = 2,     // call out of order
-  RTE_ERR_ARG = 3,       // argument out of range or inconsistent
-  RTE_ERR_PENDING = 4,   // an earlier error is pending
-  RTE_ERR_INTERNAL = 5,  // internal error, with its number (1000 .. 1330)
-  RTE_ERR_ABORT = 7,     // aborted by the user or by a failing host hook
-  RTE_ERR_POLY = 128,    // bad polygon data
+  RTE_ERR_NOMEM = 1,        // out of memory
+  RTE_ERR_ORDER = 2,        // call out of order
+  RTE_ERR_ARG = 3,          // argument out of range or inconsistent
+  RTE_ERR_PENDING = 4,      // an earlier error is pending
+  RTE_ERR_INTERNAL = 5,     // internal error, with its number (1000 .. 1330)
+  RTE_ERR_ABORT = 7,        // aborted by the user or by a failing host hook
+  RTE_ERR_POLY = 128,       // bad polygon data
+  RTE_ERR_PSTWICE = 129,    // pad stack number given twice
+  RTE_ERR_PSMISSING = 130,  // pad stack not found
+  RTE_ERR_PADTWICE = 131,   // a second pad shape on one signal layer
+  RTE_ERR_PINOUT = 132,     // pin outside the outline
+  RTE_ERR_SLOTS = 133,      // more than 63 nets on copper areas
+  RTE_ERR_NOPIN = 134,      // no pin with a key of the net
+  RTE_ERR_PINNET = 135,     // pin already on another net
+  RTE_ERR_PINCOPPER = 137,  // pin short-circuited with a copper area
+  RTE_ERR_PINSHORT = 138,   // pin short-circuited with another pin
+  RTE_ERR_VIASTACK = 139,   // pad stack unsuitable as via
+  RTE_ERR_TRACEOUT = 140,   // trace outside the outline
+  RTE_ERR_VIAOUT = 141,     // via outside the outline
+  RTE_ERR_NETTWICE = 142,   // net stored twice
+  RTE_ERR_NOSTDVIA = 143,   // no standard via fits
+  RTE_ERR_PARTTWICE = 144,  // part number given twice
+  RTE_ERR_NOPART = 145,     // part not found
+  RTE_ERR_NOPARTPIN = 146,  // part pin not found
+  RTE_ERR_SWAPTWICE = 147,  // pin/gate swap given twice
 };
 
 // Call states (RteState).
@@ -168,3 +186,88 @@ int rte_ropenlog(int on, const char *path);
 // file cannot be opened (or, with kind 3 left, a coordinate is not finite). Not logged; arms
 // nothing, so a host hook may call it.
 int rte_dumpmatrix(double x, double y, int half, const char *path);
+
+// ---- Outline, pad stacks, via stacks, parts and pins -------------------------------------------
+// The polygon buffer calls take the buffer over (it is left empty) after closing and testing it
+// (kind 128 for bad polygon data). Lengths in caller units; layers are router layers 0 ..
+// layers - 1, -1 all.
+
+// r_border: the buffer as the board outline (its box at most 100 inch, else kind 128); builds
+// the routing matrix. State 1 only.
+int r_border();
+// r_plcglarea: the buffer as a global area (gridless modes 2 and up; otherwise the call only
+// tests the buffer, which keeps its points).
+int r_plcglarea();
+// r_padstack: a new pad stack of the number (0 or more, unique: kind 129) with its centre offset
+// and drill diameter (a drill of 0 or less: none, offsets 0).
+int r_padstack(int number, double xoffset, double yoffset, double drill);
+// r_stdpad: a standard pad shape of half size (shape 1 square, 2 octagon) as pad copper.
+// r_paddef: the buffer as pad copper, r_padfarea as a pad area without copper, on a layer.
+// Kind 130 for an unknown pad stack; kind 131 for a second pad copper shape on a layer.
+int r_stdpad(int number, int layer, int shape, double halfsize);
+int r_paddef(int number, int layer);
+int r_padfarea(int number, int layer);
+// r_padstkpowinfo: the supply planes (bit i: plane i of r_init) a drilled pad stack connects
+// to; only mask[0] is read (and logged).
+int r_padstkpowinfo(int number, const long *mask);
+// r_viastack: the pad stack becomes a via stack: a number 0 or more names a standard via stack,
+// -n - 1 the further via stack of pad stack n. Kind 139 for a stack whose pads do not make a
+// via (fewer than 2 layers, a degenerate or off-centre pad, a standard stack of a layer set
+// given before, or after a further via stack).
+int r_viastack(int number);
+// r_plcpart: a placed part (number unique: kind 144), its placement and reference point, angle
+// in radians, mirror layer (-1 none), fixed switch 0..1, swap group.
+int r_plcpart(int number, int group, double x, double y, double refx, double refy, double angle,
+              int mirror, int fixed, int swapgroup);
+// r_plcpin: a pin of a part (part -1 none) at (x, y) on a layer, with its pad stack, pad layer
+// (the mirror layer of its pads), width, mark switch and design-rule block. Runs without the
+// call-order check in states 3 to 5 only (kind 2 otherwise), also with an error pending. Kind
+// 132 for a pin outside the matrix or whose pads reach beyond the layers.
+int r_plcpin(int key, int pin, int part, double x, double y, int layer, double angle, int padlayer,
+             int padstack, double width, int mark, int block);
+// r_setpingateswap: the swap values s1..s5 of a part's pin: kind 145 for an unknown part, 146
+// for a pin number the part lacks, 147 for a pin given swap values before.
+int r_setpingateswap(int pin, int part, int s1, int s2, int s3, int s4, int s5);
+
+// ---- Areas -------------------------------------------------------------------------------
+
+// The buffer as an area: r_plcjctcop a keep-out with copper of a net (-1 none), r_plccopper a
+// copper area of a net (at most 63 nets own copper areas: kind 133), r_plcfarea a keep-out,
+// r_plcbitarea a bit area (bits ORed into the bit-area grid), r_plcpowarea a supply area of
+// supply plane 0 .. planes - 1 and a net (-1 none), r_plcrarea a rule area (class bits).
+int r_plcjctcop(int layer, int net);
+int r_plccopper(int layer, int net);
+int r_plcfarea(int layer);
+int r_plcbitarea(int layer, int bits);
+int r_plcpowarea(int plane, int net);
+int r_plcrarea(int layer, int bits);
+// r_storecon: stores a net by number with its pins (by pin key) and parameters: reals 0 the
+// clearance, 1 a second value (caller units); integers 0 net-type mask, 1 no search from the
+// net's routes, 2 own via limit (-1 none), 3 excluded, 4 pad stack number of the further via
+// stack whose via types the net uses (-1 the standard ones), 5, 6 design-rule block, 7
+// design-rule group (defaults 0, 0, -1, 0, -1, -1, 0, 0). Kinds 134 (no pin of a key), 135
+// (pin on another net), 137, 138 (pin short-circuited), 142 (net stored twice).
+int r_storecon(int net, int priority, int nkeys, const int *keys, int nreals, const double *reals,
+               int nints, const int *ints);
+// r_chgconpar: index 3 sets the net's excluded switch to value != 0; index -1 changes nothing.
+// connection must be -1; the real is not used.
+int r_chgconpar(int net, int connection, double real, int index, int value);
+
+// ---- Existing paths and vias
+// ---------------------------------------------------------------------
+
+// r_clrpath, r_pathpoint: the path point buffer (point type 0 corner, 1, 2 arc centre); a point
+// equal to the last in type and within 0.01 is not appended.
+int r_clrpath();
+int r_pathpoint(double x, double y, int type);
+// r_conpath: the buffer as a trace of the net: form 0 a grid path (kept for the evaluation; net
+// -1 dropped), 1 an off-grid trace. Kind 140 for a trace outside the matrix.
+int r_conpath(int net, int connection, int layer, double width, int form, int block);
+// r_convia: a via of the net with the pad stack: form 0 a grid via of the net's via types (the
+// stack's own, else the first spanning all layers; kind 143 when none), 1 a stored via. Kind
+// 141 outside the matrix.
+int r_convia(int net, int owner, double x, double y, int padstack, int form, int block);
+// r_conpartvia: a stored via placed with an angle and mirror layer (kind 141 when its pads reach
+// beyond the matrix).
+int r_conpartvia(int net, int owner, double x, double y, double angle, int mirror, int padstack,
+                 int block);

@@ -19,13 +19,15 @@
 //
 // Module files: frame/ (call frame, log, r_init and r_term, parameters, dumps, host hooks),
 // grid/ (memory, tables, node pool, matrix and cell code, terminal objects, rasterisation),
-// design/ (nets and supply records). See README.md for what each holds.
+// design/ (outline, areas, pad stacks, parts, nets and supply records), clearance/ (clearance
+// index and object geometry). See README.md for what each holds.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <utility>
 
 #include "geo_point.h"
@@ -122,7 +124,8 @@ int rte_call(RteCallSpec spec, Log &&log, Work &&work) {
     log(line);
     if (line.end() != 0) return -1;
   }
-  auto fn = [](void *ctx) -> int { return (*static_cast<Work *>(ctx))(); };
+  using W = std::remove_reference_t<Work>;
+  auto fn = [](void *ctx) -> int { return (*static_cast<W *>(ctx))(); };
   return rte_frame(spec, fn, &work);
 }
 
@@ -272,6 +275,23 @@ struct RteOwned {
   void *release() { return std::exchange(p, nullptr); }
 };
 
+// rte_clampint: v rounded towards zero and clamped to +-2^30 (cell numbers of coordinates that
+// may lie far outside the matrix).
+inline int rte_clampint(double v) {
+  return v != v ? 0 : v < -1073741824.0 ? -1073741824 : v > 1073741824.0 ? 1073741824 : (int)v;
+}
+
+// RteTemp: a growable array a call uses for itself; released by its end or by the unwind.
+template <class T>
+struct RteTemp : RteArray<T> {
+  RteTemp() = default;
+  RteTemp(const RteTemp &) = delete;
+  RteTemp &operator=(const RteTemp &) = delete;
+  ~RteTemp() {
+    if (this->base) rte_free(this->base);
+  }
+};
+
 // ==== Node pool (grid/rte_pool.cpp) ==============================================================
 
 struct RteNode;
@@ -285,6 +305,16 @@ struct RteBucketLink {
   int obj;
 };
 
+// The clearance handle of an indexed or tested object (clearance/rte_clrindex.cpp): its kind
+// (RTE_CLR_*), index and row (segment of a segmented object, else -1), the net it belongs to
+// (-1 none), the stamp of the last query that reported it and the next handle of that query's
+// result list.
+struct RteClrHandle {
+  int kind, index, row, net;
+  unsigned stamp;
+  RteClrHandle *next;
+};
+
 // A node of a clearance tree: interval [low, high] (x in a primary tree, y in a secondary one),
 // split (the highest high end of the left subtree, 0 without one), size of the subtree, the
 // children, chain (a primary node's secondary root, or a secondary node's next duplicate) and
@@ -293,15 +323,24 @@ struct RteClrNode {
   float low, high, split;
   int size;
   RteNode *left, *right, *chain;
-  void *handle;
+  RteClrHandle *handle;
 };
 
-// One node of the pool: in use as a bucket link or a tree node, or free (index of the next
-// free node of its page, -1 ends). page: the page's slot in the page table.
+// A cell of a candidate list of the clearance check: the next cell, the candidate.
+struct RteCandLink {
+  RteNode *next;
+  RteClrHandle *handle;
+};
+
+// One node of the pool: in use as a bucket link, a tree node, a clearance handle or a candidate
+// cell, or free (index of the next free node of its page, -1 ends). page: the page's slot in the
+// page table.
 struct RteNode {
   union {
     RteBucketLink bucket;
     RteClrNode clr;
+    RteClrHandle hnd;
+    RteCandLink cand;
     int nextfree;
   };
   int page;
@@ -507,6 +546,7 @@ struct RteFootprint {
 struct RteViaType {
   double cx, cy;                  // via centre within its cell (phase + the stack's centre offset)
   int ccx, ccy;                   // the same in whole cells
+  double px, py;                  // the phase: the stack's origin within its cell
   uint8_t layers[RTE_MAXLAYERS];  // 1 where the stack has pad copper
   uint8_t joined[RTE_MAXLAYERS];
   int padstack;
@@ -516,14 +556,59 @@ struct RteViaType {
   int nlayers;
   uint8_t partial, shared, centred, supply;
   int supplymask;
-  RteNode *clrnode;
-  float box[RTE_MAXLAYERS][4];  // pad copper box per layer at the via centre
+  RteNode *clrnode;             // clearance handle (gridless modes), null otherwise
+  float box[RTE_MAXLAYERS][4];  // pad copper box per layer (xmin, xmax, ymin, ymax) at the phase
 };
 
 // rte_patternnew: a pattern of the n cells (copied), its extents computed. Index.
 int rte_patternnew(const RtePatternCell *cells, int n);
 // rte_footprintnew: appends the footprint record. Index.
 int rte_footprintnew(const RteFootprint &fp);
+
+// ---- Footprints (design/rte_footprint.cpp) ----
+
+// rte_footprint: the footprint of pad stack ps (index) whose origin lies (x, y) from its cell
+// point (offsets of at most 0.01 count as 0), turned by angle (radians), mirrored onto mirror
+// (-1 none; a shape of layer L lands on mirror - L when L <= mirror), with the margin; mode 0
+// pin, 1 via, 2 via with diagonal correction. An equal footprint (x, y and margin within 0.01,
+// angle within 0.0001, same stack, mode and mirror) is reused; equal cell lists share one
+// pattern. Index. Kind 3 for a pad wider or higher than the matrix; fatal 1127 (shape box), 1112
+// (shape preparation).
+int rte_footprint(int ps, double x, double y, double angle, int mirror, double margin, int mode);
+// rte_entryflags: the flags of a cell at q (relative to the stack's origin) outside a pad (d its
+// distance, 0 or more) with the normalised distance gradient g: 0x0C or 0x04 on a straight
+// side; 0x40 or 0x48 with *value the entry offset in sub-grid steps for a corner cell the
+// gradient points away from; else 0.
+int rte_entryflags(double qx, double qy, double gx, double gy, double d, int *value);
+// rte_patcellcmp: the pattern order (|dx| + |dy|, dx, dy, layer ascending); < 0, 0, > 0.
+int rte_patcellcmp(const RtePatternCell &a, const RtePatternCell &b);
+
+// ---- Via stacks (design/rte_via.cpp) ----
+
+// rte_viafootprint: the mode 1 footprint of the via type's pad stack at the sub-cell offset
+// (x, y), or -1 when its pattern lacks cell (0, 0) on a layer of the via type.
+int rte_viafootprint(int viatype, double x, double y);
+// rte_viatypecmp: the order of the standard via types at the end of the via stack state (mode,
+// layer count and pattern size descending, types with an outer layer first, pad stack index);
+// < 0 when a goes first.
+int rte_viatypecmp(const RteViaType &a, const RteViaType &b);
+// The completion steps of states 4 (pad stack table closed, a work word per pad stack), 5 (via
+// type table closed, standard via types sorted, supply switches) and 6 (design tables and part
+// pin lists closed, pin keys sorted; design/rte_pin.cpp).
+void rte_stage4();
+void rte_stage5();
+void rte_stage6();
+
+// ---- Pad stacks (design/rte_padstack.cpp) ----
+
+// rte_findpadstack: index of the pad stack with the host's number, -1 none (linear).
+int rte_findpadstack(int number);
+// rte_viashapeok: 0 when the closed point list is usable as a via pad (its area exceeds 0.01
+// square units, arcs included), else 1.
+int rte_viashapeok(const GeoPoint *pts, int n);
+// rte_polyarea: the signed area of a closed point list (counterclockwise positive), arcs
+// included.
+double rte_polyarea(const GeoPoint *pts, int n);
 
 // ==== Terminal objects (grid/rte_obj.cpp) ========================================================
 
@@ -555,6 +640,7 @@ struct RteObj {
   uint8_t allcells;  // all footprint cells count (also the side cells)
   uint8_t end;       // 1 unless a stored via
   uint8_t partout;   // some footprint cells lie outside the matrix
+  uint8_t changed;   // set by the load-time island merges
 };
 
 // One entry of an object's cell list: the cell, the pattern cell index, layer, flags.
@@ -649,6 +735,7 @@ struct RteStub {
   double width;  // the standard trace width
   RteStubPoint *pts;
   RteStubPoint *chk;  // the checker's transformed copy (gridless modes)
+  RteClrHandle *hnd;  // clearance handles, one per point (gridless modes)
   int n;
   int layer;
 };
@@ -705,6 +792,400 @@ int rte_netfind(int number);
 int rte_netmake(int number);
 // rte_supplynew: appends a supply record. Index.
 int rte_supplynew(int net, int kind, int plane);
+
+// ==== Design data: outline, areas, parts and pins (design/) =====================================
+
+// rte_takebuffer: closes and tests the polygon buffer (geo_closepoly) and takes its points over:
+// the buffer is left empty, the caller owns the points (RteOwned). Kind 128 for bad polygon
+// data; fatal error number for any other failure of the test.
+GeoPoint *rte_takebuffer(int number, int *n);
+// rte_testbuffer: the same test without taking the points over.
+void rte_testbuffer(int number);
+// rte_realarg: kind 3 unless v is finite.
+void rte_realarg(double v);
+
+// An area (area table): the points (engine units, origin offsets added; owned), its clearance
+// handle (gridless modes), value (the copper-area or supply-area record, or -1), layer (-1
+// all; the supply plane for type 4), type.
+enum {
+  RTE_AREA_KEEPOUT = 0,
+  RTE_AREA_COPPER = 1,
+  RTE_AREA_OUTLINE = 2,
+  RTE_AREA_SUPPLY = 4,
+  RTE_AREA_GLOBAL = 7,
+  RTE_AREA_RULE = 16,
+};
+struct RteArea {
+  GeoPoint *pts;
+  int n;
+  RteNode *clr;
+  int value;
+  int layer;
+  uint8_t type;
+};
+// rte_areanew: appends an area record that takes over the points. Index.
+int rte_areanew(GeoPoint *pts, int n, int layer, int type, int value);
+
+// A copper-area record (per net list): the area's points, net, island, centre cell, layer,
+// next record of the net; kind and plane bytes (0 r_plcjctcop, 1 r_plccopper: a plane-type
+// area), changed switch of the island merges.
+struct RteCopper {
+  const GeoPoint *pts;
+  int n;
+  int net, island;
+  int cx, cy;
+  int layer;
+  int next;
+  uint8_t kind, plane, changed;
+};
+
+// A supply-area record (per net list, r_plcpowarea): points, the prepared edges, net (-1 none),
+// island, supply plane, next record of the net, nesting (parent, first child, next sibling in
+// the top or child list), cell box, done and changed bytes.
+struct RteSupArea {
+  const GeoPoint *pts;
+  int n;
+  GeoEdgeSet *edges;
+  int net, island, plane, next;
+  int parent, child, sibling;
+  int x0, y0, x1, y1;
+  uint8_t done, changed;
+};
+
+// A pin of a part's pin list; a pin key of the pin-key table.
+struct RtePinRef {
+  int pin, obj;
+};
+struct RtePinKey {
+  int key, obj;
+};
+
+// A part (part table, sorted by number): pin list, placement and reference point (engine
+// units, no origin offsets), angle (radians) and its quarter-turn class (-1 none), mirror layer
+// (-1 none), number, group, swap group, fixed switch.
+struct RtePart {
+  RteArray<RtePinRef> pins;
+  float x, y, rx, ry;
+  float angle;
+  int aclass;
+  int mirror;
+  int number, group, swapgroup;
+  uint8_t fixed;
+};
+// rte_findpart: index of the part with the number (binary search), or -1; *at receives the
+// insertion point when given.
+int rte_findpart(int number, int *at = nullptr);
+
+// A pin/gate swap record: pin object, the five swap values, four working slots (0 current,
+// 2 saved), done byte.
+struct RteSwap {
+  int pin;
+  int s[5];
+  int slot[4];
+  uint8_t done;
+};
+
+// ==== Connections ==============================================================================
+
+// A connection: order word, priority, first and second terminal (objects; the second is -1 -
+// supply record for a connection to the supply), net, next connection of the net, margin word;
+// pass byte, bus member, second pass byte, done at start.
+struct RteConn {
+  int order, prio;
+  int t1, t2;
+  int net, next;
+  int margin;
+  uint8_t pass1, bus, pass2, donestart;
+};
+// rte_conweight: the weight of connection c for the ordering: 0 for a connection to the supply;
+// negative for a bus member (parameter 33: at least 2 connections of the net share its vector,
+// 10 percent or more of them); else its extent in cells against the matrix size plus the share
+// of connections near it.
+int rte_conweight(int c);
+// rte_concmp: the connection order (priority, margin, supply connections first, weight, cells);
+// < 0 when a goes first.
+int rte_concmp(const RteConn &a, const RteConn &b);
+// rte_conmargin: the connection's margin in cells (rte_widthcells of the smaller terminal width
+// and the net's clearance, zero margins off).
+int rte_conmargin(int c);
+// rte_stage7: the completion step of state 7: connection table closed, pin-key table freed,
+// connections weighed, ordered and relinked per net, bus members marked.
+void rte_stage7();
+
+// ==== Existing paths and vias ====================================================================
+
+// A point of the path point buffer: engine units with the origin offsets, its cell (filled when
+// stored), point type.
+struct RtePathPt {
+  double x, y;
+  int cx, cy;
+  int type;
+};
+// A grid path (r_conpath form 0): cells with their turn bytes, net number, layer.
+struct RteGridPt {
+  int x, y;
+  uint8_t turn;
+};
+struct RteGridPath {
+  RteGridPt *pts;
+  int n;
+  int net;
+  uint8_t layer;
+};
+// A grid via (r_convia form 0): cell, net number, via type.
+struct RteGridVia {
+  int x, y, net, viatype;
+};
+// An off-grid stored trace: width, points (engine units, types), clearance handles (one per
+// point, gridless modes), connection argument, net, island and load-time island, next trace of
+// the net, design-rule block, cell box, layer, work byte, changed switch.
+struct RteGeoTrace {
+  float width;
+  GeoPoint *pts;
+  RteClrHandle *hnd;
+  int n;
+  int conn, net, island, baseisland, next, block;
+  int x0, y0, x1, y1;
+  uint8_t layer, work, changed;
+};
+// A net rectangle: the band around an axis-parallel segment of an off-grid trace: centre line
+// coordinate, start and end along the segment, trace and segment, next rectangle of the net,
+// the band's cell box and the inner band's (all -1 when the band is 3 cells wide or less),
+// layer, vertical switch.
+struct RteNetRect {
+  float centre, from, to;
+  int trace, seg, next;
+  int x0, y0, x1, y1;
+  int ix0, iy0, ix1, iy1;
+  uint8_t layer, vertical;
+};
+// rte_netrect: the net rectangle of segment seg of the trace (none when its band holds no cell).
+void rte_netrect(int trace, int seg);
+
+// ==== Route records ==============================================================================
+
+// A geometry point of a route: position (engine units), layer (or the object of a via point),
+// flags: low 4 bits the point type, 0x10 first point of a path, 0x20 last point, 0x40 a via or
+// pad point (the layer field is its object).
+struct RteGeoPt {
+  float x, y;
+  int layer;
+  int flags;
+};
+// A grid point of a route (16 bytes): offset, column (or the object, rectangle or escape of a
+// special point), row, layer, flags (0x01 via, 0x02 pin centre, 0x04 rectangle, 0x08 offset
+// point, 0x10 offset along y, 0x40 escape), corner class, spare.
+struct RteRoutePoint {
+  float off;
+  int x, y;
+  int8_t layer;
+  uint8_t flags, corner, spare;
+};
+// Terminal kinds of a route (and of rte_ownernet).
+enum {
+  RTE_TK_OBJ = 0,
+  RTE_TK_ROUTE = 1,
+  RTE_TK_SUPPLY = 2,
+  RTE_TK_TRACE = 3,
+  RTE_TK_ESCAPE = 5,
+  RTE_TK_OPEN = 64,
+  RTE_TK_DETACHED = 127,
+};
+// Route flags.
+enum { RTE_RT_NEW = 0x20, RTE_RT_DELETED = 0x40, RTE_RT_FREE = 127 };
+struct RteRoute {
+  RteGeoPt *geo;      // geometry (heap), ngeo points
+  RteClrHandle *hnd;  // clearance handles, one per geometry point (gridless modes)
+  int ngeo;
+  RteRoutePoint *pts;  // grid points (heap)
+  int npts;
+  float width, widthclr, length;
+  int cost, conn, net, island;
+  int next;  // next route of the net; in a free slot the next free slot
+  int pass1, pass2;
+  int ta, tb;
+  uint8_t ka, kb;
+  int runr, termr;
+  int seedx, seedy, spare;
+  uint8_t flags, state, pb1, pb2, pb3;
+  uint8_t stale, indexed;
+};
+
+// rte_routenew: a route of the connection (first free slot or a new record) taking over the
+// route point buffer; at the head of its net's route list. Index.
+int rte_routenew(int conn, int island, int ka, int ia, int kb, int ib, double width, int runr,
+                 int termr, int cost, int passval, int net);
+// rte_routefree: frees the route's lists and makes its slot free (fatal 1153, 1156).
+void rte_routefree(int r);
+// rte_routeindex, rte_routeunindex: enter or withdraw the route's segments (gridless modes);
+// rte_indexall: indexes every route neither deleted nor indexed.
+void rte_routeindex(int r);
+void rte_routeunindex(int r);
+void rte_indexall();
+// rte_purge: frees the deleted routes and objects, clears the new flags, saves the swap slots.
+void rte_purge();
+// rte_netstored: 1 when the net keeps a grid path or grid via for corridor marking.
+int rte_netstored(int net);
+// rte_condist: the clearance of the connection's net.
+double rte_condist(int c);
+// rte_terminalwidth: the width of the connection's terminals: which 0 the smaller, 1 the first,
+// 2 the second (fatal 1168 otherwise); a connection to the supply gives its pin's width.
+double rte_terminalwidth(int c, int which);
+// rte_totalcost: the cost sum of the connections that are not done.
+double rte_totalcost();
+// rte_issmdpad: 1 for an object whose pad stack has no drill and pad copper on one layer only.
+int rte_issmdpad(int obj);
+
+// rte_ownernet: net and island of a terminal (RTE_TK_OBJ, ROUTE, SUPPLY (its net, island 0),
+// TRACE); fatal 1252 for another kind.
+void rte_ownernet(int kind, int index, int *net, int *island);
+// rte_joinislands: joins the islands of two terminals of one net (kind A 2: the supply plane).
+void rte_joinislands(int ka, int kb, int ia, int ib, int redraw);
+// rte_setislands: gives the island to the route's vias.
+void rte_setislands(int route, int net, int island);
+// rte_routeislands: joins the terminals of the routes without island, net by net, until a
+// sweep changes nothing.
+void rte_routeislands();
+// rte_detachfreed: terminals of routes that name a free route slot are detached.
+void rte_detachfreed();
+// rte_mergeislands: the load-time merge of two records (kinds: 0 object, 1 stored trace,
+// 2 copper area, 3 supply area, 4 a whole supply layer by its plane index).
+void rte_mergeislands(int k1, int i1, int k2, int i2);
+// rte_islandref: net, island and changed switch of a record of kind 0..3 (fatal 1251).
+void rte_islandref(int index, int kind, int *net, int *island, uint8_t **changed);
+// rte_nestareas, rte_nestall: the nesting of the supply areas of a supply layer / of all.
+void rte_nestareas(int layer);
+void rte_nestall();
+// rte_supplyareaat: the innermost supply area with a net of the layer at (x, y) (cell (col,
+// row); negative: from x, y); with any the first containing one; -1 none, -2 on an edge (with
+// edgecheck: nearer than distance parameter 5).
+int rte_supplyareaat(double x, double y, int col, int row, int layer, int any, int edgecheck);
+// rte_areainside: 1 when supply area inner lies inside outer.
+int rte_areainside(int outer, int inner);
+// rte_objsupply: merges a drilled or all-layers object with the supply area (or the whole
+// supply layer) its drill point lies on, for each supply layer of its stack's mask.
+void rte_objsupply(int obj);
+// rte_objjoins, rte_tracejoins, rte_areajoins: the load-time merges of overlapping pads, pads
+// and traces or areas, traces, traces and areas, areas of one net; rte_joinall runs all three.
+void rte_joinall();
+// rte_onplane: 1 when (x, y) plus the object's drill offset lies on a supply plane of the net.
+int rte_onplane(double x, double y, int net, int obj);
+// rte_condone: 1 when the connection's terminals lie in one island (a connection to the supply:
+// its pin's island is negative).
+int rte_condone(int c);
+// rte_pinlinked: 1 unless obj is a pin that no route (not deleted) or stored trace of its net
+// reaches with the pin's island.
+int rte_pinlinked(int obj);
+// rte_stage8: the completion step of the run state: design tables closed, supply areas nested,
+// load-time merges, connections done at the start marked, the islands of open connections
+// joined once (so later ones they link count as done), then set back to their load-time values.
+void rte_stage8();
+
+// ==== Clearance objects and index (clearance/) ===================================================
+//
+// Every pad object, area, off-grid stored trace and routed trace segment of the gridless modes
+// (parameter 36 above 0) is held as a box per signal layer in a grid of trees: per layer the
+// matrix height is cut into 32 strips (bound i = i x H x cell / 32), a box enters every strip it
+// touches, and each strip holds a two-level priority search tree (primary keyed by the box's x
+// interval, each primary node carrying a secondary tree of the y intervals with that x
+// interval; equal boxes chained on one secondary node). Tree invariants: low ends form a
+// min-heap; every element of a node's left subtree has a high end <= the node's split (the
+// highest high end there, 0 without a left child), every element of its right subtree >= it;
+// the two subtrees of a node differ in size by at most one, a single child is a left one.
+
+// Clearance object kinds (RteClrKind).
+enum {
+  RTE_CLR_PAD = 0,      // terminal object
+  RTE_CLR_ROUTE = 1,    // segment of a routed path
+  RTE_CLR_AREA = 2,     // area
+  RTE_CLR_TRACE = 3,    // segment of an off-grid stored trace
+  RTE_CLR_VIATYPE = 4,  // via type (tested only)
+  RTE_CLR_STUB = 5,     // segment of a via escape stub (tested only)
+  RTE_CLR_RECT = 6,     // rectangle probe
+  RTE_CLR_SEG = 7,      // segment probe
+};
+enum { RTE_STRIPS = 32, RTE_CLRFIXED = 50 };
+
+// The probe of the clearance check: rectangle x1..x2 x y1..y2 with corners rounded to hw
+// (kind 6) or segment (x1, y1)-(x2, y2) of width 2 hw (kind 7), on layer; orient non-zero when
+// it runs along y.
+struct RteProbe {
+  double x1, y1, x2, y2;
+  int layer;
+  double hw;
+  int orient;
+};
+
+struct RteClrIndex {
+  int W = 0, H = 0, L = 0;  // copies of the matrix size (rte_clrdims)
+  RteNode *root[RTE_MAXLAYERS][RTE_STRIPS] = {};
+  float box[RTE_MAXLAYERS][4] = {};  // object boxes: xmin, xmax, ymin, ymax per layer
+  float q[4] = {};                   // query box: xmin, xmax, ymin, ymax
+  unsigned stamp = 0;
+  RteClrHandle *result = nullptr;
+  RteNode *cand[RTE_MAXLAYERS] = {};  // candidate lists of the check
+  // Outline of the tested object on the current layer: up to RTE_CLRFIXED points in the fixed
+  // buffer, more from the heap (allocated set; rte_clroutlinefree releases it).
+  GeoPoint fixed[RTE_CLRFIXED];
+  GeoPoint *pts = nullptr;
+  int n = 0;
+  int allocated = 0;
+  int layer = 0, kind = 0, index = 0, row = -1;  // current layer and tested object
+  RteProbe probe{};
+  RteClrHandle probehandle{};
+};
+
+// rte_clrbox: fills the object boxes of the object; nonzero when it has a box on some layer;
+// *net the net of its handle.
+int rte_clrbox(int kind, int index, int row, int *net);
+// rte_clroutline: the outline of the tested object (rte_en.clr kind, index, row) on the current
+// layer, shifted by (dx, dy) when either is not 0.
+void rte_clroutline(double dx, double dy);
+// rte_clroutlinefree: releases an allocated outline; the count becomes 0.
+void rte_clroutlinefree();
+// rte_padlike: 1 when the object counts as a pad for the distance rules.
+int rte_padlike(int kind, int index, int row);
+
+// rte_handlenew: a pool node holding a fresh clearance handle (all fields 0).
+RteNode *rte_handlenew();
+// rte_clrhandle: the handle slot of an object (fatal 1311 .. 1317 when it has none).
+RteClrHandle *rte_clrhandle(int kind, int index, int row);
+// rte_clrdims: the index takes the matrix size.
+void rte_clrdims();
+// rte_clrinsert: enters the object's boxes (nothing without a box); an object entered again
+// keeps one node per box and takes the new net.
+void rte_clrinsert(int kind, int index, int row);
+// rte_clrremove: withdraws the object's boxes; 0 when found in some strip, else -1.
+int rte_clrremove(int kind, int index, int row);
+// rte_pstquery: adds every handle under the primary root whose box meets the query box (closed
+// intervals) to the result list, once per stamp.
+void rte_pstquery(RteNode *root);
+// rte_clrquery: a new stamp and an empty result list, then the trees of the strips of layer
+// that the query box meets are queried (from strip 16 when its lower edge lies above bound
+// 16). The result list.
+RteClrHandle *rte_clrquery(int layer);
+// rte_clrfree: gives the cells of every candidate list back to the pool.
+void rte_clrfree();
+
+// A tree element as the insertion and the take-out operations hand it on.
+struct RtePstElem {
+  float low, high;
+  RteClrHandle *handle;
+  RteNode *chain;
+};
+// rte_pstinsert: inserts the element into the non-empty tree at c (the element with the lower
+// low end stays in c); sizes and splits of the tree stay right.
+void rte_pstinsert(RteNode *c, RtePstElem e);
+// rte_pstremove: removes the node with exactly the key from the tree at *root (freeing the root
+// of a tree of one node: *root becomes null); sizes and splits stay right. 0, or -1 when not
+// found; fatal 1190 when the node carries a chain.
+int rte_pstremove(RteNode **root, float low, float high);
+// rte_pstsplit: the highest high end of the left subtree (0 without one); rte_pstlow: the lowest
+// high end of the subtree (0 when empty).
+float rte_pstsplit(const RteNode *n);
+float rte_pstlow(const RteNode *n);
+// rte_pstfind: the node with exactly the key, or null.
+RteNode *rte_pstfind(RteNode *n, float low, float high);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
@@ -763,6 +1244,35 @@ struct RteEngine {
   double drmax[RTE_MAXLAYERS][4] = {};
   int *drgrp = nullptr;
   int drmade = 0;
+
+  // Outline (r_border): its box in caller units (xmin, ymin, xmax, ymax).
+  double obox[4] = {};
+  RteRecTable<RteArea> areas;
+  RteRecTable<RteCopper> coppers;
+  RteRecTable<RteSupArea> supareas;
+  int suptop[RTE_MAXSUPPLY] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                               -1, -1, -1, -1, -1, -1, -1, -1};  // top lists of the nesting
+  int nslots = 0;                                                // copper slots taken
+  int *pswork = nullptr;                                         // a work word per pad stack
+  int stdviaend = 0;             // the standard via types are 0 .. stdviaend - 1
+  int further = 0;               // a further via stack has made via types
+  int maxpatw = 0, maxpath = 0;  // largest via pattern width and height
+  RteArray<RtePart> parts;
+  RteRecTable<RteSwap> swaps;
+  RteArray<RtePinKey> pinkeys;
+  RteArray<RteConn> conns;
+  RteArray<RtePathPt> pathbuf;
+  RteArray<RteGridPath> gridpaths;
+  RteArray<RteGridVia> gridvias;
+  RteRecTable<RteGeoTrace> traces;
+  RteRecTable<RteNetRect> rects;
+  RteRecTable<RteRoute> routes;
+  int routefree = -1;             // free route slots, chained through next
+  RteArray<RteRoutePoint> rpbuf;  // the route point buffer a new route takes over
+  int nstoredvias = 0;            // stored vias (r_conpartvia and router vias)
+  int designobjs = 0;             // objects of the design data (stage 7)
+  int passctr[3] = {};            // counters of the passes
+  RteClrIndex clr;
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)

@@ -1,6 +1,6 @@
 // route_bench: figures of the router engine.
 //
-//   route_bench [-runs N] [section ...]     sections: raster (default: all)
+//   route_bench [-runs N] [section ...]     sections: raster, clrindex, intake (default: all)
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -10,6 +10,8 @@
 // Printed per polygon: both times, the distance evaluations of both, the cells covered (the
 // same for both; cells within 1e-9 of the threshold are not compared) and the memory of the
 // matrix. Exit 0, or 1 when the two disagree on a cell.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,9 +22,25 @@
 #include <vector>
 
 #include "geo_edge.h"
+#include "route_fakehost.h"
+#include "route_fx_board.h"
 #include "route_fxpoly.h"
 #include "rte_api.h"
 #include "rte_int.h"
+
+#ifdef VUX_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+// clrindex: 100,000 seeded boxes (1 to 200 cells wide, on one of 4 layers or all) on a
+// 4,000 x 4,000 matrix in gridless mode 1, as area records: the engine's clearance index
+// inserts them all, answers 20,000 box queries, removes half of them and answers the queries
+// again; the brute force scans every live box per query; GEOS's STRtree (no insert after its
+// first query) bulk-loads the boxes of one layer and answers that layer's queries. The results
+// of the engine and the brute force are compared (exit 1 on a difference).
+//
+// intake: every member of the generated-board family at scale 1, from r_init to the run state:
+// time and the process's peak resident memory after it.
 
 namespace {
 
@@ -143,6 +161,195 @@ int raster(int runs) {
   return rc;
 }
 
+struct Box {
+  float x0, x1, y0, y1;
+  int layer;
+};
+
+// An engine in gridless mode 1 with the 4,000 x 4,000 matrix and its index.
+bool freshindex() {
+  rte_testreset();
+  if (r_setpar(36, 1) != 0 || r_init(1.0 / 960, 1, 8, 12, 4, 0, nullptr, 0, 0, 0, 0) != 0)
+    return false;
+  auto work = [] {
+    rte_matrixalloc(4000, 4000);
+    rte_clrdims();
+    return 0;
+  };
+  return rte_frame(
+             RTE_OWNCHECK, [](void *c) { return (*static_cast<decltype(work) *>(c))(); }, &work) ==
+         0;
+}
+
+template <class F>
+bool inframe(F f) {
+  auto work = [&] {
+    f();
+    return 0;
+  };
+  return rte_frame(
+             RTE_OWNCHECK, [](void *c) { return (*static_cast<decltype(work) *>(c))(); }, &work) ==
+         0;
+}
+
+int clrindex() {
+  const int N = 100000, Q = 20000;
+  std::printf("Clearance index: %d boxes, %d queries (4,000 x 4,000 cells, 4 layers)\n\n", N, Q);
+  if (!freshindex()) return 1;
+  std::mt19937 rng(9);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const float side = 4000.0f * 120;
+  std::vector<Box> boxes(N), queries(Q);
+  for (Box &b : boxes) {
+    float w = uni(120, 24000), h = uni(120, 24000);
+    b.x0 = uni(0, side - w), b.y0 = uni(0, side - h), b.x1 = b.x0 + w, b.y1 = b.y0 + h;
+    b.layer = (int)(rng() % 5) - 1;
+  }
+  for (Box &q : queries) {
+    float w = uni(0, 3000), h = uni(0, 3000);
+    q.x0 = uni(0, side - w), q.y0 = uni(0, side - h), q.x1 = q.x0 + w, q.y1 = q.y0 + h;
+    q.layer = (int)(rng() % 4);
+  }
+  std::vector<int> ids(N);
+  bool ok = inframe([&] {
+    for (int i = 0; i < N; ++i) {
+      const Box &b = boxes[i];
+      GeoPoint *p = static_cast<GeoPoint *>(rte_malloc(4 * sizeof(GeoPoint)));
+      p[0] = {b.x0, b.y0, 0}, p[1] = {b.x1, b.y0, 0}, p[2] = {b.x1, b.y1, 0},
+      p[3] = {b.x0, b.y1, 0};
+      ids[i] = rte_areanew(p, 4, b.layer, RTE_AREA_KEEPOUT, -1);
+    }
+  });
+  if (!ok) return 1;
+  std::vector<bool> live(N, false);
+  double tin = nowms();
+  inframe([&] {
+    for (int i = 0; i < N; ++i) rte_clrinsert(RTE_CLR_AREA, ids[i], -1);
+  });
+  tin = nowms() - tin;
+  std::fill(live.begin(), live.end(), true);
+  auto engine = [&](std::vector<long> *found) {
+    found->assign(Q, 0);
+    inframe([&] {
+      for (int k = 0; k < Q; ++k) {
+        const Box &q = queries[k];
+        float *qb = rte_en.clr.q;
+        qb[0] = q.x0, qb[1] = q.x1, qb[2] = q.y0, qb[3] = q.y1;
+        long n = 0;
+        for (RteClrHandle *h = rte_clrquery(q.layer); h; h = h->next) n += h->index + 1;
+        (*found)[k] = n;
+      }
+    });
+  };
+  auto brute = [&](std::vector<long> *found) {
+    found->assign(Q, 0);
+    for (int k = 0; k < Q; ++k) {
+      const Box &q = queries[k];
+      long n = 0;
+      for (int i = 0; i < N; ++i) {
+        const Box &b = boxes[i];
+        if (live[i] && (b.layer < 0 || b.layer == q.layer) && b.x0 <= q.x1 && q.x0 <= b.x1 &&
+            b.y0 <= q.y1 && q.y0 <= b.y1)
+          n += ids[i] + 1;
+      }
+      (*found)[k] = n;
+    }
+  };
+  std::vector<long> fe, fb;
+  double te = nowms();
+  engine(&fe);
+  te = nowms() - te;
+  double tb = nowms();
+  brute(&fb);
+  tb = nowms() - tb;
+  int rc = fe == fb ? 0 : 1;
+  double trm = nowms();
+  inframe([&] {
+    for (int i = 0; i < N; i += 2) rte_clrremove(RTE_CLR_AREA, ids[i], -1);
+  });
+  trm = nowms() - trm;
+  for (int i = 0; i < N; i += 2) live[i] = false;
+  double te2 = nowms();
+  engine(&fe);
+  te2 = nowms() - te2;
+  double tb2 = nowms();
+  brute(&fb);
+  tb2 = nowms() - tb2;
+  if (fe != fb) rc = 1;
+  std::printf("| operation | engine (ms) | brute force (ms) |\n| --- | ---: | ---: |\n");
+  std::printf("| insert %d boxes | %.1f | |\n", N, tin);
+  std::printf("| %d queries | %.1f | %.1f |\n", Q, te, tb);
+  std::printf("| remove %d boxes | %.1f | |\n", N / 2, trm);
+  std::printf("| %d queries after the removals | %.1f | %.1f |\n", Q, te2, tb2);
+  std::printf("\nengine and brute force %s\n", rc ? "DIFFER" : "agree");
+#ifdef VUX_HAVE_GEOS
+  // GEOS: one STRtree per layer over the boxes of that layer (and of all layers), bulk-loaded
+  // at the first query; the queries of the layer.
+  GEOSContextHandle_t ctx = GEOS_init_r();
+  double tload = 0, tq = 0;
+  long hits = 0;
+  for (int layer = 0; layer < 4; ++layer) {
+    double t0 = nowms();
+    GEOSSTRtree *tree = GEOSSTRtree_create_r(ctx, 10);
+    std::vector<GEOSGeometry *> geoms;
+    for (int i = 0; i < N; ++i) {
+      const Box &b = boxes[i];
+      if (b.layer >= 0 && b.layer != layer) continue;
+      GEOSGeometry *g = GEOSGeom_createRectangle_r(ctx, b.x0, b.y0, b.x1, b.y1);
+      geoms.push_back(g);
+      GEOSSTRtree_insert_r(ctx, tree, g, &ids[i]);
+    }
+    GEOSGeometry *probe = GEOSGeom_createRectangle_r(ctx, 0, 0, 1, 1);
+    GEOSSTRtree_query_r(
+        ctx, tree, probe, [](void *, void *) {}, nullptr);  // builds the tree
+    GEOSGeom_destroy_r(ctx, probe);
+    tload += nowms() - t0;
+    double t1 = nowms();
+    for (const Box &q : queries) {
+      if (q.layer != layer) continue;
+      GEOSGeometry *g = GEOSGeom_createRectangle_r(ctx, q.x0, q.y0, q.x1, q.y1);
+      GEOSSTRtree_query_r(
+          ctx, tree, g, [](void *, void *u) { ++*static_cast<long *>(u); }, &hits);
+      GEOSGeom_destroy_r(ctx, g);
+    }
+    tq += nowms() - t1;
+    GEOSSTRtree_destroy_r(ctx, tree);
+    for (GEOSGeometry *g : geoms) GEOSGeom_destroy_r(ctx, g);
+  }
+  GEOS_finish_r(ctx);
+  std::printf("GEOS STRtree (all %d boxes): bulk load %.1f ms, %d queries %.1f ms (%ld hits)\n", N,
+              tload, Q, tq, hits);
+#endif
+  rte_testreset();
+  return rc;
+}
+
+long peakkb() {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+int intake() {
+  std::printf("Intake of the generated boards at scale 1, r_init to the run state\n\n");
+  std::printf("| member | pins | nets | connections | time (ms) | peak RSS after (MiB) |\n");
+  std::printf("| --- | ---: | ---: | ---: | ---: | ---: |\n");
+  int rc = 0;
+  for (const std::string &m : rt_boardmembers()) {
+    FxBoard b = rt_board(m, 1, 1.0);
+    rte_testreset();
+    fakehost_install();
+    double t0 = nowms();
+    int r = rt_feed(b);
+    double t = nowms() - t0;
+    if (r != 0) rc = 1;
+    std::printf("| %s | %zu | %zu | %d | %.1f | %.1f |%s\n", m.c_str(), b.pins.size(),
+                b.nets.size(), rte_en.conns.count, t, peakkb() / 1024.0, r ? " refused" : "");
+    rte_testreset();
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -159,5 +366,7 @@ int main(int argc, char **argv) {
   };
   int rc = 0;
   if (want("raster")) rc |= raster(runs);
+  if (want("clrindex")) rc |= clrindex();
+  if (want("intake")) rc |= intake();
   return rc;
 }

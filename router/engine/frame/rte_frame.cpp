@@ -14,7 +14,8 @@
 #include "rte_int.h"
 
 RteIface rte_if;
-RteStageStep rte_stagestep[RTE_STATE_READY + 1] = {};
+RteStageStep rte_stagestep[RTE_STATE_READY + 1] = {
+    nullptr, nullptr, nullptr, nullptr, rte_stage4, rte_stage5, rte_stage6, rte_stage7, rte_stage8};
 
 void rte_seterror(int kind) {
   rte_if.errkind = kind;

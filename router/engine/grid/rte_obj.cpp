@@ -141,7 +141,7 @@ int rte_objadd(int x, int y, int layer, int net, int island, int kind, int footp
   } else {
     o = rte_tablenew(&e.objs, 100);
     obj = e.objs.count - 1;
-    if (e.p36 != 0) o->clr = rte_nodealloc();
+    if (e.p36 != 0) o->clr = rte_handlenew();
   }
   o->width = (float)width;
   o->nodes = nullptr;

@@ -1,4 +1,5 @@
 // Router engine: the engine state, its reset at r_init and its release at r_term.
+#include "geo_edge.h"
 #include "rte_int.h"
 
 RteEngine rte_en;
@@ -48,10 +49,45 @@ void rte_teardown() {
   for (int i = 0; i < e.stubs.count; ++i) {
     if (e.stubs.base[i].pts) rte_free(e.stubs.base[i].pts);
     if (e.stubs.base[i].chk) rte_free(e.stubs.base[i].chk);
+    if (e.stubs.base[i].hnd) rte_free(e.stubs.base[i].hnd);
   }
   rte_arrayfree(&e.stubs);
   rte_arrayfree(&e.tiles);
   rte_arrayfree(&e.ints);
   rte_arrayfree(&e.objcells);
+  eachrecord(e.areas, [](RteArea &a) {
+    if (a.pts) rte_free(a.pts);
+  });
+  rte_tablefree(&e.areas);
+  rte_tablefree(&e.coppers);
+  eachrecord(e.supareas, [](RteSupArea &a) {
+    if (a.edges) geo_freeedgecopy(a.edges);
+  });
+  rte_tablefree(&e.supareas);
+  for (int i = 0; i < e.parts.count; ++i) rte_arrayfree(&e.parts.base[i].pins);
+  rte_arrayfree(&e.parts);
+  rte_tablefree(&e.swaps);
+  rte_arrayfree(&e.pinkeys);
+  rte_arrayfree(&e.conns);
+  rte_arrayfree(&e.pathbuf);
+  for (int i = 0; i < e.gridpaths.count; ++i)
+    if (e.gridpaths.base[i].pts) rte_free(e.gridpaths.base[i].pts);
+  rte_arrayfree(&e.gridpaths);
+  rte_arrayfree(&e.gridvias);
+  eachrecord(e.traces, [](RteGeoTrace &t) {
+    if (t.pts) rte_free(t.pts);
+    if (t.hnd) rte_free(t.hnd);
+  });
+  rte_tablefree(&e.traces);
+  rte_tablefree(&e.rects);
+  eachrecord(e.routes, [](RteRoute &r) {
+    if (r.geo) rte_free(r.geo);
+    if (r.hnd) rte_free(r.hnd);
+    if (r.pts) rte_free(r.pts);
+  });
+  rte_tablefree(&e.routes);
+  rte_arrayfree(&e.rpbuf);
+  if (e.pswork) rte_free(e.pswork);
+  if (e.clr.allocated && e.clr.pts) rte_free(e.clr.pts);
   rte_reset();
 }

@@ -64,7 +64,7 @@ void rte_bandlimits() {
 int rte_offgridgeom(int three, double x, double y, int layer, int viatype) {
   RteEngine &e = rte_en;
   RteStub *s = rte_push(&e.stubs, 50);
-  *s = RteStub{e.stdwidth, nullptr, nullptr, 0, layer};
+  *s = RteStub{e.stdwidth, nullptr, nullptr, nullptr, 0, layer};
   int n = three ? 3 : 1;
   s->pts = static_cast<RteStubPoint *>(rte_malloc(sizeof(RteStubPoint) * n));
   s->n = n;

@@ -75,6 +75,13 @@ inline int rt_footprint(const std::vector<RtePatternCell> &cells, float dx = 0, 
   return fp;
 }
 
+// rt_square: the polygon buffer as the box (x0, y0) .. (x1, y1) in caller units.
+inline void rt_square(double x0, double y0, double x1, double y1) {
+  r_clrpoly();
+  r_polypoint(x0, y0, 0), r_polypoint(x1, y0, 0);
+  r_polypoint(x1, y1, 0), r_polypoint(x0, y1, 0);
+}
+
 // Each test runs in a folder of its own: the first internal error of a run writes trkerr.log
 // into the current folder.
 class RouteTest : public ::testing::Test {

@@ -56,6 +56,51 @@ TEST_F(RouteLog, StatementTexts) {
        "status=r_setdrcblkdata(0,2,0.0100000000000000,-0.0010000000000000,0.5000000000000000,"
        "0.0000000000000000);\n"},
       {[] { r_setdrcgrpcomb(1, 0, -1); }, "status=r_setdrcgrpcomb(1,0,-1);\n"},
+      {[] { r_border(); }, "status=r_border();\n"},
+      {[] { r_plcglarea(); }, "status=r_plcglarea();\n"},
+      {[] { r_padstack(3, 0.5, -1, 12); },
+       "status=r_padstack(3,0.5000000000000000,-1.0000000000000000,12.0000000000000000);\n"},
+      {[] { r_stdpad(3, -1, 2, 7.5); }, "status=r_stdpad(3,-1,2,7.5000000000000000);\n"},
+      {[] { r_paddef(3, 1); }, "status=r_paddef(3,1);\n"},
+      {[] { r_padfarea(3, 0); }, "status=r_padfarea(3,0);\n"},
+      {[] {
+         long m[2] = {0x1f, 7};
+         r_padstkpowinfo(3, m);
+       },
+       "plj[0]=0x1f;status=r_padstkpowinfo(3,plj);\n"},
+      {[] { r_viastack(-4); }, "status=r_viastack(-4);\n"},
+      {[] { r_plcpart(2, -1, 1, 2, 3, 4, 0.5, 1, 0, 6); },
+       "status=r_plcpart(2,-1,1.0000000000000000,2.0000000000000000,3.0000000000000000,"
+       "4.0000000000000000,0.5000000000000000,1,0,6);\n"},
+      {[] { r_plcpin(9, 1, 2, 10, 20, 1, 0.25, -1, 3, 8, 1, 0); },
+       "status=r_plcpin(9,1,2,10.0000000000000000,20.0000000000000000,1,0.2500000000000000,-1,3,"
+       "8.0000000000000000,1,0);\n"},
+      {[] { r_setpingateswap(1, 2, 3, 4, 5, 6, 7); }, "status=r_setpingateswap(1,2,3,4,5,6,7);\n"},
+      {[] { r_plcjctcop(-1, 4); }, "status=r_plcjctcop(-1,4);\n"},
+      {[] { r_plccopper(0, 4); }, "status=r_plccopper(0,4);\n"},
+      {[] { r_plcfarea(1); }, "status=r_plcfarea(1);\n"},
+      {[] { r_plcbitarea(1, 5); }, "status=r_plcbitarea(1,5);\n"},
+      {[] { r_plcpowarea(0, -1); }, "status=r_plcpowarea(0,-1);\n"},
+      {[] { r_plcrarea(0, 3); }, "status=r_plcrarea(0,3);\n"},
+      {[] {
+         const int keys[] = {4, 9};
+         const double reals[] = {0.5};
+         const int ints[] = {1, 0, 3};
+         r_storecon(8, 2, 2, keys, 1, reals, 3, ints);
+       },
+       "il[0]=4;\nil[1]=9;\nfpl[0]=0.5000000000000000;\nipl[0]=1;\nipl[1]=0;\nipl[2]=3;\n"
+       "status=r_storecon(8,2,2,il,1,fpl,3,ipl);\n"},
+      {[] { r_chgconpar(8, -1, 0, 3, 1); }, "status=r_chgconpar(8,-1,0.0000000000000000,3,1);\n"},
+      {[] { r_clrpath(); }, "status=r_clrpath();\n"},
+      {[] { r_pathpoint(1, 2.5, 0); },
+       "status=r_pathpoint(1.0000000000000000,2.5000000000000000,0);\n"},
+      {[] { r_conpath(8, -1, 0, 10, 1, 0); },
+       "status=r_conpath(8,-1,0,10.0000000000000000,1,0);\n"},
+      {[] { r_convia(8, -1, 5, 6, 3, 0, 0); },
+       "status=r_convia(8,-1,5.0000000000000000,6.0000000000000000,3,0,0);\n"},
+      {[] { r_conpartvia(8, 2, 5, 6, 1.5, -1, 3, 0); },
+       "status=r_conpartvia(8,2,5.0000000000000000,6.0000000000000000,1.5000000000000000,-1,3,"
+       "0);\n"},
       // Not logged.
       {[] {
          double d;

@@ -69,6 +69,64 @@ const CallDef calls[] = {
      }},
     {"r_setdrcgrpcomb", "iii",
      [](const Arg *a, Arrays &) { return r_setdrcgrpcomb(a[0].i, a[1].i, a[2].i); }},
+    {"r_border", "", [](const Arg *, Arrays &) { return r_border(); }},
+    {"r_plcglarea", "", [](const Arg *, Arrays &) { return r_plcglarea(); }},
+    {"r_padstack", "iddd",
+     [](const Arg *a, Arrays &) { return r_padstack(a[0].i, a[1].d, a[2].d, a[3].d); }},
+    {"r_stdpad", "iiid",
+     [](const Arg *a, Arrays &) { return r_stdpad(a[0].i, a[1].i, a[2].i, a[3].d); }},
+    {"r_paddef", "ii", [](const Arg *a, Arrays &) { return r_paddef(a[0].i, a[1].i); }},
+    {"r_padfarea", "ii", [](const Arg *a, Arrays &) { return r_padfarea(a[0].i, a[1].i); }},
+    {"r_padstkpowinfo", "iJ",
+     [](const Arg *a, Arrays &ar) { return r_padstkpowinfo(a[0].i, ar.need(ar.plj, 1)); }},
+    {"r_viastack", "i", [](const Arg *a, Arrays &) { return r_viastack(a[0].i); }},
+    {"r_plcpin", "iiiddidiidii",
+     [](const Arg *a, Arrays &) {
+       return r_plcpin(a[0].i, a[1].i, a[2].i, a[3].d, a[4].d, a[5].i, a[6].d, a[7].i, a[8].i,
+                       a[9].d, a[10].i, a[11].i);
+     }},
+    {"r_plcpart", "iidddddiii",
+     [](const Arg *a, Arrays &) {
+       return r_plcpart(a[0].i, a[1].i, a[2].d, a[3].d, a[4].d, a[5].d, a[6].d, a[7].i, a[8].i,
+                        a[9].i);
+     }},
+    {"r_setpingateswap", "iiiiiii",
+     [](const Arg *a, Arrays &) {
+       return r_setpingateswap(a[0].i, a[1].i, a[2].i, a[3].i, a[4].i, a[5].i, a[6].i);
+     }},
+    {"r_storecon", "iiiIiFiP",
+     [](const Arg *a, Arrays &ar) {
+       // The engine reads the counts' entries; negative counts read none.
+       auto n = [](int c) { return c < 0 ? 0L : (long)c; };
+       const int *il = ar.need(ar.il, n(a[2].i));
+       const double *fpl = ar.need(ar.fpl, n(a[4].i));
+       const int *ipl = ar.need(ar.ipl, n(a[6].i));
+       if (ar.toolarge) return -1;
+       return r_storecon(a[0].i, a[1].i, a[2].i, il, a[4].i, fpl, a[6].i, ipl);
+     }},
+    {"r_chgconpar", "iidii",
+     [](const Arg *a, Arrays &) { return r_chgconpar(a[0].i, a[1].i, a[2].d, a[3].i, a[4].i); }},
+    {"r_clrpath", "", [](const Arg *, Arrays &) { return r_clrpath(); }},
+    {"r_pathpoint", "ddi",
+     [](const Arg *a, Arrays &) { return r_pathpoint(a[0].d, a[1].d, a[2].i); }},
+    {"r_conpath", "iiidii",
+     [](const Arg *a, Arrays &) {
+       return r_conpath(a[0].i, a[1].i, a[2].i, a[3].d, a[4].i, a[5].i);
+     }},
+    {"r_convia", "iiddiii",
+     [](const Arg *a, Arrays &) {
+       return r_convia(a[0].i, a[1].i, a[2].d, a[3].d, a[4].i, a[5].i, a[6].i);
+     }},
+    {"r_conpartvia", "iidddiii",
+     [](const Arg *a, Arrays &) {
+       return r_conpartvia(a[0].i, a[1].i, a[2].d, a[3].d, a[4].d, a[5].i, a[6].i, a[7].i);
+     }},
+    {"r_plcjctcop", "ii", [](const Arg *a, Arrays &) { return r_plcjctcop(a[0].i, a[1].i); }},
+    {"r_plccopper", "ii", [](const Arg *a, Arrays &) { return r_plccopper(a[0].i, a[1].i); }},
+    {"r_plcfarea", "i", [](const Arg *a, Arrays &) { return r_plcfarea(a[0].i); }},
+    {"r_plcbitarea", "ii", [](const Arg *a, Arrays &) { return r_plcbitarea(a[0].i, a[1].i); }},
+    {"r_plcpowarea", "ii", [](const Arg *a, Arrays &) { return r_plcpowarea(a[0].i, a[1].i); }},
+    {"r_plcrarea", "ii", [](const Arg *a, Arrays &) { return r_plcrarea(a[0].i, a[1].i); }},
 };
 
 class Parser {

@@ -1,0 +1,78 @@
+// The generated-board family: every member at test scale is taken in whole by the engine, its
+// counts agree with the description, and its call log replays to the same answers.
+#include <string>
+#include <vector>
+
+#include "route_fx.h"
+#include "route_fx_board.h"
+#include "route_replay.h"
+
+namespace {
+
+using RouteFamily = RouteTest;
+
+double testscale(const std::string &m) { return m == "easy2" || m == "demo" ? 1.0 : 0.12; }
+
+TEST_F(RouteFamily, EveryMemberIsTakenInWhole) {
+  for (const std::string &m : rt_boardmembers()) {
+    SCOPED_TRACE(m);
+    rte_testreset();
+    fakehost_install();
+    FxBoard b = rt_board(m, 5, testscale(m));
+    ASSERT_GT(b.w, 0);
+    std::string path = work_.file(m + ".log");
+    ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
+    std::vector<int> results;
+    int fed = rt_feed(b, &results);
+    ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
+    for (size_t i = 0; i < results.size(); ++i)
+      if (results[i] != 0) ADD_FAILURE() << "answer " << i << " of " << results.size();
+    if (fed != 0) {
+      // The first refused call of the log, for the report.
+      rte_testreset();
+      fakehost_install();
+      std::vector<ReplayCall> calls;
+      std::string why;
+      if (route_replay(tst_readfile(path), &calls, &why) != 0) FAIL() << why;
+      for (const ReplayCall &c : calls)
+        if (c.result != 0) FAIL() << "line " << c.line << " " << c.call << " kind " << c.kind;
+    }
+    ASSERT_EQ(fed, 0);
+    const RteEngine &e = rte_en;
+    int pins = 0, stored = 0;
+    for (int o = 0; o < e.objs.count; ++o) pins += e.objs.at(o)->kind == RTE_OBJ_PIN;
+    for (int n = 0; n < e.nets.count; ++n) stored += e.nets.at(n)->stored;
+    EXPECT_EQ(pins, (int)b.pins.size());
+    EXPECT_EQ(stored, (int)b.nets.size());
+    EXPECT_EQ(e.conns.count, b.connections);
+    EXPECT_EQ(rte_if.state, RTE_STATE_READY);
+    // The same board again gives the same description; the log replays to the same answers.
+    FxBoard again = rt_board(m, 5, testscale(m));
+    EXPECT_EQ(again.pins.size(), b.pins.size());
+    EXPECT_EQ(again.connections, b.connections);
+    rte_testreset();
+    fakehost_install();
+    std::vector<ReplayCall> replayed;
+    std::string error;
+    ASSERT_EQ(route_replay(tst_readfile(path), &replayed, &error), 0) << error;
+    std::vector<int> answers;
+    for (const ReplayCall &c : replayed)
+      if (c.call != "r_clrpoly" && c.call != "r_polypoint") answers.push_back(c.result);
+    EXPECT_EQ(answers, results);
+    EXPECT_EQ(rte_en.conns.count, b.connections);
+  }
+}
+
+TEST_F(RouteFamily, MembersGrowFromEasyToHard) {
+  // At full scale (descriptions only) the connection counts follow the members' sizes.
+  std::vector<int> conns;
+  for (const char *m : {"easy2", "mid2", "dense2", "mid4", "dense4"})
+    conns.push_back(rt_board(m, 1, 1.0).connections);
+  for (size_t i = 1; i < 3; ++i) EXPECT_GT(conns[i], conns[i - 1]);
+  EXPECT_GT(conns[4], conns[3]);
+  EXPECT_GE(conns[0], 30);
+  EXPECT_EQ(rt_board("bga4", 1, 1.0).pins.size() >= 256, true);
+  EXPECT_EQ(rt_board("nosuch", 1, 1.0).w, 0);
+}
+
+}  // namespace
