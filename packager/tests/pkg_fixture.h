@@ -53,7 +53,7 @@ struct Attr {
 struct LPin {
   std::string name;
   int local;
-  std::vector<Attr> attrs;
+  std::vector<Attr> attrs = {};
 };
 // A record of a logical netlist: a net (kind 1), a symbol (2) or a symbol without macro (5).
 struct LRec {
