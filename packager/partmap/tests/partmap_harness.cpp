@@ -9,8 +9,8 @@
 // --answer (J: yes / OK, N: no / cancel; default N) and echoed as "box <title>: <text>"; a key
 // wait takes a blank. At the menu loop's first wait the frame is written (--frame: OUT.png;
 // --hold: WORKDIR/frame.png, then, once the window had time to be shown, "<x> <y> <w> <h>" of
-// the client area to WORKDIR/ready, and the window is served until WORKDIR/stop appears), and
-// the driver ends through "Programm&ende" (confirmed).
+// the client area to WORKDIR/ready, and the window is served until WORKDIR/stop appears; then
+// the driver ends with 0), and the driver ends through "Programm&ende" (confirmed).
 // Exit codes: partmap's own (0 after "Programm&ende" or the end of "*runpacka*", 255 for a wrong
 // call); 1 after a failed automatic run; 0 once a module was started; 2 on wrong arguments of
 // the driver, 3 when the window or a file cannot be made.
@@ -122,6 +122,7 @@ int harnessidle() {
   if (!g_hold.empty()) {
     writeframe(g_hold + "/frame.png");
     hold();
+    leave(0);
   }
   vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "j", 0, 0, 0);
   pkg_command(6);
