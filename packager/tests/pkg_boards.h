@@ -17,6 +17,7 @@ inline void formattables() {
   int p9 = addpart("p9", "", {}, {}, -1);
   pkgtab.parts[size_t(p9)].state = 2, pkgtab.parts[size_t(p9)].excluded = 1;
   int r1 = addpart("r1", "r0805", {{"1", 1}, {"2", 5}}, {{"$llname", "res"}, {"value", "1k"}}, 1);
+  pkgtab.parts[size_t(r1)].alts = {"r0805"};  // one alternative: no alternatives written
   int u1 = addpart("u1", "dip14",
                    {{"1", 0, {{"$llname", "a"}, {"$net", "clk"}}, 12.5, {0, 1, 1, 0, -1}},
                     {"2", -1, {{"$llname", "b"}}},

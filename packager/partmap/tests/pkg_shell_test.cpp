@@ -187,6 +187,19 @@ TEST(ShellProgram, RefusedCallsEndWith255BeforeAnyWindow) {
   }
 }
 
+TEST_F(Shell, RefusedCallsInProcess) {
+  const Args cases[] = {{"*runpack*"},
+                        {"*runpack*", "P", "a.ddb", "lay", "extra"},
+                        {"*RUNPACKA*", "P"},
+                        {"runpacka", "P", "a.ddb"}};
+  for (const Args &c : cases) {
+    SCOPED_TRACE(c[0] + " " + std::to_string(c.size()));
+    pkg_shellreset();
+    EXPECT_EQ(start(c), 255);
+    EXPECT_FALSE(std::filesystem::exists(work_.dir() + "vux.log"));
+  }
+}
+
 TEST_F(Shell, RunModesAndTheNamesTakenAtStart) {
   // The setup's library holds nothing; the design "d" a parameter set with a layout name.
   std::string d = design("d.ddb");
