@@ -16,13 +16,6 @@
 
 namespace {
 
-int readname(DdbHandle h, std::string *s, int max) {
-  char buf[PKG_VALUELEN + 1];
-  if (ddb_readstr(h, buf, max) != 0) return -1;
-  *s = buf;
-  return 0;
-}
-
 std::string lower(std::string s) {
   for (char &c : s) c = char(std::tolower((unsigned char)c));
   return s;
@@ -31,10 +24,17 @@ std::string lower(std::string s) {
 // Closes h after a failure, with the failure's message. -1.
 int failclose(DdbHandle h) {
   pkg_dberror();
-  DdbError saved = ddb_error;
-  ddb_close(h);
-  ddb_error = saved;
-  return -1;
+  return pkg_closekeep(h);
+}
+
+// Puts e into the sorted table v: in place of entry at (a lookup's hit), else at the lookup's
+// insertion point.
+template <class T>
+void put(std::vector<T> *v, int at, const T &e) {
+  if (at >= 0)
+    (*v)[size_t(at)] = e;
+  else
+    v->insert(v->begin() + pkgtab.lastpos, e);
 }
 
 // The plain name of a symbol of a numbered block: "[p<n>]" cut off.
@@ -49,23 +49,19 @@ std::string plainsymbol(const std::string &s) {
 int readassignment(DdbHandle h) {
   PkgOldAssign a;
   int n;
-  if (readname(h, &a.symbol, PKG_NAMELEN) != 0 || readname(h, &a.part, PKG_NAMELEN) != 0 ||
+  if (pkg_readname(h, &a.symbol, PKG_NAMELEN) != 0 || pkg_readname(h, &a.part, PKG_NAMELEN) != 0 ||
       ddb_readint(h, &n) != 0)
     return -1;
   for (int i = 0; i < n; ++i) {
     std::string lpin, ppin;
     int part, pin;
-    if (readname(h, &lpin, PKG_NAMELEN) != 0 || readname(h, &ppin, PKG_NAMELEN) != 0 ||
+    if (pkg_readname(h, &lpin, PKG_NAMELEN) != 0 || pkg_readname(h, &ppin, PKG_NAMELEN) != 0 ||
         ddb_readint(h, &part) != 0 || ddb_readint(h, &pin) != 0)
       return -1;
   }
   a.symbol = lower(a.symbol);
   a.part = lower(a.part);
-  int at = pkg_findoldassign(a.symbol);
-  if (at >= 0)
-    pkgtab.oldassign[size_t(at)] = a;
-  else
-    pkgtab.oldassign.insert(pkgtab.oldassign.begin() + pkgtab.lastpos, a);
+  put(&pkgtab.oldassign, pkg_findoldassign(a.symbol), a);
   return 0;
 }
 
@@ -73,20 +69,17 @@ int readassignment(DdbHandle h) {
 int readpackage(DdbHandle h) {
   PkgOldPackage p;
   int index;
-  if (readname(h, &p.part, PKG_NAMELEN) != 0) return -1;
+  if (pkg_readname(h, &p.part, PKG_NAMELEN) != 0) return -1;
   bool macro = ddb_elemformat(h) != 0;
   if (macro) {
     int type = ddb_peektype(h);
     if (type < 0) return -1;
     macro = type == DDB_TYPE_STRING;
   }
-  if ((macro && readname(h, &p.macro, PKG_NAMELEN) != 0) || ddb_readint(h, &index) != 0) return -1;
+  if ((macro && pkg_readname(h, &p.macro, PKG_NAMELEN) != 0) || ddb_readint(h, &index) != 0)
+    return -1;
   p.part = lower(p.part);
-  int at = pkg_findoldpackage(p.part);
-  if (at >= 0)
-    pkgtab.oldpackages[size_t(at)] = p;
-  else
-    pkgtab.oldpackages.insert(pkgtab.oldpackages.begin() + pkgtab.lastpos, p);
+  put(&pkgtab.oldpackages, pkg_findoldpackage(p.part), p);
   return 0;
 }
 
@@ -105,7 +98,7 @@ int readassignrecords(DdbHandle h) {
         break;
       case 3:
         for (int i = 0; i < 4; ++i)
-          if (readname(h, &skip, PKG_NAMELEN) != 0) return -1;
+          if (pkg_readname(h, &skip, PKG_NAMELEN) != 0) return -1;
         break;
       default: return ddb_damaged(h, ddb_elemname(h));
     }
@@ -244,51 +237,47 @@ int writenetlist(DdbHandle h, const char *name, int mode, int *skipped) {
   return 0;
 }
 
-// Token writing that remembers the first failure.
-class Out {
- public:
-  explicit Out(DdbHandle h) : h_(h) {}
-  Out &i(int v) { return step(ddb_writeint(h_, v)); }
-  Out &s(const std::string &v, int max = PKG_NAMELEN) {
-    return step(ddb_writestr(h_, v.c_str(), max));
-  }
-  bool ok() const { return ok_; }
+// A name token; the record writers below go on after a failure and report it at their end (the
+// change is then given up as a whole).
+int wname(DdbHandle h, const std::string &v) { return ddb_writestr(h, v.c_str(), PKG_NAMELEN); }
 
- private:
-  Out &step(int r) {
-    if (r != 0) ok_ = false;
-    return *this;
-  }
-  DdbHandle h_;
-  bool ok_ = true;
-};
-
-void assignments(Out &o) {
+int assignments(DdbHandle h) {
+  int bad = 0;
   for (const PkgSymbol &s : pkgtab.symbols) {
     if (s.part < 0) continue;
     const PkgPart &p = pkgtab.parts[size_t(s.part)];
     if (p.isvirtual) continue;
     int n = int(std::count_if(s.pins.begin(), s.pins.end(),
                               [](const PkgLogPin &l) { return l.phys >= 0; }));
-    o.i(1).s(s.name).s(p.name).i(n);
+    bad |= ddb_writeint(h, 1) | wname(h, s.name) | wname(h, p.name) | ddb_writeint(h, n);
     for (const PkgLogPin &l : s.pins)
-      if (l.phys >= 0) o.s(l.name).s(p.pins[size_t(l.phys)].name).i(s.part).i(l.phys);
+      if (l.phys >= 0)
+        bad |= wname(h, l.name) | wname(h, p.pins[size_t(l.phys)].name) | ddb_writeint(h, s.part) |
+               ddb_writeint(h, l.phys);
   }
+  return bad;
 }
 
-void packages(Out &o) {
+int packages(DdbHandle h) {
+  int bad = 0;
   for (size_t i = 0; i < pkgtab.parts.size(); ++i) {
     const PkgPart &p = pkgtab.parts[i];
-    if (!p.isvirtual) o.i(2).s(p.name).s(p.macro).i(int(i));
+    if (!p.isvirtual)
+      bad |= ddb_writeint(h, 2) | wname(h, p.name) | wname(h, p.macro) | ddb_writeint(h, int(i));
   }
+  return bad;
 }
 
-void netsources(Out &o) {
+int netsources(DdbHandle h) {
+  int bad = 0;
   for (const PkgNet &n : pkgtab.nets) {
     if (n.pincount <= 0) continue;
     for (const PkgNetAttr &a : n.attrs)
-      if (!a.symbol.empty()) o.i(3).s(n.name).s(a.name).s(a.symbol).s(a.source);
+      if (!a.symbol.empty())
+        bad |= ddb_writeint(h, 3) | wname(h, n.name) | wname(h, a.name) | wname(h, a.symbol) |
+               wname(h, a.source);
   }
+  return bad;
 }
 
 }  // namespace
@@ -380,12 +369,10 @@ int pkg_writeassign(DdbHandle h, const char *layout) {
     pkg_dberror();
     return -1;
   }
-  Out o(h);
-  assignments(o);
-  packages(o);
-  netsources(o);
-  o.i(0);
-  if (!o.ok() || ddb_elemclose(h) != 0) {
+  int bad = assignments(h);
+  bad |= packages(h);
+  bad |= netsources(h);
+  if (bad || ddb_writeint(h, 0) != 0 || ddb_elemclose(h) != 0) {
     pkg_dberror();
     return -1;
   }

@@ -15,13 +15,6 @@
 
 namespace {
 
-int readname(DdbHandle h, std::string *s, int max) {
-  char buf[PKG_VALUELEN + 1];
-  if (ddb_readstr(h, buf, max) != 0) return -1;
-  *s = buf;
-  return 0;
-}
-
 // The counted error of a malformed logical netlist.
 void badformat() { pkg_error(pkg_text(PKG_T_BADLOGNET), 1, "", ""); }
 
@@ -43,7 +36,8 @@ int skipattrs(DdbHandle h, int kind) {
     if (ddb_readint(h, &k) != 0) return -1;
     if (k == 0) return 0;
     if (k != kind) return ddb_damaged(h, ddb_elemname(h));
-    if (readname(h, &name, PKG_NAMELEN) != 0 || readname(h, &value, PKG_VALUELEN) != 0) return -1;
+    if (pkg_readname(h, &name, PKG_NAMELEN) != 0 || pkg_readname(h, &value, PKG_VALUELEN) != 0)
+      return -1;
   }
 }
 
@@ -51,13 +45,15 @@ int skipattrs(DdbHandle h, int kind) {
 int readsymbol(DdbHandle h, const std::string &plan) {
   std::string name, macro;
   int n;
-  if (readname(h, &name, PKG_NAMELEN) != 0 || readname(h, &macro, PKG_NAMELEN) != 0) return -1;
+  if (pkg_readname(h, &name, PKG_NAMELEN) != 0 || pkg_readname(h, &macro, PKG_NAMELEN) != 0)
+    return -1;
   addsymbol(name, macro, plan);
   if (ddb_readint(h, &n) != 0 || skipattrs(h, 3) != 0) return -1;
   for (int i = 0; i < n; ++i) {
     std::string pin;
     int local;
-    if (readname(h, &pin, PKG_NAMELEN) != 0 || ddb_readint(h, &local) != 0 || skipattrs(h, 4) != 0)
+    if (pkg_readname(h, &pin, PKG_NAMELEN) != 0 || ddb_readint(h, &local) != 0 ||
+        skipattrs(h, 4) != 0)
       return -1;
   }
   return 0;
@@ -74,7 +70,7 @@ int readnetlist(DdbHandle h, const std::string &plan, int *bad) {
   PkgSheet sheet;
   sheet.plan = plan;
   if (kind == 4) {
-    if (readname(h, &sheet.block, PKG_NAMELEN) != 0 || ddb_readint(h, &sheet.kind) != 0 ||
+    if (pkg_readname(h, &sheet.block, PKG_NAMELEN) != 0 || ddb_readint(h, &sheet.kind) != 0 ||
         ddb_readint(h, &kind) != 0)
       return -1;
   }
@@ -85,7 +81,7 @@ int readnetlist(DdbHandle h, const std::string &plan, int *bad) {
     int local, zero;
     switch (kind) {
       case 1:
-        if (readname(h, &name, PKG_NAMELEN) != 0 || ddb_readint(h, &local) != 0 ||
+        if (pkg_readname(h, &name, PKG_NAMELEN) != 0 || ddb_readint(h, &local) != 0 ||
             ddb_readint(h, &zero) != 0)
           return -1;
         if (zero != 0) return ddb_damaged(h, ddb_elemname(h));
@@ -94,7 +90,7 @@ int readnetlist(DdbHandle h, const std::string &plan, int *bad) {
         if (readsymbol(h, plan) != 0) return -1;
         break;
       case 5:
-        if (readname(h, &name, PKG_NAMELEN) != 0) return -1;
+        if (pkg_readname(h, &name, PKG_NAMELEN) != 0) return -1;
         addsymbol(name, "", plan);
         break;
       default: return *bad = 1, -1;
@@ -116,22 +112,25 @@ int readpartlist(DdbHandle h, PkgSymData *d, std::vector<PkgAttr> *attrs,
     switch (kind) {
       case 0: return 0;
       case 1:
-        if (readname(h, &plan, PKG_NAMELEN) != 0) return -1;
+        if (pkg_readname(h, &plan, PKG_NAMELEN) != 0) return -1;
         break;
       case 2:
-        if (readname(h, &a.name, PKG_NAMELEN) != 0 || readname(h, &a.value, PKG_VALUELEN) != 0)
+        if (pkg_readname(h, &a.name, PKG_NAMELEN) != 0 ||
+            pkg_readname(h, &a.value, PKG_VALUELEN) != 0)
           return -1;
         if (a.name != "$" && a.name != "$llname") attrs->push_back({a.name, a.value, 0});
         break;
       case 3:
-        if (readname(h, &a.pin, PKG_NAMELEN) != 0 || readname(h, &a.name, PKG_NAMELEN) != 0 ||
-            readname(h, &a.value, PKG_VALUELEN) != 0)
+        if (pkg_readname(h, &a.pin, PKG_NAMELEN) != 0 ||
+            pkg_readname(h, &a.name, PKG_NAMELEN) != 0 ||
+            pkg_readname(h, &a.value, PKG_VALUELEN) != 0)
           return -1;
         if (a.name != "$" && a.name != "$llname") pinattrs->push_back(a);
         break;
       case 4: {
-        if (ddb_readint(h, &t.type) != 0 || readname(h, &t.first, PKG_NAMELEN) != 0 ||
-            readname(h, &t.second, PKG_NAMELEN) != 0 || readname(h, &t.pin, PKG_NAMELEN) != 0)
+        if (ddb_readint(h, &t.type) != 0 || pkg_readname(h, &t.first, PKG_NAMELEN) != 0 ||
+            pkg_readname(h, &t.second, PKG_NAMELEN) != 0 ||
+            pkg_readname(h, &t.pin, PKG_NAMELEN) != 0)
           return -1;
         t.plan = plan;
         t.symbol = d->name;
@@ -147,13 +146,6 @@ int readpartlist(DdbHandle h, PkgSymData *d, std::vector<PkgAttr> *attrs,
       default: return ddb_damaged(h, ddb_elemname(h));
     }
   }
-}
-
-// Closes h keeping the error of the failure that went before.
-void failclose(DdbHandle h) {
-  DdbError saved = ddb_error;
-  ddb_close(h);
-  ddb_error = saved;
 }
 
 void buildgroups() {
@@ -182,7 +174,7 @@ int pkg_readlognet(const char *design) {
     if (r != 0 && ddb_error.code == DDB_ERR_NOTFOUND) break;  // the end of the class
     if (r != 0) {
       pkg_dberror();
-      failclose(h);
+      pkg_closekeep(h);
       return -1;
     }
     char plan[DDB_NAMELEN + 1];
@@ -193,12 +185,12 @@ int pkg_readlognet(const char *design) {
         badformat();
       else
         pkg_dberror();
-      failclose(h);
+      pkg_closekeep(h);
       return -1;
     }
     if (ddb_elemclose(h) != 0) {
       pkg_dberror();
-      failclose(h);
+      pkg_closekeep(h);
       return -1;
     }
   }
@@ -224,14 +216,14 @@ int pkg_readsymdata(const char *design) {
       } else {
         pkg_dberror();
       }
-      failclose(h);
+      pkg_closekeep(h);
       return -1;
     }
     std::vector<PkgAttr> attrs;
     std::vector<PkgPinAttr> pinattrs;
     if (readpartlist(h, &d, &attrs, &pinattrs) != 0 || ddb_elemclose(h) != 0) {
       pkg_dberror();
-      failclose(h);
+      pkg_closekeep(h);
       return -1;
     }
     if (!d.haslists) {

@@ -13,20 +13,11 @@ PkgParams pkgpar;
 
 namespace {
 
-// The file name of a parameter file: ".ddb" cut, empty when nothing is left, else ".ddb" added.
-std::string paramfile(const char *file) {
-  char name[PKG_PATHLEN + 1];
-  utl_copypath(name, file ? file : "");
-  utl_cutext(name, ".ddb");
-  if (!name[0]) return "";
-  return std::string(name) + ".ddb";
-}
-
 // A string value of a tag: read with the limit max, kept up to keep bytes.
 int readstr(DdbHandle h, char *out, int max, int keep) {
-  char buf[PKG_VALUELEN + 1];
-  if (ddb_readstr(h, buf, max) != 0) return -1;
-  utl_strncpy(out, buf, keep);
+  std::string s;
+  if (pkg_readname(h, &s, max) != 0) return -1;
+  utl_strncpy(out, s.c_str(), keep);
   return 0;
 }
 
@@ -89,14 +80,6 @@ int writetags(DdbHandle h, const PkgSettings &in, int flags) {
   return ddb_writeint(h, 0);
 }
 
-// Closes h keeping the error of the failure that went before.
-int failclose(DdbHandle h) {
-  DdbError saved = ddb_error;
-  ddb_close(h);
-  ddb_error = saved;
-  return -1;
-}
-
 }  // namespace
 
 void pkg_paramreset() { pkgpar = PkgParams{}; }
@@ -116,29 +99,29 @@ int pkg_readparams(const char *file, const char *set, PkgSettings *out, int flag
     out->cleanup = d.cleanup;
     out->report = d.report;
   }
-  std::string name = paramfile(file);
+  std::string name = pkg_ddbname(file);
   if (name.empty()) return 0;
   DdbHandle h = ddb_open(name.c_str(), 0);
   if (h < 0) return 0;
   const char *elem = set ? set : "packpar";
   if (ddb_elemopen(h, DDB_CLASS_PACKPARAM, elem) != 0) {
     bool missing = ddb_error.code == DDB_ERR_NOTFOUND;
-    failclose(h);
+    pkg_closekeep(h);
     return missing && !set ? 0 : -1;
   }
-  if (readtags(h, elem, out, flags) != 0) return failclose(h);
-  if (ddb_elemclose(h) != 0) return failclose(h);
+  if (readtags(h, elem, out, flags) != 0) return pkg_closekeep(h);
+  if (ddb_elemclose(h) != 0) return pkg_closekeep(h);
   return ddb_close(h);
 }
 
 int pkg_writeparams(const char *file, const char *set, const PkgSettings *in, int flags) {
-  std::string name = paramfile(file);
+  std::string name = pkg_ddbname(file);
   if (name.empty()) return 0;
   DdbHandle h = ddb_open(name.c_str(), 1);
   if (h < 0) return -1;
   if (ddb_elemcreate(h, DDB_CLASS_PACKPARAM, set ? set : "packpar", 1) != 0 ||
       writetags(h, *in, flags) != 0 || ddb_elemclose(h) != 0)
-    return failclose(h);
+    return pkg_closekeep(h);
   return ddb_close(h);
 }
 

@@ -20,13 +20,6 @@ struct Rec {
   }
 };
 
-int readname(DdbHandle h, std::string *s, int max) {
-  char buf[PKG_VALUELEN + 1];
-  if (ddb_readstr(h, buf, max) != 0) return -1;
-  *s = buf;
-  return 0;
-}
-
 // The records of the part list named name. 0 or -1.
 int readlist(DdbHandle h, const std::string &name, std::vector<Rec> *out) {
   if (ddb_elemopen(h, DDB_CLASS_DGRPARTLIST, name.c_str()) != 0) return -1;
@@ -36,15 +29,17 @@ int readlist(DdbHandle h, const std::string &name, std::vector<Rec> *out) {
     if (bad == 0) {
       switch (r.kind) {
         case 0: return ddb_elemclose(h);
-        case 1: bad = readname(h, &r.a, PKG_NAMELEN); break;
-        case 2: bad = readname(h, &r.a, PKG_NAMELEN) | readname(h, &r.b, PKG_VALUELEN); break;
+        case 1: bad = pkg_readname(h, &r.a, PKG_NAMELEN); break;
+        case 2:
+          bad = pkg_readname(h, &r.a, PKG_NAMELEN) | pkg_readname(h, &r.b, PKG_VALUELEN);
+          break;
         case 3:
-          bad = readname(h, &r.a, PKG_NAMELEN) | readname(h, &r.b, PKG_NAMELEN) |
-                readname(h, &r.c, PKG_VALUELEN);
+          bad = pkg_readname(h, &r.a, PKG_NAMELEN) | pkg_readname(h, &r.b, PKG_NAMELEN) |
+                pkg_readname(h, &r.c, PKG_VALUELEN);
           break;
         case 4:
-          bad = ddb_readint(h, &r.type) | readname(h, &r.a, PKG_NAMELEN) |
-                readname(h, &r.b, PKG_NAMELEN) | readname(h, &r.c, PKG_NAMELEN);
+          bad = ddb_readint(h, &r.type) | pkg_readname(h, &r.a, PKG_NAMELEN) |
+                pkg_readname(h, &r.b, PKG_NAMELEN) | pkg_readname(h, &r.c, PKG_NAMELEN);
           break;
         default: bad = ddb_damaged(h, name.c_str());
       }

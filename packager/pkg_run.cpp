@@ -45,22 +45,6 @@ void addrow(int level, const char *line, const char *symbol, const char *part) {
 // The message format with the argument text.
 std::string witharg(const char *format) { return pkg_format(format, pkgrun.arg); }
 
-// A design or library file name with ".ddb".
-std::string withddb(const char *name) {
-  char buf[PKG_PATHLEN + 1];
-  utl_copypath(buf, name);
-  utl_cutext(buf, ".ddb");
-  return std::string(buf) + ".ddb";
-}
-
-// The file name without ".ddb".
-std::string base(const char *name) {
-  char buf[PKG_PATHLEN + 1];
-  utl_copypath(buf, name);
-  utl_cutext(buf, ".ddb");
-  return buf;
-}
-
 void cutddb(char *name) { utl_cutext(name, ".ddb"); }
 
 // One row of the database error messages: code, the text with a name and the one without,
@@ -125,9 +109,7 @@ int writeresults(const std::string &dfile, const std::string &basename, const ch
     fail = PKG_T_FREEFAIL;
   if (fail) {
     ddb_abandon(h);
-    DdbError saved = ddb_error;
-    ddb_close(h);
-    ddb_error = saved;
+    pkg_closekeep(h);
     pkg_outline(pkg_text(fail));
     return -1;
   }
@@ -158,6 +140,13 @@ void startrun(const std::string &basename) {
   sqe_exec(pkgrun.errdb.c_str(), "delete from packerror;", nullptr);
 }
 
+// The summary lines of the counts: the warnings, and with witherrors the errors.
+void counts(int witherrors) {
+  if (pkgrun.warnings) pkg_outline(pkg_format(pkg_text(PKG_T_NWARNINGS), pkgrun.warnings).c_str());
+  if (witherrors && pkgrun.errors)
+    pkg_outline(pkg_format(pkg_text(PKG_T_NERRORS), pkgrun.errors).c_str());
+}
+
 // Run step 8.
 void endrun() {
   pkg_tabreset();
@@ -165,6 +154,32 @@ void endrun() {
 }
 
 }  // namespace
+
+std::string pkg_basename(const char *name) {
+  char buf[PKG_PATHLEN + 1];
+  utl_copypath(buf, name);
+  utl_cutext(buf, ".ddb");
+  return buf;
+}
+
+std::string pkg_ddbname(const char *name) {
+  std::string b = pkg_basename(name);
+  return b.empty() ? b : b + ".ddb";
+}
+
+int pkg_closekeep(DdbHandle h) {
+  DdbError saved = ddb_error;
+  ddb_close(h);
+  ddb_error = saved;
+  return -1;
+}
+
+int pkg_readname(DdbHandle h, std::string *s, int max) {
+  char buf[PKG_VALUELEN + 1];
+  if (ddb_readstr(h, buf, max) != 0) return -1;
+  *s = buf;
+  return 0;
+}
 
 void pkg_runreset() {
   pkg_logclose();
@@ -323,7 +338,7 @@ int pkg_banner(char *library, char *altlib, char *design, char *layout) {
 }
 
 int pkg_netchangecheck(const char *design, const char *layout) {
-  DdbHandle h = ddb_open(withddb(design).c_str(), 0);
+  DdbHandle h = ddb_open(pkg_ddbname(design).c_str(), 0);
   if (h < 0) {
     pkg_dberror();
     return -1;
@@ -345,7 +360,7 @@ int pkg_netchangecheck(const char *design, const char *layout) {
 }
 
 int pkg_lockcheck(const char *design, const char *layout, int after) {
-  std::string db = base(design) + ".lck";
+  std::string db = pkg_basename(design) + ".lck";
   if (db.size() > size_t(PKG_PATHLEN)) db.resize(PKG_PATHLEN);
   char lit[2 * PKG_NAMELEN + 3];
   // A name no literal can hold (a trailing backslash) is in no lock row.
@@ -380,10 +395,10 @@ int pkg_lockcheck(const char *design, const char *layout, int after) {
 
 int pkg_run(const char *design, const char *library, const char *altlib, const char *layout,
             const char *tpprefix, const char *tpdef, int tpmode) {
-  std::string dfile = withddb(design), lfile = withddb(library);
-  std::string afile = altlib[0] ? withddb(altlib) : "";
+  std::string dfile = pkg_ddbname(design), lfile = pkg_ddbname(library);
+  std::string afile = pkg_ddbname(altlib);
   pkgrun.libfail = pkgrun.altfail = 0;
-  std::string basename = base(design);
+  std::string basename = pkg_basename(design);
   startrun(basename);
   int r = -1;
   if (pkg_readlognet(dfile.c_str()) != 0 || pkg_readassign(dfile.c_str(), layout) != 0 ||
@@ -391,13 +406,10 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
     pkg_outline(pkg_text(PKG_T_NOCHANGE));
   } else if (pkg_package(lfile.c_str(), dfile.c_str(), afile.c_str(), tpprefix, tpdef, tpmode) !=
              0) {
-    if (pkgrun.warnings)
-      pkg_outline(pkg_format(pkg_text(PKG_T_NWARNINGS), pkgrun.warnings).c_str());
-    if (pkgrun.errors) pkg_outline(pkg_format(pkg_text(PKG_T_NERRORS), pkgrun.errors).c_str());
+    counts(1);
     pkg_outline(pkg_text(PKG_T_NOCHANGE));
   } else {
-    if (pkgrun.warnings)
-      pkg_outline(pkg_format(pkg_text(PKG_T_NWARNINGS), pkgrun.warnings).c_str());
+    counts(0);
     r = writeresults(dfile, basename, layout);
   }
   endrun();

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ddb.h"
 #include "pkg_param.h"
 
 // Run modes from the start token.
@@ -75,6 +76,17 @@ void pkg_logclose();
 void pkg_outline(const char *text);
 // pkg_format: printf into a string.
 std::string pkg_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// File names and handles shared by the packager's modules.
+// pkg_ddbname: name (at most 200 bytes used) with ".ddb" cut and added again; "" when nothing is
+// left without it.
+std::string pkg_ddbname(const char *name);
+// pkg_basename: name without ".ddb".
+std::string pkg_basename(const char *name);
+// pkg_closekeep: closes h after a failure, keeping ddb_error as the failure left it. -1.
+int pkg_closekeep(DdbHandle h);
+// pkg_readname: a string token of at most max bytes (at most 200) into *s. 0 or -1.
+int pkg_readname(DdbHandle h, std::string *s, int max);
 
 // Messages.
 // pkg_errarg: the argument text (at most 40 bytes kept) of the next message.

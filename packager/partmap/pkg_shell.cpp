@@ -76,6 +76,18 @@ void startlayout() {
   utl_firstword(layout);
 }
 
+// Starts the command line built last; on success the run log and the drawing are closed (the
+// end timer ends the process). 0, or -1 after "Programm '%s' kann nicht gestartet werden!".
+int launch() {
+  if (utl_runcmdline() < 0) {
+    vis_errmsg(pkg_format(pkg_text(PKG_T_NOSTART), utl_cmdargs()[0].c_str()).c_str());
+    return -1;
+  }
+  pkg_logclose();
+  vis_close();
+  return 0;
+}
+
 int startmodule(const char *word, const char *token, const char *name1, const char *name2) {
   char design[PKG_PATHLEN + 1] = "";
   if (pkgrun.design[0]) {
@@ -90,13 +102,7 @@ int startmodule(const char *word, const char *token, const char *name1, const ch
     if (name1 && name1[0] && name2 && name2[0]) args[n++] = name2;
   }
   utl_buildcmdline(word, args);
-  if (utl_runcmdline() < 0) {
-    vis_errmsg(pkg_format(pkg_text(PKG_T_NOSTART), utl_cmdargs()[0].c_str()).c_str());
-    return -1;
-  }
-  pkg_logclose();
-  vis_close();
-  return 0;
+  return launch();
 }
 
 // The automatic run of modes 1 to 4 (menu loop step 2).
@@ -255,13 +261,7 @@ int pkg_start(int argc, char **argv) {
 int pkg_tomainshell() {
   utl_setshellfile(pkgrun.typed);
   utl_startshell();
-  if (utl_runcmdline() < 0) {
-    vis_errmsg(pkg_format(pkg_text(PKG_T_NOSTART), utl_cmdargs()[0].c_str()).c_str());
-    return -1;
-  }
-  pkg_logclose();
-  vis_close();
-  return 0;
+  return launch();
 }
 
 int pkg_main(int argc, char **argv) {

@@ -27,14 +27,6 @@ void storeparams() {
   if (pkg_writeparams(pkgrun.design, nullptr, &pkgpar.cur, PKG_PAR_LAYOUT) != 0) vis_ddberrmsg();
 }
 
-// A design file name with ".ddb".
-std::string withddb(const char *name) {
-  char buf[PKG_PATHLEN + 1];
-  utl_copypath(buf, name);
-  utl_setext(buf, ".ddb", 1);
-  return buf;
-}
-
 // A mode command: the value in *value (or its bit) chosen from list; repeats while the answer is
 // 9001; count values are stored, any other answer ("%&Abbruch") leaves it.
 void modecommand(int *value, int bit, int list, int count) {
@@ -83,7 +75,8 @@ int asklibrary(char *lib, int prompt) {
 int asklayout(const char *dflt) {
   char name[DDB_NAMELEN + 1];
   utl_copyname(name, dflt);
-  if (vis_askelemname(name, withddb(pkgrun.design).c_str(), DDB_CLASS_LAYOUTPLAN) != 0) return -1;
+  if (vis_askelemname(name, pkg_ddbname(pkgrun.design).c_str(), DDB_CLASS_LAYOUTPLAN) != 0)
+    return -1;
   utl_copyname(pkgpar.cur.layout, name);
   return 0;
 }
@@ -113,7 +106,7 @@ void testpointdef() {
   vis_statmsg(pkg_text(PKG_T_TPSELECT));
   char name[DDB_NAMELEN + 1];
   utl_copyname(name, c.tpdef);
-  if (vis_askelemname(name, withddb(c.library).c_str(), DDB_CLASS_LOGICLIB) == 0) {
+  if (vis_askelemname(name, pkg_ddbname(c.library).c_str(), DDB_CLASS_LOGICLIB) == 0) {
     utl_firstword(name);
     utl_copyname(c.tpdef, std::strcmp(name, "-") == 0 ? "" : name);
     storeparams();
@@ -124,7 +117,8 @@ void testpointdef() {
 // Commands 115 to 117: a parameter set of the setup's library; 0 with its name in name.
 int askset(char *name) {
   name[0] = 0;
-  return vis_askelemname(name, withddb(pkgpar.setuplib).c_str(), DDB_CLASS_PACKPARAM) == 0 ? 0 : -1;
+  return vis_askelemname(name, pkg_ddbname(pkgpar.setuplib).c_str(), DDB_CLASS_PACKPARAM) == 0 ? 0
+                                                                                               : -1;
 }
 
 void loadset() {
@@ -150,7 +144,7 @@ void deleteset() {
   char name[DDB_NAMELEN + 1];
   if (askset(name) != 0) return;
   if (!vis_msgboxverify(pkg_format(pkg_text(PKG_T_PARASKDEL), name).c_str(), "")) return;
-  DdbHandle h = ddb_open(withddb(pkgpar.setuplib).c_str(), 1);
+  DdbHandle h = ddb_open(pkg_ddbname(pkgpar.setuplib).c_str(), 1);
   if (h < 0) {
     vis_ddberrmsg();
     return;

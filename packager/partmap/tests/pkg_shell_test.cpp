@@ -167,10 +167,6 @@ class Shell : public ::testing::Test {
   std::string oldcwd_;
 };
 
-std::function<void()> leave() {
-  return [] { throw LeaveLoop{}; };
-}
-
 TEST(ShellProgram, RefusedCallsEndWith255BeforeAnyWindow) {
   std::string exe = launchtest::buildprogram("partmap");
   launchtest::TempDir d;
