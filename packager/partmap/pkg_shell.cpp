@@ -34,14 +34,7 @@ const char *const kTokens[] = {"*runpack*", "*runpacka*", "*runpacks*", "*runpac
 // A menu entry text: the slot's format with "%%" written as "%".
 const char *entrytext(int slot) {
   static char text[LA_TEXTSIZE];
-  const char *f = pkg_text(slot);
-  size_t n = 0;
-  for (const char *p = f; *p && n + 1 < sizeof text; ++p) {
-    if (p[0] == '%' && p[1] == '%') ++p;
-    text[n++] = *p;
-  }
-  text[n] = 0;
-  return text;
+  return la_plaintext(pkg_text(slot), text, sizeof text);
 }
 
 // The entries of choice list list: the first slot and the count.

@@ -85,14 +85,7 @@ const char *slottext(const LytMenuItem &it) {
 // The entry text of a slot: its format without conversions written out ("%%" gives "%").
 const char *entrytext(const LytMenuItem &it) {
   static char text[LA_TEXTSIZE];
-  const char *f = slottext(it);
-  size_t n = 0;
-  for (const char *p = f; *p && n + 1 < sizeof text; ++p) {
-    if (p[0] == '%' && p[1] == '%') ++p;
-    text[n++] = *p;
-  }
-  text[n] = 0;
-  return text;
+  return la_plaintext(slottext(it), text, sizeof text);
 }
 
 // ---- Definition ----------------------------------------------------------------------------
