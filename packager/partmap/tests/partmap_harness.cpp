@@ -14,14 +14,10 @@
 // Exit codes: partmap's own (0 after "Programm&ende" or the end of "*runpacka*", 255 for a wrong
 // call); 1 after a failed automatic run; 0 once a module was started; 2 on wrong arguments of
 // the driver, 3 when the window or a file cannot be made.
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +28,7 @@
 #include "vis_entry.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
+#include "vis_holdwin.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_open.h"
@@ -45,14 +42,7 @@ std::string g_frame;      // --frame
 std::string g_hold;       // --hold
 bool g_menuwait = false;  // the menu loop's first wait was handled
 
-// Ends the process without tearing down the Qt objects, after removing the environment's
-// temporary directory.
-[[noreturn]] void leave(int code) {
-  std::error_code ec;
-  std::filesystem::remove_all(vistest::tmpdir(), ec);
-  std::fflush(stdout);
-  std::_Exit(code);
-}
+using vistest::leave;
 
 void onexit(int code) { leave(code == 0 && pkgsh.autorun == -1 ? 1 : code); }
 
@@ -72,39 +62,6 @@ int answerbox(const VisBoxReq *r) {
   return r->answers[0];
 }
 
-void pumpfor(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    vis_pumpmessages();
-    if (vis_idleupdate()) vis_relayout();
-    if (ms > 0) usleep(10000);
-  } while (std::chrono::steady_clock::now() < end);
-}
-
-void writeframe(const std::string &png) {
-  int w, h;
-  const uint32_t *px = vis_framebuffer(&w, &h);
-  if (!px || plq_savepng(png.c_str(), px, w, h) < 0) {
-    std::printf("partmap_harness: cannot write %s\n", png.c_str());
-    leave(3);
-  }
-}
-
-void hold() {
-  pumpfor(1000);
-  int x, y, sw, sh, wmm, hmm;
-  plq_clientorigin(&x, &y);
-  plq_screensize(&sw, &sh, &wmm, &hmm);
-  std::printf("screen %d x %d pixels, %d x %d mm; client area at %d, %d\n", sw, sh, wmm, hmm, x, y);
-  std::fflush(stdout);
-  {
-    std::ofstream f(g_hold + "/ready.tmp");
-    f << x << ' ' << y << ' ' << VIS_SCENE_W << ' ' << VIS_SCENE_H << '\n';
-  }
-  std::filesystem::rename(g_hold + "/ready.tmp", g_hold + "/ready");
-  while (!std::filesystem::exists(g_hold + "/stop")) pumpfor(50);
-}
-
 // The idle routine: a key for every key wait of the automatic run; at the menu loop's first
 // wait the frame, then the end through "Programm&ende".
 int harnessidle() {
@@ -117,11 +74,11 @@ int harnessidle() {
   }
   if (g_menuwait) return 0;
   g_menuwait = true;
-  pumpfor(0);
-  if (!g_frame.empty()) writeframe(g_frame);
+  vistest::pumpfor(0, vis_relayout);
+  if (!g_frame.empty() && !vistest::writeframe("partmap_harness", g_frame)) leave(3);
   if (!g_hold.empty()) {
-    writeframe(g_hold + "/frame.png");
-    hold();
+    if (!vistest::writeframe("partmap_harness", g_hold + "/frame.png")) leave(3);
+    vistest::holdwindow(g_hold, vis_relayout);
     leave(0);
   }
   vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "j", 0, 0, 0);
