@@ -29,38 +29,22 @@
 #include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
+#include "vis_script.h"
 #include "vis_testenv.h"
 
 namespace {
 
 using launchtest::Args;
 
-struct ShellEnd {
-  int code;
-};
-[[noreturn]] void throwend(int code) { throw ShellEnd{code}; }
-struct LeaveLoop {};
-
-int g_timerms = 0, g_timers = 0;
-int recordtimer(int ms, void (*)()) {
-  g_timerms = ms;
-  ++g_timers;
-  return 7;
-}
-
-// Steps played by the idle routine, one per wait pass; a wait that outlasts its script fails.
-std::vector<std::function<void()>> g_script;
-size_t g_next = 0;
-int g_extra = 0;
-int scriptidle() {
-  if (!vis_cmdloop.idlewait) return 0;
-  if (g_next < g_script.size()) {
-    g_script[g_next++]();
-    return 0;
-  }
-  if (++g_extra > 100) throw std::runtime_error("the wait outlasted its script");
-  return pkg_waitevent();
-}
+using ShellEnd = vistest::ProgramEnd;
+using vistest::LeaveLoop;
+using vistest::recordtimer;
+using vistest::scriptidle;
+using vistest::throwend;
+int &g_timerms = vistest::timerlog().ms, &g_timers = vistest::timerlog().count;
+std::vector<std::function<void()>> &g_script = vistest::idlescript().steps;
+size_t &g_next = vistest::idlescript().next;
+int &g_extra = vistest::idlescript().extra;
 
 void pick(int id) { vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0); }
 void answer(const char *text) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0); }
@@ -95,6 +79,7 @@ class Shell : public ::testing::Test {
     g_next = 0;
     g_extra = 0;
     vis_entry.idlefn = scriptidle;
+    vistest::idlescript().after = pkg_waitevent;
     vis_frameform.style = 0;
     vis_clriactqueue();
     vis_abortcount = 0;
