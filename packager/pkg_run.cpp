@@ -20,10 +20,12 @@ namespace {
 
 PkgPackageFn g_package = nullptr;
 
-// A text as one SQL literal: cut to 200 bytes and stripped of trailing backslashes when the
-// engine could not take it as one token.
+// A text as one SQL literal: without the control characters no literal holds, cut to 200 bytes
+// and stripped of trailing backslashes when the engine could not take it as one token.
 std::string literal(const char *text) {
-  std::string v = text;
+  std::string v;
+  for (const char *p = text; *p; ++p)
+    if (static_cast<unsigned char>(*p) >= ' ' && *p != 0x7F) v += *p;
   if (v.size() > size_t(SQL_TOKENMAX)) v.resize(SQL_TOKENMAX);
   while (!v.empty() && v.back() == '\\') v.pop_back();
   char buf[2 * SQL_TOKENMAX + 3];

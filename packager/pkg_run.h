@@ -14,9 +14,10 @@
 // emptied at the start of every run; while a sheet is being processed (pkgrun.sheet set) each
 // message that names a symbol adds the row (index from 0, level 1 error / 0 warning, sheet,
 // symbol, part or "", the line as written). Every text goes in as one quoted literal
-// (sqe_quote); a text the SQL engine cannot take as one token (over 200 bytes, or ending in a
-// backslash, which no literal can) is cut to 200 bytes and loses its trailing backslashes, so
-// that no row is lost (the log keeps the whole line). The table is indexed at the end of the
+// (sqe_quote), without the control characters no literal holds; a text the SQL engine cannot take
+// as one token (over 200 bytes, or ending in a backslash, which no literal can) is cut to 200
+// bytes and loses its trailing backslashes, so that no row is lost (the log keeps the whole
+// line). The table is indexed at the end of the
 // run; failures of the table never stop a run.
 //
 // Run files, from the design file name without ".ddb" (the base): base + "_pack.err",

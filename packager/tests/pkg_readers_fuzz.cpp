@@ -94,14 +94,14 @@ void readers(const std::string &file) {
   pkg_tabreset();
 }
 
-// What a row keeps of a text: the run's cut, then the literal's dropped control characters.
-std::string kept(std::string v) {
+// What a row keeps of a text: without control characters, then the run's cut.
+std::string kept(const std::string &text) {
+  std::string v;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= ' ' && c != 0x7F) v += c;
   if (v.size() > size_t(SQL_TOKENMAX)) v.resize(SQL_TOKENMAX);
   while (!v.empty() && v.back() == '\\') v.pop_back();
-  std::string out;
-  for (char c : v)
-    if (static_cast<unsigned char>(c) >= ' ' && c != 0x7F) out += c;
-  return out;
+  return v;
 }
 
 std::string g_got;

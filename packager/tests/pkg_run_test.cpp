@@ -289,7 +289,7 @@ TEST_F(Run, ErrorTableRowsSelectBackAsWritten) {
     pkg_errarg("it's \"x\"");
     pkg_error("Symbol '%s' fehlt", 1, "it's", "u\"1");
     pkg_warning("ohne Symbol", 1, "", "u1");  // no row
-    pkg_warnline("WARNUNG: C:\\pfad\\", 1, "r\\1\\", "");
+    pkg_warnline("WARNUNG: C:\\pfad\\\x01", 1, "r\\1\\", "");
     pkg_errorline(("FEHLER: " + std::string(230, 'x') + "!").c_str(), 1, "r1", longpart.c_str());
     pkgrun.sheet[0] = 0;
     pkg_error("nach den Blaettern", 1, "r1", "");  // no row
