@@ -8,7 +8,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include "utl_path.h"
+#include "utl_start.h"
+#include "vis_cmd.h"
+#include "vis_entry.h"
+#include "vis_frame.h"
 #include "vis_getcmd.h"
+#include "vis_iact.h"
+#include "vis_input.h"
+#include "vis_menu.h"
 
 namespace vistest {
 
@@ -56,6 +64,39 @@ inline int scriptidle() {
   }
   if (++s.extra > 100) throw std::runtime_error("the wait outlasted its script");
   return s.after ? s.after() : 0;
+}
+
+// playscript: the script steps, played from the first (the passes after its end counted anew).
+inline void playscript(std::vector<std::function<void()>> steps) {
+  IdleScript &s = idlescript();
+  s.steps = std::move(steps);
+  s.next = 0;
+  s.extra = 0;
+}
+// startscript: a test's start: the end timer recorded (its log cleared), an empty script played
+// by the tests' idle routine, after as the program's own idle routine.
+inline void startscript(int (*after)()) {
+  utl_startreset();
+  utl_settimerstart(recordtimer);
+  timerlog() = TimerLog{};
+  playscript({});
+  idlescript().after = after;
+  vis_entry.idlefn = scriptidle;
+}
+
+// endscript: a test's end: the idle routine, the input state (a script step may have left a wait
+// by throwing), the menus, the frame form and the module start as before the program started.
+inline void endscript() {
+  vis_entry.idlefn = nullptr;
+  vis_cmdloopreset();
+  vis_inputreset();
+  vis_cmdhistreset();
+  vis_clriactqueue();
+  vis_abortcount = 0;
+  vis_menureset();
+  vis_frameform.style = 0;
+  utl_startreset();
+  utl_setprogdir(nullptr);
 }
 
 // leavewhen: a step that repeats on every wait pass until cond holds, then leaves the loop.

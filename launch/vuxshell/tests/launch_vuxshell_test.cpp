@@ -41,12 +41,8 @@ using ShellEnd = vistest::ProgramEnd;
 using vistest::LeaveLoop;
 using vistest::leavewhen;
 using vistest::recordtimer;
-using vistest::scriptidle;
 using vistest::throwend;
 int &g_timerms = vistest::timerlog().ms, &g_timers = vistest::timerlog().count;
-std::vector<std::function<void()>> &g_script = vistest::idlescript().steps;
-size_t &g_next = vistest::idlescript().next;
-int &g_extra = vistest::idlescript().extra;
 
 void pick(int id) { vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0); }
 
@@ -61,28 +57,10 @@ class Shell : public ::testing::Test {
     vistest::openwindow();
     shl.exitfn = throwend;
     shl_reset();
-    utl_startreset();
-    utl_settimerstart(recordtimer);
-    g_timerms = g_timers = 0;
-    g_script.clear();
-    g_next = 0;
-    g_extra = 0;
-    vis_entry.idlefn = scriptidle;
-    vistest::idlescript().after = shl_waitevent;
+    vistest::startscript(shl_waitevent);
     vis_frameform.style = 0;
   }
-  void TearDown() override {
-    vis_entry.idlefn = nullptr;
-    // A script step may have left a wait by throwing: the input state starts afresh.
-    vis_cmdloopreset();
-    vis_inputreset();
-    vis_cmdhistreset();
-    vis_clriactqueue();
-    vis_menureset();
-    vis_frameform.style = 0;
-    utl_startreset();
-    utl_setprogdir(nullptr);
-  }
+  void TearDown() override { vistest::endscript(); }
   // Starts the shell with the arguments after the program name (frame style 1: menu bar),
   // queues menu picks and runs the command loop with the idle script. Returns 0 when the loop
   // returned (the shell then ends with 0), the exit code the shell ended with, or -1 when a
@@ -103,9 +81,7 @@ class Shell : public ::testing::Test {
         vis_pumpmessages();
       }
       for (int id : picks) pick(id);
-      g_script = std::move(script);
-      g_next = 0;
-      g_extra = 0;
+      vistest::playscript(std::move(script));
       shl_menuloop();
       return 0;
     } catch (const ShellEnd &e) {

@@ -39,12 +39,8 @@ using launchtest::Args;
 using ShellEnd = vistest::ProgramEnd;
 using vistest::LeaveLoop;
 using vistest::recordtimer;
-using vistest::scriptidle;
 using vistest::throwend;
 int &g_timerms = vistest::timerlog().ms, &g_timers = vistest::timerlog().count;
-std::vector<std::function<void()>> &g_script = vistest::idlescript().steps;
-size_t &g_next = vistest::idlescript().next;
-int &g_extra = vistest::idlescript().extra;
 
 void pick(int id) { vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0); }
 void answer(const char *text) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0); }
@@ -72,29 +68,13 @@ class Shell : public ::testing::Test {
     pkg_hostreset();
     pkg_setpackage(package);
     g_fill = nullptr;
-    utl_startreset();
-    utl_settimerstart(recordtimer);
-    g_timerms = g_timers = 0;
-    g_script.clear();
-    g_next = 0;
-    g_extra = 0;
-    vis_entry.idlefn = scriptidle;
-    vistest::idlescript().after = pkg_waitevent;
+    vistest::startscript(pkg_waitevent);
     vis_frameform.style = 0;
     vis_clriactqueue();
     vis_abortcount = 0;
   }
   void TearDown() override {
-    vis_entry.idlefn = nullptr;
-    vis_cmdloopreset();
-    vis_inputreset();
-    vis_cmdhistreset();
-    vis_clriactqueue();
-    vis_abortcount = 0;
-    vis_menureset();
-    vis_frameform.style = 0;
-    utl_startreset();
-    utl_setprogdir(nullptr);
+    vistest::endscript();
     pkgsh.host = nullptr;
     pkg_shellreset();
     pkg_hostreset();
@@ -128,9 +108,7 @@ class Shell : public ::testing::Test {
     int code = start(args);
     if (code) return code;
     if (queue) queue();
-    g_script = std::move(script);
-    g_next = 0;
-    g_extra = 0;
+    vistest::playscript(std::move(script));
     try {
       pkg_menuloop();
       return 0;
