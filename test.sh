@@ -60,11 +60,12 @@ if [ $# -eq 0 ]; then
   step tsan build/tsan-run.log ./scripts/tsan.sh
 fi
 phase tsan
-# The main shell and the layout editor in a real window under Xvfb, compared with their
-# offscreen pictures.
+# The main shell, the layout editor and the packager in a real window under Xvfb, compared with
+# their offscreen pictures.
 if [ $# -eq 0 ]; then
   step "shell under Xvfb" build/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh build
   step "layout editor under Xvfb" build/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh build
+  step "packager under Xvfb" build/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh build
 fi
 phase xvfb
 ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" >build/ctest.log 2>&1 || status=$?

@@ -195,6 +195,21 @@ TEST_F(LangTest, SameFormat) {
     EXPECT_EQ(la_sameformat(c.builtin, c.repl), c.same) << c.builtin << " / " << c.repl;
 }
 
+TEST_F(LangTest, PlainTextOfAFormatWithoutConversions) {
+  struct Case {
+    const char *format;
+    int size;
+    const char *out;
+  } cases[] = {
+      {"%%&Abbruch", 64, "%&Abbruch"}, {"100%%%%", 64, "100%%"}, {"ohne", 64, "ohne"},
+      {"%%&Abbruch", 4, "%&A"},        {"abc", 1, ""},
+  };
+  for (const Case &c : cases) {
+    char out[64] = "x";
+    EXPECT_STREQ(la_plaintext(c.format, out, c.size), c.out) << c.format << " " << c.size;
+  }
+}
+
 TEST_F(LangTest, LoadLangFindsTheFileAndReportsFailure) {
   std::string file = path("lang.vdb");
   env_.set("VUX_LANG", file);

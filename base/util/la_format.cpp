@@ -124,3 +124,14 @@ int la_sameformat(const char *builtin, const char *replacement) {
     return 0;
   }
 }
+
+char *la_plaintext(const char *format, char *out, int size) {
+  if (size <= 0) return out;
+  int n = 0;
+  for (const char *p = format; *p && n + 1 < size; ++p) {
+    if (p[0] == '%' && p[1] == '%') ++p;
+    out[n++] = *p;
+  }
+  out[n] = 0;
+  return out;
+}

@@ -77,6 +77,11 @@ int la_readmsgs(const char *file, const char *set_name, LaMsgEntry *table);
 // la_unescape: resolves the escapes of text in place (the result is never longer).
 void la_unescape(char *text);
 
+// la_plaintext: the text that format, a format without conversions, prints: every "%%" as one
+// "%" (a slot that keeps a menu text keeps its "%" marks doubled). Into out (size bytes, always
+// terminated); returns out.
+char *la_plaintext(const char *format, char *out, int size);
+
 // la_sameformat: 1 when replacement takes the same printf arguments as builtin (same number,
 // order and kind of conversions; flags, widths and precisions may differ, "%%" is no
 // conversion) and holds only conversions that are safe to pass to printf; else 0.

@@ -1,5 +1,6 @@
-// Run logs: of the console programs (dupel's vux.log, opk's opk.log, appended) and of the router
-// (its call log trk.log and its dumps trkerr.log and trkmatrix.txt, written anew).
+// Run logs: of the console programs (dupel's vux.log, opk's opk.log, appended), of the packager
+// (its vux.log, written anew by every start) and of the router (its call log trk.log and its dumps
+// trkerr.log and trkmatrix.txt, written anew).
 #pragma once
 
 #include <cstdio>

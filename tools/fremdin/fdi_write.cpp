@@ -211,7 +211,7 @@ int fdi_writenetlist(const char *design, const char *element) {
 
 int fdi_writefree(const char *report) {
   ctl_state.line = 0;
-  if (ncv_writefree(report, ncv_freetext(fdi_netlist(""), 0)) != 0) {
+  if (ncv_writefree(report, ncv_freetext(fdi_netlist(""), NCV_FREE_PARTS)) != 0) {
     ctl_writeerror();
     return -1;
   }

@@ -135,7 +135,7 @@ int lkp_writenetlist(const char *project) {
 
 int lkp_writefre(const char *report) {
   ctl_state.line = 0;
-  if (ncv_writefree(report, ncv_freetext(lkp_netlist(), 1)) != 0) {
+  if (ncv_writefree(report, ncv_freetext(lkp_netlist(), NCV_FREE_NETS)) != 0) {
     ctl_writeerror();
     return -1;
   }

@@ -1,22 +1,30 @@
-// Shared pieces of the board and netlist converters (fremdin, linkport) and of the list
-// generator: the layout netlist (class 200) read and written, the pins of a part macro
+// Shared pieces of the board and netlist converters (fremdin, linkport), the list generator and
+// the packager: the layout netlist (class 200) read and written, the pins of a part macro
 // (class 101), and the free-pin report (".fre").
 //
-// Layout netlist element (class 200, named like the layout), block form as written here:
+// Layout netlist element (class 200, named like the layout), block form:
 //   int 3                          block form: optional sub-records are tagged ints, each
 //                                  followed by a block; a record ends with int 0
-//   int 6, int mode, string layout header (mode 0/1 from the packager, 2 from the converters;
-//                                  layout name at most 40 bytes)
+//   int 6, int mode, string layout header (mode 1 layout netlist and 0 logical layout netlist
+//                                  from the packager, 2 from the converters; name at most 40
+//                                  bytes)
 //   records until int 0:
 //     int 1, string net, int number, {sub-record}, int 0
 //         sub-record 1: block {int priority}; 2: block {float minimum distance, internal
-//         units of 1/960 inch}; other tags: block skipped
+//         units of 1/960 inch}; 4: block {string name (40), string value (200)}, a net
+//         attribute; other tags: block skipped
 //     int 2, string part, string macro, int pincount, {sub-record}, int 0, then pincount pins:
 //         string pin, int net (-1 unconnected), {sub-record}, int 0
-//         part sub-records 1: block {int}; 2: block {int}; 3: block {string name (40),
-//           string value (200)}; pin sub-records 1: block {float width, internal units};
-//           2: block {five ints}; 3: block {two ints}; 4: block {string name (40), string
-//           value (200)}; other tags: block skipped
+//         part sub-records 1: block {int} (the packager's definition id); 2: block {int} (the
+//           part index); 4: block {int n, n strings (40)} (alternative packages); 3: block
+//           {string name (40), string value (200)}; other tags: block skipped
+//         pin sub-records 2: block {five ints} (swap values); 3: block {two ints} (part index,
+//           pin index: the pin's key); 1: block {float width, internal units}; 4: block
+//           {string name (40), string value (200)}; other tags: block skipped, or with
+//           NCV_READ_STRICTPINS a damaged element (error 6)
+//     The writer puts the sub-records in the order listed here; the packager's logical layout
+//     netlist (mode 0) names a symbol and its logical definition in a part record and gives it
+//     attribute sub-records only, and its pins widths and attributes only.
 // Old form (no leading 3, no header): a net record reads int 1, name, number, and a number of
 // -2 is followed by int number, int priority, float minimum distance; there are no
 // sub-records and no closing 0 in a net record; a part record reads int 2, name, macro,
@@ -38,8 +46,10 @@
 //   per part in the given order: "%s : %s :\n" (part, macro), then "  %s\n" per pin whose net
 //     is negative, in pin order
 //   "\n****\n"
-//   with the net section: per net in the given order " /%s/ = %d;\n" (name, pin count), then
-//     "\n****\n"
+//   with the net section: per net in the given order " /%s/ = %d;\n" (name, pin count); in the
+//     joined form only nets whose pin count is not 0, each followed by "    Joined with /%s/;\n"
+//     per net of the same number without pins whose name does not begin with "@", in the
+//     given order; then "\n****\n"
 //
 // Results: 0, or -1 with the reason in the design database error (ddb_error, DDB_ERR_*); a
 // damaged stream is DDB_ERR_DAMAGED or the token layer's own code, memory exhaustion
@@ -52,9 +62,23 @@
 #include "ddb.h"
 
 enum {
-  NCV_NAMELEN = 40,    // net, part, macro, pin and attribute names (bytes)
-  NCV_VALUELEN = 200,  // attribute values (bytes)
+  NCV_NAMELEN = 40,      // net, part, macro, pin and attribute names (bytes)
+  NCV_VALUELEN = 200,    // attribute values (bytes)
+  NCV_MODE_LOGICAL = 0,  // the packager's logical layout netlist
+  NCV_MODE_LAYOUT = 1,   // the packager's layout netlist
   NCV_MODE_CONVERT = 2,
+};
+
+// Reader flags.
+enum {
+  NCV_READ_STRICTPINS = 1,  // a pin sub-record other than 1 to 4 is a damaged element (6)
+};
+
+// Forms of the free-pin report's net section (ncv_freetext).
+enum {
+  NCV_FREE_PARTS = 0,   // no net section
+  NCV_FREE_NETS = 1,    // every net
+  NCV_FREE_JOINED = 2,  // nets with pins, each with the names joined into it
 };
 
 struct NcvAttr {
@@ -65,27 +89,42 @@ struct NcvAttr {
 struct NcvNet {
   std::string name;  // at most 40 bytes
   int number = 0;
-  int priority = 0;      // 0: none
-  double mindist = 0.0;  // internal units; 0: none
-  int pincount = 0;      // pins of the netlist bound to the number (filled by the reader)
+  int priority = 0;            // 0: none
+  double mindist = 0.0;        // internal units; 0: none
+  int pincount = 0;            // pins of the netlist bound to the number (filled by the reader)
+  std::vector<NcvAttr> attrs;  // sub-record 4, element order
+};
+
+// One sub-record of a pin as it stands in the element.
+struct NcvPinSub {
+  int kind = 0;        // 1 width, 2 swap values, 3 key, 4 attribute
+  int ints[5] = {};    // kind 2: the five swap values; kind 3: part index, pin index
+  double width = 0.0;  // kind 1, internal units
+  NcvAttr attr;        // kind 4
 };
 
 struct NcvPin {
   std::string name;                // at most 40 bytes
   int net = -1;                    // net number, negative when unconnected
-  double width = 0.0;              // route width, internal units; 0: none
-  int ints5[5] = {0, 0, 0, 0, 0};  // pin sub-record 2 (kept, not written)
-  int ints2[2] = {0, 0};           // pin sub-record 3 (kept, not written)
-  std::vector<NcvAttr> attrs;      // pin sub-record 4, in element order
+  double width = 0.0;              // route width, internal units; 0: none (sub-record 1)
+  int hasswap = 0;                 // sub-record 2 present
+  int ints5[5] = {0, 0, 0, 0, 0};  // sub-record 2: swap values
+  int haskey = 0;                  // sub-record 3 present
+  int ints2[2] = {0, 0};           // sub-record 3: part index, pin index
+  std::vector<NcvAttr> attrs;      // sub-record 4; a repeated name replaces the value
+  // Filled by the reader only: every sub-record 1 to 4 in element order (a pin may carry
+  // several keys, each followed by the attributes that belong to it).
+  std::vector<NcvPinSub> subs;
 };
 
 struct NcvPart {
-  std::string name;            // at most 40 bytes
-  std::string macro;           // at most 40 bytes
-  int int1 = 0;                // part sub-record 1 (kept, not written)
-  int int2 = 0;                // part sub-record 2 (read over)
-  std::vector<NcvAttr> attrs;  // sub-record 3, element order; a repeated name replaces the value
-  std::vector<NcvPin> pins;    // element order
+  std::string name;               // at most 40 bytes
+  std::string macro;              // at most 40 bytes
+  int has1 = 0, int1 = 0;         // sub-record 1 present, its value
+  int has2 = 0, int2 = 0;         // sub-record 2 present, its value
+  std::vector<std::string> alts;  // sub-record 4 (written when not empty), at most 40 bytes each
+  std::vector<NcvAttr> attrs;     // sub-record 3, element order; a repeated name replaces the value
+  std::vector<NcvPin> pins;       // element order
 };
 
 struct NcvNetlist {
@@ -98,21 +137,23 @@ struct NcvNetlist {
 
 // ncv_readnetlist: opens the element of class 200 named name in the open file h, reads it into
 // *out (replacing its content) and closes the element. Nets count the pins bound to them.
-// Errors: 128 when there is no such element; 6 for a record code other than 0, 1 and 2 or a
-// negative pin count; the token layer's codes for a stream that ends early or holds a token
-// of another kind; 1 without memory.
-int ncv_readnetlist(DdbHandle h, const char *name, NcvNetlist *out);
+// flags: NCV_READ_*. Errors: 128 when there is no such element; 6 for a record code other than
+// 0, 1 and 2, a negative count of pins or alternatives, or (strict) a pin sub-record other than
+// 1 to 4; the token layer's codes for a stream that ends early or holds a token of another
+// kind; 1 without memory.
+int ncv_readnetlist(DdbHandle h, const char *name, NcvNetlist *out, int flags = 0);
 
 // ncv_readnetstream: the same on the element already open for reading in h (left open).
-int ncv_readnetstream(DdbHandle h, NcvNetlist *out);
+int ncv_readnetstream(DdbHandle h, NcvNetlist *out, int flags = 0);
 
 // ncv_writenetlist: creates the element of class 200 named name in h (an existing one is
 // replaced when the element is closed) and writes nl in block form: header with nl.mode and
-// nl.layout; nets in the vector's order with sub-record 1 when the priority is not 0 and 2
-// when the minimum distance is not 0; parts in the vector's order without part sub-records;
-// pins with sub-record 1 when the width is not 0. Closes the element. On failure the element
-// stays unfinished in h; closing the file (ddb_close) discards it, so the file keeps what it
-// had.
+// nl.layout; nets in the vector's order with sub-record 1 when the priority is not 0, 2 when
+// the minimum distance is not 0 and 4 per attribute; parts in the vector's order with
+// sub-records 1 and 2 when present, 4 when there are alternatives and 3 per attribute; pins
+// with sub-record 2 and 3 when present, 1 when the width is not 0 and 4 per attribute (the
+// reader's subs are not written). Closes the element. On failure the element stays unfinished
+// in h; closing the file (ddb_close) discards it, so the file keeps what it had.
 int ncv_writenetlist(DdbHandle h, const char *name, const NcvNetlist &nl);
 
 // A pin of a part macro: name and position in macro coordinates (internal units).
@@ -135,8 +176,9 @@ int ncv_readmacrostream(DdbHandle h, std::vector<NcvMacroPin> *pins);
 int ncv_deleteconn(DdbHandle h);
 
 // ncv_freetext: the free-pin report of nl as text: the part section over the parts in the
-// vector's order, and with withnets the net section over the nets in the vector's order.
-std::string ncv_freetext(const NcvNetlist &nl, int withnets);
+// vector's order, and the net section of the form netform (NCV_FREE_*) over the nets in the
+// vector's order (the pin counts as they stand in nl).
+std::string ncv_freetext(const NcvNetlist &nl, int netform);
 
 // ncv_writefree: writes text into the file path (path-expanded, created or truncated). 0, or
 // -1 when creating, writing or closing failed.

@@ -28,6 +28,7 @@
 #include "vis_msgline.h"
 #include "vis_open.h"
 #include "vis_prompt.h"
+#include "vis_script.h"
 #include "vis_testenv.h"
 #include "vis_view.h"
 
@@ -36,51 +37,12 @@ namespace {
 using launchtest::Args;
 using launchtest::TempDir;
 
-// The shell's end, thrown by the exit hook.
-struct ShellEnd {
-  int code;
-};
-[[noreturn]] void throwend(int code) { throw ShellEnd{code}; }
-// Thrown by a script step to leave a loop that only the end timer would end.
-struct LeaveLoop {};
-
-// The end timer as the window library would arm it: recorded, never fired.
-int g_timerms = 0, g_timers = 0;
-int recordtimer(int ms, void (*)()) {
-  g_timerms = ms;
-  ++g_timers;
-  return 7;
-}
-
-// Script played by the idle routine, one step per wait pass; afterwards the shell's own idle
-// routine runs, and a wait that outlasts the script by far fails the test.
-std::vector<std::function<void()>> g_script;
-size_t g_next = 0;
-int g_extra = 0;
-
-int scriptidle() {
-  if (!vis_cmdloop.idlewait) return 0;
-  if (g_next < g_script.size()) {
-    g_script[g_next++]();
-    return 0;
-  }
-  if (++g_extra > 100) throw std::runtime_error("the wait outlasted its script");
-  return shl_waitevent();
-}
-
-// A script step that repeats on every wait pass until cond holds, then leaves the loop.
-std::function<void()> leavewhen(std::function<bool()> cond) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  return [cond, deadline] {
-    if (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline)
-        throw std::runtime_error("the condition never held");
-      --g_next;
-      return;
-    }
-    throw LeaveLoop{};
-  };
-}
+using ShellEnd = vistest::ProgramEnd;
+using vistest::LeaveLoop;
+using vistest::leavewhen;
+using vistest::recordtimer;
+using vistest::throwend;
+int &g_timerms = vistest::timerlog().ms, &g_timers = vistest::timerlog().count;
 
 void pick(int id) { vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0); }
 
@@ -95,27 +57,10 @@ class Shell : public ::testing::Test {
     vistest::openwindow();
     shl.exitfn = throwend;
     shl_reset();
-    utl_startreset();
-    utl_settimerstart(recordtimer);
-    g_timerms = g_timers = 0;
-    g_script.clear();
-    g_next = 0;
-    g_extra = 0;
-    vis_entry.idlefn = scriptidle;
+    vistest::startscript(shl_waitevent);
     vis_frameform.style = 0;
   }
-  void TearDown() override {
-    vis_entry.idlefn = nullptr;
-    // A script step may have left a wait by throwing: the input state starts afresh.
-    vis_cmdloopreset();
-    vis_inputreset();
-    vis_cmdhistreset();
-    vis_clriactqueue();
-    vis_menureset();
-    vis_frameform.style = 0;
-    utl_startreset();
-    utl_setprogdir(nullptr);
-  }
+  void TearDown() override { vistest::endscript(); }
   // Starts the shell with the arguments after the program name (frame style 1: menu bar),
   // queues menu picks and runs the command loop with the idle script. Returns 0 when the loop
   // returned (the shell then ends with 0), the exit code the shell ended with, or -1 when a
@@ -136,9 +81,7 @@ class Shell : public ::testing::Test {
         vis_pumpmessages();
       }
       for (int id : picks) pick(id);
-      g_script = std::move(script);
-      g_next = 0;
-      g_extra = 0;
+      vistest::playscript(std::move(script));
       shl_menuloop();
       return 0;
     } catch (const ShellEnd &e) {

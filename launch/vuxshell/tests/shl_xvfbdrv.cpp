@@ -16,7 +16,6 @@
 //   cannot be read.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +32,7 @@
 #include "vis_entry.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
+#include "vis_holdwin.h"
 #include "vis_open.h"
 #include "vis_testenv.h"
 
@@ -41,49 +41,14 @@ namespace {
 std::string g_work;
 bool g_framewritten = false;
 
-void pumpfor(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    vis_pumpmessages();
-    if (vis_idleupdate()) shl_redraw();
-    usleep(10000);
-  }
-}
-
-// Ends the process from inside the command loop. The Qt objects stay: the process ends without
-// tearing them down, after removing the environment's temporary directory.
-[[noreturn]] void leave(int code) {
-  std::error_code ec;
-  std::filesystem::remove_all(vistest::tmpdir(), ec);
-  std::fflush(stdout);
-  std::_Exit(code);
-}
-
 // The idle routine: at the first wait of the command loop the frame buffer is what the offscreen
 // test compares; then the window is served (without blocking, so that the stop file is seen).
 int holdidle() {
   if (!vis_cmdloop.idlewait || g_framewritten) return 0;
   g_framewritten = true;
-  int w, h;
-  const uint32_t *px = vis_framebuffer(&w, &h);
-  if (!px || plq_savepng((g_work + "/frame.png").c_str(), px, w, h) < 0) {
-    std::printf("shl_xvfbdrv: cannot write %s/frame.png\n", g_work.c_str());
-    leave(1);
-  }
-  pumpfor(1000);
-  int x, y, sw, sh, wmm, hmm;
-  plq_clientorigin(&x, &y);
-  // The screen's size in pixels and millimetres sets the pixel aspect of the work area.
-  plq_screensize(&sw, &sh, &wmm, &hmm);
-  std::printf("screen %d x %d pixels, %d x %d mm; client area at %d, %d\n", sw, sh, wmm, hmm, x, y);
-  std::fflush(stdout);
-  {
-    std::ofstream f(g_work + "/ready.tmp");
-    f << x << ' ' << y << ' ' << w << ' ' << h << '\n';
-  }
-  std::filesystem::rename(g_work + "/ready.tmp", g_work + "/ready");
-  while (!std::filesystem::exists(g_work + "/stop")) pumpfor(50);
-  leave(0);
+  if (!vistest::writeframe("shl_xvfbdrv", g_work + "/frame.png")) vistest::leave(1);
+  vistest::holdwindow(g_work, shl_redraw);
+  vistest::leave(0);
 }
 
 int hold(const char *work) {

@@ -85,14 +85,7 @@ const char *slottext(const LytMenuItem &it) {
 // The entry text of a slot: its format without conversions written out ("%%" gives "%").
 const char *entrytext(const LytMenuItem &it) {
   static char text[LA_TEXTSIZE];
-  const char *f = slottext(it);
-  size_t n = 0;
-  for (const char *p = f; *p && n + 1 < sizeof text; ++p) {
-    if (p[0] == '%' && p[1] == '%') ++p;
-    text[n++] = *p;
-  }
-  text[n] = 0;
-  return text;
+  return la_plaintext(slottext(it), text, sizeof text);
 }
 
 // ---- Definition ----------------------------------------------------------------------------
@@ -253,8 +246,6 @@ unsigned led_menuclass(int elemclass, int routermode) {
   return vis_setmenuclass(routermode ? LYT_CLASS_ROUTER : elemclass);
 }
 
-int led_menulist() { return defineone(LYT_MENU_LIST); }
-
 int led_buildmenus() {
   unsigned bits[NCLASSES];
   led_menuclasses(bits);
@@ -262,7 +253,7 @@ int led_buildmenus() {
   const LytMenuDef *defs = lyt_menudefs(&count);
   for (int d = 0; d < count; ++d) {
     const LytMenuDef &def = defs[d];
-    if (def.type == 0 || def.type == 1 || def.number == LYT_MENU_LIST) continue;
+    if (def.type == 0 || def.type == 1) continue;
     if (definemenu(def, bits) < 0) return -1;
   }
   return 0;

@@ -13,14 +13,10 @@
 //     window until WORKDIR/stop appears, then ends with 0
 // Ends with 1 when the window or a file cannot be made, 2 on wrong arguments. lyt itself ends
 // the process on its own failures (exit code 255, see lyt_cmd.h).
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +30,7 @@
 #include "vis_entry.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
+#include "vis_holdwin.h"
 #include "vis_menudisp.h"
 #include "vis_open.h"
 #include "vis_svc.h"
@@ -46,52 +43,16 @@ bool g_hold = false;  // hold mode
 bool g_done = false;  // the script ran and the frame was written
 std::vector<int> g_script;
 
-// Messages and pending view updates handled for ms milliseconds.
-void pumpfor(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  do {
-    vis_pumpmessages();
-    if (vis_idleupdate()) {
-      if (led_st().elemclass != -1) led_st().zoompending = 1;
-      led_viewrefresh();
-    }
-    if (ms > 0) usleep(10000);
-  } while (std::chrono::steady_clock::now() < end);
+// A pending size or paint change: the view refreshed (zoomed anew while an element is loaded).
+void resized() {
+  if (led_st().elemclass != -1) led_st().zoompending = 1;
+  led_viewrefresh();
 }
 
-// Ends the process from inside the command loop without tearing down the Qt objects, after
-// removing the environment's temporary directory.
-[[noreturn]] void leave(int code) {
-  std::error_code ec;
-  std::filesystem::remove_all(vistest::tmpdir(), ec);
-  std::fflush(stdout);
-  std::_Exit(code);
-}
+void pumpfor(int ms) { vistest::pumpfor(ms, resized); }
 
 void writeframe(const std::string &png) {
-  int w, h;
-  const uint32_t *px = vis_framebuffer(&w, &h);
-  if (!px || plq_savepng(png.c_str(), px, w, h) < 0) {
-    std::printf("lyt_harness: cannot write %s\n", png.c_str());
-    leave(1);
-  }
-}
-
-// Serves the shown window for the screenshot until the stop file appears.
-[[noreturn]] void hold() {
-  pumpfor(1000);
-  int x, y, sw, sh, wmm, hmm;
-  plq_clientorigin(&x, &y);
-  plq_screensize(&sw, &sh, &wmm, &hmm);
-  std::printf("screen %d x %d pixels, %d x %d mm; client area at %d, %d\n", sw, sh, wmm, hmm, x, y);
-  std::fflush(stdout);
-  {
-    std::ofstream f(g_out + "/ready.tmp");
-    f << x << ' ' << y << ' ' << VIS_SCENE_W << ' ' << VIS_SCENE_H << '\n';
-  }
-  std::filesystem::rename(g_out + "/ready.tmp", g_out + "/ready");
-  while (!std::filesystem::exists(g_out + "/stop")) pumpfor(50);
-  leave(0);
+  if (!vistest::writeframe("lyt_harness", png)) vistest::leave(1);
 }
 
 // The idle routine: at the command loop's first wait the script runs and the frame is written;
@@ -111,8 +72,8 @@ int harnessidle() {
   led_redraw();
   pumpfor(0);
   writeframe(g_hold ? g_out + "/frame.png" : g_out);
-  if (g_hold) hold();
-  leave(0);
+  if (g_hold) vistest::holdwindow(g_out, resized);
+  vistest::leave(0);
 }
 
 int usage() {

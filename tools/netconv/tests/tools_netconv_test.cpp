@@ -2,6 +2,7 @@
 // of part macros, the removal of connectivity caches and the free-pin report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -85,6 +86,127 @@ TEST(NetconvNetlist, WrittenInBlockFormAndReadBack) {
   EXPECT_DOUBLE_EQ(nl.parts[0].pins[1].width, 7.5);
 }
 
+// The packager's netlist: net attributes, part sub-records 1, 2, 4, 3 and pin sub-records 2,
+// 3, 1, 4 in that order, written from the model and read back with the pin's sub-records in
+// element order; the logical form (mode 0) carries attributes and widths only.
+TEST(NetconvNetlist, PackagerSubRecordsWrittenInOrderAndReadBack) {
+  NcvNetlist nl;
+  nl.mode = NCV_MODE_LAYOUT;
+  nl.layout = "lay";
+  nl.nets = {{"clk", 3, 0, 0.0, 0, {{"$nettype", "sig"}}}};
+  NcvPart u1;
+  u1.name = "u1";
+  u1.macro = "dip14";
+  u1.has1 = 1, u1.int1 = 7;
+  u1.has2 = 1, u1.int2 = 0;
+  u1.alts = {"dip14", "so14"};
+  u1.attrs = {{"$llname", "7400"}};
+  NcvPin p1;
+  p1.name = "1";
+  p1.net = 3;
+  p1.hasswap = 1;
+  int swap[5] = {0, 1, 2, 3, -1};
+  std::copy(swap, swap + 5, p1.ints5);
+  p1.haskey = 1, p1.ints2[0] = 0, p1.ints2[1] = 4;
+  p1.width = 9.5;
+  p1.attrs = {{"$llname", "a"}};
+  u1.pins = {p1};
+  nl.parts = {u1};
+  TempDir dir;
+  std::string file = dir.file("p.ddb");
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  ASSERT_EQ(ncv_writenetlist(h, "lay", nl), 0);
+  NcvNetlist logical = nl;
+  logical.mode = NCV_MODE_LOGICAL;
+  NcvPart &sym = logical.parts[0];
+  sym.name = "ic1a", sym.macro = "7400", sym.has1 = sym.has2 = 0, sym.alts.clear();
+  sym.pins[0].hasswap = sym.pins[0].haskey = 0;
+  ASSERT_EQ(ncv_writenetlist(h, "lay_log", logical), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  const std::string net = "I 1\nS \"clk\"\nI 3\nI 4\n{\n  S \"$nettype\"\n  S \"sig\"\n}\nI 0\n";
+  const std::string lay = "= 200 lay\nI 3\nI 6\nI 1\nS \"lay\"\n" + net +
+                          "I 2\nS \"u1\"\nS \"dip14\"\nI 1\n"
+                          "I 1\n{\n  I 7\n}\nI 2\n{\n  I 0\n}\n"
+                          "I 4\n{\n  I 2\n  S \"dip14\"\n  S \"so14\"\n}\n"
+                          "I 3\n{\n  S \"$llname\"\n  S \"7400\"\n}\nI 0\n"
+                          "S \"1\"\nI 3\n"
+                          "I 2\n{\n  I 0\n  I 1\n  I 2\n  I 3\n  I -1\n}\n"
+                          "I 3\n{\n  I 0\n  I 4\n}\n"
+                          "I 1\n{\n  F 9.5\n}\n"
+                          "I 4\n{\n  S \"$llname\"\n  S \"a\"\n}\nI 0\n"
+                          "I 0\n";
+  EXPECT_EQ(ncvtest::dumpfile(file, {DDB_CLASS_PHYSNETLIST}),
+            lay + "= 200 lay_log\nI 3\nI 6\nI 0\nS \"lay\"\n" + net +
+                "I 2\nS \"ic1a\"\nS \"7400\"\nI 1\n"
+                "I 3\n{\n  S \"$llname\"\n  S \"7400\"\n}\nI 0\n"
+                "S \"1\"\nI 3\nI 1\n{\n  F 9.5\n}\n"
+                "I 4\n{\n  S \"$llname\"\n  S \"a\"\n}\nI 0\n"
+                "I 0\n");
+  h = ddb_open(file.c_str(), 0);
+  NcvNetlist back;
+  ASSERT_EQ(ncv_readnetlist(h, "lay", &back, NCV_READ_STRICTPINS), 0);
+  ddb_close(h);
+  ASSERT_EQ(back.nets.size(), 1u);
+  ASSERT_EQ(back.nets[0].attrs.size(), 1u);
+  EXPECT_EQ(back.nets[0].attrs[0].value, "sig");
+  const NcvPart &p = back.parts[0];
+  EXPECT_EQ(p.has1 + p.has2, 2);
+  EXPECT_EQ(p.int1, 7);
+  EXPECT_EQ(p.alts, (std::vector<std::string>{"dip14", "so14"}));
+  const NcvPin &pin = p.pins[0];
+  EXPECT_EQ(pin.hasswap + pin.haskey, 2);
+  EXPECT_EQ(pin.ints5[4], -1);
+  EXPECT_EQ(pin.ints2[1], 4);
+  EXPECT_DOUBLE_EQ(pin.width, 9.5);
+  std::vector<int> kinds;
+  for (const NcvPinSub &sub : pin.subs) kinds.push_back(sub.kind);
+  EXPECT_EQ(kinds, (std::vector<int>{2, 3, 1, 4}));
+  // Written again from what was read, the element is the same.
+  TempDir again;
+  h = ddb_open(again.file("q.ddb").c_str(), 1);
+  ASSERT_EQ(ncv_writenetlist(h, "lay", back), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  EXPECT_EQ(ncvtest::dumpfile(again.file("q.ddb"), {DDB_CLASS_PHYSNETLIST}), lay);
+}
+
+// A pin's sub-records in element order: two keys, each followed by its attributes, as the
+// layout editor may leave them after swaps; the attributes by name keep the last value.
+TEST(NetconvNetlist, PinSubRecordsKeepTheirElementOrder) {
+  TempDir dir;
+  std::string file = dir.file("p.ddb");
+  ASSERT_TRUE(writeElem(file, DDB_CLASS_PHYSNETLIST, "b", [](DdbHandle h) {
+    ints(h, {3, 2});
+    str(h, "u1");
+    str(h, "m");
+    ints(h, {1, 0});
+    str(h, "1");
+    ints(h, {-1});
+    for (int key : {5, 6}) {
+      ints(h, {3});
+      block(h, [&] { ints(h, {0, key}); });
+      ints(h, {4});
+      block(h, [&] {
+        str(h, "$net");
+        str(h, key == 5 ? "a" : "b");
+      });
+    }
+    ints(h, {0, 0});
+  }));
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  NcvNetlist nl;
+  ASSERT_EQ(ncv_readnetlist(h, "b", &nl), 0);
+  ddb_close(h);
+  const NcvPin &pin = nl.parts[0].pins[0];
+  ASSERT_EQ(pin.subs.size(), 4u);
+  EXPECT_EQ(pin.subs[0].ints[1], 5);
+  EXPECT_EQ(pin.subs[1].attr.value, "a");
+  EXPECT_EQ(pin.subs[2].ints[1], 6);
+  EXPECT_EQ(pin.subs[3].attr.value, "b");
+  EXPECT_EQ(pin.ints2[1], 6);
+  ASSERT_EQ(pin.attrs.size(), 1u);
+  EXPECT_EQ(pin.attrs[0].value, "b");
+}
+
 TEST(NetconvNetlist, ReadsEverySubRecordAndSkipsUnknownTags) {
   TempDir dir;
   std::string file = dir.file("p.ddb");
@@ -139,6 +261,12 @@ TEST(NetconvNetlist, ReadsEverySubRecordAndSkipsUnknownTags) {
   EXPECT_EQ(p.pins[0].ints2[1], 7);
   ASSERT_EQ(p.pins[0].attrs.size(), 1u);
   EXPECT_EQ(nl.nets[0].pincount, 1);
+  // The stricter reading refuses the unknown pin sub-record 7 (part and net tags stay skipped).
+  h = ddb_open(file.c_str(), 0);
+  EXPECT_EQ(ncv_readnetlist(h, "b", &nl, NCV_READ_STRICTPINS), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+  EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_IDLE);
+  ddb_close(h);
 }
 
 TEST(NetconvNetlist, ReadsTheOldForm) {
@@ -203,6 +331,13 @@ TEST(NetconvNetlist, DamagedStreamsAreErrors) {
        },
        131},
       {"name too long", [](DdbHandle h) { ints(h, {1}), str(h, std::string(41, 'n').c_str()); }, 6},
+      {"negative alternative count",
+       [](DdbHandle h) {
+         ints(h, {3, 2}), str(h, "u"), str(h, "m"), ints(h, {0, 4});
+         block(h, [&] { ints(h, {-1}); });
+         ints(h, {0, 0});
+       },
+       6},
   };
   for (const Case &c : cases) {
     TempDir dir;
@@ -310,8 +445,15 @@ TEST(NetconvFree, PartSectionAndNetSection) {
       "u1 : dip8 :\n  2\n"
       "r1 : r0805 :\n"
       "\n****\n";
-  EXPECT_EQ(ncv_freetext(nl, 0), parts);
-  EXPECT_EQ(ncv_freetext(nl, 1), parts + " /@1/ = 2;\n /vcc/ = 1;\n\n****\n");
+  EXPECT_EQ(ncv_freetext(nl, NCV_FREE_PARTS), parts);
+  EXPECT_EQ(ncv_freetext(nl, NCV_FREE_NETS), parts + " /@1/ = 2;\n /vcc/ = 1;\n\n****\n");
+  // The joined form: nets without pins only as the names joined into a net of their number,
+  // generated names ("@") left out.
+  nl.nets = {{"@1", 0, 0, 0.0, 0, {}}, {"@2", 4, 0, 0.0, 0, {}}, {"a", 4, 0, 0.0, 3, {}},
+             {"b", 4, 0, 0.0, 0, {}},  {"c", 5, 0, 0.0, 0, {}},  {"d", 0, 0, 0.0, 1, {}},
+             {"e", 4, 0, 0.0, 0, {}}};
+  EXPECT_EQ(ncv_freetext(nl, NCV_FREE_JOINED),
+            parts + " /a/ = 3;\n    Joined with /b/;\n    Joined with /e/;\n /d/ = 1;\n\n****\n");
   TempDir dir;
   std::string path = dir.file("p.fre");
   ASSERT_EQ(ncv_writefree(path.c_str(), parts), 0);

@@ -1,0 +1,12 @@
+// The packager's host table over the window library: the text output window, the message
+// line, message boxes and questions (which take queued User Language answers first), the key
+// wait, the element selection dialog and the database error texts of the window library.
+// Programs with a window (partmap, later dgr) install it at start.
+#pragma once
+
+#include "pkg_host.h"
+
+// pkw_host: the table.
+const PkgHost &pkw_host();
+// pkw_install: makes it the packager's host (pkg_sethost).
+void pkw_install();

@@ -1,0 +1,11 @@
+# The tools a real-window check needs, sourced by the checks (after set -eu) with name set to
+# the check's name: without xvfb-run the check is skipped (exit 0); without xwd it fails (exit 1).
+# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps).
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "skipped: xvfb-run missing"
+  exit 0
+fi
+if ! command -v xwd >/dev/null 2>&1; then
+  echo "$name: xwd missing (Debian package x11-apps)"
+  exit 1
+fi
