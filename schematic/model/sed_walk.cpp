@@ -12,7 +12,6 @@
 #include "sed_table.h"
 #include "sed_walkint.h"
 #include "utl_mem.h"
-#include "utl_text.h"
 
 namespace {
 
@@ -348,32 +347,4 @@ int sed_walkindex(int object, double x, double y, double angle, int flags, SedMa
   int rc = sed_walkobject(&tmp, x, y, angle, flags, macro, con, poly, text);
   sed_walk.indexmode = mode;
   return rc;
-}
-
-int sed_walktext(SedTextFn fn, SedText *text, int inside, int nested, int attrname, int rule,
-                 int hidden) {
-  (void)attrname;
-  (void)rule;
-  const SedXform *level = nested ? sed_xformtop() : nullptr;
-  if (!sed_walk.indexmode) {
-    if (level && text->selmatch != level->selector) return 0;
-    if ((text->tclass & hidden) || sed_walk.plotpass2) return 0;
-    if (sed_elem.cls == SED_CLASS_PLAN && text->variant != SED_ALLVARIANTS &&
-        text->variant != sed_elem.variant)
-      return 0;
-  }
-  double x = text->x, y = text->y, angle = text->angle;
-  int mirror = ((level ? level->mirror : 0) ^ text->mirror) & 1;
-  if (mirror) angle = -angle;
-  if (level) {
-    GeoPoint p{text->x, text->y, 0};
-    const GeoPoint *q = nullptr;
-    if (sed_xformpoints(&q, &p, 1) < 0) return -1;
-    x = q->x, y = q->y;
-    angle += level->angle;
-  }
-  utl_copytext(sed_walk.text, text->text);
-  if (text->mode & 0x10) angle = 0;
-  int cls = level ? level->cls : sed_elem.cls;
-  return fn(text, x, y, angle, mirror, text->size, sed_walk.text, inside, cls, 0) != 0 ? -1 : 0;
 }
