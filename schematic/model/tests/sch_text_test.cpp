@@ -167,13 +167,19 @@ TEST_F(TextTest, PlanVariablesOnAFixedClockAndTheElementsValues) {
   DdbHandle h = ddb_open(sed_elem.file, 0);
   ASSERT_GE(h, 0);
   ASSERT_EQ(ldm_netdates(h, &sed_elem.netlist, &sed_elem.assign), 0);
-  int d[6];
+  // the dates the fixture elements got: second, minute, hour, day, month, year
+  int p[6], c[6];
   ASSERT_EQ(ddb_elemopen(h, DDB_CLASS_PHYSNETLIST, "lay1"), 0);
-  ASSERT_EQ(ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]), 0);
+  ASSERT_EQ(ddb_elemdate(h, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]), 0);
+  ddb_elemclose(h);
+  ASSERT_EQ(ddb_elemopen(h, DDB_CLASS_PHYSASSIGN, "lay1"), 0);
+  ASSERT_EQ(ddb_elemdate(h, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]), 0);
   ddb_elemclose(h);
   ddb_close(h);
-  char pdate[16];
-  std::snprintf(pdate, sizeof pdate, "%02d/%02d/%02d", d[4], d[3], d[5] % 100);
+  char pdate[16], ptime[16], cdate[16];
+  std::snprintf(pdate, sizeof pdate, "%02d/%02d/%02d", p[4], p[3], p[5] % 100);
+  std::snprintf(ptime, sizeof ptime, "%02d:%02d:%02d", p[2], p[1], p[0]);
+  std::snprintf(cdate, sizeof cdate, "%02d.%02d.%04d", c[3], c[4], c[5]);
 
   SedElem &e = sed_elem;
   std::strcpy(e.file, "/work/designs/board.v2.ddb");
@@ -190,6 +196,8 @@ TEST_F(TextTest, PlanVariablesOnAFixedClockAndTheElementsValues) {
       {"$pltstime", "03:02:01"},
       {"$pltsdate2us", "12/24/99"},
       {"$pltpdate2us", pdate},
+      {"$pltptime", ptime},
+      {"$pltcdatede", cdate},
       {"$pltpname", "lay1"},
       {"$pltcname", "lay1"},
       {"$pltfname", "/work/designs/board.v2.ddb"},
