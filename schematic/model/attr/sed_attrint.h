@@ -16,3 +16,7 @@ void sed_forattach(int from, F &&fn) {
     i = next;
   }
 }
+
+// sed_scanpintag: during a walk at the marker level of a tag pin: its tag among the enclosing
+// placement's attachments, -1 without one (also when the top level is no tag pin).
+int sed_scanpintag();

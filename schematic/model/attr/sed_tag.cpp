@@ -10,6 +10,7 @@
 #include "sed_attr.h"
 #include "sed_attrint.h"
 #include "sed_elem.h"
+#include "sed_net.h"
 #include "sed_rule.h"
 #include "utl_mem.h"
 #include "utl_text.h"
@@ -175,10 +176,26 @@ int sed_tagresolve(int tag, double x, double y) {
     case SED_TAG_SYMBOL:
     case SED_TAG_PIN:
     case SED_TAG_NETPIN: return resolvesymbol(tag, t);
+    case SED_TAG_NET: return sed_nettagresolve(tag, x, y);
     case SED_TAG_NETAREA:
     case SED_TAG_PARTAREA: return resolvearea(tag, t, x, y);
     default: return 0;
   }
+}
+
+int sed_scanpintag() {
+  const SedXform *top = sed_xformtop();
+  auto *pin = top && top->cls == SED_CLASS_MARKER
+                  ? static_cast<SedNamedPlace *>(sed_objrec(top->pinplace, SED_OBJ_NAMEDPLACE))
+                  : nullptr;
+  if (!pin || pin->tagtype == 0) return -1;
+  int tag = -1;
+  const int pinplace = top->pinplace;
+  sed_forattach(top->parentattach, [&](int i, SedObject *o) {
+    if (o->kind == SED_OBJ_TAG && o->first == pinplace) tag = i;
+    return tag < 0;
+  });
+  return tag;
 }
 
 int sed_scantaglink(int *type, int *found, double *px, double *py, double *tx, double *ty,
@@ -194,13 +211,7 @@ int sed_scantaglink(int *type, int *found, double *px, double *py, double *tx, d
     return 0;
   }
   *type = pin->tagtype;
-  if (pin->tagtype == 0) return 0;
-  int tag = -1;
-  const int pinplace = top->pinplace;
-  sed_forattach(top->parentattach, [&](int i, SedObject *o) {
-    if (o->kind == SED_OBJ_TAG && o->first == pinplace) tag = i;
-    return tag < 0;
-  });
+  int tag = sed_scanpintag();
   auto *t = static_cast<SedTag *>(sed_objrec(tag, SED_OBJ_TAG));
   if (!t) return 0;
   const double x = top->x, y = top->y;

@@ -46,8 +46,9 @@ int sed_tagnew(int pin, int type, const char *name, const char *value, SedNode *
 int sed_rdtagrec(DdbHandle h, SedNode *node);
 // sed_tagresolve: finds the target of a tag without one from the tag pin's position (x, y):
 // types 1, 2, 4 through the symbol of that name, 5 and 6 over the areas whose "tag_netarea"
-// equals the name. Nothing for other objects, a tag with a target or another type. 0, or -1 on
-// lack of memory (a kept rule error).
+// equals the name, 3 over the segments of the net of that global name (the nearest segment point).
+// Nothing for other objects, a tag with a target or another type. 0, or -1 on lack of memory (a
+// kept rule error).
 int sed_tagresolve(int tag, double x, double y);
 // sed_tagsettarget: the tag leaves its old target, joins the target node's tag list and takes the
 // point and the node. 0, or -1 on lack of memory (the tag then has no target).

@@ -93,6 +93,7 @@ enum {
   SED_SEG_GLUED = 0x40,  // rule "glued" of the segment
   SED_PT_PIN = 0x01,     // a pin contact at this end (stops merges and joins)
   SED_PT_SEG = 0x02,     // contact with another segment; both bits: a junction
+  SED_PT_SYMPIN = 0x04,  // the pin contact is a symbol's pin (with SED_PT_PIN: 5)
 };
 
 // ---- Object table and figure list ------------------------------------------------------------
@@ -124,6 +125,7 @@ struct SedNode {
   signed char first, end;  // generations
   unsigned char flags;     // SED_NODE_*
   unsigned char scratch;   // cleared by the post-command update
+  unsigned char netlive;   // live at the last connectivity rebuild (its points are its nets)
 };
 
 // sed_nodenets: the node's net entries (inline when the count is below 2), null without any.
