@@ -136,7 +136,8 @@ enum {
   DDB_CLASS_LAYOUTDRCPARAM = 160,
   DDB_CLASS_PHYSNETLIST = 200,
   DDB_CLASS_PHYSASSIGN = 201,
-  DDB_CLASS_BAREQUEST = 202,  // backannotation request of a layout
+  DDB_CLASS_BAREQUEST = 202,   // backannotation request of a layout
+  DDB_CLASS_PARTMARKER = 250,  // part name marker of a layout part name (the single int 0)
   DDB_CLASS_ROUTERDATA = 300,
   DDB_CLASS_ROUTERPARAM = 301,
   DDB_CLASS_ROUTERCONTROL = 302,
@@ -155,6 +156,8 @@ enum {
   DDB_CLASS_DGRPARTLIST = 850,
   DDB_CLASS_LOGICLIB = 900,
   DDB_CLASS_LOGNETLIST = 901,
+  DDB_CLASS_PARTINFO = 902,   // physical part info: the pins of a package without part macro
+  DDB_CLASS_PACKPARAM = 903,  // packager parameter set
   DDB_CLASS_RULE = 1400,
   DDB_CLASS_RULELIST = 1401,
   DDB_CLASS_RULESOURCE = 1402,
@@ -358,6 +361,12 @@ DdbHandle ddb_open(const char *name, int mode);
 // rolled back now, or by the next opener from its journal. Errors: 7 bad handle, 3 I/O (also
 // when an earlier write failure had released the file already).
 int ddb_close(DdbHandle h);
+// ddb_abandon: gives up the change of h: what h wrote since its last consistent point, and
+// anything it writes after this call up to its close, is rolled back at the close (or flush)
+// as after a failed write, so the file stays as it was at that point. An element being written is
+// discarded by the close as always. Leaves ddb_error as it is (it is called after a failure whose
+// reason must stay); 0, or -1 for a handle without an open file.
+int ddb_abandon(DdbHandle h);
 // ddb_closeall: closes every open handle; never fails.
 void ddb_closeall();
 // ddb_filename: the handle's expanded file name, or null.

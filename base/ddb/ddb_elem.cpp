@@ -270,6 +270,14 @@ int ddb_close(DdbHandle h) {
   return ddb_blkclose(h);
 }
 
+int ddb_abandon(DdbHandle h) {
+  if (h < 0 || h >= DDB_MAXFILES || !ddbg.files[h].inuse) return -1;
+  DdbFile &f = ddbg.files[h];
+  f.abandoned = 1;
+  if (f.jlive || f.unnamed) f.txfail = 1;
+  return 0;
+}
+
 void ddb_closeall() {
   ddbi_start();
   for (int h = 0; h < DDB_MAXFILES; ++h)

@@ -134,8 +134,9 @@ struct DdbFile {
   // dirtygen (ddb_blk.cpp, dirtyfind).
   long dirtygen = -1;
   int anydirty = 0;
-  int txfail = 0;  // a write failed or damage was met during the change: close rolls it back
-  int lock = -1;   // entry of ddbg.locks held by this slot
+  int txfail = 0;     // a write failed or damage was met during the change: close rolls it back
+  int abandoned = 0;  // ddb_abandon: every change of the slot up to its close is rolled back
+  int lock = -1;      // entry of ddbg.locks held by this slot
   // A new file written under no name (ddbi_blkcreatenew): no journal, its close links it into
   // place complete; until then nothing of it can be seen or left behind by a crash.
   int unnamed = 0;

@@ -441,6 +441,7 @@ static int jbegin(int file) {
   ddbi_put32(h + 16, static_cast<int32_t>(static_cast<uint64_t>(f.jsize) >> 32));
   ddbi_put32(h + 20, static_cast<int32_t>(jcheck(h, 20)));
   f.jlive = 1;
+  if (f.abandoned) f.txfail = 1;
   f.flagdisk = 0;
   f.flagfile = 0;
   f.jfresh = 0;

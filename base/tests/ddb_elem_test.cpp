@@ -329,4 +329,55 @@ TEST_F(DdbElem, TemporaryNames) {
   ddb_free(second);
 }
 
+// An abandoned change: everything the handle wrote before and after the call (elements
+// created, replaced and deleted, a large element spilled into blocks) is gone after the close,
+// the file is byte-identical and the reason of the failure stays in ddb_error.
+TEST_F(DdbElem, AbandonedChangeLeavesTheFileAsItWas) {
+  DdbHandle h = fresh();
+  ASSERT_EQ(putelement(h, 100, "keep", "old"), 0);
+  ASSERT_EQ(putelement(h, 100, "gone", "old"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  std::vector<unsigned char> before = readfile(p_);
+  struct Case {
+    const char *name;
+    int writesbefore, writesafter;
+  };
+  const Case cases[] = {{"nothing written yet", 0, 1}, {"written before", 1, 0}, {"both", 1, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    h = ddb_open(p_.c_str(), 1);
+    ASSERT_GE(h, 0);
+    auto change = [&](const char *big) {
+      ASSERT_EQ(putelement(h, 100, "keep", big), 0);
+      if (ddb_elemdelete(h, 100, "gone") != 0) {
+        EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+      }
+      ASSERT_EQ(putelement(h, 101, big, std::string(40000, 'x')), 0);
+    };
+    if (c.writesbefore) change("before");
+    ddb_seterror(DDB_ERR_FORMAT, "why", nullptr);
+    EXPECT_EQ(ddb_abandon(h), 0);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+    EXPECT_STREQ(ddb_error.elemname, "why");
+    if (c.writesafter) change("after");
+    EXPECT_EQ(ddb_close(h), 0);
+    EXPECT_EQ(readfile(p_), before);
+    EXPECT_EQ(checkfile(p_), "");
+  }
+  // A handle without a file: -1, the error untouched.
+  ddb_seterror(DDB_ERR_EXISTS);
+  EXPECT_EQ(ddb_abandon(h), -1);
+  EXPECT_EQ(ddb_abandon(-1), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_EXISTS);
+  // The next handle on the file changes it as usual.
+  h = ddb_open(p_.c_str(), 1);
+  ASSERT_EQ(putelement(h, 100, "keep", "newer"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  h = ddb_open(p_.c_str(), 0);
+  std::string t;
+  EXPECT_TRUE(getelement(h, 100, "keep", &t));
+  EXPECT_EQ(t, "newer");
+  ddb_close(h);
+}
+
 }  // namespace
