@@ -29,3 +29,9 @@ void sed_mergexfint(const SedMergeXf &xf, long x, long y, long *nx, long *ny);
 bool sed_mergexfline(const SedMergeXf &xf, SedConLine *line, SedConSeg *segs, bool *range);
 // sed_macrocachereset: forgets the lookup of macro objects by class and name.
 void sed_macrocachereset();
+// sed_samefile: whether two file names name one file (by device and inode when both exist, else
+// by their expanded names).
+bool sed_samefile(const char *a, const char *b);
+// sed_readprojectrules: the project rule list "dgr" of the design file open on h, when it has
+// one (its rules to rule class 3). 0, or -1 with ddb_error.
+int sed_readprojectrules(DdbHandle h);

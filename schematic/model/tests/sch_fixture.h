@@ -12,6 +12,8 @@
 //   class 200 and 201            any tokens (their dates are what the test reads)
 #pragma once
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +80,92 @@ inline Toks font(const std::vector<std::vector<GlyphPt>> &glyphs) {
   return t;
 }
 
+// ---- Schematic element records (classes 800 to 803) ------------------------------------------
+
+// The six header floats.
+inline Toks header(double x1, double y1, double x2, double y2, double ox = 0, double oy = 0) {
+  return Toks().f(x1).f(y1).f(x2).f(y2).f(ox).f(oy);
+}
+// A rule record: inline assignments (subject, predicate, value items: 20 int, 21 float, 22 text
+// as Toks) and rule names.
+struct Assign {
+  std::string subject, predicate;
+  Toks items;  // the value items without the closing 5
+};
+inline Toks rules(const std::vector<Assign> &assigns = {},
+                  const std::vector<std::string> &names = {}) {
+  Toks t;
+  t.i(31);
+  if (!assigns.empty()) {
+    t.i(-static_cast<int>(assigns.size()));
+    for (const Assign &a : assigns) t.s(a.subject).s(a.predicate).add(a.items).i(5);
+  }
+  t.i(static_cast<int>(names.size()));
+  for (const std::string &n : names) t.s(n);
+  return t;
+}
+inline Toks place(double x, double y, double angle, int cls, const std::string &macro,
+                  int mirror = 0, int selmatch = 0, int selector = 0, int fixed = 0) {
+  return Toks().i(2 | fixed).f(x).f(y).f(angle).i(selmatch).i(selector).i(mirror).r(cls, macro);
+}
+inline Toks named(const std::string &name, double x, double y, double angle, int cls,
+                  const std::string &macro, int mirror = 0, int tagtype = 0, int fixed = 0) {
+  return Toks().i(3 | fixed).s(name).i(tagtype).f(x).f(y).f(angle).i(0).i(0).i(mirror).r(cls,
+                                                                                         macro);
+}
+inline Toks markerref(int role, const std::string &macro, int fixed = 0) {
+  return Toks().i(4 | fixed).i(role).r(802, macro);
+}
+inline Toks textpos(int key, const std::string &name, double x, double y, double angle = 0,
+                    double size = 1, int mirror = 0, int fixed = 0) {
+  Toks t;
+  t.i(5 | fixed).i(key);
+  if (key == 1) t.s(name);
+  return t.f(x).f(y).f(angle).f(size).i(mirror);
+}
+struct Pt {
+  int type;
+  double x, y;
+};
+inline Toks poly(int type, const std::vector<Pt> &pts, int subtype = 0, int fixed = 0) {
+  Toks t;
+  t.i(16 | fixed).i(static_cast<int>(pts.size())).i(subtype).i(type);
+  for (const Pt &p : pts) t.i(p.type).f(p.x).f(p.y);
+  return t;
+}
+inline Toks text(const std::string &s, double x, double y, double angle = 0, double size = 1,
+                 int mode = 0, int mirror = 0, int reserved = 0, int fixed = 0) {
+  return Toks().i(17 | fixed).s(s).f(x).f(y).f(angle).f(size).i(reserved).i(mirror | mode << 1);
+}
+struct SegRec {
+  int lower, upper, bus = 0;
+  Toks slot;  // the rule slot when the line carries slots: empty for 0
+};
+inline Toks conline(int orient, int major, const std::vector<SegRec> &segs, bool slots = false,
+                    int fixed = 0) {
+  Toks t;
+  int n = static_cast<int>(segs.size());
+  t.i(18 | fixed).i(slots ? -n : n).i(major).i(orient);
+  for (const SegRec &s : segs) {
+    t.i(s.lower).i(s.upper).i(s.bus);
+    if (!slots) continue;
+    if (s.slot.v.empty())
+      t.i(0);
+    else
+      t.add(s.slot);
+  }
+  return t;
+}
+inline Toks bustap(const std::string &name, double angle, int pos, int seg,
+                   const std::string &macro, int mirror = 0, int fixed = 0) {
+  return Toks().i(19 | fixed).s(name).f(angle).i(pos).i(seg).i(0).i(mirror).r(803, macro);
+}
+inline Toks namepat(const std::string &pattern) { return Toks().i(20).s(pattern); }
+inline Toks fontrec(const std::string &name) { return Toks().i(32).s(name); }
+inline Toks block(const std::string &name, int kind) { return Toks().i(33).s(name).i(kind); }
+inline Toks macromode(int mode) { return Toks().i(34).i(mode); }
+inline Toks groupmark() { return Toks().i(46); }
+
 // Writes the elements (class, name, tokens) into file (created when missing). 0 or -1.
 struct Elem {
   int cls;
@@ -98,6 +186,52 @@ inline int setup(const std::string &file, const CfbDgrSetup *dgr, const CfbPackS
   if (dgr && cfb_storedgr(file.c_str(), dgr) != 0) return -1;
   if (pack && cfb_storepack(file.c_str(), pack) != 0) return -1;
   return 0;
+}
+
+// A token dump of an element for comparisons: one token per line ("I v", "F <float bits>",
+// "S text", "R class name", "{", "}"), its reference table first.
+inline std::string dump(const std::string &file, int cls, const std::string &name) {
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return "no file";
+  std::string out;
+  if (ddb_elemopen(h, cls, name.c_str()) != 0) {
+    ddb_close(h);
+    return "no element";
+  }
+  int depth = ddb_depth(h);
+  for (;;) {
+    int type = ddb_peektype(h);
+    int d = ddb_depth(h);
+    for (; depth < d; depth++) out += "{\n";
+    for (; depth > d && d >= 0; depth--) out += "}\n";
+    char buf[300];
+    if (type == DDB_TYPE_INT) {
+      int v = 0;
+      if (ddb_readint(h, &v) != 0) break;
+      out += "I " + std::to_string(v) + "\n";
+    } else if (type == DDB_TYPE_FLOAT) {
+      double v = 0;
+      if (ddb_readdbl(h, &v) != 0) break;
+      float f = static_cast<float>(v);
+      unsigned u;
+      std::memcpy(&u, &f, 4);
+      std::snprintf(buf, sizeof buf, "F %08x %g\n", u, v);
+      out += buf;
+    } else if (type == DDB_TYPE_STRING) {
+      if (ddb_readstr(h, buf, 255) != 0) break;
+      out += std::string("S ") + buf + "\n";
+    } else if (type == DDB_TYPE_REF) {
+      int c = 0;
+      char n[64];
+      if (ddb_readref(h, &c, n) != 0) break;
+      out += "R " + std::to_string(c) + " " + n + "\n";
+    } else {
+      break;
+    }
+  }
+  ddb_elemclose(h);
+  ddb_close(h);
+  return out;
 }
 
 }  // namespace schfix
