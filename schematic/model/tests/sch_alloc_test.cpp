@@ -354,9 +354,13 @@ TEST_F(AllocTest, AttributesTagsAndNameTablesAnswerLackOfMemory) {
         EXPECT_EQ(rc, 0);
         break;
       }
-      if (std::strcmp(c.name, "sed_loadnametables") != 0) EXPECT_EQ(rc, -1) << "allocation " << n;
+      if (std::strcmp(c.name, "sed_loadnametables") != 0) {
+        EXPECT_EQ(rc, -1) << "allocation " << n;
+      }
       if (rc != 0) failures++;
-      if (!std::strcmp(c.name, "sed_attrname")) EXPECT_EQ(sed_tab.attrhead, head);
+      if (!std::strcmp(c.name, "sed_attrname")) {
+        EXPECT_EQ(sed_tab.attrhead, head);
+      }
       if (!std::strcmp(c.name, "sed_tagsettarget")) {
         EXPECT_EQ(static_cast<SedTag *>(sed_obj(tag)->data)->target, nullptr);
       }

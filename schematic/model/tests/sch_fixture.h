@@ -139,7 +139,7 @@ inline Toks text(const std::string &s, double x, double y, double angle = 0, dou
 }
 struct SegRec {
   int lower, upper, bus = 0;
-  Toks slot;  // the rule slot when the line carries slots: empty for 0
+  Toks slot{};  // the rule slot when the line carries slots: empty for 0
 };
 inline Toks conline(int orient, int major, const std::vector<SegRec> &segs, bool slots = false,
                     int fixed = 0) {

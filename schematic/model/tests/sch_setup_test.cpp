@@ -71,8 +71,9 @@ TEST_F(SetupTest, AnIncompleteOrMissingSetupLeavesTheDefaults) {
   for (const Case &c : cases) {
     std::string file = path("setup" + std::to_string(k++) + ".dat");
     ASSERT_EQ(schfix::setup(file, c.writedgr ? &dgr : nullptr, c.writepack ? &pack : nullptr), 0);
-    if (!c.rawdgr.v.empty())
+    if (!c.rawdgr.v.empty()) {
       ASSERT_EQ(schfix::write(file, {{DDB_CLASS_SETUP, "dgrsetup", c.rawdgr}}), 0);
+    }
     dirty();
     EXPECT_EQ(sed_readsetup(file.c_str()), -1) << c.what;
     expectdefaults(c.what);
