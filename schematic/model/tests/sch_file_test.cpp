@@ -7,6 +7,7 @@
 
 #include "ldm_table.h"
 #include "ldm_text.h"
+#include "sch_design.h"
 #include "sch_fixture.h"
 #include "sch_testutil.h"
 #include "sed_attr.h"
@@ -19,92 +20,7 @@ using namespace schfix;
 
 namespace {
 
-constexpr double U = SED_CONUNIT;
-
-using Items = Toks;
-
-// The library elements every fixture design holds: a pin marker with its contact area, a
-// resistor, a net attribute label, a bus tap label and the font "standard".
-std::vector<Elem> library() {
-  const double c = 2 * U;
-  return {
-      {802, "pin",
-       Toks()
-           .add(header(-c, -c, c, c))
-           .add(rules())
-           .add(poly(4, {{0, -c, -c}, {0, c, -c}, {0, c, c}, {0, -c, c}}))
-           .i(0)},
-      {801, "res",
-       Toks()
-           .add(header(-10, -10, 20 * U + 10, 10))
-           .add(rules())
-           .add(macromode(0))
-           .add(namepat("R?"))
-           .add(named("1", 0, 0, 0, 802, "pin"))
-           .add(named("2", 20 * U, 0, 0, 802, "pin"))
-           .add(text("$", 10, 10))
-           .add(text("$val", 10, -10))
-           .add(poly(0, {{0, 0, 0}, {0, 20 * U, 0}}))
-           .i(0)},
-      {803, "lab",
-       Toks()
-           .add(header(-c, -c, c, c))
-           .add(rules())
-           .add(macromode(2))
-           .add(named("#", 0, 0, 0, 802, "pin"))
-           .add(text("$", 0, 10))
-           .i(0)},
-      {803, "tap",
-       Toks()
-           .add(header(-c, -c, c, 6 * U))
-           .add(rules())
-           .add(macromode(2))
-           .add(named("#", 0, 5 * U, 0, 802, "pin"))
-           .i(0)},
-      {400, "standard", font({{}, {{0, 0}, {0, 40}}})},
-  };
-}
-
-Assign assign(const std::string &pred, const Toks &items) { return {"dgr_rules", pred, items}; }
-
-// The plan "top": every record form.
-Elem topplan() {
-  Toks t;
-  t.add(header(0, 0, 2000, 1000))
-      .add(rules({assign("sym_start", Toks().i(20).i(3))}))
-      .add(fontrec("standard"))
-      .add(block("blk", 0));
-  t.add(textpos(0, "", 5, 6)).add(textpos(1, "$val", 7, 8, 1.5707963, 2, 1));
-  t.add(named("R1", 10 * U, 10 * U, 0, 801, "res"));
-  t.add(rules(
-      {assign("lbl", Toks().i(22).s("node")), assign("num", Toks().i(21).f(2.5).i(20).i(7))}));
-  t.add(named("R2", 10 * U, 30 * U, 3.14159265, 801, "res", 1, 0, 0x40));
-  t.add(markerref(0, "pin"));
-  t.add(poly(1, {{0, 0, 0}, {1, 50, 0}, {0, 100, 0}, {0, 100, 100}}, 3));
-  t.add(poly(5, {{0, 0, 200}, {0, 100, 200}, {0, 100, 300}}));
-  t.add(poly(4, {{0, 300, 300}, {0, 320, 300}, {0, 320, 320}, {0, 300, 320}}));
-  t.add(text("mode", 500, 500, 0.5, 2, 0xfe, 1, 7));
-  t.add(text("fixed", 600, 500, 0, 1, 0x21, 0, 0, 0x40));
-  t.add(conline(0, 10, {{10, 30}, {30, 50}}));  // R1's pins and a segment on
-  t.add(conline(1, 50, {{10, 30}}));
-  t.add(conline(0, 60, {{0, 40}, {40, 80, 0, rules({assign("glued", Toks().i(20).i(0))})}}, true));
-  t.add(bustap("D0", 0, 20, 0, "tap")).add(bustap("D1", 3.14159265, 40, 0, "tap", 1));
-  t.add(conline(0, 100, {{0, 60, 1}}));
-  t.add(place(1000, 900, 1.5707963, 801, "res"));
-  t.add(named("VCC", 10 * U, 10 * U, 0, 803, "lab"));
-  return {800, "top", t.i(0)};
-}
-
-std::vector<Elem> design() {
-  std::vector<Elem> e = library();
-  e.push_back(topplan());
-  e.push_back({8992, "top", comment("Top sheet")});
-  e.push_back({1401, "dgr", Toks().add(rules({assign("conmode", Toks().i(20).i(0))})).i(0)});
-  e.push_back({850, "R1",
-               partlist("top", {{"$val", "10k"}, {"note", "x"}},
-                        {{"1", "$pv", "p"}, {"2", "plain", "q"}})});
-  return e;
-}
+using namespace schdesign;
 
 class FileTest : public sch::SchTest {
  protected:
@@ -250,6 +166,44 @@ TEST_F(FileTest, TheFirstReadNormalisesOldAndInvalidRecords) {
   for (int k = 0; k < 4; k++) area += px[k] * py[(k + 1) % 4] - px[(k + 1) % 4] * py[k];
   EXPECT_EQ(area, 2 * 100 * 100);                       // twice the signed area: counter-clockwise
   EXPECT_EQ(d.find("I 16\nI 1\n"), std::string::npos);  // the single point is gone
+}
+
+// The seeds of the element reader, load and part list fuzz targets: a choice byte and the
+// encoded tokens of fixture elements. VUX_UPDATE_GOLDEN=1 writes them.
+TEST(FileSeeds, AreTheEncodedFixtureElements) {
+  std::vector<Elem> lib = library();
+  struct Seed {
+    const char *target, *name;
+    int choice;
+    Toks toks;
+  } seeds[] = {
+      {"sch_stream_fuzz", "plan", 0x04, topplan().toks},
+      {"sch_stream_fuzz", "symbol", 0x01 | 0x08 | 0x10, lib[1].toks},
+      {"sch_stream_fuzz", "marker", 0x02 | 0x0c, lib[0].toks},
+      {"sch_stream_fuzz", "label", 0x03 | 0x14 | 0x20, lib[2].toks},
+      {"sch_load_fuzz", "comment", 0, comment("Top sheet")},
+      {"sch_load_fuzz", "dgr", 1, rules({assign("conmode", Toks().i(20).i(1))}).i(0)},
+      {"sch_load_fuzz", "netlist", 2, lognet({{"D", 1}, {"D.1", 2}, {"VCC", 3}})},
+      {"sch_load_fuzz", "partlist", 3, partlist("top", {{"$val", "1k"}}, {{"1", "$pv", "p"}})},
+      {"sch_partlist_fuzz", "attrs", 1,
+       partlist("top", {{"$val", "10k"}, {"note", "x"}}, {{"1", "$pv", "p"}, {"2", "plain", "q"}})},
+      {"sch_partlist_fuzz", "tags", 0, partlist("top", {}, {}, {{1, "1", "R1", "v"}})},
+  };
+  const char *root = std::getenv("VUX_SOURCE_DIR");
+  for (const Seed &s : seeds) {
+    std::vector<uint8_t> bytes = {static_cast<uint8_t>(s.choice)};
+    std::vector<uint8_t> enc = ldmtok::encode(s.toks);
+    bytes.insert(bytes.end(), enc.begin(), enc.end());
+    std::string path =
+        std::string(root ? root : ".") + "/schematic/model/tests/corpus/" + s.target + "/" + s.name;
+    if (std::getenv("VUX_UPDATE_GOLDEN"))
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char *>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(stored, bytes) << path;
+  }
 }
 
 }  // namespace

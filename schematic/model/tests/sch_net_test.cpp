@@ -233,7 +233,9 @@ TEST_F(NetTest, RebuildsAfterEditsEqualAFullRebuild) {
     std::vector<std::vector<std::string>> again;
     for (const auto &p : points()) again.push_back(namesof(p.second));
     for (size_t k = 0; k < names.size(); k++)
-      if (names[k].empty() || names[k][0][0] != '@') EXPECT_EQ(again[k], names[k]);
+      if (names[k].empty() || names[k][0][0] != '@') {
+        EXPECT_EQ(again[k], names[k]);
+      }
   };
   full();
   commit();
