@@ -7,7 +7,16 @@
 
 namespace {
 
-long snap(double v) { return static_cast<long>(std::floor(v * SED_UNITCON + 0.5)); }
+// Whole connection units of v. A stored origin or target far outside the connection grid (or not
+// a number) is held at +-10^12 units: every connection line merged with it is then out of range
+// (the merge fails), and the integer arithmetic of the transform cannot overflow.
+long snap(double v) {
+  constexpr double kFar = 1e12;
+  double u = std::floor(v * SED_UNITCON + 0.5);
+  if (!(u > -kFar)) u = -kFar;
+  if (u > kFar) u = kFar;
+  return static_cast<long>(u);
+}
 
 }  // namespace
 

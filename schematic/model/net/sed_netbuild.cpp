@@ -55,10 +55,10 @@ int prepare(bool plan) {
       if (sed_extentsobj(n->object, n->rule) != 0) return -1;
       const LdmScanBox &b = ldm_scanbox;
       if (b.set) {
-        n->box[0] = static_cast<int>(std::floor(b.minx * SED_UNITCON));
-        n->box[1] = static_cast<int>(std::floor(b.miny * SED_UNITCON));
-        n->box[2] = static_cast<int>(std::ceil(b.maxx * SED_UNITCON));
-        n->box[3] = static_cast<int>(std::ceil(b.maxy * SED_UNITCON));
+        n->box[0] = sed_conint(std::floor(b.minx * SED_UNITCON));
+        n->box[1] = sed_conint(std::floor(b.miny * SED_UNITCON));
+        n->box[2] = sed_conint(std::ceil(b.maxx * SED_UNITCON));
+        n->box[3] = sed_conint(std::ceil(b.maxy * SED_UNITCON));
         n->boxok = 1;
       }
     }

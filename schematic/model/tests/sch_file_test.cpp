@@ -2,15 +2,18 @@
 // token-identical to the first), damaged elements, merges with their transforms, new elements,
 // saves of groups, and the part lists and logical netlists written with a plan.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "ddb_int.h"
 #include "ldm_table.h"
 #include "ldm_text.h"
 #include "sch_design.h"
 #include "sch_fixture.h"
 #include "sch_testutil.h"
 #include "sed_attr.h"
+#include "sed_con.h"
 #include "sed_elemio.h"
 #include "sed_file.h"
 #include "sed_net.h"
@@ -129,6 +132,12 @@ TEST_F(FileTest, DamagedElementsFailWithTheirErrorAndNothingStaysOpen) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
   EXPECT_EQ(sed_readelem(file().c_str(), 800, "none", 0, 0, 0, 0, 0, 0), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  // figures far off the grid are no damage: they load, get their boxes and nets
+  e = library();
+  e.push_back(plan("far", Toks().add(text("x", 1e29, -1e29)).add(place(1e30, 0, 0, 801, "res"))));
+  ASSERT_EQ(write(file(), e), 0);
+  EXPECT_EQ(sed_readelem(file().c_str(), 800, "far", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+  EXPECT_EQ(sed_writeelem(file().c_str(), "far", 0, 0, 0), 0);
 }
 
 TEST_F(FileTest, TheFirstReadNormalisesOldAndInvalidRecords) {
@@ -166,6 +175,89 @@ TEST_F(FileTest, TheFirstReadNormalisesOldAndInvalidRecords) {
   for (int k = 0; k < 4; k++) area += px[k] * py[(k + 1) % 4] - px[(k + 1) % 4] * py[k];
   EXPECT_EQ(area, 2 * 100 * 100);                       // twice the signed area: counter-clockwise
   EXPECT_EQ(d.find("I 16\nI 1\n"), std::string::npos);  // the single point is gone
+}
+
+// Every element of the classes a plan save touches, as token listings.
+std::string state(const std::string &f) {
+  std::string out;
+  for (int cls : {800, 801, 802, 803, 400, 850, 901, 1401, 8992}) {
+    std::vector<std::string> names;
+    DdbHandle h = ddb_open(f.c_str(), 0);
+    if (h < 0) return "no file";
+    for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
+      names.push_back(ddb_elemname(h));
+      ddb_elemclose(h);
+    }
+    ddb_close(h);
+    for (const std::string &n : names)
+      out += "== " + std::to_string(cls) + " " + n + "\n" + dump(f, cls, n);
+  }
+  return out;
+}
+
+TEST_F(FileTest, ASaveFailingAtAnyWriteLeavesTheFileAsItWasAndTheElementModified) {
+  ASSERT_EQ(write(file(), design()), 0);
+  std::string old = path("old.ddb");
+  std::filesystem::copy_file(file(), old);
+  const std::string before = state(old);
+  ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0);
+  SedNode *out = nullptr;
+  ASSERT_EQ(sed_addconseg(10, 70, 20, 70, -1, 0, &out, nullptr), 0);
+  sed_elem.modified = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  long n = 1;
+  for (;; n++) {
+    ASSERT_LT(n, 2000);
+    std::filesystem::remove(file());
+    std::filesystem::copy_file(old, file());
+    ddbg.faults.injected = 0;
+    ddbi_setfaults(0, n);
+    int rc = sed_writeelem(file().c_str(), "top", 0, 0, 0);
+    long fired = ddbg.faults.injected;
+    ddbi_setfaults(0, 0);
+    SCOPED_TRACE("write " + std::to_string(n));
+    if (fired == 0) {
+      EXPECT_EQ(rc, 0);
+      break;
+    }
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+    EXPECT_EQ(sed_elem.modified, 1);
+    for (int h = 0; h < DDB_MAXFILES; h++) EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_NOFILE);
+    EXPECT_EQ(state(file()), before);  // a journal left by a failed close rolls back here
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(n, 5);
+  EXPECT_EQ(sed_elem.modified, 0);
+  EXPECT_NE(state(file()), before);
+  EXPECT_NE(dump(file(), 800, "top").find("I 18\nI 1\nI 70\nI 0\nI 10\nI 20\n"), std::string::npos);
+}
+
+// A netlist that cannot be written (the hierarchical name of a bus member beyond 40 bytes) fails
+// the whole save.
+TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
+  const std::string bus(25, 'B'), sig(20, 'S');
+  std::vector<Elem> e = design();
+  for (Elem &x : e)
+    if (x.cls == 800) {
+      x.toks = Toks();
+      x.toks.add(header(0, 0, 2000, 1000)).add(rules()).add(fontrec("standard"));
+      x.toks.add(block("", 1)).add(bustap(sig, 0, 20, 0, "tap"));
+      x.toks.add(conline(0, 60, {{0, 40, 1}})).add(named(bus, 0, 60 * U, 0, 803, "lab"));
+      x.toks.i(0);
+    }
+  ASSERT_EQ(write(file(), e), 0);
+  const std::string before = state(file());
+  ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+  sed_elem.modified = 1;
+  EXPECT_EQ(sed_writeelem(file().c_str(), "top", 0, 0, 0), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+  const char *parent = nullptr, *child = nullptr;
+  sed_lognetnames(&parent, &child);
+  EXPECT_STREQ(parent, bus.c_str());
+  EXPECT_STREQ(child, sig.c_str());
+  EXPECT_EQ(sed_elem.modified, 1);
+  EXPECT_EQ(state(file()), before);
 }
 
 // The seeds of the element reader, load and part list fuzz targets: a choice byte and the

@@ -169,8 +169,8 @@ void conxform(int *x, int *y) {
   double px, py;
   sed_xformapply(top(), static_cast<float>(*x * SED_CONUNIT), static_cast<float>(*y * SED_CONUNIT),
                  &px, &py);
-  *x = static_cast<int>(std::floor(static_cast<float>(px) * SED_UNITCON + 0.5));
-  *y = static_cast<int>(std::floor(static_cast<float>(py) * SED_UNITCON + 0.5));
+  *x = sed_conint(std::floor(static_cast<float>(px) * SED_UNITCON + 0.5));
+  *y = sed_conint(std::floor(static_cast<float>(py) * SED_UNITCON + 0.5));
 }
 
 int walkconline(Run &r, SedConLine *l, int inside, bool transform, int *nets, int m) {
