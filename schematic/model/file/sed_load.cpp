@@ -258,63 +258,71 @@ int mergeelem(const char *file, int cls, const char *name, int merge, double tx,
     ddb_error.code = code;
     return -1;
   };
-  double v[6];
-  if (ddb_elemopen(h, cls, name) != 0 || sed_readheader(h, v) != 0) return fail();
-  sed_readbegin(h, -1, 0);
-  bool groupmark = false;
-  for (;;) {
-    int r = sed_readrecs(h, tx, ty, v[4], v[5], angle, mirror, merge, 0, groupflag);
-    if (r == SED_RD_END) break;
-    if (r == SED_RD_FAIL) return fail();
-    if (r == SED_RD_NONE) continue;
-    if (sed_obj(r)->kind == SED_OBJ_CONLINE) {
-      if (sed_mergeconline(r, groupflag) != 0) return fail();
-      continue;
+  // Lack of memory thrown from below (the rule system, the part list entries) ends the merge like
+  // any failure: the element as it was.
+  try {
+    double v[6];
+    if (ddb_elemopen(h, cls, name) != 0 || sed_readheader(h, v) != 0) return fail();
+    sed_readbegin(h, -1, 0);
+    bool groupmark = false;
+    for (;;) {
+      int r = sed_readrecs(h, tx, ty, v[4], v[5], angle, mirror, merge, 0, groupflag);
+      if (r == SED_RD_END) break;
+      if (r == SED_RD_FAIL) return fail();
+      if (r == SED_RD_NONE) continue;
+      if (sed_obj(r)->kind == SED_OBJ_CONLINE) {
+        if (sed_mergeconline(r, groupflag) != 0) return fail();
+        continue;
+      }
+      SedNode *n = sed_nodenew(sed_insertpos(r), r);
+      if (!n) {
+        discard(r);
+        ddb_seterror(DDB_ERR_NOMEM);
+        return fail();
+      }
+      n->flags = static_cast<unsigned char>((sed_rdinfo.fixed ? SED_NODE_FIXED : 0) | groupflag |
+                                            SED_NODE_MARK1);
+      sed_setruleowner(SED_ROBJ_FIG, 0, n);
     }
-    SedNode *n = sed_nodenew(sed_insertpos(r), r);
-    if (!n) {
-      discard(r);
+    groupmark = sed_rdinfo.groupmark != 0;
+    if (ddb_elemclose(h) != 0) return fail();
+    int missing = sed_loadmacros(h, -1, 0);
+    if (missing == -1) return fail();
+    if (cls == SED_CLASS_PLAN && sed_readpartsyms(h, 1) != 0) return fail();
+    if (ddb_close(h) != 0) return fail();
+    if (ldm_loadrules(sed_elem.file, 1) != 0 && ldm_rules.kept && ldm_rules.code == RUL_ERR_NOMEM) {
       ddb_seterror(DDB_ERR_NOMEM);
-      return fail();
+      snap.restore();
+      return -1;
     }
-    n->flags = static_cast<unsigned char>((sed_rdinfo.fixed ? SED_NODE_FIXED : 0) | groupflag |
-                                          SED_NODE_MARK1);
-    sed_setruleowner(SED_ROBJ_FIG, 0, n);
-  }
-  groupmark = sed_rdinfo.groupmark != 0;
-  if (ddb_elemclose(h) != 0) return fail();
-  int missing = sed_loadmacros(h, -1, 0);
-  if (missing == -1) return fail();
-  if (cls == SED_CLASS_PLAN && sed_readpartsyms(h, 1) != 0) return fail();
-  if (ddb_close(h) != 0) return fail();
-  if (ldm_loadrules(sed_elem.file, 1) != 0 && ldm_rules.kept && ldm_rules.code == RUL_ERR_NOMEM) {
-    ddb_seterror(DDB_ERR_NOMEM);
-    snap.restore();
-    return -1;
-  }
-  int rc = 0;
-  if (cls == SED_CLASS_PLAN) {
-    DdbHandle w = ddb_open(sed_elem.file, 1);
-    int same = 0;
-    if (w >= 0) {
-      same = sed_samefile(file, sed_elem.file);
-      rc = sed_renameparts(w, same && groupmark, name);
-      if (rc != 0) ddb_abandon(w);
-      if (ddb_close(w) != 0) rc = -1;
-    } else {
-      rc = -1;
+    int rc = 0;
+    if (cls == SED_CLASS_PLAN) {
+      DdbHandle w = ddb_open(sed_elem.file, 1);
+      int same = 0;
+      if (w >= 0) {
+        same = sed_samefile(file, sed_elem.file);
+        rc = sed_renameparts(w, same && groupmark, name);
+        if (rc != 0) ddb_abandon(w);
+        if (ddb_close(w) != 0) rc = -1;
+      } else {
+        rc = -1;
+      }
     }
-  }
-  for (SedNode *n = sed_fig.master; n; n = n->mnext) n->flags &= ~SED_NODE_MARK1;
-  if (rc != 0) {
-    int code = ddb_error.code;
+    for (SedNode *n = sed_fig.master; n; n = n->mnext) n->flags &= ~SED_NODE_MARK1;
+    if (rc != 0) {
+      int code = ddb_error.code;
+      snap.restore();
+      ddb_error.code = code;
+      return -1;
+    }
+    sed_elem.netrebuild = 1;
+    sed_elem.modified = 1;
+    return missing == -2 ? 2 : 0;
+  } catch (const std::bad_alloc &) {
+    ddb_closeall();
     snap.restore();
-    ddb_error.code = code;
-    return -1;
+    return ddb_seterror(DDB_ERR_NOMEM);
   }
-  sed_elem.netrebuild = 1;
-  sed_elem.modified = 1;
-  return missing == -2 ? 2 : 0;
 }
 
 }  // namespace
@@ -328,7 +336,7 @@ int sed_readelem(const char *file, int cls, const char *name, int merge, double 
     return loadelem(file, cls, name);
   } catch (const std::bad_alloc &) {
     ddb_closeall();
-    sed_loadinfo.truncated = merge ? 0 : 1;
+    sed_loadinfo.truncated = !merge && sed_elem.cls >= 0;  // a load: what was read stays
     return ddb_seterror(DDB_ERR_NOMEM);
   }
 }

@@ -170,6 +170,7 @@ int naming() {
     if (id < static_cast<int>(claimed.size())) claimed[id] = 1;
     addname(i, id);
   }
+  if (nm->bad) throw std::bad_alloc();  // every net has its first name from here on
   for (int i = 0; i < sed_netcount(); i++) {
     const SedNet &n = sed_nt.nets[i];
     for (int k = 1; k < n.nnames; k++)

@@ -17,6 +17,10 @@
 namespace {
 
 constexpr int kCell = 64;  // grid cell, connection units
+// A box or search over more cells than this (figures stored far off the grid) is not entered
+// cell by cell: such nodes are kept apart and met by every search, such searches visit every
+// node of the grid.
+constexpr double kWideCells = 4096;
 
 struct Area {
   std::vector<GeoPoint> pts;
@@ -41,6 +45,7 @@ struct Flood {
   std::vector<Area> areas;
   std::unordered_map<SedNode *, std::pair<int, int>> walked;  // node -> items [first, end)
   std::unordered_map<int64_t, std::vector<SedNode *>> grid;
+  std::vector<SedNode *> wide;                   // boxes over more than kWideCells cells
   std::unordered_map<int64_t, SedNode *> lines;  // (orientation, fixed) -> figure-list line
   std::vector<int> par;                          // union-find
   std::unordered_map<int, int> netuf;            // assigned net -> union-find id
@@ -160,6 +165,10 @@ void gridadd(SedNode *n) {
   long y1 = std::floor(static_cast<double>(n->box[1]) / kCell);
   long x2 = std::floor(static_cast<double>(n->box[2]) / kCell);
   long y2 = std::floor(static_cast<double>(n->box[3]) / kCell);
+  if (static_cast<double>(x2 - x1 + 1) * static_cast<double>(y2 - y1 + 1) > kWideCells) {
+    fl->wide.push_back(n);
+    return;
+  }
   for (long x = x1; x <= x2; x++)
     for (long y = y1; y <= y2; y++) fl->grid[key(x, y)].push_back(n);
 }
@@ -167,22 +176,31 @@ void gridadd(SedNode *n) {
 // Calls fn(node) once for every node whose box overlaps the box (internal units).
 template <class F>
 int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
-  long cx1 = std::floor(x1 * SED_UNITCON / kCell) - 1,
-       cy1 = std::floor(y1 * SED_UNITCON / kCell) - 1;
-  long cx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
-       cy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
   std::vector<SedNode *> seen;
-  for (long x = cx1; x <= cx2; x++)
-    for (long y = cy1; y <= cy2; y++) {
+  auto visit = [&](const std::vector<SedNode *> &nodes) {
+    for (SedNode *n : nodes) {
+      bool dup = false;
+      for (SedNode *s : seen) dup = dup || s == n;
+      if (dup) continue;
+      seen.push_back(n);
+      if (fn(n) != 0) return -1;
+    }
+    return 0;
+  };
+  if (visit(fl->wide) != 0) return -1;
+  double fx1 = std::floor(x1 * SED_UNITCON / kCell) - 1,
+         fy1 = std::floor(y1 * SED_UNITCON / kCell) - 1;
+  double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
+         fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
+  if (!((fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {  // far off, or not numbers
+    for (const auto &cell : fl->grid)
+      if (visit(cell.second) != 0) return -1;
+    return 0;
+  }
+  for (long x = static_cast<long>(fx1); x <= static_cast<long>(fx2); x++)
+    for (long y = static_cast<long>(fy1); y <= static_cast<long>(fy2); y++) {
       auto it = fl->grid.find(key(x, y));
-      if (it == fl->grid.end()) continue;
-      for (SedNode *n : it->second) {
-        bool dup = false;
-        for (SedNode *s : seen) dup = dup || s == n;
-        if (dup) continue;
-        seen.push_back(n);
-        if (fn(n) != 0) return -1;
-      }
+      if (it != fl->grid.end() && visit(it->second) != 0) return -1;
     }
   return 0;
 }

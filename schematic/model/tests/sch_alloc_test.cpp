@@ -11,9 +11,11 @@
 #include <set>
 #include <tuple>
 
+#include "sch_design.h"
 #include "sch_fixture.h"
 #include "sch_testutil.h"
 #include "sed_attr.h"
+#include "sed_elemio.h"
 #include "sed_names.h"
 #include "sed_tag.h"
 #include "tst_alloc.h"
@@ -368,6 +370,52 @@ TEST_F(AllocTest, AttributesTagsAndNameTablesAnswerLackOfMemory) {
     }
     EXPECT_GT(failures, 0);
   }
+}
+
+// A plan load failed at its n-th allocation, for every n: lack of memory (error 1), the font
+// alone failing (result 1) or nothing lost; the file is closed; a load cut short keeps what was
+// read, marked truncated, and is never written over the stored element, which stays as it was.
+TEST_F(AllocTest, LoadsFailedAtEveryAllocationNeverOverwriteTheStoredPlan) {
+  const std::string file = sed_elem.file;
+  ASSERT_EQ(schfix::write(file, schdesign::design()), 0);
+  const std::string before = schfix::designstate(file);
+  int truncated = 0, failures = 0;
+  for (long n = 1;; n++) {
+    ASSERT_LT(n, 100000);
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    sed_closeelem();
+    ldm_resetdata();
+    // each load starts from a rule system without errors (the editor shows a kept rule error
+    // after each command and forgets it)
+    rul_reset();
+    ldm_freerules();
+    ldm_ruleinit();
+    tst_failalloc(n);
+    int rc = sed_readelem(file.c_str(), 800, "top", 0, 0, 0, 0, 0, 0);
+    bool fired = tst_allocfired();
+    tst_failalloc(0);
+    for (int k = 0; k < DDB_MAXFILES; k++) EXPECT_EQ(ddb_elemstate(k), DDB_ELEM_NOFILE);
+    if (!fired) {
+      EXPECT_EQ(rc, 0) << ddb_error.code << " " << ddb_error.elemname;
+      break;
+    }
+    // the font "standard" failing gives 1; an allocation with a fallback (the path expansion)
+    // changes nothing
+    if (rc == 0 || rc == 1) continue;
+    failures++;
+    ASSERT_EQ(rc, -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_NOMEM);
+    if (sed_loadinfo.truncated) {
+      truncated++;
+      EXPECT_EQ(sed_elem.cls, 800);
+      EXPECT_EQ(sed_writeelem(file.c_str(), "top", 0, 0, 0), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+    }
+    EXPECT_EQ(schfix::designstate(file), before);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_GT(truncated, 0);
 }
 
 }  // namespace

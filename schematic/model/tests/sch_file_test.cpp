@@ -177,29 +177,11 @@ TEST_F(FileTest, TheFirstReadNormalisesOldAndInvalidRecords) {
   EXPECT_EQ(d.find("I 16\nI 1\n"), std::string::npos);  // the single point is gone
 }
 
-// Every element of the classes a plan save touches, as token listings.
-std::string state(const std::string &f) {
-  std::string out;
-  for (int cls : {800, 801, 802, 803, 400, 850, 901, 1401, 8992}) {
-    std::vector<std::string> names;
-    DdbHandle h = ddb_open(f.c_str(), 0);
-    if (h < 0) return "no file";
-    for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
-      names.push_back(ddb_elemname(h));
-      ddb_elemclose(h);
-    }
-    ddb_close(h);
-    for (const std::string &n : names)
-      out += "== " + std::to_string(cls) + " " + n + "\n" + dump(f, cls, n);
-  }
-  return out;
-}
-
 TEST_F(FileTest, ASaveFailingAtAnyWriteLeavesTheFileAsItWasAndTheElementModified) {
   ASSERT_EQ(write(file(), design()), 0);
   std::string old = path("old.ddb");
   std::filesystem::copy_file(file(), old);
-  const std::string before = state(old);
+  const std::string before = designstate(old);
   ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0);
   SedNode *out = nullptr;
   ASSERT_EQ(sed_addconseg(10, 70, 20, 70, -1, 0, &out, nullptr), 0);
@@ -224,12 +206,12 @@ TEST_F(FileTest, ASaveFailingAtAnyWriteLeavesTheFileAsItWasAndTheElementModified
     EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
     EXPECT_EQ(sed_elem.modified, 1);
     for (int h = 0; h < DDB_MAXFILES; h++) EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_NOFILE);
-    EXPECT_EQ(state(file()), before);  // a journal left by a failed close rolls back here
+    EXPECT_EQ(designstate(file()), before);  // a journal left by a failed close rolls back here
     if (HasFailure()) break;
   }
   EXPECT_GT(n, 5);
   EXPECT_EQ(sed_elem.modified, 0);
-  EXPECT_NE(state(file()), before);
+  EXPECT_NE(designstate(file()), before);
   EXPECT_NE(dump(file(), 800, "top").find("I 18\nI 1\nI 70\nI 0\nI 10\nI 20\n"), std::string::npos);
 }
 
@@ -247,7 +229,7 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
       x.toks.i(0);
     }
   ASSERT_EQ(write(file(), e), 0);
-  const std::string before = state(file());
+  const std::string before = designstate(file());
   ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
   sed_elem.modified = 1;
   EXPECT_EQ(sed_writeelem(file().c_str(), "top", 0, 0, 0), -1);
@@ -257,7 +239,7 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
   EXPECT_STREQ(parent, bus.c_str());
   EXPECT_STREQ(child, sig.c_str());
   EXPECT_EQ(sed_elem.modified, 1);
-  EXPECT_EQ(state(file()), before);
+  EXPECT_EQ(designstate(file()), before);
 }
 
 // The seeds of the element reader, load and part list fuzz targets: a choice byte and the

@@ -234,4 +234,22 @@ inline std::string dump(const std::string &file, int cls, const std::string &nam
   return out;
 }
 
+// Every element of the classes a plan save touches, as token listings.
+inline std::string designstate(const std::string &f) {
+  std::string out;
+  for (int cls : {800, 801, 802, 803, 400, 850, 901, 1401, 8992}) {
+    std::vector<std::string> names;
+    DdbHandle h = ddb_open(f.c_str(), 0);
+    if (h < 0) return "no file";
+    for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
+      names.push_back(ddb_elemname(h));
+      ddb_elemclose(h);
+    }
+    ddb_close(h);
+    for (const std::string &n : names)
+      out += "== " + std::to_string(cls) + " " + n + "\n" + dump(f, cls, n);
+  }
+  return out;
+}
+
 }  // namespace schfix

@@ -330,11 +330,13 @@ int run(SedNode *node, double x, double y, double angle, int flags, SedMacroFn m
 int sed_walkobject(SedNode *node, double x, double y, double angle, int flags, SedMacroFn macro,
                    SedConFn con, SedPolyFn poly, SedTextFn text) {
   if (!node) return 0;
-  Saved saved = savescan();
+  // restored on every exit, lack of memory thrown through a callback included
+  struct Guard {
+    Saved saved = savescan();
+    ~Guard() { restorescan(saved); }
+  } guard;
   sed_walk.base = sed_walk.depth;
-  int rc = run(node, x, y, angle, flags, macro, con, poly, text);
-  restorescan(saved);
-  return rc;
+  return run(node, x, y, angle, flags, macro, con, poly, text);
 }
 
 int sed_walkindex(int object, double x, double y, double angle, int flags, SedMacroFn macro,
@@ -342,9 +344,10 @@ int sed_walkindex(int object, double x, double y, double angle, int flags, SedMa
   SedNode tmp{};
   tmp.object = object;
   tmp.rule = -1;
-  int mode = sed_walk.indexmode;
+  struct Guard {
+    int mode = sed_walk.indexmode;
+    ~Guard() { sed_walk.indexmode = mode; }
+  } guard;
   sed_walk.indexmode = 1;
-  int rc = sed_walkobject(&tmp, x, y, angle, flags, macro, con, poly, text);
-  sed_walk.indexmode = mode;
-  return rc;
+  return sed_walkobject(&tmp, x, y, angle, flags, macro, con, poly, text);
 }
