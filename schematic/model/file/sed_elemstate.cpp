@@ -11,6 +11,7 @@
 #include "sed_setup.h"
 #include "sed_table.h"
 #include "sed_walk.h"
+#include "utl_text.h"
 
 void sed_clearelem() {
   if (rul_reset() != 0) ldm_saverulerr();
@@ -19,6 +20,14 @@ void sed_clearelem() {
   sed_modelreset();
   sed_undoinit();
   sed_elem.attrcb = sed_attrvalcb;
+}
+
+void sed_beginelem(int cls, const char *name, const char *file) {
+  sed_clearelem();
+  sed_elem.cls = cls;
+  utl_copyname(sed_elem.name, name);
+  utl_copytext(sed_elem.file, file);
+  utl_copyname(sed_elem.pagespec, name);
 }
 
 void sed_closeelem() {

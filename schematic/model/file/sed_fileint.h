@@ -35,3 +35,5 @@ bool sed_samefile(const char *a, const char *b);
 // sed_readprojectrules: the project rule list "dgr" of the design file open on h, when it has
 // one (its rules to rule class 3). 0, or -1 with ddb_error.
 int sed_readprojectrules(DdbHandle h);
+// sed_beginelem: the loaded element cleared and named (class, name, design file, page name).
+void sed_beginelem(int cls, const char *name, const char *file);

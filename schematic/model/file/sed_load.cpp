@@ -155,12 +155,8 @@ int loadelem(const char *file, int cls, const char *name) {
   DdbHandle h = ddb_open(file, 0);
   if (h < 0) return -1;
   if (exists(h, cls, name) != 0) return closeall(h, -1);
-  sed_clearelem();
+  sed_beginelem(cls, name, file);
   SedElem &e = sed_elem;
-  e.cls = cls;
-  utl_copyname(e.name, name);
-  utl_copytext(e.file, file);
-  utl_copyname(e.pagespec, name);
   auto fail = [&]() {
     int code = ddb_error.code;
     closeall(h, -1);

@@ -168,12 +168,8 @@ int sed_newelem(const char *file, int cls, const char *name, double width, doubl
     if (found) return ddb_seterror(DDB_ERR_EXISTS, name, file);
   }
   sed_loadinfo = SedLoadInfo{};
-  sed_clearelem();
+  sed_beginelem(cls, name, file);
   SedElem &e = sed_elem;
-  e.cls = cls;
-  utl_copyname(e.name, name);
-  utl_copytext(e.file, file);
-  utl_copyname(e.pagespec, name);
   utl_copyname(e.font, "standard");
   if (cls == SED_CLASS_PLAN) {
     h = ddb_open(file, 0);

@@ -48,30 +48,30 @@ void wrtextposlist(int object, int fixed) {
   }
 }
 
+// The fields placements and named placements share, from x to the mirror byte.
+template <class T>
+void wrplacefields(const T *p) {
+  ldm_wrdouble(p->x);
+  ldm_wrdouble(p->y);
+  ldm_wrdouble(p->angle);
+  ldm_wrint(p->selmatch);
+  ldm_wrint(p->selector);
+  wrbyte(p->mirror);
+}
+
 void wrplacement(int object, const SedObject *o, int fixed) {
   int macro = sed_objmacro(object);
   if (macro < 0) return;
   wrtextposlist(object, fixed);
   if (o->kind == SED_OBJ_PLACE) {
-    auto *p = static_cast<SedPlace *>(o->data);
     wrcode(SED_OBJ_PLACE, fixed);
-    ldm_wrdouble(p->x);
-    ldm_wrdouble(p->y);
-    ldm_wrdouble(p->angle);
-    ldm_wrint(p->selmatch);
-    ldm_wrint(p->selector);
-    wrbyte(p->mirror);
+    wrplacefields(static_cast<SedPlace *>(o->data));
   } else {
     auto *p = static_cast<SedNamedPlace *>(o->data);
     wrcode(SED_OBJ_NAMEDPLACE, fixed);
     ldm_wrname(p->name);
     ldm_wrint(p->tagtype);
-    ldm_wrdouble(p->x);
-    ldm_wrdouble(p->y);
-    ldm_wrdouble(p->angle);
-    ldm_wrint(p->selmatch);
-    ldm_wrint(p->selector);
-    wrbyte(p->mirror);
+    wrplacefields(p);
   }
   wrmacroref(macro);
 }

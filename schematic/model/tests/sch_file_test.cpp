@@ -25,19 +25,8 @@ namespace {
 
 using namespace schdesign;
 
-class FileTest : public sch::SchTest {
+class FileTest : public sch::DesignTest {
  protected:
-  void SetUp() override {
-    SchTest::SetUp();
-    ldm_resetdata();
-    sed_clearelem();
-  }
-  void TearDown() override {
-    sed_closeelem();
-    ldm_resetdata();
-    SchTest::TearDown();
-  }
-  std::string file() const { return path("d.ddb"); }
   // The elements a plan save writes.
   std::string saved(const std::string &f, const std::string &plan) {
     std::string out;
@@ -263,20 +252,10 @@ TEST(FileSeeds, AreTheEncodedFixtureElements) {
        partlist("top", {{"$val", "10k"}, {"note", "x"}}, {{"1", "$pv", "p"}, {"2", "plain", "q"}})},
       {"sch_partlist_fuzz", "tags", 0, partlist("top", {}, {}, {{1, "1", "R1", "v"}})},
   };
-  const char *root = std::getenv("VUX_SOURCE_DIR");
   for (const Seed &s : seeds) {
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(s.choice)};
-    std::vector<uint8_t> enc = ldmtok::encode(s.toks);
-    bytes.insert(bytes.end(), enc.begin(), enc.end());
-    std::string path =
-        std::string(root ? root : ".") + "/schematic/model/tests/corpus/" + s.target + "/" + s.name;
-    if (std::getenv("VUX_UPDATE_GOLDEN"))
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char *>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(stored, bytes) << path;
+    std::vector<uint8_t> stored;
+    std::vector<uint8_t> bytes = seed(s.target, s.name, s.choice, s.toks, &stored);
+    EXPECT_EQ(stored, bytes) << s.target << "/" << s.name;
   }
 }
 

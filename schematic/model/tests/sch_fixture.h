@@ -12,8 +12,11 @@
 //   class 200 and 201            any tokens (their dates are what the test reads)
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +253,25 @@ inline std::string designstate(const std::string &f) {
       out += "== " + std::to_string(cls) + " " + n + "\n" + dump(f, cls, n);
   }
   return out;
+}
+
+// A fuzz seed: the choice byte and the encoded tokens. Returns the seed's bytes and, in *stored,
+// the file tests/corpus/<target>/<name> holds (written first when VUX_UPDATE_GOLDEN is set).
+inline std::vector<uint8_t> seed(const std::string &target, const std::string &name, int choice,
+                                 const Toks &toks, std::vector<uint8_t> *stored) {
+  std::vector<uint8_t> bytes = {static_cast<uint8_t>(choice)};
+  std::vector<uint8_t> enc = ldmtok::encode(toks);
+  bytes.insert(bytes.end(), enc.begin(), enc.end());
+  const char *root = std::getenv("VUX_SOURCE_DIR");
+  std::string path =
+      std::string(root ? root : ".") + "/schematic/model/tests/corpus/" + target + "/" + name;
+  if (std::getenv("VUX_UPDATE_GOLDEN"))
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  std::ifstream in(path, std::ios::binary);
+  stored->assign(std::istreambuf_iterator<char>(in), {});
+  return bytes;
 }
 
 }  // namespace schfix

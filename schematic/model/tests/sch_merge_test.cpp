@@ -86,20 +86,7 @@ std::vector<std::pair<SedNode *, T *>> figures(int kind) {
   return out;
 }
 
-class MergeTest : public sch::SchTest {
- protected:
-  void SetUp() override {
-    SchTest::SetUp();
-    ldm_resetdata();
-    sed_clearelem();
-  }
-  void TearDown() override {
-    sed_closeelem();
-    ldm_resetdata();
-    SchTest::TearDown();
-  }
-  std::string file() const { return path("d.ddb"); }
-};
+using MergeTest = sch::DesignTest;
 
 TEST_F(MergeTest, GroupsAreTransformedAtEveryTurnWithAndWithoutMirror) {
   ASSERT_EQ(write(file(), groupdesign()), 0);

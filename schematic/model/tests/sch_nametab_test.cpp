@@ -150,27 +150,18 @@ TEST_F(NameTabTest, SheetTitlesComeFromCommentsElseThePlanName) {
 // The fuzz target's seeds are the encodings of fixture netlists and comments, behind the byte
 // that chooses where they go. VUX_UPDATE_GOLDEN=1 writes them.
 TEST(NameTabSeeds, AreTheEncodedFixtureElements) {
-  const std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
-      {"netlist", ldmtok::encode(schfix::lognet({{"D", 1}, {"D.3", 2}, {"VCC", 3, 0}}))},
-      {"blocknet", ldmtok::encode(schfix::lognet({{"/X", 1}, {"Q", 2}}, {}, 3, 2, "sub"))},
-      {"badend", ldmtok::encode(schfix::lognet({{"A", 1, 7}, {"B", 2}}))},
-      {"comment", ldmtok::encode(schfix::comment("A title"))},
+  const std::pair<const char *, schfix::Toks> seeds[] = {
+      {"netlist", schfix::lognet({{"D", 1}, {"D.3", 2}, {"VCC", 3, 0}})},
+      {"blocknet", schfix::lognet({{"/X", 1}, {"Q", 2}}, {}, 3, 2, "sub")},
+      {"badend", schfix::lognet({{"A", 1, 7}, {"B", 2}})},
+      {"comment", schfix::comment("A title")},
   };
   const int choice[] = {1, 1, 1, 2};
-  const char *root = std::getenv("VUX_SOURCE_DIR");
-  std::string dir =
-      std::string(root ? root : ".") + "/schematic/model/tests/corpus/sch_nametab_fuzz/";
-  for (size_t k = 0; k < seeds.size(); k++) {
-    std::vector<uint8_t> bytes = {static_cast<uint8_t>(choice[k])};
-    bytes.insert(bytes.end(), seeds[k].second.begin(), seeds[k].second.end());
-    std::string path = dir + seeds[k].first;
-    if (std::getenv("VUX_UPDATE_GOLDEN"))
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char *>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(stored, bytes) << path;
+  for (size_t k = 0; k < std::size(seeds); k++) {
+    std::vector<uint8_t> stored;
+    std::vector<uint8_t> bytes =
+        schfix::seed("sch_nametab_fuzz", seeds[k].first, choice[k], seeds[k].second, &stored);
+    EXPECT_EQ(stored, bytes) << seeds[k].first;
   }
 }
 
