@@ -192,7 +192,9 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
          fy1 = std::floor(y1 * SED_UNITCON / kCell) - 1;
   double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
          fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
-  if (!((fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {  // far off, or not numbers
+  const double far = 1e12;  // cells: beyond it the box is far off (or not numbers)
+  if (!(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
+        (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
     for (const auto &cell : fl->grid)
       if (visit(cell.second) != 0) return -1;
     return 0;

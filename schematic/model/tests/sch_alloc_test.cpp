@@ -416,6 +416,7 @@ TEST_F(AllocTest, LoadsFailedAtEveryAllocationNeverOverwriteTheStoredPlan) {
   }
   EXPECT_GT(failures, 10);
   EXPECT_GT(truncated, 0);
+  sed_closeelem();
 }
 
 }  // namespace
