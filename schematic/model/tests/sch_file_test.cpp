@@ -231,6 +231,85 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(designstate(file()), before);
 }
 
+// Group saves write the group's nodes with their box, the reference point as origin and the
+// group mark, beside a netlist and the part list entries of the group's symbols; an element
+// carrying the mark loads with its connections joined and is written back without it.
+TEST_F(FileTest, GroupsAreSavedMarkedAndLoadBackWrittenWithoutTheMark) {
+  ASSERT_EQ(write(file(), design()), 0);
+  ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0);
+  // nothing in the group: nothing written
+  ASSERT_EQ(sed_writeelem(file().c_str(), "none", 1, 0, 0), 0);
+  EXPECT_EQ(dump(file(), 800, "none"), "no element");
+  int marked = 0;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    auto *p = static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE));
+    if (p && std::strcmp(p->name, "R1") == 0) n->flags |= SED_NODE_GROUP, marked++;
+  }
+  ASSERT_EQ(marked, 1);
+  ASSERT_EQ(sed_writeelem(file().c_str(), "grp", 1, 5 * U, 5 * U), 0) << ddb_error.code;
+  std::string grp = dump(file(), 800, "grp");
+  EXPECT_NE(grp.find("S R1\n"), std::string::npos);
+  EXPECT_EQ(grp.find("S R2\n"), std::string::npos);
+  std::istringstream hdr(grp);
+  double v[6];
+  for (double &x : v) {
+    std::string tag, bits;
+    hdr >> tag >> bits >> x;
+  }
+  EXPECT_NEAR(v[4], 5 * U, 1e-3);  // the reference point is the origin
+  EXPECT_NEAR(v[5], 5 * U, 1e-3);
+  EXPECT_LE(v[0], 5 * U);  // the box holds it and R1 (placed at 10, 10 connection units)
+  EXPECT_LE(v[1], 5 * U);
+  EXPECT_GE(v[2], 10 * U + 20 * U);
+  EXPECT_GE(v[3], 10 * U);
+  EXPECT_NE(grp.find("\nI 46\n"), std::string::npos);
+  EXPECT_NE(dump(file(), 901, "grp"), "no element");
+  char plan[SED_NAMELEN + 1] = "";
+  DdbHandle h = ddb_open(file().c_str(), 0);
+  EXPECT_EQ(sed_readpartplan(h, "R1", plan), 1);
+  ddb_close(h);
+  EXPECT_STREQ(plan, "grp");  // the group's (a merge of the group moves the part back)
+  // loaded, the group element is written back at once without the mark
+  ASSERT_EQ(sed_readelem(file().c_str(), 800, "grp", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+  EXPECT_EQ(sed_loadinfo.rewrite, 1);
+  EXPECT_EQ(sed_elem.modified, 0);
+  std::string again = dump(file(), 800, "grp");
+  EXPECT_EQ(again.find("\nI 46\n"), std::string::npos);
+  EXPECT_NE(again.find("S R1\n"), std::string::npos);
+}
+
+TEST_F(FileTest, NewElementsAreWrittenAtOnceAndNeverOverAnExistingOne) {
+  ASSERT_EQ(write(file(), library()), 0);
+  struct Case {
+    int cls;
+    const char *name;
+    int centred;
+    double x1, y1, x2, y2;
+  } cases[] = {{801, "sym", 1, -50, -20, 50, 20}, {800, "plan", 0, 0, 0, 100, 40}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int rc = sed_newelem(file().c_str(), c.cls, c.name, 100, 40, c.centred);
+    ASSERT_TRUE(rc == 0 || rc == 1) << ddb_error.code;  // 1: no font file beside the test
+    EXPECT_EQ(sed_elem.cls, c.cls);
+    EXPECT_STREQ(sed_elem.name, c.name);
+    EXPECT_EQ(sed_elem.modified, 0);
+    std::string d = dump(file(), c.cls, c.name);
+    std::ostringstream head;
+    for (double v : {c.x1, c.y1, c.x2, c.y2, 0.0, 0.0}) {
+      float f = static_cast<float>(v);
+      unsigned u;
+      std::memcpy(&u, &f, 4);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "F %08x %g\n", u, v);
+      head << buf;
+    }
+    EXPECT_EQ(d.substr(0, head.str().size()), head.str());
+    EXPECT_EQ(sed_newelem(file().c_str(), c.cls, c.name, 10, 10, 0), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_EXISTS);
+  }
+  for (int h = 0; h < DDB_MAXFILES; h++) EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_NOFILE);
+}
+
 // The seeds of the element reader, load and part list fuzz targets: a choice byte and the
 // encoded tokens of fixture elements. VUX_UPDATE_GOLDEN=1 writes them.
 TEST(FileSeeds, AreTheEncodedFixtureElements) {
