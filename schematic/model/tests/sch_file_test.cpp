@@ -310,6 +310,57 @@ TEST_F(FileTest, NewElementsAreWrittenAtOnceAndNeverOverAnExistingOne) {
   for (int h = 0; h < DDB_MAXFILES; h++) EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_NOFILE);
 }
 
+// Part list entries read back at a plan load: part attributes, "$" pin attributes only,
+// "$llname" ignored; an unknown record tag is damage.
+TEST_F(FileTest, PartListEntriesAreReadBackIntoTheirPlacements) {
+  struct Case {
+    const char *what;
+    Toks entry;
+    int rc, error;
+    std::vector<std::pair<std::string, std::string>> attrs;  // name (pin/name), value
+  } cases[] = {
+      {"attributes and pin attributes",
+       partlist("top", {{"$val", "4k7"}, {"$llname", "other"}},
+                {{"1", "$pv", "p"}, {"2", "x", "q"}}),
+       0,
+       0,
+       {{"$val", "4k7"}, {"1/$pv", "p"}}},
+      {"an empty entry", partlist("top"), 0, 0, {}},
+      {"an unknown tag", Toks().i(1).s("top").i(9).s("x").i(0), -1, DDB_ERR_DAMAGED, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)ddb_filedelete(file().c_str());
+    std::vector<Elem> e = design();
+    std::erase_if(e, [](const Elem &x) { return x.cls == 850; });
+    e.push_back({850, "R1", c.entry});
+    ASSERT_EQ(write(file(), e), 0);
+    EXPECT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), c.rc);
+    if (c.rc < 0) {
+      EXPECT_EQ(ddb_error.code, c.error);
+      EXPECT_EQ(sed_elem.cls, -1);
+      continue;
+    }
+    SedNode *r1 = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next) {
+      auto *p = static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE));
+      if (p && std::strcmp(p->name, "R1") == 0) r1 = n;
+    }
+    ASSERT_NE(r1, nullptr);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (int i = sed_obj(r1->object)->first; i >= 0; i = sed_obj(i)->next) {
+      auto *v = static_cast<SedAttrVal *>(sed_objrec(i, SED_OBJ_ATTRVAL));
+      if (!v) continue;
+      std::string name = static_cast<SedAttrName *>(sed_obj(sed_obj(i)->first)->data)->name;
+      if (v->pin >= 0)
+        name = std::string(static_cast<SedNamedPlace *>(sed_obj(v->pin)->data)->name) + "/" + name;
+      got.push_back({name, v->value});
+    }
+    EXPECT_EQ(got, c.attrs);
+    sed_closeelem();
+  }
+}
+
 // The seeds of the element reader, load and part list fuzz targets: a choice byte and the
 // encoded tokens of fixture elements. VUX_UPDATE_GOLDEN=1 writes them.
 TEST(FileSeeds, AreTheEncodedFixtureElements) {
