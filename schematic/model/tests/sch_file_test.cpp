@@ -361,6 +361,69 @@ TEST_F(FileTest, PartListEntriesAreReadBackIntoTheirPlacements) {
   }
 }
 
+// The logical netlists and part list entries saved with small plans equal golden listings
+// (tests/golden/netlists.txt; VUX_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
+  auto planof = [](const std::string &blockname, int kind, const Toks &figures) {
+    Toks t;
+    t.add(header(0, 0, 1000, 1000)).add(rules()).add(fontrec("standard"));
+    return t.add(block(blockname, kind)).add(figures).i(0);
+  };
+  const std::pair<const char *, Toks> plans[] = {
+      {"empty", planof("", 1, {})},
+      {"sub", planof("blk2", 2, named("R1", 10 * U, 10 * U, 0, 801, "res"))},
+      {"virt", planof("", 1, Toks().add(named("V1", 0, 0, 0, 801, "vsym")))},
+      {"logo", planof("", 1, Toks().add(named("L1", 0, 0, 0, 801, "logo")))},
+      {"hash", planof("", 1, Toks().add(named("#", 0, 0, 0, 801, "res")))},
+      {"labels", planof("", 1,
+                        Toks()
+                            .add(conline(0, 10, {{10, 30}}))
+                            .add(named("VCC", 10 * U, 10 * U, 0, 803, "lab"))
+                            .add(named("VCC", 30 * U, 10 * U, 0, 803, "lab"))
+                            .add(named("R3", 30 * U, 10 * U, 0, 801, "res")))},
+  };
+  std::string all;
+  for (const auto &[name, toks] : plans) {
+    (void)ddb_filedelete(file().c_str());
+    std::vector<Elem> e = library();
+    e.push_back({801, "vsym",
+                 Toks()
+                     .add(header(-10, -10, 10, 10))
+                     .add(rules())
+                     .add(macromode(1))
+                     .add(named("1", 0, 0, 0, 802, "pin"))
+                     .i(0)});
+    e.push_back({801, "logo",
+                 Toks()
+                     .add(header(-10, -10, 10, 10))
+                     .add(rules())
+                     .add(poly(0, {{0, 0, 0}, {0, 10, 0}}))
+                     .i(0)});
+    e.push_back({800, name, toks});
+    ASSERT_EQ(write(file(), e), 0) << name;
+    ASSERT_EQ(sed_readelem(file().c_str(), 800, name, 0, 0, 0, 0, 0, 0), 0) << name;
+    ASSERT_EQ(sed_writeelem(file().c_str(), name, 0, 0, 0), 0) << name;
+    all += "==== " + std::string(name) + "\n== 901\n" + dump(file(), 901, name);
+    DdbHandle h = ddb_open(file().c_str(), 0);
+    std::vector<std::string> parts;
+    for (int rc = ddb_elemfirst(h, 850); rc == 0; rc = ddb_elemnext(h)) {
+      parts.push_back(ddb_elemname(h));
+      ddb_elemclose(h);
+    }
+    ddb_close(h);
+    for (const std::string &p : parts) all += "== 850 " + p + "\n" + dump(file(), 850, p);
+    sed_closeelem();
+  }
+  const char *root = std::getenv("VUX_SOURCE_DIR");
+  std::string golden =
+      std::string(root ? root : ".") + "/schematic/model/tests/golden/netlists.txt";
+  if (std::getenv("VUX_UPDATE_GOLDEN")) std::ofstream(golden) << all;
+  std::ifstream in(golden);
+  std::stringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(all, want.str()) << "golden " << golden;
+}
+
 // The seeds of the element reader, load and part list fuzz targets: a choice byte and the
 // encoded tokens of fixture elements. VUX_UPDATE_GOLDEN=1 writes them.
 TEST(FileSeeds, AreTheEncodedFixtureElements) {
