@@ -215,6 +215,23 @@ TEST_F(MergeTest, MergedSymbolsInUseOrAllOfThemAreRenamedByTheirPattern) {
   }
 }
 
+// Merged into a symbol, a placement whose name is in use there becomes "#".
+TEST_F(MergeTest, MergedPinsWhoseNamesAreInUseInASymbolBecomeHash) {
+  std::vector<Elem> e = library();
+  Toks g;
+  g.add(header(-10, -10, 10, 10)).add(rules());
+  g.add(named("1", 50, 0, 0, 802, "pin")).add(named("3", 60, 0, 0, 802, "pin")).i(0);
+  e.push_back({801, "more", g});
+  ASSERT_EQ(write(file(), e), 0);
+  ASSERT_EQ(sed_readelem(file().c_str(), 801, "res", 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(sed_readelem(file().c_str(), 801, "more", 1, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+  std::map<double, std::string> byx;
+  for (auto [n, p] : figures<SedNamedPlace>(SED_OBJ_NAMEDPLACE)) byx[p->x] = p->name;
+  const std::map<double, std::string> want = {
+      {0, "1"}, {static_cast<float>(20 * U), "2"}, {50, "#"}, {60, "3"}};
+  EXPECT_EQ(byx, want);
+}
+
 TEST_F(MergeTest, AFailingMergeLeavesTheLoadedElementAsItWas) {
   std::vector<Elem> e = groupdesign();
   Toks bad;
