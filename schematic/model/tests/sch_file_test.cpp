@@ -233,7 +233,8 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
 
 // Group saves write the group's nodes with their box, the reference point as origin and the
 // group mark, beside a netlist and the part list entries of the group's symbols; an element
-// carrying the mark loads with its connections joined and is written back without it.
+// carrying the mark loads with its connections joined and is written back without it (when that
+// fails, it stays loaded and modified).
 TEST_F(FileTest, GroupsAreSavedMarkedAndLoadBackWrittenWithoutTheMark) {
   ASSERT_EQ(write(file(), design()), 0);
   ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0);
@@ -276,6 +277,21 @@ TEST_F(FileTest, GroupsAreSavedMarkedAndLoadBackWrittenWithoutTheMark) {
   std::string again = dump(file(), 800, "grp");
   EXPECT_EQ(again.find("\nI 46\n"), std::string::npos);
   EXPECT_NE(again.find("S R1\n"), std::string::npos);
+  // when writing it back fails, the element stays loaded and modified, the failure kept
+  for (SedNode *n = sed_fig.head; n; n = n->next) n->flags |= SED_NODE_GROUP;
+  ASSERT_EQ(sed_writeelem(file().c_str(), "grp2", 1, 0, 0), 0);
+  const std::string stored = dump(file(), 800, "grp2");
+  ddbi_setfaults(0, 1);
+  int rc = sed_readelem(file().c_str(), 800, "grp2", 0, 0, 0, 0, 0, 0);
+  ddbi_setfaults(0, 0);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(sed_loadinfo.rewrite, -1);
+  EXPECT_EQ(sed_loadinfo.rewriteerr, DDB_ERR_ACCESS);
+  EXPECT_EQ(sed_elem.cls, 800);
+  EXPECT_STREQ(sed_elem.name, "grp2");
+  EXPECT_EQ(sed_elem.modified, 1);
+  EXPECT_EQ(dump(file(), 800, "grp2"), stored);
+  for (int h = 0; h < DDB_MAXFILES; h++) EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_NOFILE);
 }
 
 TEST_F(FileTest, NewElementsAreWrittenAtOnceAndNeverOverAnExistingOne) {
