@@ -1,6 +1,6 @@
 // Test support of the schematic model's fuzz targets: a temporary directory per process (the
-// design file, its copy, the temporary files of the file layer), the model and the rule system
-// reset before each input, and the check that no design file stays open.
+// design file, its copy, the temporary files of the file layer; removed at exit), the model and the
+// rule system reset before each input, and the check that no design file stays open.
 #pragma once
 
 #include <stdlib.h>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ddb.h"
@@ -36,6 +37,10 @@ inline std::string path(const std::string &name) {
     (void)mkdir(t.c_str(), 0700);
     setenv("VUXTMP", t.c_str(), 1);
     setenv("VUX_RULELIB", (d + "/vrules.vdb").c_str(), 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all("/tmp/schfuzz_" + std::to_string(getpid()), ec);
+    });
     return d;
   }();
   return dir + "/" + name;
