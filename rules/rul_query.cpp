@@ -18,11 +18,11 @@ int freeslot() {
   return static_cast<int>(it - rul_sys.slotused.begin());
 }
 
+// The use marks grow first: lack of memory between the two leaves a mark 0 beyond the slots,
+// which freeslot hands out again (growing the slots then), never a slot without its mark.
 void takeslot(int slot, int cls, int num) {
-  if (slot >= static_cast<int>(rul_sys.slots.size())) {
-    rul_sys.slots.resize(slot + 1);
-    rul_sys.slotused.resize(slot + 1, 0);
-  }
+  if (slot >= static_cast<int>(rul_sys.slotused.size())) rul_sys.slotused.resize(slot + 1, 0);
+  if (slot >= static_cast<int>(rul_sys.slots.size())) rul_sys.slots.resize(slot + 1);
   rul_sys.slots[slot] = {cls, num};
   rul_sys.slotused[slot] = 1;
 }

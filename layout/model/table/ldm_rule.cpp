@@ -196,8 +196,9 @@ void ldm_fmtdouble(char *buf, int size, double v) {
     std::snprintf(buf, size, "%.9g", v);
 }
 
-// Reads one inline assignment into text; false after a token or format error.
-static bool rdassign(std::string &text) {
+// Reads one inline assignment into text (*quoted set when a string value holds "'"); false
+// after a token or format error.
+static bool rdassign(std::string &text, bool *quoted) {
   char set[LDM_NAMELEN + 1] = "", pred[LDM_NAMELEN + 1] = "";
   ldm_rdname(set);
   ldm_rdname(pred);
@@ -219,6 +220,7 @@ static bool rdassign(std::string &text) {
     } else if (type == RUL_OP_STRVAL) {
       char s[LDM_VALUELEN + 1] = "";
       ldm_rdlongtext(s);
+      if (std::strchr(s, '\'')) *quoted = true;
       std::snprintf(buf, sizeof buf, "'%s'", s);
     } else {
       ldm_corrupt();
@@ -254,17 +256,17 @@ static void attachowner(const std::vector<std::string> &list) {
   if (rc != 0) ldm_saverulerr();
 }
 
-void ldm_rdrules() {
+void ldm_rdrulerec(LdmRuleTextFn fn, void *ctx) {
   int n = 0, m = 0;
   ldm_rdint(&n);
-  std::vector<std::string> list;
   if (n == INT_MIN) ldm_corrupt();
   if (ldm_iostate() != LDM_IO_OK) return;
   if (n < 0) {
     for (int i = 0; i < -n; i++) {
       std::string text;
-      if (!rdassign(text)) return;
-      list.push_back(text);
+      bool quoted = false;
+      if (!rdassign(text, &quoted)) return;
+      fn(ctx, text.c_str(), quoted ? 1 : 0);
     }
     ldm_rdint(&m);
     if (m < 0) ldm_corrupt();
@@ -274,8 +276,15 @@ void ldm_rdrules() {
   for (int i = 0; i < m && ldm_iostate() == LDM_IO_OK; i++) {
     char name[LDM_NAMELEN + 1] = "";
     ldm_rdname(name);
-    list.push_back(name);
+    if (ldm_iostate() == LDM_IO_OK) fn(ctx, name, 0);
   }
+}
+
+void ldm_rdrules() {
+  std::vector<std::string> list;
+  ldm_rdrulerec([](void *ctx, const char *text,
+                   int) { static_cast<std::vector<std::string> *>(ctx)->push_back(text); },
+                &list);
   if (ldm_iostate() == LDM_IO_OK) attachowner(list);
 }
 

@@ -100,6 +100,12 @@ void ldm_setruleowner(int cls, int obj, LdmNode *node);
 // ldm_rdrules: reads a rule record (after its code) and attaches it to the rule owner. Token
 // and format errors set the reader's sticky state; rule system failures are kept.
 void ldm_rdrules();
+// ldm_rdrulerec: reads a rule record (after its code) as texts: each inline assignment rebuilt
+// as its rule text (":subject:predicate=" values ";"), then each rule name; fn(ctx, text, quoted)
+// is called for every one in that order (quoted 1 for an assignment with a string value holding
+// "'", which the rule text cannot hold), and not after a token or format error (sticky state).
+typedef void (*LdmRuleTextFn)(void *ctx, const char *text, int quoted);
+void ldm_rdrulerec(LdmRuleTextFn fn, void *ctx);
 // ldm_wrrules: writes the rule record of an object (cls -1: obj is a rule object slot).
 void ldm_wrrules(int obj, int cls);
 

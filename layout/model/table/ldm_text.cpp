@@ -130,6 +130,23 @@ int ldm_loadfont(const char *name) {
 
 // ---- Vectoriser -------------------------------------------------------------------------------
 
+int ldm_glyphcell(const unsigned char *glyph, int offset, LdmGlyphFn fn, void *ctx) {
+  bool pen = false;  // the previous point continues into this one
+  double px = 0, py = 0;
+  for (int i = 0; i < LDM_GLYPHPOINTS; i++) {
+    unsigned char b0 = glyph[2 * i], b1 = glyph[2 * i + 1];
+    if (!(b1 & 0x80)) break;
+    double gx = (b0 & 0x7f) + offset, gy = b1 & 0x7f;
+    if (pen) {
+      int r = fn(ctx, px, py, gx, gy);
+      if (r) return r;
+    }
+    px = gx, py = gy;
+    pen = !(b0 & 0x80);
+  }
+  return 0;
+}
+
 namespace {
 
 // Placement of grid points: origin, quarter turn or scaled direction.
@@ -160,21 +177,14 @@ int emit(const Grid &g, LdmSegmentFn seg, double gx1, double gy1, double gx2, do
   return r == 0 ? 0 : r == 1 ? 1 : -1;
 }
 
-int glyphstrokes(const Grid &g, LdmSegmentFn seg, const unsigned char *gl, int offset) {
-  bool pen = false;  // the previous point continues into this one
-  double px = 0, py = 0;
-  for (int i = 0; i < LDM_GLYPHPOINTS; i++) {
-    unsigned char b0 = gl[2 * i], b1 = gl[2 * i + 1];
-    if (!(b1 & 0x80)) break;
-    double gx = (b0 & 0x7f) + offset, gy = b1 & 0x7f;
-    if (pen) {
-      int r = emit(g, seg, px, py, gx, gy);
-      if (r) return r;
-    }
-    px = gx, py = gy;
-    pen = !(b0 & 0x80);
-  }
-  return 0;
+// One stroke of a glyph in grid units through emit.
+struct GlyphEmit {
+  const Grid *g;
+  LdmSegmentFn seg;
+};
+int glyphemit(void *ctx, double x1, double y1, double x2, double y2) {
+  auto *e = static_cast<GlyphEmit *>(ctx);
+  return emit(*e->g, e->seg, x1, y1, x2, y2);
 }
 
 int frame(const Grid &g, LdmSegmentFn seg, double x0, double y0, double x1, double y1, int skip) {
@@ -232,7 +242,8 @@ int ldm_vecttext(double x, double y, double angle, int mirror, double size, int 
   for (int i = 0; i < len; i++) {
     const unsigned char *gl = ldm_fontglyph(static_cast<unsigned char>(text[i]));
     if (!gl) continue;
-    int r = glyphstrokes(g, seg, gl, 32 * i);
+    GlyphEmit ge{&g, seg};
+    int r = ldm_glyphcell(gl, 32 * i, glyphemit, &ge);
     if (r) return r < 0 ? -1 : 0;
   }
   if (len > 0) {
@@ -394,16 +405,19 @@ int ldm_rundates(DdbHandle h) {
   return 0;
 }
 
+int ldm_netdates(DdbHandle h, LdmRunDate *netlist, LdmRunDate *assign) {
+  *assign = LdmRunDate{};
+  if (newest(h, DDB_CLASS_PHYSNETLIST, nullptr, netlist) == 0)
+    newest(h, DDB_CLASS_PHYSASSIGN, nullptr, assign);
+  return 0;
+}
+
 // ---- Text variables ---------------------------------------------------------------------------
 
 namespace {
 
-struct DateVal {
-  int second, minute, hour, day, month, year;
-};
-
 // "time", "datede", "date2de", "dateus", "date2us" of d into out; false for another word.
-bool datevar(const char *word, const DateVal &d, char *out) {
+bool datevar(const char *word, const LdmRunDate &d, char *out) {
   const int y2 = d.year % 100;
   if (!std::strcmp(word, "time"))
     std::snprintf(out, LDM_TEXTLEN + 1, "%02d:%02d:%02d", d.hour, d.minute, d.second);
@@ -418,10 +432,6 @@ bool datevar(const char *word, const DateVal &d, char *out) {
   else
     return false;
   return true;
-}
-
-DateVal fromrun(const LdmRunDate &r) {
-  return {r.second, r.minute, r.hour, r.day, r.month, r.year};
 }
 
 void copyout(char *out, const char *s) { utl_strncpy(out, s, LDM_TEXTLEN); }  // out: 201 bytes
@@ -454,19 +464,13 @@ bool filevar(const char *word, char *out) {
 
 // The value of a "$plt" keyword into out; false for an unknown keyword.
 bool pltvar(const char *word, char *out) {
-  DateVal now{};
-  if (clockfn)
-    clockfn(&now.second, &now.minute, &now.hour, &now.day, &now.month, &now.year);
-  else
-    utl_localtime(&now.second, &now.minute, &now.hour, &now.day, &now.month, &now.year);
+  LdmRunDate now{};
+  ldm_localtime(&now.second, &now.minute, &now.hour, &now.day, &now.month, &now.year);
   const LdmElem &e = ldm_elem;
-  const DateVal stored{e.second, e.minute, e.hour, e.day, e.month, e.year};
-  if (datevar(word, now, out)) return true;
-  const char first = word[0];
-  if ((first == 's' || first == 'p' || first == 'c') && word[1]) {
-    const DateVal d = first == 's' ? stored : first == 'p' ? fromrun(packrun) : fromrun(casrun);
-    if (datevar(word + 1, d, out)) return true;
-  }
+  LdmRunDate stored{};
+  stored.second = e.second, stored.minute = e.minute, stored.hour = e.hour;
+  stored.day = e.day, stored.month = e.month, stored.year = e.year;
+  if (ldm_datevar(word, now, stored, packrun, casrun, out)) return true;
   if (!std::strcmp(word, "pname")) return copyout(out, packrun.name), true;
   if (!std::strcmp(word, "cname")) return copyout(out, casrun.name), true;
   if (filevar(word, out)) return true;
@@ -487,6 +491,17 @@ void lower(char *s) {
 }
 
 }  // namespace
+
+int ldm_datevar(const char *word, const LdmRunDate &now, const LdmRunDate &stored,
+                const LdmRunDate &p, const LdmRunDate &c, char *out) {
+  if (datevar(word, now, out)) return 1;
+  const char first = word[0];
+  if ((first == 's' || first == 'p' || first == 'c') && word[1]) {
+    const LdmRunDate &d = first == 's' ? stored : first == 'p' ? p : c;
+    if (datevar(word + 1, d, out)) return 1;
+  }
+  return 0;
+}
 
 int ldm_textvar(const char *text, int ruleobj, char *out) {
   if (!std::strncmp(text, "$plt", 4) || !std::strncmp(text, "$Plt", 4)) {

@@ -50,6 +50,12 @@ const char *ldm_fontname();  // "" when no font is loaded
 int ldm_fontcount();         // characters of the loaded font, 0 none
 // ldm_fontglyph: the 64 bytes of character c, null outside the font.
 const unsigned char *ldm_fontglyph(int c);
+// ldm_glyphcell: the strokes of one glyph (64 bytes of the glyph table) placed in the cell that
+// begins at glyph x offset: fn(ctx, x1, y1, x2, y2) in glyph units for every stroke, from each
+// point to the next unless the earlier point ends a stroke. Returns 0, or the first non-zero
+// answer of fn.
+typedef int (*LdmGlyphFn)(void *ctx, double x1, double y1, double x2, double y2);
+int ldm_glyphcell(const unsigned char *glyph, int offset, LdmGlyphFn fn, void *ctx);
 
 // ---- Vectorising and boxes --------------------------------------------------------------------
 
@@ -87,6 +93,17 @@ int ldm_namevariant(const char *name);
 int ldm_rundates(DdbHandle h);
 const LdmRunDate *ldm_packrun();
 const LdmRunDate *ldm_casrun();
+// ldm_netdates: the newest dated element of class 200 (layout netlist) and of class 201
+// (assignment list) of the open design file h, with their names, on the scan of ldm_rundates
+// (all 0 and empty when a class has none). Returns 0.
+int ldm_netdates(DdbHandle h, LdmRunDate *netlist, LdmRunDate *assign);
+// ldm_datevar: the date words "time" ("%02d:%02d:%02d" hour, minute, second), "datede"
+// ("%02d.%02d.%04d" day, month, year), "date2de" ("%02d.%02d.%02d"), "dateus" ("%02d/%02d/%04d"
+// month, day, year) and "date2us" ("%02d/%02d/%02d"; the 2 forms print the year modulo 100) of
+// now, and the same words after "s", "p" or "c" of stored, p and c, into out (201 bytes). 1 when
+// word is one of them, else 0 (out untouched).
+int ldm_datevar(const char *word, const LdmRunDate &now, const LdmRunDate &stored,
+                const LdmRunDate &p, const LdmRunDate &c, char *out);
 // ldm_setpagespec: the page specification (at most 40 bytes; null empties it).
 void ldm_setpagespec(const char *text);
 const char *ldm_getpagespec();

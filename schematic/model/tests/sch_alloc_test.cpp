@@ -11,7 +11,13 @@
 #include <set>
 #include <tuple>
 
+#include "sch_design.h"
+#include "sch_fixture.h"
 #include "sch_testutil.h"
+#include "sed_attr.h"
+#include "sed_elemio.h"
+#include "sed_names.h"
+#include "sed_tag.h"
 #include "tst_alloc.h"
 
 // The mangled names of utl_malloc(size_t) and utl_realloc(void *, size_t).
@@ -262,6 +268,155 @@ TEST_F(AllocTest, EditsFailedAtEveryAllocationLeaveOldOrNewVersions) {
     if (::testing::Test::HasFailure() || !fired) break;
   }
   EXPECT_GT(failures, 10);
+}
+
+// Attributes, tags and the name tables: every allocation failed in turn gives the failure answer
+// with the model consistent (and ddb error 1 from the tag record reader); the name tables stay
+// searchable and no file stays open.
+TEST_F(AllocTest, AttributesTagsAndNameTablesAnswerLackOfMemory) {
+  ASSERT_EQ(schfix::write(
+                sed_elem.file,
+                {{DDB_CLASS_DGRPARTLIST, "T", schfix::partlist("p", {}, {}, {{1, "t", "R", "v"}})},
+                 {DDB_CLASS_LOGNETLIST, "a", schfix::lognet({{"D", 1}, {"D.1", 2}})},
+                 {DDB_CLASS_LOGNETLIST, "b", schfix::lognet({{"D.2", 1}, {"E", 2}})},
+                 {DDB_CLASS_DGRPLAN + DDB_CLASS_COMMENT, "a", schfix::comment("A")}}),
+            0);
+  int src = -1, pin = -1, tag = -1;
+  SedNode *dst = nullptr, *target = nullptr;
+  DdbHandle h = -1;
+  const std::string file = sed_elem.file;
+  auto setup = [&] {
+    fresh();
+    ASSERT_EQ(sed_undoinit(), 0);
+    sed_elem.cls = SED_CLASS_PLAN;
+    std::strcpy(sed_elem.file, file.c_str());
+    int marker = macro(SED_CLASS_MARKER, "m");
+    int sym = macro(SED_CLASS_SYMBOL, "s");
+    pin = named("t", marker);
+    static_cast<SedNamedPlace *>(sed_obj(pin)->data)->tagtype = 1;
+    chain(sym, {pin});
+    int a = sed_attrname("a");
+    tag = sed_tagnew(pin, 1, "R", "v", nullptr);
+    src = node(named("S", sym, 0, 0, 0, 0, {textpos("", 0, 1, 1), attrval(a, "x"), tag}))->object;
+    dst = node(named("D", sym));
+    target = node(named("R", sym));
+    for (int k = 0; k < 5; k++) {
+      int t = sed_tagnew(pin, 1, "R", "", nullptr);
+      node(t);
+      ASSERT_EQ(sed_tagsettarget(t, 0, 0, target), 0);
+    }
+  };
+  struct Case {
+    const char *name;
+    std::function<int()> run;
+  } cases[] = {
+      {"sed_attrname", [] { return sed_attrname("new") < 0 ? -1 : 0; }},
+      {"sed_copyplcattrs", [&] { return sed_copyplcattrs(dst->object, src, 1); }},
+      {"sed_attachtextpos",
+       [&] { return sed_attachtextpos(dst, src, -1, -1, 1, -1, "", "R", "Q"); }},
+      {"sed_tagsettarget", [&] { return sed_tagsettarget(tag, 1, 1, target); }},
+      {"sed_rdtagrec",
+       [&] {
+         int rc = sed_rdtagrec(h, dst);
+         EXPECT_TRUE(rc == 0 || ddb_error.code == DDB_ERR_NOMEM) << ddb_error.code;
+         return rc;
+       }},
+      {"sed_loadnametables", [] { return sed_loadnametables(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int failures = 0;
+    for (long n = 1;; n++) {
+      setup();
+      if (!std::strcmp(c.name, "sed_rdtagrec")) {
+        h = ddb_open(sed_elem.file, 0);
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(ddb_elemopen(h, DDB_CLASS_DGRPARTLIST, "T"), 0);
+        int skip[3];
+        char plan[41];
+        ASSERT_EQ(ddb_readint(h, &skip[0]), 0);
+        ASSERT_EQ(ddb_readstr(h, plan, 40), 0);
+        ASSERT_EQ(ddb_readint(h, &skip[1]), 0);
+      }
+      int head = sed_tab.attrhead;
+      tst_failalloc(n);
+      int rc = c.run();
+      bool fired = tst_allocfired();
+      tst_failalloc(0);
+      if (h >= 0) {
+        ddb_elemclose(h);
+        ddb_close(h);
+        h = -1;
+      }
+      for (int k = 0; k < DDB_MAXFILES; k++) EXPECT_EQ(ddb_elemstate(k), DDB_ELEM_NOFILE);
+      for (int i = 0; i < sed_netrefcount(); i++) EXPECT_EQ(sed_findnetref(sed_netref(i)->name), i);
+      sed_freenetrefs();
+      sed_freesheets();
+      if (!fired) {
+        EXPECT_EQ(rc, 0);
+        break;
+      }
+      if (std::strcmp(c.name, "sed_loadnametables") != 0) {
+        EXPECT_EQ(rc, -1) << "allocation " << n;
+      }
+      if (rc != 0) failures++;
+      if (!std::strcmp(c.name, "sed_attrname")) {
+        EXPECT_EQ(sed_tab.attrhead, head);
+      }
+      if (!std::strcmp(c.name, "sed_tagsettarget")) {
+        EXPECT_EQ(static_cast<SedTag *>(sed_obj(tag)->data)->target, nullptr);
+      }
+      checkinvariants();
+    }
+    EXPECT_GT(failures, 0);
+  }
+}
+
+// A plan load failed at its n-th allocation, for every n: lack of memory (error 1), the font
+// alone failing (result 1) or nothing lost; the file is closed; a load cut short keeps what was
+// read, marked truncated, and is never written over the stored element, which stays as it was.
+TEST_F(AllocTest, LoadsFailedAtEveryAllocationNeverOverwriteTheStoredPlan) {
+  const std::string file = sed_elem.file;
+  ASSERT_EQ(schfix::write(file, schdesign::design()), 0);
+  const std::string before = schfix::designstate(file);
+  int truncated = 0, failures = 0;
+  for (long n = 1;; n++) {
+    ASSERT_LT(n, 100000);
+    SCOPED_TRACE("allocation " + std::to_string(n));
+    sed_closeelem();
+    ldm_resetdata();
+    // each load starts from a rule system without errors (the editor shows a kept rule error
+    // after each command and forgets it)
+    rul_reset();
+    ldm_freerules();
+    ldm_ruleinit();
+    tst_failalloc(n);
+    int rc = sed_readelem(file.c_str(), 800, "top", 0, 0, 0, 0, 0, 0);
+    bool fired = tst_allocfired();
+    tst_failalloc(0);
+    for (int k = 0; k < DDB_MAXFILES; k++) EXPECT_EQ(ddb_elemstate(k), DDB_ELEM_NOFILE);
+    if (!fired) {
+      EXPECT_EQ(rc, 0) << ddb_error.code << " " << ddb_error.elemname;
+      break;
+    }
+    // the font "standard" failing gives 1; an allocation with a fallback (the path expansion)
+    // changes nothing
+    if (rc == 0 || rc == 1) continue;
+    failures++;
+    ASSERT_EQ(rc, -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_NOMEM);
+    if (sed_loadinfo.truncated) {
+      truncated++;
+      EXPECT_EQ(sed_elem.cls, 800);
+      EXPECT_EQ(sed_writeelem(file.c_str(), "top", 0, 0, 0), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+    }
+    EXPECT_EQ(schfix::designstate(file), before);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_GT(truncated, 0);
+  sed_closeelem();
 }
 
 }  // namespace

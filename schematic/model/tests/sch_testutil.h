@@ -15,9 +15,11 @@
 
 #include "ddb.h"
 #include "ldm_rule.h"
+#include "ldm_table.h"
 #include "rul_rules.h"
 #include "sed_con.h"
 #include "sed_elem.h"
+#include "sed_elemio.h"
 #include "sed_rule.h"
 #include "sed_table.h"
 #include "sed_walk.h"
@@ -319,6 +321,23 @@ class SchTest : public ::testing::Test {
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
   std::string dir_;
+};
+
+// Tests of element files: the model and the layout data model's tables cleared around each
+// test; file() is the design file of the test.
+class DesignTest : public sch::SchTest {
+ protected:
+  void SetUp() override {
+    SchTest::SetUp();
+    ldm_resetdata();
+    sed_clearelem();
+  }
+  void TearDown() override {
+    sed_closeelem();
+    ldm_resetdata();
+    SchTest::TearDown();
+  }
+  std::string file() const { return path("d.ddb"); }
 };
 
 }  // namespace sch

@@ -75,9 +75,7 @@ void sed_redostep() {
   sed_elem.commitpending = 1;
 }
 
-// Takes a node off the master chain (pred: the node before it, null at the head) and frees it
-// with one reference less on its object.
-static void removenode(SedNode *pred, SedNode *n) {
+void sed_noderemove(SedNode *pred, SedNode *n) {
   if (pred)
     pred->mnext = n->mnext;
   else
@@ -116,7 +114,7 @@ void sed_genshift() {
     if (shiftstamps(n, shift)) {
       pred = n;
     } else {
-      removenode(pred, n);
+      sed_noderemove(pred, n);
     }
     n = next;
   }

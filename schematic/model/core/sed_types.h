@@ -37,6 +37,14 @@ inline constexpr int SED_TEXTLEN = 200;  // texts, attribute values, comments, f
 inline constexpr double SED_CONUNIT = 3.7795275590551185;  // internal units per connection unit
 inline constexpr double SED_UNITCON = 0.2645833333333333;  // connection units per internal unit
 inline constexpr int SED_CONLIMIT = 32512;  // connection coordinates lie within -32512..32512
+// sed_conint: a whole number of connection units (already rounded) as an int, held within
+// +-10^9: figures stored far off the grid, or with coordinates that are not numbers, still get
+// an int (beyond every connection coordinate).
+inline int sed_conint(double u) {
+  constexpr double kFar = 1e9;
+  if (!(u > -kFar)) return -static_cast<int>(kFar);
+  return u > kFar ? static_cast<int>(kFar) : static_cast<int>(u);
+}
 inline constexpr double SED_UNITSPERMETRE = 37795.27559055118;  // rule lengths are metres
 
 inline constexpr int SED_NET_UNSET = -16384;  // a node's connection points not yet assigned
@@ -93,6 +101,7 @@ enum {
   SED_SEG_GLUED = 0x40,  // rule "glued" of the segment
   SED_PT_PIN = 0x01,     // a pin contact at this end (stops merges and joins)
   SED_PT_SEG = 0x02,     // contact with another segment; both bits: a junction
+  SED_PT_SYMPIN = 0x04,  // the pin contact is a symbol's pin (with SED_PT_PIN: 5)
 };
 
 // ---- Object table and figure list ------------------------------------------------------------
@@ -124,6 +133,7 @@ struct SedNode {
   signed char first, end;  // generations
   unsigned char flags;     // SED_NODE_*
   unsigned char scratch;   // cleared by the post-command update
+  unsigned char netlive;   // live at the last connectivity rebuild (its points are its nets)
 };
 
 // sed_nodenets: the node's net entries (inline when the count is below 2), null without any.

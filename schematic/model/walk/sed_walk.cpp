@@ -12,7 +12,6 @@
 #include "sed_table.h"
 #include "sed_walkint.h"
 #include "utl_mem.h"
-#include "utl_text.h"
 
 namespace {
 
@@ -170,8 +169,8 @@ void conxform(int *x, int *y) {
   double px, py;
   sed_xformapply(top(), static_cast<float>(*x * SED_CONUNIT), static_cast<float>(*y * SED_CONUNIT),
                  &px, &py);
-  *x = static_cast<int>(std::floor(static_cast<float>(px) * SED_UNITCON + 0.5));
-  *y = static_cast<int>(std::floor(static_cast<float>(py) * SED_UNITCON + 0.5));
+  *x = sed_conint(std::floor(static_cast<float>(px) * SED_UNITCON + 0.5));
+  *y = sed_conint(std::floor(static_cast<float>(py) * SED_UNITCON + 0.5));
 }
 
 int walkconline(Run &r, SedConLine *l, int inside, bool transform, int *nets, int m) {
@@ -331,11 +330,13 @@ int run(SedNode *node, double x, double y, double angle, int flags, SedMacroFn m
 int sed_walkobject(SedNode *node, double x, double y, double angle, int flags, SedMacroFn macro,
                    SedConFn con, SedPolyFn poly, SedTextFn text) {
   if (!node) return 0;
-  Saved saved = savescan();
+  // restored on every exit, lack of memory thrown through a callback included
+  struct Guard {
+    Saved saved = savescan();
+    ~Guard() { restorescan(saved); }
+  } guard;
   sed_walk.base = sed_walk.depth;
-  int rc = run(node, x, y, angle, flags, macro, con, poly, text);
-  restorescan(saved);
-  return rc;
+  return run(node, x, y, angle, flags, macro, con, poly, text);
 }
 
 int sed_walkindex(int object, double x, double y, double angle, int flags, SedMacroFn macro,
@@ -343,37 +344,10 @@ int sed_walkindex(int object, double x, double y, double angle, int flags, SedMa
   SedNode tmp{};
   tmp.object = object;
   tmp.rule = -1;
-  int mode = sed_walk.indexmode;
+  struct Guard {
+    int mode = sed_walk.indexmode;
+    ~Guard() { sed_walk.indexmode = mode; }
+  } guard;
   sed_walk.indexmode = 1;
-  int rc = sed_walkobject(&tmp, x, y, angle, flags, macro, con, poly, text);
-  sed_walk.indexmode = mode;
-  return rc;
-}
-
-int sed_walktext(SedTextFn fn, SedText *text, int inside, int nested, int attrname, int rule,
-                 int hidden) {
-  (void)attrname;
-  (void)rule;
-  const SedXform *level = nested ? sed_xformtop() : nullptr;
-  if (!sed_walk.indexmode) {
-    if (level && text->selmatch != level->selector) return 0;
-    if ((text->tclass & hidden) || sed_walk.plotpass2) return 0;
-    if (sed_elem.cls == SED_CLASS_PLAN && text->variant != SED_ALLVARIANTS &&
-        text->variant != sed_elem.variant)
-      return 0;
-  }
-  double x = text->x, y = text->y, angle = text->angle;
-  int mirror = ((level ? level->mirror : 0) ^ text->mirror) & 1;
-  if (mirror) angle = -angle;
-  if (level) {
-    GeoPoint p{text->x, text->y, 0};
-    const GeoPoint *q = nullptr;
-    if (sed_xformpoints(&q, &p, 1) < 0) return -1;
-    x = q->x, y = q->y;
-    angle += level->angle;
-  }
-  utl_copytext(sed_walk.text, text->text);
-  if (text->mode & 0x10) angle = 0;
-  int cls = level ? level->cls : sed_elem.cls;
-  return fn(text, x, y, angle, mirror, text->size, sed_walk.text, inside, cls, 0) != 0 ? -1 : 0;
+  return sed_walkobject(&tmp, x, y, angle, flags, macro, con, poly, text);
 }

@@ -7,6 +7,7 @@
 // change it.
 #pragma once
 
+#include "ldm_text.h"
 #include "rul_rules.h"
 #include "sed_types.h"
 
@@ -32,7 +33,14 @@ struct SedElem {
   char name[SED_NAMELEN + 1] = "";
   char file[SED_TEXTLEN + 1] = "";  // design file the element was loaded from
   char comment[SED_TEXTLEN + 1] = "";
+  char pagespec[SED_NAMELEN + 1] = "";  // the name under which it was loaded or created
+  char font[SED_NAMELEN + 1] = "";      // font named by the element ("standard" before a load)
   SedHeader hdr{0, 0, 0, 0, 0, 0, 1, "", 0};
+  // Date and time of the element in its file (as read, created or last saved); zeros without.
+  int second = 0, minute = 0, hour = 0, day = 0, month = 0, year = 0;
+  // The newest layout netlist (class 200) and assignment list (class 201) of the design file,
+  // read at every load (ldm_netdates).
+  LdmRunDate netlist{}, assign{};
   // Undo levels: levels[0..N] hold the header of each level; undopos is the current level
   // (moved with the generation by undo and redo), undoprev the one before.
   SedHeader *levels = nullptr;
@@ -57,6 +65,7 @@ struct SedElem {
   int bustapmode = 3;                       // "bustap_mode"
   int pinmarkerplot = 0;                    // "pin_marker_plot"
   int symstart = -1;                        // "sym_start"
+  int symstartul = -1;                      // start number set by User Language
   int pindrc = 0;                           // "pin_drc"
   double netareasize = 151.18110236220474;  // "netarea_namesize", internal units (4 mm)
 };

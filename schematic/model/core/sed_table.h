@@ -154,6 +154,9 @@ void sed_genshift();
 void sed_genflatten();
 // sed_undoreset: sed_genflatten; undo position N; every level copy takes the current header.
 void sed_undoreset();
+// sed_noderemove: takes a node that is off the live chain from the master chain (pred: the node
+// before it, null at the head) and frees it with one reference less on its object.
+void sed_noderemove(SedNode *pred, SedNode *n);
 
 // sed_modelreset: frees every node, row, record and level copy and returns the object table,
 // the figure list and the element state to their start (program end and tests). Rules attached

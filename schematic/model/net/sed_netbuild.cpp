@@ -1,0 +1,269 @@
+// The rebuild of a plan's connectivity: changed nodes, node boxes and points, the flood, the net
+// names and numbers.
+#include <cmath>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ldm_box.h"
+#include "ldm_rule.h"
+#include "rul_rules.h"
+#include "sed_elem.h"
+#include "sed_extent.h"
+#include "sed_netint.h"
+#include "sed_rule.h"
+#include "sed_table.h"
+#include "sed_walk.h"
+#include "utl_mem.h"
+
+namespace {
+
+// Nodes created or retired since the last rebuild lose their points; the nets they carried are
+// dissolved, and so are the nets that no live node carries any more.
+void dissolve() {
+  const int n = sed_netcount();
+  std::vector<int> map(n);
+  for (int i = 0; i < n; i++) map[i] = SED_NET_UNSET;
+  for (SedNode *node = sed_fig.master; node; node = node->mnext) {
+    const int live = sed_nodevisible(node);
+    if (live != node->netlive) {
+      int *nets = sed_nodenets(node);
+      for (int k = 0; live == 0 && nets && k < node->netcount; k++)
+        if (nets[k] >= 0 && nets[k] < n) map[nets[k]] = -2;  // dissolved
+      sed_nodenetsclear(node);
+      node->netlive = static_cast<unsigned char>(live);
+      node->flags |= SED_NODE_REDRAW;
+    }
+  }
+  for (SedNode *node = sed_fig.head; node; node = node->next) {
+    int *nets = sed_nodenets(node);
+    for (int k = 0; nets && k < node->netcount; k++)
+      if (nets[k] >= 0 && nets[k] < n && map[nets[k]] == SED_NET_UNSET) map[nets[k]] = nets[k];
+  }
+  for (int i = 0; i < n; i++)
+    if (map[i] == -2) map[i] = SED_NET_UNSET;
+  sed_netpack(map);
+}
+
+// Boxes (connection units, lower rounded down, upper up) and point arrays of the live nodes.
+// -1 on lack of memory.
+int prepare(bool plan) {
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    if (!n->boxok) {
+      ldm_resetbox();
+      if (sed_extentsobj(n->object, n->rule) != 0) return -1;
+      const LdmScanBox &b = ldm_scanbox;
+      if (b.set) {
+        n->box[0] = sed_conint(std::floor(b.minx * SED_UNITCON));
+        n->box[1] = sed_conint(std::floor(b.miny * SED_UNITCON));
+        n->box[2] = sed_conint(std::ceil(b.maxx * SED_UNITCON));
+        n->box[3] = sed_conint(std::ceil(b.maxy * SED_UNITCON));
+        n->boxok = 1;
+      }
+    }
+    if (!plan || n->netcount != SED_NET_UNSET) continue;
+    int count = sed_conpointcount(n->object);
+    if (count > 1) {
+      n->nets = static_cast<int *>(utl_malloc(sizeof(int) * static_cast<size_t>(count)));
+      if (!n->nets) return -1;
+      for (int k = 0; k < count; k++) n->nets[k] = SED_NET_UNSET;
+    }
+    n->netcount = count;
+    n->net = SED_NET_UNSET;
+  }
+  return 0;
+}
+
+// ---- Names ----------------------------------------------------------------------------------
+
+// A label's pin "#" on a net: the label's name, and the bus net when it is a bus tap label.
+struct Label {
+  int net;
+  std::string name;
+  int busnet;
+};
+
+struct Naming {
+  std::vector<Label> labels;
+  std::unordered_map<int, int> numpar;  // number -> parent number (union-find)
+  bool bad = false;                     // lack of memory in a name list
+};
+Naming *nm = nullptr;
+
+int onlabelpin(SedMacro *m, int, int, const char *name, int *pinnet, int *busnet) {
+  const int d = sed_walk.depth;
+  if (m->cls == SED_CLASS_MARKER && pinnet && *pinnet >= 0 && name && name[0] == '#' && !name[1] &&
+      d >= 2 && sed_walk.stack[d - 2].cls == SED_CLASS_LABEL && sed_walk.stack[d - 2].name)
+    nm->labels.push_back({*pinnet, sed_walk.stack[d - 2].name, busnet ? *busnet : -1});
+  return 2;
+}
+
+int onsegment(SedConLine *l, int seg, int kind, int, int, int, int, int bus, int, int *net) {
+  if (kind != 0 || !net || *net < 0 || *net >= sed_netcount()) return 0;
+  SedNet &n = sed_nt.nets[*net];
+  n.visited = 1;
+  if (bus) n.bus = 1;
+  if (sed_walk.depth == sed_walk.base) {
+    const SedConSeg &s = l->segs[seg];
+    bool open = (s.sflags & 3) == 0 || (s.eflags & 3) == 0;
+    bool sympin = (s.sflags & 5) == 5 || (s.eflags & 5) == 5;
+    if (open && (sed_elem.pindrc || !sympin)) n.openend = 1;
+    if (sed_elem.conmode == 1) {
+      int me = sed_scancuridx();
+      n.owner = n.owner == -1 || n.owner == me ? me : -2;
+    }
+  }
+  return 0;
+}
+
+int numroot(int x) {
+  auto it = nm->numpar.find(x);
+  while (it != nm->numpar.end() && it->second != x) {
+    x = it->second;
+    it = nm->numpar.find(x);
+  }
+  return x;
+}
+// The other number joins the first one's.
+void numjoin(int first, int other) {
+  int a = numroot(first), b = numroot(other);
+  if (a != b) nm->numpar[b] = a;
+}
+
+void addname(int net, int id) {
+  if (!sed_netaddname(net, id)) nm->bad = true;
+}
+
+int netnumber(int net) { return numroot(sed_nt.names[sed_nt.nets[net].names[0]].number); }
+
+int naming() {
+  // names carry their number of the last rebuild; nets keep their generated name if they can
+  std::vector<int> prevgen(sed_netcount(), -1);
+  for (SedNetName &e : sed_nt.names)
+    if (e.refs >= 0) e.prev = e.number;
+  for (int i = 0; i < sed_netcount(); i++) {
+    SedNet &n = sed_nt.nets[i];
+    for (int k = 0; k < n.nnames && prevgen[i] < 0; k++)
+      if (sed_nt.names[n.names[k]].gen >= 0) prevgen[i] = n.names[k];
+    sed_netnamesclear(n);
+    n.bus = n.visited = n.openend = n.redraw = 0;
+    n.owner = -1;
+  }
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    SedObject *o = sed_obj(n->object);
+    bool line = o && o->kind == SED_OBJ_CONLINE;
+    auto *m = static_cast<SedMacro *>(sed_objrec(sed_objmacro(n->object), SED_OBJ_MACRO));
+    bool label = o && o->kind == SED_OBJ_NAMEDPLACE && m && m->cls == SED_CLASS_LABEL;
+    if ((line || label) &&
+        sed_walkobject(n, 0, 0, 0, 0, onlabelpin, onsegment, nullptr, nullptr) != 0)
+      return -1;
+  }
+  for (const Label &l : nm->labels)
+    if (l.busnet < 0) addname(l.net, sed_netnameget(l.name.c_str(), -1));
+  std::vector<char> claimed(sed_nt.names.size(), 0);
+  for (int i = 0; i < sed_netcount(); i++) {
+    SedNet &n = sed_nt.nets[i];
+    if (n.nnames > 0) continue;
+    int id = prevgen[i];
+    if (id < 0 || claimed[id]) id = sed_netnameget("", -1);
+    if (id < static_cast<int>(claimed.size())) claimed[id] = 1;
+    addname(i, id);
+  }
+  if (nm->bad) throw std::bad_alloc();  // every net has its first name from here on
+  for (int i = 0; i < sed_netcount(); i++) {
+    const SedNet &n = sed_nt.nets[i];
+    for (int k = 1; k < n.nnames; k++)
+      numjoin(sed_nt.names[n.names[0]].number, sed_nt.names[n.names[k]].number);
+  }
+  // scoped names of bus tap labels, in the scope of the bus net's number
+  for (const Label &l : nm->labels) {
+    if (l.busnet < 0 || l.busnet >= sed_netcount()) continue;
+    sed_nt.nets[l.busnet].bus = 1;
+    int id = sed_netnameget(l.name.c_str(), netnumber(l.busnet));
+    addname(l.net, id);
+    numjoin(sed_nt.names[sed_nt.nets[l.net].names[0]].number, sed_nt.names[id].number);
+  }
+  if (nm->bad) throw std::bad_alloc();
+  // final numbers, parents, and the entries no net lists any more
+  for (int id = 0; id < static_cast<int>(sed_nt.names.size()); id++) {
+    SedNetName &e = sed_nt.names[id];
+    if (e.refs < 0) continue;
+    if (e.refs == 0) {
+      sed_netnamedel(id);
+      continue;
+    }
+    int root = numroot(e.number);
+    if (root != e.number) {
+      sed_numuse(root);
+      sed_numdrop(e.number);
+      e.number = root;
+    }
+    e.parent = e.scope >= 0 ? numroot(e.scope) : -1;
+  }
+  for (int i = 0; i < sed_netcount(); i++) {
+    SedNet &n = sed_nt.nets[i];
+    n.number = sed_nt.names[n.names[0]].number;
+    if (n.bus) n.openend = 0;
+  }
+  sed_nt.ordered.clear();
+  for (const auto &e : sed_nt.order) sed_nt.ordered.push_back(e.second);
+  return 0;
+}
+
+// Segments that are no bus but lie on a bus net: their nets and nodes are redrawn.
+void busredraw() {
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    int *nets = l ? sed_nodenets(n) : nullptr;
+    for (int k = 0; nets && k < l->count && k < n->netcount; k++) {
+      SedNet *net = sed_netrec(nets[k]);
+      if (net && net->bus && !l->segs[k].bus) {
+        net->redraw = 1;
+        n->flags |= SED_NODE_REDRAW;
+      }
+    }
+  }
+}
+
+int build() {
+  for (SedNode *n = sed_fig.master; n; n = n->mnext) n->scratch = 0;
+  if (sed_applyrules(nullptr) != 0) return -1;
+  const bool plan = sed_elem.cls == SED_CLASS_PLAN;
+  dissolve();
+  if (prepare(plan) != 0) return -1;
+  if (sed_elem.levels) sed_elem.levels[sed_elem.undopos] = sed_elem.hdr;
+  if (plan) {
+    if (sed_netflood() != 0) return -1;
+    Naming naming_;
+    nm = &naming_;
+    int rc = naming();
+    nm = nullptr;
+    if (rc != 0) return -1;
+    busredraw();
+  }
+  sed_objgc();
+  sed_elem.netrebuild = 0;
+  sed_elem.modified = 1;
+  return 0;
+}
+
+}  // namespace
+
+int sed_netbuild(SedRedrawFn redraw) {
+  (void)redraw;
+  if (!sed_elem.netrebuild && !sed_elem.rulechg) return 0;
+  int rc;
+  try {
+    rc = build();
+  } catch (const std::bad_alloc &) {
+    nm = nullptr;
+    rc = -1;
+  }
+  if (rc != 0) {
+    sed_netclear();
+    sed_elem.netrebuild = 1;
+    return -1;
+  }
+  return 1;
+}

@@ -1,0 +1,400 @@
+// Flooding: the connection points of the live nodes that have no net yet are joined with what
+// they touch (segments of their line, T and corner joins, contact areas of pins) and get the net
+// of what they met, or a new one. Nodes are searched through a grid of their boxes; the items of
+// a node (its pins with their contact areas, its segments) are walked once per flood.
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "geo_edge.h"
+#include "geo_poly.h"
+#include "sed_elem.h"
+#include "sed_netint.h"
+#include "sed_table.h"
+#include "sed_walk.h"
+
+namespace {
+
+constexpr int kCell = 64;  // grid cell, connection units
+// A box or search over more cells than this (figures stored far off the grid) is not entered
+// cell by cell: such nodes are kept apart and met by every search, such searches visit every
+// node of the grid.
+constexpr double kWideCells = 4096;
+
+struct Area {
+  std::vector<GeoPoint> pts;
+  double box[4];  // min x, min y, max x, max y (internal units)
+};
+
+// A connection point of a node: a segment (ends in connection units) or a pin.
+struct Item {
+  SedNode *node;
+  int pi;    // index into the node's points
+  int uf;    // union-find id
+  bool pin;  // else a segment
+  int x1, y1, x2, y2;
+  SedConSeg *seg;  // a segment of a figure-list line (its end flags are set), else null
+  int line;        // segment: the line record's identity within the walk (for touching ends)
+  int area0, nareas;
+  bool sympin;
+};
+
+struct Flood {
+  std::vector<Item> items;
+  std::vector<Area> areas;
+  std::unordered_map<SedNode *, std::pair<int, int>> walked;  // node -> items [first, end)
+  std::unordered_map<int64_t, std::vector<SedNode *>> grid;
+  std::vector<SedNode *> wide;                   // boxes over more than kWideCells cells
+  std::unordered_map<int64_t, SedNode *> lines;  // (orientation, fixed) -> figure-list line
+  std::vector<int> par;                          // union-find
+  std::unordered_map<int, int> netuf;            // assigned net -> union-find id
+  GeoWork work;
+};
+Flood *fl = nullptr;
+
+int64_t key(int64_t a, int64_t b) { return (a << 32) ^ (b & 0xffffffff); }
+
+int find(int x) {
+  while (fl->par[x] != x) x = fl->par[x] = fl->par[fl->par[x]];
+  return x;
+}
+void join(int a, int b) {
+  a = find(a), b = find(b);
+  if (a != b) fl->par[b] = a;
+}
+int newuf() {
+  fl->par.push_back(static_cast<int>(fl->par.size()));
+  return static_cast<int>(fl->par.size()) - 1;
+}
+
+// ---- Items of a node ------------------------------------------------------------------------
+
+struct Walking {
+  SedNode *node;
+  int *base;
+  int *lastpin = nullptr;  // the net pointer of the last pin item
+  int pinitem = -1;
+  int lastline = -1, lastlineseg = -1;  // the segment item walked last and its line
+  int linecount = 0;
+};
+Walking *wk = nullptr;
+
+int itemuf(SedNode *node, int pi) {
+  int net = sed_nodenets(node)[pi];
+  if (net == SED_NET_UNSET) return newuf();
+  auto it = fl->netuf.find(net);
+  if (it != fl->netuf.end()) return it->second;
+  int u = newuf();
+  fl->netuf[net] = u;
+  return u;
+}
+
+int onmacro(SedMacro *m, int, int, const char *, int *pinnet, int *) {
+  if (m->cls != SED_CLASS_MARKER || !pinnet || pinnet == wk->lastpin) return 2;
+  Item it{};
+  it.node = wk->node;
+  it.pi = static_cast<int>(pinnet - wk->base);
+  it.pin = true;
+  it.uf = itemuf(it.node, it.pi);
+  it.area0 = static_cast<int>(fl->areas.size());
+  const int d = sed_walk.depth;
+  it.sympin = d >= 2 && sed_walk.stack[d - 2].cls == SED_CLASS_SYMBOL;
+  fl->items.push_back(it);
+  wk->lastpin = pinnet;
+  wk->pinitem = static_cast<int>(fl->items.size()) - 1;
+  return 2;
+}
+
+int onpoly(SedPoly *p, const GeoPoint *pts, int, int *net, int, int) {
+  if (p->type != SED_POLY_CONTACT || !net || net != wk->lastpin || wk->pinitem < 0) return 0;
+  Area a;
+  a.pts.assign(pts, pts + p->count);
+  if (geo_polybox(&fl->work, pts, p->count) != 0) return 0;
+  a.box[0] = fl->work.box.xmin, a.box[1] = fl->work.box.ymin;
+  a.box[2] = fl->work.box.xmax, a.box[3] = fl->work.box.ymax;
+  fl->areas.push_back(std::move(a));
+  fl->items[wk->pinitem].nareas++;
+  return 0;
+}
+
+int oncon(SedConLine *l, int seg, int kind, int x1, int y1, int x2, int y2, int, int, int *net) {
+  if (kind != 0 || !net) return 0;
+  Item it{};
+  it.node = wk->node;
+  it.pi = static_cast<int>(net - wk->base);
+  it.uf = itemuf(it.node, it.pi);
+  it.x1 = x1, it.y1 = y1, it.x2 = x2, it.y2 = y2;
+  const bool top = sed_walk.depth == sed_walk.base;
+  it.seg = top ? &l->segs[seg] : nullptr;
+  if (seg == 0) wk->linecount++;
+  it.line = wk->linecount;
+  // touching segments of one line join (in the stored order of the line)
+  if (seg > 0 && wk->lastline == it.line && l->segs[seg - 1].end == l->segs[seg].start)
+    join(fl->items[wk->lastlineseg].uf, it.uf);
+  fl->items.push_back(it);
+  wk->lastline = it.line;
+  wk->lastlineseg = static_cast<int>(fl->items.size()) - 1;
+  return 0;
+}
+
+// The items of a node, walked once. -1 when the walk failed.
+int itemsof(SedNode *n, std::pair<int, int> *range) {
+  auto it = fl->walked.find(n);
+  if (it != fl->walked.end()) {
+    *range = it->second;
+    return 0;
+  }
+  int first = static_cast<int>(fl->items.size());
+  Walking w{n, sed_nodenets(n)};
+  Walking *saved = wk;
+  wk = &w;
+  int rc = sed_nodenets(n) ? sed_walkobject(n, 0, 0, 0, 0, onmacro, oncon, onpoly, nullptr) : 0;
+  wk = saved;
+  if (rc != 0) return -1;
+  *range = {first, static_cast<int>(fl->items.size())};
+  fl->walked[n] = *range;
+  return 0;
+}
+
+// ---- Searches -------------------------------------------------------------------------------
+
+void gridadd(SedNode *n) {
+  if (!n->boxok) return;
+  long x1 = std::floor(static_cast<double>(n->box[0]) / kCell);
+  long y1 = std::floor(static_cast<double>(n->box[1]) / kCell);
+  long x2 = std::floor(static_cast<double>(n->box[2]) / kCell);
+  long y2 = std::floor(static_cast<double>(n->box[3]) / kCell);
+  if (static_cast<double>(x2 - x1 + 1) * static_cast<double>(y2 - y1 + 1) > kWideCells) {
+    fl->wide.push_back(n);
+    return;
+  }
+  for (long x = x1; x <= x2; x++)
+    for (long y = y1; y <= y2; y++) fl->grid[key(x, y)].push_back(n);
+}
+
+// Calls fn(node) once for every node whose box overlaps the box (internal units).
+template <class F>
+int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
+  std::vector<SedNode *> seen;
+  auto visit = [&](const std::vector<SedNode *> &nodes) {
+    for (SedNode *n : nodes) {
+      bool dup = false;
+      for (SedNode *s : seen) dup = dup || s == n;
+      if (dup) continue;
+      seen.push_back(n);
+      if (fn(n) != 0) return -1;
+    }
+    return 0;
+  };
+  if (visit(fl->wide) != 0) return -1;
+  double fx1 = std::floor(x1 * SED_UNITCON / kCell) - 1,
+         fy1 = std::floor(y1 * SED_UNITCON / kCell) - 1;
+  double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
+         fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
+  const double far = 1e12;  // cells: beyond it the box is far off (or not numbers)
+  if (!(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
+        (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
+    for (const auto &cell : fl->grid)
+      if (visit(cell.second) != 0) return -1;
+    return 0;
+  }
+  for (long x = static_cast<long>(fx1); x <= static_cast<long>(fx2); x++)
+    for (long y = static_cast<long>(fy1); y <= static_cast<long>(fy2); y++) {
+      auto it = fl->grid.find(key(x, y));
+      if (it != fl->grid.end() && visit(it->second) != 0) return -1;
+    }
+  return 0;
+}
+
+bool inbox(const double b[4], double x, double y) {
+  return x >= b[0] && x <= b[2] && y >= b[1] && y <= b[3];
+}
+
+// Whether the point (internal units) lies inside or on one of the pin's contact areas.
+bool inareas(const Item &pin, double x, double y) {
+  for (int k = 0; k < pin.nareas; k++) {
+    const Area &a = fl->areas[pin.area0 + k];
+    if (!inbox(a.box, x, y)) continue;
+    if (geo_preppoly(&fl->work, a.pts.data(), static_cast<int>(a.pts.size())) != 0) continue;
+    double d = geo_pointpolydist(&fl->work, x, y);
+    geo_freeedges(&fl->work);
+    if (d <= 0) return true;
+  }
+  return false;
+}
+
+// A segment end at the pin: joined, and its point flags (figure-list segments only).
+void pinend(Item &s, int end, const Item &pin) {
+  join(s.uf, pin.uf);
+  if (!s.seg) return;
+  unsigned char f = SED_PT_PIN | (pin.sympin ? SED_PT_SYMPIN : 0);
+  (end == 0 ? s.seg->sflags : s.seg->eflags) |= f;
+}
+
+// Unset segment: T and corner joins at its ends, and the contact areas of pins at its ends.
+int floodseg(int i) {
+  const Item s = fl->items[i];
+  for (int end = 0; end < 2; end++) {
+    int ex = end == 0 ? s.x1 : s.x2, ey = end == 0 ? s.y1 : s.y2;
+    if (s.seg) {
+      const bool vertical = s.x1 == s.x2 && s.y1 != s.y2;
+      // the perpendicular line through the end, and its segments ending on this line
+      int orient = vertical ? 0 : 1, fixed = vertical ? ey : ex, at = vertical ? ex : ey;
+      auto it = fl->lines.find(key(orient, fixed));
+      if (it != fl->lines.end()) {
+        std::pair<int, int> range;
+        if (itemsof(it->second, &range) != 0) return -1;
+        auto *l = static_cast<SedConLine *>(sed_obj(it->second->object)->data);
+        for (int k = 0; k < l->count; k++) {
+          SedConSeg &o = l->segs[k];
+          if (o.start != at && o.end != at) continue;
+          join(fl->items[range.first + k].uf, s.uf);
+          (o.start == at ? o.sflags : o.eflags) |= SED_PT_SEG;
+          (end == 0 ? fl->items[i].seg->sflags : fl->items[i].seg->eflags) |= SED_PT_SEG;
+        }
+      }
+    }
+    const double px = ex * SED_CONUNIT, py = ey * SED_CONUNIT;
+    int rc = nearnodes(px, py, px, py, [&](SedNode *n) {
+      std::pair<int, int> range;
+      if (itemsof(n, &range) != 0) return -1;
+      for (int k = range.first; k < range.second; k++)
+        if (fl->items[k].pin && inareas(fl->items[k], px, py))
+          pinend(fl->items[i], end, fl->items[k]);
+      return 0;
+    });
+    if (rc != 0) return -1;
+  }
+  return 0;
+}
+
+// Unset pin: the segment ends in its contact areas; in connection mode 1 the pins whose areas
+// overlap its own.
+int floodpin(int i) {
+  for (int a = 0; a < fl->items[i].nareas; a++) {
+    const Area area = fl->areas[fl->items[i].area0 + a];
+    int rc = nearnodes(area.box[0], area.box[1], area.box[2], area.box[3], [&](SedNode *n) {
+      std::pair<int, int> range;
+      if (itemsof(n, &range) != 0) return -1;
+      const Item pin = fl->items[i];
+      for (int k = range.first; k < range.second; k++) {
+        Item &o = fl->items[k];
+        if (k == i) continue;
+        if (!o.pin) {
+          for (int end = 0; end < 2; end++) {
+            double x = (end == 0 ? o.x1 : o.x2) * SED_CONUNIT;
+            double y = (end == 0 ? o.y1 : o.y2) * SED_CONUNIT;
+            if (inbox(area.box, x, y) && inareas(pin, x, y)) pinend(o, end, pin);
+          }
+        } else if (sed_elem.conmode == 1) {
+          for (int b = 0; b < o.nareas; b++) {
+            const Area &other = fl->areas[o.area0 + b];
+            if (other.box[0] > area.box[2] || other.box[2] < area.box[0] ||
+                other.box[1] > area.box[3] || other.box[3] < area.box[1])
+              continue;
+            if (geo_polyoverlap(&fl->work, area.pts.data(), static_cast<int>(area.pts.size()),
+                                other.pts.data(), static_cast<int>(other.pts.size())) > 0)
+              join(o.uf, pin.uf);
+          }
+        }
+      }
+      return 0;
+    });
+    if (rc != 0) return -1;
+  }
+  return 0;
+}
+
+bool hasunset(SedNode *n) {
+  int *nets = sed_nodenets(n);
+  for (int k = 0; nets && k < n->netcount; k++)
+    if (nets[k] == SED_NET_UNSET) return true;
+  return false;
+}
+
+int run() {
+  std::vector<SedNode *> pending;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    gridadd(n);
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    if (l) fl->lines[key(l->orient, l->fixed)] = n;
+    if (hasunset(n)) pending.push_back(n);
+  }
+  if (pending.empty()) return 0;
+  std::vector<int> unset;
+  for (SedNode *n : pending) {
+    std::pair<int, int> range;
+    if (itemsof(n, &range) != 0) return -1;
+    for (int k = range.first; k < range.second; k++) {
+      Item &it = fl->items[k];
+      if (sed_nodenets(n)[it.pi] != SED_NET_UNSET) continue;
+      if (it.seg) it.seg->sflags = it.seg->eflags = 0;
+      unset.push_back(k);
+    }
+  }
+  // the touching segments of the unset lines again, now that their flags were reset
+  for (SedNode *n : pending) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    for (int k = 0; l && k + 1 < l->count; k++)
+      if (l->segs[k].end == l->segs[k + 1].start)
+        l->segs[k].eflags |= SED_PT_SEG, l->segs[k + 1].sflags |= SED_PT_SEG;
+  }
+  for (int i : unset)
+    if ((fl->items[i].pin ? floodpin(i) : floodseg(i)) != 0) return -1;
+  // the nets: a group with assigned nets joins them into the lowest; others get a new net
+  const int nets = sed_netcount();
+  std::vector<int> map(nets);
+  for (int i = 0; i < nets; i++) map[i] = i;
+  std::unordered_map<int, int> groupnet;  // union-find root -> net
+  bool joined = false;
+  for (const auto &e : fl->netuf) {
+    int root = find(e.second);
+    auto it = groupnet.find(root);
+    if (it == groupnet.end()) {
+      groupnet[root] = e.first;
+    } else {
+      int a = it->second < e.first ? it->second : e.first,
+          b = it->second < e.first ? e.first : it->second;
+      it->second = a;
+      map[b] = a;
+      joined = true;
+    }
+  }
+  for (int i : unset) {
+    Item &it = fl->items[i];
+    int root = find(it.uf);
+    auto g = groupnet.find(root);
+    int net = g != groupnet.end() ? g->second : -1;
+    if (net < 0) {
+      net = sed_netnew();
+      groupnet[root] = net;
+      map.push_back(net);
+    }
+    sed_nodenets(it.node)[it.pi] = net;
+  }
+  if (joined) {
+    // chains of joins: every net to the lowest of its group
+    for (int i = 0; i < static_cast<int>(map.size()); i++)
+      while (map[map[i]] != map[i]) map[i] = map[map[i]];
+    sed_netpack(map);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int sed_netflood() {
+  Flood f;
+  Flood *saved = fl;
+  fl = &f;
+  int rc;
+  try {
+    rc = run();
+  } catch (...) {
+    fl = saved;
+    throw;
+  }
+  fl = saved;
+  return rc;
+}

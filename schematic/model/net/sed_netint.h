@@ -1,0 +1,47 @@
+// Schematic data model: what the connectivity modules share.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sed_net.h"
+
+// The tables of the loaded plan's connectivity.
+struct SedNetTables {
+  std::vector<SedNet> nets;       // by net index
+  std::vector<SedNetName> names;  // by id; a free id has refs -1
+  std::vector<int> freeids;
+  std::map<std::pair<int, std::string>, int> order;  // (scope, name) -> id, the table order
+  std::vector<int> ordered;  // the ids in table order as the last rebuild left them
+  std::vector<int> numuse;   // number -> entries carrying it (the number map: 0 free)
+  int lowfree = 0;           // no free number lies below it
+};
+extern SedNetTables sed_nt;
+
+// Numbers: the lowest free one (taken by one entry), a use more, a use less (freed at 0).
+int sed_numalloc();
+void sed_numuse(int number);
+void sed_numdrop(int number);
+
+// sed_netnameget: the id of (name, scope), created with a new number when missing; an empty
+// name creates a generated name. Throws std::bad_alloc on lack of memory.
+int sed_netnameget(const char *name, int scope);
+// sed_netnamedel: removes an entry without references (its number dropped).
+void sed_netnamedel(int id);
+// sed_netaddname: adds the entry to the net's names unless listed (one reference more). false
+// on lack of memory.
+bool sed_netaddname(int net, int id);
+// sed_netnamesclear: the net's names released (their references dropped).
+void sed_netnamesclear(SedNet &net);
+// sed_netnew: a new net record at the end of the table, its index. Throws std::bad_alloc.
+int sed_netnew();
+// sed_netpack: the net table after joins and removals: map[i] is the new index of net i or
+// SED_NET_UNSET (removed; its names are released); every live node's points are rewritten, the
+// touched nodes marked for redraw, the table compacted in order.
+void sed_netpack(const std::vector<int> &map);
+
+// sed_netflood: floods every unassigned point of the live nodes into nets (new ones, or joining
+// the assigned nets they meet). Throws std::bad_alloc on lack of memory; -1 when a walk failed.
+int sed_netflood();
