@@ -184,8 +184,9 @@ ULI_HOT void moveinto(UliCell *dst, UliCell *src) {
   dst->type = src->type;
   src->ptr = nullptr;
 }
-// Copies src into the fresh stack cell dst (pointer null) as a normalised deep copy; an emptied
-// slot gives the template (int 0). 0 or -1 (dst then owns nothing).
+// Copies src into the fresh stack cell dst (pointer null) as a normalised copy that shares its
+// texts (uli_cellshare); an emptied slot gives the template (int 0). 0 or -1 (dst then owns
+// nothing).
 ULI_HOT int copyinto(UliCell *dst, const UliCell *src) {
   switch (src->type) {
     case ULI_INT:
@@ -203,7 +204,7 @@ ULI_HOT int copyinto(UliCell *dst, const UliCell *src) {
       dst->type = src->type;
       return src->type == ULI_VOID ? uli_cellnorm(dst) : 0;
     default:
-      if (uli_cellassign(dst, src) < 0 || uli_cellnorm(dst) < 0) {
+      if (uli_cellshare(dst, src) < 0 || uli_cellnorm(dst) < 0) {
         uli_cellclear(dst);
         return -1;
       }
@@ -415,7 +416,7 @@ ULI_HOT int op_unary(Ctx &x) {
   return next1(x);
 }
 
-// a + b as texts. a's own text (a stack cell) is extended in place when it has one.
+// a + b as texts. a's text (a stack cell) is extended in place when a holds it alone.
 int op_addstr(UliProgram *p) {
   if (need(p, 2)) return -1;
   UliCell *b = top(p), *a = b - 1;
@@ -423,19 +424,19 @@ int op_addstr(UliProgram *p) {
     if (c->type == ULI_INT || c->type == ULI_INT2) uli_setchr(c, c->ival & 0xFF);
   const char *tb = uli_cellstr(b);
   size_t nb = std::strlen(tb);
-  if (a->type == ULI_STR && a->ptr) {
+  if (a->type == ULI_STR && a->ptr && uli_textalone(a->ptr)) {
     auto *ta = static_cast<char *>(a->ptr);
     size_t na = std::strlen(ta);
     if (nb) {
-      auto *t = static_cast<char *>(uli_realloc(ta, na + nb + 1));
-      if (!t) return -1;
+      char *t = uli_textgrow(ta, na + nb);
+      if (!t) return uli_fail(ULI_ERR_NOMEM);
       std::memcpy(t + na, tb, nb + 1);
       a->ptr = t;
     }
   } else {
     const char *ta = uli_cellstr(a);
     size_t na = std::strlen(ta);
-    auto *t = static_cast<char *>(uli_alloc(na + nb + 1));
+    char *t = uli_textalloc(na + nb);
     if (!t) return -1;
     std::memcpy(t, ta, na);
     std::memcpy(t + na, tb, nb + 1);
@@ -768,19 +769,20 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
   return 0;
 }
 
-// Text of string assignments and appends. A string cell's text is a heap block (malloc) that
-// may be larger than its text; these paths reuse the room.
+// Text of string assignments and appends. A string cell's text block may be larger than its
+// text; these paths reuse the room of a text the cell holds alone.
 
 // Makes c the string of the n bytes at t (no text for n = 0), in c's own block when c is a
-// string whose block fits (and is not much larger). 0, or -1 with error -1 (c unchanged).
+// string that holds its text alone and whose block fits (and is not much larger). 0, or -1 with
+// error -1 (c unchanged).
 int settext(UliCell *c, const char *t, size_t n) {
   char *buf = nullptr;
   if (n) {
-    if (c->type == ULI_STR && c->ptr) {
-      size_t have = malloc_usable_size(c->ptr);
-      if (have > n && have <= 2 * n + 64) buf = static_cast<char *>(c->ptr);
+    if (c->type == ULI_STR && c->ptr && uli_textalone(c->ptr)) {
+      size_t have = uli_textroom(c->ptr);
+      if (have >= n && have <= 2 * n + 64) buf = static_cast<char *>(c->ptr);
     }
-    if (!buf && !(buf = static_cast<char *>(uli_alloc(n + 1)))) return -1;
+    if (!buf && !(buf = uli_textalloc(n))) return -1;
     std::memcpy(buf, t, n);
     buf[n] = 0;
   }
@@ -793,17 +795,23 @@ int settext(UliCell *c, const char *t, size_t n) {
   return 0;
 }
 
-// Appends the text t to the string cell c in place; a full block grows by half again beyond
-// what is needed. 0, or -1 when memory runs out (c unchanged and no error set: the opcodes then
-// run one by one and report it).
+// Appends the text t to the string cell c, in place when c holds its text alone (a shared text
+// is copied first); a full block grows by half again beyond what is needed. 0, or -1 when memory
+// runs out (c unchanged and no error set: the opcodes then run one by one and report it).
 int appendtext(UliCell *c, const char *t) {
   assert(c->type == ULI_STR);
   size_t nb = std::strlen(t);
   if (!nb) return 0;
   auto *ta = static_cast<char *>(c->ptr);
-  size_t na = ta ? std::strlen(ta) : 0, need = na + nb + 1;
-  if (!ta || malloc_usable_size(ta) < need) {
-    ta = static_cast<char *>(std::realloc(ta, need + need / 2));
+  size_t na = ta ? std::strlen(ta) : 0, need = na + nb;
+  if (ta && !uli_textalone(ta)) {
+    char *own = uli_textgrow(nullptr, need + need / 2);
+    if (!own) return -1;
+    std::memcpy(own, ta, na);
+    uli_textfree(ta);
+    c->ptr = ta = own;
+  } else if (!ta || uli_textroom(ta) < need) {
+    ta = uli_textgrow(ta, need + need / 2);
     if (!ta) return -1;
     c->ptr = ta;
   }
@@ -1279,11 +1287,12 @@ ULI_HOT int op_storea(Ctx &x) {
     const char *t = c->type == ULI_STR ? uli_cellstr(c) : "";
     size_t len = std::strlen(t);
     if (len > static_cast<size_t>(i)) {
-      auto *txt = static_cast<char *>(c->ptr);
+      char *txt = uli_textown(c);
+      if (!txt) return -1;
       txt[i] = val->chr;  // char 0 cuts the text
       if (!val->chr && i == 0) uli_setstr(c, nullptr);
     } else {
-      auto *txt = static_cast<char *>(uli_alloc(i + 2));
+      char *txt = uli_textalloc(i + 1);
       if (!txt) return -1;
       std::memcpy(txt, t, len);
       std::memset(txt + len, ' ', i - len);

@@ -70,21 +70,21 @@ int f_strcspn(UliProgram *p, UliCell *res) {
   return 0;
 }
 
+// strextract(s, from, to): the characters from..to of s (0-based, both cut to the length),
+// backwards when from > to. The text is read where it lies; only the piece is copied.
 int f_strextract(UliProgram *p, UliCell *res) {
-  std::string s = uli_cellstr(argn(p, 3, 1));
-  int n = static_cast<int>(s.size());
+  const char *s = uli_cellstr(argn(p, 3, 1));
+  int n = static_cast<int>(std::strlen(s));
   int from = std::clamp(uli_cellint(argn(p, 3, 2)), 0, n),
       to = std::clamp(uli_cellint(argn(p, 3, 3)), 0, n);
-  std::string out;
-  if (n) {
-    if (from <= to) {
-      for (int i = from; i <= to && i < n; i++) out += s[i];
-    } else {
-      for (int i = from; i >= to; i--)
-        if (i < n) out += s[i];
-    }
-  }
-  return sres(res, out);
+  if (!n) return sres(res, "");
+  int lo = std::min(from, to), hi = std::min(std::max(from, to), n - 1);
+  size_t len = lo <= hi ? static_cast<size_t>(hi - lo + 1) : 0;
+  char *t = uli_textdup(s + lo, len);
+  if (!t) return -1;
+  if (from > to) std::reverse(t, t + len);
+  uli_setstrown(res, t);
+  return 0;
 }
 
 int f_strmatch(UliProgram *p, UliCell *res) {
@@ -92,12 +92,15 @@ int f_strmatch(UliProgram *p, UliCell *res) {
   return 0;
 }
 
-// In-place edits of a by-reference string (argument 1 of nargs).
+// In-place edits of a by-reference string (argument 1 of nargs), on a text the argument holds
+// alone (a text it shares is copied first).
 template <typename F>
 int inplace(UliProgram *p, int nargs, F f) {
   UliCell *c = argn(p, nargs, 1);
   if (!c || c->type != ULI_STR || !c->ptr) return 0;
-  f(static_cast<char *>(c->ptr));
+  char *t = uli_textown(c);
+  if (!t) return -1;
+  f(t);
   return 0;
 }
 

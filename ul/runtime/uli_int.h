@@ -195,10 +195,31 @@ int uli_stackreserve(UliProgram *p);                   // 0, or -1 with error -1
 void uli_cellclear(UliCell *c);                        // frees what the cell owns; ptr becomes null
 int uli_cellassign(UliCell *dst, const UliCell *src);  // deep copy into dst (keeps dst->slab)
 
-// Cell text helpers.
-char *uli_strdup(const char *s);  // heap copy, null with error -1 (an empty text gives a copy)
-// Makes the result cell a string that owns text (moved).
+// Texts of string and char cells: a heap block of a reference count followed by the bytes and
+// their NUL; the cell's pointer points at the bytes, so readers take it as a C string. Cells
+// that hold the same value may share one text (uli_textshare: a copy of a string value costs
+// neither an allocation nor a copy of its bytes); a text is written in place only by a cell that
+// holds it alone (uli_textown copies a shared one first). The one-character texts of char cells
+// are shared constants that are never freed.
+char *uli_textalloc(size_t n);  // room for n bytes and a NUL, held once; null: error -1
+char *uli_textdup(const char *s, size_t n);  // a text of the n bytes at s; null with error -1
+char *uli_strdup(const char *s);             // a text copy of s (null: empty); null with error -1
+void *uli_textshare(void *t);                // one holder more; t
+void uli_textfree(void *t);                  // one holder less (the last frees it); null ignored
+bool uli_textalone(const void *t);           // held by one cell only (never a char constant)
+size_t uli_textroom(const void *t);          // bytes a text held alone can take before its NUL
+// uli_textgrow: a text held alone (or null) with room for n bytes and the NUL, its bytes kept;
+// null on failure (t unchanged, no error set).
+char *uli_textgrow(char *t, size_t n);
+// uli_textown: the text of the string or char cell c, held by c alone (a shared one is copied
+// first); null (no text) for a cell without one, and with error -1 when the copy fails.
+char *uli_textown(UliCell *c);
+const char *uli_chartext(int ch);  // the shared text of the char ch (ch & 0xFF, not 0)
+// Makes the cell a string that holds text (a text block, moved; an empty one is freed).
 void uli_setstrown(UliCell *c, char *text);
+// uli_cellshare: as uli_cellassign, but a string or char value (also inside an array) shares
+// its text instead of copying it. 0 or -1 (error -1: an element block could not be copied).
+int uli_cellshare(UliCell *dst, const UliCell *src);
 int uli_cellint(const UliCell *c);     // 0 for null
 double uli_celldbl(const UliCell *c);  // 0.0 for null
 int uli_cellchr(const UliCell *c);     // 0 for null
