@@ -57,8 +57,9 @@ struct UliStmt {
   int32_t dst = 0;       // variable or array variable
   int32_t target = 0;    // jump target
   int32_t next = 0;      // code position after the statement
-  // Where target and next lead: a jump there is followed at once (one opcode more, tjump and
-  // njump 1) when the step budget allows it.
+  // Where target and next lead: the jumps there, and a constant that a jumpz / jumpnz tests
+  // (the value of && and ||), are followed at once (tjump and njump opcodes more) when the step
+  // budget allows it.
   int32_t tfinal = 0, nfinal = 0;
   uint8_t tjump = 0, njump = 0;
   uint32_t steps = 0;  // opcodes of the statement after the first (step budget)
@@ -89,6 +90,39 @@ struct UliCallForm {
   // Terms (ULI_TVAR, delta 0, or ULI_TCONST); kind 0: the binary opcode v on the two values
   // before it.
   UliTerm items[ULI_FMAXITEMS];
+};
+
+// Expression statements decoded at load time (uli_fusehints) where no statement form above
+// applies: an expression in postfix items (variables, constants, elements of any number of
+// subscripts, members of index types, arithmetic, comparisons, bit operations, casts between
+// int and double) that ends
+// in a store into a variable or an element, or in a jumpz / jumpnz. Its values are ints,
+// doubles or strings (a string only compared, tested or stored). The interpreter runs it as
+// one step when every value read has one of those types, every element exists, no divisor is
+// zero, every variable lies below the stack top, the pushes of its opcodes fit and the step
+// budget covers them; nothing is written before the end, so otherwise the opcodes run one by
+// one from the start (UliXStmt::fallback). The argument item of the first opcode holds the
+// statement's number in UliProgram::xstmts (hint: low byte, disp: high byte).
+struct UliXItem {
+  uint8_t op = 0;  // ULI_X* (uli_exec.cpp)
+  uint8_t n = 0;   // an element: its subscripts; a binary opcode's leaf operand: its item code
+  int32_t v = 0;   // variable or array variable, int constant, real or string constant number
+};
+constexpr int ULI_XMAXITEMS = 96, ULI_XMAXDEPTH = 16, ULI_XMAXMEMBERS = 8;
+struct UliXStmt {
+  uint8_t end = 0;                 // ULI_XSTORE, ULI_XESTORE, ULI_XTEST (uli_exec.cpp)
+  uint8_t fallback = 0;            // dispatch index of the first opcode run alone
+  uint8_t jnz = 0;                 // a test: the jump is a jumpnz
+  uint8_t dlocal = 0;              // the stored variable or array is a local
+  uint8_t n = 0;                   // an element store: its subscripts
+  uint8_t locals = 0;              // some variable is a local
+  uint8_t tjump = 0, njump = 0;    // as in UliStmt
+  int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
+  int32_t maxglob = -1;
+  int32_t dst = 0, target = 0, next = 0, tfinal = 0, nfinal = 0;
+  uint32_t steps = 0;
+  int32_t spmax = 0;
+  uint32_t first = 0;  // its first item in UliProgram::xitems (the last: ULI_XEND)
 };
 
 struct UliFuncDesc {
@@ -159,6 +193,8 @@ struct UliProgram {
   std::vector<UliInstr> code;
   std::vector<UliStmt> stmts;       // statement forms (uli_fusehints)
   std::vector<UliCallForm> cforms;  // call and return forms (uli_fusehints)
+  std::vector<UliXStmt> xstmts;     // expression statements (uli_fusehints)
+  std::vector<UliXItem> xitems;     // their items
   std::vector<double> reals;
   std::vector<std::string> strings;
   std::vector<UliFuncDesc> functions;

@@ -72,6 +72,35 @@ TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
     EXPECT_GT(ends[err], 0) << "no program ended with error " << err;
 }
 
+// Wide programs (multi-dimensional int, double and string arrays, struct members, strings moved
+// and compared), both levels, with budgets: the expression statements and their fallbacks. The
+// long run's variables choose the seeds here too.
+TEST_F(UlFuseSame, WideProgramsRunTheSameOpcodeByOpcode) {
+  const unsigned first = envnum("VUX_ULSAME_FIRST", 1), count = envnum("VUX_ULSAME_PROGRAMS", 12);
+  std::map<int, int> ends;
+  int failures = 0;
+  for (unsigned seed = first; seed < first + count && failures < 5; seed++) {
+    UlGen gen(seed, true);
+    gen.wide = true;
+    const std::string source = gen.program();
+    for (int opt = 0; opt < 2; opt++) {
+      int err;
+      std::string diff = compare(source, seed, opt, 3, &err);
+      ends[err]++;
+      if (diff.empty()) continue;
+      failures++;
+      ADD_FAILURE() << "seed " << seed << " -O" << opt << ": " << diff << "\n" << source;
+    }
+  }
+  if (std::getenv("VUX_ULSAME_PROGRAMS")) {
+    for (auto [err, n] : ends) std::printf("ended with error %d: %d\n", err, n);
+    return;
+  }
+  // Normal ends and a subscript out of range (the fallback of a statement at its error).
+  for (int err : {ULI_ERR_NONE, ULI_ERR_SUBSCRIPT})
+    EXPECT_GT(ends[err], 0) << "no program ended with error " << err;
+}
+
 // The shapes that the generator makes rarely, at both levels: recursion to the stack limit
 // through the call and return forms (-O0: optimised code drops the locals that fill the stack),
 // the largest subscript and the first beyond it, int overflow, zero divisors in statements and
