@@ -638,7 +638,10 @@ constexpr int osh(int k1, int k2 = 0) { return k1 | k2 << 2; }
   X(6, SSTORE, osh(ULI_TVAR, ULI_TVAR), 0) \
   X(7, SESTORE, osh(ULI_TVAR), osh(ULI_TVAR)) \
   X(8, SESTORE, osh(ULI_TELEM), osh(ULI_TVAR)) \
-  X(9, SESTORE, osh(ULI_TCONST), osh(ULI_TVAR))
+  X(9, SESTORE, osh(ULI_TCONST), osh(ULI_TVAR)) \
+  X(10, SFOR, osh(ULI_TVAR), osh(ULI_TVAR)) \
+  X(11, SFOR, osh(ULI_TVAR), osh(ULI_TCONST)) \
+  X(12, SFOR, osh(ULI_TVAR), osh(ULI_TVAR, ULI_TVAR))
 // clang-format on
 struct ShapeDesc {
   int kind, sa, sb;
@@ -652,7 +655,7 @@ constexpr int NSHAPES = std::size(shapes);
 constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
               D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
               D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
-              D_SHAPE = D_STMT + ULI_SESTORE * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
+              D_SHAPE = D_STMT + ULI_SFOR * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
               D_RETF = D_CALLF + 1, D_XSTMT = D_RETF + 1, D_END = D_XSTMT + STMTCOPIES;
 static_assert(D_END <= 256, "dispatch indexes are bytes");
 
@@ -1779,15 +1782,40 @@ int op_calls(UliProgram *p) {
   p->stack.depth++;
   if (p->pc != savedpc) return 0;  // hlt in a callback leaves the counter at the end
   p->pc += 2;
-  // calls + xchgt + popt (the result in place of the only argument).
-  const int pc = p->pc;
-  if (pc + 1 < static_cast<int>(p->code.size()) && p->code[pc].value == OPK_OPC_XCHGT &&
-      p->code[pc + 1].value == OPK_OPC_POPT && p->stack.depth >= 2 && uli_stepbudget != 0 &&
-      uli_stepbudget != 1) {
-    if (uli_stepbudget > 0) uli_stepbudget -= 2;
-    moveinto(n - 1, n);
-    p->stack.depth--;
-    p->pc += 2;
+  // The result in place of the arguments: calls + xchgt + popt (one argument), calls + xchg m +
+  // pop m - 1 (m - 1 arguments); or the result and the arguments dropped: calls + pop m.
+  const int pc = p->pc, ncode = static_cast<int>(p->code.size());
+  const int op = pc < ncode ? p->code[pc].value : -1,
+            m = pc + 1 < ncode ? p->code[pc + 1].value : 0;
+  int keep = 0, drop = 0, steps = 0, items = 0;  // opcodes and code items taken
+  if (op == OPK_OPC_XCHGT && m == OPK_OPC_POPT) {
+    keep = drop = 1;
+    steps = items = 2;
+  } else if (op == OPK_OPC_XCHG && m >= 2 && pc + 3 < ncode &&
+             p->code[pc + 2].value == OPK_OPC_POP && p->code[pc + 3].value == m - 1) {
+    keep = 1;
+    drop = m - 1;
+    steps = 2;
+    items = 4;
+  } else if (op == OPK_OPC_POP && m >= 1) {
+    drop = m;
+    steps = 1;
+    items = 2;
+  }
+  if (steps && drop < p->stack.depth && (uli_stepbudget < 0 || uli_stepbudget >= steps)) {
+    if (uli_stepbudget > 0) uli_stepbudget -= steps;
+    UliCell *dst = n - drop;
+    if (keep) {
+      for (UliCell *c = dst + 1; c < n; c++)
+        if (c->ptr) uli_cellclear(c);
+      moveinto(dst, n);
+      p->stack.depth -= drop;
+    } else {
+      for (UliCell *c = dst + 1; c <= n; c++)
+        if (c->ptr) uli_cellclear(c);
+      p->stack.depth -= drop;
+    }
+    p->pc += items;
   }
   return 0;
 }
@@ -1850,10 +1878,21 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   Bases bs;
   if (x.sp > s.spmax || x.budget < s.steps || !stmtbases<LOC>(x, s, &bs)) return false;
   int32_t a, b;
+  if constexpr (K == ULI_SFOR) {
+    // The step changes the loop variable first, so every check comes before: the variable and
+    // the limit (which the condition reads after the step; it may be the variable) are ints.
+    UliCell *v = bs.var<LOC>(s.dlocal, s.dst);
+    auto isint = [&bs](const UliTerm &t) {
+      return t.kind != ULI_TVAR || bs.var<LOC>(t.local, t.v)->type == ULI_INT;
+    };
+    if (v->type != ULI_INT || !isint(s.b.t1) || (s.b.op >= 0 && !isint(s.b.t2))) return false;
+    putint(v, static_cast<int32_t>(static_cast<uint32_t>(v->ival) +
+                                   static_cast<uint32_t>(s.fordelta)));
+  }
   if (!operandint<SA, LOC>(bs, s.a, &a)) return false;
-  if (K == ULI_STEST || K == ULI_SCMP) {
+  if (K == ULI_STEST || K == ULI_SCMP || K == ULI_SFOR) {
     bool taken;
-    if (K == ULI_SCMP) {
+    if (K == ULI_SCMP || K == ULI_SFOR) {
       if (!operandint<SB, LOC>(bs, s.b, &b)) return false;
       taken = (s.takes >> ((a >= b) + (a > b))) & 1;
     } else {
@@ -2481,6 +2520,7 @@ int runloop(UliProgram *p, int stopframes) {
     ULI_SLABELS(SCMP)
     ULI_SLABELS(SSTORE)
     ULI_SLABELS(SESTORE)
+    ULI_SLABELS(SFOR)
 #undef ULI_SLABELS
 #define ULI_SHLABEL(I, K, A, B) labels[D_SHAPE + (I)] = &&L_SH##I;
     ULI_SHAPES(ULI_SHLABEL)
@@ -2570,6 +2610,7 @@ int runloop(UliProgram *p, int stopframes) {
   ULI_SCASES(SCMP)
   ULI_SCASES(SSTORE)
   ULI_SCASES(SESTORE)
+  ULI_SCASES(SFOR)
 #undef ULI_SCASES
 #undef ULI_SCASE
   // Statements of a shape with labels of its own (ULI_SHAPES).
@@ -2975,6 +3016,37 @@ struct StmtParser {
     return true;
   }
   bool xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const;
+  // The step of a for loop that starts at k (v++ or v-- as the post-increment sequence or, in
+  // optimised code, loadsd + incr / decr + stores, then a jump to the loop's condition, which
+  // compares v with a variable or a constant); false for none.
+  bool forstep(int k, UliStmt *s) const {
+    const int o = op(k), v = argv(k);
+    const bool moving = o == OPK_OPC_LOADSD || o == OPK_OPC_LOADVD;
+    const bool local = o == OPK_OPC_LOADS || o == OPK_OPC_LOADSD;
+    const int j = k + (moving ? 5 : 9);  // the jump after the increment (checked by its hint)
+    if (op(j) != OPK_OPC_JUMP) return false;
+    if (!stmt(argv(j), s) || s->kind != ULI_SCMP) return false;
+    // v compared with a limit of one or two terms of variables (v + 1 and v - 1 too) and
+    // constants; v the first operand (a limit compared with v: the operands and the jump's
+    // outcomes for <, ==, > swapped).
+    auto isv = [&](const UliOperand &o) {
+      return o.op < 0 && o.t1.kind == ULI_TVAR && !o.t1.delta && o.t1.local == local && o.t1.v == v;
+    };
+    if (!isv(s->a) && isv(s->b)) {
+      std::swap(s->a, s->b);
+      s->takes = static_cast<uint8_t>((s->takes & 2) | (s->takes >> 2 & 1) | (s->takes << 2 & 4));
+    }
+    auto plain = [](const UliTerm &t) { return t.kind == ULI_TVAR || t.kind == ULI_TCONST; };
+    if (!isv(s->a) || !plain(s->b.t1) || (s->b.op >= 0 && !plain(s->b.t2))) return false;
+    s->kind = ULI_SFOR;
+    s->fordelta = static_cast<int8_t>(op(k + 2) == OPK_OPC_INCR ? 1 : -1);
+    s->dst = v;
+    s->dlocal = local;
+    // The opcodes after the first: the increment's, the jump, the condition's.
+    for (int i = k + 1; i <= j; i++) s->steps += c[i].kind == 0;
+    s->steps += 1;
+    return true;
+  }
 };
 
 // The expression statement (UliXStmt) that starts at k: false for none; else its items are
@@ -3165,7 +3237,8 @@ bool callform(const StmtParser &sp, int k, const std::vector<UliFuncDesc> &funcs
 int stmtshape(const UliStmt &s) {
   if (!s.locals || s.maxglob >= 0) return -1;
   auto shape = [](const UliOperand &o) { return osh(o.t1.kind, o.op >= 0 ? o.t2.kind : 0); };
-  int sa = shape(s.a), sb = s.kind == ULI_SCMP || s.kind == ULI_SESTORE ? shape(s.b) : 0;
+  int sa = shape(s.a),
+      sb = s.kind == ULI_SCMP || s.kind == ULI_SESTORE || s.kind == ULI_SFOR ? shape(s.b) : 0;
   for (int i = 0; i < NSHAPES; i++)
     if (shapes[i].kind == s.kind && shapes[i].sa == sa && shapes[i].sb == sb) return i;
   return -1;
@@ -3197,6 +3270,24 @@ void uli_fusehints(UliProgram *p) {
   StmtParser sp{c, n};
   for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
     bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
+    if (c[k].kind == 0 && (c[k].hint == HL_POSTINCR || c[k].hint == HL_MOVEINCR)) {
+      // The step of a for loop with its condition.
+      UliStmt s;
+      if (!sp.forstep(k, &s)) continue;
+      s.fallback = c[k].disp;
+      try {
+        p->stmts.push_back(s);
+      } catch (const std::bad_alloc &) {
+        break;  // the opcodes run as they stand
+      }
+      auto idx = static_cast<unsigned>(p->stmts.size() - 1);
+      int sh = stmtshape(s);
+      c[k].disp = static_cast<uint8_t>(
+          sh < 0 ? D_STMT + (ULI_SFOR - 1) * STMTCOPIES + idx % STMTCOPIES : D_SHAPE + sh);
+      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+      continue;
+    }
     if (c[k].kind != 0 || (load && (c[k].hint == HL_POSTINCR || c[k].hint == HL_APPEND))) continue;
     UliStmt s;
     bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;

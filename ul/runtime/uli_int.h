@@ -38,12 +38,15 @@ struct UliOperand {
   UliTerm t1, t2;
   int op = -1;
 };
-enum { ULI_STEST = 1, ULI_SCMP, ULI_SSTORE, ULI_SESTORE };
+enum { ULI_STEST = 1, ULI_SCMP, ULI_SSTORE, ULI_SESTORE, ULI_SFOR };
 struct UliStmt {
   // ULI_STEST: a + jumpz / jumpnz; ULI_SCMP: a + b (+ xchgt) + comparison + jumpz / jumpnz;
   // ULI_SSTORE: a + stores / storev dst; ULI_SESTORE: sub + a + loadint 1 + storeas / storeav
-  // dst + popt (sub in b.t1).
+  // dst + popt (sub in b.t1); ULI_SFOR: the step of a for loop, dst++ or dst-- (fordelta) and
+  // the jump to its condition, which is an ULI_SCMP of dst (a) and a limit of variables and
+  // constants (b).
   uint8_t kind = 0;
+  int8_t fordelta = 0;
   uint8_t fallback = 0;  // dispatch index of the first opcode run alone
   uint8_t jnz = 0;       // the jump is a jumpnz
   uint8_t dlocal = 0;    // dst is a local
