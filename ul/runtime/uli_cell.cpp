@@ -529,21 +529,13 @@ void uli_setstrown(UliCell *c, char *text) {
   c->ptr = text;
 }
 
-const char *uli_cellstr(const UliCell *c) {
-  if (!c || (c->type != ULI_STR && c->type != ULI_CHAR) || !c->ptr) return "";
-  return static_cast<const char *>(c->ptr);
-}
+const char *uli_cellstr(const UliCell *c) { return uli_text(c); }
 
 int uli_cellint(const UliCell *c) { return c ? c->ival : 0; }
 double uli_celldbl(const UliCell *c) { return c ? c->real : 0.0; }
 int uli_cellchr(const UliCell *c) { return c ? c->chr : 0; }
 
-void uli_setint(UliCell *c, int v) {
-  cellclear(c);
-  c->ival = v;
-  c->type = ULI_INT;
-  uli_cellnorm(c);
-}
+void uli_setint(UliCell *c, int v) { uli_putint(c, v); }
 
 void uli_setdbl(UliCell *c, double v) {
   cellclear(c);
@@ -694,11 +686,7 @@ UliCell *uli_stackcell(UliProgram *p, int pos) {
   return c->type == ULI_EMPTY ? nullptr : c;
 }
 
-UliCell *uli_param(UliProgram *p, int n) {
-  int d = uli_depth(p);
-  if (n < 1 || n > d) return nullptr;
-  return uli_stackcell(p, d - n);
-}
+UliCell *uli_param(UliProgram *p, int n) { return uli_arg(p, n); }
 
 void uli_stackfree(UliProgram *p) {
   uli_fcloseall(p);

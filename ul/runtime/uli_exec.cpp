@@ -295,9 +295,23 @@ ULI_HOT bool intrel(int x, int y) {
 // A jump at the counter is followed at once (fused into the opcode before it, which has moved
 // the counter there): the for loops jump from the condition into the body and from the
 // increment back to the condition.
+// So is a constant that a jumpz / jumpnz tests at once (after a jump or not: the value of &&
+// and ||), when its push fits and the budget covers the opcodes.
 ULI_HOT void thenjump(Ctx &x) {
-  if (x.pc < x.ncode && x.code[x.pc].value == OPK_OPC_JUMP && fuses(x, 1))
-    x.pc = x.code[x.pc + 1].value;
+  for (int guard = 0; guard < 3 && x.pc < x.ncode; guard++) {
+    const UliInstr *c = x.code + x.pc;
+    if (c->value == OPK_OPC_JUMP) {
+      if (!fuses(x, 1)) return;
+      x.pc = c[1].value;
+      continue;
+    }
+    if (c->value != OPK_OPC_LOADINT || x.sp >= ULI_STACKMAX || x.pc + 2 >= x.ncode) return;
+    int q = x.pc + 2, n = 2;
+    if (x.code[q].value == OPK_OPC_JUMP) q = x.code[q + 1].value, n = 3;
+    const int op = q < x.ncode ? x.code[q].value : -1;
+    if ((op != OPK_OPC_JUMPZ && op != OPK_OPC_JUMPNZ) || !fuses(x, n)) return;
+    x.pc = (op == OPK_OPC_JUMPZ) == (c[1].value == 0) ? x.code[q + 1].value : q + 2;
+  }
 }
 
 // The end of a comparison at the counter with result v for the operand cell a (b is popped).
@@ -1745,7 +1759,8 @@ int op_calls(UliProgram *p) {
   uli_celltemplate(&res);
   res.slab = -1;
   int savedpc = p->pc;
-  UliHandler h = uli_gethandler(k);
+  UliHandler h = uli_systable[k];  // k is a function of the table (checked at load)
+  if (!h) h = uli_gethandler(k);
   if (h(p, &res) < 0) {
     uli_cellclear(&res);
     if (!uli_err.code) uli_err.code = ULI_ERR_SYSFAIL;
@@ -1773,7 +1788,15 @@ int op_calls(UliProgram *p) {
       }
     }
   }
-  UliCell *n = uli_cellnorm(&res) < 0 ? nullptr : pushslot(p);
+  // The result normalised (an int's images set here: the common case).
+  if (res.type == ULI_INT && !res.ptr) {
+    res.real = res.ival;
+    res.chr = static_cast<int8_t>(res.ival);
+  } else if (uli_cellnorm(&res) < 0) {
+    uli_cellclear(&res);
+    return -1;
+  }
+  UliCell *n = pushslot(p);
   if (!n) {
     uli_cellclear(&res);
     return -1;
@@ -1971,11 +1994,14 @@ enum : uint8_t {
   ULI_XTOINT,
   ULI_XSWAP,
   ULI_XMEMBER,
+  ULI_XSWAPN,
   ULI_XEND,
   ULI_XLEAF = ULI_XEND + 1 - ULI_XADD,  // binary opcode X with a leaf operand: X + ULI_XLEAF
   ULI_XNOPS = ULI_XGT + ULI_XLEAF + 1,
 };
-enum : uint8_t { ULI_XSTORE = 1, ULI_XESTORE, ULI_XTEST };
+// Ends: a store into a variable, a store into an element, a conditional jump, or the values
+// left on the stack for the call that follows (its arguments).
+enum : uint8_t { ULI_XSTORE = 1, ULI_XESTORE, ULI_XTEST, ULI_XPUSH };
 // The item of each opcode that is one alone (binary and unary opcodes, xchgt), 0 for the others.
 constexpr std::array<uint8_t, OPK_NOPCODE> xops() {
   std::array<uint8_t, OPK_NOPCODE> t{};
@@ -2176,6 +2202,7 @@ ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
 struct XRes {
   int32_t pc;
   uint32_t steps;
+  int32_t pushed = 0;  // cells pushed (the arguments of a call)
 };
 
 // Runs expression statement s at stack depth sp with the frame base fb and the step budget. A
@@ -2196,33 +2223,21 @@ struct XRes {
       return no;
     loc += fb;
   }
-  static const void *const go[ULI_XNOPS] = {nullptr,
-                                            &&x_lvar,
-                                            &&x_gvar,
-                                            &&x_int,
-                                            &&x_dbl,
-                                            &&x_str,
-                                            &&x_lelem,
-                                            &&x_gelem,
-                                            &&x_lelemv,
-                                            &&x_gelemv,
+  // clang-format off
+  static const void *const go[ULI_XNOPS] = {
+      nullptr, &&x_lvar, &&x_gvar, &&x_int, &&x_dbl, &&x_str, &&x_lelem, &&x_gelem, &&x_lelemv,
+      &&x_gelemv,
 #define ULI_XL(N) &&x_##N,
-                                            ULI_XBINOPS(ULI_XL)
+      ULI_XBINOPS(ULI_XL)
 #undef ULI_XL
-                                                && x_neg,
-                                            &&x_incr,
-                                            &&x_decr,
-                                            &&x_not,
-                                            &&x_bnot,
-                                            &&x_todbl,
-                                            &&x_toint,
-                                            &&x_swap,
-                                            &&x_member,
-                                            &&x_end,
+      &&x_neg, &&x_incr, &&x_decr, &&x_not, &&x_bnot, &&x_todbl, &&x_toint, &&x_swap, &&x_member,
+      &&x_swapn, &&x_end,
 #define ULI_XL(N) &&x_##N##_l,
-                                            ULI_XBINOPS(ULI_XL)
+      ULI_XBINOPS(ULI_XL)
 #undef ULI_XL
   };
+  // clang-format on
+
   XVal st[ULI_XMAXDEPTH + 1];
   XVal *top = st;  // st[0] is never used: top points at the top value
   // The cells of the member values read so far (their texts are held until the statement ends).
@@ -2321,6 +2336,9 @@ x_todbl:
 x_swap:
   std::swap(top[0], top[-1]);
   ULI_XNEXT;
+x_swapn:
+  std::reverse(top + 1 - it->n, top + 1);
+  ULI_XNEXT;
 x_member : {
   // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
   // string; a failing hook stops the program at the opcodes' loadiv.
@@ -2337,8 +2355,28 @@ x_member : {
 #undef ULI_XNEXT
 #undef ULI_XGO
 x_end:
-  assert(top - st == (s.end == ULI_XESTORE ? s.n + 1 : 1));
+  assert(top - st == (s.end == ULI_XESTORE ? s.n + 1 : s.end == ULI_XPUSH ? s.n : 1));
   const XVal &v = *top;
+  if (s.end == ULI_XPUSH) {
+    // The copies of string constants first (nothing changes when memory runs out), then the
+    // cells.
+    char *texts[ULI_XMAXDEPTH + 1] = {};
+    for (int k = 1; k <= s.n; k++) {
+      bool fail;
+      texts[k] = xtextfor(nullptr, st[k], &fail);
+      if (fail) {
+        for (int j = 1; j < k; j++) uli_textfree(texts[j]);
+        return no;
+      }
+    }
+    for (int k = 1; k <= s.n; k++) {
+      UliCell *c = cells + sp + k - 1;
+      c->ptr = nullptr;
+      c->slab = -1;
+      xput(c, st[k], texts[k]);
+    }
+    return {s.next, s.steps, s.n};
+  }
   if (s.end == ULI_XTEST) {
     bool z = v.t == XT_INT ? v.i == 0 : v.t == XT_DBL ? v.d == 0.0 : !v.s || !*v.s;
     if (z != (s.jnz != 0)) {  // taken
@@ -2655,6 +2693,7 @@ L_RETF : {
     if (r.pc < 0) goto *labels[xs.fallback]; \
     x.budget -= r.steps; \
     x.pc = r.pc; \
+    x.sp += r.pushed; \
     ULI_NEXT; \
   }
   ULI_XCASE(0)
@@ -3123,6 +3162,17 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
         s->dst = a;
         pos += 2;
         goto end;
+      case OPK_OPC_SWAP:
+        if (a < 2 || a > depth) return false;
+        ok = add(ULI_XSWAPN, 0, a, a, a), pos += 2;
+        break;
+      case OPK_OPC_CALLS:
+      case OPK_OPC_CALLU:
+        // The arguments of a call: the values are pushed, the call runs on its own.
+        if (!depth) return false;
+        s->end = ULI_XPUSH;
+        s->n = static_cast<uint8_t>(depth);
+        goto end;
       case OPK_OPC_JUMPZ:
       case OPK_OPC_JUMPNZ:
         if (depth != 1) return false;
@@ -3144,6 +3194,12 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
 end:
   // A moving load takes the value of the variable that the statement stores into, which nothing
   // else in it names: the store fills the emptied slot at once, as if the load had copied.
+  // Arguments of a few leaves and operators run faster as fused opcodes (the statement has a
+  // fixed cost of its own); only element and member reads and longer expressions are taken.
+  if (s->end == ULI_XPUSH && ni < 5 && std::none_of(it, it + ni, [](const UliXItem &x) {
+        return x.op == ULI_XLELEM || x.op == ULI_XGELEM || x.op == ULI_XMEMBER;
+      }))
+    return false;
   if (movelocal >= 0) {
     if (s->end != ULI_XSTORE || movelocal != s->dlocal || movev != s->dst) return false;
     int named = 0;
@@ -3158,7 +3214,7 @@ end:
     if (x == ULI_XLVAR || x == ULI_XGVAR || x == ULI_XLELEM || x == ULI_XGELEM)
       namevar(s, x == ULI_XLVAR || x == ULI_XLELEM, it[i].v);
   }
-  if (s->end != ULI_XTEST) namevar(s, s->dlocal, s->dst);
+  if (s->end == ULI_XSTORE || s->end == ULI_XESTORE) namevar(s, s->dlocal, s->dst);
   // The items as they run: the subscripts of an element and the right operand of a binary
   // opcode, when leaves, are read in place (the leaf forms); then the end.
   s->first = static_cast<uint32_t>(out.size());
@@ -3293,8 +3349,22 @@ void uli_fusehints(UliProgram *p) {
     bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
     if (moving && c[k].hint == HL_MOVEINCR) continue;  // v++: the load's own sequence
     if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) {
-      // Else an expression statement, a call or a return (the argument item's number then
-      // counts the statements or forms of its kind).
+      // Else a call or a return of variables and constants, or an expression statement (the
+      // argument item's number then counts the forms or statements of its kind).
+      UliCallForm f;
+      if (!moving && p->cforms.size() < 0x10000 && callform(sp, k, p->functions, &f)) {
+        f.fallback = c[k].disp;
+        try {
+          p->cforms.push_back(f);
+        } catch (const std::bad_alloc &) {
+          continue;  // the opcodes run as they stand
+        }
+        auto idx = static_cast<unsigned>(p->cforms.size() - 1);
+        c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
+        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+        continue;
+      }
       UliXStmt xs;
       bool isx = false;
       const size_t nitems = p->xitems.size();
@@ -3311,20 +3381,7 @@ void uli_fusehints(UliProgram *p) {
         c[k].disp = static_cast<uint8_t>(D_XSTMT + idx % STMTCOPIES);
         c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
         c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
-        continue;
       }
-      UliCallForm f;
-      if (moving || p->cforms.size() >= 0x10000 || !callform(sp, k, p->functions, &f)) continue;
-      f.fallback = c[k].disp;
-      try {
-        p->cforms.push_back(f);
-      } catch (const std::bad_alloc &) {
-        continue;  // the opcodes run as they stand
-      }
-      auto idx = static_cast<unsigned>(p->cforms.size() - 1);
-      c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
-      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
       continue;
     }
     s.fallback = c[k].disp;

@@ -13,21 +13,21 @@
 
 namespace {
 
-const char *sarg(UliProgram *p, int n) { return uli_cellstr(uli_param(p, n)); }
+const char *sarg(UliProgram *p, int n) { return uli_text(uli_arg(p, n)); }
 
 // Result: a new string (error -1 when memory is short).
 int sres(UliCell *res, const std::string &s) { return uli_setstr(res, s.c_str()); }
 
 template <int (*F)(int)>
 int f_class(UliProgram *p, UliCell *res) {
-  UliCell *c = uli_param(p, 1);
-  if (c) uli_setint(res, F(static_cast<unsigned char>(c->chr)) ? 1 : 0);
+  UliCell *c = uli_arg(p, 1);
+  if (c) uli_putint(res, F(static_cast<unsigned char>(c->chr)) ? 1 : 0);
   return 0;
 }
 
 template <int (*F)(int)>
 int f_case(UliProgram *p, UliCell *res) {
-  UliCell *c = uli_param(p, 1);
+  UliCell *c = uli_arg(p, 1);
   uli_setchr(res, c ? F(static_cast<unsigned char>(c->chr)) : 0);
   return 0;
 }
@@ -35,27 +35,27 @@ int f_case(UliProgram *p, UliCell *res) {
 // Comparison with the missing-text rules: a missing text is empty.
 template <int (*F)(const char *, const char *)>
 int f_cmp(UliProgram *p, UliCell *res) {
-  UliCell *a = uli_param(p, 1), *b = uli_param(p, 2);
-  const char *ta = uli_cellstr(a), *tb = uli_cellstr(b);
+  UliCell *a = uli_arg(p, 1), *b = uli_arg(p, 2);
+  const char *ta = uli_text(a), *tb = uli_text(b);
   if (!b) {
-    uli_setint(res, *ta ? 1 : 0);
+    uli_putint(res, *ta ? 1 : 0);
     return 0;
   }
   int r = F(ta, tb);
-  uli_setint(res, r < 0 ? -1 : r > 0 ? 1 : 0);
+  uli_putint(res, r < 0 ? -1 : r > 0 ? 1 : 0);
   return 0;
 }
 int bytecmp(const char *a, const char *b) { return std::strcmp(a, b); }
 
 int f_strlen(UliProgram *p, UliCell *res) {
-  uli_setint(res, static_cast<int>(std::strlen(sarg(p, 1))));
+  uli_putint(res, static_cast<int>(std::strlen(sarg(p, 1))));
   return 0;
 }
 
 // Argument i of a call with nargs declared parameters (argument 1 lies on top of the stack).
 UliCell *argn(UliProgram *p, int nargs, int i) {
   (void)nargs;
-  return uli_param(p, i);
+  return uli_arg(p, i);
 }
 
 int f_strspn(UliProgram *p, UliCell *res) {

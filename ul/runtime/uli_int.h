@@ -234,6 +234,27 @@ int uli_stackreserve(UliProgram *p);                   // 0, or -1 with error -1
 void uli_cellclear(UliCell *c);                        // frees what the cell owns; ptr becomes null
 int uli_cellassign(UliCell *dst, const UliCell *src);  // deep copy into dst (keeps dst->slab)
 
+// Inline forms for the runtime's own system functions: the argument n (uli_param), the text of
+// a cell (uli_cellstr) and an int written over a cell (uli_setint).
+inline UliCell *uli_arg(UliProgram *p, int n) {
+  const int d = p->stack.depth;
+  if (n < 1 || n > d) return nullptr;
+  UliCell *c = &p->stack.cells[d - n];
+  return c->type == ULI_EMPTY ? nullptr : c;
+}
+inline const char *uli_text(const UliCell *c) {
+  return c && (c->type == ULI_STR || c->type == ULI_CHAR) && c->ptr
+             ? static_cast<const char *>(c->ptr)
+             : "";
+}
+inline void uli_putint(UliCell *c, int v) {
+  if (c->ptr) uli_cellclear(c);
+  c->real = v;
+  c->ival = v;
+  c->chr = static_cast<int8_t>(v);
+  c->type = ULI_INT;
+}
+
 // Texts of string and char cells: a heap block of a reference count followed by the bytes and
 // their NUL; the cell's pointer points at the bytes, so readers take it as a C string. Cells
 // that hold the same value may share one text (uli_textshare: a copy of a string value costs
@@ -303,6 +324,10 @@ struct UliRunState {
   std::string dbfile;  // database file of the outermost run
 };
 extern UliRunState uli_rs;
+
+// The handler table of the system functions (uli_systab.cpp; null before uli_init): the
+// interpreter's calls read it directly; everything else goes through uli_gethandler.
+extern UliHandler uli_systable[];
 
 // Register a group of functions (uli_systab.cpp lists every group).
 extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,

@@ -7,7 +7,7 @@ for i = 1, 20000 do
 end
 local text = table.concat(parts)
 for i = 0, 300000 - 1 do
-  local k = (i * 7919) % 119990
+  local k = (i % 10007) * 11
   local t = string.sub(text, k + 1, k + 4)
   sum = (sum * 31 + t:byte(1) + t:byte(4)) % 1000003
 end

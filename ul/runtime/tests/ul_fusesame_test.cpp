@@ -148,6 +148,18 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
        "void f(int y)\n{\n  int x = 7, z;\n  z = x / (y + 1);\n  printf(\"%d\\n\", z);\n"
        "  z = x / y;\n}\nvoid main()\n{\n  f(0);\n}\n",
        ULI_ERR_DIVZERO},
+      {"element_arguments",  // arguments pushed by one step, the last one out of range
+       "int f(int a, string s, double d)\n{\n  return a + strlen(s) + d;\n}\nvoid main()\n{\n"
+       "  int m[][], i, j, n = 0;\n  string sa[];\n  double dm[][];\n"
+       "  for (i = 0; i < 3; i++)\n    for (j = 0; j < 3; j++) {\n      m[i][j] = i * 3 + j;\n"
+       "      dm[i][j] = i - j * 0.5;\n    }\n  sa[0] = \"pear\";\n  sa[1] = \"apple\";\n"
+       "  sa[2] = \"fig\";\n  for (i = 0; i < 3; i++)\n    for (j = 0; j < 3; j++) {\n"
+       "      if (strcmp(sa[i], sa[j]) > 0)\n        n++;\n"
+       "      n = n + f(m[i][j] * 2, sa[(i + j) % 3], dm[j][i]);\n    }\n"
+       "  printf(\"%d %s %d %g\\n\", n, strextract(sa[1], m[0][1], m[1][0] - 1), "
+       "strlen(sa[m[0][2]]), dm[2][1] + dm[1][2]);\n"
+       "  printf(\"%d\\n\", f(m[i - 4][0], sa[i - 1], dm[0][0]));\n}\n",
+       ULI_ERR_SUBSCRIPT},
   };
   for (const Case &c : cases)
     for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {
