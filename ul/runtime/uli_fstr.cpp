@@ -73,10 +73,13 @@ int f_strcspn(UliProgram *p, UliCell *res) {
 // strextract(s, from, to): the characters from..to of s (0-based, both cut to the length),
 // backwards when from > to. The text is read where it lies; only the piece is copied.
 int f_strextract(UliProgram *p, UliCell *res) {
-  const char *s = uli_cellstr(argn(p, 3, 1));
-  int n = static_cast<int>(std::strlen(s));
-  int from = std::clamp(uli_cellint(argn(p, 3, 2)), 0, n),
-      to = std::clamp(uli_cellint(argn(p, 3, 3)), 0, n);
+  const char *s = uli_text(argn(p, 3, 1));
+  // The text is measured only as far as the positions reach (a piece near the start of a long
+  // text costs no scan of the rest): n is its length, or, where it is longer, one past the
+  // larger position.
+  int from = std::max(uli_cellint(argn(p, 3, 2)), 0), to = std::max(uli_cellint(argn(p, 3, 3)), 0);
+  int n = static_cast<int>(strnlen(s, static_cast<size_t>(std::max(from, to)) + 1));
+  from = std::min(from, n), to = std::min(to, n);
   if (!n) return sres(res, "");
   int lo = std::min(from, to), hi = std::min(std::max(from, to), n - 1);
   size_t len = lo <= hi ? static_cast<size_t>(hi - lo + 1) : 0;
