@@ -2202,7 +2202,6 @@ ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
 struct XRes {
   int32_t pc;
   uint32_t steps;
-  int32_t pushed = 0;  // cells pushed (the arguments of a call)
 };
 
 // Runs expression statement s at stack depth sp with the frame base fb and the step budget. A
@@ -2375,7 +2374,7 @@ x_end:
       c->slab = -1;
       xput(c, st[k], texts[k]);
     }
-    return {s.next, s.steps, s.n};
+    return {s.next, s.steps};
   }
   if (s.end == ULI_XTEST) {
     bool z = v.t == XT_INT ? v.i == 0 : v.t == XT_DBL ? v.d == 0.0 : !v.s || !*v.s;
@@ -2693,7 +2692,7 @@ L_RETF : {
     if (r.pc < 0) goto *labels[xs.fallback]; \
     x.budget -= r.steps; \
     x.pc = r.pc; \
-    x.sp += r.pushed; \
+    x.sp += xs.pushed; \
     ULI_NEXT; \
   }
   ULI_XCASE(0)
@@ -3171,7 +3170,7 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
         // The arguments of a call: the values are pushed, the call runs on its own.
         if (!depth) return false;
         s->end = ULI_XPUSH;
-        s->n = static_cast<uint8_t>(depth);
+        s->n = s->pushed = static_cast<uint8_t>(depth);
         goto end;
       case OPK_OPC_JUMPZ:
       case OPK_OPC_JUMPNZ:

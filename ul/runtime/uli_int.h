@@ -84,6 +84,7 @@ struct UliCallForm {
   uint8_t n = 0;                   // items
   uint8_t fallback = 0;            // dispatch index of the first opcode run alone
   uint8_t locals = 0;              // some variable is a local
+  uint8_t pushed = 0;              // the arguments of a call: the cells it leaves on the stack
   int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
   int32_t maxglob = -1;            // largest global variable number, -1 none
   int32_t func = 0;                // a call: the function's start (code position)
@@ -113,12 +114,13 @@ struct UliXItem {
 };
 constexpr int ULI_XMAXITEMS = 96, ULI_XMAXDEPTH = 16, ULI_XMAXMEMBERS = 8;
 struct UliXStmt {
-  uint8_t end = 0;                 // ULI_XSTORE, ULI_XESTORE, ULI_XTEST (uli_exec.cpp)
+  uint8_t end = 0;                 // ULI_XSTORE, ULI_XESTORE, ULI_XTEST, ULI_XPUSH (uli_exec.cpp)
   uint8_t fallback = 0;            // dispatch index of the first opcode run alone
   uint8_t jnz = 0;                 // a test: the jump is a jumpnz
   uint8_t dlocal = 0;              // the stored variable or array is a local
   uint8_t n = 0;                   // an element store: its subscripts
   uint8_t locals = 0;              // some variable is a local
+  uint8_t pushed = 0;              // the arguments of a call: the cells it leaves on the stack
   uint8_t tjump = 0, njump = 0;    // as in UliStmt
   int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
   int32_t maxglob = -1;
