@@ -76,7 +76,9 @@ TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
 // and compared), both levels, with budgets: the expression statements and their fallbacks. The
 // long run's variables choose the seeds here too.
 TEST_F(UlFuseSame, WideProgramsRunTheSameOpcodeByOpcode) {
-  const unsigned first = envnum("VUX_ULSAME_FIRST", 1), count = envnum("VUX_ULSAME_PROGRAMS", 12);
+  // Seeds 25 to 36: programs of both builds (the generator's draws inside one expression run in
+  // the compiler's order, so g++ and clang make different programs) reach a subscript error.
+  const unsigned first = envnum("VUX_ULSAME_FIRST", 25), count = envnum("VUX_ULSAME_PROGRAMS", 12);
   std::map<int, int> ends;
   int failures = 0;
   for (unsigned seed = first; seed < first + count && failures < 5; seed++) {
