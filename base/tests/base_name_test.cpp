@@ -59,6 +59,24 @@ TEST(Wildcards, StarsQuestionMarksAndRanges) {
   }
 }
 
+// Names and patterns of any length: no recursion per byte, no table of name x pattern bytes.
+TEST(Wildcards, LongNamesAndPatterns) {
+  const std::string name = std::string(1000000, 'a') + "b12";
+  std::string same = name, qmarks = name;
+  qmarks[500000] = '?';
+  const struct {
+    const std::string &pattern;
+    int match;
+  } cases[] = {{same, 1}, {qmarks, 1}};
+  for (auto &c : cases) EXPECT_EQ(utl_wildmatch(name.c_str(), c.pattern.c_str()), c.match);
+  for (const char *p : {"*b#10-12#", "a*a*b*", "*a?12", "*#12-12#"})
+    EXPECT_EQ(utl_wildmatch(name.c_str(), p), 1) << p;
+  for (const char *p : {"*c", "*b#13-20#", "b*", "*a"})
+    EXPECT_EQ(utl_wildmatch(name.c_str(), p), 0) << p;
+  EXPECT_EQ(utl_wildmatch("ab", name.c_str()), 0);
+  EXPECT_EQ(utl_wildmatchi(name.c_str(), "*B12"), 1);
+}
+
 TEST(NumberedNames, NextName) {
   struct {
     const char *name, *next;
@@ -137,6 +155,9 @@ TEST(CommaLists, InsertKeepsOrderAndLimit) {
   char small[8] = "b,c";
   utl_listinsert(small, "aaaa", 7);  // cut at the size
   EXPECT_STREQ(small, "aaaa,b,");
+  char cut[201] = "a,c";
+  utl_listinsert(cut, std::string(100000, 'b').c_str(), 200);  // a name longer than the list
+  EXPECT_EQ(std::string(cut), "a," + std::string(198, 'b'));
 }
 
 TEST(CommaLists, FindFirstOtherAbsent) {

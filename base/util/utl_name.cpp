@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "utl_mem.h"
 #include "utl_text.h"
@@ -43,57 +42,49 @@ size_t parse_range(const char *p, long long *lo, long long *hi) {
   return 3 + a + b;
 }
 
-// Backtracking matcher with a table of failed (pattern, name) positions, so that a pattern of
-// many "*" stays polynomial.
-class WildMatcher {
- public:
-  WildMatcher(const char *name, const char *pat, bool icase)
-      : name_(name),
-        pat_(pat),
-        icase_(icase),
-        nlen_(std::strlen(name)),
-        failed_((std::strlen(pat) + 1) * (nlen_ + 1), 0) {}
-
-  bool match(size_t pi, size_t ni) {
-    char &seen = failed_[pi * (nlen_ + 1) + ni];
-    if (seen) return false;
-    if (step(pi, ni)) return true;
-    seen = 1;
-    return false;
-  }
-
- private:
-  bool step(size_t pi, size_t ni) {
-    char pc = pat_[pi];
-    if (pc == '\0') return ni == nlen_;
+// Wildcard match without recursion or tables: the segments between stars are matched left to
+// right, each at its first position, and a mismatch moves only the last star's segment one byte
+// on. That finds every match: a segment's tokens (a byte, "?", a range taking the whole digit run
+// from where it starts) consume lengths that depend only on their start, so a later start never
+// ends earlier, and the first match leaves the most room to the rest. Time O(name * pattern) at
+// worst, memory constant, any lengths.
+int wild(const char *name, const char *pat, bool icase) {
+  size_t ni = 0, pi = 0, starpi = 0, starni = 0;
+  bool star = false;
+  const size_t nlen = std::strlen(name);
+  for (;;) {
+    const char pc = pat[pi];
     if (pc == '*') {
-      for (size_t k = ni; k <= nlen_; ++k)
-        if (match(pi + 1, k)) return true;
-      return false;
+      star = true;
+      starpi = ++pi;
+      starni = ni;
+      continue;
     }
+    if (pc == '\0' && ni == nlen) return 1;
+    size_t plen = 1, nstep = 0;
     long long lo, hi;
-    if (size_t len = parse_range(pat_ + pi, &lo, &hi)) {
-      size_t run = digit_run(name_ + ni);
-      if (run == 0) return false;
-      long long v = run_value(name_ + ni, run);
-      return v >= lo && v <= hi && match(pi + len, ni + run);
+    if (pc == '\0') {
+      // the pattern ended before the name: only a star can take more
+    } else if (size_t len = parse_range(pat + pi, &lo, &hi)) {
+      size_t run = digit_run(name + ni);
+      long long v = run ? run_value(name + ni, run) : 0;
+      if (run && v >= lo && v <= hi) {
+        plen = len;
+        nstep = run;
+      }
+    } else if (ni < nlen) {
+      char nc = name[ni];
+      if (pc == '?' || pc == nc || (icase && lower(pc) == lower(nc))) nstep = 1;
     }
-    if (ni == nlen_) return false;
-    char nc = name_[ni];
-    bool same = pc == '?' || pc == nc || (icase_ && lower(pc) == lower(nc));
-    return same && match(pi + 1, ni + 1);
+    if (nstep) {
+      pi += plen;
+      ni += nstep;
+      continue;
+    }
+    if (!star || starni >= nlen) return 0;
+    pi = starpi;
+    ni = ++starni;
   }
-
-  const char *name_;
-  const char *pat_;
-  bool icase_;
-  size_t nlen_;
-  std::vector<char> failed_;
-};
-
-int wild(const char *name, const char *pattern, bool icase) {
-  WildMatcher m(name, pattern, icase);
-  return m.match(0, 0) ? 1 : 0;
 }
 
 // Last run of digits of name: its start and length; false when there is none.
@@ -236,12 +227,14 @@ int utl_listinsert(char *list, const char *name, int size) {
       pos = end + 1;
     }
   }
+  // The result is cut at size: no byte of name past that can be kept.
+  std::string_view kept = n.substr(0, static_cast<size_t>(size) + 1);
   if (s.empty())
-    s = n;
+    s = kept;
   else if (pos >= s.size())
-    s += "," + std::string(n);
+    s.append(",").append(kept);
   else
-    s.insert(pos, std::string(n) + ",");
+    s.insert(pos, std::string(kept) + ",");
   utl_strncpy(list, s.c_str(), size);
   return 0;
 }

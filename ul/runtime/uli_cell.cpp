@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdlib>
@@ -145,16 +146,107 @@ void cellrelease(UliCell *c) {
 
 void cellclear(UliCell *c) { uli_cellclear(c); }
 
+// Texts: a reference count (the number of cells holding the text) in front of the bytes.
+struct TextHead {
+  uint32_t refs;
+  uint32_t unused;
+};
+constexpr size_t TEXTHEAD = sizeof(TextHead);
+TextHead *texthead(const void *t) {
+  return reinterpret_cast<TextHead *>(static_cast<char *>(const_cast<void *>(t)) - TEXTHEAD);
+}
+// The one-character texts of char cells: constants whose count starts so high that no number
+// of holders brings it to 0 (or makes it 1: they are never written in place).
+constexpr uint32_t TEXTCONST = 0x80000000u;
+struct CharText {
+  TextHead head;
+  char text[8];
+};
+static_assert(offsetof(CharText, text) == TEXTHEAD);
+constexpr std::array<CharText, 256> chartextsmade() {
+  std::array<CharText, 256> t{};
+  for (int c = 0; c < 256; c++) t[c] = {{TEXTCONST, 0}, {static_cast<char>(c), 0}};
+  return t;
+}
+std::array<CharText, 256> chartexts = chartextsmade();
+
 }  // namespace
+
+char *uli_textalloc(size_t n) {
+  auto *h = static_cast<TextHead *>(uli_alloc(TEXTHEAD + n + 1));
+  if (!h) return nullptr;
+  h->refs = 1;
+  auto *t = reinterpret_cast<char *>(h) + TEXTHEAD;
+  t[n] = 0;
+  return t;
+}
+
+char *uli_textdup(const char *s, size_t n) {
+  char *t = uli_textalloc(n);
+  if (t && n) std::memcpy(t, s, n);
+  return t;
+}
+
+char *uli_strdup(const char *s) { return uli_textdup(s, s ? std::strlen(s) : 0); }
+
+void *uli_textshare(void *t) {
+  assert(texthead(t)->refs > 0);
+  texthead(t)->refs++;
+  return t;
+}
+
+void uli_textfree(void *t) {
+  if (!t) return;
+  TextHead *h = texthead(t);
+  assert(h->refs > 0);
+  if (--h->refs == 0) std::free(h);
+}
+
+bool uli_textalone(const void *t) { return texthead(t)->refs == 1; }
+
+size_t uli_textroom(const void *t) {
+  assert(uli_textalone(t));
+  return malloc_usable_size(texthead(t)) - TEXTHEAD - 1;
+}
+
+char *uli_textgrow(char *t, size_t n) {
+  assert(!t || uli_textalone(t));
+  auto *h = static_cast<TextHead *>(std::realloc(t ? texthead(t) : nullptr, TEXTHEAD + n + 1));
+  if (!h) return nullptr;
+  if (!t) {
+    h->refs = 1;
+    reinterpret_cast<char *>(h)[TEXTHEAD] = 0;
+  }
+  return reinterpret_cast<char *>(h) + TEXTHEAD;
+}
+
+char *uli_textown(UliCell *c) {
+  assert(c->type == ULI_STR || c->type == ULI_CHAR);
+  auto *t = static_cast<char *>(c->ptr);
+  if (!t || uli_textalone(t)) return t;
+  char *own = uli_strdup(t);
+  if (!own) return nullptr;
+  uli_textfree(t);
+  c->ptr = own;
+  return own;
+}
+
+const char *uli_chartext(int ch) {
+  assert(ch & 0xFF);
+  return chartexts[ch & 0xFF].text;
+}
 
 // Frees what the cell owns (text or elements) without releasing the cell itself.
 void uli_cellclear(UliCell *c) {
-  if (c->type == ULI_ARRAY && c->ptr) {
-    auto *el = static_cast<UliCell *>(c->ptr);
-    for (int i = 0; i < c->ival; i++)
-      if (el[i].ptr) uli_cellclear(&el[i]);
+  if (c->type == ULI_ARRAY) {
+    if (auto *el = static_cast<UliCell *>(c->ptr)) {
+      for (int i = 0; i < c->ival; i++)
+        if (el[i].ptr) uli_cellclear(&el[i]);
+      std::free(el);
+    }
+  } else {
+    uli_textfree(c->ptr);
   }
-  std::free(c->ptr);
   c->ptr = nullptr;
 }
 
@@ -177,16 +269,6 @@ void *uli_realloc(void *p, size_t size) {
   void *q = std::realloc(p, size ? size : 1);
   if (!q) uli_fail(ULI_ERR_NOMEM);
   return q;
-}
-
-char *uli_strdup(const char *s) {
-  size_t n = s ? std::strlen(s) : 0;
-  auto *t = static_cast<char *>(uli_alloc(n + 1));
-  if (t) {
-    if (n) std::memcpy(t, s, n);
-    t[n] = 0;
-  }
-  return t;
 }
 
 void uli_cellfailat(long n) { S.failat = n > 0 ? S.allocs + n : 0; }
@@ -272,7 +354,7 @@ int uli_cellnorm(UliCell *c) {
     case ULI_VOID:
     case ULI_STR:
       if (c->type == ULI_VOID) {
-        std::free(c->ptr);
+        uli_textfree(c->ptr);
         c->ptr = nullptr;
       }
       c->real = 0;
@@ -282,13 +364,13 @@ int uli_cellnorm(UliCell *c) {
     case ULI_INT:
     case ULI_INT2:
     case ULI_IDX:
-      std::free(c->ptr);
+      uli_textfree(c->ptr);
       c->ptr = nullptr;
       c->chr = c->type == ULI_IDX ? 0 : static_cast<int8_t>(c->ival & 0xFF);
       c->real = c->ival;
       return 0;
     case ULI_DBL: {
-      std::free(c->ptr);
+      uli_textfree(c->ptr);
       c->ptr = nullptr;
       c->ival = ul_dbltoint(c->real);
       c->chr = static_cast<int8_t>(c->ival & 0xFF);
@@ -297,20 +379,10 @@ int uli_cellnorm(UliCell *c) {
     case ULI_CHAR: {
       c->ival = c->chr;
       c->real = c->ival;
-      auto *t = static_cast<char *>(c->ptr);
-      if (!c->chr) {
-        std::free(t);
-        c->ptr = nullptr;
-      } else if (t && t[0] && !t[1]) {
-        t[0] = c->chr;
-      } else {
-        std::free(t);
-        c->ptr = nullptr;
-        t = static_cast<char *>(uli_alloc(2));
-        if (!t) return -1;
-        t[0] = c->chr;
-        t[1] = 0;
-        c->ptr = t;
+      const char *t = c->chr ? uli_chartext(c->chr) : nullptr;
+      if (c->ptr != t) {
+        uli_textfree(c->ptr);
+        c->ptr = const_cast<char *>(t);  // a constant: never written (never held alone)
       }
       return 0;
     }
@@ -324,7 +396,10 @@ int uli_cellnorm(UliCell *c) {
   }
 }
 
-int uli_cellassign(UliCell *d, const UliCell *src) {
+namespace {
+// Copies src into d (see uli_cellassign); a text is shared when SHARE, else copied.
+template <bool SHARE>
+int cellput(UliCell *d, const UliCell *src) {
   cellclear(d);
   uli_celltemplate(d);
   if (!src || src->type == ULI_EMPTY) return 0;
@@ -334,8 +409,10 @@ int uli_cellassign(UliCell *d, const UliCell *src) {
   d->type = src->type;
   if ((src->type == ULI_STR || src->type == ULI_CHAR) && src->ptr &&
       *static_cast<char *>(src->ptr)) {
-    d->ptr = uli_strdup(static_cast<char *>(src->ptr));
-    if (!d->ptr) return -1;
+    if (SHARE)
+      d->ptr = uli_textshare(src->ptr);
+    else if (!(d->ptr = uli_strdup(static_cast<char *>(src->ptr))))
+      return -1;
   } else if (src->type == ULI_ARRAY) {
     d->ival = 0;
     if (src->ival <= 0 || !src->ptr) return 0;
@@ -350,15 +427,19 @@ int uli_cellassign(UliCell *d, const UliCell *src) {
     d->ptr = el;
     d->ival = src->ival;
     for (size_t i = 0; i < n; i++)
-      if (se[i].ptr && uli_cellassign(&el[i], &se[i]) < 0) return -1;
+      if (se[i].ptr && cellput<SHARE>(&el[i], &se[i]) < 0) return -1;
   }
   return 0;
 }
+}  // namespace
+
+int uli_cellassign(UliCell *d, const UliCell *src) { return cellput<false>(d, src); }
+int uli_cellshare(UliCell *d, const UliCell *src) { return cellput<true>(d, src); }
 
 int uli_arraygrow(UliCell *c, int i) {
   assert(i >= 0 && i <= ULI_MAXSUB);
   if (c->type == ULI_VOID) {
-    std::free(c->ptr);
+    uli_textfree(c->ptr);
     c->ptr = nullptr;
     c->type = ULI_ARRAY;
     c->ival = 0;
@@ -442,27 +523,19 @@ void uli_setstrown(UliCell *c, char *text) {
   c->ival = 0;
   c->chr = 0;
   if (text && !*text) {
-    std::free(text);
+    uli_textfree(text);
     text = nullptr;
   }
   c->ptr = text;
 }
 
-const char *uli_cellstr(const UliCell *c) {
-  if (!c || (c->type != ULI_STR && c->type != ULI_CHAR) || !c->ptr) return "";
-  return static_cast<const char *>(c->ptr);
-}
+const char *uli_cellstr(const UliCell *c) { return uli_text(c); }
 
 int uli_cellint(const UliCell *c) { return c ? c->ival : 0; }
 double uli_celldbl(const UliCell *c) { return c ? c->real : 0.0; }
 int uli_cellchr(const UliCell *c) { return c ? c->chr : 0; }
 
-void uli_setint(UliCell *c, int v) {
-  cellclear(c);
-  c->ival = v;
-  c->type = ULI_INT;
-  uli_cellnorm(c);
-}
+void uli_setint(UliCell *c, int v) { uli_putint(c, v); }
 
 void uli_setdbl(UliCell *c, double v) {
   cellclear(c);
@@ -613,11 +686,7 @@ UliCell *uli_stackcell(UliProgram *p, int pos) {
   return c->type == ULI_EMPTY ? nullptr : c;
 }
 
-UliCell *uli_param(UliProgram *p, int n) {
-  int d = uli_depth(p);
-  if (n < 1 || n > d) return nullptr;
-  return uli_stackcell(p, d - n);
-}
+UliCell *uli_param(UliProgram *p, int n) { return uli_arg(p, n); }
 
 void uli_stackfree(UliProgram *p) {
   uli_fcloseall(p);
@@ -655,7 +724,7 @@ UliVar *varslot(const char *name) {
   int ins;
   int i = varsearch(name, &ins);
   if (i >= 0) {
-    std::free(V[i]->value.ptr);
+    uli_textfree(V[i]->value.ptr);
     V[i]->value.ptr = nullptr;
     return V[i];
   }
@@ -761,7 +830,7 @@ int uli_vargetcell(const char *name, UliCell *c) {
 int uli_vardelete(const char *name) {
   int i = name ? uli_varfind(name) : -1;
   if (i < 0) return -1;
-  std::free(V[i]->value.ptr);
+  uli_textfree(V[i]->value.ptr);
   delete V[i];
   V.erase(V.begin() + i);
   return 0;
@@ -777,7 +846,7 @@ int uli_vartype(int i) { return i >= 0 && i < uli_varcount() ? V[i]->value.type 
 
 void uli_varreset() {
   for (auto *v : V) {
-    std::free(v->value.ptr);
+    uli_textfree(v->value.ptr);
     delete v;
   }
   V.clear();

@@ -184,8 +184,9 @@ ULI_HOT void moveinto(UliCell *dst, UliCell *src) {
   dst->type = src->type;
   src->ptr = nullptr;
 }
-// Copies src into the fresh stack cell dst (pointer null) as a normalised deep copy; an emptied
-// slot gives the template (int 0). 0 or -1 (dst then owns nothing).
+// Copies src into the fresh stack cell dst (pointer null) as a normalised copy that shares its
+// texts (uli_cellshare); an emptied slot gives the template (int 0). 0 or -1 (dst then owns
+// nothing).
 ULI_HOT int copyinto(UliCell *dst, const UliCell *src) {
   switch (src->type) {
     case ULI_INT:
@@ -202,8 +203,15 @@ ULI_HOT int copyinto(UliCell *dst, const UliCell *src) {
       dst->chr = src->chr;
       dst->type = src->type;
       return src->type == ULI_VOID ? uli_cellnorm(dst) : 0;
+    case ULI_STR:
+      dst->real = 0;
+      dst->ival = 0;
+      dst->chr = 0;
+      dst->type = ULI_STR;
+      dst->ptr = src->ptr ? uli_textshare(src->ptr) : nullptr;
+      return 0;
     default:
-      if (uli_cellassign(dst, src) < 0 || uli_cellnorm(dst) < 0) {
+      if (uli_cellshare(dst, src) < 0 || uli_cellnorm(dst) < 0) {
         uli_cellclear(dst);
         return -1;
       }
@@ -287,9 +295,23 @@ ULI_HOT bool intrel(int x, int y) {
 // A jump at the counter is followed at once (fused into the opcode before it, which has moved
 // the counter there): the for loops jump from the condition into the body and from the
 // increment back to the condition.
+// So is a constant that a jumpz / jumpnz tests at once (after a jump or not: the value of &&
+// and ||), when its push fits and the budget covers the opcodes.
 ULI_HOT void thenjump(Ctx &x) {
-  if (x.pc < x.ncode && x.code[x.pc].value == OPK_OPC_JUMP && fuses(x, 1))
-    x.pc = x.code[x.pc + 1].value;
+  for (int guard = 0; guard < 3 && x.pc < x.ncode; guard++) {
+    const UliInstr *c = x.code + x.pc;
+    if (c->value == OPK_OPC_JUMP) {
+      if (!fuses(x, 1)) return;
+      x.pc = c[1].value;
+      continue;
+    }
+    if (c->value != OPK_OPC_LOADINT || x.sp >= ULI_STACKMAX || x.pc + 2 >= x.ncode) return;
+    int q = x.pc + 2, n = 2;
+    if (x.code[q].value == OPK_OPC_JUMP) q = x.code[q + 1].value, n = 3;
+    const int op = q < x.ncode ? x.code[q].value : -1;
+    if ((op != OPK_OPC_JUMPZ && op != OPK_OPC_JUMPNZ) || !fuses(x, n)) return;
+    x.pc = (op == OPK_OPC_JUMPZ) == (c[1].value == 0) ? x.code[q + 1].value : q + 2;
+  }
 }
 
 // The end of a comparison at the counter with result v for the operand cell a (b is popped).
@@ -415,7 +437,7 @@ ULI_HOT int op_unary(Ctx &x) {
   return next1(x);
 }
 
-// a + b as texts. a's own text (a stack cell) is extended in place when it has one.
+// a + b as texts. a's text (a stack cell) is extended in place when a holds it alone.
 int op_addstr(UliProgram *p) {
   if (need(p, 2)) return -1;
   UliCell *b = top(p), *a = b - 1;
@@ -423,19 +445,19 @@ int op_addstr(UliProgram *p) {
     if (c->type == ULI_INT || c->type == ULI_INT2) uli_setchr(c, c->ival & 0xFF);
   const char *tb = uli_cellstr(b);
   size_t nb = std::strlen(tb);
-  if (a->type == ULI_STR && a->ptr) {
+  if (a->type == ULI_STR && a->ptr && uli_textalone(a->ptr)) {
     auto *ta = static_cast<char *>(a->ptr);
     size_t na = std::strlen(ta);
     if (nb) {
-      auto *t = static_cast<char *>(uli_realloc(ta, na + nb + 1));
-      if (!t) return -1;
+      char *t = uli_textgrow(ta, na + nb);
+      if (!t) return uli_fail(ULI_ERR_NOMEM);
       std::memcpy(t + na, tb, nb + 1);
       a->ptr = t;
     }
   } else {
     const char *ta = uli_cellstr(a);
     size_t na = std::strlen(ta);
-    auto *t = static_cast<char *>(uli_alloc(na + nb + 1));
+    char *t = uli_textalloc(na + nb);
     if (!t) return -1;
     std::memcpy(t, ta, na);
     std::memcpy(t + na, tb, nb + 1);
@@ -570,7 +592,7 @@ ULI_HOT bool binfused(Ctx &x, UliCell *a, int32_t b, int at, int k) {
 // alone; the handler checks the values.
 enum : uint8_t {
   HL_NONE,
-  HL_POSTINCR,    // v + incr + store v + load v + decr + popt
+  HL_POSTINCR,    // v + incr + store v + load v + decr + popt (or decr, then incr)
   HL_INCDEC,      // v + incr / decr
   HL_ELEMREAD,    // v + loadint 1 + loada + xchgt + popt
   HL_TOPBIN,      // v + binary opcode (the left operand on the stack)
@@ -582,7 +604,8 @@ enum : uint8_t {
   HL_ELEMSTOREK,  // v + loadint k + loadint 1 + storea + popt (a[v] = k as a statement)
   HL_APPEND,      // v + loadstr / loadchr / load w + addstr + store v (v = v + text)
   HL_ELEMSTOREV,  // v + loadint 1 + storea + popt (a[subscript on the stack] = v)
-  HL_LAST = HL_ELEMSTOREV,
+  HL_FORALL,      // v + getidx t + xchgt + store v + jumpz (the next element of a forall loop)
+  HL_LAST = HL_FORALL,
 };
 // Fused sequences that start at a loadstr.
 enum : uint8_t {
@@ -599,7 +622,7 @@ enum : uint8_t {
 // clang-format off
 #define ULI_LOADHINTS(X) \
   X(HL_POSTINCR) X(HL_INCDEC) X(HL_ELEMREAD) X(HL_TOPBIN) X(HL_TOPXCMP) X(HL_TWOXCHG) \
-  X(HL_LOADBIN) X(HL_ELEMREADPM) X(HL_ELEMSTOREK) X(HL_APPEND) X(HL_ELEMSTOREV)
+  X(HL_LOADBIN) X(HL_ELEMREADPM) X(HL_ELEMSTOREK) X(HL_APPEND) X(HL_ELEMSTOREV) X(HL_FORALL)
 // clang-format on
 // Dispatch indexes (UliInstr::disp): the opcode for an item without hint, else the label of
 // the hinted load. loads and loadv with hint h: D_LOADS + h, D_LOADV + h; loadsd, loadvd with
@@ -629,7 +652,10 @@ constexpr int osh(int k1, int k2 = 0) { return k1 | k2 << 2; }
   X(6, SSTORE, osh(ULI_TVAR, ULI_TVAR), 0) \
   X(7, SESTORE, osh(ULI_TVAR), osh(ULI_TVAR)) \
   X(8, SESTORE, osh(ULI_TELEM), osh(ULI_TVAR)) \
-  X(9, SESTORE, osh(ULI_TCONST), osh(ULI_TVAR))
+  X(9, SESTORE, osh(ULI_TCONST), osh(ULI_TVAR)) \
+  X(10, SFOR, osh(ULI_TVAR), osh(ULI_TVAR)) \
+  X(11, SFOR, osh(ULI_TVAR), osh(ULI_TCONST)) \
+  X(12, SFOR, osh(ULI_TVAR), osh(ULI_TVAR, ULI_TVAR))
 // clang-format on
 struct ShapeDesc {
   int kind, sa, sb;
@@ -643,8 +669,8 @@ constexpr int NSHAPES = std::size(shapes);
 constexpr int D_LOADS = OPK_NOPCODE, D_LOADV = D_LOADS + HL_LAST + 1,
               D_LOADSD = D_LOADV + HL_LAST + 1, D_LOADVD = D_LOADSD + 1, D_LOADINT = D_LOADVD + 1,
               D_LOADSTR = D_LOADINT + HI_CONSTBIN + 1, D_STMT = D_LOADSTR + 1,
-              D_SHAPE = D_STMT + ULI_SESTORE * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
-              D_RETF = D_CALLF + 1, D_END = D_RETF + 1;
+              D_SHAPE = D_STMT + ULI_SFOR * STMTCOPIES, D_CALLF = D_SHAPE + NSHAPES,
+              D_RETF = D_CALLF + 1, D_XSTMT = D_RETF + 1, D_END = D_XSTMT + STMTCOPIES;
 static_assert(D_END <= 256, "dispatch indexes are bytes");
 
 // The dispatch index of opcode op with hint h.
@@ -699,10 +725,15 @@ ULI_HOT UliCell *elemvar(const Ctx &x, int at, int limit) {
   return pos >= 0 && pos < limit ? &x.cells[pos] : nullptr;
 }
 
+// Element types that a fused element read copies (without a failure: a string shares its text).
+ULI_HOT bool copiedtype(const UliCell *el) {
+  return el->type == ULI_INT || el->type == ULI_DBL || el->type == ULI_STR;
+}
+
 // The element of the element read at position at (loadint 1 + loadas / loadav a + xchgt + popt)
 // with the int subscript s on the stack top (at depth sp, not yet counted) when the element a[s]
-// exists and is an int or a double, else null (the opcodes run one by one; they also decide
-// every error). The pushes of the subscript and the count must fit below the limit.
+// exists and is an int, a double or a string, else null (the opcodes run one by one; they also
+// decide every error). The pushes of the subscript and the count must fit below the limit.
 ULI_HOT const UliCell *elemat(const Ctx &x, int at, int32_t s) {
   assert(at + 6 <= x.ncode && x.code[at].value == OPK_OPC_LOADINT && x.code[at + 1].value == 1);
   const UliInstr *c = x.code + at;
@@ -714,10 +745,10 @@ ULI_HOT const UliCell *elemat(const Ctx &x, int at, int32_t s) {
   // The subscript would lie at x.sp, above the variable: the variable must be below it.
   if (pos < 0 || pos >= x.sp || x.sp + 2 > ULI_STACKMAX) return nullptr;
   const UliCell *el = direct(&x.cells[pos], s);
-  return el && (el->type == ULI_INT || el->type == ULI_DBL) ? el : nullptr;
+  return el && copiedtype(el) ? el : nullptr;
 }
 
-// The end of a fused element read: the element el (an int or a double) that would go onto the
+// The end of a fused element read: the element el (an int, double or string) that would go onto the
 // stack at the free cell n (depth sp), the counter at position at. The opcode there takes it at
 // once when it is an arithmetic or comparison on two ints (the left operand on the top), a
 // jumpz / jumpnz or a store; otherwise it goes onto the stack.
@@ -727,7 +758,9 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
       binfused(x, top(x), el->ival, at, 1))
     return 0;
   if ((op == OPK_OPC_JUMPZ || op == OPK_OPC_JUMPNZ) && fuses(x, 1)) {
-    bool z = el->type == ULI_INT ? el->ival == 0 : el->real == 0.0;
+    bool z = el->type == ULI_INT   ? el->ival == 0
+             : el->type == ULI_DBL ? el->real == 0.0
+                                   : is_zero(el);
     if (z == (op == OPK_OPC_JUMPZ)) {
       x.pc = x.code[at + 1].value;
       thenjump(x);
@@ -743,14 +776,14 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
     UliCell *dst = var ? direct(var, top(x)->ival) : nullptr;
     if (dst && dst != el && fuses(x, 3)) {
       if (dst->ptr) uli_cellclear(dst);
-      copyinto(dst, el);  // an int or a double: cannot fail
+      copyinto(dst, el);  // an int, a double or a string: cannot fail
       drop(x);
       x.pc = at + 5;
       thenjump(x);
       return 0;
     }
   }
-  copyinto(n, el);  // an int or a double: cannot fail
+  copyinto(n, el);  // an int, a double or a string: cannot fail
   x.sp++;
   // a[v] R a[v + 1] (or a[v - 1]): the next element read and the arithmetic or comparison
   // after it, on ints (the pushes of the read must fit).
@@ -768,19 +801,20 @@ ULI_HOT int elemdone(Ctx &x, UliCell *n, const UliCell *el, int at) {
   return 0;
 }
 
-// Text of string assignments and appends. A string cell's text is a heap block (malloc) that
-// may be larger than its text; these paths reuse the room.
+// Text of string assignments and appends. A string cell's text block may be larger than its
+// text; these paths reuse the room of a text the cell holds alone.
 
 // Makes c the string of the n bytes at t (no text for n = 0), in c's own block when c is a
-// string whose block fits (and is not much larger). 0, or -1 with error -1 (c unchanged).
+// string that holds its text alone and whose block fits (and is not much larger). 0, or -1 with
+// error -1 (c unchanged).
 int settext(UliCell *c, const char *t, size_t n) {
   char *buf = nullptr;
   if (n) {
-    if (c->type == ULI_STR && c->ptr) {
-      size_t have = malloc_usable_size(c->ptr);
-      if (have > n && have <= 2 * n + 64) buf = static_cast<char *>(c->ptr);
+    if (c->type == ULI_STR && c->ptr && uli_textalone(c->ptr)) {
+      size_t have = uli_textroom(c->ptr);
+      if (have >= n && have <= 2 * n + 64) buf = static_cast<char *>(c->ptr);
     }
-    if (!buf && !(buf = static_cast<char *>(uli_alloc(n + 1)))) return -1;
+    if (!buf && !(buf = uli_textalloc(n))) return -1;
     std::memcpy(buf, t, n);
     buf[n] = 0;
   }
@@ -793,17 +827,23 @@ int settext(UliCell *c, const char *t, size_t n) {
   return 0;
 }
 
-// Appends the text t to the string cell c in place; a full block grows by half again beyond
-// what is needed. 0, or -1 when memory runs out (c unchanged and no error set: the opcodes then
-// run one by one and report it).
+// Appends the text t to the string cell c, in place when c holds its text alone (a shared text
+// is copied first); a full block grows by half again beyond what is needed. 0, or -1 when memory
+// runs out (c unchanged and no error set: the opcodes then run one by one and report it).
 int appendtext(UliCell *c, const char *t) {
   assert(c->type == ULI_STR);
   size_t nb = std::strlen(t);
   if (!nb) return 0;
   auto *ta = static_cast<char *>(c->ptr);
-  size_t na = ta ? std::strlen(ta) : 0, need = na + nb + 1;
-  if (!ta || malloc_usable_size(ta) < need) {
-    ta = static_cast<char *>(std::realloc(ta, need + need / 2));
+  size_t na = ta ? std::strlen(ta) : 0, need = na + nb;
+  if (ta && !uli_textalone(ta)) {
+    char *own = uli_textgrow(nullptr, need + need / 2);
+    if (!own) return -1;
+    std::memcpy(own, ta, na);
+    uli_textfree(ta);
+    c->ptr = ta = own;
+  } else if (!ta || uli_textroom(ta) < need) {
+    ta = uli_textgrow(ta, need + need / 2);
     if (!ta) return -1;
     c->ptr = ta;
   }
@@ -842,10 +882,11 @@ ULI_HOT int op_load(Ctx &x) {
   UliCell *src = &x.cells[pos];
   if (!MOVE) switch (H) {
       case HL_POSTINCR:
-        // loads v + incr + stores v + loads v + decr + popt (the statement v++): v goes up by
-        // one.
+        // loads v + incr + stores v + loads v + decr + popt (the statement v++; v-- the other
+        // way round): v goes up or down by one.
         if (src->type == ULI_INT && fuses(x, 5)) {
-          putint(src, static_cast<int32_t>(static_cast<uint32_t>(src->ival) + 1));
+          const uint32_t delta = x.code[x.pc + 2].value == OPK_OPC_INCR ? 1u : ~0u;
+          putint(src, static_cast<int32_t>(static_cast<uint32_t>(src->ival) + delta));
           x.pc += 9;
           thenjump(x);
           return 0;
@@ -923,6 +964,30 @@ ULI_HOT int op_load(Ctx &x) {
             thenjump(x);
             return 0;
           }
+        }
+        break;
+      case HL_FORALL:
+        // loadv f + getidx t + xchgt + storev f + jumpz (a forall loop's step) on an int or
+        // index f: f becomes the next element's index (keeping its type), and the loop ends
+        // when there is none. The pushes of the load and the found flag must fit; a failing
+        // index hook stops the program at the getidx.
+        if ((src->type == ULI_INT || src->type == ULI_IDX) && x.sp + 2 <= ULI_STACKMAX &&
+            x.budget >= 4) {
+          const UliInstr *c = x.code + x.pc;
+          x.budget -= 1;
+          x.pc += 2;
+          int out = -1;
+          if (uli_idxhooks.getidx(c[3].value, src->ival, &out) < 0) return -1;
+          x.budget -= 3;
+          src->ival = out;
+          uli_cellnorm(src);  // an int or an index: cannot fail
+          if (out < 0) {
+            x.pc = c[8].value;
+            thenjump(x);
+          } else {
+            x.pc += 7;
+          }
+          return 0;
         }
         break;
       case HL_TOPBIN:
@@ -1038,8 +1103,8 @@ ULI_HOT int op_loadint(Ctx &x) {
       if (x.sp >= 1 && x.sp < ULI_STACKMAX) {
         UliCell *sub = top(x), *var = elemvar(x, x.pc + 2, x.sp - 1);
         const UliCell *el = var && !sub->ptr ? direct(var, sub->ival) : nullptr;
-        if (el && (el->type == ULI_INT || el->type == ULI_DBL) && fuses(x, 3)) {
-          copyinto(sub, el);  // an int or a double: cannot fail
+        if (el && copiedtype(el) && fuses(x, 3)) {
+          copyinto(sub, el);  // an int, a double or a string: cannot fail
           x.pc += 6;
           return 0;
         }
@@ -1279,11 +1344,12 @@ ULI_HOT int op_storea(Ctx &x) {
     const char *t = c->type == ULI_STR ? uli_cellstr(c) : "";
     size_t len = std::strlen(t);
     if (len > static_cast<size_t>(i)) {
-      auto *txt = static_cast<char *>(c->ptr);
+      char *txt = uli_textown(c);
+      if (!txt) return -1;
       txt[i] = val->chr;  // char 0 cuts the text
       if (!val->chr && i == 0) uli_setstr(c, nullptr);
     } else {
-      auto *txt = static_cast<char *>(uli_alloc(i + 2));
+      char *txt = uli_textalloc(i + 1);
       if (!txt) return -1;
       std::memcpy(txt, t, len);
       std::memset(txt + len, ' ', i - len);
@@ -1693,7 +1759,8 @@ int op_calls(UliProgram *p) {
   uli_celltemplate(&res);
   res.slab = -1;
   int savedpc = p->pc;
-  UliHandler h = uli_gethandler(k);
+  UliHandler h = uli_systable[k];  // k is a function of the table (checked at load)
+  if (!h) h = uli_gethandler(k);
   if (h(p, &res) < 0) {
     uli_cellclear(&res);
     if (!uli_err.code) uli_err.code = ULI_ERR_SYSFAIL;
@@ -1721,7 +1788,15 @@ int op_calls(UliProgram *p) {
       }
     }
   }
-  UliCell *n = uli_cellnorm(&res) < 0 ? nullptr : pushslot(p);
+  // The result normalised (an int's images set here: the common case).
+  if (res.type == ULI_INT && !res.ptr) {
+    res.real = res.ival;
+    res.chr = static_cast<int8_t>(res.ival);
+  } else if (uli_cellnorm(&res) < 0) {
+    uli_cellclear(&res);
+    return -1;
+  }
+  UliCell *n = pushslot(p);
   if (!n) {
     uli_cellclear(&res);
     return -1;
@@ -1730,15 +1805,40 @@ int op_calls(UliProgram *p) {
   p->stack.depth++;
   if (p->pc != savedpc) return 0;  // hlt in a callback leaves the counter at the end
   p->pc += 2;
-  // calls + xchgt + popt (the result in place of the only argument).
-  const int pc = p->pc;
-  if (pc + 1 < static_cast<int>(p->code.size()) && p->code[pc].value == OPK_OPC_XCHGT &&
-      p->code[pc + 1].value == OPK_OPC_POPT && p->stack.depth >= 2 && uli_stepbudget != 0 &&
-      uli_stepbudget != 1) {
-    if (uli_stepbudget > 0) uli_stepbudget -= 2;
-    moveinto(n - 1, n);
-    p->stack.depth--;
-    p->pc += 2;
+  // The result in place of the arguments: calls + xchgt + popt (one argument), calls + xchg m +
+  // pop m - 1 (m - 1 arguments); or the result and the arguments dropped: calls + pop m.
+  const int pc = p->pc, ncode = static_cast<int>(p->code.size());
+  const int op = pc < ncode ? p->code[pc].value : -1,
+            m = pc + 1 < ncode ? p->code[pc + 1].value : 0;
+  int keep = 0, drop = 0, steps = 0, items = 0;  // opcodes and code items taken
+  if (op == OPK_OPC_XCHGT && m == OPK_OPC_POPT) {
+    keep = drop = 1;
+    steps = items = 2;
+  } else if (op == OPK_OPC_XCHG && m >= 2 && pc + 3 < ncode &&
+             p->code[pc + 2].value == OPK_OPC_POP && p->code[pc + 3].value == m - 1) {
+    keep = 1;
+    drop = m - 1;
+    steps = 2;
+    items = 4;
+  } else if (op == OPK_OPC_POP && m >= 1) {
+    drop = m;
+    steps = 1;
+    items = 2;
+  }
+  if (steps && drop < p->stack.depth && (uli_stepbudget < 0 || uli_stepbudget >= steps)) {
+    if (uli_stepbudget > 0) uli_stepbudget -= steps;
+    UliCell *dst = n - drop;
+    if (keep) {
+      for (UliCell *c = dst + 1; c < n; c++)
+        if (c->ptr) uli_cellclear(c);
+      moveinto(dst, n);
+      p->stack.depth -= drop;
+    } else {
+      for (UliCell *c = dst + 1; c <= n; c++)
+        if (c->ptr) uli_cellclear(c);
+      p->stack.depth -= drop;
+    }
+    p->pc += items;
   }
   return 0;
 }
@@ -1772,15 +1872,19 @@ ULI_HOT bool operandint(const Bases &bs, const UliOperand &o, int32_t *out) {
   return true;
 }
 
-// The element i of the array cell var that an element store writes: an existing or unset
-// element, or a new one past the end when the element block has room for it (no allocation,
-// so nothing can fail); else null.
+// Whether an element store can write element i of the array cell var without an allocation:
+// an existing or unset element, or a new one past the end within the element block.
+ULI_HOT bool storefits(const UliCell *var, int32_t i) {
+  if (var->type != ULI_ARRAY || i < 0) return false;
+  return i < var->ival || (i <= ULI_MAXSUB && malloc_usable_size(var->ptr) >=
+                                                  sizeof(UliCell) * (static_cast<size_t>(i) + 1));
+}
+
+// The element i of the array cell var that an element store writes (see storefits); null when
+// it does not fit.
 ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
-  if (var->type != ULI_ARRAY || i < 0) return nullptr;
+  if (!storefits(var, i)) return nullptr;
   if (i >= var->ival) {
-    if (i > ULI_MAXSUB ||
-        malloc_usable_size(var->ptr) < sizeof(UliCell) * (static_cast<size_t>(i) + 1))
-      return nullptr;
     int rc = uli_arraygrow(var, i);  // within the block: cannot fail
     assert(rc == 0);
     (void)rc;
@@ -1797,10 +1901,21 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   Bases bs;
   if (x.sp > s.spmax || x.budget < s.steps || !stmtbases<LOC>(x, s, &bs)) return false;
   int32_t a, b;
+  if constexpr (K == ULI_SFOR) {
+    // The step changes the loop variable first, so every check comes before: the variable and
+    // the limit (which the condition reads after the step; it may be the variable) are ints.
+    UliCell *v = bs.var<LOC>(s.dlocal, s.dst);
+    auto isint = [&bs](const UliTerm &t) {
+      return t.kind != ULI_TVAR || bs.var<LOC>(t.local, t.v)->type == ULI_INT;
+    };
+    if (v->type != ULI_INT || !isint(s.b.t1) || (s.b.op >= 0 && !isint(s.b.t2))) return false;
+    putint(v, static_cast<int32_t>(static_cast<uint32_t>(v->ival) +
+                                   static_cast<uint32_t>(s.fordelta)));
+  }
   if (!operandint<SA, LOC>(bs, s.a, &a)) return false;
-  if (K == ULI_STEST || K == ULI_SCMP) {
+  if (K == ULI_STEST || K == ULI_SCMP || K == ULI_SFOR) {
     bool taken;
-    if (K == ULI_SCMP) {
+    if (K == ULI_SCMP || K == ULI_SFOR) {
       if (!operandint<SB, LOC>(bs, s.b, &b)) return false;
       taken = (s.takes >> ((a >= b) + (a > b))) & 1;
     } else {
@@ -1838,6 +1953,456 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   }
   return true;
 }
+
+// Expression statements (UliXStmt). Items: the leaves (variables, constants); elements, whose
+// subscripts are the values below (ULI_XLELEM, ULI_XGELEM) or the leaf items right after it
+// (ULI_XLELEMV, ULI_XGELEMV; int variables or constants); the binary opcodes, whose right
+// operand is the value below or, in their leaf forms (+ ULI_XLEAF), the leaf that UliXItem::n
+// (its item code) and v give; the unary ones and the exchange; the end of the items.
+enum : uint8_t {
+  ULI_XLVAR = 1,
+  ULI_XGVAR,
+  ULI_XINT,
+  ULI_XDBL,
+  ULI_XSTR,
+  ULI_XLELEM,
+  ULI_XGELEM,
+  ULI_XLELEMV,
+  ULI_XGELEMV,
+  ULI_XADD,
+  ULI_XSUB,
+  ULI_XMUL,
+  ULI_XDIV,
+  ULI_XREM,
+  ULI_XAND,
+  ULI_XOR,
+  ULI_XXOR,
+  ULI_XSHL,
+  ULI_XSHR,
+  ULI_XLT,
+  ULI_XLE,
+  ULI_XEQ,
+  ULI_XNE,
+  ULI_XGE,
+  ULI_XGT,
+  ULI_XNEG,
+  ULI_XINCR,
+  ULI_XDECR,
+  ULI_XNOT,
+  ULI_XBNOT,
+  ULI_XTODBL,
+  ULI_XTOINT,
+  ULI_XSWAP,
+  ULI_XMEMBER,
+  ULI_XSWAPN,
+  ULI_XEND,
+  ULI_XLEAF = ULI_XEND + 1 - ULI_XADD,  // binary opcode X with a leaf operand: X + ULI_XLEAF
+  ULI_XNOPS = ULI_XGT + ULI_XLEAF + 1,
+};
+// Ends: a store into a variable, a store into an element, a conditional jump, or the values
+// left on the stack for the call that follows (its arguments).
+enum : uint8_t { ULI_XSTORE = 1, ULI_XESTORE, ULI_XTEST, ULI_XPUSH };
+// The item of each opcode that is one alone (binary and unary opcodes, xchgt), 0 for the others.
+constexpr std::array<uint8_t, OPK_NOPCODE> xops() {
+  std::array<uint8_t, OPK_NOPCODE> t{};
+  const std::pair<int, uint8_t> map[] = {
+      {OPK_OPC_ADD, ULI_XADD},    {OPK_OPC_SUB, ULI_XSUB},  {OPK_OPC_MUL, ULI_XMUL},
+      {OPK_OPC_DIV, ULI_XDIV},    {OPK_OPC_DIVR, ULI_XREM}, {OPK_OPC_AND, ULI_XAND},
+      {OPK_OPC_OR, ULI_XOR},      {OPK_OPC_XOR, ULI_XXOR},  {OPK_OPC_SHL, ULI_XSHL},
+      {OPK_OPC_SHR, ULI_XSHR},    {OPK_OPC_CMPLT, ULI_XLT}, {OPK_OPC_CMPLE, ULI_XLE},
+      {OPK_OPC_CMPEQ, ULI_XEQ},   {OPK_OPC_CMPNE, ULI_XNE}, {OPK_OPC_CMPGE, ULI_XGE},
+      {OPK_OPC_CMPGT, ULI_XGT},   {OPK_OPC_NEG, ULI_XNEG},  {OPK_OPC_INCR, ULI_XINCR},
+      {OPK_OPC_DECR, ULI_XDECR},  {OPK_OPC_NOT, ULI_XNOT},  {OPK_OPC_BNOT, ULI_XBNOT},
+      {OPK_OPC_XCHGT, ULI_XSWAP},
+  };
+  for (auto [op, x] : map) t[op] = x;
+  return t;
+}
+constexpr std::array<uint8_t, OPK_NOPCODE> xopof = xops();
+
+// A value of an expression statement: an int, a double or a string (a text of a cell, shared
+// when stored; or a string constant, copied when stored).
+enum : uint8_t { XT_INT = 1, XT_DBL = 2, XT_STR = 4, XT_CSTR = 8 };
+constexpr uint8_t XT_TEXT = XT_STR | XT_CSTR;
+struct XVal {
+  union {
+    int32_t i;      // XT_INT
+    double d;       // XT_DBL
+    const char *s;  // XT_STR, XT_CSTR (null: empty)
+  };
+  uint8_t t;
+};
+// The images the opcodes read: the real image and the int image (a string's is 0).
+ULI_HOT double xreal(const XVal &v) { return v.t == XT_DBL ? v.d : v.i; }
+ULI_HOT int32_t xint(const XVal &v) {
+  return v.t == XT_INT ? v.i : v.t == XT_DBL ? ul_dbltoint(v.d) : 0;
+}
+ULI_HOT void xsetint(XVal *v, int32_t i) {
+  v->i = i;
+  v->t = XT_INT;
+}
+ULI_HOT void xsetdbl(XVal *v, double d) {
+  v->d = d;
+  v->t = XT_DBL;
+}
+// The value of cell c; false for a type the statement does not take.
+ULI_HOT bool xcell(const UliCell *c, XVal *v) {
+  switch (c->type) {
+    case ULI_INT: xsetint(v, c->ival); return true;
+    case ULI_DBL: xsetdbl(v, c->real); return true;
+    case ULI_STR:
+      v->s = static_cast<const char *>(c->ptr);
+      v->t = XT_STR;
+      return true;
+    default: return false;
+  }
+}
+// The value of the leaf of item code kind and value v.
+ULI_HOT bool xleaf(const UliProgram *p, const UliCell *loc, const UliCell *glob, uint8_t kind,
+                   int32_t v, XVal *out) {
+  switch (kind) {
+    case ULI_XLVAR: return xcell(loc + v, out);
+    case ULI_XGVAR: return xcell(glob + v, out);
+    case ULI_XINT: xsetint(out, v); return true;
+    case ULI_XDBL: xsetdbl(out, p->reals[v]); return true;
+    default: {
+      const std::string &t = p->strings[v];
+      out->s = t.empty() ? nullptr : t.c_str();
+      out->t = XT_CSTR;
+      return true;
+    }
+  }
+}
+// The int image of a subscript leaf (an int or double variable, an int constant).
+ULI_HOT bool xleafint(const UliCell *loc, const UliCell *glob, const UliXItem &it, int32_t *out) {
+  if (it.op == ULI_XINT) {
+    *out = it.v;
+    return true;
+  }
+  const UliCell *c = (it.op == ULI_XLVAR ? loc : glob) + it.v;
+  *out = c->ival;
+  return c->type == ULI_INT || c->type == ULI_DBL;
+}
+// Whether the relation r holds between a and b, as relate() on their cells.
+ULI_HOT bool xrelate(const XVal &a, const XVal &b, Rel r) {
+  if ((a.t | b.t) & XT_TEXT) {
+    if (!(a.t & XT_TEXT)) return r == NE || r == LT || r == LE;
+    if (!(b.t & XT_TEXT)) return false;
+    int c = std::strcmp(a.s ? a.s : "", b.s ? b.s : "");
+    return r == LT   ? c < 0
+           : r == LE ? c <= 0
+           : r == EQ ? c == 0
+           : r == NE ? c != 0
+           : r == GE ? c >= 0
+                     : c > 0;
+  }
+  if ((a.t | b.t) & XT_DBL) {
+    double x = xreal(a), y = xreal(b), t = std::fabs(x * 1e-7);
+    bool eq = x - t <= y && y <= x + t, ge = x + t >= y, gt = x - t > y;
+    return r == EQ ? eq : r == NE ? !eq : r == GE ? ge : r == LT ? !ge : r == GT ? gt : !gt;
+  }
+  bool isrel;
+  return oprel(r == LT   ? OPK_OPC_CMPLT
+               : r == LE ? OPK_OPC_CMPLE
+               : r == EQ ? OPK_OPC_CMPEQ
+               : r == NE ? OPK_OPC_CMPNE
+               : r == GE ? OPK_OPC_CMPGE
+                         : OPK_OPC_CMPGT,
+               a.i, b.i, &isrel);
+}
+// a = a X b for the binary item X, as the opcode computes it; false when the opcodes must run
+// (a text in arithmetic, a zero divisor).
+template <uint8_t X>
+ULI_HOT bool xbinop(XVal &a, const XVal &b) {
+  if constexpr (X >= ULI_XLT) {
+    constexpr Rel r = X == ULI_XLT   ? LT
+                      : X == ULI_XLE ? LE
+                      : X == ULI_XEQ ? EQ
+                      : X == ULI_XNE ? NE
+                      : X == ULI_XGE ? GE
+                                     : GT;
+    xsetint(&a, xrelate(a, b, r) ? 1 : 0);
+    return true;
+  } else if constexpr (X >= ULI_XREM) {
+    // divr and the bit operations work on the int images.
+    if ((a.t | b.t) & XT_TEXT) return false;
+    const int32_t v = xint(a), y = xint(b);
+    int32_t z;
+    if constexpr (X == ULI_XREM) {
+      if (!y) return false;
+      z = v == INT32_MIN && y == -1 ? 0 : v % y;
+    } else {
+      z = X == ULI_XAND   ? v & y
+          : X == ULI_XOR  ? v | y
+          : X == ULI_XXOR ? v ^ y
+          : X == ULI_XSHL ? static_cast<int32_t>(static_cast<uint32_t>(v) << (y & 31))
+                          : v >> (y & 31);
+    }
+    xsetint(&a, z);
+    return true;
+  } else {
+    const uint8_t ts = a.t | b.t;
+    if (ts == XT_INT) {
+      const uint32_t u = static_cast<uint32_t>(a.i), w = static_cast<uint32_t>(b.i);
+      if constexpr (X == ULI_XDIV) {
+        if (!b.i) return false;
+        a.i = a.i == INT32_MIN && b.i == -1 ? a.i : a.i / b.i;
+      } else {
+        a.i = static_cast<int32_t>(X == ULI_XADD ? u + w : X == ULI_XSUB ? u - w : u * w);
+      }
+      return true;
+    }
+    if (ts & XT_TEXT) return false;
+    const double u = xreal(a), w = xreal(b);
+    if (X == ULI_XDIV && w == 0.0) return false;
+    xsetdbl(&a, X == ULI_XADD ? u + w : X == ULI_XSUB ? u - w : X == ULI_XMUL ? u * w : u / w);
+    return true;
+  }
+}
+
+// The text a string constant v takes when stored over the cell c (null when c is no cell yet):
+// c's own block when c holds its text alone and the block fits (and is not much larger), else a
+// new one (the bytes are copied by xput). Null for no text, and with *fail when memory runs out
+// (no error set: the opcodes then report it where they run out).
+ULI_HOT char *xtextfor(const UliCell *c, const XVal &v, bool *fail) {
+  *fail = false;
+  if (v.t != XT_CSTR || !v.s) return nullptr;
+  const size_t n = std::strlen(v.s);
+  if (c && c->type == ULI_STR && c->ptr && uli_textalone(c->ptr) && uli_textroom(c->ptr) >= n &&
+      uli_textroom(c->ptr) <= 2 * n + 64)
+    return static_cast<char *>(c->ptr);
+  char *t = uli_textgrow(nullptr, n);
+  *fail = !t;
+  return t;
+}
+// Writes the value v over the cell c as the opcodes' store would leave it: a string shares its
+// text; a string constant is copied into text, which xtextfor gave for c.
+ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
+  if (v.t == XT_INT) {
+    putint(c, v.i);
+    return;
+  }
+  if (v.t == XT_DBL) {
+    putdbl(c, v.d);
+    return;
+  }
+  void *t = text;
+  if (v.t == XT_STR && (t = const_cast<char *>(v.s))) uli_textshare(t);  // before c lets go
+  if (c->ptr && c->ptr != text) uli_cellclear(c);
+  if (v.t == XT_CSTR && text) std::memcpy(text, v.s, std::strlen(v.s) + 1);
+  c->ptr = t;
+  c->real = 0;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = ULI_STR;
+}
+
+// The counter after an expression statement and the opcodes it ran after the first; pc -1 when
+// the opcodes must run one by one.
+struct XRes {
+  int32_t pc;
+  uint32_t steps;
+};
+
+// Runs expression statement s at stack depth sp with the frame base fb and the step budget. A
+// function of its own (not inline): the loop's registers are passed by value, so they stay in
+// machine registers. Direct threaded over the items (each item's code jumps to the next one's).
+// clang-format off
+#define ULI_XBINOPS(X) \
+  X(ADD) X(SUB) X(MUL) X(DIV) X(REM) X(AND) X(OR) X(XOR) X(SHL) X(SHR) \
+  X(LT) X(LE) X(EQ) X(NE) X(GE) X(GT)
+// clang-format on
+[[gnu::noinline]] XRes runx(const UliProgram *p, const UliXStmt &s, UliCell *cells, int sp, int fb,
+                            uint64_t budget) {
+  constexpr XRes no{-1, 0};
+  if (sp > s.spmax || budget < s.steps || s.maxglob >= sp) return no;
+  UliCell *const glob = cells, *loc = cells;
+  if (s.locals) {
+    if (static_cast<int64_t>(fb) + s.lowloc < 0 || static_cast<int64_t>(fb) + s.maxloc >= sp)
+      return no;
+    loc += fb;
+  }
+  // clang-format off
+  static const void *const go[ULI_XNOPS] = {
+      nullptr, &&x_lvar, &&x_gvar, &&x_int, &&x_dbl, &&x_str, &&x_lelem, &&x_gelem, &&x_lelemv,
+      &&x_gelemv,
+#define ULI_XL(N) &&x_##N,
+      ULI_XBINOPS(ULI_XL)
+#undef ULI_XL
+      &&x_neg, &&x_incr, &&x_decr, &&x_not, &&x_bnot, &&x_todbl, &&x_toint, &&x_swap, &&x_member,
+      &&x_swapn, &&x_end,
+#define ULI_XL(N) &&x_##N##_l,
+      ULI_XBINOPS(ULI_XL)
+#undef ULI_XL
+  };
+  // clang-format on
+
+  XVal st[ULI_XMAXDEPTH + 1];
+  XVal *top = st;  // st[0] is never used: top points at the top value
+  // The cells of the member values read so far (their texts are held until the statement ends).
+  struct Members {
+    UliCell c[ULI_XMAXMEMBERS];
+    int n = 0;
+    ~Members() {
+      for (int i = 0; i < n; i++)
+        if (c[i].ptr) uli_cellclear(&c[i]);
+    }
+  } members;
+  const UliXItem *it = p->xitems.data() + s.first;
+#define ULI_XGO goto *go[it->op]
+#define ULI_XNEXT \
+  do { \
+    ++it; \
+    ULI_XGO; \
+  } while (0)
+  ULI_XGO;
+x_lvar:
+  if (!xcell(loc + it->v, ++top)) return no;
+  ULI_XNEXT;
+x_gvar:
+  if (!xcell(glob + it->v, ++top)) return no;
+  ULI_XNEXT;
+x_int:
+  xsetint(++top, it->v);
+  ULI_XNEXT;
+x_dbl:
+  xsetdbl(++top, p->reals[it->v]);
+  ULI_XNEXT;
+x_str:
+  xleaf(p, loc, glob, ULI_XSTR, it->v, ++top);
+  ULI_XNEXT;
+x_lelem:
+x_gelem : {
+  const UliCell *c = (it->op == ULI_XLELEM ? loc : glob) + it->v;
+  top -= it->n;
+  for (int k = 1; k <= it->n; k++)
+    if (!(c = direct(c, xint(top[k])))) return no;
+  if (!xcell(c, ++top)) return no;
+  ULI_XNEXT;
+}
+x_lelemv:
+x_gelemv : {
+  const UliCell *c = (it->op == ULI_XLELEMV ? loc : glob) + it->v;
+  for (int k = it->n; k > 0; k--) {
+    int32_t i;
+    if (!xleafint(loc, glob, *++it, &i) || !(c = direct(c, i))) return no;
+  }
+  if (!xcell(c, ++top)) return no;
+  ULI_XNEXT;
+}
+#define ULI_XL(N) \
+  x_##N : { \
+    const XVal &b = *top--; \
+    if (!xbinop<ULI_X##N>(*top, b)) return no; \
+    ULI_XNEXT; \
+  } \
+  x_##N##_l : { \
+    XVal b; \
+    if (!xleaf(p, loc, glob, it->n, it->v, &b) || !xbinop<ULI_X##N>(*top, b)) return no; \
+    ULI_XNEXT; \
+  }
+  ULI_XBINOPS(ULI_XL)
+#undef ULI_XL
+x_neg:
+x_incr:
+x_decr : {
+  const int delta = it->op == ULI_XINCR ? 1 : it->op == ULI_XDECR ? -1 : 0;
+  if (top->t == XT_DBL)
+    top->d = delta ? top->d + delta : -top->d;
+  else if (top->t == XT_INT)
+    top->i = static_cast<int32_t>(delta ? static_cast<uint32_t>(top->i) + delta
+                                        : 0u - static_cast<uint32_t>(top->i));
+  else
+    return no;
+  ULI_XNEXT;
+}
+x_not:
+  xsetint(top, (top->t == XT_INT   ? top->i == 0
+                : top->t == XT_DBL ? top->d == 0.0
+                                   : !top->s || !*top->s)
+                   ? 1
+                   : 0);
+  ULI_XNEXT;
+x_bnot:
+x_toint:
+  if (top->t & XT_TEXT) return no;
+  xsetint(top, it->op == ULI_XBNOT ? ~xint(*top) : xint(*top));
+  ULI_XNEXT;
+x_todbl:
+  if (top->t & XT_TEXT) return no;
+  xsetdbl(top, xreal(*top));
+  ULI_XNEXT;
+x_swap:
+  std::swap(top[0], top[-1]);
+  ULI_XNEXT;
+x_swapn:
+  std::reverse(top + 1 - it->n, top + 1);
+  ULI_XNEXT;
+x_member : {
+  // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
+  // string; a failing hook stops the program at the opcodes' loadiv.
+  if (((top[0].t | top[-1].t) & XT_TEXT) || members.n == ULI_XMAXMEMBERS) return no;
+  const int32_t type = xint(top[0]), idx = xint(top[-1]);
+  UliCell *m = &members.c[members.n++];
+  uli_celltemplate(m);
+  m->type = ULI_VOID;
+  m->slab = -1;
+  if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || uli_cellnorm(m) < 0 || !xcell(m, --top))
+    return no;
+  ULI_XNEXT;
+}
+#undef ULI_XNEXT
+#undef ULI_XGO
+x_end:
+  assert(top - st == (s.end == ULI_XESTORE ? s.n + 1 : s.end == ULI_XPUSH ? s.n : 1));
+  const XVal &v = *top;
+  if (s.end == ULI_XPUSH) {
+    // The copies of string constants first (nothing changes when memory runs out), then the
+    // cells.
+    char *texts[ULI_XMAXDEPTH + 1] = {};
+    for (int k = 1; k <= s.n; k++) {
+      bool fail;
+      texts[k] = xtextfor(nullptr, st[k], &fail);
+      if (fail) {
+        for (int j = 1; j < k; j++) uli_textfree(texts[j]);
+        return no;
+      }
+    }
+    for (int k = 1; k <= s.n; k++) {
+      UliCell *c = cells + sp + k - 1;
+      c->ptr = nullptr;
+      c->slab = -1;
+      xput(c, st[k], texts[k]);
+    }
+    return {s.next, s.steps};
+  }
+  if (s.end == ULI_XTEST) {
+    bool z = v.t == XT_INT ? v.i == 0 : v.t == XT_DBL ? v.d == 0.0 : !v.s || !*v.s;
+    if (z != (s.jnz != 0)) {  // taken
+      if (budget - s.steps >= s.tjump) return {s.tfinal, s.steps + s.tjump};
+      return {s.target, s.steps};
+    }
+  } else {
+    // The cell stored into (for an element store: its array, and the element when it exists),
+    // and a string constant's copy, made before anything changes.
+    UliCell *c = (s.dlocal ? loc : glob) + s.dst, *el = c;
+    int32_t i = 0;
+    if (s.end == ULI_XESTORE) {
+      for (int k = 1; k < s.n && c; k++) c = direct(c, xint(st[k]));
+      i = xint(st[s.n]);
+      if (!c || !storefits(c, i)) return no;
+      el = direct(c, i);
+    }
+    bool fail;
+    char *text = xtextfor(el, v, &fail);
+    if (fail) return no;
+    if (s.end == ULI_XESTORE) el = storeslot(c, i);  // fits: cannot fail
+    xput(el, v, text);
+  }
+  if (budget - s.steps >= s.njump) return {s.nfinal, s.steps + s.njump};
+  return {s.next, s.steps};
+}
+#undef ULI_XBINOPS
 
 // The opcodes that the loop handles in place on its registers (see loop).
 // clang-format off
@@ -1992,15 +2557,20 @@ int runloop(UliProgram *p, int stopframes) {
     ULI_SLABELS(SCMP)
     ULI_SLABELS(SSTORE)
     ULI_SLABELS(SESTORE)
+    ULI_SLABELS(SFOR)
 #undef ULI_SLABELS
 #define ULI_SHLABEL(I, K, A, B) labels[D_SHAPE + (I)] = &&L_SH##I;
     ULI_SHAPES(ULI_SHLABEL)
 #undef ULI_SHLABEL
     labels[D_CALLF] = &&L_CALLF;
     labels[D_RETF] = &&L_RETF;
+    static const void *const xcopies[STMTCOPIES] = {&&L_X0, &&L_X1, &&L_X2, &&L_X3,
+                                                    &&L_X4, &&L_X5, &&L_X6, &&L_X7};
+    for (int i = 0; i < STMTCOPIES; i++) labels[D_XSTMT + i] = xcopies[i];
   }
   const UliStmt *stmts = p->stmts.data();
   const UliCallForm *cforms = p->cforms.data();
+  const UliXStmt *xstmts = p->xstmts.data();
   int rc = 0;
 #define ULI_NEXT \
   do { \
@@ -2077,6 +2647,7 @@ int runloop(UliProgram *p, int stopframes) {
   ULI_SCASES(SCMP)
   ULI_SCASES(SSTORE)
   ULI_SCASES(SESTORE)
+  ULI_SCASES(SFOR)
 #undef ULI_SCASES
 #undef ULI_SCASE
   // Statements of a shape with labels of its own (ULI_SHAPES).
@@ -2112,6 +2683,27 @@ L_RETF : {
   if ((rc = landed(x, n)) < 0) goto out;
   ULI_NEXT;
 }
+// Expression statements: the statement's number is in the first opcode's argument item.
+#define ULI_XCASE(N) \
+  L_X##N : { \
+    const UliInstr &ai = x.code[x.pc + 1]; \
+    const UliXStmt &xs = xstmts[ai.hint | ai.disp << 8]; \
+    const XRes r = runx(p, xs, x.cells, x.sp, x.fb, x.budget); \
+    if (r.pc < 0) goto *labels[xs.fallback]; \
+    x.budget -= r.steps; \
+    x.pc = r.pc; \
+    x.sp += xs.pushed; \
+    ULI_NEXT; \
+  }
+  ULI_XCASE(0)
+  ULI_XCASE(1)
+  ULI_XCASE(2)
+  ULI_XCASE(3)
+  ULI_XCASE(4)
+  ULI_XCASE(5)
+  ULI_XCASE(6)
+  ULI_XCASE(7)
+#undef ULI_XCASE
 cold:
   p->stack.depth = x.sp;
   p->pc = x.pc;
@@ -2244,8 +2836,10 @@ uint8_t fusehint(const UliInstr *c, int n, int k) {
   else if (op2 == OPK_OPC_LOADINT && at(k, 3) == 1 &&
            (op4 == OPK_OPC_STOREAS || op4 == OPK_OPC_STOREAV) && at(k, 6) == OPK_OPC_POPT)
     return HL_ELEMSTOREV;
-  else if (op2 == OPK_OPC_INCR && at(k, 3) == (local ? OPK_OPC_STORES : OPK_OPC_STOREV) &&
-           at(k, 4) == v && at(k, 5) == c[k].value && at(k, 6) == v && at(k, 7) == OPK_OPC_DECR &&
+  else if ((op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR) &&
+           at(k, 3) == (local ? OPK_OPC_STORES : OPK_OPC_STOREV) && at(k, 4) == v &&
+           at(k, 5) == c[k].value && at(k, 6) == v &&
+           at(k, 7) == (op2 == OPK_OPC_INCR ? OPK_OPC_DECR : OPK_OPC_INCR) &&
            at(k, 8) == OPK_OPC_POPT)
     return HL_POSTINCR;
   else if (op2 == OPK_OPC_INCR || op2 == OPK_OPC_DECR)
@@ -2262,11 +2856,30 @@ uint8_t fusehint(const UliInstr *c, int n, int k) {
     return HL_TWOXCHG;
   else if ((load2 || op2 == OPK_OPC_LOADINT) && isbinop(op4))
     return HL_LOADBIN;
+  else if (op2 == OPK_OPC_GETIDX && op4 == OPK_OPC_XCHGT && at(k, 5) == st && at(k, 6) == v &&
+           at(k, 7) == OPK_OPC_JUMPZ)
+    return HL_FORALL;
   return HL_NONE;
 }
 }  // namespace
 
 namespace {
+// Records that form f (UliStmt, UliCallForm, UliXStmt) names the variable v (a local or a
+// global): the form runs only when every variable it names lies below the stack top.
+template <class Form>
+void namevar(Form *f, bool local, int32_t v) {
+  if (!local) {
+    f->maxglob = std::max(f->maxglob, v);
+  } else if (!f->locals) {
+    f->locals = 1;
+    f->lowloc = std::min(v, 0);
+    f->maxloc = v;
+  } else {
+    f->lowloc = std::min(f->lowloc, v);
+    f->maxloc = std::max(f->maxloc, v);
+  }
+}
+
 // Decoding of the statement forms (UliStmt) from the checked code c of n items.
 struct StmtParser {
   const UliInstr *c;
@@ -2396,39 +3009,235 @@ struct StmtParser {
     s->target = argv(e);
     return finish(s, k, e + 2, pushes);
   }
-  bool finish(UliStmt *s, int k, int next, int pushes) const {
+  // Where the opcodes from pos lead without a choice that depends on a value, and how many of
+  // them run on the way: jumps (the for loops' jumps), and a loadint k (after a jump or not)
+  // that a jumpz / jumpnz takes at once, which decides it (the value of && and || tested).
+  // The loadint's push fits wherever a statement form that ends there ran.
+  void lead(int32_t pos, int32_t *fin, uint8_t *steps) const {
+    *steps = 0;
+    for (int guard = 0; guard < 4; guard++) {
+      if (op(pos) == OPK_OPC_JUMP) {
+        pos = argv(pos);
+        *steps += 1;
+        continue;
+      }
+      if (op(pos) != OPK_OPC_LOADINT) break;
+      int q = pos + 2, n = 2;
+      if (op(q) == OPK_OPC_JUMP) q = argv(q), n++;
+      if (op(q) != OPK_OPC_JUMPZ && op(q) != OPK_OPC_JUMPNZ) break;
+      const bool taken = (op(q) == OPK_OPC_JUMPZ) == (argv(pos) == 0);
+      pos = taken ? argv(q) : q + 2;
+      *steps += static_cast<uint8_t>(n);
+    }
+    *fin = pos;
+  }
+  // The end of a statement form s (UliStmt, UliXStmt) that starts at k: the position after it,
+  // where that and a jump target lead (followed at once), the step count and the largest stack
+  // depth at which its pushes fit.
+  template <class Form>
+  void ends(Form *s, int k, int next, int pushes, bool jumps) const {
     s->next = next;
-    // A jump at the target or after the statement (the for loops' jumps) is followed at once.
-    auto lead = [this](int32_t pos, int32_t *fin, uint8_t *j) {
-      *j = op(pos) == OPK_OPC_JUMP;
-      *fin = *j ? argv(pos) : pos;
-    };
     lead(next, &s->nfinal, &s->njump);
-    if (s->kind == ULI_STEST || s->kind == ULI_SCMP) lead(s->target, &s->tfinal, &s->tjump);
+    if (jumps) lead(s->target, &s->tfinal, &s->tjump);
+    assert(pushes > 0);
     s->spmax = ULI_STACKMAX - pushes;
     s->steps = 0;  // the first opcode is counted by the dispatch
     for (int i = k + 1; i < next; i++) s->steps += c[i].kind == 0;
-    // The range of the variables named: the statement runs only when all lie below the top.
-    auto name = [s](bool local, int32_t v) {
-      if (!local) {
-        s->maxglob = std::max(s->maxglob, v);
-      } else if (!s->locals) {
-        s->locals = 1;
-        s->lowloc = std::min(v, 0);
-        s->maxloc = v;
-      } else {
-        s->lowloc = std::min(s->lowloc, v);
-        s->maxloc = std::max(s->maxloc, v);
-      }
-    };
+  }
+  bool finish(UliStmt *s, int k, int next, int pushes) const {
+    ends(s, k, next, pushes, s->kind == ULI_STEST || s->kind == ULI_SCMP);
     for (const UliTerm *t : {&s->a.t1, &s->a.t2, &s->b.t1, &s->b.t2}) {
-      if (t->kind == ULI_TVAR || t->kind == ULI_TELEM) name(t->local, t->v);
-      if (t->kind == ULI_TELEM) name(t->alocal, t->a);
+      if (t->kind == ULI_TVAR || t->kind == ULI_TELEM) namevar(s, t->local, t->v);
+      if (t->kind == ULI_TELEM) namevar(s, t->alocal, t->a);
     }
-    if (s->kind == ULI_SSTORE || s->kind == ULI_SESTORE) name(s->dlocal, s->dst);
+    if (s->kind == ULI_SSTORE || s->kind == ULI_SESTORE) namevar(s, s->dlocal, s->dst);
+    return true;
+  }
+  bool xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const;
+  // The step of a for loop that starts at k (v++ or v-- as the post-increment sequence or, in
+  // optimised code, loadsd + incr / decr + stores, then a jump to the loop's condition, which
+  // compares v with a variable or a constant); false for none.
+  bool forstep(int k, UliStmt *s) const {
+    const int o = op(k), v = argv(k);
+    const bool moving = o == OPK_OPC_LOADSD || o == OPK_OPC_LOADVD;
+    const bool local = o == OPK_OPC_LOADS || o == OPK_OPC_LOADSD;
+    const int j = k + (moving ? 5 : 9);  // the jump after the increment (checked by its hint)
+    if (op(j) != OPK_OPC_JUMP) return false;
+    if (!stmt(argv(j), s) || s->kind != ULI_SCMP) return false;
+    // v compared with a limit of one or two terms of variables (v + 1 and v - 1 too) and
+    // constants; v the first operand (a limit compared with v: the operands and the jump's
+    // outcomes for <, ==, > swapped).
+    auto isv = [&](const UliOperand &o) {
+      return o.op < 0 && o.t1.kind == ULI_TVAR && !o.t1.delta && o.t1.local == local && o.t1.v == v;
+    };
+    if (!isv(s->a) && isv(s->b)) {
+      std::swap(s->a, s->b);
+      s->takes = static_cast<uint8_t>((s->takes & 2) | (s->takes >> 2 & 1) | (s->takes << 2 & 4));
+    }
+    auto plain = [](const UliTerm &t) { return t.kind == ULI_TVAR || t.kind == ULI_TCONST; };
+    if (!isv(s->a) || !plain(s->b.t1) || (s->b.op >= 0 && !plain(s->b.t2))) return false;
+    s->kind = ULI_SFOR;
+    s->fordelta = static_cast<int8_t>(op(k + 2) == OPK_OPC_INCR ? 1 : -1);
+    s->dst = v;
+    s->dlocal = local;
+    // The opcodes after the first: the increment's, the jump, the condition's.
+    for (int i = k + 1; i <= j; i++) s->steps += c[i].kind == 0;
+    s->steps += 1;
     return true;
   }
 };
+
+// The expression statement (UliXStmt) that starts at k: false for none; else its items are
+// appended to out.
+bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
+  UliXItem it[ULI_XMAXITEMS];
+  int ni = 0, depth = 0, maxd = 0, pos = k;
+  int movelocal = -1, movev = 0;  // the variable of a moving load (loadsd, loadvd)
+  auto add = [&](uint8_t xop, int32_t v, int pops, int pushes, int n = 0) {
+    if (ni == ULI_XMAXITEMS || depth < pops) return false;
+    maxd = std::max(maxd, depth + 1);  // every opcode pushes at most one cell
+    depth += pushes - pops;
+    it[ni++] = UliXItem{xop, static_cast<uint8_t>(n), v};
+    return depth <= ULI_XMAXDEPTH;
+  };
+  for (;;) {
+    const int o = op(pos), a = argv(pos);
+    bool ok;
+    switch (o) {
+      case OPK_OPC_LOADS:
+      case OPK_OPC_LOADV:
+      case OPK_OPC_LOADSD:
+      case OPK_OPC_LOADVD: {
+        const bool local = o == OPK_OPC_LOADS || o == OPK_OPC_LOADSD;
+        if (o == OPK_OPC_LOADSD || o == OPK_OPC_LOADVD) {
+          if (movelocal >= 0) return false;
+          movelocal = local;
+          movev = a;
+        }
+        ok = add(local ? ULI_XLVAR : ULI_XGVAR, a, 0, 1);
+        pos += 2;
+        break;
+      }
+      case OPK_OPC_LOADINT: {
+        const int o2 = op(pos + 2);
+        // loadint n + loadas / loadav a + xchg n + 1 + pop n (n = 1: xchgt + popt): a[...].
+        if ((o2 == OPK_OPC_LOADAS || o2 == OPK_OPC_LOADAV) && a >= 1 && a <= depth &&
+            a < ULI_XMAXDEPTH &&
+            (a == 1 ? op(pos + 4) == OPK_OPC_XCHGT && op(pos + 5) == OPK_OPC_POPT
+                    : op(pos + 4) == OPK_OPC_XCHG && argv(pos + 4) == a + 1 &&
+                          op(pos + 6) == OPK_OPC_POP && argv(pos + 6) == a)) {
+          ok = add(o2 == OPK_OPC_LOADAS ? ULI_XLELEM : ULI_XGELEM, argv(pos + 2), a, 1, a);
+          pos += a == 1 ? 6 : 8;
+          break;
+        }
+        // loadint n + storeas / storeav a + pop n (n = 1: popt): a[...] = value, the end.
+        if ((o2 == OPK_OPC_STOREAS || o2 == OPK_OPC_STOREAV) && a >= 1 && depth == a + 1 &&
+            (a == 1 ? op(pos + 4) == OPK_OPC_POPT
+                    : op(pos + 4) == OPK_OPC_POP && argv(pos + 4) == a)) {
+          maxd = std::max(maxd, depth + 1);
+          s->end = ULI_XESTORE;
+          s->n = static_cast<uint8_t>(a);
+          s->dlocal = o2 == OPK_OPC_STOREAS;
+          s->dst = argv(pos + 2);
+          pos += a == 1 ? 5 : 6;
+          goto end;
+        }
+        ok = add(ULI_XINT, a, 0, 1);
+        pos += 2;
+        break;
+      }
+      case OPK_OPC_LOADDBL: ok = add(ULI_XDBL, a, 0, 1), pos += 2; break;
+      case OPK_OPC_LOADIV: ok = add(ULI_XMEMBER, a, 2, 1), pos += 2; break;
+      case OPK_OPC_LOADSTR: ok = add(ULI_XSTR, a, 0, 1), pos += 2; break;
+      case OPK_OPC_CAST:
+        if (a != ULI_INT && a != ULI_DBL) return false;
+        ok = add(a == ULI_INT ? ULI_XTOINT : ULI_XTODBL, 0, 1, 1), pos += 2;
+        break;
+      case OPK_OPC_STORES:
+      case OPK_OPC_STOREV:
+        if (depth != 1) return false;
+        s->end = ULI_XSTORE;
+        s->dlocal = o == OPK_OPC_STORES;
+        s->dst = a;
+        pos += 2;
+        goto end;
+      case OPK_OPC_SWAP:
+        if (a < 2 || a > depth) return false;
+        ok = add(ULI_XSWAPN, 0, a, a, a), pos += 2;
+        break;
+      case OPK_OPC_CALLS:
+      case OPK_OPC_CALLU:
+        // The arguments of a call: the values are pushed, the call runs on its own.
+        if (!depth) return false;
+        s->end = ULI_XPUSH;
+        s->n = s->pushed = static_cast<uint8_t>(depth);
+        goto end;
+      case OPK_OPC_JUMPZ:
+      case OPK_OPC_JUMPNZ:
+        if (depth != 1) return false;
+        s->end = ULI_XTEST;
+        s->jnz = o == OPK_OPC_JUMPNZ;
+        s->target = a;
+        pos += 2;
+        goto end;
+      default: {
+        const uint8_t x = o >= 0 && o < OPK_NOPCODE ? xopof[o] : 0;
+        if (!x) return false;
+        const int pops = x >= ULI_XNEG ? (x == ULI_XSWAP ? 2 : 1) : 2;
+        ok = add(x, 0, pops, x == ULI_XSWAP ? 2 : 1);
+        pos += 1;
+      }
+    }
+    if (!ok) return false;
+  }
+end:
+  // A moving load takes the value of the variable that the statement stores into, which nothing
+  // else in it names: the store fills the emptied slot at once, as if the load had copied.
+  // Arguments of a few leaves and operators run faster as fused opcodes (the statement has a
+  // fixed cost of its own); only element and member reads and longer expressions are taken.
+  if (s->end == ULI_XPUSH && ni < 5 && std::none_of(it, it + ni, [](const UliXItem &x) {
+        return x.op == ULI_XLELEM || x.op == ULI_XGELEM || x.op == ULI_XMEMBER;
+      }))
+    return false;
+  if (movelocal >= 0) {
+    if (s->end != ULI_XSTORE || movelocal != s->dlocal || movev != s->dst) return false;
+    int named = 0;
+    for (int i = 0; i < ni; i++)
+      named += it[i].v == movev && (it[i].op == (movelocal ? ULI_XLVAR : ULI_XGVAR) ||
+                                    it[i].op == (movelocal ? ULI_XLELEM : ULI_XGELEM));
+    if (named != 1) return false;
+  }
+  ends(s, k, pos, maxd, s->end == ULI_XTEST);
+  for (int i = 0; i < ni; i++) {
+    const uint8_t x = it[i].op;
+    if (x == ULI_XLVAR || x == ULI_XGVAR || x == ULI_XLELEM || x == ULI_XGELEM)
+      namevar(s, x == ULI_XLVAR || x == ULI_XLELEM, it[i].v);
+  }
+  if (s->end == ULI_XSTORE || s->end == ULI_XESTORE) namevar(s, s->dlocal, s->dst);
+  // The items as they run: the subscripts of an element and the right operand of a binary
+  // opcode, when leaves, are read in place (the leaf forms); then the end.
+  s->first = static_cast<uint32_t>(out.size());
+  int run = 0;  // leaves at the end of the items so far, none of them taken by another item
+  for (int i = 0; i < ni; i++) {
+    const UliXItem x = it[i];
+    if ((x.op == ULI_XLELEM || x.op == ULI_XGELEM) && run >= x.n &&
+        std::all_of(out.end() - x.n, out.end(), [](const UliXItem &l) {
+          return l.op == ULI_XLVAR || l.op == ULI_XGVAR || l.op == ULI_XINT;
+        })) {
+      out.insert(out.end() - x.n, UliXItem{static_cast<uint8_t>(x.op + 2), x.n, x.v});
+      run = 0;
+    } else if (x.op >= ULI_XADD && x.op <= ULI_XGT && run >= 1) {
+      const UliXItem leaf = out.back();
+      out.back() = UliXItem{static_cast<uint8_t>(x.op + ULI_XLEAF), leaf.op, leaf.v};
+      run = 0;
+    } else {
+      out.push_back(x);
+      run = x.op >= ULI_XLVAR && x.op <= ULI_XSTR ? run + 1 : 0;
+    }
+  }
+  out.push_back(UliXItem{ULI_XEND, 0, 0});
+  return true;
+}
 
 // The call or return form (UliCallForm) that starts at k in the checked code of sp with nfunc
 // functions; false for none.
@@ -2473,20 +3282,8 @@ bool callform(const StmtParser &sp, int k, const std::vector<UliFuncDesc> &funcs
     f->steps = f->n + f->swap;  // the other arguments, the xchgt and the callu
     f->spmax = ULI_STACKMAX - f->n - 1;
   }
-  for (int i = 0; i < f->n; i++) {
-    const UliTerm &t = f->items[i];
-    if (t.kind != ULI_TVAR) continue;
-    if (!t.local) {
-      f->maxglob = std::max(f->maxglob, t.v);
-    } else if (!f->locals) {
-      f->locals = 1;
-      f->lowloc = std::min(t.v, 0);
-      f->maxloc = t.v;
-    } else {
-      f->lowloc = std::min(f->lowloc, t.v);
-      f->maxloc = std::max(f->maxloc, t.v);
-    }
-  }
+  for (int i = 0; i < f->n; i++)
+    if (f->items[i].kind == ULI_TVAR) namevar(f, f->items[i].local, f->items[i].v);
   return true;
 }
 
@@ -2495,7 +3292,8 @@ bool callform(const StmtParser &sp, int k, const std::vector<UliFuncDesc> &funcs
 int stmtshape(const UliStmt &s) {
   if (!s.locals || s.maxglob >= 0) return -1;
   auto shape = [](const UliOperand &o) { return osh(o.t1.kind, o.op >= 0 ? o.t2.kind : 0); };
-  int sa = shape(s.a), sb = s.kind == ULI_SCMP || s.kind == ULI_SESTORE ? shape(s.b) : 0;
+  int sa = shape(s.a),
+      sb = s.kind == ULI_SCMP || s.kind == ULI_SESTORE || s.kind == ULI_SFOR ? shape(s.b) : 0;
   for (int i = 0; i < NSHAPES; i++)
     if (shapes[i].kind == s.kind && shapes[i].sa == sa && shapes[i].sb == sb) return i;
   return -1;
@@ -2508,6 +3306,8 @@ void uli_fusehints(UliProgram *p) {
   p->single = uli_singleops != 0;
   p->stmts.clear();
   p->cforms.clear();
+  p->xstmts.clear();
+  p->xitems.clear();
   if (p->single) {
     for (int k = 0; k < n; k++) {
       c[k].hint = HL_NONE;
@@ -2525,24 +3325,62 @@ void uli_fusehints(UliProgram *p) {
   StmtParser sp{c, n};
   for (int k = 0; k + 1 < n && p->stmts.size() < 0x10000; k++) {
     bool load = c[k].value == OPK_OPC_LOADS || c[k].value == OPK_OPC_LOADV;
+    if (c[k].kind == 0 && (c[k].hint == HL_POSTINCR || c[k].hint == HL_MOVEINCR)) {
+      // The step of a for loop with its condition.
+      UliStmt s;
+      if (!sp.forstep(k, &s)) continue;
+      s.fallback = c[k].disp;
+      try {
+        p->stmts.push_back(s);
+      } catch (const std::bad_alloc &) {
+        break;  // the opcodes run as they stand
+      }
+      auto idx = static_cast<unsigned>(p->stmts.size() - 1);
+      int sh = stmtshape(s);
+      c[k].disp = static_cast<uint8_t>(
+          sh < 0 ? D_STMT + (ULI_SFOR - 1) * STMTCOPIES + idx % STMTCOPIES : D_SHAPE + sh);
+      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+      continue;
+    }
     if (c[k].kind != 0 || (load && (c[k].hint == HL_POSTINCR || c[k].hint == HL_APPEND))) continue;
     UliStmt s;
     bool moving = c[k].value == OPK_OPC_LOADSD || c[k].value == OPK_OPC_LOADVD;
     if (moving && c[k].hint == HL_MOVEINCR) continue;  // v++: the load's own sequence
     if (moving ? !sp.movestmt(k, &s) : !sp.stmt(k, &s)) {
-      // Else a call or a return (the argument item's number then counts the forms).
+      // Else a call or a return of variables and constants, or an expression statement (the
+      // argument item's number then counts the forms or statements of its kind).
       UliCallForm f;
-      if (moving || p->cforms.size() >= 0x10000 || !callform(sp, k, p->functions, &f)) continue;
-      f.fallback = c[k].disp;
+      if (!moving && p->cforms.size() < 0x10000 && callform(sp, k, p->functions, &f)) {
+        f.fallback = c[k].disp;
+        try {
+          p->cforms.push_back(f);
+        } catch (const std::bad_alloc &) {
+          continue;  // the opcodes run as they stand
+        }
+        auto idx = static_cast<unsigned>(p->cforms.size() - 1);
+        c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
+        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+        continue;
+      }
+      UliXStmt xs;
+      bool isx = false;
+      const size_t nitems = p->xitems.size();
       try {
-        p->cforms.push_back(f);
+        isx = p->xstmts.size() < 0x10000 && sp.xstmt(k, &xs, p->xitems);
+        xs.fallback = c[k].disp;
+        if (isx) p->xstmts.push_back(xs);
       } catch (const std::bad_alloc &) {
+        p->xitems.resize(nitems);
         continue;  // the opcodes run as they stand
       }
-      auto idx = static_cast<unsigned>(p->cforms.size() - 1);
-      c[k].disp = static_cast<uint8_t>(f.ret ? D_RETF : D_CALLF);
-      c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
-      c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+      if (isx) {
+        auto idx = static_cast<unsigned>(p->xstmts.size() - 1);
+        c[k].disp = static_cast<uint8_t>(D_XSTMT + idx % STMTCOPIES);
+        c[k + 1].hint = static_cast<uint8_t>(idx & 0xFF);
+        c[k + 1].disp = static_cast<uint8_t>(idx >> 8);
+      }
       continue;
     }
     s.fallback = c[k].disp;

@@ -70,10 +70,10 @@ int f_uliptype(UliProgram *, UliCell *res) { return uli_setint(res, uli_modulebi
 int f_ulipversion(UliProgram *, UliCell *res) { return uli_setint(res, 56), 0; }
 
 int f_ulproginfo(UliProgram *p, UliCell *res) {
-  std::string name = sarg(p, 1);
-  if (name.empty()) return uli_setint(res, uli_progcount()), 0;
+  const char *arg = sarg(p, 1);
+  if (!*arg) return uli_setint(res, uli_progcount()), 0;
   uli_setint(res, -1);
-  name = name.substr(0, DDB_NAMELEN);
+  std::string name(arg, strnlen(arg, DDB_NAMELEN));
   uli_lower(name);
   DdbHandle h = ddb_open(uli_proglibpath(), 0);
   if (h < 0) return 0;
@@ -93,7 +93,8 @@ int f_ulproginfo(UliProgram *p, UliCell *res) {
 int f_ulsystem(UliProgram *p, UliCell *res) {
   UliCell *c = uli_param(p, 1), *pos = uli_param(p, 2);
   if (!c || !pos) return uli_setint(res, 3), 0;
-  std::string cmd = std::string(uli_cellstr(c)).substr(0, ULI_ENVMAX);
+  const char *text = uli_cellstr(c);
+  std::string cmd(text, strnlen(text, ULI_ENVMAX));
   size_t colon = cmd.find(':');
   std::string head = cmd.substr(0, colon);
   uli_lower(head);

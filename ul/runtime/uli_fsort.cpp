@@ -16,11 +16,12 @@ int f_strdelchr(UliProgram *p, UliCell *) {
   const char *set = uli_cellstr(uli_param(p, 2));
   int from = uli_cellint(uli_param(p, 3)), to = uli_cellint(uli_param(p, 4));
   if (!s || s->type != ULI_STR || !s->ptr || !*set) return 0;
-  auto *t = static_cast<char *>(s->ptr);
-  int len = static_cast<int>(std::strlen(t));
+  int len = static_cast<int>(std::strlen(uli_cellstr(s)));
   if (!len || from < 0 || from > len || to < 1) return 0;
   int a = from <= 1 ? 0 : from - 1, b = std::min(to, len) - 1;
   if (b < a) return 0;
+  char *t = uli_textown(s);  // written in place: held alone
+  if (!t) return -1;
   int w = a;
   for (int r = a; r < len; r++)
     if (r > b || !std::strchr(set, t[r])) t[w++] = t[r];

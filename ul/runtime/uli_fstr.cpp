@@ -13,21 +13,21 @@
 
 namespace {
 
-const char *sarg(UliProgram *p, int n) { return uli_cellstr(uli_param(p, n)); }
+const char *sarg(UliProgram *p, int n) { return uli_text(uli_arg(p, n)); }
 
 // Result: a new string (error -1 when memory is short).
 int sres(UliCell *res, const std::string &s) { return uli_setstr(res, s.c_str()); }
 
 template <int (*F)(int)>
 int f_class(UliProgram *p, UliCell *res) {
-  UliCell *c = uli_param(p, 1);
-  if (c) uli_setint(res, F(static_cast<unsigned char>(c->chr)) ? 1 : 0);
+  UliCell *c = uli_arg(p, 1);
+  if (c) uli_putint(res, F(static_cast<unsigned char>(c->chr)) ? 1 : 0);
   return 0;
 }
 
 template <int (*F)(int)>
 int f_case(UliProgram *p, UliCell *res) {
-  UliCell *c = uli_param(p, 1);
+  UliCell *c = uli_arg(p, 1);
   uli_setchr(res, c ? F(static_cast<unsigned char>(c->chr)) : 0);
   return 0;
 }
@@ -35,27 +35,27 @@ int f_case(UliProgram *p, UliCell *res) {
 // Comparison with the missing-text rules: a missing text is empty.
 template <int (*F)(const char *, const char *)>
 int f_cmp(UliProgram *p, UliCell *res) {
-  UliCell *a = uli_param(p, 1), *b = uli_param(p, 2);
-  const char *ta = uli_cellstr(a), *tb = uli_cellstr(b);
+  UliCell *a = uli_arg(p, 1), *b = uli_arg(p, 2);
+  const char *ta = uli_text(a), *tb = uli_text(b);
   if (!b) {
-    uli_setint(res, *ta ? 1 : 0);
+    uli_putint(res, *ta ? 1 : 0);
     return 0;
   }
   int r = F(ta, tb);
-  uli_setint(res, r < 0 ? -1 : r > 0 ? 1 : 0);
+  uli_putint(res, r < 0 ? -1 : r > 0 ? 1 : 0);
   return 0;
 }
 int bytecmp(const char *a, const char *b) { return std::strcmp(a, b); }
 
 int f_strlen(UliProgram *p, UliCell *res) {
-  uli_setint(res, static_cast<int>(std::strlen(sarg(p, 1))));
+  uli_putint(res, static_cast<int>(std::strlen(sarg(p, 1))));
   return 0;
 }
 
 // Argument i of a call with nargs declared parameters (argument 1 lies on top of the stack).
 UliCell *argn(UliProgram *p, int nargs, int i) {
   (void)nargs;
-  return uli_param(p, i);
+  return uli_arg(p, i);
 }
 
 int f_strspn(UliProgram *p, UliCell *res) {
@@ -70,21 +70,24 @@ int f_strcspn(UliProgram *p, UliCell *res) {
   return 0;
 }
 
+// strextract(s, from, to): the characters from..to of s (0-based, both cut to the length),
+// backwards when from > to. The text is read where it lies; only the piece is copied.
 int f_strextract(UliProgram *p, UliCell *res) {
-  std::string s = uli_cellstr(argn(p, 3, 1));
-  int n = static_cast<int>(s.size());
-  int from = std::clamp(uli_cellint(argn(p, 3, 2)), 0, n),
-      to = std::clamp(uli_cellint(argn(p, 3, 3)), 0, n);
-  std::string out;
-  if (n) {
-    if (from <= to) {
-      for (int i = from; i <= to && i < n; i++) out += s[i];
-    } else {
-      for (int i = from; i >= to; i--)
-        if (i < n) out += s[i];
-    }
-  }
-  return sres(res, out);
+  const char *s = uli_text(argn(p, 3, 1));
+  // The text is measured only as far as the positions reach (a piece near the start of a long
+  // text costs no scan of the rest): n is its length, or, where it is longer, one past the
+  // larger position.
+  int from = std::max(uli_cellint(argn(p, 3, 2)), 0), to = std::max(uli_cellint(argn(p, 3, 3)), 0);
+  int n = static_cast<int>(strnlen(s, static_cast<size_t>(std::max(from, to)) + 1));
+  from = std::min(from, n), to = std::min(to, n);
+  if (!n) return sres(res, "");
+  int lo = std::min(from, to), hi = std::min(std::max(from, to), n - 1);
+  size_t len = lo <= hi ? static_cast<size_t>(hi - lo + 1) : 0;
+  char *t = uli_textdup(s + lo, len);
+  if (!t) return -1;
+  if (from > to) std::reverse(t, t + len);
+  uli_setstrown(res, t);
+  return 0;
 }
 
 int f_strmatch(UliProgram *p, UliCell *res) {
@@ -92,12 +95,15 @@ int f_strmatch(UliProgram *p, UliCell *res) {
   return 0;
 }
 
-// In-place edits of a by-reference string (argument 1 of nargs).
+// In-place edits of a by-reference string (argument 1 of nargs), on a text the argument holds
+// alone (a text it shares is copied first).
 template <typename F>
 int inplace(UliProgram *p, int nargs, F f) {
   UliCell *c = argn(p, nargs, 1);
   if (!c || c->type != ULI_STR || !c->ptr) return 0;
-  f(static_cast<char *>(c->ptr));
+  char *t = uli_textown(c);
+  if (!t) return -1;
+  f(t);
   return 0;
 }
 

@@ -38,12 +38,15 @@ struct UliOperand {
   UliTerm t1, t2;
   int op = -1;
 };
-enum { ULI_STEST = 1, ULI_SCMP, ULI_SSTORE, ULI_SESTORE };
+enum { ULI_STEST = 1, ULI_SCMP, ULI_SSTORE, ULI_SESTORE, ULI_SFOR };
 struct UliStmt {
   // ULI_STEST: a + jumpz / jumpnz; ULI_SCMP: a + b (+ xchgt) + comparison + jumpz / jumpnz;
   // ULI_SSTORE: a + stores / storev dst; ULI_SESTORE: sub + a + loadint 1 + storeas / storeav
-  // dst + popt (sub in b.t1).
+  // dst + popt (sub in b.t1); ULI_SFOR: the step of a for loop, dst++ or dst-- (fordelta) and
+  // the jump to its condition, which is an ULI_SCMP of dst (a) and a limit of variables and
+  // constants (b).
   uint8_t kind = 0;
+  int8_t fordelta = 0;
   uint8_t fallback = 0;  // dispatch index of the first opcode run alone
   uint8_t jnz = 0;       // the jump is a jumpnz
   uint8_t dlocal = 0;    // dst is a local
@@ -57,8 +60,9 @@ struct UliStmt {
   int32_t dst = 0;       // variable or array variable
   int32_t target = 0;    // jump target
   int32_t next = 0;      // code position after the statement
-  // Where target and next lead: a jump there is followed at once (one opcode more, tjump and
-  // njump 1) when the step budget allows it.
+  // Where target and next lead: the jumps there, and a constant that a jumpz / jumpnz tests
+  // (the value of && and ||), are followed at once (tjump and njump opcodes more) when the step
+  // budget allows it.
   int32_t tfinal = 0, nfinal = 0;
   uint8_t tjump = 0, njump = 0;
   uint32_t steps = 0;  // opcodes of the statement after the first (step budget)
@@ -80,6 +84,7 @@ struct UliCallForm {
   uint8_t n = 0;                   // items
   uint8_t fallback = 0;            // dispatch index of the first opcode run alone
   uint8_t locals = 0;              // some variable is a local
+  uint8_t pushed = 0;              // the arguments of a call: the cells it leaves on the stack
   int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
   int32_t maxglob = -1;            // largest global variable number, -1 none
   int32_t func = 0;                // a call: the function's start (code position)
@@ -89,6 +94,40 @@ struct UliCallForm {
   // Terms (ULI_TVAR, delta 0, or ULI_TCONST); kind 0: the binary opcode v on the two values
   // before it.
   UliTerm items[ULI_FMAXITEMS];
+};
+
+// Expression statements decoded at load time (uli_fusehints) where no statement form above
+// applies: an expression in postfix items (variables, constants, elements of any number of
+// subscripts, members of index types, arithmetic, comparisons, bit operations, casts between
+// int and double) that ends
+// in a store into a variable or an element, or in a jumpz / jumpnz. Its values are ints,
+// doubles or strings (a string only compared, tested or stored). The interpreter runs it as
+// one step when every value read has one of those types, every element exists, no divisor is
+// zero, every variable lies below the stack top, the pushes of its opcodes fit and the step
+// budget covers them; nothing is written before the end, so otherwise the opcodes run one by
+// one from the start (UliXStmt::fallback). The argument item of the first opcode holds the
+// statement's number in UliProgram::xstmts (hint: low byte, disp: high byte).
+struct UliXItem {
+  uint8_t op = 0;  // ULI_X* (uli_exec.cpp)
+  uint8_t n = 0;   // an element: its subscripts; a binary opcode's leaf operand: its item code
+  int32_t v = 0;   // variable or array variable, int constant, real or string constant number
+};
+constexpr int ULI_XMAXITEMS = 96, ULI_XMAXDEPTH = 16, ULI_XMAXMEMBERS = 8;
+struct UliXStmt {
+  uint8_t end = 0;                 // ULI_XSTORE, ULI_XESTORE, ULI_XTEST, ULI_XPUSH (uli_exec.cpp)
+  uint8_t fallback = 0;            // dispatch index of the first opcode run alone
+  uint8_t jnz = 0;                 // a test: the jump is a jumpnz
+  uint8_t dlocal = 0;              // the stored variable or array is a local
+  uint8_t n = 0;                   // an element store: its subscripts
+  uint8_t locals = 0;              // some variable is a local
+  uint8_t pushed = 0;              // the arguments of a call: the cells it leaves on the stack
+  uint8_t tjump = 0, njump = 0;    // as in UliStmt
+  int32_t lowloc = 0, maxloc = 0;  // as in UliStmt
+  int32_t maxglob = -1;
+  int32_t dst = 0, target = 0, next = 0, tfinal = 0, nfinal = 0;
+  uint32_t steps = 0;
+  int32_t spmax = 0;
+  uint32_t first = 0;  // its first item in UliProgram::xitems (the last: ULI_XEND)
 };
 
 struct UliFuncDesc {
@@ -159,6 +198,8 @@ struct UliProgram {
   std::vector<UliInstr> code;
   std::vector<UliStmt> stmts;       // statement forms (uli_fusehints)
   std::vector<UliCallForm> cforms;  // call and return forms (uli_fusehints)
+  std::vector<UliXStmt> xstmts;     // expression statements (uli_fusehints)
+  std::vector<UliXItem> xitems;     // their items
   std::vector<double> reals;
   std::vector<std::string> strings;
   std::vector<UliFuncDesc> functions;
@@ -195,10 +236,52 @@ int uli_stackreserve(UliProgram *p);                   // 0, or -1 with error -1
 void uli_cellclear(UliCell *c);                        // frees what the cell owns; ptr becomes null
 int uli_cellassign(UliCell *dst, const UliCell *src);  // deep copy into dst (keeps dst->slab)
 
-// Cell text helpers.
-char *uli_strdup(const char *s);  // heap copy, null with error -1 (an empty text gives a copy)
-// Makes the result cell a string that owns text (moved).
+// Inline forms for the runtime's own system functions: the argument n (uli_param), the text of
+// a cell (uli_cellstr) and an int written over a cell (uli_setint).
+inline UliCell *uli_arg(UliProgram *p, int n) {
+  const int d = p->stack.depth;
+  if (n < 1 || n > d) return nullptr;
+  UliCell *c = &p->stack.cells[d - n];
+  return c->type == ULI_EMPTY ? nullptr : c;
+}
+inline const char *uli_text(const UliCell *c) {
+  return c && (c->type == ULI_STR || c->type == ULI_CHAR) && c->ptr
+             ? static_cast<const char *>(c->ptr)
+             : "";
+}
+inline void uli_putint(UliCell *c, int v) {
+  if (c->ptr) uli_cellclear(c);
+  c->real = v;
+  c->ival = v;
+  c->chr = static_cast<int8_t>(v);
+  c->type = ULI_INT;
+}
+
+// Texts of string and char cells: a heap block of a reference count followed by the bytes and
+// their NUL; the cell's pointer points at the bytes, so readers take it as a C string. Cells
+// that hold the same value may share one text (uli_textshare: a copy of a string value costs
+// neither an allocation nor a copy of its bytes); a text is written in place only by a cell that
+// holds it alone (uli_textown copies a shared one first). The one-character texts of char cells
+// are shared constants that are never freed.
+char *uli_textalloc(size_t n);  // room for n bytes and a NUL, held once; null: error -1
+char *uli_textdup(const char *s, size_t n);  // a text of the n bytes at s; null with error -1
+char *uli_strdup(const char *s);             // a text copy of s (null: empty); null with error -1
+void *uli_textshare(void *t);                // one holder more; t
+void uli_textfree(void *t);                  // one holder less (the last frees it); null ignored
+bool uli_textalone(const void *t);           // held by one cell only (never a char constant)
+size_t uli_textroom(const void *t);          // bytes a text held alone can take before its NUL
+// uli_textgrow: a text held alone (or null) with room for n bytes and the NUL, its bytes kept;
+// null on failure (t unchanged, no error set).
+char *uli_textgrow(char *t, size_t n);
+// uli_textown: the text of the string or char cell c, held by c alone (a shared one is copied
+// first); null (no text) for a cell without one, and with error -1 when the copy fails.
+char *uli_textown(UliCell *c);
+const char *uli_chartext(int ch);  // the shared text of the char ch (ch & 0xFF, not 0)
+// Makes the cell a string that holds text (a text block, moved; an empty one is freed).
 void uli_setstrown(UliCell *c, char *text);
+// uli_cellshare: as uli_cellassign, but a string or char value (also inside an array) shares
+// its text instead of copying it. 0 or -1 (error -1: an element block could not be copied).
+int uli_cellshare(UliCell *dst, const UliCell *src);
 int uli_cellint(const UliCell *c);     // 0 for null
 double uli_celldbl(const UliCell *c);  // 0.0 for null
 int uli_cellchr(const UliCell *c);     // 0 for null
@@ -243,6 +326,10 @@ struct UliRunState {
   std::string dbfile;  // database file of the outermost run
 };
 extern UliRunState uli_rs;
+
+// The handler table of the system functions (uli_systab.cpp; null before uli_init): the
+// interpreter's calls read it directly; everything else goes through uli_gethandler.
+extern UliHandler uli_systable[];
 
 // Register a group of functions (uli_systab.cpp lists every group).
 extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,

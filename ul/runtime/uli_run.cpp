@@ -1,6 +1,8 @@
 // Running programs: start-up (uli_init with the installation of new programs), uli_run (load,
 // execute, unload, follow-up command), program names of keys, menus and events, the command
 // string interpreter, and the host hooks with their console defaults.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -72,6 +74,11 @@ void uli_reset() {
 }
 
 int uli_init(int modulebit, void (*undohook)()) {
+  // The heap keeps up to 64 MB of freed memory at its top instead of handing it back to the
+  // kernel at every free: a function that builds an array of many elements and drops it at its
+  // return would otherwise fault the same pages in again on every call (a 120 x 120 int grid
+  // built per call ran three times slower, half of it system time). The peak size is unchanged.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   uli_reset();
   uli_rs.modulebit = modulebit;
   uli_rs.undohook = undohook;

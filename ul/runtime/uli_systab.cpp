@@ -21,8 +21,6 @@ const UliFuncGroup *const groups[] = {
 int notavail(UliProgram *, UliCell *) { return uli_fail(ULI_ERR_OTHERMOD); }
 int notimpl(UliProgram *, UliCell *) { return uli_fail(ULI_ERR_NOTIMPL); }
 
-UliHandler table[OPK_NSYSFUNC];
-
 // Index hooks of a host without index types: no element, no value.
 int nocast(int, int, int, int, int *out) { return *out = -1, 0; }
 int nogetidx(int, int, int *out) { return *out = -1, 0; }
@@ -30,6 +28,11 @@ int nogetidxof(int, int, int, int, int *out) { return *out = -1, 0; }
 int noloadiv(int, int, int, UliCell *out) { return uli_setint(out, -1), 0; }
 int noloadoiv(int, int, int, int, int, UliCell *out) { return uli_setint(out, -1), 0; }
 
+}  // namespace
+
+UliHandler uli_systable[OPK_NSYSFUNC];
+namespace {
+UliHandler *const table = uli_systable;
 }  // namespace
 
 UliIdxHooks uli_idxhooks = {nocast, nogetidx, nogetidxof, noloadiv, noloadoiv};

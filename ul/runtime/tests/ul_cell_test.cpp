@@ -167,8 +167,8 @@ TEST_F(UlCell, NamedVariables) {
   EXPECT_EQ(uli_varfind("idx"), -1);
   EXPECT_EQ(uli_vardelete("a"), 0);
   EXPECT_EQ(uli_vardelete("a"), -1);
-  std::free(s.ptr);
-  std::free(d.ptr);
+  uli_cellclear(&s);
+  uli_cellclear(&d);
 }
 
 }  // namespace

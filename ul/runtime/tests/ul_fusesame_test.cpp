@@ -72,6 +72,37 @@ TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
     EXPECT_GT(ends[err], 0) << "no program ended with error " << err;
 }
 
+// Wide programs (multi-dimensional int, double and string arrays, struct members, strings moved
+// and compared), both levels, with budgets: the expression statements and their fallbacks. The
+// long run's variables choose the seeds here too.
+TEST_F(UlFuseSame, WideProgramsRunTheSameOpcodeByOpcode) {
+  // Seeds 25 to 36: programs of both builds (the generator's draws inside one expression run in
+  // the compiler's order, so g++ and clang make different programs) reach a subscript error.
+  const unsigned first = envnum("VUX_ULSAME_FIRST", 25), count = envnum("VUX_ULSAME_PROGRAMS", 12);
+  std::map<int, int> ends;
+  int failures = 0;
+  for (unsigned seed = first; seed < first + count && failures < 5; seed++) {
+    UlGen gen(seed, true);
+    gen.wide = true;
+    const std::string source = gen.program();
+    for (int opt = 0; opt < 2; opt++) {
+      int err;
+      std::string diff = compare(source, seed, opt, 3, &err);
+      ends[err]++;
+      if (diff.empty()) continue;
+      failures++;
+      ADD_FAILURE() << "seed " << seed << " -O" << opt << ": " << diff << "\n" << source;
+    }
+  }
+  if (std::getenv("VUX_ULSAME_PROGRAMS")) {
+    for (auto [err, n] : ends) std::printf("ended with error %d: %d\n", err, n);
+    return;
+  }
+  // Normal ends and a subscript out of range (the fallback of a statement at its error).
+  for (int err : {ULI_ERR_NONE, ULI_ERR_SUBSCRIPT})
+    EXPECT_GT(ends[err], 0) << "no program ended with error " << err;
+}
+
 // The shapes that the generator makes rarely, at both levels: recursion to the stack limit
 // through the call and return forms (-O0: optimised code drops the locals that fill the stack),
 // the largest subscript and the first beyond it, int overflow, zero divisors in statements and
@@ -119,6 +150,18 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
        "void f(int y)\n{\n  int x = 7, z;\n  z = x / (y + 1);\n  printf(\"%d\\n\", z);\n"
        "  z = x / y;\n}\nvoid main()\n{\n  f(0);\n}\n",
        ULI_ERR_DIVZERO},
+      {"element_arguments",  // arguments pushed by one step, the last one out of range
+       "int f(int a, string s, double d)\n{\n  return a + strlen(s) + d;\n}\nvoid main()\n{\n"
+       "  int m[][], i, j, n = 0;\n  string sa[];\n  double dm[][];\n"
+       "  for (i = 0; i < 3; i++)\n    for (j = 0; j < 3; j++) {\n      m[i][j] = i * 3 + j;\n"
+       "      dm[i][j] = i - j * 0.5;\n    }\n  sa[0] = \"pear\";\n  sa[1] = \"apple\";\n"
+       "  sa[2] = \"fig\";\n  for (i = 0; i < 3; i++)\n    for (j = 0; j < 3; j++) {\n"
+       "      if (strcmp(sa[i], sa[j]) > 0)\n        n++;\n"
+       "      n = n + f(m[i][j] * 2, sa[(i + j) % 3], dm[j][i]);\n    }\n"
+       "  printf(\"%d %s %d %g\\n\", n, strextract(sa[1], m[0][1], m[1][0] - 1), "
+       "strlen(sa[m[0][2]]), dm[2][1] + dm[1][2]);\n"
+       "  printf(\"%d\\n\", f(m[i - 4][0], sa[i - 1], dm[0][0]));\n}\n",
+       ULI_ERR_SUBSCRIPT},
   };
   for (const Case &c : cases)
     for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {

@@ -21,6 +21,13 @@
 // (also v = v op w); a recursive function called with a small depth and, rarely (deep), with
 // one that overflows the stack; deep programs also end with a recursion to the stack limit
 // through random statements (dive). Rich programs may stop with a run-time error.
+//
+// Wide programs (UlGen::wide, on rich ones) add two- and three-dimensional int arrays, a
+// two-dimensional double array, one- and two-dimensional string arrays and a global array of
+// structs (int, double and string members), read and written in expressions, comparisons and
+// stores of every kind, with subscripts mostly in range and sometimes past the filled elements
+// or outside the range; strings moved between variables, elements and members and compared.
+// The random choices of rich programs that are not wide stay as they were.
 #pragma once
 
 #include <random>
@@ -34,6 +41,8 @@ struct UlGen {
   int nshort = 0;     // rich: short functions h0.. and their parameter counts
   int hparams[5] = {};
   bool near = false;  // rich: small subscripts only (statements of every recursion level)
+  bool wide = false;  // rich: multi-dimensional, string and struct arrays (see above)
+  bool inf = false;   // wide: the statement is one of a function f0.. (which has those arrays)
   explicit UlGen(unsigned seed, bool rich = false) : rng(seed), rich(rich) {}
   int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
   std::string num(int v) { return std::to_string(v); }
@@ -156,7 +165,108 @@ struct UlGen {
     return "(" + operand() + " " + r + " " + operand() + ")";
   }
 
+  // Wide: a subscript of the small arrays (3 elements per dimension filled): mostly in range,
+  // rarely past the filled elements or outside the range.
+  std::string wsub() {
+    switch (pick(32)) {
+      case 0:
+      case 1: return "m";
+      case 2:
+      case 3: return "(" + ivar() + " & 1)";
+      case 4: return "(m + 2)";
+      case 5: return pick(8) ? "3" : pick(2) ? "-1" : "1048576";
+      case 6: return pick(4) ? "2" : ivar();
+      default: return num(pick(3));
+    }
+  }
+  std::string wsubs(int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += "[" + wsub() + "]";
+    return s;
+  }
+  // Wide: an int-valued operand, a double-valued one, a string-valued one.
+  std::string wint() {
+    switch (pick(6)) {
+      case 0: return "m2" + wsubs(2);
+      case 1: return "m3" + wsubs(3);
+      case 2: return "gpt[" + wsub() + "].x";
+      case 3: return ivar();
+      case 4: return num(pick(9) - 4);
+      default: return "(" + ivar() + " - m2" + wsubs(2) + ")";
+    }
+  }
+  std::string wdbl() {
+    switch (pick(5)) {
+      case 0: return "dm" + wsubs(2);
+      case 1: return "gpt[" + wsub() + "].y";
+      case 2: return "d";
+      case 3: return num(pick(7) - 3) + ".25";
+      default: return "(dm" + wsubs(2) + " * 0.5)";
+    }
+  }
+  std::string wstr() {
+    switch (pick(6)) {
+      case 0: return "sa[" + wsub() + "]";
+      case 1: return "sm" + wsubs(2);
+      case 2: return "gpt[" + wsub() + "].s";
+      case 3: return "s";
+      case 4: return "\"ab\"";
+      default: return "gs";
+    }
+  }
+  // Wide: a binary operation on two int operands (a divisor is a variable, which may be zero,
+  // or odd: a constant zero divisor is refused by the compiler).
+  std::string wbin(int nops) {
+    static const char *const ops[] = {" + ", " - ", " * ", " / ", " % ", " & ", " << "};
+    const int o = pick(nops);
+    const std::string right =
+        o == 3 || o == 4 ? (pick(2) ? ivar() : "(" + wint() + " | 1)") : wint();
+    return wint() + ops[o] + right;
+  }
+  std::string wide_stmt(const std::string &ind) {
+    static const char *const rel[] = {" < ", " <= ", " == ", " != ", " >= ", " > "};
+    switch (pick(9)) {
+      case 8: {
+        // A for loop counting up or down, its variable a local or a global, to a limit of one
+        // or two terms (stopped early: the limit may lie anywhere).
+        static const char *const limits[] = {"t - 1", "y + x", "t - 1 - x", "3", "y"};
+        const std::string lim = limits[pick(5)];
+        const std::string v = pick(4) ? "m" : "g2";
+        const bool up = pick(2);
+        return ind + "for (" + v + " = " + (up ? "0; " : "4; ") + v + (up ? " < " : " >= ") + lim +
+               "; " + v + (up ? "++" : "--") + ") {\n" + ind + "  if (" + v + " > 5 || " + v +
+               " < -5)\n" + ind + "    break;\n" + ind + "  x = x + " + v + ";\n" + ind + "}\n";
+      }
+      case 0: return ind + ivar() + " = " + wbin(7) + ";\n";
+      case 1: {
+        std::string e = wdbl() + (pick(2) ? " + " : " * ") + wdbl() + " - " + wint();
+        switch (pick(3)) {
+          case 0: return ind + "d = " + e + ";\n";
+          case 1: return ind + "dm" + wsubs(2) + " = " + e + ";\n";
+          default: return ind + "gpt[" + wsub() + "].y = " + e + ";\n";
+        }
+      }
+      case 2: return ind + (pick(2) ? "m2" + wsubs(2) : "m3" + wsubs(3)) + " = " + wbin(5) + ";\n";
+      case 3: {
+        const std::string src = wstr();
+        switch (pick(4)) {
+          case 0: return ind + "sa[" + wsub() + "] = " + src + ";\n";
+          case 1: return ind + "sm" + wsubs(2) + " = " + src + ";\n";
+          case 2: return ind + "gpt[" + wsub() + "].s = " + src + ";\n";
+          default: return ind + "s = " + src + ";\n";
+        }
+      }
+      case 4: return ind + "if (" + wstr() + rel[pick(6)] + wstr() + ") " + ivar() + "++;\n";
+      case 5:
+        return ind + "if (" + wdbl() + rel[pick(6)] + (pick(2) ? wdbl() : wint()) + ")\n" + ind +
+               "  d = d - 1.5;\n" + ind + "else\n" + ind + "  " + ivar() + " = " + wint() + ";\n";
+      case 6: return ind + "gpt[" + wsub() + "].x = " + wbin(3) + ";\n";
+      default: return ind + "if (" + wint() + rel[pick(6)] + wint() + ") " + ivar() + " = x - 1;\n";
+    }
+  }
+
   std::string stmt(int depth, const std::string &ind) {
+    if (wide && inf && pick(3) == 0) return wide_stmt(ind);
     int k = depth <= 0 ? pick(rich ? 5 : 3) : pick(rich ? 18 : 9);
     if (rich && depth <= 0 && k >= 3) k += 6;  // the rich statements without nesting
     std::string v = var();
@@ -308,6 +418,7 @@ struct UlGen {
 
   std::string program() {
     std::string s = "int g0, g1 = 3, g2;\n";
+    if (wide) s += "struct pt {\n  int x;\n  double y;\n  string s;\n};\nstruct pt gpt[];\n";
     if (rich) {
       s += "double gd = " + num(pick(9) - 4) + ".5;\nchar gc = '" + std::string(1, 'a' + pick(26)) +
            "';\nint ga[];\nstring gs = \"g\";\n";
@@ -327,16 +438,34 @@ struct UlGen {
              num(pick(9)) + ") % 7;\n  t = m;\n  m = 1;\n";
         if (nfunc == 0) s += "  for (m = 0; m < 4; m++)\n    ga[m] = m * 3;\n  m = 1;\n";
       }
+      if (wide)
+        s += "  int m2[][], m3[][][];\n  double dm[][];\n  string sa[], sm[][];\n"
+             "  sa[0] = \"ab\";\n  sa[1] = \"b\";\n  sa[2] = \"\";\n  sa[3] = \"abc\";\n"
+             "  for (m = 0; m < 3; m++)\n    for (t = 0; t < 3; t++) {\n"
+             "      m2[m][t] = (m * 3 + t) % 5;\n      dm[m][t] = m * 0.5 - t;\n"
+             "      m3[m][t][m] = m + t;\n      sm[m][t] = sa[(m + t) % 4];\n    }\n"
+             "  t = m;\n  m = 1;\n";
+      inf = true;
       for (int k = 0; k < 4 + pick(rich ? 8 : 4); k++) s += stmt(2, "  ");
+      inf = false;
       s += "  printf(\"f" + std::to_string(nfunc) + " %d %d %d %d\\n\", x, y, z, g0);\n";
       if (rich) s += "  printf(\"%g %d %s %g %d\\n\", d, c, s, la[0] + la[1] + la[2], la[5]);\n";
+      if (wide)
+        s += "  printf(\"%d %d %g %s %s %s %s\\n\", m2[0][0] + m2[1][1] + m2[2][2], m3[1][0][1] + "
+             "m3[2][2][2], dm[0][1] + dm[2][2], sa[0], sa[3], sm[1][2], sm[2][0]);\n";
       s += "  return " + expr(2) + ";\n}\n";
     }
     s += "void main()\n{\n";
+    if (wide)
+      s += "  int i;\n  for (i = 0; i < 3; i++) {\n    gpt[i].x = i * 7;\n    gpt[i].y = i - 0.5;\n"
+           "    gpt[i].s = gs;\n  }\n";
     for (int f = 0; f < n; f++)
       s += "  printf(\"%d\\n\", f" + std::to_string(f) + "(" + std::to_string(pick(9) - 3) + ", " +
            std::to_string(pick(5)) + "));\n";
     if (rich) s += "  printf(\"%g %c %s %d\\n\", gd, gc, gs, ga[0] + ga[3]);\n";
+    if (wide)
+      s += "  printf(\"%d %g %s %d %g %s\\n\", gpt[0].x, gpt[1].y, gpt[2].s, gpt[2].x, gpt[0].y, "
+           "gpt[1].s);\n";
     if (deep) s += "  printf(\"%d\\n\", dive(1000000, 1));\n";
     return s + "  printf(\"%d %d %d\\n\", g0, g1, g2);\n}\n";
   }

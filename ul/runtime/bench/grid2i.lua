@@ -1,0 +1,31 @@
+-- Benchmark: a two-dimensional int array of N x N (N from the environment variable N, default
+-- 240), filled and read row-wise and column-wise in nested loops; a fresh array each round, as
+-- many rounds as make about 3,000,000 cells; prints N, the cells visited and a checksum.
+local function grid(n)
+  local a, s = {}, 0
+  for i = 0, n - 1 do
+    a[i] = {}
+    for j = 0, n - 1 do
+      a[i][j] = (i * 7 + j * 3) % 1000
+    end
+  end
+  for i = 0, n - 1 do
+    for j = 0, n - 1 do
+      s = (s + a[i][j]) % 1000003
+    end
+  end
+  for j = 0, n - 1 do
+    for i = 0, n - 1 do
+      s = (s * 3 + a[i][j]) % 1000003
+    end
+  end
+  return s
+end
+
+local n = tonumber(os.getenv("N") or "") or 240
+local rounds = math.max(3000000 // (n * n), 1)
+local sum = 0
+for _ = 1, rounds do
+  sum = (sum + grid(n)) % 1000003
+end
+print(n .. " " .. rounds * n * n .. " " .. sum)
