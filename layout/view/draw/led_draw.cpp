@@ -220,7 +220,7 @@ int drawpath(LdmLine *path, const GeoPoint *p, int layer, int /*marker*/, int *l
   else
     drawpts(p, n, 2, colour);
   if (picks && led_dc.mode != 1) pickmarks(p, n, 0);
-  int cd = s.clearancedisp & 7;
+  int cd = s.profile.reduced ? 0 : s.clearancedisp & 7;
   if (!airline && cd >= 1 && cd <= 4) {
     double d = drc_mindist((cd == 1 || cd == 3) ? 0 : 1, net);
     if ((cd == 2 || cd == 4) && d < s.fillisolation) d = s.fillisolation;
@@ -269,6 +269,7 @@ int checkedoutline(const GeoPoint *out, int nout, int layer, int colour) {
 // The clearance outline of a copper, power or documentary area. 0, or -1 on lack of memory.
 int areaclearance(LdmPoly *poly, const GeoPoint *p, int layer, const int *level, int colour) {
   const LedState &s = led_st();
+  if (s.profile.reduced) return 0;
   int v = s.clearancedisp, low = v & 7;
   int editwide = ldm_elem.editwide;
   bool haslevel = level && *level >= 0;

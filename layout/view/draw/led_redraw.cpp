@@ -119,8 +119,10 @@ int led_redraw() {
     first = false;
     for (int i = 0; i < chunk && start; ++i) start = start->next;
   }
-  if (s.elemclass != -1) led_drawplacematrix();
-  led_drawdrcerrors();
+  if (!s.profile.reduced) {
+    if (s.elemclass != -1) led_drawplacematrix();
+    led_drawdrcerrors();
+  }
   led_drawmirrorlabel();
   vis_pathclose();
   led_colors().dispchanged = 0;

@@ -95,7 +95,9 @@ int led_scannone(LdmText *text, double x, double y, double angle, int mirror, in
 
 // led_drawpattern: the sample of pattern cell style in the box (world coordinates): nothing for
 // colour 0; style 0 the outline, 1 the filled box, 2 the lines at one and two thirds of the box
-// in both directions (draw mode 0), style s >= 3 the box filled with pattern code 16 (s - 3) + 3
+// in both directions (draw mode 0; with the program's LedProfile samplecorners instead four
+// corner marks, open polylines of three points whose legs run along the box's edges for a
+// third of its width and height), style s >= 3 the box filled with pattern code 16 (s - 3) + 3
 // in draw mode 2.
 void led_drawpattern(double x1, double y1, double x2, double y2, int style, int colour);
 // led_drawpalettemark: an arrow (closed outline of 7 points) along the segment (x1, y1) ->

@@ -464,6 +464,8 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_CDPICK, "CDPICK", "Pick Mitte"},
     {LED_M_CDCART, "CDCART", "X/Y-Koordinaten"},
     {LED_M_CDOUTSIDE, "CDOUTSIDE", "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"},
+    {LED_M_POSOUTSIDE, "POSOUTSIDE", "Position ausserhalb der Elementgrenzen!"},
+    {LED_M_CMDLINE, "SHCMDLINE", "Kommandozeile ? "},
     {LED_M_CDPICKASK, "CDPICKASK", "Mittelpunkt fuer Polarkoordinaten selektieren!"},
     {LED_M_CDASKXABS, "CDASKXABS", "Abs. X Koordinate (mm/\") ? "},
     {LED_M_CDASKYABS, "CDASKYABS", "Abs. Y Koordinate (mm/\") ? "},
@@ -684,6 +686,7 @@ int led_msgnochange() { return led_msgshow(LED_M_NOCHANGE); }
 int led_msgpartnotinnet(const char *name) { return led_msgshow(LED_M_PARTNOTINNET, name); }
 int led_msgnetnotinnet(const char *name) { return led_msgshow(LED_M_NETNOTINNET, name); }
 int led_msgmodulefail() { return led_msgshow(LED_M_MODULEFAIL); }
+int led_msgoutside() { return led_msgshow(LED_M_POSOUTSIDE); }
 
 int led_msgbadlevel() {
   int cls = led_st().elemclass;
