@@ -22,6 +22,8 @@ struct LedDrawCtx {
   int shortstyle = 1;
   double strokewidth = 0;  // stroke width of vectorised shapes (0 thin)
   int strokelayer = 0;
+  int strokecolor = 0;  // colour of the strokes (led_strokeline, led_strokearc)
+  int strokestyle = 1;  // fill style of wide strokes (texts solid, documentary lines theirs)
   int color = 0;       // current colour (set by the layer filter)
   int entrytype = -1;  // LDM_ITEM_* of the node's entry, -1 none
   int ruleobj = -1;    // node's rule object id

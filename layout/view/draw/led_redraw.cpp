@@ -201,3 +201,22 @@ void led_redrawhighl() {
   LedHighlTable &t = led_highl();
   for (int i = 0; i < t.count; ++i) t.items[i].state = 0;
 }
+
+void led_unflagnodes() {
+  LedState &s = led_st();
+  const int mask = s.selmask;
+  if (mask && !s.suppressed) {
+    vis_pathopen();
+    ViewCells cells = viewcells();
+    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+      if (!(n->flags & mask) || !inview(n, cells)) continue;
+      s.selmask = mask;
+      led_drawnode(n, 1);
+      s.selmask = 0;
+      led_drawnode(n, 2);
+      led_pump();
+    }
+    vis_pathclose();
+  }
+  s.selmask = 0;
+}

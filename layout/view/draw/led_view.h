@@ -20,6 +20,11 @@ int led_redrawnested();
 // led_redrawhighl: paint and draw passes over the nodes of highlighted nets whose redraw state
 // asks for it, then their airlines; every entry's redraw state becomes 0.
 void led_redrawhighl();
+// led_unflagnodes: takes the selection marks back from the screen: every node inside the view
+// that carries a bit of the selection mask (led_st().selmask) is drawn in draw mode 1 with the
+// mask and then in draw mode 2 without it; the mask ends at 0. Nothing is drawn while drawing is
+// suppressed.
+void led_unflagnodes();
 // led_viewrefresh: frame rebuilt, view test, redraw unless the text screen is shown.
 void led_viewrefresh();
 // led_viewcenter: new view centre (scroll bars set), view test, zoom pending, redraw.

@@ -82,6 +82,10 @@ int led_parseint(const char *text);
 // led_angletext: "Winkel 0 Grad." .. "Winkel 270 Grad." for 0..3 quarter turns; null else.
 const char *led_angletext(int quarters);
 
+// led_askpopup: the answer of popup menu (entry def preselected, -1 none) through
+// led_menuinput; shown again while it answers LED_MENU_AGAIN when again is set.
+int led_askpopup(int menu, int def, int again);
+
 // Popup choices. Each reads its popup with led_menuinput (entry numbers below, in the order
 // of the popup's entries); a cancelled menu or another entry gives -1, and the answer
 // LED_MENU_AGAIN shows the popup again where noted. The popups are defined at start-up.

@@ -302,6 +302,8 @@ enum LedMsgId {
   LED_M_CDOUTSIDE,   // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
   LED_M_POSOUTSIDE,  // "Position ausserhalb der Elementgrenzen!" (refused, LedProfile limitask 0)
   LED_M_CMDLINE,     // "Kommandozeile ? "
+  LED_M_NOLIBPART,   // "Bauteil '%s' nicht in der Bibliothek vorhanden!"
+  LED_M_NONET,       // "Netz '%s' nicht gefunden!"
   LED_M_CDPICKASK,   // "Mittelpunkt fuer Polarkoordinaten selektieren!"
   LED_M_CDASKXABS,   // message-line prompts of the absolute input: X, Y, radius, angle
   LED_M_CDASKYABS,
