@@ -20,16 +20,16 @@ int rtp_inpoint() { return led_inputplain(0, 0); }
 
 int rtp_inpointref(int kind, double refx, double refy, int linelayer, double x2, double y2,
                    int linelayer2) {
-  return led_inputline(kind, 0, refx, refy, nullptr, 0, linelayer, x2, y2, nullptr, 0,
-                       linelayer2, nullptr);
+  return led_inputline(kind, 0, refx, refy, nullptr, 0, linelayer, x2, y2, nullptr, 0, linelayer2,
+                       nullptr);
 }
 
 int rtp_getpoint() { return led_waitpoint(0, 0); }
 
 int rtp_getpointref(int kind, double refx, double refy, int linelayer, double x2, double y2,
                     int linelayer2) {
-  return led_inputpolypt(kind, 0, refx, refy, nullptr, 0, linelayer, x2, y2, nullptr, 0,
-                         linelayer2, nullptr);
+  return led_inputpolypt(kind, 0, refx, refy, nullptr, 0, linelayer, x2, y2, nullptr, 0, linelayer2,
+                         nullptr);
 }
 
 int rtp_inangleend(double *x, double *y, double cx, double cy, double angle) {

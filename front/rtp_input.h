@@ -20,7 +20,13 @@
 // 3 final (may move the returned point), 4 idle. RtpRubberSpec: the record of rtp_rubberband.
 using RtpRubberFunc = LedRubberFunc;
 using RtpRubberSpec = LedRubberLine;
-enum { RTP_RUB_ERASE = 0, RTP_RUB_DRAW = 1, RTP_RUB_START = 2, RTP_RUB_FINAL = 3, RTP_RUB_IDLE = 4 };
+enum {
+  RTP_RUB_ERASE = 0,
+  RTP_RUB_DRAW = 1,
+  RTP_RUB_START = 2,
+  RTP_RUB_FINAL = 3,
+  RTP_RUB_IDLE = 4
+};
 static_assert(RTP_RUB_ERASE == LED_RUB_ERASE && RTP_RUB_DRAW == LED_RUB_DRAW &&
                   RTP_RUB_START == LED_RUB_START && RTP_RUB_FINAL == LED_RUB_END &&
                   RTP_RUB_IDLE == LED_RUB_STAY,

@@ -38,7 +38,7 @@ int rtp_highlfind(int net) { return led_findhighl(net, nullptr, nullptr, 0); }
 
 void rtp_showerrcount(int count) { led_showerrcount(count); }
 
-void rtp_msgnofont() { led_msgnofont(); }
+void rtp_msgnofont() { led_msgshow(LED_M_FONTFAIL); }
 
 void rtp_msgoutside() { led_msgoutside(); }
 

@@ -12,12 +12,12 @@
 #include "lyv_board.h"
 #include "lyv_inputfx.h"
 #include "rtp_callout.h"
-#include "uli.h"
 #include "ul_tables.h"
 #include "ul_testutil.h"
+#include "uli.h"
+#include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
-#include "vis_frame.h"
 #include "vis_svc.h"
 
 namespace {
@@ -101,8 +101,8 @@ TEST_F(Callout, KindsRunTheirProgramWithEveryRecord) {
     const char *what;
     int kind, value;
     const char *name;
-    bool fails;                      // the result is not 0
-    std::vector<std::string> seen;   // "@" stands for the record's prefix
+    bool fails;                     // the result is not 0
+    std::vector<std::string> seen;  // "@" stands for the record's prefix
   } cases[] = {
       {"the common prefix wins", 1, RTP_EV_LOAD, nullptr, true, {"update", "msg vux_load"}},
       {"function key 3", 1, kF3, nullptr, true, {"update", "msg @_f3"}},

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "ddb.h"
-#include "ldm_table.h"
 #include "ldm_net.h"
+#include "ldm_table.h"
 #include "ldm_types.h"
 #include "led_ask.h"
 #include "led_lists.h"

@@ -372,7 +372,8 @@ int drawpoly(LdmPoly *poly, const GeoPoint *p, int layer, int /*marker*/, int tr
       int r = -1;
       if (w > 0 && reaches(w) && dash) {
         // Each dash as a width outline.
-        int savedcol = led_dc.strokecolor, savedstyle = led_dc.strokestyle, savedcoll = led_dc.collecting;
+        int savedcol = led_dc.strokecolor, savedstyle = led_dc.strokestyle,
+            savedcoll = led_dc.collecting;
         double savedw = led_dc.strokewidth;
         led_dc.strokecolor = colour;
         led_dc.strokestyle = style == 0 ? 1 : style;

@@ -468,6 +468,7 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_CMDLINE, "SHCMDLINE", "Kommandozeile ? "},
     {LED_M_NOLIBPART, "NOLIBPART", "Bauteil '%s' nicht in der Bibliothek vorhanden!"},
     {LED_M_NONET, "NONET", "Netz '%s' nicht gefunden!"},
+    {LED_M_FONTFAIL, "FONTFAIL", "Der Zeichen Font kann nicht geladen werden!"},
     {LED_M_CDPICKASK, "CDPICKASK", "Mittelpunkt fuer Polarkoordinaten selektieren!"},
     {LED_M_CDASKXABS, "CDASKXABS", "Abs. X Koordinate (mm/\") ? "},
     {LED_M_CDASKYABS, "CDASKYABS", "Abs. Y Koordinate (mm/\") ? "},

@@ -304,6 +304,7 @@ enum LedMsgId {
   LED_M_CMDLINE,     // "Kommandozeile ? "
   LED_M_NOLIBPART,   // "Bauteil '%s' nicht in der Bibliothek vorhanden!"
   LED_M_NONET,       // "Netz '%s' nicht gefunden!"
+  LED_M_FONTFAIL,    // "Der Zeichen Font kann nicht geladen werden!" (the front end's form)
   LED_M_CDPICKASK,   // "Mittelpunkt fuer Polarkoordinaten selektieren!"
   LED_M_CDASKXABS,   // message-line prompts of the absolute input: X, Y, radius, angle
   LED_M_CDASKYABS,
