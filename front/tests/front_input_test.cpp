@@ -41,7 +41,9 @@ void mouse(double x, double y, int state, int key = 0) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, key, state), 0);
 }
 void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
-void pick(int entry) { ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10), 0); }
+void pick(int entry) {
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10), 0);
+}
 std::string menutext(int e) {
   const char *t = vis_getmenutext(51, e);
   return t ? t : "?";

@@ -19,6 +19,7 @@ void rtp_routixprofile() {
   p.altconfall = 1;
   p.reduced = 1;
   p.samplecorners = 1;
+  p.strictpanels = 1;
 }
 
 RtpProgram rtp_routixprogram() {

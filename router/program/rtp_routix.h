@@ -6,7 +6,8 @@
 //             1012, its polar pages 1013 (relative) and 1015 (absolute); a real number refused up
 //             to 0.01; points outside the element boundary refused ("Position ausserhalb der
 //             Elementgrenzen!"; clicks ignored); the alternative configuration preference for
-//             every colour table; the reduced display; corner marks as pattern sample 2
+//             every colour table; the reduced display; corner marks as pattern sample 2; answers
+//             of the layer panels that name no layer refused
 //   record    module prefix "ar", help "hlkar", pointer input flushed before every program
 #pragma once
 

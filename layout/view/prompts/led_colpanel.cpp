@@ -445,7 +445,12 @@ int led_colorpanel(int *layer) {
     int r = command(a, pg, rows, &assign);
     if (r < 0) return endpanel(-1);
     int code;
-    if (r > 0 || led_colorpanellayer(a, &code) != 0) continue;
+    if (r > 0) continue;
+    if (led_colorpanellayer(a, &code) != 0) {
+      if (!led_st().profile.strictpanels) continue;
+      led_msgshow(LED_M_LAYBAD);
+      return endpanel(-1);
+    }
     if (assign >= 0) {
       led_setlaycolor(code, assign);
       continue;

@@ -50,7 +50,9 @@ enum LedColorPanelMode { LED_CP_SIGNAL = 0, LED_CP_DOC = 1, LED_CP_BOTH = 2 };
 // that does not show the panel again closes it with vis_poprestore). -1 when
 // ended by an empty or cancel answer, for an answer that normalises to nothing ("Ungueltige
 // Lagenangabe!"), after a failed "sp" (database error message), a failed scan or a failed
-// drawing ("Zu wenig Speicherplatz!"); an ended panel is closed and the layout redrawn when
+// drawing ("Zu wenig Speicherplatz!"), and for an answer that is neither a layer nor a command
+// when the program's profile says so (LedProfile strictpanels; else the panel asks again); an
+// ended panel is closed and the layout redrawn when
 // colours changed. With colour assignment on a chosen layer takes the colour and the panel is
 // shown again. When the first queued interaction at the last drawing decision carried its use
 // flag, a choice first shows the layout string parameter 8 (LedState colstatus) or, when that

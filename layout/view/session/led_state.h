@@ -78,6 +78,10 @@ struct LedProfile {
   // Reduced display: no design rule error markers, no clearance pattern previews of traces and
   // areas, no height check of moved parts, no placement matrix.
   int reduced = 0;
+  // Answers of the layer panels that name no layer: 0 (the layout editor's) the signal layer
+  // panel's "+" on the last and "-" on the first layer stay there and the colour table panel
+  // asks again after an unknown key; 1 both refused ("Ungueltige Lagenangabe!", -1).
+  int strictpanels = 0;
   // The pattern sample of style 2 (led_drawpattern): 0 the lines at one and two thirds, 1 four
   // corner marks.
   int samplecorners = 0;
