@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "led_zoom.h"
 #include "rtp_callout.h"
 
 // ---- Start-up (lyt_main.cpp) -------------------------------------------------------------
@@ -258,28 +259,12 @@ int led_newelem(int mode, const char *file, const char *name);
 // read-only element is refused with -1.
 int led_saveelem(int mode);
 
-// ---- View commands and colour tables (lyt_view.cpp) ---------------------------------------
+// ---- View commands and colour tables (the front end's) -----------------------------------
 
-// The remembered views of the zoom commands (internal units; zoom as led_st().zoom). A previous
-// zoom of 0 means "none": loading, creating and closing an element reset it. The snapshot is the
-// view of the last zoom to a rectangle (or the start-up zoom to a named part); every zoom
-// command copies it into the previous view first.
-struct LytViewState {
-  double prevx = 0, prevy = 0, prevzoom = 0;  // previous view
-  double snapx = 0, snapy = 0, snapzoom = 0;  // view snapshot
-};
-LytViewState &lyt_viewstate();
-
-// led_loadcolors: loads a colour table (class 501). mode 0 asks for the name in "lyt.dat" (the
-// current table as default), loads it, reports "Farbpalette '%s' geladen." and redraws; mode 1
-// loads name without a question or report; mode 2 asks and loads without report. On success
-// string parameter 8 holds the loaded table's name. 0, or -1 (cancelled, or the database error
-// shown).
-int led_loadcolors(int mode, const char *name);
-// led_zoomall: zoom overview: the workspace box (with the entry being placed at the crosshair)
-// fitted to 0.95 of the work area and centred. nodraw 1 only sets scale, view centre and scroll
-// bars (no redraw, no zoom display, the pointer stays).
-void led_zoomall(int nodraw);
+// The remembered views of the zoom commands, led_loadcolors and led_zoomall are the front end's
+// (led_zoom.h).
+using LytViewState = LedViewState;
+inline LytViewState &lyt_viewstate() { return led_viewstate(); }
 
 // ---- Processes of the command line (the front end's led_cmdline) --------------------------
 

@@ -27,7 +27,6 @@ constexpr Builtin kBuiltins[] = {
     {LYT_M_READONLY, "SHREADONLY", "%s '%s' ist nur zum Lesen geoeffnet!"},
     {LYT_M_MODULE, "SHMODULE", "VUX/LYT"},
     {LYT_M_ELEMNAME, "SHELEMNAME", "Elementname ? "},
-    {LYT_M_COLLOADED, "SHCOLLOADED", "Farbpalette '%s' geladen."},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == LYT_M_COUNT);
 

@@ -12,7 +12,6 @@ enum LytMsgId {
   LYT_M_READONLY,    // "%s '%s' ist nur zum Lesen geoeffnet!"
   LYT_M_MODULE,      // "VUX/LYT"
   LYT_M_ELEMNAME,    // "Elementname ? "
-  LYT_M_COLLOADED,   // "Farbpalette '%s' geladen."
   LYT_M_COUNT
 };
 

@@ -40,11 +40,15 @@ bool inview(const LdmNode *n, const ViewCells &c) {
   return ldm_rastercmp(n->RLX, n->RUX, c.x1, c.x2) && ldm_rastercmp(n->RLY, n->RUY, c.y1, c.y2);
 }
 
+LedRedrawStats g_stats;
+
 // One run over a chunk of the live list: nodes from first, at most count of them.
 void runchunk(LdmNode *first, int count, const ViewCells &cells, bool airlines) {
   LdmNode *n = first;
   for (int i = 0; i < count && n; ++i, n = n->next) {
+    ++g_stats.walked;
     if (!inview(n, cells)) continue;
+    ++g_stats.drawn;
     led_drawnode(n, 2);
     led_pump();
   }
@@ -53,6 +57,8 @@ void runchunk(LdmNode *first, int count, const ViewCells &cells, bool airlines) 
 }
 
 }  // namespace
+
+LedRedrawStats &led_redrawstats() { return g_stats; }
 
 int led_displistsize() {
   LedState &s = led_st();
