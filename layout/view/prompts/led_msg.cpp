@@ -478,6 +478,7 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_PARLOADEDSET, "PARLOADEDSET", "Parameter '%s'/'%s' geladen."},
     {LED_M_PARLOADED, "PARLOADED", "Parameter aus '%s' geladen."},
     {LED_M_PARSAVED, "PARSAVED", "Parameter gespeichert."},
+    {LED_M_CRASH, "CRASH", "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?"},
     {LED_M_CDPICKASK, "CDPICKASK", "Mittelpunkt fuer Polarkoordinaten selektieren!"},
     {LED_M_CDASKXABS, "CDASKXABS", "Abs. X Koordinate (mm/\") ? "},
     {LED_M_CDASKYABS, "CDASKYABS", "Abs. Y Koordinate (mm/\") ? "},

@@ -314,6 +314,7 @@ enum LedMsgId {
   LED_M_PARLOADEDSET,  // "Parameter '%s'/'%s' geladen."
   LED_M_PARLOADED,     // "Parameter aus '%s' geladen."
   LED_M_PARSAVED,      // "Parameter gespeichert."
+  LED_M_CRASH,         // "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?"
   LED_M_CDPICKASK,     // "Mittelpunkt fuer Polarkoordinaten selektieren!"
   LED_M_CDASKXABS,     // message-line prompts of the absolute input: X, Y, radius, angle
   LED_M_CDASKYABS,
