@@ -5,19 +5,15 @@
 // entry in its prompts and its dialog with the refusals, polar input and the dialog keys.
 #include <cmath>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ldm_items.h"
 #include "led_msg.h"
 #include "led_state.h"
+#include "lyv_askfx.h"
 #include "lyv_board.h"
 #include "lyv_inputfx.h"
-#include "plq_dialog.h"
-#include "plq_window.h"
 #include "rtp_input.h"
 #include "vis_dlg.h"
 #include "vis_dlg_int.h"
@@ -233,74 +229,41 @@ TEST_F(Input, CoordinatePromptsRefuseOutsideAndTakePolarInput) {
 
 // ---- Jump dialog ------------------------------------------------------------------------------
 
-// The dialog script: one step per idle pass while a dialog runs; a dialog that outlasts it is
-// ended with Escape, a pointer read that outlasts it fails.
-std::deque<std::function<void()>> g_steps;
-int g_passes = 0;
-int stepidle() {
-  int w = vis_dialwindow(0) && !vis_dlg.done ? vis_dialwindow(0) : 0;
-  if (w && !g_steps.empty()) {
-    std::function<void()> f = g_steps.front();
-    g_steps.pop_front();
-    g_passes = 0;
-    f();
-    return 0;
-  }
-  if (++g_passes > 5000) {
-    g_passes = 0;
-    if (w)
-      plq_dlgsynthkey(w, 0, PLQ_KEY_ESCAPE, 0);
-    else if (vis_cmdloop.idlewait)
-      throw std::runtime_error("the wait outlasted its script");
-  }
-  return 0;
-}
-int itemof(const char *label) {
-  int n;
-  VisDialItem *it = vis_dialitems(0, &n);
-  for (int i = 0; it && i < n; ++i)
-    if (std::strcmp(it[i].label, label) == 0) return i;
-  return -1;
-}
-int ctl(int item) {
-  int n;
-  VisDialItem *it = vis_dialitems(0, &n);
-  return it && item >= 0 && item < n ? it[item].ctlid : 0;
-}
-// A step: notes the dialog's key, fills fields right of their labels, presses a button.
-void page(std::vector<int> *keys, std::vector<std::pair<const char *, const char *>> set,
-          const char *press) {
-  g_steps.push_back([keys, set, press] {
-    if (keys) keys->push_back(vis_dlg.slots[0].key);
-    int w = vis_dialwindow(0);
-    for (auto [label, value] : set) plq_dlgsettext(w, ctl(itemof(label) + 1), value);
-    int id = std::strcmp(press, "OK") == 0       ? VIS_DLG_IDOK
-             : std::strcmp(press, "Cancel") == 0 ? VIS_DLG_IDCANCEL
-                                                 : ctl(itemof(press));
-    ASSERT_NE(id, 0) << press;
-    plq_dlgsynthclick(w, id);
-  });
-}
-void queueclick(double x, double y) {
-  g_steps.push_back([x, y] { mouse(x, y, 0x10); });
+// The dialog steps are played by the prompt tests' dialog script (lyv_askfx.h): one step per idle
+// pass while a dialog runs.
+using lyvask::check;
+using lyvask::click;
+using lyvask::clicklabel;
+using lyvask::field;
+
+// A step that notes the key of the shown dialog.
+void notekey(std::vector<int> *keys) {
+  check([keys] { keys->push_back(vis_dlg.slots[0].key); });
 }
 
 class JumpDialog : public Input {
  protected:
   void SetUp() override {
     Input::SetUp();
-    g_steps.clear();
-    g_passes = 0;
-    vis_entry.idlefn = stepidle;
+    lyvask::g_dlgscript.clear();
+    vis_entry.idlefn = lyvask::dlgidle;
     LedState &s = led_st();
     s.originx = 100, s.originy = 200;
+  }
+  void TearDown() override {
+    lyvask::g_dlgscript.clear();
+    Input::TearDown();
   }
 };
 
 TEST_F(JumpDialog, OutsideIsRefusedInABoxAndTheDialogShownAgain) {
   std::vector<int> keys;
-  page(&keys, {{"X-Offset :", "200"}, {"Y-Offset :", "0"}}, "OK");  // 200 mm: outside
-  page(&keys, {{"X-Offset :", "10"}, {"Y-Offset :", "0"}}, "OK");
+  notekey(&keys);
+  field("X-Offset :", "200");  // 200 mm: outside
+  click(VIS_DLG_IDOK);
+  notekey(&keys);
+  field("X-Offset :", "10");
+  click(VIS_DLG_IDOK);
   double x = 0, y = 0;
   ASSERT_EQ(rtp_jumpdialog(&x, &y, 1000, 1000, 1), 0);
   EXPECT_NEAR(x, 1000 + 10 * 37.795275590551185, 1e-6);
@@ -308,12 +271,11 @@ TEST_F(JumpDialog, OutsideIsRefusedInABoxAndTheDialogShownAgain) {
   EXPECT_EQ(g_boxes, std::vector<std::string>{OUTSIDE});
   EXPECT_EQ(keys, (std::vector<int>{1012, 1012}));
   // Absolute: the fields start at 0 and count from the origin; Cancel gives -1.
-  keys.clear();
-  page(&keys, {}, "OK");
+  click(VIS_DLG_IDOK);
   ASSERT_EQ(rtp_jumpdialog(&x, &y, 1000, 1000, 0), 0);
   EXPECT_EQ(x, 100);
   EXPECT_EQ(y, 200);
-  page(nullptr, {}, "Cancel");
+  click(VIS_DLG_IDCANCEL);
   EXPECT_EQ(rtp_jumpdialog(&x, &y, 1000, 1000, 0), -1);
 }
 
@@ -326,15 +288,19 @@ TEST_F(JumpDialog, PolarRadiusZeroPlacesAlongTheAngleInBothModes) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.relative);
     std::vector<int> keys;
-    page(&keys, {}, "Polarkoordinaten");
-    queueclick(c.refx + 300, c.refy + 700);
-    page(&keys, {{"Winkel :", "90"}}, "OK");
+    notekey(&keys);
+    clicklabel("Polarkoordinaten");
+    notekey(&keys);
+    const double px = c.refx + 300, py = c.refy + 700;
+    check([px, py] { mouse(px, py, 0x10); });  // the placement after the dialog takes it
+    field("Winkel :", "90");
+    click(VIS_DLG_IDOK);
     double x = 0, y = 0;
     ASSERT_EQ(rtp_jumpdialog(&x, &y, 1000, 1000, c.relative), 0);
     EXPECT_NEAR(x, c.refx, 1e-9);
     EXPECT_NEAR(y, c.refy + 700, 1e-9);
     EXPECT_EQ(keys, (std::vector<int>{1012, c.key}));
-    EXPECT_TRUE(g_steps.empty());
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
   }
 }
 

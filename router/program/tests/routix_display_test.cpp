@@ -13,6 +13,7 @@
 #include "led_color.h"
 #include "led_msg.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "lyv_board.h"
 #include "rtp_display.h"
 #include "rtp_draw.h"
@@ -49,16 +50,6 @@ class Display : public LyvTest {
     return out;
   }
 };
-
-// Node counts of the chunks of one redraw (draws between the group brackets).
-std::vector<int> chunks(const std::vector<VisRecord> &r) {
-  std::vector<int> out;
-  for (const VisRecord &x : r) {
-    if (x.op == "drawgroupbegin") out.push_back(0);
-    if (x.op == "pathopen" && !out.empty()) ++out.back();
-  }
-  return out;
-}
 
 TEST_F(Display, ReducedDisplayLeavesOutMarkersPreviewsAndTheMatrix) {
   ldm_elem.drcdefaults[0] = 100;  // a clearance wide enough to be shown
@@ -105,8 +96,13 @@ TEST_F(Display, DisplayListChunks) {
   for (int i = 0; i < 25; ++i) place(e);
   struct Case {
     const char *value;
-    std::vector<int> want;
-  } cases[] = {{nullptr, {25}}, {"0", {25}}, {"-5", {25}}, {"x", {25}}, {"10", {11, 11, 3}}};
+    int size;               // display list size
+    std::vector<int> want;  // node counts of the chunks: size + 1 nodes each
+  } cases[] = {{nullptr, 2000, {25}},
+               {"0", 2000, {25}},
+               {"-5", 2000, {25}},
+               {"x", 2000, {25}},
+               {"10", 10, {11, 11, 3}}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.value ? c.value : "unset");
     if (c.value)
@@ -114,8 +110,11 @@ TEST_F(Display, DisplayListChunks) {
     else
       unsetenv("VUX_DISPLIST");
     led_st().displist = -1;
+    led_redrawstats() = LedRedrawStats{};
     EXPECT_EQ(chunks(rec([] { rtp_redraw(); })), c.want);
-    EXPECT_EQ(led_st().displist, c.value && std::string(c.value) == "10" ? 10 : 2000);
+    EXPECT_EQ(led_st().displist, c.size);
+    EXPECT_EQ(led_redrawstats().walked, 25);
+    EXPECT_EQ(led_redrawstats().drawn, 25);
   }
 }
 
