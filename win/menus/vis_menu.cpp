@@ -397,6 +397,15 @@ VisMenuEntry *vis_menuaddsep(int entry) {
   return e;
 }
 
+int led_menulist() {
+  if (!vis_defmenu(VIS_MENU_LIST, 3)) return -1;
+  int r = 0;
+  for (int i = 0; r == 0 && i < VIS_LISTLINES; ++i)
+    if (!vis_menuaddsep(i)) r = -1;
+  vis_menudefend();
+  return r;
+}
+
 VisMenuEntry *vis_menuaddalways(int entry, const char *text) {
   return vis_menuadd(entry, text, VIS_ALWAYSBIT);
 }

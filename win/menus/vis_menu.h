@@ -134,5 +134,11 @@ VisMenuEntry *vis_menuadd(int entry, const char *text, unsigned mask);
 VisMenuEntry *vis_menuaddalways(int entry, const char *text);
 // vis_menuaddsep: an empty text line (menus of types 0 and 3 only).
 VisMenuEntry *vis_menuaddsep(int entry);
+// The list popup of the editors and the packager: type 3, lines without text.
+enum { VIS_MENU_LIST = 52, VIS_LISTLINES = 48 };
+// led_menulist: inside a definition pass: the list popup 52 (48 lines without text) that every
+// editor's menu builder defines. 0, or -1 when the menu or a line was refused (the pass then
+// adds nothing more).
+int led_menulist();
 // vis_menucascadeoff: VUX_DCASCAD set to "TRUE": "?" texts are ignored.
 extern int vis_menucascadeoff;

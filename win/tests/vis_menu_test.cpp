@@ -216,4 +216,24 @@ TEST_F(MenuTest, DefinitionRules) {
   vis_histrecfree(&rec);
 }
 
+// The editors' list popup: 48 lines without text, ids equal to the line numbers; outside a
+// definition pass it is refused.
+TEST_F(MenuTest, ListPopupOfTheEditors) {
+  EXPECT_EQ(led_menulist(), -1);
+  vis_menudefbegin(0);
+  ASSERT_EQ(led_menulist(), 0);
+  vis_menudefend();
+  VisMenu *m = vis_findmenu(VIS_MENU_LIST);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->type, 3);
+  ASSERT_EQ(m->entries.size(), size_t(VIS_LISTLINES));
+  for (int i = 0; i < VIS_LISTLINES; ++i) {
+    const VisMenuEntry &e = *m->entries[size_t(i)];
+    EXPECT_EQ(e.number, i);
+    EXPECT_EQ(e.id, i);
+    EXPECT_EQ(e.text(), nullptr);
+    EXPECT_EQ(e.textline, 1);
+  }
+}
+
 }  // namespace

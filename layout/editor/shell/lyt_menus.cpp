@@ -253,8 +253,6 @@ unsigned led_menuclass(int elemclass, int routermode) {
   return vis_setmenuclass(routermode ? LYT_CLASS_ROUTER : elemclass);
 }
 
-int led_menulist() { return defineone(LYT_MENU_LIST); }
-
 int led_buildmenus() {
   unsigned bits[NCLASSES];
   led_menuclasses(bits);
@@ -262,7 +260,7 @@ int led_buildmenus() {
   const LytMenuDef *defs = lyt_menudefs(&count);
   for (int d = 0; d < count; ++d) {
     const LytMenuDef &def = defs[d];
-    if (def.type == 0 || def.type == 1 || def.number == LYT_MENU_LIST) continue;
+    if (def.type == 0 || def.type == 1) continue;
     if (definemenu(def, bits) < 0) return -1;
   }
   return 0;

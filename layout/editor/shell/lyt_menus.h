@@ -29,20 +29,19 @@
 // Menu numbers.
 constexpr int LYT_MENU_BAR = 50;     // menu bar (type 1)
 constexpr int LYT_MENU_STATUS = 51;  // status panel (type 0), three lines
-constexpr int LYT_MENU_LIST = 52;    // list popup (type 3), 48 lines without text
 constexpr int LYT_MENU_VIEW = 99;    // view popup: the entries of pull-down 1 and the cancel entry
-constexpr int LYT_LISTLINES = 48;
-constexpr int LYT_VIEWCANCEL = 26;  // "%&Abbruch" of the view popup
+constexpr int LYT_VIEWCANCEL = 26;   // "%&Abbruch" of the view popup
 
 // Classes of the enable masks (element classes and router data).
 constexpr int LYT_CLASS_ROUTER = 300;
 constexpr unsigned LYT_MASK_ANY = 0x7fffffffu;  // any registered class
 
 // led_definemenus: the whole menu definition of the editor: a definition pass without old
-// entries, status panel 51, menu bar 50, list popup 52, pull-downs and popups
-// (led_buildmenus), the end of the pass; then the status panel texts (program version) shown,
-// the pointer-move and hover callbacks registered. Also the rebuild of a User Language request.
-// 0, or -1 when the window library refused a menu or an entry (every menu is dropped then).
+// entries, status panel 51, menu bar 50, list popup 52 (led_menulist of the window library),
+// pull-downs and popups (led_buildmenus), the end of the pass; then the status panel texts (program
+// version) shown, the pointer-move and hover callbacks registered. Also the rebuild of a User
+// Language request. 0, or -1 when the window library refused a menu or an entry (every menu is
+// dropped then).
 int led_definemenus();
 
 // led_buildmenus: inside a definition pass: pull-downs 1..9, then every popup and list menu in
@@ -50,9 +49,6 @@ int led_definemenus();
 // led_defineaskmenus). Registers the classes first. 0, or -1 when a menu or an entry could not be
 // added.
 int led_buildmenus();
-
-// led_menulist: inside a definition pass: list popup 52. 0 or -1.
-int led_menulist();
 
 // led_menuclasses: registers the classes 100, 101, 102, 103 and 300 in this order
 // (vis_getclassbit; a class already registered keeps its bit) and gives their bits in that

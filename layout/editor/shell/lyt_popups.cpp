@@ -43,7 +43,6 @@ constexpr LytMenuItem kMenu50[] = {
     A("MB8", "%&Parameter"),
     A("MB9", "Di&verse"),
 };
-constexpr LytMenuItem kMenu52[] = {BLANK(LYT_LISTLINES)};
 
 // ---- Pull-downs and the popups listed entry by entry ---------------------------------------
 
@@ -817,7 +816,6 @@ constexpr int POPUP = 2, LIST = 3, POINTMENUS = -1, ASKMENUS = -2;
 constexpr LytMenuDef kDefs[] = {
     {LYT_MENU_STATUS, 0, 0, 0, OWN(kMenu51)},
     {LYT_MENU_BAR, 1, 0, 0, OWN(kMenu50)},
-    {LYT_MENU_LIST, LIST, 0, 0, OWN(kMenu52)},
     {1, 100, 0, 0, OWN(kPull1)},
     {2, 101, 0, 0, OWN(kPull2)},
     {3, 102, 0, 0, OWN(kPull3)},
