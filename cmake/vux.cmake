@@ -40,12 +40,13 @@ function(vux_program name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
 endfunction()
 
-# vux_tests(LIBS libs... [ENV k=v...])
+# vux_tests(LIBS libs... [ENV k=v...] [INCLUDES dirs...])
 # Every tests/<label>_<what>_test.cpp of the folder becomes one GoogleTest program
-# registered with CTest under the label <label> (base, ddb, sql, vis, ...).
+# registered with CTest under the label <label> (base, ddb, sql, vis, ...); INCLUDES are further
+# include directories of the tests (shared test headers of other folders).
 # Tests find the programs in VUX_BIN_DIR and their fixtures below VUX_SOURCE_DIR.
 function(vux_tests)
-  cmake_parse_arguments(A "" "" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "LIBS;ENV;INCLUDES" ${ARGN})
   if(VUX_LIBFUZZER)
     return()
   endif()
@@ -55,7 +56,7 @@ function(vux_tests)
     string(REGEX MATCH "^[a-z0-9]+" label ${stem})
     add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${A_INCLUDES})
     if(VUX_SANITIZE)
       # The test's own object is compiled without optimisation: test sources are large macro
       # expansions that take twice as long to optimise, while the time of a run is spent in the

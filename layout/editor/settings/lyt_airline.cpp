@@ -242,7 +242,9 @@ int pinloop(int vis) {
 // Popup 169: attribute kind (0 parts, 1 pins, 2 nets as LED_ATTR_*).
 constexpr int kAttrPopup = 169;
 
-bool matches(int found, const char *value, const char *pattern) {
+// found: the lookup's result; value: the variable the lookup writes, taken by reference so that
+// it is read after the lookup in the same call ran (the order of arguments is unspecified).
+bool matches(int found, const char *const &value, const char *pattern) {
   return found == 0 && value && utl_wildmatch(value, pattern);
 }
 

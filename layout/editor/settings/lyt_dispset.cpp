@@ -41,8 +41,6 @@ constexpr int kDistBits = 7;         // DRC distance display values; bit 8 is th
 constexpr char kTitle[] = "Anzeigeeinstellungen";
 constexpr char kSet[] = "lytviewset";
 constexpr char kBadWidth[] = "Ungueltige Breitendarstellung!";
-constexpr char kInpTitle[] = "Eingaberaster";
-constexpr char kBackTitle[] = "Hintergrundraster";
 
 // Dialog geometry (dialog columns and rows).
 constexpr double kWidth = 80, kHeight = 15.2;
@@ -289,13 +287,6 @@ int store(const LytGridState &g, const Values &v) {
   return 0;
 }
 
-// The full redraw after a settings change.
-void redrawall() {
-  led_colors().dispchanged = 1;
-  led_redraw();
-  led_st().viewredraw = 0;  // the grid hooks' request is served
-}
-
 int h5005(int, int, int) { return led_griddialog(); }
 int h9050(int, int, int) { return led_inpgriddialog(); }
 int h9051(int, int, int) { return led_backgrid(); }
@@ -341,27 +332,6 @@ int led_griddialog() {
   led_redrawnested();
   s.viewredraw = 0;
   vis_statmsg(lyt_dswmsg(LYT_DSW_PARAMSET));
-  return 0;
-}
-
-int led_inpgriddialog() {
-  LedState &s = led_st();
-  double x = s.gridx, y = s.gridy;
-  if (led_askgrid(kInpTitle, &x, &y) != 0) return 0;
-  led_setinpgrid(x * LED_METRES_PER_UNIT, y * LED_METRES_PER_UNIT);
-  if (x != 0 && y != 0) vis_snap.off = 0;
-  lyt_gridsnapsync();
-  redrawall();
-  return 0;
-}
-
-int led_backgrid() {
-  LedState &s = led_st();
-  double x = s.bgridx, y = s.bgridy;
-  if (led_askgrid(kBackTitle, &x, &y) != 0) return 0;
-  led_setbackgrid(x * LED_METRES_PER_UNIT, y * LED_METRES_PER_UNIT);
-  lyt_gridsnapsync();
-  redrawall();
   return 0;
 }
 

@@ -12,6 +12,8 @@
 // Speicherplatz!" shown).
 #pragma once
 
+#include "led_params.h"
+
 // Dialog number and action codes of "Anzeigeeinstellungen".
 constexpr int LYT_DISP_DIALOG = 1000;
 enum {
@@ -24,13 +26,7 @@ enum {
 
 // led_griddialog: command 5005. Without dialog boxes (vis_dialclr refuses) nothing happens.
 int led_griddialog();
-// led_inpgriddialog: command 9050: the input grid from the grid popups ("Eingaberaster"); a
-// background grid coupled to it follows, a coupling of the input grid to the background grid
-// ends; a grid of two non-zero values is no longer released.
-int led_inpgriddialog();
-// led_backgrid: command 9051: the background grid from the grid popups ("Hintergrundraster");
-// an input grid coupled to it follows, a coupling of the background grid ends.
-int led_backgrid();
+// led_inpgriddialog (command 9050) and led_backgrid (9051) are the front end's (led_params.h).
 
 // lyt_dispsetwire: wires 5005, 9050 and 9051 into the dispatcher's table.
 void lyt_dispsetwire();

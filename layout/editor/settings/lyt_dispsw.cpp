@@ -29,9 +29,7 @@ struct MsgSlot {
   const char *text;
 };
 constexpr MsgSlot kMsgs[LYT_DSW_COUNT] = {
-    {"DSWWIDTHASK", "Bahnen Breitendarstellung ab (%smm) ? "},
     {"DSWTEXTASK", "DRC-Distanzverletzung Texthoehe (%smm) ? "},
-    {"DSWCOLSAVED", "Farbpalette unter '%s' gespeichert."},
     {"DSWINIASK", "Einstellungen als Default in vux.ini speichern ?"},
     {"DSWINICMD", "iniedit:'%s'"},
     {"DSWPARAMSET", "Parameter gesetzt."},
@@ -77,9 +75,6 @@ const Switch *findswitch(int id) {
     if (s.id == id) return &s;
   return nullptr;
 }
-
-// The work area shows something other than the layout (text output or the start screen).
-bool notlayout() { return led_st().textscreen || vis_textscroll.shown; }
 
 int cmdswitch(int id, int, int) { return lyt_dispswitch(id); }
 int cmdwidth(int, int, int) { return led_widedrawlimit(); }
@@ -129,12 +124,6 @@ int lyt_dispswitch(int id) {
   return 0;
 }
 
-int led_widedrawlimit() {
-  if (led_askdist(&led_st().widthlimit, lyt_dswmsg(LYT_DSW_WIDTHASK), LED_ASK_STR) != 0) return 0;
-  led_redraw();
-  return 0;
-}
-
 int led_drctextheight() {
   double *stored = lyt_dblparref(12);
   assert(stored);
@@ -153,20 +142,6 @@ int led_colorpalette() {
   }
   vis_poprestore();  // the palette ended while the panel was shown
   led_redraw();
-  return 0;
-}
-
-int led_savecolors() {
-  char lytdat[512];
-  if (led_lytdat(lytdat, sizeof lytdat) != 0) lytdat[0] = 0;
-  char name[VIS_SELNAMELEN + 1];
-  utl_strncpy(name, led_colors().curname, VIS_SELNAMELEN);
-  if (vis_askelemname(name, lytdat, DDB_CLASS_LAYOUTCOLORS) != 0 || !name[0]) {
-    if (notlayout()) led_redraw();
-    return 0;
-  }
-  if (led_savecoltab(name, "", "", 0) != 0) return vis_ddberrmsg();
-  vis_statmsgf(lyt_dswmsg(LYT_DSW_COLSAVED), name);
   return 0;
 }
 

@@ -29,11 +29,11 @@
 // Results: 0 done (also cancelled or unchanged), -1 failed (message shown) or refused.
 #pragma once
 
+#include "led_zoom.h"
+
 // Messages of the switches and of the end of the settings dialogs (keys DSW*).
 enum LytDswMsgId {
-  LYT_DSW_WIDTHASK,    // DSWWIDTHASK "Bahnen Breitendarstellung ab (%smm) ? "
   LYT_DSW_TEXTASK,     // DSWTEXTASK "DRC-Distanzverletzung Texthoehe (%smm) ? "
-  LYT_DSW_COLSAVED,    // DSWCOLSAVED "Farbpalette unter '%s' gespeichert."
   LYT_DSW_INIASK,      // DSWINIASK "Einstellungen als Default in vux.ini speichern ?"
   LYT_DSW_INICMD,      // DSWINICMD "iniedit:'%s'"
   LYT_DSW_PARAMSET,    // DSWPARAMSET "Parameter gesetzt."
@@ -61,10 +61,8 @@ int lyt_dispswitch(int id);
 // 1 when it changed, else 0.
 int lyt_setsolderview(int view);
 
-// led_widedrawlimit: command 110: "Bahnen Breitendarstellung ab (%smm) ? " with the current
-// width display limit (negative lengths refused) straight into the setting; redraw after an
-// answer.
-int led_widedrawlimit();
+// led_widedrawlimit (command 110) and led_savecolors (command 209 and the panel's "sa") are the
+// front end's (led_zoom.h).
 // led_drctextheight: command 121: "DRC-Distanzverletzung Texthoehe (%smm) ? " with the stored
 // height times 96; the answer is stored divided by 96, then redraw.
 int led_drctextheight();
@@ -72,11 +70,6 @@ int led_drctextheight();
 // the colour table panel and the colour and pattern palette of the chosen layer in turn until
 // either ends; the panel is closed and the layout redrawn.
 int led_colorpalette();
-// led_savecolors: command 209 (and the panel's "sa"): asks a table name in "lyt.dat" (the
-// current table's name as default) and writes the current colours there (class 501):
-// "Farbpalette unter '%s' gespeichert.", or the database error. A cancel redraws when the work
-// area shows something other than the layout.
-int led_savecolors();
 
 // lyt_inidefaults: the question "Einstellungen als Default in vux.ini speichern ?" of
 // "Defaults Speichern"; on yes the command string "iniedit:'<set>'" goes to the command-string

@@ -335,8 +335,3 @@ void lyt_gridrecouple() {
   led_setgridmode(led_st().gridmode);
   lyt_gridsnapsync();
 }
-
-void lyt_gridsnapsync() {
-  vis_snap.gridx = led_st().gridx;
-  vis_snap.gridy = led_st().gridy;
-}

@@ -22,6 +22,8 @@
 // until it passes, lyt_gridstore, and lyt_gridrecouple where the caller's storing order puts it.
 #pragma once
 
+#include "led_params.h"
+
 constexpr int LYT_GRID_ROWS = 23;     // rows of the grid table
 constexpr int LYT_GRID_NONE = 22;     // "&Kein Grid" (value 0)
 constexpr int LYT_GRID_FREE = 23;     // "Anderes &Grid"
@@ -142,5 +144,6 @@ int lyt_gridstore(const LytGridState &g);
 // lyt_gridrecouple: applies the coupling word: the following grid becomes its multiple of the
 // other; the snapping grid of the window library follows the input grid.
 void lyt_gridrecouple();
-// lyt_gridsnapsync: the snapping grid of the window library takes the input grid.
-void lyt_gridsnapsync();
+// lyt_gridsnapsync: the snapping grid of the window library takes the input grid
+// (led_gridsnapsync of the front end).
+inline void lyt_gridsnapsync() { led_gridsnapsync(); }

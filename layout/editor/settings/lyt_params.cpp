@@ -44,24 +44,15 @@ struct ParMsg {
   const char *text;
 };
 constexpr ParMsg kMsgs[LYT_PAR_M_COUNT] = {
-    {"PARORIGIN", "Neuen Nullpunkt setzen!"},
     {"PARLOWER", "Neue linke untere Elementgrenze setzen!"},
     {"PARUPPER", "Neue rechte obere Elementgrenze setzen!"},
     {"PARMOVEORIGIN", "Nullpunkt verschieben ?"},
     {"PARDISTTT", "Mindestabstand Bahn/Bahn (%smm) ? "},
     {"PARDISTTC", "Mindestabstand Bahn/Kupfer (%smm) ? "},
     {"PARDISTCC", "Mindestabstand Kupfer/Kupfer (%smm) ? "},
-    {"PARAUTOSAVE", "Autosave Intervall (%d min.) ? "},
-    {"PARLOADEDSET", "Parameter '%s'/'%s' geladen."},
-    {"PARLOADED", "Parameter aus '%s' geladen."},
-    {"PARSAVED", "Parameter gespeichert."},
 };
 
-constexpr int kMsgMax = 600;    // bytes of one formatted message
 constexpr double kEps = 1e-20;  // corner comparison tolerance (internal units)
-// Bytes read for the autosave answer: more than its 4 digits, so that a longer number is
-// refused instead of being cut to a different value.
-constexpr int kAutosaveRead = LED_ASK_NUMLEN;
 
 int elemclass() { return led_st().elemclass; }
 
@@ -69,45 +60,12 @@ int elemclass() { return led_st().elemclass; }
 int needelem() { return elemclass() < 0 ? (led_msgbadlevel(), -1) : 0; }
 int needlayout() { return elemclass() != DDB_CLASS_LAYOUTPLAN ? (led_msgbadlevel(), -1) : 0; }
 
-// The end of an undoable change of box or origin: the state into the undo slot, the editor's
-// copy, the whole-element-in-view state and a full redraw.
-void boxchanged() {
-  ldm_undosavestate();
-  led_takeelemstate();
-  led_elemviewtest();
-  led_redraw();
-}
-
 // A popup answer: the entry, or -1 for cancel and entries outside 0..count-1.
 int popupchoice(int menu, int def, int count) {
   int v;
   do v = led_menuinput(menu, def, 1);
   while (v == LED_MENU_AGAIN);
   return v >= 0 && v < count ? v : -1;
-}
-
-// Size of the value behind a table entry's destination (bytes).
-size_t valsize(const LdmParamDesc &d) {
-  switch (d.type) {
-    case LDM_PAR_INT: return sizeof(int);
-    case LDM_PAR_LONG: return sizeof(int32_t);
-    case LDM_PAR_DOUBLE: return sizeof(double);
-    default: return static_cast<size_t>(d.maxlen) + 1;
-  }
-}
-
-// The values behind every destination of the table, to put back after a failed read.
-std::vector<std::string> snapshot(const LdmParamDesc *t) {
-  std::vector<std::string> v;
-  for (; t->type != LDM_PAR_END; ++t)
-    v.emplace_back(static_cast<const char *>(t->dest), valsize(*t));
-  return v;
-}
-void restore(const LdmParamDesc *t, const std::vector<std::string> &v) {
-  for (size_t i = 0; t->type != LDM_PAR_END; ++t, ++i) {
-    assert(i < v.size() && v[i].size() == valsize(*t));
-    std::memcpy(t->dest, v[i].data(), v[i].size());
-  }
 }
 
 // Boundary commands: the corner that moves and the opposite one.
@@ -154,7 +112,7 @@ int setbound(bool upper) {
       }
     }
   }
-  boxchanged();
+  led_boxchanged();
   return 0;
 }
 
@@ -188,11 +146,11 @@ int cmd(int id, int, int) {
     case 807: return led_setdisttrace();
     case 808: return led_setdisttracecopper();
     case 809: return led_setdistcopper();
-    case 811: return led_coorddisp();
+    case 811: return led_coorddisp(LYT_PAR_COORDPOPUP);
     case 812: return led_autosaveint();
     case 813: return led_setareamirror();
-    case 9045: return led_loadparams();
-    case 9046: return led_saveparams();
+    case 9045: return led_loadparamswith(lyt_paramtable(), lyt_paramstrings);
+    case 9046: return led_saveparamswith(lyt_paramtable(), lyt_paramstrings);
     default: return -1;
   }
 }
@@ -202,67 +160,10 @@ int cmd(int id, int, int) {
 const char *lyt_parmsg(int id) { return id >= 0 && id < LYT_PAR_M_COUNT ? kMsgs[id].text : ""; }
 
 int lyt_readparams(const char *file, int cls, const char *name) {
-  const LdmParamDesc *t = lyt_paramtable();
-  lyt_paramstrings(1);  // ids the set lacks keep the current strings
-  std::vector<std::string> before = snapshot(t);
-  if (ldm_loadclassparams(file, cls, name, t) != 0) {
-    restore(t, before);
-    return -1;
-  }
-  lyt_paramstrings(0);
-  return 0;
+  return led_readparamset(lyt_paramtable(), lyt_paramstrings, file, cls, name);
 }
 
-int lyt_writeparams() {
-  lyt_paramstrings(1);
-  return ldm_storeelemparams(lyt_paramtable());
-}
-
-int led_loadparams() {
-  if (needelem() != 0) return -1;
-  const LedState &s = led_st();
-  char file[VIS_FNAMELEN + 1] = "";
-  if (vis_askddbfile(file, 1) != 0) return 0;
-  const bool layout = s.elemclass == DDB_CLASS_LAYOUTPLAN;
-  char name[LYT_NAMEMAX + 1] = "";
-  if (layout) {
-    if (s.file == file) utl_strncpy(name, s.elemname.c_str(), LYT_NAMEMAX);
-    if (vis_askelemname(name, file, DDB_CLASS_PARAMSETUP) != 0) return 0;
-  }
-  if (lyt_readparams(file, s.elemclass, name) != 0) {
-    vis_ddberrmsg();
-    return -1;
-  }
-  char text[kMsgMax];
-  if (layout)
-    std::snprintf(text, sizeof text, lyt_parmsg(LYT_PAR_M_LOADEDSET), file, name);
-  else
-    std::snprintf(text, sizeof text, lyt_parmsg(LYT_PAR_M_LOADED), file);
-  vis_statmsg(text);
-  return 0;
-}
-
-int led_saveparams() {
-  if (needelem() != 0) return -1;
-  if (lyt_writeparams() != 0) {
-    vis_ddberrmsg();
-    return -1;
-  }
-  vis_statmsg(lyt_parmsg(LYT_PAR_M_SAVED));
-  return 0;
-}
-
-int led_setorigin() {
-  if (needelem() != 0) return -1;
-  led_undocommit();
-  vis_prompt(lyt_parmsg(LYT_PAR_M_ORIGIN));
-  const LdmState &m = ldm_elem.state;
-  if (led_inputpoint(LED_RK_NONE, m.MNX, m.MNY, m.MNX, m.MNY) != 0) return 0;
-  ldm_elem.state.MNX = vis_pointer.x;
-  ldm_elem.state.MNY = vis_pointer.y;
-  boxchanged();
-  return 0;
-}
+int lyt_writeparams() { return led_writeparamset(lyt_paramtable(), lyt_paramstrings); }
 
 int led_setlowerbound() { return setbound(false); }
 int led_setupperbound() { return setbound(true); }
@@ -315,31 +216,6 @@ int led_setareamirror() {
 int led_setdisttrace() { return setdist(0, LYT_PAR_M_DISTTT); }
 int led_setdisttracecopper() { return setdist(1, LYT_PAR_M_DISTTC); }
 int led_setdistcopper() { return setdist(2, LYT_PAR_M_DISTCC); }
-
-int led_coorddisp() {
-  LedState &s = led_st();
-  const int v = popupchoice(LYT_PAR_COORDPOPUP, s.unit, 2);
-  if (v >= 0) s.unit = v;
-  return 0;
-}
-
-int led_autosaveint() {
-  LedState &s = led_st();
-  char answer[kAutosaveRead + 1] = "";
-  vis_readtextf(lyt_parmsg(LYT_PAR_M_AUTOSAVE), answer, kAutosaveRead, s.autosave);
-  if (!answer[0] || answer[0] == VIS_CANCELCHAR) return 0;
-  int v = 0;
-  if (std::strcmp(answer, "-") != 0) {
-    v = vis_inputname(answer) > 0 ? led_parseint(answer) : -1;
-    if (v < 0) {
-      vis_errnumval();
-      return -1;
-    }
-  }
-  s.autosave = v;
-  led_autosavereset();
-  return 0;
-}
 
 void lyt_paramswire() {
   for (int id : {801, 802, 803, 804, 805, 807, 808, 809, 811, 812, 813, 9045, 9046})

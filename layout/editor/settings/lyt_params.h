@@ -21,19 +21,16 @@
 // after led_msgbadlevel) or failed (after its message). Units: internal units of 1/960 inch.
 #pragma once
 
+#include "led_params.h"
+
 // Message slots (keys PAR*).
 enum LytParMsgId {
-  LYT_PAR_M_ORIGIN,      // PARORIGIN "Neuen Nullpunkt setzen!"
   LYT_PAR_M_LOWER,       // PARLOWER "Neue linke untere Elementgrenze setzen!"
   LYT_PAR_M_UPPER,       // PARUPPER "Neue rechte obere Elementgrenze setzen!"
   LYT_PAR_M_MOVEORIGIN,  // PARMOVEORIGIN "Nullpunkt verschieben ?"
   LYT_PAR_M_DISTTT,      // PARDISTTT "Mindestabstand Bahn/Bahn (%smm) ? "
   LYT_PAR_M_DISTTC,      // PARDISTTC "Mindestabstand Bahn/Kupfer (%smm) ? "
   LYT_PAR_M_DISTCC,      // PARDISTCC "Mindestabstand Kupfer/Kupfer (%smm) ? "
-  LYT_PAR_M_AUTOSAVE,    // PARAUTOSAVE "Autosave Intervall (%d min.) ? "
-  LYT_PAR_M_LOADEDSET,   // PARLOADEDSET "Parameter '%s'/'%s' geladen."
-  LYT_PAR_M_LOADED,      // PARLOADED "Parameter aus '%s' geladen."
-  LYT_PAR_M_SAVED,       // PARSAVED "Parameter gespeichert."
   LYT_PAR_M_COUNT
 };
 // lyt_parmsg: the text of a slot ("" outside the slots).
@@ -44,26 +41,13 @@ constexpr int LYT_PAR_COORDPOPUP = 126;   // "&mm", "&Inch", "%&Abbruch"
 constexpr int LYT_PAR_POWERPOPUP = 129;   // 12 power layer entries, "&Ende"
 constexpr int LYT_PAR_MIRRORPOPUP = 159;  // "&Spiegelung aktiv", "Spiegelung &inaktiv", abort
 
-// lyt_readparams: reads the parameter set of class cls (named name for a layout) from file into
-// the editor settings of the shell's parameter table (lyt_paramtable), strings included. Ids the
-// set lacks keep their values. A set that cannot be read leaves every setting as it was. 0
-// (also for a missing set), or -1 with ddb_error.
+// lyt_readparams, lyt_writeparams: led_readparamset and led_writeparamset (led_params.h) with the
+// shell's parameter table (lyt_paramtable) and its string buffers (lyt_paramstrings).
 int lyt_readparams(const char *file, int cls, const char *name);
-// lyt_writeparams: writes the editor settings of the shell's table as the parameter set of the
-// loaded element's class into its file. 0, or -1 with ddb_error.
 int lyt_writeparams();
 
-// led_loadparams: command 9045. Asks an existing design file and, for a layout, the set name
-// among its class 402 elements (the layout's name offered when it is the loaded element's
-// file); "Parameter '%s'/'%s' geladen." or "Parameter aus '%s' geladen."; a read failure shows
-// the database error.
-int led_loadparams();
-// led_saveparams: command 9046. lyt_writeparams; "Parameter gespeichert." or the database error.
-int led_saveparams();
-
-// led_setorigin: command 801. A point becomes the origin (the point input keeps it inside the
-// workspace unless the dynamic element limits are on).
-int led_setorigin();
+// led_loadparams (command 9045, with the shell's table), led_saveparams (9046) and led_setorigin
+// (801) are the front end's (led_params.h).
 // led_setlowerbound, led_setupperbound: commands 803 and 802. A point taken with the dynamic
 // element limits becomes the lower-left (upper-right) workspace corner; a point at or beyond the
 // opposite corner in both coordinates is refused with "Der definierte Arbeitsbereich ist
@@ -87,13 +71,8 @@ int led_setareamirror();
 int led_setdisttrace();
 int led_setdisttracecopper();
 int led_setdistcopper();
-// led_coorddisp: command 811. Popup 126; entry 0 shows coordinates in mm, 1 in inch.
-int led_coorddisp();
-// led_autosaveint: command 812. "Autosave Intervall (%d min.) ? ": an empty or cancelled answer
-// keeps the interval, "-" switches autosave off, a number of at most 4 digits (0 off) becomes
-// the interval and restarts the autosave clock; anything else (a longer number too) is refused
-// with "Ungueltiger numerischer Wert!".
-int led_autosaveint();
+// led_coorddisp (command 811, popup 126) and led_autosaveint (812) are the front end's
+// (led_params.h).
 
 // lyt_paramswire: wires 801 to 805, 807 to 809, 811 to 813, 9045 and 9046 into the dispatcher.
 void lyt_paramswire();

@@ -46,41 +46,13 @@ constexpr ViewMsg kMsgs[LYT_VC_M_COUNT] = {
     {"VCSECOND", "Bitte zweite Ecke platzieren!"},
     {"VCCORNER", "Bitte Fensterecke platzieren!"},
     {"VCBADWIN", "Ungueltiges Fenster!"},
-    {"VCFACTOR", "Zoomfaktor ? "},
     {"VCNOPART", "Es ist kein Bauteil '%s' platziert!"},
     {"VCQUERY", "Element(e) zur Abfrage selektieren!"},
 };
 
-constexpr double kFill = 0.95;                 // share of the work area a fitting zoom fills
-constexpr double kNoPrevious = 1e-20;          // a previous scale at most this means "none"
 constexpr int kGridDialog = 9050;              // input grid dialog
 constexpr int kBackGridDialog = 9051;          // background grid dialog
 constexpr int kPartNameMax = LED_SEL_NAMELEN;  // bytes of a part name answer
-
-// The zoom and centring commands need a loaded element: false after led_msgbadlevel.
-bool loaded() {
-  if (led_st().elemclass != -1) return true;
-  led_msgbadlevel();
-  return false;
-}
-
-// The snapshot becomes the previous view (first step of every zoom).
-void snaptoprevious() {
-  LytViewState &v = lyt_viewstate();
-  v.prevx = v.snapx, v.prevy = v.snapy, v.prevzoom = v.snapzoom;
-}
-
-// The crosshair (current point) on (x, y).
-void setcross(double x, double y) {
-  vis_pointer.x = x, vis_pointer.y = y;
-  vis_setcrosspos(x, y);
-}
-
-// The scale without redraw: the editor's and the window library's.
-void setscale(double zoom) {
-  led_st().zoom = zoom;
-  vis_setscale(zoom);
-}
 
 // The "_zoom" event program.
 void zoomevent() { led_shellops().runulprog(1, LYT_EV_ZOOM, nullptr); }
@@ -146,63 +118,8 @@ int handler(int id, int, int) {
 
 const char *lyt_viewmsg(int id) { return id >= 0 && id < LYT_VC_M_COUNT ? kMsgs[id].text : ""; }
 
-void led_cmdredraw() { led_redraw(); }
-
-void led_zoomprev() {
-  if (!loaded()) return;
-  LytViewState &v = lyt_viewstate();
-  if (v.prevzoom <= kNoPrevious) {
-    led_zoomall(0);
-    return;
-  }
-  const LedState &s = led_st();
-  const double x = s.viewx, y = s.viewy, zoom = s.zoom;
-  setscale(v.prevzoom);
-  led_viewcenter(v.prevx, v.prevy);
-  setcross(v.prevx, v.prevy);
-  v.prevx = x, v.prevy = y, v.prevzoom = zoom;
-  led_showzoom();
-}
-
-void led_zoomout() {
-  if (!loaded()) return;
-  snaptoprevious();
-  const double zoom = led_st().zoom;
-  double next = -1;
-  for (double level : LYT_ZOOMLEVELS) {
-    if (level >= zoom) break;
-    next = level;
-  }
-  if (next < 0) return;  // at or below the smallest level
-  led_setzoom(next);
-  led_showzoom();
-}
-
-void led_zoomrect(double x1, double y1, double x2, double y2) {
-  snaptoprevious();
-  setscale(1);
-  vis_setscrollbars(0, 0);
-  const double w = vis_view.xmax - vis_view.xmin, h = vis_view.ymax - vis_view.ymin;
-  const double bw = std::fabs(x1 - x2), bh = std::fabs(y1 - y2);
-  // A rectangle without extent in one direction is fitted by the other (no division by zero).
-  double zoom = 1;
-  if (bw > LYT_ZOOMWINMIN && bh > LYT_ZOOMWINMIN)
-    zoom = std::min(kFill * w / bw, kFill * h / bh);
-  else if (bw > LYT_ZOOMWINMIN)
-    zoom = kFill * w / bw;
-  else if (bh > LYT_ZOOMWINMIN)
-    zoom = kFill * h / bh;
-  setscale(zoom);
-  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
-  led_viewcenter(cx, cy);
-  setcross(cx, cy);
-  LytViewState &v = lyt_viewstate();
-  v.snapx = led_st().viewx, v.snapy = led_st().viewy, v.snapzoom = led_st().zoom;
-  led_showzoom();
-}
-
 void led_zoomwindow() {
-  if (!loaded()) return;
+  if (!led_zoomloaded()) return;
   vis_prompt(lyt_viewmsg(LYT_VC_M_FIRST));
   const int first = led_inputplain(0, 0);
   if (first != LED_IN_POINT && first != LED_IN_CANCEL) {
@@ -217,7 +134,7 @@ void led_zoomwindow() {
     return;
   }
   if (centre) ax = 2 * ax - bx, ay = 2 * ay - by;
-  if (std::fabs(ax - bx) > LYT_ZOOMWINMIN && std::fabs(ay - by) > LYT_ZOOMWINMIN) {
+  if (std::fabs(ax - bx) > LED_ZOOMWINMIN && std::fabs(ay - by) > LED_ZOOMWINMIN) {
     vis_clrmsg();
     led_zoomrect(ax, ay, bx, by);
   } else {
@@ -225,26 +142,11 @@ void led_zoomwindow() {
   }
 }
 
-void led_zoomfactor() {
-  if (!loaded()) return;
-  double zoom = led_st().zoom;
-  if (led_askreal(&zoom, lyt_viewmsg(LYT_VC_M_FACTOR)) != 0) return;
-  // The prompt form takes any number the dialog's minimum would refuse (a negative scale
-  // would turn the view inside out).
-  if (zoom < LYT_ZOOMFACTORMIN) {
-    vis_errnumval();
-    return;
-  }
-  snaptoprevious();
-  led_setzoom(zoom);
-  led_showzoom();
-}
-
 void led_windowcentre() {
-  if (!loaded()) return;
+  if (!led_zoomloaded()) return;
   if (led_inputpoint(LED_RK_NONE, vis_pointer.x, vis_pointer.y, vis_pointer.x, vis_pointer.y) != 0)
     return;  // "%&Abbruch" or cancelled: the message line is cleared
-  snaptoprevious();
+  led_viewsnap();
   led_viewcenter(vis_pointer.x, vis_pointer.y);
 }
 
@@ -281,7 +183,7 @@ int lyt_querymenu() {
 }
 
 void led_queryelem() {
-  if (!loaded()) return;
+  if (!led_zoomloaded()) return;
   LedState &s = led_st();
   vis_prompt(lyt_viewmsg(LYT_VC_M_QUERY));
   int shown = -1;
@@ -308,7 +210,7 @@ void led_preflayer() {
   std::string key;
   led_layerkey(s.picklayer, &key);
   if (led_loadcoltab(key.c_str()) == 0) {
-    vis_statmsgf(lyt_msg(LYT_M_COLLOADED), led_colors().curname);
+    vis_statmsgf(led_msg(LED_M_COLLOADED), led_colors().curname);
     led_redraw();
     return;
   }

@@ -4,7 +4,7 @@
 //
 // Coordinates are internal units of 1/960 inch; a scale is pixels per internal unit at the work
 // area (led_st().zoom, the window library's vis_view.zoom). Every zoom copies the view snapshot
-// (lyt_viewstate(), set only by the zoom to a rectangle and the start-up zoom to a part) into the
+// (led_viewstate(), set only by the zoom to a rectangle and the start-up zoom to a part) into the
 // previous view first; "Zoom a&lt" swaps the current view with the previous one.
 //
 // Without a loaded element the zoom and centring commands, the part search and the element query
@@ -12,12 +12,12 @@
 // grid/angle popup also work without one.
 #pragma once
 
-// Zoom levels of "Zoom &kleiner", ascending (pixels per internal unit).
-constexpr double LYT_ZOOMLEVELS[] = {0.01, 0.05, 0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 10.0, 20.0};
-// Smallest extent in x and in y of a zoom window (internal units).
-constexpr double LYT_ZOOMWINMIN = 0.01;
-// Smallest typed zoom factor.
-constexpr double LYT_ZOOMFACTORMIN = 0.01;
+#include "led_zoom.h"
+
+// The zoom levels and limits are the front end's (led_zoom.h).
+inline constexpr const auto &LYT_ZOOMLEVELS = LED_ZOOMLEVELS;
+constexpr double LYT_ZOOMWINMIN = LED_ZOOMWINMIN;
+constexpr double LYT_ZOOMFACTORMIN = LED_ZOOMFACTORMIN;
 
 // Popups of the commands.
 constexpr int LYT_POP_GRIDANGLE = 120;  // entries 0..5 switches, 6 input grid, 7 background grid
@@ -30,7 +30,6 @@ enum LytViewMsgId {
   LYT_VC_M_SECOND,  // VCSECOND "Bitte zweite Ecke platzieren!"
   LYT_VC_M_CORNER,  // VCCORNER "Bitte Fensterecke platzieren!"
   LYT_VC_M_BADWIN,  // VCBADWIN "Ungueltiges Fenster!"
-  LYT_VC_M_FACTOR,  // VCFACTOR "Zoomfaktor ? "
   LYT_VC_M_NOPART,  // VCNOPART "Es ist kein Bauteil '%s' platziert!"
   LYT_VC_M_QUERY,   // VCQUERY "Element(e) zur Abfrage selektieren!"
   LYT_VC_M_COUNT
@@ -38,15 +37,8 @@ enum LytViewMsgId {
 // lyt_viewmsg: the text of a slot ("" outside the slots).
 const char *lyt_viewmsg(int id);
 
-// led_cmdredraw: 100, full redraw (the start screen without an element).
-void led_cmdredraw();
-// led_zoomprev: 102. Without a previous view (scale at most 1e-20) the overview; else the
-// previous view is shown, the crosshair put on its centre and the view left becomes the
-// previous one.
-void led_zoomprev();
-// led_zoomout: 103. The largest zoom level below the current scale (25 gives 20, 0.3 gives 0.1);
-// at or below the smallest level the scale stays. The centre stays.
-void led_zoomout();
+// led_cmdredraw (100), led_zoomprev (102), led_zoomout (103), led_zoomrect and led_zoomfactor
+// (9054) are the front end's (led_zoom.h).
 // led_zoomwindow: 104. First point: a point picks corner mode, the alternative button (result 1
 // of the plain input) centre mode, anything else stops. The second point is read with the
 // rectangle band (from the corner, or centred on the first point) while the input grid is
@@ -54,13 +46,6 @@ void led_zoomout();
 // is off; the three come back afterwards. A window narrower than LYT_ZOOMWINMIN in x or y is
 // refused with "Ungueltiges Fenster!" (view and previous view unchanged).
 void led_zoomwindow();
-// led_zoomrect: fits the rectangle between two corners to 0.95 of the work area, centres on its
-// middle, puts the crosshair there and keeps the view as the snapshot. An extent of at most
-// LYT_ZOOMWINMIN in one direction is fitted by the other; without extent the scale becomes 1.
-void led_zoomrect(double x1, double y1, double x2, double y2);
-// led_zoomfactor: 9054. "Zoomfaktor ? " with the current scale; a factor below
-// LYT_ZOOMFACTORMIN is refused ("Ungueltiger numerischer Wert!"); cancel changes nothing.
-void led_zoomfactor();
 // led_windowcentre: 105. A point of the point input (without band) becomes the view centre; its
 // popup 103 offers the crosshair, jumps and the origin; "%&Abbruch" and cancel stop. The scale
 // stays.

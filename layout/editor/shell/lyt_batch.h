@@ -6,6 +6,8 @@
 // says otherwise.
 #pragma once
 
+#include "led_shellcmd.h"
+
 // ---- Messages --------------------------------------------------------------------------------
 
 enum LytBatchMsgId {
@@ -46,10 +48,7 @@ int led_overlapscan();
 // "Einzelne Teile fehlen im Bild (sind nicht ladbar)!" (a referenced element is missing) or
 // the database error. fromlib may be null.
 int led_loadmacro(int cls, const char *name, int *fromlib, const char *library);
-// led_copymacro: copies element (cls, name) with everything it references from library into
-// the current design file; elements the design file holds already are kept. 0, or -1 after
-// the database error (both files closed).
-int led_copymacro(int cls, const char *name, const char *library);
+// led_copymacro is the front end's (led_shellcmd.h).
 
 // ---- Wiring ----------------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
-// The User Language call-out of lyt and the small shell commands that end in the runtime or the
-// window library: the start-up program, the action callback of modeless dialogs, help, the
-// command line and pasted coordinates.
+// lyt's record of the User Language call-out (the call-out, help, dialog callback and command
+// line are the front end's, rtp_callout.h) with the start-up program and pasted coordinates.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -30,15 +29,18 @@ namespace {
 
 constexpr double kUnitsPerMm = LDM_UNITS_PER_MM;  // internal units (1/960 inch) per mm
 
-void aftercmd() {
-  if (led_shellops().aftercmd) led_shellops().aftercmd();
-}
+int aftercmd() { return led_shellops().aftercmd ? led_shellops().aftercmd() : 0; }
+int depth() { return led_st().cmdlevel; }
+int outofmem() { return vis_outofmem; }
+int flushinput() { return led_st().formmode != 0; }  // pointer input flushed only in form mode
+const char *progdir() { return lyt_buf().progdir; }
 
 }  // namespace
 
-LytProcOps &lyt_procops() {
-  static LytProcOps ops{vis_runwait, vis_launch};
-  return ops;
+const RtpProgram &lyt_program() {
+  static const RtpProgram p{"lyt", "hlklyt", aftercmd,   led_ulerror,
+                            depth, outofmem, flushinput, progdir};
+  return p;
 }
 
 int &lyt_pointmode() {
@@ -49,41 +51,7 @@ int &lyt_pointmode() {
 // ---- Running programs -----------------------------------------------------------------------
 
 int led_runulprog(int type, int code, const char *name) {
-  char prog[LYT_PATHMAX + 1] = "";
-  int r = 0;
-  switch (type) {
-    case 1: r = uli_findeventprog(-1, code, 0, "lyt", prog, LYT_PATHMAX); break;
-    case 2: r = uli_findeventprog(-1, -1, 1, "lyt", prog, LYT_PATHMAX); break;
-    case 3: r = uli_findeventprog(code, -1, 0, "lyt", prog, LYT_PATHMAX); break;
-    case 4: {
-      const char *p = vis_takemenuprog();
-      if (!p) return 0;
-      std::snprintf(prog, sizeof prog, "%s", p);
-      break;
-    }
-    case 5:
-      if (!name || !*name) return 0;
-      std::snprintf(prog, sizeof prog, "%s", name);
-      break;
-    default: r = vis_askprogname(prog); break;
-  }
-  if (r != 0) return r;
-  LedState &st = led_st();
-  if (st.formmode != 0) {
-    vis_postinput(-2);
-    vis_getinput();
-  }
-  vis_cmdin.lastkey = -1;
-  int ignoremissing = type == 0 || type > 5 || type < 0 ? 0 : 1;
-  r = uli_runcmdstring(uli_proglibpath(), prog, ignoremissing, nullptr);
-  if (r != 0) {
-    aftercmd();
-    led_ulerror(prog);
-    return r;
-  }
-  if (type == 0 || type > 5 || type < 0) return 0;
-  if (!vis_outofmem && st.cmdlevel <= 0) aftercmd();
-  return 0;
+  return rtp_runulprogas(lyt_program(), type, code, name);
 }
 
 void led_runstartprog() {
@@ -91,43 +59,9 @@ void led_runstartprog() {
   vis_clriactqueue();
 }
 
-int led_ondialog(int event, int flag, int item, int value, const char *text) {
-  // Each text goes to the head of the queue: stored last-first, the queue then starts with
-  // event, flag, item index, value, text.
-  char num[4][16];
-  std::snprintf(num[0], sizeof num[0], "%d", value);
-  std::snprintf(num[1], sizeof num[1], "%d", item);
-  std::snprintf(num[2], sizeof num[2], "%d", flag);
-  std::snprintf(num[3], sizeof num[3], "%d", event);
-  const char *texts[5] = {text ? text : "", num[0], num[1], num[2], num[3]};
-  for (const char *t : texts) {
-    if (vis_storeiact(1, 3, 0.0, 0.0, t, 0, 0, 0) < 0) {
-      vis_errnomem();
-      return -1;
-    }
-  }
-  led_runulprog(1, LYT_EV_DIAL, nullptr);
-  return 0;
-}
+// ---- Help -----------------------------------------------------------------------------------
 
-// ---- Help and command line ------------------------------------------------------------------
-
-int led_help(int mode) {
-  char file[LYT_PATHMAX + 1];
-  utl_helpfile(file, lyt_buf().progdir, "hlklyt", LYT_PATHMAX);
-  if (mode == 0) return vis_winhelp(file, 0);
-  int id = 0;
-  char display[512] = "", cascade[512] = "", helpkey[512] = "";
-  if (vis_pickmenuitem(&id, display, cascade, helpkey) != 0) return 0;
-  return vis_winhelp(file, id);
-}
-
-int led_cmdline(int mode) {
-  static char line[LYT_CMDLINEMAX + 1] = "";  // the text of the last call is offered again
-  vis_readedittext(lyt_msg(LYT_M_CMDLINE), line, LYT_CMDLINEMAX);
-  if (line[0] == 3 || line[0] == 0) return 0;  // cancelled (abort text) or empty
-  return mode == 0 ? lyt_procops().runwait(line) : lyt_procops().launch(line);
-}
+int led_help(int mode) { return rtp_helpas(lyt_program(), mode); }
 
 // ---- Pasted coordinates ---------------------------------------------------------------------
 

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "led_zoom.h"
+#include "rtp_callout.h"
+
 // ---- Start-up (lyt_main.cpp) -------------------------------------------------------------
 
 constexpr int LYT_PATHMAX = 200;  // program directory, design file, program names
@@ -155,22 +158,21 @@ enum LytEvent {
   LYT_EV_TRC = 16398,
 };
 
-// led_runulprog: runs a User Language program: type 1 key or event code, 2 the start-up
-// program, 3 the program bound to menu id code, 4 the program of the history entry chosen last,
-// 5 the program (or command string) name, 0 and others the program chosen in the selection
-// dialog. 0, or the non-zero result of the lookup or the run (the error is shown after the
-// post-command update).
+// led_runulprog: the call-out (rtp_runulprog, rtp_callout.h) with lyt's record: type 1 key or
+// event code, 2 the start-up program, 3 the program bound to menu id code, 4 the program of the
+// history entry chosen last, 5 the program (or command string) name, 0 and others the program
+// chosen in the selection dialog. 0, or the non-zero result of the lookup or the run (the error
+// is shown after the post-command update).
 int led_runulprog(int type, int code, const char *name);
+// lyt_program: lyt's record of the call-out: prefix "lyt", help "hlklyt" in the program
+// directory of the start (lyt_buf), the update of the shell operations, pointer input flushed
+// only in form mode. lyt_registerhost registers it.
+const RtpProgram &lyt_program();
 // led_runstartprog: the start-up program, then the interaction queue emptied.
 void led_runstartprog();
-// led_ondialog: action callback of modeless dialogs: the five values as text interactions at
-// the head of the queue (event, flag, item index, value, text), then "_dial". 0, or -1 after
-// "Zu wenig Speicherplatz!".
-int led_ondialog(int event, int flag, int item, int value, const char *text);
-// led_help: mode 0 help contents, mode 1 help for a picked menu entry.
+// led_help: rtp_help with lyt's record: mode 0 help contents, mode 1 help for a picked menu entry.
 int led_help(int mode);
-// led_cmdline: asks "Kommandozeile ? " and starts the text: mode 0 waits for it, 1 does not.
-int led_cmdline(int mode);
+// led_ondialog (the dialog action callback) and led_cmdline are the front end's (rtp_callout.h).
 
 // Pasted coordinates. The scanner turns a clipboard text into interactions without touching
 // the queue: kind 0 pointer (x, y internal units relative to the origin, button code, flags),
@@ -257,40 +259,18 @@ int led_newelem(int mode, const char *file, const char *name);
 // read-only element is refused with -1.
 int led_saveelem(int mode);
 
-// ---- View commands and colour tables (lyt_view.cpp) ---------------------------------------
+// ---- View commands and colour tables (the front end's) -----------------------------------
 
-// The remembered views of the zoom commands (internal units; zoom as led_st().zoom). A previous
-// zoom of 0 means "none": loading, creating and closing an element reset it. The snapshot is the
-// view of the last zoom to a rectangle (or the start-up zoom to a named part); every zoom
-// command copies it into the previous view first.
-struct LytViewState {
-  double prevx = 0, prevy = 0, prevzoom = 0;  // previous view
-  double snapx = 0, snapy = 0, snapzoom = 0;  // view snapshot
-};
-LytViewState &lyt_viewstate();
+// The remembered views of the zoom commands, led_loadcolors and led_zoomall are the front end's
+// (led_zoom.h).
+using LytViewState = LedViewState;
+inline LytViewState &lyt_viewstate() { return led_viewstate(); }
 
-// led_loadcolors: loads a colour table (class 501). mode 0 asks for the name in "lyt.dat" (the
-// current table as default), loads it, reports "Farbpalette '%s' geladen." and redraws; mode 1
-// loads name without a question or report; mode 2 asks and loads without report. On success
-// string parameter 8 holds the loaded table's name. 0, or -1 (cancelled, or the database error
-// shown).
-int led_loadcolors(int mode, const char *name);
-// led_zoomall: zoom overview: the workspace box (with the entry being placed at the crosshair)
-// fitted to 0.95 of the work area and centred. nodraw 1 only sets scale, view centre and scroll
-// bars (no redraw, no zoom display, the pointer stays).
-void led_zoomall(int nodraw);
+// ---- Processes of the command line (the front end's led_cmdline) --------------------------
 
-// ---- Processes of the command line (lyt_callout.cpp) ---------------------------------------
-
-constexpr int LYT_CMDLINEMAX = 600;  // characters of an entered command line
-// How led_cmdline starts a command line: runwait waits (exit code or -1), launch does not
-// (0 or -1). Defaults: the window library's vis_runwait and vis_launch (no shell; the text is
-// passed unchanged, ";" included).
-struct LytProcOps {
-  int (*runwait)(const char *cmdline);
-  int (*launch)(const char *cmdline);
-};
-LytProcOps &lyt_procops();
+constexpr int LYT_CMDLINEMAX = LED_CMDLINEMAX;  // characters of an entered command line
+using LytProcOps = LedProcOps;
+inline LytProcOps &lyt_procops() { return led_procops(); }
 // lyt_paramstrings: the table's three string entries are char buffers: tobuffers 1 copies the
 // string settings (library path 3, drill padstack 5, last text 2) into them before a store,
 // 0 copies them back after a load.

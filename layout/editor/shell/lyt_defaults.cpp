@@ -92,6 +92,7 @@ double *lyt_dblparref(int n) {
 std::string *lyt_strparref(int n) {
   if (n < 0 || n >= LYT_NSTRPAR) return nullptr;
   if (n == 10) return &led_st().backupdir;
+  if (n == 8) return &led_st().colstatus;
   return &lyt_set().spar[n];
 }
 

@@ -74,7 +74,6 @@ const char *const kTexts[LYT_F_COUNT] = {
     "Redo %s ausgefuehrt (%d/%d).",
     "Redo ausgefuehrt (%d/%d). Naechstes Redo: %s",
     "Redo ausgefuehrt (%d/%d).",
-    "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?",
 };
 
 constexpr int kEventLoad = 16386;         // "_load"

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "led_shellcmd.h"
+
 // ---- Messages of the element files, the update, undo and the module switch -------------------
 
 enum LytFilesMsgId {
@@ -41,7 +43,6 @@ enum LytFilesMsgId {
   LYT_F_REDON,      // "Redo %s ausgefuehrt (%d/%d)."
   LYT_F_REDOXN,     // "Redo ausgefuehrt (%d/%d). Naechstes Redo: %s"
   LYT_F_REDOX,      // "Redo ausgefuehrt (%d/%d)."
-  LYT_F_CRASH,      // "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?"
   LYT_F_COUNT
 };
 constexpr int LYT_FMSGMAX = 600;  // bytes of one formatted message
@@ -136,13 +137,14 @@ int led_startmodule(int id, int);
 int led_mainmenu();
 // led_ondropfile: a design file dropped on the main window. 0 opened, -1 ignored or stopped.
 int led_ondropfile(const char *path);
-// led_oncrash: handler of memory access faults: the default action back first, the question
-// naming the backup file, the element written there (never over the design file), exit 255.
-[[noreturn]] void led_oncrash(int sig);
-// lyt_installcrash: led_oncrash for SIGSEGV and SIGBUS.
+// The crash frame is the front end's (led_oncrash, led_shellcmd.h); lyt_crashhooks registers
+// lyt's hooks: the question names the backup file, the running edit is cancelled, the element is
+// written there (never over the design file).
+void lyt_crashhooks();
+// lyt_installcrash: lyt's hooks and led_oncrash for SIGSEGV and SIGBUS.
 void lyt_installcrash();
-// lyt_crashsave: the crash handler's work without the exit: 1 the backup was written, 0 not
-// modified or answered N, -1 the write failed.
+// lyt_crashsave: the crash handler's work without the exit (led_crashsave with lyt's hooks): 1
+// the backup was written, 0 not modified or answered N, -1 the write failed.
 int lyt_crashsave();
 // Drop in progress: set while a dropped file is opened.
 int &lyt_dropping();

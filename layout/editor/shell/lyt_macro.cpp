@@ -46,35 +46,3 @@ int led_loadmacro(int cls, const char *name, int *fromlib, const char *library) 
   }
   return -1;
 }
-
-int led_copymacro(int cls, const char *name, const char *library) {
-  if (!name) name = "";
-  if (!library) library = "";
-  DdbHandle dst = ddb_open(led_st().file.c_str(), 1);
-  if (dst < 0) {
-    vis_ddberrmsg();
-    return -1;
-  }
-  DdbHandle src = ddb_open(library, 0);
-  if (src < 0) {
-    DdbError keep = ddb_error;
-    ddb_close(dst);
-    ddb_error = keep;
-    vis_ddberrmsg();
-    return -1;
-  }
-  int r = ddb_elemcopy(dst, src, cls, name, 0);
-  DdbError keep = ddb_error;
-  int c1 = ddb_close(src);
-  int c2 = ddb_close(dst);
-  if (r != 0) {
-    ddb_error = keep;  // the copy's error, not a later close's
-    vis_ddberrmsg();
-    return -1;
-  }
-  if (c1 != 0 || c2 != 0) {
-    vis_ddberrmsg();
-    return -1;
-  }
-  return 0;
-}

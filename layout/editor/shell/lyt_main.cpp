@@ -396,6 +396,7 @@ void lyt_registerhost() {
   uli_elemhost.commentset = hostcommentset;
   uli_elemhost.textout = led_textout;
 
+  rtp_setprogram(lyt_program());
   LedShellOps &ops = led_shellops();
   ops.aftercmd = led_aftercmd;
   ops.runulprog = led_runulprog;

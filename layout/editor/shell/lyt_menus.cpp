@@ -32,106 +32,16 @@ constexpr int NCLASSES = int(std::size(CLASSES));
 constexpr int DOCLIMLAST = 11;  // last entry that popup 174 gives a documentary layer
 constexpr int VIEWFIRST = 100;  // command id of view popup entry 0
 
-// ---- Text slots ----------------------------------------------------------------------------
-
-struct Slots {
-  std::vector<LaKeyedMsg> msgs;  // sorted by key, keys unique
-  int loaded = 0;                // la_msgloadonce's outcome
-};
-
-// A slot holds a printf format: an entry text is kept as a format without conversions ("%"
-// doubled, so that a message set can replace "%&Abbruch" by "%%&Cancel"), a status panel
-// format as it is (its one "%s").
-void addslot(std::vector<LaKeyedMsg> &v, const LytMenuItem &it, bool entrytext) {
-  if (it.kind != LYT_MI_TEXT) return;
-  assert(it.key && std::strlen(it.key) <= LA_MAXKEY);
-  LaKeyedMsg m{};
-  m.key = it.key;
-  size_t n = 0;
-  for (const char *p = it.text; *p && n + 2 < sizeof m.text; ++p) {
-    if (*p == '%' && entrytext) m.text[n++] = '%';
-    m.text[n++] = *p;
-  }
-  assert(n <= size_t(LA_MAXTEXT));
-  v.push_back(m);
-}
-
-// The slots with the built-in texts, sorted by key.
-std::vector<LaKeyedMsg> builtins() {
-  std::vector<LaKeyedMsg> v;
-  int count = 0;
-  const LytMenuDef *defs = lyt_menudefs(&count);
-  for (int d = 0; d < count; ++d)
-    for (int i = 0; i < defs[d].nitems; ++i) addslot(v, defs[d].items[i], true);
-  const LytMenuItem *fmts = lyt_statusformats(&count);
-  for (int i = 0; i < count; ++i) addslot(v, fmts[i], false);
-  std::sort(v.begin(), v.end(),
-            [](const LaKeyedMsg &a, const LaKeyedMsg &b) { return std::strcmp(a.key, b.key) < 0; });
-  for (size_t i = 1; i < v.size(); ++i) assert(std::strcmp(v[i - 1].key, v[i].key) < 0);
-  return v;
-}
-
-Slots &slots() {
-  static Slots s{builtins(), 0};
-  return s;
-}
-
-const char *slottext(const LytMenuItem &it) {
-  const char *t = lyt_menutext(it.key);
-  assert(t);
-  return t ? t : it.text;
-}
-
-// The entry text of a slot: its format without conversions written out ("%%" gives "%").
-const char *entrytext(const LytMenuItem &it) {
-  static char text[LA_TEXTSIZE];
-  return la_plaintext(slottext(it), text, sizeof text);
-}
-
-// ---- Definition ----------------------------------------------------------------------------
-
-const LytMenuDef *finddef(int number) {
-  int count = 0;
-  const LytMenuDef *defs = lyt_menudefs(&count);
-  for (int d = 0; d < count; ++d)
-    if (defs[d].number == number) return &defs[d];
-  return nullptr;
-}
-
-// The enable mask of a condition with the registered class bits (order of CLASSES).
-unsigned condmask(unsigned cond, const unsigned *bits) {
-  if (cond == LYT_MC_ALWAYS) return VIS_ALWAYSBIT;
-  if (cond & LYT_MC_ANY) return LYT_MASK_ANY;
-  static const unsigned flags[NCLASSES] = {LYT_MC_LAYOUT, LYT_MC_PART, LYT_MC_PADSTACK, LYT_MC_PAD,
-                                           LYT_MC_ROUTER};
-  unsigned mask = 0;
-  for (int i = 0; i < NCLASSES; ++i)
-    if (cond & flags[i]) mask |= bits[i];
-  return mask;
-}
+// ---- The table -----------------------------------------------------------------------------
 
 int clampcount(int n) { return n < 0 ? 0 : n > LDM_MENULINES ? LDM_MENULINES : n; }
 
 const char *docname(int d) { return d >= 0 && d < LDM_DOCLAYERS ? ldm_setup.doc[d].name : ""; }
 
-// Adds the entry of a layer name of the setup. A name beginning with "?" would be taken as a
-// cascaded sub-entry and leave its entry number out (the entries after it would no longer be
-// where the layer questions look), one beginning with "," would be greyed for good: such a
-// name is given with a leading blank. 0 or -1.
-int addname(int entry, const char *name, unsigned mask) {
-  char text[LDM_NAMELEN + 2];
-  bool mark = name[0] == '?' || name[0] == ',';
-  std::snprintf(text, sizeof text, "%s%s", mark ? " " : "", name);
-  return vis_menuadd(entry, text, mask) ? 0 : -1;
-}
-
-// Adds the entries of one item from entry *e on; *e moves past them. 0 or -1.
-int additem(const LytMenuItem &it, int *e, const unsigned *bits) {
-  unsigned mask = condmask(it.cond, bits);
-  auto name = [&](const char *text) { return addname((*e)++, text, mask); };
+// The entries of lyt's item kinds: the layer names of the setup from entry *e on. 0 or -1.
+int addlayers(const VisMenuItem &it, int *e, unsigned mask) {
+  auto name = [&](const char *text) { return vis_menutabaddname((*e)++, text, mask); };
   switch (it.kind) {
-    case LYT_MI_TEXT: return vis_menuadd((*e)++, entrytext(it), mask) ? 0 : -1;
-    case LYT_MI_EMPTY: return vis_menuadd((*e)++, "", mask) ? 0 : -1;
     case LYT_MI_TOP: return name(ldm_setup.topname);
     case LYT_MI_LINES:
       for (int i = 0; i < clampcount(ldm_setup.nsig); ++i)
@@ -148,48 +58,42 @@ int additem(const LytMenuItem &it, int *e, const unsigned *bits) {
         if (name(ldm_setup.doc[d].name) < 0) return -1;
       }
       return 0;
-    case LYT_MI_BLANK:
-      for (int i = 0; i < it.count; ++i)
-        if (!vis_menuaddsep((*e)++)) return -1;
-      return 0;
     default: assert(!"menu item kind"); return -1;
   }
 }
 
-// Defines one menu of the tables. 0 or -1.
-int definemenu(const LytMenuDef &def, const unsigned *bits) {
-  if (def.type == -2) return led_defineaskmenus();
-  if (def.type < 0) return led_definepointmenus();
-  bool sel = def.type >= 100;
-  if (!(sel ? vis_defselmenu(def.number, def.type, def.number) : vis_defmenu(def.number, def.type)))
-    return -1;
-  int e = 0, r = 0;
-  if (def.from) {
-    const LytMenuDef *src = finddef(def.from);
-    assert(src && def.nfrom <= src->nitems);
-    for (int i = 0; src && r == 0 && i < def.nfrom; ++i) r = additem(src->items[i], &e, bits);
-  }
-  for (int i = 0; r == 0 && i < def.nitems; ++i) r = additem(def.items[i], &e, bits);
-  vis_menudefend();
-  return r;
+// The menus of the display library: the value popups and the point input popups.
+int definespecial(int type) {
+  return type == LYT_ASKMENUS ? led_defineaskmenus() : led_definepointmenus();
 }
 
-int defineone(int number) {
-  unsigned bits[NCLASSES];
-  led_menuclasses(bits);
-  const LytMenuDef *def = finddef(number);
-  assert(def);
-  return def ? definemenu(*def, bits) : -1;
+const VisMenuTable &table() {
+  static const VisMenuTable t = [] {
+    VisMenuTable v{};
+    v.defs = lyt_menudefs(&v.ndefs);
+    v.formats = lyt_statusformats(&v.nformats);
+    v.msgset = "lytmsg";
+    v.classes = CLASSES;
+    v.nclasses = NCLASSES;
+    v.additem = addlayers;
+    v.special = definespecial;
+    return v;
+  }();
+  return t;
+}
+
+// lyt's table in the window library (the first use of the menus sets it).
+void usetable() {
+  static const bool set = (vis_menutabset(&table()), true);
+  (void)set;
 }
 
 // Status panel lines 0 and 1: the formats with the program version and the build year.
 void statuslines() {
-  int count = 0;
-  const LytMenuItem *fmts = lyt_statusformats(&count);
   static const int kinds[] = {0, 2};  // utl_versiontext: version, build year
-  for (int i = 0; i < count && i < int(std::size(kinds)); ++i) {
+  for (int i = 0; vis_menutabformat(i) && i < int(std::size(kinds)); ++i) {
     char line[LA_TEXTSIZE + 16];
-    std::snprintf(line, sizeof line, "%s", utl_versiontext(slottext(fmts[i]), kinds[i]));
+    std::snprintf(line, sizeof line, "%s", utl_versiontext(vis_menutabformat(i), kinds[i]));
     vis_setmenutext(LYT_MENU_STATUS, i, line);
   }
   vis_setmenutext(LYT_MENU_STATUS, 2, "");
@@ -219,27 +123,23 @@ int runview(int entry) {
 }  // namespace
 
 const char *lyt_menutext(const char *key) {
-  if (!key) return nullptr;
-  Slots &s = slots();
-  return la_msgfind(s.msgs.data(), int(s.msgs.size()), key);
+  usetable();
+  return vis_menutabtext(key);
 }
 
 int lyt_menuloadmsgs() {
-  Slots &s = slots();
-  return la_msgloadonce("lytmsg", s.msgs.data(), int(s.msgs.size()), &s.loaded);
+  usetable();
+  return vis_menutabloadmsgs();
 }
 
 void lyt_menumsgreset() {
-  Slots &s = slots();
-  s.msgs = builtins();
-  s.loaded = 0;
+  usetable();
+  vis_menutabmsgreset();
 }
 
 void led_menuclasses(unsigned *bits) {
-  for (int i = 0; i < NCLASSES; ++i) {
-    unsigned b = vis_getclassbit(CLASSES[i]);
-    if (bits) bits[i] = b;
-  }
+  usetable();
+  vis_menutabclasses(bits);
 }
 
 unsigned led_menuclass(int elemclass, int routermode) {
@@ -247,23 +147,15 @@ unsigned led_menuclass(int elemclass, int routermode) {
 }
 
 int led_buildmenus() {
-  unsigned bits[NCLASSES];
-  led_menuclasses(bits);
-  int count = 0;
-  const LytMenuDef *defs = lyt_menudefs(&count);
-  for (int d = 0; d < count; ++d) {
-    const LytMenuDef &def = defs[d];
-    if (def.type == 0 || def.type == 1) continue;
-    if (definemenu(def, bits) < 0) return -1;
-  }
-  return 0;
+  usetable();
+  return vis_menutabbuild();
 }
 
 int led_definemenus() {
   lyt_menuloadmsgs();
   vis_menudefbegin(0);
-  int r = defineone(LYT_MENU_STATUS);
-  if (r == 0) r = defineone(LYT_MENU_BAR);
+  int r = vis_menutabdefine(LYT_MENU_STATUS);
+  if (r == 0) r = vis_menutabdefine(LYT_MENU_BAR);
   if (r == 0) r = led_menulist();
   if (r == 0) r = led_buildmenus();
   if (vis_endmainmenu() < 0 || r < 0) return -1;

@@ -26,6 +26,8 @@
 // ("%%&Abbruch"); a status panel format has one "%s".
 #pragma once
 
+#include "vis_menutab.h"
+
 // Menu numbers.
 constexpr int LYT_MENU_BAR = 50;     // menu bar (type 1)
 constexpr int LYT_MENU_STATUS = 51;  // status panel (type 0), three lines
@@ -34,7 +36,7 @@ constexpr int LYT_VIEWCANCEL = 26;   // "%&Abbruch" of the view popup
 
 // Classes of the enable masks (element classes and router data).
 constexpr int LYT_CLASS_ROUTER = 300;
-constexpr unsigned LYT_MASK_ANY = 0x7fffffffu;  // any registered class
+constexpr unsigned LYT_MASK_ANY = VIS_MASK_ANY;  // any registered class
 
 // led_definemenus: the whole menu definition of the editor: a definition pass without old
 // entries, status panel 51, menu bar 50, list popup 52 (led_menulist of the window library),
@@ -81,45 +83,32 @@ void lyt_menumsgreset();
 
 // ---- Definition tables (lyt_popups.cpp) ----------------------------------------------------
 
-// Kinds of the items of a menu definition; every item adds its entries at the next numbers.
+// The rows are the window library's menu tables (vis_menutab.h); lyt's own item kinds are the
+// layer lists of the layer setup, its condition bits the classes 100, 101, 102, 103 and 300.
+using LytMenuItem = VisMenuItem;
+using LytMenuDef = VisMenuDef;
 enum LytMenuItemKind {
-  LYT_MI_TEXT,    // one entry with the slot's text
-  LYT_MI_LINES,   // k entries: the signal layer lines of the layer setup
-  LYT_MI_TOP,     // one entry: the name of the top layer
-  LYT_MI_DOCS,    // one entry per documentary layer of the setup's layer menu
-  LYT_MI_DOCLIM,  // named documentary layers 0..99 of the layer order, up to entry 11
-  LYT_MI_BLANK,   // count entries without text (list menus: texts set when shown)
-  LYT_MI_EMPTY,   // one entry with an empty text
+  LYT_MI_TEXT = VIS_MI_TEXT,
+  LYT_MI_BLANK = VIS_MI_BLANK,
+  LYT_MI_EMPTY = VIS_MI_EMPTY,
+  LYT_MI_LINES = VIS_MI_PROGRAM,  // k entries: the signal layer lines of the layer setup
+  LYT_MI_TOP,                     // one entry: the name of the top layer
+  LYT_MI_DOCS,                    // one entry per documentary layer of the setup's layer menu
+  LYT_MI_DOCLIM,                  // named documentary layers 0..99 of the layer order, up to 11
 };
-// Enable conditions of the items (OR of the class flags; 0 always).
 enum LytMenuCond : unsigned {
-  LYT_MC_ALWAYS = 0,
-  LYT_MC_LAYOUT = 1,
+  LYT_MC_ALWAYS = VIS_MC_ALWAYS,
+  LYT_MC_LAYOUT = 1,  // bits in the order of the classes
   LYT_MC_PART = 2,
   LYT_MC_PADSTACK = 4,
   LYT_MC_PAD = 8,
   LYT_MC_ROUTER = 16,
-  LYT_MC_ANY = 32,  // any registered class
+  LYT_MC_ANY = VIS_MC_ANY,
 };
-struct LytMenuItem {
-  int kind;          // LytMenuItemKind
-  unsigned cond;     // LytMenuCond flags
-  int count;         // LYT_MI_BLANK: entries
-  const char *key;   // text slot key (LYT_MI_TEXT), else null
-  const char *text;  // built-in text (LYT_MI_TEXT), else null
-};
-// One menu: type 0 side list, 1 menu bar, 2 popup, 3 list menu, 100..108 pull-down (selection
-// menu in popup slot number), -1 defined by led_definepointmenus, -2 by led_defineaskmenus (the
-// value popups of the display library's prompts). The first nfrom items of menu
-// `from` come first (shared definitions), then the menu's own items.
-struct LytMenuDef {
-  int number, type;
-  int from, nfrom;
-  const LytMenuItem *items;
-  int nitems;
-};
-// lyt_menudefs: the menus in the order of definition: status panel 51, menu bar 50, list popup
-// 52, then the pull-downs and popups in ascending number; *count their number.
+// Menu types defined by the display library: the point input popups and the value popups.
+constexpr int LYT_POINTMENUS = -1, LYT_ASKMENUS = -2;
+// lyt_menudefs: the menus in the order of definition: status panel 51, menu bar 50, then the
+// pull-downs and popups in ascending number; *count their number.
 const LytMenuDef *lyt_menudefs(int *count);
 // lyt_statusformats: the formats of status panel lines 0 and 1 (each with one "%s": program
 // version, build year); *count their number.

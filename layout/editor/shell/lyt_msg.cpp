@@ -23,12 +23,10 @@ constexpr Builtin kBuiltins[] = {
     {LYT_M_CREATELAY, "SHCREATELAY", "Kein Layout '%s' in '%s'. Layout erzeugen (J/N) ?"},
     {LYT_M_NOTSAVED, "SHNOTSAVED", "%s '%s' nicht gesichert! Speichern nach '%s' (J/N/A) ?"},
     {LYT_M_PARTNOTFND, "SHPARTNOTFND", "Bauteil '%s' nicht gefunden!"},
-    {LYT_M_CMDLINE, "SHCMDLINE", "Kommandozeile ? "},
     {LYT_M_HISTPROMPT, "SHHISTPROMPT", "In Meldungshistorie blaettern (%d/%d)"},
     {LYT_M_READONLY, "SHREADONLY", "%s '%s' ist nur zum Lesen geoeffnet!"},
     {LYT_M_MODULE, "SHMODULE", "VUX/LYT"},
     {LYT_M_ELEMNAME, "SHELEMNAME", "Elementname ? "},
-    {LYT_M_COLLOADED, "SHCOLLOADED", "Farbpalette '%s' geladen."},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == LYT_M_COUNT);
 

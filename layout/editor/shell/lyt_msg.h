@@ -8,12 +8,10 @@ enum LytMsgId {
   LYT_M_CREATELAY,   // "Kein Layout '%s' in '%s'. Layout erzeugen (J/N) ?"
   LYT_M_NOTSAVED,    // "%s '%s' nicht gesichert! Speichern nach '%s' (J/N/A) ?"
   LYT_M_PARTNOTFND,  // "Bauteil '%s' nicht gefunden!"
-  LYT_M_CMDLINE,     // "Kommandozeile ? "
   LYT_M_HISTPROMPT,  // "In Meldungshistorie blaettern (%d/%d)"
   LYT_M_READONLY,    // "%s '%s' ist nur zum Lesen geoeffnet!"
   LYT_M_MODULE,      // "VUX/LYT"
   LYT_M_ELEMNAME,    // "Elementname ? "
-  LYT_M_COLLOADED,   // "Farbpalette '%s' geladen."
   LYT_M_COUNT
 };
 

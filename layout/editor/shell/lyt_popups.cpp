@@ -808,7 +808,7 @@ constexpr LytMenuItem kMenu300[] = {
 
 // ---- The menus in the order of definition --------------------------------------------------
 
-constexpr int POPUP = 2, LIST = 3, POINTMENUS = -1, ASKMENUS = -2;
+constexpr int POPUP = 2, LIST = 3, POINTMENUS = LYT_POINTMENUS, ASKMENUS = LYT_ASKMENUS;
 
 #define OWN(items) items, int(std::size(items))
 #define NONE nullptr, 0

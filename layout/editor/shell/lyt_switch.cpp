@@ -133,24 +133,29 @@ int led_ondropfile(const char *path) {
   return 0;
 }
 
-int lyt_crashsave() {
-  LedState &st = led_st();
-  if (!lyt_unsaved()) return 0;
-  std::string bak = led_backupname(st.file.c_str(), 1);
-  if (vis_msgboxverifyf(lyt_fmsg(LYT_F_CRASH), "", bak.c_str()) != 1) return 0;
-  if (st.cmdlevel > 0) led_abortedit();
-  return led_writebackup() == 0 ? 1 : -1;
+namespace {
+
+const char *crashtarget() {
+  static std::string bak;
+  bak = led_backupname(led_st().file.c_str(), 1);
+  return bak.c_str();
+}
+void crashcancel() { led_abortedit(); }
+
+}  // namespace
+
+void lyt_crashhooks() {
+  led_setcrashhooks(LedCrashHooks{lyt_unsaved, crashtarget, crashcancel, led_writebackup});
 }
 
-void led_oncrash(int sig) {
-  std::signal(sig, SIG_DFL);  // a second fault ends the process
-  lyt_crashsave();
-  _exit(255);
+int lyt_crashsave() {
+  lyt_crashhooks();
+  return led_crashsave();
 }
 
 void lyt_installcrash() {
-  std::signal(SIGSEGV, led_oncrash);
-  std::signal(SIGBUS, led_oncrash);
+  lyt_crashhooks();
+  led_installcrash();
 }
 
 void lyt_fileswire() {

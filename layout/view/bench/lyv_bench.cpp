@@ -3,7 +3,11 @@
 // overview and at 10x zoom, ungrouped and with attribute-grouped passes, with the message pump
 // limited to every 16 ms and on every node, the highlight redraw of the ground net, and 1,000
 // core picks (parts, traces, connections) and info texts at seeded points, and 200 pointer
-// moves each of the trace band with evasion and via preview and of a segment move band.
+// moves each of the trace band with evasion and via preview and of a segment move band; then
+// the reduced display of the other window programs (routix, cam: no error markers, clearance
+// pattern previews or placement matrix) beside the layout editor's: the full redraw at the
+// overview and at 10x with the nodes walked and drawn and the share of the message pump, and 100
+// highlight toggles of single nets with their highlight redraws.
 //
 // Usage: lyv_bench [scale] [repeats]   (default 1 and 3; prints the best time of the repeats)
 #include <unistd.h>
@@ -337,6 +341,69 @@ void benchtraceband(const ldmfix::SynthBoard &b) {
   ldm_elem.viachkrange = 0;
 }
 
+// The best time of the repeats of f (seconds).
+template <class F>
+double besttime(F f) {
+  double best = 1e30;
+  for (int i = 0; i < g_repeats; ++i) {
+    double t0 = now();
+    f();
+    best = std::min(best, now() - t0);
+  }
+  return best;
+}
+
+// The reduced display beside the layout editor's, both with the clearance display in the
+// clearance pattern and a placement matrix shown (what the reduced display leaves out). The pump
+// share is the time of the redraw with the 16 ms pump less that without pumps, over the former.
+void benchprofiles() {
+  LedState &s = led_st();
+  const int clearance = s.clearancedisp;
+  s.clearancedisp = 3;
+  s.matrix =
+      LedPlaceMatrix{1, 10, 10, (s.wsux - s.wslx) / 10, (s.wsuy - s.wsly) / 10, s.wslx, s.wsly};
+  for (int reduced : {0, 1}) {
+    s.profile.reduced = reduced;
+    const char *who = reduced ? "reduced" : "layout editor's";
+    for (double zoom : {1.0, 10.0}) {
+      setview(zoom);
+      led_redrawstats() = LedRedrawStats{};
+      led_setpumpinterval(16);
+      int p0 = led_pumpcount();
+      double pumped = besttime([] { led_redraw(); });
+      int pumps = (led_pumpcount() - p0) / g_repeats;
+      LedRedrawStats st = led_redrawstats();
+      led_setpumpinterval(1 << 30);  // no pump within a redraw
+      double unpumped = besttime([] { led_redraw(); });
+      std::printf(
+          "redraw %s display zoom %-4g %9.1f ms  nodes walked %lld drawn %lld, %d pumps, "
+          "pump share %.1f %%\n",
+          who, zoom, pumped * 1000, st.walked / g_repeats, st.drawn / g_repeats, pumps,
+          pumped > 0 ? 100 * std::max(0.0, pumped - unpumped) / pumped : 0.0);
+      std::fflush(stdout);
+    }
+    led_setpumpinterval(16);
+    setview(1.0);
+    char name[100];
+    std::snprintf(name, sizeof name, "100 highlight toggles, %s display", who);
+    timeit(name, [] {
+      const int n = ldm_net.nnets;
+      for (int k = 0; k < 100 && n > 0; ++k) {
+        int net = ldm_net.nets[(k / 2) % n].NUMBER;
+        if (k % 2 == 0)
+          led_addhighl(0, net, 1);
+        else
+          led_removehighl(net, 0, 1);
+        led_redrawhighl();
+      }
+      led_clearhighl(0);
+    });
+  }
+  s.profile.reduced = 0;
+  s.matrix = LedPlaceMatrix{};
+  s.clearancedisp = clearance;
+}
+
 int bench_main(int argc, char **argv) {
   double scale = argc > 1 ? std::atof(argv[1]) : 1;
   g_repeats = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -414,6 +481,8 @@ int bench_main(int argc, char **argv) {
       });
     }
   }
+  led_clearhighl(0);
+  benchprofiles();
   benchpicks();
   benchtraceband(b);
   ldm_discard();

@@ -136,7 +136,11 @@ void led_setpartnets(const char *part, int value, int pins);
 int led_lytdat(char *out, int size);
 // led_readcoltab: loads table name ("" = "standard", ".." = the previous table) into the
 // tables; with elemmode and an element loaded (cls not -1) the element's own table in its
-// design file is taken when there is one. 0 (also when "standard" is missing from "lyt.dat":
+// design file is taken when there is one. The other candidate of the file choice (ddb_elemfile)
+// is the copy of "lyt.dat" in the alternative configuration directory, preferred when
+// led_st().libfirst is set: for a table of "lyt.dat" always, for the element's own table only
+// when the program's profile says so (LedProfile altconfall). 0 (also when "standard" is
+// missing from "lyt.dat":
 // tables unchanged), or -1 with ddb_error (DDB_ERR_DAMAGED for a damaged table); after a
 // failed read the tables keep what was read. Every file opened is closed.
 int led_readcoltab(const char *name, int elemmode, int cls, const char *file, const char *elemname);

@@ -214,8 +214,9 @@ int led_readcoltab(const char *name, int elemmode, int cls, const char *file,
   char lib[kPathLen + 1];
   utl_altconfpath(lib, "lyt.dat", kPathLen);
   char chosen[kPathLen + 1];
-  ddb_elemfile(place, lib, DDB_CLASS_LAYOUTCOLORS, tab, withelem ? 0 : led_st().libfirst, chosen,
-               sizeof chosen);
+  const LedState &s = led_st();
+  int pref = withelem && !s.profile.altconfall ? 0 : s.libfirst;
+  ddb_elemfile(place, lib, DDB_CLASS_LAYOUTCOLORS, tab, pref, chosen, sizeof chosen);
   File f;
   f.h = ddb_open(chosen, 0);
   if (f.h < 0) return -1;

@@ -121,26 +121,22 @@ int classbit(int mask) {
   return c >= 0 && c < 31 ? (mask >> c) & 1 : 1;
 }
 
-// ---- Strokes of vectorised texts -----------------------------------------------------------
+}  // namespace
 
-int g_strokes = 0;
-int g_strokecolour = 0;
-int g_strokestyle = 1;  // fill style of stroke outlines (texts solid, documentary lines theirs)
+// ---- Strokes of vectorised texts and dashes -------------------------------------------------
 
-int strokeline(double x1, double y1, double x2, double y2) {
+int led_strokeline(double x1, double y1, double x2, double y2) {
   double w = led_dc.strokewidth;
   if (w > 0 && reaches(w)) {
     GeoPoint p[2] = {{float(x1), float(y1), 0}, {float(x2), float(y2), 0}};
-    segoutlines(p, 2, w, g_strokestyle, g_strokecolour, 0);
+    segoutlines(p, 2, w, led_dc.strokestyle, led_dc.strokecolor, 0);
   } else {
-    vis_drawline(x1, y1, x2, y2, g_strokecolour, led_dc.mode);
+    vis_drawline(x1, y1, x2, y2, led_dc.strokecolor, led_dc.mode);
   }
-  ++g_strokes;
   return led_dc.collecting ? 1 : 0;
 }
 
-// An arc stroke from (x1, y1) to (x2, y2) around (cx, cy), clockwise when cw is set.
-int strokearc(double x1, double y1, double x2, double y2, double cx, double cy, int cw) {
+int led_strokearc(double x1, double y1, double x2, double y2, double cx, double cy, int cw) {
   double w = led_dc.strokewidth;
   if (w > 0 && reaches(w)) {
     GeoPoint p[3] = {{float(x1), float(y1), 0},
@@ -149,26 +145,27 @@ int strokearc(double x1, double y1, double x2, double y2, double cx, double cy, 
     const GeoPoint *out = nullptr;
     int nout = 0;
     geo_segoutline(led_primwork(), p, 3, 0, w, &out, &nout);
-    if (nout > 0) drawpts(out, nout, g_strokestyle, g_strokecolour);
+    if (nout > 0) drawpts(out, nout, led_dc.strokestyle, led_dc.strokecolor);
   } else {
-    vis_drawarc(x1, y1, cx, cy, x2, y2, cw, g_strokecolour, led_dc.mode);
+    vis_drawarc(x1, y1, cx, cy, x2, y2, cw, led_dc.strokecolor, led_dc.mode);
   }
-  ++g_strokes;
   return led_dc.collecting ? 1 : 0;
 }
 
+namespace {
+
 // A thin text in the colour and mode given (markers, letters, labels).
 int thintext(const char *text, double x, double y, double height, int colour, int mode) {
-  int savedmode = led_dc.mode, savedcol = g_strokecolour;
+  int savedmode = led_dc.mode, savedcol = led_dc.strokecolor;
   double savedw = led_dc.strokewidth;
   int savedcoll = led_dc.collecting;
   led_dc.mode = mode;
   led_dc.strokewidth = 0;
   led_dc.collecting = 0;
-  g_strokecolour = colour;
-  int r = ldm_vecttext(x, y, 0, 0, height / 96.0, 1, 0, 0, text, strokeline);
+  led_dc.strokecolor = colour;
+  int r = ldm_vecttext(x, y, 0, 0, height / 96.0, 1, 0, 0, text, led_strokeline);
   led_dc.mode = savedmode;
-  g_strokecolour = savedcol;
+  led_dc.strokecolor = savedcol;
   led_dc.strokewidth = savedw;
   led_dc.collecting = savedcoll;
   return r;
@@ -220,7 +217,7 @@ int drawpath(LdmLine *path, const GeoPoint *p, int layer, int /*marker*/, int *l
   else
     drawpts(p, n, 2, colour);
   if (picks && led_dc.mode != 1) pickmarks(p, n, 0);
-  int cd = s.clearancedisp & 7;
+  int cd = s.profile.reduced ? 0 : s.clearancedisp & 7;
   if (!airline && cd >= 1 && cd <= 4) {
     double d = drc_mindist((cd == 1 || cd == 3) ? 0 : 1, net);
     if ((cd == 2 || cd == 4) && d < s.fillisolation) d = s.fillisolation;
@@ -269,6 +266,7 @@ int checkedoutline(const GeoPoint *out, int nout, int layer, int colour) {
 // The clearance outline of a copper, power or documentary area. 0, or -1 on lack of memory.
 int areaclearance(LdmPoly *poly, const GeoPoint *p, int layer, const int *level, int colour) {
   const LedState &s = led_st();
+  if (s.profile.reduced) return 0;
   int v = s.clearancedisp, low = v & 7;
   int editwide = ldm_elem.editwide;
   bool haslevel = level && *level >= 0;
@@ -374,15 +372,16 @@ int drawpoly(LdmPoly *poly, const GeoPoint *p, int layer, int /*marker*/, int tr
       int r = -1;
       if (w > 0 && reaches(w) && dash) {
         // Each dash as a width outline.
-        int savedcol = g_strokecolour, savedstyle = g_strokestyle, savedcoll = led_dc.collecting;
+        int savedcol = led_dc.strokecolor, savedstyle = led_dc.strokestyle,
+            savedcoll = led_dc.collecting;
         double savedw = led_dc.strokewidth;
-        g_strokecolour = colour;
-        g_strokestyle = style == 0 ? 1 : style;
+        led_dc.strokecolor = colour;
+        led_dc.strokestyle = style == 0 ? 1 : style;
         led_dc.strokewidth = w;
         led_dc.collecting = 0;
-        r = geo_dashpoly(p, n, poly->DASHLEN, poly->DASHSPC, 2 | (dash << 2), strokeline,
-                         strokearc);
-        g_strokecolour = savedcol, g_strokestyle = savedstyle;
+        r = geo_dashpoly(p, n, poly->DASHLEN, poly->DASHSPC, 2 | (dash << 2), led_strokeline,
+                         led_strokearc);
+        led_dc.strokecolor = savedcol, led_dc.strokestyle = savedstyle;
         led_dc.strokewidth = savedw, led_dc.collecting = savedcoll;
       }
       // Dash settings that the kernel refuses (a dash length of at most 0.01, a ratio outside
@@ -455,10 +454,10 @@ int drawtext(LdmText *text, double x, double y, double angle, int mirror, int /*
     double w = text ? text->WIDTH : 0;
     if (w == 0 && s.penwidth) w = s.stdlinewidth;
     led_dc.strokewidth = (w > 0 && reaches(w)) ? w : 0;
-    g_strokecolour = colour;
+    led_dc.strokecolor = colour;
     int kind = (mode & 15) ? vis_view.mirror : 0;
     int keep = (mode & 15) == 0;
-    if (ldm_vecttext(x, y, angle, mirror, size, keep, kind, mode, shown, strokeline) != 0)
+    if (ldm_vecttext(x, y, angle, mirror, size, keep, kind, mode, shown, led_strokeline) != 0)
       return -1;
     led_dc.strokewidth = 0;
   }

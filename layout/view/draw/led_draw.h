@@ -26,6 +26,15 @@ void led_drawentrycb(int entry, int mode, int selected, int style);
 // led_drawnetairlines: the airlines of the net with table index net, when it has any.
 void led_drawnetairlines(int net, int mode);
 
+// Stroke callbacks of vectorised texts, dashed documentary lines and drill letters: a line, or
+// an arc from (x1, y1) to (x2, y2) around (cx, cy) (clockwise when cw is set), in the colour,
+// fill style and draw mode of the draw context (led_dc strokecolor, strokestyle, mode). A
+// stroke width (led_dc strokewidth) above 0 whose on-screen size reaches the width display
+// limit draws the segment's outline at that width, else a hairline. 1 in the collecting pass of
+// grouped drawing (one stroke is enough there), else 0.
+int led_strokeline(double x1, double y1, double x2, double y2);
+int led_strokearc(double x1, double y1, double x2, double y2, double cx, double cy, int cw);
+
 // Overlays.
 void led_drawworkframe();
 void led_draworigin();

@@ -22,11 +22,13 @@ struct LedDrawCtx {
   int shortstyle = 1;
   double strokewidth = 0;  // stroke width of vectorised shapes (0 thin)
   int strokelayer = 0;
-  int color = 0;       // current colour (set by the layer filter)
-  int entrytype = -1;  // LDM_ITEM_* of the node's entry, -1 none
-  int ruleobj = -1;    // node's rule object id
-  int fixedstyle = 1;  // style of fixed or glued elements, 1 = layer style
-  int pickmode = 0;    // 0 none, 1 pick points, 2 wide, 3 filled
+  int strokecolor = 0;  // colour of the strokes (led_strokeline, led_strokearc)
+  int strokestyle = 1;  // fill style of wide strokes (texts solid, documentary lines theirs)
+  int color = 0;        // current colour (set by the layer filter)
+  int entrytype = -1;   // LDM_ITEM_* of the node's entry, -1 none
+  int ruleobj = -1;     // node's rule object id
+  int fixedstyle = 1;   // style of fixed or glued elements, 1 = layer style
+  int pickmode = 0;     // 0 none, 1 pick points, 2 wide, 3 filled
   int pickcolor = 0;
   double picksize = 0;  // 1.5 mm / zoom
   int padstacks = -1;   // padstack counter of the scan

@@ -40,11 +40,15 @@ bool inview(const LdmNode *n, const ViewCells &c) {
   return ldm_rastercmp(n->RLX, n->RUX, c.x1, c.x2) && ldm_rastercmp(n->RLY, n->RUY, c.y1, c.y2);
 }
 
+LedRedrawStats g_stats;
+
 // One run over a chunk of the live list: nodes from first, at most count of them.
 void runchunk(LdmNode *first, int count, const ViewCells &cells, bool airlines) {
   LdmNode *n = first;
   for (int i = 0; i < count && n; ++i, n = n->next) {
+    ++g_stats.walked;
     if (!inview(n, cells)) continue;
+    ++g_stats.drawn;
     led_drawnode(n, 2);
     led_pump();
   }
@@ -53,6 +57,8 @@ void runchunk(LdmNode *first, int count, const ViewCells &cells, bool airlines) 
 }
 
 }  // namespace
+
+LedRedrawStats &led_redrawstats() { return g_stats; }
 
 int led_displistsize() {
   LedState &s = led_st();
@@ -119,8 +125,10 @@ int led_redraw() {
     first = false;
     for (int i = 0; i < chunk && start; ++i) start = start->next;
   }
-  if (s.elemclass != -1) led_drawplacematrix();
-  led_drawdrcerrors();
+  if (!s.profile.reduced) {
+    if (s.elemclass != -1) led_drawplacematrix();
+    led_drawdrcerrors();
+  }
   led_drawmirrorlabel();
   vis_pathclose();
   led_colors().dispchanged = 0;
@@ -198,4 +206,23 @@ void led_redrawhighl() {
   vis_pathclose();
   LedHighlTable &t = led_highl();
   for (int i = 0; i < t.count; ++i) t.items[i].state = 0;
+}
+
+void led_unflagnodes() {
+  LedState &s = led_st();
+  const int mask = s.selmask;
+  if (mask && !s.suppressed) {
+    vis_pathopen();
+    ViewCells cells = viewcells();
+    for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+      if (!(n->flags & mask) || !inview(n, cells)) continue;
+      s.selmask = mask;
+      led_drawnode(n, 1);
+      s.selmask = 0;
+      led_drawnode(n, 2);
+      led_pump();
+    }
+    vis_pathclose();
+  }
+  s.selmask = 0;
 }

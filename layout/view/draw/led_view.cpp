@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ldm_table.h"
 #include "led_color.h"
+#include "led_load.h"
 #include "led_msg.h"
 #include "led_prim.h"
 #include "led_state.h"
@@ -27,6 +29,13 @@ void led_viewcenter(double x, double y) {
   vis_setscrollbars(x, y);
   led_elemviewtest();
   if (s.elemclass != -1) s.zoompending = 1;
+  led_redraw();
+}
+
+void led_boxchanged() {
+  ldm_undosavestate();
+  led_takeelemstate();
+  led_elemviewtest();
   led_redraw();
 }
 

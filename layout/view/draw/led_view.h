@@ -11,6 +11,12 @@
 int led_displistsize();
 // led_redraw: full redraw of the work area. 0.
 int led_redraw();
+// LedRedrawStats: what the full redraws did since the counters were last cleared: nodes walked
+// (every pass over a chunk counts each of its nodes) and nodes drawn (walked and in view).
+struct LedRedrawStats {
+  long long walked = 0, drawn = 0;
+};
+LedRedrawStats &led_redrawstats();
 // led_refresh: without an element the zoom event program, else led_redraw.
 int led_refresh();
 // led_refreshhook: User Language refresh hook (led_viewrefresh).
@@ -20,10 +26,18 @@ int led_redrawnested();
 // led_redrawhighl: paint and draw passes over the nodes of highlighted nets whose redraw state
 // asks for it, then their airlines; every entry's redraw state becomes 0.
 void led_redrawhighl();
+// led_unflagnodes: takes the selection marks back from the screen: every node inside the view
+// that carries a bit of the selection mask (led_st().selmask) is drawn in draw mode 1 with the
+// mask and then in draw mode 2 without it; the mask ends at 0. Nothing is drawn while drawing is
+// suppressed.
+void led_unflagnodes();
 // led_viewrefresh: frame rebuilt, view test, redraw unless the text screen is shown.
 void led_viewrefresh();
 // led_viewcenter: new view centre (scroll bars set), view test, zoom pending, redraw.
 void led_viewcenter(double x, double y);
+// led_boxchanged: the end of an undoable change of the element's box or origin: the element state
+// into the current undo slot, the editor's copy taken, the element view test and a full redraw.
+void led_boxchanged();
 // led_setzoom: new zoom factor (window library scale), view test, zoom pending, redraw.
 void led_setzoom(double zoom);
 // led_setgridmode: grid coupling: 0 independent; 1..4 input grid = background grid x 0.25, 0.5,

@@ -55,15 +55,24 @@ bool outsidebox(double x, double y, bool strict) {
 }
 
 // The limit question: true when the point may be taken (dynamic limits on, or switched on now).
-bool limitsagreed() {
+// A program that refuses such points (LedProfile limitask 0) says so in an error box (dialog)
+// or on the message line.
+bool limitsagreed(bool box) {
   LedState &s = led_st();
   if (s.dynlimits) return true;
+  if (!s.profile.limitask) {
+    if (box)
+      vis_msgbox(2, led_msg(LED_M_POSOUTSIDE), "");
+    else
+      led_msgoutside();
+    return false;
+  }
   if (!vis_msgboxverify(led_msg(LED_M_CDOUTSIDE), "")) return false;
   s.dynlimits = 1;
   return true;
 }
-bool pointok(double x, double y, bool strict) {
-  return led_st().dynlimits || !outsidebox(x, y, strict) || limitsagreed();
+bool pointok(double x, double y, bool strict, bool box) {
+  return led_st().dynlimits || !outsidebox(x, y, strict) || limitsagreed(box);
 }
 
 // Appends items to the modal dialog list; remembers a failed append.
@@ -146,9 +155,9 @@ int polarpage(Form &f, double *px, double *py) {
     }
     b.button(LED_M_CDCART, ACT_PAGE, 0, pagerow);
     int radio = b.units(f.unit, unitrow);
-    int r =
-        run(f, b, f.rel ? LED_DLG_POLARREL : LED_DLG_POLARABS, unitrow + BUTTONS_BELOW + DLG_BOTTOM,
-            radio, {{ir, &f.radius}, {ia, &f.angle}, {icx, &f.cx}, {icy, &f.cy}});
+    int r = run(f, b, f.rel ? s.profile.dlgpolarrel : s.profile.dlgpolarabs,
+                unitrow + BUTTONS_BELOW + DLG_BOTTOM, radio,
+                {{ir, &f.radius}, {ia, &f.angle}, {icx, &f.cx}, {icy, &f.cy}});
     if (r == -2 || r == ACT_UNIT) continue;
     if (r == ACT_PAGE) return POLAR_BACK;
     if (r == ACT_EXTRA && !f.rel) {
@@ -166,7 +175,7 @@ int polarpage(Form &f, double *px, double *py) {
     } else if (led_askangleend(&x, &y, cx, cy, f.angle) != 0) {
       return -1;
     }
-    if (!pointok(x, y, f.rel)) continue;
+    if (!pointok(x, y, f.rel, true)) continue;
     *px = x, *py = y;
     return 0;
   }
@@ -191,14 +200,14 @@ int askline(bool rel, double bx, double by, double ix, double iy, double *px, do
       x = bx + radius * std::cos(angle);
       y = by + radius * std::sin(angle);
     }
-    if (!pointok(x, y, rel)) return -1;
+    if (!pointok(x, y, rel, false)) return -1;
   } else {
     x = bx + vx;
-    if (!s.dynlimits && outside(x, s.wslx, s.wsux, rel) && !limitsagreed()) return -1;
+    if (!s.dynlimits && outside(x, s.wslx, s.wsux, rel) && !limitsagreed(false)) return -1;
     double vy = iy;
     if (led_askdist(&vy, led_msg(first + 1), LED_ASK_NEG) != 0) return -1;
     y = by + vy;
-    if (!s.dynlimits && outside(y, s.wsly, s.wsuy, rel) && !limitsagreed()) return -1;
+    if (!s.dynlimits && outside(y, s.wsly, s.wsuy, rel) && !limitsagreed(false)) return -1;
   }
   *px = x, *py = y;
   return 0;
@@ -220,7 +229,8 @@ int coordinput(bool rel, double x, double y, int loop) {
     r = askline(rel, bx, by, ix, iy, &px, &py);
   } else {
     int flags = (rel ? LED_CD_REL : 0) | (loop ? LED_CD_LOOP : 0);
-    r = led_coorddialog(&px, &py, rel ? x : ix, rel ? y : iy, flags);
+    auto dialog = s.profile.coorddialog ? s.profile.coorddialog : led_coorddialog;
+    r = dialog(&px, &py, rel ? x : ix, rel ? y : iy, flags);
     if (r != 0 && r != 1) r = -1;
     vis_dialclr();
     vis_dialstashin(saved);
@@ -247,7 +257,7 @@ int led_coorddialog(double *x, double *y, double refx, double refy, int flags) {
     f.refx = s.originx, f.refy = s.originy;
     f.fx = refx, f.fy = refy;
   }
-  const int cartkey = vis_dialkey >= 0 ? vis_dialkey : LED_DLG_COORD;
+  const int cartkey = vis_dialkey >= 0 ? vis_dialkey : s.profile.dlgcoord;
   const double fieldx = f.rel ? 8 : 3;
   for (;;) {
     Items b;
@@ -269,7 +279,7 @@ int led_coorddialog(double *x, double *y, double refx, double refy, int flags) {
       if (result < 0) return -1;
     } else if (r == 0 || (r == ACT_EXTRA && f.loop)) {
       px = f.refx + f.fx, py = f.refy + f.fy;
-      if (!pointok(px, py, f.rel)) continue;
+      if (!pointok(px, py, f.rel, true)) continue;
       result = r == 0 ? 0 : 1;
     } else {
       return -1;

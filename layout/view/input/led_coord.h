@@ -8,7 +8,13 @@
 // Element limits: the workspace box of the editor state (wslx, wsly .. wsux, wsuy). Relative
 // input accepts only points strictly inside it, absolute input points on it as well. A point
 // outside asks "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"; "yes" switches the
-// dynamic element limits on (led_st().dynlimits), after which nothing is asked any more.
+// dynamic element limits on (led_st().dynlimits), after which nothing is asked any more. A
+// program whose profile refuses such points (LedProfile limitask 0) shows "Position ausserhalb
+// der Elementgrenzen!" instead: in an error box from the dialog, which is then shown again, on
+// the message line from the prompts, which then give -1.
+//
+// Program differences (LedProfile): the dialog keys (dlgcoord, dlgpolarrel, dlgpolarabs; the
+// layout editor's are the LED_DLG_* below) and the dialog form of the jumps (coorddialog).
 //
 // Forms: the dialog form runs unless the window library refuses to clear the modal dialog list
 // (vis_dialclr fails while a queued User Language answer waits); then the values are asked on
@@ -21,7 +27,8 @@
 constexpr int LED_CD_REL = 1;   // relative input (else absolute)
 constexpr int LED_CD_LOOP = 2;  // the button "Schleife" is offered
 
-// Dialog numbers under which the window library remembers the dialog placements.
+// Dialog numbers under which the window library remembers the dialog placements (the layout
+// editor's profile values).
 constexpr int LED_DLG_COORD = 1021;     // cartesian page (unless the caller set another key)
 constexpr int LED_DLG_POLARREL = 1022;  // polar page of the relative input
 constexpr int LED_DLG_POLARABS = 1027;  // polar page of the absolute input

@@ -130,6 +130,7 @@ int events(int in, double px, double py) {
   if ((in & VIS_INPUT_KEY) && uli_keyruns(vis_cmdin.lastkey)) return LED_IN_KEY;
   if (!(in & 0x10)) return -1;
   if (s.dynlimits || inworkspace(px, py)) return LED_IN_POINT;
+  if (!s.profile.limitask) return -1;  // the program ignores clicks outside
   if (vis_msgboxverify(led_msg(LED_M_WSEXCEEDED), "")) {
     s.dynlimits = 1;
     return LED_IN_POINT;

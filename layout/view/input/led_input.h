@@ -65,7 +65,10 @@ void led_inputdatareset();
 // led_inputloop: one input (above). snap 0 takes raw positions (picking); angle 1 asks for the
 // octagonal constraint from the first reference point (x1, y1) or, by the angle direction mode,
 // the second (x2, y2); swapped: the caller exchanged the two. The accepted point goes to *ox, *oy
-// and the current point. LED_IN_*.
+// and the current point. A left click outside the workspace, unless the dynamic limits are on,
+// asks "Arbeitsbereich ueberschritten. Dynamische Elementgrenzen ?" (yes switches them on and
+// takes the point); a program whose profile refuses such points (LedProfile limitask 0) ignores
+// the click. LED_IN_*.
 int led_inputloop(LedRubberFunc cb, void *rec, int snap, int angle, double x1, double y1, double x2,
                   double y2, int swapped, double *ox, double *oy);
 

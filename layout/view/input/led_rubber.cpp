@@ -516,8 +516,9 @@ int led_rubbermove(int code, double *x, double *y, void *rec) {
   bool off = crossoff(nullptr, 0, g_move.ptrshown, r.ptrtext);
   int rc = 0;
   led_drawdefat(r.entry, XOR, px, py);
-  if (s.movedpartcheck && ldm_scanentry(r.entry, px, py, 0, 0, 0, nullptr, led_heightcheckpoly,
-                                        nullptr, nullptr, nullptr, led_isdoclayer, nullptr) != 0) {
+  if (s.movedpartcheck && !s.profile.reduced &&
+      ldm_scanentry(r.entry, px, py, 0, 0, 0, nullptr, led_heightcheckpoly, nullptr, nullptr,
+                    nullptr, led_isdoclayer, nullptr) != 0) {
     vis_errnomem();
     rc = -1;
   }

@@ -36,8 +36,7 @@ constexpr double TURNS_PER_RAD = 0.15915494309189535;
 constexpr double TWO_PI = 6.283185307179586;
 constexpr int NAMEBUF = 200;  // bytes of a normalised answer looked at
 
-// Dialog numbers (keys of the remembered dialog positions).
-constexpr int DLG_ANGLE = 1018, DLG_LENGTH = 1019, DLG_REAL = 1020;
+// Dialog numbers (keys of the remembered dialog positions) are the program's (LedProfile).
 constexpr int ACT_UNIT = LED_ASKACT_UNIT, ACT_ROUND = 2;  // action codes of the length dialog
 
 bool iscancel(const char *answer) { return answer[0] == VIS_CANCELCHAR && answer[1] == 0; }
@@ -169,7 +168,7 @@ int distdialog(double *value, const char *format, int flags) {
       vis_errnomem();
       return -1;
     }
-    vis_dialkey = DLG_LENGTH;
+    vis_dialkey = led_st().profile.dlglength;
     int r = vis_dialask(title, unit, UNITS_PER_MM, 41.2, 4.2);
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);
@@ -254,7 +253,7 @@ int led_askdist(double *value, const char *format, int flags) {
 
 int led_askangle(double *angle, const char *prompt) {
   assert(angle);
-  if (!textform(0)) return realdialog(DLG_ANGLE, prompt, VIS_DF_ANGLE, angle);
+  if (!textform(0)) return realdialog(led_st().profile.dlgangle, prompt, VIS_DF_ANGLE, angle);
   char def[64], answer[LED_ASK_NUMLEN + 1];
   defaultnum(def, *angle * DEG_PER_RAD);
   readnum(prompt, def, answer);
@@ -266,27 +265,32 @@ int led_askangle(double *angle, const char *prompt) {
   return 0;
 }
 
+int led_parsereal(const char *answer, double min, double *value) {
+  if (!answer || !*answer || iscancel(answer)) return -1;
+  double v;
+  if (led_parsenum(answer, 1, &v) != 0 || !(std::fabs(v) > min)) return -2;
+  *value = v;
+  return 0;
+}
+
 int led_askreal(double *value, const char *format) {
   assert(value);
+  const double min = led_st().profile.realmin;
   char prompt[LED_MSGMAX + 1];
   fmtreal(prompt, sizeof prompt, format, *value);
   double v = *value;
+  int r;
   if (!textform(0)) {
-    if (realdialog(DLG_REAL, prompt, 0, &v) != 0) return -1;
+    if (realdialog(led_st().profile.dlgreal, prompt, 0, &v) != 0) return -1;
+    r = std::fabs(v) > min ? 0 : -2;
   } else {
     char def[64], answer[LED_ASK_NUMLEN + 1];
     defaultnum(def, *value);
     readnum(prompt, def, answer);
-    if (!*answer || iscancel(answer)) return -1;
-    if (led_parsenum(answer, 1, &v) != 0) {
-      vis_errnumval();
-      return -1;
-    }
+    r = led_parsereal(answer, min, &v);
   }
-  if (std::fabs(v) <= 1e-20) {
-    vis_errnumval();
-    return -1;
-  }
+  if (r == -2) vis_errnumval();
+  if (r != 0) return -1;
   *value = v;
   return 0;
 }

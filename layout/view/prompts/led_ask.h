@@ -47,14 +47,20 @@ int led_parsedist(const char *answer, int flags, int inch, double *value);
 // with a trailing "r"), -1 for an empty or cancel answer, -2 for an invalid one.
 int led_parseangle(const char *answer, double *angle);
 
+// Dialog keys of the prompts are the program's (LedProfile: dlglength, dlgangle, dlgreal,
+// dlggrid).
 // led_askdist: asks for a length (value in/out, internal units). format is filled with the
 // value in mm (a real, or with LED_ASK_STR its 5-decimal text). Result 1 for "@" or
 // "r" / "Ecken abrunden" as the flags allow (value unchanged then).
 int led_askdist(double *value, const char *format, int flags);
 // led_askangle: asks for an angle (radians in/out) with the prompt.
 int led_askangle(double *angle, const char *prompt);
-// led_askreal: asks for a real number (in/out); format is filled with the value. A result of
-// magnitude at most 1e-20 is refused as invalid.
+// led_parsereal: a typed real answer: 0 and *value when it is a number whose magnitude exceeds
+// min; -1 for an empty or cancel answer; -2 for anything else (value unchanged).
+int led_parsereal(const char *answer, double min, double *value);
+// led_askreal: asks for a real number (in/out); format is filled with the value. A result whose
+// magnitude is at most the program's minimum (LedProfile realmin: 1e-20 in the layout editor)
+// is refused as invalid.
 int led_askreal(double *value, const char *format);
 
 // led_waitspace: shows "Weiter mit <Leertaste>." and reads keys until a space is typed or the
@@ -75,6 +81,10 @@ char led_drillletter(int drillclass);
 int led_parseint(const char *text);
 // led_angletext: "Winkel 0 Grad." .. "Winkel 270 Grad." for 0..3 quarter turns; null else.
 const char *led_angletext(int quarters);
+
+// led_askpopup: the answer of popup menu (entry def preselected, -1 none) through
+// led_menuinput; shown again while it answers LED_MENU_AGAIN when again is set.
+int led_askpopup(int menu, int def, int again);
 
 // Popup choices. Each reads its popup with led_menuinput (entry numbers below, in the order
 // of the popup's entries); a cancelled menu or another entry gives -1, and the answer
@@ -133,9 +143,9 @@ int led_askangleend(double *x, double *y, double sx, double sy, double angle);
 // the values typed so far. 0 with every value written; -1 when cancelled (nothing written) or
 // when no dialog can be shown (queued answers: this question has no text form).
 int led_askmatrix(double *stepx, double *stepy, int *nx, int *ny);
-// led_askgriddlg: the grid dialog (1024, title given) with the x and y grid (lengths, negative
-// allowed; either may be null and is then not shown). "Y=X OK" takes the x value for both.
-// 0 with the values written; -1 as for led_askmatrix.
+// led_askgriddlg: the grid dialog (key LedProfile dlggrid, title given) with the x and y grid
+// (lengths, negative allowed; either may be null and is then not shown). "Y=X OK" takes the x value
+// for both. 0 with the values written; -1 as for led_askmatrix.
 int led_askgriddlg(const char *title, double *gridx, double *gridy);
 
 // Grid popups: 104 inch grids, 140 millimetre grids; entries 1..11 the standard grids,

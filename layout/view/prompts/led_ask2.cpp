@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int DLG_MATRIX = 1023, DLG_GRID = 1024;  // keys of the remembered dialog positions
-constexpr int ACT_YX = 3;                          // action code of "Y=X OK"
-constexpr int MENU_INCH = 104, MENU_MM = 140;      // the grid popups
-constexpr int NUMLEN = 5;                          // bytes of a small number answer
-constexpr int TEXTLEN = 200;                       // bytes of an answer looked at
-constexpr double NEAR = 0.01;                      // coinciding grid values (internal units)
+constexpr int DLG_MATRIX = 1023;  // key of the remembered dialog position (grid: the profile's)
+constexpr int ACT_YX = 3;         // action code of "Y=X OK"
+constexpr int MENU_INCH = 104, MENU_MM = 140;  // the grid popups
+constexpr int NUMLEN = 5;                      // bytes of a small number answer
+constexpr int TEXTLEN = 200;                   // bytes of an answer looked at
+constexpr double NEAR = 0.01;                  // coinciding grid values (internal units)
 
 // Columns of the dialog rows: label 0, field from 15 (10 wide) or right of the longest label,
 // the button one column after the field; unit radios from 9 and 16 or right of their label.
@@ -163,7 +163,7 @@ int led_askgriddlg(const char *title, double *gridx, double *gridy) {
   double *grids[2] = {gridx, gridy};
   for (int i = 0; i < 2; ++i)
     rows[i].shown = grids[i] != nullptr, rows[i].value = grids[i] ? *grids[i] : 0;
-  if (rundialog(DLG_GRID, title, 36.2, 5.6, rows, 2, 0, 1) != 0) return -1;
+  if (rundialog(led_st().profile.dlggrid, title, 36.2, 5.6, rows, 2, 0, 1) != 0) return -1;
   if (gridx) *gridx = rows[0].value;
   if (gridy) *gridy = rows[1].value;
   return 0;

@@ -19,6 +19,4 @@ int led_askunit();
 // LED_ASKACT_UNIT). The index of the "mm" radio, whose ival holds the chosen unit after the
 // run; -1 when memory ran out.
 int led_askunitrow(double x, double y, double xmm, double xmil, int unit);
-// led_askpopup: the answer of popup menu (entry def preselected, -1 none) through
-// led_menuinput; shown again while it answers LED_MENU_AGAIN when again is set.
-int led_askpopup(int menu, int def, int again);
+// led_askpopup (the popup read shown again after a bound program ran) is public: led_ask.h.

@@ -445,7 +445,12 @@ int led_colorpanel(int *layer) {
     int r = command(a, pg, rows, &assign);
     if (r < 0) return endpanel(-1);
     int code;
-    if (r > 0 || led_colorpanellayer(a, &code) != 0) continue;
+    if (r > 0) continue;
+    if (led_colorpanellayer(a, &code) != 0) {
+      if (!led_st().profile.strictpanels) continue;
+      led_msgshow(LED_M_LAYBAD);
+      return endpanel(-1);
+    }
     if (assign >= 0) {
       led_setlaycolor(code, assign);
       continue;
@@ -524,6 +529,17 @@ void led_drawpattern(double x1, double y1, double x2, double y2, int style, int 
   if (!colour || style < 0) return;
   if (style <= 1) {
     vis_drawrect(x1, y1, x2, y2, style, colour, 0);
+  } else if (style == 2 && led_st().profile.samplecorners) {
+    // Four corner marks: legs along the box's edges, a third of its width and height long.
+    const double lx = (x2 - x1) / 3, ly = (y2 - y1) / 3;
+    const double cx[4] = {x1, x2, x2, x1}, cy[4] = {y1, y1, y2, y2};
+    for (int k = 0; k < 4; ++k) {
+      const double sx = k == 0 || k == 3 ? 1 : -1, sy = k < 2 ? 1 : -1;
+      VisPoint p[3] = {{float(cx[k] + sx * lx), float(cy[k]), 0},
+                       {float(cx[k]), float(cy[k]), 0},
+                       {float(cx[k]), float(cy[k] + sy * ly), 0}};
+      vis_drawpoly(p, 3, 2, colour, 0);
+    }
   } else if (style == 2) {
     for (int k = 1; k <= 2; ++k) {
       double x = x1 + (x2 - x1) * k / 3, y = y1 + (y2 - y1) * k / 3;

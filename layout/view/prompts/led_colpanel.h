@@ -50,7 +50,9 @@ enum LedColorPanelMode { LED_CP_SIGNAL = 0, LED_CP_DOC = 1, LED_CP_BOTH = 2 };
 // that does not show the panel again closes it with vis_poprestore). -1 when
 // ended by an empty or cancel answer, for an answer that normalises to nothing ("Ungueltige
 // Lagenangabe!"), after a failed "sp" (database error message), a failed scan or a failed
-// drawing ("Zu wenig Speicherplatz!"); an ended panel is closed and the layout redrawn when
+// drawing ("Zu wenig Speicherplatz!"), and for an answer that is neither a layer nor a command
+// when the program's profile says so (LedProfile strictpanels; else the panel asks again); an
+// ended panel is closed and the layout redrawn when
 // colours changed. With colour assignment on a chosen layer takes the colour and the panel is
 // shown again. When the first queued interaction at the last drawing decision carried its use
 // flag, a choice first shows the layout string parameter 8 (LedState colstatus) or, when that
@@ -95,7 +97,9 @@ int led_scannone(LdmText *text, double x, double y, double angle, int mirror, in
 
 // led_drawpattern: the sample of pattern cell style in the box (world coordinates): nothing for
 // colour 0; style 0 the outline, 1 the filled box, 2 the lines at one and two thirds of the box
-// in both directions (draw mode 0), style s >= 3 the box filled with pattern code 16 (s - 3) + 3
+// in both directions (draw mode 0; with the program's LedProfile samplecorners instead four
+// corner marks, open polylines of three points whose legs run along the box's edges for a
+// third of its width and height), style s >= 3 the box filled with pattern code 16 (s - 3) + 3
 // in draw mode 2.
 void led_drawpattern(double x1, double y1, double x2, double y2, int style, int colour);
 // led_drawpalettemark: an arrow (closed outline of 7 points) along the segment (x1, y1) ->

@@ -356,6 +356,8 @@ int led_laypanel(int *layer) {
     }
     if (std::strcmp(a, "+") == 0 || std::strcmp(a, "-") == 0) {
       int l = *layer < 0 ? 0 : a[0] == '+' ? *layer + 1 : *layer - 1;
+      bool beyond = l < 0 || l >= SIGLAYERS;
+      if (beyond && s.profile.strictpanels) return closepanel(-1, changed, 1);
       *layer = l < 0 ? 0 : l >= SIGLAYERS ? SIGLAYERS - 1 : l;
       return closepanel(0, changed, 0);
     }

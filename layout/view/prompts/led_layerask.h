@@ -41,7 +41,9 @@ int led_askpowlayer(int *layer);
 
 // led_laypanel: the signal layer panel in the popup area (48 columns). Clickable texts answer
 // the layer number "%d", colour fields "c%d", paging "<" and ">"; typed answers work alike.
-// "+" and "-" step from the passed layer (0..99). The first shown layer is kept across calls.
+// "+" and "-" step from the passed layer (0..99), held at the first and last layer (a program
+// whose profile says so, LedProfile strictpanels, refuses a step beyond them as an invalid
+// answer). The first shown layer is kept across calls.
 // "c%d" (1..100) opens the layer palette for that layer with the hint beside the pointer and
 // then shows the panel again; a cancelled palette closes the panel, redraws the layout and
 // gives -1; the layout is redrawn on closing whenever the palette ran.

@@ -464,6 +464,21 @@ constexpr Builtin kBuiltins[] = {
     {LED_M_CDPICK, "CDPICK", "Pick Mitte"},
     {LED_M_CDCART, "CDCART", "X/Y-Koordinaten"},
     {LED_M_CDOUTSIDE, "CDOUTSIDE", "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"},
+    {LED_M_POSOUTSIDE, "POSOUTSIDE", "Position ausserhalb der Elementgrenzen!"},
+    {LED_M_CMDLINE, "SHCMDLINE", "Kommandozeile ? "},
+    {LED_M_NOLIBPART, "NOLIBPART", "Bauteil '%s' nicht in der Bibliothek vorhanden!"},
+    {LED_M_NONET, "NONET", "Netz '%s' nicht gefunden!"},
+    {LED_M_FONTFAIL, "FONTFAIL", "Der Zeichen Font kann nicht geladen werden!"},
+    {LED_M_ZOOMFACTOR, "VCFACTOR", "Zoomfaktor ? "},
+    {LED_M_COLLOADED, "SHCOLLOADED", "Farbpalette '%s' geladen."},
+    {LED_M_COLSAVED, "DSWCOLSAVED", "Farbpalette unter '%s' gespeichert."},
+    {LED_M_WIDTHASK, "DSWWIDTHASK", "Bahnen Breitendarstellung ab (%smm) ? "},
+    {LED_M_PARORIGIN, "PARORIGIN", "Neuen Nullpunkt setzen!"},
+    {LED_M_PARAUTOSAVE, "PARAUTOSAVE", "Autosave Intervall (%d min.) ? "},
+    {LED_M_PARLOADEDSET, "PARLOADEDSET", "Parameter '%s'/'%s' geladen."},
+    {LED_M_PARLOADED, "PARLOADED", "Parameter aus '%s' geladen."},
+    {LED_M_PARSAVED, "PARSAVED", "Parameter gespeichert."},
+    {LED_M_CRASH, "CRASH", "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?"},
     {LED_M_CDPICKASK, "CDPICKASK", "Mittelpunkt fuer Polarkoordinaten selektieren!"},
     {LED_M_CDASKXABS, "CDASKXABS", "Abs. X Koordinate (mm/\") ? "},
     {LED_M_CDASKYABS, "CDASKYABS", "Abs. Y Koordinate (mm/\") ? "},
@@ -684,6 +699,7 @@ int led_msgnochange() { return led_msgshow(LED_M_NOCHANGE); }
 int led_msgpartnotinnet(const char *name) { return led_msgshow(LED_M_PARTNOTINNET, name); }
 int led_msgnetnotinnet(const char *name) { return led_msgshow(LED_M_NETNOTINNET, name); }
 int led_msgmodulefail() { return led_msgshow(LED_M_MODULEFAIL); }
+int led_msgoutside() { return led_msgshow(LED_M_POSOUTSIDE); }
 
 int led_msgbadlevel() {
   int cls = led_st().elemclass;

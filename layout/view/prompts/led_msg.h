@@ -297,11 +297,26 @@ enum LedMsgId {
   LED_M_CDANGLE,
   LED_M_CDXCENTRE,
   LED_M_CDYCENTRE,
-  LED_M_CDPICK,     // "Pick Mitte"
-  LED_M_CDCART,     // "X/Y-Koordinaten"
-  LED_M_CDOUTSIDE,  // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
-  LED_M_CDPICKASK,  // "Mittelpunkt fuer Polarkoordinaten selektieren!"
-  LED_M_CDASKXABS,  // message-line prompts of the absolute input: X, Y, radius, angle
+  LED_M_CDPICK,        // "Pick Mitte"
+  LED_M_CDCART,        // "X/Y-Koordinaten"
+  LED_M_CDOUTSIDE,     // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
+  LED_M_POSOUTSIDE,    // "Position ausserhalb der Elementgrenzen!" (refused, LedProfile limitask 0)
+  LED_M_CMDLINE,       // "Kommandozeile ? "
+  LED_M_NOLIBPART,     // "Bauteil '%s' nicht in der Bibliothek vorhanden!"
+  LED_M_NONET,         // "Netz '%s' nicht gefunden!"
+  LED_M_FONTFAIL,      // "Der Zeichen Font kann nicht geladen werden!" (the front end's form)
+  LED_M_ZOOMFACTOR,    // "Zoomfaktor ? "
+  LED_M_COLLOADED,     // "Farbpalette '%s' geladen."
+  LED_M_COLSAVED,      // "Farbpalette unter '%s' gespeichert."
+  LED_M_WIDTHASK,      // "Bahnen Breitendarstellung ab (%smm) ? "
+  LED_M_PARORIGIN,     // "Neuen Nullpunkt setzen!"
+  LED_M_PARAUTOSAVE,   // "Autosave Intervall (%d min.) ? "
+  LED_M_PARLOADEDSET,  // "Parameter '%s'/'%s' geladen."
+  LED_M_PARLOADED,     // "Parameter aus '%s' geladen."
+  LED_M_PARSAVED,      // "Parameter gespeichert."
+  LED_M_CRASH,         // "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?"
+  LED_M_CDPICKASK,     // "Mittelpunkt fuer Polarkoordinaten selektieren!"
+  LED_M_CDASKXABS,     // message-line prompts of the absolute input: X, Y, radius, angle
   LED_M_CDASKYABS,
   LED_M_CDASKRABS,
   LED_M_CDASKAABS,
@@ -456,6 +471,7 @@ int led_msgnochange();
 int led_msgpartnotinnet(const char *name);
 int led_msgnetnotinnet(const char *name);
 int led_msgmodulefail();
+int led_msgoutside();
 
 // led_loadwarnings: after an element load (flag 1) or a group load (flag 0): up to three boxes
 // for traces and areas not taken over (kind 3, the first one's position relative to the origin

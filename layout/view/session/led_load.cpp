@@ -67,6 +67,7 @@ void loadended() {
   s.partpage = s.netpage = LedState::ListPage{};
   s.remembernet.clear();
   s.highlfocus = 0;
+  if (s.profile.loadreset) s.profile.loadreset();
   led_takeelemstate();
   int cmdid = s.cmdid, cmdlevel = s.cmdlevel, mark = s.loadmark;
   s.cmdid = 101;

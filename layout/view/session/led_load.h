@@ -49,7 +49,8 @@ int led_checkpackrun(const char *file, const char *layname);
 // layout with its companions into the backup file. Errors are ignored.
 void led_connbackup(const char *file, const char *layname);
 // led_connprogress: progress callback of the data model's load (LdmProgress); always 0. A
-// negative count means the element is loaded (list positions reset, zoom to the whole element,
+// negative count means the element is loaded (list positions reset with what the program's
+// LedProfile loadreset resets, zoom to the whole element,
 // the load event program between "cache read on;" and "cache off;"); a node is drawn, a part
 // reported with its name; otherwise counts 1, 51, 101, ... and the last are reported.
 int led_connprogress(int count, int total, int reserved, LdmNode *node);

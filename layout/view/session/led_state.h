@@ -58,6 +58,41 @@ struct LedPowerSet {
   double splitiso = 0;             // split isolation width
 };
 
+// LedProfile: what differs between the window programs that run the display, input and prompt
+// routines of this library over their own process-global state (one program per process). The
+// start values are the layout editor's; another program sets its own at start (after
+// led_statereset).
+struct LedProfile {
+  // Keys under which the window library keeps the places of the prompt dialogs: angle, length,
+  // real number, X/Y grid; the coordinate dialog's cartesian page (unless the caller set a key)
+  // and its relative and absolute polar pages.
+  int dlgangle = 1018, dlglength = 1019, dlgreal = 1020, dlggrid = 1024;
+  int dlgcoord = 1021, dlgpolarrel = 1022, dlgpolarabs = 1027;
+  double realmin = 1e-20;  // led_askreal refuses a value whose magnitude is at most this
+  // A point outside the element limits: 1 asks whether to switch the dynamic limits on; 0
+  // refuses it ("Position ausserhalb der Elementgrenzen!"; a click of the input loop is ignored).
+  int limitask = 1;
+  // The colour table's file choice takes the preference for the alternative configuration
+  // (led_st().libfirst) also for a table kept with the element in its design file.
+  int altconfall = 0;
+  // Reduced display: no design rule error markers, no clearance pattern previews of traces and
+  // areas, no height check of moved parts, no placement matrix.
+  int reduced = 0;
+  // Answers of the layer panels that name no layer: 0 (the layout editor's) the signal layer
+  // panel's "+" on the last and "-" on the first layer stay there and the colour table panel
+  // asks again after an unknown key; 1 both refused ("Ungueltige Lagenangabe!", -1).
+  int strictpanels = 0;
+  // The pattern sample of style 2 (led_drawpattern): 0 the lines at one and two thirds, 1 four
+  // corner marks.
+  int samplecorners = 0;
+  // What the load notice (led_connprogress with a negative count) resets besides the list
+  // positions; null nothing.
+  void (*loadreset)() = nullptr;
+  // The dialog form of the typed jumps (led_coordabs, led_coordrel) with led_coorddialog's
+  // arguments and results; null: led_coorddialog.
+  int (*coorddialog)(double *x, double *y, double refx, double refy, int flags) = nullptr;
+};
+
 constexpr int LED_NOLAYER_OUTLINE = -0x4000;  // no layer for further board outlines
 constexpr double LED_PICKAPERTURE_DEFAULT = 113.38582677165356;  // 3 mm
 constexpr double LED_STDWIDTH_DEFAULT = 11.338582677165356;      // 0.3 mm
@@ -166,6 +201,9 @@ struct LedState {
   int displist = -1;    // display list size, -1 not read yet
   int textscreen = 0;   // text screen opened by User Language output
   int rubbershown = 0;  // rubber band shown mark of the input loops
+
+  // The program's differences (led_statereset gives the layout editor's).
+  LedProfile profile;
 
   // Lists, input flags and the remembered net.
   int listpos[4] = {0, 0, 0, 0};  // positions of the name lists (parts, nets, macros, spare)

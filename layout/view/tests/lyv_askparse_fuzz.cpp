@@ -1,8 +1,9 @@
 // Fuzz target of the typed answers: the first byte chooses the length flags (bits 0..3) and the
 // input unit (bit 4); the rest is the answer text, given to the number, length, angle, integer
-// and small number parsers, the colour panel's layer answers and the name reduction of the name
-// prompts, and its first 16 bytes, read as two doubles, to the grid preselection. Results
-// outside their ranges abort.
+// and small number parsers, the real number parser with the minimums of the layout editor
+// (1e-20) and of routix and the programs that share its prompts (0.01), the colour panel's layer
+// answers and the name reduction of the name prompts, and its first 16 bytes, read as two doubles,
+// to the grid preselection. Results outside their ranges abort.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   double a = 0;
   r = led_parseangle(s, &a);
   if (r < -2 || r > 0 || !(a >= 0 && a < 6.283185307179586)) std::abort();
+  for (double min : {1e-20, 0.01}) {
+    double real = 7;
+    r = led_parsereal(s, min, &real);
+    if (r < -2 || r > 0) std::abort();
+    if (r == 0 && !(std::isfinite(real) && std::fabs(real) > min)) std::abort();
+    if (r != 0 && real != 7) std::abort();
+  }
   r = led_parseint(s);
   if (r < -1 || r > 9999) std::abort();
   r = led_parsesmallnum(s);

@@ -124,6 +124,15 @@ class LyvTest : public LdmTest {
   static int count(const std::vector<VisRecord> &r, const std::string &op) {
     return static_cast<int>(only(r, op).size());
   }
+  // Node counts of the chunks of one redraw (draws between the group brackets).
+  static std::vector<int> chunks(const std::vector<VisRecord> &r) {
+    std::vector<int> out;
+    for (const VisRecord &x : r) {
+      if (x.op == "drawgroupbegin") out.push_back(0);
+      if (x.op == "pathopen" && !out.empty()) ++out.back();
+    }
+    return out;
+  }
   // Point count, mode, colour and rop of a drawpoly record; bounding box of its points.
   struct Poly {
     int mode, colour, rop, n;

@@ -21,16 +21,6 @@ class Redraw : public LyvTest {
   }
 };
 
-// Node counts of the chunks of one redraw (draws between the group brackets).
-std::vector<int> chunks(const std::vector<VisRecord> &r) {
-  std::vector<int> out;
-  for (const VisRecord &x : r) {
-    if (x.op == "drawgroupbegin") out.push_back(0);
-    if (x.op == "pathopen" && !out.empty()) ++out.back();
-  }
-  return out;
-}
-
 TEST_F(Redraw, DisplayListChunksFromTheEnvironment) {
   led_setlaycolor(1, ~lyvtest::kSig1);  // cheap nodes: nothing of theirs is visible
   int e = line(1, 10, {{10, 10}, {20, 10}});

@@ -1,7 +1,11 @@
-// View commands of the shell: the zoom to the whole element and the loading of colour tables
+// View commands shared by the window programs: redraw, zoom back, zoom out, zoom to a rectangle,
+// zoom by a factor, zoom to the whole element, and the loading and saving of colour tables
 // (class 501 elements, "lyt.dat" or the element's design file).
+#include "led_zoom.h"
+
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +15,7 @@
 #include "ldm_elem.h"
 #include "ldm_table.h"
 #include "ldm_types.h"
+#include "led_ask.h"
 #include "led_color.h"
 #include "led_input.h"
 #include "led_msg.h"
@@ -18,8 +23,7 @@
 #include "led_prim.h"
 #include "led_state.h"
 #include "led_view.h"
-#include "lyt_cmd.h"
-#include "lyt_msg.h"
+#include "rtp_callout.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_frame.h"
@@ -66,11 +70,106 @@ void entryorient(int index, double *angle, int *mirror) {
 // The work area shows something other than the layout (text output or the start screen).
 bool notlayout() { return led_st().textscreen || vis_textscroll.shown; }
 
+constexpr double kNoPrevious = 1e-20;  // a previous scale at most this means "none"
+
+// The crosshair (current point) on (x, y).
+void setcross(double x, double y) {
+  vis_pointer.x = x, vis_pointer.y = y;
+  vis_setcrosspos(x, y);
+}
+
+// The scale without redraw: the editor's and the window library's.
+void setscale(double zoom) {
+  led_st().zoom = zoom;
+  vis_setscale(zoom);
+}
+
 }  // namespace
 
-LytViewState &lyt_viewstate() {
-  static LytViewState v;
+LedViewState &led_viewstate() {
+  static LedViewState v;
   return v;
+}
+
+void led_viewsnap() {
+  LedViewState &v = led_viewstate();
+  v.prevx = v.snapx, v.prevy = v.snapy, v.prevzoom = v.snapzoom;
+}
+
+int led_zoomloaded() {
+  if (led_st().elemclass != -1) return 1;
+  led_msgbadlevel();
+  return 0;
+}
+
+void led_cmdredraw() { led_redraw(); }
+
+void led_zoomprev() {
+  if (!led_zoomloaded()) return;
+  LedViewState &v = led_viewstate();
+  if (v.prevzoom <= kNoPrevious) {
+    led_zoomall(0);
+    return;
+  }
+  const LedState &s = led_st();
+  const double x = s.viewx, y = s.viewy, zoom = s.zoom;
+  setscale(v.prevzoom);
+  led_viewcenter(v.prevx, v.prevy);
+  setcross(v.prevx, v.prevy);
+  v.prevx = x, v.prevy = y, v.prevzoom = zoom;
+  led_showzoom();
+}
+
+void led_zoomout() {
+  if (!led_zoomloaded()) return;
+  led_viewsnap();
+  const double zoom = led_st().zoom;
+  double next = -1;
+  for (double level : LED_ZOOMLEVELS) {
+    if (level >= zoom) break;
+    next = level;
+  }
+  if (next < 0) return;  // at or below the smallest level
+  led_setzoom(next);
+  led_showzoom();
+}
+
+void led_zoomrect(double x1, double y1, double x2, double y2) {
+  led_viewsnap();
+  setscale(1);
+  vis_setscrollbars(0, 0);
+  const double w = vis_view.xmax - vis_view.xmin, h = vis_view.ymax - vis_view.ymin;
+  const double bw = std::fabs(x1 - x2), bh = std::fabs(y1 - y2);
+  // A rectangle without extent in one direction is fitted by the other (no division by zero).
+  double zoom = 1;
+  if (bw > LED_ZOOMWINMIN && bh > LED_ZOOMWINMIN)
+    zoom = std::min(kFill * w / bw, kFill * h / bh);
+  else if (bw > LED_ZOOMWINMIN)
+    zoom = kFill * w / bw;
+  else if (bh > LED_ZOOMWINMIN)
+    zoom = kFill * h / bh;
+  setscale(zoom);
+  const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  led_viewcenter(cx, cy);
+  setcross(cx, cy);
+  LedViewState &v = led_viewstate();
+  v.snapx = led_st().viewx, v.snapy = led_st().viewy, v.snapzoom = led_st().zoom;
+  led_showzoom();
+}
+
+void led_zoomfactor() {
+  if (!led_zoomloaded()) return;
+  double zoom = led_st().zoom;
+  if (led_askreal(&zoom, led_msg(LED_M_ZOOMFACTOR)) != 0) return;
+  // The prompt form takes any number the dialog's minimum would refuse (a negative scale
+  // would turn the view inside out).
+  if (zoom < LED_ZOOMFACTORMIN) {
+    vis_errnumval();
+    return;
+  }
+  led_viewsnap();
+  led_setzoom(zoom);
+  led_showzoom();
 }
 
 void led_zoomall(int nodraw) {
@@ -79,8 +178,7 @@ void led_zoomall(int nodraw) {
     led_msgbadlevel();  // nothing to fit: the view stays
     return;
   }
-  LytViewState &vs = lyt_viewstate();
-  vs.prevx = vs.snapx, vs.prevy = vs.snapy, vs.prevzoom = vs.snapzoom;
+  led_viewsnap();
   if (vis_frameform.style != 0 && vis_layout.in.treeside != 0) {
     vis_postinput(-2);
     vis_getinput();
@@ -163,10 +261,30 @@ int led_loadcolors(int mode, const char *name) {
     vis_ddberrmsg();
     return -1;
   }
-  if (std::string *s = lyt_strparref(8)) *s = c.curname;
+  led_st().colstatus = c.curname;
   if (mode == 0) {
-    vis_statmsgf(lyt_msg(LYT_M_COLLOADED), c.curname);
+    vis_statmsgf(led_msg(LED_M_COLLOADED), c.curname);
     led_redraw();
   }
+  return 0;
+}
+
+int led_savecolors() {
+  char lytdat[512];
+  if (led_lytdat(lytdat, sizeof lytdat) != 0) lytdat[0] = 0;
+  char name[VIS_SELNAMELEN + 1];
+  utl_strncpy(name, led_colors().curname, VIS_SELNAMELEN);
+  if (vis_askelemname(name, lytdat, DDB_CLASS_LAYOUTCOLORS) != 0 || !name[0]) {
+    if (notlayout()) led_redraw();
+    return 0;
+  }
+  if (led_savecoltab(name, "", "", 0) != 0) return vis_ddberrmsg();
+  vis_statmsgf(led_msg(LED_M_COLSAVED), name);
+  return 0;
+}
+
+int led_widedrawlimit() {
+  if (led_askdist(&led_st().widthlimit, led_msg(LED_M_WIDTHASK), LED_ASK_STR) != 0) return 0;
+  led_redraw();
   return 0;
 }
