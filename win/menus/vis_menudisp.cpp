@@ -202,7 +202,6 @@ int vis_menufitcols() {
   if (menucols(std::getenv("VUX_MENUCOLS"), &user)) return vis_side.cols;  // the user's width
   size_t longest = VIS_MENUCOLSMIN;
   for (const auto &m : vis_menus.menus) {
-    if (m->type == 1) continue;  // the main bar's entries are not rows of the side list
     for (const auto &e : m->entries) {
       char plain[VIS_MENUCOLSMAX + 8];
       vis_plainlabel(e->text(), plain, VIS_MENUCOLSMAX);
