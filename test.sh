@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the whole suite once with clang, AddressSanitizer, UndefinedBehaviorSanitizer and the
-# fuzzers' coverage instrumentation, runs a bounded libFuzzer run of every reader, then every
-# test. Installs the Debian packages it needs when they are missing. Usage: ./test.sh [ctest args...]
+# fuzzers' coverage instrumentation (in build-asan/, beside the default build/ of ./run.sh), runs
+# a bounded libFuzzer run of every reader, then every test. Installs the Debian packages it needs
+# when they are missing. Usage: ./test.sh [ctest args...]
 # VUX_FUZZ_SECONDS (default 10) bounds each libFuzzer run; VUX_NO_LIBFUZZER=1 skips them.
 # Prints the time of each phase at its end.
 set -euo pipefail
 cd "$(dirname "$0")"
 status=0
+b=build-asan
 phases=()
 # Checks before the tests that failed: "name|log file"; their logs' ends are printed again after
 # CTest's report, so that a run whose output is cut to its end still shows what failed.
@@ -25,14 +27,14 @@ phase() { phases+=("$(printf '%-10s %5ds' "$1" $((SECONDS - t0)))"); t0=$SECONDS
 source ./scripts/deps.sh
 vux_install_deps
 phase packages
-mkdir -p build
+mkdir -p "$b"
 # Formatting: every tracked C++ file is as clang-format (.clang-format) writes it.
 if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
   if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror >build-format.log 2>&1; then
     echo "Formatting differs from .clang-format (clang-format -i on these files):"
-    grep -o '^[^:]*:' build-format.log | sort -u | head -n 40 | tee build/format-files.log
+    grep -o '^[^:]*:' build-format.log | sort -u | head -n 40 | tee "$b"/format-files.log
     status=1
-    failed+=("format|build/format-files.log")
+    failed+=("format|$b/format-files.log")
   fi
   rm -f build-format.log
 fi
@@ -41,9 +43,9 @@ phase format
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DVUX_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S . -B "$b" -G Ninja -DVUX_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 phase configure
-cmake --build build -j "$jobs"
+cmake --build "$b" -j "$jobs"
 phase build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -51,29 +53,32 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Coverage-guided fuzzing of every reader, bounded in time (before the tests, so that CTest's
 # summary stays the closing line).
 if [ -z "${VUX_NO_LIBFUZZER:-}" ] && [ $# -eq 0 ]; then
-  export VUX_FUZZ_BUILD=build
-  step fuzz build/fuzz-run.log ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}"
+  export VUX_FUZZ_BUILD=$b
+  step fuzz "$b"/fuzz-run.log ./scripts/fuzz.sh "${VUX_FUZZ_SECONDS:-10}"
 fi
 phase fuzz
 # The info tip library under ThreadSanitizer, with its stress test (its own build, build-tsan).
 if [ $# -eq 0 ]; then
-  step tsan build/tsan-run.log ./scripts/tsan.sh
+  step tsan "$b"/tsan-run.log ./scripts/tsan.sh
 fi
 phase tsan
-# The main shell, the layout editor and the packager in a real window under Xvfb, compared with
-# their offscreen pictures.
+# The main shell, the layout editor and the packager in a real window under Xvfb, compared with their
+# offscreen pictures; lyt on the demo board in the colours of lyt.dat; the message boxes and
+# dialogs showing their content (pictures in build-asan/xvfb/).
 if [ $# -eq 0 ]; then
-  step "shell under Xvfb" build/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh build
-  step "layout editor under Xvfb" build/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh build
-  step "packager under Xvfb" build/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh build
+  step "shell under Xvfb" "$b"/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh "$b"
+  step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
+  step "demo board under Xvfb" "$b"/xvfb-board.log layout/editor/tests/lyt_board_xvfb_check.sh "$b"
+  step "packager under Xvfb" "$b"/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh "$b"
+  step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"
 fi
 phase xvfb
-ctest --test-dir build -j "$jobs" --output-on-failure --no-tests=error "$@" >build/ctest.log 2>&1 || status=$?
+ctest --test-dir "$b" -j "$jobs" --output-on-failure --no-tests=error "$@" >"$b"/ctest.log 2>&1 || status=$?
 phase tests
 echo "Phase times:"
 printf '  %s\n' "${phases[@]}"
 # CTest's own report stays the closing lines when every check before it passed.
-cat build/ctest.log
+cat "$b"/ctest.log
 if [ ${#failed[@]} -gt 0 ]; then
   echo
   echo "Failed before the tests (the end of each one's output):"

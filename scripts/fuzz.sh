@@ -2,7 +2,7 @@
 # Runs every libFuzzer target for a bounded time on its seed corpus, as many at once as there
 # are processors. Usage: scripts/fuzz.sh SECONDS [target...]
 # A target listed in scripts/fuzz-seconds.txt ("name seconds") gets its own time.
-# VUX_FUZZ_BUILD names a sanitizer build made with clang (test.sh's build/), whose fuzz/ folder
+# VUX_FUZZ_BUILD names a sanitizer build made with clang (test.sh's build-asan/), whose fuzz/ folder
 # holds the targets already; otherwise they are built here in build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."

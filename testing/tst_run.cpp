@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tst_files.h"
@@ -24,38 +25,44 @@ bool tst_needprogram(const std::string &name) {
 
 namespace {
 
-// Runs the program; standard error goes with standard output into the pipe, or into the file
-// errfile when one is named.
-TstRun run(const std::string &dir, const std::string &name, const std::vector<std::string> &args,
-           const std::vector<std::string> &env, const std::string &errfile) {
-  if (!tst_needprogram(name)) return {};
+// The child's side of a run: standard output (and standard error, unless errfile is named) into
+// the pipe's write end out, dir the working directory, the controlled environment of
+// tst_runprogram. False when it cannot be set up.
+bool childsetup(int out, const std::string &dir, const std::vector<std::string> &env,
+                const std::string &errfile) {
+  dup2(out, 1);
+  if (errfile.empty()) {
+    dup2(out, 2);
+  } else {
+    int e = open(errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (e < 0) return false;
+    dup2(e, 2);
+  }
+  close(out);
+  if (chdir(dir.c_str()) != 0) return false;
+  setenv("VUX_LANG", (dir + "/.no-language.vdb").c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir + "/.xdg-home").c_str(), 1);
+  setenv("XDG_DATA_DIRS", (dir + "/.xdg-dirs").c_str(), 1);
+  setenv("VUXTMP", dir.c_str(), 1);
+  unsetenv("VUX_PROGDIR");
+  for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
+  return true;
+}
+
+// Forks; the child sets itself up (childsetup) and runs body, which ends the process; the parent
+// collects what it wrote and how it ended.
+template <class Body>
+TstRun forked(const std::string &dir, const std::vector<std::string> &env,
+              const std::string &errfile, Body body) {
   int fds[2];
   if (pipe(fds) != 0) return {};
-  std::string prog = tst_programpath(name);
+  // Buffered output of the test would otherwise be written a second time by the child.
+  std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(fds[1], 1);
-    if (errfile.empty()) {
-      dup2(fds[1], 2);
-    } else {
-      int e = open(errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (e < 0) _exit(127);
-      dup2(e, 2);
-    }
     close(fds[0]);
-    close(fds[1]);
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    setenv("VUX_LANG", (dir + "/.no-language.vdb").c_str(), 1);
-    setenv("XDG_DATA_HOME", (dir + "/.xdg-home").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (dir + "/.xdg-dirs").c_str(), 1);
-    setenv("VUXTMP", dir.c_str(), 1);
-    unsetenv("VUX_PROGDIR");
-    for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(prog.c_str()));
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(prog.c_str(), argv.data());
+    if (!childsetup(fds[1], dir, env, errfile)) _exit(127);
+    body();
     _exit(127);
   }
   close(fds[1]);
@@ -67,7 +74,23 @@ TstRun run(const std::string &dir, const std::string &name, const std::vector<st
   int status = 0;
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   return r;
+}
+
+// Runs the program; standard error goes with standard output into the pipe, or into the file
+// errfile when one is named.
+TstRun run(const std::string &dir, const std::string &name, const std::vector<std::string> &args,
+           const std::vector<std::string> &env, const std::string &errfile) {
+  if (!tst_needprogram(name)) return {};
+  std::string prog = tst_programpath(name);
+  return forked(dir, env, errfile, [&] {
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(prog.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(prog.c_str(), argv.data());
+  });
 }
 
 }  // namespace
@@ -84,4 +107,13 @@ TstRun tst_runsplit(const std::string &dir, const std::string &name,
   r.err = tst_readfile(errfile);
   unlink(errfile.c_str());
   return r;
+}
+
+TstRun tst_runforked(const std::string &dir, const std::function<void()> &body,
+                     const std::vector<std::string> &env) {
+  return forked(dir, env, "", [&] {
+    body();
+    std::fflush(nullptr);
+    _exit(0);
+  });
 }

@@ -3,6 +3,7 @@
 // environment that captures standard output and standard error and the exit code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ struct TstRun {
   std::string out;  // standard output and standard error, in order (tst_runsplit: output only)
   int code = -1;    // exit code 0..255, or -1 when the program did not exit normally
   std::string err;  // tst_runsplit: standard error; else empty
+  int signal = 0;   // the signal that ended the program, else 0
 };
 
 // tst_programpath: the path of program name in the build's program folder (VUX_BIN_DIR, else
@@ -29,3 +31,9 @@ TstRun tst_runprogram(const std::string &dir, const std::string &name,
 // (written to "<dir>/.stderr" while the program runs, removed afterwards).
 TstRun tst_runsplit(const std::string &dir, const std::string &name,
                     const std::vector<std::string> &args, const std::vector<std::string> &env = {});
+// tst_runforked: runs body in a child process of the test, in dir and the environment of
+// tst_runprogram, with standard output and standard error captured; the child ends with 0 when
+// body returns. The test's code runs there as it is, with the faults the test arms in the child
+// (the file layer's fault hooks are there in every build, unlike their environment variables).
+TstRun tst_runforked(const std::string &dir, const std::function<void()> &body,
+                     const std::vector<std::string> &env = {});

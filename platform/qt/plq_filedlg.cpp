@@ -133,6 +133,13 @@ int plq_filedlgopen() { return g_open ? 1 : 0; }
 
 std::string plq_filedlgtitle() { return g_open ? bytes(g_open->windowTitle()) : std::string(); }
 
+int plq_filedlgrect(int *left, int *top, int *right, int *bottom) {
+  if (!g_open) return -1;
+  QRect r = g_open->frameGeometry();
+  *left = r.left(), *top = r.top(), *right = r.left() + r.width(), *bottom = r.top() + r.height();
+  return 0;
+}
+
 std::string plq_filedlgdir() {
   return g_open ? bytes(g_open->directory().absolutePath()) : std::string();
 }

@@ -33,6 +33,9 @@ int plq_dirdialog(const char *title, const char *start, int (*idle)(), std::stri
 int plq_filedlgopen();
 // plq_filedlgtitle: the open dialog's caption ("" when none).
 std::string plq_filedlgtitle();
+// plq_filedlgrect: the open dialog's frame in screen pixels (right and bottom exclusive) into the
+// outs; 0, or -1 without an open dialog.
+int plq_filedlgrect(int *left, int *top, int *right, int *bottom);
 // plq_filedlgdir: the folder the open dialog shows ("" when none).
 std::string plq_filedlgdir();
 // plq_filedlgname: the text of the open dialog's name field ("" when none).

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "plq_window.h"
@@ -24,6 +26,16 @@ struct PlqBoxState {
   std::string labels[3], title, text;
 };
 PlqBoxState g;
+int g_offscreenopen = 0;  // plq_boxoffscreen
+
+// The one line a box that nobody can answer leaves on standard error.
+void boxtostderr(const PlqBox *b) {
+  const char *title = b->title && *b->title && std::strcmp(b->title, " ") != 0 ? b->title : "";
+  int last = b->count < 1 ? 0 : b->count > 3 ? 2 : b->count - 1;
+  std::fprintf(stderr, "%s%s%s (%s)\n", title, *title ? ": " : "", b->text ? b->text : "",
+               b->labels[last] ? b->labels[last] : "");
+  std::fflush(stderr);
+}
 
 QMessageBox::Icon qicon(int icon) {
   switch (icon) {
@@ -37,9 +49,15 @@ QMessageBox::Icon qicon(int icon) {
 
 }  // namespace
 
+void plq_boxoffscreen(int open) { g_offscreenopen = open; }
+
 int plq_boxopen(const PlqBox *b) {
   if (!qApp) return -1;
   plq_boxclose();
+  if (!g_offscreenopen && QGuiApplication::platformName() == "offscreen") {
+    boxtostderr(b);
+    return -1;
+  }
   QWidget *owner = nullptr;
   if (b->onmodal) owner = QApplication::activeModalWidget();
   if (!owner) owner = static_cast<QWidget *>(plq_mainwidget());

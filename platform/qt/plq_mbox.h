@@ -17,7 +17,14 @@ struct PlqBox {
 };
 
 // plq_boxopen: opens the box (window modal, not yet answered). 0, or -1 without application.
+// On the offscreen platform nobody can answer a box: unless plq_boxoffscreen(1) asked for it,
+// the box is not opened, its title, text and the label of its last button (the answer that
+// closing it gives) go to standard error as one line "title: text (label)", and the result is
+// -1: callers take the last button's result.
 int plq_boxopen(const PlqBox *box);
+// plq_boxoffscreen: 1 lets plq_boxopen open boxes on the offscreen platform too (tests that
+// answer the box themselves), 0 (the start value) not.
+void plq_boxoffscreen(int open);
 // plq_boxrect: the open box's frame (i -1) or its button i in screen pixels (right and bottom
 // exclusive) into the outs; 0, or -1 without box or button.
 int plq_boxrect(int i, int *left, int *top, int *right, int *bottom);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "dpl_int.h"
+#include "dupel.h"
 #include "utl_log.h"
 #include "utl_text.h"
 
@@ -95,7 +96,7 @@ void dpl_args(int argc, char **argv) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+void dpl_main(int argc, char **argv) {
   ctl_progdir(argv);
   if (ctl_loadmsgs("dupelmsg", dpl_msgs, DPL_MSGCOUNT) != 0) ctl_exit(CTL_EXIT_FAIL);
   // The run log is appended to; one that cannot be opened (a link in its place, no right to

@@ -179,6 +179,24 @@ unsigned titleflags(const char *title, char *shown) {
   return f;
 }
 
+// A dialog on a screen too small for it: a resizable one gets the columns and rows (in quarters)
+// that fit the screen's work area, so that the user reaches its buttons (its controls follow the
+// size as at a resize); then its frame is moved into the work area. x, y: the frame's top-left
+// corner; cw, ch: the client size in pixels.
+void fitscreen(unsigned flags, const VisDialMetrics &m, double *width, double *height, int *x,
+               int *y, int *cw, int *ch) {
+  int fw, fh;
+  plq_dlgframe(&fw, &fh);
+  PlqRect wa = plq_workarea(PlqRect{*x, *y, *x + *cw + fw, *y + *ch + fh});
+  int aw = wa.right - wa.left - fw, ah = wa.bottom - wa.top - fh;
+  if (flags & PLQ_DLG_RESIZABLE) {
+    while (*cw > aw && *width > 1) *cw = vis_dlgdux(m, std::trunc(m.C * (*width -= 0.25)));
+    while (*ch > ah && *height > 1) *ch = vis_dlgduy(m, std::trunc(m.R * (*height -= 0.25)));
+  }
+  *x = std::max(int(wa.left), std::min(*x, int(wa.right) - *cw - fw));
+  *y = std::max(int(wa.top), std::min(*y, int(wa.bottom) - *ch - fh));
+}
+
 // Creates the window and its controls; 0 or -1.
 int createwindow(int s, const char *title, double width, double height) {
   VisDialSlot &sl = vis_dlg.slots[s];
@@ -191,9 +209,10 @@ int createwindow(int s, const char *title, double width, double height) {
   // Centred on the screen.
   double xdu = std::trunc(2.0 * m.screenw / m.bux - m.C * width / 2);
   double ydu = std::trunc(4.0 * m.screenh / m.buy - m.R * height / 2);
+  int x = vis_dlgdux(m, xdu), y = vis_dlgduy(m, ydu);
+  fitscreen(flags, m, &width, &height, &x, &y, &cw, &ch);
   vis_dlg.creating = s;
-  int dlg =
-      plq_dlgcreate(shown, vis_dlgdux(m, xdu), vis_dlgduy(m, ydu), cw, ch, flags, vis_dialproc);
+  int dlg = plq_dlgcreate(shown, x, y, cw, ch, flags, vis_dialproc);
   if (dlg < 0) {
     vis_dlg.creating = -1;
     return -1;

@@ -91,7 +91,9 @@ int vis_qtboxshow(const VisBoxReq *r) {
     b.labels[i] = r->labels[i], b.results[i] = r->answers[i];
   b.defbutton = r->defbutton;
   b.onmodal = r->owner;
-  if (plq_boxopen(&b) < 0) return r->answers[r->defbutton];
+  // A box that cannot open (nobody could answer it: the offscreen platform) takes the answer
+  // that closing it gives, its last button's.
+  if (plq_boxopen(&b) < 0) return r->answers[r->count - 1];
   if (!r->owner) placebox(*r);  // a box above a modal dialog stays where Qt puts it
   int ans;
   for (;;) {

@@ -183,11 +183,43 @@ int settext(std::vector<std::unique_ptr<VisMenuEntry>> &list, VisMenu *menu, int
 
 }  // namespace
 
+namespace {
+
+// A side list width that a VUX_MENUCOLS text gives, into *k; false when it gives none.
+bool menucols(const char *text, int *k) {
+  return text && std::sscanf(text, "%d", k) == 1 && *k >= VIS_MENUCOLSMIN && *k <= VIS_MENUCOLSMAX;
+}
+
+}  // namespace
+
 int vis_menucolsvalue(const char *text) {
   int k;
-  if (text && std::sscanf(text, "%d", &k) == 1 && k >= VIS_MENUCOLSMIN && k <= VIS_MENUCOLSMAX)
-    return k;
-  return VIS_MENUCOLSMIN;
+  return menucols(text, &k) ? k : VIS_MENUCOLSMIN;
+}
+
+int vis_menufitcols() {
+  int user;
+  if (menucols(std::getenv("VUX_MENUCOLS"), &user)) return vis_side.cols;  // the user's width
+  size_t longest = VIS_MENUCOLSMIN;
+  for (const auto &m : vis_menus.menus) {
+    for (const auto &e : m->entries) {
+      char plain[VIS_MENUCOLSMAX + 8];
+      vis_plainlabel(e->text(), plain, VIS_MENUCOLSMAX);
+      std::string t = plain;
+      t = t.substr(0, t.find('\t'));
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      longest = std::max(longest, t.size());
+    }
+  }
+  int cols = int(std::min(longest, size_t(VIS_MENUCOLSMAX)));
+  if (cols != vis_side.cols) {
+    vis_side.cols = vis_layout.in.menucols = cols;
+    if (vis_open.opened) {
+      vis_relayout();
+      vis_menurepaint(1, 1);  // the rows of the wider side list
+    }
+  }
+  return cols;
 }
 
 void vis_menuenv() {

@@ -39,6 +39,11 @@ extern VisSideList vis_side;
 void vis_menuenv();
 // vis_menucolsvalue: the side list width for a VUX_MENUCOLS text (null: not set).
 int vis_menucolsvalue(const char *text);
+// vis_menufitcols: a program whose menus are defined widens the side list to the longest entry
+// text of its menus (without marks and key name; at least 18, at most 57 characters), so that
+// every entry shows whole; a width that VUX_MENUCOLS sets holds. The frame is laid out again
+// and the menus drawn anew when the width changed. Returns the width.
+int vis_menufitcols();
 
 // vis_entryenabled: the entry is enabled for the current class mask (mask shares a bit with it,
 // text not beginning with ","; bit 31 always enables).

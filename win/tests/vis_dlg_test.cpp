@@ -621,6 +621,36 @@ TEST_F(Dlg, ResizingAResizableDialogEndsWithMinusTwo) {
   EXPECT_EQ(vis_dialgetpos(1201, &w, &h), -1);
 }
 
+// A dialog taller than the screen's work area: a resizable one gets the rows that fit; every one
+// is moved into the work area, its title and first rows on the screen (a fixed one sticks out at
+// the bottom only). A small one stays centred on the screen.
+TEST_F(Dlg, DialogsFitTheWorkAreaOfTheScreen) {
+  struct Case {
+    const char *title;
+    double rows;
+    bool fits;  // its whole frame lies in the work area
+  } cases[] = {{"!Gross", 40, true}, {"Fest", 40, false}, {"!Klein", 4, true}};
+  int sw, sh, wmm, hmm;
+  plq_screensize(&sw, &sh, &wmm, &hmm);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.title);
+    PlqRect at;
+    okcancel();
+    script.push_back([&] {
+      int show;
+      plq_dlgplacement(win(), &at, &show);
+      plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL);
+    });
+    EXPECT_EQ(ask(30, c.rows, c.title), -1);
+    ASSERT_GT(40 * 36, sh);  // 36 pixels a row: 40 rows do not fit the screen
+    PlqRect wa = plq_workarea(at);
+    EXPECT_GE(at.left, wa.left);
+    EXPECT_GE(at.top, wa.top);
+    EXPECT_EQ(at.bottom <= wa.bottom, c.fits);
+    if (c.rows == 4) EXPECT_NEAR((at.top + at.bottom) / 2.0, sh / 2.0, 2);
+  }
+}
+
 TEST_F(Dlg, PlacementMemoryByKeyAndSize) {
   PlqRect moved{0, 0, 0, 0};
   auto run = [&](double w, double h, bool move) {

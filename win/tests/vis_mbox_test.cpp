@@ -251,8 +251,10 @@ struct QtBox : ::testing::Test {
     vis_boxshow = vis_qtboxshow;
     vis_entry.idlefn = boxidle;
     vis_mboxdefault = -1;
+    plq_boxoffscreen(1);  // the idle routine answers the boxes
   }
   void TearDown() override {
+    plq_boxoffscreen(0);
     vis_entry.idlefn = nullptr;
     vis_boxshow = nullptr;
   }
@@ -297,6 +299,47 @@ TEST_F(QtBox, ButtonsClickedInTheQtBox) {
   EXPECT_EQ(qtseen.icon, VIS_ICON_NONE);
   EXPECT_EQ(qtseen.defbutton, 0);
   EXPECT_EQ(run([] { return vis_confirmcmd("Alles loeschen"); }, -2), 0);
+}
+
+// On the offscreen platform nobody can answer a box: it is not opened, takes the answer that
+// closing it gives (its last button's) at once and leaves its text on standard error; a queued
+// text answer still decides first.
+int offscreenpasses = 0;
+int countpasses() { return ++offscreenpasses, 0; }
+
+TEST(OffscreenBox, TakesTheCancelAnswerAtOnceAndTellsStandardError) {
+  vistest::openwindow();
+  vis_clriactqueue();
+  vis_boxshow = vis_qtboxshow;
+  vis_entry.idlefn = countpasses;
+  offscreenpasses = 0;
+  struct Case {
+    const char *what;
+    int (*box)();
+    int result;
+    const char *err;
+  } cases[] = {
+      {"error box", [] { return vis_msgbox(VIS_BOX_ERROR, "Datei fehlt", ""); }, VIS_ANS_OK,
+       "Fehler: Datei fehlt (OK)\n"},
+      {"question", [] { return vis_msgboxverify("Loeschen?", "T"); }, 0, "T: Loeschen? (Nein)\n"},
+      {"yes, no or cancel", [] { return vis_msgboxverifyquit("Sichern?", nullptr); }, -1,
+       "Sichern? (Abbrechen)\n"},
+      {"command confirmation", [] { return vis_confirmcmd("Alles loeschen"); }, 0,
+       "Befehl freigeben ?: Alles loeschen (Nein)\n"},
+  };
+  for (const Case &c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(c.box(), c.result) << c.what;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err) << c.what;
+    EXPECT_EQ(plq_boxopened(), 0) << c.what;
+  }
+  EXPECT_EQ(offscreenpasses, 0);  // no box waited
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "j", 0, 0, 0), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(vis_msgboxverify("Loeschen?", "T"), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  vis_entry.idlefn = nullptr;
+  vis_boxshow = nullptr;
 }
 
 }  // namespace

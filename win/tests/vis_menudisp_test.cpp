@@ -10,6 +10,7 @@
 #include "plq_menu.h"
 #include "plq_widgets.h"
 #include "vis_cmd.h"
+#include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_input.h"
@@ -106,6 +107,48 @@ TEST_F(MenuDisp, Environment) {
   vis_menuenv();
   EXPECT_FALSE(vis_side.menupos);
   EXPECT_FALSE(vis_menucascadeoff);
+}
+
+// A program's side list takes the width of its longest entry, so that every entry shows whole;
+// the message line and work area give it the room.
+TEST_F(MenuDisp, SideListWidensToTheLongestEntry) {
+  const std::string longest(70, 'x');
+  struct Case {
+    const char *what;
+    int menu, type;  // the menu that holds the entry
+    std::string entry;
+    const char *env;  // VUX_MENUCOLS
+    int cols;
+  } cases[] = {
+      {"short entries", 5, 2, "Ja", nullptr, 18},
+      {"a list entry, marks and key name aside", 5, 2, ",&Abstand Leiterbahn/Leiterbahn\tF5",
+       nullptr, 29},
+      {"a main entry", 1, 1, "%Gruppenbauteile Netze", nullptr, 21},
+      {"at most 57", 6, 3, longest, nullptr, 57},
+      {"VUX_MENUCOLS holds", 5, 2, "Abstand Leiterbahn/Leiterbahn", "20", 20},
+  };
+  int cw, ch;
+  vis_getcharsize(&cw, &ch);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.env)
+      setenv("VUX_MENUCOLS", c.env, 1);
+    else
+      unsetenv("VUX_MENUCOLS");
+    vis_menureset();
+    vis_menuenv();
+    vis_relayout();  // as the window opens with the width VUX_MENUCOLS sets
+    vis_menudefbegin(0);
+    vis_defmenu(1, 1);
+    vis_menuaddalways(0, "Laden");
+    if (c.menu != 1) vis_defmenu(c.menu, c.type);
+    vis_menuaddalways(1, c.entry.c_str());
+    ASSERT_EQ(vis_endmainmenu(), 0);
+    EXPECT_EQ(vis_menufitcols(), c.cols);
+    EXPECT_EQ(vis_side.cols, c.cols);
+    const VisFrameGeom &g = vis_layout.g;
+    EXPECT_EQ(g.msg.right, g.side.right - c.cols * cw - 3);
+  }
 }
 
 TEST_F(MenuDisp, RowRangesZonesAndSideList) {

@@ -121,6 +121,7 @@ class Setup : public ::testing::Test {
     utl_pathreset();
     utl_startreset();
     ste_dlg.passhook = passhook;
+    plq_boxoffscreen(1);  // the scripts answer the boxes
     ste_reset();
     ddb_reset();
     g_script.clear();
@@ -129,6 +130,7 @@ class Setup : public ::testing::Test {
   }
   void TearDown() override {
     ste_dlg.passhook = nullptr;
+    plq_boxoffscreen(0);
     ddb_reset();
     utl_pathreset();
     utl_startreset();

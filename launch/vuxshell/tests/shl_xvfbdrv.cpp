@@ -35,6 +35,7 @@
 #include "vis_holdwin.h"
 #include "vis_open.h"
 #include "vis_testenv.h"
+#include "vis_xwd.h"
 
 namespace {
 
@@ -74,51 +75,6 @@ int hold(const char *work) {
 
 // --- The comparison ------------------------------------------------------------------------------
 
-uint32_t be32(const unsigned char *p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// An 8-bit channel from a pixel value and its mask.
-uint32_t channel(uint32_t v, uint32_t mask) {
-  if (!mask) return 0;
-  int shift = 0;
-  while (!(mask >> shift & 1)) ++shift;
-  uint32_t m = mask >> shift, c = (v & mask) >> shift;
-  int bits = 0;
-  while (m >> bits & 1) ++bits;
-  return bits >= 8 ? c >> (bits - 8) : c * 255 / m;
-}
-
-// Reads a TrueColor X window dump (ZPixmap, 24 or 32 bits per pixel) into 0xRRGGBB pixels.
-int readxwd(const char *path, std::vector<uint32_t> *px, int *w, int *h) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> d((std::istreambuf_iterator<char>(f)), {});
-  if (d.size() < 100) return -1;
-  uint32_t hdr[25];
-  for (int i = 0; i < 25; ++i) hdr[i] = be32(&d[size_t(i) * 4]);
-  uint32_t headersize = hdr[0], format = hdr[2], width = hdr[4], height = hdr[5],
-           byteorder = hdr[7], bpp = hdr[11], bpl = hdr[12], rmask = hdr[14], gmask = hdr[15],
-           bmask = hdr[16], ncolors = hdr[19];
-  if (hdr[1] != 7 || format != 2 || (bpp != 24 && bpp != 32) || width > 16384 || height > 16384)
-    return -1;
-  size_t off = size_t(headersize) + size_t(ncolors) * 12;
-  if (d.size() < off + size_t(bpl) * height || bpl < width * (bpp / 8)) return -1;
-  *w = int(width);
-  *h = int(height);
-  px->assign(size_t(width) * height, 0);
-  int bytes = int(bpp / 8);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const unsigned char *p = &d[off + size_t(y) * bpl + size_t(x) * bytes];
-      uint32_t v = 0;
-      for (int b = 0; b < bytes; ++b)
-        v |= uint32_t(p[byteorder == 0 ? b : bytes - 1 - b]) << (8 * b);
-      (*px)[size_t(y) * width + x] =
-          channel(v, rmask) << 16 | channel(v, gmask) << 8 | channel(v, bmask);
-    }
-  return 0;
-}
-
 int countdiff(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
   int n = 0;
   for (size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
@@ -130,7 +86,7 @@ int compare(char **argv) {
   int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
   std::vector<uint32_t> screen, gold, fb;
   int sw, sh, gw, gh, fw, fh;
-  if (readxwd(xwd, &screen, &sw, &sh) < 0) {
+  if (vistest::readxwd(xwd, &screen, &sw, &sh) < 0) {
     std::printf("cannot read the screen dump %s\n", xwd);
     return 2;
   }

@@ -242,9 +242,9 @@ int pinloop(int vis) {
 // Popup 169: attribute kind (0 parts, 1 pins, 2 nets as LED_ATTR_*).
 constexpr int kAttrPopup = 169;
 
-// found: the lookup's result; value: the variable the lookup writes, taken by reference so that
-// it is read after the lookup in the same call ran (the order of arguments is unspecified).
-bool matches(int found, const char *const &value, const char *pattern) {
+// found: the result of the attribute lookup that stored value (0 found); a separate statement
+// from this call, since the order in which arguments are evaluated is the compiler's.
+bool matches(int found, const char *value, const char *pattern) {
   return found == 0 && value && utl_wildmatch(value, pattern);
 }
 
@@ -262,14 +262,24 @@ int attrsel(int vis) {
   std::vector<std::pair<int, int>> pins;
   const char *v = nullptr;
   if (kind == LED_ATTR_NETS) {
-    for (int i = 0; i < ldm_net.nnets; ++i)
-      if (matches(ldm_netattrib(i, name, &v), v, value)) nets.push_back(i);
+    for (int i = 0; i < ldm_net.nnets; ++i) {
+      int found = ldm_netattrib(i, name, &v);
+      if (matches(found, v, value)) nets.push_back(i);
+    }
   } else {
     for (int p = 0; p < ldm_net.nparts; ++p) {
-      bool part = kind == LED_ATTR_PARTS && matches(ldm_partattrib(p, name, &v), v, value);
+      bool part = false;
+      if (kind == LED_ATTR_PARTS) {
+        int found = ldm_partattrib(p, name, &v);
+        part = matches(found, v, value);
+      }
       for (int k = 0; k < ldm_net.parts[p].PINN; ++k) {
-        if (!part && !(kind == LED_ATTR_PINS && matches(ldm_pinattrib(p, k, name, &v), v, value)))
-          continue;
+        bool pin = false;
+        if (!part && kind == LED_ATTR_PINS) {
+          int found = ldm_pinattrib(p, k, name, &v);
+          pin = matches(found, v, value);
+        }
+        if (!part && !pin) continue;
         pins.push_back({p, k});
         int net = ldm_findnetnum(ldm_net.parts[p].pins[k].TREE);
         if (net >= 0) nets.push_back(net);

@@ -9,6 +9,7 @@
 
 #include "ldm_layer.h"
 #include "ldm_types.h"
+#include "led_color.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyt_cmd.h"
@@ -147,6 +148,9 @@ int led_defaults() {
   *lyt_strparref(5) = "drill1";
   *lyt_strparref(6) = "*hole*";
   *lyt_strparref(7) = "d*";
+
+  // The layer colours until a colour table is loaded.
+  led_builtincolors();
 
   // Values without a number.
   st.pickaperture = LED_PICKAPERTURE_DEFAULT;

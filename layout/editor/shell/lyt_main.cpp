@@ -521,6 +521,15 @@ int led_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   st.cmdlevel = 0;
   st.cmdid = -1;
   if (cls != 100 || !arg5) return 0;
+  // A batch run ("OPK_QUIT:") whose layout did not load (damaged, missing and not created) ends
+  // with 1: its program would work on nothing. A box told why (headless: on standard error),
+  // else the message line, which goes with the window: its text goes to standard error too.
+  if (kind == LYT_START_LOADQUIT && st.elemclass != cls) {
+    if (vis_msgline.text[0]) std::fprintf(stderr, "%s\n", vis_msgline.text);
+    std::fflush(stderr);
+    if (exitcode) *exitcode = 1;
+    return 1;
+  }
   if (kind == LYT_START_LOADPART) {
     led_findstartpart(prog);
   } else if (kind == LYT_START_LOADOPK || kind == LYT_START_LOADQUIT) {

@@ -159,6 +159,7 @@ int led_definemenus() {
   if (r == 0) r = led_menulist();
   if (r == 0) r = led_buildmenus();
   if (vis_endmainmenu() < 0 || r < 0) return -1;
+  vis_menufitcols();  // every entry of the side list whole
   statuslines();
   vis_showmenu(LYT_MENU_STATUS);
   vis_setmovecall(led_statuscoords);

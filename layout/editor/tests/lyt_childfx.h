@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,8 +29,10 @@ struct Child {
 
 // Runs program path with args in folder dir; the environment is the test's with every entry of
 // env ("NAME=value") replacing the one of that name. Output goes through a file of the folder.
+// With seconds above 0 a child still running after that long is killed (code -1).
 inline Child spawnin(const std::string &dir, const std::string &path,
-                     const std::vector<std::string> &args, const std::vector<std::string> &env) {
+                     const std::vector<std::string> &args, const std::vector<std::string> &env,
+                     int seconds = 0) {
   std::vector<std::string> envs = env;
   for (char **e = environ; *e; ++e) {
     std::string s = *e;
@@ -59,7 +62,19 @@ inline Child spawnin(const std::string &dir, const std::string &path,
     return c;
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (seconds > 0) {
+    // Polled every 50 ms.
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 50) {
+      if (waited >= seconds * 1000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      usleep(50000);
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
   c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   c.out = tst_readfile(outfile);
   std::remove(outfile.c_str());
@@ -70,7 +85,7 @@ inline Child spawnin(const std::string &dir, const std::string &path,
 // "OPK_QUIT:NAME"), in folder dir: the program database dir/prog.vdb, the font dir/lyt.fnt, the
 // rules of dir/<rulefile>.
 inline Child runlyt(const std::string &dir, const std::string &file, const std::string &elem,
-                    const std::string &arg5, const std::string &rulefile) {
+                    const std::string &arg5, const std::string &rulefile, int seconds = 0) {
   std::string bin = tst_programpath("lyt");
   bin.resize(bin.size() - 3);  // the program directory, with its "/"
   std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
@@ -84,7 +99,7 @@ inline Child runlyt(const std::string &dir, const std::string &file, const std::
                                   "VUX_OPKNEW=" + dir + "/opknew.vdb",
                                   "VUX_FONTLIB=" + dir + "/lyt.fnt",
                                   "VUX_RULELIB=" + dir + "/" + rulefile};
-  return spawnin(dir, tst_programpath("lyt"), {"*runlyt*", bin, file, elem, arg5}, env);
+  return spawnin(dir, tst_programpath("lyt"), {"*runlyt*", bin, file, elem, arg5}, env, seconds);
 }
 
 }  // namespace lyttest

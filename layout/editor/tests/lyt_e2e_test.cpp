@@ -275,6 +275,34 @@ TEST_F(LytE2e, FailingProgramEndsWithExitCodeOneAndTheMessage) {
   EXPECT_EQ(c.code, 0) << c.out;
 }
 
+// A batch run whose layout does not load never waits for an answer nobody can give: the
+// question or the load's error goes to standard error at once, the program does not run and lyt
+// ends with 1.
+TEST_F(LytE2e, BatchRunOnALayoutThatDoesNotLoadEndsWithOneAtOnce) {
+  // The copy "damaged.ddb": its layout's stream begins with a record type the reader refuses.
+  std::filesystem::copy_file(dir.file("fixture.ddb"), dir.file("damaged.ddb"));
+  DdbHandle h = ddb_open(dir.file("damaged.ddb").c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(ddb_elemcreate(h, DDB_CLASS_LAYOUTPLAN, "board", 1), 0);
+  for (int t : {0, 0, 0, 0, 0, 0, 9999}) ASSERT_EQ(ddb_writeint(h, t), 0);
+  ASSERT_EQ(ddb_elemclose(h), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  struct Case {
+    const char *what, *file, *elem, *message;
+  } cases[] = {
+      {"missing layout", "fixture.ddb", "nosuch",
+       "Kein Layout 'nosuch' in 'fixture.ddb'. Layout erzeugen (J/N) ? (Nein)\n"},
+      {"damaged layout", "damaged.ddb", "board",
+       "Der Dateiaufbau ist fehlerhaft: Layout 'board' in 'damaged.ddb'!\n"},
+  };
+  for (const Case &c : cases) {
+    Child r = lyttest::runlyt(dir.path(), c.file, c.elem, "OPK_QUIT:e2e_fail", "fixture.ddb", 60);
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("e2e_fail.out"))) << c.what;
+  }
+}
+
 // The programs of the layout functions write inside lyt what they write in their console host
 // on the same board. The free entries of the macro table depend on what the host loaded and
 // freed before the run: the line of scan that reports one is left out of the comparison.

@@ -295,6 +295,7 @@ class UlGroupSel : public UlPick {
     items_.push_back({'R', ldmitem::place(ldmitem::ref("r1", 600, 600, 0, 0, 0, pkg))});
     items_.push_back({'X', ldmitem::place(ldmitem::text("t", 700, 700, 0, 10, 5, 0))});
     items_.back().n->flags |= LDM_NODE_GLUED;
+    ASSERT_EQ(led_setlaycolor(5, 0), 0);  // layer 5 is not drawn
     items_.push_back({'D', ldmitem::place(ldmitem::drill(800, 800, 10))});
   }
   std::string selected() const {

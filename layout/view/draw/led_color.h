@@ -34,6 +34,9 @@
 // Not reentrant; one editor per process.
 #pragma once
 
+#include <string>
+#include <vector>
+
 constexpr int LED_NSIGNAL = 100;
 constexpr int LED_NSPECIAL = 40;
 constexpr int LED_NDOCROWS = 100;
@@ -156,3 +159,27 @@ int led_savecoltab(const char *name, const char *file, const char *elemname, int
 // led_nextcoltab: the name of the table after (previous 0) or before (previous 1) the current
 // one in "lyt.dat" into out (41 bytes); empty when there is none.
 void led_nextcoltab(int previous, char *out);
+
+// ---- Colour tables as text ----------------------------------------------------------------------
+
+// The text form of colour tables: the source of the tables of "lyt.dat" (demo/setup/lytdat.def,
+// compiled by the build with lytdat) and of the built-in colours. Lines; "#" starts a comment:
+//   table NAME                        the statements below belong to table NAME (40 bytes)
+//   colour KIND LAYERS C1 [C2 ...]    the layers take the colours C1, C2, ... in turn
+//   pattern KIND LAYERS P1 [P2 ...]   likewise the display patterns
+// KIND and the numbers of LAYERS ("N" or "N-M"): signal 1-100 (signal layer N, code N - 1),
+// special 1-40 (code -N), power 1-12 (code 767 + N), doc1, doc2, docb 1-100 (documentary layer N
+// on side 1, side 2, both sides). A colour is a palette slot 0-15, a pattern an entry of the
+// pattern table (0-499). The statements apply in their order, as led_setlaycolor and
+// led_setlaypattern do (layer -7 sets the drill classes too).
+
+// led_coltabnames: the names of the tables of text, in their order. 0, or -1 with "line N: why"
+// in *err (null: not wanted) when a line is malformed.
+int led_coltabnames(const char *text, std::vector<std::string> *names, std::string *err);
+// led_coltabtext: applies table name of text to the colour and pattern tables (on top of what
+// they hold). 0, or -1 with *err when a line of the text is malformed or the table missing;
+// nothing is applied then.
+int led_coltabtext(const char *text, const char *name, std::string *err);
+// led_builtincolors: the colours without a colour table file: the table "standard" of the
+// source of "lyt.dat", compiled into the program. 0.
+int led_builtincolors();

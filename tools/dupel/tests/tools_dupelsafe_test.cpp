@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -17,6 +20,8 @@
 #include "../../common/tests/ctl_testddb.h"
 #include "../../common/tests/ctl_testrun.h"
 #include "ddb_check.h"
+#include "ddb_int.h"
+#include "dupel.h"
 #include "sql.h"
 
 namespace {
@@ -156,11 +161,47 @@ Content Contents(const std::string &file) {
   return out;
 }
 
-// A dupel copy into a library of 90 elements, killed at random writes of the file layer, with
-// the n-th write failing, or under a file-size limit. Opening the library afterwards rolls back
-// what the crash cut off; then it passes the integrity check and holds the old content or the
-// new one (a failing write: the old elements and a whole copy of some of the new ones), and a run
-// that ended with 0 copied everything.
+// A copy "dupel ../src lib -ms -al" run in a child process of the test, in folder run, with the
+// file layer's faults armed there: arm (killat, writefail: 0 off) and a file-size limit (0 none).
+// The child's output is in out (the file run/out too); killed when the kill point ended it.
+struct CopyRun {
+  int code = -1;
+  bool killed = false;
+  std::string out;
+};
+CopyRun ForkedCopy(const std::string &run, long killat, long writefail, long sizelimit,
+                   void (*atend)() = nullptr) {
+  const std::string prog = programPath("dupel");
+  TstRun r = tst_runforked(run, [&] {
+    ddbi_setfaults(0, writefail);
+    ddbi_setkill(killat);
+    if (sizelimit > 0) {
+      struct rlimit rl = {static_cast<rlim_t>(sizelimit), static_cast<rlim_t>(sizelimit)};
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    if (atend) std::atexit(atend);
+    const char *argv[] = {prog.c_str(), "../src", "lib", "-ms", "-al", nullptr};
+    dpl_main(5, const_cast<char **>(argv));
+  });
+  writeFile(run + "/out", r.out);
+  return {r.code, r.signal == SIGKILL, r.out};
+}
+
+// Writes the file layer's count of writes and syncs (the kill points) and of writes (the points
+// a write can fail at) into "counts" of the working folder, at the end of a child's copy.
+void WriteCounts() {
+  std::string counts =
+      std::to_string(ddbg.faults.killwrites) + " " + std::to_string(ddbg.faults.writes);
+  writeFile("counts", counts);
+}
+
+// A dupel copy into a library of 90 elements, killed at every write (and sync) of the file
+// layer, failing at every write, or under a file-size limit. Opening the library afterwards rolls
+// back what the crash cut off; then it passes the integrity check and holds the old content or
+// the new one (a failing write: the old elements and a whole copy of some of the new ones), and
+// a run that ended with 0 copied everything. The copies run in children of the test that arm the
+// file layer's fault hooks themselves, so every kill point is reached in every build, whatever
+// the speed of the copy: a copy unhindered first counts the points.
 TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
   TempDir dir;
   ASSERT_TRUE(writeElems(dir.file("src.ddb"), Library("p", 10)));
@@ -170,6 +211,18 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
   Content after = before;
   after.insert(src.begin(), src.end());
   ASSERT_EQ(after.size(), 120u);
+  // The copy unhindered: its kill points (writes and syncs) and its writes.
+  const std::string count = dir.file("count");
+  fs::create_directories(count);
+  writeFile(count + "/lib.ddb", lib);
+  CopyRun plain = ForkedCopy(count, LONG_MAX, LONG_MAX, 0, WriteCounts);
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  ASSERT_EQ(Contents(count + "/lib.ddb"), after);
+  long killpoints = 0, writepoints = 0;
+  ASSERT_EQ(std::sscanf(readFile(count + "/counts").c_str(), "%ld %ld", &killpoints, &writepoints),
+            2);
+  ASSERT_GT(killpoints, 0);
+  ASSERT_GT(writepoints, 0);
   const int kParallel = 6;
   // how: 'k' kill at write n, 'w' fail write n, 'l' limit the file size to n bytes.
   struct Round {
@@ -177,17 +230,19 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
     long n;
   };
   std::vector<Round> rounds;
-  std::mt19937 rng(99);
-  // VUX_CRASH_ROUNDS (the long run, scripts/crash-long.sh) adds a twentieth of its rounds.
-  const char *env = std::getenv("VUX_CRASH_ROUNDS");
-  long kills = 36 + (env ? std::atol(env) / 20 : 0);
-  // The copy makes some 40 writes of the layer (changed blocks go out in runs at its
-  // consistent points): most kills fall inside it.
-  for (long i = 0; i < kills; ++i) rounds.push_back({'k', 1 + static_cast<long>(rng() % 60)});
-  for (long n = 1; n <= 120; n += 6) rounds.push_back({'w', n});
+  // Every kill point and every write, and one past the last (the copy runs through).
+  for (long n = 1; n <= killpoints + 1; ++n) rounds.push_back({'k', n});
+  for (long n = 1; n <= writepoints + 1; ++n) rounds.push_back({'w', n});
   for (long extra = 0; extra <= 40; extra += 8)
     rounds.push_back({'l', static_cast<long>(lib.size()) + extra * 512});
-  int killed = 0, whole = 0;
+  // VUX_CRASH_ROUNDS (the long run, scripts/crash-long.sh) adds a twentieth of its rounds, kills
+  // at points drawn at random.
+  std::mt19937 rng(99);
+  const char *env = std::getenv("VUX_CRASH_ROUNDS");
+  for (long i = 0, more = env ? std::atol(env) / 20 : 0; i < more; ++i)
+    rounds.push_back({'k', 1 + static_cast<long>(rng() % static_cast<unsigned long>(killpoints))});
+  // Rounds by how they ended: killed, refused with an error, copied whole.
+  std::map<char, int> killed, refused, copied;
   for (size_t first = 0; first < rounds.size() && !::testing::Test::HasFailure();
        first += kParallel) {
     std::vector<pid_t> pids;
@@ -201,27 +256,21 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
       writeFile(run + "/lib.ddb", lib);
       pid_t pid = fork();
       if (pid == 0) {
-        std::vector<std::string> env;
-        if (rounds[i].how == 'k') env.push_back("VUX_DDBKILL=" + std::to_string(rounds[i].n));
-        if (rounds[i].how == 'w') env.push_back("VUX_DDBFAILWRITE=" + std::to_string(rounds[i].n));
-        if (rounds[i].how == 'l') {
-          struct rlimit rl = {static_cast<rlim_t>(rounds[i].n), static_cast<rlim_t>(rounds[i].n)};
-          setrlimit(RLIMIT_FSIZE, &rl);
-        }
-        RunResult r = runProgram(run, "dupel", {"../src", "lib", "-ms", "-al"}, env);
-        writeFile(run + "/out", r.out);
-        _exit(r.code < 0 ? 100 : r.code);
+        const Round &r = rounds[i];
+        CopyRun c =
+            ForkedCopy(run, r.how == 'k' ? r.n : 0, r.how == 'w' ? r.n : 0, r.how == 'l' ? r.n : 0);
+        _exit(c.killed ? 100 : c.code < 0 ? 101 : c.code);
       }
       pids.push_back(pid);
     }
     for (size_t i = first; i < end; ++i) {
       int status = 0;
       waitpid(pids[i - first], &status, 0);
+      const Round &round = rounds[i];
       std::string run = dir.file("run" + std::to_string(i - first));
-      std::string what = std::string(1, rounds[i].how) + " " + std::to_string(rounds[i].n);
+      std::string what = std::string(1, round.how) + " " + std::to_string(round.n);
       ASSERT_TRUE(WIFEXITED(status)) << what;
       int code = WEXITSTATUS(status);
-      killed += code == 100;
       Content got = Contents(run + "/lib.ddb");  // opening rolls back a crashed change
       EXPECT_FALSE(fs::exists(run + "/lib.ddb-journal")) << what;
       char report[2048];
@@ -229,8 +278,10 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
                                                                                     << report;
       if (code == 0) {
         EXPECT_EQ(got, after) << what << "\n" << readFile(run + "/out");
+        copied[round.how]++;
       } else if (code == 100) {
         EXPECT_TRUE(got == before || got == after) << what;
+        killed[round.how]++;
       } else {
         // Refused with an error: the old elements all there, the new ones whole or absent.
         for (const auto &[key, size] : got) {
@@ -239,13 +290,28 @@ TEST(ToolsDupelSafe, CopyKilledOrFailingAtAnyWriteLeavesTheLibraryWhole) {
         }
         for (const auto &[key, size] : before) EXPECT_EQ(got.count(key), 1u) << what;
         EXPECT_NE(readFile(run + "/out").find("FEHLER"), std::string::npos) << what;
+        refused[round.how]++;
       }
-      whole += got == after;
+      // Within the copy's points the fault always fires; one past them it never does.
+      bool inside = round.how == 'k' ? round.n <= killpoints : round.n <= writepoints;
+      if (round.how == 'k') {
+        EXPECT_EQ(code == 100, inside) << what << " (code " << code << ")";
+      } else if (round.how == 'w') {
+        EXPECT_EQ(code != 0, inside) << what << " (code " << code << ")";
+      }
     }
   }
-  EXPECT_GT(killed, 10);  // the kills fell inside the copy
-  EXPECT_GT(whole, 0);
+  // Every kill point killed the copy, every failing write stopped it, the last round of each
+  // ran through, and a file-size limit both stopped a copy and let one through.
+  EXPECT_GE(killed['k'], killpoints);
+  EXPECT_EQ(copied['k'], 1);
+  EXPECT_EQ(refused['w'], writepoints);
+  EXPECT_EQ(copied['w'], 1);
+  EXPECT_GT(refused['l'], 0);
+  EXPECT_GT(copied['l'], 0);
   ::testing::Test::RecordProperty("rounds", static_cast<int>(rounds.size()));
+  ::testing::Test::RecordProperty("killpoints", static_cast<int>(killpoints));
+  ::testing::Test::RecordProperty("writepoints", static_cast<int>(writepoints));
 }
 
 // The User Language writer: prepares the SQL database of the library, creates its table and

@@ -20,19 +20,18 @@ class UlFuseSame : public UlHost {
  protected:
   // Compiles source at level opt and compares both ways with nbudgets budgets drawn from seed
   // (the first 0: the run stops before its first opcode; see ul_samecompare). Returns what differed
-  // ("" none); *err receives the error code the run ended with (-1 when the compiler's checks
+  // ("" none); *end receives how the capped run ended (error -1 when the compiler's checks
   // refused the program).
-  std::string compare(const std::string &source, unsigned seed, int opt, int nbudgets, int *err) {
+  std::string compare(const std::string &source, unsigned seed, int opt, int nbudgets,
+                      UlRunOutcome *end) {
     int rc = ul_compile(source, dir.file("p.opk"), db, opt);
-    *err = -1;
+    *end = UlRunOutcome{};
+    end->err = -1;
     if (rc != 0) return rc > 0 ? "" : "not compiled";
     std::mt19937 rng(seed * 2 + opt);
     unsigned budgets[3] = {0, static_cast<unsigned>(rng() & 0xFFFF),
                            static_cast<unsigned>(rng() & 0xFFFF)};
-    UlRunOutcome end;
-    std::string diff = ul_samecompare(db, kCap, budgets, nbudgets, &end);
-    *err = end.err;
-    return diff;
+    return ul_samecompare(db, kCap, budgets, nbudgets, end);
   }
 };
 
@@ -41,35 +40,53 @@ unsigned envnum(const char *name, unsigned def) {
   return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : def;
 }
 
+// How a compared run ended: the error code it stopped with (ULI_ERR_NONE: its own end), or
+// kBudgetStop when the step budget (the cap) stopped it first.
+constexpr int kBudgetStop = 1000;
+int endclass(const UlRunOutcome &end) { return end.left == 0 ? kBudgetStop : end.err; }
+
 TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
   const unsigned first = envnum("VUX_ULSAME_FIRST", 6), count = envnum("VUX_ULSAME_PROGRAMS", 12);
   const bool longrun = std::getenv("VUX_ULSAME_PROGRAMS") != nullptr,
              alldeep = envnum("VUX_ULSAME_DEEP", 0) != 0;
-  std::map<int, int> ends;  // error code the runs ended with -> programs
+  std::map<int, int> ends;  // endclass of the runs -> programs
   int failures = 0;
-  for (unsigned seed = first; seed < first + count && failures < 5; seed++) {
+  // The program of seed ending as given (UlGen::Ending), at both levels.
+  auto run = [&](unsigned seed, int ending) {
     UlGen gen(seed, true);
     gen.deep = alldeep || (longrun && seed % 16 == 0);
+    gen.ending = ending;
     const std::string source = gen.program();
     // Optimised code drops the unused locals that make the recursion reach the stack limit
     // soon: a deep program runs at -O0 only.
     for (int opt = 0; opt < (gen.deep ? 1 : 2); opt++) {
-      int err;
-      std::string diff = compare(source, seed, opt, 3, &err);
-      ends[err]++;
+      UlRunOutcome end;
+      std::string diff = compare(source, seed, opt, 3, &end);
+      ends[endclass(end)]++;
       if (diff.empty()) continue;
       failures += diff != "not compiled";  // a fault of the compiler: the run goes on
       ADD_FAILURE() << "seed " << seed << " -O" << opt << ": " << diff << "\n" << source;
     }
-  }
+  };
+  // The seeds' programs end in turn by themselves and with each of the endings on purpose.
+  for (unsigned seed = first; seed < first + count && failures < 5; seed++) run(seed, seed % 4);
   if (longrun) {
-    for (auto [err, n] : ends) std::printf("ended with error %d: %d\n", err, n);
+    for (auto [err, n] : ends) std::printf("ended with %d: %d\n", err, n);
     return;
   }
-  // The fixed seeds reach the ends that matter: normal ends, a division by zero, a subscript out
-  // of range (a stack overflow: the directed programs below).
-  for (int err : {ULI_ERR_NONE, ULI_ERR_DIVZERO, ULI_ERR_SUBSCRIPT})
-    EXPECT_GT(ends[err], 0) << "no program ended with error " << err;
+  // Every way a run ends is compared: its own end, a division by zero, a subscript out of range
+  // (a stack overflow: the directed programs below) and a stop by the step budget. A program's
+  // own statements may stop it before its ending: further seeds with the ending that was not
+  // met yet take their place.
+  const std::pair<int, int> classes[] = {{ULI_ERR_NONE, UlGen::kEndOwn},
+                                         {ULI_ERR_DIVZERO, UlGen::kEndDivZero},
+                                         {ULI_ERR_SUBSCRIPT, UlGen::kEndSubscript},
+                                         {kBudgetStop, UlGen::kEndEndless}};
+  unsigned seed = first + count;
+  for (auto [cls, ending] : classes) {
+    for (int tries = 0; ends[cls] == 0 && tries < 32 && failures < 5; tries++) run(seed++, ending);
+    EXPECT_GT(ends[cls], 0) << "no program ended with " << cls;
+  }
 }
 
 // Wide programs (multi-dimensional int, double and string arrays, struct members, strings moved
@@ -166,9 +183,9 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
   for (const Case &c : cases)
     for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {
       SCOPED_TRACE(std::string(c.name) + " -O" + std::to_string(opt));
-      int err;
-      EXPECT_EQ(compare(c.source, 7, opt, c.heavy ? -1 : 2, &err), "");
-      EXPECT_EQ(err, c.err);
+      UlRunOutcome end;
+      EXPECT_EQ(compare(c.source, 7, opt, c.heavy ? -1 : 2, &end), "");
+      EXPECT_EQ(end.err, c.err);
     }
 }
 

@@ -28,8 +28,20 @@
 // stores of every kind, with subscripts mostly in range and sometimes past the filled elements
 // or outside the range; strings moved between variables, elements and members and compared.
 // The random choices of rich programs that are not wide stay as they were.
+//
+// Endings (UlGen::ending): main ends, after everything above, with a division by zero, a
+// subscript out of range or a loop that never ends (a step budget stops it), so that a test
+// meets each way a run can end whatever the seeds give; they draw nothing from the seed, so the
+// program before them is the same as without.
+//
+// The parts of a program are drawn in the order they are written: a text made of several drawn
+// parts is put together with cat, whose list is evaluated from left to right (the order of the
+// operands of a chain of + is the compiler's), so a seed gives the same program in every build;
+// the wide statements still join their parts with +, so a wide program may differ between
+// compilers (its tests choose seeds that meet what they ask for in both).
 #pragma once
 
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -43,9 +55,17 @@ struct UlGen {
   bool near = false;  // rich: small subscripts only (statements of every recursion level)
   bool wide = false;  // rich: multi-dimensional, string and struct arrays (see above)
   bool inf = false;   // wide: the statement is one of a function f0.. (which has those arrays)
+  enum Ending { kEndOwn, kEndDivZero, kEndSubscript, kEndEndless };
+  int ending = kEndOwn;  // how main ends after its last output
   explicit UlGen(unsigned seed, bool rich = false) : rng(seed), rich(rich) {}
   int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
   std::string num(int v) { return std::to_string(v); }
+  // The parts one after the other, drawn in the order of the list.
+  static std::string cat(std::initializer_list<std::string> parts) {
+    std::string s;
+    for (const std::string &p : parts) s += p;
+    return s;
+  }
 
   std::string var() {
     static const char *const vars[] = {"a", "b", "x", "y", "z", "g0", "g1", "g2"};
@@ -81,7 +101,7 @@ struct UlGen {
       case 12: return "(" + ivar() + " & 7)";
       case 13:
         if (near) return "(" + ivar() + " & 7)";
-        return pick(3) ? ivar() : "(" + ivar() + (pick(2) ? " + 1)" : " - 1)");
+        return pick(3) ? ivar() : cat({"(", ivar(), pick(2) ? " + 1)" : " - 1)"});
       case 14:
         if (!near && pick(4) == 0) {
           static const char *const far[] = {"1048575", "1048576", "-1", "(1048575 + m)"};
@@ -91,7 +111,7 @@ struct UlGen {
       default: return "(" + ivar() + " & 3)";
     }
   }
-  std::string elem() { return arr() + "[" + sub() + "]"; }
+  std::string elem() { return cat({arr(), "[", sub(), "]"}); }
   std::string bigconst() {
     static const char *const k[] = {"2147483647", "(-2147483647 - 1)", "65536", "1048575",
                                     "-1",         "(2147483647 * 3)"};
@@ -115,32 +135,28 @@ struct UlGen {
       case 2: {
         static const char *const ops[] = {
             "+", "-", "*", "&", "|", "^", "==", "!=", "<", "<=", ">", ">=", "&&", "||"};
-        return "(" + expr(depth - 1) + " " + ops[pick(14)] + " " + expr(depth - 1) + ")";
+        return cat({"(", expr(depth - 1), " ", ops[pick(14)], " ", expr(depth - 1), ")"});
       }
-      case 3:
-        return "(" + expr(depth - 1) + (pick(2) ? " / " : " % ") + std::to_string(pick(5) + 1) +
-               ")";
-      case 4:
-        return "(" + expr(depth - 1) + (pick(2) ? " << " : " >> ") + std::to_string(pick(4)) + ")";
-      case 5: return std::string(pick(2) ? "-" : pick(2) ? "!" : "~") + "(" + expr(depth - 1) + ")";
+      case 3: return cat({"(", expr(depth - 1), pick(2) ? " / " : " % ", num(pick(5) + 1), ")"});
+      case 4: return cat({"(", expr(depth - 1), pick(2) ? " << " : " >> ", num(pick(4)), ")"});
+      case 5: return cat({pick(2) ? "-" : pick(2) ? "!" : "~", "(", expr(depth - 1), ")"});
       case 6:
-        return "(" + expr(depth - 1) + " ? " + expr(depth - 1) + " : " + expr(depth - 1) + ")";
+        return cat({"(", expr(depth - 1), " ? ", expr(depth - 1), " : ", expr(depth - 1), ")"});
       case 7:
         if (nfunc > 0)
-          return "f" + std::to_string(pick(nfunc)) + "(" + expr(depth - 1) + ", " +
-                 expr(depth - 1) + ")";
+          return cat({"f", num(pick(nfunc)), "(", expr(depth - 1), ", ", expr(depth - 1), ")"});
         return var();
       case 12: return elem();
       case 13: return cond();
       case 14:
         // A divisor that may be zero (mostly kept odd).
-        return "(" + expr(depth - 1) + (pick(2) ? " / " : " % ") +
-               (pick(4) ? "(" + ivar() + " | 1)" : ivar()) + ")";
+        return cat({"(", expr(depth - 1), pick(2) ? " / " : " % ",
+                    pick(4) ? "(" + ivar() + " | 1)" : ivar(), ")"});
       case 15: return shortcall();
       case 16: return bigconst();
-      case 17: return "(" + var() + " " + (pick(2) ? "+" : "*") + " " + bigconst() + ")";
-      case 18: return "(" + elem() + (pick(2) ? " + " : " - ") + elem() + ")";
-      default: return "(" + var() + " + " + std::to_string(pick(3)) + ")";
+      case 17: return cat({"(", var(), " ", pick(2) ? "+" : "*", " ", bigconst(), ")"});
+      case 18: return cat({"(", elem(), pick(2) ? " + " : " - ", elem(), ")"});
+      default: return cat({"(", var(), " + ", num(pick(3)), ")"});
     }
   }
   // Rich: a comparison of two operands of the shapes the interpreter decodes, of any types.
@@ -153,16 +169,16 @@ struct UlGen {
         case 1: return ivar();
         case 2: return num(pick(7) - 3);
         case 3: return elem();
-        case 4: return "(" + ivar() + (pick(2) ? " + " : " - ") + ivar() + ")";
+        case 4: return cat({"(", ivar(), pick(2) ? " + " : " - ", ivar(), ")"});
         case 5: return pick(2) ? "d" : "c";
-        default: return "(" + ivar() + " * " + ivar() + ")";
+        default: return cat({"(", ivar(), " * ", ivar(), ")"});
       }
     };
     if (pick(8) == 0) {
       static const char *const texts[] = {"s", "gs", "\"ab\"", "\"\""};
       return "(s " + r + " " + texts[pick(4)] + ")";
     }
-    return "(" + operand() + " " + r + " " + operand() + ")";
+    return cat({"(", operand(), " ", r, " ", operand(), ")"});
   }
 
   // Wide: a subscript of the small arrays (3 elements per dimension filled): mostly in range,
@@ -272,19 +288,19 @@ struct UlGen {
     std::string v = var();
     switch (k) {
       case 0: return ind + v + " = " + expr(2) + ";\n";
-      case 1: return ind + v + (pick(2) ? " += " : " -= ") + expr(1) + ";\n";
+      case 1: return cat({ind, v, pick(2) ? " += " : " -= ", expr(1), ";\n"});
       case 2: return ind + v + (pick(2) ? "++" : "--") + ";\n";
       case 3:
-        return ind + "if (" + (rich && pick(2) ? cond() : expr(2)) + ")\n" +
-               stmt(depth - 1, ind + "  ") + ind + "else\n" + stmt(depth - 1, ind + "  ");
+        return cat({ind, "if (", rich && pick(2) ? cond() : expr(2), ")\n",
+                    stmt(depth - 1, ind + "  "), ind, "else\n", stmt(depth - 1, ind + "  ")});
       case 4:
-        return ind + "if (" + expr(1) + ") {\n" + stmt(depth - 1, ind + "  ") +
-               stmt(depth - 1, ind + "  ") + ind + "}\n";
+        return cat({ind, "if (", expr(1), ") {\n", stmt(depth - 1, ind + "  "),
+                    stmt(depth - 1, ind + "  "), ind, "}\n"});
       case 5: {
         // Each nesting depth has a loop variable of its own, which no statement assigns.
         std::string c = depth == 2 ? "i" : depth == 1 ? "j" : "k";
-        return ind + "for (" + c + " = 0; " + c + " < " + std::to_string(pick(4)) + "; " + c +
-               "++) {\n" + stmt(depth - 1, ind + "  ") + ind + "}\n";
+        return cat({ind, "for (", c, " = 0; ", c, " < ", num(pick(4)), "; ", c, "++) {\n",
+                    stmt(depth - 1, ind + "  "), ind, "}\n"});
       }
       case 6: {
         std::string s = ind + "switch (" + expr(1) + " & 3) {\n";
@@ -295,7 +311,7 @@ struct UlGen {
         return s + ind + "  default:\n" + stmt(depth - 1, ind + "    ") + ind + "}\n";
       }
       case 7: return ind + "printf(\"%d\\n\", " + expr(2) + ");\n";
-      case 8: return ind + "if (" + expr(1) + ") return " + expr(1) + ";\n";
+      case 8: return cat({ind, "if (", expr(1), ") return ", expr(1), ";\n"});
       case 9: {
         // Element stores: an expression, a variable, a constant, another element.
         std::string val = pick(4) == 0   ? expr(1)
@@ -331,8 +347,8 @@ struct UlGen {
             return ind + "if (strlen(" + str + ") < 40) " + str + " = " + str + " + " + str + ";\n";
           case 4: return ind + str + " += \"z\";\n";
           case 5: return ind + "s = gs + s;\n";
-          case 6: return ind + (pick(2) ? "c" : "gc") + " = " + str + "[" + sub() + "];\n";
-          default: return ind + str + "[" + sub() + "] = " + (pick(2) ? "c" : "gc") + ";\n";
+          case 6: return cat({ind, pick(2) ? "c" : "gc", " = ", str, "[", sub(), "];\n"});
+          default: return cat({ind, str, "[", sub(), "] = ", pick(2) ? "c" : "gc", ";\n"});
         }
       }
       case 13: {
@@ -345,27 +361,27 @@ struct UlGen {
             break;
           case 1: body = ind + "  if (la[m]) " + ivar() + "++;\n"; break;
           case 2: body = ind + "  la[m] = " + ivar() + " + m;\n"; break;
-          case 3: body = ind + "  " + ivar() + " = " + ivar() + " + la[m];\n"; break;
+          case 3: body = cat({ind, "  ", ivar(), " = ", ivar(), " + la[m];\n"}); break;
           case 4: body = ind + "  la[m + 1] = la[m];\n"; break;
-          default: body = ind + "  if (" + cond() + ") " + ivar() + " = " + ivar() + " - m;\n";
+          default: body = cat({ind, "  if (", cond(), ") ", ivar(), " = ", ivar(), " - m;\n"});
         }
         return ind + "for (m = 0; m < " + num(pick(7)) + "; m++)\n" + ind + "{\n" + body + ind +
                "}\n";
       }
       case 14:
         if (pick(4) == 0)  // h0 called back by the sort (on elements of any type)
-          return ind + "t = quicksort(" + arr() + ", " + (pick(2) ? num(pick(8)) : "(x & 7)") +
-                 ", h0);\n";
-        return ind + ivar() + " = " + shortcall() + ";\n";
+          return cat(
+              {ind, "t = quicksort(", arr(), ", ", pick(2) ? num(pick(8)) : "(x & 7)", ", h0);\n"});
+        return cat({ind, ivar(), " = ", shortcall(), ";\n"});
       case 15:
-        return ind + ivar() + " = rec(" + (deep && pick(8) == 0 ? "1000000" : num(pick(20))) +
-               ", " + ivar() + ");\n";
+        return cat({ind, ivar(), " = rec(", deep && pick(8) == 0 ? "1000000" : num(pick(20)), ", ",
+                    ivar(), ");\n"});
       case 16: return ind + v + " = " + cond() + ";\n";
       default: {
         // Two-operand assignments, also of the form v = v op w.
         static const char *const ops[] = {" + ", " - ", " * "};
         std::string dst = ivar(), w = pick(2) ? ivar() : num(pick(9) - 4);
-        return ind + dst + " = " + (pick(2) ? dst : ivar()) + ops[pick(3)] + w + ";\n";
+        return cat({ind, dst, " = ", pick(2) ? dst : ivar(), ops[pick(3)], w, ";\n"});
       }
     }
   }
@@ -386,7 +402,7 @@ struct UlGen {
         int k = pick(6);
         return k < 3 ? params[pick(n)] : k < 5 ? num(pick(40) - 5) : "g1";
       };
-      if (pick(3) == 0) s += "  if (p < " + term() + ") return p - " + term() + ";\n";
+      if (pick(3) == 0) s += cat({"  if (p < ", term(), ") return p - ", term(), ";\n"});
       std::string e = pick(3) ? params[pick(n)] : term();
       static const char *const ops[] = {" + ", " - ", " * ", " / ", " % "};
       for (int i = pick(5); i > 0; i--) {
@@ -420,8 +436,8 @@ struct UlGen {
     std::string s = "int g0, g1 = 3, g2;\n";
     if (wide) s += "struct pt {\n  int x;\n  double y;\n  string s;\n};\nstruct pt gpt[];\n";
     if (rich) {
-      s += "double gd = " + num(pick(9) - 4) + ".5;\nchar gc = '" + std::string(1, 'a' + pick(26)) +
-           "';\nint ga[];\nstring gs = \"g\";\n";
+      s += cat({"double gd = ", num(pick(9) - 4), ".5;\nchar gc = '",
+                std::string(1, 'a' + pick(26)), "';\nint ga[];\nstring gs = \"g\";\n"});
       s += shortfuncs();
       if (deep) s += dive();
     }
@@ -432,10 +448,10 @@ struct UlGen {
            ", z;\n  x = 1;\n  z = a;\n";
       if (rich) {
         static const char *const types[] = {"int", "int", "double", "char"};
-        s += "  int m, t;\n  double d = " + num(pick(9) - 4) + ".25;\n  char c = '" +
-             std::string(1, 'A' + pick(26)) + "';\n  string s = \"s\";\n  " + types[pick(4)] +
-             " la[];\n  for (m = 0; m < 6; m++)\n    la[m] = (m * " + num(pick(9) + 1) + " + " +
-             num(pick(9)) + ") % 7;\n  t = m;\n  m = 1;\n";
+        s += cat({"  int m, t;\n  double d = ", num(pick(9) - 4), ".25;\n  char c = '",
+                  std::string(1, 'A' + pick(26)), "';\n  string s = \"s\";\n  ", types[pick(4)],
+                  " la[];\n  for (m = 0; m < 6; m++)\n    la[m] = (m * ", num(pick(9) + 1), " + ",
+                  num(pick(9)), ") % 7;\n  t = m;\n  m = 1;\n"});
         if (nfunc == 0) s += "  for (m = 0; m < 4; m++)\n    ga[m] = m * 3;\n  m = 1;\n";
       }
       if (wide)
@@ -459,14 +475,23 @@ struct UlGen {
     if (wide)
       s += "  int i;\n  for (i = 0; i < 3; i++) {\n    gpt[i].x = i * 7;\n    gpt[i].y = i - 0.5;\n"
            "    gpt[i].s = gs;\n  }\n";
+    // The zero and the subscript come from an element, which the optimiser does not follow.
+    if (ending != kEndOwn) s += "  int e, ez[];\n  ez[0] = 0;\n  ez[1] = -1;\n";
     for (int f = 0; f < n; f++)
-      s += "  printf(\"%d\\n\", f" + std::to_string(f) + "(" + std::to_string(pick(9) - 3) + ", " +
-           std::to_string(pick(5)) + "));\n";
+      s += cat(
+          {"  printf(\"%d\\n\", f", num(f), "(", num(pick(9) - 3), ", ", num(pick(5)), "));\n"});
     if (rich) s += "  printf(\"%g %c %s %d\\n\", gd, gc, gs, ga[0] + ga[3]);\n";
     if (wide)
       s += "  printf(\"%d %g %s %d %g %s\\n\", gpt[0].x, gpt[1].y, gpt[2].s, gpt[2].x, gpt[0].y, "
            "gpt[1].s);\n";
     if (deep) s += "  printf(\"%d\\n\", dive(1000000, 1));\n";
-    return s + "  printf(\"%d %d %d\\n\", g0, g1, g2);\n}\n";
+    s += "  printf(\"%d %d %d\\n\", g0, g1, g2);\n";
+    switch (ending) {
+      case kEndDivZero: s += "  e = ez[0];\n  g1 = g1 / e;\n"; break;
+      case kEndSubscript: s += "  e = ez[1];\n  ez[e] = 1;\n"; break;
+      case kEndEndless: s += "  e = ez[0];\n  while (e == 0)\n    g2++;\n"; break;
+      default: break;
+    }
+    return s + "}\n";
   }
 };

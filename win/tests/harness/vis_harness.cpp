@@ -27,21 +27,38 @@
 //   Opens the reference dialog with every item kind (vis_dlgscene.h) as a modal parameter
 //   dialog, writes its client area to <png file>, cancels it and ends with 0 (1 when the
 //   picture could not be written).
+//
+//        vis_harness *runtest* <program directory> <png file> boxes <work directory>
+//   For the check in a real window (win/tests/vis_boxes_xvfb_check.sh): opens in turn an error
+//   box, a question, the reference parameter dialog, a name selection dialog and a file dialog,
+//   each the way the programs open them. Once one has been shown for a second it writes
+//   "<kind> <x> <y> <w> <h>" (its frame on the screen; kinds box, question, dialog, select,
+//   file) to <work directory>/ready, waits for <work directory>/next (the check removes ready
+//   first), removes it and cancels the box or dialog. Ends with 0 after the last one; <png file>
+//   is not written.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "plq_dialog.h"
+#include "plq_filedlg.h"
+#include "plq_mbox.h"
 #include "plq_window.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "vis_cmd.h"
 #include "vis_display.h"
+#include "vis_dlg.h"
 #include "vis_dlgscene.h"
 #include "vis_entry.h"
+#include "vis_filedlg.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
@@ -50,12 +67,14 @@
 #include "vis_mbox.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_namelist.h"
 #include "vis_open.h"
 #include "vis_picture.h"
 #include "vis_place.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
 #include "vis_scene.h"
+#include "vis_seldlg.h"
 
 namespace {
 
@@ -67,10 +86,60 @@ int g_emptywaits = 0;  // waits of the command loop with nothing queued
 const char *g_png = nullptr;
 const char *g_dlgpng = nullptr;  // the reference dialog's picture is still to be written
 int g_dlgwritten = 0;
+std::string g_boxwork;  // boxes: the work directory ("" when not in that mode)
+const char *g_boxkind;  // boxes: the kind now opened
+long g_boxshown = -1;   // boxes: tick count when the open box or dialog was first seen
+
+// Boxes: the frame of what is open now (message box, parameter or selection dialog, file
+// dialog) into r; false when nothing is open.
+bool openframe(PlqRect *r) {
+  if (plq_boxopened()) return plq_boxrect(-1, &r->left, &r->top, &r->right, &r->bottom) == 0;
+  if (int dlg = vis_dialwindow(0); dlg > 0) {
+    int show;
+    plq_dlgplacement(dlg, r, &show);
+    return true;
+  }
+  if (plq_filedlgopen()) return plq_filedlgrect(&r->left, &r->top, &r->right, &r->bottom) == 0;
+  return false;
+}
+
+// Boxes: one pass of the idle routine; a box or dialog shown for a second is reported, then
+// cancelled once the check has taken its picture.
+void boxpass() {
+  PlqRect r;
+  if (!openframe(&r)) return;
+  long now = long(plq_ticks());
+  if (g_boxshown < 0) g_boxshown = now;
+  if (now - g_boxshown < 1000) return;
+  namespace fs = std::filesystem;
+  {
+    std::ofstream f(g_boxwork + "/ready.tmp");
+    f << g_boxkind << ' ' << r.left << ' ' << r.top << ' ' << r.right - r.left << ' '
+      << r.bottom - r.top << '\n';
+  }
+  fs::rename(g_boxwork + "/ready.tmp", g_boxwork + "/ready");
+  while (!fs::exists(g_boxwork + "/next")) {
+    vis_pumpmessages();
+    usleep(20000);
+  }
+  fs::remove(g_boxwork + "/next");
+  g_boxshown = -1;
+  if (plq_boxopened()) {
+    plq_boxpress(-2);
+  } else if (int dlg = vis_dialwindow(0); dlg > 0) {
+    plq_dlgsynthclick(dlg, VIS_DLG_IDCANCEL);
+  } else {
+    plq_filedlgkey(1);
+  }
+}
 
 // The idle routine: waits for a message, draws the scene again when the window asks for a full
 // redraw, and ends the program on a close request.
 int harness_idle() {
+  if (!g_boxwork.empty()) {
+    boxpass();
+    return 0;
+  }
   if (g_dlgpng) {
     int dlg = vis_dialwindow(0);
     if (dlg <= 0) return 0;
@@ -238,6 +307,28 @@ int harness_main(int argc, char **argv) {
     vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H);
     vis_dialclr();
     utl_exit(g_dlgwritten ? 0 : 1);
+  }
+  if (argc > 5 && std::strcmp(argv[4], "boxes") == 0) {
+    g_boxwork = argv[5];
+    vis_drawscene();
+    g_boxkind = "box";
+    vis_msgbox(VIS_BOX_ERROR, "Das Element 'board' in 'board.ddb' ist beschaedigt!", "");
+    g_boxkind = "question";
+    vis_msgboxverify("Kein Layout 'board' in 'board.ddb'. Layout erzeugen (J/N) ?", "");
+    g_boxkind = "dialog";
+    vis_dlgscene();
+    vis_dialask("Alle Arten", 1, 37.795275590551185, VIS_DLGSCENE_W, VIS_DLGSCENE_H);
+    vis_dialclr();
+    g_boxkind = "select";
+    vis_nameclr();
+    for (const char *n : {"board", "board2", "blinker", "indicator"}) vis_nameadd(n, "", "", "", 0);
+    char name[41] = "";
+    vis_askname(name, 40, "Layout ? ");
+    vis_nameclr();
+    g_boxkind = "file";
+    char path[201] = "";
+    vis_filedialog("Datei ? ", ".ddb", path, 1);
+    utl_exit(0);
   }
   if (g_frame >= 0)
     vis_drawframescene(g_frame);
