@@ -103,9 +103,9 @@ TEST_F(UlFuseSame, WideProgramsRunTheSameOpcodeByOpcode) {
     gen.wide = true;
     const std::string source = gen.program();
     for (int opt = 0; opt < 2; opt++) {
-      int err;
-      std::string diff = compare(source, seed, opt, 3, &err);
-      ends[err]++;
+      UlRunOutcome end;
+      std::string diff = compare(source, seed, opt, 3, &end);
+      ends[end.err]++;
       if (diff.empty()) continue;
       failures++;
       ADD_FAILURE() << "seed " << seed << " -O" << opt << ": " << diff << "\n" << source;
