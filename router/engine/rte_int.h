@@ -653,9 +653,11 @@ struct RteObjCell {
 // rte_padcell: writes a pin or stored-via footprint cell (special: the entry-blocked form).
 void rte_padcell(int x, int y, int layer, int special);
 // rte_objadd: places a terminal object of kind at cell (x, y, layer) with its footprint and
-// enters it into its net's chain and the buckets. Index.
+// enters it into its net's chain and the buckets. Index. wide: a pin wider than the standard
+// width (with parameter 30 at 0 its corner cells are entry-blocked); shared: a router via may
+// stand on shared pad cells.
 int rte_objadd(int x, int y, int layer, int net, int island, int kind, int footprint, int owner,
-               int mark, int shared, double width, int block);
+               int wide, int shared, double width, int block);
 // rte_objremove: takes an object out of its net's chain, its fan-out option and the buckets; the
 // record becomes free. Its cells are not touched.
 void rte_objremove(int obj);
