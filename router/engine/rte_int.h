@@ -451,6 +451,16 @@ inline uint8_t &rte_cell(const RteMatrix &m, int layer, int x, int y) {
   return m.cols[layer][x][y];
 }
 
+// The geometry cache: the copy of the matrix size and layer column tables that the cell writer
+// and the routing kernel work on. Made with the matrix, refreshed by rte_geomcache (the design
+// data step of the parts state), emptied with the matrix.
+struct RteGeomCache {
+  int W = 0, H = 0, L = 0;
+  uint8_t **cols[RTE_MAXLAYERS] = {};
+};
+// rte_geomcache: refreshes the geometry cache from the matrix.
+void rte_geomcache();
+
 // rte_matrixextent: the matrix size for the outline box (engine units, the origin offsets
 // added): W, H, the parity bases, the origin offsets lowered so that cell (0, 0) lies 1.5 cells
 // or more below and left of the box; *dx, *dy receive the shift the design data take. Kind 128
@@ -594,7 +604,7 @@ int rte_viafootprint(int viatype, double x, double y);
 int rte_viatypecmp(const RteViaType &a, const RteViaType &b);
 // The completion steps of states 4 (pad stack table closed, a work word per pad stack), 5 (via
 // type table closed, standard via types sorted, supply switches) and 6 (design tables and part
-// pin lists closed, pin keys sorted; design/rte_pin.cpp).
+// pin lists closed, geometry cache refreshed, pin keys sorted; design/rte_pin.cpp).
 void rte_stage4();
 void rte_stage5();
 void rte_stage6();
@@ -1221,6 +1231,7 @@ struct RteEngine {
   int zeromargin = 0;                 // rte_widthcells answers 0
 
   RteMatrix m;
+  RteGeomCache g;        // the kernel's copy of the matrix size and column tables
   double band[33] = {};  // band limits of the clearance trees
   int glgiven = 0;       // a global area was given
 

@@ -1,5 +1,6 @@
 // Router engine: pins (r_plcpin) and the completion step of the parts state: the design tables
-// closed, the part pin lists closed to their counts, the pin-key table sorted by key.
+// closed, the part pin lists closed to their counts, the geometry cache refreshed, the pin-key
+// table sorted by key.
 #include <algorithm>
 #include <cmath>
 
@@ -86,6 +87,7 @@ void rte_stage6() {
       rte_arrayresize(reinterpret_cast<void **>(&pins.base), pins.count, &pins.cap,
                       (int)sizeof(RtePinRef));
   }
+  rte_geomcache();
   std::stable_sort(e.pinkeys.base, e.pinkeys.base + e.pinkeys.count,
                    [](const RtePinKey &a, const RtePinKey &b) { return a.key < b.key; });
 }
