@@ -1199,6 +1199,78 @@ float rte_pstlow(const RteNode *n);
 // rte_pstfind: the node with exactly the key, or null.
 RteNode *rte_pstfind(RteNode *n, float low, float high);
 
+// ==== Routing kernel (kernel/)
+// ====================================================================
+
+// A cell rectangle of changed or marked cells; empty when x0 > x1.
+struct RteCellBox {
+  int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+};
+
+// The kernel's switches, set by its callers for one walk or one search.
+struct RteKernel {
+  RteCellBox searchbox, writebox;  // change boxes of the search and of the writers
+  int reach = 0;                   // approach reach (cells)
+  int apwrite = 0;                 // 1 writes approach codes, 0 erases them
+  int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
+  int runr = 0, termr = 0;         // the radii of the approach walk
+};
+
+// ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
+// rte_resetsearchbox, rte_resetwritebox: empty the box (x0 = W, x1 = -1, y0 = H, y1 = -1).
+void rte_resetsearchbox();
+void rte_resetwritebox();
+// rte_growsearchbox, rte_growwritebox: widen the box to hold the cell; rte_boxsearchbox,
+// rte_boxwritebox: to hold the rectangle x0..x1, y0..y1.
+void rte_growsearchbox(int x, int y);
+void rte_growwritebox(int x, int y);
+void rte_boxsearchbox(int x0, int x1, int y0, int y1);
+void rte_boxwritebox(int x0, int x1, int y0, int y1);
+// rte_flagblocks: flags every 32 x 32 block of the dirty map that meets the rectangle (clipped
+// to the matrix).
+void rte_flagblocks(int x0, int y0, int x1, int y1);
+// rte_clearmarks: clears the search marks of every cell of the flagged blocks on every layer
+// (rte_clearcode) and the flags; rte_cleardirty clears the flags only.
+void rte_clearmarks();
+void rte_cleardirty();
+// rte_approachbox: with the write switch 1 every free or reached cell within the approach reach
+// around the box gets the approach code pointing back toward it (left 0x56, right 0x57, below
+// in its columns 0x55, above 0x54); with 0 every approach cell there becomes 0. The grown box is
+// clipped to the matrix. rte_approachobj: the same around each footprint cell of the object.
+void rte_approachbox(int x0, int y0, int x1, int y1, int layer);
+void rte_approachobj(int obj);
+
+// ---- Path walks and approach cells (kernel/rte_walk.cpp) ----
+typedef void (*RteSegVisit)(int x1, int y1, int x2, int y2, int layer);
+typedef void (*RteObjVisit)(int obj);
+typedef void (*RteCellVisit)(int x, int y, int layer);
+enum {
+  RTE_RP_VIA = 0x01,     // x: the router via object
+  RTE_RP_PIN = 0x02,     // pin-centre point, x: the pin object (-1 next, -2 previous via)
+  RTE_RP_RECT = 0x04,    // x: a stored-trace rectangle
+  RTE_RP_OFFSET = 0x08,  // the offset moves the point along x (along y with 0x10)
+  RTE_RP_OFFY = 0x10,
+  RTE_RP_ITEM = 0x20,    // via point still holding a via item
+  RTE_RP_ESCAPE = 0x40,  // x: a via escape
+  RTE_RP_SPECIAL = 0x4F,
+};
+// rte_pathwalk: walks the route's grid points: runs (shortened by a cell at the first and last
+// plain point) to the segment visitor as (x1, y1, x2, y2, layer) with x1 <= x2, y1 <= y2; vias
+// to the terminal visitor; escapes: their vias to the terminal visitor, their tile cells to the
+// cell visitor (when given). In approach mode the cell box around a pin-centre point's exact
+// position goes to the segment visitor. Fatal 1072 (a run of one cell), 1073 (a slanted run).
+void rte_pathwalk(int route, RteSegVisit seg, RteObjVisit term, RteCellVisit cell, int approach);
+// rte_writeapproach: writes (mode 1) or erases (0) the route's approach cells with its run and
+// terminal radii; nothing when neither is positive.
+void rte_writeapproach(int route, int mode);
+// rte_netapproach: writes or erases the terminal approach cells of the net's pins and stored
+// vias with the radius rte_widthcells(standard width, net clearance).
+void rte_netapproach(int net, int mode);
+// rte_netreenter: the approach cells of the net's routes (not deleted) and terminals, written
+// (mode 1) or erased (0); rte_allreenter writes them for every net.
+void rte_netreenter(int mode, int net);
+void rte_allreenter();
+
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
 // Progress of the passes and the counters of the status line.
@@ -1286,6 +1358,7 @@ struct RteEngine {
   int designobjs = 0;             // objects of the design data (stage 7)
   int passctr[3] = {};            // counters of the passes
   RteClrIndex clr;
+  RteKernel k;
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)

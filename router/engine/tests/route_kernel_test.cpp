@@ -1,0 +1,265 @@
+// Routing kernel: approach codes around a box and a footprint, the approach cells the run state
+// writes for every net, route walks run by run, dirty blocks and the clearing of search marks.
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+#include "route_fx.h"
+
+namespace {
+
+class RouteKernel : public RouteTest {
+ protected:
+  // A started engine (cell 120) with a W x H matrix on 2 layers and net 5.
+  void matrix(int W, int H) {
+    ASSERT_EQ(rt_start(1, 2), 0);
+    ASSERT_EQ(rt_matrix(W, H), 0);
+    ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+  }
+  static int code(int x, int y, int layer = 0) { return rte_cell(rte_en.m, layer, x, y); }
+  static void set(int x, int y, int c, int layer = 0) {
+    rt_frame([&] { rte_cellwrite(x, y, layer, c); });
+  }
+  // Every 16 x 16 block counter equals the occupied cells of its block.
+  static bool countersright() {
+    const RteMatrix &m = rte_en.m;
+    for (int l = 0; l < m.L; ++l)
+      for (int b = 0; b < m.bcw * m.bch; ++b) {
+        int bx = b % m.bcw, by = b / m.bcw, n = 0;
+        for (int x = bx * 16; x < std::min(m.W, bx * 16 + 16); ++x)
+          for (int y = by * 16; y < std::min(m.H, by * 16 + 16); ++y)
+            n += rte_occupied(rte_cell(m, l, x, y));
+        if (n != m.bcount[l][b]) return false;
+      }
+    return true;
+  }
+  int net_ = -1;
+};
+
+TEST_F(RouteKernel, ApproachCodesAroundABox) {
+  matrix(20, 20);
+  set(7, 8, 0x45);   // a footprint beside the box: kept
+  set(12, 9, 0xC3);  // a cell reached by a search: takes a code
+  set(9, 11, 0x60);  // a trace: kept
+  rte_en.k.reach = 2;
+  rte_en.k.apwrite = 1;
+  ASSERT_EQ(rt_frame([] { rte_approachbox(8, 8, 10, 9, 0); }), 0);
+  struct Case {
+    int x, y, written, erased;
+  } cases[] = {
+      {6, 8, 0x56, 0},     {7, 9, 0x56, 0},    {6, 6, 0x56, 0},    {6, 11, 0x56, 0},
+      {11, 8, 0x57, 0},    {12, 11, 0x57, 0},  {12, 9, 0x57, 0},   {9, 7, 0x55, 0},
+      {8, 6, 0x55, 0},     {10, 10, 0x54, 0},  {8, 11, 0x54, 0},   {7, 8, 0x45, 0x45},
+      {9, 11, 0x60, 0x60}, {9, 8, 0x00, 0x00}, {5, 8, 0x00, 0x00}, {13, 9, 0x00, 0x00},
+      {9, 12, 0x00, 0x00}, {9, 8, 0x00, 0x00}, {6, 8, 0x56, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(code(c.x, c.y), c.written) << c.x << "," << c.y;
+  EXPECT_EQ(code(9, 9, 1), 0) << "another layer";
+  EXPECT_TRUE(countersright());
+  rte_en.k.apwrite = 0;
+  ASSERT_EQ(rt_frame([] { rte_approachbox(8, 8, 10, 9, 0); }), 0);
+  for (const Case &c : cases) EXPECT_EQ(code(c.x, c.y), c.erased) << c.x << "," << c.y;
+  EXPECT_TRUE(countersright());
+  // At the matrix edge only the cells inside are written.
+  rte_en.k.apwrite = 1;
+  ASSERT_EQ(rt_frame([] { rte_approachbox(0, 19, 0, 19, 1); }), 0);
+  EXPECT_EQ(code(2, 19, 1), 0x57);
+  EXPECT_EQ(code(0, 17, 1), 0x55);
+  EXPECT_EQ(code(1, 18, 1), 0x57);
+}
+
+// Visits recorded by the walk tests.
+std::vector<std::tuple<int, int, int, int, int>> segs;
+std::vector<int> terms;
+void recseg(int x1, int y1, int x2, int y2, int l) { segs.emplace_back(x1, y1, x2, y2, l); }
+void recterm(int obj) { terms.push_back(obj); }
+
+TEST_F(RouteKernel, RouteWalks) {
+  matrix(30, 30);
+  int fp = rt_footprint(rt_cells(0), 30, -20);
+  int pin = -1, via = -1;
+  ASSERT_EQ(rt_frame([&] {
+              pin = rte_objadd(6, 6, 0, net_, 1, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0);
+              via = rte_objadd(20, 20, 0, net_, 1, RTE_OBJ_STOREDVIA, fp, -1, 0, 0, 12, 0);
+            }),
+            0);
+  using P = RteRoutePoint;
+  using S = std::tuple<int, int, int, int, int>;
+  struct Case {
+    const char *what;
+    std::vector<P> pts;
+    int approach;
+    std::vector<S> segs;
+    std::vector<int> terms;
+    int fatal;
+  } cases[] = {
+      {"two points: shortened at both ends",
+       {{0, 5, 5, 0, 0, 0, 0}, {0, 5, 10, 0, 0, 0, 0}},
+       0,
+       {{5, 6, 5, 9, 0}},
+       {},
+       0},
+      {"a one-cell run is skipped", {{0, 5, 5, 0, 0, 0, 0}, {0, 5, 6, 0, 0, 0, 0}}, 0, {}, {}, 0},
+      {"a corner, decreasing x",
+       {{0, 10, 5, 0, 0, 0, 0}, {0, 4, 5, 0, 0, 0, 0}, {0, 4, 9, 0, 0, 0, 0}},
+       0,
+       {{4, 5, 9, 5, 0}, {4, 5, 4, 8, 0}},
+       {},
+       0},
+      {"a layer change is no run",
+       {{0, 3, 3, 0, 0, 0, 0}, {0, 3, 8, 0, 0, 0, 0}, {0, 3, 8, 1, 0, 0, 0}, {0, 8, 8, 1, 0, 0, 0}},
+       0,
+       {{3, 4, 3, 8, 0}, {3, 8, 7, 8, 1}},
+       {},
+       0},
+      {"an off-grid pin entry",
+       {{0, pin, 0, 0, RTE_RP_PIN, 0, 0}, {0, 6, 6, 0, 0, 0, 0}, {0, 6, 10, 0, 0, 0, 0}},
+       0,
+       {{6, 7, 6, 9, 0}},
+       {},
+       0},
+      {"an off-grid pin entry in approach mode: the cells around the pin",
+       {{0, pin, 0, 0, RTE_RP_PIN, 0, 0}, {0, 6, 6, 0, 0, 0, 0}, {0, 6, 10, 0, 0, 0, 0}},
+       1,
+       {{6, 5, 7, 6, 0}, {6, 7, 6, 9, 0}},
+       {},
+       0},
+      {"vias at both ends and alone",
+       {{0, via, 0, 0, RTE_RP_VIA, 0, 0},
+        {0, 20, 20, 0, 0, 0, 0},
+        {0, 24, 20, 0, 0, 0, 0},
+        {0, via, 0, 0, RTE_RP_VIA, 0, 0}},
+       0,
+       {{20, 20, 24, 20, 0}},  // beside a via the run keeps its end cells
+       {via, via},
+       0},
+      {"one via point", {{0, via, 0, 0, RTE_RP_VIA, 0, 0}}, 0, {}, {via}, 0},
+      {"a slanted end run is skipped",
+       {{0, 1, 1, 0, 0, 0, 0}, {0, 3, 4, 0, 0, 0, 0}, {0, 3, 9, 0, 0, 0, 0}},
+       0,
+       {{3, 4, 3, 8, 0}},
+       {},
+       0},
+      {"a slanted inner run",
+       {{0, 1, 1, 0, 0, 0, 0}, {0, 1, 4, 0, 0, 0, 0}, {0, 3, 6, 0, 0, 0, 0}, {0, 3, 9, 0, 0, 0, 0}},
+       0,
+       {},
+       {},
+       1073},
+      {"a run of one cell", {{0, 2, 2, 0, 0, 0, 0}, {0, 2, 2, 0, 0, 0, 0}}, 0, {}, {}, 1072},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int r = -1;
+    ASSERT_EQ(rt_frame([&] {
+                for (const P &p : c.pts) *rte_push(&rte_en.rpbuf, 10) = p;
+                r = rte_routenew(-1, 1, 0, -1, 0, -1, 12, 0, 0, 0, 0, net_);
+              }),
+              0);
+    segs.clear();
+    terms.clear();
+    int res = rt_frame([&] { rte_pathwalk(r, recseg, recterm, nullptr, c.approach); });
+    if (c.fatal) {
+      EXPECT_EQ(res, -1);
+      EXPECT_EQ(rt_number(), c.fatal);
+      rte_testreset();
+      matrix(30, 30);
+      fp = rt_footprint(rt_cells(0), 30, -20);
+      ASSERT_EQ(rt_frame([&] {
+                  pin = rte_objadd(6, 6, 0, net_, 1, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0);
+                  via = rte_objadd(20, 20, 0, net_, 1, RTE_OBJ_STOREDVIA, fp, -1, 0, 0, 12, 0);
+                }),
+                0);
+      continue;
+    }
+    EXPECT_EQ(res, 0);
+    EXPECT_EQ(segs, c.segs);
+    EXPECT_EQ(terms, c.terms);
+  }
+}
+
+TEST_F(RouteKernel, ClearingMarksOfFlaggedBlocksOnly) {
+  matrix(70, 40);
+  set(5, 5, 0x03);
+  set(40, 5, 0x03);  // another block, not flagged
+  set(6, 6, 0x68);   // a target-marked trace
+  set(7, 7, 0x56);   // an approach cell stays
+  ASSERT_EQ(rt_frame([] { rte_flagblocks(0, 0, 10, 10); }), 0);
+  EXPECT_EQ(rte_en.m.dirty[0], 1);
+  EXPECT_EQ(rte_en.m.dirty[1], 0);
+  ASSERT_EQ(rt_frame([] { rte_clearmarks(); }), 0);
+  EXPECT_EQ(code(5, 5), rte_clearcode(0x03));
+  EXPECT_EQ(code(40, 5), 0x03);
+  EXPECT_EQ(code(6, 6), rte_clearcode(0x68));
+  EXPECT_NE(code(6, 6), 0x68);
+  EXPECT_EQ(code(7, 7), 0x56);
+  EXPECT_EQ(rte_en.m.dirty[0], 0);
+  // Boxes: reset empty, grown by cells and rectangles.
+  rte_resetsearchbox();
+  EXPECT_GT(rte_en.k.searchbox.x0, rte_en.k.searchbox.x1);
+  rte_growsearchbox(9, 3);
+  rte_boxsearchbox(2, 4, 8, 12);
+  EXPECT_EQ(rte_en.k.searchbox.x0, 2);
+  EXPECT_EQ(rte_en.k.searchbox.x1, 9);
+  EXPECT_EQ(rte_en.k.searchbox.y0, 3);
+  EXPECT_EQ(rte_en.k.searchbox.y1, 12);
+  ASSERT_EQ(rt_frame([] { rte_flagblocks(-5, 35, 100, 60); }), 0);  // clipped to the matrix
+  EXPECT_EQ(rte_en.m.dirty[rte_en.m.dw + 2], 1);
+}
+
+// The run state writes the approach cells of every net: a net whose clearance needs more room
+// than the standard gets them around its pins, following back to one of its pins; a standard
+// net none.
+TEST_F(RouteKernel, RunStateWritesApproachCellsOfEveryNet) {
+  struct Case {
+    double clearance;  // caller units; the standard is 8
+    int reach;
+  } cases[] = {{8, 0}, {20, 1}, {40, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.clearance);
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(rt_start(1, 2), 0);
+    rt_square(0, 0, 1000, 800);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(1, 0, 0, 6), 0);
+    ASSERT_EQ(r_stdpad(1, -1, 2, 6), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    double at[4][2] = {{100, 100}, {500, 100}, {100, 500}, {500, 500}};
+    for (int k = 0; k < 4; ++k)
+      ASSERT_EQ(r_plcpin(k + 1, -1, -1, at[k][0], at[k][1], 0, 0, -1, 1, 10, 0, 0), 0);
+    int a[2] = {1, 2}, b[2] = {3, 4};
+    double clr[1] = {c.clearance};
+    ASSERT_EQ(r_storecon(5, 0, 2, a, 1, clr, 0, nullptr), 0);
+    ASSERT_EQ(r_storecon(6, 0, 2, b, 0, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+    ASSERT_EQ(rte_if.state, RTE_STATE_READY);
+    const RteEngine &e = rte_en;
+    int found = 0, farthest = 0;  // the largest distance of an approach cell from its pad cell
+    for (int l = 0; l < 2; ++l)
+      for (int x = 0; x < e.m.W; ++x)
+        for (int y = 0; y < e.m.H; ++y) {
+          int cd = code(x, y, l);
+          if ((cd & 0xFC) != RTE_APPROACH) continue;
+          ++found;
+          int px = x, py = y, steps = 0;
+          while ((code(px, py, l) & 0xFC) == RTE_APPROACH && steps < 10) {
+            int s = code(px, py, l) & 3;
+            py += s == 0 ? -1 : s == 1 ? 1 : 0;
+            px += s == 2 ? 1 : s == 3 ? -1 : 0;
+            ++steps;
+          }
+          farthest = std::max(farthest, std::max(std::abs(px - x), std::abs(py - y)));
+          int o = rte_objat(px, py, l);
+          ASSERT_GE(o, 0) << x << "," << y;
+          EXPECT_EQ(e.nets.at(e.objs.at(o)->net)->number, 5);
+        }
+    EXPECT_EQ(found > 0, c.reach > 0);
+    EXPECT_EQ(farthest, c.reach);
+    EXPECT_TRUE(countersright());
+  }
+}
+
+}  // namespace
