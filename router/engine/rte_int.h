@@ -1208,12 +1208,20 @@ struct RteCellBox {
 };
 
 // The kernel's switches, set by its callers for one walk or one search.
+// A via placement of the running route: its cell and via type (a route point with flag 0x20
+// holds its index until rte_rpfinish).
+struct RteViaItem {
+  int x, y, viatype;
+};
+
 struct RteKernel {
   RteCellBox searchbox, writebox;  // change boxes of the search and of the writers
   int reach = 0;                   // approach reach (cells)
   int apwrite = 0;                 // 1 writes approach codes, 0 erases them
   int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
   int runr = 0, termr = 0;         // the radii of the approach walk
+  int dir1 = 0, dir2 = 0;          // the search's direction switches (rte_writetraces)
+  RteArray<RteViaItem> viaitems;
 };
 
 // ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
@@ -1239,6 +1247,35 @@ void rte_cleardirty();
 // clipped to the matrix. rte_approachobj: the same around each footprint cell of the object.
 void rte_approachbox(int x0, int y0, int x1, int y1, int layer);
 void rte_approachobj(int obj);
+
+// ---- Route point buffer, lookups, matrix writers (kernel/rte_khelp.cpp) ----
+// rte_rpappend, rte_rpinsert (before position), rte_rpdelete (position), rte_rpclose (the
+// buffer shrunk to its count): the route point buffer rte_en.rpbuf.
+void rte_rpappend(int flags, int x, int y, int layer, double offset);
+void rte_rpinsert(int pos, int flags, int x, int y, int layer, double offset);
+void rte_rpdelete(int pos);
+void rte_rpclose();
+// rte_rpfinish: via items (flag 0x20) become router vias of the net, island, owner and width
+// (flag 0x01, x the object); unowned vias of escape points take the owner; the via items are
+// freed; pin-centre points with x -1 take the next point's via (fatal 1128 when it is none),
+// -2 the previous point's (1129); another negative x is fatal 1130.
+void rte_rpfinish(int net, double width, int owner, int island);
+// rte_approachback: follows approach cells by their back-step codes from (x, y, layer) to the
+// first other cell: its code and position; 0 when a step reverses the one before.
+int rte_approachback(int x, int y, int layer, int *rx, int *ry);
+// rte_viaout: takes a router via out of the matrix (its 0x41-family cells become 0), marks it
+// removed, frees its escape's owner, lowers the stored-via count. rte_viain: puts it back for
+// the net (fatal 1119 for another net, 1120 on a cell it cannot take).
+void rte_viaout(int obj);
+void rte_viain(int obj, int net, int island, int shared);
+// rte_writetraces: the free, reached, approach and trace cells of the box become the trace code
+// of the search's direction switches (dir1: 0x61, 0x60 with dir2; else 0x63 with dir2, 0x62).
+void rte_writetraces(int x0, int y0, int x1, int y1, int layer);
+// rte_tracerun: writes the straight run (x, y) .. (tx, ty) with the back-step code toward
+// (x, y), or toward the target with reverse (then it stops at an unmarked trace cell); the via
+// item's pattern cells (item -1 none) keep their code with the arrival bits; the target cell
+// points to (px, py) when that is a neighbour.
+void rte_tracerun(int item, int x, int y, int tx, int ty, int layer, int px, int py, int reverse);
 
 // ---- Path walks and approach cells (kernel/rte_walk.cpp) ----
 typedef void (*RteSegVisit)(int x1, int y1, int x2, int y2, int layer);

@@ -87,6 +87,7 @@ void rte_teardown() {
   });
   rte_tablefree(&e.routes);
   rte_arrayfree(&e.rpbuf);
+  rte_arrayfree(&e.k.viaitems);
   if (e.pswork) rte_free(e.pswork);
   if (e.clr.allocated && e.clr.pts) rte_free(e.clr.pts);
   rte_reset();

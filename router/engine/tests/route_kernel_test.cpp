@@ -262,4 +262,184 @@ TEST_F(RouteKernel, RunStateWritesApproachCellsOfEveryNet) {
   }
 }
 
+// A board (cell 120, 1000 x 800 caller units) with a through-hole via stack 2 of one cell on
+// both layers, in the via stack state, and net 5.
+class RouteKernelVias : public RouteKernel {
+ protected:
+  void SetUp() override {
+    RouteKernel::SetUp();
+    ASSERT_EQ(rt_start(1, 2), 0);
+    rt_square(0, 0, 1000, 800);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+  }
+  static RteRoutePoint pt(int flags, int x, int y, int layer = 0) {
+    return RteRoutePoint{0.5f, x, y, (int8_t)layer, (uint8_t)flags, 0, 0};
+  }
+};
+
+TEST_F(RouteKernelVias, FinishingTheRoutePointBuffer) {
+  struct Case {
+    const char *what;
+    std::vector<RteRoutePoint> pts;
+    int fatal;
+  } cases[] = {
+      {"pin entries resolved to the vias beside them",
+       {pt(RTE_RP_PIN, -1, 0), pt(RTE_RP_ITEM, 0, 0), pt(0, 10, 12, 1), pt(RTE_RP_ITEM, 1, 0),
+        pt(RTE_RP_PIN, -2, 0)},
+       0},
+      {"no via after", {pt(RTE_RP_PIN, -1, 0), pt(0, 10, 12)}, 1128},
+      {"nothing after", {pt(0, 10, 12), pt(RTE_RP_PIN, -1, 0)}, 1128},
+      {"no via before", {pt(0, 10, 12), pt(RTE_RP_PIN, -2, 0)}, 1129},
+      {"another negative", {pt(RTE_RP_ITEM, 0, 0), pt(RTE_RP_PIN, -3, 0)}, 1130},
+  };
+  int x = 10;  // each case's vias in a column of their own
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RteEngine &e = rte_en;
+    int before = e.nstoredvias, objs = e.objs.count;
+    x += 2;
+    int res = rt_frame([&] {
+      *rte_push(&e.k.viaitems, 4) = RteViaItem{x, 10, 0};
+      *rte_push(&e.k.viaitems, 4) = RteViaItem{x, 14, 0};
+      e.rpbuf.count = 0;
+      for (const RteRoutePoint &p : c.pts) *rte_push(&e.rpbuf, 10) = p;
+      rte_rpfinish(net_, 50, 7, 3);
+    });
+    if (c.fatal) {
+      EXPECT_EQ(res, -1);
+      EXPECT_EQ(rt_number(), c.fatal);
+      continue;
+    }
+    ASSERT_EQ(res, 0);
+    EXPECT_EQ(e.k.viaitems.base, nullptr) << "the via items are freed";
+    ASSERT_EQ(e.objs.count, objs + 2);
+    const RteRoutePoint *p = e.rpbuf.base;
+    EXPECT_EQ(p[1].flags, RTE_RP_VIA);
+    EXPECT_EQ(p[1].off, 0.0f);
+    EXPECT_EQ(p[0].x, p[1].x);
+    EXPECT_EQ(p[4].x, p[3].x);
+    EXPECT_NE(p[1].x, p[3].x);
+    const RteObj &v = *e.objs.at(p[3].x);
+    EXPECT_EQ(std::make_tuple(v.x, v.y, (int)v.kind, v.owner, v.island, v.net),
+              std::make_tuple(x, 14, (int)RTE_OBJ_VIA, 7, 3, net_));
+    EXPECT_EQ(code(x, 14, 1), 0x41);
+    EXPECT_EQ(e.nstoredvias, before + 2);
+    // Out of the matrix and back.
+    ASSERT_EQ(rt_frame([&] { rte_viaout(p[3].x); }), 0);
+    EXPECT_EQ(code(x, 14, 0), 0);
+    EXPECT_EQ(code(x, 14, 1), 0);
+    EXPECT_EQ(e.objs.at(p[3].x)->kind, RTE_OBJ_VIA | RTE_OBJ_TEMP);
+    EXPECT_EQ(e.nstoredvias, before + 1);
+    set(x, 14, 0x55);  // an approach cell is taken over
+    ASSERT_EQ(rt_frame([&] { rte_viain(p[3].x, net_, 0, 0); }), 0);
+    EXPECT_EQ(code(x, 14, 0), 0x41);
+    EXPECT_EQ(e.objs.at(p[3].x)->kind, RTE_OBJ_VIA);
+    EXPECT_EQ(e.objs.at(p[3].x)->island, 3) << "island 0 keeps the via's";
+    EXPECT_EQ(rt_frame([&] { rte_viain(p[3].x, net_ + 1, 0, 0); }), -1);
+    EXPECT_EQ(rt_number(), 1119);
+  }
+}
+
+TEST_F(RouteKernel, ViaBackOntoABlockedCell) {
+  matrix(20, 20);
+  int fp = rt_footprint(rt_cells(0, 2));
+  int v = -1;
+  ASSERT_EQ(rt_frame([&] { v = rte_objadd(5, 5, 0, net_, 1, RTE_OBJ_VIA, fp, -1, 0, 0, 12, 0); }),
+            0);
+  ASSERT_EQ(rt_frame([&] { rte_viaout(v); }), 0);
+  set(5, 5, RTE_BLOCKED, 1);
+  EXPECT_EQ(rt_frame([&] { rte_viain(v, net_, 0, 0); }), -1);
+  EXPECT_EQ(rt_number(), 1120);
+}
+
+TEST_F(RouteKernel, TraceRunCodes) {
+  struct Case {
+    const char *what;
+    int x, y, tx, ty, px, py, reverse;
+    std::vector<std::pair<int, int>> preset;  // cell index along the run, code
+    std::vector<int> after;                   // codes along the run
+  } cases[] = {
+      {"along x, the target turning to its neighbour below",
+       2,
+       5,
+       6,
+       5,
+       6,
+       4,
+       0,
+       {},
+       {0x63, 0x63, 0x63, 0x63, 0x60}},
+      {"down y toward the target", 5, 9, 5, 6, 0, 0, 1, {}, {0x60, 0x60, 0x60, 0x60}},
+      {"up y back to the start; a free unreached cell and a target trace kept",
+       5,
+       2,
+       5,
+       6,
+       4,
+       6,
+       0,
+       {{1, 0x00}, {2, 0x68}},
+       {0x60, 0x00, 0x68, 0x60, 0x63}},
+      {"reverse: an unmarked trace at the target ends the run",
+       9,
+       3,
+       6,
+       3,
+       0,
+       0,
+       1,
+       {{3, 0x61}},
+       {0x63, 0x63, 0x63, 0x61}},
+      {"an unmarked trace is rewritten",
+       9,
+       3,
+       6,
+       3,
+       0,
+       0,
+       0,
+       {{1, 0x71}},
+       {0x62, 0x62, 0x62, 0x62}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_testreset();
+    fakehost_install();
+    matrix(20, 20);
+    int n = std::abs(c.tx - c.x) + std::abs(c.ty - c.y) + 1;
+    int sx = c.tx > c.x ? 1 : c.tx < c.x ? -1 : 0, sy = c.ty > c.y ? 1 : c.ty < c.y ? -1 : 0;
+    for (int i = 0; i < n; ++i) set(c.x + i * sx, c.y + i * sy, 0xC2);
+    for (auto [i, cd] : c.preset) set(c.x + i * sx, c.y + i * sy, cd);
+    ASSERT_EQ(rt_frame([&] { rte_tracerun(-1, c.x, c.y, c.tx, c.ty, 0, c.px, c.py, c.reverse); }),
+              0);
+    std::vector<int> got;
+    for (int i = 0; i < n; ++i) got.push_back(code(c.x + i * sx, c.y + i * sy));
+    EXPECT_EQ(got, c.after);
+  }
+}
+
+TEST_F(RouteKernel, FollowingApproachCellsBack) {
+  matrix(20, 20);
+  set(8, 8, 0x40);
+  rte_en.k.reach = 3;
+  rte_en.k.apwrite = 1;
+  ASSERT_EQ(rt_frame([] { rte_approachbox(8, 8, 8, 8, 0); }), 0);
+  int x = -1, y = -1;
+  EXPECT_EQ(rte_approachback(5, 6, 0, &x, &y), 0x40);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(8, 8));
+  EXPECT_EQ(rte_approachback(11, 11, 0, &x, &y), 0x40);
+  EXPECT_EQ(rte_approachback(3, 3, 0, &x, &y), 0);  // not an approach cell: itself
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(3, 3));
+  set(3, 3, 0x56);  // x + 1
+  set(4, 3, 0x57);  // x - 1: back again
+  EXPECT_EQ(rte_approachback(3, 3, 0, &x, &y), 0);
+  int net = -1, island = -1;
+  ASSERT_EQ(rt_frame([&] { rte_ownernet(RTE_TK_TRACE + 1, 0, &net, &island); }), -1);
+  EXPECT_EQ(rt_number(), 1252);
+}
+
 }  // namespace
