@@ -1221,6 +1221,8 @@ struct RteKernel {
   int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
   int runr = 0, termr = 0;         // the radii of the approach walk
   int dir1 = 0, dir2 = 0;          // the search's direction switches (rte_writetraces)
+  int report = 0;                  // clearing reports freed cells: fill 0x10, freed box grown
+  RteCellBox freedbox, markedbox;
   RteArray<RteViaItem> viaitems;
 };
 
@@ -1277,6 +1279,11 @@ void rte_writetraces(int x0, int y0, int x1, int y1, int layer);
 // points to (px, py) when that is a neighbour.
 void rte_tracerun(int item, int x, int y, int tx, int ty, int layer, int px, int py, int reverse);
 
+// rte_freerun: 1 when every cell after (x0, y0) up to, not including, (x1, y1) is a reached free
+// cell and, with the net-class grid, no class bit outside the net's type mask that a cell of
+// the run sets ends before (x1, y1).
+int rte_freerun(int x0, int y0, int x1, int y1, int layer, int net, double clearance, double width);
+
 // ---- Path walks and approach cells (kernel/rte_walk.cpp) ----
 typedef void (*RteSegVisit)(int x1, int y1, int x2, int y2, int layer);
 typedef void (*RteObjVisit)(int obj);
@@ -1307,6 +1314,16 @@ void rte_netapproach(int net, int mode);
 // (mode 1) or erased (0); rte_allreenter writes them for every net.
 void rte_netreenter(int mode, int net);
 void rte_allreenter();
+// The clearing visitors (fill 0, or 0x10 with the report switch, which also grows the freed box):
+// rte_cleartraces: the trace cells of the box; rte_clearterminal: the router-via cells of the
+// object, which is marked deleted, loses the owner of its escape and leaves the stored-via
+// count; rte_clearoffgrid: an off-grid copper cell. rte_clearfreed: the free and reached cells
+// inside the freed box become 0 on every layer and the box is reset (fatal 1132 when it lies
+// outside the matrix).
+void rte_cleartraces(int x0, int y0, int x1, int y1, int layer);
+void rte_clearterminal(int obj);
+void rte_clearoffgrid(int x, int y, int layer);
+void rte_clearfreed();
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 

@@ -1,5 +1,6 @@
 // Router engine kernel: walking a route's grid points run by run with visitors, and the
 // approach cells of routes and terminals.
+#include <algorithm>
 #include <cmath>
 
 #include "rte_int.h"
@@ -131,4 +132,61 @@ void rte_netreenter(int mode, int net) {
 
 void rte_allreenter() {
   for (int n = 0; n < rte_en.nets.count; ++n) rte_netreenter(1, n);
+}
+
+namespace {
+
+void clearcell(int x, int y, int layer) {
+  RteEngine &e = rte_en;
+  rte_cellwrite(x, y, layer, e.k.report ? 0x10 : 0);
+  if (e.k.report) {
+    RteCellBox &b = e.k.freedbox;
+    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+  }
+}
+
+}  // namespace
+
+void rte_cleartraces(int x0, int y0, int x1, int y1, int layer) {
+  const RteGeomCache &g = rte_en.g;
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y) {
+      int c = g.cols[layer][x][y];
+      if (c >= RTE_TRACE && c < RTE_COPPER) clearcell(x, y, layer);
+    }
+}
+
+void rte_clearterminal(int obj) {
+  RteEngine &e = rte_en;
+  int n = 0;
+  const RteObjCell *cells = rte_objcelllist(obj, &n);
+  for (int i = 0; i < n; ++i)
+    if ((e.g.cols[cells[i].layer][cells[i].x][cells[i].y] & 0xF1) == 0x41)
+      clearcell(cells[i].x, cells[i].y, cells[i].layer);
+  RteObj &o = *e.objs.at(obj);
+  o.kind |= RTE_OBJ_TEMP;
+  if (o.fanout >= 0) o.owner = -1;
+  --e.nstoredvias;
+}
+
+void rte_clearoffgrid(int x, int y, int layer) {
+  int c = rte_en.g.cols[layer][x][y];
+  if ((c & 0xF8) == RTE_OFFGRID) clearcell(x, y, layer);
+}
+
+void rte_clearfreed() {
+  RteEngine &e = rte_en;
+  const RteGeomCache &g = e.g;
+  RteCellBox &b = e.k.freedbox;
+  if (b.x0 <= b.x1 && b.y0 <= b.y1) {
+    if (b.x0 < 0 || b.y0 < 0 || b.x1 >= g.W || b.y1 >= g.H) rte_fatal(1132, b.x0, b.y0, 0, 1);
+    for (int l = 0; l < g.L; ++l)
+      for (int x = b.x0; x <= b.x1; ++x)
+        for (int y = b.y0; y <= b.y1; ++y) {
+          int c = g.cols[l][x][y];
+          if (c != 0 && (c <= RTE_FREE_MAX || c >= RTE_REACHED)) rte_cellwrite(x, y, l, 0);
+        }
+  }
+  b = RteCellBox{g.W, -1, g.H, -1};
 }

@@ -442,4 +442,93 @@ TEST_F(RouteKernel, FollowingApproachCellsBack) {
   EXPECT_EQ(rt_number(), 1252);
 }
 
+TEST_F(RouteKernel, FreeRunsAndForeignNetClasses) {
+  ASSERT_EQ(rt_start(1, 2, 1), 0);  // with the net-class grid
+  ASSERT_EQ(rt_matrix(20, 20), 0);
+  ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+  ASSERT_NE(rte_en.m.netbits[0], nullptr);
+  rte_en.nets.at(net_)->typemask = 0x01;
+  struct Case {
+    const char *what;
+    std::vector<int> codes;  // cells 2..2 + n - 1 of row 5; the run goes from the first to the last
+    std::vector<int> bits;   // their class bits
+    int result;
+  } cases[] = {
+      {"all reached", {0, 0xC0, 0xC3, 0xC1, 0}, {0, 0, 0, 0, 0}, 1},
+      {"the ends need not be reached", {0x40, 0xC0, 0xC0, 0x60}, {0, 0, 0, 0}, 1},
+      {"a free cell not reached", {0, 0xC0, 0x00, 0xC0, 0}, {0, 0, 0, 0, 0}, 0},
+      {"an occupied cell", {0, 0xC0, 0x50, 0xC0, 0}, {0, 0, 0, 0, 0}, 0},
+      {"a foreign class entered and held to the end", {0, 0xC0, 0xC0, 0xC0}, {0, 2, 2, 2}, 1},
+      {"a foreign class entered and left", {0, 0xC0, 0xC0, 0xC0}, {0, 2, 2, 0}, 0},
+      {"the net's own class may end", {0, 0xC0, 0xC0, 0xC0}, {0, 1, 1, 0}, 1},
+      {"a foreign class set at the start may end", {0, 0xC0, 0xC0, 0xC0}, {2, 2, 0, 0}, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    int n = (int)c.codes.size();
+    for (int i = 0; i < n; ++i) {
+      rte_cell(rte_en.m, 0, 2 + i, 5) = (uint8_t)c.codes[i];
+      rte_en.m.netbits[0][2 + i][5] = (uint8_t)c.bits[i];
+    }
+    EXPECT_EQ(rte_freerun(2, 5, 2 + n - 1, 5, 0, net_, 40, 60), c.result);
+    // The same run walked the other way along y.
+    for (int i = 0; i < n; ++i) {
+      rte_cell(rte_en.m, 1, 9, 12 - i) = (uint8_t)c.codes[i];
+      rte_en.m.netbits[1][9][12 - i] = (uint8_t)c.bits[i];
+    }
+    EXPECT_EQ(rte_freerun(9, 12, 9, 12 - n + 1, 1, net_, 40, 60), c.result);
+  }
+}
+
+TEST_F(RouteKernel, ClearingReportsFreedCells) {
+  matrix(30, 30);
+  int fp = rt_footprint(rt_cells(0, 2));
+  int v = -1;
+  ASSERT_EQ(rt_frame([&] { v = rte_objadd(5, 8, 0, net_, 1, RTE_OBJ_VIA, fp, -1, 0, 0, 12, 0); }),
+            0);
+  rte_en.nstoredvias = 1;
+  ASSERT_EQ(rt_frame([] {
+              for (int x = 6; x <= 12; ++x) rte_cellwrite(x, 8, 0, 0x62);
+              rte_cellwrite(13, 8, 0, 0x5A);
+              rte_cellwrite(12, 9, 0, 0x85);  // copper area
+            }),
+            0);
+  set(20, 20, 0x10);  // freed earlier, outside the box
+  set(14, 8, 0xC1);   // reached, beside the box
+  rte_en.k.report = 1;
+  rte_en.k.freedbox = RteCellBox{30, -1, 30, -1};
+  ASSERT_EQ(rt_frame([&] {
+              rte_cleartraces(6, 8, 12, 9, 0);
+              rte_clearterminal(v);
+              rte_clearoffgrid(13, 8, 0);
+              rte_clearoffgrid(12, 9, 0);
+            }),
+            0);
+  for (int x = 5; x <= 13; ++x) EXPECT_EQ(code(x, 8), 0x10) << x;
+  EXPECT_EQ(code(5, 8, 1), 0x10);
+  EXPECT_EQ(code(12, 9), 0x85);
+  EXPECT_EQ(rte_en.objs.at(v)->kind, RTE_OBJ_VIA | RTE_OBJ_TEMP);
+  EXPECT_EQ(rte_en.nstoredvias, 0);
+  const RteCellBox &b = rte_en.k.freedbox;
+  EXPECT_EQ(std::make_tuple(b.x0, b.x1, b.y0, b.y1), std::make_tuple(5, 13, 8, 8));
+  set(7, 8, 0xC2, 1);  // reached inside the box on the other layer
+  ASSERT_EQ(rt_frame([] { rte_clearfreed(); }), 0);
+  for (int x = 5; x <= 13; ++x) EXPECT_EQ(code(x, 8), 0) << x;
+  EXPECT_EQ(code(7, 8, 1), 0);
+  EXPECT_EQ(code(20, 20), 0x10) << "outside the freed box";
+  EXPECT_EQ(code(14, 8), 0xC1) << "outside the freed box";
+  EXPECT_EQ(code(12, 9), 0x85);
+  EXPECT_GT(b.x0, b.x1) << "the box is reset";
+  EXPECT_TRUE(countersright());
+  // Without the report switch the cells become 0 and the box stays empty.
+  rte_en.k.report = 0;
+  ASSERT_EQ(rt_frame([] { rte_cellwrite(3, 3, 0, 0x61); }), 0);
+  ASSERT_EQ(rt_frame([] { rte_cleartraces(3, 3, 3, 3, 0); }), 0);
+  EXPECT_EQ(code(3, 3), 0);
+  EXPECT_GT(b.x0, b.x1);
+  rte_en.k.freedbox = RteCellBox{28, 31, 2, 3};
+  EXPECT_EQ(rt_frame([] { rte_clearfreed(); }), -1);
+  EXPECT_EQ(rt_number(), 1132);
+}
+
 }  // namespace
