@@ -1206,6 +1206,13 @@ RteNode *rte_pstfind(RteNode *n, float low, float high);
 struct RteCellBox {
   int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
 };
+// rte_boxgrow: widens the box to hold the rectangle x0..x1, y0..y1.
+inline void rte_boxgrow(RteCellBox &b, int x0, int x1, int y0, int y1) {
+  b.x0 = b.x0 < x0 ? b.x0 : x0;
+  b.x1 = b.x1 > x1 ? b.x1 : x1;
+  b.y0 = b.y0 < y0 ? b.y0 : y0;
+  b.y1 = b.y1 > y1 ? b.y1 : y1;
+}
 
 // The kernel's switches, set by its callers for one walk or one search.
 // A via placement of the running route: its cell and via type (a route point with flag 0x20
@@ -1227,7 +1234,9 @@ struct RteKernel {
 };
 
 // ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
-// rte_resetsearchbox, rte_resetwritebox: empty the box (x0 = W, x1 = -1, y0 = H, y1 = -1).
+// rte_resetbox: empties the box (x0 = W, x1 = -1, y0 = H, y1 = -1); rte_resetsearchbox,
+// rte_resetwritebox: the search or the write change box.
+void rte_resetbox(RteCellBox &b);
 void rte_resetsearchbox();
 void rte_resetwritebox();
 // rte_growsearchbox, rte_growwritebox: widen the box to hold the cell; rte_boxsearchbox,

@@ -6,18 +6,6 @@
 
 namespace {
 
-void reset(RteCellBox &b) {
-  const RteGeomCache &g = rte_en.g;
-  b = RteCellBox{g.W, -1, g.H, -1};
-}
-
-void widen(RteCellBox &b, int x0, int x1, int y0, int y1) {
-  b.x0 = std::min(b.x0, x0);
-  b.x1 = std::max(b.x1, x1);
-  b.y0 = std::min(b.y0, y0);
-  b.y1 = std::max(b.y1, y1);
-}
-
 // Back-step code toward the box x0..x1, y0..y1 of a cell outside it; -1 inside.
 int backstep(int x, int y, int x0, int y0, int x1, int y1) {
   if (x < x0) return 2;
@@ -29,12 +17,20 @@ int backstep(int x, int y, int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-void rte_resetsearchbox() { reset(rte_en.k.searchbox); }
-void rte_resetwritebox() { reset(rte_en.k.writebox); }
-void rte_growsearchbox(int x, int y) { widen(rte_en.k.searchbox, x, x, y, y); }
-void rte_growwritebox(int x, int y) { widen(rte_en.k.writebox, x, x, y, y); }
-void rte_boxsearchbox(int x0, int x1, int y0, int y1) { widen(rte_en.k.searchbox, x0, x1, y0, y1); }
-void rte_boxwritebox(int x0, int x1, int y0, int y1) { widen(rte_en.k.writebox, x0, x1, y0, y1); }
+void rte_resetbox(RteCellBox &b) {
+  const RteGeomCache &g = rte_en.g;
+  b = RteCellBox{g.W, -1, g.H, -1};
+}
+void rte_resetsearchbox() { rte_resetbox(rte_en.k.searchbox); }
+void rte_resetwritebox() { rte_resetbox(rte_en.k.writebox); }
+void rte_growsearchbox(int x, int y) { rte_boxgrow(rte_en.k.searchbox, x, x, y, y); }
+void rte_growwritebox(int x, int y) { rte_boxgrow(rte_en.k.writebox, x, x, y, y); }
+void rte_boxsearchbox(int x0, int x1, int y0, int y1) {
+  rte_boxgrow(rte_en.k.searchbox, x0, x1, y0, y1);
+}
+void rte_boxwritebox(int x0, int x1, int y0, int y1) {
+  rte_boxgrow(rte_en.k.writebox, x0, x1, y0, y1);
+}
 
 void rte_flagblocks(int x0, int y0, int x1, int y1) {
   const RteMatrix &m = rte_en.m;

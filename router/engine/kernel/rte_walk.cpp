@@ -139,11 +139,7 @@ namespace {
 void clearcell(int x, int y, int layer) {
   RteEngine &e = rte_en;
   rte_cellwrite(x, y, layer, e.k.report ? 0x10 : 0);
-  if (e.k.report) {
-    RteCellBox &b = e.k.freedbox;
-    b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
-    b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-  }
+  if (e.k.report) rte_boxgrow(e.k.freedbox, x, x, y, y);
 }
 
 }  // namespace
@@ -188,5 +184,5 @@ void rte_clearfreed() {
           if (c != 0 && (c <= RTE_FREE_MAX || c >= RTE_REACHED)) rte_cellwrite(x, y, l, 0);
         }
   }
-  b = RteCellBox{g.W, -1, g.H, -1};
+  rte_resetbox(b);
 }
