@@ -1228,6 +1228,7 @@ struct RteKernel {
   int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
   int runr = 0, termr = 0;         // the radii of the approach walk
   int dir1 = 0, dir2 = 0;          // the search's direction switches (rte_writetraces)
+  int corridor = 0;                // corridor width of the stored-path marks: 0, 1 or 2
   int report = 0;                  // clearing reports freed cells: fill 0x10, freed box grown
   RteCellBox freedbox, markedbox;
   RteArray<RteViaItem> viaitems;
@@ -1333,6 +1334,11 @@ void rte_cleartraces(int x0, int y0, int x1, int y1, int layer);
 void rte_clearterminal(int obj);
 void rte_clearoffgrid(int x, int y, int layer);
 void rte_clearfreed();
+// rte_markcorridor: the corridor marks (rte_markcell) of the net's stored grid paths: their
+// cells by a line walk or, where a path turns into a staircase, by unit steps, with the corridor
+// width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
+// cell there).
+void rte_markcorridor(int net);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 

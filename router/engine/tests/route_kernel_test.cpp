@@ -1,6 +1,8 @@
 // Routing kernel: approach codes around a box and a footprint, the approach cells the run state
 // writes for every net, route walks run by run, dirty blocks and the clearing of search marks.
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -529,6 +531,147 @@ TEST_F(RouteKernel, ClearingReportsFreedCells) {
   rte_en.k.freedbox = RteCellBox{28, 31, 2, 3};
   EXPECT_EQ(rt_frame([] { rte_clearfreed(); }), -1);
   EXPECT_EQ(rt_number(), 1132);
+}
+
+TEST_F(RouteKernel, CorridorMarksOfStoredPaths) {
+  using Cells = std::set<std::pair<int, int>>;
+  struct Case {
+    const char *what;
+    std::vector<RteGridPt> pts;
+    int width;
+    Cells cells;
+  } cases[] = {
+      {"a straight run", {{5, 5, 0}, {9, 5, 0}}, 0, {{5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}}},
+      {"a straight run, width 2",
+       {{5, 7, 0}, {5, 5, 0}},
+       2,
+       {{5, 5}, {5, 6}, {5, 7}, {4, 5}, {4, 6}, {4, 7}, {6, 5}, {6, 6}, {6, 7}}},
+      {"45 degrees up",
+       {{8, 8, 0}, {5, 5, 0}},
+       0,
+       {{5, 5}, {6, 6}, {7, 7}, {8, 8}, {6, 5}, {7, 6}, {8, 7}}},
+      {"45 degrees up, width 1",
+       {{5, 5, 0}, {8, 8, 0}},
+       1,
+       {{5, 5}, {6, 6}, {7, 7}, {8, 8}, {6, 5}, {7, 6}, {8, 7}, {5, 6}, {6, 7}, {7, 8}}},
+      {"45 degrees up, width 2",
+       {{5, 5, 0}, {8, 8, 0}},
+       2,
+       {{5, 5},
+        {6, 6},
+        {7, 7},
+        {8, 8},
+        {6, 5},
+        {7, 6},
+        {8, 7},
+        {5, 6},
+        {6, 7},
+        {7, 8},
+        {9, 8},
+        {7, 5},
+        {8, 6},
+        {9, 7}}},
+      {"45 degrees down, width 1",
+       {{5, 8, 0}, {8, 5, 0}},
+       1,
+       {{5, 8}, {6, 7}, {7, 6}, {8, 5}, {5, 7}, {6, 6}, {7, 5}, {6, 8}, {7, 7}, {8, 6}}},
+      {"slope 1 in 2",
+       {{9, 7, 0}, {5, 5, 0}},
+       0,
+       {{5, 5}, {6, 6}, {7, 6}, {8, 7}, {9, 7}, {5, 6}, {6, 5}, {7, 7}, {8, 6}}},
+      {"slope 1 in 2, width 2",
+       {{5, 5, 0}, {9, 7, 0}},
+       2,
+       {{5, 5},
+        {6, 6},
+        {7, 6},
+        {8, 7},
+        {9, 7},
+        {5, 6},
+        {6, 5},
+        {7, 7},
+        {8, 6},
+        {5, 4},
+        {6, 7},
+        {7, 5},
+        {8, 8},
+        {9, 6},
+        {9, 8},
+        {5, 7},
+        {6, 4},
+        {7, 8},
+        {8, 5}}},
+      {"a staircase between two horizontal segments",
+       {{2, 5, 0}, {6, 5, 1}, {9, 9, 2}, {13, 9, 0}},
+       0,
+       {{2, 5},
+        {3, 5},
+        {4, 5},
+        {5, 5},
+        {6, 5},
+        {6, 6},
+        {7, 6},
+        {7, 7},
+        {8, 7},
+        {8, 8},
+        {9, 8},
+        {9, 9},
+        {10, 9},
+        {11, 9},
+        {12, 9},
+        {13, 9}}},
+      {"no staircase without the turn bytes: a line walk",
+       {{2, 5, 0}, {6, 5, 0}, {9, 9, 0}, {13, 9, 0}},
+       0,
+       {{2, 5},
+        {3, 5},
+        {4, 5},
+        {5, 5},
+        {6, 5},
+        {7, 5},
+        {6, 6},
+        {7, 6},
+        {8, 6},
+        {7, 7},
+        {8, 7},
+        {8, 8},
+        {9, 8},
+        {8, 9},
+        {9, 9},
+        {10, 9},
+        {11, 9},
+        {12, 9},
+        {13, 9}}},
+      {"at the matrix edge nothing is written outside",
+       {{0, 0, 0}, {0, 3, 0}},
+       2,
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_testreset();
+    fakehost_install();
+    matrix(20, 20);
+    set(0, 10, 0x50);  // occupied cells take no mark
+    ASSERT_EQ(rt_frame([&] {
+                RteGridPt *pts =
+                    static_cast<RteGridPt *>(rte_malloc(c.pts.size() * sizeof(RteGridPt)));
+                std::copy(c.pts.begin(), c.pts.end(), pts);
+                *rte_push(&rte_en.gridpaths, 4) = RteGridPath{pts, (int)c.pts.size(), 5, 1};
+                *rte_push(&rte_en.gridpaths, 4) = RteGridPath{nullptr, 0, 6, 1};  // another net
+                rte_en.k.corridor = c.width;
+                rte_markcorridor(net_);
+              }),
+              0);
+    Cells got;
+    for (int x = 0; x < 20; ++x)
+      for (int y = 0; y < 20; ++y) {
+        EXPECT_EQ(code(x, y, 0) & ~0x50, 0);
+        if (code(x, y, 1) == 1) got.insert({x, y});
+      }
+    EXPECT_EQ(got, c.cells);
+    EXPECT_EQ(rte_en.m.dirty[0], 1);
+  }
 }
 
 }  // namespace
