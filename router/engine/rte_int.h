@@ -1229,6 +1229,8 @@ struct RteKernel {
   int runr = 0, termr = 0;         // the radii of the approach walk
   int dir1 = 0, dir2 = 0;          // the search's direction switches (rte_writetraces)
   int corridor = 0;                // corridor width of the stored-path marks: 0, 1 or 2
+  int neighbourcheck = 0;          // terminal marks skip cells beside traces and approach cells
+  int targets = 0;                 // a target mark has been set for the running search
   int report = 0;                  // clearing reports freed cells: fill 0x10, freed box grown
   RteCellBox freedbox, markedbox;
   RteArray<RteViaItem> viaitems;
@@ -1339,6 +1341,15 @@ void rte_clearfreed();
 // width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
 // cell there).
 void rte_markcorridor(int net);
+// Target marks (the marked box grown, the blocks flagged, the targets-present switch set):
+// rte_markruntarget: the unmarked traces 0x60..0x63 of the box get bit 3;
+// rte_markterminaltarget: the object's plain footprint cells (0x40 pin or stored via, 0x41
+// router via; with the neighbour check none beside a trace 0x60..0x67 or an approach cell) get
+// bit 3 (nothing when the active rectangle leaves out the object's cell);
+// rte_rectmarktarget: the 0x58 and 0x59 cells of a net rectangle's two boxes get bit 2.
+void rte_markruntarget(int x0, int y0, int x1, int y1, int layer);
+void rte_markterminaltarget(int obj);
+void rte_rectmarktarget(int rect);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 

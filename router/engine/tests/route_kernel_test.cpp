@@ -674,4 +674,72 @@ TEST_F(RouteKernel, CorridorMarksOfStoredPaths) {
   }
 }
 
+TEST_F(RouteKernel, TargetMarks) {
+  matrix(40, 40);
+  ASSERT_EQ(rt_frame([] {
+              for (int x = 3; x <= 8; ++x) rte_cellwrite(x, 4, 0, 0x60 + x % 4);
+              rte_cellwrite(5, 4, 0, 0x66);  // reached: not an unmarked trace 0x60..0x63
+              rte_cellwrite(6, 4, 0, 0x6A);  // marked already
+            }),
+            0);
+  rte_resetbox(rte_en.k.markedbox);
+  ASSERT_EQ(rt_frame([] { rte_markruntarget(4, 4, 7, 4, 0); }), 0);
+  std::vector<int> run;
+  for (int x = 3; x <= 8; ++x) run.push_back(code(x, 4));
+  EXPECT_EQ(run, (std::vector<int>{0x63, 0x68, 0x66, 0x6A, 0x6B, 0x60}));
+  EXPECT_EQ(rte_en.k.targets, 1);
+  const RteCellBox &b = rte_en.k.markedbox;
+  EXPECT_EQ(std::make_tuple(b.x0, b.x1, b.y0, b.y1), std::make_tuple(4, 7, 4, 4));
+  EXPECT_EQ(rte_en.m.dirty[0], 1);
+
+  // Terminals: the plain cells of a 3 x 3 pin at (20, 20), one beside a trace, one reached.
+  int fp = rt_footprint(rt_cells(1));
+  int pin = -1;
+  ASSERT_EQ(
+      rt_frame([&] { pin = rte_objadd(20, 20, 0, net_, 1, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0); }), 0);
+  ASSERT_EQ(rt_frame([] {
+              rte_cellwrite(22, 21, 0, 0x61);  // beside (21, 21)
+              rte_cellwrite(19, 19, 0, 0x44);
+            }),
+            0);
+  struct Case {
+    int check;
+    std::vector<int> corner;  // codes of (21, 21), (19, 19), (20, 20)
+  } cases[] = {{1, {0x40, 0x44, 0x48}}, {0, {0x48, 0x44, 0x48}}};
+  for (const Case &c : cases) {
+    rte_en.k.neighbourcheck = c.check;
+    rte_en.k.targets = 0;
+    ASSERT_EQ(rt_frame([&] { rte_markterminaltarget(pin); }), 0);
+    EXPECT_EQ((std::vector<int>{code(21, 21), code(19, 19), code(20, 20)}), c.corner) << c.check;
+    EXPECT_EQ(rte_en.k.targets, 1);
+  }
+  // Outside the active rectangle nothing is marked.
+  ASSERT_EQ(
+      rt_frame([&] { pin = rte_objadd(30, 30, 0, net_, 1, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0); }), 0);
+  rte_en.m.active = 1;
+  rte_en.m.ax0 = rte_en.m.ay0 = 0;
+  rte_en.m.ax1 = rte_en.m.ay1 = 25;
+  ASSERT_EQ(rt_frame([&] { rte_markterminaltarget(pin); }), 0);
+  EXPECT_EQ(code(30, 30), 0x40);
+  rte_en.m.active = 0;
+  // A net rectangle: the off-grid cells 0x58 and 0x59 of both boxes.
+  ASSERT_EQ(rt_frame([] {
+              rte_cellwrite(10, 30, 1, 0x58);
+              rte_cellwrite(11, 30, 1, 0x59);
+              rte_cellwrite(12, 30, 1, 0x5B);
+              rte_cellwrite(14, 31, 1, 0x58);
+              rte_cellwrite(16, 31, 1, 0x58);  // outside both boxes
+              RteNetRect &r = *rte_tablenew(&rte_en.rects, 4);
+              r = RteNetRect{};
+              r.x0 = 10, r.x1 = 12, r.y0 = r.y1 = 30;
+              r.ix0 = 13, r.ix1 = 15, r.iy0 = r.iy1 = 31;
+              r.layer = 1;
+              rte_rectmarktarget(0);
+            }),
+            0);
+  EXPECT_EQ((std::vector<int>{code(10, 30, 1), code(11, 30, 1), code(12, 30, 1), code(14, 31, 1),
+                              code(16, 31, 1)}),
+            (std::vector<int>{0x5C, 0x5D, 0x5B, 0x5C, 0x58}));
+}
+
 }  // namespace
