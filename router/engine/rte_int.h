@@ -1341,6 +1341,11 @@ void rte_clearfreed();
 // width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
 // cell there).
 void rte_markcorridor(int net);
+// rte_markstoredvias: the corridor marks of the net's stored grid vias: on each copper layer of
+// the via type the via's cell gets bit 1 when free, bit 2 on a trace, bit 0 on off-grid copper;
+// the via type's pattern cells get rte_markcell; with corridor width 2 the same at the four
+// neighbouring cells.
+void rte_markstoredvias(int net);
 // Target marks (the marked box grown, the blocks flagged, the targets-present switch set):
 // rte_markruntarget: the unmarked traces 0x60..0x63 of the box get bit 3;
 // rte_markterminaltarget: the object's plain footprint cells (0x40 pin or stored via, 0x41

@@ -120,3 +120,45 @@ void rte_markcorridor(int net) {
         line(p.pts[i].x, p.pts[i].y, p.pts[i + 1].x, p.pts[i + 1].y, width);
   }
 }
+
+namespace {
+
+void viamarks(int x, int y, int viatype) {
+  const RteEngine &e = rte_en;
+  const RteGeomCache &g = e.g;
+  if (x < 0 || x >= g.W || y < 0 || y >= g.H) return;
+  const RteViaType &vt = *e.viatypes.at(viatype);
+  for (int l = 0; l < g.L; ++l) {
+    if (!vt.layers[l]) continue;
+    uint8_t &c = g.cols[l][x][y];
+    if (c <= RTE_FREE_MAX)
+      c |= 0x02;
+    else if (c >= RTE_TRACE && c < RTE_COPPER)
+      c |= 0x04;
+    else if ((c & 0xF8) == RTE_OFFGRID)
+      c |= 0x01;
+    rte_flagblocks(x, y, x, y);
+  }
+  const RtePattern &p = *e.patterns.at(e.footprints.at(vt.fp1)->pattern);
+  for (int i = 0; i < p.count; ++i) {
+    int cx = x + p.cells[i].dx, cy = y + p.cells[i].dy, cl = p.cells[i].layer;
+    if (cx >= 0 && cx < g.W && cy >= 0 && cy < g.H && cl < g.L) rte_markcell(cx, cy, cl);
+  }
+}
+
+}  // namespace
+
+void rte_markstoredvias(int net) {
+  const RteEngine &e = rte_en;
+  const RteMatrix &m = e.m;
+  int number = e.nets.at(net)->number;
+  for (int k = 0; k < e.gridvias.count; ++k) {
+    const RteGridVia &v = e.gridvias.base[k];
+    if (v.net != number) continue;
+    if (m.active && (v.x < m.ax0 || v.x > m.ax1 || v.y < m.ay0 || v.y > m.ay1)) continue;
+    viamarks(v.x, v.y, v.viatype);
+    if (e.k.corridor == 2)
+      viamarks(v.x + 1, v.y, v.viatype), viamarks(v.x, v.y + 1, v.viatype),
+          viamarks(v.x, v.y - 1, v.viatype), viamarks(v.x - 1, v.y, v.viatype);
+  }
+}

@@ -742,4 +742,36 @@ TEST_F(RouteKernel, TargetMarks) {
             (std::vector<int>{0x5C, 0x5D, 0x5B, 0x5C, 0x58}));
 }
 
+TEST_F(RouteKernelVias, CorridorMarksOfStoredVias) {
+  struct Case {
+    int width;
+    std::vector<int> codes;  // (10, 10) on layers 0 and 1, (11, 10) and (9, 10) on layer 0
+  } cases[] = {{0, {0x65, 0x03, 0x01, 0x58}}, {2, {0x65, 0x03, 0x03, 0x59}}};
+  // The via type's pattern reaches the side neighbours: they take the corridor mark.
+  const RtePattern &p =
+      *rte_en.patterns.at(rte_en.footprints.at(rte_en.viatypes.at(0)->fp1)->pattern);
+  bool side = false;
+  for (int i = 0; i < p.count; ++i) side |= p.cells[i].dx == 1 && p.cells[i].dy == 0;
+  ASSERT_TRUE(side);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.width);
+    ASSERT_EQ(rt_frame([&] {
+                for (int l = 0; l < 2; ++l)
+                  for (int x = 8; x <= 12; ++x)
+                    for (int y = 8; y <= 12; ++y) rte_cellwrite(x, y, l, 0);
+                rte_cellwrite(10, 10, 0, 0x61);
+                rte_cellwrite(9, 10, 0, 0x58);
+                rte_en.gridvias.count = 0;
+                *rte_push(&rte_en.gridvias, 4) = RteGridVia{10, 10, 5, 0};
+                *rte_push(&rte_en.gridvias, 4) = RteGridVia{12, 12, 6, 0};  // another net
+                rte_en.k.corridor = c.width;
+                rte_markstoredvias(net_);
+              }),
+              0);
+    EXPECT_EQ((std::vector<int>{code(10, 10, 0), code(10, 10, 1), code(11, 10, 0), code(9, 10, 0)}),
+              c.codes);
+    EXPECT_EQ(code(12, 12, 0), 0);
+  }
+}
+
 }  // namespace
