@@ -1234,6 +1234,8 @@ struct RteKernel {
   int report = 0;                  // clearing reports freed cells: fill 0x10, freed box grown
   RteCellBox freedbox, markedbox;
   RteArray<RteViaItem> viaitems;
+  RteArray<int> work;  // connection indexes for the passes
+  int margin = 0;      // the margin value rte_setmargin stores
 };
 
 // ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
@@ -1295,6 +1297,29 @@ void rte_tracerun(int item, int x, int y, int tx, int ty, int layer, int px, int
 // cell and, with the net-class grid, no class bit outside the net's type mask that a cell of
 // the run sets ends before (x1, y1).
 int rte_freerun(int x0, int y0, int x1, int y1, int layer, int net, double clearance, double width);
+
+// rte_offgridcell: a free, reached or approach cell becomes off-grid copper 0x58; rte_nothing
+// visits nothing. rte_rectcells: the free and approach cells of a net rectangle's band and inner
+// band become 0x58.
+void rte_offgridcell(int x, int y, int layer);
+void rte_nothing(int x, int y, int layer);
+void rte_rectcells(int rect);
+// rte_countrects: the net's rectangles whose stored trace lies in the island and is at least
+// width - 0.01 wide.
+int rte_countrects(double width, int net, int island);
+// rte_netrectat: for an off-grid copper cell the first net rectangle on the layer whose band or
+// inner band holds it: 1 with its trace and rectangle, else 0.
+int rte_netrectat(int x, int y, int layer, int *trace, int *rect);
+// rte_offcentre: the object of a footprint cell (fatal 1048 without one); 1 when its centre
+// lies off the cell point in x or y.
+int rte_offcentre(int x, int y, int layer, int *obj);
+// rte_pushwork: appends a connection to the work list.
+void rte_pushwork(int index);
+// rte_visitcons: the done connections of the net's island: for a net without the
+// multi-connection switch only the first done one of its list (its first terminal must lie in
+// the island, fatal 1028). rte_setmargin: a visitor storing the kernel's margin value.
+void rte_visitcons(int net, int island, void (*visitor)(int conn));
+void rte_setmargin(int conn);
 
 // ---- Path walks and approach cells (kernel/rte_walk.cpp) ----
 typedef void (*RteSegVisit)(int x1, int y1, int x2, int y2, int layer);

@@ -1,6 +1,7 @@
 // Router engine kernel: the route point buffer and its completion, approach back-steps, router vias
 // out of and into the matrix, trace writers.
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 
 #include "rte_int.h"
@@ -211,3 +212,73 @@ int rte_freerun(int x0, int y0, int x1, int y1, int layer, int net, double clear
   }
   return 1;
 }
+
+void rte_offgridcell(int x, int y, int layer) {
+  int c = rte_en.g.cols[layer][x][y];
+  if (freeorreached(c) || isapproach(c)) rte_cellwrite(x, y, layer, RTE_OFFGRID);
+}
+
+void rte_nothing(int, int, int) {}
+
+void rte_rectcells(int rect) {
+  const RteNetRect &r = *rte_en.rects.at(rect);
+  const int boxes[2][4] = {{r.x0, r.y0, r.x1, r.y1}, {r.ix0, r.iy0, r.ix1, r.iy1}};
+  for (const auto &b : boxes)
+    for (int x = b[0]; b[0] >= 0 && x <= b[2]; ++x)
+      for (int y = b[1]; y <= b[3]; ++y) rte_offgridcell(x, y, r.layer);
+}
+
+int rte_countrects(double width, int net, int island) {
+  const RteEngine &e = rte_en;
+  int n = 0;
+  for (int r = e.nets.at(net)->firstrect; r >= 0; r = e.rects.at(r)->next) {
+    const RteGeoTrace &t = *e.traces.at(e.rects.at(r)->trace);
+    n += t.island == island && t.width >= width - 0.01;
+  }
+  return n;
+}
+
+int rte_netrectat(int x, int y, int layer, int *trace, int *rect) {
+  const RteEngine &e = rte_en;
+  if ((e.g.cols[layer][x][y] & 0xF8) != RTE_OFFGRID) return 0;
+  auto in = [&](int x0, int y0, int x1, int y1) {
+    return x0 >= 0 && x >= x0 && x <= x1 && y >= y0 && y <= y1;
+  };
+  for (int r = 0; r < e.rects.count; ++r) {
+    const RteNetRect &nr = *e.rects.at(r);
+    if (nr.layer != layer) continue;
+    if (in(nr.x0, nr.y0, nr.x1, nr.y1) || in(nr.ix0, nr.iy0, nr.ix1, nr.iy1)) {
+      *trace = nr.trace, *rect = r;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int rte_offcentre(int x, int y, int layer, int *obj) {
+  const RteEngine &e = rte_en;
+  int o = rte_objat(x, y, layer);
+  if (o < 0) rte_fatal(1048, x, y, layer, 1);
+  *obj = o;
+  return std::fabs(rte_objx(o) - (double)x * e.cell) > 1e-20 ||
+         std::fabs(rte_objy(o) - (double)y * e.cell) > 1e-20;
+}
+
+void rte_pushwork(int index) { *rte_push(&rte_en.k.work, 100) = index; }
+
+void rte_visitcons(int net, int island, void (*visitor)(int conn)) {
+  const RteEngine &e = rte_en;
+  const RteNet &n = *e.nets.at(net);
+  for (int c = n.firstconn; c >= 0; c = e.conns.base[c].next) {
+    if (!rte_condone(c)) continue;
+    int first = e.objs.at(e.conns.base[c].t1)->island;
+    if (!n.multi) {
+      if (first != island) rte_fatal(1028, -1, 0, 0, 1);
+      visitor(c);
+      return;
+    }
+    if (first == island) visitor(c);
+  }
+}
+
+void rte_setmargin(int conn) { rte_en.conns.base[conn].margin = rte_en.k.margin; }

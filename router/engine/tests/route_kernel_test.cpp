@@ -774,4 +774,82 @@ TEST_F(RouteKernelVias, CorridorMarksOfStoredVias) {
   }
 }
 
+TEST_F(RouteKernel, OffGridCellsAndNetRectangles) {
+  matrix(30, 30);
+  struct Case {
+    int before, after;
+  } cases[] = {{0x00, 0x58}, {0x13, 0x58}, {0xC2, 0x58}, {0x55, 0x58}, {0x40, 0x40}, {0x45, 0x45},
+               {0x50, 0x50}, {0x53, 0x53}, {0x5A, 0x5A}, {0x61, 0x61}, {0x86, 0x86}};
+  int x = 0;
+  for (const Case &c : cases) {
+    set(x, 0, c.before);
+    ASSERT_EQ(rt_frame([&] { rte_offgridcell(x, 0, 0); }), 0);
+    EXPECT_EQ(code(x, 0), c.after) << std::hex << c.before;
+    ++x;
+  }
+  EXPECT_TRUE(countersright());
+  // Two rectangles of one trace on layer 1: a band, and one with an inner band beyond it.
+  ASSERT_EQ(rt_frame([&] {
+              RteGeoTrace &t = *rte_tablenew(&rte_en.traces, 4);
+              t = RteGeoTrace{};
+              t.width = 60, t.net = net_, t.island = 2;
+              for (int k = 0; k < 2; ++k) {
+                RteNetRect &r = *rte_tablenew(&rte_en.rects, 4);
+                r = RteNetRect{};
+                r.trace = 0, r.layer = 1, r.next = k == 0 ? 1 : -1;
+                r.x0 = 5 + 10 * k, r.x1 = 8 + 10 * k, r.y0 = r.y1 = 10;
+                r.ix0 = r.iy0 = r.ix1 = r.iy1 = -1;
+                if (k == 1) r.ix0 = 16, r.ix1 = 17, r.iy0 = 11, r.iy1 = 12;
+              }
+              rte_en.nets.at(net_)->firstrect = 0;
+              rte_cellwrite(6, 10, 1, 0x50);
+              rte_cellwrite(7, 10, 1, 0x55);
+              rte_rectcells(0);
+              rte_rectcells(1);
+            }),
+            0);
+  std::vector<int> band;
+  for (int cx = 4; cx <= 9; ++cx) band.push_back(code(cx, 10, 1));
+  EXPECT_EQ(band, (std::vector<int>{0, 0x58, 0x50, 0x58, 0x58, 0}));
+  EXPECT_EQ(code(17, 12, 1), 0x58);
+  EXPECT_EQ(code(15, 11, 1), 0);
+  struct At {
+    int x, y, layer, found, rect;
+  } ats[] = {{5, 10, 1, 1, 0},
+             {16, 12, 1, 1, 1},
+             {6, 10, 1, 0, -1},
+             {5, 10, 0, 0, -1},
+             {20, 20, 1, 0, -1}};
+  for (const At &a : ats) {
+    int t = -1, r = -1;
+    EXPECT_EQ(rte_netrectat(a.x, a.y, a.layer, &t, &r), a.found) << a.x << "," << a.y;
+    EXPECT_EQ(r, a.rect);
+  }
+  struct Count {
+    double width;
+    int island, n;
+  } counts[] = {{60, 2, 2}, {60.009, 2, 2}, {60.02, 2, 0}, {12, 3, 0}};
+  for (const Count &c : counts) EXPECT_EQ(rte_countrects(c.width, net_, c.island), c.n);
+}
+
+TEST_F(RouteKernel, FootprintCellsOffTheirCentre) {
+  matrix(30, 30);
+  int centred = rt_footprint(rt_cells(1)), off = rt_footprint(rt_cells(1), 0, 12.5f);
+  ASSERT_EQ(rt_frame([&] {
+              rte_objadd(5, 5, 0, net_, 1, RTE_OBJ_PIN, centred, -1, 0, 0, 12, 0);
+              rte_objadd(15, 5, 0, net_, 1, RTE_OBJ_PIN, off, -1, 0, 0, 12, 0);
+            }),
+            0);
+  int obj = -1;
+  struct Case {
+    int x, y, obj, off;
+  } cases[] = {{5, 5, 0, 0}, {6, 5, 0, 1}, {5, 4, 0, 1}, {15, 5, 1, 1}, {14, 4, 1, 1}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(rte_offcentre(c.x, c.y, 0, &obj), c.off) << c.x << "," << c.y;
+    EXPECT_EQ(obj, c.obj);
+  }
+  EXPECT_EQ(rt_frame([&] { rte_offcentre(25, 25, 0, &obj); }), -1);
+  EXPECT_EQ(rt_number(), 1048);
+}
+
 }  // namespace
