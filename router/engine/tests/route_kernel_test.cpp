@@ -852,4 +852,44 @@ TEST_F(RouteKernel, FootprintCellsOffTheirCentre) {
   EXPECT_EQ(rt_number(), 1048);
 }
 
+std::vector<int> visited;
+void recconn(int c) { visited.push_back(c); }
+
+TEST_F(RouteKernelVias, VisitingTheDoneConnectionsOfAnIsland) {
+  // Three pins of pad stack 2 in a row; a route is taken to have joined the first connection.
+  double at[3] = {100, 300, 500};
+  for (int k = 0; k < 3; ++k)
+    ASSERT_EQ(r_plcpin(k + 1, -1, -1, at[k], 100, 0, 0, -1, 2, 10, 0, 0), 0);
+  int keys[3] = {1, 2, 3};
+  ASSERT_EQ(r_storecon(5, 0, 3, keys, 0, nullptr, 0, nullptr), 0);
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+  RteEngine &e = rte_en;
+  int net = rte_netfind(5);
+  ASSERT_EQ(e.conns.count, 2);
+  int done = e.nets.at(net)->firstconn;
+  e.objs.at(e.conns.base[done].t2)->island = e.objs.at(e.conns.base[done].t1)->island;
+  ASSERT_TRUE(rte_condone(done));
+  ASSERT_FALSE(rte_condone(e.conns.base[done].next));
+  int island = e.objs.at(e.conns.base[done].t1)->island;
+  e.k.margin = 17;
+  for (int multi : {0, 1}) {
+    SCOPED_TRACE(multi);
+    e.nets.at(net)->multi = (uint8_t)multi;
+    visited.clear();
+    ASSERT_EQ(rt_frame([&] {
+                rte_visitcons(net, island, recconn);
+                rte_visitcons(net, island, rte_setmargin);
+              }),
+              0);
+    EXPECT_EQ(visited, std::vector<int>{done});
+    EXPECT_EQ(e.conns.base[done].margin, 17);
+  }
+  visited.clear();
+  ASSERT_EQ(rt_frame([&] { rte_visitcons(net, island + 100, recconn); }), 0);
+  EXPECT_TRUE(visited.empty()) << "a multi-connection net: no done connection of that island";
+  e.nets.at(net)->multi = 0;
+  EXPECT_EQ(rt_frame([&] { rte_visitcons(net, island + 100, recconn); }), -1);
+  EXPECT_EQ(rt_number(), 1028);
+}
+
 }  // namespace
