@@ -35,6 +35,17 @@ class RouteKernel : public RouteTest {
       }
     return true;
   }
+  // A board (cell 120, 1000 x 800 caller units) with a through-hole via stack 2 of one cell on
+  // both layers (a square of half size 25 engine units), in the via stack state, and net 5.
+  void viaboard() {
+    ASSERT_EQ(rt_start(1, 2), 0);
+    rt_square(0, 0, 1000, 800);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+  }
   int net_ = -1;
 };
 
@@ -221,17 +232,10 @@ TEST_F(RouteKernel, RunStateWritesApproachCellsOfEveryNet) {
     SCOPED_TRACE(c.clearance);
     rte_testreset();
     fakehost_install();
-    ASSERT_EQ(rt_start(1, 2), 0);
-    rt_square(0, 0, 1000, 800);
-    ASSERT_EQ(r_border(), 0);
-    ASSERT_EQ(r_padstack(1, 0, 0, 6), 0);
-    ASSERT_EQ(r_stdpad(1, -1, 2, 6), 0);
-    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
-    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
-    ASSERT_EQ(r_viastack(2), 0);
+    viaboard();
     double at[4][2] = {{100, 100}, {500, 100}, {100, 500}, {500, 500}};
     for (int k = 0; k < 4; ++k)
-      ASSERT_EQ(r_plcpin(k + 1, -1, -1, at[k][0], at[k][1], 0, 0, -1, 1, 10, 0, 0), 0);
+      ASSERT_EQ(r_plcpin(k + 1, -1, -1, at[k][0], at[k][1], 0, 0, -1, 2, 10, 0, 0), 0);
     int a[2] = {1, 2}, b[2] = {3, 4};
     double clr[1] = {c.clearance};
     ASSERT_EQ(r_storecon(5, 0, 2, a, 1, clr, 0, nullptr), 0);
@@ -264,19 +268,12 @@ TEST_F(RouteKernel, RunStateWritesApproachCellsOfEveryNet) {
   }
 }
 
-// A board (cell 120, 1000 x 800 caller units) with a through-hole via stack 2 of one cell on
-// both layers, in the via stack state, and net 5.
+// Every test on the via board (viaboard).
 class RouteKernelVias : public RouteKernel {
  protected:
   void SetUp() override {
     RouteKernel::SetUp();
-    ASSERT_EQ(rt_start(1, 2), 0);
-    rt_square(0, 0, 1000, 800);
-    ASSERT_EQ(r_border(), 0);
-    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
-    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
-    ASSERT_EQ(r_viastack(2), 0);
-    ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+    viaboard();
   }
   static RteRoutePoint pt(int flags, int x, int y, int layer = 0) {
     return RteRoutePoint{0.5f, x, y, (int8_t)layer, (uint8_t)flags, 0, 0};
