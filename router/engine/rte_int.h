@@ -451,6 +451,16 @@ inline uint8_t &rte_cell(const RteMatrix &m, int layer, int x, int y) {
   return m.cols[layer][x][y];
 }
 
+// The geometry cache: the copy of the matrix size and layer column tables that the cell writer
+// and the routing kernel work on. Made with the matrix, refreshed by rte_geomcache (the design
+// data step of the parts state), emptied with the matrix.
+struct RteGeomCache {
+  int W = 0, H = 0, L = 0;
+  uint8_t **cols[RTE_MAXLAYERS] = {};
+};
+// rte_geomcache: refreshes the geometry cache from the matrix.
+void rte_geomcache();
+
 // rte_matrixextent: the matrix size for the outline box (engine units, the origin offsets
 // added): W, H, the parity bases, the origin offsets lowered so that cell (0, 0) lies 1.5 cells
 // or more below and left of the box; *dx, *dy receive the shift the design data take. Kind 128
@@ -594,7 +604,7 @@ int rte_viafootprint(int viatype, double x, double y);
 int rte_viatypecmp(const RteViaType &a, const RteViaType &b);
 // The completion steps of states 4 (pad stack table closed, a work word per pad stack), 5 (via
 // type table closed, standard via types sorted, supply switches) and 6 (design tables and part
-// pin lists closed, pin keys sorted; design/rte_pin.cpp).
+// pin lists closed, geometry cache refreshed, pin keys sorted; design/rte_pin.cpp).
 void rte_stage4();
 void rte_stage5();
 void rte_stage6();
@@ -653,9 +663,11 @@ struct RteObjCell {
 // rte_padcell: writes a pin or stored-via footprint cell (special: the entry-blocked form).
 void rte_padcell(int x, int y, int layer, int special);
 // rte_objadd: places a terminal object of kind at cell (x, y, layer) with its footprint and
-// enters it into its net's chain and the buckets. Index.
+// enters it into its net's chain and the buckets. Index. wide: a pin wider than the standard
+// width (with parameter 30 at 0 its corner cells are entry-blocked); shared: a router via may
+// stand on shared pad cells.
 int rte_objadd(int x, int y, int layer, int net, int island, int kind, int footprint, int owner,
-               int mark, int shared, double width, int block);
+               int wide, int shared, double width, int block);
 // rte_objremove: takes an object out of its net's chain, its fan-out option and the buckets; the
 // record becomes free. Its cells are not touched.
 void rte_objremove(int obj);
@@ -1187,6 +1199,188 @@ float rte_pstlow(const RteNode *n);
 // rte_pstfind: the node with exactly the key, or null.
 RteNode *rte_pstfind(RteNode *n, float low, float high);
 
+// ==== Routing kernel (kernel/)
+// ====================================================================
+
+// A cell rectangle of changed or marked cells; empty when x0 > x1.
+struct RteCellBox {
+  int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+};
+// rte_boxgrow: widens the box to hold the rectangle x0..x1, y0..y1.
+inline void rte_boxgrow(RteCellBox &b, int x0, int x1, int y0, int y1) {
+  b.x0 = b.x0 < x0 ? b.x0 : x0;
+  b.x1 = b.x1 > x1 ? b.x1 : x1;
+  b.y0 = b.y0 < y0 ? b.y0 : y0;
+  b.y1 = b.y1 > y1 ? b.y1 : y1;
+}
+
+// The kernel's switches, set by its callers for one walk or one search.
+// A via placement of the running route: its cell and via type (a route point with flag 0x20
+// holds its index until rte_rpfinish).
+struct RteViaItem {
+  int x, y, viatype;
+};
+
+struct RteKernel {
+  RteCellBox searchbox, writebox;  // change boxes of the search and of the writers
+  int reach = 0;                   // approach reach (cells)
+  int apwrite = 0;                 // 1 writes approach codes, 0 erases them
+  int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
+  int runr = 0, termr = 0;         // the radii of the approach walk
+  int dir1 = 0, dir2 = 0;          // the search's direction switches (rte_writetraces)
+  int corridor = 0;                // corridor width of the stored-path marks: 0, 1 or 2
+  int neighbourcheck = 0;          // terminal marks skip cells beside traces and approach cells
+  int targets = 0;                 // a target mark has been set for the running search
+  int report = 0;                  // clearing reports freed cells: fill 0x10, freed box grown
+  RteCellBox freedbox, markedbox;
+  RteArray<RteViaItem> viaitems;
+  RteArray<int> work;  // connection indexes for the passes
+  int margin = 0;      // the margin value rte_setmargin stores
+};
+
+// ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
+// rte_resetbox: empties the box (x0 = W, x1 = -1, y0 = H, y1 = -1); rte_resetsearchbox,
+// rte_resetwritebox: the search or the write change box.
+void rte_resetbox(RteCellBox &b);
+void rte_resetsearchbox();
+void rte_resetwritebox();
+// rte_growsearchbox, rte_growwritebox: widen the box to hold the cell; rte_boxsearchbox,
+// rte_boxwritebox: to hold the rectangle x0..x1, y0..y1.
+void rte_growsearchbox(int x, int y);
+void rte_growwritebox(int x, int y);
+void rte_boxsearchbox(int x0, int x1, int y0, int y1);
+void rte_boxwritebox(int x0, int x1, int y0, int y1);
+// rte_flagblocks: flags every 32 x 32 block of the dirty map that meets the rectangle (clipped
+// to the matrix).
+void rte_flagblocks(int x0, int y0, int x1, int y1);
+// rte_clearmarks: clears the search marks of every cell of the flagged blocks on every layer
+// (rte_clearcode) and the flags; rte_cleardirty clears the flags only.
+void rte_clearmarks();
+void rte_cleardirty();
+// rte_approachbox: with the write switch 1 every free or reached cell within the approach reach
+// around the box gets the approach code pointing back toward it (left 0x56, right 0x57, below
+// in its columns 0x55, above 0x54); with 0 every approach cell there becomes 0. The grown box is
+// clipped to the matrix. rte_approachobj: the same around each footprint cell of the object.
+void rte_approachbox(int x0, int y0, int x1, int y1, int layer);
+void rte_approachobj(int obj);
+
+// ---- Route point buffer, lookups, matrix writers (kernel/rte_khelp.cpp) ----
+// rte_rpappend, rte_rpinsert (before position), rte_rpdelete (position), rte_rpclose (the
+// buffer shrunk to its count): the route point buffer rte_en.rpbuf.
+void rte_rpappend(int flags, int x, int y, int layer, double offset);
+void rte_rpinsert(int pos, int flags, int x, int y, int layer, double offset);
+void rte_rpdelete(int pos);
+void rte_rpclose();
+// rte_rpfinish: via items (flag 0x20) become router vias of the net, island, owner and width
+// (flag 0x01, x the object); unowned vias of escape points take the owner; the via items are
+// freed; pin-centre points with x -1 take the next point's via (fatal 1128 when it is none),
+// -2 the previous point's (1129); another negative x is fatal 1130.
+void rte_rpfinish(int net, double width, int owner, int island);
+// rte_approachback: follows approach cells by their back-step codes from (x, y, layer) to the
+// first other cell: its code and position; 0 when a step reverses the one before.
+int rte_approachback(int x, int y, int layer, int *rx, int *ry);
+// rte_viaout: takes a router via out of the matrix (its 0x41-family cells become 0), marks it
+// removed, frees its escape's owner, lowers the stored-via count. rte_viain: puts it back for
+// the net (fatal 1119 for another net, 1120 on a cell it cannot take).
+void rte_viaout(int obj);
+void rte_viain(int obj, int net, int island, int shared);
+// rte_writetraces: the free, reached, approach and trace cells of the box become the trace code
+// of the search's direction switches (dir1: 0x61, 0x60 with dir2; else 0x63 with dir2, 0x62).
+void rte_writetraces(int x0, int y0, int x1, int y1, int layer);
+// rte_tracerun: writes the straight run (x, y) .. (tx, ty) with the back-step code toward
+// (x, y), or toward the target with reverse (then it stops at an unmarked trace cell); the via
+// item's pattern cells (item -1 none) keep their code with the arrival bits; the target cell
+// points to (px, py) when that is a neighbour.
+void rte_tracerun(int item, int x, int y, int tx, int ty, int layer, int px, int py, int reverse);
+
+// rte_freerun: 1 when every cell after (x0, y0) up to, not including, (x1, y1) is a reached free
+// cell and, with the net-class grid, no class bit outside the net's type mask that a cell of
+// the run sets ends before (x1, y1).
+int rte_freerun(int x0, int y0, int x1, int y1, int layer, int net, double clearance, double width);
+
+// rte_offgridcell: a free, reached or approach cell becomes off-grid copper 0x58; rte_nothing
+// visits nothing. rte_rectcells: the free and approach cells of a net rectangle's band and inner
+// band become 0x58.
+void rte_offgridcell(int x, int y, int layer);
+void rte_nothing(int x, int y, int layer);
+void rte_rectcells(int rect);
+// rte_countrects: the net's rectangles whose stored trace lies in the island and is at least
+// width - 0.01 wide.
+int rte_countrects(double width, int net, int island);
+// rte_netrectat: for an off-grid copper cell the first net rectangle on the layer whose band or
+// inner band holds it: 1 with its trace and rectangle, else 0.
+int rte_netrectat(int x, int y, int layer, int *trace, int *rect);
+// rte_offcentre: the object of a footprint cell (fatal 1048 without one); 1 when its centre
+// lies off the cell point in x or y.
+int rte_offcentre(int x, int y, int layer, int *obj);
+// rte_pushwork: appends a connection to the work list.
+void rte_pushwork(int index);
+// rte_visitcons: the done connections of the net's island: for a net without the
+// multi-connection switch only the first done one of its list (its first terminal must lie in
+// the island, fatal 1028). rte_setmargin: a visitor storing the kernel's margin value.
+void rte_visitcons(int net, int island, void (*visitor)(int conn));
+void rte_setmargin(int conn);
+
+// ---- Path walks and approach cells (kernel/rte_walk.cpp) ----
+typedef void (*RteSegVisit)(int x1, int y1, int x2, int y2, int layer);
+typedef void (*RteObjVisit)(int obj);
+typedef void (*RteCellVisit)(int x, int y, int layer);
+enum {
+  RTE_RP_VIA = 0x01,     // x: the router via object
+  RTE_RP_PIN = 0x02,     // pin-centre point, x: the pin object (-1 next, -2 previous via)
+  RTE_RP_RECT = 0x04,    // x: a stored-trace rectangle
+  RTE_RP_OFFSET = 0x08,  // the offset moves the point along x (along y with 0x10)
+  RTE_RP_OFFY = 0x10,
+  RTE_RP_ITEM = 0x20,    // via point still holding a via item
+  RTE_RP_ESCAPE = 0x40,  // x: a via escape
+  RTE_RP_SPECIAL = 0x4F,
+};
+// rte_pathwalk: walks the route's grid points: runs (shortened by a cell at the first and last
+// plain point) to the segment visitor as (x1, y1, x2, y2, layer) with x1 <= x2, y1 <= y2; vias
+// to the terminal visitor; escapes: their vias to the terminal visitor, their tile cells to the
+// cell visitor (when given). In approach mode the cell box around a pin-centre point's exact
+// position goes to the segment visitor. Fatal 1072 (a run of one cell), 1073 (a slanted run).
+void rte_pathwalk(int route, RteSegVisit seg, RteObjVisit term, RteCellVisit cell, int approach);
+// rte_writeapproach: writes (mode 1) or erases (0) the route's approach cells with its run and
+// terminal radii; nothing when neither is positive.
+void rte_writeapproach(int route, int mode);
+// rte_netapproach: writes or erases the terminal approach cells of the net's pins and stored
+// vias with the radius rte_widthcells(standard width, net clearance).
+void rte_netapproach(int net, int mode);
+// rte_netreenter: the approach cells of the net's routes (not deleted) and terminals, written
+// (mode 1) or erased (0); rte_allreenter writes them for every net.
+void rte_netreenter(int mode, int net);
+void rte_allreenter();
+// The clearing visitors (fill 0, or 0x10 with the report switch, which also grows the freed box):
+// rte_cleartraces: the trace cells of the box; rte_clearterminal: the router-via cells of the
+// object, which is marked deleted, loses the owner of its escape and leaves the stored-via
+// count; rte_clearoffgrid: an off-grid copper cell. rte_clearfreed: the free and reached cells
+// inside the freed box become 0 on every layer and the box is reset (fatal 1132 when it lies
+// outside the matrix).
+void rte_cleartraces(int x0, int y0, int x1, int y1, int layer);
+void rte_clearterminal(int obj);
+void rte_clearoffgrid(int x, int y, int layer);
+void rte_clearfreed();
+// rte_markcorridor: the corridor marks (rte_markcell) of the net's stored grid paths: their
+// cells by a line walk or, where a path turns into a staircase, by unit steps, with the corridor
+// width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
+// cell there).
+void rte_markcorridor(int net);
+// rte_markstoredvias: the corridor marks of the net's stored grid vias: on each copper layer of
+// the via type the via's cell gets bit 1 when free, bit 2 on a trace, bit 0 on off-grid copper;
+// the via type's pattern cells get rte_markcell; with corridor width 2 the same at the four
+// neighbouring cells.
+void rte_markstoredvias(int net);
+// Target marks (the marked box grown, the blocks flagged, the targets-present switch set):
+// rte_markruntarget: the unmarked traces 0x60..0x63 of the box get bit 3;
+// rte_markterminaltarget: the object's plain footprint cells (0x40 pin or stored via, 0x41
+// router via; with the neighbour check none beside a trace 0x60..0x67 or an approach cell) get
+// bit 3 (nothing when the active rectangle leaves out the object's cell);
+// rte_rectmarktarget: the 0x58 and 0x59 cells of a net rectangle's two boxes get bit 2.
+void rte_markruntarget(int x0, int y0, int x1, int y1, int layer);
+void rte_markterminaltarget(int obj);
+void rte_rectmarktarget(int rect);
+
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
 // Progress of the passes and the counters of the status line.
@@ -1219,6 +1413,7 @@ struct RteEngine {
   int zeromargin = 0;                 // rte_widthcells answers 0
 
   RteMatrix m;
+  RteGeomCache g;        // the kernel's copy of the matrix size and column tables
   double band[33] = {};  // band limits of the clearance trees
   int glgiven = 0;       // a global area was given
 
@@ -1273,6 +1468,7 @@ struct RteEngine {
   int designobjs = 0;             // objects of the design data (stage 7)
   int passctr[3] = {};            // counters of the passes
   RteClrIndex clr;
+  RteKernel k;
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)

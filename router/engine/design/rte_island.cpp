@@ -497,6 +497,7 @@ void rte_stage8() {
   rte_tableshrink(&e.nets, e.nets.count, (int)sizeof(RteNet));
   rte_tableshrink(&e.traces, e.traces.count, (int)sizeof(RteGeoTrace));
   rte_nestall();
+  rte_allreenter();
   rte_joinall();
   for (int r = 0; r < e.routes.count; ++r)
     if (e.routes.at(r)->flags != RTE_RT_FREE) rte_fatal(1152, -1, 0, 0, 1);

@@ -1,5 +1,6 @@
 // Router engine: pins (r_plcpin) and the completion step of the parts state: the design tables
-// closed, the part pin lists closed to their counts, the pin-key table sorted by key.
+// closed, the part pin lists closed to their counts, the geometry cache refreshed, the pin-key
+// table sorted by key.
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +35,7 @@ int r_plcpin(int key, int pin, int part, double x, double y, int layer, double a
         int ps = rte_findpadstack(padstack);
         if (ps < 0) rte_fail(RTE_ERR_PSMISSING);
         if (w < 0.01) w = 0.01;
+        int wide = w > e.stdwidth + 0.01;
         double px = x * e.scale, py = y * e.scale, a = angle;
         int mirror = padlayer;
         if (pi >= 0) {
@@ -60,7 +62,7 @@ int r_plcpin(int key, int pin, int part, double x, double y, int layer, double a
         const RtePattern &pat = *e.patterns.at(e.footprints.at(fp)->pattern);
         if (pat.count > 0 && (layer + pat.minl < 0 || layer + pat.maxl >= e.layers))
           rte_fail(RTE_ERR_PINOUT);
-        int obj = rte_objadd(cx, cy, layer, -1, 0, RTE_OBJ_PIN, fp, -1, mark, 0, w, block);
+        int obj = rte_objadd(cx, cy, layer, -1, 0, RTE_OBJ_PIN, fp, -1, wide, 0, w, block);
         RteObj &o = *e.objs.at(obj);
         o.part = pi;
         o.mark = mark;
@@ -85,6 +87,7 @@ void rte_stage6() {
       rte_arrayresize(reinterpret_cast<void **>(&pins.base), pins.count, &pins.cap,
                       (int)sizeof(RtePinRef));
   }
+  rte_geomcache();
   std::stable_sort(e.pinkeys.base, e.pinkeys.base + e.pinkeys.count,
                    [](const RtePinKey &a, const RtePinKey &b) { return a.key < b.key; });
 }

@@ -158,6 +158,16 @@ void rte_matrixalloc(int W, int H) {
   m.buckets = static_cast<RteNode **>(rte_zalloc(bytes((size_t)m.dw * m.dh, sizeof(RteNode *))));
   rte_bandlimits();
   allocdesignrules();
+  rte_geomcache();
+}
+
+void rte_geomcache() {
+  const RteMatrix &m = rte_en.m;
+  RteGeomCache &g = rte_en.g;
+  g.W = m.W;
+  g.H = m.H;
+  g.L = m.L;
+  for (int l = 0; l < RTE_MAXLAYERS; ++l) g.cols[l] = l < m.L ? m.cols[l] : nullptr;
 }
 
 size_t rte_matrixbytes() {
@@ -188,6 +198,7 @@ void rte_matrixfree() {
                   (void *)e.drblk, (void *)e.drgrp})
     if (p) rte_free(p);
   m = RteMatrix{};
+  e.g = RteGeomCache{};
   e.drblk = nullptr;
   e.drgrp = nullptr;
   e.drmade = 0;
@@ -208,9 +219,9 @@ static inline void countcell(int x, int y, int layer, int was, int code, int ove
 }
 
 void rte_cellwrite(int x, int y, int layer, int code) {
-  RteMatrix &m = rte_en.m;
-  assert(x >= 0 && x < m.W && y >= 0 && y < m.H && layer >= 0 && layer < m.L);
-  uint8_t &c = rte_cell(m, layer, x, y);
+  const RteGeomCache &g = rte_en.g;
+  assert(x >= 0 && x < g.W && y >= 0 && y < g.H && layer >= 0 && layer < g.L);
+  uint8_t &c = g.cols[layer][x][y];
   int was = c;
   c = (uint8_t)code;
   countcell(x, y, layer, was, code, 1094, 1095);

@@ -66,10 +66,10 @@ bool inside(int x, int y, int layer) {
 }
 
 // Writes the footprint cells of a new object; answers whether some fell outside the matrix.
-bool writecells(int x, int y, int layer, int kind, int footprint, int mark, int shared) {
+bool writecells(int x, int y, int layer, int kind, int footprint, int wide, int shared) {
   const RtePattern &p = patternof(footprint);
   int p30 = rte_par.val[30];
-  bool special = kind == RTE_OBJ_PIN && (p30 == 1 || (mark && p30 == 0));
+  bool special = kind == RTE_OBJ_PIN && (p30 == 1 || (wide && p30 == 0));
   bool out = false;
   for (int i = 0; i < p.count; ++i) {
     const RtePatternCell &c = p.cells[i];
@@ -128,9 +128,9 @@ void rte_objlink(int obj) {
 }
 
 int rte_objadd(int x, int y, int layer, int net, int island, int kind, int footprint, int owner,
-               int mark, int shared, double width, int block) {
+               int wide, int shared, double width, int block) {
   RteEngine &e = rte_en;
-  bool out = writecells(x, y, layer, kind, footprint, mark, shared);
+  bool out = writecells(x, y, layer, kind, footprint, wide, shared);
   int obj;
   RteObj *o;
   if (e.objfree >= 0) {

@@ -87,6 +87,8 @@ void rte_teardown() {
   });
   rte_tablefree(&e.routes);
   rte_arrayfree(&e.rpbuf);
+  rte_arrayfree(&e.k.viaitems);
+  rte_arrayfree(&e.k.work);
   if (e.pswork) rte_free(e.pswork);
   if (e.clr.allocated && e.clr.pts) rte_free(e.clr.pts);
   rte_reset();

@@ -172,8 +172,17 @@ TEST_F(RouteConn, StoreRunsTheStepsOfStatesFiveAndSix) {
   ASSERT_EQ(pin(4, 200, 100), 0);
   ASSERT_EQ(r_viastack(2), 0);
   ASSERT_EQ(r_viastack(-4), 0);  // a further via stack of pad stack 3
-  ASSERT_EQ(store(5, {4, 9}, {0, 0, -1, 0, 3}), 0);
   const RteEngine &e = rte_en;
+  // The geometry cache made with the matrix; a stale copy is refreshed by the parts state's
+  // design data step.
+  auto cached = [&] {
+    return e.g.W == e.m.W && e.g.H == e.m.H && e.g.L == e.m.L && e.g.cols[0] == e.m.cols[0] &&
+           e.g.cols[1] == e.m.cols[1] && e.g.cols[2] == nullptr;
+  };
+  EXPECT_TRUE(cached());
+  rte_en.g = RteGeomCache{};
+  ASSERT_EQ(store(5, {4, 9}, {0, 0, -1, 0, 3}), 0);
+  EXPECT_TRUE(cached());
   EXPECT_EQ(rte_if.state, RTE_STATE_CONNS);
   EXPECT_EQ(e.pinkeys.base[0].key, 4);
   EXPECT_EQ(e.pinkeys.base[1].key, 9);

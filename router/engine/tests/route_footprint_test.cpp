@@ -254,6 +254,29 @@ TEST_F(RouteFootprint, PinsThroughParts) {
   EXPECT_EQ(rt_kind(), RTE_ERR_SWAPTWICE);
 }
 
+TEST_F(RouteFootprint, WidePinsBlockTheirCornersWithParameter30At0) {
+  // A square pad of half size 150 engine units: 3 x 3 copper cells, the four corners flagged.
+  // The standard width is 12 caller units; a pin is wide above 12 + 0.01 engine units.
+  ASSERT_EQ(board(), 0);
+  ASSERT_EQ(r_setpar(30, 0), 0);
+  ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+  ASSERT_EQ(r_stdpad(1, 0, 1, 30), 0);
+  struct Case {
+    double width;
+    int mark;
+    int corner;  // the code of the pin's lower left corner cell
+  } cases[] = {{10, 1, 0x40}, {12, 0, 0x40}, {12.004, 0, 0x52}, {30, 0, 0x52}, {30, 1, 0x52}};
+  int key = 1, x = 96;  // caller 96: engine 480 + 240, cell 6
+  for (const Case &c : cases) {
+    ASSERT_EQ(r_plcpin(key++, -1, -1, x, 96, 0, 0, -1, 1, c.width, c.mark, 0), 0);
+    int cx = (x * 5 + 240) / 120;
+    EXPECT_EQ(rte_cell(rte_en.m, 0, cx - 1, 5), c.corner) << c.width << " " << c.mark;
+    EXPECT_EQ(rte_cell(rte_en.m, 0, cx - 1, 6), 0x40) << "a side cell is never blocked";
+    EXPECT_EQ(rte_en.objs.at(key - 2)->mark, c.mark);
+    x += 96;
+  }
+}
+
 TEST_F(RouteFootprint, PinRefusals) {
   // Pad stack 1: an SMD pad on padlayer; the pin at caller (x, 10) on layer, of part, with mark.
   struct Case {

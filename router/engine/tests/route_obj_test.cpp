@@ -162,15 +162,15 @@ TEST_F(RouteObj, SpecialModeForPins) {
   cells[4].flags = RTE_PC_NOCOPPER;  // the centre: a pad area without copper
   int fp = rt_footprint(cells);
   struct Case {
-    int p30, mark;
+    int p30, wide;
     int corner;  // code of a corner cell
   } cases[] = {{0, 0, 0x40}, {0, 1, 0x52}, {1, 0, 0x52}, {2, 1, 0x40}};
   int x = 3;
   for (const Case &c : cases) {
     ASSERT_EQ(r_setpar(30, c.p30), 0);
     ASSERT_EQ(
-        rt_frame([&] { rte_objadd(x, 30, 0, net_, 1, RTE_OBJ_PIN, fp, -1, c.mark, 0, 12, 0); }), 0);
-    EXPECT_EQ(code(x - 1, 29), c.corner) << c.p30 << c.mark;
+        rt_frame([&] { rte_objadd(x, 30, 0, net_, 1, RTE_OBJ_PIN, fp, -1, c.wide, 0, 12, 0); }), 0);
+    EXPECT_EQ(code(x - 1, 29), c.corner) << c.p30 << c.wide;
     EXPECT_EQ(code(x, 30), 0x52);  // a cell without copper is always entry-blocked
     EXPECT_EQ(code(x + 1, 30), 0x40);
     x += 4;
