@@ -14,6 +14,8 @@
 #include "sed_table.h"
 #include "sed_walk.h"
 
+int sed_netfloodplain = 0;
+
 namespace {
 
 constexpr int kCell = 64;  // grid cell, connection units
@@ -193,8 +195,8 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
   double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
          fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
   const double far = 1e12;  // cells: beyond it the box is far off (or not numbers)
-  if (!(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
-        (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
+  if (sed_netfloodplain != 0 || !(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
+                                  (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
     for (const auto &cell : fl->grid)
       if (visit(cell.second) != 0) return -1;
     return 0;
