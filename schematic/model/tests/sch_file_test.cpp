@@ -231,6 +231,55 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(designstate(file()), before);
 }
 
+// Buses nested through their taps: bus line k (y = 10 k) carries tap "Tk+1" at x = 10, whose
+// label pin starts a bus segment up to line k + 1; line 0 is the global bus "L0". A member name
+// has as many levels as buses above it: eight are written, nine fail the save with error 7 and
+// both names kept, leaving the design file as it was.
+TEST_F(FileTest, HierarchicalNetNamesOfEightLevelsAreWrittenAndNineFailTheSave) {
+  for (int taps : {7, 8}) {
+    SCOPED_TRACE(taps);
+    (void)ddb_filedelete(file().c_str());
+    std::vector<Elem> e = design();
+    for (Elem &x : e)
+      if (x.cls == 800) {
+        x.toks = Toks();
+        x.toks.add(header(0, 0, 2000, 2000)).add(rules()).add(fontrec("standard"));
+        x.toks.add(block("", 1));
+        std::vector<SegRec> up;
+        for (int k = 0; k <= taps; k++) {
+          if (k < taps)
+            x.toks.add(bustap("T" + std::to_string(k + 1), 0, 10, k > 0 ? 1 : 0, "tap"));
+          if (k == 0)
+            x.toks.add(conline(0, 0, {{0, 40, 1}}));
+          else
+            x.toks.add(conline(0, 10 * k, {{0, 10, 1}, {10, 40, 1}}));
+          if (k < taps) up.push_back({10 * k + 5, 10 * k + 10, 1});
+        }
+        x.toks.add(conline(1, 10, up)).add(named("L0", 40 * U, 0, 0, 803, "lab"));
+        x.toks.i(0);
+      }
+    ASSERT_EQ(write(file(), e), 0);
+    const std::string before = designstate(file());
+    ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+    sed_elem.modified = 1;
+    if (taps == 7) {
+      ASSERT_EQ(sed_writeelem(file().c_str(), "top", 0, 0, 0), 0) << ddb_error.code;
+      EXPECT_NE(dump(file(), 901, "top").find("L0.T1.T2.T3.T4.T5.T6.T7"), std::string::npos)
+          << dump(file(), 901, "top");
+    } else {
+      EXPECT_EQ(sed_writeelem(file().c_str(), "top", 0, 0, 0), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+      const char *parent = nullptr, *child = nullptr;
+      sed_lognetnames(&parent, &child);
+      EXPECT_STREQ(parent, "T8");
+      EXPECT_STREQ(child, "T1.T2.T3.T4.T5.T6.T7.T8");
+      EXPECT_EQ(sed_elem.modified, 1);
+      EXPECT_EQ(designstate(file()), before);
+    }
+    sed_closeelem();
+  }
+}
+
 // Group saves write the group's nodes with their box, the reference point as origin and the
 // group mark, beside a netlist and the part list entries of the group's symbols; an element
 // carrying the mark loads with its connections joined and is written back without it (when that
