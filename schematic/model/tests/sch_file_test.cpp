@@ -426,7 +426,9 @@ TEST_F(FileTest, PartListEntriesAreReadBackIntoTheirPlacements) {
   }
 }
 
-// The logical netlists and part list entries saved with small plans equal golden listings
+// The logical netlists and part list entries saved with small plans equal golden listings; the
+// netlist tag symbols of a net area and a part area come first, with "#NP" entries for the pins
+// and "#PP" entries for the symbols inside the area
 // (tests/golden/netlists.txt; VUX_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
   auto planof = [](const std::string &blockname, int kind, const Toks &figures) {
@@ -434,7 +436,23 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
     t.add(header(0, 0, 1000, 1000)).add(rules()).add(fontrec("standard"));
     return t.add(block(blockname, kind)).add(figures).i(0);
   };
-  const std::pair<const char *, Toks> plans[] = {
+  struct Plan {
+    const char *name;
+    Toks toks;
+    std::vector<Elem> extra{};  // netlist tag symbols, part list entries
+  };
+  // netlist tag symbols with a net area and a part area tag pin; their part list entries name
+  // the area "Z1" as the tags' target
+  auto tagsym = [](const char *name, int type) {
+    return Elem{801, name,
+                Toks()
+                    .add(header(-10, -10, 10, 10))
+                    .add(rules())
+                    .add(macromode(2))
+                    .add(named("a", 0, 0, 0, 802, "pin", 0, type))
+                    .i(0)};
+  };
+  const Plan plans[] = {
       {"empty", planof("", 1, {})},
       {"sub", planof("blk2", 2, named("R1", 10 * U, 10 * U, 0, 801, "res"))},
       {"virt", planof("", 1, Toks().add(named("V1", 0, 0, 0, 801, "vsym")))},
@@ -446,9 +464,21 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
                             .add(named("VCC", 10 * U, 10 * U, 0, 803, "lab"))
                             .add(named("VCC", 30 * U, 10 * U, 0, 803, "lab"))
                             .add(named("R3", 30 * U, 10 * U, 0, 801, "res")))},
+      {"areas",
+       planof("", 1,
+              Toks()
+                  .add(named("R4", 10 * U, 10 * U, 0, 801, "res"))
+                  .add(named("R5", 100 * U, 10 * U, 0, 801, "res"))
+                  .add(poly(1, {{0, 0, 0}, {0, 40 * U, 0}, {0, 40 * U, 40 * U}, {0, 0, 40 * U}}))
+                  .add(rules({assign("tag_netarea", Toks().i(22).s("Z1"))}))
+                  .add(named("T1", 200 * U, 10 * U, 0, 801, "ntag"))
+                  .add(named("T2", 200 * U, 30 * U, 0, 801, "ptag"))),
+       {tagsym("ntag", 5), tagsym("ptag", 6),
+        Elem{850, "T1", partlist("areas", {}, {}, {{5, "a", "Z1", ""}})},
+        Elem{850, "T2", partlist("areas", {}, {}, {{6, "a", "Z1", ""}})}}},
   };
   std::string all;
-  for (const auto &[name, toks] : plans) {
+  for (const auto &[name, toks, extra] : plans) {
     (void)ddb_filedelete(file().c_str());
     std::vector<Elem> e = library();
     e.push_back({801, "vsym",
@@ -464,6 +494,7 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
                      .add(rules())
                      .add(poly(0, {{0, 0, 0}, {0, 10, 0}}))
                      .i(0)});
+    e.insert(e.end(), extra.begin(), extra.end());
     e.push_back({800, name, toks});
     ASSERT_EQ(write(file(), e), 0) << name;
     ASSERT_EQ(sed_readelem(file().c_str(), 800, name, 0, 0, 0, 0, 0, 0), 0) << name;
