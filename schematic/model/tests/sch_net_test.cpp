@@ -347,7 +347,7 @@ TEST_F(NetTest, NamedNetsThatMetTakeApartNumbersWhenTheyPartAgain) {
 // Generated plans: the nets of a first build are the intended ones, and a full rebuild through
 // the grid index equals the plain path's exactly, in both connection modes.
 TEST_F(NetTest, GeneratedPlansGetTheirIntendedNetsThroughIndexAndPlainPath) {
-  GenPlan g = sch_generate(7, 40);
+  GenPlan g = sch_generate(7, 100);
   ASSERT_EQ(build(), 1);
   expectintended(g);
   expectfull();
