@@ -3,8 +3,9 @@
 // contact areas of 2 units around them), every net on its own horizontal track below the row
 // (tracks 5 units apart) reached by one vertical segment from each pin; some nets are named by a
 // label at their track's left end, and some named nets are laid as two tracks, each with its own
-// label, joined by the name alone. Tracks are added first, then the verticals, so that the store
-// splits the tracks at their T points itself. A few pins are left unconnected.
+// label, joined by the name alone; buses below the tracks join pairs of nets through two taps of
+// one name (the member net in the bus's scope). Tracks are added first, then the verticals, so that
+// the store splits the tracks at their T points itself. A few pins are left unconnected.
 //
 // The generator keeps the intended nets (GenPlan::want: one id per pin, pins of one net sharing
 // it; unconnected pins each their own) and the edits a random edit test makes: a segment pair
@@ -158,6 +159,37 @@ inline GenPlan sch_generate(unsigned seed, int nparts) {
     for (int p : groups[t].pins) genseg(pinx[p], 0, pinx[p], ys[t]);
   for (size_t t = 0; t < groups.size(); t++)
     if (!groups[t].label.empty()) genlabel(g, groups[t].label, pinx[groups[t].pins.front()], ys[t]);
+  // buses below the tracks, each named by a label at its left end: two tracks are extended to
+  // fresh columns and reach down to the pins of two taps of one name on the bus (its member)
+  int tap = macro(SED_CLASS_LABEL, "gtap");
+  chain(tap, {named("#", g.pin, 0, 5 * U)});
+  sed_obj(tap)->refcount++;
+  int yb = g.lowy - 20;
+  for (int b = 0; b < std::max(1, static_cast<int>(g.tracks.size()) / 8) && g.tracks.size() >= 2;
+       b++, yb -= 10) {
+    int t1 = pick(0, static_cast<int>(g.tracks.size()) - 1);
+    int t2 = pick(0, static_cast<int>(g.tracks.size()) - 2);
+    if (t2 >= t1) t2++;
+    const int x1 = g.freex;
+    std::vector<int> taps;
+    std::string member = "D" + std::to_string(b);
+    for (int t : {t1, t2}) {
+      GenTrack &tr = g.tracks[static_cast<size_t>(t)];
+      int x = g.freex + 5;
+      g.freex += 10;
+      genseg(tr.xend, tr.y, x, tr.y);
+      genseg(x, yb + 5, x, tr.y);
+      tr.xend = x;
+      taps.push_back(bustap(member.c_str(), x, 0, tap));
+    }
+    int l = line(0, yb, {{x1, g.freex, 1}});
+    sed_obj(l)->first = taps[0];
+    sed_obj(taps[0])->next = taps[1];
+    node(l);
+    genlabel(g, "B" + std::to_string(b), x1, yb);
+    g.join(g.tracks[static_cast<size_t>(t1)].net, g.tracks[static_cast<size_t>(t2)].net);
+  }
+  g.lowy = yb;
   return g;
 }
 
