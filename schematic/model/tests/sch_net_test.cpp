@@ -262,6 +262,31 @@ TEST_F(NetTest, ABusTapLabelNamesAMemberNetInTheBusScope) {
   EXPECT_EQ(d0->number, sed_netrec(netat(member, 0))->number);
 }
 
+// Two member nets joined by taps of one name keep their generated names under one number; a
+// net drawn later gets a generated name of its own, never one of theirs.
+TEST_F(NetTest, ANewNetNeverTakesOverAGeneratedNameOfJoinedNets) {
+  int tap = macro(SED_CLASS_LABEL, "tap");
+  chain(tap, {named("#", pin_, 0, 5 * U)});
+  SedNode *bus = seg(0, 0, 40, 0, 1);
+  int t0 = bustap("D0", 10, 0, tap), t1 = bustap("D0", 30, 0, tap);
+  sed_obj(bus->object)->first = t0;
+  sed_obj(t0)->next = t1;
+  SedNode *m1 = seg(10, 5, 10, 20), *m2 = seg(30, 5, 30, 20);
+  ASSERT_EQ(build(), 1);
+  const int joined = sed_netrec(netat(m1, 0))->number;
+  ASSERT_EQ(sed_netrec(netat(m2, 0))->number, joined);
+  for (int k = 0; k < 3; k++) {  // each later net a number and generated name of its own
+    SedNode *free = seg(100, 10 * k, 110, 10 * k);
+    ASSERT_EQ(build(), 1);
+    EXPECT_NE(sed_netrec(netat(free, 0))->number, joined) << k;
+    EXPECT_EQ(sed_netrec(netat(m1, 0))->number, sed_netrec(netat(m2, 0))->number);
+    std::vector<std::string> names = namesof(netat(free, 0));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], "@" + std::to_string(10000 + sed_netrec(netat(free, 0))->number));
+    expectfull();
+  }
+}
+
 TEST_F(NetTest, NetTagsResolveToTheNearestPointOfTheirNet) {
   SedNode *a = seg(0, 0, 10, 0);
   SedNode *b = seg(100, 50, 100, 60);
