@@ -19,7 +19,9 @@
 // (bus tap label) names a member net in the scope of the bus (the scope is the bus net's number;
 // the bus net gets the bus flag). Name entries (SedNetName) are sorted by scope, then name in
 // byte order. Every name and net has a number from one allocator (lowest free number); all names
-// of a net carry the number of its first name, and nets sharing a name share that number. A net
+// of a net carry the number of its first name, and nets sharing a name share that number; names
+// that met and no longer meet (an edit undone, a segment deleted) part again: the group holding
+// the name created with the number keeps it, every other group gets a new one. A net
 // without a global name (scope -1) gets a generated name "@" + (10000 + an allocated number);
 // generated names go when a global name arrives, or when several of them meet on one net (it
 // then gets a new one).

@@ -1,6 +1,7 @@
 // The rebuild of a plan's connectivity: changed nodes, node boxes and points, the flood, the net
 // names and numbers.
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -135,6 +136,55 @@ void addname(int net, int id) {
   if (!sed_netaddname(net, id)) nm->bad = true;
 }
 
+// Numbers only ever join while names meet on one net; when nets that shared a number have come
+// apart (an edit undone, a segment deleted), the names listed now must not keep one number
+// unless they still meet. The names listed so far are grouped by the nets listing them; of the
+// groups carrying one number the one holding the name created with it (else the first) keeps
+// it, every other group gets a new number.
+void splitnumbers() {
+  const int count = static_cast<int>(sed_nt.names.size());
+  std::vector<int> par(static_cast<size_t>(count));
+  for (int id = 0; id < count; id++) par[static_cast<size_t>(id)] = id;
+  auto root = [&](int x) {
+    while (par[static_cast<size_t>(x)] != x)
+      x = par[static_cast<size_t>(x)] = par[static_cast<size_t>(par[static_cast<size_t>(x)])];
+    return x;
+  };
+  for (int i = 0; i < sed_netcount(); i++) {
+    const SedNet &n = sed_nt.nets[i];
+    for (int k = 1; k < n.nnames; k++)
+      par[static_cast<size_t>(root(n.names[k]))] = root(n.names[0]);
+  }
+  // number -> the group keeping it
+  std::unordered_map<int, int> keeper;
+  for (int id = 0; id < count; id++) {
+    const SedNetName &e = sed_nt.names[static_cast<size_t>(id)];
+    if (e.refs <= 0) continue;
+    auto it = keeper.find(e.number);
+    if (it == keeper.end() || e.first == e.number) keeper[e.number] = root(id);
+  }
+  // (old number, group) -> its new number
+  std::unordered_map<int64_t, int> fresh;
+  for (int id = 0; id < count; id++) {
+    SedNetName &e = sed_nt.names[static_cast<size_t>(id)];
+    if (e.refs <= 0) continue;
+    int group = root(id);
+    if (keeper[e.number] == group) continue;
+    int64_t key = (static_cast<int64_t>(e.number) << 32) | static_cast<uint32_t>(group);
+    auto it = fresh.find(key);
+    int number;
+    if (it == fresh.end()) {
+      number = sed_numalloc();
+      fresh[key] = number;
+    } else {
+      number = it->second;
+      sed_numuse(number);
+    }
+    sed_numdrop(e.number);
+    e.number = number;
+  }
+}
+
 int netnumber(int net) { return numroot(sed_nt.names[sed_nt.nets[net].names[0]].number); }
 
 int naming() {
@@ -171,6 +221,7 @@ int naming() {
     addname(i, id);
   }
   if (nm->bad) throw std::bad_alloc();  // every net has its first name from here on
+  splitnumbers();
   for (int i = 0; i < sed_netcount(); i++) {
     const SedNet &n = sed_nt.nets[i];
     for (int k = 1; k < n.nnames; k++)
@@ -181,8 +232,17 @@ int naming() {
     if (l.busnet < 0 || l.busnet >= sed_netcount()) continue;
     sed_nt.nets[l.busnet].bus = 1;
     int id = sed_netnameget(l.name.c_str(), netnumber(l.busnet));
+    const bool firstlister = sed_nt.names[id].refs == 0;
     addname(l.net, id);
-    numjoin(sed_nt.names[sed_nt.nets[l.net].names[0]].number, sed_nt.names[id].number);
+    int number = sed_nt.names[sed_nt.nets[l.net].names[0]].number;
+    SedNetName &e = sed_nt.names[id];
+    if (firstlister && e.number != number) {
+      // its number of an earlier rebuild may be one another net carries now: it takes its net's
+      sed_numuse(number);
+      sed_numdrop(e.number);
+      e.number = number;
+    }
+    numjoin(number, e.number);
   }
   if (nm->bad) throw std::bad_alloc();
   // final numbers, parents, and the entries no net lists any more

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "geo_edge.h"
@@ -13,6 +14,8 @@
 #include "sed_netint.h"
 #include "sed_table.h"
 #include "sed_walk.h"
+
+int sed_netfloodplain = 0;
 
 namespace {
 
@@ -176,15 +179,23 @@ void gridadd(SedNode *n) {
 // Calls fn(node) once for every node whose box overlaps the box (internal units).
 template <class F>
 int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
+  // the nodes met so far: a short list, a hash set once it grows (searches visiting every node,
+  // boxes far off the grid met by every search)
   std::vector<SedNode *> seen;
-  auto visit = [&](const std::vector<SedNode *> &nodes) {
-    for (SedNode *n : nodes) {
-      bool dup = false;
-      for (SedNode *s : seen) dup = dup || s == n;
-      if (dup) continue;
+  std::unordered_set<SedNode *> many;
+  auto fresh = [&](SedNode *n) {
+    if (many.empty()) {
+      for (SedNode *s : seen)
+        if (s == n) return false;
       seen.push_back(n);
-      if (fn(n) != 0) return -1;
+      if (seen.size() > 32) many.insert(seen.begin(), seen.end());
+      return true;
     }
+    return many.insert(n).second;
+  };
+  auto visit = [&](const std::vector<SedNode *> &nodes) {
+    for (SedNode *n : nodes)
+      if (fresh(n) && fn(n) != 0) return -1;
     return 0;
   };
   if (visit(fl->wide) != 0) return -1;
@@ -193,8 +204,8 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
   double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
          fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
   const double far = 1e12;  // cells: beyond it the box is far off (or not numbers)
-  if (!(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
-        (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
+  if (sed_netfloodplain != 0 || !(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
+                                  (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
     for (const auto &cell : fl->grid)
       if (visit(cell.second) != 0) return -1;
     return 0;

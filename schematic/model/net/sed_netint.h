@@ -20,6 +20,10 @@ struct SedNetTables {
 };
 extern SedNetTables sed_nt;
 
+// When set, the flooding's searches visit every node instead of the cells of their box: the
+// plain path whose nets the grid index must equal (tests compare the two; 0 otherwise).
+extern int sed_netfloodplain;
+
 // Numbers: the lowest free one (taken by one entry), a use more, a use less (freed at 0).
 int sed_numalloc();
 void sed_numuse(int number);

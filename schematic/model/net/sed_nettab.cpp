@@ -40,8 +40,17 @@ int sed_netnameget(const char *name, int scope) {
   char gen[SED_NAMELEN + 1];
   int genno = -1;
   if (!name[0]) {
-    genno = sed_numalloc();
-    std::snprintf(gen, sizeof gen, "%c%5d", '@', 10000 + genno);
+    // A generated name whose net joined another number keeps its name while its allocator
+    // number went free: numbers whose name is still in the table are skipped (held while
+    // searching), so that a new net never takes over an existing entry.
+    std::vector<int> held;
+    for (;;) {
+      genno = sed_numalloc();
+      std::snprintf(gen, sizeof gen, "%c%5d", '@', 10000 + genno);
+      if (!sed_nt.order.count(std::make_pair(-1, std::string(gen)))) break;
+      held.push_back(genno);
+    }
+    for (int n : held) sed_numdrop(n);
     name = gen;
     scope = -1;
   }

@@ -231,6 +231,55 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(designstate(file()), before);
 }
 
+// Buses nested through their taps: bus line k (y = 10 k) carries tap "Tk+1" at x = 10, whose
+// label pin starts a bus segment up to line k + 1; line 0 is the global bus "L0". A member name
+// has as many levels as buses above it: eight are written, nine fail the save with error 7 and
+// both names kept, leaving the design file as it was.
+TEST_F(FileTest, HierarchicalNetNamesOfEightLevelsAreWrittenAndNineFailTheSave) {
+  for (int taps : {7, 8}) {
+    SCOPED_TRACE(taps);
+    (void)ddb_filedelete(file().c_str());
+    std::vector<Elem> e = design();
+    for (Elem &x : e)
+      if (x.cls == 800) {
+        x.toks = Toks();
+        x.toks.add(header(0, 0, 2000, 2000)).add(rules()).add(fontrec("standard"));
+        x.toks.add(block("", 1));
+        std::vector<SegRec> up;
+        for (int k = 0; k <= taps; k++) {
+          if (k < taps)
+            x.toks.add(bustap("T" + std::to_string(k + 1), 0, 10, k > 0 ? 1 : 0, "tap"));
+          if (k == 0)
+            x.toks.add(conline(0, 0, {{0, 40, 1}}));
+          else
+            x.toks.add(conline(0, 10 * k, {{0, 10, 1}, {10, 40, 1}}));
+          if (k < taps) up.push_back({10 * k + 5, 10 * k + 10, 1});
+        }
+        x.toks.add(conline(1, 10, up)).add(named("L0", 40 * U, 0, 0, 803, "lab"));
+        x.toks.i(0);
+      }
+    ASSERT_EQ(write(file(), e), 0);
+    const std::string before = designstate(file());
+    ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+    sed_elem.modified = 1;
+    if (taps == 7) {
+      ASSERT_EQ(sed_writeelem(file().c_str(), "top", 0, 0, 0), 0) << ddb_error.code;
+      EXPECT_NE(dump(file(), 901, "top").find("L0.T1.T2.T3.T4.T5.T6.T7"), std::string::npos)
+          << dump(file(), 901, "top");
+    } else {
+      EXPECT_EQ(sed_writeelem(file().c_str(), "top", 0, 0, 0), -1);
+      EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
+      const char *parent = nullptr, *child = nullptr;
+      sed_lognetnames(&parent, &child);
+      EXPECT_STREQ(parent, "T8");
+      EXPECT_STREQ(child, "T1.T2.T3.T4.T5.T6.T7.T8");
+      EXPECT_EQ(sed_elem.modified, 1);
+      EXPECT_EQ(designstate(file()), before);
+    }
+    sed_closeelem();
+  }
+}
+
 // Group saves write the group's nodes with their box, the reference point as origin and the
 // group mark, beside a netlist and the part list entries of the group's symbols; an element
 // carrying the mark loads with its connections joined and is written back without it (when that
@@ -377,7 +426,9 @@ TEST_F(FileTest, PartListEntriesAreReadBackIntoTheirPlacements) {
   }
 }
 
-// The logical netlists and part list entries saved with small plans equal golden listings
+// The logical netlists and part list entries saved with small plans equal golden listings; the
+// netlist tag symbols of a net area and a part area come first, with "#NP" entries for the pins
+// and "#PP" entries for the symbols inside the area
 // (tests/golden/netlists.txt; VUX_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
   auto planof = [](const std::string &blockname, int kind, const Toks &figures) {
@@ -385,7 +436,23 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
     t.add(header(0, 0, 1000, 1000)).add(rules()).add(fontrec("standard"));
     return t.add(block(blockname, kind)).add(figures).i(0);
   };
-  const std::pair<const char *, Toks> plans[] = {
+  struct Plan {
+    const char *name;
+    Toks toks;
+    std::vector<Elem> extra{};  // netlist tag symbols, part list entries
+  };
+  // netlist tag symbols with a net area and a part area tag pin; their part list entries name
+  // the area "Z1" as the tags' target
+  auto tagsym = [](const char *name, int type) {
+    return Elem{801, name,
+                Toks()
+                    .add(header(-10, -10, 10, 10))
+                    .add(rules())
+                    .add(macromode(2))
+                    .add(named("a", 0, 0, 0, 802, "pin", 0, type))
+                    .i(0)};
+  };
+  const Plan plans[] = {
       {"empty", planof("", 1, {})},
       {"sub", planof("blk2", 2, named("R1", 10 * U, 10 * U, 0, 801, "res"))},
       {"virt", planof("", 1, Toks().add(named("V1", 0, 0, 0, 801, "vsym")))},
@@ -397,9 +464,21 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
                             .add(named("VCC", 10 * U, 10 * U, 0, 803, "lab"))
                             .add(named("VCC", 30 * U, 10 * U, 0, 803, "lab"))
                             .add(named("R3", 30 * U, 10 * U, 0, 801, "res")))},
+      {"areas",
+       planof("", 1,
+              Toks()
+                  .add(named("R4", 10 * U, 10 * U, 0, 801, "res"))
+                  .add(named("R5", 100 * U, 10 * U, 0, 801, "res"))
+                  .add(poly(1, {{0, 0, 0}, {0, 40 * U, 0}, {0, 40 * U, 40 * U}, {0, 0, 40 * U}}))
+                  .add(rules({assign("tag_netarea", Toks().i(22).s("Z1"))}))
+                  .add(named("T1", 200 * U, 10 * U, 0, 801, "ntag"))
+                  .add(named("T2", 200 * U, 30 * U, 0, 801, "ptag"))),
+       {tagsym("ntag", 5), tagsym("ptag", 6),
+        Elem{850, "T1", partlist("areas", {}, {}, {{5, "a", "Z1", ""}})},
+        Elem{850, "T2", partlist("areas", {}, {}, {{6, "a", "Z1", ""}})}}},
   };
   std::string all;
-  for (const auto &[name, toks] : plans) {
+  for (const auto &[name, toks, extra] : plans) {
     (void)ddb_filedelete(file().c_str());
     std::vector<Elem> e = library();
     e.push_back({801, "vsym",
@@ -415,6 +494,7 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
                      .add(rules())
                      .add(poly(0, {{0, 0, 0}, {0, 10, 0}}))
                      .i(0)});
+    e.insert(e.end(), extra.begin(), extra.end());
     e.push_back({800, name, toks});
     ASSERT_EQ(write(file(), e), 0) << name;
     ASSERT_EQ(sed_readelem(file().c_str(), 800, name, 0, 0, 0, 0, 0, 0), 0) << name;

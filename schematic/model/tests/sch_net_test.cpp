@@ -1,12 +1,15 @@
 // Connectivity of a plan: segments of one line, T and corner joins, crossings, contact areas
 // and end flags, connection mode 1 and "pin_drc", labels, generated names and bus scopes, net
-// tags, and rebuilds after edits equal to a full rebuild.
+// tags, and rebuilds after edits equal to a full rebuild, random edits of generated plans, and the
+// flooding's grid index against its plain path.
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "sch_gen.h"
 #include "sch_testutil.h"
 #include "sed_net.h"
+#include "sed_netint.h"
 #include "sed_tag.h"
 
 using namespace sch;
@@ -86,6 +89,73 @@ std::vector<std::string> namesof(int net) {
 }
 
 int netat(SedNode *n, int point) { return sed_nodenets(n)[point]; }
+
+int fullbuild(int plain) {
+  for (SedNode *n = sed_fig.master; n; n = n->mnext) sed_nodenetsclear(n);
+  sed_netclear();
+  sed_netfloodplain = plain;
+  sed_elem.netrebuild = 1;
+  int rc = sed_netbuild(nullptr);
+  sed_netfloodplain = 0;
+  return rc;
+}
+
+// The partition of the points by net number.
+std::set<std::set<std::pair<int, int>>> numberpartition() {
+  std::map<int, std::set<std::pair<int, int>>> nets;
+  for (const auto &p : points()) nets[sed_netrec(p.second)->number].insert(p.first);
+  std::set<std::set<std::pair<int, int>>> out;
+  for (const auto &n : nets) out.insert(n.second);
+  return out;
+}
+
+// The names of every point's net, in point order.
+std::vector<std::vector<std::string>> pointnames() {
+  std::vector<std::vector<std::string>> out;
+  for (const auto &p : points()) out.push_back(namesof(p.second));
+  return out;
+}
+
+// After a rebuild: the nets equal a full rebuild's through the flooding's grid index (the
+// partition of the points, and every name but generated ones), and a full rebuild through its
+// plain path equals that one exactly (net indices and names).
+void expectfull() {
+  auto incremental = partition();
+  auto bynumber = numberpartition();
+  auto names = pointnames();
+  ASSERT_EQ(fullbuild(0), 1);
+  EXPECT_EQ(partition(), incremental);
+  EXPECT_EQ(numberpartition(), bynumber);
+  auto again = pointnames();
+  ASSERT_EQ(again.size(), names.size());
+  for (size_t k = 0; k < names.size(); k++)
+    if (names[k].empty() || names[k][0][0] != '@') {
+      EXPECT_EQ(again[k], names[k]);
+    }
+  auto byindex = points();
+  ASSERT_EQ(fullbuild(1), 1);
+  EXPECT_EQ(points(), byindex);
+  EXPECT_EQ(pointnames(), again);
+}
+
+// The pins of the generated plan's live parts are partitioned by net number as intended.
+void expectintended(const GenPlan &g) {
+  std::map<int, std::set<int>> got, want;
+  for (const GenPart &p : g.parts) {
+    if (!p.node) continue;
+    ASSERT_TRUE(sed_nodevisible(p.node)) << p.name;
+    ASSERT_EQ(p.node->netcount, p.pins) << p.name;
+    const int *nets = sed_nodenets(p.node);
+    for (int j = 0; j < p.pins; j++) {
+      got[sed_netrec(nets[j])->number].insert(p.first + j);
+      want[g.want[p.first + j]].insert(p.first + j);
+    }
+  }
+  std::set<std::set<int>> a, b;
+  for (const auto &e : got) a.insert(e.second);
+  for (const auto &e : want) b.insert(e.second);
+  EXPECT_EQ(a, b);
+}
 
 TEST_F(NetTest, SegmentsJoinEndToEndAndAtTAndCornerButNotWhereTheyCross) {
   SedNode *a = seg(0, 0, 10, 0);
@@ -192,6 +262,31 @@ TEST_F(NetTest, ABusTapLabelNamesAMemberNetInTheBusScope) {
   EXPECT_EQ(d0->number, sed_netrec(netat(member, 0))->number);
 }
 
+// Two member nets joined by taps of one name keep their generated names under one number; a
+// net drawn later gets a generated name of its own, never one of theirs.
+TEST_F(NetTest, ANewNetNeverTakesOverAGeneratedNameOfJoinedNets) {
+  int tap = macro(SED_CLASS_LABEL, "tap");
+  chain(tap, {named("#", pin_, 0, 5 * U)});
+  SedNode *bus = seg(0, 0, 40, 0, 1);
+  int t0 = bustap("D0", 10, 0, tap), t1 = bustap("D0", 30, 0, tap);
+  sed_obj(bus->object)->first = t0;
+  sed_obj(t0)->next = t1;
+  SedNode *m1 = seg(10, 5, 10, 20), *m2 = seg(30, 5, 30, 20);
+  ASSERT_EQ(build(), 1);
+  const int joined = sed_netrec(netat(m1, 0))->number;
+  ASSERT_EQ(sed_netrec(netat(m2, 0))->number, joined);
+  for (int k = 0; k < 3; k++) {  // each later net a number and generated name of its own
+    SedNode *free = seg(100, 10 * k, 110, 10 * k);
+    ASSERT_EQ(build(), 1);
+    EXPECT_NE(sed_netrec(netat(free, 0))->number, joined) << k;
+    EXPECT_EQ(sed_netrec(netat(m1, 0))->number, sed_netrec(netat(m2, 0))->number);
+    std::vector<std::string> names = namesof(netat(free, 0));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], "@" + std::to_string(10000 + sed_netrec(netat(free, 0))->number));
+    expectfull();
+  }
+}
+
 TEST_F(NetTest, NetTagsResolveToTheNearestPointOfTheirNet) {
   SedNode *a = seg(0, 0, 10, 0);
   SedNode *b = seg(100, 50, 100, 60);
@@ -222,37 +317,136 @@ TEST_F(NetTest, RebuildsAfterEditsEqualAFullRebuild) {
   seg(-20, 0, 0, 0);
   label("IN", -20, 0);
   ASSERT_EQ(build(), 1);
-  auto full = [&] {
-    auto incremental = partition();
-    std::vector<std::vector<std::string>> names;
-    for (const auto &p : points()) names.push_back(namesof(p.second));
-    for (SedNode *n = sed_fig.master; n; n = n->mnext) sed_nodenetsclear(n);
-    sed_netclear();
-    EXPECT_EQ(build(), 1);
-    EXPECT_EQ(partition(), incremental);
-    std::vector<std::vector<std::string>> again;
-    for (const auto &p : points()) again.push_back(namesof(p.second));
-    for (size_t k = 0; k < names.size(); k++)
-      if (names[k].empty() || names[k][0][0] != '@') {
-        EXPECT_EQ(again[k], names[k]);
-      }
-  };
-  full();
+  expectfull();
   commit();
   seg(40, 0, 40, 30);  // a branch at R2's pin 1
   ASSERT_EQ(build(), 1);
-  full();
+  expectfull();
   commit();
   sed_nodedelete(r1);  // R1 goes: its nets split
   ASSERT_EQ(build(), 1);
-  full();
+  expectfull();
   commit();
   sed_undostep();
   ASSERT_EQ(build(), 1);
-  full();
+  expectfull();
   sed_redostep();
   ASSERT_EQ(build(), 1);
-  full();
+  expectfull();
 }
+
+TEST_F(NetTest, NamedNetsThatMetTakeApartNumbersWhenTheyPartAgain) {
+  SedNode *a = seg(0, 0, 10, 0), *b = seg(0, 20, 10, 20);
+  label("VCC", 0, 0);
+  label("P5", 0, 20);
+  ASSERT_EQ(build(), 1);
+  commit();
+  seg(10, 0, 10, 20);
+  ASSERT_EQ(build(), 1);
+  const int joined = sed_netname(sed_findnetname("VCC", -1))->number;
+  EXPECT_EQ(sed_netname(sed_findnetname("P5", -1))->number, joined);
+  for (int undo : {1, 0}) {  // parted by an undo, then by deleting the joining segment
+    SCOPED_TRACE(undo ? "undo" : "delete");
+    if (undo) {
+      sed_undostep();
+    } else {
+      commit();
+      SedNode *v = seg(10, 0, 10, 20);
+      ASSERT_EQ(build(), 1);
+      commit();
+      ASSERT_EQ(sed_delconseg(v, 0, 0, 0, nullptr), 0);
+    }
+    ASSERT_EQ(build(), 1);
+    a = sed_conlinefind(0, 0);
+    b = sed_conlinefind(0, 20);
+    int na = sed_netrec(netat(a, 0))->number, nb = sed_netrec(netat(b, 0))->number;
+    EXPECT_NE(netat(a, 0), netat(b, 0));
+    EXPECT_NE(na, nb);
+    EXPECT_TRUE(na == joined || nb == joined);  // one of them keeps the number
+    EXPECT_EQ(sed_netname(sed_findnetname("VCC", -1))->number, na);
+    EXPECT_EQ(sed_netname(sed_findnetname("P5", -1))->number, nb);
+    expectfull();
+  }
+}
+
+// Generated plans: the nets of a first build are the intended ones, and a full rebuild through
+// the grid index equals the plain path's exactly, in both connection modes.
+TEST_F(NetTest, GeneratedPlansGetTheirIntendedNetsThroughIndexAndPlainPath) {
+  GenPlan g = sch_generate(7, 100);
+  ASSERT_EQ(build(), 1);
+  expectintended(g);
+  expectfull();
+  sed_elem.conmode = 1;
+  ASSERT_EQ(fullbuild(0), 1);
+  expectintended(g);
+  expectfull();
+}
+
+class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned> {};
+
+// Random edits on a generated plan (tracks joined, symbols moved off their pins and deleted,
+// undo, redo, "conmode" switched): after each the rebuilt nets equal a full rebuild's and the
+// generator's.
+TEST_P(GenNetTest, RandomEditsKeepTheNetsOfAFullRebuildAndOfTheGenerator) {
+  GenPlan g = sch_generate(GetParam(), 25);
+  ASSERT_EQ(build(), 1);
+  expectintended(g);
+  std::vector<GenPlan> hist{g};
+  size_t cur = 0;
+  int moves = 0;
+  std::mt19937 rng(GetParam() * 7919u);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto livepart = [&]() {
+    std::vector<int> alive;
+    for (size_t p = 0; p < g.parts.size(); p++)
+      if (g.parts[p].node) alive.push_back(static_cast<int>(p));
+    return alive.empty() ? -1 : alive[pick(0, static_cast<int>(alive.size()) - 1)];
+  };
+  for (int step = 0; step < 40; step++) {
+    int op = pick(0, 5);
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + " step " + std::to_string(step) + " op " +
+                 std::to_string(op));
+    if (op <= 2) {
+      commit();
+      int p = livepart();
+      if (op == 0 && g.tracks.size() >= 2) {
+        int a = pick(0, static_cast<int>(g.tracks.size()) - 1);
+        int b = pick(0, static_cast<int>(g.tracks.size()) - 2);
+        genjointracks(g, a, b >= a ? b + 1 : b);
+      } else if (op == 1 && p >= 0) {
+        GenPart &part = g.parts[p];
+        sed_nodedelete(part.node);
+        part.node = node(named(part.name.c_str(), part.macro, part.x * U, (30 + 20 * moves++) * U));
+        g.detach(p, false);
+      } else if (op == 2 && p >= 0) {
+        sed_nodedelete(g.parts[p].node);
+        g.parts[p].node = nullptr;
+        g.detach(p, true);
+      } else {
+        continue;
+      }
+      hist.resize(cur + 1);
+      hist.push_back(g);
+      cur++;
+    } else if (op == 3 && cur > 0 && sed_fig.cur > 0) {  // within the undo levels
+      sed_undostep();
+      g = hist[--cur];
+    } else if (op == 4 && cur + 1 < hist.size() && sed_fig.cur < sed_fig.n) {
+      sed_redostep();
+      g = hist[++cur];
+    } else if (op == 5) {
+      sed_elem.conmode ^= 1;
+      for (SedNode *n = sed_fig.master; n; n = n->mnext) sed_nodenetsclear(n);
+    } else {
+      continue;
+    }
+    ASSERT_EQ(build(), 1);
+    expectintended(g);
+    expectfull();
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GenNetTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
 }  // namespace
