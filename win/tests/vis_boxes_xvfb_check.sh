@@ -14,14 +14,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "skipped: xvfb-run missing"
-  exit 0
-fi
-if ! command -v xwd >/dev/null 2>&1; then
-  echo "vis_boxes_xvfb_check: xwd missing (Debian package x11-apps)"
-  exit 1
-fi
+name=vis_boxes_xvfb_check
+. "$root/scripts/xvfb-needs.sh"
 build=$(cd "$build" && pwd)
 harness=$build/bin/vis_harness
 pic=$build/tests/vis_xvfbpic

@@ -19,16 +19,12 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
-if ! command -v xvfb-run >/dev/null 2>&1; then
-  echo "skipped: xvfb-run missing"
-  exit 0
+name=lyt_board_xvfb_check
+. "$root/scripts/xvfb-needs.sh"
+if ! command -v xwininfo >/dev/null 2>&1; then
+  echo "$name: xwininfo missing (Debian package x11-utils)"
+  exit 1
 fi
-for t in xwd xwininfo; do
-  if ! command -v $t >/dev/null 2>&1; then
-    echo "lyt_board_xvfb_check: $t missing (Debian packages x11-apps and x11-utils)"
-    exit 1
-  fi
-done
 build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
 for p in "$build/bin/lyt" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"; do
