@@ -168,6 +168,7 @@ int pkg_menus() {
     for (int i = 0; i < l.count; ++i) vis_menuaddalways(i, entrytext(PKG_T_LIST0 + l.first + i));
   }
   if (vis_endmainmenu() < 0) return -1;
+  vis_menufitcols();  // every entry of the side list whole
   vis_showmenu(PKG_MENU_INFO);
   vis_showmenu(PKG_MENU_MAIN);
   return 0;

@@ -62,7 +62,7 @@ inline void holdwindow(const std::string &work, void (*resized)()) {
   std::fflush(stdout);
   {
     std::ofstream f(work + "/ready.tmp");
-    f << x << ' ' << y << ' ' << VIS_SCENE_W << ' ' << VIS_SCENE_H << '\n';
+    f << x << ' ' << y << ' ' << vis_main.clientw << ' ' << vis_main.clienth << '\n';
   }
   std::filesystem::rename(work + "/ready.tmp", work + "/ready");
   while (!std::filesystem::exists(work + "/stop")) pumpfor(50, resized);

@@ -73,8 +73,9 @@ inline void isolate() {
   plq_init(&argc, argv);
 }
 
-// Opens the main window once (client 320 x 240 at screen 40, 30, module "VUX Test").
-inline void openwindow() {
+// Opens the main window once (client w x h pixels, by default 320 x 240, at screen 40, 30,
+// module "VUX Test").
+inline void openwindow(int w = VIS_SCENE_W, int h = VIS_SCENE_H) {
   static bool open = false;
   if (open) return;
   open = true;
@@ -82,12 +83,12 @@ inline void openwindow() {
   ASSERT_EQ(plq_pinfonts(kFontFile, VIS_SCENE_FONTSIZE, 8, 16), 0);
   std::snprintf(vis_frame.modulename, sizeof vis_frame.modulename, "VUX Test");
   VisPlacement p;
-  p.left = 40, p.top = 30, p.right = 40 + VIS_SCENE_W, p.bottom = 30 + VIS_SCENE_H;
+  p.left = 40, p.top = 30, p.right = 40 + w, p.bottom = 30 + h;
   int flags;
   vis_saveplacement("$test", &p, &flags, 0, -1);
   vis_createmainwin();
-  ASSERT_EQ(vis_main.clientw, VIS_SCENE_W);
-  ASSERT_EQ(vis_main.clienth, VIS_SCENE_H);
+  ASSERT_EQ(vis_main.clientw, w);
+  ASSERT_EQ(vis_main.clienth, h);
 }
 
 // freshmenus: the side menu in its start state for the menu tests: 18 columns, the window

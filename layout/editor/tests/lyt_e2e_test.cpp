@@ -95,6 +95,11 @@ class LytE2e : public ::testing::Test {
     std::filesystem::create_directories(fixdir->file("later"));
     w = tst_runprogram(fixdir->path(), "ullay", {"-w", fixdir->file("later/other.ddb")});
     if (w.code != 0) return void(setupfailure = "later fixture: " + w.out);
+    // lyt stores the layout with its connectivity cache when it loads it; dates have a
+    // resolution of one second, so that store must fall in a later second than other.ddb's, or
+    // the copy from other.ddb would carry the very date lyt holds and raise no question.
+    t0 = std::time(nullptr);
+    while (std::time(nullptr) == t0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The reader of this process finds the fixture's rules and font.
     setenv("VUX_RULELIB", fixdir->file("fixture.ddb").c_str(), 1);
     setenv("VUX_FONTLIB", fixdir->file("lyt.fnt").c_str(), 1);

@@ -1,6 +1,6 @@
 // partmap_harness: test driver of the packager partmap. Runs partmap's main in this process in
 // the environment of the offscreen window tests (vis_testenv.h: isolated data folders, pinned
-// font, main window of 320 x 240 client pixels at 40, 30; a VUX_CFGBAKE given to the driver is
+// font, main window of 640 x 400 client pixels at 40, 30; a VUX_CFGBAKE given to the driver is
 // kept), with the same arguments:
 //
 //   partmap_harness [--answer J|N] [--frame OUT.png | --hold WORKDIR] TOKEN PROGDIR [FILE [NAME]]
@@ -111,10 +111,12 @@ int main(int argc, char **argv) {
   if (argc - i < 1) return usage();
   const char *cfg = std::getenv("VUX_CFGBAKE");
   std::string keepcfg = cfg ? cfg : "";
-  vistest::openwindow();
+  // Wide enough for the run's header lines and the side list beside them.
+  const int w = 640, h = 400;
+  vistest::openwindow(w, h);
   if (!keepcfg.empty()) setenv("VUX_CFGBAKE", keepcfg.c_str(), 1);
-  if (vis_main.clientw != VIS_SCENE_W || vis_main.clienth != VIS_SCENE_H) {
-    std::printf("partmap_harness: main window not %d x %d\n", VIS_SCENE_W, VIS_SCENE_H);
+  if (vis_main.clientw != w || vis_main.clienth != h) {
+    std::printf("partmap_harness: main window not %d x %d\n", w, h);
     return 3;
   }
   std::vector<std::string> store = {"partmap"};

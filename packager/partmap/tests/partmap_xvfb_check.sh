@@ -3,7 +3,7 @@
 # automatic run on the offscreen platform (the run stops at its header, the design naming no
 # library: the text window shows the header and the shell waits in its menu) and write that
 # frame, then runs the driver the same way under Xvfb (xcb platform, the offscreen tests'
-# window: pinned font, client area 320 x 240 at 40, 30), dumps the X screen with xwd, cuts out
+# window: pinned font, client area 640 x 400 at 40, 30), dumps the X screen with xwd, cuts out
 # the window's client area and compares it pixel by pixel with the offscreen frame
 # (shl_xvfbdrv compare). The frame buffer of the window on the X server is compared too, so that
 # a message tells a drawing difference from a display difference.
