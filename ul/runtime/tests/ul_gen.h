@@ -36,9 +36,7 @@
 //
 // The parts of a program are drawn in the order they are written: a text made of several drawn
 // parts is put together with cat, whose list is evaluated from left to right (the order of the
-// operands of a chain of + is the compiler's), so a seed gives the same program in every build;
-// the wide statements still join their parts with +, so a wide program may differ between
-// compilers (its tests choose seeds that meet what they ask for in both).
+// operands of a chain of + is the compiler's), so a seed gives the same program in every build.
 #pragma once
 
 #include <initializer_list>
@@ -208,7 +206,7 @@ struct UlGen {
       case 2: return "gpt[" + wsub() + "].x";
       case 3: return ivar();
       case 4: return num(pick(9) - 4);
-      default: return "(" + ivar() + " - m2" + wsubs(2) + ")";
+      default: return cat({"(", ivar(), " - m2", wsubs(2), ")"});
     }
   }
   std::string wdbl() {
@@ -237,7 +235,7 @@ struct UlGen {
     const int o = pick(nops);
     const std::string right =
         o == 3 || o == 4 ? (pick(2) ? ivar() : "(" + wint() + " | 1)") : wint();
-    return wint() + ops[o] + right;
+    return cat({wint(), ops[o], right});
   }
   std::string wide_stmt(const std::string &ind) {
     static const char *const rel[] = {" < ", " <= ", " == ", " != ", " >= ", " > "};
@@ -253,31 +251,31 @@ struct UlGen {
                "; " + v + (up ? "++" : "--") + ") {\n" + ind + "  if (" + v + " > 5 || " + v +
                " < -5)\n" + ind + "    break;\n" + ind + "  x = x + " + v + ";\n" + ind + "}\n";
       }
-      case 0: return ind + ivar() + " = " + wbin(7) + ";\n";
+      case 0: return cat({ind, ivar(), " = ", wbin(7), ";\n"});
       case 1: {
-        std::string e = wdbl() + (pick(2) ? " + " : " * ") + wdbl() + " - " + wint();
+        std::string e = cat({wdbl(), pick(2) ? " + " : " * ", wdbl(), " - ", wint()});
         switch (pick(3)) {
-          case 0: return ind + "d = " + e + ";\n";
-          case 1: return ind + "dm" + wsubs(2) + " = " + e + ";\n";
-          default: return ind + "gpt[" + wsub() + "].y = " + e + ";\n";
+          case 0: return cat({ind, "d = ", e, ";\n"});
+          case 1: return cat({ind, "dm", wsubs(2), " = ", e, ";\n"});
+          default: return cat({ind, "gpt[", wsub(), "].y = ", e, ";\n"});
         }
       }
-      case 2: return ind + (pick(2) ? "m2" + wsubs(2) : "m3" + wsubs(3)) + " = " + wbin(5) + ";\n";
+      case 2: return cat({ind, pick(2) ? "m2" + wsubs(2) : "m3" + wsubs(3), " = ", wbin(5), ";\n"});
       case 3: {
         const std::string src = wstr();
         switch (pick(4)) {
-          case 0: return ind + "sa[" + wsub() + "] = " + src + ";\n";
-          case 1: return ind + "sm" + wsubs(2) + " = " + src + ";\n";
-          case 2: return ind + "gpt[" + wsub() + "].s = " + src + ";\n";
+          case 0: return cat({ind, "sa[", wsub(), "] = ", src, ";\n"});
+          case 1: return cat({ind, "sm", wsubs(2), " = ", src, ";\n"});
+          case 2: return cat({ind, "gpt[", wsub(), "].s = ", src, ";\n"});
           default: return ind + "s = " + src + ";\n";
         }
       }
-      case 4: return ind + "if (" + wstr() + rel[pick(6)] + wstr() + ") " + ivar() + "++;\n";
+      case 4: return cat({ind, "if (", wstr(), rel[pick(6)], wstr(), ") ", ivar(), "++;\n"});
       case 5:
-        return ind + "if (" + wdbl() + rel[pick(6)] + (pick(2) ? wdbl() : wint()) + ")\n" + ind +
-               "  d = d - 1.5;\n" + ind + "else\n" + ind + "  " + ivar() + " = " + wint() + ";\n";
-      case 6: return ind + "gpt[" + wsub() + "].x = " + wbin(3) + ";\n";
-      default: return ind + "if (" + wint() + rel[pick(6)] + wint() + ") " + ivar() + " = x - 1;\n";
+        return cat({ind, "if (", wdbl(), rel[pick(6)], pick(2) ? wdbl() : wint(), ")\n", ind,
+                    "  d = d - 1.5;\n", ind, "else\n", ind, "  ", ivar(), " = ", wint(), ";\n"});
+      case 6: return cat({ind, "gpt[", wsub(), "].x = ", wbin(3), ";\n"});
+      default: return cat({ind, "if (", wint(), rel[pick(6)], wint(), ") ", ivar(), " = x - 1;\n"});
     }
   }
 
