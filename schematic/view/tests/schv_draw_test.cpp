@@ -1,0 +1,409 @@
+// Drawing of the loaded element, on the recorded drawing calls over the fixture plan of the data
+// model's tests: R1 (a resistor at 10, 10 on a segment pair), R2, an unnamed resistor whose pins
+// reach nothing, a label, documentation areas, texts, connections with open ends and a bus.
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "schv_drawenv.h"
+#include "sed_file.h"
+#include "tst_run.h"
+#include "vis_display.h"
+
+namespace {
+
+using namespace schv;
+
+const double kSegY = 10 * U;   // the segment pair through R1's pins (net with an open end)
+const double kOpenY = 60 * U;  // segments whose far end reaches nothing
+
+// The net of the first connection line (the pair through R1's pins).
+SedNet *pairnet() {
+  SedNode *n = kindnode(SED_OBJ_CONLINE);
+  int *nets = sed_nodenets(n);
+  return nets ? sed_netrec(nets[0]) : nullptr;
+}
+
+TEST_F(DrawTest, ItemKindsTakeTheirEntries) {
+  redraw();
+  EXPECT_EQ(lines(kConn, kSegY), 2);  // connections
+  EXPECT_EQ(rects(kConn), 1);         // the bus, as outline
+  EXPECT_GE(polys(kSymbol, 2), 3);    // the resistors' graphic lines
+  EXPECT_EQ(polys(kBound, 4), 2);     // boundaries of the named symbols, dashed
+  EXPECT_EQ(polys(kDoc, 1), 1);       // the plan's graphic area
+  EXPECT_EQ(polys(kDoc, 6), 1);       // its dotted line
+  EXPECT_EQ(polys(kContact, 1), 7);   // the plan's contact area, the pins that reach nothing
+  EXPECT_EQ(rects(kWork), 1);         // workspace boundary
+  EXPECT_EQ(lines(kOrigin), 2);       // origin cross
+  EXPECT_GT(lines(kDoc), 0);          // the texts' strokes
+  EXPECT_EQ(polys(kContact | kHighl), 0);
+  // Contact areas of R1's pins, which the segments reach, are not drawn in their own entry.
+  for (const char *op : {"drawpoly", "drawpolyu"})
+    for (const VisRecord &r : recs(op))
+      if (r.args[1] == kContact) EXPECT_FALSE(r.args[5] > 29 && r.args[5] < 46) << r.args[4];
+}
+
+TEST_F(DrawTest, OpenEndsInBothErrorDisplays) {
+  redraw();
+  EXPECT_EQ(lines(kConn | kHighl, kOpenY), 2);
+  EXPECT_EQ(lines(kConn, kSegY), 2);  // the ends of these segments meet something
+  sed_disp().errordisplay = 1;
+  redraw();
+  EXPECT_EQ(lines(kConn | kHighl, kOpenY), 0);
+  int dashed = 0;
+  for (const VisRecord &r : recs("drawpolyu"))
+    if (r.args[0] == 6 && r.args[1] == kConn && near(r.args[5], kOpenY)) ++dashed;
+  EXPECT_EQ(dashed, 2);
+}
+
+TEST_F(DrawTest, NetColourCodes) {
+  struct Case {
+    const char *what;
+    int code, highlight;
+    int colour;  // of the segment pair
+  } cases[] = {
+      {"palette colour", 5, 0, 5},
+      {"direct colour", 0x8000 | (0x123 << 16), 0, (0x123 << 8) | 0x20},
+      {"highlighted net", 0, 1, kConn | kHighl},
+      {"code before highlight", 4, 1, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SedNet *net = pairnet();
+    ASSERT_NE(net, nullptr);
+    net->color = c.code;
+    net->highlight = static_cast<unsigned char>(c.highlight);
+    redraw();
+    EXPECT_EQ(lines(c.colour, kSegY), 2);
+    // Under highlight focus a coloured net stays, the other connections go.
+    sed_disp().focus = 1;
+    redraw();
+    sed_disp().focus = 0;
+    EXPECT_EQ(lines(c.colour, kSegY), 2);
+    EXPECT_EQ(lines(kConn), 0);
+  }
+}
+
+TEST_F(DrawTest, NodeHighlightAndFocus) {
+  SedNode *r1 = namednode("R1");
+  ASSERT_NE(r1, nullptr);
+  r1->flags |= SED_NODE_MARK1;
+  vis_recordstart();
+  sed_redrawmarked(SED_NODE_MARK1);
+  vis_recordstop();
+  EXPECT_EQ(sed_view().hlmask, SED_NODE_MARK1);
+  EXPECT_EQ(polys(kSymbol | kHighl, 2), 1);
+  EXPECT_EQ(polys(kBound | kHighl, 4), 1);
+  EXPECT_EQ(polys(kSymbol, 2), 0);  // only the marked node
+  sed_disp().focus = 1;
+  redraw();
+  EXPECT_EQ(polys(kSymbol | kHighl, 2), 1);
+  EXPECT_EQ(polys(kSymbol, 2), 0);
+  EXPECT_EQ(polys(kBound, 4), 0);
+  EXPECT_EQ(lines(kConn, kSegY), 0);
+  EXPECT_EQ(polys(kDoc), 0);
+  sed_disp().focus = 0;
+  // Taking the marks back: erased with the highlight, drawn without; the mask ends 0.
+  vis_recordstart();
+  sed_unmarknodes();
+  vis_recordstop();
+  EXPECT_EQ(sed_view().hlmask, 0);
+  int erased = 0, drawn = 0;
+  for (const VisRecord &r : recs("drawpoly")) {
+    if (r.args[0] == 2 && r.args[1] == (kSymbol | kHighl) && r.args[2] == 1) ++erased;
+    if (r.args[0] == 2 && r.args[1] == kSymbol && r.args[2] == 2) ++drawn;
+  }
+  EXPECT_EQ(erased, 1);
+  EXPECT_EQ(drawn, 1);
+}
+
+TEST_F(DrawTest, ClassMasksHideTheirItems) {
+  struct Case {
+    const char *what;
+    int SedDisplaySettings::*mask;
+    int bits;  // the mask's value
+    std::function<int()> count;
+  };
+  std::vector<Case> cases = {
+      {"connections", &SedDisplaySettings::conmask, 0, [] { return lines(kConn, kSegY); }},
+      {"buses", &SedDisplaySettings::busmask, 0, [] { return rects(kConn); }},
+      {"symbol boundaries", &SedDisplaySettings::boundmask, 1, [] { return polys(kBound); }},
+      {"texts", &SedDisplaySettings::textmask, 0, [] { return lines(kDoc); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    redraw();
+    EXPECT_GT(c.count(), 0);
+    sed_disp().*c.mask = c.bits;
+    redraw();
+    EXPECT_EQ(c.count(), 0);
+    sed_disp().*c.mask = 15;
+  }
+  // Polygon types: graphic lines inside symbols (class bit 1) go, the plan's own areas stay.
+  sed_disp().polymask[0] = 1;
+  redraw();
+  EXPECT_EQ(polys(kSymbol, 2), 0);
+  EXPECT_EQ(polys(kDoc, 1), 1);
+}
+
+TEST_F(DrawTest, TagSymbolsAndTheirDisplay) {
+  int res = sed_macroobj(SED_CLASS_SYMBOL, "res");
+  ASSERT_GE(res, 0);
+  static_cast<SedMacro *>(sed_objrec(res, SED_OBJ_MACRO))->mode = 1;
+  redraw();
+  EXPECT_EQ(polys(kSymbol, 2), 0);
+  EXPECT_GE(polys(kTagSym, 2), 3);
+  EXPECT_EQ(polys(kBound), 0);  // no boundary in the tag state
+  sed_disp().tagdisplay = 0;
+  redraw();
+  EXPECT_EQ(polys(kTagSym), 0);
+  EXPECT_EQ(lines(kConn, kSegY), 2);
+}
+
+TEST_F(DrawTest, PickMarkers) {
+  sed_disp().pickdisplay = 1;
+  redraw();
+  int atr1 = 0;
+  for (const VisRecord &r : recs("drawcircle"))
+    if (r.args[4] == kOrigin && near(r.args[2], 10 * U) && near(r.args[3], 10 * U)) ++atr1;
+  EXPECT_GE(atr1, 1);  // R1's origin (the label VCC sits there too)
+  EXPECT_EQ(recs("fillcircle").size(), 0u);
+  // Display 3: filled markers in XOR.
+  sed_disp().pickdisplay = 3;
+  redraw();
+  EXPECT_EQ(recs("drawcircle").size(), 0u);
+  ASSERT_GT(recs("fillcircle").size(), 0u);
+  for (const VisRecord &r : recs("fillcircle")) EXPECT_EQ(r.args[5], 3);
+  // Markers of the zoom's size: 56.69291338582678 / zoom.
+  fit(2);
+  redraw();
+  const VisRecord m = recs("fillcircle").front();
+  EXPECT_NEAR(m.args[0] - m.args[2], 56.69291338582678 / vis_view.zoom, 1e-4);
+}
+
+TEST_F(DrawTest, NodeDrawnTwiceInXorRestoresTheFrame) {
+  sed_disp().pickdisplay = 3;
+  sed_redraw();
+  std::vector<uint32_t> before = vistest::frame();
+  for (SedNode *n : {namednode("R1"), kindnode(SED_OBJ_CONLINE), kindnode(SED_OBJ_POLY)}) {
+    ASSERT_NE(n, nullptr);
+    sed_drawnode(n, 3);
+    EXPECT_NE(vistest::frame(), before);
+    sed_drawnode(n, 3);
+    EXPECT_EQ(vistest::frame(), before);
+  }
+}
+
+TEST_F(DrawTest, DisplayListSizeSetsTheChunks) {
+  int nodes = 0;
+  for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
+  struct Case {
+    const char *value;  // null: unset
+    size_t chunks;
+  } cases[] = {
+      {nullptr, 1}, {"0", 1}, {"-5", 1}, {"abc", 1}, {"1", static_cast<size_t>((nodes + 1) / 2)}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value)
+      setenv("VUX_DISPLIST", c.value, 1);
+    else
+      unsetenv("VUX_DISPLIST");
+    led_st().displist = -1;
+    sed_view().displist = -1;
+    redraw();
+    EXPECT_EQ(recs("drawgroupbegin").size(), c.chunks);
+    EXPECT_EQ(lines(kConn, kSegY), 2);
+  }
+  unsetenv("VUX_DISPLIST");
+  // Read once: a later change of the variable is not seen.
+  setenv("VUX_DISPLIST", "1", 1);
+  redraw();
+  EXPECT_EQ(recs("drawgroupbegin").size(), static_cast<size_t>((nodes + 1) / 2));
+  unsetenv("VUX_DISPLIST");
+  led_st().displist = -1;
+  sed_view().displist = -1;
+}
+
+TEST_F(DrawTest, NodesOutsideTheViewAreSkippedUnlessTheirBoxIsInvalid) {
+  // A view far off the plan's figures.
+  vis_setscale(vis_view.zoom * 4);
+  vis_setscrollbars(1900, 1100);
+  sed_borderinview();
+  redraw();
+  EXPECT_EQ(polys(kSymbol, 2), 0);
+  SedNode *r2 = namednode("R2");
+  r2->boxok = 0;
+  redraw();
+  EXPECT_EQ(polys(kSymbol, 2), 1);
+}
+
+TEST_F(DrawTest, FrozenDrawingLeavesARedrawPending) {
+  EXPECT_EQ(sed_setfreeze(1), 0);
+  redraw();
+  EXPECT_TRUE(vis_records().empty());
+  EXPECT_EQ(sed_view().freeze, 2);
+  vis_recordstart();
+  sed_drawnode(namednode("R1"), 2);
+  sed_redrawnets(3);
+  vis_recordstop();
+  EXPECT_TRUE(vis_records().empty());
+  EXPECT_EQ(sed_setfreeze(0), 2);
+  redraw();
+  EXPECT_FALSE(vis_records().empty());
+}
+
+TEST_F(DrawTest, ZoomEventRunsBeforeTheRedraw) {
+  static std::vector<int> codes;
+  codes.clear();
+  sed_shellops().runevent = [](int code) {
+    codes.push_back(code);
+    return 0;
+  };
+  sed_colorhookset(SED_COLOR_CONN, kConn);
+  redraw();
+  redraw();
+  EXPECT_EQ(codes, std::vector<int>{SED_EV_ZOOM});
+  // Without an element the refresh runs the event program instead of drawing.
+  sed_elem.cls = -1;
+  sed_refresh();
+  EXPECT_EQ(codes, (std::vector<int>{SED_EV_ZOOM, SED_EV_ZOOM}));
+  sed_elem.cls = SED_CLASS_PLAN;
+}
+
+TEST_F(DrawTest, NetRedrawWithAndWithoutFastMode) {
+  for (int fast : {0, 1}) {
+    SCOPED_TRACE(fast ? "VUX_DGRFDRAW set" : "VUX_DGRFDRAW unset");
+    if (fast)
+      setenv("VUX_DGRFDRAW", "1", 1);
+    else
+      unsetenv("VUX_DGRFDRAW");
+    sed_view().fastnet = -1;
+    pairnet()->redraw = 1;
+    vis_recordstart();
+    sed_redrawnets(3);
+    vis_recordstop();
+    EXPECT_EQ(lines(0, kSegY), 2);                // painted out
+    EXPECT_EQ(lines(kConn, kSegY), 2);            // and drawn
+    EXPECT_EQ(lines(kConn | kHighl, kOpenY), 0);  // other nets untouched
+    // R1 carries the net at its pins: its graphics come back only without the fast mode.
+    EXPECT_EQ(polys(kSymbol, 2) > 0, fast == 0);
+    EXPECT_EQ(pairnet()->redraw, 0);
+  }
+  unsetenv("VUX_DGRFDRAW");
+  sed_view().fastnet = -1;
+}
+
+TEST_F(DrawTest, GridThresholdsBarsAndOrigin) {
+  const double kMin = 113.38582677165356;
+  struct Case {
+    double step;
+    size_t grids;
+  } cases[] = {{kMin * 0.999, 0}, {kMin, 1}, {1e-21, 0}};
+  fit(1);
+  vis_setscale(1);  // the steps are compared multiplied by the zoom
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    sed_disp().gridx = sed_disp().gridy = c.step;
+    vis_snap.gridx = vis_snap.gridy = c.step;
+    redraw();
+    EXPECT_EQ(recs("drawgrid").size(), c.grids);
+    EXPECT_EQ(recs("drawgridlist").size(), c.grids);
+    EXPECT_EQ(rects(kWork), 1u);
+  }
+  // Grid drawn as lines with the input grid shown: the boundary as three-pixel bars.
+  sed_disp().gridlines = 1;
+  vis_snap.gridx = vis_snap.gridy = kMin;
+  redraw();
+  EXPECT_EQ(rects(kWork), 0);
+  EXPECT_EQ(polys(kWork, 1), 4);
+  // Entry 8 at 0 hides boundary and grids; entry 9 at 0 the origin.
+  sed_setcolor(SED_COLOR_WORKAREA, 0);
+  sed_setcolor(SED_COLOR_ORIGIN, 0);
+  redraw();
+  EXPECT_EQ(recs("drawgrid").size(), 0u);
+  EXPECT_EQ(polys(0, 1), 0);
+  EXPECT_EQ(lines(0), 0);
+  vis_snap.gridx = vis_snap.gridy = 0;
+}
+
+TEST_F(DrawTest, GridCoupling) {
+  struct Case {
+    int state;
+    double bg, in;  // grids afterwards from bg 100, input 40
+    int stored;
+  } cases[] = {{0, 100, 40, 0},  {1, 100, 25, 1}, {4, 100, 200, 4}, {16, 10, 40, 16},
+               {64, 80, 40, 64}, {5, 100, 40, 7}, {-1, 100, 40, 7}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.state);
+    sed_disp().gridx = sed_disp().gridy = 100;
+    vis_snap.gridx = vis_snap.gridy = 40;
+    sed_disp().gridcouple = 7;
+    sed_setgridmode(c.state);
+    EXPECT_DOUBLE_EQ(sed_disp().gridx, c.bg);
+    EXPECT_DOUBLE_EQ(vis_snap.gridy, c.in);
+    EXPECT_EQ(sed_disp().gridcouple, c.stored);
+  }
+  vis_snap.gridx = vis_snap.gridy = 0;
+}
+
+TEST_F(DrawTest, WideLinesAndArcs) {
+  vis_recordstart();
+  sed_drawwideline(0, 0, 100, 0, 20, 3, 1, 2, 0);
+  sed_drawwideline(0, 0, 100, 0, 20, 3, 1, 2, 1);
+  sed_drawwidearc(100, 0, 0, 100, 0, 0, 0, 20, 4, 147, 2, 0);
+  sed_drawwideline(0, 0, 0.001, 0, 20, 3, 1, 2, 0);  // shorter than 0.01: a disc
+  vis_recordstop();
+  auto clipped = recs("drawpoly"), unclipped = recs("drawpolyu");
+  ASSERT_EQ(clipped.size(), 3u);
+  ASSERT_EQ(unclipped.size(), 1u);
+  EXPECT_EQ(clipped[0].args[3], 6);  // a stadium
+  EXPECT_EQ(clipped[1].args[3], 8);  // a curved band with round caps
+  EXPECT_EQ(clipped[1].args[0], 147);
+  EXPECT_EQ(clipped[2].args[3], 4);
+  // The outline keeps half the width on each side.
+  double ymin = 1e9, ymax = -1e9;
+  for (int k = 0; k < 6; ++k) {
+    ymin = std::min(ymin, clipped[0].args[5 + 3 * k]);
+    ymax = std::max(ymax, clipped[0].args[5 + 3 * k]);
+  }
+  EXPECT_NEAR(ymin, -10, 1e-3);
+  EXPECT_NEAR(ymax, 10, 1e-3);
+}
+
+TEST_F(DrawTest, BoundaryInView) {
+  EXPECT_EQ(sed_borderinview(), 1);
+  fit(2);
+  EXPECT_EQ(sed_borderinview(), 0);
+  EXPECT_EQ(sed_view().borderinview, 0);
+}
+
+// ---- Pixel goldens through the test program ---------------------------------------------------
+
+class Golden : public DrawTest {
+ protected:
+  void harness(const std::vector<std::string> &args, const std::string &golden) {
+    std::string out = path(golden + ".png");
+    std::vector<std::string> a = args;
+    a.insert(a.begin() + 3, out);
+    TstRun r = tst_runprogram(dir_, "schv_harness", a);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<uint32_t> px;
+    int w, h;
+    ASSERT_EQ(plq_loadpng(out.c_str(), &px, &w, &h), 0);
+    vistest::expectgoldenpixels(golden, px.data(), w, h);
+  }
+};
+
+TEST_F(Golden, PlanHighlightedPlanAndSymbolWithPickPoints) {
+  if (!tst_needprogram("schv_harness")) return;
+  harness({file(), "800", "top", "1", "g"}, "schv_plan");
+  harness({file(), "800", "top", "1", "h"}, "schv_planfocus");
+  harness({file(), "801", "res", "1", "p"}, "schv_symbolpick");
+  TstRun r = tst_runprogram(dir_, "schv_harness", {path("none.ddb"), "800", "top", path("x.png")});
+  EXPECT_EQ(r.code, 255) << r.out;
+  r = tst_runprogram(dir_, "schv_harness", {file(), "800", "nosuch", path("x.png")});
+  EXPECT_EQ(r.code, 255) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(path("x.png")));
+}
+
+}  // namespace
