@@ -44,6 +44,7 @@ int g_repeats = 3;
 
 // Generates the plan of n symbols into the empty loaded element; the net index of the large net.
 int generate(int n) {
+  sed_netclear();
   sed_modelreset();
   sed_walkreset();
   sed_fig.levels = SED_DEFLEVELS;
@@ -174,6 +175,7 @@ int bench_main(int argc, char **argv) {
   sed_shellops().runevent = [](int) { return 0; };
   sed_colordefaults();
   for (int n : {1000, 20000}) run(n);
+  sed_netclear();
   sed_modelreset();
   utl_exit(0);
   return 0;

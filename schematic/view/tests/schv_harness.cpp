@@ -79,6 +79,8 @@ int harness_main(int argc, char **argv) {
   if (sed_readelem(argv[1], cls, argv[3], 0, 0, 0, 0, 0, 0) < 0) {
     std::printf("%s\n", vis_ddberrtext().c_str());
     std::fflush(stdout);
+    sed_closeelem();
+    sed_modelreset();
     utl_exit(255);
   }
   sed_loadcolors("");
@@ -103,12 +105,12 @@ int harness_main(int argc, char **argv) {
   sed_redraw();
   int fw, fh;
   const uint32_t *px = vis_framebuffer(&fw, &fh);
-  if (!px || plq_savepng(argv[4], px, fw, fh) < 0) {
-    std::printf("cannot write %s\n", argv[4]);
-    utl_exit(1);
-  }
+  int rc = !px || plq_savepng(argv[4], px, fw, fh) < 0 ? 1 : 0;
+  if (rc) std::printf("cannot write %s\n", argv[4]);
   std::fflush(stdout);
-  utl_exit(0);
+  sed_closeelem();
+  sed_modelreset();
+  utl_exit(rc);
   return 0;
 }
 
