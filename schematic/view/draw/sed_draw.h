@@ -101,6 +101,22 @@ void sed_drawwidearc(double xs, double ys, double xe, double ye, double cx, doub
 // window on all four sides) and answers it.
 int sed_borderinview();
 
+// ---- Macro preview ---------------------------------------------------------------------------
+
+// sed_elempreview: clears the bitmap area of width x height cells and draws the element (cls,
+// name) of file (loaded as a macro, the loaded element's modified flag kept) centred into it:
+// connections in entry 1, polygons and texts in the entries of the previewed class (contact
+// areas of markers left out in a plan), texts below 7.559055118110237 at the preview scale as
+// boxes. 0 (also for an empty name); -1 for an unloadable element, a box or area of 0.01 or
+// less, or lack of memory. The macro is released and the connectivity updated afterwards.
+int sed_elempreview(int area, int cls, double width, double height, const char *file,
+                    const char *name);
+// sed_macropreview: sed_elempreview in the window library's preview callback form (info texts
+// emptied).
+void sed_macropreview(int zero, int area, double width, double height, int pixw, int pixh, int cls,
+                      const char *file, const char *name, char *info1, char *info2, char *info3,
+                      char *info4);
+
 // ---- Walk callbacks --------------------------------------------------------------------------
 
 int sed_drawmacrocb(SedMacro *macro, int index, int inside, const char *name, int *pinnet,

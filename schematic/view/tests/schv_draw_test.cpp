@@ -9,6 +9,7 @@
 #include "sed_file.h"
 #include "tst_run.h"
 #include "vis_display.h"
+#include "vis_popup.h"
 
 namespace {
 
@@ -404,6 +405,107 @@ TEST_F(Golden, PlanHighlightedPlanAndSymbolWithPickPoints) {
   r = tst_runprogram(dir_, "schv_harness", {file(), "800", "nosuch", path("x.png")});
   EXPECT_EQ(r.code, 255) << r.out;
   EXPECT_FALSE(std::filesystem::exists(path("x.png")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace schv;
+
+// ---- Macro preview -------------------------------------------------------------------------
+
+constexpr int kArea = 5;
+constexpr double kW = 40, kH = 10;  // preview size in cells
+
+class Preview : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    std::vector<schfix::Elem> e = schdesign::design();
+    e.push_back({801, "flat",
+                 schfix::Toks().add(schfix::header(0, -10, 0.005, 10)).add(schfix::rules()).i(0)});
+    lib = path("lib.ddb");
+    ASSERT_EQ(schfix::write(lib, e), 0);
+    int pw, ph;
+    vis_dialbmpalloc(kH, kW, kArea, &pw, &ph);
+  }
+  void TearDown() override {
+    vis_dialbmpalloc(0, 0, kArea, nullptr, nullptr);
+    DrawTest::TearDown();
+  }
+  int preview(int cls, const char *name, double w = kW, double h = kH) {
+    vis_recordstart();
+    int r = sed_elempreview(kArea, cls, w, h, lib.c_str(), name);
+    vis_recordstop();
+    return r;
+  }
+  static int popcount(int colour) {
+    int n = 0;
+    for (const VisRecord &r : recs("popdrawpoly"))
+      if (r.args[1] == colour) ++n;
+    return n;
+  }
+  std::string lib;
+};
+
+TEST_F(Preview, SymbolFitsTheAreaInTheCellsAspect) {
+  sed_elem.modified = 1;
+  ASSERT_EQ(preview(801, "res"), 0);
+  EXPECT_EQ(sed_elem.modified, 1);
+  auto all = recs("popdrawpoly");
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all[0].args[1], 0);      // the area cleared first
+  EXPECT_EQ(popcount(kContact), 2);  // the pins' contact areas
+  EXPECT_EQ(popcount(kDoc), 1);      // the symbol's own graphic line
+  // Every point inside the area; a square contact area keeps its shape in the cells' aspect.
+  for (size_t k = 1; k < all.size(); ++k) {
+    int n = static_cast<int>(all[k].args[3]);
+    for (int i = 0; i < n; ++i) {
+      double x = all[k].args[4 + 3 * i], y = all[k].args[5 + 3 * i];
+      EXPECT_TRUE(x >= -0.01 && x <= kW + 0.01 && y >= -0.01 && y <= kH + 0.01) << x << "," << y;
+    }
+  }
+  double cw = 1, ch = 1;  // the cells of the preview area
+  int saved = vis_pop.cur;
+  vis_popsetarea(kArea);
+  vis_charsize(&cw, &ch);
+  vis_popsetarea(saved);
+  for (const VisRecord &r : all) {
+    if (r.args[1] != kContact) continue;
+    double cols = std::fabs(r.args[7] - r.args[4]), rows = std::fabs(r.args[11] - r.args[8]);
+    EXPECT_NEAR(cols / rows, ch / cw, 1e-3);
+  }
+}
+
+TEST_F(Preview, PlanLeavesMarkerContactAreasOut) {
+  ASSERT_EQ(preview(800, "top"), 0);
+  EXPECT_EQ(popcount(kContact), 1);  // the plan's own contact area only
+  EXPECT_GT(popcount(kConn), 0);
+  EXPECT_GT(popcount(kSymbol), 0);
+}
+
+TEST_F(Preview, CasesWithoutAPreview) {
+  struct Case {
+    const char *what;
+    int cls;
+    const char *name;
+    double w, h;
+    int result;
+  } cases[] = {
+      {"empty name", 801, "", kW, kH, 0},
+      {"missing element", 801, "nosuch", kW, kH, -1},
+      {"degenerate extent", 801, "flat", kW, kH, -1},
+      {"area narrower than 0.01", 801, "res", 0.005, kH, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(preview(c.cls, c.name, c.w, c.h), c.result);
+    auto polys = recs("popdrawpoly");
+    ASSERT_EQ(polys.size(), 1u);  // only the area cleared
+    EXPECT_EQ(polys[0].args[0], 1);
+    EXPECT_EQ(polys[0].args[1], 0);
+  }
 }
 
 }  // namespace
