@@ -378,6 +378,97 @@ TEST_F(DrawTest, BoundaryInView) {
   EXPECT_EQ(sed_view().borderinview, 0);
 }
 
+TEST_F(DrawTest, ItemsNotPlottedInTheVariant) {
+  SedNode *r1 = namednode("R1");
+  ASSERT_EQ(sed_setruleint(SED_ROBJ_FIG, r1->rule, r1, sed_elem.varplotkey, 1, 0), 0);
+  redraw();
+  EXPECT_EQ(polys(kInvis, 2), 1);   // R1's graphic line
+  EXPECT_EQ(polys(kSymbol, 2), 2);  // the others
+  EXPECT_EQ(polys(kBound, 4), 2);   // the boundary is drawn in the variant state too
+}
+
+TEST_F(DrawTest, BusFillAndLinePlotPreview) {
+  sed_elem.busfill = 1;
+  redraw();
+  int filled = 0;
+  for (const VisRecord &r : recs("drawrect"))
+    if (r.args[5] == kConn && r.args[4] == 1) ++filled;
+  EXPECT_EQ(filled, 1);
+  sed_elem.busfill = 0;
+  // Line plot preview: the bus as four wide edges, connections and lines with the pen width.
+  sed_disp().lineplot = 1;
+  sed_disp().penwidth = 20;
+  redraw();
+  EXPECT_EQ(rects(kConn), 0);
+  EXPECT_EQ(lines(kConn, kSegY), 0);
+  int stadiums = 0;
+  for (const char *op : {"drawpoly", "drawpolyu"})
+    for (const VisRecord &r : recs(op))
+      if (r.args[1] == kConn && r.args[0] == 1 && r.args[3] == 6) ++stadiums;
+  EXPECT_GE(stadiums, 4 + 2);
+}
+
+// The fixture font has one glyph: the text "mode" shows its frame, the comment text "fixed"
+// nothing but its box when it is small on screen.
+TEST_F(DrawTest, TextColoursAndSizeLimits) {
+  redraw();
+  EXPECT_GT(lines(kDoc), 0);  // the frame of the text "mode", vectorised
+  EXPECT_EQ(rects(kDoc) + rects(kComment), 0);
+  // Zoomed out below 7.559055118110237 / 96 per unit of size, only the text boxes.
+  vis_setscale(0.03);
+  redraw();
+  EXPECT_EQ(lines(kDoc), 0);
+  EXPECT_EQ(rects(kDoc), 1);
+  EXPECT_EQ(rects(kComment), 1);
+  // A text of size 0.01 or less is not drawn at all.
+  auto *t = static_cast<SedText *>(sed_objrec(kindnode(SED_OBJ_TEXT, 1)->object, SED_OBJ_TEXT));
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->mode & 1, 1);
+  t->size = 0.01f;
+  redraw();
+  EXPECT_EQ(rects(kComment), 0);
+  EXPECT_EQ(rects(kDoc), 1);
+}
+
+// Pick points of a polygon node: direction markers (a triangle closed by a half circle) from
+// every corner towards its neighbour in the editing direction, a plain marker at the corner
+// without one; in display 3 a filled diamond in XOR at each edge's middle.
+TEST_F(DrawTest, PolygonDirectionMarkers) {
+  SedNode *dotted = kindnode(SED_OBJ_POLY, 1);  // the plan's open dotted line of three corners
+  ASSERT_NE(dotted, nullptr);
+  auto markers = [&](int display, int dir, int *triangles, int *plain, int *diamonds) {
+    sed_disp().pickdisplay = display;
+    sed_disp().polydir = dir;
+    vis_recordstart();
+    sed_drawnode(dotted, 2);
+    vis_recordstop();
+    *triangles = *plain = *diamonds = 0;
+    for (const VisRecord &r : recs("drawpoly")) {
+      if (r.args[1] != kOrigin) continue;
+      if (r.args[3] == 4 && r.args[4 + 3 * 2 + 2] == GEO_PT_CW) ++*triangles;
+      if (r.args[3] == 4 && r.args[0] == 1 && r.args[2] == 3 && r.args[4 + 3 * 2 + 2] == 0)
+        ++*diamonds;
+    }
+    *plain = static_cast<int>(recs(display == 3 ? "fillcircle" : "drawcircle").size());
+  };
+  struct Case {
+    int display, dir, triangles, plain, diamonds;
+  } cases[] = {
+      {1, 0, 2, 1, 0},  // forward: the last corner plain
+      {1, 1, 2, 1, 0},  // reversed: the first corner plain
+      {1, 5, 3, 0, 0},  // any other direction: always to the previous, the first to the last
+      {3, 0, 2, 1, 2},  // display 3: filled, with a diamond at each edge's middle
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.display) + " dir " + std::to_string(c.dir));
+    int t, p, d;
+    markers(c.display, c.dir, &t, &p, &d);
+    EXPECT_EQ(t, c.triangles);
+    EXPECT_EQ(p, c.plain);
+    EXPECT_EQ(d, c.diamonds);
+  }
+}
+
 // ---- Pixel goldens through the test program ---------------------------------------------------
 
 class Golden : public DrawTest {
