@@ -469,6 +469,80 @@ TEST_F(DrawTest, PolygonDirectionMarkers) {
   }
 }
 
+// Junction points (a pin and a segment end meeting at R1's second pin) carry the junction
+// marker, in the state that the junction check gives; an answer other than 0 and 1 aborts.
+TEST_F(DrawTest, JunctionMarkers) {
+  static int check = 0;
+  static int marker = -1;
+  marker = sed_macroobj(SED_CLASS_MARKER, "pin");
+  ASSERT_GE(marker, 0);
+  sed_shellops().junctionmacro = [] { return marker; };
+  sed_shellops().junctioncheck = [](int, int) { return check; };
+  auto atjunction = [](int colour) {
+    int n = 0;
+    for (const char *op : {"drawpoly", "drawpolyu"})
+      for (const VisRecord &r : recs(op))
+        if (r.args[1] == colour && near(r.args[4], 30 * U - 2 * U) && near(r.args[5], 8 * U)) ++n;
+    return n;
+  };
+  struct Case {
+    int check, jcthighlight, hlmask, colour;
+  } cases[] = {{0, 0, 0, kContact},
+               {1, 0, 0, kInvis},
+               {0, 1, 4, kContact | kHighl},
+               {0, 1, 2, kContact},
+               {0, 0, 4, kContact}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.check) + " " + std::to_string(c.jcthighlight) + " " +
+                 std::to_string(c.hlmask));
+    check = c.check;
+    sed_disp().jcthighlight = c.jcthighlight;
+    sed_view().hlmask = c.hlmask;
+    redraw();
+    EXPECT_GT(atjunction(c.colour), 0);
+  }
+  sed_view().hlmask = 0;
+  check = 2;
+  vis_recordstart();
+  EXPECT_EQ(sed_drawnode(kindnode(SED_OBJ_CONLINE), 2), -1);
+  vis_recordstop();
+}
+
+// A graphic area with the rule "tag_netarea" is a net area: a dashed outline under the mask of
+// net and part areas (index 6) instead of its type's.
+TEST_F(DrawTest, NetAreas) {
+  SedNode *area = kindnode(SED_OBJ_POLY, 0);
+  ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, area->rule, area, "tag_netarea", "N1", ""), 0);
+  ASSERT_EQ(static_cast<SedPoly *>(sed_objrec(area->object, SED_OBJ_POLY))->netarea, 1);
+  redraw();
+  EXPECT_EQ(polys(kDoc, 4), 1);
+  EXPECT_EQ(polys(kDoc, 1), 0);
+  sed_disp().polymask[SED_POLY_AREA] = 0;
+  redraw();
+  EXPECT_EQ(polys(kDoc, 4), 1);
+  sed_disp().polymask[6] = 0;
+  redraw();
+  EXPECT_EQ(polys(kDoc, 4), 0);
+}
+
+TEST_F(DrawTest, FlaggedNodesAreErasedAndDrawnAgain) {
+  for (SedNode *n = sed_fig.head; n; n = n->next) n->flags &= ~SED_NODE_REDRAW;
+  SedNode *r1 = namednode("R1");
+  r1->flags |= SED_NODE_REDRAW;
+  vis_recordstart();
+  sed_redrawflagged();
+  vis_recordstop();
+  EXPECT_EQ(r1->flags & SED_NODE_REDRAW, 0);
+  int erased = 0, drawn = 0;
+  for (const VisRecord &r : recs("drawpoly")) {
+    if (r.args[1] != kSymbol || r.args[0] != 2) continue;
+    erased += r.args[2] == 1;
+    drawn += r.args[2] == 2;
+  }
+  EXPECT_EQ(erased, 1);
+  EXPECT_EQ(drawn, 1);
+}
+
 // ---- Pixel goldens through the test program ---------------------------------------------------
 
 class Golden : public DrawTest {
