@@ -155,6 +155,13 @@ TEST_F(DrawTest, TagSymbolsAndTheirDisplay) {
   EXPECT_EQ(polys(kSymbol, 2), 0);
   EXPECT_GE(polys(kTagSym, 2), 3);
   EXPECT_EQ(polys(kBound), 0);  // no boundary in the tag state
+  // Named tag symbols are drawn whatever the view (their links may cross it).
+  vis_setscale(vis_view.zoom * 4);
+  vis_setscrollbars(1900, 1100);
+  sed_borderinview();
+  redraw();
+  EXPECT_EQ(polys(kTagSym, 2), 2);  // R1 and R2; the unnamed placement is skipped by its box
+  fit(1);
   sed_disp().tagdisplay = 0;
   redraw();
   EXPECT_EQ(polys(kTagSym), 0);
