@@ -64,14 +64,7 @@ bool classbit(int mask) {
 
 // Plan points drawn into the preview area in a fill mode.
 void draw(const GeoPoint *p, int n, int style, int colour) {
-  if (n <= 0) return;
-  std::vector<GeoPoint> q(p, p + n);
-  for (GeoPoint &pt : q) {
-    pt.x = static_cast<float>(pt.x + led_dc.popox);
-    pt.y = static_cast<float>(pt.y + led_dc.popoy);
-  }
-  if (style & 0xC) vis_setpopdash(kDash * g_pv.zoom, kDashRatio);
-  led_drawpopuppoly(n, q.data(), style, colour);
+  led_previewpoly(p, n, style, colour, g_pv.zoom);
 }
 
 void line(double x1, double y1, double x2, double y2, int colour) {
@@ -160,6 +153,26 @@ void infotexts(int cls, char *out1, char *out2) {
 
 }  // namespace
 
+int led_previewarea(int area, double width, double height) {
+  const int saved = vis_pop.cur;
+  vis_popsetarea(area);
+  VisPoint bg[4] = {
+      {0, 0, 0}, {float(width), 0, 0}, {float(width), float(height), 0}, {0, float(height), 0}};
+  vis_popdrawpoly(bg, 4, 1, 0, 0);
+  return saved;
+}
+
+void led_previewpoly(const GeoPoint *p, int n, int style, int colour, double zoom) {
+  if (n <= 0) return;
+  std::vector<GeoPoint> q(p, p + n);
+  for (GeoPoint &pt : q) {
+    pt.x = static_cast<float>(pt.x + led_dc.popox);
+    pt.y = static_cast<float>(pt.y + led_dc.popoy);
+  }
+  if (style & 0xC) vis_setpopdash(kDash * zoom, kDashRatio);
+  led_drawpopuppoly(n, q.data(), style, colour);
+}
+
 double led_previewfit(double x0, double y0, double x1, double y1, double w, double h) {
   double cw = 1, ch = 1;
   vis_charsize(&cw, &ch);
@@ -180,11 +193,7 @@ int led_elempreview(int area, int cls, double width, double height, const char *
                     const char *name, char *out1, char *out2, char *out3, char *out4) {
   for (char *o : {out1, out2, out3, out4})
     if (o) o[0] = 0;
-  const int savedarea = vis_pop.cur;
-  vis_popsetarea(area);
-  VisPoint bg[4] = {
-      {0, 0, 0}, {float(width), 0, 0}, {float(width), float(height), 0}, {0, float(height), 0}};
-  vis_popdrawpoly(bg, 4, 1, 0, 0);
+  const int savedarea = led_previewarea(area, width, height);
   if (!name || !*name) {
     vis_popsetarea(savedarea);
     return 0;

@@ -5,6 +5,7 @@
 
 #include "ddb.h"
 #include "ddb_copy.h"
+#include "ddb_guard.h"
 #include "ldm_text.h"
 #include "sed_state.h"
 #include "utl_path.h"
@@ -19,24 +20,6 @@ constexpr int kDefaults[SED_NCOLORS] = {3, 6, 2, 4, 1, 1, 9, 8, 7, 7, 15, 5, 0, 
 enum { kTagEnd = 0, kTagCodes = 1 };
 
 SedColors g_col;
-
-// An open design file and its open element, closed on every path.
-struct Open {
-  DdbHandle h = -1;
-  bool elem = false;
-  ~Open() {
-    if (elem) ddb_elemclose(h);
-    if (h >= 0) ddb_close(h);
-  }
-  int close() {
-    int rc = 0;
-    if (elem && ddb_elemclose(h) != 0) rc = -1;
-    elem = false;
-    if (ddb_close(h) != 0) rc = -1;
-    h = -1;
-    return rc;
-  }
-};
 
 }  // namespace
 
@@ -97,7 +80,7 @@ int sed_loadcolors(const char *name) {
   char chosen[kPathLen + 1];
   // ddb_elemfile strips the prefix from tab.
   ddb_elemfile(place, alt, DDB_CLASS_DGRCOLORS, tab, sed_view().libfirst, chosen, sizeof chosen);
-  Open f;
+  DdbFileGuard f;
   f.h = ddb_open(chosen, 0);
   if (f.h < 0) return -1;
   if (ddb_elemopen(f.h, DDB_CLASS_DGRCOLORS, tab) != 0) {
@@ -107,7 +90,7 @@ int sed_loadcolors(const char *name) {
   }
   f.elem = true;
   if (sed_readcoltab(f.h) != 0) return -1;
-  if (f.close() != 0) return -1;
+  if (f.finish() != 0) return -1;
   utl_copyname(g_col.curname, tab);
   utl_copyname(g_col.lastname, tab);
   sed_view().zoompending = 1;
@@ -119,7 +102,7 @@ int sed_savecolors(const char *name) {
   if (sed_dgrdat(path, sizeof path) != 0) return ddb_seterror(DDB_ERR_NOMEM);
   char tab[SED_COLTABNAME + 1];
   utl_copyname(tab, name ? name : "");
-  Open f;
+  DdbFileGuard f;
   f.h = ddb_open(path, 1);
   if (f.h < 0) return -1;
   if (ddb_elemcreate(f.h, DDB_CLASS_DGRCOLORS, tab, 1) != 0) return -1;
@@ -128,7 +111,7 @@ int sed_savecolors(const char *name) {
     if (ddb_writeint(f.h, g_col.entry[i]) != 0) return -1;
   if (ddb_writeint(f.h, kTagEnd) != 0) return -1;
   f.elem = true;
-  return f.close();
+  return f.finish();
 }
 
 int sed_reloadcolors() {

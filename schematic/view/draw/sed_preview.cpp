@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr double kDash = 75.59055118110237;
-constexpr double kDashRatio = 0.4;
 constexpr double kTextMin = 7.559055118110237;
 constexpr double kBusHalf = 37.795275590551185;
 constexpr double kMinSize = 0.01;
@@ -34,16 +32,9 @@ struct Preview {
   int colour = 0;   // colour of the strokes of a text
 } g_pv;
 
-// Points of the previewed macro drawn into the area in a fill mode.
+// Points of the previewed macro drawn into the area in a fill mode (colour 0: nothing).
 void draw(const GeoPoint *p, int n, int style, int colour) {
-  if (n <= 0 || colour == 0) return;
-  std::vector<GeoPoint> q(p, p + n);
-  for (GeoPoint &pt : q) {
-    pt.x = static_cast<float>(pt.x + led_dc.popox);
-    pt.y = static_cast<float>(pt.y + led_dc.popoy);
-  }
-  if (style & 0xC) vis_setpopdash(kDash * g_pv.zoom, kDashRatio);
-  led_drawpopuppoly(n, q.data(), style, colour);
+  if (colour != 0) led_previewpoly(p, n, style, colour, g_pv.zoom);
 }
 
 void line(double x1, double y1, double x2, double y2, int style, int colour) {
@@ -139,11 +130,7 @@ int prevtext(SedText *text, double x, double y, double angle, int mirror, double
 
 int sed_elempreview(int area, int cls, double width, double height, const char *file,
                     const char *name) {
-  const int savedarea = vis_pop.cur;
-  vis_popsetarea(area);
-  VisPoint bg[4] = {
-      {0, 0, 0}, {float(width), 0, 0}, {float(width), float(height), 0}, {0, float(height), 0}};
-  vis_popdrawpoly(bg, 4, 1, 0, 0);
+  const int savedarea = led_previewarea(area, width, height);
   if (!name || !*name) {
     vis_popsetarea(savedarea);
     return 0;
