@@ -88,6 +88,10 @@ void sed_drawline(double x1, double y1, double x2, double y2);
 void sed_drawarc(double xs, double ys, double xe, double ye, double cx, double cy, int cw);
 // sed_drawdashline: dashes of 75.59055118110237 with ratio 0.4.
 void sed_drawdashline(double x1, double y1, double x2, double y2);
+// sed_dashlinecb, sed_dasharccb: the dash callbacks of the dash splitter (geo_dashpoly): each
+// dash drawn with sed_drawline or sed_drawarc; 0.
+int sed_dashlinecb(double x1, double y1, double x2, double y2);
+int sed_dasharccb(double x1, double y1, double x2, double y2, double cx, double cy, int cw);
 // sed_drawpickmark: a circle of the marker size in the pick colour, filled in XOR with pick
 // point display 3.
 void sed_drawpickmark(double x, double y);

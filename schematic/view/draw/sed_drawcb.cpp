@@ -401,16 +401,8 @@ int sed_drawpolycb(SedPoly *poly, const GeoPoint *pts, int inside, int *net, int
     if (w > 0.01 || d.lineplot) {
       c.width = w;
       if (poly->dash)
-        geo_dashpoly(
-            pts, n, poly->dashlen, poly->dashgap, 2 | poly->dash,
-            [](double a, double b, double e, double f) {
-              sed_drawline(a, b, e, f);
-              return 0;
-            },
-            [](double a, double b, double e, double f, double cx, double cy, int cw) {
-              sed_drawarc(a, b, e, f, cx, cy, cw);
-              return 0;
-            });
+        geo_dashpoly(pts, n, poly->dashlen, poly->dashgap, 2 | poly->dash, sed_dashlinecb,
+                     sed_dasharccb);
       else
         for (int i = 0; i + 1 < n; ++i) {
           if (pts[i].type != GEO_PT_CORNER) continue;
@@ -443,16 +435,7 @@ int sed_drawpolycb(SedPoly *poly, const GeoPoint *pts, int inside, int *net, int
     if (d.lineplot) {
       c.width = d.penwidth;
       GeoPoint *p = const_cast<GeoPoint *>(pts);
-      geo_dashpoly(
-          p, n, kDash, kDashRatio, 2 | 4,
-          [](double a, double b, double e, double f) {
-            sed_drawline(a, b, e, f);
-            return 0;
-          },
-          [](double a, double b, double e, double f, double cx, double cy, int cw) {
-            sed_drawarc(a, b, e, f, cx, cy, cw);
-            return 0;
-          });
+      geo_dashpoly(p, n, kDash, kDashRatio, 2 | 4, sed_dashlinecb, sed_dasharccb);
     } else {
       vis_setdash(kDash, kDashRatio);
       draw(2 | 4);

@@ -36,16 +36,17 @@ GeoPoint gp(double x, double y, int type = GEO_PT_CORNER) {
   return GeoPoint{static_cast<float>(x), static_cast<float>(y), static_cast<signed char>(type)};
 }
 
-int dashline(double x1, double y1, double x2, double y2) {
+}  // namespace
+
+int sed_dashlinecb(double x1, double y1, double x2, double y2) {
   sed_drawline(x1, y1, x2, y2);
   return 0;
 }
-int dasharc(double x1, double y1, double x2, double y2, double cx, double cy, int cw) {
+
+int sed_dasharccb(double x1, double y1, double x2, double y2, double cx, double cy, int cw) {
   sed_drawarc(x1, y1, x2, y2, cx, cy, cw);
   return 0;
 }
-
-}  // namespace
 
 void sed_drawwideline(double x1, double y1, double x2, double y2, double width, int colour,
                       int fill, int mode, int unclipped) {
@@ -83,7 +84,7 @@ void sed_drawdashline(double x1, double y1, double x2, double y2) {
   const SedDrawCtx &c = sed_dc;
   if (c.width > 0.01) {
     GeoPoint p[2] = {gp(x1, y1), gp(x2, y2)};
-    geo_dashpoly(p, 2, kDash, kDashRatio, 2 | 4, dashline, dasharc);
+    geo_dashpoly(p, 2, kDash, kDashRatio, 2 | 4, sed_dashlinecb, sed_dasharccb);
     return;
   }
   vis_setdash(kDash, kDashRatio);
