@@ -173,9 +173,11 @@ int strokecb(double x1, double y1, double x2, double y2) {
 
 }  // namespace
 
-int sed_drawmacrocb(SedMacro *macro, int, int inside, const char *name, int *, int *) {
+int sed_drawmacrocb(SedMacro *macro, int, int inside, const char *name, int *pinnet, int *) {
   SedDrawCtx &c = sed_dc;
   const SedDisplaySettings &d = sed_disp();
+  // The fast net redraw looks only at the pins of the marked nets.
+  if (c.fastnet && macro->cls == SED_CLASS_MARKER && !netmarked(pinnet)) return 0;
   if (macro->cls == SED_CLASS_SYMBOL) {
     if (macro->mode && d.tagdisplay == 0) return 0;
     if (c.state != -1) c.state = macro->mode;
