@@ -105,7 +105,7 @@ void polypickmarks(const GeoPoint *p, int n, bool open) {
   }
   int nc = static_cast<int>(corners.size());
   if (nc == 0) return;
-  int dir = sed_disp().polydir;
+  int dir = sed_shellops().polydir();
   bool fwd = dir == 0;
   bool wrap = sed_disp().pickdisplay == 3 && !open;
   double m = sed_dc.markersize;

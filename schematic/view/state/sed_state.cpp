@@ -22,6 +22,7 @@ int definfo(double, double, char *out, int size) {
   if (size > 0) out[0] = 0;
   return 0;
 }
+int defpolydir() { return 0; }
 
 }  // namespace
 
@@ -52,8 +53,8 @@ int sed_fastnetmode() {
 void sed_statereset() {
   g_disp = SedDisplaySettings{};
   g_view = SedViewState{};
-  g_ops =
-      SedShellOps{defevent, defnetupdate, defmenubar, defcheck, deftapcheck, defjunction, definfo};
+  g_ops = SedShellOps{defevent,    defnetupdate, defmenubar, defcheck,
+                      deftapcheck, defjunction,  definfo,    defpolydir};
 }
 
 namespace {

@@ -30,7 +30,6 @@ struct SedDisplaySettings {
   int gridlines = 0;            // background grid drawn as lines (else dots)
   int gridcouple = 0;           // grid coupling state (sed_setgridmode)
   double penwidth = 0;          // plot pen width (real parameter 2)
-  int polydir = 0;              // polygon editing direction: 0 forward, 1 reversed, else other
 };
 
 // The view state of the display.
@@ -47,7 +46,7 @@ struct SedViewState {
 
 // Editor services, filled by dgr; tests put fakes in. Defaults: runevent runs the event program
 // through the User Language call-out; the checks answer 0 (no junction, no hidden tap), the
-// junction marker -1 (none), netupdate 0, infotext nothing.
+// junction marker -1 (none), netupdate 0, infotext nothing, the polygon direction 0.
 struct SedShellOps {
   int (*runevent)(int code);  // event program: 16388 "_zoom", 16387 "_save", 16396 "_savd",
                               // 16395 "_exit"
@@ -57,6 +56,7 @@ struct SedShellOps {
   int (*bustapcheck)(SedNode *node, int tap);  // 0 or 1, else abort the walk
   int (*junctionmacro)();                      // object of the junction marker, negative none
   int (*infotext)(double x, double y, char *out, int size);  // info text at the pointer
+  int (*polydir)();  // polygon editing direction: 0 forward, 1 reversed, other values other
 };
 
 // Bus tap and junction event codes of the call-out.

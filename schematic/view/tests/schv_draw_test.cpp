@@ -443,9 +443,11 @@ TEST_F(DrawTest, TextColoursAndSizeLimits) {
 TEST_F(DrawTest, PolygonDirectionMarkers) {
   SedNode *dotted = kindnode(SED_OBJ_POLY, 1);  // the plan's open dotted line of three corners
   ASSERT_NE(dotted, nullptr);
+  static int direction = 0;
+  sed_shellops().polydir = [] { return direction; };
   auto markers = [&](int display, int dir, int *triangles, int *plain, int *diamonds) {
     sed_disp().pickdisplay = display;
-    sed_disp().polydir = dir;
+    direction = dir;
     vis_recordstart();
     sed_drawnode(dotted, 2);
     vis_recordstop();
@@ -548,6 +550,26 @@ TEST_F(DrawTest, FlaggedNodesAreErasedAndDrawnAgain) {
   }
   EXPECT_EQ(erased, 1);
   EXPECT_EQ(drawn, 1);
+}
+
+TEST_F(DrawTest, ServiceDefaultsAreHarmless) {
+  sed_statereset();
+  SedShellOps &o = sed_shellops();
+  for (void *f :
+       {reinterpret_cast<void *>(o.runevent), reinterpret_cast<void *>(o.netupdate),
+        reinterpret_cast<void *>(o.menubar), reinterpret_cast<void *>(o.junctioncheck),
+        reinterpret_cast<void *>(o.bustapcheck), reinterpret_cast<void *>(o.junctionmacro),
+        reinterpret_cast<void *>(o.infotext), reinterpret_cast<void *>(o.polydir)})
+    ASSERT_NE(f, nullptr);
+  EXPECT_EQ(o.netupdate(), 0);
+  o.menubar();
+  EXPECT_EQ(o.junctioncheck(1, 2), 0);
+  EXPECT_EQ(o.bustapcheck(nullptr, 0), 0);
+  EXPECT_LT(o.junctionmacro(), 0);
+  char text[8] = "x";
+  EXPECT_EQ(o.infotext(0, 0, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(o.polydir(), 0);
 }
 
 // ---- Pixel goldens through the test program ---------------------------------------------------
