@@ -43,6 +43,8 @@ void prepare(SedNode *node, int mode, int object) {
   c.pickdone = c.conobj >= 0 ? 1 : 0;
   c.markersize = kMarker / (vis_view.zoom > 0 ? vis_view.zoom : 1);
   c.pickcolor = sed_getcolor(SED_COLOR_ORIGIN);
+  // The macro callback tests macro boxes against the visible window.
+  sed_setwindow(vis_view.xmin, vis_view.xmax, vis_view.ymin, vis_view.ymax);
 }
 
 int nomem() {

@@ -7,6 +7,7 @@
 
 #include "schv_drawenv.h"
 #include "sed_file.h"
+#include "sed_tag.h"
 #include "tst_run.h"
 #include "vis_display.h"
 #include "vis_popup.h"
@@ -110,10 +111,11 @@ TEST_F(DrawTest, NodeHighlightAndFocus) {
   vis_recordstop();
   EXPECT_EQ(sed_view().hlmask, 0);
   int erased = 0, drawn = 0;
-  for (const VisRecord &r : recs("drawpoly")) {
-    if (r.args[0] == 2 && r.args[1] == (kSymbol | kHighl) && r.args[2] == 1) ++erased;
-    if (r.args[0] == 2 && r.args[1] == kSymbol && r.args[2] == 2) ++drawn;
-  }
+  for (const char *op : {"drawpoly", "drawpolyu"})
+    for (const VisRecord &r : recs(op)) {
+      if (r.args[0] == 2 && r.args[1] == (kSymbol | kHighl) && r.args[2] == 1) ++erased;
+      if (r.args[0] == 2 && r.args[1] == kSymbol && r.args[2] == 2) ++drawn;
+    }
   EXPECT_EQ(erased, 1);
   EXPECT_EQ(drawn, 1);
 }
@@ -166,6 +168,60 @@ TEST_F(DrawTest, TagSymbolsAndTheirDisplay) {
   redraw();
   EXPECT_EQ(polys(kTagSym), 0);
   EXPECT_EQ(lines(kConn, kSegY), 2);
+}
+
+// A placed tag symbol whose tag pin links to R1: the link is a dashed line in entry 13 from the
+// pin to R1's box centre, shown while the tag display is on; a link whose target is missing
+// leaves the node flagged for redraw.
+TEST_F(DrawTest, TagLinks) {
+  int pin = sed_macroobj(SED_CLASS_MARKER, "pin");
+  int tsym = sch::macro(SED_CLASS_SYMBOL, "tsym");
+  auto *m = static_cast<SedMacro *>(sed_objrec(tsym, SED_OBJ_MACRO));
+  m->mode = 1;
+  m->x1 = m->y1 = -10, m->x2 = m->y2 = 10;
+  int tpin = sch::named("T", pin);
+  static_cast<SedNamedPlace *>(sed_objrec(tpin, SED_OBJ_NAMEDPLACE))->tagtype = SED_TAG_SYMBOL;
+  sch::chain(tsym, {tpin});
+  int place = sch::named("TS1", tsym, 900, 400);
+  SedNode *ts = sch::node(place);
+  ts->boxok = 0;
+  auto link = [&](const char *target) {
+    int tag = sed_tagnew(tpin, SED_TAG_SYMBOL, target, "", ts);
+    ASSERT_GE(tag, 0);
+    sed_obj(tag)->next = sed_obj(place)->first;
+    sed_obj(place)->first = tag;
+  };
+  link("R1");
+  auto taglines = [] {
+    int n = 0;
+    for (const char *op : {"drawpoly", "drawpolyu"})
+      for (const VisRecord &r : recs(op))
+        if (r.args[1] == kTagLink && r.args[0] == 6 && near(r.args[4], 900) && near(r.args[5], 400))
+          ++n;
+    return n;
+  };
+  redraw();
+  EXPECT_EQ(taglines(), 1);
+  sed_disp().tagdisplay = 0;
+  redraw();
+  EXPECT_EQ(taglines(), 0);
+  sed_disp().tagdisplay = 15;
+  sed_setcolor(SED_COLOR_TAGLINK, 0);
+  redraw();
+  EXPECT_EQ(taglines(), 0);
+  sed_setcolor(SED_COLOR_TAGLINK, kTagLink);
+  // A second tag symbol linked to a name that no symbol has keeps its redraw flag.
+  int place2 = sch::named("TS2", tsym, 1000, 400);
+  SedNode *ts2 = sch::node(place2);
+  int tag2 = sed_tagnew(tpin, SED_TAG_SYMBOL, "NOSUCH", "", ts2);
+  sed_obj(tag2)->next = sed_obj(place2)->first;
+  sed_obj(place2)->first = tag2;
+  ts2->flags |= SED_NODE_REDRAW;
+  sed_drawnode(ts2, 2);
+  EXPECT_EQ(ts2->flags & SED_NODE_REDRAW, SED_NODE_REDRAW);
+  ts->flags |= SED_NODE_REDRAW;
+  sed_drawnode(ts, 2);
+  EXPECT_EQ(ts->flags & SED_NODE_REDRAW, 0);
 }
 
 TEST_F(DrawTest, PickMarkers) {
@@ -543,11 +599,12 @@ TEST_F(DrawTest, FlaggedNodesAreErasedAndDrawnAgain) {
   vis_recordstop();
   EXPECT_EQ(r1->flags & SED_NODE_REDRAW, 0);
   int erased = 0, drawn = 0;
-  for (const VisRecord &r : recs("drawpoly")) {
-    if (r.args[1] != kSymbol || r.args[0] != 2) continue;
-    erased += r.args[2] == 1;
-    drawn += r.args[2] == 2;
-  }
+  for (const char *op : {"drawpoly", "drawpolyu"})
+    for (const VisRecord &r : recs(op)) {
+      if (r.args[1] != kSymbol || r.args[0] != 2) continue;
+      erased += r.args[2] == 1;
+      drawn += r.args[2] == 2;
+    }
   EXPECT_EQ(erased, 1);
   EXPECT_EQ(drawn, 1);
 }
