@@ -86,6 +86,35 @@ TEST_F(DrawTest, NetColourCodes) {
   }
 }
 
+// Net codes of 16 and up carry a fill style (code >> 5) for the areas on the net; an open end in
+// error display 1 fills them with style 147.
+TEST_F(DrawTest, NetFillStylesOfContactAreas) {
+  SedNode *loose = kindnode(SED_OBJ_PLACE);  // the unnamed resistor, its pins on no segment
+  ASSERT_NE(loose, nullptr);
+  int *nets = sed_nodenets(loose);
+  ASSERT_NE(nets, nullptr);
+  auto filled = [](int style) {
+    int n = 0;
+    for (const char *op : {"drawpoly", "drawpolyu"})
+      for (const VisRecord &r : recs(op))
+        if (r.args[1] == kContact && r.args[0] == style) ++n;
+    return n;
+  };
+  redraw();
+  EXPECT_EQ(filled(1), 7);
+  sed_netrec(nets[0])->color = 67 << 5;  // style 67: pattern 4
+  redraw();
+  EXPECT_EQ(filled(67), 1);
+  EXPECT_EQ(filled(1), 6);
+  sed_netrec(nets[0])->color = 0;
+  sed_disp().errordisplay = 1;
+  redraw();
+  int before = filled(147);  // the areas on the nets that have open ends already
+  sed_netrec(nets[0])->openend = 1;
+  redraw();
+  EXPECT_EQ(filled(147), before + 1);
+}
+
 TEST_F(DrawTest, NodeHighlightAndFocus) {
   SedNode *r1 = namednode("R1");
   ASSERT_NE(r1, nullptr);
