@@ -4,6 +4,7 @@
 
 #include "ddb.h"
 #include "ddb_copy.h"
+#include "ddb_guard.h"
 #include "ldm_layer.h"
 #include "ldm_text.h"
 #include "led_color.h"
@@ -29,23 +30,7 @@ enum {
 };
 
 // An open design file, closed on every path; the element open on it is closed first.
-struct File {
-  DdbHandle h = -1;
-  bool elem = false;
-  ~File() {
-    if (elem) ddb_elemclose(h);
-    if (h >= 0) ddb_close(h);
-  }
-  // Closes element and file; 0, or -1 when either fails.
-  int finish() {
-    int rc = 0;
-    if (elem && ddb_elemclose(h) != 0) rc = -1;
-    elem = false;
-    if (ddb_close(h) != 0) rc = -1;
-    h = -1;
-    return rc;
-  }
-};
+using File = DdbFileGuard;
 
 // Reads one count of the stream: 0, or -1 (read failure, or a negative count: damaged).
 int readcount(DdbHandle h, int *n) {

@@ -64,14 +64,7 @@ bool classbit(int mask) {
 
 // Plan points drawn into the preview area in a fill mode.
 void draw(const GeoPoint *p, int n, int style, int colour) {
-  if (n <= 0) return;
-  std::vector<GeoPoint> q(p, p + n);
-  for (GeoPoint &pt : q) {
-    pt.x = static_cast<float>(pt.x + led_dc.popox);
-    pt.y = static_cast<float>(pt.y + led_dc.popoy);
-  }
-  if (style & 0xC) vis_setpopdash(kDash * g_pv.zoom, kDashRatio);
-  led_drawpopuppoly(n, q.data(), style, colour);
+  led_previewpoly(p, n, style, colour, g_pv.zoom);
 }
 
 void line(double x1, double y1, double x2, double y2, int colour) {
@@ -116,23 +109,6 @@ int thintext(const char *text, double x, double y, double height, int colour) {
   return ldm_vecttext(x, y, 0, 0, height / 96.0, 1, 0, 0, text, led_prevstrokeline);
 }
 
-// The scale and origin that centre the plan box (x0, y0)-(x1, y1) in an area of w x h cells.
-void placebox(double x0, double y0, double x1, double y1, double w, double h) {
-  double cw = 1, ch = 1;
-  vis_charsize(&cw, &ch);
-  const double aspect = cw > 0 && ch > 0 ? ch / cw : 1;  // columns per row of equal length
-  const double bw = x1 - x0, bh = y1 - y0;
-  double s = h / bh;
-  const double wide = bw * aspect * h / std::fabs(bh);  // box width in columns at scale s
-  if (w < wide) s = s / wide * w;
-  s *= kFill;
-  g_pv.zoom = s * aspect;
-  led_dc.popsx = g_pv.zoom;
-  led_dc.popsy = -s;  // rows count from the top
-  led_dc.popox = w / (2 * led_dc.popsx) - (x0 + x1) / 2;
-  led_dc.popoy = -(y0 + y1) / 2 - h / (2 * s);
-}
-
 // Draws macro entry into the selected area of w x h cells. 0, -1 (no box, area too small),
 // -2 (the scan failed).
 int drawmacro(int entry, double w, double h) {
@@ -142,7 +118,7 @@ int drawmacro(int entry, double w, double h) {
   // Scanned at (0, 0) the macro's items land relative to its origin.
   double x0 = m->MLX - m->MNX, y0 = m->MLY - m->MNY, x1 = m->MUX - m->MNX, y1 = m->MUY - m->MNY;
   if (!(x1 - x0 >= kMinSize && y1 - y0 >= kMinSize && w >= kMinSize && h >= kMinSize)) return -1;
-  placebox(x0, y0, x1, y1, w, h);
+  g_pv.zoom = led_previewfit(x0, y0, x1, y1, w, h);
   led_pingridreset(entry);
   led_dc.preview = 1;
   int r = ldm_scanentry(entry, 0, 0, 0, 0, 0, led_pingridscan, led_prevpoly, led_prevpath,
@@ -177,15 +153,47 @@ void infotexts(int cls, char *out1, char *out2) {
 
 }  // namespace
 
-int led_elempreview(int area, int cls, double width, double height, const char *file,
-                    const char *name, char *out1, char *out2, char *out3, char *out4) {
-  for (char *o : {out1, out2, out3, out4})
-    if (o) o[0] = 0;
-  const int savedarea = vis_pop.cur;
+int led_previewarea(int area, double width, double height) {
+  const int saved = vis_pop.cur;
   vis_popsetarea(area);
   VisPoint bg[4] = {
       {0, 0, 0}, {float(width), 0, 0}, {float(width), float(height), 0}, {0, float(height), 0}};
   vis_popdrawpoly(bg, 4, 1, 0, 0);
+  return saved;
+}
+
+void led_previewpoly(const GeoPoint *p, int n, int style, int colour, double zoom) {
+  if (n <= 0) return;
+  std::vector<GeoPoint> q(p, p + n);
+  for (GeoPoint &pt : q) {
+    pt.x = static_cast<float>(pt.x + led_dc.popox);
+    pt.y = static_cast<float>(pt.y + led_dc.popoy);
+  }
+  if (style & 0xC) vis_setpopdash(kDash * zoom, kDashRatio);
+  led_drawpopuppoly(n, q.data(), style, colour);
+}
+
+double led_previewfit(double x0, double y0, double x1, double y1, double w, double h) {
+  double cw = 1, ch = 1;
+  vis_charsize(&cw, &ch);
+  const double aspect = cw > 0 && ch > 0 ? ch / cw : 1;  // columns per row of equal length
+  const double bw = x1 - x0, bh = y1 - y0;
+  double s = h / bh;
+  const double wide = bw * aspect * h / std::fabs(bh);  // box width in columns at scale s
+  if (w < wide) s = s / wide * w;
+  s *= kFill;
+  led_dc.popsx = s * aspect;
+  led_dc.popsy = -s;  // rows count from the top
+  led_dc.popox = w / (2 * led_dc.popsx) - (x0 + x1) / 2;
+  led_dc.popoy = -(y0 + y1) / 2 - h / (2 * s);
+  return led_dc.popsx;
+}
+
+int led_elempreview(int area, int cls, double width, double height, const char *file,
+                    const char *name, char *out1, char *out2, char *out3, char *out4) {
+  for (char *o : {out1, out2, out3, out4})
+    if (o) o[0] = 0;
+  const int savedarea = led_previewarea(area, width, height);
   if (!name || !*name) {
     vis_popsetarea(savedarea);
     return 0;

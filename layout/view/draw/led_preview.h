@@ -22,6 +22,18 @@
 constexpr int LED_PREVIEWINFO = 61;
 int led_elempreview(int area, int cls, double width, double height, const char *file,
                     const char *name, char *out1, char *out2, char *out3, char *out4);
+// led_previewarea: selects bitmap area `area` for drawing and clears its width x height cells to
+// colour 0; answers the area selected before (restored with vis_popsetarea).
+int led_previewarea(int area, double width, double height);
+// led_previewpoly: plan points moved by the preview origin and drawn scaled into the selected
+// area (led_drawpopuppoly) in a fill mode; dashed modes take dashes of 2 mm at the preview zoom
+// (columns per unit).
+void led_previewpoly(const GeoPoint *p, int n, int style, int colour, double zoom);
+// led_previewfit: the scale and origin of the draw context (led_dc.popsx, popsy, popox, popoy)
+// that centre the box (x0, y0)-(x1, y1) in an area of w x h cells, filling 95% of it with the
+// character cells' aspect (row height / column width); answers the preview zoom (columns per
+// unit). The box sides and the area must exceed 0.01.
+double led_previewfit(double x0, double y0, double x1, double y1, double w, double h);
 // led_previewcall: led_elempreview in the form the window library registers (VisPreviewCall).
 void led_previewcall(int zero, int area, double width, double height, int pixw, int pixh, int cls,
                      const char *file, const char *name, char *info1, char *info2, char *info3,
