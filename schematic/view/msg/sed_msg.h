@@ -7,6 +7,7 @@
 // formatting is into bounded buffers (SED_MSGMAX bytes).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "la_msg.h"
@@ -107,6 +108,16 @@ int sed_msgbadpolys(int value);
 // modes the current page; a search text (lower-cased) starts the list at the first name not
 // below it. 0, or -1 after the memory message.
 int sed_netnamelist(int mode, const char *search);
+// SedNlCell: one text of a page: row and column in the popup, the text, its answer and whether
+// it can be chosen.
+struct SedNlCell {
+  int row, col;
+  std::string text, answer;
+  bool click;
+};
+// sed_netnamecells: the page that sed_netnamelist shows in a popup of rows x cols cells (the
+// list state moves on as there).
+std::vector<SedNlCell> sed_netnamecells(int mode, const char *search, int rows, int cols);
 // sed_netnamelistreset: the list state of a fresh load (first page, no previous choice).
 void sed_netnamelistreset();
 // sed_netnamelistchoice: remembers the name chosen last (offered by "(Alt)"); null forgets it.

@@ -4,6 +4,7 @@
 // columns of 18 characters (a longer name takes whole multiples of 18), a name that does not fit
 // on its row starting the next one; " - Ende -" after the last name; the last row "> " and the
 // entries "(Weiter)", "(Zurueck)", "(Alt)", "(Abbruch)" 10 columns apart from column 2.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -40,19 +41,13 @@ std::vector<const char *> globalnames() {
   return out;
 }
 
-bool choice(double col, double row, const char *text, const char *answer) {
-  if (vis_poptextchoice(col, row, text, answer) == 0) return true;
-  vis_errnomem();
-  return false;
-}
-
 }  // namespace
 
 void sed_netnamelistreset() { g_nl = NetList(); }
 
 void sed_netnamelistchoice(const char *name) { g_nl.alt = name ? name : ""; }
 
-int sed_netnamelist(int mode, const char *search) {
+std::vector<SedNlCell> sed_netnamecells(int mode, const char *search, int rows, int cols) {
   std::vector<const char *> names = globalnames();
   const int n = static_cast<int>(names.size());
   if (search && search[0]) {
@@ -79,27 +74,24 @@ int sed_netnamelist(int mode, const char *search) {
       g_nl.start = g_nl.start > g_nl.shown ? g_nl.start - g_nl.shown : 0;
     }
   }
-  if (g_nl.start > n) g_nl.start = n;
-  if (g_nl.start < 0) g_nl.start = 0;
+  g_nl.start = std::clamp(g_nl.start, 0, n);
 
-  vis_popshow(0.1, 0.5, 0.9, 0.9);
-  const int cols = vis_pop.cols0, rows = vis_pop.rows0;
+  std::vector<SedNlCell> cells;
   const int lastrow = rows - 1;  // the navigation row
-  vis_poptext(0, 0, sed_msg(SED_M_NLTITLE));
+  cells.push_back({0, 0, sed_msg(SED_M_NLTITLE), "", false});
   int row = 2, col = 0, i = g_nl.start;
   for (; i < n; i++) {
     char text[SED_MSGMAX + 1];
     sed_msgformat(text, sizeof text, SED_M_NLNAME, names[size_t(i)]);
     for (char *p = text; *p; p++) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     int len = static_cast<int>(std::strlen(text));
-    int width = (len + kColumn - 1) / kColumn * kColumn;
-    if (width < kColumn) width = kColumn;
+    int width = std::max(kColumn, (len + kColumn - 1) / kColumn * kColumn);
     if (col > 0 && col + width > cols) {
       row++;
       col = 0;
     }
     if (row >= lastrow) break;
-    if (!choice(col, row, text, names[size_t(i)])) return -1;
+    cells.push_back({row, col, text, names[size_t(i)], true});
     col += width;
   }
   g_nl.shown = i - g_nl.start;
@@ -109,24 +101,26 @@ int sed_netnamelist(int mode, const char *search) {
       row++;
       col = 0;
     }
-    if (row < lastrow) vis_poptext(row, col, sed_msg(SED_M_NLEND));
+    if (row < lastrow) cells.push_back({row, col, sed_msg(SED_M_NLEND), "", false});
   }
   const bool first = g_nl.start == 0 && g_nl.pages.empty();
-  vis_poptext(lastrow, 0, sed_msg(SED_M_NLPROMPT));
-  struct Nav {
-    int id;
-    bool on;
-  };
-  const Nav nav[4] = {{SED_M_NLNEXT, !(ended && first)},
-                      {SED_M_NLPREV, !first},
-                      {SED_M_NLALT, !g_nl.alt.empty()},
-                      {SED_M_NLABORT, true}};
+  cells.push_back({lastrow, 0, sed_msg(SED_M_NLPROMPT), "", false});
+  const int nav[4] = {SED_M_NLNEXT, SED_M_NLPREV, SED_M_NLALT, SED_M_NLABORT};
+  const bool on[4] = {!(ended && first), !first, !g_nl.alt.empty(), true};
   for (int k = 0; k < 4; k++) {
-    double c = 2 + k * kNavStep;
-    const char *text = sed_msg(nav[k].id);
-    if (!nav[k].on) {
-      vis_poptext(lastrow, c, text);
-    } else if (!choice(c, lastrow, text, nav[k].id == SED_M_NLABORT ? "\x03" : text)) {
+    const char *text = sed_msg(nav[k]);
+    cells.push_back({lastrow, 2 + k * kNavStep, text, nav[k] == SED_M_NLABORT ? "\x03" : text, on[k]});
+  }
+  return cells;
+}
+
+int sed_netnamelist(int mode, const char *search) {
+  vis_popshow(0.1, 0.5, 0.9, 0.9);
+  for (const SedNlCell &c : sed_netnamecells(mode, search, vis_pop.rows0, vis_pop.cols0)) {
+    if (!c.click) {
+      vis_poptext(c.row, c.col, c.text.c_str());
+    } else if (vis_poptextchoice(c.col, c.row, c.text.c_str(), c.answer.c_str()) != 0) {
+      vis_errnomem();
       return -1;
     }
   }
