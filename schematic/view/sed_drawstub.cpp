@@ -14,7 +14,8 @@ void sed_drawnode(SedNode *node, int mode) {
 }
 
 void sed_drawobject(int object, double x, double y, int mode, int outline) {
-  auto *m = static_cast<SedMacro *>(sed_objrec(sed_objmacro(object), SED_OBJ_MACRO));
+  auto *m = static_cast<SedMacro *>(sed_objrec(object, SED_OBJ_MACRO));
+  if (!m) m = static_cast<SedMacro *>(sed_objrec(sed_objmacro(object), SED_OBJ_MACRO));
   if (!m) return;
   vis_drawrect(x + m->x1 - m->ox, y + m->y1 - m->oy, x + m->x2 - m->ox, y + m->y2 - m->oy,
                outline ? 0 : 1, 15, mode);

@@ -34,9 +34,10 @@ struct Band {
   int outline = 0;             // the object is shown as outline
   double lastx = 0, lasty = 0;  // pointer of the last type 1
   int tapcolor = 0;            // colour of the connection bands
-  int ptrtext = 0;             // a pointer text is shown
 };
 Band g_b;
+// The pointer text shown by a band (the window library keeps the pointer, not a copy).
+char g_ptrtext[SED_MSGMAX + 1];
 
 int xorcolor() { return vis_getinvcolor() ? 0 : 15; }
 
@@ -238,7 +239,7 @@ double drawband(const SedInputRec &r, double x, double y) {
 // Whether the cursor is hidden while drawing.
 bool hidecursor(int mode) {
   int kb = vis_kbstate();
-  return sed_editopts().infodisp != 0 || (kb & 3) != 0 || g_b.ptrtext || mode == SED_RB_RULER ||
+  return sed_editopts().infodisp != 0 || (kb & 3) != 0 || g_ptrtext[0] || mode == SED_RB_RULER ||
          mode == SED_RB_ARC || mode == SED_RB_ARCREV;
 }
 
@@ -248,8 +249,8 @@ void lengthtext(char *out, double v) {
 }
 
 void settext(const char *text) {
-  vis_settextcursor(text);
-  g_b.ptrtext = text && text[0];
+  std::snprintf(g_ptrtext, sizeof g_ptrtext, "%s", text ? text : "");
+  vis_settextcursor(g_ptrtext[0] ? g_ptrtext : nullptr);
 }
 
 // The readouts after a type 1 draw.
@@ -298,7 +299,7 @@ void readouts(const SedInputRec &r, double x, double y, double d) {
     settext(text);
     return;
   }
-  if (g_b.ptrtext) settext(nullptr);
+  if (g_ptrtext[0]) settext(nullptr);
 }
 
 // The object at the pointer in exclusive-or.
@@ -311,7 +312,7 @@ void bandinfo(double x, double y) {
   int info = sed_editopts().infodisp;
   if (info != 0 || (vis_kbstate() & 2))
     sed_shellops().infotext(x, y, info == 2);
-  else if (g_b.ptrtext)
+  else if (g_ptrtext[0])
     settext(nullptr);
 }
 
