@@ -9,8 +9,7 @@ int sed_getcolor(int item) { return item >= 0 && item <= 15 ? item : 0; }
 void sed_drawnode(SedNode *node, int mode) {
   if (!node || !node->boxok) return;
   double u = SED_CONUNIT;
-  vis_drawrect(node->box[0] * u, node->box[1] * u, node->box[2] * u, node->box[3] * u, 0, 7,
-               mode);
+  vis_drawrect(node->box[0] * u, node->box[1] * u, node->box[2] * u, node->box[3] * u, 0, 7, mode);
 }
 
 void sed_drawobject(int object, double x, double y, int mode, int outline) {

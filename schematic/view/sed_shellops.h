@@ -31,13 +31,13 @@ SedShellOps &sed_shellops();
 
 // The shell's command state and the save target that User Language reads.
 struct SedShell {
-  int cmdlevel = 0;        // command nesting depth (0: no command running)
-  int cmdid = 0;           // id of the running command
-  int readonly = 0;        // the loaded element's design file is open read-only
-  int printrun = 0;        // a print run is in progress (bus tap name boxes suppressed)
-  std::string savefile;    // target of the running save (User Language reads it)
-  std::string savename;    //
-  std::string backupdir;   // backup directory, empty for none
+  int cmdlevel = 0;       // command nesting depth (0: no command running)
+  int cmdid = 0;          // id of the running command
+  int readonly = 0;       // the loaded element's design file is open read-only
+  int printrun = 0;       // a print run is in progress (bus tap name boxes suppressed)
+  std::string savefile;   // target of the running save (User Language reads it)
+  std::string savename;   //
+  std::string backupdir;  // backup directory, empty for none
 };
 SedShell &sed_shell();
 

@@ -137,8 +137,7 @@ const SedHlNet *sed_hlnetfind(const char *name) {
   char key[SED_NAMELEN + 1];
   copyname(key, name);
   int at = g_hl.lower(key, hlcmp);
-  return at < g_hl.count && std::strcmp(g_hl.items[at].name, key) == 0 ? &g_hl.items[at]
-                                                                        : nullptr;
+  return at < g_hl.count && std::strcmp(g_hl.items[at].name, key) == 0 ? &g_hl.items[at] : nullptr;
 }
 
 // ---- Joined net pairs ------------------------------------------------------------------------

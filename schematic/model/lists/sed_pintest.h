@@ -27,7 +27,6 @@ void sed_pintestat(double x, double y);
 int sed_pintesthit();  // 1 hit, 0 none, -1 a failed rule query
 int sed_pinobjidx(SedMacro *macro, int index, int inside, const char *name, int *pinnet,
                   int *busnet);
-int sed_pininarea(SedPoly *poly, const GeoPoint *points, int inside, int *net, int cls,
-                  int bustap);
+int sed_pininarea(SedPoly *poly, const GeoPoint *points, int inside, int *net, int cls, int bustap);
 int sed_autobuscon(SedPoly *poly, const GeoPoint *points, int inside, int *net, int cls,
                    int bustap);

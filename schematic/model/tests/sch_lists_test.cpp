@@ -33,14 +33,14 @@ TEST(SchLists, HighlightMarksLiveWhileOneIsSet) {
   const Step steps[] = {
       {"vcc", 1, 1, 0, "vcc:1/0 "},
       {"gnd", 1, 0, 5, "gnd:0/5 vcc:1/0 "},
-      {"vcc", 1, 0, 7, "gnd:0/5 vcc:1/7 "},     // existing: mark b given
-      {"gnd", 1, 3, 0, "gnd:3/5 vcc:1/7 "},     // existing: mark a
-      {"vcc", 0, 0, 7, "gnd:3/5 vcc:1/0 "},     // clear b while a is set
-      {"vcc", 0, 0, 7, "gnd:3/5 vcc:1/0 "},     // again: mark a still set, the entry stays
-      {"vcc", 0, 0, 0, "gnd:3/5 "},             // clear a while b is clear: the entry goes
-      {"nothere", 0, 1, 0, "gnd:3/5 "},         // a missing name changes nothing
-      {"gnd", 0, 0, 0, "gnd:0/5 "},             // clear a while b is set
-      {"gnd", 0, 0, 5, ""},                     // clear b while a is clear: the entry goes
+      {"vcc", 1, 0, 7, "gnd:0/5 vcc:1/7 "},  // existing: mark b given
+      {"gnd", 1, 3, 0, "gnd:3/5 vcc:1/7 "},  // existing: mark a
+      {"vcc", 0, 0, 7, "gnd:3/5 vcc:1/0 "},  // clear b while a is set
+      {"vcc", 0, 0, 7, "gnd:3/5 vcc:1/0 "},  // again: mark a still set, the entry stays
+      {"vcc", 0, 0, 0, "gnd:3/5 "},          // clear a while b is clear: the entry goes
+      {"nothere", 0, 1, 0, "gnd:3/5 "},      // a missing name changes nothing
+      {"gnd", 0, 0, 0, "gnd:0/5 "},          // clear a while b is set
+      {"gnd", 0, 0, 5, ""},                  // clear b while a is clear: the entry goes
   };
   sed_hlnetfree();
   for (const Step &s : steps) {
@@ -48,7 +48,8 @@ TEST(SchLists, HighlightMarksLiveWhileOneIsSet) {
     EXPECT_EQ(hlstate(), s.after) << s.name << " " << s.add << " " << s.a << " " << s.b;
   }
   // Many names stay sorted in byte order and are found again.
-  for (int i = 99; i >= 0; i--) ASSERT_EQ(sed_hlnetset(("n" + std::to_string(i)).c_str(), 1, 1, 0), 0);
+  for (int i = 99; i >= 0; i--)
+    ASSERT_EQ(sed_hlnetset(("n" + std::to_string(i)).c_str(), 1, 1, 0), 0);
   ASSERT_EQ(sed_hlnetcount(), 100);
   for (int i = 1; i < 100; i++)
     EXPECT_LT(std::string(sed_hlnetat(i - 1)->name), std::string(sed_hlnetat(i)->name));
@@ -62,7 +63,8 @@ TEST(SchLists, IntegersAscendingWithoutDuplicates) {
   sed_intlistfree();
   for (int v : {30, -5, 12, 30, 0, 12, 99, -5}) ASSERT_EQ(sed_intlistadd(v), 0);
   ASSERT_EQ(sed_intlistcount(), 5);
-  EXPECT_EQ(std::vector<int>(sed_intlist(), sed_intlist() + 5), (std::vector<int>{-5, 0, 12, 30, 99}));
+  EXPECT_EQ(std::vector<int>(sed_intlist(), sed_intlist() + 5),
+            (std::vector<int>{-5, 0, 12, 30, 99}));
   sed_intlistfree();
   EXPECT_EQ(sed_intlistcount(), 0);
 }
@@ -76,14 +78,14 @@ TEST(SchLists, NamePatterns) {
       {"R??X second", "r??x", 4},
       {"   ic*", "ic*", 3},
       {"*", "*", 1},
-      {"r?1?", "", 0},        // two runs of question marks
-      {"r*?", "", 0},         // a question mark after the asterisk
-      {"r?*", "", 0},         // an asterisk after a question mark
-      {"a**", "", 0},         // two asterisks
-      {"plain", "", 0},       // no placeholder
-      {"c$?", "", 0},         // dollar
-      {"c?\x01", "", 0},      // control character
-      {"c? x\ty", "", 0},     // control character in the rest
+      {"r?1?", "", 0},     // two runs of question marks
+      {"r*?", "", 0},      // a question mark after the asterisk
+      {"r?*", "", 0},      // an asterisk after a question mark
+      {"a**", "", 0},      // two asterisks
+      {"plain", "", 0},    // no placeholder
+      {"c$?", "", 0},      // dollar
+      {"c?\x01", "", 0},   // control character
+      {"c? x\ty", "", 0},  // control character in the rest
       {"", "", 0},
   };
   for (const Case &c : cases) {
@@ -191,8 +193,8 @@ class PinTestAt : public PairTest {
 
 TEST_F(PinTestAt, PointsThatConnect) {
   node(named("R1", res_, 500 * U, 0));
-  seg(0, 100, 200, 100);    // a single segment
-  seg(0, 300, 100, 300);    // a corner
+  seg(0, 100, 200, 100);  // a single segment
+  seg(0, 300, 100, 300);  // a corner
   seg(100, 300, 100, 400);
   build();
   struct Case {
@@ -201,14 +203,10 @@ TEST_F(PinTestAt, PointsThatConnect) {
     int want;
   };
   const Case cases[] = {
-      {"free end of a single segment", 0, 100, 0},
-      {"other free end", 200, 100, 0},
-      {"middle of a segment", 77, 100, 1},
-      {"corner where two segments meet", 100, 300, 1},
-      {"in a pin's contact area", 491, 1, 1},
-      {"on the contact area's edge", 492, 2, 1},
-      {"beside the contact area", 487, 0, 0},
-      {"nothing there", 300, 300, 0},
+      {"free end of a single segment", 0, 100, 0}, {"other free end", 200, 100, 0},
+      {"middle of a segment", 77, 100, 1},         {"corner where two segments meet", 100, 300, 1},
+      {"in a pin's contact area", 491, 1, 1},      {"on the contact area's edge", 492, 2, 1},
+      {"beside the contact area", 487, 0, 0},      {"nothing there", 300, 300, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(sed_pointconnects(c.x * U, c.y * U), c.want) << c.what;
   // Without the rule "auto_bus_con" no contact area takes a bus.

@@ -26,14 +26,14 @@ constexpr double kInchPerUnit = 0.0010416666666666667;
 constexpr double kZero = 1e-20;
 
 struct Band {
-  int ca = 0, cb = 0;          // colours of the entries a and b (0 none)
-  double nx = 0, ny = 0;       // unit normal of the moved segment
-  double ox = 0, oy = 0;       // move offset (set at type 1)
-  int lasttype = -1;           // type of the last draw
-  int ticks = 0;               // idle ticks since the last type 1
-  int outline = 0;             // the object is shown as outline
+  int ca = 0, cb = 0;           // colours of the entries a and b (0 none)
+  double nx = 0, ny = 0;        // unit normal of the moved segment
+  double ox = 0, oy = 0;        // move offset (set at type 1)
+  int lasttype = -1;            // type of the last draw
+  int ticks = 0;                // idle ticks since the last type 1
+  int outline = 0;              // the object is shown as outline
   double lastx = 0, lasty = 0;  // pointer of the last type 1
-  int tapcolor = 0;            // colour of the connection bands
+  int tapcolor = 0;             // colour of the connection bands
 };
 Band g_b;
 // The pointer text shown by a band (the window library keeps the pointer, not a copy).
@@ -76,9 +76,7 @@ void correct(const SedInputRec &r, double *x, double *y) {
   double dx = *x - r.sx, dy = *y - r.sy;
   switch (r.mode) {
     case SED_RB_ARC:
-    case SED_RB_ARCREV:
-      led_circlepoint(r.sx, r.sy, *x, *y, r.bx, r.by, x, y);
-      break;
+    case SED_RB_ARCREV: led_circlepoint(r.sx, r.sy, *x, *y, r.bx, r.by, x, y); break;
     case SED_RB_DIAG:
       if (std::fabs(dx) < std::fabs(dy))
         dx = dx == 0 ? dy : sgn(dx) * std::fabs(dy);
@@ -115,8 +113,7 @@ void correct(const SedInputRec &r, double *x, double *y) {
         *x = r.sx + sgn(nx) * std::fabs(ny) * gx;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -174,9 +171,7 @@ double drawband(const SedInputRec &r, double x, double y) {
       if (r.mode == SED_RB_RULER && r.cola == 8) led_drawruler(r.sx, r.sy, x, y);
       return r.cola == 8 || r.object >= 0 ? d : -1;
     }
-    case SED_RB_RECT:
-      roundrect(r.sx, r.sy, x, y);
-      return d;
+    case SED_RB_RECT: roundrect(r.sx, r.sy, x, y); return d;
     case SED_RB_ZOOM:
       zoomframe((r.sx + x) / 2, (r.sy + y) / 2, std::fabs(x - r.sx) * 0.5263157894736842,
                 std::fabs(y - r.sy) * 0.5263157894736842);
@@ -197,12 +192,8 @@ double drawband(const SedInputRec &r, double x, double y) {
       roundrect(r.sx - h, r.sy - h, r.sx + h, r.sy + h);
       return -1;
     }
-    case SED_RB_DIAG:
-      roundrect(r.sx, r.sy, x, y);
-      return -1;
-    case SED_RB_RADIUS:
-      vis_drawcircle(x, y, r.sx, r.sy, x15, 3);
-      return -1;
+    case SED_RB_DIAG: roundrect(r.sx, r.sy, x, y); return -1;
+    case SED_RB_RADIUS: vis_drawcircle(x, y, r.sx, r.sy, x15, 3); return -1;
     case SED_RB_CENTRE:
       vis_drawcircle(r.sx, r.sy, x, y, g_b.ca, 3);
       line(r.sx, r.sy, x, y, g_b.ca);
@@ -216,23 +207,16 @@ double drawband(const SedInputRec &r, double x, double y) {
       vis_drawarc(r.sx, r.sy, r.bx, r.by, x, y, r.mode == SED_RB_ARCREV, g_b.ca, 3);
       line(r.bx, r.by, x, y, g_b.ca);
       return -1;
-    case SED_RB_SEGMOVE:
-      segmove(r, g_b.ca);
-      return -1;
+    case SED_RB_SEGMOVE: segmove(r, g_b.ca); return -1;
     case SED_RB_SEGSTEP:
       line(r.sx, r.sy, r.sx + g_b.ox, r.sy + g_b.oy, g_b.ca);
       line(r.sx + g_b.ox, r.sy + g_b.oy, x, y, g_b.ca);
       line(x, y, r.bx + g_b.ox, r.by + g_b.oy, g_b.ca);
       line(r.bx + g_b.ox, r.by + g_b.oy, r.bx, r.by, g_b.ca);
       return -1;
-    case SED_RB_PERP:
-      line(x - g_b.ox, y - g_b.oy, x, y, g_b.ca);
-      return -1;
-    case SED_RB_GRIDDIAG:
-      line(r.sx, r.sy, x, y, x15);
-      return -1;
-    default:
-      return -1;
+    case SED_RB_PERP: line(x - g_b.ox, y - g_b.oy, x, y, g_b.ca); return -1;
+    case SED_RB_GRIDDIAG: line(r.sx, r.sy, x, y, x15); return -1;
+    default: return -1;
   }
 }
 
@@ -336,9 +320,7 @@ int sed_rubberline(int type, double *x, double *y, SedInputRec *r) {
       }
       return 0;
     }
-    case 3:
-      correct(*r, x, y);
-      return 0;
+    case 3: correct(*r, x, y); return 0;
     case 4:
       if (g_b.lasttype == 1 && g_b.outline && r->object >= 0 && ++g_b.ticks >= 10) {
         sed_drawobject(r->object, g_b.lastx, g_b.lasty, 3, 1);
@@ -348,10 +330,8 @@ int sed_rubberline(int type, double *x, double *y, SedInputRec *r) {
       }
       return 0;
     case 0:
-    case 1:
-      break;
-    default:
-      return 0;
+    case 1: break;
+    default: return 0;
   }
   if (type == 1 && r->mode <= SED_RB_SEGMOVE && r->mode >= SED_RB_PERP) {
     double t = (*x - r->sx) * g_b.nx + (*y - r->sy) * g_b.ny;

@@ -43,19 +43,19 @@ enum SedMsgId {
   SED_M_NLALT,     // "(Alt)"
   SED_M_NLABORT,   // "(Abbruch)"
   // Element store.
-  SED_M_READONLY,   // "%s '%s' ist nur zum Lesen geoeffnet!"
-  SED_M_DATEWARN,   // "WARNUNG: %s '%s' in '%s' %s"
-  SED_M_DATECHG,    // "wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?"
-  SED_M_TAPLONG,    // "Namenskombination Bus '%s'/Bustap '%s' %d Zeichen zu lang!"
-  SED_M_TAPLOOP,    // "Bustap '%s' zu viele Unterbusse (Busschleife?)!"
+  SED_M_READONLY,  // "%s '%s' ist nur zum Lesen geoeffnet!"
+  SED_M_DATEWARN,  // "WARNUNG: %s '%s' in '%s' %s"
+  SED_M_DATECHG,   // "wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?"
+  SED_M_TAPLONG,   // "Namenskombination Bus '%s'/Bustap '%s' %d Zeichen zu lang!"
+  SED_M_TAPLOOP,   // "Bustap '%s' zu viele Unterbusse (Busschleife?)!"
   // Measure readouts.
-  SED_M_DIST,       // "D : %10.4fmm"
-  SED_M_DISTINCH,   // "D : %10.4f\""
-  SED_M_PTRLEN,     // "%smm"
-  SED_M_PTRLENINCH, // "%s\""
-  SED_M_PTRDELTA,   // "%smm (DX: %smm,DY: %smm)"
+  SED_M_DIST,          // "D : %10.4fmm"
+  SED_M_DISTINCH,      // "D : %10.4f\""
+  SED_M_PTRLEN,        // "%smm"
+  SED_M_PTRLENINCH,    // "%s\""
+  SED_M_PTRDELTA,      // "%smm (DX: %smm,DY: %smm)"
   SED_M_PTRDELTAINCH,  // "%s\" (DX: %s\",DY: %s\")"
-  SED_M_PTRANGLE,   // "%s" and the degree sign
+  SED_M_PTRANGLE,      // "%s" and the degree sign
   SED_M_COUNT,
 };
 

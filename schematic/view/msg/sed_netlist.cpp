@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int kColumn = 18;  // width of one name column
+constexpr int kColumn = 18;   // width of one name column
 constexpr int kNavStep = 10;  // distance of the navigation entries
 
 struct NetList {
-  int start = 0;                // first name of the current page
-  int shown = 0;                // names shown on the current page
-  std::vector<int> pages;       // starts of the pages before the current one
-  std::string alt;              // the previous choice, empty none
+  int start = 0;           // first name of the current page
+  int shown = 0;           // names shown on the current page
+  std::vector<int> pages;  // starts of the pages before the current one
+  std::string alt;         // the previous choice, empty none
 };
 NetList g_nl;
 
@@ -83,7 +83,8 @@ std::vector<SedNlCell> sed_netnamecells(int mode, const char *search, int rows, 
   for (; i < n; i++) {
     char text[SED_MSGMAX + 1];
     sed_msgformat(text, sizeof text, SED_M_NLNAME, names[size_t(i)]);
-    for (char *p = text; *p; p++) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char *p = text; *p; p++)
+      *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     int len = static_cast<int>(std::strlen(text));
     int width = std::max(kColumn, (len + kColumn - 1) / kColumn * kColumn);
     if (col > 0 && col + width > cols) {
@@ -109,7 +110,8 @@ std::vector<SedNlCell> sed_netnamecells(int mode, const char *search, int rows, 
   const bool on[4] = {!(ended && first), !first, !g_nl.alt.empty(), true};
   for (int k = 0; k < 4; k++) {
     const char *text = sed_msg(nav[k]);
-    cells.push_back({lastrow, 2 + k * kNavStep, text, nav[k] == SED_M_NLABORT ? "\x03" : text, on[k]});
+    cells.push_back(
+        {lastrow, 2 + k * kNavStep, text, nav[k] == SED_M_NLABORT ? "\x03" : text, on[k]});
   }
   return cells;
 }

@@ -20,12 +20,12 @@ namespace {
 // The segment under test: orientation (1 vertical: x fixed), fixed coordinate, bounds.
 struct Cut {
   int orient = 0, fixed = 0, lo = 0, hi = 0;
-  int conmode = 0;       // which pins count (splitting under a placed symbol)
-  int mode = 0;          // connection split mode (adding)
-  int pins = 0;          // pins of the walked symbol
+  int conmode = 0;         // which pins count (splitting under a placed symbol)
+  int mode = 0;            // connection split mode (adding)
+  int pins = 0;            // pins of the walked symbol
   int inside[2] = {0, 0};  // split mode 1: the first two pins strictly inside
   int ninside = 0;
-  int failed = 0;        // an insertion ran out of memory
+  int failed = 0;  // an insertion ran out of memory
   SedNode *placed = nullptr;
   int seg = -1, bus = 0;  // the segment found
 };
@@ -62,8 +62,7 @@ int underpin(SedMacro *macro, int, int, const char *, int *, int *) {
 }
 
 // Connection callback: the first segment under the placed node with an even number of pins.
-int underseg(SedConLine *, int seg, int kind, int x1, int y1, int x2, int y2, int bus, int,
-             int *) {
+int underseg(SedConLine *, int seg, int kind, int x1, int y1, int x2, int y2, int bus, int, int *) {
   if (kind != 0 || sed_intlistcount() > 0) return 0;
   const int *b = g_cut.placed->box;
   if (std::max(x1, x2) < b[0] || std::min(x1, x2) > b[2] || std::max(y1, y2) < b[1] ||
@@ -144,8 +143,7 @@ int sed_splitunderplace(SedNode *placed) {
     SedNode *found = nullptr;
     for (SedNode *n = sed_fig.head; n && !found; n = n->next) {
       SedObject *o = sed_obj(n->object);
-      if (!o || o->kind != SED_OBJ_CONLINE || !n->boxok || !overlap(n->box, placed->box))
-        continue;
+      if (!o || o->kind != SED_OBJ_CONLINE || !n->boxok || !overlap(n->box, placed->box)) continue;
       int rc = sed_walkobject(n, 0, 0, 0, 0, nullptr, underseg, nullptr, nullptr);
       if (g_cut.seg >= 0) {
         found = n;

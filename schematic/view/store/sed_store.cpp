@@ -195,8 +195,7 @@ int sed_autosave() {
 void sed_exitcleanup() { led_leavemodule(); }
 
 int sed_runmodule(const char *module, const char *const *args) {
-  static const LedModuleHooks hooks = {exitevent, sed_exitcleanup,
-                                       [] { sed_msgcallfail(); }};
+  static const LedModuleHooks hooks = {exitevent, sed_exitcleanup, [] { sed_msgcallfail(); }};
   return led_runmodulehooks(module, args, hooks);
 }
 

@@ -277,8 +277,9 @@ TEST_F(Band, TapSegmentAndCornerBands) {
             (std::vector<std::string>{"10,0-50,0", "50,0-50,40", "50,40-30,40", "30,40-30,100"}));
   sed_rubbercorner(0, &x, &y, &r);
   r.orient = 1;
-  EXPECT_EQ(lines(rec([&] { sed_rubbercorner(1, &x, &y, &r); })),
-            (std::vector<std::string>{"10,0-10,40", "10,40-50,40", "50,40-50,100", "50,100-30,100"}));
+  EXPECT_EQ(
+      lines(rec([&] { sed_rubbercorner(1, &x, &y, &r); })),
+      (std::vector<std::string>{"10,0-10,40", "10,40-50,40", "50,40-50,100", "50,100-30,100"}));
   sed_rubbercorner(0, &x, &y, &r);
 }
 

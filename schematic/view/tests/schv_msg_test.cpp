@@ -9,10 +9,10 @@
 #include "sed_file.h"
 #include "sed_net.h"
 #include "vis_int.h"
-#include "vis_svc.h"
-#include "vis_prompt.h"
 #include "vis_names.h"
 #include "vis_popup.h"
+#include "vis_prompt.h"
+#include "vis_svc.h"
 
 using namespace schvtest;
 
@@ -76,8 +76,10 @@ TEST_F(Msg, TheTableIsTheSetDgrmsgSortedByKey) {
 }
 
 TEST_F(Msg, TagPromptsOneToSix) {
-  const char *want[] = {"Symbol zu Tag 'T1' selektieren!", "Pin zu Tag 'T1' selektieren!",
-                        "Netz zu 'T1' selektieren!", "Netzpin zu 'T1' selektieren!",
+  const char *want[] = {"Symbol zu Tag 'T1' selektieren!",
+                        "Pin zu Tag 'T1' selektieren!",
+                        "Netz zu 'T1' selektieren!",
+                        "Netzpin zu 'T1' selektieren!",
                         "Netzbereichsflaeche zu 'T1' selektieren!",
                         "Bauteilbereichsflaeche zu 'T1' selektieren!"};
   for (int type = 1; type <= 6; type++) {
@@ -113,7 +115,7 @@ TEST_F(Msg, BaseVariantAndLibraryChecks) {
   EXPECT_EQ(sed_chkinlib(801, "own", lib.c_str()), 1);
   EXPECT_EQ(sed_chkinlib(801, "inlib", lib.c_str()), 1);
   EXPECT_TRUE(boxes().empty());
-  sed_elem.cls = -1;  // without a loaded element only the library counts
+  sed_elem.cls = -1;                      // without a loaded element only the library counts
   sed_chkinlib(801, "own", lib.c_str());  // answers what the box answers
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], std::string("Warnung: WARNUNG: ") + vis_classname(801) +
@@ -136,10 +138,14 @@ TEST_F(Msg, LoadWarningInMmAndInch) {
   };
   const std::string plan = vis_classname(800), sym = vis_classname(801);
   const Case cases[] = {
-      {0, 800, "top", "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $P 'top': 2.54mm,5.08mm!"},
-      {1, 800, "top", "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $P 'top': 0.1000\",0.2000\"!"},
-      {1, 801, "res", "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $S 'res': -0.8000\",0.1000\"!"},
-      {0, 801, "nomacro", "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $S 'nomacro': 5.08mm,2.54mm!"},
+      {0, 800, "top",
+       "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $P 'top': 2.54mm,5.08mm!"},
+      {1, 800, "top",
+       "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $P 'top': 0.1000\",0.2000\"!"},
+      {1, 801, "res",
+       "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $S 'res': -0.8000\",0.1000\"!"},
+      {0, 801, "nomacro",
+       "Achtung: 3 ungueltige Flaeche(n) nicht uebernommen, z.B. $S 'nomacro': 5.08mm,2.54mm!"},
   };
   for (const Case &c : cases) {
     boxes().clear();
@@ -164,7 +170,8 @@ class NetPopup : public Msg {
     sed_elem.cls = SED_CLASS_PLAN;
     pin_ = sch::macro(SED_CLASS_MARKER, "pin");
     float e = float(2 * U);
-    sch::chain(pin_, {sch::poly(SED_POLY_CONTACT, {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}})});
+    sch::chain(pin_,
+               {sch::poly(SED_POLY_CONTACT, {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}})});
     lab_ = sch::macro(SED_CLASS_LABEL, "lab");
     sch::chain(lab_, {sch::named("#", pin_)});
     for (int m : {pin_, lab_}) sed_obj(m)->refcount++;
@@ -198,18 +205,24 @@ TEST_F(NetPopup, PagesSearchAndNavigation) {
   nets({"a1", "a2", "b1", "b2", "c1", "c2", "d1", "?port", "a_name_longer_than_one_column"});
   const std::vector<std::string> nav = {"5,0 > ", "5,2 (Weiter) [(Weiter)]", "5,12 (Zurueck)",
                                         "5,22 (Alt)", "5,32 (Abbruch) [\x03]"};
-  std::vector<std::string> first = {"0,0 Bekannte Netze (Plan) : ",
-                                    "2,0  : A1 [a1]",
-                                    "2,18  : A2 [a2]",
-                                    "3,0  : A_NAME_LONGER_THAN_ONE_COLUMN [a_name_longer_than_one_column]",
-                                    "4,0  : B1 [b1]",
-                                    "4,18  : B2 [b2]"};
+  std::vector<std::string> first = {
+      "0,0 Bekannte Netze (Plan) : ",
+      "2,0  : A1 [a1]",
+      "2,18  : A2 [a2]",
+      "3,0  : A_NAME_LONGER_THAN_ONE_COLUMN [a_name_longer_than_one_column]",
+      "4,0  : B1 [b1]",
+      "4,18  : B2 [b2]"};
   first.insert(first.end(), nav.begin(), nav.end());
   EXPECT_EQ(page(0), first);
-  std::vector<std::string> second = {"0,0 Bekannte Netze (Plan) : ", "2,0  : C1 [c1]",
-                                     "2,18  : C2 [c2]", "3,0  : D1 [d1]", "3,18  - Ende -",
-                                     "5,0 > ", "5,2 (Weiter) [(Weiter)]",
-                                     "5,12 (Zurueck) [(Zurueck)]", "5,22 (Alt)",
+  std::vector<std::string> second = {"0,0 Bekannte Netze (Plan) : ",
+                                     "2,0  : C1 [c1]",
+                                     "2,18  : C2 [c2]",
+                                     "3,0  : D1 [d1]",
+                                     "3,18  - Ende -",
+                                     "5,0 > ",
+                                     "5,2 (Weiter) [(Weiter)]",
+                                     "5,12 (Zurueck) [(Zurueck)]",
+                                     "5,22 (Alt)",
                                      "5,32 (Abbruch) [\x03]"};
   EXPECT_EQ(page(1), second);
   EXPECT_EQ(page(2), first);

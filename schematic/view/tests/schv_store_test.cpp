@@ -173,8 +173,8 @@ TEST_F(Store, RefusalsWhileACommandRunsAfterLackOfMemoryAndOnAReadOnlyElement) {
   sed_shell().readonly = 1;
   EXPECT_EQ(sed_storeelem(file().c_str(), "p"), 0);
   ASSERT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(boxes()[0], std::string("Fehler: ") + vis_classname(800) +
-                            " 'p' ist nur zum Lesen geoeffnet!");
+  EXPECT_EQ(boxes()[0],
+            std::string("Fehler: ") + vis_classname(800) + " 'p' ist nur zum Lesen geoeffnet!");
   EXPECT_TRUE(g_log.empty());
   // Under another name the read-only file is written to like any other.
   EXPECT_EQ(sed_storeelem(file().c_str(), "copy"), 0);
@@ -223,6 +223,10 @@ TEST_F(Store, EventsAroundTheWriteAndTheParameterSet) {
   EXPECT_EQ(sed_shell().cmdid, 55);
   EXPECT_EQ(sed_shell().savename, "before");
   EXPECT_TRUE(stored(file(), DDB_CLASS_PARAMSETUP, "[plan]"));
+  // Removing the User Language bindings rebuilds the menu bar.
+  static int menus = 0;
+  sed_shellops().menubar = [] { return ++menus; };
+  EXPECT_EQ(sed_resetmenuhook(), 1);
 }
 
 TEST_F(Store, ClipboardPartsOfThisPlanThatAreNoLongerPlacedGo) {
@@ -237,8 +241,8 @@ TEST_F(Store, ClipboardPartsOfThisPlanThatAreNoLongerPlacedGo) {
     ASSERT_EQ(ddb_elemcreate(h, SED_CLASS_PLAN, UTL_CLIPGROUP, 1), 0);
     ASSERT_EQ(ddb_writeint(h, 0), 0);
     ASSERT_EQ(ddb_elemclose(h), 0);
-    for (const char *part : f == clip ? std::vector<const char *>{"R1", "R2", "R3"}
-                                      : std::vector<const char *>{"R4"})
+    for (const char *part :
+         f == clip ? std::vector<const char *>{"R1", "R2", "R3"} : std::vector<const char *>{"R4"})
       ASSERT_EQ(sed_newpartinfo(h, part, "group"), 0);
     ASSERT_EQ(ddb_close(h), 0);
   }
