@@ -145,7 +145,9 @@ TEST_F(Band, EveryModeDrawnAndRemovedLeavesTheWorkAreaUnchanged) {
           EXPECT_EQ(erased[i].op, drawn[i].op) << i;
           EXPECT_EQ(erased[i].args, drawn[i].args) << i;
         }
-        if (mode != SED_RB_NONE9 && mode != SED_RB_NONE11) EXPECT_FALSE(drawn.empty());
+        if (mode != SED_RB_NONE9 && mode != SED_RB_NONE11) {
+          EXPECT_FALSE(drawn.empty());
+        }
         EXPECT_TRUE(workarea() == before);
       }
     }

@@ -28,6 +28,16 @@ inline int recordbox(const VisBoxReq *req) {
   return req->answers[req->defbutton];
 }
 
+// A pin marker with a square contact area of half size h connection units about its origin,
+// held as a loaded library holds it (one reference more).
+inline int pinmacro(double h = 2) {
+  int pin = sch::macro(SED_CLASS_MARKER, "pin");
+  float e = float(h * SED_CONUNIT);
+  sch::chain(pin, {sch::poly(SED_POLY_CONTACT, {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}})});
+  sed_obj(pin)->refcount++;
+  return pin;
+}
+
 class SchvTest : public sch::DesignTest {
  protected:
   void SetUp() override {

@@ -31,7 +31,7 @@ class Split : public SchvTest {
     tri_ = sch::macro(SED_CLASS_SYMBOL, "tri");  // pins at -10, 0 and +10
     sch::chain(tri_, {sch::named("1", pin_, -10 * U, 0), sch::named("2", pin_, 0, 0),
                       sch::named("3", pin_, 10 * U, 0)});
-    for (int m : {pin_, res_, tri_}) sed_obj(m)->refcount++;
+    for (int m : {res_, tri_}) sed_obj(m)->refcount++;
   }
   void TearDown() override {
     sed_netclear();
