@@ -22,13 +22,7 @@
 
 namespace {
 
-struct Builtin {
-  int id;
-  const char *key;
-  const char *text;
-};
-
-const Builtin kBuiltins[] = {
+const LaBuiltin kBuiltins[] = {
     {SED_M_ASCIIFAIL, "ASCIIFAIL", "Schreiben der ASCII-Datei fehlgeschlagen!"},
     {SED_M_ASCIIFAILF, "ASCIIFAILF", "Schreiben der ASCII-Datei '%s' fehlgeschlagen!"},
     {SED_M_PRINTABORT, "PRINTABORT", "Druckausgabe abgebrochen!"},
@@ -80,11 +74,7 @@ bool g_init = false;
 void init() {
   if (g_init) return;
   g_init = true;
-  for (const Builtin &b : kBuiltins) {
-    assert(b.id >= 0 && b.id < SED_M_COUNT && !g_key[b.id]);
-    g_key[b.id] = b.key;
-    std::snprintf(g_text[b.id], LA_TEXTSIZE, "%s", b.text);
-  }
+  la_slotsfill(kBuiltins, SED_M_COUNT, g_text, g_key);
 }
 
 // 1 when element (cls, name) exists in the design file.
@@ -126,17 +116,7 @@ const char *sed_msg(int id) {
 
 std::vector<LaMsgEntry> sed_msgslots() {
   init();
-  std::vector<LaMsgEntry> t;
-  for (int i = 0; i < SED_M_COUNT; i++) {
-    LaMsgEntry e{};
-    e.text = g_text[i];
-    std::snprintf(e.key, sizeof e.key, "%s", g_key[i]);
-    t.push_back(e);
-  }
-  std::sort(t.begin(), t.end(),
-            [](const LaMsgEntry &a, const LaMsgEntry &b) { return std::strcmp(a.key, b.key) < 0; });
-  t.push_back(LaMsgEntry{});
-  return t;
+  return la_slottable(g_text, g_key, SED_M_COUNT);
 }
 
 int sed_loadmsgs() {

@@ -168,13 +168,10 @@ class NetPopup : public Msg {
   void SetUp() override {
     Msg::SetUp();
     sed_elem.cls = SED_CLASS_PLAN;
-    pin_ = sch::macro(SED_CLASS_MARKER, "pin");
-    float e = float(2 * U);
-    sch::chain(pin_,
-               {sch::poly(SED_POLY_CONTACT, {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}})});
+    pin_ = pinmacro();
     lab_ = sch::macro(SED_CLASS_LABEL, "lab");
     sch::chain(lab_, {sch::named("#", pin_)});
-    for (int m : {pin_, lab_}) sed_obj(m)->refcount++;
+    sed_obj(lab_)->refcount++;
   }
   // One net per name: a segment with the label at its end.
   void nets(const std::vector<std::string> &names) {

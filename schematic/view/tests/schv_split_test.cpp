@@ -22,10 +22,7 @@ class Split : public SchvTest {
   void SetUp() override {
     SchvTest::SetUp();
     sed_elem.cls = SED_CLASS_PLAN;
-    pin_ = sch::macro(SED_CLASS_MARKER, "pin");
-    float e = float(2 * U);
-    sch::chain(pin_,
-               {sch::poly(SED_POLY_CONTACT, {{-e, -e, 0}, {e, -e, 0}, {e, e, 0}, {-e, e, 0}})});
+    pin_ = pinmacro();
     res_ = sch::macro(SED_CLASS_SYMBOL, "res");  // pins at -10 and +10
     sch::chain(res_, {sch::named("1", pin_, -10 * U, 0), sch::named("2", pin_, 10 * U, 0)});
     tri_ = sch::macro(SED_CLASS_SYMBOL, "tri");  // pins at -10, 0 and +10
