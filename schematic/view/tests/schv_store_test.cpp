@@ -10,6 +10,7 @@
 #include "ldm_layer.h"
 #include "plt_clipboard.h"
 #include "plt_spawn.h"
+#include "sch_design.h"
 #include "schv_fx.h"
 #include "sed_partlist.h"
 #include "sed_store.h"
@@ -227,6 +228,47 @@ TEST_F(Store, EventsAroundTheWriteAndTheParameterSet) {
   static int menus = 0;
   sed_shellops().menubar = [] { return ++menus; };
   EXPECT_EQ(sed_resetmenuhook(), 1);
+}
+
+// A bus member whose hierarchical name does not fit fails the write with its box, unless a print
+// run is in progress; a tap nested too deep names the tap.
+TEST_F(Store, BusTapNameBoxes) {
+  using namespace schdesign;
+  struct Case {
+    std::string bus, sig;
+    int printrun;
+    std::vector<std::string> want;
+  };
+  const std::string bus(25, 'B'), sig(20, 'S');
+  const Case cases[] = {
+      {bus,
+       sig,
+       0,
+       {"Fataler Fehler: Namenskombination Bus '" + bus + "'/Bustap '" + sig +
+        "' 6 Zeichen zu lang!"}},
+      {bus, sig, 1, {}},
+  };
+  for (const Case &c : cases) {
+    sed_closeelem();
+    (void)ddb_filedelete(file().c_str());
+    std::vector<Elem> e = design();
+    for (Elem &x : e)
+      if (x.cls == 800) {
+        x.toks = Toks();
+        x.toks.add(header(0, 0, 2000, 1000)).add(rules()).add(fontrec("standard"));
+        x.toks.add(block("", 1)).add(bustap(c.sig, 0, 20, 0, "tap"));
+        x.toks.add(conline(0, 60, {{0, 40, 1}})).add(named(c.bus, 0, 60 * U, 0, 803, "lab"));
+        x.toks.i(0);
+      }
+    ASSERT_EQ(write(file(), e), 0);
+    ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
+    boxes().clear();
+    sed_shell().printrun = c.printrun;
+    EXPECT_EQ(sed_storeelem(file().c_str(), "copy"), -1);
+    EXPECT_EQ(boxes(), c.want);
+    EXPECT_FALSE(stored(file(), SED_CLASS_PLAN, "copy"));
+  }
+  sed_shell().printrun = 0;
 }
 
 TEST_F(Store, ClipboardPartsOfThisPlanThatAreNoLongerPlacedGo) {
