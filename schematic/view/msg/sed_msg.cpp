@@ -160,7 +160,7 @@ int sed_msgcallfail() { return sed_msgshow(SED_M_CALLFAIL); }
 
 void sed_tagprompt(const char *name, int type) {
   if (type < 1 || type > 6) return;
-  char text[SED_MSGMAX + 1];
+  static char text[SED_MSGMAX + 1];  // the window library keeps the pointer text's pointer
   sed_msgformat(text, sizeof text, SED_M_TAG1 + type - 1, name);
   vis_statmsg(text);
   vis_settextcursor(text);
