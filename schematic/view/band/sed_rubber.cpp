@@ -7,6 +7,7 @@
 
 #include "led_geom.h"
 #include "led_prim.h"
+#include "led_rubber.h"
 #include "sed_drawstub.h"
 #include "sed_msg.h"
 #include "sed_shellops.h"
@@ -18,6 +19,12 @@
 #include "vis_svc.h"
 #include "vis_view.h"
 #include "vis_world.h"
+
+static_assert(int(SED_RB_CENTRE) == int(LED_RK_CENTRE) && int(SED_RB_ARC) == int(LED_RK_ARCCCW) &&
+                  int(SED_RB_ARCREV) == int(LED_RK_ARCCW) &&
+                  int(SED_RB_DIAG) == int(LED_RK_SQUARE) &&
+                  int(SED_RB_SQUAREC) == int(LED_RK_SQUAREC),
+              "the corrected modes share the layout editor's codes");
 
 namespace {
 
@@ -71,50 +78,25 @@ void roundrect(double x1, double y1, double x2, double y2) {
 
 double sgn(double v) { return v < 0 ? -1 : 1; }
 
-// Type 3: the pointer moved onto the mode's constraint.
+// Type 3: the pointer moved onto the mode's constraint: the arcs, squares and the circle of
+// fixed radius as in the layout editor (the mode codes are the same), the grid diagonal here.
 void correct(const SedInputRec &r, double *x, double *y) {
-  double dx = *x - r.sx, dy = *y - r.sy;
-  switch (r.mode) {
-    case SED_RB_ARC:
-    case SED_RB_ARCREV: led_circlepoint(r.sx, r.sy, *x, *y, r.bx, r.by, x, y); break;
-    case SED_RB_DIAG:
-      if (std::fabs(dx) < std::fabs(dy))
-        dx = dx == 0 ? dy : sgn(dx) * std::fabs(dy);
-      else
-        dy = dy == 0 ? dx : sgn(dy) * std::fabs(dx);
-      *x = r.sx + dx;
-      *y = r.sy + dy;
-      break;
-    case SED_RB_SQUAREC:
-      if (std::fabs(dx) < std::fabs(dy))
-        *x = r.sx + r.sy - *y;
-      else
-        *y = r.sx + r.sy - *x;
-      break;
-    case SED_RB_CENTRE: {
-      double rad = sed_editopts().cornerrad, d = std::hypot(dx, dy);
-      if (rad > 0 && d > kZero) {
-        *x = r.sx + dx * rad / d;
-        *y = r.sy + dy * rad / d;
-      }
-      break;
-    }
-    case SED_RB_GRIDDIAG: {
-      double gx = vis_snap.gridx, gy = vis_snap.gridy;
-      if (gx < 0.01 || gy < 0.01) {
-        if (gx < 0.01) *x = r.sx;
-        if (gy < 0.01) *y = r.sy;
-        break;
-      }
-      double nx = dx / gx, ny = dy / gy;
-      if (std::fabs(nx) >= std::fabs(ny))
-        *y = r.sy + sgn(ny) * std::fabs(nx) * gy;
-      else
-        *x = r.sx + sgn(nx) * std::fabs(ny) * gx;
-      break;
-    }
-    default: break;
+  if (r.mode != SED_RB_GRIDDIAG) {
+    led_rubbercorrect(r.mode, r.sx, r.sy, r.bx, r.by, sed_editopts().cornerrad, x, y);
+    return;
   }
+  double dx = *x - r.sx, dy = *y - r.sy;
+  double gx = vis_snap.gridx, gy = vis_snap.gridy;
+  if (gx < 0.01 || gy < 0.01) {
+    if (gx < 0.01) *x = r.sx;
+    if (gy < 0.01) *y = r.sy;
+    return;
+  }
+  double nx = dx / gx, ny = dy / gy;
+  if (std::fabs(nx) >= std::fabs(ny))
+    *y = r.sy + sgn(ny) * std::fabs(nx) * gy;
+  else
+    *x = r.sx + sgn(nx) * std::fabs(ny) * gx;
 }
 
 // The moved segment's ends for the segment move modes (pointer offset (ox, oy)).
