@@ -234,32 +234,30 @@ TEST_F(Store, EventsAroundTheWriteAndTheParameterSet) {
 // run is in progress; a tap nested too deep names the tap.
 TEST_F(Store, BusTapNameBoxes) {
   using namespace schdesign;
+  const std::string bus(25, 'B'), sig(20, 'S');
+  Toks longname;
+  longname.add(header(0, 0, 2000, 1000)).add(rules()).add(fontrec("standard"));
+  longname.add(block("", 1)).add(bustap(sig, 0, 20, 0, "tap"));
+  longname.add(conline(0, 60, {{0, 40, 1}})).add(named(bus, 0, 60 * U, 0, 803, "lab")).i(0);
   struct Case {
-    std::string bus, sig;
+    Elem plan;
     int printrun;
     std::vector<std::string> want;
   };
-  const std::string bus(25, 'B'), sig(20, 'S');
   const Case cases[] = {
-      {bus,
-       sig,
+      {{800, "top", longname},
        0,
        {"Fataler Fehler: Namenskombination Bus '" + bus + "'/Bustap '" + sig +
         "' 6 Zeichen zu lang!"}},
-      {bus, sig, 1, {}},
+      {{800, "top", longname}, 1, {}},
+      {nestedtaps(8), 0, {"Fataler Fehler: Bustap 'T8' zu viele Unterbusse (Busschleife?)!"}},
   };
   for (const Case &c : cases) {
     sed_closeelem();
     (void)ddb_filedelete(file().c_str());
     std::vector<Elem> e = design();
     for (Elem &x : e)
-      if (x.cls == 800) {
-        x.toks = Toks();
-        x.toks.add(header(0, 0, 2000, 1000)).add(rules()).add(fontrec("standard"));
-        x.toks.add(block("", 1)).add(bustap(c.sig, 0, 20, 0, "tap"));
-        x.toks.add(conline(0, 60, {{0, 40, 1}})).add(named(c.bus, 0, 60 * U, 0, 803, "lab"));
-        x.toks.i(0);
-      }
+      if (x.cls == 800) x = c.plan;
     ASSERT_EQ(write(file(), e), 0);
     ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
     boxes().clear();
