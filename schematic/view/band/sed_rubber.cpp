@@ -8,9 +8,11 @@
 #include "led_geom.h"
 #include "led_prim.h"
 #include "led_rubber.h"
-#include "sed_drawstub.h"
+#include "sed_colors.h"
+#include "sed_draw.h"
 #include "sed_msg.h"
-#include "sed_shellops.h"
+#include "sed_shell.h"
+#include "sed_state.h"
 #include "sed_types.h"
 #include "vis_entry.h"
 #include "vis_menu.h"
@@ -137,7 +139,7 @@ double drawband(const SedInputRec &r, double x, double y) {
         if (vis_snap.gridx > 3.7795275590551185 * zoom && vis_snap.gridy > kZero)
           dash = vis_snap.gridx;
         vis_setdash(dash, 0.1);
-        const bool fwd = sed_shellops().polydir() != 0;
+        const bool fwd = sed_shellops().polydir() == 0;
         double tx = fwd ? r.bx : r.sx, ty = fwd ? r.by : r.sy;
         int tc = fwd ? g_b.cb : g_b.ca;
         dashedline(x, y, tx, ty, tc);
@@ -219,6 +221,13 @@ void settext(const char *text) {
   vis_settextcursor(g_ptrtext[0] ? g_ptrtext : nullptr);
 }
 
+// The element information at the pointer as pointer text.
+void showinfo(double x, double y) {
+  char text[SED_MSGMAX + 1] = "";
+  sed_shellops().infotext(x, y, text, sizeof text);
+  settext(text);
+}
+
 // The readouts after a type 1 draw.
 void readouts(const SedInputRec &r, double x, double y, double d) {
   const bool inch = sed_editopts().units == 1;
@@ -231,7 +240,7 @@ void readouts(const SedInputRec &r, double x, double y, double d) {
   }
   const int kb = vis_kbstate(), info = sed_editopts().infodisp;
   if (info != 0 || (kb & 2)) {
-    sed_shellops().infotext(x, y, info == 2);
+    showinfo(x, y);
     return;
   }
   char text[SED_MSGMAX + 1] = "";
@@ -270,14 +279,14 @@ void readouts(const SedInputRec &r, double x, double y, double d) {
 
 // The object at the pointer in exclusive-or.
 void drawobject(const SedInputRec &r, double x, double y) {
-  if (r.object >= 0) sed_drawobject(r.object, x, y, 3, g_b.outline);
+  if (r.object >= 0) sed_drawobject(r.object, 3, g_b.outline, x, y);
 }
 
 // The pointer text or the element information of the connection bands.
 void bandinfo(double x, double y) {
   int info = sed_editopts().infodisp;
   if (info != 0 || (vis_kbstate() & 2))
-    sed_shellops().infotext(x, y, info == 2);
+    showinfo(x, y);
   else if (g_ptrtext[0])
     settext(nullptr);
 }
@@ -305,10 +314,10 @@ int sed_rubberline(int type, double *x, double *y, SedInputRec *r) {
     case 3: correct(*r, x, y); return 0;
     case 4:
       if (g_b.lasttype == 1 && g_b.outline && r->object >= 0 && ++g_b.ticks >= 10) {
-        sed_drawobject(r->object, g_b.lastx, g_b.lasty, 3, 1);
+        sed_drawobject(r->object, 3, 1, g_b.lastx, g_b.lasty);
         g_b.outline = 0;
         r->outline = 0;
-        sed_drawobject(r->object, g_b.lastx, g_b.lasty, 3, 0);
+        sed_drawobject(r->object, 3, 0, g_b.lastx, g_b.lasty);
       }
       return 0;
     case 0:
@@ -351,7 +360,7 @@ int sed_rubbertap(int type, double *x, double *y, SedInputRec *r) {
   double px = cx * SED_CONUNIT, py = cy * SED_CONUNIT;
   const bool hide = hidecursor(0);
   if (hide) vis_showcursor(0);
-  if (r->object >= 0) sed_drawobject(r->object, fx, fy, 3, 0);
+  if (r->object >= 0) sed_drawobject(r->object, 3, 0, fx, fy);
   line(fx, fy, px, py, g_b.tapcolor);
   if (type == 1) bandinfo(*x, *y);
   if (hide) vis_showcursor(2);

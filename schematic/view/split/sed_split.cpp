@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "led_msg.h"
+#include "sed_colors.h"
 #include "sed_con.h"
-#include "sed_drawstub.h"
+#include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_lists.h"
-#include "sed_shellops.h"
+#include "sed_shell.h"
+#include "sed_state.h"
 #include "sed_table.h"
 #include "sed_walk.h"
 #include "vis_mbox.h"
@@ -30,6 +32,9 @@ struct Cut {
   int seg = -1, bus = 0;  // the segment found
 };
 Cut g_cut;
+
+// The redraw callback of the connection store.
+void redraw(SedNode *node, int mode) { sed_drawnode(node, mode); }
 
 int conunit(double v) { return sed_conint(std::floor(v * SED_UNITCON + 0.5)); }
 
@@ -107,9 +112,8 @@ int acrosspin(SedMacro *macro, int, int, const char *, int *, int *) {
 // The end points of the piece [a, b] along the cut's line.
 int addpiece(int a, int b, int bus) {
   SedNode *out = nullptr;
-  if (g_cut.orient)
-    return sed_addconseg(g_cut.fixed, a, g_cut.fixed, b, -1, bus, &out, sed_drawnode);
-  return sed_addconseg(a, g_cut.fixed, b, g_cut.fixed, -1, bus, &out, sed_drawnode);
+  if (g_cut.orient) return sed_addconseg(g_cut.fixed, a, g_cut.fixed, b, -1, bus, &out, redraw);
+  return sed_addconseg(a, g_cut.fixed, b, g_cut.fixed, -1, bus, &out, redraw);
 }
 
 // Adds the pieces from lo to the first split point, second to third, ..., last to hi; an odd
@@ -153,7 +157,7 @@ int sed_splitunderplace(SedNode *placed) {
       }
     }
     if (!found) return 0;
-    int rc = sed_delconseg(found, g_cut.seg, 0, 0, sed_drawnode);
+    int rc = sed_delconseg(found, g_cut.seg, 0, 0, redraw);
     if (rc == 1) {
       led_msgfixed();
       sed_intlistfree();

@@ -15,7 +15,8 @@
 #include "sed_msg.h"
 #include "sed_partlist.h"
 #include "sed_setup.h"
-#include "sed_shellops.h"
+#include "sed_shell.h"
+#include "sed_state.h"
 #include "sed_table.h"
 #include "utl_clip.h"
 #include "vis_dberr.h"
@@ -62,7 +63,7 @@ void storeparams() {
 
 void exitevent() {
   storeparams();
-  sed_shellops().runulprog(1, SED_EV_EXIT, nullptr);
+  sed_shellops().runevent(SED_EV_EXIT);
 }
 
 }  // namespace
@@ -146,7 +147,7 @@ int sed_storeelem(const char *file, const char *name) {
   s.cmdid = 101;
   s.savefile = file;
   s.savename = name;
-  sed_shellops().runulprog(1, SED_EV_SAVE, nullptr);
+  sed_shellops().runevent(SED_EV_SAVE);
   s.cmdlevel = level;
   s.cmdid = id;
   s.savefile = oldfile;
@@ -159,7 +160,7 @@ int sed_storeelem(const char *file, const char *name) {
     return -1;
   }
   if (sed_savesteps(file, own) != 0) return -1;
-  sed_shellops().runulprog(1, SED_EV_SAVED, nullptr);
+  sed_shellops().runevent(SED_EV_SAVD);
   return 0;
 }
 
@@ -199,4 +200,7 @@ int sed_runmodule(const char *module, const char *const *args) {
   return led_runmodulehooks(module, args, hooks);
 }
 
-int sed_resetmenuhook() { return sed_shellops().menubar(); }
+int sed_resetmenuhook() {
+  sed_shellops().menubar();
+  return 0;
+}

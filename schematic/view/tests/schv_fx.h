@@ -8,7 +8,8 @@
 
 #include "sch_testutil.h"
 #include "sed_msg.h"
-#include "sed_shellops.h"
+#include "sed_shell.h"
+#include "sed_state.h"
 #include "sed_undoring.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
@@ -44,6 +45,7 @@ class SchvTest : public sch::DesignTest {
     vistest::openwindow();
     DesignTest::SetUp();
     sed_shellreset();
+    sed_statereset();
     sed_msgreset();
     sed_undofree();
     vis_clriactqueue();
@@ -57,6 +59,7 @@ class SchvTest : public sch::DesignTest {
     vis_clriactqueue();
     vis_outofmem = 0;
     sed_shellreset();
+    sed_statereset();
     sed_undofree();
     DesignTest::TearDown();
   }

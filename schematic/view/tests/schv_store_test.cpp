@@ -29,7 +29,7 @@ constexpr double U = SED_CONUNIT;
 
 std::vector<std::string> g_log;
 
-int fakeprog(int, int event, const char *) {
+int fakeprog(int event) {
   const SedShell &s = sed_shell();
   g_log.push_back("event " + std::to_string(event) + " level " + std::to_string(s.cmdlevel) +
                   " id " + std::to_string(s.cmdid) + " " + s.savename);
@@ -53,7 +53,7 @@ class Store : public SchvTest {
   void SetUp() override {
     SchvTest::SetUp();
     g_log.clear();
-    sed_shellops().runulprog = fakeprog;
+    sed_shellops().runevent = fakeprog;
     sed_shellops().netupdate = fakenet;
     int rc = sed_newelem(file().c_str(), SED_CLASS_PLAN, "p", 200 * U, 100 * U, 0);
     ASSERT_TRUE(rc == 0 || rc == 1) << ddb_error.code;  // 1: no font file beside the test
@@ -211,10 +211,10 @@ TEST_F(Store, EventsAroundTheWriteAndTheParameterSet) {
   };
   static Seen seen;
   seen = {true, false};
-  sed_shellops().runulprog = [](int kind, int event, const char *name) {
+  sed_shellops().runevent = [](int event) {
     bool there = stored(sed_elem.file, SED_CLASS_PLAN, "copy");
     (event == SED_EV_SAVE ? seen.atsave : seen.atsaved) = there;
-    return fakeprog(kind, event, name);
+    return fakeprog(event);
   };
   EXPECT_EQ(sed_storeelem(file().c_str(), "copy"), 0);
   EXPECT_EQ(g_log, (std::vector<std::string>{"net", "event 16387 level -1 id 101 copy", "net",
@@ -226,8 +226,9 @@ TEST_F(Store, EventsAroundTheWriteAndTheParameterSet) {
   EXPECT_TRUE(stored(file(), DDB_CLASS_PARAMSETUP, "[plan]"));
   // Removing the User Language bindings rebuilds the menu bar.
   static int menus = 0;
-  sed_shellops().menubar = [] { return ++menus; };
-  EXPECT_EQ(sed_resetmenuhook(), 1);
+  sed_shellops().menubar = [] { ++menus; };
+  EXPECT_EQ(sed_resetmenuhook(), 0);
+  EXPECT_EQ(menus, 1);
 }
 
 // A bus member whose hierarchical name does not fit fails the write with its box, unless a print

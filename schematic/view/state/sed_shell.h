@@ -1,33 +1,9 @@
-// The schematic editor's services and shell state that the display library reads: a table of
-// operations that dgr fills (harmless defaults here, fakes in tests), the shell's command state
-// and the editor parameters the message, store, rubber band and split pieces read.
-// Process-global; sed_shellreset returns all of it to the start state (tests).
+// The schematic editor's command state and the editor parameters that the message, store, rubber
+// band and split pieces read (dgr's shell and parameter functions set them). Process-global;
+// sed_shellreset returns them to the start state (tests).
 #pragma once
 
 #include <string>
-
-// Event codes of the User Language event programs.
-enum {
-  SED_EV_SAVE = 16387,   // "_save"
-  SED_EV_ZOOM = 16388,   // "_zoom"
-  SED_EV_EXIT = 16395,   // "_exit"
-  SED_EV_SAVED = 16396,  // "_savd"
-};
-
-struct SedShellOps {
-  // runulprog: runs an event program (kind 1, event code) through the call-out; 0.
-  int (*runulprog)(int kind, int event, const char *name);
-  // netupdate: rebuilds the plan's connectivity; 1 changed, 0 unchanged, negative failure.
-  int (*netupdate)();
-  // menubar: rebuilds the menu bar.
-  int (*menubar)();
-  // infotext: shows the element information at (x, y) beside the pointer (alt: the alternative
-  // information).
-  void (*infotext)(double x, double y, int alt);
-  // polydir: 1 while the polygon editing direction is forward.
-  int (*polydir)();
-};
-SedShellOps &sed_shellops();
 
 // The shell's command state and the save target that User Language reads.
 struct SedShell {
@@ -54,5 +30,5 @@ struct SedEditOpts {
 };
 SedEditOpts &sed_editopts();
 
-// sed_shellreset: defaults in the table, the shell state and the parameters.
+// sed_shellreset: the shell state and the parameters at their start values.
 void sed_shellreset();
