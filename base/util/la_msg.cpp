@@ -2,6 +2,8 @@
 
 #include "la_msg.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -185,4 +187,30 @@ void la_unescape(char *text) {
     }
   }
   *out = '\0';
+}
+
+void la_slotsfill(const LaBuiltin *builtins, int n, char (*texts)[LA_TEXTSIZE], const char **keys) {
+  for (int i = 0; i < n; i++) {
+    const LaBuiltin &b = builtins[i];
+    assert(b.id >= 0 && !keys[b.id]);
+    assert(std::strlen(b.key) <= size_t(LA_MAXKEY) && std::strlen(b.text) <= size_t(LA_MAXTEXT));
+    keys[b.id] = b.key;
+    std::snprintf(texts[b.id], LA_TEXTSIZE, "%s", b.text);
+  }
+}
+
+std::vector<LaMsgEntry> la_slottable(char (*texts)[LA_TEXTSIZE], const char *const *keys, int n,
+                                     std::vector<LaMsgEntry> more) {
+  std::vector<LaMsgEntry> t;
+  for (int i = 0; i < n; i++) {
+    LaMsgEntry e{};
+    e.text = texts[i];
+    std::snprintf(e.key, sizeof e.key, "%s", keys[i]);
+    t.push_back(e);
+  }
+  t.insert(t.end(), more.begin(), more.end());
+  std::sort(t.begin(), t.end(),
+            [](const LaMsgEntry &a, const LaMsgEntry &b) { return std::strcmp(a.key, b.key) < 0; });
+  t.push_back(LaMsgEntry{});
+  return t;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 constexpr int LA_TEXTSIZE = 64;  // bytes of a text slot
 constexpr int LA_MAXTEXT = 60;   // bytes of a text, without the terminating zero
@@ -29,6 +30,23 @@ struct LaMsgEntry {
   char *text;               // the module's 64-byte slot with the built-in text; null ends
   char key[LA_MAXKEY + 2];  // zero-terminated
 };
+
+// LaBuiltin: the built-in text of a module's slot id under its key (at most LA_MAXKEY bytes)
+// and text (at most LA_MAXTEXT bytes).
+struct LaBuiltin {
+  int id;
+  const char *key;
+  const char *text;
+};
+
+// la_slotsfill: each built-in text into its slot texts[id] and its key into keys[id] (every
+// slot once).
+void la_slotsfill(const LaBuiltin *builtins, int n, char (*texts)[LA_TEXTSIZE], const char **keys);
+// la_slottable: the table of slots 0..n-1 (texts and keys as la_slotsfill left them) with the
+// further entries of more (another module's slots merged into the same set), sorted by key and
+// ended by a null slot.
+std::vector<LaMsgEntry> la_slottable(char (*texts)[LA_TEXTSIZE], const char *const *keys, int n,
+                                     std::vector<LaMsgEntry> more = {});
 
 // LaKeyedMsg: a built-in text of a module that looks its texts up by key. A module keeps them in
 // an array sorted by key (ascending byte order, keys unique).

@@ -11,13 +11,8 @@
 
 namespace {
 
-struct Builtin {
-  int id;
-  const char *key;  // at most LA_MAXKEY bytes, capitals, unique
-  const char *text;
-};
-
-constexpr Builtin kBuiltins[] = {
+// Keys: at most LA_MAXKEY bytes, capitals, unique.
+constexpr LaBuiltin kBuiltins[] = {
     {LYT_M_BADCALL, "SHBADCALL", "Ungueltiger Aufruf!\n"},
     {LYT_M_NOTIMPL, "SHNOTIMPL", "Nicht implementiert!"},
     {LYT_M_CREATELAY, "SHCREATELAY", "Kein Layout '%s' in '%s'. Layout erzeugen (J/N) ?"},
@@ -31,14 +26,13 @@ constexpr Builtin kBuiltins[] = {
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == LYT_M_COUNT);
 
 char g_text[LYT_M_COUNT][LA_TEXTSIZE];
+const char *g_key[LYT_M_COUNT];
 bool g_init = false;
 
 void init() {
   if (g_init) return;
-  for (const Builtin &b : kBuiltins) {
-    assert(std::strlen(b.text) <= LA_MAXTEXT && std::strlen(b.key) <= LA_MAXKEY);
-    std::snprintf(g_text[b.id], LA_TEXTSIZE, "%s", b.text);
-  }
+  for (const char *&k : g_key) k = nullptr;
+  la_slotsfill(kBuiltins, LYT_M_COUNT, g_text, g_key);
   g_init = true;
 }
 
@@ -52,16 +46,7 @@ const char *lyt_msg(int id) {
 
 int lyt_loadmsgs() {
   init();
-  std::vector<LaMsgEntry> t;
-  for (const Builtin &b : kBuiltins) {
-    LaMsgEntry e{};
-    e.text = g_text[b.id];
-    std::snprintf(e.key, sizeof e.key, "%s", b.key);
-    t.push_back(e);
-  }
-  std::sort(t.begin(), t.end(),
-            [](const LaMsgEntry &a, const LaMsgEntry &b) { return std::strcmp(a.key, b.key) < 0; });
-  t.push_back(LaMsgEntry{});
+  std::vector<LaMsgEntry> t = la_slottable(g_text, g_key, LYT_M_COUNT);
   return la_loadlang("lytmsg", t.data());
 }
 

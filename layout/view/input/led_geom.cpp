@@ -73,19 +73,6 @@ void led_corner45(double x1, double y1, double x2, double y2, int side, double *
   }
 }
 
-void led_circlepoint(double sx, double sy, double px, double py, double cx, double cy, double *x,
-                     double *y) {
-  double rs = (sx - cx) * (sx - cx) + (sy - cy) * (sy - cy);
-  double rp = (px - cx) * (px - cx) + (py - cy) * (py - cy);
-  if (rs <= 1e-20 || rp <= 1e-20) {
-    *x = cx, *y = cy;
-    return;
-  }
-  double k = std::sqrt(rs) / std::sqrt(rp);
-  *x = cx + (px - cx) * k;
-  *y = cy + (py - cy) * k;
-}
-
 void led_segmoveshift(const LedSegPts &in, double sx, double sy, LedSegPts *out, int *along1,
                       int *along2) {
   auto along = [&](double fx, double fy, double ex, double ey) {

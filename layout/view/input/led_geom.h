@@ -6,6 +6,8 @@
 // parallel directions, 1e-20 as geometric zero.
 #pragma once
 
+#include "geo_circle.h"
+
 // led_corner45: the corner of a connection from P1 = (x1, y1) to P2 = (x2, y2) made of an
 // axis-parallel part and a 45-degree part. side 1: the axis-parallel part starts at P1; side 0:
 // the 45-degree part does. (cx, cy) is the corner of that side, (ax, ay) the corner of the other.
@@ -16,11 +18,8 @@
 void led_corner45(double x1, double y1, double x2, double y2, int side, double *cx, double *cy,
                   double *ax, double *ay);
 
-// led_circlepoint: the pointer P projected radially onto the circle about the centre C through
-// the start point S: C + (P - C) |S - C| / |P - C|; C itself when |S - C|^2 or |P - C|^2 is at
-// most 1e-20.
-void led_circlepoint(double sx, double sy, double px, double py, double cx, double cy, double *x,
-                     double *y);
+// led_circlepoint (geo_circle.h): the radial projection onto a circle, shared with the schematic
+// editor.
 
 // LedSegPts: the six points of a moved segment's neighbourhood: A with the two points before it
 // (aux 1 the far point of the preceding segment, aux 2 its arc centre) and B with the two points

@@ -422,35 +422,38 @@ void linestart(const LedRubberLine &r) {
 }
 
 void lineend(const LedRubberLine &r, double *x, double *y) {
-  const LedState &s = led_st();
-  double dx = *x - r.ax, dy = *y - r.ay;
-  switch (r.kind) {
-    case LED_RK_ARCCCW:
-    case LED_RK_ARCCW: led_circlepoint(r.ax, r.ay, *x, *y, r.bx, r.by, x, y); break;
-    case LED_RK_SQUAREC:
-      if (std::fabs(dx) < std::fabs(dy))
-        *x = r.ax - dy;
-      else
-        *y = r.ay - dx;
-      break;
-    case LED_RK_SQUARE:
-      if (std::fabs(dx) < std::fabs(dy))
-        *x = r.ax + (dx == 0 ? dy : sgn(dx) * std::fabs(dy));
-      else
-        *y = r.ay + (dy == 0 ? dx : sgn(dy) * std::fabs(dx));
-      break;
-    case LED_RK_CENTRE: {
-      double l = std::hypot(dx, dy);
-      if (s.rubberwidth != 0 && l > 1e-20)
-        *x = r.ax + s.rubberwidth * dx / l, *y = r.ay + s.rubberwidth * dy / l;
-      break;
-    }
-    case LED_RK_DIRLINE: dirpoint(r, *x, *y, x, y); break;
-    default: break;
-  }
+  if (led_rubbercorrect(r.kind, r.ax, r.ay, r.bx, r.by, led_st().rubberwidth, x, y)) return;
+  if (r.kind == LED_RK_DIRLINE) dirpoint(r, *x, *y, x, y);
 }
 
 }  // namespace
+
+int led_rubbercorrect(int kind, double ax, double ay, double bx, double by, double radius,
+                      double *x, double *y) {
+  double dx = *x - ax, dy = *y - ay;
+  switch (kind) {
+    case LED_RK_ARCCCW:
+    case LED_RK_ARCCW: led_circlepoint(ax, ay, *x, *y, bx, by, x, y); return 1;
+    case LED_RK_SQUAREC:
+      if (std::fabs(dx) < std::fabs(dy))
+        *x = ax - dy;
+      else
+        *y = ay - dx;
+      return 1;
+    case LED_RK_SQUARE:
+      if (std::fabs(dx) < std::fabs(dy))
+        *x = ax + (dx == 0 ? dy : sgn(dx) * std::fabs(dy));
+      else
+        *y = ay + (dy == 0 ? dx : sgn(dy) * std::fabs(dx));
+      return 1;
+    case LED_RK_CENTRE: {
+      double l = std::hypot(dx, dy);
+      if (radius != 0 && l > 1e-20) *x = ax + radius * dx / l, *y = ay + radius * dy / l;
+      return 1;
+    }
+    default: return 0;
+  }
+}
 
 void led_rubberreadout(int id, double value, char *out, int size) {
   if (size <= 0) return;

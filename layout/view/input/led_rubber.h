@@ -69,6 +69,14 @@ int led_rubberline(int code, double *x, double *y, void *rec);
 // led_rubbermove: the moved-element band (codes 0 to 4). 0, or -1 when the height check ran
 // out of memory ("Zu wenig Speicherplatz!").
 int led_rubbermove(int code, double *x, double *y, void *rec);
+// led_rubbercorrect: the pointer (x, y) moved onto the constraint of band kind, from A = (ax, ay):
+// LED_RK_ARCCCW, LED_RK_ARCCW onto the circle about B = (bx, by) through A (led_circlepoint);
+// LED_RK_SQUARE the smaller difference to A stretched to the larger one (a zero difference takes
+// the other); LED_RK_SQUAREC onto the line x + y = ax + ay along the axis of the smaller
+// difference; LED_RK_CENTRE to distance radius from A along its direction (radius 0: none).
+// 1 for these kinds, 0 for the others (pointer unchanged). The schematic editor's bands share it.
+int led_rubbercorrect(int kind, double ax, double ay, double bx, double by, double radius,
+                      double *x, double *y);
 // led_rubberreadout: the readout text of entry 2 of menu 51 for a value (id LED_M_IND, INR or
 // INL) in the display unit; empty for 0 (tests and the loop's callers).
 void led_rubberreadout(int id, double value, char *out, int size);

@@ -21,11 +21,7 @@
 
 namespace {
 
-struct Builtin {
-  int id;
-  const char *key;
-  const char *text;
-};
+using Builtin = LaBuiltin;
 
 // Built-in texts; keys at most 14 bytes, unique.
 constexpr Builtin kBuiltins[] = {
@@ -625,11 +621,7 @@ LedLoadNotes g_notes;
 void init() {
   if (g_init) return;
   g_init = true;
-  for (const Builtin &b : kBuiltins) {
-    assert(b.id >= 0 && b.id < LED_M_COUNT && !g_key[b.id]);
-    g_key[b.id] = b.key;
-    std::snprintf(g_text[b.id], LA_TEXTSIZE, "%s", b.text);
-  }
+  la_slotsfill(kBuiltins, LED_M_COUNT, g_text, g_key);
 }
 
 }  // namespace
@@ -642,18 +634,9 @@ const char *led_msg(int id) {
 
 std::vector<LaMsgEntry> led_msgslots() {
   init();
-  std::vector<LaMsgEntry> t;
-  for (int i = 0; i < LED_M_COUNT; i++) {
-    LaMsgEntry e{};
-    e.text = g_text[i];
-    std::snprintf(e.key, sizeof e.key, "%s", g_key[i]);
-    t.push_back(e);
-  }
-  uli_errslots(&t);
-  std::sort(t.begin(), t.end(),
-            [](const LaMsgEntry &a, const LaMsgEntry &b) { return std::strcmp(a.key, b.key) < 0; });
-  t.push_back(LaMsgEntry{});
-  return t;
+  std::vector<LaMsgEntry> ul;
+  uli_errslots(&ul);
+  return la_slottable(g_text, g_key, LED_M_COUNT, ul);
 }
 
 int led_loadmsgs() {

@@ -35,6 +35,12 @@ double gridfactor(int code) { return code >= 1 && code <= 4 ? kGridFactor[code -
 }  // namespace
 
 int led_storeddiffers(const char *file, int cls, const char *name) {
+  const LdmElem &e = ldm_elem;
+  const int own[6] = {e.second, e.minute, e.hour, e.day, e.month, e.year};
+  return led_storeddate(file, cls, name, own);
+}
+
+int led_storeddate(const char *file, int cls, const char *name, const int own[6]) {
   DdbHandle h = ddb_open(file, 0);
   if (h < 0) return -1;
   if (ddb_elemopen(h, cls, name) != 0) {
@@ -43,11 +49,8 @@ int led_storeddiffers(const char *file, int cls, const char *name) {
   }
   int d[6] = {0, 0, 0, 0, 0, 0};
   int differs = 0;
-  if (ddb_elemhasdate(h) == 1 && ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) == 0) {
-    const LdmElem &e = ldm_elem;
-    const int own[6] = {e.second, e.minute, e.hour, e.day, e.month, e.year};
+  if (ddb_elemhasdate(h) == 1 && ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) == 0)
     differs = std::memcmp(d, own, sizeof d) != 0;
-  }
   ddb_elemclose(h);
   ddb_close(h);
   return differs;

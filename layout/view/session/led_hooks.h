@@ -62,6 +62,9 @@ int led_loadfont(const char *name);
 // loaded element's; 0 when it has none or the same; -1 with ddb_error when the file or the
 // element cannot be opened.
 int led_storeddiffers(const char *file, int cls, const char *name);
+// led_storeddate: the same against the date own (second, minute, hour, day, month, year) of
+// another editor's loaded element.
+int led_storeddate(const char *file, int cls, const char *name, const int own[6]);
 // led_savecompanions: what a layout save as (file, name) stores besides the element: the
 // parameter set (led_st().paramtable), the colour table with the element (colour table mode 1),
 // the assignment list (class 201) copied when the layout is saved under another name in its own

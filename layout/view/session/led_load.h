@@ -90,6 +90,18 @@ void led_autosavecheck();
 // 0 (at once when no timer can be armed). A program that is missing or cannot be started shows
 // "Aufruf des Programmmoduls fehlgeschlagen!" and gives -1: the editor goes on.
 int led_runmodule(const char *module, const char *const *args);
+// LedModuleHooks: what a module switch does around the start: prepare (after the program was
+// found startable: stores and event programs; null none), cleanup (before the start: the
+// editor's clean-up) and fail (the message of a failed start).
+struct LedModuleHooks {
+  void (*prepare)();
+  void (*cleanup)();
+  void (*fail)();
+};
+// led_runmodulehooks: led_runmodule with the editor's own steps: the command line is built and
+// the program checked before anything is stored or released; a program that cannot be started
+// gives fail and -1 with nothing released.
+int led_runmodulehooks(const char *module, const char *const *args, const LedModuleHooks &hooks);
 // led_exittoshell: stores the class parameter record of the loaded element (a failure only
 // shows the database error), runs the exit event program and starts the main shell with the
 // design file as its file argument, as led_runmodule. -1 when the shell cannot be started.

@@ -26,13 +26,24 @@ bool startable() {
          access(args[0].c_str(), X_OK) == 0;
 }
 
+void exitevent() { led_shellops().runulprog(1, kEventExit, nullptr); }
+void modulefail() { led_msgmodulefail(); }
+
+const LedModuleHooks kLayoutHooks = {exitevent, led_leavemodule, modulefail};
+
 // Starts the built command line and lets this process end: the program is checked before the
 // editor gives up its files and drawing resources, so that a missing one leaves it working.
-int startandend() {
-  if (!startable()) return led_msgmodulefail(), -1;
-  led_leavemodule();
+int startandend(const LedModuleHooks &h) {
+  if (!startable()) {
+    if (h.fail) h.fail();
+    return -1;
+  }
+  if (h.cleanup) h.cleanup();
   int rc = utl_runcmdline();
-  if (rc < 0) return led_msgmodulefail(), -1;
+  if (rc < 0) {
+    if (h.fail) h.fail();
+    return -1;
+  }
   if (rc == 0) utl_exit(0);  // no timer to end this process: end it now
   return 0;
 }
@@ -40,9 +51,19 @@ int startandend() {
 }  // namespace
 
 int led_runmodule(const char *module, const char *const *args) {
-  led_shellops().runulprog(1, kEventExit, nullptr);
+  exitevent();
   utl_buildcmdline(module, args);
-  return startandend();
+  return startandend(kLayoutHooks);
+}
+
+int led_runmodulehooks(const char *module, const char *const *args, const LedModuleHooks &hooks) {
+  utl_buildcmdline(module, args);
+  if (!startable()) {
+    if (hooks.fail) hooks.fail();
+    return -1;
+  }
+  if (hooks.prepare) hooks.prepare();
+  return startandend(hooks);
 }
 
 int led_exittoshell() {
@@ -54,7 +75,7 @@ int led_exittoshell() {
   led_shellops().runulprog(1, kEventExit, nullptr);
   utl_setshellfile(s.file.c_str());
   utl_startshell();
-  return startandend();
+  return startandend(kLayoutHooks);
 }
 
 void led_leavemodule() {

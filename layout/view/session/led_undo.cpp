@@ -128,25 +128,27 @@ int led_undoalloc(int depthwanted) {
   return 0;
 }
 
-void led_setundoname(const char *name) {
-  char buf[LED_UNDONAME_MAX + 1];
-  vis_plainmenutext(buf, name ? name : "", LED_UNDONAME_MAX);
-  try {
-    led_st().undo.pending = buf;
-  } catch (const std::bad_alloc &) {
-    vis_errnomem();
-  }
-}
-
-void led_undonamefmt(const char *name, const char *elemname) {
+void led_undonameclean(char *out, const char *name, const char *elemname) {
   if (!elemname || !elemname[0]) {
-    led_setundoname(name);
+    vis_plainmenutext(out, name ? name : "", LED_UNDONAME_MAX);
     return;
   }
   // The label is cut where the cleaned name would end anyway.
   char text[2 * LED_UNDONAME_MAX + 1];
   std::snprintf(text, sizeof text, "%s '%s'", name ? name : "", elemname);
-  led_setundoname(text);
+  vis_plainmenutext(out, text, LED_UNDONAME_MAX);
+}
+
+void led_setundoname(const char *name) { led_undonamefmt(name, nullptr); }
+
+void led_undonamefmt(const char *name, const char *elemname) {
+  char buf[LED_UNDONAME_MAX + 1];
+  led_undonameclean(buf, name, elemname);
+  try {
+    led_st().undo.pending = buf;
+  } catch (const std::bad_alloc &) {
+    vis_errnomem();
+  }
 }
 
 int led_undoname(int redo, int n, char *name, int limit) {

@@ -27,6 +27,11 @@ void led_setundoname(const char *name);
 // led_undonamefmt: led_setundoname(name) for a null or empty element name, else the same with
 // "<name> '<element name>'".
 void led_undonamefmt(const char *name, const char *elemname);
+// led_undonameclean: the step name of a command into out (LED_UNDONAME_MAX + 1 bytes): name, or
+// "<name> '<element name>'" with a non-empty element name, without menu marks and mnemonic "&"
+// ("&&" keeps one), up to a tab, at most LED_UNDONAME_MAX bytes. The one clean-up of every
+// editor's step names.
+void led_undonameclean(char *out, const char *name, const char *elemname);
 // led_undoname: the name of the step n steps back (redo 0: slot current - n) or n + 1 steps
 // ahead (redo 1: slot current + n + 1) into name (at most limit bytes and the terminator;
 // limit < 0 counts as 0). 0, or -1 (name emptied) when that slot lies outside 0..N.

@@ -101,6 +101,25 @@ inline std::vector<Elem> design() {
   return e;
 }
 
+// The plan "top" of buses nested through their taps: bus line k (y = 10 k) carries tap "Tk+1" at
+// x = 10, whose label pin starts a bus segment up to line k + 1; line 0 is the global bus "L0". A
+// member name has as many levels as buses above it.
+inline Elem nestedtaps(int taps) {
+  Toks t;
+  t.add(header(0, 0, 2000, 2000)).add(rules()).add(fontrec("standard")).add(block("", 1));
+  std::vector<SegRec> up;
+  for (int k = 0; k <= taps; k++) {
+    if (k < taps) t.add(bustap("T" + std::to_string(k + 1), 0, 10, k > 0 ? 1 : 0, "tap"));
+    if (k == 0)
+      t.add(conline(0, 0, {{0, 40, 1}}));
+    else
+      t.add(conline(0, 10 * k, {{0, 10, 1}, {10, 40, 1}}));
+    if (k < taps) up.push_back({10 * k + 5, 10 * k + 10, 1});
+  }
+  t.add(conline(1, 10, up)).add(named("L0", 40 * U, 0, 0, 803, "lab"));
+  return {800, "top", t.i(0)};
+}
+
 // An element of the class without figures: a plan with its font and block record, a symbol, marker
 // or label with its header and rules alone.
 inline Toks emptyelem(int cls) {

@@ -231,33 +231,15 @@ TEST_F(FileTest, ASaveWhoseNetlistFailsLeavesTheFileAsItWas) {
   EXPECT_EQ(designstate(file()), before);
 }
 
-// Buses nested through their taps: bus line k (y = 10 k) carries tap "Tk+1" at x = 10, whose
-// label pin starts a bus segment up to line k + 1; line 0 is the global bus "L0". A member name
-// has as many levels as buses above it: eight are written, nine fail the save with error 7 and
-// both names kept, leaving the design file as it was.
+// Buses nested through their taps (nestedtaps): eight levels of a member name are written, nine
+// fail the save with error 7 and both names kept, leaving the design file as it was.
 TEST_F(FileTest, HierarchicalNetNamesOfEightLevelsAreWrittenAndNineFailTheSave) {
   for (int taps : {7, 8}) {
     SCOPED_TRACE(taps);
     (void)ddb_filedelete(file().c_str());
     std::vector<Elem> e = design();
     for (Elem &x : e)
-      if (x.cls == 800) {
-        x.toks = Toks();
-        x.toks.add(header(0, 0, 2000, 2000)).add(rules()).add(fontrec("standard"));
-        x.toks.add(block("", 1));
-        std::vector<SegRec> up;
-        for (int k = 0; k <= taps; k++) {
-          if (k < taps)
-            x.toks.add(bustap("T" + std::to_string(k + 1), 0, 10, k > 0 ? 1 : 0, "tap"));
-          if (k == 0)
-            x.toks.add(conline(0, 0, {{0, 40, 1}}));
-          else
-            x.toks.add(conline(0, 10 * k, {{0, 10, 1}, {10, 40, 1}}));
-          if (k < taps) up.push_back({10 * k + 5, 10 * k + 10, 1});
-        }
-        x.toks.add(conline(1, 10, up)).add(named("L0", 40 * U, 0, 0, 803, "lab"));
-        x.toks.i(0);
-      }
+      if (x.cls == 800) x = nestedtaps(taps);
     ASSERT_EQ(write(file(), e), 0);
     const std::string before = designstate(file());
     ASSERT_EQ(sed_readelem(file().c_str(), 800, "top", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;

@@ -1,0 +1,4 @@
+# schematic/view/store: added to vux_schview (every *.cpp here); its headers are public.
+file(GLOB schv_store_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(vux_schview PRIVATE ${schv_store_srcs})
+target_include_directories(vux_schview PUBLIC ${CMAKE_CURRENT_LIST_DIR})
