@@ -8,6 +8,7 @@
 #include "pkg_format.h"
 #include "pkg_host.h"
 #include "pkg_lognet.h"
+#include "pkg_pack.h"
 #include "pkg_tab.h"
 #include "pkg_text.h"
 #include "sql.h"
@@ -433,6 +434,5 @@ void pkg_setpackage(PkgPackageFn fn) { g_package = fn; }
 int pkg_package(const char *library, const char *design, const char *altlib, const char *tpprefix,
                 const char *tpdef, int tpmode) {
   if (g_package) return g_package(library, design, altlib, tpprefix, tpdef, tpmode);
-  pkg_error(pkg_text(PKG_T_NOPACKAGE), 1, "", "");
-  return -1;
+  return pkg_packageall(library, design, altlib, tpprefix, tpdef, tpmode);
 }

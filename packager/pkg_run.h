@@ -141,9 +141,8 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
             const char *tpprefix, const char *tpdef, int tpmode);
 
 // pkg_package: the packaging of a run (run step 5): fills the run's tables from the logical
-// netlists read before; 0 when it ran without counted errors, else -1. Until the packaging
-// algorithms exist it runs the function installed with pkg_setpackage, or writes the counted
-// error "Packager-Algorithmen in dieser Version nicht vorhanden".
+// netlists read before (pkg_pack.h); 0 when it ran without counted errors, else -1. A function
+// installed with pkg_setpackage (tests of the run chain) runs in its place.
 typedef int (*PkgPackageFn)(const char *library, const char *design, const char *altlib,
                             const char *tpprefix, const char *tpdef, int tpmode);
 int pkg_package(const char *library, const char *design, const char *altlib, const char *tpprefix,
