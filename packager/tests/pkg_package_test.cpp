@@ -1,0 +1,196 @@
+// The packaging on small fixture designs: logical netlists and part lists written token by
+// token, definitions compiled from source into the library, part macros and part infos written
+// through the file layer; each design is packaged in-process by a whole run and compared with
+// a golden file (tests/golden/pack_<case>.txt; VUX_UPDATE_GOLDEN=1 rewrites them) holding the
+// run's message lines and the token dumps of the layout netlists (200), the assignment list
+// (201) and the part name markers (250).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "llc_lib.h"
+#include "ncv_dump.h"
+#include "pkg_fixture.h"
+#include "tst_files.h"
+
+namespace {
+
+using namespace pkgtest;
+
+// A part macro (class 101) with its pins in the order given.
+void macro(const std::string &file, const std::string &name, const std::vector<std::string> &pins) {
+  ASSERT_TRUE(put(file, DDB_CLASS_LAYOUTPART, name, [&](DdbHandle h) {
+    for (int i = 0; i < 6; i++) ddb_writedbl(h, 0);
+    for (const std::string &p : pins) {
+      ints(h, {3});
+      ddb_writestr(h, p.c_str(), 40);
+      for (int i = 0; i < 3; i++) ddb_writedbl(h, 0);
+      ddb_writeref(h, DDB_CLASS_LAYOUTPADSTACK, "ps");
+    }
+    ints(h, {0});
+  }));
+}
+
+// A part info (class 902): record 1 per pin, 0.
+void partinfo(const std::string &file, const std::string &name,
+              const std::vector<std::string> &pins) {
+  ASSERT_TRUE(put(file, DDB_CLASS_PARTINFO, name, [&](DdbHandle h) {
+    for (const std::string &p : pins) ints(h, {1}), str(h, p);
+    ints(h, {0});
+  }));
+}
+
+std::string g_compiled;
+void collect(const char *text) { g_compiled += text; }
+
+// Definitions compiled from source into file.
+void defs(const std::string &file, const std::string &source) {
+  g_compiled.clear();
+  int r = llc_compile(file.c_str(), nullptr, ("defmake\n" + source + "\nend.\n").c_str(), collect);
+  ASSERT_NE(r, -1) << g_compiled;
+}
+
+// A symbol on plan: its netlist record and its part list with the plan and the attributes.
+struct Sym {
+  std::string name, macro;
+  std::vector<LPin> pins;
+  std::vector<Attr> attrs = {};
+};
+
+// A plan: its nets and symbols, the block header (kind -1: none).
+void plan(const std::string &file, const std::string &name, const std::vector<LRec> &nets,
+          const std::vector<Sym> &syms, int kind = -1, const std::string &block = "") {
+  std::vector<LRec> recs = nets;
+  for (const Sym &s : syms) {
+    recs.push_back(sym(s.name, s.macro, s.pins));
+    std::vector<PRec> list = {{1, name}};
+    for (const Attr &a : s.attrs) list.push_back({2, a.name, a.value});
+    ASSERT_TRUE(partlist(file, s.name, list));
+  }
+  ASSERT_TRUE(lognet(file, name, recs, kind, block));
+}
+
+const char kGates[] =
+    "part 7400 : dil14 {\n"
+    "  comment = \"quad nand\";\n"
+    "  pin (a, b, y);\n"
+    "  xlat (a, b, y) to (1, 2, 3) or (4, 5, 6) or (9, 10, 8) or (12, 13, 11);\n"
+    "  net vcc : (14);\n"
+    "  net gnd : (7);\n"
+    "}\n";
+const std::vector<std::string> kDil14 = {"1", "2", "3",  "4",  "5",  "6",  "7",
+                                         "8", "9", "10", "11", "12", "13", "14"};
+
+struct Case {
+  const char *name;
+  std::function<void(const std::string &design, const std::string &lib)> build;
+  int result;
+};
+
+// Three gates of one part: alternative 0, then the first free one, then the preset's; the
+// supply nets are made once for the part.
+void gates(const std::string &d, const std::string &l) {
+  defs(l, kGates);
+  macro(l, "dil14", kDil14);
+  std::vector<Attr> u1 = {{"$rpname", "u1"}};
+  plan(d, "top", {net("a", 1), net("b", 2), net("y", 3), net("z", 4)},
+       {{"g1", "7400", {{"a", 1}, {"b", 2}, {"y", 3}}, u1},
+        {"g2", "7400", {{"a", 3}, {"b", 3}, {"y", 4}}, u1},
+        {"g3", "7400", {{"a", 4}, {"b", 1}, {"y", 2}}, {{"$rpname", "u1"}, {"$gp", "12"}}}});
+}
+
+// A gate preset naming no pin of any alternative.
+void badpreset(const std::string &d, const std::string &l) {
+  defs(l, kGates);
+  macro(l, "dil14", kDil14);
+  plan(d, "top", {net("a", 1)},
+       {{"g1", "7400", {{"a", 1}}, {{"$rpname", "u1"}}},
+        {"g2", "7400", {{"a", 1}}, {{"$rpname", "u1"}, {"$gp", "99"}}}});
+}
+
+// Two gate symbols without names share one automatic part named like the first; a third
+// opens a second part.
+void autoparts(const std::string &d, const std::string &l) {
+  defs(l,
+       "part dual : so8 {\n  pin (i, o);\n  xlat (i, o) to (1, 2) or (3, 4);\n"
+       "  net gnd : (5);\n}\n");
+  macro(l, "so8", {"1", "2", "3", "4", "5"});
+  plan(d, "top", {net("n1", 1), net("n2", 2)},
+       {{"x1", "dual", {{"i", 1}, {"o", 2}}},
+        {"x2", "dual", {{"i", 2}, {"o", 1}}},
+        {"x3", "dual", {{"i", 1}, {"o", 2}}}});
+}
+
+// Pins of a macro not in name order and pins from a part info are found by exact name.
+void pinorder(const std::string &d, const std::string &l) {
+  defs(l,
+       "part res : r0805 {\n  pin (1, 2);\n}\n"
+       "part led : led3 {\n  pin (a, k);\n}\n");
+  macro(l, "r0805", {"2", "1"});
+  partinfo(l, "led3", {"k", "a", "x"});
+  plan(d, "top", {net("vin", 1), net("mid", 2), net("gnd", 3)},
+       {{"r1", "res", {{"1", 1}, {"2", 2}}}, {"d1", "led", {{"a", 2}, {"k", 3}}}});
+}
+
+// A definition missing everywhere and a macro missing: counted errors, nothing written.
+void missing(const std::string &d, const std::string &l) {
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  plan(d, "top", {net("a", 1)},
+       {{"r1", "res", {{"1", 1}, {"2", 1}}}, {"q1", "nosuch", {{"b", 1}}}});
+}
+
+// A single net "vin" on two plans and a net of two names on one local number.
+void twoplans(const std::string &d, const std::string &l) {
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "p1", {net("vin", 1), net("@1", 2), net("out", 2)},
+       {{"r1", "res", {{"1", 1}, {"2", 2}}}});
+  plan(d, "p2", {net("vin", 7), net("gnd", 8)}, {{"r2", "res", {{"1", 7}, {"2", 8}}}});
+}
+
+// A numbered block called twice and a block that calls itself.
+void blocks(const std::string &d, const std::string &l) {
+  defs(l,
+       "part res : r0805 {\n  pin (1, 2);\n}\n"
+       "part filt : virtual {\n  pin (i, o);\n  call filt;\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("in", 1), net("mid", 2), net("out", 3)},
+       {{"f1", "filt", {{"i", 1}, {"o", 2}}}, {"f2", "filt", {{"i", 2}, {"o", 3}}}});
+  plan(d, "fplan", {net("?i", 1), net("?o", 2)}, {{"r", "res", {{"1", 1}, {"2", 2}}}}, 0, "filt");
+}
+
+void recursive(const std::string &d, const std::string &l) {
+  defs(l,
+       "part res : r0805 {\n  pin (1, 2);\n}\n"
+       "part loop : virtual {\n  pin (i);\n  call loop;\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("in", 1)}, {{"b1", "loop", {{"i", 1}}}});
+  plan(d, "lplan", {net("?i", 1)},
+       {{"r", "res", {{"1", 1}, {"2", 1}}}, {"inner", "loop", {{"i", 1}}}}, 0, "loop");
+}
+
+const Case kCases[] = {
+    {"gates", gates, 0},       {"badpreset", badpreset, -1}, {"autoparts", autoparts, 0},
+    {"pinorder", pinorder, 0}, {"missing", missing, -1},     {"twoplans", twoplans, 0},
+    {"blocks", blocks, 0},     {"recursive", recursive, -1},
+};
+
+class Package : public PkgTest {};
+
+TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
+  const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
+                                    DDB_CLASS_PARTMARKER};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    pkg_hostreset();
+    pkg_runreset();
+    pkg_tabreset();
+    std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
+    c.build(d, l);
+    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), c.result);
+    std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
+    tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
+  }
+}
+
+}  // namespace
