@@ -209,6 +209,13 @@ struct Exec {
     return 0;
   }
 
+  // The symbol's previous assignment (none with a gate preset).
+  const PkgOldAssign *previous() {
+    if (!a.gp.empty()) return nullptr;
+    int oa = pkg_findoldassign(pkg_lower(a.symbol));
+    return oa >= 0 ? &pkgtab.oldassign[size_t(oa)] : nullptr;
+  }
+
   int xlat() {
     int n, m;
     if (readint(&n) != 0 || readint(&m) != 0) return -1;
@@ -257,7 +264,19 @@ struct Exec {
       for (const std::vector<int> &g : alt)
         for (int k : g)
           if (k >= 0) part().pins[size_t(k)].used = 0;
-    int old = a.gp.empty() ? pkg_findoldpart(part().name) : -1;
+    // The previous alternative: the first whose first pin the symbol's previous assignment
+    // held. Without a preset or a previous assignment the previous layout netlist blocks the
+    // pins connected there.
+    const PkgOldAssign *prev = previous();
+    int prevalt = -1;
+    if (prev)
+      for (int g = 0; g < m && prevalt < 0; ++g)
+        for (const auto &pp : prev->pins)
+          if (pp.second == phys[size_t(g * n)]) {
+            prevalt = g;
+            break;
+          }
+    int old = a.gp.empty() && !prev ? pkg_findoldpart(part().name) : -1;
     auto isblocked = [&](int g) {
       if (blocked[size_t(g)]) return true;
       for (int k : alt[size_t(g)]) {
@@ -281,6 +300,7 @@ struct Exec {
       for (int g = 0; g < m && chosen < 0; ++g)
         if (!isblocked(g)) chosen = g;
     }
+    if (prevalt >= 0 && !isblocked(prevalt)) chosen = prevalt, from = 0;
     if (chosen < 0) {
       if (!a.gp.empty()) pkg_msg(1, 0, pkg_format(pkg_text(PKG_T_GPNF), a.gp.c_str()));
       pkg_msg(1, 1, pkg_format(pkg_text(PKG_T_NOTMAPPABLE), a.symbol.c_str()));

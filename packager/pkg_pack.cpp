@@ -319,7 +319,6 @@ int testpoints(const std::string &prefix, const std::string &def, int mode) {
     }
     base = prefix + base;
     if (base.size() > size_t(PKG_NAMELEN)) base.resize(PKG_NAMELEN);
-    int number = n.number;
     for (int i = 1; i <= count; ++i) {
       std::string tp = count > 1 ? base + "_" + std::to_string(i) : base;
       std::string sym = "[" + tp + "]";
@@ -333,13 +332,7 @@ int testpoints(const std::string &prefix, const std::string &def, int mode) {
         pkg_msg(1, 1, pkg_format(pkg_text(PKG_T_NOTDEFINED), sym.c_str()));
         continue;
       }
-      if (!pkgtab.symbols[size_t(si)].pins.empty()) {
-        for (size_t k = 0; k < pkgtab.nets.size(); ++k)
-          if (pkgtab.nets[k].number == number) {
-            pkg_connect(si, 0, int(k));
-            break;
-          }
-      }
+      if (!pkgtab.symbols[size_t(si)].pins.empty()) pkg_connect(si, 0, pkg_findnet(name));
     }
     if (r) break;
   }

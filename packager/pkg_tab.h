@@ -166,6 +166,7 @@ struct PkgDef {
 // What the run keeps of the previous run.
 struct PkgOldAssign {        // assignment list kind 1 (sorted by symbol)
   std::string symbol, part;  // lower case
+  std::vector<std::pair<std::string, std::string>> pins;  // (logical, physical), list order
 };
 struct PkgOldPackage {  // assignment list kind 2 (sorted by part)
   std::string part, macro;

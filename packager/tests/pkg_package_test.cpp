@@ -50,7 +50,8 @@ void defs(const std::string &file, const std::string &source) {
   ASSERT_NE(r, -1) << g_compiled;
 }
 
-// A symbol on plan: its netlist record and its part list with the plan and the attributes.
+// A symbol on plan: its netlist record and its part list with the plan, the attributes and the
+// pin attributes (as the schematic writes both).
 struct Sym {
   std::string name, macro;
   std::vector<LPin> pins;
@@ -65,6 +66,8 @@ void plan(const std::string &file, const std::string &name, const std::vector<LR
     recs.push_back(sym(s.name, s.macro, s.pins));
     std::vector<PRec> list = {{1, name}};
     for (const Attr &a : s.attrs) list.push_back({2, a.name, a.value});
+    for (const LPin &p : s.pins)
+      for (const Attr &a : p.attrs) list.push_back({3, p.name, a.name, a.value});
     ASSERT_TRUE(partlist(file, s.name, list));
   }
   ASSERT_TRUE(lognet(file, name, recs, kind, block));
@@ -169,10 +172,79 @@ void recursive(const std::string &d, const std::string &l) {
        {{"r", "res", {{"1", 1}, {"2", 1}}}, {"inner", "loop", {{"i", 1}}}}, 0, "loop");
 }
 
+// Optional parts: a chain removed in two passes; a driver collision and a net of inputs only.
+void optimize(const std::string &d, const std::string &l) {
+  defs(l,
+       "part buf : so2 {\n  pin (i, o);\n  newattr \"$pintype\" = \"in\" to (i);\n"
+       "  newattr \"$pintype\" = \"OUT\" to (o);\n  newattr \"$optimize\" = \"yes\";\n}\n"
+       "part src : so1 {\n  pin (o);\n  newattr \"$pintype\" = \"out\" to (o);\n}\n"
+       "part sink : so1 {\n  pin (o);\n  newattr \"$pintype\" = \"in\" to (o);\n}\n"
+       "part odd : so1 {\n  pin (o);\n  newattr \"$pintype\" = \"output\" to (o);\n}\n");
+  macro(l, "so2", {"i", "o"});
+  macro(l, "so1", {"o"});
+  plan(d, "top", {net("n0", 1), net("n1", 2), net("n2", 3), net("n5", 4)},
+       {{"s1", "src", {{"o", 1}}},
+        {"s2", "src", {{"o", 1}}},
+        {"b0", "buf", {{"i", 1}, {"o", 2}}},
+        {"b1", "buf", {{"i", 2}, {"o", 3}}},
+        {"k1", "sink", {{"o", 4}}},
+        {"k2", "sink", {{"o", 4}}},
+        {"x1", "odd", {{"o", 4}}}});
+}
+
+// Net types from pin attributes ("!" wins without a warning), "$netname" joining two nets,
+// widths onto the pins, test points (mode 1: no single-pin nets, "$tpcnt" 3, never "n.c.").
+void netattrs(const std::string &d, const std::string &l) {
+  defs(l,
+       "part res : r0805 {\n  pin (1, 2);\n  netattr routwidth \"0.3mm\" : (1);\n"
+       "  netattr \"$tpcnt\" \"3\" : (2);\n}\n"
+       "part reg : so1 {\n  pin (o);\n  netattr \"$netname\" \"VDD\" : (o);\n}\n"
+       "part tp : tp1 {\n  pin (p);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  macro(l, "so1", {"o"});
+  macro(l, "tp1", {"p"});
+  plan(d, "top", {net("a", 1), net("b", 2), net("c", 3), net("n.c.", 4), net("single", 5)},
+       {{"r1", "res", {{"1", 1, {{"$nettype", "power"}}}, {"2", 2}}},
+        {"r2", "res", {{"1", 1, {{"$nettype", "signal"}}}, {"2", 3, {{"$nettype", "!hot"}}}}},
+        {"r3", "res", {{"1", 3, {{"$nettype", "cold"}}}, {"2", 4}}},
+        {"r4", "res", {{"1", 5}, {"2", 2}}},
+        {"u1", "reg", {{"o", 2}}},
+        {"u2", "reg", {{"o", 3}}}});
+}
+
+// Fixed and internal nets of two symbols of one part are made once; swap data met twice with
+// equal values; "?id?" numbered in order; "!unique!" keeps two values apart.
+void fixednets(const std::string &d, const std::string &l) {
+  defs(l,
+       "part pair : so6 {\n  pin (a, b);\n  xlat (a, b) to (1, 2) or (3, 4);\n"
+       "  net internal : (5, 6);\n  net gnd : (7);\n  newattr \"$tag\" = \"?id?\";\n}\n"
+       "part cap : c0603 {\n  pin (1, 2);\n  newattr \"$volt\" = \"!unique!\";\n}\n");
+  macro(l, "so6", {"1", "2", "3", "4", "5", "6", "7"});
+  macro(l, "c0603", {"1", "2"});
+  plan(d, "top", {net("x", 1), net("y", 2)},
+       {{"p1", "pair", {{"a", 1}, {"b", 2}}, {{"$rpname", "u1"}}},
+        {"p2", "pair", {{"a", 2}, {"b", 1}}, {{"$rpname", "u1"}}},
+        {"c1", "cap", {{"1", 1}, {"2", 2}}, {{"$volt", "16v"}}},
+        {"c2", "cap", {{"1", 1}, {"2", 2}}, {{"$volt", "50v"}}}});
+}
+
+// A virtual part built of two gates of another definition.
+void architecture(const std::string &d, const std::string &l) {
+  defs(l,
+       "part 7404 : dil14 {\n  pin (a, y);\n"
+       "  xlat ((a, 1, 3, 5, 9, 11, 13), (y, 2, 4, 6, 8, 10, 12));\n"
+       "  net vcc : (14);\n  net gnd : (7);\n}\n"
+       "part inv2 : virtual {\n  pin (i, o);\n  architecture {\n"
+       "    part 7404 (a : i, y : net mid);\n    part 7404 (a : net mid, y : o);\n  }\n}\n");
+  macro(l, "dil14", kDil14);
+  plan(d, "top", {net("in", 1), net("out", 2)}, {{"v1", "inv2", {{"i", 1}, {"o", 2}}}});
+}
+
 const Case kCases[] = {
     {"gates", gates, 0},       {"badpreset", badpreset, -1}, {"autoparts", autoparts, 0},
     {"pinorder", pinorder, 0}, {"missing", missing, -1},     {"twoplans", twoplans, 0},
-    {"blocks", blocks, 0},     {"recursive", recursive, -1},
+    {"blocks", blocks, 0},     {"recursive", recursive, -1}, {"optimize", optimize, 0},
+    {"netattrs", netattrs, 0}, {"fixednets", fixednets, 0},  {"architecture", architecture, 0},
 };
 
 class Package : public PkgTest {};
@@ -187,9 +259,42 @@ TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
     pkg_tabreset();
     std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
     c.build(d, l);
-    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), c.result);
+    int tpmode = std::string(c.name) == "netattrs";
+    const char *tpdef = tpmode ? "tp" : "";
+    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
     std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
     tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A second run on the first run's output (its assignment list and layout netlist read back)
+// keeps every net number and writes the same elements.
+TEST_F(Package, SecondRunKeepsNumbersAndElements) {
+  const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
+                                    DDB_CLASS_PARTMARKER};
+  for (const Case &c : kCases) {
+    if (c.result != 0) continue;
+    SCOPED_TRACE(c.name);
+    std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
+    c.build(d, l);
+    int tpmode = std::string(c.name) == "netattrs";
+    const char *tpdef = tpmode ? "tp" : "";
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+      pkg_hostreset();
+      pkg_runreset();
+      pkg_tabreset();
+      ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), 0) << textlines();
+      std::string got = ncvtest::dumpfile(d, classes);
+      if (run == 0)
+        first = got;
+      else
+        EXPECT_EQ(got, first);
+    }
   }
 }
 
