@@ -219,7 +219,8 @@ struct Exec {
   int xlat() {
     int n, m;
     if (readint(&n) != 0 || readint(&m) != 0) return -1;
-    if (n < 0 || m < 0) return ddb_damaged(h, ddb_elemname(h));
+    // Counts beyond what an element can hold are damage (and would overflow n * m).
+    if (n < 0 || m < 0 || (long long)n * m > 1000000) return ddb_damaged(h, ddb_elemname(h));
     std::vector<std::string> logical, phys;
     if (readnames(n, &logical) != 0) return -1;
     if (n > 0 && readnames(n * m, &phys) != 0) return -1;
