@@ -88,6 +88,7 @@ struct Case {
   const char *name;
   std::function<void(const std::string &design, const std::string &lib)> build;
   int result;
+  int unnamed = 0, update = 0, report = 0;  // the run's parameters
 };
 
 // Three gates of one part: alternative 0, then the first free one, then the preset's; the
@@ -240,11 +241,90 @@ void architecture(const std::string &d, const std::string &l) {
   plan(d, "top", {net("in", 1), net("out", 2)}, {{"v1", "inv2", {{"i", 1}, {"o", 2}}}});
 }
 
+// Bus pins: the members of a symbol's bus pin meet the bus net's members.
+void bus(const std::string &d, const std::string &l) {
+  defs(l,
+       "part drv : so4 {\n  pin (d.0, d.1);\n  bus (d);\n}\n"
+       "part rcv : so4 {\n  pin (q.0, q.1);\n  bus (q);\n}\n");
+  macro(l, "so4", {"d.0", "d.1", "q.0", "q.1"});
+  plan(d, "top", {net("data", 1), net("data.1", 2)},
+       {{"u1", "drv", {{"d", 1}}}, {"u2", "rcv", {{"q", 1}, {"q.1", 2}}}});
+}
+
+// Unnamed nets named from their first pin ("_s_" for a single pin in mode 2).
+void unnamed(const std::string &d, const std::string &l) {
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("@1", 1), net("@2", 2), net("named", 3)},
+       {{"r1", "res", {{"1", 1}, {"2", 2}}}, {"r2", "res", {{"1", 1}, {"2", 3}}}});
+}
+
+// Update mode: the library's newer definition wins over the design's copy (off: the copy).
+void update(const std::string &d, const std::string &l) {
+  defs(d, "part res : r1206 {\n  pin (1, 2);\n}\n");
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  macro(l, "r1206", {"1", "2"});
+  plan(d, "top", {net("a", 1), net("b", 2)}, {{"r1", "res", {{"1", 1}, {"2", 2}}}});
+}
+
+// A "$rpname" naming a part of another definition: reported, then packaged automatically;
+// "$pagename" of a part used on two plans; a pin attribute from the netlist on a pin the symbol
+// lacks.
+void rpname(const std::string &d, const std::string &l) {
+  defs(l,
+       "part res : r0805 {\n  pin (1, 2);\n}\n"
+       "part cap : c0603 {\n  pin (1, 2);\n}\n"
+       "part dual : so4 {\n  pin (a);\n  xlat (a) to (1) or (2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  macro(l, "c0603", {"1", "2"});
+  macro(l, "so4", {"1", "2"});
+  plan(d, "p1", {net("a", 1), net("b", 2)},
+       {{"r1", "res", {{"1", 1}, {"2", 2}}},
+        {"c1", "cap", {{"1", 1}, {"2", 2}}, {{"$rpname", "r1"}}},
+        {"g1", "dual", {{"a", 1}}, {{"$rpname", "u9"}}}});
+  plan(d, "p2", {net("a", 1)}, {{"g2", "dual", {{"a", 1}}, {{"$rpname", "u9"}}}});
+}
+
+// The ignore-missing-pins mode adds a pin the macro lacks, with warnings.
+void missingpins(const std::string &d, const std::string &l) {
+  defs(l, "part res : r0805 {\n  pin (1, 2, 3);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("a", 1), net("b", 2)}, {{"r1", "res", {{"1", 1}, {"2", 2}, {"3", 2}}}});
+}
+
+// A single block called twice.
+void singletwice(const std::string &d, const std::string &l) {
+  defs(l,
+       "part res : r0805 {\n  pin (1, 2);\n}\n"
+       "part one : virtual {\n  pin (i);\n  call one;\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("in", 1)}, {{"s1", "one", {{"i", 1}}}, {"s2", "one", {{"i", 1}}}});
+  plan(d, "oplan", {net("?i", 1)}, {{"r", "res", {{"1", 1}, {"2", 1}}}}, 2, "one");
+}
+
 const Case kCases[] = {
-    {"gates", gates, 0},       {"badpreset", badpreset, -1}, {"autoparts", autoparts, 0},
-    {"pinorder", pinorder, 0}, {"missing", missing, -1},     {"twoplans", twoplans, 0},
-    {"blocks", blocks, 0},     {"recursive", recursive, -1}, {"optimize", optimize, 0},
-    {"netattrs", netattrs, 0}, {"fixednets", fixednets, 0},  {"architecture", architecture, 0},
+    {"gates", gates, 0},
+    {"badpreset", badpreset, -1},
+    {"autoparts", autoparts, 0},
+    {"pinorder", pinorder, 0},
+    {"missing", missing, -1},
+    {"twoplans", twoplans, 0},
+    {"blocks", blocks, 0},
+    {"recursive", recursive, -1},
+    {"optimize", optimize, 0},
+    {"netattrs", netattrs, 0},
+    {"fixednets", fixednets, 0},
+    {"architecture", architecture, 0},
+    {"bus", bus, 0},
+    {"unnamed1", unnamed, 0, 1},
+    {"unnamed2", unnamed, 0, 2},
+    {"update0", update, 0, 0, 0},
+    {"update1", update, 0, 0, 1},
+    {"rpname", rpname, 0},
+    {"missingpins0", missingpins, -1, 0, 0, 0},
+    {"missingpins1", missingpins, 0, 0, 0, PKG_REPORT_IGNOREPINS},
+    {"singletwice", singletwice, -1},
 };
 
 class Package : public PkgTest {};
@@ -261,6 +341,9 @@ TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
     c.build(d, l);
     int tpmode = std::string(c.name) == "netattrs";
     const char *tpdef = tpmode ? "tp" : "";
+    pkgpar.cur.unnamed = c.unnamed;
+    pkgpar.cur.update = c.update;
+    pkgpar.cur.report = c.report;
     EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
     std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
     tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
@@ -283,6 +366,9 @@ TEST_F(Package, SecondRunKeepsNumbersAndElements) {
     c.build(d, l);
     int tpmode = std::string(c.name) == "netattrs";
     const char *tpdef = tpmode ? "tp" : "";
+    pkgpar.cur.unnamed = c.unnamed;
+    pkgpar.cur.update = c.update;
+    pkgpar.cur.report = c.report;
     std::string first;
     for (int run = 0; run < 2; ++run) {
       pkg_hostreset();
