@@ -385,3 +385,43 @@ TEST_F(Package, SecondRunKeepsNumbersAndElements) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gate swap the layout made (the assignment list rewritten by the backannotation) stays in
+// the next run: each gate takes the alternative its previous assignment names.
+TEST_F(Package, GateSwapInThePreviousAssignmentListIsKept) {
+  std::string d = file("swap.ddb"), l = file("swaplib.ddb");
+  gates(d, l);
+  ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+  // g1 and g2 exchanged: g1 on the pins of alternative 1, g2 on those of alternative 0.
+  struct Pair {
+    const char *sym;
+    std::vector<std::pair<const char *, int>> pins;
+  };
+  const std::vector<Pair> swapped = {{"g1", {{"a", 4}, {"b", 5}, {"y", 6}}},
+                                     {"g2", {{"a", 1}, {"b", 2}, {"y", 3}}},
+                                     {"g3", {{"a", 12}, {"b", 13}, {"y", 11}}}};
+  ASSERT_TRUE(put(d, DDB_CLASS_PHYSASSIGN, "board", [&](DdbHandle h) {
+    for (const Pair &p : swapped) {
+      ints(h, {1}), str(h, p.sym), str(h, "u1"), ints(h, {int(p.pins.size())});
+      for (const auto &[lp, pp] : p.pins)
+        str(h, lp), str(h, std::to_string(pp)), ints(h, {0, pp - 1});
+    }
+    ints(h, {2}), str(h, "u1"), str(h, "dil14"), ints(h, {0, 0});
+  }));
+  DdbHandle h = ddb_open(d.c_str(), 0);
+  ASSERT_GE(h, 0);
+  std::string want = ncvtest::dumpelem(h, DDB_CLASS_PHYSASSIGN, "board");
+  ddb_close(h);
+  pkg_hostreset();
+  pkg_runreset();
+  pkg_tabreset();
+  ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+  h = ddb_open(d.c_str(), 0);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(ncvtest::dumpelem(h, DDB_CLASS_PHYSASSIGN, "board"), want);
+  ddb_close(h);
+}
+
+}  // namespace
