@@ -269,6 +269,19 @@ int pkg_setnetattr(int net, const std::string &name, const std::string &value,
 
 namespace {
 
+// The representative to takes over the pin count of from and the larger of its widths,
+// distance and priority; from keeps none of them.
+void absorb(PkgNet *to, PkgNet *from) {
+  to->pincount += from->pincount;
+  from->pincount = 0;
+  to->mindist = std::max(to->mindist, from->mindist);
+  to->rwidth = std::max(to->rwidth, from->rwidth);
+  to->swidth = std::max(to->swidth, from->swidth);
+  to->priority = std::max(to->priority, from->priority);
+  from->mindist = from->rwidth = from->swidth = 0;
+  from->priority = 0;
+}
+
 // One naming pass (bus pass: over bus nets only).
 void naming(int buspass) {
   std::set<int> done;
@@ -276,7 +289,6 @@ void naming(int buspass) {
   for (;;) {
     auto it = std::upper_bound(pkgtab.nets.begin(), pkgtab.nets.end(), at,
                                [](const std::string &k, const PkgNet &n) { return k < n.name; });
-    if (at.empty()) it = pkgtab.nets.begin();
     if (it == pkgtab.nets.end()) break;
     at = it->name;
     if (buspass && !it->bus) continue;
@@ -290,18 +302,8 @@ void naming(int buspass) {
     for (int g : group)
       if (rank(pkgtab.nets[size_t(g)]) > rank(pkgtab.nets[size_t(rep)])) rep = g;
     PkgNet &r = pkgtab.nets[size_t(rep)];
-    for (int g : group) {
-      if (g == rep) continue;
-      PkgNet &o = pkgtab.nets[size_t(g)];
-      r.pincount += o.pincount;
-      o.pincount = 0;
-      r.mindist = std::max(r.mindist, o.mindist);
-      r.rwidth = std::max(r.rwidth, o.rwidth);
-      r.swidth = std::max(r.swidth, o.swidth);
-      r.priority = std::max(r.priority, o.priority);
-      o.mindist = o.rwidth = o.swidth = 0;
-      o.priority = 0;
-    }
+    for (int g : group)
+      if (g != rep) absorb(&r, &pkgtab.nets[size_t(g)]);
     // "$netname" of any member names the net.
     std::string netname;
     for (int g : group) {
@@ -332,14 +334,7 @@ void naming(int buspass) {
               x.pincount = 0;
             }
         }
-        to.pincount += from.pincount;
-        from.pincount = 0;
-        to.mindist = std::max(to.mindist, from.mindist);
-        to.rwidth = std::max(to.rwidth, from.rwidth);
-        to.swidth = std::max(to.swidth, from.swidth);
-        to.priority = std::max(to.priority, from.priority);
-        from.mindist = from.rwidth = from.swidth = 0;
-        from.priority = 0;
+        absorb(&to, &from);
         pkg_joinnums(to.number, from.number);
         repname = netname;
         names.push_back(netname);
