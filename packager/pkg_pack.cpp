@@ -3,6 +3,7 @@
 // passes, test points, the final checks and the optimisation.
 #include "pkg_pack.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ddb_copy.h"
@@ -242,6 +243,54 @@ int sheetnet(DdbHandle h, int si) {
   }
 }
 
+// The element's date as comparable fields (second, minute, hour, day, month, year); false
+// without a date.
+bool elemdate(DdbHandle h, int d[6]) {
+  return ddb_elemhasdate(h) == 1 && ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) == 0;
+}
+
+// Symbol macros (class 801) the plan element (class 800) refers to that were written after the
+// plan: a counted warning once per macro and plan, the advice once per run. 0 or -1 (database
+// error).
+int macrocheck(const std::string &plan) {
+  DdbHandle h = pkgpk.hd;
+  if (ddb_elemopen(h, DDB_CLASS_DGRPLAN, plan.c_str()) != 0)
+    return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+  int pd[6];
+  bool dated = elemdate(h, pd);
+  std::vector<std::string> macros;
+  for (int i = 0, n = ddb_refcount(h); dated && i < n; ++i) {
+    int cls;
+    char name[DDB_NAMELEN + 1];
+    if (ddb_getref(h, i, &cls, name) == 0 && cls == DDB_CLASS_DGRSYMBOL) macros.push_back(name);
+  }
+  if (ddb_elemclose(h) != 0) return -1;
+  for (const std::string &m : macros) {
+    if (ddb_elemopen(h, DDB_CLASS_DGRSYMBOL, m.c_str()) != 0) {
+      if (ddb_error.code == DDB_ERR_NOTFOUND) continue;
+      return -1;
+    }
+    int md[6];
+    bool later = elemdate(h, md) && utl_cmpdatetime(md[0], md[1], md[2], md[3], md[4], md[5], pd[0],
+                                                    pd[1], pd[2], pd[3], pd[4], pd[5]) > 0;
+    if (ddb_elemclose(h) != 0) return -1;
+    auto key = std::make_pair(m, plan);
+    if (!later || std::find(pkgpk.macrowarned.begin(), pkgpk.macrowarned.end(), key) !=
+                      pkgpk.macrowarned.end())
+      continue;
+    pkgpk.macrowarned.push_back(key);
+    std::string l =
+        pkg_format(pkg_text(PKG_T_MACRODATE), m.c_str(), plan.c_str(), pkg_text(PKG_T_MACRODATE2));
+    pkg_warnline(l.c_str(), 1, "", "");
+    if (!pkgpk.advised) {
+      pkgpk.advised = 1;
+      l = pkg_format(pkg_text(PKG_T_MACROADVICE), pkg_text(PKG_T_MACROADVICE2));
+      pkg_warnline(l.c_str(), 0, "", "");
+    }
+  }
+  return 0;
+}
+
 // One sheet instance. 0, or -1 when it failed or errors were counted.
 int sheet(int si) {
   const PkgSheet s = pkgtab.sheets[size_t(si)];
@@ -261,7 +310,7 @@ int sheet(int si) {
     closeall();
     return -1;
   }
-  if (ddb_elemclose(pkgpk.hd) != 0) return pkg_dberror(), closeall(), -1;
+  if (ddb_elemclose(pkgpk.hd) != 0 || macrocheck(s.plan) != 0) return pkg_dberror(), closeall(), -1;
   // The netlist is read from a temporary copy while definitions and macros are copied into the
   // design file.
   char *tmp = nullptr;

@@ -241,6 +241,11 @@ const TextRow kTexts[] = {
      "kann im Layout bei Gruppenfunktionen zu Problemen fuehren!"},
     {"MSGMAINUNUSED", PKG_T_MAINUNUSED, "Bauteil '%s' mainpart nicht benutzt"},
     {"MSGGATEUNUSED", PKG_T_GATEUNUSED, "Bauteil '%s' Gatter unbenutzt (Pin '%s')"},
+    {"MSGMACRODATE", PKG_T_MACRODATE, "WARNUNG: Symbolmakro '%s' nach Speichern von Blatt '%s' %s"},
+    {"MSGMACRODATE2", PKG_T_MACRODATE2, "geaendert. Evtl. Pinaenderungen werden ignoriert!"},
+    {"MSGMACROADV", PKG_T_MACROADVICE, "  Aufruf von Einstellungen / Regelzuweisungen / %s"},
+    {"MSGMACROADV2", PKG_T_MACROADVICE2,
+     "Connectivity / Projektupdate im Schaltplaneditor empfohlen."},
 };
 constexpr int kRows = sizeof kTexts / sizeof kTexts[0];
 static_assert(kRows == PKG_T_COUNT);

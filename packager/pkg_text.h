@@ -195,6 +195,10 @@ enum PkgText {
   PKG_T_DEFAULTNAME2,  // "kann im Layout bei Gruppenfunktionen zu Problemen fuehren!"
   PKG_T_MAINUNUSED,    // "Bauteil '%s' mainpart nicht benutzt"
   PKG_T_GATEUNUSED,    // "Bauteil '%s' Gatter unbenutzt (Pin '%s')"
+  PKG_T_MACRODATE,     // "WARNUNG: Symbolmakro '%s' nach Speichern von Blatt '%s' %s"
+  PKG_T_MACRODATE2,    // "geaendert. Evtl. Pinaenderungen werden ignoriert!"
+  PKG_T_MACROADVICE,   // "  Aufruf von Einstellungen / Regelzuweisungen / %s"
+  PKG_T_MACROADVICE2,  // "Connectivity / Projektupdate im Schaltplaneditor empfohlen."
   PKG_T_COUNT
 };
 

@@ -303,6 +303,23 @@ void singletwice(const std::string &d, const std::string &l) {
   plan(d, "oplan", {net("?i", 1)}, {{"r", "res", {{"1", 1}, {"2", 1}}}}, 2, "one");
 }
 
+// A symbol macro written after its plan was saved: warned once per macro and plan, the advice
+// once per run.
+void macrodate(const std::string &d, const std::string &l) {
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("a", 1)}, {{"r1", "res", {{"1", 1}, {"2", 1}}}});
+  ASSERT_TRUE(put(d, DDB_CLASS_DGRPLAN, "top", [](DdbHandle h) {
+    ddb_addref(h, DDB_CLASS_DGRSYMBOL, "ressym");
+    ddb_addref(h, DDB_CLASS_DGRSYMBOL, "oldsym");
+    ints(h, {0});
+  }));
+  ASSERT_TRUE(put(d, DDB_CLASS_DGRSYMBOL, "oldsym", [](DdbHandle h) { ints(h, {0}); }));
+  // Element dates count in seconds.
+  usleep(1100000);
+  ASSERT_TRUE(put(d, DDB_CLASS_DGRSYMBOL, "ressym", [](DdbHandle h) { ints(h, {0}); }));
+}
+
 const Case kCases[] = {
     {"gates", gates, 0},
     {"badpreset", badpreset, -1},
@@ -325,6 +342,7 @@ const Case kCases[] = {
     {"missingpins0", missingpins, -1, 0, 0, 0},
     {"missingpins1", missingpins, 0, 0, 0, PKG_REPORT_IGNOREPINS},
     {"singletwice", singletwice, -1},
+    {"macrodate", macrodate, 0},
 };
 
 class Package : public PkgTest {};
