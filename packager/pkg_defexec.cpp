@@ -621,6 +621,67 @@ struct Exec {
     }
   }
 
+  // The previous assignment restored: a logical pin that left its previous physical pin
+  // returns there through the swap data (pin, gate or group exchange among the symbol's own
+  // logical pins).
+  void restore() {
+    const PkgOldAssign *prev = previous();
+    if (!prev || sym().pins.size() <= 1) return;
+    for (const auto &[lname, bname] : prev->pins) {
+      int li = pkg_findlogpin(si, lname);
+      int pa = li >= 0 ? sym().pins[size_t(li)].phys : -1;
+      int pb = pkg_findpin(a.part, bname);
+      if (pa < 0 || pb < 0 || pa == pb) continue;
+      const int *sa = part().pins[size_t(pa)].swap, *sb = part().pins[size_t(pb)].swap;
+      if (sa[0] < 0 || sb[0] < 0 || sa[1] != sb[1]) continue;
+      auto on = [&](int pin) {
+        for (size_t k = 0; k < sym().pins.size(); ++k)
+          if (sym().pins[k].phys == pin) return int(k);
+        return -1;
+      };
+      if (sa[0] == sb[0] && sa[2] >= 0 && sa[2] == sb[2] && sa[3] == sb[3] && sa[4] != sb[4]) {
+        int lb = on(pb);
+        if (lb >= 0) std::swap(sym().pins[size_t(li)].phys, sym().pins[size_t(lb)].phys);
+        continue;
+      }
+      bool gate = sa[0] != sb[0] && sa[2] >= 0 && sb[2] >= 0 &&
+                  (sa[3] == sb[3] || (sa[3] < 0 && sb[3] < 0));
+      bool group = !gate && sa[3] >= 0 && sb[3] >= 0 && sa[3] != sb[3];
+      if (!gate && !group) continue;
+      std::vector<int> copy;
+      for (const PkgLogPin &l : sym().pins) copy.push_back(l.phys);
+      bool made = false, ok = true;
+      for (size_t k = 0; k < sym().pins.size() && ok; ++k) {
+        int p = sym().pins[k].phys;
+        if (p < 0) continue;
+        const int *s = part().pins[size_t(p)].swap;
+        bool match =
+            gate ? s[0] == sa[0] && s[3] == sa[3] && s[1] == sa[1] : s[3] == sa[3] && s[1] == sa[1];
+        if (!match) continue;
+        int q = -1;
+        for (size_t o = 0; o < sym().pins.size() && q < 0; ++o) {
+          int t = sym().pins[o].phys;
+          if (t < 0) continue;
+          const int *w = part().pins[size_t(t)].swap;
+          bool counter = gate ? w[0] == sb[0] && w[4] == s[4] && w[3] == s[3] && w[1] == s[1]
+                              : w[3] == sb[3] && w[0] == s[0] && w[4] == s[4] && w[1] == s[1];
+          if (counter) q = int(o);
+        }
+        if (q < 0) {
+          if (!made) continue;
+          pkg_qsymbol(1, 1, a.symbol);
+          pkg_msg(1, 0, pkg_format(pkg_text(PKG_T_GATENF), sym().pins[k].name.c_str()));
+          ok = false;
+          break;
+        }
+        std::swap(copy[k], copy[size_t(q)]);
+        made = true;
+      }
+      if (!ok) continue;
+      for (size_t k = 0; k < copy.size(); ++k) sym().pins[k].phys = copy[k];
+    }
+  }
+
   void llnames() {
     for (const PkgLogPin &l : sym().pins) {
       if (l.phys < 0) continue;
@@ -781,6 +842,7 @@ struct Exec {
     }
     alternatives();
     completemapping();
+    restore();
     llnames();
     partattrs();
     netattrs();

@@ -320,6 +320,21 @@ void macrodate(const std::string &d, const std::string &l) {
   ASSERT_TRUE(put(d, DDB_CLASS_DGRSYMBOL, "ressym", [](DdbHandle h) { ints(h, {0}); }));
 }
 
+// Two pin groups the layout exchanged (the previous assignment list) are exchanged again by
+// the swap data.
+void groupswap(const std::string &d, const std::string &l) {
+  defs(l, "part sw : so4 {\n  pin (a, b, c, d);\n  swap ((a, b), (c, d));\n}\n");
+  macro(l, "so4", {"a", "b", "c", "d"});
+  plan(d, "top", {net("n1", 1), net("n2", 2), net("n3", 3), net("n4", 4)},
+       {{"s1", "sw", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}}});
+  ASSERT_TRUE(put(d, DDB_CLASS_PHYSASSIGN, "board", [](DdbHandle h) {
+    ints(h, {1}), str(h, "s1"), str(h, "s1"), ints(h, {4});
+    const char *pairs[][2] = {{"a", "c"}, {"b", "d"}, {"c", "a"}, {"d", "b"}};
+    for (auto &p : pairs) str(h, p[0]), str(h, p[1]), ints(h, {0, 0});
+    ints(h, {2}), str(h, "s1"), str(h, "so4"), ints(h, {0, 0});
+  }));
+}
+
 const Case kCases[] = {
     {"gates", gates, 0},
     {"badpreset", badpreset, -1},
@@ -343,6 +358,7 @@ const Case kCases[] = {
     {"missingpins1", missingpins, 0, 0, 0, PKG_REPORT_IGNOREPINS},
     {"singletwice", singletwice, -1},
     {"macrodate", macrodate, 0},
+    {"groupswap", groupswap, 0},
 };
 
 class Package : public PkgTest {};
