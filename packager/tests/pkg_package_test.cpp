@@ -4,6 +4,7 @@
 // a golden file (tests/golden/pack_<case>.txt; VUX_UPDATE_GOLDEN=1 rewrites them) holding the
 // run's message lines and the token dumps of the layout netlists (200), the assignment list
 // (201) and the part name markers (250).
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ncv_dump.h"
 #include "pkg_fixture.h"
 #include "tst_files.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -456,6 +458,57 @@ TEST_F(Package, GateSwapInThePreviousAssignmentListIsKept) {
   ASSERT_GE(h, 0);
   EXPECT_EQ(ncvtest::dumpelem(h, DDB_CLASS_PHYSASSIGN, "board"), want);
   ddb_close(h);
+}
+
+}  // namespace
+
+namespace {
+
+// What the converters and a connection list program write packages without errors: the
+// blinker through wiremorph (definitions from source), the indicator through qmorph (its own
+// definitions, pins from part infos), a con_write program's plan.
+TEST_F(Package, ConverterNetlistsPackageWithoutErrors) {
+  ASSERT_TRUE(tst_needprogram("wiremorph") && tst_needprogram("qmorph") && tst_needprogram("opk") &&
+              tst_needprogram("ulrun"));
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  std::string root = src ? src : ".", dir = dir_.path();
+  tst_writefile(file("blinker.net"), tst_readfile(root + "/demo/blinker.net"));
+  TstRun r = tst_runprogram(dir, "wiremorph", {"blinker"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const char *f : {"pstxprt.dat", "pstxnet.dat"})
+    tst_writefile(file(std::string("valid/") + f), tst_readfile(root + "/demo/valid/" + f));
+  r = tst_runprogram(dir + "/valid", "qmorph", {"../indicator"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  r = tst_runprogram(dir, "opk",
+                     {root + "/packager/tests/ul/connet.opk", "-cp", "connet", "-ulp", "prog.vdb"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  r = tst_runprogram(dir, "ulrun", {"prog.vdb", "connet"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::string lib = file("lib.ddb");
+  defs(lib,
+       "part ne555 : rll2 {\n  pin (1, 2, 3, 4, 5, 6, 7, 8);\n}\n"
+       "part res : rll1 {\n  pin (1, 2);\n}\n"
+       "part cap : rll3 {\n  pin (1, 2);\n}\n"
+       "part led : rll3 {\n  pin (1, 2);\n}\n"
+       "part con2 : rll4 {\n  pin (1, 2);\n}\n"
+       "part 7400 : dil14 {\n  pin (a, b, y);\n  xlat (a, b, y) to (1, 2, 3) or (4, 5, 6);\n}\n");
+  macro(lib, "rll2", {"1", "2", "3", "4", "5", "6", "7", "8"});
+  macro(lib, "rll1", {"1", "2"});
+  macro(lib, "rll3", {"1", "2"});
+  macro(lib, "rll4", {"1", "2"});
+  macro(lib, "dil14", kDil14);
+  partinfo(lib, "hdr2", {"1", "2"});
+  partinfo(lib, "r0805", {"1", "2"});
+  partinfo(lib, "led3", {"1", "2", "3"});
+  for (const char *design : {"blinker.ddb", "indicator.ddb", "board.ddb"}) {
+    SCOPED_TRACE(design);
+    pkg_hostreset();
+    pkg_runreset();
+    pkg_tabreset();
+    std::string d = file(design);
+    EXPECT_EQ(pkg_run(d.c_str(), lib.c_str(), "", "board", "", "", 0), 0) << textlines();
+    EXPECT_EQ(pkgrun.errors, 0) << textlines();
+  }
 }
 
 }  // namespace
