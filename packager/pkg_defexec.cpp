@@ -843,6 +843,10 @@ struct Exec {
     alternatives();
     completemapping();
     restore();
+    for (size_t k = 0; k < sym().pins.size(); ++k) {
+      std::string pin = sym().pins[k].name;
+      pkg_taglinks(2, a.plain, pin, a.plan, a.prefix);
+    }
     llnames();
     partattrs();
     netattrs();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "pkg_lognet.h"
 #include "pkg_pack.h"
 #include "pkg_param.h"
 #include "pkg_run.h"
@@ -555,6 +556,90 @@ int pkg_optimize() {
     }
   }
   return 0;
+}
+
+// ---- Tag links -----------------------------------------------------------------------------
+
+void pkg_taglinks(int type, const std::string &first, const std::string &second,
+                  const std::string &plan, const std::string &prefix) {
+  if (pkg_findtaglink(type, first, second, plan) < 0) return;
+  auto copied = [](const std::string &name) {
+    std::string n = pkg_stripvariant(name);
+    return n != "$llname" && n != "$blkname" && n != "$blkrname" && n != "$pagename" &&
+           n != "$orgname" && n != "$sym";
+  };
+  // The target pin of types 2 and 4: the physical pin behind the second name of the symbol
+  // prefix + first name; part and pin index, or -1.
+  auto target = [&](int *part) {
+    int si = pkg_findsymbol(prefix + first);
+    if (si < 0) return -1;
+    int li = pkg_findlogpin(si, second);
+    *part = pkgtab.symbols[size_t(si)].part;
+    return li >= 0 && *part >= 0 ? pkgtab.symbols[size_t(si)].pins[size_t(li)].phys : -1;
+  };
+  for (int i = pkg_findtaglink(type, first, second, plan);
+       i < int(pkgtab.taglinks.size()) && i >= 0; ++i) {
+    const PkgTagLink t = pkgtab.taglinks[size_t(i)];
+    if (t.type != type || t.first != first || t.second != second || t.plan != plan) break;
+    std::string linking = prefix + t.symbol;
+    if (linking.size() > size_t(PKG_NAMELEN)) continue;
+    int ls = pkg_findsymbol(linking);
+    if (ls < 0 || pkgtab.symbols[size_t(ls)].part < 0) continue;
+    int pp = pkgtab.symbols[size_t(ls)].part;
+    int pin = t.pin.empty() ? -1 : pkg_findpin(pp, t.pin);
+    if (pin < 0 && !t.pin.empty() && (pkgpar.cur.report & PKG_REPORT_IGNOREPINS))
+      pin = pkg_addpin(pp, t.pin);
+    const std::vector<PkgAttr> pattrs = pkgtab.parts[size_t(pp)].attrs;
+    const std::vector<PkgAttr> pinattrs =
+        pin >= 0 ? pkgtab.parts[size_t(pp)].pins[size_t(pin)].attrs : std::vector<PkgAttr>{};
+    switch (type) {
+      case 1:
+        for (const PkgAttr &a : pattrs)
+          if (copied(a.name)) pkg_setsymattr(a.name.c_str(), a.value.c_str());
+        for (const PkgAttr &a : pinattrs)
+          if (copied(a.name)) pkg_setsymattr(a.name.c_str(), a.value.c_str());
+        break;
+      case 2: {
+        int tp, k = target(&tp);
+        if (k < 0) break;
+        for (const PkgAttr &a : pinattrs) {
+          if (!copied(a.name)) continue;
+          std::string v = a.value;
+          if (!v.empty() && v[0] == '$')
+            for (const PkgAttr &x : pattrs)
+              if (x.name == a.name) v = x.value;
+          pkg_setpinattr(tp, k, a.name, v, 0);
+        }
+        break;
+      }
+      case 3:
+      case 4: {
+        int ni = -1;
+        if (type == 3) {
+          ni = pkg_findnet(first);
+        } else {
+          int tp, k = target(&tp);
+          int number = k >= 0 ? pkgtab.parts[size_t(tp)].pins[size_t(k)].net : -1;
+          if (number >= 0) ni = fullestnet(number);
+        }
+        if (ni < 0) break;
+        for (const PkgAttr &a : pattrs)
+          if (copied(a.name)) pkg_setnetattr(ni, a.name, a.value, t.symbol, a.name, 0);
+        int from = pin >= 0 ? pkgtab.parts[size_t(pp)].pins[size_t(pin)].net : -1;
+        int fn = type == 4 && from >= 0 ? fullestnet(from) : -1;
+        if (fn >= 0) {
+          PkgNet &n = pkgtab.nets[size_t(ni)];
+          const PkgNet &f = pkgtab.nets[size_t(fn)];
+          n.mindist = std::max(n.mindist, f.mindist);
+          n.rwidth = std::max(n.rwidth, f.rwidth);
+          n.swidth = std::max(n.swidth, f.swidth);
+          n.priority = std::max(n.priority, f.priority);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
 }
 
 // ---- Shared helpers ------------------------------------------------------------------------

@@ -230,6 +230,10 @@ int sheetnet(DdbHandle h, int si) {
           }
           pkg_connectnum(sym, pin, local, 0);
         }
+        syi = pkg_findsymbol(sym);
+        std::vector<std::string> lpins;
+        for (const PkgLogPin &l : pkgtab.symbols[size_t(syi)].pins) lpins.push_back(l.name);
+        for (const std::string &l : lpins) pkg_taglinks(4, name, l, s.plan, px.symbol);
         pkgrun.symbol[0] = 0;
         pkgpk.part.clear();
         break;
@@ -329,6 +333,12 @@ int sheet(int si) {
   } else {
     r = sheetnet(ht, si);
     if (ddb_elemclose(ht) != 0 && r == 0) r = -1, pkg_dberror();
+    if (r == 0) {
+      std::vector<std::string> nets;
+      for (const PkgNet &n : pkgtab.nets)
+        if (n.name[0] != '@') nets.push_back(n.name);
+      for (const std::string &n : nets) pkg_taglinks(3, n, "", s.plan, prefixes(s).symbol);
+    }
   }
   if (ht >= 0) ddb_close(ht);
   ddb_filedelete(tmpname.c_str());

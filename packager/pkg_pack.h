@@ -107,6 +107,11 @@ struct PkgExecArgs {
 };
 int pkg_defexec(const PkgExecArgs &a);
 
+// pkg_taglinks: the tag links of type with the first and second name registered on plan,
+// their linking symbols looked up under prefix (tag link application of the part lists).
+void pkg_taglinks(int type, const std::string &first, const std::string &second,
+                  const std::string &plan, const std::string &prefix);
+
 // Sheets and blocks (pkg_pack.cpp).
 // pkg_blockcall: the instances of the block named block called by the current symbol's part
 // part; the port prefix into *prefix. 0, or -1 after lack of memory.

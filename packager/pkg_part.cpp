@@ -462,6 +462,7 @@ int pkg_packsymbol(const std::string &symbol, const std::string &plain, const st
     pkgtab.curattrs = pkgtab.symdata[size_t(sd)].attrs;
     pkgtab.curpinattrs = pkgtab.symdata[size_t(sd)].pinattrs;
   }
+  pkg_taglinks(1, plain, "", plan, prefix);
   bool hasvgrp, hasrp, hasgp, haspl;
   std::string vgrp = wordattr("$vgrp", PKG_T_BADPHYS, &hasvgrp);
   std::string rp = wordattr("$rpname", PKG_T_BADPHYS, &hasrp);

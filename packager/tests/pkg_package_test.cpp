@@ -337,6 +337,30 @@ void groupswap(const std::string &d, const std::string &l) {
   }));
 }
 
+// Tag links of a tag symbol's part list: its part's attributes into a symbol's list (1), its
+// pin's attributes onto another symbol's pin (2), its attributes onto a named net (3) and onto
+// the net at another symbol's pin (4).
+void taglinks(const std::string &d, const std::string &l) {
+  defs(l,
+       "part tag : virtual {\n  pin (p);\n}\n"
+       "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  ASSERT_TRUE(
+      lognet(d, "top",
+             {net("vcc", 1), net("sig", 2), sym("t1", "tag", {{"p", -1}}),
+              sym("r1", "res", {{"1", 1}, {"2", 2}}), sym("r2", "res", {{"1", 1}, {"2", 2}})}));
+  ASSERT_TRUE(partlist(d, "t1",
+                       {{1, "top"},
+                        {2, "$nettype", "power"},
+                        {3, "p", "$mark", "blue"},
+                        {4, "vcc", "", "", 3},
+                        {4, "r1", "2", "", 4},
+                        {4, "r1", "1", "p", 2},
+                        {4, "r2", "", "", 1}}));
+  ASSERT_TRUE(partlist(d, "r1", {{1, "top"}}));
+  ASSERT_TRUE(partlist(d, "r2", {{1, "top"}}));
+}
+
 const Case kCases[] = {
     {"gates", gates, 0},
     {"badpreset", badpreset, -1},
@@ -361,6 +385,7 @@ const Case kCases[] = {
     {"singletwice", singletwice, -1},
     {"macrodate", macrodate, 0},
     {"groupswap", groupswap, 0},
+    {"taglinks", taglinks, 0},
 };
 
 class Package : public PkgTest {};
