@@ -875,6 +875,6 @@ int pkg_defexec(const PkgExecArgs &a) {
     pkg_msg(1, 1, pkg_format(pkg_text(PKG_T_VIRTVARIANT), a.symbol.c_str()));
     return 0;
   }
-  Exec e{a, pkgpk.hd};
+  Exec e{a, pkgpk.hd, -1, {}, false, false, 0};
   return e.run();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include "pkg_lognet.h"
 #include "pkg_pack.h"
@@ -14,8 +15,6 @@
 #include "utl_text.h"
 
 namespace {
-
-std::string txt(int slot) { return pkg_text(slot); }
 
 // The next net number that no previous layout netlist name reserves.
 int nextnumber() {
@@ -42,6 +41,18 @@ const PkgNetAttr *netattr(const PkgNet &n, const char *name) {
   for (const PkgNetAttr &a : n.attrs)
     if (a.name == name) return &a;
   return nullptr;
+}
+
+// Per number the index of its net with the most pins (the first of them in name order), for
+// passes that do not change pin counts.
+std::unordered_map<int, int> fullestmap() {
+  std::unordered_map<int, int> m;
+  for (size_t i = 0; i < pkgtab.nets.size(); ++i) {
+    auto [it, fresh] = m.emplace(pkgtab.nets[i].number, int(i));
+    if (!fresh && pkgtab.nets[i].pincount > pkgtab.nets[size_t(it->second)].pincount)
+      it->second = int(i);
+  }
+  return m;
 }
 
 // Index of the net with the number that has the most pins (the first of them); -1 none.
@@ -136,13 +147,16 @@ int pkg_connectnum(const std::string &symbol, const std::string &pin, int number
     return 0;
   }
   if (number < 0) return 0;
-  auto matches = [&](const PkgNet &n) { return (bynet ? n.number : n.local) == number; };
-  int first = -1;
-  for (size_t i = 0; i < pkgtab.nets.size(); ++i)
-    if (matches(pkgtab.nets[i])) {
-      first = int(i);
-      break;
-    }
+  // The nets with the local number (in name order, from the sheet's index) or the net number.
+  std::vector<std::string> matching;
+  if (!bynet) {
+    auto it = pkgpk.bylocal.find(number);
+    if (it != pkgpk.bylocal.end()) matching.assign(it->second.begin(), it->second.end());
+  } else {
+    for (const PkgNet &n : pkgtab.nets)
+      if (n.number == number) matching.push_back(n.name);
+  }
+  int first = matching.empty() ? -1 : pkg_findnet(matching[0]);
   if (first < 0) {
     pkg_qsymbol(1, 1, symbol);
     pkg_msg(1, 0, pkg_format(pkg_text(PKG_T_BADNETNUM), pin.c_str()));
@@ -150,9 +164,7 @@ int pkg_connectnum(const std::string &symbol, const std::string &pin, int number
   }
   if (pkgtab.symbols[size_t(si)].pins[size_t(li)].bus) {
     // The bus nets with the number; the member pins that follow the bus pin in name order.
-    std::vector<std::string> buses;
-    for (const PkgNet &n : pkgtab.nets)
-      if (matches(n)) buses.push_back(n.name);
+    const std::vector<std::string> &buses = matching;
     std::string head = pin + ".";
     for (const std::string &b : buses) {
       pkgtab.nets[size_t(pkg_findnet(b))].bus = 1;
@@ -201,16 +213,19 @@ void pkg_setlocal(int net, int local) {
     pkg_msg(1, 1, pkg_format(pkg_text(PKG_T_MULTINUM), n.name.c_str()));
     return;
   }
-  for (size_t i = 0; i < pkgtab.nets.size(); ++i)
-    if (int(i) != net && pkgtab.nets[i].local == local) {
-      pkg_joinnets(int(i), net);
+  std::set<std::string> &names = pkgpk.bylocal[local];
+  for (const std::string &other : names)
+    if (other != n.name) {
+      pkg_joinnets(pkg_findnet(other), net);
       break;
     }
   pkgtab.nets[size_t(net)].local = local;
+  names.insert(pkgtab.nets[size_t(net)].name);
 }
 
 void pkg_clearlocals() {
   for (PkgNet &n : pkgtab.nets) n.local = -1;
+  pkgpk.bylocal.clear();
 }
 
 int pkg_setnetattr(int net, const std::string &name, const std::string &value,
@@ -286,6 +301,10 @@ void absorb(PkgNet *to, PkgNet *from) {
 // One naming pass (bus pass: over bus nets only).
 void naming(int buspass) {
   std::set<int> done;
+  // The pass's nets by number, each list in name order; kept up to date through the joins.
+  std::unordered_map<int, std::vector<std::string>> members;
+  for (const PkgNet &n : pkgtab.nets)
+    if (!buspass || n.bus) members[n.number].push_back(n.name);
   std::string at;  // name of the net visited last: the walk goes on after it
   for (;;) {
     auto it = std::upper_bound(pkgtab.nets.begin(), pkgtab.nets.end(), at,
@@ -296,9 +315,7 @@ void naming(int buspass) {
     int number = it->number;
     if (done.count(number)) continue;
     std::vector<int> group;
-    for (size_t i = 0; i < pkgtab.nets.size(); ++i)
-      if (pkgtab.nets[i].number == number && (!buspass || pkgtab.nets[i].bus))
-        group.push_back(int(i));
+    for (const std::string &m : members[number]) group.push_back(pkg_findnet(m));
     int rep = group[0];
     for (int g : group)
       if (rank(pkgtab.nets[size_t(g)]) > rank(pkgtab.nets[size_t(rep)])) rep = g;
@@ -336,7 +353,22 @@ void naming(int buspass) {
             }
         }
         absorb(&to, &from);
-        pkg_joinnums(to.number, from.number);
+        int tn = to.number, fn = from.number;
+        pkg_joinnums(tn, fn);
+        if (tn != fn) {
+          int kept = pkgtab.nets[size_t(pkg_findnet(netname))].number, gone = kept == tn ? fn : tn;
+          std::vector<std::string> &k = members[kept];
+          for (std::string &m : members[gone]) k.push_back(std::move(m));
+          members.erase(gone);
+          std::sort(k.begin(), k.end());
+        }
+        if (!buspass || pkgtab.nets[size_t(pkg_findnet(netname))].bus) {
+          std::vector<std::string> &k = members[pkgtab.nets[size_t(pkg_findnet(netname))].number];
+          if (std::find(k.begin(), k.end(), netname) == k.end()) {
+            k.push_back(netname);
+            std::sort(k.begin(), k.end());
+          }
+        }
         repname = netname;
         names.push_back(netname);
       }
@@ -377,13 +409,14 @@ void busjoins() {
 
 // Pin attributes "$nettype" and "$drcblk" onto the pins' nets.
 void pinattrsonnets() {
+  std::unordered_map<int, int> fullest = fullestmap();
   for (const PkgPart &p : pkgtab.parts)
     for (const PkgPin &pin : p.pins) {
       if (pin.net < 0) continue;
       for (const PkgAttr &a : pin.attrs) {
         if (a.name != "$nettype" && a.name != "$drcblk") continue;
-        int n = fullestnet(pin.net);
-        if (n >= 0) pkg_setnetattr(n, a.name, a.value, p.name, a.name, 0);
+        auto it = fullest.find(pin.net);
+        if (it != fullest.end()) pkg_setnetattr(it->second, a.name, a.value, p.name, a.name, 0);
       }
     }
 }
@@ -481,12 +514,13 @@ void pkg_pinwidths() {
 int pkg_optimize() {
   auto netof = [](int number) { return fullestnet(number); };
   for (PkgNet &n : pkgtab.nets) std::fill(n.types, n.types + 5, 0);
+  std::unordered_map<int, int> fullest = fullestmap();
   for (const PkgPart &p : pkgtab.parts) {
     if (p.excluded) continue;
     for (const PkgPin &pin : p.pins)
       if (pin.net >= 0 && pin.type > 0) {
-        int n = netof(pin.net);
-        if (n >= 0) ++pkgtab.nets[size_t(n)].types[pin.type - 1];
+        auto it = fullest.find(pin.net);
+        if (it != fullest.end()) ++pkgtab.nets[size_t(it->second)].types[pin.type - 1];
       }
   }
   bool any = std::any_of(pkgtab.parts.begin(), pkgtab.parts.end(),

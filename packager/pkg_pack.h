@@ -17,7 +17,9 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ddb.h"
@@ -42,11 +44,12 @@ struct PkgPackState {
   int nextid = 0, nextrunning = 0;           // definition ids and running numbers
   int blockcount = 1, singlecount = 100000;  // block numbers
   // The sheet being processed.
-  int sheet = -1;                                // index into pkgtab.sheets
-  std::map<std::string, std::string> localat;    // local "@" names -> generated names
-  std::map<std::string, std::string> archlocal;  // an architecture's local names
-  std::vector<PkgArch> arch;                     // collected architecture records
-  std::string part;                              // the part of the messages
+  int sheet = -1;                                          // index into pkgtab.sheets
+  std::map<std::string, std::string> localat;              // local "@" names -> generated names
+  std::unordered_map<int, std::set<std::string>> bylocal;  // local number -> net names
+  std::map<std::string, std::string> archlocal;            // an architecture's local names
+  std::vector<PkgArch> arch;                               // collected architecture records
+  std::string part;                                        // the part of the messages
   std::vector<std::pair<std::string, std::string>> macrowarned;  // (macro, plan) warned
   int advised = 0;  // the symbol macro advice line written
 };

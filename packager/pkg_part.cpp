@@ -4,6 +4,7 @@
 // with their conflict rules, and the final part checks.
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "ddb_copy.h"
 #include "llc_lib.h"
@@ -603,15 +604,14 @@ int pkg_partchecks() {
     for (const PkgLogPin &l : s.pins)
       if (l.phys == -1 || l.phys == -3) pkg_fatal(1005);
   }
+  // Per number the first net (name order) that has pins.
+  std::unordered_map<int, int> withpins;
+  for (size_t i = 0; i < pkgtab.nets.size(); ++i)
+    if (pkgtab.nets[i].pincount > 0) withpins.emplace(pkgtab.nets[i].number, int(i));
   for (PkgPart &p : pkgtab.parts)
     for (PkgPin &pin : p.pins) {
-      pin.netindex = -1;
-      if (pin.net < 0) continue;
-      for (size_t i = 0; i < pkgtab.nets.size(); ++i)
-        if (pkgtab.nets[i].number == pin.net && pkgtab.nets[i].pincount > 0) {
-          pin.netindex = int(i);
-          break;
-        }
+      auto it = pin.net < 0 ? withpins.end() : withpins.find(pin.net);
+      pin.netindex = it == withpins.end() ? -1 : it->second;
     }
   for (PkgPart &p : pkgtab.parts)
     if (p.state == 2) p.excluded = 1;

@@ -311,12 +311,13 @@ void macrodate(const std::string &d, const std::string &l) {
   defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
   macro(l, "r0805", {"1", "2"});
   plan(d, "top", {net("a", 1)}, {{"r1", "res", {{"1", 1}, {"2", 1}}}});
+  // The unchanged macro is written before the plan (never later, whatever the clock does).
+  ASSERT_TRUE(put(d, DDB_CLASS_DGRSYMBOL, "oldsym", [](DdbHandle h) { ints(h, {0}); }));
   ASSERT_TRUE(put(d, DDB_CLASS_DGRPLAN, "top", [](DdbHandle h) {
     ddb_addref(h, DDB_CLASS_DGRSYMBOL, "ressym");
     ddb_addref(h, DDB_CLASS_DGRSYMBOL, "oldsym");
     ints(h, {0});
   }));
-  ASSERT_TRUE(put(d, DDB_CLASS_DGRSYMBOL, "oldsym", [](DdbHandle h) { ints(h, {0}); }));
   // Element dates count in seconds.
   usleep(1100000);
   ASSERT_TRUE(put(d, DDB_CLASS_DGRSYMBOL, "ressym", [](DdbHandle h) { ints(h, {0}); }));
