@@ -743,12 +743,43 @@ struct Exec {
 
   void partattrs() {
     bool sub = def().mainpart >= 0;
+    bool variantsym = a.variant >= 0;
     std::vector<PkgAttr> attrs = pkgtab.curattrs;
+    // A plain "$noplc" of the part is the default of the "$noplc" names; a plain "$noplc" of the
+    // symbol goes to the part's variant "$noplc" attributes it lacks.
+    bool noted = false;
+    std::string notedvalue;
+    for (const PkgAttr &x : part().attrs)
+      if (x.name == "$noplc") noted = true, notedvalue = x.value;
+    if (!variantsym) {
+      auto own = std::find_if(attrs.begin(), attrs.end(),
+                              [](const PkgAttr &x) { return x.name == "$noplc"; });
+      if (own != attrs.end()) {
+        std::vector<std::string> lack;
+        for (const PkgAttr &x : part().attrs)
+          if (x.name != "$noplc" && pkg_stripvariant(x.name) == "$noplc" &&
+              std::none_of(attrs.begin(), attrs.end(),
+                           [&](const PkgAttr &y) { return y.name == x.name; }))
+            lack.push_back(x.name);
+        for (const std::string &n : lack) pkg_setpartattr(a.part, n, own->value, nullptr);
+      }
+    }
     for (const PkgAttr &x : attrs) {
       if (x.used) continue;
       if (sub && (x.name == "$rlname" || x.name == "$rlext")) continue;
       if (x.name == "$gp" || x.name == "$ulname") continue;
-      pkg_setpartattr(a.part, a.variant > 0 ? suffixed(x.name) : x.name, x.value, nullptr);
+      bool noplc = pkg_stripvariant(x.name) == "$noplc";
+      pkg_setpartattr(a.part, x.name, x.value,
+                      !variantsym && noplc && noted ? &notedvalue : nullptr);
+    }
+    if (variantsym) {
+      // Per "$noplc" variant of the symbol its logical library and variant part names.
+      for (const PkgAttr &x : attrs) {
+        if (x.name == "$noplc" || pkg_stripvariant(x.name) != "$noplc") continue;
+        std::string sfx = x.name.substr(x.name.size() - 4);
+        pkg_setpartattr(a.part, "$llname" + sfx, a.llname, nullptr);
+        pkg_setpartattr(a.part, "$vpname" + sfx, x.value.empty() ? a.symbol : "", nullptr);
+      }
     }
     std::vector<PkgPinAttr> pinattrs = pkgtab.curpinattrs;
     for (const PkgPinAttr &x : pinattrs) {
@@ -769,7 +800,7 @@ struct Exec {
       if (v.size() > 1 && v[0] == '$' && symvalue(v.substr(1), &sv)) v = sv;
       pkg_setpinattr(a.part, k, x.name, v, 1);
     }
-    if (!sub) pkg_setpartattr(a.part, suffixed("$llname"), a.llname, nullptr);
+    if (!sub && !variantsym) pkg_setpartattr(a.part, "$llname", a.llname, nullptr);
     if (a.kind != 1) {
       pkg_setpartattr(a.part, "$blkname", a.block, nullptr);
       pkg_setpartattr(a.part, "$blkrname", a.blockpart, nullptr);
@@ -785,7 +816,7 @@ struct Exec {
     }
     pkg_setpartattr(a.part, suffixed("$orgname"), a.plain, nullptr);
     for (const PkgLogPin &l : sym().pins) {
-      if (l.phys < 0) continue;
+      if (l.phys < 0 || variantsym) continue;
       pkg_setpinattr(a.part, l.phys, "$sym", a.plain, 0);
       if (a.kind != 1) {
         pkg_setpinattr(a.part, l.phys, "$blkname", a.block, 0);

@@ -378,16 +378,48 @@ int pkg_setpartattr(int part, const std::string &name, const std::string &value,
   if (old && collect) {
     if (!value.empty() && value != old->value)
       old->value = old->value.empty() ? value : pkg_mergelist(old->value, value);
-  } else if (old && plain == "$noplc") {
-    if (value.empty()) old->value.clear();
+  } else if (plain == "$noplc") {
+    // Variant sub-symbols marked as not placed.
+    int vnum = pkg_variantnumber(name);
+    bool vgrouped = std::any_of(p.attrs.begin(), p.attrs.end(),
+                                [](const PkgAttr &a) { return a.name == "$vgrp"; });
+    auto status = [&](int slot) {
+      pkg_msg(0, 1, pkg_format(pkg_text(PKG_T_QMULTI), p.name.c_str()));
+      pkg_msg(0, 0, pkg_format(pkg_text(slot), vnum, pkgrun.symbol));
+    };
+    if (old && !value.empty()) {
+      if (!vgrouped && old->value.empty()) status(PKG_T_VARUNPLACED);
+    } else if (old) {
+      if (vgrouped && old->value.empty()) {
+        pkg_msg(1, 1, pkg_format(pkg_text(PKG_T_QVARPART), p.name.c_str()));
+        pkg_msg(1, 0, pkg_format(pkg_text(PKG_T_VAROVER), vnum, pkgrun.symbol));
+      } else if (!vgrouped && !old->value.empty()) {
+        status(PKG_T_VARPLACED);
+      }
+      old->value.clear();
+    } else {
+      std::string v = value;
+      if (def) {
+        if (value.empty() != def->empty()) status(PKG_T_VARUNPLACED);
+        v = *def;
+      }
+      p.attrs.push_back({name, v, 0});
+    }
   } else if (old) {
-    if (!value.empty() && !old->value.empty() && value != old->value)
-      pkg_msg(0, 1,
-              pkg_format(pkg_text(PKG_T_ATTRDIFF), p.name.c_str(), name.c_str(), value.c_str(),
-                         old->value.c_str()));
+    if (!value.empty() && !old->value.empty() && value != old->value) {
+      int vnum = pkg_variantnumber(name);
+      if (vnum > 0)
+        pkg_msg(0, 1,
+                pkg_format(pkg_text(PKG_T_VARATTRDIFF), p.name.c_str(), plain.c_str(), vnum,
+                           value.c_str(), old->value.c_str()));
+      else
+        pkg_msg(0, 1,
+                pkg_format(pkg_text(PKG_T_ATTRDIFF), p.name.c_str(), name.c_str(), value.c_str(),
+                           old->value.c_str()));
+    }
     if (!value.empty()) old->value = value;
   } else {
-    p.attrs.push_back({name, plain == "$noplc" && def ? *def : value, 0});
+    p.attrs.push_back({name, value, 0});
   }
   for (const PkgAttr &a : p.attrs)
     if (a.name == "$optimize") p.optimisable = pkg_lower(pkg_trim(a.value)) == "yes";
@@ -404,7 +436,12 @@ int pkg_setpinattr(int part, int pin, const std::string &name, const std::string
     if (keep || value.empty()) return 0;
     bool quiet = name == "$sym" || name == "$blkname" || name == "$blkrname" ||
                  (name == "$net" && !(pkgpar.cur.report & PKG_REPORT_NETCHANGE));
-    if (!old->value.empty() && old->value != value && !quiet)
+    int vnum = pkg_variantnumber(name);
+    if (!old->value.empty() && old->value != value && !quiet && vnum > 0)
+      pkg_msg(0, 1,
+              pkg_format(pkg_text(PKG_T_VARPINDIFF), p.name.c_str(), q.name.c_str(),
+                         pkg_stripvariant(name).c_str(), vnum, value.c_str(), old->value.c_str()));
+    else if (!old->value.empty() && old->value != value && !quiet)
       pkg_msg(0, 1,
               pkg_format(pkg_text(PKG_T_PINATTRDIFF), p.name.c_str(), q.name.c_str(), name.c_str(),
                          value.c_str(), old->value.c_str()));
@@ -518,8 +555,7 @@ int pkg_packsymbol(const std::string &symbol, const std::string &plain, const st
   if (di < 0) return -1;
   const PkgDef &d = pkgtab.defs[size_t(di)];
   int key = d.running;
-  int pi = -1;
-  std::string vgrpwarn;
+  int pi = -1, variant = -1;
   if (d.isvirtual) {
     pi = pkg_newpart(symbol, "", pkgpk.nextid++, 1, d.logical);
   } else {
@@ -567,6 +603,12 @@ int pkg_packsymbol(const std::string &symbol, const std::string &plain, const st
     }
     pi = r;
     if (pi >= 0 && hasvgrp) pkgtab.parts[size_t(pi)].variant = 1;
+    if (hasvgrp)
+      for (const PkgAttr &x : pkgtab.curattrs)
+        if (pkg_stripvariant(x.name) == "$noplc" && x.name != "$noplc" && x.value.empty()) {
+          variant = pkg_variantnumber(x.name);
+          break;
+        }
   }
   if (pi < 0) return -1;
   PkgExecArgs a;
@@ -588,6 +630,7 @@ int pkg_packsymbol(const std::string &symbol, const std::string &plain, const st
   a.kind = kind;
   a.synth = synth;
   a.grouped = hasrp || hasvgrp;
+  a.variant = variant;
   int r = pkg_defexec(a);
   pkgtab.curattrs.clear();
   pkgtab.curpinattrs.clear();
@@ -623,9 +666,19 @@ int pkg_partchecks() {
       std::string l = pkg_format(pkg_text(PKG_T_DEFAULTNAME), pkg_text(PKG_T_DEFAULTNAME2));
       pkg_outline(l.c_str());
     }
-    bool hasll = std::any_of(p.attrs.begin(), p.attrs.end(),
-                             [](const PkgAttr &a) { return a.name == "$llname"; });
+    bool hasll = std::any_of(p.attrs.begin(), p.attrs.end(), [](const PkgAttr &a) {
+      // A variant's own "$llname" shows its main part too.
+      return pkg_stripvariant(a.name) == "$llname";
+    });
     if (!hasll) pkg_msg(0, 1, pkg_format(pkg_text(PKG_T_MAINUNUSED), p.name.c_str()));
+    std::vector<PkgAttr> attrs = p.attrs;
+    for (const PkgAttr &a : attrs) {
+      if (pkg_stripvariant(a.name) != "$vpname" || a.value.empty() || a.value == p.name ||
+          pkg_findpart(0, a.value) < 0)
+        continue;
+      pkg_msg(0, 1, pkg_format(pkg_text(PKG_T_VPCONFLICT), p.name.c_str(), a.value.c_str()));
+      pkg_symlist(a.value.c_str());
+    }
     for (size_t k = 0; k < p.pins.size(); ++k) {
       PkgPin &pin = p.pins[k];
       if (pin.used && pin.net >= 0 && pin.netindex >= 0) {

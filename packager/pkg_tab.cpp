@@ -155,3 +155,9 @@ std::string pkg_stripvariant(const std::string &name) {
     return name.substr(0, n - 4);
   return name;
 }
+
+int pkg_variantnumber(const std::string &name) {
+  size_t n = name.size();
+  if (pkg_stripvariant(name).size() == n) return 0;
+  return (name[n - 3] - '0') * 10 + (name[n - 2] - '0');
+}

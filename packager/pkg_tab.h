@@ -249,3 +249,5 @@ std::string pkg_trim(const std::string &text);
 // pkg_stripvariant: a name longer than 4 bytes that ends in byte 3, two digits and byte 3 loses
 // these four bytes (the variant suffix of an attribute name).
 std::string pkg_stripvariant(const std::string &name);
+// pkg_variantnumber: the two digits of such a suffix; 0 without one.
+int pkg_variantnumber(const std::string &name);

@@ -246,6 +246,14 @@ const TextRow kTexts[] = {
     {"MSGMACROADV", PKG_T_MACROADVICE, "  Aufruf von Einstellungen / Regelzuweisungen / %s"},
     {"MSGMACROADV2", PKG_T_MACROADVICE2,
      "Connectivity / Projektupdate im Schaltplaneditor empfohlen."},
+    {"MSGQMULTI", PKG_T_QMULTI, "Fragliches Mehrfachbauteil '%s' abweichender $noplc-Status :"},
+    {"MSGVARUNPLC", PKG_T_VARUNPLACED, "Variante %d Untersymbol '%s' unplatziert"},
+    {"MSGVARPLC", PKG_T_VARPLACED, "Variante %d Untersymbol '%s' platziert"},
+    {"MSGVAROVER", PKG_T_VAROVER, "Fuer Variante %d durch '%s' ueberbelegt"},
+    {"MSGVARATTRDIF", PKG_T_VARATTRDIFF, "'%s' verschiedene Werte fuer '%s'/%d('%s'<>'%s')"},
+    {"MSGVARPINDIF", PKG_T_VARPINDIFF, "Pin '%s/%s' verschiedene Werte fuer '%s'/%d('%s'<>'%s')"},
+    {"MSGVPCONFLICT", PKG_T_VPCONFLICT,
+     "Variantenbauteil '%s'/'%s': Konflikt mit $rpname (Liste:)"},
 };
 constexpr int kRows = sizeof kTexts / sizeof kTexts[0];
 static_assert(kRows == PKG_T_COUNT);

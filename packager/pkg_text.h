@@ -199,6 +199,13 @@ enum PkgText {
   PKG_T_MACRODATE2,    // "geaendert. Evtl. Pinaenderungen werden ignoriert!"
   PKG_T_MACROADVICE,   // "  Aufruf von Einstellungen / Regelzuweisungen / %s"
   PKG_T_MACROADVICE2,  // "Connectivity / Projektupdate im Schaltplaneditor empfohlen."
+  PKG_T_QMULTI,        // "Fragliches Mehrfachbauteil '%s' abweichender $noplc-Status :"
+  PKG_T_VARUNPLACED,   // "Variante %d Untersymbol '%s' unplatziert"
+  PKG_T_VARPLACED,     // "Variante %d Untersymbol '%s' platziert"
+  PKG_T_VAROVER,       // "Fuer Variante %d durch '%s' ueberbelegt"
+  PKG_T_VARATTRDIFF,   // "'%s' verschiedene Werte fuer '%s'/%d('%s'<>'%s')"
+  PKG_T_VARPINDIFF,    // "Pin '%s/%s' verschiedene Werte fuer '%s'/%d('%s'<>'%s')"
+  PKG_T_VPCONFLICT,    // "Variantenbauteil '%s'/'%s': Konflikt mit $rpname (Liste:)"
   PKG_T_COUNT
 };
 

@@ -362,6 +362,17 @@ void taglinks(const std::string &d, const std::string &l) {
   ASSERT_TRUE(partlist(d, "r2", {{1, "top"}}));
 }
 
+// Variants: two symbols of a variant group on one part, each its own variant ("$noplc" with
+// the variant suffix).
+void variants(const std::string &d, const std::string &l) {
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  const std::string v1 = "$noplc\00301\003", v2 = "$noplc\00302\003";
+  plan(d, "top", {net("a", 1), net("b", 2)},
+       {{"r1a", "res", {{"1", 1}, {"2", 2}}, {{"$vgrp", "r1"}, {v1, ""}, {"$tol", "1%"}}},
+        {"r1b", "res", {{"1", 1}, {"2", 2}}, {{"$vgrp", "r1"}, {v2, ""}, {"$tol", "1%"}}}});
+}
+
 const Case kCases[] = {
     {"gates", gates, 0},
     {"badpreset", badpreset, -1},
@@ -387,6 +398,7 @@ const Case kCases[] = {
     {"macrodate", macrodate, 0},
     {"groupswap", groupswap, 0},
     {"taglinks", taglinks, 0},
+    {"variants", variants, 0},
 };
 
 class Package : public PkgTest {};
