@@ -23,8 +23,7 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   }
   std::string dir = "/tmp/pkg_bench." + std::to_string(getpid());
-  std::string mk = dir;
-  if (mkdir(mk.c_str(), 0700) != 0 || chdir(dir.c_str()) != 0) return 1;
+  if (mkdir(dir.c_str(), 0700) != 0 || chdir(dir.c_str()) != 0) return 1;
   std::printf("%8s %5s %10s %12s %10s\n", "parts", "run", "seconds", "us/part", "peak MB");
   for (int n : sizes) {
     std::string d = dir + "/gen.ddb", l = dir + "/genlib.ddb";
@@ -44,7 +43,6 @@ int main(int argc, char **argv) {
       std::fflush(stdout);
     }
   }
-  std::string cmd;
   for (const char *f : {"gen.ddb", "genlib.ddb", "gen_pack.err", "gen.fre", "vux.log"})
     unlink((dir + "/" + f).c_str());
   rmdir(dir.c_str());
