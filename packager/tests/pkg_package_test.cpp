@@ -12,6 +12,7 @@
 #include "llc_lib.h"
 #include "ncv_dump.h"
 #include "pkg_fixture.h"
+#include "pkg_gen.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -546,6 +547,35 @@ TEST_F(Package, ConverterNetlistsPackageWithoutErrors) {
     std::string d = file(design);
     EXPECT_EQ(pkg_run(d.c_str(), lib.c_str(), "", "board", "", "", 0), 0) << textlines();
     EXPECT_EQ(pkgrun.errors, 0) << textlines();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Generated designs of several seeds: the run succeeds and a second run on its output keeps
+// every net number and writes the same elements.
+TEST_F(Package, GeneratedDesignsRunTwiceAlike) {
+  const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
+                                    DDB_CLASS_PARTMARKER};
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::string d = file("gen" + std::to_string(seed) + ".ddb");
+    std::string l = file("genlib" + std::to_string(seed) + ".ddb");
+    ASSERT_EQ(pkggen::generate(d, l, seed, 300), 0);
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+      pkg_hostreset();
+      pkg_runreset();
+      pkg_tabreset();
+      ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+      std::string got = ncvtest::dumpfile(d, classes);
+      if (run == 0)
+        first = got;
+      else
+        EXPECT_EQ(got, first);
+    }
   }
 }
 
