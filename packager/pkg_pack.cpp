@@ -471,10 +471,16 @@ int pkg_packageall(const char *library, const char *design, const char *altlib,
     pkgrun.sheet[0] = 0;
   }
   pkgpk.sheet = -1;
-  if (pkg_netpasses(pkgpar.cur.unnamed) != 0) return -1;
-  if (tpdef && tpdef[0] && testpoints(tpprefix ? tpprefix : "", tpdef, tpmode) != 0) return -1;
-  pkg_pinwidths();
-  if (pkg_partchecks() != 0) return -1;
-  pkg_optimize();
-  return 0;
+  double t0 = pkg_seconds();
+  int r = -1;
+  if (pkg_netpasses(pkgpar.cur.unnamed) == 0 &&
+      !(tpdef && tpdef[0] && testpoints(tpprefix ? tpprefix : "", tpdef, tpmode) != 0)) {
+    pkg_pinwidths();
+    if (pkg_partchecks() == 0) {
+      pkg_optimize();
+      r = 0;
+    }
+  }
+  pkgrun.tnets = pkg_seconds() - t0;
+  return r;
 }

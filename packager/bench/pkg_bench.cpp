@@ -24,7 +24,8 @@ int main(int argc, char **argv) {
   }
   std::string dir = "/tmp/pkg_bench." + std::to_string(getpid());
   if (mkdir(dir.c_str(), 0700) != 0 || chdir(dir.c_str()) != 0) return 1;
-  std::printf("%8s %5s %10s %12s %10s\n", "parts", "run", "seconds", "us/part", "peak MB");
+  std::printf("%8s %5s %10s %12s %10s   %s\n", "parts", "run", "seconds", "us/part", "peak MB",
+              "read / packaging / net passes / write / report (s)");
   for (int n : sizes) {
     std::string d = dir + "/gen.ddb", l = dir + "/genlib.ddb";
     if (pkggen::generate(d, l, 1, n) != 0) return 1;
@@ -38,8 +39,9 @@ int main(int argc, char **argv) {
       pkg_hostreset();
       rusage u{};
       getrusage(RUSAGE_SELF, &u);
-      std::printf("%8d %5d %10.3f %12.1f %10.1f%s\n", n, run, s, s * 1e6 / n,
-                  double(u.ru_maxrss) / 1024.0, r == 0 ? "" : "  (failed)");
+      std::printf("%8d %5d %10.3f %12.1f %10.1f   %.3f / %.3f / %.3f / %.3f / %.3f%s\n", n, run, s,
+                  s * 1e6 / n, double(u.ru_maxrss) / 1024.0, pkgrun.tread, pkgrun.tpackage,
+                  pkgrun.tnets, pkgrun.twrite, pkgrun.treport, r == 0 ? "" : "  (failed)");
       std::fflush(stdout);
     }
   }
