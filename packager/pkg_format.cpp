@@ -58,6 +58,7 @@ int readassignment(DdbHandle h) {
     if (pkg_readname(h, &lpin, PKG_NAMELEN) != 0 || pkg_readname(h, &ppin, PKG_NAMELEN) != 0 ||
         ddb_readint(h, &part) != 0 || ddb_readint(h, &pin) != 0)
       return -1;
+    a.pins.push_back({lpin, ppin});
   }
   a.symbol = lower(a.symbol);
   a.part = lower(a.part);

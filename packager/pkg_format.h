@@ -31,8 +31,9 @@
 // Part list update (class 850, Part list format in pkg_lognet.h), for every symbol on a part of
 // the top plan or a single block that is no test point or architecture part: the plan record
 // first when the old list had one; the old records in their order but part attributes "$",
-// "$spname", "$ulname" and pin attributes "$" or named like an attribute of the physical pin
-// now behind the logical pin (a record equal to a kept one is dropped); for a part that is not
+// "$spname", "$ulname" and pin attributes "$" or (on a part that is not virtual) named like an
+// attribute of the physical pin now behind the logical pin (a record equal to a kept one is
+// dropped); for a part that is not
 // virtual "$" (part name), "$ulname" (macro), and per logical pin on a physical pin (pin, "$",
 // physical pin) and (pin, name, value) per attribute of the physical pin but "$llname"; int 0.
 // Free-pin report: ncv_freetext's joined form over the parts that are neither virtual nor

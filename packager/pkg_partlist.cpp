@@ -79,10 +79,12 @@ std::vector<Rec> newlist(int si, const std::vector<Rec> &old) {
       break;
     }
   size_t first = out.size();
+  // A pin attribute the physical pin now carries is written anew below; a virtual part's pins
+  // are not, so there the old record stays (it would be lost otherwise).
   for (const Rec &r : old) {
-    bool keep = r.kind == 4 ||
-                (r.kind == 2 && r.a != "$" && r.a != "$spname" && r.a != "$ulname") ||
-                (r.kind == 3 && r.b != "$" && !hasattr(physpin(s, si, r.a), r.b));
+    bool keep =
+        r.kind == 4 || (r.kind == 2 && r.a != "$" && r.a != "$spname" && r.a != "$ulname") ||
+        (r.kind == 3 && r.b != "$" && (part.isvirtual || !hasattr(physpin(s, si, r.a), r.b)));
     if (!keep) continue;
     bool dup = false;
     for (size_t k = first; k < out.size() && !dup; ++k) dup = out[k] == r;

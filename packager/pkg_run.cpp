@@ -1,6 +1,7 @@
 // A packager run (pkg_run.h): the run chain, the phases, the messages and the error table.
 #include "pkg_run.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "pkg_format.h"
 #include "pkg_host.h"
 #include "pkg_lognet.h"
+#include "pkg_pack.h"
 #include "pkg_tab.h"
 #include "pkg_text.h"
 #include "sql.h"
@@ -104,18 +106,22 @@ int writeresults(const std::string &dfile, const std::string &basename, const ch
   }
   std::string log = std::string(layout) + "_log";
   int fail = 0;
+  double t0 = pkg_seconds();
   if (pkg_writelognet(h, log.c_str()) != 0 || pkg_writelaynet(h, layout) != 0 ||
       pkg_writeassign(h, layout) != 0 || pkg_writepartlists(h, layout) != 0)
     fail = PKG_T_WRITEFAIL;
-  else if (pkg_freepins(basename.c_str()) != 0)
-    fail = PKG_T_FREEFAIL;
+  double t1 = pkg_seconds();
+  if (!fail && pkg_freepins(basename.c_str()) != 0) fail = PKG_T_FREEFAIL;
+  pkgrun.treport = pkg_seconds() - t1;
   if (fail) {
     ddb_abandon(h);
     pkg_closekeep(h);
     pkg_outline(pkg_text(fail));
     return -1;
   }
-  if (ddb_close(h) != 0) {
+  int closed = ddb_close(h);
+  pkgrun.twrite = t1 - t0 + (pkg_seconds() - t1 - pkgrun.treport);
+  if (closed != 0) {
     pkg_dberror();
     pkg_outline(pkg_text(PKG_T_WRITEFAIL));
     return -1;
@@ -187,6 +193,10 @@ void pkg_runreset() {
   pkg_logclose();
   pkgrun = PkgRunState{};
   g_package = nullptr;
+}
+
+double pkg_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::string pkg_format(const char *format, ...) {
@@ -403,11 +413,18 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
   std::string basename = pkg_basename(design);
   startrun(basename);
   int r = -1;
-  if (pkg_readlognet(dfile.c_str()) != 0 || pkg_readassign(dfile.c_str(), layout) != 0 ||
-      pkg_readoldnet(dfile.c_str(), layout) != 0) {
+  pkgrun.tread = pkgrun.tpackage = pkgrun.tnets = pkgrun.twrite = pkgrun.treport = 0;
+  double t0 = pkg_seconds();
+  bool read = pkg_readlognet(dfile.c_str()) == 0 && pkg_readassign(dfile.c_str(), layout) == 0 &&
+              pkg_readoldnet(dfile.c_str(), layout) == 0;
+  double t1 = pkg_seconds();
+  pkgrun.tread = t1 - t0;
+  int packaged =
+      read ? pkg_package(lfile.c_str(), dfile.c_str(), afile.c_str(), tpprefix, tpdef, tpmode) : -1;
+  pkgrun.tpackage = pkg_seconds() - t1 - pkgrun.tnets;
+  if (!read) {
     pkg_outline(pkg_text(PKG_T_NOCHANGE));
-  } else if (pkg_package(lfile.c_str(), dfile.c_str(), afile.c_str(), tpprefix, tpdef, tpmode) !=
-             0) {
+  } else if (packaged != 0) {
     counts(1);
     pkg_outline(pkg_text(PKG_T_NOCHANGE));
   } else {
@@ -433,6 +450,5 @@ void pkg_setpackage(PkgPackageFn fn) { g_package = fn; }
 int pkg_package(const char *library, const char *design, const char *altlib, const char *tpprefix,
                 const char *tpdef, int tpmode) {
   if (g_package) return g_package(library, design, altlib, tpprefix, tpdef, tpmode);
-  pkg_error(pkg_text(PKG_T_NOPACKAGE), 1, "", "");
-  return -1;
+  return pkg_packageall(library, design, altlib, tpprefix, tpdef, tpmode);
 }

@@ -57,6 +57,10 @@ struct PkgRunState {
   char firstsheet[PKG_NAMELEN + 1] = "";  // first failed sheet
   int libfail = 0, altfail = 0;           // library / alternative library unavailable this run
   int idcounter = 1;                      // "?id?" values
+  // Seconds the last run spent per phase (the benchmark prints them): reading the netlists and
+  // what the previous run left, the packaging without its net passes, the net passes with the
+  // final checks and the optimisation, writing the elements, the free-pin report.
+  double tread = 0, tpackage = 0, tnets = 0, twrite = 0, treport = 0;
   std::string errdb;         // the error database of the run; empty while none is prepared
   std::FILE *log = nullptr;  // the run log, null while off
 };
@@ -75,6 +79,8 @@ void pkg_logclose();
 // pkg_outline: the packager's one output of a line: the text window, and the log while it is
 // open (with LF); a write error closes the log without a message.
 void pkg_outline(const char *text);
+// pkg_seconds: a steady clock in seconds (phase times).
+double pkg_seconds();
 // pkg_format: printf into a string.
 std::string pkg_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -141,9 +147,8 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
             const char *tpprefix, const char *tpdef, int tpmode);
 
 // pkg_package: the packaging of a run (run step 5): fills the run's tables from the logical
-// netlists read before; 0 when it ran without counted errors, else -1. Until the packaging
-// algorithms exist it runs the function installed with pkg_setpackage, or writes the counted
-// error "Packager-Algorithmen in dieser Version nicht vorhanden".
+// netlists read before (pkg_pack.h); 0 when it ran without counted errors, else -1. A function
+// installed with pkg_setpackage (tests of the run chain) runs in its place.
 typedef int (*PkgPackageFn)(const char *library, const char *design, const char *altlib,
                             const char *tpprefix, const char *tpdef, int tpmode);
 int pkg_package(const char *library, const char *design, const char *altlib, const char *tpprefix,

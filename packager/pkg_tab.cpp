@@ -62,9 +62,27 @@ int pkg_findpart(int isvirtual, const std::string &name) {
   return search(pkgtab.parts, key, [](const PkgPart &p) { return Key(p.isvirtual != 0, p.name); });
 }
 
+namespace {
+
+// Enters the pins appended since the last lookup (the first of a name stays) and looks name up.
+template <class P>
+int indexed(PkgPinIndex &ix, const std::vector<P> &pins, const std::string &name) {
+  for (; ix.indexed < pins.size(); ++ix.indexed)
+    ix.byname.emplace(pins[ix.indexed].name, int(ix.indexed));
+  auto it = ix.byname.find(name);
+  return it == ix.byname.end() ? -1 : it->second;
+}
+
+}  // namespace
+
 int pkg_findpin(int part, const std::string &name) {
-  return search(pkgtab.parts[size_t(part)].pins, name,
-                [](const PkgPin &p) -> const std::string & { return p.name; });
+  PkgPart &p = pkgtab.parts[size_t(part)];
+  return indexed(p.pinindex, p.pins, name);
+}
+
+int pkg_findoldpin(int oldpart, const std::string &name) {
+  PkgOldPart &p = pkgtab.oldparts[size_t(oldpart)];
+  return indexed(p.pinindex, p.pins, name);
 }
 
 int pkg_findused(const std::string &name) {
@@ -92,9 +110,11 @@ int pkg_findreserved(int number) {
 }
 
 int pkg_findoldpart(const std::string &name) {
-  for (size_t i = 0; i < pkgtab.oldparts.size(); ++i)
-    if (pkgtab.oldparts[i].name == name) return int(i);
-  return -1;
+  for (; pkgtab.oldpartsindexed < pkgtab.oldparts.size(); ++pkgtab.oldpartsindexed)
+    pkgtab.oldpartindex.emplace(pkgtab.oldparts[pkgtab.oldpartsindexed].name,
+                                int(pkgtab.oldpartsindexed));
+  auto it = pkgtab.oldpartindex.find(name);
+  return it == pkgtab.oldpartindex.end() ? -1 : it->second;
 }
 
 void pkg_addused(const std::string &name) {
@@ -134,4 +154,10 @@ std::string pkg_stripvariant(const std::string &name) {
       std::isdigit((unsigned char)name[n - 3]))
     return name.substr(0, n - 4);
   return name;
+}
+
+int pkg_variantnumber(const std::string &name) {
+  size_t n = name.size();
+  if (pkg_stripvariant(name).size() == n) return 0;
+  return (name[n - 3] - '0') * 10 + (name[n - 2] - '0');
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An attribute with its used flag (part attributes, the symbols' attribute lists).
@@ -32,6 +33,7 @@ struct PkgSheet {
   int kind = 1;       // 1 top plan, 0 numbered sub-block, 2 single sub-block
   int subsheet = 0;   // read from the file with a kind other than 1: packaged only when called
   int used = 0;       // a single sub-block has been instantiated
+  int parent = -1;    // the sheet instance whose symbol called this one, -1 for top plans
   std::string block;  // block name of the netlist header, empty without header
   std::string part;   // the layout part that called the instance
   std::string plan;   // logical netlist element (= plan name)
@@ -119,9 +121,17 @@ struct PkgPin {
   std::string name;
 };
 
+// Pins by exact name: the first pin of that name in element order. Pins are only ever appended,
+// so an index into the pins never moves; the map catches up with appended pins on lookup.
+struct PkgPinIndex {
+  std::unordered_map<std::string, int> byname;
+  size_t indexed = 0;  // pins entered into the map so far
+};
+
 // Layout part (sorted by the virtual flag, then by name).
 struct PkgPart {
-  std::vector<PkgPin> pins;
+  std::vector<PkgPin> pins;  // element order of the macro or part info; later pins appended
+  PkgPinIndex pinindex;
   std::vector<std::string> alts;  // alternative packages
   std::vector<PkgAttr> attrs;
   int defid = -1;        // definition id; -1 for placeholders
@@ -148,11 +158,15 @@ struct PkgDef {
   int ismain = 0, isvirtual = 0, logical = 0, notoverridden = 0;
   std::vector<PkgAttr> unique;  // unique attributes (name, value)
   int uniquefixed = 0;
+  std::string mainname;  // a sub part's main part definition name
+  std::string override;  // the package override it was found with ("$plname"), empty none
+  std::string file;      // the file the definition was found in, empty when found nowhere
 };
 
 // What the run keeps of the previous run.
 struct PkgOldAssign {        // assignment list kind 1 (sorted by symbol)
   std::string symbol, part;  // lower case
+  std::vector<std::pair<std::string, std::string>> pins;  // (logical, physical), list order
 };
 struct PkgOldPackage {  // assignment list kind 2 (sorted by part)
   std::string part, macro;
@@ -163,7 +177,8 @@ struct PkgOldPin {
 };
 struct PkgOldPart {  // layout netlist part, file order
   std::string name;
-  std::vector<PkgOldPin> pins;
+  std::vector<PkgOldPin> pins;  // file order
+  PkgPinIndex pinindex;
 };
 struct PkgOldNet {   // layout netlist net (sorted by name)
   std::string name;  // lower case
@@ -183,6 +198,8 @@ struct PkgTables {
   std::vector<PkgOldAssign> oldassign;
   std::vector<PkgOldPackage> oldpackages;
   std::vector<PkgOldPart> oldparts;
+  std::unordered_map<std::string, int> oldpartindex;  // first old part of a name
+  size_t oldpartsindexed = 0;
   std::vector<PkgOldNet> oldnets;
   std::vector<int> reserved;  // reserved net numbers, sorted
   // The lists of the symbol being packaged (taken from its attribute data, handed back).
@@ -204,7 +221,11 @@ int pkg_findsymbol(const std::string &name);
 int pkg_findlogpin(int symbol, const std::string &name);
 int pkg_findnet(const std::string &name);
 int pkg_findpart(int isvirtual, const std::string &name);
+// pkg_findpin: the first pin of that exact name in the part's pin order; -1 when there is none
+// (no insertion point: pins are appended, pkg_addpin).
 int pkg_findpin(int part, const std::string &name);
+// pkg_findoldpin: the same over a previous layout netlist part's pins.
+int pkg_findoldpin(int oldpart, const std::string &name);
 int pkg_findused(const std::string &name);
 int pkg_findoldassign(const std::string &symbol);
 int pkg_findoldpackage(const std::string &part);
@@ -228,3 +249,5 @@ std::string pkg_trim(const std::string &text);
 // pkg_stripvariant: a name longer than 4 bytes that ends in byte 3, two digits and byte 3 loses
 // these four bytes (the variant suffix of an attribute name).
 std::string pkg_stripvariant(const std::string &name);
+// pkg_variantnumber: the two digits of such a suffix; 0 without one.
+int pkg_variantnumber(const std::string &name);
