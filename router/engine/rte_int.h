@@ -1179,6 +1179,31 @@ RteClrHandle *rte_clrquery(int layer);
 // rte_clrfree: gives the cells of every candidate list back to the pool.
 void rte_clrfree();
 
+// ---- Clearance check (clearance/rte_clrcheck.cpp) ----
+// rte_clrcheck: 1 when the object (kind, index, row; the probe rte_en.clr.probe for kinds 6
+// and 7) shifted by (dx, dy) comes nearer than the required distance (engine units: dist, at
+// least distance parameter 8 for a via type against pads; the design-rule blocks' pair distance
+// when they are in force) to copper of the index on one of its layers; objects of net are
+// ignored (not by a via type against pads and areas), and with traces 0 route segments (but
+// their via points) and stored traces too; openends exempts routes with an open end. *path
+// (when given): the one route in the way (several of one net: the first), else -1. A rectangle
+// probe (kind 6) is shrunk across its run (orient) to its free part; all four coordinates 0:
+// nothing is free.
+int rte_clrcheck(int kind, int index, int row, double dist, double dx, double dy, int net,
+                 int traces, int openends, int *path);
+// rte_clrcollect: the candidates of the index near the object, tested against its outline on
+// each of its layers: the conflicting ones stay in the candidate lists (rte_en.clr.cand).
+void rte_clrcollect(int kind, int index, int row, double dist, double dx, double dy, int net,
+                    int openends);
+// rte_clrtest: 1 when the candidate comes nearer than d to the outline buffer on the current
+// layer (rte_en.clr.layer; the tested object's kind decides the rectangle-probe forms).
+int rte_clrtest(RteClrHandle *h, double d, int openends);
+// rte_clrdist: the design-rule distance between the candidate and the tested object (kind,
+// index, row of net) on the layer: the trace, trace-pad or pad column of their blocks (the
+// group pair's block when both nets have groups); the smaller of the two with an own block of a
+// pad or stored trace, else the largest of both net clearances and both block values.
+double rte_clrdist(const RteClrHandle *h, int layer, int kind, int index, int row, int net);
+
 // A tree element as the insertion and the take-out operations hand it on.
 struct RtePstElem {
   float low, high;
@@ -1206,8 +1231,12 @@ RteNode *rte_pstfind(RteNode *n, float low, float high);
 struct RteCellBox {
   int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
 };
-// rte_boxgrow: widens the box to hold the rectangle x0..x1, y0..y1.
+// rte_boxgrow: widens the box to hold the rectangle x0..x1, y0..y1 (an empty box becomes it).
 inline void rte_boxgrow(RteCellBox &b, int x0, int x1, int y0, int y1) {
+  if (b.x0 > b.x1 || b.y0 > b.y1) {
+    b = RteCellBox{x0, x1, y0, y1};
+    return;
+  }
   b.x0 = b.x0 < x0 ? b.x0 : x0;
   b.x1 = b.x1 > x1 ? b.x1 : x1;
   b.y0 = b.y0 < y0 ? b.y0 : y0;
@@ -1236,6 +1265,14 @@ struct RteKernel {
   RteArray<RteViaItem> viaitems;
   RteArray<int> work;  // connection indexes for the passes
   int margin = 0;      // the margin value rte_setmargin stores
+  // The via choice: per layer its class at the via's cell (1: the via has to reach it), and the
+  // via types allowed to the running search (first .. last, -1 none).
+  uint8_t layerclass[RTE_MAXLAYERS] = {};
+  int viafirst = 0, vialast = -1;
+  // Ring mode of the reached marks: reseeding around a ripped route with its run radius r1 and
+  // terminal radius r2.
+  int ring = 0, ringroute = -1, ringr1 = 0, ringr2 = 0;
+  int ringpattern = -1;  // the probe pattern of the cell before (-1 none)
 };
 
 // ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
@@ -1315,6 +1352,31 @@ int rte_netrectat(int x, int y, int layer, int *trace, int *rect);
 int rte_offcentre(int x, int y, int layer, int *obj);
 // rte_pushwork: appends a connection to the work list.
 void rte_pushwork(int index);
+// rte_runprobe: the rectangle probe of a straight run between two cells (the box between the
+// cell points grown by half the width, and across the run by another half cell) with the net
+// and clearance; 1 when free.
+int rte_runprobe(int x0, int y0, int x1, int y1, int layer, int net, double clearance,
+                 double width);
+// rte_probebox: the rectangle probe (orient 1: along y) of the box between the cell points grown
+// by half the width (the corner radius); 0 when free, -1 otherwise (the probe then holds its
+// free part).
+int rte_probebox(int x0, int y0, int x1, int y1, int layer, double width, int net, double clearance,
+                 int orient);
+// rte_segshift: the off-grid shift across a straight segment between two cells (horizontal when
+// y0 = y1) that keeps it free of the clearance check: 1 with *shift (engine units; 0 when the
+// segment is free as it lies), 0 when no shift frees it. The segment's box, then the box half a
+// cell wider across (the free part it leaves: the overlap on one side, rounded up to half a
+// cell, a quarter in gridless mode 4, in gridless modes 3 and 4), then a quarter cell to either
+// side; with allow the centre of the wider box's free part (at most half a cell, 0 when nothing
+// is left) answers 1 in the end.
+int rte_segshift(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width,
+                 int allow, double *shift);
+// rte_viachain: the chain test of the via choice over the layer classes (rte_en.k.layerclass):
+// 1 when the class-1 layers not in covered (bit n: layer n) from layer on (layer < 0: the
+// first) can be reached by a chain of allowed via types (rte_en.k.viafirst .. vialast), each
+// overlapping no covered layer and no other class-1 layer; the covered set grows by each via
+// type taken.
+int rte_viachain(int layer, unsigned covered);
 // rte_visitcons: the done connections of the net's island: for a net without the
 // multi-connection switch only the first done one of its list (its first terminal must lie in
 // the island, fatal 1028). rte_setmargin: a visitor storing the kernel's margin value.
@@ -1341,6 +1403,11 @@ enum {
 // cell visitor (when given). In approach mode the cell box around a pin-centre point's exact
 // position goes to the segment visitor. Fatal 1072 (a run of one cell), 1073 (a slanted run).
 void rte_pathwalk(int route, RteSegVisit seg, RteObjVisit term, RteCellVisit cell, int approach);
+// The visitor sets of a route walk (rte_walkset): write (the runs become traces whose back-step
+// codes lead along the route to its last point, escape cells off-grid copper), clear (traces,
+// router vias and off-grid cells with the clearing fill), and the start, target and reached marks.
+enum { RTE_WALK_WRITE, RTE_WALK_CLEAR, RTE_WALK_START, RTE_WALK_TARGET, RTE_WALK_REACHED };
+void rte_walkset(int route, int set);
 // rte_writeapproach: writes (mode 1) or erases (0) the route's approach cells with its run and
 // terminal radii; nothing when neither is positive.
 void rte_writeapproach(int route, int mode);
@@ -1361,6 +1428,39 @@ void rte_cleartraces(int x0, int y0, int x1, int y1, int layer);
 void rte_clearterminal(int obj);
 void rte_clearoffgrid(int x, int y, int layer);
 void rte_clearfreed();
+// rte_objcells: the cells around the object's exact centre (floor and ceiling in x and y, on its
+// layer) to the visitor; with window nothing when the active rectangle leaves out its cell.
+void rte_objcells(int obj, RteCellVisit visitor, int window);
+// rte_stubcells: the vias of the escape without owner to the via visitor, the cells of its
+// 5 x 5 tile windows to the cell visitor (either may be null).
+void rte_stubcells(int escape, RteObjVisit via, RteCellVisit cell);
+// ---- Cell owners (kernel/rte_owner.cpp) ----
+// The key of rte_routethrough that asks for no island.
+inline constexpr int RTE_NOKEY = -2147483647 - 1;
+// rte_cellowner: the owner of a cell: RTE_TK_SUPPLY with the supply record (copper area of a
+// net's slot; fatal 1217 for a slot without net), RTE_TK_TRACE with the stored trace (off-grid
+// copper in a net rectangle), RTE_TK_OBJ with the object (a pin or stored-via footprint cell),
+// RTE_TK_ESCAPE with the escape (a router via without owner route of an unused escape; fatal
+// 1247 for a used one, 1233 for an object that is no router via), RTE_TK_ROUTE with the route
+// (its owner route, else the route of the net through the cell: first of the found island;
+// fatal 1050 for none); -1 for anything else.
+int rte_cellowner(int x, int y, int layer, int *owner);
+// rte_traceowner: from a trace cell the back-step codes are followed to the first other cell:
+// off-grid copper in a net rectangle gives its stored trace's net and island; a footprint the
+// object's net, island and object (fatal 1052 without an object; 0 for an object without net),
+// and its owner route when the cell itself is the footprint of another object than a stored
+// via. 1 when found, else 0; a walk that ends on other off-grid copper is fatal 1164, on
+// anything else 1051.
+int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int *owner);
+// rte_routethrough: the first route of the net (list order; not deleted; of the island key
+// unless RTE_NOKEY) whose geometry has a horizontal or vertical straight segment on the layer
+// through the cell (its line within half a cell across, its span meeting the cell's half-cell
+// span along), the cell being neither of its first and last plain grid points; -1 none. across:
+// the segment's offset from the cell point; along: a bend's inside the cell span, else 0.
+int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along);
+// rte_tracepos: in gridless modes 2 to 4 on a trace cell (0x60..0x7F): the offsets of the route
+// of its net through the cell; 1 when one exceeds 0.01, else 0.
+int rte_tracepos(int x, int y, int layer, float *across, float *along);
 // rte_markcorridor: the corridor marks (rte_markcell) of the net's stored grid paths: their
 // cells by a line walk or, where a path turns into a staircase, by unit steps, with the corridor
 // width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
@@ -1378,8 +1478,132 @@ void rte_markstoredvias(int net);
 // bit 3 (nothing when the active rectangle leaves out the object's cell);
 // rte_rectmarktarget: the 0x58 and 0x59 cells of a net rectangle's two boxes get bit 2.
 void rte_markruntarget(int x0, int y0, int x1, int y1, int layer);
+// rte_besidetrace: 1 when one of the cell's four neighbours is a trace 0x60..0x67 or an
+// approach cell (the neighbour check of the terminal marks).
+bool rte_besidetrace(int x, int y, int layer);
 void rte_markterminaltarget(int obj);
 void rte_rectmarktarget(int rect);
+
+// ==== Maze search (search/) ======================================================================
+
+// A queue entry of the maze search. Windows: 5 x 5 bitmaps around the entry's cell on its
+// layer, bit 5 i + j for the cell (x - 2 + j, y - 2 + i): A the marked-or-bit-4 class, B the
+// pin-or-trace class, C the occupied class (off-grid mode without design-rule blocks only). A
+// seed with ripped-path link -2 carries the crossed cell's x in window A and y in window B.
+struct RteQueueEntry {
+  uint32_t wa, wb, wc;
+  int steps;            // steps from the start (with a length limit only)
+  uint32_t parx, pary;  // via parity histories: bit set for a via shifted by half a cell
+  int link;             // next entry of a bucket, the drain list or the free list (-1 ends)
+  uint32_t classmask;   // net-class bits collected on the way
+  int ripped;           // -1 none, -2 a seed to bind to its owner, else the last ripped route
+  int viatype;          // the via type of the last via (-1 none)
+  int conglevel, congacc;
+  int x, y;
+  int vx, vy;  // where the way last changed layer (or started)
+  int8_t layer;
+  int8_t arrival;  // 0 to y + 1, 1 to y - 1, 2 to x - 1, 3 to x + 1, 4 seed, 12..15 via
+  uint8_t sense;   // bit 1 after a step to y - 1, bit 0 after a step to x - 1
+  int8_t vias;
+  int8_t straight;  // straight-run counter
+  uint8_t flags;    // RTE_QE_*
+};
+enum {
+  RTE_QE_RESERVE = 0x08,  // reserve the via footprint when popped
+  RTE_QE_SEED = 0x10,
+  RTE_QE_MARKONLY = 0x20,  // only marks the cell as crossed
+  RTE_QE_VIA = 0x40,       // made by a layer change
+  RTE_QE_TARGET = 0x80,    // an occupied cell: reaching it ends the search
+};
+enum { RTE_BUCKETS = 512, RTE_MAXOFFSET = 510, RTE_WAVES = 13 };
+
+// The bucket ring: entries by index (grown by 512), a free list, 512 FIFO buckets; an entry
+// pushed with cost offset d lands in bucket (current + d + 1) mod 512.
+struct RteQueue {
+  RteArray<RteQueueEntry> ent;
+  int freehead = -1;
+  int head[RTE_BUCKETS], tail[RTE_BUCKETS];
+  int cur = 0;      // the bucket being drained
+  int drain = -1;   // the list taken from it, -1 used up
+  int count = 0;    // entries in the queue
+  int wave = 0;     // 0..12, advanced with each bucket step
+  int changes = 0;  // bucket steps since the search set-up
+  RteQueue() {
+    for (int i = 0; i < RTE_BUCKETS; ++i) head[i] = tail[i] = -1;
+  }
+};
+
+// The settings of one search (rte_mazesetup) and what it leaves for the trace-back.
+struct RteSearch {
+  int net = -1, supply = -1;
+  double clr = 0, width = 0, hw = 0;         // clearance + 0.01, trace width and its half
+  float clrwidth = 0;                        // clearance + width, the rip-up test of the blockers
+  int viagrow = 0;                           // via footprint growth, cells
+  int classmask = 0, classnot = 0;           // the net's class bits and their complement
+  unsigned laymask = 0;                      // allowed layers
+  int wx0 = 0, wx1 = -1, wy0 = 0, wy1 = -1;  // the window
+  int inner = 0, ix0 = 0, ix1 = -1, iy0 = 0, iy1 = -1;  // the excluded inner rectangle
+  int chfwd = 0, chbwd = 0, ch2 = 0;                    // channel limits
+  int ystep[RTE_MAXLAYERS] = {}, xstep[RTE_MAXLAYERS] = {};
+  int viacost = 0, viagrid = 0, congstep = 0, lenlimit = 0;  // lenlimit 0: none
+  uint8_t pass[256] = {}, block[256] = {};  // passable codes; margin-blocking codes
+  int ripup = -1, swap1 = -1, swap2 = -1, swapcheck = 0, candidates = 0;
+  int noxstep = 0, noystep = 0, straightonly = 0;
+  int divided = 0, targetline = 0, planetarget = 0, planeend = 0;
+  int margin = 0, channel = 0, maxvias = 0, flags = 0, waves = 1, windowmode = 0;
+  int abortctr = 1;
+  int tx = 0, ty = 0;          // target column and row of the target-line cost
+  int startx = 0, starty = 0;  // the start point a terminal preparation hands over
+  // The result: cell, parity histories, via count and ripped-path link of the final entry.
+  int rx = 0, ry = 0, rl = 0, rvias = 0, rripped = -1;
+  uint32_t rparx = 0, rpary = 0;
+  int abort = 0;                   // the abort request (rte_pollabort)
+  int writeback = 0, refresh = 0;  // the write-back and refresh requests
+  RteQueueEntry cur{};             // the entry being expanded
+};
+
+// ---- The bucket ring (search/rte_queue.cpp) ----
+// rte_pqpush: a fresh entry (link -1; other fields to be filled at once) at the tail of bucket
+// (current + d + 1) mod 512; a cost offset above 510 counts as 510 (it would wrap round the ring
+// and pop before cheaper entries). The pointer is valid until the next push.
+RteQueueEntry *rte_pqpush(int d);
+// rte_pqpop: the entry at the head of the drain list (advancing first when it is used up); the
+// entry is free again when the call returns, so the caller copies it at once. Fatal 1033 for an
+// empty queue, 1034 when no bucket holds an entry although the count is positive.
+const RteQueueEntry *rte_pqpop();
+// rte_pqadvance: takes the next non-empty bucket as the drain list, the wave counter (mod 13)
+// and the bucket steps advanced by each bucket passed.
+void rte_pqadvance();
+// rte_pqreset: empties the queue (entries stay allocated).
+void rte_pqreset();
+// rte_pqfree: releases the queue's entries (r_term).
+void rte_pqfree();
+
+// ---- Seeds and search marks (search/rte_seeds.cpp) ----
+// rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
+// and the colour.
+void rte_showcell(int x, int y, int colour);
+// rte_seedcell: pushes a seed at the cell: cost offset rte_padentrycost with the pin switch and
+// no route, else 0; arrival 4, straight-run counter 3 with the pin switch, flags 0x10 with a
+// route (the pending terminal, -1 none), window C all ones; shows it with layer + 3 L.
+void rte_seedcell(int x, int y, int layer, int pin, int route);
+// rte_prepterminal: empties the queue, resets the marked box, sets the object's start marks and
+// hands its cell to the search as the start point.
+void rte_prepterminal(int obj);
+// Start marks (the marked box grown, the blocks flagged; each marked cell becomes a seed):
+// rte_markrunstart: unmarked traces 0x60..0x63 of the box get bit 4; rte_markterminalstart: the
+// object's plain footprint cells (as rte_markterminaltarget) get bit 1, seeds with the pin
+// switch; rte_rectmarkstart: the 0x58, 0x59 cells of a net rectangle's boxes (clipped to the
+// active rectangle) get bit 1.
+void rte_markrunstart(int x0, int y0, int x1, int y1, int layer);
+void rte_markterminalstart(int obj);
+void rte_rectmarkstart(int rect);
+// Reached marks: without ring mode the traces 0x60..0x67 of the box get bit 2 and the router-via
+// cells 0x41 of the object become 0x45 (shown with layer + 2 L). In ring mode (rte_en.k.ring,
+// reseeding around a ripped route with its radii) the run's cells and the object's cells give
+// seeds around them (shown with layer + L).
+void rte_markrunreached(int x0, int y0, int x1, int y1, int layer);
+void rte_markterminalreached(int obj);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
@@ -1469,6 +1693,8 @@ struct RteEngine {
   int passctr[3] = {};            // counters of the passes
   RteClrIndex clr;
   RteKernel k;
+  RteQueue q;
+  RteSearch s;
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)

@@ -9,7 +9,9 @@ void marked(int x0, int y0, int x1, int y1) {
   rte_boxgrow(k.markedbox, x0, x1, y0, y1);
 }
 
-bool besidetrace(int x, int y, int layer) {
+}  // namespace
+
+bool rte_besidetrace(int x, int y, int layer) {
   const RteGeomCache &g = rte_en.g;
   const int d[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
   for (const auto &s : d) {
@@ -20,8 +22,6 @@ bool besidetrace(int x, int y, int layer) {
   }
   return false;
 }
-
-}  // namespace
 
 void rte_markruntarget(int x0, int y0, int x1, int y1, int layer) {
   const RteGeomCache &g = rte_en.g;
@@ -46,7 +46,7 @@ void rte_markterminaltarget(int obj) {
   for (int i = 0; i < n; ++i) {
     const RteObjCell &c = cells[i];
     uint8_t &code = e.g.cols[c.layer][c.x][c.y];
-    if (code != plain || (e.k.neighbourcheck && besidetrace(c.x, c.y, c.layer))) continue;
+    if (code != plain || (e.k.neighbourcheck && rte_besidetrace(c.x, c.y, c.layer))) continue;
     code |= 0x08;
     e.k.targets = 1;
     marked(c.x, c.y, c.x, c.y);

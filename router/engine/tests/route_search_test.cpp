@@ -1,0 +1,283 @@
+// Maze search: the bucket ring (FIFO buckets, the next bucket for offset 0, the clamp of large
+// offsets, growth), the seeds and the start and reached marks that make them, the reseeding
+// around a ripped route in ring mode.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "route_fx.h"
+
+namespace {
+
+class RouteSearch : public RouteTest {
+ protected:
+  // A started engine (cell 120) with a W x H matrix on 2 layers, net 5, the search display hook.
+  void matrix(int W = 40, int H = 40) {
+    ASSERT_EQ(rt_start(1, 2), 0);
+    ASSERT_EQ(rt_matrix(W, H), 0);
+    ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+    rte_setsearchhook(fakehost_search);
+    rte_en.m.dirty = rte_en.m.dirty;  // the matrix's dirty map exists
+  }
+  static int code(int x, int y, int layer = 0) { return rte_cell(rte_en.m, layer, x, y); }
+  static void set(int x, int y, int c, int layer = 0) {
+    rt_frame([&] { rte_cellwrite(x, y, layer, c); });
+  }
+  // Pushes entries with the cost offsets; each carries its number in x.
+  static void push(std::vector<int> offsets, int first = 0) {
+    rt_frame([&] {
+      for (size_t i = 0; i < offsets.size(); ++i) rte_pqpush(offsets[i])->x = first + (int)i;
+    });
+  }
+  // Pops every entry: their numbers in pop order.
+  static std::vector<int> popall() {
+    std::vector<int> v;
+    rt_frame([&] {
+      while (rte_en.q.count > 0) v.push_back(rte_pqpop()->x);
+    });
+    return v;
+  }
+  // The queue's seeds as (x, y, layer, straight-run counter, flags, ripped link), popped.
+  static std::set<std::tuple<int, int, int, int, int, int>> seeds() {
+    std::set<std::tuple<int, int, int, int, int, int>> s;
+    rt_frame([&] {
+      while (rte_en.q.count > 0) {
+        const RteQueueEntry &q = *rte_pqpop();
+        EXPECT_EQ(q.arrival, 4);
+        EXPECT_EQ(q.wc, 0xFFFFFFFFu);
+        EXPECT_EQ(std::make_tuple(q.vx, q.vy, q.viatype), std::make_tuple(q.x, q.y, -1));
+        s.insert({q.x, q.y, q.layer, q.straight, q.flags, q.ripped});
+      }
+    });
+    return s;
+  }
+  // The colours the search display hook received, in order.
+  static std::vector<int> colours() {
+    std::vector<int> v;
+    for (const std::string &c : fakehost().calls)
+      if (c.rfind("search(", 0) == 0) v.push_back(std::stoi(c.substr(c.rfind(',') + 1)));
+    return v;
+  }
+  int net_ = -1;
+};
+
+TEST_F(RouteSearch, BucketsPopFirstInFirstOut) {
+  matrix();
+  push({3, 0, 3, 0, 1});
+  EXPECT_EQ(popall(), (std::vector<int>{1, 3, 4, 0, 2}));
+  // Offset 0 from the bucket being drained lands in the next bucket, never in the current one.
+  push({2, 2});
+  std::vector<int> order;
+  ASSERT_EQ(rt_frame([&] {
+              int cur = -1;
+              order.push_back(rte_pqpop()->x);
+              cur = rte_en.q.cur;
+              rte_pqpush(0)->x = 9;
+              EXPECT_EQ(rte_en.q.head[(cur + 1) % RTE_BUCKETS], rte_en.q.tail[(cur + 1) % 512]);
+              while (rte_en.q.count > 0) order.push_back(rte_pqpop()->x);
+            }),
+            0);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 9}));
+}
+
+TEST_F(RouteSearch, WaveCounterAndBucketSteps) {
+  matrix();
+  rte_en.q.wave = 0, rte_en.q.changes = 0;
+  push({0, 14});
+  EXPECT_EQ(popall(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(rte_en.q.changes, 15);
+  EXPECT_EQ(rte_en.q.wave, 15 % 13);
+}
+
+TEST_F(RouteSearch, LargeOffsetsAreClampedTo510) {
+  matrix();
+  // 600 would wrap round the ring to bucket 89 and pop before the entry of offset 509.
+  push({600, 509, 510});
+  EXPECT_EQ(popall(), (std::vector<int>{1, 0, 2}));
+  push({510, 5000});
+  EXPECT_EQ(popall(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(RouteSearch, EmptyQueueAndGrowth) {
+  matrix();
+  EXPECT_EQ(rt_frame([] { rte_pqpop(); }), -1);
+  EXPECT_EQ(rt_number(), 1033);
+  rte_testreset();
+  fakehost_install();
+  matrix();
+  std::vector<int> offsets, want;
+  for (int i = 0; i < 1500; ++i) offsets.push_back(i % 7);
+  for (int d = 0; d < 7; ++d)
+    for (int i = d; i < 1500; i += 7) want.push_back(i);
+  push(offsets);
+  EXPECT_EQ(rte_en.q.ent.count, 1536);
+  EXPECT_EQ(popall(), want);
+  // Reset: the entries stay allocated and on the free list.
+  push({1, 2, 3});
+  ASSERT_EQ(rt_frame([] { rte_pqreset(); }), 0);
+  EXPECT_EQ(rte_en.q.count, 0);
+  EXPECT_EQ(rte_en.q.ent.count, 1536);
+  push({4});
+  EXPECT_EQ(popall(), std::vector<int>{0});
+}
+
+TEST_F(RouteSearch, SeedsOfTerminalsAndRuns) {
+  matrix();
+  int fp = rt_footprint(rt_cells(1));
+  int pin = -1;
+  ASSERT_EQ(
+      rt_frame([&] { pin = rte_objadd(10, 10, 0, net_, 1, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0); }), 0);
+  set(9, 11, 0x63);  // beside a trace: skipped with the neighbour check
+  set(11, 9, 0x44);  // not the plain footprint code: skipped
+  rte_en.k.neighbourcheck = 1;
+  fakehost().calls.clear();
+  ASSERT_EQ(rt_frame([&] { rte_prepterminal(pin); }), 0);
+  EXPECT_EQ(std::make_pair(rte_en.s.startx, rte_en.s.starty), std::make_pair(10, 10));
+  std::set<std::tuple<int, int, int, int, int, int>> want;
+  for (int x = 9; x <= 11; ++x)
+    for (int y = 9; y <= 11; ++y) {
+      if ((x == 9 && y == 10) || (x == 9 && y == 11) || (x == 10 && y == 11) ||
+          (x == 11 && y == 9) || (x == 8 && y == 11))
+        continue;
+      want.insert({x, y, 0, 3, 0, -1});
+      EXPECT_EQ(code(x, y), 0x42) << x << "," << y;
+    }
+  EXPECT_EQ(code(9, 10), 0x40) << "beside the trace";
+  EXPECT_EQ(code(11, 9), 0x44);
+  const RteCellBox &b = rte_en.k.markedbox;
+  EXPECT_EQ(std::make_tuple(b.x0, b.x1, b.y0, b.y1), std::make_tuple(9, 11, 9, 11));
+  EXPECT_EQ(colours(), std::vector<int>(want.size(), 0 + 3 * 2)) << "seeds: layer + 3 L";
+  EXPECT_EQ(seeds(), want);
+  EXPECT_NE(rte_en.m.dirty[0], 0);
+  // A run: unmarked traces get the start bit and become seeds; marked ones stay.
+  rte_en.k.neighbourcheck = 0;
+  set(20, 5, 0x61, 1);
+  set(21, 5, 0x63, 1);
+  set(22, 5, 0x68, 1);
+  set(23, 5, 0x65, 1);
+  ASSERT_EQ(rt_frame([] {
+              rte_resetbox(rte_en.k.markedbox);
+              rte_markrunstart(20, 5, 23, 5, 1);
+            }),
+            0);
+  EXPECT_EQ((std::vector<int>{code(20, 5, 1), code(21, 5, 1), code(22, 5, 1), code(23, 5, 1)}),
+            (std::vector<int>{0x71, 0x73, 0x68, 0x65}));
+  EXPECT_EQ(seeds(), (std::set<std::tuple<int, int, int, int, int, int>>{{20, 5, 1, 0, 0, -1},
+                                                                         {21, 5, 1, 0, 0, -1}}));
+  EXPECT_EQ(rte_en.k.markedbox.x1, 23);
+}
+
+TEST_F(RouteSearch, SeedsOfANetRectangleClippedToTheActiveRectangle) {
+  matrix();
+  int rect = -1;
+  ASSERT_EQ(rt_frame([&] {
+              RteNetRect *r = rte_tablenew(&rte_en.rects, 4);
+              *r = RteNetRect{0, 0, 0, 0, 0, -1, 2, 4, 8, 4, 5, 3, 5, 5, 0, 0};
+              rect = rte_en.rects.count - 1;
+            }),
+            0);
+  for (int x = 2; x <= 8; ++x) set(x, 4, x == 6 ? 0x5C : 0x58);
+  set(5, 3, 0x59);
+  set(5, 5, 0x00);
+  RteMatrix &m = rte_en.m;
+  m.active = 1, m.ax0 = 4, m.ax1 = 30, m.ay0 = 0, m.ay1 = 30;
+  ASSERT_EQ(rt_frame([&] { rte_rectmarkstart(rect); }), 0);
+  m.active = 0;
+  EXPECT_EQ(code(3, 4), 0x58) << "left of the active rectangle";
+  EXPECT_EQ(code(4, 4), 0x5A);
+  EXPECT_EQ(code(6, 4), 0x5C) << "target-marked: not a start";
+  EXPECT_EQ(code(5, 3), 0x5B);
+  std::set<std::tuple<int, int, int, int, int, int>> want = {{4, 4, 0, 0, 0, -1},
+                                                             {5, 4, 0, 0, 0, -1},
+                                                             {7, 4, 0, 0, 0, -1},
+                                                             {8, 4, 0, 0, 0, -1},
+                                                             {5, 3, 0, 0, 0, -1}};
+  EXPECT_EQ(seeds(), want);
+  const RteCellBox &b = rte_en.k.markedbox;
+  EXPECT_EQ(std::make_tuple(b.x0, b.x1, b.y0, b.y1), std::make_tuple(4, 8, 3, 5));
+}
+
+TEST_F(RouteSearch, ReachedMarks) {
+  matrix();
+  set(5, 5, 0x60);
+  set(5, 6, 0x66);
+  set(5, 7, 0x6A);  // target-marked: not a plain trace
+  set(5, 8, 0x00);
+  fakehost().calls.clear();
+  ASSERT_EQ(rt_frame([] { rte_markrunreached(5, 5, 5, 8, 1 - 1); }), 0);
+  EXPECT_EQ((std::vector<int>{code(5, 5), code(5, 6), code(5, 7), code(5, 8)}),
+            (std::vector<int>{0x64, 0x66, 0x6A, 0x00}));
+  EXPECT_EQ(colours(), (std::vector<int>{4, 4})) << "layer + 2 L";
+  EXPECT_EQ(rte_en.q.count, 0);
+  // A router via's cells 0x41 become 0x45.
+  int fp = rt_footprint(rt_cells(0, 2));
+  int via = -1;
+  ASSERT_EQ(
+      rt_frame([&] { via = rte_objadd(12, 12, 0, net_, 1, RTE_OBJ_VIA, fp, -1, 0, 0, 12, 0); }), 0);
+  EXPECT_EQ(code(12, 12, 1), 0x41);
+  fakehost().calls.clear();
+  ASSERT_EQ(rt_frame([&] { rte_markterminalreached(via); }), 0);
+  EXPECT_EQ(code(12, 12, 0), 0x45);
+  EXPECT_EQ(code(12, 12, 1), 0x45);
+  EXPECT_EQ(colours(), (std::vector<int>{4, 5}));
+}
+
+TEST_F(RouteSearch, RingModeReseedsAroundARippedRoute) {
+  matrix();
+  RteKernel &k = rte_en.k;
+  k.ring = 1, k.ringroute = 7;
+  // Run radius 1, search margin 1: seeds 3 cells away on the four sides of each cell.
+  k.ringr1 = 1;
+  rte_en.s.margin = 1;
+  fakehost().calls.clear();
+  ASSERT_EQ(rt_frame([] { rte_markrunreached(10, 10, 10, 11, 0); }), 0);
+  std::set<std::tuple<int, int, int, int, int, int>> want;
+  for (int y : {10, 11})
+    for (auto d :
+         {std::make_pair(0, 3), std::make_pair(0, -3), std::make_pair(-3, 0), std::make_pair(3, 0)})
+      want.insert({10 + d.first, y + d.second, 0, 0, RTE_QE_SEED, 7});
+  EXPECT_EQ(seeds(), want);
+  std::vector<int> c = colours();
+  EXPECT_EQ(std::count(c.begin(), c.end(), 0 + 2), 8) << "each seed with layer + L too";
+  // Run radius 0 on the undivided grid: a seed at a cell only where the free pattern of its four
+  // probes changes or a probe hits a target, copper area or target-marked trace.
+  k.ringr1 = 0;
+  rte_en.s.margin = 0;
+  set(21, 12, 0x50);  // blocks the right probe of (20, 12)
+  set(19, 14, 0x68);  // a target trace left of (20, 14)
+  ASSERT_EQ(rt_frame([] { rte_markrunreached(20, 10, 20, 15, 0); }), 0);
+  std::set<std::tuple<int, int, int, int, int, int>> got;
+  for (auto &s : seeds()) got.insert(s);
+  std::set<std::tuple<int, int, int, int, int, int>> want0 = {
+      {20, 10, 0, 0, RTE_QE_SEED, 7},  // the first cell: its pattern differs from none
+      {20, 12, 0, 0, RTE_QE_SEED, 7},  // the pattern changes
+      {20, 13, 0, 0, RTE_QE_SEED, 7},  // and changes back
+      {20, 14, 0, 0, RTE_QE_SEED, 7},  // a hit (and a change)
+      {20, 15, 0, 0, RTE_QE_SEED, 7},  // changes back
+  };
+  EXPECT_EQ(got, want0);
+  // On the divided grid every cell gives its four neighbours.
+  rte_en.s.divided = 1;
+  ASSERT_EQ(rt_frame([] { rte_markrunreached(30, 30, 30, 30, 1); }), 0);
+  EXPECT_EQ(seeds().size(), 4u);
+  rte_en.s.divided = 0;
+  // A terminal in ring mode: the cell itself with terminal radius 0 (pin switch), else the
+  // four cells at r2 + m + 1.
+  int fp = rt_footprint(rt_cells(0));
+  int pin = -1;
+  ASSERT_EQ(
+      rt_frame([&] { pin = rte_objadd(8, 30, 0, net_, 1, RTE_OBJ_PIN, fp, -1, 0, 0, 12, 0); }), 0);
+  k.ringr2 = 0;
+  ASSERT_EQ(rt_frame([&] { rte_markterminalreached(pin); }), 0);
+  EXPECT_EQ(seeds(),
+            (std::set<std::tuple<int, int, int, int, int, int>>{{8, 30, 0, 3, RTE_QE_SEED, 7}}));
+  k.ringr2 = 1;
+  rte_en.s.margin = 1;
+  ASSERT_EQ(rt_frame([&] { rte_markterminalreached(pin); }), 0);
+  EXPECT_EQ(seeds().size(), 4u);
+  k.ring = 0;
+}
+
+}  // namespace
