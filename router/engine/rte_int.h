@@ -1552,8 +1552,9 @@ struct RteSearch {
   int divided = 0, targetline = 0, planetarget = 0, planeend = 0;
   int margin = 0, channel = 0, maxvias = 0, flags = 0, waves = 1, windowmode = 0;
   int abortctr = 1;
-  int tx = 0, ty = 0;          // target column and row of the target-line cost
-  int startx = 0, starty = 0;  // the start point a terminal preparation hands over
+  int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;  // the connection's cell box (window modes 1, 2)
+  int tx = 0, ty = 0;                      // target column and row of the target-line cost
+  int startx = 0, starty = 0;              // the start point a terminal preparation hands over
   // The result: cell, parity histories, via count and ripped-path link of the final entry.
   int rx = 0, ry = 0, rl = 0, rvias = 0, rripped = -1;
   uint32_t rparx = 0, rpary = 0;
@@ -1578,6 +1579,53 @@ void rte_pqadvance();
 void rte_pqreset();
 // rte_pqfree: releases the queue's entries (r_term).
 void rte_pqfree();
+
+// ---- Search settings and via checks (search/rte_setup.cpp, search/rte_viacheck.cpp) ----
+// rte_mazesetup: the settings of a search (rte_en.s) for the net and the supply target (-1
+// none): the margin (one more on the divided grid outside the gridless modes), the net's via
+// limit capping max vias, the clearance (+ 0.01) and width, the via footprint growth, the
+// window (the matrix less max(margin + 1, 2) cells, the active rectangle, in window modes 1 and
+// 2 the connection's box rte_en.s.cx0.. grown), the passable and margin-blocking codes, the
+// channel limits, the step, via and congestion costs, the via grid step (parameter 12: 1/10 or
+// 1/20 inch), the length limit; the wave counter and bucket steps 0, the first pop polls.
+void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
+                   int margin, int windowmode, int swap1, int swap2, double clr, double width);
+// rte_pollabort: the idle poll; its answers 1, 2, 3 set the abort, write-back and refresh
+// requests of rte_en.s.
+void rte_pollabort();
+// The via a check picked: its type, layers (bit n: layer n), the shift of its footprint cell
+// (one cell lower in x, in y), whether its footprint is to be reserved when the entry is popped.
+struct RteViaPick {
+  int viatype = -1;
+  unsigned layers = 0;
+  int sx = 0, sy = 0, reserve = 0;
+};
+// rte_viacheck: 1 when a via can stand at the cell of the running search: on the via grid, of
+// the first via type of the allowed range (reversed as parameters 50 and 55 say) that reaches
+// the layer and fits (footprint inside the matrix, no obstacle, no bit-area "no vias", the grown
+// cells too, its clearance cells or the geometric check); a via type of half a cell's phase
+// stands one cell lower as the arrival and sense bits say. The footprint (parameter 50 of 2 or
+// more: the via cell on each layer, reserve set) gets the search's reserved bit; the cell's
+// search mark notes the via.
+int rte_viacheck(int x, int y, int layer, int arrival, int sense, int under32, RteViaPick *pick);
+// rte_viareserve: the reserved bit into the free and reached cells within half the largest via
+// pattern plus one cell around the cell, on every layer of the via type.
+void rte_viareserve(int viatype, int x, int y);
+// rte_viaarea: 1 when a via of the type at the cell joins a supply plane of the search's net
+// (fatal 1268 for a negative via type).
+int rte_viaarea(int x, int y, int viatype);
+// rte_findblock: the first margin-blocking cell of the search within its margin m of the new
+// cell (x, y): for a planar step in direction dir (0 y + 1, 1 y - 1, 2 x - 1, 3 x + 1) the line
+// of 2m + 1 cells across it m cells beyond, for a layer change (-1) the square of side 2m + 1.
+// 1 with the cell.
+int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by);
+// rte_halfstep: the step switches of the divided grid at the cell (no x steps beside a trace or
+// approach above or below, or an unmarked pin there with one beside it; no y steps likewise).
+void rte_halfstep(int x, int y, int layer);
+// rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
+// lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
+// side only, 0 blocked.
+int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
 
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell

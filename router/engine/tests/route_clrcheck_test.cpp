@@ -451,4 +451,32 @@ TEST_F(RouteClrCheck, ProbeBoxAndFreeRuns) {
                30, 1e-3);
 }
 
+TEST_F(RouteClrCheck, OffGridStepCheck) {
+  board();
+  spare(11);
+  net(11, {});
+  run(11);
+  const double c = 20 * rte_en.cell;
+  auto step = [] {
+    int r = -1;
+    EXPECT_EQ(rt_frame([&] {
+                rte_mazesetup(netof(11), -1, 0, 5, 0, 0, 0, 0, 0, -1, -1, 40, 60);
+                r = rte_offgridcheck(10, 20, 11, 20, 0);
+              }),
+              0);
+    return r;
+  };
+  EXPECT_EQ(step(), 1);
+  // An area 50 above the step's box (width 60): free.
+  int a = keepout(box(1100, c + 80, 2100, c + 300));
+  EXPECT_EQ(step(), 1);
+  RT_GEOS_NEAR(rt_geosgap(box(1100, c + 80, 2100, c + 300), {{10 * 120.0, c}, {11 * 120.0, c}}, 30),
+               50, 1e-3);
+  // 30 above it: the free part the lengthened box leaves across the step is narrower than the
+  // trace.
+  ASSERT_EQ(rt_frame([&] { rte_clrremove(RTE_CLR_AREA, a, -1); }), 0);
+  keepout(box(1100, c + 60, 2100, c + 300));
+  EXPECT_EQ(step(), 0);
+}
+
 }  // namespace

@@ -280,4 +280,200 @@ TEST_F(RouteSearch, RingModeReseedsAroundARippedRoute) {
   k.ring = 0;
 }
 
+// A board (cell 120; via phase 60, half a cell) with the through-hole via stack 2 (via type 0),
+// two pins of net 5 far apart, in the run state.
+class RouteSearchBoard : public RouteTest {
+ protected:
+  void SetUp() override {
+    RouteTest::SetUp();
+    ASSERT_EQ(rt_start(1, 2), 0);
+    rt_square(0, 0, 1000, 800);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+    ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(r_plcpin(1, 0, -1, 200, 200, 0, 0, -1, 1, 12, 0, 0), 0);
+    ASSERT_EQ(r_plcpin(2, 0, -1, 800, 600, 0, 0, -1, 1, 12, 0, 0), 0);
+    const int keys[2] = {1, 2};
+    ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+    net_ = rte_netfind(5);
+  }
+  void setup(int channel = 0, int maxvias = 5, int margin = 0, int nowaves = 0, int flags = 0) {
+    ASSERT_EQ(rt_frame([&] {
+                const RteNet &n = *rte_en.nets.at(net_);
+                rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
+                rte_mazesetup(net_, -1, channel, maxvias, 0, flags, nowaves, margin, 0, -1, -1, 40,
+                              60);
+              }),
+              0);
+  }
+  static int code(int x, int y, int layer = 0) { return rte_cell(rte_en.m, layer, x, y); }
+  static void set(int x, int y, int c, int layer = 0) {
+    rt_frame([&] { rte_cellwrite(x, y, layer, c); });
+  }
+  int net_ = -1;
+};
+
+TEST_F(RouteSearchBoard, SearchSettings) {
+  const RteSearch &s = rte_en.s;
+  const RteMatrix &m = rte_en.m;
+  struct Case {
+    int channel, maxvias, fwd, bwd;
+  } cases[] = {{-3, 0, 0, 3}, {3, 0, 3, 0}, {-3, 2, 3, 3}, {0, 0, 0, 0}};
+  for (const Case &c : cases) {
+    setup(c.channel, c.maxvias);
+    EXPECT_EQ(std::make_pair(s.chfwd, s.chbwd), std::make_pair(c.fwd, c.bwd)) << c.channel;
+  }
+  // Window: two cells off the matrix edge (margin 0), three with margin 2.
+  setup(0, 5, 0);
+  EXPECT_EQ(std::make_tuple(s.wx0, s.wx1, s.wy0, s.wy1), std::make_tuple(2, m.W - 3, 2, m.H - 3));
+  setup(0, 5, 2);
+  EXPECT_EQ(std::make_tuple(s.wx0, s.wy1), std::make_tuple(3, m.H - 4));
+  // Costs at the grid of 120 (4 cells a tenth of an inch): via cost 10 x 4, the via grid step
+  // of a tenth (parameter 12 = 1) and of a twentieth (2) of an inch.
+  EXPECT_EQ(s.viacost, 40);
+  EXPECT_EQ(s.viagrid, 0);
+  ASSERT_EQ(r_setpar(12, 1), 0);
+  setup();
+  EXPECT_EQ(s.viagrid, 4);
+  ASSERT_EQ(r_setpar(12, 2), 0);
+  setup();
+  EXPECT_EQ(s.viagrid, 2);
+  ASSERT_EQ(r_setpar(12, 0), 0);
+  // Passable codes with wave numbers (crossed free cells not), without them (corridor marks).
+  setup(0, 5, 1, 0);
+  struct Code {
+    int c, waves, nowaves, block;
+  } codes[] = {{0x00, 1, 0, 0}, {0x05, 1, 1, 0}, {0x0E, 0, 0, 0}, {0x1F, 0, 1, 0}, {0x40, 0, 0, 1},
+               {0x48, 1, 1, 0}, {0x4D, 1, 1, 0}, {0x52, 0, 0, 0}, {0x56, 0, 0, 1}, {0x5C, 1, 1, 0},
+               {0x63, 0, 0, 1}, {0x6B, 1, 1, 0}, {0x70, 0, 0, 0}, {0x85, 0, 0, 1}, {0xC1, 0, 0, 0}};
+  for (const Code &c : codes) {
+    EXPECT_EQ(s.pass[c.c], c.waves) << std::hex << c.c;
+    EXPECT_EQ(s.block[c.c], c.block) << std::hex << c.c;
+  }
+  setup(0, 5, 1, 1);
+  for (const Code &c : codes) EXPECT_EQ(s.pass[c.c], c.nowaves) << std::hex << c.c;
+  EXPECT_EQ(s.abortctr, 1) << "the first pop polls";
+}
+
+TEST_F(RouteSearchBoard, ViaGridOfTwentiethsAtGrid24) {
+  // Grid code 5 (48) on the divided grid: cells of 24, 20 a tenth of an inch; parameter 12 = 2
+  // puts vias on every tenth cell (counted from the tenth-inch line).
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(r_setpar(31, 2), 0);
+  ASSERT_EQ(r_setpar(12, 2), 0);
+  // Clearance 3 and width 5 caller units (15 and 25): their sum fits the coarse grid of 48.
+  ASSERT_EQ(r_init(RT_UNIT, 5, 3, 5, 2, 0, nullptr, 0, 0, 0, 0), 0);
+  rt_square(0, 0, 400, 400);
+  ASSERT_EQ(r_border(), 0);
+  ASSERT_EQ(rte_en.cell, 24);
+  ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
+  setup();
+  EXPECT_EQ(rte_en.s.viagrid, 10);
+  EXPECT_EQ(rte_en.s.divided, 1);
+  const RteMatrix &m = rte_en.m;
+  int x = 20 - m.colbase % 10, y = 20 - m.rowbase % 10;
+  for (int dx : {1, 3, 5})
+    for (int dy : {0, 2}) {
+      RteViaPick pick;
+      int r = -1;
+      ASSERT_EQ(rt_frame([&] { r = rte_viacheck(x + dx, y + dy, 0, 4, 0, 1, &pick); }), 0);
+      EXPECT_EQ(r, 0) << "off the via grid: " << dx << "," << dy;
+    }
+}
+
+TEST_F(RouteSearchBoard, ViaCheckShiftsAndReservation) {
+  setup();
+  const RteViaType &t = *rte_en.viatypes.at(0);
+  ASSERT_GT(t.px, 0.01) << "a via type of half a cell's phase";
+  const RtePattern &p = *rte_en.patterns.at(rte_en.footprints.at(t.fp1)->pattern);
+  struct Case {
+    int arrival, sense, sx, sy;
+  } cases[] = {{0, 0, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 1, 1, 1},
+               {2, 0, 1, 0}, {2, 2, 1, 1}, {3, 2, 0, 1}, {4, 3, 0, 0}};
+  int i = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "arrival " << c.arrival << " sense " << c.sense);
+    int x = 14 + 8 * (i % 4), y = 14 + 6 * (i / 4);
+    ++i;
+    set(x, y, 0xC0 | (c.arrival & 3), 0);
+    RteViaPick pick;
+    int r = -1;
+    ASSERT_EQ(rt_frame([&] { r = rte_viacheck(x, y, 0, c.arrival, c.sense, 1, &pick); }), 0);
+    ASSERT_EQ(r, 1);
+    EXPECT_EQ(std::make_tuple(pick.viatype, pick.sx, pick.sy, pick.layers),
+              std::make_tuple(0, c.sx, c.sy, 3u));
+    EXPECT_EQ(code(x, y, 0) & 0x04, 0x04) << "the search mark notes the via";
+    // Every footprint cell of the shifted via is reserved for this search.
+    for (int i = 0; i < p.count; ++i) {
+      int cx = x - c.sx + p.cells[i].dx, cy = y - c.sy + p.cells[i].dy;
+      EXPECT_EQ(code(cx, cy, p.cells[i].layer) & 0x20, 0x20) << cx << "," << cy;
+    }
+  }
+  // Without wave numbers no shift.
+  setup(0, 5, 0, 1);
+  RteViaPick pick;
+  ASSERT_EQ(rt_frame([&] { rte_viacheck(40, 28, 0, 1, 1, 1, &pick); }), 0);
+  EXPECT_EQ(std::make_pair(pick.sx, pick.sy), std::make_pair(0, 0));
+  // An obstacle on the footprint refuses the via; a cell reserved by the search refuses it
+  // unless parameter 50 lets it through (not the via cell itself).
+  setup();
+  set(31, 26, 0x50, 1);
+  int r = -1;
+  ASSERT_EQ(rt_frame([&] { r = rte_viacheck(31, 26, 0, 4, 0, 1, &pick); }), 0);
+  EXPECT_EQ(r, 0);
+  int ox = 0, oy = 0;
+  for (int i = 0; i < p.count; ++i)
+    if (p.cells[i].dx != 0 || p.cells[i].dy != 0) ox = p.cells[i].dx, oy = p.cells[i].dy;
+  ASSERT_TRUE(ox != 0 || oy != 0) << "the pattern has cells beside the via cell";
+  for (int p50 : {0, 1}) {
+    ASSERT_EQ(r_setpar(50, p50), 0);
+    setup();
+    set(20 + ox, 28 + oy, 0x25, 0);
+    ASSERT_EQ(rt_frame([&] { r = rte_viacheck(20, 28, 0, 4, 0, 1, &pick); }), 0);
+    EXPECT_EQ(r, p50) << p50;
+    set(20 + ox, 28 + oy, 0, 0);
+  }
+}
+
+TEST_F(RouteSearchBoard, MarginBlockingCells) {
+  setup(0, 5, 2);
+  set(30, 23, 0x60);  // 3 beyond (30, 20) in y: the line of a y + 1 step to (30, 21)
+  set(26, 20, 0x52);  // entry-blocked footprint: never blocks
+  int bx = -1, by = -1, r = -1;
+  ASSERT_EQ(rt_frame([&] { r = rte_findblock(28, 21, 0, 0, &bx, &by); }), 0);
+  EXPECT_EQ(std::make_tuple(r, bx, by), std::make_tuple(1, 30, 23));
+  ASSERT_EQ(rt_frame([&] { r = rte_findblock(28, 20, 0, 0, &bx, &by); }), 0);
+  EXPECT_EQ(r, 0) << "the line of (28, 20) lies in row 22";
+  ASSERT_EQ(rt_frame([&] { r = rte_findblock(28, 21, 0, 2, &bx, &by); }), 0);
+  EXPECT_EQ(r, 0) << "an x - 1 step looks at column 26";
+  ASSERT_EQ(rt_frame([&] { r = rte_findblock(28, 21, 0, -1, &bx, &by); }), 0);
+  EXPECT_EQ(std::make_tuple(r, bx, by), std::make_tuple(1, 30, 23)) << "the square";
+  // The divided grid's step switches beside a trace.
+  set(40, 31, 0x61);
+  ASSERT_EQ(rt_frame([] { rte_halfstep(40, 30, 0); }), 0);
+  EXPECT_EQ(std::make_tuple(rte_en.s.noxstep, rte_en.s.noystep, rte_en.s.straightonly),
+            std::make_tuple(1, 0, 1));
+  ASSERT_EQ(rt_frame([] { rte_halfstep(39, 31, 0); }), 0);
+  EXPECT_EQ(std::make_tuple(rte_en.s.noxstep, rte_en.s.noystep), std::make_tuple(0, 1));
+}
+
+TEST_F(RouteSearchBoard, AbortPollRequests) {
+  fakehost().idle = {0, 2, 3, 1};
+  std::vector<std::tuple<int, int, int>> got;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(rt_frame([] { rte_pollabort(); }), 0);
+    got.emplace_back(rte_en.s.abort, rte_en.s.writeback, rte_en.s.refresh);
+  }
+  EXPECT_EQ(got,
+            (std::vector<std::tuple<int, int, int>>{{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}));
+  fakehost().idle = {4};
+  EXPECT_EQ(rt_frame([] { rte_pollabort(); }), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_ABORT);
+}
+
 }  // namespace
