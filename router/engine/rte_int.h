@@ -1627,6 +1627,18 @@ void rte_halfstep(int x, int y, int layer);
 // side only, 0 blocked.
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
 
+// ---- The maze search (search/rte_maze.cpp) ----
+// rte_maze: the search of one connection from the seeds in the queue to the target-marked
+// cells (the caller has emptied the queue, cleared the marks, pushed the seeds and marked the
+// targets). Flags: 0x0001 direction, 0x0002 hugging, 0x0004 bend, 0x0008 target-line, 0x0010
+// gap, 0x0020 freed-cell, 0x0040 congestion cost, 0x0080, 0x0100 layer costs, 0x0400 equal-wave
+// marking, 0x0800 off-grid, 0x1000 coarse-grid, 0x2000 net-class cost. The arrival code of the
+// target cell, with the result cell, parity histories, via count and ripped link in rte_en.s
+// (and its plane-end switch); -1 when nothing was found or the host asked to abort (the first
+// pop polls it).
+int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
+             int margin, int windowmode, int swap1, int swap2, double clr, double width);
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.

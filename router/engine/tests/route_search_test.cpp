@@ -286,6 +286,15 @@ class RouteSearchBoard : public RouteTest {
  protected:
   void SetUp() override {
     RouteTest::SetUp();
+    build();
+  }
+  // A fresh engine with the board.
+  void rebuild() {
+    rte_testreset();
+    fakehost_install();
+    build();
+  }
+  void build() {
     ASSERT_EQ(rt_start(1, 2), 0);
     rt_square(0, 0, 1000, 800);
     ASSERT_EQ(r_border(), 0);
@@ -474,6 +483,101 @@ TEST_F(RouteSearchBoard, AbortPollRequests) {
   fakehost().idle = {4};
   EXPECT_EQ(rt_frame([] { rte_pollabort(); }), -1);
   EXPECT_EQ(rt_kind(), RTE_ERR_ABORT);
+}
+
+// Searches on the board: seeds from a start cell, a target-marked footprint cell.
+class RouteMaze : public RouteSearchBoard {
+ protected:
+  // Seeds at (sx, sy) on layer sl; target 0x48 at (tx, ty) on layer tl; the search with the
+  // channel, max vias and flags (margin 0, wave numbers on). Its answer.
+  int search(int sx, int sy, int sl, int tx, int ty, int tl, int channel = 0, int maxvias = 0,
+             int flags = 0) {
+    int r = -2;
+    EXPECT_EQ(rt_frame([&] {
+                rte_pqreset();
+                rte_cellwrite(tx, ty, tl, 0x48);
+                rte_seedcell(sx, sy, sl, 0, -1);
+                const RteNet &n = *rte_en.nets.at(net_);
+                rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
+                r = rte_maze(net_, -1, channel, maxvias, 0, flags, 0, 0, 0, -1, -1, 40, 60);
+              }),
+              0);
+    return r;
+  }
+  // The planar steps of the way back from the result cell by the search marks (one layer) to
+  // the seed cell.
+  static int wayback(int arrival) {
+    const RteSearch &s = rte_en.s;
+    int x = s.rx, y = s.ry, steps = 0;
+    for (int a = arrival; a < 4 && steps < 1000; a = code(x, y, s.rl) & 3) {
+      x += a == 2 ? 1 : a == 3 ? -1 : 0;
+      y += a == 0 ? -1 : a == 1 ? 1 : 0;
+      ++steps;
+      if ((code(x, y, s.rl) & 0x0F) == 4) break;  // the seed
+    }
+    return steps;
+  }
+  static int reached() {
+    int n = 0;
+    const RteMatrix &m = rte_en.m;
+    for (int l = 0; l < m.L; ++l)
+      for (int x = 0; x < m.W; ++x)
+        for (int y = 0; y < m.H; ++y) n += rte_cell(m, l, x, y) >= 0xC0;
+    return n;
+  }
+};
+
+TEST_F(RouteMaze, AStraightWayAndAnL) {
+  setup();
+  int a = search(14, 14, 0, 20, 14, 0);
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(a, 3) << "arrived by x + 1 steps";
+  EXPECT_EQ(std::make_tuple(rte_en.s.rx, rte_en.s.ry, rte_en.s.rl, rte_en.s.rvias),
+            std::make_tuple(20, 14, 0, 0));
+  EXPECT_EQ(wayback(a), 6);
+}
+
+TEST_F(RouteMaze, TheFirstPopPollsTheHost) {
+  fakehost().idle = {1};
+  EXPECT_EQ(search(14, 14, 0, 20, 14, 0), -1);
+  EXPECT_EQ(reached(), 0) << "nothing marked before the abort";
+  EXPECT_EQ(rte_en.s.abort, 1);
+}
+
+TEST_F(RouteMaze, ChannelWithoutVias) {
+  // Layer 0 prefers x: with channel -3 and no vias a y step may go three rows below the start
+  // row, none above it.
+  struct Case {
+    int ty, found;
+  } cases[] = {{11, 1}, {10, 0}, {15, 0}, {14, 1}};
+  for (const Case &c : cases) {
+    rebuild();
+    int a = search(14, 14, 0, 22, c.ty, 0, -3, 0);
+    EXPECT_EQ(a >= 0, c.found == 1) << c.ty;
+  }
+}
+
+TEST_F(RouteMaze, LengthLimit) {
+  // A limit of 10 cells: entries of 9 steps offer no neighbours, so a target 9 steps away is
+  // reached and one 10 away is not.
+  for (int d : {9, 10}) {
+    rebuild();
+    rte_en.nets.at(net_)->value2 = (float)(10 * rte_en.cell);
+    int a = search(14, 14, 0, 14 + d, 14, 0);
+    EXPECT_EQ(a >= 0, d == 9) << d;
+    EXPECT_EQ(rte_en.s.lenlimit, 10);
+  }
+}
+
+TEST_F(RouteMaze, ALayerChangeWithAVia) {
+  // The target lies on layer 1 only: one via.
+  int a = search(14, 14, 0, 20, 18, 1, 0, 2, 0);
+  ASSERT_GE(a, 0);
+  EXPECT_EQ(rte_en.s.rl, 1);
+  EXPECT_EQ(rte_en.s.rvias, 1);
+  // Without vias nothing is found.
+  rebuild();
+  EXPECT_EQ(search(14, 14, 0, 20, 18, 1, 0, 0, 0), -1);
 }
 
 }  // namespace
