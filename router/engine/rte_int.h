@@ -1665,6 +1665,44 @@ void rte_rectmarkstart(int rect);
 void rte_markrunreached(int x0, int y0, int x1, int y1, int layer);
 void rte_markterminalreached(int obj);
 
+// ==== Emission (emit/)
+// ============================================================================
+
+// The point emitter's state: the pending point (engine units) with its type and continuation,
+// the step that led to it, the merged switch (set after an arc point), the path's attributes.
+struct RtePen {
+  double px = 0, py = 0;
+  int type = 0, cont = 0, pending = 0;
+  double lx = 0, ly = 0;
+  int merged = 0;
+  int mode = 0, layer = 0, disponly = 0, net = 0, owner = -1;
+  double width = 0;
+};
+// rte_penmove: a point of a path (cont 0: a new path, the previous one flushed; the mode,
+// layer, width, display-only switch, net code and owner taken). A corner continuing a straight
+// run of corners (or a step of at most 0.01) replaces the pending corner; otherwise the pending
+// point is emitted, a short U-turn (less than a grid) taken out of it first unless the path is
+// display-only.
+void rte_penmove(double x, double y, int type, int mode, int layer, double width, int disponly,
+                 int net, int owner, int cont);
+// rte_penflush: emits the pending point and ends the path (flag 0x20 on the last geometry point
+// in modes 2 and 3, the host's path end in modes other than 2).
+void rte_penflush();
+// rte_emitpoint: in modes 2 and 3 a geometry point (type, 0x10 starting a path); in modes other
+// than 2 the host's path begin (cont 0) or point, in caller units.
+void rte_emitpoint(int layer, int mode, double x, double y, int type, int cont, double width,
+                   int disponly, int net, int owner);
+// rte_geomadd: appends to the geometry build list unless the last point has the flags and layer
+// and lies within 0.01 in x and y.
+void rte_geomadd(double x, double y, int flags, int layer);
+// rte_report: the status line with the engine's counters and the net number, channel or
+// activity code, via limit and rip-up level; then the write-back when it was asked for (both
+// requests cleared), else the refresh when that was.
+int rte_report(int net, int channel, int vialimit, int ripup);
+// rte_refresh: the status line with code -3 and the display frame's begin (0); the outlines,
+// connection lines and nets it shows come with the write-back.
+void rte_refresh();
+
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
 // Progress of the passes and the counters of the status line.
@@ -1755,6 +1793,8 @@ struct RteEngine {
   RteKernel k;
   RteQueue q;
   RteSearch s;
+  RtePen pen;
+  RteArray<RteGeoPt> geobuild;  // the geometry build list of the emission
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)
