@@ -1639,6 +1639,31 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
 int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
              int margin, int windowmode, int swap1, int swap2, double clr, double width);
 
+// ---- Path buffer refinements (search/rte_bufrun.cpp) ----
+// rte_bufrun: appends the straight run to (x2, y2) to the route point buffer (fatal 1210 unless
+// the ends differ in one coordinate): with flag 0x04 only its end when one off-grid shift frees
+// the whole run (rte_segshift); otherwise step by step, a point at each cell where the shift
+// changes (with the shift before it) and the end with the last (fatal 1211 for a step without
+// answer).
+void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, double clearance,
+                double width);
+// rte_viachoice: the via type for a layer change at cell (x, y) from the layer: the layers'
+// classes (1 reached with a via noted, 2 start-marked trace or off-grid copper) into
+// rte_en.k.layerclass; for each other layer of a class, the allowed via types reaching both
+// layers, with no other class-1 layer, passing the via chain, whose footprint at the shifted
+// cell is free or marked copper and whose clearance holds: the one with the fewest footprint
+// cells (first found on ties; with a single allowed via type the first layer that fits).
+// -1 none; *outlayer the layer it reaches.
+int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, int net,
+                  double clearance, int y, int x);
+// rte_stairfree: the number of steps of a one-cell staircase from the start cell toward the end
+// cell (steps alternating between step 2 and step 1, step 2 first) until it reaches the end's
+// column (step 1 along x) or row; -1 when a cell on the way is occupied (on the divided grid
+// also the cells beside it), the geometric check of a step fails (gridless modes 2 and up), a
+// foreign net class entered is left, or the ends share a row or column.
+int rte_stairfree(int sx, int sy, int ex, int ey, int s1x, int s1y, int s2x, int s2y, int layer,
+                  int net, double clearance, double width);
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.

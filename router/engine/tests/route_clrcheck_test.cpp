@@ -3,6 +3,7 @@
 // shrinking of a rectangle probe; the design-rule blocks. Every distance a case sets up is
 // measured by GEOS too, on the same outlines.
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "route_fx.h"
@@ -477,6 +478,44 @@ TEST_F(RouteClrCheck, OffGridStepCheck) {
   ASSERT_EQ(rt_frame([&] { rte_clrremove(RTE_CLR_AREA, a, -1); }), 0);
   keepout(box(1100, c + 60, 2100, c + 300));
   EXPECT_EQ(step(), 0);
+}
+
+TEST_F(RouteClrCheck, RunsIntoThePathBuffer) {
+  board();
+  spare(11);
+  net(11, {});
+  run(11);
+  const double c = 20 * rte_en.cell;
+  // An area 10 too near above the run's cells 12 and 13 only.
+  keepout(box(12 * 120.0 - 10, c + 60, 13 * 120.0 + 10, c + 300));
+  auto buf = [](int flags) {
+    std::vector<std::tuple<int, int, float>> v;
+    EXPECT_EQ(rt_frame([&] {
+                rte_en.rpbuf.count = 0;
+                rte_bufrun(10, 20, 16, 20, 0, netof(11), flags, 40 - 0.01, 60);
+                for (int i = 0; i < rte_en.rpbuf.count; ++i) {
+                  const RteRoutePoint &p = rte_en.rpbuf.base[i];
+                  v.emplace_back(p.x, p.y, p.off);
+                }
+              }),
+              0);
+    return v;
+  };
+  // Offered whole: one shift frees it, only the end is appended.
+  auto whole = buf(0x04);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(std::get<0>(whole[0]), 16);
+  EXPECT_NEAR(std::get<2>(whole[0]), -10.01, 1e-3);
+  // Step by step: a point where the shift begins (with the shift before) and where it ends.
+  auto steps = buf(0);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(std::make_pair(std::get<0>(steps[0]), std::get<2>(steps[0])), std::make_pair(11, 0.0f));
+  EXPECT_EQ(std::get<0>(steps[1]), 14);
+  EXPECT_NEAR(std::get<2>(steps[1]), -10.01, 1e-3);
+  EXPECT_EQ(std::make_pair(std::get<0>(steps[2]), std::get<2>(steps[2])), std::make_pair(16, 0.0f));
+  // A run that is no straight run.
+  EXPECT_EQ(rt_frame([] { rte_bufrun(10, 20, 12, 22, 0, 0, 0, 40, 60); }), -1);
+  EXPECT_EQ(rt_number(), 1210);
 }
 
 }  // namespace

@@ -580,4 +580,61 @@ TEST_F(RouteMaze, ALayerChangeWithAVia) {
   EXPECT_EQ(search(14, 14, 0, 20, 18, 1, 0, 0, 0), -1);
 }
 
+TEST_F(RouteSearchBoard, StaircaseTest) {
+  setup();
+  auto stair = [] {
+    int n = -2;
+    EXPECT_EQ(rt_frame([&] { n = rte_stairfree(14, 14, 18, 18, 1, 0, 0, 1, 0, 0, 40, 60); }), 0);
+    return n;
+  };
+  // From (14, 14): y + 1, x + 1, ... until column 18: 8 steps.
+  EXPECT_EQ(stair(), 8);
+  set(16, 16, 0x61);
+  EXPECT_EQ(stair(), -1) << "an occupied cell on the way";
+  set(16, 16, 0);
+  // On the divided grid the cells beside the staircase count too: the first step's cell behind
+  // it, (13, 15).
+  set(13, 15, 0x50);
+  EXPECT_EQ(stair(), 8);
+  rte_en.s.divided = 1;
+  EXPECT_EQ(stair(), -1);
+  rte_en.s.divided = 0;
+  int n = -2;
+  ASSERT_EQ(rt_frame([&] { n = rte_stairfree(14, 14, 18, 14, 1, 0, 0, 1, 0, 0, 40, 60); }), 0);
+  EXPECT_EQ(n, -1) << "ends in one row";
+}
+
+TEST_F(RouteSearchBoard, ViaChoiceAtALayerChange) {
+  setup();
+  const RteNet &n = *rte_en.nets.at(net_);
+  rte_en.k.viafirst = n.firstvia, rte_en.k.vialast = n.lastvia;
+  auto choose = [&](int x, int y, int *layer) {
+    int t = -2;
+    EXPECT_EQ(rt_frame([&] { t = rte_viachoice(0, layer, 0, 0, 0, net_, 40, y, x); }), 0);
+    return t;
+  };
+  // The way came down layer 0 with a layer change (arrival 12) onto a cell of layer 1 that
+  // notes the via.
+  set(20, 20, 0xCC, 0);
+  set(20, 20, 0xC4 | 1, 1);
+  int layer = -1;
+  EXPECT_EQ(choose(20, 20, &layer), 0);
+  EXPECT_EQ(layer, 1);
+  EXPECT_EQ(rte_en.k.layerclass[1], 1);
+  EXPECT_EQ(rte_en.k.layerclass[0], 0);
+  // A start-marked trace on layer 1 is a class too.
+  set(24, 20, 0xCC, 0);
+  set(24, 20, 0x71, 1);
+  EXPECT_EQ(choose(24, 20, &layer), 0);
+  EXPECT_EQ(rte_en.k.layerclass[1], 2);
+  // A blocked cell in the footprint: no via type.
+  const RteViaType &t = *rte_en.viatypes.at(0);
+  const RtePattern &p = *rte_en.patterns.at(rte_en.footprints.at(t.fp1)->pattern);
+  set(20 + p.cells[p.count - 1].dx, 20 + p.cells[p.count - 1].dy, 0x50, p.cells[p.count - 1].layer);
+  EXPECT_EQ(choose(20, 20, &layer), -1);
+  // Nothing to reach: no class on another layer.
+  set(28, 20, 0xCC, 0);
+  EXPECT_EQ(choose(28, 20, &layer), -1);
+}
+
 }  // namespace
