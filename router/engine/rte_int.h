@@ -1664,6 +1664,18 @@ int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, i
 int rte_stairfree(int sx, int sy, int ex, int ey, int s1x, int s1y, int s2x, int s2y, int layer,
                   int net, double clearance, double width);
 
+// rte_clearbufrun: clears the trace cells of the box spanned by two buffer points on the
+// second's layer.
+void rte_clearbufrun(int a, int b);
+// rte_cutcorner: replaces the L-shaped corner at buffer points k, k + 1, k + 2 (plain, one
+// layer, no offset at the corner and after it) by a one-cell staircase when one fits: from
+// point k's cell (the next when it has an offset) toward the corner over traces, footprints and
+// reached cells while three or more cells are left, the first trace cell whose staircase to
+// point k + 2 is free (rte_stairfree) starts it; the legs' cells it replaces are cleared, its
+// cells written as traces and inserted as points, its end takes the corner's place; a point
+// that then equals its neighbour goes.
+void rte_cutcorner(int k, int net, double clearance, double width);
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.

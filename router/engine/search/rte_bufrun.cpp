@@ -159,3 +159,69 @@ int rte_stairfree(int sx, int sy, int ex, int ey, int s1x, int s1y, int s2x, int
   }
   return -1;
 }
+
+namespace {
+
+int sign(int v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// The back-step code toward the neighbour (dx, dy).
+int codetoward(int dx, int dy) { return dy < 0 ? 0 : dy > 0 ? 1 : dx > 0 ? 2 : 3; }
+
+bool plain(const RteRoutePoint &p) { return (p.flags & RTE_RP_SPECIAL) == 0; }
+
+}  // namespace
+
+void rte_clearbufrun(int a, int b) {
+  const RteRoutePoint &p = rte_en.rpbuf.base[a], &q = rte_en.rpbuf.base[b];
+  rte_cleartraces(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y),
+                  q.layer);
+}
+
+void rte_cutcorner(int k, int net, double clearance, double width) {
+  RteArray<RteRoutePoint> &b = rte_en.rpbuf;
+  if (k < 0 || k + 2 >= b.count) return;
+  const RteRoutePoint P = b.base[k], C = b.base[k + 1], Q = b.base[k + 2];
+  if (!plain(P) || !plain(C) || !plain(Q) || P.layer != C.layer || C.layer != Q.layer ||
+      C.off != 0 || Q.off != 0)
+    return;
+  // Leg 1 from P to the corner C, leg 2 from C to Q: straight and perpendicular.
+  if ((P.x == C.x) == (P.y == C.y) || (C.x == Q.x) == (C.y == Q.y) || (P.x == C.x) == (C.x == Q.x))
+    return;
+  const int layer = C.layer;
+  int d1x = sign(C.x - P.x), d1y = sign(C.y - P.y), d2x = sign(Q.x - C.x), d2y = sign(Q.y - C.y);
+  int sx = P.x, sy = P.y;
+  if (P.off != 0) sx += d1x, sy += d1y;
+  int i = std::abs(C.x - sx) + std::abs(C.y - sy) + 1;
+  int h = std::abs(Q.x - C.x) + std::abs(Q.y - C.y);
+  int n = -1;
+  while (i >= 3) {
+    int c = cellcode(sx, sy, layer);
+    bool trace = c >= RTE_TRACE && c <= 0x63;
+    if (trace && i <= h + 1) {
+      n = rte_stairfree(sx, sy, Q.x, Q.y, d1x, d1y, d2x, d2y, layer, net, clearance, width);
+      if (n >= 0) break;
+    }
+    if (!trace && (c & 0xF0) != RTE_FOOT && c < RTE_REACHED) return;
+    sx += d1x, sy += d1y, --i;
+  }
+  if (n < 0) return;
+  // The legs' cells the staircase replaces: leg 1 after its start up to the corner, leg 2's
+  // first i - 2 cells after the corner.
+  for (int j = 1; j <= i - 1; ++j) rte_cellwrite(sx + j * d1x, sy + j * d1y, layer, 0);
+  for (int j = 1; j <= i - 2; ++j) rte_cellwrite(C.x + j * d2x, C.y + j * d2y, layer, 0);
+  // The staircase: n points after point k (step 2 first), its end in place of the corner.
+  int x = sx, y = sy;
+  for (int j = 0; j < n; ++j) {
+    bool two = j % 2 == 0;
+    int dx = two ? d2x : d1x, dy = two ? d2y : d1y;
+    rte_cellwrite(x, y, layer, RTE_TRACE + codetoward(dx, dy));
+    rte_rpinsert(k + 1 + j, 0, x, y, layer, 0);
+    x += dx, y += dy;
+  }
+  RteRoutePoint &end = b.base[k + 1 + n];
+  end.x = x, end.y = y, end.off = 0;
+  // Points that coincide with their neighbour go (a run must not have length 0).
+  const RteRoutePoint &after = b.base[k + 2 + n];
+  if (after.x == x && after.y == y && plain(after)) rte_rpdelete(k + 1 + n);
+  if (b.base[k + 1].x == P.x && b.base[k + 1].y == P.y) rte_rpdelete(k + 1);
+}

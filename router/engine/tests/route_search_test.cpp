@@ -637,4 +637,46 @@ TEST_F(RouteSearchBoard, ViaChoiceAtALayerChange) {
   EXPECT_EQ(choose(28, 20, &layer), -1);
 }
 
+TEST_F(RouteSearchBoard, CornerCuts) {
+  setup();
+  // Buffer points (a, b) .. corner (c, b) .. (c, d) on layer 0 with their trace cells.
+  auto corner = [&](int a, int b, int c, int d) {
+    ASSERT_EQ(rt_frame([&] {
+                rte_en.rpbuf.count = 0;
+                rte_rpappend(0, a, b, 0, 0);
+                rte_rpappend(0, c, b, 0, 0);
+                rte_rpappend(0, c, d, 0, 0);
+                for (int x = a; x <= c; ++x) rte_cellwrite(x, b, 0, 0x62);
+                for (int y = b + 1; y <= d; ++y) rte_cellwrite(c, y, 0, 0x61);
+                rte_cutcorner(0, net_, 40, 60);
+              }),
+              0);
+  };
+  auto points = [] {
+    std::vector<std::pair<int, int>> v;
+    for (int i = 0; i < rte_en.rpbuf.count; ++i)
+      v.emplace_back(rte_en.rpbuf.base[i].x, rte_en.rpbuf.base[i].y);
+    return v;
+  };
+  // A 3 x 3 corner: the staircase from (14, 14) up and right; both ends coincide with the legs'
+  // end points and go.
+  corner(14, 14, 16, 16);
+  EXPECT_EQ(points(),
+            (std::vector<std::pair<int, int>>{{14, 14}, {14, 15}, {15, 15}, {15, 16}, {16, 16}}));
+  EXPECT_EQ((std::vector<int>{code(14, 14), code(14, 15), code(15, 15), code(15, 16), code(15, 14),
+                              code(16, 14), code(16, 15)}),
+            (std::vector<int>{0x61, 0x62, 0x61, 0x62, 0, 0, 0}));
+  // A first leg of one cell is never cut; an occupied cell on the staircase refuses it.
+  corner(20, 14, 21, 20);
+  EXPECT_EQ(points().size(), 3u);
+  set(25, 15, 0x50);
+  corner(24, 14, 26, 16);
+  EXPECT_EQ(points().size(), 3u);
+  EXPECT_EQ(code(25, 14), 0x62) << "the legs stay";
+  // A longer first leg: the staircase starts where leg 2 is long enough for it.
+  corner(30, 20, 36, 22);
+  EXPECT_EQ(points(), (std::vector<std::pair<int, int>>{
+                          {30, 20}, {34, 20}, {34, 21}, {35, 21}, {35, 22}, {36, 22}}));
+}
+
 }  // namespace
