@@ -1838,6 +1838,16 @@ struct RteEngine {
 };
 extern RteEngine rte_en;
 
+// rte_ingrid: 1 when the cell lies in the matrix; rte_gridcode: its code on the layer (the
+// geometry cache); rte_fppattern: the pattern of a footprint.
+inline bool rte_ingrid(int x, int y) {
+  return x >= 0 && x < rte_en.g.W && y >= 0 && y < rte_en.g.H;
+}
+inline int rte_gridcode(int x, int y, int layer) { return rte_en.g.cols[layer][x][y]; }
+inline const RtePattern &rte_fppattern(int fp) {
+  return *rte_en.patterns.at(rte_en.footprints.at(fp)->pattern);
+}
+
 // rte_reset: the engine state as at program start (nothing allocated).
 void rte_reset();
 // rte_teardown: frees every engine table and the matrix; then as rte_reset.

@@ -8,23 +8,12 @@
 
 namespace {
 
-bool inside(int x, int y) {
-  const RteGeomCache &g = rte_en.g;
-  return x >= 0 && x < g.W && y >= 0 && y < g.H;
-}
-
-int cellcode(int x, int y, int layer) { return rte_en.g.cols[layer][x][y]; }
-
-const RtePattern &patternof(int fp) {
-  return *rte_en.patterns.at(rte_en.footprints.at(fp)->pattern);
-}
-
 // A via type's footprint cell at the trace-back: free or reached, or a marked off-grid or trace
 // cell, without the bit area's "no vias".
 bool choicecellok(int x, int y, int layer) {
   const RteMatrix &m = rte_en.m;
-  if (!inside(x, y) || (m.bitarea[layer] && (m.bitarea[layer][x][y] & 1))) return false;
-  int c = cellcode(x, y, layer);
+  if (!rte_ingrid(x, y) || (m.bitarea[layer] && (m.bitarea[layer][x][y] & 1))) return false;
+  int c = rte_gridcode(x, y, layer);
   return c <= RTE_FREE_MAX || c >= RTE_REACHED || (c >= 0x5A && c <= 0x5D) ||
          (c >= 0x68 && c <= 0x77);
 }
@@ -38,11 +27,11 @@ bool choiceclear(int t, int x, int y, int net, double clearance) {
     return rte_clrcheck(RTE_CLR_VIATYPE, t, -1, clearance, x * g, y * g, net, e.p36 > 1, 0,
                         nullptr) == 0;
   }
-  const RtePattern &q = patternof(e.viatypes.at(t)->fp2);
+  const RtePattern &q = rte_fppattern(e.viatypes.at(t)->fp2);
   for (int i = 0; i < q.count; ++i) {
     int cx = x + q.cells[i].dx, cy = y + q.cells[i].dy;
-    if (!inside(cx, cy)) continue;
-    int c = cellcode(cx, cy, q.cells[i].layer);
+    if (!rte_ingrid(cx, cy)) continue;
+    int c = rte_gridcode(cx, cy, q.cells[i].layer);
     if (((c & 0xF8) == RTE_OFFGRID && !(c >= 0x5A && c <= 0x5D)) ||
         (c >= RTE_FOOT && c <= RTE_SHARED) || (c >= RTE_COPPER && c < RTE_REACHED))
       return false;
@@ -84,7 +73,7 @@ int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, i
   RteKernel &k = e.k;
   const RteGeomCache &g = e.g;
   for (int l = 0; l < g.L; ++l) {
-    int c = cellcode(x, y, l);
+    int c = rte_gridcode(x, y, l);
     k.layerclass[l] = (c & 0xCC) == 0xC4 || (c & 0xCF) == 0xC9             ? 1
                       : (c >= 0x70 && c <= 0x77) || c == 0x5A || c == 0x5B ? 2
                                                                            : 0;
@@ -98,7 +87,7 @@ int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, i
       const RteViaType &vt = *e.viatypes.at(t);
       // No via type is marked for fan-out here: the fan-out switch admits none.
       if (fanout || !vt.layers[from] || !vt.layers[i]) continue;
-      const RtePattern &p = patternof(vt.fp1);
+      const RtePattern &p = rte_fppattern(vt.fp1);
       if (vx + p.minx < 0 || vx + p.maxx >= g.W || vy + p.miny < 0 || vy + p.maxy >= g.H) continue;
       unsigned mask = 0;
       bool other = false;
@@ -130,14 +119,14 @@ int rte_stairfree(int sx, int sy, int ex, int ey, int s1x, int s1y, int s2x, int
   uint8_t **const bits = e.m.netbits[layer];
   int foreign = ~e.nets.at(net)->typemask & 0xFF, held = 0;
   auto occupied = [&](int x, int y) {
-    return !inside(x, y) || rte_occupied(cellcode(x, y, layer));
+    return !rte_ingrid(x, y) || rte_occupied(rte_gridcode(x, y, layer));
   };
   auto onstartorend = [&](int x, int y) { return x == sx || x == ex || y == sy || y == ey; };
   int x = sx, y = sy;
   for (int n = 1; n < 4 * (e.g.W + e.g.H); ++n) {
     bool two = n % 2 == 1;  // steps alternate: step 2 first
     int nx = x + (two ? s2x : s1x), ny = y + (two ? s2y : s1y);
-    if (!inside(nx, ny)) return -1;
+    if (!rte_ingrid(nx, ny)) return -1;
     if (e.p36 >= 2) {
       double g = e.cell;
       rte_en.clr.probe = RteProbe{x * g, y * g, nx * g, ny * g, layer, width / 2, nx == x};
@@ -195,7 +184,7 @@ void rte_cutcorner(int k, int net, double clearance, double width) {
   int h = std::abs(Q.x - C.x) + std::abs(Q.y - C.y);
   int n = -1;
   while (i >= 3) {
-    int c = cellcode(sx, sy, layer);
+    int c = rte_gridcode(sx, sy, layer);
     bool trace = c >= RTE_TRACE && c <= 0x63;
     if (trace && i <= h + 1) {
       n = rte_stairfree(sx, sy, Q.x, Q.y, d1x, d1y, d2x, d2y, layer, net, clearance, width);

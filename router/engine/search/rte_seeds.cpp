@@ -11,16 +11,11 @@ void marked(int x0, int y0, int x1, int y1) {
   rte_boxgrow(rte_en.k.markedbox, x0, x1, y0, y1);
 }
 
-bool inside(int x, int y) {
-  const RteGeomCache &g = rte_en.g;
-  return x >= 0 && x < g.W && y >= 0 && y < g.H;
-}
-
 int layers() { return rte_en.g.L; }
 
 // A seed of ring mode at the cell (when inside the matrix), shown with layer + L.
 void ringseed(int x, int y, int layer, int pin) {
-  if (!inside(x, y)) return;
+  if (!rte_ingrid(x, y)) return;
   rte_seedcell(x, y, layer, pin, rte_en.k.ringroute);
   rte_showcell(x, y, layer + layers());
 }
@@ -43,7 +38,7 @@ void ringcell(int x, int y, int layer) {
   bool hit = false;
   for (int i = 0; i < 4; ++i) {
     int px = probe[i][0], py = probe[i][1];
-    if (!inside(px, py)) continue;
+    if (!rte_ingrid(px, py)) continue;
     int c = e.g.cols[layer][px][py];
     if (c < RTE_FOOT) pattern |= 1 << i;
     if (c == 0x48 || c == 0x49 || (c >= 0x68 && c <= 0x6B) || (c >= RTE_COPPER && c < RTE_REACHED))
@@ -120,27 +115,6 @@ void rte_markrunstart(int x0, int y0, int x1, int y1, int layer) {
   marked(x0, y0, x1, y1);
 }
 
-void rte_markterminalstart(int obj) {
-  RteEngine &e = rte_en;
-  const RteObj &o = *e.objs.at(obj);
-  const RteMatrix &m = e.m;
-  if (m.active && (o.x < m.ax0 || o.x > m.ax1 || o.y < m.ay0 || o.y > m.ay1)) return;
-  int plain = (o.kind & ~RTE_OBJ_TEMP) == RTE_OBJ_VIA ? RTE_FOOT | 1 : RTE_FOOT;
-  int n = 0;
-  const RteObjCell *cells = rte_objcelllist(obj, &n);
-  // The seeds may grow the queue but never the object's cell list: copy the cells first.
-  RteTemp<RteObjCell> list;
-  for (int i = 0; i < n; ++i) *rte_push(&list, n) = cells[i];
-  for (int i = 0; i < list.count; ++i) {
-    const RteObjCell &c = list.base[i];
-    int code = e.g.cols[c.layer][c.x][c.y];
-    if (code != plain || (e.k.neighbourcheck && rte_besidetrace(c.x, c.y, c.layer))) continue;
-    rte_cellwrite(c.x, c.y, c.layer, code | 0x02);
-    marked(c.x, c.y, c.x, c.y);
-    rte_seedcell(c.x, c.y, c.layer, 1, -1);
-  }
-}
-
 void rte_rectmarkstart(int rect) {
   RteEngine &e = rte_en;
   const RteNetRect &r = *e.rects.at(rect);
@@ -182,10 +156,8 @@ void rte_markterminalreached(int obj) {
   RteEngine &e = rte_en;
   int n = 0;
   const RteObjCell *cells = rte_objcelllist(obj, &n);
-  RteTemp<RteObjCell> list;
-  for (int i = 0; i < n; ++i) *rte_push(&list, n) = cells[i];
-  for (int i = 0; i < list.count; ++i) {
-    const RteObjCell &c = list.base[i];
+  for (int i = 0; i < n; ++i) {
+    const RteObjCell &c = cells[i];
     if (e.k.ring) {
       int r2 = e.k.ringr2;
       if (r2 <= 0)

@@ -9,17 +9,6 @@
 
 namespace {
 
-bool inside(int x, int y) {
-  const RteGeomCache &g = rte_en.g;
-  return x >= 0 && x < g.W && y >= 0 && y < g.H;
-}
-
-int cellcode(int x, int y, int layer) { return rte_en.g.cols[layer][x][y]; }
-
-const RtePattern &patternof(int fp) {
-  return *rte_en.patterns.at(rte_en.footprints.at(fp)->pattern);
-}
-
 bool reserved(int c) { return (c >= 0x20 && c <= 0x3F) || c >= 0xE0; }
 
 // A footprint cell of a via type: no bit-area "no vias", no obstacle (a cell reserved by this
@@ -28,7 +17,7 @@ bool reserved(int c) { return (c >= 0x20 && c <= 0x3F) || c >= 0xE0; }
 bool viacellok(int x, int y, int layer, bool except) {
   const RteMatrix &m = rte_en.m;
   if (m.bitarea[layer] && (m.bitarea[layer][x][y] & 1)) return false;
-  int c = cellcode(x, y, layer);
+  int c = rte_gridcode(x, y, layer);
   if (!rte_cls[RTE_CLS_OBSTACLE][c]) return true;
   return except && reserved(c);
 }
@@ -41,7 +30,7 @@ bool fits(int t, int x, int y) {
   const RteEngine &e = rte_en;
   const RteSearch &s = e.s;
   const RteViaType &vt = *e.viatypes.at(t);
-  const RtePattern &p = patternof(vt.fp1);
+  const RtePattern &p = rte_fppattern(vt.fp1);
   if (x + p.minx < 0 || x + p.maxx >= e.g.W || y + p.miny < 0 || y + p.maxy >= e.g.H) return false;
   bool p50 = rte_par.val[50] != 0;
   for (int i = 0; i < p.count; ++i) {
@@ -59,17 +48,18 @@ bool fits(int t, int x, int y) {
     return rte_clrcheck(RTE_CLR_VIATYPE, t, -1, s.clr, x * g, y * g, s.net, e.p36 > 1, 0,
                         nullptr) == 0;
   }
-  const RtePattern &q = patternof(vt.fp2);
+  const RtePattern &q = rte_fppattern(vt.fp2);
   for (int i = 0; i < q.count; ++i) {
     int cx = x + q.cells[i].dx, cy = y + q.cells[i].dy;
-    if (inside(cx, cy) && rte_cls[RTE_CLS_HARD][cellcode(cx, cy, q.cells[i].layer)]) return false;
+    if (rte_ingrid(cx, cy) && rte_cls[RTE_CLS_HARD][rte_gridcode(cx, cy, q.cells[i].layer)])
+      return false;
   }
   return true;
 }
 
 // Bit 5 (reserved by this search) into a free or reached cell that lacks it; its block flagged.
 void reservecell(int x, int y, int layer) {
-  int c = cellcode(x, y, layer);
+  int c = rte_gridcode(x, y, layer);
   if ((c > RTE_FREE_MAX && c < RTE_REACHED) || (c & 0x20)) return;
   rte_en.g.cols[layer][x][y] = (uint8_t)(c | 0x20);
   rte_flagblocks(x, y, x, y);
@@ -114,7 +104,7 @@ int rte_viacheck(int x, int y, int layer, int arrival, int sense, int under32, R
     for (int l = 0; l < e.layers; ++l)
       if (vt.layers[l]) pick->layers |= 1u << l;
     if (p[50] < 2) {
-      const RtePattern &pat = patternof(vt.fp1);
+      const RtePattern &pat = rte_fppattern(vt.fp1);
       for (int c = 0; c < pat.count; ++c)
         reservecell(vx + pat.cells[c].dx, vy + pat.cells[c].dy, pat.cells[c].layer);
     } else {
@@ -168,7 +158,7 @@ int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by) {
   const RteSearch &s = rte_en.s;
   int m = s.margin;
   auto test = [&](int cx, int cy) {
-    if (!inside(cx, cy) || !s.block[cellcode(cx, cy, layer)]) return false;
+    if (!rte_ingrid(cx, cy) || !s.block[rte_gridcode(cx, cy, layer)]) return false;
     *bx = cx, *by = cy;
     return true;
   };
@@ -190,7 +180,7 @@ int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by) {
 void rte_halfstep(int x, int y, int layer) {
   RteSearch &s = rte_en.s;
   auto cls = [&](int c, int cx, int cy) {
-    return inside(cx, cy) && rte_cls[c][cellcode(cx, cy, layer)];
+    return rte_ingrid(cx, cy) && rte_cls[c][rte_gridcode(cx, cy, layer)];
   };
   auto blocks = [&](int cx, int cy, int ax, int ay) {
     return cls(RTE_CLS_APPROACH, cx, cy) ||

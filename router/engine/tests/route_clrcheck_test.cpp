@@ -45,6 +45,13 @@ class RouteClrCheck : public RouteTest {
     ASSERT_EQ(r_storecon(number, 0, (int)keys.size(), keys.data(), 1, &clr, 8, ints), 0);
   }
   void run(int anynet) { ASSERT_EQ(r_chgconpar(anynet, -1, 0, -1, 0), 0); }
+  // The nets with their pin keys (none: a spare pin), then the run state.
+  void nets(std::vector<std::pair<int, std::vector<int>>> list) {
+    for (auto &n : list)
+      if (n.second.empty()) spare(n.first);
+    for (auto &n : list) net(n.first, n.second);
+    run(list.front().first);
+  }
   static int netof(int number) { return rte_netfind(number); }
   // A route of the net (engine units) on the layer, entered into the index; a point given with
   // layer -2 - obj is the via object obj.
@@ -143,10 +150,7 @@ class RouteClrCheck : public RouteTest {
 TEST_F(RouteClrCheck, PadAgainstASegmentInsideAndAtTheDistance) {
   board();
   pin(1, 500, 500);
-  spare(11);
-  net(10, {1});
-  net(11, {});
-  run(10);
+  nets({{10, {1}}, {11, {}}});
   double cx = ex(500), cy = ey(500);
   // A segment probe of width 60 above the pad: its edge 40 - 0.1, then exactly 40, away.
   struct Case {
@@ -166,10 +170,7 @@ TEST_F(RouteClrCheck, PadAgainstASegmentInsideAndAtTheDistance) {
 TEST_F(RouteClrCheck, ViaTypesAgainstTheirOwnNetAndTraces) {
   board();
   pin(1, 500, 500);
-  spare(11);
-  net(10, {1});
-  net(11, {});
-  run(10);
+  nets({{10, {1}}, {11, {}}});
   double g = rte_en.cell;
   const RteObj &p = *rte_en.objs.at(0);
   // A via of net 10 on its own pin's pad conflicts: a via type is not exempt from pads and
@@ -195,13 +196,7 @@ TEST_F(RouteClrCheck, ViaTypesAgainstTheirOwnNetAndTraces) {
 
 TEST_F(RouteClrCheck, TheSinglePath) {
   board();
-  spare(10);
-  spare(11);
-  spare(12);
-  net(10, {});
-  net(11, {});
-  net(12, {});
-  run(10);
+  nets({{10, {}}, {11, {}}, {12, {}}});
   double x = ex(1000), y = ey(1000);
   // Two routes of net 10 and one of net 11 cross a probe of net 12 in that order along x.
   int a = route(10, {{x, y - 200}, {x, y + 200}}, 60);
@@ -227,11 +222,7 @@ TEST_F(RouteClrCheck, TheSinglePath) {
 
 TEST_F(RouteClrCheck, ARectangleProbeShrinks) {
   board();
-  spare(10);
-  spare(11);
-  net(10, {});
-  net(11, {});
-  run(10);
+  nets({{10, {}}, {11, {}}});
   double x = ex(1000), y = ey(1000);
   RteProbe &pr = rte_en.clr.probe;
   auto rect = [&](double x1, double y1, double x2, double y2, int orient) {
@@ -342,11 +333,7 @@ TEST_F(RouteClrCheck, ParameterFiftySixMeasuresViasAsTraces) {
 
 TEST_F(RouteClrCheck, AnObjectAboveTheTopStripIsNeverFound) {
   board();
-  spare(10);
-  spare(11);
-  net(10, {});
-  net(11, {});
-  run(10);
+  nets({{10, {}}, {11, {}}});
   double top = rte_en.band[32], x = ex(1000);
   int a = -1;
   ASSERT_EQ(rt_frame([&] {
@@ -372,11 +359,7 @@ TEST_F(RouteClrCheck, AnObjectAboveTheTopStripIsNeverFound) {
 
 TEST_F(RouteClrCheck, SegmentShiftSteps) {
   board();
-  spare(11);
-  spare(12);
-  net(11, {});
-  net(12, {});
-  run(11);
+  nets({{11, {}}, {12, {}}});
   const double g = rte_en.cell, c = 20 * g;  // the segment's line, y 2400 + the origin's rows
   ASSERT_EQ(g, 120);
   // 1. Free as it lies.
@@ -414,9 +397,7 @@ TEST_F(RouteClrCheck, SegmentShiftSteps) {
 
 TEST_F(RouteClrCheck, ProbeBoxAndFreeRuns) {
   board();
-  spare(11);
-  net(11, {});
-  run(11);
+  nets({{11, {}}});
   const double c = 20 * rte_en.cell;
   auto probe = [](int orient) {
     int r = 9;
@@ -454,9 +435,7 @@ TEST_F(RouteClrCheck, ProbeBoxAndFreeRuns) {
 
 TEST_F(RouteClrCheck, OffGridStepCheck) {
   board();
-  spare(11);
-  net(11, {});
-  run(11);
+  nets({{11, {}}});
   const double c = 20 * rte_en.cell;
   auto step = [] {
     int r = -1;
@@ -482,9 +461,7 @@ TEST_F(RouteClrCheck, OffGridStepCheck) {
 
 TEST_F(RouteClrCheck, RunsIntoThePathBuffer) {
   board();
-  spare(11);
-  net(11, {});
-  run(11);
+  nets({{11, {}}});
   const double c = 20 * rte_en.cell;
   // An area 10 too near above the run's cells 12 and 13 only.
   keepout(box(12 * 120.0 - 10, c + 60, 13 * 120.0 + 10, c + 300));

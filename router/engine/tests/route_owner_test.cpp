@@ -15,12 +15,7 @@ class RouteOwner : public RouteTest {
   // in the via stack state, net 5 with a pin footprint of one cell.
   void SetUp() override {
     RouteTest::SetUp();
-    ASSERT_EQ(rt_start(1, 2), 0);
-    rt_square(0, 0, 1000, 800);
-    ASSERT_EQ(r_border(), 0);
-    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
-    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
-    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(rt_viaboard(), 0);
     ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
     fp_ = rt_footprint(rt_cells(0));
   }
