@@ -1676,6 +1676,14 @@ void rte_clearbufrun(int a, int b);
 // that then equals its neighbour goes.
 void rte_cutcorner(int k, int net, double clearance, double width);
 
+// rte_viastraighten: for every via placed by the trace-back (a point of flag 0x20 alone, x its
+// via item), on each side: when the last leg reaches the via's band of rows (columns: two when
+// the pad has height, else its own) one cell short or beyond, and the run along the band to the
+// via is free (rte_freerun), the corner moves onto the band and the entry runs straight into
+// the via; a corner that then lies on the point before it goes (that point too where the run
+// continues over a cell that is no target trace and no copper area).
+void rte_viastraighten(int net, double clearance, double width);
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.

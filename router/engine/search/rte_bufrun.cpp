@@ -214,3 +214,71 @@ void rte_cutcorner(int k, int net, double clearance, double width) {
   if (after.x == x && after.y == y && plain(after)) rte_rpdelete(k + 1 + n);
   if (b.base[k + 1].x == P.x && b.base[k + 1].y == P.y) rte_rpdelete(k + 1);
 }
+
+namespace {
+
+// The approach to the via item at buffer index v from one side (away -1: the points before it,
+// +1: those after it): the last leg before the via straightened to end in the via's band of
+// rows or columns. The number of points deleted before index v.
+int straightenside(int v, int away, int net, double clearance, double width) {
+  RteEngine &e = rte_en;
+  RteArray<RteRoutePoint> &b = e.rpbuf;
+  const RteViaItem it = e.k.viaitems.base[b.base[v].x];
+  int t = v + away;
+  if (t >= 0 && t < b.count && (b.base[t].flags & RTE_RP_PIN) && b.base[t].x < 0) t += away;
+  int a1 = t + away, a2 = t + 2 * away;
+  if (t < 0 || t >= b.count || a2 < 0 || a2 >= b.count) return 0;
+  RteRoutePoint &T = b.base[t], &A1 = b.base[a1], &A2 = b.base[a2];
+  if (!plain(T) || !plain(A1) || !plain(A2) || T.layer != A1.layer || A1.layer != A2.layer ||
+      A1.off != 0 || A2.off != 0)
+    return 0;
+  const int layer = T.layer;
+  const float *box = e.viatypes.at(it.viatype)->box[layer];
+  // The band in which a straight entry may end: two rows (columns) when the pad has height
+  // (width), else the via's own.
+  int r0 = it.y, r1 = (box[3] - box[2]) / 2 > 0.01 ? it.y + 1 : it.y;
+  int c0 = it.x, c1 = (box[1] - box[0]) / 2 > 0.01 ? it.x + 1 : it.x;
+  bool alongy = A1.x == A2.x;
+  if (!alongy && A1.y != A2.y) return 0;
+  // In the leg's terms: a the coordinate along the leg, q across it.
+  int ta = alongy ? T.y : T.x, a1v = alongy ? A1.y : A1.x, a2v = alongy ? A2.y : A2.x;
+  int lo = alongy ? r0 : c0, hi = alongy ? r1 : c1;
+  int q = alongy ? A1.x : A1.y, q1 = alongy ? c1 : r1, qb = q < q1 ? (alongy ? c0 : r0) : q1;
+  int r;
+  if (ta == lo && a1v < hi && hi <= a2v)
+    r = hi;
+  else if (hi != lo && ta == hi && a2v <= lo && lo < a1v)
+    r = lo;
+  else
+    return 0;
+  int rx0 = alongy ? qb : r, ry0 = alongy ? r : qb, rx1 = alongy ? q : r, ry1 = alongy ? r : q;
+  if (!rte_freerun(rx0, ry0, rx1, ry1, layer, net, clearance, width)) return 0;
+  rte_clearbufrun(a1, t);
+  (alongy ? A1.y : A1.x) = r;
+  T.x = rx0, T.y = ry0;
+  rte_tracerun(b.base[v].x, rx1, ry1, rx0, ry0, layer, -1, -1, 0);
+  if (A1.x != A2.x || A1.y != A2.y) return 0;
+  // The corner now lies on the point before it: it goes, and that point too where the run
+  // before it continues over a cell that is no target and no copper area.
+  int a3 = t + 3 * away;
+  bool both = a3 >= 0 && a3 < b.count && plain(b.base[a3]);
+  if (both) {
+    int c = rte_gridcode(A2.x, A2.y, layer);
+    both = (c & 0xE8) != 0x68 && !(c >= RTE_COPPER && c < RTE_REACHED);
+  }
+  int first = std::min(a1, both ? a2 : a1);
+  rte_rpdelete(std::max(a1, both ? a2 : a1));
+  if (both) rte_rpdelete(first);
+  return away < 0 ? (both ? 2 : 1) : 0;
+}
+
+}  // namespace
+
+void rte_viastraighten(int net, double clearance, double width) {
+  RteArray<RteRoutePoint> &b = rte_en.rpbuf;
+  for (int v = 0; v < b.count; ++v) {
+    if (b.base[v].flags != RTE_RP_ITEM) continue;
+    v -= straightenside(v, -1, net, clearance, width);
+    straightenside(v, 1, net, clearance, width);
+  }
+}

@@ -679,4 +679,52 @@ TEST_F(RouteSearchBoard, CornerCuts) {
                           {30, 20}, {34, 20}, {34, 21}, {35, 21}, {35, 22}, {36, 22}}));
 }
 
+TEST_F(RouteSearchBoard, ViaApproachStraightening) {
+  setup();
+  // A via item at (20, 20) (a square pad: the band of rows 20, 21 and columns 20, 21); the way
+  // came down column 18 to row 20 and along it to the via.
+  auto run = [&](std::vector<std::pair<int, int>> pts) {
+    std::vector<std::pair<int, int>> out;
+    EXPECT_EQ(rt_frame([&] {
+                rte_en.rpbuf.count = 0;
+                rte_en.k.viaitems.count = 0;
+                *rte_push(&rte_en.k.viaitems, 4) = RteViaItem{20, 20, 0};
+                for (auto &p : pts) rte_rpappend(0, p.first, p.second, 0, 0);
+                rte_rpappend(RTE_RP_ITEM, 0, 0, 0, 0);
+                for (int y = 19; y <= 26; ++y) rte_cellwrite(18, y, 0, 0x60);
+                rte_cellwrite(19, 20, 0, 0x63);
+                rte_cellwrite(19, 21, 0, 0xC1);
+                rte_viastraighten(net_, 40, 60);
+                for (int i = 0; i < rte_en.rpbuf.count; ++i)
+                  out.emplace_back(rte_en.rpbuf.base[i].x, rte_en.rpbuf.base[i].y);
+              }),
+              0);
+    return out;
+  };
+  using V = std::vector<std::pair<int, int>>;
+  // The corner moves up to row 21 and the entry runs along it.
+  EXPECT_EQ(run({{18, 25}, {18, 20}, {20, 20}}), (V{{18, 25}, {18, 21}, {20, 21}, {0, 0}}));
+  EXPECT_EQ(code(19, 20), 0) << "the old entry is cleared";
+  EXPECT_EQ(code(19, 21), 0x63) << "the new one written";
+  // The corner lands on the point before it: it goes (the one before too when a plain point
+  // precedes it).
+  EXPECT_EQ(run({{18, 21}, {18, 20}, {20, 20}}), (V{{18, 21}, {20, 21}, {0, 0}}));
+  EXPECT_EQ(run({{10, 21}, {18, 21}, {18, 20}, {20, 20}}), (V{{10, 21}, {20, 21}, {0, 0}}));
+  // A cell of the new entry the search did not reach: nothing changes.
+  ASSERT_EQ(rt_frame([] { rte_cellwrite(19, 21, 0, 0x00); }), 0);
+  std::vector<std::pair<int, int>> out;
+  ASSERT_EQ(rt_frame([&] {
+              rte_en.rpbuf.count = 0;
+              rte_rpappend(0, 18, 25, 0, 0);
+              rte_rpappend(0, 18, 20, 0, 0);
+              rte_rpappend(0, 20, 20, 0, 0);
+              rte_rpappend(RTE_RP_ITEM, 0, 0, 0, 0);
+              rte_viastraighten(net_, 40, 60);
+              for (int i = 0; i < rte_en.rpbuf.count; ++i)
+                out.emplace_back(rte_en.rpbuf.base[i].x, rte_en.rpbuf.base[i].y);
+            }),
+            0);
+  EXPECT_EQ(out, (V{{18, 25}, {18, 20}, {20, 20}, {0, 0}}));
+}
+
 }  // namespace
