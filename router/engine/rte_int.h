@@ -1179,6 +1179,31 @@ RteClrHandle *rte_clrquery(int layer);
 // rte_clrfree: gives the cells of every candidate list back to the pool.
 void rte_clrfree();
 
+// ---- Clearance check (clearance/rte_clrcheck.cpp) ----
+// rte_clrcheck: 1 when the object (kind, index, row; the probe rte_en.clr.probe for kinds 6
+// and 7) shifted by (dx, dy) comes nearer than the required distance (engine units: dist, at
+// least distance parameter 8 for a via type against pads; the design-rule blocks' pair distance
+// when they are in force) to copper of the index on one of its layers; objects of net are
+// ignored (not by a via type against pads and areas), and with traces 0 route segments (but
+// their via points) and stored traces too; openends exempts routes with an open end. *path
+// (when given): the one route in the way (several of one net: the first), else -1. A rectangle
+// probe (kind 6) is shrunk across its run (orient) to its free part; all four coordinates 0:
+// nothing is free.
+int rte_clrcheck(int kind, int index, int row, double dist, double dx, double dy, int net,
+                 int traces, int openends, int *path);
+// rte_clrcollect: the candidates of the index near the object, tested against its outline on
+// each of its layers: the conflicting ones stay in the candidate lists (rte_en.clr.cand).
+void rte_clrcollect(int kind, int index, int row, double dist, double dx, double dy, int net,
+                    int openends);
+// rte_clrtest: 1 when the candidate comes nearer than d to the outline buffer on the current
+// layer (rte_en.clr.layer; the tested object's kind decides the rectangle-probe forms).
+int rte_clrtest(RteClrHandle *h, double d, int openends);
+// rte_clrdist: the design-rule distance between the candidate and the tested object (kind,
+// index, row of net) on the layer: the trace, trace-pad or pad column of their blocks (the
+// group pair's block when both nets have groups); the smaller of the two with an own block of a
+// pad or stored trace, else the largest of both net clearances and both block values.
+double rte_clrdist(const RteClrHandle *h, int layer, int kind, int index, int row, int net);
+
 // A tree element as the insertion and the take-out operations hand it on.
 struct RtePstElem {
   float low, high;
@@ -1206,8 +1231,12 @@ RteNode *rte_pstfind(RteNode *n, float low, float high);
 struct RteCellBox {
   int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
 };
-// rte_boxgrow: widens the box to hold the rectangle x0..x1, y0..y1.
+// rte_boxgrow: widens the box to hold the rectangle x0..x1, y0..y1 (an empty box becomes it).
 inline void rte_boxgrow(RteCellBox &b, int x0, int x1, int y0, int y1) {
+  if (b.x0 > b.x1 || b.y0 > b.y1) {
+    b = RteCellBox{x0, x1, y0, y1};
+    return;
+  }
   b.x0 = b.x0 < x0 ? b.x0 : x0;
   b.x1 = b.x1 > x1 ? b.x1 : x1;
   b.y0 = b.y0 < y0 ? b.y0 : y0;
@@ -1236,6 +1265,14 @@ struct RteKernel {
   RteArray<RteViaItem> viaitems;
   RteArray<int> work;  // connection indexes for the passes
   int margin = 0;      // the margin value rte_setmargin stores
+  // The via choice: per layer its class at the via's cell (1: the via has to reach it), and the
+  // via types allowed to the running search (first .. last, -1 none).
+  uint8_t layerclass[RTE_MAXLAYERS] = {};
+  int viafirst = 0, vialast = -1;
+  // Ring mode of the reached marks: reseeding around a ripped route with its run radius r1 and
+  // terminal radius r2.
+  int ring = 0, ringroute = -1, ringr1 = 0, ringr2 = 0;
+  int ringpattern = -1;  // the probe pattern of the cell before (-1 none)
 };
 
 // ---- Change boxes and mark clearing (kernel/rte_kbox.cpp) ----
@@ -1315,6 +1352,31 @@ int rte_netrectat(int x, int y, int layer, int *trace, int *rect);
 int rte_offcentre(int x, int y, int layer, int *obj);
 // rte_pushwork: appends a connection to the work list.
 void rte_pushwork(int index);
+// rte_runprobe: the rectangle probe of a straight run between two cells (the box between the
+// cell points grown by half the width, and across the run by another half cell) with the net
+// and clearance; 1 when free.
+int rte_runprobe(int x0, int y0, int x1, int y1, int layer, int net, double clearance,
+                 double width);
+// rte_probebox: the rectangle probe (orient 1: along y) of the box between the cell points grown
+// by half the width (the corner radius); 0 when free, -1 otherwise (the probe then holds its
+// free part).
+int rte_probebox(int x0, int y0, int x1, int y1, int layer, double width, int net, double clearance,
+                 int orient);
+// rte_segshift: the off-grid shift across a straight segment between two cells (horizontal when
+// y0 = y1) that keeps it free of the clearance check: 1 with *shift (engine units; 0 when the
+// segment is free as it lies), 0 when no shift frees it. The segment's box, then the box half a
+// cell wider across (the free part it leaves: the overlap on one side, rounded up to half a
+// cell, a quarter in gridless mode 4, in gridless modes 3 and 4), then a quarter cell to either
+// side; with allow the centre of the wider box's free part (at most half a cell, 0 when nothing
+// is left) answers 1 in the end.
+int rte_segshift(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width,
+                 int allow, double *shift);
+// rte_viachain: the chain test of the via choice over the layer classes (rte_en.k.layerclass):
+// 1 when the class-1 layers not in covered (bit n: layer n) from layer on (layer < 0: the
+// first) can be reached by a chain of allowed via types (rte_en.k.viafirst .. vialast), each
+// overlapping no covered layer and no other class-1 layer; the covered set grows by each via
+// type taken.
+int rte_viachain(int layer, unsigned covered);
 // rte_visitcons: the done connections of the net's island: for a net without the
 // multi-connection switch only the first done one of its list (its first terminal must lie in
 // the island, fatal 1028). rte_setmargin: a visitor storing the kernel's margin value.
@@ -1341,6 +1403,11 @@ enum {
 // cell visitor (when given). In approach mode the cell box around a pin-centre point's exact
 // position goes to the segment visitor. Fatal 1072 (a run of one cell), 1073 (a slanted run).
 void rte_pathwalk(int route, RteSegVisit seg, RteObjVisit term, RteCellVisit cell, int approach);
+// The visitor sets of a route walk (rte_walkset): write (the runs become traces whose back-step
+// codes lead along the route to its last point, escape cells off-grid copper), clear (traces,
+// router vias and off-grid cells with the clearing fill), and the start, target and reached marks.
+enum { RTE_WALK_WRITE, RTE_WALK_CLEAR, RTE_WALK_START, RTE_WALK_TARGET, RTE_WALK_REACHED };
+void rte_walkset(int route, int set);
 // rte_writeapproach: writes (mode 1) or erases (0) the route's approach cells with its run and
 // terminal radii; nothing when neither is positive.
 void rte_writeapproach(int route, int mode);
@@ -1361,6 +1428,39 @@ void rte_cleartraces(int x0, int y0, int x1, int y1, int layer);
 void rte_clearterminal(int obj);
 void rte_clearoffgrid(int x, int y, int layer);
 void rte_clearfreed();
+// rte_objcells: the cells around the object's exact centre (floor and ceiling in x and y, on its
+// layer) to the visitor; with window nothing when the active rectangle leaves out its cell.
+void rte_objcells(int obj, RteCellVisit visitor, int window);
+// rte_stubcells: the vias of the escape without owner to the via visitor, the cells of its
+// 5 x 5 tile windows to the cell visitor (either may be null).
+void rte_stubcells(int escape, RteObjVisit via, RteCellVisit cell);
+// ---- Cell owners (kernel/rte_owner.cpp) ----
+// The key of rte_routethrough that asks for no island.
+inline constexpr int RTE_NOKEY = -2147483647 - 1;
+// rte_cellowner: the owner of a cell: RTE_TK_SUPPLY with the supply record (copper area of a
+// net's slot; fatal 1217 for a slot without net), RTE_TK_TRACE with the stored trace (off-grid
+// copper in a net rectangle), RTE_TK_OBJ with the object (a pin or stored-via footprint cell),
+// RTE_TK_ESCAPE with the escape (a router via without owner route of an unused escape; fatal
+// 1247 for a used one, 1233 for an object that is no router via), RTE_TK_ROUTE with the route
+// (its owner route, else the route of the net through the cell: first of the found island;
+// fatal 1050 for none); -1 for anything else.
+int rte_cellowner(int x, int y, int layer, int *owner);
+// rte_traceowner: from a trace cell the back-step codes are followed to the first other cell:
+// off-grid copper in a net rectangle gives its stored trace's net and island; a footprint the
+// object's net, island and object (fatal 1052 without an object; 0 for an object without net),
+// and its owner route when the cell itself is the footprint of another object than a stored
+// via. 1 when found, else 0; a walk that ends on other off-grid copper is fatal 1164, on
+// anything else 1051.
+int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int *owner);
+// rte_routethrough: the first route of the net (list order; not deleted; of the island key
+// unless RTE_NOKEY) whose geometry has a horizontal or vertical straight segment on the layer
+// through the cell (its line within half a cell across, its span meeting the cell's half-cell
+// span along), the cell being neither of its first and last plain grid points; -1 none. across:
+// the segment's offset from the cell point; along: a bend's inside the cell span, else 0.
+int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along);
+// rte_tracepos: in gridless modes 2 to 4 on a trace cell (0x60..0x7F): the offsets of the route
+// of its net through the cell; 1 when one exceeds 0.01, else 0.
+int rte_tracepos(int x, int y, int layer, float *across, float *along);
 // rte_markcorridor: the corridor marks (rte_markcell) of the net's stored grid paths: their
 // cells by a line walk or, where a path turns into a staircase, by unit steps, with the corridor
 // width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
@@ -1378,8 +1478,275 @@ void rte_markstoredvias(int net);
 // bit 3 (nothing when the active rectangle leaves out the object's cell);
 // rte_rectmarktarget: the 0x58 and 0x59 cells of a net rectangle's two boxes get bit 2.
 void rte_markruntarget(int x0, int y0, int x1, int y1, int layer);
+// rte_besidetrace: 1 when one of the cell's four neighbours is a trace 0x60..0x67 or an
+// approach cell (the neighbour check of the terminal marks).
+bool rte_besidetrace(int x, int y, int layer);
 void rte_markterminaltarget(int obj);
 void rte_rectmarktarget(int rect);
+
+// ==== Maze search (search/) ======================================================================
+
+// A queue entry of the maze search. Windows: 5 x 5 bitmaps around the entry's cell on its
+// layer, bit 5 i + j for the cell (x - 2 + j, y - 2 + i): A the marked-or-bit-4 class, B the
+// pin-or-trace class, C the occupied class (off-grid mode without design-rule blocks only). A
+// seed with ripped-path link -2 carries the crossed cell's x in window A and y in window B.
+struct RteQueueEntry {
+  uint32_t wa, wb, wc;
+  int steps;            // steps from the start (with a length limit only)
+  uint32_t parx, pary;  // via parity histories: bit set for a via shifted by half a cell
+  int link;             // next entry of a bucket, the drain list or the free list (-1 ends)
+  uint32_t classmask;   // net-class bits collected on the way
+  int ripped;           // -1 none, -2 a seed to bind to its owner, else the last ripped route
+  int viatype;          // the via type of the last via (-1 none)
+  int conglevel, congacc;
+  int x, y;
+  int vx, vy;  // where the way last changed layer (or started)
+  int8_t layer;
+  int8_t arrival;  // 0 to y + 1, 1 to y - 1, 2 to x - 1, 3 to x + 1, 4 seed, 12..15 via
+  uint8_t sense;   // bit 1 after a step to y - 1, bit 0 after a step to x - 1
+  int8_t vias;
+  int8_t straight;  // straight-run counter
+  uint8_t flags;    // RTE_QE_*
+};
+enum {
+  RTE_QE_RESERVE = 0x08,  // reserve the via footprint when popped
+  RTE_QE_SEED = 0x10,
+  RTE_QE_MARKONLY = 0x20,  // only marks the cell as crossed
+  RTE_QE_VIA = 0x40,       // made by a layer change
+  RTE_QE_TARGET = 0x80,    // an occupied cell: reaching it ends the search
+};
+enum { RTE_BUCKETS = 512, RTE_MAXOFFSET = 510, RTE_WAVES = 13 };
+
+// The bucket ring: entries by index (grown by 512), a free list, 512 FIFO buckets; an entry
+// pushed with cost offset d lands in bucket (current + d + 1) mod 512.
+struct RteQueue {
+  RteArray<RteQueueEntry> ent;
+  int freehead = -1;
+  int head[RTE_BUCKETS], tail[RTE_BUCKETS];
+  int cur = 0;      // the bucket being drained
+  int drain = -1;   // the list taken from it, -1 used up
+  int count = 0;    // entries in the queue
+  int wave = 0;     // 0..12, advanced with each bucket step
+  int changes = 0;  // bucket steps since the search set-up
+  RteQueue() {
+    for (int i = 0; i < RTE_BUCKETS; ++i) head[i] = tail[i] = -1;
+  }
+};
+
+// The settings of one search (rte_mazesetup) and what it leaves for the trace-back.
+struct RteSearch {
+  int net = -1, supply = -1;
+  double clr = 0, width = 0, hw = 0;         // clearance + 0.01, trace width and its half
+  float clrwidth = 0;                        // clearance + width, the rip-up test of the blockers
+  int viagrow = 0;                           // via footprint growth, cells
+  int classmask = 0, classnot = 0;           // the net's class bits and their complement
+  unsigned laymask = 0;                      // allowed layers
+  int wx0 = 0, wx1 = -1, wy0 = 0, wy1 = -1;  // the window
+  int inner = 0, ix0 = 0, ix1 = -1, iy0 = 0, iy1 = -1;  // the excluded inner rectangle
+  int chfwd = 0, chbwd = 0, ch2 = 0;                    // channel limits
+  int ystep[RTE_MAXLAYERS] = {}, xstep[RTE_MAXLAYERS] = {};
+  int viacost = 0, viagrid = 0, congstep = 0, lenlimit = 0;  // lenlimit 0: none
+  uint8_t pass[256] = {}, block[256] = {};  // passable codes; margin-blocking codes
+  int ripup = -1, swap1 = -1, swap2 = -1, swapcheck = 0, candidates = 0;
+  int noxstep = 0, noystep = 0, straightonly = 0;
+  int divided = 0, targetline = 0, planetarget = 0, planeend = 0;
+  int margin = 0, channel = 0, maxvias = 0, flags = 0, waves = 1, windowmode = 0;
+  int abortctr = 1;
+  int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;  // the connection's cell box (window modes 1, 2)
+  int tx = 0, ty = 0;                      // target column and row of the target-line cost
+  int startx = 0, starty = 0;              // the start point a terminal preparation hands over
+  // The result: cell, parity histories, via count and ripped-path link of the final entry.
+  int rx = 0, ry = 0, rl = 0, rvias = 0, rripped = -1;
+  uint32_t rparx = 0, rpary = 0;
+  int abort = 0;                   // the abort request (rte_pollabort)
+  int writeback = 0, refresh = 0;  // the write-back and refresh requests
+  RteQueueEntry cur{};             // the entry being expanded
+};
+
+// ---- The bucket ring (search/rte_queue.cpp) ----
+// rte_pqpush: a fresh entry (link -1; other fields to be filled at once) at the tail of bucket
+// (current + d + 1) mod 512; a cost offset above 510 counts as 510 (it would wrap round the ring
+// and pop before cheaper entries). The pointer is valid until the next push.
+RteQueueEntry *rte_pqpush(int d);
+// rte_pqpop: the entry at the head of the drain list (advancing first when it is used up); the
+// entry is free again when the call returns, so the caller copies it at once. Fatal 1033 for an
+// empty queue, 1034 when no bucket holds an entry although the count is positive.
+const RteQueueEntry *rte_pqpop();
+// rte_pqadvance: takes the next non-empty bucket as the drain list, the wave counter (mod 13)
+// and the bucket steps advanced by each bucket passed.
+void rte_pqadvance();
+// rte_pqreset: empties the queue (entries stay allocated).
+void rte_pqreset();
+// rte_pqfree: releases the queue's entries (r_term).
+void rte_pqfree();
+
+// ---- Search settings and via checks (search/rte_setup.cpp, search/rte_viacheck.cpp) ----
+// rte_mazesetup: the settings of a search (rte_en.s) for the net and the supply target (-1
+// none): the margin (one more on the divided grid outside the gridless modes), the net's via
+// limit capping max vias, the clearance (+ 0.01) and width, the via footprint growth, the
+// window (the matrix less max(margin + 1, 2) cells, the active rectangle, in window modes 1 and
+// 2 the connection's box rte_en.s.cx0.. grown), the passable and margin-blocking codes, the
+// channel limits, the step, via and congestion costs, the via grid step (parameter 12: 1/10 or
+// 1/20 inch), the length limit; the wave counter and bucket steps 0, the first pop polls.
+void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
+                   int margin, int windowmode, int swap1, int swap2, double clr, double width);
+// rte_pollabort: the idle poll; its answers 1, 2, 3 set the abort, write-back and refresh
+// requests of rte_en.s.
+void rte_pollabort();
+// The via a check picked: its type, layers (bit n: layer n), the shift of its footprint cell
+// (one cell lower in x, in y), whether its footprint is to be reserved when the entry is popped.
+struct RteViaPick {
+  int viatype = -1;
+  unsigned layers = 0;
+  int sx = 0, sy = 0, reserve = 0;
+};
+// rte_viacheck: 1 when a via can stand at the cell of the running search: on the via grid, of
+// the first via type of the allowed range (reversed as parameters 50 and 55 say) that reaches
+// the layer and fits (footprint inside the matrix, no obstacle, no bit-area "no vias", the grown
+// cells too, its clearance cells or the geometric check); a via type of half a cell's phase
+// stands one cell lower as the arrival and sense bits say. The footprint (parameter 50 of 2 or
+// more: the via cell on each layer, reserve set) gets the search's reserved bit; the cell's
+// search mark notes the via.
+int rte_viacheck(int x, int y, int layer, int arrival, int sense, int under32, RteViaPick *pick);
+// rte_viareserve: the reserved bit into the free and reached cells within half the largest via
+// pattern plus one cell around the cell, on every layer of the via type.
+void rte_viareserve(int viatype, int x, int y);
+// rte_viaarea: 1 when a via of the type at the cell joins a supply plane of the search's net
+// (fatal 1268 for a negative via type).
+int rte_viaarea(int x, int y, int viatype);
+// rte_findblock: the first margin-blocking cell of the search within its margin m of the new
+// cell (x, y): for a planar step in direction dir (0 y + 1, 1 y - 1, 2 x - 1, 3 x + 1) the line
+// of 2m + 1 cells across it m cells beyond, for a layer change (-1) the square of side 2m + 1.
+// 1 with the cell.
+int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by);
+// rte_halfstep: the step switches of the divided grid at the cell (no x steps beside a trace or
+// approach above or below, or an unmarked pin there with one beside it; no y steps likewise).
+void rte_halfstep(int x, int y, int layer);
+// rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
+// lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
+// side only, 0 blocked.
+int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
+
+// ---- The maze search (search/rte_maze.cpp) ----
+// rte_maze: the search of one connection from the seeds in the queue to the target-marked
+// cells (the caller has emptied the queue, cleared the marks, pushed the seeds and marked the
+// targets). Flags: 0x0001 direction, 0x0002 hugging, 0x0004 bend, 0x0008 target-line, 0x0010
+// gap, 0x0020 freed-cell, 0x0040 congestion cost, 0x0080, 0x0100 layer costs, 0x0400 equal-wave
+// marking, 0x0800 off-grid, 0x1000 coarse-grid, 0x2000 net-class cost. The arrival code of the
+// target cell, with the result cell, parity histories, via count and ripped link in rte_en.s
+// (and its plane-end switch); -1 when nothing was found or the host asked to abort (the first
+// pop polls it).
+int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
+             int margin, int windowmode, int swap1, int swap2, double clr, double width);
+
+// ---- Path buffer refinements (search/rte_bufrun.cpp) ----
+// rte_bufrun: appends the straight run to (x2, y2) to the route point buffer (fatal 1210 unless
+// the ends differ in one coordinate): with flag 0x04 only its end when one off-grid shift frees
+// the whole run (rte_segshift); otherwise step by step, a point at each cell where the shift
+// changes (with the shift before it) and the end with the last (fatal 1211 for a step without
+// answer).
+void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, double clearance,
+                double width);
+// rte_viachoice: the via type for a layer change at cell (x, y) from the layer: the layers'
+// classes (1 reached with a via noted, 2 start-marked trace or off-grid copper) into
+// rte_en.k.layerclass; for each other layer of a class, the allowed via types reaching both
+// layers, with no other class-1 layer, passing the via chain, whose footprint at the shifted
+// cell is free or marked copper and whose clearance holds: the one with the fewest footprint
+// cells (first found on ties; with a single allowed via type the first layer that fits).
+// -1 none; *outlayer the layer it reaches.
+int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, int net,
+                  double clearance, int y, int x);
+// rte_stairfree: the number of steps of a one-cell staircase from the start cell toward the end
+// cell (steps alternating between step 2 and step 1, step 2 first) until it reaches the end's
+// column (step 1 along x) or row; -1 when a cell on the way is occupied (on the divided grid
+// also the cells beside it), the geometric check of a step fails (gridless modes 2 and up), a
+// foreign net class entered is left, or the ends share a row or column.
+int rte_stairfree(int sx, int sy, int ex, int ey, int s1x, int s1y, int s2x, int s2y, int layer,
+                  int net, double clearance, double width);
+
+// rte_clearbufrun: clears the trace cells of the box spanned by two buffer points on the
+// second's layer.
+void rte_clearbufrun(int a, int b);
+// rte_cutcorner: replaces the L-shaped corner at buffer points k, k + 1, k + 2 (plain, one
+// layer, no offset at the corner and after it) by a one-cell staircase when one fits: from
+// point k's cell (the next when it has an offset) toward the corner over traces, footprints and
+// reached cells while three or more cells are left, the first trace cell whose staircase to
+// point k + 2 is free (rte_stairfree) starts it; the legs' cells it replaces are cleared, its
+// cells written as traces and inserted as points, its end takes the corner's place; a point
+// that then equals its neighbour goes.
+void rte_cutcorner(int k, int net, double clearance, double width);
+
+// rte_viastraighten: for every via placed by the trace-back (a point of flag 0x20 alone, x its
+// via item), on each side: when the last leg reaches the via's band of rows (columns: two when
+// the pad has height, else its own) one cell short or beyond, and the run along the band to the
+// via is free (rte_freerun), the corner moves onto the band and the entry runs straight into
+// the via; a corner that then lies on the point before it goes (that point too where the run
+// continues over a cell that is no target trace and no copper area).
+void rte_viastraighten(int net, double clearance, double width);
+
+// ---- Seeds and search marks (search/rte_seeds.cpp) ----
+// rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
+// and the colour.
+void rte_showcell(int x, int y, int colour);
+// rte_seedcell: pushes a seed at the cell: cost offset rte_padentrycost with the pin switch and
+// no route, else 0; arrival 4, straight-run counter 3 with the pin switch, flags 0x10 with a
+// route (the pending terminal, -1 none), window C all ones; shows it with layer + 3 L.
+void rte_seedcell(int x, int y, int layer, int pin, int route);
+// rte_prepterminal: empties the queue, resets the marked box, sets the object's start marks and
+// hands its cell to the search as the start point.
+void rte_prepterminal(int obj);
+// Start marks (the marked box grown, the blocks flagged; each marked cell becomes a seed):
+// rte_markrunstart: unmarked traces 0x60..0x63 of the box get bit 4; rte_markterminalstart: the
+// object's plain footprint cells (as rte_markterminaltarget) get bit 1, seeds with the pin
+// switch; rte_rectmarkstart: the 0x58, 0x59 cells of a net rectangle's boxes (clipped to the
+// active rectangle) get bit 1.
+void rte_markrunstart(int x0, int y0, int x1, int y1, int layer);
+void rte_markterminalstart(int obj);
+void rte_rectmarkstart(int rect);
+// Reached marks: without ring mode the traces 0x60..0x67 of the box get bit 2 and the router-via
+// cells 0x41 of the object become 0x45 (shown with layer + 2 L). In ring mode (rte_en.k.ring,
+// reseeding around a ripped route with its radii) the run's cells and the object's cells give
+// seeds around them (shown with layer + L).
+void rte_markrunreached(int x0, int y0, int x1, int y1, int layer);
+void rte_markterminalreached(int obj);
+
+// ==== Emission (emit/)
+// ============================================================================
+
+// The point emitter's state: the pending point (engine units) with its type and continuation,
+// the step that led to it, the merged switch (set after an arc point), the path's attributes.
+struct RtePen {
+  double px = 0, py = 0;
+  int type = 0, cont = 0, pending = 0;
+  double lx = 0, ly = 0;
+  int merged = 0;
+  int mode = 0, layer = 0, disponly = 0, net = 0, owner = -1;
+  double width = 0;
+};
+// rte_penmove: a point of a path (cont 0: a new path, the previous one flushed; the mode,
+// layer, width, display-only switch, net code and owner taken). A corner continuing a straight
+// run of corners (or a step of at most 0.01) replaces the pending corner; otherwise the pending
+// point is emitted, a short U-turn (less than a grid) taken out of it first unless the path is
+// display-only.
+void rte_penmove(double x, double y, int type, int mode, int layer, double width, int disponly,
+                 int net, int owner, int cont);
+// rte_penflush: emits the pending point and ends the path (flag 0x20 on the last geometry point
+// in modes 2 and 3, the host's path end in modes other than 2).
+void rte_penflush();
+// rte_emitpoint: in modes 2 and 3 a geometry point (type, 0x10 starting a path); in modes other
+// than 2 the host's path begin (cont 0) or point, in caller units.
+void rte_emitpoint(int layer, int mode, double x, double y, int type, int cont, double width,
+                   int disponly, int net, int owner);
+// rte_geomadd: appends to the geometry build list unless the last point has the flags and layer
+// and lies within 0.01 in x and y.
+void rte_geomadd(double x, double y, int flags, int layer);
+// rte_report: the status line with the engine's counters and the net number, channel or
+// activity code, via limit and rip-up level; then the write-back when it was asked for (both
+// requests cleared), else the refresh when that was.
+int rte_report(int net, int channel, int vialimit, int ripup);
+// rte_refresh: the status line with code -3 and the display frame's begin (0); the outlines,
+// connection lines and nets it shows come with the write-back.
+void rte_refresh();
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
@@ -1469,11 +1836,25 @@ struct RteEngine {
   int passctr[3] = {};            // counters of the passes
   RteClrIndex clr;
   RteKernel k;
+  RteQueue q;
+  RteSearch s;
+  RtePen pen;
+  RteArray<RteGeoPt> geobuild;  // the geometry build list of the emission
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)
 };
 extern RteEngine rte_en;
+
+// rte_ingrid: 1 when the cell lies in the matrix; rte_gridcode: its code on the layer (the
+// geometry cache); rte_fppattern: the pattern of a footprint.
+inline bool rte_ingrid(int x, int y) {
+  return x >= 0 && x < rte_en.g.W && y >= 0 && y < rte_en.g.H;
+}
+inline int rte_gridcode(int x, int y, int layer) { return rte_en.g.cols[layer][x][y]; }
+inline const RtePattern &rte_fppattern(int fp) {
+  return *rte_en.patterns.at(rte_en.footprints.at(fp)->pattern);
+}
 
 // rte_reset: the engine state as at program start (nothing allocated).
 void rte_reset();

@@ -250,9 +250,7 @@ int r_storecon(int net, int priority, int nkeys, const int *keys, int nreals, co
           rte_objlink(held[1]);
         } else {
           switches(n.multi, 1);
-          RteObj &p = *e.objs.at(held[0]);
-          p.net = ni;
-          p.island = p.baseisland = n.islandctr++;
+          setterminal(held[0], ni, n.islandctr++);
           rte_objlink(held[0]);
         }
         return 0;

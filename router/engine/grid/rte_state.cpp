@@ -89,6 +89,8 @@ void rte_teardown() {
   rte_arrayfree(&e.rpbuf);
   rte_arrayfree(&e.k.viaitems);
   rte_arrayfree(&e.k.work);
+  rte_pqfree();
+  rte_arrayfree(&e.geobuild);
   if (e.pswork) rte_free(e.pswork);
   if (e.clr.allocated && e.clr.pts) rte_free(e.clr.pts);
   rte_reset();

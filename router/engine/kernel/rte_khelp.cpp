@@ -193,23 +193,24 @@ void rte_tracerun(int item, int x, int y, int tx, int ty, int layer, int px, int
 
 int rte_freerun(int x0, int y0, int x1, int y1, int layer, int net, double clearance,
                 double width) {
-  (void)clearance, (void)width;
   const RteEngine &e = rte_en;
   int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
   for (int x = x0 + sx, y = y0 + sy; x != x1 || y != y1; x += sx, y += sy)
     if (e.g.cols[layer][x][y] < RTE_REACHED) return 0;
   uint8_t **const bits = e.m.netbits[layer];
-  if (!bits || (sx == 0 && sy == 0)) return 1;
-  // Class bits foreign to the net that the run has entered must hold up to the end cell.
-  int foreign = ~e.nets.at(net)->typemask & 0xFF, held = 0;
-  int prev = bits[x0][y0];
-  for (int x = x0 + sx, y = y0 + sy;; x += sx, y += sy) {
-    int b = bits[x][y];
-    if (held & ~b) return 0;
-    held |= b & ~prev & foreign;
-    prev = b;
-    if (x == x1 && y == y1) break;
+  if (bits && (sx != 0 || sy != 0)) {
+    // Class bits foreign to the net that the run has entered must hold up to the end cell.
+    int foreign = ~e.nets.at(net)->typemask & 0xFF, held = 0;
+    int prev = bits[x0][y0];
+    for (int x = x0 + sx, y = y0 + sy;; x += sx, y += sy) {
+      int b = bits[x][y];
+      if (held & ~b) return 0;
+      held |= b & ~prev & foreign;
+      prev = b;
+      if (x == x1 && y == y1) break;
+    }
   }
+  if (e.p36 >= 2 && !rte_runprobe(x0, y0, x1, y1, layer, net, clearance, width)) return 0;
   return 1;
 }
 

@@ -9,7 +9,9 @@ void marked(int x0, int y0, int x1, int y1) {
   rte_boxgrow(k.markedbox, x0, x1, y0, y1);
 }
 
-bool besidetrace(int x, int y, int layer) {
+}  // namespace
+
+bool rte_besidetrace(int x, int y, int layer) {
   const RteGeomCache &g = rte_en.g;
   const int d[4][2] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}};
   for (const auto &s : d) {
@@ -20,8 +22,6 @@ bool besidetrace(int x, int y, int layer) {
   }
   return false;
 }
-
-}  // namespace
 
 void rte_markruntarget(int x0, int y0, int x1, int y1, int layer) {
   const RteGeomCache &g = rte_en.g;
@@ -35,7 +35,13 @@ void rte_markruntarget(int x0, int y0, int x1, int y1, int layer) {
   marked(x0, y0, x1, y1);
 }
 
-void rte_markterminaltarget(int obj) {
+namespace {
+
+// The object's plain footprint cells (0x40, a router via's 0x41; with the neighbour check none
+// beside a trace or approach cell) get the mark bit: the target bit sets the targets-present
+// switch, the start bit makes each cell a seed with the pin switch. Nothing when the active
+// rectangle leaves out the object's cell.
+void markterminal(int obj, int bit) {
   RteEngine &e = rte_en;
   const RteObj &o = *e.objs.at(obj);
   const RteMatrix &m = e.m;
@@ -46,12 +52,18 @@ void rte_markterminaltarget(int obj) {
   for (int i = 0; i < n; ++i) {
     const RteObjCell &c = cells[i];
     uint8_t &code = e.g.cols[c.layer][c.x][c.y];
-    if (code != plain || (e.k.neighbourcheck && besidetrace(c.x, c.y, c.layer))) continue;
-    code |= 0x08;
-    e.k.targets = 1;
+    if (code != plain || (e.k.neighbourcheck && rte_besidetrace(c.x, c.y, c.layer))) continue;
+    code |= (uint8_t)bit;
     marked(c.x, c.y, c.x, c.y);
+    if (bit == 0x08) e.k.targets = 1;
+    if (bit == 0x02) rte_seedcell(c.x, c.y, c.layer, 1, -1);
   }
 }
+
+}  // namespace
+
+void rte_markterminaltarget(int obj) { markterminal(obj, 0x08); }
+void rte_markterminalstart(int obj) { markterminal(obj, 0x02); }
 
 void rte_rectmarktarget(int rect) {
   RteEngine &e = rte_en;

@@ -1,6 +1,7 @@
 // Router engine kernel: walking a route's grid points run by run with visitors, and the
 // approach cells of routes and terminals.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "rte_int.h"
@@ -185,4 +186,38 @@ void rte_clearfreed() {
         }
   }
   rte_resetbox(b);
+}
+
+namespace {
+
+// The write set's run visitor: the trace code points along the run toward its end (along y:
+// back-step 1 to y + 1 for an increasing run, 0 to y - 1; along x: 2 to x + 1, 3 to x - 1), so
+// that a corner cell, which the next run writes again, points along that run: every trace cell
+// of the route leads to its last point.
+void writerun(int x1, int y1, int x2, int y2, int layer) {
+  RteKernel &k = rte_en.k;
+  k.dir1 = k.runalongy;
+  k.dir2 = k.rundec;
+  rte_writetraces(x1, y1, x2, y2, layer);
+}
+
+}  // namespace
+
+void rte_walkset(int route, int set) {
+  switch (set) {
+    case RTE_WALK_WRITE: rte_pathwalk(route, writerun, nullptr, rte_offgridcell, 0); break;
+    case RTE_WALK_CLEAR:
+      rte_pathwalk(route, rte_cleartraces, rte_clearterminal, rte_clearoffgrid, 0);
+      break;
+    case RTE_WALK_START:
+      rte_pathwalk(route, rte_markrunstart, rte_markterminalstart, nullptr, 0);
+      break;
+    case RTE_WALK_TARGET:
+      rte_pathwalk(route, rte_markruntarget, rte_markterminaltarget, nullptr, 0);
+      break;
+    case RTE_WALK_REACHED:
+      rte_pathwalk(route, rte_markrunreached, rte_markterminalreached, nullptr, 0);
+      break;
+    default: assert(false);
+  }
 }

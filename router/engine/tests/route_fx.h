@@ -82,6 +82,16 @@ inline void rt_square(double x0, double y0, double x1, double y1) {
   r_polypoint(x1, y1, 0), r_polypoint(x0, y1, 0);
 }
 
+// rt_viaboard: a started engine (cell 120) with a board of 1000 x 800 caller units and the
+// through-hole via stack 2 (via type 0: a square of half size 25 engine units on both layers),
+// in the via stack state. 0, or -1 when a call failed.
+inline int rt_viaboard() {
+  if (rt_start(1, 2) != 0) return -1;
+  rt_square(0, 0, 1000, 800);
+  if (r_border() != 0 || r_padstack(2, 0, 0, 4) != 0 || r_stdpad(2, -1, 1, 5) != 0) return -1;
+  return r_viastack(2);
+}
+
 // Each test runs in a folder of its own: the first internal error of a run writes trkerr.log
 // into the current folder.
 class RouteTest : public ::testing::Test {

@@ -38,12 +38,7 @@ class RouteKernel : public RouteTest {
   // A board (cell 120, 1000 x 800 caller units) with a through-hole via stack 2 of one cell on
   // both layers (a square of half size 25 engine units), in the via stack state, and net 5.
   void viaboard() {
-    ASSERT_EQ(rt_start(1, 2), 0);
-    rt_square(0, 0, 1000, 800);
-    ASSERT_EQ(r_border(), 0);
-    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
-    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
-    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(rt_viaboard(), 0);
     ASSERT_EQ(rt_frame([&] { net_ = rte_netmake(5); }), 0);
   }
   int net_ = -1;

@@ -1,0 +1,156 @@
+// Router engine kernel: the clearance probes of the gridless modes (a free box between cells,
+// the off-grid shift of a straight segment), the via chain test of the via choice, and the
+// cells of an object's centre and of a via escape's stubs.
+#include <algorithm>
+#include <cmath>
+
+#include "rte_int.h"
+
+namespace {
+
+// The rectangle probe (kind 6) of the box with the half width (corner radius) and orientation
+// (1: the run goes along y). 1 when it is free; otherwise the probe holds the shrunk box.
+bool rectfree(double x1, double y1, double x2, double y2, int layer, double hw, int orient, int net,
+              double clearance) {
+  RteProbe &p = rte_en.clr.probe;
+  p = RteProbe{x1, y1, x2, y2, layer, hw, orient};
+  return rte_clrcheck(RTE_CLR_RECT, 0, -1, clearance, 0, 0, net, 1, 0, nullptr) == 0;
+}
+
+// The free interval across the run that a shrunk probe reports: 0 when it collapsed.
+bool freeinterval(int alongy, double *lo, double *hi) {
+  const RteProbe &p = rte_en.clr.probe;
+  if (p.x1 == 0 && p.x2 == 0 && p.y1 == 0 && p.y2 == 0) return false;
+  *lo = alongy ? p.x1 : p.y1;
+  *hi = alongy ? p.x2 : p.y2;
+  return true;
+}
+
+}  // namespace
+
+int rte_probebox(int x0, int y0, int x1, int y1, int layer, double width, int net, double clearance,
+                 int orient) {
+  double g = rte_en.cell, hw = width / 2;
+  double ax = std::min(x0, x1) * g - hw, bx = std::max(x0, x1) * g + hw;
+  double ay = std::min(y0, y1) * g - hw, by = std::max(y0, y1) * g + hw;
+  return rectfree(ax, ay, bx, by, layer, hw, orient, net, clearance) ? 0 : -1;
+}
+
+int rte_runprobe(int x0, int y0, int x1, int y1, int layer, int net, double clearance,
+                 double width) {
+  double g = rte_en.cell, hw = width / 2;
+  int alongy = x0 == x1 && y0 != y1;
+  double gx = hw + (alongy ? g / 2 : 0), gy = hw + (alongy ? 0 : g / 2);
+  return rectfree(std::min(x0, x1) * g - gx, std::min(y0, y1) * g - gy, std::max(x0, x1) * g + gx,
+                  std::max(y0, y1) * g + gy, layer, hw, alongy, net, clearance);
+}
+
+int rte_segshift(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width,
+                 int allow, double *shift) {
+  const RteEngine &e = rte_en;
+  double g = e.cell, half = g / 2, q = e.p36 == 4 ? half / 2 : half;
+  double hw = width / 2, grow = hw + 0.01;
+  int alongy = y0 != y1;  // horizontal when y0 = y1
+  // The box: along the run the cell span, across it the segment's band.
+  double a0 = std::min(alongy ? y0 : x0, alongy ? y1 : x1) * g - grow;
+  double a1 = std::max(alongy ? y0 : x0, alongy ? y1 : x1) * g + grow;
+  double c = (alongy ? x0 : y0) * g, c0 = c - grow, c1 = c + grow;
+  auto probe = [&](double lo, double hi) {
+    return alongy ? rectfree(lo, a0, hi, a1, layer, hw, 1, net, clearance)
+                  : rectfree(a0, lo, a1, hi, layer, hw, 0, net, clearance);
+  };
+  *shift = 0;
+  // 1. The segment's own box.
+  if (probe(c0, c1)) return 1;
+  // 2. Half a cell wider across: free, or the free part of it.
+  double lo = 0, hi = 0;
+  if (probe(c0 - half, c1 + half)) return 1;
+  if (freeinterval(alongy, &lo, &hi) && hi - lo >= width) {
+    double s = 0;
+    bool fits = true;
+    if (c0 >= lo && c1 <= hi) return 1;
+    if (c0 < lo && c1 <= hi)
+      s = lo - c0;
+    else if (c1 > hi && c0 >= lo)
+      s = hi - c1;
+    else
+      fits = false;
+    if (fits && e.p36 >= 3) s = (s < 0 ? -1 : 1) * std::ceil(std::fabs(s) / q) * q;
+    // A shift rounded beyond the free part is no answer.
+    if (fits && c0 + s >= lo - 1e-9 && c1 + s <= hi + 1e-9) {
+      *shift = s;
+      return 1;
+    }
+  }
+  // 3. A quarter cell to either side.
+  for (double s : {-half / 2, half / 2})
+    if (probe(c0 + s, c1 + s)) {
+      *shift = s;
+      return 1;
+    }
+  if (!allow) return 0;
+  if (!probe(c0 - half, c1 + half) && freeinterval(alongy, &lo, &hi))
+    *shift = std::clamp((lo + hi) / 2 - c, -half, half);
+  return 1;
+}
+
+int rte_viachain(int layer, unsigned covered) {
+  const RteEngine &e = rte_en;
+  const RteKernel &k = e.k;
+  auto nextopen = [&](int from) {
+    for (int l = from; l < e.layers; ++l)
+      if (k.layerclass[l] == 1 && !(covered & (1u << l))) return l;
+    return -1;
+  };
+  if (layer < 0) {
+    layer = nextopen(0);
+    if (layer < 0) return 1;
+  }
+  for (int v = k.viafirst; v <= k.vialast && v >= 0 && v < e.viatypes.count; ++v) {
+    const RteViaType &t = *e.viatypes.at(v);
+    if (!t.layers[layer]) continue;
+    unsigned mask = 0;
+    bool pass = false;
+    for (int l = 0; l < e.layers; ++l) {
+      if (!t.layers[l]) continue;
+      mask |= 1u << l;
+      if ((covered & (1u << l)) || (k.layerclass[l] == 1 && l != layer)) pass = true;
+    }
+    if (pass) continue;
+    // The set handed down is the union of the covered layers and this via type's.
+    unsigned down = covered | mask;
+    int next = -1;
+    for (int l = layer + 1; l < e.layers && next < 0; ++l)
+      if (k.layerclass[l] == 1 && !(down & (1u << l))) next = l;
+    if (next < 0) return 1;
+    if (rte_viachain(next, down)) return 1;
+  }
+  return 0;
+}
+
+void rte_objcells(int obj, RteCellVisit visitor, int window) {
+  const RteEngine &e = rte_en;
+  const RteObj &o = *e.objs.at(obj);
+  const RteMatrix &m = e.m;
+  if (window && m.active && (o.x < m.ax0 || o.x > m.ax1 || o.y < m.ay0 || o.y > m.ay1)) return;
+  double g = e.cell, px = rte_objx(obj) / g, py = rte_objy(obj) / g;
+  int x0 = (int)std::floor(px), x1 = (int)std::ceil(px);
+  int y0 = (int)std::floor(py), y1 = (int)std::ceil(py);
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y) visitor(x, y, o.layer);
+}
+
+void rte_stubcells(int escape, RteObjVisit via, RteCellVisit cell) {
+  const RteEngine &e = rte_en;
+  const RteEscape &opt = *e.escapes.at(escape);
+  for (int i = 0; i < opt.ntiles; ++i) {
+    const RteTile &t = opt.tiles[i];
+    if (t.layer < 0) {
+      if (via && t.obj >= 0 && e.objs.at(t.obj)->owner < 0) via(t.obj);
+      continue;
+    }
+    if (!cell) continue;
+    for (int b = 0; b < 25; ++b)
+      if (t.mask & (1 << b)) cell(t.x + b % 5, t.y + b / 5, t.layer);
+  }
+}

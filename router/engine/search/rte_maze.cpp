@@ -1,0 +1,372 @@
+// Router engine search: the maze search. A cost-ordered wave expansion over the cells of every
+// routing layer: the cheapest entry is popped, its cell marked with the way it was reached, and
+// its four planar neighbours and, where a via can stand, the same cell on the via's other
+// layers are pushed with the step's cost; popping an occupied (target) cell ends the search.
+// The rip-up candidates of positive rip-up levels and the seeds of the net route are not made
+// here: a search at rip-up level 0 never has candidates.
+#include <algorithm>
+#include <cmath>
+
+#include "rte_int.h"
+
+namespace {
+
+constexpr uint32_t kAll = 0x1FFFFFF;
+constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210, kRow0 = 0x1F, kRow4 = 0x1F00000;
+constexpr uint32_t kNeighbours = 0x729C0;
+
+// Bit of the window for the cell (dx, dy) from its centre.
+constexpr int bit(int dx, int dy) { return 5 * (dy + 2) + dx + 2; }
+
+// The class bit of a cell; a cell outside the matrix counts as out.
+uint32_t classat(int cls, int x, int y, int layer, uint32_t out) {
+  const RteGeomCache &g = rte_en.g;
+  if (x < 0 || x >= g.W || y < 0 || y >= g.H) return out;
+  return rte_cls[cls][g.cols[layer][x][y]];
+}
+
+uint32_t readwindow(int cls, int x, int y, int layer, uint32_t out) {
+  uint32_t w = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) w |= classat(cls, x + dx, y + dy, layer, out) << bit(dx, dy);
+  return w;
+}
+
+// The window of the parent shifted by a planar step (arrival) to the cell (x, y), with the new
+// row or column read.
+uint32_t shiftwindow(uint32_t w, int arrival, int cls, int x, int y, int layer, uint32_t out) {
+  switch (arrival) {
+    case 0:  // to y + 1: the new top row
+      w >>= 5;
+      for (int dx = -2; dx <= 2; ++dx) w |= classat(cls, x + dx, y + 2, layer, out) << bit(dx, 2);
+      return w;
+    case 1:  // to y - 1: the new bottom row
+      w = (w << 5) & kAll;
+      for (int dx = -2; dx <= 2; ++dx) w |= classat(cls, x + dx, y - 2, layer, out) << bit(dx, -2);
+      return w;
+    case 2:  // to x - 1: the new left column
+      w = (w << 1) & ~kCol0 & kAll;
+      for (int dy = -2; dy <= 2; ++dy) w |= classat(cls, x - 2, y + dy, layer, out) << bit(-2, dy);
+      return w;
+    default:  // to x + 1: the new right column
+      w = (w >> 1) & ~kCol4;
+      for (int dy = -2; dy <= 2; ++dy) w |= classat(cls, x + 2, y + dy, layer, out) << bit(2, dy);
+      return w;
+  }
+}
+
+// The gap cost's test: pin cells on both sides across the step's axis, none beside it.
+bool gapx(uint32_t u) {
+  bool pair = ((u & 0x10840) && (u & 0x42100)) || ((u & 0x8420) && (u & 0x42100)) ||
+              ((u & 0x10840) && (u & 0x84200));
+  return pair && !(u & 0x20080);
+}
+bool gapy(uint32_t u) {
+  bool pair = ((u & 0x1C0) && (u & 0x70000)) || ((u & 0xE) && (u & 0x70000)) ||
+              ((u & 0x1C0) && (u & 0xE00000));
+  return pair && !(u & 0x2800);
+}
+
+// The hugging test: a strip along the step fully set in AB, with AB near the cell.
+bool alongobstacle(uint32_t ab, bool ystep, bool divided) {
+  static const uint32_t strips[2][2][4] = {
+      {{0x1E0, 0x3C0, 0x78000, 0xF0000}, {0x10842, 0x210840, 0x42108, 0x842100}},
+      {{0xF, 0x1E, 0xF00000, 0x1E00000}, {0x8421, 0x108420, 0x84210, 0x1084200}}};
+  uint32_t near = divided ? 0x1FFEFFF : kNeighbours;
+  if (!(ab & near)) return false;
+  for (uint32_t s : strips[divided][ystep])
+    if ((ab & s) == s) return true;
+  return false;
+}
+
+void result(const RteQueueEntry &c) {
+  RteSearch &s = rte_en.s;
+  s.rx = c.x, s.ry = c.y, s.rl = c.layer;
+  s.rparx = c.parx, s.rpary = c.pary, s.rvias = c.vias, s.rripped = c.ripped;
+}
+
+bool planar(int arrival) { return arrival >= 0 && arrival < 4; }
+
+}  // namespace
+
+int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
+             int margin, int windowmode, int swap1, int swap2, double clr, double width) {
+  RteEngine &e = rte_en;
+  RteSearch &s = e.s;
+  const RteGeomCache &g = e.g;
+  const RteMatrix &m = e.m;
+  const int *p = rte_par.val;
+  rte_mazesetup(net, supply, channel, maxvias, ripup, flags, nowaves, margin, windowmode, swap1,
+                swap2, clr, width);
+  const int L = g.L;
+  const bool windowc = e.p36 > 1 && !e.blockson;
+  if (rte_if.searchhook) rte_searchdisplay(0, 0, 0, -1);
+  const int step[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+  for (;;) {
+    if (--s.abortctr <= 0) {
+      rte_pollabort();
+      s.abortctr = 3000;
+      if (s.abort) return -1;
+    }
+    if (e.q.count == 0) return -1;
+    RteQueueEntry c = *rte_pqpop();
+    const int x = c.x, y = c.y, layer = c.layer;
+    if (x < s.wx0 || x > s.wx1 || y < s.wy0 || y > s.wy1 || layer < 0 || layer >= L ||
+        !(s.laymask & (1u << layer)))
+      continue;
+    if (s.inner && x >= s.ix0 && x <= s.ix1 && y >= s.iy0 && y <= s.iy1) continue;
+    uint8_t &cell = g.cols[layer][x][y];
+    if (c.flags & RTE_QE_RESERVE) rte_viareserve(c.viatype, x, y);
+    if (c.flags & RTE_QE_MARKONLY) {
+      if (cell <= RTE_FREE_MAX) cell = (uint8_t)((cell & 0xE0) | 0x0E | (c.arrival >= 2));
+      continue;
+    }
+    const int at = rte_par.layat[layer];
+    int bx = 0, by = 0;
+    if (c.arrival == 4) {
+      if (!(at & 3)) continue;
+      if ((flags & 0x0008) && s.maxvias == 0 && (at & 8) && channel != 0) continue;
+      if (s.margin > 0 && rte_findblock(x, y, layer, -1, &bx, &by)) continue;
+      if (flags & 0x0400) c.straight = 0;
+    }
+    const int code = cell;
+    if (code >= RTE_REACHED) continue;
+    if (m.bitarea[layer] && (m.bitarea[layer][x][y] & 2)) continue;
+    rte_showcell(x, y, layer);
+    if (c.ripped == -2) {
+      if (c.arrival != 4) rte_fatal(1166, x, y, layer, 1);
+      int owner = -1, kind = rte_cellowner((int)c.wa, (int)c.wb, layer, &owner);
+      if (kind == RTE_TK_ESCAPE) continue;
+      if (kind != RTE_TK_ROUTE) rte_fatal(1133, x, y, layer, 1);
+      c.ripped = owner;
+      c.wa = c.wb = 0;
+    }
+    if (s.planetarget) {
+      if (c.arrival >= 12) {
+        int vx = x - (c.parx & 1), vy = y - (c.pary & 1);
+        if (e.supply.at(s.supply)->kind == RTE_SUP_NONE || rte_viaarea(vx, vy, c.viatype)) {
+          s.planeend = 1;
+          result(c);
+          return c.arrival;
+        }
+      } else if (!(at & 3)) {
+        continue;
+      }
+    }
+    if (c.flags & RTE_QE_TARGET) {
+      result(c);
+      return c.arrival;
+    }
+    // Marking: a crossed cell crossed again across ends the direction; any other free cell takes
+    // the arrival.
+    int arrival = c.arrival;
+    if (code <= RTE_FREE_MAX) {
+      bool crossed = (code & 0xCE) == 0x0E;
+      bool across = planar(arrival) && ((code & 1) ? arrival < 2 : arrival >= 2);
+      if (crossed && across) {
+        cell = (uint8_t)((code & 0xF8) | 0xC8);
+        arrival = 4;
+      } else {
+        cell = (uint8_t)((code & 0xF0) | arrival | 0xC0);
+      }
+    }
+    // A via at the cell.
+    RteViaPick via;
+    bool canvia = !(code >= 0x20 && code <= 0x3F) && c.vias < s.maxvias && c.arrival < 12 &&
+                  (s.waves || (code & 0xC2) == 2 || (code & 0xE4) == 0x64 || (code & 0xF9) == 0x59);
+    canvia = canvia && rte_viacheck(x, y, layer, arrival, c.sense, c.vias < 32, &via);
+    // The windows.
+    if (planar(arrival) && planar(c.arrival)) {
+      c.wa = shiftwindow(c.wa, arrival, RTE_CLS_MARKED, x, y, layer, 0);
+      c.wb = shiftwindow(c.wb, arrival, RTE_CLS_PINTRACE, x, y, layer, 0);
+    } else {
+      c.wa = readwindow(RTE_CLS_MARKED, x, y, layer, 0);
+      c.wb = readwindow(RTE_CLS_PINTRACE, x, y, layer, 0);
+    }
+    if (windowc && (c.wc & ~kAll)) c.wc = readwindow(RTE_CLS_OCCUPIED, x, y, layer, 1);
+    if (!windowc) c.wc = 0;
+    const uint32_t ab = c.wa & c.wb;
+    // Gap and freed-cell costs of the planar steps.
+    int extra = 0;
+    const uint32_t u = c.wb & ~c.wa, f = c.wa & ~c.wb;
+    if ((flags & 0x0010) && (gapx(u) || gapy(u))) extra += p[4];
+    if (flags & 0x0020) extra += (f & 0x23880) ? p[14] : (f & 0x454544) ? p[15] : 0;
+    if (flags & 0x0040) {
+      c.congacc += m.bcount[layer][(y / 16) * m.bcw + x / 16];
+      while (s.congstep > 0 && c.congacc >= s.congstep) {
+        if (c.conglevel < p[8]) ++c.conglevel;
+        c.congacc -= s.congstep;
+      }
+    }
+    if (s.lenlimit > 0 && c.steps + 1 >= s.lenlimit) continue;
+    s.noxstep = s.noystep = s.straightonly = 0;
+    if (s.divided) {
+      rte_halfstep(x, y, layer);
+      if (arrival == 4) s.straightonly = 0;
+    }
+    int hug[2] = {0, 0};  // x steps, y steps
+    if (flags & 0x0002)
+      for (int k = 0; k < 2; ++k) hug[k] = alongobstacle(ab, k == 1, s.divided) ? 0 : p[7];
+    // Neighbours: y + 1, y - 1, x - 1, x + 1, then the via's other layers.
+    bool tookvia = false;
+    RteQueueEntry par = c;
+    for (int k = 0; k < 4 + L; ++k) {
+      int nx = x, ny = y, nl = layer, d = k;
+      bool isvia = k >= 4;
+      if (isvia) {
+        nl = k - 4;
+        if (!canvia || nl == layer || !(via.layers & (1u << nl))) continue;
+        d = -1;
+      } else {
+        nx += step[k][0], ny += step[k][1];
+        if (nx < 0 || nx >= g.W || ny < 0 || ny >= g.H) continue;
+      }
+      const int ncode = g.cols[nl][nx][ny];
+      const int nat = rte_par.layat[nl];
+      RteQueueEntry ch = par;
+      // Net classes: a way that entered a foreign class area may not leave it.
+      if (m.netbits[layer]) {
+        int cb = m.netbits[layer][x][y] & s.classnot, nb = m.netbits[nl][nx][ny] & s.classnot;
+        if (cb & ~nb & (int)par.classmask) continue;
+        ch.classmask = par.classmask | (uint32_t)(nb & ~cb);
+      }
+      if (s.margin > 0 && rte_findblock(nx, ny, nl, isvia ? -1 : d, &bx, &by)) continue;
+      if (!s.pass[ncode]) continue;
+      int cost = 0;
+      if (!isvia) {
+        bool ys = d < 2;
+        if (channel != 0 || s.ch2 > 0) {
+          int lim = ys ? !(at & 2) : !(at & 1);
+          int second = ys ? (at & 0x12) == 0x10 : (at & 0x11) == 0x10;
+          if (d == 0 &&
+              ((channel && lim && ny > par.vy + s.chfwd) || (second && ny > par.vy + s.ch2)))
+            continue;
+          if (d == 1 &&
+              ((channel && lim && ny < par.vy - s.chbwd) || (second && ny < par.vy - s.ch2)))
+            continue;
+          if (d == 3 &&
+              ((channel && lim && nx > par.vx + s.chfwd) || (second && nx > par.vx + s.ch2)))
+            continue;
+          if (d == 2 &&
+              ((channel && lim && nx < par.vx - s.chbwd) || (second && nx < par.vx - s.ch2)))
+            continue;
+        }
+        if ((ys && s.noystep) || (!ys && s.noxstep)) continue;
+        if (s.straightonly && s.ripup >= 0 && d != arrival) continue;
+        cost = (ys ? s.ystep[layer] : s.xstep[layer]) + extra + hug[ys];
+      } else {
+        cost = s.viacost;
+      }
+      bool turn = isvia || !planar(arrival) || d != arrival;
+      if (flags & 0x0040) {
+        if (turn) {
+          cost += par.conglevel;
+          ch.conglevel = ch.congacc = 0;
+        }
+      }
+      if (flags & 0x0008) {
+        if (!s.targetline) {
+          if (nx != s.tx && ny != s.ty) cost += 2 * p[13];
+        } else if (!isvia && planar(arrival)) {
+          int pref = d < 2 ? (nat & 2) : (nat & 1);
+          if (par.straight > 0 || d == arrival || !pref) cost += p[13];
+        }
+      } else if ((flags & 0x0004) && !isvia && planar(arrival) && d != arrival &&
+                 par.straight == 0) {
+        cost += p[6];
+      }
+      if (flags & 0x0080) {
+        if (nat & 4) cost += p[25];
+      } else if ((flags & 0x0100) && (nat & 8)) {
+        cost += p[26];
+      }
+      if ((flags & 0x0800) && s.divided) {
+        if (ncode <= RTE_FREE_MAX && ((nx + m.colbase) & 1) && ((ny + m.rowbase) & 1))
+          cost += p[32];
+        else if ((ncode & 0xF0) == RTE_FOOT)
+          cost += rte_padentrycost(nx, ny, nl);
+      }
+      if ((flags & 0x1000) && p[38] > 0) {
+        int b = 1 << (p[38] - 1);
+        cost += (((nx + m.colbase) & b) ? p[39] : 0) + (((ny + m.rowbase) & b) ? p[39] : 0);
+      }
+      if ((flags & 0x2000) && m.netbits[nl] && (m.netbits[nl][nx][ny] & s.classmask) != s.classmask)
+        cost += p[40];
+      // Wave numbers: a free cell whose pending entry is as near drops the step (an equally
+      // near planar step only marks it as crossed with the equal-wave flag).
+      bool markonly = false;
+      int w = ncode & 0x0F;
+      if (s.waves && ncode <= RTE_FREE_MAX && w >= 1 && w <= RTE_WAVES) {
+        int r = w - e.q.wave - 1;
+        if (r < 0) r += RTE_WAVES;
+        if (cost >= r - 1) {
+          if (!((flags & 0x0400) && !isvia && cost == r - 1)) continue;
+          markonly = true;
+        }
+      }
+      // The geometric check of a planar step in the gridless modes.
+      if (!isvia && e.p36 > 1) {
+        bool gl = m.glarea && ((m.glarea[nx][ny] & 1) || (m.glarea[x][y] & 1));
+        uint32_t nwc = windowc ? shiftwindow(par.wc, d, RTE_CLS_OCCUPIED, nx, ny, layer, 1) : 0;
+        if (gl && (s.margin > 0 || e.blockson || par.wc || nwc)) {
+          int r = rte_offgridcheck(x, y, nx, ny, layer);
+          if (r == 0) continue;
+          if (r == 2 && (flags & 0x0800)) cost += p[32];
+        }
+      }
+      if (markonly) {
+        --cost;
+        if (cost < 0) {
+          uint8_t &nc = g.cols[nl][nx][ny];
+          nc = (uint8_t)((ncode & 0xE0) | 0x0E | (d >= 2));
+          continue;
+        }
+      }
+      // The via: the current entry takes it at its first layer neighbour.
+      if (isvia && !tookvia) {
+        tookvia = true;
+        int n = par.vias + 1;
+        par.vias = (int8_t)n;
+        par.vx = x - via.sx, par.vy = y - via.sy;
+        par.viatype = via.viatype;
+        if (n <= 32) {
+          par.parx = (par.parx << 1) | (uint32_t)via.sx;
+          par.pary = (par.pary << 1) | (uint32_t)via.sy;
+        }
+        ch.vias = par.vias, ch.vx = par.vx, ch.vy = par.vy, ch.viatype = par.viatype;
+        ch.parx = par.parx, ch.pary = par.pary;
+      } else if (isvia) {
+        ch.vias = par.vias, ch.vx = par.vx, ch.vy = par.vy, ch.viatype = par.viatype;
+        ch.parx = par.parx, ch.pary = par.pary;
+      }
+      // The child.
+      ch.x = nx, ch.y = ny, ch.layer = (int8_t)nl;
+      ch.arrival = (int8_t)(isvia ? 12 + (planar(arrival) ? arrival : 0) : d);
+      if (!isvia) {
+        if (d == 1) ch.sense |= 2;
+        if (d == 0) ch.sense &= (uint8_t)~2;
+        if (d == 2) ch.sense |= 1;
+        if (d == 3) ch.sense &= (uint8_t)~1;
+      }
+      bool dec =
+          par.straight > 0 && (c.arrival == 4 || (!isvia && planar(arrival) && d != arrival));
+      ch.straight = (int8_t)(dec ? par.straight - 1 : 0);
+      ch.flags =
+          (uint8_t)((isvia ? RTE_QE_VIA | (via.reserve ? RTE_QE_RESERVE : 0) : 0) |
+                    (markonly ? RTE_QE_MARKONLY : 0) | (ncode >= RTE_FOOT ? RTE_QE_TARGET : 0));
+      ch.wa = c.wa, ch.wb = c.wb;
+      ch.wc = isvia || !windowc ? (windowc ? 0xFFFFFFFFu : 0)
+                                : shiftwindow(par.wc, d, RTE_CLS_OCCUPIED, nx, ny, layer, 1);
+      ch.steps = s.lenlimit > 0 ? par.steps + 1 : 0;
+      if (s.waves && ncode <= RTE_FREE_MAX && cost < 12 && (ncode & 0x0E) != 0x0E) {
+        int wn = (e.q.wave + 1 + cost) % RTE_WAVES + 1;
+        g.cols[nl][nx][ny] = (uint8_t)((ncode & 0x30) | wn);
+      }
+      RteQueueEntry *q = rte_pqpush(cost);
+      int link = q->link;
+      *q = ch;
+      q->link = link;
+      rte_flagblocks(nx, ny, nx, ny);
+    }
+  }
+}
