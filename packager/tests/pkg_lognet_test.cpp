@@ -6,8 +6,6 @@
 #include "pkg_lognet.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -232,38 +230,6 @@ TEST(LogNetSources, ConvertersAndConnectionListsReadCleanly) {
   }
 }
 
-// The golden netlists and part lists that the schematic model writes for its fixture plans (a
-// listing of "==== plan" sections, "== 901" and "== 850 name" elements, one token a line: "I n"
-// or "S text").
-struct GoldenElem {
-  int cls;
-  std::string name;
-  std::vector<std::pair<char, std::string>> toks;
-};
-struct GoldenPlan {
-  std::string name;
-  std::vector<GoldenElem> elems;
-};
-std::vector<GoldenPlan> schematicgoldens() {
-  const char *root = std::getenv("VUX_SOURCE_DIR");
-  std::ifstream in(std::string(root ? root : ".") + "/schematic/model/tests/golden/netlists.txt");
-  std::vector<GoldenPlan> plans;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("==== ", 0) == 0) {
-      plans.push_back({line.substr(5), {}});
-    } else if (line.rfind("== 901", 0) == 0 && !plans.empty()) {
-      plans.back().elems.push_back({DDB_CLASS_LOGNETLIST, plans.back().name, {}});
-    } else if (line.rfind("== 850 ", 0) == 0 && !plans.empty()) {
-      plans.back().elems.push_back({DDB_CLASS_DGRPARTLIST, line.substr(7), {}});
-    } else if (line.size() >= 2 && (line[0] == 'I' || line[0] == 'S') && line[1] == ' ' &&
-               !plans.empty() && !plans.back().elems.empty()) {
-      plans.back().elems.back().toks.push_back({line[0], line.substr(2)});
-    }
-  }
-  return plans;
-}
-
 std::string lower(std::string s) {
   for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -273,15 +239,18 @@ std::string lower(std::string s) {
 // every part list entry of the plan (and "#", the symbol without a valid name, the only one
 // without an entry), the part and "$" pin attributes and the tag links of those entries.
 TEST_F(LogNet, EveryGoldenNetlistOfTheSchematicModelReads) {
-  std::vector<GoldenPlan> plans = schematicgoldens();
-  ASSERT_GE(plans.size(), 8u);
+  // the schematic model's listing: "==== plan" sections of "== 901" and "== 850 name" elements
+  std::vector<TstListedElem> golden = tst_readlisting("schematic/model/tests/golden/netlists.txt");
+  ASSERT_GE(golden.size(), 8u);
   std::set<std::string> seen;
-  for (const GoldenPlan &g : plans) {
-    SCOPED_TRACE(g.name);
-    std::string f = file(g.name + ".ddb");
+  for (size_t k = 0; k < golden.size();) {
+    const std::string plan = golden[k].section;
+    SCOPED_TRACE(plan);
+    std::string f = file(plan + ".ddb");
     std::set<std::string> entries;
     bool hasnet = false;
-    for (const GoldenElem &e : g.elems) {
+    for (; k < golden.size() && golden[k].section == plan; k++) {
+      const TstListedElem &e = golden[k];
       ASSERT_TRUE(put(f, e.cls, e.name, [&](DdbHandle h) {
         for (const auto &[kind, text] : e.toks)
           if (kind == 'I')
@@ -293,14 +262,14 @@ TEST_F(LogNet, EveryGoldenNetlistOfTheSchematicModelReads) {
       hasnet = hasnet || e.cls == DDB_CLASS_LOGNETLIST;
     }
     if (!hasnet) continue;
-    seen.insert(g.name);
+    seen.insert(plan);
     pkg_tabreset();
     pkg_hostreset();
     pkg_runreset();
     ASSERT_EQ(pkg_readlognet(f.c_str()), 0) << textlines();
     EXPECT_EQ(pkgrun.errors, 0);
     ASSERT_EQ(pkgtab.sheets.size(), 1u);
-    EXPECT_EQ(lower(pkgtab.sheets[0].plan), lower(g.name));
+    EXPECT_EQ(lower(pkgtab.sheets[0].plan), lower(plan));
     std::set<std::string> symbols;
     for (const PkgSymData &d : pkgtab.symdata) symbols.insert(lower(d.name));
     const bool hash = symbols.erase("#") > 0;
@@ -308,7 +277,7 @@ TEST_F(LogNet, EveryGoldenNetlistOfTheSchematicModelReads) {
     int rc = pkg_readsymdata(f.c_str());
     if (hash) {
       EXPECT_EQ(rc, -1);
-      EXPECT_EQ(textlines(), "FEHLER: Attributdaten zu Symbol '#' Blatt '" + lower(g.name) +
+      EXPECT_EQ(textlines(), "FEHLER: Attributdaten zu Symbol '#' Blatt '" + lower(plan) +
                                  "' nicht gefunden!\n");
       continue;
     }
