@@ -7,9 +7,15 @@
 // one name (the member net in the bus's scope). Tracks are added first, then the verticals, so that
 // the store splits the tracks at their T points itself. A few pins are left unconnected.
 //
+// Netlist tag symbols (macro mode 2) stand left of the row, apart from everything: each has a
+// symbol tag pin "s" pointing at a part, a net tag pin "n" naming a labelled net (or a name no
+// net has) and a net pin tag pin "p" pointing at a pin of a part; their pins reach those nets
+// through the tags alone.
+//
 // The generator keeps the intended nets (GenPlan::want: one id per pin, pins of one net sharing
-// it; unconnected pins each their own) and the edits a random edit test makes: a segment pair
-// joining two tracks, a symbol moved off its pins' verticals, a symbol deleted.
+// it; unconnected pins each their own; GenPlan::tagwant for the tag pins) and the edits a random
+// edit test makes: a segment pair joining two tracks, a symbol moved off its pins' verticals, a
+// symbol deleted.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +28,7 @@
 
 #include "sch_testutil.h"
 #include "sed_con.h"
+#include "sed_tag.h"
 
 namespace sch {
 
@@ -40,9 +47,23 @@ struct GenTrack {
   int net;   // intended net id
 };
 
+// A placed netlist tag symbol: pins "s" (symbol tag at part sympart), "n" (net tag naming net,
+// intended net id netid, -1 when no net has the name) and "p" (net pin tag at pin pin of part
+// part).
+struct GenTag {
+  std::string name;
+  SedNode *node;
+  int sympart;
+  std::string net;
+  int netid;
+  int part, pin;
+  int tags[3];  // the tag objects of "s", "n", "p"
+};
+
 struct GenPlan {
   std::vector<GenPart> parts;
   std::vector<GenTrack> tracks;
+  std::vector<GenTag> tags;
   std::vector<int> want;  // per pin (parts in order, pins in order): the intended net id, -1 gone
   int nextid = 0;         // the next free net id
   int freex = 0;          // first free column right of everything laid, connection units
@@ -57,6 +78,14 @@ struct GenPlan {
       if (w == b) w = a;
     for (GenTrack &t : tracks)
       if (t.net == b) t.net = a;
+    for (GenTag &t : tags)
+      if (t.netid == b) t.netid = a;
+  }
+  // The intended net id of pin k ("s", "n", "p") of tag symbol t: -1 for none.
+  int tagwant(const GenTag &t, int k) const {
+    if (k == 1) return t.netid;
+    if (k == 2) return want[static_cast<size_t>(parts[t.part].first + t.pin)];
+    return -1;
   }
   // The pins of part p lose their net: each gets an id of its own (moved off) or -1 (deleted).
   void detach(int p, bool deleted) {
@@ -190,6 +219,49 @@ inline GenPlan sch_generate(unsigned seed, int nparts) {
     g.join(g.tracks[static_cast<size_t>(t1)].net, g.tracks[static_cast<size_t>(t2)].net);
   }
   g.lowy = yb;
+  // netlist tag symbols left of the row, their pins 10 units apart upwards
+  int tagsym = macro(SED_CLASS_SYMBOL, "gtag");
+  static_cast<SedMacro *>(sed_obj(tagsym)->data)->mode = 2;
+  const char *tagpins[3] = {"s", "n", "p"};
+  const int tagtypes[3] = {SED_TAG_SYMBOL, SED_TAG_NET, SED_TAG_NETPIN};
+  int tagpin[3];
+  for (int k = 0; k < 3; k++) {
+    tagpin[k] = named(tagpins[k], g.pin, 0, 10 * k * U);
+    static_cast<SedNamedPlace *>(sed_obj(tagpin[k])->data)->tagtype =
+        static_cast<unsigned char>(tagtypes[k]);
+  }
+  chain(tagsym, {tagpin[0], tagpin[1], tagpin[2]});
+  sed_obj(tagsym)->refcount++;
+  std::vector<const Group *> labelled;
+  for (const Group &gr : groups)
+    if (!gr.label.empty()) labelled.push_back(&gr);
+  const int ntags = nparts / 8 + 1;
+  for (int k = 0; k < ntags; k++) {
+    GenTag t;
+    t.name = "T" + std::to_string(k + 1);
+    t.node = nullptr;
+    t.sympart = pick(0, nparts - 1);
+    t.part = pick(0, nparts - 1);
+    t.pin = pick(0, g.parts[static_cast<size_t>(t.part)].pins - 1);
+    if (labelled.empty() || pick(0, 4) == 0) {
+      t.net = "NX";  // a name no net has
+      t.netid = -1;
+    } else {
+      const Group *gr =
+          labelled[static_cast<size_t>(pick(0, static_cast<int>(labelled.size()) - 1))];
+      t.net = gr->label;
+      t.netid = g.want[static_cast<size_t>(gr->pins.front())];
+    }
+    const std::string pinname = std::to_string(t.pin + 1);
+    t.tags[0] = sed_tagnew(tagpin[0], SED_TAG_SYMBOL, g.parts[t.sympart].name.c_str(), "", nullptr);
+    t.tags[1] = sed_tagnew(tagpin[1], SED_TAG_NET, t.net.c_str(), "", nullptr);
+    t.tags[2] = sed_tagnew(tagpin[2], SED_TAG_NETPIN, g.parts[t.part].name.c_str(), pinname.c_str(),
+                           nullptr);
+    t.node = node(named(t.name.c_str(), tagsym, (-50 - 20 * k) * U, 0, 0, 0,
+                        {t.tags[0], t.tags[1], t.tags[2]}));
+    for (int o : t.tags) static_cast<SedTag *>(sed_obj(o)->data)->owner = t.node;
+    g.tags.push_back(t);
+  }
   return g;
 }
 

@@ -138,7 +138,9 @@ void expectfull() {
   EXPECT_EQ(pointnames(), again);
 }
 
-// The pins of the generated plan's live parts are partitioned by net number as intended.
+// The pins of the generated plan's live parts and the tag pins of its tag symbols are
+// partitioned by net number as intended (a tag pin by the number its tag reaches); a tag pin
+// meant to reach no net reaches none.
 void expectintended(const GenPlan &g) {
   std::map<int, std::set<int>> got, want;
   for (const GenPart &p : g.parts) {
@@ -149,6 +151,21 @@ void expectintended(const GenPlan &g) {
     for (int j = 0; j < p.pins; j++) {
       got[sed_netrec(nets[j])->number].insert(p.first + j);
       want[g.want[p.first + j]].insert(p.first + j);
+    }
+  }
+  const int tagkeys = static_cast<int>(g.want.size());
+  for (size_t t = 0; t < g.tags.size(); t++) {
+    for (int k = 0; k < 3; k++) {
+      int number = -2;
+      ASSERT_EQ(sed_tagnet(g.tags[t].tags[k], &number), 0);
+      const int intended = g.tagwant(g.tags[t], k);
+      if (intended < 0) {
+        EXPECT_EQ(number, -1) << g.tags[t].name << " pin " << k;
+        continue;
+      }
+      const int key = tagkeys + 3 * static_cast<int>(t) + k;
+      got[number].insert(key);
+      want[intended].insert(key);
     }
   }
   std::set<std::set<int>> a, b;
