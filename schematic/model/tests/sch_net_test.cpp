@@ -399,6 +399,23 @@ TEST_F(NetTest, GeneratedPlansGetTheirIntendedNetsThroughIndexAndPlainPath) {
   expectfull();
 }
 
+// A plan generated in blocks (rows of blocks across the connection grid, each block with its
+// own nets, labels, buses and tag symbols) gets its intended nets, and blocks stay apart (the
+// plain path's comparison is left to the smaller plans: it is quadratic).
+TEST_F(NetTest, PlansGeneratedInBlocksGetTheirIntendedNets) {
+  GenPlan g = sch_generate(11, 1200, 100);
+  ASSERT_EQ(build(), 1);
+  expectintended(g);
+  std::set<double> rows;
+  for (const GenPart &p : g.parts) {
+    EXPECT_GE(p.x, -32000);
+    EXPECT_LE(p.x + 10 * p.pins, 32000);
+    rows.insert(static_cast<SedNamedPlace *>(sed_obj(p.node->object)->data)->y);
+  }
+  EXPECT_GT(rows.size(), 1u);
+  EXPECT_GE(g.lowy, -32000);
+}
+
 class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned> {};
 
 // Random edits on a generated plan (tracks joined, symbols moved off their pins and deleted,
