@@ -8,6 +8,7 @@
 
 #include "sch_gen.h"
 #include "sch_testutil.h"
+#include "sed_conint.h"
 #include "sed_net.h"
 #include "sed_netint.h"
 #include "sed_tag.h"
@@ -116,10 +117,27 @@ std::vector<std::vector<std::string>> pointnames() {
   return out;
 }
 
+// The line index finds what the plain search of the live chain finds: every live line by its
+// key, and nothing beside it.
+void expectlineindex() {
+  std::vector<std::pair<int, int>> keys;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (const SedConLine *l = sed_lineof(n))
+      for (int d : {0, 1}) keys.push_back({l->orient, l->fixed + d});
+  for (const auto &[orient, fixed] : keys) {
+    SedNode *indexed = sed_conlinefind(orient, fixed);
+    sed_conlineplain = 1;
+    SedNode *plain = sed_conlinefind(orient, fixed);
+    sed_conlineplain = 0;
+    EXPECT_EQ(indexed, plain) << orient << " " << fixed;
+  }
+}
+
 // After a rebuild: the nets equal a full rebuild's through the flooding's grid index (the
 // partition of the points, and every name but generated ones), and a full rebuild through its
 // plain path equals that one exactly (net indices and names).
 void expectfull() {
+  expectlineindex();
   auto incremental = partition();
   auto bynumber = numberpartition();
   auto names = pointnames();
@@ -420,7 +438,7 @@ class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned
 
 // Random edits on a generated plan (tracks joined, symbols moved off their pins and deleted,
 // undo, redo, "conmode" switched): after each the rebuilt nets equal a full rebuild's and the
-// generator's.
+// generator's, and the line index answers as the plain search.
 TEST_P(GenNetTest, RandomEditsKeepTheNetsOfAFullRebuildAndOfTheGenerator) {
   GenPlan g = sch_generate(GetParam(), 25);
   ASSERT_EQ(build(), 1);
