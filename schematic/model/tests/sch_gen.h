@@ -5,7 +5,8 @@
 // label at their track's left end, and some named nets are laid as two tracks, each with its own
 // label, joined by the name alone; buses below the tracks join pairs of nets through two taps of
 // one name (the member net in the bus's scope). Tracks are added first, then the verticals, so that
-// the store splits the tracks at their T points itself. A few pins are left unconnected.
+// the store splits the tracks at their T points itself. A few pins are left unconnected. Large
+// plans are laid as blocks of such rows, side by side in rows of blocks, within the grid.
 //
 // Netlist tag symbols (macro mode 2) stand left of the row, apart from everything: each has a
 // symbol tag pin "s" pointing at a part, a net tag pin "n" naming a labelled net (or a name no
