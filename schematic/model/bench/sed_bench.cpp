@@ -14,18 +14,18 @@
 //   save               sed_writeelem of the plan into its own file: element, logical netlist and
 //                      part list entries, one change of the file
 //   generation shift   the undo commit (sed_genshift) after one edit
-// and its peak resident size. A table follows: milliseconds, microseconds per symbol, the growth
-// of the time per symbol from the size before, and the peak size (total, per symbol).
-// Exit code 0, or 1 when a step fails.
+// (processor time of the process) and its peak resident size. A table follows: milliseconds,
+// microseconds per symbol, the growth of the time per symbol from the size before, and the peak
+// size (total, per symbol). Exit code 0, or 1 when a step fails.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,9 +47,12 @@ constexpr double U = SED_CONUNIT;
 const char *const kSteps[] = {"load",         "full rebuild", "segment rebuild",
                               "move rebuild", "save",         "generation shift"};
 
+// The process's processor time in milliseconds: on a shared machine it varies far less than
+// the wall clock (the save's waits for the disk are not in it).
 double nowms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -65,18 +68,7 @@ long peakkb() {
 
 // The model and the rule system reset, the scratch folder of the design file set up.
 bool modelinit(const std::string &dir) {
-  std::filesystem::create_directories(dir + "/tmp");
-  setenv("VUXTMP", (dir + "/tmp").c_str(), 1);
-  setenv("VUX_RULELIB", (dir + "/vrules.vdb").c_str(), 1);
-  utl_pathreset();
-  ddb_reset();
-  ldm_ruleinit();
-  rul_reset();
-  ldm_freerules();
-  sed_modelreset();
-  sed_walkreset();
-  sed_fig.levels = SED_DEFLEVELS;
-  if (sed_undoinit() != 0) return false;
+  if (sch::sch_modelinit(dir) != 0) return false;
   ldm_resetdata();
   sed_clearelem();
   return true;
