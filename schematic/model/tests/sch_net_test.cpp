@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "sch_gen.h"
 #include "sch_testutil.h"
@@ -432,6 +433,31 @@ TEST_F(NetTest, PlansGeneratedInBlocksGetTheirIntendedNets) {
   }
   EXPECT_GT(rows.size(), 1u);
   EXPECT_GE(g.lowy, -32000);
+}
+
+// Net tags resolved through the lines listed by net number (as the netlist writer resolves them)
+// find the same line and point as through the chain, from near and far points.
+TEST_F(NetTest, NetTagsResolveThroughTheListedLinesAsThroughTheChain) {
+  GenPlan g = sch_generate(5, 200);
+  ASSERT_EQ(build(), 1);
+  int resolved = 0;
+  for (const GenTag &t : g.tags) {
+    auto *rec = static_cast<SedTag *>(sed_obj(t.tags[1])->data);
+    for (GeoPoint at : {GeoPoint{0, 0, 0}, GeoPoint{-1e6, -1e6, 0}, GeoPoint{5e6, 1e5, 0}}) {
+      std::vector<std::tuple<SedNode *, double, double>> got;
+      for (int cached : {0, 1}) {
+        sed_nettagcache(cached);
+        sed_tagdetach(t.tags[1]);
+        rec->x = rec->y = -1;
+        ASSERT_EQ(sed_nettagresolve(t.tags[1], at.x, at.y), 0);
+        got.emplace_back(rec->target, rec->x, rec->y);
+      }
+      sed_nettagcache(0);
+      EXPECT_EQ(got[0], got[1]) << t.name;
+      resolved += rec->target != nullptr;
+    }
+  }
+  EXPECT_GT(resolved, 0);
 }
 
 class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned> {};
