@@ -68,7 +68,8 @@ int sed_addconseg(int x1, int y1, int x2, int y2, int rulesrc, int bus, SedNode 
                   SedRedrawFn redraw);
 // sed_conlineadd: the insertion engine: [start, end] on the line; the gaps it covers become new
 // segments (bus byte, flags byte), then the line is split at start and end and merged where
-// nothing meets. Nothing (*out null, 0) when end <= start or the range reaches beyond 32512.
+// nothing meets. Nothing (*out null, 0) when end <= start or the range or the line's fixed
+// coordinate reaches beyond 32512 (an element holding such a line would not load again).
 // The node's flags are OR-ed with flags. 0 or -1.
 int sed_conlineadd(int orient, int fixed, int start, int end, int rulesrc, int bus, int flags,
                    SedNode **out, SedRedrawFn redraw);
