@@ -28,6 +28,19 @@ std::string normname(const char *text) {
   return utl_firstword(buf) != nullptr ? buf : "";
 }
 
+// The same word with its case kept: the schematic editor names part list entries and pins as
+// drawn ("R1"), the connection-list functions in lower case. A lookup takes the lower-case name
+// first and the drawn one when that is all the file has.
+std::string keptname(const char *text) {
+  const std::string low = normname(text);
+  if (low.empty()) return low;
+  char buf[TEXTLEN + 1];
+  utl_copypath(buf, text);
+  const char *start = buf;
+  while (*start == ' ') ++start;
+  return std::string(start, low.size());
+}
+
 int readstr(DdbHandle h, std::string &out, int max) {
   char buf[TEXTLEN + 1];
   if (ddb_readstr(h, buf, max) < 0) return -1;
@@ -75,13 +88,18 @@ int writerec(DdbHandle h, const AttrRec &r) {
   }
 }
 
-// Reads the records of element elem (until kind 0) of the file opened read-only and hands each
-// to visit, which returns true to stop. 0, or -1 (ddb_error).
+// Reads the records of element elem (until kind 0; the element kept, when elem is missing and
+// kept is not empty, and then becoming elem) of the file opened read-only and hands each to
+// visit, which returns true to stop. 0, or -1 (ddb_error).
 template <class F>
-int readrecs(const char *ddbfile, const std::string &elem, F visit) {
+int readrecs(const char *ddbfile, std::string &elem, const std::string &kept, F visit) {
   DdbHandle h = ddb_open(ddbfile, 0);
   if (h < 0) return -1;
   int rc = ddb_elemopen(h, DDB_CLASS_DGRPARTLIST, elem.c_str());
+  if (rc != 0 && ddb_error.code == DDB_ERR_NOTFOUND && !kept.empty() && kept != elem) {
+    rc = ddb_elemopen(h, DDB_CLASS_DGRPARTLIST, kept.c_str());
+    if (rc == 0) elem = kept;
+  }
   while (rc == 0) {
     AttrRec r;
     if (readrec(h, r) < 0)
@@ -97,9 +115,9 @@ int readrecs(const char *ddbfile, const std::string &elem, F visit) {
 
 int llc_getpattrib(const char *ddbfile, char *elem, const char *part, char *attr, char *value) {
   value[0] = '\0';
-  std::string ename = normname(elem);
+  std::string ename = normname(elem), ekept = keptname(elem);
   std::strcpy(elem, ename.c_str());
-  std::string pname = normname(part);
+  std::string pname = normname(part), pkept = keptname(part);
   bool walk = attr != nullptr && attr[0] == '!';
   std::string after = walk ? attr + 1 : "";
   bool next = walk && after.empty();  // the next matching record is the result
@@ -110,7 +128,7 @@ int llc_getpattrib(const char *ddbfile, char *elem, const char *part, char *attr
       return (found = 1) != 0;
     }
     if (r.kind != LLC_ATTR_PLAN && r.kind != LLC_ATTR_PART) return false;
-    if (r.part != pname || attr == nullptr || attr[0] == '\0') return false;
+    if ((r.part != pname && r.part != pkept) || attr == nullptr || attr[0] == '\0') return false;
     if (walk && !next) {
       next = r.name == after;
       return false;
@@ -120,18 +138,18 @@ int llc_getpattrib(const char *ddbfile, char *elem, const char *part, char *attr
     utl_copytext(value, r.text.c_str());
     return (found = 1) != 0;
   };
-  if (readrecs(ddbfile, ename, visit) < 0) return -1;
+  if (readrecs(ddbfile, ename, ekept, visit) < 0) return -1;
   return found;
 }
 
 int llc_setpattrib(const char *ddbfile, char *elem, const char *part, const char *attr,
                    const char *value) {
   if (attr == nullptr || attr[0] == '\0') return ddb_seterror(DDB_ERR_ARG);
-  std::string ename = normname(elem);
+  std::string ename = normname(elem), ekept = keptname(elem);
   std::strcpy(elem, ename.c_str());
-  std::string pname = normname(part);
+  std::string pname = normname(part), pkept = keptname(part);
   std::vector<AttrRec> recs;
-  if (readrecs(ddbfile, ename, [&](const AttrRec &r) {
+  if (readrecs(ddbfile, ename, ekept, [&](const AttrRec &r) {
         recs.push_back(r);
         return false;
       }) < 0)
@@ -144,7 +162,8 @@ int llc_setpattrib(const char *ddbfile, char *elem, const char *part, const char
       continue;
     }
     bool attrrec = r.kind == LLC_ATTR_PLAN || r.kind == LLC_ATTR_PART;
-    if (attrrec && r.name == attr && (pname.empty() || r.part == pname)) continue;
+    if (attrrec && r.name == attr && (pname.empty() || r.part == pname || r.part == pkept))
+      continue;
     keep.push_back(std::move(r));
   }
   if (!head.empty()) keep.insert(keep.begin(), AttrRec{LLC_ATTR_HEAD, 0, "", head, "", "", "", ""});

@@ -80,6 +80,29 @@ std::vector<std::string> tst_listfiles(const std::string &dir, const std::string
   return names;
 }
 
+std::vector<TstListedElem> tst_readlisting(const std::string &relpath) {
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  std::vector<TstListedElem> out;
+  std::string section;
+  for (const std::string &line : tst_readlines(std::string(src ? src : ".") + "/" + relpath)) {
+    if (line.rfind("==== ", 0) == 0) {
+      section = line.substr(5);
+    } else if (line.rfind("== ", 0) == 0) {
+      std::istringstream in(line.substr(3));
+      TstListedElem e;
+      e.section = section;
+      in >> e.cls;
+      std::getline(in >> std::ws, e.name);
+      if (e.name.empty()) e.name = section;
+      out.push_back(std::move(e));
+    } else if (line.size() >= 2 && (line[0] == 'I' || line[0] == 'S') && line[1] == ' ' &&
+               !out.empty()) {
+      out.back().toks.emplace_back(line[0], line.substr(2));
+    }
+  }
+  return out;
+}
+
 void tst_expectgoldentext(const std::string &relpath, const std::string &text) {
   const char *src = std::getenv("VUX_SOURCE_DIR");
   const std::string path = std::string(src ? src : ".") + "/" + relpath;

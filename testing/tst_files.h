@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // TstDir: a fresh folder below the temporary folder (TMPDIR, else /tmp), named
@@ -29,6 +30,18 @@ int tst_writefile(const std::string &path, const std::string &data);
 // tst_expectgoldentext: expects text to equal the golden file at relpath below the source tree
 // (VUX_SOURCE_DIR, else the current folder); with VUX_UPDATE_GOLDEN=1 writes the file instead.
 void tst_expectgoldentext(const std::string &relpath, const std::string &text);
+// A design element of a golden token listing: its section ("==== section" line), class and name
+// ("== cls name" line; the section's name when the line has none), and its tokens, one a line:
+// "I n" an int, "S text" a string (its kind 'I' or 'S' and the text after the blank).
+struct TstListedElem {
+  std::string section;
+  int cls = 0;
+  std::string name;
+  std::vector<std::pair<char, std::string>> toks;
+};
+// tst_readlisting: the elements of the golden listing at relpath below the source tree
+// (VUX_SOURCE_DIR, else the current folder), in file order; none when it cannot be read.
+std::vector<TstListedElem> tst_readlisting(const std::string &relpath);
 // tst_writeargstub: writes an executable shell script at path that writes each of its arguments,
 // one a line, into the file argsfile (the stand-in of a program whose argument vector a test
 // checks). 0 or -1.

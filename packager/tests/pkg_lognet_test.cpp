@@ -1,9 +1,12 @@
 // The run's readers of the logical netlists and part lists: sheets in name order with their
 // block headers, symbols with and without macro, attribute records, damaged netlists, the part
-// lists with their tag links, the groups; and the netlists that the converters and the
-// connection-list functions of User Language write.
+// lists with their tag links, the groups; the netlists that the converters and the
+// connection-list functions of User Language write, and every golden netlist and part list of the
+// schematic model's fixture plans.
 #include "pkg_lognet.h"
 
+#include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,83 @@ TEST(LogNetSources, ConvertersAndConnectionListsReadCleanly) {
     EXPECT_FALSE(pkgtab.symdata.empty());
     EXPECT_EQ(pkgtab.groups.size(), pkgtab.symdata.size());
   }
+}
+
+std::string lower(std::string s) {
+  for (char &c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Every netlist the schematic model writes for its fixture plans reads: its sheet, a symbol for
+// every part list entry of the plan (and "#", the symbol without a valid name, the only one
+// without an entry), the part and "$" pin attributes and the tag links of those entries.
+TEST_F(LogNet, EveryGoldenNetlistOfTheSchematicModelReads) {
+  // the schematic model's listing: "==== plan" sections of "== 901" and "== 850 name" elements
+  std::vector<TstListedElem> golden = tst_readlisting("schematic/model/tests/golden/netlists.txt");
+  ASSERT_GE(golden.size(), 8u);
+  std::set<std::string> seen;
+  for (size_t k = 0; k < golden.size();) {
+    const std::string plan = golden[k].section;
+    SCOPED_TRACE(plan);
+    std::string f = file(plan + ".ddb");
+    std::set<std::string> entries;
+    bool hasnet = false;
+    for (; k < golden.size() && golden[k].section == plan; k++) {
+      const TstListedElem &e = golden[k];
+      ASSERT_TRUE(put(f, e.cls, e.name, [&](DdbHandle h) {
+        for (const auto &[kind, text] : e.toks)
+          if (kind == 'I')
+            ints(h, {std::stoi(text)});
+          else
+            str(h, text);
+      }));
+      if (e.cls == DDB_CLASS_DGRPARTLIST) entries.insert(lower(e.name));
+      hasnet = hasnet || e.cls == DDB_CLASS_LOGNETLIST;
+    }
+    if (!hasnet) continue;
+    seen.insert(plan);
+    pkg_tabreset();
+    pkg_hostreset();
+    pkg_runreset();
+    ASSERT_EQ(pkg_readlognet(f.c_str()), 0) << textlines();
+    EXPECT_EQ(pkgrun.errors, 0);
+    ASSERT_EQ(pkgtab.sheets.size(), 1u);
+    EXPECT_EQ(lower(pkgtab.sheets[0].plan), lower(plan));
+    std::set<std::string> symbols;
+    for (const PkgSymData &d : pkgtab.symdata) symbols.insert(lower(d.name));
+    const bool hash = symbols.erase("#") > 0;
+    EXPECT_EQ(symbols, entries);
+    int rc = pkg_readsymdata(f.c_str());
+    if (hash) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_EQ(textlines(), "FEHLER: Attributdaten zu Symbol '#' Blatt '" + lower(plan) +
+                                 "' nicht gefunden!\n");
+      continue;
+    }
+    ASSERT_EQ(rc, 0) << textlines();
+    EXPECT_EQ(pkgrun.errors, 0);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"empty", "sub", "virt", "logo", "hash", "labels", "areas",
+                                         "tags", "bus"}));
+  // the tag plan's entries as the model wrote them
+  std::string f = file("tags.ddb");
+  pkg_tabreset();
+  ASSERT_EQ(pkg_readlognet(f.c_str()), 0);
+  ASSERT_EQ(pkg_readsymdata(f.c_str()), 0);
+  const int r6 = pkg_findsymdata("R6");
+  ASSERT_GE(r6, 0);
+  std::string attrs;
+  for (const PkgAttr &a : pkgtab.symdata[size_t(r6)].attrs) attrs += a.name + "=" + a.value + " ";
+  for (const PkgPinAttr &a : pkgtab.symdata[size_t(r6)].pinattrs)
+    attrs += a.pin + "/" + a.name + "=" + a.value + " ";
+  EXPECT_EQ(attrs, "$val=10k note=x 1/$pv=p ");
+  std::string links;
+  for (const PkgTagLink &t : pkgtab.taglinks)
+    links += std::to_string(t.type) + ":" + t.first + ">" + t.second + "." + t.pin + "@" + t.plan +
+             "(" + t.symbol + ") ";
+  EXPECT_EQ(links,
+            "1:s>R6.@tags(T3) 3:#>GND.@tags(#LAB/GNDtags) 3:#>VCC.@tags(#LAB/VCCtags) "
+            "3:n>VCC.@tags(T3) 4:p>R6.2@tags(T3) ");
 }
 
 }  // namespace

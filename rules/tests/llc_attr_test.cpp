@@ -99,3 +99,29 @@ TEST_F(LlcAttr, Failures) {
 }
 
 }  // namespace
+
+// Entries named as drawn ("R1", pins "A"), as the schematic editor writes them, are read and
+// set under that name when the file has no entry of the lower-case name; that one comes first.
+TEST_F(LlcAttr, EntriesNamedAsDrawnAreFoundWhenNoLowerCaseOneExists) {
+  ASSERT_TRUE(writeTokens(lib, 850, "R1",
+                          {I(1), S("top"), I(2), S("$val"), S("10k"), I(3), S("A"), S("$pv"),
+                           S("p"), I(2), S("$llname"), S("res"), I(0)}));
+  char val[41] = "$val", pv[41] = "$pv", walk[41] = "!$val";
+  EXPECT_EQ(get("", val, "R1"), std::make_pair(1, std::string("10k")));
+  EXPECT_EQ(get("A", pv, "R1"), std::make_pair(1, std::string("p")));
+  EXPECT_EQ(get("a", pv, "R1"), std::make_pair(0, std::string("")));  // the pin as drawn only
+  EXPECT_EQ(get("", walk, "r1").first, -1);  // a lower-case name finds none
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  EXPECT_EQ(get("", walk, "R1"), std::make_pair(1, std::string("res")));
+  EXPECT_STREQ(walk, "$llname");
+  char e[201] = "R1";
+  ASSERT_EQ(llc_setpattrib(lib.c_str(), e, "A", "$pv", "q"), 0);
+  EXPECT_STREQ(e, "r1");
+  EXPECT_EQ(readTokens(lib, 850, "R1"),
+            "1 'top' 2 '$val' '10k' 2 '$llname' 'res' 3 'a' '$pv' 'q' 0");
+  EXPECT_EQ(readTokens(lib, 850, "r1"), "missing");  // no second entry
+  EXPECT_EQ(get("A", pv, "R1"), std::make_pair(1, std::string("q")));
+  // an entry of the lower-case name is the one found
+  ASSERT_TRUE(writeTokens(lib, 850, "r1", {I(1), S("low"), I(2), S("$val"), S("1"), I(0)}));
+  EXPECT_EQ(get("", val, "R1"), std::make_pair(1, std::string("1")));
+}

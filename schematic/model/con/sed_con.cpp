@@ -296,6 +296,7 @@ int sed_conlineadd(int orient, int fixed, int start, int end, int rulesrc, int b
                    SedNode **out, SedRedrawFn redraw) {
   if (out) *out = nullptr;
   if (end <= start || start < -SED_CONLIMIT || end > SED_CONLIMIT) return 0;
+  if (fixed < -SED_CONLIMIT || fixed > SED_CONLIMIT) return 0;
   if (sed_consplitline(!orient, start, fixed, redraw) != 0) return -1;
   if (sed_consplitline(!orient, end, fixed, redraw) != 0) return -1;
   SedNode *old = sed_conlinefind(orient, fixed);

@@ -30,6 +30,9 @@ typedef int (*SedTapFn)(int newline, int newtap, int srcline, int srctap);
 // sed_conlinefind: the live node of the line (orient 1 vertical: x fixed; 0 horizontal), searched
 // from the tail of the live chain; null when none.
 SedNode *sed_conlinefind(int orient, int fixed);
+// sed_conlineplain: 1 makes sed_conlinefind search the live chain without the line index (the
+// tests compare both).
+extern int sed_conlineplain;
 // sed_consegends: the two end points of segment seg of the node's line; -1 when there is none.
 int sed_consegends(const SedNode *node, int seg, int *x1, int *y1, int *x2, int *y2);
 // sed_conpointcount: connection points of the chain from index in walk order: a marker reached
@@ -65,7 +68,8 @@ int sed_addconseg(int x1, int y1, int x2, int y2, int rulesrc, int bus, SedNode 
                   SedRedrawFn redraw);
 // sed_conlineadd: the insertion engine: [start, end] on the line; the gaps it covers become new
 // segments (bus byte, flags byte), then the line is split at start and end and merged where
-// nothing meets. Nothing (*out null, 0) when end <= start or the range reaches beyond 32512.
+// nothing meets. Nothing (*out null, 0) when end <= start or the range or the line's fixed
+// coordinate reaches beyond 32512 (an element holding such a line would not load again).
 // The node's flags are OR-ed with flags. 0 or -1.
 int sed_conlineadd(int orient, int fixed, int start, int end, int rulesrc, int bus, int flags,
                    SedNode **out, SedRedrawFn redraw);

@@ -31,7 +31,18 @@ int sed_segnet(SedNode *node, int seg) {
   return nets && seg >= 0 && seg < node->netcount ? nets[seg] : -1;
 }
 
+int sed_conlineplain = 0;
+
 SedNode *sed_conlinefind(int orient, int fixed) {
+  // the index answers when it knows no line or exactly one of the key; else the last of the
+  // chain's lines of the key is searched from the tail
+  SedNode *one = nullptr;
+  const int count = sed_conlineplain ? -1 : sed_linecandidates(orient, fixed, &one);
+  if (count == 0) return nullptr;
+  if (count == 1) {
+    SedConLine *l = sed_lineof(one);
+    if (l && (l->orient != 0) == (orient != 0) && l->fixed == fixed) return one;
+  }
   for (SedNode *n = sed_fig.tail; n; n = n->prev) {
     SedConLine *l = sed_lineof(n);
     if (l && (l->orient != 0) == (orient != 0) && l->fixed == fixed) return n;

@@ -1,6 +1,9 @@
 // Figure list: node pool, live and master chains, tag lists and the figure-list order.
 #include <cassert>
 #include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "ldm_rule.h"
 #include "rul_rules.h"
@@ -53,6 +56,77 @@ void sed_nodenetsclear(SedNode *node) {
   node->netcount = node->net = SED_NET_UNSET;
 }
 
+// ---- Index of the live connection lines ------------------------------------------------------
+
+namespace {
+
+// The live chain's connection line nodes by key (fixed coordinate * 2 + orientation), and each
+// node's key as it was linked. Kept by the chain's link, unlink and relink; unusable (every
+// search plain) after lack of memory until it is rebuilt whole.
+struct LineIndex {
+  std::unordered_map<long long, std::vector<SedNode *>> bykey;
+  std::unordered_map<const SedNode *, long long> keyof;
+  bool broken = false;
+};
+LineIndex lines;
+
+const SedConLine *linerec(const SedNode *node) {
+  SedObject *o = sed_obj(node->object);
+  return o && o->kind == SED_OBJ_CONLINE ? static_cast<const SedConLine *>(o->data) : nullptr;
+}
+
+long long linekey(int orient, int fixed) {
+  return static_cast<long long>(fixed) * 2 + (orient != 0 ? 1 : 0);
+}
+
+void indexadd(const SedNode *node) {
+  const SedConLine *l = lines.broken ? nullptr : linerec(node);
+  if (!l) return;
+  try {
+    const long long key = linekey(l->orient, l->fixed);
+    lines.bykey[key].push_back(const_cast<SedNode *>(node));
+    lines.keyof[node] = key;
+  } catch (const std::bad_alloc &) {
+    lines.broken = true;
+  }
+}
+
+void indexremove(const SedNode *node) {
+  auto it = lines.keyof.find(node);
+  if (it == lines.keyof.end()) return;
+  auto b = lines.bykey.find(it->second);
+  if (b != lines.bykey.end()) {
+    std::erase(b->second, node);
+    if (b->second.empty()) lines.bykey.erase(b);
+  }
+  lines.keyof.erase(it);
+}
+
+void indexclear() {
+  lines.bykey.clear();
+  lines.keyof.clear();
+  lines.broken = false;
+}
+
+void indexrebuild() {
+  indexclear();
+  for (SedNode *n = sed_fig.head; n && !lines.broken; n = n->next) indexadd(n);
+}
+
+}  // namespace
+
+int sed_linecandidates(int orient, int fixed, SedNode **one) {
+  *one = nullptr;
+  if (lines.broken) indexrebuild();
+  if (lines.broken) return -1;
+  auto b = lines.bykey.find(linekey(orient, fixed));
+  if (b == lines.bykey.end()) return 0;
+  *one = b->second.front();
+  return static_cast<int>(b->second.size());
+}
+
+void sed_lineindexreset() { indexclear(); }
+
 // ---- Chains ---------------------------------------------------------------------------------
 
 void sed_nodelink(SedNode *node, SedNode *after) {
@@ -66,6 +140,7 @@ void sed_nodelink(SedNode *node, SedNode *after) {
     after->next = node;
   else
     sed_fig.head = node;
+  indexadd(node);
 }
 
 void sed_nodeunlink(SedNode *node) {
@@ -79,6 +154,7 @@ void sed_nodeunlink(SedNode *node) {
   else if (sed_fig.tail == node)
     sed_fig.tail = node->prev;
   node->next = node->prev = nullptr;
+  indexremove(node);
   if (sed_fig.lastfig == node) sed_fig.lastfig = nullptr;
   if (sed_fig.lastnamed == node) sed_fig.lastnamed = nullptr;
 }
@@ -144,6 +220,7 @@ void sed_relink() {
       sed_nodeclrtags(n);
     }
   }
+  indexrebuild();
   sed_elem.changed = 1;
 }
 

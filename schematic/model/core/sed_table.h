@@ -121,6 +121,13 @@ void sed_nodefree(SedNode *node);
 void sed_nodenetsclear(SedNode *node);
 // sed_relink: rebuilds the live chain for cur; nodes left out release their tag lists.
 void sed_relink();
+// The index of the live chain's connection lines by orientation and fixed coordinate, kept by
+// sed_nodelink, sed_nodeunlink and sed_relink (emptied with the chains by sed_undoinit and
+// sed_lineindexreset). sed_linecandidates: the number of live line nodes indexed under the key,
+// *one one of them; -1 when the index is unusable (lack of memory), the caller then searching
+// the chain.
+int sed_linecandidates(int orient, int fixed, SedNode **one);
+void sed_lineindexreset();
 // sed_insertpos: the node after which a node for object belongs (null: the head).
 SedNode *sed_insertpos(int object);
 // sed_findsymbol: 1 with *out = the live named placement (not a label) of that name; else 0

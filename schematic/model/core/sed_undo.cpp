@@ -33,6 +33,7 @@ int sed_undoinit() {
   sed_fig.pool.count = 0;
   sed_fig.freenodes = nullptr;
   sed_fig.master = sed_fig.head = sed_fig.tail = nullptr;
+  sed_lineindexreset();
   sed_fig.lastfig = sed_fig.lastnamed = nullptr;
   sed_fig.lastseg = -1;
   sed_elem.changed = 0;
@@ -140,6 +141,7 @@ void sed_undoreset() {
 
 void sed_modelreset() {
   freearrays();
+  sed_lineindexreset();
   for (int i = 0; i < sed_tab.rows.count; i++) utl_free(sed_obj(i)->data);
   ldm_poolfree(&sed_tab.rows);
   ldm_poolfree(&sed_fig.pool);

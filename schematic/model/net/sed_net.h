@@ -89,3 +89,8 @@ int sed_tagpinnet(int *number);
 // sed_nettagresolve: the target of a net tag (type 3): the point of the net's segments nearest
 // to (x, y) in Manhattan distance, over every line carrying the net. 0, or -1 on failure.
 int sed_nettagresolve(int tag, double x, double y);
+// sed_nettagcache: 1 lists the live chain's lines by the net numbers of their segments, so that
+// net tags resolved during a pass that changes neither the chain nor the nets (the netlist
+// writer's) search only their net's lines, in chain order as without the list; 0 drops the
+// list. Without memory for it the searches go through the chain.
+void sed_nettagcache(int on);

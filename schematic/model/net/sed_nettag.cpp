@@ -1,6 +1,9 @@
 // Net tags: the nearest point of a net for a net tag, and the net a tag or a tag pin reaches.
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "sed_attrint.h"
 #include "sed_netint.h"
@@ -23,6 +26,22 @@ Near nr;
 double clamp(double v, double a, double b) {
   double lo = a < b ? a : b, hi = a < b ? b : a;
   return v < lo ? lo : v > hi ? hi : v;
+}
+
+// The lines of the live chain by the net numbers their segments carry, each list in chain order;
+// built by sed_nettagcache(1) for a pass that changes neither the chain nor the nets.
+struct LineCache {
+  bool on = false;
+  std::unordered_map<int, std::vector<SedNode *>> bynumber;
+};
+LineCache cache;
+
+// The net numbers a line node's segments carry, each once, to fn.
+template <class F>
+void linenumbers(SedNode *n, F fn) {
+  auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+  int *nets = l ? sed_nodenets(n) : nullptr;
+  for (int k = 0; nets && k < l->count && k < n->netcount; k++) fn(sed_netfirstnum(nets[k]));
 }
 
 // sed_nearnetpoint: the point of a segment on the searched net nearest to the tag's point.
@@ -58,12 +77,23 @@ int sed_nettagresolve(int tag, double x, double y) {
   nr.number = sed_netname(id)->number;
   nr.x = x, nr.y = y;
   SedNode *best = nullptr;
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
-    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
-    int *nets = l ? sed_nodenets(n) : nullptr;
-    bool on = false;
-    for (int k = 0; nets && k < l->count && k < n->netcount && !on; k++)
-      on = sed_netfirstnum(nets[k]) == nr.number;
+  // the lines on the net in chain order: from the cache of the pass, else the chain's
+  const std::vector<SedNode *> *listed = nullptr;
+  if (cache.on) {
+    auto it = cache.bynumber.find(nr.number);
+    static const std::vector<SedNode *> none;
+    listed = it != cache.bynumber.end() ? &it->second : &none;
+  }
+  size_t next = 0;
+  for (SedNode *n = listed ? nullptr : sed_fig.head;; n = listed ? nullptr : n->next) {
+    if (listed) {
+      if (next >= listed->size()) break;
+      n = (*listed)[next++];
+    } else if (!n) {
+      break;
+    }
+    bool on = listed != nullptr;
+    if (!on) linenumbers(n, [&](int number) { on = on || number == nr.number; });
     if (!on) continue;
     double was = nr.best;
     int before = nr.found;
@@ -76,6 +106,22 @@ int sed_nettagresolve(int tag, double x, double y) {
   Near got = nr;
   nr = saved;
   return best ? sed_tagsettarget(tag, got.px, got.py, best) : 0;
+}
+
+void sed_nettagcache(int on) {
+  cache.bynumber.clear();
+  cache.on = false;
+  if (!on) return;
+  try {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      linenumbers(n, [&](int number) {
+        std::vector<SedNode *> &v = cache.bynumber[number];
+        if (v.empty() || v.back() != n) v.push_back(n);
+      });
+    cache.on = true;
+  } catch (const std::bad_alloc &) {
+    cache.bynumber.clear();  // every net tag searches the chain
+  }
 }
 
 int sed_tagnet(int tag, int *number) {

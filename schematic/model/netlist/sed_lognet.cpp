@@ -14,6 +14,7 @@
 #include "sed_attr.h"
 #include "sed_attrint.h"
 #include "sed_elem.h"
+#include "sed_net.h"
 #include "sed_netint.h"
 #include "sed_partlist.h"
 #include "sed_rule.h"
@@ -364,7 +365,15 @@ int resolvelink(SedMacro *, int, int, const char *, int *, int *) {
   return 2;
 }
 
+// The net tags of the write resolve through the lines listed by net number (neither the chain
+// nor the nets change while the netlist is written); the list goes on every exit.
+struct TagCache {
+  TagCache() { sed_nettagcache(1); }
+  ~TagCache() { sed_nettagcache(0); }
+};
+
 int write(DdbHandle h) {
+  TagCache tagcache;
   ldm_iobegin(h);
   ldm_wrint(3);
   const SedHeader &hd = sed_elem.hdr;

@@ -121,6 +121,11 @@ TEST_F(ConTest, AddedSegmentsMergeSplitAndKeepWhatTheyCover) {
       {"the limits themselves are accepted",
        {{-32512, 0, 32512, 0, 0}},
        {{0, 0, {{-32512, 32512}}}}},
+      // a line whose fixed coordinate lies beyond the limit would be saved and then refused by
+      // every load as damage
+      {"a line beyond the limit adds nothing",
+       {{32513, 0, 32513, 10, 0}, {0, -32513, 10, -32513, 0}, {32512, 0, 32512, 10, 0}},
+       {{1, 32513, {}}, {0, -32513, {}}, {1, 32512, {{0, 10}}}}},
   };
   for (const AddCase &c : cases) {
     SCOPED_TRACE(c.name);

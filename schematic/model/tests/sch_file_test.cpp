@@ -299,8 +299,10 @@ TEST_F(FileTest, GroupsAreSavedMarkedAndLoadBackWrittenWithoutTheMark) {
   char plan[SED_NAMELEN + 1] = "";
   DdbHandle h = ddb_open(file().c_str(), 0);
   EXPECT_EQ(sed_readpartplan(h, "R1", plan), 1);
-  ddb_close(h);
   EXPECT_STREQ(plan, "grp");  // the group's (a merge of the group moves the part back)
+  EXPECT_EQ(sed_readpartplan(h, "R2", plan), 0);  // no entry for a symbol outside the group
+  EXPECT_EQ(sed_readpartplan(h, "#LAB/VCCgrp", plan), 0);
+  ddb_close(h);
   // loaded, the group element is written back at once without the mark
   ASSERT_EQ(sed_readelem(file().c_str(), 800, "grp", 0, 0, 0, 0, 0, 0), 0) << ddb_error.code;
   EXPECT_EQ(sed_loadinfo.rewrite, 1);
@@ -410,7 +412,9 @@ TEST_F(FileTest, PartListEntriesAreReadBackIntoTheirPlacements) {
 
 // The logical netlists and part list entries saved with small plans equal golden listings; the
 // netlist tag symbols of a net area and a part area come first, with "#NP" entries for the pins
-// and "#PP" entries for the symbols inside the area
+// and "#PP" entries for the symbols inside the area; a symbol tag lends its tag symbol's part
+// attributes to the symbol's record, net and net pin tags give their tag pins the target's net;
+// labels on a bus get "#B" entries naming the symbol pin they reach; a new part's entry
 // (tests/golden/netlists.txt; VUX_UPDATE_GOLDEN=1 rewrites it).
 TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
   auto planof = [](const std::string &blockname, int kind, const Toks &figures) {
@@ -458,6 +462,41 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
        {tagsym("ntag", 5), tagsym("ptag", 6),
         Elem{850, "T1", partlist("areas", {}, {}, {{5, "a", "Z1", ""}})},
         Elem{850, "T2", partlist("areas", {}, {}, {{6, "a", "Z1", ""}})}}},
+      // (named placements first, in name order, as saves store them)
+      // a netlist tag symbol whose symbol tag points at R6 (its part attribute becomes an
+      // attribute item of R6's record), whose net tag names VCC and whose net pin tag reaches
+      // R6's pin 2 on GND; R6's own entry keeps part and "$" pin attributes, drops the other
+      {"tags",
+       planof("", 1,
+              Toks()
+                  .add(named("GND", 70 * U, 10 * U, 0, 803, "lab"))
+                  .add(named("R6", 30 * U, 10 * U, 0, 801, "res"))
+                  .add(named("T3", 100 * U, 100 * U, 0, 801, "ttag"))
+                  .add(named("VCC", 10 * U, 10 * U, 0, 803, "lab"))
+                  .add(conline(0, 10, {{10, 30}, {50, 70}}))),
+       {Elem{801, "ttag",
+             Toks()
+                 .add(header(-10, -10, 10, 40))
+                 .add(rules())
+                 .add(macromode(2))
+                 .add(named("s", 0, 0, 0, 802, "pin", 0, 1))
+                 .add(named("n", 0, 10, 0, 802, "pin", 0, 3))
+                 .add(named("p", 0, 20, 0, 802, "pin", 0, 4))
+                 .i(0)},
+        Elem{850, "T3",
+             partlist("tags", {{"$foo", "bar"}}, {},
+                      {{1, "s", "R6", ""}, {3, "n", "VCC", ""}, {4, "p", "R6", "2"}})},
+        Elem{850, "R6",
+             partlist("tags", {{"$val", "10k"}, {"note", "x"}},
+                      {{"1", "$pv", "p"}, {"2", "plain", "q"}})}}},
+      // labels on a bus: the tap whose member reaches R7's pin 1 and one reaching no pin
+      {"bus", planof("", 1,
+                     Toks()
+                         .add(named("R7", 20 * U, 125 * U, 0, 801, "res"))
+                         .add(bustap("D0", 0, 20, 0, "tap"))
+                         .add(bustap("D1", 0, 50, 0, "tap"))
+                         .add(conline(0, 100, {{0, 60, 1}}))
+                         .add(conline(1, 20, {{105, 125}})))},
   };
   std::string all;
   for (const auto &[name, toks, extra] : plans) {
@@ -492,6 +531,12 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
     for (const std::string &p : parts) all += "== 850 " + p + "\n" + dump(file(), 850, p);
     sed_closeelem();
   }
+  // a new part's entry, written over an old one
+  DdbHandle h = ddb_open(file().c_str(), 1);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(sed_newpartinfo(h, "R7", "new"), 0) << ddb_error.code;
+  EXPECT_EQ(ddb_close(h), 0);
+  all += "==== new part\n== 850 R7\n" + dump(file(), 850, "R7");
   const char *root = std::getenv("VUX_SOURCE_DIR");
   std::string golden =
       std::string(root ? root : ".") + "/schematic/model/tests/golden/netlists.txt";

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "sch_gen.h"
 #include "sch_testutil.h"
+#include "sed_conint.h"
 #include "sed_net.h"
 #include "sed_netint.h"
 #include "sed_tag.h"
@@ -116,10 +118,27 @@ std::vector<std::vector<std::string>> pointnames() {
   return out;
 }
 
+// The line index finds what the plain search of the live chain finds: every live line by its
+// key, and nothing beside it.
+void expectlineindex() {
+  std::vector<std::pair<int, int>> keys;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (const SedConLine *l = sed_lineof(n))
+      for (int d : {0, 1}) keys.push_back({l->orient, l->fixed + d});
+  for (const auto &[orient, fixed] : keys) {
+    SedNode *indexed = sed_conlinefind(orient, fixed);
+    sed_conlineplain = 1;
+    SedNode *plain = sed_conlinefind(orient, fixed);
+    sed_conlineplain = 0;
+    EXPECT_EQ(indexed, plain) << orient << " " << fixed;
+  }
+}
+
 // After a rebuild: the nets equal a full rebuild's through the flooding's grid index (the
 // partition of the points, and every name but generated ones), and a full rebuild through its
 // plain path equals that one exactly (net indices and names).
 void expectfull() {
+  expectlineindex();
   auto incremental = partition();
   auto bynumber = numberpartition();
   auto names = pointnames();
@@ -138,7 +157,9 @@ void expectfull() {
   EXPECT_EQ(pointnames(), again);
 }
 
-// The pins of the generated plan's live parts are partitioned by net number as intended.
+// The pins of the generated plan's live parts and the tag pins of its tag symbols are
+// partitioned by net number as intended (a tag pin by the number its tag reaches); a tag pin
+// meant to reach no net reaches none.
 void expectintended(const GenPlan &g) {
   std::map<int, std::set<int>> got, want;
   for (const GenPart &p : g.parts) {
@@ -149,6 +170,21 @@ void expectintended(const GenPlan &g) {
     for (int j = 0; j < p.pins; j++) {
       got[sed_netrec(nets[j])->number].insert(p.first + j);
       want[g.want[p.first + j]].insert(p.first + j);
+    }
+  }
+  const int tagkeys = static_cast<int>(g.want.size());
+  for (size_t t = 0; t < g.tags.size(); t++) {
+    for (int k = 0; k < 3; k++) {
+      int number = -2;
+      ASSERT_EQ(sed_tagnet(g.tags[t].tags[k], &number), 0);
+      const int intended = g.tagwant(g.tags[t], k);
+      if (intended < 0) {
+        EXPECT_EQ(number, -1) << g.tags[t].name << " pin " << k;
+        continue;
+      }
+      const int key = tagkeys + 3 * static_cast<int>(t) + k;
+      got[number].insert(key);
+      want[intended].insert(key);
     }
   }
   std::set<std::set<int>> a, b;
@@ -382,11 +418,53 @@ TEST_F(NetTest, GeneratedPlansGetTheirIntendedNetsThroughIndexAndPlainPath) {
   expectfull();
 }
 
+// A plan generated in blocks (rows of blocks across the connection grid, each block with its
+// own nets, labels, buses and tag symbols) gets its intended nets, and blocks stay apart (the
+// plain path's comparison is left to the smaller plans: it is quadratic).
+TEST_F(NetTest, PlansGeneratedInBlocksGetTheirIntendedNets) {
+  GenPlan g = sch_generate(11, 1200, 100);
+  ASSERT_EQ(build(), 1);
+  expectintended(g);
+  std::set<double> rows;
+  for (const GenPart &p : g.parts) {
+    EXPECT_GE(p.x, -32000);
+    EXPECT_LE(p.x + 10 * p.pins, 32000);
+    rows.insert(static_cast<SedNamedPlace *>(sed_obj(p.node->object)->data)->y);
+  }
+  EXPECT_GT(rows.size(), 1u);
+  EXPECT_GE(g.lowy, -32000);
+}
+
+// Net tags resolved through the lines listed by net number (as the netlist writer resolves them)
+// find the same line and point as through the chain, from near and far points.
+TEST_F(NetTest, NetTagsResolveThroughTheListedLinesAsThroughTheChain) {
+  GenPlan g = sch_generate(5, 200);
+  ASSERT_EQ(build(), 1);
+  int resolved = 0;
+  for (const GenTag &t : g.tags) {
+    auto *rec = static_cast<SedTag *>(sed_obj(t.tags[1])->data);
+    for (GeoPoint at : {GeoPoint{0, 0, 0}, GeoPoint{-1e6, -1e6, 0}, GeoPoint{5e6, 1e5, 0}}) {
+      std::vector<std::tuple<SedNode *, double, double>> got;
+      for (int cached : {0, 1}) {
+        sed_nettagcache(cached);
+        sed_tagdetach(t.tags[1]);
+        rec->x = rec->y = -1;
+        ASSERT_EQ(sed_nettagresolve(t.tags[1], at.x, at.y), 0);
+        got.emplace_back(rec->target, rec->x, rec->y);
+      }
+      sed_nettagcache(0);
+      EXPECT_EQ(got[0], got[1]) << t.name;
+      resolved += rec->target != nullptr;
+    }
+  }
+  EXPECT_GT(resolved, 0);
+}
+
 class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned> {};
 
 // Random edits on a generated plan (tracks joined, symbols moved off their pins and deleted,
 // undo, redo, "conmode" switched): after each the rebuilt nets equal a full rebuild's and the
-// generator's.
+// generator's, and the line index answers as the plain search.
 TEST_P(GenNetTest, RandomEditsKeepTheNetsOfAFullRebuildAndOfTheGenerator) {
   GenPlan g = sch_generate(GetParam(), 25);
   ASSERT_EQ(build(), 1);

@@ -290,23 +290,30 @@ inline void checkinvariants() {
 
 // ---- Fixture --------------------------------------------------------------------------------
 
+// The model, the walk and the rule system reset for a session in folder dir (its scratch folder
+// dir/tmp, its rule library dir/vrules.vdb); the figure list with the default undo levels. 0, or
+// -1 when the levels cannot be allocated.
+inline int sch_modelinit(const std::string &dir) {
+  std::filesystem::create_directories(dir + "/tmp");
+  setenv("VUXTMP", (dir + "/tmp").c_str(), 1);
+  setenv("VUX_RULELIB", (dir + "/vrules.vdb").c_str(), 1);
+  utl_pathreset();
+  ddb_reset();
+  ldm_ruleinit();
+  rul_reset();
+  ldm_freerules();
+  sed_modelreset();
+  sed_walkreset();
+  sed_fig.levels = SED_DEFLEVELS;
+  return sed_undoinit();
+}
+
 class SchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/schtestXXXXXX";
     dir_ = mkdtemp(tmpl);
-    std::filesystem::create_directory(dir_ + "/tmp");
-    setenv("VUXTMP", (dir_ + "/tmp").c_str(), 1);
-    setenv("VUX_RULELIB", path("vrules.vdb").c_str(), 1);
-    utl_pathreset();
-    ddb_reset();
-    ldm_ruleinit();
-    rul_reset();
-    ldm_freerules();
-    sed_modelreset();
-    sed_walkreset();
-    sed_fig.levels = SED_DEFLEVELS;
-    ASSERT_EQ(sed_undoinit(), 0);
+    ASSERT_EQ(sch_modelinit(dir_), 0);
     sed_elem.cls = SED_CLASS_PLAN;
     std::strcpy(sed_elem.file, path("d.ddb").c_str());
   }

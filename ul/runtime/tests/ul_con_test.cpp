@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "ddb.h"
+#include "tst_files.h"
 #include "ul_host.h"
 
 namespace {
@@ -309,6 +311,79 @@ TEST_F(Con, PartAttributes) {
       c.call("con_getddbpattrib", {U::S(""), U::S("u1"), U::S(""), U::S("$value"), U::S("alt")}),
       0);
   EXPECT_EQ(c.ri(), -1);
+}
+
+// Every part list entry the schematic model writes for its fixture plans (its golden listing)
+// reads back through con_getddbpattrib: the plan name as the header, the part attributes in
+// order by walking with "!" and each one by name, and the attributes of each pin by walking
+// with the pin as part; tag links are no attributes.
+TEST_F(Con, PartListEntriesOfTheSchematicModelReadBack) {
+  std::vector<TstListedElem> golden = tst_readlisting("schematic/model/tests/golden/netlists.txt");
+  int entries = 0;
+  for (const TstListedElem &e : golden) {
+    if (e.cls != DDB_CLASS_DGRPARTLIST) continue;
+    SCOPED_TRACE(e.section + "/" + e.name);
+    entries++;
+    std::string file = dir.file((e.section + ".ddb").c_str());
+    DdbHandle h = ddb_open(file.c_str(), 1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(ddb_elemcreate(h, DDB_CLASS_DGRPARTLIST, e.name.c_str(), 1), 0);
+    for (const auto &[kind, text] : e.toks)
+      if (kind == 'I')
+        ddb_writeint(h, std::stoi(text));
+      else
+        ddb_writestr(h, text.c_str(), 200);
+    ASSERT_EQ(ddb_elemclose(h), 0);
+    ASSERT_EQ(ddb_close(h), 0);
+    // the records: 1 plan; 2 name value; 3 pin name value; 4 type and three names; 0
+    std::string plan;
+    std::vector<std::string> pins;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> want;  // by pin
+    for (size_t k = 0; k < e.toks.size();) {
+      int rec = std::stoi(e.toks[k++].second);
+      auto next = [&]() { return k < e.toks.size() ? e.toks[k++].second : std::string(); };
+      if (rec == 1) {
+        plan = next();
+      } else if (rec == 2) {
+        std::string name = next();
+        want[""].emplace_back(name, next());
+      } else if (rec == 3) {
+        std::string pin = next(), name = next();
+        if (!want.count(pin)) pins.push_back(pin);
+        want[pin].emplace_back(name, next());
+      } else if (rec == 4) {
+        k += 4;
+      } else {
+        ASSERT_EQ(rec, 0);
+        ASSERT_EQ(k, e.toks.size());
+      }
+    }
+    U c;
+    auto get = [&](const std::string &part, const std::string &attr) {
+      EXPECT_EQ(c.call("con_getddbpattrib", {U::S(file.c_str()), U::S(e.name.c_str()),
+                                             U::S(part.c_str()), U::S(attr.c_str()), U::S("")}),
+                0);
+      return c.ri();
+    };
+    ASSERT_EQ(get("", ""), 1);
+    EXPECT_EQ(c.as(5), plan);
+    pins.insert(pins.begin(), "");
+    for (const std::string &pin : pins) {
+      SCOPED_TRACE("pin " + pin);
+      std::vector<std::pair<std::string, std::string>> got;
+      std::string attr = "!";
+      while (got.size() <= want[pin].size() && get(pin, attr) == 1) {
+        got.emplace_back(c.as(4), c.as(5));
+        attr = "!" + c.as(4);
+      }
+      EXPECT_EQ(got, want[pin]);
+      for (const auto &[name, value] : want[pin]) {
+        EXPECT_EQ(get(pin, name), 1) << name;
+        EXPECT_EQ(c.as(5), value) << name;
+      }
+    }
+  }
+  EXPECT_GE(entries, 20);
 }
 
 }  // namespace
