@@ -3,7 +3,6 @@
 #include "led_filecontents.h"
 
 #include <cassert>
-#include <cstdarg>
 #include <cstdio>
 
 #include "led_ask.h"
@@ -13,6 +12,7 @@
 #include "vis_dberr.h"
 #include "vis_dlg.h"
 #include "vis_filedlg.h"
+#include "vis_mbox.h"
 #include "vis_namelist.h"
 #include "vis_names.h"
 #include "vis_textwin.h"
@@ -31,16 +31,6 @@ const MsgSlot kMsgs[LED_CT_COUNT] = {
 
 constexpr int kPathMax = 200;    // bytes of a design file name
 constexpr int kAskExisting = 1;  // vis_askddbfile flags: an existing file
-
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...) {
-  char text[600];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  return text;
-}
 
 }  // namespace
 
@@ -104,14 +94,15 @@ int lyt_filelist(const char *file, int cls, int comments, std::vector<std::strin
     DdbError keep = ddb_error;
     if (!comments || lyt_readcomment(h.get(), cls, name, comment) != 0) comment[0] = 0;
     ddb_error = keep;  // an unreadable comment leaves the name alone
-    lines->push_back(comment[0] ? format("%s %s", name, comment) : std::string(name));
+    lines->push_back(comment[0] ? vis_format("%s %s", name, comment) : std::string(name));
   }
   return h.close();
 }
 
 std::vector<std::string> lyt_namecolumns(const std::vector<std::string> &names, int cols) {
   std::vector<std::string> cells;
-  for (const std::string &n : names) cells.push_back(format(kMsgs[LED_CT_NAME].text, n.c_str()));
+  for (const std::string &n : names)
+    cells.push_back(vis_format(kMsgs[LED_CT_NAME].text, n.c_str()));
   return lyt_textcolumns(cells, LYT_COLUMNWIDTH, cols);
 }
 
@@ -134,7 +125,7 @@ int led_filecontents() {
     int rows = 0, cols = 0;
     vis_textwinsize(&rows, &cols);
     std::vector<std::string> out = lyt_namecolumns(lines, cols);
-    out.insert(out.begin(), format(kMsgs[LED_CT_HEAD].text, cname, f));
+    out.insert(out.begin(), vis_format(kMsgs[LED_CT_HEAD].text, cname, f));
     lyt_textpages(out, kMsgs[LED_CT_END].text, 1, 1);
     return 0;
   }
@@ -145,5 +136,6 @@ int led_filecontents() {
                        LED_CONTENTS_MINW,
                        LED_CONTENTS_MINH};
   return lyt_textdialog(
-      dlg, {format(kMsgs[LED_CT_FILE].text, f), format(kMsgs[LED_CT_TYPE].text, cname)}, lines);
+      dlg, {vis_format(kMsgs[LED_CT_FILE].text, f), vis_format(kMsgs[LED_CT_TYPE].text, cname)},
+      lines);
 }

@@ -130,16 +130,6 @@ void show(int error, int id, ...) {
     vis_statmsg(text);
 }
 
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...) {
-  char text[LYT_EFMSGMAX];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  return text;
-}
-
 // ---- Element choice ----------------------------------------------------------------------
 
 // Asks the element name of class cls in file f with the element preview into n. 0, or -1 when
@@ -207,16 +197,16 @@ const char *lyt_efkey(int id) { return id >= 0 && id < LYT_EF_COUNT ? kMsgs[id].
 // ---- Update records ----------------------------------------------------------------------
 
 int lyt_updaterecord(int status, int cls, const char *name) {
-  std::string key = format("%d %d %s", status, cls, name ? name : "");
-  std::string text = format("%s %s", vis_classname(cls), name ? name : "");
+  std::string key = vis_format("%d %d %s", status, cls, name ? name : "");
+  std::string text = vis_format("%s %s", vis_classname(cls), name ? name : "");
   return vis_nameadd(key.c_str(), text.c_str(), nullptr, nullptr, 1) < 0 ? -1 : 0;
 }
 
 std::vector<std::string> lyt_updatelines(int cls, const char *name, const char *target,
                                          const char *source) {
   std::vector<std::string> out;
-  out.push_back(format(lyt_efmsg(LYT_EF_UPDHEAD), vis_classname(cls), name, target));
-  out.push_back(format(lyt_efmsg(LYT_EF_UPDSRC), source));
+  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDHEAD), vis_classname(cls), name, target));
+  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDSRC), source));
   out.push_back("");
   out.push_back(lyt_efmsg(LYT_EF_UPDCOPIED));
   std::vector<std::string> missing;
@@ -232,10 +222,10 @@ std::vector<std::string> lyt_updatelines(int cls, const char *name, const char *
     }
   }
   if (missing.empty()) {
-    out.push_back(format(lyt_efmsg(LYT_EF_UPDALL), copied));
+    out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDALL), copied));
     return out;
   }
-  out.push_back(format(lyt_efmsg(LYT_EF_UPDSOME), copied, int(missing.size())));
+  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDSOME), copied, int(missing.size())));
   out.push_back("");
   out.push_back(lyt_efmsg(LYT_EF_UPDMISSING));
   out.insert(out.end(), missing.begin(), missing.end());
