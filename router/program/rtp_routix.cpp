@@ -14,6 +14,7 @@ void rtp_routixprofile() {
   p = LedProfile{};
   p.dlgangle = 1010, p.dlglength = 1011, p.dlgreal = 1020, p.dlggrid = 1014;
   p.dlgcoord = 1012, p.dlgpolarrel = 1013, p.dlgpolarabs = 1015;
+  p.dlgcontents = 1001;
   p.realmin = 0.01;
   p.limitask = 0;
   p.altconfall = 1;

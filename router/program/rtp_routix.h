@@ -3,11 +3,12 @@
 // (RtpProgram).
 //
 //   profile   dialog keys: angle 1010, length 1011, real 1020, X/Y grid 1014; the jump dialog
-//             1012, its polar pages 1013 (relative) and 1015 (absolute); a real number refused up
-//             to 0.01; points outside the element boundary refused ("Position ausserhalb der
-//             Elementgrenzen!"; clicks ignored); the alternative configuration preference for
-//             every colour table; the reduced display; corner marks as pattern sample 2; answers
-//             of the layer panels that name no layer refused
+//             1012, its polar pages 1013 (relative) and 1015 (absolute), the file contents
+//             listing 1001; a real number refused up to 0.01; points outside the element
+//             boundary refused ("Position ausserhalb der Elementgrenzen!"; clicks ignored); the
+//             alternative configuration preference for every colour table; the reduced display;
+//             corner marks as pattern sample 2; answers of the layer panels that name no layer
+//             refused
 //   record    module prefix "ar", help "hlkar", pointer input flushed before every program
 #pragma once
 

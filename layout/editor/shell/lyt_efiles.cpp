@@ -1,5 +1,6 @@
 // Element file management (commands 204 to 207 and 210): delete with reference check, replace
-// from another file, library update, element comment and file contents.
+// from another file, library update, element comment, and lyt's fixed files of the shared file
+// contents listing.
 //
 // Open files are held by LytDdbFile, which closes its handle on every early return keeping the
 // database error of the failure; a successful command closes them explicitly and checks the
@@ -68,12 +69,6 @@ const MsgSlot kMsgs[LYT_EF_COUNT] = {
     {"EFLUPDMISSING", "Folgende Elemente nicht in Quellbibliothek gefunden:"},
     {"EFLUPDDONE", "%d von %s '%s'/'%s' referenzierte Bibliotheksteile ersetzt."},
     {"EFLASKCOMMENT", "Elementkommentar ? "},
-    {"EFLCONTTITLE", "Dateiinhalt"},
-    {"EFLCONTFILE", "Datei : %s"},
-    {"EFLCONTTYPE", "Typ : %s"},
-    {"EFLCONTHEAD", "Typ : %s / Datei : %s"},
-    {"EFLCONTNAME", " : %s"},
-    {"EFLCONTEND", " - Ende -"},
 };
 
 constexpr int kCmdReplace = 204, kCmdDelete = 205, kCmdUpdate = 206, kCmdContents = 207,
@@ -133,16 +128,6 @@ void show(int error, int id, ...) {
     vis_errmsg(text);
   else
     vis_statmsg(text);
-}
-
-std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char *fmt, ...) {
-  char text[LYT_EFMSGMAX];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  return text;
 }
 
 // ---- Element choice ----------------------------------------------------------------------
@@ -209,89 +194,19 @@ int recstatus(const VisNameEntry *e) {
 const char *lyt_efmsg(int id) { return id >= 0 && id < LYT_EF_COUNT ? kMsgs[id].text : ""; }
 const char *lyt_efkey(int id) { return id >= 0 && id < LYT_EF_COUNT ? kMsgs[id].key : ""; }
 
-// ---- Listings ------------------------------------------------------------------------------
-
-// ---- Readers ---------------------------------------------------------------------------------
-
-int lyt_readcomment(DdbHandle h, int cls, const char *name, char *comment) {
-  assert(comment && name);
-  comment[0] = 0;
-  if (ddb_elemopen(h, cls + DDB_CLASS_COMMENT, name) != 0)
-    return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
-  int tag = 0, rc = 0;
-  char text[LYT_COMMENTMAX + 1] = "";
-  if (ddb_peektype(h) != DDB_TYPE_INT || ddb_readint(h, &tag) != 0 || tag != 1 ||
-      ddb_peektype(h) != DDB_TYPE_STRING) {
-    // A wrong token kind (also none at all) is a damaged comment, unless the read itself failed.
-    bool io = ddb_error.code == DDB_ERR_ACCESS || ddb_error.code == DDB_ERR_NOMEM;
-    rc = io ? -1 : ddb_damaged(h, name);
-  } else if (ddb_readstr(h, text, LYT_COMMENTMAX) != 0) {
-    rc = ddb_error.code == DDB_ERR_DAMAGED ? ddb_damaged(h, name) : -1;  // too long: damaged
-  }
-  DdbError keep = ddb_error;
-  int closed = ddb_elemclose(h);
-  if (rc != 0) {
-    ddb_error = keep;
-    return -1;
-  }
-  if (closed != 0) return -1;
-  copyname(comment, LYT_COMMENTMAX, text);
-  return 0;
-}
-
-int lyt_writecomment(DdbHandle h, int cls, const char *name, const char *comment) {
-  if (ddb_elemcreate(h, cls + DDB_CLASS_COMMENT, name, 1) != 0) return -1;
-  // A failed write leaves the element unfinished: closing the file discards it, so the older
-  // comment stays (completing it would store a cut comment).
-  if (ddb_writeint(h, 1) != 0 || ddb_writestr(h, comment, LYT_COMMENTMAX) != 0 ||
-      ddb_writeint(h, 0) != 0)
-    return -1;
-  return ddb_elemclose(h);
-}
-
-int lyt_filelist(const char *file, int cls, int comments, std::vector<std::string> *lines) {
-  assert(lines);
-  lines->clear();
-  vis_nameclr();
-  LytDdbFile h(ddb_open(file, 0));
-  if (!h.ok()) return -1;
-  int rc = ddb_elemfirst(h.get(), cls);
-  while (rc == 0) {
-    char name[DDB_NAMELEN + 1] = "";
-    ddb_eleminfo(h.get(), name);
-    if (ddb_elemclose(h.get()) != 0) return -1;
-    if (vis_nameadd(name, nullptr, nullptr, nullptr, 1) < 0) return ddb_seterror(DDB_ERR_NOMEM);
-    rc = ddb_elemnext(h.get());
-  }
-  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;  // the end of the class is error 128
-  for (int k = 0; k < vis_namelist.count; ++k) {
-    const char *name = vis_namelist.entries[k]->name;
-    char comment[LYT_COMMENTMAX + 1] = "";
-    DdbError keep = ddb_error;
-    if (!comments || lyt_readcomment(h.get(), cls, name, comment) != 0) comment[0] = 0;
-    ddb_error = keep;  // an unreadable comment leaves the name alone
-    lines->push_back(comment[0] ? format("%s %s", name, comment) : std::string(name));
-  }
-  return h.close();
-}
-
-std::vector<std::string> lyt_namecolumns(const std::vector<std::string> &names, int cols) {
-  std::vector<std::string> cells;
-  for (const std::string &n : names) cells.push_back(format(lyt_efmsg(LYT_EF_CONTNAME), n.c_str()));
-  return lyt_textcolumns(cells, LYT_COLUMNWIDTH, cols);
-}
+// ---- Update records ----------------------------------------------------------------------
 
 int lyt_updaterecord(int status, int cls, const char *name) {
-  std::string key = format("%d %d %s", status, cls, name ? name : "");
-  std::string text = format("%s %s", vis_classname(cls), name ? name : "");
+  std::string key = vis_format("%d %d %s", status, cls, name ? name : "");
+  std::string text = vis_format("%s %s", vis_classname(cls), name ? name : "");
   return vis_nameadd(key.c_str(), text.c_str(), nullptr, nullptr, 1) < 0 ? -1 : 0;
 }
 
 std::vector<std::string> lyt_updatelines(int cls, const char *name, const char *target,
                                          const char *source) {
   std::vector<std::string> out;
-  out.push_back(format(lyt_efmsg(LYT_EF_UPDHEAD), vis_classname(cls), name, target));
-  out.push_back(format(lyt_efmsg(LYT_EF_UPDSRC), source));
+  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDHEAD), vis_classname(cls), name, target));
+  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDSRC), source));
   out.push_back("");
   out.push_back(lyt_efmsg(LYT_EF_UPDCOPIED));
   std::vector<std::string> missing;
@@ -307,10 +222,10 @@ std::vector<std::string> lyt_updatelines(int cls, const char *name, const char *
     }
   }
   if (missing.empty()) {
-    out.push_back(format(lyt_efmsg(LYT_EF_UPDALL), copied));
+    out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDALL), copied));
     return out;
   }
-  out.push_back(format(lyt_efmsg(LYT_EF_UPDSOME), copied, int(missing.size())));
+  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDSOME), copied, int(missing.size())));
   out.push_back("");
   out.push_back(lyt_efmsg(LYT_EF_UPDMISSING));
   out.insert(out.end(), missing.begin(), missing.end());
@@ -478,7 +393,7 @@ int led_updatelib() {
   const int recorded = vis_namelist.count;
   std::vector<std::string> lines = lyt_updatelines(cls, n, f, s);
   if (vis_dialclr() == -1) {
-    lyt_textpages(lines, lyt_efmsg(LYT_EF_CONTEND), 1, 1);
+    lyt_textpages(lines, led_contentsmsg(LED_CT_END), 1, 1);
   } else {
     lyt_textdialog({LYT_DLG_UPDATE, lyt_efmsg(LYT_EF_UPDTITLE), 81.5, 13.8, 50, 6.2}, {}, lines);
   }
@@ -509,34 +424,23 @@ int led_elemcomment() {
   return 0;
 }
 
-int led_filecontents() {
-  const int cls = led_askclass();
-  if (cls < 0) return -1;
-  const char *cname = vis_classname(cls);
-  vis_classnamechk(cls, &cname);
-  char f[LYT_PATHMAX + 1] = "";
+namespace {
+
+// lyt's fixed files of the contents listing: colour tables from the colour file, programs from
+// the program library.
+int contentsfile(int cls, char *f, int size) {
   if (cls == kColors) {
-    copyname(f, LYT_PATHMAX, lyt_set().colorfile.c_str());
-  } else if (cls == kPrograms) {
-    utl_finddatafile(f, sizeof f, UTL_DATA_OPKLIB);
-  } else if (vis_askddbfile(f, kAskExisting) != 0) {
-    return -1;
+    copyname(f, size - 1, lyt_set().colorfile.c_str());
+    return 1;
   }
-  const bool prompt = vis_dialclr() == -1;
-  std::vector<std::string> lines;
-  if (lyt_filelist(f, cls, !prompt, &lines) != 0) return dberr();
-  if (prompt) {
-    int rows = 0, cols = 0;
-    vis_textwinsize(&rows, &cols);
-    std::vector<std::string> out = lyt_namecolumns(lines, cols);
-    out.insert(out.begin(), format(lyt_efmsg(LYT_EF_CONTHEAD), cname, f));
-    lyt_textpages(out, lyt_efmsg(LYT_EF_CONTEND), 1, 1);
-    return 0;
+  if (cls == kPrograms) {
+    utl_finddatafile(f, size, UTL_DATA_OPKLIB);
+    return 1;
   }
-  return lyt_textdialog(
-      {LYT_DLG_CONTENTS, lyt_efmsg(LYT_EF_CONTTITLE), 61.8, 15.4, 40, 6.2},
-      {format(lyt_efmsg(LYT_EF_CONTFILE), f), format(lyt_efmsg(LYT_EF_CONTTYPE), cname)}, lines);
+  return 0;
 }
+
+}  // namespace
 
 void lyt_efileswire() {
   lyt_sethandler(kCmdReplace, [](int, int, int) { return led_replaceelem(); });
@@ -544,4 +448,5 @@ void lyt_efileswire() {
   lyt_sethandler(kCmdUpdate, [](int, int, int) { return led_updatelib(); });
   lyt_sethandler(kCmdContents, [](int, int, int) { return led_filecontents(); });
   lyt_sethandler(kCmdComment, [](int, int, int) { return led_elemcomment(); });
+  led_shellops().contentsfile = contentsfile;
 }

@@ -2,7 +2,8 @@
 // loading and saving: delete an element after a reference check (205), replace an element by the
 // one of another file with everything it references (204), bring the library elements that an
 // element uses up to date from the library file (206), edit an element's comment (210) and list
-// the elements of a class in a file (207).
+// the elements of a class in a file (207, the shared listing of led_filecontents.h with lyt's
+// fixed files: colour tables from the colour file, programs from the program library).
 //
 // Companions kept consistent (same element name):
 //   layout 100     traces 150, connectivity cache 151, design rule parameters 160, router data
@@ -10,9 +11,6 @@
 //   netlist 200    assignment list 201, backannotation request 202
 // A change of library elements makes every connectivity cache (class 151) of the file stale:
 // deleting a non-layout element, replacing and updating delete them all.
-//
-// Comment element of an element (class c below 4096): class c + 8192, same name, tokens
-//   int 1, string comment (at most LYT_COMMENTMAX bytes), int 0
 //
 // Results of the commands follow the shell: 0 done or cancelled, -1 after a message (database
 // error, referenced element, refused question, identical source and target). A refused question,
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "led_filecontents.h"
 
 // ---- Messages (keys EFL*) --------------------------------------------------------------------
 
@@ -47,12 +46,6 @@ enum LytEfilesMsgId {
   LYT_EF_UPDMISSING,  // "Folgende Elemente nicht in Quellbibliothek gefunden:"
   LYT_EF_UPDDONE,     // "%d von %s '%s'/'%s' referenzierte Bibliotheksteile ersetzt."
   LYT_EF_ASKCOMMENT,  // "Elementkommentar ? "
-  LYT_EF_CONTTITLE,   // "Dateiinhalt"
-  LYT_EF_CONTFILE,    // "Datei : %s"
-  LYT_EF_CONTTYPE,    // "Typ : %s"
-  LYT_EF_CONTHEAD,    // "Typ : %s / Datei : %s"
-  LYT_EF_CONTNAME,    // " : %s"
-  LYT_EF_CONTEND,     // " - Ende -"
   LYT_EF_COUNT
 };
 constexpr int LYT_EFMSGMAX = 600;  // bytes of one formatted message
@@ -62,11 +55,7 @@ const char *lyt_efmsg(int id);
 const char *lyt_efkey(int id);
 
 // Dialog numbers (keys of the remembered dialog sizes) and their sizes in columns and rows.
-constexpr int LYT_DLG_CONTENTS = 1002;  // "Dateiinhalt": 61.8 x 15.4, at least 40 x 6.2
-constexpr int LYT_DLG_UPDATE = 1026;    // "Update Bibliothek": 81.5 x 13.8, at least 50 x 6.2
-
-constexpr int LYT_COMMENTMAX = 200;  // bytes of an element comment
-constexpr int LYT_COLUMNWIDTH = 20;  // characters of one name column of the prompt listing
+constexpr int LYT_DLG_UPDATE = 1026;  // "Update Bibliothek": 81.5 x 13.8, at least 50 x 6.2
 
 // ---- Commands --------------------------------------------------------------------------------
 
@@ -85,33 +74,12 @@ int led_updatelib();
 // led_elemcomment (210): asks "Elementkommentar ? " with the current comment (of the loaded
 // element when it is the one) and writes the comment element; the abort text stops.
 int led_elemcomment();
-// led_filecontents (207): the names of the elements of a class in a file with their comments in
-// dialog 1002, or in the prompt form page by page in the text window.
-int led_filecontents();
 
 // led_refcheck: 0 when no element of class refcls in the open file h refers to (cls, name);
 // 1 when one does (the message shown, h closed); -1 on a database error (shown, h closed).
 int led_refcheck(DdbHandle h, int refcls, int cls, const char *name);
 
 // ---- Readers and texts -----------------------------------------------------------------------
-
-// lyt_readcomment: the comment of element (cls, name) of the open file h into comment
-// (LYT_COMMENTMAX + 1 bytes): "" when there is no comment element. 0, or -1 with ddb_error: 6
-// (file and element recorded) when the element does not start with int 1 and a string, or the
-// string is longer than LYT_COMMENTMAX bytes; the database's code on other failures.
-int lyt_readcomment(DdbHandle h, int cls, const char *name, char *comment);
-// lyt_writecomment: writes (replacing) the comment element of (cls, name) into the open file h.
-// 0, or -1 with ddb_error: the element is then left unfinished, and closing the file discards
-// it (the older comment stays).
-int lyt_writecomment(DdbHandle h, int cls, const char *name, const char *comment);
-
-// lyt_filelist: the elements of class cls in file in name order (the selection dialogs' name
-// list, which this empties first); with comments set each line is "<name> <comment>", or the
-// name alone when the element has no readable comment. 0, or -1 with ddb_error.
-int lyt_filelist(const char *file, int cls, int comments, std::vector<std::string> *lines);
-// lyt_namecolumns: the prompt listing's lines: names as " : <name>" in columns LYT_COLUMNWIDTH
-// characters wide, as many in a line as fit in cols (at least one).
-std::vector<std::string> lyt_namecolumns(const std::vector<std::string> &names, int cols);
 
 // Copy status of the library update's records (the name list entries "%d %d %s": status, class,
 // name, with the text "<class display name> <name>" as comment).
@@ -127,5 +95,6 @@ std::vector<std::string> lyt_updatelines(int cls, const char *name, const char *
 
 // ---- Wiring ----------------------------------------------------------------------------------
 
-// lyt_efileswire: the handlers of commands 204, 205, 206, 207 and 210 in the command table.
+// lyt_efileswire: the handlers of commands 204, 205, 206, 207 and 210 in the command table, and
+// lyt's fixed files of the contents listing (led_shellops().contentsfile).
 void lyt_efileswire();

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "la_msg.h"
-#include "ldm_layer.h"
 #include "led_ask.h"
 #include "led_info.h"
 #include "led_input.h"
 #include "led_menu.h"
+#include "led_menurows.h"
 #include "led_state.h"
 #include "lyt_cmd.h"
 #include "lyt_msg.h"
@@ -29,38 +29,9 @@ namespace {
 
 constexpr int CLASSES[] = {100, 101, 102, 103, LYT_CLASS_ROUTER};  // registration order
 constexpr int NCLASSES = int(std::size(CLASSES));
-constexpr int DOCLIMLAST = 11;  // last entry that popup 174 gives a documentary layer
 constexpr int VIEWFIRST = 100;  // command id of view popup entry 0
 
 // ---- The table -----------------------------------------------------------------------------
-
-int clampcount(int n) { return n < 0 ? 0 : n > LDM_MENULINES ? LDM_MENULINES : n; }
-
-const char *docname(int d) { return d >= 0 && d < LDM_DOCLAYERS ? ldm_setup.doc[d].name : ""; }
-
-// The entries of lyt's item kinds: the layer names of the setup from entry *e on. 0 or -1.
-int addlayers(const VisMenuItem &it, int *e, unsigned mask) {
-  auto name = [&](const char *text) { return vis_menutabaddname((*e)++, text, mask); };
-  switch (it.kind) {
-    case LYT_MI_TOP: return name(ldm_setup.topname);
-    case LYT_MI_LINES:
-      for (int i = 0; i < clampcount(ldm_setup.nsig); ++i)
-        if (name(ldm_setup.sig[i].name) < 0) return -1;
-      return 0;
-    case LYT_MI_DOCS:
-      for (int j = 0; j < clampcount(ldm_setup.ndocmenu); ++j)
-        if (name(docname(ldm_setup.docmenu[j])) < 0) return -1;
-      return 0;
-    case LYT_MI_DOCLIM:
-      for (int k = 0; k < LDM_DOCLAYERS && *e <= DOCLIMLAST; ++k) {
-        int d = ldm_setup.order[k];
-        if (d < 0 || d >= LDM_DOCLAYERS || !ldm_setup.doc[d].name[0]) continue;
-        if (name(ldm_setup.doc[d].name) < 0) return -1;
-      }
-      return 0;
-    default: assert(!"menu item kind"); return -1;
-  }
-}
 
 // The menus of the display library: the value popups and the point input popups.
 int definespecial(int type) {
@@ -75,7 +46,7 @@ const VisMenuTable &table() {
     v.msgset = "lytmsg";
     v.classes = CLASSES;
     v.nclasses = NCLASSES;
-    v.additem = addlayers;
+    v.additem = led_menulayeritem;
     v.special = definespecial;
     return v;
   }();

@@ -26,6 +26,7 @@
 // ("%%&Abbruch"); a status panel format has one "%s".
 #pragma once
 
+#include "led_menurows.h"
 #include "vis_menutab.h"
 
 // Menu numbers.
@@ -83,18 +84,19 @@ void lyt_menumsgreset();
 
 // ---- Definition tables (lyt_popups.cpp) ----------------------------------------------------
 
-// The rows are the window library's menu tables (vis_menutab.h); lyt's own item kinds are the
-// layer lists of the layer setup, its condition bits the classes 100, 101, 102, 103 and 300.
+// The rows are the window library's menu tables (vis_menutab.h), those that the window programs
+// share taken from the front end (led_menurows.h); the item kinds of the layer lists are the
+// shared ones, the condition bits the classes 100, 101, 102, 103 and 300.
 using LytMenuItem = VisMenuItem;
 using LytMenuDef = VisMenuDef;
 enum LytMenuItemKind {
   LYT_MI_TEXT = VIS_MI_TEXT,
   LYT_MI_BLANK = VIS_MI_BLANK,
   LYT_MI_EMPTY = VIS_MI_EMPTY,
-  LYT_MI_LINES = VIS_MI_PROGRAM,  // k entries: the signal layer lines of the layer setup
-  LYT_MI_TOP,                     // one entry: the name of the top layer
-  LYT_MI_DOCS,                    // one entry per documentary layer of the setup's layer menu
-  LYT_MI_DOCLIM,                  // named documentary layers 0..99 of the layer order, up to 11
+  LYT_MI_LINES = LED_MI_LINES,  // the layer lists of the shared rows (led_menurows.h)
+  LYT_MI_TOP = LED_MI_TOP,
+  LYT_MI_DOCS = LED_MI_DOCS,
+  LYT_MI_DOCLIM = LED_MI_DOCLIM,
 };
 enum LytMenuCond : unsigned {
   LYT_MC_ALWAYS = VIS_MC_ALWAYS,

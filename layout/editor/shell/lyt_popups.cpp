@@ -1,6 +1,7 @@
 // The menu definition tables of lyt: status panel, menu bar, list popup, the nine pull-downs
 // and the popup and list menus, each entry with its text slot key, built-in text and enable
-// condition. Entry numbers follow from the order of the items (see lyt_menus.h).
+// condition; the rows that the window programs share come from the front end (led_menurows.h).
+// Entry numbers follow from the order of the items (see lyt_menus.h).
 #include <iterator>
 
 #include "lyt_menus.h"
@@ -11,17 +12,17 @@ constexpr unsigned C_ALWAYS = LYT_MC_ALWAYS, C_ANY = LYT_MC_ANY, C_LAYOUT = LYT_
                    C_PART = LYT_MC_PART, C_PADSTACK = LYT_MC_PADSTACK, C_PAD = LYT_MC_PAD,
                    C_ROUTER = LYT_MC_ROUTER;
 
-// Item builders: a text entry, the layer lists, entries without text, an empty text.
+// Item builders: a text entry with its condition; those of the shared rows (an always enabled
+// text, the layer lists, entries without text); the documentary layer lists.
 constexpr LytMenuItem T(unsigned cond, const char *key, const char *text) {
   return {LYT_MI_TEXT, cond, 1, key, text};
 }
-constexpr LytMenuItem A(const char *key, const char *text) { return T(C_ALWAYS, key, text); }
-constexpr LytMenuItem LINES{LYT_MI_LINES, C_ALWAYS, 0, nullptr, nullptr};
-constexpr LytMenuItem TOP{LYT_MI_TOP, C_ALWAYS, 1, nullptr, nullptr};
+using ledrows::A;
+using ledrows::BLANK;
+using ledrows::LINES;
+using ledrows::TOP;
 constexpr LytMenuItem DOCS{LYT_MI_DOCS, C_ALWAYS, 0, nullptr, nullptr};
 constexpr LytMenuItem DOCLIM{LYT_MI_DOCLIM, C_ALWAYS, 0, nullptr, nullptr};
-constexpr LytMenuItem EMPTY{LYT_MI_EMPTY, C_ALWAYS, 1, nullptr, nullptr};
-constexpr LytMenuItem BLANK(int count) { return {LYT_MI_BLANK, C_ALWAYS, count, nullptr, nullptr}; }
 
 // ---- Status panel, menu bar, list popup ----------------------------------------------------
 
@@ -260,35 +261,6 @@ constexpr LytMenuItem kMenu108[] = {
     T(C_ALWAYS, "MN108E9", "Sp&iegelung ein\tM"),
     T(C_ALWAYS, "MN108E10", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu109[] = {
-    T(C_ALWAYS, "MN109E0", "Keine Aenderun&g"),
-    T(C_ALWAYS, "MN109E1", "%&Kein Mincon"),
-    T(C_ALWAYS, "MN109E2", "Pins &Horizontal"),
-    T(C_ALWAYS, "MN109E3", "Pins &Vertikal"),
-    T(C_ALWAYS, "MN109E4", "Pins H+V &Summe"),
-    T(C_ALWAYS, "MN109E5", "&Pins Luftlinie"),
-    T(C_ALWAYS, "MN109E6", "Ecken Hori&zontal"),
-    T(C_ALWAYS, "MN109E7", "Ecken Ver&tikal"),
-    T(C_ALWAYS, "MN109E8", "Ecken H+V S&umme"),
-    T(C_ALWAYS, "MN109E9", "&Ecken Luftlinie"),
-    T(C_ALWAYS, "MN109E10", "&Netz sichtbar"),
-    T(C_ALWAYS, "MN109E11", "Netz uns&ichtbar"),
-    T(C_ALWAYS, "MN109E12", "A&lle Netze sichtbar"),
-    T(C_ALWAYS, "MN109E13", "Alle Netze unsi&chtbar"),
-    T(C_ALWAYS, "MN109E14", "L&oetseite sichtbar"),
-    T(C_ALWAYS, "MN109E15", "&Bestueckseite sichtbar"),
-    T(C_ALWAYS, "MN109E16", "Bauteilnetze sichtbar"),
-    T(C_ALWAYS, "MN109E17", "Bauteilnetze unsichtbar"),
-    T(C_ALWAYS, "MN109E18", "Pinnetz sichtbar"),
-    T(C_ALWAYS, "MN109E19", "Pinnetz unsichtbar"),
-    T(C_ALWAYS, "MN109E20", "Attribut sichtbar"),
-    T(C_ALWAYS, "MN109E21", "Attribut unsichtbar"),
-    T(C_ALWAYS, "MN109E22", "%Einzelpin sichtbar"),
-    T(C_ALWAYS, "MN109E23", "Einzelpin unsichtbar"),
-    T(C_ALWAYS, "MN109E24", "Alle Pins sichtbar"),
-    T(C_ALWAYS, "MN109E25", "Alle Pins unsichtbar"),
-    T(C_ALWAYS, "MN109E26", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu110[] = {
     T(C_ALWAYS, "MN110E0", "&Fertig"),
     T(C_ALWAYS, "MN110E1", "%Sprung &Nullpunkt"),
@@ -329,11 +301,6 @@ constexpr LytMenuItem kMenu121[] = {
     T(C_ALWAYS, "MN121E9", "Sp&iegelung ein\tM"),
     T(C_ALWAYS, "MN121E10", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu122[] = {
-    T(C_ALWAYS, "MN122E0", "&Undo"),
-    T(C_ALWAYS, "MN122E1", "&Redo"),
-    T(C_ALWAYS, "MN122E2", "%&Ende"),
-};
 constexpr LytMenuItem kMenu124[] = {
     T(C_ALWAYS, "MN124E0", "Seite &1"),
     T(C_ALWAYS, "MN124E1", "Seite &2"),
@@ -345,11 +312,6 @@ constexpr LytMenuItem kMenu125[] = {
     T(C_ALWAYS, "MN125E1", "Airlines &Statisch"),
     T(C_ALWAYS, "MN125E2", "Airlines &Dynamisch"),
     T(C_ALWAYS, "MN125E3", "%&Abbruch"),
-};
-constexpr LytMenuItem kMenu126[] = {
-    T(C_ALWAYS, "MN126E0", "&mm"),
-    T(C_ALWAYS, "MN126E1", "&Inch"),
-    T(C_ALWAYS, "MN126E2", "%&Abbruch"),
 };
 constexpr LytMenuItem kMenu128[] = {
     T(C_ALWAYS, "MN128E0", "&Fertig"),
@@ -391,11 +353,6 @@ constexpr LytMenuItem kMenu141[] = {
     T(C_ALWAYS, "MN141E2", "Alle &ruecksetzen"),
     T(C_ALWAYS, "MN141E3", "Highlight F&okus ein/aus"),
     T(C_ALWAYS, "MN141E4", "%&Abbruch"),
-};
-constexpr LytMenuItem kMenu142[] = {
-    T(C_ALWAYS, "MN142E0", "Nur &Bauteil Swap"), T(C_ALWAYS, "MN142E1", "Nur Pin/&Gate Swap"),
-    T(C_ALWAYS, "MN142E2", "Beide &Swaps"),      T(C_ALWAYS, "MN142E3", "&Keine Swaps"),
-    T(C_ALWAYS, "MN142E4", "%&Abbruch"),
 };
 constexpr LytMenuItem kMenu143[] = {
     T(C_ALWAYS, "MN143E0", "Matrix &definieren"),
@@ -549,12 +506,6 @@ constexpr LytMenuItem kMenu166[] = {
     T(C_ALWAYS, "MN166E2", "Pickpunktanzeige &breit"),
     T(C_ALWAYS, "MN166E3", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu169[] = {
-    T(C_ALWAYS, "MN169E0", "&Bauteilattribute"),
-    T(C_ALWAYS, "MN169E1", "&Pinattribute"),
-    T(C_ALWAYS, "MN169E2", "&Netzattribute"),
-    T(C_ALWAYS, "MN169E3", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu170[] = {
     T(C_ALWAYS, "MN170E0", "Spitze Winkel &flach"),
     T(C_ALWAYS, "MN170E1", "Spitze Winkel &rund"),
@@ -565,11 +516,6 @@ constexpr LytMenuItem kMenu171[] = {
     T(C_ALWAYS, "MN171E1", "Automatische &Info"),
     T(C_ALWAYS, "MN171E2", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu172[] = {
-    T(C_ALWAYS, "MN172E0", "&Keine"),
-    T(C_ALWAYS, "MN172E1", "&Plotstiftbreite"),
-    T(C_ALWAYS, "MN172E2", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu173[] = {
     T(C_ALWAYS, "MN173E0", "&Fertig"),
     T(C_ALWAYS, "MN173E1", "&Weiter"),
@@ -578,14 +524,6 @@ constexpr LytMenuItem kMenu173[] = {
     T(C_ALWAYS, "MN173E4", "%&Eingabe Dimensionen"),
     T(C_ALWAYS, "MN173E5", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu175[] = {
-    T(C_ALWAYS, "MN175E0", "&Keine"),
-    T(C_ALWAYS, "MN175E1", "&Bahnabstand Linien"),
-    T(C_ALWAYS, "MN175E2", "&Flaechenabstand Linien"),
-    T(C_ALWAYS, "MN175E3", "&Bahnabstand Muster"),
-    T(C_ALWAYS, "MN175E4", "&Flaechenabstand Muster"),
-    T(C_ALWAYS, "MN175E5", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu176[] = {
     T(C_ALWAYS, "MN176E0", "Innenfuellbereiche &fuellen"),
     T(C_ALWAYS, "MN176E1", "Innenfuellbereiche &aussparen"),
@@ -593,31 +531,12 @@ constexpr LytMenuItem kMenu176[] = {
     T(C_ALWAYS, "MN176E3", "I. aussparen, Sperre &o. Dist."),
     T(C_ALWAYS, "MN176E4", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu178[] = {
-    T(C_ALWAYS, "MN178E0", "&Bestueckseitenansicht"),
-    T(C_ALWAYS, "MN178E1", "Loetseitenansicht &X-Achse"),
-    T(C_ALWAYS, "MN178E2", "Loetseitenansicht &Y-Achse"),
-    T(C_ALWAYS, "MN178E3", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu179[] = {
     T(C_ALWAYS, "MN179E0", "Pickseite &Default"),
     T(C_ALWAYS, "MN179E1", "&Raster Toggle"),
     T(C_ALWAYS, "MN179E2", "&Kuerzere Seite Toggle"),
     T(C_ALWAYS, "MN179E3", "&Editierrichtung"),
     T(C_ALWAYS, "MN179E4", "%&Abbruch"),
-};
-constexpr LytMenuItem kMenu180[] = {
-    T(C_ALWAYS, "MN180E0", "&Einzelbauteile Netze"),
-    T(C_ALWAYS, "MN180E1", "Ein&zelbauteile Pins"),
-    T(C_ALWAYS, "MN180E2", "%&Bauteilmenge Netze (min. 1 Pin)"),
-    T(C_ALWAYS, "MN180E3", "B&auteilmenge Netze (Alle-1 Pins)"),
-    T(C_ALWAYS, "MN180E4", "Ba&uteilmenge Netze (Alle Pins)"),
-    T(C_ALWAYS, "MN180E5", "Baute&ilmenge Pins"),
-    T(C_ALWAYS, "MN180E6", "%&Gruppenbauteile Netze (min. 1 Pin)"),
-    T(C_ALWAYS, "MN180E7", "Gruppenbauteile Netze (Alle-&1 Pins)"),
-    T(C_ALWAYS, "MN180E8", "Gruppenbauteile Netze (&Alle Pins)"),
-    T(C_ALWAYS, "MN180E9", "Gruppenbauteile &Pins"),
-    T(C_ALWAYS, "MN180E10", "%&Abbruch"),
 };
 constexpr LytMenuItem kMenu181[] = {
     T(C_ALWAYS, "MN181E0", "&Manuell"),
@@ -657,16 +576,6 @@ constexpr LytMenuItem kMenu185[] = {
     T(C_ALWAYS, "MN185E9", "N&ur direkte Nachbarn anpassen"),
     T(C_ALWAYS, "MN185E10", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu187[] = {
-    T(C_ALWAYS, "MN187E0", "Farb&tabellennamen"),
-    T(C_ALWAYS, "MN187E1", "Farben mit &Element"),
-    T(C_ALWAYS, "MN187E2", "%&Abbruch"),
-};
-constexpr LytMenuItem kMenu188[] = {
-    T(C_ALWAYS, "MN188E0", "&Unroutesfarbe"),
-    T(C_ALWAYS, "MN188E1", "&Lagenfarbe"),
-    T(C_ALWAYS, "MN188E2", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu189[] = {
     T(C_ALWAYS, "MN189E0", "Unroutes &Vollanzeige"),
     T(C_ALWAYS, "MN189E1", "Unroutes &Clipping"),
@@ -679,19 +588,10 @@ constexpr LytMenuItem kMenu190[] = {
     T(C_ALWAYS, "MN190E3", "Konfliktstellen &aussparen"),
     T(C_ALWAYS, "MN190E4", "%&Abbruch"),
 };
-constexpr LytMenuItem kMenu200[] = {
-    T(C_ALWAYS, "MN200E0", "Abfrage :"),
-    T(C_ALWAYS, "MN200E1", "------------------"),
-    T(C_ALWAYS, "MN200E2", "Kein Element"),
-};
 
 // ---- Menus with layer lists, entries without text and shared parts -------------------------
 
 constexpr LytMenuItem kMenu99[] = {A("MN99E26", "%&Abbruch")};  // after the 26 of pull-down 1
-constexpr LytMenuItem kMenu100[] = {
-    LINES, A("MN100E1", "Andere &Signallage"), A("MN100E2", "%A&lle Lagen"),
-    TOP,   A("MN100E4", "&Innenlagen"),        A("MN100E5", "%&Abbruch"),
-};
 constexpr LytMenuItem kMenu106[] = {
     LINES,
     A("MN106E1", "Andere &Signallage"),
@@ -795,16 +695,11 @@ constexpr LytMenuItem kMenu174[] = {
     A("MN174E3", "%&Abbruch"),
 };
 constexpr LytMenuItem kMenu186[] = {A("MN186E0", "%&Abbruch")};  // after nine items of 102
-// Query lists: a title line without text, a rule, the lines that the query fills.
-constexpr LytMenuItem kMenu201[] = {BLANK(1), A("MN201E1", "------------------"), BLANK(13)};
-constexpr LytMenuItem kMenu202[] = {BLANK(1), A("MN202E1", "------------------"), BLANK(6)};
-constexpr LytMenuItem kMenu203[] = {BLANK(1), A("MN203E1", "------------------"), BLANK(6)};
+// Query lists: a title line without text, a rule, the lines that the query fills (200 to 203 are
+// the shared rows).
 constexpr LytMenuItem kMenu204[] = {BLANK(1), A("MN204E1", "------------------"), BLANK(5)};
 constexpr LytMenuItem kMenu205[] = {BLANK(1), A("MN205E1", "------------------"), BLANK(1)};
 constexpr LytMenuItem kMenu206[] = {BLANK(1), A("MN206E1", "------------------"), BLANK(2)};
-constexpr LytMenuItem kMenu300[] = {
-    A("MN300E0", "Interner Ablauf :"), EMPTY, BLANK(7), EMPTY, BLANK(2),
-};
 
 // ---- The menus in the order of definition --------------------------------------------------
 
@@ -812,6 +707,7 @@ constexpr int POPUP = 2, LIST = 3, POINTMENUS = LYT_POINTMENUS, ASKMENUS = LYT_A
 
 #define OWN(items) items, int(std::size(items))
 #define NONE nullptr, 0
+#define SHARED(rows) rows.items, rows.count
 
 constexpr LytMenuDef kDefs[] = {
     {LYT_MENU_STATUS, 0, 0, 0, OWN(kMenu51)},
@@ -826,7 +722,7 @@ constexpr LytMenuDef kDefs[] = {
     {8, 107, 0, 0, OWN(kPull8)},
     {9, 108, 0, 0, OWN(kPull9)},
     {LYT_MENU_VIEW, POPUP, 1, 26, OWN(kMenu99)},
-    {100, POPUP, 0, 0, OWN(kMenu100)},
+    {100, POPUP, 0, 0, SHARED(led_menulayers())},
     {101, POPUP, 0, 0, OWN(kMenu101)},
     {102, POPUP, 0, 0, OWN(kMenu102)},
     {103, POINTMENUS, 0, 0, NONE},  // 103 and 139: the point input popups
@@ -835,7 +731,7 @@ constexpr LytMenuDef kDefs[] = {
     {106, POPUP, 0, 0, OWN(kMenu106)},
     {107, LIST, 100, 5, OWN(kMenu107)},
     {108, POPUP, 0, 0, OWN(kMenu108)},
-    {109, POPUP, 0, 0, OWN(kMenu109)},
+    {109, POPUP, 0, 0, SHARED(led_menumincon())},
     {110, POPUP, 0, 0, OWN(kMenu110)},
     {111, LIST, 0, 0, OWN(kMenu111)},
     {116, POPUP, 0, 0, OWN(kMenu116)},
@@ -843,10 +739,10 @@ constexpr LytMenuDef kDefs[] = {
     {118, POPUP, 100, 5, OWN(kMenu118)},
     {120, POPUP, 0, 0, OWN(kMenu120)},
     {121, POPUP, 0, 0, OWN(kMenu121)},
-    {122, POPUP, 0, 0, OWN(kMenu122)},
+    {122, POPUP, 0, 0, SHARED(led_menuundoredo())},
     {124, POPUP, 0, 0, OWN(kMenu124)},
     {125, POPUP, 0, 0, OWN(kMenu125)},
-    {126, POPUP, 0, 0, OWN(kMenu126)},
+    {126, POPUP, 0, 0, SHARED(led_menuunits())},
     {128, POPUP, 0, 0, OWN(kMenu128)},
     {129, LIST, 0, 0, OWN(kMenu129)},
     {133, LIST, 0, 0, OWN(kMenu133)},
@@ -856,7 +752,7 @@ constexpr LytMenuDef kDefs[] = {
     {137, POPUP, 0, 0, OWN(kMenu137)},
     {138, POPUP, 0, 0, OWN(kMenu138)},
     {141, POPUP, 0, 0, OWN(kMenu141)},
-    {142, POPUP, 0, 0, OWN(kMenu142)},
+    {142, POPUP, 0, 0, SHARED(led_menuswaps())},
     {143, POPUP, 0, 0, OWN(kMenu143)},
     {144, POPUP, 0, 0, OWN(kMenu144)},
     {145, POPUP, 0, 0, OWN(kMenu145)},
@@ -881,37 +777,38 @@ constexpr LytMenuDef kDefs[] = {
     {165, POPUP, 116, 8, OWN(kMenu165)},
     {166, POPUP, 0, 0, OWN(kMenu166)},
     {167, POPUP, 108, 10, OWN(kMenu167)},
-    {169, POPUP, 0, 0, OWN(kMenu169)},
+    {169, POPUP, 0, 0, SHARED(led_menuattrkind())},
     {170, POPUP, 0, 0, OWN(kMenu170)},
     {171, POPUP, 0, 0, OWN(kMenu171)},
-    {172, POPUP, 0, 0, OWN(kMenu172)},
+    {172, POPUP, 0, 0, SHARED(led_menuplotprev())},
     {173, POPUP, 0, 0, OWN(kMenu173)},
     {174, POPUP, 0, 0, OWN(kMenu174)},
-    {175, POPUP, 0, 0, OWN(kMenu175)},
+    {175, POPUP, 0, 0, SHARED(led_menucontour())},
     {176, POPUP, 0, 0, OWN(kMenu176)},
-    {178, POPUP, 0, 0, OWN(kMenu178)},
+    {178, POPUP, 0, 0, SHARED(led_menusolderview())},
     {179, POPUP, 0, 0, OWN(kMenu179)},
-    {180, POPUP, 0, 0, OWN(kMenu180)},
+    {180, POPUP, 0, 0, SHARED(led_menupinnets())},
     {181, POPUP, 0, 0, OWN(kMenu181)},
     {183, POPUP, 0, 0, OWN(kMenu183)},
     {185, POPUP, 0, 0, OWN(kMenu185)},
     {186, POPUP, 102, 9, OWN(kMenu186)},
-    {187, POPUP, 0, 0, OWN(kMenu187)},
-    {188, POPUP, 0, 0, OWN(kMenu188)},
+    {187, POPUP, 0, 0, SHARED(led_menucolstore())},
+    {188, POPUP, 0, 0, SHARED(led_menumincolor())},
     {189, POPUP, 0, 0, OWN(kMenu189)},
     {190, POPUP, 0, 0, OWN(kMenu190)},
-    {200, LIST, 0, 0, OWN(kMenu200)},
-    {201, LIST, 0, 0, OWN(kMenu201)},
-    {202, LIST, 0, 0, OWN(kMenu202)},
-    {203, LIST, 0, 0, OWN(kMenu203)},
+    {200, LIST, 0, 0, SHARED(led_menuquerylist(200))},
+    {201, LIST, 0, 0, SHARED(led_menuquerylist(201))},
+    {202, LIST, 0, 0, SHARED(led_menuquerylist(202))},
+    {203, LIST, 0, 0, SHARED(led_menuquerylist(203))},
     {204, LIST, 0, 0, OWN(kMenu204)},
     {205, LIST, 0, 0, OWN(kMenu205)},
     {206, LIST, 0, 0, OWN(kMenu206)},
-    {300, LIST, 0, 0, OWN(kMenu300)},
+    {300, LIST, 0, 0, SHARED(led_menuseqlist())},
 };
 
 #undef OWN
 #undef NONE
+#undef SHARED
 
 }  // namespace
 

@@ -68,6 +68,7 @@ struct LedProfile {
   // and its relative and absolute polar pages.
   int dlgangle = 1018, dlglength = 1019, dlgreal = 1020, dlggrid = 1024;
   int dlgcoord = 1021, dlgpolarrel = 1022, dlgpolarabs = 1027;
+  int dlgcontents = 1002;  // the file contents listing
   double realmin = 1e-20;  // led_askreal refuses a value whose magnitude is at most this
   // A point outside the element limits: 1 asks whether to switch the dynamic limits on; 0
   // refuses it ("Position ausserhalb der Elementgrenzen!"; a click of the input loop is ignored).
@@ -351,6 +352,11 @@ struct LedShellOps {
   // before the table is stored (settings into the buffers), 0 after it was loaded.
   void (*paramstrings)(int tobuffers);
   int (*netdelcmd)();  // the router's own net delete (rte_netdelcmd), run in router mode
+  // File contents listing (led_filecontents): the program's class popup (class code or -1;
+  // null: led_askclass), and the file of a class that the program reads from a file of its own
+  // (1 with the name in file, size bytes; 0: the design file is asked; null: always asked).
+  int (*contentsclass)();
+  int (*contentsfile)(int cls, char *file, int size);
 };
 LedShellOps &led_shellops();
 

@@ -1,4 +1,4 @@
-// Lists and reports of the layout editor shown as text: in a resizable dialog with label lines
+// Lists and reports of the window programs shown as text: in a resizable dialog with label lines
 // over one read-only text and an OK button, or on the text screen, page by page.
 //
 // Sizes are in dialog columns and rows. A dialog's size is remembered under its key by the

@@ -1,0 +1,217 @@
+// The menu rows that the window programs share: the popups and list menus whose entries are the
+// same in the layout editor, the autorouter program, the CAM processor and the schematic editor,
+// as rows of the window library's menu tables (vis_menutab.h). A program's table names its own
+// menu number and takes the rows (entry numbers, text slot keys, built-in texts) from here;
+// every entry is always enabled. The layer lists are the programs' own item kinds
+// (LED_MI_*), whose entries led_menulayeritem adds from the layer setup.
+//
+// Text slot keys are "MN<n>E<i>" with the layout editor's menu number n, also where another
+// program shows the rows under another number; a program's message set merges by these keys.
+#pragma once
+
+#include <iterator>
+
+#include "vis_menutab.h"
+
+// Item kinds of the layer lists (the programs' kinds of the menu tables).
+enum LedMenuItemKind {
+  LED_MI_LINES = VIS_MI_PROGRAM,  // k entries: the signal layer lines of the layer setup
+  LED_MI_TOP,                     // one entry: the name of the top layer
+  LED_MI_DOCS,                    // one entry per documentary layer of the setup's layer menu
+  LED_MI_DOCLIM,                  // named documentary layers 0..99 of the layer order, up to 11
+};
+constexpr int LED_DOCLIMLAST = 11;  // last entry that LED_MI_DOCLIM fills
+
+// led_menulayeritem: the entries of a layer list kind from entry *e on (*e moves past them),
+// enabled by mask (the additem of the programs' tables). 0, or -1 when an entry was refused.
+int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask);
+
+// The rows of one menu.
+struct LedMenuRows {
+  const VisMenuItem *items;
+  int count;
+};
+
+namespace ledrows {
+
+constexpr VisMenuItem A(const char *key, const char *text) {
+  return {VIS_MI_TEXT, VIS_MC_ALWAYS, 1, key, text};
+}
+constexpr VisMenuItem BLANK(int count) {
+  return {VIS_MI_BLANK, VIS_MC_ALWAYS, count, nullptr, nullptr};
+}
+constexpr VisMenuItem EMPTY{VIS_MI_EMPTY, VIS_MC_ALWAYS, 1, nullptr, nullptr};
+constexpr VisMenuItem LINES{LED_MI_LINES, VIS_MC_ALWAYS, 0, nullptr, nullptr};
+constexpr VisMenuItem TOP{LED_MI_TOP, VIS_MC_ALWAYS, 1, nullptr, nullptr};
+
+// Popup of the signal layers: the setup's layer menu lines, another signal layer, all layers, the
+// top layer, the inner layers (lyt: 100).
+inline constexpr VisMenuItem kLayers[] = {
+    LINES, A("MN100E1", "Andere &Signallage"), A("MN100E2", "%A&lle Lagen"),
+    TOP,   A("MN100E4", "&Innenlagen"),        A("MN100E5", "%&Abbruch"),
+};
+
+// Airline function (entries 1..9) and net visibility (10..25) (lyt: 109).
+inline constexpr VisMenuItem kMincon[] = {
+    A("MN109E0", "Keine Aenderun&g"),
+    A("MN109E1", "%&Kein Mincon"),
+    A("MN109E2", "Pins &Horizontal"),
+    A("MN109E3", "Pins &Vertikal"),
+    A("MN109E4", "Pins H+V &Summe"),
+    A("MN109E5", "&Pins Luftlinie"),
+    A("MN109E6", "Ecken Hori&zontal"),
+    A("MN109E7", "Ecken Ver&tikal"),
+    A("MN109E8", "Ecken H+V S&umme"),
+    A("MN109E9", "&Ecken Luftlinie"),
+    A("MN109E10", "&Netz sichtbar"),
+    A("MN109E11", "Netz uns&ichtbar"),
+    A("MN109E12", "A&lle Netze sichtbar"),
+    A("MN109E13", "Alle Netze unsi&chtbar"),
+    A("MN109E14", "L&oetseite sichtbar"),
+    A("MN109E15", "&Bestueckseite sichtbar"),
+    A("MN109E16", "Bauteilnetze sichtbar"),
+    A("MN109E17", "Bauteilnetze unsichtbar"),
+    A("MN109E18", "Pinnetz sichtbar"),
+    A("MN109E19", "Pinnetz unsichtbar"),
+    A("MN109E20", "Attribut sichtbar"),
+    A("MN109E21", "Attribut unsichtbar"),
+    A("MN109E22", "%Einzelpin sichtbar"),
+    A("MN109E23", "Einzelpin unsichtbar"),
+    A("MN109E24", "Alle Pins sichtbar"),
+    A("MN109E25", "Alle Pins unsichtbar"),
+    A("MN109E26", "%&Abbruch"),
+};
+
+// Undo, redo, end (lyt: 122).
+inline constexpr VisMenuItem kUndoredo[] = {
+    A("MN122E0", "&Undo"),
+    A("MN122E1", "&Redo"),
+    A("MN122E2", "%&Ende"),
+};
+
+// Coordinate unit mm or inch (lyt: 126).
+inline constexpr VisMenuItem kUnits[] = {
+    A("MN126E0", "&mm"),
+    A("MN126E1", "&Inch"),
+    A("MN126E2", "%&Abbruch"),
+};
+
+// Swap choice (lyt: 142).
+inline constexpr VisMenuItem kSwaps[] = {
+    A("MN142E0", "Nur &Bauteil Swap"), A("MN142E1", "Nur Pin/&Gate Swap"),
+    A("MN142E2", "Beide &Swaps"),      A("MN142E3", "&Keine Swaps"),
+    A("MN142E4", "%&Abbruch"),
+};
+
+// Attribute kind (lyt: 169).
+inline constexpr VisMenuItem kAttrkind[] = {
+    A("MN169E0", "&Bauteilattribute"),
+    A("MN169E1", "&Pinattribute"),
+    A("MN169E2", "&Netzattribute"),
+    A("MN169E3", "%&Abbruch"),
+};
+
+// Line plot preview: none or the pen width (lyt: 172).
+inline constexpr VisMenuItem kPlotprev[] = {
+    A("MN172E0", "&Keine"),
+    A("MN172E1", "&Plotstiftbreite"),
+    A("MN172E2", "%&Abbruch"),
+};
+
+// Clearance contours of traces and areas, as lines or as patterns (lyt: 175).
+inline constexpr VisMenuItem kContour[] = {
+    A("MN175E0", "&Keine"),
+    A("MN175E1", "&Bahnabstand Linien"),
+    A("MN175E2", "&Flaechenabstand Linien"),
+    A("MN175E3", "&Bahnabstand Muster"),
+    A("MN175E4", "&Flaechenabstand Muster"),
+    A("MN175E5", "%&Abbruch"),
+};
+
+// Component side view or solder side view mirrored at the X or the Y axis (lyt: 178).
+inline constexpr VisMenuItem kSolderview[] = {
+    A("MN178E0", "&Bestueckseitenansicht"),
+    A("MN178E1", "Loetseitenansicht &X-Achse"),
+    A("MN178E2", "Loetseitenansicht &Y-Achse"),
+    A("MN178E3", "%&Abbruch"),
+};
+
+// Nets or pins of single parts, of the part set or of the group's parts (lyt: 180).
+inline constexpr VisMenuItem kPinnets[] = {
+    A("MN180E0", "&Einzelbauteile Netze"),
+    A("MN180E1", "Ein&zelbauteile Pins"),
+    A("MN180E2", "%&Bauteilmenge Netze (min. 1 Pin)"),
+    A("MN180E3", "B&auteilmenge Netze (Alle-1 Pins)"),
+    A("MN180E4", "Ba&uteilmenge Netze (Alle Pins)"),
+    A("MN180E5", "Baute&ilmenge Pins"),
+    A("MN180E6", "%&Gruppenbauteile Netze (min. 1 Pin)"),
+    A("MN180E7", "Gruppenbauteile Netze (Alle-&1 Pins)"),
+    A("MN180E8", "Gruppenbauteile Netze (&Alle Pins)"),
+    A("MN180E9", "Gruppenbauteile &Pins"),
+    A("MN180E10", "%&Abbruch"),
+};
+
+// Colour storage: by colour table name or with the element (lyt: 187).
+inline constexpr VisMenuItem kColstore[] = {
+    A("MN187E0", "Farb&tabellennamen"),
+    A("MN187E1", "Farben mit &Element"),
+    A("MN187E2", "%&Abbruch"),
+};
+
+// Airline colour: the airline colour or the layer colour (lyt: 188).
+inline constexpr VisMenuItem kMincolor[] = {
+    A("MN188E0", "&Unroutesfarbe"),
+    A("MN188E1", "&Lagenfarbe"),
+    A("MN188E2", "%&Abbruch"),
+};
+
+// List menu of the internal sequence (lyt: 300).
+inline constexpr VisMenuItem kSeqlist[] = {
+    A("MN300E0", "Interner Ablauf :"), EMPTY, BLANK(7), EMPTY, BLANK(2),
+};
+
+// Query lists (lyt: 200..203).
+inline constexpr VisMenuItem kQuery0[] = {
+    A("MN200E0", "Abfrage :"),
+    A("MN200E1", "------------------"),
+    A("MN200E2", "Kein Element"),
+};
+
+inline constexpr VisMenuItem kQuery1[] = {BLANK(1), A("MN201E1", "------------------"), BLANK(13)};
+
+inline constexpr VisMenuItem kQuery2[] = {BLANK(1), A("MN202E1", "------------------"), BLANK(6)};
+
+inline constexpr VisMenuItem kQuery3[] = {BLANK(1), A("MN203E1", "------------------"), BLANK(6)};
+
+template <int N>
+constexpr LedMenuRows rows(const VisMenuItem (&items)[N]) {
+  return {items, N};
+}
+
+}  // namespace ledrows
+
+// The shared rows by builder; the layout editor's menu number in brackets.
+constexpr LedMenuRows led_menulayers() { return ledrows::rows(ledrows::kLayers); }          // [100]
+constexpr LedMenuRows led_menumincon() { return ledrows::rows(ledrows::kMincon); }          // [109]
+constexpr LedMenuRows led_menuundoredo() { return ledrows::rows(ledrows::kUndoredo); }      // [122]
+constexpr LedMenuRows led_menuunits() { return ledrows::rows(ledrows::kUnits); }            // [126]
+constexpr LedMenuRows led_menuswaps() { return ledrows::rows(ledrows::kSwaps); }            // [142]
+constexpr LedMenuRows led_menuattrkind() { return ledrows::rows(ledrows::kAttrkind); }      // [169]
+constexpr LedMenuRows led_menuplotprev() { return ledrows::rows(ledrows::kPlotprev); }      // [172]
+constexpr LedMenuRows led_menucontour() { return ledrows::rows(ledrows::kContour); }        // [175]
+constexpr LedMenuRows led_menusolderview() { return ledrows::rows(ledrows::kSolderview); }  // [178]
+constexpr LedMenuRows led_menupinnets() { return ledrows::rows(ledrows::kPinnets); }        // [180]
+constexpr LedMenuRows led_menucolstore() { return ledrows::rows(ledrows::kColstore); }      // [187]
+constexpr LedMenuRows led_menumincolor() { return ledrows::rows(ledrows::kMincolor); }      // [188]
+constexpr LedMenuRows led_menuseqlist() { return ledrows::rows(ledrows::kSeqlist); }        // [300]
+// led_menuquerylist: the query list menus 200..203 (a title line without text, a rule, the
+// lines that the query fills); {nullptr, 0} for other numbers.
+constexpr LedMenuRows led_menuquerylist(int number) {
+  switch (number) {
+    case 200: return ledrows::rows(ledrows::kQuery0);
+    case 201: return ledrows::rows(ledrows::kQuery1);
+    case 202: return ledrows::rows(ledrows::kQuery2);
+    case 203: return ledrows::rows(ledrows::kQuery3);
+    default: return {nullptr, 0};
+  }
+}
