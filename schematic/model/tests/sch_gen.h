@@ -8,7 +8,8 @@
 // the store splits the tracks at their T points itself. A few pins are left unconnected.
 //
 // The generator keeps the intended nets (GenPlan::want: one id per pin, pins of one net sharing
-// it; unconnected pins each their own) and the edits a random edit test makes: a segment pair
+// it; unconnected pins each their own), the names its labels and bus taps give them
+// (GenPlan::names) and the edits a random edit test makes: a segment pair
 // joining two tracks, a symbol moved off its pins' verticals, a symbol deleted.
 #pragma once
 
@@ -48,7 +49,8 @@ struct GenPlan {
   int freex = 0;          // first free column right of everything laid, connection units
   int lowy = 0;           // lowest track, connection units
   int pin = -1, label = -1;
-  std::vector<int> symbols;  // macros by pin count - 2
+  std::vector<int> symbols;                        // macros by pin count - 2
+  std::vector<std::pair<int, std::string>> names;  // (pin, name): the net of the pin is named so
 
   // Joins the intended nets a and b (every pin of b's id takes a's).
   void join(int a, int b) {
@@ -158,7 +160,10 @@ inline GenPlan sch_generate(unsigned seed, int nparts) {
   for (size_t t = 0; t < groups.size(); t++)
     for (int p : groups[t].pins) genseg(pinx[p], 0, pinx[p], ys[t]);
   for (size_t t = 0; t < groups.size(); t++)
-    if (!groups[t].label.empty()) genlabel(g, groups[t].label, pinx[groups[t].pins.front()], ys[t]);
+    if (!groups[t].label.empty()) {
+      genlabel(g, groups[t].label, pinx[groups[t].pins.front()], ys[t]);
+      g.names.push_back({groups[t].pins.front(), groups[t].label});
+    }
   // buses below the tracks, each named by a label at its left end: two tracks are extended to
   // fresh columns and reach down to the pins of two taps of one name on the bus (its member)
   int tap = macro(SED_CLASS_LABEL, "gtap");
@@ -188,6 +193,10 @@ inline GenPlan sch_generate(unsigned seed, int nparts) {
     node(l);
     genlabel(g, "B" + std::to_string(b), x1, yb);
     g.join(g.tracks[static_cast<size_t>(t1)].net, g.tracks[static_cast<size_t>(t2)].net);
+    // the member's net is named by the bus and the tap: "bus.member"
+    auto at = std::find(g.want.begin(), g.want.end(), g.tracks[static_cast<size_t>(t1)].net);
+    g.names.push_back(
+        {static_cast<int>(at - g.want.begin()), "B" + std::to_string(b) + "." + member});
   }
   g.lowy = yb;
   return g;

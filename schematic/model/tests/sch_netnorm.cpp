@@ -120,6 +120,14 @@ SchNetlist sch_makenetlist(const std::map<std::string, std::string> &parts,
   return n;
 }
 
+SchNetlist sch_netlistonename(const SchNetlist &n) {
+  SchNetlist one = n;
+  for (SchNet &net : one.nets)
+    if (net.names.size() > 1) net.names = {*net.names.begin()};
+  std::sort(one.nets.begin(), one.nets.end());
+  return one;
+}
+
 namespace {
 
 std::string netline(const SchNet &net) {

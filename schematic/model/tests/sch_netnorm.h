@@ -49,6 +49,10 @@ SchNetlist sch_makenetlist(const std::map<std::string, std::string> &parts,
                            const std::map<std::pair<std::string, std::string>, int> &pins,
                            const std::map<int, std::set<std::string>> &names);
 
+// The netlist with each net keeping its least name alone: what a writer that gives a net one name
+// (a ".net" text, a connection list) can express of a net that several labels name.
+SchNetlist sch_netlistonename(const SchNetlist &n);
+
 // The listing: "part NAME MACRO" lines in name order, then "net NAMES: PINS" lines in order
 // ("-" for an unnamed net).
 std::string sch_netlisttext(const SchNetlist &n);
