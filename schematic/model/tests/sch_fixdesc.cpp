@@ -175,6 +175,12 @@ struct Builder {
       l.args(3, 7);
       t.add(schfix::text(l.text(1), l.num(2) * U, l.num(3) * U, rad(l.num(4, 0)), l.num(5, 1),
                          l.integer(6, 0, 0x7f, 0), l.integer(7, 0, 1, 0)));
+    } else if (k == "textpos") {
+      l.args(2, 3);
+      if (l.w.size() == 3)
+        t.add(schfix::textpos(0, "", l.num(1) * U, l.num(2) * U));
+      else
+        t.add(schfix::textpos(1, l.name(1), l.num(2) * U, l.num(3) * U));
     } else if (k == "poly") {
       if (l.w.size() < 4 || l.w.size() % 2 != 0) throw Error{"poly TYPE X Y X Y..."};
       std::vector<schfix::Pt> pts;

@@ -29,6 +29,7 @@
 //                                   a placement without name
 //   markerref ROLE MARKER           a marker reference
 //   text TEXT X Y [ANGLE [SIZE [MODE [MIRROR]]]]
+//   textpos [NAME] X Y              the position of the plan's texts, of NAME's when given
 //   poly TYPE X Y X Y...            a polygon of plain points (type 0 to 5)
 //   contact X1 Y1 X2 Y2             the rectangular contact area of a marker (polygon type 4)
 //   wire X1 Y1 X2 Y2                a connection segment, horizontal or vertical

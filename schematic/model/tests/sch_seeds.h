@@ -27,7 +27,7 @@ inline const char *kDescription =
     "label lab\n  mode 2\n  pin \"#\" 0 0\n  text $ 0 3\nend\n"
     "plan top\n  header 0 0 500 300\n  rules\n  font standard\n  block blk 0\n"
     "  part r1 res 10 10\n  part r2 res 10 30 180 1\n  label vcc lab 10 10\n"
-    "  place 801 res 100 100 90\n  markerref 0 pin\n  textpos 1 $val 5 6\n  group\n"
+    "  place 801 res 100 100 90\n  markerref 0 pin\n  textpos 1 2\n  textpos $val 5 6\n  group\n"
     "  wire 10 10 30 10\n  wire 30 10 30 30\n  wire 30 10 50 10\n  bus 0 60 40 60\nend\n"
     "comment top \"Top sheet\"\n";
 
