@@ -67,6 +67,7 @@ class NetCheck : public SchTest, public ::testing::WithParamInterface<unsigned> 
  protected:
   void TearDown() override {
     uli_reset();
+    sed_netclear();
     SchTest::TearDown();
   }
   // The plan's netlist as the model writes it, read back.
