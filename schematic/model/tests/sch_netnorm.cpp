@@ -141,7 +141,8 @@ std::string netline(const SchNet &net) {
 
 std::vector<std::string> lines(const SchNetlist &n) {
   std::vector<std::string> out;
-  for (const auto &[part, macro] : n.parts) out.push_back("part " + part + " " + macro + "\n");
+  for (const auto &[part, macro] : n.parts)
+    out.push_back("part " + part + " " + (macro.empty() ? "-" : macro) + "\n");
   for (const SchNet &net : n.nets) out.push_back(netline(net));
   return out;
 }

@@ -226,7 +226,7 @@ TEST_F(ToolTest, NormalisedNetlists) {
                .i(5)
                .s("V1");
   const std::string want =
-      "part r1 res\npart u1 ic\npart v1 \nnet -: r1.2 u1.2\nnet vcc: r1.1 u1.1\n";
+      "part r1 res\npart u1 ic\npart v1 -\nnet -: r1.2 u1.2\nnet vcc: r1.1 u1.1\n";
   EXPECT_EQ(read(lognet({{"VCC", 4}, {"@10009", 9}}, a, 3, 0, "blk"), &err), want);
   // another writer's form: other numbers, no pin 3 at all, no virtual symbol's record kind
   Toks b = Toks()
