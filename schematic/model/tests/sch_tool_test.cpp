@@ -260,7 +260,9 @@ TEST_F(ToolTest, NormalisedNetlists) {
 
 TEST_F(ToolTest, SeedsAreTheStoredCorpus) {
   const std::string corpus = source("schematic/model/tests/corpus");
-  if (std::getenv("VUX_UPDATE_GOLDEN")) ASSERT_EQ(run({"--seeds", corpus}).code, 0);
+  if (std::getenv("VUX_UPDATE_GOLDEN")) {
+    ASSERT_EQ(run({"--seeds", corpus}).code, 0);
+  }
   ASSERT_EQ(run({"--seeds", path("seeds")}).code, 0);
   int files = 0;
   for (const auto &e : fs::recursive_directory_iterator(path("seeds"))) {
