@@ -53,8 +53,8 @@ SchNetlist sch_makenetlist(const std::map<std::string, std::string> &parts,
 // (a ".net" text, a connection list) can express of a net that several labels name.
 SchNetlist sch_netlistonename(const SchNetlist &n);
 
-// The listing: "part NAME MACRO" lines in name order ("-" for a virtual symbol's macro), then "net NAMES: PINS" lines in order
-// ("-" for an unnamed net).
+// The listing: "part NAME MACRO" lines in name order ("-" for a virtual symbol's macro), then
+// "net NAMES: PINS" lines in order ("-" for an unnamed net).
 std::string sch_netlisttext(const SchNetlist &n);
 // The differences of a and b as lines ("- " only in a, "+ " only in b); empty when equal.
 std::string sch_netlistdiff(const SchNetlist &a, const SchNetlist &b);
