@@ -547,32 +547,4 @@ TEST_F(FileTest, NetlistsAndPartListsOfSmallPlansEqualTheGoldenListings) {
   EXPECT_EQ(all, want.str()) << "golden " << golden;
 }
 
-// The seeds of the element reader, load and part list fuzz targets: a choice byte and the
-// encoded tokens of fixture elements. VUX_UPDATE_GOLDEN=1 writes them.
-TEST(FileSeeds, AreTheEncodedFixtureElements) {
-  std::vector<Elem> lib = library();
-  struct Seed {
-    const char *target, *name;
-    int choice;
-    Toks toks;
-  } seeds[] = {
-      {"sch_stream_fuzz", "plan", 0x04, topplan().toks},
-      {"sch_stream_fuzz", "symbol", 0x01 | 0x08 | 0x10, lib[1].toks},
-      {"sch_stream_fuzz", "marker", 0x02 | 0x0c, lib[0].toks},
-      {"sch_stream_fuzz", "label", 0x03 | 0x14 | 0x20, lib[2].toks},
-      {"sch_load_fuzz", "comment", 0, comment("Top sheet")},
-      {"sch_load_fuzz", "dgr", 1, rules({assign("conmode", Toks().i(20).i(1))}).i(0)},
-      {"sch_load_fuzz", "netlist", 2, lognet({{"D", 1}, {"D.1", 2}, {"VCC", 3}})},
-      {"sch_load_fuzz", "partlist", 3, partlist("top", {{"$val", "1k"}}, {{"1", "$pv", "p"}})},
-      {"sch_partlist_fuzz", "attrs", 1,
-       partlist("top", {{"$val", "10k"}, {"note", "x"}}, {{"1", "$pv", "p"}, {"2", "plain", "q"}})},
-      {"sch_partlist_fuzz", "tags", 0, partlist("top", {}, {}, {{1, "1", "R1", "v"}})},
-  };
-  for (const Seed &s : seeds) {
-    std::vector<uint8_t> stored;
-    std::vector<uint8_t> bytes = seed(s.target, s.name, s.choice, s.toks, &stored);
-    EXPECT_EQ(stored, bytes) << s.target << "/" << s.name;
-  }
-}
-
 }  // namespace

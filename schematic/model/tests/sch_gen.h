@@ -14,9 +14,9 @@
 // through the tags alone.
 //
 // The generator keeps the intended nets (GenPlan::want: one id per pin, pins of one net sharing
-// it; unconnected pins each their own; GenPlan::tagwant for the tag pins) and the edits a random
-// edit test makes: a segment pair joining two tracks, a symbol moved off its pins' verticals, a
-// symbol deleted.
+// it; unconnected pins each their own; GenPlan::tagwant for the tag pins), the names its labels
+// and bus taps give them (GenPlan::names) and the edits a random edit test makes: a segment pair
+// joining two tracks, a symbol moved off its pins' verticals, a symbol deleted.
 #pragma once
 
 #include <algorithm>
@@ -71,9 +71,10 @@ struct GenPlan {
   int freex = 0;          // first free column right of everything laid, connection units
   int lowy = 0;           // lowest track, connection units
   int pin = -1, label = -1, tap = -1, tagsym = -1;
-  int tagpin[3] = {-1, -1, -1};  // the tag symbol's pins "s", "n", "p"
-  int buses = 0;                 // buses laid (their labels "B0", "B1", ...)
-  std::vector<int> symbols;      // macros by pin count - 2
+  int tagpin[3] = {-1, -1, -1};                    // the tag symbol's pins "s", "n", "p"
+  int buses = 0;                                   // buses laid (their labels "B0", "B1", ...)
+  std::vector<int> symbols;                        // macros by pin count - 2
+  std::vector<std::pair<int, std::string>> names;  // (pin, name): the net of the pin is named so
 
   // Joins the intended nets a and b (every pin of b's id takes a's).
   void join(int a, int b) {
@@ -213,7 +214,10 @@ inline void genblock(GenPlan &g, std::mt19937 &rng, int nparts, int ox, int oy) 
   for (size_t t = 0; t < groups.size(); t++)
     for (int p : groups[t].pins) genseg(pinx[p], oy, pinx[p], ys[t]);
   for (size_t t = 0; t < groups.size(); t++)
-    if (!groups[t].label.empty()) genlabel(g, groups[t].label, pinx[groups[t].pins.front()], ys[t]);
+    if (!groups[t].label.empty()) {
+      genlabel(g, groups[t].label, pinx[groups[t].pins.front()], ys[t]);
+      g.names.push_back({pb + groups[t].pins.front(), groups[t].label});
+    }
   // buses below the tracks, each named by a label at its left end: two tracks are extended to
   // fresh columns and reach down to the pins of two taps of one name on the bus (its member)
   const int ntracks = static_cast<int>(g.tracks.size() - firsttrack);
@@ -238,9 +242,13 @@ inline void genblock(GenPlan &g, std::mt19937 &rng, int nparts, int ox, int oy) 
     sed_obj(l)->first = taps[0];
     sed_obj(taps[0])->next = taps[1];
     node(l);
-    genlabel(g, "B" + std::to_string(g.buses++), x1, yb);
-    g.join(g.tracks[firsttrack + static_cast<size_t>(t1)].net,
-           g.tracks[firsttrack + static_cast<size_t>(t2)].net);
+    const std::string bus = "B" + std::to_string(g.buses++);
+    genlabel(g, bus, x1, yb);
+    const int net1 = g.tracks[firsttrack + static_cast<size_t>(t1)].net;
+    g.join(net1, g.tracks[firsttrack + static_cast<size_t>(t2)].net);
+    // the member's net is named by the bus and the tap: "bus.member"
+    auto at = std::find(g.want.begin(), g.want.end(), net1);
+    g.names.push_back({static_cast<int>(at - g.want.begin()), bus + "." + member});
   }
   g.lowy = yb;
   // netlist tag symbols left of the block, their pins 10 units apart upwards
