@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Demo step: draws a schematic plan with the schematic display's test program schv_harness into
-# blinker-sch.png. The demo data set holds no schematic of the blinker yet: the plan drawn is the
-# schematic data model's fixture plan "top" (every kind of figure), written by schv_demoplan.
+# Demo step: draws the demo blinker's schematic plan "blinker" (blinker-sch.ddb, made by the
+# schematic step) with the schematic display's test program schv_harness into blinker-sch.png.
 # Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
-for p in schv_demoplan schv_harness; do
-  if [ ! -x "$BIN/$p" ]; then
-    echo "schematic: $p not built yet, no plan drawn"
-    exit 0
-  fi
-done
-"$BIN/schv_demoplan" schematic.ddb
-QT_QPA_PLATFORM=offscreen "$BIN/schv_harness" schematic.ddb 800 top blinker-sch.png 1 g
-echo "schematic: plan 'top' of schematic.ddb drawn into blinker-sch.png"
+if [ ! -x "$BIN/schv_harness" ]; then
+  echo "schematic: schv_harness not built yet, no plan drawn"
+  exit 0
+fi
+if [ ! -f blinker-sch.ddb ]; then
+  echo "schematic: blinker-sch.ddb missing (the schematic step makes it)" >&2
+  exit 1
+fi
+QT_QPA_PLATFORM=offscreen "$BIN/schv_harness" blinker-sch.ddb 800 blinker blinker-sch.png 1 g
+echo "schematic: plan 'blinker' of blinker-sch.ddb drawn into blinker-sch.png"
