@@ -1,6 +1,6 @@
 # The tools a real-window check needs, sourced by the checks (after set -eu) with name set to
 # the check's name: without xvfb-run the check is skipped (exit 0); without xwd it fails (exit 1).
-# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps).
+# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps). Gives the checks xvfb_needbuilt.
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "skipped: xvfb-run missing"
   exit 0
@@ -9,3 +9,16 @@ if ! command -v xwd >/dev/null 2>&1; then
   echo "$name: xwd missing (Debian package x11-apps)"
   exit 1
 fi
+
+# xvfb_needbuilt "TARGETS" FILE...: the check fails (exit 1) at the first FILE missing, naming
+# the build targets that make the files.
+xvfb_needbuilt() {
+  targets=$1
+  shift
+  for p in "$@"; do
+    if [ ! -e "$p" ]; then
+      echo "$name: $p missing (build the targets $targets)"
+      exit 1
+    fi
+  done
+}

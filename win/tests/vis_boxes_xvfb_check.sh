@@ -19,12 +19,7 @@ name=vis_boxes_xvfb_check
 build=$(cd "$build" && pwd)
 harness=$build/bin/vis_harness
 pic=$build/tests/vis_xvfbpic
-for p in "$harness" "$pic"; do
-  if [ ! -x "$p" ]; then
-    echo "vis_boxes_xvfb_check: $p missing (build the targets vis_harness and vis_xvfbpic)"
-    exit 1
-  fi
-done
+xvfb_needbuilt "vis_harness and vis_xvfbpic" "$harness" "$pic"
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb

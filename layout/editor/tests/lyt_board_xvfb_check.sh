@@ -27,12 +27,7 @@ if ! command -v xwininfo >/dev/null 2>&1; then
 fi
 build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
-for p in "$build/bin/lyt" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"; do
-  if [ ! -e "$p" ]; then
-    echo "lyt_board_xvfb_check: $p missing (build the targets lyt, fremdin, lytdat_dat and vis_xvfbpic)"
-    exit 1
-  fi
-done
+xvfb_needbuilt "lyt, fremdin, lytdat_dat and vis_xvfbpic" "$build/bin/lyt" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb

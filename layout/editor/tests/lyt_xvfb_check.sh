@@ -20,12 +20,7 @@ name=lyt_xvfb_check
 build=$(cd "$build" && pwd)
 harness=$build/bin/lyt_harness
 compare=$build/tests/shl_xvfbdrv
-for p in "$harness" "$compare" "$build/bin/fremdin"; do
-  if [ ! -x "$p" ]; then
-    echo "lyt_xvfb_check: $p missing (build the targets lyt_harness, shl_xvfbdrv and fremdin)"
-    exit 1
-  fi
-done
+xvfb_needbuilt "lyt_harness, shl_xvfbdrv and fremdin" "$harness" "$compare" "$build/bin/fremdin"
 work=$(mktemp -d)
 chmod 700 "$work"
 unset WAYLAND_DISPLAY

@@ -21,12 +21,7 @@ name=partmap_xvfb_check
 build=$(cd "$build" && pwd)
 harness=$build/bin/partmap_harness
 compare=$build/tests/shl_xvfbdrv
-for p in "$harness" "$compare"; do
-  if [ ! -x "$p" ]; then
-    echo "partmap_xvfb_check: $p missing (build the targets partmap_harness and shl_xvfbdrv)"
-    exit 1
-  fi
-done
+xvfb_needbuilt "partmap_harness and shl_xvfbdrv" "$harness" "$compare"
 work=$(mktemp -d)
 chmod 700 "$work"
 unset WAYLAND_DISPLAY
