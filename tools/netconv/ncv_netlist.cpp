@@ -65,8 +65,12 @@ int readnet(DdbHandle h, int blockform, NcvNetlist *out) {
   } else if (readsubs(h, [&](int tag) {
                if (tag == 1) return ddb_readint(h, &n.priority) == 0 ? 1 : -1;
                if (tag == 2) return ddb_readdbl(h, &n.mindist) == 0 ? 1 : -1;
-               if (tag == 4) return readattr(h, &n.attrs) == 0 ? 1 : -1;
-               return 0;
+               if (tag != 4) return 0;
+               NcvAttr a;
+               if (readpair(h, &a) != 0) return -1;
+               addattr(&n.attrs, a);
+               n.sequence.push_back(std::move(a));
+               return 1;
              }) != 0) {
     return -1;
   }

@@ -106,6 +106,9 @@ struct NcvNet {
   double mindist = 0.0;        // internal units; 0: none
   int pincount = 0;            // pins of the netlist bound to the number (filled by the reader)
   std::vector<NcvAttr> attrs;  // sub-record 4, element order
+  // Filled by the reader only: every sub-record 4 in element order (attrs merges a repeated
+  // name).
+  std::vector<NcvAttr> sequence;
 };
 
 // One sub-record of a pin as it stands in the element.

@@ -1,0 +1,369 @@
+// The backannotation's run on small fixture designs (assignment list, layout netlist and part
+// lists written by hand, each case changing one thing) with the exact lines it writes after its
+// banner, and what it leaves in the design file; the question before a plan is loaded.
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ddb_int.h"
+#include "netconv.h"
+#include "pkg_fixture.h"
+#include "pkg_format.h"
+#include "sed_backanno.h"
+#include "sed_batab.h"
+#include "tst_files.h"
+
+namespace {
+
+using namespace pkgtest;
+using Lines = std::vector<std::string>;
+
+// The design of a case: the records of the assignment list, the layout netlist, the part lists.
+struct Fx {
+  std::string layout = "board";
+  std::vector<PkgAssignRec> assign;
+  std::function<void(DdbHandle)> raw201;  // in place of assign
+  bool old201 = false;                    // assign's kind 2 records in an old-format element
+  NcvNetlist net;
+  std::function<void(DdbHandle)> raw200;  // in place of net
+  bool old200 = false;                    // an old-format element in place of net
+  std::map<std::string, std::vector<PkgListRec>> lists;
+};
+
+PkgAssignRec symbol(const std::string &s, const std::string &part, std::vector<PkgAssignPin> pins) {
+  PkgAssignRec r;
+  r.kind = 1, r.a = s, r.b = part, r.pins = std::move(pins);
+  return r;
+}
+PkgAssignRec package(const std::string &part, const std::string &macro, int index) {
+  PkgAssignRec r;
+  r.kind = 2, r.a = part, r.b = macro, r.index = index;
+  return r;
+}
+PkgAssignRec netsource(const std::string &net, const std::string &attr, const std::string &sym,
+                       const std::string &source) {
+  PkgAssignRec r;
+  r.kind = 3, r.a = net, r.b = attr, r.c = sym, r.d = source;
+  return r;
+}
+NcvPin lpin(const std::string &name, int part, int pin, std::vector<NcvAttr> attrs = {}) {
+  NcvPin p;
+  p.name = name;
+  p.net = 1;
+  p.haskey = 1, p.ints2[0] = part, p.ints2[1] = pin;
+  p.attrs = std::move(attrs);
+  return p;
+}
+NcvPart lpart(const std::string &name, const std::string &macro, int index,
+              std::vector<NcvPin> pins) {
+  NcvPart p;
+  p.name = name, p.macro = macro;
+  p.has2 = 1, p.int2 = index;
+  p.pins = std::move(pins);
+  return p;
+}
+
+// Two resistors' worth: symbol r1 on layout part r1 (index 0), gate ic1a on u1 (index 1), the
+// net attribute "$nettype" of net clk set by ic1a through "$t".
+Fx base() {
+  Fx f;
+  f.assign = {symbol("r1", "r1", {{"1", "1", 0, 0}, {"2", "2", 0, 1}}),
+              symbol("ic1a", "u1", {{"a", "1", 1, 0}, {"b", "2", 1, 1}, {"y", "3", 1, 2}}),
+              package("r1", "r0805", 0), package("u1", "dil14", 1),
+              netsource("clk", "$nettype", "ic1a", "$t")};
+  f.net.mode = 1;
+  f.net.layout = "board";
+  NcvNet clk;
+  clk.name = "clk", clk.number = 1, clk.attrs = {{"$nettype", "fast"}};
+  f.net.nets = {clk};
+  f.net.parts = {lpart("r1", "r0805", 0, {lpin("1", 0, 0, {{"$llname", ""}}), lpin("2", 0, 1)}),
+                 lpart("u1", "dil14", 1, {lpin("1", 1, 0), lpin("2", 1, 1), lpin("3", 1, 2)})};
+  f.lists["r1"] = {{1, 0, "top", "", ""}, {2, 0, "value", "1k", ""},
+                   {2, 0, "$", "r1", ""}, {2, 0, "$ulname", "r0805", ""},
+                   {3, 0, "1", "$", "1"}, {3, 0, "2", "$", "2"}};
+  f.lists["ic1a"] = {{1, 0, "top", "", ""},    {2, 0, "$rpname", "u1", ""}, {2, 0, "$", "u1", ""},
+                     {2, 0, "$t", "slow", ""}, {4, 1, "x", "y", "z"},       {3, 0, "a", "$", "1"},
+                     {3, 0, "a", "$net", "n1"}};
+  return f;
+}
+
+void writeassign(DdbHandle h, const Fx &f) {
+  for (const PkgAssignRec &r : f.assign) pkg_writeassignrec(h, r);
+  ints(h, {0});
+}
+
+void write(const std::string &d, const Fx &f) {
+  if (f.old201) {
+    // Kind 2 records only: the old format carries no token types.
+    std::vector<std::vector<unsigned char>> content;
+    for (const PkgAssignRec &r : f.assign)
+      if (r.kind == 2)
+        for (auto b : {oldint(2), oldstr(r.a), oldint(r.index)}) content.push_back(b);
+    content.push_back(oldint(0));
+    putold(d, DDB_CLASS_PHYSASSIGN, f.layout, content);
+  } else if (f.raw201 || !f.assign.empty()) {
+    ASSERT_TRUE(put(d, DDB_CLASS_PHYSASSIGN, f.layout, [&](DdbHandle h) {
+      if (f.raw201)
+        f.raw201(h);
+      else
+        writeassign(h, f);
+    }));
+  }
+  if (f.old200) {
+    putold(d, DDB_CLASS_PHYSNETLIST, f.layout, {oldint(3), oldint(0)});
+  } else if (f.raw200) {
+    ASSERT_TRUE(put(d, DDB_CLASS_PHYSNETLIST, f.layout, f.raw200));
+  } else {
+    DdbHandle h = ddb_open(d.c_str(), 1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(ncv_writenetlist(h, f.layout.c_str(), f.net), 0);
+    ASSERT_EQ(ddb_close(h), 0);
+  }
+  DdbHandle h = ddb_open(d.c_str(), 1);
+  ASSERT_GE(h, 0);
+  for (const auto &[name, recs] : f.lists) ASSERT_EQ(pkg_writepartlist(h, name, recs), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  ASSERT_TRUE(put(d, DDB_CLASS_BAREQUEST, f.layout, [](DdbHandle h) { ints(h, {0}); }));
+}
+
+// The part list of symbol as "kind a b c" records joined by "|"; "-" when there is none.
+std::string list(const std::string &d, const std::string &symbol) {
+  DdbHandle h = ddb_open(d.c_str(), 0);
+  std::vector<PkgListRec> recs;
+  int r = pkg_readpartlist(h, symbol, &recs);
+  ddb_close(h);
+  if (r != 0) return "-";
+  std::string s;
+  for (const PkgListRec &e : recs) {
+    s += std::to_string(e.kind) + " ";
+    if (e.kind == 4) s += std::to_string(e.type) + " ";
+    s += e.a + (e.kind >= 2 ? " " + e.b : "") + (e.kind >= 3 ? " " + e.c : "") + "|";
+  }
+  return s;
+}
+
+// The text lines of the run after its banner and its two name lines.
+Lines findings() {
+  Lines out;
+  int n = 0;
+  for (const std::string &l : pkg_hostlog)
+    if (l.compare(0, 5, "text ") == 0 && ++n > 9) out.push_back(l.substr(5));
+  return out;
+}
+
+class Backanno : public PkgTest {
+ protected:
+  int run(const std::string &d, const std::string &layout) {
+    char design[PKG_PATHLEN + 1], name[PKG_NAMELEN + 1];
+    utl_copypath(design, d.c_str());
+    utl_copyname(name, layout.c_str());
+    return sed_backannorun(design, name);
+  }
+};
+
+const char kOk[] = "Es wurden keine Fehler festgestellt.";
+const char kNoChange[] = "Abbruch ohne Veraenderung der Datenbank.";
+const char kWriteFail[] = "Schreibfehler, die Datenbank ist gestoert!";
+
+struct Case {
+  const char *name;
+  std::function<void(Fx &)> edit;
+  int result;
+  Lines lines;
+  std::function<void(const std::string &design)> check = nullptr;
+};
+
+void rawnet(DdbHandle h, bool partsfirst) {
+  ints(h, {3, 6, 1}), str(h, "board");
+  auto part = [h] {
+    ints(h, {2}), str(h, "r1"), str(h, "r0805"), ints(h, {0, 2});
+    ddb_blockbegin(h), ints(h, {0}), ddb_blockend(h), ints(h, {0});
+  };
+  auto net = [h] { ints(h, {1}), str(h, "clk"), ints(h, {1, 0}); };
+  if (partsfirst)
+    part(), net();
+  else
+    net(), part();
+  ints(h, {0});
+}
+
+// The listing of design d.
+std::string listing(const std::string &d) {
+  return tst_readfile(d.substr(0, d.size() - 4) + ".ass");
+}
+
+const std::vector<Case> kCases = {
+    {"unchanged",
+     [](Fx &) {},
+     0,
+     {kOk},
+     [](const std::string &d) {
+       // Pin attributes come from the layout only; no "$rbname" where it had no value; the net
+       // attribute replaces "$t" at the end.
+       EXPECT_EQ(list(d, "r1"), "1 top|2 value 1k|2 $ r1|2 $ulname r0805|3 1 $ 1|3 2 $ 2|");
+       EXPECT_EQ(list(d, "ic1a"),
+                 "1 top|2 $rpname u1|4 1 x y z|2 $ u1|2 $ulname dil14|"
+                 "3 a $ 1|3 b $ 2|3 y $ 3|2 $t fast|");
+     }},
+    {"layout name of 40 bytes cut to 36",
+     [](Fx &f) { f.layout = std::string(36, 'l'); },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       std::string want = "text Layout Elementname ......: '" + std::string(36, 'l') + "'";
+       EXPECT_NE(std::find(pkg_hostlog.begin(), pkg_hostlog.end(), want), pkg_hostlog.end());
+       EXPECT_NE(listing(d).find("BACKANNO " + std::string(36, 'l') + ";"), std::string::npos);
+     }},
+    {"pins of one symbol on two layout parts",
+     [](Fx &f) {
+       f.net.parts[1].pins.pop_back();
+       f.net.parts.push_back(lpart("u2", "dil14", 2, {lpin("4", 1, 2)}));
+     },
+     -1,
+     {"FEHLER : Ungleiche Namen fuer das Bauteil 'ic1a'!", "FEHLER : Layoutbauteil 1: 'u1'!",
+      "FEHLER : Layoutbauteil 2: 'u2'!", "FEHLER : Pin: '4'!", kNoChange}},
+    {"part without pins passes its new name through its name entry",
+     [](Fx &f) { f.net.parts[0] = lpart("r9", "r1206", 0, {}); },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       EXPECT_EQ(list(d, "r1"), "1 top|2 value 1k|2 $ r9|2 $ulname r1206|3 1 $ 1|3 2 $ 2|");
+       EXPECT_NE(listing(d).find(" r9         = r1 ;\r\n"), std::string::npos) << listing(d);
+     }},
+    {"empty pin attribute keeps the value, $llname not carried back",
+     [](Fx &f) {
+       f.net.parts[0].pins[1].attrs = {{"tol", "5%"}, {"tol", ""}, {"$llname", "res"}};
+     },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       EXPECT_EQ(list(d, "r1"),
+                 "1 top|2 value 1k|2 $ r1|2 $ulname r0805|3 1 $ 1|3 2 $ 2|3 2 tol 5%|");
+     }},
+    {"symbol of a numbered block listed, its part list not written",
+     [](Fx &f) {
+       f.assign.insert(f.assign.begin(), symbol("[p1]r5", "r1", {{"1", "1", 0, 0}}));
+       f.assign[1].pins[0].part = 7;  // r1's pin 1 is no longer on the layout
+     },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       EXPECT_EQ(list(d, "[p1]r5"), "-");
+       EXPECT_NE(listing(d).find(" [p1]r5     -> r1 :\r\n    1          -> 1 ;\r\n"),
+                 std::string::npos)
+           << listing(d);
+     }},
+    {"net attribute of a missing numbered block symbol skipped",
+     [](Fx &f) { f.assign.push_back(netsource("clk", "$width", "[p1]x", "$w")); },
+     0,
+     {kOk},
+     [](const std::string &d) { EXPECT_EQ(list(d, "[p1]x"), "-"); }},
+    {"net attribute of another missing symbol fails",
+     [](Fx &f) { f.assign.push_back(netsource("clk", "$width", "gone", "$w")); },
+     -1,
+     {"FEHLER : Schaltplanbauteil 'gone' nicht mehr vorhanden!", kWriteFail}},
+    {"net attribute pair twice and changed twice",
+     [](Fx &f) {
+       f.assign.push_back(netsource("clk", "$nettype", "r1", "$u"));
+       f.net.nets[0].attrs.push_back({"$nettype", "slow"});
+     },
+     0,
+     {"FEHLER : Fragliches Netz : 'clk'!", "FEHLER : Attribut '$nettype' ist doppelt definiert!",
+      "FEHLER : Fragliches Netz : 'clk'!",
+      "FEHLER : Das Attribut '$nettype' wurde zweimal veraendert!", kOk},
+     [](const std::string &d) {
+       EXPECT_NE(list(d, "ic1a").find("|2 $t fast|"), std::string::npos);
+     }},
+    {"pin changed twice",
+     [](Fx &f) { f.net.parts[0].pins[1].ints2[1] = 0; },
+     -1,
+     {"FEHLER : Fragliches Bauteil : 'r1'!", "FEHLER : Der Pin '1' wurde zweimal veraendert!",
+      kNoChange}},
+    {"part changed twice",
+     [](Fx &f) { f.net.parts[1].int2 = 0; },
+     -1,
+     {"FEHLER : Das Bauteil 'r1' wurde zweimal veraendert!", kNoChange}},
+    {"missing assignment list",
+     [](Fx &f) { f.assign.clear(); },
+     -1,
+     {"FEHLER : Netzliste 'board' wurde so nicht mit dem Packager erstellt!", "database error 128",
+      kNoChange}},
+    {"part record without macro",
+     [](Fx &f) {
+       f.raw201 = [f](DdbHandle h) {
+         for (const PkgAssignRec &r : f.assign)
+           if (r.kind == 2)
+             ints(h, {2}), str(h, r.a), ints(h, {r.index});
+           else
+             pkg_writeassignrec(h, r);
+         ints(h, {0});
+       };
+     },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       // Matched by the layout, the names take the layout's macro.
+       EXPECT_EQ(list(d, "r1"), "1 top|2 value 1k|2 $ r1|2 $ulname r0805|3 1 $ 1|3 2 $ 2|");
+     }},
+    {"assignment list of the old element format",
+     [](Fx &f) {
+       f.old201 = true;
+       f.net.parts[0].name = "r7";
+     },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       EXPECT_NE(listing(d).find(" r7         = r1 ;"), std::string::npos) << listing(d);
+     }},
+    {"unknown assignment record kind",
+     [](Fx &f) { f.raw201 = [](DdbHandle h) {
+                   ints(h, {7, 0});
+                 }; },
+     -1,
+     {"database error 6", kNoChange}},
+    {"token of the wrong type",
+     [](Fx &f) { f.raw201 = [](DdbHandle h) {
+                   ints(h, {1, 5, 0});
+                 }; },
+     -1,
+     {"database error 8", kNoChange},
+     [](const std::string &) { EXPECT_EQ(ddb_error.elemclass, DDB_CLASS_PHYSASSIGN); }},
+    {"layout netlist of the old element format",
+     [](Fx &f) { f.old200 = true; },
+     -1,
+     {"FEHLER : Backannotation nicht moeglich mit diesen Daten!", kNoChange}},
+    {"layout netlist without the leading 3",
+     [](Fx &f) { f.raw200 = [](DdbHandle h) {
+                   ints(h, {1}), str(h, "n"), ints(h, {1, 0});
+                 }; },
+     -1,
+     {"FEHLER : Backannotation nicht moeglich mit diesen Daten!", kNoChange}},
+    {"net record after the parts",
+     [](Fx &f) { f.raw200 = [](DdbHandle h) { rawnet(h, true); }; },
+     -1,
+     {"FEHLER : Ungueltiges Netzlistenformat!", kNoChange}},
+};
+
+TEST_F(Backanno, CasesGiveTheirLinesAndParts) {
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    pkg_hostreset();
+    Fx f = base();
+    c.edit(f);
+    std::string d = file("d.ddb");
+    unlink(d.c_str());
+    write(d, f);
+    std::string before = tst_readfile(d);
+    std::string layout = f.layout.size() == 36 ? f.layout + "xxxx" : f.layout;
+    EXPECT_EQ(run(d, layout), c.result);
+    EXPECT_EQ(findings(), c.lines);
+    if (c.result != 0) EXPECT_EQ(tst_readfile(d), before);
+    if (c.check) c.check(d);
+  }
+}
+
+}  // namespace
