@@ -367,3 +367,177 @@ TEST_F(Backanno, CasesGiveTheirLinesAndParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's calls other than text lines.
+Lines hostcalls() {
+  Lines out;
+  for (const std::string &l : pkg_hostlog)
+    if (l.compare(0, 5, "text ") != 0 && l != "clear") out.push_back(l);
+  return out;
+}
+
+struct Ask {
+  const char *name;
+  std::vector<std::string> requests;
+  int query, printing;
+  std::vector<int> answers;
+  std::string choice;
+  int result;
+  std::string layout;  // the name handed out
+  Lines calls;
+  bool ran;  // the chosen request is gone
+};
+
+const char kQ1[] =
+    "ync Netzlistenaenderung im Layout!|Backannotation fuer Layout 'a' durchfuehren?";
+const char kQ2[] = "ync Netzlistenaenderung im Layout!|Backannotation durchfuehren?";
+
+const std::vector<Ask> kAsks = {
+    {"no request", {}, 0, 0, {}, "", 0, "", {}, false},
+    {"one request, yes",
+     {"a"},
+     0,
+     0,
+     {1},
+     "",
+     0,
+     "a",
+     {kQ1, std::string("msg ") + kOk, "space", "redraw"},
+     true},
+    {"one request, no", {"a"}, 0, 0, {0}, "", 0, "a", {kQ1}, false},
+    {"one request, cancel", {"a"}, 0, 0, {-1}, "", -1, "a", {kQ1}, false},
+    {"query names the request", {"a"}, 1, 0, {}, "", 1, "a", {}, false},
+    {"plans loaded for printing", {"a"}, 0, 1, {}, "", 0, "a", {}, false},
+    {"two requests, none chosen",
+     {"a", "b"},
+     0,
+     0,
+     {1, -1},
+     "",
+     0,
+     "a",
+     {kQ2, "choose 202 @"},
+     false},
+    {"two requests, b chosen",
+     {"a", "b"},
+     0,
+     0,
+     {1, 0},
+     "b",
+     0,
+     "b",
+     {kQ2, "choose 202 @", std::string("msg ") + kOk, "space", "redraw"},
+     true},
+};
+
+TEST_F(Backanno, QuestionBeforeAPlanLoad) {
+  for (const Ask &c : kAsks) {
+    SCOPED_TRACE(c.name);
+    pkg_hostreset();
+    std::string d = file("q.ddb");
+    unlink(d.c_str());
+    ASSERT_TRUE(put(d, DDB_CLASS_DGRPLAN, "top", [](DdbHandle h) { ints(h, {0}); }));
+    for (const std::string &l : c.requests) {
+      Fx f = base();
+      f.layout = l;
+      write(d, f);
+    }
+    pkg_hostanswers.assign(c.answers.begin(), c.answers.end());
+    pkg_hostchoice = c.choice;
+    pkg_hostprintload = c.printing;
+    char layout[PKG_NAMELEN + 1] = "";
+    EXPECT_EQ(sed_backanno(d.c_str(), layout, c.query), c.result);
+    EXPECT_EQ(std::string(layout), c.layout);
+    Lines want = c.calls;
+    for (std::string &w : want)
+      if (w == "choose 202 @") w = "choose 202 " + d;
+    EXPECT_EQ(hostcalls(), want);
+    for (const std::string &l : c.requests) {
+      DdbHandle h = ddb_open(d.c_str(), 0);
+      bool there = ddb_elemopen(h, DDB_CLASS_BAREQUEST, l.c_str()) == 0;
+      ddb_close(h);
+      EXPECT_EQ(there, !(c.ran && l == c.layout)) << l;
+    }
+  }
+  // A missing file asks nothing and shows nothing.
+  pkg_hostreset();
+  char layout[PKG_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_backanno(file("none.ddb").c_str(), layout, 0), 0);
+  EXPECT_EQ(hostcalls(), Lines{});
+}
+
+TEST_F(Backanno, FailedRunShowsTheCallersLine) {
+  std::string d = file("f.ddb");
+  Fx f = base();
+  f.layout = "a";
+  f.net.parts[1].int2 = 0;  // part changed twice
+  write(d, f);
+  pkg_hostanswers = {1};
+  char layout[PKG_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_backanno(d.c_str(), layout, 0), 0);
+  EXPECT_EQ(hostcalls(), (Lines{kQ1, std::string("err ") + kNoChange, "space", "redraw"}));
+}
+
+// Requests of two layouts: a run for a deletes only a's; the next question names b, and a
+// packager-style reader of b's request still finds it.
+TEST_F(Backanno, RunForOneLayoutLeavesTheOthersRequest) {
+  std::string d = file("ab.ddb");
+  for (const char *l : {"a", "b"}) {
+    Fx f = base();
+    f.layout = l;
+    write(d, f);
+  }
+  EXPECT_EQ(run(d, "a"), 0);
+  char layout[PKG_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_backanno(d.c_str(), layout, 1), 1);
+  EXPECT_EQ(std::string(layout), "b");
+  EXPECT_EQ(run(d, "b"), 0);
+  EXPECT_EQ(sed_backanno(d.c_str(), layout, 1), 0);
+}
+
+// A write failure injected at every write of the write phase in turn, and a part list that is
+// missing, leave the design file byte-identical.
+TEST_F(Backanno, FailedWritePhaseLeavesTheFileAsItWas) {
+  std::string d = file("w.ddb");
+  Fx f = base();
+  write(d, f);
+  const std::string before = tst_readfile(d);
+  int failed = 0;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    tst_writefile(d, before);
+    ddb_reset();
+    pkg_hostreset();
+    ddbi_setfaults(0, n);
+    int r = run(d, "board");
+    bool fired = ddbg.faults.injected > 0;
+    ddbi_setfaults(0, 0);
+    if (r != 0) {
+      ++failed;
+      EXPECT_EQ(tst_readfile(d), before);
+      EXPECT_EQ(findings().back(), kWriteFail);
+    }
+    if (!fired) {
+      EXPECT_EQ(r, 0);
+      break;
+    }
+    ASSERT_LT(n, 500);
+  }
+  EXPECT_GT(failed, 0);
+  // A part list gone since the packager run.
+  tst_writefile(d, before);
+  ddb_reset();
+  pkg_hostreset();
+  DdbHandle h = ddb_open(d.c_str(), 1);
+  ASSERT_EQ(ddb_elemdelete(h, DDB_CLASS_DGRPARTLIST, "ic1a"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  const std::string without = tst_readfile(d);
+  EXPECT_EQ(run(d, "board"), -1);
+  EXPECT_EQ(findings(),
+            (Lines{"FEHLER : Schaltplanbauteil 'ic1a' nicht mehr vorhanden!", kWriteFail}));
+  EXPECT_EQ(tst_readfile(d), without);
+}
+
+}  // namespace
