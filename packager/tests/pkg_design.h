@@ -68,4 +68,16 @@ inline void plan(const std::string &file, const std::string &name, const std::ve
   ASSERT_TRUE(lognet(file, name, recs, kind, block));
 }
 
+// A quad nand: four gates of pins a, b, y on the pins of package dil14.
+inline const char kGates[] =
+    "part 7400 : dil14 {\n"
+    "  comment = \"quad nand\";\n"
+    "  pin (a, b, y);\n"
+    "  xlat (a, b, y) to (1, 2, 3) or (4, 5, 6) or (9, 10, 8) or (12, 13, 11);\n"
+    "  net vcc : (14);\n"
+    "  net gnd : (7);\n"
+    "}\n";
+inline const std::vector<std::string> kDil14 = {"1", "2", "3",  "4",  "5",  "6",  "7",
+                                                "8", "9", "10", "11", "12", "13", "14"};
+
 }  // namespace pkgtest

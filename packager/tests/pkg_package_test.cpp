@@ -21,17 +21,6 @@ namespace {
 
 using namespace pkgtest;
 
-const char kGates[] =
-    "part 7400 : dil14 {\n"
-    "  comment = \"quad nand\";\n"
-    "  pin (a, b, y);\n"
-    "  xlat (a, b, y) to (1, 2, 3) or (4, 5, 6) or (9, 10, 8) or (12, 13, 11);\n"
-    "  net vcc : (14);\n"
-    "  net gnd : (7);\n"
-    "}\n";
-const std::vector<std::string> kDil14 = {"1", "2", "3",  "4",  "5",  "6",  "7",
-                                         "8", "9", "10", "11", "12", "13", "14"};
-
 struct Case {
   const char *name;
   std::function<void(const std::string &design, const std::string &lib)> build;
