@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "ddb_int.h"
+#include "ncv_dump.h"
 #include "netconv.h"
 #include "pkg_fixture.h"
 #include "pkg_format.h"
+#include "pkg_gen.h"
 #include "sed_backanno.h"
 #include "sed_batab.h"
 #include "tst_files.h"
@@ -538,6 +540,41 @@ TEST_F(Backanno, FailedWritePhaseLeavesTheFileAsItWas) {
   EXPECT_EQ(findings(),
             (Lines{"FEHLER : Schaltplanbauteil 'ic1a' nicht mehr vorhanden!", kWriteFail}));
   EXPECT_EQ(tst_readfile(d), without);
+}
+
+}  // namespace
+
+namespace {
+
+// Generated designs packaged and edited as a layout editor would: the plain matching of every
+// layout pin key against the whole table and the matching through the key map give the same
+// lines, elements and listing.
+TEST_F(Backanno, PlainAndMappedMatchingAgree) {
+  const std::vector<int> classes = {DDB_CLASS_PHYSASSIGN, DDB_CLASS_PARTMARKER,
+                                    DDB_CLASS_DGRPARTLIST, DDB_CLASS_BAREQUEST};
+  for (unsigned seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    std::string d = file("gen.ddb"), l = file("genlib.ddb");
+    ASSERT_EQ(pkggen::generate(d, l, seed, 200), 0);
+    pkg_runreset();
+    pkg_tabreset();
+    ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+    ASSERT_EQ(pkggen::layoutedits(d, "board"), 0);
+    const std::string edited = tst_readfile(d);
+    std::string out[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      tst_writefile(d, edited);
+      pkg_hostreset();
+      sed_basetplain(plain);
+      EXPECT_EQ(run(d, "board"), 0);
+      out[plain] = textlines() + ncvtest::dumpfile(d, classes) + tst_readfile(file("gen.ass"));
+    }
+    sed_basetplain(0);
+    EXPECT_EQ(out[0], out[1]);
+    // Renames were listed.
+    EXPECT_EQ(out[0].find("PARTNAMECHG /* Liste der Namensaenderungen */\r\n\r\n"),
+              std::string::npos);
+  }
 }
 
 }  // namespace
