@@ -35,6 +35,8 @@ void writefile(const std::string &f, const std::string &s) {
   std::ofstream(f, std::ios::binary | std::ios::trunc) << s;
 }
 
+char g_dir[64];  // the fixture's folder, removed at exit
+
 struct Fixture {
   std::string dir, design, packaged, symbol;
 };
@@ -60,7 +62,8 @@ const Fixture &fixture() {
     ddb_close(h);
     x.symbol = lists.front();
     x.packaged = readfile(x.design);
-    std::atexit([] { std::filesystem::remove_all(fixture().dir); });
+    std::snprintf(g_dir, sizeof g_dir, "%s", x.dir.c_str());
+    std::atexit([] { std::filesystem::remove_all(g_dir); });
     return x;
   }();
   return f;
