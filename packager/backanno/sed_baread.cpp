@@ -223,8 +223,8 @@ int apply(const char *design, const char *layout) {
   }
   NcvNetlist nl;
   int read = ncv_readnetlist(h, layout, &nl, NCV_READ_DATED | NCV_READ_ORDERED);
-  if (read == -1) sed_badberror();
   pkg_closekeep(h);
+  const DdbError failure = ddb_error;
   if (read == NCV_READ_REFUSED) {
     sed_baerror("Backannotation nicht moeglich mit diesen Daten");
     return -1;
@@ -235,6 +235,10 @@ int apply(const char *design, const char *layout) {
   for (const NcvPart &p : nl.parts)
     if (run.part(p) != 0) return -1;
   if (read == NCV_READ_MISPLACED) sed_baerror("Ungueltiges Netzlistenformat");
+  if (read == -1) {
+    ddb_error = failure;
+    sed_badberror();
+  }
   return read == 0 ? 0 : -1;
 }
 
