@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cfb_setup.h"
 #include "ddb_int.h"
 #include "ncv_dump.h"
 #include "netconv.h"
@@ -575,6 +576,46 @@ TEST_F(Backanno, PlainAndMappedMatchingAgree) {
     EXPECT_EQ(out[0].find("PARTNAMECHG /* Liste der Namensaenderungen */\r\n\r\n"),
               std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Names left empty: the design file is the host's current one, the layout the setup's default
+// ("*": the design file's name); a layout name holding "?" is refused before anything is read.
+TEST_F(Backanno, EmptyNamesTakeTheCurrentDesignAndTheSetupsLayout) {
+  struct Setup {
+    const char *element, *layout;
+  };
+  for (const Setup &c : {Setup{"board", "board"}, Setup{"*", "cur"}}) {
+    SCOPED_TRACE(c.element);
+    Fx f = base();
+    f.layout = c.layout;
+    std::string d = file("cur.ddb");
+    unlink(d.c_str());
+    write(d, f);
+    CfbPackSetup s;
+    cfb_packdefaults(&s);
+    utl_copyname(s.element, c.element);
+    ASSERT_EQ(cfb_storepack(file("cfgbake.dat").c_str(), &s), 0);
+    pkg_hostreset();
+    pkg_hostdesign = "cur.ddb";
+    char design[PKG_PATHLEN + 1] = "", layout[PKG_NAMELEN + 1] = "";
+    EXPECT_EQ(sed_backannorun(design, layout), 0);
+    EXPECT_EQ(std::string(design), "cur.ddb");
+    EXPECT_EQ(std::string(layout), c.layout);
+    Lines text;
+    for (const std::string &l : pkg_hostlog)
+      if (l.compare(0, 5, "text ") == 0) text.push_back(l.substr(5));
+    ASSERT_GE(text.size(), 9u);
+    EXPECT_EQ(text[7], "Design Dateiname ........: 'cur'");
+    EXPECT_EQ(text[8], std::string("Layout Elementname ......: '") + c.layout + "'");
+  }
+  pkg_hostreset();
+  char design[PKG_PATHLEN + 1] = "cur", layout[PKG_NAMELEN + 1] = "bo?rd";
+  EXPECT_EQ(sed_backannorun(design, layout), -1);
+  EXPECT_EQ(findings(), Lines{"Ein Dateiname enthaelt ungueltige Zeichen!"});
 }
 
 }  // namespace
