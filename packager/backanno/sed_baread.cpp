@@ -255,9 +255,11 @@ int sed_backannoread(const char *design, const char *layout) {
     return -1;
   }
   if (ddb_elemopen(h, DDB_CLASS_PHYSASSIGN, layout) != 0) {
-    DdbError saved = ddb_error;
-    sed_baerror("Netzliste '%s' wurde so nicht mit dem Packager erstellt", layout);
-    ddb_error = saved;
+    if (ddb_error.code == DDB_ERR_NOTFOUND) {
+      DdbError saved = ddb_error;
+      sed_baerror("Netzliste '%s' wurde so nicht mit dem Packager erstellt", layout);
+      ddb_error = saved;
+    }
     return failclose(h);
   }
   try {
