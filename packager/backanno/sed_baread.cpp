@@ -85,8 +85,8 @@ class Apply {
       }
   }
 
-  // The nets' attribute values. Always 0.
-  int nets(const std::vector<NcvNet> &nets) {
+  // The nets' attribute values (a value changed twice is reported and left as it was).
+  void nets(const std::vector<NcvNet> &nets) {
     auto &v = sed_ba.netattrs;
     for (const NcvNet &n : nets)
       for (const NcvAttr &a : n.sequence) {
@@ -101,9 +101,10 @@ class Apply {
         at->value = a.value;
         at->changed = 1;
       }
-    return 0;
   }
 
+  // One layout part: its part indexes, its pins' keys and attributes. 0, or -1 after a name
+  // entry, a logical pin or a symbol met twice.
   int part(const NcvPart &part) {
     SedBaName *matched = nullptr;
     for (int index : part.indexes) {
