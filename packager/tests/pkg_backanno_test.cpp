@@ -290,6 +290,13 @@ const std::vector<Case> kCases = {
      [](Fx &f) { f.net.parts[1].int2 = 0; },
      -1,
      {"FEHLER : Das Bauteil 'r1' wurde zweimal veraendert!", kNoChange}},
+    {"name in an error line cut to 20 bytes",
+     [](Fx &f) {
+       f.assign[2].a = "abcdefghijklmnopqrstuvwxyz";
+       f.net.parts[1].int2 = 0;
+     },
+     -1,
+     {"FEHLER : Das Bauteil 'abcdefghijklmnopqrst' wurde zweimal veraendert!", kNoChange}},
     {"missing assignment list",
      [](Fx &f) { f.assign.clear(); },
      -1,
