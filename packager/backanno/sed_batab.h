@@ -89,8 +89,7 @@ int sed_backannolist(const char *listing, const char *layout);
 
 // The run's line output (text window and log) and its error lines.
 void sed_baline(const std::string &line);
-// sed_baerror: format with its "%s" (and "%s" further ones) filled by names cut to 20 bytes, as
-// "FEHLER : %s!".
+// sed_baerror: the line "FEHLER : %s!" of format, whose "%s" take a and b cut to 20 bytes.
 void sed_baerror(const char *format, const std::string &a = "", const std::string &b = "");
 // sed_badberror: the host's text of the current database error as a line.
 void sed_badberror();
