@@ -247,6 +247,39 @@ const std::vector<Case> kCases = {
        EXPECT_EQ(list(d, "r1"),
                  "1 top|2 value 1k|2 $ r1|2 $ulname r0805|3 1 $ 1|3 2 $ 2|3 2 tol 5%|");
      }},
+    {"pin attributes go to the logical pin of the latest key before them",
+     [](Fx &f) {
+       f.assign.insert(f.assign.begin() + 1, symbol("r1b", "r1", {{"x", "9", 0, 5}}));
+       f.lists["r1b"] = {{1, 0, "top", "", ""}};
+       f.raw200 = [](DdbHandle h) {
+         auto sub = [h](int tag, const std::function<void()> &fn) {
+           ints(h, {tag}), ddb_blockbegin(h), fn(), ddb_blockend(h);
+         };
+         auto key = [&](int a, int b) { sub(3, [&] { ints(h, {a, b}); }); };
+         auto attr = [&](const char *n, const char *v) { sub(4, [&] { str(h, n), str(h, v); }); };
+         ints(h, {3, 6, 1}), str(h, "board");
+         ints(h, {2}), str(h, "r1"), str(h, "r0805"), ints(h, {2});
+         sub(2, [&] { ints(h, {0}); });
+         ints(h, {0});
+         str(h, "1"), ints(h, {1});
+         key(0, 0), attr("tol", "1"), key(0, 5), attr("tol", "2"), key(-1, 0), attr("tol", "3");
+         ints(h, {0});
+         str(h, "2"), ints(h, {1}), key(0, 1), ints(h, {0});
+         ints(h, {2}), str(h, "u1"), str(h, "dil14"), ints(h, {3});
+         sub(2, [&] { ints(h, {1}); });
+         ints(h, {0});
+         for (int i = 0; i < 3; ++i)
+           str(h, std::to_string(i + 1)), ints(h, {1}), key(1, i), ints(h, {0});
+         ints(h, {0});
+       };
+     },
+     0,
+     {kOk},
+     [](const std::string &d) {
+       EXPECT_EQ(list(d, "r1"),
+                 "1 top|2 value 1k|2 $ r1|2 $ulname r0805|3 1 $ 1|3 1 tol 1|3 2 $ 2|");
+       EXPECT_EQ(list(d, "r1b"), "1 top|2 $ r1|2 $ulname r0805|3 x $ 1|3 x tol 2|");
+     }},
     {"symbol of a numbered block listed, its part list not written",
      [](Fx &f) {
        f.assign.insert(f.assign.begin(), symbol("[p1]r5", "r1", {{"1", "1", 0, 0}}));
