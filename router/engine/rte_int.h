@@ -1248,6 +1248,7 @@ inline void rte_boxgrow(RteCellBox &b, int x0, int x1, int y0, int y1) {
 // holds its index until rte_rpfinish).
 struct RteViaItem {
   int x, y, viatype;
+  int layer = 0;  // the layer the way came from (the trace-back's lower layer)
 };
 
 struct RteKernel {
@@ -1456,11 +1457,13 @@ int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int
 // unless RTE_NOKEY) whose geometry has a horizontal or vertical straight segment on the layer
 // through the cell (its line within half a cell across, its span meeting the cell's half-cell
 // span along), the cell being neither of its first and last plain grid points; -1 none. across:
-// the segment's offset from the cell point; along: a bend's inside the cell span, else 0.
-int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along);
+// the segment's offset from the cell point; along: a bend's inside the cell span, else 0; alongy:
+// 1 for a vertical segment.
+int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along,
+                     int *alongy = nullptr);
 // rte_tracepos: in gridless modes 2 to 4 on a trace cell (0x60..0x7F): the offsets of the route
-// of its net through the cell; 1 when one exceeds 0.01, else 0.
-int rte_tracepos(int x, int y, int layer, float *across, float *along);
+// of its net through the cell (alongy: its segment is vertical); 1 when one exceeds 0.01.
+int rte_tracepos(int x, int y, int layer, float *across, float *along, int *alongy = nullptr);
 // rte_markcorridor: the corridor marks (rte_markcell) of the net's stored grid paths: their
 // cells by a line walk or, where a path turns into a staircase, by unit steps, with the corridor
 // width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
@@ -1683,6 +1686,25 @@ void rte_cutcorner(int k, int net, double clearance, double width);
 // the via; a corner that then lies on the point before it goes (that point too where the run
 // continues over a cell that is no target trace and no copper area).
 void rte_viastraighten(int net, double clearance, double width);
+
+// ---- The trace-back (search/rte_traceback.cpp) ----
+// rte_traceback: the way the search found (rte_en.s: end cell, via count and parity histories;
+// the arrival code, planeend: it ended at a via into a supply plane) into the route point
+// buffer from the end to the start and into the matrix as trace cells. The marks are walked
+// back to a start-marked cell; each layer change takes its via (rte_viachoice at the recorded
+// shifts, the first 32 vias only, else the four shift combinations; fatal 1169 for none) into
+// the via items (parameter 2 of them at most, fatal 1040) and its via mark is cleared. The end
+// cell gives its object's points (a copper area: the point moved onto the area beside the way;
+// a net rectangle's stored-trace point, an off-centre pin's pin-centre point, a route's offset
+// points in the gridless modes) before the end point, the start cell likewise after the start
+// point; corners become points (in gridless modes 2 and up with their off-grid shifts,
+// rte_bufrun); a via gives the point where the way enters its footprint, a pin-centre point -1
+// when its centre lies off that cell, the via point (flag 0x20, x its item), and where the way
+// leaves the footprint a pin-centre point -2 and the exit point. Flag 0x0200 cuts the corners
+// (rte_cutcorner); the via approaches are straightened. Fatal 1039 for a negative arrival,
+// 1041 and 1047 for a walk leaving the matrix, 1042 and 1045 for a cell without search mark,
+// 1043 for a copper-area end reached by a via, 1046 for a layer change outside the next via.
+void rte_traceback(int arrival, int planeend, int net, int flags, double clearance, double width);
 
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell

@@ -111,7 +111,8 @@ int rte_cellowner(int x, int y, int layer, int *owner) {
   return RTE_TK_ROUTE;
 }
 
-int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along) {
+int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along,
+                     int *alongy) {
   const RteEngine &e = rte_en;
   const double g = e.cell, half = g / 2, px = x * g, py = y * g;
   for (int r = e.nets.at(net)->firstroute; r >= 0; r = e.routes.at(r)->next) {
@@ -135,6 +136,7 @@ int rte_routethrough(int net, int x, int y, int layer, int key, float *across, f
       double s1 = horiz ? std::fmax(a.x, b.x) : std::fmax(a.y, b.y);
       if (std::fabs(c - pc) > half || s1 < pa - half || s0 > pa + half) continue;
       if (across) *across = (float)(c - pc);
+      if (alongy) *alongy = vert;
       if (along) {
         // A bend of the route inside the cell's span along the segment.
         *along = 0;
@@ -152,12 +154,12 @@ int rte_routethrough(int net, int x, int y, int layer, int key, float *across, f
   return -1;
 }
 
-int rte_tracepos(int x, int y, int layer, float *across, float *along) {
+int rte_tracepos(int x, int y, int layer, float *across, float *along, int *alongy) {
   const RteEngine &e = rte_en;
   *across = *along = 0;
   if (e.p36 < 2 || (e.g.cols[layer][x][y] & 0xE0) != RTE_TRACE) return 0;
   int net = -1, island = 0, obj = -1, route = -1;
   if (!rte_traceowner(layer, x, y, &net, &island, &obj, &route) || net < 0) return 0;
-  if (rte_routethrough(net, x, y, layer, RTE_NOKEY, across, along) < 0) return 0;
+  if (rte_routethrough(net, x, y, layer, RTE_NOKEY, across, along, alongy) < 0) return 0;
   return std::fabs(*across) > 0.01 || std::fabs(*along) > 0.01;
 }
