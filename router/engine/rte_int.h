@@ -1654,8 +1654,9 @@ void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, d
 // classes (1 reached with a via noted, 2 start-marked trace or off-grid copper) into
 // rte_en.k.layerclass; for each other layer of a class, the allowed via types reaching both
 // layers, with no other class-1 layer, passing the via chain, whose footprint at the shifted
-// cell is free or marked copper and whose clearance holds: the one with the fewest footprint
-// cells (first found on ties; with a single allowed via type the first layer that fits).
+// cell is free or marked copper and whose clearance holds: the one of the higher priority (the
+// first grid phase, mode 2, before the second), then of fewer footprint cells (first found on
+// ties; with a single allowed via type the first layer that fits).
 // -1 none; *outlayer the layer it reaches.
 int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, int net,
                   double clearance, int y, int x);

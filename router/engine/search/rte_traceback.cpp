@@ -17,7 +17,9 @@ bool planar(int code) { return code >= 0 && code < 4; }
 bool layerchange(int code) { return code >= 12 && code <= 15; }
 
 // A cell that started the search: a start-marked footprint, trace or off-grid copper.
-bool startmarked(int c) { return (c & 0xFA) == 0x42 || (c >= 0x70 && c <= 0x77) || c == 0x5A || c == 0x5B; }
+bool startmarked(int c) {
+  return (c & 0xFA) == 0x42 || (c >= 0x70 && c <= 0x77) || c == 0x5A || c == 0x5B;
+}
 
 // The next code of a reached cell: 8..11 go on in the walk's planar direction, 4..7 (a cell
 // that noted a via) in the direction of its low bits, any other nibble is the code itself.
@@ -109,7 +111,9 @@ struct Walk {
 void areaend(int x, int y, int layer, int arrival, Walk &w) {
   if (!planar(arrival)) rte_fatal(1043, x, y, layer, 1);
   const int c = rte_gridcode(x, y, layer);
-  auto same = [&](int cx, int cy) { return rte_ingrid(cx, cy) && rte_gridcode(cx, cy, layer) == c; };
+  auto same = [&](int cx, int cy) {
+    return rte_ingrid(cx, cy) && rte_gridcode(cx, cy, layer) == c;
+  };
   int fx = x - kBackX[arrival], fy = y - kBackY[arrival];
   bool forward = same(fx, fy);
   if (!forward) fx = x, fy = y;
@@ -140,7 +144,7 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
   vias.count = 0;
   const int maxvias = rte_par.val[2];
   const long limit = (long)g.W * g.H * g.L + 4;  // a way visits each cell at most once
-  RteTemp<int> changes;                           // the via item of each layer change
+  RteTemp<int> changes;                          // the via item of each layer change
 
   // The backward walk: the vias met from the end, their marks cleared. Via j (from 1 at the
   // start) of n has its shifts in bit min(n, 32) - j of the histories when j is at most 32.

@@ -637,6 +637,34 @@ TEST_F(RouteSearchBoard, ViaChoiceAtALayerChange) {
   EXPECT_EQ(choose(28, 20, &layer), -1);
 }
 
+TEST_F(RouteSearchBoard, ViaChoicePriority) {
+  setup();
+  // A second via type like the first with a footprint of one cell per layer: the choice takes
+  // the first grid phase (mode 2) before the second, then the fewer footprint cells.
+  int small = rt_footprint(rt_cells(0, 2));
+  ASSERT_GE(small, 0);
+  ASSERT_EQ(rt_frame([&] {
+              RteViaType copy = *rte_en.viatypes.at(0);
+              copy.fp1 = small;
+              *static_cast<RteViaType *>(rte_tablenew(&rte_en.viatypes, sizeof(RteViaType), 4)) =
+                  copy;
+            }),
+            0);
+  rte_en.k.viafirst = 0, rte_en.k.vialast = 1;
+  set(20, 20, 0xCC, 0);
+  set(20, 20, 0xC4 | 1, 1);
+  struct Case {
+    int mode, want;
+  } cases[] = {{1, 0}, {2, 1}};
+  for (const Case &c : cases) {
+    rte_en.viatypes.at(1)->mode = c.mode;
+    int layer = -1, t = -2;
+    ASSERT_EQ(rt_frame([&] { t = rte_viachoice(0, &layer, 0, 0, 0, net_, 40, 20, 20); }), 0);
+    EXPECT_EQ(t, c.want) << c.mode;
+    EXPECT_EQ(layer, 1);
+  }
+}
+
 TEST_F(RouteSearchBoard, CornerCuts) {
   setup();
   // Buffer points (a, b) .. corner (c, b) .. (c, d) on layer 0 with their trace cells.
@@ -887,7 +915,8 @@ TEST_F(RouteTraceBack, ThirtyThreeVias) {
     int j = 33 - k;
     int shift = j == 33 ? 1 : (j % 3 == 0);
     const RteViaItem &it = rte_en.k.viaitems.base[k];
-    EXPECT_EQ(std::make_tuple(it.x, it.y, it.layer), std::make_tuple(4 + j - shift, 18, (j - 1) % 2))
+    EXPECT_EQ(std::make_tuple(it.x, it.y, it.layer),
+              std::make_tuple(4 + j - shift, 18, (j - 1) % 2))
         << "via " << j;
     EXPECT_EQ(code(4 + j, 18, (j - 1) % 2) & 0xCC, 0xC0) << "the via mark is cleared: " << j;
   }
