@@ -1736,6 +1736,62 @@ void rte_markterminalreached(int obj);
 // ==== Emission (emit/)
 // ============================================================================
 
+// ---- Route to geometry (emit/rte_convert.cpp) ----
+// rte_otherrouteend: -1 when another route of the net (not deleted, two grid points or more)
+// starts or ends at the cell on the layer with a point that is no via, pin centre or rectangle.
+int rte_otherrouteend(int net, int x, int y, int layer);
+// rte_pinflags: the pattern cell flags of the object's footprint cell at (x, y) on the layer (0
+// for none) and its entry value; an entry cell with a value gets the crowding bit 0x8000 when a
+// neighbour at one cell (two on the divided grid) is a foreign pin or stored-via footprint cell.
+int rte_pinflags(int obj, int layer, int x, int y, int *value);
+// rte_clippinexit: the point (x, y) beside a pin-centre point moved onto the pin's axis lines
+// (the first of four rules that applies), (ax, ay) the other neighbour.
+void rte_clippinexit(double ax, double ay, double *x, double *y, int pin);
+// rte_pinentry: the points between the grid point (x2, y2) and the pin at (x1, y1) through the
+// pen by the pad cell flags and entry value n: along a straight pad side, or along an axis and a
+// diagonal (the entry offset on the divided entry grid, lowered for crowded cells); in listed
+// order for an exit (dir 0), reversed for an entry (dir 1). Nothing on a 45-degree line.
+void rte_pinentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
+                  int layer, double width, int netcode);
+// Corner classes of a route's points (0 none, 1 half-grid chamfer, 2 full-grid chamfer):
+// rte_cornersnone clears them; rte_cornersimple cuts a corner fully when the first cell inward
+// past traces and approach cells is free (corners toward -y in a second sweep); rte_cornerfull
+// by the cell diagonally inward (half chamfers only in gridless modes 2 and up), staircases of
+// short legs cut into one diagonal. Never a corner that another route of the net ends on.
+void rte_cornersnone(RteRoutePoint *pts, int count);
+void rte_cornersimple(RteRoutePoint *pts, int count, int net);
+void rte_cornerfull(RteRoutePoint *pts, int count, int net);
+// rte_jointee: the run from (x1, y1) to (x2, y2) split where the first or last grid point of
+// another route of the net lies on it (nearest first, then the smaller offset; again while more
+// than one was counted): the path ends there and a new one begins.
+void rte_jointee(int x1, int y1, int x2, int y2, int layer, double off1, double off2, int mode,
+                 double width, int route, int netcode, int net);
+// rte_snaprect: the end of the rectangle's stored-trace segment nearer to (x, y) (a tie: the
+// second) through the pen.
+void rte_snaprect(int rect, int mode, double width, int netcode, int cont, double x, double y);
+// rte_emitstub: the stub of a via escape through the pen, forward (dir 0, a new path) or
+// backward (dir 1, continuing); via points skipped; *started: a path is left open (fatal 1231
+// for a point type other than 0..2, 1232 for a point without layer).
+void rte_emitstub(int escape, int mode, int netcode, int dir, int *started);
+// rte_emitroute: the route's grid points through the pen in the mode (0, 1: to the host; 2:
+// into its geometry; 3: both): vias and escape vias, corner classes (parameter 23), stubs,
+// tee joins, offsets and jogs, pin entries and exits, chamfers (in gridless modes 2 and up only
+// where the diagonal keeps its clearance). Modes 2 and 3 replace the route's geometry, length
+// and clearance index entries (fatal 1088 for a chamfered corner of non-perpendicular legs).
+void rte_emitroute(int route, int mode);
+
+// ---- Vias, stored geometry and the display of a route (emit/rte_draw.cpp) ----
+// rte_objpadnum: the host's number of the pad stack of the object's footprint (fatal 1142).
+int rte_objpadnum(int obj);
+// rte_emitvia: a router via (fatal 1087 for another object) as a geometry point (modes 2, 3)
+// and to the host (modes other than 2). rte_emitescapevias: the vias of a via escape (fatal
+// 1230 for a via record without object).
+void rte_emitvia(int obj, int mode, int netcode);
+void rte_emitescapevias(int escape, int mode, int netcode);
+// rte_emitgeom: the route's stored geometry to the host (vias to the via hook, paths begun at
+// their start points and ended at their end points).
+void rte_emitgeom(int route, int mode);
+
 // The point emitter's state: the pending point (engine units) with its type and continuation,
 // the step that led to it, the merged switch (set after an arc point), the path's attributes.
 struct RtePen {

@@ -280,8 +280,7 @@ TEST_F(RouteSearch, RingModeReseedsAroundARippedRoute) {
   k.ring = 0;
 }
 
-// A board (cell 120; via phase 60, half a cell) with the through-hole via stack 2 (via type 0),
-// two pins of net 5 far apart, in the run state.
+// The pin board (rt_pinboard).
 class RouteSearchBoard : public RouteTest {
  protected:
   void SetUp() override {
@@ -295,20 +294,8 @@ class RouteSearchBoard : public RouteTest {
     build();
   }
   void build() {
-    ASSERT_EQ(rt_start(1, 2), 0);
-    rt_square(0, 0, 1000, 800);
-    ASSERT_EQ(r_border(), 0);
-    ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
-    ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
-    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
-    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
-    ASSERT_EQ(r_viastack(2), 0);
-    ASSERT_EQ(r_plcpin(1, 0, -1, 200, 200, 0, 0, -1, 1, 12, 0, 0), 0);
-    ASSERT_EQ(r_plcpin(2, 0, -1, 800, 600, 0, 0, -1, 1, 12, 0, 0), 0);
-    const int keys[2] = {1, 2};
-    ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
-    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
-    net_ = rte_netfind(5);
+    net_ = rt_pinboard();
+    ASSERT_GE(net_, 0);
   }
   void setup(int channel = 0, int maxvias = 5, int margin = 0, int nowaves = 0, int flags = 0) {
     ASSERT_EQ(rt_frame([&] {
