@@ -1791,6 +1791,25 @@ void rte_emitescapevias(int escape, int mode, int netcode);
 // rte_emitgeom: the route's stored geometry to the host (vias to the via hook, paths begun at
 // their start points and ended at their end points).
 void rte_emitgeom(int route, int mode);
+// rte_drawroute: a route to the host's display: mode 1 straightened first, then converted and
+// emitted in mode 3 while its geometry is still stale, else its stored geometry; mode 4 its
+// stored geometry in mode 1, mode 0 in mode 0; other modes nothing.
+void rte_drawroute(int route, int mode);
+
+// ---- Straightening (emit/rte_straight.cpp) ----
+// rte_straighten: in the gridless modes a route's geometry rebuilt from its grid points (its
+// stale mark cleared), its ends on pads slid (rte_slide), zigzags flattened in gridless mode 1
+// where the two new segments keep their clearance, points on a straight line dropped (never a
+// path's start or end or a point beside a via or pad point); a changed route is indexed anew.
+void rte_straighten(int route);
+// rte_slide: the end point E's first segment (to P1; axis-parallel only) kept on its line and
+// the first bend moved to where a later segment (within a grid of the line) meets it, when the
+// two new segments keep their clearance; a diagonal segment preferred. *unchanged cleared and
+// the route taken out of the index at the first change.
+void rte_slide(int route, int E, int P1, int *unchanged);
+// rte_flatten: the zigzags (gridless mode 1) and the points on a straight line of the route's
+// geometry, as rte_straighten treats them.
+void rte_flatten(int route, int *unchanged);
 
 // The point emitter's state: the pending point (engine units) with its type and continuation,
 // the step that led to it, the merged switch (set after an arc point), the path's attributes.

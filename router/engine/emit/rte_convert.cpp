@@ -506,7 +506,6 @@ void rte_emitroute(int route, int mode) {
       len += std::hypot(b.base[i].x - b.base[i - 1].x, b.base[i].y - b.base[i - 1].y);
     rt.length = (float)len;
     net.usedlen += rt.length;
-    rt.stale = 0;
     rte_routeindex(route);
   }
 }

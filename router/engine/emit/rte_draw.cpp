@@ -50,3 +50,20 @@ void rte_emitgeom(int route, int mode) {
     if (p.flags & 0x20) rte_pathend();
   }
 }
+
+void rte_drawroute(int route, int mode) {
+  RteEngine &e = rte_en;
+  if (e.routes.at(route)->flags & RTE_RT_DELETED) return;
+  switch (mode) {
+    case 1:
+      rte_straighten(route);
+      if (e.routes.at(route)->stale)
+        rte_emitroute(route, 3);
+      else
+        rte_emitgeom(route, 1);
+      break;
+    case 4: rte_emitgeom(route, 1); break;
+    case 0: rte_emitgeom(route, 0); break;
+    default: break;
+  }
+}
