@@ -1707,6 +1707,33 @@ void rte_viastraighten(int net, double clearance, double width);
 // 1043 for a copper-area end reached by a via, 1046 for a layer change outside the next via.
 void rte_traceback(int arrival, int planeend, int net, int flags, double clearance, double width);
 
+// ---- Routing one connection (search/rte_routecon.cpp) ----
+// rte_seedgroup: seeds from one island of the net for a trace of the width: its routes (unless
+// the net keeps routes out of the search), stored-trace rectangles and terminals wide enough
+// (with a width of at most the standard one also every stored via and every unowned router via
+// with a fan-out option). The seeds in the queue.
+int rte_seedgroup(int net, int island, double width);
+// rte_routecon: routes the open connection (fatal 1020 for a done one): trace width by the
+// seeding mode (0 the narrower end, 1 the first, 2 the second object's), the net's clearance,
+// margins; the net's approach cells erased; mode 0 seeds the start island chosen by parameter 43
+// (a connection to the supply: its pin's island, the plane-joined copper as target) and marks
+// the other as target; modes 1 and 2 (multi-connection nets) seed the first or second object's
+// island with every other island as target (fatal 1021 for another mode); with a corridor (a
+// net number, -1 none) the search keeps to that net's corridor cells without wave numbers. A
+// way found is traced back and stored as a route between the owners of its two ends, whose
+// islands it joins (fatal 1022..1027, 1111), straightened and drawn. 1 when a route was stored.
+int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int corridor,
+                 int windowmode, int direct, int mode);
+// rte_routeretry: rte_routecon after a status report, a connection to the supply first within 50
+// cells of its pin, a connection of a net of more than parameter 57 connections first in the two
+// ends' box grown by 50 cells (then the whole matrix; in mode 0 only); a failure without vias
+// and with a channel is tried once more on the channel's other side.
+int rte_routeretry(int conn, int channel, int maxvias, int flags, int depth, int windowmode,
+                   int mode, int direct);
+// rte_routecorridor: the connection routed inside its net's corridor (channel 0, depth -1,
+// window 2 with parameter 46), a supply connection first near its pin.
+int rte_routecorridor(int conn, int maxvias, int flags, int mode);
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.

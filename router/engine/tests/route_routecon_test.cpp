@@ -1,0 +1,110 @@
+// Routing one connection on the pin board: a route stored between the two pins (their islands
+// joined, the way written as traces, the host drawing it), a layer change with a via, a failed
+// search without vias retried once on the other side of the channel, a length limit.
+#include <string>
+#include <vector>
+
+#include "route_fx.h"
+
+namespace {
+
+class RouteOne : public RouteTest {
+ protected:
+  void SetUp() override {
+    RouteTest::SetUp();
+    net_ = rt_pinboard();
+    ASSERT_GE(net_, 0);
+    rte_setsearchhook(fakehost_search);
+  }
+  int retry(int channel, int maxvias) {
+    int r = -1;
+    fakehost().calls.clear();
+    EXPECT_EQ(rt_frame([&] { r = rte_routeretry(0, channel, maxvias, 0, -1, 0, 0, 0); }), 0)
+        << rt_number();
+    return r;
+  }
+  static int count(const char *prefix) {
+    int n = 0;
+    for (const std::string &c : fakehost().calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+  }
+  // A wall of blocked cells across the board on layer 0 at the column.
+  static void wall(int x) {
+    rt_frame([&] {
+      for (int y = 0; y < rte_en.g.H; ++y) rte_cellwrite(x, y, 0, RTE_BLOCKED);
+    });
+  }
+  int net_ = -1;
+};
+
+TEST_F(RouteOne, APinPair) {
+  ASSERT_EQ(rte_condone(0), 0);
+  EXPECT_EQ(retry(0, 2), 1);
+  EXPECT_EQ(rte_condone(0), 1) << "the two pins share an island";
+  const RteNet &n = *rte_en.nets.at(net_);
+  ASSERT_GE(n.firstroute, 0);
+  const RteRoute &rt = *rte_en.routes.at(n.firstroute);
+  EXPECT_EQ(rt.ka, RTE_TK_OBJ);
+  EXPECT_EQ(rt.kb, RTE_TK_OBJ);
+  EXPECT_EQ(rt.conn, 0);
+  EXPECT_GE(rt.npts, 2);
+  EXPECT_EQ(rte_en.prog.routed, 1);
+  EXPECT_EQ(count("statusline("), 1) << "a status report first";
+  EXPECT_EQ(count("pathbegin(5,"), 1) << "the host draws the route";
+  EXPECT_EQ(count("pathend()"), 1);
+  // The way is written as traces between the pins and no search mark is left.
+  int traces = 0, marks = 0;
+  const RteMatrix &m = rte_en.m;
+  for (int l = 0; l < m.L; ++l)
+    for (int x = 0; x < m.W; ++x)
+      for (int y = 0; y < m.H; ++y) {
+        int c = rte_cell(m, l, x, y);
+        traces += (c & 0xE0) == RTE_TRACE;
+        marks += c >= RTE_REACHED;
+      }
+  EXPECT_GT(traces, 20);
+  EXPECT_EQ(marks, 0);
+  // A connection routed is done: routing it again is an internal error.
+  EXPECT_EQ(rt_frame([] { rte_routecon(0, 0, 2, 0, -1, -1, 0, 0, 0); }), -1);
+  EXPECT_EQ(rt_number(), 1020);
+}
+
+TEST_F(RouteOne, ALayerChangeWithAVia) {
+  wall(20);
+  EXPECT_EQ(retry(0, 2), 1);
+  const RteRoute &rt = *rte_en.routes.at(rte_en.nets.at(net_)->firstroute);
+  int vias = 0;
+  for (int i = 0; i < rt.npts; ++i) vias += (rt.pts[i].flags & RTE_RP_VIA) != 0;
+  EXPECT_GE(vias, 2) << "over the wall and back";
+  EXPECT_EQ(count("drawvia("), vias);
+  EXPECT_EQ(count("pathbegin(5,"), vias + 1);
+}
+
+TEST_F(RouteOne, RetryOnTheOtherSideOfTheChannel) {
+  // The wall leaves no way without vias: channel 4 without vias is tried again with -4; with
+  // vias allowed (none of them usable here) it is not.
+  wall(20);
+  ASSERT_EQ(rt_frame([] {
+              for (int y = 0; y < rte_en.g.H; ++y) rte_cellwrite(20, y, 1, RTE_BLOCKED);
+            }),
+            0);
+  struct Case {
+    int maxvias, searches;
+  } cases[] = {{0, 2}, {2, 1}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(retry(4, c.maxvias), 0);
+    EXPECT_EQ(count("search(0,0,0,-1)"), c.searches) << c.maxvias;
+    EXPECT_EQ(rte_condone(0), 0);
+  }
+}
+
+TEST_F(RouteOne, LengthLimit) {
+  // The pins lie 25 + 17 cells apart: a limit of 20 cells leaves the connection open.
+  rte_en.nets.at(net_)->value2 = (float)(20 * rte_en.cell);
+  EXPECT_EQ(retry(0, 0), 0);
+  EXPECT_EQ(rte_condone(0), 0);
+  rte_en.nets.at(net_)->value2 = (float)(80 * rte_en.cell);
+  EXPECT_EQ(retry(0, 0), 1);
+}
+
+}  // namespace
