@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "route_fx.h"
+#include "route_fx_board.h"
 
 namespace {
 
@@ -105,6 +106,37 @@ TEST_F(RouteOne, LengthLimit) {
   EXPECT_EQ(rte_condone(0), 0);
   rte_en.nets.at(net_)->value2 = (float)(80 * rte_en.cell);
   EXPECT_EQ(retry(0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every connection of a generated board routed in connection order, without rip-up.
+class RouteOneBoards : public RouteTest {};
+
+TEST_F(RouteOneBoards, EveryConnectionInOrder) {
+  for (const char *member : {"easy2", "mid2", "demo"}) {
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(rt_feed(rt_board(member, 1, 1)), 0) << member;
+    int routed = 0, open = 0;
+    const int n = rte_en.conns.count;
+    for (int c = 0; c < n; ++c) {
+      if (rte_condone(c)) continue;
+      int r = -1;
+      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0); }), 0)
+          << member << " connection " << c << ": " << rt_number();
+      routed += r;
+      open += !r;
+    }
+    int done = 0;
+    for (int c = 0; c < n; ++c) done += rte_condone(c);
+    EXPECT_EQ(rte_en.prog.routed, routed) << member;
+    EXPECT_EQ(done, routed) << member << ": every route joins its connection's ends";
+    EXPECT_EQ(open, 0) << member;
+  }
+  rte_testreset();
 }
 
 }  // namespace
