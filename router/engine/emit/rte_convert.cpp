@@ -232,6 +232,13 @@ void rte_cornerfull(RteRoutePoint *pts, int count, int net) {
       continue;
     }
     int dx = c.x + sx, dy = c.y + sy;
+    // Without the exact check of the gridless modes 2 and up, no chamfer cuts toward a pad,
+    // blocked cell or copper area inside the corner: a pad's corner may fill that cell up to
+    // its edge, nearer than the clearance to even a half chamfer.
+    if (e.p36 < 2 && rte_ingrid(dx, dy) && rte_cls[RTE_CLS_HARD][rte_gridcode(dx, dy, c.layer)]) {
+      pts[i].corner = 0;
+      continue;
+    }
     bool free = rte_ingrid(dx, dy) && freecode(rte_gridcode(dx, dy, c.layer));
     if (free && e.p31 > 1)
       free = freecode(rte_gridcode(c.x, dy, c.layer)) && freecode(rte_gridcode(dx, c.y, c.layer));

@@ -157,11 +157,13 @@ TEST_F(RouteGeom, CornersAndChamfers) {
   int other = route(P{{16, 10, 0, 0}, {22, 10, 0, 0}});
   ASSERT_GE(other, 0);
   EXPECT_EQ(geometry(r), (std::vector<XY>{{10, 10}, {16, 10}, {16, 16}}));
-  // An occupied inside cell keeps the corner sharp in the simple test and makes a half chamfer
-  // in the full one.
+  // A trace inside the corner leaves a half chamfer in the full test; a blocked cell (a pad's
+  // corner may fill it) keeps the corner sharp in both tests.
   int l2 = route(P{{10, 20, 0, 0}, {16, 20, 0, 0}, {16, 26, 0, 0}});
-  ASSERT_EQ(rt_frame([] { rte_cellwrite(15, 21, 0, RTE_BLOCKED); }), 0);
+  ASSERT_EQ(rt_frame([] { rte_cellwrite(15, 21, 0, 0x61); }), 0);
   EXPECT_EQ(geometry(l2), (std::vector<XY>{{10, 20}, {15.5, 20}, {16, 20.5}, {16, 26}}));
+  ASSERT_EQ(rt_frame([] { rte_cellwrite(15, 21, 0, RTE_BLOCKED); }), 0);
+  EXPECT_EQ(geometry(l2), (std::vector<XY>{{10, 20}, {16, 20}, {16, 26}}));
   rte_par.val[23] = 1;
   EXPECT_EQ(geometry(l2), (std::vector<XY>{{10, 20}, {16, 20}, {16, 26}}));
   rte_par.val[23] = 0;

@@ -6,6 +6,7 @@
 
 #include "route_fx.h"
 #include "route_fx_board.h"
+#include "route_fx_check.h"
 
 namespace {
 
@@ -119,7 +120,11 @@ TEST_F(RouteOneBoards, EveryConnectionInOrder) {
   for (const char *member : {"easy2", "mid2", "demo"}) {
     rte_testreset();
     fakehost_install();
-    ASSERT_EQ(rt_feed(rt_board(member, 1, 1)), 0) << member;
+    const FxBoard b = rt_board(member, 1, 1);
+    ASSERT_EQ(rt_feed(b), 0) << member;
+    const double edge = rte_edgedist() * rte_en.inv;
+    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+    fakehost().calls.clear();
     int routed = 0, open = 0;
     const int n = rte_en.conns.count;
     for (int c = 0; c < n; ++c) {
@@ -135,6 +140,21 @@ TEST_F(RouteOneBoards, EveryConnectionInOrder) {
     EXPECT_EQ(rte_en.prog.routed, routed) << member;
     EXPECT_EQ(done, routed) << member << ": every route joins its connection's ends";
     EXPECT_EQ(open, 0) << member;
+    // The copper the host receives when every route is drawn again at the end (routes drawn
+    // earlier may have been cut at corners that later routes end on or run beside): nothing
+    // too close, every route a join of two islands.
+    fakehost().calls.clear();
+    ASSERT_EQ(rt_frame([] {
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0);
+    const FxCheck after = rt_fxcheck(b, fakehost().calls, edge, b.clearance);
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << member << ": " << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, routed) << member;
+    }
   }
   rte_testreset();
 }
