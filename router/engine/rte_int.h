@@ -1968,6 +1968,7 @@ struct RteEngine {
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)
+  long pops = 0;       // entries the maze search popped (statistics)
 };
 extern RteEngine rte_en;
 

@@ -110,6 +110,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
     }
     if (e.q.count == 0) return -1;
     RteQueueEntry c = *rte_pqpop();
+    ++e.pops;
     const int x = c.x, y = c.y, layer = c.layer;
     if (x < s.wx0 || x > s.wx1 || y < s.wy0 || y > s.wy1 || layer < 0 || layer >= L ||
         !(s.laymask & (1u << layer)))

@@ -20,7 +20,7 @@ struct Item {
   unsigned layers;
   int pin;  // the pin's index, -1 for traces and vias
   bool drilled;
-  double x0, y0, x1, y1;  // bounding box
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounding box
 #if VUX_HAVE_GEOS
   GEOSGeometry *g = nullptr;
 #endif
