@@ -114,37 +114,53 @@ TEST_F(RouteOne, LengthLimit) {
 namespace {
 
 // Every connection of a generated board routed in connection order, without rip-up.
-class RouteOneBoards : public RouteTest {};
-
-TEST_F(RouteOneBoards, EveryConnectionInOrder) {
-  for (const char *member : {"easy2", "mid2", "demo"}) {
+class RouteOneBoards : public RouteTest {
+ protected:
+  // A variant of routing a member's connections in order: gridless mode, grid divisor
+  // (parameter 31), start end (parameter 43), seeding mode (1 and 2 on multi-connection nets).
+  struct Variant {
+    const char *member;
+    int p36 = 0, p31 = 1, p43 = 0, mode = 0;
+  };
+  static std::string name(const Variant &v) {
+    return std::string(v.member) + " mode " + std::to_string(v.p36) + " divisor " +
+           std::to_string(v.p31) + " p43 " + std::to_string(v.p43) + " seeding " +
+           std::to_string(v.mode);
+  }
+  // Routes every open connection in order; checks that the routed count is the engine's, that
+  // the routes join exactly that many connections, and that the copper the host receives when
+  // every route is drawn again at the end (routes drawn earlier may have been cut at corners
+  // that later routes end on or run beside) has nothing too close and joins as many pins. The
+  // number routed.
+  static int routeall(const Variant &v) {
     rte_testreset();
     fakehost_install();
-    const FxBoard b = rt_board(member, 1, 1);
-    ASSERT_EQ(rt_feed(b), 0) << member;
+    EXPECT_EQ(r_setpar(36, v.p36), 0);
+    EXPECT_EQ(r_setpar(31, v.p31), 0);
+    EXPECT_EQ(r_setpar(43, v.p43), 0);
+    const FxBoard b = rt_board(v.member, 1, 1);
+    EXPECT_EQ(rt_feed(b), 0) << name(v);
+    if (v.mode != 0)
+      for (int i = 0; i < rte_en.nets.count; ++i) rte_en.nets.at(i)->multi = 1;
     const double edge = rte_edgedist() * rte_en.inv;
     const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
-    fakehost().calls.clear();
-    int routed = 0, open = 0;
+    int routed = 0, fatal = 0;
     const int n = rte_en.conns.count;
-    for (int c = 0; c < n; ++c) {
+    int done0 = 0;
+    for (int c = 0; c < n; ++c) done0 += rte_condone(c);
+    for (int c = 0; c < n && !fatal; ++c) {
       if (rte_condone(c)) continue;
       int r = -1;
-      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0); }), 0)
-          << member << " connection " << c << ": " << rt_number();
-      routed += r;
-      open += !r;
+      fatal = rt_frame([&] { r = rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, v.mode, 0); });
+      EXPECT_EQ(fatal, 0) << name(v) << " connection " << c << ": " << rt_number();
+      routed += r > 0;
     }
     int done = 0;
     for (int c = 0; c < n; ++c) done += rte_condone(c);
-    EXPECT_EQ(rte_en.prog.routed, routed) << member;
-    EXPECT_EQ(done, routed) << member << ": every route joins its connection's ends";
-    EXPECT_EQ(open, 0) << member;
-    // The copper the host receives when every route is drawn again at the end (routes drawn
-    // earlier may have been cut at corners that later routes end on or run beside): nothing
-    // too close, every route a join of two islands.
+    EXPECT_EQ(rte_en.prog.routed, routed) << name(v);
+    if (v.mode == 0) EXPECT_EQ(done - done0, routed) << name(v) << ": each route joins its ends";
     fakehost().calls.clear();
-    ASSERT_EQ(rt_frame([] {
+    EXPECT_EQ(rt_frame([] {
                 for (int r = 0; r < rte_en.routes.count; ++r)
                   if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
               }),
@@ -152,11 +168,32 @@ TEST_F(RouteOneBoards, EveryConnectionInOrder) {
     const FxCheck after = rt_fxcheck(b, fakehost().calls, edge, b.clearance);
     if (after.measured) {
       EXPECT_TRUE(after.faults.empty())
-          << member << ": " << after.faults.size() << " faults, first " << after.faults.front();
-      EXPECT_EQ(after.joined - before.joined, routed) << member;
+          << name(v) << ": " << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, routed) << name(v);
     }
+    rte_testreset();
+    return routed;
   }
-  rte_testreset();
+};
+
+TEST_F(RouteOneBoards, EveryConnectionInOrder) {
+  struct Case {
+    const char *member;
+    int connections;
+  } cases[] = {{"easy2", 50}, {"mid2", 292}, {"demo", 13}};
+  for (const Case &c : cases) EXPECT_EQ(routeall({c.member}), c.connections) << c.member;
+}
+
+TEST_F(RouteOneBoards, GridlessModesHalfGridStartEndsAndSeeding) {
+  // Every variant routes; the copper it leaves passes the checker.
+  std::vector<Variant> vs;
+  for (int p36 : {1, 2, 3}) vs.push_back({"easy2", p36});
+  vs.push_back({"demo", 2});
+  vs.push_back({"easy2", 0, 2});
+  for (int p43 = 0; p43 <= 9; ++p43) vs.push_back({"demo", 0, 1, p43});
+  vs.push_back({"easy2", 0, 1, 0, 1});
+  vs.push_back({"easy2", 0, 1, 0, 2});
+  for (const Variant &v : vs) EXPECT_GT(routeall(v), 0) << name(v);
 }
 
 }  // namespace
