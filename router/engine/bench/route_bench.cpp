@@ -186,13 +186,7 @@ bool freshindex() {
 
 template <class F>
 bool inframe(F f) {
-  auto work = [&] {
-    f();
-    return 0;
-  };
-  return rte_frame(
-             RTE_OWNCHECK, [](void *c) { return (*static_cast<decltype(work) *>(c))(); }, &work) ==
-         0;
+  return rt_frame(f) == 0;
 }
 
 int clrindex() {
