@@ -158,7 +158,9 @@ class RouteOneBoards : public RouteTest {
     int done = 0;
     for (int c = 0; c < n; ++c) done += rte_condone(c);
     EXPECT_EQ(rte_en.prog.routed, routed) << name(v);
-    if (v.mode == 0) EXPECT_EQ(done - done0, routed) << name(v) << ": each route joins its ends";
+    if (v.mode == 0) {
+      EXPECT_EQ(done - done0, routed) << name(v) << ": each route joins its ends";
+    }
     fakehost().calls.clear();
     EXPECT_EQ(rt_frame([] {
                 for (int r = 0; r < rte_en.routes.count; ++r)
