@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kAll = 0x1FFFFFF;
-constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210, kRow0 = 0x1F, kRow4 = 0x1F00000;
+constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210;
 constexpr uint32_t kNeighbours = 0x729C0;
 
 // Bit of the window for the cell (dx, dy) from its centre.
