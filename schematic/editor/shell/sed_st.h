@@ -99,6 +99,7 @@ struct SedEditorState {
   char progdir[SED_PATHMAX + 1] = "";     // argument 2 of the command line
   unsigned classbits[4] = {};             // menu class bits of 800..803 (sed_libconfig)
   std::string coltabname;  // palette name field read by 5012 and 5013 (nothing sets it)
+  int pointmode = 0;       // waiting point input: 0 none, 1 one point, 2 a polygon's points
 
   // ---- View and input settings -----------------------------------------------------------
   int gridfree = 0;                     // point input not snapped to the input grid
