@@ -10,7 +10,8 @@
 // background grids and their coupling are the display state's (led_st(): cmdlevel, cmdid,
 // modified, gridx/y, bgridx/y, gridmode, gridlines), because the front end's shared commands
 // work on it, and the dispatcher keeps sed_shell().cmdlevel and cmdid equal to them; the
-// highlight focus and the polygon masks of types 2 and 3 are sed_disp()'s (focus, polymask).
+// highlight focus and the polygon masks of types 2 and 3 are sed_disp()'s (focus, polymask);
+// the autosave interval (integer 20) is led_st().autosave, which the front end's command sets.
 //
 // Units: lengths in internal units (1/960 inch), angles in radians; double 6 (text size) in units
 // of 0.1 inch. Start values: sed_streset gives zeros and the field initialisers below; the
