@@ -4,6 +4,8 @@
 // a golden file (tests/golden/pack_<case>.txt; VUX_UPDATE_GOLDEN=1 rewrites them) holding the
 // run's message lines and the token dumps of the layout netlists (200), the assignment list
 // (201) and the part name markers (250).
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -338,25 +340,29 @@ const Case kCases[] = {
 
 class Package : public PkgTest {};
 
+// Both paths of the tables (fast with indexes, plain) give the goldens.
 TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
   const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
                                     DDB_CLASS_PARTMARKER};
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.name);
-    pkg_hostreset();
-    pkg_runreset();
-    pkg_tabreset();
-    std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
-    c.build(d, l);
-    int tpmode = std::string(c.name) == "netattrs";
-    const char *tpdef = tpmode ? "tp" : "";
-    pkgpar.cur.unnamed = c.unnamed;
-    pkgpar.cur.update = c.update;
-    pkgpar.cur.report = c.report;
-    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
-    std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
-    tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
-  }
+  for (int fast : {1, 0})
+    for (const Case &c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (fast ? " fast" : " plain"));
+      pkg_fast = fast;
+      pkg_hostreset();
+      pkg_runreset();
+      pkg_tabreset();
+      std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
+      c.build(d, l);
+      int tpmode = std::string(c.name) == "netattrs";
+      const char *tpdef = tpmode ? "tp" : "";
+      pkgpar.cur.unnamed = c.unnamed;
+      pkgpar.cur.update = c.update;
+      pkgpar.cur.report = c.report;
+      EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
+      std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
+      tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
+    }
+  pkg_fast = 1;
 }
 
 }  // namespace
@@ -511,6 +517,44 @@ TEST_F(Package, GeneratedDesignsRunTwiceAlike) {
         EXPECT_EQ(got, first);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain and the fast path of the tables give the same elements, messages, error table and
+// free-pin report on generated designs of several seeds and each naming mode of unnamed nets,
+// first run and second run on its output.
+TEST_F(Package, PlainAndFastPathsAgreeOnGeneratedDesigns) {
+  const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
+                                    DDB_CLASS_PARTMARKER, DDB_CLASS_LOGICLIB};
+  ASSERT_EQ(mkdir(file("fast").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(file("plain").c_str(), 0700), 0);
+  for (unsigned seed : {4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    pkgpar.cur.unnamed = int(seed % 3);
+    std::string out[2];
+    for (int fast : {1, 0}) {
+      pkg_fast = fast;
+      std::string dir = file(fast ? "fast" : "plain");
+      std::string d = dir + "/gen.ddb", l = dir + "/genlib.ddb";
+      ASSERT_EQ(pkggen::generate(d, l, seed, 400), 0);
+      for (int run = 0; run < 2; ++run) {
+        pkg_hostreset();
+        pkg_runreset();
+        pkg_tabreset();
+        ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+        out[fast] += textlines() + "----\n" + ncvtest::dumpfile(d, classes) + "----\n" +
+                     tst_readfile(dir + "/gen.fre") + "----\n" +
+                     tst_readfile(dir + "/gen_pack.err");
+      }
+    }
+    EXPECT_FALSE(out[1].empty());
+    EXPECT_EQ(out[1], out[0]);
+  }
+  pkg_fast = 1;
+  pkgpar.cur.unnamed = 0;
 }
 
 }  // namespace
