@@ -112,7 +112,7 @@ TEST_F(LlcPrint, DemoLibraryRoundTrip) {
     ddb_elemclose(h);
   }
   ddb_close(h);
-  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(names.size(), 13u);
   for (const std::string &name : names) {
     std::string text = print(first, name, 60);
     SCOPED_TRACE(text);
