@@ -5,7 +5,8 @@
 // "board" with the demo library (demo/parts.def compiled into the setup's library). The three
 // layout netlists are equal as sets of pin sets (net names and numbers are not compared: the
 // packager names the unnamed nets itself), with the same parts, macros and pin names and the
-// same pins on no net, which each free-pin report lists alike.
+// same pins on no net, which each free-pin report lists alike. lyt then loads layout "board"
+// headless with the packager's netlist and a compiled program lists its parts and nets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +119,34 @@ TEST(BoardCheck, ConvertersAndPackagerAgreeOnTheDemoBoard) {
   EXPECT_NE(frelist.find("u1 : rll2 :\n  5\n"), std::string::npos) << frelist;
   EXPECT_EQ(freelist(tst_readfile(work + "/linkport/board.fre")), frelist);
   EXPECT_EQ(freelist(tst_readfile(pack + "/board.fre")), frelist);
+
+  // lyt with the new netlist: the demo summary program lists its parts and nets with their pins.
+  r = tst_runprogram(pack, "opk",
+                     {root + "ul/lytsummary.opk", "-cp", "lytsummary", "-ulp", "lytdemo.vdb"}, env);
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::vector<std::string> lytenv = env;
+  lytenv.push_back("VUX_OPKLIB=" + pack + "/lytdemo.vdb");
+  r = tst_runprogram(pack, "lyt", {"*runlyt*", bin, "board.ddb", "board", "OPK_QUIT:lytsummary"},
+                     lytenv);
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string summary = tst_readfile(pack + "/board-summary.txt");
+  std::string want = "Netzliste: 7 Bauteile, 6 Netze\n";
+  for (const char *p : {"c1", "d1", "j1", "r1", "r2", "r3", "u1"})
+    want += "  " + std::string(p) + "\n";
+  EXPECT_NE(summary.find(want), std::string::npos) << summary;
+  DdbHandle h = ddb_open((pack + "/board.ddb").c_str(), 0);
+  ASSERT_GE(h, 0);
+  NcvNetlist nl;
+  ASSERT_EQ(ncv_readnetlist(h, "board", &nl), 0);
+  ddb_close(h);
+  ASSERT_EQ(nl.nets.size(), 6u);
+  for (const NcvNet &n : nl.nets) {
+    int pins = 0;
+    for (const NcvPart &p : nl.parts)
+      for (const NcvPin &pin : p.pins) pins += pin.net == n.number;
+    std::string line = "  Netz " + n.name + ": " + std::to_string(pins) + " Pins\n";
+    EXPECT_NE(summary.find(line), std::string::npos) << line << summary;
+  }
 }
 
 }  // namespace
