@@ -27,7 +27,8 @@ struct Case {
   const char *name;
   std::function<void(const std::string &design, const std::string &lib)> build;
   int result;
-  int unnamed = 0, update = 0, report = 0;  // the run's parameters
+  int unnamed = 0, update = 0, report = 0, cleanup = 0;  // the run's parameters
+  std::vector<int> more = {};                            // classes dumped besides 200, 201 and 250
 };
 
 // Three gates of one part: alternative 0, then the first free one, then the preset's; the
@@ -207,6 +208,28 @@ void update(const std::string &d, const std::string &l) {
   plan(d, "top", {net("a", 1), net("b", 2)}, {{"r1", "res", {{"1", 1}, {"2", 2}}}});
 }
 
+// Clean-up: the design's copy of a definition no symbol uses and the part list of a symbol on no
+// plan go; the used definition and the run's part lists stay.
+void cleanup(const std::string &d, const std::string &l) {
+  defs(d, "part old : r0805 {\n  pin (1, 2);\n}\n");
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("a", 1), net("b", 2)}, {{"r1", "res", {{"1", 1}, {"2", 2}}}});
+  ASSERT_TRUE(partlist(d, "gone", {{1, "top"}}));
+}
+
+// Swap data met twice with different values: a main part and its sub part both give swap
+// data for pin 2 of their common part (in different gates).
+void swapdiffer(const std::string &d, const std::string &l) {
+  defs(l,
+       "part m : mainpart so4 {\n  pin (1, 2);\n  swap (1, 2);\n}\n"
+       "part s : subpart m {\n  pin (2, 3);\n  swap ((2, 3));\n}\n");
+  macro(l, "so4", {"1", "2", "3", "4"});
+  plan(d, "top", {net("a", 1), net("b", 2), net("c", 3)},
+       {{"x1", "m", {{"1", 1}, {"2", 2}}, {{"$rpname", "u1"}}},
+        {"x2", "s", {{"2", 2}, {"3", 3}}, {{"$rpname", "u1"}}}});
+}
+
 // A "$rpname" naming a part of another definition: reported, then packaged automatically;
 // "$pagename" of a part used on two plans; a pin attribute from the netlist on a pin the symbol
 // lacks.
@@ -326,8 +349,10 @@ const Case kCases[] = {
     {"bus", bus, 0},
     {"unnamed1", unnamed, 0, 1},
     {"unnamed2", unnamed, 0, 2},
-    {"update0", update, 0, 0, 0},
-    {"update1", update, 0, 0, 1},
+    {"update0", update, 0, 0, 0, 0, 0, {DDB_CLASS_LOGICLIB}},
+    {"update1", update, 0, 0, 1, 0, 0, {DDB_CLASS_LOGICLIB}},
+    {"cleanup", cleanup, 0, 0, 0, 0, 1, {DDB_CLASS_LOGICLIB, DDB_CLASS_DGRPARTLIST}},
+    {"swapdiffer", swapdiffer, -1},
     {"rpname", rpname, 0},
     {"missingpins0", missingpins, -1, 0, 0, 0},
     {"missingpins1", missingpins, 0, 0, 0, PKG_REPORT_IGNOREPINS},
@@ -358,8 +383,11 @@ TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
       pkgpar.cur.unnamed = c.unnamed;
       pkgpar.cur.update = c.update;
       pkgpar.cur.report = c.report;
+      pkgpar.cur.cleanup = c.cleanup;
       EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
-      std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
+      std::vector<int> dumped = classes;
+      dumped.insert(dumped.end(), c.more.begin(), c.more.end());
+      std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, dumped);
       tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
     }
   pkg_fast = 1;
@@ -384,6 +412,7 @@ TEST_F(Package, SecondRunKeepsNumbersAndElements) {
     pkgpar.cur.unnamed = c.unnamed;
     pkgpar.cur.update = c.update;
     pkgpar.cur.report = c.report;
+    pkgpar.cur.cleanup = c.cleanup;
     std::string first;
     for (int run = 0; run < 2; ++run) {
       pkg_hostreset();
