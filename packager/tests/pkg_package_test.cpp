@@ -553,8 +553,8 @@ TEST_F(Package, GeneratedDesignsRunTwiceAlike) {
 namespace {
 
 // The plain and the fast path of the tables give the same elements, messages, error table and
-// free-pin report on generated designs of several seeds and each naming mode of unnamed nets,
-// first run and second run on its output.
+// free-pin report on generated designs of several seeds and each naming mode of unnamed nets
+// (one with test points), first run and second run on its output.
 TEST_F(Package, PlainAndFastPathsAgreeOnGeneratedDesigns) {
   const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
                                     DDB_CLASS_PARTMARKER, DDB_CLASS_LOGICLIB};
@@ -568,12 +568,14 @@ TEST_F(Package, PlainAndFastPathsAgreeOnGeneratedDesigns) {
       pkg_fast = fast;
       std::string dir = file(fast ? "fast" : "plain");
       std::string d = dir + "/gen.ddb", l = dir + "/genlib.ddb";
-      ASSERT_EQ(pkggen::generate(d, l, seed, 400), 0);
+      ASSERT_EQ(pkggen::generate(d, l, seed, 200), 0);
       for (int run = 0; run < 2; ++run) {
         pkg_hostreset();
         pkg_runreset();
         pkg_tabreset();
-        ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "", "", 0), 0) << textlines();
+        // Test points on every net for one seed.
+        const char *tpdef = seed == 5 ? pkggen::kTestPoint : "";
+        ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, 0), 0) << textlines();
         out[fast] += textlines() + "----\n" + ncvtest::dumpfile(d, classes) + "----\n" +
                      tst_readfile(dir + "/gen.fre") + "----\n" +
                      tst_readfile(dir + "/gen_pack.err");
