@@ -87,8 +87,9 @@ inline const char *kTestPoint = "tp";
 // four to a named part (xlat, supply nets), resistors (pin swap) and capacitors (a width) with
 // automatic parts, pairs of two-gate parts with an internal net, virtual inverter pairs built of
 // two inverter gates (architecture), variants of a resistor on one part ("$vgrp", "$noplc"),
-// calls of a numbered block (a resistor between its ports, one instance per call) and one call
-// of a single block; named nets shared by all plans, local "@" nets and bus members. 0 or -1.
+// calls of a numbered block in the first plan (a resistor between its ports, one instance per
+// call) and one call of a single block; named nets shared by all plans, local "@" nets and bus
+// members. 0 or -1.
 inline int generate(const std::string &design, const std::string &lib, unsigned seed, int parts) {
   const char *defs =
       "defmake\n"
@@ -133,6 +134,9 @@ inline int generate(const std::string &design, const std::string &lib, unsigned 
     if (plan == 0) syms.push_back({"s0", "once", {{"i", 1}}, {}});
     for (int k = 0; k < perplan && made < parts; ++k) {
       int kind = int(rng() % 8);
+      // Block calls in the first plan only: each instance is a sheet of its own, with a fixed
+      // cost that would hide how the packaging grows with the parts.
+      if (kind == 5 && plan > 0) kind = 1;
       auto local = [&] { return int(rng() % netsperplan); };
       std::string n = std::to_string(made);
       if (kind == 0) {
