@@ -73,26 +73,39 @@ std::vector<int> sortby(std::vector<T> *v, K key) {
   return moved;
 }
 
+// A table sorted by name (fast path): sorted when *unsorted, its index rebuilt.
+template <class T>
+void sortnamed(std::vector<T> *v, std::unordered_map<std::string, int> *ix, int *unsorted) {
+  if (!*unsorted) return;
+  sortby(v, [](const T &e) -> const std::string & { return e.name; });
+  ix->clear();
+  for (size_t i = 0; i < v->size(); ++i) (*ix)[(*v)[i].name] = int(i);
+  *unsorted = 0;
+}
+
+// e inserted at pos of the table sorted by name (plain path), or appended and indexed (fast
+// path); its index.
+template <class T>
+int insertnamed(std::vector<T> *v, std::unordered_map<std::string, int> *ix, int *unsorted, int pos,
+                T e) {
+  if (!pkg_fast) {
+    v->insert(v->begin() + pos, std::move(e));
+    return pos;
+  }
+  (*ix)[e.name] = int(v->size());
+  v->push_back(std::move(e));
+  *unsorted = 1;
+  return int(v->size()) - 1;
+}
+
 }  // namespace
 
 void pkg_tabreset() { pkgtab = PkgTables{}; }
 
 void pkg_tabsort() {
   if (!pkg_fast) return;
-  if (pkgtab.symdataunsorted) {
-    sortby(&pkgtab.symdata, [](const PkgSymData &d) -> const std::string & { return d.name; });
-    pkgtab.symdataix.clear();
-    for (size_t i = 0; i < pkgtab.symdata.size(); ++i)
-      pkgtab.symdataix[pkgtab.symdata[i].name] = int(i);
-    pkgtab.symdataunsorted = 0;
-  }
-  if (pkgtab.symbolsunsorted) {
-    sortby(&pkgtab.symbols, [](const PkgSymbol &s) -> const std::string & { return s.name; });
-    pkgtab.symbolix.clear();
-    for (size_t i = 0; i < pkgtab.symbols.size(); ++i)
-      pkgtab.symbolix[pkgtab.symbols[i].name] = int(i);
-    pkgtab.symbolsunsorted = 0;
-  }
+  sortnamed(&pkgtab.symdata, &pkgtab.symdataix, &pkgtab.symdataunsorted);
+  sortnamed(&pkgtab.symbols, &pkgtab.symbolix, &pkgtab.symbolsunsorted);
   if (pkgtab.partsunsorted) {
     std::vector<int> moved = sortby(&pkgtab.parts, [](const PkgPart &p) {
       return std::tuple<int, const std::string &>(p.isvirtual != 0, p.name);
@@ -110,25 +123,12 @@ void pkg_tabsort() {
 }
 
 int pkg_insertsymdata(int pos, PkgSymData d) {
-  if (!pkg_fast) {
-    pkgtab.symdata.insert(pkgtab.symdata.begin() + pos, std::move(d));
-    return pos;
-  }
-  pkgtab.symdataix[d.name] = int(pkgtab.symdata.size());
-  pkgtab.symdata.push_back(std::move(d));
-  pkgtab.symdataunsorted = 1;
-  return int(pkgtab.symdata.size()) - 1;
+  return insertnamed(&pkgtab.symdata, &pkgtab.symdataix, &pkgtab.symdataunsorted, pos,
+                     std::move(d));
 }
 
 int pkg_insertsymbol(int pos, PkgSymbol s) {
-  if (!pkg_fast) {
-    pkgtab.symbols.insert(pkgtab.symbols.begin() + pos, std::move(s));
-    return pos;
-  }
-  pkgtab.symbolix[s.name] = int(pkgtab.symbols.size());
-  pkgtab.symbols.push_back(std::move(s));
-  pkgtab.symbolsunsorted = 1;
-  return int(pkgtab.symbols.size()) - 1;
+  return insertnamed(&pkgtab.symbols, &pkgtab.symbolix, &pkgtab.symbolsunsorted, pos, std::move(s));
 }
 
 int pkg_insertpart(int pos, PkgPart p) {

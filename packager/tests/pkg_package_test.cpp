@@ -363,6 +363,18 @@ const Case kCases[] = {
     {"variants", variants, 0},
 };
 
+// The case's design and library built and the run's parameters set; the test point definition
+// of the run ("" none), its mode into *tpmode.
+const char *setup(const Case &c, const std::string &d, const std::string &l, int *tpmode) {
+  c.build(d, l);
+  *tpmode = std::string(c.name) == "netattrs";
+  pkgpar.cur.unnamed = c.unnamed;
+  pkgpar.cur.update = c.update;
+  pkgpar.cur.report = c.report;
+  pkgpar.cur.cleanup = c.cleanup;
+  return *tpmode ? "tp" : "";
+}
+
 class Package : public PkgTest {};
 
 // Both paths of the tables (fast with indexes, plain) give the goldens.
@@ -377,13 +389,8 @@ TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
       pkg_runreset();
       pkg_tabreset();
       std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
-      c.build(d, l);
-      int tpmode = std::string(c.name) == "netattrs";
-      const char *tpdef = tpmode ? "tp" : "";
-      pkgpar.cur.unnamed = c.unnamed;
-      pkgpar.cur.update = c.update;
-      pkgpar.cur.report = c.report;
-      pkgpar.cur.cleanup = c.cleanup;
+      int tpmode;
+      const char *tpdef = setup(c, d, l, &tpmode);
       EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
       std::vector<int> dumped = classes;
       dumped.insert(dumped.end(), c.more.begin(), c.more.end());
@@ -406,13 +413,8 @@ TEST_F(Package, SecondRunKeepsNumbersAndElements) {
     if (c.result != 0) continue;
     SCOPED_TRACE(c.name);
     std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
-    c.build(d, l);
-    int tpmode = std::string(c.name) == "netattrs";
-    const char *tpdef = tpmode ? "tp" : "";
-    pkgpar.cur.unnamed = c.unnamed;
-    pkgpar.cur.update = c.update;
-    pkgpar.cur.report = c.report;
-    pkgpar.cur.cleanup = c.cleanup;
+    int tpmode;
+    const char *tpdef = setup(c, d, l, &tpmode);
     std::string first;
     for (int run = 0; run < 2; ++run) {
       pkg_hostreset();
