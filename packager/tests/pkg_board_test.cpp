@@ -126,6 +126,10 @@ TEST(BoardCheck, ConvertersAndPackagerAgreeOnTheDemoBoard) {
   ASSERT_EQ(r.code, 0) << r.out;
   std::vector<std::string> lytenv = env;
   lytenv.push_back("VUX_OPKLIB=" + pack + "/lytdemo.vdb");
+  // The sanitizer build: the system font library keeps a cache block for the process's life,
+  // which the leak check would report as ours.
+  ASSERT_EQ(tst_writefile(work + "/lsan.supp", "leak:libfontconfig.so\n"), 0);
+  lytenv.push_back("LSAN_OPTIONS=suppressions=" + work + "/lsan.supp");
   r = tst_runprogram(pack, "lyt", {"*runlyt*", bin, "board.ddb", "board", "OPK_QUIT:lytsummary"},
                      lytenv);
   ASSERT_EQ(r.code, 0) << r.out;
