@@ -162,7 +162,7 @@ struct Exec {
         pin.fixednet = part().internal;
       }
       if (pin.net < 0) {
-        pin.net = number;
+        pkg_setpinnet(a.part, k, number);
         if ((!part().isvirtual && a.variant <= 0) || part().logical)
           ++pkgtab.nets[size_t(pkg_findnet(pkgtab.nets[size_t(ni)].name))].pincount;
       } else if (pin.net != number) {
@@ -500,7 +500,7 @@ struct Exec {
       pp.owner = a.key;
       pp.fixed = 1;
       if (pp.net < 0) {
-        pp.net = number;
+        pkg_setpinnet(a.part, k, number);
         if (part().logical) ++pkgtab.nets[size_t(ni)].pincount;
       } else if (pp.net != number) {
         pkg_msg(1, 1, pkg_format(pkg_text(PKG_T_PINMULTIUSE), pin.c_str()));
@@ -538,8 +538,8 @@ struct Exec {
           if (readname(&name) != 0) return -1;
           int k = physpin(name, PKG_T_PORTPINNF);
           if (k < 0) break;
-          PkgPin &pp = part().pins[size_t(k)];
-          if (pp.net < 0) pp.net = pkgtab.nets[size_t(pkg_netadd(""))].number;
+          if (part().pins[size_t(k)].net < 0)
+            pkg_setpinnet(a.part, k, pkgtab.nets[size_t(pkg_netadd(""))].number);
           part().pins[size_t(k)].fixed = 1;
           pkgpk.arch.push_back({2, cursub, part().pins[size_t(k)].net});
           break;
@@ -846,8 +846,7 @@ struct Exec {
     s.variant = a.variant;
     s.sheetkind = a.kind;
     s.synth = a.synth;
-    pkgtab.symbols.insert(pkgtab.symbols.begin() + pkgtab.lastpos, std::move(s));
-    si = pkgtab.lastpos;
+    si = pkg_insertsymbol(pkgtab.lastpos, std::move(s));
     pkgpk.part = part().name;
     int r = pkg_opendefinition(a.defname);
     if (r == 1) return 0;

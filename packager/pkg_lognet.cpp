@@ -25,7 +25,7 @@ void addsymbol(const std::string &name, const std::string &macro, const std::str
   d.name = name;
   d.macro = macro;
   d.plan = plan;
-  pkgtab.symdata.insert(pkgtab.symdata.begin() + pkgtab.lastpos, std::move(d));
+  pkg_insertsymdata(pkgtab.lastpos, std::move(d));
 }
 
 // Attribute records {kind, name, value} until 0; every other kind is damage. 0 or -1.
@@ -198,10 +198,12 @@ int pkg_readlognet(const char *design) {
     pkg_dberror();
     return -1;
   }
+  pkg_tabsort();
   return 0;
 }
 
 int pkg_readsymdata(const char *design) {
+  pkg_tabsort();  // the groups hold indexes into the symbol data
   DdbHandle h = ddb_open(design, 0);
   if (h < 0) {
     pkg_dberror();

@@ -110,7 +110,7 @@ int pkg_connect(int symbol, int logpin, int net) {
   PkgPin &pin = p.pins[size_t(phys)];
   PkgNet &n = pkgtab.nets[size_t(net)];
   if (pin.net < 0) {
-    pin.net = n.number;
+    pkg_setpinnet(s.part, phys, n.number);
     if (!p.isvirtual || p.logical) ++n.pincount;
     return 0;
   }
@@ -196,9 +196,15 @@ void pkg_joinnums(int a, int b) {
   if (pkg_findreserved(b) >= 0) std::swap(a, b);
   for (PkgNet &n : pkgtab.nets)
     if (n.number == b) n.number = a;
-  for (PkgPart &p : pkgtab.parts)
-    for (PkgPin &pin : p.pins)
-      if (pin.net == b) pin.net = a;
+  if (pkg_fast) {
+    for (const PkgPinRef &r : pkg_pinsofnet(b))
+      pkgtab.parts[size_t(r.part)].pins[size_t(r.pin)].net = a;
+    pkg_movepins(b, a);
+  } else {
+    for (PkgPart &p : pkgtab.parts)
+      for (PkgPin &pin : p.pins)
+        if (pin.net == b) pin.net = a;
+  }
   for (PkgArch &r : pkgpk.arch)
     if (r.kind == 2 && r.net == b) r.net = a;
 }
@@ -453,14 +459,24 @@ void unnamednets(int mode) {
     const PkgPart *fp = nullptr;
     const PkgPin *fpin = nullptr;
     int count = 0;
-    for (const PkgPart &p : pkgtab.parts) {
-      if (p.isvirtual || p.excluded) continue;
-      for (const PkgPin &pin : p.pins)
-        if (pin.net == number) {
-          if (!fp) fp = &p, fpin = &pin;
-          ++count;
-        }
-      if (fp && (mode != 2 || count > 1)) break;
+    if (pkg_fast) {
+      // The parts are sorted here: the first pin in part order, and whether there is another.
+      for (const PkgPinRef &r : pkg_pinsofnet(number)) {
+        const PkgPart &p = pkgtab.parts[size_t(r.part)];
+        if (p.isvirtual || p.excluded) continue;
+        if (!fp) fp = &p, fpin = &p.pins[size_t(r.pin)];
+        if (++count > 1) break;
+      }
+    } else {
+      for (const PkgPart &p : pkgtab.parts) {
+        if (p.isvirtual || p.excluded) continue;
+        for (const PkgPin &pin : p.pins)
+          if (pin.net == number) {
+            if (!fp) fp = &p, fpin = &pin;
+            ++count;
+          }
+        if (fp && (mode != 2 || count > 1)) break;
+      }
     }
     if (!fp) continue;
     std::string nn =
@@ -501,6 +517,25 @@ int pkg_netpasses(int unnamed) {
 }
 
 void pkg_pinwidths() {
+  if (pkg_fast) {
+    // Per number its nets with a width in name order; each pin takes them in that order.
+    std::unordered_map<int, std::vector<int>> widths;
+    for (size_t i = 0; i < pkgtab.nets.size(); ++i)
+      if (pkgtab.nets[i].rwidth > 0.01 || pkgtab.nets[i].swidth > 0.01)
+        widths[pkgtab.nets[i].number].push_back(int(i));
+    if (widths.empty()) return;
+    for (PkgPart &p : pkgtab.parts)
+      for (PkgPin &pin : p.pins) {
+        auto it = pin.net < 0 ? widths.end() : widths.find(pin.net);
+        if (it == widths.end()) continue;
+        for (int i : it->second) {
+          const PkgNet &n = pkgtab.nets[size_t(i)];
+          if (pin.rwidth > 0.01) break;
+          pin.rwidth = pin.supply && n.swidth > 0.01 ? n.swidth : n.rwidth;
+        }
+      }
+    return;
+  }
   for (const PkgNet &n : pkgtab.nets) {
     if (n.rwidth <= 0.01 && n.swidth <= 0.01) continue;
     for (PkgPart &p : pkgtab.parts)

@@ -366,6 +366,7 @@ int testpoints(const std::string &prefix, const std::string &def, int mode) {
     std::string base = name;
     if (name[0] == '@') {
       int number = n.number;
+      pkg_tabsort();  // the test point parts made so far, in part order
       for (const PkgPart &p : pkgtab.parts) {
         if (p.isvirtual || p.excluded) continue;
         for (const PkgPin &pin : p.pins)
@@ -473,8 +474,11 @@ int pkg_packageall(const char *library, const char *design, const char *altlib,
   pkgpk.sheet = -1;
   double t0 = pkg_seconds();
   int r = -1;
-  if (pkg_netpasses(pkgpar.cur.unnamed) == 0 &&
-      !(tpdef && tpdef[0] && testpoints(tpprefix ? tpprefix : "", tpdef, tpmode) != 0)) {
+  pkg_tabsort();
+  bool ok = pkg_netpasses(pkgpar.cur.unnamed) == 0;
+  if (ok && tpdef && tpdef[0]) ok = testpoints(tpprefix ? tpprefix : "", tpdef, tpmode) == 0;
+  pkg_tabsort();
+  if (ok) {
     pkg_pinwidths();
     if (pkg_partchecks() == 0) {
       pkg_optimize();

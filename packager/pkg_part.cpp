@@ -19,14 +19,6 @@
 
 namespace {
 
-// A part inserted at pos of the part table: the symbols' part indexes behind it move up.
-int insertpart(int pos, PkgPart p) {
-  pkgtab.parts.insert(pkgtab.parts.begin() + pos, std::move(p));
-  for (PkgSymbol &s : pkgtab.symbols)
-    if (s.part >= pos) ++s.part;
-  return pos;
-}
-
 // The header of the open definition element: class, mainpart flag, kind record (its tag into
 // *kind, its name into *name). 0 or -1 (database error; 6 for an unknown record).
 int readheader(DdbHandle h, PkgDef *d, int *kind, std::string *name) {
@@ -333,9 +325,9 @@ int pkg_newpart(const std::string &name, const std::string &macrotext, int defid
   p.logical = logical;
   p.defid = defid;
   if (pi >= 0) {
-    pkgtab.parts[size_t(pi)] = std::move(p);
+    pkg_replacepart(pi, std::move(p));
   } else {
-    pi = insertpart(pkgtab.lastpos, std::move(p));
+    pi = pkg_insertpart(pkgtab.lastpos, std::move(p));
   }
   if (isvirtual || pkgtab.parts[size_t(pi)].macro.empty()) return pi;
   int r = loadpins(pi, pkgtab.parts[size_t(pi)].macro);
@@ -590,7 +582,21 @@ int pkg_packsymbol(const std::string &symbol, const std::string &plain, const st
       }
       pkg_symlist(want.c_str());
     }
-    if (r < 0) {
+    if (r < 0 && pkg_fast) {
+      // The parts of the definition in name order, those known to be full passed over.
+      std::vector<int> full;
+      for (const auto &[name, i] : pkg_roomcandidates(d.id, key)) {
+        const PkgPart &p = pkgtab.parts[size_t(i)];
+        if (p.isvirtual || p.state == 2 || p.defid != d.id) continue;
+        if (room(i, key, gp, 1)) {
+          r = i;
+          break;
+        }
+        if (gp.empty()) full.push_back(i);
+      }
+      for (int i : full) pkg_roomfull(d.id, key, i);
+      if (r < 0) r = pkg_newpart(symbol, d.macro, d.id, 0, 0);
+    } else if (r < 0) {
       for (size_t i = 0; i < pkgtab.parts.size(); ++i) {
         const PkgPart &p = pkgtab.parts[i];
         if (p.isvirtual || p.state == 2 || p.defid != d.id) continue;
@@ -632,6 +638,7 @@ int pkg_packsymbol(const std::string &symbol, const std::string &plain, const st
   a.grouped = hasrp || hasvgrp;
   a.variant = variant;
   int r = pkg_defexec(a);
+  pkg_roomtouched(pi);
   pkgtab.curattrs.clear();
   pkgtab.curpinattrs.clear();
   pkgrun.symbol[0] = 0;

@@ -1,6 +1,7 @@
 // A packager run (pkg_run.h): the run chain, the phases, the messages and the error table.
 #include "pkg_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
@@ -294,11 +295,15 @@ void pkg_symlist(const char *part) {
   int p = pkg_findpart(0, part);
   if (p < 0) p = pkg_findpart(1, part);
   if (p < 0) return;
+  // In name order (the fast path's symbols may not be sorted yet).
+  std::vector<std::string> names;
   for (const PkgSymbol &s : pkgtab.symbols)
-    if (s.part == p) {
-      std::string line = pkg_format(pkg_text(PKG_T_SYMLIST), s.name.c_str());
-      pkg_errorline(line.c_str(), 0, s.name.c_str(), part);
-    }
+    if (s.part == p) names.push_back(s.name);
+  std::sort(names.begin(), names.end());
+  for (const std::string &name : names) {
+    std::string line = pkg_format(pkg_text(PKG_T_SYMLIST), name.c_str());
+    pkg_errorline(line.c_str(), 0, name.c_str(), part);
+  }
 }
 
 // ---- The run chain -------------------------------------------------------------------------
@@ -421,6 +426,7 @@ int pkg_run(const char *design, const char *library, const char *altlib, const c
   pkgrun.tread = t1 - t0;
   int packaged =
       read ? pkg_package(lfile.c_str(), dfile.c_str(), afile.c_str(), tpprefix, tpdef, tpmode) : -1;
+  pkg_tabsort();  // the writers walk the tables in their sorted order
   pkgrun.tpackage = pkg_seconds() - t1 - pkgrun.tnets;
   if (!read) {
     pkg_outline(pkg_text(PKG_T_NOCHANGE));

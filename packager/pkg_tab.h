@@ -8,12 +8,22 @@
 // bytes, attribute values at most 200. Indexes into a table stay valid until the next insertion
 // into that table.
 //
+// The fast path (pkg_fast, the default) keeps three of them, the symbol data, the symbols and
+// the layout parts, in creation order with a hash index by name while they grow (a miss leaves
+// the table's size in pkgtab.lastpos: the insertion appends); pkg_tabsort puts them into the
+// order of the plain path once, before anything walks them in order. It also finds the pins of
+// a net number through an index and the parts of a definition with room in name order. The
+// plain path (pkg_fast 0) inserts at the sorted place and searches every table; both give the
+// same elements, messages and reports (pkg_package_test compares them on generated designs).
+//
 // Lifecycle: pkg_tabreset empties everything at the start of a run (pkg_run step 2) and again
 // at its end (step 8); the tables are the run's, nothing survives it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // An attribute with its used flag (part attributes, the symbols' attribute lists).
@@ -185,6 +195,11 @@ struct PkgOldNet {   // layout netlist net (sorted by name)
   int number = -1;   // -1 when negative or held by an earlier name
 };
 
+// A pin of a layout part (part and pin index), as the pin index by net number holds it.
+struct PkgPinRef {
+  int part = -1, pin = -1;
+};
+
 struct PkgTables {
   std::vector<PkgSheet> sheets;       // creation order
   std::vector<PkgSymData> symdata;    // by symbol name
@@ -206,11 +221,53 @@ struct PkgTables {
   std::vector<PkgAttr> curattrs;
   std::vector<PkgPinAttr> curpinattrs;
   int lastpos = 0;  // insertion point of the last lookup that missed
+  // Fast path: hash indexes of the tables kept in creation order, and whether each is out of
+  // its sorted order.
+  std::unordered_map<std::string, int> symdataix, symbolix, partix;
+  int symdataunsorted = 0, symbolsunsorted = 0, partsunsorted = 0;
+  // Fast path: pins by net number (may hold pins that have left the number since; a user checks
+  // pin.net), valid while pinsbynetok; rebuilt after the parts were sorted.
+  std::unordered_map<int, std::vector<PkgPinRef>> pinsbynet;
+  int pinsbynetok = 0;
+  // Fast path: per definition id the parts that can take a symbol of it (not virtual, no
+  // placeholder) by name, and per (definition id, pin owner key) those of them not yet found
+  // without room for that key (pkg_roomcandidates).
+  std::unordered_map<int, std::map<std::string, int>> partsbydef;
+  std::map<std::pair<int, int>, std::map<std::string, int>> roomcand;
 };
 extern PkgTables pkgtab;
 
-// pkg_tabreset: empties every table and list.
+// pkg_tabreset: empties every table and list (pkg_fast stays).
 void pkg_tabreset();
+
+// 1 (default): the fast path described above; 0 the plain path.
+extern int pkg_fast;
+// pkg_tabsort: the tables the fast path keeps in creation order put into their sorted order
+// (the symbols' part indexes follow); nothing in the plain path.
+void pkg_tabsort();
+// Insertions at the insertion point pos of the last lookup's miss (the fast path appends):
+// pkg_insertsymdata, pkg_insertsymbol, pkg_insertpart (the symbols' part indexes behind pos move
+// up in the plain path). The index of the new entry.
+int pkg_insertsymdata(int pos, PkgSymData d);
+int pkg_insertsymbol(int pos, PkgSymbol s);
+int pkg_insertpart(int pos, PkgPart p);
+// pkg_replacepart: part pi (a placeholder) replaced by p.
+void pkg_replacepart(int pi, PkgPart p);
+// pkg_setpinnet: pin of part takes net number (every change of a pin's net number goes here, so
+// the fast path's index stays complete).
+void pkg_setpinnet(int part, int pin, int number);
+// pkg_pinsofnet: the pins of the parts that hold net number, in part and pin order (fast path
+// only; builds the index when needed).
+std::vector<PkgPinRef> pkg_pinsofnet(int number);
+// Fast path, the automatic part choice: pkg_roomcandidates the parts of definition id, by name,
+// that may have room for key; pkg_roomfull takes out part found without room for key (with no
+// gate preset); pkg_roomtouched puts part back after a symbol was packaged into it (only that
+// changes which of its pins are used or owned).
+const std::map<std::string, int> &pkg_roomcandidates(int id, int key);
+void pkg_roomfull(int id, int key, int part);
+void pkg_roomtouched(int part);
+// pkg_movepins: the fast path's pins of number from moved onto number to after a join.
+void pkg_movepins(int from, int to);
 
 // Lookups: the index, or -1 with the insertion point in pkgtab.lastpos.
 int pkg_findsymdata(const std::string &name);

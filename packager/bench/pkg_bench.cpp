@@ -3,6 +3,7 @@
 // output; prints the time of each run, per part, and the peak memory of the process. Then the
 // backannotation of each design after the edits a layout editor saves (a tenth of the parts
 // renamed, a pin swap in every fifth part), with its time, per part and the peak memory.
+//   pkg_bench [--plain] [SIZE...]   (--plain: the tables' plain path, pkg_fast 0)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,14 @@
 
 int main(int argc, char **argv) {
   std::vector<int> sizes = {100, 1000, 5000, 20000};
-  if (argc > 1) {
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--plain") == 0) {
+    pkg_fast = 0;
+    first = 2;
+  }
+  if (argc > first) {
     sizes.clear();
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    for (int i = first; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   }
   std::string dir = "/tmp/pkg_bench." + std::to_string(getpid());
   if (mkdir(dir.c_str(), 0700) != 0 || chdir(dir.c_str()) != 0) return 1;

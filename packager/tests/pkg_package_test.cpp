@@ -4,6 +4,8 @@
 // a golden file (tests/golden/pack_<case>.txt; VUX_UPDATE_GOLDEN=1 rewrites them) holding the
 // run's message lines and the token dumps of the layout netlists (200), the assignment list
 // (201) and the part name markers (250).
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -25,7 +27,8 @@ struct Case {
   const char *name;
   std::function<void(const std::string &design, const std::string &lib)> build;
   int result;
-  int unnamed = 0, update = 0, report = 0;  // the run's parameters
+  int unnamed = 0, update = 0, report = 0, cleanup = 0;  // the run's parameters
+  std::vector<int> more = {};                            // classes dumped besides 200, 201 and 250
 };
 
 // Three gates of one part: alternative 0, then the first free one, then the preset's; the
@@ -205,6 +208,28 @@ void update(const std::string &d, const std::string &l) {
   plan(d, "top", {net("a", 1), net("b", 2)}, {{"r1", "res", {{"1", 1}, {"2", 2}}}});
 }
 
+// Clean-up: the design's copy of a definition no symbol uses and the part list of a symbol on no
+// plan go; the used definition and the run's part lists stay.
+void cleanup(const std::string &d, const std::string &l) {
+  defs(d, "part old : r0805 {\n  pin (1, 2);\n}\n");
+  defs(l, "part res : r0805 {\n  pin (1, 2);\n}\n");
+  macro(l, "r0805", {"1", "2"});
+  plan(d, "top", {net("a", 1), net("b", 2)}, {{"r1", "res", {{"1", 1}, {"2", 2}}}});
+  ASSERT_TRUE(partlist(d, "gone", {{1, "top"}}));
+}
+
+// Swap data met twice with different values: a main part and its sub part both give swap
+// data for pin 2 of their common part (in different gates).
+void swapdiffer(const std::string &d, const std::string &l) {
+  defs(l,
+       "part m : mainpart so4 {\n  pin (1, 2);\n  swap (1, 2);\n}\n"
+       "part s : subpart m {\n  pin (2, 3);\n  swap ((2, 3));\n}\n");
+  macro(l, "so4", {"1", "2", "3", "4"});
+  plan(d, "top", {net("a", 1), net("b", 2), net("c", 3)},
+       {{"x1", "m", {{"1", 1}, {"2", 2}}, {{"$rpname", "u1"}}},
+        {"x2", "s", {{"2", 2}, {"3", 3}}, {{"$rpname", "u1"}}}});
+}
+
 // A "$rpname" naming a part of another definition: reported, then packaged automatically;
 // "$pagename" of a part used on two plans; a pin attribute from the netlist on a pin the symbol
 // lacks.
@@ -324,8 +349,10 @@ const Case kCases[] = {
     {"bus", bus, 0},
     {"unnamed1", unnamed, 0, 1},
     {"unnamed2", unnamed, 0, 2},
-    {"update0", update, 0, 0, 0},
-    {"update1", update, 0, 0, 1},
+    {"update0", update, 0, 0, 0, 0, 0, {DDB_CLASS_LOGICLIB}},
+    {"update1", update, 0, 0, 1, 0, 0, {DDB_CLASS_LOGICLIB}},
+    {"cleanup", cleanup, 0, 0, 0, 0, 1, {DDB_CLASS_LOGICLIB, DDB_CLASS_DGRPARTLIST}},
+    {"swapdiffer", swapdiffer, -1},
     {"rpname", rpname, 0},
     {"missingpins0", missingpins, -1, 0, 0, 0},
     {"missingpins1", missingpins, 0, 0, 0, PKG_REPORT_IGNOREPINS},
@@ -336,27 +363,41 @@ const Case kCases[] = {
     {"variants", variants, 0},
 };
 
+// The case's design and library built and the run's parameters set; the test point definition
+// of the run ("" none), its mode into *tpmode.
+const char *setup(const Case &c, const std::string &d, const std::string &l, int *tpmode) {
+  c.build(d, l);
+  *tpmode = std::string(c.name) == "netattrs";
+  pkgpar.cur.unnamed = c.unnamed;
+  pkgpar.cur.update = c.update;
+  pkgpar.cur.report = c.report;
+  pkgpar.cur.cleanup = c.cleanup;
+  return *tpmode ? "tp" : "";
+}
+
 class Package : public PkgTest {};
 
+// Both paths of the tables (fast with indexes, plain) give the goldens.
 TEST_F(Package, FixtureDesignsGiveTheGoldenElementsAndMessages) {
   const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
                                     DDB_CLASS_PARTMARKER};
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.name);
-    pkg_hostreset();
-    pkg_runreset();
-    pkg_tabreset();
-    std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
-    c.build(d, l);
-    int tpmode = std::string(c.name) == "netattrs";
-    const char *tpdef = tpmode ? "tp" : "";
-    pkgpar.cur.unnamed = c.unnamed;
-    pkgpar.cur.update = c.update;
-    pkgpar.cur.report = c.report;
-    EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
-    std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, classes);
-    tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
-  }
+  for (int fast : {1, 0})
+    for (const Case &c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (fast ? " fast" : " plain"));
+      pkg_fast = fast;
+      pkg_hostreset();
+      pkg_runreset();
+      pkg_tabreset();
+      std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
+      int tpmode;
+      const char *tpdef = setup(c, d, l, &tpmode);
+      EXPECT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, tpmode), c.result);
+      std::vector<int> dumped = classes;
+      dumped.insert(dumped.end(), c.more.begin(), c.more.end());
+      std::string got = textlines() + "----\n" + ncvtest::dumpfile(d, dumped);
+      tst_expectgoldentext("packager/tests/golden/pack_" + std::string(c.name) + ".txt", got);
+    }
+  pkg_fast = 1;
 }
 
 }  // namespace
@@ -372,12 +413,8 @@ TEST_F(Package, SecondRunKeepsNumbersAndElements) {
     if (c.result != 0) continue;
     SCOPED_TRACE(c.name);
     std::string d = file(std::string(c.name) + ".ddb"), l = file(std::string(c.name) + "lib.ddb");
-    c.build(d, l);
-    int tpmode = std::string(c.name) == "netattrs";
-    const char *tpdef = tpmode ? "tp" : "";
-    pkgpar.cur.unnamed = c.unnamed;
-    pkgpar.cur.update = c.update;
-    pkgpar.cur.report = c.report;
+    int tpmode;
+    const char *tpdef = setup(c, d, l, &tpmode);
     std::string first;
     for (int run = 0; run < 2; ++run) {
       pkg_hostreset();
@@ -511,6 +548,46 @@ TEST_F(Package, GeneratedDesignsRunTwiceAlike) {
         EXPECT_EQ(got, first);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The plain and the fast path of the tables give the same elements, messages, error table and
+// free-pin report on generated designs of several seeds and each naming mode of unnamed nets
+// (one with test points), first run and second run on its output.
+TEST_F(Package, PlainAndFastPathsAgreeOnGeneratedDesigns) {
+  const std::vector<int> classes = {DDB_CLASS_PHYSNETLIST, DDB_CLASS_PHYSASSIGN,
+                                    DDB_CLASS_PARTMARKER, DDB_CLASS_LOGICLIB};
+  ASSERT_EQ(mkdir(file("fast").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(file("plain").c_str(), 0700), 0);
+  for (unsigned seed : {4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    pkgpar.cur.unnamed = int(seed % 3);
+    std::string out[2];
+    for (int fast : {1, 0}) {
+      pkg_fast = fast;
+      std::string dir = file(fast ? "fast" : "plain");
+      std::string d = dir + "/gen.ddb", l = dir + "/genlib.ddb";
+      ASSERT_EQ(pkggen::generate(d, l, seed, 200), 0);
+      for (int run = 0; run < 2; ++run) {
+        pkg_hostreset();
+        pkg_runreset();
+        pkg_tabreset();
+        // Test points on every net for one seed.
+        const char *tpdef = seed == 5 ? pkggen::kTestPoint : "";
+        ASSERT_EQ(pkg_run(d.c_str(), l.c_str(), "", "board", "tp_", tpdef, 0), 0) << textlines();
+        out[fast] += textlines() + "----\n" + ncvtest::dumpfile(d, classes) + "----\n" +
+                     tst_readfile(dir + "/gen.fre") + "----\n" +
+                     tst_readfile(dir + "/gen_pack.err");
+      }
+    }
+    EXPECT_FALSE(out[1].empty());
+    EXPECT_EQ(out[1], out[0]);
+  }
+  pkg_fast = 1;
+  pkgpar.cur.unnamed = 0;
 }
 
 }  // namespace

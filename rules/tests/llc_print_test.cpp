@@ -112,7 +112,7 @@ TEST_F(LlcPrint, DemoLibraryRoundTrip) {
     ddb_elemclose(h);
   }
   ddb_close(h);
-  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(names.size(), 18u);  // ten parts and the package classes "autoclass" adds
   for (const std::string &name : names) {
     std::string text = print(first, name, 60);
     SCOPED_TRACE(text);

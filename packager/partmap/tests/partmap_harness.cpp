@@ -113,8 +113,11 @@ int main(int argc, char **argv) {
   std::string keepcfg = cfg ? cfg : "";
   // Wide enough for the run's header lines and the side list beside them.
   const int w = 640, h = 400;
-  vistest::openwindow(w, h);
+  // The isolated environment first, then the caller's setup file in it: opening the window
+  // already looks the setup file up.
+  vistest::isolate();
   if (!keepcfg.empty()) setenv("VUX_CFGBAKE", keepcfg.c_str(), 1);
+  vistest::openwindow(w, h);
   if (vis_main.clientw != w || vis_main.clienth != h) {
     std::printf("partmap_harness: main window not %d x %d\n", w, h);
     return 3;
