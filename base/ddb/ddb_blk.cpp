@@ -37,6 +37,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -110,8 +111,9 @@ int closeretry(int fd) {
 // ---- Block cache ---------------------------------------------------------------------------
 // Entries shared by all slots (DDB_CACHEBLOCKS, or as many as the largest file open has blocks,
 // up to DDB_CACHEMAX: look-ups spread over a whole file find its blocks again), an LRU list and
-// hash chains keyed by (slot, block). Changed blocks are bounded by DDB_CACHEBLOCKS whatever
-// the size: the write-outs of a change come when they came in a cache of that size. Data streams
+// hash chains keyed by (slot, block). The changed blocks of a slot are bounded by
+// DDB_CACHEBLOCKS whatever the size: the write-outs of a change come when they came in a cache
+// of that size. Data streams
 // read through a window of their own instead (DDB_PREFETCH blocks read at once, per slot), so that
 // a long stream neither pushes the directory out of the cache nor costs one system call per block.
 // Every write drops the block from the cache and from the windows of every slot open on the same
@@ -156,18 +158,9 @@ bool cachefullofchange() {
          ddbg.cacheused >= cachecap();
 }
 
-// The slot with the most changed blocks in the cache once they number DDB_CACHEBLOCKS (a new one
-// is to be written out first), else -1.
-int dirtybound() {
-  int total = 0, most = -1;
-  for (int s = 0; s < DDB_MAXFILES; ++s) {
-    const DdbFile &f = ddbg.files[s];
-    if (!f.inuse || !f.ndirty) continue;
-    total += f.ndirty;
-    if (most < 0 || f.ndirty > ddbg.files[most].ndirty) most = s;
-  }
-  return total >= DDB_CACHEBLOCKS ? most : -1;
-}
+// The size cachecap gave when the cache last reached it (a file grows far more often than the
+// cache fills up); 0 for a fresh cache.
+int capseen = 0;
 
 // Rebuilds the hash chains for n entries (a power of two of chains, at least n).
 void rehash(size_t n) {
@@ -184,33 +177,58 @@ void rehash(size_t n) {
   }
 }
 
+// Bytes of the entries from DDB_CACHEBLOCKS on: pieces of DDB_CACHEBLOCKS entries (2 MB) each,
+// aligned for the huge pages the system may give them (one page fault each instead of 512),
+// never moved. The first DDB_CACHEBLOCKS entries grow with use in cachemem (a small program's
+// cache stays small).
+constexpr size_t kPieceBytes = static_cast<size_t>(DDB_CACHEBLOCKS) * DDB_BLOCKSIZE;
+std::vector<unsigned char *> bigmem;
+
 // Makes room for entry i.
 void cachegrow(int i) {
   if (i < static_cast<int>(ddbg.cache.size())) return;
   size_t n = std::max<size_t>(64, ddbg.cache.size() * 2);
-  if (n > static_cast<size_t>(DDB_CACHEMAX)) n = DDB_CACHEMAX;
+  if (n > static_cast<size_t>(DDB_CACHEBLOCKS)) {
+    n = ddbg.cache.size() + DDB_CACHEBLOCKS;
+    if (n > static_cast<size_t>(DDB_CACHEMAX)) n = DDB_CACHEMAX;
+    size_t piece = n / DDB_CACHEBLOCKS - 2;  // of entries n - DDB_CACHEBLOCKS .. n - 1
+    if (bigmem.size() <= piece) {
+      bigmem.reserve(piece + 1);
+      void *m = std::aligned_alloc(kPieceBytes, kPieceBytes);
+      if (!m) throw std::bad_alloc();
+      madvise(m, kPieceBytes, MADV_HUGEPAGE);
+      bigmem.push_back(static_cast<unsigned char *>(m));
+    }
+  }
   // Room for all three first: a failing allocation leaves their sizes in step.
   ddbg.cache.reserve(n);
   hnext.reserve(n);
   order.reserve(n);
-  ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
+  if (n <= static_cast<size_t>(DDB_CACHEBLOCKS)) ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
   ddbg.cache.resize(n);
   hnext.resize(n, -1);
-  ddbg.cachemem.resize(n * DDB_BLOCKSIZE);
+  if (n <= static_cast<size_t>(DDB_CACHEBLOCKS)) ddbg.cachemem.resize(n * DDB_BLOCKSIZE);
   rehash(n);
 }
 
 void cachefreeall() {
   std::vector<DdbCacheEntry>().swap(ddbg.cache);
   std::vector<unsigned char>().swap(ddbg.cachemem);
+  for (unsigned char *m : bigmem) std::free(m);
+  std::vector<unsigned char *>().swap(bigmem);
   std::vector<int>().swap(ddbg.hash);
   std::vector<int>().swap(hnext);
   std::vector<uint64_t>().swap(order);
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
+  capseen = 0;
 }
 
-unsigned char *cachebytes(int i) { return &ddbg.cachemem[static_cast<size_t>(i) * DDB_BLOCKSIZE]; }
+unsigned char *cachebytes(int i) {
+  static_assert(DDB_CACHEBLOCKS == 1 << 12);
+  if (i < DDB_CACHEBLOCKS) return &ddbg.cachemem[static_cast<size_t>(i) * DDB_BLOCKSIZE];
+  return bigmem[(i >> 12) - 1] + static_cast<size_t>(i & (DDB_CACHEBLOCKS - 1)) * DDB_BLOCKSIZE;
+}
 
 void lruunlink(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
@@ -322,13 +340,11 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
   if (!cacheready()) return 1;
   int i = cachefind(file, block);
   if (i < 0) {
-    // A change beyond DDB_CACHEBLOCKS blocks goes out first (that of the slot with the most).
-    if (dirty && ddbg.cacheused >= DDB_CACHEBLOCKS) {
-      int s = dirtybound();
-      if (s >= 0 && writeout(s) < 0) return -1;
-    }
+    // A slot's change beyond DDB_CACHEBLOCKS blocks goes out first.
+    if (dirty && ddbg.files[file].ndirty >= DDB_CACHEBLOCKS && writeout(file) < 0) return -1;
+    if (ddbg.cacheused >= capseen && ddbg.cacheused >= DDB_CACHEBLOCKS) capseen = cachecap();
     if (ddbg.cacheused < DDB_CACHEBLOCKS ||
-        (ddbg.cacheused < ddbg.cachemax && ddbg.cacheused < cachecap())) {
+        (ddbg.cacheused < ddbg.cachemax && ddbg.cacheused < capseen)) {
       // The cache is an optimisation: without memory to grow it the block is not kept.
       try {
         cachegrow(ddbg.cacheused);
