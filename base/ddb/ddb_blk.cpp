@@ -37,6 +37,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -59,7 +60,7 @@ namespace {
 
 const unsigned char kMagic[15] = {'D',  'T',  'Y', 'P', 'E', '0', '0', '1',
                                   0x03, 0x01, 0,   0,   0,   0,   0};
-const int kHashSize = 4096;
+const int kHashSize = 4096;  // hash chains of a fresh cache
 
 // Fault injection: true when this operation is to fail.
 bool injectread() {
@@ -108,11 +109,15 @@ int closeretry(int fd) {
 }
 
 // ---- Block cache ---------------------------------------------------------------------------
-// DDB_CACHEBLOCKS entries shared by all slots, an LRU list and hash chains keyed by (slot,
-// block). Data streams read through a window of their own instead (DDB_PREFETCH blocks read
-// at once, per slot), so that a long stream neither pushes the directory out of the cache nor
-// costs one system call per block. Every write drops the block from the cache and from the
-// windows of every slot open on the same file.
+// Entries shared by all slots (DDB_CACHEBLOCKS, or as many as the largest file open has blocks,
+// up to DDB_CACHEMAX: look-ups spread over a whole file find its blocks again), an LRU list and
+// hash chains keyed by (slot, block). The changed blocks of a slot are bounded by
+// DDB_CACHEBLOCKS whatever the size: the write-outs of a change come when they came in a cache
+// of that size. Data streams
+// read through a window of their own instead (DDB_PREFETCH blocks read at once, per slot), so that
+// a long stream neither pushes the directory out of the cache nor costs one system call per block.
+// Every write drops the block from the cache and from the windows of every slot open on the same
+// file.
 
 std::vector<int> hnext;  // hash chain successor of each entry, -1 end
 // Work list of a write-out (room for every entry): block << 32 | entry, sorted, then the
@@ -120,13 +125,14 @@ std::vector<int> hnext;  // hash chain successor of each entry, -1 end
 std::vector<uint64_t> order;
 
 int hashof(int file, int block) {
-  return static_cast<int>((static_cast<unsigned>(block) * 2654435761u + file * 40503u) % kHashSize);
+  return static_cast<int>((static_cast<unsigned>(block) * 2654435761u + file * 40503u) &
+                          (ddbg.hash.size() - 1));
 }
 
 bool cacheready() { return !ddbg.hash.empty(); }
 
-// The entries and their buffers grow with use up to DDB_CACHEBLOCKS, so that opening a small
-// file does not cost a megabyte.
+// The entries and their buffers grow with use up to the cache's size (cachecap), so that opening
+// a small file does not cost a megabyte.
 void cachealloc() {
   if (cacheready()) return;
   ddbg.hash.assign(kHashSize, -1);
@@ -137,32 +143,92 @@ void cachealloc() {
   ddbg.cacheused = 0;
 }
 
+// The entries the cache may hold now: DDB_CACHEBLOCKS, or the blocks of the largest file open
+// up to DDB_CACHEMAX.
+int cachecap() {
+  int n = DDB_CACHEBLOCKS;
+  for (const DdbFile &f : ddbg.files)
+    if (f.inuse) n = std::max(n, std::min(f.fileblocks, ddbg.cachemax));
+  return n;
+}
+
+// A cache at its size whose coldest entry is a change not yet written: room only by a write-out.
+bool cachefullofchange() {
+  return ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty &&
+         ddbg.cacheused >= cachecap();
+}
+
+// The size cachecap gave when the cache last reached it (a file grows far more often than the
+// cache fills up); 0 for a fresh cache.
+int capseen = 0;
+
+// Rebuilds the hash chains for n entries (a power of two of chains, at least n).
+void rehash(size_t n) {
+  size_t chains = ddbg.hash.size();
+  while (chains < n) chains *= 2;
+  if (chains == ddbg.hash.size()) return;
+  ddbg.hash.assign(chains, -1);
+  std::fill(hnext.begin(), hnext.end(), -1);
+  for (int j = 0; j < ddbg.cacheused; ++j) {
+    if (ddbg.cache[j].block < 0) continue;
+    int h = hashof(ddbg.cache[j].file, ddbg.cache[j].block);
+    hnext[j] = ddbg.hash[h];
+    ddbg.hash[h] = j;
+  }
+}
+
+// Bytes of the entries from DDB_CACHEBLOCKS on: pieces of DDB_CACHEBLOCKS entries (2 MB) each,
+// aligned for the huge pages the system may give them (one page fault each instead of 512),
+// never moved. The first DDB_CACHEBLOCKS entries grow with use in cachemem (a small program's
+// cache stays small).
+constexpr size_t kPieceBytes = static_cast<size_t>(DDB_CACHEBLOCKS) * DDB_BLOCKSIZE;
+std::vector<unsigned char *> bigmem;
+
 // Makes room for entry i.
 void cachegrow(int i) {
   if (i < static_cast<int>(ddbg.cache.size())) return;
   size_t n = std::max<size_t>(64, ddbg.cache.size() * 2);
-  if (n > static_cast<size_t>(DDB_CACHEBLOCKS)) n = DDB_CACHEBLOCKS;
+  if (n > static_cast<size_t>(DDB_CACHEBLOCKS)) {
+    n = ddbg.cache.size() + DDB_CACHEBLOCKS;
+    if (n > static_cast<size_t>(DDB_CACHEMAX)) n = DDB_CACHEMAX;
+    size_t piece = n / DDB_CACHEBLOCKS - 2;  // of entries n - DDB_CACHEBLOCKS .. n - 1
+    if (bigmem.size() <= piece) {
+      bigmem.reserve(piece + 1);
+      void *m = std::aligned_alloc(kPieceBytes, kPieceBytes);
+      if (!m) throw std::bad_alloc();
+      madvise(m, kPieceBytes, MADV_HUGEPAGE);
+      bigmem.push_back(static_cast<unsigned char *>(m));
+    }
+  }
   // Room for all three first: a failing allocation leaves their sizes in step.
   ddbg.cache.reserve(n);
   hnext.reserve(n);
   order.reserve(n);
-  ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
+  if (n <= static_cast<size_t>(DDB_CACHEBLOCKS)) ddbg.cachemem.reserve(n * DDB_BLOCKSIZE);
   ddbg.cache.resize(n);
   hnext.resize(n, -1);
-  ddbg.cachemem.resize(n * DDB_BLOCKSIZE);
+  if (n <= static_cast<size_t>(DDB_CACHEBLOCKS)) ddbg.cachemem.resize(n * DDB_BLOCKSIZE);
+  rehash(n);
 }
 
 void cachefreeall() {
   std::vector<DdbCacheEntry>().swap(ddbg.cache);
   std::vector<unsigned char>().swap(ddbg.cachemem);
+  for (unsigned char *m : bigmem) std::free(m);
+  std::vector<unsigned char *>().swap(bigmem);
   std::vector<int>().swap(ddbg.hash);
   std::vector<int>().swap(hnext);
   std::vector<uint64_t>().swap(order);
   ddbg.lruhead = ddbg.lrutail = -1;
   ddbg.cacheused = 0;
+  capseen = 0;
 }
 
-unsigned char *cachebytes(int i) { return &ddbg.cachemem[static_cast<size_t>(i) * DDB_BLOCKSIZE]; }
+unsigned char *cachebytes(int i) {
+  static_assert(DDB_CACHEBLOCKS == 1 << 12);
+  if (i < DDB_CACHEBLOCKS) return &ddbg.cachemem[static_cast<size_t>(i) * DDB_BLOCKSIZE];
+  return bigmem[(i >> 12) - 1] + static_cast<size_t>(i & (DDB_CACHEBLOCKS - 1)) * DDB_BLOCKSIZE;
+}
 
 void lruunlink(int i) {
   DdbCacheEntry &e = ddbg.cache[i];
@@ -274,7 +340,11 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
   if (!cacheready()) return 1;
   int i = cachefind(file, block);
   if (i < 0) {
-    if (ddbg.cacheused < DDB_CACHEBLOCKS) {
+    // A slot's change beyond DDB_CACHEBLOCKS blocks goes out first.
+    if (dirty && ddbg.files[file].ndirty >= DDB_CACHEBLOCKS && writeout(file) < 0) return -1;
+    if (ddbg.cacheused >= capseen && ddbg.cacheused >= DDB_CACHEBLOCKS) capseen = cachecap();
+    if (ddbg.cacheused < DDB_CACHEBLOCKS ||
+        (ddbg.cacheused < ddbg.cachemax && ddbg.cacheused < capseen)) {
       // The cache is an optimisation: without memory to grow it the block is not kept.
       try {
         cachegrow(ddbg.cacheused);
@@ -299,7 +369,7 @@ int cacheput(int file, int block, const void *bytes, bool hot, bool dirty = fals
   }
   std::memcpy(cachebytes(i), bytes, DDB_BLOCKSIZE);
   entryset(i, file, hot, dirty);
-  assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEBLOCKS);
+  assert(cachefind(file, block) == i && ddbg.cacheused <= DDB_CACHEMAX);
   return 0;
 }
 
@@ -770,6 +840,8 @@ int ddbi_pwritev(int fd, iovec *iov, int n, off_t off) {
 }
 
 void ddbi_setsync(int on) { ddbg.nosync = !on; }
+
+void ddbi_setcachemax(int n) { ddbg.cachemax = std::clamp(n, DDB_CACHEBLOCKS, DDB_CACHEMAX); }
 
 int ddbi_sync(int fd, bool full) {
   crashpoint(fd);
@@ -1365,7 +1437,7 @@ static int readahead(DdbFile &f, int file, int block, int n, int need = 1) {
 // (reading never decides when changed blocks reach the file).
 static void cacheahead(int file, int block, const unsigned char *bytes) {
   if (cachefind(file, block) >= 0 || dirtyfind(file, block) >= 0) return;
-  if (ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty) return;
+  if (cachefullofchange()) return;
   cacheput(file, block, bytes, true);
 }
 
@@ -1576,7 +1648,7 @@ void ddbi_blkprefetch(int file, const int *blocks, int n) {
     }
     if (m < 2) continue;
     // Room without a write-out only (reading never decides when changed blocks reach the file).
-    if (ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty) return;
+    if (cachefullofchange()) return;
     int first = want[0];
     size_t span = static_cast<size_t>(want[m - 1] - first + 1) * DDB_BLOCKSIZE;
     ssize_t r;
@@ -1587,7 +1659,7 @@ void ddbi_blkprefetch(int file, const int *blocks, int n) {
     ++ddbg.jstats.reads;
     ddbg.jstats.readblocks += got;
     for (int j = 0; j < m && want[j] - first < got; ++j) {
-      if (ddbg.cacheused >= DDB_CACHEBLOCKS && ddbg.cache[ddbg.lrutail].dirty) return;
+      if (cachefullofchange()) return;
       cacheput(file, want[j], aheadbuf + static_cast<size_t>(want[j] - first) * DDB_BLOCKSIZE,
                true);
     }

@@ -56,9 +56,12 @@ inline constexpr int DDB_DATABYTES = 506;  // data bytes of a data block (offset
 inline constexpr int DDB_SLOTBYTES = 15;   // data bytes of a slot
 // A last piece of this many bytes or more goes into a data block, a shorter one into slots.
 inline constexpr int DDB_SLOTPIECE = 466;
-inline constexpr int DDB_SLOTEND = 63;        // link value "end of chain"
-inline constexpr int DDB_CACHEBLOCKS = 4096;  // block cache entries (2 MB)
-inline constexpr int DDB_PREFETCH = 16;       // blocks read at once by a stream's cache miss
+inline constexpr int DDB_SLOTEND = 63;  // link value "end of chain"
+// Block cache entries: at least DDB_CACHEBLOCKS (2 MB), and as many as the largest file open has
+// blocks up to DDB_CACHEMAX (32 MB). Changed blocks not yet written stay within DDB_CACHEBLOCKS.
+inline constexpr int DDB_CACHEBLOCKS = 4096;
+inline constexpr int DDB_CACHEMAX = 65536;
+inline constexpr int DDB_PREFETCH = 16;  // blocks read at once by a stream's cache miss
 // Blocks read at once by the window of a stream that has passed DDB_PREFETCH pieces.
 inline constexpr int DDB_STREAMRUN = 64;
 // Blocks read at once by a cache miss that follows closely behind the slot's previous miss (a
@@ -188,6 +191,9 @@ bool ddbi_nomem();
 // ddbi_setsync: 0 turns forcing changes to disk off (fuzzing and benchmarks of throughput that
 // must not measure the disk), 1 on (the default; ddb_reset restores it).
 void ddbi_setsync(int on);
+// ddbi_setcachemax (tests): the block cache grows to at most n entries (DDB_CACHEBLOCKS ..
+// DDB_CACHEMAX; ddb_reset restores DDB_CACHEMAX), so that a test can fill it.
+void ddbi_setcachemax(int n);
 // ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
 // makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
 // last leaf so far.
@@ -255,9 +261,11 @@ struct DdbGlobals {
   DdbElement elems[DDB_MAXFILES];
   // block cache
   std::vector<DdbCacheEntry> cache;
-  std::vector<unsigned char> cachemem;  // DDB_CACHEBLOCKS * 512
-  std::vector<int> hash;                // open addressing: index+1 of an entry, 0 empty
+  std::vector<unsigned char> cachemem;  // 512 bytes per entry
+  // Hash chain heads (a power of two of them, at least one per entry): entry index, -1 empty.
+  std::vector<int> hash;
   int lruhead = -1, lrutail = -1, cacheused = 0;
+  int cachemax = DDB_CACHEMAX;  // the most entries (ddbi_setcachemax)
   unsigned char scratch[DDB_BLOCKSIZE];
   DdbFaults faults;
   int nosync = 0;

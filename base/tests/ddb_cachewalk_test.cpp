@@ -252,7 +252,9 @@ TEST_F(DdbPrefetch, ChangedBlocksStayAndAreNeverWrittenOutForRoom) {
   ASSERT_EQ(ddb_blkread(f_, sb[5], back), 0);
   EXPECT_EQ(std::memcmp(back, changed, DDB_BLOCKSIZE), 0);
   // New blocks of the change fill the cache until its cold end is a changed block (the next
-  // one would need a write-out).
+  // one would need a write-out). The cache is held at its least size: it would grow with the
+  // file.
+  ddbi_setcachemax(DDB_CACHEBLOCKS);
   long filled = ddbg.jstats.writeouts;
   while (ddbg.cacheused < DDB_CACHEBLOCKS || !ddbg.cache[ddbg.lrutail].dirty)
     ASSERT_GT(ddb_blkalloc(f_), 0);

@@ -146,10 +146,13 @@ void cellrelease(UliCell *c) {
 
 void cellclear(UliCell *c) { uli_cellclear(c); }
 
-// Texts: a reference count (the number of cells holding the text) in front of the bytes.
+// Texts: a reference count (the number of cells holding the text) in front of the bytes, and
+// the length of the bytes once measured (uli_textlen) plus one, 0 while not known. Every writer
+// in place asks first whether it holds the text alone (uli_textalone, uli_textown) or grows it
+// (uli_textgrow): these forget the length.
 struct TextHead {
   uint32_t refs;
-  uint32_t unused;
+  uint32_t len1;
 };
 constexpr size_t TEXTHEAD = sizeof(TextHead);
 TextHead *texthead(const void *t) {
@@ -176,6 +179,7 @@ char *uli_textalloc(size_t n) {
   auto *h = static_cast<TextHead *>(uli_alloc(TEXTHEAD + n + 1));
   if (!h) return nullptr;
   h->refs = 1;
+  h->len1 = 0;
   auto *t = reinterpret_cast<char *>(h) + TEXTHEAD;
   t[n] = 0;
   return t;
@@ -202,7 +206,22 @@ void uli_textfree(void *t) {
   if (--h->refs == 0) std::free(h);
 }
 
-bool uli_textalone(const void *t) { return texthead(t)->refs == 1; }
+bool uli_textalone(const void *t) {
+  TextHead *h = texthead(t);
+  if (h->refs != 1) return false;
+  h->len1 = 0;  // its holder may write it now
+  return true;
+}
+
+size_t uli_textlen(const UliCell *c) {
+  if (!c || (c->type != ULI_STR && c->type != ULI_CHAR) || !c->ptr) return 0;
+  TextHead *h = texthead(c->ptr);
+  if (h->len1) return h->len1 - 1;
+  size_t n = std::strlen(static_cast<const char *>(c->ptr));
+  // The char constants stay as they are; lengths beyond the field are measured each time.
+  if (h->refs < TEXTCONST && n < UINT32_MAX) h->len1 = static_cast<uint32_t>(n + 1);
+  return n;
+}
 
 size_t uli_textroom(const void *t) {
   assert(uli_textalone(t));
@@ -213,6 +232,7 @@ char *uli_textgrow(char *t, size_t n) {
   assert(!t || uli_textalone(t));
   auto *h = static_cast<TextHead *>(std::realloc(t ? texthead(t) : nullptr, TEXTHEAD + n + 1));
   if (!h) return nullptr;
+  h->len1 = 0;
   if (!t) {
     h->refs = 1;
     reinterpret_cast<char *>(h)[TEXTHEAD] = 0;

@@ -48,7 +48,7 @@ int f_cmp(UliProgram *p, UliCell *res) {
 int bytecmp(const char *a, const char *b) { return std::strcmp(a, b); }
 
 int f_strlen(UliProgram *p, UliCell *res) {
-  uli_putint(res, static_cast<int>(std::strlen(sarg(p, 1))));
+  uli_putint(res, static_cast<int>(uli_textlen(uli_arg(p, 1))));
   return 0;
 }
 
@@ -73,12 +73,12 @@ int f_strcspn(UliProgram *p, UliCell *res) {
 // strextract(s, from, to): the characters from..to of s (0-based, both cut to the length),
 // backwards when from > to. The text is read where it lies; only the piece is copied.
 int f_strextract(UliProgram *p, UliCell *res) {
-  const char *s = uli_text(argn(p, 3, 1));
-  // The text is measured only as far as the positions reach (a piece near the start of a long
-  // text costs no scan of the rest): n is its length, or, where it is longer, one past the
-  // larger position.
+  UliCell *a = argn(p, 3, 1);
+  const char *s = uli_text(a);
+  // The text's length is measured once and kept with it (pieces taken one after another out
+  // of a long text cost no scan each); n is that length, cut to one past the larger position.
   int from = std::max(uli_cellint(argn(p, 3, 2)), 0), to = std::max(uli_cellint(argn(p, 3, 3)), 0);
-  int n = static_cast<int>(strnlen(s, static_cast<size_t>(std::max(from, to)) + 1));
+  int n = static_cast<int>(std::min(uli_textlen(a), static_cast<size_t>(std::max(from, to)) + 1));
   from = std::min(from, n), to = std::min(to, n);
   if (!n) return sres(res, "");
   int lo = std::min(from, to), hi = std::min(std::max(from, to), n - 1);

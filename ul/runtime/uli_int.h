@@ -268,8 +268,13 @@ char *uli_textdup(const char *s, size_t n);  // a text of the n bytes at s; null
 char *uli_strdup(const char *s);             // a text copy of s (null: empty); null with error -1
 void *uli_textshare(void *t);                // one holder more; t
 void uli_textfree(void *t);                  // one holder less (the last frees it); null ignored
-bool uli_textalone(const void *t);           // held by one cell only (never a char constant)
-size_t uli_textroom(const void *t);          // bytes a text held alone can take before its NUL
+// uli_textalone: held by one cell only (never a char constant); a writer in place asks this (or
+// calls uli_textown or uli_textgrow) before every write, which forgets the text's known length.
+bool uli_textalone(const void *t);
+// uli_textlen: the length of the text of the string or char cell c (0 for none), measured once
+// and kept in the text until it is written in place.
+size_t uli_textlen(const UliCell *c);
+size_t uli_textroom(const void *t);  // bytes a text held alone can take before its NUL
 // uli_textgrow: a text held alone (or null) with room for n bytes and the NUL, its bytes kept;
 // null on failure (t unchanged, no error set).
 char *uli_textgrow(char *t, size_t n);

@@ -101,4 +101,34 @@ TEST_F(UlStrArg, AStringArgumentCostsNoMoreAtAnyLength) {
   }
 }
 
+// strlen and strextract keep the length they measure with the text: a long text changed in
+// place afterwards (appended to, a character stored, edited by a system function, its room
+// reused by an assignment) is measured anew. Every check that fails calls kbhit; the program
+// ends with one call of its own.
+TEST_F(UlStrArg, AKeptLengthFollowsChangesInPlace) {
+  const std::string source =
+      "void main()\n{\n"
+      "  string s = \"abcdefgh\", t;\n  int i;\n"
+      "  for (i = 0; i < 12; i++)\n    s = s + s;\n"
+      "  if (strlen(s) != 32768 || strextract(s, 32766, 40000) != \"gh\") kbhit();\n"
+      "  s = s + \"xyz\";\n"
+      "  if (strlen(s) != 32771 || strextract(s, 32766, 40000) != \"ghxyz\") kbhit();\n"
+      "  t = s;\n  t = t + \"!\";\n"
+      "  if (strlen(s) != 32771 || strlen(t) != 32772) kbhit();\n"
+      "  if (strextract(t, 32770, 40000) != \"z!\") kbhit();\n"
+      "  s[32770] = 'Q';\n  strupper(s);\n"
+      "  if (strextract(s, 32766, 40000) != \"GHXYQ\" || strlen(s) != 32771) kbhit();\n"
+      "  s = strextract(s, 32764, 40000);\n"
+      "  if (strlen(s) != 7 || strextract(s, 5, 99) != \"YQ\") kbhit();\n"
+      "  s = s + s;\n"
+      "  if (strlen(s) != 14 || strextract(s, 12, 99) != \"YQ\") kbhit();\n"
+      "  kbhit();\n}\n";
+  ASSERT_EQ(ul_compile(source, dir.file("len.opk"), db, 0), 0);
+  marks.clear();
+  marks.reserve(8);
+  int pos;
+  ASSERT_EQ(uli_run(&pos, "p", db.c_str(), 0), 0);
+  EXPECT_EQ(marks.size(), 1u);
+}
+
 }  // namespace
