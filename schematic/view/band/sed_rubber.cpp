@@ -219,10 +219,11 @@ void settext(const char *text) {
   vis_settextcursor(g_ptrtext[0] ? g_ptrtext : nullptr);
 }
 
-// The element information at the pointer as pointer text.
+// The element information at the pointer as pointer text: the alternative information with
+// info display 2.
 void showinfo(double x, double y) {
   char text[SED_MSGMAX + 1] = "";
-  sed_shellops().infotext(x, y, text, sizeof text);
+  sed_shellops().infotext(x, y, sed_editopts().infodisp == 2 ? 1 : 0, text, sizeof text);
   settext(text);
 }
 

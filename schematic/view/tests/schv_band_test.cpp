@@ -23,8 +23,9 @@ namespace {
 constexpr double U = SED_CONUNIT;
 
 std::vector<std::string> g_info;
-int fakeinfo(double x, double y, char *out, int size) {
-  g_info.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)));
+int fakeinfo(double x, double y, int alt, char *out, int size) {
+  g_info.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                   (alt ? " alternative" : ""));
   std::snprintf(out, size_t(size), "info");
   return 0;
 }
@@ -265,8 +266,47 @@ TEST_F(Band, ReadoutsAndPointerTexts) {
   sed_editopts().infodisp = 2;
   sed_rubberline(1, &x, &y, &r);
   sed_rubberline(0, &x, &y, &r);
-  EXPECT_EQ(g_info, (std::vector<std::string>{"0,100"}));
+  EXPECT_EQ(g_info, (std::vector<std::string>{"0,100 alternative"}));
   EXPECT_EQ(ptrtext(), "info");
+}
+
+// Info display 1 shows the full element information at the pointer, 2 the alternative one;
+// switched off, the bands show their own texts (the ruler its length) or none.
+TEST_F(Band, InfoDisplayAsksTheInformationOfItsSetting) {
+  using Fn = int (*)(int, double *, double *, SedInputRec *);
+  struct Case {
+    const char *band;
+    Fn fn;
+    int infodisp;
+    std::vector<std::string> asked;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ruler", sed_rubberline, 0, {}, "2.5mm"},
+      {"ruler", sed_rubberline, 1, {"94,0"}, "info"},
+      {"ruler", sed_rubberline, 2, {"94,0 alternative"}, "info"},
+      {"tap", sed_rubbertap, 0, {}, ""},
+      {"tap", sed_rubbertap, 1, {"94,0"}, "info"},
+      {"tap", sed_rubbertap, 2, {"94,0 alternative"}, "info"},
+      {"segment", sed_rubberseg, 2, {"94,0 alternative"}, "info"},
+      {"corner", sed_rubbercorner, 1, {"94,0"}, "info"},
+      {"corner", sed_rubbercorner, 2, {"94,0 alternative"}, "info"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.band) + " info display " + std::to_string(c.infodisp));
+    vis_settextcursor(nullptr);
+    sed_editopts().infodisp = c.infodisp;
+    g_info.clear();
+    SedInputRec r;
+    r.mode = SED_RB_RULER;
+    r.cola = 8;
+    double x = 37.79527559055118 * 2.5, y = 0;
+    c.fn(2, &x, &y, &r);
+    c.fn(1, &x, &y, &r);
+    EXPECT_EQ(g_info, c.asked);
+    EXPECT_EQ(ptrtext(), c.text);
+    c.fn(0, &x, &y, &r);
+  }
 }
 
 TEST_F(Band, OutlineBecomesFullAfterTenIdleTicks) {

@@ -653,7 +653,7 @@ TEST_F(DrawTest, ServiceDefaultsAreHarmless) {
   EXPECT_EQ(o.bustapcheck(nullptr, 0), 0);
   EXPECT_LT(o.junctionmacro(), 0);
   char text[8] = "x";
-  EXPECT_EQ(o.infotext(0, 0, text, sizeof text), 0);
+  EXPECT_EQ(o.infotext(0, 0, 1, text, sizeof text), 0);
   EXPECT_STREQ(text, "");
   EXPECT_EQ(o.polydir(), 0);
 }
