@@ -175,47 +175,14 @@ bool arcangle(const LedRubberLine &r, double ex, double ey, int kind, double *de
 // The segment move figure (-6) by the segment move mode.
 void segmovefig(const LedRubberLine &r) {
   const LedState &s = led_st();
-  int m = s.segmovemode & 11;
-  int c = g_line.col1;
-  double sx = g_line.sx, sy = g_line.sy;
-  if (m == 1) {
-    LedSegPts in{r.ax, r.ay, r.aux1x, r.aux1y, r.aux2x, r.aux2y,
-                 r.bx, r.by, r.aux3x, r.aux3y, r.aux4x, r.aux4y};
-    LedSegPts o;
-    int along1, along2;
-    led_segmoveshift(in, sx, sy, &o, &along1, &along2);
-    if (!s.segstartside) {
-      if (!along1) {
-        line(r.aux1x, r.aux1y, o.a1x, o.a1y, c);
-        if (r.arc1 > 0)
-          vis_drawarc(o.a1x, o.a1y, o.a2x, o.a2y, o.ax, o.ay, r.arc1 == 2, c, XOR);
-        else
-          line(o.a1x, o.a1y, o.ax, o.ay, c);
-      } else {
-        line(r.aux1x, r.aux1y, o.ax, o.ay, c);
-      }
-    }
-    line(o.ax, o.ay, o.bx, o.by, c);
-    if (!s.segendside) {
-      if (!along2) {
-        if (r.arc2 > 0)
-          vis_drawarc(o.bx, o.by, o.a4x, o.a4y, o.a3x, o.a3y, r.arc2 == 2, c, XOR);
-        else
-          line(o.bx, o.by, o.a3x, o.a3y, c);
-        line(o.a3x, o.a3y, r.aux3x, r.aux3y, c);
-      } else {
-        line(o.bx, o.by, r.aux3x, r.aux3y, c);
-      }
-    }
-    return;
-  }
-  double nax = r.ax + sx, nay = r.ay + sy, nbx = r.bx + sx, nby = r.by + sy;
-  if (m == 2 || m == 3 || m == 8)
-    led_segmoveends(r.ax, r.ay, r.aux1x, r.aux1y, 0, r.bx, r.by, r.aux3x, r.aux3y, 0, 0, 0,
-                    g_line.ux, g_line.uy, sx, sy, &nax, &nay, &nbx, &nby);
-  line(r.aux1x, r.aux1y, nax, nay, c);
-  line(nax, nay, nbx, nby, c);
-  line(nbx, nby, r.aux3x, r.aux3y, c);
+  const int m = s.segmovemode & 11;
+  const int how = m == 1                         ? LED_SM_FOLLOW
+                  : (m == 2 || m == 3 || m == 8) ? LED_SM_ADAPT
+                                                 : LED_SM_PLAIN;
+  LedSegPts in{r.ax, r.ay, r.aux1x, r.aux1y, r.aux2x, r.aux2y,
+               r.bx, r.by, r.aux3x, r.aux3y, r.aux4x, r.aux4y};
+  led_drawsegmove(in, r.arc1, r.arc2, g_line.sx, g_line.sy, g_line.ux, g_line.uy, how,
+                  s.segstartside, s.segendside, g_line.col1);
 }
 
 // The figure of the band at P; the readout value (0 none).
@@ -555,4 +522,44 @@ int led_rubbermove(int code, double *x, double *y, void *rec) {
   }
   if (off) vis_showcursor(2);
   return rc;
+}
+
+void led_drawsegmove(const LedSegPts &in, int arc1, int arc2, double sx, double sy, double ux,
+                     double uy, int how, int keepstart, int keepend, int c) {
+  if (how == LED_SM_FOLLOW) {
+    LedSegPts o;
+    int along1, along2;
+    led_segmoveshift(in, sx, sy, &o, &along1, &along2);
+    if (!keepstart) {
+      if (!along1) {
+        line(in.a1x, in.a1y, o.a1x, o.a1y, c);
+        if (arc1 > 0)
+          vis_drawarc(o.a1x, o.a1y, o.a2x, o.a2y, o.ax, o.ay, arc1 == 2, c, XOR);
+        else
+          line(o.a1x, o.a1y, o.ax, o.ay, c);
+      } else {
+        line(in.a1x, in.a1y, o.ax, o.ay, c);
+      }
+    }
+    line(o.ax, o.ay, o.bx, o.by, c);
+    if (!keepend) {
+      if (!along2) {
+        if (arc2 > 0)
+          vis_drawarc(o.bx, o.by, o.a4x, o.a4y, o.a3x, o.a3y, arc2 == 2, c, XOR);
+        else
+          line(o.bx, o.by, o.a3x, o.a3y, c);
+        line(o.a3x, o.a3y, in.a3x, in.a3y, c);
+      } else {
+        line(o.bx, o.by, in.a3x, in.a3y, c);
+      }
+    }
+    return;
+  }
+  double nax = in.ax + sx, nay = in.ay + sy, nbx = in.bx + sx, nby = in.by + sy;
+  if (how == LED_SM_ADAPT)
+    led_segmoveends(in.ax, in.ay, in.a1x, in.a1y, 0, in.bx, in.by, in.a3x, in.a3y, 0, 0, 0, ux, uy,
+                    sx, sy, &nax, &nay, &nbx, &nby);
+  line(in.a1x, in.a1y, nax, nay, c);
+  line(nax, nay, nbx, nby, c);
+  line(nbx, nby, in.a3x, in.a3y, c);
 }

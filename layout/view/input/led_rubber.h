@@ -55,6 +55,23 @@ struct LedRubberLine {
   int swapped = 0;                       // the reference points were exchanged
 };
 
+// How led_drawsegmove draws the neighbours of a moved segment.
+enum {
+  LED_SM_PLAIN = 0,   // lines from the neighbours' far points to the moved ends
+  LED_SM_FOLLOW = 1,  // the neighbours move along, joined to their old far points
+  LED_SM_ADAPT = 2,   // the neighbour lines cut where they meet the moved line
+};
+// led_drawsegmove: the exclusive-or band of segment A-B of in moved by the shift (sx, sy) in
+// colour c. aux 1 / aux 3 are the far points of the edges before A / after B; with arc1 / arc2
+// above 0 that edge is an arc about aux 2 / aux 4 (2 the other sense). LED_SM_FOLLOW: an edge
+// shifted with the segment (led_segmoveshift; an arc about its shifted centre) and a line back
+// to its old far point, one line when the shift runs along the edge; keepstart / keepend leave
+// that side's edge out. LED_SM_ADAPT: led_segmoveends along the direction (ux, uy). The layout
+// and schematic editors' segment bands.
+struct LedSegPts;
+void led_drawsegmove(const LedSegPts &in, int arc1, int arc2, double sx, double sy, double ux,
+                     double uy, int how, int keepstart, int keepend, int c);
+
 // LedRubberPlace: the record of led_rubbermove.
 struct LedRubberPlace {
   int entry = -1;         // moved entry

@@ -101,16 +101,14 @@ void correct(const SedInputRec &r, double *x, double *y) {
     *x = r.sx + sgn(nx) * std::fabs(ny) * gx;
 }
 
-// The moved segment's ends for the segment move modes (pointer offset (ox, oy)).
+// The segment move band: the moved segment with its neighbour edges (arcs about their centres)
+// by bits 0-1 of the segment move mode: 0 without neighbours, 1 with neighbours, 2 and 3 the
+// neighbours adapted.
 void segmove(const SedInputRec &r, int c) {
-  double ax = r.sx + g_b.ox, ay = r.sy + g_b.oy, bx = r.bx + g_b.ox, by = r.by + g_b.oy;
-  if (sed_editopts().segmovemode != 0) {
-    led_segmoveends(r.sx, r.sy, r.px, r.py, 0, r.bx, r.by, r.nx, r.ny, 0, r.sx + g_b.ox,
-                    r.sy + g_b.oy, r.bx - r.sx, r.by - r.sy, g_b.ox, g_b.oy, &ax, &ay, &bx, &by);
-  }
-  line(ax, ay, bx, by, c);
-  line(r.px, r.py, ax, ay, c);
-  line(bx, by, r.nx, r.ny, c);
+  const int m = sed_editopts().segmovemode & 3;
+  const int how = m == 0 ? LED_SM_PLAIN : m == 1 ? LED_SM_FOLLOW : LED_SM_ADAPT;
+  LedSegPts in{r.sx, r.sy, r.px, r.py, r.pcx, r.pcy, r.bx, r.by, r.nx, r.ny, r.ncx, r.ncy};
+  led_drawsegmove(in, r.arc1, r.arc2, g_b.ox, g_b.oy, r.bx - r.sx, r.by - r.sy, how, 0, 0, c);
 }
 
 // Draws the band of the mode at the pointer; answers the distance readout (-1 none).
@@ -221,10 +219,11 @@ void settext(const char *text) {
   vis_settextcursor(g_ptrtext[0] ? g_ptrtext : nullptr);
 }
 
-// The element information at the pointer as pointer text.
+// The element information at the pointer as pointer text: the alternative information with
+// info display 2.
 void showinfo(double x, double y) {
   char text[SED_MSGMAX + 1] = "";
-  sed_shellops().infotext(x, y, text, sizeof text);
+  sed_shellops().infotext(x, y, sed_editopts().infodisp == 2 ? 1 : 0, text, sizeof text);
   settext(text);
 }
 

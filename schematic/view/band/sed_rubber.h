@@ -43,7 +43,11 @@ struct SedInputRec {
   double px = 0, py = 0;  // previous point
   double bx = 0, by = 0;  // second point: arc centre, end of the moved segment, first polygon point
   double nx = 0, ny = 0;  // next point
-  int arc1 = 0, arc2 = 0;  // arc sense of the edges before and after a moved segment: 0 line
+  // A moved segment's neighbour edges run from the previous point to the start and from the
+  // second point to the next point: lines (0) or arcs of either sense (1, 2) about the centres
+  // (pcx, pcy) and (ncx, ncy).
+  int arc1 = 0, arc2 = 0;
+  double pcx = 0, pcy = 0, ncx = 0, ncy = 0;
   int cola = SED_NOCOLOR, colb = SED_NOCOLOR;  // colour table entries
   int object = -1;                             // object shown at the pointer, -1 none
   int mode = SED_RB_LINE;                      // SED_RB_*

@@ -21,7 +21,9 @@ SedShell &sed_shell();
 struct SedEditOpts {
   int units = 0;         // display units: 0 mm, 1 inch (integer parameter 18)
   int infodisp = 0;      // info display: 0 off, 1 on, 2 alternative (integer parameter 10)
-  int segmovemode = 0;   // segment move mode 0..6 (integer parameter 29)
+  int segmovemode = 0;   // segment move mode 0..6 (integer parameter 29): bits 0-1 0 without
+                         // neighbours, 1 with neighbours, 2 neighbours adapted; bit 2 open ends
+                         // follow
   int consplit = 0;      // connection split mode 0..2 (integer parameter 41)
   int symsplit = 0;      // symbol split mode 0..2 (integer parameter 42)
   double cornerrad = 0;  // corner radius of rectangles and circle input, 0 none

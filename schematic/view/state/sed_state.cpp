@@ -18,7 +18,7 @@ void defmenubar() {}
 int defcheck(int, int) { return 0; }
 int deftapcheck(SedNode *, int) { return 0; }
 int defjunction() { return -1; }
-int definfo(double, double, char *out, int size) {
+int definfo(double, double, int, char *out, int size) {
   if (size > 0) out[0] = 0;
   return 0;
 }

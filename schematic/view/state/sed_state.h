@@ -55,7 +55,9 @@ struct SedShellOps {
   int (*junctioncheck)(int x, int y);          // connection units: 0 or 1, else abort the walk
   int (*bustapcheck)(SedNode *node, int tap);  // 0 or 1, else abort the walk
   int (*junctionmacro)();                      // object of the junction marker, negative none
-  int (*infotext)(double x, double y, char *out, int size);  // info text at the pointer
+  // The element information at the pointer into out (size bytes); alt 1 the alternative
+  // information (the connections there) of info display 2, 0 the full one.
+  int (*infotext)(double x, double y, int alt, char *out, int size);
   int (*polydir)();  // polygon editing direction: 0 forward, 1 reversed, other values other
 };
 

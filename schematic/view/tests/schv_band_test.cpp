@@ -11,6 +11,7 @@
 #include "vis_int.h"
 #include "vis_menu.h"
 #include "vis_record.h"
+#include "vis_scene.h"
 #include "vis_svc.h"
 #include "vis_view.h"
 #include "vis_world.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr double U = SED_CONUNIT;
 
 std::vector<std::string> g_info;
-int fakeinfo(double x, double y, char *out, int size) {
-  g_info.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)));
+int fakeinfo(double x, double y, int alt, char *out, int size) {
+  g_info.push_back(std::to_string(int(x)) + "," + std::to_string(int(y)) +
+                   (alt ? " alternative" : ""));
   std::snprintf(out, size_t(size), "info");
   return 0;
 }
@@ -32,6 +34,13 @@ class Band : public SchvTest {
  protected:
   void SetUp() override {
     SchvTest::SetUp();
+    // A work area showing 20 mm about the origin.
+    vis_drawframescene(0);
+    vis_view.mirror = 0;
+    vis_view.truex = vis_view.truey = 0.1;
+    vis_setwslimits(-4000, -4000, 4000, 4000);
+    vis_setscale(vis_view.vieww / 75.6);  // 0.1 pixels per unit at scale 1
+    vis_setscrollbars(0, 0);
     vis_menudefbegin(0);
     vis_defmenu(50, 1);
     vis_menuaddalways(0, "Ende");
@@ -121,7 +130,7 @@ TEST_F(Band, EveryModeDrawnAndRemovedLeavesTheWorkAreaUnchanged) {
   m->x1 = -float(span_ / 4), m->y1 = -float(span_ / 8), m->x2 = float(span_ / 4), m->y2 = 0;
   sed_editopts().cornerrad = span_ / 10;
   vis_snap.gridx = vis_snap.gridy = span_ / 5;
-  for (int segmode : {0, 2}) {
+  for (int segmode : {0, 1, 2}) {
     for (int mode = -1; mode >= -18; mode--) {
       for (int object : {-1, mac}) {
         SCOPED_TRACE("mode " + std::to_string(mode) + " object " + std::to_string(object) +
@@ -133,7 +142,9 @@ TEST_F(Band, EveryModeDrawnAndRemovedLeavesTheWorkAreaUnchanged) {
         r.bx = cx_ + span_ / 3, r.by = cy_ - span_ / 2;
         r.px = cx_ - 2 * span_, r.py = cy_;
         r.nx = cx_ + span_, r.ny = cy_ + span_;
-        r.cola = 1, r.colb = 5, r.arc1 = 1, r.cornermode = mode == -1 ? 3 : 0;
+        r.pcx = cx_ - 1.625 * span_, r.pcy = cy_ - span_ / 2;
+        r.ncx = cx_ + span_, r.ncy = cy_ - span_ / 2;
+        r.cola = 1, r.colb = 5, r.arc1 = 1, r.arc2 = 2, r.cornermode = mode == -1 ? 3 : 0;
         r.object = object, r.outline = 1;
         std::vector<uint32_t> before = workarea();
         double x = cx_ + span_ / 2, y = cy_ + span_ / 3;
@@ -152,6 +163,53 @@ TEST_F(Band, EveryModeDrawnAndRemovedLeavesTheWorkAreaUnchanged) {
         EXPECT_TRUE(workarea() == before);
       }
     }
+  }
+}
+
+// The segment move band of a segment (0,0)-(100,0) pushed up by 40, between an arc from
+// (-50,-50) about (-50,0) and an arc of the other sense about (150,0) to (150,-50) (units of a
+// hundredth of span_ about the view centre).
+TEST_F(Band, SegmentMoveDrawsNeighbourArcsAboutTheirCentres) {
+  struct Case {
+    int segmode;
+    std::vector<std::string> want;  // "op x,y ..." relative to the view centre
+  };
+  const Case cases[] = {
+      {0, {"line -50,-50 0,40", "line 0,40 100,40", "line 100,40 150,-50"}},
+      {4, {"line -50,-50 0,40", "line 0,40 100,40", "line 100,40 150,-50"}},  // open ends only
+      {1,
+       {"line -50,-50 -50,-10", "arc -50,-10 -50,40 0,40 0", "line 0,40 100,40",
+        "arc 100,40 150,40 150,-10 1", "line 150,-10 150,-50"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("segment move mode " + std::to_string(c.segmode));
+    sed_editopts().segmovemode = c.segmode;
+    SedInputRec r;
+    r.mode = SED_RB_SEGMOVE;
+    const double k = span_ / 100;  // the figure at a visible size
+    r.sx = cx_, r.sy = cy_, r.bx = cx_ + 100 * k, r.by = cy_;
+    r.px = cx_ - 50 * k, r.py = cy_ - 50 * k, r.pcx = cx_ - 50 * k, r.pcy = cy_;
+    r.nx = cx_ + 150 * k, r.ny = cy_ - 50 * k, r.ncx = cx_ + 150 * k, r.ncy = cy_;
+    r.arc1 = 1, r.arc2 = 2, r.cola = 1;
+    std::vector<uint32_t> before = workarea();
+    double x = cx_ + 30 * k, y = cy_ + 40 * k;
+    sed_rubberline(2, &x, &y, &r);
+    auto drawn = rec([&] { sed_rubberline(1, &x, &y, &r); });
+    std::vector<std::string> got;
+    auto pt = [&](const VisRecord &v, size_t i) {
+      return std::to_string(std::lround((v.args[i] - cx_) / k)) + "," +
+             std::to_string(std::lround((v.args[i + 1] - cy_) / k));
+    };
+    for (const VisRecord &v : drawn) {
+      if (v.op == "drawline") got.push_back("line " + pt(v, 0) + " " + pt(v, 2));
+      if (v.op == "drawarc")
+        got.push_back("arc " + pt(v, 0) + " " + pt(v, 2) + " " + pt(v, 4) + " " +
+                      std::to_string(int(v.args[6])));
+    }
+    EXPECT_EQ(got, c.want);
+    EXPECT_FALSE(workarea() == before);
+    sed_rubberline(0, &x, &y, &r);
+    EXPECT_TRUE(workarea() == before);
   }
 }
 
@@ -208,8 +266,47 @@ TEST_F(Band, ReadoutsAndPointerTexts) {
   sed_editopts().infodisp = 2;
   sed_rubberline(1, &x, &y, &r);
   sed_rubberline(0, &x, &y, &r);
-  EXPECT_EQ(g_info, (std::vector<std::string>{"0,100"}));
+  EXPECT_EQ(g_info, (std::vector<std::string>{"0,100 alternative"}));
   EXPECT_EQ(ptrtext(), "info");
+}
+
+// Info display 1 shows the full element information at the pointer, 2 the alternative one;
+// switched off, the bands show their own texts (the ruler its length) or none.
+TEST_F(Band, InfoDisplayAsksTheInformationOfItsSetting) {
+  using Fn = int (*)(int, double *, double *, SedInputRec *);
+  struct Case {
+    const char *band;
+    Fn fn;
+    int infodisp;
+    std::vector<std::string> asked;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"ruler", sed_rubberline, 0, {}, "2.5mm"},
+      {"ruler", sed_rubberline, 1, {"94,0"}, "info"},
+      {"ruler", sed_rubberline, 2, {"94,0 alternative"}, "info"},
+      {"tap", sed_rubbertap, 0, {}, ""},
+      {"tap", sed_rubbertap, 1, {"94,0"}, "info"},
+      {"tap", sed_rubbertap, 2, {"94,0 alternative"}, "info"},
+      {"segment", sed_rubberseg, 2, {"94,0 alternative"}, "info"},
+      {"corner", sed_rubbercorner, 1, {"94,0"}, "info"},
+      {"corner", sed_rubbercorner, 2, {"94,0 alternative"}, "info"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.band) + " info display " + std::to_string(c.infodisp));
+    vis_settextcursor(nullptr);
+    sed_editopts().infodisp = c.infodisp;
+    g_info.clear();
+    SedInputRec r;
+    r.mode = SED_RB_RULER;
+    r.cola = 8;
+    double x = 37.79527559055118 * 2.5, y = 0;
+    c.fn(2, &x, &y, &r);
+    c.fn(1, &x, &y, &r);
+    EXPECT_EQ(g_info, c.asked);
+    EXPECT_EQ(ptrtext(), c.text);
+    c.fn(0, &x, &y, &r);
+  }
 }
 
 TEST_F(Band, OutlineBecomesFullAfterTenIdleTicks) {

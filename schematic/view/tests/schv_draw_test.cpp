@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "rul_rules.h"
 #include "schv_drawenv.h"
 #include "sed_file.h"
 #include "sed_tag.h"
@@ -477,6 +478,27 @@ TEST_F(DrawTest, ItemsNotPlottedInTheVariant) {
   EXPECT_EQ(polys(kInvis, 2), 1);   // R1's graphic line
   EXPECT_EQ(polys(kSymbol, 2), 2);  // the others
   EXPECT_EQ(polys(kBound, 4), 2);   // the boundary is drawn in the variant state too
+  // A single segment of the pair through R1's pins, by its own rule object; its neighbour and
+  // the variant's other value stay in the connection entry.
+  SedConLine *pair = nullptr;
+  for (int i = 0; SedNode *n = kindnode(SED_OBJ_CONLINE, i); ++i) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    if (l && l->orient == 0 && near(l->fixed * U, kSegY)) pair = l;
+  }
+  ASSERT_NE(pair, nullptr);
+  ASSERT_EQ(pair->count, 2);
+  for (int value : {1, 0}) {
+    SCOPED_TRACE(value);
+    std::string text =
+        ":dgr_rules:" + std::string(sed_elem.varplotkey) + "=" + std::to_string(value) + ";";
+    const char *names = text.c_str();
+    int slot = -1;
+    ASSERT_EQ(rul_attach(SED_ROBJ_SEG, -1, &names, 1, nullptr, &slot), 0);
+    pair->segs[1].rule = slot;
+    redraw();
+    EXPECT_EQ(lines(kInvis, kSegY), value);
+    EXPECT_EQ(lines(kConn, kSegY), 2 - value);
+  }
 }
 
 TEST_F(DrawTest, BusFillAndLinePlotPreview) {
@@ -653,7 +675,7 @@ TEST_F(DrawTest, ServiceDefaultsAreHarmless) {
   EXPECT_EQ(o.bustapcheck(nullptr, 0), 0);
   EXPECT_LT(o.junctionmacro(), 0);
   char text[8] = "x";
-  EXPECT_EQ(o.infotext(0, 0, text, sizeof text), 0);
+  EXPECT_EQ(o.infotext(0, 0, 1, text, sizeof text), 0);
   EXPECT_STREQ(text, "");
   EXPECT_EQ(o.polydir(), 0);
 }
