@@ -183,6 +183,22 @@ inline constexpr VisMenuItem kQuery2[] = {BLANK(1), A("MN202E1", "--------------
 
 inline constexpr VisMenuItem kQuery3[] = {BLANK(1), A("MN203E1", "------------------"), BLANK(6)};
 
+// The jump popup of the point input (routix: 103) and the grid and angle lock popup (routix:
+// 120); keys of their own since the layout editor has no such menus.
+inline constexpr VisMenuItem kJump[] = {
+    A("RJUMP0", "&Fertig"),         A("RJUMP1", "&Weiter"),   A("RJUMP2", "%Sprung relati&v"),
+    A("RJUMP3", "&Sprung absolut"), A("RJUMP4", "%&Abbruch"),
+};
+inline constexpr VisMenuItem kGridlock[] = {
+    A("RGRID0", "Winkel+Raster ei&nhalten"),
+    A("RGRID1", "Nur &Winkel freigeben"),
+    A("RGRID2", "Nur &Raster freigeben"),
+    A("RGRID3", "Winkel+Raster &freigeben"),
+    A("RGRID4", "%&Eingaberaster"),
+    A("RGRID5", "&Hintergrundraster"),
+    A("RGRID6", "%&Abbruch"),
+};
+
 template <int N>
 constexpr LedMenuRows rows(const VisMenuItem (&items)[N]) {
   return {items, N};
@@ -204,6 +220,8 @@ constexpr LedMenuRows led_menupinnets() { return ledrows::rows(ledrows::kPinnets
 constexpr LedMenuRows led_menucolstore() { return ledrows::rows(ledrows::kColstore); }      // [187]
 constexpr LedMenuRows led_menumincolor() { return ledrows::rows(ledrows::kMincolor); }      // [188]
 constexpr LedMenuRows led_menuseqlist() { return ledrows::rows(ledrows::kSeqlist); }        // [300]
+constexpr LedMenuRows rtp_menujump() { return ledrows::rows(ledrows::kJump); }
+constexpr LedMenuRows rtp_menugridlock() { return ledrows::rows(ledrows::kGridlock); }
 // led_menuquerylist: the query list menus 200..203 (a title line without text, a rule, the
 // lines that the query fills); {nullptr, 0} for other numbers.
 constexpr LedMenuRows led_menuquerylist(int number) {

@@ -21,6 +21,7 @@
 #include "led_msg.h"
 #include "led_names.h"
 #include "led_prim.h"
+#include "led_rubber.h"
 #include "led_state.h"
 #include "led_view.h"
 #include "rtp_callout.h"
@@ -28,7 +29,9 @@
 #include "vis_dberr.h"
 #include "vis_frame.h"
 #include "vis_getcmd.h"
+#include "vis_input.h"
 #include "vis_mbox.h"
+#include "vis_msgline.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
 #include "vis_seldlg.h"
@@ -287,4 +290,52 @@ int led_widedrawlimit() {
   if (led_askdist(&led_st().widthlimit, led_msg(LED_M_WIDTHASK), LED_ASK_STR) != 0) return 0;
   led_redraw();
   return 0;
+}
+
+namespace {
+
+constexpr const char *kZoomFirst = "Bitte erste Ecke platzieren!";
+constexpr const char *kZoomSecond = "Bitte zweite Ecke platzieren!";
+constexpr const char *kZoomCorner = "Bitte Fensterecke platzieren!";
+constexpr const char *kZoomBad = "Ungueltiges Fenster!";
+
+// The second corner of the zoom window with the rectangle band from (ax, ay) (centred on it in
+// centre mode): grid released, the workspace not enforced, the bend toggle off for the input;
+// the point input's published values cleared. true with the corner in *bx, *by.
+bool secondcorner(bool centre, double ax, double ay, double *bx, double *by) {
+  LedState &s = led_st();
+  const int off = vis_snap.off, dyn = s.dynlimits, bend = s.bendtoggle;
+  vis_snap.off = 1, s.dynlimits = 1, s.bendtoggle = 0;
+  led_inputdatareset();
+  int r = led_inputline(centre ? LED_RK_ZOOMRECTC : LED_RK_ZOOMRECT, 0, ax, ay, nullptr, 0,
+                        LDM_LAYER_WORK, 0, 0, nullptr, 0, LDM_LAYER_NONE, nullptr);
+  vis_snap.off = off, s.dynlimits = dyn, s.bendtoggle = bend;
+  *bx = vis_pointer.x, *by = vis_pointer.y;
+  return r == LED_IN_POINT;
+}
+
+}  // namespace
+
+void led_zoomwindow() {
+  if (!led_zoomloaded()) return;
+  vis_prompt(kZoomFirst);
+  const int first = led_inputplain(0, 0);
+  if (first != LED_IN_POINT && first != LED_IN_CANCEL) {
+    vis_clrmsg();
+    return;
+  }
+  const bool centre = first == LED_IN_CANCEL;  // the alternative button
+  double ax = vis_pointer.x, ay = vis_pointer.y, bx, by;
+  vis_prompt(centre ? kZoomCorner : kZoomSecond);
+  if (!secondcorner(centre, ax, ay, &bx, &by)) {
+    vis_clrmsg();
+    return;
+  }
+  if (centre) ax = 2 * ax - bx, ay = 2 * ay - by;
+  if (std::fabs(ax - bx) > LED_ZOOMWINMIN && std::fabs(ay - by) > LED_ZOOMWINMIN) {
+    vis_clrmsg();
+    led_zoomrect(ax, ay, bx, by);
+  } else {
+    vis_errmsg(kZoomBad);
+  }
 }

@@ -66,3 +66,11 @@ int led_savecolors();
 // led_widedrawlimit: asks "Bahnen Breitendarstellung ab (%smm) ? " for the width display limit
 // (led_st().widthlimit, on-screen length) and redraws. 0.
 int led_widedrawlimit();
+
+// led_zoomwindow: 104. First point: a point picks corner mode, the alternative button (result 1
+// of the plain input) centre mode, anything else stops. The second point is read with the
+// rectangle band (from the corner, or centred on the first point) while the input grid is
+// released, points outside the workspace are taken without question and the band's bend toggle
+// is off; the three come back afterwards. A window narrower than LED_ZOOMWINMIN in x or y is
+// refused with "Ungueltiges Fenster!" (view and previous view unchanged).
+void led_zoomwindow();

@@ -21,6 +21,7 @@ void rtp_routixprofile() {
   p.reduced = 1;
   p.samplecorners = 1;
   p.strictpanels = 1;
+  p.menugridmm = 136;
 }
 
 RtpProgram rtp_routixprogram() {

@@ -8,7 +8,7 @@
 //             boundary refused ("Position ausserhalb der Elementgrenzen!"; clicks ignored); the
 //             alternative configuration preference for every colour table; the reduced display;
 //             corner marks as pattern sample 2; answers of the layer panels that name no layer
-//             refused
+//             refused; the millimetre grid popup 136
 //   record    module prefix "ar", help "hlkar", pointer input flushed before every program
 #pragma once
 

@@ -19,6 +19,7 @@
 #include "led_select.h"
 #include "lyt_cmd.h"
 #include "lyt_files.h"
+#include "rtp_shellcmd.h"
 #include "utl_text.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -564,17 +565,8 @@ int led_airlinevis(int mode) {
 }
 
 int led_minconmode() {
-  int def = ldm_getminconmode() + 1;
-  int e = LED_MENU_AGAIN;
-  while (e == LED_MENU_AGAIN) e = led_menuinput(LYT_AIR_POPUP, def, 0);
-  if (e >= 1 && e < 1 + LDM_MINCON_MODES) {
-    ldm_setminconmode(e - 1);
-    markdirty(nullptr);
-    return recompute();
-  }
-  if (e >= LYT_AIR_FIRSTVIS && e < LYT_AIR_FIRSTVIS + LYT_AIR_VISMODES)
-    return led_airlinevis(e - LYT_AIR_FIRSTVIS);
-  return 0;  // "Keine Aenderun&g" or cancelled
+  static_assert(LYT_AIR_FIRSTVIS == 1 + LDM_MINCON_MODES, "the visibility entries follow");
+  return rtp_minconcmd(LYT_AIR_POPUP, led_airlinevis, led_drawdefcb);
 }
 
 const char *lyt_airmsg(int id) { return id >= 0 && id < LYT_AIR_M_COUNT ? kMsgs[id].text : ""; }

@@ -49,8 +49,6 @@ constexpr GrpMsg kMsgs[LYT_GRP_M_COUNT] = {
 constexpr int kParMoveDisp = 32, kParAirline = 136, kParAngle = 38;
 
 constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
-constexpr int kShortMax = 20;             // bytes of a library name shown in full
-constexpr int kLibEditMax = 196;          // bytes of the current name given as the edit text
 constexpr int kLabelMax = 120;            // bytes of a label built from a menu text
 
 // Items of the modal list; null when the index lies outside it.
@@ -213,50 +211,9 @@ int led_grpsettings() {
   return lyt_setdone(r == LYT_GRP_ACTSAVE, LYT_GRP_INISET);
 }
 
-void lyt_libshort(const char *name, char *out) {
-  assert(name && out);
-  size_t n = std::strlen(name);
-  if (n <= size_t(kShortMax))
-    std::snprintf(out, kShortMax + 1, "%s", name);
-  else
-    std::snprintf(out, kShortMax + 1, "...%s", name + n - (kShortMax - 3));
-}
-
-int lyt_libanswer(const char *answer, const char *setupdef, char *out) {
-  assert(answer && out);
-  out[0] = 0;
-  if (std::strcmp(answer, ".") == 0) answer = setupdef ? setupdef : "";
-  if (!answer[0] || std::strcmp(answer, "-") == 0) return LYT_LIB_NONE;
-  utl_strncpy(out, answer, LYT_PATHMAX);
-  vis_inputfname(out);
-  if (!out[0]) return LYT_LIB_BAD;
-  utl_setext(out, ".ddb", 0);
-  return LYT_LIB_NAME;
-}
-
 int led_libname() {
-  std::string &lib = lyt_set().library;
-  char shown[kShortMax + 1], prompt[kLabelMax + 1];
-  lyt_libshort(lib.c_str(), shown);
-  std::snprintf(prompt, sizeof prompt, lyt_grpmsg(LYT_GRP_M_LIBASK), shown);
-  char answer[VIS_FNAMELEN + 1], name[LYT_PATHMAX + 1];
-  utl_strncpy(answer, lib.c_str(), kLibEditMax);
-  if (vis_askddbfname(answer, 3, prompt) != 0 || !answer[0]) return -1;
-  switch (lyt_libanswer(answer, ldm_setup.library, name)) {
-    case LYT_LIB_NONE:
-      lib.clear();
-      vis_statmsg(lyt_grpmsg(LYT_GRP_M_NOLIB));
-      return 0;
-    case LYT_LIB_BAD: vis_errnameinput(); return -1;
-    default: break;
-  }
-  DdbHandle h = ddb_open(name, 0);
-  if (h < 0 || ddb_close(h) != 0) {
-    vis_ddberrmsg();
-    return -1;
-  }
-  lib = name;
-  return 0;
+  return rtp_librarycmd(&lyt_set().library, ldm_setup.library, lyt_grpmsg(LYT_GRP_M_LIBASK),
+                        lyt_grpmsg(LYT_GRP_M_NOLIB));
 }
 
 void lyt_groupsetwire() {

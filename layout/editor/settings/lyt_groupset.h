@@ -16,6 +16,8 @@
 // lyt_groupsettake reads the items back and lyt_groupsetstore writes the settings.
 #pragma once
 
+#include "rtp_shellcmd.h"
+
 // Dialog number and size (columns, rows) of "Gruppenbearbeitung Parameter".
 constexpr int LYT_GRP_DLGKEY = 1025;
 constexpr double LYT_GRP_DLGW = 45.7, LYT_GRP_DLGH = 7.2;
@@ -111,20 +113,7 @@ int led_grpsettings();
 // opens read-only. 0 changed or cleared; -1 cancelled, empty, invalid ("Ungueltiger Name
 // '%s'!") or not openable (the database error shown): the name stays.
 int led_libname();
-// What an answer to the library question stands for (lyt_libanswer).
-enum LytLibAnswer {
-  LYT_LIB_NONE = 0,  // no library: "-", or "." without a setup library
-  LYT_LIB_NAME = 1,  // a design file name
-  LYT_LIB_BAD = -1,  // nothing left of the name as a file name
-};
-// lyt_libanswer: "." stands for setupdef (may be null); "-" and an empty text for no library
-// (out empty); any other answer is cleaned as a file name (vis_inputfname: trailing blanks
-// removed, nothing left when it holds a control character, "?" or "*") and gets ".ddb" when it
-// has no extension. out: LYT_PATHMAX + 1 bytes, the name cut at LYT_PATHMAX bytes.
-int lyt_libanswer(const char *answer, const char *setupdef, char *out);
-// lyt_libshort: the shown form of a library name into out (at least 21 bytes): the name when
-// it has at most 20 bytes, else "..." and its last 17 bytes.
-void lyt_libshort(const char *name, char *out);
+// lyt_libanswer, lyt_libshort and the library command are the front end's (rtp_shellcmd.h).
 
 // lyt_groupsetwire: wires commands 5016 and 800 into the dispatcher's table.
 void lyt_groupsetwire();

@@ -76,21 +76,6 @@ void runtableid(int id) {
   c->fn(id, c->arg1, c->arg2);
 }
 
-// The second corner of the zoom window with the rectangle band from (ax, ay) (centred on it in
-// centre mode): grid released, the workspace not enforced, the bend toggle off for the input;
-// the point input's published values cleared. true with the corner in *bx, *by.
-bool secondcorner(bool centre, double ax, double ay, double *bx, double *by) {
-  LedState &s = led_st();
-  const int off = vis_snap.off, dyn = s.dynlimits, bend = s.bendtoggle;
-  vis_snap.off = 1, s.dynlimits = 1, s.bendtoggle = 0;
-  led_inputdatareset();
-  int r = led_inputline(centre ? LED_RK_ZOOMRECTC : LED_RK_ZOOMRECT, 0, ax, ay, nullptr, 0,
-                        LDM_LAYER_WORK, 0, 0, nullptr, 0, LDM_LAYER_NONE, nullptr);
-  vis_snap.off = off, s.dynlimits = dyn, s.bendtoggle = bend;
-  *bx = vis_pointer.x, *by = vis_pointer.y;
-  return r == LED_IN_POINT;
-}
-
 // ---- Handlers -------------------------------------------------------------------------------
 
 struct ViewCmd {
@@ -117,30 +102,6 @@ int handler(int id, int, int) {
 }  // namespace
 
 const char *lyt_viewmsg(int id) { return id >= 0 && id < LYT_VC_M_COUNT ? kMsgs[id].text : ""; }
-
-void led_zoomwindow() {
-  if (!led_zoomloaded()) return;
-  vis_prompt(lyt_viewmsg(LYT_VC_M_FIRST));
-  const int first = led_inputplain(0, 0);
-  if (first != LED_IN_POINT && first != LED_IN_CANCEL) {
-    vis_clrmsg();
-    return;
-  }
-  const bool centre = first == LED_IN_CANCEL;  // the alternative button
-  double ax = vis_pointer.x, ay = vis_pointer.y, bx, by;
-  vis_prompt(lyt_viewmsg(centre ? LYT_VC_M_CORNER : LYT_VC_M_SECOND));
-  if (!secondcorner(centre, ax, ay, &bx, &by)) {
-    vis_clrmsg();
-    return;
-  }
-  if (centre) ax = 2 * ax - bx, ay = 2 * ay - by;
-  if (std::fabs(ax - bx) > LED_ZOOMWINMIN && std::fabs(ay - by) > LED_ZOOMWINMIN) {
-    vis_clrmsg();
-    led_zoomrect(ax, ay, bx, by);
-  } else {
-    vis_errmsg(lyt_viewmsg(LYT_VC_M_BADWIN));
-  }
-}
 
 void led_windowcentre() {
   if (!led_zoomloaded()) return;

@@ -39,13 +39,7 @@ const char *lyt_viewmsg(int id);
 
 // led_cmdredraw (100), led_zoomprev (102), led_zoomout (103), led_zoomrect and led_zoomfactor
 // (9054) are the front end's (led_zoom.h).
-// led_zoomwindow: 104. First point: a point picks corner mode, the alternative button (result 1
-// of the plain input) centre mode, anything else stops. The second point is read with the
-// rectangle band (from the corner, or centred on the first point) while the input grid is
-// released, points outside the workspace are taken without question and the band's bend toggle
-// is off; the three come back afterwards. A window narrower than LYT_ZOOMWINMIN in x or y is
-// refused with "Ungueltiges Fenster!" (view and previous view unchanged).
-void led_zoomwindow();
+// led_zoomwindow (104) is the front end's too.
 // led_windowcentre: 105. A point of the point input (without band) becomes the view centre; its
 // popup 103 offers the crosshair, jumps and the origin; "%&Abbruch" and cancel stop. The scale
 // stays.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "led_shellloop.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
 #include "rtp_paste.h"
@@ -62,14 +63,15 @@ constexpr int LYT_START_ELEM = 1;
 
 // The class of the first pass from argument 5 (null: absent).
 enum LytStartKind {
-  LYT_START_LOAD = 0,      // load (class in *cls)
-  LYT_START_OPK = 1,       // "OPK": run argument 4, then the loop
-  LYT_START_OPKQUIT = 2,   // "OPK_QUIT": run argument 4, then end
-  LYT_START_LOADOPK = 3,   // "OPK:name": load, then run name
-  LYT_START_LOADQUIT = 4,  // "OPK_QUIT:name": load, run name, then end
-  LYT_START_LOADPART = 5,  // lower-case first letter: load, zoom to that part
+  LYT_START_LOAD = LED_START_LOAD,
+  LYT_START_OPK = LED_START_OPK,
+  LYT_START_OPKQUIT = LED_START_OPKQUIT,
+  LYT_START_LOADOPK = LED_START_LOADOPK,
+  LYT_START_LOADQUIT = LED_START_LOADQUIT,
+  LYT_START_LOADPART = LED_START_LOADPART,
 };
-// lyt_startkind: the first pass's kind and element class (100..103) for argument 5; *prog the
+// lyt_startkind: led_startkind with padstacks, pads and the part zoom: the kind and element
+// class (100..103) for argument 5; *prog the
 // program or part name the kind uses (may be null).
 int lyt_startkind(const char *arg5, int *cls, const char **prog);
 

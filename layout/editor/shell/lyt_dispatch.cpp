@@ -12,6 +12,7 @@
 #include "led_color.h"
 #include "led_menu.h"
 #include "led_msg.h"
+#include "led_shellloop.h"
 #include "led_state.h"
 #include "led_view.h"
 #include "lyt_cmd.h"
@@ -343,13 +344,8 @@ LytHandler lyt_sethandler(int id, LytHandler fn) {
 
 int lyt_endcmd(int frompgm) {
   if (frompgm) return -1;
-  LedState &st = led_st();
-  if (!lyt_unsaved() || vis_outofmem) return 1;
-  int a = vis_msgboxverifyquitf(lyt_msg(LYT_M_NOTSAVED), "", vis_classname(st.elemclass),
-                                st.elemname.c_str(), st.file.c_str());
-  if (a == 0) return 1;                     // N: end without saving
-  if (a == 1) return led_saveelem(0) == 0;  // J: end only when saved
-  return 0;                                 // A: stay
+  if (vis_outofmem) return 1;
+  return led_asksave(lyt_msg(LYT_M_NOTSAVED), lyt_unsaved, [] { return led_saveelem(0); }) == 0;
 }
 
 int lyt_paste() {
@@ -411,21 +407,7 @@ int led_dispatch(int id, int frompgm) {
 
 // ---- Command loop ---------------------------------------------------------------------------
 
-int lyt_runqueuedkeys() {
-  int n = 0;
-  for (;;) {
-    int kind = -1, use = 0, value = 0, key = 0, state = 0;
-    double x = 0, y = 0;
-    if (vis_peekiact(&kind, &use, &x, &y, nullptr, &value, &key, &state) < 0) break;
-    if (kind != 0 || key <= 0 || !uli_keyruns(key)) break;
-    vis_useiactmouse();
-    vis_getinput();
-    runprog(1, key);
-    n++;
-    if (vis_open.redrawreq) led_redraw();
-  }
-  return n;
-}
+int lyt_runqueuedkeys() { return led_runqueuedkeys(); }
 
 int lyt_looppass(int id) {
   LedState &st = led_st();

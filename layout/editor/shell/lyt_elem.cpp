@@ -22,6 +22,7 @@
 #include "led_load.h"
 #include "led_msg.h"
 #include "led_preview.h"
+#include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
@@ -294,12 +295,7 @@ void lyt_clearunsaved() {
 }
 
 int lyt_askmodsave() {
-  const LedState &st = led_st();
-  if (!lyt_unsaved()) return 0;
-  int a = vis_msgboxverifyquitf(lyt_msg(LYT_M_NOTSAVED), "", vis_classname(st.elemclass),
-                                st.elemname.c_str(), st.file.c_str());
-  if (a == 1) return led_saveelem(0) == 0 ? 0 : -1;
-  return a == 0 ? 0 : 1;
+  return led_asksave(lyt_msg(LYT_M_NOTSAVED), lyt_unsaved, [] { return led_saveelem(0); });
 }
 
 int led_cmdload(int mode, const char *file, const char *name, int cls) {

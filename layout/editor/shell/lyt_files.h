@@ -10,6 +10,7 @@
 #include <string>
 
 #include "led_shellcmd.h"
+#include "led_shellloop.h"
 
 // ---- Messages of the element files, the update, undo and the module switch -------------------
 
@@ -116,13 +117,8 @@ int led_undomenu();  // 0: the Undo/Redo popup 122, again until "%&Ende" or canc
 
 // ---- Module switch, drops, crash save (lyt_switch.cpp) ----------------------------------------
 
-// One row of the module table: command id, module word, start token, element name passed.
-struct LytModule {
-  int id;
-  const char *module;
-  const char *token;
-  int withname;
-};
+// One row of the module table (the front end's).
+using LytModule = LedModule;
 // lyt_findmodule: the module of a command id (9006..9009, 9012..9014, 9020; 903, 904 and
 // 5001..5004 map to theirs), or null.
 const LytModule *lyt_findmodule(int id);

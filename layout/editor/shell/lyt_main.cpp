@@ -27,6 +27,7 @@
 #include "led_load.h"
 #include "led_msg.h"
 #include "led_names.h"
+#include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
@@ -314,18 +315,6 @@ int hosttextscreen() { return led_st().textscreen; }
 void hostredraw() { led_redraw(); }
 int hostrunevent(int code) { return led_runulprog(1, code, nullptr); }
 
-// A comment written by a program: the loaded element's copy follows when it is that element
-// (same class and name, same file by path or by device and inode).
-void hostcommentset(const char *file, int cls, const char *name, const char *comment) {
-  const LedState &st = led_st();
-  if (cls != st.elemclass || st.elemname != name) return;
-  struct stat a {
-  }, b{};
-  bool same = st.file == file || (stat(file, &a) == 0 && stat(st.file.c_str(), &b) == 0 &&
-                                  a.st_dev == b.st_dev && a.st_ino == b.st_ino);
-  if (same) std::snprintf(ldm_elem.comment, sizeof ldm_elem.comment, "%s", comment);
-}
-
 // Dropped files go to the module switch's handler (its answer is for tests).
 void dropcall(const char *file) { led_ondropfile(file); }
 
@@ -393,7 +382,7 @@ void lyt_registerhost() {
   uli_host.elemclass = hostelemclass;
   uli_host.iactappend = vis_storeiact;  // queued input of command strings
   uli_elemhost.classname = vis_classnamechk;
-  uli_elemhost.commentset = hostcommentset;
+  uli_elemhost.commentset = led_commentset;
   uli_elemhost.textout = led_textout;
 
   rtp_setprogram(lyt_program());
@@ -448,44 +437,13 @@ int lyt_checkcall(int argc, char **argv) {
 }
 
 int lyt_startkind(const char *arg5, int *cls, const char **prog) {
-  *cls = 100;
-  if (prog) *prog = nullptr;
-  if (!arg5) return LYT_START_LOAD;
-  if (std::strcmp(arg5, "PART") == 0) *cls = 101;
-  if (std::strcmp(arg5, "PADSTACK") == 0) *cls = 102;
-  if (std::strcmp(arg5, "PAD") == 0) *cls = 103;
-  if (*cls != 100) return LYT_START_LOAD;
-  if (std::strcmp(arg5, "OPK") == 0) return LYT_START_OPK;
-  if (std::strcmp(arg5, "OPK_QUIT") == 0) return LYT_START_OPKQUIT;
-  if (std::strncmp(arg5, "OPK_QUIT:", 9) == 0) {
-    if (prog) *prog = arg5 + 9;
-    return LYT_START_LOADQUIT;
-  }
-  if (std::strncmp(arg5, "OPK:", 4) == 0) {
-    if (prog) *prog = arg5 + 4;
-    return LYT_START_LOADOPK;
-  }
-  if (arg5[0] >= 'a' && arg5[0] <= 'z') {
-    if (prog) *prog = arg5;
-    return LYT_START_LOADPART;
-  }
-  return LYT_START_LOAD;
+  return led_startkind(arg5, LED_STARTPADS | LED_STARTPARTZOOM, cls, prog);
 }
 
 namespace {
 
-// Runs the program of an "OPK" form: 0, or 1 when it failed with a User Language error
-// ("UL(%4d): %s!" also on standard error; a missing program is no error).
-int runstartform(const char *prog) {
-  uli_err.code = 0;
-  int r = led_runulprog(5, 0, prog);
-  if (r == 0 || uli_err.code == 0) return 0;
-  char text[512];
-  uli_errtext(prog ? prog : "", text, static_cast<int>(sizeof text) - 1);
-  std::fprintf(stderr, "%s\n", text);
-  std::fflush(stderr);
-  return 1;
-}
+// Runs the program of an "OPK" form (led_runstartform).
+int runstartform(const char *prog) { return led_runstartform(prog); }
 
 }  // namespace
 
@@ -501,12 +459,7 @@ int led_firstpass(const char *file, const char *elem, const char *arg5, int *exi
     return 1;
   }
   char name[LYT_NAMEMAX + 1];
-  std::snprintf(name, sizeof name, "%s", elem ? elem : "");
-  if (std::strcmp(name, "*") == 0) {
-    std::snprintf(name, sizeof name, "%s", lyt_buf().defelem);
-    if (std::strcmp(name, "*") == 0)
-      std::snprintf(name, sizeof name, "%s", utl_elemnamefromfile(file ? file : ""));
-  }
+  std::snprintf(name, sizeof name, "%s", led_startname(elem, lyt_buf().defelem, file).c_str());
   // A design file name with ":" as second character stays as it is: no drive letters here.
   std::string f = file ? file : "";
   LedState &st = led_st();

@@ -14,6 +14,7 @@
 
 #include "led_color.h"
 #include "led_load.h"
+#include "led_shellloop.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyt_cmd.h"
@@ -24,13 +25,6 @@
 #include "vis_names.h"
 
 namespace {
-
-constexpr LytModule kModules[] = {
-    {9006, "dgr", "*rundgr*", 0},       {9007, "partmap", "*runpack*", 1},
-    {9008, "partmap", "*runpacks*", 0}, {9009, "partmap", "*runpackg*", 1},
-    {9012, "routix", "*runcr*", 1},     {9013, "cam", "*runcam*", 1},
-    {9014, "artscope", "*rungb*", 0},   {9020, "vuxsetup", "*runvs*", 0},
-};
 
 // Further ids that start a module of the table: the pull-down entries and the direct ids.
 constexpr int kAliases[][2] = {{903, 9012},  {904, 9013},  {5001, 9012},
@@ -43,14 +37,11 @@ void clearnext() {
 // The save before leaving: asked when the save confirmation parameter is set (N goes on, A
 // stays), else done without asking. 0 go on, -1 stay.
 int saveforleave() {
-  const LedState &st = led_st();
   if (!lyt_unsaved()) return 0;
-  if (lyt_set().modswitchask) {
-    int a = vis_msgboxverifyquitf(lyt_msg(LYT_M_NOTSAVED), "", vis_classname(st.elemclass),
-                                  st.elemname.c_str(), st.file.c_str());
-    if (a == 0) return 0;
-    if (a != 1) return -1;
-  }
+  if (lyt_set().modswitchask)
+    return led_asksave(lyt_msg(LYT_M_NOTSAVED), lyt_unsaved, [] { return led_saveelem(0); }) == 0
+               ? 0
+               : -1;
   return led_saveelem(0) == 0 ? 0 : -1;
 }
 
@@ -73,24 +64,14 @@ int &lyt_dropping() {
 const LytModule *lyt_findmodule(int id) {
   for (const auto &a : kAliases)
     if (a[0] == id) id = a[1];
-  for (const LytModule &m : kModules)
-    if (m.id == id) return &m;
-  return nullptr;
+  // lyt itself and the packager's add mode are no targets of lyt.
+  if (id == 9010 || id == 9024) return nullptr;
+  return led_findmodule(id);
 }
 
 int lyt_moduleargs(const LytModule &m, std::string *args) {
   const LedState &st = led_st();
-  const LytSettings &set = lyt_set();
-  int n = 0;
-  args[n++] = m.token;
-  args[n++] = "%pdir%";
-  if (!set.nextmod[0].empty()) {
-    for (int i = 0; i < 3 && !set.nextmod[i].empty(); i++) args[n++] = set.nextmod[i];
-  } else if (!st.file.empty()) {
-    args[n++] = st.file;
-    if (m.withname && st.elemclass == 100 && !st.elemname.empty()) args[n++] = st.elemname;
-  }
-  return n;
+  return led_moduleargs(m, lyt_set().nextmod, st.file, st.elemclass, st.elemname, args);
 }
 
 int led_startmodule(int id, int) {

@@ -46,19 +46,11 @@ int afterstep() {
   return 0;
 }
 
-// The status message of a step: named and with a next name, named, unnamed with a next name,
-// unnamed (the four formats from first).
+// The status message of a step with the four formats from first (led_undostepmsg).
 void stepmsg(int first, const std::string &done, const std::string &next, int d, int n) {
-  char text[LYT_FMSGMAX];
-  if (!done.empty() && !next.empty())
-    std::snprintf(text, sizeof text, lyt_fmsg(first), done.c_str(), d, n, next.c_str());
-  else if (!done.empty())
-    std::snprintf(text, sizeof text, lyt_fmsg(first + 1), done.c_str(), d, n);
-  else if (!next.empty())
-    std::snprintf(text, sizeof text, lyt_fmsg(first + 2), d, n, next.c_str());
-  else
-    std::snprintf(text, sizeof text, lyt_fmsg(first + 3), d, n);
-  vis_statmsg(text);
+  const char *const fmt[4] = {lyt_fmsg(first), lyt_fmsg(first + 1), lyt_fmsg(first + 2),
+                              lyt_fmsg(first + 3)};
+  led_undostepmsg(fmt, done, next, d, n);
 }
 
 }  // namespace

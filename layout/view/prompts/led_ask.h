@@ -148,8 +148,9 @@ int led_askmatrix(double *stepx, double *stepy, int *nx, int *ny);
 // for both. 0 with the values written; -1 as for led_askmatrix.
 int led_askgriddlg(const char *title, double *gridx, double *gridy);
 
-// Grid popups: 104 inch grids, 140 millimetre grids; entries 1..11 the standard grids,
-// 0 "Keine &Aenderung", 12 switch to the other popup, 13 "Anderes &Grid", 14 "&Kein Grid".
+// Grid popups: 104 inch grids, 140 millimetre grids (LedProfile menugridmm); entries 1..11 the
+// standard grids, 0 "Keine &Aenderung", 12 switch to the other popup, 13 "Anderes &Grid", 14 "&Kein
+// Grid".
 enum {
   LED_GRID_NOCHANGE = 0,
   LED_GRID_SWITCH = 12,

@@ -21,10 +21,10 @@ namespace {
 
 constexpr int DLG_MATRIX = 1023;  // key of the remembered dialog position (grid: the profile's)
 constexpr int ACT_YX = 3;         // action code of "Y=X OK"
-constexpr int MENU_INCH = 104, MENU_MM = 140;  // the grid popups
-constexpr int NUMLEN = 5;                      // bytes of a small number answer
-constexpr int TEXTLEN = 200;                   // bytes of an answer looked at
-constexpr double NEAR = 0.01;                  // coinciding grid values (internal units)
+constexpr int MENU_INCH = 104;    // the inch grid popup (the millimetre one: the profile's)
+constexpr int NUMLEN = 5;         // bytes of a small number answer
+constexpr int TEXTLEN = 200;      // bytes of an answer looked at
+constexpr double NEAR = 0.01;     // coinciding grid values (internal units)
 
 // Columns of the dialog rows: label 0, field from 15 (10 wide) or right of the longest label,
 // the button one column after the field; unit radios from 9 and 16 or right of their label.
@@ -174,7 +174,7 @@ int led_askgriddlg(const char *title, double *gridx, double *gridy) {
 double led_gridvalue(int menu, int entry) {
   if (entry < 1 || entry > 11) return -1;
   if (menu == MENU_INCH) return kInchGrids[entry - 1];
-  if (menu == MENU_MM) return kMmGrids[entry - 1] * LED_UNITS_PER_MM;
+  if (menu == led_st().profile.menugridmm) return kMmGrids[entry - 1] * LED_UNITS_PER_MM;
   return -1;
 }
 
@@ -183,7 +183,7 @@ int led_gridpreset(double x, double y, int *menu) {
   *menu = MENU_INCH;
   if (!(std::fabs(x - y) <= NEAR)) return LED_GRID_OTHER;  // NaN too
   if (std::fabs(x) <= NEAR) return LED_GRID_NONE;
-  for (int m : {MENU_MM, MENU_INCH})
+  for (int m : {led_st().profile.menugridmm, MENU_INCH})
     for (int e = 1; e <= 11; ++e)
       if (std::fabs(x - led_gridvalue(m, e)) <= NEAR) {
         *menu = m;
@@ -219,7 +219,9 @@ int led_askgrid(const char *title, double *gridx, double *gridy) {
     }
     switch (e) {
       case LED_GRID_NONE: *gridx = *gridy = 0; return 0;
-      case LED_GRID_SWITCH: menu = menu == MENU_INCH ? MENU_MM : MENU_INCH; break;
+      case LED_GRID_SWITCH:
+        menu = menu == MENU_INCH ? led_st().profile.menugridmm : MENU_INCH;
+        break;
       case LED_GRID_OTHER: return othergrid(title, gridx, gridy);
       default: return -1;  // "Keine &Aenderung", cancelled
     }

@@ -106,6 +106,9 @@ int led_runmodulehooks(const char *module, const char *const *args, const LedMod
 // shows the database error), runs the exit event program and starts the main shell with the
 // design file as its file argument, as led_runmodule. -1 when the shell cannot be started.
 int led_exittoshell();
+// led_exittoshellhooks: the same with the program's hooks (prepare is not run: the shell's start
+// is not checked beforehand) and the exit event program only when exitevent is set.
+int led_exittoshellhooks(const LedModuleHooks &hooks, int exitevent);
 // led_leavemodule: the editor's clean-up before it ends: the window library's drawing resources,
 // an unreferenced group clipboard file, every open design file and the cached SQL database.
 void led_leavemodule();

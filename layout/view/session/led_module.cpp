@@ -66,16 +66,18 @@ int led_runmodulehooks(const char *module, const char *const *args, const LedMod
   return startandend(hooks);
 }
 
-int led_exittoshell() {
+int led_exittoshell() { return led_exittoshellhooks(kLayoutHooks, 1); }
+
+int led_exittoshellhooks(const LedModuleHooks &hooks, int exitevent) {
   const LedState &s = led_st();
   if (s.elemclass != -1 && s.paramtable) {
-    led_shellops().paramstrings(1);
+    if (led_shellops().paramstrings) led_shellops().paramstrings(1);
     if (ldm_storeelemparams(s.paramtable) != 0) vis_ddberrmsg();
   }
-  led_shellops().runulprog(1, kEventExit, nullptr);
+  if (exitevent) led_shellops().runulprog(1, kEventExit, nullptr);
   utl_setshellfile(s.file.c_str());
   utl_startshell();
-  return startandend(kLayoutHooks);
+  return startandend(hooks);
 }
 
 void led_leavemodule() {

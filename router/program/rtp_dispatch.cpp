@@ -1,0 +1,345 @@
+// The command loop of routix and its dispatcher over the command id table.
+//
+// The table holds every id routix knows, in ascending order, with the handler's name and
+// arguments as data. Rows whose handler is null answer -1, which the loop shows as "Nicht
+// implementiert!": the router and placer commands until the router control wires them, and the
+// entries without a handler (516, 804). rtp_sethandler wires the rows.
+#include <algorithm>
+#include <cassert>
+
+#include "ldm_airline.h"
+#include "ldm_conn.h"
+#include "ldm_rule.h"
+#include "ldm_table.h"
+#include "led_menu.h"
+#include "led_msg.h"
+#include "led_shellloop.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "rtp_callout.h"
+#include "rtp_display.h"
+#include "rtp_helpers.h"
+#include "rtp_shell.h"
+#include "uli.h"
+#include "vis_getcmd.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
+
+// ---- Handlers the dispatcher owns -----------------------------------------------------------
+
+int cmd_pulldown(int, int n, int) {
+  assert(n >= 1 && n <= 9);
+  rtp_shell().sidemenu = n;
+  return 0;
+}
+int cmd_nothing(int, int, int) { return 0; }
+int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (rtp_endcmd)
+int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+// 906: the program chosen in the selection dialog, run with the depth lowered by one.
+int cmd_userfunc(int, int, int) {
+  LedState &st = led_st();
+  st.cmdlevel--;
+  int r = runprog(0, -1);
+  st.cmdlevel++;
+  return r;
+}
+
+// The rows: id, handler with its arguments, arg1, arg2, wired handler. The router and placer
+// rows stay null until the router control wires them.
+std::vector<RtpCmd> &table() {
+  static std::vector<RtpCmd> rows = [] {
+    std::vector<RtpCmd> r = {
+        {0, "rtp_undopopupcmd", 0, 0, nullptr},
+    };
+    for (int n = 1; n <= 9; n++) r.push_back({n, "pull-down n", n, 0, cmd_pulldown});
+    const RtpCmd view[] = {
+        {100, "led_cmdredraw", 0, 0, nullptr},       {101, "rtp_zoomall(0)", 0, 0, nullptr},
+        {102, "led_zoomprev", 0, 0, nullptr},        {103, "led_zoomout", 0, 0, nullptr},
+        {104, "rtp_zoomwindow", 0, 0, nullptr},      {105, "rtp_wincentercmd", 0, 0, nullptr},
+        {106, "rtp_gridlockcmd", 0, 0, nullptr},     {107, "rtp_preflayercmd", 0, 0, nullptr},
+        {108, "rtp_colorpalettecmd", 0, 0, nullptr}, {109, "led_loadcolors(0)", 0, 0, nullptr},
+        {110, "led_savecolors", 0, 0, nullptr},      {111, "led_widedrawlimit", 0, 0, nullptr},
+        {112, "rtp_findpartcmd", 0, 0, nullptr},     {113, "rtp_soldersidecmd", 0, 0, nullptr},
+        {114, "rtp_colorstoragecmd", 0, 0, nullptr}, {115, "rtp_airlinecolorcmd", 0, 0, nullptr},
+    };
+    r.insert(r.end(), std::begin(view), std::end(view));
+    // Placement (200..214), router runs (300..305), interactive routing (400..402), router
+    // options (500..515; 516 has no handler), control (600..611) and strategy (700..714).
+    auto range = [&r](int from, int to, const char *name) {
+      for (int id = from; id <= to; id++) r.push_back({id, name, 0, 0, nullptr});
+    };
+    range(200, 214, "placer command");
+    range(300, 305, "router run");
+    range(400, 402, "interactive routing");
+    range(500, 515, "router option");
+    range(600, 611, "router control");
+    range(700, 714, "router strategy");
+    const RtpCmd rest[] = {
+        {750, "rtp_strategydialog", 0, 0, nullptr},
+        {800, "rtp_librarycmd", 0, 0, nullptr},
+        {801, "rtp_minconcmd", 0, 0, nullptr},
+        {802, "led_coorddisp", 0, 0, nullptr},
+        {803, "led_autosaveint", 0, 0, nullptr},
+        {900, "end", 0, 0, cmd_end},
+        {901, "rtp_toshell", 0, 0, nullptr},
+        {902, "rtp_modswitch(9010)", 9010, 0, nullptr},
+        {903, "rtp_loadelem (asking)", 0, 0, nullptr},
+        {904, "rtp_saveelem", 0, 0, nullptr},
+        {905, "rtp_filecontentscmd", 0, 0, nullptr},
+        {906, "rtp_runulprog(0), nesting lowered", 0, 0, cmd_userfunc},
+        {907, "rte_ctrlsetloadcmd", 0, 0, nullptr},
+        {908, "rte_ctrlsetsavecmd", 0, 0, nullptr},
+        {5000, "rtp_displaydialog", 0, 0, nullptr},
+        {5001, "rtp_settingsdialog", 0, 0, nullptr},
+        {5002, "placement dialog", 0, 0, nullptr},
+        {5003, "rtp_optionsdialog", 0, 0, nullptr},
+        {5004, "rtp_controldialog", 0, 0, nullptr},
+        {5005, "rtp_strategydialog", 0, 0, nullptr},
+        {5006, "rtp_batchdialog", 0, 0, nullptr},
+        {5007, "rte_optimizecmd(2)", 2, 0, nullptr},
+        {5008, "rte_optimizecmd(1)", 1, 0, nullptr},
+        {5009, "rte_ripupcmd(0)", 0, 0, nullptr},
+        {5010, "rte_ripupcmd(1)", 1, 0, nullptr},
+        {5011, "rte_batchload", 0, 0, nullptr},
+        {5012, "colour table name from the second buffer", 0, 0, nullptr},
+        {5013, "colour table of the second buffer's name", 0, 0, nullptr},
+        {9000, "nothing", 0, 0, cmd_nothing},
+        {9001, "nothing", 0, 0, cmd_nothing},
+        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
+        {9003, "rtp_undocmd", 0, 0, nullptr},
+        {9004, "rtp_redocmd", 0, 0, nullptr},
+        {9005, "rtp_closeelem", 0, 0, nullptr},
+        {9006, "rtp_modswitch(9006)", 9006, 0, nullptr},
+        {9007, "rtp_modswitch(9007)", 9007, 0, nullptr},
+        {9008, "rtp_modswitch(9008)", 9008, 0, nullptr},
+        {9009, "rtp_modswitch(9009)", 9009, 0, nullptr},
+        {9010, "rtp_modswitch(9010)", 9010, 0, nullptr},
+        {9013, "rtp_modswitch(9013)", 9013, 0, nullptr},
+        {9014, "rtp_modswitch(9014)", 9014, 0, nullptr},
+        {9020, "rtp_modswitch(9020)", 9020, 0, nullptr},
+        {9021, "rtp_toshell", 0, 0, nullptr},
+        {9036, "end", 0, 0, cmd_end},
+        {9038, "rtp_help(0)", 0, 0, nullptr},
+        {9039, "rtp_help(1)", 1, 0, nullptr},
+        {9045, "led_loadparams", 0, 0, nullptr},
+        {9046, "led_saveparams", 0, 0, nullptr},
+        {9048, "led_cmdline(0)", 0, 0, nullptr},
+        {9049, "led_cmdline(1)", 1, 0, nullptr},
+        {9050, "rtp_inputgridcmd", 0, 0, nullptr},
+        {9051, "led_backgrid", 0, 0, nullptr},
+        {9052, "vis_setfocus(0)", 0, 0, nullptr},
+        {9053, "vis_setfocus(1)", 1, 0, nullptr},
+        {9054, "led_zoomfactor", 0, 0, nullptr},
+    };
+    r.insert(r.end(), std::begin(rest), std::end(rest));
+    std::sort(r.begin(), r.end(), [](const RtpCmd &a, const RtpCmd &b) { return a.id < b.id; });
+    return r;
+  }();
+  return rows;
+}
+
+// The progress callback of the connectivity update: window messages only.
+int connpump(int, int, int, LdmNode *) { return rtp_genconnpump(); }
+
+}  // namespace
+
+RtpShell &rtp_shell() {
+  static RtpShell s;
+  return s;
+}
+
+const std::vector<RtpCmd> &rtp_cmdtable() { return table(); }
+
+const RtpCmd *rtp_cmdfind(int id) {
+  const std::vector<RtpCmd> &t = table();
+  auto it =
+      std::lower_bound(t.begin(), t.end(), id, [](const RtpCmd &c, int v) { return c.id < v; });
+  return it != t.end() && it->id == id ? &*it : nullptr;
+}
+
+RtpHandler rtp_sethandler(int id, RtpHandler fn) {
+  RtpCmd *c = const_cast<RtpCmd *>(rtp_cmdfind(id));
+  if (!c) return nullptr;
+  RtpHandler old = c->fn;
+  c->fn = fn;
+  return old;
+}
+
+int rtp_refused(int id, int depth) {
+  if (depth < 1 || id == 5000) return 0;
+  return !(depth == 1 && id >= 1 && id <= 199);
+}
+
+int rtp_unsaved() {
+  const LedState &st = led_st();
+  return st.elemclass >= 0 && (st.modified || ldm_getmodified()) ? 1 : 0;
+}
+
+int rtp_endcmd(int frompgm) {
+  if (frompgm) return -1;
+  if (vis_outofmem) return 1;
+  return led_asksave(rtp_msg(RTP_M_NOTSAVED), rtp_unsaved, rtp_saveelem) == 0;
+}
+
+int rtp_dispatch(int id, int frompgm) {
+  LedState &st = led_st();
+  if (rtp_refused(id, st.cmdlevel)) return -1;
+  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) rtp_aftercmd();
+  int saved = st.cmdid;
+  st.cmdid = id;
+  int result = 0;
+  if (id >= 10000 && uli_menubound(id)) {
+    runprog(3, id);
+  } else if (id == 9002) {
+    runprog(4, 0);
+  } else {
+    st.cmdlevel++;
+    if (id == 900 || id == 9036) {
+      result = rtp_endcmd(frompgm);
+    } else {
+      const RtpCmd *c = rtp_cmdfind(id);
+      if (c && c->fn)
+        c->fn(id, c->arg1, c->arg2);
+      else
+        result = -1;
+    }
+    st.cmdlevel--;
+  }
+  st.cmdid = saved;
+  if (!vis_outofmem && st.cmdlevel <= 0) rtp_aftercmd();
+  return result;
+}
+
+void rtp_drawnewnodes() {
+  RtpShell &sh = rtp_shell();
+  if (!sh.newnodes) return;
+  vis_pathopen();
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    if (ldm_itemalive(n) && !ldm_itemaliveprev(n)) rtp_drawnode(n, 2);
+  vis_pathclose();
+  sh.newnodes = 0;
+}
+
+int rtp_aftercmd() {
+  LedState &st = led_st();
+  if (vis_open.redrawreq) {
+    if (st.elemclass < 0)
+      led_startscreen();
+    else
+      rtp_redraw();
+  }
+  if (st.loadmark) return 0;  // the "_load" program of a load runs
+  int changed = ldm_connect(1, 0, connpump);
+  if (changed < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  if (changed == 1) rtp_shell().paramchanged = 1;
+  if (st.elemclass < 0) st.modified = 0;
+  if (changed == 1) {
+    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
+    if (ldm_updmincon([](int head, int code) { rtp_airlinecb(head, code); }) != 0) {
+      vis_errnomem();
+      return -1;
+    }
+    rtp_drawnewnodes();
+  }
+  if (ldm_restrulerr() != 0) led_ruleerror();
+  return 0;
+}
+
+int rtp_viewpopup() {
+  int entry = led_menuinput(99, -1, 0);
+  LedState &s = led_st();
+  int saved = s.cmdid;
+  ++s.cmdlevel;
+  s.cmdid = entry + 100;
+  int r = 0;
+  if (entry >= 0 && entry <= 15) {
+    const RtpCmd *c = rtp_cmdfind(100 + entry);
+    if (c && c->fn)
+      r = c->fn(c->id, c->arg1, c->arg2);
+    else
+      vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
+  } else if (entry != 16 && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
+    vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
+  }
+  --s.cmdlevel;
+  s.cmdid = saved;
+  if (!vis_outofmem && s.cmdlevel <= 0) rtp_aftercmd();
+  return r;
+}
+
+// ---- Command loop ---------------------------------------------------------------------------
+
+void rtp_runstartprog() {
+  runprog(2, 0);
+  vis_clriactqueue();
+}
+
+int rtp_looppass(int id) {
+  RtpShell &sh = rtp_shell();
+  if (sh.endreq) {
+    sh.endreq = 0;
+    id = 9036;
+  }
+  if (vis_outofmem && id != 900 && id != 9036) return 0;
+  uli_setundopending(1);
+  sh.repeat = 0;
+  sh.lastid = id;
+  int r = rtp_dispatch(id, 0);
+  if (r == 1) return 1;
+  if (r != 0) vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
+  led_runqueuedkeys();
+  uli_setundopending(0);
+  vis_clriactqueue();
+  return 0;
+}
+
+int rtp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {
+  LedState &st = led_st();
+  RtpShell &sh = rtp_shell();
+  if (exitcode) *exitcode = 0;
+  rtp_menubar();
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  sh.endreq = 0;
+  vis_setmenudefault(50, 903);
+  sh.sidemenu = 9;
+  sh.confirmswitch = 0;
+  st.readonly = 0;
+  st.suppressed = 0;
+  vis_showmenu(sh.sidemenu);
+  rtp_runstartprog();
+  bool first = true;
+  for (;;) {
+    if (vis_outofmem) sh.sidemenu = 9;
+    vis_showmenu(sh.sidemenu);
+    if (first) {
+      first = false;
+      if (haselem && rtp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
+    }
+    int id;
+    if (vis_outofmem) {
+      id = vis_getcommand(2);
+    } else if (sh.repeat) {
+      id = sh.lastid;
+      vis_clrmsg();
+    } else {
+      id = led_menuinput(50, -1, 1);
+      vis_clrmsg();
+    }
+    if (rtp_looppass(id) == 1) return 0;
+  }
+}

@@ -1,0 +1,190 @@
+// The shell of the autorouter program routix: start-up and command line, the command loop, the
+// dispatcher over the command id table, the post-command update, the view popup, the element
+// files, the menus and the shell's own commands (undo and redo, airline popup, view popups).
+//
+// Command ids (LedCmdId): 0 the Undo/Redo entry of the menu bar; 1..9 pull-down n for the side
+// menu; n x 100 + i entry i of pull-down n; 5000..5013 commands no pull-down lists; 9000..9054
+// the standard ids of every editor; 10000 and above menu entries bound by User Language.
+//
+// Nesting: led_st().cmdlevel is 0 while idle and raised by one around each handler; while it is
+// 1 or more only 5000 (at any depth) and, one level deep, the ids 1..199 are dispatched.
+// led_st().cmdid is -1 while idle and holds the id of the running command otherwise.
+//
+// Command line (after utl_unquoteargs; argument 0 the program): 1 "*runcr*" or "trkdebug"
+// (trk.log opened at once), 2 program directory, 3 design file, 4 element name ("*": default),
+// 5 "PART" or a start form ("OPK", "OPK_QUIT", "OPK:name", "OPK_QUIT:name"); count 3..6.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int RTP_PATHMAX = 200;     // design file, library, program directory
+constexpr int RTP_NAMEMAX = 40;      // element names
+constexpr int RTP_LOADMSGMAX = 440;  // text of the load message
+
+// Process-wide shell state of routix beside the display state (led_st()).
+struct RtpShell {
+  char progdir[RTP_PATHMAX + 1] = "";
+  char designfile[RTP_PATHMAX + 1] = "";  // the window library's design file buffer
+  char elemname[RTP_NAMEMAX + 1] = "";    // its element name buffer
+  char defelem[RTP_NAMEMAX + 1] = "*";    // default element name of the start data
+  char deflib[RTP_PATHMAX + 1] = "";      // default library name of the setup
+  std::string library;                    // library file name (command 800)
+  std::string lytdat, trkparam, trkalt;   // located "lyt.dat", "trkparam.dat", alternative path
+  int sidemenu = 9;                       // pull-down shown in the side menu area (1..9)
+  int endreq = 0;                         // the main window was asked to close: loop gives 9036
+  int repeat = 0;                         // integer parameter 34: dispatch lastid again
+  int lastid = -1;                        // id dispatched last by the loop
+  int confirmswitch = 0;                  // integer parameter 1: ask before a switch saves
+  int paramchanged = 0;                   // router reload mark
+  int newnodes = 0;                       // new-nodes mark of rtp_drawnewnodes
+  int colorchanged = 0;                   // the colour table changed since the load
+  int elemdate[6] = {};                   // s, min, h, day, month, year of the loaded element
+  std::string nextmod[3];                 // strings 11..13 for the next module switch
+  std::string coltab2;                    // colour table name of 5012 and 5013 (never filled)
+  unsigned classbits[4] = {};             // menu class bits of 100, 101, 102, 103
+  int lastmodule = 0;                     // target of the last module switch (tests)
+};
+RtpShell &rtp_shell();
+
+// ---- Start and command loop (rtp_main.cpp) -------------------------------------------------
+
+// rtp_main: the main function of routix (vis_winmain's); never returns. Exit codes: 255 for a
+// wrong call ("Ungueltiger Aufruf!\n" on standard output before any window), a message set or
+// window library failure; 1 when the program of an "OPK_QUIT" form failed with a User Language
+// error; 0 otherwise.
+int rtp_main(int argc, char **argv);
+// rtp_checkcall: 0 when argc lies in 3..6 and argv[1] is "*runcr*" or "trkdebug", else -1.
+int rtp_checkcall(int argc, char **argv);
+// rtp_startup: the start after the window library started (registrations, defaults, runtime,
+// setup, start screen, names of the command line, colour table "standard"). 0 or -1.
+int rtp_startup(int argc, char **argv);
+// rtp_registerhost: routix's hooks in the editor host table and the runtime, its call-out
+// record, profile and shell operations. Tests call it after their own uli_init.
+void rtp_registerhost();
+// rtp_defaults, rtp_routerdefaults, rtp_setdeflib: start values of the program.
+int rtp_defaults();
+void rtp_routerdefaults();
+void rtp_setdeflib();
+// rtp_firstpass: the command line's first pass (file, element, argument 5; each may be null).
+// 0 enter the loop; 1 an "OPK_QUIT" form ran (*exitcode 0, or 1 when its program failed).
+int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode);
+// rtp_mainloop: the command loop; hasfile 1 runs the first pass. 0 when the end command was
+// accepted, 1 when an "OPK_QUIT" form ended it (*exitcode as rtp_firstpass's).
+int rtp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode);
+// rtp_looppass: one pass after the wait: the end request and the out-of-memory filter applied,
+// dispatched ("Nicht implementiert!" for -1), queued keys run, queue emptied. 1 after an
+// accepted end command.
+int rtp_looppass(int id);
+// rtp_finish: "_exit", the router engine stopped, clean-up, exit code. Never returns.
+[[noreturn]] void rtp_finish(int code);
+// rtp_runstartprog: the start program (call-out kind 2), then the interaction queue emptied.
+void rtp_runstartprog();
+
+// ---- Dispatcher (rtp_dispatch.cpp) ---------------------------------------------------------
+
+typedef int (*RtpHandler)(int id, int arg1, int arg2);
+// One row of the command id table: id, the handler's name with its arguments, the arguments,
+// and the handler (null: not wired, the command answers "Nicht implementiert!").
+struct RtpCmd {
+  int id;
+  const char *handler;
+  int arg1, arg2;
+  RtpHandler fn;
+};
+// rtp_cmdtable: every id of routix's command table in ascending order.
+const std::vector<RtpCmd> &rtp_cmdtable();
+const RtpCmd *rtp_cmdfind(int id);
+// rtp_sethandler: wires (null: unwires) the handler of a table id; the one replaced, null for an
+// id the table does not hold.
+RtpHandler rtp_sethandler(int id, RtpHandler fn);
+// rtp_refused: the nesting rule: 1 when id may not run at command depth depth.
+int rtp_refused(int id, int depth);
+// rtp_dispatch: runs command id; frompgm 1 for User Language and command strings. 0 done, 1
+// the end command was accepted, -1 refused or no handler.
+int rtp_dispatch(int id, int frompgm);
+// rtp_endcmd: the end command (900, 9036): 1 end, 0 stay, -1 refused for programs.
+int rtp_endcmd(int frompgm);
+// rtp_aftercmd: the post-command update; 0, or -1 after "Zu wenig Speicherplatz!".
+int rtp_aftercmd();
+// rtp_drawnewnodes: draws the nodes new at the current level when the new-nodes mark is set.
+void rtp_drawnewnodes();
+// rtp_viewpopup: popup 99; the view command of the entry runs one level deeper.
+int rtp_viewpopup();
+
+// ---- Shell commands (rtp_cmds.cpp) ---------------------------------------------------------
+
+int rtp_undocmd();          // 9003
+int rtp_redocmd();          // 9004
+int rtp_undopopupcmd();     // 0
+int rtp_minconcmd();        // 801
+int rtp_soldersidecmd();    // 113
+int rtp_airlinecolorcmd();  // 115
+int rtp_findpartcmd();      // 112
+void rtp_cmdswire();
+
+// ---- Element files (rtp_elem.cpp) ----------------------------------------------------------
+
+// rtp_loadelem: mode 1 loads (file, name, cls) of the command line; mode 0 asks (popup 127).
+int rtp_loadelem(const char *file, int fromcmdline, const char *name, int cls);
+// rtp_saveelem: 0 saved; -1 failed, refused (read only) or no element (after the message).
+int rtp_saveelem();
+// rtp_closeelem: 0 closed, -2 stayed (A), -1 the save failed.
+int rtp_closeelem();
+// rtp_modswitch: switches to the module of target id; -1 when nothing was started.
+int rtp_modswitch(int id, int flag);
+// rtp_toshell: returns to the main shell; -1 when it could not be started.
+int rtp_toshell();
+// rtp_unsaved: 1 while the loaded element has unsaved changes.
+int rtp_unsaved();
+void rtp_elemwire();
+
+// ---- Menus (rtp_menus.cpp) -----------------------------------------------------------------
+
+// rtp_menubar: every menu of routix defined, the title shown, the pointer-move callback set.
+// 0, or -1 when the window library refused a menu.
+int rtp_menubar();
+// rtp_menuclass: the class bits of 100..103 registered; the enabling for elemclass (-1 none).
+unsigned rtp_menuclass(int elemclass);
+struct VisMenuDef;
+// rtp_menudefs: the menus in the order of definition; *count their number.
+const VisMenuDef *rtp_menudefs(int *count);
+
+// ---- Messages (rtp_msg.cpp) ----------------------------------------------------------------
+
+enum RtpMsgId {
+  RTP_M_BADCALL,     // "Ungueltiger Aufruf!\n"
+  RTP_M_NOTIMPL,     // "Nicht implementiert!"
+  RTP_M_NOTSAVED,    // "%s '%s' nicht gesichert! Speichern nach '%s' (J/N/A) ?"
+  RTP_M_HISTPROMPT,  // "In Meldungshistorie blaettern (%d/%d)"
+  RTP_M_READONLY,    // "%s '%s' ist nur zum Lesen geoeffnet!"
+  RTP_M_MODULE,      // "VUX/AR"
+  RTP_M_SAVEWARN,    // "WARNUNG: %s '%s' in '%s' %s"
+  RTP_M_SAVECHG,     // "wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?"
+  RTP_M_SAVED,       // "%s '%s' in Datei '%s' gespeichert."
+  RTP_M_LOADED,      // "%s '%s' Datei '%s' geladen."
+  RTP_M_CORNER1,     // "Bitte erste Ecke platzieren!"
+  RTP_M_CORNER2,     // "Bitte zweite Ecke platzieren!"
+  RTP_M_WINCORNER,   // "Bitte Fensterecke platzieren!"
+  RTP_M_BADWINDOW,   // "Ungueltiges Fenster!"
+  RTP_M_NOUNDO,      // "Keine weiteren Undo-Aktionen verfuegbar!"
+  RTP_M_NOREDO,      // "Keine weiteren Redo-Aktionen verfuegbar!"
+  RTP_M_UNDONN,      // the four undo forms
+  RTP_M_UNDON0,
+  RTP_M_UNDO0N,
+  RTP_M_UNDO00,
+  RTP_M_REDONN,  // the four redo forms
+  RTP_M_REDON0,
+  RTP_M_REDO0N,
+  RTP_M_REDO00,
+  RTP_M_XINCH,     // "X : %10.4f\""
+  RTP_M_YINCH,     // "Y : %10.4f\""
+  RTP_M_XMM,       // "X : %10.4fmm"
+  RTP_M_YMM,       // "Y : %10.4fmm"
+  RTP_M_PARTNAME,  // "Bauteilname ? "
+  RTP_M_MODFAIL,   // "Aufruf des Programmmoduls fehlgeschlagen!"
+  RTP_M_COUNT
+};
+const char *rtp_msg(int id);
+// rtp_loadmsgs: merges the message set "atrkmsg" into the slots; 0 or -1.
+int rtp_loadmsgs();

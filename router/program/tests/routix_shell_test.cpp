@@ -1,0 +1,263 @@
+// The shell of routix in process: the call check, the nesting rule of the dispatcher as a table,
+// the command table against the ids the program knows, dispatches refused and unhandled, the
+// end command's question, the repeat request, undo and redo with their message forms, and the
+// menus: their listing (tests/golden/routix_menus.txt) and the enabling of every entry for no
+// element, a layout and a part.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ldm_table.h"
+#include "led_state.h"
+#include "led_undo.h"
+#include "lyv_board.h"
+#include "rtp_shell.h"
+#include "tst_files.h"
+#include "uli.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+#include "vis_testenv.h"
+
+namespace {
+
+using lyvtest::LyvTest;
+
+constexpr int LEFT = 0x10;  // button state of a queued menu pick
+
+// Answers of the boxes shown through the platform routine, in order; their texts.
+std::vector<int> g_answers;
+std::vector<std::string> g_boxes;
+int fakebox(const VisBoxReq *r) {
+  g_boxes.push_back(r->text ? r->text : "");
+  if (g_answers.empty()) return VIS_ANS_OK;
+  int a = g_answers.front();
+  g_answers.erase(g_answers.begin());
+  return a;
+}
+
+class Shell : public LyvTest {
+ protected:
+  void SetUp() override {
+    LyvTest::SetUp();
+    vistest::freshmenus();
+    uli_init(16, led_undocommit);
+    rtp_registerhost();
+    vis_boxshow = fakebox;
+    g_answers.clear();
+    g_boxes.clear();
+    vis_outofmem = 0;
+    vis_clrmsg();
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
+  }
+  void TearDown() override {
+    vis_boxshow = nullptr;
+    vis_outofmem = 0;
+    vis_clriactqueue();
+    vis_menureset();
+    vis_menudispreset();
+    unsetenv("VUX_MENUCOLS");
+    vis_menuenv();
+    LyvTest::TearDown();
+  }
+  static std::string msg() { return vis_msgline.text; }
+};
+
+TEST(RoutixCall, TokensAndArgumentCounts) {
+  struct Case {
+    std::vector<const char *> args;
+    int ok;
+  } cases[] = {
+      {{"routix", "*runcr*", "/p/"}, 0},
+      {{"routix", "trkdebug", "/p/"}, 0},
+      {{"routix", "*runcr*", "/p/", "a.ddb", "b", "OPK_QUIT:x"}, 0},
+      {{"routix", "*runcr*"}, -1},
+      {{"routix", "*runcr*", "/p/", "a.ddb", "b", "PART", "x"}, -1},
+      {{"routix", "*runlyt*", "/p/"}, -1},
+      {{"routix", "*RUNCR*", "/p/"}, -1},
+  };
+  for (const Case &c : cases) {
+    std::vector<char *> argv;
+    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+    EXPECT_EQ(rtp_checkcall(int(argv.size()), argv.data()), c.ok) << c.args.size() << c.args[1];
+  }
+}
+
+TEST(RoutixNesting, OnlyTheSettingsDialogAndOneLevelOfViewIds) {
+  struct Case {
+    int id, depth, refused;
+  } cases[] = {
+      {5000, 0, 0}, {5000, 1, 0}, {5000, 3, 0},  // the grid dialog at any depth
+      {1, 1, 0},    {106, 1, 0},  {199, 1, 0},   // one level deep
+      {106, 2, 1},  {1, 2, 1},    {0, 1, 1},     {200, 1, 1},
+      {9044, 1, 1}, {9044, 0, 0},  // no paste: refused inside a command, unhandled outside
+      {904, 1, 1},  {904, 0, 0},  {10001, 1, 1},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(rtp_refused(c.id, c.depth), c.refused) << c.id << " at " << c.depth;
+}
+
+TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
+  std::set<int> want = {0,    750,  800,  801,  802,  803,  900,  901,  902,  903,  904,
+                        905,  906,  907,  908,  9000, 9001, 9002, 9003, 9004, 9005, 9006,
+                        9007, 9008, 9009, 9010, 9013, 9014, 9020, 9021, 9036, 9038, 9039,
+                        9045, 9046, 9048, 9049, 9050, 9051, 9052, 9053, 9054};
+  auto range = [&want](int a, int b) {
+    for (int i = a; i <= b; i++) want.insert(i);
+  };
+  range(1, 9), range(100, 115), range(200, 214), range(300, 305), range(400, 402);
+  range(500, 515), range(600, 611), range(700, 714), range(5000, 5013);
+  std::set<int> have;
+  int prev = -1;
+  for (const RtpCmd &c : rtp_cmdtable()) {
+    EXPECT_GT(c.id, prev);
+    prev = c.id;
+    have.insert(c.id);
+  }
+  EXPECT_EQ(have, want);
+}
+
+TEST_F(Shell, RouterIdsAndIdsWithoutHandlerAnswerNotImplemented) {
+  for (int id : {200, 214, 300, 305, 400,  402,  500,  515,  516,  600, 611, 700,  714,
+                 750, 804, 907, 908, 5002, 5011, 9011, 9012, 9044, 10,  116, 10000}) {
+    vis_clrmsg();
+    EXPECT_EQ(rtp_dispatch(id, 1), -1) << id;
+    EXPECT_EQ(rtp_looppass(id), 0) << id;
+    EXPECT_EQ(msg(), "Nicht implementiert!") << id;
+  }
+  // Wired: the pull-down ids only change the side menu.
+  EXPECT_EQ(rtp_dispatch(3, 0), 0);
+  EXPECT_EQ(rtp_shell().sidemenu, 3);
+}
+
+TEST_F(Shell, EndCommandRefusedForProgramsAndAsksForAModifiedElement) {
+  led_st().elemname = "board";
+  led_st().file = "board.ddb";
+  EXPECT_EQ(rtp_dispatch(900, 1), -1);
+  EXPECT_EQ(rtp_dispatch(9036, 1), -1);
+  EXPECT_TRUE(g_boxes.empty());
+  struct Case {
+    int answer, result;
+  } cases[] = {{VIS_ANS_NO, 1}, {VIS_ANS_CANCEL, 0}};
+  for (const Case &c : cases) {
+    led_st().modified = 1;
+    g_boxes.clear();
+    g_answers = {c.answer};
+    EXPECT_EQ(rtp_dispatch(900, 0), c.result) << c.answer;
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("'board' nicht gesichert! Speichern nach 'board.ddb' (J/N/A) ?"),
+              std::string::npos)
+        << g_boxes[0];
+  }
+  // Out of memory: no question.
+  g_boxes.clear();
+  vis_outofmem = 1;
+  EXPECT_EQ(rtp_dispatch(9036, 0), 1);
+  EXPECT_TRUE(g_boxes.empty());
+  // And every other command is passed over by the loop.
+  rtp_shell().lastid = -1;
+  EXPECT_EQ(rtp_looppass(904), 0);
+  EXPECT_EQ(rtp_shell().lastid, -1);
+}
+
+TEST_F(Shell, ReadOnlySaveIsRefusedAsFailure) {
+  led_st().elemname = "board";
+  led_st().readonly = 1;
+  EXPECT_EQ(rtp_saveelem(), -1);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_NE(g_boxes[0].find("'board' ist nur zum Lesen geoeffnet!"), std::string::npos);
+  // The end command takes the refusal as a failed save and stays.
+  led_st().modified = 1;
+  g_answers = {VIS_ANS_YES};
+  EXPECT_EQ(rtp_endcmd(0), 0);
+}
+
+TEST_F(Shell, UndoAndRedoMessageForms) {
+  const int d = ldm_tab.depth;
+  LedUndoStep &u = led_st().undo;
+  // At the top level nothing is left to redo; undo names the step and the next one.
+  ASSERT_EQ(ldm_tab.current, d);
+  EXPECT_EQ(rtp_redocmd(), 0);
+  EXPECT_EQ(msg(), "Keine weiteren Redo-Aktionen verfuegbar!");
+  u.names[size_t(d)] = "Bahn";
+  u.names[size_t(d - 1)] = "Via";
+  EXPECT_EQ(rtp_undocmd(), 0);
+  EXPECT_EQ(ldm_tab.current, d - 1);
+  EXPECT_EQ(msg(), "Undo Bahn ausgefuehrt (" + std::to_string(d - 1) + "/" + std::to_string(d) +
+                       "). Naechstes Undo: Via");
+  EXPECT_EQ(rtp_shell().paramchanged, 1);
+  EXPECT_EQ(rtp_redocmd(), 0);
+  EXPECT_EQ(msg(), "Redo Bahn ausgefuehrt (" + std::to_string(d) + "/" + std::to_string(d) + ").");
+  u.names[size_t(d)].clear();
+  EXPECT_EQ(rtp_undocmd(), 0);
+  EXPECT_EQ(msg(), "Undo ausgefuehrt (" + std::to_string(d - 1) + "/" + std::to_string(d) +
+                       "). Naechstes Undo: Via");
+  // The popup's "&Redo" steps forward once; "%&Ende" ends it.
+  ASSERT_EQ(rtp_menubar(), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 1, 0, LEFT), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 2, 0, LEFT), 0);
+  EXPECT_EQ(rtp_dispatch(0, 0), 0);
+  EXPECT_EQ(ldm_tab.current, d);
+  // Without an element all three are refused.
+  led_st().elemclass = -1;
+  vis_clrmsg();
+  rtp_undocmd();
+  EXPECT_NE(msg(), "");
+  EXPECT_EQ(ldm_tab.current, d);
+}
+
+// ---- Menus ---------------------------------------------------------------------------------
+
+std::string condword(unsigned mask) {
+  const unsigned *b = rtp_shell().classbits;
+  if (mask == VIS_ALWAYSBIT) return "always";
+  if (mask == 0x7fffffffu) return "element";
+  if (mask == b[0]) return "layout";
+  if (mask == (b[0] | b[1])) return "layout,part";
+  return "mask" + std::to_string(mask);
+}
+
+std::vector<std::string> listing() {
+  std::vector<std::string> lines;
+  for (const auto &m : vis_menus.menus) {
+    lines.push_back("menu " + std::to_string(m->number) + " type " + std::to_string(m->type));
+    for (const auto &e : m->entries)
+      lines.push_back(std::to_string(e->number) + " " + std::to_string(e->id) + " " +
+                      condword(e->mask) + " \"" + (e->text() ? e->text() : "") + "\"");
+  }
+  return lines;
+}
+
+TEST_F(Shell, MenusEqualTheListingAndEnableByClass) {
+  ASSERT_EQ(rtp_menubar(), 0);
+  std::string text;
+  for (const std::string &l : listing()) text += l + "\n";
+  tst_expectgoldentext("router/program/tests/golden/routix_menus.txt", text);
+  // Every entry's enabling for no element, a layout and a part, from its condition word.
+  struct State {
+    int cls;
+    const char *name;
+  } states[] = {{-1, ""}, {100, "layout"}, {101, "part"}};
+  for (const State &s : states) {
+    rtp_menuclass(s.cls);
+    for (const auto &m : vis_menus.menus)
+      for (const auto &e : m->entries) {
+        std::string w = condword(e->mask);
+        bool want = w == "always" || (s.cls >= 0 && w == "element") ||
+                    (s.cls >= 0 &&
+                     ("," + w + ",").find("," + std::string(s.name) + ",") != std::string::npos);
+        EXPECT_EQ(vis_entryenabled(e.get()) != 0, want)
+            << "class " << s.cls << " menu " << m->number << " entry " << e->number;
+      }
+  }
+}
+
+}  // namespace
