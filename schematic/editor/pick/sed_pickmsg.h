@@ -1,0 +1,41 @@
+// Texts of the schematic editor's pick layer: slots of dgr's message table (message set
+// "dgrmsg"); the shell merges sed_pickmsgslots() into the set it loads. A replacement text keeps
+// the built-in text's printf conversions (la_loadlang refuses others).
+#pragma once
+
+#include <vector>
+
+#include "la_msg.h"
+
+enum SedPickMsgId {
+  SED_PM_CHOOSE,    // "%d/%d. %s <Return>/LMB OK, <Leertaste>/Mausrad Weiter."
+  SED_PM_MARKER,    // "Marker Makro '%s'."
+  SED_PM_SYMBOL,    // "Symbol '%s' Makro '%s'."
+  SED_PM_NETAREA,   // "Netz-/Bauteilbereich"
+  SED_PM_NAMEVAL,   // "%s '%s'"
+  SED_PM_COMMENT,   // "Kommentartext '%s'."
+  SED_PM_TEXT,      // "Text '%s'."
+  SED_PM_BUSTAP,    // "Bustap '%s'."
+  SED_PM_BUSCON,    // "Busverbindung '%s'."
+  SED_PM_CON,       // "Verbindung '%s'."
+  SED_PM_POLY0,     // "Grafiklinie"
+  SED_PM_POLY1,     // "Grafikflaeche"
+  SED_PM_POLY4,     // "Kontaktbereich"
+  SED_PM_POLY5,     // "Punktlinie"
+  SED_PM_POLY17,    // "Selektionsbereich"
+  SED_PM_POLYX,     // "Unbekannter Flaechentyp"
+  SED_PM_FIXED,     // "fixiert"
+  SED_PM_ANCHORED,  // "verankert"
+  SED_PM_FIXANCH,   // "fixiert/verankert"
+  SED_PM_NOPICK,    // "Kein Pickelement gefunden!"
+  SED_PM_UNNAMED,   // "-unbenannt-"
+  // Information windows: per window the header with status, the header without, then the line
+  // formats (SED_PM_INFO + the offsets of sed_pickinfo.cpp).
+  SED_PM_INFO,
+  SED_PM_INFOEND = SED_PM_INFO + 45,
+  SED_PM_COUNT = SED_PM_INFOEND,
+};
+
+const char *sed_pickmsg(int id);
+std::vector<LaMsgEntry> sed_pickmsgslots();
+void sed_pickmsgreset();
