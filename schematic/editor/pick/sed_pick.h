@@ -62,13 +62,11 @@ struct SedPickList {
 };
 SedPickList &sed_picklist();
 
-// Pick state: the preferred pick a User Language program sets, the element choice mode, the
-// running pick type, the picked text buffer, the view popup of the chooser and the information
-// slots.
+// Pick state: the preferred pick a User Language program sets, the running pick type, the picked
+// text buffer, the view popup of the chooser and the information slots.
 struct SedPickState {
   SedNode *prefnode = nullptr;  // preferred pick node, null none
   int prefseg = -1;             // its segment, -1 any
-  int multipick = 0;            // pick mode: 0 "Best Pick", 1 "Elementauswahl"
   int type = -1;                // pick type of the running pick (4: known entries compare taps)
   char textbuf[SED_TEXTLEN + 1] = "";       // the text of the last pick of type 8
   void (*viewpopup)() = nullptr;            // view popup of the chooser (bit 0x40), null none
@@ -76,6 +74,10 @@ struct SedPickState {
   int status = 0;  // 0 none, 1 "fixiert", 2 "verankert", 3 "fixiert/verankert"
 };
 SedPickState &sed_pickst();
+// sed_picktol: the pick tolerance of the editor state divided by the zoom factor.
+double sed_picktol();
+// sed_pickmulti: 1 in element choice mode (editor integer parameter 5), else 0.
+int sed_pickmulti();
 // sed_pickreset: the list freed and the pick state at its start (tests, element load).
 void sed_pickreset();
 

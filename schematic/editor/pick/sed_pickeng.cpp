@@ -375,7 +375,7 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
   g = Ctx{};
   g.px = x, g.py = y, g.tol = tol, g.type = type;
   st.type = type;
-  g.single = listmode == 1 || ((listmode == 0) && !st.multipick);
+  g.single = listmode == 1 || ((listmode == 0) && !sed_pickmulti());
   int lo[2] = {static_cast<int>(std::floor((x - tol) * SED_UNITCON - 0.5)),
                static_cast<int>(std::floor((y - tol) * SED_UNITCON - 0.5))};
   int hi[2] = {static_cast<int>(std::ceil((x + tol) * SED_UNITCON + 0.5)),
@@ -427,7 +427,7 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
 int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, double tol) {
   SedPickState &st = sed_pickst();
   st.type = -1;
-  bool single = listmode == 0 || listmode == 3 || !st.multipick;
+  bool single = listmode == 0 || listmode == 3 || !sed_pickmulti();
   if (listmode != 3) sed_pickfree();
   if (single && sed_picklist().count == 0 && sed_pickadd() < 0) return -1;
   int cx = static_cast<int>(std::floor(x * SED_UNITCON + 0.5));

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <new>
 
+#include "led_state.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_net.h"
 #include "sed_pick.h"
 #include "sed_pickmsg.h"
 #include "sed_rule.h"
+#include "sed_st.h"
 #include "sed_state.h"
 #include "sed_table.h"
 #include "vis_cmd.h"
@@ -109,6 +111,13 @@ void unmark(const Marked &m) {
 
 SedPickList &sed_picklist() { return g_list; }
 SedPickState &sed_pickst() { return g_st; }
+
+double sed_picktol() {
+  double z = led_st().zoom;
+  return z > 0 ? sed_st().picktol / z : sed_st().picktol;
+}
+
+int sed_pickmulti() { return sed_ipar(SED_IP_PICKMODE) == 1 ? 1 : 0; }
 
 void sed_pickreset() {
   sed_pickfree();

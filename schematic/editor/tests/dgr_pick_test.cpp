@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dgr_pickplan.h"
+#include "sed_st.h"
 
 using namespace dgrtest;
 
@@ -141,7 +142,7 @@ TEST_F(Pick, ListModesFiltersAndCollecting) {
   EXPECT_EQ(pick(SED_PK_BUSTAP, 101, 150, 3, -1, 2).r, 0);
   EXPECT_EQ(sed_picklist().count, 2);
   // Mode 1 is single best even in element choice mode; mode 0 then asks.
-  sed_pickst().multipick = 1;
+  sed_ipar(SED_IP_PICKMODE) = 1;
   EXPECT_EQ(pick(SED_PK_NAMED, 101, 100, 1).node, l1_);
   EXPECT_EQ(sed_picklist().count, 1);
   keys({13});

@@ -13,6 +13,7 @@
 #include "sed_con.h"
 #include "sed_pick.h"
 #include "sed_pickmsg.h"
+#include "sed_st.h"
 #include "vis_iact.h"
 
 namespace dgrtest {
@@ -43,6 +44,7 @@ class PickPlan : public schvtest::SchvTest {
     SchvTest::SetUp();
     sed_elem.cls = SED_CLASS_PLAN;
     sed_elem.hdr = SedHeader{0, 0, mm(400), mm(400), 0, 0, 1, "", 0};
+    sed_streset();
     sed_pickreset();
     sed_pickmsgreset();
     sed_colordefaults();
