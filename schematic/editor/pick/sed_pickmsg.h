@@ -27,8 +27,12 @@ enum SedPickMsgId {
   SED_PM_FIXED,     // "fixiert"
   SED_PM_ANCHORED,  // "verankert"
   SED_PM_FIXANCH,   // "fixiert/verankert"
-  SED_PM_NOPICK,    // "Kein Pickelement gefunden!"
-  SED_PM_UNNAMED,   // "-unbenannt-"
+  SED_PM_INX,       // "X : %10.4fmm"
+  SED_PM_INY,       // "Y : %10.4fmm"
+  SED_PM_INXI,      // the same in inch
+  SED_PM_INYI,      //
+  SED_PM_WSASK,     // "Arbeitsbereich ueberschritten. Dynamische Elementgrenzen ?"
+  SED_PM_ANGLEEND,  // "Winkelendpunkt platzieren!"
   // Information windows: per window the header with status, the header without, then the line
   // formats (SED_PM_INFO + the offsets of sed_pickinfo.cpp).
   SED_PM_INFO,
