@@ -123,7 +123,8 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
                const char **text);
 // sed_pickconseg: connection segments near (x, y) (end mode 0 body, 1 nearer end); list modes 0
 // fresh list best, 1 and 2 fresh list collecting in element choice mode, 3 keep the list, best
-// into its first entry. 1 when the first entry holds a segment, 0 none, -1 lack of memory.
+// into its first entry, 4 keep the list and collect (the element query's further picks). 1 when the
+// first entry holds a segment, 0 none, -1 lack of memory.
 int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, double tol);
 // sed_picksetpref: the preferred pick (node null clears it).
 void sed_picksetpref(SedNode *node, int seg);

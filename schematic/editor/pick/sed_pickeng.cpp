@@ -32,8 +32,8 @@ struct Ctx {
   const char *pinmacro = nullptr;
   double pinx = 0, piny = 0;
   int pinnet = SED_NET_UNSET;
-  int pinok = 0;     // a marker level was met (types 5 and 7)
-  int tapcand = -1;  // the candidate of the bus tap label being walked, -1 none
+  int pinok = 0;                            // a marker level was met (types 5 and 7)
+  int taptap = -1, tapnet = SED_NET_UNSET;  // the tapped net met at the tap label's pin
   int nomem = 0;
 };
 Ctx g;
@@ -147,6 +147,7 @@ SedPickCand *take(double d, int tap) {
   c->dist = d;
   c->tap = tap;
   c->end = 0;
+  if (tap >= 0 && tap == g.taptap) c->netitem = g.tapnet;
   if (g.single) g.best = d;
   return c;
 }
@@ -219,7 +220,6 @@ int macrocb(SedMacro *m, int index, int, const char *name, int *pinnet, int *) {
       int tap = sed_scanbustapidx();
       if (m->cls == SED_CLASS_LABEL && tap >= 0 && sed_getcolor(8) != 0) {
         double d = std::hypot(g.px - t->x, g.py - t->y);
-        g.tapcand = -1;
         if (d <= g.tol && (!g.single || d <= g.best || preferred(g.node))) {
           SedPickCand *c = take(d, tap);
           if (g.nomem) return -1;
@@ -227,11 +227,11 @@ int macrocb(SedMacro *m, int index, int, const char *name, int *pinnet, int *) {
             c->x = t->x, c->y = t->y, c->angle = t->angle, c->mode = t->mirror;
             double bx = t->x, by = t->y;
             c->box[0] = c->box[2] = bx, c->box[1] = c->box[3] = by;
-            g.tapcand = tap;
           }
         }
-      } else if (m->cls == SED_CLASS_MARKER && tap >= 0 && pinnet && g.tapcand == tap) {
+      } else if (m->cls == SED_CLASS_MARKER && tap >= 0 && pinnet) {
         // The tap label's pin carries the tapped net.
+        g.taptap = tap, g.tapnet = *pinnet;
         SedPickList &l = sed_picklist();
         for (int i = 0; i < l.count; i++)
           if (l.cand[i]->node == g.node && l.cand[i]->tap == tap &&
@@ -393,7 +393,7 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
     if (!known) continue;
     g.node = n;
     g.rotmask = 1, g.mirmask = 32;
-    g.tapcand = -1;
+    g.taptap = -1;
     int r = sed_walkobject(n, 0, 0, 0, 0, macrocb, nullptr, polycb, textcb);
     if (r != 0) return -1;
   }
@@ -427,8 +427,8 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
 int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, double tol) {
   SedPickState &st = sed_pickst();
   st.type = -1;
-  bool single = listmode == 0 || listmode == 3 || !sed_pickmulti();
-  if (listmode != 3) sed_pickfree();
+  bool single = listmode == 0 || listmode == 3 || (listmode != 4 && !sed_pickmulti());
+  if (listmode != 3 && listmode != 4) sed_pickfree();
   if (single && sed_picklist().count == 0 && sed_pickadd() < 0) return -1;
   int cx = static_cast<int>(std::floor(x * SED_UNITCON + 0.5));
   int cy = static_cast<int>(std::floor(y * SED_UNITCON + 0.5));

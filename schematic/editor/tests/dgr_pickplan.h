@@ -59,8 +59,9 @@ class PickPlan : public schvtest::SchvTest {
                                          {mmf(-5), mmf(2), 0},
                                          {mmf(-5), mmf(-2), 0}});
     int name = sch::text("$", mm(-5), mm(2.5));
-    sch::chain(res_,
-               {body, sch::named("1", pin_, mm(-5), 0), sch::named("2", pin_, mm(5), 0), name});
+    pin1_ = sch::named("1", pin_, mm(-5), 0);
+    pin2_ = sch::named("2", pin_, mm(5), 0);
+    sch::chain(res_, {body, pin1_, pin2_, name});
     sed_obj(res_)->refcount++;
     // The small label.
     lab_ = sch::macro(SED_CLASS_LABEL, "lab");
@@ -128,6 +129,7 @@ class PickPlan : public schvtest::SchvTest {
     for (int k : ks) ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, k, 0), 0);
   }
 
+  int pin1_ = -1, pin2_ = -1;
   int pin_ = -1, res_ = -1, lab_ = -1, tapmac_ = -1, tap1_ = -1, tap2_ = -1, jct_ = -1;
   SedNode *r1_ = nullptr, *l1_ = nullptr, *bus_ = nullptr, *area_ = nullptr, *gline_ = nullptr;
   SedNode *dots_ = nullptr, *contact_ = nullptr, *select_ = nullptr, *hello_ = nullptr;
