@@ -81,9 +81,9 @@ void constrain(int ctype, double ax, double ay, double cx, double cy, double rx,
     if (g_in.corner) fx = cx, fy = cy;
   }
   double dx = *px - fx, dy = *py - fy, ax_ = std::fabs(dx), ay_ = std::fabs(dy);
-  if (vis_snap.xlock) {
+  if (g_in.lockh) {
     dy = ay_ <= ax_ / 2 ? 0 : sgn0(dy) * ax_;
-  } else if (vis_snap.ylock) {
+  } else if (g_in.lockv) {
     dx = ax_ <= ay_ / 2 ? 0 : sgn0(dx) * ay_;
   } else {
     double m = std::fmax(ax_, ay_);
@@ -177,9 +177,9 @@ int sed_inputloop(SedBandFn cb, SedInputRec *rec, int snap, int ctype, double ax
   int quiet = 0;  // passes that leave the panel alone
   int result = -1;
   g_in.passes = 0;
-  vis_useiactmouse();
   while (result < 0) {
     ++g_in.passes;
+    vis_useiactmouse();  // a queued mouse interaction answers the read
     vis_pointer.moved = 0;
     int in = vis_getinput();
     double rx = vis_pointer.x, ry = vis_pointer.y;
@@ -242,7 +242,7 @@ int sed_inputloop(SedBandFn cb, SedInputRec *rec, int snap, int ctype, double ax
   call(cb, rec, 3, &px, &py);
   *ox = px, *oy = py;
   vis_pointer.x = px, vis_pointer.y = py;
-  if (result != 3) vis_snap.xlock = vis_snap.ylock = 0;
+  if (result != 3) g_in.lockh = g_in.lockv = 0;
   return result;
 }
 

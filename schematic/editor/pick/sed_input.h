@@ -23,6 +23,8 @@ struct SedInputState {
   int anglefree = 0;          // the angle of a placement was released
   int corner = 0;             // corner choice 0 or 1 (corner direction mode 2)
   double rawx = 0, rawy = 0;  // the raw pointer position of the last read (before snapping)
+  int lockh = 0;              // 45-degree lock: horizontal or diagonal
+  int lockv = 0;              // 45-degree lock: vertical or diagonal
   int side = 0;      // side flag of the last pass: cursor and band start on one side of raw x
   int passes = 0;    // passes of the last loop (tests)
   SedInputRec band;  // rubber band state; mode SED_RB_NONE11 when none
