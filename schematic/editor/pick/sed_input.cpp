@@ -316,8 +316,8 @@ int sed_angleendpoint(double *ox, double *oy, double x, double y, double angle) 
   vis_statmsg(sed_pickmsg(SED_PM_ANGLEEND));
   int keep = g_in.corner;
   g_in.corner = 0;
-  // The ray's direction is the band's second point: one unit along the angle.
-  int r = sed_placepoint(SED_RB_GRIDDIAG, x, y, x + std::cos(angle), y + std::sin(angle), nullptr,
+  // A line band from (x, y); the point given is taken onto the ray below.
+  int r = sed_placepoint(SED_RB_LINE, x, y, x + std::cos(angle), y + std::sin(angle), nullptr,
                          SED_FREECODE);
   g_in.corner = keep;
   vis_statmsg("");

@@ -49,6 +49,16 @@ enum SedPickMsgId {
   SED_PM_PENWIDTH,   // "Plotstiftbreite"
   SED_PM_ALIGN,      // alignment names: 6 slots
   SED_PM_ALIGNLAST = SED_PM_ALIGN + 5,
+  SED_PM_JABSX,  // "Abs. X Koordinate (mm/\") ? " and the other jump prompts below
+  SED_PM_JABSY,
+  SED_PM_JRELX,
+  SED_PM_JRELY,
+  SED_PM_JABSR,
+  SED_PM_JRELR,
+  SED_PM_JABSA,
+  SED_PM_JRELA,
+  SED_PM_JOUT,   // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
+  SED_PM_TURNQ,  // "Drehwinkel (Deg./(R)ad.) ? "
   // Information windows: per window the header with status, the header without, then the line
   // formats (SED_PM_INFO + the offsets of sed_pickinfo.cpp).
   SED_PM_INFO,
