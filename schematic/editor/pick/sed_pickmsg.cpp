@@ -63,6 +63,8 @@ const LaBuiltin kBuiltins[] = {
     {SED_PM_JRELA, "JMPRELA", "Rel. Polarkoord. Winkel (Deg./(R)ad.) ? "},
     {SED_PM_JOUT, "JMPOUT", "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"},
     {SED_PM_TURNQ, "TURNQ", "Drehwinkel (Deg./(R)ad.) ? "},
+    {SED_PM_ANCHQ, "ANCHQ", "Verankerte Elemente deselektieren und nicht mitbewegen ?"},
+    {SED_PM_ANCHDESEL, "ANCHDESEL", "%d verankerte(s) Element(e) deselektiert!"},
     // 201 symbol
     {SED_PM_INFO + 0, "INFSYMH", "Symbol (%s):"},
     {SED_PM_INFO + 1, "INFSYM", "Symbol :"},

@@ -57,8 +57,10 @@ enum SedPickMsgId {
   SED_PM_JRELR,
   SED_PM_JABSA,
   SED_PM_JRELA,
-  SED_PM_JOUT,   // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
-  SED_PM_TURNQ,  // "Drehwinkel (Deg./(R)ad.) ? "
+  SED_PM_JOUT,       // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
+  SED_PM_TURNQ,      // "Drehwinkel (Deg./(R)ad.) ? "
+  SED_PM_ANCHQ,      // "Verankerte Elemente deselektieren und nicht mitbewegen ?"
+  SED_PM_ANCHDESEL,  // "%d verankerte(s) Element(e) deselektiert!"
   // Information windows: per window the header with status, the header without, then the line
   // formats (SED_PM_INFO + the offsets of sed_pickinfo.cpp).
   SED_PM_INFO,
