@@ -71,7 +71,8 @@ struct SedPickState {
   char textbuf[SED_TEXTLEN + 1] = "";       // the text of the last pick of type 8
   void (*viewpopup)() = nullptr;            // view popup of the chooser (bit 0x40), null none
   char slots[9][SED_INFOSLOTMAX + 1] = {};  // information slots 1..9 (index 0..8)
-  int status = 0;  // 0 none, 1 "fixiert", 2 "verankert", 3 "fixiert/verankert"
+  int status = 0;                 // 0 none, 1 "fixiert", 2 "verankert", 3 "fixiert/verankert"
+  long walked = 0, rejected = 0;  // nodes walked and nodes rejected by their box (counters)
 };
 SedPickState &sed_pickst();
 // sed_picktol: the pick tolerance of the editor state divided by the zoom factor.

@@ -388,9 +388,12 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
     SedObject *o = sed_obj(n->object);
     if (!o || !o->data || !filterok(filter, n->flags) || !kindfits(type, o->kind)) continue;
     if (n->boxok &&
-        !(hi[0] >= n->box[0] && hi[1] >= n->box[1] && n->box[2] >= lo[0] && n->box[3] >= lo[1]))
+        !(hi[0] >= n->box[0] && hi[1] >= n->box[1] && n->box[2] >= lo[0] && n->box[3] >= lo[1])) {
+      ++st.rejected;
       continue;
+    }
     if (!known) continue;
+    ++st.walked;
     g.node = n;
     g.rotmask = 1, g.mirmask = 32;
     g.taptap = -1;

@@ -146,5 +146,6 @@ std::vector<LaMsgEntry> sed_pickmsgslots() {
 
 void sed_pickmsgreset() {
   g_init = false;
+  for (const char *&k : g_key) k = nullptr;
   init();
 }
