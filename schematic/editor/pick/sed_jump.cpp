@@ -273,3 +273,29 @@ int sed_ulinpointmenu(double x, double y, double *ox, double *oy, int type, SedI
   *ox = vis_pointer.x * kMetresPerUnit, *oy = vis_pointer.y * kMetresPerUnit;
   return 0;
 }
+
+int sed_getsegpos(double sx, double sy, double ex, double ey, double *frac) {
+  double dx = ex - sx, dy = ey - sy, l = std::hypot(dx, dy);
+  if (l <= 1e-20) return -1;
+  for (;;) {
+    if (sed_placepoint(SED_RB_PERP, sx, sy, ex, ey, nullptr, SED_FREECODE) != 0) {
+      int m = askpopup(101);
+      if (m == LED_MENU_CANCEL || m == P101_ABORT) {
+        vis_statmsg("");
+        return -1;
+      }
+      if (m == P101_ORIGIN) {
+        setcursor(sed_elem.hdr.ox, sed_elem.hdr.oy);
+      } else if (m == P_REL || m == P_ABS) {
+        if ((m == P_REL ? sed_jumprel(sx, sy, 0) : sed_jumpabs(sx, sy, 0)) != 0) continue;
+      } else if (m != P_DONE) {
+        continue;  // "&Weiter"
+      }
+    }
+    double along = ((vis_pointer.x - sx) * dx + (vis_pointer.y - sy) * dy) / l;
+    if (along < 0 || along > l) continue;
+    vis_statmsg("");
+    *frac = along / l;
+    return 0;
+  }
+}

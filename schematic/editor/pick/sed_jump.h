@@ -21,6 +21,11 @@ int sed_askcoord(double *x, double *y, int absolute);
 // its popup (101, or 131 for a polygon object: turns and mirror of the polygon's points) offers
 // the jumps from (jx, jy) and the origin. 0 with the cursor point, -1 cancelled.
 int sed_getpoint(int kind, double jx, double jy, double ax, double ay);
+// sed_getsegpos: a position on the straight segment from (sx, sy) to (ex, ey) with a
+// perpendicular band and popup 101 (jumps from the start): 0 with the fraction 0..1 of the
+// point's projection along the segment, asked again while it falls outside; -1 cancelled or a
+// segment of length at most 1e-20.
+int sed_getsegpos(double sx, double sy, double ex, double ey, double *frac);
 // sed_ulinpoint: the vux_inpoint hook: metres; types 1..13 choose the band (9 and 10 the
 // internal point list as an open line or a closed polygon, at least two points), 14 a plain
 // point. 0 with the point, -1 cancelled or refused.

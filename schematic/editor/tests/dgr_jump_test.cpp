@@ -221,6 +221,24 @@ TEST_F(Jump, PolygonTurnsAndMirrorsInPlace) {
   EXPECT_NEAR(p->points[0].y, 7, 1e-3);
 }
 
+TEST_F(Jump, PositionOnASegment) {
+  double f = -1;
+  EXPECT_EQ(sed_getsegpos(mm(10), mm(10), mm(10), mm(10), &f), -1);
+  EXPECT_EQ(f, -1);
+  // A point whose projection falls before the start asks again; the next gives the fraction.
+  click(mm(5), mm(12));
+  click(mm(12.5), mm(8));
+  ASSERT_EQ(sed_getsegpos(mm(10), mm(10), mm(20), mm(10), &f), 0);
+  EXPECT_NEAR(f, 0.25, 1e-9);
+  // The popup: "Sprung &0,0" onto the origin, which lies before the start: asked again, then
+  // cancelled.
+  click(0, 0, 0x20);
+  entry(4);
+  click(0, 0, 0x20);
+  entry(5);
+  EXPECT_EQ(sed_getsegpos(mm(10), mm(10), mm(20), mm(10), &f), -1);
+}
+
 TEST_F(Jump, UserLanguagePointHooks) {
   double x = 0, y = 0;
   // Type 1 (rectangle band) and 14 (plain point): the clicked point in metres.
