@@ -21,14 +21,6 @@ namespace {
 SedConPtList g_conpts;
 SedPtList g_ptlist;
 
-// Quarter turns of an angle (radians), -1 for any other angle.
-int quarterclass(double angle) {
-  double q = angle / (M_PI / 2), r = std::round(q);
-  if (std::fabs(q - r) > 1e-9) return -1;
-  int k = static_cast<int>(std::fmod(r, 4.0));
-  return k < 0 ? k + 4 : k;
-}
-
 // Grows an array of T by step; false when memory runs out (the array unchanged).
 template <class T>
 bool grow(T **arr, int count, int *cap, int step) {
@@ -43,6 +35,13 @@ bool grow(T **arr, int count, int *cap, int step) {
 }
 
 }  // namespace
+
+int sed_quarterclass(double angle) {
+  double q = angle / (M_PI / 2), r = std::round(q);
+  if (!std::isfinite(q) || std::fabs(q - r) > 1e-9) return -1;
+  int k = static_cast<int>(std::fmod(r, 4.0));
+  return k < 0 ? k + 4 : k;
+}
 
 int sed_grpclear() {
   int n = 0;
@@ -148,7 +147,7 @@ void sed_plcxform(double px, double py, double pa, int pm, double ox, double oy,
                   double *y, double *angle, int *mirror) {
   double dx = *x - ox, dy = *y - oy, tx, ty;
   if (pm) dy = -dy;
-  switch (quarterclass(pa)) {
+  switch (sed_quarterclass(pa)) {
     case 0: tx = dx, ty = dy; break;
     case 1: tx = -dy, ty = dx; break;
     case 2: tx = -dx, ty = -dy; break;

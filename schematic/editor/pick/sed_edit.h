@@ -10,6 +10,9 @@
 #include "geo_point.h"
 #include "sed_types.h"
 
+// sed_quarterclass: the quarter turns 0..3 of an angle (radians) that is a whole number of
+// them, else -1 (also for an angle that is not finite).
+int sed_quarterclass(double angle);
 // sed_grpclear: clears the group mark of every node and connection segment; the number of
 // elements deselected (a connection line counts its marked segments, other nodes 1).
 int sed_grpclear();

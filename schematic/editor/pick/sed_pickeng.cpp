@@ -8,6 +8,7 @@
 #include "geo_edge.h"
 #include "led_pick.h"
 #include "sed_colors.h"
+#include "sed_edit.h"
 #include "sed_elem.h"
 #include "sed_pick.h"
 #include "sed_state.h"
@@ -70,14 +71,6 @@ void toframe(double x, double y, double angle, int ac, int mirror, double ox, do
   }
   if (mirror) ty = -ty;
   *fx = tx + ox, *fy = ty + oy;
-}
-
-int angclass(double angle) {
-  double q = angle / (M_PI / 2);
-  double r = std::round(q);
-  if (std::fabs(q - r) > 1e-9) return -1;
-  int k = static_cast<int>(r) % 4;
-  return k < 0 ? k + 4 : k;
 }
 
 // Signed distance of the pick point from a closed outline, negative inside whatever the sense;
@@ -309,7 +302,7 @@ int textcb(SedText *text, double x, double y, double angle, int mirror, double s
   if (T == SED_PK_BUSTAP && sed_getcolor(8) == 0) return 0;
   // Distance in the text's own frame.
   double fx, fy, x0, y0, x1, y1;
-  int ac = angclass(angle);
+  int ac = sed_quarterclass(angle);
   double keepx = g.px, keepy = g.py;
   toframe(x, y, angle, ac, 0, 0, 0, &fx, &fy);
   g.px = keepx, g.py = keepy;
@@ -376,10 +369,10 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
   g.px = x, g.py = y, g.tol = tol, g.type = type;
   st.type = type;
   g.single = listmode == 1 || ((listmode == 0) && !sed_pickmulti());
-  int lo[2] = {static_cast<int>(std::floor((x - tol) * SED_UNITCON - 0.5)),
-               static_cast<int>(std::floor((y - tol) * SED_UNITCON - 0.5))};
-  int hi[2] = {static_cast<int>(std::ceil((x + tol) * SED_UNITCON + 0.5)),
-               static_cast<int>(std::ceil((y + tol) * SED_UNITCON + 0.5))};
+  int lo[2] = {sed_conint(std::floor((x - tol) * SED_UNITCON - 0.5)),
+               sed_conint(std::floor((y - tol) * SED_UNITCON - 0.5))};
+  int hi[2] = {sed_conint(std::ceil((x + tol) * SED_UNITCON + 0.5)),
+               sed_conint(std::ceil((y + tol) * SED_UNITCON + 0.5))};
   if (listmode != 3 && listmode != 4) sed_pickfree();
   if (g.single && listmode != 4 && sed_pickadd() < 0) return -1;
   g.best = tol;
@@ -433,16 +426,16 @@ int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, do
   bool single = listmode == 0 || listmode == 3 || (listmode != 4 && !sed_pickmulti());
   if (listmode != 3 && listmode != 4) sed_pickfree();
   if (single && sed_picklist().count == 0 && sed_pickadd() < 0) return -1;
-  int cx = static_cast<int>(std::floor(x * SED_UNITCON + 0.5));
-  int cy = static_cast<int>(std::floor(y * SED_UNITCON + 0.5));
-  int nlo[2] = {static_cast<int>(std::floor((x - tol) * SED_UNITCON)),
-                static_cast<int>(std::floor((y - tol) * SED_UNITCON))};
-  int nhi[2] = {static_cast<int>(std::ceil((x + tol) * SED_UNITCON)),
-                static_cast<int>(std::ceil((y + tol) * SED_UNITCON))};
-  int wlo[2] = {static_cast<int>(std::floor((x - tol - kWide) * SED_UNITCON)),
-                static_cast<int>(std::floor((y - tol - kWide) * SED_UNITCON))};
-  int whi[2] = {static_cast<int>(std::ceil((x + tol + kWide) * SED_UNITCON)),
-                static_cast<int>(std::ceil((y + tol + kWide) * SED_UNITCON))};
+  int cx = sed_conint(std::floor(x * SED_UNITCON + 0.5));
+  int cy = sed_conint(std::floor(y * SED_UNITCON + 0.5));
+  int nlo[2] = {sed_conint(std::floor((x - tol) * SED_UNITCON)),
+                sed_conint(std::floor((y - tol) * SED_UNITCON))};
+  int nhi[2] = {sed_conint(std::ceil((x + tol) * SED_UNITCON)),
+                sed_conint(std::ceil((y + tol) * SED_UNITCON))};
+  int wlo[2] = {sed_conint(std::floor((x - tol - kWide) * SED_UNITCON)),
+                sed_conint(std::floor((y - tol - kWide) * SED_UNITCON))};
+  int whi[2] = {sed_conint(std::ceil((x + tol + kWide) * SED_UNITCON)),
+                sed_conint(std::ceil((y + tol + kWide) * SED_UNITCON))};
   int clsbit = sed_elem.cls >= 800 && sed_elem.cls < 831 ? 1 << (sed_elem.cls - 800) : 0;
   const SedDisplaySettings &ds = sed_disp();
   double bestscore = 0;
@@ -453,8 +446,8 @@ int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, do
     if (!l) continue;
     int across = l->orient ? 0 : 1;  // index of the fixed coordinate
     if (l->fixed < wlo[across] || l->fixed > whi[across]) continue;
-    int q = std::abs(l->fixed - (l->orient ? cx : cy));
-    int p = l->orient ? cy : cx;
+    double q = std::fabs(double(l->fixed) - (l->orient ? cx : cy));
+    double p = l->orient ? cy : cx;
     int along = 1 - across;
     const int *nets = sed_nodenets(n);
     for (int i = 0; i < l->count; i++) {
@@ -462,7 +455,8 @@ int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, do
       if (!((s.bus ? ds.busmask : ds.conmask) & clsbit)) continue;
       if (!s.bus && (l->fixed < nlo[across] || l->fixed > nhi[across])) continue;
       if (!filterok(filter, s.flags)) continue;
-      int dist, end = 0;
+      double dist;
+      int end = 0;
       if (endmode == 0) {
         if (s.start > nhi[along] || s.end < nlo[along]) continue;
         dist = 0;
@@ -474,7 +468,7 @@ int sed_pickconseg(double x, double y, int endmode, int listmode, int filter, do
       } else {
         continue;
       }
-      double score = dist + (endmode == 1 ? 2.0 * q : double(q));
+      double score = dist + (endmode == 1 ? 2.0 * q : q);
       SedPickCand *c;
       if (single) {
         c = sed_picklist().cand[0];

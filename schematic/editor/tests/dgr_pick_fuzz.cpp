@@ -5,6 +5,7 @@
 // points taken from the input bytes over the element boundary, with the segment and polygon
 // point picks, a tooltip into a 580-byte buffer (and one byte less), the element query and the
 // junction check. Nothing crashes or hangs; results stay in their ranges; no file stays open.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       check(sed_elemtip(sizeof tip - 1, tip, x, y, 2) == -1 && tip[0] == 0);
       int q = sed_elemquery(x, y);
       check(q == -1 || (q >= 201 && q <= 207));
-      int cx = static_cast<int>(x * SED_UNITCON), cy = static_cast<int>(y * SED_UNITCON);
+      int cx = sed_conint(std::floor(x * SED_UNITCON)),
+          cy = sed_conint(std::floor(y * SED_UNITCON));
       int j = sed_junctioncheck(cx, cy);
       check(j >= -1 && j <= 1);
     }

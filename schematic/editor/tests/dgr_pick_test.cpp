@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dgr_pickplan.h"
+#include "sed_edit.h"
 #include "sed_st.h"
 
 using namespace dgrtest;
@@ -193,6 +194,25 @@ TEST_F(Pick, TextsInsideTurnedSymbolsFollowTheirMasks) {
   PickOut o = pick(SED_PK_TEXT, 150.5, 299);
   EXPECT_EQ(o.node, r2);
   EXPECT_STREQ(o.text, "qq");
+}
+
+}  // namespace
+
+namespace {
+
+// Points far beyond the connection grid (a damaged boundary, a program's wild point) pick
+// nothing and keep every conversion in range.
+TEST_F(Pick, PointsFarBeyondTheGrid) {
+  for (double v : {1e12, -1e12, 3e9}) {
+    EXPECT_EQ(
+        sed_pickat(v, -v, SED_PK_NAMED, 1, -1, mm(1), nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        0);
+    EXPECT_EQ(sed_pickconseg(v, v, 1, 0, -1, mm(1)), 0);
+  }
+  EXPECT_EQ(sed_quarterclass(INFINITY), -1);
+  EXPECT_EQ(sed_quarterclass(NAN), -1);
+  EXPECT_EQ(sed_quarterclass(-M_PI / 2), 3);
 }
 
 }  // namespace
