@@ -14,11 +14,13 @@
 #include "sed_rule.h"
 #include "sed_st.h"
 #include "sed_table.h"
+#include "sed_walk.h"
 #include "vis_mbox.h"
 
 namespace {
 
 SedConPtList g_conpts;
+SedRtState g_rt;
 SedPtList g_ptlist;
 
 // Grows an array of T by step; false when memory runs out (the array unchanged).
@@ -220,6 +222,29 @@ int sed_tagpin(const SedNode *node, const char **name, int *type, int skip, int 
     i = o->next;
   }
   return 0;
+}
+
+SedRtState &sed_rtstate() { return g_rt; }
+
+int sed_rtsymorient(SedMacro *macro, int, int, const char *, int *, int *) {
+  const SedXform *t = sed_xformtop();
+  if (macro->cls == SED_CLASS_SYMBOL && t) {
+    g_rt.rotmask = t->angclass < 0 ? 1 : 1 << t->angclass;
+    g_rt.mirmask = t->mirror ? 16 : 32;
+  }
+  return macro->cls == SED_CLASS_MARKER && sed_ipar(28) == 0 ? 0 : 1;
+}
+
+int sed_rtbustappin(SedMacro *macro, int, int, const char *, int *, int *) {
+  const SedXform *t = sed_xformtop();
+  if (macro->cls == SED_CLASS_LABEL && sed_scanbustapidx() != g_rt.tap) return 0;
+  if (macro->cls == SED_CLASS_MARKER && t) {
+    g_rt.tapx = sed_conint(std::floor(t->x * SED_UNITCON + 0.5));
+    g_rt.tapy = sed_conint(std::floor(t->y * SED_UNITCON + 0.5));
+    g_rt.tapfound = 1;
+    return 0;
+  }
+  return 1;
 }
 
 int sed_gridstep(int c, int axis, int up) {

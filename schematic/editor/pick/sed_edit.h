@@ -41,6 +41,24 @@ void sed_nametextpos(int object, double *x, double *y, double *angle, int *mirro
 // sed_tagpin: 1 with the n-th (from 0) tag pin of the placed tag symbol of node (its name and
 // tag type), skipping pins that already carry a tag link when skip is set; else 0.
 int sed_tagpin(const SedNode *node, const char **name, int *type, int skip, int n);
+// Routing walk callbacks (macro callbacks of the object walk: 0 skip the macro's contents, 1 or
+// 2 enter them) and their results.
+struct SedRtState {
+  int rotmask = 1, mirmask = 32;  // the last symbol's orientation: 1 << quarter turns (1 for
+                                  // another angle); 16 mirrored, else 32
+  int tap = -1;                   // the bus tap whose pin sed_rtbustappin looks for
+  int tapx = 0, tapy = 0;         // its pin position (connection units)
+  int tapfound = 0;
+};
+SedRtState &sed_rtstate();
+// sed_rtsymorient: notes a symbol's orientation; 0 for a marker while integer parameter 28 is 0
+// (pins not looked into), else 1.
+int sed_rtsymorient(SedMacro *macro, int index, int inside, const char *name, int *pinnet,
+                    int *busnet);
+// sed_rtbustappin: 0 for the label of another bus tap; at a marker notes its position in
+// connection units (0); 1 for everything else.
+int sed_rtbustappin(SedMacro *macro, int index, int inside, const char *name, int *pinnet,
+                    int *busnet);
 // sed_gridstep: the next input grid line after connection coordinate c, up or down, along x
 // (axis 0) or y (axis 1); by 1 for a grid of at most 1.01 connection units.
 int sed_gridstep(int c, int axis, int up);

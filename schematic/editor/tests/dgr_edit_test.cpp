@@ -14,6 +14,7 @@
 #include "sed_edit.h"
 #include "sed_rule.h"
 #include "sed_tag.h"
+#include "sed_walk.h"
 
 using namespace dgrtest;
 
@@ -182,6 +183,29 @@ TEST_F(Edit, NameTextPositionAndTagPins) {
   EXPECT_EQ(sed_tagpin(r1_, &name, &type, 1, 1), 0);
   // Not a symbol: none.
   EXPECT_EQ(sed_tagpin(l1_, &name, &type, 0, 0), 0);
+}
+
+TEST_F(Edit, RoutingWalkCallbacks) {
+  // Symbol orientation: R1 plain, R2 at a quarter turn mirrored; pins entered only with
+  // integer parameter 28 set.
+  SedNode *r2 = sch::node(sch::named("R2", res_, mm(50), mm(50), M_PI / 2, 1));
+  SedRtState &rt = sed_rtstate();
+  ASSERT_EQ(sed_walkobject(r1_, 0, 0, 0, 0, sed_rtsymorient, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(rt.rotmask, 1);
+  EXPECT_EQ(rt.mirmask, 32);
+  ASSERT_EQ(sed_walkobject(r2, 0, 0, 0, 0, sed_rtsymorient, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(rt.rotmask, 2);
+  EXPECT_EQ(rt.mirmask, 16);
+  SedMacro *pinmac = static_cast<SedMacro *>(sed_objrec(pin_, SED_OBJ_MACRO));
+  EXPECT_EQ(sed_rtsymorient(pinmac, pin_, 0, nullptr, nullptr, nullptr), 0);
+  sed_ipar(28) = 1;
+  EXPECT_EQ(sed_rtsymorient(pinmac, pin_, 0, nullptr, nullptr, nullptr), 1);
+  // The pin of the second bus tap only: at (102 mm, 150 mm), in connection units.
+  rt.tap = tap2_;
+  ASSERT_EQ(sed_walkobject(bus_, 0, 0, 0, 0, sed_rtbustappin, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(rt.tapfound, 1);
+  EXPECT_EQ(rt.tapx, 1020);
+  EXPECT_EQ(rt.tapy, 1500);
 }
 
 TEST_F(Edit, GridStepAndIntervalSum) {
