@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "ldm_table.h"
 #include "led_state.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
@@ -15,6 +16,7 @@
 #include "sed_st.h"
 #include "sed_table.h"
 #include "sed_walk.h"
+#include "utl_mem.h"
 #include "vis_mbox.h"
 
 namespace {
@@ -245,6 +247,41 @@ int sed_rtbustappin(SedMacro *macro, int, int, const char *, int *, int *) {
     return 0;
   }
   return 1;
+}
+
+SedNode *sed_storepoly(const GeoPoint *points, int count, int type, double width) {
+  if (count < 1) return nullptr;
+  auto *p = static_cast<SedPoly *>(ldm_allocrec(count, sizeof(SedPoly), sizeof(GeoPoint)));
+  if (!p) return nullptr;
+  p->type = static_cast<unsigned char>(type);
+  p->width = static_cast<float>(width);
+  p->dashlen = 75.5905532836914f;
+  p->dashgap = 0.4f;
+  p->rotvis = p->variant = SED_ALLVARIANTS;
+  p->count = count;
+  for (int i = 0; i < count; i++) p->points[i] = points[i];
+  int o = sed_objnew(p, SED_OBJ_POLY);
+  if (o < 0) {
+    utl_free(p);
+    return nullptr;
+  }
+  sed_obj(o)->refcount = 0;
+  SedNode *n = sed_nodenew(sed_insertpos(o), o);
+  if (!n) sed_objgc();
+  return n;
+}
+
+int sed_openconmark(double x1, double y1, double x2, double y2) {
+  GeoPoint pts[2] = {{static_cast<float>(x1), static_cast<float>(y1), 0},
+                     {static_cast<float>(x2), static_cast<float>(y2), 0}};
+  int n = std::hypot(x2 - x1, y2 - y1) < 0.01 ? 1 : 2;
+  SedNode *node = n == 2 ? sed_storepoly(pts, n, SED_POLY_DOTLINE, 0) : nullptr;
+  if (!node || sed_setrulestr(SED_ROBJ_FIG, node->rule, node, "grpname", "open", "") != 0) {
+    vis_errnomem();
+    return -1;
+  }
+  sed_drawnode(node, 2);
+  return 0;
 }
 
 int sed_gridstep(int c, int axis, int up) {

@@ -59,6 +59,14 @@ int sed_rtsymorient(SedMacro *macro, int index, int inside, const char *name, in
 // connection units (0); 1 for everything else.
 int sed_rtbustappin(SedMacro *macro, int index, int inside, const char *name, int *pinnet,
                     int *busnet);
+// sed_storepoly: a polygon of type from the points (internal units) as a new object with its
+// figure-list node in the open undo step (plot width, dash length 2 mm, dash gap 0.4, visible
+// in every variant and turn); the node, or null when memory runs out (nothing stored).
+SedNode *sed_storepoly(const GeoPoint *points, int count, int type, double width);
+// sed_openconmark: the open-connection marker from (x1, y1) to (x2, y2): a dotted line (points
+// closer than 0.01 merge) with the rule "grpname" = "open", drawn. 0, or -1 after "Zu wenig
+// Speicherplatz!" (also for a marker that merges into one point).
+int sed_openconmark(double x1, double y1, double x2, double y2);
 // sed_gridstep: the next input grid line after connection coordinate c, up or down, along x
 // (axis 0) or y (axis 1); by 1 for a grid of at most 1.01 connection units.
 int sed_gridstep(int c, int axis, int up);

@@ -208,6 +208,30 @@ TEST_F(Edit, RoutingWalkCallbacks) {
   EXPECT_EQ(rt.tapy, 1500);
 }
 
+TEST_F(Edit, OpenConnectionMarker) {
+  sed_elem.changed = 0;
+  ASSERT_EQ(sed_openconmark(mm(10), mm(10), mm(20), mm(10)), 0);
+  SedNode *n = sed_fig.tail;
+  while (n && !sed_objrec(n->object, SED_OBJ_POLY)) n = n->prev;
+  ASSERT_NE(n, nullptr);
+  auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+  ASSERT_NE(p, nullptr);
+  bool found = false;
+  for (SedNode *m = sed_fig.head; m; m = m->next) {
+    auto *q = static_cast<const SedPoly *>(sed_objrec(m->object, SED_OBJ_POLY));
+    if (!q || q->type != SED_POLY_DOTLINE || q->count != 2 || q->points[0].x != mmf(10)) continue;
+    found = true;
+    const char *v = sed_rulestr(SED_ROBJ_FIG, m->rule, "grpname");
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(v, "open");
+    EXPECT_FLOAT_EQ(q->points[1].x, mmf(20));
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(sed_elem.changed, 1);
+  // A marker of one point is refused.
+  EXPECT_EQ(sed_openconmark(mm(10), mm(10), mm(10), mm(10) + 0.001), -1);
+}
+
 TEST_F(Edit, GridStepAndIntervalSum) {
   led_st().gridx = mm(1), led_st().gridy = mm(0.1);
   EXPECT_EQ(sed_gridstep(23, 0, 1), 30);
