@@ -213,6 +213,7 @@ void release(int entry) {
 }  // namespace
 
 void led_setinpointlist(GeoPointList *list) { g_inpointlist = list; }
+GeoPointList *led_inpointlist() { return g_inpointlist; }
 
 int led_definepointmenus() {
   if (!vis_defmenu(103, 2)) return -1;

@@ -121,3 +121,5 @@ int led_inpointmenu(double x, double y, double *ox, double *oy, int type, LedInp
 // User Language's list; set by the program at start).
 struct GeoPointList;
 void led_setinpointlist(GeoPointList *list);
+// led_inpointlist: that list, null when none was set.
+GeoPointList *led_inpointlist();

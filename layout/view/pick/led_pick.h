@@ -148,6 +148,13 @@ int led_nearestmid(const GeoPoint *pts, int n, int closed, double x, double y, d
                    int endpref, double *dist);
 // led_nearestcorner: the nearest point within the box tolerance (arc centres + t / 2).
 int led_nearestcorner(const GeoPoint *pts, int n, double x, double y, double tol, double *dist);
+// The same three with the tolerance t as given (no pick aperture floor); led_nearestsegat
+// answers -2 on lack of memory (no message).
+int led_nearestsegat(const GeoPoint *pts, int n, int closed, double x, double y, double t,
+                     int endpref, double *dist);
+int led_nearestmidat(const GeoPoint *pts, int n, int closed, double x, double y, double t,
+                     double *dist);
+int led_nearestcornerat(const GeoPoint *pts, int n, double x, double y, double t, double *dist);
 // led_drillhit: 1 when (x, y) lies strictly closer to the centre than radius + pick tolerance.
 int led_drillhit(const LdmDrill *drill, double x, double y);
 

@@ -241,9 +241,8 @@ int netpincb(int *level) {
 
 // ---- Hit tests --------------------------------------------------------------------------------
 
-int led_nearestseg(const GeoPoint *pts, int n, int closed, double x, double y, double tol,
-                   int endpref, double *dist) {
-  double t = std::max(tol, led_picktol());
+int led_nearestsegat(const GeoPoint *pts, int n, int closed, double x, double y, double t,
+                     int endpref, double *dist) {
   int nseg = closed ? n : n - 1, best = -1;
   double bd = 0;
   for (int i = 0; i < nseg; i++) {
@@ -254,10 +253,7 @@ int led_nearestseg(const GeoPoint *pts, int n, int closed, double x, double y, d
       d = t / 2 + ax + ay;
     } else {
       int r = segdist(pts, n, i, t, x, y, &d);
-      if (r < 0) {
-        vis_errnomem();
-        return -1;
-      }
+      if (r < 0) return -2;
       if (r > 0 || d > t) continue;
     }
     if (best < 0 || d < bd) best = i, bd = d;
@@ -272,10 +268,18 @@ int led_nearestseg(const GeoPoint *pts, int n, int closed, double x, double y, d
   return best;
 }
 
-int led_nearestmid(const GeoPoint *pts, int n, int closed, double x, double y, double tol,
+int led_nearestseg(const GeoPoint *pts, int n, int closed, double x, double y, double tol,
                    int endpref, double *dist) {
-  (void)endpref;
-  double t = std::max(tol, led_picktol());
+  int r = led_nearestsegat(pts, n, closed, x, y, std::max(tol, led_picktol()), endpref, dist);
+  if (r == -2) {
+    vis_errnomem();
+    return -1;
+  }
+  return r;
+}
+
+int led_nearestmidat(const GeoPoint *pts, int n, int closed, double x, double y, double t,
+                     double *dist) {
   int nseg = closed ? n : n - 1, best = -1;
   double bd = 0;
   for (int i = 0; i < nseg; i++) {
@@ -290,8 +294,13 @@ int led_nearestmid(const GeoPoint *pts, int n, int closed, double x, double y, d
   return best;
 }
 
-int led_nearestcorner(const GeoPoint *pts, int n, double x, double y, double tol, double *dist) {
-  double t = std::max(tol, led_picktol());
+int led_nearestmid(const GeoPoint *pts, int n, int closed, double x, double y, double tol,
+                   int endpref, double *dist) {
+  (void)endpref;
+  return led_nearestmidat(pts, n, closed, x, y, std::max(tol, led_picktol()), dist);
+}
+
+int led_nearestcornerat(const GeoPoint *pts, int n, double x, double y, double t, double *dist) {
   int best = -1;
   double bd = 0;
   for (int i = 0; i < n; i++) {
@@ -302,6 +311,10 @@ int led_nearestcorner(const GeoPoint *pts, int n, double x, double y, double tol
   }
   if (best >= 0 && dist) *dist = bd;
   return best;
+}
+
+int led_nearestcorner(const GeoPoint *pts, int n, double x, double y, double tol, double *dist) {
+  return led_nearestcornerat(pts, n, x, y, std::max(tol, led_picktol()), dist);
 }
 
 int led_drillhit(const LdmDrill *drill, double x, double y) {

@@ -6,6 +6,7 @@
 
 #include "la_msg.h"
 #include "sed_msg.h"
+#include "sed_pickmsg.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ int sed_shloadmsgs() {
   init();
   std::vector<LaMsgEntry> view = sed_msgslots();
   if (!view.empty() && view.back().text == nullptr) view.pop_back();  // its end slot
+  std::vector<LaMsgEntry> pick = sed_pickmsgslots();
+  if (!pick.empty() && pick.back().text == nullptr) pick.pop_back();
+  view.insert(view.end(), pick.begin(), pick.end());
   std::vector<LaMsgEntry> t = la_slottable(g_text, g_key, SED_SH_COUNT, view);
   return la_loadlang("dgrmsg", t.data());
 }

@@ -106,6 +106,7 @@ struct SedEditorState {
   int gridfree = 0;                     // point input not snapped to the input grid
   int anglefree = 0;                    // connection and line input not held to 90 degrees
   double picktol = 113.38582677165356;  // pick tolerance at scale 1 (3 mm)
+  int editanchored = 0;                 // anchored elements may be edited (group operations)
   int itemcolors[16] = {};              // colour table slots of the 16 display items
 
   // ---- Numbered parameters kept here (see sed_ipar for those the display keeps) ------------

@@ -94,3 +94,8 @@ int sed_nettagresolve(int tag, double x, double y);
 // writer's) search only their net's lines, in chain order as without the list; 0 drops the
 // list. Without memory for it the searches go through the chain.
 void sed_nettagcache(int on);
+
+// sed_netnames: the names of net number num into out (size bytes) through format (one "%s"):
+// its global names in table order joined by commas, at most 60 bytes (a name that would pass
+// them is left out), generated names ("@...") only with generated set; "-unbenannt-" when none.
+void sed_netnames(char *out, int size, const char *format, int num, int generated);

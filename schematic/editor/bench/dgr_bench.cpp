@@ -1,0 +1,120 @@
+// dgr_bench: times of the schematic editor's picks on a generated plan.
+//
+//   dgr_bench [-points N] [SIZE]
+//
+// Lays out a plan of SIZE symbols (default 5000) with the test plan generator (symbols of 2 to 8
+// pins, nets on tracks, labels, buses with taps), builds its nets and node boxes, and picks at N
+// random points (default 10,000, seed 1) over the plan's extent with a tolerance of 3 mm: every
+// pick type 0..10 (single best, every node), the segment pick and the tooltip. For each it prints
+// the median and the 95th percentile of one pick in microseconds (processor time of the process)
+// and the nodes walked against the nodes rejected by their box per pick. Exit code 0, or 1 when
+// the plan cannot be made.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sch_gen.h"
+#include "sch_testutil.h"
+#include "sed_extent.h"
+#include "sed_net.h"
+#include "sed_pick.h"
+#include "sed_st.h"
+#include "sed_state.h"
+#include "sed_tip.h"
+
+namespace {
+
+double nowus() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+struct Row {
+  std::string name;
+  double median = 0, p95 = 0, walked = 0, rejected = 0;
+};
+
+template <class Fn>
+Row timed(const std::string &name, const std::vector<std::pair<double, double>> &pts, Fn fn) {
+  std::vector<double> t;
+  t.reserve(pts.size());
+  SedPickState &st = sed_pickst();
+  st.walked = st.rejected = 0;
+  for (const auto &p : pts) {
+    double a = nowus();
+    fn(p.first, p.second);
+    t.push_back(nowus() - a);
+  }
+  std::sort(t.begin(), t.end());
+  Row r;
+  r.name = name;
+  r.median = t[t.size() / 2];
+  r.p95 = t[t.size() * 95 / 100];
+  r.walked = double(st.walked) / double(pts.size());
+  r.rejected = double(st.rejected) / double(pts.size());
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  int npoints = 10000, size = 5000;
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "-points") == 0 && i + 1 < argc)
+      npoints = std::atoi(argv[++i]);
+    else
+      size = std::atoi(argv[i]);
+  }
+  if (npoints < 1 || size < 1) return 1;
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl;
+  if (sch::sch_modelinit(dir) != 0) return 1;
+  sed_clearelem();
+  sed_elem.cls = SED_CLASS_PLAN;
+  sed_elem.hdr.x2 = sed_elem.hdr.y2 = 1000;
+  sch::sch_generate(1, size, 50);
+  sed_elem.netrebuild = 1;
+  if (sed_netbuild(nullptr) != 1 || sed_growboundary() != 0) return 1;
+  sed_statereset();
+  sed_streset();
+  sed_pickreset();
+  const SedHeader &h = sed_elem.hdr;
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> ux(h.x1, h.x2), uy(h.y1, h.y2);
+  std::vector<std::pair<double, double>> pts;
+  for (int i = 0; i < npoints; i++) pts.push_back({ux(rng), uy(rng)});
+  const double tol = 113.38582677165356;
+  int boxed = 0, nodes = 0;
+  for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes, boxed += n->boxok ? 1 : 0;
+  std::printf("plan of %d symbols: %d nodes (%d with a box), %d points, tolerance 3 mm\n", size,
+              nodes, boxed, npoints);
+  std::vector<Row> rows;
+  for (int type = 0; type <= 10; type++)
+    rows.push_back(timed("type " + std::to_string(type), pts, [&](double x, double y) {
+      sed_pickat(x, y, type, 1, -1, tol, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }));
+  rows.push_back(
+      timed("segment", pts, [&](double x, double y) { sed_pickconseg(x, y, 0, 0, -1, tol); }));
+  char tip[SED_TIPMIN];
+  sed_st().picktol = tol;
+  rows.push_back(
+      timed("tooltip", pts, [&](double x, double y) { sed_elemtip(sizeof tip, tip, x, y, 2); }));
+  std::printf("%-10s %12s %12s %12s %12s\n", "pick", "median us", "p95 us", "walked", "rejected");
+  for (const Row &r : rows)
+    std::printf("%-10s %12.1f %12.1f %12.1f %12.1f\n", r.name.c_str(), r.median, r.p95, r.walked,
+                r.rejected);
+  sed_pickreset();
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
