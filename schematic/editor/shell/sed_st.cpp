@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "sed_lists.h"
 #include "sed_shell.h"
 #include "sed_state.h"
 
@@ -19,6 +20,7 @@ void sed_streset() {
   sed_disp() = SedDisplaySettings();
   sed_editopts() = SedEditOpts();
   sed_shell().backupdir.clear();
+  sed_msgmask = 0;
 }
 
 int *sed_intparref(int n) {
@@ -26,6 +28,7 @@ int *sed_intparref(int n) {
   SedEditOpts &o = sed_editopts();
   switch (n) {
     case SED_IP_PICKDISP: return &d.pickdisplay;
+    case SED_IP_MSGMASK: return &sed_msgmask;
     case SED_IP_INFOSTATE: return &o.infodisp;
     case SED_IP_UNITS: return &o.units;
     case SED_IP_LINEPLOT: return &d.lineplot;
