@@ -2,6 +2,7 @@
 #include "sed_netupd.h"
 
 #include <cstring>
+#include <new>
 
 #include "ldm_rule.h"
 #include "led_msg.h"
@@ -65,7 +66,9 @@ int nomem() {
 
 }  // namespace
 
-int sed_netupdate() {
+namespace {
+
+int update() {
   if (vis_open.redrawreq) {
     if (sed_elem.cls < 0)
       led_startscreen();
@@ -105,4 +108,17 @@ int sed_netupdate() {
   }
   if (ldm_restrulerr() != 0) led_ruleerror();
   return rebuilt ? 1 : 0;
+}
+
+}  // namespace
+
+int sed_netupdate() {
+  // Lack of memory anywhere in the update (the messages and redraws included) ends it with the
+  // memory message; the path group has been closed on the way out.
+  try {
+    return update();
+  } catch (const std::bad_alloc &) {
+    sed_ipar(SED_IP_NETJOIN) = 0;
+    return nomem();
+  }
 }
