@@ -106,6 +106,10 @@ int led_runmodulehooks(const char *module, const char *const *args, const LedMod
 // shows the database error), runs the exit event program and starts the main shell with the
 // design file as its file argument, as led_runmodule. -1 when the shell cannot be started.
 int led_exittoshell();
+// led_exittoshellhooks: the return to the main shell with the design file `file` and the
+// editor's own steps, as led_runmodulehooks: the shell is checked before anything is stored or
+// released. -1 when it cannot be started.
+int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks);
 // led_leavemodule: the editor's clean-up before it ends: the window library's drawing resources,
 // an unreferenced group clipboard file, every open design file and the cached SQL database.
 void led_leavemodule();

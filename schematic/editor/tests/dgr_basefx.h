@@ -15,6 +15,7 @@
 #include "sed_lists.h"
 #include "sed_net.h"
 #include "sed_st.h"
+#include "vis_menu.h"
 
 namespace dgrbase {
 
@@ -39,10 +40,27 @@ inline const char *kLibrary =
     "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n"
     "symbol res\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n";
 
+// Stand-ins of the shell's popups that the base commands show (16 plain entries each), so that
+// queued menu answers reach them.
+inline void popups() {
+  vis_menureset();
+  vis_menudefbegin(0);
+  vis_defmenu(50, 1);
+  vis_menuaddalways(0, "Ende");
+  vis_defmenu(51, 0);
+  for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
+  for (int m : {100, 109, 120, 125, 126, 127, 129, 149}) {
+    vis_defmenu(m, 3);
+    for (int e = 0; e < 16; ++e) vis_menuaddalways(e, ("E&" + std::to_string(e)).c_str());
+  }
+  vis_endmainmenu();
+}
+
 class BaseTest : public schvtest::SchvTest {
  protected:
   void SetUp() override {
     SchvTest::SetUp();
+    popups();
     sed_streset();
     sed_basehooksreset();
     sed_basehooks().sql = recordsql;
@@ -55,6 +73,7 @@ class BaseTest : public schvtest::SchvTest {
     sed_elem.cls = -1;
   }
   void TearDown() override {
+    vis_menureset();
     sed_hlnetfree();
     sed_freenetpairs();
     sed_basehooksreset();
