@@ -63,7 +63,7 @@ void stepmsg(int first, const std::string &done, const std::string &next, int c,
 }  // namespace
 
 int sed_undo() {
-  if (sed_elem.cls < 0) return led_msgbadlevel();
+  if (sed_elem.cls < 0) return sed_syncdisplay(), led_msgbadlevel();
   const int cur = sed_fig.cur;
   if (cur <= 0) {
     vis_errmsg(sed_shmsg(SED_SH_NOUNDO));
@@ -79,7 +79,7 @@ int sed_undo() {
 }
 
 int sed_redo() {
-  if (sed_elem.cls < 0) return led_msgbadlevel();
+  if (sed_elem.cls < 0) return sed_syncdisplay(), led_msgbadlevel();
   const int cur = sed_fig.cur, n = sed_fig.n;
   if (cur >= n) {
     vis_errmsg(sed_shmsg(SED_SH_NOREDO));
