@@ -53,6 +53,11 @@ int sed_startup(int argc, char **argv);
 // the runtime's dispatcher, the call-out record and the display's service tables. Called by
 // sed_startup after uli_init; tests call it after their own uli_init.
 void sed_registerhost();
+// sed_installcrash: dgr's crash frame (front end's led_oncrash for SIGSEGV and SIGBUS): with a
+// modified element it asks "Speicherzugriffsfehler! Sicherungsversuch nach '%s' (J/N) ?" naming
+// the backup file (sed_backupname), and on J cancels the running edit and writes the element
+// there, never over the design file, which may then hold a damaged model; exit code 255.
+void sed_installcrash();
 // sed_finish: "_exit" event program, clean-up, exit code. Never returns.
 [[noreturn]] void sed_finish(int code);
 

@@ -256,6 +256,11 @@ void sed_registerhost() {
   led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
 }
 
+void sed_installcrash() {
+  led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
+  led_installcrash();
+}
+
 int sed_checkcall(int argc, char **argv) {
   if (argc < 3 || argc > 6) return -1;
   return std::strcmp(argv[1], "*rundgr*") == 0 ? 0 : -1;
@@ -373,8 +378,7 @@ int sed_main(int argc, char **argv) {
     std::fflush(stdout);
     utl_exit(-1);
   }
-  led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
-  led_installcrash();
+  sed_installcrash();
   SedEditorState &s = sed_st();
   utl_copypath(s.progdir, argv[2]);
   utl_setprogdir(s.progdir);

@@ -1,10 +1,17 @@
 // The shell of dgr: the command line, the nesting rule of the dispatcher, calls from programs,
 // the out-of-memory state, the end question, and the undo and redo commands with their
 // messages.
-#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "ddb.h"
 #include "dgr_shellfx.h"
 #include "sed_undoring.h"
+#include "tst_files.h"
 #include "vis_iact.h"
 
 namespace {
@@ -261,6 +268,50 @@ TEST_F(DgrUndo, NeedsAnElementAndStopsOnAFailingUpdate) {
   vis_msgreset();
   EXPECT_EQ(sed_dispatch(9003, 0), 0);
   EXPECT_EQ(msgline(), "Befehl ohne geladenes Element nicht erlaubt!");
+}
+
+}  // namespace
+
+namespace {
+
+// The crash save in a forked editor: the element with its change goes into the backup file
+// (here in a backup directory), never over the design file; the process ends with 255.
+TEST_F(DgrDispatch, CrashSaveWritesTheBackupAndExits255) {
+  TstDir bak{"dgrbak"};
+  sed_shell().backupdir = bak.path();
+  struct Case {
+    const char *answer;
+    bool backup;
+  } cases[] = {{"n", false}, {"j", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::string target = bak.file("d.bak");
+    std::filesystem::remove(target);
+    const auto mtime = std::filesystem::last_write_time(file());
+    const auto size = std::filesystem::file_size(file());
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      sed_elem.modified = 1;
+      vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, c.answer, 0, 0, 0);
+      sed_installcrash();
+      raise(SIGSEGV);
+      _exit(3);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_EQ(std::filesystem::exists(target), c.backup);
+    EXPECT_EQ(std::filesystem::last_write_time(file()), mtime);
+    EXPECT_EQ(std::filesystem::file_size(file()), size);
+    if (c.backup) {
+      DdbHandle h = ddb_open(target.c_str(), 0);
+      ASSERT_GE(h, 0);
+      EXPECT_EQ(ddb_elemopen(h, SED_CLASS_PLAN, "p"), 0);
+      ddb_close(h);
+    }
+  }
 }
 
 }  // namespace
