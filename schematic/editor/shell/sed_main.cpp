@@ -22,6 +22,7 @@
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
+#include "sed_menus.h"
 #include "sed_setup.h"
 #include "sed_shell.h"
 #include "sed_shmsg.h"
@@ -192,6 +193,7 @@ void sed_syncdisplay() {
   st.wslx = h.x1, st.wsly = h.y1, st.wsux = h.x2, st.wsuy = h.y2;
   st.originx = h.ox, st.originy = h.oy;
   sed_shell().readonly = st.readonly;
+  sed_menuclass(sed_elem.cls);
 }
 
 int sed_loadminimal(int, const char *file, const char *name, int cls) {
@@ -253,6 +255,9 @@ void sed_registerhost() {
   ops.setpending = setpending;
   ops.autosavecheck = autosavecheck;
   sed_shellops().runevent = runevent;
+  sed_shellops().menubar = [] { sed_menubar(); };
+  ops.viewpopup = [] { sed_viewpopup(); };
+  ops.menubar = [] { sed_menubar(); };
   led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
 }
 
