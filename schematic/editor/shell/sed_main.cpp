@@ -31,6 +31,7 @@
 #include "sed_store.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
+#include "sed_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
 #include "utl_clip.h"
@@ -259,6 +260,7 @@ void sed_registerhost() {
   ops.viewpopup = [] { sed_viewpopup(); };
   ops.menubar = [] { sed_menubar(); };
   led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
+  sed_viewwire();
 }
 
 void sed_installcrash() {

@@ -103,7 +103,6 @@ struct SedEditorState {
   // ---- View and input settings -----------------------------------------------------------
   int gridfree = 0;                     // point input not snapped to the input grid
   int anglefree = 0;                    // connection and line input not held to 90 degrees
-  int editdir = 0;                      // edit direction popup value 0..3
   double picktol = 113.38582677165356;  // pick tolerance at scale 1 (3 mm)
   int itemcolors[16] = {};              // colour table slots of the 16 display items
 
