@@ -344,6 +344,10 @@ int sed_firstpass(const char *file, const char *elem, const char *arg5, int *exi
 
 void sed_finish(int code) {
   sed_runulprog(1, SED_EV_EXIT, nullptr);
+  // The element and its tables leave memory before the process does.
+  sed_closeelem();
+  sed_undofree();
+  sed_modelreset();
   sed_exitcleanup();
   utl_exit(code);
 }

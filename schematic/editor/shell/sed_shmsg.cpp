@@ -36,6 +36,7 @@ bool g_init = false;
 
 void init() {
   if (g_init) return;
+  for (const char *&k : g_key) k = nullptr;
   la_slotsfill(kBuiltins, SED_SH_COUNT, g_text, g_key);
   g_init = true;
 }

@@ -37,3 +37,11 @@ foreach(src IN LISTS dgre2e_tests)
     endif()
   endif()
 endforeach()
+
+# dgr_harness: dgr in process on the offscreen platform (build/bin), the driver of
+# tests/dgr_xvfb_check.sh, which compares dgr in a real window under Xvfb with its frame.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_harness.cpp)
+  vux_program(dgr_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_harness.cpp
+    LIBS vux_sched vis_scene GTest::gtest)
+  target_include_directories(dgr_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests)
+endif()
