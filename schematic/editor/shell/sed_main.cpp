@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "led_hooks.h"
 #include "led_msg.h"
 #include "led_shellcmd.h"
 #include "led_state.h"
@@ -130,6 +131,8 @@ void rtdispatch(int cmd, int) { sed_dispatch(cmd, 1); }
 int hostelemclass() { return sed_elem.cls; }
 const char *hostelemname() { return sed_elem.name; }
 const char *hostelemfile() { return sed_elem.file; }
+const char *hostsavename() { return sed_shell().savename.c_str(); }
+const char *hostsavefile() { return sed_shell().savefile.c_str(); }
 int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 void hostredraw() { sed_redraw(); }
 void hostrefresh() { sed_refresh(); }
@@ -237,6 +240,25 @@ void sed_registerhost() {
   h.elemfile = hostelemfile;
   h.modified = hostmodified;
   h.setmodified = hostsetmodified;
+  h.textout = led_textout;
+  h.opentextscreen = led_opentextscreen;
+  h.metrestounits = led_metrestounits;
+  h.getbackgrid = led_getbackgrid;
+  h.getinpgrid = led_getinpgrid;
+  h.setbackgrid = led_setbackgrid;
+  h.setinpgrid = led_setinpgrid;
+  h.getgridmode = led_getgridmode;
+  h.setgridmode = led_setgridmode;
+  h.savename = hostsavename;
+  h.savefile = hostsavefile;
+  h.wslx = [] { return sed_elem.hdr.x1 * LED_METRES_PER_UNIT; };
+  h.wsly = [] { return sed_elem.hdr.y1 * LED_METRES_PER_UNIT; };
+  h.wsux = [] { return sed_elem.hdr.x2 * LED_METRES_PER_UNIT; };
+  h.wsuy = [] { return sed_elem.hdr.y2 * LED_METRES_PER_UNIT; };
+  h.wsnx = [] { return sed_elem.hdr.ox * LED_METRES_PER_UNIT; };
+  h.wsny = [] { return sed_elem.hdr.oy * LED_METRES_PER_UNIT; };
+  h.setundoname = sed_setundoname;
+  h.undonamefmt = sed_undonamefmt;
   h.dispatch = hostdispatch;
   h.curcmd = hostcurcmd;
   h.undocommit = hostundocommit;

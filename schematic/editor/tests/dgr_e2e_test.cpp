@@ -66,6 +66,7 @@ TEST_F(DgrE2e, ProgramOfTheCommandLineDrivesThePlanAndEnds) {
             "undo 0\n"
             "unwired -1\n"
             "side 0\n"
+            "box 1\n"
             "store 0\n");
   EXPECT_TRUE(stored(800, "copy"));
 }
