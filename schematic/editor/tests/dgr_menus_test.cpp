@@ -17,6 +17,7 @@
 #include "utl_path.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_menulisting.h"
 
 namespace {
 
@@ -25,32 +26,10 @@ using dgrtest::ShellTest;
 constexpr int LEFT = 0x10;  // button state of a queued menu pick
 
 std::string condword(unsigned mask) {
-  if (mask == VIS_ALWAYSBIT) return "always";
-  if (mask == VIS_MASK_ANY) return "any";
-  static const std::pair<int, const char *> classes[] = {
-      {800, "plan"}, {801, "symbol"}, {802, "marker"}, {803, "label"}};
-  std::string w;
-  unsigned rest = mask;
-  for (const auto &c : classes) {
-    unsigned bit = vis_getclassbit(c.first);
-    if (!(mask & bit)) continue;
-    w += (w.empty() ? "" : ",") + std::string(c.second);
-    rest &= ~bit;
-  }
-  if (rest || w.empty()) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", mask);
-    return hex;
-  }
-  return w;
+  return vistest::menucond(mask, {{800, "plan"}, {801, "symbol"}, {802, "marker"}, {803, "label"}});
 }
 
-std::string quoted(const char *text) {
-  if (!text) return "-";
-  std::string q = "\"";
-  for (const char *p = text; *p; ++p) q += *p == '\t' ? std::string("\\t") : std::string(1, *p);
-  return q + "\"";
-}
+std::string quoted(const char *text) { return vistest::menuquoted(text); }
 
 using Listing = std::map<int, std::vector<std::string>>;  // menu -> "type", then its entries
 
