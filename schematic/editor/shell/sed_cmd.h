@@ -84,6 +84,10 @@ struct SedEditorOps {
   void (*abortcmd)();                            // ends a cancelled interactive edit
   int (*colorload)(int mode, const char *name);  // mode 1: silently
   int (*findsym)(const char *name);              // zoom to a placed symbol; 0 or -1
+  // Picks a net: its number, negative on cancel; *index the net table index.
+  int (*picknet)(int *index);
+  // Sets a net's highlight state and code; 0 on success.
+  int (*nethighlight)(int net, int state, int code);
 };
 SedEditorOps &sed_edops();
 

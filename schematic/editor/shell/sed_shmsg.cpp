@@ -27,6 +27,8 @@ constexpr LaBuiltin kBuiltins[] = {
     {SED_SH_REDOX, "SHREDOX", "Redo ausgefuehrt (%d/%d). Naechstes Redo: %s"},
     {SED_SH_REDO, "SHREDO", "Redo ausgefuehrt (%d/%d)."},
     {SED_SH_SYMNOTFOUND, "SHSYMNOTFOUND", "Symbol '%s' nicht gefunden!"},
+    {SED_SH_HLPICK, "SHHLPICK", "Netz fuer Highlight/Dehighlight selektieren!"},
+    {SED_SH_HLPICKNEXT, "SHHLPICKNEXT", "Netz '%s'. Netz fuer Highlight/Dehighlight selektieren!"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == SED_SH_COUNT);
 

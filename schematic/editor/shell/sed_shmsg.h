@@ -21,6 +21,8 @@ enum SedShMsgId {
   SED_SH_REDOX,
   SED_SH_REDO,
   SED_SH_SYMNOTFOUND,  // "Symbol '%s' nicht gefunden!"
+  SED_SH_HLPICK,       // "Netz fuer Highlight/Dehighlight selektieren!"
+  SED_SH_HLPICKNEXT,   // "Netz '%s'. Netz fuer Highlight/Dehighlight selektieren!"
   SED_SH_COUNT,
 };
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
+#include "led_colpanel.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_names.h"
@@ -23,6 +25,7 @@
 #include "sed_state.h"
 #include "sed_table.h"
 #include "vis_msgline.h"
+#include "vis_prompt.h"
 #include "vis_view.h"
 
 namespace {
@@ -61,6 +64,7 @@ int cmd_pickmode(int, int, int) { return sed_pickmode(); }
 int cmd_gridlock(int, int, int) { return sed_gridlock(); }
 int cmd_hlreset(int, int, int) { return sed_hilightreset(); }
 int cmd_hlfocus(int, int, int) { return sed_hilightfocus(); }
+int cmd_hlnet(int, int mode, int) { return sed_hilightnet(mode, 0); }
 
 }  // namespace
 
@@ -151,11 +155,54 @@ int sed_findsym(const char *name) {
   return 0;
 }
 
+int sed_hilightcode(int kind, int value) {
+  switch (kind) {
+    case LED_PAL_COLOUR: return value >= 0 && value <= 15 ? value : 0;
+    case LED_PAL_PATTERN: {
+      const int f = value == 2 ? 4 : value;  // the strip's cells 0, 1, 2 stand for 0, 1, 4
+      return 0x10 | f << 5;
+    }
+    case LED_PAL_DIRECT: return 0x8000 | ((value >> 8) & 0xFFF) << 16;
+    default: return 0;
+  }
+}
+
+int sed_hilightnet(int mode, int code) {
+  if (!planloaded()) return -1;
+  SedEditorOps &ops = sed_edops();
+  if (!ops.picknet || !ops.nethighlight) {
+    vis_errmsg(sed_shmsg(SED_SH_NOTIMPL));
+    return -1;
+  }
+  std::string last;  // the name of the net picked before
+  for (;;) {
+    if (last.empty()) {
+      vis_prompt(sed_shmsg(SED_SH_HLPICK));
+    } else {
+      char text[SED_MSGTEXTMAX];
+      std::snprintf(text, sizeof text, sed_shmsg(SED_SH_HLPICKNEXT), last.c_str());
+      vis_prompt(text);
+    }
+    int index = -1;
+    const int net = ops.picknet(&index);
+    if (net < 0) return 0;
+    SedNet *n = sed_netrec(index);
+    if (!n) continue;
+    const int state = mode == 0 ? !n->highlight : n->highlight;
+    const int c = mode == 0 ? 0 : code;
+    ops.nethighlight(net, state, c);
+    const SedNetName *name = n->nnames > 0 ? sed_netname(n->names[0]) : nullptr;
+    last = name ? name->name : "";
+    if (!state && sed_disp().focus) sed_redraw();
+  }
+}
+
 void sed_viewwire() {
   for (const SettingPopup &p : kPopups) sed_sethandler(p.id, cmd_setting);
   sed_sethandler(114, cmd_pickmode);
   sed_sethandler(106, cmd_gridlock);
   sed_sethandler(111, cmd_hlreset);
   sed_sethandler(112, cmd_hlfocus);
+  sed_sethandler(110, cmd_hlnet);
   if (!sed_edops().findsym) sed_edops().findsym = sed_findsym;
 }

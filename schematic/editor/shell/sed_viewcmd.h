@@ -26,5 +26,17 @@ int sed_hilightfocus();
 // its tighter direction (the current view becomes the previous one); "Symbol '%s' nicht
 // gefunden!" and -1 when the plan has no such symbol.
 int sed_findsym(const char *name);
+// sed_hilightcode: the net highlight code of a click into the colour chooser (the layout
+// display's palette geometry, led_palettehit): a palette cell its colour 0..15; pattern cell i
+// 0x10 | (f << 5) with f = 0, 1, 4 for cells 0..2 and 16 i - 45 from cell 3 on; a direct colour
+// 0x8000 with its channels 2v + 1 (red, green, blue) in bits 24..27, 20..23 and 16..19, as the
+// net drawing decodes it; anything else 0.
+int sed_hilightcode(int kind, int value);
+// sed_hilightnet: commands 110 (mode 0, highlight on and off) and 121 (mode 1, the code of a
+// chooser click): picks nets until cancelled, each time "Netz fuer Highlight/Dehighlight
+// selektieren!" (after the first, "Netz '%s'. ..." with the previous net's name); mode 0
+// inverts the net's highlight with code 0, mode 1 keeps it and sets the code; a net switched off
+// while highlight focus is on redraws. Plans only. 0, or -1 refused or not available.
+int sed_hilightnet(int mode, int code);
 // sed_viewwire: wires the commands above into the command table.
 void sed_viewwire();

@@ -1,6 +1,8 @@
 // View commands of dgr: the display setting popups, the pick mode, the grid and angle locks,
 // the highlight focus and reset, and the zoom to a symbol of the command line.
 #include "dgr_shellfx.h"
+#include "led_colpanel.h"
+#include "sch_testutil.h"
 #include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_viewcmd.h"
@@ -88,6 +90,75 @@ TEST_F(DgrView, HighlightFocusTogglesAndResetClearsOnPlansOnly) {
 TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
   EXPECT_EQ(sed_findsym("r1"), -1);
   EXPECT_EQ(msgline(), "Symbol 'r1' nicht gefunden!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DgrHighlightCode, ChooserClicksGiveTheCodesTheNetDrawingReads) {
+  struct Case {
+    const char *what;
+    int kind, value, code;
+  } cases[] = {
+      {"palette colour 5", LED_PAL_COLOUR, 5, 5},
+      {"palette colour 0 (refused later)", LED_PAL_COLOUR, 0, 0},
+      {"pattern cell 0", LED_PAL_PATTERN, 0, 0x10},
+      {"pattern cell 1", LED_PAL_PATTERN, 1, 0x30},
+      {"pattern cell 2", LED_PAL_PATTERN, 2, 0x90},
+      {"pattern cell 3", LED_PAL_PATTERN, 16 * 3 - 45, 0x70},
+      {"pattern cell 34", LED_PAL_PATTERN, 16 * 34 - 45, 0x3E70},
+      {"direct colour (1, 2, 3)", LED_PAL_DIRECT, led_directcolour(1, 2, 3), 0x8000 | 0x357 << 16},
+      {"direct colour (7, 0, 7)", LED_PAL_DIRECT, led_directcolour(7, 0, 7), 0x8000 | 0xF1F << 16},
+      {"outside", LED_PAL_NONE, 0, 0},
+      {"above the chooser", LED_PAL_PASS, 0, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(sed_hilightcode(c.kind, c.value), c.code) << c.what;
+  // The net drawing takes the direct code back to the window library's colour.
+  const int code = sed_hilightcode(LED_PAL_DIRECT, led_directcolour(1, 2, 3));
+  EXPECT_EQ((((code >> 16) & 0xFFF) << 8) | 0x20, led_directcolour(1, 2, 3));
+}
+
+// Picks of the fake net pick: net table indexes, -1 ends.
+std::vector<int> g_picks;
+std::vector<std::string> g_sets;
+int fakepick(int *index) {
+  if (g_picks.empty()) return -1;
+  *index = g_picks.front();
+  g_picks.erase(g_picks.begin());
+  return sed_netrec(*index) ? sed_netrec(*index)->number : -1;
+}
+int fakeset(int net, int state, int code) {
+  g_sets.push_back(std::to_string(net) + ":" + std::to_string(state) + "/" + std::to_string(code));
+  for (int i = 0; i < sed_netcount(); ++i)
+    if (sed_netrec(i)->number == net) sed_netrec(i)->highlight = state, sed_netrec(i)->color = code;
+  return 0;
+}
+
+TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
+  // One connection line: one net.
+  sch::node(sch::line(0, 0, {{0, 100}}));
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  ASSERT_GE(sed_netcount(), 1);
+  const int net = sed_netrec(0)->number;
+  // Not available without the net pick.
+  vis_msgreset();
+  EXPECT_EQ(sed_hilightnet(0, 0), -1);
+  EXPECT_EQ(msgline(), "Nicht implementiert!");
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = fakeset;
+  g_picks = {0, 0};
+  g_sets.clear();
+  EXPECT_EQ(sed_dispatch(110, 0), 0);
+  const std::string n = std::to_string(net);
+  EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":1/0", n + ":0/0"}));
+  EXPECT_EQ(sed_netrec(0)->highlight, 0);
+  // Mode 1 keeps the state and sets the code.
+  g_picks = {0};
+  g_sets.clear();
+  EXPECT_EQ(sed_hilightnet(1, 0x3E70), 0);
+  EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
 }
 
 }  // namespace
