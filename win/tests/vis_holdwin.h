@@ -1,18 +1,24 @@
 // Test drivers of the window programs for the check in a real window (scripts/xvfb-window.sh):
-// the end of a driver without tearing the Qt objects down, the frame buffer written as PNG, and
-// the shown window held for the screen dump.
+// the end of a driver without tearing the Qt objects down, the frame buffer written as PNG, the
+// shown window held for the screen dump, and the main function of an editor's driver.
 #pragma once
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "plq_window.h"
 #include "vis_entry.h"
+#include "vis_frame.h"
+#include "vis_getcmd.h"
+#include "vis_menudisp.h"
 #include "vis_open.h"
 #include "vis_scene.h"
 #include "vis_testenv.h"
@@ -66,6 +72,102 @@ inline void holdwindow(const std::string &work, void (*resized)()) {
   }
   std::filesystem::rename(work + "/ready.tmp", work + "/ready");
   while (!std::filesystem::exists(work + "/stop")) pumpfor(50, resized);
+}
+
+// An editor run by its test driver: the driver's and the program's names, the start token, the
+// program's main function, one pass of its command loop, the side menu the loop shows next, its
+// refresh after size changes, its full redraw, and what the driver sets up before the script
+// (null: nothing).
+struct EditorHarness {
+  const char *driver;   // "lyt_harness"
+  const char *program;  // "lyt"
+  const char *token;    // "*runlyt*"
+  int (*mainfn)(int argc, char **argv);
+  int (*looppass)(int id);
+  int (*sidemenu)();
+  void (*resized)();
+  int (*redraw)();
+  void (*prepare)();
+};
+
+namespace harnessdetail {
+struct Run {
+  const EditorHarness *h = nullptr;
+  std::string out;    // frame mode: the PNG; hold mode: the work directory
+  bool hold = false;  // hold mode
+  bool done = false;  // the script ran and the frame was written
+  std::vector<int> script;
+};
+inline Run &run() {
+  static Run r;
+  return r;
+}
+// The idle routine: at the command loop's first wait the script runs and the frame is written;
+// other waits only serve the window (without blocking, so that the stop file is seen).
+inline int idle() {
+  Run &r = run();
+  if (!vis_cmdloop.idlewait || r.done) return 0;
+  r.done = true;
+  if (r.h->prepare) r.h->prepare();
+  pumpfor(0, r.h->resized);
+  // Each step as one pass of the loop: the command, its update, then the side menu the loop
+  // shows before its next wait.
+  for (int id : r.script) {
+    r.h->looppass(id);
+    vis_showmenu(r.h->sidemenu());
+    pumpfor(0, r.h->resized);
+  }
+  r.h->redraw();
+  pumpfor(0, r.h->resized);
+  if (!writeframe(r.h->driver, r.hold ? r.out + "/frame.png" : r.out)) leave(1);
+  if (r.hold) holdwindow(r.out, r.h->resized);
+  leave(0);
+}
+}  // namespace harnessdetail
+
+// editorharness: the main function of an editor's test driver:
+//   <driver> frame OUT.png PROGDIR FILE ELEMENT [ID...]
+//     the program on FILE/ELEMENT in this process on the offscreen tests' window; at the command
+//     loop's first wait the command ids run as passes of the loop, then the frame goes to OUT.png
+//     (exit 0)
+//   <driver> hold WORKDIR PROGDIR FILE ELEMENT [ID...]
+//     the frame to WORKDIR/frame.png, then the window held for the screen dump (holdwindow)
+// 1 when the window or a file cannot be made, 2 on wrong arguments.
+inline int editorharness(const EditorHarness &h, int argc, char **argv) {
+  harnessdetail::Run &r = harnessdetail::run();
+  r.h = &h;
+  auto usage = [&h] {
+    std::printf(
+        "usage: %s frame OUT.png PROGDIR FILE ELEMENT [ID...]\n"
+        "       %s hold WORKDIR PROGDIR FILE ELEMENT [ID...]\n",
+        h.driver, h.driver);
+    return 2;
+  };
+  if (argc < 6) return usage();
+  if (std::strcmp(argv[1], "hold") == 0)
+    r.hold = true;
+  else if (std::strcmp(argv[1], "frame") != 0)
+    return usage();
+  r.out = argv[2];
+  for (int i = 6; i < argc; ++i) {
+    char *end = nullptr;
+    long id = std::strtol(argv[i], &end, 10);
+    if (!*argv[i] || *end || id < 0 || id > 99999) return usage();
+    r.script.push_back(static_cast<int>(id));
+  }
+  openwindow();
+  if (vis_main.clientw != VIS_SCENE_W || vis_main.clienth != VIS_SCENE_H) {
+    std::printf("%s: main window not %d x %d\n", h.driver, VIS_SCENE_W, VIS_SCENE_H);
+    return 1;
+  }
+  std::string store[] = {h.program, h.token, argv[3], argv[4], argv[5]};
+  char *args[] = {store[0].data(), store[1].data(), store[2].data(),
+                  store[3].data(), store[4].data(), nullptr};
+  vis_entry.idlefn = harnessdetail::idle;
+  vis_frameform.style = 0;
+  h.mainfn(5, args);
+  std::printf("%s: %s ended before its command loop waited\n", h.driver, h.program);
+  return 1;
 }
 
 }  // namespace vistest

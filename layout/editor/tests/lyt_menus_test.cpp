@@ -28,6 +28,7 @@
 #include "vis_mbox.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_menulisting.h"
 #include "vis_msgline.h"
 #include "vis_svc.h"
 
@@ -58,33 +59,14 @@ void listingsetup() {
 // The enable condition of a mask in the words of the listing: "always", "any", or the
 // registered classes it holds ("layout,part", ...), else the mask in hex.
 std::string condword(unsigned mask) {
-  if (mask == VIS_ALWAYSBIT) return "always";
-  if (mask == LYT_MASK_ANY) return "any";
-  static const std::pair<int, const char *> classes[] = {
-      {100, "layout"}, {101, "part"}, {102, "padstack"}, {103, "pad"}, {300, "router"}};
-  std::string w;
-  unsigned rest = mask;
-  for (const auto &c : classes) {
-    unsigned bit = vis_getclassbit(c.first);
-    if (!(mask & bit)) continue;
-    w += (w.empty() ? "" : ",") + std::string(c.second);
-    rest &= ~bit;
-  }
-  if (rest || w.empty()) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%x", mask);
-    return hex;
-  }
-  return w;
+  return vistest::menucond(mask, {{100, "layout"},
+                                  {101, "part"},
+                                  {102, "padstack"},
+                                  {103, "pad"},
+                                  {LYT_CLASS_ROUTER, "router"}});
 }
 
-std::string quoted(const char *text) {
-  if (!text) return "-";
-  std::string q = "\"";
-  for (const char *p = text; *p; ++p)
-    q += *p == '\t' ? std::string("\\t") : *p == '\\' ? std::string("\\\\") : std::string(1, *p);
-  return q + "\"";
-}
+std::string quoted(const char *text) { return vistest::menuquoted(text); }
 
 // The listing of every defined menu: "menu <n> type <t>", then "<entry> <id> <cond> <text>".
 std::vector<std::string> listing() {

@@ -75,6 +75,7 @@ int led_displistsize() {
 }
 
 int led_redraw() {
+  if (led_shellops().redraw) return led_shellops().redraw();
   LedState &s = led_st();
   if (s.textscreen) {
     vis_setviewstate(0);

@@ -9,7 +9,7 @@
 // positive int, trailing characters or beyond int: 2000). A full redraw takes nodes in chunks
 // of this size + 1.
 int led_displistsize();
-// led_redraw: full redraw of the work area. 0.
+// led_redraw: full redraw of the work area (another editor's own through led_shellops().redraw). 0.
 int led_redraw();
 // LedRedrawStats: what the full redraws did since the counters were last cleared: nodes walked
 // (every pass over a chunk counts each of its nodes) and nodes drawn (walked and in view).

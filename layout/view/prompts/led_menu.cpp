@@ -51,15 +51,25 @@ const char *pickedlabel(int id) {
 // One wait at the main menu: files the pending name, names the Undo and Redo entries, waits
 // and takes the picked entry's text as the pending name. Negative answers give def.
 int mainwait(int def) {
-  led_storependingname(ldm_tab.newlevel);
+  const LedShellOps &ops = led_shellops();
+  if (ops.storename)
+    ops.storename();
+  else
+    led_storependingname(ldm_tab.newlevel);
   std::string undo, redo;
   int undoon, redoon;
-  led_undomenutexts(&undo, &undoon, &redo, &redoon);
+  if (ops.menutexts)
+    ops.menutexts(&undo, &undoon, &redo, &redoon);
+  else
+    led_undomenutexts(&undo, &undoon, &redo, &redoon);
   vis_menusettext(UNDOENTRY, undo.c_str(), undoon);
   vis_menusettext(REDOENTRY, redo.c_str(), redoon);
   int id = vis_getcommand(3);  // keys and posted inputs end the wait
   const char *label = vis_cmdin.lastkey == -1 ? pickedlabel(id) : nullptr;
-  led_st().undo.pending = plaintext(label);
+  if (ops.setpending)
+    ops.setpending(plaintext(label).c_str());
+  else
+    led_st().undo.pending = plaintext(label);
   return id < 0 ? def : id;
 }
 
@@ -84,7 +94,10 @@ void runkey(int menu, int key) {
       std::string name = keyname(key);
       char buf[LED_UNDONAME_MAX + 1] = "";
       if (!name.empty()) std::snprintf(buf, sizeof buf, led_msg(LED_M_KEYSTEP), name.c_str());
-      s.undo.pending = buf;
+      if (led_shellops().setpending)
+        led_shellops().setpending(buf);
+      else
+        s.undo.pending = buf;
     }
     led_shellops().runulprog(1, key, nullptr);
     if (s.textscreen) led_redraw();

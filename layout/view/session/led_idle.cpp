@@ -34,7 +34,10 @@ void closerequest() {
 
 int led_idle() {
   vis_waitmessage();
-  led_autosavecheck();
+  if (led_shellops().autosavecheck)
+    led_shellops().autosavecheck();
+  else
+    led_autosavecheck();
   LedState &s = led_st();
   if (vis_idleupdate()) {
     if (s.elemclass != -1) s.zoompending = 1;

@@ -357,6 +357,17 @@ struct LedShellOps {
   // (1 with the name in file, size bytes; 0: the design file is asked; null: always asked).
   int (*contentsclass)();
   int (*contentsfile)(int cls, char *file, int size);
+  // Another editor's undo step names at the main menu wait (null: the layout editor's ring):
+  // storename files the pending name, menutexts names the Undo and Redo entries, setpending
+  // takes the picked entry's plain text (or the key step's name) as the pending name.
+  void (*storename)();
+  void (*menutexts)(std::string *undo, int *undoon, std::string *redo, int *redoon);
+  void (*setpending)(const char *name);
+  // Another editor's autosave check of the idle routine (null: led_autosavecheck).
+  void (*autosavecheck)();
+  // Another editor's full redraw of its own element (null: the layout's), which led_redraw and
+  // so the shared view commands run.
+  int (*redraw)();
 };
 LedShellOps &led_shellops();
 

@@ -84,6 +84,8 @@ enum SedStrPar {
   SED_SP_BACKUPDIR = 14,  // backup directory (display state: sed_shell().backupdir)
 };
 
+// The loaded element itself (class 800..803 or -1, name, file, modified flag) is the data model's
+// sed_elem; the buffers below are what the window library's dialogs and the path macros read.
 struct SedEditorState {
   // ---- Shell state of the command loop --------------------------------------------------
   int cmdrunning = 0;  // 1 while the loop's own dispatch runs
@@ -91,7 +93,6 @@ struct SedEditorState {
   int repeat = 0;      // general integer 34 written non-zero: the loop runs the last id again
   int lastid = -1;     // id the loop dispatched last
   int sidemenu = 2;    // pull-down 1..10 shown in the side menu area
-  int elemclass = -1;  // -1 none, 800 plan, 801 symbol, 802 marker, 803 label
   // Buffers the window library and the path macros read (NUL-terminated, bounded).
   char designfile[SED_PATHMAX + 1] = "";  // current design file
   char elemname[SED_NAMEMAX + 1] = "";    // current element
@@ -104,7 +105,6 @@ struct SedEditorState {
   // ---- View and input settings -----------------------------------------------------------
   int gridfree = 0;                     // point input not snapped to the input grid
   int anglefree = 0;                    // connection and line input not held to 90 degrees
-  int editdir = 0;                      // edit direction popup value 0..3
   double picktol = 113.38582677165356;  // pick tolerance at scale 1 (3 mm)
   int itemcolors[16] = {};              // colour table slots of the 16 display items
 

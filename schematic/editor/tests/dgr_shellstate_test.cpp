@@ -51,7 +51,6 @@ TEST(DgrShellState, DisplayParametersAreTheDisplayFields) {
   sed_streset();
   EXPECT_EQ(d.conmask, 15);
   EXPECT_EQ(sed_shell().backupdir, "");
-  EXPECT_EQ(sed_st().elemclass, -1);
   EXPECT_EQ(sed_st().sidemenu, 2);
 }
 

@@ -1,0 +1,425 @@
+// Start-up of dgr: the call check, the start of the window library and the runtime with the
+// registrations of the editor's hooks, the command line's first pass, the end of the process,
+// and the crash frame's hooks.
+//
+// Command line (after the window library's split and utl_unquoteargs; argument 0 the program):
+//   1 "*rundgr*" (exact)   2 program directory   3 design file   4 element name ("*": keep) or
+//   the program of the "OPK" forms   5 class keyword or start program; count 3..6.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "ddb.h"
+#include "led_hooks.h"
+#include "led_msg.h"
+#include "led_shellcmd.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "led_zoom.h"
+#include "rtp_callout.h"
+#include "sed_cmd.h"
+#include "sed_colors.h"
+#include "sed_draw.h"
+#include "sed_elem.h"
+#include "sed_elemio.h"
+#include "sed_menus.h"
+#include "sed_setup.h"
+#include "sed_shell.h"
+#include "sed_shmsg.h"
+#include "sed_st.h"
+#include "sed_state.h"
+#include "sed_store.h"
+#include "sed_table.h"
+#include "sed_undoring.h"
+#include "sed_viewcmd.h"
+#include "ule.h"
+#include "uli.h"
+#include "utl_clip.h"
+#include "utl_path.h"
+#include "utl_start.h"
+#include "utl_text.h"
+#include "vis_dberr.h"
+#include "vis_dlg.h"
+#include "vis_iact.h"
+#include "vis_init.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_names.h"
+#include "vis_open.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+constexpr double kDashRatio = 0.4;
+constexpr int kModuleBit = 128;  // dgr's module bit of the User Language runtime
+
+SedEditorOps g_ops;
+
+void dialcall(int event, int flag, int item, int value, const char *text) {
+  led_ondialog(event, flag, item, value, text);
+}
+
+// ---- Call-out record and display services -----------------------------------------------
+
+int progafter() { return sed_shellops().netupdate ? sed_shellops().netupdate() : 0; }
+int progerr(const char *prog) {
+  char text[512];
+  uli_errtext(prog ? prog : "", text, static_cast<int>(sizeof text) - 1);
+  vis_errmsg(text);
+  return 0;
+}
+int progdepth() { return led_st().cmdlevel; }
+int progoom() { return vis_outofmem; }
+int progflush() { return 0; }
+const char *progdir() { return sed_st().progdir; }
+
+const RtpProgram kProgram = {"dgr",     "hlkdgr", progafter, progerr,
+                             progdepth, progoom,  progflush, progdir};
+
+int runevent(int code) { return sed_runulprog(1, code, nullptr); }
+int runprog(int kind, int code, const char *name) { return sed_runulprog(kind, code, name); }
+
+// The shared view commands redraw through the layout display's entry: the schematic's redraw,
+// with a zoom event they asked for.
+int redrawhook() {
+  if (led_st().zoompending) {
+    led_st().zoompending = 0;
+    sed_view().zoompending = 1;
+  }
+  return sed_redraw();
+}
+
+// Undo naming of the main menu wait: dgr's step name ring.
+void storename() { sed_storependingname(); }
+void menutexts(std::string *undo, int *undoon, std::string *redo, int *redoon) {
+  *undo = "Undo";
+  *redo = "Redo";
+  *undoon = sed_elem.cls >= 0 && sed_fig.cur > 0;
+  *redoon = sed_elem.cls >= 0 && sed_fig.cur < sed_fig.n;
+}
+void setpending(const char *name) { sed_setundoname(name); }
+void autosavecheck() {
+  LedState &s = led_st();
+  if (s.autosave <= 0 || sed_elem.cls < 0 || !sed_elem.modified) return;
+  long long now = static_cast<long long>(std::time(nullptr));
+  if (s.autosavetime == 0) {
+    s.autosavetime = now;
+    return;
+  }
+  if (now - s.autosavetime < static_cast<long long>(s.autosave) * 60) return;
+  s.autosavetime = now;
+  sed_autosave();
+}
+
+// ---- User Language host ------------------------------------------------------------------
+
+int hostmodified() { return sed_elem.modified; }
+void hostsetmodified(int on) { sed_elem.modified = on != 0; }
+int par34get() { return sed_st().repeat; }
+void par34set(int v) { sed_st().repeat = v != 0; }
+
+const UleIntPar kIntPars[] = {
+    {21, hostmodified, hostsetmodified, ULE_PAR_BOOL, 0, 1},  // loaded element modified
+    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},             // repeat the last command
+};
+
+int hostdispatch(int cmd) { return sed_dispatch(cmd, 1); }
+void rtdispatch(int cmd, int) { sed_dispatch(cmd, 1); }
+int hostelemclass() { return sed_elem.cls; }
+const char *hostelemname() { return sed_elem.name; }
+const char *hostelemfile() { return sed_elem.file; }
+const char *hostsavename() { return sed_shell().savename.c_str(); }
+const char *hostsavefile() { return sed_shell().savefile.c_str(); }
+int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
+void hostredraw() { sed_redraw(); }
+void hostrefresh() { sed_refresh(); }
+void hostundocommit() { sed_undocommit(); }
+void undohook() { sed_undocommit(); }
+int hostloadelem(const char *file, int cls, const char *name) {
+  return sed_loadminimal(1, file, name, cls) == 0 ? 0 : -1;
+}
+int hostsaveelem(const char *file, const char *name) {
+  return sed_storeelem(file, name) == 0 ? 0 : -1;
+}
+
+// ---- Crash frame ---------------------------------------------------------------------------
+
+int crashmodified() { return sed_elem.cls >= 0 && sed_elem.modified; }
+const char *crashtarget() {
+  static char bak[201];
+  sed_backupname(sed_elem.file, bak);
+  return bak;
+}
+void crashcancel() {
+  if (g_ops.abortcmd) g_ops.abortcmd();
+}
+// The element goes into the backup file, never over the design file: the model may be damaged.
+int crashsave() { return sed_writeelem(crashtarget(), sed_elem.name, 0, 0, 0) == 0 ? 0 : -1; }
+
+// Runs the program of an "OPK" form: 0, or 1 when it failed with a User Language error
+// ("UL(%4d): %s!" also on standard error; a missing program is no error).
+int runstartform(const char *prog) {
+  uli_err.code = 0;
+  int r = sed_runulprog(5, 0, prog);
+  if (r == 0 || uli_err.code == 0) return 0;
+  char text[512];
+  uli_errtext(prog ? prog : "", text, static_cast<int>(sizeof text) - 1);
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stderr);
+  return 1;
+}
+
+}  // namespace
+
+SedEditorOps &sed_edops() { return g_ops; }
+
+const RtpProgram &sed_program() { return kProgram; }
+
+int sed_runulprog(int kind, int code, const char *name) {
+  return rtp_runulprogas(kProgram, kind, code, name);
+}
+
+void sed_runstartevent() {
+  sed_runulprog(2, 0, nullptr);
+  vis_clriactqueue();
+}
+
+void sed_syncdisplay() {
+  LedState &st = led_st();
+  st.elemclass = sed_elem.cls;
+  st.elemname = sed_elem.name;
+  st.file = sed_elem.file;
+  st.modified = sed_elem.modified;
+  const SedHeader &h = sed_elem.hdr;
+  st.wslx = h.x1, st.wsly = h.y1, st.wsux = h.x2, st.wsuy = h.y2;
+  st.originx = h.ox, st.originy = h.oy;
+  sed_shell().readonly = st.readonly;
+  sed_menuclass(sed_elem.cls);
+}
+
+int sed_loadminimal(int, const char *file, const char *name, int cls) {
+  int r = sed_readelem(file, cls, name, 0, 0, 0, 0, 0, 0);
+  if (r < 0) {
+    vis_ddberrmsg();
+    sed_syncdisplay();
+    return -1;
+  }
+  sed_undoalloc();
+  SedEditorState &s = sed_st();
+  utl_copypath(s.designfile, file);
+  utl_copyname(s.elemname, name);
+  led_viewstate().prevzoom = 0;
+  sed_syncdisplay();
+  if (sed_shellops().netupdate) sed_shellops().netupdate();
+  led_zoomall(0);
+  return 0;
+}
+
+int sed_saveminimal(int mode) {
+  if (mode != 0 || sed_elem.cls < 0) return -1;
+  if (sed_storeelem(sed_elem.file, sed_elem.name) != 0) return -1;
+  sed_elem.modified = 0;
+  sed_syncdisplay();
+  return 0;
+}
+
+void sed_registerhost() {
+  UleHost &h = ule_host;
+  h.intpars = kIntPars;
+  h.nintpars = static_cast<int>(sizeof kIntPars / sizeof kIntPars[0]);
+  h.redraw = hostredraw;
+  h.refresh = hostrefresh;
+  h.runevent = runevent;
+  h.loadelem = hostloadelem;
+  h.ulsaveelem = hostsaveelem;
+  h.elemclass = hostelemclass;
+  h.elemname = hostelemname;
+  h.elemfile = hostelemfile;
+  h.modified = hostmodified;
+  h.setmodified = hostsetmodified;
+  h.textout = led_textout;
+  h.opentextscreen = led_opentextscreen;
+  h.metrestounits = led_metrestounits;
+  h.getbackgrid = led_getbackgrid;
+  h.getinpgrid = led_getinpgrid;
+  h.setbackgrid = led_setbackgrid;
+  h.setinpgrid = led_setinpgrid;
+  h.getgridmode = led_getgridmode;
+  h.setgridmode = led_setgridmode;
+  h.savename = hostsavename;
+  h.savefile = hostsavefile;
+  h.wslx = [] { return sed_elem.hdr.x1 * LED_METRES_PER_UNIT; };
+  h.wsly = [] { return sed_elem.hdr.y1 * LED_METRES_PER_UNIT; };
+  h.wsux = [] { return sed_elem.hdr.x2 * LED_METRES_PER_UNIT; };
+  h.wsuy = [] { return sed_elem.hdr.y2 * LED_METRES_PER_UNIT; };
+  h.wsnx = [] { return sed_elem.hdr.ox * LED_METRES_PER_UNIT; };
+  h.wsny = [] { return sed_elem.hdr.oy * LED_METRES_PER_UNIT; };
+  h.setundoname = sed_setundoname;
+  h.undonamefmt = sed_undonamefmt;
+  h.dispatch = hostdispatch;
+  h.curcmd = hostcurcmd;
+  h.undocommit = hostundocommit;
+  h.runulprog = runprog;
+  uli_host.dispatch = rtdispatch;
+  uli_host.elemclass = hostelemclass;
+  uli_host.iactappend = vis_storeiact;
+  ule_install();
+
+  rtp_setprogram(kProgram);
+  LedShellOps &ops = led_shellops();
+  ops.runulprog = runprog;
+  ops.aftercmd = progafter;
+  ops.redraw = redrawhook;
+  ops.storename = storename;
+  ops.menutexts = menutexts;
+  ops.setpending = setpending;
+  ops.autosavecheck = autosavecheck;
+  sed_shellops().runevent = runevent;
+  sed_shellops().menubar = [] { sed_menubar(); };
+  ops.viewpopup = [] { sed_viewpopup(); };
+  ops.menubar = [] { sed_menubar(); };
+  led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
+  sed_viewwire();
+}
+
+void sed_installcrash() {
+  led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
+  led_installcrash();
+}
+
+int sed_checkcall(int argc, char **argv) {
+  if (argc < 3 || argc > 6) return -1;
+  return std::strcmp(argv[1], "*rundgr*") == 0 ? 0 : -1;
+}
+
+int sed_startkind(const char *arg5, int *cls, const char **prog) {
+  *cls = 800;
+  if (prog) *prog = nullptr;
+  if (!arg5) return SED_START_LOAD;
+  if (std::strcmp(arg5, "SYMBOL") == 0) *cls = 801;
+  if (std::strcmp(arg5, "MARKER") == 0) *cls = 802;
+  if (std::strcmp(arg5, "LABEL") == 0) *cls = 803;
+  if (*cls != 800) return SED_START_LOAD;
+  if (std::strcmp(arg5, "OPK") == 0) return SED_START_OPK;
+  if (std::strcmp(arg5, "OPK_QUIT") == 0) return SED_START_OPKQUIT;
+  if (arg5[0] >= 'a' && arg5[0] <= 'z') {
+    if (prog) *prog = arg5;
+    return SED_START_LOADSYM;
+  }
+  if (std::strncmp(arg5, "OPK:", 4) == 0) {
+    if (prog) *prog = arg5 + 4;
+    return SED_START_LOADOPK;
+  }
+  if (std::strncmp(arg5, "OPK_QUIT:", 9) == 0) {
+    if (prog) *prog = arg5 + 9;
+    return SED_START_LOADQUIT;
+  }
+  return SED_START_LOAD;
+}
+
+int sed_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
+  int cls = 800;
+  const char *prog = nullptr;
+  int kind = sed_startkind(arg5, &cls, &prog);
+  if (exitcode) *exitcode = 0;
+  if (kind == SED_START_OPK || kind == SED_START_OPKQUIT) {
+    int failed = runstartform(elem);
+    if (kind == SED_START_OPK) return 0;
+    if (exitcode) *exitcode = failed;
+    return 1;
+  }
+  // A design file name with ":" as second character stays as it is: no drive letters here.
+  SedEditorState &s = sed_st();
+  if (elem && std::strcmp(elem, "*") != 0) utl_copyname(s.elemname, elem);
+  LedState &st = led_st();
+  const int savedlevel = st.cmdlevel;
+  st.cmdlevel = savedlevel + 1, sed_shell().cmdlevel = st.cmdlevel;
+  st.cmdid = 200, sed_shell().cmdid = 200;
+  if (g_ops.loadback)
+    g_ops.loadback(1, file ? file : "", s.elemname, cls);
+  else
+    sed_loadminimal(1, file ? file : "", s.elemname, cls);
+  st.cmdlevel = savedlevel, sed_shell().cmdlevel = savedlevel;
+  st.cmdid = -1, sed_shell().cmdid = -1;
+  if (cls != 800 || !arg5) return 0;
+  // A batch run whose plan did not load ends with 1: its program would work on nothing.
+  if (kind == SED_START_LOADQUIT && sed_elem.cls != cls) {
+    if (vis_msgline.text[0]) std::fprintf(stderr, "%s\n", vis_msgline.text);
+    std::fflush(stderr);
+    if (exitcode) *exitcode = 1;
+    return 1;
+  }
+  if (kind == SED_START_LOADSYM) {
+    if (g_ops.findsym) g_ops.findsym(prog);
+  } else if (kind == SED_START_LOADOPK || kind == SED_START_LOADQUIT) {
+    int failed = runstartform(prog);
+    if (kind == SED_START_LOADQUIT) {
+      if (exitcode) *exitcode = failed;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void sed_finish(int code) {
+  sed_runulprog(1, SED_EV_EXIT, nullptr);
+  // The element and its tables leave memory before the process does.
+  sed_closeelem();
+  sed_undofree();
+  sed_modelreset();
+  sed_exitcleanup();
+  utl_exit(code);
+}
+
+int sed_startup(int argc, char **argv) {
+  SedEditorState &s = sed_st();
+  vis_dialslot = 1;  // the modeless slot for the dialog callback
+  vis_setdialcall(dialcall);
+  vis_dialslot = 0;
+  utl_setproject(s.designfile, s.elemname);
+  vis_setdash(kDashLength, kDashRatio);
+  vis_setmoduleid(sed_shmsg(SED_SH_MODULE));
+  vis_setunsavedref(&sed_elem.modified);
+  vis_openwin();
+  vis_sethisttitle(sed_shmsg(SED_SH_HISTPROMPT));
+  utl_clipcleanup();
+  sed_setupload();
+  if (sed_resetelem() != 0) vis_errnomem();
+  if (g_ops.libconfig) g_ops.libconfig();
+  if (g_ops.plotdefaults) g_ops.plotdefaults();
+  if (g_ops.initview) g_ops.initview();
+  uli_init(kModuleBit, undohook);
+  sed_registerhost();
+  led_startscreen();
+  if (g_ops.libname) g_ops.libname();
+  if (argc >= 4) utl_copypath(s.designfile, argv[3]);
+  if (argc >= 5 && std::strcmp(argv[4], "*") != 0) utl_copyname(s.elemname, argv[4]);
+  if (g_ops.colorload)
+    g_ops.colorload(1, "standard");
+  else
+    sed_loadcolors("standard");
+  return 0;
+}
+
+int sed_main(int argc, char **argv) {
+  argc = utl_unquoteargs(argc, argv);
+  if (sed_checkcall(argc, argv) < 0) {
+    std::fputs(sed_shmsg(SED_SH_BADCALL), stdout);
+    std::fflush(stdout);
+    utl_exit(-1);
+  }
+  sed_installcrash();
+  SedEditorState &s = sed_st();
+  utl_copypath(s.progdir, argv[2]);
+  utl_setprogdir(s.progdir);
+  if (sed_shloadmsgs() < 0) utl_exit(-1);
+  if (vis_init(s.designfile, s.libfile, s.pkgsetup) < 0) utl_exit(-1);
+  if (sed_startup(argc, argv) < 0) utl_exit(-1);
+  int exitcode = 0;
+  sed_mainloop(argc >= 5, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
+               argc > 5 ? argv[5] : nullptr, &exitcode);
+  sed_finish(exitcode);
+}

@@ -1,0 +1,208 @@
+// View commands of dgr: display setting popups, pick mode, grid and angle locks, highlight reset
+// and focus, the zoom to a symbol.
+#include "sed_viewcmd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "led_colpanel.h"
+#include "led_menu.h"
+#include "led_msg.h"
+#include "led_names.h"
+#include "led_params.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "led_zoom.h"
+#include "sed_cmd.h"
+#include "sed_draw.h"
+#include "sed_elem.h"
+#include "sed_lists.h"
+#include "sed_net.h"
+#include "sed_shmsg.h"
+#include "sed_st.h"
+#include "sed_state.h"
+#include "sed_table.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr double kUnitsPerConUnit = 3.7795275590551185;  // internal units per 0.1 mm
+
+// A popup's answer, asked again after a key-bound program ran.
+int ask(int menu, int def) {
+  for (;;) {
+    int e = led_menuinput(menu, def, 0);
+    if (e != LED_MENU_AGAIN) return e;
+  }
+}
+
+struct SettingPopup {
+  int id, menu, par, max, redraw;
+};
+constexpr SettingPopup kPopups[] = {
+    {113, 133, SED_IP_PICKDISP, 1, 1}, {115, 138, SED_IP_LINEPLOT, 1, 1},
+    {116, 139, SED_IP_INFODISP, 1, 0}, {118, 140, SED_IP_AUTOCORNER, 1, 0},
+    {119, 144, SED_IP_ANGLEDIR, 3, 0}, {120, 146, SED_IP_ERRDISP, 1, 1},
+};
+
+// Plans only: 1, else the refusal shown.
+bool planloaded() {
+  if (sed_elem.cls == 800) return true;
+  sed_syncdisplay();
+  led_msgbadlevel();
+  return false;
+}
+
+int zoomevent() { return sed_runulprog(1, SED_EV_ZOOM, nullptr); }
+
+int cmd_setting(int id, int, int) { return sed_settingpopup(id); }
+int cmd_pickmode(int, int, int) { return sed_pickmode(); }
+int cmd_gridlock(int, int, int) { return sed_gridlock(); }
+int cmd_hlreset(int, int, int) { return sed_hilightreset(); }
+int cmd_hlfocus(int, int, int) { return sed_hilightfocus(); }
+int cmd_hlnet(int, int mode, int) { return sed_hilightnet(mode, 0); }
+
+}  // namespace
+
+int sed_settingpopup(int id) {
+  const SettingPopup *p = std::find_if(std::begin(kPopups), std::end(kPopups),
+                                       [id](const SettingPopup &x) { return x.id == id; });
+  if (p == std::end(kPopups)) return -1;
+  int &value = sed_ipar(p->par);
+  int e = ask(p->menu, value);
+  if (e < 0 || e > p->max) return 0;
+  value = e;
+  if (p->redraw) sed_redraw();
+  return 0;
+}
+
+int sed_pickmode() {
+  int &mode = sed_ipar(SED_IP_PICKMODE);
+  int e = ask(135, mode);
+  if (e != 0 && e != 1) return 0;
+  bool changed = e != mode;
+  mode = e;
+  if (changed) zoomevent();
+  return 0;
+}
+
+int sed_gridlock() {
+  SedEditorState &s = sed_st();
+  for (;;) {
+    int e = ask(106, (s.anglefree ? 1 : 0) + (s.gridfree ? 2 : 0));
+    if (e >= 0 && e <= 3) {
+      s.gridfree = e >= 2;
+      s.anglefree = e & 1;
+      zoomevent();
+      return 0;
+    }
+    if (e == 4)
+      led_inpgriddialog();
+    else if (e == 5)
+      led_backgrid();
+    else
+      return 0;
+  }
+}
+
+int sed_hilightreset() {
+  if (!planloaded()) return -1;
+  sed_hlnetfree();
+  for (int i = 0; i < sed_netcount(); ++i) {
+    SedNet *n = sed_netrec(i);
+    if (!n || n->nnames <= 0) continue;  // not in use
+    n->highlight = 0;
+    n->color = 0;
+    n->redraw = 1;
+  }
+  sed_disp().focus = 0;
+  sed_redraw();
+  return 0;
+}
+
+int sed_hilightfocus() {
+  if (!planloaded()) return -1;
+  sed_disp().focus = !sed_disp().focus;
+  sed_redraw();
+  return 0;
+}
+
+int sed_findsym(const char *name) {
+  SedNode *node = nullptr;
+  if (!name || sed_findsymbol(name, &node) != 1 || !node) {
+    char text[SED_MSGTEXTMAX];
+    std::snprintf(text, sizeof text, sed_shmsg(SED_SH_SYMNOTFOUND), name ? name : "");
+    vis_errmsg(text);
+    return -1;
+  }
+  const double x1 = node->box[0] * kUnitsPerConUnit, y1 = node->box[1] * kUnitsPerConUnit;
+  const double x2 = node->box[2] * kUnitsPerConUnit, y2 = node->box[3] * kUnitsPerConUnit;
+  const double bw = x2 - x1, bh = y2 - y1;
+  LedViewState &vs = led_viewstate();
+  vs.prevx = led_st().viewx, vs.prevy = led_st().viewy, vs.prevzoom = vis_view.zoom;
+  const double zoom = vis_view.zoom > 0 ? vis_view.zoom : 1.0;
+  const double ww = (vis_view.xmax - vis_view.xmin) * zoom;
+  const double wh = (vis_view.ymax - vis_view.ymin) * zoom;
+  double scale = 1.0;
+  if (bw > 0 && bh > 0 && ww > 0 && wh > 0) scale = std::min(ww * 0.5 / bw, wh * 0.5 / bh);
+  led_setzoom(scale);
+  led_viewcenter((x1 + x2) / 2, (y1 + y2) / 2);
+  led_showzoom();
+  return 0;
+}
+
+int sed_hilightcode(int kind, int value) {
+  switch (kind) {
+    case LED_PAL_COLOUR: return value >= 0 && value <= 15 ? value : 0;
+    case LED_PAL_PATTERN: {
+      const int f = value == 2 ? 4 : value;  // the strip's cells 0, 1, 2 stand for 0, 1, 4
+      return 0x10 | f << 5;
+    }
+    case LED_PAL_DIRECT: return 0x8000 | ((value >> 8) & 0xFFF) << 16;
+    default: return 0;
+  }
+}
+
+int sed_hilightnet(int mode, int code) {
+  if (!planloaded()) return -1;
+  SedEditorOps &ops = sed_edops();
+  if (!ops.picknet || !ops.nethighlight) {
+    vis_errmsg(sed_shmsg(SED_SH_NOTIMPL));
+    return -1;
+  }
+  std::string last;  // the name of the net picked before
+  for (;;) {
+    if (last.empty()) {
+      vis_prompt(sed_shmsg(SED_SH_HLPICK));
+    } else {
+      char text[SED_MSGTEXTMAX];
+      std::snprintf(text, sizeof text, sed_shmsg(SED_SH_HLPICKNEXT), last.c_str());
+      vis_prompt(text);
+    }
+    int index = -1;
+    const int net = ops.picknet(&index);
+    if (net < 0) return 0;
+    SedNet *n = sed_netrec(index);
+    if (!n) continue;
+    const int state = mode == 0 ? !n->highlight : n->highlight;
+    const int c = mode == 0 ? 0 : code;
+    ops.nethighlight(net, state, c);
+    const SedNetName *name = n->nnames > 0 ? sed_netname(n->names[0]) : nullptr;
+    last = name ? name->name : "";
+    if (!state && sed_disp().focus) sed_redraw();
+  }
+}
+
+void sed_viewwire() {
+  for (const SettingPopup &p : kPopups) sed_sethandler(p.id, cmd_setting);
+  sed_sethandler(114, cmd_pickmode);
+  sed_sethandler(106, cmd_gridlock);
+  sed_sethandler(111, cmd_hlreset);
+  sed_sethandler(112, cmd_hlfocus);
+  sed_sethandler(110, cmd_hlnet);
+  if (!sed_edops().findsym) sed_edops().findsym = sed_findsym;
+}

@@ -1,0 +1,116 @@
+// End-to-end runs of the program dgr: `dgr "*rundgr*" <bin>/ d.ddb top OPK_QUIT:NAME` on the
+// offscreen platform, with the compiled programs of tests/ul; results from their output files
+// and from the saved design file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ddb.h"
+#include "ldm_fixture.h"
+#include "lyt_childfx.h"
+#include "sch_design.h"
+#include "tst_files.h"
+
+namespace {
+
+using lyttest::Child;
+
+class DgrE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("dgr"));
+    ASSERT_EQ(schfix::write(dir.file("d.ddb"), schdesign::design()), 0);
+    ASSERT_EQ(
+        ldmfix::write(dir.file("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())),
+        0);
+    std::filesystem::copy_file(DGR_E2E_PROGDB, dir.file("prog.vdb"));
+  }
+  // dgr with the five arguments after the program directory.
+  Child dgr(const std::vector<std::string> &args) {
+    std::string bin = tst_programpath("dgr");
+    bin.resize(bin.size() - 3);
+    std::vector<std::string> all = {"*rundgr*", bin};
+    all.insert(all.end(), args.begin(), args.end());
+    const std::string d = dir.path();
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                    "VUX_LANG=" + d + "/.no-language.vdb",
+                                    "XDG_DATA_HOME=" + d + "/.xdg-home",
+                                    "XDG_DATA_DIRS=" + d + "/.xdg-dirs",
+                                    "XDG_RUNTIME_DIR=" + d,
+                                    "VUXTMP=" + d,
+                                    "VUX_WINLIB=" + d + "/vuxwin.dat",
+                                    "VUX_OPKLIB=" + d + "/prog.vdb",
+                                    "VUX_OPKNEW=" + d + "/opknew.vdb",
+                                    "VUX_FONTLIB=" + d + "/lyt.fnt"};
+    return lyttest::spawnin(d, tst_programpath("dgr"), all, env, 60);
+  }
+  std::string output(const char *name) { return tst_readfile(dir.file(name)); }
+  bool stored(int cls, const char *name) {
+    DdbHandle h = ddb_open(dir.file("d.ddb").c_str(), 0);
+    if (h < 0) return false;
+    bool found = ddb_elemopen(h, cls, name) == 0;
+    ddb_close(h);
+    return found;
+  }
+  TstDir dir{"dgre2e"};
+};
+
+TEST_F(DgrE2e, ProgramOfTheCommandLineDrivesThePlanAndEnds) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_basic"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "class 800 top\n"
+            "end -1 -1\n"
+            "undo 0\n"
+            "unwired -1\n"
+            "side 0\n"
+            "box 1\n"
+            "store 0\n");
+  EXPECT_TRUE(stored(800, "copy"));
+}
+
+TEST_F(DgrE2e, CommandLineForms) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char *out;      // expected in the child's output ("" nothing checked)
+    const char *written;  // expected content of dgr_e2e.out, null: no file
+  } cases[] = {
+      // "OPK_QUIT": the element argument names the program; nothing is loaded.
+      {{"d.ddb", "dgr_e2e_basic", "OPK_QUIT"}, 0, "", "class -1 \n"},
+      // A failing program ends with 1 and its error on standard error.
+      {{"d.ddb", "top", "OPK_QUIT:dgr_e2e_fail"}, 1, "Division durch Null!", nullptr},
+      // A missing program is no error.
+      {{"d.ddb", "top", "OPK_QUIT:nosuchprogram"}, 0, "", nullptr},
+      // A plan that does not load ends a batch run with 1 before its program runs.
+      {{"d.ddb", "nosuchplan", "OPK_QUIT:dgr_e2e_basic"}, 1, "", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    std::filesystem::remove(dir.file("dgr_e2e.out"));
+    Child r = dgr(c.args);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    if (c.written)
+      EXPECT_EQ(output("dgr_e2e.out").substr(0, std::strlen(c.written)), c.written);
+    else
+      EXPECT_FALSE(std::filesystem::exists(dir.file("dgr_e2e.out")));
+  }
+}
+
+TEST_F(DgrE2e, WrongCallsEndWith255BeforeAnyWindow) {
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"d.ddb", "top", "SYMBOL", "x"}}) {
+    Child r = dgr(args);
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("Ungueltiger Aufruf!"), std::string::npos) << r.out;
+  }
+  Child r = lyttest::spawnin(dir.path(), tst_programpath("dgr"), {"*RUNDGR*", "x"},
+                             {"QT_QPA_PLATFORM=offscreen"}, 60);
+  EXPECT_EQ(r.code, 255);
+  EXPECT_NE(r.out.find("Ungueltiger Aufruf!"), std::string::npos) << r.out;
+}
+
+}  // namespace

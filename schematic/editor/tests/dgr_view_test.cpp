@@ -1,0 +1,164 @@
+// View commands of dgr: the display setting popups, the pick mode, the grid and angle locks,
+// the highlight focus and reset, and the zoom to a symbol of the command line.
+#include "dgr_shellfx.h"
+#include "led_colpanel.h"
+#include "sch_testutil.h"
+#include "sed_menus.h"
+#include "sed_net.h"
+#include "sed_viewcmd.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+
+namespace {
+
+using dgrtest::ShellTest;
+
+constexpr int LEFT = 0x10;  // button state of a queued menu pick
+
+class DgrView : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    vistest::freshmenus();
+    sed_menumsgreset();
+    ASSERT_EQ(sed_menubar(), 0);
+    sed_viewwire();
+  }
+  void TearDown() override {
+    vis_clriactqueue();
+    vis_menureset();
+    vis_menudispreset();
+    ShellTest::TearDown();
+  }
+  static void pick(int e) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, LEFT), 0);
+  }
+};
+
+TEST_F(DgrView, SettingPopupsStoreAnswersInsideTheirRange) {
+  struct Case {
+    int id, par, before, pick, after;
+  } cases[] = {
+      {113, SED_IP_PICKDISP, 0, 1, 1},   {113, SED_IP_PICKDISP, 1, 2, 1},  // "%&Abbruch"
+      {115, SED_IP_LINEPLOT, 0, 1, 1},   {116, SED_IP_INFODISP, 1, 0, 0},
+      {118, SED_IP_AUTOCORNER, 0, 1, 1}, {119, SED_IP_ANGLEDIR, 0, 3, 3},
+      {119, SED_IP_ANGLEDIR, 2, 4, 2},   {120, SED_IP_ERRDISP, 0, 1, 1},
+      {114, SED_IP_PICKMODE, 0, 1, 1},   {114, SED_IP_PICKMODE, 1, 2, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " pick " + std::to_string(c.pick));
+    sed_ipar(c.par) = c.before;
+    pick(c.pick);
+    EXPECT_EQ(sed_dispatch(c.id, 0), 0);
+    EXPECT_EQ(sed_ipar(c.par), c.after);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  EXPECT_EQ(sed_settingpopup(117), -1);  // not a setting popup
+}
+
+TEST_F(DgrView, GridLockSetsBothFreedomsAndCancelKeepsThem) {
+  SedEditorState &s = sed_st();
+  struct Case {
+    int pick, grid, angle;
+  } cases[] = {{3, 1, 1}, {0, 0, 0}, {1, 0, 1}, {2, 1, 0}, {6, 1, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pick);
+    pick(c.pick);
+    EXPECT_EQ(sed_dispatch(106, 0), 0);
+    EXPECT_EQ(s.gridfree, c.grid);
+    EXPECT_EQ(s.anglefree, c.angle);
+  }
+}
+
+TEST_F(DgrView, HighlightFocusTogglesAndResetClearsOnPlansOnly) {
+  EXPECT_EQ(sed_dispatch(112, 0), 0);
+  EXPECT_EQ(sed_disp().focus, 1);
+  EXPECT_EQ(sed_dispatch(112, 0), 0);
+  EXPECT_EQ(sed_disp().focus, 0);
+  sed_disp().focus = 1;
+  EXPECT_EQ(sed_dispatch(111, 0), 0);
+  EXPECT_EQ(sed_disp().focus, 0);
+  for (int i = 0; i < sed_netcount(); ++i) EXPECT_EQ(sed_netrec(i)->highlight, 0);
+  // On a symbol both are refused with the class.
+  sed_elem.cls = 801;
+  vis_msgreset();
+  EXPECT_EQ(sed_dispatch(112, 0), 0);
+  EXPECT_EQ(sed_disp().focus, 0);
+  EXPECT_EQ(msgline(), "Befehl auf Symbolebene nicht erlaubt!");
+}
+
+TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
+  EXPECT_EQ(sed_findsym("r1"), -1);
+  EXPECT_EQ(msgline(), "Symbol 'r1' nicht gefunden!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DgrHighlightCode, ChooserClicksGiveTheCodesTheNetDrawingReads) {
+  struct Case {
+    const char *what;
+    int kind, value, code;
+  } cases[] = {
+      {"palette colour 5", LED_PAL_COLOUR, 5, 5},
+      {"palette colour 0 (refused later)", LED_PAL_COLOUR, 0, 0},
+      {"pattern cell 0", LED_PAL_PATTERN, 0, 0x10},
+      {"pattern cell 1", LED_PAL_PATTERN, 1, 0x30},
+      {"pattern cell 2", LED_PAL_PATTERN, 2, 0x90},
+      {"pattern cell 3", LED_PAL_PATTERN, 16 * 3 - 45, 0x70},
+      {"pattern cell 34", LED_PAL_PATTERN, 16 * 34 - 45, 0x3E70},
+      {"direct colour (1, 2, 3)", LED_PAL_DIRECT, led_directcolour(1, 2, 3), 0x8000 | 0x357 << 16},
+      {"direct colour (7, 0, 7)", LED_PAL_DIRECT, led_directcolour(7, 0, 7), 0x8000 | 0xF1F << 16},
+      {"outside", LED_PAL_NONE, 0, 0},
+      {"above the chooser", LED_PAL_PASS, 0, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(sed_hilightcode(c.kind, c.value), c.code) << c.what;
+  // The net drawing takes the direct code back to the window library's colour.
+  const int code = sed_hilightcode(LED_PAL_DIRECT, led_directcolour(1, 2, 3));
+  EXPECT_EQ((((code >> 16) & 0xFFF) << 8) | 0x20, led_directcolour(1, 2, 3));
+}
+
+// Picks of the fake net pick: net table indexes, -1 ends.
+std::vector<int> g_picks;
+std::vector<std::string> g_sets;
+int fakepick(int *index) {
+  if (g_picks.empty()) return -1;
+  *index = g_picks.front();
+  g_picks.erase(g_picks.begin());
+  return sed_netrec(*index) ? sed_netrec(*index)->number : -1;
+}
+int fakeset(int net, int state, int code) {
+  g_sets.push_back(std::to_string(net) + ":" + std::to_string(state) + "/" + std::to_string(code));
+  for (int i = 0; i < sed_netcount(); ++i)
+    if (sed_netrec(i)->number == net) sed_netrec(i)->highlight = state, sed_netrec(i)->color = code;
+  return 0;
+}
+
+TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
+  // One connection line: one net.
+  sch::node(sch::line(0, 0, {{0, 100}}));
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  ASSERT_GE(sed_netcount(), 1);
+  const int net = sed_netrec(0)->number;
+  // Not available without the net pick.
+  vis_msgreset();
+  EXPECT_EQ(sed_hilightnet(0, 0), -1);
+  EXPECT_EQ(msgline(), "Nicht implementiert!");
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = fakeset;
+  g_picks = {0, 0};
+  g_sets.clear();
+  EXPECT_EQ(sed_dispatch(110, 0), 0);
+  const std::string n = std::to_string(net);
+  EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":1/0", n + ":0/0"}));
+  EXPECT_EQ(sed_netrec(0)->highlight, 0);
+  // Mode 1 keeps the state and sets the code.
+  g_picks = {0};
+  g_sets.clear();
+  EXPECT_EQ(sed_hilightnet(1, 0x3E70), 0);
+  EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+# End-to-end checks of the program dgr, included by schematic/editor/CMakeLists.txt.
+#   tests/ul/*.opk          User Language programs the end-to-end tests run in dgr, compiled by
+#                           opk at build time into build/tests/dgr_e2e/prog.vdb
+#   tests/dgr_*e2e*_test.cpp (label dgr) run build/bin/dgr as a child on the offscreen platform
+if(VUX_LIBFUZZER)
+  return()
+endif()
+
+set(dgre2e_dir ${CMAKE_BINARY_DIR}/tests/dgr_e2e)
+set(dgre2e_db ${dgre2e_dir}/prog.vdb)
+file(GLOB dgre2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
+if(TARGET opk)
+  set(dgre2e_compile)
+  foreach(src IN LISTS dgre2e_sources)
+    get_filename_component(stem ${src} NAME_WE)
+    list(APPEND dgre2e_compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${dgre2e_db})
+  endforeach()
+  add_custom_command(OUTPUT ${dgre2e_db}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dgre2e_dir}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${dgre2e_db}
+    ${dgre2e_compile}
+    DEPENDS opk ${dgre2e_sources}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    COMMENT "Compiling the User Language programs of the dgr end-to-end test"
+    VERBATIM)
+  add_custom_target(dgr_e2e_progs DEPENDS ${dgre2e_db})
+endif()
+
+file(GLOB dgre2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_*e2e*_test.cpp)
+foreach(src IN LISTS dgre2e_tests)
+  get_filename_component(t ${src} NAME_WE)
+  if(TARGET ${t})
+    target_compile_definitions(${t} PRIVATE DGR_E2E_PROGDB="${dgre2e_db}")
+    add_dependencies(${t} dgr dumpel)
+    if(TARGET dgr_e2e_progs)
+      add_dependencies(${t} dgr_e2e_progs)
+    endif()
+  endif()
+endforeach()
+
+# dgr_harness: dgr in process on the offscreen platform (build/bin), the driver of
+# tests/dgr_xvfb_check.sh, which compares dgr in a real window under Xvfb with its frame.
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_harness.cpp)
+  vux_program(dgr_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_harness.cpp
+    LIBS vux_sched vis_scene GTest::gtest)
+  target_include_directories(dgr_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests)
+endif()
