@@ -1,6 +1,6 @@
-// What the base commands reach of pieces built elsewhere: the backannotation, undo and redo, the
-// editor's save and the class parameter table. dgr's start fills the table; tests put fakes in.
-// Null entries do nothing (a null hook answers 0).
+// What the base commands reach of pieces built elsewhere: the backannotation, the SQL engine and
+// the class parameter table. dgr's start fills the table; tests put fakes in. Null entries do
+// nothing (a null hook answers 0).
 #pragma once
 
 struct LdmParamDesc;
@@ -13,9 +13,6 @@ struct SedBaseHooks {
   // backannorun: the backannotation of file with the layout netlist layout. 0 done; 1 failed
   // without any change of the file; -1 failed (the file may have been written).
   int (*backannorun)(const char *file, const char *layout);
-  int (*undo)();      // one step back
-  int (*redo)();      // one step forward
-  int (*saveelem)();  // saves the loaded element under its name: 0, else failed
   // sql: an SQL command on the design file (the load's cache switch around "_load").
   int (*sql)(const char *file, const char *text);
   // The parameter table of the class parameter sets (null: none read).

@@ -8,6 +8,7 @@
 #include "led_state.h"
 #include "led_zoom.h"
 #include "sed_basehooks.h"
+#include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
@@ -46,12 +47,9 @@ class LoadGuard {
 // The editor's copies of the loaded element's class and names.
 void takeelem() {
   SedEditorState &s = sed_st();
-  LedState &l = led_st();
-  s.elemclass = l.elemclass = sed_elem.cls;
   utl_copypath(s.designfile, sed_elem.file);
   utl_copyname(s.elemname, sed_elem.name);
-  l.file = s.designfile;
-  l.elemname = s.elemname;
+  sed_syncdisplay();
 }
 
 // Both command depths (the shell keeps them equal) moved by delta.

@@ -11,12 +11,14 @@
 #include "led_menu.h"
 #include "sed_ask.h"
 #include "sed_basehooks.h"
+#include "sed_cmd.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_junction.h"
 #include "sed_net.h"
 #include "sed_st.h"
 #include "sed_store.h"
+#include "sed_table.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_dlg.h"
@@ -47,8 +49,8 @@ int saveforleave() {
     if (a == 0) return 0;
     if (a != 1) return -1;
   }
-  const SedBaseHooks &h = sed_basehooks();
-  return h.saveelem && h.saveelem() == 0 ? 0 : -1;
+  const SedEditorOps &ops = sed_edops();
+  return (ops.saveelem ? ops.saveelem(0) : sed_saveminimal(0)) == 0 ? 0 : -1;
 }
 
 struct Module {
@@ -132,22 +134,23 @@ int reportdialog(const std::string &text) {
 
 int sed_undopopup() {
   if (sed_elem.cls < 0) return sed_refuse();
-  const SedBaseHooks &h = sed_basehooks();
   int entry = 0;
   for (;;) {
     int answer = led_menuinput(kMenuUndo, entry, 0);
     if (answer == 0) {
       entry = 0;
-      if (!h.undo || h.undo() <= 0) {
+      if (sed_fig.cur <= 0) {
         vis_errmsg("Keine weiteren Undo-Aktionen verfuegbar!");
         return 0;
       }
+      sed_undo();
     } else if (answer == 1) {
       entry = 1;
-      if (!h.redo || h.redo() <= 0) {
+      if (sed_fig.cur >= sed_fig.n) {
         vis_errmsg("Keine weiteren Redo-Aktionen verfuegbar!");
         return 0;
       }
+      sed_redo();
     } else if (answer == 2 || answer == LED_MENU_CANCEL) {
       return 0;
     }

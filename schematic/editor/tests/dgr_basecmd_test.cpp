@@ -112,11 +112,14 @@ TEST_F(Cmd, BlockName) {
     const char *name;
   };
   const Case cases[] = {
-      {{1}, {"Blk One"}, 0, "blk"},                         // first word, lower case
-      {{2}, {""}, 0, "blk"},                                // empty: no change
-      {{2}, {"single"}, 2, "single"}, {{1}, {"-"}, 1, ""},  // "-" in the sub-block branch: base
-                                                            // block
-      {{2}, {"x"}, 2, "x"},           {{0}, {}, 1, ""},    {{3}, {}, 1, ""},  // cancel
+      {{1}, {"Blk One"}, 0, "blk"},  // first word, lower case
+      {{2}, {""}, 0, "blk"},         // empty: no change
+      {{2}, {"single"}, 2, "single"},
+      {{1}, {"-"}, 1, ""},  // "-" in the sub-block branch: base
+                            // block
+      {{2}, {"x"}, 2, "x"},
+      {{0}, {}, 1, ""},
+      {{3}, {}, 1, ""},  // cancel
   };
   for (const Case &c : cases) {
     for (int m : c.menus) menu(m);

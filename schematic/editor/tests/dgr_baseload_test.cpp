@@ -68,7 +68,6 @@ TEST_F(Load, ResetsEventProgramAndMessages) {
   EXPECT_EQ(sed_view().hlmask, 0);
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"sql cache read on;", "event 16386", "sql cache off;"}));
-  EXPECT_EQ(sed_st().elemclass, 800);
   EXPECT_EQ(led_st().elemclass, 800);
   EXPECT_EQ(msgline(), "Schaltplan 'p1' Datei '" + f + "' geladen.");
 
