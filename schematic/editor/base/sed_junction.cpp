@@ -112,7 +112,7 @@ int sed_addjunctionref(const char *name) {
     vis_errnomem();
     return -1;
   }
-  sed_obj(obj)->refcount--;  // the node holds the reference now
+  // The object's one reference is the node's now.
   if (fromlib && sed_macrocopy(SED_CLASS_MARKER, name) != 0) return -1;
   return 0;
 }

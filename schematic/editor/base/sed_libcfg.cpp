@@ -190,8 +190,9 @@ int sed_cmdjunction() {
   }
   if (sed_askparname(name, "Verbindungspunkt Name (%s) ? ") != 0) return 0;
   sed_undocommit();
-  if (ref) sed_noderetire(ref);
+  // The new reference first: a marker that cannot be loaded leaves the old one in place.
   if (sed_addjunctionref(name) != 0) return -1;
+  if (ref) sed_noderetire(ref);
   vis_statmsgf("Verbindungspunkt Marker auf '%s' gesetzt.", name);
   sed_redraw();
   return 0;

@@ -7,6 +7,7 @@
 
 #include "dgr_basefx.h"
 #include "led_menu.h"
+#include "sed_junction.h"
 #include "sed_libcfg.h"
 #include "sed_load.h"
 #include "sed_modmenu.h"
@@ -251,6 +252,56 @@ TEST_F(Cmd, SheetSizes) {
   menu(14);
   text("");
   EXPECT_EQ(sed_asksheetsize(&w, &h, &o), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Cmd, JunctionMarkerReference) {
+  // "jct" lives only in the library: the command loads it, refers to it and copies it into the
+  // design file; "pin" is in the design file.
+  std::vector<schfix::Elem> lib;
+  std::string err;
+  ASSERT_EQ(
+      sch_readfixdesc("marker jct\n  header -1 -1 1 1\n  poly 1 -1 -1 1 -1 1 1\nend\n", &lib, &err),
+      0)
+      << err;
+  ASSERT_EQ(schfix::write(path("lib.ddb"), lib), 0);
+  std::strcpy(sed_st().libfile, path("lib.ddb").c_str());
+  load(kPlan, 800, "p1");
+  EXPECT_EQ(sed_junctionmacro(), -1);
+  text("JCT");
+  EXPECT_EQ(sed_cmdjunction(), 0);
+  EXPECT_EQ(msgline(), "Verbindungspunkt Marker auf 'jct' gesetzt.");
+  int m = sed_junctionmacro();
+  ASSERT_GE(m, 0);
+  const SedMacro *macro = static_cast<const SedMacro *>(sed_objrec(m, SED_OBJ_MACRO));
+  ASSERT_NE(macro, nullptr);
+  EXPECT_STREQ(macro->name, "jct");
+  EXPECT_EQ(macro->cls, SED_CLASS_MARKER);
+  DdbHandle h = ddb_open(sed_elem.file, 0);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(ddb_elemopen(h, SED_CLASS_MARKER, "jct"), 0);
+  ddb_close(h);
+  // Replaced: the old reference goes, one junction reference stays.
+  text("pin");
+  EXPECT_EQ(sed_cmdjunction(), 0);
+  macro = static_cast<const SedMacro *>(sed_objrec(sed_junctionmacro(), SED_OBJ_MACRO));
+  ASSERT_NE(macro, nullptr);
+  EXPECT_STREQ(macro->name, "pin");
+  int refs = 0;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    refs += sed_obj(n->object)->kind == SED_OBJ_MARKERREF;
+  EXPECT_EQ(refs, 1);
+  // A marker that neither file holds, and a cancelled prompt: -1 and 0, the reference stays.
+  text("nosuch");
+  EXPECT_EQ(sed_cmdjunction(), -1);
+  text("");
+  EXPECT_EQ(sed_cmdjunction(), 0);
+  macro = static_cast<const SedMacro *>(sed_objrec(sed_junctionmacro(), SED_OBJ_MACRO));
+  ASSERT_NE(macro, nullptr);
+  EXPECT_STREQ(macro->name, "pin");
 }
 
 }  // namespace
