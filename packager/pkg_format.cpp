@@ -45,63 +45,22 @@ std::string plainsymbol(const std::string &s) {
   return i > 2 && i < s.size() && s[i] == ']' ? s.substr(i + 1) : s;
 }
 
-// Assignment list kind 1 after its kind.
-int readassignment(DdbHandle h) {
-  PkgOldAssign a;
-  int n;
-  if (pkg_readname(h, &a.symbol, PKG_NAMELEN) != 0 || pkg_readname(h, &a.part, PKG_NAMELEN) != 0 ||
-      ddb_readint(h, &n) != 0)
-    return -1;
-  for (int i = 0; i < n; ++i) {
-    std::string lpin, ppin;
-    int part, pin;
-    if (pkg_readname(h, &lpin, PKG_NAMELEN) != 0 || pkg_readname(h, &ppin, PKG_NAMELEN) != 0 ||
-        ddb_readint(h, &part) != 0 || ddb_readint(h, &pin) != 0)
-      return -1;
-    a.pins.push_back({lpin, ppin});
-  }
-  a.symbol = lower(a.symbol);
-  a.part = lower(a.part);
-  put(&pkgtab.oldassign, pkg_findoldassign(a.symbol), a);
-  return 0;
-}
-
-// Assignment list kind 2 after its kind: part, macro when it is there, part index.
-int readpackage(DdbHandle h) {
-  PkgOldPackage p;
-  int index;
-  if (pkg_readname(h, &p.part, PKG_NAMELEN) != 0) return -1;
-  bool macro = ddb_elemformat(h) != 0;
-  if (macro) {
-    int type = ddb_peektype(h);
-    if (type < 0) return -1;
-    macro = type == DDB_TYPE_STRING;
-  }
-  if ((macro && pkg_readname(h, &p.macro, PKG_NAMELEN) != 0) || ddb_readint(h, &index) != 0)
-    return -1;
-  p.part = lower(p.part);
-  put(&pkgtab.oldpackages, pkg_findoldpackage(p.part), p);
-  return 0;
-}
-
 int readassignrecords(DdbHandle h) {
   for (;;) {
-    int kind;
-    if (ddb_readint(h, &kind) != 0) return -1;
-    std::string skip;
-    switch (kind) {
-      case 0: return 0;
-      case 1:
-        if (readassignment(h) != 0) return -1;
-        break;
-      case 2:
-        if (readpackage(h) != 0) return -1;
-        break;
-      case 3:
-        for (int i = 0; i < 4; ++i)
-          if (pkg_readname(h, &skip, PKG_NAMELEN) != 0) return -1;
-        break;
-      default: return ddb_damaged(h, ddb_elemname(h));
+    PkgAssignRec r;
+    if (pkg_readassignrec(h, &r) != 0) return -1;
+    if (r.kind == 0) return 0;
+    if (r.kind == 1) {
+      PkgOldAssign a;
+      a.symbol = lower(r.a);
+      a.part = lower(r.b);
+      for (const PkgAssignPin &p : r.pins) a.pins.push_back({p.lpin, p.ppin});
+      put(&pkgtab.oldassign, pkg_findoldassign(a.symbol), a);
+    } else if (r.kind == 2) {
+      PkgOldPackage p;
+      p.part = lower(r.a);
+      p.macro = r.b;
+      put(&pkgtab.oldpackages, pkg_findoldpackage(p.part), p);
     }
   }
 }
@@ -200,29 +159,12 @@ std::vector<NcvPart> symbolmodel(int nc) {
   return out;
 }
 
-// Deletes every element of class cls of h. 0 or -1.
-int deleteall(DdbHandle h, int cls) {
-  std::vector<std::string> names;
-  for (int r = ddb_elemfirst(h, cls); r == 0; r = ddb_elemnext(h)) {
-    char n[DDB_NAMELEN + 1];
-    ddb_eleminfo(h, n);
-    names.push_back(n);
-    if (ddb_elemclose(h) != 0) return -1;
-  }
-  if (ddb_error.code != DDB_ERR_NOTFOUND) return -1;
-  for (const std::string &n : names)
-    if (ddb_elemdelete(h, cls, n.c_str()) != 0) return -1;
-  return 0;
-}
-
 int writemarkers(DdbHandle h) {
-  if (deleteall(h, DDB_CLASS_PARTMARKER) != 0) return -1;
+  if (pkg_deleteall(h, DDB_CLASS_PARTMARKER) != 0) return -1;
   for (const PkgPart &p : pkgtab.parts) {
     // An unclaimed placeholder keeps its name marked: only the optimisation removes a name.
     if (p.isvirtual || (p.excluded && p.state != 2)) continue;
-    if (ddb_elemcreate(h, DDB_CLASS_PARTMARKER, p.name.c_str(), 1) != 0 ||
-        ddb_writeint(h, 0) != 0 || ddb_elemclose(h) != 0)
-      return -1;
+    if (pkg_writemarker(h, p.name.c_str()) != 0) return -1;
   }
   return 0;
 }
@@ -238,23 +180,19 @@ int writenetlist(DdbHandle h, const char *name, int mode, int *skipped) {
   return 0;
 }
 
-// A name token; the record writers below go on after a failure and report it at their end (the
-// change is then given up as a whole).
-int wname(DdbHandle h, const std::string &v) { return ddb_writestr(h, v.c_str(), PKG_NAMELEN); }
-
+// The records of the assignment list; a failure is reported at the end (the change is then
+// given up as a whole).
 int assignments(DdbHandle h) {
   int bad = 0;
   for (const PkgSymbol &s : pkgtab.symbols) {
     if (s.part < 0) continue;
     const PkgPart &p = pkgtab.parts[size_t(s.part)];
     if (p.isvirtual) continue;
-    int n = int(std::count_if(s.pins.begin(), s.pins.end(),
-                              [](const PkgLogPin &l) { return l.phys >= 0; }));
-    bad |= ddb_writeint(h, 1) | wname(h, s.name) | wname(h, p.name) | ddb_writeint(h, n);
+    PkgAssignRec r;
+    r.kind = 1, r.a = s.name, r.b = p.name;
     for (const PkgLogPin &l : s.pins)
-      if (l.phys >= 0)
-        bad |= wname(h, l.name) | wname(h, p.pins[size_t(l.phys)].name) | ddb_writeint(h, s.part) |
-               ddb_writeint(h, l.phys);
+      if (l.phys >= 0) r.pins.push_back({l.name, p.pins[size_t(l.phys)].name, s.part, l.phys});
+    bad |= pkg_writeassignrec(h, r);
   }
   return bad;
 }
@@ -263,8 +201,10 @@ int packages(DdbHandle h) {
   int bad = 0;
   for (size_t i = 0; i < pkgtab.parts.size(); ++i) {
     const PkgPart &p = pkgtab.parts[i];
-    if (!p.isvirtual)
-      bad |= ddb_writeint(h, 2) | wname(h, p.name) | wname(h, p.macro) | ddb_writeint(h, int(i));
+    if (p.isvirtual) continue;
+    PkgAssignRec r;
+    r.kind = 2, r.a = p.name, r.b = p.macro, r.index = int(i);
+    bad |= pkg_writeassignrec(h, r);
   }
   return bad;
 }
@@ -273,15 +213,102 @@ int netsources(DdbHandle h) {
   int bad = 0;
   for (const PkgNet &n : pkgtab.nets) {
     if (n.pincount <= 0) continue;
-    for (const PkgNetAttr &a : n.attrs)
-      if (!a.symbol.empty())
-        bad |= ddb_writeint(h, 3) | wname(h, n.name) | wname(h, a.name) | wname(h, a.symbol) |
-               wname(h, a.source);
+    for (const PkgNetAttr &a : n.attrs) {
+      if (a.symbol.empty()) continue;
+      PkgAssignRec r;
+      r.kind = 3, r.a = n.name, r.b = a.name, r.c = a.symbol, r.d = a.source;
+      bad |= pkg_writeassignrec(h, r);
+    }
   }
   return bad;
 }
 
 }  // namespace
+
+// ---- Record formats ------------------------------------------------------------------------
+
+int pkg_readassignrec(DdbHandle h, PkgAssignRec *r) {
+  *r = PkgAssignRec();
+  if (ddb_readint(h, &r->kind) != 0) return -1;
+  switch (r->kind) {
+    case 0: return 0;
+    case 1: {
+      int n;
+      if (pkg_readname(h, &r->a, PKG_NAMELEN) != 0 || pkg_readname(h, &r->b, PKG_NAMELEN) != 0 ||
+          ddb_readint(h, &n) != 0)
+        return -1;
+      // The count only bounds the loop: every pin is read before it is stored.
+      for (int i = 0; i < n; ++i) {
+        PkgAssignPin p;
+        if (pkg_readname(h, &p.lpin, PKG_NAMELEN) != 0 ||
+            pkg_readname(h, &p.ppin, PKG_NAMELEN) != 0 || ddb_readint(h, &p.part) != 0 ||
+            ddb_readint(h, &p.pin) != 0)
+          return -1;
+        r->pins.push_back(std::move(p));
+      }
+      return 0;
+    }
+    case 2: {
+      if (pkg_readname(h, &r->a, PKG_NAMELEN) != 0) return -1;
+      bool macro = ddb_elemformat(h) != 0;
+      if (macro) {
+        int type = ddb_peektype(h);
+        if (type < 0) return -1;
+        macro = type == DDB_TYPE_STRING;
+      }
+      if ((macro && pkg_readname(h, &r->b, PKG_NAMELEN) != 0) || ddb_readint(h, &r->index) != 0)
+        return -1;
+      return 0;
+    }
+    case 3:
+      if (pkg_readname(h, &r->a, PKG_NAMELEN) != 0 || pkg_readname(h, &r->b, PKG_NAMELEN) != 0 ||
+          pkg_readname(h, &r->c, PKG_NAMELEN) != 0 || pkg_readname(h, &r->d, PKG_NAMELEN) != 0)
+        return -1;
+      return 0;
+    default: return ddb_damaged(h, ddb_elemname(h));
+  }
+}
+
+int pkg_writeassignrec(DdbHandle h, const PkgAssignRec &r) {
+  auto name = [h](const std::string &v) { return ddb_writestr(h, v.c_str(), PKG_NAMELEN); };
+  int bad = ddb_writeint(h, r.kind);
+  switch (r.kind) {
+    case 1:
+      bad |= name(r.a) | name(r.b) | ddb_writeint(h, int(r.pins.size()));
+      for (const PkgAssignPin &p : r.pins)
+        bad |= name(p.lpin) | name(p.ppin) | ddb_writeint(h, p.part) | ddb_writeint(h, p.pin);
+      break;
+    case 2: bad |= name(r.a) | name(r.b) | ddb_writeint(h, r.index); break;
+    case 3: bad |= name(r.a) | name(r.b) | name(r.c) | name(r.d); break;
+    default: break;
+  }
+  return bad ? -1 : 0;
+}
+
+int pkg_classnames(DdbHandle h, int cls, std::vector<std::string> *out) {
+  for (int r = ddb_elemfirst(h, cls); r == 0; r = ddb_elemnext(h)) {
+    char n[DDB_NAMELEN + 1];
+    ddb_eleminfo(h, n);
+    out->push_back(n);
+    if (ddb_elemclose(h) != 0) return -1;
+  }
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+}
+
+int pkg_deleteall(DdbHandle h, int cls) {
+  std::vector<std::string> names;
+  if (pkg_classnames(h, cls, &names) != 0) return -1;
+  for (const std::string &n : names)
+    if (ddb_elemdelete(h, cls, n.c_str()) != 0) return -1;
+  return 0;
+}
+
+int pkg_writemarker(DdbHandle h, const char *name) {
+  if (ddb_elemcreate(h, DDB_CLASS_PARTMARKER, name, 1) != 0 || ddb_writeint(h, 0) != 0 ||
+      ddb_elemclose(h) != 0)
+    return -1;
+  return 0;
+}
 
 // ---- Readers -------------------------------------------------------------------------------
 

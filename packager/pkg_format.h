@@ -40,7 +40,58 @@
 // excluded and the nets in name order.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ddb.h"
+
+// ---- Record formats, shared with the backannotation -----------------------------------------
+
+// One pin of assignment list kind 1.
+struct PkgAssignPin {
+  std::string lpin, ppin;  // logical and physical pin name (40 each)
+  int part = 0, pin = 0;   // part index, physical pin index
+};
+// One record of the assignment list: kind 1 a symbol, b part, pins; kind 2 a part, b macro
+// (empty when the record has none), index; kind 3 a net, b attribute, c symbol, d source;
+// kind 0 the end.
+struct PkgAssignRec {
+  int kind = 0;
+  std::string a, b, c, d;
+  std::vector<PkgAssignPin> pins;
+  int index = 0;
+};
+// pkg_readassignrec: the next record of the assignment list open for reading in h (kind 0 at the
+// end). Kind 2 takes the macro only when the next token is a string of an element of the new
+// format (else the part index follows at once); another kind is error 6. 0 or -1.
+int pkg_readassignrec(DdbHandle h, PkgAssignRec *r);
+// pkg_writeassignrec: writes r (kinds 0 to 3) into the element being written in h. 0 or -1.
+int pkg_writeassignrec(DdbHandle h, const PkgAssignRec &r);
+
+// A record of a part list (format in pkg_lognet.h): kind 1 (a: plan), 2 (a: name, b: value), 3
+// (a: pin, b: name, c: value), 4 (type; a, b, c: the three names).
+struct PkgListRec {
+  int kind = 0, type = 0;
+  std::string a, b, c;
+  bool operator==(const PkgListRec &o) const {
+    return kind == o.kind && type == o.type && a == o.a && b == o.b && c == o.c;
+  }
+};
+// pkg_readpartlist: the records of the part list name of h (without the closing 0). 0, or -1
+// with ddb_error (128 when there is none, 6 for an unknown record kind).
+int pkg_readpartlist(DdbHandle h, const std::string &name, std::vector<PkgListRec> *out);
+// pkg_writepartlist: writes the part list name with recs and the closing 0, replacing the old
+// one. 0 or -1.
+int pkg_writepartlist(DdbHandle h, const std::string &name, const std::vector<PkgListRec> &recs);
+
+// pkg_classnames: the names of the elements of class cls of h, in name order. 0 or -1.
+int pkg_classnames(DdbHandle h, int cls, std::vector<std::string> *out);
+// pkg_deleteall: deletes every element of class cls of h. 0 or -1.
+int pkg_deleteall(DdbHandle h, int cls);
+// pkg_writemarker: the part name marker (class 250) name holding int 0. 0 or -1.
+int pkg_writemarker(DdbHandle h, const char *name);
+
+// ---- A run's elements ------------------------------------------------------------------------
 
 // pkg_readassign: the previous assignment list of the layout name: assignments (symbol and
 // part lower-cased, sorted by symbol), packages of parts; then a placeholder part for every

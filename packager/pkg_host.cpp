@@ -9,6 +9,8 @@
 std::vector<std::string> pkg_hostlog;
 std::deque<int> pkg_hostanswers;
 std::string pkg_hostchoice;
+std::string pkg_hostdesign;
+int pkg_hostprintload = 0;
 
 namespace {
 
@@ -48,8 +50,14 @@ std::string rdberrtext() {
   return "database error " + std::to_string(ddb_error.code);
 }
 
-const PkgHost kRecord = {rtextline, rtextclear, rmessage,    ryesno,    ryesnocancel,
-                         rinfo,     rkeywait,   relemchoice, rdberrtext};
+void rspacewait() { put("space"); }
+void rredraw() { put("redraw"); }
+const char *rcurdesign() { return pkg_hostdesign.c_str(); }
+int rprintload() { return pkg_hostprintload; }
+
+const PkgHost kRecord = {rtextline, rtextclear, rmessage,    ryesno,     ryesnocancel,
+                         rinfo,     rkeywait,   relemchoice, rdberrtext, rspacewait,
+                         rredraw,   rcurdesign, rprintload};
 
 PkgHost g_host = kRecord;
 
@@ -64,4 +72,18 @@ void pkg_hostreset() {
   pkg_hostlog.clear();
   pkg_hostanswers.clear();
   pkg_hostchoice.clear();
+  pkg_hostdesign.clear();
+  pkg_hostprintload = 0;
 }
+
+void pkg_hostspacewait() {
+  if (g_host.spacewait) g_host.spacewait();
+}
+void pkg_hostredraw() {
+  if (g_host.redraw) g_host.redraw();
+}
+const char *pkg_hostcurdesign() {
+  const char *d = g_host.curdesign ? g_host.curdesign() : nullptr;
+  return d ? d : "";
+}
+int pkg_hostisprinting() { return g_host.printload ? g_host.printload() : 0; }

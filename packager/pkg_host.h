@@ -7,9 +7,15 @@
 // Recording host lines (one per call):
 //   "text <line>"  "clear"  "msg <text>"  "err <text>"  "yesno <title>|<text>"
 //   "ync <title>|<text>"  "info <text>"  "key <prompt>"  "choose <class> <file>"  "dberr"
+//   "space"  "redraw"
 // Answers are taken from the front of pkg_hostanswers: yesno 1 or 0, ync 1, 0 or -1, key the key
 // code (0: cancelled), choose 0 (the name in pkg_hostchoice) or -1. Without an answer: yesno 0,
-// ync -1, key 32 (blank), choose -1.
+// ync -1, key 32 (blank), choose -1. Its current design file is pkg_hostdesign, its print-load
+// flag pkg_hostprintload.
+//
+// The last four slots belong to the schematic editor's backannotation (its space-key wait, its
+// redraw, its current design file, its flag of plans loaded for printing); a table may leave
+// them null (no wait, no redraw, no design file, not printing).
 #pragma once
 
 #include <deque>
@@ -30,7 +36,17 @@ struct PkgHost {
   // default and gets the answer. 0 chosen, -1 none.
   int (*elemchoice)(char *name, const char *file, int cls);
   std::string (*dberrtext)();  // the message of the current database error (ddb_error)
+  void (*spacewait)();         // "Weiter mit <Leertaste>." and a wait for the space key
+  void (*redraw)();            // redraws the loaded element
+  const char *(*curdesign)();  // the current design file name ("" none)
+  int (*printload)();          // 1 while plans are loaded one after another for printing
 };
+
+// The optional slots through their defaults.
+void pkg_hostspacewait();
+void pkg_hostredraw();
+const char *pkg_hostcurdesign();
+int pkg_hostisprinting();
 
 // pkg_host: the installed table (the recording host until another one is installed).
 const PkgHost &pkg_host();
@@ -43,5 +59,7 @@ const PkgHost &pkg_recordhost();
 extern std::vector<std::string> pkg_hostlog;
 extern std::deque<int> pkg_hostanswers;
 extern std::string pkg_hostchoice;
+extern std::string pkg_hostdesign;
+extern int pkg_hostprintload;
 // pkg_hostreset: the recording host installed, its log and answers emptied.
 void pkg_hostreset();

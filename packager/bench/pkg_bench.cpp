@@ -1,6 +1,8 @@
 // Benchmark of the packager: generated designs of 100, 1,000, 5,000 and 20,000 parts (sizes
 // may be given as arguments) packaged by a whole run, then a second run on the first run's
-// output; prints the time of each run, per part, and the peak memory of the process.
+// output; prints the time of each run, per part, and the peak memory of the process. Then the
+// backannotation of each design after the edits a layout editor saves (a tenth of the parts
+// renamed, a pin swap in every fifth part), with its time, per part and the peak memory.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include "pkg_host.h"
 #include "pkg_run.h"
 #include "pkg_tab.h"
+#include "sed_backanno.h"
 
 int main(int argc, char **argv) {
   std::vector<int> sizes = {100, 1000, 5000, 20000};
@@ -44,8 +47,20 @@ int main(int argc, char **argv) {
                   pkgrun.tnets, pkgrun.twrite, pkgrun.treport, r == 0 ? "" : "  (failed)");
       std::fflush(stdout);
     }
+    pkg_hostreset();
+    if (pkggen::layoutedits(d, "board") != 0) return 1;
+    char design[PKG_PATHLEN + 1] = "gen", layout[PKG_NAMELEN + 1] = "board";
+    auto t0 = std::chrono::steady_clock::now();
+    int r = sed_backannorun(design, layout);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    pkg_hostreset();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%8d %5s %10.3f %12.1f %10.1f%s\n", n, "back", s, s * 1e6 / n,
+                double(u.ru_maxrss) / 1024.0, r == 0 ? "" : "  (failed)");
+    std::fflush(stdout);
   }
-  for (const char *f : {"gen.ddb", "genlib.ddb", "gen_pack.err", "gen.fre", "vux.log"})
+  for (const char *f : {"gen.ddb", "genlib.ddb", "gen_pack.err", "gen.fre", "gen.ass", "vux.log"})
     unlink((dir + "/" + f).c_str());
   rmdir(dir.c_str());
   return 0;

@@ -45,6 +45,32 @@ inline bool put(const std::string &file, int cls, const std::string &name,
   return ddb_close(h) == 0 && ok;
 }
 
+// An element of the old format: class, name, no references, then the content bytes (integers
+// of 7 or 14 bits, strings without prefix).
+inline void putold(const std::string &f, int cls, const std::string &name,
+                   const std::vector<std::vector<unsigned char>> &content) {
+  DdbHandle h = ddb_open(f.c_str(), 1);
+  ASSERT_GE(h, 0);
+  std::vector<unsigned char> raw = {static_cast<unsigned char>(0x80 | (cls >> 8)),
+                                    static_cast<unsigned char>(cls & 0xFF)};
+  raw.insert(raw.end(), name.begin(), name.end());
+  raw.push_back(0);
+  raw.push_back(0x7F);  // -1: no references
+  for (const auto &c : content) raw.insert(raw.end(), c.begin(), c.end());
+  ASSERT_EQ(ddb_datacreate(h), 0);
+  ASSERT_EQ(ddb_dataputbuf(h, raw.data(), raw.size()), 0);
+  int addr = ddb_dataclose(h);
+  ASSERT_EQ(ddb_dirclass(h, cls), 0);
+  ASSERT_EQ(ddb_dirinsert(h, name.c_str(), addr), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+}
+inline std::vector<unsigned char> oldint(int v) { return {static_cast<unsigned char>(v & 0x7F)}; }
+inline std::vector<unsigned char> oldstr(const std::string &s) {
+  std::vector<unsigned char> b(s.begin(), s.end());
+  b.push_back(0);
+  return b;
+}
+
 // ---- Logical netlists and part lists --------------------------------------------------------
 
 struct Attr {

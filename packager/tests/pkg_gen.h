@@ -9,6 +9,7 @@
 
 #include "ddb.h"
 #include "llc_lib.h"
+#include "netconv.h"
 
 namespace pkggen {
 
@@ -118,6 +119,32 @@ inline int generate(const std::string &design, const std::string &lib, unsigned 
     }
   }
   return ddb_close(h);
+}
+
+// layoutedits: what a layout editor saves after editing the packaged layout of a generated
+// design: every tenth part renamed (its name followed by "n"), the first two pins of every fifth
+// part swapped (their keys, nets and attributes exchanged), the netlist written again with the
+// backannotation request of layout. 0 or -1.
+inline int layoutedits(const std::string &design, const std::string &layout) {
+  DdbHandle h = ddb_open(design.c_str(), 1);
+  if (h < 0) return -1;
+  NcvNetlist nl;
+  int r = ncv_readnetlist(h, layout.c_str(), &nl);
+  for (size_t i = 0; r == 0 && i < nl.parts.size(); ++i) {
+    NcvPart &p = nl.parts[i];
+    if (i % 10 == 0) p.name += "n";
+    if (i % 5 == 0 && p.pins.size() >= 2) {
+      NcvPin &a = p.pins[0], &b = p.pins[1];
+      std::swap(a.net, b.net);
+      std::swap(a.ints2, b.ints2);
+      std::swap(a.attrs, b.attrs);
+    }
+  }
+  if (r == 0) r = ncv_writenetlist(h, layout.c_str(), nl);
+  if (r == 0 && (ddb_elemcreate(h, DDB_CLASS_BAREQUEST, layout.c_str(), 1) != 0 ||
+                 ddb_writeint(h, 0) != 0 || ddb_elemclose(h) != 0))
+    r = -1;
+  return ddb_close(h) == 0 ? r : -1;
 }
 
 }  // namespace pkggen

@@ -27,9 +27,19 @@ int elemchoice(char *name, const char *file, int cls) {
 
 void info(const char *text) { vis_msgbox(VIS_BOX_INFO, text, ""); }
 
-const PkgHost kWindow = {vis_textoutline,  vis_textwinend,       message,
-                         vis_msgboxverify, vis_msgboxverifyquit, info,
-                         keywait,          elemchoice,           vis_ddberrtext};
+const PkgHost kWindow = {vis_textoutline,
+                         vis_textwinend,
+                         message,
+                         vis_msgboxverify,
+                         vis_msgboxverifyquit,
+                         info,
+                         keywait,
+                         elemchoice,
+                         vis_ddberrtext,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr};
 
 }  // namespace
 

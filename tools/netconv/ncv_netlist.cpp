@@ -65,8 +65,12 @@ int readnet(DdbHandle h, int blockform, NcvNetlist *out) {
   } else if (readsubs(h, [&](int tag) {
                if (tag == 1) return ddb_readint(h, &n.priority) == 0 ? 1 : -1;
                if (tag == 2) return ddb_readdbl(h, &n.mindist) == 0 ? 1 : -1;
-               if (tag == 4) return readattr(h, &n.attrs) == 0 ? 1 : -1;
-               return 0;
+               if (tag != 4) return 0;
+               NcvAttr a;
+               if (readpair(h, &a) != 0) return -1;
+               addattr(&n.attrs, a);
+               n.sequence.push_back(std::move(a));
+               return 1;
              }) != 0) {
     return -1;
   }
@@ -153,7 +157,11 @@ int readpart(DdbHandle h, int blockform, int flags, NcvNetlist *out) {
   if (blockform && readsubs(h, [&](int tag) {
                      switch (tag) {
                        case 1: part.has1 = 1; return ddb_readint(h, &part.int1) == 0 ? 1 : -1;
-                       case 2: part.has2 = 1; return ddb_readint(h, &part.int2) == 0 ? 1 : -1;
+                       case 2:
+                         part.has2 = 1;
+                         if (ddb_readint(h, &part.int2) != 0) return -1;
+                         part.indexes.push_back(part.int2);
+                         return 1;
                        case 3: return readattr(h, &part.attrs) == 0 ? 1 : -1;
                        case 4: return readalts(h, &part) == 0 ? 1 : -1;
                        default: return 0;
@@ -195,8 +203,15 @@ int readstream(DdbHandle h, int flags, NcvNetlist *out) {
   *out = NcvNetlist();
   out->mode = 0;
   int code;
+  if ((flags & NCV_READ_DATED) && ddb_elemhasdate(h) != 1) return NCV_READ_REFUSED;
   if (readheader(h, out, &code) != 0) return -1;
+  if ((flags & NCV_READ_DATED) && !out->blockform) return NCV_READ_REFUSED;
+  int last = 1;  // the kind of the records so far: nets, then parts
   while (code != 0) {
+    if (flags & NCV_READ_ORDERED) {
+      if (code < last || code > 2) return NCV_READ_MISPLACED;
+      last = code;
+    }
     if (code == 1) {
       if (readnet(h, out->blockform, out) != 0) return -1;
     } else if (code == 2) {
@@ -305,7 +320,7 @@ int ncv_readnetlist(DdbHandle h, const char *name, NcvNetlist *out, int flags) {
     DdbError saved = ddb_error;
     ddb_elemclose(h);
     ddb_error = saved;
-    return -1;
+    return r < -1 ? r : -1;
   }
   return ddb_elemclose(h);
 }

@@ -72,6 +72,19 @@ enum {
 // Reader flags.
 enum {
   NCV_READ_STRICTPINS = 1,  // a pin sub-record other than 1 to 4 is a damaged element (6)
+  // The element must have the dated element header and the block form (leading 3); else the
+  // read stops with NCV_READ_REFUSED.
+  NCV_READ_DATED = 2,
+  // Records in their order: every net before the first part, then 0; a net after a part or a
+  // record code other than 0, 1 and 2 stops the read with NCV_READ_MISPLACED.
+  NCV_READ_ORDERED = 4,
+};
+
+// Results of the reader besides 0 and -1 (the checks of NCV_READ_DATED and NCV_READ_ORDERED;
+// ddb_error is left as it was).
+enum {
+  NCV_READ_REFUSED = -2,
+  NCV_READ_MISPLACED = -3,
 };
 
 // Forms of the free-pin report's net section (ncv_freetext).
@@ -93,6 +106,9 @@ struct NcvNet {
   double mindist = 0.0;        // internal units; 0: none
   int pincount = 0;            // pins of the netlist bound to the number (filled by the reader)
   std::vector<NcvAttr> attrs;  // sub-record 4, element order
+  // Filled by the reader only: every sub-record 4 in element order (attrs merges a repeated
+  // name).
+  std::vector<NcvAttr> sequence;
 };
 
 // One sub-record of a pin as it stands in the element.
@@ -125,6 +141,7 @@ struct NcvPart {
   std::vector<std::string> alts;  // sub-record 4 (written when not empty), at most 40 bytes each
   std::vector<NcvAttr> attrs;     // sub-record 3, element order; a repeated name replaces the value
   std::vector<NcvPin> pins;       // element order
+  std::vector<int> indexes;       // reader only: every sub-record 2 value in element order
 };
 
 struct NcvNetlist {
@@ -137,10 +154,10 @@ struct NcvNetlist {
 
 // ncv_readnetlist: opens the element of class 200 named name in the open file h, reads it into
 // *out (replacing its content) and closes the element. Nets count the pins bound to them.
-// flags: NCV_READ_*. Errors: 128 when there is no such element; 6 for a record code other than
-// 0, 1 and 2, a negative count of pins or alternatives, or (strict) a pin sub-record other than
-// 1 to 4; the token layer's codes for a stream that ends early or holds a token of another
-// kind; 1 without memory.
+// flags: NCV_READ_*; the checks they add answer NCV_READ_REFUSED or NCV_READ_MISPLACED.
+// Errors: 128 when there is no such element; 6 for a record code other than 0, 1 and 2, a negative
+// count of pins or alternatives, or (strict) a pin sub-record other than 1 to 4; the token layer's
+// codes for a stream that ends early or holds a token of another kind; 1 without memory.
 int ncv_readnetlist(DdbHandle h, const char *name, NcvNetlist *out, int flags = 0);
 
 // ncv_readnetstream: the same on the element already open for reading in h (left open).

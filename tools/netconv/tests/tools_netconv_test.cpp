@@ -462,3 +462,69 @@ TEST(NetconvFree, PartSectionAndNetSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stricter reading: the block form demanded, nets before parts; every part index and every
+// net attribute kept in element order.
+TEST(NetconvNetlist, StricterReadingOptions) {
+  struct Case {
+    const char *name;
+    std::function<void(DdbHandle)> fn;
+    int result;  // with NCV_READ_DATED | NCV_READ_ORDERED
+    int plain;   // without
+  };
+  auto part = [](DdbHandle h) {
+    ints(h, {2}), str(h, "u"), str(h, "m"), ints(h, {0, 2});
+    block(h, [&] { ints(h, {4}); });
+    ints(h, {2});
+    block(h, [&] { ints(h, {9}); });
+    ints(h, {0});
+  };
+  auto net = [](DdbHandle h) {
+    ints(h, {1}), str(h, "n"), ints(h, {1, 4});
+    block(h, [&] { str(h, "a"), str(h, "1"); });
+    ints(h, {4});
+    block(h, [&] { str(h, "a"), str(h, "2"); });
+    ints(h, {0});
+  };
+  const std::vector<Case> cases = {
+      {"nets, then parts", [&](DdbHandle h) { ints(h, {3}), net(h), part(h), ints(h, {0}); }, 0, 0},
+      {"without the leading 3",
+       [&](DdbHandle h) {
+         ints(h, {1}), str(h, "n"), ints(h, {1, 0});
+       },
+       NCV_READ_REFUSED, 0},
+      {"a net after a part", [&](DdbHandle h) { ints(h, {3}), part(h), net(h), ints(h, {0}); },
+       NCV_READ_MISPLACED, 0},
+      {"another record kind",
+       [&](DdbHandle h) {
+         ints(h, {3, 5, 0});
+       },
+       NCV_READ_MISPLACED, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string file = dir.file("p.ddb");
+    ASSERT_TRUE(writeElem(file, DDB_CLASS_PHYSNETLIST, "b", c.fn));
+    DdbHandle h = ddb_open(file.c_str(), 0);
+    NcvNetlist nl;
+    EXPECT_EQ(ncv_readnetlist(h, "b", &nl, NCV_READ_DATED | NCV_READ_ORDERED), c.result);
+    EXPECT_EQ(ddb_elemstate(h), DDB_ELEM_IDLE);
+    EXPECT_EQ(ncv_readnetlist(h, "b", &nl), c.plain);
+    if (c.result == 0) {
+      ASSERT_EQ(nl.parts.size(), 1u);
+      EXPECT_EQ(nl.parts[0].indexes, (std::vector<int>{4, 9}));
+      EXPECT_EQ(nl.parts[0].int2, 9);
+      ASSERT_EQ(nl.nets.size(), 1u);
+      ASSERT_EQ(nl.nets[0].sequence.size(), 2u);
+      EXPECT_EQ(nl.nets[0].sequence[0].value, "1");
+      ASSERT_EQ(nl.nets[0].attrs.size(), 1u);
+      EXPECT_EQ(nl.nets[0].attrs[0].value, "2");
+    }
+    ddb_close(h);
+  }
+}
+
+}  // namespace
