@@ -16,6 +16,7 @@
 #include "sed_net.h"
 #include "sed_st.h"
 #include "vis_menu.h"
+#include "vis_view.h"
 
 namespace dgrbase {
 
@@ -60,6 +61,10 @@ class BaseTest : public schvtest::SchvTest {
  protected:
   void SetUp() override {
     SchvTest::SetUp();
+    // True size: 0.1 pixels per unit (96 pixels per inch), as the display tests calibrate it.
+    vis_view.truex = vis_view.truey = 0.1;
+    vis_view.vieww = 800;  // a work area of 800 x 600 pixels
+    vis_view.viewh = 600;
     popups();
     sed_streset();
     sed_basehooksreset();

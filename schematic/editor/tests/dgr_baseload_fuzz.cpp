@@ -19,6 +19,7 @@
 #include "sed_netupd.h"
 #include "sed_st.h"
 #include "sed_state.h"
+#include "vis_view.h"
 
 using schfuzz::check;
 
@@ -41,6 +42,9 @@ int noevent(int) { return 0; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   schfuzz::reset();
+  vis_view.truex = vis_view.truey = 0.1;
+  vis_view.vieww = 800;  // a work area of 800 x 600 pixels
+  vis_view.viewh = 600;  // true size: 96 pixels per inch
   sed_streset();
   sed_basehooksreset();
   sed_basehooks().sql = nullptr;
