@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "led_view.h"
 #include "sed_attr.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
@@ -223,3 +224,5 @@ void sed_hlrestore() {
     if (e.markb) sed_nethighlight(n, e.marka, e.markb);
   }
 }
+
+void sed_framerefresh() { led_viewrefresh(); }

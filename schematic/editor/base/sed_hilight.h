@@ -24,3 +24,6 @@ int sed_nethighlight(int n, int h, int c);
 int sed_nethighlightname(const char *name, int length, int h);
 // sed_hlrestore: applies every remembered entry to the loaded plan, in list order.
 void sed_hlrestore();
+// sed_framerefresh: the main window frame rebuilt and the view redrawn (after a display
+// parameter changed).
+void sed_framerefresh();
