@@ -1248,6 +1248,7 @@ inline void rte_boxgrow(RteCellBox &b, int x0, int x1, int y0, int y1) {
 // holds its index until rte_rpfinish).
 struct RteViaItem {
   int x, y, viatype;
+  int layer = 0;  // the layer the way came from (the trace-back's lower layer)
 };
 
 struct RteKernel {
@@ -1456,11 +1457,13 @@ int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int
 // unless RTE_NOKEY) whose geometry has a horizontal or vertical straight segment on the layer
 // through the cell (its line within half a cell across, its span meeting the cell's half-cell
 // span along), the cell being neither of its first and last plain grid points; -1 none. across:
-// the segment's offset from the cell point; along: a bend's inside the cell span, else 0.
-int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along);
+// the segment's offset from the cell point; along: a bend's inside the cell span, else 0; alongy:
+// 1 for a vertical segment.
+int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along,
+                     int *alongy = nullptr);
 // rte_tracepos: in gridless modes 2 to 4 on a trace cell (0x60..0x7F): the offsets of the route
-// of its net through the cell; 1 when one exceeds 0.01, else 0.
-int rte_tracepos(int x, int y, int layer, float *across, float *along);
+// of its net through the cell (alongy: its segment is vertical); 1 when one exceeds 0.01.
+int rte_tracepos(int x, int y, int layer, float *across, float *along, int *alongy = nullptr);
 // rte_markcorridor: the corridor marks (rte_markcell) of the net's stored grid paths: their
 // cells by a line walk or, where a path turns into a staircase, by unit steps, with the corridor
 // width's neighbours; cells outside the matrix are never written (fatal 1082 for a staircase
@@ -1651,8 +1654,9 @@ void rte_bufrun(int x1, int y1, int x2, int y2, int layer, int net, int flags, d
 // classes (1 reached with a via noted, 2 start-marked trace or off-grid copper) into
 // rte_en.k.layerclass; for each other layer of a class, the allowed via types reaching both
 // layers, with no other class-1 layer, passing the via chain, whose footprint at the shifted
-// cell is free or marked copper and whose clearance holds: the one with the fewest footprint
-// cells (first found on ties; with a single allowed via type the first layer that fits).
+// cell is free or marked copper and whose clearance holds: the one of the higher priority (the
+// first grid phase, mode 2, before the second), then of fewer footprint cells (first found on
+// ties; with a single allowed via type the first layer that fits).
 // -1 none; *outlayer the layer it reaches.
 int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, int net,
                   double clearance, int y, int x);
@@ -1684,6 +1688,52 @@ void rte_cutcorner(int k, int net, double clearance, double width);
 // continues over a cell that is no target trace and no copper area).
 void rte_viastraighten(int net, double clearance, double width);
 
+// ---- The trace-back (search/rte_traceback.cpp) ----
+// rte_traceback: the way the search found (rte_en.s: end cell, via count and parity histories;
+// the arrival code, planeend: it ended at a via into a supply plane) into the route point
+// buffer from the end to the start and into the matrix as trace cells. The marks are walked
+// back to a start-marked cell; each layer change takes its via (rte_viachoice at the recorded
+// shifts, the first 32 vias only, else the four shift combinations; fatal 1169 for none) into
+// the via items (parameter 2 of them at most, fatal 1040) and its via mark is cleared. The end
+// cell gives its object's points (a copper area: the point moved onto the area beside the way;
+// a net rectangle's stored-trace point, an off-centre pin's pin-centre point, a route's offset
+// points in the gridless modes) before the end point, the start cell likewise after the start
+// point; corners become points (in gridless modes 2 and up with their off-grid shifts,
+// rte_bufrun); a via gives the point where the way enters its footprint, a pin-centre point -1
+// when its centre lies off that cell, the via point (flag 0x20, x its item), and where the way
+// leaves the footprint a pin-centre point -2 and the exit point. Flag 0x0200 cuts the corners
+// (rte_cutcorner); the via approaches are straightened. Fatal 1039 for a negative arrival,
+// 1041 and 1047 for a walk leaving the matrix, 1042 and 1045 for a cell without search mark,
+// 1043 for a copper-area end reached by a via, 1046 for a layer change outside the next via.
+void rte_traceback(int arrival, int planeend, int net, int flags, double clearance, double width);
+
+// ---- Routing one connection (search/rte_routecon.cpp) ----
+// rte_seedgroup: seeds from one island of the net for a trace of the width: its routes (unless
+// the net keeps routes out of the search), stored-trace rectangles and terminals wide enough
+// (with a width of at most the standard one also every stored via and every unowned router via
+// with a fan-out option). The seeds in the queue.
+int rte_seedgroup(int net, int island, double width);
+// rte_routecon: routes the open connection (fatal 1020 for a done one): trace width by the
+// seeding mode (0 the narrower end, 1 the first, 2 the second object's), the net's clearance,
+// margins; the net's approach cells erased; mode 0 seeds the start island chosen by parameter 43
+// (a connection to the supply: its pin's island, the plane-joined copper as target) and marks
+// the other as target; modes 1 and 2 (multi-connection nets) seed the first or second object's
+// island with every other island as target (fatal 1021 for another mode); with a corridor (a
+// net number, -1 none) the search keeps to that net's corridor cells without wave numbers. A
+// way found is traced back and stored as a route between the owners of its two ends, whose
+// islands it joins (fatal 1022..1027, 1111), straightened and drawn. 1 when a route was stored.
+int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int corridor,
+                 int windowmode, int direct, int mode);
+// rte_routeretry: rte_routecon after a status report, a connection to the supply first within 50
+// cells of its pin, a connection of a net of more than parameter 57 connections first in the two
+// ends' box grown by 50 cells (then the whole matrix; in mode 0 only); a failure without vias
+// and with a channel is tried once more on the channel's other side.
+int rte_routeretry(int conn, int channel, int maxvias, int flags, int depth, int windowmode,
+                   int mode, int direct);
+// rte_routecorridor: the connection routed inside its net's corridor (channel 0, depth -1,
+// window 2 with parameter 46), a supply connection first near its pin.
+int rte_routecorridor(int conn, int maxvias, int flags, int mode);
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.
@@ -1712,6 +1762,81 @@ void rte_markterminalreached(int obj);
 
 // ==== Emission (emit/)
 // ============================================================================
+
+// ---- Route to geometry (emit/rte_convert.cpp) ----
+// rte_otherrouteend: -1 when another route of the net (not deleted, two grid points or more)
+// starts or ends at the cell on the layer with a point that is no via, pin centre or rectangle.
+int rte_otherrouteend(int net, int x, int y, int layer);
+// rte_pinflags: the pattern cell flags of the object's footprint cell at (x, y) on the layer (0
+// for none) and its entry value; an entry cell with a value gets the crowding bit 0x8000 when a
+// neighbour at one cell (two on the divided grid) is a foreign pin or stored-via footprint cell.
+int rte_pinflags(int obj, int layer, int x, int y, int *value);
+// rte_clippinexit: the point (x, y) beside a pin-centre point moved onto the pin's axis lines
+// (the first of four rules that applies), (ax, ay) the other neighbour.
+void rte_clippinexit(double ax, double ay, double *x, double *y, int pin);
+// rte_pinentry: the points between the grid point (x2, y2) and the pin at (x1, y1) through the
+// pen by the pad cell flags and entry value n: along a straight pad side, or along an axis and a
+// diagonal (the entry offset on the divided entry grid, lowered for crowded cells); in listed
+// order for an exit (dir 0), reversed for an entry (dir 1). Nothing on a 45-degree line.
+void rte_pinentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
+                  int layer, double width, int netcode);
+// Corner classes of a route's points (0 none, 1 half-grid chamfer, 2 full-grid chamfer):
+// rte_cornersnone clears them; rte_cornersimple cuts a corner fully when the first cell inward
+// past traces and approach cells is free (corners toward -y in a second sweep); rte_cornerfull
+// by the cell diagonally inward (half chamfers only in gridless modes 2 and up), staircases of
+// short legs cut into one diagonal. Never a corner that another route of the net ends on.
+void rte_cornersnone(RteRoutePoint *pts, int count);
+void rte_cornersimple(RteRoutePoint *pts, int count, int net);
+void rte_cornerfull(RteRoutePoint *pts, int count, int net);
+// rte_jointee: the run from (x1, y1) to (x2, y2) split where the first or last grid point of
+// another route of the net lies on it (nearest first, then the smaller offset; again while more
+// than one was counted): the path ends there and a new one begins.
+void rte_jointee(int x1, int y1, int x2, int y2, int layer, double off1, double off2, int mode,
+                 double width, int route, int netcode, int net);
+// rte_snaprect: the end of the rectangle's stored-trace segment nearer to (x, y) (a tie: the
+// second) through the pen.
+void rte_snaprect(int rect, int mode, double width, int netcode, int cont, double x, double y);
+// rte_emitstub: the stub of a via escape through the pen, forward (dir 0, a new path) or
+// backward (dir 1, continuing); via points skipped; *started: a path is left open (fatal 1231
+// for a point type other than 0..2, 1232 for a point without layer).
+void rte_emitstub(int escape, int mode, int netcode, int dir, int *started);
+// rte_emitroute: the route's grid points through the pen in the mode (0, 1: to the host; 2:
+// into its geometry; 3: both): vias and escape vias, corner classes (parameter 23), stubs,
+// tee joins, offsets and jogs, pin entries and exits, chamfers (in gridless modes 2 and up only
+// where the diagonal keeps its clearance). Modes 2 and 3 replace the route's geometry, length
+// and clearance index entries (fatal 1088 for a chamfered corner of non-perpendicular legs).
+void rte_emitroute(int route, int mode);
+
+// ---- Vias, stored geometry and the display of a route (emit/rte_draw.cpp) ----
+// rte_objpadnum: the host's number of the pad stack of the object's footprint (fatal 1142).
+int rte_objpadnum(int obj);
+// rte_emitvia: a router via (fatal 1087 for another object) as a geometry point (modes 2, 3)
+// and to the host (modes other than 2). rte_emitescapevias: the vias of a via escape (fatal
+// 1230 for a via record without object).
+void rte_emitvia(int obj, int mode, int netcode);
+void rte_emitescapevias(int escape, int mode, int netcode);
+// rte_emitgeom: the route's stored geometry to the host (vias to the via hook, paths begun at
+// their start points and ended at their end points).
+void rte_emitgeom(int route, int mode);
+// rte_drawroute: a route to the host's display: mode 1 straightened first, then converted and
+// emitted in mode 3 while its geometry is still stale, else its stored geometry; mode 4 its
+// stored geometry in mode 1, mode 0 in mode 0; other modes nothing.
+void rte_drawroute(int route, int mode);
+
+// ---- Straightening (emit/rte_straight.cpp) ----
+// rte_straighten: in the gridless modes a route's geometry rebuilt from its grid points (its
+// stale mark cleared), its ends on pads slid (rte_slide), zigzags flattened in gridless mode 1
+// where the two new segments keep their clearance, points on a straight line dropped (never a
+// path's start or end or a point beside a via or pad point); a changed route is indexed anew.
+void rte_straighten(int route);
+// rte_slide: the end point E's first segment (to P1; axis-parallel only) kept on its line and
+// the first bend moved to where a later segment (within a grid of the line) meets it, when the
+// two new segments keep their clearance; a diagonal segment preferred. *unchanged cleared and
+// the route taken out of the index at the first change.
+void rte_slide(int route, int E, int P1, int *unchanged);
+// rte_flatten: the zigzags (gridless mode 1) and the points on a straight line of the route's
+// geometry, as rte_straighten treats them.
+void rte_flatten(int route, int *unchanged);
 
 // The point emitter's state: the pending point (engine units) with its type and continuation,
 // the step that led to it, the merged switch (set after an arc point), the path's attributes.
@@ -1843,6 +1968,7 @@ struct RteEngine {
 
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)
+  long pops = 0;       // entries the maze search popped (statistics)
 };
 extern RteEngine rte_en;
 

@@ -19,6 +19,7 @@
 
 #include "led_zoom.h"
 #include "rtp_callout.h"
+#include "rtp_paste.h"
 
 // ---- Start-up (lyt_main.cpp) -------------------------------------------------------------
 
@@ -174,16 +175,9 @@ void led_runstartprog();
 int led_help(int mode);
 // led_ondialog (the dialog action callback) and led_cmdline are the front end's (rtp_callout.h).
 
-// Pasted coordinates. The scanner turns a clipboard text into interactions without touching
-// the queue: kind 0 pointer (x, y internal units relative to the origin, button code, flags),
-// kind 2 menu choice (entry, flags).
-struct LytPasteAct {
-  int kind;
-  double x, y;
-  int value;  // pointer: button code (1 marker pick, 2 point); menu: entry number
-  int flags;  // 16 or 32
-};
-constexpr int LYT_PASTENUMMAX = 200;  // characters of one number text
+// Pasted coordinates: the front end's scanner (rtp_paste.h) with lyt's arc marker entries.
+using LytPasteAct = RtpPasteAct;
+constexpr int LYT_PASTENUMMAX = RTP_PASTENUMMAX;  // characters of one number text
 // lyt_pastescan: the interactions of text for point input mode (1 single, 2 sequence) while
 // command running runs, with layercount entries in the layer list. Bounded by the text.
 std::vector<LytPasteAct> lyt_pastescan(const char *text, int mode, int running, int layercount);

@@ -1,6 +1,7 @@
 // route_bench: figures of the router engine.
 //
-//   route_bench [-runs N] [section ...]     sections: raster, clrindex, intake (default: all)
+//   route_bench [-runs N] [section ...]     sections: raster, clrindex, intake, connections
+//                                           (default: all)
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -23,7 +24,9 @@
 
 #include "geo_edge.h"
 #include "route_fakehost.h"
+#include "route_frame.h"
 #include "route_fx_board.h"
+#include "route_fx_check.h"
 #include "route_fxpoly.h"
 #include "rte_api.h"
 #include "rte_int.h"
@@ -183,13 +186,7 @@ bool freshindex() {
 
 template <class F>
 bool inframe(F f) {
-  auto work = [&] {
-    f();
-    return 0;
-  };
-  return rte_frame(
-             RTE_OWNCHECK, [](void *c) { return (*static_cast<decltype(work) *>(c))(); }, &work) ==
-         0;
+  return rt_frame(f) == 0;
 }
 
 int clrindex() {
@@ -350,6 +347,83 @@ int intake() {
   return rc;
 }
 
+// connections: the connections of easy2, mid2, demo and mid4 (scale 1) routed one by one in
+// connection order by rte_routeretry (no rip-up), in grid mode and in gridless mode 2: the
+// search's pops per connection and per second, the time per connection (median, 95th
+// percentile), the vias, the length of the routes over the Manhattan distance of their
+// connections' ends, and the completion the independent checker finds in the redrawn copper.
+int connections() {
+  std::printf("Connections routed one by one in connection order (rte_routeretry, no rip-up)\n\n");
+  std::printf(
+      "| member | mode | connections | routed | pops / conn. | Mpops / s | median (ms) | "
+      "p95 (ms) | vias | length / Manhattan | checker completion | faults |\n");
+  std::printf(
+      "| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |\n");
+  int rc = 0;
+  for (const char *m : {"easy2", "mid2", "demo", "mid4"}) {
+    FxBoard b = rt_board(m, 1, 1.0);
+    for (int mode : {0, 2}) {
+      rte_testreset();
+      rte_if.trkerrdone = 1;  // no error file from the benchmark
+      fakehost_install();
+      r_setpar(36, mode);
+      if (rt_feed(b) != 0) {
+        std::printf("| %s | %d | refused |\n", m, mode);
+        rc = 1;
+        continue;
+      }
+      const double edge = rte_edgedist() * rte_en.inv;
+      const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+      std::vector<double> times;
+      long pops0 = rte_en.pops;
+      int routed = 0, n = rte_en.conns.count;
+      double manhattan = 0;
+      double t0 = nowms();
+      for (int c = 0; c < n; ++c) {
+        if (rte_condone(c)) continue;
+        const RteConn &cn = rte_en.conns.base[c];
+        double t = nowms();
+        int r = -1;
+        if (rt_frame([&] { r = rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0); }) != 0)
+          std::printf("internal error %d at connection %d\n", rt_number(), c);
+        times.push_back(nowms() - t);
+        if (r == 1) {
+          ++routed;
+          if (cn.t2 >= 0)
+            manhattan += std::fabs(rte_objx(cn.t1) - rte_objx(cn.t2)) +
+                         std::fabs(rte_objy(cn.t1) - rte_objy(cn.t2));
+        }
+        if (r < 0) rc = 1;
+      }
+      double total = nowms() - t0;
+      long pops = rte_en.pops - pops0;
+      int vias = 0;
+      double length = 0;
+      fakehost().calls.clear();
+      for (int r = 0; r < rte_en.routes.count; ++r) {
+        const RteRoute &rt = *rte_en.routes.at(r);
+        if (rt.flags == RTE_RT_FREE || (rt.flags & RTE_RT_DELETED)) continue;
+        for (int i = 0; i < rt.npts; ++i) vias += (rt.pts[i].flags & RTE_RP_VIA) != 0;
+        if (rt.conn >= 0 && rte_en.conns.base[rt.conn].t2 >= 0) length += rt.length;
+        rt_frame([&] { rte_drawroute(r, 1); });
+      }
+      const FxCheck after = rt_fxcheck(b, fakehost().calls, edge, b.clearance);
+      std::sort(times.begin(), times.end());
+      double med = times.empty() ? 0 : times[times.size() / 2];
+      double p95 = times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 95 / 100)];
+      std::printf("| %s | %s | %d | %d | %.0f | %.1f | %.3f | %.3f | %d | %.3f | %.3f | %zu |\n", m,
+                  mode ? "gridless 2" : "grid", n, routed,
+                  times.empty() ? 0.0 : (double)pops / times.size(),
+                  total > 0 ? pops / total / 1000.0 : 0.0, med, p95, vias,
+                  manhattan > 0 ? length / manhattan : 0.0,
+                  after.measured ? (after.joined - before.joined) / (double)std::max(1, n) : -1.0,
+                  after.faults.size());
+      rte_testreset();
+    }
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -368,5 +442,6 @@ int main(int argc, char **argv) {
   if (want("raster")) rc |= raster(runs);
   if (want("clrindex")) rc |= clrindex();
   if (want("intake")) rc |= intake();
+  if (want("connections")) rc |= connections();
   return rc;
 }

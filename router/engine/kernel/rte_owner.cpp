@@ -1,6 +1,7 @@
 // Router engine kernel: the owner of an occupied cell (terminal object, route, supply record,
 // stored trace or via escape), the walk from a trace cell back to its terminal, and the routes
 // whose geometry passes through a cell with their off-grid offsets there.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -70,6 +71,30 @@ int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int
   return 0;
 }
 
+namespace {
+
+// The first route of the net (of the island key unless RTE_NOKEY) whose grid runs between
+// consecutive plain points pass the cell on the layer; -1 none.
+int gridthrough(int net, int x, int y, int layer, int key) {
+  const RteEngine &e = rte_en;
+  for (int r = e.nets.at(net)->firstroute; r >= 0; r = e.routes.at(r)->next) {
+    const RteRoute &rt = *e.routes.at(r);
+    if ((rt.flags & RTE_RT_DELETED) || (key != RTE_NOKEY && rt.island != key)) continue;
+    for (int i = 0; i + 1 < rt.npts; ++i) {
+      const RteRoutePoint &a = rt.pts[i], &b = rt.pts[i + 1];
+      if ((a.flags & RTE_RP_SPECIAL) || (b.flags & RTE_RP_SPECIAL) || a.layer != layer ||
+          b.layer != layer)
+        continue;
+      if ((a.x == x && b.x == x && std::min(a.y, b.y) <= y && y <= std::max(a.y, b.y)) ||
+          (a.y == y && b.y == y && std::min(a.x, b.x) <= x && x <= std::max(a.x, b.x)))
+        return r;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 int rte_cellowner(int x, int y, int layer, int *owner) {
   const RteEngine &e = rte_en;
   int c = e.g.cols[layer][x][y];
@@ -106,12 +131,17 @@ int rte_cellowner(int x, int y, int layer, int *owner) {
   }
   if (route < 0) route = rte_routethrough(net, x, y, layer, island, nullptr, nullptr);
   if (route < 0) route = rte_routethrough(net, x, y, layer, RTE_NOKEY, nullptr, nullptr);
+  // A cell whose corner the geometry cuts off (a chamfer, a staircase made one diagonal) lies
+  // on the route's grid runs only.
+  if (route < 0) route = gridthrough(net, x, y, layer, island);
+  if (route < 0) route = gridthrough(net, x, y, layer, RTE_NOKEY);
   if (route < 0) rte_fatal(1050, x, y, layer, 1);
   *owner = route;
   return RTE_TK_ROUTE;
 }
 
-int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along) {
+int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along,
+                     int *alongy) {
   const RteEngine &e = rte_en;
   const double g = e.cell, half = g / 2, px = x * g, py = y * g;
   for (int r = e.nets.at(net)->firstroute; r >= 0; r = e.routes.at(r)->next) {
@@ -135,6 +165,7 @@ int rte_routethrough(int net, int x, int y, int layer, int key, float *across, f
       double s1 = horiz ? std::fmax(a.x, b.x) : std::fmax(a.y, b.y);
       if (std::fabs(c - pc) > half || s1 < pa - half || s0 > pa + half) continue;
       if (across) *across = (float)(c - pc);
+      if (alongy) *alongy = vert;
       if (along) {
         // A bend of the route inside the cell's span along the segment.
         *along = 0;
@@ -152,12 +183,12 @@ int rte_routethrough(int net, int x, int y, int layer, int key, float *across, f
   return -1;
 }
 
-int rte_tracepos(int x, int y, int layer, float *across, float *along) {
+int rte_tracepos(int x, int y, int layer, float *across, float *along, int *alongy) {
   const RteEngine &e = rte_en;
   *across = *along = 0;
   if (e.p36 < 2 || (e.g.cols[layer][x][y] & 0xE0) != RTE_TRACE) return 0;
   int net = -1, island = 0, obj = -1, route = -1;
   if (!rte_traceowner(layer, x, y, &net, &island, &obj, &route) || net < 0) return 0;
-  if (rte_routethrough(net, x, y, layer, RTE_NOKEY, across, along) < 0) return 0;
+  if (rte_routethrough(net, x, y, layer, RTE_NOKEY, across, along, alongy) < 0) return 0;
   return std::fabs(*across) > 0.01 || std::fabs(*along) > 0.01;
 }

@@ -79,7 +79,7 @@ int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, i
                                                                            : 0;
   }
   int vx = x - xshift, vy = y - yshift;
-  int best = -1, bestcells = 0;
+  int best = -1, bestcells = 0, bestmode = 0;
   bool single = k.viafirst == k.vialast;
   for (int i = 0; i < g.L; ++i) {
     if (i == from || k.layerclass[i] == 0) continue;
@@ -101,9 +101,9 @@ int rte_viachoice(int from, int *outlayer, int fanout, int xshift, int yshift, i
       for (int c = 0; c < p.count && ok; ++c)
         ok = choicecellok(vx + p.cells[c].dx, vy + p.cells[c].dy, p.cells[c].layer);
       if (!ok || !choiceclear(t, vx, vy, net, clearance)) continue;
-      // Fewer footprint cells win (the via types carry no priority of their own).
-      if (best < 0 || p.count < bestcells) {
-        best = t, bestcells = p.count;
+      // The first phase (mode 2) before the second (mode 1), then fewer footprint cells.
+      if (best < 0 || vt.mode > bestmode || (vt.mode == bestmode && p.count < bestcells)) {
+        best = t, bestcells = p.count, bestmode = vt.mode;
         *outlayer = i;
       }
     }

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kAll = 0x1FFFFFF;
-constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210, kRow0 = 0x1F, kRow4 = 0x1F00000;
+constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210;
 constexpr uint32_t kNeighbours = 0x729C0;
 
 // Bit of the window for the cell (dx, dy) from its centre.
@@ -110,6 +110,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
     }
     if (e.q.count == 0) return -1;
     RteQueueEntry c = *rte_pqpop();
+    ++e.pops;
     const int x = c.x, y = c.y, layer = c.layer;
     if (x < s.wx0 || x > s.wx1 || y < s.wy0 || y > s.wy1 || layer < 0 || layer >= L ||
         !(s.laymask & (1u << layer)))

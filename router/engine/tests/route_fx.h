@@ -10,36 +10,13 @@
 #include <vector>
 
 #include "route_fakehost.h"
+#include "route_frame.h"
 #include "rte_api.h"
 #include "rte_int.h"
 #include "tst_files.h"
 
 // The layout editor's unit: 1/960 inch (5 engine units at grid ratio 1).
 inline constexpr double RT_UNIT = 1.0 / 960;
-
-// The error kind the engine reports.
-inline int rt_kind() {
-  int k = 0;
-  rte_lasterror(&k, nullptr);
-  return k;
-}
-inline int rt_number() {
-  int n = 0;
-  rte_lasterror(nullptr, &n);
-  return n;
-}
-
-// rt_frame: runs fn inside a call's frame without a call-order check; its answer, or -1 when it
-// unwound (the error is then recorded).
-template <class F>
-int rt_frame(F fn) {
-  auto work = [&] {
-    fn();
-    return 0;
-  };
-  return rte_frame(
-      RTE_OWNCHECK, [](void *c) { return (*static_cast<decltype(work) *>(c))(); }, &work);
-}
 
 // rt_start: r_init with the layout editor's unit, grid code, clearance 8 and width 12 (caller
 // units: 40 and 60 engine units) and the layers; 0 or -1.
@@ -90,6 +67,23 @@ inline int rt_viaboard() {
   rt_square(0, 0, 1000, 800);
   if (r_border() != 0 || r_padstack(2, 0, 0, 4) != 0 || r_stdpad(2, -1, 1, 5) != 0) return -1;
   return r_viastack(2);
+}
+
+// rt_pinboard: a board (cell 120; via phase 60, half a cell) of 1000 x 800 caller units with
+// the through-hole via stack 2 (via type 0) and two pins of net 5 at (200, 200) and (800, 600),
+// their connection stored, in the run state. The net's index, or -1 when a call failed.
+inline int rt_pinboard() {
+  if (rt_start(1, 2) != 0) return -1;
+  rt_square(0, 0, 1000, 800);
+  if (r_border() != 0 || r_padstack(1, 0, 0, 0) != 0 || r_stdpad(1, 0, 1, 10) != 0 ||
+      r_padstack(2, 0, 0, 4) != 0 || r_stdpad(2, -1, 1, 5) != 0 || r_viastack(2) != 0 ||
+      r_plcpin(1, 0, -1, 200, 200, 0, 0, -1, 1, 12, 0, 0) != 0 ||
+      r_plcpin(2, 0, -1, 800, 600, 0, 0, -1, 1, 12, 0, 0) != 0)
+    return -1;
+  const int keys[2] = {1, 2};
+  if (r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr) != 0 || r_chgconpar(5, -1, 0, -1, 0) != 0)
+    return -1;
+  return rte_netfind(5);
 }
 
 // Each test runs in a folder of its own: the first internal error of a run writes trkerr.log

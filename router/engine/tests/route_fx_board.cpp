@@ -77,12 +77,7 @@ struct Builder {
     }
   }
   // Absolute pin position.
-  void at(const FxPin &q, double *x, double *y) const {
-    const FxPart &p = b.parts[q.part];
-    double c = std::cos(p.angle), s = std::sin(p.angle);
-    if (std::fabs(s - 1) < 1e-12) c = 0, s = 1;
-    *x = p.x + q.x * c - q.y * s, *y = p.y + q.x * s + q.y * c;
-  }
+  void at(const FxPin &q, double *x, double *y) const { rt_pinpos(b, q, x, y); }
   // Nets of 2 to 4 pins, each started at an unused pin and joined by the nearest unused pins
   // within reach; supply nets take every tenth drilled pin when the board has planes.
   void nets(int maxconns, double reach) {
@@ -313,4 +308,11 @@ int rt_feed(const FxBoard &b, std::vector<int> *results) {
   for (int v : r)
     if (v != 0) return -1;
   return 0;
+}
+
+void rt_pinpos(const FxBoard &b, const FxPin &q, double *x, double *y) {
+  const FxPart &p = b.parts[q.part];
+  double c = std::cos(p.angle), s = std::sin(p.angle);
+  if (std::fabs(s - 1) < 1e-12) c = 0, s = 1;
+  *x = p.x + q.x * c - q.y * s, *y = p.y + q.x * s + q.y * c;
 }

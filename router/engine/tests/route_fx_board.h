@@ -63,3 +63,5 @@ FxBoard rt_board(const std::string &member, unsigned seed, double scale);
 // state (r_chgconpar changing nothing); the answers of the calls in order (polygon buffer calls
 // left out) into results when given. 0 when every call answered 0.
 int rt_feed(const FxBoard &b, std::vector<int> *results = nullptr);
+// rt_pinpos: the pin's absolute position (its part's position and angle, radians).
+void rt_pinpos(const FxBoard &b, const FxPin &q, double *x, double *y);

@@ -280,8 +280,7 @@ TEST_F(RouteSearch, RingModeReseedsAroundARippedRoute) {
   k.ring = 0;
 }
 
-// A board (cell 120; via phase 60, half a cell) with the through-hole via stack 2 (via type 0),
-// two pins of net 5 far apart, in the run state.
+// The pin board (rt_pinboard).
 class RouteSearchBoard : public RouteTest {
  protected:
   void SetUp() override {
@@ -295,20 +294,8 @@ class RouteSearchBoard : public RouteTest {
     build();
   }
   void build() {
-    ASSERT_EQ(rt_start(1, 2), 0);
-    rt_square(0, 0, 1000, 800);
-    ASSERT_EQ(r_border(), 0);
-    ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
-    ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
-    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
-    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
-    ASSERT_EQ(r_viastack(2), 0);
-    ASSERT_EQ(r_plcpin(1, 0, -1, 200, 200, 0, 0, -1, 1, 12, 0, 0), 0);
-    ASSERT_EQ(r_plcpin(2, 0, -1, 800, 600, 0, 0, -1, 1, 12, 0, 0), 0);
-    const int keys[2] = {1, 2};
-    ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
-    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
-    net_ = rte_netfind(5);
+    net_ = rt_pinboard();
+    ASSERT_GE(net_, 0);
   }
   void setup(int channel = 0, int maxvias = 5, int margin = 0, int nowaves = 0, int flags = 0) {
     ASSERT_EQ(rt_frame([&] {
@@ -637,6 +624,34 @@ TEST_F(RouteSearchBoard, ViaChoiceAtALayerChange) {
   EXPECT_EQ(choose(28, 20, &layer), -1);
 }
 
+TEST_F(RouteSearchBoard, ViaChoicePriority) {
+  setup();
+  // A second via type like the first with a footprint of one cell per layer: the choice takes
+  // the first grid phase (mode 2) before the second, then the fewer footprint cells.
+  int small = rt_footprint(rt_cells(0, 2));
+  ASSERT_GE(small, 0);
+  ASSERT_EQ(rt_frame([&] {
+              RteViaType copy = *rte_en.viatypes.at(0);
+              copy.fp1 = small;
+              *static_cast<RteViaType *>(rte_tablenew(&rte_en.viatypes, sizeof(RteViaType), 4)) =
+                  copy;
+            }),
+            0);
+  rte_en.k.viafirst = 0, rte_en.k.vialast = 1;
+  set(20, 20, 0xCC, 0);
+  set(20, 20, 0xC4 | 1, 1);
+  struct Case {
+    int mode, want;
+  } cases[] = {{1, 0}, {2, 1}};
+  for (const Case &c : cases) {
+    rte_en.viatypes.at(1)->mode = c.mode;
+    int layer = -1, t = -2;
+    ASSERT_EQ(rt_frame([&] { t = rte_viachoice(0, &layer, 0, 0, 0, net_, 40, 20, 20); }), 0);
+    EXPECT_EQ(t, c.want) << c.mode;
+    EXPECT_EQ(layer, 1);
+  }
+}
+
 TEST_F(RouteSearchBoard, CornerCuts) {
   setup();
   // Buffer points (a, b) .. corner (c, b) .. (c, d) on layer 0 with their trace cells.
@@ -725,6 +740,246 @@ TEST_F(RouteSearchBoard, ViaApproachStraightening) {
             }),
             0);
   EXPECT_EQ(out, (V{{18, 25}, {18, 20}, {20, 20}, {0, 0}}));
+}
+
+// The trace-back of ways found by the search and of ways of marks laid by hand.
+class RouteTraceBack : public RouteMaze {
+ protected:
+  using Pts = std::vector<std::tuple<int, int, int, int>>;  // flags, x, y, layer
+  // The trace-back of the search's result (a footprint at its end made a target trace, a
+  // footprint without its object); the frame's answer.
+  int traceback(int arrival, int planeend = 0, int flags = 0, bool objless = true) {
+    const RteSearch &s = rte_en.s;
+    if (objless && arrival >= 0 && code(s.rx, s.ry, s.rl) == 0x48) set(s.rx, s.ry, 0x68, s.rl);
+    return rt_frame([&] { rte_traceback(arrival, planeend, net_, flags, 40, 60); });
+  }
+  static Pts points() {
+    Pts v;
+    for (int i = 0; i < rte_en.rpbuf.count; ++i) {
+      const RteRoutePoint &p = rte_en.rpbuf.base[i];
+      v.emplace_back(p.flags, p.x, p.y, p.layer);
+    }
+    return v;
+  }
+  // Reached marks of a straight run of cells from (x0, y0) to (x1, y1) walked in that sense.
+  static void run(int x0, int y0, int x1, int y1, int layer = 0) {
+    int sx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, sy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+    int a = sy > 0 ? 0 : sy < 0 ? 1 : sx < 0 ? 2 : 3;
+    for (int x = x0, y = y0;; x += sx, y += sy) {
+      set(x, y, RTE_REACHED | a, layer);
+      if (x == x1 && y == y1) break;
+    }
+  }
+  static void result(int x, int y, int layer, int vias = 0, uint32_t parx = 0, uint32_t pary = 0) {
+    RteSearch &s = rte_en.s;
+    s.rx = x, s.ry = y, s.rl = layer, s.rvias = vias, s.rparx = parx, s.rpary = pary;
+  }
+  // Follows the written trace cells by their back-step codes from (x, y): the cell where they
+  // end.
+  static std::tuple<int, int> follow(int x, int y, int layer) {
+    for (int n = 0; n < 1000; ++n) {
+      int c = code(x, y, layer);
+      if ((c & 0xF0) != RTE_TRACE) break;
+      int k = c & 3;
+      x += k == 2 ? 1 : k == 3 ? -1 : 0;
+      y += k == 0 ? -1 : k == 1 ? 1 : 0;
+    }
+    return {x, y};
+  }
+};
+
+TEST_F(RouteTraceBack, WaysOfTheSearch) {
+  setup();
+  // A straight way: the end point, the start point, trace cells pointing back to the start.
+  set(14, 14, 0x70);
+  int a = search(14, 14, 0, 20, 14, 0);
+  ASSERT_EQ(traceback(a), 0) << rt_number();
+  EXPECT_EQ(points(), (Pts{{0, 20, 14, 0}, {0, 14, 14, 0}}));
+  for (int x = 15; x <= 19; ++x) EXPECT_EQ(code(x, 14), 0x63) << x;
+  EXPECT_EQ(code(20, 14), 0x68) << "the end stays a target trace";
+  EXPECT_EQ(code(14, 14), 0x70) << "the start stays a trace";
+  // An L: every corner lies on the written trace, which leads back from the end to the start.
+  rebuild();
+  setup();
+  set(14, 14, 0x70);
+  a = search(14, 14, 0, 20, 18, 0);
+  ASSERT_EQ(traceback(a), 0) << rt_number();
+  Pts p = points();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p.front(), std::make_tuple(0, 20, 18, 0));
+  EXPECT_EQ(p.back(), std::make_tuple(0, 14, 14, 0));
+  for (size_t i = 0; i + 1 < p.size(); ++i)
+    EXPECT_TRUE((std::get<1>(p[i]) == std::get<1>(p[i + 1])) !=
+                (std::get<2>(p[i]) == std::get<2>(p[i + 1])))
+        << "runs are straight: " << i;
+  int sx = std::get<1>(p[1]), sy = std::get<2>(p[1]);
+  EXPECT_EQ((code(sx, sy) & 0xF0), RTE_TRACE) << "the corner cell is written";
+  int ex = 20 - (std::get<2>(p[1]) == 18 ? 1 : 0), ey = 18 - (std::get<2>(p[1]) == 18 ? 0 : 1);
+  EXPECT_EQ(follow(ex, ey, 0), std::make_tuple(14, 14));
+  // With flag 0x0200 the corner is cut into a staircase: a way to the footprint of the pin at
+  // (35, 27), whose centre lies off its cell point.
+  rebuild();
+  setup();
+  set(29, 23, 0x70);
+  a = search(29, 23, 0, 35, 27, 0);
+  ASSERT_EQ(traceback(a, 0, 0x0200, false), 0) << rt_number();
+  p = points();
+  ASSERT_GT(p.size(), 4u);
+  EXPECT_EQ(std::get<0>(p[0]), RTE_RP_PIN);
+  EXPECT_EQ(std::get<1>(p[0]), rte_objat(35, 27, 0));
+  EXPECT_EQ(p[1], std::make_tuple(0, 35, 27, 0));
+  EXPECT_EQ(p.back(), std::make_tuple(0, 29, 23, 0));
+  int steps = 0;
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    int d = std::abs(std::get<1>(p[i]) - std::get<1>(p[i + 1])) +
+            std::abs(std::get<2>(p[i]) - std::get<2>(p[i + 1]));
+    steps += d == 1;
+  }
+  EXPECT_GE(steps, 2) << "one-cell steps of the staircase";
+}
+
+TEST_F(RouteTraceBack, AWayWithAVia) {
+  setup();
+  set(14, 14, 0x70);
+  int a = search(14, 14, 0, 20, 18, 1, 0, 2, 0);
+  ASSERT_GE(a, 0);
+  ASSERT_EQ(traceback(a), 0) << rt_number();
+  ASSERT_EQ(rte_en.k.viaitems.count, 1);
+  const RteViaItem it = rte_en.k.viaitems.base[0];
+  EXPECT_EQ(it.layer, 0) << "the via was reached from layer 0";
+  // The via's centre lies half a cell off every cell point: pin-centre points -1 and -2 stand
+  // beside the via point; the end's part lies on layer 1, the start's on layer 0.
+  Pts p = points();
+  int v = -1;
+  for (size_t i = 0; i < p.size(); ++i)
+    if (std::get<0>(p[i]) == RTE_RP_ITEM) v = (int)i;
+  ASSERT_GE(v, 2);
+  ASSERT_LE(v + 2, (int)p.size() - 1);
+  EXPECT_EQ(std::get<0>(p[v - 1]), RTE_RP_PIN);
+  EXPECT_EQ(std::get<1>(p[v - 1]), -1);
+  EXPECT_EQ(std::get<0>(p[v + 1]), RTE_RP_PIN);
+  EXPECT_EQ(std::get<1>(p[v + 1]), -2);
+  for (int i = 0; i < v; ++i) EXPECT_EQ(std::get<3>(p[i]), 1) << i;
+  for (int i = v + 1; i < (int)p.size(); ++i) EXPECT_EQ(std::get<3>(p[i]), 0) << i;
+  EXPECT_EQ(p.back(), std::make_tuple(0, 14, 14, 0));
+  // The via's own cells are not written as traces; the points become a router via.
+  EXPECT_NE(code(it.x, it.y, 0) & 0xE0, RTE_TRACE);
+  ASSERT_EQ(rt_frame([&] { rte_rpfinish(net_, 60, -1, 1); }), 0);
+  int obj = rte_en.rpbuf.base[v].x;
+  EXPECT_EQ(rte_en.rpbuf.base[v].flags, RTE_RP_VIA);
+  EXPECT_EQ(rte_en.rpbuf.base[v - 1].x, obj);
+  EXPECT_EQ(rte_en.rpbuf.base[v + 1].x, obj);
+}
+
+TEST_F(RouteTraceBack, ThirtyThreeVias) {
+  setup();
+  rte_par.val[2] = 40;
+  // A way from the start trace at (4, 18) along row 18 with a layer change at each of the
+  // columns 5 .. 37 (via j at column 4 + j, from layer (j - 1) mod 2), then on to the end at
+  // (40, 18) on layer 1. Vias 3, 6, .. of the first 32 were recorded one cell lower in x; the
+  // 33rd has no bits and its unshifted footprint is blocked.
+  ASSERT_GE(rte_en.g.W, 42);
+  uint32_t parx = 0;
+  for (int j = 1; j <= 32; ++j)
+    if (j % 3 == 0) parx |= 1u << (32 - j);
+  const RtePattern &pat = rte_fppattern(rte_en.viatypes.at(0)->fp1);
+  auto lay = [&] {
+    set(4, 18, 0x70, 0);
+    for (int j = 1; j <= 33; ++j) {
+      int from = (j - 1) % 2, x = 4 + j;
+      set(x, 18, RTE_REACHED | 0x04 | 3, from);
+      set(x, 18, RTE_REACHED | 0x0C | 3, 1 - from);
+    }
+    run(38, 18, 39, 18, 1);
+    set(40, 18, 0x68, 1);
+    set(37 + pat.maxx, 18, RTE_BLOCKED, 0);
+    result(40, 18, 1, 33, parx, 0);
+  };
+  lay();
+  ASSERT_EQ(traceback(3), 0) << rt_number();
+  ASSERT_EQ(rte_en.k.viaitems.count, 33);
+  for (int k = 0; k < 33; ++k) {
+    int j = 33 - k;
+    int shift = j == 33 ? 1 : (j % 3 == 0);
+    const RteViaItem &it = rte_en.k.viaitems.base[k];
+    EXPECT_EQ(std::make_tuple(it.x, it.y, it.layer),
+              std::make_tuple(4 + j - shift, 18, (j - 1) % 2))
+        << "via " << j;
+    EXPECT_EQ(code(4 + j, 18, (j - 1) % 2) & 0xCC, 0xC0) << "the via mark is cleared: " << j;
+  }
+  // More vias than parameter 2 allows.
+  rte_par.val[2] = 32;
+  lay();
+  EXPECT_EQ(traceback(3), -1);
+  EXPECT_EQ(rt_number(), 1040);
+}
+
+TEST_F(RouteTraceBack, EndObjects) {
+  setup();
+  // A copper area ends the way (row 14 from the start at (10, 14)): the point moves onto the
+  // area's side beside the cell past the end; the second point is that cell when the cell beside
+  // the end lies outside the area, else the end itself.
+  struct Case {
+    int ax0, ax1;  // the area's columns (rows 14 and 15)
+    Pts want;
+  } cases[] = {
+      {20, 22, Pts{{0, 21, 15, 0}, {0, 20, 14, 0}, {0, 10, 14, 0}}},
+      {21, 22, Pts{{0, 21, 15, 0}, {0, 21, 14, 0}, {0, 10, 14, 0}}},
+  };
+  for (const Case &c : cases) {
+    rebuild();
+    setup();
+    set(10, 14, 0x70);
+    run(11, 14, 19, 14);
+    for (int x = c.ax0; x <= c.ax1; ++x)
+      for (int y = 14; y <= 15; ++y) set(x, y, RTE_COPPER | 5);
+    set(20, 14, RTE_COPPER | 5);
+    result(20, 14, 0);
+    ASSERT_EQ(traceback(3), 0) << rt_number();
+    EXPECT_EQ(points(), c.want) << c.ax0;
+    EXPECT_EQ(code(20, 14), RTE_COPPER | 5);
+  }
+  // A pin whose centre lies off its cell point: its pin-centre point before the end point.
+  rebuild();
+  setup();
+  int pin = rte_en.nets.at(net_)->firstobj;
+  ASSERT_GE(pin, 0);
+  const RteObj &o = *rte_en.objs.at(pin);
+  int px = o.x, py = o.y;
+  set(px - 6, py, 0x70);
+  run(px - 5, py, px - 1, py);
+  set(px, py, 0x48);
+  result(px, py, 0);
+  ASSERT_EQ(traceback(3, 0, 0, false), 0) << rt_number();
+  Pts p = points();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(std::get<0>(p[0]), RTE_RP_PIN);
+  EXPECT_EQ(rte_objat(px, py, 0), std::get<1>(p[0]));
+  EXPECT_EQ(p[1], std::make_tuple(0, px, py, 0));
+}
+
+TEST_F(RouteTraceBack, BrokenWays) {
+  setup();
+  // A negative arrival; a way running into a cell without search mark; a way leaving the
+  // matrix; a layer change without a via that fits.
+  struct Case {
+    int arrival, breakx, number;
+  } cases[] = {{-1, 0, 1039}, {3, 15, 1042}, {2, 0, 1041}, {12, 0, 1169}};
+  for (const Case &c : cases) {
+    rebuild();
+    setup();
+    set(10, 14, 0x70);
+    run(11, 14, 19, 14);
+    if (c.breakx) set(c.breakx, 14, 0);
+    set(20, 14, 0x48);
+    if (c.arrival == 2) {
+      run(rte_en.g.W - 1, 14, 21, 14);
+      set(rte_en.g.W - 1, 14, RTE_REACHED | 2);
+    }
+    result(20, 14, c.arrival == 12 ? 1 : 0);
+    EXPECT_EQ(traceback(c.arrival), -1) << c.number;
+    EXPECT_EQ(rt_number(), c.number);
+  }
 }
 
 }  // namespace

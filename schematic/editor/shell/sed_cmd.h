@@ -144,6 +144,13 @@ int sed_runqueuedkey();
 int sed_endcmd(int frompgm);
 // sed_paste: the paste command 9044 (coordinates, "dgrtext:s15", group paste).
 int sed_paste();
+// sed_pastecoords: the clipboard text as queued pointer input for the waiting point input
+// (sed_st().pointmode; the front end's scanner, arc markers choosing the polygon input popup's
+// "Bogen &links" and "Bogen &rechts"), relative to the element origin. Nothing while no point
+// input waits. 0, or -1 after "Zu wenig Speicherplatz!".
+int sed_pastecoords();
+// sed_pastearcentry: the popup entry of an arc marker (1 left: 5, 2 right: 6).
+int sed_pastearcentry(int marker, void *ctx);
 
 // ---- Undo and redo (sed_undocmd.cpp) --------------------------------------------------------
 

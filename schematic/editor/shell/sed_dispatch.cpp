@@ -12,6 +12,7 @@
 #include "led_state.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
+#include "rtp_paste.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_draw.h"
@@ -335,10 +336,7 @@ int sed_paste() {
   bool text = clip && *clip;
   std::free(clip);
   if (text) {
-    if (st.cmdlevel > 1) {  // coordinates into the running point input: not built yet
-      vis_errmsg(sed_shmsg(SED_SH_NOTIMPL));
-      return -1;
-    }
+    if (st.cmdlevel > 1) return sed_pastecoords();
     int savedid = st.cmdid;
     setdepth(st.cmdlevel - 1, 9002);
     int r = uli_runcmdstring(uli_proglibpath(), "dgrtext:s15", 1, nullptr);
@@ -348,6 +346,27 @@ int sed_paste() {
   if (st.cmdlevel <= 1) {
     const SedCmd *grp = sed_cmdfind(706);  // group load, mode 1: from the group clipboard
     if (grp && grp->fn) return grp->fn(9044, 1, 0);
+  }
+  return 0;
+}
+
+int sed_pastearcentry(int marker, void *) { return marker + 4; }
+
+int sed_pastecoords() {
+  const int mode = sed_st().pointmode;
+  if (mode != 1 && mode != 2) return 0;
+  char *clip = vis_getclipboard();
+  if (!clip) return 0;
+  std::vector<RtpPasteAct> acts = rtp_pastescan(clip, mode, sed_pastearcentry, nullptr);
+  std::free(clip);
+  const double ox = sed_elem.hdr.ox, oy = sed_elem.hdr.oy;
+  for (const RtpPasteAct &a : acts) {
+    const bool point = a.kind == 0 && a.value == 2;
+    if (vis_storeiact(a.kind, 1, point ? ox + a.x : 0.0, point ? oy + a.y : 0.0, nullptr, a.value,
+                      0, a.flags) < 0) {
+      vis_errnomem();
+      return -1;
+    }
   }
   return 0;
 }

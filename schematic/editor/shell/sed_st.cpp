@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "led_state.h"
 #include "sed_lists.h"
 #include "sed_shell.h"
 #include "sed_state.h"
@@ -21,6 +22,7 @@ void sed_streset() {
   sed_editopts() = SedEditOpts();
   sed_shell().backupdir.clear();
   sed_msgmask = 0;
+  led_st().autosave = 0;
 }
 
 int *sed_intparref(int n) {
@@ -30,6 +32,7 @@ int *sed_intparref(int n) {
     case SED_IP_PICKDISP: return &d.pickdisplay;
     case SED_IP_MSGMASK: return &sed_msgmask;
     case SED_IP_INFOSTATE: return &o.infodisp;
+    case SED_IP_AUTOSAVE: return &led_st().autosave;  // the front end's autosave command sets it
     case SED_IP_UNITS: return &o.units;
     case SED_IP_LINEPLOT: return &d.lineplot;
     case SED_IP_SEGMOVE: return &o.segmovemode;

@@ -10,7 +10,8 @@
 // background grids and their coupling are the display state's (led_st(): cmdlevel, cmdid,
 // modified, gridx/y, bgridx/y, gridmode, gridlines), because the front end's shared commands
 // work on it, and the dispatcher keeps sed_shell().cmdlevel and cmdid equal to them; the
-// highlight focus and the polygon masks of types 2 and 3 are sed_disp()'s (focus, polymask).
+// highlight focus and the polygon masks of types 2 and 3 are sed_disp()'s (focus, polymask);
+// the autosave interval (integer 20) is led_st().autosave, which the front end's command sets.
 //
 // Units: lengths in internal units (1/960 inch), angles in radians; double 6 (text size) in units
 // of 0.1 inch. Start values: sed_streset gives zeros and the field initialisers below; the
@@ -101,6 +102,7 @@ struct SedEditorState {
   char progdir[SED_PATHMAX + 1] = "";     // argument 2 of the command line
   unsigned classbits[4] = {};             // menu class bits of 800..803 (sed_libconfig)
   std::string coltabname;  // palette name field read by 5012 and 5013 (nothing sets it)
+  int pointmode = 0;       // waiting point input: 0 none, 1 one point, 2 a polygon's points
 
   // ---- View and input settings -----------------------------------------------------------
   int gridfree = 0;                     // point input not snapped to the input grid

@@ -13,6 +13,7 @@
 #include "sed_undoring.h"
 #include "tst_files.h"
 #include "vis_iact.h"
+#include "vis_svc.h"
 
 namespace {
 
@@ -312,6 +313,56 @@ TEST_F(DgrDispatch, CrashSaveWritesTheBackupAndExits255) {
       ddb_close(h);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Pasted coordinates: clipboard texts as queued interactions of the waiting point input, from
+// the element origin (internal units: 37.795275590551185 per mm).
+TEST_F(DgrDispatch, PastedCoordinatesQueueThePointsOfTheWaitingInput) {
+  constexpr double MM = 37.795275590551185;
+  sed_elem.hdr.ox = 100, sed_elem.hdr.oy = 200;
+  struct Case {
+    const char *text;
+    int mode;
+    std::vector<std::string> want;  // "p x y" points in mm, "c" marker click, "m<n>" choice
+  } cases[] = {
+      {"10 20 30,5 40", 2, {"p 10 20", "p 30.5 40"}},
+      {"10 20 30,5 40", 1, {"p 10 20"}},
+      {"1inch -2", 1, {"p 25.4 -2"}},
+      {".5 1", 1, {"p 0.5 1"}},
+      {":L 1 2 :r 3 4", 2, {"c", "m5", "p 1 2", "c", "m6", "p 3 4"}},
+      {":N 1 2 3 4", 2, {"c", "m2", "p 1 2", "p 3 4", "c", "m0"}},
+      {":Lx 1 2", 2, {"p 1 2"}},  // a character between marker and number cancels it
+      {"10 20", 0, {}},           // no point input waits
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text + std::string(" mode ") + std::to_string(c.mode));
+    vis_clriactqueue();
+    vis_setclipboard(c.text);
+    sed_st().pointmode = c.mode;
+    led_st().cmdlevel = sed_shell().cmdlevel = 2;  // a command waits for a point
+    EXPECT_EQ(sed_dispatch(9044, 0), 0);
+    std::vector<std::string> got;
+    int kind, use, value, key, state;
+    double x, y;
+    while (vis_peekiact(&kind, &use, &x, &y, nullptr, &value, &key, &state) >= 0) {
+      char buf[64];
+      if (kind == 2)
+        std::snprintf(buf, sizeof buf, "m%d", value);
+      else if (value == 2)
+        std::snprintf(buf, sizeof buf, "p %g %g", (x - 100) / MM, (y - 200) / MM);
+      else
+        std::snprintf(buf, sizeof buf, "c");
+      got.push_back(buf);
+      vis_freeiact(vis_popiact(kind));
+    }
+    EXPECT_EQ(got, c.want);
+  }
+  sed_st().pointmode = 0;
+  led_st().cmdlevel = sed_shell().cmdlevel = 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // display's own fields, and the numbers outside the tables have none.
 #include <gtest/gtest.h>
 
+#include "led_state.h"
 #include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_state.h"
@@ -31,7 +32,7 @@ TEST(DgrShellState, DisplayParametersAreTheDisplayFields) {
       {29, &o.segmovemode}, {38, &d.errordisplay}, {41, &o.consplit},    {42, &o.symsplit},
       {45, &d.conmask},     {46, &d.busmask},      {47, &d.textmask},    {48, &d.commentmask},
       {49, &d.polymask[1]}, {50, &d.polymask[0]},  {51, &d.polymask[5]}, {52, &d.polymask[4]},
-      {53, &d.polymask[6]}, {54, &d.boundmask},    {55, &d.tagdisplay},
+      {53, &d.polymask[6]}, {54, &d.boundmask},    {55, &d.tagdisplay},  {20, &led_st().autosave},
   };
   for (const Case &c : cases) {
     sed_ipar(c.n) = 100 + c.n;

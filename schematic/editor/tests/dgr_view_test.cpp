@@ -1,8 +1,11 @@
 // View commands of dgr: the display setting popups, the pick mode, the grid and angle locks,
 // the highlight focus and reset, and the zoom to a symbol of the command line.
+#include <functional>
+
 #include "dgr_shellfx.h"
 #include "led_colpanel.h"
 #include "sch_testutil.h"
+#include "sed_askpop.h"
 #include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_viewcmd.h"
@@ -159,6 +162,46 @@ TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
   g_sets.clear();
   EXPECT_EQ(sed_hilightnet(1, 0x3E70), 0);
   EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The popup choices of the schematic commands over dgr's popups.
+TEST_F(DgrView, PopupChoicesGiveTheirTablesValues) {
+  struct Case {
+    const char *what;
+    int pick;
+    std::function<int(int *)> ask;
+    int result, value;
+  } cases[] = {
+      {"contents class attributes", 1, [](int *v) { return *v = sed_askcontclass(); }, 850, 850},
+      {"contents class colours", 8, [](int *v) { return *v = sed_askcontclass(); }, 502, 502},
+      {"contents class cancel", 9, [](int *v) { return *v = sed_askcontclass(); }, -1, -1},
+      {"colour item 5", 5, [](int *v) { return sed_askcoloritem(v); }, 0, 7},
+      {"colour item 13", 13, [](int *v) { return sed_askcoloritem(v); }, 0, 15},
+      {"colour item end", 14, [](int *v) { return sed_askcoloritem(v); }, -1, 99},
+      {"select", 0, [](int *v) { return sed_askselmode(v, 0); }, 0, 1},
+      {"deselect", 1, [](int *v) { return sed_askselmode(v, 0); }, 0, 0},
+      {"no toggle there", 2, [](int *v) { return sed_askselmode(v, 0); }, -1, 99},
+      {"toggle", 2, [](int *v) { return sed_askselmode(v, 1); }, 0, 2},
+      {"bus tap label", 2,
+       [](int *v) {
+         int bus = -1, r = sed_askmacroclass(v, &bus);
+         return r == 0 && bus == 1 ? 0 : -1;
+       },
+       0, 803},
+      {"tag kind net area", 5, [](int *v) { return sed_asktagkind(v); }, 0, 5},
+      {"tag kind cancel", 7, [](int *v) { return sed_asktagkind(v); }, -1, 99},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    pick(c.pick);
+    int v = 99;
+    EXPECT_EQ(c.ask(&v), c.result);
+    EXPECT_EQ(v, c.value);
+  }
 }
 
 }  // namespace

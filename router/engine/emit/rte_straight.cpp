@@ -1,0 +1,174 @@
+// Router engine emission: the straightening of a routed path in the gridless modes. Its
+// geometry is rebuilt from its grid points, its ends slid so that the first bend moves to where
+// a later segment meets the line through the pad, small zigzags flattened (gridless mode 1) and
+// points on a straight line dropped. A slide or a flattening is made only where the clearance
+// check finds the new segments free.
+#include <cmath>
+
+#include "geo_edge.h"
+#include "geo_point.h"
+#include "rte_int.h"
+
+namespace {
+
+// The clearance probe of a new segment of the route: 1 when free.
+bool segfree(const RteRoute &rt, double x1, double y1, double x2, double y2, int layer) {
+  RteEngine &e = rte_en;
+  e.clr.probe = RteProbe{x1, y1, x2, y2, layer, rt.width / 2.0, 0};
+  return rte_clrcheck(RTE_CLR_SEG, 0, -1, e.nets.at(rt.net)->clearance, 0, 0, rt.net, 1, 1,
+                      nullptr) == 0;
+}
+
+// The first change takes the route out of the clearance index.
+void firstchange(int route, int *unchanged) {
+  if (!*unchanged) return;
+  *unchanged = 0;
+  rte_routeunindex(route);
+}
+
+// Point k may move: no start or end of a path itself, no via or pad point beside it.
+bool movable(const RteRoute &rt, int k) {
+  int f = rt.geo[k].flags & 0x70;
+  if (f == 0x10 || f == 0x20) return false;
+  for (int j = k - 1; j <= k + 1; ++j)
+    if (rt.geo[j].flags & 0x40) return false;
+  return true;
+}
+
+}  // namespace
+
+void rte_slide(int route, int E, int P1, int *unchanged) {
+  RteEngine &e = rte_en;
+  RteRoute &rt = *e.routes.at(route);
+  RteGeoPt *g = rt.geo;
+  const double grid = e.cell;
+  double ux = g[P1].x - g[E].x, uy = g[P1].y - g[E].y, len = 0;
+  geo_normalize(&ux, &uy, &len);
+  const bool horiz = std::fabs(uy) <= 0.01;
+  if (!horiz && std::fabs(ux) > 0.01) return;
+  firstchange(route, unchanged);
+  // Along (a) and across (c) the end line.
+  auto along = [&](const RteGeoPt &p) { return horiz ? (double)p.x : (double)p.y; };
+  auto across = [&](const RteGeoPt &p) { return horiz ? (double)p.y : (double)p.x; };
+  const double ua = horiz ? ux : uy;
+  const double lo = std::fmin(along(g[E]), along(g[P1])), hi = std::fmax(along(g[E]), along(g[P1]));
+  const int dir = P1 > E ? 1 : -1;
+  const int stopflag = dir > 0 ? 0x20 : 0x10;
+  int best = -1;
+  double bnx = 0, bny = 0;
+  bool bestdiag = false;
+  for (int q = P1 + dir; q >= 0 && q < rt.ngeo; q += dir) {
+    const int s = q + dir;
+    if ((g[q].flags & (stopflag | 0x40)) || std::fabs(across(g[q]) - across(g[E])) >= grid ||
+        s < 0 || s >= rt.ngeo)
+      break;
+    double vx = g[s].x - g[q].x, vy = g[s].y - g[q].y, vl = 0;
+    geo_normalize(&vx, &vy, &vl);
+    const double va = horiz ? vx : vy, vc = horiz ? vy : vx;
+    if (std::fabs(vc) <= 0.01) continue;
+    // The end line up to s's place along it (and a tenth of a grid on), the segment extended
+    // backwards by one and a half grids.
+    double ea = along(g[s]) + 0.1 * grid * ua;
+    double ex = horiz ? ea : g[E].x, ey = horiz ? g[E].y : ea;
+    if (!geo_segsegcross(&rte_if.work, g[E].x, g[E].y, ex, ey, g[q].x - 1.5 * grid * vx,
+                         g[q].y - 1.5 * grid * vy, g[s].x, g[s].y))
+      continue;
+    const double nx = rte_if.work.result1.x, ny = rte_if.work.result1.y;
+    const double na = horiz ? nx : ny;
+    if (na > lo && na < hi) continue;
+    const int layer = g[q].layer;
+    if (!segfree(rt, g[E].x, g[E].y, nx, ny, layer) || !segfree(rt, nx, ny, g[s].x, g[s].y, layer))
+      continue;
+    const bool diag = std::fabs(va) > 0.01;
+    const double ba = horiz ? bnx : bny;
+    if (diag || !bestdiag || (best >= 0 && std::fabs(ba - na) >= grid)) {
+      best = q, bnx = nx, bny = ny, bestdiag = diag;
+    }
+  }
+  if (best < 0) return;
+  for (int k = P1 + dir; k != best; k += dir) (horiz ? g[k].y : g[k].x) = horiz ? g[E].y : g[E].x;
+  g[best].x = (float)bnx, g[best].y = (float)bny;
+}
+
+void rte_flatten(int route, int *unchanged) {
+  RteEngine &e = rte_en;
+  RteRoute &rt = *e.routes.at(route);
+  RteGeoPt *g = rt.geo;
+  int n = rt.ngeo;
+  // Zigzags (gridless mode 1): a flattening is made only where its two new segments keep
+  // their clearance.
+  const double grid = e.cell;
+  if (e.p36 == 1) {
+    for (int k = n - 2; k >= 1; --k) {
+      if (!movable(rt, k)) continue;
+      double dx0 = g[k].x - g[k - 1].x, dy0 = g[k].y - g[k - 1].y;
+      double dx1 = g[k + 1].x - g[k].x, dy1 = g[k + 1].y - g[k].y;
+      double mx = 0, my = 0;
+      bool zig = false;
+      if (std::fabs(dy0) > 0.01 && std::fabs(dy1) > 0.01 && dy0 * dy1 < 0 &&
+          (std::fabs(dy1) < grid || std::fabs(dy0) < grid)) {
+        zig = true;
+        if (dy0 + dy1 <= 0.01)
+          my = dy1;
+        else if (std::fabs(dy1) <= std::fabs(dy0))
+          mx = -dx1, my = dy1;
+        else
+          mx = dx0, my = -dy0;
+      } else if (std::fabs(dx0) > 0.01 && std::fabs(dx1) > 0.01 && dx0 * dx1 < 0 &&
+                 (std::fabs(dx1) < grid || std::fabs(dx0) < grid)) {
+        zig = true;
+        if (dx0 + dx1 <= 0.01)
+          mx = dx1;
+        else if (std::fabs(dx1) <= std::fabs(dx0))
+          mx = dx1, my = -dy1;
+        else
+          mx = -dx0, my = dy0;
+      }
+      if (!zig) continue;
+      const double nx = g[k].x + mx, ny = g[k].y + my;
+      const int layer = g[k].layer;
+      if (!segfree(rt, g[k - 1].x, g[k - 1].y, nx, ny, layer) ||
+          !segfree(rt, nx, ny, g[k + 1].x, g[k + 1].y, layer))
+        continue;
+      firstchange(route, unchanged);
+      g[k].x = (float)nx, g[k].y = (float)ny;
+    }
+  }
+  // Points on a straight line.
+  for (int j = 1; j + 1 < n;) {
+    if (!movable(rt, j)) {
+      ++j;
+      continue;
+    }
+    double cross = (g[j + 1].x - g[j].x) * (g[j].y - g[j - 1].y) -
+                   (g[j].x - g[j - 1].x) * (g[j + 1].y - g[j].y);
+    if (std::fabs(cross) > 0.01) {
+      ++j;
+      continue;
+    }
+    firstchange(route, unchanged);
+    for (int k = j; k + 1 < n; ++k) g[k] = g[k + 1];
+    --n;
+  }
+  rt.ngeo = n;
+}
+
+void rte_straighten(int route) {
+  RteEngine &e = rte_en;
+  if (e.p36 == 0 || (e.routes.at(route)->flags & RTE_RT_DELETED)) return;
+  rte_emitroute(route, 2);
+  RteRoute &rt = *e.routes.at(route);
+  rt.stale = 0;
+  int unchanged = 1;
+  RteGeoPt *g = rt.geo;
+  // The ends on pads.
+  int s = 0;
+  while (s < rt.ngeo && !(g[s].flags & 0x10)) ++s;
+  if (rt.ka == RTE_TK_OBJ && s + 1 < rt.ngeo && (g[s].flags & 0x70) == 0x10)
+    rte_slide(route, s, s + 1, &unchanged);
+  const int n = rt.ngeo;
+  if (rt.kb == RTE_TK_OBJ && n > 2 && (g[n - 1].flags & 0x70) == 0x20)
+    rte_slide(route, n - 1, n - 2, &unchanged);
+  rte_flatten(route, &unchanged);
+  if (!unchanged) rte_routeindex(route);
+}

@@ -1,0 +1,232 @@
+// Routing one connection on the pin board: a route stored between the two pins (their islands
+// joined, the way written as traces, the host drawing it), a layer change with a via, a failed
+// search without vias retried once on the other side of the channel, a length limit.
+#include <string>
+#include <vector>
+
+#include "route_fx.h"
+#include "route_fx_board.h"
+#include "route_fx_check.h"
+
+namespace {
+
+class RouteOne : public RouteTest {
+ protected:
+  void SetUp() override {
+    RouteTest::SetUp();
+    net_ = rt_pinboard();
+    ASSERT_GE(net_, 0);
+    rte_setsearchhook(fakehost_search);
+  }
+  int retry(int channel, int maxvias) {
+    int r = -1;
+    fakehost().calls.clear();
+    EXPECT_EQ(rt_frame([&] { r = rte_routeretry(0, channel, maxvias, 0, -1, 0, 0, 0); }), 0)
+        << rt_number();
+    return r;
+  }
+  static int count(const char *prefix) {
+    int n = 0;
+    for (const std::string &c : fakehost().calls) n += c.rfind(prefix, 0) == 0;
+    return n;
+  }
+  // A wall of blocked cells across the board on layer 0 at the column.
+  static void wall(int x) {
+    rt_frame([&] {
+      for (int y = 0; y < rte_en.g.H; ++y) rte_cellwrite(x, y, 0, RTE_BLOCKED);
+    });
+  }
+  int net_ = -1;
+};
+
+TEST_F(RouteOne, APinPair) {
+  ASSERT_EQ(rte_condone(0), 0);
+  EXPECT_EQ(retry(0, 2), 1);
+  EXPECT_EQ(rte_condone(0), 1) << "the two pins share an island";
+  const RteNet &n = *rte_en.nets.at(net_);
+  ASSERT_GE(n.firstroute, 0);
+  const RteRoute &rt = *rte_en.routes.at(n.firstroute);
+  EXPECT_EQ(rt.ka, RTE_TK_OBJ);
+  EXPECT_EQ(rt.kb, RTE_TK_OBJ);
+  EXPECT_EQ(rt.conn, 0);
+  EXPECT_GE(rt.npts, 2);
+  EXPECT_EQ(rte_en.prog.routed, 1);
+  EXPECT_EQ(count("statusline("), 1) << "a status report first";
+  EXPECT_EQ(count("pathbegin(5,"), 1) << "the host draws the route";
+  EXPECT_EQ(count("pathend()"), 1);
+  // The way is written as traces between the pins and no search mark is left.
+  int traces = 0, marks = 0;
+  const RteMatrix &m = rte_en.m;
+  for (int l = 0; l < m.L; ++l)
+    for (int x = 0; x < m.W; ++x)
+      for (int y = 0; y < m.H; ++y) {
+        int c = rte_cell(m, l, x, y);
+        traces += (c & 0xE0) == RTE_TRACE;
+        marks += c >= RTE_REACHED;
+      }
+  EXPECT_GT(traces, 20);
+  EXPECT_EQ(marks, 0);
+  // A connection routed is done: routing it again is an internal error.
+  EXPECT_EQ(rt_frame([] { rte_routecon(0, 0, 2, 0, -1, -1, 0, 0, 0); }), -1);
+  EXPECT_EQ(rt_number(), 1020);
+}
+
+TEST_F(RouteOne, ALayerChangeWithAVia) {
+  wall(20);
+  EXPECT_EQ(retry(0, 2), 1);
+  const RteRoute &rt = *rte_en.routes.at(rte_en.nets.at(net_)->firstroute);
+  int vias = 0;
+  for (int i = 0; i < rt.npts; ++i) vias += (rt.pts[i].flags & RTE_RP_VIA) != 0;
+  EXPECT_GE(vias, 2) << "over the wall and back";
+  EXPECT_EQ(count("drawvia("), vias);
+  EXPECT_EQ(count("pathbegin(5,"), vias + 1);
+}
+
+TEST_F(RouteOne, RetryOnTheOtherSideOfTheChannel) {
+  // The wall leaves no way without vias: channel 4 without vias is tried again with -4; with
+  // vias allowed (none of them usable here) it is not.
+  wall(20);
+  ASSERT_EQ(rt_frame([] {
+              for (int y = 0; y < rte_en.g.H; ++y) rte_cellwrite(20, y, 1, RTE_BLOCKED);
+            }),
+            0);
+  struct Case {
+    int maxvias, searches;
+  } cases[] = {{0, 2}, {2, 1}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(retry(4, c.maxvias), 0);
+    EXPECT_EQ(count("search(0,0,0,-1)"), c.searches) << c.maxvias;
+    EXPECT_EQ(rte_condone(0), 0);
+  }
+}
+
+TEST_F(RouteOne, LengthLimit) {
+  // The pins lie 25 + 17 cells apart: a limit of 20 cells leaves the connection open.
+  rte_en.nets.at(net_)->value2 = (float)(20 * rte_en.cell);
+  EXPECT_EQ(retry(0, 0), 0);
+  EXPECT_EQ(rte_condone(0), 0);
+  rte_en.nets.at(net_)->value2 = (float)(80 * rte_en.cell);
+  EXPECT_EQ(retry(0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every connection of a generated board routed in connection order, without rip-up.
+class RouteOneBoards : public RouteTest {
+ protected:
+  // A variant of routing a member's connections in order: gridless mode, grid divisor
+  // (parameter 31), start end (parameter 43), seeding mode (1 and 2 on multi-connection nets).
+  struct Variant {
+    const char *member;
+    int p36 = 0, p31 = 1, p43 = 0, mode = 0;
+  };
+  static std::string name(const Variant &v) {
+    return std::string(v.member) + " mode " + std::to_string(v.p36) + " divisor " +
+           std::to_string(v.p31) + " p43 " + std::to_string(v.p43) + " seeding " +
+           std::to_string(v.mode);
+  }
+  // Routes every open connection in order; checks that the routed count is the engine's, that
+  // the routes join exactly that many connections, and that the copper the host receives when
+  // every route is drawn again at the end (routes drawn earlier may have been cut at corners
+  // that later routes end on or run beside) has nothing too close and joins as many pins. The
+  // number routed.
+  static int routeall(const Variant &v) {
+    rte_testreset();
+    fakehost_install();
+    EXPECT_EQ(r_setpar(36, v.p36), 0);
+    EXPECT_EQ(r_setpar(31, v.p31), 0);
+    EXPECT_EQ(r_setpar(43, v.p43), 0);
+    const FxBoard b = rt_board(v.member, 1, 1);
+    EXPECT_EQ(rt_feed(b), 0) << name(v);
+    if (v.mode != 0)
+      for (int i = 0; i < rte_en.nets.count; ++i) rte_en.nets.at(i)->multi = 1;
+    const double edge = rte_edgedist() * rte_en.inv;
+    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+    int routed = 0, fatal = 0;
+    const int n = rte_en.conns.count;
+    int done0 = 0;
+    for (int c = 0; c < n; ++c) done0 += rte_condone(c);
+    for (int c = 0; c < n && !fatal; ++c) {
+      if (rte_condone(c)) continue;
+      int r = -1;
+      fatal = rt_frame([&] { r = rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, v.mode, 0); });
+      EXPECT_EQ(fatal, 0) << name(v) << " connection " << c << ": " << rt_number();
+      routed += r > 0;
+    }
+    int done = 0;
+    for (int c = 0; c < n; ++c) done += rte_condone(c);
+    EXPECT_EQ(rte_en.prog.routed, routed) << name(v);
+    if (v.mode == 0) {
+      EXPECT_EQ(done - done0, routed) << name(v) << ": each route joins its ends";
+    }
+    fakehost().calls.clear();
+    EXPECT_EQ(rt_frame([] {
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0);
+    const FxCheck after = rt_fxcheck(b, fakehost().calls, edge, b.clearance);
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << name(v) << ": " << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, routed) << name(v);
+    }
+    rte_testreset();
+    return routed;
+  }
+};
+
+TEST_F(RouteOneBoards, EveryConnectionInOrder) {
+  struct Case {
+    const char *member;
+    int connections;
+  } cases[] = {{"easy2", 50}, {"mid2", 292}, {"demo", 13}};
+  for (const Case &c : cases) EXPECT_EQ(routeall({c.member}), c.connections) << c.member;
+}
+
+TEST_F(RouteOneBoards, GridlessModesHalfGridStartEndsAndSeeding) {
+  // Every variant routes; the copper it leaves passes the checker.
+  std::vector<Variant> vs;
+  for (int p36 : {1, 2, 3}) vs.push_back({"easy2", p36});
+  vs.push_back({"demo", 2});
+  vs.push_back({"easy2", 0, 2});
+  for (int p43 = 0; p43 <= 9; ++p43) vs.push_back({"demo", 0, 1, p43});
+  vs.push_back({"easy2", 0, 1, 0, 1});
+  vs.push_back({"easy2", 0, 1, 0, 2});
+  for (const Variant &v : vs) EXPECT_GT(routeall(v), 0) << name(v);
+}
+
+TEST_F(RouteOneBoards, GoldenPointLists) {
+  // The demo board routed connection by connection and drawn again: the host's path and via
+  // calls, the same with every compiler and run.
+  struct Case {
+    const char *file;
+    int p36, p31;
+  } cases[] = {{"route_demo_grid.txt", 0, 1},
+               {"route_demo_gridless2.txt", 2, 1},
+               {"route_demo_halfgrid.txt", 0, 2}};
+  for (const Case &c : cases) {
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(r_setpar(36, c.p36), 0);
+    ASSERT_EQ(r_setpar(31, c.p31), 0);
+    ASSERT_EQ(rt_feed(rt_board("demo", 1, 1)), 0);
+    ASSERT_EQ(rt_frame([] {
+                for (int k = 0; k < rte_en.conns.count; ++k)
+                  if (!rte_condone(k)) rte_routeretry(k, 0, rte_par.val[2], 0, -1, 0, 0, 0);
+                fakehost().calls.clear();
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0)
+        << rt_number();
+    std::string text;
+    for (const std::string &call : fakehost().calls) text += call + "\n";
+    tst_expectgoldentext(std::string("router/engine/tests/golden/") + c.file, text);
+  }
+  rte_testreset();
+}
+
+}  // namespace
