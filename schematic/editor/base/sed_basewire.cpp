@@ -1,17 +1,13 @@
 // The base commands in dgr's command table.
 #include "sed_basewire.h"
 
-#include "sed_backanno.h"
-#include "sed_basehooks.h"
 #include "sed_cmd.h"
-#include "sed_elem.h"
 #include "sed_hilight.h"
 #include "sed_libcfg.h"
 #include "sed_modmenu.h"
 #include "sed_netupd.h"
 #include "sed_st.h"
 #include "sed_state.h"
-#include "utl_text.h"
 
 namespace {
 
@@ -67,18 +63,4 @@ void sed_basewire() {
     return 0;
   };
   sed_shellops().netupdate = sed_netupdate;
-  SedBaseHooks &h = sed_basehooks();
-  h.backanno = [](int query, char *layout) {
-    char name[SED_NAMELEN + 1] = "";
-    int rc = sed_backanno(sed_elem.file, name, query);
-    if (layout) utl_copyname(layout, name);
-    return query ? rc : rc < 0;
-  };
-  // The run is one change of the design file: a failed run leaves it as it was.
-  h.backannorun = [](const char *file, const char *layout) {
-    char f[SED_TEXTLEN + 1], l[SED_NAMELEN + 1];
-    utl_copypath(f, file);
-    utl_copyname(l, layout);
-    return sed_backannorun(f, l) == 0 ? 0 : 1;
-  };
 }
