@@ -6,10 +6,10 @@
 struct LdmParamDesc;
 
 struct SedBaseHooks {
-  // backanno: query 0 offers the backannotation of the loaded element's design file (before a
-  // plan is read): non-zero when the user cancelled. query 1: 1 with the layout name (41 bytes)
-  // when the design file holds a backannotation request, else 0.
-  int (*backanno)(int query, char *layout);
+  // backanno: query 0 offers the backannotation of design file `file` (before a plan of it is
+  // read): non-zero when the user cancelled. query 1: 1 with the layout name (41 bytes) when the
+  // file holds a backannotation request, else 0.
+  int (*backanno)(const char *file, int query, char *layout);
   // backannorun: the backannotation of file with the layout netlist layout. 0 done; 1 failed
   // without any change of the file; -1 failed (the file may have been written).
   int (*backannorun)(const char *file, const char *layout);

@@ -87,15 +87,7 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   vis_inputname(n);
   SedEditorState &s = sed_st();
   const SedBaseHooks &h = sed_basehooks();
-  if (cls == SED_CLASS_PLAN && h.backanno) {
-    // The offer works on the file about to be loaded.
-    char keep[SED_TEXTLEN + 1];
-    utl_copypath(keep, sed_elem.file);
-    utl_copypath(sed_elem.file, f);
-    int cancelled = h.backanno(0, nullptr);
-    utl_copypath(sed_elem.file, keep);
-    if (cancelled) return -1;
-  }
+  if (cls == SED_CLASS_PLAN && h.backanno && h.backanno(f, 0, nullptr) != 0) return -1;
   s.backupwritten = 0;
   s.loadmsgmode = 0;
   s.loadmsg.clear();

@@ -204,7 +204,7 @@ int sed_reportlines(std::vector<std::string> *info, std::vector<std::string> *co
   if (sed_elem.cls == SED_CLASS_PLAN) {
     char layout[SED_NAMELEN + 1] = "";
     const SedBaseHooks &h = sed_basehooks();
-    if (h.backanno && h.backanno(1, layout) == 1)
+    if (h.backanno && h.backanno(sed_elem.file, 1, layout) == 1)
       info->push_back(std::string("Backannotation fuer Layoutaenderung '") + layout +
                       "' nicht ausgefuehrt!");
     if (run) changedsheets(info);

@@ -4,15 +4,15 @@
 #include "sed_backanno.h"
 #include "sed_basehooks.h"
 #include "sed_cmd.h"
-#include "sed_elem.h"
+#include "sed_types.h"
 #include "utl_text.h"
 #include "vis_entry.h"
 
 namespace {
 
-int backanno(int query, char *layout) {
+int backanno(const char *file, int query, char *layout) {
   char name[SED_NAMELEN + 1] = "";
-  int rc = sed_backanno(sed_elem.file, name, query);
+  int rc = sed_backanno(file, name, query);
   if (layout) utl_copyname(layout, name);
   return query ? rc : rc < 0;
 }

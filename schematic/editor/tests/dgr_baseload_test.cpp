@@ -39,8 +39,13 @@ TEST_F(Load, RefusalsChangeNothing) {
   EXPECT_STREQ(sed_elem.name, "p1");
   EXPECT_TRUE(calls().empty());
   // A cancelled backannotation question: -1 before anything is read.
-  sed_basehooks().backanno = [](int query, char *) { return query == 0 ? 1 : 0; };
+  static std::string s_asked;
+  sed_basehooks().backanno = [](const char *file, int query, char *) {
+    s_asked = file;
+    return query == 0 ? 1 : 0;
+  };
   EXPECT_EQ(sed_loadelem(f.c_str(), 800, "p2"), -1);
+  EXPECT_EQ(s_asked, f);  // the file about to be loaded
   EXPECT_STREQ(sed_elem.name, "p1");
   // A failed read: the database error naming the element, -1.
   sed_basehooks().backanno = nullptr;

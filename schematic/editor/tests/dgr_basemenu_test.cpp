@@ -82,7 +82,7 @@ TEST_F(Menu, ReportLinesOfAPlanAndASymbol) {
   ASSERT_EQ(ddb_close(h), 0);
   LdmRunDate run{s, mi, hr, d, mo, y, "board"};
   sed_elem.netlist = run;
-  sed_basehooks().backanno = [](int query, char *layout) {
+  sed_basehooks().backanno = [](const char *, int query, char *layout) {
     if (query != 1) return 0;
     std::strcpy(layout, "board");
     return 1;
