@@ -109,6 +109,10 @@ int led_exittoshell();
 // led_exittoshellhooks: the same with the program's hooks (prepare is not run: the shell's start
 // is not checked beforehand) and the exit event program only when exitevent is set.
 int led_exittoshellhooks(const LedModuleHooks &hooks, int exitevent);
+// led_exittoshellhooks: the return to the main shell with the design file `file` and the
+// editor's own steps, as led_runmodulehooks: the shell is checked before anything is stored or
+// released. -1 when it cannot be started.
+int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks);
 // led_leavemodule: the editor's clean-up before it ends: the window library's drawing resources,
 // an unreferenced group clipboard file, every open design file and the cached SQL database.
 void led_leavemodule();

@@ -80,6 +80,17 @@ int led_exittoshellhooks(const LedModuleHooks &hooks, int exitevent) {
   return startandend(hooks);
 }
 
+int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks) {
+  utl_setshellfile(file);
+  utl_startshell();
+  if (!startable()) {
+    if (hooks.fail) hooks.fail();
+    return -1;
+  }
+  if (hooks.prepare) hooks.prepare();
+  return startandend(hooks);
+}
+
 void led_leavemodule() {
   vis_close();
   utl_clipcleanup();

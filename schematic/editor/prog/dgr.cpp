@@ -1,6 +1,34 @@
-// The program dgr: the schematic editor.
+// The program dgr: the schematic editor, with the packager's backannotation behind its base
+// hooks (the editor library itself never links the packager).
 #include "led_idle.h"
+#include "sed_backanno.h"
+#include "sed_basehooks.h"
 #include "sed_cmd.h"
+#include "sed_types.h"
+#include "utl_text.h"
 #include "vis_entry.h"
 
-int main(int argc, char **argv) { return vis_winmain(argc, argv, sed_main, led_idle); }
+namespace {
+
+int backanno(const char *file, int query, char *layout) {
+  char name[SED_NAMELEN + 1] = "";
+  int rc = sed_backanno(file, name, query);
+  if (layout) utl_copyname(layout, name);
+  return query ? rc : rc < 0;
+}
+
+// The run is one change of the design file: a failed run leaves it as it was.
+int backannorun(const char *file, const char *layout) {
+  char f[SED_TEXTLEN + 1], l[SED_NAMELEN + 1];
+  utl_copypath(f, file);
+  utl_copyname(l, layout);
+  return sed_backannorun(f, l) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  sed_basehooks().backanno = backanno;
+  sed_basehooks().backannorun = backannorun;
+  return vis_winmain(argc, argv, sed_main, led_idle);
+}

@@ -18,6 +18,7 @@
 #include "led_view.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
+#include "sed_basewire.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_draw.h"
@@ -283,6 +284,7 @@ void sed_registerhost() {
   ops.menubar = [] { sed_menubar(); };
   led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
   sed_viewwire();
+  sed_basewire();
 }
 
 void sed_installcrash() {

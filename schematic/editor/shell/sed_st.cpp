@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "led_state.h"
+#include "sed_lists.h"
 #include "sed_shell.h"
 #include "sed_state.h"
 
@@ -20,6 +21,7 @@ void sed_streset() {
   sed_disp() = SedDisplaySettings();
   sed_editopts() = SedEditOpts();
   sed_shell().backupdir.clear();
+  sed_msgmask = 0;
   led_st().autosave = 0;
 }
 
@@ -28,6 +30,7 @@ int *sed_intparref(int n) {
   SedEditOpts &o = sed_editopts();
   switch (n) {
     case SED_IP_PICKDISP: return &d.pickdisplay;
+    case SED_IP_MSGMASK: return &sed_msgmask;
     case SED_IP_INFOSTATE: return &o.infodisp;
     case SED_IP_AUTOSAVE: return &led_st().autosave;  // the front end's autosave command sets it
     case SED_IP_UNITS: return &o.units;

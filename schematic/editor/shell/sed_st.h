@@ -21,8 +21,10 @@
 
 #include <string>
 
-constexpr int SED_PATHMAX = 200;  // design file, library file, program directory
-constexpr int SED_NAMEMAX = 40;   // element names
+constexpr int SED_PATHMAX = 200;     // design file, library file, program directory
+constexpr int SED_NAMEMAX = 40;      // element names
+constexpr int SED_DATPATHMAX = 240;  // path of dgr.dat
+constexpr int SED_LOADMSGMAX = 440;  // load message text
 
 constexpr int SED_NINTPAR = 56;  // integer parameters 0..55
 constexpr int SED_NDBLPAR = 8;   // double parameters 0..7
@@ -108,6 +110,25 @@ struct SedEditorState {
   double picktol = 113.38582677165356;  // pick tolerance at scale 1 (3 mm)
   int editanchored = 0;                 // anchored elements may be edited (group operations)
   int itemcolors[16] = {};              // colour table slots of the 16 display items
+
+  // ---- Start configuration, name parameters and the load back end (base/) ------------------
+  char dgrdat[SED_DATPATHMAX + 1] = "";   // located dgr.dat
+  char libdir[SED_PATHMAX + 1] = "";      // directory part of the expanded default library
+  char pinmacro[SED_NAMEMAX + 1] = "";    // pin marker macro ("pin")
+  char labelmacro[SED_NAMEMAX + 1] = "";  // standard label macro ("standard")
+  char tapmacro[SED_NAMEMAX + 1] = "";    // bus tap label macro ("bustap")
+  char portmacro[SED_NAMEMAX + 1] = "";   // port label macro ("port")
+  int outofmem = 0;       // "Zu wenig Speicherplatz!" was reported: only the end command runs
+  int hlmode = 0;         // highlight display mode of the view commands (0 off)
+  int backupwritten = 0;  // a backup copy of the loaded element was written
+  int anchoredit = 0;     // anchored elements may be edited
+  int zoommode = 0;       // zoom mode of the zoom to the whole element after a load
+  // Common User Language parameters (vux_getintpar / vux_getstrpar numbers in brackets).
+  int boundmode = 0;       // [0] element boundaries: 0 fixed
+  int savequery = 0;       // [1] ask before a changed element is saved on leaving
+  int loadmsgmode = 0;     // [31] message after the next load: 0 standard, 1 status, 2 error
+  std::string loadmsg;     // [9] its text (at most SED_LOADMSGMAX bytes)
+  std::string nextmod[3];  // [11..13] strings for the next module
 
   // ---- Numbered parameters kept here (see sed_ipar for those the display keeps) ------------
   int ipar[SED_NINTPAR] = {};

@@ -65,6 +65,11 @@ void copyname(char *dst, const char *src) {
   dst[SED_NAMELEN] = 0;
 }
 
+void copyhlname(char *dst, const char *src) {
+  std::strncpy(dst, src ? src : "", SED_HLNAMELEN);
+  dst[SED_HLNAMELEN] = 0;
+}
+
 int hlcmp(const SedHlNet &e, const char *name) { return std::strcmp(e.name, name); }
 
 // The index of the pair (a, b) in the list (a not above b), or -(insertion point) - 1.
@@ -98,8 +103,8 @@ void orderpair(const char *a, const char *b, char *lo, char *hi) {
 // ---- Named net highlight list ----------------------------------------------------------------
 
 int sed_hlnetset(const char *name, int add, int a, int b) {
-  char key[SED_NAMELEN + 1];
-  copyname(key, name);
+  char key[SED_HLNAMELEN + 1];
+  copyhlname(key, name);
   int at = g_hl.lower(key, hlcmp);
   bool found = at < g_hl.count && std::strcmp(g_hl.items[at].name, key) == 0;
   if (add) {
@@ -134,8 +139,8 @@ int sed_hlnetcount() { return g_hl.count; }
 const SedHlNet *sed_hlnetat(int i) { return i >= 0 && i < g_hl.count ? &g_hl.items[i] : nullptr; }
 
 const SedHlNet *sed_hlnetfind(const char *name) {
-  char key[SED_NAMELEN + 1];
-  copyname(key, name);
+  char key[SED_HLNAMELEN + 1];
+  copyhlname(key, name);
   int at = g_hl.lower(key, hlcmp);
   return at < g_hl.count && std::strcmp(g_hl.items[at].name, key) == 0 ? &g_hl.items[at] : nullptr;
 }

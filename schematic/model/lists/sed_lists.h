@@ -3,7 +3,7 @@
 //
 // Named net highlight list: entries sorted by net name (byte order), each with two marks a and
 // b; an entry lives while at least one mark is set; grows by 20 entries; freed when it becomes
-// empty.
+// empty. Names are kept up to SED_HLNAMELEN bytes.
 // Joined net pair list: pairs of net names known to name one net, the smaller name (byte order)
 // first, sorted by (first, second), without duplicates; grows by 5 entries.
 // Integer list: ascending, without duplicates; grows by 10 entries.
@@ -13,8 +13,11 @@
 
 #include "sed_types.h"
 
+// Remembered names: a net name, a block-local name with its block name (81 bytes), or a bus
+// path of byte 3 and five names of 40 bytes with four separators.
+inline constexpr int SED_HLNAMELEN = 205;
 struct SedHlNet {
-  char name[SED_NAMELEN + 1];
+  char name[SED_HLNAMELEN + 1];
   int marka, markb;
 };
 struct SedNetPair {
@@ -31,7 +34,8 @@ extern int sed_msgmask;
 // sed_hlnetset: add set: a missing name is inserted with (a, b); an existing entry takes mark b
 // when b is not 0, else mark a. add clear: with b not 0, the entry's mark b is cleared when mark a
 // is set, else the entry goes; with b 0, mark a is cleared when mark b is set, else the entry
-// goes; a missing name changes nothing. Names are cut to 40 bytes. 0, or -1 on lack of memory.
+// goes; a missing name changes nothing. Names are cut to SED_HLNAMELEN bytes. 0, or -1 on lack of
+// memory.
 int sed_hlnetset(const char *name, int add, int a, int b);
 // sed_hlnetfree: empties the list.
 void sed_hlnetfree();

@@ -195,10 +195,17 @@ int sed_autosave() {
 
 void sed_exitcleanup() { led_leavemodule(); }
 
+namespace {
+
+const LedModuleHooks kHooks = {exitevent, sed_exitcleanup, [] { sed_msgcallfail(); }};
+
+}  // namespace
+
 int sed_runmodule(const char *module, const char *const *args) {
-  static const LedModuleHooks hooks = {exitevent, sed_exitcleanup, [] { sed_msgcallfail(); }};
-  return led_runmodulehooks(module, args, hooks);
+  return led_runmodulehooks(module, args, kHooks);
 }
+
+int sed_exittoshell(const char *file) { return led_exittoshellhooks(file, kHooks); }
 
 int sed_resetmenuhook() {
   sed_shellops().menubar();

@@ -43,5 +43,8 @@ void sed_exitcleanup();
 // the class parameter set (sed_storeparams; a failure only shows the database error), "_exit",
 // the clean-up and the start.
 int sed_runmodule(const char *module, const char *const *args);
+// sed_exittoshell: the same steps for the return to the main shell with the design file. -1
+// when the shell cannot be started (the editor goes on).
+int sed_exittoshell(const char *file);
 // sed_resetmenuhook: rebuilds the menu bar after the User Language bindings were removed.
 int sed_resetmenuhook();

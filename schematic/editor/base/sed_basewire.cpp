@@ -1,0 +1,66 @@
+// The base commands in dgr's command table.
+#include "sed_basewire.h"
+
+#include "sed_cmd.h"
+#include "sed_hilight.h"
+#include "sed_libcfg.h"
+#include "sed_modmenu.h"
+#include "sed_netupd.h"
+#include "sed_st.h"
+#include "sed_state.h"
+
+namespace {
+
+template <int (*F)()>
+int plain(int, int, int) {
+  return F();
+}
+int modswitch(int id, int, int) { return sed_modswitch(id); }
+
+struct Wire {
+  int id;
+  SedHandler fn;
+};
+const Wire kWires[] = {
+    {0, plain<sed_undopopup>},
+    {312, plain<sed_cmdtagmode>},
+    {801, plain<sed_cmdblockname>},
+    {805, plain<sed_cmdjunction>},
+    {806, plain<sed_cmdpinmacro>},
+    {807, plain<sed_cmdcoordunit>},
+    {809, plain<sed_cmdlabelmacro>},
+    {810, plain<sed_cmdtapmacro>},
+    {811, plain<sed_cmdportmacro>},
+    {812, plain<sed_cmdconsplit>},
+    {813, plain<sed_cmdsymsplit>},
+    {1001, plain<sed_tomainmenu>},
+    {9021, plain<sed_tomainmenu>},
+    {1002, plain<sed_report>},
+    {1004, plain<sed_backannocmd>},
+    {9007, modswitch},
+    {9008, modswitch},
+    {9009, modswitch},
+    {9010, modswitch},
+    {9012, modswitch},
+    {9013, modswitch},
+    {9014, modswitch},
+    {9020, modswitch},
+    {9041, modswitch},
+};
+
+}  // namespace
+
+void sed_basewire() {
+  for (const Wire &w : kWires) sed_sethandler(w.id, w.fn);
+  SedEditorOps &ops = sed_edops();
+  ops.libconfig = [] {
+    sed_libconfig();
+    return sed_st().outofmem ? -1 : 0;
+  };
+  ops.libname = sed_libname;
+  ops.nethighlight = [](int net, int state, int code) {
+    sed_nethighlight(net, state, code);
+    return 0;
+  };
+  sed_shellops().netupdate = sed_netupdate;
+}
