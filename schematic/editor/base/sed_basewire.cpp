@@ -8,6 +8,7 @@
 #include "sed_netupd.h"
 #include "sed_st.h"
 #include "sed_state.h"
+#include "vis_mbox.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void sed_basewire() {
   SedEditorOps &ops = sed_edops();
   ops.libconfig = [] {
     sed_libconfig();
-    return sed_st().outofmem ? -1 : 0;
+    return vis_outofmem ? -1 : 0;
   };
   ops.libname = sed_libname;
   ops.nethighlight = [](int net, int state, int code) {

@@ -71,8 +71,7 @@ void sed_resetmacronames() {
 void sed_libconfig() {
   SedEditorState &s = sed_st();
   if (sed_dgrdat(s.dgrdat, sizeof s.dgrdat) != 0) {
-    s.outofmem = 1;
-    vis_errnomem();
+    vis_errnomem();  // the out-of-memory state: only the end command runs
     return;
   }
   // Parameters: every one 0 or empty, then those with another default.
@@ -98,7 +97,7 @@ void sed_libconfig() {
   s.savequery = 0;
   s.boundmode = 0;
   for (std::string &m : s.nextmod) m.clear();
-  s.anchoredit = 0;
+  s.editanchored = 0;
   s.hlmode = 0;
   s.loadmsgmode = 0;
   s.loadmsg.clear();
@@ -109,7 +108,7 @@ void sed_libconfig() {
   // The undo-name history of the setup's depth.
   sed_fig.n = sed_fig.levels;
   if (sed_undoalloc() != 0) {
-    s.outofmem = 1;
+    vis_errnomem();
     return;
   }
   sed_setundoname("");

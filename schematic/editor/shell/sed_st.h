@@ -118,11 +118,9 @@ struct SedEditorState {
   char labelmacro[SED_NAMEMAX + 1] = "";  // standard label macro ("standard")
   char tapmacro[SED_NAMEMAX + 1] = "";    // bus tap label macro ("bustap")
   char portmacro[SED_NAMEMAX + 1] = "";   // port label macro ("port")
-  int outofmem = 0;       // "Zu wenig Speicherplatz!" was reported: only the end command runs
-  int hlmode = 0;         // highlight display mode of the view commands (0 off)
-  int backupwritten = 0;  // a backup copy of the loaded element was written
-  int anchoredit = 0;     // anchored elements may be edited
-  int zoommode = 0;       // zoom mode of the zoom to the whole element after a load
+  int hlmode = 0;                         // highlight display mode of the view commands (0 off)
+  int backupwritten = 0;                  // a backup copy of the loaded element was written
+  int zoommode = 0;                       // zoom mode of the zoom to the whole element after a load
   // Common User Language parameters (vux_getintpar / vux_getstrpar numbers in brackets).
   int boundmode = 0;       // [0] element boundaries: 0 fixed
   int savequery = 0;       // [1] ask before a changed element is saved on leaving

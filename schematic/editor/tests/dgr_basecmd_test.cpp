@@ -17,6 +17,7 @@
 #include "sed_table.h"
 #include "sed_undoring.h"
 #include "vis_iact.h"
+#include "vis_mbox.h"
 #include "vis_prompt.h"
 
 using namespace dgrbase;
@@ -40,7 +41,7 @@ TEST_F(Config, EveryDefaultAfterLibconfig) {
   sed_st().gridfree = 1;
   sed_fig.levels = 7;
   sed_libconfig();
-  EXPECT_EQ(sed_st().outofmem, 0);
+  EXPECT_EQ(vis_outofmem, 0);
   EXPECT_NE(std::string(sed_st().dgrdat).find("dgr.dat"), std::string::npos);
   const int ints[SED_NINTPAR] = {0, 1, 0, -1, 0,  0,  0,   0,  1,  1,  0,  0,  0,  0,
                                  0, 0, 2, 1,  0,  0,  0,   0,  0,  0,  0,  0,  10, 1,
