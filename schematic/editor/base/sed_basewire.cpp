@@ -1,11 +1,14 @@
 // The base commands in dgr's command table.
 #include "sed_basewire.h"
 
+#include "led_state.h"
 #include "sed_cmd.h"
 #include "sed_hilight.h"
 #include "sed_libcfg.h"
+#include "sed_load.h"
 #include "sed_modmenu.h"
 #include "sed_netupd.h"
+#include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_state.h"
 #include "vis_mbox.h"
@@ -59,6 +62,16 @@ void sed_basewire() {
     return vis_outofmem ? -1 : 0;
   };
   ops.libname = sed_libname;
+  // The shell's loads run inside its load command: the depth is lowered by one around the call,
+  // as for every caller loading from inside a command.
+  ops.loadback = [](int, const char *file, const char *name, int cls) {
+    LedState &st = led_st();
+    st.cmdlevel--, sed_shell().cmdlevel--;
+    const int r = sed_loadelem(file, cls, name);
+    st.cmdlevel++, sed_shell().cmdlevel++;
+    return r >= 0 ? 0 : -1;
+  };
+  ops.loadelem = sed_loadelem;
   ops.nethighlight = [](int net, int state, int code) {
     sed_nethighlight(net, state, code);
     return 0;

@@ -80,6 +80,8 @@ struct SedEditorOps {
   void (*libname)();       // library file name normalised (".ddb" appended)
   // mode 1: file, element and class from the command line, no questions; 0, or -1.
   int (*loadback)(int mode, const char *file, const char *name, int cls);
+  // The load of a program (vux_loadelem): 0, 1, 2 loaded; -1 refused or failed.
+  int (*loadelem)(const char *file, int cls, const char *name);
   int (*saveelem)(int mode);                     // mode 0 under its name; 0 saved, else -1
   void (*abortcmd)();                            // ends a cancelled interactive edit
   int (*colorload)(int mode, const char *name);  // mode 1: silently

@@ -139,7 +139,10 @@ void hostredraw() { sed_redraw(); }
 void hostrefresh() { sed_refresh(); }
 void hostundocommit() { sed_undocommit(); }
 void undohook() { sed_undocommit(); }
+// A program's load goes through the load back end when the editor has one; it is refused while
+// a command runs (the back end checks the depth).
 int hostloadelem(const char *file, int cls, const char *name) {
+  if (sed_edops().loadelem) return sed_edops().loadelem(file, cls, name) >= 0 ? 0 : -1;
   return sed_loadminimal(1, file, name, cls) == 0 ? 0 : -1;
 }
 int hostsaveelem(const char *file, const char *name) {

@@ -71,6 +71,19 @@ TEST_F(DgrE2e, ProgramOfTheCommandLineDrivesThePlanAndEnds) {
   EXPECT_TRUE(stored(800, "copy"));
 }
 
+// A program's load goes through the editor's load back end: the element is replaced, and a class
+// that is no schematic element is refused with the loaded plan kept.
+TEST_F(DgrE2e, ProgramLoadsThroughTheLoadBackEnd) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_load"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "store 0\n"
+            "load 0\n"
+            "class 800 copy\n"
+            "bad -1\n"
+            "class 800 copy\n");
+}
+
 TEST_F(DgrE2e, CommandLineForms) {
   struct Case {
     std::vector<std::string> args;
