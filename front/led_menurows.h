@@ -199,6 +199,13 @@ inline constexpr VisMenuItem kGridlock[] = {
     A("RGRID6", "%&Abbruch"),
 };
 
+// The thermal base angle of the CAM programs (cam: 'z'); keys of their own.
+inline constexpr VisMenuItem kCamangle[] = {
+    A("CMANGLE0", "&0 Grad"),
+    A("CMANGLE1", "&45 Grad"),
+    A("CMANGLE2", "%&Abbruch"),
+};
+
 template <int N>
 constexpr LedMenuRows rows(const VisMenuItem (&items)[N]) {
   return {items, N};
@@ -222,6 +229,7 @@ constexpr LedMenuRows led_menumincolor() { return ledrows::rows(ledrows::kMincol
 constexpr LedMenuRows led_menuseqlist() { return ledrows::rows(ledrows::kSeqlist); }        // [300]
 constexpr LedMenuRows rtp_menujump() { return ledrows::rows(ledrows::kJump); }
 constexpr LedMenuRows rtp_menugridlock() { return ledrows::rows(ledrows::kGridlock); }
+constexpr LedMenuRows cmp_menuangle() { return ledrows::rows(ledrows::kCamangle); }
 // led_menuquerylist: the query list menus 200..203 (a title line without text, a rule, the
 // lines that the query fills); {nullptr, 0} for other numbers.
 constexpr LedMenuRows led_menuquerylist(int number) {

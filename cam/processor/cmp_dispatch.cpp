@@ -287,7 +287,7 @@ int cmp_aftercmd() {
 }
 
 int cmp_subdispatch() {
-  int entry = led_menuinput(kDisplayPopup, -1, 0);
+  int entry = cmp_menuchoice(kDisplayPopup, -1, 0);
   LedState &s = led_st();
   int saved = s.cmdid;
   ++s.cmdlevel;
@@ -354,7 +354,7 @@ int cmp_mainloop(int haselem, const char *file, const char *elem, const char *ar
       id = sh.lastid;
       vis_clrmsg();
     } else {
-      id = led_menuinput(50, -1, 1);
+      id = cmp_menuchoice(50, -1, 1);
       vis_clrmsg();
     }
     if (cmp_looppass(id) == 1) return 0;

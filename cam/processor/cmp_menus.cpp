@@ -220,8 +220,6 @@ constexpr VisMenuItem kMenuW[] = {
 constexpr VisMenuItem kMenuY[] = {A("CM121E0", "&Feste Skalierung"),
                                   A("CM121E1", "Auf Blattgroesse &skalieren"),
                                   A("CM121E2", "%&Abbruch")};
-constexpr VisMenuItem kMenuZ[] = {A("CM122E0", "&0 Grad"), A("CM122E1", "&45 Grad"),
-                                  A("CM122E2", "%&Abbruch")};
 constexpr VisMenuItem kMenuTilde[] = {A("CM126E0", "&Deckend zeichnen"),
                                       A("CM126E1", "&Farbmischung"), A("CM126E2", "%&Abbruch")};
 
@@ -260,7 +258,7 @@ constexpr VisMenuDef kDefs[] = {
     {'w', POPUP, 0, 0, OWN(kMenuW)},
     {'x', POPUP, 0, 0, SHARED(led_menuplotprev())},
     {'y', POPUP, 0, 0, OWN(kMenuY)},
-    {'z', POPUP, 0, 0, OWN(kMenuZ)},
+    {'z', POPUP, 0, 0, SHARED(cmp_menuangle())},
     {'{', POPUP, 0, 0, SHARED(led_menusolderview())},
     {'|', POPUP, 0, 0, SHARED(led_menucolstore())},
     {'}', POPUP, 0, 0, SHARED(led_menumincolor())},

@@ -18,6 +18,7 @@ constexpr LaBuiltin kBuiltins[] = {
     {CMP_M_CLEARED, "CMCLEARED", "Alle Fehlermarkierungen wurden geloescht."},
     {CMP_M_MODFAIL, "CMMODFAIL", "Aufruf des Programmmoduls fehlgeschlagen!"},
     {CMP_M_INFO2, "CMINFO2", "Fertigungsdaten"},
+    {CMP_M_PENPROMPT, "CMPENPROMPT", "Plotter Stiftnummer (1..99) ? "},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CMP_M_COUNT);
 

@@ -137,6 +137,27 @@ int cmp_coordunits();
 int cmp_filetype();
 void cmp_cmdswire();
 
+// ---- Value and choice helpers (cmp_prompts.cpp) -------------------------------------------
+
+// cmp_parsenumber: a typed number (digits with at most one decimal point, a comma counting as
+// one, no sign) within min..max: 0 and *value; -1 empty or cancelled; -2 anything else (value
+// unchanged).
+int cmp_parsenumber(const char *text, double min, double max, double *value);
+// cmp_parsepen: a typed pen number 1..99 (1..16 with flag): 0 and *pen; -1 empty or cancelled;
+// -2 anything else.
+int cmp_parsepen(const char *text, int flag, int *pen);
+// cmp_asknumber: the format filled with the current value, the value proposed with 5
+// significant digits; 0 stored, -1 empty, cancelled, invalid or out of min..max (the caller
+// shows "Ungueltiger numerischer Wert!").
+int cmp_asknumber(double *value, const char *format, double min, double max);
+// cmp_askpen: "Plotter Stiftnummer (1..99) ? " proposing *pen, asked again until the answer is a
+// pen number (1..16 with flag); 0 stored, -1 empty or cancelled.
+int cmp_askpen(int *pen, int flag);
+// cmp_menuchoice: the answer of menu with entry def preselected: a command id for the main menu
+// (50), else an entry, 9000 cancelled or 9001 (a bound program ran: ask again). Key programs run
+// meanwhile; allowpopup lets the display popup run while waiting.
+int cmp_menuchoice(int menu, int def, int allowpopup);
+
 // ---- Menus (cmp_menus.cpp) -----------------------------------------------------------------
 
 // cmp_menubar: every menu of cam defined, the info panel shown, the pointer-move callback set.
@@ -160,6 +181,7 @@ enum CmpMsgId {
   CMP_M_CLEARED,     // "Alle Fehlermarkierungen wurden geloescht."
   CMP_M_MODFAIL,     // "Aufruf des Programmmoduls fehlgeschlagen!"
   CMP_M_INFO2,       // the second line of the info panel
+  CMP_M_PENPROMPT,   // "Plotter Stiftnummer (1..99) ? "
   CMP_M_COUNT
 };
 const char *cmp_msg(int id);
