@@ -56,6 +56,18 @@ void takebuffers() {
   std::snprintf(sh.elemname, sizeof sh.elemname, "%s", st.elemname.c_str());
 }
 
+// After a load: the shell's names, the CAM origin at the work area's lower-left corner (a stored
+// one comes with the CAM parameters) and its marker, the error count shown again.
+void loaded() {
+  const LedState &st = led_st();
+  CmpShell &sh = cmp_shell();
+  sh.errcount = -1;
+  if (st.elemclass < 0) return;
+  takebuffers();
+  sh.camx = st.wslx, sh.camy = st.wsly;
+  cmp_drawcamorigin(2);
+}
+
 // The file, class and name of the asking load (popup 'r' with its option bits: 1 the current
 // design file, 2 the default layout name, 4 the newest element). 0, or -1 when cancelled.
 int askload(int *cls, char *f, char *n) {
@@ -165,18 +177,19 @@ int cmp_loadelem(const char *file, int cls, int fromcmdline, const char *name) {
   // this command is the running one.
   int level = st.cmdlevel;
   st.cmdlevel = 0;
+  cmp_drawcamorigin(1);
   int r = led_loadelem(f, cls, n);
   st.cmdlevel = level;
-  if (st.elemclass >= 0) takebuffers();
-  cmp_shell().errcount = -1;
+  loaded();
   return r;
 }
 
 int cmp_ulloadelem(const char *file, int cls, const char *name) {
   if (cls < DDB_CLASS_LAYOUTPLAN || cls > DDB_CLASS_LAYOUTPAD) return -2;
   if (led_st().cmdlevel > 0) return -1;
+  cmp_drawcamorigin(1);
   int r = led_loadelem(file, cls, name);
-  if (led_st().elemclass >= 0) takebuffers();
+  loaded();
   return r < 0 ? -1 : 0;
 }
 

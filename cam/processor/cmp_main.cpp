@@ -190,6 +190,7 @@ void cmp_registerhost() {
   ops.zoomall = led_zoomall;
   ops.loadcolors = led_loadcolors;
   ops.autosavecheck = [] {};  // cam has no autosave
+  ops.drawmarks = cmp_drawmarks;
   cmp_cmdswire();
 }
 

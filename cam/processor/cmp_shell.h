@@ -39,6 +39,9 @@ struct CmpShell {
   int lastid = -1;                        // id dispatched last by the loop
   int errcount = -1;                      // the error count shown last (-1: none yet)
   int coordunit = 0;                      // coordinate display: 0 mm, 1 inch
+  double camx = 0, camy = 0;              // CAM origin (internal units)
+  int camrot = 0;                         // plot rotation: 0 none, 1 90 degrees
+  int cammirror = 0;                      // mirror mode 0..5 (1, 2, 4 active mirrorings)
   std::string nextmod[3];                 // strings 11..13 for the next module switch
   std::string coltab2;                    // colour table name of 5012 and 5013 (never filled)
   unsigned classbits[4] = {};             // menu class bits of 100, 101, 102, 103
@@ -136,6 +139,14 @@ int cmp_coordunits();
 // cmp_filetype: the file type choice of 604 (popup 's'): the class or -1.
 int cmp_filetype();
 void cmp_cmdswire();
+
+// ---- cam's own marks (cmp_display.cpp) -------------------------------------------------------
+
+// cmp_drawcamorigin: the CAM origin marker in the colour of special layer -9 (mode 2 draws, 1
+// erases); nothing without an element or with that layer hidden.
+void cmp_drawcamorigin(int mode);
+// cmp_drawmarks: the marks of every redraw (the display's drawmarks hook).
+void cmp_drawmarks();
 
 // ---- Value and choice helpers (cmp_prompts.cpp) -------------------------------------------
 

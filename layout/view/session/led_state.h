@@ -371,6 +371,8 @@ struct LedShellOps {
   // Another editor's full redraw of its own element (null: the layout's), which led_redraw and
   // so the shared view commands run.
   int (*redraw)();
+  // A program's own marks, drawn by led_redraw after the grids (null: none).
+  void (*drawmarks)();
 };
 LedShellOps &led_shellops();
 
