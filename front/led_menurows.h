@@ -241,3 +241,11 @@ constexpr LedMenuRows led_menuquerylist(int number) {
     default: return {nullptr, 0};
   }
 }
+
+// led_menubarbuild: the whole menu definition of a window program over its menu table (set with
+// vis_menutabset): the message set merged, the class bits (100..103) registered, the title menu
+// 51 and the menu bar 50 defined, the list popup 52, the table's other menus, the end of the
+// definition; then the title menu's lines (line 0 the version text of the table's format 0, line
+// 1 line1, line 2 empty) shown and the coordinate readout set as pointer-move callback. 0, or -1
+// when the window library refused a menu.
+int led_menubarbuild(unsigned classbits[4], const char *line1);

@@ -15,6 +15,7 @@
 #include "ldm_net.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
+#include "led_cmdtab.h"
 #include "led_color.h"
 #include "led_draw.h"
 #include "led_lists.h"
@@ -194,25 +195,11 @@ CmpShell &cmp_shell() {
 
 const std::vector<CmpCmd> &cmp_cmdtable() { return table(); }
 
-const CmpCmd *cmp_cmdfind(int id) {
-  const std::vector<CmpCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const CmpCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const CmpCmd *cmp_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-CmpHandler cmp_sethandler(int id, CmpHandler fn) {
-  CmpCmd *c = const_cast<CmpCmd *>(cmp_cmdfind(id));
-  if (!c) return nullptr;
-  CmpHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+CmpHandler cmp_sethandler(int id, CmpHandler fn) { return led_cmdset(table(), id, fn); }
 
-int cmp_refused(int id, int depth) {
-  if (depth < 1 || id == 5000) return 0;
-  return !(depth == 1 && id >= 1 && id <= 199);
-}
+int cmp_refused(int id, int depth) { return led_cmdrefused(id, depth); }
 
 int cmp_endcmd() {
   if (vis_outofmem || led_st().elemclass < 0) return 1;

@@ -6,14 +6,10 @@
 //
 // Enabling: the classes 100 layout, 101 part, 102 padstack, 103 pad are registered in this
 // order; "element" entries (mask 0x7fffffff) carry every class, the others are always enabled.
-#include <cstdio>
 #include <iterator>
 
 #include "cmp_shell.h"
-#include "la_msg.h"
-#include "led_info.h"
 #include "led_menurows.h"
-#include "utl_text.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
 #include "vis_menutab.h"
@@ -305,21 +301,5 @@ unsigned cmp_menuclass(int elemclass) {
 
 int cmp_menubar() {
   usetable();
-  vis_menutabloadmsgs();
-  vis_menutabclasses(cmp_shell().classbits);
-  vis_menudefbegin(0);
-  int r = vis_menutabdefine(51);
-  if (r == 0) r = vis_menutabdefine(50);
-  if (r == 0) r = led_menulist();
-  if (r == 0) r = vis_menutabbuild();
-  if (vis_endmainmenu() < 0 || r < 0) return -1;
-  vis_menufitcols();
-  char line[LA_TEXTSIZE + 16];
-  std::snprintf(line, sizeof line, "%s", utl_versiontext(vis_menutabformat(0), 0));
-  vis_setmenutext(51, 0, line);
-  vis_setmenutext(51, 1, cmp_msg(CMP_M_INFO2));
-  vis_setmenutext(51, 2, "");
-  vis_showmenu(51);
-  vis_setmovecall(led_statuscoords);
-  return 0;
+  return led_menubarbuild(cmp_shell().classbits, cmp_msg(CMP_M_INFO2));
 }

@@ -11,6 +11,7 @@
 #include "ldm_conn.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
+#include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_shellloop.h"
@@ -161,25 +162,11 @@ RtpShell &rtp_shell() {
 
 const std::vector<RtpCmd> &rtp_cmdtable() { return table(); }
 
-const RtpCmd *rtp_cmdfind(int id) {
-  const std::vector<RtpCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const RtpCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const RtpCmd *rtp_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-RtpHandler rtp_sethandler(int id, RtpHandler fn) {
-  RtpCmd *c = const_cast<RtpCmd *>(rtp_cmdfind(id));
-  if (!c) return nullptr;
-  RtpHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+RtpHandler rtp_sethandler(int id, RtpHandler fn) { return led_cmdset(table(), id, fn); }
 
-int rtp_refused(int id, int depth) {
-  if (depth < 1 || id == 5000) return 0;
-  return !(depth == 1 && id >= 1 && id <= 199);
-}
+int rtp_refused(int id, int depth) { return led_cmdrefused(id, depth); }
 
 int rtp_unsaved() {
   const LedState &st = led_st();

@@ -67,18 +67,7 @@ class CamE2e : public ::testing::Test {
   // directory progdir (the build's by default) and the program database of the folder.
   Child cam(const std::vector<std::string> &args, const std::string &progdir = "") {
     std::string pd = progdir.empty() ? bindir() : progdir;
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
-                                    "VUX_LANG=" + dir.path() + "/.no-language.vdb",
-                                    "XDG_DATA_HOME=" + dir.path() + "/.xdg-home",
-                                    "XDG_DATA_DIRS=" + dir.path() + "/.xdg-dirs",
-                                    "XDG_RUNTIME_DIR=" + dir.path(),
-                                    "VUXTMP=" + dir.path(),
-                                    "VUX_WINLIB=" + dir.file("vuxwin.dat"),
-                                    "VUX_OPKLIB=" + dir.file("prog.vdb"),
-                                    "VUX_OPKNEW=" + dir.file("opknew.vdb"),
-                                    "VUX_FONTLIB=" + dir.file("lyt.fnt"),
-                                    "VUX_RULELIB=" + dir.file("fixture.ddb"),
-                                    "VUX_PROGDIR=" + pd};
+    std::vector<std::string> env = lyttest::childenv(dir.path(), "fixture.ddb", pd);
     return spawnin(dir.path(), tst_programpath("cam"), args, env, 60);
   }
   Child run(const std::string &prog, const std::string &progdir = "") {
