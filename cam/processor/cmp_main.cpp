@@ -199,6 +199,16 @@ int cmp_checkcall(int argc, char **argv) {
   return std::strcmp(argv[1], "*runcam*") == 0 ? 0 : -1;
 }
 
+void cmp_defaultcolors() {
+  // Layer code and palette colour of the layers shown at start; every other layer 0.
+  static const int kShown[][2] = {
+      {0, 4},  {1, 2},   {2, 5},  {3, 3},  {1024, 3}, {1025, 1}, {1026, 3}, {-1, 6},
+      {-2, 9}, {-4, 13}, {-6, 6}, {-8, 1}, {-9, 15},  {-10, 7},  {-11, 7},
+  };
+  led_colorreset();
+  for (const auto &l : kShown) led_setlaycolor(l[0], l[1]);
+}
+
 int cmp_viewdefaults() {
   CmpShell &sh = cmp_shell();
   LedState &st = led_st();
@@ -214,7 +224,7 @@ int cmp_viewdefaults() {
   vis_snap.off = 0;
   st.anglefree = 0;
   st.widthlimit = 1.5 * kMm;
-  led_builtincolors();
+  cmp_defaultcolors();
   for (int i = 0; i < 3; i++) *ldm_drcdistance(i) = 0.3 * kMm;
   st.pickaperture = 3 * kMm;
   sh.coltab2.clear();

@@ -69,6 +69,11 @@ void cmp_registerhost();
 // cmp_viewdefaults: the view and display start values; 0, or -1 when lyt.dat was not found
 // ("Zu wenig Speicherplatz!").
 int cmp_viewdefaults();
+// cmp_defaultcolors: the start colours before a colour table is loaded: signal layers 0..3 4, 2,
+// 5, 3; the first documentary layer's sides 3, 1, 3; special layers -1 6, -2 9, -4 13, -6 6,
+// -8 1, -9 15, -10 7, -11 7; every other layer 0; every pattern solid but -7 and the drill class
+// layers -12..-38 (0).
+void cmp_defaultcolors();
 // cmp_firstpass: the command line's first pass (file, element, argument 5; each may be null).
 // 0 enter the loop; 1 an "OPK_QUIT" form ran (*exitcode 0, or 1 when its program failed).
 int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode);

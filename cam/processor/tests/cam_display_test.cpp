@@ -102,4 +102,18 @@ TEST_F(Marks, EveryRedrawDrawsTheMarker) {
   EXPECT_GE(square, 1);
 }
 
+TEST_F(Marks, StartColoursAndPatterns) {
+  cmp_defaultcolors();
+  struct Case {
+    int layer, colour;
+  } cases[] = {{0, 4},    {1, 2},    {2, 5},   {3, 3},   {4, 0},   {1024, 3}, {1025, 1},
+               {1026, 3}, {1027, 0}, {768, 0}, {-1, 6},  {-2, 9},  {-3, 0},   {-4, 13},
+               {-6, 6},   {-7, 0},   {-8, 1},  {-9, 15}, {-10, 7}, {-11, 7},  {-12, 0}};
+  for (const Case &c : cases) EXPECT_EQ(led_laycolor(c.layer), c.colour) << c.layer;
+  struct Pattern {
+    int layer, pattern;
+  } patterns[] = {{0, 1}, {-1, 1}, {-7, 0}, {-12, 0}, {-38, 0}, {-39, 1}, {768, 1}};
+  for (const Pattern &p : patterns) EXPECT_EQ(led_getlaypattern(p.layer), p.pattern) << p.layer;
+}
+
 }  // namespace
