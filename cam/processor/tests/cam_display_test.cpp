@@ -99,7 +99,9 @@ TEST_F(Marks, EveryRedrawDrawsTheMarker) {
     if (r.op == "drawline" && std::fabs(r.args[0] - (1000 - kHalf)) < 1e-9 &&
         std::fabs(r.args[1] - (2000 - kHalf)) < 1e-9)
       square++;
-  EXPECT_GE(square, 1);
+  std::string ops;
+  for (const VisRecord &r : vis_records()) ops += r.op + " ";
+  EXPECT_GE(square, 1) << ops;
 }
 
 TEST_F(Marks, StartColoursAndPatterns) {

@@ -112,7 +112,7 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
             "close: 0 element '' class -1\n"
             "load class 200: -2 element '' class -1\n"
             "load: 0 element 'board' class 100\n"
-            "close: 0 element '' class -1\n"
+            "load part: 0 element 'dip3' class 101\n"
             "load popup: 0 element 'board' class 100\n"
             // The program directory holds no layout editor: cam stays.
             "missing editor: 0 element 'board' class 100\n");
@@ -138,7 +138,7 @@ TEST_F(CamE2e, CommandLineForms) {
       {{"fixture.ddb", "*", "OPK_QUIT:cam_nop"}, "class -1 'fixture'\n"},
       // "OPK_QUIT": argument 4 names the program; nothing is loaded.
       {{"fixture.ddb", "cam_nop", "OPK_QUIT"}, "class -1 ''\n"},
-      // "OPK:NAME" loads first, then runs the program; "OPK_QUIT:NAME" ends after it.
+      // "OPK_QUIT:NAME" loads first, runs the program and ends.
       {{"fixture.ddb", "board", "OPK_QUIT:cam_nop"}, "class 100 'board'\n"},
   };
   for (const Case &k : cases) {

@@ -265,6 +265,24 @@ TEST_F(Shell, ModuleSwitchToAMissingProgramKeepsCam) {
   EXPECT_EQ(cmp_modswitch(9024), -1);
 }
 
+TEST_F(Shell, DisplayPopupRunsTheDisplayCommandOneLevelDeeper) {
+  ASSERT_EQ(cmp_menubar(), 0);
+  // Entry 0 redraws (100), "%Keine &Aenderung" (15) and a cancel do nothing; an entry of an
+  // unwired display command answers "Nicht implementiert!".
+  struct Case {
+    int entry;
+    const char *msg;
+  } cases[] = {{0, ""}, {15, ""}, {4, "Nicht implementiert!"}};
+  for (const Case &c : cases) {
+    vis_clrmsg();
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, LEFT), 0);
+    EXPECT_EQ(cmp_subdispatch(), 0);
+    EXPECT_EQ(msg(), c.msg) << c.entry;
+    EXPECT_EQ(led_st().cmdlevel, 0);
+    EXPECT_EQ(led_st().cmdid, -1);
+  }
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
