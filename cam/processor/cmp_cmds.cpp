@@ -56,15 +56,14 @@ void takebuffers() {
   std::snprintf(sh.elemname, sizeof sh.elemname, "%s", st.elemname.c_str());
 }
 
-// After a load: the shell's names, the CAM origin at the work area's lower-left corner (a stored
-// one comes with the CAM parameters) and its marker, the error count shown again.
+// After a load: the shell's names and the CAM origin marker (the origin was set by the load
+// notice), the error count shown again.
 void loaded() {
   const LedState &st = led_st();
   CmpShell &sh = cmp_shell();
   sh.errcount = -1;
   if (st.elemclass < 0) return;
   takebuffers();
-  sh.camx = st.wslx, sh.camy = st.wsly;
   cmp_drawcamorigin(2);
 }
 

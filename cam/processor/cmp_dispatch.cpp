@@ -48,10 +48,10 @@ int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
 
 // ---- Handlers the dispatcher owns -----------------------------------------------------------
 
-// 0..6: the main menu entries show pull-down menu n + 1 (menu 100 + n) in the side menu area.
+// 0..6: the main menu entries show side menu n + 1 (menus 1..6 are the pull-downs).
 int cmd_mainmenu(int, int n, int) {
   assert(n >= 0 && n <= 6);
-  vis_showmenu(100 + n);
+  vis_showmenu(n + 1);
   return 0;
 }
 int cmd_nothing(int, int, int) { return 0; }
@@ -330,7 +330,7 @@ int cmp_mainloop(int haselem, const char *file, const char *elem, const char *ar
   st.cmdid = -1;
   st.closemark = 0;
   vis_setmenudefault(50, 603);
-  vis_showmenu(105);
+  vis_showmenu(6);
   cmp_startprog();
   if (haselem && cmp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
   for (;;) {

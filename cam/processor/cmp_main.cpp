@@ -174,6 +174,12 @@ void cmp_registerhost() {
   prof = LedProfile{};
   prof.menugridinch = 'i';
   prof.menugridmm = 'w';
+  // The CAM origin starts at the work area's lower-left corner once the header is read, so that
+  // the redraws of the load draw its marker there (a stored origin comes with the parameters).
+  prof.loadreset = [] {
+    cmp_shell().camx = led_st().wslx;
+    cmp_shell().camy = led_st().wsly;
+  };
   RtpProgram p = rtp_defaultprogram();
   p.prefix = "cam";
   p.helpstem = "hlkcam";
