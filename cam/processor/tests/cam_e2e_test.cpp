@@ -15,6 +15,7 @@
 #include "lyt_childfx.h"
 #include "tst_files.h"
 #include "tst_run.h"
+#include "vis_testenv.h"
 
 namespace {
 
@@ -167,6 +168,40 @@ TEST_F(CamE2e, ModuleSwitchPassesFileAndNameToTheStub) {
   EXPECT_EQ(args[0], "*runlyt*");
   EXPECT_EQ(args[2], "fixture.ddb");
   EXPECT_EQ(args[3], "board");
+}
+
+// The test driver cam_harness draws the board with cam in its own process: the frame after the
+// zoom to the whole board (101) equals tests/golden/cam_fixture.png pixel for pixel (no
+// tolerance: the offscreen rasteriser is ours), the same script gives the same frame, and a
+// script that closes the element (9005) changes it.
+TEST_F(CamE2e, HarnessFramesOfTheFixtureBoard) {
+  ASSERT_TRUE(tst_needprogram("cam_harness"));
+  auto frame = [&](const std::string &png, const std::vector<std::string> &script) {
+    std::vector<std::string> args = {"frame", dir.file(png), bindir(), dir.file("fixture.ddb"),
+                                     "board"};
+    args.insert(args.end(), script.begin(), script.end());
+    Child c =
+        spawnin(dir.path(), tst_programpath("cam_harness"), args,
+                {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + dir.file(".no-language.vdb"),
+                 "VUX_FONTLIB=" + dir.file("lyt.fnt"), "VUX_RULELIB=" + dir.file("fixture.ddb")});
+    EXPECT_EQ(c.code, 0) << c.out;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_EQ(plq_loadpng(dir.file(png).c_str(), &px, &w, &h), 0) << png;
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    return px;
+  };
+  // The first load stores the connectivity with the layout: the frames come from later loads.
+  frame("first.png", {"101"});
+  std::vector<uint32_t> all1 = frame("all1.png", {"101"});
+  std::vector<uint32_t> all2 = frame("all2.png", {"101"});
+  std::vector<uint32_t> closed = frame("closed.png", {"101", "9005"});
+  ASSERT_EQ(all1.size(), size_t(320 * 240));
+  EXPECT_EQ(all1, all2);
+  EXPECT_NE(all1, closed);
+  vistest::goldendir() = "cam/processor/tests/golden";
+  vistest::expectgoldenpixels("cam_fixture", all1.data(), 320, 240);
 }
 
 }  // namespace

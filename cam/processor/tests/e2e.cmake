@@ -37,3 +37,14 @@ if(TARGET cam_e2e_test)
     add_dependencies(cam_e2e_test cam_e2e_progs)
   endif()
 endif()
+
+# cam_harness: cam in process on the offscreen platform (build/bin), for the frame tests and
+# the real-window check.
+# The offscreen tests' environment (win/tests/vis_testenv.h) needs GoogleTest's assertions.
+vux_program(cam_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/cam_harness.cpp
+  LIBS vux_camproc vis_scene GTest::gtest)
+target_include_directories(cam_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
+  ${CMAKE_SOURCE_DIR}/layout/view/tests)
+if(TARGET cam_e2e_test)
+  add_dependencies(cam_e2e_test cam_harness)
+endif()
