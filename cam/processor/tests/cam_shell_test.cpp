@@ -252,7 +252,7 @@ TEST_F(Shell, MiscellaneousCommands) {
   }
 }
 
-TEST_F(Shell, ModuleSwitchToAMissingProgramKeepsCam) {
+TEST_F(Shell, ModuleSwitchAndMainShellMissingKeepCam) {
   led_st().file = "board.ddb";
   cmp_shell().nextmod[0] = "other.ddb";
   vis_clrmsg();
@@ -260,6 +260,10 @@ TEST_F(Shell, ModuleSwitchToAMissingProgramKeepsCam) {
   EXPECT_EQ(cmp_shell().lastmodule, 9010);
   EXPECT_EQ(msg(), "Aufruf des Programmmoduls fehlgeschlagen!");
   EXPECT_EQ(cmp_shell().nextmod[0], "");  // the strings serve one attempt
+  // The main shell is missing as well: cam stays with the message.
+  vis_clrmsg();
+  EXPECT_EQ(cmp_mainmenu(), -1);
+  EXPECT_EQ(msg(), "Aufruf des Programmmoduls fehlgeschlagen!");
   // cam itself and the assignment switch start nothing.
   EXPECT_EQ(cmp_modswitch(9013), -1);
   EXPECT_EQ(cmp_modswitch(9024), -1);
