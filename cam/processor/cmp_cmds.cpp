@@ -41,12 +41,7 @@ namespace {
 constexpr int kClassPopup = 'r', kFileTypePopup = 's', kUnitPopup = 'p';
 
 // Runs an event program at the caller's nesting.
-void runevent(int code) {
-  LedState &st = led_st();
-  st.cmdlevel--;
-  rtp_runulprog(1, code, nullptr);
-  st.cmdlevel++;
-}
+void runevent(int code) { rtp_runulprogouter(1, code, nullptr); }
 
 // The shell's copies of the loaded element's names.
 void takebuffers() {

@@ -58,13 +58,7 @@ int cmd_nothing(int, int, int) { return 0; }
 int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (cmp_endcmd)
 int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
 // 605: the program chosen in the selection dialog, run at the caller's nesting.
-int cmd_userfunc(int, int, int) {
-  LedState &st = led_st();
-  st.cmdlevel--;
-  int r = runprog(0, -1);
-  st.cmdlevel++;
-  return r;
-}
+int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 std::vector<CmpCmd> &table() {
   static std::vector<CmpCmd> rows = [] {

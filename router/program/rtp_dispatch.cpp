@@ -48,13 +48,7 @@ int cmd_nothing(int, int, int) { return 0; }
 int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (rtp_endcmd)
 int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
 // 906: the program chosen in the selection dialog, run with the depth lowered by one.
-int cmd_userfunc(int, int, int) {
-  LedState &st = led_st();
-  st.cmdlevel--;
-  int r = runprog(0, -1);
-  st.cmdlevel++;
-  return r;
-}
+int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 // The rows: id, handler with its arguments, arg1, arg2, wired handler. The router and placer
 // rows stay null until the router control wires them.
