@@ -236,9 +236,18 @@ int cmp_errcount() {
   return n;
 }
 
+int cmp_showerrors() {
+  CmpShell &sh = cmp_shell();
+  int count = cmp_errcount();
+  led_showerrcount(count);
+  int redraw = count != sh.errcount && sh.errcount >= 0 && led_laycolor(kErrorLayer) != 0;
+  sh.errcount = count;
+  if (redraw) led_redraw();
+  return redraw;
+}
+
 int cmp_aftercmd() {
   LedState &st = led_st();
-  CmpShell &sh = cmp_shell();
   if (vis_open.redrawreq) {
     if (st.elemclass < 0)
       led_startscreen();
@@ -258,10 +267,7 @@ int cmp_aftercmd() {
       vis_errnomem();
       return -1;
     }
-    int count = cmp_errcount();
-    led_showerrcount(count);
-    if (count != sh.errcount && sh.errcount >= 0 && led_laycolor(kErrorLayer) != 0) led_redraw();
-    sh.errcount = count;
+    cmp_showerrors();
   }
   if (ldm_restrulerr() != 0) led_ruleerror();
   return 0;

@@ -118,8 +118,12 @@ int cmp_dispatch(int id, int frompgm);
 int cmp_endcmd();
 // cmp_aftercmd: the post-command update; 0, or -1 after "Zu wenig Speicherplatz!".
 int cmp_aftercmd();
-// cmp_errcount: the connectivity net table entries without a net.
+// cmp_errcount: the connectivity net table entries without a net (tree-to-net value -1).
 int cmp_errcount();
+// cmp_showerrors: the error count as "Fehler : %d" in the info panel (two empty lines below); a
+// redraw when it differs from the count shown before (none after a load) and the error marker
+// layer -10 is visible. 1 when it redrew.
+int cmp_showerrors();
 // cmp_subdispatch: the display popup 'c'; the display command of the entry runs one level deeper.
 int cmp_subdispatch();
 

@@ -220,6 +220,40 @@ TEST_F(Shell, ErrorCountCountsTheTreesCarryingNoNet) {
   ldm_net.ntrees = savedn;
 }
 
+TEST_F(Shell, ErrorCountInTheInfoPanelRedrawsWhenItChanges) {
+  ASSERT_EQ(cmp_menubar(), 0);
+  led_st().elemclass = 100;
+  std::vector<int> map = {-1, 2, -1};
+  int *saved = ldm_net.treemap;
+  int savedn = ldm_net.ntrees;
+  ldm_net.treemap = map.data();
+  ldm_net.ntrees = 3;
+  struct Step {
+    int errlayer;       // colour of special layer -10
+    int shorts;         // entries -1 of the map
+    int redraw;         // a redraw follows
+    const char *line0;  // info panel line 0
+  } steps[] = {
+      {7, 2, 0, "Fehler : 2"},  // the first count after a load: no redraw
+      {7, 2, 0, "Fehler : 2"},  // unchanged
+      {7, 3, 1, "Fehler : 3"},  // changed with the marker layer visible
+      {0, 0, 0, "Fehler : 0"},  // changed with it hidden
+  };
+  cmp_shell().errcount = -1;
+  for (const Step &st : steps) {
+    led_setlaycolor(-10, st.errlayer);
+    map[1] = st.shorts == 3 ? -1 : 2;
+    if (st.shorts == 0) map = {0, 2, 1};
+    ldm_net.treemap = map.data();
+    EXPECT_EQ(cmp_showerrors(), st.redraw) << st.line0;
+    EXPECT_EQ(std::string(vis_getmenutext(51, 0)), st.line0);
+    EXPECT_EQ(std::string(vis_getmenutext(51, 1)), "");
+  }
+  ldm_net.treemap = saved;
+  ldm_net.ntrees = savedn;
+  led_st().elemclass = -1;
+}
+
 TEST_F(Shell, MiscellaneousCommands) {
   ASSERT_EQ(cmp_menubar(), 0);
   // 608: the marker flags of every placed item cleared, the message shown.
