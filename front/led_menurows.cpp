@@ -2,8 +2,15 @@
 #include "led_menurows.h"
 
 #include <cassert>
+#include <cstdio>
 
+#include "la_msg.h"
 #include "ldm_layer.h"
+#include "led_info.h"
+#include "utl_text.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_svc.h"
 
 namespace {
 
@@ -34,4 +41,24 @@ int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask) {
       return 0;
     default: assert(!"menu item kind"); return -1;
   }
+}
+
+int led_menubarbuild(unsigned classbits[4], const char *line1) {
+  vis_menutabloadmsgs();
+  vis_menutabclasses(classbits);
+  vis_menudefbegin(0);
+  int r = vis_menutabdefine(51);
+  if (r == 0) r = vis_menutabdefine(50);
+  if (r == 0) r = led_menulist();
+  if (r == 0) r = vis_menutabbuild();
+  if (vis_endmainmenu() < 0 || r < 0) return -1;
+  vis_menufitcols();
+  char line[LA_TEXTSIZE + 16];
+  std::snprintf(line, sizeof line, "%s", utl_versiontext(vis_menutabformat(0), 0));
+  vis_setmenutext(51, 0, line);
+  vis_setmenutext(51, 1, line1);
+  vis_setmenutext(51, 2, "");
+  vis_showmenu(51);
+  vis_setmovecall(led_statuscoords);
+  return 0;
 }

@@ -199,6 +199,13 @@ inline constexpr VisMenuItem kGridlock[] = {
     A("RGRID6", "%&Abbruch"),
 };
 
+// The thermal base angle of the CAM programs (cam: 'z'); keys of their own.
+inline constexpr VisMenuItem kCamangle[] = {
+    A("CMANGLE0", "&0 Grad"),
+    A("CMANGLE1", "&45 Grad"),
+    A("CMANGLE2", "%&Abbruch"),
+};
+
 template <int N>
 constexpr LedMenuRows rows(const VisMenuItem (&items)[N]) {
   return {items, N};
@@ -222,6 +229,7 @@ constexpr LedMenuRows led_menumincolor() { return ledrows::rows(ledrows::kMincol
 constexpr LedMenuRows led_menuseqlist() { return ledrows::rows(ledrows::kSeqlist); }        // [300]
 constexpr LedMenuRows rtp_menujump() { return ledrows::rows(ledrows::kJump); }
 constexpr LedMenuRows rtp_menugridlock() { return ledrows::rows(ledrows::kGridlock); }
+constexpr LedMenuRows cmp_menuangle() { return ledrows::rows(ledrows::kCamangle); }
 // led_menuquerylist: the query list menus 200..203 (a title line without text, a rule, the
 // lines that the query fills); {nullptr, 0} for other numbers.
 constexpr LedMenuRows led_menuquerylist(int number) {
@@ -233,3 +241,11 @@ constexpr LedMenuRows led_menuquerylist(int number) {
     default: return {nullptr, 0};
   }
 }
+
+// led_menubarbuild: the whole menu definition of a window program over its menu table (set with
+// vis_menutabset): the message set merged, the class bits (100..103) registered, the title menu
+// 51 and the menu bar 50 defined, the list popup 52, the table's other menus, the end of the
+// definition; then the title menu's lines (line 0 the version text of the table's format 0, line
+// 1 line1, line 2 empty) shown and the coordinate readout set as pointer-move callback. 0, or -1
+// when the window library refused a menu.
+int led_menubarbuild(unsigned classbits[4], const char *line1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cmp_ask.h"
 #include "ddb.h"
 #include "ldm_layer.h"
 #include "ldm_table.h"
@@ -73,8 +74,6 @@ void restore(const LdmParamDesc *t, const std::vector<std::string> &v) {
 }
 
 constexpr char kInpTitle[] = "Eingaberaster";
-constexpr char kBackTitle[] = "Hintergrundraster";
-
 // A full redraw that serves the grid hooks' redraw request.
 void redrawall() {
   led_colors().dispchanged = 1;
@@ -211,7 +210,7 @@ int led_inpgriddialog() {
 int led_backgrid() {
   LedState &s = led_st();
   double x = s.bgridx, y = s.bgridy;
-  if (led_askgrid(kBackTitle, &x, &y) != 0) return 0;
+  if (cmp_bgridcmd(led_askgrid, &x, &y, nullptr) != 1) return 0;
   led_setbackgrid(x * LED_METRES_PER_UNIT, y * LED_METRES_PER_UNIT);
   led_gridsnapsync();
   redrawall();

@@ -94,6 +94,14 @@ int rtp_runulprogas(const RtpProgram &p, int kind, int value, const char *name) 
   return 0;
 }
 
+int rtp_runulprogouter(int kind, int value, const char *name) {
+  LedState &st = led_st();
+  st.cmdlevel--;
+  int r = rtp_runulprog(kind, value, name);
+  st.cmdlevel++;
+  return r;
+}
+
 int rtp_help(int mode) { return rtp_helpas(g_program, mode); }
 
 int rtp_helpas(const RtpProgram &p, int mode) {

@@ -69,6 +69,10 @@ const RtpProgram &rtp_program();
 // program ran or nothing was to run; the lookup's non-zero result when no name was found (kind
 // 0: the selection dialog cancelled).
 int rtp_runulprog(int kind, int value, const char *name);
+// rtp_runulprogouter: rtp_runulprog at the caller's nesting: the command depth of the display
+// state (led_st().cmdlevel) lowered by one around the run (the program choice of a menu entry,
+// the event programs a command runs). Its result.
+int rtp_runulprogouter(int kind, int value, const char *name);
 // rtp_runulprogas: the same with the given record (the layout editor's led_runulprog).
 int rtp_runulprogas(const RtpProgram &p, int kind, int value, const char *name);
 

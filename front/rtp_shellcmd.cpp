@@ -13,6 +13,7 @@
 #include "led_zoom.h"
 #include "rtp_callout.h"
 #include "rtp_input.h"
+#include "sql.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_filedlg.h"
@@ -21,6 +22,7 @@
 #include "vis_names.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
+#include "vis_svc.h"
 #include "vis_view.h"
 
 namespace {
@@ -144,4 +146,10 @@ int rtp_pointjump(int menu, int color, double x, double y, double a, double b) {
   }
   vis_clrmsg();
   return 0;
+}
+
+void rtp_shutdown() {
+  vis_close();
+  if (sqe_cachehandle() >= 0) sqe_cacheclose();
+  ddb_closeall();
 }

@@ -61,4 +61,9 @@ int rtp_gridlockcmd(int menu, void (*inputgrid)(), void (*backgrid)());
 // 0 with the point at the pointer, -1 aborted. The message line is cleared at the end.
 int rtp_pointjump(int menu, int color, double x, double y, double a, double b);
 
+// rtp_shutdown: the clean-up before every end and module switch of a window program: the window
+// library's drawing resources, every open design file and the cached SQL database (the group
+// clipboard file stays).
+void rtp_shutdown();
+
 // The coordinate readout of the title menu is the display library's led_statuscoords.

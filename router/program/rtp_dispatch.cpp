@@ -11,6 +11,7 @@
 #include "ldm_conn.h"
 #include "ldm_rule.h"
 #include "ldm_table.h"
+#include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_shellloop.h"
@@ -47,13 +48,7 @@ int cmd_nothing(int, int, int) { return 0; }
 int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (rtp_endcmd)
 int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
 // 906: the program chosen in the selection dialog, run with the depth lowered by one.
-int cmd_userfunc(int, int, int) {
-  LedState &st = led_st();
-  st.cmdlevel--;
-  int r = runprog(0, -1);
-  st.cmdlevel++;
-  return r;
-}
+int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
 
 // The rows: id, handler with its arguments, arg1, arg2, wired handler. The router and placer
 // rows stay null until the router control wires them.
@@ -161,25 +156,11 @@ RtpShell &rtp_shell() {
 
 const std::vector<RtpCmd> &rtp_cmdtable() { return table(); }
 
-const RtpCmd *rtp_cmdfind(int id) {
-  const std::vector<RtpCmd> &t = table();
-  auto it =
-      std::lower_bound(t.begin(), t.end(), id, [](const RtpCmd &c, int v) { return c.id < v; });
-  return it != t.end() && it->id == id ? &*it : nullptr;
-}
+const RtpCmd *rtp_cmdfind(int id) { return led_cmdfind(table(), id); }
 
-RtpHandler rtp_sethandler(int id, RtpHandler fn) {
-  RtpCmd *c = const_cast<RtpCmd *>(rtp_cmdfind(id));
-  if (!c) return nullptr;
-  RtpHandler old = c->fn;
-  c->fn = fn;
-  return old;
-}
+RtpHandler rtp_sethandler(int id, RtpHandler fn) { return led_cmdset(table(), id, fn); }
 
-int rtp_refused(int id, int depth) {
-  if (depth < 1 || id == 5000) return 0;
-  return !(depth == 1 && id >= 1 && id <= 199);
-}
+int rtp_refused(int id, int depth) { return led_cmdrefused(id, depth); }
 
 int rtp_unsaved() {
   const LedState &st = led_st();

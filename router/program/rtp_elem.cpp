@@ -36,12 +36,7 @@
 namespace {
 
 // Runs an event program with the command depth lowered by one.
-void runevent(int code) {
-  LedState &st = led_st();
-  st.cmdlevel--;
-  rtp_runulprog(1, code, nullptr);
-  st.cmdlevel++;
-}
+void runevent(int code) { rtp_runulprogouter(1, code, nullptr); }
 
 // The shell's copies of the loaded element's names.
 void takebuffers() {

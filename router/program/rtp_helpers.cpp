@@ -73,12 +73,6 @@ int rtp_layerside(int layer) {
   return 0;
 }
 
-void rtp_shutdown() {
-  vis_close();
-  if (sqe_cachehandle() >= 0) sqe_cacheclose();
-  ddb_closeall();
-}
-
 int rtp_genconnpump() { return led_pollcb(); }
 
 void rtp_msgnopick() { led_msgnopick(); }

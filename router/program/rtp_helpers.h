@@ -4,6 +4,8 @@
 // the message operations.
 #pragma once
 
+#include "rtp_shellcmd.h"
+
 // rtp_askloadclass: popup 127, shown again while a key-bound program ran meanwhile: the element
 // class (100 layout, 101 part) with the load mode in *mode (0 ask the name, 1 from the project,
 // 2 default layout, 3 project default layout, 4 newest element, 5 newest project layout), or -1
@@ -32,10 +34,8 @@ int rtp_layerside(int layer);
 // rtp_sidemark: the collected side bits (the caller clears it before a scan).
 int &rtp_sidemark();
 
-// rtp_shutdown: the clean-up before every end and module switch: the window library's drawing
-// resources, every open design file and the cached SQL database (the group clipboard file
-// stays).
-void rtp_shutdown();
+// rtp_shutdown (the clean-up before every end and module switch) is the front end's
+// (rtp_shellcmd.h).
 // rtp_genconnpump: the progress callback of the connectivity generation: the pending window
 // messages handled (the display's time-limited pump); 0, the generation goes on.
 int rtp_genconnpump();

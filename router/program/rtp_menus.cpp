@@ -374,21 +374,5 @@ unsigned rtp_menuclass(int elemclass) {
 
 int rtp_menubar() {
   usetable();
-  vis_menutabloadmsgs();
-  vis_menutabclasses(rtp_shell().classbits);
-  vis_menudefbegin(0);
-  int r = vis_menutabdefine(51);
-  if (r == 0) r = vis_menutabdefine(50);
-  if (r == 0) r = led_menulist();
-  if (r == 0) r = vis_menutabbuild();
-  if (vis_endmainmenu() < 0 || r < 0) return -1;
-  vis_menufitcols();
-  char line[LA_TEXTSIZE + 16];
-  std::snprintf(line, sizeof line, "%s", utl_versiontext(vis_menutabformat(0), 0));
-  vis_setmenutext(51, 0, line);
-  vis_setmenutext(51, 1, "");
-  vis_setmenutext(51, 2, "");
-  vis_showmenu(51);
-  vis_setmovecall(led_statuscoords);
-  return 0;
+  return led_menubarbuild(rtp_shell().classbits, "");
 }

@@ -13,13 +13,26 @@
 # Needs xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and xwininfo (x11-utils); without
 # xvfb-run it is skipped.
 #
-# Usage: layout/editor/tests/lyt_board_xvfb_check.sh [build directory]     (default: build)
+# The CAM processor, which shows the board through the same display with the same colour table,
+# runs the same check as "cam" "*runcam*" (cam/processor/tests/cam_xvfb_check.sh); its picture
+# is <build>/xvfb/cam-board.png.
+#
+# Usage: layout/editor/tests/lyt_board_xvfb_check.sh [build directory [program]]
+#        (default: build, lyt; program lyt or cam)
 # Exit 0 when the window shows the board in those colours; otherwise 1.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
-name=lyt_board_xvfb_check
+prog=${2:-lyt}
+case $prog in
+lyt) name=lyt_board_xvfb_check shot=board.png ;;
+cam) name=cam_xvfb_check shot=cam-board.png ;;
+*)
+  echo "lyt_board_xvfb_check: unknown program $prog"
+  exit 1
+  ;;
+esac
 . "$root/scripts/xvfb-needs.sh"
 if ! command -v xwininfo >/dev/null 2>&1; then
   echo "$name: xwininfo missing (Debian package x11-utils)"
@@ -27,7 +40,7 @@ if ! command -v xwininfo >/dev/null 2>&1; then
 fi
 build=$(cd "$build" && pwd)
 pic=$build/tests/vis_xvfbpic
-xvfb_needbuilt "lyt, fremdin, lytdat_dat and vis_xvfbpic" "$build/bin/lyt" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"
+xvfb_needbuilt "$prog, fremdin, lytdat_dat and vis_xvfbpic" "$build/bin/$prog" "$build/bin/fremdin" "$build/bin/lyt.dat" "$pic"
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb
@@ -38,28 +51,28 @@ unset WAYLAND_DISPLAY VUX_LYTLIB VUX_FONTLIB VUX_CFGBAKE VUX_PROGDIR
 
 cp "$root/demo/board.cdi" "$work/board.cdi"
 if ! (cd "$work" && "$build/bin/fremdin" board >fremdin.log 2>&1); then
-  echo "lyt_board_xvfb_check: fremdin could not convert the demo board:"
+  echo "$name: fremdin could not convert the demo board:"
   cat "$work/fremdin.log"
   exit 1
 fi
 
 rc=0
 xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp" sh -c '
-  bin=$1 pic=$2 work=$3 shots=$4
+  bin=$1 pic=$2 work=$3 shots=$4 prog=$5 shot=$6
   cd "$work"
-  "$bin/lyt" "*runlyt*" "$bin/" board.ddb board >"$work/run.log" 2>&1 &
+  "$bin/$prog" "*run$prog*" "$bin/" board.ddb board >"$work/run.log" 2>&1 &
   pid=$!
   n=0 rc=1
   while [ $n -lt 120 ]; do
     n=$((n + 1))
     sleep 0.5
     if ! kill -0 $pid 2>/dev/null; then
-      echo "lyt ended before it showed the board:"
+      echo "$prog ended before it showed the board:"
       cat "$work/run.log"
       exit 1
     fi
-    # The main window: the largest window of class "lyt" (message boxes are smaller).
-    geo=$(xwininfo -root -tree | awk "/\\(\"lyt\" \"lyt\"\\)/ {print \$(NF-1)}" |
+    # The main window: the largest window of the class of the program (message boxes are smaller).
+    geo=$(xwininfo -root -tree | awk "/\\(\"$prog\" \"$prog\"\\)/ {print \$(NF-1)}" |
       awk -Fx "{split(\$2, a, \"+\"); print \$1 * a[1], \$1, a[1], a[2], a[3]}" | sort -n | tail -n 1)
     [ -n "$geo" ] || continue
     set -- $geo
@@ -70,18 +83,18 @@ xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp" sh -c '
       break
     fi
   done
-  "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/board.png" >/dev/null 2>&1 || true
+  "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/$shot" >/dev/null 2>&1 || true
   echo "main window ($w x $h at $x, $y): $out"
   kill $pid
   wait $pid 2>/dev/null || true
   exit $rc
-' check "$build/bin" "$pic" "$work" "$shots" || rc=$?
+' check "$build/bin" "$pic" "$work" "$shots" "$prog" "$shot" || rc=$?
 
 if [ $rc -eq 0 ]; then
-  echo "lyt_board_xvfb_check: lyt shows the demo board in the colours of the table standard" \
-    "(picture in $shots/board.png)"
+  echo "$name: $prog shows the demo board in the colours of the table standard" \
+    "(picture in $shots/$shot)"
   rm -rf "$work"
 else
-  echo "lyt_board_xvfb_check: FAILED (picture in $shots/board.png, log in $work)"
+  echo "$name: FAILED (picture in $shots/$shot, log in $work)"
 fi
 exit $rc

@@ -81,13 +81,11 @@ inline Child spawnin(const std::string &dir, const std::string &path,
   return c;
 }
 
-// lyt on design file `file` (relative to dir), element `elem`, argument 5 `arg5` (for example
-// "OPK_QUIT:NAME"), in folder dir: the program database dir/prog.vdb, the font dir/lyt.fnt, the
-// rules of dir/<rulefile>.
-inline Child runlyt(const std::string &dir, const std::string &file, const std::string &elem,
-                    const std::string &arg5, const std::string &rulefile, int seconds = 0) {
-  std::string bin = tst_programpath("lyt");
-  bin.resize(bin.size() - 3);  // the program directory, with its "/"
+// The environment of a window program run as a child in folder dir: offscreen, no language
+// file, the data folders and temporary files inside dir, the program database dir/prog.vdb, the
+// font dir/lyt.fnt, the rules of dir/<rulefile>; with progdir also VUX_PROGDIR.
+inline std::vector<std::string> childenv(const std::string &dir, const std::string &rulefile,
+                                         const std::string &progdir = "") {
   std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                   "VUX_LANG=" + dir + "/.no-language.vdb",
                                   "XDG_DATA_HOME=" + dir + "/.xdg-home",
@@ -99,7 +97,19 @@ inline Child runlyt(const std::string &dir, const std::string &file, const std::
                                   "VUX_OPKNEW=" + dir + "/opknew.vdb",
                                   "VUX_FONTLIB=" + dir + "/lyt.fnt",
                                   "VUX_RULELIB=" + dir + "/" + rulefile};
-  return spawnin(dir, tst_programpath("lyt"), {"*runlyt*", bin, file, elem, arg5}, env, seconds);
+  if (!progdir.empty()) env.push_back("VUX_PROGDIR=" + progdir);
+  return env;
+}
+
+// lyt on design file `file` (relative to dir), element `elem`, argument 5 `arg5` (for example
+// "OPK_QUIT:NAME"), in folder dir: the program database dir/prog.vdb, the font dir/lyt.fnt, the
+// rules of dir/<rulefile>.
+inline Child runlyt(const std::string &dir, const std::string &file, const std::string &elem,
+                    const std::string &arg5, const std::string &rulefile, int seconds = 0) {
+  std::string bin = tst_programpath("lyt");
+  bin.resize(bin.size() - 3);  // the program directory, with its "/"
+  return spawnin(dir, tst_programpath("lyt"), {"*runlyt*", bin, file, elem, arg5},
+                 childenv(dir, rulefile), seconds);
 }
 
 }  // namespace lyttest

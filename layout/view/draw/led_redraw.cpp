@@ -105,6 +105,7 @@ int led_redraw() {
   led_drawworkframe();
   led_draworigin();
   led_drawgrids();
+  if (led_shellops().drawmarks) led_shellops().drawmarks();
   ViewCells cells = viewcells();
   int chunk = size + 1;
   bool first = true;

@@ -409,14 +409,18 @@ int led_askpinmode(int *choice) {
   return choose(popup(184, -1, 1), results, 2, choice);
 }
 
-int led_askclass() {
+int led_askclass() { return led_askclassin(131); }
+
+int led_askclassin(int menu) {
   static const int results[] = {100, 101, 102, 103, 200, 501};
   int cls = -1;
-  choose(popup(131, -1, 1), results, 6, &cls);
+  choose(popup(menu, -1, 1), results, 6, &cls);
   return cls;
 }
 
-int led_askelemclass(int *mode) {
+int led_askelemclass(int *mode) { return led_askelemclassin(130, mode); }
+
+int led_askelemclassin(int menu, int *mode) {
   struct Choice {
     int cls, mode;
   };
@@ -427,7 +431,7 @@ int led_askelemclass(int *mode) {
       {103, LED_SRC_PROJECT}, {100, LED_SRC_PRJNEWEST}, {100, LED_SRC_NEWEST},
       {101, LED_SRC_NEWEST},  {102, LED_SRC_NEWEST},    {103, LED_SRC_NEWEST},
   };
-  int e = popup(130, -1, 1);
+  int e = popup(menu, -1, 1);
   if (e < 0 || e >= int(sizeof table / sizeof table[0])) return -1;
   if (mode) *mode = table[e].mode;
   return table[e].cls;

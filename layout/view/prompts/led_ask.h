@@ -104,6 +104,8 @@ int led_askpinmode(int *choice);
 // led_askclass: the class code (100 layout, 101 part, 102 padstack, 103 pad, 200 netlist, 501
 // colour table) or -1.
 int led_askclass();
+// led_askclassin: the same over popup menu (its entries as 131's).
+int led_askclassin(int menu);
 // Source modes of led_askelemclass.
 enum {
   LED_SRC_ASK = 0,         // the name is asked
@@ -118,6 +120,8 @@ enum {
 // default layout; 6..9 the four classes from the project; 10 newest project layout; 11..14 the
 // newest element of the four classes; 15 cancel.
 int led_askelemclass(int *mode);
+// led_askelemclassin: the same over popup menu (its entries as 130's).
+int led_askelemclassin(int menu, int *mode);
 
 // led_defineaskmenus: defines the popups read by the routines here (115, 168, 127, 119, 132,
 // 184, 131, 130, 104, 140, 113, 114, 182) with their entry texts from the message table, inside
@@ -148,9 +152,9 @@ int led_askmatrix(double *stepx, double *stepy, int *nx, int *ny);
 // for both. 0 with the values written; -1 as for led_askmatrix.
 int led_askgriddlg(const char *title, double *gridx, double *gridy);
 
-// Grid popups: 104 inch grids, 140 millimetre grids (LedProfile menugridmm); entries 1..11 the
-// standard grids, 0 "Keine &Aenderung", 12 switch to the other popup, 13 "Anderes &Grid", 14 "&Kein
-// Grid".
+// Grid popups: 104 inch grids, 140 millimetre grids (LedProfile menugridinch, menugridmm); 1..11
+// the standard grids, 0 "Keine &Aenderung", 12 switch to the other popup, 13 "Anderes &Grid", 14
+// "&Kein Grid".
 enum {
   LED_GRID_NOCHANGE = 0,
   LED_GRID_SWITCH = 12,

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int DLG_MATRIX = 1023;  // key of the remembered dialog position (grid: the profile's)
 constexpr int ACT_YX = 3;         // action code of "Y=X OK"
-constexpr int MENU_INCH = 104;    // the inch grid popup (the millimetre one: the profile's)
 constexpr int NUMLEN = 5;         // bytes of a small number answer
 constexpr int TEXTLEN = 200;      // bytes of an answer looked at
 constexpr double NEAR = 0.01;     // coinciding grid values (internal units)
@@ -173,17 +172,17 @@ int led_askgriddlg(const char *title, double *gridx, double *gridy) {
 
 double led_gridvalue(int menu, int entry) {
   if (entry < 1 || entry > 11) return -1;
-  if (menu == MENU_INCH) return kInchGrids[entry - 1];
+  if (menu == led_st().profile.menugridinch) return kInchGrids[entry - 1];
   if (menu == led_st().profile.menugridmm) return kMmGrids[entry - 1] * LED_UNITS_PER_MM;
   return -1;
 }
 
 int led_gridpreset(double x, double y, int *menu) {
   assert(menu);
-  *menu = MENU_INCH;
+  *menu = led_st().profile.menugridinch;
   if (!(std::fabs(x - y) <= NEAR)) return LED_GRID_OTHER;  // NaN too
   if (std::fabs(x) <= NEAR) return LED_GRID_NONE;
-  for (int m : {led_st().profile.menugridmm, MENU_INCH})
+  for (int m : {led_st().profile.menugridmm, led_st().profile.menugridinch})
     for (int e = 1; e <= 11; ++e)
       if (std::fabs(x - led_gridvalue(m, e)) <= NEAR) {
         *menu = m;
@@ -208,7 +207,7 @@ int othergrid(const char *title, double *gridx, double *gridy) {
 
 int led_askgrid(const char *title, double *gridx, double *gridy) {
   assert(gridx && gridy);
-  int home = MENU_INCH;
+  int home = led_st().profile.menugridinch;
   int homeentry = led_gridpreset(*gridx, *gridy, &home);
   int menu = home;
   for (;;) {
@@ -220,7 +219,8 @@ int led_askgrid(const char *title, double *gridx, double *gridy) {
     switch (e) {
       case LED_GRID_NONE: *gridx = *gridy = 0; return 0;
       case LED_GRID_SWITCH:
-        menu = menu == MENU_INCH ? led_st().profile.menugridmm : MENU_INCH;
+        menu = menu == led_st().profile.menugridinch ? led_st().profile.menugridmm
+                                                     : led_st().profile.menugridinch;
         break;
       case LED_GRID_OTHER: return othergrid(title, gridx, gridy);
       default: return -1;  // "Keine &Aenderung", cancelled

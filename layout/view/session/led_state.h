@@ -86,8 +86,9 @@ struct LedProfile {
   // The pattern sample of style 2 (led_drawpattern): 0 the lines at one and two thirds, 1 four
   // corner marks.
   int samplecorners = 0;
-  // The popup menu of the millimetre grids of led_askgrid (the inch grids are always 104).
+  // The popup menus of the millimetre and of the inch grids of led_askgrid.
   int menugridmm = 140;
+  int menugridinch = 104;
   // What the load notice (led_connprogress with a negative count) resets besides the list
   // positions; null nothing.
   void (*loadreset)() = nullptr;
@@ -370,6 +371,8 @@ struct LedShellOps {
   // Another editor's full redraw of its own element (null: the layout's), which led_redraw and
   // so the shared view commands run.
   int (*redraw)();
+  // A program's own marks, drawn by led_redraw after the grids (null: none).
+  void (*drawmarks)();
 };
 LedShellOps &led_shellops();
 

@@ -175,12 +175,14 @@ void led_clearundonames() {
   u.nameschanged = 1;
 }
 
-void led_undocommit() {
+void led_undocommit() { led_undocommitas(1); }
+
+void led_undocommitas(int names) {
   if (!ldm_tab.newlevel) return;
   LedState &s = led_st();
   const int n = depth();
   const int a = n - ldm_tab.curslot - 1;
-  if (!s.routermode && syncring()) {
+  if (names && !s.routermode && syncring()) {
     s.undo.nameschanged = 1;
     shiftnames(a);
   }

@@ -46,6 +46,8 @@ void led_clearundonames();
 // opens the fresh level N (ldm_undotrim), shifts the element state records the same way, clears
 // the request and drops the figure cache. Nothing when no new level is asked for.
 void led_undocommit();
+// led_undocommitas: the same; names 0 leaves the step names alone (programs without them).
+void led_undocommitas(int names);
 // led_undo, led_redo: one level back or forward with the element state (ldm_undostep,
 // ldm_redostep); the pending name becomes the name of the new current slot (after an undo not
 // in router mode).

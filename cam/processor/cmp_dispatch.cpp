@@ -1,0 +1,349 @@
+// The command loop of cam and its dispatcher over the command id table.
+//
+// The table holds every id cam knows, in ascending order, with the handler's name and arguments
+// as data. Rows whose handler is null answer 255, which the loop shows as "Nicht implementiert!":
+// the settings, aperture and power-layer commands until they are wired, and for good the output
+// entries (205..210, 212, 213, 302, 312, 403..406), undo and redo (9003, 9004), cam itself (9013),
+// the partmap assignment switch (9024) and the clipboard (9042..9044). cmp_sethandler wires rows.
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "cmp_shell.h"
+#include "ldm_airline.h"
+#include "ldm_conn.h"
+#include "ldm_net.h"
+#include "ldm_rule.h"
+#include "ldm_table.h"
+#include "led_cmdtab.h"
+#include "led_color.h"
+#include "led_draw.h"
+#include "led_lists.h"
+#include "led_menu.h"
+#include "led_msg.h"
+#include "led_names.h"
+#include "led_shellloop.h"
+#include "led_state.h"
+#include "led_view.h"
+#include "rtp_callout.h"
+#include "uli.h"
+#include "vis_getcmd.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr int kNoHandler = 255;
+constexpr int kDisplayPopup = 'c';
+constexpr int kErrorLayer = -10;
+
+int runprog(int kind, int code) { return rtp_runulprog(kind, code, nullptr); }
+
+// ---- Handlers the dispatcher owns -----------------------------------------------------------
+
+// 0..6: the main menu entries show side menu n + 1 (menus 1..6 are the pull-downs).
+int cmd_mainmenu(int, int n, int) {
+  assert(n >= 0 && n <= 6);
+  vis_showmenu(n + 1);
+  return 0;
+}
+int cmd_nothing(int, int, int) { return 0; }
+int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (cmp_endcmd)
+int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+// 605: the program chosen in the selection dialog, run at the caller's nesting.
+int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
+
+std::vector<CmpCmd> &table() {
+  static std::vector<CmpCmd> rows = [] {
+    std::vector<CmpCmd> r;
+    for (int n = 0; n <= 6; n++) r.push_back({n, "side menu n + 1", n, 0, cmd_mainmenu});
+    const CmpCmd named[] = {
+        {100, "cmp_redraw", 0, 0, nullptr},
+        {101, "rtp_zoomall(0)", 0, 0, nullptr},
+        {102, "led_zoomprev", 0, 0, nullptr},
+        {103, "led_zoomout", 0, 0, nullptr},
+        {104, "cmp_zoomwindow", 0, 0, nullptr},
+        {105, "cmp_wincentre", 0, 0, nullptr},
+        {106, "cmp_inputgrid", 0, 0, nullptr},
+        {107, "cmp_palette", 0, 0, nullptr},
+        {108, "cmp_loadcolors (asking)", 0, 0, nullptr},
+        {109, "led_widedrawlimit", 0, 0, nullptr},
+        {110, "line plot preview", 0, 0, nullptr},
+        {111, "highlight focus", 0, 0, nullptr},
+        {112, "solder side view", 0, 0, nullptr},
+        {113, "colour storage mode", 0, 0, nullptr},
+        {114, "airline colour mode", 0, 0, nullptr},
+        {200, "sed_askplotfile", 0, 0, nullptr},
+        {201, "sed_askpenwidth", 0, 0, nullptr},
+        {202, "sed_askplotspeed", 0, 0, nullptr},
+        {203, "control plot scale", 0, 0, nullptr},
+        {204, "HP-GL fill mode", 0, 0, nullptr},
+        {205, "no handler (HP-GL plot)", 0, 0, nullptr},
+        {206, "no handler (PostScript)", 0, 0, nullptr},
+        {207, "no handler (HP laser)", 0, 0, nullptr},
+        {208, "no handler (DDB file)", 0, 0, nullptr},
+        {209, "no handler (printer)", 0, 0, nullptr},
+        {210, "no handler (clipboard)", 0, 0, nullptr},
+        {211, "generic output scaling", 0, 0, nullptr},
+        {212, "no handler (layer area statistics)", 0, 0, nullptr},
+        {213, "no handler (monochrome bitmap)", 0, 0, nullptr},
+        {214, "colour mixing mode", 0, 0, nullptr},
+        {300, "Gerber output file", 0, 0, nullptr},
+        {301, "aperture edit loop", 0, 0, nullptr},
+        {302, "no handler (aperture output)", 0, 0, nullptr},
+        {303, "cmp_aptload (asking)", 0, 0, nullptr},
+        {304, "cmp_aptsave", 0, 0, nullptr},
+        {305, "cmp_aptdelete", 0, 0, nullptr},
+        {306, "cmp_aptdir", 0, 0, nullptr},
+        {307, "Gerber format", 0, 0, nullptr},
+        {308, "Gerber standard line width", 0, 0, nullptr},
+        {309, "Gerber fill mode", 0, 0, nullptr},
+        {310, "Gerber arc mode", 0, 0, nullptr},
+        {311, "extended Gerber mode", 0, 0, nullptr},
+        {312, "no handler (Gerber plot)", 0, 0, nullptr},
+        {400, "drill data file", 0, 0, nullptr},
+        {401, "tool table file", 0, 0, nullptr},
+        {402, "drill tool tolerance", 0, 0, nullptr},
+        {403, "no handler (drill tape)", 0, 0, nullptr},
+        {404, "no handler (tool table)", 0, 0, nullptr},
+        {405, "no handler (Excellon)", 0, 0, nullptr},
+        {406, "no handler (insertion data)", 0, 0, nullptr},
+    };
+    r.insert(r.end(), std::begin(named), std::end(named));
+    for (int id = 500; id <= 513; id++) r.push_back({id, "plot parameter", 0, 0, nullptr});
+    const CmpCmd rest[] = {
+        {600, "end", 0, 0, cmd_end},
+        {601, "cmp_mainmenu", 0, 0, nullptr},
+        {602, "cmp_modswitch(9010)", 9010, 0, nullptr},
+        {603, "cmp_loadelem (asking)", 0, 0, nullptr},
+        {604, "file contents", 0, 0, nullptr},
+        {605, "rtp_runulprog(0) at the caller's nesting", 0, 0, cmd_userfunc},
+        {606, "cmp_bggrid", 0, 0, nullptr},
+        {607, "cmp_coordunits", 0, 0, nullptr},
+        {608, "cmp_clearerrors", 0, 0, nullptr},
+        {609, "led_loadparams", 0, 0, nullptr},
+        {610, "led_saveparams", 0, 0, nullptr},
+        {5000, "cmp_griddialog", 0, 0, nullptr},
+        {5001, "control plot dialog", 0, 0, nullptr},
+        {5002, "cmp_gerberdialog", 0, 0, nullptr},
+        {5003, "cmp_drilldialog", 0, 0, nullptr},
+        {5004, "cmp_setdialog", 0, 0, nullptr},
+        {5012, "pending colour table name becomes current", 0, 0, nullptr},
+        {5013, "cmp_loadcoltab(pending name)", 0, 0, nullptr},
+        {9000, "nothing", 0, 0, cmd_nothing},
+        {9001, "nothing", 0, 0, cmd_nothing},
+        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
+        {9003, "no handler (undo)", 0, 0, nullptr},
+        {9004, "no handler (redo)", 0, 0, nullptr},
+        {9005, "cmp_closeelem", 0, 0, nullptr},
+        {9006, "cmp_modswitch(9006)", 9006, 0, nullptr},
+        {9007, "cmp_modswitch(9007)", 9007, 0, nullptr},
+        {9008, "cmp_modswitch(9008)", 9008, 0, nullptr},
+        {9009, "cmp_modswitch(9009)", 9009, 0, nullptr},
+        {9010, "cmp_modswitch(9010)", 9010, 0, nullptr},
+        {9012, "cmp_modswitch(9012)", 9012, 0, nullptr},
+        {9013, "no handler (cam itself)", 0, 0, nullptr},
+        {9014, "cmp_modswitch(9014)", 9014, 0, nullptr},
+        {9020, "cmp_modswitch(9020)", 9020, 0, nullptr},
+        {9021, "cmp_mainmenu", 0, 0, nullptr},
+        {9024, "no handler (assignment switch)", 0, 0, nullptr},
+        {9036, "end", 0, 0, cmd_end},
+        {9038, "cmp_help(0)", 0, 0, nullptr},
+        {9039, "cmp_help(1)", 1, 0, nullptr},
+        {9042, "no handler (clipboard)", 0, 0, nullptr},
+        {9043, "no handler (clipboard)", 0, 0, nullptr},
+        {9044, "no handler (clipboard)", 0, 0, nullptr},
+        {9045, "led_loadparams", 0, 0, nullptr},
+        {9046, "led_saveparams", 0, 0, nullptr},
+        {9048, "led_cmdline(0)", 0, 0, nullptr},
+        {9049, "led_cmdline(1)", 1, 0, nullptr},
+        {9050, "cmp_inputgrid", 0, 0, nullptr},
+        {9051, "cmp_bggrid", 0, 0, nullptr},
+        {9052, "vis_setfocus(0)", 0, 0, nullptr},
+        {9053, "vis_setfocus(1)", 1, 0, nullptr},
+        {9054, "led_zoomfactor", 0, 0, nullptr},
+    };
+    r.insert(r.end(), std::begin(rest), std::end(rest));
+    std::sort(r.begin(), r.end(), [](const CmpCmd &a, const CmpCmd &b) { return a.id < b.id; });
+    return r;
+  }();
+  return rows;
+}
+
+// The progress callback of the connectivity update: window messages only.
+int connpump(int, int, int, LdmNode *) { return led_pollcb(); }
+
+}  // namespace
+
+CmpShell &cmp_shell() {
+  static CmpShell s;
+  return s;
+}
+
+const std::vector<CmpCmd> &cmp_cmdtable() { return table(); }
+
+const CmpCmd *cmp_cmdfind(int id) { return led_cmdfind(table(), id); }
+
+CmpHandler cmp_sethandler(int id, CmpHandler fn) { return led_cmdset(table(), id, fn); }
+
+int cmp_refused(int id, int depth) { return led_cmdrefused(id, depth); }
+
+int cmp_endcmd() {
+  if (vis_outofmem || led_st().elemclass < 0) return 1;
+  return vis_msgboxverify(cmp_msg(CMP_M_QUIT), "") == 1 ? 1 : 0;
+}
+
+int cmp_dispatch(int id, int frompgm) {
+  LedState &st = led_st();
+  if (cmp_refused(id, st.cmdlevel)) return -1;
+  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) cmp_aftercmd();
+  int saved = st.cmdid;
+  st.cmdid = id;
+  int result = 0;
+  if (id >= 10000 && uli_menubound(id)) {
+    runprog(3, id);
+  } else if (id == 9002) {
+    runprog(4, 0);
+  } else {
+    st.cmdlevel++;
+    if (id == 600 || id == 9036) {
+      result = frompgm ? kNoHandler : cmp_endcmd();
+    } else {
+      const CmpCmd *c = cmp_cmdfind(id);
+      if (c && c->fn)
+        c->fn(id, c->arg1, c->arg2);
+      else
+        result = kNoHandler;
+    }
+    st.cmdlevel--;
+  }
+  st.cmdid = saved;
+  if (!vis_outofmem && st.cmdlevel <= 0) cmp_aftercmd();
+  return result;
+}
+
+int cmp_errcount() {
+  int n = 0;
+  for (int t = 0; t < ldm_net.ntrees; ++t)
+    if (ldm_net.treemap[t] == -1) ++n;
+  return n;
+}
+
+int cmp_showerrors() {
+  CmpShell &sh = cmp_shell();
+  int count = cmp_errcount();
+  led_showerrcount(count);
+  int redraw = count != sh.errcount && sh.errcount >= 0 && led_laycolor(kErrorLayer) != 0;
+  sh.errcount = count;
+  if (redraw) led_redraw();
+  return redraw;
+}
+
+int cmp_aftercmd() {
+  LedState &st = led_st();
+  if (vis_open.redrawreq) {
+    if (st.elemclass < 0)
+      led_startscreen();
+    else
+      led_redraw();
+  }
+  if (st.loadmark) return 0;  // the "_load" program of a load runs
+  int changed = ldm_connect(1, 0, connpump);
+  if (changed < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  if (st.elemclass < 0) st.modified = 0;
+  if (changed == 1) {
+    vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);
+    if (ldm_updmincon([](int head, int code) { led_drawdefcb(head, code); }) != 0) {
+      vis_errnomem();
+      return -1;
+    }
+    cmp_showerrors();
+  }
+  if (ldm_restrulerr() != 0) led_ruleerror();
+  return 0;
+}
+
+int cmp_subdispatch() {
+  int entry = cmp_menuchoice(kDisplayPopup, -1, 0);
+  LedState &s = led_st();
+  int saved = s.cmdid;
+  ++s.cmdlevel;
+  s.cmdid = entry + 100;
+  if (entry >= 0 && entry <= 14) {
+    const CmpCmd *c = cmp_cmdfind(100 + entry);
+    if (c && c->fn)
+      c->fn(c->id, c->arg1, c->arg2);
+    else
+      vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
+  } else if (entry != 15 && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
+    vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
+  }
+  --s.cmdlevel;
+  s.cmdid = saved;
+  if (!vis_outofmem && s.cmdlevel <= 0) cmp_aftercmd();
+  return 0;
+}
+
+// ---- Command loop ---------------------------------------------------------------------------
+
+void cmp_startprog() {
+  runprog(2, 0);
+  vis_clriactqueue();
+}
+
+int cmp_looppass(int id) {
+  CmpShell &sh = cmp_shell();
+  LedState &st = led_st();
+  if (st.closemark) {
+    st.closemark = 0;
+    id = 9036;
+  }
+  if (vis_outofmem && id != 600 && id != 9036) return 0;
+  uli_setundopending(1);
+  sh.repeat = 0;
+  sh.lastid = id;
+  int r = cmp_dispatch(id, 0);
+  if (r == 1) return 1;
+  if (r != 0) vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
+  led_runqueuedkeys();
+  uli_setundopending(0);
+  vis_clriactqueue();
+  return 0;
+}
+
+int cmp_mainloop(int haselem, const char *file, const char *elem, const char *arg5, int *exitcode) {
+  LedState &st = led_st();
+  CmpShell &sh = cmp_shell();
+  if (exitcode) *exitcode = 0;
+  cmp_menubar();
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  st.closemark = 0;
+  vis_setmenudefault(50, 603);
+  vis_showmenu(6);
+  cmp_startprog();
+  if (haselem && cmp_firstpass(file, elem, arg5, exitcode) == 1) return 1;
+  for (;;) {
+    int id;
+    if (vis_outofmem) {
+      id = vis_getcommand(2);
+    } else if (sh.repeat) {
+      id = sh.lastid;
+      vis_clrmsg();
+    } else {
+      id = cmp_menuchoice(50, -1, 1);
+      vis_clrmsg();
+    }
+    if (cmp_looppass(id) == 1) return 0;
+  }
+}

@@ -1,0 +1,333 @@
+// Start-up of cam: the call check, the start of the window library and the runtime with the
+// registrations of the program's hooks, the view and display start values, the command line's
+// first pass and the end of the process.
+#include <cstdio>
+#include <cstring>
+
+#include "cmp_shell.h"
+#include "ldm_airline.h"
+#include "ldm_drcpar.h"
+#include "ldm_elem.h"
+#include "ldm_layer.h"
+#include "ldm_rule.h"
+#include "led_color.h"
+#include "led_coord.h"
+#include "led_hooks.h"
+#include "led_idle.h"
+#include "led_input.h"
+#include "led_load.h"
+#include "led_msg.h"
+#include "led_shellloop.h"
+#include "led_state.h"
+#include "led_undo.h"
+#include "led_view.h"
+#include "led_zoom.h"
+#include "rtp_callout.h"
+#include "rtp_input.h"
+#include "rtp_shellcmd.h"
+#include "ule.h"
+#include "uli.h"
+#include "uli_felem.h"
+#include "ull.h"
+#include "utl_path.h"
+#include "utl_start.h"
+#include "utl_text.h"
+#include "vis_dlg.h"
+#include "vis_iact.h"
+#include "vis_init.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_msgline.h"
+#include "vis_names.h"
+#include "vis_open.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+constexpr double kDashRatio = 0.4;
+constexpr double kMm = 37.795275590551185;  // internal units per millimetre
+constexpr int kFileMax = 240;               // bytes of a located data file
+
+void dialcall(int event, int flag, int item, int value, const char *text) {
+  led_ondialog(event, flag, item, value, text);
+}
+
+// ---- Editor host table: cam's share of the User Language parameters -------------------------
+
+int hostmodified() { return led_st().elemclass >= 0 && led_st().modified ? 1 : 0; }
+void hostsetmodified(int on) { led_st().modified = on; }
+
+template <int LedState::*F>
+int stget() {
+  return led_st().*F;
+}
+template <int LedState::*F>
+void stset(int v) {
+  led_st().*F = v;
+}
+int par34get() { return cmp_shell().repeat; }
+void par34set(int v) { cmp_shell().repeat = v; }
+
+using S = LedState;
+constexpr int B = ULE_PAR_BOOL, G = ULE_PAR_RANGE, R = ULE_PAR_READONLY;
+const UleIntPar kIntPars[] = {
+    {2, stget<&S::suppressed>, stset<&S::suppressed>, G, 0, 2},     // drawing suppression
+    {21, hostmodified, hostsetmodified, B, 0, 1},                   // loaded element modified
+    {31, stget<&S::loadmsgkind>, stset<&S::loadmsgkind>, G, 0, 2},  // load message kind
+    {34, par34get, par34set, B, 0, 1},                              // repeat request
+    {48, stget<&S::cmdlevel>, nullptr, R, 0, 0},                    // command depth
+};
+
+const char *str9get() { return led_st().loadmsg.c_str(); }
+int str9set(const char *t) { return led_st().loadmsg = t, 0; }
+template <int N>
+const char *nextget() {
+  return cmp_shell().nextmod[N].c_str();
+}
+template <int N>
+int nextset(const char *t) {
+  return cmp_shell().nextmod[N] = t, 0;
+}
+// Texts are cut to their limits before the setters see them.
+const UleStrPar kStrPars[] = {
+    {9, str9get, str9set, CMP_LOADMSGMAX},
+    {11, nextget<0>, nextset<0>, CMP_PATHMAX},
+    {12, nextget<1>, nextset<1>, CMP_NAMEMAX},
+    {13, nextget<2>, nextset<2>, CMP_PATHMAX},
+};
+
+int hostdispatch(int cmd) { return cmp_dispatch(cmd, 1); }
+void rtdispatch(int cmd, int) { cmp_dispatch(cmd, 1); }
+int hostelemclass() { return led_st().elemclass; }
+const char *hostelemname() { return led_st().elemname.c_str(); }
+const char *hostelemfile() { return led_st().file.c_str(); }
+int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
+int hosttextscreen() { return led_st().textscreen; }
+void hostredraw() { led_redraw(); }
+int hostrunevent(int code) { return rtp_runulprog(1, code, nullptr); }
+void hostmenureset() { cmp_menubar(); }
+int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
+  return rtp_ulinpoint(x, y, ox, oy, mode);
+}
+// cam keeps no undo step names: a name set is dropped, a name asked for is none.
+void hostsetundoname(const char *) {}
+int hostundoname(int, int, char *, int) { return -1; }
+
+int depth() { return led_st().cmdlevel; }
+int outofmem() { return vis_outofmem; }
+const char *progdir() { return cmp_shell().progdir; }
+
+}  // namespace
+
+void cmp_undocommit() { led_undocommitas(0); }
+
+void cmp_registerhost() {
+  UleHost &h = ule_host;
+  h.intpars = kIntPars;
+  h.nintpars = int(sizeof kIntPars / sizeof kIntPars[0]);
+  h.strpars = kStrPars;
+  h.nstrpars = int(sizeof kStrPars / sizeof kStrPars[0]);
+  h.textout = led_textout;
+  h.opentextscreen = led_opentextscreen;
+  h.textscreenon = hosttextscreen;
+  h.redraw = hostredraw;
+  h.runevent = hostrunevent;
+  h.metrestounits = led_metrestounits;
+  h.loadcoltab = led_loadcoltab;
+  h.getbackgrid = led_getbackgrid;
+  h.getinpgrid = led_getinpgrid;
+  h.setbackgrid = led_setbackgrid;
+  h.setinpgrid = led_setinpgrid;
+  h.getgridmode = led_getgridmode;
+  h.loadelem = cmp_ulloadelem;
+  h.elemclass = hostelemclass;
+  h.elemname = hostelemname;
+  h.elemfile = hostelemfile;
+  h.modified = hostmodified;
+  h.setmodified = hostsetmodified;
+  h.wslx = led_wslx;
+  h.wsly = led_wsly;
+  h.wsux = led_wsux;
+  h.wsuy = led_wsuy;
+  h.wsnx = led_wsnx;
+  h.wsny = led_wsny;
+  h.inpoint = hostinpoint;
+  h.ulmaychange = led_ulmaychange;
+  h.dispatch = hostdispatch;
+  h.curcmd = hostcurcmd;
+  h.undocommit = cmp_undocommit;
+  h.setundoname = hostsetundoname;
+  h.undoname = hostundoname;
+  h.askdistmetres = led_askdistmetres;
+  h.rebuildmenus = hostmenureset;
+  h.runulprog = rtp_runulprog;
+  uli_host.dispatch = rtdispatch;
+  uli_host.elemclass = hostelemclass;
+  uli_host.iactappend = vis_storeiact;
+  uli_elemhost.classname = vis_classnamechk;
+  uli_elemhost.commentset = led_commentset;
+  uli_elemhost.textout = led_textout;
+
+  LedProfile &prof = led_st().profile;
+  prof = LedProfile{};
+  prof.menugridinch = 'i';
+  prof.menugridmm = 'w';
+  // The CAM origin starts at the work area's lower-left corner once the header is read, so that
+  // the redraws of the load draw its marker there (a stored origin comes with the parameters).
+  prof.loadreset = [] {
+    cmp_shell().camx = led_st().wslx;
+    cmp_shell().camy = led_st().wsly;
+  };
+  RtpProgram p = rtp_defaultprogram();
+  p.prefix = "cam";
+  p.helpstem = "hlkcam";
+  p.aftercmd = cmp_aftercmd;
+  p.depth = depth;
+  p.outofmem = outofmem;
+  p.progdir = progdir;
+  rtp_setprogram(p);
+  LedShellOps &ops = led_shellops();
+  ops.aftercmd = cmp_aftercmd;
+  ops.runulprog = rtp_runulprog;
+  ops.viewpopup = [] { cmp_subdispatch(); };
+  ops.menubar = [] { cmp_menubar(); };
+  ops.zoomall = led_zoomall;
+  ops.loadcolors = led_loadcolors;
+  ops.autosavecheck = [] {};  // cam has no autosave
+  ops.drawmarks = cmp_drawmarks;
+  cmp_cmdswire();
+}
+
+int cmp_checkcall(int argc, char **argv) {
+  if (argc < 3 || argc > 6) return -1;
+  return std::strcmp(argv[1], "*runcam*") == 0 ? 0 : -1;
+}
+
+void cmp_defaultcolors() {
+  // Layer code and palette colour of the layers shown at start; every other layer 0.
+  static const int kShown[][2] = {
+      {0, 4},  {1, 2},   {2, 5},  {3, 3},  {1024, 3}, {1025, 1}, {1026, 3}, {-1, 6},
+      {-2, 9}, {-4, 13}, {-6, 6}, {-8, 1}, {-9, 15},  {-10, 7},  {-11, 7},
+  };
+  led_colorreset();
+  for (const auto &l : kShown) led_setlaycolor(l[0], l[1]);
+}
+
+int cmp_viewdefaults() {
+  CmpShell &sh = cmp_shell();
+  LedState &st = led_st();
+  char path[kFileMax + 1];
+  if (utl_findconfig(path, utl_progdir(), UTL_DATA_LYTLIB.file, UTL_DATA_LYTLIB.env, kFileMax,
+                     UTL_DATA_LYTLIB.kind) < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  sh.lytdat = path;
+  st.gridx = st.gridy = st.bgridx = st.bgridy = 48;  // 0.05 inch
+  st.gridmode = 0;
+  vis_snap.off = 0;
+  st.anglefree = 0;
+  st.widthlimit = 1.5 * kMm;
+  cmp_defaultcolors();
+  for (int i = 0; i < 3; i++) *ldm_drcdistance(i) = 0.3 * kMm;
+  st.pickaperture = 3 * kMm;
+  sh.coltab2.clear();
+  for (std::string &s : sh.nextmod) s.clear();
+  sh.repeat = 0;
+  sh.errcount = -1;
+  st.colortablemode = 0;
+  st.airlinecolor = 0;
+  st.autosave = 0;
+  for (int i = 0; i < 4; i++) sh.classbits[i] = vis_getclassbit(100 + i);
+  return 0;
+}
+
+int cmp_startup(int argc, char **argv) {
+  CmpShell &sh = cmp_shell();
+  vis_dialslot = 1;
+  vis_setdialcall(dialcall);
+  vis_dialslot = 0;
+  utl_setproject(sh.designfile, sh.elemname);
+  vis_setdash(kDashLength, kDashRatio);
+  vis_setmoduleid(cmp_msg(CMP_M_MODULE));
+  vis_setunsavedref(&led_st().modified);
+  vis_openwin();
+  vis_sethisttitle(cmp_msg(CMP_M_HISTPROMPT));
+  ldm_loadsetup();
+  std::snprintf(sh.defelem, sizeof sh.defelem, "%s",
+                ldm_setup.element[0] ? ldm_setup.element : "*");
+  std::snprintf(sh.deflib, sizeof sh.deflib, "%s", ldm_setup.library);
+  if (ldm_clearall() != 0) vis_errnomem();
+  ldm_ruleinit();
+  ldm_mincondefaults();
+  cmp_viewdefaults();
+  led_initview();
+  led_startscreen();
+  if (led_undoalloc(ldm_setup.undodepth) != 0) vis_errnomem();
+  uli_init(8, cmp_undocommit);
+  ule_install();
+  ull_install();
+  cmp_registerhost();
+  if (argc >= 4) utl_copypath(sh.designfile, argv[3]);
+  if (argc >= 5) utl_copyname(sh.elemname, argv[4]);
+  led_loadcolors(1, "standard");
+  return 0;
+}
+
+int cmp_firstpass(const char *file, const char *elem, const char *arg5, int *exitcode) {
+  int cls = 100;
+  const char *prog = nullptr;
+  int kind = led_startkind(arg5, 0, &cls, &prog);
+  if (exitcode) *exitcode = 0;
+  if (kind == LED_START_OPK || kind == LED_START_OPKQUIT) {
+    int failed = led_runstartform(elem);
+    if (kind == LED_START_OPK) return 0;
+    if (exitcode) *exitcode = failed;
+    return 1;
+  }
+  std::string name = led_startname(elem, cmp_shell().defelem, file);
+  // A design file name with ":" as second character stays as it is: no drive letters here.
+  LedState &st = led_st();
+  st.cmdlevel = 1;
+  st.cmdid = 200;
+  cmp_loadelem(file ? file : "", cls, 1, name.c_str());
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT)) {
+    int failed = led_runstartform(prog);
+    if (kind == LED_START_LOADQUIT) {
+      if (exitcode) *exitcode = failed;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void cmp_finish(int code) {
+  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
+  rtp_shutdown();
+  utl_exit(code);
+}
+
+int cmp_idlehook() { return led_idle(); }
+
+int cmp_main(int argc, char **argv) {
+  argc = utl_unquoteargs(argc, argv);
+  if (cmp_checkcall(argc, argv) < 0) {
+    std::fputs(cmp_msg(CMP_M_BADCALL), stdout);
+    std::fflush(stdout);
+    utl_exit(-1);
+  }
+  CmpShell &sh = cmp_shell();
+  std::snprintf(sh.progdir, sizeof sh.progdir, "%s", argv[2]);
+  utl_setprogdir(sh.progdir);
+  if (led_loadmsgs() < 0 || cmp_loadmsgs() < 0) utl_exit(-1);
+  if (vis_init(sh.designfile, sh.defelem, sh.deflib) < 0) utl_exit(-1);
+  if (cmp_startup(argc, argv) < 0) utl_exit(-1);
+  int exitcode = 0;
+  cmp_mainloop(argc == 5 || argc == 6, argc > 3 ? argv[3] : nullptr, argc > 4 ? argv[4] : nullptr,
+               argc > 5 ? argv[5] : nullptr, &exitcode);
+  cmp_finish(exitcode);
+}

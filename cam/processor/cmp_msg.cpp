@@ -1,0 +1,48 @@
+// The shell's message slots, merged from the message set "cammsg".
+#include <cassert>
+#include <vector>
+
+#include "cmp_shell.h"
+#include "la_msg.h"
+
+namespace {
+
+// Keys: at most LA_MAXKEY bytes, capitals, unique.
+constexpr LaBuiltin kBuiltins[] = {
+    {CMP_M_BADCALL, "CMBADCALL", "Ungueltiger Aufruf!\n"},
+    {CMP_M_NOTIMPL, "CMNOTIMPL", "Nicht implementiert!"},
+    {CMP_M_HISTPROMPT, "CMHISTPROMPT", "In Meldungshistorie blaettern (%d/%d)"},
+    {CMP_M_MODULE, "CMMODULE", "VUX/CAM"},
+    {CMP_M_QUIT, "CMQUIT", "Programm beenden ?"},
+    {CMP_M_ERRCOUNT, "CMERRCOUNT", "Fehler : %d"},
+    {CMP_M_CLEARED, "CMCLEARED", "Alle Fehlermarkierungen wurden geloescht."},
+    {CMP_M_MODFAIL, "CMMODFAIL", "Aufruf des Programmmoduls fehlgeschlagen!"},
+    {CMP_M_INFO2, "CMINFO2", "Fertigungsdaten"},
+    {CMP_M_PENPROMPT, "CMPENPROMPT", "Plotter Stiftnummer (1..99) ? "},
+};
+static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CMP_M_COUNT);
+
+char g_text[CMP_M_COUNT][LA_TEXTSIZE];
+const char *g_key[CMP_M_COUNT];
+bool g_init = false;
+
+void init() {
+  if (g_init) return;
+  for (const char *&k : g_key) k = nullptr;
+  la_slotsfill(kBuiltins, CMP_M_COUNT, g_text, g_key);
+  g_init = true;
+}
+
+}  // namespace
+
+const char *cmp_msg(int id) {
+  assert(id >= 0 && id < CMP_M_COUNT);
+  init();
+  return g_text[id];
+}
+
+int cmp_loadmsgs() {
+  init();
+  std::vector<LaMsgEntry> t = la_slottable(g_text, g_key, CMP_M_COUNT);
+  return la_loadlang("cammsg", t.data());
+}

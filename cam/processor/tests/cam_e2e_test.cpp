@@ -1,0 +1,207 @@
+// End-to-end runs of the program cam: `cam "*runcam*" <dir>/ fixture.ddb board OPK_QUIT:NAME`
+// runs as a child process (posix_spawn with an argument vector, offscreen platform, data files
+// inside the case's folder) the compiled program NAME (tests/ul/NAME.opk, compiled at build time
+// into CAM_E2E_PROGDB), which writes NAME.out. cam never saves: once the layout holds its
+// connectivity (which the data model's first load writes), its stored date stays. The fixture
+// layout "board" is written by ullay -w.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "lyt_childfx.h"
+#include "tst_files.h"
+#include "tst_run.h"
+#include "vis_testenv.h"
+
+namespace {
+
+using lyttest::Child;
+using lyttest::spawnin;
+
+// The stored date of an element (second .. year); empty when it cannot be read.
+std::vector<int> storeddate(const std::string &file, int cls, const char *name) {
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return {};
+  std::vector<int> d(6, 0);
+  if (ddb_elemopen(h, cls, name) != 0 ||
+      ddb_elemdate(h, &d[0], &d[1], &d[2], &d[3], &d[4], &d[5]) != 0)
+    d.clear();
+  ddb_elemclose(h);
+  ddb_close(h);
+  return d;
+}
+
+class CamE2e : public ::testing::Test {
+ protected:
+  static TstDir *fixdir;
+  static std::string setupfailure;
+
+  static void SetUpTestSuite() {
+    fixdir = new TstDir("came2e");
+    TstRun w = tst_runprogram(fixdir->path(), "ullay", {"-w", fixdir->file("fixture.ddb")});
+    if (w.code != 0) setupfailure = "fixture: " + w.out;
+  }
+  static void TearDownTestSuite() {
+    delete fixdir;
+    fixdir = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("cam"));
+    ASSERT_TRUE(tst_needprogram("dumpel"));
+    ASSERT_EQ(setupfailure, "");
+    namespace fs = std::filesystem;
+    fs::copy_file(fixdir->file("fixture.ddb"), dir.file("fixture.ddb"));
+    fs::copy_file(CAM_E2E_PROGDB, dir.file("prog.vdb"));
+  }
+
+  // The program directory of the build (with its "/").
+  static std::string bindir() {
+    std::string bin = tst_programpath("cam");
+    return bin.substr(0, bin.size() - std::string("cam").size());
+  }
+  // cam with the arguments after argument 0, in the case's folder; the data files of the program
+  // directory progdir (the build's by default) and the program database of the folder.
+  Child cam(const std::vector<std::string> &args, const std::string &progdir = "") {
+    std::string pd = progdir.empty() ? bindir() : progdir;
+    std::vector<std::string> env = lyttest::childenv(dir.path(), "fixture.ddb", pd);
+    return spawnin(dir.path(), tst_programpath("cam"), args, env, 60);
+  }
+  Child run(const std::string &prog, const std::string &progdir = "") {
+    std::string pd = progdir.empty() ? bindir() : progdir;
+    return cam({"*runcam*", pd, "fixture.ddb", "board", "OPK_QUIT:" + prog}, progdir);
+  }
+  std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
+
+  TstDir dir{"came2ecase"};
+};
+
+TstDir *CamE2e::fixdir = nullptr;
+std::string CamE2e::setupfailure;
+
+TEST_F(CamE2e, WrongCallsEndWith255BeforeAnyWindow) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"*runlyt*", "x/"},                                // another program's token
+      {"*runcam*"},                                      // too few arguments
+      {"*runcam*", "x/", "a.ddb", "b", "OPK", "extra"},  // too many
+  };
+  for (const auto &args : calls) {
+    Child c = cam(args);
+    EXPECT_EQ(c.code, 255) << args[0] << " " << args.size();
+    EXPECT_NE(c.out.find("Ungueltiger Aufruf!"), std::string::npos) << c.out;
+  }
+}
+
+TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
+  // The first load stores the connectivity with the layout.
+  ASSERT_EQ(run("cam_nop").code, 0);
+  std::vector<int> before = storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board");
+  ASSERT_EQ(before.size(), 6u);
+  sleep(1);  // dates have one-second resolution
+  Child c = run("cam_shell");
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("cam_shell"),
+            "start: 0 element 'board' class 100\n"
+            "plot hpgl: 255 element 'board' class 100\n"
+            "end from a program: 255 element 'board' class 100\n"
+            "undo: 255 element 'board' class 100\n"
+            "clear errors: 0 element 'board' class 100\n"
+            "close: 0 element '' class -1\n"
+            "load class 200: -2 element '' class -1\n"
+            "load: 0 element 'board' class 100\n"
+            "load part: 0 element 'dip3' class 101\n"
+            "load popup: 0 element 'board' class 100\n"
+            // The program directory holds no layout editor: cam stays.
+            "missing editor: 0 element 'board' class 100\n");
+  EXPECT_EQ(storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board"), before);
+  TstRun d = tst_runprogram(dir.path(), "dumpel", {"fixture.ddb"});
+  EXPECT_EQ(d.code, 0) << d.out;
+}
+
+TEST_F(CamE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+  Child bad = run("cam_fail");
+  EXPECT_EQ(bad.code, 1) << bad.out;
+  EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
+  Child missing = run("cam_nosuchprogram");
+  EXPECT_EQ(missing.code, 0) << missing.out;
+}
+
+TEST_F(CamE2e, CommandLineForms) {
+  struct Case {
+    std::vector<std::string> args;  // after the program directory
+    std::string out;
+  } cases[] = {
+      // "*": the default name of the setup, here "*" too: the design file's base name.
+      {{"fixture.ddb", "*", "OPK_QUIT:cam_nop"}, "class -1 'fixture'\n"},
+      // "OPK_QUIT": argument 4 names the program; nothing is loaded.
+      {{"fixture.ddb", "cam_nop", "OPK_QUIT"}, "class -1 ''\n"},
+      // "OPK_QUIT:NAME" loads first, runs the program and ends.
+      {{"fixture.ddb", "board", "OPK_QUIT:cam_nop"}, "class 100 'board'\n"},
+  };
+  for (const Case &k : cases) {
+    std::filesystem::remove(dir.file("cam_nop.out"));
+    std::vector<std::string> args = {"*runcam*", bindir()};
+    args.insert(args.end(), k.args.begin(), k.args.end());
+    Child c = cam(args);
+    EXPECT_EQ(c.code, 0) << k.args[1] << c.out;
+    EXPECT_EQ(output("cam_nop"), k.out) << k.args[1] << " " << k.args[2];
+  }
+}
+
+TEST_F(CamE2e, ModuleSwitchPassesFileAndNameToTheStub) {
+  // The program directory of this case holds the stub "lyt" and the build's data files.
+  std::string pd = dir.path() + "/pd/";
+  std::filesystem::create_directories(pd);
+  for (const char *f : {"lyt.dat", "cam.dat"})
+    if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
+  ASSERT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+  Child c = run("cam_switch", pd);
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("cam_switch"), "switching\n");
+  for (int i = 0; i < 50 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
+  std::vector<std::string> args = tst_readlines(dir.file("lyt.args"));
+  ASSERT_EQ(args.size(), 4u) << c.out;
+  EXPECT_EQ(args[0], "*runlyt*");
+  EXPECT_EQ(args[2], "fixture.ddb");
+  EXPECT_EQ(args[3], "board");
+}
+
+// The test driver cam_harness draws the board with cam in its own process: the frame after the
+// zoom to the whole board (101) equals tests/golden/cam_fixture.png pixel for pixel (no
+// tolerance: the offscreen rasteriser is ours), the same script gives the same frame, and a
+// script that closes the element (9005) changes it.
+TEST_F(CamE2e, HarnessFramesOfTheFixtureBoard) {
+  ASSERT_TRUE(tst_needprogram("cam_harness"));
+  auto frame = [&](const std::string &png, const std::vector<std::string> &script) {
+    std::vector<std::string> args = {"frame", dir.file(png), bindir(), dir.file("fixture.ddb"),
+                                     "board"};
+    args.insert(args.end(), script.begin(), script.end());
+    Child c =
+        spawnin(dir.path(), tst_programpath("cam_harness"), args,
+                {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + dir.file(".no-language.vdb"),
+                 "VUX_FONTLIB=" + dir.file("lyt.fnt"), "VUX_RULELIB=" + dir.file("fixture.ddb")});
+    EXPECT_EQ(c.code, 0) << c.out;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_EQ(plq_loadpng(dir.file(png).c_str(), &px, &w, &h), 0) << png;
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    return px;
+  };
+  // The first load stores the connectivity with the layout: the frames come from later loads.
+  frame("first.png", {"101"});
+  std::vector<uint32_t> all1 = frame("all1.png", {"101"});
+  std::vector<uint32_t> all2 = frame("all2.png", {"101"});
+  std::vector<uint32_t> closed = frame("closed.png", {"101", "9005"});
+  ASSERT_EQ(all1.size(), size_t(320 * 240));
+  EXPECT_EQ(all1, all2);
+  EXPECT_NE(all1, closed);
+  vistest::goldendir() = "cam/processor/tests/golden";
+  vistest::expectgoldenpixels("cam_fixture", all1.data(), 320, 240);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+# End-to-end checks of the program cam, included by cam/processor/CMakeLists.txt.
+#   tests/ul/*.opk          User Language programs the end-to-end test runs in cam, compiled by
+#                           opk at build time into build/tests/cam_e2e/prog.vdb
+#   tests/cam_e2e_test.cpp  (label cam) runs build/bin/cam as a child on the fixture board
+#                           written by ullay, then checks what the programs wrote and reads the
+#                           design file back with dumpel
+if(VUX_LIBFUZZER)
+  return()
+endif()
+
+set(came2e_dir ${CMAKE_BINARY_DIR}/tests/cam_e2e)
+set(came2e_db ${came2e_dir}/prog.vdb)
+file(GLOB came2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
+if(TARGET opk)
+  set(came2e_compile)
+  foreach(src IN LISTS came2e_sources)
+    get_filename_component(stem ${src} NAME_WE)
+    list(APPEND came2e_compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${came2e_db})
+  endforeach()
+  add_custom_command(OUTPUT ${came2e_db}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${came2e_dir}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${came2e_db}
+    ${came2e_compile}
+    DEPENDS opk ${came2e_sources}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    COMMENT "Compiling the User Language programs of the cam end-to-end test"
+    VERBATIM)
+  add_custom_target(cam_e2e_progs DEPENDS ${came2e_db})
+endif()
+
+if(TARGET cam_e2e_test)
+  target_compile_definitions(cam_e2e_test PRIVATE CAM_E2E_PROGDB="${came2e_db}")
+  target_include_directories(cam_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
+  # dumpel's and ullay's folders come after this one: a dependency may name a later target.
+  add_dependencies(cam_e2e_test cam dumpel ullay)
+  if(TARGET cam_e2e_progs)
+    add_dependencies(cam_e2e_test cam_e2e_progs)
+  endif()
+endif()
+
+# cam_harness: cam in process on the offscreen platform (build/bin), for the frame tests and
+# the real-window check.
+# The offscreen tests' environment (win/tests/vis_testenv.h) needs GoogleTest's assertions.
+vux_program(cam_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/cam_harness.cpp
+  LIBS vux_camproc vis_scene GTest::gtest)
+target_include_directories(cam_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
+  ${CMAKE_SOURCE_DIR}/layout/view/tests)
+if(TARGET cam_e2e_test)
+  add_dependencies(cam_e2e_test cam_harness)
+endif()
