@@ -169,8 +169,8 @@ void rte_outlinepoint(double x, double y, int arc);
 void rte_outlineend();
 void rte_searchdisplay(double x, double y, double half, int colour);
 
-// rte_redraw: the write-back of the routing state to the host: the status line with code -4,
-// drawbegin(1), drawend.
+// rte_redraw (writeback/): the write-back of the routing state to the host: the status line with
+// code -4, drawbegin(1), the nets (rte_drawnets(1)), drawend.
 void rte_redraw();
 
 // ==== Parameters (frame/rte_param.cpp) ==========================================================
@@ -1869,9 +1869,51 @@ void rte_geomadd(double x, double y, int flags, int layer);
 // activity code, via limit and rip-up level; then the write-back when it was asked for (both
 // requests cleared), else the refresh when that was.
 int rte_report(int net, int channel, int vialimit, int ripup);
-// rte_refresh: the status line with code -3 and the display frame's begin (0); the outlines,
-// connection lines and nets it shows come with the write-back.
+// rte_refresh (writeback/): the status line with code -3, drawbegin(0), the nets with their
+// stored geometry (rte_drawnets(4)).
 void rte_refresh();
+
+// ==== Route bookkeeping (rip/)
+// ==================================================================== rte_pathdelete: deletes a
+// live route (fatal 1154 otherwise): out of the clearance index, off the host's display and the
+// net's used length; the net's copper in its island back to the load-time islands; approach cells
+// erased and cells cleared (markfreed: with the freed fill); its fan-out options released (fatal
+// 1248); new routes freed at once; the routed count lowered unless terminal B is open. With
+// keepopen a route with an open terminal B stays (answer 1).
+int rte_pathdelete(int r, int markfreed, int keepopen);
+// rte_pathrestore: undoes the deletion of a route still kept (fatal 1155 otherwise).
+void rte_pathrestore(int r);
+// rte_netsrefresh: re-enters the stored-trace rectangles, routes and approach cells of the nets
+// with the changed mark and clears it.
+void rte_netsrefresh();
+// rte_prunedangling: deletes the routes without island of multi-connection nets that end on a
+// detached terminal or a deleted route, sweep after sweep until none is left.
+void rte_prunedangling();
+// rte_tidy: pruning, the refresh of changed nets, the islands of new routes.
+void rte_tidy();
+// rte_conrip: rips the routes of a done connection (fatal 1061 for an open one).
+void rte_conrip(int c);
+// rte_staterestore: back to the state of the last rte_purge.
+void rte_staterestore();
+
+// ==== Passes and write-back (passes/, writeback/) ================================================
+// rte_conopen: 1 for an open connection of a net not excluded (of the net when net >= 0);
+// rte_openleft: their number.
+int rte_conopen(int c, int net);
+int rte_openleft(int net);
+// rte_passchannel: the channel width of pass 0..2 of the complete initial run.
+int rte_passchannel(int pass);
+// rte_passredraw: the write-back between passes when parameter 20 is set.
+void rte_passredraw();
+// rte_initpass: one initial pass over the open connections (net -1: all nets).
+void rte_initpass(int net, int channel, int maxvias);
+// rte_initall: the complete initial run (three passes with growing channel and via limit, then
+// one without channel).
+void rte_initall(int net);
+// rte_delnetpaths: deletes every route of the net.
+void rte_delnetpaths(int net);
+// rte_drawnets: the stored vias and the routes of every net in net list order (rte_drawroute).
+void rte_drawnets(int mode);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
@@ -1959,6 +2001,7 @@ struct RteEngine {
   int nstoredvias = 0;            // stored vias (r_conpartvia and router vias)
   int designobjs = 0;             // objects of the design data (stage 7)
   int passctr[3] = {};            // counters of the passes
+  int refreshed = 0;              // a run call has refreshed the display since r_init
   RteClrIndex clr;
   RteKernel k;
   RteQueue q;

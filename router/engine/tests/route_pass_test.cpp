@@ -1,0 +1,328 @@
+// Whole-board routing through the run calls and the route bookkeeping under it: deleting and
+// restoring routes, the saved state, the initial passes, the write-back the host receives.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "route_fx.h"
+#include "route_fx_board.h"
+#include "route_fx_check.h"
+#include "route_replay.h"
+
+namespace {
+
+using RoutePasses = RouteTest;
+
+// A hash of every matrix cell on every layer (FNV-1a).
+uint64_t matrixhash() {
+  const RteGeomCache &g = rte_en.g;
+  uint64_t h = 1469598103934665603ull;
+  for (int l = 0; l < g.L; ++l)
+    for (int x = 0; x < g.W; ++x)
+      for (int y = 0; y < g.H; ++y) h = (h ^ g.cols[l][x][y]) * 1099511628211ull;
+  return h;
+}
+
+// What the bookkeeping has to give back: the matrix, every object's island, every net's used
+// length, the routed count and the live routes.
+struct Snapshot {
+  uint64_t cells = 0;
+  std::vector<int> islands;
+  std::vector<float> used;
+  std::vector<int> live;
+  int routed = 0;
+  bool operator==(const Snapshot &) const = default;
+};
+std::ostream &operator<<(std::ostream &o, const Snapshot &s) {
+  o << "cells " << s.cells << " routed " << s.routed << " islands";
+  for (int i : s.islands) o << " " << i;
+  o << " used";
+  for (float u : s.used) o << " " << u;
+  o << " live";
+  for (int r : s.live) o << " " << r;
+  return o;
+}
+
+Snapshot snapshot() {
+  const RteEngine &e = rte_en;
+  Snapshot s;
+  s.cells = matrixhash();
+  // Islands as a partition: per net the pins' island numbers renamed in order of appearance
+  // (the numbers a join keeps may differ when the joins come in another order).
+  for (int n = 0; n < e.nets.count; ++n) {
+    std::vector<int> seen;
+    for (int o = e.nets.at(n)->firstobj; o >= 0; o = e.objs.at(o)->next) {
+      const RteObj &ob = *e.objs.at(o);
+      if (ob.kind != RTE_OBJ_PIN) continue;
+      size_t k = 0;
+      while (k < seen.size() && seen[k] != ob.island) ++k;
+      if (k == seen.size()) seen.push_back(ob.island);
+      s.islands.push_back(ob.island < 0 ? -1 : (int)k);
+    }
+  }
+  for (int n = 0; n < e.nets.count; ++n) s.used.push_back(e.nets.at(n)->usedlen);
+  for (int r = 0; r < e.routes.count; ++r) {
+    const RteRoute &rt = *e.routes.at(r);
+    if (rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED)) s.live.push_back(r);
+  }
+  s.routed = e.prog.routed;
+  return s;
+}
+
+// The copper between the host's write-back begin and end.
+std::vector<std::string> writeback(const std::vector<std::string> &calls) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string &c : calls) {
+    if (c == "drawbegin(1)")
+      in = true, out.clear();
+    else if (c == "drawend()")
+      in = false;
+    else if (in)
+      out.push_back(c);
+  }
+  return out;
+}
+
+int count(const std::string &prefix) {
+  int n = 0;
+  for (const std::string &c : fakehost().calls) n += c.rfind(prefix, 0) == 0;
+  return n;
+}
+
+// The board fed and the first n open connections routed one by one.
+FxBoard routed(const char *member, int n) {
+  rte_testreset();
+  fakehost_install();
+  FxBoard b = rt_board(member, 1, 1);
+  EXPECT_EQ(rt_feed(b), 0);
+  EXPECT_EQ(rt_frame([&] {
+              for (int c = 0, k = 0; c < rte_en.conns.count && k < n; ++c)
+                if (!rte_condone(c)) k += rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0);
+            }),
+            0)
+      << rt_number();
+  return b;
+}
+
+// The live routes of the connection.
+int routeof(int c) {
+  const RteEngine &e = rte_en;
+  for (int r = 0; r < e.routes.count; ++r) {
+    const RteRoute &rt = *e.routes.at(r);
+    if (rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED) && rt.conn == c) return r;
+  }
+  return -1;
+}
+
+TEST_F(RoutePasses, DeleteThenRestoreGivesEverythingBack) {
+  routed("easy2", 8);
+  ASSERT_EQ(rt_frame([] { rte_purge(); }), 0);
+  const Snapshot saved = snapshot();
+  ASSERT_EQ(saved.live.size(), 8u);
+  for (int r : saved.live) {
+    SCOPED_TRACE(r);
+    const int c = rte_en.routes.at(r)->conn;
+    ASSERT_EQ(rt_frame([&] { rte_pathdelete(r, 0, 0); }), 0) << rt_number();
+    EXPECT_FALSE(rte_condone(c));
+    EXPECT_EQ(rte_en.prog.routed, saved.routed - 1);
+    // A multi-connection net's route takes its island from the island assignment.
+    ASSERT_EQ(rt_frame([&] {
+                rte_pathrestore(r);
+                rte_routeislands();
+              }),
+              0)
+        << rt_number();
+    EXPECT_TRUE(rte_condone(c));
+    EXPECT_EQ(snapshot(), saved);
+    // The same through the saved state.
+    ASSERT_EQ(rt_frame([&] {
+                rte_pathdelete(r, 1, 0);
+                rte_staterestore();
+              }),
+              0)
+        << rt_number();
+    EXPECT_EQ(snapshot(), saved);
+  }
+  // Deleting a deleted route and restoring a live one are internal errors.
+  const int r = saved.live[0];
+  EXPECT_EQ(rt_frame([&] { rte_pathrestore(r); }), -1);
+  EXPECT_EQ(rt_number(), 1155);
+}
+
+TEST_F(RoutePasses, RestoreUndoesOnlyWhatFollowedTheSave) {
+  routed("easy2", 6);
+  const int before = routeof(0) >= 0 ? 0 : 1;
+  const int gone = routeof(before);
+  ASSERT_GE(gone, 0);
+  // A route deleted before the save stays deleted.
+  ASSERT_EQ(rt_frame([&] {
+              rte_pathdelete(gone, 0, 0);
+              rte_tidy();
+              rte_purge();
+            }),
+            0);
+  const Snapshot saved = snapshot();
+  // After the save: another route deleted, two more connections routed.
+  const int later = saved.live.back();
+  ASSERT_EQ(rt_frame([&] {
+              rte_pathdelete(later, 0, 0);
+              rte_tidy();
+              for (int c = 0, k = 0; c < rte_en.conns.count && k < 2; ++c)
+                if (!rte_condone(c) && c != before && c != rte_en.routes.at(later)->conn)
+                  k += rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0);
+            }),
+            0)
+      << rt_number();
+  EXPECT_EQ(rte_en.prog.routed, saved.routed + 1);
+  ASSERT_EQ(rt_frame([] { rte_staterestore(); }), 0) << rt_number();
+  EXPECT_EQ(snapshot(), saved);
+  EXPECT_FALSE(rte_condone(before));
+}
+
+TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
+  routed("easy2", 10);
+  const Snapshot full = snapshot();
+  const int r = full.live[3], c = rte_en.routes.at(r)->conn, net = rte_en.routes.at(r)->net;
+  ASSERT_EQ(rt_frame([&] { rte_conrip(c); }), 0);
+  EXPECT_FALSE(rte_condone(c));
+  // r_netdelete: an unknown net fails before any refresh.
+  fakehost().calls.clear();
+  EXPECT_EQ(r_netdelete(123456), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_NOCONN);
+  EXPECT_TRUE(fakehost().calls.empty());
+  // Ripping an open connection is an internal error.
+  routed("easy2", 10);
+  ASSERT_EQ(rt_frame([&] { rte_conrip(c); }), 0);
+  EXPECT_EQ(rt_frame([&] { rte_conrip(c); }), -1);
+  EXPECT_EQ(rt_number(), 1061);
+  // r_netdelete removes the net's routes.
+  routed("easy2", 10);
+  fakehost().calls.clear();
+  ASSERT_EQ(r_netdelete(rte_en.nets.at(net)->number), 0);
+  for (int q = rte_en.nets.at(net)->firstroute; q >= 0; q = rte_en.routes.at(q)->next)
+    EXPECT_TRUE(rte_en.routes.at(q)->flags & RTE_RT_DELETED);
+  EXPECT_EQ(rte_en.prog.best, rte_en.prog.routed);
+  EXPECT_EQ(count("statusline("), 2);
+  EXPECT_EQ(count("drawbegin(0)"), 1);
+  EXPECT_EQ(count("drawend()"), 1);
+}
+
+// Whole boards by the complete initial run: the copper written back passes the checker, whose
+// completion equals the engine's routed count.
+TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
+  struct Case {
+    const char *member;
+    bool complete;
+  } cases[] = {{"easy2", true}, {"demo", true}, {"mid2", false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.member);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board(k.member, 1, 1);
+    ASSERT_EQ(rt_feed(b), 0);
+    const double edge = rte_edgedist() * rte_en.inv;
+    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+    const int routed0 = rte_en.prog.routed;
+    ASSERT_EQ(r_croute(), 0) << rt_kind() << " " << rt_number();
+    const RteProgress &p = rte_en.prog;
+    EXPECT_EQ(p.total, rte_en.conns.count);
+    if (k.complete) {
+      EXPECT_EQ(p.routed, p.total);
+    }
+    EXPECT_GT(p.routed, routed0);
+    const FxCheck after = rt_fxcheck(b, writeback(fakehost().calls), edge, b.clearance);
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, p.routed - routed0);
+      if (k.complete) {
+        EXPECT_EQ(after.completion, 1.0);
+      }
+    }
+    // A further initial pass with everything routed only counts and reports.
+    if (k.complete) {
+      fakehost().calls.clear();
+      const int routes = rte_en.routes.count;
+      ASSERT_EQ(r_iroute(0, 2), 0);
+      EXPECT_EQ(rte_en.routes.count, routes);
+      const std::vector<std::string> status = {
+          "statusline(" + std::to_string(p.total) + "," + std::to_string(p.total) + "," +
+              std::to_string(p.best) + ",0,0,-1,-3,-1,-1,-1,0,0)",
+          "statusline(" + std::to_string(p.total) + "," + std::to_string(p.total) + "," +
+              std::to_string(p.best) + ",0,0,-1,-1,0,2,-1,0,0)",
+          "statusline(" + std::to_string(p.total) + "," + std::to_string(p.total) + "," +
+              std::to_string(p.best) + ",0,0,-1,-4,-1,-1,-1,0,0)"};
+      std::vector<std::string> got;
+      for (const std::string &c : fakehost().calls)
+        if (c.rfind("statusline(", 0) == 0) got.push_back(c);
+      EXPECT_EQ(got, status);
+    }
+  }
+}
+
+TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("demo", 1, 1);
+  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(r_setpar(2, 20), 0);
+  // Negative arguments fail with kind 3 before any refresh.
+  fakehost().calls.clear();
+  EXPECT_EQ(r_iroute(-1, 2), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_ARG);
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(r_setpar(2, 20), 0);
+  fakehost().calls.clear();
+  EXPECT_EQ(r_iroute(-5, 0), -1);
+  EXPECT_TRUE(fakehost().calls.empty());
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(r_setpar(2, 20), 0);
+  // Via limit 50 runs the pass with parameter 2's 20: the end-of-pass report says so.
+  fakehost().calls.clear();
+  ASSERT_EQ(r_iroute(0, 50), 0);
+  bool seen = false;
+  for (const std::string &c : fakehost().calls) seen |= c.find(",-1,0,20,-1,") != std::string::npos;
+  EXPECT_TRUE(seen);
+  // r_redraw refreshes every time.
+  for (int i = 0; i < 2; ++i) {
+    fakehost().calls.clear();
+    ASSERT_EQ(r_redraw(), 0);
+    EXPECT_EQ(count("drawbegin(0)"), 1);
+    EXPECT_EQ(count("drawbegin(1)"), 0);
+  }
+}
+
+TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
+  // The statements byte for byte; the log of a run replays to the same routed count.
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("demo", 1, 1);
+  const std::string path = work_.file("run.log");
+  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
+  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(r_iroute(4, 1), 0);
+  ASSERT_EQ(r_croute(), 0);
+  ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
+  ASSERT_EQ(r_redraw(), 0);
+  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
+  const int routed = rte_en.prog.routed;
+  const std::string log = tst_readfile(path);
+  const std::string tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" +
+                           std::to_string(b.nets[0].number) + ");\nstatus=r_redraw();\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+  rte_testreset();
+  fakehost_install();
+  std::vector<ReplayCall> calls;
+  std::string why;
+  ASSERT_EQ(route_replay(log, &calls, &why), 0) << why;
+  EXPECT_EQ(rte_en.prog.routed, routed);
+}
+
+}  // namespace

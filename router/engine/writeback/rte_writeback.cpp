@@ -1,0 +1,35 @@
+// Router engine: the display refresh and the write-back of the routing state to the host. Both
+// run between the host's draw begin and (for the write-back) draw end; the host stores what a
+// write-back (store switch 1) hands it.
+#include "rte_int.h"
+
+void rte_drawnets(int mode) {
+  RteEngine &e = rte_en;
+  for (int n = e.nethead; n >= 0; n = e.nets.at(n)->next) {
+    const RteNet &net = *e.nets.at(n);
+    for (int o = net.firstobj; o >= 0; o = e.objs.at(o)->next) {
+      const RteObj &ob = *e.objs.at(o);
+      if (ob.kind != RTE_OBJ_STOREDVIA) continue;
+      rte_drawvia(net.number, ob.owner, 1, rte_objpadnum(o), 1, (rte_objx(o) - e.ox) * e.inv,
+                  (rte_objy(o) - e.oy) * e.inv);
+    }
+    for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next) rte_drawroute(r, mode);
+  }
+}
+
+void rte_refresh() {
+  const RteProgress &p = rte_en.prog;
+  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -3, -1, -1, -1, p.swaps,
+                 p.blocked);
+  rte_drawbegin(0);
+  rte_drawnets(4);
+}
+
+void rte_redraw() {
+  const RteProgress &p = rte_en.prog;
+  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -4, -1, -1, -1, p.swaps,
+                 p.blocked);
+  rte_drawbegin(1);
+  rte_drawnets(1);
+  rte_drawend();
+}
