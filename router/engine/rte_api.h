@@ -278,6 +278,11 @@ int r_conpartvia(int net, int owner, double x, double y, double angle, int mirro
 // r_iroute: one initial pass over all nets (channel and via limit 0 or more, else kind 3; the
 // via limit at most parameter 2). r_croute: the complete initial run. r_netdelete: deletes the
 // routes of the net (kind 148 for an unknown net number). r_redraw: the display refresh only.
+// r_route: the full router (complete initial run, rip-up loop, a final initial pass). r_ruroute:
+// the rip-up loop; rte_ruroutesingle: one rip-up pass.
+int r_route();
+int r_ruroute();
+int rte_ruroutesingle();
 int r_iroute(int channel, int vialimit);
 int r_croute();
 int r_netdelete(int net);

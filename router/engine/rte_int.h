@@ -1896,6 +1896,38 @@ void rte_conrip(int c);
 // rte_staterestore: back to the state of the last rte_purge.
 void rte_staterestore();
 
+// ---- Rip-up inside the search (rip/rte_ripup.cpp) ----
+// The rip-up switches of the connection router: the rip-up level its search runs at and whether
+// the way found is only searched (a rip-up search: not traced back, not stored); the first
+// rip-up pass of the run has been made.
+struct RteRip {
+  int level = 0, searchonly = 0, firstpass = 0;
+};
+// rte_ripclear: every live route's candidate state cleared (unless protected), its ripped-route
+// link reset.
+void rte_ripclear();
+// rte_blocker: 1 with the route owning a blocking trace, approach or router-via cell that may
+// be ripped (as wide as the search's margin and clearance); a narrower one is marked for the
+// display (and with approach set collected as a kind 3 candidate); 0 otherwise. Fatal 1030 for
+// an owner that is no route, 1031 for a deleted one.
+int rte_blocker(int x, int y, int layer, int approach, int *route);
+// rte_ripmark: the route becomes a candidate of the kind (its level, via type, blocking cell and
+// the ripped-route link given) unless it is protected or already one, or of the searched net.
+void rte_ripmark(int route, int kind, int viatype, int x, int y, int layer, int link);
+// rte_ripblocked: the search's step to (x, y, layer) is blocked: its route collected (kind 1).
+void rte_ripblocked(int x, int y, int layer, int approach, int link);
+// rte_seedripcell: a seed of the ripped route at the cell (nothing outside the matrix).
+void rte_seedripcell(int x, int y, int layer, int route);
+// rte_pathmark: mode 0 marks the route's cells reached; mode 1 reseeds around them (ring mode).
+void rte_pathmark(int route, int mode);
+// rte_ripnext: rips the best candidate (higher level, then smaller via type or cost; fatal 1029
+// without one), reseeds it, takes it out of the clearance index, lowers the running level.
+void rte_ripnext();
+// rte_ripsearch: the rip-up search of an open connection (fatal 1121 for a done one): tries + 1
+// searches at the rip-up level, each protecting the routes the way before it ripped; the last
+// deletes them. 1 when the last search found a way.
+int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int window);
+
 // ==== Passes and write-back (passes/, writeback/) ================================================
 // rte_conopen: 1 for an open connection of a net not excluded (of the net when net >= 0);
 // rte_openleft: their number.
@@ -1912,6 +1944,17 @@ void rte_initpass(int net, int channel, int maxvias);
 void rte_initall(int net);
 // rte_delnetpaths: deletes every route of the net.
 void rte_delnetpaths(int net);
+// rte_ripupcon: the rip-up routing of one connection with the limits (rip-up level, depth,
+// tries), depth first; the best state met is kept. 1 when something was tried.
+int rte_ripupcon(int conn, int maxvias, int level, int maxdepth, int maxtries, int second, int all);
+// rte_ripuppass: one rip-up pass over the open connections (of the net when net >= 0; only the
+// first one unless all); saves the state. 1 when it routed more or was the run's first.
+int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int second, int all);
+// rte_ripup: the rip-up loop: mode 0 normal (limits raised once near completion with parameter
+// 42), 1 single pass, 2 the first open connection only.
+void rte_ripup(int net, int mode);
+// rte_fullroute: the complete initial run, the rip-up loop and a final initial pass.
+void rte_fullroute(int net);
 // rte_drawnets: the stored vias and the routes of every net in net list order (rte_drawroute).
 void rte_drawnets(int mode);
 
@@ -2002,6 +2045,7 @@ struct RteEngine {
   int designobjs = 0;             // objects of the design data (stage 7)
   int passctr[3] = {};            // counters of the passes
   int refreshed = 0;              // a run call has refreshed the display since r_init
+  RteRip rip;
   RteClrIndex clr;
   RteKernel k;
   RteQueue q;

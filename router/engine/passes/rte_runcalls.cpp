@@ -62,6 +62,24 @@ int r_croute() {
       [] { return run(true, [] { rte_initall(-1); }); });
 }
 
+int r_route() {
+  return rte_call(
+      kRun, [](RteLogLine &l) { l.f("status=r_route();\n"); },
+      [] { return run(true, [] { rte_fullroute(-1); }); });
+}
+
+int r_ruroute() {
+  return rte_call(
+      kRun, [](RteLogLine &l) { l.f("status=r_ruroute();\n"); },
+      [] { return run(true, [] { rte_ripup(-1, 0); }); });
+}
+
+int rte_ruroutesingle() {
+  return rte_call(
+      kRun, [](RteLogLine &l) { l.f("status=rte_ruroutesingle();\n"); },
+      [] { return run(true, [] { rte_ripup(-1, 1); }); });
+}
+
 int r_netdelete(int net) {
   return rte_call(
       kRun, [&](RteLogLine &l) { l.f("status=r_netdelete(%d);\n", net); },

@@ -262,6 +262,98 @@ TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
   }
 }
 
+// Whole boards by the full router: everything written back passes the checker, whose joins
+// equal the engine's routed count; the rip-up routes more than the complete initial run where
+// that leaves connections open (mid2 without vias).
+TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
+  struct Case {
+    const char *member;
+    double scale;
+    int vias;  // parameter 2
+    bool gains;
+  } cases[] = {{"easy2", 1, 20, false},
+               {"demo", 1, 20, false},
+               {"mid2", 1, 20, false},
+               {"mid2", 1, 0, true},
+               {"bga4", 0.12, 20, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias));
+    int initial = 0;
+    for (int full = 0; full < 2; ++full) {
+      rte_testreset();
+      fakehost_install();
+      const FxBoard b = rt_board(k.member, 1, k.scale);
+      ASSERT_EQ(r_setpar(2, k.vias), 0);
+      ASSERT_EQ(rt_feed(b), 0);
+      const double edge = rte_edgedist() * rte_en.inv;
+      const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+      const int routed0 = rte_en.prog.routed;
+      ASSERT_EQ(full ? r_route() : r_croute(), 0) << rt_kind() << " " << rt_number();
+      const RteProgress &p = rte_en.prog;
+      if (!full) {
+        initial = p.routed;
+      } else if (k.gains) {
+        EXPECT_GT(p.routed, initial);
+      } else {
+        EXPECT_GE(p.routed, initial);
+      }
+      const FxCheck after = rt_fxcheck(b, writeback(fakehost().calls), edge, b.clearance);
+      if (after.measured) {
+        EXPECT_TRUE(after.faults.empty())
+            << after.faults.size() << " faults, first " << after.faults.front();
+        EXPECT_EQ(after.joined - before.joined, p.routed - routed0);
+      }
+    }
+  }
+}
+
+// The rip-up search of a connection the complete initial run left open: at rip-up level 0 it
+// finds nothing and rips nothing; at a positive level it rips routes of other nets (tries 0)
+// and leaves the connection open for the caller; with tries the routes of the earlier ways are
+// protected, and when a later search then finds nothing nothing is ripped.
+TEST_F(RoutePasses, RipUpSearchTries) {
+  struct Case {
+    int level, tries;
+    bool found;
+  } cases[] = {{0, 0, false}, {3, 0, true}, {3, 1, true}, {3, 2, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.level) + " " + std::to_string(k.tries));
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board("mid2", 1, 1);
+    ASSERT_EQ(r_setpar(2, 0), 0);
+    ASSERT_EQ(rt_feed(b), 0);
+    ASSERT_EQ(r_croute(), 0);
+    int c = 0;
+    while (c < rte_en.conns.count && rte_condone(c)) ++c;
+    ASSERT_LT(c, rte_en.conns.count);
+    const Snapshot saved = snapshot();
+    int found = -1;
+    ASSERT_EQ(rt_frame([&] { found = rte_ripsearch(c, 0, k.level, 1, k.tries, 0); }), 0)
+        << rt_number();
+    EXPECT_EQ(found, k.found);
+    EXPECT_FALSE(rte_condone(c));
+    if (!k.found) {
+      EXPECT_EQ(snapshot(), saved);
+      continue;
+    }
+
+    EXPECT_LT(rte_en.prog.routed, saved.routed);
+    // Only other nets' routes went; the connection's done ones carry depth 1.
+    const int net = rte_en.conns.base[c].net;
+    for (int r : saved.live) {
+      const RteRoute &rt = *rte_en.routes.at(r);
+      if (rt.flags == RTE_RT_FREE || (rt.flags & RTE_RT_DELETED)) {
+        EXPECT_NE(rt.net, net);
+      }
+    }
+    // The connection is routed in the room made.
+    int routed = 0;
+    ASSERT_EQ(rt_frame([&] { routed = rte_routeretry(c, 0, 0, 0x3873, 0, 0, 0, 0); }), 0);
+    EXPECT_EQ(routed, 1);
+  }
+}
+
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
   rte_testreset();
   fakehost_install();
