@@ -9,7 +9,10 @@ void rte_drawnets(int mode) {
     const RteNet &net = *e.nets.at(n);
     for (int o = net.firstobj; o >= 0; o = e.objs.at(o)->next) {
       const RteObj &ob = *e.objs.at(o);
-      if (ob.kind != RTE_OBJ_STOREDVIA) continue;
+      // A stored via without pad stack has nothing the host could draw.
+      if (ob.kind != RTE_OBJ_STOREDVIA || ob.footprint < 0 || ob.footprint >= e.footprints.count ||
+          e.footprints.at(ob.footprint)->padstack < 0)
+        continue;
       rte_drawvia(net.number, ob.owner, 1, rte_objpadnum(o), 1, (rte_objx(o) - e.ox) * e.inv,
                   (rte_objy(o) - e.oy) * e.inv);
     }
