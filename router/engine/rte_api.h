@@ -280,6 +280,9 @@ int r_conpartvia(int net, int owner, double x, double y, double angle, int mirro
 // routes of the net (kind 148 for an unknown net number). r_redraw: the display refresh only.
 // r_route: the full router (complete initial run, rip-up loop, a final initial pass). r_ruroute:
 // the rip-up loop; rte_ruroutesingle: one rip-up pass.
+// r_evalpaths: the connections of nets with stored grid paths routed inside their corridors,
+// then the grid paths released (refreshes only when no run call has yet).
+int r_evalpaths();
 int r_route();
 int r_ruroute();
 int rte_ruroutesingle();

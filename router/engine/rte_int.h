@@ -1955,6 +1955,12 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
 void rte_ripup(int net, int mode);
 // rte_fullroute: the complete initial run, the rip-up loop and a final initial pass.
 void rte_fullroute(int net);
+// rte_evalpaths: the evaluation pass: the open connections of nets holding stored grid paths or
+// vias routed inside their corridor (two sweeps with widths 1 and 2, or one with width 0 when
+// parameter 24 is set; parameter 23 at 2 in the gridless modes for the pass).
+void rte_evalpaths(int maxvias);
+// rte_gridpathsfree: releases the stored grid paths and grid vias.
+void rte_gridpathsfree();
 // rte_drawnets: the stored vias and the routes of every net in net list order (rte_drawroute).
 void rte_drawnets(int mode);
 

@@ -62,6 +62,17 @@ int r_croute() {
       [] { return run(true, [] { rte_initall(-1); }); });
 }
 
+int r_evalpaths() {
+  return rte_call(
+      kRun, [](RteLogLine &l) { l.f("status=r_evalpaths();\n"); },
+      [] {
+        return run(false, [] {
+          rte_evalpaths(rte_par.val[2]);
+          rte_gridpathsfree();
+        });
+      });
+}
+
 int r_route() {
   return rte_call(
       kRun, [](RteLogLine &l) { l.f("status=r_route();\n"); },

@@ -354,6 +354,51 @@ TEST_F(RoutePasses, RipUpSearchTries) {
   }
 }
 
+// The evaluation pass routes a connection along the grid path stored for its net and leaves
+// nets without stored paths alone; the grid paths are released afterwards; it refreshes only
+// when no run call has.
+TEST_F(RoutePasses, EvaluationPassFollowsStoredPaths) {
+  for (int p24 : {0, 1}) {
+    SCOPED_TRACE(p24);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board("easy2", 1, 1);
+    ASSERT_EQ(r_setpar(24, p24), 0);
+    ASSERT_EQ(rt_feed(b), 0);
+    const RteEngine &e = rte_en;
+    int c = 0;
+    while (c < e.conns.count &&
+           (rte_condone(c) || e.conns.base[c].t2 < 0 || e.nets.at(e.conns.base[c].net)->multi))
+      ++c;
+    ASSERT_LT(c, e.conns.count);
+    auto caller = [&](int obj, double *x, double *y) {
+      *x = (rte_objx(obj) - e.ox) * e.inv, *y = (rte_objy(obj) - e.oy) * e.inv;
+    };
+    double x1, y1, x2, y2;
+    caller(e.conns.base[c].t1, &x1, &y1);
+    caller(e.conns.base[c].t2, &x2, &y2);
+    ASSERT_EQ(r_clrpath(), 0);
+    ASSERT_EQ(r_pathpoint(x1, y1, 0), 0);
+    ASSERT_EQ(r_pathpoint(x2, y1, 0), 0);
+    ASSERT_EQ(r_pathpoint(x2, y2, 0), 0);
+    ASSERT_EQ(r_conpath(e.nets.at(e.conns.base[c].net)->number, -1, 0, b.width, 0, 0), 0)
+        << rt_kind();
+    ASSERT_GT(e.gridpaths.count, 0);
+    const int routed0 = e.prog.routed;
+    fakehost().calls.clear();
+    ASSERT_EQ(r_evalpaths(), 0) << rt_kind() << " " << rt_number();
+    EXPECT_TRUE(rte_condone(c));
+    EXPECT_EQ(e.prog.routed, routed0 + 1);
+    EXPECT_EQ(e.gridpaths.count, 0);
+    EXPECT_EQ(count("drawbegin(0)"), 1);
+    // Right after another run call it does not refresh again.
+    fakehost().calls.clear();
+    ASSERT_EQ(r_evalpaths(), 0);
+    EXPECT_EQ(count("drawbegin(0)"), 0);
+    EXPECT_EQ(count("drawbegin(1)"), 1);
+  }
+}
+
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
   rte_testreset();
   fakehost_install();

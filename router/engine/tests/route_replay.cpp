@@ -110,6 +110,7 @@ const CallDef calls[] = {
     {"r_iroute", "ii", [](const Arg *a, Arrays &) { return r_iroute(a[0].i, a[1].i); }},
     {"r_croute", "", [](const Arg *, Arrays &) { return r_croute(); }},
     {"r_route", "", [](const Arg *, Arrays &) { return r_route(); }},
+    {"r_evalpaths", "", [](const Arg *, Arrays &) { return r_evalpaths(); }},
     {"r_ruroute", "", [](const Arg *, Arrays &) { return r_ruroute(); }},
     {"rte_ruroutesingle", "", [](const Arg *, Arrays &) { return rte_ruroutesingle(); }},
     {"r_netdelete", "i", [](const Arg *a, Arrays &) { return r_netdelete(a[0].i); }},
