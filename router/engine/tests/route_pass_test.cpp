@@ -399,6 +399,56 @@ TEST_F(RoutePasses, EvaluationPassFollowsStoredPaths) {
   }
 }
 
+// The last four values of every status line of the call (net, channel, via limit, rip-up level).
+std::vector<std::string> statustails() {
+  std::vector<std::string> out;
+  for (const std::string &c : fakehost().calls) {
+    if (c.rfind("statusline(", 0) != 0) continue;
+    std::vector<std::string> v(1);
+    for (char ch : c.substr(11, c.size() - 12)) {
+      if (ch == ',')
+        v.emplace_back();
+      else
+        v.back() += ch;
+    }
+    out.push_back(v[6] + "," + v[7] + "," + v[8] + "," + v[9]);
+  }
+  return out;
+}
+
+TEST_F(RoutePasses, StatusReportsOfAnInitialPass) {
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("demo", 1, 1);
+  ASSERT_EQ(rt_feed(b), 0);
+  std::vector<std::string> want = {"-3,-1,-1,-1"};
+  for (int c = 0; c < rte_en.conns.count; ++c)
+    if (!rte_condone(c))
+      want.push_back(std::to_string(rte_en.nets.at(rte_en.conns.base[c].net)->number) + ",6,2,-1");
+  want.push_back("-1,6,2,-1");
+  want.push_back("-4,-1,-1,-1");
+  fakehost().calls.clear();
+  ASSERT_EQ(r_iroute(6, 2), 0);
+  EXPECT_EQ(statustails(), want);
+}
+
+// An abort during a pass: the run call fails with kind 7 and writes nothing back; later calls
+// answer kind 4.
+TEST_F(RoutePasses, AbortEndsTheRunCallWithoutWriteBack) {
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("mid2", 1, 1);
+  ASSERT_EQ(rt_feed(b), 0);
+  fakehost().idle = {0, 0, 1};
+  fakehost().calls.clear();
+  EXPECT_EQ(r_route(), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_ABORT);
+  EXPECT_EQ(count("drawbegin(1)"), 0);
+  EXPECT_LT(rte_en.prog.routed, rte_en.prog.total);
+  EXPECT_EQ(r_redraw(), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_PENDING);
+}
+
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
   rte_testreset();
   fakehost_install();
