@@ -285,6 +285,9 @@ int r_conpartvia(int net, int owner, double x, double y, double angle, int mirro
 int r_evalpaths();
 int r_route();
 int r_ruroute();
+// r_makeswapsperm: the pin/gate swaps the host was told of become permanent (no refresh, no
+// write-back).
+int r_makeswapsperm();
 int rte_ruroutesingle();
 int r_iroute(int channel, int vialimit);
 int r_croute();

@@ -1961,6 +1961,13 @@ void rte_fullroute(int net);
 void rte_evalpaths(int maxvias);
 // rte_gridpathsfree: releases the stored grid paths and grid vias.
 void rte_gridpathsfree();
+// rte_partpin: the pin number under which the part lists the object, -1 none.
+int rte_partpin(int part, int obj);
+// rte_swapcommit: the swaps between the host's and the routing's pin assignment as pairwise
+// swaps: reported to the host (permanent 0; the host slots then return to the snapshot, so a
+// later write-back reports them again) or made permanent (1); parameter 37 keeps the host slots
+// and makes the commit do nothing. Fatal 1269, 1270, 1178, 1179.
+void rte_swapcommit(int permanent);
 // rte_drawnets: the stored vias and the routes of every net in net list order (rte_drawroute).
 void rte_drawnets(int mode);
 

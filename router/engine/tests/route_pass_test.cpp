@@ -449,6 +449,55 @@ TEST_F(RoutePasses, AbortEndsTheRunCallWithoutWriteBack) {
   EXPECT_EQ(rt_kind(), RTE_ERR_PENDING);
 }
 
+// Swap reporting: a three-pin rotation of one part reaches the host as two swaps; without
+// r_makeswapsperm every write-back reports them again, after it none; parameter 37 reports them
+// once and makes r_makeswapsperm change nothing.
+TEST_F(RoutePasses, SwapsReportedAndMadePermanent) {
+  for (int p37 : {0, 1}) {
+    SCOPED_TRACE(p37);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board("demo", 1, 1);
+    ASSERT_EQ(r_setpar(37, p37), 0);
+    ASSERT_EQ(rt_feed(b), 0);
+    RteEngine &e = rte_en;
+    int part = 0;
+    while (part < e.parts.count && e.parts.base[part].pins.count < 3) ++part;
+    ASSERT_LT(part, e.parts.count);
+    const RtePart &pt = e.parts.base[part];
+    int rec[3];
+    ASSERT_EQ(rt_frame([&] {
+                for (int k = 0; k < 3; ++k) {
+                  RteSwap *sw = rte_tablenew(&e.swaps, 100);
+                  sw->pin = pt.pins.base[k].obj;
+                  for (int &w : sw->slot) w = sw->pin;
+                  rec[k] = e.swaps.count - 1;
+                }
+              }),
+              0);
+    for (int k = 0; k < 3; ++k) e.swaps.at(rec[k])->slot[0] = pt.pins.base[(k + 1) % 3].obj;
+    auto swaps = [&] {
+      fakehost().calls.clear();
+      EXPECT_EQ(rt_frame([] { rte_redraw(); }), 0);
+      std::vector<std::string> out;
+      for (const std::string &c : fakehost().calls)
+        if (c.rfind("swapnotify(", 0) == 0) out.push_back(c);
+      return out;
+    };
+    auto pin = [&](int k) { return std::to_string(pt.pins.base[k].pin); };
+    const std::string part_ = std::to_string(pt.number);
+    const std::vector<std::string> rotation = {
+        "swapnotify(" + part_ + "," + pin(0) + "," + part_ + "," + pin(1) + ")",
+        "swapnotify(" + part_ + "," + pin(1) + "," + part_ + "," + pin(2) + ")"};
+    EXPECT_EQ(swaps(), rotation);
+    EXPECT_EQ(swaps(), p37 ? std::vector<std::string>{} : rotation);
+    fakehost().calls.clear();
+    ASSERT_EQ(r_makeswapsperm(), 0);
+    EXPECT_TRUE(fakehost().calls.empty());
+    EXPECT_TRUE(swaps().empty());
+  }
+}
+
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
   rte_testreset();
   fakehost_install();

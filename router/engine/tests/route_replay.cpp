@@ -111,6 +111,7 @@ const CallDef calls[] = {
     {"r_croute", "", [](const Arg *, Arrays &) { return r_croute(); }},
     {"r_route", "", [](const Arg *, Arrays &) { return r_route(); }},
     {"r_evalpaths", "", [](const Arg *, Arrays &) { return r_evalpaths(); }},
+    {"r_makeswapsperm", "", [](const Arg *, Arrays &) { return r_makeswapsperm(); }},
     {"r_ruroute", "", [](const Arg *, Arrays &) { return r_ruroute(); }},
     {"rte_ruroutesingle", "", [](const Arg *, Arrays &) { return rte_ruroutesingle(); }},
     {"r_netdelete", "i", [](const Arg *a, Arrays &) { return r_netdelete(a[0].i); }},

@@ -33,6 +33,7 @@ void rte_redraw() {
   rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -4, -1, -1, -1, p.swaps,
                  p.blocked);
   rte_drawbegin(1);
+  rte_swapcommit(0);
   rte_drawnets(1);
   rte_drawend();
 }
