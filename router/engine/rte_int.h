@@ -908,6 +908,7 @@ struct RteConn {
   int net, next;
   int margin;
   uint8_t pass1, bus, pass2, donestart;
+  uint8_t line;  // the host shows the connection's line
 };
 // rte_conweight: the weight of connection c for the ordering: 0 for a connection to the supply;
 // negative for a bus member (parameter 33: at least 2 connections of the net share its vector,
@@ -1961,6 +1962,14 @@ void rte_fullroute(int net);
 void rte_evalpaths(int maxvias);
 // rte_gridpathsfree: releases the stored grid paths and grid vias.
 void rte_gridpathsfree();
+// rte_connline: the connection's line shown (show 1) or hidden (0) on the host, unless its state
+// is that already (force: always). rte_connlines: the net's lines, one per pair of islands still
+// to be joined, the others hidden (fatal 1086 for a net mixing supply connections and pin
+// pairs). rte_allconnlines: every net's (not excluded) unless parameter 22 is set or all
+// connections are routed.
+void rte_connline(int c, int show, int force);
+void rte_connlines(int net, int force);
+void rte_allconnlines();
 // rte_partpin: the pin number under which the part lists the object, -1 none.
 int rte_partpin(int part, int obj);
 // rte_swapcommit: the swaps between the host's and the routing's pin assignment as pairwise

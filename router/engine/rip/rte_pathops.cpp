@@ -50,6 +50,7 @@ int rte_pathdelete(int r, int markfreed, int keepopen) {
     for (int q = net.firstroute; q >= 0; q = route(q).next)
       if (route(q).island == island) route(q).island = 0;
   }
+  if (!net.multi) rte_connlines(rt.net, 0);
   const int saved = e.k.report;
   e.k.report = markfreed;
   rte_writeapproach(r, 0);

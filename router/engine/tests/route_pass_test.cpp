@@ -498,6 +498,38 @@ TEST_F(RoutePasses, SwapsReportedAndMadePermanent) {
   }
 }
 
+// Connection lines: before routing the refresh shows one per open connection; the write-back
+// after the run shows them for the connections left open only; a fully routed board none.
+TEST_F(RoutePasses, ConnectionLinesOfOpenConnections) {
+  auto lines = [](const std::vector<std::string> &calls) {
+    int n = 0;
+    for (const std::string &c : calls)
+      n += c.rfind("pathbegin(", 0) == 0 && c.find(",1,-1,0,0,") != std::string::npos;
+    return n;
+  };
+  struct Case {
+    const char *member;
+    int vias;
+  } cases[] = {{"demo", 20}, {"mid2", 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.member);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board(k.member, 1, 1);
+    ASSERT_EQ(r_setpar(2, k.vias), 0);
+    ASSERT_EQ(rt_feed(b), 0);
+    const RteProgress &p = rte_en.prog;
+    fakehost().calls.clear();
+    ASSERT_EQ(r_redraw(), 0);
+    EXPECT_EQ(lines(fakehost().calls), p.total - p.routed);
+    ASSERT_EQ(r_croute(), 0);
+    EXPECT_EQ(lines(writeback(fakehost().calls)), p.total - p.routed);
+    if (k.vias == 0) {
+      EXPECT_GT(p.total, p.routed);
+    }
+  }
+}
+
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
   rte_testreset();
   fakehost_install();

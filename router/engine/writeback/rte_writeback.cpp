@@ -7,6 +7,7 @@ void rte_drawnets(int mode) {
   RteEngine &e = rte_en;
   for (int n = e.nethead; n >= 0; n = e.nets.at(n)->next) {
     const RteNet &net = *e.nets.at(n);
+    if (rte_par.val[22] && e.prog.routed < e.prog.total) rte_connlines(n, 1);
     for (int o = net.firstobj; o >= 0; o = e.objs.at(o)->next) {
       const RteObj &ob = *e.objs.at(o);
       // A stored via without pad stack has nothing the host could draw.
@@ -25,6 +26,7 @@ void rte_refresh() {
   rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -3, -1, -1, -1, p.swaps,
                  p.blocked);
   rte_drawbegin(0);
+  rte_allconnlines();
   rte_drawnets(4);
 }
 
@@ -33,6 +35,7 @@ void rte_redraw() {
   rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -4, -1, -1, -1, p.swaps,
                  p.blocked);
   rte_drawbegin(1);
+  rte_allconnlines();
   rte_swapcommit(0);
   rte_drawnets(1);
   rte_drawend();
