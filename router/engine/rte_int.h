@@ -1970,6 +1970,14 @@ void rte_gridpathsfree();
 void rte_connline(int c, int show, int force);
 void rte_connlines(int net, int force);
 void rte_allconnlines();
+// Write-back mode 1 (writeback/rte_outlines.cpp): rte_outline hands the points, moved by (dx, dy)
+// and in caller units, to the outline hooks; rte_emitpadoutline the pad shapes of the object's
+// pad stack as placed (one outline on layer -1 for an all-layer pad, else one per layer, kind
+// 3); rte_emitoutlines (mode 1 only) every area's outline and every pin's pads (fatal 1083 for
+// an object of another kind than 0, 1, 2).
+void rte_outline(const GeoPoint *pts, int n, double dx, double dy, int mode, int layer, int kind);
+void rte_emitpadoutline(int obj, int mode);
+void rte_emitoutlines();
 // rte_partpin: the pin number under which the part lists the object, -1 none.
 int rte_partpin(int part, int obj);
 // rte_swapcommit: the swaps between the host's and the routing's pin assignment as pairwise

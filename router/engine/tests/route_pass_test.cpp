@@ -530,6 +530,44 @@ TEST_F(RoutePasses, ConnectionLinesOfOpenConnections) {
   }
 }
 
+// Write-back mode 0 calls no outline hook; mode 1 hands every area and every pin's pads (kind 3)
+// as whole outlines.
+TEST_F(RoutePasses, OutlinesOfWriteBackMode1) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board("demo", 1, 1);
+    ASSERT_EQ(rt_feed(b), 0);
+    rte_en.wbmode = mode;
+    ASSERT_EQ(r_croute(), 0);
+    const std::vector<std::string> wb = writeback(fakehost().calls);
+    int begins = 0, pads = 0, points = 0, expected = 0, ends = 0;
+    bool whole = true;
+    for (const std::string &c : wb) {
+      if (c.rfind("outlinebegin(", 0) == 0) {
+        whole &= points == expected;
+        ++begins;
+        pads += c.size() > 3 && c.compare(c.size() - 3, 3, ",3)") == 0;
+        expected = std::stoi(c.substr(13)), points = 0;
+      } else if (c.rfind("outlinepoint(", 0) == 0) {
+        ++points;
+      } else if (c == "outlineend()") {
+        ++ends;
+      }
+    }
+    whole &= points == expected;
+    EXPECT_TRUE(whole);
+    if (mode == 0) {
+      EXPECT_EQ(begins, 0);
+      continue;
+    }
+    EXPECT_GE(pads, (int)b.pins.size());
+    EXPECT_GE(begins - pads, rte_en.areas.count);
+    EXPECT_EQ(ends, begins);
+  }
+}
+
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
   rte_testreset();
   fakehost_install();

@@ -16,6 +16,7 @@ void rte_drawnets(int mode) {
         continue;
       rte_drawvia(net.number, ob.owner, 1, rte_objpadnum(o), 1, (rte_objx(o) - e.ox) * e.inv,
                   (rte_objy(o) - e.oy) * e.inv);
+      if (e.wbmode == 1) rte_emitpadoutline(o, 1);
     }
     for (int r = net.firstroute; r >= 0; r = e.routes.at(r)->next) rte_drawroute(r, mode);
   }
@@ -26,6 +27,7 @@ void rte_refresh() {
   rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -3, -1, -1, -1, p.swaps,
                  p.blocked);
   rte_drawbegin(0);
+  rte_emitoutlines();
   rte_allconnlines();
   rte_drawnets(4);
 }
@@ -35,6 +37,7 @@ void rte_redraw() {
   rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -4, -1, -1, -1, p.swaps,
                  p.blocked);
   rte_drawbegin(1);
+  rte_emitoutlines();
   rte_allconnlines();
   rte_swapcommit(0);
   rte_drawnets(1);
