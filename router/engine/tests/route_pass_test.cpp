@@ -209,6 +209,60 @@ TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
   EXPECT_EQ(count("drawend()"), 1);
 }
 
+// Pruning: deleting a route that others end on leaves them dangling; pruning deletes them and,
+// sweep after sweep, the routes that end on those.
+TEST_F(RoutePasses, PruningFollowsChainsOfRoutes) {
+  const RteEngine &e = rte_en;
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("mid2", 2, 1);  // this seed has a chain of three routes
+  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(r_croute(), 0);
+  auto live = [&](int r) {
+    const RteRoute &rt = *e.routes.at(r);
+    return rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED);
+  };
+  // A route that another route ends on, which itself is ended on by a third when there is one.
+  int base = -1, best = 0;
+  for (int r = 0; r < e.routes.count; ++r) {
+    if (!live(r) || !e.nets.at(e.routes.at(r)->net)->multi) continue;
+    int depth = 0;
+    for (int q = r, found = 1; found && depth < 3;) {
+      found = 0;
+      for (int t = 0; t < e.routes.count && !found; ++t)
+        if (live(t) && t != q &&
+            ((e.routes.at(t)->kb == RTE_TK_ROUTE && e.routes.at(t)->tb == q) ||
+             (e.routes.at(t)->ka == RTE_TK_ROUTE && e.routes.at(t)->ta == q)))
+          q = t, found = 1, ++depth;
+    }
+    if (depth > best) best = depth, base = r;
+  }
+  ASSERT_GE(base, 0);
+  ASSERT_GE(best, 2) << "a chain of three routes";
+  ASSERT_EQ(rt_frame([&] {
+              rte_pathdelete(base, 0, 0);
+              rte_prunedangling();
+            }),
+            0)
+      << rt_number();
+  int gone = 0;
+  for (int r = 0; r < e.routes.count; ++r) {
+    if (!live(r)) {
+      ++gone;
+      continue;
+    }
+    const RteRoute &rt = *e.routes.at(r);
+    if (rt.island != 0 || !e.nets.at(rt.net)->multi) continue;
+    for (auto [kind, index] : {std::pair{(int)rt.ka, rt.ta}, std::pair{(int)rt.kb, rt.tb}}) {
+      EXPECT_NE(kind, RTE_TK_DETACHED);
+      if (kind == RTE_TK_ROUTE) {
+        EXPECT_TRUE(live(index));
+      }
+    }
+  }
+  EXPECT_GE(gone, 1 + best);
+}
+
 // Whole boards by the complete initial run: the copper written back passes the checker, whose
 // completion equals the engine's routed count.
 TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
