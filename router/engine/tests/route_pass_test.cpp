@@ -1,8 +1,10 @@
 // Whole-board routing through the run calls and the route bookkeeping under it: deleting and
 // restoring routes, the saved state, the initial passes, the write-back the host receives.
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "route_fx.h"
@@ -91,12 +93,20 @@ int count(const std::string &prefix) {
   return n;
 }
 
-// The board fed and the first n open connections routed one by one.
-FxBoard routed(const char *member, int n) {
+// A fresh engine and host with the parameters (index, value) set and the member fed.
+FxBoard fed(const char *member, unsigned seed = 1, double scale = 1,
+            std::initializer_list<std::pair<int, int>> params = {}) {
   rte_testreset();
   fakehost_install();
-  FxBoard b = rt_board(member, 1, 1);
+  FxBoard b = rt_board(member, seed, scale);
+  for (auto [index, value] : params) EXPECT_EQ(r_setpar(index, value), 0);
   EXPECT_EQ(rt_feed(b), 0);
+  return b;
+}
+
+// The board fed and the first n open connections routed one by one.
+FxBoard routed(const char *member, int n) {
+  FxBoard b = fed(member, 1, 1);
   EXPECT_EQ(rt_frame([&] {
               for (int c = 0, k = 0; c < rte_en.conns.count && k < n; ++c)
                 if (!rte_condone(c)) k += rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0);
@@ -213,10 +223,7 @@ TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
 // sweep after sweep, the routes that end on those.
 TEST_F(RoutePasses, PruningFollowsChainsOfRoutes) {
   const RteEngine &e = rte_en;
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("mid2", 2, 1);  // this seed has a chain of three routes
-  ASSERT_EQ(rt_feed(b), 0);
+  fed("mid2", 2, 1);  // this seed has a chain of three routes
   ASSERT_EQ(r_croute(), 0);
   auto live = [&](int r) {
     const RteRoute &rt = *e.routes.at(r);
@@ -272,10 +279,7 @@ TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
   } cases[] = {{"easy2", true}, {"demo", true}, {"mid2", false}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.member);
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board(k.member, 1, 1);
-    ASSERT_EQ(rt_feed(b), 0);
+    const FxBoard b = fed(k.member, 1, 1);
     const double edge = rte_edgedist() * rte_en.inv;
     const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
     const int routed0 = rte_en.prog.routed;
@@ -334,11 +338,7 @@ TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
     SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias));
     int initial = 0;
     for (int full = 0; full < 2; ++full) {
-      rte_testreset();
-      fakehost_install();
-      const FxBoard b = rt_board(k.member, 1, k.scale);
-      ASSERT_EQ(r_setpar(2, k.vias), 0);
-      ASSERT_EQ(rt_feed(b), 0);
+      const FxBoard b = fed(k.member, 1, k.scale, {{2, k.vias}});
       const double edge = rte_edgedist() * rte_en.inv;
       const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
       const int routed0 = rte_en.prog.routed;
@@ -372,11 +372,7 @@ TEST_F(RoutePasses, RipUpSearchTries) {
   } cases[] = {{0, 0, false}, {3, 0, true}, {3, 1, true}, {3, 2, false}};
   for (const Case &k : cases) {
     SCOPED_TRACE(std::to_string(k.level) + " " + std::to_string(k.tries));
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board("mid2", 1, 1);
-    ASSERT_EQ(r_setpar(2, 0), 0);
-    ASSERT_EQ(rt_feed(b), 0);
+    const FxBoard b = fed("mid2", 1, 1, {{2, 0}});
     ASSERT_EQ(r_croute(), 0);
     int c = 0;
     while (c < rte_en.conns.count && rte_condone(c)) ++c;
@@ -414,11 +410,7 @@ TEST_F(RoutePasses, RipUpSearchTries) {
 TEST_F(RoutePasses, EvaluationPassFollowsStoredPaths) {
   for (int p24 : {0, 1}) {
     SCOPED_TRACE(p24);
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board("easy2", 1, 1);
-    ASSERT_EQ(r_setpar(24, p24), 0);
-    ASSERT_EQ(rt_feed(b), 0);
+    const FxBoard b = fed("easy2", 1, 1, {{24, p24}});
     const RteEngine &e = rte_en;
     int c = 0;
     while (c < e.conns.count &&
@@ -471,10 +463,7 @@ std::vector<std::string> statustails() {
 }
 
 TEST_F(RoutePasses, StatusReportsOfAnInitialPass) {
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("demo", 1, 1);
-  ASSERT_EQ(rt_feed(b), 0);
+  const FxBoard b = fed("demo", 1, 1);
   std::vector<std::string> want = {"-3,-1,-1,-1"};
   for (int c = 0; c < rte_en.conns.count; ++c)
     if (!rte_condone(c))
@@ -489,10 +478,7 @@ TEST_F(RoutePasses, StatusReportsOfAnInitialPass) {
 // An abort during a pass: the run call fails with kind 7 and writes nothing back; later calls
 // answer kind 4.
 TEST_F(RoutePasses, AbortEndsTheRunCallWithoutWriteBack) {
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("mid2", 1, 1);
-  ASSERT_EQ(rt_feed(b), 0);
+  const FxBoard b = fed("mid2", 1, 1);
   fakehost().idle = {0, 0, 1};
   fakehost().calls.clear();
   EXPECT_EQ(r_route(), -1);
@@ -509,11 +495,7 @@ TEST_F(RoutePasses, AbortEndsTheRunCallWithoutWriteBack) {
 TEST_F(RoutePasses, SwapsReportedAndMadePermanent) {
   for (int p37 : {0, 1}) {
     SCOPED_TRACE(p37);
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board("demo", 1, 1);
-    ASSERT_EQ(r_setpar(37, p37), 0);
-    ASSERT_EQ(rt_feed(b), 0);
+    const FxBoard b = fed("demo", 1, 1, {{37, p37}});
     RteEngine &e = rte_en;
     int part = 0;
     while (part < e.parts.count && e.parts.base[part].pins.count < 3) ++part;
@@ -567,11 +549,7 @@ TEST_F(RoutePasses, ConnectionLinesOfOpenConnections) {
   } cases[] = {{"demo", 20}, {"mid2", 0}};
   for (const Case &k : cases) {
     SCOPED_TRACE(k.member);
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board(k.member, 1, 1);
-    ASSERT_EQ(r_setpar(2, k.vias), 0);
-    ASSERT_EQ(rt_feed(b), 0);
+    const FxBoard b = fed(k.member, 1, 1, {{2, k.vias}});
     const RteProgress &p = rte_en.prog;
     fakehost().calls.clear();
     ASSERT_EQ(r_redraw(), 0);
@@ -589,10 +567,7 @@ TEST_F(RoutePasses, ConnectionLinesOfOpenConnections) {
 TEST_F(RoutePasses, OutlinesOfWriteBackMode1) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
-    rte_testreset();
-    fakehost_install();
-    const FxBoard b = rt_board("demo", 1, 1);
-    ASSERT_EQ(rt_feed(b), 0);
+    const FxBoard b = fed("demo", 1, 1);
     rte_en.wbmode = mode;
     ASSERT_EQ(r_croute(), 0);
     const std::vector<std::string> wb = writeback(fakehost().calls);
@@ -623,26 +598,15 @@ TEST_F(RoutePasses, OutlinesOfWriteBackMode1) {
 }
 
 TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("demo", 1, 1);
-  ASSERT_EQ(rt_feed(b), 0);
-  ASSERT_EQ(r_setpar(2, 20), 0);
   // Negative arguments fail with kind 3 before any refresh.
-  fakehost().calls.clear();
-  EXPECT_EQ(r_iroute(-1, 2), -1);
-  EXPECT_EQ(rt_kind(), RTE_ERR_ARG);
-  rte_testreset();
-  fakehost_install();
-  ASSERT_EQ(rt_feed(b), 0);
-  ASSERT_EQ(r_setpar(2, 20), 0);
-  fakehost().calls.clear();
-  EXPECT_EQ(r_iroute(-5, 0), -1);
-  EXPECT_TRUE(fakehost().calls.empty());
-  rte_testreset();
-  fakehost_install();
-  ASSERT_EQ(rt_feed(b), 0);
-  ASSERT_EQ(r_setpar(2, 20), 0);
+  for (auto [channel, vias] : {std::pair{-1, 2}, std::pair{-5, 0}, std::pair{0, -1}}) {
+    fed("demo", 1, 1, {{2, 20}});
+    fakehost().calls.clear();
+    EXPECT_EQ(r_iroute(channel, vias), -1);
+    EXPECT_EQ(rt_kind(), RTE_ERR_ARG);
+    EXPECT_TRUE(fakehost().calls.empty());
+  }
+  fed("demo", 1, 1, {{2, 20}});
   // Via limit 50 runs the pass with parameter 2's 20: the end-of-pass report says so.
   fakehost().calls.clear();
   ASSERT_EQ(r_iroute(0, 50), 0);
@@ -665,7 +629,7 @@ TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
   const FxBoard b = rt_board("demo", 1, 1);
   const std::string path = work_.file("run.log");
   ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
-  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(rt_feed(b), 0);  // logged from the start
   ASSERT_EQ(r_iroute(4, 1), 0);
   ASSERT_EQ(r_croute(), 0);
   ASSERT_EQ(r_netdelete(b.nets[0].number), 0);

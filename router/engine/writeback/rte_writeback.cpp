@@ -22,23 +22,28 @@ void rte_drawnets(int mode) {
   }
 }
 
-void rte_refresh() {
+namespace {
+
+// The head of a refresh (code -3, store 0) and of a write-back (code -4, store 1): the status
+// line, the host's draw begin, the outlines and the connection lines.
+void drawhead(int code, int store) {
   const RteProgress &p = rte_en.prog;
-  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -3, -1, -1, -1, p.swaps,
+  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, code, -1, -1, -1, p.swaps,
                  p.blocked);
-  rte_drawbegin(0);
+  rte_drawbegin(store);
   rte_emitoutlines();
   rte_allconnlines();
+}
+
+}  // namespace
+
+void rte_refresh() {
+  drawhead(-3, 0);
   rte_drawnets(4);
 }
 
 void rte_redraw() {
-  const RteProgress &p = rte_en.prog;
-  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -4, -1, -1, -1, p.swaps,
-                 p.blocked);
-  rte_drawbegin(1);
-  rte_emitoutlines();
-  rte_allconnlines();
+  drawhead(-4, 1);
   rte_swapcommit(0);
   rte_drawnets(1);
   rte_drawend();
