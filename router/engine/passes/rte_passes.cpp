@@ -78,5 +78,7 @@ void rte_delnetpaths(int net) {
     if (!(rt.flags & RTE_RT_DELETED)) rte_pathdelete(r, 0, 0);
     r = next;
   }
+  // The deletions erased approach cells the net's pins and stored traces share: written again.
+  rte_netsrefresh();
   e.prog.best = e.prog.routed;
 }

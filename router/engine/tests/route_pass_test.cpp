@@ -207,8 +207,8 @@ TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
   ASSERT_EQ(rt_frame([&] { rte_conrip(c); }), 0);
   EXPECT_EQ(rt_frame([&] { rte_conrip(c); }), -1);
   EXPECT_EQ(rt_number(), 1061);
-  // r_netdelete removes the net's routes.
-  routed("easy2", 10);
+  // r_netdelete removes the net's routes; the board routes completely again afterwards.
+  const FxBoard b = routed("easy2", 10);
   fakehost().calls.clear();
   ASSERT_EQ(r_netdelete(rte_en.nets.at(net)->number), 0);
   for (int q = rte_en.nets.at(net)->firstroute; q >= 0; q = rte_en.routes.at(q)->next)
@@ -217,6 +217,14 @@ TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
   EXPECT_EQ(count("statusline("), 2);
   EXPECT_EQ(count("drawbegin(0)"), 1);
   EXPECT_EQ(count("drawend()"), 1);
+  ASSERT_EQ(r_croute(), 0);
+  EXPECT_EQ(rte_en.prog.routed, rte_en.prog.total);
+  const FxCheck after =
+      rt_fxcheck(b, writeback(fakehost().calls), rte_edgedist() * rte_en.inv, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty()) << after.faults.front();
+    EXPECT_EQ(after.completion, 1.0);
+  }
 }
 
 // Pruning: deleting a route that others end on leaves them dangling; pruning deletes them and,
