@@ -337,16 +337,16 @@ TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
     double scale;
     int vias;  // parameter 2
     bool gains;
-  } cases[] = {{"easy2", 1, 20, false},
-               {"demo", 1, 20, false},
-               {"mid2", 1, 20, false},
-               {"mid2", 1, 0, true},
-               {"bga4", 0.12, 20, false}};
+    int gridless = 0;  // parameter 36
+  } cases[] = {{"easy2", 1, 20, false}, {"demo", 1, 20, false},    {"mid2", 1, 20, false},
+               {"mid2", 1, 0, true},    {"bga4", 0.12, 20, false}, {"easy2", 1, 20, false, 2},
+               {"mid2", 1, 0, false, 2}};
   for (const Case &k : cases) {
-    SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias));
+    SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias) + " gridless " +
+                 std::to_string(k.gridless));
     int initial = 0;
     for (int full = 0; full < 2; ++full) {
-      const FxBoard b = fed(k.member, 1, k.scale, {{2, k.vias}});
+      const FxBoard b = fed(k.member, 1, k.scale, {{2, k.vias}, {36, k.gridless}});
       const double edge = rte_edgedist() * rte_en.inv;
       const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
       const int routed0 = rte_en.prog.routed;
