@@ -55,6 +55,7 @@ enum {
   RTE_ERR_NOPART = 145,     // part not found
   RTE_ERR_NOPARTPIN = 146,  // part pin not found
   RTE_ERR_SWAPTWICE = 147,  // pin/gate swap given twice
+  RTE_ERR_NOCONN = 148,     // net (connection) not found
 };
 
 // Call states (RteState).
@@ -271,3 +272,24 @@ int r_convia(int net, int owner, double x, double y, int padstack, int form, int
 // beyond the matrix).
 int r_conpartvia(int net, int owner, double x, double y, double angle, int mirror, int padstack,
                  int block);
+
+// ---- Run calls (state 8; from state 4 on, the completion steps of the states passed over run
+// first). Each refreshes the host's display, runs its pass and writes the routing state back.
+// r_iroute: one initial pass over all nets (channel and via limit 0 or more, else kind 3; the
+// via limit at most parameter 2). r_croute: the complete initial run. r_netdelete: deletes the
+// routes of the net (kind 148 for an unknown net number). r_redraw: the display refresh only.
+// r_route: the full router (complete initial run, rip-up loop, a final initial pass). r_ruroute:
+// the rip-up loop; rte_ruroutesingle: one rip-up pass.
+// r_evalpaths: the connections of nets with stored grid paths routed inside their corridors,
+// then the grid paths released (refreshes only when no run call has yet).
+int r_evalpaths();
+int r_route();
+int r_ruroute();
+// r_makeswapsperm: the pin/gate swaps the host was told of become permanent (no refresh, no
+// write-back).
+int r_makeswapsperm();
+int rte_ruroutesingle();
+int r_iroute(int channel, int vialimit);
+int r_croute();
+int r_netdelete(int net);
+int r_redraw();

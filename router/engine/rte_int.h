@@ -169,8 +169,8 @@ void rte_outlinepoint(double x, double y, int arc);
 void rte_outlineend();
 void rte_searchdisplay(double x, double y, double half, int colour);
 
-// rte_redraw: the write-back of the routing state to the host: the status line with code -4,
-// drawbegin(1), drawend.
+// rte_redraw (writeback/): the write-back of the routing state to the host: the status line with
+// code -4, drawbegin(1), the nets (rte_drawnets(1)), drawend.
 void rte_redraw();
 
 // ==== Parameters (frame/rte_param.cpp) ==========================================================
@@ -908,6 +908,7 @@ struct RteConn {
   int net, next;
   int margin;
   uint8_t pass1, bus, pass2, donestart;
+  uint8_t line;  // the host shows the connection's line
 };
 // rte_conweight: the weight of connection c for the ordering: 0 for a connection to the supply;
 // negative for a bus member (parameter 33: at least 2 connections of the net share its vector,
@@ -1869,9 +1870,123 @@ void rte_geomadd(double x, double y, int flags, int layer);
 // activity code, via limit and rip-up level; then the write-back when it was asked for (both
 // requests cleared), else the refresh when that was.
 int rte_report(int net, int channel, int vialimit, int ripup);
-// rte_refresh: the status line with code -3 and the display frame's begin (0); the outlines,
-// connection lines and nets it shows come with the write-back.
+// rte_refresh (writeback/): the status line with code -3, drawbegin(0), the nets with their
+// stored geometry (rte_drawnets(4)).
 void rte_refresh();
+
+// ==== Route bookkeeping (rip/)
+// ==================================================================== rte_pathdelete: deletes a
+// live route (fatal 1154 otherwise): out of the clearance index, off the host's display and the
+// net's used length; the net's copper in its island back to the load-time islands; approach cells
+// erased and cells cleared (markfreed: with the freed fill); its fan-out options released (fatal
+// 1248); new routes freed at once; the routed count lowered unless terminal B is open. With
+// keepopen a route with an open terminal B stays (answer 1).
+int rte_pathdelete(int r, int markfreed, int keepopen);
+// rte_pathrestore: undoes the deletion of a route still kept (fatal 1155 otherwise).
+void rte_pathrestore(int r);
+// rte_netsrefresh: re-enters the stored-trace rectangles, routes and approach cells of the nets
+// with the changed mark and clears it.
+void rte_netsrefresh();
+// rte_prunedangling: deletes the routes without island of multi-connection nets that end on a
+// detached terminal or a deleted route, sweep after sweep until none is left.
+void rte_prunedangling();
+// rte_tidy: pruning, the refresh of changed nets, the islands of new routes.
+void rte_tidy();
+// rte_conrip: rips the routes of a done connection (fatal 1061 for an open one).
+void rte_conrip(int c);
+// rte_staterestore: back to the state of the last rte_purge.
+void rte_staterestore();
+
+// ---- Rip-up inside the search (rip/rte_ripup.cpp) ----
+// The rip-up switches of the connection router: the rip-up level its search runs at and whether
+// the way found is only searched (a rip-up search: not traced back, not stored); the first
+// rip-up pass of the run has been made.
+struct RteRip {
+  int level = 0, searchonly = 0, firstpass = 0;
+};
+// rte_ripclear: every live route's candidate state cleared (unless protected), its ripped-route
+// link reset.
+void rte_ripclear();
+// rte_blocker: 1 with the route owning a blocking trace, approach or router-via cell that may
+// be ripped (as wide as the search's margin and clearance); a narrower one is marked for the
+// display (and with approach set collected as a kind 3 candidate); 0 otherwise. Fatal 1030 for
+// an owner that is no route, 1031 for a deleted one.
+int rte_blocker(int x, int y, int layer, int approach, int *route);
+// rte_ripmark: the route becomes a candidate of the kind (its level, via type, blocking cell and
+// the ripped-route link given) unless it is protected or already one, or of the searched net.
+void rte_ripmark(int route, int kind, int viatype, int x, int y, int layer, int link);
+// rte_ripblocked: the search's step to (x, y, layer) is blocked: its route collected (kind 1).
+void rte_ripblocked(int x, int y, int layer, int approach, int link);
+// rte_seedripcell: a seed of the ripped route at the cell (nothing outside the matrix).
+void rte_seedripcell(int x, int y, int layer, int route);
+// rte_pathmark: mode 0 marks the route's cells reached; mode 1 reseeds around them (ring mode).
+void rte_pathmark(int route, int mode);
+// rte_ripnext: rips the best candidate (higher level, then smaller via type or cost; fatal 1029
+// without one), reseeds it, takes it out of the clearance index, lowers the running level.
+void rte_ripnext();
+// rte_ripsearch: the rip-up search of an open connection (fatal 1121 for a done one): tries + 1
+// searches at the rip-up level, each protecting the routes the way before it ripped; the last
+// deletes them. 1 when the last search found a way.
+int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int window);
+
+// ==== Passes and write-back (passes/, writeback/) ================================================
+// rte_conopen: 1 for an open connection of a net not excluded (of the net when net >= 0);
+// rte_openleft: their number.
+int rte_conopen(int c, int net);
+int rte_openleft(int net);
+// rte_passchannel: the channel width of pass 0..2 of the complete initial run.
+int rte_passchannel(int pass);
+// rte_passredraw: the write-back between passes when parameter 20 is set.
+void rte_passredraw();
+// rte_initpass: one initial pass over the open connections (net -1: all nets).
+void rte_initpass(int net, int channel, int maxvias);
+// rte_initall: the complete initial run (three passes with growing channel and via limit, then
+// one without channel).
+void rte_initall(int net);
+// rte_delnetpaths: deletes every route of the net.
+void rte_delnetpaths(int net);
+// rte_ripupcon: the rip-up routing of one connection with the limits (rip-up level, depth,
+// tries), depth first; the best state met is kept. 1 when something was tried.
+int rte_ripupcon(int conn, int maxvias, int level, int maxdepth, int maxtries, int second, int all);
+// rte_ripuppass: one rip-up pass over the open connections (of the net when net >= 0; only the
+// first one unless all); saves the state. 1 when it routed more or was the run's first.
+int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int second, int all);
+// rte_ripup: the rip-up loop: mode 0 normal (limits raised once near completion with parameter
+// 42), 1 single pass, 2 the first open connection only.
+void rte_ripup(int net, int mode);
+// rte_fullroute: the complete initial run, the rip-up loop and a final initial pass.
+void rte_fullroute(int net);
+// rte_evalpaths: the evaluation pass: the open connections of nets holding stored grid paths or
+// vias routed inside their corridor (two sweeps with widths 1 and 2, or one with width 0 when
+// parameter 24 is set; parameter 23 at 2 in the gridless modes for the pass).
+void rte_evalpaths(int maxvias);
+// rte_gridpathsfree: releases the stored grid paths and grid vias.
+void rte_gridpathsfree();
+// rte_connline: the connection's line shown (show 1) or hidden (0) on the host, unless its state
+// is that already (force: always). rte_connlines: the net's lines, one per pair of islands still
+// to be joined, the others hidden (fatal 1086 for a net mixing supply connections and pin
+// pairs). rte_allconnlines: every net's (not excluded) unless parameter 22 is set or all
+// connections are routed.
+void rte_connline(int c, int show, int force);
+void rte_connlines(int net, int force);
+void rte_allconnlines();
+// Write-back mode 1 (writeback/rte_outlines.cpp): rte_outline hands the points, moved by (dx, dy)
+// and in caller units, to the outline hooks; rte_emitpadoutline the pad shapes of the object's
+// pad stack as placed (one outline on layer -1 for an all-layer pad, else one per layer, kind
+// 3); rte_emitoutlines (mode 1 only) every area's outline and every pin's pads (fatal 1083 for
+// an object of another kind than 0, 1, 2).
+void rte_outline(const GeoPoint *pts, int n, double dx, double dy, int mode, int layer, int kind);
+void rte_emitpadoutline(int obj, int mode);
+void rte_emitoutlines();
+// rte_partpin: the pin number under which the part lists the object, -1 none.
+int rte_partpin(int part, int obj);
+// rte_swapcommit: the swaps between the host's and the routing's pin assignment as pairwise
+// swaps: reported to the host (permanent 0; the host slots then return to the snapshot, so a
+// later write-back reports them again) or made permanent (1); parameter 37 keeps the host slots
+// and makes the commit do nothing. Fatal 1269, 1270, 1178, 1179.
+void rte_swapcommit(int permanent);
+// rte_drawnets: the stored vias and the routes of every net in net list order (rte_drawroute).
+void rte_drawnets(int mode);
 
 // ==== Engine state (reset by r_init, freed by r_term) ===========================================
 
@@ -1959,6 +2074,8 @@ struct RteEngine {
   int nstoredvias = 0;            // stored vias (r_conpartvia and router vias)
   int designobjs = 0;             // objects of the design data (stage 7)
   int passctr[3] = {};            // counters of the passes
+  int refreshed = 0;              // a run call has refreshed the display since r_init
+  RteRip rip;
   RteClrIndex clr;
   RteKernel k;
   RteQueue q;

@@ -32,7 +32,7 @@ void makeconn(int prio, int t1, int i1, int t2, int i2, int net) {
   if (t2 >= 0 && cellbefore(t2, t1)) std::swap(t1, t2), std::swap(i1, i2);
   RteNet &n = *e.nets.at(net);
   RteConn *c = rte_push(&e.conns, 100);
-  *c = RteConn{0, prio, t1, t2, net, n.firstconn, 0, 0, 0, 0, 0};
+  *c = RteConn{0, prio, t1, t2, net, n.firstconn, 0, 0, 0, 0, 0, 0};
   n.firstconn = e.conns.count - 1;
   ++n.nconn;
   setterminal(t1, net, i1);

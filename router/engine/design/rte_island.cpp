@@ -515,6 +515,7 @@ void rte_stage8() {
       rte_joinislands(RTE_TK_OBJ, RTE_TK_OBJ, cn.t1, cn.t2, 0);
   }
   e.prog.routed = e.prog.best = e.conns.count - open;
+  e.prog.total = e.conns.count;
   e.prog.blocked = 0;
   e.passctr[0] = e.passctr[1] = 0;
   for (int o = 0; o < e.objs.count; ++o) e.objs.at(o)->island = e.objs.at(o)->baseisland;

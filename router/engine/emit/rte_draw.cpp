@@ -21,7 +21,10 @@ void rte_emitvia(int obj, int mode, int netcode) {
   if (o.kind != RTE_OBJ_VIA) rte_fatal(1087, o.x, o.y, o.layer, 1);
   const double x = rte_objx(obj), y = rte_objy(obj);
   if (mode == 2 || mode == 3) rte_geomadd(x, y, 0x40, obj);
-  if (mode != 2) rte_drawvia(netcode, -1, mode, rte_objpadnum(obj), 0, callerx(x), callery(y));
+  if (mode != 2) {
+    rte_drawvia(netcode, -1, mode, rte_objpadnum(obj), 0, callerx(x), callery(y));
+    if (rte_en.wbmode == 1) rte_emitpadoutline(obj, mode);
+  }
 }
 
 void rte_emitescapevias(int escape, int mode, int netcode) {
@@ -43,6 +46,7 @@ void rte_emitgeom(int route, int mode) {
     const RteGeoPt &p = rt.geo[i];
     if ((p.flags & 0x70) == 0x40) {
       rte_drawvia(netcode, -1, mode, rte_objpadnum(p.layer), 0, callerx(p.x), callery(p.y));
+      if (e.wbmode == 1) rte_emitpadoutline(p.layer, mode);
       continue;
     }
     rte_emitpoint(p.layer, mode != 0 ? 1 : 0, p.x, p.y, p.flags & 0x0F, !(p.flags & 0x10), rt.width,

@@ -107,13 +107,6 @@ void rte_penflush() {
   if (p.mode != 2) rte_pathend();
 }
 
-void rte_refresh() {
-  const RteProgress &p = rte_en.prog;
-  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -3, -1, -1, -1, p.swaps,
-                 p.blocked);
-  rte_drawbegin(0);
-}
-
 int rte_report(int net, int channel, int vialimit, int ripup) {
   RteEngine &e = rte_en;
   const RteProgress &p = e.prog;

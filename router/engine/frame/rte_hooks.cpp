@@ -65,11 +65,3 @@ void rte_outlineend() { call(rte_if.hooks.outlineend); }
 void rte_searchdisplay(double x, double y, double half, int colour) {
   call(rte_if.searchhook, x, y, half, colour);
 }
-
-void rte_redraw() {
-  const RteProgress &p = rte_en.prog;
-  rte_statusline(p.total, p.routed, p.best, p.pins, p.vias, p.deepest, -4, -1, -1, -1, p.swaps,
-                 p.blocked);
-  rte_drawbegin(1);
-  rte_drawend();
-}

@@ -2,8 +2,9 @@
 // routing layer: the cheapest entry is popped, its cell marked with the way it was reached, and
 // its four planar neighbours and, where a via can stand, the same cell on the via's other
 // layers are pushed with the step's cost; popping an occupied (target) cell ends the search.
-// The rip-up candidates of positive rip-up levels and the seeds of the net route are not made
-// here: a search at rip-up level 0 never has candidates.
+// At a positive rip-up level the routes that block a step become rip-up candidates, and when the
+// queue runs dry the best one is ripped and its cells reseeded. The seeds of the net route are
+// not made here.
 #include <algorithm>
 #include <cmath>
 
@@ -108,7 +109,11 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       s.abortctr = 3000;
       if (s.abort) return -1;
     }
-    if (e.q.count == 0) return -1;
+    if (e.q.count == 0) {
+      if (!s.candidates) return -1;
+      rte_ripnext();
+      continue;
+    }
     RteQueueEntry c = *rte_pqpop();
     ++e.pops;
     const int x = c.x, y = c.y, layer = c.layer;
@@ -231,8 +236,14 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
         if (cb & ~nb & (int)par.classmask) continue;
         ch.classmask = par.classmask | (uint32_t)(nb & ~cb);
       }
-      if (s.margin > 0 && rte_findblock(nx, ny, nl, isvia ? -1 : d, &bx, &by)) continue;
-      if (!s.pass[ncode]) continue;
+      if (s.margin > 0 && rte_findblock(nx, ny, nl, isvia ? -1 : d, &bx, &by)) {
+        if (s.ripup > 0) rte_ripblocked(bx, by, nl, 0, c.ripped);
+        continue;
+      }
+      if (!s.pass[ncode]) {
+        if (s.ripup > 0) rte_ripblocked(nx, ny, nl, (ncode & 0xFC) == RTE_APPROACH, c.ripped);
+        continue;
+      }
       int cost = 0;
       if (!isvia) {
         bool ys = d < 2;

@@ -250,10 +250,11 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
       rte_markstoredvias(cn);
     }
   }
-  int arrival = rte_maze(net, search, channel, maxvias, 0, flags, corridor >= 0, margin, windowmode,
-                         -1, -1, clr, width);
+  int arrival = rte_maze(net, search, channel, maxvias, e.rip.level, flags, corridor >= 0, margin,
+                         windowmode, -1, -1, clr, width);
   if (arrival >= 0) {
-    storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);
+    if (!e.rip.searchonly)
+      storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);
     result = 1;
   }
   finish();

@@ -99,7 +99,8 @@ void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int
   s.candidates = 0;
   e.q.wave = 0, e.q.changes = 0;
   s.abortctr = 1;
-  s.abort = 0;
+  // The abort request stays set until the run call ends: every later search returns at its
+  // first pop, so the passes stop at their next check.
 }
 
 void rte_pollabort() {

@@ -111,6 +111,8 @@ FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, doub
   int pnet = 0, player = 0;
   double pwidth = 0;
   auto endpath = [&] {
+    // Connection lines (layer -1 or -2) are no copper.
+    if (player < 0) line.clear();
     if (line.empty()) return;
     GEOSCoordSequence *seq =
         GEOSCoordSeq_create_r(h, unsigned(std::max<size_t>(line.size(), 2)), 2);

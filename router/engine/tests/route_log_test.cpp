@@ -240,11 +240,11 @@ TEST_F(RouteLog, ReplayTool) {
   EXPECT_EQ(r.out, "1 r_setpar 20 0\n3 r_init 0 0\n4 r_term 0 0\n5 r_term -1 2\n");
   EXPECT_EQ(r.err, "");
 
-  ASSERT_EQ(tst_writefile(dir_.file("bad.log"), "status=r_term();\nstatus=r_route();\n"), 0);
+  ASSERT_EQ(tst_writefile(dir_.file("bad.log"), "status=r_term();\nstatus=r_nosuch();\n"), 0);
   r = tst_runsplit(dir_.path(), "route_replay", {dir_.file("bad.log")});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "1 r_term -1 2\n");
-  EXPECT_EQ(r.err, "route_replay: line 2: unknown call 'r_route'\n");
+  EXPECT_EQ(r.err, "route_replay: line 2: unknown call 'r_nosuch'\n");
 
   r = tst_runsplit(dir_.path(), "route_replay", {});
   EXPECT_EQ(r.code, 2);

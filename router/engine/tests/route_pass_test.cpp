@@ -1,0 +1,660 @@
+// Whole-board routing through the run calls and the route bookkeeping under it: deleting and
+// restoring routes, the saved state, the initial passes, the write-back the host receives.
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "route_fx.h"
+#include "route_fx_board.h"
+#include "route_fx_check.h"
+#include "route_replay.h"
+
+namespace {
+
+using RoutePasses = RouteTest;
+
+// A hash of every matrix cell on every layer (FNV-1a).
+uint64_t matrixhash() {
+  const RteGeomCache &g = rte_en.g;
+  uint64_t h = 1469598103934665603ull;
+  for (int l = 0; l < g.L; ++l)
+    for (int x = 0; x < g.W; ++x)
+      for (int y = 0; y < g.H; ++y) h = (h ^ g.cols[l][x][y]) * 1099511628211ull;
+  return h;
+}
+
+// What the bookkeeping has to give back: the matrix, every object's island, every net's used
+// length, the routed count and the live routes.
+struct Snapshot {
+  uint64_t cells = 0;
+  std::vector<int> islands;
+  std::vector<float> used;
+  std::vector<int> live;
+  int routed = 0;
+  bool operator==(const Snapshot &) const = default;
+};
+std::ostream &operator<<(std::ostream &o, const Snapshot &s) {
+  o << "cells " << s.cells << " routed " << s.routed << " islands";
+  for (int i : s.islands) o << " " << i;
+  o << " used";
+  for (float u : s.used) o << " " << u;
+  o << " live";
+  for (int r : s.live) o << " " << r;
+  return o;
+}
+
+Snapshot snapshot() {
+  const RteEngine &e = rte_en;
+  Snapshot s;
+  s.cells = matrixhash();
+  // Islands as a partition: per net the pins' island numbers renamed in order of appearance
+  // (the numbers a join keeps may differ when the joins come in another order).
+  for (int n = 0; n < e.nets.count; ++n) {
+    std::vector<int> seen;
+    for (int o = e.nets.at(n)->firstobj; o >= 0; o = e.objs.at(o)->next) {
+      const RteObj &ob = *e.objs.at(o);
+      if (ob.kind != RTE_OBJ_PIN) continue;
+      size_t k = 0;
+      while (k < seen.size() && seen[k] != ob.island) ++k;
+      if (k == seen.size()) seen.push_back(ob.island);
+      s.islands.push_back(ob.island < 0 ? -1 : (int)k);
+    }
+  }
+  for (int n = 0; n < e.nets.count; ++n) s.used.push_back(e.nets.at(n)->usedlen);
+  for (int r = 0; r < e.routes.count; ++r) {
+    const RteRoute &rt = *e.routes.at(r);
+    if (rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED)) s.live.push_back(r);
+  }
+  s.routed = e.prog.routed;
+  return s;
+}
+
+// The copper between the host's write-back begin and end.
+std::vector<std::string> writeback(const std::vector<std::string> &calls) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string &c : calls) {
+    if (c == "drawbegin(1)")
+      in = true, out.clear();
+    else if (c == "drawend()")
+      in = false;
+    else if (in)
+      out.push_back(c);
+  }
+  return out;
+}
+
+int count(const std::string &prefix) {
+  int n = 0;
+  for (const std::string &c : fakehost().calls) n += c.rfind(prefix, 0) == 0;
+  return n;
+}
+
+// A fresh engine and host with the parameters (index, value) set and the member fed.
+FxBoard fed(const char *member, unsigned seed = 1, double scale = 1,
+            std::initializer_list<std::pair<int, int>> params = {}) {
+  rte_testreset();
+  fakehost_install();
+  FxBoard b = rt_board(member, seed, scale);
+  for (auto [index, value] : params) EXPECT_EQ(r_setpar(index, value), 0);
+  EXPECT_EQ(rt_feed(b), 0);
+  return b;
+}
+
+// The board fed and the first n open connections routed one by one.
+FxBoard routed(const char *member, int n) {
+  FxBoard b = fed(member, 1, 1);
+  EXPECT_EQ(rt_frame([&] {
+              for (int c = 0, k = 0; c < rte_en.conns.count && k < n; ++c)
+                if (!rte_condone(c)) k += rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0);
+            }),
+            0)
+      << rt_number();
+  return b;
+}
+
+// The live routes of the connection.
+int routeof(int c) {
+  const RteEngine &e = rte_en;
+  for (int r = 0; r < e.routes.count; ++r) {
+    const RteRoute &rt = *e.routes.at(r);
+    if (rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED) && rt.conn == c) return r;
+  }
+  return -1;
+}
+
+TEST_F(RoutePasses, DeleteThenRestoreGivesEverythingBack) {
+  routed("easy2", 8);
+  ASSERT_EQ(rt_frame([] { rte_purge(); }), 0);
+  const Snapshot saved = snapshot();
+  ASSERT_EQ(saved.live.size(), 8u);
+  for (int r : saved.live) {
+    SCOPED_TRACE(r);
+    const int c = rte_en.routes.at(r)->conn;
+    ASSERT_EQ(rt_frame([&] { rte_pathdelete(r, 0, 0); }), 0) << rt_number();
+    EXPECT_FALSE(rte_condone(c));
+    EXPECT_EQ(rte_en.prog.routed, saved.routed - 1);
+    // A multi-connection net's route takes its island from the island assignment.
+    ASSERT_EQ(rt_frame([&] {
+                rte_pathrestore(r);
+                rte_routeislands();
+              }),
+              0)
+        << rt_number();
+    EXPECT_TRUE(rte_condone(c));
+    EXPECT_EQ(snapshot(), saved);
+    // The same through the saved state.
+    ASSERT_EQ(rt_frame([&] {
+                rte_pathdelete(r, 1, 0);
+                rte_staterestore();
+              }),
+              0)
+        << rt_number();
+    EXPECT_EQ(snapshot(), saved);
+  }
+  // Deleting a deleted route and restoring a live one are internal errors.
+  const int r = saved.live[0];
+  EXPECT_EQ(rt_frame([&] { rte_pathrestore(r); }), -1);
+  EXPECT_EQ(rt_number(), 1155);
+}
+
+TEST_F(RoutePasses, RestoreUndoesOnlyWhatFollowedTheSave) {
+  routed("easy2", 6);
+  const int before = routeof(0) >= 0 ? 0 : 1;
+  const int gone = routeof(before);
+  ASSERT_GE(gone, 0);
+  // A route deleted before the save stays deleted.
+  ASSERT_EQ(rt_frame([&] {
+              rte_pathdelete(gone, 0, 0);
+              rte_tidy();
+              rte_purge();
+            }),
+            0);
+  const Snapshot saved = snapshot();
+  // After the save: another route deleted, two more connections routed.
+  const int later = saved.live.back();
+  ASSERT_EQ(rt_frame([&] {
+              rte_pathdelete(later, 0, 0);
+              rte_tidy();
+              for (int c = 0, k = 0; c < rte_en.conns.count && k < 2; ++c)
+                if (!rte_condone(c) && c != before && c != rte_en.routes.at(later)->conn)
+                  k += rte_routeretry(c, 0, rte_par.val[2], 0, -1, 0, 0, 0);
+            }),
+            0)
+      << rt_number();
+  EXPECT_EQ(rte_en.prog.routed, saved.routed + 1);
+  ASSERT_EQ(rt_frame([] { rte_staterestore(); }), 0) << rt_number();
+  EXPECT_EQ(snapshot(), saved);
+  EXPECT_FALSE(rte_condone(before));
+}
+
+TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
+  routed("easy2", 10);
+  const Snapshot full = snapshot();
+  const int r = full.live[3], c = rte_en.routes.at(r)->conn, net = rte_en.routes.at(r)->net;
+  ASSERT_EQ(rt_frame([&] { rte_conrip(c); }), 0);
+  EXPECT_FALSE(rte_condone(c));
+  // r_netdelete: an unknown net fails before any refresh.
+  fakehost().calls.clear();
+  EXPECT_EQ(r_netdelete(123456), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_NOCONN);
+  EXPECT_TRUE(fakehost().calls.empty());
+  // Ripping an open connection is an internal error.
+  routed("easy2", 10);
+  ASSERT_EQ(rt_frame([&] { rte_conrip(c); }), 0);
+  EXPECT_EQ(rt_frame([&] { rte_conrip(c); }), -1);
+  EXPECT_EQ(rt_number(), 1061);
+  // r_netdelete removes the net's routes; the board routes completely again afterwards.
+  const FxBoard b = routed("easy2", 10);
+  fakehost().calls.clear();
+  ASSERT_EQ(r_netdelete(rte_en.nets.at(net)->number), 0);
+  for (int q = rte_en.nets.at(net)->firstroute; q >= 0; q = rte_en.routes.at(q)->next)
+    EXPECT_TRUE(rte_en.routes.at(q)->flags & RTE_RT_DELETED);
+  EXPECT_EQ(rte_en.prog.best, rte_en.prog.routed);
+  EXPECT_EQ(count("statusline("), 2);
+  EXPECT_EQ(count("drawbegin(0)"), 1);
+  EXPECT_EQ(count("drawend()"), 1);
+  ASSERT_EQ(r_croute(), 0);
+  EXPECT_EQ(rte_en.prog.routed, rte_en.prog.total);
+  const FxCheck after =
+      rt_fxcheck(b, writeback(fakehost().calls), rte_edgedist() * rte_en.inv, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty()) << after.faults.front();
+    EXPECT_EQ(after.completion, 1.0);
+  }
+}
+
+// Pruning: deleting a route that others end on leaves them dangling; pruning deletes them and,
+// sweep after sweep, the routes that end on those.
+TEST_F(RoutePasses, PruningFollowsChainsOfRoutes) {
+  const RteEngine &e = rte_en;
+  fed("mid2", 2, 1);  // this seed has a chain of three routes
+  ASSERT_EQ(r_croute(), 0);
+  auto live = [&](int r) {
+    const RteRoute &rt = *e.routes.at(r);
+    return rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED);
+  };
+  // A route that another route ends on, which itself is ended on by a third when there is one.
+  int base = -1, best = 0;
+  for (int r = 0; r < e.routes.count; ++r) {
+    if (!live(r) || !e.nets.at(e.routes.at(r)->net)->multi) continue;
+    int depth = 0;
+    for (int q = r, found = 1; found && depth < 3;) {
+      found = 0;
+      for (int t = 0; t < e.routes.count && !found; ++t)
+        if (live(t) && t != q &&
+            ((e.routes.at(t)->kb == RTE_TK_ROUTE && e.routes.at(t)->tb == q) ||
+             (e.routes.at(t)->ka == RTE_TK_ROUTE && e.routes.at(t)->ta == q)))
+          q = t, found = 1, ++depth;
+    }
+    if (depth > best) best = depth, base = r;
+  }
+  ASSERT_GE(base, 0);
+  ASSERT_GE(best, 2) << "a chain of three routes";
+  ASSERT_EQ(rt_frame([&] {
+              rte_pathdelete(base, 0, 0);
+              rte_prunedangling();
+            }),
+            0)
+      << rt_number();
+  int gone = 0;
+  for (int r = 0; r < e.routes.count; ++r) {
+    if (!live(r)) {
+      ++gone;
+      continue;
+    }
+    const RteRoute &rt = *e.routes.at(r);
+    if (rt.island != 0 || !e.nets.at(rt.net)->multi) continue;
+    for (auto [kind, index] : {std::pair{(int)rt.ka, rt.ta}, std::pair{(int)rt.kb, rt.tb}}) {
+      EXPECT_NE(kind, RTE_TK_DETACHED);
+      if (kind == RTE_TK_ROUTE) {
+        EXPECT_TRUE(live(index));
+      }
+    }
+  }
+  EXPECT_GE(gone, 1 + best);
+}
+
+// Whole boards by the complete initial run: the copper written back passes the checker, whose
+// completion equals the engine's routed count.
+TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
+  struct Case {
+    const char *member;
+    bool complete;
+  } cases[] = {{"easy2", true}, {"demo", true}, {"mid2", false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.member);
+    const FxBoard b = fed(k.member, 1, 1);
+    const double edge = rte_edgedist() * rte_en.inv;
+    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+    const int routed0 = rte_en.prog.routed;
+    ASSERT_EQ(r_croute(), 0) << rt_kind() << " " << rt_number();
+    const RteProgress &p = rte_en.prog;
+    EXPECT_EQ(p.total, rte_en.conns.count);
+    if (k.complete) {
+      EXPECT_EQ(p.routed, p.total);
+    }
+    EXPECT_GT(p.routed, routed0);
+    const FxCheck after = rt_fxcheck(b, writeback(fakehost().calls), edge, b.clearance);
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, p.routed - routed0);
+      if (k.complete) {
+        EXPECT_EQ(after.completion, 1.0);
+      }
+    }
+    // A further initial pass with everything routed only counts and reports.
+    if (k.complete) {
+      fakehost().calls.clear();
+      const int routes = rte_en.routes.count;
+      ASSERT_EQ(r_iroute(0, 2), 0);
+      EXPECT_EQ(rte_en.routes.count, routes);
+      const std::vector<std::string> status = {
+          "statusline(" + std::to_string(p.total) + "," + std::to_string(p.total) + "," +
+              std::to_string(p.best) + ",0,0,-1,-3,-1,-1,-1,0,0)",
+          "statusline(" + std::to_string(p.total) + "," + std::to_string(p.total) + "," +
+              std::to_string(p.best) + ",0,0,-1,-1,0,2,-1,0,0)",
+          "statusline(" + std::to_string(p.total) + "," + std::to_string(p.total) + "," +
+              std::to_string(p.best) + ",0,0,-1,-4,-1,-1,-1,0,0)"};
+      std::vector<std::string> got;
+      for (const std::string &c : fakehost().calls)
+        if (c.rfind("statusline(", 0) == 0) got.push_back(c);
+      EXPECT_EQ(got, status);
+    }
+  }
+}
+
+// Whole boards by the full router: everything written back passes the checker, whose joins
+// equal the engine's routed count; the rip-up routes more than the complete initial run where
+// that leaves connections open (mid2 without vias).
+TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
+  struct Case {
+    const char *member;
+    double scale;
+    int vias;  // parameter 2
+    bool gains;
+    int gridless = 0;  // parameter 36
+  } cases[] = {{"easy2", 1, 20, false}, {"demo", 1, 20, false},    {"mid2", 1, 20, false},
+               {"mid2", 1, 0, true},    {"bga4", 0.12, 20, false}, {"easy2", 1, 20, false, 2},
+               {"mid2", 1, 0, false, 2}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias) + " gridless " +
+                 std::to_string(k.gridless));
+    int initial = 0;
+    for (int full = 0; full < 2; ++full) {
+      const FxBoard b = fed(k.member, 1, k.scale, {{2, k.vias}, {36, k.gridless}});
+      const double edge = rte_edgedist() * rte_en.inv;
+      const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+      const int routed0 = rte_en.prog.routed;
+      ASSERT_EQ(full ? r_route() : r_croute(), 0) << rt_kind() << " " << rt_number();
+      const RteProgress &p = rte_en.prog;
+      if (!full) {
+        initial = p.routed;
+      } else if (k.gains) {
+        EXPECT_GT(p.routed, initial);
+      } else {
+        EXPECT_GE(p.routed, initial);
+      }
+      const FxCheck after = rt_fxcheck(b, writeback(fakehost().calls), edge, b.clearance);
+      if (after.measured) {
+        EXPECT_TRUE(after.faults.empty())
+            << after.faults.size() << " faults, first " << after.faults.front();
+        EXPECT_EQ(after.joined - before.joined, p.routed - routed0);
+      }
+    }
+  }
+}
+
+// The rip-up search of a connection the complete initial run left open: at rip-up level 0 it
+// finds nothing and rips nothing; at a positive level it rips routes of other nets (tries 0)
+// and leaves the connection open for the caller; with tries the routes of the earlier ways are
+// protected, and when a later search then finds nothing nothing is ripped.
+TEST_F(RoutePasses, RipUpSearchTries) {
+  struct Case {
+    int level, tries;
+    bool found;
+  } cases[] = {{0, 0, false}, {3, 0, true}, {3, 1, true}, {3, 2, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.level) + " " + std::to_string(k.tries));
+    const FxBoard b = fed("mid2", 1, 1, {{2, 0}});
+    ASSERT_EQ(r_croute(), 0);
+    int c = 0;
+    while (c < rte_en.conns.count && rte_condone(c)) ++c;
+    ASSERT_LT(c, rte_en.conns.count);
+    const Snapshot saved = snapshot();
+    int found = -1;
+    ASSERT_EQ(rt_frame([&] { found = rte_ripsearch(c, 0, k.level, 1, k.tries, 0); }), 0)
+        << rt_number();
+    EXPECT_EQ(found, k.found);
+    EXPECT_FALSE(rte_condone(c));
+    if (!k.found) {
+      EXPECT_EQ(snapshot(), saved);
+      continue;
+    }
+
+    EXPECT_LT(rte_en.prog.routed, saved.routed);
+    // Only other nets' routes went; the connection's done ones carry depth 1.
+    const int net = rte_en.conns.base[c].net;
+    for (int r : saved.live) {
+      const RteRoute &rt = *rte_en.routes.at(r);
+      if (rt.flags == RTE_RT_FREE || (rt.flags & RTE_RT_DELETED)) {
+        EXPECT_NE(rt.net, net);
+      }
+    }
+    // The connection is routed in the room made.
+    int routed = 0;
+    ASSERT_EQ(rt_frame([&] { routed = rte_routeretry(c, 0, 0, 0x3873, 0, 0, 0, 0); }), 0);
+    EXPECT_EQ(routed, 1);
+  }
+}
+
+// The evaluation pass routes a connection along the grid path stored for its net and leaves
+// nets without stored paths alone; the grid paths are released afterwards; it refreshes only
+// when no run call has.
+TEST_F(RoutePasses, EvaluationPassFollowsStoredPaths) {
+  for (int p24 : {0, 1}) {
+    SCOPED_TRACE(p24);
+    const FxBoard b = fed("easy2", 1, 1, {{24, p24}});
+    const RteEngine &e = rte_en;
+    int c = 0;
+    while (c < e.conns.count &&
+           (rte_condone(c) || e.conns.base[c].t2 < 0 || e.nets.at(e.conns.base[c].net)->multi))
+      ++c;
+    ASSERT_LT(c, e.conns.count);
+    auto caller = [&](int obj, double *x, double *y) {
+      *x = (rte_objx(obj) - e.ox) * e.inv, *y = (rte_objy(obj) - e.oy) * e.inv;
+    };
+    double x1, y1, x2, y2;
+    caller(e.conns.base[c].t1, &x1, &y1);
+    caller(e.conns.base[c].t2, &x2, &y2);
+    ASSERT_EQ(r_clrpath(), 0);
+    ASSERT_EQ(r_pathpoint(x1, y1, 0), 0);
+    ASSERT_EQ(r_pathpoint(x2, y1, 0), 0);
+    ASSERT_EQ(r_pathpoint(x2, y2, 0), 0);
+    ASSERT_EQ(r_conpath(e.nets.at(e.conns.base[c].net)->number, -1, 0, b.width, 0, 0), 0)
+        << rt_kind();
+    ASSERT_GT(e.gridpaths.count, 0);
+    const int routed0 = e.prog.routed;
+    fakehost().calls.clear();
+    ASSERT_EQ(r_evalpaths(), 0) << rt_kind() << " " << rt_number();
+    EXPECT_TRUE(rte_condone(c));
+    EXPECT_EQ(e.prog.routed, routed0 + 1);
+    EXPECT_EQ(e.gridpaths.count, 0);
+    EXPECT_EQ(count("drawbegin(0)"), 1);
+    // Right after another run call it does not refresh again.
+    fakehost().calls.clear();
+    ASSERT_EQ(r_evalpaths(), 0);
+    EXPECT_EQ(count("drawbegin(0)"), 0);
+    EXPECT_EQ(count("drawbegin(1)"), 1);
+  }
+}
+
+// The last four values of every status line of the call (net, channel, via limit, rip-up level).
+std::vector<std::string> statustails() {
+  std::vector<std::string> out;
+  for (const std::string &c : fakehost().calls) {
+    if (c.rfind("statusline(", 0) != 0) continue;
+    std::vector<std::string> v(1);
+    for (char ch : c.substr(11, c.size() - 12)) {
+      if (ch == ',')
+        v.emplace_back();
+      else
+        v.back() += ch;
+    }
+    out.push_back(v[6] + "," + v[7] + "," + v[8] + "," + v[9]);
+  }
+  return out;
+}
+
+TEST_F(RoutePasses, StatusReportsOfAnInitialPass) {
+  const FxBoard b = fed("demo", 1, 1);
+  std::vector<std::string> want = {"-3,-1,-1,-1"};
+  for (int c = 0; c < rte_en.conns.count; ++c)
+    if (!rte_condone(c))
+      want.push_back(std::to_string(rte_en.nets.at(rte_en.conns.base[c].net)->number) + ",6,2,-1");
+  want.push_back("-1,6,2,-1");
+  want.push_back("-4,-1,-1,-1");
+  fakehost().calls.clear();
+  ASSERT_EQ(r_iroute(6, 2), 0);
+  EXPECT_EQ(statustails(), want);
+}
+
+// An abort during a pass: the run call fails with kind 7 and writes nothing back; later calls
+// answer kind 4.
+TEST_F(RoutePasses, AbortEndsTheRunCallWithoutWriteBack) {
+  const FxBoard b = fed("mid2", 1, 1);
+  fakehost().idle = {0, 0, 1};
+  fakehost().calls.clear();
+  EXPECT_EQ(r_route(), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_ABORT);
+  EXPECT_EQ(count("drawbegin(1)"), 0);
+  EXPECT_LT(rte_en.prog.routed, rte_en.prog.total);
+  EXPECT_EQ(r_redraw(), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_PENDING);
+}
+
+// Swap reporting: a three-pin rotation of one part reaches the host as two swaps; without
+// r_makeswapsperm every write-back reports them again, after it none; parameter 37 reports them
+// once and makes r_makeswapsperm change nothing.
+TEST_F(RoutePasses, SwapsReportedAndMadePermanent) {
+  for (int p37 : {0, 1}) {
+    SCOPED_TRACE(p37);
+    const FxBoard b = fed("demo", 1, 1, {{37, p37}});
+    RteEngine &e = rte_en;
+    int part = 0;
+    while (part < e.parts.count && e.parts.base[part].pins.count < 3) ++part;
+    ASSERT_LT(part, e.parts.count);
+    const RtePart &pt = e.parts.base[part];
+    int rec[3];
+    ASSERT_EQ(rt_frame([&] {
+                for (int k = 0; k < 3; ++k) {
+                  RteSwap *sw = rte_tablenew(&e.swaps, 100);
+                  sw->pin = pt.pins.base[k].obj;
+                  for (int &w : sw->slot) w = sw->pin;
+                  rec[k] = e.swaps.count - 1;
+                }
+              }),
+              0);
+    for (int k = 0; k < 3; ++k) e.swaps.at(rec[k])->slot[0] = pt.pins.base[(k + 1) % 3].obj;
+    auto swaps = [&] {
+      fakehost().calls.clear();
+      EXPECT_EQ(rt_frame([] { rte_redraw(); }), 0);
+      std::vector<std::string> out;
+      for (const std::string &c : fakehost().calls)
+        if (c.rfind("swapnotify(", 0) == 0) out.push_back(c);
+      return out;
+    };
+    auto pin = [&](int k) { return std::to_string(pt.pins.base[k].pin); };
+    const std::string part_ = std::to_string(pt.number);
+    const std::vector<std::string> rotation = {
+        "swapnotify(" + part_ + "," + pin(0) + "," + part_ + "," + pin(1) + ")",
+        "swapnotify(" + part_ + "," + pin(1) + "," + part_ + "," + pin(2) + ")"};
+    EXPECT_EQ(swaps(), rotation);
+    EXPECT_EQ(swaps(), p37 ? std::vector<std::string>{} : rotation);
+    fakehost().calls.clear();
+    ASSERT_EQ(r_makeswapsperm(), 0);
+    EXPECT_TRUE(fakehost().calls.empty());
+    EXPECT_TRUE(swaps().empty());
+  }
+}
+
+// Connection lines: before routing the refresh shows one per open connection; the write-back
+// after the run shows them for the connections left open only; a fully routed board none.
+TEST_F(RoutePasses, ConnectionLinesOfOpenConnections) {
+  auto lines = [](const std::vector<std::string> &calls) {
+    int n = 0;
+    for (const std::string &c : calls)
+      n += c.rfind("pathbegin(", 0) == 0 && c.find(",1,-1,0,0,") != std::string::npos;
+    return n;
+  };
+  struct Case {
+    const char *member;
+    int vias;
+  } cases[] = {{"demo", 20}, {"mid2", 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.member);
+    const FxBoard b = fed(k.member, 1, 1, {{2, k.vias}});
+    const RteProgress &p = rte_en.prog;
+    fakehost().calls.clear();
+    ASSERT_EQ(r_redraw(), 0);
+    EXPECT_EQ(lines(fakehost().calls), p.total - p.routed);
+    ASSERT_EQ(r_croute(), 0);
+    EXPECT_EQ(lines(writeback(fakehost().calls)), p.total - p.routed);
+    if (k.vias == 0) {
+      EXPECT_GT(p.total, p.routed);
+    }
+  }
+}
+
+// Write-back mode 0 calls no outline hook; mode 1 hands every area and every pin's pads (kind 3)
+// as whole outlines.
+TEST_F(RoutePasses, OutlinesOfWriteBackMode1) {
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    const FxBoard b = fed("demo", 1, 1);
+    rte_en.wbmode = mode;
+    ASSERT_EQ(r_croute(), 0);
+    const std::vector<std::string> wb = writeback(fakehost().calls);
+    int begins = 0, pads = 0, points = 0, expected = 0, ends = 0;
+    bool whole = true;
+    for (const std::string &c : wb) {
+      if (c.rfind("outlinebegin(", 0) == 0) {
+        whole &= points == expected;
+        ++begins;
+        pads += c.size() > 3 && c.compare(c.size() - 3, 3, ",3)") == 0;
+        expected = std::stoi(c.substr(13)), points = 0;
+      } else if (c.rfind("outlinepoint(", 0) == 0) {
+        ++points;
+      } else if (c == "outlineend()") {
+        ++ends;
+      }
+    }
+    whole &= points == expected;
+    EXPECT_TRUE(whole);
+    if (mode == 0) {
+      EXPECT_EQ(begins, 0);
+      continue;
+    }
+    EXPECT_GE(pads, (int)b.pins.size());
+    EXPECT_GE(begins - pads, rte_en.areas.count);
+    EXPECT_EQ(ends, begins);
+  }
+}
+
+TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
+  // Negative arguments fail with kind 3 before any refresh.
+  for (auto [channel, vias] : {std::pair{-1, 2}, std::pair{-5, 0}, std::pair{0, -1}}) {
+    fed("demo", 1, 1, {{2, 20}});
+    fakehost().calls.clear();
+    EXPECT_EQ(r_iroute(channel, vias), -1);
+    EXPECT_EQ(rt_kind(), RTE_ERR_ARG);
+    EXPECT_TRUE(fakehost().calls.empty());
+  }
+  fed("demo", 1, 1, {{2, 20}});
+  // Via limit 50 runs the pass with parameter 2's 20: the end-of-pass report says so.
+  fakehost().calls.clear();
+  ASSERT_EQ(r_iroute(0, 50), 0);
+  bool seen = false;
+  for (const std::string &c : fakehost().calls) seen |= c.find(",-1,0,20,-1,") != std::string::npos;
+  EXPECT_TRUE(seen);
+  // r_redraw refreshes every time.
+  for (int i = 0; i < 2; ++i) {
+    fakehost().calls.clear();
+    ASSERT_EQ(r_redraw(), 0);
+    EXPECT_EQ(count("drawbegin(0)"), 1);
+    EXPECT_EQ(count("drawbegin(1)"), 0);
+  }
+}
+
+TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
+  // The statements byte for byte; the log of a run replays to the same routed count.
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("demo", 1, 1);
+  const std::string path = work_.file("run.log");
+  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
+  ASSERT_EQ(rt_feed(b), 0);  // logged from the start
+  ASSERT_EQ(r_iroute(4, 1), 0);
+  ASSERT_EQ(r_croute(), 0);
+  ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
+  ASSERT_EQ(r_redraw(), 0);
+  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
+  const int routed = rte_en.prog.routed;
+  const std::string log = tst_readfile(path);
+  const std::string tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" +
+                           std::to_string(b.nets[0].number) + ");\nstatus=r_redraw();\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+  rte_testreset();
+  fakehost_install();
+  std::vector<ReplayCall> calls;
+  std::string why;
+  ASSERT_EQ(route_replay(log, &calls, &why), 0) << why;
+  EXPECT_EQ(rte_en.prog.routed, routed);
+}
+
+}  // namespace
