@@ -167,6 +167,9 @@ namespace {
 
 void polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip, int popup) {
   const Scale s = scaleof(popup);
+  // a view without a usable scale (no zoom yet) shows nothing
+  if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.ox) || !std::isfinite(s.oy))
+    return;
   const int cx = vis_pop.curclipx, cy = vis_pop.curclipbottom;
   const double lo = vis_layout.minc, hi = vis_layout.maxc;
   std::vector<VisPixPoint> px;

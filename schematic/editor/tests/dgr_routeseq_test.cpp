@@ -15,9 +15,11 @@
 #include "sed_con.h"
 #include "sed_conint.h"
 #include "sed_elem.h"
+#include "sed_input.h"
 #include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_undoring.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ class RouteSeq : public dgrtest::ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    // a view with a scale: undo and redo redraw the work area
+    if (!(vis_view.truex > 0)) vis_view.truex = vis_view.truey = 1;
+    sed_initview();
     led_st().gridx = led_st().gridy = 37.795275590551185;
     sed_ipar(26) = 10;
     sed_ipar(28) = 1;
