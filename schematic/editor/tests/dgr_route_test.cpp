@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -493,6 +494,99 @@ TEST_F(Route, TapHiddenWhenItsOwnSegmentIsPlotDisabled) {
   EXPECT_EQ(sed_bustapcheck(nullptr, tap), 1);
   EXPECT_EQ(sed_bustapcheck(b, -1), 1);
   EXPECT_EQ(sed_bustapcheck(r1_, tap), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Seeded random plans ------------------------------------------------------------------------
+
+// The net of a point after a fresh update, -1 none.
+int netof(int x, int y) { return sed_connetat(x, y); }
+// Every net of a segment through the point, on its vertical and its horizontal line.
+std::vector<int> netsat(int x, int y) {
+  std::vector<int> out;
+  for (int orient : {1, 0}) {
+    SedNode *n = nullptr;
+    int k = -1;
+    int c = sed_consegat(x, y, orient, &n, &k);
+    for (int i = 0; i < c; i++)
+      if (int net = sed_segnet(n, k + i); net >= 0) out.push_back(net);
+  }
+  return out;
+}
+
+TEST_F(Route, RandomPlansRoutesJoinExactlyTheTwoEndNets) {
+  int routed = 0, unrouted = 0;
+  for (unsigned seed = 1; seed <= 12; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TearDown();
+    SetUp();
+    std::mt19937 rng(seed);
+    auto at = [&](int lo, int hi) {
+      return lo + 10 * static_cast<int>(rng() % ((hi - lo) / 10 + 1));
+    };
+    for (int i = 0; i < 14; i++) {
+      int x = at(300, 800), y = at(300, 800), len = at(10, 150);
+      if (rng() % 2)
+        seg(x, y, x + len, y);
+      else
+        seg(x, y, x, y + len);
+    }
+    sync();
+    for (int r = 0; r < 6; r++) {
+      // Probe points: every segment end in the area.
+      std::vector<std::pair<int, int>> probes;
+      for (const S &s : segsin(250, 250, 1000, 1000)) {
+        probes.push_back({s.x1, s.y1});
+        probes.push_back({s.x2, s.y2});
+      }
+      int x1 = at(300, 800), y1 = at(300, 800), x2 = at(300, 800), y2 = at(300, 800);
+      if (rng() % 2 && !probes.empty()) {
+        auto p = probes[rng() % probes.size()];
+        x1 = p.first, y1 = p.second;
+      }
+      sync();
+      std::vector<int> before;
+      for (auto &p : probes) before.push_back(netof(p.first, p.second));
+      int n1 = netof(x1, y1), n2 = netof(x2, y2);
+      std::vector<int> ends = netsat(x1, y1), e2 = netsat(x2, y2);
+      ends.insert(ends.end(), e2.begin(), e2.end());
+      auto plan = segsin(250, 250, 1000, 1000);
+      int res = route(x1, y1, x2, y2);
+      SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " -> " + std::to_string(x2) +
+                   "," + std::to_string(y2));
+      ASSERT_TRUE(res == 0 || res == 1);
+      sync();
+      ++(res == 0 ? routed : unrouted);
+      if (res == 1) {
+        EXPECT_EQ(segsin(250, 250, 1000, 1000), plan);
+        continue;
+      }
+      // A start or end on a stub's free end may lose the stub the route ran back over; the
+      // stub's net is joined all the same.
+      int a1 = netof(x1, y1), a2 = netof(x2, y2);
+      EXPECT_TRUE(a1 >= 0 || n1 >= 0);
+      EXPECT_TRUE(a2 >= 0 || n2 >= 0);
+      if (a1 >= 0 && a2 >= 0) EXPECT_EQ(a1, a2);
+      // Two probes share a net afterwards exactly when they did before or both were on nets
+      // through the two ends.
+      auto joined = [&](int k) {
+        return before[k] >= 0 && std::find(ends.begin(), ends.end(), before[k]) != ends.end();
+      };
+      for (size_t a = 0; a < probes.size(); a++)
+        for (size_t b = a + 1; b < probes.size(); b++) {
+          int na = netof(probes[a].first, probes[a].second);
+          int nb = netof(probes[b].first, probes[b].second);
+          if (na < 0 || nb < 0 || before[a] < 0 || before[b] < 0) continue;  // a removed stub
+          bool was = before[a] == before[b] || (joined(a) && joined(b));
+          EXPECT_EQ(na == nb, was) << probes[a].first << "," << probes[a].second << " "
+                                   << probes[b].first << "," << probes[b].second;
+        }
+    }
+  }
+  EXPECT_GT(routed, 0);  // the plans leave room for routes
 }
 
 }  // namespace
