@@ -590,3 +590,32 @@ TEST_F(Route, RandomPlansRoutesJoinExactlyTheTwoEndNets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Route, FollowAlongTheOldPathAndTheUnroutedReport) {
+  // Pin 2's connection turns up at (1200, 1000) to the free end (1200, 1200): both go, and the
+  // new route from (1200, 1200) runs down the old line to pin 2's new place.
+  seg(1200, 1000, 1200, 1200);
+  sync();
+  int old = moveR1(0, 30);
+  ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0), 0);
+  EXPECT_EQ(segsin(1000, 900, 1300, 1300),
+            (std::vector<S>{{1050, 1030, 1200, 1030}, {1200, 1030, 1200, 1200}}));
+  EXPECT_TRUE(schvtest::boxes().empty());
+}
+
+TEST_F(Route, FollowWithReroutingReportsWhatFoundNoRoute) {
+  // A foreign segment ending on every route the fine grid leaves: the L through (1200, 1030).
+  led_st().gridx = led_st().gridy = 0.03;
+  seg(1100, 1030, 1100, 1100);
+  sync();
+  int old = moveR1(0, 30);
+  ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0), 0);
+  EXPECT_EQ(dotlines(), 1);
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(schvtest::boxes()[0].find("1 Verbindungen nicht nachgezogen (siehe Punktlinien)!"),
+            std::string::npos);
+}
+
+}  // namespace
