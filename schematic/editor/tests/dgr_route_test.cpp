@@ -619,3 +619,58 @@ TEST_F(Route, FollowWithReroutingReportsWhatFoundNoRoute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
+  int clean = 0;
+  for (unsigned seed = 1; seed <= 12; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TearDown();
+    SetUp();
+    std::mt19937 rng(seed);
+    auto at = [&](int lo, int hi) {
+      return lo + 10 * static_cast<int>(rng() % ((hi - lo) / 10 + 1));
+    };
+    // Connections at both pins and some foreign ones around the symbol.
+    seg(950, 1000, 950, at(1100, 1300));
+    seg(at(700, 900), 1000, 950, 1000);
+    for (int i = 0; i < 6; i++) {
+      int x = at(700, 1300), y = at(800, 1300), len = at(10, 120);
+      if (x > 900 && x < 1100 && y > 950 && y < 1050) continue;  // not inside the symbol
+      if (rng() % 2)
+        seg(x, y, x + len, y);
+      else
+        seg(x, y, x, y + len);
+    }
+    sync();
+    std::vector<std::pair<int, int>> probes;
+    for (const S &s : segsin(500, 500, 1600, 1600))
+      for (auto p : {std::make_pair(s.x1, s.y1), std::make_pair(s.x2, s.y2)})
+        if (!(p.first >= 940 && p.first <= 1060 && p.second >= 970 && p.second <= 1030))
+          probes.push_back(p);
+    std::vector<int> before;
+    for (auto &p : probes) before.push_back(netof(p.first, p.second));
+    int dx = at(-50, 50), dy = at(-50, 50);
+    int old = moveR1(dx, dy);
+    ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0),
+              0);
+    bool unrouted = dotlines() > 0;
+    sync();
+    for (size_t a = 0; a < probes.size(); a++)
+      for (size_t b = a + 1; b < probes.size(); b++) {
+        int na = netof(probes[a].first, probes[a].second);
+        int nb = netof(probes[b].first, probes[b].second);
+        if (na < 0 || nb < 0 || before[a] < 0 || before[b] < 0) continue;  // taken off
+        bool was = before[a] == before[b];
+        if (na == nb)
+          EXPECT_TRUE(was) << probes[a].first << "," << probes[a].second << " " << probes[b].first
+                           << "," << probes[b].second;
+        if (!unrouted) EXPECT_EQ(na == nb, was);
+      }
+    if (!unrouted) ++clean;
+  }
+  EXPECT_GT(clean, 0);
+}
+
+}  // namespace
