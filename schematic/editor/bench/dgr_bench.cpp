@@ -71,6 +71,21 @@ Row timed(const std::string &name, const std::vector<std::pair<double, double>> 
   return r;
 }
 
+// A generated plan of size symbols with its nets and node boxes, the editor state at its start.
+// 0, or 1 when the plan cannot be made.
+int makeplan(const std::string &dir, int size) {
+  if (sch::sch_modelinit(dir) != 0) return 1;
+  sed_clearelem();
+  sed_elem.cls = SED_CLASS_PLAN;
+  sed_elem.hdr.x2 = sed_elem.hdr.y2 = 1000;
+  sch::sch_generate(1, size, 50);
+  sed_elem.netrebuild = 1;
+  if (sed_netbuild(nullptr) != 1 || sed_growboundary() != 0) return 1;
+  sed_statereset();
+  sed_streset();
+  return 0;
+}
+
 // The route section: one plan per scale, routes between random points.
 int routebench(int reps) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
@@ -79,15 +94,7 @@ int routebench(int reps) {
   std::printf("%-8s %8s %14s %8s %8s\n", "symbols", "nodes", "median us", "routed", "ratio");
   double last = 0;
   for (int size = 1000; size <= 16000; size *= 2) {
-    if (sch::sch_modelinit(dir) != 0) return 1;
-    sed_clearelem();
-    sed_elem.cls = SED_CLASS_PLAN;
-    sed_elem.hdr.x2 = sed_elem.hdr.y2 = 1000;
-    sch::sch_generate(1, size, 50);
-    sed_elem.netrebuild = 1;
-    if (sed_netbuild(nullptr) != 1 || sed_growboundary() != 0) return 1;
-    sed_statereset();
-    sed_streset();
+    if (makeplan(dir, size) != 0) return 1;
     sed_ipar(26) = 10;
     const SedHeader &h = sed_elem.hdr;
     std::mt19937 rng(1);
@@ -134,15 +141,7 @@ int main(int argc, char **argv) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
-  if (sch::sch_modelinit(dir) != 0) return 1;
-  sed_clearelem();
-  sed_elem.cls = SED_CLASS_PLAN;
-  sed_elem.hdr.x2 = sed_elem.hdr.y2 = 1000;
-  sch::sch_generate(1, size, 50);
-  sed_elem.netrebuild = 1;
-  if (sed_netbuild(nullptr) != 1 || sed_growboundary() != 0) return 1;
-  sed_statereset();
-  sed_streset();
+  if (makeplan(dir, size) != 0) return 1;
   sed_pickreset();
   const SedHeader &h = sed_elem.hdr;
   std::mt19937 rng(1);

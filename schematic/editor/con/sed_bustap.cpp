@@ -9,6 +9,7 @@
 #include "ldm_table.h"
 #include "rul_rules.h"
 #include "sed_con.h"
+#include "sed_conscratch.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
@@ -108,6 +109,12 @@ bool reachable(const SedConLine *l, int k, int pos) {
 
 }  // namespace
 
+int sed_pickbustap(int x, int y, SedNode **node, int *tap) {
+  return sed_pickat(x * SED_CONUNIT, y * SED_CONUNIT, SED_PK_BUSTAP, 0, -1, sed_picktol(), node,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, tap, nullptr, nullptr,
+                    nullptr, nullptr, nullptr);
+}
+
 int sed_bustapcheck(SedNode *node, int tap) {
   auto *l = node ? static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE)) : nullptr;
   SedBusTap *t = tapof(tap);
@@ -154,9 +161,7 @@ int sed_bustapedit(int x, int y, int tx, int ty, int orient, int mode, const cha
     return 0;
   SedNode *node = nullptr;
   int tap = -1;
-  int r = sed_pickat(x * SED_CONUNIT, y * SED_CONUNIT, SED_PK_BUSTAP, 0, -1, sed_picktol(), &node,
-                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &tap, nullptr, nullptr,
-                     nullptr, nullptr, nullptr);
+  int r = sed_pickbustap(x, y, &node, &tap);
   if (r < 0) return -1;
   if (r == 0 || !node) return 0;
   auto *l = static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));

@@ -256,9 +256,7 @@ int sed_condetach(SedNode *node, int seg, int end, int pin) {
   d.zerolen = px == ax && py == ay ? 1 : 0;
   SedNode *tn = nullptr;
   int tap = -1;
-  int pr = sed_pickat(ax * SED_CONUNIT, ay * SED_CONUNIT, SED_PK_BUSTAP, 0, -1, sed_picktol(), &tn,
-                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &tap, nullptr, nullptr,
-                      nullptr, nullptr, nullptr);
+  int pr = sed_pickbustap(ax, ay, &tn, &tap);
   if (pr < 0) return -1;
   if (pr == 1)
     if (auto *t = static_cast<SedBusTap *>(sed_objrec(tap, SED_OBJ_BUSTAP)))

@@ -41,28 +41,34 @@ int sed_netsync() {
   return nomem ? -1 : 0;
 }
 
+namespace {
+
+// The one non-fixed segment that ends at (x, y) (no other segment there): true with its node,
+// index and end points.
+bool onestub(int x, int y, SedNode **node, int *seg, int *e) {
+  if (sed_conatpoint(x, y, 1, node, seg) != 1 || !*node) return false;
+  if (sed_consegends(*node, *seg, &e[0], &e[1], &e[2], &e[3]) != 0) return false;
+  auto *l = static_cast<SedConLine *>(sed_objrec((*node)->object, SED_OBJ_CONLINE));
+  if (l->segs[*seg].flags & SED_SEG_GLUED) return false;
+  return (e[0] == x && e[1] == y) || (e[2] == x && e[3] == y);
+}
+
+}  // namespace
+
 int sed_freeend(int x, int y) {
   SedNode *node = nullptr;
-  int seg = -1;
-  if (sed_conatpoint(x, y, 1, &node, &seg) != 1 || !node) return 0;
-  int x1, y1, x2, y2;
-  if (sed_consegends(node, seg, &x1, &y1, &x2, &y2) != 0) return 0;
-  auto *l = static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));
-  if (l->segs[seg].flags & SED_SEG_GLUED) return 0;
-  if (!(x1 == x && y1 == y) && !(x2 == x && y2 == y)) return 0;
+  int seg = -1, e[4];
+  if (!onestub(x, y, &node, &seg, e)) return 0;
   // a pin there, or another element's connection, makes it no free end
   return sed_pointconnects(x * SED_CONUNIT, y * SED_CONUNIT) == 1 ? 0 : 1;
 }
 
 int sed_stubtidy(int x, int y, int ox, int oy, int busaware) {
   SedNode *node = nullptr;
-  int seg = -1;
-  if (sed_conatpoint(x, y, 1, &node, &seg) != 1 || !node) return 0;
-  int x1, y1, x2, y2;
-  if (sed_consegends(node, seg, &x1, &y1, &x2, &y2) != 0) return 0;
+  int seg = -1, e[4];
+  if (!onestub(x, y, &node, &seg, e)) return 0;
   auto *l = static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));
-  if (l->segs[seg].flags & SED_SEG_GLUED) return 0;
-  if (!(x1 == x && y1 == y) && !(x2 == x && y2 == y)) return 0;
+  int x1 = e[0], y1 = e[1], x2 = e[2], y2 = e[3];
   // never the segment that reaches the route's other end
   if (std::min(x1, x2) <= ox && ox <= std::max(x1, x2) && std::min(y1, y2) <= oy &&
       oy <= std::max(y1, y2))

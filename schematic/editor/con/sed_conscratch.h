@@ -54,3 +54,6 @@ int sed_freeend(int x, int y);
 // sed_stubtidy: deletes the one non-fixed segment ending at (x, y) unless it reaches (ox, oy);
 // busaware cuts a bus segment back to its taps. 0, or -1 after "Zu wenig Speicherplatz!".
 int sed_stubtidy(int x, int y, int ox, int oy, int busaware);
+// sed_pickbustap: the bus tap picked at (x, y) with the pick tolerance (the best one): 1 with
+// its line node and tap object, 0 none, -1 failure.
+int sed_pickbustap(int x, int y, SedNode **node, int *tap);

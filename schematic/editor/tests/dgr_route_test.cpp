@@ -32,6 +32,16 @@ struct S {
   bool operator==(const S &o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
 };
 
+// Collects the pins at the new place and detaches at the old place, as the follow-up does.
+void detach(int newobj, int oldobj) {
+  SedFollowState &f = sed_followstate();
+  sed_followfree();
+  ASSERT_EQ(sed_walkindex(newobj, 0, 0, 0, 0, sed_rtpincollect, nullptr, nullptr, nullptr), 0);
+  f.pinindex = -1;
+  ASSERT_EQ(sed_walkindex(oldobj, 0, 0, 0, 0, sed_rtpincount, nullptr, sed_pindetachcb, nullptr),
+            0);
+}
+
 class Route : public PickPlan {
  protected:
   void SetUp() override {
@@ -86,6 +96,28 @@ class Route : public PickPlan {
       if (poly && poly->type == SED_POLY_DOTLINE && g && std::string(g) == "open") ++n;
     }
     return n;
+  }
+  // The fixture plan anew and a random source of the seed.
+  std::mt19937 fresh(unsigned seed) {
+    TearDown();
+    SetUp();
+    return std::mt19937(seed);
+  }
+  // A random grid line (steps of 10) in [lo, hi].
+  static int gridat(std::mt19937 &rng, int lo, int hi) {
+    return lo + 10 * static_cast<int>(rng() % ((hi - lo) / 10 + 1));
+  }
+  // A corner at (1200, 1000) up to (1200, 1200) (fixed or not), R1 moved right by 2 mm and its
+  // pins detached: the one drag record.
+  SedConDrag cornerdrag(bool fixed) {
+    SedNode *up = seg(1200, 1000, 1200, 1200);
+    if (fixed) sed_lineof(up)->segs[0].flags |= SED_SEG_GLUED;
+    sync();
+    int old = moveR1(20);
+    detach(r1_->object, old);
+    SedFollowState &f = sed_followstate();
+    EXPECT_EQ(f.ndrags, 1);
+    return f.ndrags > 0 ? f.drags[0] : SedConDrag{};
   }
   // R1 at its new place dx connection units to the right: a new placement object, the figure list
   // showing it instead of the old one. The old object index.
@@ -224,16 +256,6 @@ TEST_F(Route, LackOfMemoryGivesMinusOne) {
 
 // ---- Drag records and follow-up ------------------------------------------------------------
 
-// Collects the pins at the new place and detaches at the old place, as the follow-up does.
-void detach(int newobj, int oldobj) {
-  SedFollowState &f = sed_followstate();
-  sed_followfree();
-  ASSERT_EQ(sed_walkindex(newobj, 0, 0, 0, 0, sed_rtpincollect, nullptr, nullptr, nullptr), 0);
-  f.pinindex = -1;
-  ASSERT_EQ(sed_walkindex(oldobj, 0, 0, 0, 0, sed_rtpincount, nullptr, sed_pindetachcb, nullptr),
-            0);
-}
-
 TEST_F(Route, DragRecordsOfPinSegments) {
   // Pin 2 at (1050, 1000) already has (1050, 1000)-(1200, 1000); a second segment goes down.
   seg(1050, 1000, 1050, 900);
@@ -261,32 +283,20 @@ TEST_F(Route, FixedPinSegmentGivesZeroLengthRecord) {
   EXPECT_EQ(segsin(1000, 1000, 1300, 1000), (std::vector<S>{{1050, 1000, 1200, 1000}}));
 }
 
-TEST_F(Route, CornerAtTheFarEndGoesTooUnlessFixedOrConnected) {
-  // (1050, 1000)-(1200, 1000), then up to (1200, 1200), free there.
-  SedNode *up = seg(1200, 1000, 1200, 1200);
-  sync();
-  int old = moveR1(20);
-  detach(r1_->object, old);
-  SedFollowState &f = sed_followstate();
-  ASSERT_EQ(f.ndrags, 1);
-  EXPECT_EQ(f.drags[0].ancx, 1200);
-  EXPECT_EQ(f.drags[0].ancy, 1200);
-  EXPECT_NE(f.drags[0].nextnode, nullptr);
+TEST_F(Route, CornerAtTheFarEndGoesToo) {
+  // (1050, 1000)-(1200, 1000), then up to (1200, 1200), free there: the route starts up there.
+  SedConDrag d = cornerdrag(false);
+  EXPECT_EQ(d.ancx, 1200);
+  EXPECT_EQ(d.ancy, 1200);
+  EXPECT_NE(d.nextnode, nullptr);
   EXPECT_TRUE(segsin(1000, 1000, 1300, 1300).empty());
-  (void)up;
 }
 
 TEST_F(Route, FixedNextSegmentKeepsTheConnectionAndMakesTheRecord) {
-  SedNode *up = seg(1200, 1000, 1200, 1200);
-  sed_lineof(up)->segs[0].flags |= SED_SEG_GLUED;
-  sync();
-  int old = moveR1(20);
-  detach(r1_->object, old);
-  SedFollowState &f = sed_followstate();
-  ASSERT_EQ(f.ndrags, 1);
-  EXPECT_EQ(f.drags[0].ancx, 1200);
-  EXPECT_EQ(f.drags[0].ancy, 1000);
-  EXPECT_EQ(f.drags[0].nextnode, nullptr);
+  SedConDrag d = cornerdrag(true);
+  EXPECT_EQ(d.ancx, 1200);
+  EXPECT_EQ(d.ancy, 1000);
+  EXPECT_EQ(d.nextnode, nullptr);
   EXPECT_EQ(segsin(1100, 1000, 1300, 1300), (std::vector<S>{{1200, 1000, 1200, 1200}}));
 }
 
@@ -521,12 +531,8 @@ TEST_F(Route, RandomPlansRoutesJoinExactlyTheTwoEndNets) {
   int routed = 0, unrouted = 0;
   for (unsigned seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    TearDown();
-    SetUp();
-    std::mt19937 rng(seed);
-    auto at = [&](int lo, int hi) {
-      return lo + 10 * static_cast<int>(rng() % ((hi - lo) / 10 + 1));
-    };
+    std::mt19937 rng = fresh(seed);
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
     for (int i = 0; i < 14; i++) {
       int x = at(300, 800), y = at(300, 800), len = at(10, 150);
       if (rng() % 2)
@@ -626,12 +632,8 @@ TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
   int clean = 0;
   for (unsigned seed = 1; seed <= 12; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    TearDown();
-    SetUp();
-    std::mt19937 rng(seed);
-    auto at = [&](int lo, int hi) {
-      return lo + 10 * static_cast<int>(rng() % ((hi - lo) / 10 + 1));
-    };
+    std::mt19937 rng = fresh(seed);
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
     // Connections at both pins and some foreign ones around the symbol.
     seg(950, 1000, 950, at(1100, 1300));
     seg(at(700, 900), 1000, 950, 1000);
