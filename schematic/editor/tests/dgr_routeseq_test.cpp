@@ -170,3 +170,40 @@ TEST_F(RouteSeq, TapEditsAndGroupDeleteUndoAndRedo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouteSeq, SymbolMoveWithAndWithoutReroutingUndoAndRedo) {
+  // A symbol with pins at (-5, 0) and (5, 0) mm placed at (50, 50) mm, pin 2 connected.
+  int pin = schvtest::pinmacro(2);
+  int res = sch::macro(SED_CLASS_SYMBOL, "res");
+  auto *m = static_cast<SedMacro *>(sed_objrec(res, SED_OBJ_MACRO));
+  const float mm = 37.795275590551185f;
+  m->x1 = -5 * mm, m->y1 = -2 * mm, m->x2 = 5 * mm, m->y2 = 2 * mm, m->boxok = 1;
+  sch::chain(res, {sch::named("1", pin, -5 * mm, 0), sch::named("2", pin, 5 * mm, 0)});
+  sed_obj(res)->refcount++;
+  SedNode *r1 = sch::node(sch::named("R1", res, 50 * mm, 50 * mm));
+  seg(550, 500, 700, 500);
+  for (int reroute : {1, 0}) {
+    SCOPED_TRACE(reroute);
+    int moved = sch::named("R1", res, 50 * mm, 53 * mm);
+    int old = r1->object;
+    EXPECT_EQ(command([&] {
+                // the move as the symbol move makes it: the new place shown, then the follow-up
+                SedNode *n = sch::node(moved);
+                sed_noderetire(r1);
+                r1 = n;
+                return sed_confollow(reroute, moved, -1, old, -1, 0, 0, 3 * mm, 0);
+              }),
+              0);
+    EXPECT_TRUE(changed);
+    const std::string p = plan();
+    EXPECT_EQ(p.find("poly 5") != std::string::npos, reroute == 0);     // the dotted line
+    EXPECT_EQ(sed_conatpoint(550, 530, 1, nullptr, nullptr), reroute);  // pin 2's new place
+    sed_dispatch(9003, 0);  // back to the symbol at its old place for the next case
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (n->object == old) r1 = n;
+  }
+}
+
+}  // namespace
