@@ -219,7 +219,8 @@ int sed_copytapsrange(SedNode *newnode, SedNode *oldnode, int seg, int x1, int y
       if (!c) break;
       if (c->pos >= lo && c->pos <= hi) {
         int old = findtap(oldnode->object, c->pos, c->mirror, c->name, nullptr);
-        if (old >= 0) r = sed_refollow(t, -1, old, -1);
+        // the lines are walked, each with its one tap as label filter
+        if (old >= 0) r = sed_refollow(newnode->object, t, oldnode->object, old);
       }
       t = sed_obj(t)->next;
     }

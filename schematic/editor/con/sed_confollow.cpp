@@ -33,9 +33,9 @@ struct Contact {
   int box[4] = {};
   GeoWork work;
   bool prepared = false;
-  SedNode *walked = nullptr;    // node the segment-end walk runs over
-  SedNode *skipnode = nullptr;  // segments of this line up to skipseg are not taken again
-  int skipseg = -1;
+  SedNode *walked = nullptr;  // node the segment-end walk runs over
+  // segments of this line (whichever version of it) up to skipseg are not taken again
+  int skiporient = -1, skipfixed = 0, skipseg = -1;
   SedNode *hitnode = nullptr;  // the segment found
   int hitseg = -1, hitend = -1;
   const char *pinname = nullptr;  // name filter of sed_openpinpoints
@@ -142,10 +142,12 @@ int sed_rtpincount(SedMacro *macro, int, int, const char *, int *, int *) {
   return 2;
 }
 
-int sed_rtsegend(SedConLine *, int seg, int kind, int x1, int y1, int x2, int y2, int, int, int *) {
+int sed_rtsegend(SedConLine *line, int seg, int kind, int x1, int y1, int x2, int y2, int, int,
+                 int *) {
   Contact &c = g_contact;
   if (kind != 0 || c.hitnode) return 0;
-  if (c.walked == c.skipnode && seg <= c.skipseg) return 0;
+  if (line && line->orient == c.skiporient && line->fixed == c.skipfixed && seg <= c.skipseg)
+    return 0;
   const int ends[2][2] = {{x1, y1}, {x2, y2}};
   for (int e = 0; e < 2; e++) {
     if (!inbox(c.box, ends[e][0], ends[e][1])) continue;
@@ -302,12 +304,16 @@ int sed_pindetachcb(SedPoly *poly, const GeoPoint *points, int, int *, int, int)
       }
     }
     if (result != 0 || !c.hitnode) break;
+    auto *hl = static_cast<SedConLine *>(sed_objrec(c.hitnode->object, SED_OBJ_CONLINE));
+    int horient = hl->orient, hfixed = hl->fixed, hseg = c.hitseg;
     int z = sed_condetach(c.hitnode, c.hitseg, c.hitend, k);
     if (z < 0) {
       result = -1;
       break;
     }
-    if (z == 1) c.skipnode = c.hitnode, c.skipseg = c.hitseg;
+    // a segment that stays in place (fixed, or cut back to a tap on the pin) ends the repetition
+    // for its line up to it, whichever version of the line shows it now
+    if (z == 1) c.skiporient = horient, c.skipfixed = hfixed, c.skipseg = hseg;
   }
   if (c.prepared) geo_freeedges(&c.work);
   delete[] c.pts;

@@ -475,6 +475,24 @@ TEST_F(Route, CutKeepsThePartWithTheTaps) {
   EXPECT_EQ(sed_cutsegtotaps(g, 5, &x, &y), 1);
 }
 
+TEST_F(Route, CopiedTapsTakeTheirConnectionsAlong) {
+  // D0's connection goes up from its pin at (1000, 1500) (splitting the bus there: D0 on the
+  // first segment, D1 on the second); the bus gets a new version 2 mm higher and the taps of its
+  // first segment come over with their connections.
+  seg(1000, 1500, 1000, 1700);
+  sync();
+  SedNode *old = sed_conlinefind(0, 1500);
+  sed_noderetire(old);  // the new version replaces it
+  SedNode *moved = seg(900, 1520, 1300, 1520, 1);
+  ASSERT_EQ(sed_copytapsrange(moved, old, 0, 900, 1520, 1300, 1520, 1), 0);
+  moved = sed_conlinefind(0, 1520);
+  int n = 0;
+  for (int t = sed_obj(moved->object)->first; t >= 0; t = sed_obj(t)->next) ++n;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(segsin(990, 1500, 1010, 1700), (std::vector<S>{{1000, 1520, 1000, 1700}}));
+  EXPECT_EQ(dotlines(), 0);
+}
+
 TEST_F(Route, TapHiddenWhenItsOwnSegmentIsPlotDisabled) {
   auto tapnamed = [](SedNode *line, const char *name) {
     for (int t = sed_obj(line->object)->first; t >= 0; t = sed_obj(t)->next)
