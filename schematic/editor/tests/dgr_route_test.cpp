@@ -694,3 +694,29 @@ TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Route, FollowUnderLackOfMemoryFailsCleanly) {
+  seg(1050, 1000, 1050, 900);
+  seg(1200, 1000, 1200, 1200);
+  sync();
+  int old = moveR1(0, 30);
+  int failed = 0;
+  for (long n = 1; n < 100000; n++) {
+    sed_genshift();  // each try in its own step, taken back afterwards
+    tst_failalloc(n);
+    int r = sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0);
+    bool fired = tst_allocfired();
+    tst_failalloc(0);
+    EXPECT_TRUE(r == 0 || r == -1) << n;
+    EXPECT_EQ(sed_followstate().ndrags, 0) << n;  // the tables freed on every exit
+    if (r == -1) ++failed;
+    sed_undostep();
+    vis_outofmem = 0;
+    if (!fired) break;
+  }
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace
