@@ -234,7 +234,7 @@ int sed_cutsegtotaps(SedNode *node, int seg, int *x, int *y) {
   if (!l || seg < 0 || seg >= l->count) return 1;
   SedConSeg s = l->segs[seg];
   if ((s.flags & SED_SEG_GLUED) && !sed_st().editanchored) return 1;
-  int x1, y1, x2, y2;
+  int x1, y1, x2, y2;  // the line's fixed coordinate is x1 (vertical) or y1 (horizontal)
   sed_consegends(node, seg, &x1, &y1, &x2, &y2);
   int orient = l->orient;
   SedObject *o = sed_obj(node->object);
@@ -267,7 +267,6 @@ int sed_cutsegtotaps(SedNode *node, int seg, int *x, int *y) {
   SedNode *out = nullptr;
   int rc = orient ? sed_addconseg(x1, a, x1, b, s.rule, s.bus, &out, redraw)
                   : sed_addconseg(a, y1, b, y1, s.rule, s.bus, &out, redraw);
-  (void)x2, (void)y2;
   // the taps of the old segment within the kept range come along (the old version stays on
   // the master chain for undo)
   if (rc == 0 && out)

@@ -279,7 +279,6 @@ int sed_segobstacle(int x1, int y1, int x2, int y2, int extra, int drag, int sym
 // ---- The search ------------------------------------------------------------------------------
 
 int sed_routesearch(SedRouteSearch &q) {
-  SedRouteScratch &s = S();
   sed_routeend(q.p1x, q.p1y, q.p2x, q.p2y);
   bool routemode = (sed_ipar(SED_IP_ROUTING) & 4) != 0;
   int cx = q.p1y == q.p2y ? q.p2x : q.p1x, cy = q.p1x == q.p2x ? q.p2y : q.p1y;
@@ -337,7 +336,6 @@ int sed_routesearch(SedRouteSearch &q) {
           break;
         }
       }
-      (void)s;
       if (!valid) continue;
       if (!q.found || cost < q.cost) {
         q.found = 1;
@@ -387,7 +385,6 @@ int sed_routecon(double x1, double y1, double x2, double y2, int bus, int rulesr
   int freeend[2] = {sed_freeend(q.p1x, q.p1y), sed_freeend(q.p2x, q.p2y)};
   q.net1 = sed_connetat(q.p1x, q.p1y), q.net2 = sed_connetat(q.p2x, q.p2y);
   int r = sed_routesearch(q);
-  sed_followstate();  // the follow-up's tables are not in use here
   if (r < 0) {
     vis_errnomem();
     return -1;
