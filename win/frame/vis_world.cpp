@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "vis_display.h"
 #include "vis_frame.h"
@@ -162,10 +163,13 @@ int vis_polycut(std::vector<VisPoint> *out, int *outcount, const VisPoint *pts, 
   return 0;
 }
 
-void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip,
-                  int popup) {
-  if (!pts || count < 2) return;
+namespace {
+
+void polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip, int popup) {
   const Scale s = scaleof(popup);
+  // a view without a usable scale (no zoom yet) shows nothing
+  if (!std::isfinite(s.sx) || !std::isfinite(s.sy) || !std::isfinite(s.ox) || !std::isfinite(s.oy))
+    return;
   const int cx = vis_pop.curclipx, cy = vis_pop.curclipbottom;
   const double lo = vis_layout.minc, hi = vis_layout.maxc;
   std::vector<VisPixPoint> px;
@@ -206,6 +210,19 @@ void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, 
   const int ccx = popup ? cx : 0, ccy = popup ? cy : 0;
   for (const VisPoint &p : cur) px.push_back(topixel(p, s, popup, ccx, ccy));
   if (px.size() >= 2 || (mode & 3) != 2) drawpixels(px, mode, color, rop, popup);
+}
+
+}  // namespace
+
+void vis_polydraw(const VisPoint *pts, int count, int mode, int color, int rop, int noclip,
+                  int popup) {
+  if (!pts || count < 2) return;
+  // Drawing is screen output only: without memory for the pixel lists the line is not drawn
+  // (the next redraw shows it), and the failure never crosses into the caller.
+  try {
+    polydraw(pts, count, mode, color, rop, noclip, popup);
+  } catch (const std::bad_alloc &) {
+  }
 }
 
 // --- Dashes

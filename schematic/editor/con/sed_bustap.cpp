@@ -1,0 +1,364 @@
+// Group delete and the bus tap edits: moving and deleting a bus tap at a point, cutting a
+// deleted bus segment back to its taps, copying the taps of a segment range, and the variant
+// visibility of a bus tap.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "ldm_table.h"
+#include "rul_rules.h"
+#include "sed_con.h"
+#include "sed_conscratch.h"
+#include "sed_draw.h"
+#include "sed_edit.h"
+#include "sed_elem.h"
+#include "sed_pick.h"
+#include "sed_route.h"
+#include "sed_rule.h"
+#include "sed_st.h"
+#include "sed_table.h"
+#include "sed_walk.h"
+#include "utl_mem.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+
+namespace {
+
+void redraw(SedNode *node, int mode) { sed_drawnode(node, mode); }
+
+// The variant plot switch of a segment rule object: 1 with *v (0 or 1) found, 0 when the rule
+// object has no such switch (or none is given), -1 failed (a rule system memory failure sets
+// *nomem).
+int plotswitch(int rule, int *v, int *nomem) {
+  *v = 0;
+  if (rule < 0) return 0;
+  int r = sed_ruleask(SED_ROBJ_SEG, rule, sed_elem.varplotkey, 0, 1, 0, v);
+  if (r < 0 && rul_errcode() == RUL_ERR_NOMEM) *nomem = 1;
+  return r;
+}
+
+SedBusTap *tapof(int index) { return static_cast<SedBusTap *>(sed_objrec(index, SED_OBJ_BUSTAP)); }
+
+// The tap on the line object's chain at pos with the side byte and (given) name; -1 none. *link
+// gets the link that points at it.
+int findtap(int line, int pos, int side, const char *name, int **link) {
+  SedObject *o = sed_obj(line);
+  if (!o) return -1;
+  int *l = &o->first;
+  for (int steps = 0; *l >= 0 && steps <= sed_objcount(); steps++) {
+    SedBusTap *t = tapof(*l);
+    if (!t) break;
+    if (t->pos == pos && t->mirror == side && (!name || std::strcmp(t->name, name) == 0)) {
+      if (link) *link = l;
+      return *l;
+    }
+    l = &sed_obj(*l)->next;
+  }
+  return -1;
+}
+
+// A new version of the node's line (segments with copies of their rules, the bus taps carried
+// over) registered after it; null on lack of memory (nothing changed).
+SedNode *newversion(SedNode *old) {
+  auto *l = static_cast<SedConLine *>(sed_objrec(old->object, SED_OBJ_CONLINE));
+  auto *rec = static_cast<SedConLine *>(sed_recdup(l, l->count, SED_LINEHEAD, SED_LINEITEM));
+  if (!rec) return nullptr;
+  for (int i = 0; i < rec->count; i++) rec->segs[i].rule = -1;
+  if (sed_copysegrules(rec, l) != 0) {
+    for (int i = 0; i < rec->count; i++)
+      if (rec->segs[i].rule >= 0) rul_detach(SED_ROBJ_SEG, rec->segs[i].rule);
+    utl_free(rec);
+    return nullptr;
+  }
+  int index = sed_objnew(rec, SED_OBJ_CONLINE);
+  if (index < 0) {
+    for (int i = 0; i < rec->count; i++)
+      if (rec->segs[i].rule >= 0) rul_detach(SED_ROBJ_SEG, rec->segs[i].rule);
+    utl_free(rec);
+    return nullptr;
+  }
+  sed_obj(index)->refcount = 0;
+  SedNode *node = sed_nodenew(old, index);
+  if (node && sed_copybustaps(node, old, -1, 0, 0, nullptr) != 0) {
+    sed_noderetire(node);
+    node = nullptr;
+  }
+  if (!node) {
+    sed_objgc();
+    return nullptr;
+  }
+  node->flags = old->flags;
+  return node;
+}
+
+// Whether pos can be reached from segment k of the line along touching segments.
+bool reachable(const SedConLine *l, int k, int pos) {
+  int c = k;
+  while (pos > l->segs[c].end) {
+    if (c + 1 >= l->count || l->segs[c + 1].start != l->segs[c].end) return false;
+    ++c;
+  }
+  while (pos < l->segs[c].start) {
+    if (c == 0 || l->segs[c - 1].end != l->segs[c].start) return false;
+    --c;
+  }
+  return true;
+}
+
+}  // namespace
+
+int sed_pickbustap(int x, int y, SedNode **node, int *tap) {
+  return sed_pickat(x * SED_CONUNIT, y * SED_CONUNIT, SED_PK_BUSTAP, 0, -1, sed_picktol(), node,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, tap, nullptr, nullptr,
+                    nullptr, nullptr, nullptr);
+}
+
+int sed_bustapcheck(SedNode *node, int tap) {
+  auto *l = node ? static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE)) : nullptr;
+  SedBusTap *t = tapof(tap);
+  if (!l || !t || t->seg < 0 || t->seg >= l->count) return 1;
+  int x = l->orient ? l->fixed : t->pos, y = l->orient ? t->pos : l->fixed;
+  // the tap's pin, where its connection meets it
+  SedRtState &rt = sed_rtstate();
+  rt.tap = tap;
+  rt.tapfound = 0;
+  if (sed_walkobject(node, 0, 0, 0, 0, sed_rtbustappin, nullptr, nullptr, nullptr) == 0 &&
+      rt.tapfound)
+    x = rt.tapx, y = rt.tapy;
+  rt.tap = -1;
+  int counted = 0, nomem = 0;
+  for (int pass = 0; pass < 2; pass++) {
+    int orient = pass == 0 ? 1 : 0, fixed = orient ? x : y, along = orient ? y : x;
+    for (SedNode *n = sed_fig.tail; n; n = n->prev) {
+      auto *c = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+      if (!c || c->orient != orient || c->fixed != fixed) continue;
+      for (int i = 0; i < c->count; i++) {
+        const SedConSeg &s = c->segs[i];
+        if (s.start > along) break;
+        if (s.start != along && s.end != along) continue;
+        int v = 0;
+        int r = plotswitch(s.rule, &v, &nomem);
+        if (nomem) return -1;
+        if (r == 1 && v == 1)
+          ++counted;
+        else
+          return 0;
+      }
+    }
+  }
+  int v = 0;
+  int r = plotswitch(l->segs[t->seg].rule, &v, &nomem);
+  if (nomem) return -1;
+  if (r < 0 || (r == 1 && v != 0)) return 1;
+  return counted > 0 ? 1 : 0;
+}
+
+int sed_bustapedit(int x, int y, int tx, int ty, int orient, int mode, const char *name) {
+  if ((mode == 0 && !(sed_elem.bustapmode & 1)) || (mode == 1 && !(sed_elem.bustapmode & 2)) ||
+      (mode != 0 && mode != 1))
+    return 0;
+  SedNode *node = nullptr;
+  int tap = -1;
+  int r = sed_pickbustap(x, y, &node, &tap);
+  if (r < 0) return -1;
+  if (r == 0 || !node) return 0;
+  auto *l = static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));
+  if (!l || (mode == 0 && l->orient == orient)) return 0;
+  SedBusTap *t = tapof(tap);
+  if (!t) return 0;
+  int pos = t->pos, side = t->mirror, newpos = pos;
+  if (mode == 0) {
+    newpos = pos + (l->orient ? ty - y : tx - x);
+    if (t->seg < 0 || t->seg >= l->count || !reachable(l, t->seg, newpos)) return 0;
+  }
+  if (findtap(node->object, pos, side, name, nullptr) < 0) return 0;
+  SedNode *nn = newversion(node);
+  if (!nn) return -1;
+  int *link = nullptr;
+  int copy = findtap(nn->object, pos, side, name, &link);
+  if (copy < 0) {  // the tap lay on no segment: nothing to change
+    sed_noderetire(nn);
+    return 0;
+  }
+  if (mode == 1) {
+    *link = sed_obj(copy)->next;
+    sed_obj(copy)->next = -1;
+    sed_obj(copy)->refcount--;
+  } else {
+    SedBusTap *c = tapof(copy);
+    auto *nl = static_cast<SedConLine *>(sed_objrec(nn->object, SED_OBJ_CONLINE));
+    c->pos = newpos;
+    for (int k = 0; k < nl->count; k++)
+      if (nl->segs[k].start <= newpos && newpos <= nl->segs[k].end) {
+        c->seg = k;
+        break;
+      }
+  }
+  sed_erasenode(node);
+  redraw(nn, 2);
+  sed_nodedelete(node);
+  return 1;
+}
+
+int sed_copytapsrange(SedNode *newnode, SedNode *oldnode, int seg, int x1, int y1, int x2, int y2,
+                      int follow) {
+  if (!newnode || !oldnode) return 0;
+  bool alongx = x1 != x2;
+  int lo = alongx ? std::min(x1, x2) : std::min(y1, y2);
+  int hi = alongx ? std::max(x1, x2) : std::max(y1, y2);
+  sed_erasenode(newnode);
+  int r = sed_copybustaps(newnode, oldnode, seg, lo, hi, nullptr);
+  if (r == 0 && follow) {
+    // the connections of every copied tap follow it from the old line to the new one
+    SedObject *o = sed_obj(newnode->object);
+    for (int t = o ? o->first : -1, steps = 0; t >= 0 && steps <= sed_objcount() && r == 0;
+         steps++) {
+      SedBusTap *c = tapof(t);
+      if (!c) break;
+      if (c->pos >= lo && c->pos <= hi) {
+        int old = findtap(oldnode->object, c->pos, c->mirror, c->name, nullptr);
+        // the lines are walked, each with its one tap as label filter
+        if (old >= 0) r = sed_refollow(newnode->object, t, oldnode->object, old);
+      }
+      t = sed_obj(t)->next;
+    }
+  }
+  redraw(newnode, 2);
+  return r == 0 ? 0 : -1;
+}
+
+int sed_cutsegtotaps(SedNode *node, int seg, int *x, int *y) {
+  auto *l = node ? static_cast<SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE)) : nullptr;
+  if (!l || seg < 0 || seg >= l->count) return 1;
+  SedConSeg s = l->segs[seg];
+  if ((s.flags & SED_SEG_GLUED) && !sed_st().editanchored) return 1;
+  int x1, y1, x2, y2;  // the line's fixed coordinate is x1 (vertical) or y1 (horizontal)
+  sed_consegends(node, seg, &x1, &y1, &x2, &y2);
+  int orient = l->orient;
+  SedObject *o = sed_obj(node->object);
+  o->refcount++;  // the old version's taps are read after the deletion
+  int r = sed_delconseg(node, seg, 1, 0, redraw);
+  int lo = 0, hi = 0, found = 0;
+  for (int t = o->first, steps = 0; r == 0 && t >= 0 && steps <= sed_objcount(); steps++) {
+    SedBusTap *c = tapof(t);
+    if (!c) break;
+    if (c->pos >= s.start && c->pos <= s.end) {
+      lo = found ? std::min(lo, c->pos) : c->pos;
+      hi = found ? std::max(hi, c->pos) : c->pos;
+      found = 1;
+    }
+    t = sed_obj(t)->next;
+  }
+  auto release = [&] { o->refcount--; };
+  if (r != 0) {
+    release();
+    return r == 1 ? 1 : -1;
+  }
+  if (!found) {
+    release();
+    return 0;
+  }
+  int &c = orient ? *y : *x;
+  int a = s.start, b = s.end;
+  if (c < lo) a = c = lo;
+  if (c > hi) b = c = hi;
+  SedNode *out = nullptr;
+  int rc = orient ? sed_addconseg(x1, a, x1, b, s.rule, s.bus, &out, redraw)
+                  : sed_addconseg(a, y1, b, y1, s.rule, s.bus, &out, redraw);
+  // the taps of the old segment within the kept range come along (the old version stays on
+  // the master chain for undo)
+  if (rc == 0 && out)
+    rc = orient ? sed_copytapsrange(out, node, seg, x1, a, x1, b, 0)
+                : sed_copytapsrange(out, node, seg, a, y1, b, y1, 0);
+  release();
+  return rc == 0 ? 1 : -1;
+}
+
+int sed_groupdelete(int msg) {
+  int deleted = 0, kept = 0;
+  bool edit = sed_st().editanchored != 0;
+  for (SedNode *n = sed_fig.head, *next = nullptr; n; n = next) {
+    next = n->next;
+    if (!(n->flags & SED_NODE_GROUP) || sed_objrec(n->object, SED_OBJ_CONLINE)) continue;
+    if ((n->flags & SED_NODE_GLUED) && !edit) {
+      ++kept;
+      continue;
+    }
+    sed_erasenode(n);
+    sed_noderetire(n);
+    ++deleted;
+  }
+  int route = sed_ipar(SED_IP_ROUTING) & 3;
+  // Fixed marked segments already counted as kept, by line object and start.
+  struct Kept {
+    int orient, fixed, start;
+  };
+  Kept *keptsegs = nullptr;
+  int nkept = 0, capkept = 0;
+  int result = 0;
+  for (bool again = true; again && result == 0;) {
+    again = false;
+    for (SedNode *n = sed_fig.head; n && !again && result == 0; n = n->next) {
+      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+      if (!l) continue;
+      for (int i = 0; i < l->count; i++) {
+        const SedConSeg &s = l->segs[i];
+        if (!(s.flags & SED_SEG_GROUP)) continue;
+        if ((s.flags & SED_SEG_GLUED) && !edit) {
+          bool seen = false;
+          for (int k = 0; k < nkept && !seen; k++)
+            seen = keptsegs[k].orient == l->orient && keptsegs[k].fixed == l->fixed &&
+                   keptsegs[k].start == s.start;
+          if (!seen) {
+            if (nkept == capkept) {
+              auto *g = new (std::nothrow) Kept[capkept + 20];
+              if (!g) {
+                result = -1;
+                break;
+              }
+              std::copy(keptsegs, keptsegs + nkept, g);
+              delete[] keptsegs;
+              keptsegs = g;
+              capkept += 20;
+            }
+            keptsegs[nkept++] = Kept{l->orient, l->fixed, s.start};
+            ++kept;
+          }
+          continue;
+        }
+        int x1, y1, x2, y2;
+        sed_consegends(n, i, &x1, &y1, &x2, &y2);
+        int r = sed_delconseg(n, i, 1, 0, redraw);
+        if (r < 0) {
+          result = -1;
+          break;
+        }
+        if (r == 1) continue;  // glued after all: it stays
+        ++deleted;
+        if (route != 1 && route != 3) {
+          if (sed_bustapedit(x1, y1, x1, y1, -1, 1, nullptr) < 0 ||
+              sed_bustapedit(x2, y2, x2, y2, -1, 1, nullptr) < 0) {
+            result = -1;
+            break;
+          }
+        }
+        again = true;  // the line objects changed
+        break;
+      }
+    }
+  }
+  delete[] keptsegs;
+  if (result < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  if (msg) {
+    if (kept > 0)
+      vis_errmsgf("%d Element(e) geloescht, %d verankerte(s) unveraendert!", deleted, kept);
+    else
+      vis_statmsgf("%d Elemente geloescht.", deleted);
+  }
+  return deleted;
+}

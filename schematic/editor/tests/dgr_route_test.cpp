@@ -1,0 +1,722 @@
+// The connection engines on the pick fixture plan: routes around foreign nets and pins with the
+// cheapest variant, the stub tidying, the grid and route mode limits, the obstacle cost of a text;
+// the drag records and the follow-up of a moved symbol (tap slide, open-connection markers); the
+// group delete with anchored members; the bus tap moves, deletes, cuts and variant visibility.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "dgr_pickplan.h"
+#include "led_state.h"
+#include "sed_conint.h"
+#include "sed_edit.h"
+#include "sed_elem.h"
+#include "sed_netupd.h"
+#include "sed_route.h"
+#include "sed_rule.h"
+#include "sed_walk.h"
+#include "tst_alloc.h"
+
+using namespace dgrtest;
+
+namespace {
+
+// A segment as its two end points (connection units).
+struct S {
+  int x1, y1, x2, y2;
+  bool operator==(const S &o) const { return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2; }
+};
+
+// Collects the pins at the new place and detaches at the old place, as the follow-up does.
+void detach(int newobj, int oldobj) {
+  SedFollowState &f = sed_followstate();
+  sed_followfree();
+  ASSERT_EQ(sed_walkindex(newobj, 0, 0, 0, 0, sed_rtpincollect, nullptr, nullptr, nullptr), 0);
+  f.pinindex = -1;
+  ASSERT_EQ(sed_walkindex(oldobj, 0, 0, 0, 0, sed_rtpincount, nullptr, sed_pindetachcb, nullptr),
+            0);
+}
+
+class Route : public PickPlan {
+ protected:
+  void SetUp() override {
+    PickPlan::SetUp();
+    led_st().gridx = led_st().gridy = MM;
+    sed_ipar(26) = 10;
+    sed_ipar(28) = 1;
+    sed_ipar(SED_IP_ROUTING) = 0;
+    sed_st().boundmode = 1;
+    sed_elem.bustapmode = 3;
+    sync();
+  }
+  void TearDown() override {
+    sed_followfree();
+    sed_conptfree();
+    PickPlan::TearDown();
+  }
+  static void sync() {
+    sed_elem.netrebuild = 1;
+    ASSERT_GE(sed_netupdate(), 0);
+  }
+  static SedNode *seg(int x1, int y1, int x2, int y2, int bus = 0) {
+    SedNode *out = nullptr;
+    EXPECT_EQ(sed_addconseg(x1, y1, x2, y2, -1, bus, &out, nullptr), 0);
+    return out;
+  }
+  // Every live segment within the window (connection units).
+  static std::vector<S> segsin(int x1, int y1, int x2, int y2) {
+    std::vector<S> out;
+    for (SedNode *n = sed_fig.head; n; n = n->next) {
+      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+      for (int i = 0; l && i < l->count; i++) {
+        S s;
+        sed_consegends(n, i, &s.x1, &s.y1, &s.x2, &s.y2);
+        if (s.x1 >= x1 && s.x2 <= x2 && s.y1 >= y1 && s.y2 <= y2) out.push_back(s);
+      }
+    }
+    std::sort(out.begin(), out.end(), [](const S &a, const S &b) {
+      return std::tie(a.x1, a.y1, a.x2, a.y2) < std::tie(b.x1, b.y1, b.x2, b.y2);
+    });
+    return out;
+  }
+  static int route(int x1, int y1, int x2, int y2) {
+    return sed_routecon(x1 * SED_CONUNIT, y1 * SED_CONUNIT, x2 * SED_CONUNIT, y2 * SED_CONUNIT, 0,
+                        -1);
+  }
+  static int dotlines() {
+    int n = 0;
+    for (SedNode *p = sed_fig.head; p; p = p->next) {
+      auto *poly = static_cast<SedPoly *>(sed_objrec(p->object, SED_OBJ_POLY));
+      const char *g = poly ? sed_rulestr(SED_ROBJ_FIG, p->rule, "grpname") : nullptr;
+      if (poly && poly->type == SED_POLY_DOTLINE && g && std::string(g) == "open") ++n;
+    }
+    return n;
+  }
+  // The fixture plan anew and a random source of the seed.
+  std::mt19937 fresh(unsigned seed) {
+    TearDown();
+    SetUp();
+    return std::mt19937(seed);
+  }
+  // A random grid line (steps of 10) in [lo, hi].
+  static int gridat(std::mt19937 &rng, int lo, int hi) {
+    return lo + 10 * static_cast<int>(rng() % ((hi - lo) / 10 + 1));
+  }
+  // A corner at (1200, 1000) up to (1200, 1200) (fixed or not), R1 moved right by 2 mm and its
+  // pins detached: the one drag record.
+  SedConDrag cornerdrag(bool fixed) {
+    SedNode *up = seg(1200, 1000, 1200, 1200);
+    if (fixed) sed_lineof(up)->segs[0].flags |= SED_SEG_GLUED;
+    sync();
+    int old = moveR1(20);
+    detach(r1_->object, old);
+    SedFollowState &f = sed_followstate();
+    EXPECT_EQ(f.ndrags, 1);
+    return f.ndrags > 0 ? f.drags[0] : SedConDrag{};
+  }
+  // R1 at its new place dx connection units to the right: a new placement object, the figure list
+  // showing it instead of the old one. The old object index.
+  int moveR1(int dx, int dy = 0) {
+    auto *old = static_cast<SedNamedPlace *>(sed_objrec(r1_->object, SED_OBJ_NAMEDPLACE));
+    int moved = sch::named("R1", res_, old->x + dx * SED_CONUNIT, old->y + dy * SED_CONUNIT);
+    int oldobj = r1_->object;
+    sed_obj(oldobj)->refcount++;  // the test keeps the old place for the follow-up
+    sed_noderetire(r1_);
+    r1_ = sch::node(moved);
+    return oldobj;
+  }
+};
+
+// ---- Routing ---------------------------------------------------------------------------------
+
+TEST_F(Route, StraightLineCostsItsLength) {
+  sed_routeend(300, 500, 700, 500);
+  double cost = 0;
+  EXPECT_EQ(sed_segobstacle(300, 500, 700, 500, -1, -1, 1, &cost), 0);
+  EXPECT_EQ(cost, 400);
+  EXPECT_EQ(route(300, 500, 700, 500), 0);
+  EXPECT_EQ(segsin(0, 400, 900, 600), (std::vector<S>{{300, 500, 700, 500}}));
+  // Both ends on one point: nothing to do.
+  EXPECT_EQ(route(300, 500, 300, 500), 0);
+}
+
+TEST_F(Route, ForeignSegmentGivesTheCheapestZRouteOrNone) {
+  seg(450, 500, 550, 500);  // a foreign net on the straight line
+  sync();
+  EXPECT_EQ(route(300, 500, 700, 500), 0);
+  // Down one grid line and back: 10 + 400 + 10, cheaper than any other detour.
+  EXPECT_EQ(
+      segsin(0, 400, 900, 600),
+      (std::vector<S>{
+          {300, 490, 300, 500}, {300, 490, 700, 490}, {450, 500, 550, 500}, {700, 490, 700, 500}}));
+  // A margin of no grid step leaves no room for the detour.
+  seg(450, 300, 550, 300);
+  sync();
+  sed_ipar(26) = 0;
+  auto before = segsin(0, 200, 900, 400);
+  EXPECT_EQ(route(300, 300, 700, 300), 1);
+  EXPECT_EQ(segsin(0, 200, 900, 400), before);
+}
+
+TEST_F(Route, RouteBackOverAStubRemovesItUpToTheTurn) {
+  seg(400, 300, 400, 500);  // a connection coming up to the turn at (400, 500)
+  seg(400, 500, 500, 500);  // the stub, free at (500, 500)
+  sync();
+  EXPECT_EQ(route(500, 500, 300, 500), 0);
+  EXPECT_EQ(segsin(0, 200, 900, 600), (std::vector<S>{{300, 500, 400, 500}, {400, 300, 400, 500}}));
+  // A stub free at both ends that the route runs straight back over stays.
+  seg(300, 700, 500, 700);
+  sync();
+  EXPECT_EQ(route(500, 700, 300, 700), 0);
+  EXPECT_EQ(segsin(0, 650, 900, 750), (std::vector<S>{{300, 700, 500, 700}}));
+}
+
+TEST_F(Route, FineGridEndsTheSearchUnlessRouteModeTakesTheL) {
+  led_st().gridx = led_st().gridy = 0.03;  // below 0.01 connection units
+  EXPECT_EQ(route(300, 300, 500, 500), 1);
+  EXPECT_TRUE(segsin(0, 200, 900, 600).empty());
+  sed_ipar(SED_IP_ROUTING) = 4;  // take the first valid route
+  EXPECT_EQ(route(300, 300, 500, 500), 0);
+  EXPECT_EQ(segsin(0, 200, 900, 600), (std::vector<S>{{300, 300, 500, 300}, {500, 300, 500, 500}}));
+}
+
+TEST_F(Route, PinsOfSymbolsBlockExceptTheRoutesOwnEnd) {
+  // R1's pins at (950, 1000) and (1050, 1000); its own pin 2 is already connected to the right.
+  // From the left up to pin 1: a start inside no symbol, an end on the own pin.
+  EXPECT_EQ(route(800, 1000, 950, 1000), 0);
+  EXPECT_EQ(segsin(700, 1000, 960, 1000), (std::vector<S>{{800, 1000, 950, 1000}}));
+  // Across the symbol from the left of pin 1 to the right end of the existing connection: pin 2's
+  // contact area lies in the way of the straight line, so the route goes round.
+  EXPECT_EQ(route(700, 1100, 1300, 1100), 0);  // free row: straight
+  EXPECT_EQ(segsin(600, 1100, 1400, 1100), (std::vector<S>{{700, 1100, 1300, 1100}}));
+  sed_routeend(900, 1000, 1100, 1000);
+  EXPECT_EQ(sed_segobstacle(900, 1000, 1100, 1000, -1, -1, 1, nullptr), 1);  // foreign pins
+  sed_routeend(1100, 1000, 1050, 1000);
+  EXPECT_EQ(sed_segobstacle(1100, 1000, 1050, 1000, -1, -1, 1, nullptr), 0);  // own end pin
+  sed_routeend(1100, 1000, 1200, 900);
+  EXPECT_EQ(sed_segobstacle(1100, 1000, 1040, 1000, -1, -1, 1, nullptr), 1);  // pin 2 foreign
+  // A segment that starts on a pin inside the symbol box and leaves it, symbol check off.
+  sed_routeend(950, 1000, 950, 800);
+  EXPECT_EQ(sed_segobstacle(950, 1000, 950, 800, -1, -1, 0, nullptr), 0);
+  // Markers not looked into: the pins block no more.
+  sed_ipar(28) = 0;
+  sed_routeend(900, 1000, 1100, 1000);
+  EXPECT_EQ(sed_segobstacle(900, 1000, 1100, 1000, -1, -1, 1, nullptr), 0);
+}
+
+TEST_F(Route, TextBoxCostsFivePerUnitCrossed) {
+  // A text 8 connection units long at x = 1015 (box 1014..1024 once widened outward) across the
+  // row y = 600.
+  int t = sch::text("ab", 615 * SED_CONUNIT, 598 * SED_CONUNIT);
+  static_cast<SedText *>(sed_objrec(t, SED_OBJ_TEXT))->size =
+      static_cast<float>(8 * SED_CONUNIT / 128);
+  sch::node(t);
+  sync();
+  sed_routeend(600, 600, 640, 600);
+  double cost = 0;
+  ASSERT_EQ(sed_segobstacle(600, 600, 640, 600, -1, -1, 1, &cost), 0);
+  EXPECT_EQ(cost, 40 + 5 * 10);
+  // A row beside the text costs its length only.
+  cost = 0;
+  ASSERT_EQ(sed_segobstacle(600, 640, 640, 640, -1, -1, 1, &cost), 0);
+  EXPECT_EQ(cost, 40);
+}
+
+TEST_F(Route, LackOfMemoryGivesMinusOne) {
+  int failed = 0;
+  for (long n = 1; n < 100000; n++) {
+    tst_failalloc(n);
+    int r = route(300, 300, 500, 500);
+    bool fired = tst_allocfired();
+    tst_failalloc(0);
+    if (!fired) {
+      EXPECT_EQ(r, 0);
+      break;
+    }
+    EXPECT_TRUE(r == -1 || r == 0) << n;
+    if (r == -1) {
+      ++failed;
+      EXPECT_EQ(msgline(), "Zu wenig Speicherplatz!") << n;
+    }
+    vis_outofmem = 0;
+    // start again from the plan without the route
+    for (SedNode *p = sed_fig.head, *next = nullptr; p; p = next) {
+      next = p->next;
+      auto *l = static_cast<SedConLine *>(sed_objrec(p->object, SED_OBJ_CONLINE));
+      if (l && (l->fixed == 300 || l->fixed == 500) && p != bus_) sed_noderetire(p);
+    }
+  }
+  EXPECT_GT(failed, 0);
+}
+
+// ---- Drag records and follow-up ------------------------------------------------------------
+
+TEST_F(Route, DragRecordsOfPinSegments) {
+  // Pin 2 at (1050, 1000) already has (1050, 1000)-(1200, 1000); a second segment goes down.
+  seg(1050, 1000, 1050, 900);
+  sync();
+  int old = moveR1(20);
+  detach(r1_->object, old);
+  SedFollowState &f = sed_followstate();
+  ASSERT_EQ(f.ndrags, 2);
+  for (int k = 0; k < 2; k++) {
+    EXPECT_EQ(f.drags[k].newx, 1070);
+    EXPECT_EQ(f.drags[k].oldx, 1050);
+    EXPECT_EQ(f.drags[k].zerolen, 0);
+  }
+  EXPECT_TRUE(segsin(1000, 800, 1300, 1100).empty());
+}
+
+TEST_F(Route, FixedPinSegmentGivesZeroLengthRecord) {
+  SedNode *n = sed_conlinefind(0, 1000);
+  sed_lineof(n)->segs[0].flags |= SED_SEG_GLUED;
+  int old = moveR1(20);
+  detach(r1_->object, old);
+  SedFollowState &f = sed_followstate();
+  ASSERT_EQ(f.ndrags, 1);
+  EXPECT_EQ(f.drags[0].zerolen, 1);
+  EXPECT_EQ(segsin(1000, 1000, 1300, 1000), (std::vector<S>{{1050, 1000, 1200, 1000}}));
+}
+
+TEST_F(Route, CornerAtTheFarEndGoesToo) {
+  // (1050, 1000)-(1200, 1000), then up to (1200, 1200), free there: the route starts up there.
+  SedConDrag d = cornerdrag(false);
+  EXPECT_EQ(d.ancx, 1200);
+  EXPECT_EQ(d.ancy, 1200);
+  EXPECT_NE(d.nextnode, nullptr);
+  EXPECT_TRUE(segsin(1000, 1000, 1300, 1300).empty());
+}
+
+TEST_F(Route, FixedNextSegmentKeepsTheConnectionAndMakesTheRecord) {
+  SedConDrag d = cornerdrag(true);
+  EXPECT_EQ(d.ancx, 1200);
+  EXPECT_EQ(d.ancy, 1000);
+  EXPECT_EQ(d.nextnode, nullptr);
+  EXPECT_EQ(segsin(1100, 1000, 1300, 1300), (std::vector<S>{{1200, 1000, 1200, 1200}}));
+}
+
+TEST_F(Route, FollowRoutesTheMovedSymbolsConnection) {
+  int old = moveR1(0, 30);  // R1 up by 3 mm: pin 2 at (1050, 1030)
+  ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0), 0);
+  auto got = segsin(1000, 900, 1300, 1100);
+  // Every piece joins pin 2's new place with (1200, 1000).
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(sed_conatpoint(1050, 1030, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(sed_conatpoint(1200, 1000, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(dotlines(), 0);
+  EXPECT_TRUE(schvtest::boxes().empty());
+}
+
+TEST_F(Route, FollowWithoutReroutingLeavesDottedLines) {
+  seg(1050, 1000, 1050, 900);
+  sync();
+  int old = moveR1(0, 30);
+  ASSERT_EQ(sed_confollow(0, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0), 0);
+  EXPECT_EQ(dotlines(), 2);
+  EXPECT_EQ(msgline(), "2 Verbindungen nicht nachgezogen (siehe Punktlinien)!");
+}
+
+TEST_F(Route, MoveAlongTheBusSlidesTheTap) {
+  // Pin 2 of R1 goes straight up to bus tap D0 at (1050, 1500) (moved there first).
+  ASSERT_EQ(sed_bustapedit(1000, 1500, 1050, 1500, 1, 0, "D0"), 1);
+  seg(1050, 1000, 1050, 1500);
+  sync();
+  int old = moveR1(20);
+  ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, 20 * SED_CONUNIT, 0, 0), 0);
+  EXPECT_EQ(segsin(1060, 1000, 1080, 1500), (std::vector<S>{{1070, 1000, 1070, 1500}}));
+  SedNode *bus = sed_conlinefind(0, 1500);
+  ASSERT_NE(bus, nullptr);
+  bool slid = false;
+  for (int t = sed_obj(bus->object)->first; t >= 0; t = sed_obj(t)->next) {
+    auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP));
+    if (tap && std::string(tap->name) == "D0") slid = tap->pos == 1070;
+  }
+  EXPECT_TRUE(slid);
+}
+
+TEST_F(Route, GroupConnectionPointsAndDirectPinContacts) {
+  // A selected segment ending on an unselected one.
+  seg(600, 600, 600, 700);
+  SedNode *sel = seg(600, 700, 700, 700);
+  sed_lineof(sel)->segs[0].flags |= SED_SEG_GROUP;
+  sel->flags |= SED_NODE_GROUP;
+  ASSERT_EQ(sed_groupconpoints(), 0);
+  SedConPtList &pts = sed_conpts();
+  ASSERT_EQ(pts.count, 1);
+  EXPECT_EQ(pts.pts[0].x, 600);
+  EXPECT_EQ(pts.pts[0].y, 700);
+  sed_elem.conmode = 0;
+  ASSERT_EQ(sed_pinconpoints(r1_, nullptr), 0);
+  EXPECT_EQ(sed_conpts().count, 0);
+}
+
+// ---- Group delete ---------------------------------------------------------------------------
+
+TEST_F(Route, GroupDeleteKeepsAnchoredMembers) {
+  for (SedNode *n : {area_, gline_, dots_}) n->flags |= SED_NODE_GROUP;
+  dots_->flags |= SED_NODE_GLUED;
+  EXPECT_EQ(sed_groupdelete(1), 2);
+  EXPECT_EQ(msgline(), "2 Element(e) geloescht, 1 verankerte(s) unveraendert!");
+  EXPECT_TRUE(sed_nodevisible(dots_));
+  EXPECT_FALSE(sed_nodevisible(area_));
+}
+
+TEST_F(Route, GroupDeleteCountsAnAnchoredSegmentOnce) {
+  SedNode *a = seg(300, 300, 400, 300);
+  seg(300, 400, 400, 400);
+  seg(300, 500, 400, 500);
+  sed_lineof(a)->segs[0].flags |= SED_SEG_GLUED | SED_SEG_GROUP;
+  sed_lineof(sed_conlinefind(0, 400))->segs[0].flags |= SED_SEG_GROUP;
+  sed_lineof(sed_conlinefind(0, 500))->segs[0].flags |= SED_SEG_GROUP;
+  EXPECT_EQ(sed_groupdelete(1), 2);
+  EXPECT_EQ(msgline(), "2 Element(e) geloescht, 1 verankerte(s) unveraendert!");
+  EXPECT_EQ(segsin(0, 250, 900, 550), (std::vector<S>{{300, 300, 400, 300}}));
+}
+
+TEST_F(Route, GroupDeleteOfBusSegmentsAndTheirTaps) {
+  // The bus 900..1300 with taps at 1000 and 1020; a bus piece 1300..1400 ends at 1300 where a
+  // tap sits.
+  ASSERT_EQ(sed_bustapedit(1020, 1500, 1300, 1500, 1, 0, "D1"), 1);
+  SedNode *piece = seg(1300, 1500, 1300, 1600, 1);
+  sed_lineof(piece)->segs[0].flags |= SED_SEG_GROUP;
+  auto taps = [] {
+    int n = 0;
+    SedNode *b = sed_conlinefind(0, 1500);
+    for (int t = b ? sed_obj(b->object)->first : -1; t >= 0; t = sed_obj(t)->next) ++n;
+    return n;
+  };
+  ASSERT_EQ(taps(), 2);
+  struct Case {
+    int routing, bustapmode, left;
+  };
+  // Signal routing 1 or 3 keeps the taps; "bustap_mode" without bit 2 too.
+  sed_ipar(SED_IP_ROUTING) = 1;
+  EXPECT_EQ(sed_groupdelete(0), 1);
+  EXPECT_EQ(taps(), 2);
+  piece = seg(1300, 1500, 1300, 1600, 1);
+  sed_lineof(piece)->segs[0].flags |= SED_SEG_GROUP;
+  sed_ipar(SED_IP_ROUTING) = 0;
+  sed_elem.bustapmode = 1;
+  EXPECT_EQ(sed_groupdelete(0), 1);
+  EXPECT_EQ(taps(), 2);
+  piece = seg(1300, 1500, 1300, 1600, 1);
+  sed_lineof(piece)->segs[0].flags |= SED_SEG_GROUP;
+  sed_elem.bustapmode = 3;
+  EXPECT_EQ(sed_groupdelete(0), 1);
+  EXPECT_EQ(taps(), 1);
+}
+
+// ---- Bus taps ---------------------------------------------------------------------------------
+
+TEST_F(Route, TapMovesAlongTouchingSegmentsOnly) {
+  struct Case {
+    int tx, mode, tapmode;
+    const char *name;
+    int result, pos;
+  };
+  const Case cases[] = {
+      {1100, 0, 3, "D0", 1, 1100},  // along the bus
+      {1400, 0, 3, "D0", 0, 1000},  // past the bus end
+      {1100, 0, 2, "D0", 0, 1000},  // moving needs bit 1
+      {1000, 1, 1, "D0", 0, 1000},  // deleting needs bit 2
+      {1000, 1, 2, "XX", 0, 1000},  // no such name
+  };
+  for (const Case &c : cases) {
+    sed_elem.bustapmode = c.tapmode;
+    EXPECT_EQ(sed_bustapedit(1000, 1500, c.tx, 1500, 1, c.mode, c.name), c.result) << c.tx;
+    SedNode *b = sed_conlinefind(0, 1500);
+    int pos = -1;
+    for (int t = sed_obj(b->object)->first; t >= 0; t = sed_obj(t)->next) {
+      auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP));
+      if (std::string(tap->name) == "D0") pos = tap->pos;
+    }
+    EXPECT_EQ(pos, c.pos) << c.tx;
+    if (pos == 1100) ASSERT_EQ(sed_bustapedit(1100, 1500, 1000, 1500, 1, 0, "D0"), 1);
+  }
+  // On a line of the given orientation the tap stays.
+  sed_elem.bustapmode = 3;
+  EXPECT_EQ(sed_bustapedit(1000, 1500, 1100, 1500, 0, 0, "D0"), 0);
+  // A name chooses between two taps at one point: D1 joins D0 at 1000, then only D1 goes.
+  ASSERT_EQ(sed_bustapedit(1020, 1500, 1000, 1500, 1, 0, "D1"), 1);
+  EXPECT_EQ(sed_bustapedit(1000, 1500, 1000, 1500, -1, 1, "D1"), 1);
+  SedNode *b = sed_conlinefind(0, 1500);
+  std::vector<std::string> names;
+  for (int t = sed_obj(b->object)->first; t >= 0; t = sed_obj(t)->next)
+    names.push_back(static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP))->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"D0"}));
+}
+
+TEST_F(Route, CutKeepsThePartWithTheTaps) {
+  // A bus 0..100 on the row y = 300 with taps at 30 and 60, the moved end at 100.
+  SedNode *b = seg(0, 300, 100, 300, 1);
+  int t1 = sch::bustap("A", 30, 0, tapmac_), t2 = sch::bustap("B", 60, 0, tapmac_);
+  sed_obj(t1)->next = t2;
+  sed_obj(b->object)->first = t1;
+  int x = 100, y = 300;
+  EXPECT_EQ(sed_cutsegtotaps(b, 0, &x, &y), 1);
+  EXPECT_EQ(x, 60);
+  EXPECT_EQ(segsin(-10, 250, 200, 350), (std::vector<S>{{0, 300, 60, 300}}));
+  SedNode *nb = sed_conlinefind(0, 300);
+  int n = 0;
+  for (int t = sed_obj(nb->object)->first; t >= 0; t = sed_obj(t)->next) ++n;
+  EXPECT_EQ(n, 2);
+  // Without taps the segment goes whole; a fixed one stays.
+  SedNode *c = seg(0, 400, 100, 400);
+  x = 100, y = 400;
+  EXPECT_EQ(sed_cutsegtotaps(c, 0, &x, &y), 0);
+  SedNode *g = seg(0, 500, 100, 500);
+  sed_lineof(g)->segs[0].flags |= SED_SEG_GLUED;
+  EXPECT_EQ(sed_cutsegtotaps(g, 0, &x, &y), 1);
+  EXPECT_EQ(sed_cutsegtotaps(g, 5, &x, &y), 1);
+}
+
+TEST_F(Route, CopiedTapsTakeTheirConnectionsAlong) {
+  // D0's connection goes up from its pin at (1000, 1500) (splitting the bus there: D0 on the
+  // first segment, D1 on the second); the bus gets a new version 2 mm higher and the taps of its
+  // first segment come over with their connections.
+  seg(1000, 1500, 1000, 1700);
+  sync();
+  SedNode *old = sed_conlinefind(0, 1500);
+  sed_noderetire(old);  // the new version replaces it
+  SedNode *moved = seg(900, 1520, 1300, 1520, 1);
+  ASSERT_EQ(sed_copytapsrange(moved, old, 0, 900, 1520, 1300, 1520, 1), 0);
+  moved = sed_conlinefind(0, 1520);
+  int n = 0;
+  for (int t = sed_obj(moved->object)->first; t >= 0; t = sed_obj(t)->next) ++n;
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(segsin(990, 1500, 1010, 1700), (std::vector<S>{{1000, 1520, 1000, 1700}}));
+  EXPECT_EQ(dotlines(), 0);
+}
+
+TEST_F(Route, TapHiddenWhenItsOwnSegmentIsPlotDisabled) {
+  auto tapnamed = [](SedNode *line, const char *name) {
+    for (int t = sed_obj(line->object)->first; t >= 0; t = sed_obj(t)->next)
+      if (std::string(static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP))->name) == name)
+        return t;
+    return -1;
+  };
+  EXPECT_EQ(sed_bustapcheck(bus_, tap1_), 0);
+  // The bus split at 1100 by a connection ending there; D1 moved onto the right half, and only
+  // the left half (D0's own segment) disabled in the active variant while the right half plots.
+  seg(1100, 1500, 1100, 1600);
+  SedNode *b = sed_conlinefind(0, 1500);
+  ASSERT_EQ(sed_bustapedit(1020, 1500, 1200, 1500, 1, 0, "D1"), 1);
+  b = sed_conlinefind(0, 1500);
+  SedConLine *l = sed_lineof(b);
+  ASSERT_EQ(l->count, 2);
+  l->segs[0].rule = 91;
+  ASSERT_EQ(sed_setruleint(SED_ROBJ_SEG, 91, nullptr, sed_elem.varplotkey, 1, 0), 0);
+  EXPECT_EQ(sed_bustapcheck(b, tapnamed(b, "D0")), 1);
+  EXPECT_EQ(sed_bustapcheck(b, tapnamed(b, "D1")), 0);
+  // A plotted connection ending at the tap's pin shows it.
+  seg(1000, 1500, 1000, 1700);
+  b = sed_conlinefind(0, 1500);
+  EXPECT_EQ(sed_bustapcheck(b, tapnamed(b, "D0")), 0);
+  // Invalid arguments count as hidden.
+  int tap = tapnamed(b, "D0");
+  EXPECT_EQ(sed_bustapcheck(nullptr, tap), 1);
+  EXPECT_EQ(sed_bustapcheck(b, -1), 1);
+  EXPECT_EQ(sed_bustapcheck(r1_, tap), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Seeded random plans ------------------------------------------------------------------------
+
+// The net of a point after a fresh update, -1 none.
+int netof(int x, int y) { return sed_connetat(x, y); }
+// Every net of a segment through the point, on its vertical and its horizontal line.
+std::vector<int> netsat(int x, int y) {
+  std::vector<int> out;
+  for (int orient : {1, 0}) {
+    SedNode *n = nullptr;
+    int k = -1;
+    int c = sed_consegat(x, y, orient, &n, &k);
+    for (int i = 0; i < c; i++)
+      if (int net = sed_segnet(n, k + i); net >= 0) out.push_back(net);
+  }
+  return out;
+}
+
+TEST_F(Route, RandomPlansRoutesJoinExactlyTheTwoEndNets) {
+  int routed = 0, unrouted = 0;
+  for (unsigned seed = 1; seed <= 12; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng = fresh(seed);
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    for (int i = 0; i < 14; i++) {
+      int x = at(300, 800), y = at(300, 800), len = at(10, 150);
+      if (rng() % 2)
+        seg(x, y, x + len, y);
+      else
+        seg(x, y, x, y + len);
+    }
+    sync();
+    for (int r = 0; r < 6; r++) {
+      // Probe points: every segment end in the area.
+      std::vector<std::pair<int, int>> probes;
+      for (const S &s : segsin(250, 250, 1000, 1000)) {
+        probes.push_back({s.x1, s.y1});
+        probes.push_back({s.x2, s.y2});
+      }
+      int x1 = at(300, 800), y1 = at(300, 800), x2 = at(300, 800), y2 = at(300, 800);
+      if (rng() % 2 && !probes.empty()) {
+        auto p = probes[rng() % probes.size()];
+        x1 = p.first, y1 = p.second;
+      }
+      sync();
+      std::vector<int> before;
+      for (auto &p : probes) before.push_back(netof(p.first, p.second));
+      int n1 = netof(x1, y1), n2 = netof(x2, y2);
+      std::vector<int> ends = netsat(x1, y1), e2 = netsat(x2, y2);
+      ends.insert(ends.end(), e2.begin(), e2.end());
+      auto plan = segsin(250, 250, 1000, 1000);
+      int res = route(x1, y1, x2, y2);
+      SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " -> " + std::to_string(x2) +
+                   "," + std::to_string(y2));
+      ASSERT_TRUE(res == 0 || res == 1);
+      sync();
+      ++(res == 0 ? routed : unrouted);
+      if (res == 1) {
+        EXPECT_EQ(segsin(250, 250, 1000, 1000), plan);
+        continue;
+      }
+      // A start or end on a stub's free end may lose the stub the route ran back over; the
+      // stub's net is joined all the same.
+      int a1 = netof(x1, y1), a2 = netof(x2, y2);
+      EXPECT_TRUE(a1 >= 0 || n1 >= 0);
+      EXPECT_TRUE(a2 >= 0 || n2 >= 0);
+      if (a1 >= 0 && a2 >= 0) EXPECT_EQ(a1, a2);
+      // Two probes share a net afterwards exactly when they did before or both were on nets
+      // through the two ends.
+      auto joined = [&](int k) {
+        return before[k] >= 0 && std::find(ends.begin(), ends.end(), before[k]) != ends.end();
+      };
+      for (size_t a = 0; a < probes.size(); a++)
+        for (size_t b = a + 1; b < probes.size(); b++) {
+          int na = netof(probes[a].first, probes[a].second);
+          int nb = netof(probes[b].first, probes[b].second);
+          if (na < 0 || nb < 0 || before[a] < 0 || before[b] < 0) continue;  // a removed stub
+          bool was = before[a] == before[b] || (joined(a) && joined(b));
+          EXPECT_EQ(na == nb, was) << probes[a].first << "," << probes[a].second << " "
+                                   << probes[b].first << "," << probes[b].second;
+        }
+    }
+  }
+  EXPECT_GT(routed, 0);  // the plans leave room for routes
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Route, FollowAlongTheOldPathAndTheUnroutedReport) {
+  // Pin 2's connection turns up at (1200, 1000) to the free end (1200, 1200): both go, and the
+  // new route from (1200, 1200) runs down the old line to pin 2's new place.
+  seg(1200, 1000, 1200, 1200);
+  sync();
+  int old = moveR1(0, 30);
+  ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0), 0);
+  EXPECT_EQ(segsin(1000, 900, 1300, 1300),
+            (std::vector<S>{{1050, 1030, 1200, 1030}, {1200, 1030, 1200, 1200}}));
+  EXPECT_TRUE(schvtest::boxes().empty());
+}
+
+TEST_F(Route, FollowWithReroutingReportsWhatFoundNoRoute) {
+  // A foreign segment ending on every route the fine grid leaves: the L through (1200, 1030).
+  led_st().gridx = led_st().gridy = 0.03;
+  seg(1100, 1030, 1100, 1100);
+  sync();
+  int old = moveR1(0, 30);
+  ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0), 0);
+  EXPECT_EQ(dotlines(), 1);
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(schvtest::boxes()[0].find("1 Verbindungen nicht nachgezogen (siehe Punktlinien)!"),
+            std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
+  int clean = 0;
+  for (unsigned seed = 1; seed <= 12; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng = fresh(seed);
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    // Connections at both pins and some foreign ones around the symbol.
+    seg(950, 1000, 950, at(1100, 1300));
+    seg(at(700, 900), 1000, 950, 1000);
+    for (int i = 0; i < 6; i++) {
+      int x = at(700, 1300), y = at(800, 1300), len = at(10, 120);
+      if (x > 900 && x < 1100 && y > 950 && y < 1050) continue;  // not inside the symbol
+      if (rng() % 2)
+        seg(x, y, x + len, y);
+      else
+        seg(x, y, x, y + len);
+    }
+    sync();
+    std::vector<std::pair<int, int>> probes;
+    for (const S &s : segsin(500, 500, 1600, 1600))
+      for (auto p : {std::make_pair(s.x1, s.y1), std::make_pair(s.x2, s.y2)})
+        if (!(p.first >= 940 && p.first <= 1060 && p.second >= 970 && p.second <= 1030))
+          probes.push_back(p);
+    std::vector<int> before;
+    for (auto &p : probes) before.push_back(netof(p.first, p.second));
+    int dx = at(-50, 50), dy = at(-50, 50);
+    int old = moveR1(dx, dy);
+    ASSERT_EQ(sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0),
+              0);
+    bool unrouted = dotlines() > 0;
+    sync();
+    for (size_t a = 0; a < probes.size(); a++)
+      for (size_t b = a + 1; b < probes.size(); b++) {
+        int na = netof(probes[a].first, probes[a].second);
+        int nb = netof(probes[b].first, probes[b].second);
+        if (na < 0 || nb < 0 || before[a] < 0 || before[b] < 0) continue;  // taken off
+        bool was = before[a] == before[b];
+        if (na == nb)
+          EXPECT_TRUE(was) << probes[a].first << "," << probes[a].second << " " << probes[b].first
+                           << "," << probes[b].second;
+        if (!unrouted) EXPECT_EQ(na == nb, was);
+      }
+    if (!unrouted) ++clean;
+  }
+  EXPECT_GT(clean, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Route, FollowUnderLackOfMemoryFailsCleanly) {
+  seg(1050, 1000, 1050, 900);
+  seg(1200, 1000, 1200, 1200);
+  sync();
+  int old = moveR1(0, 30);
+  int failed = 0;
+  for (long n = 1; n < 100000; n++) {
+    sed_genshift();  // each try in its own step, taken back afterwards
+    tst_failalloc(n);
+    int r = sed_confollow(1, r1_->object, -1, old, -1, 0, 0, 30 * SED_CONUNIT, 0);
+    bool fired = tst_allocfired();
+    tst_failalloc(0);
+    EXPECT_TRUE(r == 0 || r == -1) << n;
+    EXPECT_EQ(sed_followstate().ndrags, 0) << n;  // the tables freed on every exit
+    if (r == -1) ++failed;
+    sed_undostep();
+    vis_outofmem = 0;
+    if (!fired) break;
+  }
+  EXPECT_GT(failed, 0);
+}
+
+}  // namespace
