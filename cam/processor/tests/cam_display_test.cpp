@@ -3,15 +3,20 @@
 // nothing without an element or with the origin layer hidden; the marker in every redraw. The
 // line plot preview of items: thermals by the standard line width, isolation by net, drill class
 // letters, documentary lines without width, documentary polygons of padstacks left out by rule;
-// the load progress by percentage only.
+// the load progress by percentage only. Colour tables through cam's hooks (the missing default
+// table, the old form of ten special colours) and the display list size of cam's redraw.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "cmp_shell.h"
+#include "ddb.h"
 #include "ldm_items.h"
 #include "ldm_rule.h"
+#include "ldm_tokens.h"
 #include "ldm_types.h"
 #include "led_color.h"
 #include "led_draw.h"
@@ -19,9 +24,13 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "lyv_board.h"
+#include "ule.h"
 #include "uli.h"
+#include "utl_path.h"
 #include "vis_msgline.h"
+#include "vis_prompt.h"
 #include "vis_record.h"
+#include "vis_testenv.h"
 
 namespace {
 
@@ -256,6 +265,90 @@ TEST_F(Preview, LoadProgressByPercentageOnly) {
   EXPECT_EQ(got, (std::vector<std::string>{
                      "Connectivity Generierung : 0%.", "Connectivity Generierung : 42%.",
                      "Connectivity Generierung : 84%.", "Connectivity Generierung : 100%."}));
+}
+
+// ---- Colour tables and the display list ----------------------------------------------------
+
+class Tables : public Marks {
+ protected:
+  void SetUp() override {
+    Marks::SetUp();
+    lytdat_ = vistest::tmpdir() + "/lyt.dat";
+    std::filesystem::remove(lytdat_);
+    setenv("VUX_LYTLIB", lytdat_.c_str(), 1);
+    unsetenv("VUX_ALTCONF");
+    utl_pathreset();
+    led_colorreset();
+    cmp_defaultcolors();
+  }
+  void TearDown() override {
+    unsetenv("VUX_DISPLIST");
+    unsetenv("VUX_LYTLIB");
+    utl_pathreset();
+    Marks::TearDown();
+  }
+  // A colour table in lyt.dat: the special colour block with values first, first + 1, ...
+  void writespecial(const char *name, int n, int first) {
+    ldmtok::Toks t;
+    t.i(2).i(n);
+    for (int k = 0; k < n; k++) t.i(first + k);
+    t.i(0);
+    DdbHandle h = ddb_open(lytdat_.c_str(), 1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(ldmtok::writeelem(h, DDB_CLASS_LAYOUTCOLORS, name, t), 0);
+    ASSERT_EQ(ddb_close(h), 0);
+  }
+  std::string lytdat_;
+};
+
+TEST_F(Tables, MissingDefaultTableKeepsTheStartColoursSilently) {
+  writespecial("other", 3, 20);
+  vis_clrmsg();
+  EXPECT_EQ(led_shellops().loadcolors(1, "standard"), 0);
+  EXPECT_EQ(led_laycolor(0), 4);
+  EXPECT_EQ(led_laycolor(-9), 15);
+  EXPECT_STREQ(vis_msgline.text, "");
+}
+
+TEST_F(Tables, OldFormOfTenSpecialColoursMovesOnePlace) {
+  writespecial("old", 10, 21);  // -1..-10 stored as 21..30
+  ASSERT_NE(ule_host.loadcoltab, nullptr);
+  ASSERT_EQ(ule_host.loadcoltab("old"), 0);
+  struct Case {
+    int layer, colour;
+  } cases[] = {
+      {-1, 21},  {-5, 25},  {-6, 21},   // -6 takes the colour of -1
+      {-7, 26},  {-10, 29}, {-11, 30},  // -6..-10 moved on by one
+      {-12, 26}, {-38, 26},             // the drill classes take -7's colour
+      {-39, 0},  {-40, 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(led_getlaycolor(c.layer), c.colour) << c.layer;
+  // Eleven values are the present form: nothing moves.
+  writespecial("new", 11, 21);
+  ASSERT_EQ(ule_host.loadcoltab("new"), 0);
+  EXPECT_EQ(led_getlaycolor(-6), 26);
+  EXPECT_EQ(led_getlaycolor(-12), 27);
+}
+
+TEST_F(Tables, DisplayListSizeOfTheRedraw) {
+  led_st().elemclass = DDB_CLASS_LAYOUTPLAN;
+  led_setlaycolor(1, 0);  // cheap nodes: nothing of theirs is drawn
+  int e = ldmitem::line(1, 10, {{10, 10}, {20, 10}});
+  for (int i = 0; i < 2003; ++i) place(e);
+  struct Case {
+    const char *value;
+    std::vector<int> want;
+  } cases[] = {
+      {"0", {2001, 2}},
+      {"-5", {2001, 2}},
+      {"x", {2001, 2}},
+      {"1500", {1501, 502}},
+  };
+  for (const Case &c : cases) {
+    setenv("VUX_DISPLIST", c.value, 1);
+    led_st().displist = -1;
+    EXPECT_EQ(chunks(rec([] { led_redraw(); })), c.want) << c.value;
+  }
 }
 
 }  // namespace
