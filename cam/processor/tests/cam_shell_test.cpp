@@ -362,4 +362,21 @@ TEST_F(Shell, MenusEqualTheListingAndEnableByClass) {
   EXPECT_EQ(std::string(vis_getmenutext(51, 1)), "Fertigungsdaten");
 }
 
+// The reset of the menu programs: an entry a program added goes again, cam's menus as built.
+TEST_F(Shell, MenuProgramResetRebuildsCamsMenus) {
+  ASSERT_EQ(cmp_menubar(), 0);
+  const std::vector<std::string> built = listing();
+  vis_menudefbegin(1);
+  vis_defmenu(1, -1);
+  vis_menuadd(20, "Extra", ~0u);
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  ASSERT_NE(listing(), built);
+  ASSERT_GE(uli_bindset(10000, -1, "p", 1, 20), 0);
+  ASSERT_NE(ule_host.rebuildmenus, nullptr);
+  uli_bindclear();
+  ule_host.rebuildmenus();
+  EXPECT_EQ(listing(), built);
+  EXPECT_EQ(uli_bindcount(), 0);
+}
+
 }  // namespace
