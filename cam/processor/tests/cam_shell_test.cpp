@@ -16,9 +16,11 @@
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyv_board.h"
+#include "plq_window.h"
 #include "tst_files.h"
 #include "ule.h"
 #include "uli.h"
+#include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -181,6 +183,19 @@ TEST_F(Shell, OutOfMemoryTakesOnlyTheEndCommandsWithoutAQuestion) {
   EXPECT_EQ(cmp_looppass(9036), 1);
   EXPECT_TRUE(g_boxes.empty());
   led_st().elemclass = -1;
+}
+
+// The window manager's close request while cam waits at its menu: cam's idle hook marks it and
+// the next pass of the loop takes the end command instead of the one it read.
+TEST_F(Shell, CloseRequestThroughTheIdleHook) {
+  led_st().elemclass = -1;  // no element: the end command asks nothing
+  plq_synthclose();
+  vis_pumpmessages();
+  EXPECT_EQ(cmp_idlehook(), 0);
+  EXPECT_EQ(led_st().closemark, 1);
+  EXPECT_EQ(cmp_looppass(603), 1);
+  EXPECT_EQ(cmp_shell().lastid, 9036);
+  EXPECT_TRUE(g_boxes.empty());
 }
 
 TEST_F(Shell, CloseRequestBecomesTheEndCommand) {
