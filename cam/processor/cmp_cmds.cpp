@@ -126,7 +126,12 @@ int cmd_zoomprev(int, int, int) { return led_zoomprev(), 0; }
 int cmd_zoomout(int, int, int) { return led_zoomout(), 0; }
 int cmd_zoomfactor(int, int, int) { return led_zoomfactor(), 0; }
 int cmd_loadcolors(int, int, int) { return led_loadcolors(0, nullptr); }
-int cmd_widedraw(int, int, int) { return led_widedrawlimit(); }
+// The width display threshold; cam's thermal arcs follow it too.
+int cmd_widedraw(int, int, int) {
+  int r = led_widedrawlimit();
+  led_st().minwide = led_st().widthlimit;
+  return r;
+}
 int cmd_contents(int, int, int) { return led_filecontents(); }
 int cmd_bggrid(int, int, int) { return led_backgrid(); }
 int cmd_coordunits(int, int, int) { return cmp_coordunits(); }

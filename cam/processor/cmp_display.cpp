@@ -59,3 +59,12 @@ void cmp_drawcamorigin(int mode) {
 }
 
 void cmp_drawmarks() { cmp_drawcamorigin(2); }
+
+void cmp_setstdlinewidth(double w) {
+  LedState &s = led_st();
+  s.stdlinewidth = w;
+  s.thermalwidth = w;
+}
+
+// The display turns its thermal arcs by 45 degrees when thermal45 is set: cam's base angle 0.
+void cmp_setthermalbase(int base) { led_st().thermal45 = base == 0; }

@@ -174,6 +174,7 @@ void cmp_registerhost() {
   prof = LedProfile{};
   prof.menugridinch = 'i';
   prof.menugridmm = 'w';
+  prof.progressparts = 0;
   // The CAM origin starts at the work area's lower-left corner once the header is read, so that
   // the redraws of the load draw its marker there (a stored origin comes with the parameters).
   prof.loadreset = [] {
@@ -230,6 +231,7 @@ int cmp_viewdefaults() {
   vis_snap.off = 0;
   st.anglefree = 0;
   st.widthlimit = 1.5 * kMm;
+  st.minwide = st.widthlimit;  // cam's thermal arcs follow the one width display threshold
   cmp_defaultcolors();
   for (int i = 0; i < 3; i++) *ldm_drcdistance(i) = 0.3 * kMm;
   st.pickaperture = 3 * kMm;

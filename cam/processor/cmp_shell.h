@@ -154,6 +154,14 @@ void cmp_cmdswire();
 // cmp_drawcamorigin: the CAM origin marker in the colour of special layer -9 (mode 2 draws, 1
 // erases); nothing without an element or with that layer hidden.
 void cmp_drawcamorigin(int mode);
+// cmp_setstdlinewidth: the Gerber standard line width (internal units) of the line plot preview:
+// documentary lines and texts without a width of their own and the board outline are drawn with
+// it, and so are the arcs of cam's thermals (a trap of radius R gets no arcs once the width
+// reaches about 1.04 R, the webs closing the gaps).
+void cmp_setstdlinewidth(double w);
+// cmp_setthermalbase: the thermal base angle of the preview: 0 the webs at 0, 90, 180 and 270
+// degrees (the arcs centred at 45, 135, ...), 1 the webs turned by 45 degrees.
+void cmp_setthermalbase(int base);
 // cmp_drawmarks: the marks of every redraw (the display's drawmarks hook).
 void cmp_drawmarks();
 

@@ -16,9 +16,11 @@
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyv_board.h"
+#include "plq_window.h"
 #include "tst_files.h"
 #include "ule.h"
 #include "uli.h"
+#include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -181,6 +183,19 @@ TEST_F(Shell, OutOfMemoryTakesOnlyTheEndCommandsWithoutAQuestion) {
   EXPECT_EQ(cmp_looppass(9036), 1);
   EXPECT_TRUE(g_boxes.empty());
   led_st().elemclass = -1;
+}
+
+// The window manager's close request while cam waits at its menu: cam's idle hook marks it and
+// the next pass of the loop takes the end command instead of the one it read.
+TEST_F(Shell, CloseRequestThroughTheIdleHook) {
+  led_st().elemclass = -1;  // no element: the end command asks nothing
+  plq_synthclose();
+  vis_pumpmessages();
+  EXPECT_EQ(cmp_idlehook(), 0);
+  EXPECT_EQ(led_st().closemark, 1);
+  EXPECT_EQ(cmp_looppass(603), 1);
+  EXPECT_EQ(cmp_shell().lastid, 9036);
+  EXPECT_TRUE(g_boxes.empty());
 }
 
 TEST_F(Shell, CloseRequestBecomesTheEndCommand) {
@@ -360,6 +375,23 @@ TEST_F(Shell, MenusEqualTheListingAndEnableByClass) {
   }
   // The info panel: the version line and the second line.
   EXPECT_EQ(std::string(vis_getmenutext(51, 1)), "Fertigungsdaten");
+}
+
+// The reset of the menu programs: an entry a program added goes again, cam's menus as built.
+TEST_F(Shell, MenuProgramResetRebuildsCamsMenus) {
+  ASSERT_EQ(cmp_menubar(), 0);
+  const std::vector<std::string> built = listing();
+  vis_menudefbegin(1);
+  vis_defmenu(1, -1);
+  vis_menuadd(20, "Extra", ~0u);
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  ASSERT_NE(listing(), built);
+  ASSERT_GE(uli_bindset(10000, -1, "p", 1, 20), 0);
+  ASSERT_NE(ule_host.rebuildmenus, nullptr);
+  uli_bindclear();
+  ule_host.rebuildmenus();
+  EXPECT_EQ(listing(), built);
+  EXPECT_EQ(uli_bindcount(), 0);
 }
 
 }  // namespace

@@ -1,12 +1,21 @@
 #!/bin/sh
-# Check of the CAM processor cam as a user starts it on the demo board, in a real window under
-# Xvfb: `cam "*runcam*" <build>/bin/ board.ddb board` must show the board's pads, vias,
-# airlines, part outlines and workspace frame in the colours of the table "standard", as the
-# layout editor's board check asks of lyt (layout/editor/tests/lyt_board_xvfb_check.sh, which
-# runs it). The picture is <build>/xvfb/cam-board.png. Without xvfb-run it is skipped.
+# Checks of the CAM processor cam on the demo board in a real window under Xvfb:
+# - cam_harness draws the board on the offscreen platform (the expected frame) and again in a
+#   window on the X server, whose client area must equal that frame pixel by pixel, as the layout
+#   editor's check compares lyt_harness (layout/editor/tests/lyt_xvfb_check.sh, which runs it);
+# - `cam "*runcam*" <build>/bin/ board.ddb board` as a user starts it must show the board's pads,
+#   vias, airlines, part outlines and workspace frame in the colours of the table "standard"
+#   (layout/editor/tests/lyt_board_xvfb_check.sh, which runs it; picture
+#   <build>/xvfb/cam-board.png).
+# Without xvfb-run both are skipped.
 #
 # Usage: cam/processor/tests/cam_xvfb_check.sh [build directory]     (default: build)
+# Exit 0 when both checks pass; otherwise 1.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
-exec "$root/layout/editor/tests/lyt_board_xvfb_check.sh" "${1:-$root/build}" cam
+build=${1:-$root/build}
+rc=0
+"$root/layout/editor/tests/lyt_xvfb_check.sh" "$build" cam || rc=1
+"$root/layout/editor/tests/lyt_board_xvfb_check.sh" "$build" cam || rc=1
+exit $rc

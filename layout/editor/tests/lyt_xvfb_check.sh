@@ -6,21 +6,31 @@
 # cuts out the window's client area and compares it pixel by pixel with the offscreen frame
 # (shl_xvfbdrv compare). The frame buffer of the window on the X server is compared too, so
 # that a message tells a drawing difference from a display difference.
+# The CAM processor, which shows the board through the same display, runs the same comparison
+# with its own test driver cam_harness (cam/processor/tests/cam_xvfb_check.sh).
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
 #
-# Usage: layout/editor/tests/lyt_xvfb_check.sh [build directory]     (default: build)
+# Usage: layout/editor/tests/lyt_xvfb_check.sh [build directory [program]]
+#        (default: build, lyt; program lyt or cam: the driver <program>_harness)
 # Exit 0 when the window shows the offscreen frame; otherwise 1 with the differences and the
 # work directory that holds the board, the screen dump, the cut-out and both frames.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
-name=lyt_xvfb_check
+prog=${2:-lyt}
+case $prog in
+lyt | cam) name=${prog}_xvfb_check ;;
+*)
+  echo "lyt_xvfb_check: unknown program $prog"
+  exit 1
+  ;;
+esac
 . "$root/scripts/xvfb-needs.sh"
 build=$(cd "$build" && pwd)
-harness=$build/bin/lyt_harness
+harness=$build/bin/${prog}_harness
 compare=$build/tests/shl_xvfbdrv
-xvfb_needbuilt "lyt_harness, shl_xvfbdrv and fremdin" "$harness" "$compare" "$build/bin/fremdin"
+xvfb_needbuilt "${prog}_harness, shl_xvfbdrv and fremdin" "$harness" "$compare" "$build/bin/fremdin"
 work=$(mktemp -d)
 chmod 700 "$work"
 unset WAYLAND_DISPLAY
@@ -32,29 +42,29 @@ export ASAN_OPTIONS=detect_leaks=0
 # may store the connectivity it generated).
 cp "$root/demo/board.cdi" "$work/board.cdi"
 if ! (cd "$work" && "$build/bin/fremdin" board >fremdin.log 2>&1); then
-  echo "lyt_xvfb_check: fremdin could not convert the demo board:"
+  echo "$name: fremdin could not convert the demo board:"
   cat "$work/fremdin.log"
   exit 1
 fi
 cp "$work/board.ddb" "$work/offscreen.ddb"
 cp "$work/board.ddb" "$work/window.ddb"
 
-# The expected frame: lyt_harness on the offscreen platform, zoomed to the whole board (101).
+# The expected frame: the driver on the offscreen platform, zoomed to the whole board (101).
 if ! QT_QPA_PLATFORM=offscreen "$harness" frame "$work/offscreen.png" "$build/bin/" \
     "$work/offscreen.ddb" board 101 >"$work/offscreen.log" 2>&1; then
-  echo "lyt_xvfb_check: lyt_harness could not draw the board offscreen:"
+  echo "$name: ${prog}_harness could not draw the board offscreen:"
   cat "$work/offscreen.log"
   exit 1
 fi
 
 rc=0
-"$root/scripts/xvfb-window.sh" lyt "$compare" "$work/offscreen.png" "$work" \
+"$root/scripts/xvfb-window.sh" "$prog" "$compare" "$work/offscreen.png" "$work" \
   "$harness" hold "$work" "$build/bin/" "$work/window.ddb" board 101 || rc=$?
 
 if [ $rc -eq 0 ]; then
-  echo "lyt_xvfb_check: the window on the X server shows the offscreen frame of the demo board"
+  echo "$name: the window on the X server shows the offscreen frame of the demo board"
   rm -rf "$work"
 else
-  echo "lyt_xvfb_check: FAILED (board, screen dump, cut-out and frames in $work)"
+  echo "$name: FAILED (board, screen dump, cut-out and frames in $work)"
 fi
 exit $rc

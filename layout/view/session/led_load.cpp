@@ -215,7 +215,7 @@ int led_connprogress(int count, int total, int, LdmNode *node) {
       led_drawgrids();
     }
     led_drawnode(node, 2);
-    if (e->TYP == LDM_ITEM_NREF && e->data && total > 0) {
+    if (e->TYP == LDM_ITEM_NREF && e->data && total > 0 && led_st().profile.progressparts) {
       const auto *ref = static_cast<const LdmRef *>(e->data);
       std::snprintf(text, sizeof text, led_msg(LED_M_CONNPART),
                     static_cast<int>(static_cast<long long>(count) * 100 / total), ref->NAME);

@@ -92,6 +92,9 @@ struct LedProfile {
   // What the load notice (led_connprogress with a negative count) resets besides the list
   // positions; null nothing.
   void (*loadreset)() = nullptr;
+  // The load progress names the part being connected ("Connectivity Generierung : %d%% (%s).",
+  // at every part); 0 reports only the percentage, at the 1st, 51st, ... item and the last.
+  int progressparts = 1;
   // The dialog form of the typed jumps (led_coordabs, led_coordrel) with led_coorddialog's
   // arguments and results; null: led_coorddialog.
   int (*coorddialog)(double *x, double *y, double refx, double refy, int flags) = nullptr;
