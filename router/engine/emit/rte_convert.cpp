@@ -227,16 +227,17 @@ void rte_cornerfull(RteRoutePoint *pts, int count, int net) {
     bool stair = (shortleg(i - 1, i) && plain(pts[i - 1]) && i - 1 != 0) ||
                  (shortleg(i, i + 1) && plain(pts[i + 1]) && i + 1 != count - 1);
     int sw = stair ? 4 : 0;
-    if (besidefull(pts, count, i)) {
-      pts[i].corner = (uint8_t)(sw + 3);
-      continue;
-    }
     int dx = c.x + sx, dy = c.y + sy;
     // Without the exact check of the gridless modes 2 and up, no chamfer cuts toward a pad,
     // blocked cell or copper area inside the corner: a pad's corner may fill that cell up to
-    // its edge, nearer than the clearance to even a half chamfer.
+    // its edge, nearer than the clearance to even a half chamfer. This holds inside a
+    // staircase too, where the cut of a neighbour would otherwise carry over to this corner.
     if (e.p36 < 2 && rte_ingrid(dx, dy) && rte_cls[RTE_CLS_HARD][rte_gridcode(dx, dy, c.layer)]) {
       pts[i].corner = 0;
+      continue;
+    }
+    if (besidefull(pts, count, i)) {
+      pts[i].corner = (uint8_t)(sw + 3);
       continue;
     }
     bool free = rte_ingrid(dx, dy) && freecode(rte_gridcode(dx, dy, c.layer));

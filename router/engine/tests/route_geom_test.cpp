@@ -1,6 +1,7 @@
 // Route to geometry: the moves of a point beside a pin onto the pin's axes, the entry and exit
 // points of off-grid pins, the corner classes and chamfers, the split of a run where another
 // route of the net ends, a route with a via as two paths and the via.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -184,6 +185,16 @@ TEST_F(RouteGeom, CornersAndChamfers) {
     EXPECT_NEAR(dx, dy, 1e-6) << "a 45-degree run: " << i;
   }
   EXPECT_LE(g.size(), 4u) << "the steps merge into one diagonal";
+  // A footprint cell inside one of the staircase's corners (a pad's corner may fill it) keeps
+  // that corner sharp, though the half cut of its neighbours (a trace inside the first corner)
+  // would carry over to it.
+  ASSERT_EQ(rt_frame([] {
+              rte_cellwrite(7, 31, 0, 0x61);
+              rte_cellwrite(8, 32, 0, RTE_FOOT);
+            }),
+            0);
+  g = geometry(st);
+  EXPECT_NE(std::find(g.begin(), g.end(), XY(9, 31)), g.end());
 }
 
 TEST_F(RouteGeom, AViaGivesTwoPathsAndTheVia) {
