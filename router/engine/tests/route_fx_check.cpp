@@ -222,6 +222,7 @@ FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, doub
     ++r.nets;
     r.pins += e.first;
     r.islands += (int)e.second.size();
+    r.netislands[net] = (int)e.second.size();
     r.joined += e.first - (int)e.second.size();
     possible += e.first - 1;
   }

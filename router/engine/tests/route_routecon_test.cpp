@@ -121,6 +121,7 @@ class RouteOneBoards : public RouteTest {
   struct Variant {
     const char *member;
     int p36 = 0, p31 = 1, p43 = 0, mode = 0;
+    bool spacing = true;  // the copper is checked for spacing too
   };
   static std::string name(const Variant &v) {
     return std::string(v.member) + " mode " + std::to_string(v.p36) + " divisor " +
@@ -145,7 +146,7 @@ class RouteOneBoards : public RouteTest {
     const double edge = rte_edgedist() * rte_en.inv;
     const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
     int routed = 0, fatal = 0;
-    const int n = rte_en.conns.count;
+    const int n = rte_en.conns.count, routed0 = rte_en.prog.routed;
     int done0 = 0;
     for (int c = 0; c < n; ++c) done0 += rte_condone(c);
     for (int c = 0; c < n && !fatal; ++c) {
@@ -157,7 +158,7 @@ class RouteOneBoards : public RouteTest {
     }
     int done = 0;
     for (int c = 0; c < n; ++c) done += rte_condone(c);
-    EXPECT_EQ(rte_en.prog.routed, routed) << name(v);
+    EXPECT_EQ(rte_en.prog.routed - routed0, routed) << name(v);
     if (v.mode == 0) {
       EXPECT_EQ(done - done0, routed) << name(v) << ": each route joins its ends";
     }
@@ -168,9 +169,11 @@ class RouteOneBoards : public RouteTest {
               }),
               0);
     const FxCheck after = rt_fxcheck(b, fakehost().calls, edge, b.clearance);
-    if (after.measured) {
+    if (after.measured && v.spacing) {
       EXPECT_TRUE(after.faults.empty())
           << name(v) << ": " << after.faults.size() << " faults, first " << after.faults.front();
+    }
+    if (after.measured) {
       EXPECT_EQ(after.joined - before.joined, routed) << name(v);
     }
     rte_testreset();
@@ -184,6 +187,16 @@ TEST_F(RouteOneBoards, EveryConnectionInOrder) {
     int connections;
   } cases[] = {{"easy2", 50}, {"mid2", 292}, {"demo", 13}};
   for (const Case &c : cases) EXPECT_EQ(routeall({c.member}), c.connections) << c.member;
+}
+
+TEST_F(RouteOneBoards, EveryRouteOfMid4JoinsItsEnds) {
+  // mid4 in grid mode: its vias, rows of off-grid pins a cell apart, connections joined in
+  // order without an internal error, each route's copper joining its ends (a via whose exit
+  // lies on the search's start cell included). Its spacing is not yet clean: the entries into
+  // neighbouring off-grid pins that step toward the same side come too close.
+  Variant v{"mid4"};
+  v.spacing = false;
+  EXPECT_EQ(routeall(v), 715);
 }
 
 TEST_F(RouteOneBoards, GridlessModesHalfGridStartEndsAndSeeding) {
