@@ -1,6 +1,7 @@
 // Routing one connection on the pin board: a route stored between the two pins (their islands
 // joined, the way written as traces, the host drawing it), a layer change with a via, a failed
 // search without vias retried once on the other side of the channel, a length limit.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class RouteOne : public RouteTest {
       for (int y = 0; y < rte_en.g.H; ++y) rte_cellwrite(x, y, 0, RTE_BLOCKED);
     });
   }
+  static const RteObj &obj(int i) { return *rte_en.objs.at(i); }
   int net_ = -1;
 };
 
@@ -107,6 +109,59 @@ TEST_F(RouteOne, LengthLimit) {
   EXPECT_EQ(rte_condone(0), 0);
   rte_en.nets.at(net_)->value2 = (float)(80 * rte_en.cell);
   EXPECT_EQ(retry(0, 0), 1);
+}
+
+TEST_F(RouteOne, LocalWindowOfANetOfManyConnections) {
+  // A board of 3000 x 3000 caller units (125 x 125 cells) with two pins of net 5 eight rows
+  // apart, a wall on both layers between them up to column 120: the only way leads round the
+  // wall's end, more than 50 cells from the pins. A net of more than 200 connections (parameter
+  // 57) is routed inside the window of the pins' box widened by 50 cells first, then, failing
+  // there, on the whole matrix; one of 200 at once on the whole matrix.
+  struct Case {
+    int nconn;
+    std::vector<int> windows;  // per search: 1 inside the window, 0 on the whole matrix
+  } cases[] = {{200, {0}}, {201, {1, 0}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.nconn);
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(rt_start(1, 2), 0);
+    rt_square(0, 0, 3000, 3000);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+    ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(r_plcpin(1, 0, -1, 1500, 1400, 0, 0, -1, 1, 12, 0, 0), 0);
+    ASSERT_EQ(r_plcpin(2, 0, -1, 1500, 1600, 0, 0, -1, 1, 12, 0, 0), 0);
+    const int keys[2] = {1, 2};
+    ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+    rte_setsearchhook(fakehost_search);
+    const int net = rte_netfind(5);
+    ASSERT_GE(net, 0);
+    rte_en.nets.at(net)->nconn = c.nconn;
+    const RteObj &a = obj(rte_en.conns.base[0].t1), &b = obj(rte_en.conns.base[0].t2);
+    const int row = (a.y + b.y) / 2;
+    ASSERT_GT(120, std::max(a.x, b.x) + 50);
+    ASSERT_LT(122, rte_en.g.W);
+    ASSERT_EQ(rt_frame([&] {
+                for (int x = 0; x <= 120; ++x)
+                  for (int l = 0; l < 2; ++l) rte_cellwrite(x, row, l, RTE_BLOCKED);
+              }),
+              0);
+    std::vector<int> windows;
+    fakehost().inside = [&](const std::string &role) {
+      if (role == "search") windows.push_back(rte_en.m.active);
+    };
+    EXPECT_EQ(retry(0, 2), 1);
+    fakehost().inside = nullptr;
+    // The search hook is called for every seed and step: one run of equal values per search.
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    EXPECT_EQ(windows, c.windows);
+    EXPECT_EQ(rte_condone(0), 1);
+  }
 }
 
 }  // namespace
