@@ -111,6 +111,49 @@ TEST_F(RouteOne, LengthLimit) {
   EXPECT_EQ(retry(0, 0), 1);
 }
 
+TEST_F(RouteOne, CorridorOverAStoredPath) {
+  // A stored grid path of the net from the first pin's cell up to row 30, along it and down to
+  // the second pin's: routed in its corridor (width 0) the way keeps to the path's cells; the
+  // free search takes the shorter way below row 30.
+  const RteConn c = rte_en.conns.base[0];
+  const RteObj &a = obj(c.t1), &b = obj(c.t2);
+  const int top = std::max(a.y, b.y) + 3;
+  ASSERT_LT(top, rte_en.g.H);
+  auto onpath = [&](int x, int y) {
+    return (x == a.x && y >= a.y && y <= top) || (y == top && x >= a.x && x <= b.x) ||
+           (x == b.x && y >= b.y && y <= top);
+  };
+  ASSERT_EQ(rt_frame([&] {
+              const RteGridPt way[4] = {{a.x, a.y, 0}, {a.x, top, 0}, {b.x, top, 0}, {b.x, b.y, 0}};
+              auto *pts = static_cast<RteGridPt *>(rte_malloc(sizeof way));
+              std::copy(way, way + 4, pts);
+              *rte_push(&rte_en.gridpaths, 4) = RteGridPath{pts, 4, 5, 0};
+            }),
+            0);
+  int r = -1;
+  ASSERT_EQ(rt_frame([&] { r = rte_routecorridor(0, 0, 0, 0); }), 0) << rt_number();
+  ASSERT_EQ(r, 1);
+  EXPECT_EQ(rte_condone(0), 1);
+  const RteRoute &rt = *rte_en.routes.at(rte_en.nets.at(net_)->firstroute);
+  int plainpts = 0;
+  for (int i = 0; i < rt.npts; ++i) {
+    const RteRoutePoint &p = rt.pts[i];
+    if (p.flags & RTE_RP_SPECIAL) continue;
+    ++plainpts;
+    EXPECT_TRUE(onpath(p.x, p.y)) << p.x << "," << p.y;
+  }
+  EXPECT_GE(plainpts, 2);
+  // Without the corridor: below the path's row.
+  rte_testreset();
+  fakehost_install();
+  net_ = rt_pinboard();
+  ASSERT_GE(net_, 0);
+  EXPECT_EQ(retry(0, 0), 1);
+  const RteRoute &free = *rte_en.routes.at(rte_en.nets.at(net_)->firstroute);
+  for (int i = 0; i < free.npts; ++i)
+    if (!(free.pts[i].flags & RTE_RP_SPECIAL)) EXPECT_LT(free.pts[i].y, top);
+}
+
 TEST_F(RouteOne, LocalWindowOfANetOfManyConnections) {
   // A board of 3000 x 3000 caller units (125 x 125 cells) with two pins of net 5 eight rows
   // apart, a wall on both layers between them up to column 120: the only way leads round the
