@@ -154,6 +154,39 @@ TEST_F(RouteOne, CorridorOverAStoredPath) {
     if (!(free.pts[i].flags & RTE_RP_SPECIAL)) EXPECT_LT(free.pts[i].y, top);
 }
 
+TEST_F(RouteOne, ASupplyPinToItsPlane) {
+  // Net 5 is the supply plane of r_init's list; its surface-mount pin on layer 0 is connected to
+  // the plane: the way ends in a through via, the route's second end is the supply record, and
+  // the host draws the via.
+  rte_testreset();
+  fakehost_install();
+  const int il[1] = {5};
+  ASSERT_EQ(r_init(RT_UNIT, 1, 8, 12, 2, 1, il, 0, 0, 0, 0), 0);
+  rt_square(0, 0, 1000, 800);
+  ASSERT_EQ(r_border(), 0);
+  ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+  ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
+  ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+  ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+  ASSERT_EQ(r_viastack(2), 0);
+  ASSERT_EQ(r_plcpin(1, 0, -1, 400, 400, 0, 0, -1, 1, 12, 0, 0), 0);
+  const int key = 1;
+  ASSERT_EQ(r_storecon(5, 0, 1, &key, 0, nullptr, 0, nullptr), 0);
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+  ASSERT_EQ(rte_en.conns.count, 1);
+  ASSERT_LT(rte_en.conns.base[0].t2, 0) << "a connection to the plane";
+  EXPECT_EQ(rte_condone(0), 0);
+  EXPECT_EQ(retry(0, 2), 1);
+  EXPECT_EQ(rte_condone(0), 1);
+  const RteRoute &rt = *rte_en.routes.at(rte_en.nets.at(rte_netfind(5))->firstroute);
+  EXPECT_EQ(rt.ka, RTE_TK_OBJ);
+  EXPECT_EQ(rt.kb, RTE_TK_SUPPLY);
+  int vias = 0;
+  for (int i = 0; i < rt.npts; ++i) vias += (rt.pts[i].flags & RTE_RP_VIA) != 0;
+  EXPECT_EQ(vias, 1);
+  EXPECT_EQ(count("drawvia(5,"), 1);
+}
+
 TEST_F(RouteOne, LocalWindowOfANetOfManyConnections) {
   // A board of 3000 x 3000 caller units (125 x 125 cells) with two pins of net 5 eight rows
   // apart, a wall on both layers between them up to column 120: the only way leads round the
