@@ -38,6 +38,28 @@ class RouteOne : public RouteTest {
     });
   }
   static const RteObj &obj(int i) { return *rte_en.objs.at(i); }
+  // The independent checker on the pin board's copper as the host receives it when every route
+  // is drawn again: nothing too close, and the pins joined (1: both in one island).
+  static void expectchecked(int joined) {
+    FxBoard b;
+    b.member = "pin board";
+    b.w = 1000, b.h = 800;
+    b.padstacks = {{1, 1, 10, 10, 0, -1}, {2, 1, 5, 5, 4, -1}};
+    b.viastacks = {2};
+    b.parts = {{0, 0, 0, 0}};
+    b.pins = {{1, 0, 0, 200, 200, 1}, {2, 0, 0, 800, 600, 1}};
+    b.nets = {{5, {1, 2}, false}};
+    fakehost().calls.clear();
+    ASSERT_EQ(rt_frame([] {
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0);
+    const FxCheck c = rt_fxcheck(b, fakehost().calls, rte_edgedist() * rte_en.inv, b.clearance);
+    if (!c.measured) return;
+    EXPECT_TRUE(c.faults.empty()) << c.faults.size() << " faults, first " << c.faults.front();
+    EXPECT_EQ(c.joined, joined);
+  }
   int net_ = -1;
 };
 
@@ -68,6 +90,7 @@ TEST_F(RouteOne, APinPair) {
       }
   EXPECT_GT(traces, 20);
   EXPECT_EQ(marks, 0);
+  expectchecked(1);
   // A connection routed is done: routing it again is an internal error.
   EXPECT_EQ(rt_frame([] { rte_routecon(0, 0, 2, 0, -1, -1, 0, 0, 0); }), -1);
   EXPECT_EQ(rt_number(), 1020);
@@ -82,6 +105,7 @@ TEST_F(RouteOne, ALayerChangeWithAVia) {
   EXPECT_GE(vias, 2) << "over the wall and back";
   EXPECT_EQ(count("drawvia("), vias);
   EXPECT_EQ(count("pathbegin(5,"), vias + 1);
+  expectchecked(1);
 }
 
 TEST_F(RouteOne, RetryOnTheOtherSideOfTheChannel) {
@@ -109,6 +133,7 @@ TEST_F(RouteOne, LengthLimit) {
   EXPECT_EQ(rte_condone(0), 0);
   rte_en.nets.at(net_)->value2 = (float)(80 * rte_en.cell);
   EXPECT_EQ(retry(0, 0), 1);
+  expectchecked(1);
 }
 
 TEST_F(RouteOne, CorridorOverAStoredPath) {
@@ -143,6 +168,7 @@ TEST_F(RouteOne, CorridorOverAStoredPath) {
     EXPECT_TRUE(onpath(p.x, p.y)) << p.x << "," << p.y;
   }
   EXPECT_GE(plainpts, 2);
+  expectchecked(1);
   // Without the corridor: below the path's row.
   rte_testreset();
   fakehost_install();
