@@ -96,6 +96,35 @@ TEST_F(RouteOne, APinPair) {
   EXPECT_EQ(rt_number(), 1020);
 }
 
+TEST_F(RouteOne, AroundAnObstacle) {
+  // A block of cells on both layers across the straight line between the pins: without vias
+  // the way runs round it, and no trace cell lies inside it.
+  const RteConn c = rte_en.conns.base[0];
+  const RteObj &a = obj(c.t1), &b = obj(c.t2);
+  const int x0 = std::min(a.x, b.x) + 5, x1 = std::max(a.x, b.x) - 5;
+  const int y0 = std::min(a.y, b.y) + 3, y1 = std::max(a.y, b.y) - 3;
+  ASSERT_LT(x0, x1);
+  ASSERT_LT(y0, y1);
+  ASSERT_EQ(rt_frame([&] {
+              for (int l = 0; l < 2; ++l)
+                for (int x = x0; x <= x1; ++x)
+                  for (int y = y0; y <= y1; ++y) rte_cellwrite(x, y, l, RTE_BLOCKED);
+            }),
+            0);
+  EXPECT_EQ(retry(0, 0), 1);
+  const RteMatrix &m = rte_en.m;
+  int traces = 0;
+  for (int l = 0; l < 2; ++l)
+    for (int x = 0; x < m.W; ++x)
+      for (int y = 0; y < m.H; ++y) {
+        const bool trace = (rte_cell(m, l, x, y) & 0xE0) == RTE_TRACE;
+        traces += trace;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1) EXPECT_FALSE(trace) << x << "," << y;
+      }
+  EXPECT_GT(traces, 0);
+  expectchecked(1);
+}
+
 TEST_F(RouteOne, ALayerChangeWithAVia) {
   wall(20);
   EXPECT_EQ(retry(0, 2), 1);
