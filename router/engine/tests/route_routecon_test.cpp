@@ -368,11 +368,14 @@ class RouteOneBoards : public RouteTest {
 };
 
 TEST_F(RouteOneBoards, EveryConnectionInOrder) {
+  // mid4 in gridless mode 2: rows of thin pads a cell apart (some with an edge on a grid line),
+  // vias, routes ending on routes that straightening moved.
   struct Case {
     const char *member;
-    int connections;
-  } cases[] = {{"easy2", 50}, {"mid2", 292}, {"demo", 13}};
-  for (const Case &c : cases) EXPECT_EQ(routeall({c.member}), c.connections) << c.member;
+    int p36, connections;
+  } cases[] = {{"easy2", 0, 50}, {"mid2", 0, 292}, {"demo", 0, 13}, {"mid4", 2, 645}};
+  for (const Case &c : cases)
+    EXPECT_EQ(routeall({c.member, c.p36}), c.connections) << c.member << " mode " << c.p36;
 }
 
 TEST_F(RouteOneBoards, EveryRouteOfMid4JoinsItsEnds) {
