@@ -125,6 +125,56 @@ TEST_F(RouteOne, AroundAnObstacle) {
   expectchecked(1);
 }
 
+TEST_F(RouteOne, NoTraceBesideAnOffGridPinEntry) {
+  // Two pins of net 5 (pads of half size 4) six units right of a grid line, one above the other;
+  // cells of another net's trace fill the column right of the pins' column. The entry copper of
+  // a pin runs on the pin's line up to its first cell outside the footprint: 18 units from that
+  // column's line, less than width and clearance (20). So the way neither leaves nor enters a
+  // pin into the cells of its column beside that trace; without the trace it does.
+  for (bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign ? "a trace beside" : "free");
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(rt_start(1, 2), 0);
+    rt_square(0, 0, 1000, 800);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+    ASSERT_EQ(r_stdpad(1, 0, 1, 4), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(r_plcpin(1, 0, -1, 198, 200, 0, 0, -1, 1, 12, 0, 0), 0);
+    ASSERT_EQ(r_plcpin(2, 0, -1, 198, 600, 0, 0, -1, 1, 12, 0, 0), 0);
+    const int keys[2] = {1, 2};
+    ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+    net_ = rte_netfind(5);
+    const RteObj &a = obj(rte_en.conns.base[0].t1), &b = obj(rte_en.conns.base[0].t2);
+    ASSERT_EQ(a.x, b.x);
+    const double d = rte_objx(rte_en.conns.base[0].t1) - a.x * (double)rte_en.cell;
+    ASSERT_NEAR(d, 30, 0.01) << "six caller units right of the grid line";
+    // The footprint cells of the pins in their column: the cells next to them outside.
+    std::vector<std::pair<int, int>> exits;
+    for (const RteObj *o : {&a, &b}) {
+      int lo = o->y, hi = o->y;
+      while ((rte_cell(rte_en.m, 0, o->x, lo - 1) & 0xF0) == RTE_FOOT) --lo;
+      while ((rte_cell(rte_en.m, 0, o->x, hi + 1) & 0xF0) == RTE_FOOT) ++hi;
+      exits.push_back({o->x, lo - 1}), exits.push_back({o->x, hi + 1});
+    }
+    if (foreign)
+      ASSERT_EQ(rt_frame([&] {
+                  for (int y = 0; y < rte_en.g.H; ++y)
+                    if (rte_cell(rte_en.m, 0, a.x + 1, y) < RTE_FOOT)
+                      rte_cellwrite(a.x + 1, y, 0, RTE_TRACE);
+                }),
+                0);
+    EXPECT_EQ(retry(0, 0), 1);
+    int used = 0;
+    for (const auto &[x, y] : exits) used += (rte_cell(rte_en.m, 0, x, y) & 0xE0) == RTE_TRACE;
+    EXPECT_EQ(used > 0, !foreign);
+  }
+}
+
 TEST_F(RouteOne, ALayerChangeWithAVia) {
   wall(20);
   EXPECT_EQ(retry(0, 2), 1);
@@ -381,11 +431,11 @@ TEST_F(RouteOneBoards, EveryConnectionInOrder) {
 TEST_F(RouteOneBoards, EveryRouteOfMid4JoinsItsEnds) {
   // mid4 in grid mode: its vias, rows of off-grid pins a cell apart, connections joined in
   // order without an internal error, each route's copper joining its ends (a via whose exit
-  // lies on the search's start cell included). Its spacing is not yet clean: the entries into
-  // neighbouring off-grid pins that step toward the same side come too close.
+  // lies on the search's start cell included). Its spacing is not yet clean: a few entries into
+  // neighbouring off-grid pins that step toward the same side still come too close.
   Variant v{"mid4"};
   v.spacing = false;
-  EXPECT_EQ(routeall(v), 715);
+  EXPECT_EQ(routeall(v), 704);
 }
 
 TEST_F(RouteOneBoards, GridlessModesHalfGridStartEndsAndSeeding) {
