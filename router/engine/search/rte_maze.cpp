@@ -17,7 +17,7 @@ namespace {
 // offset side cannot then carry another net's trace when the offset eats the spare of the
 // cell (cell - width - clearance). A step is refused (1) when it leaves or enters such a pin
 // with another net's trace in that neighbour cell, or when it enters a free cell that is that
-// neighbour of another net's trace beside a pin offset toward it.
+// neighbour of another net's trace beside a pin offset toward it; (bx, by) the trace's cell.
 bool freecell(int c) { return c < RTE_FOOT || c >= RTE_REACHED; }
 bool othertrace(int c) { return (c & 0xF8) == RTE_TRACE; }  // unmarked: no island of the search
 
@@ -31,7 +31,7 @@ bool pinoffset(int fx, int fy, int layer, int cx, int cy, bool alongy, double *d
   return true;
 }
 
-bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode) {
+bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode, int *bx, int *by) {
   const RteEngine &e = rte_en;
   const RteSearch &s = e.s;
   const RteGeomCache &g = e.g;
@@ -48,7 +48,8 @@ bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode) {
     double d = 0;
     if (pinoffset(fx, fy, layer, gx, gy, alongy, &d) && std::fabs(d) > spare) {
       const int sd = d > 0 ? 1 : -1;
-      if (othertrace(code(gx + (alongy ? sd : 0), gy + (alongy ? 0 : sd)))) return true;
+      *bx = gx + (alongy ? sd : 0), *by = gy + (alongy ? 0 : sd);
+      if (othertrace(code(*bx, *by))) return true;
     }
   }
   // Entering a free cell beside another net's trace that leaves a pin offset toward it.
@@ -64,7 +65,7 @@ bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode) {
       double d = 0;
       if (!pinoffset(fx, fy, layer, mx, my, pinalongy, &d) || std::fabs(d) <= spare) continue;
       const int toward = pinalongy ? -v[0] : -v[1];  // from M toward N
-      if ((d > 0 ? 1 : -1) == toward) return true;
+      if ((d > 0 ? 1 : -1) == toward) return *bx = mx, *by = my, true;
     }
   }
   return false;
@@ -302,7 +303,9 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
         if (s.ripup > 0) rte_ripblocked(nx, ny, nl, (ncode & 0xFC) == RTE_APPROACH, c.ripped);
         continue;
       }
-      if (!isvia && e.p36 == 0 && entryclash(x, y, nx, ny, layer, g.cols[layer][x][y], ncode))
+      // (Not at the rip-up levels, where the traces beside may be ripped.)
+      if (!isvia && e.p36 == 0 && s.ripup <= 0 &&
+          entryclash(x, y, nx, ny, layer, g.cols[layer][x][y], ncode, &bx, &by))
         continue;
       int cost = 0;
       if (!isvia) {
