@@ -79,11 +79,12 @@ int sharedpattern(const RtePatternCell *cells, int n) {
 }
 
 // Raises t to 0.01 beyond the nearer of the two grid lines around [lo, hi] (origin units; the
-// lines lie at k x cell - off) when the interval lies between two of them.
+// lines lie at k x cell - off) when the interval lies between two of them, touching one
+// included: a pad whose edge lies on a grid line takes that line's cells even without margin.
 double betweenlines(double lo, double hi, double off, double cell, double t) {
   double k = std::floor((lo + off) / cell);
   double l0 = k * cell - off, l1 = (k + 1) * cell - off;
-  if (!(hi < l1 && lo > l0)) return t;
+  if (!(hi <= l1 && lo >= l0)) return t;
   return std::max(t, std::min(lo - l0, l1 - hi) + 0.01);
 }
 

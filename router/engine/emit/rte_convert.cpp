@@ -78,6 +78,37 @@ struct Conv {
   }
 };
 
+// The end of a route at (x, y) on the layer that lies on a grid point of another route of the
+// net: in the gridless modes that route may have been straightened off the point, leaving the
+// end apart from its copper. The nearest point of the net's other routes on the layer within a
+// cell, when the end's copper does not already overlap one of them; the step to it must pass
+// the segment probe (else the end stays as it is).
+bool endsnap(int route, int net, int layer, double width, double clr, double x, double y,
+             double *qx, double *qy) {
+  const RteEngine &e = rte_en;
+  double best = e.cell;
+  bool found = false;
+  for (int r = e.nets.at(net)->firstroute; r >= 0; r = e.routes.at(r)->next) {
+    const RteRoute &o = *e.routes.at(r);
+    if (r == route || (o.flags & RTE_RT_DELETED) || !o.geo) continue;
+    for (int i = 0; i + 1 < o.ngeo; ++i) {
+      const RteGeoPt &a = o.geo[i], &b = o.geo[i + 1];
+      if ((a.flags & 0x20) || (b.flags & 0x10) || ((a.flags | b.flags) & 0x40) ||
+          a.layer != layer || b.layer != layer)
+        continue;
+      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double px = a.x + t * dx, py = a.y + t * dy, d = std::hypot(px - x, py - y);
+      if (d < (width + o.width) / 2 - 0.01) return false;  // the copper overlaps already
+      if (d < best) best = d, *qx = px, *qy = py, found = true;
+    }
+  }
+  if (!found) return false;
+  rte_en.clr.probe = RteProbe{x, y, *qx, *qy, layer, width / 2, 0};
+  return rte_clrcheck(RTE_CLR_SEG, 0, -1, clr, 0, 0, net, 1, 0, nullptr) == 0;
+}
+
 }  // namespace
 
 int rte_otherrouteend(int net, int x, int y, int layer) {
@@ -227,16 +258,17 @@ void rte_cornerfull(RteRoutePoint *pts, int count, int net) {
     bool stair = (shortleg(i - 1, i) && plain(pts[i - 1]) && i - 1 != 0) ||
                  (shortleg(i, i + 1) && plain(pts[i + 1]) && i + 1 != count - 1);
     int sw = stair ? 4 : 0;
-    if (besidefull(pts, count, i)) {
-      pts[i].corner = (uint8_t)(sw + 3);
-      continue;
-    }
     int dx = c.x + sx, dy = c.y + sy;
     // Without the exact check of the gridless modes 2 and up, no chamfer cuts toward a pad,
     // blocked cell or copper area inside the corner: a pad's corner may fill that cell up to
-    // its edge, nearer than the clearance to even a half chamfer.
+    // its edge, nearer than the clearance to even a half chamfer. This holds inside a
+    // staircase too, where the cut of a neighbour would otherwise carry over to this corner.
     if (e.p36 < 2 && rte_ingrid(dx, dy) && rte_cls[RTE_CLS_HARD][rte_gridcode(dx, dy, c.layer)]) {
       pts[i].corner = 0;
+      continue;
+    }
+    if (besidefull(pts, count, i)) {
+      pts[i].corner = (uint8_t)(sw + 3);
       continue;
     }
     bool free = rte_ingrid(dx, dy) && freecode(rte_gridcode(dx, dy, c.layer));
@@ -462,6 +494,11 @@ void rte_emitroute(int route, int mode) {
       bool across = (pt.flags & RTE_RP_OFFSET) ? !changesrows : changesrows;
       cv.jog(across, across ? X : Y);
     }
+    // An end on another route of the net, in the gridless modes: joined to that route's copper.
+    double qx = 0, qy = 0;
+    const bool snap = e.p36 != 0 && (k == 0 || k == n - 1) && plain(pt) && pt.off == 0 &&
+                      endsnap(route, rt.net, layer, rt.width, net.clearance, X, Y, &qx, &qy);
+    if (snap && k == 0) cv.emit(qx, qy);
     // The point: a chamfered corner, a point clipped onto a pin's axes, or the point itself.
     bool done = false;
     if (cls == 1 || cls == 2) {
@@ -488,6 +525,7 @@ void rte_emitroute(int route, int mode) {
       }
     }
     if (!done) cv.emit(X, Y);
+    if (snap && k == n - 1) cv.emit(qx, qy);
     // A stored trace's end the route ends on; the exit from a pin.
     if (par[21] == 2 && (pt.flags & RTE_RP_RECT) && k == n - 1)
       rte_snaprect(pt.x, mode, rt.width, netcode, 1, X, Y);

@@ -256,7 +256,12 @@ int straightenside(int v, int away, int net, double clearance, double width) {
   rte_clearbufrun(a1, t);
   (alongy ? A1.y : A1.x) = r;
   T.x = rx0, T.y = ry0;
-  rte_tracerun(b.base[v].x, rx1, ry1, rx0, ry0, layer, -1, -1, 0);
+  // The back-step codes run in buffer order (toward the search's start). Before the via the
+  // new leg points toward the via; after it toward the corner, which keeps its code toward
+  // the point after it (the corner moved along that leg, whose cells point that way).
+  const int corner = rte_gridcode(rx1, ry1, layer);
+  rte_tracerun(b.base[v].x, rx1, ry1, rx0, ry0, layer, -1, -1, away < 0 ? 1 : 0);
+  if (away > 0 && (corner & 0xE8) == RTE_TRACE) rte_cellwrite(rx1, ry1, layer, corner);
   if (A1.x != A2.x || A1.y != A2.y) return 0;
   // The corner now lies on the point before it: it goes, and that point too where the run
   // before it continues over a cell that is no target and no copper area.

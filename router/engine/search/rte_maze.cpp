@@ -12,6 +12,65 @@
 
 namespace {
 
+// Grid mode: the entry into an off-grid pin runs along the pin's own line up to the first cell
+// outside its footprint, off that cell's point by the pin's offset. A neighbour cell on the
+// offset side cannot then carry another net's trace when the offset eats the spare of the
+// cell (cell - width - clearance). A step is refused (1) when it leaves or enters such a pin
+// with another net's trace in that neighbour cell, or when it enters a free cell that is that
+// neighbour of another net's trace beside a pin offset toward it; (bx, by) the trace's cell.
+bool freecell(int c) { return c < RTE_FOOT || c >= RTE_REACHED; }
+bool othertrace(int c) { return (c & 0xF8) == RTE_TRACE; }  // unmarked: no island of the search
+
+// The pin whose footprint holds (fx, fy): its offset across the axis (alongy: the pin's line
+// runs along y) from the line of the cell (cx, cy). False for no pin there.
+bool pinoffset(int fx, int fy, int layer, int cx, int cy, bool alongy, double *d) {
+  const RteEngine &e = rte_en;
+  const int o = rte_objat(fx, fy, layer);
+  if (o < 0 || (e.objs.at(o)->kind & ~RTE_OBJ_TEMP) != RTE_OBJ_PIN) return false;
+  *d = alongy ? rte_objx(o) - cx * (double)e.cell : rte_objy(o) - cy * (double)e.cell;
+  return true;
+}
+
+bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode, int *bx, int *by) {
+  const RteEngine &e = rte_en;
+  const RteSearch &s = e.s;
+  const RteGeomCache &g = e.g;
+  const double spare = e.cell - s.width - s.clr;
+  auto code = [&](int cx, int cy) {
+    return cx >= 0 && cx < g.W && cy >= 0 && cy < g.H ? (int)g.cols[layer][cx][cy] : -1;
+  };
+  const bool alongy = x == nx;
+  // Leaving or entering a pin of this search: the free cell's neighbour on the offset side.
+  const bool leave = (ccode & 0xF0) == RTE_FOOT && freecell(ncode);
+  const bool enter = (ncode & 0xF0) == RTE_FOOT && freecell(ccode);
+  if (leave || enter) {
+    const int fx = leave ? x : nx, fy = leave ? y : ny, gx = leave ? nx : x, gy = leave ? ny : y;
+    double d = 0;
+    if (pinoffset(fx, fy, layer, gx, gy, alongy, &d) && std::fabs(d) > spare) {
+      const int sd = d > 0 ? 1 : -1;
+      *bx = gx + (alongy ? sd : 0), *by = gy + (alongy ? 0 : sd);
+      if (othertrace(code(*bx, *by))) return true;
+    }
+  }
+  // Entering a free cell beside another net's trace that leaves a pin offset toward it.
+  if (!freecell(ncode)) return false;
+  const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (const auto &v : nb) {
+    const int mx = nx + v[0], my = ny + v[1];
+    if (!othertrace(code(mx, my))) continue;
+    const bool pinalongy = v[1] == 0;  // the pin's line runs across the step from N to M
+    for (int k : {-1, 1}) {
+      const int fx = mx + (pinalongy ? 0 : k), fy = my + (pinalongy ? k : 0);
+      if ((code(fx, fy) & 0xF0) != RTE_FOOT) continue;
+      double d = 0;
+      if (!pinoffset(fx, fy, layer, mx, my, pinalongy, &d) || std::fabs(d) <= spare) continue;
+      const int toward = pinalongy ? -v[0] : -v[1];  // from M toward N
+      if ((d > 0 ? 1 : -1) == toward) return *bx = mx, *by = my, true;
+    }
+  }
+  return false;
+}
+
 constexpr uint32_t kAll = 0x1FFFFFF;
 constexpr uint32_t kCol0 = 0x108421, kCol4 = 0x1084210;
 constexpr uint32_t kNeighbours = 0x729C0;
@@ -244,6 +303,10 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
         if (s.ripup > 0) rte_ripblocked(nx, ny, nl, (ncode & 0xFC) == RTE_APPROACH, c.ripped);
         continue;
       }
+      // (Not at the rip-up levels, where the traces beside may be ripped.)
+      if (!isvia && e.p36 == 0 && s.ripup <= 0 &&
+          entryclash(x, y, nx, ny, layer, g.cols[layer][x][y], ncode, &bx, &by))
+        continue;
       int cost = 0;
       if (!isvia) {
         bool ys = d < 2;

@@ -266,6 +266,8 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
     w.lx = w.ly = -1;
     w.plain(x, y, layer, false);
   } else {
+    // The walk left a via's footprint on the start cell itself: the exit from the via first.
+    if (inside >= 0) leave();
     w.lx = x == w.lx && y == w.ly ? -1 : w.lx;
     w.plain(x, y, layer, true);
   }

@@ -88,6 +88,13 @@ TEST_F(RouteFootprint, CellListsOfPads) {
                                                                          {0, 1, 0, 0, 0},
                                                                          {0, -2, 0, 0x49, 0},
                                                                          {0, 2, 0, 0x49, 0}}));
+  // Without margin (the gridless global area) the same pad with its left edge on the grid line
+  // takes that line's cells: no pin is left without a footprint cell to start from.
+  EXPECT_EQ(cells(rte_findpadstack(4), 20, 0, 0, 0), (std::vector<Cell>{{0, 0, 0, 0x04, 0},
+                                                                        {0, -1, 0, 0x04, 0},
+                                                                        {0, 1, 0, 0x04, 0},
+                                                                        {0, -2, 0, 0x49, 1},
+                                                                        {0, 2, 0, 0x49, 1}}));
 }
 
 TEST_F(RouteFootprint, EntryFlags) {

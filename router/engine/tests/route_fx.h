@@ -69,16 +69,19 @@ inline int rt_viaboard() {
   return r_viastack(2);
 }
 
-// rt_pinboard: a board (cell 120; via phase 60, half a cell) of 1000 x 800 caller units with
-// the through-hole via stack 2 (via type 0) and two pins of net 5 at (200, 200) and (800, 600),
-// their connection stored, in the run state. The net's index, or -1 when a call failed.
-inline int rt_pinboard() {
+// rt_pinboard: a board (cell 120; via phase 60, half a cell) of w x h caller units (default
+// 1000 x 800) with the through-hole via stack 2 (via type 0) and two pins of net 5 (pad stack
+// 1: a square of the half size on layer 0) at (x1, y1) and (x2, y2) (default (200, 200) and
+// (800, 600)), their connection stored, in the run state. The net's index, or -1 when a call
+// failed.
+inline int rt_pinboard(double w = 1000, double h = 800, double x1 = 200, double y1 = 200,
+                       double x2 = 800, double y2 = 600, double half = 10) {
   if (rt_start(1, 2) != 0) return -1;
-  rt_square(0, 0, 1000, 800);
-  if (r_border() != 0 || r_padstack(1, 0, 0, 0) != 0 || r_stdpad(1, 0, 1, 10) != 0 ||
+  rt_square(0, 0, w, h);
+  if (r_border() != 0 || r_padstack(1, 0, 0, 0) != 0 || r_stdpad(1, 0, 1, half) != 0 ||
       r_padstack(2, 0, 0, 4) != 0 || r_stdpad(2, -1, 1, 5) != 0 || r_viastack(2) != 0 ||
-      r_plcpin(1, 0, -1, 200, 200, 0, 0, -1, 1, 12, 0, 0) != 0 ||
-      r_plcpin(2, 0, -1, 800, 600, 0, 0, -1, 1, 12, 0, 0) != 0)
+      r_plcpin(1, 0, -1, x1, y1, 0, 0, -1, 1, 12, 0, 0) != 0 ||
+      r_plcpin(2, 0, -1, x2, y2, 0, 0, -1, 1, 12, 0, 0) != 0)
     return -1;
   const int keys[2] = {1, 2};
   if (r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr) != 0 || r_chgconpar(5, -1, 0, -1, 0) != 0)

@@ -165,8 +165,15 @@ FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, doub
       if (a.net == c.net) {
         if (d <= 1e-9) u.join(order[i], order[j]);
       } else if (d < clearance - 0.01) {
-        std::snprintf(buf, sizeof buf, "nets %d and %d %.3f apart near (%.2f, %.2f)", a.net, c.net,
-                      d, std::max(a.x0, c.x0), std::max(a.y0, c.y0));
+        // Where: the nearest points of the two (the first net's, then the second's).
+        double p[4] = {std::max(a.x0, c.x0), std::max(a.y0, c.y0), 0, 0};
+        if (GEOSCoordSequence *np = GEOSNearestPoints_r(h, a.g, c.g)) {
+          GEOSCoordSeq_getXY_r(h, np, 0, &p[0], &p[1]);
+          GEOSCoordSeq_getXY_r(h, np, 1, &p[2], &p[3]);
+          GEOSCoordSeq_destroy_r(h, np);
+        }
+        std::snprintf(buf, sizeof buf, "nets %d and %d %.3f apart at (%.2f, %.2f) - (%.2f, %.2f)",
+                      a.net, c.net, d, p[0], p[1], p[2], p[3]);
         r.faults.push_back(buf);
       }
     }
@@ -215,6 +222,7 @@ FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, doub
     ++r.nets;
     r.pins += e.first;
     r.islands += (int)e.second.size();
+    r.netislands[net] = (int)e.second.size();
     r.joined += e.first - (int)e.second.size();
     possible += e.first - 1;
   }

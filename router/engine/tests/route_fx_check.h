@@ -7,6 +7,7 @@
 // (VUX_HAVE_GEOS unset) nothing is measured and the result says so.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FxCheck {
   int pins = 0, islands = 0, nets = 0;  // over the nets of two pins or more
   int joined = 0;                       // sum over those nets of pins - islands
   double completion = 0;                // joined / sum of (pins - 1)
+  std::map<int, int> netislands;        // per net of two pins or more: the islands left
 };
 
 // rt_fxcheck: the check of the host's calls (as recorded by the fake host) on the board;

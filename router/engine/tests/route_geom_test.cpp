@@ -1,6 +1,7 @@
 // Route to geometry: the moves of a point beside a pin onto the pin's axes, the entry and exit
 // points of off-grid pins, the corner classes and chamfers, the split of a run where another
 // route of the net ends, a route with a via as two paths and the via.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -73,6 +74,26 @@ TEST_F(RouteGeom, ClipPinExit) {
   }
 }
 
+// The path from the grid point (0, 0) into the pin at (x1, y1) (direction 1; direction 0 the
+// exit, from the pin) with the pad cell flags and value n, as the pen writes it into the build
+// list (width 60, engine units).
+std::vector<XY> entrypath(int flags, int n, int dir, double x1, double y1) {
+  std::vector<XY> got;
+  EXPECT_EQ(rt_frame([&] {
+              rte_en.geobuild.count = 0;
+              XY first = dir == 1 ? XY{0, 0} : XY{x1, y1};
+              XY last = dir == 1 ? XY{x1, y1} : XY{0, 0};
+              rte_penmove(first.first, first.second, 0, 2, 0, 60, 0, 5, -1, 0);
+              rte_pinentry(x1, y1, 0, 0, flags, n, dir, 2, 0, 60, 5);
+              rte_penmove(last.first, last.second, 0, 2, 0, 60, 0, 5, -1, 1);
+              rte_penflush();
+            }),
+            0);
+  for (int i = 0; i < rte_en.geobuild.count; ++i)
+    got.emplace_back(rte_en.geobuild.base[i].x, rte_en.geobuild.base[i].y);
+  return got;
+}
+
 TEST_F(RouteGeom, PinEntryPoints) {
   // The grid point (0, 0) and the pin (x1, y1), engine units; entry step one grid
   // (parameter 54 = 1). The path as the pen writes it into the build list.
@@ -95,22 +116,39 @@ TEST_F(RouteGeom, PinEntryPoints) {
       {"5: a diagonal at the grid", 0, 0, 1, 300, 100, {{0, 0}, {100, 100}, {300, 100}}},
       {"5: 0x40", 0x40, 1, 1, 900, 300, {{0, 0}, {120, 0}, {420, 300}, {900, 300}}},
   };
+  for (const Case &c : cases)
+    EXPECT_EQ(entrypath(c.flags, c.n, c.dir, c.x1, c.y1), c.want) << c.rule;
+}
+
+TEST_F(RouteGeom, PinEntryStepAndCrowding) {
+  // The entry offset alone: n steps of the grid divided by 2^(p - 1) with parameter 54 (p) at 1
+  // or more, lowered under crowding by ceil(width / step x 0.7071) (the width 60 against a step
+  // of 120 or 60: one step) but not below 0; no offset without parameter 54 or with sharp
+  // corners (parameter 23 = 2). Flags 0x48 with the pin at (300, 900): the offset I shows as
+  // the diagonal's start (0, I).
+  struct Case {
+    const char *what;
+    int p54, p23, flags, n;
+    std::vector<XY> want;
+  } cases[] = {
+      {"two grid steps", 1, 0, 0x48, 2, {{0, 0}, {0, 240}, {300, 540}, {300, 900}}},
+      {"two grid steps crowded: one", 1, 0, 0x8048, 2, {{0, 0}, {0, 120}, {300, 420}, {300, 900}}},
+      {"one step crowded: none", 1, 0, 0x8048, 1, {{0, 0}, {300, 300}, {300, 900}}},
+      {"no step crowded: not below 0", 1, 0, 0x8048, 0, {{0, 0}, {300, 300}, {300, 900}}},
+      {"three half steps crowded: two",
+       2,
+       0,
+       0x8048,
+       3,
+       {{0, 0}, {0, 120}, {300, 420}, {300, 900}}},
+      {"without parameter 54", 0, 0, 0x48, 2, {{0, 0}, {300, 300}, {300, 900}}},
+      {"sharp corners", 1, 2, 0x48, 2, {{0, 0}, {300, 300}, {300, 900}}},
+  };
   for (const Case &c : cases) {
-    std::vector<XY> got;
-    ASSERT_EQ(rt_frame([&] {
-                rte_en.geobuild.count = 0;
-                XY first = c.dir == 1 ? XY{0, 0} : XY{c.x1, c.y1};
-                XY last = c.dir == 1 ? XY{c.x1, c.y1} : XY{0, 0};
-                rte_penmove(first.first, first.second, 0, 2, 0, 60, 0, 5, -1, 0);
-                rte_pinentry(c.x1, c.y1, 0, 0, c.flags, c.n, c.dir, 2, 0, 60, 5);
-                rte_penmove(last.first, last.second, 0, 2, 0, 60, 0, 5, -1, 1);
-                rte_penflush();
-              }),
-              0);
-    for (int i = 0; i < rte_en.geobuild.count; ++i)
-      got.emplace_back(rte_en.geobuild.base[i].x, rte_en.geobuild.base[i].y);
-    EXPECT_EQ(got, c.want) << c.rule;
+    rte_par.val[54] = c.p54, rte_par.val[23] = c.p23;
+    EXPECT_EQ(entrypath(c.flags, c.n, 1, 300, 900), c.want) << c.what;
   }
+  rte_par.val[54] = 0, rte_par.val[23] = 0;
 }
 
 TEST_F(RouteGeom, PinFlagsOfAFootprintCell) {
@@ -184,6 +222,16 @@ TEST_F(RouteGeom, CornersAndChamfers) {
     EXPECT_NEAR(dx, dy, 1e-6) << "a 45-degree run: " << i;
   }
   EXPECT_LE(g.size(), 4u) << "the steps merge into one diagonal";
+  // A footprint cell inside one of the staircase's corners (a pad's corner may fill it) keeps
+  // that corner sharp, though the half cut of its neighbours (a trace inside the first corner)
+  // would carry over to it.
+  ASSERT_EQ(rt_frame([] {
+              rte_cellwrite(7, 31, 0, 0x61);
+              rte_cellwrite(8, 32, 0, RTE_FOOT);
+            }),
+            0);
+  g = geometry(st);
+  EXPECT_NE(std::find(g.begin(), g.end(), XY(9, 31)), g.end());
 }
 
 TEST_F(RouteGeom, AViaGivesTwoPathsAndTheVia) {

@@ -697,17 +697,20 @@ TEST_F(RouteSearchBoard, CornerCuts) {
 TEST_F(RouteSearchBoard, ViaApproachStraightening) {
   setup();
   // A via item at (20, 20) (a square pad: the band of rows 20, 21 and columns 20, 21); the way
-  // came down column 18 to row 20 and along it to the via.
-  auto run = [&](std::vector<std::pair<int, int>> pts) {
+  // came down column 18 to row 20 and along it to the via. The back-step codes run in buffer
+  // order: toward the via when the way comes before it, away from it when after it.
+  auto run = [&](std::vector<std::pair<int, int>> pts, bool after = false) {
     std::vector<std::pair<int, int>> out;
     EXPECT_EQ(rt_frame([&] {
                 rte_en.rpbuf.count = 0;
                 rte_en.k.viaitems.count = 0;
                 *rte_push(&rte_en.k.viaitems, 4) = RteViaItem{20, 20, 0};
+                if (after) rte_rpappend(RTE_RP_ITEM, 0, 0, 0, 0);
                 for (auto &p : pts) rte_rpappend(0, p.first, p.second, 0, 0);
-                rte_rpappend(RTE_RP_ITEM, 0, 0, 0, 0);
-                for (int y = 19; y <= 26; ++y) rte_cellwrite(18, y, 0, 0x60);
-                rte_cellwrite(19, 20, 0, 0x63);
+                if (!after) rte_rpappend(RTE_RP_ITEM, 0, 0, 0, 0);
+                for (int y = 19; y <= 26; ++y) rte_cellwrite(18, y, 0, after ? 0x61 : 0x60);
+                rte_cellwrite(18, 20, 0, after ? 0x61 : 0x62);
+                rte_cellwrite(19, 20, 0, after ? 0x63 : 0x62);
                 rte_cellwrite(19, 21, 0, 0xC1);
                 rte_viastraighten(net_, 40, 60);
                 for (int i = 0; i < rte_en.rpbuf.count; ++i)
@@ -717,10 +720,25 @@ TEST_F(RouteSearchBoard, ViaApproachStraightening) {
     return out;
   };
   using V = std::vector<std::pair<int, int>>;
-  // The corner moves up to row 21 and the entry runs along it.
-  EXPECT_EQ(run({{18, 25}, {18, 20}, {20, 20}}), (V{{18, 25}, {18, 21}, {20, 21}, {0, 0}}));
-  EXPECT_EQ(code(19, 20), 0) << "the old entry is cleared";
-  EXPECT_EQ(code(19, 21), 0x63) << "the new one written";
+  // The corner moves up to row 21 and the entry runs along it; the new corner and entry carry
+  // codes that lead on along the way (a walk from a trace cell to its terminal must not end
+  // on a freed cell).
+  struct Case {
+    bool after;
+    V in, out;
+    int corner, entry;  // the codes of (18, 21) and (19, 21) afterwards
+  } cases[] = {
+      {false, {{18, 25}, {18, 20}, {20, 20}}, {{18, 25}, {18, 21}, {20, 21}, {0, 0}}, 0x62, 0x62},
+      {true, {{20, 20}, {18, 20}, {18, 25}}, {{0, 0}, {20, 21}, {18, 21}, {18, 25}}, 0x61, 0x63},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.after ? "after the via" : "before the via");
+    EXPECT_EQ(run(c.in, c.after), c.out);
+    EXPECT_EQ(code(18, 20), 0) << "the old corner is cleared";
+    EXPECT_EQ(code(19, 20), 0) << "the old entry is cleared";
+    EXPECT_EQ(code(18, 21), c.corner) << "the new corner";
+    EXPECT_EQ(code(19, 21), c.entry) << "the new entry";
+  }
   // The corner lands on the point before it: it goes (the one before too when a plain point
   // precedes it).
   EXPECT_EQ(run({{18, 21}, {18, 20}, {20, 20}}), (V{{18, 21}, {20, 21}, {0, 0}}));
