@@ -1,0 +1,62 @@
+// Every connection of easy2, mid2 and demo routed in connection order (grid mode, gridless
+// modes, half grid, start ends, seeding) and the golden point lists of the demo board.
+#include <string>
+#include <vector>
+
+#include "route_fx_inorder.h"
+
+namespace {
+
+TEST_F(RouteOneBoards, EveryConnectionInOrder) {
+  struct Case {
+    const char *member;
+    int p36, connections;
+  } cases[] = {{"easy2", 0, 50}, {"mid2", 0, 292}, {"demo", 0, 13}};
+  for (const Case &c : cases)
+    EXPECT_EQ(routeall({c.member, c.p36}), c.connections) << c.member << " mode " << c.p36;
+}
+
+TEST_F(RouteOneBoards, GridlessModesHalfGridStartEndsAndSeeding) {
+  // Every variant routes; the copper it leaves passes the checker.
+  std::vector<Variant> vs;
+  for (int p36 : {1, 2, 3}) vs.push_back({"easy2", p36});
+  vs.push_back({"demo", 2});
+  vs.push_back({"easy2", 0, 2});
+  for (int p43 = 0; p43 <= 9; ++p43) vs.push_back({"demo", 0, 1, p43});
+  vs.push_back({"easy2", 0, 1, 0, 1});
+  vs.push_back({"easy2", 0, 1, 0, 2});
+  for (const Variant &v : vs) EXPECT_GT(routeall(v), 0) << name(v);
+}
+
+TEST_F(RouteOneBoards, GoldenPointLists) {
+  // The demo board routed connection by connection and drawn again: the host's path and via
+  // calls, the same with every compiler and run.
+  struct Case {
+    const char *file;
+    int p36, p31;
+  } cases[] = {{"route_demo_grid.txt", 0, 1},
+               {"route_demo_gridless2.txt", 2, 1},
+               {"route_demo_halfgrid.txt", 0, 2}};
+  for (const Case &c : cases) {
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(r_setpar(36, c.p36), 0);
+    ASSERT_EQ(r_setpar(31, c.p31), 0);
+    ASSERT_EQ(rt_feed(rt_board("demo", 1, 1)), 0);
+    ASSERT_EQ(rt_frame([] {
+                for (int k = 0; k < rte_en.conns.count; ++k)
+                  if (!rte_condone(k)) rte_routeretry(k, 0, rte_par.val[2], 0, -1, 0, 0, 0);
+                fakehost().calls.clear();
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0)
+        << rt_number();
+    std::string text;
+    for (const std::string &call : fakehost().calls) text += call + "\n";
+    tst_expectgoldentext(std::string("router/engine/tests/golden/") + c.file, text);
+  }
+  rte_testreset();
+}
+
+}  // namespace
