@@ -99,20 +99,7 @@ class RouteSeq : public dgrtest::ShellTest {
     const std::string f = path("w.ddb");
     std::filesystem::remove(f);
     EXPECT_EQ(sed_writeelem(f.c_str(), "p", 0, 0, 0), 0) << ddb_error.code;
-    std::string out;
-    for (int cls : {800, 850}) {
-      std::vector<std::string> names;
-      DdbHandle h = ddb_open(f.c_str(), 0);
-      if (h < 0) return "no file";
-      for (int rc = ddb_elemfirst(h, cls); rc == 0; rc = ddb_elemnext(h)) {
-        names.push_back(ddb_elemname(h));
-        ddb_elemclose(h);
-      }
-      ddb_close(h);
-      for (const std::string &n : names)
-        out += "== " + std::to_string(cls) + " " + n + "\n" + schfix::dump(f, cls, n);
-    }
-    return out + nets();
+    return schfix::designstate(f, {800, 850}) + nets();
   }
   // The nets of the written netlist, read back by the test's reader: the pins each net joins.
   std::string nets() {
