@@ -2,7 +2,10 @@
 // as the shell's commands do, run through the dispatcher, then undone (9003) and redone (9004).
 // The plan after the undo equals the plan before, and after the redo the plan after, figure by
 // figure (connection lines with their segments and bus taps, polygons with their rules, placed
-// elements).
+// elements) and token for token as the model's writer saves it (the plan, its logical netlist and
+// its part lists). Each sequence keeps a golden listing (golden/routeseq_NAME.txt): per step the
+// figures and the nets read back from the written netlist by the test's own reader (which pins
+// the step joins).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,15 +13,20 @@
 #include <string>
 
 #include "dgr_shellfx.h"
+#include "sch_fixture.h"
+#include "sch_netnorm.h"
 #include "sch_testutil.h"
 #include "schv_fx.h"
 #include "sed_con.h"
 #include "sed_conint.h"
 #include "sed_elem.h"
+#include "sed_elemio.h"
 #include "sed_input.h"
+#include "sed_netupd.h"
 #include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_undoring.h"
+#include "tst_files.h"
 #include "vis_view.h"
 
 namespace {
@@ -73,33 +81,61 @@ class RouteSeq : public dgrtest::ShellTest {
     sed_ipar(26) = 10;
     sed_ipar(28) = 1;
     sed_elem.bustapmode = 3;
+    sed_shellops().netupdate = sed_netupdate;  // the connectivity rebuilt after each command
     wired.push_back(411);
     saved.push_back(sed_sethandler(411, runengine));
   }
   void TearDown() override {
     engine() = nullptr;
+    if (!golden.empty())
+      tst_expectgoldentext("schematic/editor/tests/golden/routeseq_" + golden + ".txt", log);
     ShellTest::TearDown();
   }
+  // The plan as the model's writer saves it: the token listings of the plan (800) and its part
+  // lists (850), then its logical netlist (901) as the test's reader normalises it. (The written
+  // netlist keeps, after an undo, the generated name entry of a net the undo removed, a net
+  // without pins; the normalised nets compare what it joins.)
+  std::string written() {
+    const std::string f = path("w.ddb");
+    std::filesystem::remove(f);
+    EXPECT_EQ(sed_writeelem(f.c_str(), "p", 0, 0, 0), 0) << ddb_error.code;
+    return schfix::designstate(f, {800, 850}) + nets();
+  }
+  // The nets of the written netlist, read back by the test's reader: the pins each net joins.
+  std::string nets() {
+    SchNetlist n;
+    std::string err;
+    if (sch_readnetlistfile(path("w.ddb"), "p", &n, &err) != 0) return "netlist: " + err + "\n";
+    return sch_netlisttext(n);
+  }
+  // Adds a step to the golden listing: the figures and the nets of the plan last saved.
+  void note(const std::string &step) { log += "=== " + step + "\n" + plan() + nets(); }
   static void seg(int x1, int y1, int x2, int y2, int bus = 0, SedNode **out = nullptr) {
     SedNode *n = nullptr;
     ASSERT_EQ(sed_addconseg(x1, y1, x2, y2, -1, bus, &n, nullptr), 0);
     if (out) *out = n;
   }
   // Runs the engine as command 411, then undo and redo; the engine's result.
-  int command(std::function<int()> fn) {
+  // Each state is saved and compared; the step after the command goes into the golden listing.
+  int command(std::function<int()> fn, const std::string &step = "") {
+    sed_netupdate();  // as at the end of an earlier command
     sed_undocommit();
-    const std::string before = plan();
+    const std::string before = plan(), savedbefore = written();
     engine() = std::move(fn);
     EXPECT_EQ(sed_dispatch(411, 0), 0);
-    const std::string after = plan();
+    const std::string after = plan(), savedafter = written();
+    if (!step.empty()) note(step + " -> " + std::to_string(engineresult()));
     EXPECT_EQ(sed_dispatch(9003, 0), 0);
     EXPECT_EQ(plan(), before);
+    EXPECT_EQ(written(), savedbefore);
     EXPECT_EQ(sed_dispatch(9004, 0), 0);
     EXPECT_EQ(plan(), after);
+    EXPECT_EQ(written(), savedafter);
     changed = after != before;
     return engineresult();
   }
   bool changed = false;
+  std::string golden, log;
   static int route(int x1, int y1, int x2, int y2) {
     return sed_routecon(x1 * SED_CONUNIT, y1 * SED_CONUNIT, x2 * SED_CONUNIT, y2 * SED_CONUNIT, 0,
                         -1);
@@ -107,31 +143,34 @@ class RouteSeq : public dgrtest::ShellTest {
 };
 
 TEST_F(RouteSeq, RoutesUndoAndRedo) {
+  golden = "routes";
   seg(400, 300, 400, 500);  // a stub from (400, 500) to the free end (500, 500)
   seg(400, 500, 500, 500);
   seg(450, 700, 550, 700);  // a foreign net in the way of the row y = 700
   struct Case {
     int x1, y1, x2, y2, result;
+    const char *step;
   } cases[] = {
-      {100, 100, 300, 100, 0},  // straight
-      {100, 200, 300, 250, 0},  // L
-      {300, 700, 700, 700, 0},  // Z round the foreign segment
-      {500, 500, 300, 500, 0},  // back over the stub
+      {100, 100, 300, 100, 0, "straight"},
+      {100, 200, 300, 250, 0, "L"},
+      {300, 700, 700, 700, 0, "Z round the foreign segment"},
+      {500, 500, 300, 500, 0, "back over the stub"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.x1 * 10000 + c.y1);
-    EXPECT_EQ(command([c] { return route(c.x1, c.y1, c.x2, c.y2); }), c.result);
+    SCOPED_TRACE(c.step);
+    EXPECT_EQ(command([c] { return route(c.x1, c.y1, c.x2, c.y2); }, c.step), c.result);
     EXPECT_TRUE(changed);
   }
   // No route: the plan stays as it was.
   sed_ipar(26) = 0;
   const std::string before = plan();
-  EXPECT_EQ(command([] { return route(300, 700, 700, 700); }), 1);
+  EXPECT_EQ(command([] { return route(300, 700, 700, 700); }, "none"), 1);
   EXPECT_FALSE(changed);
   EXPECT_EQ(plan(), before);
 }
 
 TEST_F(RouteSeq, TapEditsAndGroupDeleteUndoAndRedo) {
+  golden = "taps";
   int pin = schvtest::pinmacro(2);
   int tapmac = sch::macro(SED_CLASS_LABEL, "tap");
   sch::chain(tapmac, {sch::named("#", pin)});
@@ -142,7 +181,7 @@ TEST_F(RouteSeq, TapEditsAndGroupDeleteUndoAndRedo) {
   sed_obj(t1)->next = t2;
   sed_obj(bus->object)->first = t2 == t1 ? -1 : t1;
   // A tap slide.
-  EXPECT_EQ(command([] { return sed_bustapedit(300, 500, 400, 500, 1, 0, "D0"); }), 1);
+  EXPECT_EQ(command([] { return sed_bustapedit(300, 500, 400, 500, 1, 0, "D0"); }, "tap slide"), 1);
   EXPECT_NE(plan().find("tap D0@400"), std::string::npos);
   // A group delete with an anchored member: two bus pieces ending at the taps, one anchored.
   SedNode *a = nullptr, *b = nullptr, *g = nullptr;
@@ -157,13 +196,13 @@ TEST_F(RouteSeq, TapEditsAndGroupDeleteUndoAndRedo) {
   sed_lineof(sed_conlinefind(1, 800))->segs[0].flags |= SED_SEG_GLUED;
   // "bustap_mode" 0 keeps the taps at the deleted ends, 2 deletes them.
   sed_elem.bustapmode = 0;
-  EXPECT_EQ(command([] { return sed_groupdelete(1); }), 2);
+  EXPECT_EQ(command([] { return sed_groupdelete(1); }, "group delete, bustap_mode 0"), 2);
   EXPECT_TRUE(changed);
   EXPECT_NE(plan().find("tap D0@400"), std::string::npos);
   EXPECT_NE(plan().find("line 1@800"), std::string::npos);  // the anchored piece
   sed_dispatch(9003, 0);
   sed_elem.bustapmode = 2;
-  EXPECT_EQ(command([] { return sed_groupdelete(1); }), 2);
+  EXPECT_EQ(command([] { return sed_groupdelete(1); }, "group delete, bustap_mode 2"), 2);
   EXPECT_EQ(plan().find("tap D0"), std::string::npos);
   EXPECT_EQ(plan().find("tap D1"), std::string::npos);
   (void)a, (void)b, (void)g;
@@ -174,6 +213,7 @@ TEST_F(RouteSeq, TapEditsAndGroupDeleteUndoAndRedo) {
 namespace {
 
 TEST_F(RouteSeq, SymbolMoveWithAndWithoutReroutingUndoAndRedo) {
+  golden = "symbolmove";
   // A symbol with pins at (-5, 0) and (5, 0) mm placed at (50, 50) mm, pin 2 connected.
   int pin = schvtest::pinmacro(2);
   int res = sch::macro(SED_CLASS_SYMBOL, "res");
@@ -188,13 +228,15 @@ TEST_F(RouteSeq, SymbolMoveWithAndWithoutReroutingUndoAndRedo) {
     SCOPED_TRACE(reroute);
     int moved = sch::named("R1", res, 50 * mm, 53 * mm);
     int old = r1->object;
-    EXPECT_EQ(command([&] {
-                // the move as the symbol move makes it: the new place shown, then the follow-up
-                SedNode *n = sch::node(moved);
-                sed_noderetire(r1);
-                r1 = n;
-                return sed_confollow(reroute, moved, -1, old, -1, 0, 0, 3 * mm, 0);
-              }),
+    EXPECT_EQ(command(
+                  [&] {
+                    // the move as the symbol move makes it: the new place shown, then the follow-up
+                    SedNode *n = sch::node(moved);
+                    sed_noderetire(r1);
+                    r1 = n;
+                    return sed_confollow(reroute, moved, -1, old, -1, 0, 0, 3 * mm, 0);
+                  },
+                  reroute ? "moved, rerouted" : "moved, not rerouted"),
               0);
     EXPECT_TRUE(changed);
     const std::string p = plan();

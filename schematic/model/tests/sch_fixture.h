@@ -237,10 +237,12 @@ inline std::string dump(const std::string &file, int cls, const std::string &nam
   return out;
 }
 
-// Every element of the classes a plan save touches, as token listings.
-inline std::string designstate(const std::string &f) {
+// Every element of the classes (by default those a plan save touches), as token listings.
+inline std::string designstate(const std::string &f,
+                               const std::vector<int> &classes = {800, 801, 802, 803, 400, 850, 901,
+                                                                  1401, 8992}) {
   std::string out;
-  for (int cls : {800, 801, 802, 803, 400, 850, 901, 1401, 8992}) {
+  for (int cls : classes) {
     std::vector<std::string> names;
     DdbHandle h = ddb_open(f.c_str(), 0);
     if (h < 0) return "no file";
