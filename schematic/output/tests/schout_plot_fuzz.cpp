@@ -38,18 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     pts.back().type = GEO_PT_CORNER;
   int n = int(pts.size());
   long strokes = 0;
-  // The hatching draws a line every step: huge areas are left to the other two.
+  // The hatching draws a line every step and the pen path a chord every 0.4 mm of an arc: their
+  // output grows with the size, so huge lists are left to the PostScript path and the page.
   bool small = true;
   for (const GeoPoint &p : pts)
-    small = small && p.x < 1e6f && p.x > -1e6f && p.y < 1e6f && p.y > -1e6f;
+    small = small && p.x < 1e5f && p.x > -1e5f && p.y < 1e5f && p.y > -1e5f;
   if (small) sed_hatch(pts.data(), n, 8, countstroke, &strokes);
   FILE *f = std::fopen("/dev/null", "w");
   if (f) {
     sed_plotwr = SedPlotWrState{};
     sed_pspoly(f, pts.data(), n, mode, 10);
-    sed_plotwr.fill = small ? 1 : 0;
-    sed_plotwr.stdwidth = 12;
-    sed_hpglpoly(f, pts.data(), n, mode);
+    if (small) {
+      sed_plotwr.fill = 1;
+      sed_plotwr.stdwidth = 12;
+      sed_hpglpoly(f, pts.data(), n, mode);
+    }
     std::fclose(f);
   }
   if (sed_page.rows || sed_bmpinit(0, 0, 9600, 6000, 0, 0, 0) == 0) {
