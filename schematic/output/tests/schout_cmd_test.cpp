@@ -133,6 +133,10 @@ TEST_F(CmdTest, OutputNamesAndFailures) {
   }
   EXPECT_EQ(ddb_open(bak.c_str(), 0) >= 0, true);  // the database is untouched
   ddb_reset();
+  // The channel prompt.
+  answer("chan.ps");
+  EXPECT_EQ(sed_askplotfile(), 0);
+  EXPECT_STREQ(sed_plotparam().channel, "chan.ps");
   // An empty channel asks for the name.
   sed_plotparam().channel[0] = 0;
   answer(path("asked.ps").c_str());
