@@ -177,6 +177,23 @@ TEST_F(WalkTest, OriginShiftAndJunctions) {
   EXPECT_EQ(run(), -1);
 }
 
+// "varplotdis_" with the variant number: a figure disabled in the variant is left out of the
+// normal pass; another variant plots it.
+TEST_F(WalkTest, AFigureDisabledInTheVariant) {
+  SedNode *area = sch::node(square(SED_POLY_AREA));
+  sch::node(sch::line(0, 0, {{0, 10}, {20, 30}}));
+  sch::node(square(SED_POLY_AREA, 0, 300));
+  ASSERT_EQ(sed_setruleint(SED_ROBJ_FIG, 0, area, "varplotdis_0", 1, 0), 0);
+  ASSERT_EQ(run(), 0);
+  ASSERT_EQ(shapes().size(), 3u);  // two segments and the second area
+  EXPECT_EQ(shapes()[2].mode, 1);
+  EXPECT_FLOAT_EQ(shapes()[2].pts[0].x, 300);
+  std::strcpy(sed_elem.varplotkey, "varplotdis_1");
+  shapes().clear();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(shapes().size(), 4u);
+}
+
 TEST_F(WalkTest, AWriterFailureEndsTheTraversal) {
   sch::node(square(SED_POLY_AREA));
   sch::node(square(SED_POLY_AREA, 0, 300));
