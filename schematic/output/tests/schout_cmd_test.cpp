@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "lyt_childfx.h"
 #include "schv_fx.h"
 #include "sed_plot.h"
 #include "sed_plotbmp.h"
@@ -191,6 +192,44 @@ TEST_F(CmdTest, PlanGoldens) {
   // Nothing beyond the window's height (30 mm) on that row.
   int beyond = int(std::floor(31 * kMm * f + 0.5));
   EXPECT_EQ(job[prefix + size_t(r) * row + 12 + size_t(beyond / 8)], 0);
+}
+
+// Oracles: ghostscript's bounding box of the plan's PostScript (0.075 points per unit) and
+// hp2xx reading the HP-GL files without a complaint.
+TEST_F(CmdTest, PeersReadThePlots) {
+  plan();
+  std::string ps = path("plan.ps");
+  std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
+  ASSERT_EQ(sed_plotps(), 0);
+  lyttest::Child gs = lyttest::spawnin(dir_, "/usr/bin/gs",
+                                       {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", ps},
+                                       {}, 60);
+  ASSERT_EQ(gs.code, 0) << gs.out;
+  double x0, y0, x1, y1;
+  size_t at = gs.out.find("%%HiResBoundingBox:");
+  ASSERT_NE(at, std::string::npos) << gs.out;
+  ASSERT_EQ(std::sscanf(gs.out.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0,
+                        &x1, &y1),
+            4);
+  // Left: the 0.5 mm line's round cap at 1 mm; bottom: the rectangle at 1 mm; right: the dotted
+  // line's cap (pen 0.3 mm) at 58 mm; top: the 0.5 mm line's end at 28 mm.
+  const double pt = 0.075;
+  EXPECT_NEAR(x0, 0.75 * kMm * pt, 1);
+  EXPECT_NEAR(y0, 1 * kMm * pt, 1);
+  EXPECT_NEAR(x1, 58.15 * kMm * pt, 1);
+  EXPECT_NEAR(y1, 28.25 * kMm * pt, 1);
+  for (int fill : {0, 1, 2}) {
+    std::string hp = path("plan" + std::to_string(fill) + ".hpgl");
+    std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", hp.c_str());
+    sed_plotparam().hpglfill = fill;
+    answer("1");
+    ASSERT_EQ(sed_plothpgl(), 0);
+    lyttest::Child r = lyttest::spawnin(
+        dir_, "/usr/bin/hp2xx", {"-q", "-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("nknown"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("arning"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace
