@@ -201,16 +201,15 @@ TEST_F(CmdTest, PeersReadThePlots) {
   std::string ps = path("plan.ps");
   std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
   ASSERT_EQ(sed_plotps(), 0);
-  lyttest::Child gs = lyttest::spawnin(dir_, "/usr/bin/gs",
-                                       {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", ps},
-                                       {}, 60);
+  lyttest::Child gs = lyttest::spawnin(
+      dir_, "/usr/bin/gs", {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=bbox", ps}, {}, 60);
   ASSERT_EQ(gs.code, 0) << gs.out;
   double x0, y0, x1, y1;
   size_t at = gs.out.find("%%HiResBoundingBox:");
   ASSERT_NE(at, std::string::npos) << gs.out;
-  ASSERT_EQ(std::sscanf(gs.out.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0,
-                        &x1, &y1),
-            4);
+  ASSERT_EQ(
+      std::sscanf(gs.out.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &x0, &y0, &x1, &y1),
+      4);
   // Left: the 0.5 mm line's round cap at 1 mm; bottom: the rectangle at 1 mm; right: the dotted
   // line's cap (pen 0.3 mm) at 58 mm; top: the 0.5 mm line's end at 28 mm.
   const double pt = 0.075;
@@ -224,8 +223,8 @@ TEST_F(CmdTest, PeersReadThePlots) {
     sed_plotparam().hpglfill = fill;
     answer("1");
     ASSERT_EQ(sed_plothpgl(), 0);
-    lyttest::Child r = lyttest::spawnin(
-        dir_, "/usr/bin/hp2xx", {"-q", "-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
+    lyttest::Child r = lyttest::spawnin(dir_, "/usr/bin/hp2xx",
+                                        {"-q", "-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("nknown"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("arning"), std::string::npos) << r.out;
