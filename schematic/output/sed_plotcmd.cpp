@@ -1,7 +1,5 @@
 // Plot parameters, the host table and the plot commands of dgr's menu 9.
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -83,13 +81,7 @@ int sed_plotrotated() {
 int sed_plotisddb(const char *name) {
   size_t n = std::strlen(name);
   if (n >= 4 && strcasecmp(name + n - 4, ".ddb") == 0) return 1;
-  std::string path = utl_expandpath(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char magic[8];
-  ssize_t r = ::read(fd, magic, sizeof magic);
-  ::close(fd);
-  return r == 8 && std::memcmp(magic, "DTYPE001", 8) == 0;
+  return ddb_isdbfile(name);
 }
 
 int sed_plotoutname(char *out) {
