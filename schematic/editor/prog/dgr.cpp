@@ -10,6 +10,7 @@
 #include "sed_edit.h"
 #include "sed_junction.h"
 #include "sed_plot.h"
+#include "sed_route.h"
 #include "sed_types.h"
 #include "utl_text.h"
 #include "vis_entry.h"
@@ -56,6 +57,7 @@ void plotwire() {
   h.redraw = [] { sed_redraw(); };
   h.junctioncheck = sed_junctioncheck;
   h.junctionmacro = sed_junctionmacro;
+  h.bustapcheck = sed_bustapcheck;
   sed_edops().plotdefaults = sed_plotdefaults;
   for (const PlotWire &w : kPlotWires) sed_sethandler(w.id, plotcmd);
 }
