@@ -424,6 +424,10 @@ int ddb_elemformat(DdbHandle h);
 
 // ddb_filedelete: deletes a file (path-expanded). Error 130 with the name on failure.
 int ddb_filedelete(const char *name);
+// ddb_isdbfile: 1 when the file (path-expanded) begins with the header magic of a design database
+// file, whatever its name; 0 when it does not, cannot be read or does not exist. Reads only the
+// first bytes: no lock, no journal, no error recorded.
+int ddb_isdbfile(const char *name);
 // ddb_free: frees memory handed out by this layer (ddb_tmpname). Returns 0.
 int ddb_free(void *p);
 // ddb_tmpname: *out = a new temporary file name "&NNNNNN.tmp" in the temporary directory, in

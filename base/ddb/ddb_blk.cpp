@@ -1027,6 +1027,17 @@ int ddb_blkopen(const char *name, int mode) {
   return slotnomem([&] { return blkopen(name, mode); });
 }
 
+int ddb_isdbfile(const char *name) {
+  if (!name) return 0;
+  std::string path = utl_expandpath(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return 0;
+  unsigned char b[11];
+  ssize_t n = ::pread(fd, b, sizeof b, 0);
+  ::close(fd);
+  return n == ssize_t(sizeof b) && std::memcmp(b, kMagic, sizeof b) == 0 ? 1 : 0;
+}
+
 int ddb_blkcreate(const char *name) {
   return slotnomem([&] { return blkcreate(name); });
 }

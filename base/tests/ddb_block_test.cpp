@@ -101,6 +101,30 @@ TEST_F(DdbBlock, OpenErrors) {
   EXPECT_EQ(ddb_error.code, DDB_ERR_CREATE);
 }
 
+// The header check of any file, whatever its name: only a file beginning with the design
+// database magic counts, and the check leaves no error behind.
+TEST_F(DdbBlock, DesignDatabaseUnderAnyName) {
+  std::string bak = path("plans.bak");
+  int f = ddb_blkcreate(bak.c_str());
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  std::vector<unsigned char> other(512, 0);
+  std::memcpy(other.data(), "DTYPE002", 8);
+  struct Case {
+    const char *what;
+    std::vector<unsigned char> bytes;
+  } cases[] = {{"empty file", {}}, {"other magic", other}, {"short file", {'D', 'T'}}};
+  ddb_error.code = 0;
+  EXPECT_EQ(ddb_isdbfile(bak.c_str()), 1);
+  for (const Case &c : cases) {
+    writefile(path("x.ddb"), c.bytes);
+    EXPECT_EQ(ddb_isdbfile(path("x.ddb").c_str()), 0) << c.what;
+  }
+  EXPECT_EQ(ddb_isdbfile(path("missing").c_str()), 0);
+  EXPECT_EQ(ddb_isdbfile(nullptr), 0);
+  EXPECT_EQ(ddb_error.code, 0);
+}
+
 TEST_F(DdbBlock, TooManyFiles) {
   std::string p = path("t.ddb");
   ASSERT_EQ(ddb_blkclose(ddb_blkcreate(p.c_str())), 0);

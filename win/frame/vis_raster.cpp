@@ -11,6 +11,7 @@
 
 #include "vis_int.h"
 #include "vis_mainwin.h"
+#include "vis_scan.h"
 
 namespace {
 
@@ -256,46 +257,19 @@ void fillspan(const Figure &f, int x0, int x1, int l, int lo, int hi) {
     vis_pixhspan(x1 + 1, x0, l);
 }
 
+struct FillCtx {
+  const Figure *f;
+  int lo, hi;
+};
+
+void fillspancb(int from, int to, int l, void *ctx) {
+  auto *c = static_cast<FillCtx *>(ctx);
+  fillspan(*c->f, from, to, l, c->lo, c->hi);
+}
+
 void fillline(const Figure &f, int l, int lo, int hi) {
-  LineState ls;
-  int n = int(f.p.size());
-  int first = 0;
-  while (first < n && f.p[size_t(first)].kind != 0) ++first;
-  if (first == n) return;
-  for (int k = 0, i = first; k < n;) {
-    const VisPixPoint &a = f.p[size_t(i)];
-    const VisPixPoint &m = f.p[size_t((i + 1) % n)];
-    if (m.kind != 0) {
-      const VisPixPoint &e = f.p[size_t((i + 2) % n)];
-      arccross(ls, Pt{a.x, a.y}, Pt{e.x, e.y}, Pt{m.x, m.y}, m.kind == 1, f.a, f.b, l);
-      i = (i + 2) % n;
-      k += 2;
-    } else {
-      straightcross(ls, Pt{a.x, a.y}, Pt{m.x, m.y}, l);
-      i = (i + 1) % n;
-      k += 1;
-    }
-  }
-  const std::vector<Cross> &c = ls.list;
-  if (!ls.hasrun && !ls.hasarc && !ls.cancelled && c.size() % 2 == 0) {
-    for (size_t i = 0; i + 1 < c.size(); i += 2) fillspan(f, c[i].x, c[i + 1].x, l, lo, hi);
-    return;
-  }
-  bool inrun = false, parity = false;
-  int lastdir = -1, start = 0;
-  for (const Cross &e : c) {
-    bool was = inrun || parity;
-    if (e.run == 12) inrun = true;
-    if (e.run == 8) inrun = false;
-    if (e.dir >= 0 && e.dir != lastdir) parity = !parity, lastdir = e.dir;
-    bool now = inrun || parity;
-    if (!was && now)
-      start = e.x;
-    else if (was && !now)
-      fillspan(f, start, e.x, l, lo, hi);
-    else if (!was)
-      fillspan(f, e.x, e.x, l, lo, hi);
-  }
+  FillCtx c{&f, lo, hi};
+  vis_scanline(f.p.data(), int(f.p.size()), f.a, f.b, l, fillspancb, &c);
 }
 
 // The bounding box of the figure (corners, and centre +- weighted radii for arcs).
@@ -378,6 +352,49 @@ bool groupgate(int kind, int color, int mode, bool *fill, bool *edge) {
 }
 
 }  // namespace
+
+void vis_scanline(const VisPixPoint *pts, int count, int64_t a, int64_t b, int l, VisSpanFn fn,
+                  void *ctx) {
+  LineState ls;
+  int n = count;
+  int first = 0;
+  while (first < n && pts[first].kind != 0) ++first;
+  if (first == n) return;
+  for (int k = 0, i = first; k < n;) {
+    const VisPixPoint &p = pts[i];
+    const VisPixPoint &m = pts[(i + 1) % n];
+    if (m.kind != 0) {
+      const VisPixPoint &e = pts[(i + 2) % n];
+      arccross(ls, Pt{p.x, p.y}, Pt{e.x, e.y}, Pt{m.x, m.y}, m.kind == 1, a, b, l);
+      i = (i + 2) % n;
+      k += 2;
+    } else {
+      straightcross(ls, Pt{p.x, p.y}, Pt{m.x, m.y}, l);
+      i = (i + 1) % n;
+      k += 1;
+    }
+  }
+  const std::vector<Cross> &c = ls.list;
+  if (!ls.hasrun && !ls.hasarc && !ls.cancelled && c.size() % 2 == 0) {
+    for (size_t i = 0; i + 1 < c.size(); i += 2) fn(c[i].x, c[i + 1].x, l, ctx);
+    return;
+  }
+  bool inrun = false, parity = false;
+  int lastdir = -1, start = 0;
+  for (const Cross &e : c) {
+    bool was = inrun || parity;
+    if (e.run == 12) inrun = true;
+    if (e.run == 8) inrun = false;
+    if (e.dir >= 0 && e.dir != lastdir) parity = !parity, lastdir = e.dir;
+    bool now = inrun || parity;
+    if (!was && now)
+      start = e.x;
+    else if (was && !now)
+      fn(start, e.x, l, ctx);
+    else if (!was)
+      fn(e.x, e.x, l, ctx);
+  }
+}
 
 int vis_pixpolygon(const VisPixPoint *pts, int count, int kind, int fx, int fy, int color,
                    int mode) {

@@ -5,6 +5,7 @@
 
 #include "led_state.h"
 #include "sed_lists.h"
+#include "sed_plot.h"
 #include "sed_shell.h"
 #include "sed_state.h"
 
@@ -50,13 +51,19 @@ int *sed_intparref(int n) {
     case 53: return &d.polymask[6];
     case 54: return &d.boundmask;
     case SED_IP_TAGDISP: return &d.tagdisplay;
+    case SED_IP_GENCOLOR:
+    case SED_IP_GENCOLOR2: return &sed_plotparam().gencolor;
+    case SED_IP_GENSCALE: return &sed_plotparam().genscale;
+    case SED_IP_HPGLFILL: return &sed_plotparam().hpglfill;
     default: break;
   }
   return n >= 0 && n < SED_NINTPAR ? &g_st.ipar[n] : nullptr;
 }
 
 double *sed_dblparref(int n) {
-  if (n == SED_DP_PENWIDTH) return &sed_disp().penwidth;
+  if (n == SED_DP_PENWIDTH) return &sed_plotparam().penwidth;
+  if (n == SED_DP_PLOTSCALE) return &sed_plotparam().scale;
+  if (n == SED_DP_PLOTSPEED) return &sed_plotparam().speed;
   return n >= 0 && n < SED_NDBLPAR ? &g_st.dpar[n] : nullptr;
 }
 

@@ -37,7 +37,7 @@ enum SedIntPar {
   SED_IP_LASTKIND = 3,     // kind of the last placed macro, -1 none
   SED_IP_NETJOIN = 4,      // net update request 0..2
   SED_IP_PICKMODE = 5,     // 0 best pick, 1 element choice
-  SED_IP_GENCOLOR = 6,     // generic output colour mode (14 is the same value)
+  SED_IP_GENCOLOR = 6,     // generic output colour mode (14 is the same value; plot parameters)
   SED_IP_MSGMASK = 7,      // suppression bits for User Language runs
   SED_IP_ASKNAME = 8,      // symbol placement asks the name
   SED_IP_INFODISP = 9,     // info display while picking 0/1

@@ -84,6 +84,18 @@ TEST_F(DgrE2e, ProgramLoadsThroughTheLoadBackEnd) {
             "class 800 copy\n");
 }
 
+// The plot menu from a program: the channel prompt, then PostScript, HP-GL and the laser job
+// into the files named.
+TEST_F(DgrE2e, PlotMenuWritesTheOutputs) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_plot"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"), "channel 0\nps 0\nhpgl 0\nlaser 0\n");
+  EXPECT_EQ(output("plot.ps").rfind("%!PS\r\n", 0), 0u);
+  EXPECT_NE(output("plot.ps").find("% Postscript end\r\n"), std::string::npos);
+  EXPECT_EQ(output("plot.hpgl").rfind("IN;SC;PA;\r\nVS;\r\nSP3;\r\n", 0), 0u);
+  EXPECT_EQ(output("plot.pcl").size(), 58u + 1600u * 156u + 3u);
+}
+
 TEST_F(DgrE2e, CommandLineForms) {
   struct Case {
     std::vector<std::string> args;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Demo step: plots the demo blinker's schematic plan "blinker" (blinker-sch.ddb, made by the
+# schematic step) with dgr headless and the demo program dgrplot (demo/ul/dgrplot.opk, compiled
+# with opk into dgrdemo.vdb of the work directory) to plan.ps and plan.hpgl; ghostscript renders
+# plan.png from the PostScript and hp2xx plan-hpgl.png from the HP-GL, pictures to look at.
+# Env: BIN = program directory, DEMO = demo dir.
+set -euo pipefail
+for p in dgr opk; do
+  if [ ! -x "$BIN/$p" ]; then
+    echo "plot: $p not built yet, the plan is not plotted"
+    exit 0
+  fi
+done
+if [ ! -f blinker-sch.ddb ]; then
+  echo "plot: blinker-sch.ddb missing (the schematic step makes it)" >&2
+  exit 1
+fi
+rm -f dgrdemo.vdb plan.ps plan.hpgl plan.png plan-hpgl.png
+if ! "$BIN/opk" "$DEMO/ul/dgrplot.opk" -cp dgrplot -ulp dgrdemo.vdb >opk-dgrplot.txt; then
+  cat opk-dgrplot.txt
+  exit 1
+fi
+QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/dgrdemo.vdb" \
+  "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker OPK_QUIT:dgrplot
+for f in plan.ps plan.hpgl; do
+  [ -s "$f" ] || { echo "plot: $f was not written" >&2; exit 1; }
+done
+echo "plot: plan 'blinker' written to plan.ps and plan.hpgl"
+if command -v gs >/dev/null; then
+  # The plot keeps the plan's origin at the page origin: its bounding box on a large page with
+  # the origin in the middle gives the page that shows all of it.
+  box=$(gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=bbox -dDEVICEWIDTHPOINTS=20000 \
+    -dDEVICEHEIGHTPOINTS=20000 -dFIXEDMEDIA -c "<</BeginPage{10000 10000 translate}>> setpagedevice" \
+    -f plan.ps 2>&1 | awk '/^%%BoundingBox/ {print $2 - 10010, $3 - 10010, $4 - $2 + 20, $5 - $3 + 20}')
+  read -r x0 y0 w h <<<"$box"
+  gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=png16m -r150 -dDEVICEWIDTHPOINTS="$w" \
+    -dDEVICEHEIGHTPOINTS="$h" -dFIXEDMEDIA -sOutputFile=plan.png \
+    -c "<</BeginPage{$((-x0)) $((-y0)) translate}>> setpagedevice" -f plan.ps
+  echo "plot: ghostscript rendered plan.ps into $PWD/plan.png"
+fi
+if command -v hp2xx >/dev/null; then
+  hp2xx -q -m png -f plan-hpgl.png plan.hpgl
+  echo "plot: hp2xx rendered plan.hpgl into $PWD/plan-hpgl.png"
+fi
