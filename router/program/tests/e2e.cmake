@@ -37,3 +37,10 @@ if(TARGET routix_e2e_test)
     add_dependencies(routix_e2e_test routix_e2e_progs)
   endif()
 endif()
+
+# routix_harness: routix in process on the offscreen platform (build/bin), the driver of
+# tests/routix_xvfb_check.sh, which compares routix in a real window under Xvfb with its frame.
+vux_program(routix_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/routix_harness.cpp
+  LIBS vux_routix vis_scene GTest::gtest)
+target_include_directories(routix_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
+  ${CMAKE_SOURCE_DIR}/layout/view/tests)
