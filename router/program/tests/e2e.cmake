@@ -32,7 +32,7 @@ if(TARGET routix_e2e_test)
   target_compile_definitions(routix_e2e_test PRIVATE RTX_E2E_PROGDB="${rtxe2e_db}")
   target_include_directories(routix_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
   # dumpel's and ullay's folders come after this one: a dependency may name a later target.
-  add_dependencies(routix_e2e_test routix dumpel ullay)
+  add_dependencies(routix_e2e_test routix dumpel ullay vux)
   if(TARGET routix_e2e_progs)
     add_dependencies(routix_e2e_test routix_e2e_progs)
   endif()
