@@ -121,6 +121,14 @@ int rtp_minconcmd();        // 801
 int rtp_soldersidecmd();    // 113
 int rtp_airlinecolorcmd();  // 115
 int rtp_findpartcmd();      // 112
+int rtp_preflayercmd();     // 107: the colour table "layer_s<n>" of a chosen signal layer
+// rtp_asksiglayer: popup 106: a layer line of the setup gives its layer; "Andere Signal&lage"
+// asks "Lage (1..100) ? " until a number 1..100 comes (an empty answer cancels). 0 with the
+// signal layer index 0..99 in *layer, or -1.
+int rtp_asksiglayer(int *layer);
+// rtp_netvisibility: the net and pin visibility modes 0..15 (popup 109's entries 10..25);
+// "Nicht implementiert!" and -1 until the router's visibility commands are wired.
+int rtp_netvisibility(int mode);
 void rtp_cmdswire();
 
 // ---- Element files (rtp_elem.cpp) ----------------------------------------------------------
