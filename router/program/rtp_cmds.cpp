@@ -147,6 +147,7 @@ int cmd_library(int, int, int) {
 }
 int cmd_mincon(int, int, int) { return rtp_minconcmd(); }
 int cmd_preflayer(int, int, int) { return rtp_preflayercmd(); }
+int cmd_settings(int, int, int) { return rtp_settingsdialog(); }
 int cmd_coorddisp(int, int, int) { return led_coorddisp(kUnitPopup); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
 int cmd_contents(int, int, int) { return led_filecontents(); }
