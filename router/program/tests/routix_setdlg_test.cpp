@@ -59,6 +59,7 @@ class SetDlg : public AskDlg {
  protected:
   void SetUp() override {
     AskDlg::SetUp();
+    rtp_cmdswire();
     vis_boxshow = fakebox;
     g_boxes.clear();
     rtp_shell().library = "old.ddb";
@@ -138,7 +139,7 @@ TEST_F(SetDlg, QueuedAnswerShowsNoDialog) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "x", 0, 0, 0), 0);
   int shown = 0;
   check([&shown] { ++shown; });
-  EXPECT_EQ(rtp_settingsdialog(), 0);
+  EXPECT_EQ(rtp_dispatch(5001, 0), 0);  // the command 5001 runs the dialog
   EXPECT_EQ(shown, 0);
   vis_clriactqueue();
   EXPECT_EQ(rtp_shell().library, "old.ddb");
