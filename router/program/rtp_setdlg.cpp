@@ -1,5 +1,6 @@
 // The settings dialog of routix (5001): library file name, airline function and area flags, the
 // net visibility buttons and the autosave interval.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,25 +24,43 @@
 
 namespace {
 
-constexpr int kKey = 1002;                       // remembered place and size
-constexpr double kWidth = 45.2, kHeight = 15.8;  // columns, rows
-constexpr int kLibMax = 200;                     // bytes of the library name
+constexpr int kKey = 1002;        // remembered place and size
+constexpr double kHeight = 15.8;  // rows
+constexpr int kLibMax = 200;      // bytes of the library name
 enum { ACT_DEFAULT = 1, ACT_NONE = 2, ACT_BROWSE = 3, ACT_NETVIS = 7, ACT_NETINVIS = 8 };
 
-// The net visibility buttons: label, column, row, answer code; the code's visibility mode.
+// The net visibility buttons: label, column (0, 1 visible; 2, 3 invisible), row, answer code.
 struct VisButton {
   const char *label;
-  double x, y;
+  int col;
+  double y;
   int code;
 };
 constexpr VisButton kVisButtons[] = {
-    {"Netz", 11, 6.2, 7},        {"Netz", 34, 6.2, 8},           {"Alle Netze", 0, 7.2, 9},
-    {"Alle Pins", 11, 7.2, 23},  {"Alle Netze", 23, 7.2, 10},    {"Alle Pins", 34, 7.2, 24},
-    {"Loetseite", 0, 8.4, 11},   {"Bestueckseite", 11, 8.4, 12}, {"Bauteilnetze", 0, 9.6, 13},
-    {"Attribut", 11, 9.6, 17},   {"Bauteilnetze", 23, 9.6, 14},  {"Attribut", 34, 9.6, 18},
-    {"Pinnetz", 0, 10.8, 15},    {"Einzelpin", 11, 10.8, 21},    {"Pinnetz", 23, 10.8, 16},
-    {"Einzelpin", 34, 10.8, 22},
+    {"Netz", 1, 6.2, 7},        {"Netz", 3, 6.2, 8},           {"Alle Netze", 0, 7.2, 9},
+    {"Alle Pins", 1, 7.2, 23},  {"Alle Netze", 2, 7.2, 10},    {"Alle Pins", 3, 7.2, 24},
+    {"Loetseite", 0, 8.4, 11},  {"Bestueckseite", 1, 8.4, 12}, {"Bauteilnetze", 0, 9.6, 13},
+    {"Attribut", 1, 9.6, 17},   {"Bauteilnetze", 2, 9.6, 14},  {"Attribut", 3, 9.6, 18},
+    {"Pinnetz", 0, 10.8, 15},   {"Einzelpin", 1, 10.8, 21},    {"Pinnetz", 2, 10.8, 16},
+    {"Einzelpin", 3, 10.8, 22},
 };
+// Columns of the layout: buttons 9.5 wide at 0, 11, 23 and 34, the separating line at 22;
+// wider when a button's text needs more room in the dialog font (the columns move apart).
+struct Layout {
+  double w = 9.5;  // button width
+  double x(int col) const {
+    return col == 0 ? 0 : col == 1 ? w + 1.5 : col == 2 ? 2 * w + 4 : 3 * w + 5.5;
+  }
+  double vline() const { return 2 * w + 3; }
+  double width() const { return 3 * w + 5.5 + w + 1.7; }  // of the dialog (45.2 at 9.5)
+  double line() const { return width() - 1.7; }           // of the horizontal lines
+};
+Layout layout() {
+  Layout l;
+  for (const VisButton &k : kVisButtons) l.w = std::fmax(l.w, vis_dialtextlen(0, k.label) + 2);
+  return l;
+}
+
 // The visibility mode of a button's code: 7..18 give 0..11, 21..24 give 12..15.
 int modeof(int code) { return code <= 18 ? code - 7 : code - 9; }
 
@@ -69,35 +88,36 @@ struct Items {
 };
 
 // Builds the dialog of v; false after a failure (nothing left built).
-bool build(const Values &v, Items *it) {
+bool build(const Values &v, const Layout &l, Items *it) {
   vis_dialclr();
   Builder b;
   const bool layout = led_st().elemclass == 100;
   b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, "&Bibliotheksname :");
-  it->library = b.add(VIS_DK_TEXT, 0, 0, 0, v.library.c_str(), kLibMax, 0, 1, 43, 0, nullptr);
+  it->library =
+      b.add(VIS_DK_TEXT, 0, 0, 0, v.library.c_str(), kLibMax, 0, 1, l.line() - 0.5, 0, nullptr);
   b.add(VIS_DK_BUTTON, 0, ACT_DEFAULT, 0, nullptr, 0, 0, 2.2, 8, 0, "Default");
   b.add(VIS_DK_BUTTON, 0, ACT_NONE, 0, nullptr, 0, 10, 2.2, 8, 0, "Keine");
   b.add(VIS_DK_BUTTON, 0, ACT_BROWSE, 0, nullptr, 0, 20, 2.2, 8, 0, "Browse");
-  b.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 3.6, 43.5, 0, nullptr);
+  b.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 3.6, l.line(), 0, nullptr);
   b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 4, 0, 0, "&Mincon. Funktion :");
-  it->mincon = b.add(VIS_DK_COMBO, 0, 0, v.mincon, nullptr, 0, 23, 4, 20, 0, nullptr);
+  it->mincon = b.add(VIS_DK_COMBO, 0, 0, v.mincon, nullptr, 0, l.x(2), 4, 20, 0, nullptr);
   const LedMenuRows rows = led_menumincon();
   for (int m = 0; m < LDM_MINCON_MODES && 1 + m < rows.count; ++m)
     b.add(VIS_DK_COMBOENTRY, 0, 0, m, nullptr, 0, 0, 0, 0, 0, rows.items[1 + m].text);
   b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 5.2, 0, 0, "Flaechen:");
-  it->copper = b.add(VIS_DK_CHECK, 0, 0, v.flags & 1, nullptr, 0, 23, 5.2, 0, 0, "Kupfer");
+  it->copper = b.add(VIS_DK_CHECK, 0, 0, v.flags & 1, nullptr, 0, l.x(2), 5.2, 0, 0, "Kupfer");
   it->potential =
-      b.add(VIS_DK_CHECK, 0, 0, (v.flags >> 1) & 1, nullptr, 0, 34, 5.2, 0, 0, "Potential");
+      b.add(VIS_DK_CHECK, 0, 0, (v.flags >> 1) & 1, nullptr, 0, l.x(3), 5.2, 0, 0, "Potential");
   b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 6.2, 0, 0, "Sichtbar");
-  b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 23, 6.2, 0, 0, "Unsichtbar");
+  b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, l.x(2), 6.2, 0, 0, "Unsichtbar");
   for (const VisButton &k : kVisButtons)
-    b.add(VIS_DK_BUTTON | (layout ? 0 : VIS_DF_DISABLED), 0, k.code, 0, nullptr, 0, k.x, k.y, 9.5,
-          0, k.label);
-  b.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, 22, 6.2, 0, 5.8, nullptr);
-  b.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 12, 43.5, 0, nullptr);
+    b.add(VIS_DK_BUTTON | (layout ? 0 : VIS_DF_DISABLED), 0, k.code, 0, nullptr, 0, l.x(k.col), k.y,
+          l.w, 0, k.label);
+  b.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, l.vline(), 6.2, 0, 5.8, nullptr);
+  b.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 12, l.line(), 0, nullptr);
   b.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 12.6, 0, 0, "Autosave Intervall (min.) :");
-  it->autosave = b.add(VIS_DK_INT, 0, 0, v.autosave, nullptr, 0, 23, 12.6, 4, 0, nullptr);
-  b.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 13.8, 43.5, 0, nullptr);
+  it->autosave = b.add(VIS_DK_INT, 0, 0, v.autosave, nullptr, 0, l.x(2), 12.6, 4, 0, nullptr);
+  b.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, 13.8, l.line(), 0, nullptr);
   b.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, 14.2, 0, 0, nullptr);
   b.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, 14.2, 0, 0, nullptr);
   if (!b.ok) vis_dialclr();
@@ -153,14 +173,15 @@ int rtp_settingsdialog() {
   v.mincon = ldm_getminconmode();
   v.flags = ldm_getminconflags();
   v.autosave = led_st().autosave;
+  const Layout l = layout();
   for (;;) {
     Items ix;
-    if (!build(v, &ix)) {
+    if (!build(v, l, &ix)) {
       vis_errnomem();
       return -1;
     }
     vis_dialkey = kKey;
-    const int res = vis_dialask(rtp_msg(RTP_M_SETTITLE), 0, LED_UNITS_PER_MM, kWidth, kHeight);
+    const int res = vis_dialask(rtp_msg(RTP_M_SETTITLE), 0, LED_UNITS_PER_MM, l.width(), kHeight);
     if (res == -1) {
       vis_dialclr();
       return 0;
