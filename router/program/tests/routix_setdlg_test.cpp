@@ -88,6 +88,24 @@ TEST_F(SetDlg, NegativeAutosaveIsRefusedThenOkTakesTheValues) {
   EXPECT_EQ(std::string(vis_msgline.text), "Parameter gesetzt.");
 }
 
+// A new airline function and area flags are stored together; the airlines are recomputed.
+TEST_F(SetDlg, AirlineFunctionAndAreaFlags) {
+  const int mode = ldm_getminconmode(), flags = ldm_getminconflags();
+  ldm_setminconmode(1);
+  ldm_setminconflags(0);
+  check([] {
+    plq_dlgsynthcombo(win(), idof(firstof(VIS_DK_COMBO)), 4);
+    plq_dlgsynthclick(win(), idof(itemof("Potential")));
+  });
+  click(VIS_DLG_IDOK);
+  EXPECT_EQ(rtp_settingsdialog(), 0);
+  EXPECT_EQ(ldm_getminconmode(), 4);
+  EXPECT_EQ(ldm_getminconflags(), 2);
+  EXPECT_EQ(std::string(vis_msgline.text), "Parameter gesetzt.");
+  ldm_setminconmode(mode);
+  ldm_setminconflags(flags);
+}
+
 TEST_F(SetDlg, LibraryButtonsAndCancel) {
   struct Case {
     const char *button, *setup;
