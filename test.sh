@@ -62,9 +62,10 @@ if [ $# -eq 0 ]; then
   step tsan "$b"/tsan-run.log ./scripts/tsan.sh
 fi
 phase tsan
-# The main shell, the layout editor, the schematic editor, the autorouter and the packager in a real window under
-# Xvfb, compared with their offscreen pictures; lyt and cam on the demo board in the colours of lyt.dat; the message boxes and
-# dialogs showing their content (pictures in build-asan/xvfb/).
+# The main shell, the layout editor, the schematic editor, the autorouter, the packager and the
+# CAM processor in a real window under Xvfb, compared with their offscreen pictures; lyt and cam
+# on the demo board in the colours of lyt.dat; the message boxes and dialogs showing their
+# content (pictures in build-asan/xvfb/).
 if [ $# -eq 0 ]; then
   step "shell under Xvfb" "$b"/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh "$b"
   step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
