@@ -62,14 +62,16 @@ if [ $# -eq 0 ]; then
   step tsan "$b"/tsan-run.log ./scripts/tsan.sh
 fi
 phase tsan
-# The main shell, the layout editor, the schematic editor and the packager in a real window under
-# Xvfb, compared with their offscreen pictures; lyt and cam on the demo board in the colours of lyt.dat; the message boxes and
-# dialogs showing their content (pictures in build-asan/xvfb/).
+# The main shell, the layout editor, the schematic editor, the autorouter, the packager and the
+# CAM processor in a real window under Xvfb, compared with their offscreen pictures; lyt and cam
+# on the demo board in the colours of lyt.dat; the message boxes and dialogs showing their
+# content (pictures in build-asan/xvfb/).
 if [ $# -eq 0 ]; then
   step "shell under Xvfb" "$b"/xvfb-shell.log launch/vuxshell/tests/shell_xvfb_check.sh "$b"
   step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
   step "demo board under Xvfb" "$b"/xvfb-board.log layout/editor/tests/lyt_board_xvfb_check.sh "$b"
   step "schematic editor under Xvfb" "$b"/xvfb-dgr.log schematic/editor/tests/dgr_xvfb_check.sh "$b"
+  step "autorouter under Xvfb" "$b"/xvfb-routix.log router/program/tests/routix_xvfb_check.sh "$b"
   step "packager under Xvfb" "$b"/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh "$b"
   step "CAM processor under Xvfb" "$b"/xvfb-cam.log cam/processor/tests/cam_xvfb_check.sh "$b"
   step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"

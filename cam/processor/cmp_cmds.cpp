@@ -231,7 +231,7 @@ int cmp_modswitch(int id) {
 }
 
 int cmp_mainmenu() {
-  return led_exittoshellhooks(led_st().file.c_str(), LedModuleHooks{prepare, cleanup, fail});
+  return led_exittoshellhooks(led_st().file.c_str(), LedModuleHooks{prepare, cleanup, fail}, 1);
 }
 
 int cmp_clearerrors() {

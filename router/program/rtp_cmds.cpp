@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "ldm_layer.h"
 #include "ldm_table.h"
 #include "ldm_types.h"
 #include "led_ask.h"
 #include "led_color.h"
 #include "led_filecontents.h"
+#include "led_lists.h"
 #include "led_load.h"
 #include "led_menu.h"
 #include "led_msg.h"
@@ -36,7 +38,7 @@ namespace {
 
 constexpr int kJumpPopup = 103, kUndoPopup = 122, kMinconPopup = 109, kUnitPopup = 126,
               kSolderPopup = 139, kColstorePopup = 141, kMincolorPopup = 142, kGridlockPopup = 120,
-              kContentsPopup = 128;
+              kContentsPopup = 128, kSigLayerPopup = 106;
 
 // The answer of a popup with def preselected, shown again while a bound program ran instead.
 int popup(int menu, int def) {
@@ -144,6 +146,8 @@ int cmd_library(int, int, int) {
                         "Es wird keine Bibliothek benutzt.");
 }
 int cmd_mincon(int, int, int) { return rtp_minconcmd(); }
+int cmd_preflayer(int, int, int) { return rtp_preflayercmd(); }
+int cmd_settings(int, int, int) { return rtp_settingsdialog(); }
 int cmd_coorddisp(int, int, int) { return led_coorddisp(kUnitPopup); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
 int cmd_contents(int, int, int) { return led_filecontents(); }
@@ -197,9 +201,57 @@ int rtp_undopopupcmd() {
 
 int rtp_minconcmd() {
   // The net visibility modes wait for the router's net visibility commands.
-  return rtp_minconcmd(
-      kMinconPopup, [](int) { return vis_errmsg(rtp_msg(RTP_M_NOTIMPL)), 0; },
-      [](int entry, int mode) { rtp_airlinecb(entry, mode); });
+  return rtp_minconcmd(kMinconPopup, rtp_netvisibility,
+                       [](int entry, int mode) { rtp_airlinecb(entry, mode); });
+}
+
+int rtp_netvisibility(int) {
+  vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
+  return -1;
+}
+
+int rtp_asksiglayer(int *layer) {
+  const int k = ldm_setup.nsig < 0               ? 0
+                : ldm_setup.nsig > LDM_MENULINES ? LDM_MENULINES
+                                                 : ldm_setup.nsig;
+  const int e = popup(kSigLayerPopup, -1);
+  if (e >= 0 && e < k) {
+    *layer = ldm_setup.sig[e].code;
+    return 0;
+  }
+  if (e != k) return -1;
+  // "Lage (1..100) ? " until a number 1..100 is given; an empty or cancelled answer cancels.
+  for (;;) {
+    char a[4] = "";
+    vis_readtext(led_msg(LED_M_LAYASK), a, 3);
+    if (!a[0] || a[0] == VIS_CANCELCHAR) return -1;
+    const int n = vis_inputname(a) > 0 ? led_parseint(a) : -1;
+    if (n >= 1 && n <= 100) {
+      *layer = n - 1;
+      return 0;
+    }
+  }
+}
+
+int rtp_preflayercmd() {
+  int layer = 0;
+  if (rtp_asksiglayer(&layer) != 0) return 0;
+  std::string key;
+  led_layerkey(layer, &key);
+  if (led_loadcoltab(key.c_str()) != 0) {
+    if (ddb_error.code != DDB_ERR_NOTFOUND) vis_ddberrmsg();
+    return 0;
+  }
+  vis_statmsgf(led_msg(LED_M_COLLOADED), key.c_str());
+  // Redrawn as after the zoom overview at top level.
+  LedState &st = led_st();
+  const int level = st.cmdlevel, id = st.cmdid;
+  st.cmdlevel = level > 0 ? level - 1 : 0;
+  st.cmdid = 101;
+  rtp_redraw();
+  st.cmdlevel = level;
+  st.cmdid = id;
+  return 0;
 }
 
 int rtp_soldersidecmd() {
@@ -250,16 +302,17 @@ void rtp_cmdswire() {
   static const Wire kWires[] = {
       {0, cmd_undopopup},      {100, cmd_redraw},       {101, cmd_zoomall},
       {102, cmd_zoomprev},     {103, cmd_zoomout},      {104, cmd_zoomwindow},
-      {105, cmd_wincenter},    {106, cmd_gridlock},     {108, cmd_palette},
-      {109, cmd_loadcolors},   {110, cmd_savecolors},   {111, cmd_widedraw},
-      {112, cmd_findpart},     {113, cmd_solderside},   {114, cmd_colorstore},
-      {115, cmd_airlinecolor}, {800, cmd_library},      {801, cmd_mincon},
-      {802, cmd_coorddisp},    {803, cmd_autosave},     {905, cmd_contents},
-      {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9003, cmd_undo},
-      {9004, cmd_redo},        {9038, cmd_help},        {9039, cmd_help},
-      {9045, cmd_loadparams},  {9046, cmd_saveparams},  {9048, cmd_cmdline},
-      {9049, cmd_cmdline},     {9050, cmd_inputgrid},   {9051, cmd_backgrid},
-      {9052, cmd_focus},       {9053, cmd_focus},       {9054, cmd_zoomfactor},
+      {105, cmd_wincenter},    {106, cmd_gridlock},     {107, cmd_preflayer},
+      {108, cmd_palette},      {109, cmd_loadcolors},   {110, cmd_savecolors},
+      {111, cmd_widedraw},     {112, cmd_findpart},     {113, cmd_solderside},
+      {114, cmd_colorstore},   {115, cmd_airlinecolor}, {800, cmd_library},
+      {801, cmd_mincon},       {802, cmd_coorddisp},    {803, cmd_autosave},
+      {905, cmd_contents},     {5001, cmd_settings},    {5012, cmd_coltab2copy},
+      {5013, cmd_coltab2load}, {9003, cmd_undo},        {9004, cmd_redo},
+      {9038, cmd_help},        {9039, cmd_help},        {9045, cmd_loadparams},
+      {9046, cmd_saveparams},  {9048, cmd_cmdline},     {9049, cmd_cmdline},
+      {9050, cmd_inputgrid},   {9051, cmd_backgrid},    {9052, cmd_focus},
+      {9053, cmd_focus},       {9054, cmd_zoomfactor},
   };
   for (const Wire &w : kWires) rtp_sethandler(w.id, w.fn);
   led_shellops().contentsclass = contentsclass;

@@ -231,7 +231,8 @@ int rtp_modswitch(int id, int flag) {
 int rtp_toshell() {
   int saved = 0;
   if (saveforleave(&saved) != 0) return -1;
-  return led_exittoshellhooks(LedModuleHooks{nullptr, cleanup, fail}, 0);
+  // The class parameters are stored before the shell is checked; no "_exit" on this way.
+  return led_exittoshellhooks(nullptr, LedModuleHooks{led_storeclassparams, cleanup, fail}, 0);
 }
 
 void rtp_elemwire() {

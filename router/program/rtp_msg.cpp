@@ -39,6 +39,10 @@ constexpr LaBuiltin kBuiltins[] = {
     {RTP_M_YMM, "SHYMM", "Y : %10.4fmm"},
     {RTP_M_PARTNAME, "SHPARTNAME", "Bauteilname ? "},
     {RTP_M_MODFAIL, "SHMODFAIL", "Aufruf des Programmmoduls fehlgeschlagen!"},
+    {RTP_M_SETTITLE, "SHSETTITLE", "Parametereinstellungen"},
+    {RTP_M_PARAMSET, "SHPARAMSET", "Parameter gesetzt."},
+    {RTP_M_BADAUTOSAVE, "SHBADAUTOSAVE", "Ungueltiges Autosave Intervall!"},
+    {RTP_M_NEWLIB, "SHNEWLIB", "Neue Bibliothek ? "},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == RTP_M_COUNT);
 

@@ -121,6 +121,26 @@ int rtp_minconcmd();        // 801
 int rtp_soldersidecmd();    // 113
 int rtp_airlinecolorcmd();  // 115
 int rtp_findpartcmd();      // 112
+int rtp_preflayercmd();     // 107: the colour table "layer_s<n>" of a chosen signal layer
+// rtp_asksiglayer: popup 106: a layer line of the setup gives its layer; "Andere Signal&lage"
+// asks "Lage (1..100) ? " until a number 1..100 comes (an empty answer cancels). 0 with the
+// signal layer index 0..99 in *layer, or -1.
+int rtp_asksiglayer(int *layer);
+// rtp_netvisibility: the net and pin visibility modes 0..15 (popup 109's entries 10..25);
+// "Nicht implementiert!" and -1 until the router's visibility commands are wired.
+int rtp_netvisibility(int mode);
+
+// ---- Settings dialog (rtp_setdlg.cpp) ------------------------------------------------------
+
+// rtp_settingsdialog: 5001, "Parametereinstellungen" (key 1002): library name ("Default" the
+// setup's library, "Keine" none, "Browse" the file dialog), airline function and area flags,
+// the net visibility buttons (layouts only; "Netz" ends the dialog after its mode, the others
+// show it again), the autosave interval. OK takes the values over ("Ungueltiges Autosave
+// Intervall!" for a negative one keeps the dialog): the library (".ddb" added when it has no
+// extension), a changed interval restarts the autosave clock, a changed airline function or
+// area flags recompute every net's airlines; "Parameter gesetzt.". Cancel and queued answers
+// change nothing. 0, or the visibility mode's result, or -1 after "Zu wenig Speicherplatz!".
+int rtp_settingsdialog();
 void rtp_cmdswire();
 
 // ---- Element files (rtp_elem.cpp) ----------------------------------------------------------
@@ -177,12 +197,16 @@ enum RtpMsgId {
   RTP_M_REDON0,
   RTP_M_REDO0N,
   RTP_M_REDO00,
-  RTP_M_XINCH,     // "X : %10.4f\""
-  RTP_M_YINCH,     // "Y : %10.4f\""
-  RTP_M_XMM,       // "X : %10.4fmm"
-  RTP_M_YMM,       // "Y : %10.4fmm"
-  RTP_M_PARTNAME,  // "Bauteilname ? "
-  RTP_M_MODFAIL,   // "Aufruf des Programmmoduls fehlgeschlagen!"
+  RTP_M_XINCH,        // "X : %10.4f\""
+  RTP_M_YINCH,        // "Y : %10.4f\""
+  RTP_M_XMM,          // "X : %10.4fmm"
+  RTP_M_YMM,          // "Y : %10.4fmm"
+  RTP_M_PARTNAME,     // "Bauteilname ? "
+  RTP_M_MODFAIL,      // "Aufruf des Programmmoduls fehlgeschlagen!"
+  RTP_M_SETTITLE,     // "Parametereinstellungen"
+  RTP_M_PARAMSET,     // "Parameter gesetzt."
+  RTP_M_BADAUTOSAVE,  // "Ungueltiges Autosave Intervall!"
+  RTP_M_NEWLIB,       // "Neue Bibliothek ? "
   RTP_M_COUNT
 };
 const char *rtp_msg(int id);

@@ -25,14 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return "/tmp/lyt_efiles_fuzz_" + std::to_string(getpid()) + ".ddb";
   }();
   if (size == 0) return 0;
-  size_t at = 1;
-  std::vector<std::string> names;
-  for (int k = 0; k < data[0] % 5 && at < size; ++k) {
-    size_t len = data[at++] % 40 + 1;
-    if (size - at < len) break;
-    names.emplace_back(reinterpret_cast<const char *>(data + at), len);
-    at += len;
-  }
+  size_t at = 0;
+  const std::vector<std::string> names = ldmtok::names(data, size, &at);
   ldmtok::Toks comment = ldmtok::decode(data + at, size - at);
 
   unlink(file.c_str());

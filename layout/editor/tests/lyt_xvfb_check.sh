@@ -6,12 +6,13 @@
 # cuts out the window's client area and compares it pixel by pixel with the offscreen frame
 # (shl_xvfbdrv compare). The frame buffer of the window on the X server is compared too, so
 # that a message tells a drawing difference from a display difference.
-# The CAM processor, which shows the board through the same display, runs the same comparison
-# with its own test driver cam_harness (cam/processor/tests/cam_xvfb_check.sh).
+# The CAM processor and the autorouter program, which show the board through the same display,
+# run the same comparison with their own test drivers cam_harness and routix_harness
+# (cam/processor/tests/cam_xvfb_check.sh, router/program/tests/routix_xvfb_check.sh).
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
 #
 # Usage: layout/editor/tests/lyt_xvfb_check.sh [build directory [program]]
-#        (default: build, lyt; program lyt or cam: the driver <program>_harness)
+#        (default: build, lyt; program lyt, cam or routix: the driver <program>_harness)
 # Exit 0 when the window shows the offscreen frame; otherwise 1 with the differences and the
 # work directory that holds the board, the screen dump, the cut-out and both frames.
 set -eu
@@ -20,7 +21,7 @@ root=$(cd "$here/../../.." && pwd)
 build=${1:-$root/build}
 prog=${2:-lyt}
 case $prog in
-lyt | cam) name=${prog}_xvfb_check ;;
+lyt | cam | routix) name=${prog}_xvfb_check ;;
 *)
   echo "lyt_xvfb_check: unknown program $prog"
   exit 1

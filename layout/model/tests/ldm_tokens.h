@@ -141,4 +141,19 @@ inline Toks decode(const uint8_t *p, size_t n) {
   return t;
 }
 
+// names: the name list at the start of the element fuzz inputs: byte 0 % 5 names, each a length
+// byte (1..40 after reduction) and its bytes, as many as the input holds; *at becomes the index
+// of the first byte after them. size must be at least 1.
+inline std::vector<std::string> names(const uint8_t *data, size_t size, size_t *at) {
+  std::vector<std::string> out;
+  *at = 1;
+  for (int k = 0; k < data[0] % 5 && *at < size; ++k) {
+    size_t len = data[(*at)++] % 40 + 1;
+    if (size - *at < len) break;
+    out.emplace_back(reinterpret_cast<const char *>(data + *at), len);
+    *at += len;
+  }
+  return out;
+}
+
 }  // namespace ldmtok

@@ -106,13 +106,15 @@ int led_runmodulehooks(const char *module, const char *const *args, const LedMod
 // shows the database error), runs the exit event program and starts the main shell with the
 // design file as its file argument, as led_runmodule. -1 when the shell cannot be started.
 int led_exittoshell();
-// led_exittoshellhooks: the same with the program's hooks (prepare is not run: the shell's start
-// is not checked beforehand) and the exit event program only when exitevent is set.
-int led_exittoshellhooks(const LedModuleHooks &hooks, int exitevent);
-// led_exittoshellhooks: the return to the main shell with the design file `file` and the
-// editor's own steps, as led_runmodulehooks: the shell is checked before anything is stored or
-// released. -1 when it cannot be started.
-int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks);
+// led_exittoshellhooks: the return to the main shell with the design file `file` (null: the
+// loaded element's file as it is after prepare) and the program's hooks. checkfirst 1: the shell
+// is checked before prepare runs, so that nothing is stored or released when it cannot be
+// started; 0: prepare runs first and the check comes before the clean-up. -1 when the shell
+// cannot be started.
+int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks, int checkfirst);
+// led_storeclassparams: stores the class parameter record of the loaded element (a failure only
+// shows the database error); nothing without an element or parameter table.
+void led_storeclassparams();
 // led_leavemodule: the editor's clean-up before it ends: the window library's drawing resources,
 // an unreferenced group clipboard file, every open design file and the cached SQL database.
 void led_leavemodule();

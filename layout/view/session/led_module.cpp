@@ -30,6 +30,12 @@ void exitevent() { led_shellops().runulprog(1, kEventExit, nullptr); }
 void modulefail() { led_msgmodulefail(); }
 
 const LedModuleHooks kLayoutHooks = {exitevent, led_leavemodule, modulefail};
+// The return to the shell: the class parameters stored, then the exit event program.
+const LedModuleHooks kShellHooks = {[] {
+                                      led_storeclassparams();
+                                      exitevent();
+                                    },
+                                    led_leavemodule, modulefail};
 
 // Starts the built command line and lets this process end: the program is checked before the
 // editor gives up its files and drawing resources, so that a missing one leaves it working.
@@ -66,28 +72,27 @@ int led_runmodulehooks(const char *module, const char *const *args, const LedMod
   return startandend(hooks);
 }
 
-int led_exittoshell() { return led_exittoshellhooks(kLayoutHooks, 1); }
-
-int led_exittoshellhooks(const LedModuleHooks &hooks, int exitevent) {
+void led_storeclassparams() {
   const LedState &s = led_st();
   if (s.elemclass != -1 && s.paramtable) {
     if (led_shellops().paramstrings) led_shellops().paramstrings(1);
     if (ldm_storeelemparams(s.paramtable) != 0) vis_ddberrmsg();
   }
-  if (exitevent) led_shellops().runulprog(1, kEventExit, nullptr);
-  utl_setshellfile(s.file.c_str());
-  utl_startshell();
-  return startandend(hooks);
 }
 
-int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks) {
-  utl_setshellfile(file);
+int led_exittoshell() { return led_exittoshellhooks(nullptr, kShellHooks, 0); }
+
+int led_exittoshellhooks(const char *file, const LedModuleHooks &hooks, int checkfirst) {
+  if (!checkfirst && hooks.prepare) hooks.prepare();
+  utl_setshellfile(file ? file : led_st().file.c_str());
   utl_startshell();
-  if (!startable()) {
-    if (hooks.fail) hooks.fail();
-    return -1;
+  if (checkfirst) {
+    if (!startable()) {
+      if (hooks.fail) hooks.fail();
+      return -1;
+    }
+    if (hooks.prepare) hooks.prepare();
   }
-  if (hooks.prepare) hooks.prepare();
   return startandend(hooks);
 }
 

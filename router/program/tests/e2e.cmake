@@ -32,8 +32,15 @@ if(TARGET routix_e2e_test)
   target_compile_definitions(routix_e2e_test PRIVATE RTX_E2E_PROGDB="${rtxe2e_db}")
   target_include_directories(routix_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
   # dumpel's and ullay's folders come after this one: a dependency may name a later target.
-  add_dependencies(routix_e2e_test routix dumpel ullay)
+  add_dependencies(routix_e2e_test routix dumpel ullay vux)
   if(TARGET routix_e2e_progs)
     add_dependencies(routix_e2e_test routix_e2e_progs)
   endif()
 endif()
+
+# routix_harness: routix in process on the offscreen platform (build/bin), the driver of
+# tests/routix_xvfb_check.sh, which compares routix in a real window under Xvfb with its frame.
+vux_program(routix_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/routix_harness.cpp
+  LIBS vux_routix vis_scene GTest::gtest)
+target_include_directories(routix_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
+  ${CMAKE_SOURCE_DIR}/layout/view/tests)

@@ -62,9 +62,11 @@ class RoutixE2e : public ::testing::Test {
     std::string bin = tst_programpath("routix");
     return bin.substr(0, bin.size() - std::string("routix").size());
   }
-  // routix with the arguments after argument 0, in the case's folder; the data files of the
-  // program directory progdir (the build's by default) and the program database of the folder.
-  Child routix(const std::vector<std::string> &args, const std::string &progdir = "") {
+  // routix (or the program named) with the arguments after argument 0, in the case's folder; the
+  // data files of the program directory progdir (the build's by default) and the program
+  // database of the folder.
+  Child routix(const std::vector<std::string> &args, const std::string &progdir = "",
+               const char *program = "routix") {
     std::string pd = progdir.empty() ? bindir() : progdir;
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                     "VUX_LANG=" + dir.path() + "/.no-language.vdb",
@@ -78,7 +80,7 @@ class RoutixE2e : public ::testing::Test {
                                     "VUX_FONTLIB=" + dir.file("lyt.fnt"),
                                     "VUX_RULELIB=" + dir.file("fixture.ddb"),
                                     "VUX_PROGDIR=" + pd};
-    return spawnin(dir.path(), tst_programpath("routix"), args, env, 60);
+    return spawnin(dir.path(), tst_programpath(program), args, env, 60);
   }
   Child run(const std::string &prog, const std::string &progdir = "") {
     std::string pd = progdir.empty() ? bindir() : progdir;
@@ -161,6 +163,16 @@ TEST_F(RoutixE2e, StarNameAndTheOpkFormWithoutLoad) {
   c = routix({"*runcr*", bindir(), "fixture.ddb", "rtx_nop", "OPK_QUIT"});
   EXPECT_EQ(c.code, 0) << c.out;
   EXPECT_EQ(output("rtx_nop"), "class -1 ''\n");
+}
+
+// The loader starts routix by its module word with the design file and the element: `vux routix
+// fixture.ddb board OPK_QUIT:rtx_nop` (the loader ends at once; routix writes its output).
+TEST_F(RoutixE2e, TheLoaderStartsRoutixWithFileAndElement) {
+  ASSERT_TRUE(tst_needprogram("vux"));
+  Child c = routix({"routix", "fixture.ddb", "board", "OPK_QUIT:rtx_nop"}, "", "vux");
+  EXPECT_EQ(c.code, 1) << c.out;  // the loader's end after the start
+  for (int i = 0; i < 300 && output("rtx_nop").empty(); i++) usleep(100000);
+  EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
 }
 
 TEST_F(RoutixE2e, ModuleSwitchPassesFileAndNameToTheStub) {

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "ldm_layer.h"
 #include "ldm_table.h"
+#include "led_color.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyv_board.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
 #include "uli.h"
+#include "utl_path.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -212,6 +215,68 @@ TEST_F(Shell, UndoAndRedoMessageForms) {
   rtp_undocmd();
   EXPECT_NE(msg(), "");
   EXPECT_EQ(ldm_tab.current, d);
+}
+
+// The signal layer choice of popup 106 (one layer line of the setup, "Andere Signal&lage",
+// "%&Abbruch") and the preferred layer command 107 that loads the layer's colour table.
+TEST_F(Shell, SignalLayerChoiceAndPreferredLayerColours) {
+  const std::string lyt = vistest::tmpdir() + "/lyt.dat";
+  setenv("VUX_LYTLIB", lyt.c_str(), 1);
+  utl_pathreset();
+  const LdmSetup setup = ldm_setup;
+  ldm_setup.nsig = 1;
+  ldm_setup.sig[0].code = 3;
+  ASSERT_EQ(rtp_menubar(), 0);
+  struct Case {
+    int entry;
+    std::vector<const char *> answers;
+    int result, layer;
+  } cases[] = {
+      {0, {}, 0, 3},                 // the layer line
+      {1, {"0", "101", "7"}, 0, 6},  // outside 1..100 asks again
+      {1, {"100"}, 0, 99},           // the last layer
+      {1, {""}, -1, -1},             // an empty answer cancels
+      {2, {}, -1, -1},               // "%&Abbruch"
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry);
+    vis_clriactqueue();
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, LEFT), 0);
+    for (const char *a : c.answers) ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, a, 0, 0, 0), 0);
+    int layer = -1;
+    EXPECT_EQ(rtp_asksiglayer(&layer), c.result);
+    EXPECT_EQ(layer, c.layer);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  // 107: a layer without a colour table of its own changes nothing and says nothing; with one,
+  // the table is loaded and named.
+  led_setlaycolor(5, 2);
+  ASSERT_EQ(led_savecoltab("standard", "", "", 0), 0);
+  led_setlaycolor(5, 11);
+  ASSERT_EQ(led_savecoltab("layer_s4", "", "", 0), 0);
+  led_setlaycolor(5, 2);
+  vis_clrmsg();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 1, 0, LEFT), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "9", 0, 0, 0), 0);
+  EXPECT_EQ(rtp_dispatch(107, 0), 0);
+  EXPECT_EQ(msg(), "");
+  EXPECT_EQ(led_getlaycolor(5), 2);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 0, 0, LEFT), 0);
+  EXPECT_EQ(rtp_dispatch(107, 0), 0);
+  EXPECT_EQ(msg(), "Farbpalette 'layer_s4' geladen.");
+  EXPECT_EQ(led_getlaycolor(5), 11);
+  ldm_setup = setup;
+  unsetenv("VUX_LYTLIB");
+  utl_pathreset();
+}
+
+// The net visibility modes of the airline popup wait for the router's visibility commands.
+TEST_F(Shell, NetVisibilityAnswersNotImplemented) {
+  for (int mode : {0, 15}) {
+    vis_clrmsg();
+    EXPECT_EQ(rtp_netvisibility(mode), -1);
+    EXPECT_EQ(msg(), "Nicht implementiert!");
+  }
 }
 
 // ---- Menus ---------------------------------------------------------------------------------

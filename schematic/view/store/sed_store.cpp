@@ -205,7 +205,7 @@ int sed_runmodule(const char *module, const char *const *args) {
   return led_runmodulehooks(module, args, kHooks);
 }
 
-int sed_exittoshell(const char *file) { return led_exittoshellhooks(file, kHooks); }
+int sed_exittoshell(const char *file) { return led_exittoshellhooks(file, kHooks, 1); }
 
 int sed_resetmenuhook() {
   sed_shellops().menubar();
