@@ -1,0 +1,48 @@
+// dgr's element file commands. Results: 0 done or cancelled; -1 refused or failed, after the
+// message.
+//
+// Backup file of a design file: its name with ".ddb" removed and ".bak" appended (at most 200
+// bytes); elements overwritten by a save under a name are copied into it first.
+#pragma once
+
+// sed_askelemclass: the element choice of menu 118: the class (800 plan, 801 symbol, 803 label,
+// 802 marker) into *cls and the mode bits into *bits (1 the loaded design file, 4 the newest
+// element of the class). -1 when cancelled.
+int sed_askelemclass(int *cls, int *bits);
+
+// sed_saveelem (201, 202): mode 0 saves the loaded element under its name into its file (the
+// autosave clock restarts); mode 1 asks the target file and name first (a cancel answers 0)
+// and, for another existing element, copies it (and a plan's logical netlist) into the target's
+// backup file. Without an element "Befehl ohne geladenes Element nicht erlaubt!" and 0. A
+// read-only element or a date question not answered J answer -1 with nothing written. Mode 1
+// stores a plan's parameter set under the new name. "%s '%s' in Datei '%s' gespeichert." after
+// a save.
+int sed_saveelem(int mode);
+
+// sed_unsavedask: the unsaved-changes question of a modified element ("%s '%s' nicht gesichert!
+// Speichern nach '%s' (J/N/A) ? "): 0 go on (saved, or N), -1 stop (A, or the save failed).
+int sed_unsavedask();
+
+// sed_closecmd (9005): the unsaved-changes question, then the element is closed: read-only flag
+// and highlight mask cleared, undo names cleared, net update, modified flag and name buffers
+// cleared, full redraw, "_load" at lowered depth, the menu class of no element.
+int sed_closecmd();
+
+// sed_comment (210): element choice, file and name; the comment (the loaded element's own, else
+// its comment element) offered in "Elementkommentar ? " (200 bytes); the abort answer changes
+// nothing; the answer is written as the comment element and kept for the loaded element.
+int sed_comment();
+
+// sed_colorload (108, 208): mode 0 asks the table name of dgr.dat ("Farbpalette '%s'
+// geladen.", redraw); mode 1 loads name silently. sed_colorsave (209): asks the name and stores
+// the table ("Farbpalette unter '%s' gespeichert."). A failure shows the database error.
+int sed_colorload(int mode, const char *name);
+int sed_colorsave();
+
+// sed_ondrop: a dropped design file (".ddb" in any case, at least 4 characters) replaces the
+// loaded element and runs the start event program; ignored while a command runs.
+void sed_ondrop(const char *file);
+
+// sed_filewire: the handlers of 108, 201, 202, 208, 209, 210, 9005, 9038, 9039, the save
+// and colour services of the shell and the drop callback.
+void sed_filewire();
