@@ -9,6 +9,7 @@
 
 #include "ddb.h"
 #include "ldm_fixture.h"
+#include "led_filecontents.h"
 #include "lyt_childfx.h"
 #include "sch_design.h"
 #include "tst_files.h"
@@ -82,6 +83,34 @@ TEST_F(DgrE2e, ProgramLoadsThroughTheLoadBackEnd) {
             "class 800 copy\n"
             "bad -1\n"
             "class 800 copy\n");
+}
+
+// File commands driven with queued answers: save under a name (the second time over the first
+// copy, which goes into the backup file), the element comment, the class parameter set, close.
+TEST_F(DgrE2e, FileCommandsWithQueuedAnswers) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_file"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "saveas 0\n"
+            "again 0\n"
+            "loaded top\n"
+            "comment 0\n"
+            "params 0\n"
+            "close 0\n"
+            "class -1\n");
+  EXPECT_TRUE(stored(800, "saved"));
+  EXPECT_TRUE(stored(901, "saved"));
+  EXPECT_TRUE(stored(402, "[plan]"));
+  DdbHandle b = ddb_open(dir.file("d.bak").c_str(), 0);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(ddb_elemopen(b, 800, "saved"), 0);
+  ddb_close(b);
+  DdbHandle h = ddb_open(dir.file("d.ddb").c_str(), 0);
+  ASSERT_GE(h, 0);
+  char comment[LYT_COMMENTMAX + 1] = "";
+  EXPECT_EQ(lyt_readcomment(h, 800, "top", comment), 0);
+  EXPECT_STREQ(comment, "Hauptplan");
+  ddb_close(h);
 }
 
 TEST_F(DgrE2e, CommandLineForms) {
