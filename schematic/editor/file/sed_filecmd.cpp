@@ -45,18 +45,8 @@
 namespace {
 
 constexpr int kMenuElemClass = 118;
-constexpr int kClassLogNetlist = 901;
-constexpr int kClassLogLibrary = 900;
 constexpr int kClassColours = 502;
 constexpr int kMsgMax = 700;  // bytes of one formatted message
-
-// The backup file of a design file: ".ddb" removed, ".bak" appended, at most 200 bytes.
-void backupname(const char *file, char out[201]) {
-  std::string f = file;
-  if (f.size() >= 4 && f.compare(f.size() - 4, 4, ".ddb") == 0) f.resize(f.size() - 4);
-  if (f.size() > 196) f.resize(196);
-  std::snprintf(out, 201, "%s.bak", f.c_str());
-}
 
 // Whether two names name one file: device and inode, else the same text.
 bool samefile(const char *a, const char *b) {
@@ -71,24 +61,6 @@ int dberror(DdbHandle a, DdbHandle b) {
   if (a >= 0) ddb_close(a);
   if (b >= 0) ddb_close(b);
   return -1;
-}
-
-// Copies (cls, name) of the open target into its backup file when it exists there; a plan takes
-// its logical netlist along. 0, or -1 after the database error message.
-int backup(DdbHandle target, const char *file, int cls, const char *name) {
-  if (ddb_elemopen(target, cls, name) != 0) return 0;  // nothing to back up
-  ddb_elemclose(target);
-  char bak[201];
-  backupname(file, bak);
-  DdbHandle b = ddb_open(bak, 1);
-  if (b < 0) return dberror(-1, -1);
-  if (ddb_elemcopy(b, target, cls, name, 1) != 0) return dberror(b, -1);
-  if (cls == SED_CLASS_PLAN && ddb_elemopen(target, kClassLogNetlist, name) == 0) {
-    ddb_elemclose(target);
-    if (ddb_elemcopy(b, target, kClassLogNetlist, name, 1) != 0) return dberror(b, -1);
-  }
-  if (ddb_close(b) != 0) return dberror(-1, -1);
-  return 0;
 }
 
 // The command depth lowered by one around f (callers inside a command).
@@ -173,9 +145,9 @@ int sed_saveelem(int mode) {
   if (!own) {
     DdbHandle t = ddb_open(file, 1);
     if (t < 0) return dberror(-1, -1);
-    if (backup(t, file, cls, name) != 0) {
-      ddb_close(t);
-      return -1;
+    if (ddb_elemopen(t, cls, name) == 0) {
+      ddb_elemclose(t);
+      led_backupelem(t, cls, file, name);
     }
     if (ddb_close(t) != 0) return dberror(-1, -1);
   }

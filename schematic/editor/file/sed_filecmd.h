@@ -1,8 +1,9 @@
 // dgr's element file commands. Results: 0 done or cancelled; -1 refused or failed, after the
 // message.
 //
-// Backup file of a design file: its name with ".ddb" removed and ".bak" appended (at most 200
-// bytes); elements overwritten by a save under a name are copied into it first.
+// Elements overwritten by a save under a name are first copied into the backup file beside the
+// design file (led_backupelem: ".ddb" removed, ".bak" appended; a plan with its logical
+// netlist).
 #pragma once
 
 // sed_askelemclass: the element choice of menu 118: the class (800 plan, 801 symbol, 803 label,
