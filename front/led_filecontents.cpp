@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 
 #include "led_ask.h"
 #include "led_state.h"
@@ -71,6 +72,28 @@ int lyt_writecomment(DdbHandle h, int cls, const char *name, const char *comment
       ddb_writeint(h, 0) != 0)
     return -1;
   return ddb_elemclose(h);
+}
+
+int led_findref(DdbHandle h, int refcls, int cls, const char *name, char *by) {
+  int rc = ddb_elemfirst(h, refcls);
+  while (rc == 0) {
+    char elem[DDB_NAMELEN + 1] = "";
+    ddb_eleminfo(h, elem);
+    bool found = false;
+    const int count = ddb_refcount(h);
+    for (int i = 0; i < count && !found; ++i) {
+      int c = -1;
+      char n[DDB_NAMELEN + 1] = "";
+      found = ddb_getref(h, i, &c, n) == 0 && c == cls && std::strcmp(n, name) == 0;
+    }
+    if (ddb_elemclose(h) != 0) return -1;
+    if (found) {
+      std::memcpy(by, elem, sizeof elem);
+      return 1;
+    }
+    rc = ddb_elemnext(h);
+  }
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
 }
 
 int lyt_filelist(const char *file, int cls, int comments, std::vector<std::string> *lines) {

@@ -58,6 +58,11 @@ int lyt_readcomment(DdbHandle h, int cls, const char *name, char *comment);
 // it (the older comment stays).
 int lyt_writecomment(DdbHandle h, int cls, const char *name, const char *comment);
 
+// led_findref: the first element of class refcls in the open file h (in name order) whose
+// reference table holds (cls, name) (exact comparison): 1 with that element's name in by
+// (DDB_NAMELEN + 1 bytes), 0 when none does, -1 with ddb_error. The file stays open.
+int led_findref(DdbHandle h, int refcls, int cls, const char *name, char *by);
+
 // lyt_filelist: the elements of class cls in file in name order (the selection dialogs' name
 // list, which this empties first); with comments set each line is "<name> <comment>", or the
 // name alone when the element has no readable comment. 0, or -1 with ddb_error.

@@ -239,26 +239,14 @@ int led_refcheck(DdbHandle h, int refcls, int cls, const char *name) {
   for (const RefRule &r : kRefRules)
     for (const auto &b : r.by)
       if (r.cls == cls && b.refcls == refcls && b.refcls) msg = b.msg;
-  int rc = ddb_elemfirst(h, refcls);
-  while (rc == 0) {
-    char by[DDB_NAMELEN + 1] = "";
-    ddb_eleminfo(h, by);
-    bool found = false;
-    const int count = ddb_refcount(h);
-    for (int i = 0; i < count && !found; ++i) {
-      int c = -1;
-      char n[DDB_NAMELEN + 1] = "";
-      found = ddb_getref(h, i, &c, n) == 0 && c == cls && std::strcmp(n, name) == 0;
-    }
-    if (ddb_elemclose(h) != 0) break;
-    if (found) {
-      ddb_close(h);
-      show(1, msg, vis_classname(cls), name, vis_classname(refcls), by);
-      return 1;
-    }
-    rc = ddb_elemnext(h);
+  char by[DDB_NAMELEN + 1] = "";
+  const int rc = led_findref(h, refcls, cls, name, by);
+  if (rc == 1) {
+    ddb_close(h);
+    show(1, msg, vis_classname(cls), name, vis_classname(refcls), by);
+    return 1;
   }
-  if (rc != 0 && ddb_error.code == DDB_ERR_NOTFOUND) return 0;
+  if (rc == 0) return 0;
   DdbError keep = ddb_error;
   ddb_close(h);
   ddb_error = keep;

@@ -22,6 +22,7 @@
 #include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
+#include "sed_elemcmd.h"
 #include "sed_elemio.h"
 #include "sed_libcfg.h"
 #include "sed_lists.h"
@@ -72,30 +73,6 @@ void lowered(F f) {
   st.cmdlevel++, sed_shell().cmdlevel++;
 }
 
-// The file of the element choice: the loaded design file for bit 1, else asked. 0 or -1.
-int askfile(int bits, char *file) {
-  if ((bits & 1) && sed_elem.file[0]) {
-    utl_copypath(file, sed_elem.file);
-    return 0;
-  }
-  return vis_askddbfile(file, 1);
-}
-
-// The element name: the newest of the class for bit 4, else (or without one) asked with the
-// loaded name as default when the file is the loaded one. 0 or -1.
-int askname(int bits, const char *file, int cls, char *name) {
-  name[0] = 0;
-  if (bits & 4) {
-    std::string newest;
-    if (led_newestelem(file, cls, &newest) == 0 && !newest.empty()) {
-      utl_copyname(name, newest.c_str());
-      return 0;
-    }
-  }
-  if (cls == sed_elem.cls && samefile(file, sed_elem.file)) utl_copyname(name, sed_elem.name);
-  return vis_askelemname(name, file, cls);
-}
-
 // A colour table name from dgr.dat and the alternative configuration's dgr.dat; the chosen file
 // stays as the name's prefix ("?" dgr.dat, "!" the alternative one), which the loader honours.
 int askcolname(char *n) {
@@ -124,6 +101,27 @@ int sed_askelemclass(int *cls, int *bits) {
     return -1;
   }
   return 0;
+}
+
+int sed_askelemfile(int bits, char *file, int flags) {
+  if ((bits & 1) && sed_elem.file[0]) {
+    utl_copypath(file, sed_elem.file);
+    return 0;
+  }
+  return vis_askddbfname(file, flags, nullptr);
+}
+
+int sed_askelemname(int bits, const char *file, int cls, char *name) {
+  name[0] = 0;
+  if (bits & 4) {
+    std::string newest;
+    if (led_newestelem(file, cls, &newest) == 0 && !newest.empty()) {
+      utl_copyname(name, newest.c_str());
+      return 0;
+    }
+  }
+  if (cls == sed_elem.cls && samefile(file, sed_elem.file)) utl_copyname(name, sed_elem.name);
+  return vis_askelemname(name, file, cls);
 }
 
 int sed_saveelem(int mode) {
@@ -194,7 +192,9 @@ int sed_comment() {
   int cls = 0, bits = 0;
   if (sed_askelemclass(&cls, &bits) != 0) return 0;
   char file[VIS_FNAMELEN + 1] = "", name[SED_NAMELEN + 1] = "";
-  if (askfile(bits, file) != 0 || askname(bits, file, cls, name) != 0 || !name[0]) return 0;
+  if (sed_askelemfile(bits, file, 1) != 0 || sed_askelemname(bits, file, cls, name) != 0 ||
+      !name[0])
+    return 0;
   const bool loaded =
       cls == sed_elem.cls && samefile(file, sed_elem.file) && std::strcmp(name, sed_elem.name) == 0;
   char comment[LYT_COMMENTMAX + 1] = "";
@@ -272,4 +272,5 @@ void sed_filewire() {
   sed_sethandler(9038, [](int, int, int) { return rtp_help(0); });
   sed_sethandler(9039, [](int, int, int) { return rtp_help(1); });
   vis_setdropcall(sed_ondrop);
+  sed_elemcmdwire();
 }

@@ -11,6 +11,13 @@
 // element of the class). -1 when cancelled.
 int sed_askelemclass(int *cls, int *bits);
 
+// sed_askelemfile: the design file of an element choice: the loaded one for bit 1 (when there is
+// one), else asked with vis_askddbfname's flags. sed_askelemname: the element name: the newest of
+// the class for bit 4 (when the file has one), else asked, with the loaded name as default in the
+// loaded file. 0, or -1 when cancelled.
+int sed_askelemfile(int bits, char *file, int flags);
+int sed_askelemname(int bits, const char *file, int cls, char *name);
+
 // sed_saveelem (201, 202): mode 0 saves the loaded element under its name into its file (the
 // autosave clock restarts); mode 1 asks the target file and name first (a cancel answers 0)
 // and, for another existing element, copies it (and a plan's logical netlist) into the target's

@@ -9,6 +9,7 @@
 #include "dgr_basefx.h"
 #include "led_filecontents.h"
 #include "sed_basehooks.h"
+#include "sed_elemcmd.h"
 #include "sed_filecmd.h"
 #include "sed_load.h"
 #include "sed_settings.h"
@@ -160,6 +161,76 @@ TEST_F(File, DropsOfOtherNamesAndDuringACommandAreIgnored) {
   sed_shell().cmdlevel = 0;
   EXPECT_EQ(sed_elem.cls, 800);
   EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(File, DeleteRefusesAReferencedMarkerAndTakesAPlansCompanions) {
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p2"), 0);
+  ASSERT_EQ(sed_saveelem(0), 0);  // p2 with its logical netlist and parameter set
+  ASSERT_TRUE(stored(f, 901, "p2"));
+  ASSERT_TRUE(stored(f, DDB_CLASS_PARAMSETUP, "[plan]"));
+  const std::string before = tst_readfile(f);
+  // The marker "pin" is used by the symbol "res": refused, naming it; nothing changes.
+  menu(4);
+  text(f.c_str());
+  text("pin");
+  EXPECT_EQ(sed_deletecmd(), -1);
+  EXPECT_NE(msgline().find("'pin' wird von "), std::string::npos) << msgline();
+  EXPECT_EQ(tst_readfile(f), before);
+  // Not confirmed: nothing changes.
+  menu(0);
+  text(f.c_str());
+  text("p2");
+  text("n");
+  EXPECT_EQ(sed_deletecmd(), 0);
+  EXPECT_EQ(tst_readfile(f), before);
+  // The plan goes with its logical netlist into the backup and out of the file.
+  menu(0);
+  text(f.c_str());
+  text("p2");
+  text("j");
+  EXPECT_EQ(sed_deletecmd(), 0);
+  EXPECT_EQ(msgline(), std::string(vis_classname(800)) + " 'p2' in Datei '" + f + "' geloescht.");
+  EXPECT_FALSE(stored(f, 800, "p2"));
+  EXPECT_FALSE(stored(f, 901, "p2"));
+  EXPECT_TRUE(stored(f, 800, "p1"));
+  EXPECT_TRUE(stored(bak(), 800, "p2"));
+  EXPECT_TRUE(stored(bak(), 901, "p2"));
+  // A logical netlist whose plan exists is refused.
+  menu(6);
+  text(f.c_str());
+  text("p1");
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
+  ASSERT_EQ(sed_saveelem(0), 0);
+  const std::string saved = tst_readfile(f);
+  EXPECT_EQ(sed_deletecmd(), -1);
+  EXPECT_EQ(tst_readfile(f), saved);
+}
+
+TEST_F(File, ReplaceFromAnotherFileBacksTheOldElementUp) {
+  const std::string src =
+      design("plan p2\n  header 0 0 900 900\n  label c lab 0 0\n  wire 0 0 90 0\nend\n", "src.ddb");
+  ASSERT_EQ(sed_loadelem(src.c_str(), 800, "p2"), 0);
+  const double width = sed_elem.hdr.x2;
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p2"), 0);
+  ASSERT_NE(sed_elem.hdr.x2, width);
+  // The same file as source: refused.
+  menu(0);
+  text(f.c_str());
+  text("p2");
+  text(f.c_str());
+  EXPECT_EQ(sed_replacecmd(), -1);
+  EXPECT_EQ(msgline(), "Quell- und Zieldateiname sind identisch!");
+  menu(0);
+  text(f.c_str());
+  text("p2");
+  text(src.c_str());
+  text("j");
+  EXPECT_EQ(sed_replacecmd(), 0);
+  EXPECT_EQ(msgline(), std::string(vis_classname(800)) + " 'p2' in Datei '" + f +
+                           "' mit allen Referenzen ersetzt.");
+  EXPECT_TRUE(stored(bak(), 800, "p2"));
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p2"), 0);
+  EXPECT_EQ(sed_elem.hdr.x2, width);
 }
 
 TEST_F(File, ParameterSetSavedAndLoadedBack) {

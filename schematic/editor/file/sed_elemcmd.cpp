@@ -1,0 +1,211 @@
+// Delete, replace and the contents listing of dgr.
+#include "sed_elemcmd.h"
+
+#include <cstring>
+
+#include "ddb_copy.h"
+#include "led_filecontents.h"
+#include "led_load.h"
+#include "led_menu.h"
+#include "led_state.h"
+#include "sed_cmd.h"
+#include "sed_filecmd.h"
+#include "sed_st.h"
+#include "sed_types.h"
+#include "utl_text.h"
+#include "vis_dberr.h"
+#include "vis_filedlg.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_names.h"
+#include "vis_prompt.h"
+#include "vis_seldlg.h"
+
+namespace {
+
+constexpr int kMenuContents = 119;
+constexpr int kLayNetlist = 200, kAssign = 201, kParamSet = 402, kColours = 502;
+constexpr int kLogLibrary = 900, kLogNetlist = 901;
+constexpr char kSameFile[] = "Quell- und Zieldateiname sind identisch!";
+
+// Shows the database error and closes the open files; -1.
+int dberror(DdbHandle a = -1, DdbHandle b = -1) {
+  DdbError keep = ddb_error;
+  if (a >= 0) ddb_close(a);
+  if (b >= 0) ddb_close(b);
+  ddb_error = keep;
+  vis_ddberrmsg();
+  return -1;
+}
+
+// 1 when (cls, name) exists in the open file h, 0 when not (error 128), -1 on another error.
+int probe(DdbHandle h, int cls, const char *name) {
+  if (ddb_elemopen(h, cls, name) == 0) return ddb_elemclose(h) == 0 ? 1 : -1;
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+}
+
+// Deletes (cls, name) from h; a missing element is no error. 0, or -1 with ddb_error.
+int delmissingok(DdbHandle h, int cls, const char *name) {
+  int there = probe(h, cls, name);
+  if (there <= 0) return there;
+  return ddb_elemdelete(h, cls, name);
+}
+
+// Copies (cls, name) from src into dst when src holds it. 0, or -1 with ddb_error.
+int copymissingok(DdbHandle dst, DdbHandle src, int cls, const char *name) {
+  int there = probe(src, cls, name);
+  if (there <= 0) return there;
+  return ddb_elemcopy(dst, src, cls, name, 1);
+}
+
+bool schematic(int cls) { return cls >= SED_CLASS_PLAN && cls <= SED_CLASS_LABEL; }
+
+// dgr's fixed files of the listing: colour tables from dgr.dat.
+int contentsfile(int cls, char *file, int size) {
+  if (cls != kColours) return 0;
+  utl_strncpy(file, sed_st().dgrdat, size - 1);
+  return 1;
+}
+
+}  // namespace
+
+int sed_askcontclass() {
+  static const int kClasses[] = {SED_CLASS_PLAN,  DDB_CLASS_DGRPARTLIST, SED_CLASS_SYMBOL,
+                                 SED_CLASS_LABEL, SED_CLASS_MARKER,      kLayNetlist,
+                                 kLogNetlist,     kLogLibrary,           kColours};
+  int e;
+  do e = led_menuinput(kMenuContents, 0, 1);
+  while (e == LED_MENU_AGAIN);
+  return e >= 0 && e < int(sizeof kClasses / sizeof kClasses[0]) ? kClasses[e] : -1;
+}
+
+int sed_refcheck(DdbHandle h, int refcls, int cls, const char *name) {
+  char by[DDB_NAMELEN + 1] = "";
+  const int rc = led_findref(h, refcls, cls, name, by);
+  if (rc < 0) return dberror(h);
+  if (rc == 0) return 0;
+  ddb_close(h);
+  vis_errmsgf("%s '%s' wird von %s '%s' referenziert!", vis_classname(cls), name,
+              vis_classname(refcls), by);
+  return 1;
+}
+
+int sed_deletecmd() {
+  const int cls = sed_askcontclass();
+  if (cls < 0) return 0;
+  char f[VIS_FNAMELEN + 1] = "", n[SED_NAMELEN + 1] = "";
+  if (cls == kColours)
+    utl_copypath(f, sed_st().dgrdat);
+  else if (vis_askddbfile(f, 1) != 0)
+    return 0;
+  if (vis_askelemname(n, f, cls) != 0 || !n[0]) return 0;
+  DdbHandle h = ddb_open(f, 1);
+  if (h < 0) return dberror();
+  const int there = probe(h, cls, n);
+  if (there != 1) {
+    if (there == 0) ddb_seterror(DDB_ERR_NOTFOUND, n, f);
+    return dberror(h);
+  }
+  // Who may hold the element: placing plans, and for a marker labels and symbols too.
+  int refs[3] = {0, 0, 0};
+  if (cls == SED_CLASS_SYMBOL || cls == SED_CLASS_LABEL) refs[0] = SED_CLASS_PLAN;
+  if (cls == SED_CLASS_MARKER)
+    refs[0] = SED_CLASS_PLAN, refs[1] = SED_CLASS_LABEL, refs[2] = SED_CLASS_SYMBOL;
+  for (int r : refs) {
+    if (!r) continue;
+    int rc = sed_refcheck(h, r, cls, n);
+    if (rc != 0) return -1;  // the check closed the file
+  }
+  const char *cname = vis_classname(cls);
+  if (cls == kLogNetlist) {
+    const int plan = probe(h, SED_CLASS_PLAN, n);
+    if (plan < 0) return dberror(h);
+    if (plan == 1) {
+      ddb_close(h);
+      vis_errmsgf("%s '%s' wird von %s '%s' referenziert!", cname, n, vis_classname(SED_CLASS_PLAN),
+                  n);
+      return -1;
+    }
+  }
+  if (vis_msgboxverifyf("%s '%s' in Datei '%s' loeschen ?", "", cname, n, f) != 1) {
+    ddb_close(h);
+    return 0;
+  }
+  if (cls == kLayNetlist) {
+    const int assigned = probe(h, kAssign, n);
+    if (assigned < 0) return dberror(h);
+    if (assigned == 1 &&
+        vis_msgboxverify("Umbenennungen/Swaps gehen fuer Backannotation verloren! OK ?", "") != 1) {
+      ddb_close(h);
+      return 0;
+    }
+  }
+  led_backupelem(h, cls, f, n);
+  if (cls == SED_CLASS_PLAN) {
+    const std::string bak = led_backupname(f, 0);
+    DdbHandle b = ddb_open(bak.c_str(), 1);
+    if (b >= 0) {
+      copymissingok(b, h, kParamSet, n);
+      ddb_close(b);
+    }
+  }
+  if (ddb_elemdelete(h, cls, n) != 0) return dberror(h);
+  int companions[2] = {0, 0};
+  if (cls == SED_CLASS_PLAN) companions[0] = kLogNetlist, companions[1] = kParamSet;
+  if (cls == kLayNetlist) companions[0] = kAssign;
+  for (int c : companions)
+    if (c && delmissingok(h, c, n) != 0) return dberror(h);
+  if (ddb_close(h) != 0) return dberror();
+  vis_statmsgf("%s '%s' in Datei '%s' geloescht.", cname, n, f);
+  return 0;
+}
+
+int sed_replacecmd() {
+  int cls = 0, bits = 0;
+  if (sed_askelemclass(&cls, &bits) != 0) return 0;
+  char f[VIS_FNAMELEN + 1] = "", n[SED_NAMELEN + 1] = "", s[VIS_FNAMELEN + 1] = "";
+  if (sed_askelemfile(bits, f, 4) != 0) return 0;
+  if (sed_askelemname(bits, f, cls, n) != 0 || !n[0]) return 0;
+  if (vis_asksrcfname(s) != 0) return 0;
+  if (std::strcmp(s, f) == 0) {
+    vis_errmsg(kSameFile);
+    return -1;
+  }
+  DdbHandle src = ddb_open(s, 0);
+  if (src < 0) return dberror();
+  const int insrc = probe(src, cls, n);
+  if (insrc != 1) {
+    if (insrc == 0) ddb_seterror(DDB_ERR_NOTFOUND, n, s);
+    return dberror(src);
+  }
+  DdbHandle dst = ddb_open(f, 1);
+  if (dst < 0) return dberror(src);
+  const char *cname = vis_classname(cls);
+  const int there = probe(dst, cls, n);
+  if (there < 0) return dberror(src, dst);
+  if (there == 1) {
+    if (vis_msgboxverifyf("%s '%s' in Datei '%s' ersetzen ?", "", cname, n, f) != 1) {
+      ddb_close(src);
+      ddb_close(dst);
+      return 0;
+    }
+    led_backupelem(dst, cls, f, n);
+  }
+  if (ddb_elemcopy(dst, src, cls, n, 1) != 0) return dberror(src, dst);
+  const int companion = cls == SED_CLASS_PLAN     ? kLogNetlist
+                        : cls == SED_CLASS_SYMBOL ? kLogLibrary
+                                                  : 0;
+  if (companion && copymissingok(dst, src, companion, n) != 0) return dberror(src, dst);
+  ddb_close(src);
+  if (ddb_close(dst) != 0) return dberror();
+  vis_statmsgf("%s '%s' in Datei '%s' mit allen Referenzen ersetzt.", cname, n, f);
+  return 0;
+}
+
+void sed_elemcmdwire() {
+  led_shellops().contentsclass = sed_askcontclass;
+  led_shellops().contentsfile = contentsfile;
+  sed_sethandler(204, [](int, int, int) { return sed_replacecmd(); });
+  sed_sethandler(205, [](int, int, int) { return sed_deletecmd(); });
+  sed_sethandler(207, [](int, int, int) { return led_filecontents(); });
+}
