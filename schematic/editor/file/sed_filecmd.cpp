@@ -27,6 +27,7 @@
 #include "sed_libcfg.h"
 #include "sed_lists.h"
 #include "sed_load.h"
+#include "sed_newload.h"
 #include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_state.h"
@@ -273,4 +274,6 @@ void sed_filewire() {
   sed_sethandler(9039, [](int, int, int) { return rtp_help(1); });
   vis_setdropcall(sed_ondrop);
   sed_elemcmdwire();
+  sed_sethandler(200, [](int, int, int) { return sed_loadcmd(); });
+  sed_sethandler(203, [](int, int, int) { return sed_newcmd(); });
 }

@@ -51,6 +51,6 @@ int sed_colorsave();
 // loaded element and runs the start event program; ignored while a command runs.
 void sed_ondrop(const char *file);
 
-// sed_filewire: the handlers of 108, 201, 202, 208, 209, 210, 9005, 9038, 9039, the save
-// and colour services of the shell and the drop callback.
+// sed_filewire: the handlers of 108, 200, 201, 202, 203, 204, 205, 207, 208, 209, 210, 9005, 9038,
+// 9039, the save and colour services of the shell and the drop callback.
 void sed_filewire();

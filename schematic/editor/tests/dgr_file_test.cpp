@@ -12,6 +12,7 @@
 #include "sed_elemcmd.h"
 #include "sed_filecmd.h"
 #include "sed_load.h"
+#include "sed_newload.h"
 #include "sed_settings.h"
 #include "sed_shell.h"
 #include "sed_store.h"
@@ -231,6 +232,68 @@ TEST_F(File, ReplaceFromAnotherFileBacksTheOldElementUp) {
   EXPECT_TRUE(stored(bak(), 800, "p2"));
   ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p2"), 0);
   EXPECT_EQ(sed_elem.hdr.x2, width);
+}
+
+TEST_F(File, LoadAsksAndKeepsTheElementOnAbort) {
+  menu(0);
+  text(f.c_str());
+  text("p2");
+  EXPECT_EQ(sed_loadcmd(), 0);
+  EXPECT_STREQ(sed_elem.name, "p2");
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"sql cache read on;", "event 16386", "sql cache off;"}));
+  // A modified element and the answer A: nothing is loaded.
+  sed_elem.modified = 1;
+  menu(0);
+  text(f.c_str());
+  text("p1");
+  text("a");
+  EXPECT_EQ(sed_loadcmd(), 0);
+  EXPECT_STREQ(sed_elem.name, "p2");
+  // A missing element keeps the loaded one.
+  sed_elem.modified = 0;
+  menu(0);
+  text(f.c_str());
+  text("nosuch");
+  EXPECT_EQ(sed_loadcmd(), -1);
+  EXPECT_STREQ(sed_elem.name, "p2");
+}
+
+TEST_F(File, NewPlanAndMarker) {
+  // An existing name is refused.
+  menu(0);
+  text(f.c_str());
+  text("p2");
+  EXPECT_EQ(sed_newcmd(), -1);
+  EXPECT_EQ(msgline(),
+            std::string(vis_classname(800)) + " 'p2' in Datei '" + f + "' existiert bereits!");
+  // A plan of the first sheet format, written at once; "_new" and "_load" run.
+  calls().clear();
+  menu(0);
+  text(f.c_str());
+  text("p9");
+  menu(0);
+  EXPECT_EQ(sed_newcmd(), 0);
+  EXPECT_STREQ(sed_elem.name, "p9");
+  EXPECT_TRUE(stored(f, 800, "p9"));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"event 16386"}));  // "_new" kept by the queue
+  // A marker from the length prompts (dialogs kept closed by the queued answers): 0 refused.
+  menu(3);
+  text(f.c_str());
+  text("m1");
+  text("0");
+  text("3");
+  EXPECT_EQ(sed_newcmd(), 0);
+  EXPECT_FALSE(stored(f, 802, "m1"));
+  menu(3);
+  text(f.c_str());
+  text("m1");
+  text("5");
+  text("3");
+  EXPECT_EQ(sed_newcmd(), 0);
+  EXPECT_TRUE(stored(f, 802, "m1"));
+  EXPECT_EQ(sed_elem.cls, 802);
+  EXPECT_NEAR(sed_elem.hdr.x2 - sed_elem.hdr.x1, 5 * 37.795275590551185, 1e-6);
 }
 
 TEST_F(File, ParameterSetSavedAndLoadedBack) {
