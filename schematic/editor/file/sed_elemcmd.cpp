@@ -2,21 +2,30 @@
 #include "sed_elemcmd.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ddb_copy.h"
 #include "led_filecontents.h"
 #include "led_load.h"
 #include "led_menu.h"
 #include "led_state.h"
+#include "lyt_textlist.h"
 #include "sed_cmd.h"
+#include "sed_elem.h"
 #include "sed_filecmd.h"
+#include "sed_load.h"
+#include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_types.h"
+#include "utl_path.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
+#include "vis_dlg.h"
 #include "vis_filedlg.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
+#include "vis_namelist.h"
 #include "vis_names.h"
 #include "vis_prompt.h"
 #include "vis_seldlg.h"
@@ -162,7 +171,7 @@ int sed_deletecmd() {
 
 int sed_replacecmd() {
   int cls = 0, bits = 0;
-  if (sed_askelemclass(&cls, &bits) != 0) return 0;
+  if (sed_askelemclass(&cls, &bits, SED_MENU_ELEMCLASS) != 0) return 0;
   char f[VIS_FNAMELEN + 1] = "", n[SED_NAMELEN + 1] = "", s[VIS_FNAMELEN + 1] = "";
   if (sed_askelemfile(bits, f, 4) != 0) return 0;
   if (sed_askelemname(bits, f, cls, n) != 0 || !n[0]) return 0;
@@ -202,7 +211,118 @@ int sed_replacecmd() {
   return 0;
 }
 
+namespace {
+
+// Copy callback of the library update: markers sort after labels.
+void recordcopy(int cls, const char *name, int status) {
+  const int sortcls = cls == SED_CLASS_MARKER ? 804 : cls;
+  if (led_updaterecord(status ? LED_UPD_MISSING : LED_UPD_COPIED, cls, sortcls, name) != 0)
+    vis_errnomem();
+}
+
+constexpr LedUpdateTexts kUpdateTexts = {"Update Bibliothek fuer %s %s in '%s'.",
+                                         "Quellbibliothek '%s'.",
+                                         "Folgende Elemente kopiert:",
+                                         "%d Elemente kopiert.",
+                                         "%d Elemente kopiert. %d Elemente nicht gefunden.",
+                                         "Folgende Elemente nicht in Quellbibliothek gefunden:"};
+constexpr char kAll[] = "-alle-";
+
+// The plans of the open file h in name order. 0, or -1 with ddb_error.
+int plannames(DdbHandle h, std::vector<std::string> *names) {
+  int rc;
+  for (rc = ddb_elemfirst(h, SED_CLASS_PLAN); rc == 0; rc = ddb_elemnext(h)) {
+    names->push_back(ddb_elemname(h));
+    if (ddb_elemclose(h) != 0) return -1;
+  }
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+}
+
+}  // namespace
+
+int sed_updatelib() {
+  int cls = 0, bits = 0;
+  if (sed_askelemclass(&cls, &bits, SED_MENU_ALLPLANS) != 0) return 0;
+  const bool all = bits & 8;
+  char f[VIS_FNAMELEN + 1] = "", n[SED_NAMELEN + 1] = "", s[VIS_FNAMELEN + 1] = "";
+  if ((bits & 1) && sed_elem.file[0])
+    utl_copypath(f, sed_elem.file);
+  else if (vis_askddbfname(f, 1, "Zielprojektdateiname ? ") != 0)
+    return 0;
+  if (!all && (sed_askelemname(bits, f, cls, n) != 0 || !n[0])) return 0;
+  std::vector<std::string> names;
+  DdbHandle dst = ddb_open(f, 1);
+  if (dst < 0) return dberror();
+  if (all) {
+    if (plannames(dst, &names) != 0) return dberror(dst);
+    if (names.empty()) {
+      ddb_seterror(DDB_ERR_NOTFOUND, "", f);
+      return dberror(dst);
+    }
+  } else {
+    const int there = probe(dst, cls, n);
+    if (there != 1) {
+      if (there == 0) ddb_seterror(DDB_ERR_NOTFOUND, n, f);
+      return dberror(dst);
+    }
+    names.push_back(n);
+  }
+  utl_copypath(s, utl_expandpath(sed_st().libfile));
+  if (vis_asksrcfname(s) != 0) {
+    ddb_close(dst);
+    return 0;
+  }
+  if (std::strcmp(s, f) == 0) {
+    ddb_close(dst);
+    vis_errmsg(kSameFile);
+    return -1;
+  }
+  // The loaded element is concerned: its unsaved changes first; it is read again afterwards
+  // unless N left them unsaved.
+  bool reload = false;
+  if (sed_elem.cls == cls && std::strcmp(sed_elem.file, f) == 0 &&
+      (all || std::strcmp(sed_elem.name, n) == 0)) {
+    if (ddb_close(dst) != 0) return dberror();
+    if (sed_unsavedask() != 0) return 0;
+    reload = !sed_elem.modified;
+    dst = ddb_open(f, 1);
+    if (dst < 0) return dberror();
+  }
+  DdbHandle src = ddb_open(s, 0);
+  if (src < 0) return dberror(dst);
+  vis_nameclr();
+  DdbCopyCallback prev = ddb_setcopycb(recordcopy);
+  int rc = 0;
+  for (const std::string &e : names)
+    if ((rc = ddb_copyrefsdst(dst, src, cls, e.c_str(), 1)) != 0) break;
+  ddb_setcopycb(prev);
+  if (rc != 0) return dberror(src, dst);
+  ddb_close(src);
+  if (ddb_close(dst) != 0) return dberror();
+  if (reload) {
+    char file[VIS_FNAMELEN + 1], name[SED_NAMELEN + 1];
+    utl_copypath(file, sed_elem.file);
+    utl_copyname(name, sed_elem.name);
+    LedState &st = led_st();
+    st.cmdlevel--, sed_shell().cmdlevel--;
+    sed_loadelem(file, sed_elem.cls, name);
+    st.cmdlevel++, sed_shell().cmdlevel++;
+  }
+  vis_progressterm();
+  const int recorded = vis_namelist.count;
+  const char *shown = all ? kAll : n;
+  std::vector<std::string> lines = led_updatelines(kUpdateTexts, cls, shown, f, s);
+  if (vis_dialclr() == -1)
+    lyt_textpages(lines, led_contentsmsg(LED_CT_END), 1, 1);
+  else
+    lyt_textdialog({1021, "Update Bibliothek", 81.5, 13.8, 50, 6.2}, {}, lines);
+  vis_statmsgf("%d von %s '%s'/'%s' referenzierte Bibliotheksteile ersetzt.", recorded,
+               vis_classname(cls), shown, f);
+  return 0;
+}
+
 void sed_elemcmdwire() {
+  sed_sethandler(206, [](int, int, int) { return sed_updatelib(); });
   led_shellops().contentsclass = sed_askcontclass;
   led_shellops().contentsfile = contentsfile;
   sed_sethandler(204, [](int, int, int) { return sed_replacecmd(); });

@@ -29,6 +29,16 @@ int sed_deletecmd();
 // with its logical library entry (900): "%s '%s' in Datei '%s' mit allen Referenzen ersetzt.".
 int sed_replacecmd();
 
-// sed_elemcmdwire: the handlers of 204, 205 and 207 (the front end's contents listing with
+// sed_updatelib (206): element choice of popup 142 (one element, or all plans of the file);
+// target file ("Zielprojektdateiname ? ") and name; the source library (the library name,
+// expanded, offered); the same file name is refused. Every element the concerned elements
+// reference is copied from the library into the target (overwriting); the loaded element, when
+// concerned, is saved first on J and read again unless N left it unsaved. The report "Update
+// Bibliothek" (copied before missing, each by class and name) in a dialog, or page by page when
+// a queued answer keeps dialogs closed; then "%d von %s '%s'/'%s' referenzierte
+// Bibliotheksteile ersetzt.".
+int sed_updatelib();
+
+// sed_elemcmdwire: the handlers of 204, 205, 206 and 207 (the front end's contents listing with
 // popup 119 and dgr.dat for colour tables).
 void sed_elemcmdwire();

@@ -46,7 +46,6 @@
 
 namespace {
 
-constexpr int kMenuElemClass = 118;
 constexpr int kClassColours = 502;
 constexpr int kMsgMax = 700;  // bytes of one formatted message
 
@@ -85,9 +84,9 @@ int askcolname(char *n) {
 
 }  // namespace
 
-int sed_askelemclass(int *cls, int *bits) {
+int sed_askelemclass(int *cls, int *bits, int menu) {
   int e;
-  do e = led_menuinput(kMenuElemClass, 0, 1);
+  do e = led_menuinput(menu, 0, 1);
   while (e == LED_MENU_AGAIN);
   const int classes[4] = {SED_CLASS_PLAN, SED_CLASS_SYMBOL, SED_CLASS_LABEL, SED_CLASS_MARKER};
   if (e >= 0 && e <= 3) {
@@ -98,6 +97,8 @@ int sed_askelemclass(int *cls, int *bits) {
     *cls = SED_CLASS_PLAN, *bits = 5;
   } else if (e >= 9 && e <= 12) {
     *cls = classes[e - 9], *bits = 4;
+  } else if (menu == SED_MENU_ALLPLANS && (e == 13 || e == 14)) {
+    *cls = SED_CLASS_PLAN, *bits = e == 13 ? 8 : 9;
   } else {
     return -1;
   }
@@ -191,7 +192,7 @@ int sed_closecmd() {
 
 int sed_comment() {
   int cls = 0, bits = 0;
-  if (sed_askelemclass(&cls, &bits) != 0) return 0;
+  if (sed_askelemclass(&cls, &bits, SED_MENU_ELEMCLASS) != 0) return 0;
   char file[VIS_FNAMELEN + 1] = "", name[SED_NAMELEN + 1] = "";
   if (sed_askelemfile(bits, file, 1) != 0 || sed_askelemname(bits, file, cls, name) != 0 ||
       !name[0])

@@ -6,10 +6,12 @@
 // netlist).
 #pragma once
 
-// sed_askelemclass: the element choice of menu 118: the class (800 plan, 801 symbol, 803 label,
-// 802 marker) into *cls and the mode bits into *bits (1 the loaded design file, 4 the newest
-// element of the class). -1 when cancelled.
-int sed_askelemclass(int *cls, int *bits);
+// sed_askelemclass: the element choice of popup menu (SED_MENU_ELEMCLASS, or SED_MENU_ALLPLANS
+// with its two entries for all plans): the class (800 plan, 801 symbol, 803 label, 802 marker)
+// into *cls and the mode bits into *bits (1 the loaded design file, 4 the newest element of the
+// class, 8 all plans). -1 when cancelled.
+constexpr int SED_MENU_ELEMCLASS = 118, SED_MENU_ALLPLANS = 142;
+int sed_askelemclass(int *cls, int *bits, int menu);
 
 // sed_askelemfile: the design file of an element choice: the loaded one for bit 1 (when there is
 // one), else asked with vis_askddbfname's flags. sed_askelemname: the element name: the newest of

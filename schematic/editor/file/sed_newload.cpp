@@ -52,7 +52,7 @@ auto lowered(F f) {
 // carried the use flag when the name was asked. 0, or -1 when cancelled.
 int choose(int *cls, char *file, char *name, bool *keep) {
   int bits = 0;
-  if (sed_askelemclass(cls, &bits) != 0) return -1;
+  if (sed_askelemclass(cls, &bits, SED_MENU_ELEMCLASS) != 0) return -1;
   if (sed_askelemfile(bits, file, 0) != 0) return -1;
   int kind = 0, use = 0;
   *keep =

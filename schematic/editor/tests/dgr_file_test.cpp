@@ -8,6 +8,8 @@
 #include "ddb.h"
 #include "dgr_basefx.h"
 #include "led_filecontents.h"
+#include "lyt_textlist.h"
+#include "sch_fixture.h"
 #include "sed_basehooks.h"
 #include "sed_elemcmd.h"
 #include "sed_filecmd.h"
@@ -18,6 +20,7 @@
 #include "sed_store.h"
 #include "tst_files.h"
 #include "vis_iact.h"
+#include "vis_namelist.h"
 #include "vis_names.h"
 #include "vis_prompt.h"
 
@@ -294,6 +297,66 @@ TEST_F(File, NewPlanAndMarker) {
   EXPECT_TRUE(stored(f, 802, "m1"));
   EXPECT_EQ(sed_elem.cls, 802);
   EXPECT_NEAR(sed_elem.hdr.x2 - sed_elem.hdr.x1, 5 * 37.795275590551185, 1e-6);
+}
+
+// All plans of the file from a library that lacks the symbol: the report lists the copied
+// elements first, then the missing one; the loaded plan is read again.
+TEST_F(File, UpdateLibraryReportsCopiedBeforeMissing) {
+  const std::string withpart = "plan p3\n  header 0 0 500 300\n  part r1 res 100 100\nend\n";
+  design(std::string(kPlans) + withpart);
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
+  std::vector<schfix::Elem> lib;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc("font standard\nmarker pin\n  header -2 -2 2 2\nend\n"
+                            "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n",
+                            &lib, &err),
+            0)
+      << err;
+  const std::string libfile = path("lib.ddb");
+  ASSERT_EQ(schfix::write(libfile, lib), 0);
+  // The same file as source: refused.
+  menu(13);
+  text(f.c_str());
+  text(f.c_str());
+  EXPECT_EQ(sed_updatelib(), -1);
+  EXPECT_EQ(msgline(), "Quell- und Zieldateiname sind identisch!");
+  calls().clear();
+  menu(13);
+  text(f.c_str());
+  text(libfile.c_str());
+  // The listing's text output is recorded instead of waiting for keys; a page question is
+  // answered A.
+  static std::string s_out;
+  s_out.clear();
+  LytTextSink keep = lyt_textsink();
+  lyt_textsink() = [](const char *t) { s_out += t; };
+  text("a");
+  EXPECT_EQ(sed_updatelib(), 0);
+  lyt_textsink() = keep;
+  vis_clriactqueue();
+  EXPECT_NE(msgline().find(" von " + std::string(vis_classname(800)) + " '-alle-'/'" + f +
+                           "' referenzierte Bibliotheksteile ersetzt."),
+            std::string::npos)
+      << msgline();
+  EXPECT_STREQ(sed_elem.name, "p1");
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"sql cache read on;", "event 16386", "sql cache off;"}));
+  // The records: the copied label and marker (markers after labels) before the missing symbol.
+  const LedUpdateTexts t = {"%s %s %s", "%s", "C", "%d", "%d %d", "M"};
+  const std::vector<std::string> lines = led_updatelines(t, 800, "-alle-", "t", "s");
+  auto at = [&lines](const std::string &l) {
+    for (size_t i = 0; i < lines.size(); i++)
+      if (lines[i] == l) return int(i);
+    return -1;
+  };
+  const int lab = at(std::string(vis_classname(803)) + " lab");
+  const int pin = at(std::string(vis_classname(802)) + " pin");
+  const int res = at(std::string(vis_classname(801)) + " res");
+  EXPECT_GE(lab, 0);
+  EXPECT_GT(pin, lab);
+  EXPECT_GT(res, pin);
+  EXPECT_GT(res, at("M"));
+  vis_nameclr();
 }
 
 TEST_F(File, ParameterSetSavedAndLoadedBack) {
