@@ -8,9 +8,9 @@
 #include "ddb_copy.h"
 #include "led_filecontents.h"
 #include "led_load.h"
-#include "led_menu.h"
 #include "led_state.h"
 #include "lyt_textlist.h"
+#include "sed_askpop.h"
 #include "sed_cmd.h"
 #include "sed_elem.h"
 #include "sed_filecmd.h"
@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kMenuContents = 119;
 constexpr int kLayNetlist = 200, kAssign = 201, kParamSet = 402, kColours = 502;
 constexpr int kLogLibrary = 900, kLogNetlist = 901;
 constexpr char kSameFile[] = "Quell- und Zieldateiname sind identisch!";
@@ -77,16 +76,6 @@ int contentsfile(int cls, char *file, int size) {
 }
 
 }  // namespace
-
-int sed_askcontclass() {
-  static const int kClasses[] = {SED_CLASS_PLAN,  DDB_CLASS_DGRPARTLIST, SED_CLASS_SYMBOL,
-                                 SED_CLASS_LABEL, SED_CLASS_MARKER,      kLayNetlist,
-                                 kLogNetlist,     kLogLibrary,           kColours};
-  int e;
-  do e = led_menuinput(kMenuContents, 0, 1);
-  while (e == LED_MENU_AGAIN);
-  return e >= 0 && e < int(sizeof kClasses / sizeof kClasses[0]) ? kClasses[e] : -1;
-}
 
 int sed_refcheck(DdbHandle h, int refcls, int cls, const char *name) {
   char by[DDB_NAMELEN + 1] = "";

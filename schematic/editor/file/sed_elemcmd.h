@@ -5,10 +5,6 @@
 
 #include "ddb.h"
 
-// sed_askcontclass: the class of popup 119 (800, 850, 801, 803, 802, 200, 901, 900, 502), -1
-// when cancelled.
-int sed_askcontclass();
-
 // sed_refcheck: whether an element of class refcls in the open file h references (cls, name):
 // 1 after "%s '%s' wird von %s '%s' referenziert!" (the file closed), 0 when none does, -1
 // after the database error message (the file closed).
