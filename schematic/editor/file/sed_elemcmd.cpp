@@ -66,7 +66,16 @@ int copymissingok(DdbHandle dst, DdbHandle src, int cls, const char *name) {
   return ddb_elemcopy(dst, src, cls, name, 1);
 }
 
-bool schematic(int cls) { return cls >= SED_CLASS_PLAN && cls <= SED_CLASS_LABEL; }
+// Opens file (read-write with rw) holding (cls, name): the handle, or -1 after the database
+// error message (128 with the element and file for a missing element).
+DdbHandle openwith(const char *file, int rw, int cls, const char *name) {
+  DdbHandle h = ddb_open(file, rw);
+  if (h < 0) return dberror();
+  const int there = probe(h, cls, name);
+  if (there == 1) return h;
+  if (there == 0) ddb_seterror(DDB_ERR_NOTFOUND, name, file);
+  return dberror(h);
+}
 
 // dgr's fixed files of the listing: colour tables from dgr.dat.
 int contentsfile(int cls, char *file, int size) {
@@ -97,13 +106,8 @@ int sed_deletecmd() {
   else if (vis_askddbfile(f, 1) != 0)
     return 0;
   if (vis_askelemname(n, f, cls) != 0 || !n[0]) return 0;
-  DdbHandle h = ddb_open(f, 1);
-  if (h < 0) return dberror();
-  const int there = probe(h, cls, n);
-  if (there != 1) {
-    if (there == 0) ddb_seterror(DDB_ERR_NOTFOUND, n, f);
-    return dberror(h);
-  }
+  DdbHandle h = openwith(f, 1, cls, n);
+  if (h < 0) return -1;
   // Who may hold the element: placing plans, and for a marker labels and symbols too.
   int refs[3] = {0, 0, 0};
   if (cls == SED_CLASS_SYMBOL || cls == SED_CLASS_LABEL) refs[0] = SED_CLASS_PLAN;
@@ -169,13 +173,8 @@ int sed_replacecmd() {
     vis_errmsg(kSameFile);
     return -1;
   }
-  DdbHandle src = ddb_open(s, 0);
-  if (src < 0) return dberror();
-  const int insrc = probe(src, cls, n);
-  if (insrc != 1) {
-    if (insrc == 0) ddb_seterror(DDB_ERR_NOTFOUND, n, s);
-    return dberror(src);
-  }
+  DdbHandle src = openwith(s, 0, cls, n);
+  if (src < 0) return -1;
   DdbHandle dst = ddb_open(f, 1);
   if (dst < 0) return dberror(src);
   const char *cname = vis_classname(cls);
@@ -240,21 +239,15 @@ int sed_updatelib() {
     return 0;
   if (!all && (sed_askelemname(bits, f, cls, n) != 0 || !n[0])) return 0;
   std::vector<std::string> names;
-  DdbHandle dst = ddb_open(f, 1);
-  if (dst < 0) return dberror();
-  if (all) {
-    if (plannames(dst, &names) != 0) return dberror(dst);
-    if (names.empty()) {
-      ddb_seterror(DDB_ERR_NOTFOUND, "", f);
-      return dberror(dst);
-    }
-  } else {
-    const int there = probe(dst, cls, n);
-    if (there != 1) {
-      if (there == 0) ddb_seterror(DDB_ERR_NOTFOUND, n, f);
-      return dberror(dst);
-    }
+  DdbHandle dst = all ? ddb_open(f, 1) : openwith(f, 1, cls, n);
+  if (dst < 0) return all ? dberror() : -1;
+  if (!all) {
     names.push_back(n);
+  } else if (plannames(dst, &names) != 0) {
+    return dberror(dst);
+  } else if (names.empty()) {
+    ddb_seterror(DDB_ERR_NOTFOUND, "", f);
+    return dberror(dst);
   }
   utl_copypath(s, utl_expandpath(sed_st().libfile));
   if (vis_asksrcfname(s) != 0) {
