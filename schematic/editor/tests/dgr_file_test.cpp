@@ -241,8 +241,10 @@ TEST_F(File, LoadAsksAndKeepsTheElementOnAbort) {
   menu(0);
   text(f.c_str());
   text("p2");
+  sed_shell().readonly = 1;
   EXPECT_EQ(sed_loadcmd(), 0);
   EXPECT_STREQ(sed_elem.name, "p2");
+  EXPECT_EQ(sed_shell().readonly, 0);  // a load clears the read-only flag
   EXPECT_EQ(calls(),
             (std::vector<std::string>{"sql cache read on;", "event 16386", "sql cache off;"}));
   // A modified element and the answer A: nothing is loaded.
