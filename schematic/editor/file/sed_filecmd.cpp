@@ -18,6 +18,7 @@
 #include "led_msg.h"
 #include "led_state.h"
 #include "rtp_callout.h"
+#include "sed_basehooks.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_draw.h"
@@ -28,6 +29,7 @@
 #include "sed_lists.h"
 #include "sed_load.h"
 #include "sed_newload.h"
+#include "sed_setup.h"
 #include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_state.h"
@@ -153,6 +155,12 @@ int sed_saveelem(int mode) {
   }
   const int rc = sed_savecore(file, name);
   if (rc != 0) return -1;
+  // A plan's set went with the write; the other classes store theirs on a save in place.
+  const LdmParamDesc *params = sed_basehooks().params;
+  if (mode == 0 && cls != SED_CLASS_PLAN && params && sed_classparams(params) != 0) {
+    vis_ddberrmsg();
+    return -1;
+  }
   vis_statmsgf("%s '%s' in Datei '%s' gespeichert.", vis_classname(cls), name, file);
   return 0;
 }

@@ -24,9 +24,9 @@ int sed_askelemname(int bits, const char *file, int cls, char *name);
 // autosave clock restarts); mode 1 asks the target file and name first (a cancel answers 0)
 // and, for another existing element, copies it (and a plan's logical netlist) into the target's
 // backup file. Without an element "Befehl ohne geladenes Element nicht erlaubt!" and 0. A
-// read-only element or a date question not answered J answer -1 with nothing written. Mode 1
-// stores a plan's parameter set under the new name. "%s '%s' in Datei '%s' gespeichert." after
-// a save.
+// read-only element or a date question not answered J answer -1 with nothing written. A plan's
+// parameter set goes with every save; the other classes store theirs on a save in place. "%s '%s'
+// in Datei '%s' gespeichert." after a save.
 int sed_saveelem(int mode);
 
 // sed_unsavedask: the unsaved-changes question of a modified element ("%s '%s' nicht gesichert!

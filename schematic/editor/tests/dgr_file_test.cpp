@@ -299,6 +299,10 @@ TEST_F(File, NewPlanAndMarker) {
   EXPECT_TRUE(stored(f, 802, "m1"));
   EXPECT_EQ(sed_elem.cls, 802);
   EXPECT_NEAR(sed_elem.hdr.x2 - sed_elem.hdr.x1, 5 * 37.795275590551185, 1e-6);
+  // A marker saved in place stores its class parameter set.
+  EXPECT_FALSE(stored(f, DDB_CLASS_PARAMSETUP, "[marker]"));
+  EXPECT_EQ(sed_saveelem(0), 0);
+  EXPECT_TRUE(stored(f, DDB_CLASS_PARAMSETUP, "[marker]"));
 }
 
 // All plans of the file from a library that lacks the symbol: the report lists the copied
