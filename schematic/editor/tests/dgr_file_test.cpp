@@ -94,6 +94,13 @@ TEST_F(File, SaveOverAnotherElementBacksItUpFirst) {
   EXPECT_TRUE(stored(bak(), 901, "p2"));
   EXPECT_FALSE(stored(bak(), 800, "p1"));
   EXPECT_EQ(msgline(), std::string(vis_classname(800)) + " 'p2' in Datei '" + f + "' gespeichert.");
+  // Into another file: the plan's parameter set goes with it.
+  const std::string other = path("other.ddb");
+  text(other.c_str());
+  text("p1");
+  EXPECT_EQ(sed_saveelem(1), 0);
+  EXPECT_TRUE(stored(other, 800, "p1"));
+  EXPECT_TRUE(stored(other, DDB_CLASS_PARAMSETUP, "[plan]"));
   // A cancelled target question saves nothing.
   text("\x03");
   EXPECT_EQ(sed_saveelem(1), 0);

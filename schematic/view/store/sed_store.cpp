@@ -106,7 +106,8 @@ int sed_clipcleanup(const char *file) {
 int sed_savesteps(const char *file, int own) {
   if (sed_elem.cls != SED_CLASS_PLAN) return 0;
   if (own && sed_clipcleanup(file) != 0) return -1;
-  if (g_params && sed_classparams(g_params) != 0) {
+  // The set goes into the file the plan was written to.
+  if (g_params && ldm_storeparams(file, sed_paramsection(sed_elem.cls), g_params) != 0) {
     vis_ddberrmsg();
     return -1;
   }
