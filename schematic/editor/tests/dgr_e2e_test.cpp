@@ -86,7 +86,8 @@ TEST_F(DgrE2e, ProgramLoadsThroughTheLoadBackEnd) {
 }
 
 // File commands driven with queued answers: save under a name (the second time over the first
-// copy, which goes into the backup file), the element comment, the class parameter set, close.
+// copy, which goes into the backup file), the element comment, the class parameter set, close,
+// a new plan, and the delete of the saved copy (into the backup file with its netlist).
 TEST_F(DgrE2e, FileCommandsWithQueuedAnswers) {
   Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_file"});
   EXPECT_EQ(c.code, 0) << c.out;
@@ -97,13 +98,20 @@ TEST_F(DgrE2e, FileCommandsWithQueuedAnswers) {
             "comment 0\n"
             "params 0\n"
             "close 0\n"
-            "class -1\n");
-  EXPECT_TRUE(stored(800, "saved"));
-  EXPECT_TRUE(stored(901, "saved"));
+            "class -1\n"
+            "new 0\n"
+            "loaded 800 fresh\n"
+            "delete 0\n");
+  EXPECT_TRUE(stored(800, "fresh"));
+  EXPECT_FALSE(stored(800, "saved"));
+  EXPECT_FALSE(stored(901, "saved"));
   EXPECT_TRUE(stored(402, "[plan]"));
   DdbHandle b = ddb_open(dir.file("d.bak").c_str(), 0);
   ASSERT_GE(b, 0);
-  EXPECT_EQ(ddb_elemopen(b, 800, "saved"), 0);
+  for (int cls : {800, 901}) {
+    EXPECT_EQ(ddb_elemopen(b, cls, "saved"), 0) << cls;
+    ddb_elemclose(b);
+  }
   ddb_close(b);
   DdbHandle h = ddb_open(dir.file("d.ddb").c_str(), 0);
   ASSERT_GE(h, 0);
