@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <cstring>
 
 #include "led_ask.h"
 #include "led_state.h"
@@ -71,6 +72,73 @@ int lyt_writecomment(DdbHandle h, int cls, const char *name, const char *comment
       ddb_writeint(h, 0) != 0)
     return -1;
   return ddb_elemclose(h);
+}
+
+int led_findref(DdbHandle h, int refcls, int cls, const char *name, char *by) {
+  int rc = ddb_elemfirst(h, refcls);
+  while (rc == 0) {
+    char elem[DDB_NAMELEN + 1] = "";
+    ddb_eleminfo(h, elem);
+    bool found = false;
+    const int count = ddb_refcount(h);
+    for (int i = 0; i < count && !found; ++i) {
+      int c = -1;
+      char n[DDB_NAMELEN + 1] = "";
+      found = ddb_getref(h, i, &c, n) == 0 && c == cls && std::strcmp(n, name) == 0;
+    }
+    if (ddb_elemclose(h) != 0) return -1;
+    if (found) {
+      std::memcpy(by, elem, sizeof elem);
+      return 1;
+    }
+    rc = ddb_elemnext(h);
+  }
+  return ddb_error.code == DDB_ERR_NOTFOUND ? 0 : -1;
+}
+
+namespace {
+
+// The status of a record's name text "%d %d %s", -1 when it has none.
+int recstatus(const VisNameEntry *e) {
+  return e && e->name && (e->name[0] == '0' || e->name[0] == '1') ? e->name[0] - '0' : -1;
+}
+
+}  // namespace
+
+int led_updaterecord(int status, int cls, int sortcls, const char *name) {
+  std::string key = vis_format("%d %d %s", status, sortcls, name ? name : "");
+  std::string text = vis_format("%s %s", vis_classname(cls), name ? name : "");
+  return vis_nameadd(key.c_str(), text.c_str(), nullptr, nullptr, 1) < 0 ? -1 : 0;
+}
+
+std::vector<std::string> led_updatelines(const LedUpdateTexts &t, int cls, const char *name,
+                                         const char *target, const char *source) {
+  std::vector<std::string> out;
+  out.push_back(vis_format(t.head, vis_classname(cls), name, target));
+  out.push_back(vis_format(t.source, source));
+  out.push_back("");
+  out.push_back(t.copied);
+  std::vector<std::string> missing;
+  int copied = 0;
+  for (int k = 0; k < vis_namelist.count; ++k) {
+    const VisNameEntry *e = vis_namelist.entries[k];
+    const char *text = e->comment ? e->comment : "";
+    if (recstatus(e) == LED_UPD_COPIED) {
+      out.push_back(text);
+      ++copied;
+    } else if (recstatus(e) == LED_UPD_MISSING) {
+      missing.push_back(text);
+    }
+  }
+  if (missing.empty()) {
+    out.push_back(vis_format(t.all, copied));
+    return out;
+  }
+  out.push_back(vis_format(t.some, copied, int(missing.size())));
+  out.push_back("");
+  out.push_back(t.missing);
+  out.insert(out.end(), missing.begin(), missing.end());
+  return out;
 }
 
 int lyt_filelist(const char *file, int cls, int comments, std::vector<std::string> *lines) {

@@ -58,6 +58,30 @@ int lyt_readcomment(DdbHandle h, int cls, const char *name, char *comment);
 // it (the older comment stays).
 int lyt_writecomment(DdbHandle h, int cls, const char *name, const char *comment);
 
+// led_findref: the first element of class refcls in the open file h (in name order) whose
+// reference table holds (cls, name) (exact comparison): 1 with that element's name in by
+// (DDB_NAMELEN + 1 bytes), 0 when none does, -1 with ddb_error. The file stays open.
+int led_findref(DdbHandle h, int refcls, int cls, const char *name, char *by);
+
+// Library update report. Records of the copied and missing elements go into the sorted name
+// list (vis_namelist) as "%d %d %s" (status, sort class, name) with the text "<class display
+// name> <name>" as comment, so copied elements come first, each group by class and name.
+enum { LED_UPD_COPIED = 0, LED_UPD_MISSING = 1 };
+// The report's texts: heading (class display name, element, target), source, the copied list's
+// title, the count when all were found ("%d"), the counts when some were not ("%d", "%d"), the
+// missing list's title.
+struct LedUpdateTexts {
+  const char *head, *source, *copied, *all, *some, *missing;
+};
+// led_updaterecord: records one element (sortcls orders it, cls names it). 0, or -1 when memory
+// runs out.
+int led_updaterecord(int status, int cls, int sortcls, const char *name);
+// led_updatelines: the report of (cls, name) in target from source after the records: heading,
+// source, an empty line, the copied elements, then the count, or the counts, an empty line and
+// the missing elements.
+std::vector<std::string> led_updatelines(const LedUpdateTexts &t, int cls, const char *name,
+                                         const char *target, const char *source);
+
 // lyt_filelist: the elements of class cls in file in name order (the selection dialogs' name
 // list, which this empties first); with comments set each line is "<name> <comment>", or the
 // name alone when the element has no readable comment. 0, or -1 with ddb_error.

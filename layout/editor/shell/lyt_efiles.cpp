@@ -184,11 +184,6 @@ void recordcopy(int cls, const char *name, int status) {
   if (lyt_updaterecord(status ? LYT_UPD_MISSING : LYT_UPD_COPIED, cls, name) != 0) vis_errnomem();
 }
 
-// The status of a record's name text "%d %d %s", -1 when it has none.
-int recstatus(const VisNameEntry *e) {
-  return e && e->name && (e->name[0] == '0' || e->name[0] == '1') ? e->name[0] - '0' : -1;
-}
-
 }  // namespace
 
 const char *lyt_efmsg(int id) { return id >= 0 && id < LYT_EF_COUNT ? kMsgs[id].text : ""; }
@@ -197,39 +192,15 @@ const char *lyt_efkey(int id) { return id >= 0 && id < LYT_EF_COUNT ? kMsgs[id].
 // ---- Update records ----------------------------------------------------------------------
 
 int lyt_updaterecord(int status, int cls, const char *name) {
-  std::string key = vis_format("%d %d %s", status, cls, name ? name : "");
-  std::string text = vis_format("%s %s", vis_classname(cls), name ? name : "");
-  return vis_nameadd(key.c_str(), text.c_str(), nullptr, nullptr, 1) < 0 ? -1 : 0;
+  return led_updaterecord(status, cls, cls, name);
 }
 
 std::vector<std::string> lyt_updatelines(int cls, const char *name, const char *target,
                                          const char *source) {
-  std::vector<std::string> out;
-  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDHEAD), vis_classname(cls), name, target));
-  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDSRC), source));
-  out.push_back("");
-  out.push_back(lyt_efmsg(LYT_EF_UPDCOPIED));
-  std::vector<std::string> missing;
-  int copied = 0;
-  for (int k = 0; k < vis_namelist.count; ++k) {
-    const VisNameEntry *e = vis_namelist.entries[k];
-    const char *text = e->comment ? e->comment : "";
-    if (recstatus(e) == LYT_UPD_COPIED) {
-      out.push_back(text);
-      ++copied;
-    } else if (recstatus(e) == LYT_UPD_MISSING) {
-      missing.push_back(text);
-    }
-  }
-  if (missing.empty()) {
-    out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDALL), copied));
-    return out;
-  }
-  out.push_back(vis_format(lyt_efmsg(LYT_EF_UPDSOME), copied, int(missing.size())));
-  out.push_back("");
-  out.push_back(lyt_efmsg(LYT_EF_UPDMISSING));
-  out.insert(out.end(), missing.begin(), missing.end());
-  return out;
+  const LedUpdateTexts t = {lyt_efmsg(LYT_EF_UPDHEAD),   lyt_efmsg(LYT_EF_UPDSRC),
+                            lyt_efmsg(LYT_EF_UPDCOPIED), lyt_efmsg(LYT_EF_UPDALL),
+                            lyt_efmsg(LYT_EF_UPDSOME),   lyt_efmsg(LYT_EF_UPDMISSING)};
+  return led_updatelines(t, cls, name, target, source);
 }
 
 // ---- Reference check -------------------------------------------------------------------------
@@ -239,26 +210,14 @@ int led_refcheck(DdbHandle h, int refcls, int cls, const char *name) {
   for (const RefRule &r : kRefRules)
     for (const auto &b : r.by)
       if (r.cls == cls && b.refcls == refcls && b.refcls) msg = b.msg;
-  int rc = ddb_elemfirst(h, refcls);
-  while (rc == 0) {
-    char by[DDB_NAMELEN + 1] = "";
-    ddb_eleminfo(h, by);
-    bool found = false;
-    const int count = ddb_refcount(h);
-    for (int i = 0; i < count && !found; ++i) {
-      int c = -1;
-      char n[DDB_NAMELEN + 1] = "";
-      found = ddb_getref(h, i, &c, n) == 0 && c == cls && std::strcmp(n, name) == 0;
-    }
-    if (ddb_elemclose(h) != 0) break;
-    if (found) {
-      ddb_close(h);
-      show(1, msg, vis_classname(cls), name, vis_classname(refcls), by);
-      return 1;
-    }
-    rc = ddb_elemnext(h);
+  char by[DDB_NAMELEN + 1] = "";
+  const int rc = led_findref(h, refcls, cls, name, by);
+  if (rc == 1) {
+    ddb_close(h);
+    show(1, msg, vis_classname(cls), name, vis_classname(refcls), by);
+    return 1;
   }
-  if (rc != 0 && ddb_error.code == DDB_ERR_NOTFOUND) return 0;
+  if (rc == 0) return 0;
   DdbError keep = ddb_error;
   ddb_close(h);
   ddb_error = keep;

@@ -83,7 +83,7 @@ int led_refcheck(DdbHandle h, int refcls, int cls, const char *name);
 
 // Copy status of the library update's records (the name list entries "%d %d %s": status, class,
 // name, with the text "<class display name> <name>" as comment).
-enum { LYT_UPD_COPIED = 0, LYT_UPD_MISSING = 1 };
+enum { LYT_UPD_COPIED = LED_UPD_COPIED, LYT_UPD_MISSING = LED_UPD_MISSING };
 // lyt_updaterecord: records one element of the library update in the name list (sorted).
 // 0, or -1 when memory runs out.
 int lyt_updaterecord(int status, int cls, const char *name);

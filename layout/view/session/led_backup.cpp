@@ -21,8 +21,10 @@ const int *companions(int cls) {
                                 DDB_CLASS_PARAMSETUP,   DDB_CLASS_ROUTERPARAM,
                                 DDB_CLASS_ROUTERDATA,   0};
   static const int kNetlist[] = {DDB_CLASS_PHYSASSIGN, 0};
+  static const int kPlan[] = {DDB_CLASS_LOGNETLIST, 0};
   static const int kNone[] = {0};
   if (cls == DDB_CLASS_LAYOUTPLAN) return kLayout;
+  if (cls == DDB_CLASS_DGRPLAN) return kPlan;
   if (cls == DDB_CLASS_PHYSNETLIST) return kNetlist;
   return kNone;
 }

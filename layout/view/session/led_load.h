@@ -15,6 +15,7 @@
 //   100 layout      150 traces, 160 design rule parameters, 402 parameter set, 301 router
 //                   parameters, 300 router data
 //   200 netlist     201 assignment list
+//   800 plan        901 logical netlist
 //   others          none
 //
 // Autosave: the interval is the editor state's autosave (minutes, 0 or less off); the clock is

@@ -89,6 +89,7 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   const SedBaseHooks &h = sed_basehooks();
   if (cls == SED_CLASS_PLAN && h.backanno && h.backanno(f, 0, nullptr) != 0) return -1;
   s.backupwritten = 0;
+  sed_shell().readonly = 0;
   s.loadmsgmode = 0;
   s.loadmsg.clear();
   sed_resethlmask();

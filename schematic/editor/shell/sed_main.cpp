@@ -24,7 +24,9 @@
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
+#include "sed_filecmd.h"
 #include "sed_menus.h"
+#include "sed_settings.h"
 #include "sed_setup.h"
 #include "sed_shell.h"
 #include "sed_shmsg.h"
@@ -288,6 +290,8 @@ void sed_registerhost() {
   led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});
   sed_viewwire();
   sed_basewire();
+  sed_settingswire();
+  sed_filewire();
 }
 
 void sed_installcrash() {

@@ -9,6 +9,7 @@
 
 #include "ddb.h"
 #include "ldm_fixture.h"
+#include "led_filecontents.h"
 #include "lyt_childfx.h"
 #include "sch_design.h"
 #include "tst_files.h"
@@ -94,6 +95,42 @@ TEST_F(DgrE2e, PlotMenuWritesTheOutputs) {
   EXPECT_NE(output("plot.ps").find("% Postscript end\r\n"), std::string::npos);
   EXPECT_EQ(output("plot.hpgl").rfind("IN;SC;PA;\r\nVS;\r\nSP3;\r\n", 0), 0u);
   EXPECT_EQ(output("plot.pcl").size(), 58u + 1600u * 156u + 3u);
+}
+
+// File commands driven with queued answers: save under a name (the second time over the first
+// copy, which goes into the backup file), the element comment, the class parameter set, close,
+// a new plan, and the delete of the saved copy (into the backup file with its netlist).
+TEST_F(DgrE2e, FileCommandsWithQueuedAnswers) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_file"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "saveas 0\n"
+            "again 0\n"
+            "loaded top\n"
+            "comment 0\n"
+            "params 0\n"
+            "close 0\n"
+            "class -1\n"
+            "new 0\n"
+            "loaded 800 fresh\n"
+            "delete 0\n");
+  EXPECT_TRUE(stored(800, "fresh"));
+  EXPECT_FALSE(stored(800, "saved"));
+  EXPECT_FALSE(stored(901, "saved"));
+  EXPECT_TRUE(stored(402, "[plan]"));
+  DdbHandle b = ddb_open(dir.file("d.bak").c_str(), 0);
+  ASSERT_GE(b, 0);
+  for (int cls : {800, 901}) {
+    EXPECT_EQ(ddb_elemopen(b, cls, "saved"), 0) << cls;
+    ddb_elemclose(b);
+  }
+  ddb_close(b);
+  DdbHandle h = ddb_open(dir.file("d.ddb").c_str(), 0);
+  ASSERT_GE(h, 0);
+  char comment[LYT_COMMENTMAX + 1] = "";
+  EXPECT_EQ(lyt_readcomment(h, 800, "top", comment), 0);
+  EXPECT_STREQ(comment, "Hauptplan");
+  ddb_close(h);
 }
 
 TEST_F(DgrE2e, CommandLineForms) {

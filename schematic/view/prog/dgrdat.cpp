@@ -1,17 +1,87 @@
-// dgrdat: compiles the schematic colour tables written as text (data/dgrdat.def) into the
-// schematic editor's data file: every table is written as a colour table element (class 502) of
-// the file that the data-file lookup gives for "dgr.dat" (VUX_DGRLIB names it), replacing one of
-// the same name.
+// dgrdat: compiles the schematic colour tables and class parameter sets written as text
+// (data/dgrdat.def) into the schematic editor's data file, the file that the data-file lookup
+// gives for "dgr.dat" (VUX_DGRLIB names it): every table is written as a colour table element
+// (class 502), every parameter block as the parameter set elements (class 402) it names, each
+// replacing one of the same name.
 //
 // Usage: dgrdat SOURCE. Exit 0; 1 with a message on standard error when the text cannot be read
 // or is malformed, or a table cannot be written.
+#include <array>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ddb.h"
+#include "ldm_layer.h"
 #include "sed_colors.h"
+
+namespace {
+
+// One parameter block: the set names and the values in the order read. The deques keep the
+// addresses the table points at.
+struct Params {
+  std::vector<std::string> sets;
+  std::deque<int> ints;
+  std::deque<double> reals;
+  std::deque<std::array<char, 201>> texts;
+  std::vector<LdmParamDesc> table;
+
+  // "ID int N", "ID real X" or "ID text LEN [WORD]" (LEN the stored length, at most 200): 0,
+  // or -1 when malformed.
+  int add(std::istringstream &ls, const std::string &idword) {
+    int id = 0;
+    std::string kind, rest;
+    std::istringstream is(idword);
+    if (!(is >> id) || (is >> rest) || !(ls >> kind)) return -1;
+    if (kind == "int") {
+      int v;
+      if (!(ls >> v)) return -1;
+      ints.push_back(v);
+      table.push_back({&ints.back(), LDM_PAR_INT, id, 0, 0});
+    } else if (kind == "real") {
+      double v;
+      if (!(ls >> v)) return -1;
+      reals.push_back(v);
+      table.push_back({&reals.back(), LDM_PAR_DOUBLE, id, 0, 0});
+    } else if (kind == "text") {
+      int len = 0;
+      std::string v;
+      if (!(ls >> len) || len < 0 || len > 200) return -1;
+      ls >> v;  // may be empty
+      if (v.size() > static_cast<size_t>(len)) return -1;
+      texts.emplace_back();
+      std::snprintf(texts.back().data(), 201, "%s", v.c_str());
+      table.push_back({texts.back().data(), LDM_PAR_STRING, id, len, 0});
+    } else {
+      return -1;
+    }
+    return (ls >> rest) ? -1 : 0;
+  }
+  // Writes every named set. 0 or 1 after a message.
+  int write() {
+    if (sets.empty()) return 0;
+    char path[512];
+    if (sed_dgrdat(path, sizeof path) != 0) {
+      std::fprintf(stderr, "dgrdat: dgr.dat not found\n");
+      return 1;
+    }
+    table.push_back({nullptr, LDM_PAR_END, -1, 0, 0});
+    for (const std::string &set : sets) {
+      if (ldm_storeparams(path, set.c_str(), table.data()) != 0) {
+        std::fprintf(stderr, "dgrdat: set %s not written (design database error %d)\n", set.c_str(),
+                     ddb_error.code);
+        return 1;
+      }
+    }
+    *this = Params{};
+    return 0;
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -33,7 +103,9 @@ int main(int argc, char **argv) {
     return 1;
   }
   std::string table;
+  Params params;
   auto flush = [&]() {
+    if (params.write() != 0) return 1;
     if (table.empty()) return 0;
     if (sed_savecolors(table.c_str()) != 0) {
       std::fprintf(stderr, "dgrdat: table %s not written (design database error %d)\n",
@@ -54,6 +126,19 @@ int main(int argc, char **argv) {
       if (flush() != 0) return 1;
       if (!(ls >> table) || table.size() > SED_COLTABNAME) return fail(argv[1], lineno, "bad name");
       sed_colordefaults();
+      continue;
+    }
+    if (word == "params") {
+      if (flush() != 0) return 1;
+      table.clear();
+      std::string set;
+      while (ls >> set) params.sets.push_back(set);
+      if (params.sets.empty()) return fail(argv[1], lineno, "params without a set name");
+      continue;
+    }
+    if (!params.sets.empty()) {
+      if (params.add(ls, word) != 0)
+        return fail(argv[1], lineno, "expected ID int N, ID real X or ID text LEN [WORD]");
       continue;
     }
     if (table.empty()) return fail(argv[1], lineno, "entry outside a table");

@@ -106,7 +106,8 @@ int sed_clipcleanup(const char *file) {
 int sed_savesteps(const char *file, int own) {
   if (sed_elem.cls != SED_CLASS_PLAN) return 0;
   if (own && sed_clipcleanup(file) != 0) return -1;
-  if (g_params && sed_classparams(g_params) != 0) {
+  // The set goes into the file the plan was written to.
+  if (g_params && ldm_storeparams(file, sed_paramsection(sed_elem.cls), g_params) != 0) {
     vis_ddberrmsg();
     return -1;
   }
@@ -123,6 +124,12 @@ int sed_storeelem(const char *file, const char *name) {
     ddb_seterror(DDB_ERR_NOMEM);
     return -1;
   }
+  const int rc = sed_savecore(file, name);
+  return rc == 1 ? 0 : rc;
+}
+
+int sed_savecore(const char *file, const char *name) {
+  SedShell &s = sed_shell();
   const int cls = sed_elem.cls;
   const bool own = samefile(file, sed_elem.file) && std::strcmp(name, sed_elem.name) == 0;
   if (own) {
@@ -130,14 +137,14 @@ int sed_storeelem(const char *file, const char *name) {
     if (s.readonly) {
       sed_msgformat(text, sizeof text, SED_M_READONLY, vis_classname(cls), name);
       vis_msgbox(2, text, nullptr);
-      return 0;
+      return 1;
     }
     const SedElem &e = sed_elem;
     const int date[6] = {e.second, e.minute, e.hour, e.day, e.month, e.year};
     if (led_storeddate(file, cls, name, date) == 1) {
       sed_msgformat(text, sizeof text, SED_M_DATEWARN, vis_classname(cls), name, file,
                     sed_msg(SED_M_DATECHG));
-      if (vis_msgboxverify(text, nullptr) != 1) return 0;
+      if (vis_msgboxverify(text, nullptr) != 1) return 1;
     }
   }
   sed_shellops().netupdate();

@@ -15,9 +15,13 @@
 //      progress;
 //   5. a plan written into its own file and name: the part list entries of the clipboard group
 //      that name no placed symbol and belong to this plan are deleted from the design file; then
-//      the plan's parameter set (sed_storeparams);
+//      the plan's parameter set (sed_storeparams) into the file written to;
 //   6. "_savd". The write result (0 or -1, after the database error message).
 int sed_storeelem(const char *file, const char *name);
+// sed_savecore: steps 2 to 6 of sed_storeelem, the save that dgr's save command shares with it:
+// 0 saved, 1 refused (read-only, or the date question not answered J; nothing written), -1
+// failed after the database error message.
+int sed_savecore(const char *file, const char *name);
 // sed_storeparams: the parameter table that a plan's store writes with it (null: none).
 void sed_storeparams(const LdmParamDesc *table);
 // sed_savesteps: what every save of a plan does after its write (step 5 above, without the

@@ -1,0 +1,39 @@
+// dgr's settings: the parameter table of the class parameter sets (class 402 elements "[plan]",
+// "[symbol]", "[marker]" and "[label]"), the parameter set commands and the motion display
+// dialog.
+//
+// Parameter ids: 4000 + n for integer parameter n, 4100 + n for double parameter n, 4200..4204
+// the library name and the four default macro names, 4300..4307 the grids (input X, Y,
+// background X, Y in internal units of 1/960 inch, coupling word, grid as lines, grid release,
+// angle release). Values are the editor's own (sed_ipar, sed_dpar, sed_st(), led_st()), bound in
+// place: reading a set changes the settings directly.
+//
+// Results of the commands: 0 done or cancelled; -1 refused (no element) or failed, after the
+// message.
+#pragma once
+
+struct LdmParamDesc;
+
+// sed_paramtable: the table, ended by an entry of type LDM_PAR_END.
+const LdmParamDesc *sed_paramtable();
+
+// sed_paramload (9045): asks a design file, sets the default macro names back and reads the set
+// of the loaded element's class from it: "Parameter aus '%s' geladen." or the database error.
+int sed_paramload();
+// sed_paramsave (9046): writes the set of the loaded element's class into its design file:
+// "Parameter gespeichert." or the database error.
+int sed_paramsave();
+
+// sed_motiondialog (5016): the group motion display (integer 24) and the angle release of group
+// moves (integer 30) in the dialog "Gruppenbearbeitung Parameter"; "Defaults Speichern" applies
+// and offers "iniedit:'dgrgrpset'". -1 at once when the first queued interaction keeps the
+// dialog closed, and after Cancel.
+int sed_motiondialog();
+
+// sed_inidefaults: "Einstellungen als Default in vux.ini speichern ?"; yes runs the User
+// Language command "iniedit:'SET'". The answer (1 yes).
+int sed_inidefaults(const char *set);
+
+// sed_settingswire: the handlers of 5016, 9045 and 9046; the table for the load back end, the
+// element store and the front end's parameter commands.
+void sed_settingswire();

@@ -1,0 +1,74 @@
+// Fuzz target of dgr's element file commands on outside data. The input: a choice byte, then
+// the tokens (ldm_tokens.h) of one element of a fixture file chosen by choice % 3: the comment
+// of plan "p1" (class 800 + 8192), a plan "p3" that the reference walks read, or the comment of
+// the marker "pin". The reference checks of a marker delete, the contents listing with comments
+// and the comment reader run over it; nothing crashes, no design file stays open, and the file
+// is never changed.
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "led_filecontents.h"
+#include "sch_fixdesc.h"
+#include "sch_fuzzenv.h"
+#include "sed_elemcmd.h"
+#include "sed_types.h"
+
+using schfuzz::check;
+
+namespace {
+
+const char *kDesign =
+    "font standard\n"
+    "marker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+    "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n"
+    "symbol res\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n"
+    "plan p1\n  header 0 0 500 300\n  label a lab 0 0\n  wire 0 0 50 0\n"
+    "  part r1 res 100 100\nend\n";
+
+std::string bytes(const std::string &file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1) return 0;
+  schfuzz::reset();
+  std::vector<schfix::Elem> elems;
+  std::string err;
+  check(sch_readfixdesc(kDesign, &elems, &err) == 0);
+  static const schfix::Elem kinds[] = {
+      {800 + DDB_CLASS_COMMENT, "p1", {}}, {800, "p3", {}}, {802 + DDB_CLASS_COMMENT, "pin", {}}};
+  schfix::Elem e = kinds[data[0] % 3];
+  e.toks = ldmtok::decode(data + 1, size - 1);
+  elems.push_back(e);
+  const std::string file = schfuzz::path("d.ddb");
+  if (schfix::write(file, elems) != 0) return 0;
+  const std::string before = bytes(file);
+
+  for (int refcls : {SED_CLASS_PLAN, SED_CLASS_LABEL, SED_CLASS_SYMBOL}) {
+    DdbHandle h = ddb_open(file.c_str(), 0);
+    if (h < 0) continue;
+    const int rc = sed_refcheck(h, refcls, SED_CLASS_MARKER, "pin");
+    check(rc >= -1 && rc <= 1);
+    if (rc == 0) ddb_close(h);  // a hit or a failure closed it
+  }
+  for (int cls : {SED_CLASS_PLAN, SED_CLASS_MARKER}) {
+    std::vector<std::string> lines;
+    check(lyt_filelist(file.c_str(), cls, 1, &lines) >= -1);
+  }
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h >= 0) {
+    char comment[LYT_COMMENTMAX + 1];
+    check(lyt_readcomment(h, e.cls - DDB_CLASS_COMMENT, e.name.c_str(), comment) >= -1);
+    ddb_close(h);
+  }
+  check(bytes(file) == before);
+  schfuzz::finish();
+  return 0;
+}
