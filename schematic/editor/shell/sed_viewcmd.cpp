@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -15,16 +16,23 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "led_zoom.h"
+#include "sed_askname.h"
 #include "sed_cmd.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
+#include "sed_input.h"
+#include "sed_jump.h"
 #include "sed_lists.h"
 #include "sed_net.h"
 #include "sed_shmsg.h"
 #include "sed_st.h"
 #include "sed_state.h"
 #include "sed_table.h"
+#include "sed_tip.h"
+#include "sed_types.h"
+#include "vis_menudisp.h"
 #include "vis_msgline.h"
+#include "vis_pointer.h"
 #include "vis_prompt.h"
 #include "vis_view.h"
 
@@ -57,6 +65,18 @@ bool planloaded() {
   return false;
 }
 
+// One of the classes (800..803) is loaded: 1, else the refusal shown.
+bool classok(std::initializer_list<int> classes) {
+  for (int c : classes)
+    if (sed_elem.cls == c) return true;
+  sed_syncdisplay();
+  led_msgbadlevel();
+  return false;
+}
+
+constexpr char kQueryPrompt[] = "Element(e) zur Abfrage selektieren!";
+constexpr int kQueryNone = 200;  // list menu "Kein Element"
+
 int zoomevent() { return sed_runulprog(1, SED_EV_ZOOM, nullptr); }
 
 int cmd_setting(int id, int, int) { return sed_settingpopup(id); }
@@ -65,6 +85,10 @@ int cmd_gridlock(int, int, int) { return sed_gridlock(); }
 int cmd_hlreset(int, int, int) { return sed_hilightreset(); }
 int cmd_hlfocus(int, int, int) { return sed_hilightfocus(); }
 int cmd_hlnet(int, int mode, int) { return sed_hilightnet(mode, 0); }
+int cmd_zoomwin(int, int, int) { return sed_zoomwindow(); }
+int cmd_pan(int, int, int) { return sed_pan(); }
+int cmd_findsym(int, int, int) { return sed_cmdfindsym(); }
+int cmd_query(int, int, int) { return sed_query(); }
 
 }  // namespace
 
@@ -197,7 +221,67 @@ int sed_hilightnet(int mode, int code) {
   }
 }
 
+int sed_zoomwindow() {
+  sed_syncdisplay();
+  led_zoomwindow();
+  return 0;
+}
+
+int sed_pan() {
+  if (!classok({800, 801, 802, 803})) return -1;
+  const double ox = sed_elem.hdr.ox, oy = sed_elem.hdr.oy;
+  if (sed_getpoint(SED_RB_NONE9, ox, oy, ox, oy) != 0) return 0;
+  const double x = vis_pointer.x, y = vis_pointer.y;
+  LedViewState &vs = led_viewstate();
+  vs.prevx = led_st().viewx, vs.prevy = led_st().viewy, vs.prevzoom = vis_view.zoom;
+  led_viewcenter(x, y);
+  return 0;
+}
+
+int sed_cmdfindsym() {
+  if (!classok({800, 801})) return -1;
+  char name[SED_SYMNAMEMAX + 1] = "";
+  if (sed_asksymname(name) != 0 || !name[0]) return 0;
+  SedNode *node = nullptr;
+  const SedObject *obj = sed_findsymbol(name, &node) == 1 && node ? sed_obj(node->object) : nullptr;
+  if (!obj || obj->kind != SED_OBJ_NAMEDPLACE) {
+    char text[SED_MSGTEXTMAX];
+    std::snprintf(text, sizeof text, sed_shmsg(SED_SH_SYMNOTFOUND), name);
+    vis_errmsg(text);
+    return -1;
+  }
+  const auto *pl = static_cast<const SedNamedPlace *>(obj->data);
+  LedViewState &vs = led_viewstate();
+  vs.prevx = led_st().viewx, vs.prevy = led_st().viewy, vs.prevzoom = vis_view.zoom;
+  led_viewcenter(pl->x, pl->y);
+  return 0;
+}
+
+int sed_query() {
+  if (!classok({800, 801, 803})) return -1;
+  vis_prompt(kQueryPrompt);
+  int shown = -1;
+  for (;;) {
+    int &state = sed_ipar(SED_IP_INFOSTATE);
+    state = sed_ipar(SED_IP_INFODISP) ? 1 : 0;
+    const int r = sed_waitpoint(0);
+    state = 0;
+    if (r != 0) break;
+    int menu = sed_elemquery(vis_pointer.x, vis_pointer.y);
+    if (menu < kQueryNone + 1 || menu > kQueryNone + 7) menu = kQueryNone;
+    vis_showmenu(menu);
+    shown = menu;
+  }
+  if (shown >= 0) vis_closemenu(shown);
+  vis_clrmsg();
+  return 0;
+}
+
 void sed_viewwire() {
+  sed_sethandler(104, cmd_zoomwin);
+  sed_sethandler(105, cmd_pan);
+  sed_sethandler(109, cmd_findsym);
+  sed_sethandler(117, cmd_query);
   for (const SettingPopup &p : kPopups) sed_sethandler(p.id, cmd_setting);
   sed_sethandler(114, cmd_pickmode);
   sed_sethandler(106, cmd_gridlock);

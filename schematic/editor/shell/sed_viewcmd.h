@@ -38,5 +38,22 @@ int sed_hilightcode(int kind, int value);
 // inverts the net's highlight with code 0, mode 1 keeps it and sets the code; a net switched off
 // while highlight focus is on redraws. Plans only. 0, or -1 refused or not available.
 int sed_hilightnet(int mode, int code);
+// sed_zoomwindow: command 104: the front end's zoom window (corner or centre mode, the second
+// corner with the rectangle band and the input grid released); "Ungueltiges Fenster!" for a
+// window without extent.
+int sed_zoomwindow();
+// sed_pan: command 105: a point (or, through popup 101, the pointer, a relative or absolute jump
+// from the element origin, or the origin) becomes the view centre; the current view becomes the
+// previous one. "%&Abbruch" and cancel end. -1 without a loaded element.
+int sed_pan();
+// sed_cmdfindsym: command 109 (plans and symbols): a symbol name asked on the message line
+// centres the view on that symbol's placement; "Symbol '%s' nicht gefunden!" when none is
+// placed. An empty answer or a cancel ends silently.
+int sed_cmdfindsym();
+// sed_query: command 117 (plans, symbols, labels): "Element(e) zur Abfrage selektieren!"; each
+// point waited for shows the query list menu of the element there (201..207), or menu 200
+// ("Kein Element"); the info display follows integer 9 while waiting. At the end the list menu
+// shown is closed and the message line cleared.
+int sed_query();
 // sed_viewwire: wires the commands above into the command table.
 void sed_viewwire();

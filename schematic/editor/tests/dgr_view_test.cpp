@@ -4,13 +4,18 @@
 
 #include "dgr_shellfx.h"
 #include "led_colpanel.h"
+#include "led_view.h"
 #include "sch_testutil.h"
+#include "sed_askname.h"
 #include "sed_askpop.h"
 #include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_viewcmd.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_pointer.h"
+#include "vis_prompt.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -88,6 +93,115 @@ TEST_F(DgrView, HighlightFocusTogglesAndResetClearsOnPlansOnly) {
   EXPECT_EQ(sed_dispatch(112, 0), 0);
   EXPECT_EQ(sed_disp().focus, 0);
   EXPECT_EQ(msgline(), "Befehl auf Symbolebene nicht erlaubt!");
+}
+
+// Queued pointer clicks (internal units) and text answers.
+constexpr int LEFTB = 0x10, RIGHTB = 0x20;
+void click(double x, double y, int state = LEFTB) {
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
+}
+void answer(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
+
+// Zoom window (points inside the 756 x 378 workspace): a window without height is refused and keeps
+// the view; in centre mode (the alternative button first) the window runs from 2c - p to p, so the
+// view is centred on c.
+TEST_F(DgrView, ZoomWindowRefusesAFlatWindowAndCentresInCentreMode) {
+  vis_snap.off = 1;
+  led_viewcenter(500, 500);
+  vis_msgreset();
+  click(100, 200);
+  click(500, 200);
+  EXPECT_EQ(sed_dispatch(104, 0), 0);
+  EXPECT_EQ(msgline(), "Ungueltiges Fenster!");
+  EXPECT_EQ(led_st().viewx, 500);
+  EXPECT_EQ(led_st().viewy, 500);
+  click(300, 200, RIGHTB);
+  click(400, 260);
+  EXPECT_EQ(sed_dispatch(104, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().viewx, 300);
+  EXPECT_DOUBLE_EQ(led_st().viewy, 200);
+  EXPECT_EQ(vis_iactcount(), 0);
+  vis_snap.off = 0;
+}
+
+// Pan: the point given, or through popup 101 the element origin; "%&Abbruch" keeps the view.
+TEST_F(DgrView, PanCentresOnThePointOrTheOriginOfThePopup) {
+  vis_snap.off = 1;
+  struct Case {
+    const char *what;
+    std::function<void()> queue;
+    double x, y;
+  } cases[] = {
+      {"point", [] { click(300, 150); }, 300, 150},
+      {"origin",
+       [] {
+         click(0, 0, RIGHTB);
+         pick(4);
+       },
+       sed_elem.hdr.ox, sed_elem.hdr.oy},
+      {"abort",
+       [] {
+         click(0, 0, RIGHTB);
+         pick(5);
+       },
+       700, 800},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    led_viewcenter(700, 800);
+    c.queue();
+    EXPECT_EQ(sed_dispatch(105, 0), 0);
+    EXPECT_DOUBLE_EQ(led_st().viewx, c.x);
+    EXPECT_DOUBLE_EQ(led_st().viewy, c.y);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  vis_snap.off = 0;
+}
+
+// Find symbol: the typed name (normalised) centres on the placement; a missing one is named; a
+// marker refuses the command.
+TEST_F(DgrView, FindSymbolCentresOnTheTypedSymbol) {
+  sch::node(sch::named("r1", sch::macro(SED_CLASS_SYMBOL, "res"), 1234, 2345));
+  led_viewcenter(0, 0);
+  answer("R1 more");
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().viewx, 1234);
+  EXPECT_DOUBLE_EQ(led_st().viewy, 2345);
+  answer("r9");
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_EQ(msgline(), "Symbol 'r9' nicht gefunden!");
+  led_viewcenter(0, 0);
+  answer("");  // an empty answer ends silently
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_EQ(led_st().viewx, 0);
+  sed_elem.cls = SED_CLASS_MARKER;
+  vis_msgreset();
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_EQ(msgline(), "Befehl auf Markerebene nicht erlaubt!");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(DgrView, SymbolNamePromptNormalisesAndRefuses) {
+  struct Case {
+    const char *before, *typed;
+    int result;
+    const char *after, *msg;
+  } cases[] = {
+      {"", "U7 x", 0, "u7", ""},
+      {"r1", "", 0, "", ""},      // empty answer: empty name
+      {"#", "\x03", -1, "", ""},  // "#" empties the buffer; the abort answer cancels
+      {"r1", "?x", -1, "r1", "Ungueltiger Name '?x'!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    char name[SED_SYMNAMEMAX + 1];
+    std::snprintf(name, sizeof name, "%s", c.before);
+    answer(c.typed);
+    vis_msgreset();
+    EXPECT_EQ(sed_asksymname(name), c.result);
+    EXPECT_STREQ(name, c.after);
+    EXPECT_EQ(msgline(), c.msg);
+  }
 }
 
 TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
