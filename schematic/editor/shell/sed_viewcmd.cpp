@@ -257,6 +257,13 @@ int sed_cmdfindsym() {
   return 0;
 }
 
+int sed_queryshow(double x, double y) {
+  int menu = sed_elemquery(x, y);
+  if (menu < kQueryNone + 1 || menu > kQueryNone + 7) menu = kQueryNone;
+  vis_showmenu(menu);
+  return menu;
+}
+
 int sed_query() {
   if (!classok({800, 801, 803})) return -1;
   vis_prompt(kQueryPrompt);
@@ -267,10 +274,7 @@ int sed_query() {
     const int r = sed_waitpoint(0);
     state = 0;
     if (r != 0) break;
-    int menu = sed_elemquery(vis_pointer.x, vis_pointer.y);
-    if (menu < kQueryNone + 1 || menu > kQueryNone + 7) menu = kQueryNone;
-    vis_showmenu(menu);
-    shown = menu;
+    shown = sed_queryshow(vis_pointer.x, vis_pointer.y);
   }
   if (shown >= 0) vis_closemenu(shown);
   vis_clrmsg();

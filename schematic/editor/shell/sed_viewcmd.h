@@ -55,5 +55,8 @@ int sed_cmdfindsym();
 // ("Kein Element"); the info display follows integer 9 while waiting. At the end the list menu
 // shown is closed and the message line cleared.
 int sed_query();
+// sed_queryshow: the query list menu of the element at (x, y) shown in the side menu area:
+// 201..207, or 200 when nothing was hit or chosen. The menu shown.
+int sed_queryshow(double x, double y);
 // sed_viewwire: wires the commands above into the command table.
 void sed_viewwire();
