@@ -84,6 +84,19 @@ TEST_F(DgrE2e, ProgramLoadsThroughTheLoadBackEnd) {
             "class 800 copy\n");
 }
 
+// A program's point input, point menu and coordinate questions reach the editor's point input.
+TEST_F(DgrE2e, ProgramPointInputAndCoordinates) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_point"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "plain 0 10.000 20.000\n"
+            "line 0 30.000 20.000\n"
+            "list -1\n"
+            "menu 0 7.000 6.000 1\n"
+            "absolute 0 5.000 7.000\n"
+            "relative 0 15.000 27.000\n");
+}
+
 TEST_F(DgrE2e, CommandLineForms) {
   struct Case {
     std::vector<std::string> args;
