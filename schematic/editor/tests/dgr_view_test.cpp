@@ -204,6 +204,37 @@ TEST_F(DgrView, SymbolNamePromptNormalisesAndRefuses) {
   }
 }
 
+// Standard angle (popup 105) over double 5 and integer 23, and the font choice over the
+// element's font name: a name that does not load (no font library beside the test), one that
+// normalises to nothing and a cancel keep it.
+TEST_F(DgrView, StandardAngleAndFontChoice) {
+  struct Case {
+    int pick;
+    double angle;
+    int mirror;
+  } cases[] = {{6, 1.5707963267948966, 1}, {4, 4.71238898038469, 0}, {0, 4.71238898038469, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pick);
+    pick(c.pick);
+    EXPECT_EQ(sed_dispatch(308, 0), 0);
+    EXPECT_DOUBLE_EQ(sed_dpar(SED_DP_STDANGLE), c.angle);
+    EXPECT_EQ(sed_ipar(SED_IP_STDMIRROR), c.mirror);
+  }
+  std::snprintf(sed_elem.font, sizeof sed_elem.font, "%s", "standard");
+  struct FontCase {
+    const char *typed, *msg;
+  } fonts[] = {{"nosuchfont", "nicht gefunden"}, {"?x", "Ungueltiger Name '?x'!"}, {"\x03", ""}};
+  for (const FontCase &f : fonts) {
+    SCOPED_TRACE(f.typed);
+    answer(f.typed);
+    vis_msgreset();
+    EXPECT_EQ(sed_dispatch(606, 0), 0);
+    EXPECT_STREQ(sed_elem.font, "standard");
+    EXPECT_NE(msgline().find(f.msg), std::string::npos) << msgline();  // "" for the cancel
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
 TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
   EXPECT_EQ(sed_findsym("r1"), -1);
   EXPECT_EQ(msgline(), "Symbol 'r1' nicht gefunden!");
