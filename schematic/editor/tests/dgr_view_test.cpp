@@ -235,6 +235,19 @@ TEST_F(DgrView, StandardAngleAndFontChoice) {
   }
 }
 
+// Output names: a design database name in any case is refused with its message.
+TEST_F(DgrView, OutputNamesRefuseDesignDatabaseNames) {
+  const struct {
+    const char *name;
+    int want;
+  } cases[] = {{"plan.ddb", -1}, {".ddb", -1}, {"plan.DDB", -1}, {"ddb", 0}, {"plan.plt", 0}};
+  for (const auto &c : cases) {
+    vis_msgreset();
+    EXPECT_EQ(sed_nodotddb(c.name), c.want) << c.name;
+    EXPECT_EQ(msgline(), c.want ? "Ungueltiger Name!" : "") << c.name;
+  }
+}
+
 TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
   EXPECT_EQ(sed_findsym("r1"), -1);
   EXPECT_EQ(msgline(), "Symbol 'r1' nicht gefunden!");

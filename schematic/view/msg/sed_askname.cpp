@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ddb_ddbname.h"
 #include "vis_mbox.h"
 #include "vis_names.h"
 #include "vis_popup.h"
@@ -34,4 +35,10 @@ int sed_asksymname(char name[SED_SYMNAMEMAX + 1]) {
   std::strncpy(name, answer, SED_SYMNAMEMAX);
   name[SED_SYMNAMEMAX] = 0;
   return 0;
+}
+
+int sed_nodotddb(const char *name) {
+  if (!ddb_isddbname(name)) return 0;
+  vis_errname();
+  return -1;
 }
