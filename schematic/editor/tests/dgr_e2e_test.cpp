@@ -3,9 +3,11 @@
 // and from the saved design file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ddb.h"
 #include "ldm_fixture.h"
@@ -33,6 +35,15 @@ class DgrE2e : public ::testing::Test {
     bin.resize(bin.size() - 3);
     std::vector<std::string> all = {"*rundgr*", bin};
     all.insert(all.end(), args.begin(), args.end());
+    return lyttest::spawnin(dir.path(), tst_programpath("dgr"), all, env(), 60);
+  }
+  // The loader: "vux dgr" and the arguments.
+  Child vux(const std::vector<std::string> &args) {
+    std::vector<std::string> all = {"dgr"};
+    all.insert(all.end(), args.begin(), args.end());
+    return lyttest::spawnin(dir.path(), tst_programpath("vux"), all, env(), 60);
+  }
+  std::vector<std::string> env() {
     const std::string d = dir.path();
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                     "VUX_LANG=" + d + "/.no-language.vdb",
@@ -44,7 +55,7 @@ class DgrE2e : public ::testing::Test {
                                     "VUX_OPKLIB=" + d + "/prog.vdb",
                                     "VUX_OPKNEW=" + d + "/opknew.vdb",
                                     "VUX_FONTLIB=" + d + "/lyt.fnt"};
-    return lyttest::spawnin(d, tst_programpath("dgr"), all, env, 60);
+    return env;
   }
   std::string output(const char *name) { return tst_readfile(dir.file(name)); }
   bool stored(int cls, const char *name) {
@@ -95,6 +106,21 @@ TEST_F(DgrE2e, ProgramPointInputAndCoordinates) {
             "menu 0 7.000 6.000 1\n"
             "absolute 0 5.000 7.000\n"
             "relative 0 15.000 27.000\n");
+}
+
+// The loader starts dgr with its token and program directory and ends at once (with 1, as
+// always); dgr runs the program of the command line on its own and ends.
+TEST_F(DgrE2e, LoaderStartsTheSchematicEditor) {
+  ASSERT_TRUE(tst_needprogram("vux"));
+  Child c = vux({"d.ddb", "top", "OPK_QUIT:dgr_e2e_basic"});
+  EXPECT_EQ(c.code, 1) << c.out;
+  std::string out;
+  for (int i = 0; i < 600 && out.find("store ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out = output("dgr_e2e.out");
+  }
+  EXPECT_EQ(out.substr(0, 18), "class 800 top\nend ");
+  EXPECT_NE(out.find("store 0\n"), std::string::npos) << out;
 }
 
 TEST_F(DgrE2e, CommandLineForms) {
