@@ -76,6 +76,7 @@ bool classok(std::initializer_list<int> classes) {
 
 constexpr char kQueryPrompt[] = "Element(e) zur Abfrage selektieren!";
 constexpr int kQueryNone = 200;  // list menu "Kein Element"
+constexpr char kChoosePrompt[] = "Highlightfarbe selektieren!";
 
 int zoomevent() { return sed_runulprog(1, SED_EV_ZOOM, nullptr); }
 
@@ -84,7 +85,12 @@ int cmd_pickmode(int, int, int) { return sed_pickmode(); }
 int cmd_gridlock(int, int, int) { return sed_gridlock(); }
 int cmd_hlreset(int, int, int) { return sed_hilightreset(); }
 int cmd_hlfocus(int, int, int) { return sed_hilightfocus(); }
-int cmd_hlnet(int, int mode, int) { return sed_hilightnet(mode, 0); }
+int cmd_hlnet(int, int mode, int) {
+  if (mode == 0) return sed_hilightnet(0, 0);
+  if (!planloaded()) return -1;
+  const int code = sed_hilightchoose();
+  return code > 0 ? sed_hilightnet(1, code) : 0;
+}
 int cmd_zoomwin(int, int, int) { return sed_zoomwindow(); }
 int cmd_pan(int, int, int) { return sed_pan(); }
 int cmd_findsym(int, int, int) { return sed_cmdfindsym(); }
@@ -191,6 +197,24 @@ int sed_hilightcode(int kind, int value) {
   }
 }
 
+int sed_hilightchoose() {
+  vis_prompt(kChoosePrompt);
+  LedPaletteHit hit;
+  double x = 0, y = 0;
+  const int r = led_palettepick(15, -1, -1, &hit, &x, &y);
+  sed_redraw();
+  if (r != 0) {
+    vis_clrmsg();
+    return -1;
+  }
+  const int code = sed_hilightcode(hit.kind, hit.value);
+  if (code < 1) {
+    led_msgnopick();
+    return 0;
+  }
+  return code;
+}
+
 int sed_hilightnet(int mode, int code) {
   if (!planloaded()) return -1;
   SedEditorOps &ops = sed_edops();
@@ -292,5 +316,6 @@ void sed_viewwire() {
   sed_sethandler(111, cmd_hlreset);
   sed_sethandler(112, cmd_hlfocus);
   sed_sethandler(110, cmd_hlnet);
+  sed_sethandler(121, cmd_hlnet);
   if (!sed_edops().findsym) sed_edops().findsym = sed_findsym;
 }

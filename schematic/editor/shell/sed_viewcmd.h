@@ -32,11 +32,17 @@ int sed_findsym(const char *name);
 // 0x8000 with its channels 2v + 1 (red, green, blue) in bits 24..27, 20..23 and 16..19, as the
 // net drawing decodes it; anything else 0.
 int sed_hilightcode(int kind, int value);
+// sed_hilightchoose: the highlight code chooser of command 121 ("Highlightfarbe selektieren!"):
+// the layout display's palette (pattern strip in colour 15, no marks), then a redraw. The code of
+// the click (sed_hilightcode); 0 after "Kein Pickelement gefunden!" for a click that gives no
+// code; -1 for the right button (message line cleared).
+int sed_hilightchoose();
 // sed_hilightnet: commands 110 (mode 0, highlight on and off) and 121 (mode 1, the code of a
-// chooser click): picks nets until cancelled, each time "Netz fuer Highlight/Dehighlight
-// selektieren!" (after the first, "Netz '%s'. ..." with the previous net's name); mode 0
-// inverts the net's highlight with code 0, mode 1 keeps it and sets the code; a net switched off
-// while highlight focus is on redraws. Plans only. 0, or -1 refused or not available.
+// chooser click, sed_hilightchoose, asked first by the command): picks nets until cancelled, each
+// time "Netz fuer Highlight/Dehighlight selektieren!" (after the first, "Netz '%s'. ..." with the
+// previous net's name); mode 0 inverts the net's highlight with code 0, mode 1 keeps it and sets
+// the code; a net switched off while highlight focus is on redraws. Plans only. 0, or -1 refused or
+// not available.
 int sed_hilightnet(int mode, int code);
 // sed_zoomwindow: command 104: the front end's zoom window (corner or centre mode, the second
 // corner with the rectangle band and the input grid released); "Ungueltiges Fenster!" for a

@@ -322,6 +322,50 @@ TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
   EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
 }
 
+// Command 121: the chooser's click gives the code the picked nets get; a click that gives no
+// code says so and picks nothing; the right button ends before any pick.
+TEST_F(DgrView, ColourChooserCodeReachesThePickedNets) {
+  sch::node(sch::line(0, 0, {{0, 100}}));
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  const std::string n = std::to_string(sed_netrec(0)->number);
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = fakeset;
+  const VisView &v = vis_view;
+  ASSERT_GT(v.xmax - v.xmin, 0);
+  auto at = [&](double fx, double fy, int state) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, v.xmin + fx * (v.xmax - v.xmin),
+                            v.ymin + fy * (v.ymax - v.ymin), nullptr, 0, 0, state),
+              0);
+  };
+  // After a pick the loop asks for the next net, naming the one picked (a generated name).
+  static const char kNext[] = "Netz '@10000'. Netz fuer Highlight/Dehighlight selektieren!";
+  struct Case {
+    const char *what;
+    double fx, fy;
+    int state;
+    std::vector<std::string> sets;
+    const char *msg;
+  } cases[] = {
+      {"palette colour 5", 0.35, 0.78, 0x10, {n + ":0/5"}, kNext},
+      {"pattern cell 34", 0.94, 0.97, 0x10, {n + ":0/15984"}, kNext},
+      {"below the chooser", 0.5, 0.5, 0x10, {}, "Kein Pickelement gefunden!"},
+      {"right button", 0.35, 0.78, 0x20, {}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    g_picks = {0};
+    g_sets.clear();
+    vis_msgreset();
+    at(c.fx, c.fy, c.state);
+    EXPECT_EQ(sed_dispatch(121, 0), 0);
+    EXPECT_EQ(g_sets, c.sets);
+    EXPECT_EQ(msgline(), c.msg);
+    g_picks.clear();
+    vis_clriactqueue();
+  }
+}
+
 }  // namespace
 
 namespace {
