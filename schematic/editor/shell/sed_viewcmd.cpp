@@ -3,6 +3,7 @@
 #include "sed_viewcmd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -17,7 +18,9 @@
 #include "led_view.h"
 #include "led_zoom.h"
 #include "sed_askname.h"
+#include "sed_askpop.h"
 #include "sed_cmd.h"
+#include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_input.h"
@@ -30,11 +33,14 @@
 #include "sed_table.h"
 #include "sed_tip.h"
 #include "sed_types.h"
+#include "vis_cmd.h"
+#include "vis_iact.h"
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
 #include "vis_view.h"
+#include "vis_world.h"
 
 namespace {
 
@@ -95,6 +101,27 @@ int cmd_zoomwin(int, int, int) { return sed_zoomwindow(); }
 int cmd_pan(int, int, int) { return sed_pan(); }
 int cmd_findsym(int, int, int) { return sed_cmdfindsym(); }
 int cmd_query(int, int, int) { return sed_query(); }
+int cmd_colordialog(int, int, int) { return sed_colordialog(); }
+
+// The palette bar of the colour table command: fractions of the visible area.
+constexpr double kBarX0 = 0.05, kBarX1 = 0.95, kBarY0 = 0.70, kBarY1 = 0.85;
+constexpr int kFrame = 15;
+
+struct Bar {
+  double x0, y0, x1, y1, w;  // world box and cell width
+};
+Bar palettebar() {
+  const VisView &v = vis_view;
+  const double w = v.xmax - v.xmin, h = v.ymax - v.ymin;
+  Bar b{v.xmin + kBarX0 * w, v.ymin + kBarY0 * h, v.xmin + kBarX1 * w, v.ymin + kBarY1 * h, 0};
+  b.w = (b.x1 - b.x0) / 16;
+  return b;
+}
+void drawbar(const Bar &b) {
+  for (int i = 0; i < 16; ++i) vis_fillrect(b.x0 + i * b.w, b.y0, b.x0 + (i + 1) * b.w, b.y1, i, 0);
+  vis_drawrect(b.x0, b.y0, b.x1, b.y1, 0, kFrame, 0);
+  for (int i = 1; i < 16; ++i) vis_drawline(b.x0 + i * b.w, b.y0, b.x0 + i * b.w, b.y1, kFrame, 0);
+}
 
 }  // namespace
 
@@ -281,6 +308,30 @@ int sed_cmdfindsym() {
   return 0;
 }
 
+int sed_colordialog() {
+  for (;;) {
+    int item = -1;
+    if (sed_askcoloritem(&item) != 0) break;
+    const Bar b = palettebar();
+    drawbar(b);
+    vis_showcursor(1);
+    for (;;) {
+      vis_useiactmouse();
+      const int in = vis_getinput();
+      if (!(in & 0x70)) continue;  // no button yet
+      vis_cmdin.buttons = 0;
+      if (in & 0x20) break;  // the right button ends the choice of colours for this item
+      const double x = vis_pointer.x, y = vis_pointer.y;
+      if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1 && b.w > 0)
+        sed_setcolor(item, std::clamp(static_cast<int>(std::floor((x - b.x0) / b.w)), 0, 15));
+      else
+        led_msgnopick();
+    }
+  }
+  sed_redraw();
+  return 0;
+}
+
 int sed_queryshow(double x, double y) {
   int menu = sed_elemquery(x, y);
   if (menu < kQueryNone + 1 || menu > kQueryNone + 7) menu = kQueryNone;
@@ -310,6 +361,7 @@ void sed_viewwire() {
   sed_sethandler(105, cmd_pan);
   sed_sethandler(109, cmd_findsym);
   sed_sethandler(117, cmd_query);
+  sed_sethandler(107, cmd_colordialog);
   for (const SettingPopup &p : kPopups) sed_sethandler(p.id, cmd_setting);
   sed_sethandler(114, cmd_pickmode);
   sed_sethandler(106, cmd_gridlock);

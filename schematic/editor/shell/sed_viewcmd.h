@@ -61,6 +61,12 @@ int sed_cmdfindsym();
 // ("Kein Element"); the info display follows integer 9 while waiting. At the end the list menu
 // shown is closed and the message line cleared.
 int sed_query();
+// sed_colordialog: command 107: a display item chosen with the colour item popup gets the
+// colours clicked in the palette bar drawn over the view (x 5..95 %, y 70..85 % of the visible
+// area from the bottom left, 16 cells of colours 0..15 framed in colour 15) until the right
+// button; a click beside the bar "Kein Pickelement gefunden!". Then the popup again; its cancel
+// ends the command with a redraw.
+int sed_colordialog();
 // sed_queryshow: the query list menu of the element at (x, y) shown in the side menu area:
 // 201..207, or 200 when nothing was hit or chosen. The menu shown.
 int sed_queryshow(double x, double y);

@@ -8,11 +8,13 @@
 #include "sch_testutil.h"
 #include "sed_askname.h"
 #include "sed_askpop.h"
+#include "sed_colors.h"
 #include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_viewcmd.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_msgline.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
 #include "vis_view.h"
@@ -364,6 +366,29 @@ TEST_F(DgrView, ColourChooserCodeReachesThePickedNets) {
     g_picks.clear();
     vis_clriactqueue();
   }
+}
+
+// Command 107: item "7" (popup entry 5) takes the colour of the bar cell clicked; a click beside
+// the bar says so; the right button asks for the next item; "%&Ende" ends.
+TEST_F(DgrView, ColourTableBarSetsTheChosenItem) {
+  sed_setcolor(7, 1);
+  const VisView &v = vis_view;
+  const double w = v.xmax - v.xmin, h = v.ymax - v.ymin;
+  pick(5);
+  // Cell 3 of 16 between 5 % and 95 % of the width, at 80 % of the height.
+  click(v.xmin + (0.05 + 3.5 * 0.9 / 16) * w, v.ymin + 0.8 * h);
+  click(v.xmin + 0.5 * w, v.ymin + 0.5 * h);
+  click(0, 0, RIGHTB);
+  pick(14);
+  vis_msgreset();
+  EXPECT_EQ(sed_dispatch(107, 0), 0);
+  EXPECT_EQ(sed_getcolor(7), 3);
+  // The refusal went to the message line (the next popup cleared it): it is in the history.
+  bool refused = false;
+  for (int i = 0; i < vis_msgline.count; ++i)
+    refused |= std::string(vis_msgline.hist[i]) == "Kein Pickelement gefunden!";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 }  // namespace
