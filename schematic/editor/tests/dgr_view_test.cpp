@@ -8,6 +8,7 @@
 #include "sch_testutil.h"
 #include "sed_askname.h"
 #include "sed_askpop.h"
+#include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_menus.h"
 #include "sed_net.h"
@@ -248,6 +249,24 @@ TEST_F(DgrView, OutputNamesRefuseDesignDatabaseNames) {
     EXPECT_EQ(sed_nodotddb(c.name), c.want) << c.name;
     EXPECT_EQ(msgline(), c.want ? "Ungueltiger Name!" : "") << c.name;
   }
+}
+
+// A lower-case fifth argument of the command line names a symbol: after the load the view is
+// centred on its box; a missing one is named.
+TEST_F(DgrView, StartWithASymbolNameZoomsToIt) {
+  SedNode *n = sch::node(sch::named("r1", sch::macro(SED_CLASS_SYMBOL, "res"), 0, 0));
+  n->box[0] = 100, n->box[1] = 40, n->box[2] = 140, n->box[3] = 60;  // connection units
+  n->boxok = 1;
+  sed_edops().loadback = [](int, const char *, const char *, int) { return 0; };
+  int code = -1;
+  EXPECT_EQ(sed_firstpass(file().c_str(), "p", "r1", &code), 0);
+  EXPECT_EQ(code, 0);
+  constexpr double kUnits = 3.7795275590551185;  // internal units per connection unit
+  EXPECT_NEAR(led_st().viewx, 120 * kUnits, 1e-9);
+  EXPECT_NEAR(led_st().viewy, 50 * kUnits, 1e-9);
+  vis_msgreset();
+  EXPECT_EQ(sed_firstpass(file().c_str(), "p", "r9", &code), 0);
+  EXPECT_EQ(msgline(), "Symbol 'r9' nicht gefunden!");
 }
 
 TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
