@@ -285,7 +285,7 @@ TEST(DgrPointList, InsertMovesTheTailUpAndRefusesBadPlaces) {
   for (int i = 0; i < 3; i++) {
     const int at = sed_ptlistgrow();  // may move the list
     ASSERT_EQ(at, i);
-    sed_ptlist().pts[at] = GeoPoint{i + 1.0, 0, 0};
+    sed_ptlist().pts[at] = GeoPoint{static_cast<float>(i + 1), 0, 0};
   }
   auto xs = [] {
     std::vector<double> v;
