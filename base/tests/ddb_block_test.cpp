@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "ddb_ddbname.h"
 #include "ddb_int.h"
 #include "ddb_testutil.h"
 
@@ -66,6 +67,36 @@ TEST_F(DdbBlock, ModifiedFlagReachesDiskBeforeFirstChangeAndRefusesOpen) {
   ASSERT_EQ(ddb_blkclose(f), 0);
   EXPECT_EQ(le16(readfile(p), 152), 0);
   EXPECT_EQ(le32(readfile(p), 16), 2);
+}
+
+// Design database names: ".ddb" in any case, or an existing file with the magic under another
+// name; "ddb" without the dot, another file and a missing one are not.
+TEST_F(DdbBlock, DesignDatabaseNamesByExtensionOrMagic) {
+  const std::string made = path("design.out");
+  int f = ddb_blkcreate(made.c_str());
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(ddb_blkclose(f), 0);
+  std::vector<unsigned char> other(512, 0);
+  std::memcpy(other.data(), "DTYPE002", 8);
+  writefile(path("other.out"), other);
+  const struct {
+    std::string name;
+    int want;
+  } cases[] = {
+      {"plan.ddb", 1},
+      {".ddb", 1},
+      {"plan.DDB", 1},
+      {"x.dDb", 1},
+      {"ddb", 0},
+      {"plan.ddbx", 0},
+      {"", 0},
+      {made, 1},
+      {path("other.out"), 0},
+      {path("none"), 0},
+      {path("short.ddb"), 1},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ddb_isddbname(c.name.c_str()), c.want) << c.name;
+  EXPECT_EQ(ddb_isddbname(nullptr), 0);
 }
 
 TEST_F(DdbBlock, OpenErrors) {

@@ -53,7 +53,7 @@ constexpr int kTraceEndPar = 113;  // layout integer parameter: trace-end mode
 constexpr int kNoLayer = -16384;
 
 // Popups and their entries.
-constexpr int kPopPart = 102, kPopOther = 186, kPopPad = 121, kPopStdAngle = 105, kPopAirline = 125;
+constexpr int kPopPart = 102, kPopOther = 186, kPopPad = 121, kPopAirline = 125;
 enum {
   P_DONE,
   P_CONT,
@@ -294,12 +294,6 @@ void partairlines(int part, int mode) {
 }  // namespace
 
 // ---- Geometry -----------------------------------------------------------------------------
-
-int led_angquadrant(double angle) {
-  const double q = std::floor((angle + kPi / 4) * 2 / kPi);
-  if (!(std::fabs(q) < 1e9)) return 0;  // not finite or far beyond any typed angle
-  return int((long long)q % 4 + 4) % 4;
-}
 
 void led_reftoworld(double x, double y, double angle, int mirror, double lx, double ly, double *wx,
                     double *wy) {
@@ -785,21 +779,6 @@ int led_deleteupdated() {
   return count;
 }
 
-int led_stdangle() {
-  double *angle = lyt_dblparref(kStdAnglePar);
-  int *mirror = lyt_intparref(kStdMirrorPar);
-  const int cur = led_angquadrant(*angle) + (*mirror ? 5 : 1);
-  const int c = led_menuinput(kPopStdAngle, cur, 1);
-  if (c >= 1 && c <= 4) {
-    *angle = (c - 1) * kHalfPi;
-    *mirror = 0;
-  } else if (c >= 5 && c <= 8) {
-    *angle = (c - 5) * kHalfPi;
-    *mirror = 1;
-  }
-  return 0;
-}
-
 int led_airlinemode() {
   int &mode = led_st().airlinedisp;
   const int c = led_menuinput(kPopAirline, mode, 1);
@@ -815,7 +794,9 @@ int h_place(int id, int, int) { return led_placecmd(id == 303 ? 1 : 0, id == 413
 int h_delete(int, int, int) { return led_deletepart(); }
 int h_rename(int, int tonetlist, int) { return led_renamepart(tonetlist); }
 int h_deleteupdated(int, int, int) { return led_deleteupdated(); }
-int h_stdangle(int, int, int) { return led_stdangle(); }
+int h_stdangle(int, int, int) {
+  return led_stdangle(lyt_dblparref(kStdAnglePar), lyt_intparref(kStdMirrorPar));
+}
 int h_airline(int, int, int) { return led_airlinemode(); }
 
 }  // namespace

@@ -17,10 +17,7 @@
 #include <string>
 
 #include "ldm_types.h"
-
-// led_angquadrant: the quarter turn nearest to angle (radians, normalised to 0..2pi by the
-// angle inputs): floor((angle + pi/4) * 2/pi) modulo 4; angles from 7pi/4 on give 0.
-int led_angquadrant(double angle);
+#include "led_shellcmd.h"  // led_angquadrant, led_stdangle
 
 // led_reftoworld: the plan point of (lx, ly) given relative to a placement at (x, y) with angle
 // and mirror (mirror negates y first, then the rotation; quarter turns exact).
@@ -98,8 +95,6 @@ int led_placecmd(int next, int via, const char *name, const char *libname);
 int led_deletepart();
 // led_deleteupdated: command 307; the number of parts deleted, -1 refused.
 int led_deleteupdated();
-// led_stdangle: command 309 (popup 105).
-int led_stdangle();
 // led_airlinemode: command 310 (popup 125).
 int led_airlinemode();
 

@@ -431,8 +431,6 @@ int textlayer(int *layer) {
   return 0;
 }
 
-bool cancelled(const char *t) { return t[0] == 3 && t[1] == 0; }
-
 }  // namespace
 
 int led_cmdnewtext() {
@@ -499,25 +497,6 @@ int led_deletetext() {
   return 0;
 }
 
-int led_selectfont() {
-  char name[kFontNameMax + 1];
-  std::snprintf(name, sizeof name, "%s", ldm_fontname()[0] ? ldm_fontname() : ldm_elem.font);
-  vis_readedittext(kMsgs[M_FONTASK].text, name, kFontNameMax);
-  name[kFontNameMax] = 0;
-  if (cancelled(name)) return 0;
-  if (vis_inputname(name) <= 0) {
-    vis_errnameinput();
-    return 0;
-  }
-  if (ldm_loadfont(name) != 0) {
-    vis_ddberrmsg();
-    return 0;
-  }
-  std::snprintf(ldm_elem.font, sizeof ldm_elem.font, "%s", name);
-  led_redraw();
-  return 0;
-}
-
 // ---- Wiring -------------------------------------------------------------------------------
 
 namespace {
@@ -525,7 +504,9 @@ namespace {
 int h_new(int, int, int) { return led_cmdnewtext(); }
 int h_change(int, int, int) { return led_changetext(); }
 int h_delete(int, int, int) { return led_deletetext(); }
-int h_font(int, int, int) { return led_selectfont(); }
+int h_font(int, int, int) {
+  return led_selectfont(kMsgs[M_FONTASK].text, ldm_elem.font, sizeof ldm_elem.font);
+}
 
 }  // namespace
 

@@ -84,7 +84,7 @@ int led_replacetext(LdmNode *node, const char *str);
 int led_cmdnewtext();  // 600
 int led_changetext();  // 603
 int led_deletetext();  // 604
-int led_selectfont();  // 606
+// 606 is the front end's led_selectfont (led_shellcmd.h) over the layout's font name.
 
 // lyt_textwire: wires 600, 603, 604 and 606 into the command table.
 void lyt_textwire();

@@ -629,7 +629,9 @@ void mark(const double f[4], int colour) {
   led_drawpalettemark(colour, x, wy(f[1]), x, wy(f[3]), std::fabs(wx(f[2]) - wx(f[0])) * 0.6, 0);
 }
 
-void drawpalette(int layer) {
+// The palette with its pattern samples in colour sample and the marks of colour c (palette
+// index or direct colour; -1 none) and of pattern (-1 none).
+void drawpalette(int sample, int c, int pattern) {
   double f[4];
   for (int i = 0; i < 16; ++i) colourbox(i, f), cell(f[0], f[1], f[2], f[3], i);
   for (int r = 0; r < DIRROWS; ++r)
@@ -641,7 +643,6 @@ void drawpalette(int layer) {
   vis_drawrect(wx(DIRX0), wy(ROWY0), wx(DIRX1), wy(ROWY2), 0, FRAME, 0);
   vis_drawline(wx(DIRX0), wy(ROWY1), wx(DIRX1), wy(ROWY1), FRAME, 0);  // red levels 0-3 / 4-7
   cell(PALX0, ROWY2, DIRX1, PREVY1, 0);                                // preview strip
-  const int vis = led_laycolor(layer), sample = vis ? vis : FRAME;
   for (int k = 0; k < PATCELLS; ++k) {
     patternbox(k, f);
     cell(f[0], f[1], f[2], f[3], 0);
@@ -649,17 +650,16 @@ void drawpalette(int layer) {
     led_drawpattern(wx(f[0] + dx), wy(f[1] + dy), wx(f[2] - dx), wy(f[3] - dy), k, sample);
   }
   // Marks of the current colour (palette or direct) and pattern.
-  int c = led_getlaycolor(layer);
-  c = c < 0 ? ~c : c;
-  if (c & 0x20) {
+  if (c >= 0 && (c & 0x20)) {
     int red = ((c >> 16) & 15) >> 1, green = ((c >> 12) & 15) >> 1, blue = ((c >> 8) & 15) >> 1;
     directbox(8 * (red % 4) + green, 8 * (red / 4) + blue, f);
     mark(f, red + green + blue > 10 ? 8 : FRAME);
-  } else if ((c & 0xFF) < 16) {
+  } else if (c >= 0 && (c & 0xFF) < 16) {
     colourbox(c & 15, f);
     mark(f, (c & 15) == 15 || (c & 15) == 7 ? 8 : FRAME);
   }
-  patternbox(patterncell(led_getlaypattern(layer)), f);
+  if (pattern < 0) return;
+  patternbox(patterncell(pattern), f);
   mark(f, FRAME);
 }
 
@@ -698,16 +698,10 @@ LedPaletteHit led_palettehit(double fx, double fy) {
   return h;
 }
 
-int led_laypalette(int layer, int hint) {
-  if (vis_cmdin.buttons & 6) {
-    vis_cmdin.buttons = 0;
-    togglevisible(layer);
-    return 0;
-  }
+int led_palettepick(int sample, int colour, int pattern, LedPaletteHit *hit, double *x, double *y) {
   const VisView &v = vis_view;
   if (v.xmax - v.xmin <= 0 || v.ymax - v.ymin <= 0) return -1;
-  drawpalette(layer);
-  if (hint) vis_settextcursor(led_msg(LED_M_CPHINT));
+  drawpalette(sample, colour, pattern);
   int in, hovered = 0;
   double fx = 0, fy = 0;
   for (;;) {
@@ -719,12 +713,28 @@ int led_laypalette(int layer, int hint) {
     int over = h.kind == LED_PAL_DIRECT ? h.value : 0;
     if (over != hovered) preview(over), hovered = over;
   }
-  if (hint) vis_settextcursor(nullptr);
   vis_cmdin.buttons = 0;
   if (in & 0x20) return -1;
-  const double x = vis_pointer.x, y = vis_pointer.y;
-  fractions(x, y, &fx, &fy);
-  LedPaletteHit h = led_palettehit(fx, fy);
+  *x = vis_pointer.x, *y = vis_pointer.y;
+  fractions(*x, *y, &fx, &fy);
+  *hit = led_palettehit(fx, fy);
+  return 0;
+}
+
+int led_laypalette(int layer, int hint) {
+  if (vis_cmdin.buttons & 6) {
+    vis_cmdin.buttons = 0;
+    togglevisible(layer);
+    return 0;
+  }
+  const int vis = led_laycolor(layer), cur = led_getlaycolor(layer);
+  if (hint) vis_settextcursor(led_msg(LED_M_CPHINT));
+  LedPaletteHit h;
+  double x = 0, y = 0;
+  const int r = led_palettepick(vis ? vis : FRAME, cur < 0 ? ~cur : cur, led_getlaypattern(layer),
+                                &h, &x, &y);
+  if (hint) vis_settextcursor(nullptr);
+  if (r != 0) return -1;
   switch (h.kind) {
     case LED_PAL_COLOUR:
     case LED_PAL_DIRECT: led_setlaycolor(layer, h.value); break;

@@ -142,5 +142,11 @@ struct LedPaletteHit {
   int value = 0;
 };
 LedPaletteHit led_palettehit(double fx, double fy);
+// led_palettepick: draws the palette (pattern samples in colour sample; a mark on colour, a
+// palette index or direct colour, -1 none, and on pattern, -1 none) and reads the pointer until a
+// button, the hovered direct colour shown in the preview strip: -1 for the right button (or
+// Escape) or a view without extent; else 0 with the hit and the world point of the click. The
+// button state is consumed; the caller redraws.
+int led_palettepick(int sample, int colour, int pattern, LedPaletteHit *hit, double *x, double *y);
 // led_directcolour: the VisColor of the direct colour with channel levels 0..7.
 int led_directcolour(int red, int green, int blue);

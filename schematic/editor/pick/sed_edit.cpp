@@ -326,6 +326,20 @@ int sed_ptlistgrow() {
   return l.count++;
 }
 
+int sed_polyinsert(int n, int k) {
+  SedPtList &l = g_ptlist;
+  if (n < 1 || k < 0 || k > l.count) return -1;
+  const int old = l.count;
+  for (int i = 0; i < n; i++) {
+    if (sed_ptlistgrow() < 0) {
+      l.count = old;
+      return -1;
+    }
+  }
+  for (int i = old - 1; i >= k; i--) l.pts[i + n] = l.pts[i];
+  return 0;
+}
+
 void sed_ptlistfree() {
   delete[] g_ptlist.pts;
   g_ptlist = SedPtList{};

@@ -102,6 +102,11 @@ SedPtList &sed_ptlist();
 // sed_ptlistgrow: one point slot more (zeroed); its index, -1 when memory runs out.
 int sed_ptlistgrow();
 void sed_ptlistfree();
+// sed_polyinsert: n point slots inserted at position k (0..count): the list grows by n and the
+// points from k on move up by n; the slots k..k + n - 1 keep their old contents for the caller to
+// fill (at the end, k equal to the old count, nothing moves). 0; -1 for n below 1, k outside
+// 0..count, or when memory runs out (the list keeps its old points, maybe with more room).
+int sed_polyinsert(int n, int k);
 // sed_ptlistclose: with closed and count > 0: every type byte 16 cleared; unless clearonly, the
 // last point marked 16, or the one before it when the last is an arc centre (type not 0) and
 // there are at least two points.

@@ -8,7 +8,9 @@
 #include <cstdlib>
 
 #include "led_menu.h"
+#include "led_msg.h"
 #include "led_params.h"
+#include "led_shellcmd.h"
 #include "led_state.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
@@ -82,6 +84,19 @@ int cmd_zoomfactor(int, int, int) {
 int cmd_inpgrid(int, int, int) { return led_inpgriddialog(); }
 int cmd_backgrid(int, int, int) { return led_backgrid(); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
+int cmd_stdangle(int, int, int) {
+  return led_stdangle(&sed_dpar(SED_DP_STDANGLE), &sed_ipar(SED_IP_STDMIRROR));
+}
+int cmd_font(int, int, int) {
+  if (sed_elem.cls < 0) {
+    sed_syncdisplay();
+    led_msgbadlevel();
+    return -1;
+  }
+  const int r = led_selectfont(sed_shmsg(SED_SH_FONTASK), sed_elem.font, sizeof sed_elem.font);
+  sed_syncdisplay();
+  return r;
+}
 int cmd_paste(int, int, int) { return sed_paste(); }
 int cmd_undo(int, int, int) { return sed_undo(); }
 int cmd_redo(int, int, int) { return sed_redo(); }
@@ -163,7 +178,7 @@ std::vector<SedCmd> &table() {
       {305, "L&oeschen Symbol/Label", "sed_delsym", 0, 0, nullptr},
       {306, "%Sy&mbolname aendern", "sed_renamesym", 0, 0, nullptr},
       {307, "Wert &zuweisen", "sed_assignvalue", 0, 0, nullptr},
-      {308, "&Standardwinkel", "led_stdangle", 0, 0, nullptr},
+      {308, "&Standardwinkel", "led_stdangle", 0, 0, cmd_stdangle},
       {309, "Symbolname Mus&ter", "sed_namepattern", 0, 0, nullptr},
       {310, "Symbollo&gik zeigen", "sed_showlogic", 0, 0, nullptr},
       {311, "%Symboltag zuwe&isen", "sed_assigntag", 0, 0, nullptr},
@@ -201,7 +216,7 @@ std::vector<SedCmd> &table() {
       {603, "Text &aendern", "sed_changetext", 0, 0, nullptr},
       {604, "Text &loeschen", "sed_deltext", 0, 0, nullptr},
       {605, "%&Namen bewegen", "sed_movename", 0, 0, nullptr},
-      {606, "%&Font auswaehlen", "led_selectfont", 0, 0, nullptr},
+      {606, "%&Font auswaehlen", "led_selectfont", 0, 0, cmd_font},
       {607, "%Att&ribut bewegen", "sed_moveattr", 0, 0, nullptr},
       {700, "Gruppe rue&cksetzen", "led_groupreset", 0, 0, nullptr},
       {701, "Gruppe &Polygon", "sed_grouppoly", 0, 0, nullptr},

@@ -25,6 +25,8 @@
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_filecmd.h"
+#include "sed_input.h"
+#include "sed_jump.h"
 #include "sed_menus.h"
 #include "sed_settings.h"
 #include "sed_setup.h"
@@ -140,6 +142,25 @@ int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 void hostredraw() { sed_redraw(); }
 void hostrefresh() { sed_refresh(); }
 void hostundocommit() { sed_undocommit(); }
+
+// ---- Point input of programs ---------------------------------------------------------------
+
+// askcoord: mode 0 the absolute jump, 1 the relative one (metres in and out).
+int hostaskcoord(double *x, double *y, int mode) { return sed_askcoord(x, y, mode == 0); }
+
+// vux_inpointmenu: the runtime's callback works in internal units, the editor's loop hands the
+// cursor in metres; the adapter converts both ways.
+using HostPointFn = int (*)(double *ux, double *uy);
+int pointadapter(double *mx, double *my, void *ctx) {
+  HostPointFn fn = *static_cast<HostPointFn *>(ctx);
+  double ux = *mx / LED_METRES_PER_UNIT, uy = *my / LED_METRES_PER_UNIT;
+  const int r = fn(&ux, &uy);
+  *mx = ux * LED_METRES_PER_UNIT, *my = uy * LED_METRES_PER_UNIT;
+  return r;
+}
+int hostinpointmenu(double x0, double y0, double *x, double *y, int mode, HostPointFn fn) {
+  return sed_ulinpointmenu(x0, y0, x, y, mode, fn ? pointadapter : nullptr, &fn);
+}
 void undohook() { sed_undocommit(); }
 // A program's load goes through the load back end when the editor has one; it is refused while
 // a command runs (the back end checks the depth).
@@ -268,6 +289,9 @@ void sed_registerhost() {
   h.dispatch = hostdispatch;
   h.curcmd = hostcurcmd;
   h.undocommit = hostundocommit;
+  h.inpoint = sed_ulinpoint;
+  h.askcoord = hostaskcoord;
+  h.inpointmenu = hostinpointmenu;
   h.runulprog = runprog;
   uli_host.dispatch = rtdispatch;
   uli_host.elemclass = hostelemclass;

@@ -13,6 +13,7 @@
 #include "sed_shell.h"
 #include "sed_shmsg.h"
 #include "sed_state.h"
+#include "sed_tip.h"
 #include "utl_text.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
@@ -52,6 +53,12 @@ void statuslines() {
     vis_setmenutext(SED_MENU_STATUS, i, line);
   }
   vis_setmenutext(SED_MENU_STATUS, 2, "");
+}
+
+// The work area's tooltip: the element under the pointer.
+int hovertip(char *buf, int size, double x, double y, int area) {
+  sed_hovertip(buf, size, x, y, area);
+  return 0;
 }
 
 int runview(int entry) {
@@ -105,6 +112,7 @@ int sed_menubar() {
   statuslines();
   vis_showmenu(SED_MENU_STATUS);
   vis_setmovecall(led_statuscoords);
+  vis_sethovercall(hovertip);
   sed_menuclass(sed_elem.cls);
   return 0;
 }

@@ -30,6 +30,7 @@ constexpr LaBuiltin kBuiltins[] = {
     {SED_SH_SYMNOTFOUND, "SHSYMNOTFOUND", "Symbol '%s' nicht gefunden!"},
     {SED_SH_HLPICK, "SHHLPICK", "Netz fuer Highlight/Dehighlight selektieren!"},
     {SED_SH_HLPICKNEXT, "SHHLPICKNEXT", "Netz '%s'. Netz fuer Highlight/Dehighlight selektieren!"},
+    {SED_SH_FONTASK, "SHFONTASK", "Zeichensatzname ? "},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == SED_SH_COUNT);
 

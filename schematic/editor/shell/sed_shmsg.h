@@ -23,6 +23,7 @@ enum SedShMsgId {
   SED_SH_SYMNOTFOUND,  // "Symbol '%s' nicht gefunden!"
   SED_SH_HLPICK,       // "Netz fuer Highlight/Dehighlight selektieren!"
   SED_SH_HLPICKNEXT,   // "Netz '%s'. Netz fuer Highlight/Dehighlight selektieren!"
+  SED_SH_FONTASK,      // "Zeichensatzname ? "
   SED_SH_COUNT,
 };
 

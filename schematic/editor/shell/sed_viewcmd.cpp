@@ -3,7 +3,9 @@
 #include "sed_viewcmd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -15,18 +17,30 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "led_zoom.h"
+#include "sed_askname.h"
+#include "sed_askpop.h"
 #include "sed_cmd.h"
+#include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
+#include "sed_input.h"
+#include "sed_jump.h"
 #include "sed_lists.h"
 #include "sed_net.h"
 #include "sed_shmsg.h"
 #include "sed_st.h"
 #include "sed_state.h"
 #include "sed_table.h"
+#include "sed_tip.h"
+#include "sed_types.h"
+#include "vis_cmd.h"
+#include "vis_iact.h"
+#include "vis_menudisp.h"
 #include "vis_msgline.h"
+#include "vis_pointer.h"
 #include "vis_prompt.h"
 #include "vis_view.h"
+#include "vis_world.h"
 
 namespace {
 
@@ -57,6 +71,19 @@ bool planloaded() {
   return false;
 }
 
+// One of the classes (800..803) is loaded: 1, else the refusal shown.
+bool classok(std::initializer_list<int> classes) {
+  for (int c : classes)
+    if (sed_elem.cls == c) return true;
+  sed_syncdisplay();
+  led_msgbadlevel();
+  return false;
+}
+
+constexpr char kQueryPrompt[] = "Element(e) zur Abfrage selektieren!";
+constexpr int kQueryNone = 200;  // list menu "Kein Element"
+constexpr char kChoosePrompt[] = "Highlightfarbe selektieren!";
+
 int zoomevent() { return sed_runulprog(1, SED_EV_ZOOM, nullptr); }
 
 int cmd_setting(int id, int, int) { return sed_settingpopup(id); }
@@ -64,7 +91,37 @@ int cmd_pickmode(int, int, int) { return sed_pickmode(); }
 int cmd_gridlock(int, int, int) { return sed_gridlock(); }
 int cmd_hlreset(int, int, int) { return sed_hilightreset(); }
 int cmd_hlfocus(int, int, int) { return sed_hilightfocus(); }
-int cmd_hlnet(int, int mode, int) { return sed_hilightnet(mode, 0); }
+int cmd_hlnet(int, int mode, int) {
+  if (mode == 0) return sed_hilightnet(0, 0);
+  if (!planloaded()) return -1;
+  const int code = sed_hilightchoose();
+  return code > 0 ? sed_hilightnet(1, code) : 0;
+}
+int cmd_zoomwin(int, int, int) { return sed_zoomwindow(); }
+int cmd_pan(int, int, int) { return sed_pan(); }
+int cmd_findsym(int, int, int) { return sed_cmdfindsym(); }
+int cmd_query(int, int, int) { return sed_query(); }
+int cmd_colordialog(int, int, int) { return sed_colordialog(); }
+
+// The palette bar of the colour table command: fractions of the visible area.
+constexpr double kBarX0 = 0.05, kBarX1 = 0.95, kBarY0 = 0.70, kBarY1 = 0.85;
+constexpr int kFrame = 15;
+
+struct Bar {
+  double x0, y0, x1, y1, w;  // world box and cell width
+};
+Bar palettebar() {
+  const VisView &v = vis_view;
+  const double w = v.xmax - v.xmin, h = v.ymax - v.ymin;
+  Bar b{v.xmin + kBarX0 * w, v.ymin + kBarY0 * h, v.xmin + kBarX1 * w, v.ymin + kBarY1 * h, 0};
+  b.w = (b.x1 - b.x0) / 16;
+  return b;
+}
+void drawbar(const Bar &b) {
+  for (int i = 0; i < 16; ++i) vis_fillrect(b.x0 + i * b.w, b.y0, b.x0 + (i + 1) * b.w, b.y1, i, 0);
+  vis_drawrect(b.x0, b.y0, b.x1, b.y1, 0, kFrame, 0);
+  for (int i = 1; i < 16; ++i) vis_drawline(b.x0 + i * b.w, b.y0, b.x0 + i * b.w, b.y1, kFrame, 0);
+}
 
 }  // namespace
 
@@ -167,6 +224,24 @@ int sed_hilightcode(int kind, int value) {
   }
 }
 
+int sed_hilightchoose() {
+  vis_prompt(kChoosePrompt);
+  LedPaletteHit hit;
+  double x = 0, y = 0;
+  const int r = led_palettepick(15, -1, -1, &hit, &x, &y);
+  sed_redraw();
+  if (r != 0) {
+    vis_clrmsg();
+    return -1;
+  }
+  const int code = sed_hilightcode(hit.kind, hit.value);
+  if (code < 1) {
+    led_msgnopick();
+    return 0;
+  }
+  return code;
+}
+
 int sed_hilightnet(int mode, int code) {
   if (!planloaded()) return -1;
   SedEditorOps &ops = sed_edops();
@@ -197,12 +272,102 @@ int sed_hilightnet(int mode, int code) {
   }
 }
 
+int sed_zoomwindow() {
+  sed_syncdisplay();
+  led_zoomwindow();
+  return 0;
+}
+
+int sed_pan() {
+  if (!classok({800, 801, 802, 803})) return -1;
+  const double ox = sed_elem.hdr.ox, oy = sed_elem.hdr.oy;
+  if (sed_getpoint(SED_RB_NONE9, ox, oy, ox, oy) != 0) return 0;
+  const double x = vis_pointer.x, y = vis_pointer.y;
+  LedViewState &vs = led_viewstate();
+  vs.prevx = led_st().viewx, vs.prevy = led_st().viewy, vs.prevzoom = vis_view.zoom;
+  led_viewcenter(x, y);
+  return 0;
+}
+
+int sed_cmdfindsym() {
+  if (!classok({800, 801})) return -1;
+  char name[SED_SYMNAMEMAX + 1] = "";
+  if (sed_asksymname(name) != 0 || !name[0]) return 0;
+  SedNode *node = nullptr;
+  const SedObject *obj = sed_findsymbol(name, &node) == 1 && node ? sed_obj(node->object) : nullptr;
+  if (!obj || obj->kind != SED_OBJ_NAMEDPLACE) {
+    char text[SED_MSGTEXTMAX];
+    std::snprintf(text, sizeof text, sed_shmsg(SED_SH_SYMNOTFOUND), name);
+    vis_errmsg(text);
+    return -1;
+  }
+  const auto *pl = static_cast<const SedNamedPlace *>(obj->data);
+  LedViewState &vs = led_viewstate();
+  vs.prevx = led_st().viewx, vs.prevy = led_st().viewy, vs.prevzoom = vis_view.zoom;
+  led_viewcenter(pl->x, pl->y);
+  return 0;
+}
+
+int sed_colordialog() {
+  for (;;) {
+    int item = -1;
+    if (sed_askcoloritem(&item) != 0) break;
+    const Bar b = palettebar();
+    drawbar(b);
+    vis_showcursor(1);
+    for (;;) {
+      vis_useiactmouse();
+      const int in = vis_getinput();
+      if (!(in & 0x70)) continue;  // no button yet
+      vis_cmdin.buttons = 0;
+      if (in & 0x20) break;  // the right button ends the choice of colours for this item
+      const double x = vis_pointer.x, y = vis_pointer.y;
+      if (x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1 && b.w > 0)
+        sed_setcolor(item, std::clamp(static_cast<int>(std::floor((x - b.x0) / b.w)), 0, 15));
+      else
+        led_msgnopick();
+    }
+  }
+  sed_redraw();
+  return 0;
+}
+
+int sed_queryshow(double x, double y) {
+  int menu = sed_elemquery(x, y);
+  if (menu < kQueryNone + 1 || menu > kQueryNone + 7) menu = kQueryNone;
+  vis_showmenu(menu);
+  return menu;
+}
+
+int sed_query() {
+  if (!classok({800, 801, 803})) return -1;
+  vis_prompt(kQueryPrompt);
+  int shown = -1;
+  for (;;) {
+    int &state = sed_ipar(SED_IP_INFOSTATE);
+    state = sed_ipar(SED_IP_INFODISP) ? 1 : 0;
+    const int r = sed_waitpoint(0);
+    state = 0;
+    if (r != 0) break;
+    shown = sed_queryshow(vis_pointer.x, vis_pointer.y);
+  }
+  if (shown >= 0) vis_closemenu(shown);
+  vis_clrmsg();
+  return 0;
+}
+
 void sed_viewwire() {
+  sed_sethandler(104, cmd_zoomwin);
+  sed_sethandler(105, cmd_pan);
+  sed_sethandler(109, cmd_findsym);
+  sed_sethandler(117, cmd_query);
+  sed_sethandler(107, cmd_colordialog);
   for (const SettingPopup &p : kPopups) sed_sethandler(p.id, cmd_setting);
   sed_sethandler(114, cmd_pickmode);
   sed_sethandler(106, cmd_gridlock);
   sed_sethandler(111, cmd_hlreset);
   sed_sethandler(112, cmd_hlfocus);
   sed_sethandler(110, cmd_hlnet);
+  sed_sethandler(121, cmd_hlnet);
   if (!sed_edops().findsym) sed_edops().findsym = sed_findsym;
 }

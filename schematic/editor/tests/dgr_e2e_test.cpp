@@ -3,9 +3,11 @@
 // and from the saved design file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "ddb.h"
 #include "ldm_fixture.h"
@@ -34,6 +36,15 @@ class DgrE2e : public ::testing::Test {
     bin.resize(bin.size() - 3);
     std::vector<std::string> all = {"*rundgr*", bin};
     all.insert(all.end(), args.begin(), args.end());
+    return lyttest::spawnin(dir.path(), tst_programpath("dgr"), all, env(), 60);
+  }
+  // The loader: "vux dgr" and the arguments.
+  Child vux(const std::vector<std::string> &args) {
+    std::vector<std::string> all = {"dgr"};
+    all.insert(all.end(), args.begin(), args.end());
+    return lyttest::spawnin(dir.path(), tst_programpath("vux"), all, env(), 60);
+  }
+  std::vector<std::string> env() {
     const std::string d = dir.path();
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                     "VUX_LANG=" + d + "/.no-language.vdb",
@@ -45,7 +56,7 @@ class DgrE2e : public ::testing::Test {
                                     "VUX_OPKLIB=" + d + "/prog.vdb",
                                     "VUX_OPKNEW=" + d + "/opknew.vdb",
                                     "VUX_FONTLIB=" + d + "/lyt.fnt"};
-    return lyttest::spawnin(d, tst_programpath("dgr"), all, env, 60);
+    return env;
   }
   std::string output(const char *name) { return tst_readfile(dir.file(name)); }
   bool stored(int cls, const char *name) {
@@ -58,31 +69,67 @@ class DgrE2e : public ::testing::Test {
   TstDir dir{"dgre2e"};
 };
 
-TEST_F(DgrE2e, ProgramOfTheCommandLineDrivesThePlanAndEnds) {
-  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_basic"});
-  EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("dgr_e2e.out"),
-            "class 800 top\n"
-            "end -1 -1\n"
-            "undo 0\n"
-            "unwired -1\n"
-            "side 0\n"
-            "box 1\n"
-            "store 0\n");
-  EXPECT_TRUE(stored(800, "copy"));
+// The programs of the command line on the plan "top", each writing what it saw:
+//   dgr_e2e_basic  the loaded element, calls as a program makes them (the end refused, undo at
+//                  level 0, an id without handler, a side menu), the workspace box, a store;
+//   dgr_e2e_load   a load through the editor's load back end (the element replaced), a class
+//                  that is no schematic element refused with the loaded plan kept;
+//   dgr_e2e_point  the point input, point menu and coordinate questions of the point input.
+TEST_F(DgrE2e, ProgramsOfTheCommandLineDriveThePlanAndEnd) {
+  struct Case {
+    const char *program, *out;
+    bool copy;  // the plan was stored as "copy"
+  } cases[] = {
+      {"dgr_e2e_basic",
+       "class 800 top\n"
+       "end -1 -1\n"
+       "undo 0\n"
+       "unwired -1\n"
+       "side 0\n"
+       "box 1\n"
+       "store 0\n",
+       true},
+      {"dgr_e2e_load",
+       "store 0\n"
+       "load 0\n"
+       "class 800 copy\n"
+       "bad -1\n"
+       "class 800 copy\n",
+       true},
+      {"dgr_e2e_point",
+       "plain 0 10.000 20.000\n"
+       "line 0 30.000 20.000\n"
+       "list -1\n"
+       "menu 0 7.000 6.000 1\n"
+       "absolute 0 5.000 7.000\n"
+       "relative 0 15.000 27.000\n",
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.program);
+    std::filesystem::remove(dir.file("dgr_e2e.out"));
+    std::filesystem::remove(dir.file("d.ddb"));  // a fresh design file for each
+    ASSERT_EQ(schfix::write(dir.file("d.ddb"), schdesign::design()), 0);
+    Child r = dgr({"d.ddb", "top", std::string("OPK_QUIT:") + c.program});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(output("dgr_e2e.out"), c.out);
+    EXPECT_EQ(stored(800, "copy"), c.copy);
+  }
 }
 
-// A program's load goes through the editor's load back end: the element is replaced, and a class
-// that is no schematic element is refused with the loaded plan kept.
-TEST_F(DgrE2e, ProgramLoadsThroughTheLoadBackEnd) {
-  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_load"});
-  EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("dgr_e2e.out"),
-            "store 0\n"
-            "load 0\n"
-            "class 800 copy\n"
-            "bad -1\n"
-            "class 800 copy\n");
+// The loader starts dgr with its token and program directory and ends at once (with 1, as
+// always); dgr runs the program of the command line on its own and ends.
+TEST_F(DgrE2e, LoaderStartsTheSchematicEditor) {
+  ASSERT_TRUE(tst_needprogram("vux"));
+  Child c = vux({"d.ddb", "top", "OPK_QUIT:dgr_e2e_basic"});
+  EXPECT_EQ(c.code, 1) << c.out;
+  std::string out;
+  for (int i = 0; i < 600 && out.find("store ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out = output("dgr_e2e.out");
+  }
+  EXPECT_EQ(out.substr(0, 18), "class 800 top\nend ");
+  EXPECT_NE(out.find("store 0\n"), std::string::npos) << out;
 }
 
 // The plot menu from a program: the channel prompt, then PostScript, HP-GL and the laser job

@@ -279,4 +279,28 @@ TEST_F(Edit, PointLists) {
   EXPECT_EQ(p[3].type, 1);
 }
 
+// Point slots inserted into the polygon point list: in front, at the end, and the refusals.
+TEST(DgrPointList, InsertMovesTheTailUpAndRefusesBadPlaces) {
+  sed_ptlistfree();
+  for (int i = 0; i < 3; i++) {
+    const int at = sed_ptlistgrow();  // may move the list
+    ASSERT_EQ(at, i);
+    sed_ptlist().pts[at] = GeoPoint{static_cast<float>(i + 1), 0, 0};
+  }
+  auto xs = [] {
+    std::vector<double> v;
+    for (int i = 0; i < sed_ptlist().count; i++) v.push_back(sed_ptlist().pts[i].x);
+    return v;
+  };
+  ASSERT_EQ(sed_polyinsert(2, 0), 0);
+  EXPECT_EQ(xs(), (std::vector<double>{1, 2, 1, 2, 3}));  // the new slots keep old contents
+  ASSERT_EQ(sed_polyinsert(1, 5), 0);                     // at the end nothing moves
+  EXPECT_EQ(xs(), (std::vector<double>{1, 2, 1, 2, 3, 0}));
+  for (auto [n, k] : {std::pair{0, 0}, {-1, 0}, {1, -1}, {1, 7}}) {
+    EXPECT_EQ(sed_polyinsert(n, k), -1) << n << " at " << k;
+    EXPECT_EQ(sed_ptlist().count, 6);
+  }
+  sed_ptlistfree();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // a segment, a pin and a bus tap label.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "dgr_pickplan.h"
@@ -12,6 +13,8 @@
 #include "sed_net.h"
 #include "sed_pickcmd.h"
 #include "sed_st.h"
+#include "sed_tagref.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 
@@ -181,6 +184,78 @@ TEST_F(PickCmd, NetsBySegmentPinAndBusTap) {
   // Nothing there.
   click(380, 20);
   EXPECT_EQ(sed_picknet(&item), -1);
+}
+
+// The reference pick of a tag link in each mode, with popup 125's answers after a failed pick.
+TEST_F(PickCmd, TagReferencePickOfEachMode) {
+  vis_menureset();
+  vis_menudefbegin(0);
+  vis_defmenu(51, 0);
+  for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
+  vis_defmenu(125, 2);
+  const char *entries[] = {"&Weiter", "&Naechstes", "%&Abbruch"};
+  for (int e = 0; e < 3; ++e) vis_menuaddalways(e, entries[e]);
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  auto entry = [](int e) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+  };
+  struct Case {
+    const char *what, *self;
+    int mode;
+    std::function<void()> queue;
+    int result;
+    const char *name, *name2, *msg;  // msg: a message shown on the way ("" none checked)
+  } cases[] = {
+      {"symbol", nullptr, 1, [] { click(101, 100); }, 0, "R1", "", ""},
+      {"symbol: itself, then another pick at once", "R1", 1,
+       [&] {
+         click(101, 100);
+         click(300, 300);
+         entry(2);
+       },
+       -1, "", "", "Tagsymbol darf nicht auf sich selbst verweisen!"},
+      {"pin", nullptr, 2, [] { click(105, 100); }, 0, "R1", "2", ""},
+      {"net pin of the tag symbol itself", "R1", 4,
+       [&] {
+         click(105, 100);
+         click(300, 300);
+         entry(1);
+       },
+       1, "", "", "Tagsymbol darf nicht auf sich selbst verweisen!"},
+      {"net without a given name", nullptr, 3,
+       [&] {
+         click(110, 100);
+         entry(2);
+       },
+       -1, "", "", ""},  // the refusal is silent for a queued point
+      {"area without tag_netarea", nullptr, 5,
+       [&] {
+         click(210, 205);  // on its edge
+         entry(1);
+       },
+       1, "", "", "Der Flaeche ist kein Netzbereichsnamen zugewiesen!"},
+      {"miss, go on, then the pin", nullptr, 2,
+       [&] {
+         click(300, 300);
+         entry(0);
+         click(95, 100);
+       },
+       0, "R1", "1", ""},
+      {"another mode", nullptr, 7, [] {}, 1, "", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_msgreset();
+    c.queue();
+    const char *name = "", *name2 = "";
+    EXPECT_EQ(sed_picktagref(c.self, c.mode, &name, &name2), c.result);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_STREQ(name2, c.name2);
+    bool shown = !c.msg[0];
+    for (int i = 0; i < vis_msgline.count; ++i) shown |= std::string(vis_msgline.hist[i]) == c.msg;
+    EXPECT_TRUE(shown) << c.msg;
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
 }
 
 }  // namespace

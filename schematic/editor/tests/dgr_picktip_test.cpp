@@ -11,11 +11,17 @@
 
 #include "dgr_pickplan.h"
 #include "led_state.h"
+#include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_st.h"
 #include "sed_tip.h"
+#include "sed_viewcmd.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_testenv.h"
 
 using namespace dgrtest;
 
@@ -169,6 +175,42 @@ TEST_F(Tip, ElementChoiceOffersPinAndText) {
   }
   EXPECT_TRUE(pin);
   EXPECT_TRUE(text);
+}
+
+// The query command and the work area's tooltip over dgr's menus: each point shows its list
+// menu (200 when nothing is there), the end closes it; the hover callback the menus register
+// gives the element tooltip.
+TEST_F(Tip, QueryCommandShowsListMenusAndTheHoverGivesTips) {
+  vistest::freshmenus();
+  sed_menumsgreset();
+  ASSERT_EQ(sed_menubar(), 0);
+  sed_viewwire();
+  struct Case {
+    double x, y;
+    int menu;
+  } cases[] = {{110, 100, 202}, {300, 300, 200}, {101, 100, 205}, {330, 100, 207}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(sed_queryshow(mm(c.x), mm(c.y)), c.menu);
+    EXPECT_EQ(vis_side.listmenu, c.menu);
+  }
+  EXPECT_STREQ(vis_getmenutext(200, 2), "Kein Element");
+  // The command: two points, then the right button ends it.
+  for (double x : {110.0, 300.0})
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, mm(x), mm(100), nullptr, 0, 0, 0x10), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 0, 0x20), 0);
+  sed_ipar(SED_IP_INFODISP) = 1;
+  EXPECT_EQ(sed_query(), 0);
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_EQ(vis_side.listmenu, -1);
+  EXPECT_EQ(msgline(), "");
+  EXPECT_EQ(sed_ipar(SED_IP_INFOSTATE), 0);
+  // The registered hover callback.
+  char buf[SED_TIPMIN];
+  ASSERT_NE(vis_svc.hover, nullptr);
+  vis_svc.hover(buf, sizeof buf, mm(98), mm(101), 0x20000);
+  EXPECT_STREQ(buf, "Symbol R1\nres");
+  vis_menureset();
+  vis_menudispreset();
 }
 
 }  // namespace

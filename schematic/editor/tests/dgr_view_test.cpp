@@ -4,13 +4,21 @@
 
 #include "dgr_shellfx.h"
 #include "led_colpanel.h"
+#include "led_view.h"
 #include "sch_testutil.h"
+#include "sed_askname.h"
 #include "sed_askpop.h"
+#include "sed_cmd.h"
+#include "sed_colors.h"
 #include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_viewcmd.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_pointer.h"
+#include "vis_prompt.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -90,6 +98,177 @@ TEST_F(DgrView, HighlightFocusTogglesAndResetClearsOnPlansOnly) {
   EXPECT_EQ(msgline(), "Befehl auf Symbolebene nicht erlaubt!");
 }
 
+// Queued pointer clicks (internal units) and text answers.
+constexpr int LEFTB = 0x10, RIGHTB = 0x20;
+void click(double x, double y, int state = LEFTB) {
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
+}
+void answer(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
+
+// Zoom window (points inside the 756 x 378 workspace): a window without height is refused and keeps
+// the view; in centre mode (the alternative button first) the window runs from 2c - p to p, so the
+// view is centred on c.
+TEST_F(DgrView, ZoomWindowRefusesAFlatWindowAndCentresInCentreMode) {
+  vis_snap.off = 1;
+  led_viewcenter(500, 500);
+  vis_msgreset();
+  click(100, 200);
+  click(500, 200);
+  EXPECT_EQ(sed_dispatch(104, 0), 0);
+  EXPECT_EQ(msgline(), "Ungueltiges Fenster!");
+  EXPECT_EQ(led_st().viewx, 500);
+  EXPECT_EQ(led_st().viewy, 500);
+  click(300, 200, RIGHTB);
+  click(400, 260);
+  EXPECT_EQ(sed_dispatch(104, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().viewx, 300);
+  EXPECT_DOUBLE_EQ(led_st().viewy, 200);
+  EXPECT_EQ(vis_iactcount(), 0);
+  vis_snap.off = 0;
+}
+
+// Pan: the point given, or through popup 101 the element origin; "%&Abbruch" keeps the view.
+TEST_F(DgrView, PanCentresOnThePointOrTheOriginOfThePopup) {
+  vis_snap.off = 1;
+  struct Case {
+    const char *what;
+    std::function<void()> queue;
+    double x, y;
+  } cases[] = {
+      {"point", [] { click(300, 150); }, 300, 150},
+      {"origin",
+       [] {
+         click(0, 0, RIGHTB);
+         pick(4);
+       },
+       sed_elem.hdr.ox, sed_elem.hdr.oy},
+      {"abort",
+       [] {
+         click(0, 0, RIGHTB);
+         pick(5);
+       },
+       700, 800},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    led_viewcenter(700, 800);
+    c.queue();
+    EXPECT_EQ(sed_dispatch(105, 0), 0);
+    EXPECT_DOUBLE_EQ(led_st().viewx, c.x);
+    EXPECT_DOUBLE_EQ(led_st().viewy, c.y);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  vis_snap.off = 0;
+}
+
+// Find symbol: the typed name (normalised) centres on the placement; a missing one is named; a
+// marker refuses the command.
+TEST_F(DgrView, FindSymbolCentresOnTheTypedSymbol) {
+  sch::node(sch::named("r1", sch::macro(SED_CLASS_SYMBOL, "res"), 1234, 2345));
+  led_viewcenter(0, 0);
+  answer("R1 more");
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().viewx, 1234);
+  EXPECT_DOUBLE_EQ(led_st().viewy, 2345);
+  answer("r9");
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_EQ(msgline(), "Symbol 'r9' nicht gefunden!");
+  led_viewcenter(0, 0);
+  answer("");  // an empty answer ends silently
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_EQ(led_st().viewx, 0);
+  sed_elem.cls = SED_CLASS_MARKER;
+  vis_msgreset();
+  EXPECT_EQ(sed_dispatch(109, 0), 0);
+  EXPECT_EQ(msgline(), "Befehl auf Markerebene nicht erlaubt!");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(DgrView, SymbolNamePromptNormalisesAndRefuses) {
+  struct Case {
+    const char *before, *typed;
+    int result;
+    const char *after, *msg;
+  } cases[] = {
+      {"", "U7 x", 0, "u7", ""},
+      {"r1", "", 0, "", ""},      // empty answer: empty name
+      {"#", "\x03", -1, "", ""},  // "#" empties the buffer; the abort answer cancels
+      {"r1", "?x", -1, "r1", "Ungueltiger Name '?x'!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    char name[SED_SYMNAMEMAX + 1];
+    std::snprintf(name, sizeof name, "%s", c.before);
+    answer(c.typed);
+    vis_msgreset();
+    EXPECT_EQ(sed_asksymname(name), c.result);
+    EXPECT_STREQ(name, c.after);
+    EXPECT_EQ(msgline(), c.msg);
+  }
+}
+
+// Standard angle (popup 105) over double 5 and integer 23, and the font choice over the
+// element's font name: a name that does not load (no font library beside the test), one that
+// normalises to nothing and a cancel keep it.
+TEST_F(DgrView, StandardAngleAndFontChoice) {
+  struct Case {
+    int pick;
+    double angle;
+    int mirror;
+  } cases[] = {{6, 1.5707963267948966, 1}, {4, 4.71238898038469, 0}, {0, 4.71238898038469, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pick);
+    pick(c.pick);
+    EXPECT_EQ(sed_dispatch(308, 0), 0);
+    EXPECT_DOUBLE_EQ(sed_dpar(SED_DP_STDANGLE), c.angle);
+    EXPECT_EQ(sed_ipar(SED_IP_STDMIRROR), c.mirror);
+  }
+  std::snprintf(sed_elem.font, sizeof sed_elem.font, "%s", "standard");
+  struct FontCase {
+    const char *typed, *msg;
+  } fonts[] = {{"nosuchfont", "nicht gefunden"}, {"?x", "Ungueltiger Name '?x'!"}, {"\x03", ""}};
+  for (const FontCase &f : fonts) {
+    SCOPED_TRACE(f.typed);
+    answer(f.typed);
+    vis_msgreset();
+    EXPECT_EQ(sed_dispatch(606, 0), 0);
+    EXPECT_STREQ(sed_elem.font, "standard");
+    EXPECT_NE(msgline().find(f.msg), std::string::npos) << msgline();  // "" for the cancel
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
+// Output names: a design database name in any case is refused with its message.
+TEST_F(DgrView, OutputNamesRefuseDesignDatabaseNames) {
+  const struct {
+    const char *name;
+    int want;
+  } cases[] = {{"plan.ddb", -1}, {".ddb", -1}, {"plan.DDB", -1}, {"ddb", 0}, {"plan.plt", 0}};
+  for (const auto &c : cases) {
+    vis_msgreset();
+    EXPECT_EQ(sed_nodotddb(c.name), c.want) << c.name;
+    EXPECT_EQ(msgline(), c.want ? "Ungueltiger Name!" : "") << c.name;
+  }
+}
+
+// A lower-case fifth argument of the command line names a symbol: after the load the view is
+// centred on its box; a missing one is named.
+TEST_F(DgrView, StartWithASymbolNameZoomsToIt) {
+  SedNode *n = sch::node(sch::named("r1", sch::macro(SED_CLASS_SYMBOL, "res"), 0, 0));
+  n->box[0] = 100, n->box[1] = 40, n->box[2] = 140, n->box[3] = 60;  // connection units
+  n->boxok = 1;
+  sed_edops().loadback = [](int, const char *, const char *, int) { return 0; };
+  int code = -1;
+  EXPECT_EQ(sed_firstpass(file().c_str(), "p", "r1", &code), 0);
+  EXPECT_EQ(code, 0);
+  constexpr double kUnits = 3.7795275590551185;  // internal units per connection unit
+  EXPECT_NEAR(led_st().viewx, 120 * kUnits, 1e-9);
+  EXPECT_NEAR(led_st().viewy, 50 * kUnits, 1e-9);
+  vis_msgreset();
+  EXPECT_EQ(sed_firstpass(file().c_str(), "p", "r9", &code), 0);
+  EXPECT_EQ(msgline(), "Symbol 'r9' nicht gefunden!");
+}
+
 TEST_F(DgrView, FindSymbolOfTheCommandLineReportsAMissingName) {
   EXPECT_EQ(sed_findsym("r1"), -1);
   EXPECT_EQ(msgline(), "Symbol 'r1' nicht gefunden!");
@@ -162,6 +341,73 @@ TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
   g_sets.clear();
   EXPECT_EQ(sed_hilightnet(1, 0x3E70), 0);
   EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
+}
+
+// Command 121: the chooser's click gives the code the picked nets get; a click that gives no
+// code says so and picks nothing; the right button ends before any pick.
+TEST_F(DgrView, ColourChooserCodeReachesThePickedNets) {
+  sch::node(sch::line(0, 0, {{0, 100}}));
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  const std::string n = std::to_string(sed_netrec(0)->number);
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = fakeset;
+  const VisView &v = vis_view;
+  ASSERT_GT(v.xmax - v.xmin, 0);
+  auto at = [&](double fx, double fy, int state) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, v.xmin + fx * (v.xmax - v.xmin),
+                            v.ymin + fy * (v.ymax - v.ymin), nullptr, 0, 0, state),
+              0);
+  };
+  // After a pick the loop asks for the next net, naming the one picked (a generated name).
+  static const char kNext[] = "Netz '@10000'. Netz fuer Highlight/Dehighlight selektieren!";
+  struct Case {
+    const char *what;
+    double fx, fy;
+    int state;
+    std::vector<std::string> sets;
+    const char *msg;
+  } cases[] = {
+      {"palette colour 5", 0.35, 0.78, 0x10, {n + ":0/5"}, kNext},
+      {"pattern cell 34", 0.94, 0.97, 0x10, {n + ":0/15984"}, kNext},
+      {"below the chooser", 0.5, 0.5, 0x10, {}, "Kein Pickelement gefunden!"},
+      {"right button", 0.35, 0.78, 0x20, {}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    g_picks = {0};
+    g_sets.clear();
+    vis_msgreset();
+    at(c.fx, c.fy, c.state);
+    EXPECT_EQ(sed_dispatch(121, 0), 0);
+    EXPECT_EQ(g_sets, c.sets);
+    EXPECT_EQ(msgline(), c.msg);
+    g_picks.clear();
+    vis_clriactqueue();
+  }
+}
+
+// Command 107: item "7" (popup entry 5) takes the colour of the bar cell clicked; a click beside
+// the bar says so; the right button asks for the next item; "%&Ende" ends.
+TEST_F(DgrView, ColourTableBarSetsTheChosenItem) {
+  sed_setcolor(7, 1);
+  const VisView &v = vis_view;
+  const double w = v.xmax - v.xmin, h = v.ymax - v.ymin;
+  pick(5);
+  // Cell 3 of 16 between 5 % and 95 % of the width, at 80 % of the height.
+  click(v.xmin + (0.05 + 3.5 * 0.9 / 16) * w, v.ymin + 0.8 * h);
+  click(v.xmin + 0.5 * w, v.ymin + 0.5 * h);
+  click(0, 0, RIGHTB);
+  pick(14);
+  vis_msgreset();
+  EXPECT_EQ(sed_dispatch(107, 0), 0);
+  EXPECT_EQ(sed_getcolor(7), 3);
+  // The refusal went to the message line (the next popup cleared it): it is in the history.
+  bool refused = false;
+  for (int i = 0; i < vis_msgline.count; ++i)
+    refused |= std::string(vis_msgline.hist[i]) == "Kein Pickelement gefunden!";
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 }  // namespace

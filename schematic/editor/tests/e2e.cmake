@@ -31,7 +31,7 @@ foreach(src IN LISTS dgre2e_tests)
   get_filename_component(t ${src} NAME_WE)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE DGR_E2E_PROGDB="${dgre2e_db}")
-    add_dependencies(${t} dgr dumpel)
+    add_dependencies(${t} dgr dumpel vux)  # vux (launch/) is defined later; resolved at generation
     if(TARGET dgr_e2e_progs)
       add_dependencies(${t} dgr_e2e_progs)
     endif()
