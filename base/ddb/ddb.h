@@ -428,6 +428,11 @@ int ddb_filedelete(const char *name);
 // file, whatever its name; 0 when it does not, cannot be read or does not exist. Reads only the
 // first bytes: no lock, no journal, no error recorded.
 int ddb_isdbfile(const char *name);
+// ddb_isddbname: 1 when name stands for a design database: it ends in ".ddb" in any letter case,
+// or ddb_isdbfile finds the header magic in the file it names; else 0 ("ddb" without the dot,
+// other files and missing ones). Writers of other files refuse such names, so that no output
+// overwrites a design file.
+int ddb_isddbname(const char *name);
 // ddb_free: frees memory handed out by this layer (ddb_tmpname). Returns 0.
 int ddb_free(void *p);
 // ddb_tmpname: *out = a new temporary file name "&NNNNNN.tmp" in the temporary directory, in

@@ -50,7 +50,6 @@
 #include <new>
 
 #include "ddb_check.h"
-#include "ddb_ddbname.h"
 #include "ddb_int.h"
 #include "utl_path.h"
 #include "utl_text.h"
@@ -1797,13 +1796,5 @@ int ddb_isddbname(const char *name) {
   if (!name) return 0;
   const size_t n = std::strlen(name);
   if (n >= 4 && utl_stricmp(name + n - 4, ".ddb") == 0) return 1;
-  if (n == 0) return 0;
-  const std::string path = ddbi_expand(name);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  unsigned char head[11];
-  const bool magic = pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-                     std::memcmp(head, kMagic, sizeof head) == 0;
-  close(fd);
-  return magic ? 1 : 0;
+  return n == 0 ? 0 : ddb_isdbfile(name);
 }

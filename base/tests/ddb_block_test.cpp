@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "ddb_ddbname.h"
 #include "ddb_int.h"
 #include "ddb_testutil.h"
 

@@ -1,5 +1,4 @@
 // Plot parameters, the host table and the plot commands of dgr's menu 9.
-#include <strings.h>
 
 #include <cerrno>
 #include <cmath>
@@ -78,11 +77,7 @@ int sed_plotrotated() {
   return p.rotation == 1 || (p.rotation == 2 && p.win[3] - p.win[1] < p.win[2] - p.win[0]);
 }
 
-int sed_plotisddb(const char *name) {
-  size_t n = std::strlen(name);
-  if (n >= 4 && strcasecmp(name + n - 4, ".ddb") == 0) return 1;
-  return ddb_isdbfile(name);
-}
+int sed_plotisddb(const char *name) { return ddb_isddbname(name); }
 
 int sed_plotoutname(char *out) {
   char name[SED_PLOTCHANLEN + 1];

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ddb_ddbname.h"
+#include "ddb.h"
 #include "vis_mbox.h"
 #include "vis_names.h"
 #include "vis_popup.h"
