@@ -1,9 +1,10 @@
 // route_bench: figures of the router engine.
 //
-//   route_bench [-runs N] [-bound S] [section ...] [member ...]
+//   route_bench [-runs N] [-bound S] [-keep DIR] [section ...] [member ...]
 //       sections: raster, clrindex, intake, connections, peer (default: all); members limit
 //       the peer section to those boards (default: the whole family); S bounds each run of
-//       the peer section in seconds (default 1,800)
+//       the peer section in seconds (default 1,800); DIR keeps route-rnd's requests and
+//       results (MEMBER.tdx, MEMBER.METHOD.out.tdx) instead of a temporary folder
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -13,10 +14,12 @@
 // Printed per polygon: both times, the distance evaluations of both, the cells covered (the
 // same for both; cells within 1e-9 of the threshold are not compared) and the memory of the
 // matrix. Exit 0, or 1 when the two disagree on a cell.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,7 +489,8 @@ double tvsec(const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; }
 // Runs argv in a child (stdout to the pipe when out is given, else to /dev/null; stderr to
 // /dev/null), bounded by the seconds: wall time, CPU time and peak memory of the child; the
 // child's stdout into out. False when it could not start or ran past the bound (killed).
-bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, std::string *out) {
+bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, std::string *out,
+              const char *cwd = nullptr) {
   std::vector<char *> argv;
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
@@ -499,6 +503,7 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
   else
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (cwd) posix_spawn_file_actions_addchdir_np(&fa, cwd);
   pid_t pid = -1;
   double t0 = nowms();
   int e = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
@@ -616,9 +621,22 @@ double edgeof(const FxBoard &b) {
 
 PeerRun rndonce(const FxBoard &b, const std::string &dir, const std::string &method, double bound) {
   PeerRun r;
-  const std::string in = dir + "/" + b.member + ".tdx", out = dir + "/" + method + ".out.tdx";
+  const std::string in = dir + "/" + b.member + ".tdx",
+                    out = dir + "/" + b.member + "." + method + ".out.tdx";
   unlink(out.c_str());
-  if (!spawnrun({"route-rnd", "-m", method, "-o", out, in}, bound, &r, nullptr)) return r;
+  // route-rnd writes pictures of its steps into its working folder: a folder of their own,
+  // emptied after the run.
+  const std::string work = dir + "/work";
+  mkdir(work.c_str(), 0700);
+  const bool ran =
+      spawnrun({"route-rnd", "-m", method, "-o", out, in}, bound, &r, nullptr, work.c_str());
+  if (DIR *d = opendir(work.c_str())) {
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.') unlink((work + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+  rmdir(work.c_str());
+  if (!ran) return r;
   std::string text;
   if (FILE *f = std::fopen(out.c_str(), "rb")) {
     char buf[65536];
@@ -670,7 +688,8 @@ void peerrow(const std::string &member, const std::string &who, const PeerRun &r
 // peer: per member, the engine (r_route with the fake host, at the member's grid and in gridless
 // mode 2) and route-rnd (each method that takes the board) in bounded child processes, the
 // median of the runs; completion and clearance faults by the same checker for both sides.
-int peer(const std::string &self, const std::vector<std::string> &members, int runs, double bound) {
+int peer(const std::string &self, const std::vector<std::string> &members, int runs, double bound,
+         const std::string &keep) {
   std::printf("Router engine against route-rnd (median of %d run(s), bound %.0f s per run)\n\n",
               runs, bound);
   std::printf(
@@ -678,8 +697,8 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
       "CPU (s) | peak RSS (MiB) | clearance faults | note |\n");
   std::printf("| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n");
   char tmpl[] = "/tmp/route_bench_XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const std::string dir = tmpl;
+  if (keep.empty() && !mkdtemp(tmpl)) return 1;
+  const std::string dir = keep.empty() ? std::string(tmpl) : keep;
   int rc = 0;
   for (const std::string &m : members) {
     for (int mode : {0, 2}) {
@@ -692,7 +711,7 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
     }
     FxBoard b = rt_board(m, 1, 1.0);
     const std::string in = dir + "/" + m + ".tdx";
-    if (FILE *f = std::fopen(in.c_str(), "wbx")) {
+    if (FILE *f = std::fopen(in.c_str(), keep.empty() ? "wbx" : "wb")) {
       const std::string req = tdx_request(b, tdx_settings(b, edgeof(b)));
       std::fwrite(req.data(), 1, req.size(), f);
       std::fclose(f);
@@ -705,11 +724,14 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
       peerrow(m, std::string("route-rnd ") + meth, medianrun(v));
       std::fflush(stdout);
     }
-    unlink(in.c_str());
+    if (keep.empty()) unlink(in.c_str());
   }
-  for (const char *meth : {"topo_trbs", "topo_crbs", "horver"})
-    unlink((dir + "/" + meth + ".out.tdx").c_str());
-  rmdir(dir.c_str());
+  if (keep.empty()) {
+    for (const char *meth : {"topo_trbs", "topo_crbs", "horver"})
+      for (const std::string &m : members)
+        unlink((dir + "/" + m + "." + meth + ".out.tdx").c_str());
+    rmdir(dir.c_str());
+  }
   return rc;
 }
 
@@ -720,11 +742,14 @@ int main(int argc, char **argv) {
     return enginechild(argv[2], std::atoi(argv[3]));
   int runs = 3;
   double bound = 1800;
+  std::string keep;
   std::vector<std::string> sections, members;
   const std::vector<std::string> &family = rt_boardmembers();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-runs") == 0 && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "-keep") == 0 && i + 1 < argc)
+      keep = argv[++i];
     else if (std::strcmp(argv[i], "-bound") == 0 && i + 1 < argc)
       bound = std::max(1.0, std::atof(argv[++i]));
     else if (std::find(family.begin(), family.end(), argv[i]) != family.end())
@@ -741,6 +766,6 @@ int main(int argc, char **argv) {
   if (want("clrindex")) rc |= clrindex();
   if (want("intake")) rc |= intake();
   if (want("connections")) rc |= connections();
-  if (want("peer")) rc |= peer("/proc/self/exe", members, runs, bound);
+  if (want("peer")) rc |= peer("/proc/self/exe", members, runs, bound, keep);
   return rc;
 }
