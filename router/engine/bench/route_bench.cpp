@@ -438,21 +438,6 @@ int connections() {
   return rc;
 }
 
-// The copper written back between the host's write-back begin and end.
-std::vector<std::string> writeback(const std::vector<std::string> &calls) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string &c : calls) {
-    if (c == "drawbegin(1)")
-      in = true, out.clear();
-    else if (c == "drawend()")
-      in = false;
-    else if (in)
-      out.push_back(c);
-  }
-  return out;
-}
-
 // The vias and the copper path length (mm) of host calls.
 void tally(const std::vector<std::string> &calls, int *vias, double *mm) {
   *vias = 0, *mm = 0;
@@ -576,7 +561,7 @@ int enginechild(const std::string &member, int mode) {
   double wall = (nowms() - t0) / 1000;
   getrusage(RUSAGE_SELF, &u1);
   double cpu = tvsec(u1.ru_utime) + tvsec(u1.ru_stime) - tvsec(u0.ru_utime) - tvsec(u0.ru_stime);
-  std::vector<std::string> wb = writeback(fakehost().calls);
+  std::vector<std::string> wb = rt_writeback(fakehost().calls);
   const FxCheck c = rt_fxcheck(b, wb, edge, b.clearance);
   int vias = 0;
   double mm = 0;
