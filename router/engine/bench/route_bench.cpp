@@ -1,7 +1,10 @@
 // route_bench: figures of the router engine.
 //
-//   route_bench [-runs N] [section ...]     sections: raster, clrindex, intake, connections
-//                                           (default: all)
+//   route_bench [-runs N] [-bound S] [-keep DIR] [section ...] [member ...]
+//       sections: raster, clrindex, intake, connections, peer (default: all); members limit
+//       the peer section to those boards (default: the whole family); S bounds each run of
+//       the peer section in seconds (default 1,800); DIR keeps route-rnd's requests and
+//       results (MEMBER.tdx, MEMBER.METHOD.out.tdx) instead of a temporary folder
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -11,7 +14,15 @@
 // Printed per polygon: both times, the distance evaluations of both, the cells covered (the
 // same for both; cells within 1e-9 of the threshold are not compared) and the memory of the
 // matrix. Exit 0, or 1 when the two disagree on a cell.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,12 +39,15 @@
 #include "route_fx_board.h"
 #include "route_fx_check.h"
 #include "route_fxpoly.h"
+#include "route_tedax.h"
 #include "rte_api.h"
 #include "rte_int.h"
 
 #ifdef VUX_HAVE_GEOS
 #include <geos_c.h>
 #endif
+
+extern char **environ;
 
 // clrindex: 100,000 seeded boxes (1 to 200 cells wide, on one of 4 layers or all) on a
 // 4,000 x 4,000 matrix in gridless mode 1, as area records: the engine's clearance index
@@ -424,17 +438,311 @@ int connections() {
   return rc;
 }
 
+// The vias and the copper path length (mm) of host calls.
+void tally(const std::vector<std::string> &calls, int *vias, double *mm) {
+  *vias = 0, *mm = 0;
+  double px = 0, py = 0;
+  bool copper = false;
+  for (const std::string &c : calls) {
+    double a[9] = {0};
+    if (std::sscanf(c.c_str(), "pathbegin(%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf)", &a[0], &a[1],
+                    &a[2], &a[3], &a[4], &a[5], &a[6], &a[7], &a[8]) == 9) {
+      copper = a[3] >= 0, px = a[6], py = a[7];
+    } else if (std::sscanf(c.c_str(), "pathpoint(%lf,%lf", &a[0], &a[1]) == 2) {
+      if (copper) *mm += std::hypot(a[0] - px, a[1] - py) * 25.4 / 960;
+      px = a[0], py = a[1];
+    } else if (c.rfind("drawvia(", 0) == 0) {
+      ++*vias;
+    }
+  }
+}
+
+// One run of either side, as the peer table shows it.
+struct PeerRun {
+  bool done = false;       // finished within the bound with a result
+  std::string note;        // why not, or the engine's internal error
+  double completion = -1;  // by the checker
+  int routed = -1, total = -1;
+  int vias = 0;
+  double mm = 0, wall = 0, cpu = 0;
+  long rsskb = 0;
+  int faults = 0;
+};
+
+double tvsec(const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+// Runs argv in a child (stdout to the pipe when out is given, else to /dev/null; stderr to
+// /dev/null), bounded by the seconds: wall time, CPU time and peak memory of the child; the
+// child's stdout into out. False when it could not start or ran past the bound (killed).
+bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, std::string *out,
+              const char *cwd = nullptr) {
+  std::vector<char *> argv;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  int fd[2] = {-1, -1};
+  if (out && pipe2(fd, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (out)
+    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  if (cwd) posix_spawn_file_actions_addchdir_np(&fa, cwd);
+  pid_t pid = -1;
+  double t0 = nowms();
+  int e = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (out) close(fd[1]);
+  if (e != 0) {
+    if (out) close(fd[0]);
+    r->note = "cannot start " + args[0];
+    return false;
+  }
+  // Drain the pipe while waiting (the engine child writes one short line at its end).
+  if (out) fcntl(fd[0], F_SETFL, O_NONBLOCK);
+  int status = 0;
+  struct rusage ru {};
+  bool killed = false;
+  for (;;) {
+    if (out) {
+      char buf[4096];
+      ssize_t n;
+      while ((n = read(fd[0], buf, sizeof buf)) > 0) out->append(buf, (size_t)n);
+    }
+    pid_t w = wait4(pid, &status, WNOHANG, &ru);
+    if (w == pid) break;
+    if (!killed && nowms() - t0 > bound * 1000) {
+      kill(pid, SIGKILL);
+      killed = true;
+    }
+    usleep(2000);
+  }
+  r->wall = (nowms() - t0) / 1000;
+  if (out) {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd[0], buf, sizeof buf)) > 0) out->append(buf, (size_t)n);
+    close(fd[0]);
+  }
+  r->cpu = tvsec(ru.ru_utime) + tvsec(ru.ru_stime);
+  r->rsskb = ru.ru_maxrss;
+  if (killed) {
+    r->note = "over the bound";
+    return false;
+  }
+  if (!WIFEXITED(status)) {
+    r->note = "killed by signal " + std::to_string(WTERMSIG(status));
+    return false;
+  }
+  r->note = WEXITSTATUS(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "";
+  return true;
+}
+
+// The engine's side, in the child: the member fed to a fresh engine with the fake host, r_route,
+// then (outside the figures) the checker over the write-back. Prints one line:
+//   rc kind number routed total wall cpu rsskb completion faults vias mm
+int enginechild(const std::string &member, int mode) {
+  FxBoard b = rt_board(member, 1, 1.0);
+  rte_testreset();
+  rte_if.trkerrdone = 1;  // no error file from the benchmark
+  fakehost_install();
+  r_setpar(36, mode);
+  struct rusage u0, u1;
+  getrusage(RUSAGE_SELF, &u0);
+  double t0 = nowms();
+  int rc = rt_feed(b);
+  const double edge = rte_edgedist() * rte_en.inv;
+  int kind = 0, number = 0;
+  if (rc == 0) {
+    rc = r_route();
+    if (rc != 0) kind = rt_kind(), number = rt_number();
+  }
+  double wall = (nowms() - t0) / 1000;
+  getrusage(RUSAGE_SELF, &u1);
+  double cpu = tvsec(u1.ru_utime) + tvsec(u1.ru_stime) - tvsec(u0.ru_utime) - tvsec(u0.ru_stime);
+  std::vector<std::string> wb = rt_writeback(fakehost().calls);
+  const FxCheck c = rt_fxcheck(b, wb, edge, b.clearance);
+  int vias = 0;
+  double mm = 0;
+  tally(wb, &vias, &mm);
+  std::printf("%d %d %d %d %d %.3f %.3f %ld %.4f %zu %d %.1f\n", rc, kind, number,
+              rte_en.prog.routed, rte_en.conns.count, wall, cpu, u1.ru_maxrss,
+              c.measured ? c.completion : -1.0, c.faults.size(), vias, mm);
+  for (size_t i = 0; i < c.faults.size() && i < 3; ++i)
+    std::fprintf(stderr, "%s: %s\n", member.c_str(), c.faults[i].c_str());
+  return 0;
+}
+
+PeerRun engineonce(const std::string &self, const std::string &member, int mode, double bound) {
+  PeerRun r;
+  std::string out;
+  if (!spawnrun({self, "-child", member, std::to_string(mode)}, bound, &r, &out)) return r;
+  int rc, kind, number;
+  double wall, cpu;
+  long rss;
+  int faults;
+  if (std::sscanf(out.c_str(), "%d %d %d %d %d %lf %lf %ld %lf %d %d %lf", &rc, &kind, &number,
+                  &r.routed, &r.total, &wall, &cpu, &rss, &r.completion, &faults, &r.vias,
+                  &r.mm) != 12) {
+    r.note = "no result";
+    return r;
+  }
+  r.wall = wall, r.cpu = cpu, r.rsskb = rss, r.faults = faults;
+  r.done = true;
+  if (rc != 0) r.note = "error kind " + std::to_string(kind) + " number " + std::to_string(number);
+  return r;
+}
+
+// The outline's edge distance the engine keeps on the board, caller units.
+double edgeof(const FxBoard &b) {
+  rte_testreset();
+  rte_if.trkerrdone = 1;
+  fakehost_install();
+  double e = rt_feed(b) == 0 ? rte_edgedist() * rte_en.inv : 0;
+  rte_testreset();
+  return e;
+}
+
+PeerRun rndonce(const FxBoard &b, const std::string &dir, const std::string &method, double bound) {
+  PeerRun r;
+  const std::string in = dir + "/" + b.member + ".tdx",
+                    out = dir + "/" + b.member + "." + method + ".out.tdx";
+  unlink(out.c_str());
+  // route-rnd writes pictures of its steps into its working folder: a folder of their own,
+  // emptied after the run.
+  const std::string work = dir + "/work";
+  mkdir(work.c_str(), 0700);
+  const bool ran =
+      spawnrun({"route-rnd", "-m", method, "-o", out, in}, bound, &r, nullptr, work.c_str());
+  if (DIR *d = opendir(work.c_str())) {
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.') unlink((work + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+  rmdir(work.c_str());
+  if (!ran) return r;
+  std::string text;
+  if (FILE *f = std::fopen(out.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  if (text.empty()) {
+    if (r.note.empty()) r.note = "no result";
+    return r;
+  }
+  TedaxResult res = tdx_result(text, b.layers);
+  if (!res.error.empty()) {
+    r.note = "unreadable result: " + res.error;
+    return r;
+  }
+  const FxBoard cb = tdx_checkboard(b, res);
+  const std::vector<std::string> calls = tdx_calls(cb, res, &r.vias, &r.mm);
+  const FxCheck c = rt_fxcheck(cb, calls, edgeof(b), b.clearance);
+  r.completion = c.measured ? c.completion : -1;
+  r.faults = (int)c.faults.size();
+  r.done = true;
+  return r;
+}
+
+// The median run of several (by wall time); a run that failed counts as failed.
+PeerRun medianrun(std::vector<PeerRun> v) {
+  for (const PeerRun &r : v)
+    if (!r.done) return r;
+  std::sort(v.begin(), v.end(), [](const PeerRun &a, const PeerRun &c) { return a.wall < c.wall; });
+  return v[v.size() / 2];
+}
+
+void peerrow(const std::string &member, const std::string &who, const PeerRun &r) {
+  auto fmt = [](double v, const char *f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, f, v);
+    return std::string(buf);
+  };
+  std::printf(
+      "| %s | %s | %s | %s | %s | %s | %s | %s | %.1f | %s | %s |\n", member.c_str(), who.c_str(),
+      r.completion >= 0 ? fmt(100 * r.completion, "%.1f %%").c_str() : "-",
+      r.routed >= 0 ? (std::to_string(r.routed) + " / " + std::to_string(r.total)).c_str() : "",
+      r.done ? std::to_string(r.vias).c_str() : "-", r.done ? fmt(r.mm, "%.0f").c_str() : "-",
+      fmt(r.wall, "%.2f").c_str(), fmt(r.cpu, "%.2f").c_str(), r.rsskb / 1024.0,
+      r.done ? std::to_string(r.faults).c_str() : "-", r.note.c_str());
+}
+
+// peer: per member, the engine (r_route with the fake host, at the member's grid and in gridless
+// mode 2) and route-rnd (each method that takes the board) in bounded child processes, the
+// median of the runs; completion and clearance faults by the same checker for both sides.
+int peer(const std::string &self, const std::vector<std::string> &members, int runs, double bound,
+         const std::string &keep) {
+  std::printf("Router engine against route-rnd (median of %d run(s), bound %.0f s per run)\n\n",
+              runs, bound);
+  std::printf(
+      "| member | router | checker completion | engine routed | vias | wire (mm) | wall (s) | "
+      "CPU (s) | peak RSS (MiB) | clearance faults | note |\n");
+  std::printf("| --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | --- |\n");
+  char tmpl[] = "/tmp/route_bench_XXXXXX";
+  if (keep.empty() && !mkdtemp(tmpl)) return 1;
+  const std::string dir = keep.empty() ? std::string(tmpl) : keep;
+  int rc = 0;
+  for (const std::string &m : members) {
+    for (int mode : {0, 2}) {
+      std::vector<PeerRun> v;
+      for (int i = 0; i < runs; ++i) v.push_back(engineonce(self, m, mode, bound));
+      PeerRun r = medianrun(v);
+      if (!r.done || r.faults > 0) rc = 1;
+      peerrow(m, mode ? "engine, gridless 2" : "engine, grid", r);
+      std::fflush(stdout);
+    }
+    FxBoard b = rt_board(m, 1, 1.0);
+    const std::string in = dir + "/" + m + ".tdx";
+    if (FILE *f = std::fopen(in.c_str(), keep.empty() ? "wbx" : "wb")) {
+      const std::string req = tdx_request(b, tdx_settings(b, edgeof(b)));
+      std::fwrite(req.data(), 1, req.size(), f);
+      std::fclose(f);
+    }
+    std::vector<const char *> methods = {"topo_trbs", "topo_crbs"};
+    if (b.layers == 2) methods.push_back("horver");
+    for (const char *meth : methods) {
+      std::vector<PeerRun> v;
+      for (int i = 0; i < runs; ++i) v.push_back(rndonce(b, dir, meth, bound));
+      peerrow(m, std::string("route-rnd ") + meth, medianrun(v));
+      std::fflush(stdout);
+    }
+    if (keep.empty()) unlink(in.c_str());
+  }
+  if (keep.empty()) {
+    for (const char *meth : {"topo_trbs", "topo_crbs", "horver"})
+      for (const std::string &m : members)
+        unlink((dir + "/" + m + "." + meth + ".out.tdx").c_str());
+    rmdir(dir.c_str());
+  }
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 4 && std::strcmp(argv[1], "-child") == 0)
+    return enginechild(argv[2], std::atoi(argv[3]));
   int runs = 3;
-  std::vector<std::string> sections;
+  double bound = 1800;
+  std::string keep;
+  std::vector<std::string> sections, members;
+  const std::vector<std::string> &family = rt_boardmembers();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-runs") == 0 && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "-keep") == 0 && i + 1 < argc)
+      keep = argv[++i];
+    else if (std::strcmp(argv[i], "-bound") == 0 && i + 1 < argc)
+      bound = std::max(1.0, std::atof(argv[++i]));
+    else if (std::find(family.begin(), family.end(), argv[i]) != family.end())
+      members.push_back(argv[i]);
     else
       sections.push_back(argv[i]);
   }
+  if (members.empty()) members = family;
   auto want = [&](const char *s) {
     return sections.empty() || std::find(sections.begin(), sections.end(), s) != sections.end();
   };
@@ -443,5 +751,6 @@ int main(int argc, char **argv) {
   if (want("clrindex")) rc |= clrindex();
   if (want("intake")) rc |= intake();
   if (want("connections")) rc |= connections();
+  if (want("peer")) rc |= peer("/proc/self/exe", members, runs, bound, keep);
   return rc;
 }

@@ -80,3 +80,17 @@ void fakehost_install() {
   rte_sethooks(&hooks);
   rte_setsearchhook(fakehost_search);
 }
+
+std::vector<std::string> rt_writeback(const std::vector<std::string> &calls) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string &c : calls) {
+    if (c == "drawbegin(1)")
+      in = true, out.clear();
+    else if (c == "drawend()")
+      in = false;
+    else if (in)
+      out.push_back(c);
+  }
+  return out;
+}

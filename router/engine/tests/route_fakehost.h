@@ -26,4 +26,6 @@ FakeHost &fakehost();
 // rte_sethooks; the search display hook too (r_init clears it: set it again afterwards with
 // rte_setsearchhook(fakehost_search)).
 void fakehost_install();
+// rt_writeback: the calls between the last write-back begin ("drawbegin(1)") and its end.
+std::vector<std::string> rt_writeback(const std::vector<std::string> &calls);
 int fakehost_search(double x, double y, double half, int colour);

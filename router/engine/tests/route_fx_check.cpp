@@ -44,9 +44,16 @@ Call parse(const std::string &s) {
   return c;
 }
 
-// The corners of a pad stack's shape at (x, y) turned by the angle.
-std::vector<std::pair<double, double>> padshape(const FxPadStack &p, double x, double y,
-                                                double angle) {
+struct Union {
+  std::vector<int> up;
+  int find(int i) { return up[i] == i ? i : up[i] = find(up[i]); }
+  void join(int a, int b) { up[find(a)] = find(b); }
+};
+
+}  // namespace
+
+std::vector<std::pair<double, double>> rt_padshape(const FxPadStack &p, double x, double y,
+                                                   double angle) {
   std::vector<std::pair<double, double>> v;
   double hx = p.hx, hy = p.shape == 3 ? p.hy : p.hx;
   if (p.shape == 2) {
@@ -59,14 +66,6 @@ std::vector<std::pair<double, double>> padshape(const FxPadStack &p, double x, d
   for (auto &q : v) q = {x + q.first * c - q.second * s, y + q.first * s + q.second * c};
   return v;
 }
-
-struct Union {
-  std::vector<int> up;
-  int find(int i) { return up[i] == i ? i : up[i] = find(up[i]); }
-  void join(int a, int b) { up[find(a)] = find(b); }
-};
-
-}  // namespace
 
 FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, double edge,
                    double clearance) {
@@ -104,7 +103,7 @@ FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, doub
     int net = it == netofkey.end() ? -1 - (int)i : it->second;
     bool drilled = p.drill > 0;
     add(Item{net, drilled ? all : 1u, (int)i, drilled},
-        polygon(padshape(p, x, y, b.parts[q.part].angle)));
+        polygon(rt_padshape(p, x, y, b.parts[q.part].angle)));
   }
   // Traces and vias as the host received them.
   std::vector<std::pair<double, double>> line;
@@ -142,7 +141,7 @@ FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, doub
         r.faults.push_back("a via of an unknown pad stack: " + s);
         continue;
       }
-      add(Item{(int)c.a[0], all, -1, true}, polygon(padshape(*st->second, c.a[5], c.a[6], 0)));
+      add(Item{(int)c.a[0], all, -1, true}, polygon(rt_padshape(*st->second, c.a[5], c.a[6], 0)));
     }
   }
   endpath();

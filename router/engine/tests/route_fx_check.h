@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "route_fx_board.h"
@@ -22,6 +23,10 @@ struct FxCheck {
   std::map<int, int> netislands;        // per net of two pins or more: the islands left
 };
 
+// rt_padshape: the corners of a pad stack's shape (square, octagon or rectangle; see FxPadStack)
+// centred at (x, y) and turned by the angle (radians), caller units.
+std::vector<std::pair<double, double>> rt_padshape(const FxPadStack &p, double x, double y,
+                                                   double angle);
 // rt_fxcheck: the check of the host's calls (as recorded by the fake host) on the board;
 // edge is the outline's edge distance and clearance the nets' clearance, caller units.
 FxCheck rt_fxcheck(const FxBoard &b, const std::vector<std::string> &calls, double edge,

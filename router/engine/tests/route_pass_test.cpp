@@ -72,21 +72,6 @@ Snapshot snapshot() {
   return s;
 }
 
-// The copper between the host's write-back begin and end.
-std::vector<std::string> writeback(const std::vector<std::string> &calls) {
-  std::vector<std::string> out;
-  bool in = false;
-  for (const std::string &c : calls) {
-    if (c == "drawbegin(1)")
-      in = true, out.clear();
-    else if (c == "drawend()")
-      in = false;
-    else if (in)
-      out.push_back(c);
-  }
-  return out;
-}
-
 int count(const std::string &prefix) {
   int n = 0;
   for (const std::string &c : fakehost().calls) n += c.rfind(prefix, 0) == 0;
@@ -220,7 +205,7 @@ TEST_F(RoutePasses, ConnectionRipAndNetDeletion) {
   ASSERT_EQ(r_croute(), 0);
   EXPECT_EQ(rte_en.prog.routed, rte_en.prog.total);
   const FxCheck after =
-      rt_fxcheck(b, writeback(fakehost().calls), rte_edgedist() * rte_en.inv, b.clearance);
+      rt_fxcheck(b, rt_writeback(fakehost().calls), rte_edgedist() * rte_en.inv, b.clearance);
   if (after.measured) {
     EXPECT_TRUE(after.faults.empty()) << after.faults.front();
     EXPECT_EQ(after.completion, 1.0);
@@ -298,7 +283,7 @@ TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
       EXPECT_EQ(p.routed, p.total);
     }
     EXPECT_GT(p.routed, routed0);
-    const FxCheck after = rt_fxcheck(b, writeback(fakehost().calls), edge, b.clearance);
+    const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
     if (after.measured) {
       EXPECT_TRUE(after.faults.empty())
           << after.faults.size() << " faults, first " << after.faults.front();
@@ -359,7 +344,7 @@ TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
       } else {
         EXPECT_GE(p.routed, initial);
       }
-      const FxCheck after = rt_fxcheck(b, writeback(fakehost().calls), edge, b.clearance);
+      const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
       if (after.measured) {
         EXPECT_TRUE(after.faults.empty())
             << after.faults.size() << " faults, first " << after.faults.front();
@@ -563,7 +548,7 @@ TEST_F(RoutePasses, ConnectionLinesOfOpenConnections) {
     ASSERT_EQ(r_redraw(), 0);
     EXPECT_EQ(lines(fakehost().calls), p.total - p.routed);
     ASSERT_EQ(r_croute(), 0);
-    EXPECT_EQ(lines(writeback(fakehost().calls)), p.total - p.routed);
+    EXPECT_EQ(lines(rt_writeback(fakehost().calls)), p.total - p.routed);
     if (k.vias == 0) {
       EXPECT_GT(p.total, p.routed);
     }
@@ -578,7 +563,7 @@ TEST_F(RoutePasses, OutlinesOfWriteBackMode1) {
     const FxBoard b = fed("demo", 1, 1);
     rte_en.wbmode = mode;
     ASSERT_EQ(r_croute(), 0);
-    const std::vector<std::string> wb = writeback(fakehost().calls);
+    const std::vector<std::string> wb = rt_writeback(fakehost().calls);
     int begins = 0, pads = 0, points = 0, expected = 0, ends = 0;
     bool whole = true;
     for (const std::string &c : wb) {
