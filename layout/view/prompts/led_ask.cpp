@@ -87,16 +87,16 @@ int numtext(const char *s, int allowneg, double *value) {
 
 // Formats a caller's prompt format with one real or one string into out (bounded).
 void fmtreal(char *out, size_t cap, const char *format, double value) {
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   std::snprintf(out, cap, format ? format : "", value);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 }
 void fmtstr(char *out, size_t cap, const char *format, const char *value) {
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   std::snprintf(out, cap, format ? format : "", value);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 }
 
 // The default answer: value with 5 decimals, cut to LED_ASK_NUMLEN bytes. out: 64 bytes.
@@ -107,7 +107,7 @@ void defaultnum(char *out, double value) {
 
 // Reads a number answer with default text def (LED_ASK_NUMLEN bytes) into answer.
 void readnum(const char *prompt, const char *def, char *answer) {
-  std::snprintf(answer, LED_ASK_NUMLEN + 1, "%s", def);
+  std::snprintf(answer, LED_ASK_NUMLEN + 1, "%.*s", LED_ASK_NUMLEN, def);
   vis_readedittext(prompt, answer, LED_ASK_NUMLEN);
 }
 
