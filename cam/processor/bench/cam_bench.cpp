@@ -13,19 +13,17 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "cmp_shell.h"
 #include "ldm_fx_synth.h"
 #include "ldm_table.h"
 #include "led_state.h"
 #include "led_view.h"
+#include "tst_bench.h"
 #include "vis_entry.h"
 #include "vis_getcmd.h"
 
@@ -34,11 +32,6 @@ namespace {
 double g_scale = 1.4;
 int g_runs = 3;
 std::string g_dir;
-
-double nowms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 [[noreturn]] void leave(int code) {
   std::error_code ec;
@@ -56,18 +49,7 @@ double nowms() {
 // failure.
 template <class P, class S>
 double median(const char *name, P prepare, S step) {
-  std::vector<double> t;
-  for (int i = 0; i < g_runs; ++i) {
-    prepare();
-    double t0 = nowms();
-    if (!step()) fail(name);
-    t.push_back(nowms() - t0);
-  }
-  std::sort(t.begin(), t.end());
-  double m = t[t.size() / 2];
-  std::printf("%-52s %9.1f ms\n", name, m);
-  std::fflush(stdout);
-  return m;
+  return tst_median(g_runs, name, 52, prepare, step, fail);
 }
 
 long long items() {

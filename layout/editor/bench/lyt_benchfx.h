@@ -15,6 +15,7 @@
 
 #include "led_state.h"
 #include "lyt_cmd.h"
+#include "tst_bench.h"
 #include "vis_entry.h"
 #include "vis_getcmd.h"
 
@@ -28,10 +29,7 @@ inline void (*g_atleave)() = nullptr;  // the program's own clean-up, run first 
 inline void (*g_run)() = nullptr;      // the benchmark, run by benchidle
 
 // Milliseconds of the steady clock.
-inline double nowms() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+inline double nowms() { return tst_nowms(); }
 // Ends the process with code: the program's clean-up, the temporary folder removed, stdout
 // flushed.
 [[noreturn]] inline void leave(int code) {
@@ -93,18 +91,7 @@ inline int benchmain(int argc, char **argv, const char *name, const char *tmpnam
 // failure.
 template <class P, class S>
 double median(const char *name, P prepare, S step) {
-  std::vector<double> t;
-  for (int i = 0; i < g_runs; ++i) {
-    prepare();
-    double t0 = nowms();
-    if (!step()) fail(name);
-    t.push_back(nowms() - t0);
-  }
-  std::sort(t.begin(), t.end());
-  double m = t[t.size() / 2];
-  std::printf("%-44s %9.1f ms\n", name, m);
-  std::fflush(stdout);
-  return m;
+  return tst_median(g_runs, name, 44, prepare, step, fail);
 }
 
 // f run as the running command id at depth 1, as the dispatcher runs a handler.

@@ -69,6 +69,7 @@ if(VUX_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp)
   file(GLOB lyt_bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench*.cpp)
   vux_program(lyt_bench SOURCES ${lyt_bench_sources}
     LIBS vux_lyted ldm_fixture)
+  target_include_directories(lyt_bench PRIVATE ${CMAKE_SOURCE_DIR}/testing)
 endif()
 
 # fill_bench: the copper fill beside the same region in GEOS (C API geos_c).
@@ -76,4 +77,5 @@ find_library(VUX_GEOS_C geos_c)
 if(VUX_BENCH AND VUX_GEOS_C AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/fill_bench.cpp)
   vux_program(fill_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/fill_bench.cpp
     LIBS vux_lyted ldm_fixture ${VUX_GEOS_C})
+  target_include_directories(fill_bench PRIVATE ${CMAKE_SOURCE_DIR}/testing)
 endif()
