@@ -117,9 +117,7 @@ TEST_F(Pictures, BackBufferShadowsTheWindow) {
   EXPECT_EQ(vis_backbuffer(0), 1);
   // The window is resized while the back buffer is active: a full redraw when it ends.
   vis_main.redraw = 0;
-  plq_synthresize(VIS_SCENE_W + 40, VIS_SCENE_H + 20);
-  vis_pumpmessages();
-  EXPECT_EQ(vis_main.clientw, VIS_SCENE_W + 40);
+  EXPECT_TRUE(vistest::resizewindow(VIS_SCENE_W + 40, VIS_SCENE_H + 20));
   EXPECT_EQ(vis_main.draww, VIS_SCENE_W);
   EXPECT_EQ(vis_backbuffer(0), 0);
   EXPECT_EQ(vis_main.redraw, 1);
@@ -129,8 +127,7 @@ TEST_F(Pictures, BackBufferShadowsTheWindow) {
   EXPECT_EQ(fw, VIS_SCENE_W + 40);
   EXPECT_EQ(fh, VIS_SCENE_H + 20);
   EXPECT_EQ(vis_backbuffer(0), 0);  // never below 0
-  plq_synthresize(VIS_SCENE_W, VIS_SCENE_H);
-  vis_pumpmessages();
+  EXPECT_TRUE(vistest::resizewindow(VIS_SCENE_W, VIS_SCENE_H));
   vis_main.draww = vis_main.clientw;
   vis_main.drawh = vis_main.clienth;
   vis_main.redraw = 0;

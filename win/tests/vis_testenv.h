@@ -91,6 +91,19 @@ inline void openwindow(int w = VIS_SCENE_W, int h = VIS_SCENE_H) {
   ASSERT_EQ(vis_main.clienth, h);
 }
 
+// Resizes the main window's client area to w x h pixels as the user would and waits (at most
+// 2 s) until the program has taken the size message: the window system may deliver it only on a
+// later pass of the message pump, late on a loaded machine. True when the client area has the
+// new size.
+inline bool resizewindow(int w, int h) {
+  plq_synthresize(w, h);
+  for (uint32_t start = plq_ticks(); plq_ticks() - start < 2000;) {
+    vis_pumpmessages();
+    if (vis_main.clientw == w && vis_main.clienth == h) return true;
+  }
+  return false;
+}
+
 // freshmenus: the side menu in its start state for the menu tests: 18 columns, the window
 // opened, no queued interactions or pending cancels, no menus defined, display values reset.
 inline void freshmenus() {

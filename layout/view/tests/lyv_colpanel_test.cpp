@@ -569,8 +569,7 @@ TEST_F(ColPanel, PaletteMarkIsAnArrowInsideTheSegment) {
 
 TEST_F(ColPanel, GoldenPage2InAWideWindow) {
   int w = vis_main.clientw, h = vis_main.clienth;
-  plq_synthresize(1040, 560);
-  vis_pumpmessages();
+  ASSERT_TRUE(vistest::resizewindow(1040, 560));
   vis_drawframescene(0);
   lyvtest::view(2000, 2000, 0.04, 1);
   vis_clearscreen();
@@ -600,8 +599,7 @@ TEST_F(ColPanel, GoldenPage2InAWideWindow) {
   EXPECT_EQ(led_st().colpanelmode, LED_CP_BOTH);
   for (const char *a : {"lp", "p<", "p>", "sp", "sa", "d1s1", "P1", "a", "f15", ""})
     EXPECT_NE(std::find(answers.begin(), answers.end(), a), answers.end()) << a;
-  plq_synthresize(w, h);
-  vis_pumpmessages();
+  EXPECT_TRUE(vistest::resizewindow(w, h));
   vis_relayout();
 }
 

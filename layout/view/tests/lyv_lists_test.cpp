@@ -362,8 +362,7 @@ struct BigWindow {
   BigWindow() { resize(1000, 800); }
   ~BigWindow() { resize(w, h); }
   static void resize(int cw, int ch) {
-    plq_synthresize(cw, ch);
-    vis_pumpmessages();
+    EXPECT_TRUE(vistest::resizewindow(cw, ch));
     vis_main.draww = vis_main.clientw;
     vis_main.drawh = vis_main.clienth;
     vis_relayout();

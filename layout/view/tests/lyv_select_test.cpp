@@ -564,11 +564,7 @@ class SelectPrompt : public Select {
   // area has the new size.
   static int resize(int w, int h) {
     while (vis_backbuflevel() > 0) vis_backbuffer(0);  // drawing goes to the window again
-    plq_synthresize(w, h);
-    for (uint32_t start = plq_ticks(); plq_ticks() - start < 2000;) {
-      vis_pumpmessages();
-      if (vis_main.clientw == w && vis_main.clienth == h) break;
-    }
+    vistest::resizewindow(w, h);
     vis_repaint();  // the drawing area takes the client size
     vis_relayout();
     int dw = 0, dh = 0;
