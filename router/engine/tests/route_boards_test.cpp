@@ -60,3 +60,55 @@ TEST_F(RouteOneBoards, GoldenPointLists) {
 }
 
 }  // namespace
+
+TEST_F(RouteOneBoards, EntriesThroughRimCellsOfOffGridPins) {
+  // Two thin pads side by side a cell apart (6 x 18 half sizes), both ten units right of their
+  // grid lines and 7.6 below theirs: the first cell above each pad is still a footprint cell
+  // (a rim cell), and a way's copper in it runs on the pin's line, off the cell's point by the
+  // pin's offset. Net 6 runs straight up from its pin through its rim cell; net 5 leaves its
+  // pin upward too, so the two entries would meet a clearance too near. Whichever is routed
+  // first, the second keeps clear of the first (here by the rim cells below the pads), and the
+  // copper passes the checker.
+  FxBoard b;
+  b.member = "rim cells";
+  b.w = 600, b.h = 600;
+  b.padstacks = {{1, 3, 6, 18, 0, -1}, {2, 2, 18, 18, 10, -1}};
+  b.viastacks = {2};
+  b.parts = {{1, 0, 0, 0}};
+  b.pins = {{1, 1, 0, 226, 256.4, 1},
+            {2, 2, 0, 106, 400, 1},
+            {3, 3, 0, 250, 256.4, 1},
+            {4, 4, 0, 250, 400, 1}};
+  b.nets = {{5, {1, 2}, false}, {6, {3, 4}, false}};
+  b.connections = 2;
+  for (int first : {6, 5}) {
+    SCOPED_TRACE("net " + std::to_string(first) + " first");
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(rt_feed(b), 0);
+    ASSERT_EQ(rte_en.conns.count, 2);
+    std::vector<int> order;
+    for (int c = 0; c < 2; ++c)
+      if (rte_en.nets.at(rte_en.conns.base[c].net)->number == first)
+        order.insert(order.begin(), c);
+      else
+        order.push_back(c);
+    for (int c : order) {
+      int r = -1;
+      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, 0, 0, -1, 0, 0, 0); }), 0) << rt_number();
+      EXPECT_EQ(r, 1) << "connection " << c;
+    }
+    fakehost().calls.clear();
+    ASSERT_EQ(rt_frame([] {
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0);
+    const FxCheck after = rt_fxcheck(b, fakehost().calls, rte_edgedist() * rte_en.inv, 8);
+    if (!after.measured) continue;
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+    EXPECT_EQ(after.joined, 2);
+  }
+  rte_testreset();
+}
