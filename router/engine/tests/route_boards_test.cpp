@@ -112,3 +112,50 @@ TEST_F(RouteOneBoards, EntriesThroughRimCellsOfOffGridPins) {
   }
   rte_testreset();
 }
+
+TEST_F(RouteOneBoards, RowsOfThinPadsBetweenOffGridPins) {
+  // Three rows of wide thin pads (18 x 6 half sizes) a cell apart, each pin six units above its
+  // grid line, the rows' pins joined across the gap. A way between the rows runs off the grid
+  // lines: at the cell points a trace would come within two units of the pads beside, so the
+  // search steps on where the part left free beside a pad reaches the probe's side (narrower
+  // than the trace at the grid line), and the exit from a pin goes straight to the shifted run.
+  // Every mode routes all three, nothing too close.
+  FxBoard b;
+  b.member = "pad rows";
+  b.w = 600, b.h = 400;
+  b.padstacks = {{1, 3, 18, 6, 0, -1}, {2, 2, 18, 18, 10, -1}};
+  b.viastacks = {2};
+  b.parts = {{1, 0, 0, 0}};
+  for (int r = 0; r < 3; ++r) {
+    const int k = 2 * r + 1;
+    b.pins.push_back({k, k, 0, 199.6, 134 + 24.0 * r, 1});
+    b.pins.push_back({k + 1, k + 1, 0, 352.4, 134 + 24.0 * r, 1});
+    b.nets.push_back({5 + r, {k, k + 1}, false});
+  }
+  b.connections = 3;
+  for (int p36 : {0, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(p36));
+    rte_testreset();
+    fakehost_install();
+    ASSERT_EQ(r_setpar(36, p36), 0);
+    ASSERT_EQ(rt_feed(b), 0);
+    ASSERT_EQ(rte_en.conns.count, 3);
+    for (int c = 0; c < 3; ++c) {
+      int r = -1;
+      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, 0, 0, -1, 0, 0, 0); }), 0) << rt_number();
+      EXPECT_EQ(r, 1) << "connection " << c;
+    }
+    fakehost().calls.clear();
+    ASSERT_EQ(rt_frame([] {
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0);
+    const FxCheck after = rt_fxcheck(b, fakehost().calls, rte_edgedist() * rte_en.inv, 8);
+    if (!after.measured) continue;
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+    EXPECT_EQ(after.joined, 3);
+  }
+  rte_testreset();
+}
