@@ -1,5 +1,6 @@
 // Every connection of easy2, mid2 and demo routed in connection order (grid mode, gridless
-// modes, half grid, start ends, seeding) and the golden point lists of the demo board.
+// modes, half grid, start ends, seeding), the golden point lists of the demo board, and small
+// boards of off-grid pad rows.
 #include <string>
 #include <vector>
 
@@ -59,8 +60,6 @@ TEST_F(RouteOneBoards, GoldenPointLists) {
   rte_testreset();
 }
 
-}  // namespace
-
 TEST_F(RouteOneBoards, EntriesThroughRimCellsOfOffGridPins) {
   // Two thin pads side by side a cell apart (6 x 18 half sizes), both ten units right of their
   // grid lines and 7.6 below theirs: the first cell above each pad is still a footprint cell
@@ -93,33 +92,18 @@ TEST_F(RouteOneBoards, EntriesThroughRimCellsOfOffGridPins) {
         order.insert(order.begin(), c);
       else
         order.push_back(c);
-    for (int c : order) {
-      int r = -1;
-      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, 0, 0, -1, 0, 0, 0); }), 0) << rt_number();
-      EXPECT_EQ(r, 1) << "connection " << c;
-    }
-    fakehost().calls.clear();
-    ASSERT_EQ(rt_frame([] {
-                for (int r = 0; r < rte_en.routes.count; ++r)
-                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
-              }),
-              0);
-    const FxCheck after = rt_fxcheck(b, fakehost().calls, rte_edgedist() * rte_en.inv, 8);
-    if (!after.measured) continue;
-    EXPECT_TRUE(after.faults.empty())
-        << after.faults.size() << " faults, first " << after.faults.front();
-    EXPECT_EQ(after.joined, 2);
+    routechecked(b, order);
   }
   rte_testreset();
 }
 
 TEST_F(RouteOneBoards, RowsOfThinPadsBetweenOffGridPins) {
-  // Three rows of wide thin pads (18 x 6 half sizes) a cell apart, each pin six units above its
+  // Three rows of wide thin pads (18 x 6 half sizes) a cell apart, each pin ten units below its
   // grid line, the rows' pins joined across the gap. A way between the rows runs off the grid
-  // lines: at the cell points a trace would come within two units of the pads beside, so the
-  // search steps on where the part left free beside a pad reaches the probe's side (narrower
-  // than the trace at the grid line), and the exit from a pin goes straight to the shifted run.
-  // Every mode routes all three, nothing too close.
+  // lines: at the cell points a trace would come within two units of the pads beside, so in the
+  // gridless modes the search steps on where the part left free beside a pad reaches the
+  // probe's side (narrower than the trace at the grid line) and a shifted probe passes. Both
+  // modes route all three, nothing too close.
   FxBoard b;
   b.member = "pad rows";
   b.w = 600, b.h = 400;
@@ -140,22 +124,9 @@ TEST_F(RouteOneBoards, RowsOfThinPadsBetweenOffGridPins) {
     ASSERT_EQ(r_setpar(36, p36), 0);
     ASSERT_EQ(rt_feed(b), 0);
     ASSERT_EQ(rte_en.conns.count, 3);
-    for (int c = 0; c < 3; ++c) {
-      int r = -1;
-      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, 0, 0, -1, 0, 0, 0); }), 0) << rt_number();
-      EXPECT_EQ(r, 1) << "connection " << c;
-    }
-    fakehost().calls.clear();
-    ASSERT_EQ(rt_frame([] {
-                for (int r = 0; r < rte_en.routes.count; ++r)
-                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
-              }),
-              0);
-    const FxCheck after = rt_fxcheck(b, fakehost().calls, rte_edgedist() * rte_en.inv, 8);
-    if (!after.measured) continue;
-    EXPECT_TRUE(after.faults.empty())
-        << after.faults.size() << " faults, first " << after.faults.front();
-    EXPECT_EQ(after.joined, 3);
+    routechecked(b, {0, 1, 2});
   }
   rte_testreset();
 }
+
+}  // namespace
