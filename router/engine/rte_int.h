@@ -1462,6 +1462,10 @@ int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int
 // 1 for a vertical segment.
 int rte_routethrough(int net, int x, int y, int layer, int key, float *across, float *along,
                      int *alongy = nullptr);
+// rte_gridthrough: the first route of the net (list order; not deleted; of the island key unless
+// RTE_NOKEY) with a plain grid point on the cell or a straight run between two consecutive plain
+// points through it, on the layer; -1 none.
+int rte_gridthrough(int net, int x, int y, int layer, int key);
 // rte_tracepos: in gridless modes 2 to 4 on a trace cell (0x60..0x7F): the offsets of the route
 // of its net through the cell (alongy: its segment is vertical); 1 when one exceeds 0.01.
 int rte_tracepos(int x, int y, int layer, float *across, float *along, int *alongy = nullptr);

@@ -532,7 +532,12 @@ void rte_emitroute(int route, int mode) {
     if ((pt.flags & RTE_RP_PIN) && k + 1 < n && plain(pts[k + 1])) {
       const RteRoutePoint &q = pts[k + 1];
       int value = 0, flags = rte_pinflags(pt.x, layer, q.x, q.y, &value);
-      rte_pinentry(X, Y, q.x * g, q.y * g, flags, value, 0, mode, layer, rt.width, netcode);
+      // In the gridless modes the exit goes to the next point as the shift of the run after it
+      // (held by the run's end) moves it.
+      double qx = q.x * g, qy = q.y * g;
+      if (par[36] >= 2 && k + 2 < n && plain(pts[k + 2]) && pts[k + 2].off != 0)
+        (pts[k + 2].y == q.y ? qy : qx) += pts[k + 2].off;
+      rte_pinentry(X, Y, qx, qy, flags, value, 0, mode, layer, rt.width, netcode);
     }
     player = layer, pcx = pt.x, pcy = pt.y, pflags = pt.flags, poff = pt.off, PX = X, PY = Y;
   }

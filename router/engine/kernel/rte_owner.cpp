@@ -71,17 +71,16 @@ int rte_traceowner(int layer, int x, int y, int *net, int *island, int *obj, int
   return 0;
 }
 
-namespace {
-
-// The first route of the net (of the island key unless RTE_NOKEY) whose grid runs between
-// consecutive plain points pass the cell on the layer; -1 none.
-int gridthrough(int net, int x, int y, int layer, int key) {
+int rte_gridthrough(int net, int x, int y, int layer, int key) {
   const RteEngine &e = rte_en;
   for (int r = e.nets.at(net)->firstroute; r >= 0; r = e.routes.at(r)->next) {
     const RteRoute &rt = *e.routes.at(r);
     if ((rt.flags & RTE_RT_DELETED) || (key != RTE_NOKEY && rt.island != key)) continue;
-    for (int i = 0; i + 1 < rt.npts; ++i) {
-      const RteRoutePoint &a = rt.pts[i], &b = rt.pts[i + 1];
+    for (int i = 0; i < rt.npts; ++i) {
+      const RteRoutePoint &a = rt.pts[i];
+      if (!(a.flags & RTE_RP_SPECIAL) && a.layer == layer && a.x == x && a.y == y) return r;
+      if (i + 1 == rt.npts) break;
+      const RteRoutePoint &b = rt.pts[i + 1];
       if ((a.flags & RTE_RP_SPECIAL) || (b.flags & RTE_RP_SPECIAL) || a.layer != layer ||
           b.layer != layer)
         continue;
@@ -92,8 +91,6 @@ int gridthrough(int net, int x, int y, int layer, int key) {
   }
   return -1;
 }
-
-}  // namespace
 
 int rte_cellowner(int x, int y, int layer, int *owner) {
   const RteEngine &e = rte_en;
@@ -133,8 +130,8 @@ int rte_cellowner(int x, int y, int layer, int *owner) {
   if (route < 0) route = rte_routethrough(net, x, y, layer, RTE_NOKEY, nullptr, nullptr);
   // A cell whose corner the geometry cuts off (a chamfer, a staircase made one diagonal) lies
   // on the route's grid runs only.
-  if (route < 0) route = gridthrough(net, x, y, layer, island);
-  if (route < 0) route = gridthrough(net, x, y, layer, RTE_NOKEY);
+  if (route < 0) route = rte_gridthrough(net, x, y, layer, island);
+  if (route < 0) route = rte_gridthrough(net, x, y, layer, RTE_NOKEY);
   if (route < 0) rte_fatal(1050, x, y, layer, 1);
   *owner = route;
   return RTE_TK_ROUTE;

@@ -13,13 +13,28 @@
 namespace {
 
 // Grid mode: the entry into an off-grid pin runs along the pin's own line up to the first cell
-// outside its footprint, off that cell's point by the pin's offset. A neighbour cell on the
-// offset side cannot then carry another net's trace when the offset eats the spare of the
-// cell (cell - width - clearance). A step is refused (1) when it leaves or enters such a pin
-// with another net's trace in that neighbour cell, or when it enters a free cell that is that
-// neighbour of another net's trace beside a pin offset toward it; (bx, by) the trace's cell.
+// outside its pad, off that cell's point by the pin's offset; that cell is a free cell or, where
+// the pad comes within a clearance of the cell's trace, still one of the pin's footprint cells
+// (a "rim" cell). A neighbour cell on the offset side cannot then carry another net's trace when
+// the offset eats the spare of the cell (cell - width - clearance). A step is refused (1) when
+// it leaves or enters such a pin with another net's trace in that neighbour cell, or when it
+// enters a free cell or its target's rim cell, or leaves its start's rim cell, that is that
+// neighbour of another net's trace or rim cell beside a pin offset toward it; (bx, by) the
+// trace's cell.
 bool freecell(int c) { return c < RTE_FOOT || c >= RTE_REACHED; }
-bool othertrace(int c) { return (c & 0xF8) == RTE_TRACE; }  // unmarked: no island of the search
+
+// Another net's copper at the cell's point: an unmarked trace (no island of the search), or an
+// unmarked pin footprint cell of another net that one of that net's routes passes.
+bool othertrace(int c, int x, int y, int layer) {
+  if ((c & 0xF8) == RTE_TRACE) return true;
+  if (c != RTE_FOOT) return false;
+  const RteEngine &e = rte_en;
+  const int o = rte_objat(x, y, layer);
+  if (o < 0) return false;
+  const RteObj &ob = *e.objs.at(o);
+  if ((ob.kind & ~RTE_OBJ_TEMP) != RTE_OBJ_PIN || ob.net < 0 || ob.net == e.s.net) return false;
+  return rte_gridthrough(ob.net, x, y, layer, RTE_NOKEY) >= 0;
+}
 
 // The pin whose footprint holds (fx, fy): its offset across the axis (alongy: the pin's line
 // runs along y) from the line of the cell (cx, cy). False for no pin there.
@@ -31,6 +46,21 @@ bool pinoffset(int fx, int fy, int layer, int cx, int cy, bool alongy, double *d
   return true;
 }
 
+// A rim cell (tx, ty) of a pin: a footprint cell on the pin's line (within half a cell across)
+// beyond the pin's own cell: the entry's copper runs along the line at the pin's offset up to
+// the cell's row or column. alongy: the line runs along y; d: the offset across it. False for
+// anything else.
+bool rimcell(int tx, int ty, int layer, bool *alongy, double *d) {
+  const RteEngine &e = rte_en;
+  const int o = rte_objat(tx, ty, layer);
+  if (o < 0 || (e.objs.at(o)->kind & ~RTE_OBJ_TEMP) != RTE_OBJ_PIN) return false;
+  const double half = e.cell / 2.0;
+  const double dx = rte_objx(o) - tx * (double)e.cell, dy = rte_objy(o) - ty * (double)e.cell;
+  *alongy = std::fabs(dx) < half && std::fabs(dy) >= half;
+  *d = *alongy ? dx : dy;
+  return *alongy || (std::fabs(dy) < half && std::fabs(dx) >= half);
+}
+
 bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode, int *bx, int *by) {
   const RteEngine &e = rte_en;
   const RteSearch &s = e.s;
@@ -39,6 +69,7 @@ bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode, i
   auto code = [&](int cx, int cy) {
     return cx >= 0 && cx < g.W && cy >= 0 && cy < g.H ? (int)g.cols[layer][cx][cy] : -1;
   };
+  auto foreign = [&](int cx, int cy) { return othertrace(code(cx, cy), cx, cy, layer); };
   const bool alongy = x == nx;
   // Leaving or entering a pin of this search: the free cell's neighbour on the offset side.
   const bool leave = (ccode & 0xF0) == RTE_FOOT && freecell(ncode);
@@ -49,26 +80,50 @@ bool entryclash(int x, int y, int nx, int ny, int layer, int ccode, int ncode, i
     if (pinoffset(fx, fy, layer, gx, gy, alongy, &d) && std::fabs(d) > spare) {
       const int sd = d > 0 ? 1 : -1;
       *bx = gx + (alongy ? sd : 0), *by = gy + (alongy ? 0 : sd);
-      if (othertrace(code(*bx, *by))) return true;
+      if (foreign(*bx, *by)) return true;
     }
   }
-  // Entering a free cell beside another net's trace that leaves a pin offset toward it.
-  if (!freecell(ncode)) return false;
-  const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-  for (const auto &v : nb) {
-    const int mx = nx + v[0], my = ny + v[1];
-    if (!othertrace(code(mx, my))) continue;
-    const bool pinalongy = v[1] == 0;  // the pin's line runs across the step from N to M
-    for (int k : {-1, 1}) {
-      const int fx = mx + (pinalongy ? 0 : k), fy = my + (pinalongy ? k : 0);
-      if ((code(fx, fy) & 0xF0) != RTE_FOOT) continue;
+  // A cell (tx, ty) whose point the way's copper takes, beside another net's trace that leaves
+  // a pin offset toward it.
+  auto besideentry = [&](int tx, int ty) {
+    const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto &v : nb) {
+      const int mx = tx + v[0], my = ty + v[1];
+      if (!foreign(mx, my)) continue;
+      const bool pinalongy = v[1] == 0;  // the pin's line runs across the step from T to M
+      const int toward = pinalongy ? -v[0] : -v[1];  // from M toward T
       double d = 0;
-      if (!pinoffset(fx, fy, layer, mx, my, pinalongy, &d) || std::fabs(d) <= spare) continue;
-      const int toward = pinalongy ? -v[0] : -v[1];  // from M toward N
-      if ((d > 0 ? 1 : -1) == toward) return *bx = mx, *by = my, true;
+      if (code(mx, my) == RTE_FOOT) {  // another net's rim cell
+        bool ay = false;
+        if (rimcell(mx, my, layer, &ay, &d) && ay == pinalongy && std::fabs(d) > spare &&
+            (d > 0 ? 1 : -1) == toward)
+          return *bx = mx, *by = my, true;
+        continue;
+      }
+      for (int k : {-1, 1}) {
+        const int fx = mx + (pinalongy ? 0 : k), fy = my + (pinalongy ? k : 0);
+        if ((code(fx, fy) & 0xF0) != RTE_FOOT) continue;
+        if (!pinoffset(fx, fy, layer, mx, my, pinalongy, &d) || std::fabs(d) <= spare) continue;
+        if ((d > 0 ? 1 : -1) == toward) return *bx = mx, *by = my, true;
+      }
     }
-  }
-  return false;
+    return false;
+  };
+  // A start or target rim cell of the way: the entry's copper in it runs at the pin's offset.
+  auto rimclash = [&](int tx, int ty) {
+    bool ay = false;
+    double d = 0;
+    if (!rimcell(tx, ty, layer, &ay, &d) || std::fabs(d) <= spare) return false;
+    const int sd = d > 0 ? 1 : -1;
+    *bx = tx + (ay ? sd : 0), *by = ty + (ay ? 0 : sd);
+    return foreign(*bx, *by);
+  };
+  const bool target = (ncode & 0xF8) == (RTE_FOOT | 0x08);  // a target footprint cell
+  if (target && (rimclash(nx, ny) || besideentry(nx, ny))) return true;
+  if (freecell(ncode) && besideentry(nx, ny)) return true;
+  // Leaving a start footprint cell: its point carries the way's copper too.
+  const bool start = (ccode & 0xF2) == (RTE_FOOT | 0x02);
+  return start && !((ncode & 0xF2) == (RTE_FOOT | 0x02)) && (rimclash(x, y) || besideentry(x, y));
 }
 
 constexpr uint32_t kAll = 0x1FFFFFF;

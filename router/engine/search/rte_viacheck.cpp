@@ -212,10 +212,16 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   if (probe(c0, c1, half)) return 1;
   if (!(p.x1 == 0 && p.x2 == 0 && p.y1 == 0 && p.y2 == 0)) {
     double lo = alongy ? p.x1 : p.y1, hi = alongy ? p.x2 : p.y2;
-    if (hi - lo < s.width) return 0;
     bool below = lo <= c0, above = hi >= c1;
-    if (below && above) return 1;
-    if (below || above) return 2;
+    // A free part narrower than the trace is a dead end only when obstacles bound it on both
+    // sides; one that reaches a side of the box may go on beyond it (the shifted boxes below
+    // tell).
+    if (hi - lo < s.width) {
+      if (!below && !above) return 0;
+    } else {
+      if (below && above) return 1;
+      if (below || above) return 2;
+    }
   }
   for (double sh : {-half / 2, half / 2})
     if (probe(c0 + sh, c1 + sh, 0)) return 1;

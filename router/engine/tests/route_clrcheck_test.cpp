@@ -453,9 +453,16 @@ TEST_F(RouteClrCheck, OffGridStepCheck) {
   RT_GEOS_NEAR(rt_geosgap(box(1100, c + 80, 2100, c + 300), {{10 * 120.0, c}, {11 * 120.0, c}}, 30),
                50, 1e-3);
   // 30 above it: the free part the lengthened box leaves across the step is narrower than the
-  // trace.
+  // trace but reaches the box's lower side; the box a quarter cell lower is free.
   ASSERT_EQ(rt_frame([&] { rte_clrremove(RTE_CLR_AREA, a, -1); }), 0);
   keepout(box(1100, c + 60, 2100, c + 300));
+  EXPECT_EQ(step(), 1);
+  RT_GEOS_NEAR(rt_geosgap(box(1100, c + 60, 2100, c + 300),
+                          {{10 * 120.0, c - 30}, {11 * 120.0, c - 30}}, 30),
+               60, 1e-3);
+  // And 30 below it too: a free part narrower than the trace between the two, and neither
+  // shifted box free.
+  keepout(box(1100, c - 300, 2100, c - 60));
   EXPECT_EQ(step(), 0);
 }
 

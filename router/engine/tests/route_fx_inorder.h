@@ -25,6 +25,30 @@ class RouteOneBoards : public RouteTest {
            std::to_string(v.p31) + " p43 " + std::to_string(v.p43) + " seeding " +
            std::to_string(v.mode);
   }
+  // The checker on the copper the host receives when every route is drawn again.
+  static FxCheck redrawn(const FxBoard &b) {
+    fakehost().calls.clear();
+    EXPECT_EQ(rt_frame([] {
+                for (int r = 0; r < rte_en.routes.count; ++r)
+                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
+              }),
+              0);
+    return rt_fxcheck(b, fakehost().calls, rte_edgedist() * rte_en.inv, b.clearance);
+  }
+  // Routes the board's connections in the order given (indexes), each expected to route, and
+  // expects the copper drawn again to have nothing too close and to join them all.
+  static void routechecked(const FxBoard &b, const std::vector<int> &order) {
+    for (int c : order) {
+      int r = -1;
+      ASSERT_EQ(rt_frame([&] { r = rte_routeretry(c, 0, 0, 0, -1, 0, 0, 0); }), 0) << rt_number();
+      EXPECT_EQ(r, 1) << "connection " << c;
+    }
+    const FxCheck after = redrawn(b);
+    if (!after.measured) return;
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+    EXPECT_EQ(after.joined, (int)order.size());
+  }
   // Routes every open connection in order; checks that the routed count is the engine's, that
   // the routes join exactly that many connections, and that the copper the host receives when
   // every route is drawn again at the end (routes drawn earlier may have been cut at corners
@@ -59,13 +83,7 @@ class RouteOneBoards : public RouteTest {
     if (v.mode == 0) {
       EXPECT_EQ(done - done0, routed) << name(v) << ": each route joins its ends";
     }
-    fakehost().calls.clear();
-    EXPECT_EQ(rt_frame([] {
-                for (int r = 0; r < rte_en.routes.count; ++r)
-                  if (rte_en.routes.at(r)->flags != RTE_RT_FREE) rte_drawroute(r, 1);
-              }),
-              0);
-    const FxCheck after = rt_fxcheck(b, fakehost().calls, edge, b.clearance);
+    const FxCheck after = redrawn(b);
     if (after.measured && v.spacing) {
       EXPECT_TRUE(after.faults.empty())
           << name(v) << ": " << after.faults.size() << " faults, first " << after.faults.front();

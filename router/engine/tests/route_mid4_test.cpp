@@ -6,18 +6,17 @@ namespace {
 
 TEST_F(RouteOneBoards, Mid4GridlessModeTwo) {
   // Rows of thin pads a cell apart (some with an edge on a grid line), vias, routes ending on
-  // routes that straightening moved.
-  EXPECT_EQ(routeall({"mid4", 2}), 645);
+  // routes that straightening moved, ways between pad rows off the grid lines and pin exits onto
+  // shifted runs; nothing too close.
+  EXPECT_EQ(routeall({"mid4", 2}), 706);
 }
 
 TEST_F(RouteOneBoards, EveryRouteOfMid4JoinsItsEnds) {
-  // mid4 in grid mode: its vias, rows of off-grid pins a cell apart, connections joined in
-  // order without an internal error, each route's copper joining its ends (a via whose exit
-  // lies on the search's start cell included). Its spacing is not yet clean: a few entries into
-  // neighbouring off-grid pins that step toward the same side still come too close.
-  Variant v{"mid4"};
-  v.spacing = false;
-  EXPECT_EQ(routeall(v), 704);
+  // mid4 in grid mode: its vias, rows of off-grid pins a cell apart (entries through rim cells
+  // included), connections joined in order without an internal error, each route's copper
+  // joining its ends (a via whose exit lies on the search's start cell included) and nothing
+  // too close.
+  EXPECT_EQ(routeall({"mid4"}), 698);
 }
 
 }  // namespace
