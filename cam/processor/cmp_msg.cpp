@@ -19,6 +19,17 @@ constexpr LaBuiltin kBuiltins[] = {
     {CMP_M_MODFAIL, "CMMODFAIL", "Aufruf des Programmmoduls fehlgeschlagen!"},
     {CMP_M_INFO2, "CMINFO2", "Fertigungsdaten"},
     {CMP_M_PENPROMPT, "CMPENPROMPT", "Plotter Stiftnummer (1..99) ? "},
+    {CMP_M_POWMULTI, "CMPOWMULTI", "Simultanplot mehrerer Versorgungslagen nicht moeglich!"},
+    {CMP_M_POWNONET, "CMPOWNONET", "Selektierte Versorgungslage ist keinem Netz zugewiesen!"},
+    {CMP_M_APTOVER, "CMAPTOVER", "Gerber Blendentabelle Ueberlauf (%d>%d)!"},
+    {CMP_M_APTLOADED, "CMAPTLOADED", "Gerber Blendentabelle '%s' geladen."},
+    {CMP_M_APTSAVED, "CMAPTSAVED", "Gerber Blendentabelle unter '%s' gespeichert."},
+    {CMP_M_APTDELASK, "CMAPTDELASK", "Gerber Blendentabelle '%s' loeschen ?"},
+    {CMP_M_APTDELETED, "CMAPTDELETED", "Gerber Blendentabelle '%s' geloescht."},
+    {CMP_M_APTNAME, "CMAPTNAME", "Gerber Blendentabelle Name ? "},
+    {CMP_M_APTDIRHEAD, "CMAPTDIRHEAD", "Vorhandene Blendentabellen :"},
+    {CMP_M_APTDIRTITLE, "CMAPTDIRTITLE", "Blendentabellenverzeichnis"},
+    {CMP_M_APTDIREND, "CMAPTDIREND", " - Ende -"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CMP_M_COUNT);
 

@@ -200,16 +200,27 @@ const VisMenuDef *cmp_menudefs(int *count);
 // ---- Messages (cmp_msg.cpp) ----------------------------------------------------------------
 
 enum CmpMsgId {
-  CMP_M_BADCALL,     // "Ungueltiger Aufruf!\n"
-  CMP_M_NOTIMPL,     // "Nicht implementiert!"
-  CMP_M_HISTPROMPT,  // "In Meldungshistorie blaettern (%d/%d)"
-  CMP_M_MODULE,      // "VUX/CAM"
-  CMP_M_QUIT,        // "Programm beenden ?"
-  CMP_M_ERRCOUNT,    // "Fehler : %d"
-  CMP_M_CLEARED,     // "Alle Fehlermarkierungen wurden geloescht."
-  CMP_M_MODFAIL,     // "Aufruf des Programmmoduls fehlgeschlagen!"
-  CMP_M_INFO2,       // the second line of the info panel
-  CMP_M_PENPROMPT,   // "Plotter Stiftnummer (1..99) ? "
+  CMP_M_BADCALL,      // "Ungueltiger Aufruf!\n"
+  CMP_M_NOTIMPL,      // "Nicht implementiert!"
+  CMP_M_HISTPROMPT,   // "In Meldungshistorie blaettern (%d/%d)"
+  CMP_M_MODULE,       // "VUX/CAM"
+  CMP_M_QUIT,         // "Programm beenden ?"
+  CMP_M_ERRCOUNT,     // "Fehler : %d"
+  CMP_M_CLEARED,      // "Alle Fehlermarkierungen wurden geloescht."
+  CMP_M_MODFAIL,      // "Aufruf des Programmmoduls fehlgeschlagen!"
+  CMP_M_INFO2,        // the second line of the info panel
+  CMP_M_PENPROMPT,    // "Plotter Stiftnummer (1..99) ? "
+  CMP_M_POWMULTI,     // "Simultanplot mehrerer Versorgungslagen nicht moeglich!"
+  CMP_M_POWNONET,     // "Selektierte Versorgungslage ist keinem Netz zugewiesen!"
+  CMP_M_APTOVER,      // "Gerber Blendentabelle Ueberlauf (%d>%d)!"
+  CMP_M_APTLOADED,    // "Gerber Blendentabelle '%s' geladen."
+  CMP_M_APTSAVED,     // "Gerber Blendentabelle unter '%s' gespeichert."
+  CMP_M_APTDELASK,    // "Gerber Blendentabelle '%s' loeschen ?"
+  CMP_M_APTDELETED,   // "Gerber Blendentabelle '%s' geloescht."
+  CMP_M_APTNAME,      // "Gerber Blendentabelle Name ? "
+  CMP_M_APTDIRHEAD,   // "Vorhandene Blendentabellen :"
+  CMP_M_APTDIRTITLE,  // "Blendentabellenverzeichnis"
+  CMP_M_APTDIREND,    // " - Ende -"
   CMP_M_COUNT
 };
 const char *cmp_msg(int id);

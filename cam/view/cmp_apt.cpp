@@ -2,6 +2,11 @@
 #include "cmp_apt.h"
 
 #include <cstdio>
+#include <cstring>
+
+#include "ddb_copy.h"
+#include "utl_path.h"
+#include "utl_text.h"
 
 const char *const cmp_aptmodenames[3] = {"all  ", "flash", "line"};
 
@@ -47,6 +52,59 @@ int cmp_aptread(DdbHandle h, CmpAperture *table, int *count) {
     table[i] = e;
   }
   return n < 0 ? 0 : n;
+}
+
+namespace {
+
+// Closes a database file on every path; an element left open by a failure is discarded (an
+// element being written is never completed cut short), finish completes it.
+struct Db {
+  DdbHandle h = -1;
+  bool elem = false;
+  ~Db() {
+    if (h >= 0) ddb_close(h);
+  }
+  int finish() {
+    int r = 0;
+    if (elem && ddb_elemclose(h) != 0) r = -1;
+    elem = false;
+    if (h >= 0 && ddb_close(h) != 0) r = -1;
+    h = -1;
+    return r;
+  }
+};
+
+}  // namespace
+
+int cmp_aptfetch(const char *camdat, const char *alt, const char *name, CmpAperture *scratch,
+                 int *count, int *fromlib) {
+  char file[4097], elem[41];
+  utl_copyname(elem, name);
+  ddb_elemfile(camdat, alt, CMP_APTCLASS, elem, utl_prefaltconf, file, sizeof file);
+  *fromlib = std::strcmp(file, camdat) == 0;
+  *count = 0;
+  Db db;
+  db.h = ddb_open(file, 0);
+  if (db.h < 0) return ddb_error.code == DDB_ERR_NOFILE ? -3 : -1;
+  if (ddb_elemopen(db.h, CMP_APTCLASS, elem) != 0)
+    return ddb_error.code == DDB_ERR_NOTFOUND ? -3 : -1;
+  db.elem = true;
+  int r = cmp_aptread(db.h, scratch, count);
+  if (r == -2) return -2;
+  if (r < 0 || db.finish() != 0) return -1;
+  return 0;
+}
+
+int cmp_aptstore(const char *camdat, const char *name, const CmpAperture *table) {
+  char elem[41];
+  utl_copyname(elem, name);
+  Db db;
+  db.h = ddb_open(camdat, 1);
+  if (db.h < 0) return -1;
+  if (ddb_elemcreate(db.h, CMP_APTCLASS, elem, 1) != 0) return -1;
+  db.elem = true;
+  if (cmp_aptwrite(db.h, table) != 0 || db.finish() != 0) return -1;
+  return 0;
 }
 
 int cmp_aptwrite(DdbHandle h, const CmpAperture *table) {

@@ -52,6 +52,17 @@ int cmp_aptread(DdbHandle h, CmpAperture *table, int *count);
 // cmp_aptwrite: writes the 900 entries into the element open for writing on h. 0 or -1.
 int cmp_aptwrite(DdbHandle h, const CmpAperture *table);
 
+// cmp_aptfetch: reads table name (at most 40 bytes used) from the aperture library camdat or
+// its companion alt in the alternative configuration directory (ddb_elemfile chooses; alt may
+// be empty) into scratch (CMP_APTMAX entries). 0 read whole; -1 database error (ddb_error);
+// -2 count above 900 (*count receives it); -3 the file or the element does not exist (ddb_error
+// set), *fromlib then 1 when the chosen file was camdat itself. Every file is closed.
+int cmp_aptfetch(const char *camdat, const char *alt, const char *name, CmpAperture *scratch,
+                 int *count, int *fromlib);
+// cmp_aptstore: writes table as name into camdat (created when missing; an element of that name
+// is replaced). 0, or -1 with ddb_error; a failed write leaves the stored element as it was.
+int cmp_aptstore(const char *camdat, const char *name, const CmpAperture *table);
+
 // Letters of the listings: type "-RQTA" (0..4), mode "AFL" (0..2).
 inline constexpr const char *CMP_APTTYPELETTERS = "-RQTA";
 inline constexpr const char *CMP_APTMODELETTERS = "AFL";

@@ -1,0 +1,23 @@
+// cam's aperture table in memory (900 entries of class 500, cmp_apt.h) with its name, and the
+// commands that load, save, delete and list the tables of the aperture library cam.dat.
+#pragma once
+
+#include "cmp_apt.h"
+
+// cmp_apttable: the 900 entries (index 0 is entry 1).
+CmpAperture *cmp_apttable();
+// cmp_aptname: the current table name (41 bytes, empty before the first load).
+char *cmp_aptname();
+// cmp_aptreset: every entry empty; the list of additional line widths (double parameter 0)
+// emptied too.
+void cmp_aptreset();
+// cmp_aptload: loads table name of cam.dat (or of its companion in the alternative
+// configuration directory). Entries are read into a scratch table; table, line widths and name
+// change only when the element was read whole. A "standard" missing from cam.dat itself is no
+// failure (0, nothing changes); another missing table or a read failure shows the database
+// error, more than 900 entries "Gerber Blendentabelle Ueberlauf (%d>%d)!". Unless silent
+// "Gerber Blendentabelle '%s' geladen.". 0 or -1.
+int cmp_aptload(int silent, const char *name);
+// cmp_aptsave: writes the table as name into cam.dat (900 entries);
+// "Gerber Blendentabelle unter '%s' gespeichert." or the database error. 0 or -1.
+int cmp_aptsave(const char *name);

@@ -1,0 +1,311 @@
+// cam's manufacturing settings in process: the start values, the items of the parameter record,
+// the plot layer code tables with their refresh from the display colours, the power layer
+// selection check, the CAM origin corner rule, and the aperture table of cam (load from the
+// aperture library with its messages and failures, save).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cmp_aptable.h"
+#include "cmp_params.h"
+#include "cmp_shell.h"
+#include "ddb.h"
+#include "ldm_layer.h"
+#include "ldm_table.h"
+#include "led_color.h"
+#include "led_state.h"
+#include "lyv_board.h"
+#include "uli.h"
+#include "utl_path.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+#include "vis_testenv.h"
+
+namespace {
+
+using lyvtest::LyvTest;
+constexpr double kMm = CMP_MM;
+
+class Params : public LyvTest {
+ protected:
+  std::string camdat;
+  void SetUp() override {
+    LyvTest::SetUp();
+    camdat = path("cam.dat");
+    setenv("VUX_CAMLIB", camdat.c_str(), 1);
+    unsetenv("VUX_ALTCONF");
+    utl_pathreset();
+    uli_init(8, cmp_undocommit);
+    cmp_registerhost();
+    ASSERT_EQ(cmp_defaults(), 0);
+    vis_clrmsg();
+  }
+  void TearDown() override {
+    unsetenv("VUX_CAMLIB");
+    utl_pathreset();
+    LyvTest::TearDown();
+  }
+  static std::string msg() { return vis_msgline.text; }
+  // Writes element name of class 500 into cam.dat with the tokens that body writes.
+  void element(const char *name, const std::function<void(DdbHandle)> &body) {
+    DdbHandle h = ddb_open(camdat.c_str(), 1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(ddb_elemcreate(h, CMP_APTCLASS, name, 1), 0);
+    body(h);
+    ASSERT_EQ(ddb_elemclose(h), 0);
+    ASSERT_EQ(ddb_close(h), 0);
+  }
+  static void entry(DdbHandle h, int dcode, int type, int mode, double x) {
+    ddb_writeint(h, dcode);
+    ddb_writeint(h, type + 256 * mode);
+    ddb_writedbl(h, x);
+    ddb_writedbl(h, x);
+  }
+};
+
+TEST_F(Params, StartValues) {
+  const CmpParams &p = cmp_par();
+  const LedState &st = led_st();
+  EXPECT_NEAR(p.penwidth, 0.3 * kMm, 1e-9);
+  EXPECT_EQ(p.speed, -1);
+  EXPECT_EQ(p.scale, 1);
+  EXPECT_EQ(p.hpglfill, 1);
+  EXPECT_NEAR(st.stdlinewidth, 0.3 * kMm, 1e-9);
+  EXPECT_EQ(st.thermalwidth, st.stdlinewidth);
+  EXPECT_EQ(p.format, 0);
+  EXPECT_EQ(p.gerberfill, 1);
+  EXPECT_NEAR(p.drlaccuracy, 0.1 * kMm, 1e-9);
+  const double power[6] = {st.power.heatmin, st.power.isomin, st.power.heattol,
+                           st.power.isotol,  st.power.border, st.power.splitiso};
+  const double mm[6] = {0.4, 0.4, 0.5, 0.5, 2.1, 0.3};
+  for (int i = 0; i < 6; i++) EXPECT_NEAR(power[i], mm[i] * kMm, 1e-9) << i;
+  EXPECT_EQ(p.thermalbase, 1);
+  EXPECT_EQ(st.thermal45, 0);  // the webs of 45 degrees are the display's unturned form
+  EXPECT_EQ(p.alllayers, 1);
+  EXPECT_EQ(p.outline, 1);
+  EXPECT_EQ(p.regmarks, 1);
+  EXPECT_NEAR(p.symtol, 0.15 * kMm, 1e-9);
+  EXPECT_NEAR(p.dbl1, 0.05 * kMm, 1e-9);
+  EXPECT_EQ(p.held[4], -1);
+  EXPECT_EQ(p.usedtools, 1);
+  for (int l : {0, 99, 768, 779, 1024, 2594, -1, -40}) EXPECT_EQ(cmp_getlaycode(l), -1) << l;
+  EXPECT_STREQ(p.plotfile, "");
+  EXPECT_STREQ(cmp_aptname(), "");
+  EXPECT_STREQ(cmp_camdat(), camdat.c_str());
+}
+
+TEST_F(Params, RecordHoldsTheFiftyThreeItems) {
+  const LdmParamDesc *t = cmp_paramtable();
+  std::set<int> ids;
+  int lengths = 0, strings = 0;
+  for (; t->type != LDM_PAR_END; ++t) {
+    EXPECT_TRUE(ids.insert(t->id).second) << t->id;
+    EXPECT_NE(t->dest, nullptr) << t->id;
+    lengths += t->user;
+    if (t->type == LDM_PAR_STRING) {
+      strings++;
+      EXPECT_EQ(t->maxlen, t->id == 3018 || t->id == 3323 ? 40 : 200) << t->id;
+    }
+    if (t->user) {
+      EXPECT_EQ(t->type, LDM_PAR_DOUBLE) << t->id;
+    }
+  }
+  EXPECT_EQ(ids.size(), size_t(CMP_NPARAMS));
+  EXPECT_EQ(lengths, 18);
+  EXPECT_EQ(strings, 7);
+  for (int id : {3000, 3008, 3017, 3039, 3136, 3137, 3300, 3304, 3305, 3306, 3330, 3332, 3336})
+    EXPECT_EQ(ids.count(id), 1u) << id;
+  EXPECT_EQ(ids.count(3331), 0u);
+}
+
+// A write of the record and a read into other values give the values written; the origin of a
+// record replaces the corner only during a load, and a record without one leaves the corner.
+TEST_F(Params, RecordRoundTripAndTheOriginOfALoad) {
+  std::string file = path("b.ddb");
+  CmpShell &sh = cmp_shell();
+  CmpParams &p = cmp_par();
+  sh.camx = 123, sh.camy = 456;
+  p.format = 6;
+  std::snprintf(p.drillfile, sizeof p.drillfile, "%s", "board.drl");
+  led_st().power.border = 50;
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_storeparams(file.c_str(), "board", cmp_paramtable()), 0);
+  p.format = 0;
+  p.drillfile[0] = 0;
+  led_st().power.border = 1;
+  sh.camx = sh.camy = 0;
+  cmp_loadbegin();
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_loadparams(file.c_str(), "board", cmp_paramtable()), 0);
+  cmp_paramcopy(0);
+  EXPECT_EQ(sh.camx, 0);  // kept apart until the header is read
+  cmp_loadorigin();
+  cmp_loadend();
+  EXPECT_EQ(sh.camx, 123);
+  EXPECT_EQ(sh.camy, 456);
+  EXPECT_EQ(p.format, 6);
+  EXPECT_STREQ(p.drillfile, "board.drl");
+  EXPECT_EQ(led_st().power.border, 50);
+  // A set without the origin: the work area's corner.
+  led_st().wslx = -10, led_st().wsly = -20;
+  cmp_loadbegin();
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_loadparams(file.c_str(), "other", cmp_paramtable()), 0);
+  cmp_paramcopy(0);
+  cmp_loadorigin();
+  cmp_loadend();
+  EXPECT_EQ(sh.camx, -10);
+  EXPECT_EQ(sh.camy, -20);
+}
+
+TEST_F(Params, PlotLayerCodeTables) {
+  struct Case {
+    int layer;
+    bool entry;
+  } cases[] = {
+      {0, true},    {99, true},   {100, false}, {767, false},  {768, true},
+      {779, true},  {780, false}, {1024, true}, {1026, true},  {1027, false},
+      {1040, true}, {2594, true}, {2610, true}, {2611, false}, {2623, false},
+      {-1, true},   {-40, true},  {-41, false}, {-98, false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(cmp_setlaycode(c.layer, 7), c.entry ? 0 : -1) << c.layer;
+    EXPECT_EQ(cmp_getlaycode(c.layer), c.entry ? 7 : -1) << c.layer;
+  }
+  // The refresh: colour c > 0 gives pen ((c + 15) mod 8) + 1, 0 gives -1.
+  const int colours[][2] = {{1, 1}, {8, 8}, {9, 1}, {16, 8}, {0, -1}};
+  const int layers[] = {3, 770, 1041, -9};
+  for (int l : layers)
+    for (const auto &c : colours) {
+      led_setlaycolor(l, c[0]);
+      cmp_laycoderefresh();
+      EXPECT_EQ(cmp_getlaycode(l), c[1]) << l << " colour " << c[0];
+    }
+}
+
+TEST_F(Params, PowerLayerSelectionCheck) {
+  const std::string multi = "Simultanplot mehrerer Versorgungslagen nicht moeglich!";
+  const std::string nonet = "Selektierte Versorgungslage ist keinem Netz zugewiesen!";
+  struct Case {
+    int layer;
+    std::vector<std::pair<int, int>> codes;  // power layer index, plot code
+    std::vector<std::pair<int, int>> nets;   // power layer index, net
+    int result;
+    std::string shown;
+  } cases[] = {
+      {-98, {{0, 1}, {2, 2}}, {{0, 1}, {2, 1}}, -1, multi},
+      {-98, {{1, 3}}, {{1, 4}}, 1, ""},
+      {-98, {{1, 0}}, {{1, 4}}, 1, ""},
+      {-98, {}, {{1, 4}}, 0, ""},
+      {-98, {{1, 3}}, {}, -1, nonet},
+      {768, {}, {}, -1, nonet},
+      {768, {}, {{0, 2}}, 1, ""},
+      {779, {{0, 1}, {2, 2}}, {{11, 0}}, 1, ""},
+      {5, {}, {}, 0, ""},
+      {-1, {{0, 1}}, {}, 0, ""},
+  };
+  for (const Case &c : cases) {
+    for (int &n : ldm_elem.state.pownet) n = -1;
+    for (int &v : cmp_par().laypow) v = -1;
+    for (auto [i, v] : c.codes) cmp_par().laypow[i] = v;
+    for (auto [i, n] : c.nets) ldm_elem.state.pownet[i] = n;
+    vis_clrmsg();
+    EXPECT_EQ(cmp_powcheck(c.layer), c.result) << c.layer;
+    EXPECT_EQ(msg(), c.shown) << c.layer;
+  }
+}
+
+TEST_F(Params, OriginCornerRule) {
+  CmpShell &sh = cmp_shell();
+  LedState &st = led_st();
+  st.wslx = 0, st.wsly = 0, st.wsux = 4000, st.wsuy = 3000;
+  struct Case {
+    int rot, mirror;
+    double x, y;
+    double ex, ey;
+  } cases[] = {
+      {1, 0, 0, 0, 0, 3000},     {1, 1, 0, 0, 0, 0},        {0, 0, 0, 3000, 0, 0},
+      {0, 1, 0, 0, 0, 3000},     {0, 2, 0.005, 0, 0, 3000}, {0, 3, 0, 0, 0, 0},
+      {0, 4, 0, 3000, 0, 3000},  {0, 5, 0, 3000, 0, 0},     {1, 2, 0, 3000, 0, 0},
+      {1, 3, 0, 0.009, 0, 3000}, {1, 4, 0, 0, 0, 0},        {1, 5, 0, 0, 0, 3000},
+      {1, 0, 100, 0, 100, 0},    {1, 0, 0, 1500, 0, 1500},  {1, 0, 0.02, 0, 0.02, 0},
+  };
+  for (const Case &c : cases) {
+    sh.camrot = c.rot, sh.cammirror = c.mirror, sh.camx = c.x, sh.camy = c.y;
+    cmp_cornerrule();
+    EXPECT_EQ(sh.camx, c.ex) << c.rot << " " << c.mirror << " " << c.x << " " << c.y;
+    EXPECT_EQ(sh.camy, c.ey) << c.rot << " " << c.mirror << " " << c.x << " " << c.y;
+  }
+}
+
+TEST_F(Params, ApertureTableSaveAndLoad) {
+  CmpAperture *t = cmp_apttable();
+  t[0] = {0.2 * kMm, 0.2 * kMm, 10, CMP_APT_ROUND, 0};
+  t[5] = {1.0 * kMm, 0.5 * kMm, 11, CMP_APT_RECT, 1};
+  t[899] = {0.5 * kMm, 0.5 * kMm, 999, CMP_APT_THERMAL, 2};
+  ASSERT_EQ(cmp_aptsave("mine"), 0);
+  EXPECT_EQ(msg(), "Gerber Blendentabelle unter 'mine' gespeichert.");
+  cmp_par().lengths = {1, 2};
+  cmp_aptreset();
+  EXPECT_TRUE(cmp_par().lengths.empty());
+  ASSERT_EQ(cmp_aptload(0, "mine"), 0);
+  EXPECT_EQ(msg(), "Gerber Blendentabelle 'mine' geladen.");
+  EXPECT_STREQ(cmp_aptname(), "mine");
+  int used = 0;
+  for (int i = 0; i < CMP_APTMAX; i++) used += t[i].dcode >= 10;
+  EXPECT_EQ(used, 3);
+  EXPECT_EQ(t[5].type, CMP_APT_RECT);
+  EXPECT_EQ(t[5].mode, 1);
+  EXPECT_NEAR(t[5].ysize, 0.5 * kMm, 1e-4);
+  EXPECT_EQ(t[899].dcode, 999);
+}
+
+// Failures change neither the table nor its name; a "standard" missing from cam.dat is silent,
+// another missing name is not.
+TEST_F(Params, ApertureLoadFailuresChangeNothing) {
+  element("big", [](DdbHandle h) {
+    ddb_writeint(h, 901);
+    for (int i = 0; i < 901; i++) entry(h, 10 + i % 900, 1, 0, 10);
+  });
+  element("cut", [](DdbHandle h) {
+    ddb_writeint(h, 5);
+    entry(h, 10, 1, 0, 10);
+    entry(h, 11, 1, 0, 10);
+  });
+  element("good", [](DdbHandle h) {
+    ddb_writeint(h, 1);
+    entry(h, 30, 2, 0, 20);
+  });
+  ASSERT_EQ(cmp_aptload(1, "good"), 0);
+  cmp_par().lengths = {5};
+  struct Case {
+    const char *name;
+    int result;
+    bool message;
+    std::string shown;
+  } cases[] = {
+      {"big", -1, true, "Gerber Blendentabelle Ueberlauf (901>900)!"},
+      {"cut", -1, true, ""},
+      {"none", -1, true, ""},
+      {"standard", 0, false, ""},
+  };
+  for (const Case &c : cases) {
+    vis_clrmsg();
+    EXPECT_EQ(cmp_aptload(0, c.name), c.result) << c.name;
+    if (!c.shown.empty()) {
+      EXPECT_EQ(msg(), c.shown) << c.name;
+    }
+    EXPECT_EQ(!msg().empty(), c.message) << c.name << ": " << msg();
+    EXPECT_STREQ(cmp_aptname(), "good") << c.name;
+    EXPECT_EQ(cmp_apttable()[0].dcode, 30) << c.name;
+    EXPECT_EQ(cmp_par().lengths.size(), 1u) << c.name;
+  }
+}
+
+}  // namespace
