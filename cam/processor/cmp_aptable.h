@@ -21,3 +21,15 @@ int cmp_aptload(int silent, const char *name);
 // cmp_aptsave: writes the table as name into cam.dat (900 entries);
 // "Gerber Blendentabelle unter '%s' gespeichert." or the database error. 0 or -1.
 int cmp_aptsave(const char *name);
+// cmp_aptdelete: deletes table name from cam.dat after "Gerber Blendentabelle '%s' loeschen ?"
+// (J/N): "Gerber Blendentabelle '%s' geloescht."; a missing table or another failure shows the
+// database error. 0 (also when the answer was no) or -1.
+int cmp_aptdelete(const char *name);
+// cmp_aptdir: the names of the tables in cam.dat in name order: in a dialog
+// ("Blendentabellenverzeichnis", the label "Vorhandene Blendentabellen :" over one read-only
+// text) when the window library offers dialogs, else on the text screen (the heading on line 0,
+// " : <name>" in columns of 20 characters from line 2, " - Ende -" after the last). 0 or -1.
+int cmp_aptdir();
+// cmp_aptwire: the handlers of 303 (load, asking the name), 304 (save), 305 (delete) and 306
+// (directory).
+void cmp_aptwire();

@@ -230,5 +230,6 @@ void cmp_paraminstall() {
   led_shellops().paramstrings = cmp_paramcopy;
   ull_setparamtable(cmp_paramtable());
   cmp_ulinstall();
+  cmp_aptwire();
   cmp_aptload(1, "standard");
 }

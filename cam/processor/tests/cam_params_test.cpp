@@ -20,9 +20,15 @@
 #include "ldm_table.h"
 #include "led_color.h"
 #include "led_state.h"
+#include "lyt_textlist.h"
+#include "lyv_askfx.h"
 #include "lyv_board.h"
+#include "plq_window.h"
 #include "uli.h"
 #include "utl_path.h"
+#include "vis_dlg.h"
+#include "vis_entry.h"
+#include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
@@ -306,6 +312,69 @@ TEST_F(Params, ApertureLoadFailuresChangeNothing) {
     EXPECT_EQ(cmp_apttable()[0].dcode, 30) << c.name;
     EXPECT_EQ(cmp_par().lengths.size(), 1u) << c.name;
   }
+}
+
+// The commands with queued answers: save and load by name, delete with J and N, the directory
+// on the text screen and in its dialog.
+std::string g_written;
+void recout(const char *text) { g_written += text; }
+
+TEST_F(Params, ApertureCommands) {
+  cmp_aptwire();
+  auto answer = [](const char *t) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0);
+  };
+  cmp_apttable()[0] = {0.2 * kMm, 0.2 * kMm, 10, CMP_APT_ROUND, 0};
+  answer("eins");
+  EXPECT_EQ(cmp_dispatch(304, 0), 0);
+  EXPECT_EQ(msg(), "Gerber Blendentabelle unter 'eins' gespeichert.");
+  answer("zwei");
+  EXPECT_EQ(cmp_dispatch(304, 0), 0);
+  cmp_aptreset();
+  answer("eins");
+  EXPECT_EQ(cmp_dispatch(303, 0), 0);
+  EXPECT_EQ(msg(), "Gerber Blendentabelle 'eins' geladen.");
+  EXPECT_EQ(cmp_apttable()[0].dcode, 10);
+  // Delete: N keeps the table, J deletes it, a missing one shows the database error.
+  answer("zwei");
+  answer("N");
+  vis_clrmsg();
+  EXPECT_EQ(cmp_dispatch(305, 0), 0);
+  answer("zwei");
+  answer("J");
+  EXPECT_EQ(cmp_dispatch(305, 0), 0);
+  EXPECT_EQ(msg(), "Gerber Blendentabelle 'zwei' geloescht.");
+  vis_clrmsg();
+  EXPECT_EQ(cmp_aptdelete("zwei"), -1);
+  EXPECT_NE(msg(), "");
+  vis_clriactqueue();
+  // Directory on the text screen (a queued key: no dialog), then in the dialog.
+  for (const char *n : {"drei", "vier"}) ASSERT_EQ(cmp_aptsave(n), 0);
+  LytTextSink saved = lyt_textsink();
+  lyt_textsink() = recout;
+  g_written.clear();
+  for (int k = 0; k < 10; k++)
+    ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0), 0);
+  EXPECT_EQ(cmp_dispatch(306, 0), 0);
+  vis_clriactqueue();
+  lyt_textsink() = saved;
+  // The test window holds one column of 20 characters.
+  EXPECT_EQ(
+      g_written.rfind("Vorhandene Blendentabellen :\n\n : drei\n : eins\n : vier\n - Ende -", 0),
+      0u)
+      << g_written;
+  std::string shown;
+  auto idle = vis_entry.idlefn;
+  vis_entry.idlefn = lyvask::dlgidle;
+  lyvask::g_dlgscript.push_back([&shown] {
+    shown = plq_dlggettext(lyvask::win(), lyvask::idof(1));
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(cmp_dispatch(306, 0), 0);
+  vis_entry.idlefn = idle;
+  lyvask::g_dlgscript.clear();
+  vis_dlgreset();
+  EXPECT_EQ(shown, "drei\r\neins\r\nvier");
 }
 
 }  // namespace
