@@ -87,8 +87,8 @@ int cmp_aptdir() {
     lyt_textpages(out, cmp_msg(CMP_M_APTDIREND), 1, 1);
     return 0;
   }
-  const LytTextDlg dlg{led_st().profile.dlgcontents, cmp_msg(CMP_M_APTDIRTITLE), kDirW, kDirH,
-                       kDirMinW, kDirMinH};
+  const LytTextDlg dlg{
+      led_st().profile.dlgcontents, cmp_msg(CMP_M_APTDIRTITLE), kDirW, kDirH, kDirMinW, kDirMinH};
   return lyt_textdialog(dlg, {cmp_msg(CMP_M_APTDIRHEAD)}, names);
 }
 

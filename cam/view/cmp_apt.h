@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ddb.h"
 
@@ -85,3 +86,17 @@ std::string cmp_aptline(const CmpAperture &e, int index, const char *const *type
 // entries ascending type (then mode when withmode is 1), then xsize, then ysize; 2 "Groesse":
 // as 1 without the type. Ties and invalid entries by D-code.
 int cmp_aptcompare(const CmpAperture &a, const CmpAperture &b, int order, int withmode);
+
+// Aperture tables as text: the source of the tables of cam.dat (demo/setup/camdat.def). Lines;
+// "#" starts a comment, blank lines are skipped:
+//   table NAME              the entries below belong to table NAME (1 to 40 bytes, no blank)
+//   DCODE TYPE MODE X [Y]   the next entry: D-code 10..999 (unique in its table), type letter of
+//                           "RQTA" (round, square, thermal, area) or "-" (special, no sizes),
+//                           mode letter of "AFL", sizes in mm 0.001..50; Y only for an area
+// At most 900 entries a table; an entry before the first table line is an error.
+struct CmpAptText {
+  std::string name;
+  std::vector<CmpAperture> entries;
+};
+// cmp_apttextparse: the tables of text in their order. 0, or -1 with *err ("line N: what").
+int cmp_apttextparse(const char *text, std::vector<CmpAptText> *out, std::string *err);
