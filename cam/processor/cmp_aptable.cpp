@@ -7,6 +7,9 @@
 #include "cmp_params.h"
 #include "cmp_shell.h"
 #include "ddb.h"
+#include "led_state.h"
+#include "lyt_textlist.h"
+#include "utl_mem.h"
 #include "utl_path.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
@@ -73,4 +76,45 @@ int cmp_aptsave(const char *name) {
   std::snprintf(text, sizeof text, cmp_msg(CMP_M_APTSAVED), elem);
   vis_statmsg(text);
   return 0;
+}
+
+namespace {
+
+int bydcode(const void *a, const void *b) {
+  return cmp_aptcompare(*static_cast<const CmpAperture *>(a), *static_cast<const CmpAperture *>(b),
+                        0, 1);
+}
+int bytype(const void *a, const void *b) {
+  return cmp_aptcompare(*static_cast<const CmpAperture *>(a), *static_cast<const CmpAperture *>(b),
+                        1, 1);
+}
+int bysize(const void *a, const void *b) {
+  return cmp_aptcompare(*static_cast<const CmpAperture *>(a), *static_cast<const CmpAperture *>(b),
+                        2, 1);
+}
+
+// Size of the listing dialog (dialog columns and rows): default and minimum.
+constexpr double kTextW = 50, kTextH = 25, kTextMinW = 40, kTextMinH = 10;
+
+}  // namespace
+
+void cmp_aptsort(int order) {
+  UtlCompare cmp = order == 1 ? bytype : order == 2 ? bysize : bydcode;
+  utl_heapsort(cmp_apttable(), CMP_APTMAX, sizeof(CmpAperture), cmp);
+}
+
+int cmp_apttext() {
+  std::string text = cmp_aptlisting(cmp_apttable(), cmp_msg(CMP_M_APTLISTHEAD));
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  const LytTextDlg dlg{led_st().profile.dlgcontents,
+                       cmp_msg(CMP_M_APTLISTTITLE),
+                       kTextW,
+                       kTextH,
+                       kTextMinW,
+                       kTextMinH,
+                       1};
+  return lyt_textdialog(dlg, {}, lines);
 }

@@ -33,3 +33,9 @@ int cmp_aptdir();
 // cmp_aptwire: the handlers of 303 (load, asking the name), 304 (save), 305 (delete) and 306
 // (directory).
 void cmp_aptwire();
+// cmp_aptsort: heap sort of all 900 entries: order 0 ascending D-code, 1 type and mode, then x
+// and y size, 2 x and y size; ties by D-code, empty entries last.
+void cmp_aptsort(int order);
+// cmp_apttext: the table as text ("/* Index D-Code Typ Dimension(en)(mm) Modus */", an empty
+// line, one line per entry) read-only in a dialog titled "Blendentabelle". 0 or -1.
+int cmp_apttext();

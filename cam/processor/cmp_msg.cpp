@@ -30,6 +30,8 @@ constexpr LaBuiltin kBuiltins[] = {
     {CMP_M_APTDIRHEAD, "CMAPTDIRHEAD", "Vorhandene Blendentabellen :"},
     {CMP_M_APTDIRTITLE, "CMAPTDIRTITLE", "Blendentabellenverzeichnis"},
     {CMP_M_APTDIREND, "CMAPTDIREND", " - Ende -"},
+    {CMP_M_APTLISTHEAD, "CMAPTLISTHEAD", "/* Index D-Code Typ Dimension(en)(mm) Modus */"},
+    {CMP_M_APTLISTTITLE, "CMAPTLISTTITLE", "Blendentabelle"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CMP_M_COUNT);
 

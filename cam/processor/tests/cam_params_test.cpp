@@ -377,4 +377,52 @@ TEST_F(Params, ApertureCommands) {
   EXPECT_EQ(shown, "drei\r\neins\r\nvier");
 }
 
+// The three sorts of the whole table as a table of cases (D-codes in the order expected; empty
+// entries last), and the listing text in its dialog.
+TEST_F(Params, ApertureSortsAndListing) {
+  const CmpAperture entries[] = {
+      {0.3 * kMm, 0.3 * kMm, 12, CMP_APT_SQUARE, 0},  {0.2 * kMm, 0.2 * kMm, 30, CMP_APT_ROUND, 1},
+      {0.2 * kMm, 0.2 * kMm, 20, CMP_APT_ROUND, 0},   {1.0 * kMm, 0.5 * kMm, 11, CMP_APT_RECT, 2},
+      {0.1 * kMm, 0.1 * kMm, 40, CMP_APT_THERMAL, 0},
+  };
+  const struct {
+    int order;
+    std::vector<int> dcodes;
+  } cases[] = {
+      {0, {11, 12, 20, 30, 40, -1}},
+      {1, {20, 30, 12, 40, 11, -1}},  // type, then mode
+      {2, {40, 20, 30, 12, 11, -1}},  // a round 0.2 mm before a square 0.3 mm
+  };
+  for (const auto &c : cases) {
+    cmp_aptreset();
+    CmpAperture *t = cmp_apttable();
+    t[3] = entries[0], t[100] = entries[1], t[200] = entries[2], t[300] = entries[3];
+    t[899] = entries[4];
+    cmp_aptsort(c.order);
+    std::vector<int> got;
+    for (int i = 0; i < 6; i++) got.push_back(t[i].dcode);
+    EXPECT_EQ(got, c.dcodes) << c.order;
+    EXPECT_EQ(t[899].dcode, -1) << c.order;
+  }
+  std::string shown;
+  auto idle = vis_entry.idlefn;
+  vis_entry.idlefn = lyvask::dlgidle;
+  lyvask::g_dlgscript.push_back([&shown] {
+    shown = plq_dlggettext(lyvask::win(), lyvask::idof(0));
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
+  });
+  EXPECT_EQ(cmp_apttext(), 0);
+  vis_entry.idlefn = idle;
+  lyvask::g_dlgscript.clear();
+  vis_dlgreset();
+  EXPECT_EQ(shown.rfind("/* Index D-Code Typ Dimension(en)(mm) Modus */\r\n\r\n"
+                        "  1 D  40 T  0.100 A\r\n  2 D  20 R  0.200 A\r\n",
+                        0),
+            0u)
+      << shown;
+  EXPECT_NE(shown.find("  5 D  11 A  1.000  0.500 L\r\n  6 -     - -      -\r\n"),
+            std::string::npos)
+      << shown;
+}
+
 }  // namespace
