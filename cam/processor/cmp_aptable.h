@@ -30,8 +30,8 @@ int cmp_aptdelete(const char *name);
 // text) when the window library offers dialogs, else on the text screen (the heading on line 0,
 // " : <name>" in columns of 20 characters from line 2, " - Ende -" after the last). 0 or -1.
 int cmp_aptdir();
-// cmp_aptwire: the handlers of 303 (load, asking the name), 304 (save), 305 (delete) and 306
-// (directory).
+// cmp_aptwire: the handlers of 301 (the text-screen editor), 303 (load, asking the name), 304
+// (save), 305 (delete) and 306 (directory).
 void cmp_aptwire();
 // cmp_aptsort: heap sort of all 900 entries: order 0 ascending D-code, 1 type and mode, then x
 // and y size, 2 x and y size; ties by D-code, empty entries last.
@@ -39,3 +39,12 @@ void cmp_aptsort(int order);
 // cmp_apttext: the table as text ("/* Index D-Code Typ Dimension(en)(mm) Modus */", an empty
 // line, one line per entry) read-only in a dialog titled "Blendentabelle". 0 or -1.
 int cmp_apttext();
+// cmp_aptedit: the text-screen editor of the table ("Blenden ( Nummer : D-Code Typ Groesse
+// Modus ) :" on line 0, the entries from line 2 in columns of 37 characters filled top-down,
+// columns x (screen lines - 3) a page; "Window zu klein!" without room): asks an entry number
+// ("+" and "-" turn the page, an empty answer ends and redraws the work area), then its shape
+// ("-srqta"; "-" empties it), its sizes (area x and y, others one), its mode ("afl") and its
+// D-code (asked again while outside 10..999 or used by another entry). An empty or cancelled
+// answer keeps its field; a shape 1..4 whose size lies outside 0.001..50 mm becomes type 0
+// without sizes; an entry left without D-code is empty. 0, or -1 without room.
+int cmp_aptedit();

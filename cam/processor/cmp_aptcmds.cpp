@@ -17,6 +17,7 @@
 #include "vis_dberr.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
+#include "vis_msgline.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
 #include "vis_textwin.h"
@@ -52,6 +53,14 @@ int cmd_delete(int, int, int) {
 }
 
 int cmd_dir(int, int, int) { return cmp_aptdir(); }
+
+// 301: the text-screen editor when the window library offers no parameter dialog; the list
+// dialog is not built yet.
+int cmd_edit(int, int, int) {
+  if (vis_dialclr() == -1) return cmp_aptedit();
+  vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
+  return 0;
+}
 
 }  // namespace
 
@@ -93,6 +102,7 @@ int cmp_aptdir() {
 }
 
 void cmp_aptwire() {
+  cmp_sethandler(301, cmd_edit);
   cmp_sethandler(303, cmd_load);
   cmp_sethandler(304, cmd_save);
   cmp_sethandler(305, cmd_delete);

@@ -32,6 +32,16 @@ constexpr LaBuiltin kBuiltins[] = {
     {CMP_M_APTDIREND, "CMAPTDIREND", " - Ende -"},
     {CMP_M_APTLISTHEAD, "CMAPTLISTHEAD", "/* Index D-Code Typ Dimension(en)(mm) Modus */"},
     {CMP_M_APTLISTTITLE, "CMAPTLISTTITLE", "Blendentabelle"},
+    {CMP_M_APTEDITHEAD, "CMAPTEDITHEAD", "Blenden ( Nummer : D-Code Typ Groesse Modus ) :"},
+    {CMP_M_WINSMALL, "CMWINSMALL", "Window zu klein!"},
+    {CMP_M_APTINDEX, "CMAPTINDEX", "Gerber Blende Index (1..%d,+,-) ? "},
+    {CMP_M_APTTYPE, "CMAPTTYPE", "Blende (r)und/(q)uad./(t)herm./(s)pez./(a)rea/(-) ? "},
+    {CMP_M_APTXLEN, "CMAPTXLEN", "Blende X-Kantenlaenge (%smm) ? "},
+    {CMP_M_APTYLEN, "CMAPTYLEN", "Blende Y-Kantenlaenge (%smm) ? "},
+    {CMP_M_APTDIAM, "CMAPTDIAM", "Blende Durchmesser/Kantenlaenge (%smm) ? "},
+    {CMP_M_APTMODE, "CMAPTMODE", "Zeichenmodus (a)ll/(f)lash/(l)ine ? "},
+    {CMP_M_APTDCODE, "CMAPTDCODE", "Gerber D-Code Nummer (10-999) ? "},
+    {CMP_M_APTDCODE2, "CMAPTDCODE2", "D-Code ungueltig/benutzt. D-Code (10-999) ? "},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CMP_M_COUNT);
 

@@ -223,6 +223,16 @@ enum CmpMsgId {
   CMP_M_APTDIREND,     // " - Ende -"
   CMP_M_APTLISTHEAD,   // "/* Index D-Code Typ Dimension(en)(mm) Modus */"
   CMP_M_APTLISTTITLE,  // "Blendentabelle"
+  CMP_M_APTEDITHEAD,   // "Blenden ( Nummer : D-Code Typ Groesse Modus ) :"
+  CMP_M_WINSMALL,      // "Window zu klein!"
+  CMP_M_APTINDEX,      // "Gerber Blende Index (1..%d,+,-) ? "
+  CMP_M_APTTYPE,       // "Blende (r)und/(q)uad./(t)herm./(s)pez./(a)rea/(-) ? "
+  CMP_M_APTXLEN,       // "Blende X-Kantenlaenge (%smm) ? "
+  CMP_M_APTYLEN,       // "Blende Y-Kantenlaenge (%smm) ? "
+  CMP_M_APTDIAM,       // "Blende Durchmesser/Kantenlaenge (%smm) ? "
+  CMP_M_APTMODE,       // "Zeichenmodus (a)ll/(f)lash/(l)ine ? "
+  CMP_M_APTDCODE,      // "Gerber D-Code Nummer (10-999) ? "
+  CMP_M_APTDCODE2,     // "D-Code ungueltig/benutzt. D-Code (10-999) ? "
   CMP_M_COUNT
 };
 const char *cmp_msg(int id);

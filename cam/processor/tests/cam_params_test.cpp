@@ -28,6 +28,7 @@
 #include "utl_path.h"
 #include "vis_dlg.h"
 #include "vis_entry.h"
+#include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
@@ -423,6 +424,62 @@ TEST_F(Params, ApertureSortsAndListing) {
   EXPECT_NE(shown.find("  5 D  11 A  1.000  0.500 L\r\n  6 -     - -      -\r\n"),
             std::string::npos)
       << shown;
+}
+
+// The text-screen editor with queued answers: paging, every shape letter, an aborted field
+// kept, a used D-code asked again, a size out of range giving type 0, "-" emptying an entry.
+TEST_F(Params, ApertureTextScreenEditor) {
+  cmp_aptwire();
+  cmp_aptreset();
+  // The test window holds no column of 37 characters: the editor ends at once.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "1", 0, 0, 0), 0);
+  EXPECT_EQ(cmp_aptedit(), -1);
+  EXPECT_EQ(msg(), "Window zu klein!");
+  vis_clriactqueue();
+  // A text screen of 80 columns and 20 rows: two columns of 17 entries a page.
+  struct Size {
+    int rows = vis_layout.workrows, cols = vis_layout.workcols;
+    ~Size() { vis_layout.workrows = rows, vis_layout.workcols = cols; }
+  } keep;
+  vis_layout.workrows = 20, vis_layout.workcols = 80;
+  const std::string cancel(1, char(VIS_CANCELCHAR));
+  const std::vector<std::string> answers = {
+      "+", "-",    "x",                             // pages; an invalid number is asked again
+      "1", "r",    "0.5",  "f",  "10",              // round 0.5 mm, flash
+      "2", "a",    "1",    "2",  "l",  "10", "11",  // area 1 x 2 mm; D-code 10 is used: asked again
+      "1", cancel, cancel, "a",  "",                // shape and size kept, mode all, D-code kept
+      "3", "t",    "60",   "a",  "12",              // a thermal of 60 mm: type 0 without sizes
+      "4", "s",    "l",    "13",                    // special
+      "5", "q",    "0.3",  "f",  "14",              // square
+      "6", "r",    "0.4",  "a",  "",                // no D-code: the entry stays empty
+      "7", "r",    "0.4",  "a",  "15",              //
+      "7", "-",                                     // emptied
+      "",                                           // the end
+  };
+  for (const std::string &a : answers)
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, a.c_str(), 0, 0, 0), 0);
+  EXPECT_EQ(cmp_dispatch(301, 0), 0);
+  EXPECT_EQ(vis_iactcount(), 0) << msg();
+  const CmpAperture *t = cmp_apttable();
+  const struct {
+    int dcode, type, mode;
+    double x, y;  // mm
+  } want[] = {
+      {10, CMP_APT_ROUND, 0, 0.5, 0.5},
+      {11, CMP_APT_RECT, 2, 1, 2},
+      {12, 0, 0, 0, 0},
+      {13, 0, 2, 0, 0},
+      {14, CMP_APT_SQUARE, 1, 0.3, 0.3},
+      {-1, 0, 0, 0, 0},
+      {-1, 0, 0, 0, 0},
+  };
+  for (int i = 0; i < 7; i++) {
+    EXPECT_EQ(t[i].dcode, want[i].dcode) << i + 1;
+    EXPECT_EQ(t[i].type, want[i].type) << i + 1;
+    EXPECT_EQ(t[i].mode, want[i].mode) << i + 1;
+    EXPECT_NEAR(t[i].xsize, want[i].x * kMm, 1e-6) << i + 1;
+    EXPECT_NEAR(t[i].ysize, want[i].y * kMm, 1e-6) << i + 1;
+  }
 }
 
 }  // namespace
