@@ -107,9 +107,7 @@ int askload(int *cls, char *f, char *n) {
 // written, "_exit" run, after the program was found startable; the clean-up before the start.
 void prepare() {
   const LedState &st = led_st();
-  if (st.elemclass >= 0 && st.paramtable) cmp_paramcopy(1);
-  if (st.elemclass >= 0 && st.paramtable && ldm_storeelemparams(st.paramtable) != 0)
-    vis_ddberrmsg();
+  led_storeclassparams();
   if (st.elemclass >= 0 && st.colortablemode == 1 &&
       led_savecoltab("", st.file.c_str(), st.elemname.c_str(), 1) != 0)
     vis_ddberrmsg();
