@@ -51,8 +51,6 @@ int cmp_defaults() {
   LedState &st = led_st();
   sh.coordunit = st.unit = ull_setup.defusrunit;
   CmpParams &p = cmp_par();
-  std::vector<double> keep;
-  keep.swap(p.lengths);
   p = CmpParams{};
   p.penwidth = 0.3 * CMP_MM;
   p.drlaccuracy = 0.1 * CMP_MM;
