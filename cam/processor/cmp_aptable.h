@@ -30,8 +30,25 @@ int cmp_aptdelete(const char *name);
 // text) when the window library offers dialogs, else on the text screen (the heading on line 0,
 // " : <name>" in columns of 20 characters from line 2, " - Ende -" after the last). 0 or -1.
 int cmp_aptdir();
-// cmp_aptwire: the handlers of 301 (the text-screen editor), 303 (load, asking the name), 304
-// (save), 305 (delete) and 306 (directory).
+// cmp_aptdialog: the list dialog of 301 ("%Blenden &aendern"): a page of entries (columns of 44
+// dialog columns, 1..4 of them, rows 1..25, from the dialog's kept size), the unit (mm, mil),
+// the listing, the sorts by D-code, type and size, the previous and next page, OK and Cancel.
+// Cancel ends without change; every other button and the unit check the page (cmp_aptpagecheck)
+// and write it back (cmp_aptpagestore) first, so that the page shown again in the other unit
+// keeps what was typed. 0, or -1 when it cannot be
+// built.
+int cmp_aptdialog();
+// cmp_aptpagecheck: count entries of a page as typed (page) for table entries indexes (0-based):
+// a used entry (D-code 10 or more) of type 1..4 whose x size (or, for an area, y size) is below
+// 0.001 mm gives "Index %d : ungueltige Blendengroesse definiert!", a D-code another entry uses
+// (on the page as typed, elsewhere as stored) "Index %d : D-Code %d doppelt definiert (bei Index
+// %d)!" with the later and the earlier number, both in error boxes. 0, or -1 after a box.
+int cmp_aptpagecheck(const CmpAperture *page, const int *indexes, int count);
+// cmp_aptpagestore: writes a checked page back: a D-code below 10 empties the entry, type 0
+// takes sizes 0, shapes other than the area take y = x.
+void cmp_aptpagestore(const CmpAperture *page, const int *indexes, int count);
+// cmp_aptwire: the handlers of 301 (the list dialog or the text-screen editor), 303 (load, asking
+// the name), 304 (save), 305 (delete) and 306 (directory).
 void cmp_aptwire();
 // cmp_aptsort: heap sort of all 900 entries: order 0 ascending D-code, 1 type and mode, then x
 // and y size, 2 x and y size; ties by D-code, empty entries last.

@@ -54,13 +54,9 @@ int cmd_delete(int, int, int) {
 
 int cmd_dir(int, int, int) { return cmp_aptdir(); }
 
-// 301: the text-screen editor when the window library offers no parameter dialog; the list
-// dialog is not built yet.
-int cmd_edit(int, int, int) {
-  if (vis_dialclr() == -1) return cmp_aptedit();
-  vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  return 0;
-}
+// 301: the list dialog, or the text-screen editor when the window library offers no parameter
+// dialog.
+int cmd_edit(int, int, int) { return vis_dialclr() == -1 ? cmp_aptedit() : cmp_aptdialog(); }
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -30,6 +32,7 @@
 #include "vis_entry.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
+#include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
@@ -480,6 +483,168 @@ TEST_F(Params, ApertureTextScreenEditor) {
     EXPECT_NEAR(t[i].xsize, want[i].x * kMm, 1e-6) << i + 1;
     EXPECT_NEAR(t[i].ysize, want[i].y * kMm, 1e-6) << i + 1;
   }
+}
+
+// The list dialog of 301, played by an idle script: a duplicate D-code and a size below
+// 0.001 mm refused with the page unchanged, the write-back rules, the next page, the unit mil,
+// the sort by size and the listing.
+std::vector<std::string> g_boxes;
+int recordbox(const VisBoxReq *r) {
+  g_boxes.push_back(r->text ? r->text : "");
+  return VIS_ANS_OK;
+}
+
+// One script step per dialog window: every step ends its dialog, the next one waits for the
+// window of the next dialog.
+std::deque<std::function<void()>> g_steps;
+int g_lastwin = 0;
+int stepidle() {
+  int w = vis_dialwindow(0);
+  if (w && w != g_lastwin && !g_steps.empty()) {
+    g_lastwin = w;
+    std::function<void()> f = g_steps.front();
+    g_steps.pop_front();
+    f();
+  }
+  return 0;
+}
+
+class AptDialog : public Params {
+ protected:
+  void SetUp() override {
+    Params::SetUp();
+    cmp_aptwire();
+    cmp_aptreset();
+    g_boxes.clear();
+    vis_boxshow = recordbox;
+    idle_ = vis_entry.idlefn;
+    vis_entry.idlefn = stepidle;
+    g_steps.clear();
+  }
+  void TearDown() override {
+    vis_entry.idlefn = idle_;
+    g_steps.clear();
+    vis_dlgreset();
+    vis_boxshow = nullptr;
+    Params::TearDown();
+  }
+  // Control ids of entry n's fields (1-based number on the page shown): D-code, type, x, y, mode.
+  struct Fields {
+    int dcode, type, x, y, mode;
+  };
+  static Fields fields(int n) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%5d :", n);
+    int b = lyvask::itemof(label);
+    using lyvask::idof;
+    return {idof(b + 2), idof(b + 3), idof(b + 9), idof(b + 10), idof(b + 11)};
+  }
+  static void step(std::function<void()> f) { g_steps.push_back(std::move(f)); }
+  static void set(int id, const char *text) { plq_dlgsettext(lyvask::win(), id, text); }
+  static void pick(int id, int row) { plq_dlgsetcursel(lyvask::win(), id, row); }
+  static void click(const char *label) {
+    plq_dlgsynthclick(lyvask::win(), lyvask::idof(lyvask::itemof(label)));
+  }
+  int (*idle_)() = nullptr;
+};
+
+TEST_F(AptDialog, RefusedPagesChangeNothing) {
+  cmp_apttable()[0] = {0.2 * kMm, 0.2 * kMm, 10, CMP_APT_ROUND, 0};
+  step([] {
+    set(fields(1).dcode, "12");
+    set(fields(2).dcode, "12");
+    pick(fields(2).type, 1);
+    set(fields(2).x, "0.5");
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
+  });
+  step([] {
+    set(fields(3).dcode, "13");
+    pick(fields(3).type, 2);
+    set(fields(3).x, "0.0005");
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
+  });
+  step([] { plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDCANCEL); });
+  EXPECT_EQ(cmp_dispatch(301, 0), 0);
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{
+                         "Index 2 : D-Code 12 doppelt definiert (bei Index 1)!",
+                         "Index 3 : ungueltige Blendengroesse definiert!",
+                     }));
+  EXPECT_EQ(cmp_apttable()[0].dcode, 10);
+  EXPECT_EQ(cmp_apttable()[1].dcode, -1);
+  EXPECT_EQ(cmp_apttable()[2].dcode, -1);
+}
+
+TEST_F(AptDialog, WriteBackPagingUnitsSortsAndListing) {
+  cmp_apttable()[0] = {0.2 * kMm, 0.2 * kMm, 10, CMP_APT_ROUND, 0};
+  std::string listing;
+  int per = 0;  // entries a page
+  step([&per] {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; i < n; i++)
+      per += std::strlen(it[i].label) == 7 && it[i].label[0] == ' ' && it[i].label[6] == ':';
+    set(fields(1).dcode, "5");  // below 10: empty
+    set(fields(2).dcode, "20");
+    pick(fields(2).type, 1);
+    set(fields(2).x, "0.5");
+    set(fields(2).y, "0.9");  // a round aperture takes y = x
+    pick(fields(2).mode, 1);
+    set(fields(3).dcode, "21");
+    pick(fields(3).type, 0);
+    set(fields(3).x, "1");  // special: no sizes
+    set(fields(4).dcode, "22");
+    pick(fields(4).type, 4);
+    set(fields(4).x, "1");
+    set(fields(4).y, "2");
+    pick(fields(4).mode, 2);
+    click("Weitere");
+  });
+  step([&per] {
+    set(fields(per + 1).dcode, "30");  // the second page begins with entry per + 1
+    pick(fields(per + 1).type, 2);
+    set(fields(per + 1).x, "0.3");
+    plq_dlgsetcheck(lyvask::win(), lyvask::idof(lyvask::itemof("mil")), 1);
+    plq_dlgsetcheck(lyvask::win(), lyvask::idof(lyvask::itemof("mm")), 0);
+    click("mil");
+  });
+  step([&per] {
+    set(fields(per + 2).dcode, "31");
+    pick(fields(per + 2).type, 1);
+    set(fields(per + 2).x, "20");  // mil
+    click("Groesse");
+  });
+  step([] { click("Blenden listen"); });
+  step([&listing] {
+    listing = plq_dlggettext(lyvask::win(), lyvask::idof(0));
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
+  });
+  step([] { plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK); });
+  EXPECT_EQ(cmp_dispatch(301, 0), 0);
+  EXPECT_GE(per, 1);
+  EXPECT_TRUE(g_boxes.empty()) << g_boxes[0];
+  // Sorted by size: special 0, square 0.3, round 0.5, round 20 mil, area 1 x 2; empties last.
+  const struct {
+    int dcode, type, mode;
+    double x, y;  // mm
+  } want[] = {
+      {21, 0, 0, 0, 0},
+      {30, CMP_APT_SQUARE, 0, 0.3, 0.3},
+      {20, CMP_APT_ROUND, 1, 0.5, 0.5},
+      {31, CMP_APT_ROUND, 0, 0.508, 0.508},
+      {22, CMP_APT_RECT, 2, 1, 2},
+      {-1, 0, 0, 0, 0},
+  };
+  const CmpAperture *t = cmp_apttable();
+  for (int i = 0; i < 6; i++) {
+    EXPECT_EQ(t[i].dcode, want[i].dcode) << i + 1;
+    EXPECT_EQ(t[i].type, want[i].type) << i + 1;
+    EXPECT_EQ(t[i].mode, want[i].mode) << i + 1;
+    EXPECT_NEAR(t[i].xsize, want[i].x * kMm, 1e-3) << i + 1;
+    EXPECT_NEAR(t[i].ysize, want[i].y * kMm, 1e-3) << i + 1;
+  }
+  EXPECT_EQ(listing.rfind("/* Index D-Code Typ Dimension(en)(mm) Modus */\r\n\r\n  1 D  21 -", 0),
+            0u)
+      << listing;
 }
 
 }  // namespace
