@@ -323,6 +323,22 @@ TEST_F(Params, ApertureLoadFailuresChangeNothing) {
 std::string g_written;
 void recout(const char *text) { g_written += text; }
 
+// The text of item `item` of the dialog that run shows (OK pressed after reading it).
+std::string shownfield(int item, const std::function<void()> &run) {
+  std::string shown;
+  auto idle = vis_entry.idlefn;
+  vis_entry.idlefn = lyvask::dlgidle;
+  lyvask::g_dlgscript.push_back([&shown, item] {
+    shown = plq_dlggettext(lyvask::win(), lyvask::idof(item));
+    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
+  });
+  run();
+  vis_entry.idlefn = idle;
+  lyvask::g_dlgscript.clear();
+  vis_dlgreset();
+  return shown;
+}
+
 TEST_F(Params, ApertureCommands) {
   cmp_aptwire();
   auto answer = [](const char *t) {
@@ -367,17 +383,7 @@ TEST_F(Params, ApertureCommands) {
       g_written.rfind("Vorhandene Blendentabellen :\n\n : drei\n : eins\n : vier\n - Ende -", 0),
       0u)
       << g_written;
-  std::string shown;
-  auto idle = vis_entry.idlefn;
-  vis_entry.idlefn = lyvask::dlgidle;
-  lyvask::g_dlgscript.push_back([&shown] {
-    shown = plq_dlggettext(lyvask::win(), lyvask::idof(1));
-    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
-  });
-  EXPECT_EQ(cmp_dispatch(306, 0), 0);
-  vis_entry.idlefn = idle;
-  lyvask::g_dlgscript.clear();
-  vis_dlgreset();
+  std::string shown = shownfield(1, [] { EXPECT_EQ(cmp_dispatch(306, 0), 0); });
   EXPECT_EQ(shown, "drei\r\neins\r\nvier");
 }
 
@@ -408,17 +414,7 @@ TEST_F(Params, ApertureSortsAndListing) {
     EXPECT_EQ(got, c.dcodes) << c.order;
     EXPECT_EQ(t[899].dcode, -1) << c.order;
   }
-  std::string shown;
-  auto idle = vis_entry.idlefn;
-  vis_entry.idlefn = lyvask::dlgidle;
-  lyvask::g_dlgscript.push_back([&shown] {
-    shown = plq_dlggettext(lyvask::win(), lyvask::idof(0));
-    plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK);
-  });
-  EXPECT_EQ(cmp_apttext(), 0);
-  vis_entry.idlefn = idle;
-  lyvask::g_dlgscript.clear();
-  vis_dlgreset();
+  std::string shown = shownfield(0, [] { EXPECT_EQ(cmp_apttext(), 0); });
   EXPECT_EQ(shown.rfind("/* Index D-Code Typ Dimension(en)(mm) Modus */\r\n\r\n"
                         "  1 D  40 T  0.100 A\r\n  2 D  20 R  0.200 A\r\n",
                         0),
