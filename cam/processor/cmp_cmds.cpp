@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "cmp_params.h"
 #include "cmp_shell.h"
 #include "ddb.h"
 #include "ldm_elem.h"
@@ -106,8 +107,7 @@ int askload(int *cls, char *f, char *n) {
 // written, "_exit" run, after the program was found startable; the clean-up before the start.
 void prepare() {
   const LedState &st = led_st();
-  if (st.elemclass >= 0 && st.paramtable && ldm_storeelemparams(st.paramtable) != 0)
-    vis_ddberrmsg();
+  led_storeclassparams();
   if (st.elemclass >= 0 && st.colortablemode == 1 &&
       led_savecoltab("", st.file.c_str(), st.elemname.c_str(), 1) != 0)
     vis_ddberrmsg();
@@ -177,7 +177,9 @@ int cmp_loadelem(const char *file, int cls, int fromcmdline, const char *name) {
   int level = st.cmdlevel;
   st.cmdlevel = 0;
   cmp_drawcamorigin(1);
+  cmp_loadbegin();
   int r = led_loadelem(f, cls, n);
+  cmp_loadend();
   st.cmdlevel = level;
   loaded();
   return r;
@@ -187,7 +189,9 @@ int cmp_ulloadelem(const char *file, int cls, const char *name) {
   if (cls < DDB_CLASS_LAYOUTPLAN || cls > DDB_CLASS_LAYOUTPAD) return -2;
   if (led_st().cmdlevel > 0) return -1;
   cmp_drawcamorigin(1);
+  cmp_loadbegin();
   int r = led_loadelem(file, cls, name);
+  cmp_loadend();
   loaded();
   return r < 0 ? -1 : 0;
 }

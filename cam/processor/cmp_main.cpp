@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cmp_params.h"
 #include "cmp_shell.h"
 #include "ldm_airline.h"
 #include "ldm_drcpar.h"
@@ -175,12 +176,9 @@ void cmp_registerhost() {
   prof.menugridinch = 'i';
   prof.menugridmm = 'w';
   prof.progressparts = 0;
-  // The CAM origin starts at the work area's lower-left corner once the header is read, so that
-  // the redraws of the load draw its marker there (a stored origin comes with the parameters).
-  prof.loadreset = [] {
-    cmp_shell().camx = led_st().wslx;
-    cmp_shell().camy = led_st().wsly;
-  };
+  // Once the header is read the CAM origin goes to the work area's lower-left corner, then to the
+  // origin of the parameter record, so that the redraws of the load draw its marker there.
+  prof.loadreset = cmp_loadorigin;
   RtpProgram p = rtp_defaultprogram();
   p.prefix = "cam";
   p.helpstem = "hlkcam";
@@ -272,6 +270,7 @@ int cmp_startup(int argc, char **argv) {
   ule_install();
   ull_install();
   cmp_registerhost();
+  cmp_paraminstall();
   if (argc >= 4) utl_copypath(sh.designfile, argv[3]);
   if (argc >= 5) utl_copyname(sh.elemname, argv[4]);
   led_loadcolors(1, "standard");

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ddb.h"
 
@@ -52,6 +53,17 @@ int cmp_aptread(DdbHandle h, CmpAperture *table, int *count);
 // cmp_aptwrite: writes the 900 entries into the element open for writing on h. 0 or -1.
 int cmp_aptwrite(DdbHandle h, const CmpAperture *table);
 
+// cmp_aptfetch: reads table name (at most 40 bytes used) from the aperture library camdat or
+// its companion alt in the alternative configuration directory (ddb_elemfile chooses; alt may
+// be empty) into scratch (CMP_APTMAX entries). 0 read whole; -1 database error (ddb_error);
+// -2 count above 900 (*count receives it); -3 the file or the element does not exist (ddb_error
+// set), *fromlib then 1 when the chosen file was camdat itself. Every file is closed.
+int cmp_aptfetch(const char *camdat, const char *alt, const char *name, CmpAperture *scratch,
+                 int *count, int *fromlib);
+// cmp_aptstore: writes table as name into camdat (created when missing; an element of that name
+// is replaced). 0, or -1 with ddb_error; a failed write leaves the stored element as it was.
+int cmp_aptstore(const char *camdat, const char *name, const CmpAperture *table);
+
 // Letters of the listings: type "-RQTA" (0..4), mode "AFL" (0..2).
 inline constexpr const char *CMP_APTTYPELETTERS = "-RQTA";
 inline constexpr const char *CMP_APTMODELETTERS = "AFL";
@@ -74,3 +86,17 @@ std::string cmp_aptline(const CmpAperture &e, int index, const char *const *type
 // entries ascending type (then mode when withmode is 1), then xsize, then ysize; 2 "Groesse":
 // as 1 without the type. Ties and invalid entries by D-code.
 int cmp_aptcompare(const CmpAperture &a, const CmpAperture &b, int order, int withmode);
+
+// Aperture tables as text: the source of the tables of cam.dat (demo/setup/camdat.def). Lines;
+// "#" starts a comment, blank lines are skipped:
+//   table NAME              the entries below belong to table NAME (1 to 40 bytes, no blank)
+//   DCODE TYPE MODE X [Y]   the next entry: D-code 10..999 (unique in its table), type letter of
+//                           "RQTA" (round, square, thermal, area) or "-" (special, no sizes),
+//                           mode letter of "AFL", sizes in mm 0.001..50; Y only for an area
+// At most 900 entries a table; an entry before the first table line is an error.
+struct CmpAptText {
+  std::string name;
+  std::vector<CmpAperture> entries;
+};
+// cmp_apttextparse: the tables of text in their order. 0, or -1 with *err ("line N: what").
+int cmp_apttextparse(const char *text, std::vector<CmpAptText> *out, std::string *err);

@@ -18,24 +18,6 @@ namespace {
 constexpr char kStandard[] = "standard";
 const char *const kTypeNames[5] = {"spez.", "rund ", "quad.", "ther.", "rech."};
 
-// Closes a database file on every path; an element left open by a failure is discarded (an
-// element being written is never completed cut short), finish completes it.
-struct Db {
-  DdbHandle h = -1;
-  bool elem = false;
-  ~Db() {
-    if (h >= 0) ddb_close(h);
-  }
-  int finish() {
-    int r = 0;
-    if (elem && ddb_elemclose(h) != 0) r = -1;
-    elem = false;
-    if (h >= 0 && ddb_close(h) != 0) r = -1;
-    h = -1;
-    return r;
-  }
-};
-
 bool isstandard(const char *name) { return std::strcmp(name, kStandard) == 0; }
 
 // A number of a plain aperture file read from its column: blanks, sign, digits, "." digits.
@@ -157,26 +139,21 @@ int cvw_aptshape(GeoPoint *s, double x, double y, int type, double w, double h) 
 int cvw_camdat(char *out) { return utl_finddatafile(out, 200, UTL_DATA_CAMLIB); }
 
 int cvw_aptload(int named, const char *name) {
-  char camdat[201], alt[201], file[201], elem[41];
+  char camdat[201], alt[201];
   cvw_camdat(camdat);
   utl_altconfpath(alt, UTL_DATA_CAMLIB.file, 200);
+  char elem[41];
   utl_copyname(elem, name);
-  ddb_elemfile(camdat, alt, CMP_APTCLASS, elem, utl_prefaltconf, file, sizeof file);
   bool quiet = named && isstandard(elem);
-  Db db;
-  db.h = ddb_open(file, 0);
-  if (db.h < 0) return quiet && ddb_error.code == DDB_ERR_NOFILE ? 0 : cvw_dberror();
-  if (ddb_elemopen(db.h, CMP_APTCLASS, elem) != 0)
-    return quiet && ddb_error.code == DDB_ERR_NOTFOUND ? 0 : cvw_dberror();
-  db.elem = true;
   static CmpAperture scratch[CMP_APTMAX];
-  int count = 0;
-  int r = cmp_aptread(db.h, scratch, &count);
+  int count = 0, fromlib = 0;
+  int r = cmp_aptfetch(camdat, alt, elem, scratch, &count, &fromlib);
   if (r == -2) {
     cvw_error(CVW_MSG_APTOVER, count, CMP_APTMAX);
     return -1;
   }
-  if (r < 0 || db.finish() != 0) return cvw_dberror();
+  if (r == -3 && quiet) return 0;
+  if (r < 0) return cvw_dberror();
   cvw_aptreset();
   utl_copyname(cvw_model.aptname, elem);
   for (int i = 0; i < CMP_APTMAX; i++) {
@@ -194,12 +171,7 @@ int cvw_aptsave(const char *name) {
   char camdat[201], elem[41];
   cvw_camdat(camdat);
   utl_copyname(elem, name);
-  Db db;
-  db.h = ddb_open(camdat, 1);
-  if (db.h < 0) return cvw_dberror();
-  if (ddb_elemcreate(db.h, CMP_APTCLASS, elem, 1) != 0) return cvw_dberror();
-  db.elem = true;
-  if (cmp_aptwrite(db.h, cvw_model.apttable) != 0 || db.finish() != 0) return cvw_dberror();
+  if (cmp_aptstore(camdat, elem, cvw_model.apttable) != 0) return cvw_dberror();
   cvw_status(CVW_MSG_APTSAVED, elem);
   return 0;
 }

@@ -170,6 +170,50 @@ TEST_F(CamE2e, ModuleSwitchPassesFileAndNameToTheStub) {
   EXPECT_EQ(args[3], "board");
 }
 
+// Every cam_ function called by a program with a table of arguments (start values, limits,
+// refusals, the faces of the line plot preview, the format of a Gerber step, the power layer
+// check of a plot with a file name): the lines written equal tests/golden/cam_params.out.
+TEST_F(CamE2e, CamFunctionsAnswerTheirTable) {
+  Child c = run("cam_params");
+  ASSERT_EQ(c.code, 0) << c.out;
+  tst_expectgoldentext("cam/processor/tests/golden/cam_params.out", output("cam_params"));
+}
+
+// A program changes settings and switches to the layout editor (a stub): the parameter record
+// and, with colours stored with the element, the colour table are written with the layout; the
+// next run of cam reads the record back at its load (the stored CAM origin included).
+TEST_F(CamE2e, ParameterRecordTravelsWithTheLayout) {
+  std::string pd = dir.path() + "/pd/";
+  std::filesystem::create_directories(pd);
+  for (const char *f : {"lyt.dat", "cam.dat"})
+    if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
+  ASSERT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+  Child before = run("cam_recget");
+  ASSERT_EQ(before.code, 0) << before.out;
+  std::string fresh = output("cam_recget");
+  TstRun d0 = tst_runprogram(dir.path(), "dumpel", {"fixture.ddb"});
+  EXPECT_EQ(d0.out.find("Layout Farbtabelle :"), std::string::npos) << d0.out;
+  Child c = run("cam_recset", pd);
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("cam_recset"), "switching\n");
+  for (int i = 0; i < 50 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
+  Child after = run("cam_recget");
+  ASSERT_EQ(after.code, 0) << after.out;
+  EXPECT_NE(output("cam_recget"), fresh);
+  EXPECT_EQ(output("cam_recget"),
+            "general 0 0 1 4 0 0.001 0.01 0.02\n"
+            "power 0.0011 0.0012 0.0013 0.0014 0.015 0.0016\n"
+            "gerber '' 0.0002 3 1 2 1 2\n"
+            "hpgl '' 2.5 7 0.0004 0\n"
+            "double 1 0.0003\n"
+            "integers 0 0 0 -1 0 0 1 1 0 0 1 0 0 1\n"
+            "widedraw 0.002 drill 0.0002\n");
+  TstRun d = tst_runprogram(dir.path(), "dumpel", {"fixture.ddb"});
+  EXPECT_EQ(d.code, 0) << d.out;
+  EXPECT_NE(d.out.find("VUX Parameter Daten :\n> board "), std::string::npos) << d.out;
+  EXPECT_NE(d.out.find("Layout Farbtabelle :\n> board "), std::string::npos) << d.out;
+}
+
 // The test driver cam_harness draws the board with cam in its own process: the frame after the
 // zoom to the whole board (101) equals tests/golden/cam_fixture.png pixel for pixel (no
 // tolerance: the offscreen rasteriser is ours), the same script gives the same frame, and a

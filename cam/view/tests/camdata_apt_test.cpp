@@ -323,3 +323,47 @@ TEST(AptSort, OrdersOfTheTableDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text form of the tables of cam.dat: entries by type, and the refusals with their line.
+TEST(AptText, TablesAndRefusals) {
+  std::vector<CmpAptText> t;
+  std::string err;
+  ASSERT_EQ(cmp_apttextparse("# comment\n\ntable a\n10 R A 0.2\n11 A L 0.5 1 # area\n12 - F\n"
+                             "table b\n999 T A 50\n",
+                             &t, &err),
+            0)
+      << err;
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].name, "a");
+  ASSERT_EQ(t[0].entries.size(), 3u);
+  EXPECT_EQ(t[0].entries[0].type, CMP_APT_ROUND);
+  EXPECT_NEAR(t[0].entries[0].ysize, 0.2 * kMm, 1e-9);
+  EXPECT_EQ(t[0].entries[1].mode, 2);
+  EXPECT_NEAR(t[0].entries[1].ysize, 1 * kMm, 1e-9);
+  EXPECT_EQ(t[0].entries[2].type, CMP_APT_SPECIAL);
+  EXPECT_EQ(t[0].entries[2].xsize, 0);
+  EXPECT_EQ(t[1].entries[0].dcode, 999);
+  const struct {
+    const char *text, *err;
+  } bad[] = {
+      {"10 R A 1\n", "line 1: entry before the first table"},
+      {"table\n", "line 1: expected table NAME (at most 40 bytes)"},
+      {"table a\n9 R A 1\n", "line 2: D-code outside 10..999"},
+      {"table a\n10 X A 1\n", "line 2: type letter not one of -RQTA"},
+      {"table a\n10 R B 1\n", "line 2: mode letter not one of AFL"},
+      {"table a\n10 R A 1 2\n", "line 2: wrong number of sizes for the type"},
+      {"table a\n10 A A 1\n", "line 2: wrong number of sizes for the type"},
+      {"table a\n10 R A 60\n", "line 2: size not a number of 0.001..50 mm"},
+      {"table a\n10 R A 1x\n", "line 2: size not a number of 0.001..50 mm"},
+      {"table a\n10 R A 1\n10 Q F 1\n", "line 3: D-code 10 twice"},
+  };
+  for (const auto &b : bad) {
+    err.clear();
+    EXPECT_EQ(cmp_apttextparse(b.text, &t, &err), -1) << b.text;
+    EXPECT_EQ(err, b.err) << b.text;
+  }
+}
+
+}  // namespace
