@@ -1,5 +1,6 @@
 // Whole-board routing through the run calls and the route bookkeeping under it: deleting and
 // restoring routes, the saved state, the initial passes, the write-back the host receives.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -634,11 +635,16 @@ TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
   ASSERT_EQ(r_croute(), 0);
   ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
   ASSERT_EQ(r_redraw(), 0);
+  ASSERT_EQ(r_svroute(2), 0);
+  ASSERT_EQ(r_netroute(b.nets[0].number, 0), 0);
+  ASSERT_EQ(r_optimize(1), 0);
   ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
   const int routed = rte_en.prog.routed;
   const std::string log = tst_readfile(path);
   const std::string tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" +
-                           std::to_string(b.nets[0].number) + ");\nstatus=r_redraw();\n";
+                           std::to_string(b.nets[0].number) +
+                           ");\nstatus=r_redraw();\nstatus=r_svroute(2);\nstatus=r_netroute(" +
+                           std::to_string(b.nets[0].number) + ",0);\nstatus=r_optimize(1);\n";
   ASSERT_GE(log.size(), tail.size());
   EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
   rte_testreset();
@@ -650,3 +656,239 @@ TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The net number of the connection.
+int netnumber(int c) { return rte_en.nets.at(rte_en.conns.base[c].net)->number; }
+
+// The first open connection, -1 none.
+int firstopen() {
+  for (int c = 0; c < rte_en.conns.count; ++c)
+    if (!rte_condone(c)) return c;
+  return -1;
+}
+
+bool live(int r) {
+  const RteRoute &rt = *rte_en.routes.at(r);
+  return rt.flags != RTE_RT_FREE && !(rt.flags & RTE_RT_DELETED);
+}
+
+}  // namespace
+
+// r_netroute: an unknown net fails with kind 148 before any refresh; modes 2 and 9 (and any
+// other unknown mode) run the full router for that net, whose report after the rip-up loop says
+// so; the other modes do not; the other nets' connections stay as they were. Mode 7 sets the
+// best count to the routed count.
+TEST_F(RoutePasses, NetRouteModes) {
+  fed("demo", 1, 1);
+  fakehost().calls.clear();
+  EXPECT_EQ(r_netroute(-12345, 0), -1);
+  EXPECT_EQ(rt_kind(), 148);
+  EXPECT_TRUE(fakehost().calls.empty());
+  for (int mode : {0, 1, 2, 3, 4, 5, 6, 7, 9, -1}) {
+    SCOPED_TRACE(mode);
+    fed("mid2", 1, 1, {{2, 0}});
+    const int c = firstopen();
+    ASSERT_GE(c, 0);
+    const int net = rte_en.conns.base[c].net;
+    std::vector<int> others;
+    for (int d = 0; d < rte_en.conns.count; ++d)
+      if (rte_en.conns.base[d].net != net) others.push_back(rte_condone(d));
+    fakehost().calls.clear();
+    ASSERT_EQ(r_netroute(netnumber(c), mode), 0) << rt_kind() << " " << rt_number();
+    const std::vector<std::string> tails = statustails();
+    const bool full = std::find(tails.begin(), tails.end(), "-2,-1,-1,-1") != tails.end();
+    EXPECT_EQ(full, mode == 2 || mode == 9 || mode == -1);
+    std::vector<int> after;
+    for (int d = 0; d < rte_en.conns.count; ++d)
+      if (rte_en.conns.base[d].net != net) after.push_back(rte_condone(d));
+    EXPECT_EQ(after, others);
+    if (mode == 7) {
+      EXPECT_EQ(rte_en.prog.best, rte_en.prog.routed);
+    }
+  }
+}
+
+// The full router raises the via cost (parameter 3) to 20 for its optimiser passes only with
+// parameter 41, and the call gives the old value back, also when it ends by an abort there.
+TEST_F(RoutePasses, ViaCostOfTheOptimiserPasses) {
+  for (int p41 : {0, 1}) {
+    for (bool abort : {false, true}) {
+      SCOPED_TRACE(std::to_string(p41) + (abort ? " abort" : ""));
+      fed("easy2", 1, 1, {{3, 7}, {41, p41}});
+      // The status lines before the report after the rip-up loop, and from there to the full
+      // router's final report (the write-back of the run call follows it).
+      bool optimiser = false, ended = false;
+      std::vector<int> before, during;
+      fakehost().inside = [&](const std::string &role) {
+        if (role != "statusline" || ended) return;
+        const std::vector<std::string> t = statustails();
+        if (!t.empty() && t.back() == "-2,-1,-1,-1") {
+          optimiser = true;
+          if (abort) fakehost().idle = {1};
+          return;
+        }
+        (optimiser ? during : before).push_back(rte_par.val[3]);
+        ended = optimiser && t.back() == "-1,-1,-1,-1";
+      };
+      const int rc = r_route();
+      fakehost().inside = nullptr;
+      ASSERT_TRUE(optimiser);
+      EXPECT_EQ(rc, abort ? -1 : 0);
+      if (abort) {
+        EXPECT_EQ(rt_kind(), RTE_ERR_ABORT);
+      }
+      EXPECT_EQ(rte_par.val[3], 7);
+      ASSERT_FALSE(before.empty());
+      ASSERT_FALSE(during.empty());
+      for (int v : before) EXPECT_EQ(v, 7);
+      for (int v : during) EXPECT_EQ(v, p41 ? 20 : 7);
+    }
+  }
+}
+
+// An optimiser step that ends with as many connections routed and as many vias reports no
+// improvement and keeps its new state (the connection's route made anew); a better one reports
+// it. Every step leaves the routed count at least as it was.
+TEST_F(RoutePasses, OptimiserStepKeepsAnEqualState) {
+  fed("easy2", 1, 1);
+  ASSERT_EQ(r_croute(), 0);
+  RteEngine &e = rte_en;
+  int equal = 0;
+  for (int c = 0; c < e.conns.count; ++c) {
+    if (!rte_condone(c) || e.conns.base[c].t2 < 0) continue;
+    const int routed = e.prog.routed;
+    int better = -1;
+    ASSERT_EQ(rt_frame([&] { better = rte_optcon(c, rte_par.val[2], 1); }), 0) << rt_number();
+    EXPECT_GE(e.prog.routed, routed);
+    if (better || e.prog.routed != routed) continue;
+    const int r = routeof(c);
+    ASSERT_GE(r, 0);
+    EXPECT_TRUE(e.routes.at(r)->flags & RTE_RT_NEW);
+    ++equal;
+  }
+  EXPECT_GT(equal, 0);
+  // Another mode is an internal error.
+  EXPECT_EQ(rt_frame([] { rte_optcon(0, 2, 3); }), -1);
+  EXPECT_EQ(rt_number(), 1138);
+  EXPECT_EQ(rt_frame([] { rte_optimize(-1, 2, 3); }), -1);
+  EXPECT_EQ(rt_number(), 1138);
+}
+
+// The net route: a way that has room deletes nothing and answers 0; where the way must cross a
+// trace of another net, that net's route (and only it) is deleted.
+TEST_F(RoutePasses, NetRouteDeletesOnlyAnotherNetsCrossedRoute) {
+  {
+    routed("easy2", 4);
+    const int r = 0;
+    ASSERT_TRUE(live(r));
+    const int c = rte_en.routes.at(r)->conn;
+    ASSERT_EQ(rt_frame([&] { rte_pathdelete(r, 0, 0); }), 0);
+    const Snapshot saved = snapshot();
+    int ripped = -1;
+    ASSERT_EQ(rt_frame([&] { ripped = rte_netsearch(c, 2, 0); }), 0) << rt_number();
+    EXPECT_EQ(ripped, 0);
+    EXPECT_EQ(snapshot().live, saved.live);
+    EXPECT_EQ(rte_en.prog.routed, saved.routed);
+  }
+  fed("mid2", 1, 1, {{2, 0}});
+  ASSERT_EQ(r_croute(), 0);
+  int crossed = 0;
+  for (int c = 0; c < rte_en.conns.count && !crossed; ++c) {
+    if (rte_condone(c)) continue;
+    const Snapshot saved = snapshot();
+    int ripped = -1;
+    ASSERT_EQ(rt_frame([&] { ripped = rte_netsearch(c, 0, 0); }), 0) << rt_number();
+    EXPECT_FALSE(rte_condone(c));
+    std::vector<int> gone;
+    for (int r : saved.live)
+      if (!live(r)) gone.push_back(r);
+    if (!ripped) {
+      EXPECT_TRUE(gone.empty());
+      continue;
+    }
+    ++crossed;
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_NE(rte_en.routes.at(gone[0])->net, rte_en.conns.base[c].net);
+    EXPECT_EQ(rte_en.prog.routed, saved.routed - 1);
+  }
+  EXPECT_EQ(crossed, 1);
+}
+
+// The fan-out of an SMD pin: a route from the pin with an open end that does not count as
+// routed; the direct form without a fan-out option answers 0 without a search; pins of
+// excluded, supply-plane and single-pin nets never. r_svroute fans out the pins of bga4 and
+// what it writes back passes the checker; a negative channel fails with kind 3.
+TEST_F(RoutePasses, FanOutOfSmdPins) {
+  FxBoard b = fed("bga4", 1, 0.12);
+  RteEngine &e = rte_en;
+  // A pin with room for a way to a via (the first unjoined SMD pin that fans out).
+  int pin = -1;
+  for (int o = 0; o < e.objs.count && pin < 0; ++o) {
+    const RteObj &ob = *e.objs.at(o);
+    if (ob.kind != RTE_OBJ_PIN || ob.net < 0 || !rte_issmdpad(o) || rte_pinlinked(o)) continue;
+    int made = 0;
+    ASSERT_EQ(rt_frame([&] { made = rte_fanout(o, 0, 0x0C84, 1, 0); }), 0) << rt_number();
+    if (made) pin = o;
+  }
+  ASSERT_GE(pin, 0);
+  b = fed("bga4", 1, 0.12);
+  RteNet &n = *e.nets.at(e.objs.at(pin)->net);
+  const int routes = e.routes.count, routed = e.prog.routed;
+  for (int k = 0; k < 3; ++k) {
+    uint8_t *sw[3] = {&n.excluded, &n.supplyplane, &n.singlepin};
+    *sw[k] = 1;
+    int made = -1;
+    ASSERT_EQ(rt_frame([&] { made = rte_fanout(pin, 0, 0x0C84, 1, 0); }), 0);
+    EXPECT_EQ(made, 0);
+    *sw[k] = 0;
+  }
+  int made = -1;
+  ASSERT_EQ(rt_frame([&] { made = rte_fanout(pin, 0, 0x0C84, 1, 1); }), 0);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(e.routes.count, routes);
+  ASSERT_EQ(rt_frame([&] { made = rte_fanout(pin, 0, 0x0C84, 1, 0); }), 0) << rt_number();
+  ASSERT_EQ(made, 1);
+  const RteRoute &rt = *e.routes.at(e.routes.count - 1);
+  EXPECT_EQ(rt.kb, RTE_TK_OPEN);
+  EXPECT_EQ(rt.ka, RTE_TK_OBJ);
+  EXPECT_EQ(rt.ta, pin);
+  EXPECT_TRUE(n.multi);
+  EXPECT_EQ(e.prog.routed, routed);
+  // Joined now: not fanned out again.
+  ASSERT_EQ(rt_frame([&] { made = rte_fanout(pin, 0, 0x0C84, 1, 0); }), 0);
+  EXPECT_EQ(made, 0);
+
+  fed("bga4", 1, 0.12);
+  EXPECT_EQ(r_svroute(-1), -1);
+  EXPECT_EQ(rt_kind(), RTE_ERR_ARG);
+  fed("bga4", 1, 0.12);
+  const double edge = rte_edgedist() * rte_en.inv;
+  ASSERT_EQ(r_svroute(0), 0) << rt_kind() << " " << rt_number();
+  int stubs = 0;
+  for (int r = 0; r < e.routes.count; ++r) stubs += live(r) && e.routes.at(r)->kb == RTE_TK_OPEN;
+  EXPECT_GT(stubs, 0);
+  const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+  }
+}
+
+// Mode 2 of the rip-up loop works on the first open connection only.
+TEST_F(RoutePasses, RipUpLoopModeTwoTakesTheFirstConnection) {
+  fed("mid2", 1, 1, {{2, 0}});
+  ASSERT_EQ(r_croute(), 0);
+  const int c = firstopen();
+  ASSERT_GE(c, 0);
+  fakehost().calls.clear();
+  ASSERT_EQ(rt_frame([] { rte_ripup(-1, 2); }), 0) << rt_number();
+  int searches = 0;
+  for (const std::string &t : statustails()) {
+    if (t.find(",-2,") == std::string::npos) continue;
+    ++searches;
+    EXPECT_EQ(t.substr(0, t.find(',')), std::to_string(netnumber(c)));
+  }
+  EXPECT_GT(searches, 0);
+}
