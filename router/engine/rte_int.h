@@ -756,8 +756,9 @@ struct RteStub {
 int rte_offgridgeom(int three, double x, double y, int layer, int viatype);
 // rte_viafits: 1 when a via of the type fits at cell (x, y) (strict: only free and marked
 // cells; otherwise pads on layer too). rte_viaonpads: turns the pad cells under the via shared.
-int rte_viafits(int viatype, int x, int y, int strict, int layer);
-void rte_viaonpads(int viatype, int x, int y);
+// fp: the via footprint for a position inside the cell (-1: the via type's first).
+int rte_viafits(int viatype, int x, int y, int strict, int layer, int fp = -1);
+void rte_viaonpads(int viatype, int x, int y, int fp = -1);
 
 // A fan-out option of a pin: its stub and the cells (tiles) it occupies.
 struct RteEscape {
@@ -770,6 +771,36 @@ struct RteEscape {
   uint8_t active;
   uint8_t preferred;
 };
+
+// ---- Fan-out options (rip/rte_fanopts.cpp) ----
+// rte_gridfan: the grid-array generator for one part (a regular array of one SMD pad stack,
+// every quadrant holding an interior pin): escape stubs along the diagonals away from the array
+// centre for the pins parameter 47 admits (1 interior, 2 all), neighbours alternating between
+// via types of rising layer count; supply pins first where the via reaches their plane. Fatal
+// 1245.
+void rte_gridfan(int part);
+// rte_fanvia: per layer the via-in-pad stub of the partial first-phase via type of fewest
+// layers (then the smaller span, then the later). rte_padfan: a pin without options, a
+// drill-less pad on one layer, offered that layer's stub.
+void rte_fanvia();
+void rte_padfan(int pin);
+// rte_fanpath: offers the stub at the part pin (fatal 1218 otherwise): dropped when a point
+// fails the clearance check (gridless modes) or a via has no footprint or does not fit; else
+// its tiles are collected (the via pad cells turned shared) and the option appended to the
+// pin's list, preferred when a via reaches a supply plane of the pin's net.
+void rte_fanpath(int pin, int stub);
+// rte_fanset: switches the option on (vias placed, free cells reserved 0x58) or off (vias out,
+// the reservations freed). 1 done or already so; 0 refused (in use, or no longer fitting).
+int rte_fanset(int option, int on);
+// rte_fanon: the first option of the pin (preferred ones only when asked) that switches on,
+// added to the active list (rte_intlistadd); -1 none. rte_fanoff: every option of the active
+// list off, the list emptied. rte_fannet: the options of the net's pins of either terminal's
+// island (all islands with all) at least width - 0.01 wide switched on.
+int rte_fanon(int pin, int preferred);
+void rte_fanoff();
+void rte_fannet(int conn, int all, double width);
+// rte_escapeusers: the options of the route's via-escape points record it as their user.
+void rte_escapeusers(int route);
 
 // ==== Nets and supply records (design/rte_net.cpp) ===============================================
 
@@ -2076,7 +2107,8 @@ struct RteEngine {
   RteArray<RteStub> stubs;
   RteArray<RteTile> tiles;
   RteArray<int> ints;
-  RteArray<int> fanpending;  // pins queued for a fan-out by route deletions
+  RteArray<int> fanpending;         // pins queued for a fan-out by route deletions
+  int padstub[RTE_MAXLAYERS] = {};  // the via-in-pad stub per layer, -1 none (rte_fanvia)
   RteArray<RteObjCell> objcells;
 
   // Design-rule tables (with the matrix): per block and layer the four columns, 1/4800 inch;

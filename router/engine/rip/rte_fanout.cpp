@@ -19,51 +19,59 @@ int rte_fanout(int obj, int channel, int flags, int window, int direct) {
   if (margin > 0) flags = 0x485;
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
-  // The direct form only switches on a prepared fan-out option of the pin; the pins carry none.
-  if (direct) return 0;
-  rte_netreenter(0, net);
+  RteArray<RteRoutePoint> &b = e.rpbuf;
+  RteSearch &s = e.s;
+  bool erased = false;
   auto finish = [&] {
-    rte_netreenter(1, net);
+    if (erased) rte_netreenter(1, net);
+    rte_fanoff();
     rte_clearmarks();
   };
-  RteSearch &s = e.s;
-  s.divided = rte_par.val[31] > 1;
-  rte_prepterminal(obj);
-  e.k.targets = 0;
-  s.tx = s.cx0 = s.cx1 = o.x;
-  s.ty = s.cy0 = s.cy1 = o.y;
-  // The net's plane record, else the empty one: the first layer change ends the search.
-  const int supply = n.supply > 0 ? n.supply : 0;
-  const int arrival =
-      rte_maze(net, supply, channel, 1, 0, flags, 0, margin, window, -1, -1, clr, width);
-  if (arrival < 0) {
-    finish();
-    return 0;
+  int sk = RTE_TK_ESCAPE, so = rte_fanon(obj, 0), cost = 0;
+  if (so >= 0) {
+    // Through a prepared option: no search, the route starts at the option (at its route).
+    b.count = 0;
+    const int user = e.escapes.at(so)->user;
+    if (user >= 0) sk = RTE_TK_ROUTE, so = user;
+  } else {
+    if (direct) return finish(), 0;
+    rte_netreenter(0, net);
+    erased = true;
+    s.divided = rte_par.val[31] > 1;
+    rte_prepterminal(obj);
+    e.k.targets = 0;
+    s.tx = s.cx0 = s.cx1 = o.x;
+    s.ty = s.cy0 = s.cy1 = o.y;
+    // The net's plane record, else the empty one: the first layer change ends the search.
+    const int supply = n.supply > 0 ? n.supply : 0;
+    const int arrival =
+        rte_maze(net, supply, channel, 1, 0, flags, 0, margin, window, -1, -1, clr, width);
+    if (arrival < 0) return finish(), 0;
+    if (!s.planeend) rte_fatal(1264, s.rx, s.ry, s.rl, 1);
+    rte_traceback(arrival, 1, net, s.flags, clr, width);
+    if (b.count < 2) rte_fatal(1265, s.rx, s.ry, s.rl, 1);
+    int last = -1;
+    for (int i = 0; i < b.count; ++i)
+      if ((b.base[i].flags & RTE_RP_SPECIAL) == 0) last = i;
+    if (last < 0 || !rte_ingrid(b.base[last].x, b.base[last].y))
+      rte_fatal(1266, s.rx, s.ry, s.rl, 1);
+    const RteRoutePoint L = b.base[last];
+    sk = rte_cellowner(L.x, L.y, L.layer, &so);
+    cost = e.q.changes;
   }
-  if (!s.planeend) rte_fatal(1264, s.rx, s.ry, s.rl, 1);
-  rte_traceback(arrival, 1, net, s.flags, clr, width);
-  RteArray<RteRoutePoint> &b = e.rpbuf;
-  if (b.count < 2) rte_fatal(1265, s.rx, s.ry, s.rl, 1);
-  int last = -1;
-  for (int i = 0; i < b.count; ++i)
-    if ((b.base[i].flags & RTE_RP_SPECIAL) == 0) last = i;
-  if (last < 0 || !rte_ingrid(b.base[last].x, b.base[last].y)) rte_fatal(1266, s.rx, s.ry, s.rl, 1);
-  const RteRoutePoint L = b.base[last];
-  int so = -1;
-  int sk = rte_cellowner(L.x, L.y, L.layer, &so);
   if (sk == RTE_TK_ESCAPE) {
     rte_rpappend(RTE_RP_ESCAPE, so, 0, 0, 0);
     so = e.escapes.at(so)->pin, sk = RTE_TK_OBJ;
   }
-  if (sk != RTE_TK_OBJ) rte_fatal(1267, L.x, L.y, L.layer, 1);
+  if (sk != RTE_TK_OBJ && !(sk == RTE_TK_ROUTE && !erased)) rte_fatal(1267, o.x, o.y, o.layer, 1);
   int sn = -1, si = 0;
   rte_ownernet(sk, so, &sn, &si);
   const int route = e.routefree >= 0 ? e.routefree : e.routes.count;
   rte_rpfinish(net, width, route, si);
   rte_rpclose();
-  const int r =
-      rte_routenew(-1, si, sk, so, RTE_TK_OPEN, 0, width, margin, margin2, e.q.changes, -1, net);
+  const int r = rte_routenew(-1, si, sk, so, RTE_TK_OPEN, 0, width, margin, margin2, cost, -1, net);
   if (r != route) rte_fatal(1161, -1, 0, 0, 1);
+  rte_escapeusers(r);
   rte_drawroute(r, 1);
   n.multi = 1;
   finish();

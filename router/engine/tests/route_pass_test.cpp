@@ -1,6 +1,7 @@
 // Whole-board routing through the run calls and the route bookkeeping under it: deleting and
 // restoring routes, the saved state, the initial passes, the write-back the host receives.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -827,7 +828,9 @@ TEST_F(RoutePasses, FanOutOfSmdPins) {
   int pin = -1;
   for (int o = 0; o < e.objs.count && pin < 0; ++o) {
     const RteObj &ob = *e.objs.at(o);
-    if (ob.kind != RTE_OBJ_PIN || ob.net < 0 || !rte_issmdpad(o) || rte_pinlinked(o)) continue;
+    if (ob.kind != RTE_OBJ_PIN || ob.net < 0 || !rte_issmdpad(o) || rte_pinlinked(o) ||
+        ob.fanout >= 0)
+      continue;
     int made = 0;
     ASSERT_EQ(rt_frame([&] { made = rte_fanout(o, 0, 0x0C84, 1, 0); }), 0) << rt_number();
     if (made) pin = o;
@@ -891,4 +894,187 @@ TEST_F(RoutePasses, RipUpLoopModeTwoTakesTheFirstConnection) {
     EXPECT_EQ(t.substr(0, t.find(',')), std::to_string(netnumber(c)));
   }
   EXPECT_GT(searches, 0);
+}
+
+namespace {
+
+// A board with one array part of rows x cols SMD balls at the pitch (caller units; the balls
+// and the via places between them on the via type's place in their cells), ball i and
+// ball i + n / 2 a net; the balls listed in other use a drilled pad stack instead; a through
+// via.
+FxBoard arrayboard(int rows, int cols, double pitch, std::initializer_list<int> other = {}) {
+  FxBoard b;
+  b.member = "array";
+  b.layers = 2;
+  b.padstacks = {{1, 2, 9, 9, 0, -1}, {2, 2, 9, 9, 5, -1}, {10, 2, 18, 18, 10, -1}};
+  b.viastacks = {10};
+  b.w = b.h = 1000;
+  b.parts.push_back({1, 492, 492, 0});
+  for (int i = 0; i < rows * cols; ++i) {
+    const bool drilled = std::find(other.begin(), other.end(), i) != other.end();
+    b.pins.push_back({i + 1, i + 1, 0, (i % cols - (cols - 1) / 2.0) * pitch,
+                      (i / cols - (rows - 1) / 2.0) * pitch, drilled ? 2 : 1});
+  }
+  const int half = rows * cols / 2;
+  for (int i = 0; i < half; ++i) b.nets.push_back({100 + i, {i + 1, i + 1 + half}, false});
+  b.connections = half;
+  return b;
+}
+
+// The array board fed with parameter 47 at p47 (and the further parameters).
+void fedarray(const FxBoard &b, int p47, std::initializer_list<std::pair<int, int>> params = {}) {
+  rte_testreset();
+  fakehost_install();
+  EXPECT_EQ(r_setpar(47, p47), 0);
+  for (auto [index, value] : params) EXPECT_EQ(r_setpar(index, value), 0);
+  ASSERT_EQ(rt_feed(b), 0) << rt_kind() << " " << rt_number();
+  ASSERT_EQ(r_chgconpar(100, -1, 0, -1, 0), 0) << rt_kind() << " " << rt_number();
+}
+
+// The pins (objects) with fan-out options.
+std::vector<int> optionpins() {
+  std::vector<int> out;
+  for (int o = 0; o < rte_en.objs.count; ++o)
+    if (rte_en.objs.at(o)->kind == RTE_OBJ_PIN && rte_en.objs.at(o)->fanout >= 0) out.push_back(o);
+  return out;
+}
+
+}  // namespace
+
+// The grid-array generator: a 4 x 4 array gives its 4 inner balls escape stubs along the
+// diagonals away from the array centre (parameter 47 = 2: all 16); a 2 x 10 array none; 13 of
+// 16 balls on the array's pad stack still qualify, 12 do not.
+TEST_F(RoutePasses, FanOutOptionsOfAGridArray) {
+  struct Case {
+    int rows, cols, p47;
+    std::initializer_list<int> other;
+    size_t pins;
+  } cases[] = {{4, 4, 1, {}, 4},
+               {4, 4, 2, {}, 16},
+               {2, 10, 2, {}, 0},
+               {4, 4, 1, {0, 3, 12}, 4},
+               {4, 4, 1, {0, 3, 12, 15}, 0},
+               {4, 4, 0, {}, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.rows) + "x" + std::to_string(k.cols) + " p47 " +
+                 std::to_string(k.p47) + " other " + std::to_string(k.other.size()));
+    fedarray(arrayboard(k.rows, k.cols, 96, k.other), k.p47);
+    const std::vector<int> pins = optionpins();
+    EXPECT_EQ(pins.size(), k.pins);
+    const RteEngine &e = rte_en;
+    const double cx = 492 * e.scale + e.ox, cy = 492 * e.scale + e.oy;
+    for (int o : pins) {
+      const RteEscape &opt = *e.escapes.at(e.objs.at(o)->fanout);
+      const RteStub &st = e.stubs.base[opt.stub];
+      ASSERT_EQ(st.n, 3);
+      EXPECT_EQ(st.pts[0].flags, 0x40);
+      EXPECT_GT(st.pts[0].x * (rte_objx(o) - cx), 0);
+      EXPECT_GT(st.pts[0].y * (rte_objy(o) - cy), 0);
+      EXPECT_NEAR(std::fabs(st.pts[0].x), std::fabs(st.pts[0].y), 0.01);
+    }
+  }
+}
+
+// Switching an option: on places its via and reserves its cells, off gives every cell back; an
+// option whose via cell became occupied does not switch on; one a route uses does not switch
+// off.
+TEST_F(RoutePasses, FanOutOptionsSwitchOnAndOff) {
+  fedarray(arrayboard(4, 4, 96), 1);
+  const std::vector<int> pins = optionpins();
+  ASSERT_FALSE(pins.empty());
+  RteEngine &e = rte_en;
+  const int q = e.objs.at(pins[0])->fanout;
+  const uint64_t before = matrixhash();
+  int done = -1;
+  ASSERT_EQ(rt_frame([&] { done = rte_fanset(q, 1); }), 0) << rt_number();
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(e.escapes.at(q)->active);
+  EXPECT_NE(matrixhash(), before);
+  ASSERT_EQ(rt_frame([&] { done = rte_fanset(q, 0); }), 0) << rt_number();
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(e.escapes.at(q)->active);
+  EXPECT_EQ(matrixhash(), before);
+  // An obstacle on the via's cell.
+  const RteEscape &opt = *e.escapes.at(q);
+  int vx = -1, vy = -1;
+  for (int i = 0; i < opt.ntiles; ++i)
+    if (opt.tiles[i].layer < 0) vx = opt.tiles[i].x, vy = opt.tiles[i].y;
+  ASSERT_GE(vx, 0);
+  const int code = e.g.cols[1][vx][vy];
+  ASSERT_EQ(rt_frame([&] { rte_cellwrite(vx, vy, 1, 0x50); }), 0);
+  ASSERT_EQ(rt_frame([&] { done = rte_fanset(q, 1); }), 0) << rt_number();
+  EXPECT_EQ(done, 0);
+  EXPECT_FALSE(e.escapes.at(q)->active);
+  ASSERT_EQ(rt_frame([&] { rte_cellwrite(vx, vy, 1, code); }), 0);
+  // The direct fan-out uses the option: its route holds the via escape, the option names it as
+  // its user and then does not switch off.
+  const int routed = e.prog.routed;
+  ASSERT_EQ(rt_frame([&] { done = rte_fanout(pins[0], 0, 0x0C84, 1, 1); }), 0) << rt_number();
+  ASSERT_EQ(done, 1);
+  const int r = e.routes.count - 1;
+  const RteRoute &rt = *e.routes.at(r);
+  EXPECT_EQ(rt.ta, pins[0]);
+  EXPECT_EQ(rt.kb, RTE_TK_OPEN);
+  ASSERT_EQ(rt.npts, 1);
+  EXPECT_EQ(rt.pts[0].flags & RTE_RP_SPECIAL, RTE_RP_ESCAPE);
+  EXPECT_EQ(e.escapes.at(rt.pts[0].x)->user, r);
+  EXPECT_EQ(e.prog.routed, routed);
+  ASSERT_EQ(rt_frame([&] { done = rte_fanset(rt.pts[0].x, 0); }), 0);
+  EXPECT_EQ(done, 0);
+  // A fan-out route (open end) stays when a deletion keeps open ends, goes without one, and
+  // the routed count stays.
+  ASSERT_EQ(rt_frame([&] { rte_pathdelete(r, 1, 1); }), 0);
+  EXPECT_TRUE(live(r));
+  ASSERT_EQ(rt_frame([&] { rte_pathdelete(r, 0, 0); }), 0) << rt_number();
+  EXPECT_FALSE(live(r));
+  EXPECT_EQ(e.prog.routed, routed);
+  EXPECT_EQ(e.escapes.at(q)->user, -1);
+}
+
+// The SMD via pass on a board whose array balls have fan-out options: each such ball is fanned
+// out through its option (the route holds its via escape), and what is written back passes the
+// checker.
+TEST_F(RoutePasses, SmdViaPassThroughFanOutOptions) {
+  for (int p47 : {1, 2}) {
+    SCOPED_TRACE(p47);
+    const FxBoard b = arrayboard(4, 4, 96);
+    fedarray(b, p47);
+    const std::vector<int> pins = optionpins();
+    ASSERT_FALSE(pins.empty());
+    const double edge = rte_edgedist() * rte_en.inv;
+    ASSERT_EQ(r_svroute(0), 0) << rt_kind() << " " << rt_number();
+    const RteEngine &e = rte_en;
+    for (int o : pins) {
+      const RteEscape &opt = *e.escapes.at(e.objs.at(o)->fanout);
+      EXPECT_GE(opt.user, 0);
+    }
+    const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << after.faults.size() << " faults, first " << after.faults.front();
+    }
+  }
+}
+
+// A board whose array balls have fan-out options routed whole by r_route, with the SMD via pass
+// first (parameter 34) and without: what is written back passes the checker and joins as many
+// balls as the engine routed.
+TEST_F(RoutePasses, FullRouterOnAnArrayWithFanOutOptions) {
+  for (int p34 : {0, 1}) {
+    SCOPED_TRACE(p34);
+    const FxBoard b = arrayboard(4, 4, 96);
+    fedarray(b, 2, {{34, p34}});
+    ASSERT_FALSE(optionpins().empty());
+    const double edge = rte_edgedist() * rte_en.inv;
+    const FxCheck before = rt_fxcheck(b, {}, edge, b.clearance);
+    const int routed0 = rte_en.prog.routed;
+    ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+    EXPECT_GT(rte_en.prog.routed, routed0);
+    const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
+    if (after.measured) {
+      EXPECT_TRUE(after.faults.empty())
+          << after.faults.size() << " faults, first " << after.faults.front();
+      EXPECT_EQ(after.joined - before.joined, rte_en.prog.routed - routed0);
+    }
+  }
 }
