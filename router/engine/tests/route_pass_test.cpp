@@ -1078,3 +1078,43 @@ TEST_F(RoutePasses, FullRouterOnAnArrayWithFanOutOptions) {
     }
   }
 }
+
+// r_makeswapsperm in the via stack state passes the call-order check (toward the run state) and
+// runs the completion steps of the states it passes over: the run state is reached with its
+// counters set; nothing is refreshed or written back.
+TEST_F(RoutePasses, MakeSwapsPermanentFromTheViaStackState) {
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(rt_viaboard(), 0) << rt_kind();
+  ASSERT_EQ(rte_if.state, RTE_STATE_VIAS);
+  fakehost().calls.clear();
+  ASSERT_EQ(r_makeswapsperm(), 0) << rt_kind() << " " << rt_number();
+  EXPECT_EQ(rte_if.state, RTE_STATE_READY);
+  EXPECT_EQ(rte_en.prog.total, 0);
+  EXPECT_TRUE(fakehost().calls.empty());
+  // A run call afterwards works on the board.
+  EXPECT_EQ(r_redraw(), 0);
+}
+
+// The call log of a full router run on easy2 replays to the same routed count and the same
+// write-back.
+TEST_F(RoutePasses, FullRouterRunReplaysToTheSameWriteBack) {
+  rte_testreset();
+  fakehost_install();
+  const FxBoard b = rt_board("easy2", 1, 1);
+  const std::string path = work_.file("easy2.log");
+  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
+  ASSERT_EQ(rt_feed(b), 0);
+  ASSERT_EQ(r_route(), 0);
+  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
+  const int routed = rte_en.prog.routed;
+  const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+  ASSERT_FALSE(wb.empty());
+  rte_testreset();
+  fakehost_install();
+  std::vector<ReplayCall> calls;
+  std::string why;
+  ASSERT_EQ(route_replay(tst_readfile(path), &calls, &why), 0) << why;
+  EXPECT_EQ(rte_en.prog.routed, routed);
+  EXPECT_EQ(rt_writeback(fakehost().calls), wb);
+}
