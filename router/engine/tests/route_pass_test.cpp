@@ -1118,3 +1118,36 @@ TEST_F(RoutePasses, FullRouterRunReplaysToTheSameWriteBack) {
   EXPECT_EQ(rte_en.prog.routed, routed);
   EXPECT_EQ(rt_writeback(fakehost().calls), wb);
 }
+
+// The status reports of the optimiser and of the SMD via pass: the refresh first, before each
+// net route of an optimiser step the net with activity -3, the optimiser's end report (channel
+// 0, its via limit), the SMD via pass's (its channel, via limit 0), the write-back last.
+TEST_F(RoutePasses, StatusReportsOfTheOptimiserAndTheSmdViaPass) {
+  fed("mid2", 1, 1, {{2, 0}});
+  ASSERT_EQ(r_croute(), 0);
+  fakehost().calls.clear();
+  ASSERT_EQ(r_optimize(1), 0) << rt_kind() << " " << rt_number();
+  std::vector<std::string> t = statustails();
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t.front(), "-3,-1,-1,-1");
+  EXPECT_EQ(t[t.size() - 2], "-1,0,0,-1");
+  EXPECT_EQ(t.back(), "-4,-1,-1,-1");
+  int netroutes = 0;
+  for (const std::string &s : t) netroutes += s.find(",-3,0,-1") != std::string::npos;
+  EXPECT_GT(netroutes, 0);
+
+  fed("bga4", 1, 0.12);
+  fakehost().calls.clear();
+  ASSERT_EQ(r_svroute(3), 0) << rt_kind() << " " << rt_number();
+  t = statustails();
+  ASSERT_GE(t.size(), 3u);
+  EXPECT_EQ(t.front(), "-3,-1,-1,-1");
+  EXPECT_EQ(t[t.size() - 2], "-1,3,0,-1");
+  EXPECT_EQ(t.back(), "-4,-1,-1,-1");
+  // Between them the fan-outs of the pins (channel 0, via limit 1) and the routing of the
+  // supply-plane connections (channel 3, no vias).
+  for (size_t i = 1; i + 2 < t.size(); ++i)
+    EXPECT_TRUE(t[i].find(",0,1,-1") != std::string::npos ||
+                t[i].find(",3,0,-1") != std::string::npos)
+        << t[i];
+}
