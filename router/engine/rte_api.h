@@ -292,4 +292,15 @@ int rte_ruroutesingle();
 int r_iroute(int channel, int vialimit);
 int r_croute();
 int r_netdelete(int net);
+// r_svroute: the SMD via pass with the channel (0 or more, else kind 3): the open connections of
+// supply-plane nets routed without vias, the SMD pins fanned out to a via.
+int r_svroute(int channel);
+// r_optimize: the optimiser over all nets in mode 0, 1 or 2 (another mode fails as an internal
+// error) with via limit parameter 2.
+int r_optimize(int mode);
+// r_netroute: routes one net (kind 148 for an unknown net number, before any refresh) by mode:
+// 0 an initial pass (channel 0, via limit parameter 2), 1 the complete initial run, 3, 4, 5 the
+// optimiser in modes 0, 1, 2, 6 one rip-up pass, 7 the rip-up of its first open connection (the
+// best routed count then the current one), any other the full router.
+int r_netroute(int net, int mode);
 int r_redraw();

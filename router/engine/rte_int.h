@@ -756,8 +756,9 @@ struct RteStub {
 int rte_offgridgeom(int three, double x, double y, int layer, int viatype);
 // rte_viafits: 1 when a via of the type fits at cell (x, y) (strict: only free and marked
 // cells; otherwise pads on layer too). rte_viaonpads: turns the pad cells under the via shared.
-int rte_viafits(int viatype, int x, int y, int strict, int layer);
-void rte_viaonpads(int viatype, int x, int y);
+// fp: the via footprint for a position inside the cell (-1: the via type's first).
+int rte_viafits(int viatype, int x, int y, int strict, int layer, int fp = -1);
+void rte_viaonpads(int viatype, int x, int y, int fp = -1);
 
 // A fan-out option of a pin: its stub and the cells (tiles) it occupies.
 struct RteEscape {
@@ -770,6 +771,36 @@ struct RteEscape {
   uint8_t active;
   uint8_t preferred;
 };
+
+// ---- Fan-out options (rip/rte_fanopts.cpp) ----
+// rte_gridfan: the grid-array generator for one part (a regular array of one SMD pad stack,
+// every quadrant holding an interior pin): escape stubs along the diagonals away from the array
+// centre for the pins parameter 47 admits (1 interior, 2 all), neighbours alternating between
+// via types of rising layer count; supply pins first where the via reaches their plane. Fatal
+// 1245.
+void rte_gridfan(int part);
+// rte_fanvia: per layer the via-in-pad stub of the partial first-phase via type of fewest
+// layers (then the smaller span, then the later). rte_padfan: a pin without options, a
+// drill-less pad on one layer, offered that layer's stub.
+void rte_fanvia();
+void rte_padfan(int pin);
+// rte_fanpath: offers the stub at the part pin (fatal 1218 otherwise): dropped when a point
+// fails the clearance check (gridless modes) or a via has no footprint or does not fit; else
+// its tiles are collected (the via pad cells turned shared) and the option appended to the
+// pin's list, preferred when a via reaches a supply plane of the pin's net.
+void rte_fanpath(int pin, int stub);
+// rte_fanset: switches the option on (vias placed, free cells reserved 0x58) or off (vias out,
+// the reservations freed). 1 done or already so; 0 refused (in use, or no longer fitting).
+int rte_fanset(int option, int on);
+// rte_fanon: the first option of the pin (preferred ones only when asked) that switches on,
+// added to the active list (rte_intlistadd); -1 none. rte_fanoff: every option of the active
+// list off, the list emptied. rte_fannet: the options of the net's pins of either terminal's
+// island (all islands with all) at least width - 0.01 wide switched on.
+int rte_fanon(int pin, int preferred);
+void rte_fanoff();
+void rte_fannet(int conn, int all, double width);
+// rte_escapeusers: the options of the route's via-escape points record it as their user.
+void rte_escapeusers(int route);
 
 // ==== Nets and supply records (design/rte_net.cpp) ===============================================
 
@@ -1932,6 +1963,25 @@ void rte_ripnext();
 // searches at the rip-up level, each protecting the routes the way before it ripped; the last
 // deletes them. 1 when the last search found a way.
 int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int window);
+// rte_fanout: the fan-out of an SMD pin (a pin of a net neither excluded, supply-plane nor
+// single-pin, not yet joined to copper of its island): after a status report, unless direct
+// only, a search from the pin with one via whose first layer change ends it; the way becomes a
+// route from the pin with an open terminal B and the net multi-connection. Fatal 1264..1267.
+// 1 when a route was stored.
+int rte_fanout(int obj, int channel, int flags, int window, int direct);
+// rte_fanoutqueue: queues the pin for rte_fanoutpending, which fans out every queued pin
+// (direct only) and empties the queue.
+void rte_fanoutqueue(int obj);
+void rte_fanoutpending();
+// rte_netseeds: the net route's seeds of the entry (windows A AND B given): beside a wall of
+// three trace or via cells the cell two away; else, with a positive margin m, the free cell
+// mirrored across a trace, router via or approach cell at distance m + 1. Each costs parameter
+// 16 and is bound to the crossed cell's route when popped.
+void rte_netseeds(const RteQueueEntry &c, uint32_t ab);
+// rte_netsearch: the net route of an open connection (fatal 1135 for a done one): one search
+// without rip-up level that may cross one trace of another net; that net's route is deleted
+// (its done connections at margin 1), the tables tidied. 1 when a route was deleted.
+int rte_netsearch(int conn, int maxvias, int window);
 
 // ==== Passes and write-back (passes/, writeback/) ================================================
 // rte_conopen: 1 for an open connection of a net not excluded (of the net when net >= 0);
@@ -1958,8 +2008,23 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
 // rte_ripup: the rip-up loop: mode 0 normal (limits raised once near completion with parameter
 // 42), 1 single pass, 2 the first open connection only.
 void rte_ripup(int net, int mode);
-// rte_fullroute: the complete initial run, the rip-up loop and a final initial pass.
+// rte_fullroute: the complete initial run, the rip-up loop, parameter 0 optimiser passes (with
+// parameter 41 the via cost at least 20 for them, restored when the call leaves, also through
+// the recovery point) and a final initial pass.
 void rte_fullroute(int net);
+// rte_smdvias: the SMD via pass: the open connections of supply-plane nets (through fan-out
+// options, then routed without vias), the pins fanned out.
+void rte_smdvias(int channel);
+// rte_optcon: optimises one connection (mode 0..2, fatal 1138 otherwise): its route deleted,
+// the net route and the net's open connections routed again; a worse result (fewer routed, or
+// as many with more vias) goes back to the saved state. 1 when the result is better.
+int rte_optcon(int conn, int maxvias, int mode);
+// rte_optimize: the optimiser (net -1: all nets; mode 0..2, fatal 1137; 1167 for parameter 1
+// outside 0..2 in mode 0): the pre-pass of rte_optcon calls (parameter 17, in mode 0 18), the
+// main pass over the multi-connection nets (or the net), the final sweeps over all.
+void rte_optimize(int net, int maxvias, int mode);
+// rte_netfanouts: with parameter 34 every pin of the net fanned out directly.
+void rte_netfanouts(int net);
 // rte_evalpaths: the evaluation pass: the open connections of nets holding stored grid paths or
 // vias routed inside their corridor (two sweeps with widths 1 and 2, or one with width 0 when
 // parameter 24 is set; parameter 23 at 2 in the gridless modes for the pass).
@@ -2042,6 +2107,8 @@ struct RteEngine {
   RteArray<RteStub> stubs;
   RteArray<RteTile> tiles;
   RteArray<int> ints;
+  RteArray<int> fanpending;         // pins queued for a fan-out by route deletions
+  int padstub[RTE_MAXLAYERS] = {};  // the via-in-pad stub per layer, -1 none (rte_fanvia)
   RteArray<RteObjCell> objcells;
 
   // Design-rule tables (with the matrix): per block and layer the four columns, 1/4800 inch;

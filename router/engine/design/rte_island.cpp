@@ -492,6 +492,12 @@ void rte_joinall() {
 
 void rte_stage8() {
   RteEngine &e = rte_en;
+  if (rte_par.val[47])
+    for (int p = 0; p < e.parts.count; ++p) rte_gridfan(p);
+  if (rte_par.val[51]) {
+    rte_fanvia();
+    for (int o = 0; o < e.objs.count; ++o) rte_padfan(o);
+  }
   rte_tableshrink(&e.footprints, e.footprints.count, (int)sizeof(RteFootprint));
   rte_tableshrink(&e.patterns, e.patterns.count, (int)sizeof(RtePattern));
   rte_tableshrink(&e.nets, e.nets.count, (int)sizeof(RteNet));

@@ -54,6 +54,7 @@ void rte_teardown() {
   rte_arrayfree(&e.stubs);
   rte_arrayfree(&e.tiles);
   rte_arrayfree(&e.ints);
+  rte_arrayfree(&e.fanpending);
   rte_arrayfree(&e.objcells);
   eachrecord(e.areas, [](RteArea &a) {
     if (a.pts) rte_free(a.pts);

@@ -79,13 +79,14 @@ int rte_offgridgeom(int three, double x, double y, int layer, int viatype) {
 
 namespace {
 
-// The copper cells of a via type's pattern, each with its cell, passed to fn(cell, x, y, layer);
-// a cell outside the matrix or its layers is fatal error number.
+// The copper cells of a via type's pattern (of the footprint fp, its first one for -1), each
+// with its cell, passed to fn(cell, x, y, layer); a cell outside the matrix or its layers is
+// fatal error number.
 template <class F>
-void viacells(int viatype, int x, int y, int number, F fn) {
+void viacells(int viatype, int fp, int x, int y, int number, F fn) {
   const RteEngine &e = rte_en;
   const RteViaType &v = *e.viatypes.at(viatype);
-  RtePattern &p = *e.patterns.at(e.footprints.at(v.fp1)->pattern);
+  RtePattern &p = *e.patterns.at(e.footprints.at(fp >= 0 ? fp : v.fp1)->pattern);
   for (int i = 0; i < p.count; ++i) {
     RtePatternCell &c = p.cells[i];
     if (c.flags & RTE_PC_SIDE) continue;
@@ -98,9 +99,9 @@ void viacells(int viatype, int x, int y, int number, F fn) {
 
 }  // namespace
 
-int rte_viafits(int viatype, int x, int y, int strict, int layer) {
+int rte_viafits(int viatype, int x, int y, int strict, int layer, int fp) {
   int fits = 1;
-  viacells(viatype, x, y, 1236, [&](RtePatternCell &, int cx, int cy, int cl) {
+  viacells(viatype, fp, x, y, 1236, [&](RtePatternCell &, int cx, int cy, int cl) {
     int code = rte_cell(rte_en.m, cl, cx, cy);
     if (!rte_occupied(code) || (code >= 0x5A && code <= 0x5D) || (code >= 0x68 && code <= 0x77))
       return true;
@@ -113,8 +114,8 @@ int rte_viafits(int viatype, int x, int y, int strict, int layer) {
   return fits;
 }
 
-void rte_viaonpads(int viatype, int x, int y) {
-  viacells(viatype, x, y, 1242, [](RtePatternCell &c, int cx, int cy, int cl) {
+void rte_viaonpads(int viatype, int x, int y, int fp) {
+  viacells(viatype, fp, x, y, 1242, [](RtePatternCell &c, int cx, int cy, int cl) {
     int code = rte_cell(rte_en.m, cl, cx, cy);
     if ((code & 0xF1) == RTE_FOOT || code == RTE_FOOTBLOCK) {
       rte_cellwrite(cx, cy, cl, RTE_SHARED);

@@ -61,8 +61,44 @@ void rte_initpass(int net, int channel, int maxvias) {
   rte_report(-1, channel, maxvias, -1);
 }
 
+void rte_smdvias(int channel) {
+  RteEngine &e = rte_en;
+  RteProgress &p = e.prog;
+  auto planeopen = [&](int c) {
+    const RteNet &n = *e.nets.at(e.conns.base[c].net);
+    return n.supplyplane && !n.excluded && !rte_condone(c);
+  };
+  auto pin = [&](int o) { return e.objs.at(o)->kind == RTE_OBJ_PIN; };
+  if (rte_openleft(-1) > 0) {
+    p.passkind = 2, p.passno = 1, p.npasses = 1, p.tried = 0, p.openatstart = 0;
+    for (int o = 0; o < e.objs.count; ++o) {
+      const RteObj &ob = *e.objs.at(o);
+      if (ob.kind == RTE_OBJ_FREE || (ob.kind & RTE_OBJ_TEMP)) continue;
+      p.openatstart += 1 + (ob.fanout >= 0);
+    }
+    for (int c = 0; c < e.conns.count; ++c) p.openatstart += planeopen(c);
+    const int window = channel != 0 ? 1 : rte_par.val[46] ? 2 : 0;
+    // Through fan-out options only, the options themselves, routed without vias, searched.
+    for (int c = 0; c < e.conns.count && !aborted(); ++c)
+      if (planeopen(c)) ++p.tried, rte_routeretry(c, channel, 0, 0x0C84, -1, 0, 0, 1);
+    for (int o = 0; o < e.objs.count && !aborted(); ++o)
+      if (pin(o) && e.objs.at(o)->fanout >= 0) ++p.tried, rte_fanout(o, 0, 0x0C84, 1, 1);
+    for (int c = 0; c < e.conns.count && !aborted(); ++c)
+      if (planeopen(c)) {
+        ++p.tried;
+        const int flags = e.conns.base[c].bus ? 0x0909 : 0x38D3;
+        rte_routeretry(c, channel, 0, flags, -1, window, 0, 0);
+      }
+    for (int o = 0; o < e.objs.count && !aborted(); ++o)
+      if (pin(o)) ++p.tried, rte_fanout(o, 0, 0x0C84, 1, 0);
+  }
+  p.passkind = p.tried = p.openatstart = 0;
+  rte_report(-1, channel, 0, -1);
+}
+
 void rte_initall(int net) {
   RteProgress &p = rte_en.prog;
+  if (rte_par.val[34] && net < 0) rte_smdvias(rte_passchannel(1));
   p.passno = 0;
   p.npasses = 4;
   for (int i = 0; i < 3 && rte_openleft(net) > 0 && !aborted(); ++i)

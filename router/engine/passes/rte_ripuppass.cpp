@@ -182,34 +182,65 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
 
 void rte_ripup(int net, int mode) {
   RteEngine &e = rte_en;
+  RteProgress &p = e.prog;
   const int *par = rte_par.val;
   int level = par[9], depth = par[10], tries = par[11];
   bool raised = false;
-  for (;;) {
+  // A round: rip-up passes until one changes nothing, then (mode 0) the optimiser in modes 2
+  // and 1 over what is left open. The rounds go on while one routes more.
+  for (int start = -1; start < p.routed;) {
+    start = p.routed;
     while (rte_openleft(net) > 0 && !aborted()) {
       if (!rte_ripuppass(net, par[2], level, depth, tries, 0, mode != 2)) break;
       if (mode == 2) return;
     }
-    const RteProgress &p = e.prog;
     if (par[42] && mode == 0 && !raised && p.total > 0 && (double)p.routed / p.total > 0.995 &&
         rte_openleft(net) > 0 && !aborted()) {
       level = std::max(level, 6), depth = std::max(depth, 200), tries = std::max(tries, 10);
       raised = true;
+      start = -1;
       continue;
     }
-    break;
+    if (par[35] && !aborted() && rte_openleft(net) > 0)
+      rte_ripuppass(net, par[2], level, depth, tries, 1, mode != 2);
+    if (mode != 0 || aborted()) return;
+    p.npasses = 2;
+    for (int pass = 1; pass <= 2 && rte_openleft(net) > 0 && !aborted(); ++pass) {
+      p.passno = pass;
+      rte_optimize(net, par[2], pass == 1 ? 2 : 1);
+      if (!aborted() && net < 0) rte_passredraw();
+    }
+    if (aborted() || rte_openleft(net) == 0) return;
   }
-  if (par[35] && !aborted() && rte_openleft(net) > 0)
-    rte_ripuppass(net, par[2], level, depth, tries, 1, mode != 2);
 }
 
+namespace {
+
+// Parameter 3 (the via cost) as the full router found it, given back when it leaves, also
+// through the recovery point: the raise for the optimiser passes belongs to one call.
+struct ViaCostGuard {
+  int saved = rte_par.val[3];
+  ~ViaCostGuard() { rte_par.val[3] = saved; }
+};
+
+}  // namespace
+
 void rte_fullroute(int net) {
+  const ViaCostGuard guard;
+  int *par = rte_par.val;
   rte_initall(net);
   if (rte_openleft(net) > 0 && !aborted() && net < 0) rte_passredraw();
   if (!aborted()) rte_ripup(net, 0);
   if (!aborted()) rte_report(-2, -1, -1, -1);
+  if (par[41] && par[3] < 20) par[3] = 20;
   RteProgress &p = rte_en.prog;
+  p.passno = 0, p.npasses = par[0];
+  for (int i = 0; i < par[0] && !aborted(); ++i) {
+    if (net < 0) rte_passredraw();
+    ++p.passno;
+    rte_optimize(net, par[2], 0);
+  }
   p.passno = 0, p.npasses = 1;
-  if (rte_openleft(net) > 0 && !aborted()) rte_initpass(net, 0, rte_par.val[2]);
+  if (rte_openleft(net) > 0 && !aborted()) rte_initpass(net, 0, par[2]);
   if (!aborted()) rte_report(-1, -1, -1, -1);
 }

@@ -91,6 +91,52 @@ int rte_ruroutesingle() {
       [] { return run(true, [] { rte_ripup(-1, 1); }); });
 }
 
+int r_svroute(int channel) {
+  return rte_call(
+      kRun, [&](RteLogLine &l) { l.f("status=r_svroute(%d);\n", channel); },
+      [&] {
+        if (channel < 0) rte_fail(RTE_ERR_ARG);
+        return run(true, [&] { rte_smdvias(channel); });
+      });
+}
+
+int r_optimize(int mode) {
+  return rte_call(
+      kRun, [&](RteLogLine &l) { l.f("status=r_optimize(%d);\n", mode); },
+      [&] {
+        return run(true, [&] {
+          RteProgress &p = rte_en.prog;
+          p.passno = 1;
+          p.npasses = 1;
+          rte_optimize(-1, rte_par.val[2], mode);
+        });
+      });
+}
+
+int r_netroute(int net, int mode) {
+  return rte_call(
+      kRun, [&](RteLogLine &l) { l.f("status=r_netroute(%d,%d);\n", net, mode); },
+      [&] {
+        const int n = netindex(net);
+        return run(true, [n, mode] {
+          const int vias = rte_par.val[2];
+          switch (mode) {
+            case 0: rte_initpass(n, 0, vias); break;
+            case 1: rte_initall(n); break;
+            case 3:
+            case 4:
+            case 5: rte_optimize(n, vias, mode - 3); break;
+            case 6: rte_ripup(n, 1); break;
+            case 7:
+              rte_ripup(n, 2);
+              rte_en.prog.best = rte_en.prog.routed;
+              break;
+            default: rte_fullroute(n); break;
+          }
+        });
+      });
+}
+
 int r_netdelete(int net) {
   return rte_call(
       kRun, [&](RteLogLine &l) { l.f("status=r_netdelete(%d);\n", net); },

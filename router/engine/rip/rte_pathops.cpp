@@ -65,6 +65,11 @@ int rte_pathdelete(int r, int markfreed, int keepopen) {
     opt.user = -1;
     opt.active = 0;
   }
+  // Its pins are fanned out again once the search that ripped it ends.
+  if (keepopen && rte_par.val[34]) {
+    if (rt.ka == RTE_TK_OBJ) rte_fanoutqueue(rt.ta);
+    if (rt.kb == RTE_TK_OBJ) rte_fanoutqueue(rt.tb);
+  }
   const bool open = rt.kb == RTE_TK_OPEN;
   rt.flags |= RTE_RT_DELETED;
   if (rt.flags & RTE_RT_NEW) rte_routefree(r);

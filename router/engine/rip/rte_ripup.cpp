@@ -19,6 +19,19 @@ bool live(const RteRoute &rt) { return rt.flags != RTE_RT_FREE && !(rt.flags & R
 
 bool tracecode(int c) { return c >= RTE_TRACE && c <= RTE_TRACE + 3; }
 
+// One search of the connection at the rip-up level (-1: the net route) that only finds its way,
+// with the neighbour check on and the margin value rte_setmargin stores.
+int searchonly(int conn, int maxvias, int level, int margin, int window) {
+  RteEngine &e = rte_en;
+  e.k.neighbourcheck = 1;
+  e.k.margin = margin;
+  e.rip.level = level, e.rip.searchonly = 1;
+  struct Reset {
+    ~Reset() { rte_en.rip.level = 0, rte_en.rip.searchonly = 0, rte_en.k.neighbourcheck = 0; }
+  } reset;
+  return rte_routecon(conn, 0, maxvias, 0, -1, -1, window, 0, 0);
+}
+
 // Seeds at a kind 3 candidate's blocking cell (rte_seedripcell).
 void seedaround(const RteRoute &rt, int r) {
   const RteSearch &s = rte_en.s;
@@ -154,17 +167,8 @@ int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int wi
   }
   int found = 0;
   for (int t = 0; t <= tries; ++t) {
-    e.k.neighbourcheck = 1;
-    e.k.margin = depth;
     rte_ripclear();
-    e.rip.level = level, e.rip.searchonly = 1;
-    try {
-      found = rte_routecon(conn, 0, maxvias, 0, -1, -1, window, 0, 0);
-    } catch (...) {
-      e.rip.level = 0, e.rip.searchonly = 0, e.k.neighbourcheck = 0;
-      throw;
-    }
-    e.rip.level = 0, e.rip.searchonly = 0, e.k.neighbourcheck = 0;
+    found = searchonly(conn, maxvias, level, depth, window);
     if (found) {
       for (int r = e.s.rripped; r >= 0;) {
         RteRoute &rt = route(r);
@@ -183,5 +187,94 @@ int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int wi
   }
   rte_detachfreed();
   rte_netsrefresh();
+  rte_fanoutpending();
   return found;
+}
+
+namespace {
+
+// A net-route seed at the free cell (x, y) beyond the crossed cell (cx, cy): cost offset
+// parameter 16, bound to the crossed cell's owner when popped (link -2, the crossed cell in
+// windows A and B), the way's via count, steps, via type, last via and congestion carried on.
+void seedbeyond(const RteQueueEntry &c, int x, int y, int cx, int cy) {
+  RteEngine &e = rte_en;
+  if (!rte_ingrid(x, y)) return;
+  uint8_t &cell = e.g.cols[c.layer][x][y];
+  const int code = cell;
+  if (code > RTE_FREE_MAX) return;
+  const int cost = rte_par.val[16];
+  const int w = code & 0x0F;
+  if (w >= 1 && w <= RTE_WAVES) {
+    int r = w - e.q.wave - 1;
+    if (r < 0) r += RTE_WAVES;
+    if (cost > 11 || (code & 0x0E) == 0x0E || cost >= r - 1) return;
+  }
+  RteQueueEntry s = c;
+  s.x = x, s.y = y;
+  s.arrival = 4, s.sense = 0, s.straight = 0, s.flags = 0;
+  s.ripped = -2;
+  s.wa = (uint32_t)cx, s.wb = (uint32_t)cy, s.wc = 0xFFFFFFFFu;
+  s.parx = s.pary = 0;
+  if (cost < 12 && (code & 0x0E) != 0x0E)
+    cell = (uint8_t)((code & 0x30) | ((e.q.wave + 1 + cost) % RTE_WAVES + 1));
+  RteQueueEntry *q = rte_pqpush(cost);
+  const int link = q->link;
+  *q = s;
+  q->link = link;
+  rte_flagblocks(x, y, x, y);
+}
+
+// A plain trace cell or a router-via cell, or an approach cell whose chain leads to one.
+bool crossable(int x, int y, int layer) {
+  if (!rte_ingrid(x, y)) return false;
+  int code = rte_en.g.cols[layer][x][y], cx = 0, cy = 0;
+  if ((code & 0xFC) == RTE_APPROACH) code = rte_approachback(x, y, layer, &cx, &cy);
+  return tracecode(code) || code == (RTE_FOOT | 1);
+}
+
+}  // namespace
+
+void rte_netseeds(const RteQueueEntry &c, uint32_t ab) {
+  const int x = c.x, y = c.y, layer = c.layer;
+  // y + 1, y - 1, x - 1, x + 1: the three cells across the step at distance 1 (windows A and B,
+  // bit 5 i + j for the cell (x - 2 + j, y - 2 + i)).
+  static const int dir[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+  static const uint32_t side[4] = {0x70000, 0x1C0, 0x10840, 0x42100};
+  if (ab & 0x729C0) {
+    for (int d = 0; d < 4; ++d)
+      if ((ab & side[d]) == side[d])
+        seedbeyond(c, x + 2 * dir[d][0], y + 2 * dir[d][1], x + dir[d][0], y + dir[d][1]);
+    return;
+  }
+  const int m = rte_en.s.margin;
+  if (m <= 0) return;
+  for (int d = 0; d < 4; ++d) {
+    const int cx = x + (m + 1) * dir[d][0], cy = y + (m + 1) * dir[d][1];
+    if (crossable(cx, cy, layer))
+      seedbeyond(c, x + 2 * (m + 1) * dir[d][0], y + 2 * (m + 1) * dir[d][1], cx, cy);
+  }
+}
+
+int rte_netsearch(int conn, int maxvias, int window) {
+  RteEngine &e = rte_en;
+  if (rte_condone(conn)) rte_fatal(1135, -1, 0, 0, 1);
+  for (int r = 0; r < e.routes.count; ++r) {
+    RteRoute &rt = route(r);
+    if (!live(rt)) continue;
+    rt.state = 0, rt.pb2 = 0, rt.pass2 = -1;
+  }
+  const int net = e.conns.base[conn].net;
+  const int found = searchonly(conn, maxvias, -1, 1, window);
+  int ripped = 0;
+  const int r = e.s.rripped;
+  if (found && r >= 0 && live(route(r)) && route(r).net != net) {
+    RteRoute &rt = route(r);
+    rte_visitcons(rt.net, rt.island, rte_setmargin);
+    rte_pathdelete(r, 1, 1);
+    ripped = 1;
+  }
+  rte_indexall();
+  rte_tidy();
+  rte_fanoutpending();
+  return ripped;
 }

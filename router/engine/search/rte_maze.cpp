@@ -3,8 +3,8 @@
 // its four planar neighbours and, where a via can stand, the same cell on the via's other
 // layers are pushed with the step's cost; popping an occupied (target) cell ends the search.
 // At a positive rip-up level the routes that block a step become rip-up candidates, and when the
-// queue runs dry the best one is ripped and its cells reseeded. The seeds of the net route are
-// not made here.
+// queue runs dry the best one is ripped and its cells reseeded. Without a rip-up level (the net
+// route) the cells beyond a trace beside the way are seeded, bound to the trace's route.
 #include <algorithm>
 #include <cmath>
 
@@ -498,5 +498,8 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       q->link = link;
       rte_flagblocks(nx, ny, nx, ny);
     }
+    // The net route (no rip-up level): seeds beyond a trace beside the cell, so that the way
+    // may cross one trace, whose route is then ripped.
+    if (s.ripup < 0 && par.ripped == -1) rte_netseeds(par, ab);
   }
 }

@@ -171,6 +171,7 @@ int storeroute(int conn, int net, int supply, double width, int margin, int marg
   int r = rte_routenew(conn, si, sk, so, ek, eo, width, margin, margin2,
                        e.conns.base[conn].order + e.q.changes, depth, net);
   if (r != route) rte_fatal(1161, -1, 0, 0, 1);
+  rte_escapeusers(r);
   rte_drawroute(r, 1);
   return r;
 }
@@ -203,12 +204,14 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
   if (n.supplyplane) maxvias = rte_par.val[2];
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
-  // A pin has no fan-out options yet: no connection runs through one.
+  // The fan-out options are switched on by the pin fan-out (rte_fanout) only: routed from
+  // switched-on options, connections of neighbouring balls have come to overlap (open).
   if (direct) return 0;
   rte_netreenter(0, net);
   int result = 0;
   auto finish = [&] {
     rte_netreenter(1, net);
+    rte_fanoff();
     rte_clearmarks();
   };
   RteSearch &s = e.s;
