@@ -11,16 +11,12 @@
 #include "led_msg.h"
 #include "led_state.h"
 #include "rte_api.h"
-#include "rte_plc.h"
 #include "vis_dberr.h"
 #include "vis_mbox.h"
 #include "vis_menudisp.h"
 #include "vis_prompt.h"
 
 namespace {
-
-// The editor's unit in inch, as the placer and the router take it.
-constexpr double kUnitInch = 0.0010416666666666667;
 
 const char kLoaded[] = "Routerparameter '%s' geladen.";
 const char kSaved[] = "Routerparameter unter '%s' gespeichert.";
@@ -33,11 +29,10 @@ RteCtlState &rte_ctl() {
   return s;
 }
 
-void rte_ctlstart() {
+void rte_initdefaults() {
   rte_initparams();
   rte_ctl() = RteCtlState();
-  a_init(kUnitInch, 1);
-  a_term();
+  led_st().routermode = 0;
 }
 
 int rte_routerstop() {

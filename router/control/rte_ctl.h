@@ -16,10 +16,12 @@ struct RteCtlState {
 };
 RteCtlState &rte_ctl();
 
-// rte_ctlstart: the router control's part of the editor start: settings start values, default
-// layer table for 2 layers, empty batch table, router state cleared; the placer opened with the
-// editor's unit (1/960 inch) in mode 1 and closed again.
-void rte_ctlstart();
+// The editor's length unit in inch, as the router and the placer take it (1/960 inch).
+inline constexpr double RTE_UNITINCH = 0.0010416666666666667;
+
+// rte_initdefaults: the router control defaults of the editor start: settings start values,
+// default layer table for 2 layers, empty batch table, router state cleared (router mode off).
+void rte_initdefaults();
 
 // rte_routerstop: ends router mode. When the engine is started and its last error is not a lack
 // of memory, r_term: its failure shows the router error and returns -1; success clears engine

@@ -1,0 +1,193 @@
+// The router control wired into lyt: the router settings (class 301) and the element's
+// control/strategy set read at a load and the settings written with the layout, the start
+// defaults, the end of router mode, the set commands, and the engine parameters of the layout
+// parameter functions, which mark the router's data for a reload.
+#include "lyt_router.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "ldm_table.h"
+#include "led_msg.h"
+#include "lyt_filesfx.h"
+#include "lyt_ulfn.h"
+#include "rte_api.h"
+#include "rte_ctl.h"
+#include "rte_int.h"
+#include "rte_plc.h"
+#include "tests/ul_call.h"
+#include "tst_files.h"
+#include "utl_path.h"
+#include "vis_iact.h"
+#include "vis_menudisp.h"
+
+namespace {
+
+using ldmtok::Toks;
+using lyttest::boxes;
+
+class Router : public lyttest::FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    rte_paramreset();
+    setenv("VUX_TRKLIB", path("trkparam.dat").c_str(), 1);
+    unsetenv("VUX_ALTCONF");
+    utl_pathreset();
+    utl_setproject(nullptr, nullptr);
+    rte_initdefaults();  // finds the router parameter file through VUX_TRKLIB
+    lyt_routerwire();
+  }
+  void TearDown() override {
+    lyt_ulenginereset();
+    r_term();
+    FilesTest::TearDown();
+  }
+  // The layout settings element of the board: via limit maxvias, layout layers 0 and 1 routed
+  // horizontally and vertically.
+  int write301(int maxvias) {
+    return ldmfix::write(file_, DDB_CLASS_ROUTERPARAM, "board",
+                         Toks().i(4).i(maxvias).i(0).i(0).i(3).i(0).i(1).i(1).i(2).i(-1).i(0));
+  }
+  int save() {
+    led_st().cmdlevel = 1;
+    led_st().cmdid = 201;
+    int r = led_saveelem(0);
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    return r;
+  }
+};
+
+TEST_F(Router, LoadReadsTheSettingsAndTheElementsSet) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(write301(7), 0);
+  ASSERT_EQ(ldmfix::write(file_, DDB_CLASS_ROUTERCONTROL, "board", Toks().i(1).i(5).i(1).i(0)), 0);
+  ASSERT_EQ(loadboard(), 0);
+  EXPECT_EQ(rte_lp().maxvias, 7);
+  EXPECT_EQ(r_setpar(2, -1), 7) << "handed to the engine";
+  EXPECT_EQ(r_setpar(5, -1), 1) << "the set stored under the element's name";
+  EXPECT_EQ(rte_lp().layers.count, 2);
+  EXPECT_EQ(r_setlayat(1, -1), 2);
+}
+
+TEST_F(Router, ALayoutWithoutSettingsKeepsThePreviousOnes) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  rte_lp().maxvias = 11;
+  vis_msgreset();
+  ASSERT_EQ(loadboard(), 0);  // neither settings nor a set: no failure
+  EXPECT_EQ(rte_lp().maxvias, 11);
+  EXPECT_EQ(r_setpar(2, -1), 11);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Router, DamagedSettingsAreReportedAtTheLoad) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(ldmfix::write(file_, DDB_CLASS_ROUTERPARAM, "board", Toks().i(2).i(1).i(9)), 0);
+  EXPECT_EQ(loadboard(), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+  EXPECT_EQ(ddb_error.elemclass, DDB_CLASS_ROUTERPARAM);
+  EXPECT_EQ(led_st().elemclass, DDB_CLASS_LAYOUTPLAN) << "the layout itself is loaded";
+  EXPECT_EQ(rte_lp().viagrid, 1) << "read before the damage";
+}
+
+TEST_F(Router, SaveWritesTheSettingsAfterTheLayout) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  rte_lp().maxvias = 9;
+  rte_lp().gridcode = -1;
+  rte_lp().gridvalue = 30;
+  ASSERT_EQ(save(), 0);
+  Toks t = ldmfix::readtokens(file_, DDB_CLASS_ROUTERPARAM, "board");
+  ASSERT_GE(t.v.size(), 5u);
+  EXPECT_EQ(t.v[1].i, -1);
+  EXPECT_EQ(t.v[4].d, 30);
+  rte_lp() = RteLayoutParams();
+  ASSERT_EQ(loadboard(), 0);
+  EXPECT_EQ(rte_lp().maxvias, 9);
+  EXPECT_EQ(rte_lp().gridvalue, 30);
+}
+
+TEST_F(Router, StartDefaultsAndTheEndOfRouterMode) {
+  rte_lp().maxvias = 3;
+  rte_batch()[0].type = 1;
+  rte_ctl().reload = 1;
+  led_st().routermode = 1;
+  rte_initdefaults();
+  EXPECT_EQ(rte_lp().maxvias, 20);
+  EXPECT_EQ(rte_batch()[0].type, -1);
+  EXPECT_EQ(rte_ctl().reload, 0);
+  EXPECT_EQ(led_st().routermode, 0);
+  EXPECT_EQ(rte_lp().layers.count, 2);
+  // An engine that was started is ended; router mode and the menu class go back.
+  ASSERT_EQ(r_init(RTE_UNITINCH, 1, 11, 12, 2, 0, nullptr, 0, 0, 0, 0), 0);
+  RteCtlState &s = rte_ctl();
+  s.started = s.loaded = 1;
+  s.netfield = 8;
+  led_st().routermode = 1;
+  led_st().elemclass = DDB_CLASS_LAYOUTPLAN;
+  EXPECT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(s.started + s.loaded + s.netfield + led_st().routermode, 0);
+  EXPECT_EQ(r_term(), -1) << "already ended";
+}
+
+TEST_F(Router, ControlSetCommands) {
+  ASSERT_EQ(rte_trkmain(), path("trkparam.dat"));
+  ASSERT_EQ(tst_writefile(path("trkparam.dat"), ""), 0);
+  ASSERT_EQ(r_setpar(5, 1), 0);
+  // Saving "standard" into the router parameter file is refused.
+  answer("standard");
+  rte_cmdsaveset();
+  EXPECT_EQ(
+      boxes(),
+      (std::vector<std::string>{"Standardeinstellungen koennen nicht ueberschrieben werden."}));
+  EXPECT_EQ(ldmfix::readtokens(path("trkparam.dat"), DDB_CLASS_ROUTERCONTROL, "standard").v.size(),
+            0u);
+  // Another name is saved and loaded back.
+  answer("mine");
+  rte_cmdsaveset();
+  EXPECT_STREQ(vis_msgline.text, "Routerparameter unter 'mine' gespeichert.");
+  ASSERT_EQ(r_setpar(5, r_setpar(5, -4)), 0);
+  answer("mine");
+  rte_cmdloadset();
+  EXPECT_STREQ(vis_msgline.text, "Routerparameter 'mine' geladen.");
+  EXPECT_EQ(r_setpar(5, -1), 1);
+  // "standard" resets the set's members to the router's defaults.
+  answer("standard");
+  rte_cmdloadset();
+  EXPECT_EQ(r_setpar(5, -1), r_setpar(5, -4));
+}
+
+TEST_F(Router, LayoutParametersReachTheEnginesAndAskForAReload) {
+  ASSERT_EQ(led_defaults(), 0);
+  uli_init(0x40, nullptr);
+  lyt_ulinstall();
+  lyt_routerwire();
+  UlCall c;
+  auto seti = [&c](int n, int v) { return c.ri("lyt_setintpar", {UlCall::I(n), UlCall::I(v)}); };
+  rte_ctl().reload = 0;
+  EXPECT_EQ(seti(49 + 5, 1), 0);
+  EXPECT_EQ(r_setpar(5, -1), 1);
+  EXPECT_EQ(rte_ctl().reload, 1);
+  rte_ctl().reload = 0;
+  EXPECT_EQ(seti(49 + 5, 99999), -1) << "refused by the router";
+  EXPECT_EQ(rte_ctl().reload, 0);
+  EXPECT_EQ(rte_lasterror(nullptr, nullptr), 0) << "no error pending outside a job";
+  EXPECT_EQ(c.ri("lyt_getintpar", {UlCall::I(49 + 2), UlCall::I(0)}), 0);
+  EXPECT_EQ(c.ai(2), r_setpar(2, -1));
+  EXPECT_EQ(seti(39, 1), 0) << "placer parameter 0";
+  EXPECT_EQ(a_setpar(0, -1), 1);
+  EXPECT_EQ(c.ri("lyt_setdblpar", {UlCall::I(18), UlCall::D(0.0254)}), 0);
+  double inch = 0;
+  rte_getdist(0, &inch);
+  EXPECT_DOUBLE_EQ(inch, 1);
+  EXPECT_EQ(c.ri("lyt_getdblpar", {UlCall::I(18), UlCall::D(0)}), 0);
+  EXPECT_DOUBLE_EQ(c.ad(2), 0.0254);
+  c.clear();
+  uli_reset();
+}
+
+}  // namespace
