@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_msg.h"
 #include "lyt_filesfx.h"
@@ -18,6 +19,7 @@
 #include "rte_ctl.h"
 #include "rte_int.h"
 #include "rte_plc.h"
+#include "rte_start.h"
 #include "tests/ul_call.h"
 #include "tst_files.h"
 #include "utl_path.h"
@@ -188,6 +190,88 @@ TEST_F(Router, LayoutParametersReachTheEnginesAndAskForAReload) {
   EXPECT_DOUBLE_EQ(c.ad(2), 0.0254);
   c.clear();
   uli_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Pieces of the router start ------------------------------------------------------------
+
+TEST_F(Router, LayerCodesMapThroughTheLayerTable) {
+  ldm_elem.state.T = 1;
+  rte_deflayers(2);
+  const int codes[][2] = {{0, 0},
+                          {1, 1},
+                          {2, RTE_NOTROUTED},
+                          {-5, 1},
+                          {-1, -1},
+                          {-6, -6},
+                          {-2, -2},
+                          {99, RTE_NOTROUTED},
+                          {100, RTE_NOTROUTED}};
+  for (const auto &c : codes) EXPECT_EQ(rte_routerlayer(c[0]), c[1]) << c[0];
+  ldm_elem.state.T = 2;  // a top layer that is not routed
+  EXPECT_EQ(rte_routerlayer(-5), RTE_NOTROUTED);
+  const int back[][2] = {{0, 0}, {1, 1}, {2, -1}, {15, -1}, {16, -1}, {-3, -3}};
+  for (const auto &b : back) EXPECT_EQ(rte_layoutlayer(b[0]), b[1]) << b[0];
+}
+
+TEST_F(Router, FixedParametersAndErrorObject) {
+  struct Case {
+    int viapadtrc, want56;
+  } cases[] = {{0, 0}, {1, 1}};
+  for (const Case &c : cases) {
+    ldm_elem.viapadtrc = c.viapadtrc;
+    ASSERT_EQ(rte_setfixedpars(), 0);
+    EXPECT_EQ(
+        (std::vector<int>{r_setpar(21, -1), r_setpar(28, -1), r_setpar(29, -1), r_setpar(56, -1)}),
+        (std::vector<int>{1, 1, 0, c.want56}));
+  }
+  ldm_elem.viapadtrc = 0;
+  rte_seterrname(std::string(50, 'p').c_str());
+  EXPECT_EQ(std::string(rte_ctl().errname), std::string(40, 'p'));
+  rte_seterrname(nullptr);
+  EXPECT_STREQ(rte_ctl().errname, "");
+}
+
+TEST_F(Router, EngineStartAndBoardOutline) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  int ntypes = -1;
+  ASSERT_EQ(rte_initengine(&ntypes), 0);
+  EXPECT_EQ(ntypes, 0);
+  EXPECT_EQ(rte_ctl().started, 1);
+  ASSERT_EQ(rte_passborder(), 0);
+  // The outline was taken: a second one is out of order.
+  EXPECT_EQ(r_border(), -1);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_ORDER);
+  ASSERT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(rte_ctl().started, 0);
+  // A refused start leaves the engine not started.
+  rte_lp().layers.count = 1;
+  EXPECT_EQ(rte_initengine(nullptr), -1);
+  EXPECT_EQ(rte_ctl().started, 0);
+  r_term();
+  // A layout whose first item is no outline has none.
+  ldm_discard();
+  EXPECT_EQ(rte_passborder(), -2);
+}
+
+TEST_F(Router, SupplyNetsInPowerLayerOrder) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  ASSERT_GE(ldm_net.nnets, 1);
+  for (int &p : ldm_elem.state.pownet) p = -1;
+  ldm_elem.state.pownet[3] = 0;
+  ldm_elem.state.pownet[1] = ldm_net.nnets - 1;
+  int list[LDM_POWERLAYERS];
+  ASSERT_EQ(rte_supplynets(list), 2);
+  EXPECT_EQ(list[0], ldm_net.nets[ldm_net.nnets - 1].NUMBER);
+  EXPECT_EQ(list[1], ldm_net.nets[0].NUMBER);
+  for (int &p : ldm_elem.state.pownet) p = -1;
 }
 
 }  // namespace

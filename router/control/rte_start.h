@@ -1,0 +1,42 @@
+// Router control: the pieces of the router start that hand the loaded layout to the engine:
+// layer codes, the error object, the fixed parameters, the engine start with the net types and
+// supply nets, and the board outline.
+#pragma once
+
+inline constexpr int RTE_MAXNETTYPES = 8;
+inline constexpr int RTE_NOTROUTED = -13;  // router layer of a signal layer that is not routed
+
+// rte_routerlayer: the router layer of a layout layer code: signal layers 0..99 through the
+// layer table (RTE_NOTROUTED when not routed), -5 the layout's top signal layer through it;
+// other negative codes unchanged; codes above 99 RTE_NOTROUTED.
+int rte_routerlayer(int code);
+// rte_layoutlayer: router layer 0..15 to its layout layer; negative codes unchanged; -1 above 15.
+int rte_layoutlayer(int rlayer);
+
+// rte_seterrname: the object the router's error messages name (at most 40 bytes; null: none).
+void rte_seterrname(const char *name);
+
+// rte_setfixedpars: r_setpar 21 := 1, 28 := 1, 29 := 0, 56 := the layout's "viapad_trc" (0/1).
+// 0, or -2 at the first refused value.
+int rte_setfixedpars();
+
+// rte_nettypes: the distinct "net_type" rule values of the placed items holding a documentary
+// or fill area (kinds 6, 7) on a signal layer, all layers, the top or the inner layers, in the
+// order met; at most 8 kept, a ninth distinct value makes *count 9. Fills names (may be null).
+int rte_nettypes(char names[][41], int *count);
+// rte_supplynets: the net numbers of the power layers 768..779 that have a net, in layer
+// order (at most 12) into list. Their count.
+int rte_supplynets(int *list);
+// rte_initengine: net types and supply nets collected, r_init with the editor's unit, the
+// layout settings' grid code, clearance and width, the router layer count, the supply list,
+// write-back mode 0, the net-class grid when net types were found, no design-rule blocks or
+// groups; engine started := 1 on success. The net type count in *ntypes (may be null). 0 or -1.
+int rte_initengine(int *ntypes);
+// rte_passpoly: the points (plan coordinates, arc types) into the engine's polygon buffer. 0
+// or -1.
+int rte_passpoly(int count, const struct GeoPoint *points);
+// rte_passborder: the layout's board outline (the first live item when it is one) as the
+// engine's outline. -2 without an outline, -1 when the engine refuses it, else 0.
+int rte_passborder();
+// rte_nettypename: the index-th net type of the last rte_initengine ("" outside 0..count-1).
+const char *rte_nettypename(int index);
