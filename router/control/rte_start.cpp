@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ddb.h"
 #include "geo_point.h"
 #include "ldm_net.h"
 #include "ldm_rule.h"
 #include "ldm_scan.h"
 #include "ldm_table.h"
+#include "led_state.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_param.h"
@@ -130,4 +132,158 @@ int rte_passborder() {
   const LdmPoly *poly = static_cast<const LdmPoly *>(e->data);
   if (rte_passpoly(poly->PN, poly->P) != 0) return -1;
   return r_border() != 0 ? -1 : 0;
+}
+
+// ---- Padstacks --------------------------------------------------------------------------
+
+namespace {
+
+// The state of one padstack's scans.
+struct PstkScan {
+  int key = 0;
+  int mirrored = 0;
+  int failed = 0;
+  // The kept drill hole: the largest (the first of equal ones); the class of the last one.
+  int hasdrill = 0, drillclass = 0;
+  double x = 0, y = 0, diameter = 0;
+};
+PstkScan g_pstk;
+
+int drillcb(LdmDrill *d, double x, double y, int, int, int *) {
+  PstkScan &s = g_pstk;
+  double dia = 2.0 * d->RAD;
+  if (!s.hasdrill || dia > s.diameter) s.x = x, s.y = y, s.diameter = dia;
+  s.hasdrill = 1;
+  s.drillclass = d->CLASS;
+  return 0;
+}
+
+int entermacro(LdmMacro *, int, int, const char *, void *, int *) { return 2; }
+
+// The router layers of a layout layer code into out; their count.
+int routerlayers(int code, int *out) {
+  const LdmState &st = ldm_elem.state;
+  if (code == -6) {
+    int n = 0;
+    for (int l = st.B + 1; l < st.L && l < RTE_LAYOUTLAYERS; ++l) {
+      int r = rte_routerlayer(l);
+      if (r >= 0) out[n++] = r;
+    }
+    return n;
+  }
+  int r = rte_routerlayer(code);
+  if (r == RTE_NOTROUTED || (r < 0 && r != -1)) return 0;
+  out[0] = r;
+  return 1;
+}
+
+// Pad shapes of a padstack (kinds 1 and 2), side-filtered by their mirror visibility.
+int padshapecb(LdmPoly *poly, const GeoPoint *pts, int layer, int, int, int *) {
+  PstkScan &s = g_pstk;
+  if (poly->TYP != LDM_POLY_COPPER && poly->TYP != LDM_POLY_KEEPOUT) return 0;
+  int vis = poly->MVIS & 3;
+  int areaview = ldm_elem.state.mirror == 0;  // "Flaeche Spiegel-Sicht"
+  if (vis == 1 && !(areaview || s.mirrored == 0)) return 0;
+  if (vis == 2 && !(!areaview && s.mirrored != 0)) return 0;
+  int rl[RTE_LAYOUTLAYERS];
+  int n = routerlayers(layer, rl);
+  for (int k = 0; k < n; ++k) {
+    if (rte_passpoly(poly->PN, pts) != 0) return s.failed = 1, -1;
+    int rc = poly->TYP == LDM_POLY_COPPER ? r_paddef(s.key, rl[k]) : r_padfarea(s.key, rl[k]);
+    if (rc != 0) return s.failed = 1, -1;
+  }
+  return 0;
+}
+
+// The first item of the definition of macro entry i (its NXT chain), -1 when empty.
+int firstitem(int i) { return ldm_entry(i)->NXT; }
+
+const LdmMacro *padstackdef(int i) {
+  const LdmEntry *e = ldm_entry(i);
+  if (!e || e->TYP != LDM_ITEM_MACRO) return nullptr;
+  const LdmMacro *m = static_cast<const LdmMacro *>(e->data);
+  return m && m->CLASS == DDB_CLASS_LAYOUTPADSTACK ? m : nullptr;
+}
+
+}  // namespace
+
+std::vector<RtePstkKey> &rte_pstkkeys() {
+  static std::vector<RtePstkKey> k;
+  return k;
+}
+
+const RtePstkKey *rte_keyfind(int key) {
+  for (const RtePstkKey &k : rte_pstkkeys())
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+int rte_passpadstack(int key, int entry, const char *name, int mirrored, int drillclass,
+                     int hasdrill, double drillx, double drilly, double diameter) {
+  RtePstkKey k{key, entry, ""};
+  std::snprintf(k.name, sizeof k.name, "%s", name);
+  rte_pstkkeys().push_back(k);
+  rte_seterrname(name);
+  if (r_padstack(key, hasdrill ? drillx : 0, hasdrill ? drilly : 0, hasdrill ? diameter : -1) != 0)
+    return -1;
+  if (hasdrill) {
+    long mask = 0;
+    int numbered = 0;
+    for (int slot = 0; slot < LDM_POWERLAYERS; ++slot) {
+      if (ldm_elem.state.pownet[slot] < 0) continue;
+      if (!(drillclass & (1 << slot))) mask |= 1L << numbered;
+      ++numbered;
+    }
+    if (r_padstkpowinfo(key, &mask) != 0) return -1;
+  }
+  PstkScan s;
+  s.key = key;
+  s.mirrored = mirrored;
+  g_pstk = s;
+  int first = firstitem(entry);
+  if (first >= 0 && ldm_scanentry(first, 0, 0, 0, 0, 0, entermacro, padshapecb, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr) != 0)
+    return -1;
+  rte_seterrname(nullptr);
+  return 0;
+}
+
+int rte_passpadstacks() {
+  rte_pstkkeys().clear();
+  const int count = ldm_entrycount();
+  for (int i = 0; i < count; ++i) {
+    const LdmMacro *m = padstackdef(i);
+    if (!m) continue;
+    if (std::strlen(m->NAME) > 39) {
+      rte_seterrname(m->NAME);
+      return -2;
+    }
+    g_pstk = PstkScan();
+    int first = firstitem(i);
+    if (first >= 0 && ldm_scanentry(first, 0, 0, 0, 0, 0, entermacro, nullptr, nullptr, nullptr,
+                                    drillcb, nullptr, nullptr) != 0)
+      return -1;
+    PstkScan d = g_pstk;
+    if (rte_passpadstack(i, i, m->NAME, 0, d.drillclass, d.hasdrill, d.x, d.y, d.diameter) != 0)
+      return -1;
+  }
+  for (int slot = 0;; ++slot) {
+    int pstk = led_cmdhelpers().viadefpstk(slot);
+    if (pstk < 0) break;
+    const LdmMacro *m = padstackdef(pstk);
+    rte_seterrname(m ? m->NAME : "");
+    if (r_viastack(pstk) != 0) return -1;
+  }
+  bool netvias = false;
+  for (int n = 0; n < ldm_net.nnets; ++n) netvias |= ldm_net.nets[n].viastk >= 0;
+  if (netvias)
+    for (int j = 0; j < count; ++j) {
+      bool named = false;
+      for (int n = 0; n < ldm_net.nnets && !named; ++n) named = ldm_net.nets[n].viastk == j;
+      if (!named || !padstackdef(j)) continue;
+      rte_seterrname(padstackdef(j)->NAME);
+      if (r_viastack(-1 - j) != 0) return -1;
+    }
+  rte_seterrname(nullptr);
+  return 0;
 }

@@ -3,6 +3,8 @@
 // supply nets, and the board outline.
 #pragma once
 
+#include <vector>
+
 inline constexpr int RTE_MAXNETTYPES = 8;
 inline constexpr int RTE_NOTROUTED = -13;  // router layer of a signal layer that is not routed
 
@@ -40,3 +42,30 @@ int rte_passpoly(int count, const struct GeoPoint *points);
 int rte_passborder();
 // rte_nettypename: the index-th net type of the last rte_initengine ("" outside 0..count-1).
 const char *rte_nettypename(int index);
+
+// One padstack defined in the engine: its key (the macro-table index the engine knows it by),
+// its definition entry and name.
+struct RtePstkKey {
+  int key;
+  int entry;
+  char name[41];
+};
+// rte_pstkkeys: the padstacks of the last transfer (emptied at the start of every transfer).
+std::vector<RtePstkKey> &rte_pstkkeys();
+// rte_keyfind: the padstack of key, or null.
+const RtePstkKey *rte_keyfind(int key);
+
+// rte_passpadstack: one padstack definition into the engine: key table entry, error object :=
+// name, r_padstack with its drill hole (diameter -1 without one), the supply planes a drilled
+// padstack connects to (the power layers with a net, numbered in order, whose slot bit the drill
+// class lacks), every pad shape (kind 1 r_paddef, kind 2 r_padfarea) once per router layer of
+// its layer code. drillx, drilly, diameter in RTE_UNIT. 0, or -1 (the engine's error current).
+int rte_passpadstack(int key, int entry, const char *name, int mirrored, int drillclass,
+                     int hasdrill, double drillx, double drilly, double diameter);
+// rte_passpadstacks: every padstack definition of the macro table in index order (a name above
+// 39 bytes: -2 with it as the error object), its largest drill hole (the first of equal ones)
+// and the drill class of the last hole; then the standard via slots 0, 1, ... while a slot names
+// a padstack (r_viastack of its key), and when a net names a via padstack of its own, every
+// padstack some net names as a further via stack. 0, -1 (the engine's error current, the
+// padstack named as error object) or -2.
+int rte_passpadstacks();

@@ -15,6 +15,7 @@
 #include "led_msg.h"
 #include "lyt_filesfx.h"
 #include "lyt_ulfn.h"
+#include "lyt_via.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_int.h"
@@ -272,6 +273,64 @@ TEST_F(Router, SupplyNetsInPowerLayerOrder) {
   EXPECT_EQ(list[0], ldm_net.nets[ldm_net.nnets - 1].NUMBER);
   EXPECT_EQ(list[1], ldm_net.nets[0].NUMBER);
   for (int &p : ldm_elem.state.pownet) p = -1;
+}
+
+}  // namespace
+
+namespace {
+
+int noviadef(int) { return -1; }
+
+// The layout of the fixture board again, its via definition now the standard via of slot 0.
+int writestdvia(const std::string &f) {
+  Toks t;
+  t.add(ldmfix::layers(2));
+  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+  t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
+  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
+  t.add(ldmfix::viadef(0, "via1"));
+  t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
+  return ldmfix::write(f, 100, "board", ldmls::layout(t));
+}
+
+TEST_F(Router, PadstacksReachTheEngineWithTheirKeys) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writestdvia(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();  // the standard via slots of the command helpers
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  // The fixture's padstack has copper on one layer only: as the standard via the engine
+  // refuses it, and the error names it.
+  EXPECT_EQ(rte_passpadstacks(), -1);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_VIASTACK);
+  EXPECT_STREQ(rte_ctl().errname, "via1");
+  ASSERT_EQ(rte_pstkkeys().size(), 1u);
+  const RtePstkKey *k = rte_keyfind(rte_pstkkeys()[0].key);
+  ASSERT_NE(k, nullptr);
+  EXPECT_STREQ(k->name, "via1");
+  EXPECT_EQ(rte_keyfind(-7), nullptr);
+  ASSERT_EQ(rte_routerstop(), 0);
+  // Without a standard via the padstacks alone go through.
+  led_cmdhelpers().viadefpstk = noviadef;
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  EXPECT_EQ(rte_passpadstacks(), 0);
+  EXPECT_STREQ(rte_ctl().errname, "");
+  EXPECT_EQ(r_padstack(rte_pstkkeys()[0].key, 0, 0, -1), -1) << "defined already";
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_PSTWICE);
+  ASSERT_EQ(rte_routerstop(), 0);
+  // A padstack name of 40 bytes is refused before the engine sees it.
+  LdmMacro *m = static_cast<LdmMacro *>(ldm_entry(k->entry)->data);
+  std::snprintf(m->NAME, sizeof m->NAME, "%s", std::string(40, 'v').c_str());
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  EXPECT_EQ(rte_passpadstacks(), -2);
+  EXPECT_EQ(std::string(rte_ctl().errname), std::string(40, 'v'));
+  ASSERT_EQ(rte_routerstop(), 0);
 }
 
 }  // namespace
