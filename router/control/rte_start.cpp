@@ -1,6 +1,7 @@
 // Router control: the pieces of the router start (rte_start.h).
 #include "rte_start.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "ldm_rule.h"
 #include "ldm_scan.h"
 #include "ldm_table.h"
+#include "ldm_text.h"
 #include "led_state.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
@@ -284,6 +286,122 @@ int rte_passpadstacks() {
       rte_seterrname(padstackdef(j)->NAME);
       if (r_viastack(-1 - j) != 0) return -1;
     }
+  rte_seterrname(nullptr);
+  return 0;
+}
+
+// ---- Parts and pins --------------------------------------------------------------------------
+
+namespace {
+
+struct PartScan {
+  int fixed = 0;
+  int part = -1;                // part number of the current part
+  const LdmPart *np = nullptr;  // its netlist part, null outside the netlist
+  int node = 0;                 // entry index of the placed item
+  int lasthash = 0;             // the last pin was named "#"
+  int rc = 0;
+};
+PartScan g_part;
+
+int pincb(LdmMacro *m, int index, const char *refname, void *netrec) {
+  PartScan &s = g_part;
+  if (m->COMP != 1) return s.rc = -2, -1;
+  double x, y, angle;
+  int mirror, layoff;
+  ldm_scanmacpos(&x, &y, &angle, &mirror, &layoff);
+  const LdmPin *pin = static_cast<const LdmPin *>(netrec);
+  int number = -1;
+  if (s.np && pin && pin >= s.np->pins && pin < s.np->pins + s.np->PINN)
+    number = int(pin - s.np->pins);
+  bool hash = std::strcmp(refname, "#") == 0;
+  if (hash && s.lasthash) number = -1;
+  s.lasthash = hash;
+  int net = pin && pin->TREE >= 0 ? pin->TREE : -1;
+  int own = net >= 0 && pin->RWIDTH > 1e-20;
+  double width = own ? pin->RWIDTH : rte_lp().stdwidth;
+  int padlayer = mirror ? ldm_elem.state.T : -1;
+  if (r_plcpin(net >= 0 ? net + 1 : 0, number, s.part, x, y, layoff, angle, padlayer, index, width,
+               own, 0) != 0)
+    return s.rc = -1, -1;
+  if (s.part >= 0 && number >= 0 && pin->GATE != -1 &&
+      r_setpingateswap(number, s.part, pin->GATE, pin->GEQUC, pin->GEQUP, pin->GGRPC, pin->GPNUM) !=
+          0)
+    return s.rc = -1, -1;
+  return 0;
+}
+
+int partpincb(LdmMacro *m, int index, int, const char *refname, void *netrec, int *) {
+  PartScan &s = g_part;
+  if (m->CLASS == DDB_CLASS_LAYOUTPART && refname) {
+    s.np = static_cast<const LdmPart *>(netrec);
+    s.part = s.np ? int(s.np - ldm_net.parts) : s.node + ldm_net.nparts;
+    s.lasthash = 0;
+    double x, y, angle;
+    int mirror, layoff;
+    ldm_scanmacpos(&x, &y, &angle, &mirror, &layoff);
+    rte_seterrname(refname);
+    if (r_plcpart(s.part, index, x, y, m->MNX, m->MNY, angle, mirror ? ldm_elem.state.T : -1,
+                  s.fixed, s.np ? s.np->PEQUC : -1) != 0)
+      return s.rc = -1, -1;
+    return 2;
+  }
+  if (m->CLASS == DDB_CLASS_LAYOUTPADSTACK && refname) return pincb(m, index, refname, netrec);
+  return 0;
+}
+
+}  // namespace
+
+int rte_passparts() {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (!e || e->TYP != LDM_ITEM_NREF) continue;
+    PartScan s;
+    s.fixed = (n->flags & (LDM_NODE_FIXED | LDM_NODE_GLUED)) ? 1 : 0;
+    s.node = n->POOL;
+    g_part = s;
+    auto notext = [](LdmText *, double, double, double, int, int, double, const char *, int) {
+      return 0;
+    };
+    if (ldm_scanelem(n, 0, 0, 0, 0, 1, partpincb, nullptr, nullptr, notext, nullptr, nullptr,
+                     nullptr) != 0)
+      return g_part.rc < 0 ? g_part.rc : -1;
+  }
+  rte_seterrname(nullptr);
+  return 0;
+}
+
+// ---- Connections -----------------------------------------------------------------------------
+
+int rte_passconns() {
+  std::vector<int> placed(size_t(ldm_net.nnets), 0);
+  for (int p = 0; p < ldm_net.nparts; ++p) {
+    const LdmPart &part = ldm_net.parts[p];
+    if (!(part.USED & 1)) continue;
+    for (int k = 0; k < part.PINN; ++k) {
+      int net = ldm_findnetnum(part.pins[k].TREE);
+      if (net >= 0) ++placed[size_t(net)];
+    }
+  }
+  int longest = 0;
+  for (int i = 0; i < ldm_net.nnets; ++i) {
+    if (!placed[size_t(i)]) continue;
+    const LdmNet &net = ldm_net.nets[i];
+    const char *type = nullptr, *routdis = nullptr;
+    int mask = 0;
+    if (ldm_netattrib(i, "$nettype", &type) == 0 && type)
+      for (int k = 0; k < RTE_MAXNETTYPES; ++k)
+        if (rte_nettypename(k)[0] && !std::strcmp(rte_nettypename(k), type)) mask = 1 << k;
+    int excluded =
+        !net.VIS || (ldm_netattrib(i, "$routdis", &routdis) == 0 && routdis && routdis[0]);
+    rte_seterrname(net.NAME);
+    int key = net.NUMBER + 1;
+    double reals[2] = {net.RDIST, 0.0};
+    int ints[8] = {mask, 0, -1, excluded, net.viastk >= 0 ? net.viastk : -1, -1, 0, -1};
+    if (r_storecon(net.NUMBER, net.PRIOR, 1, &key, 2, reals, 8, ints) != 0) return -1;
+    longest = std::max(longest, int(std::strlen(net.NAME)));
+  }
+  rte_ctl().netfield = longest;
   rte_seterrname(nullptr);
   return 0;
 }

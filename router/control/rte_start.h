@@ -69,3 +69,15 @@ int rte_passpadstack(int key, int entry, const char *name, int mirrored, int dri
 // padstack some net names as a further via stack. 0, -1 (the engine's error current, the
 // padstack named as error object) or -2.
 int rte_passpadstacks();
+
+// rte_passparts: every placed part with its pins into the engine (r_plcpart, r_plcpin, the
+// pins' swap data): part number = netlist index, for a part outside the netlist its entry index
+// plus the netlist part count; a pin's key is its net number + 1 (0 unconnected), its number its
+// index in the netlist part (-1 without one), its width its own routing width above 1e-20, else
+// the standard width. Areas and texts of the items are not handed over here. 0, -1 (the
+// engine's error current) or -2 (a pin whose padstack is not loaded).
+int rte_passparts();
+// rte_passconns: one connection per net with placed pins, in net table order (r_storecon: net
+// type mask from "$nettype", excluded when the net is invisible or has "$routdis"); the net name
+// field length of the status line. 0 or -1 (the net named as error object).
+int rte_passconns();

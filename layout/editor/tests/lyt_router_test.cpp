@@ -281,6 +281,13 @@ namespace {
 
 int noviadef(int) { return -1; }
 
+// The fixture's pad again, its copper circle on every signal layer: via1 becomes a through via.
+int writethroughpad(const std::string &f) {
+  Toks pad = ldmfix::header(-20, -20, 20, 20);
+  pad.add(ldmfix::poly(16, -1, 1, "", {{0, 20, 0}, {1, 0, 0}, {0, -20, 0}, {1, 0, 0}}));
+  return ldmfix::write(f, 103, "pad1", pad.add(ldmfix::end()));
+}
+
 // The layout of the fixture board again, its via definition now the standard via of slot 0.
 int writestdvia(const std::string &f) {
   Toks t;
@@ -330,6 +337,41 @@ TEST_F(Router, PadstacksReachTheEngineWithTheirKeys) {
   ASSERT_EQ(rte_passborder(), 0);
   EXPECT_EQ(rte_passpadstacks(), -2);
   EXPECT_EQ(std::string(rte_ctl().errname), std::string(40, 'v'));
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Router, PartsPinsAndConnectionsReachTheEngine) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writestdvia(file_), 0);
+  ASSERT_EQ(writethroughpad(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  ASSERT_EQ(rte_passpadstacks(), 0);
+  ASSERT_EQ(rte_passparts(), 0);
+  EXPECT_STREQ(rte_ctl().errname, "");
+  // Part u1 is netlist part 0: given twice it is refused.
+  EXPECT_EQ(r_plcpart(0, 0, 0, 0, 0, 0, 0, -1, 0, -1), -1);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_PARTTWICE);
+  ASSERT_EQ(rte_routerstop(), 0);
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  ASSERT_EQ(rte_passpadstacks(), 0);
+  ASSERT_EQ(rte_passparts(), 0);
+  ASSERT_EQ(rte_passconns(), 0);
+  EXPECT_EQ(rte_ctl().netfield, 2) << "n1, n2";
+  // Both nets were stored with their pins' keys.
+  int key = 2;
+  EXPECT_EQ(r_storecon(1, 0, 1, &key, 0, nullptr, 0, nullptr), -1);
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_NETTWICE);
   ASSERT_EQ(rte_routerstop(), 0);
 }
 
