@@ -405,3 +405,73 @@ int rte_passconns() {
   rte_seterrname(nullptr);
   return 0;
 }
+
+// ---- Existing traces and vias ----------------------------------------------------------------
+
+namespace {
+
+struct TraceScan {
+  int loadmode = 0;
+  int fixed = 0;
+  int marker = -1;  // 0 inside a part, -1 for a free item
+  int rc = 0;
+};
+TraceScan g_trace;
+
+// The net of connectivity tree *level: -1 for a short, -2 for none.
+int treenet(const int *level) {
+  if (!level || *level < 0 || *level >= ldm_net.ntrees) return -2;
+  return ldm_net.treemap[*level];
+}
+
+bool passed() { return g_trace.marker == 0 || g_trace.fixed || g_trace.loadmode == 1; }
+
+int tracecb(LdmLine *path, const GeoPoint *pts, int layer, int, int *level) {
+  TraceScan &s = g_trace;
+  int rl = rte_routerlayer(layer);
+  if (rl < 0 || !passed()) return 0;
+  int tree = treenet(level);
+  int net = s.marker == 0 ? tree : (tree == -1 ? -1 : path->TREE);
+  if (net < 0) net = -1;
+  if (r_clrpath() != 0) return s.rc = -1, -1;
+  for (int k = 0; k < path->PN; ++k)
+    if (r_pathpoint(pts[k].x, pts[k].y, pts[k].type) != 0) return s.rc = -1, -1;
+  if (r_conpath(net, s.marker, rl, path->WIDTH, s.fixed, 0) != 0) return s.rc = -1, -1;
+  return 0;
+}
+
+int viacb(LdmMacro *m, int index, int, const char *refname, void *, int *level) {
+  TraceScan &s = g_trace;
+  if (m->CLASS != DDB_CLASS_LAYOUTPADSTACK) return 2;  // parts: their vias and traces follow
+  if (refname) return 0;                               // a pin
+  double x, y, angle;
+  int mirror, layoff;
+  ldm_scanmacpos(&x, &y, &angle, &mirror, &layoff);
+  int net = treenet(level);
+  if (net < 0) net = -1;
+  if (s.marker == 0) {
+    if (r_conpartvia(net, s.marker, x, y, angle, mirror ? ldm_elem.state.T : -1, index, 0) != 0)
+      return s.rc = -1, -1;
+  } else if (passed()) {
+    if (r_convia(net, -1, x, y, index, s.fixed, 0) != 0) return s.rc = -1, -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int rte_passtraces(int loadmode) {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (!e) continue;
+    TraceScan s;
+    s.loadmode = loadmode;
+    s.marker = e->TYP == LDM_ITEM_NREF ? 0 : -1;
+    s.fixed = s.marker == 0 || (n->flags & (LDM_NODE_FIXED | LDM_NODE_GLUED)) ? 1 : 0;
+    g_trace = s;
+    if (ldm_scanelem(n, 0, 0, 0, 0, 0, viacb, nullptr, tracecb, nullptr, nullptr, nullptr,
+                     nullptr) != 0)
+      return -1;
+  }
+  return 0;
+}

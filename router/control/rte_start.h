@@ -81,3 +81,9 @@ int rte_passparts();
 // type mask from "$nettype", excluded when the net is invisible or has "$routdis"); the net name
 // field length of the status line. 0 or -1 (the net named as error object).
 int rte_passconns();
+// rte_passtraces: the layout's traces and vias into the engine. Everything inside a part counts
+// as fixed and is always handed over (vias with r_conpartvia); a free trace or via only when it
+// is fixed (or anchored) or in load mode 1. A free item's net is its own, none when its
+// connectivity tree is a short; inside a part the net of its tree. Traces on layers the router
+// does not route are left out. 0 or -1 (the engine's error current).
+int rte_passtraces(int loadmode);

@@ -376,3 +376,53 @@ TEST_F(Router, PartsPinsAndConnectionsReachTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+class RouterTraces : public Router {
+ protected:
+  // The fixture board with a through via as standard via, transferred up to its connections.
+  void transfer() {
+    ASSERT_EQ(rte_initengine(nullptr), 0);
+    ASSERT_EQ(rte_passborder(), 0);
+    ASSERT_EQ(rte_passpadstacks(), 0);
+    ASSERT_EQ(rte_passparts(), 0);
+    ASSERT_EQ(rte_passconns(), 0);
+  }
+  // The engine calls that rte_passtraces(mode) makes, as call names in order.
+  std::vector<std::string> calls(int mode) {
+    std::string log = path("trk.log");
+    EXPECT_EQ(rte_ropenlog(1, log.c_str()), 0);
+    EXPECT_EQ(rte_passtraces(mode), 0);
+    rte_ropenlog(0, nullptr);
+    std::vector<std::string> out;
+    for (const std::string &l : tst_readlines(log)) {
+      size_t eq = l.find('='), par = l.find('(');
+      if (eq != std::string::npos && par != std::string::npos && par > eq)
+        out.push_back(l.substr(eq + 1, par - eq - 1));
+    }
+    return out;
+  }
+};
+
+TEST_F(RouterTraces, LoadModesChooseTheTracesAndVias) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writestdvia(file_), 0);
+  ASSERT_EQ(writethroughpad(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();
+  ASSERT_NO_FATAL_FAILURE(transfer());
+  EXPECT_EQ(calls(0), std::vector<std::string>{}) << "unfixed routing is routed anew";
+  EXPECT_EQ(calls(1), (std::vector<std::string>{"r_convia", "r_clrpath", "r_pathpoint",
+                                                "r_pathpoint", "r_conpath"}));
+  ASSERT_EQ(rte_routerstop(), 0);
+  // A fixed trace goes over in load mode 0 too; the unfixed via stays behind.
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_LINE) n->flags |= LDM_NODE_FIXED;
+  ASSERT_NO_FATAL_FAILURE(transfer());
+  EXPECT_EQ(calls(0),
+            (std::vector<std::string>{"r_clrpath", "r_pathpoint", "r_pathpoint", "r_conpath"}));
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
