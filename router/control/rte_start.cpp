@@ -2,8 +2,11 @@
 #include "rte_start.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ddb.h"
 #include "geo_point.h"
@@ -16,8 +19,11 @@
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_param.h"
+#include "vis_mbox.h"
 
 namespace {
+
+const char kIgnored[] = "%d Flaeche(n) auf undefinierten Versorgungslagen ignoriert!";
 
 struct NetTypes {
   char names[RTE_MAXNETTYPES][41];
@@ -301,6 +307,9 @@ struct PartScan {
   int node = 0;                 // entry index of the placed item
   int lasthash = 0;             // the last pin was named "#"
   int rc = 0;
+  int via = 0;       // the placed item is a via
+  int ruleobj = -1;  // the placed item's rule object
+  int ignored = 0;   // areas on power layers without a net
 };
 PartScan g_part;
 
@@ -350,24 +359,111 @@ int partpincb(LdmMacro *m, int index, int, const char *refname, void *netrec, in
   return 0;
 }
 
+// The item's rule text of predicate ("" when none).
+std::string itemrule(const char *predicate) {
+  const PartScan &s = g_part;
+  const char *v = s.ruleobj >= 0 ? ldm_rulestr(LDM_ROBJ_ITEM, s.ruleobj, predicate) : nullptr;
+  return v ? v : "";
+}
+
+// Hands the polygon to the engine once per router layer of its layer code with call.
+template <class F>
+int perlayer(const LdmPoly *poly, const GeoPoint *pts, int layer, F call) {
+  int rl[RTE_LAYOUTLAYERS];
+  int n = routerlayers(layer, rl);
+  for (int k = 0; k < n; ++k)
+    if (rte_passpoly(poly->PN, pts) != 0 || call(rl[k]) != 0) return g_part.rc = -1, -1;
+  return 0;
+}
+
+int areapasscb(LdmPoly *poly, const GeoPoint *pts, int layer, int, int, int *level) {
+  PartScan &s = g_part;
+  switch (poly->TYP) {
+    case LDM_POLY_COPPER: {
+      int tree = level && *level >= 0 && *level < ldm_net.ntrees ? ldm_net.treemap[*level] : -1;
+      int net = tree < 0 ? -1 : tree;
+      return perlayer(poly, pts, layer, [net](int rl) { return r_plcjctcop(rl, net); });
+    }
+    case LDM_POLY_KEEPOUT:
+      if ((poly->SUBTYP & 3) && !(poly->SUBTYP & 4)) return 0;  // a keep-out of another purpose
+      return perlayer(poly, pts, layer, [](int rl) { return r_plcfarea(rl); });
+    case LDM_POLY_POWER: {
+      int net = poly->TREE;
+      return perlayer(poly, pts, layer, [net](int rl) { return r_plccopper(rl, net); });
+    }
+    case LDM_POLY_DOCAREA: {
+      std::string type = itemrule("net_type");
+      if (type.empty()) return 0;
+      int bits = 0;
+      for (int k = 0; k < RTE_MAXNETTYPES; ++k)
+        if (rte_nettypename(k)[0] && type == rte_nettypename(k)) bits = 1 << k;
+      return perlayer(poly, pts, layer, [bits](int rl) { return r_plcrarea(rl, bits); });
+    }
+    case LDM_POLY_FILL: {
+      std::string mask = itemrule("poly_routbitmask");
+      int v = std::atoi(mask.c_str());
+      if (mask.empty() || v < 1 || v > 255) return 0;
+      return perlayer(poly, pts, layer, [](int rl) { return r_plcfarea(rl); });
+    }
+    case LDM_POLY_HATCH:
+      if (s.via && !s.fixed) return 0;
+      return perlayer(poly, pts, layer, [](int rl) { return r_plcfarea(rl); });
+    case LDM_POLY_SPLITPOWER: {
+      if (layer < LDM_LAYER_POWER || layer >= LDM_LAYER_POWER + LDM_POWERLAYERS) return 0;
+      int slot = layer - LDM_LAYER_POWER;
+      if (ldm_elem.state.pownet[slot] < 0) return ++s.ignored, 0;
+      if (rte_passpoly(poly->PN, pts) != 0 || r_plcpowarea(slot, poly->TREE) != 0)
+        return s.rc = -1, -1;
+      return 0;
+    }
+  }
+  return 0;  // outlines and documentary lines are not the router's
+}
+
+// A text on a copper layer: the rectangle of its extent, turned and mirrored like the text, as
+// a keep-out.
+int textcb(LdmText *t, double x, double y, double angle, int mirror, int layer, double size,
+           const char *shown, int) {
+  if (!shown || !shown[0] || !typelayer(layer)) return 0;
+  double x0, y0, x1, y1;
+  ldm_textbox(0, 0, 0, 0, t->MODE, size, t->WIDTH, shown, &x0, &y0, &x1, &y1);
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  GeoPoint rect[4];
+  const double cx[4] = {x0, x1, x1, x0}, cy[4] = {y0, y0, y1, y1};
+  for (int k = 0; k < 4; ++k) {
+    double px = mirror ? -cx[k] : cx[k], py = cy[k];
+    rect[k].x = float(x + px * cs - py * sn);
+    rect[k].y = float(y + px * sn + py * cs);
+    rect[k].type = 0;
+  }
+  int rl[RTE_LAYOUTLAYERS];
+  int n = routerlayers(layer, rl);
+  for (int k = 0; k < n; ++k)
+    if (rte_passpoly(4, rect) != 0 || r_plcfarea(rl[k]) != 0) return g_part.rc = -1, -1;
+  return 0;
+}
+
 }  // namespace
 
 int rte_passparts() {
+  int ignored = 0;
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
     const LdmEntry *e = ldm_entry(n->POOL);
-    if (!e || e->TYP != LDM_ITEM_NREF) continue;
+    if (!e) continue;
     PartScan s;
     s.fixed = (n->flags & (LDM_NODE_FIXED | LDM_NODE_GLUED)) ? 1 : 0;
     s.node = n->POOL;
+    s.via = e->TYP == LDM_ITEM_UREF;
+    s.ruleobj = n->RULEOBJID;
+    s.ignored = ignored;
     g_part = s;
-    auto notext = [](LdmText *, double, double, double, int, int, double, const char *, int) {
-      return 0;
-    };
-    if (ldm_scanelem(n, 0, 0, 0, 0, 1, partpincb, nullptr, nullptr, notext, nullptr, nullptr,
+    if (ldm_scanelem(n, 0, 0, 0, 0, 1, partpincb, areapasscb, nullptr, textcb, nullptr, nullptr,
                      nullptr) != 0)
       return g_part.rc < 0 ? g_part.rc : -1;
+    ignored = g_part.ignored;
   }
   rte_seterrname(nullptr);
+  if (ignored > 0) vis_msgboxf(1, kIgnored, nullptr, ignored);
   return 0;
 }
 

@@ -70,11 +70,13 @@ int rte_passpadstack(int key, int entry, const char *name, int mirrored, int dri
 // padstack named as error object) or -2.
 int rte_passpadstacks();
 
-// rte_passparts: every placed part with its pins into the engine (r_plcpart, r_plcpin, the
+// rte_passparts: every placed item into the engine: parts with their pins (r_plcpart, r_plcpin, the
 // pins' swap data): part number = netlist index, for a part outside the netlist its entry index
 // plus the netlist part count; a pin's key is its net number + 1 (0 unconnected), its number its
 // index in the netlist part (-1 without one), its width its own routing width above 1e-20, else
-// the standard width. Areas and texts of the items are not handed over here. 0, -1 (the
+// the standard width; the areas by kind (copper, keep-outs, power areas, rule areas of net
+// types, fill areas with a route bit mask, hatch areas, split power areas; areas on power layers
+// without a net are counted and shown in a box) and texts on copper layers as keep-outs. 0, -1 (the
 // engine's error current) or -2 (a pin whose padstack is not loaded).
 int rte_passparts();
 // rte_passconns: one connection per net with placed pins, in net table order (r_storecon: net

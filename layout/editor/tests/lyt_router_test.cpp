@@ -391,9 +391,14 @@ class RouterTraces : public Router {
   }
   // The engine calls that rte_passtraces(mode) makes, as call names in order.
   std::vector<std::string> calls(int mode) {
+    return logged([mode] { return rte_passtraces(mode); });
+  }
+  // The engine calls that step makes (it must succeed), as call names in order.
+  template <class F>
+  std::vector<std::string> logged(F step) {
     std::string log = path("trk.log");
     EXPECT_EQ(rte_ropenlog(1, log.c_str()), 0);
-    EXPECT_EQ(rte_passtraces(mode), 0);
+    EXPECT_EQ(step(), 0);
     rte_ropenlog(0, nullptr);
     std::vector<std::string> out;
     for (const std::string &l : tst_readlines(log)) {
@@ -422,6 +427,46 @@ TEST_F(RouterTraces, LoadModesChooseTheTracesAndVias) {
   ASSERT_NO_FATAL_FAILURE(transfer());
   EXPECT_EQ(calls(0),
             (std::vector<std::string>{"r_clrpath", "r_pathpoint", "r_pathpoint", "r_conpath"}));
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout of the fixture board with areas and texts of every kind the transfer tells apart.
+int writeareas(const std::string &f) {
+  Toks t;
+  t.add(ldmfix::layers(2));
+  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+  t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
+  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
+  t.add(ldmfix::viadef(0, "via1"));
+  t.add(ldmfix::poly(16, 1, 2, "", ldmls::square(100, 100, 100)));    // keep-out
+  t.add(ldmfix::poly(16, 0, 7, "n1", ldmls::square(300, 100, 100)));  // fill area, no bit mask
+  t.add(ldmfix::poly(16, 0, 5, "", ldmls::square(500, 100, 100)));    // documentary line
+  t.add(ldmfix::text("K", 700, 100, 0, 1.0, 0, 0x20));                // text on copper
+  t.add(ldmfix::text("D", 900, 100, 0, 1.0, 1024, 0x20));             // documentary text
+  return ldmfix::write(f, 100, "board", ldmls::layout(t));
+}
+
+TEST_F(RouterTraces, AreasAndTextsByKind) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writeareas(file_), 0);
+  ASSERT_EQ(writethroughpad(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  ASSERT_EQ(rte_passpadstacks(), 0);
+  std::vector<std::string> got = logged([] { return rte_passparts(); });
+  std::vector<std::string> poly = {"r_clrpoly", "r_polypoint", "r_polypoint", "r_polypoint",
+                                   "r_polypoint"};
+  std::vector<std::string> want = poly;
+  want.push_back("r_plcfarea");  // the keep-out
+  want.insert(want.end(), poly.begin(), poly.end());
+  want.push_back("r_plcfarea");  // the text's rectangle
+  EXPECT_EQ(got, want);
   ASSERT_EQ(rte_routerstop(), 0);
 }
 
