@@ -24,6 +24,14 @@ const char kNoStandard[] = "Standardeinstellungen koennen nicht ueberschrieben w
 
 }  // namespace
 
+int rte_routererror() {
+  LedRouterErrCode &e = led_st().routererr;
+  e.code = 0, e.detail = 0;
+  rte_lasterror(&e.code, &e.detail);
+  e.name = rte_ctl().errname;
+  return led_routererror();
+}
+
 RteCtlState &rte_ctl() {
   static RteCtlState s;
   return s;
@@ -41,7 +49,7 @@ int rte_routerstop() {
   rte_lasterror(&kind, nullptr);
   if (s.started && kind != RTE_ERR_NOMEM) {
     if (r_term() != 0) {
-      led_routererror();
+      rte_routererror();
       return -1;
     }
     s.started = 0;
@@ -62,7 +70,7 @@ int rte_loadparams() {
     return -1;
   }
   if (rte_applyparams() != 0) {
-    led_routererror();
+    rte_routererror();
     return -1;
   }
   return 0;

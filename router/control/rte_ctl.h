@@ -23,6 +23,19 @@ inline constexpr double RTE_UNITINCH = 0.0010416666666666667;
 // default layer table for 2 layers, empty batch table, router state cleared (router mode off).
 void rte_initdefaults();
 
+// rte_routererror: the engine's last error with the error object shown (led_routererror). 0.
+int rte_routererror();
+
+// rte_startcheck: makes the engine hold the loaded layout. Reuse: with the data loaded and no
+// reload needed, the engine's pin/gate swaps are made permanent and every net with placed pins
+// gets its routing exclusion renewed. Otherwise the layout is transferred afresh: the refusals
+// (no layout, no netlist, no standard via, more than 8 net types, no board outline, unsuitable
+// padstacks or parts, unplaced netlist parts or parts of another type not to be routed) end
+// with their message and the engine ended; a shorted layout warns once. Load mode 0 hands over
+// only fixed free routing (the router routes the rest anew), 1 all of it (then evaluated). On
+// success the menu class is the router's (300) and router mode is on. 0, or -1 after a message.
+int rte_startcheck(int loadmode);
+
 // rte_routerstop: ends router mode. When the engine is started and its last error is not a lack
 // of memory, r_term: its failure shows the router error and returns -1; success clears engine
 // started, data loaded and the net field length. After a lack of memory the engine is left

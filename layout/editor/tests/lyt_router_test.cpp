@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,14 +290,20 @@ int writethroughpad(const std::string &f) {
   return ldmfix::write(f, 103, "pad1", pad.add(ldmfix::end()));
 }
 
-// The layout of the fixture board again, its via definition now the standard via of slot 0.
-int writestdvia(const std::string &f) {
+// The first records of the fixture board's layout: layers, power layers, check defaults, font,
+// the board outline and via1 as the standard via of slot 0.
+Toks boardhead() {
   Toks t;
   t.add(ldmfix::layers(2));
   t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
   t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
   t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
-  t.add(ldmfix::viadef(0, "via1"));
+  return t.add(ldmfix::viadef(0, "via1"));
+}
+
+// The layout of the fixture board again, its via definition now the standard via of slot 0.
+int writestdvia(const std::string &f) {
+  Toks t = boardhead();
   t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
   return ldmfix::write(f, 100, "board", ldmls::layout(t));
 }
@@ -436,12 +444,7 @@ namespace {
 
 // The layout of the fixture board with areas and texts of every kind the transfer tells apart.
 int writeareas(const std::string &f) {
-  Toks t;
-  t.add(ldmfix::layers(2));
-  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
-  t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
-  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
-  t.add(ldmfix::viadef(0, "via1"));
+  Toks t = boardhead();
   t.add(ldmfix::poly(16, 1, 2, "", ldmls::square(100, 100, 100)));    // keep-out
   t.add(ldmfix::poly(16, 0, 7, "n1", ldmls::square(300, 100, 100)));  // fill area, no bit mask
   t.add(ldmfix::poly(16, 0, 5, "", ldmls::square(500, 100, 100)));    // documentary line
@@ -467,6 +470,104 @@ TEST_F(RouterTraces, AreasAndTextsByKind) {
   want.insert(want.end(), poly.begin(), poly.end());
   want.push_back("r_plcfarea");  // the text's rectangle
   EXPECT_EQ(got, want);
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RouterStart : public RouterTraces {
+ protected:
+  // The fixture board with a through via as the standard via, loaded with the via helpers.
+  void loadroutable() {
+    ASSERT_EQ(writeboard(file_, "board"), 0);
+    ASSERT_EQ(writestdvia(file_), 0);
+    ASSERT_EQ(writethroughpad(file_), 0);
+    ASSERT_EQ(loadboard(), 0);
+    lyt_viawire();
+    vis_msgreset();
+    boxes().clear();
+  }
+};
+
+TEST_F(RouterStart, TransfersTheLayoutAndReusesItAfterwards) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  rte_lp().maxvias = 6;
+  ASSERT_EQ(rte_startcheck(0), 0);
+  EXPECT_EQ(rte_ctl().started, 1);
+  EXPECT_EQ(rte_ctl().loaded, 1);
+  EXPECT_EQ(led_st().routermode, 1);
+  EXPECT_TRUE(boxes().empty());
+  // The settings were written with the layout.
+  Toks t = ldmfix::readtokens(file_, DDB_CLASS_ROUTERPARAM, "board");
+  EXPECT_FALSE(t.v.empty());
+  // A second command reuses the engine's data: swaps made permanent, exclusions renewed.
+  EXPECT_EQ(logged([] { return rte_startcheck(0); }),
+            (std::vector<std::string>{"r_makeswapsperm", "r_chgconpar", "r_chgconpar"}));
+  // A reload transfers again.
+  rte_ctl().reload = 1;
+  std::vector<std::string> again = logged([] { return rte_startcheck(1); });
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(again.front(), "r_term");
+  EXPECT_EQ(again.back(), "r_evalpaths") << "load mode 1 evaluates the existing routing";
+  EXPECT_EQ(rte_ctl().reload, 0);
+  ASSERT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(led_st().routermode, 0);
+}
+
+TEST_F(RouterStart, RefusalsEndTheEngine) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  struct Case {
+    const char *what;
+    std::function<void()> spoil, mend;
+    std::string msg;
+  } cases[] = {
+      {"no netlist", [] { ldm_net.nparts = 0; }, [] { ldm_net.nparts = 1; },
+       "Die Verbindungsliste fehlt!"},
+      {"no standard via", [] { led_cmdhelpers().viadefpstk = noviadef; }, [] { lyt_viawire(); },
+       "Die Standardvia Definition fehlt!"},
+      {"padstack name of 40 bytes",
+       [] {
+         for (int i = 0; i < ldm_entrycount(); ++i) {
+           LdmEntry *e = ldm_entry(i);
+           if (e && e->TYP == LDM_ITEM_MACRO &&
+               static_cast<LdmMacro *>(e->data)->CLASS == DDB_CLASS_LAYOUTPADSTACK &&
+               !std::strcmp(static_cast<LdmMacro *>(e->data)->NAME, "via1"))
+             std::snprintf(static_cast<LdmMacro *>(e->data)->NAME, 41, "%s",
+                           std::string(40, 'v').c_str());
+         }
+       },
+       nullptr, "Die Padstack-Definitionen sind ungeeignet ('" + std::string(40, 'v') + "')!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    vis_msgreset();
+    EXPECT_EQ(rte_startcheck(0), -1);
+    EXPECT_EQ(std::string(vis_msgline.text), c.msg);
+    EXPECT_EQ(rte_ctl().started + rte_ctl().loaded + led_st().routermode, 0);
+    EXPECT_EQ(r_term(), -1) << "the engine was ended";
+    if (c.mend) c.mend();
+  }
+}
+
+TEST_F(RouterStart, UnplacedPartsNotToBeRoutedStillWarnOfShorts) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ldm_net.parts[0].USED &= ~1;
+  ASSERT_GE(ldm_net.ntrees, 1);
+  int keep = ldm_net.treemap[0];
+  ldm_net.treemap[0] = -1;  // a short
+  answer("n");
+  EXPECT_EQ(rte_startcheck(0), -1);
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{"Die Kurzschluesse koennen zu interen Fehlern fuehren!"});
+  EXPECT_EQ(rte_ctl().started, 0);
+  // Answered yes, the rest is routed.
+  ldm_net.treemap[0] = keep;
+  answer("j");
+  EXPECT_EQ(rte_startcheck(0), 0);
+  ldm_net.parts[0].USED |= 1;
   ASSERT_EQ(rte_routerstop(), 0);
 }
 
