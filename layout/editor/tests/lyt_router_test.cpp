@@ -572,3 +572,32 @@ TEST_F(RouterStart, UnplacedPartsNotToBeRoutedStillWarnOfShorts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouterStart, AValueRefusedOutsideAJobDoesNotLockTheRouter) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  EXPECT_EQ(r_setpar(2, -99), -1);  // refused outside a job
+  EXPECT_EQ(rte_lasterror(nullptr, nullptr), 0);
+  EXPECT_EQ(rte_startcheck(0), 0) << "the next router command starts the engine";
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+TEST_F(RouterStart, AfterALackOfMemoryRouterModeEndsWithoutTheEngine) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  rte_failalloc(1);
+  EXPECT_EQ(rte_passborder(), -1);
+  rte_failalloc(0);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  ASSERT_EQ(kind, RTE_ERR_NOMEM);
+  led_st().routermode = 1;
+  EXPECT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(led_st().routermode, 0);
+  EXPECT_EQ(rte_ctl().started, 1) << "the engine is left alone";
+  EXPECT_EQ(r_term(), 0);
+  rte_ctl().started = 0;
+}
+
+}  // namespace
