@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "lyt_via.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
+#include "rte_hooks.h"
 #include "rte_int.h"
 #include "rte_plc.h"
 #include "rte_start.h"
@@ -598,6 +600,63 @@ TEST_F(RouterStart, AfterALackOfMemoryRouterModeEndsWithoutTheEngine) {
   EXPECT_EQ(rte_ctl().started, 1) << "the engine is left alone";
   EXPECT_EQ(r_term(), 0);
   rte_ctl().started = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The live traces and vias as "line <layer> <net> <points>" and "via <net> <padstack>".
+std::vector<std::string> routing() {
+  std::vector<std::string> out;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e->TYP == LDM_ITEM_LINE) {
+      const LdmLine *l = static_cast<const LdmLine *>(e->data);
+      out.push_back("line " + std::to_string(l->LAYER) + " " + std::to_string(l->TREE) + " " +
+                    std::to_string(l->PN));
+    } else if (e->TYP == LDM_ITEM_UREF) {
+      const LdmVia *v = static_cast<const LdmVia *>(e->data);
+      out.push_back("via " + std::to_string(v->TREE) + " " + std::to_string(e->REF));
+    }
+  }
+  return out;
+}
+
+TEST_F(Router, WriteBackReplacesTheUnfixedRouting) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  ASSERT_EQ(routing().size(), 2u) << "the fixture's via and trace";
+  // The trace is fixed: only the via goes.
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_LINE) n->flags |= LDM_NODE_FIXED;
+  rte_display().on = 0;
+  rte_display().pending = 0;
+  rte_deltraces();
+  EXPECT_EQ(rte_display().pending, 1);
+  std::vector<std::string> kept = routing();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].substr(0, 4), "line");
+  // The engine's result comes back as new items.
+  int pstk = -1;
+  for (int i = 0; i < ldm_entrycount(); ++i) {
+    const LdmEntry *e = ldm_entry(i);
+    if (e && e->TYP == LDM_ITEM_MACRO &&
+        !std::strcmp(static_cast<LdmMacro *>(e->data)->NAME, "via1"))
+      pstk = i;
+  }
+  ASSERT_GE(pstk, 0);
+  int refs = ldm_entry(pstk)->REFCNT;
+  const GeoPoint pts[3] = {{100, 100, 0}, {200, 100, 0}, {200, 300, 0}};
+  rte_display().on = 1;
+  ASSERT_EQ(rte_addtrace(pts, 1, 12, 2, 3), 0);
+  ASSERT_EQ(rte_addvia(200, 300, 2, pstk), 0);
+  EXPECT_EQ(ldm_entry(pstk)->REFCNT, refs + 1);
+  std::vector<std::string> got = routing();
+  std::sort(got.begin(), got.end());
+  std::vector<std::string> want = {kept[0], "line 1 2 3", "via 2 " + std::to_string(pstk)};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace
