@@ -60,6 +60,7 @@
 #include "lyt_poly.h"
 #include "lyt_polyedit.h"
 #include "lyt_report.h"
+#include "lyt_router.h"
 #include "lyt_setdlg.h"
 #include "lyt_swap.h"
 #include "lyt_text.h"
@@ -69,6 +70,7 @@
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
 #include "lyt_viewcmd.h"
+#include "rte_ctl.h"
 #include "ule.h"
 #include "uli.h"
 #include "uli_felem.h"
@@ -426,6 +428,7 @@ void lyt_registerhost() {
   lyt_efileswire();
   lyt_paramswire();
   lyt_viewcmdwire();
+  lyt_routerwire();
 
   ull_setparamtable(lyt_paramtable());
   led_st().paramtable = lyt_paramtable();
@@ -545,8 +548,10 @@ int lyt_startup(int argc, char **argv) {
   ldm_ruleinit();  // a failure stays kept: the rule functions report it
   ldm_mincondefaults();
   led_defaults();
+  rte_initdefaults();
   led_initview();
   uli_init(0x40, led_undocommit);
+  lyt_placerprobe();
   ule_install();
   ull_install();
   lyt_ulinstall();

@@ -36,6 +36,7 @@
 #include "lyt_poly.h"
 #include "lyt_settabs1.h"
 #include "lyt_ulfn.h"
+#include "rte_ctl.h"
 #include "uli_int.h"
 #include "vis_mbox.h"
 #include "vis_view.h"
@@ -382,6 +383,7 @@ int h_setintpar(UliProgram *p, UliCell *res) {
   int n, v;
   if (!lyt_ulargint(p, 1, &n) || !lyt_ulargint(p, 2, &v) || !intnumber(n) || !intset(n, v))
     return lyt_ulresint(res, -1);
+  rte_ctl().reload = 1;  // the router's loaded data may depend on it
   return 0;
 }
 

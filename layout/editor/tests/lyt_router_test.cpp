@@ -1,0 +1,662 @@
+// The router control wired into lyt: the router settings (class 301) and the element's
+// control/strategy set read at a load and the settings written with the layout, the start
+// defaults, the end of router mode, the set commands, and the engine parameters of the layout
+// parameter functions, which mark the router's data for a reload.
+#include "lyt_router.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "ldm_net.h"
+#include "ldm_table.h"
+#include "led_msg.h"
+#include "lyt_filesfx.h"
+#include "lyt_ulfn.h"
+#include "lyt_via.h"
+#include "rte_api.h"
+#include "rte_ctl.h"
+#include "rte_hooks.h"
+#include "rte_int.h"
+#include "rte_plc.h"
+#include "rte_start.h"
+#include "tests/ul_call.h"
+#include "tst_files.h"
+#include "utl_path.h"
+#include "vis_iact.h"
+#include "vis_menudisp.h"
+
+namespace {
+
+using ldmtok::Toks;
+using lyttest::boxes;
+
+class Router : public lyttest::FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    rte_paramreset();
+    setenv("VUX_TRKLIB", path("trkparam.dat").c_str(), 1);
+    unsetenv("VUX_ALTCONF");
+    utl_pathreset();
+    utl_setproject(nullptr, nullptr);
+    rte_initdefaults();  // finds the router parameter file through VUX_TRKLIB
+    lyt_routerwire();
+  }
+  void TearDown() override {
+    lyt_ulenginereset();
+    r_term();
+    FilesTest::TearDown();
+  }
+  // The layout settings element of the board: via limit maxvias, layout layers 0 and 1 routed
+  // horizontally and vertically.
+  int write301(int maxvias) {
+    return ldmfix::write(file_, DDB_CLASS_ROUTERPARAM, "board",
+                         Toks().i(4).i(maxvias).i(0).i(0).i(3).i(0).i(1).i(1).i(2).i(-1).i(0));
+  }
+  int save() {
+    led_st().cmdlevel = 1;
+    led_st().cmdid = 201;
+    int r = led_saveelem(0);
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    return r;
+  }
+};
+
+TEST_F(Router, LoadReadsTheSettingsAndTheElementsSet) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(write301(7), 0);
+  ASSERT_EQ(ldmfix::write(file_, DDB_CLASS_ROUTERCONTROL, "board", Toks().i(1).i(5).i(1).i(0)), 0);
+  ASSERT_EQ(loadboard(), 0);
+  EXPECT_EQ(rte_lp().maxvias, 7);
+  EXPECT_EQ(r_setpar(2, -1), 7) << "handed to the engine";
+  EXPECT_EQ(r_setpar(5, -1), 1) << "the set stored under the element's name";
+  EXPECT_EQ(rte_lp().layers.count, 2);
+  EXPECT_EQ(r_setlayat(1, -1), 2);
+}
+
+TEST_F(Router, ALayoutWithoutSettingsKeepsThePreviousOnes) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  rte_lp().maxvias = 11;
+  vis_msgreset();
+  ASSERT_EQ(loadboard(), 0);  // neither settings nor a set: no failure
+  EXPECT_EQ(rte_lp().maxvias, 11);
+  EXPECT_EQ(r_setpar(2, -1), 11);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(Router, DamagedSettingsAreReportedAtTheLoad) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(ldmfix::write(file_, DDB_CLASS_ROUTERPARAM, "board", Toks().i(2).i(1).i(9)), 0);
+  EXPECT_EQ(loadboard(), -1);
+  EXPECT_EQ(ddb_error.code, DDB_ERR_FORMAT);
+  EXPECT_EQ(ddb_error.elemclass, DDB_CLASS_ROUTERPARAM);
+  EXPECT_EQ(led_st().elemclass, DDB_CLASS_LAYOUTPLAN) << "the layout itself is loaded";
+  EXPECT_EQ(rte_lp().viagrid, 1) << "read before the damage";
+}
+
+TEST_F(Router, SaveWritesTheSettingsAfterTheLayout) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  rte_lp().maxvias = 9;
+  rte_lp().gridcode = -1;
+  rte_lp().gridvalue = 30;
+  ASSERT_EQ(save(), 0);
+  Toks t = ldmfix::readtokens(file_, DDB_CLASS_ROUTERPARAM, "board");
+  ASSERT_GE(t.v.size(), 5u);
+  EXPECT_EQ(t.v[1].i, -1);
+  EXPECT_EQ(t.v[4].d, 30);
+  rte_lp() = RteLayoutParams();
+  ASSERT_EQ(loadboard(), 0);
+  EXPECT_EQ(rte_lp().maxvias, 9);
+  EXPECT_EQ(rte_lp().gridvalue, 30);
+}
+
+TEST_F(Router, StartDefaultsAndTheEndOfRouterMode) {
+  rte_lp().maxvias = 3;
+  rte_batch()[0].type = 1;
+  rte_ctl().reload = 1;
+  led_st().routermode = 1;
+  rte_initdefaults();
+  EXPECT_EQ(rte_lp().maxvias, 20);
+  EXPECT_EQ(rte_batch()[0].type, -1);
+  EXPECT_EQ(rte_ctl().reload, 0);
+  EXPECT_EQ(led_st().routermode, 0);
+  EXPECT_EQ(rte_lp().layers.count, 2);
+  // An engine that was started is ended; router mode and the menu class go back.
+  ASSERT_EQ(r_init(RTE_UNITINCH, 1, 11, 12, 2, 0, nullptr, 0, 0, 0, 0), 0);
+  RteCtlState &s = rte_ctl();
+  s.started = s.loaded = 1;
+  s.netfield = 8;
+  led_st().routermode = 1;
+  led_st().elemclass = DDB_CLASS_LAYOUTPLAN;
+  EXPECT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(s.started + s.loaded + s.netfield + led_st().routermode, 0);
+  EXPECT_EQ(r_term(), -1) << "already ended";
+}
+
+TEST_F(Router, ControlSetCommands) {
+  ASSERT_EQ(rte_trkmain(), path("trkparam.dat"));
+  ASSERT_EQ(tst_writefile(path("trkparam.dat"), ""), 0);
+  ASSERT_EQ(r_setpar(5, 1), 0);
+  // Saving "standard" into the router parameter file is refused.
+  answer("standard");
+  rte_cmdsaveset();
+  EXPECT_EQ(
+      boxes(),
+      (std::vector<std::string>{"Standardeinstellungen koennen nicht ueberschrieben werden."}));
+  EXPECT_EQ(ldmfix::readtokens(path("trkparam.dat"), DDB_CLASS_ROUTERCONTROL, "standard").v.size(),
+            0u);
+  // Another name is saved and loaded back.
+  answer("mine");
+  rte_cmdsaveset();
+  EXPECT_STREQ(vis_msgline.text, "Routerparameter unter 'mine' gespeichert.");
+  ASSERT_EQ(r_setpar(5, r_setpar(5, -4)), 0);
+  answer("mine");
+  rte_cmdloadset();
+  EXPECT_STREQ(vis_msgline.text, "Routerparameter 'mine' geladen.");
+  EXPECT_EQ(r_setpar(5, -1), 1);
+  // "standard" resets the set's members to the router's defaults.
+  answer("standard");
+  rte_cmdloadset();
+  EXPECT_EQ(r_setpar(5, -1), r_setpar(5, -4));
+}
+
+TEST_F(Router, LayoutParametersReachTheEnginesAndAskForAReload) {
+  ASSERT_EQ(led_defaults(), 0);
+  uli_init(0x40, nullptr);
+  lyt_ulinstall();
+  lyt_routerwire();
+  UlCall c;
+  auto seti = [&c](int n, int v) { return c.ri("lyt_setintpar", {UlCall::I(n), UlCall::I(v)}); };
+  rte_ctl().reload = 0;
+  EXPECT_EQ(seti(49 + 5, 1), 0);
+  EXPECT_EQ(r_setpar(5, -1), 1);
+  EXPECT_EQ(rte_ctl().reload, 1);
+  rte_ctl().reload = 0;
+  EXPECT_EQ(seti(49 + 5, 99999), -1) << "refused by the router";
+  EXPECT_EQ(rte_ctl().reload, 0);
+  EXPECT_EQ(rte_lasterror(nullptr, nullptr), 0) << "no error pending outside a job";
+  EXPECT_EQ(c.ri("lyt_getintpar", {UlCall::I(49 + 2), UlCall::I(0)}), 0);
+  EXPECT_EQ(c.ai(2), r_setpar(2, -1));
+  EXPECT_EQ(seti(39, 1), 0) << "placer parameter 0";
+  EXPECT_EQ(a_setpar(0, -1), 1);
+  EXPECT_EQ(c.ri("lyt_setdblpar", {UlCall::I(18), UlCall::D(0.0254)}), 0);
+  double inch = 0;
+  rte_getdist(0, &inch);
+  EXPECT_DOUBLE_EQ(inch, 1);
+  EXPECT_EQ(c.ri("lyt_getdblpar", {UlCall::I(18), UlCall::D(0)}), 0);
+  EXPECT_DOUBLE_EQ(c.ad(2), 0.0254);
+  c.clear();
+  uli_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Pieces of the router start ------------------------------------------------------------
+
+TEST_F(Router, LayerCodesMapThroughTheLayerTable) {
+  ldm_elem.state.T = 1;
+  rte_deflayers(2);
+  const int codes[][2] = {{0, 0},
+                          {1, 1},
+                          {2, RTE_NOTROUTED},
+                          {-5, 1},
+                          {-1, -1},
+                          {-6, -6},
+                          {-2, -2},
+                          {99, RTE_NOTROUTED},
+                          {100, RTE_NOTROUTED}};
+  for (const auto &c : codes) EXPECT_EQ(rte_routerlayer(c[0]), c[1]) << c[0];
+  ldm_elem.state.T = 2;  // a top layer that is not routed
+  EXPECT_EQ(rte_routerlayer(-5), RTE_NOTROUTED);
+  const int back[][2] = {{0, 0}, {1, 1}, {2, -1}, {15, -1}, {16, -1}, {-3, -3}};
+  for (const auto &b : back) EXPECT_EQ(rte_layoutlayer(b[0]), b[1]) << b[0];
+}
+
+TEST_F(Router, FixedParametersAndErrorObject) {
+  struct Case {
+    int viapadtrc, want56;
+  } cases[] = {{0, 0}, {1, 1}};
+  for (const Case &c : cases) {
+    ldm_elem.viapadtrc = c.viapadtrc;
+    ASSERT_EQ(rte_setfixedpars(), 0);
+    EXPECT_EQ(
+        (std::vector<int>{r_setpar(21, -1), r_setpar(28, -1), r_setpar(29, -1), r_setpar(56, -1)}),
+        (std::vector<int>{1, 1, 0, c.want56}));
+  }
+  ldm_elem.viapadtrc = 0;
+  rte_seterrname(std::string(50, 'p').c_str());
+  EXPECT_EQ(std::string(rte_ctl().errname), std::string(40, 'p'));
+  rte_seterrname(nullptr);
+  EXPECT_STREQ(rte_ctl().errname, "");
+}
+
+TEST_F(Router, EngineStartAndBoardOutline) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  int ntypes = -1;
+  ASSERT_EQ(rte_initengine(&ntypes), 0);
+  EXPECT_EQ(ntypes, 0);
+  EXPECT_EQ(rte_ctl().started, 1);
+  ASSERT_EQ(rte_passborder(), 0);
+  // The outline was taken: a second one is out of order.
+  EXPECT_EQ(r_border(), -1);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_ORDER);
+  ASSERT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(rte_ctl().started, 0);
+  // A refused start leaves the engine not started.
+  rte_lp().layers.count = 1;
+  EXPECT_EQ(rte_initengine(nullptr), -1);
+  EXPECT_EQ(rte_ctl().started, 0);
+  r_term();
+  // A layout whose first item is no outline has none.
+  ldm_discard();
+  EXPECT_EQ(rte_passborder(), -2);
+}
+
+TEST_F(Router, SupplyNetsInPowerLayerOrder) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  ASSERT_GE(ldm_net.nnets, 1);
+  for (int &p : ldm_elem.state.pownet) p = -1;
+  ldm_elem.state.pownet[3] = 0;
+  ldm_elem.state.pownet[1] = ldm_net.nnets - 1;
+  int list[LDM_POWERLAYERS];
+  ASSERT_EQ(rte_supplynets(list), 2);
+  EXPECT_EQ(list[0], ldm_net.nets[ldm_net.nnets - 1].NUMBER);
+  EXPECT_EQ(list[1], ldm_net.nets[0].NUMBER);
+  for (int &p : ldm_elem.state.pownet) p = -1;
+}
+
+}  // namespace
+
+namespace {
+
+int noviadef(int) { return -1; }
+
+// The fixture's pad again, its copper circle on every signal layer: via1 becomes a through via.
+int writethroughpad(const std::string &f) {
+  Toks pad = ldmfix::header(-20, -20, 20, 20);
+  pad.add(ldmfix::poly(16, -1, 1, "", {{0, 20, 0}, {1, 0, 0}, {0, -20, 0}, {1, 0, 0}}));
+  return ldmfix::write(f, 103, "pad1", pad.add(ldmfix::end()));
+}
+
+// The first records of the fixture board's layout: layers, power layers, check defaults, font,
+// the board outline and via1 as the standard via of slot 0.
+Toks boardhead() {
+  Toks t;
+  t.add(ldmfix::layers(2));
+  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+  t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
+  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
+  return t.add(ldmfix::viadef(0, "via1"));
+}
+
+// The layout of the fixture board again, its via definition now the standard via of slot 0.
+int writestdvia(const std::string &f) {
+  Toks t = boardhead();
+  t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
+  return ldmfix::write(f, 100, "board", ldmls::layout(t));
+}
+
+TEST_F(Router, PadstacksReachTheEngineWithTheirKeys) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writestdvia(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();  // the standard via slots of the command helpers
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  // The fixture's padstack has copper on one layer only: as the standard via the engine
+  // refuses it, and the error names it.
+  EXPECT_EQ(rte_passpadstacks(), -1);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_VIASTACK);
+  EXPECT_STREQ(rte_ctl().errname, "via1");
+  ASSERT_EQ(rte_pstkkeys().size(), 1u);
+  const RtePstkKey *k = rte_keyfind(rte_pstkkeys()[0].key);
+  ASSERT_NE(k, nullptr);
+  EXPECT_STREQ(k->name, "via1");
+  EXPECT_EQ(rte_keyfind(-7), nullptr);
+  ASSERT_EQ(rte_routerstop(), 0);
+  // Without a standard via the padstacks alone go through.
+  led_cmdhelpers().viadefpstk = noviadef;
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  EXPECT_EQ(rte_passpadstacks(), 0);
+  EXPECT_STREQ(rte_ctl().errname, "");
+  EXPECT_EQ(r_padstack(rte_pstkkeys()[0].key, 0, 0, -1), -1) << "defined already";
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_PSTWICE);
+  ASSERT_EQ(rte_routerstop(), 0);
+  // A padstack name of 40 bytes is refused before the engine sees it.
+  LdmMacro *m = static_cast<LdmMacro *>(ldm_entry(k->entry)->data);
+  std::snprintf(m->NAME, sizeof m->NAME, "%s", std::string(40, 'v').c_str());
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  EXPECT_EQ(rte_passpadstacks(), -2);
+  EXPECT_EQ(std::string(rte_ctl().errname), std::string(40, 'v'));
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Router, PartsPinsAndConnectionsReachTheEngine) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writestdvia(file_), 0);
+  ASSERT_EQ(writethroughpad(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  ASSERT_EQ(rte_passpadstacks(), 0);
+  ASSERT_EQ(rte_passparts(), 0);
+  EXPECT_STREQ(rte_ctl().errname, "");
+  // Part u1 is netlist part 0: given twice it is refused.
+  EXPECT_EQ(r_plcpart(0, 0, 0, 0, 0, 0, 0, -1, 0, -1), -1);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_PARTTWICE);
+  ASSERT_EQ(rte_routerstop(), 0);
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  ASSERT_EQ(rte_passpadstacks(), 0);
+  ASSERT_EQ(rte_passparts(), 0);
+  ASSERT_EQ(rte_passconns(), 0);
+  EXPECT_EQ(rte_ctl().netfield, 2) << "n1, n2";
+  // Both nets were stored with their pins' keys.
+  int key = 2;
+  EXPECT_EQ(r_storecon(1, 0, 1, &key, 0, nullptr, 0, nullptr), -1);
+  rte_lasterror(&kind, nullptr);
+  EXPECT_EQ(kind, RTE_ERR_NETTWICE);
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RouterTraces : public Router {
+ protected:
+  // The fixture board with a through via as standard via, transferred up to its connections.
+  void transfer() {
+    ASSERT_EQ(rte_initengine(nullptr), 0);
+    ASSERT_EQ(rte_passborder(), 0);
+    ASSERT_EQ(rte_passpadstacks(), 0);
+    ASSERT_EQ(rte_passparts(), 0);
+    ASSERT_EQ(rte_passconns(), 0);
+  }
+  // The engine calls that rte_passtraces(mode) makes, as call names in order.
+  std::vector<std::string> calls(int mode) {
+    return logged([mode] { return rte_passtraces(mode); });
+  }
+  // The engine calls that step makes (it must succeed), as call names in order.
+  template <class F>
+  std::vector<std::string> logged(F step) {
+    std::string log = path("trk.log");
+    EXPECT_EQ(rte_ropenlog(1, log.c_str()), 0);
+    EXPECT_EQ(step(), 0);
+    rte_ropenlog(0, nullptr);
+    std::vector<std::string> out;
+    for (const std::string &l : tst_readlines(log)) {
+      size_t eq = l.find('='), par = l.find('(');
+      if (eq != std::string::npos && par != std::string::npos && par > eq)
+        out.push_back(l.substr(eq + 1, par - eq - 1));
+    }
+    return out;
+  }
+};
+
+TEST_F(RouterTraces, LoadModesChooseTheTracesAndVias) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writestdvia(file_), 0);
+  ASSERT_EQ(writethroughpad(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();
+  ASSERT_NO_FATAL_FAILURE(transfer());
+  EXPECT_EQ(calls(0), std::vector<std::string>{}) << "unfixed routing is routed anew";
+  EXPECT_EQ(calls(1), (std::vector<std::string>{"r_convia", "r_clrpath", "r_pathpoint",
+                                                "r_pathpoint", "r_conpath"}));
+  ASSERT_EQ(rte_routerstop(), 0);
+  // A fixed trace goes over in load mode 0 too; the unfixed via stays behind.
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_LINE) n->flags |= LDM_NODE_FIXED;
+  ASSERT_NO_FATAL_FAILURE(transfer());
+  EXPECT_EQ(calls(0),
+            (std::vector<std::string>{"r_clrpath", "r_pathpoint", "r_pathpoint", "r_conpath"}));
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The layout of the fixture board with areas and texts of every kind the transfer tells apart.
+int writeareas(const std::string &f) {
+  Toks t = boardhead();
+  t.add(ldmfix::poly(16, 1, 2, "", ldmls::square(100, 100, 100)));    // keep-out
+  t.add(ldmfix::poly(16, 0, 7, "n1", ldmls::square(300, 100, 100)));  // fill area, no bit mask
+  t.add(ldmfix::poly(16, 0, 5, "", ldmls::square(500, 100, 100)));    // documentary line
+  t.add(ldmfix::text("K", 700, 100, 0, 1.0, 0, 0x20));                // text on copper
+  t.add(ldmfix::text("D", 900, 100, 0, 1.0, 1024, 0x20));             // documentary text
+  return ldmfix::write(f, 100, "board", ldmls::layout(t));
+}
+
+TEST_F(RouterTraces, AreasAndTextsByKind) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(writeareas(file_), 0);
+  ASSERT_EQ(writethroughpad(file_), 0);
+  ASSERT_EQ(loadboard(), 0);
+  lyt_viawire();
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  ASSERT_EQ(rte_passborder(), 0);
+  ASSERT_EQ(rte_passpadstacks(), 0);
+  std::vector<std::string> got = logged([] { return rte_passparts(); });
+  std::vector<std::string> poly = {"r_clrpoly", "r_polypoint", "r_polypoint", "r_polypoint",
+                                   "r_polypoint"};
+  std::vector<std::string> want = poly;
+  want.push_back("r_plcfarea");  // the keep-out
+  want.insert(want.end(), poly.begin(), poly.end());
+  want.push_back("r_plcfarea");  // the text's rectangle
+  EXPECT_EQ(got, want);
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RouterStart : public RouterTraces {
+ protected:
+  // The fixture board with a through via as the standard via, loaded with the via helpers.
+  void loadroutable() {
+    ASSERT_EQ(writeboard(file_, "board"), 0);
+    ASSERT_EQ(writestdvia(file_), 0);
+    ASSERT_EQ(writethroughpad(file_), 0);
+    ASSERT_EQ(loadboard(), 0);
+    lyt_viawire();
+    vis_msgreset();
+    boxes().clear();
+  }
+};
+
+TEST_F(RouterStart, TransfersTheLayoutAndReusesItAfterwards) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  rte_lp().maxvias = 6;
+  ASSERT_EQ(rte_startcheck(0), 0);
+  EXPECT_EQ(rte_ctl().started, 1);
+  EXPECT_EQ(rte_ctl().loaded, 1);
+  EXPECT_EQ(led_st().routermode, 1);
+  EXPECT_TRUE(boxes().empty());
+  // The settings were written with the layout.
+  Toks t = ldmfix::readtokens(file_, DDB_CLASS_ROUTERPARAM, "board");
+  EXPECT_FALSE(t.v.empty());
+  // A second command reuses the engine's data: swaps made permanent, exclusions renewed.
+  EXPECT_EQ(logged([] { return rte_startcheck(0); }),
+            (std::vector<std::string>{"r_makeswapsperm", "r_chgconpar", "r_chgconpar"}));
+  // A reload transfers again.
+  rte_ctl().reload = 1;
+  std::vector<std::string> again = logged([] { return rte_startcheck(1); });
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(again.front(), "r_term");
+  EXPECT_EQ(again.back(), "r_evalpaths") << "load mode 1 evaluates the existing routing";
+  EXPECT_EQ(rte_ctl().reload, 0);
+  ASSERT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(led_st().routermode, 0);
+}
+
+TEST_F(RouterStart, RefusalsEndTheEngine) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  struct Case {
+    const char *what;
+    std::function<void()> spoil, mend;
+    std::string msg;
+  } cases[] = {
+      {"no netlist", [] { ldm_net.nparts = 0; }, [] { ldm_net.nparts = 1; },
+       "Die Verbindungsliste fehlt!"},
+      {"no standard via", [] { led_cmdhelpers().viadefpstk = noviadef; }, [] { lyt_viawire(); },
+       "Die Standardvia Definition fehlt!"},
+      {"padstack name of 40 bytes",
+       [] {
+         for (int i = 0; i < ldm_entrycount(); ++i) {
+           LdmEntry *e = ldm_entry(i);
+           if (e && e->TYP == LDM_ITEM_MACRO &&
+               static_cast<LdmMacro *>(e->data)->CLASS == DDB_CLASS_LAYOUTPADSTACK &&
+               !std::strcmp(static_cast<LdmMacro *>(e->data)->NAME, "via1"))
+             std::snprintf(static_cast<LdmMacro *>(e->data)->NAME, 41, "%s",
+                           std::string(40, 'v').c_str());
+         }
+       },
+       nullptr, "Die Padstack-Definitionen sind ungeeignet ('" + std::string(40, 'v') + "')!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    vis_msgreset();
+    EXPECT_EQ(rte_startcheck(0), -1);
+    EXPECT_EQ(std::string(vis_msgline.text), c.msg);
+    EXPECT_EQ(rte_ctl().started + rte_ctl().loaded + led_st().routermode, 0);
+    EXPECT_EQ(r_term(), -1) << "the engine was ended";
+    if (c.mend) c.mend();
+  }
+}
+
+TEST_F(RouterStart, UnplacedPartsNotToBeRoutedStillWarnOfShorts) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ldm_net.parts[0].USED &= ~1;
+  ASSERT_GE(ldm_net.ntrees, 1);
+  int keep = ldm_net.treemap[0];
+  ldm_net.treemap[0] = -1;  // a short
+  answer("n");
+  EXPECT_EQ(rte_startcheck(0), -1);
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{"Die Kurzschluesse koennen zu interen Fehlern fuehren!"});
+  EXPECT_EQ(rte_ctl().started, 0);
+  // Answered yes, the rest is routed.
+  ldm_net.treemap[0] = keep;
+  answer("j");
+  EXPECT_EQ(rte_startcheck(0), 0);
+  ldm_net.parts[0].USED |= 1;
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouterStart, AValueRefusedOutsideAJobDoesNotLockTheRouter) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  EXPECT_EQ(r_setpar(2, -99), -1);  // refused outside a job
+  EXPECT_EQ(rte_lasterror(nullptr, nullptr), 0);
+  EXPECT_EQ(rte_startcheck(0), 0) << "the next router command starts the engine";
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+TEST_F(RouterStart, AfterALackOfMemoryRouterModeEndsWithoutTheEngine) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ASSERT_EQ(rte_initengine(nullptr), 0);
+  rte_failalloc(1);
+  EXPECT_EQ(rte_passborder(), -1);
+  rte_failalloc(0);
+  int kind = 0;
+  rte_lasterror(&kind, nullptr);
+  ASSERT_EQ(kind, RTE_ERR_NOMEM);
+  led_st().routermode = 1;
+  EXPECT_EQ(rte_routerstop(), 0);
+  EXPECT_EQ(led_st().routermode, 0);
+  EXPECT_EQ(rte_ctl().started, 1) << "the engine is left alone";
+  EXPECT_EQ(r_term(), 0);
+  rte_ctl().started = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The live traces and vias as "line <layer> <net> <points>" and "via <net> <padstack>".
+std::vector<std::string> routing() {
+  std::vector<std::string> out;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e->TYP == LDM_ITEM_LINE) {
+      const LdmLine *l = static_cast<const LdmLine *>(e->data);
+      out.push_back("line " + std::to_string(l->LAYER) + " " + std::to_string(l->TREE) + " " +
+                    std::to_string(l->PN));
+    } else if (e->TYP == LDM_ITEM_UREF) {
+      const LdmVia *v = static_cast<const LdmVia *>(e->data);
+      out.push_back("via " + std::to_string(v->TREE) + " " + std::to_string(e->REF));
+    }
+  }
+  return out;
+}
+
+TEST_F(Router, WriteBackReplacesTheUnfixedRouting) {
+  ASSERT_EQ(writeboard(file_, "board"), 0);
+  ASSERT_EQ(loadboard(), 0);
+  ASSERT_EQ(routing().size(), 2u) << "the fixture's via and trace";
+  // The trace is fixed: only the via goes.
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_LINE) n->flags |= LDM_NODE_FIXED;
+  rte_display().on = 0;
+  rte_display().pending = 0;
+  rte_deltraces();
+  EXPECT_EQ(rte_display().pending, 1);
+  std::vector<std::string> kept = routing();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].substr(0, 4), "line");
+  // The engine's result comes back as new items.
+  int pstk = -1;
+  for (int i = 0; i < ldm_entrycount(); ++i) {
+    const LdmEntry *e = ldm_entry(i);
+    if (e && e->TYP == LDM_ITEM_MACRO &&
+        !std::strcmp(static_cast<LdmMacro *>(e->data)->NAME, "via1"))
+      pstk = i;
+  }
+  ASSERT_GE(pstk, 0);
+  int refs = ldm_entry(pstk)->REFCNT;
+  const GeoPoint pts[3] = {{100, 100, 0}, {200, 100, 0}, {200, 300, 0}};
+  rte_display().on = 1;
+  ASSERT_EQ(rte_addtrace(pts, 1, 12, 2, 3), 0);
+  ASSERT_EQ(rte_addvia(200, 300, 2, pstk), 0);
+  EXPECT_EQ(ldm_entry(pstk)->REFCNT, refs + 1);
+  std::vector<std::string> got = routing();
+  std::sort(got.begin(), got.end());
+  std::vector<std::string> want = {kept[0], "line 1 2 3", "via 2 " + std::to_string(pstk)};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(got, want);
+}
+
+}  // namespace
