@@ -28,6 +28,7 @@
 #include "sed_input.h"
 #include "sed_jump.h"
 #include "sed_menus.h"
+#include "sed_placecmd.h"
 #include "sed_settings.h"
 #include "sed_setup.h"
 #include "sed_shell.h"
@@ -319,6 +320,7 @@ void sed_registerhost() {
   sed_basewire();
   sed_settingswire();
   sed_filewire();
+  sed_placewire();
 }
 
 void sed_installcrash() {

@@ -1,0 +1,171 @@
+// The placement commands 300 and 303 on a loaded plan: automatic names past part list entries
+// and part name markers, the part list entry of the new name, "inival" attributes, the "_plc"
+// event, the undo step name; the attribute program's command string.
+#include <cstring>
+#include <string>
+
+#include "ddb_freename.h"
+#include "ddb_int.h"
+#include "dgr_basefx.h"
+#include "led_state.h"
+#include "sed_attr.h"
+#include "sed_autoname.h"
+#include "sed_load.h"
+#include "sed_partlist.h"
+#include "sed_placecmd.h"
+#include "sed_table.h"
+#include "sed_undoring.h"
+#include "utl_text.h"
+#include "vis_iact.h"
+#include "vis_msgline.h"
+#include "vis_pointer.h"
+
+using namespace dgrbase;
+
+namespace {
+
+void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
+void click(double x, double y) {
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10), 0);
+}
+
+constexpr const char *kPlan = "plan p1\n  header 0 0 500 500\n  part n0002 res 100 100\nend\n";
+
+class PlaceCmd : public BaseTest {
+ protected:
+  std::string file;
+  void SetUp() override {
+    BaseTest::SetUp();
+    file = design(kPlan);
+    DdbHandle h = ddb_open(file.c_str(), 1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(sed_newpartinfo(h, "n0001", "p1"), 0);
+    ASSERT_EQ(sed_newpartinfo(h, "n0002", "p1"), 0);
+    ASSERT_EQ(ddb_elemcreate(h, 250, "n0003", 0), 0);
+    ASSERT_EQ(ddb_writeint(h, 0), 0);
+    ASSERT_EQ(ddb_elemclose(h), 0);
+    ASSERT_EQ(ddb_close(h), 0);
+    ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p1"), 0);
+    ASSERT_EQ(sed_undoalloc(), 0);
+    for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+    sed_elem.symstart = 1;
+    ddb_freenamereset();
+    sed_st().boundmode = 1;
+    led_st().dynlimits = 1;
+    sed_ipar(SED_IP_LASTKIND) = -1;
+  }
+  void TearDown() override {
+    vis_clriactqueue();
+    BaseTest::TearDown();
+  }
+  static std::string placed() {
+    std::string s;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE)))
+        s += std::string(p->name) + " ";
+    return s;
+  }
+};
+
+TEST_F(PlaceCmd, NewSymbolWithAutomaticName) {
+  text("res");  // the library part prompt
+  click(2000, 2000);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(placed(), "n0002 n0004 ");
+  EXPECT_EQ(sed_spar(SED_SP_LASTMACRO), "res");
+  EXPECT_EQ(sed_spar(SED_SP_LASTNAME), "n0004");
+  EXPECT_EQ(sed_ipar(SED_IP_LASTKIND), 0);
+  // Answers were queued when it started: the step stays unnamed.
+  EXPECT_STREQ(sed_undopending(), "");
+  // The part list entry of the new name, on this plan.
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "n0004", plan), 1);
+  EXPECT_STREQ(plan, "p1");
+  ddb_close(h);
+  // "_plc" ran.
+  bool plc = false;
+  for (const std::string &c : calls()) plc = plc || c == "event " + std::to_string(0x400a);
+  EXPECT_TRUE(plc);
+  // 303 repeats it with the next free name.
+  click(3000, 2000);
+  ASSERT_EQ(sed_nextplacement(), 0) << vis_msgline.text;
+  EXPECT_EQ(placed(), "n0002 n0004 n0005 ");
+}
+
+TEST_F(PlaceCmd, NextPlacementBeforeAny) {
+  vis_msgline.text[0] = 0;
+  EXPECT_EQ(sed_nextplacement(), -1);
+  EXPECT_STREQ(vis_msgline.text, "Aktueller Symbol/Labelname noch nicht gesetzt!");
+}
+
+TEST_F(PlaceCmd, NamedSymbolAlreadyPlacedAsksToReplace) {
+  sed_ipar(SED_IP_ASKNAME) = 1;
+  // "N" keeps the old one.
+  text("n0002");
+  text("N");
+  EXPECT_EQ(sed_newsymbol(0), -1);
+  EXPECT_STREQ(vis_msgline.text, "Das alte Symbol 'n0002' bleibt bestehen!");
+  EXPECT_EQ(placed(), "n0002 ");
+  // "#" alone is no name.
+  text("#");
+  EXPECT_EQ(sed_newsymbol(0), -1);
+  EXPECT_STREQ(vis_msgline.text, "Ungueltiger Name!");
+  // "J" replaces it.
+  text("n0002");
+  text("J");
+  text("res");
+  click(4000, 2000);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(placed(), "n0002 ");
+  SedNode *n = nullptr;
+  ASSERT_EQ(sed_findsymbol("n0002", &n), 1);
+  EXPECT_FLOAT_EQ(static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE))->x,
+                  4000.0f);
+}
+
+TEST_F(PlaceCmd, FailedMacroCopyTakesThePlacementBack) {
+  const std::string lib =
+      design("symbol cap\n  header -2 -2 12 2\n  pin 1 0 0\n  pin 2 10 0\nend\n", "lib.ddb");
+  utl_copypath(sed_st().libfile, lib.c_str());
+  const std::string before = placed();
+  const int modified = sed_elem.modified;
+  text("cap");
+  click(2000, 2000);
+  ddbi_setfaults(0, 1);  // the first write of the file layer fails: the macro copy
+  EXPECT_EQ(sed_newsymbol(0), -1);
+  ddbi_setfaults(0, 0);
+  EXPECT_EQ(placed(), before);
+  EXPECT_EQ(sed_elem.modified, modified);
+  EXPECT_EQ(sed_st().cancelled, 1);
+  // Neither the macro nor a part list entry reached the design file.
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  ASSERT_GE(h, 0);
+  EXPECT_NE(ddb_elemopen(h, SED_CLASS_SYMBOL, "cap"), 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "n0004", plan), 0);
+  ddb_close(h);
+  // Without the fault the same placement copies the macro and its part list entry.
+  text("cap");
+  click(2000, 2000);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  h = ddb_open(file.c_str(), 0);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(ddb_elemopen(h, SED_CLASS_SYMBOL, "cap"), 0);
+  ddb_elemclose(h);
+  EXPECT_EQ(sed_readpartplan(h, "n0004", plan), 1);
+  ddb_close(h);
+}
+
+TEST(AttrSetCommand, QuotesStayInsideTheText) {
+  char out[SED_TEXTLEN * 2];
+  sed_attrsetcmd(out, sizeof out, "$val");
+  EXPECT_STREQ(out, "attrset:'?last':'$val'");
+  sed_attrsetcmd(out, sizeof out, "$a':#9003");
+  EXPECT_STREQ(out, "attrset:'?last':'$a\\':#9003'");
+  char small[10];
+  EXPECT_EQ(sed_attrsetcmd(small, sizeof small, "$val"), 9u);
+  EXPECT_STREQ(small, "attrset:'");
+}
+
+}  // namespace
