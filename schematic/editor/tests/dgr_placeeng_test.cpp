@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dgr_pickplan.h"
-#include "led_state.h"
-#include "lyv_inputfx.h"
-#include "plq_window.h"
+#include "dgr_placefx.h"
 #include "sed_abort.h"
-#include "sed_input.h"
 #include "sed_placeeng.h"
 #include "sed_st.h"
-#include "sed_undoring.h"
 #include "utl_text.h"
-#include "vis_iact.h"
 #include "vis_mbox.h"
-#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
 
@@ -25,46 +18,22 @@ using namespace dgrtest;
 
 namespace {
 
-void click(double x, double y, int state = 0x10) {
-  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
-}
-void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
-// A popup request followed by the entry chosen.
-void entry(int e) {
-  click(0, 0, 0x20);
-  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-}
+void click(double x, double y) { placeclick(x, y); }
+void text(const char *t) { placetext(t); }
+void entry(int e) { placeentry(e); }
 
-class PlaceEng : public PickPlan {
+class PlaceEng : public PlaceInput {
  protected:
   void SetUp() override {
-    PickPlan::SetUp();
-    vis_drawframescene(0);
-    lyvtest::view(mm(200), mm(200), 0.01, 1);
-    vis_snap.off = 1;
+    PlaceInput::SetUp();
+    startinput({104, 110, 122, 123, 124, 132});
     led_st().dynlimits = 0;
-    sed_inputreset();
-    lyvinput::startscript();
-    vis_menureset();
-    vis_menudefbegin(0);
-    vis_defmenu(51, 0);
-    for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
-    for (int m : {104, 110, 122, 123, 124, 132}) {
-      vis_defmenu(m, 2);
-      for (int e = 0; e < 12; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
-    }
-    ASSERT_EQ(vis_endmainmenu(), 0);
     sed_st().boundmode = 1;
-    ASSERT_EQ(sed_undoalloc(), 0);
-    // Every undo level holds the fixture's header (a cancel steps back to one).
-    for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
     sed_cmdbegin();
   }
   void TearDown() override {
-    vis_entry.idlefn = nullptr;
-    vis_menureset();
     EXPECT_EQ(vis_iactcount(), 0);
-    PickPlan::TearDown();
+    PlaceInput::TearDown();
   }
   SedPlaceReq request(const char *name = "R9") {
     SedPlaceReq r;
