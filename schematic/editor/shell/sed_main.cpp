@@ -19,6 +19,7 @@
 #include "led_zoom.h"
 #include "rtp_callout.h"
 #include "sed_basewire.h"
+#include "sed_bustapcmd.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_draw.h"
@@ -321,6 +322,7 @@ void sed_registerhost() {
   sed_settingswire();
   sed_filewire();
   sed_placewire();
+  sed_bustapwire();
 }
 
 void sed_installcrash() {

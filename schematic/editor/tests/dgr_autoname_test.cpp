@@ -7,12 +7,14 @@
 #include "ddb.h"
 #include "ddb_freename.h"
 #include "dgr_basefx.h"
+#include "dgr_placefx.h"
 #include "sed_autoname.h"
 #include "sed_load.h"
 #include "sed_partlist.h"
 #include "vis_msgline.h"
 
 using namespace dgrbase;
+using dgrtest::writepartnames;
 
 namespace {
 
@@ -27,14 +29,7 @@ class Names : public BaseTest {
   std::string file;
   void load() {
     file = design(kPlan);
-    DdbHandle h = ddb_open(file.c_str(), 1);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(sed_newpartinfo(h, "n0001", "p1"), 0);
-    ASSERT_EQ(sed_newpartinfo(h, "n0002", "p9"), 0);
-    ASSERT_EQ(ddb_elemcreate(h, 250, "n0003", 0), 0);
-    ASSERT_EQ(ddb_writeint(h, 0), 0);
-    ASSERT_EQ(ddb_elemclose(h), 0);
-    ASSERT_EQ(ddb_close(h), 0);
+    writepartnames(file, "p9");
     ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p1"), 0);
   }
   void TearDown() override {

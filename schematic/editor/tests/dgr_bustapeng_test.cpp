@@ -25,35 +25,12 @@ class TapEng : public PlaceInput {
     startinput({110});
     led_st().dynlimits = 1;
     // The tap label in the design file, where the edits load it from.
-    std::vector<schfix::Elem> elems;
-    std::string err;
-    ASSERT_EQ(sch_readfixdesc("font standard\nmarker pin\n  header -2 -2 2 2\n"
-                              "  contact -2 -2 2 2\nend\nlabel tap\n  pin \"#\" 0 0\nend\n",
-                              &elems, &err),
-              0)
-        << err;
-    const std::string f = path("taps.ddb");
-    ASSERT_EQ(schfix::write(f, elems), 0);
-    utl_copypath(sed_elem.file, f.c_str());
-    sed_elem.netrebuild = 1;
-    ASSERT_EQ(sed_netbuild(nullptr), 1);
-  }
-  // The bus line's taps as "name@pos" in chain order.
-  static std::string taps() {
-    std::string s;
-    for (SedNode *n = sed_fig.head; n; n = n->next) {
-      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
-      if (!l || !l->segs[0].bus) continue;
-      for (int t = sed_obj(n->object)->first; t >= 0; t = sed_obj(t)->next)
-        if (auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP)))
-          s += std::string(tap->name) + "@" + std::to_string(tap->pos) + " ";
-    }
-    return s;
+    taplabelfile("tap");
   }
 };
 
 TEST_F(TapEng, RenameDeleteMove) {
-  ASSERT_EQ(taps(), "D0@1000 D1@1020 ");
+  ASSERT_EQ(bustaps(), "D0@1000 D1@1020 ");
   // Nothing picked, a cancelled answer: 0.
   EXPECT_EQ(sed_renamebustap(mm(10), mm(10)), 0);
   text("\003");
@@ -62,18 +39,18 @@ TEST_F(TapEng, RenameDeleteMove) {
   SedNode *before = bus_;
   text("CLK");
   ASSERT_EQ(sed_renamebustap(mm(100), mm(150)), 1) << vis_msgline.text;
-  EXPECT_EQ(taps(), "CLK@1000 D1@1020 ");
+  EXPECT_EQ(bustaps(), "CLK@1000 D1@1020 ");
   EXPECT_STREQ(vis_msgline.text, "Bustap 'D0' nach 'CLK' umbenannt.");
   EXPECT_EQ(sed_nodevisible(before), 0);
   // Deleted.
   ASSERT_EQ(sed_movebustap(mm(102), mm(150), 1), 1);
-  EXPECT_EQ(taps(), "CLK@1000 ");
+  EXPECT_EQ(bustaps(), "CLK@1000 ");
   EXPECT_STREQ(vis_msgline.text, "Bustap 'D1' geloescht.");
   // Moved along the bus (its connection does not follow with bustap_mode 4).
   sed_elem.bustapmode = 4;
   click(mm(120), mm(150));
   ASSERT_EQ(sed_movebustap(mm(100), mm(150), 0), 1);
-  EXPECT_EQ(taps(), "CLK@1200 ");
+  EXPECT_EQ(bustaps(), "CLK@1200 ");
   sed_elem.bustapmode = 3;
 }
 
@@ -81,7 +58,7 @@ TEST_F(TapEng, NameCombinationTooLong) {
   // The bus's generated net name "@1xxxx" (6 bytes) + 1 + 34 bytes = 41: one too many.
   text(std::string(34, 'x').c_str());
   EXPECT_EQ(sed_renamebustap(mm(100), mm(150)), 2);
-  EXPECT_EQ(taps(), "D0@1000 D1@1020 ");
+  EXPECT_EQ(bustaps(), "D0@1000 D1@1020 ");
 }
 
 }  // namespace

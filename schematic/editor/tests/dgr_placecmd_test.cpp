@@ -7,6 +7,7 @@
 #include "ddb_freename.h"
 #include "ddb_int.h"
 #include "dgr_basefx.h"
+#include "dgr_placefx.h"
 #include "led_state.h"
 #include "sed_attr.h"
 #include "sed_autoname.h"
@@ -21,6 +22,7 @@
 #include "vis_pointer.h"
 
 using namespace dgrbase;
+using dgrtest::writepartnames;
 
 namespace {
 
@@ -37,14 +39,7 @@ class PlaceCmd : public BaseTest {
   void SetUp() override {
     BaseTest::SetUp();
     file = design(kPlan);
-    DdbHandle h = ddb_open(file.c_str(), 1);
-    ASSERT_GE(h, 0);
-    ASSERT_EQ(sed_newpartinfo(h, "n0001", "p1"), 0);
-    ASSERT_EQ(sed_newpartinfo(h, "n0002", "p1"), 0);
-    ASSERT_EQ(ddb_elemcreate(h, 250, "n0003", 0), 0);
-    ASSERT_EQ(ddb_writeint(h, 0), 0);
-    ASSERT_EQ(ddb_elemclose(h), 0);
-    ASSERT_EQ(ddb_close(h), 0);
+    writepartnames(file, "p1");
     ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p1"), 0);
     ASSERT_EQ(sed_undoalloc(), 0);
     for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;

@@ -6,12 +6,17 @@
 #include <initializer_list>
 #include <string>
 
+#include "ddb.h"
 #include "dgr_pickplan.h"
 #include "led_state.h"
 #include "lyv_inputfx.h"
 #include "plq_window.h"
+#include "sch_fixdesc.h"
 #include "sed_input.h"
+#include "sed_net.h"
+#include "sed_partlist.h"
 #include "sed_undoring.h"
+#include "utl_text.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
 
@@ -29,8 +34,47 @@ inline void placeentry(int e) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
 }
 
+// Part list entries n0001 (plan p1) and n0002 (plan two) and a part name marker n0003 in file.
+inline void writepartnames(const std::string &file, const char *two) {
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "n0001", "p1"), 0);
+  ASSERT_EQ(sed_newpartinfo(h, "n0002", two), 0);
+  ASSERT_EQ(ddb_elemcreate(h, 250, "n0003", 0), 0);
+  ASSERT_EQ(ddb_writeint(h, 0), 0);
+  ASSERT_EQ(ddb_elemclose(h), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+}
+
 class PlaceInput : public PickPlan {
  protected:
+  // The design file of the loaded plan: a file holding the tap label macro (with its pin
+  // marker); the nets built.
+  void taplabelfile(const char *macro) {
+    std::vector<schfix::Elem> elems;
+    std::string err;
+    const std::string desc = std::string("font standard\nmarker pin\n  header -2 -2 2 2\n") +
+                             "  contact -2 -2 2 2\nend\nlabel " + macro +
+                             "\n  pin \"#\" 0 0\nend\n";
+    ASSERT_EQ(sch_readfixdesc(desc, &elems, &err), 0) << err;
+    const std::string f = path("taps.ddb");
+    ASSERT_EQ(schfix::write(f, elems), 0);
+    utl_copypath(sed_elem.file, f.c_str());
+    sed_elem.netrebuild = 1;
+    ASSERT_EQ(sed_netbuild(nullptr), 1);
+  }
+  // The bus line's taps as "name@pos" in chain order.
+  static std::string bustaps() {
+    std::string s;
+    for (SedNode *n = sed_fig.head; n; n = n->next) {
+      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+      if (!l || !l->segs[0].bus) continue;
+      for (int t = sed_obj(n->object)->first; t >= 0; t = sed_obj(t)->next)
+        if (auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP)))
+          s += std::string(tap->name) + "@" + std::to_string(tap->pos) + " ";
+    }
+    return s;
+  }
   void startinput(std::initializer_list<int> popups) {
     vis_drawframescene(0);
     lyvtest::view(mm(200), mm(200), 0.01, 1);
