@@ -240,7 +240,7 @@ int pinrule(const SedNode *tagnode, const char *pin, const char *attr, char **va
   RulQueryArg args[3] = {{RUL_ARG_STRING, 0, 0, const_cast<char *>(attr)},
                          {RUL_ARG_OUTSTRING, 0, 0, nullptr},
                          {RUL_ARG_END, 0, 0, nullptr}};
-  int cls = -1, num = tagnode->rule, nsol = 0;
+  int cls = SED_ROBJ_FIG, num = tagnode->rule, nsol = 0;
   if (rul_query(&cls, &num, 1, SED_RULESUBJECT, pred, args, 0, &nsol) != 0) {
     if (rul_errcode() == RUL_ERR_NOOBJ) {
       rul_seterror(0, 0, nullptr);

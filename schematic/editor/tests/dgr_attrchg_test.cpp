@@ -1,18 +1,23 @@
 // Copy-on-change of placed symbols and texts, the rule id renumbering of copies, the attribute
 // name list, and the cancel of a command (the plan and its changed flag as before).
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "dgr_basefx.h"
+#include "rul_rules.h"
 #include "sed_abort.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
 #include "sed_load.h"
 #include "sed_rule.h"
 #include "sed_table.h"
+#include "sed_tag.h"
 #include "sed_undoring.h"
+#include "utl_path.h"
 #include "vis_iact.h"
+#include "vis_msgline.h"
 #include "vis_namelist.h"
 
 using namespace dgrbase;
@@ -191,6 +196,77 @@ TEST_F(AttrChange, CancelRestoresPlanAndChangedFlag) {
     EXPECT_EQ(sed_st().cancelled, 1);
     EXPECT_EQ(vis_iactcount(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Tag symbols "tagsym" (rules "tag_tagsym": pin t sets "$val" to 10k) and "tagnone" (no rule
+// set): tag1 points at tag2, tag2 at s1, tagx at s2.
+constexpr const char *kTagPlan =
+    "symbol vsym\n  header -2 -2 22 2\n  pin 1 0 0\n  text \"$val\" 0 5\nend\n"
+    "symbol tagsym\n  header -2 -2 2 2\n  mode 1\n  pin t 0 0\n  text \"$val\" 0 5\nend\n"
+    "symbol tagnone\n  header -2 -2 2 2\n  mode 1\n  pin t 0 0\nend\n"
+    "plan p1\n  header 0 0 500 500\n  part s1 vsym 100 100\n  part s2 vsym 200 100\n"
+    "  part tag1 tagsym 300 100\n  part tag2 tagsym 300 200\n  part tagx tagnone 300 300\nend\n";
+
+class TagEval : public AttrChange {
+ protected:
+  void SetUp() override {
+    BaseTest::SetUp();
+    const std::string f = design(kTagPlan);
+    ASSERT_EQ(
+        rul_compile(f.c_str(), nullptr,
+                    "rule tag_tagsym { subject dgr_rules { pin_t := (\"$val\", \"10k\"); } }\n", "",
+                    nullptr),
+        0);
+    // A rule library without any "tag_" set.
+    const std::string lib = path("vrules.vdb");
+    ASSERT_EQ(rul_compile(lib.c_str(), nullptr, "rule other { subject dgr_rules { x := 1; } }\n",
+                          "", nullptr),
+              0);
+    setenv("VUX_RULELIB", lib.c_str(), 1);
+    utl_pathreset();
+    ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
+    ASSERT_EQ(sed_undoalloc(), 0);
+    link("tag1", "tag2");
+    link("tag2", "s1");
+    link("tagx", "s2");
+  }
+  void TearDown() override {
+    unsetenv("VUX_RULELIB");
+    utl_pathreset();
+    AttrChange::TearDown();
+  }
+  // A symbol tag from pin T of the placed tag symbol tag to target.
+  static void link(const char *tag, const char *target) {
+    SedNode *n = symbol(tag);
+    ASSERT_NE(n, nullptr);
+    const int pin = sed_placepin(n->object, "t");
+    ASSERT_GE(pin, 0);
+    static_cast<SedNamedPlace *>(sed_objrec(pin, SED_OBJ_NAMEDPLACE))->tagtype = SED_TAG_SYMBOL;
+    const int t = sed_tagnew(pin, SED_TAG_SYMBOL, target, "", n);
+    ASSERT_GE(t, 0);
+    sed_obj(t)->next = sed_obj(n->object)->first;
+    sed_obj(n->object)->first = t;
+  }
+};
+
+TEST_F(TagEval, ChainsOfTagSymbolsEnd) {
+  ASSERT_EQ(sed_evaltags(1), 0) << vis_msgline.text << " " << rul_errcode();
+  // tag1 set tag2's value, tag2 (evaluated after its new version) set s1's.
+  EXPECT_EQ(value("tag2", "$val"), "10k");
+  EXPECT_EQ(value("s1", "$val"), "10k");
+  // The missing rule set "tag_tagnone": evaluated, nothing changed.
+  EXPECT_EQ(value("s2", "$val"), "-");
+  EXPECT_TRUE(symbol("tagx")->flags & SED_NODE_MARK2);
+  EXPECT_EQ(symbol("tagx")->rule, -1);
+  EXPECT_EQ(sed_tagpending(), 0);
+  // Nothing pending: a second run without all changes nothing.
+  const std::string before = plan();
+  ASSERT_EQ(sed_evaltags(0), 0);
+  EXPECT_EQ(plan(), before);
 }
 
 }  // namespace
