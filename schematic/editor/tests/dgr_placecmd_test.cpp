@@ -123,6 +123,13 @@ TEST_F(PlaceCmd, FailedMacroCopyTakesThePlacementBack) {
   const std::string lib =
       design("symbol cap\n  header -2 -2 12 2\n  pin 1 0 0\n  pin 2 10 0\nend\n", "lib.ddb");
   utl_copypath(sed_st().libfile, lib.c_str());
+  // Its logical definition (class 900).
+  DdbHandle lh = ddb_open(lib.c_str(), 1);
+  ASSERT_GE(lh, 0);
+  ASSERT_EQ(ddb_elemcreate(lh, DDB_CLASS_LOGICLIB, "cap", 0), 0);
+  ASSERT_EQ(ddb_writeint(lh, 1), 0);
+  ASSERT_EQ(ddb_elemclose(lh), 0);
+  ASSERT_EQ(ddb_close(lh), 0);
   const std::string before = placed();
   const int modified = sed_elem.modified;
   text("cap");
@@ -137,6 +144,7 @@ TEST_F(PlaceCmd, FailedMacroCopyTakesThePlacementBack) {
   DdbHandle h = ddb_open(file.c_str(), 0);
   ASSERT_GE(h, 0);
   EXPECT_NE(ddb_elemopen(h, SED_CLASS_SYMBOL, "cap"), 0);
+  EXPECT_NE(ddb_elemopen(h, DDB_CLASS_LOGICLIB, "cap"), 0);
   char plan[SED_NAMELEN + 1] = "";
   EXPECT_EQ(sed_readpartplan(h, "n0004", plan), 0);
   ddb_close(h);
@@ -147,6 +155,8 @@ TEST_F(PlaceCmd, FailedMacroCopyTakesThePlacementBack) {
   h = ddb_open(file.c_str(), 0);
   ASSERT_GE(h, 0);
   EXPECT_EQ(ddb_elemopen(h, SED_CLASS_SYMBOL, "cap"), 0);
+  ddb_elemclose(h);
+  EXPECT_EQ(ddb_elemopen(h, DDB_CLASS_LOGICLIB, "cap"), 0);  // its definition came along
   ddb_elemclose(h);
   EXPECT_EQ(sed_readpartplan(h, "n0004", plan), 1);
   ddb_close(h);
