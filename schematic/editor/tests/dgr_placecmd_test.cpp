@@ -174,3 +174,49 @@ TEST(AttrSetCommand, QuotesStayInsideTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaceCmd, LabelsAndPortsAndTheirRepetition) {
+  utl_copyname(sed_st().labelmacro, "lab");
+  utl_copyname(sed_st().portmacro, "lab");
+  EXPECT_EQ(sed_nextplacement(), -1);
+  // 301: the net name, the standard label macro.
+  text("clk");
+  click(1000, 1000);
+  ASSERT_EQ(sed_newlabel(0, 0), 0) << vis_msgline.text;
+  EXPECT_EQ(sed_ipar(SED_IP_LASTKIND), 1);
+  EXPECT_EQ(sed_spar(SED_SP_LASTLABEL), "clk");
+  EXPECT_EQ(sed_ipar(SED_IP_NETJOIN), 1);
+  // 303 repeats the label.
+  click(1100, 1000);
+  ASSERT_EQ(sed_nextplacement(), 0);
+  // 302 on a base-block plan: the box, and the port "?" plus the net name is placed all the same.
+  schvtest::boxes().clear();
+  text("data");
+  click(1200, 1000);
+  ASSERT_EQ(sed_newlabel(1, 0), 0) << vis_msgline.text;
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(schvtest::boxes()[0].find("Modulport auf Topebene!"), std::string::npos);
+  EXPECT_EQ(sed_ipar(SED_IP_LASTKIND), 2);
+  click(1300, 1000);
+  ASSERT_EQ(sed_nextplacement(), 0);
+  EXPECT_EQ(placed(), "?data ?data clk clk n0002 ");
+}
+
+TEST_F(PlaceCmd, PinsInASymbolFollowTheLastPin) {
+  // A symbol element: pins named after the last pin name, placed where the last one was.
+  ASSERT_EQ(sed_loadelem(file.c_str(), 801, "res"), 0);
+  for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+  utl_copyname(sed_st().pinmacro, "pin");
+  sed_ipar(SED_IP_ASKNAME) = 1;
+  text("a1");
+  click(500, 600);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  click(700, 600);
+  ASSERT_EQ(sed_nextplacement(), 0) << vis_msgline.text;
+  EXPECT_EQ(placed(), "1 2 a1 a2 ");
+  EXPECT_EQ(sed_spar(SED_SP_LASTNAME), "a2");
+}
+
+}  // namespace
