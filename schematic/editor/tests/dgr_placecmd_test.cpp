@@ -8,12 +8,16 @@
 #include "ddb_int.h"
 #include "dgr_basefx.h"
 #include "dgr_placefx.h"
+#include "ldm_rule.h"
 #include "led_state.h"
+#include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_autoname.h"
+#include "sed_junction.h"
 #include "sed_load.h"
 #include "sed_partlist.h"
 #include "sed_placecmd.h"
+#include "sed_rule.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
@@ -217,6 +221,115 @@ TEST_F(PlaceCmd, PinsInASymbolFollowTheLastPin) {
   ASSERT_EQ(sed_nextplacement(), 0) << vis_msgline.text;
   EXPECT_EQ(placed(), "1 2 a1 a2 ");
   EXPECT_EQ(sed_spar(SED_SP_LASTNAME), "a2");
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol whose attribute texts carry "inival" rules.
+constexpr const char *kIniPlan =
+    "symbol ini\n  header -2 -2 22 2\n  pin 1 0 0\n  text \"$rpname\" 0 2\n  text \"$rbname\" 0 4\n"
+    "  text \"$val\" 0 6\n  text \"$part\" 0 8\n  text \"$noplc\" 0 10\nend\n"
+    "plan p1\n  header 0 0 500 500\nend\n";
+
+class Inival : public PlaceCmd {
+ protected:
+  void SetUp() override {
+    PlaceCmd::SetUp();
+    const std::string f = design(kIniPlan, "ini.ddb");
+    const char *src =
+        "rule iv_self { subject dgr_rules { inival := \"$\"; } }\n"
+        "rule iv_num { subject dgr_rules { inival := \"$n\"; } }\n"
+        "rule iv_inc { subject dgr_rules { inival := \"++\"; } }\n"
+        "rule iv_ask { subject dgr_rules { inival := \"?abc?\"; } }\n"
+        "rule iv_on { subject dgr_rules { inival := \"1\"; } }\n"
+        "rule vmax { subject dgr_rules { variant_max := 2; } }\n";
+    ASSERT_EQ(rul_compile(f.c_str(), nullptr, src, "", nullptr), 0);
+    ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
+    for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+    file = f;
+  }
+};
+
+TEST_F(Inival, AttributesOfANewSymbol) {
+  // The macro loaded ahead (and held) so that its texts can carry their rules.
+  int lib = 0;
+  const int macro = sed_macroload(SED_CLASS_SYMBOL, "ini", &lib);
+  ASSERT_GE(macro, 0);
+  sed_obj(macro)->refcount++;
+  const struct {
+    const char *text, *rule;
+  } rules[] = {{"$rpname", "iv_self"},
+               {"$rbname", "iv_num"},
+               {"$val", "iv_inc"},
+               {"$part", "iv_ask"},
+               {"$noplc", "iv_on"}};
+  for (int i = sed_obj(macro)->next; i >= 0; i = sed_obj(i)->next) {
+    const auto *t = static_cast<const SedText *>(sed_objrec(i, SED_OBJ_TEXT));
+    for (const auto &r : rules) {
+      if (!t || std::strcmp(t->text, r.text) != 0) continue;
+      const char *names[1] = {r.rule};
+      int slot = -1;
+      ASSERT_EQ(rul_attach(SED_ROBJ_MACRO, i, names, 1, nullptr, &slot), 0);
+    }
+  }
+  const char *vmax[1] = {"vmax"};
+  int slot = -1;
+  ASSERT_EQ(rul_attach(SED_ROBJ_ELEM, 0, vmax, 1, nullptr, &slot), 0);
+  ASSERT_EQ(ldm_loadrules(file.c_str(), 1), 0);
+  sed_ipar(SED_IP_ASKNAME) = 1;
+  sed_ipar(33) = 3;
+  text("r12x");
+  text("ini");
+  click(2000, 2000);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  SedNode *n = nullptr;
+  ASSERT_EQ(sed_findsymbol("r12x", &n), 1);
+  auto attr = [&](const char *name) {
+    const char *v = nullptr;
+    return sed_getattr(n->object, name, &v) == 0 && v ? std::string(v) : std::string("-");
+  };
+  EXPECT_EQ(attr("$rpname"), "r12x");  // "$": the name
+  EXPECT_EQ(attr("$rbname"), "r12");   // "$n": cut after the last digit
+  EXPECT_EQ(attr("$val"), "1");        // "++"
+  EXPECT_EQ(attr("$part"), "abc");     // "?abc?" loses its marks (and runs the attribute program)
+  EXPECT_EQ(attr("$noplc"), "1");
+  // "$noplc" with bit 2 of parameter 33: every variant up to "variant_max" hidden in plots.
+  for (int v = 0; v <= 2; ++v) {
+    const std::string key = "varplotdis_" + std::to_string(v);
+    EXPECT_EQ(sed_ruleint(SED_ROBJ_FIG, n->rule, key.c_str(), 0, 1), 1) << key;
+  }
+  EXPECT_EQ(sed_ruleint(SED_ROBJ_FIG, n->rule, "varplotdis_3", 0, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_other;  // the design file whose plan "p2" the event program loads
+int loadother(int code) {
+  if (code == 0x400a) sed_loadelem(g_other.c_str(), 800, "p2");
+  return 0;
+}
+
+TEST_F(PlaceCmd, PlacedProgramLoadingAnotherPlanEndsTheCommand) {
+  g_other = design(
+      "plan p1\n  header 0 0 500 500\nend\nplan p2\n  header 0 0 500 500\n"
+      "  part q1 res 100 100\nend\n",
+      "two.ddb");
+  ASSERT_EQ(sed_loadelem(g_other.c_str(), 800, "p1"), 0);
+  for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+  sed_shellops().runevent = loadother;
+  sed_ipar(SED_IP_SYMSPLIT) = 2;
+  text("res");
+  click(2000, 2000);
+  EXPECT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  sed_shellops().runevent = recordevent;
+  EXPECT_STREQ(sed_elem.name, "p2");
+  EXPECT_EQ(placed(), "q1 ");
+  EXPECT_EQ(sed_elem.modified, 0);
+  EXPECT_STREQ(sed_undopending(), "");
 }
 
 }  // namespace
