@@ -7,7 +7,9 @@
 #include "sch_fixdesc.h"
 #include "sed_abort.h"
 #include "sed_bustapcmd.h"
+#include "sed_con.h"
 #include "sed_net.h"
+#include "sed_st.h"
 #include "utl_text.h"
 #include "vis_msgline.h"
 
@@ -102,6 +104,38 @@ TEST_F(TapCmd, PlainConnectionIsNoBus) {
   placeclick(mm(110), mm(100));  // the plain connection at y 100 mm
   EXPECT_EQ(sed_bustap(), -1);
   EXPECT_STREQ(vis_msgline.text, "Diese Verbindung ist kein Bus!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TapCmd, StartOnAPinBindsTheTapAndRoutesIt) {
+  placeclick(mm(95), mm(100));   // pin 1 of R1: no connection there
+  placeclick(mm(110), mm(150));  // then the bus
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  // The tap takes the pin's name and its place along the bus; the routing engine joins them,
+  // or says that no route of three segments exists (the straight line runs along R1's body and
+  // into the new tap's label here).
+  EXPECT_EQ(bustaps(), "1@950 D0@1000 D1@1020 ");
+  EXPECT_TRUE(sed_conatpoint(950, 1200, 1, nullptr, nullptr) == 1 ||
+              std::string(vis_msgline.text) == "Verbindung ist nicht mit drei Segmenten moeglich!")
+      << vis_msgline.text;
+}
+
+TEST_F(TapCmd, StartOnATextTakesItsFirstWord) {
+  placeclick(mm(201), mm(250));  // the text "hello"
+  placeclick(mm(110), mm(150));
+  placeclick(mm(120), mm(150));
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  EXPECT_EQ(bustaps(), "hello@1200 D0@1000 D1@1020 ");
+  EXPECT_EQ(sed_spar(SED_SP_LASTBUSTAP), "hello");
+}
+
+TEST_F(TapCmd, NothingPickedEndsTheCommand) {
+  placeclick(mm(380), mm(20));
+  EXPECT_EQ(sed_bustap(), -1);
+  EXPECT_STREQ(vis_msgline.text, "Kein Pickelement gefunden!");
 }
 
 }  // namespace
