@@ -333,3 +333,37 @@ TEST_F(PlaceCmd, PlacedProgramLoadingAnotherPlanEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaceCmd, NameOnAnotherPlanAsks) {
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "x1", "p7"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  sed_ipar(SED_IP_ASKNAME) = 1;
+  text("x1");
+  text("N");
+  EXPECT_EQ(sed_newsymbol(0), -1);
+  EXPECT_EQ(placed(), "n0002 ");
+  text("x1");
+  text("J");
+  text("res");
+  click(2000, 2000);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(placed(), "n0002 x1 ");
+}
+
+TEST_F(PlaceCmd, AnchoredOldSymbolIsRefused) {
+  SedNode *old = nullptr;
+  ASSERT_EQ(sed_findsymbol("n0002", &old), 1);
+  old->flags |= SED_NODE_GLUED;
+  sed_ipar(SED_IP_ASKNAME) = 1;
+  text("n0002");
+  text("J");
+  EXPECT_EQ(sed_newsymbol(0), -1);
+  EXPECT_STREQ(vis_msgline.text, "Element ist verankert!");
+  EXPECT_EQ(sed_nodevisible(old), 1);
+}
+
+}  // namespace
