@@ -20,6 +20,7 @@
 #include "sed_elem.h"
 #include "sed_junction.h"
 #include "sed_msg.h"
+#include "sed_netupd.h"
 #include "sed_partlist.h"
 #include "sed_placeeng.h"
 #include "sed_rule.h"
@@ -181,6 +182,9 @@ int afterplace(const char *asked, SedNode **node) {
 
 int refuseclass() { return sed_refuse(); }
 
+// Common integer parameter 22: User Language programs suppress the follow-ups of placements.
+int sed_commonsuppress() { return sed_st().suppress != 0; }
+
 }  // namespace
 
 size_t sed_attrsetcmd(char *out, size_t size, const char *name) {
@@ -305,9 +309,13 @@ int sed_newsymbol(int follow) {
     const SedNamedPlace *p = placeof(node);
     g_lastpin = {p->x, p->y, p->angle, p->mirror & 1, 1};
   }
-  if (cls == SED_CLASS_PLAN && !sed_st().ipar[22]) {
+  if (cls == SED_CLASS_PLAN && !sed_commonsuppress()) {
     const int mode = sed_ipar(SED_IP_SYMSPLIT), pins = pincount(sed_objmacro(node->object));
-    if ((mode == 1 && pins == 2) || (mode == 2 && pins > 1)) sed_splitunderplace(node);
+    // The split reads the node boxes, which the connectivity update computes.
+    if ((mode == 1 && pins == 2) || (mode == 2 && pins > 1)) {
+      sed_elem.netrebuild = 1;
+      if (sed_netupdate() < 0 || sed_splitunderplace(node) < 0) return -1;
+    }
   }
   if (!quiet) sed_undonamefmt("N&eues Symbol", name);
   return 0;

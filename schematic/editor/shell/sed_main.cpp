@@ -127,13 +127,16 @@ int hostmodified() { return sed_elem.modified; }
 void hostsetmodified(int on) { sed_elem.modified = on != 0; }
 int par34get() { return sed_st().repeat; }
 void par34set(int v) { sed_st().repeat = v != 0; }
+int par22get() { return sed_st().suppress; }
+void par22set(int v) { sed_st().suppress = v; }
 int par35get() { return sed_st().cancelled; }
 void par35set(int v) { sed_st().cancelled = v; }
 
 const UleIntPar kIntPars[] = {
     {21, hostmodified, hostsetmodified, ULE_PAR_BOOL, 0, 1},  // loaded element modified
-    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},             // repeat the last command
-    {35, par35get, par35set, ULE_PAR_ANY, 0, 0},              // a command was abandoned
+    {22, par22get, par22set, ULE_PAR_ANY, 0, 0},   // no follow-ups of placements and groups
+    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},  // repeat the last command
+    {35, par35get, par35set, ULE_PAR_ANY, 0, 0},   // a command was abandoned
 };
 
 int hostdispatch(int cmd) { return sed_dispatch(cmd, 1); }

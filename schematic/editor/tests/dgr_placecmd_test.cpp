@@ -13,6 +13,7 @@
 #include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_autoname.h"
+#include "sed_con.h"
 #include "sed_junction.h"
 #include "sed_load.h"
 #include "sed_partlist.h"
@@ -364,6 +365,36 @@ TEST_F(PlaceCmd, AnchoredOldSymbolIsRefused) {
   EXPECT_EQ(sed_newsymbol(0), -1);
   EXPECT_STREQ(vis_msgline.text, "Element ist verankert!");
   EXPECT_EQ(sed_nodevisible(old), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaceCmd, SplitModeOneCutsUnderTwoPinSymbolsOnly) {
+  const std::string f = design(
+      "symbol tri\n  header -2 -2 42 2\n  pin 1 0 0\n  pin 2 20 0\n  pin 3 40 0\nend\n"
+      "plan p1\n  header 0 0 500 500\n  wire 0 100 500 100\n  wire 0 300 500 300\nend\n",
+      "split.ddb");
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
+  for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+  sed_ipar(SED_IP_SYMSPLIT) = 1;
+  text("res");
+  click(100 * SED_CONUNIT, 100 * SED_CONUNIT);  // pins at 100 and 120 on the wire
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(sed_conatpoint(110, 100, 1, nullptr, nullptr), 0);
+  EXPECT_EQ(sed_conatpoint(50, 100, 1, nullptr, nullptr), 1);
+  text("tri");
+  click(100 * SED_CONUNIT, 300 * SED_CONUNIT);  // three pins: not split
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(sed_conatpoint(110, 300, 1, nullptr, nullptr), 1);
+  // A program's suppression of the follow-ups (common integer parameter 22): no split.
+  sed_st().suppress = 1;
+  text("res");
+  click(300 * SED_CONUNIT, 100 * SED_CONUNIT);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(sed_conatpoint(310, 100, 1, nullptr, nullptr), 1);
+  sed_st().suppress = 0;
 }
 
 }  // namespace
