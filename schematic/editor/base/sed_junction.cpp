@@ -36,6 +36,13 @@ int sed_macrocopy(int cls, const char *name) {
     return -1;
   }
   int rc = ddb_elemcopy(dst, src, cls, name, 0);
+  // A symbol or label takes the library's logical definition (class 900) of its name along when
+  // the design file has none.
+  if (rc == 0 && (cls == SED_CLASS_SYMBOL || cls == SED_CLASS_LABEL) &&
+      ddb_elemopen(src, DDB_CLASS_LOGICLIB, name) == 0) {
+    ddb_elemclose(src);
+    rc = ddb_elemcopy(dst, src, DDB_CLASS_LOGICLIB, name, 0);
+  }
   int code = ddb_error.code;
   if (ddb_close(dst) != 0 && rc == 0) rc = -1, code = ddb_error.code;
   ddb_close(src);

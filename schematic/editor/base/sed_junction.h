@@ -9,8 +9,9 @@
 // holds it, -1 on failure (the database error message shown).
 int sed_macroload(int cls, const char *name, int *fromlib);
 // sed_macrocopy: copies element (cls, name) with its references from the library file into the
-// loaded element's design file, keeping elements that exist there. 0, or -1 after the database
-// error message.
+// loaded element's design file, keeping elements that exist there; a symbol or label also its
+// logical definition (class 900) of the same name when the library holds one. 0, or -1 after the
+// database error message.
 int sed_macrocopy(int cls, const char *name);
 
 // sed_junctionnode: the junction marker reference among the marker references at the head of

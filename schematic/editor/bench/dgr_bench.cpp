@@ -16,6 +16,14 @@
 // (default 20, seed 1) across the plan's extent (between random points, each taken back before
 // the next), with the median time of one sed_routecon in microseconds, how many found a route,
 // and the ratio of the median to the one of the half-size plan.
+//
+//   dgr_bench place
+//
+// Automatic names as the repeated placement (303) finds them: in a design file of 5,000 part
+// list entries and 1,000 part name markers, 1,000 times the first free name of "n????"
+// (sed_freesymname) with its part list entry (sed_regsymname), median and total; the successor
+// of a placed pin name in symbol mode over a plan of 1,000 symbols; the 256 tap names of
+// "d(0-255+)" (range read, numbers and names).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +34,15 @@
 #include <string>
 #include <vector>
 
+#include "ddb.h"
 #include "sch_gen.h"
 #include "sch_testutil.h"
+#include "sed_autoname.h"
+#include "sed_bustapcmd.h"
+#include "sed_elem.h"
 #include "sed_extent.h"
 #include "sed_net.h"
+#include "sed_partlist.h"
 #include "sed_pick.h"
 #include "sed_route.h"
 #include "sed_st.h"
@@ -122,9 +135,71 @@ int routebench(int reps) {
   return 0;
 }
 
+// The place section.
+int placebench() {
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl;
+  if (makeplan(dir, 1000) != 0) return 1;
+  const std::string file = dir + "/place.ddb";
+  DdbHandle h = ddb_open(file.c_str(), 2);
+  if (h < 0) return 1;
+  char name[SED_NAMELEN + 1];
+  for (int i = 1; i <= 6000; ++i) {
+    std::snprintf(name, sizeof name, "n%04d", i);
+    if (i <= 5000 ? sed_newpartinfo(h, name, "p") != 0
+                  : (ddb_elemcreate(h, 250, name, 0) != 0 || ddb_writeint(h, 0) != 0 ||
+                     ddb_elemclose(h) != 0))
+      return 1;
+  }
+  if (ddb_close(h) != 0) return 1;
+  std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
+  std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
+  sed_elem.symstart = 1;
+  std::vector<double> t;
+  const double all = nowus();
+  for (int i = 0; i < 1000; ++i) {
+    const double a = nowus();
+    if (sed_freesymname(name, "n????") != 0 || sed_regsymname(name) != 0) return 1;
+    t.push_back(nowus() - a);
+  }
+  const double total = nowus() - all;
+  std::sort(t.begin(), t.end());
+  std::printf("free name + entry   median %10.1f us  total %10.1f ms  last %s\n", t[t.size() / 2],
+              total / 1000, name);
+  // Successors in symbol mode: the generated plan's names are taken.
+  t.clear();
+  for (SedNode *n = sed_fig.head; n && t.size() < 1000; n = n->next) {
+    const auto *p = static_cast<const SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE));
+    if (!p) continue;
+    const double a = nowus();
+    sed_nextname(name, p->name, 1);
+    t.push_back(nowus() - a);
+  }
+  std::sort(t.begin(), t.end());
+  if (!t.empty())
+    std::printf("successor (symbol)  median %10.1f us  over %zu names\n", t[t.size() / 2],
+                t.size());
+  const double a = nowus();
+  SedTapRange r;
+  int nums[256];
+  int count = 0;
+  for (int rep = 0; rep < 1000; ++rep) {
+    sed_taprange("d(0-255+)", &r);
+    count = sed_tapcount(r, nums, 256);
+    for (int k = 0; k < count && k < 256; ++k) sed_tapname(name, r, nums[k]);
+  }
+  std::printf("tap range d(0-255+) %10.1f us for %d names\n", (nowus() - a) / 1000, count);
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "place") == 0) return placebench();
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
     int reps = 20;
     if (argc >= 4 && std::strcmp(argv[2], "-reps") == 0) reps = std::atoi(argv[3]);

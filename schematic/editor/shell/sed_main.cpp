@@ -19,6 +19,7 @@
 #include "led_zoom.h"
 #include "rtp_callout.h"
 #include "sed_basewire.h"
+#include "sed_bustapcmd.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_draw.h"
@@ -28,6 +29,7 @@
 #include "sed_input.h"
 #include "sed_jump.h"
 #include "sed_menus.h"
+#include "sed_placecmd.h"
 #include "sed_settings.h"
 #include "sed_setup.h"
 #include "sed_shell.h"
@@ -125,10 +127,16 @@ int hostmodified() { return sed_elem.modified; }
 void hostsetmodified(int on) { sed_elem.modified = on != 0; }
 int par34get() { return sed_st().repeat; }
 void par34set(int v) { sed_st().repeat = v != 0; }
+int par22get() { return sed_st().suppress; }
+void par22set(int v) { sed_st().suppress = v; }
+int par35get() { return sed_st().cancelled; }
+void par35set(int v) { sed_st().cancelled = v; }
 
 const UleIntPar kIntPars[] = {
     {21, hostmodified, hostsetmodified, ULE_PAR_BOOL, 0, 1},  // loaded element modified
-    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},             // repeat the last command
+    {22, par22get, par22set, ULE_PAR_ANY, 0, 0},   // no follow-ups of placements and groups
+    {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},  // repeat the last command
+    {35, par35get, par35set, ULE_PAR_ANY, 0, 0},   // a command was abandoned
 };
 
 int hostdispatch(int cmd) { return sed_dispatch(cmd, 1); }
@@ -316,6 +324,8 @@ void sed_registerhost() {
   sed_basewire();
   sed_settingswire();
   sed_filewire();
+  sed_placewire();
+  sed_bustapwire();
 }
 
 void sed_installcrash() {

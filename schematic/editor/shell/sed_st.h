@@ -125,6 +125,8 @@ struct SedEditorState {
   int boundmode = 0;       // [0] element boundaries: 0 fixed
   int savequery = 0;       // [1] ask before a changed element is saved on leaving
   int loadmsgmode = 0;     // [31] message after the next load: 0 standard, 1 status, 2 error
+  int suppress = 0;        // [22] no follow-up questions and boxes of placements and groups
+  int cancelled = 0;       // [35] set to 1 when a command is abandoned (sed_abortcmd)
   std::string loadmsg;     // [9] its text (at most SED_LOADMSGMAX bytes)
   std::string nextmod[3];  // [11..13] strings for the next module
 

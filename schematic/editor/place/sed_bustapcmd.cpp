@@ -1,0 +1,283 @@
+// Bus tap command 402.
+#include "sed_bustapcmd.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sed_abort.h"
+#include "sed_ask.h"
+#include "sed_autoname.h"
+#include "sed_cmd.h"
+#include "sed_con.h"
+#include "sed_draw.h"
+#include "sed_edit.h"
+#include "sed_elem.h"
+#include "sed_junction.h"
+#include "sed_msg.h"
+#include "sed_net.h"
+#include "sed_pick.h"
+#include "sed_pickcmd.h"
+#include "sed_placeeng.h"
+#include "sed_route.h"
+#include "sed_rule.h"
+#include "sed_st.h"
+#include "sed_table.h"
+#include "sed_undoring.h"
+#include "utl_mem.h"
+#include "utl_text.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_pointer.h"
+#include "vis_prompt.h"
+
+namespace {
+
+// A run of 1 to 9 digits at s into *v; the bytes read, 0 when none.
+size_t number(const char *s, int *v) {
+  size_t n = 0;
+  long long x = 0;
+  while (n < 10 && std::isdigit(static_cast<unsigned char>(s[n]))) x = x * 10 + (s[n++] - '0');
+  if (n == 0 || n > 9) return 0;
+  *v = int(x);
+  return n;
+}
+
+bool copypart(char *out, const char *s, size_t n) {
+  if (n > size_t(SED_NAMELEN)) return false;
+  std::memcpy(out, s, n);
+  out[n] = 0;
+  return true;
+}
+
+}  // namespace
+
+int sed_taprange(const char *text, SedTapRange *r) {
+  *r = SedTapRange{};
+  if (!text || !text[0]) return -1;
+  const char *open = std::strchr(text, '(');
+  if (open) {
+    const char *p = open + 1;
+    int a = 0, b = 0, step = 1;
+    size_t n = number(p, &a);
+    bool ok = n > 0 && p[n] == '-';
+    if (ok) p += n + 1, n = number(p, &b), ok = n > 0;
+    if (ok) p += n;
+    if (ok && *p == ',') {
+      n = number(p + 1, &step);
+      ok = n > 0;
+      p += n + 1;
+    }
+    const bool plus = ok && *p == '+';
+    if (plus) ++p;
+    if (ok && *p == ')') {
+      if (!copypart(r->base, text, size_t(open - text)) ||
+          !copypart(r->suffix, p + 1, std::strlen(p + 1)))
+        return -1;
+      r->first = a, r->last = b;
+      r->step = b < a ? -step : step;
+      r->range = 1, r->spaced = plus;
+      return 0;
+    }
+  }
+  return copypart(r->base, text, std::strlen(text)) ? 0 : -1;
+}
+
+int sed_tapcount(const SedTapRange &r, int *out, int max) {
+  if (!r.range || r.step == 0) {
+    // A single name, or a step of 0: one tap (the loop ends after the last number).
+    if (max > 0) out[0] = r.first;
+    return 1;
+  }
+  const long long span = r.last > r.first ? r.last - r.first : r.first - r.last;
+  const long long step = r.step > 0 ? r.step : -(long long)r.step;
+  const int count = int(span / step + 1);
+  for (int k = 0; k < count && k < max; ++k) out[k] = int(r.first + (long long)k * r.step);
+  return count;
+}
+
+void sed_tapname(char *out, const SedTapRange &r, int n) {
+  char t[3 * SED_NAMELEN];
+  if (r.range)
+    std::snprintf(t, sizeof t, "%s%d%s", r.base, n, r.suffix);
+  else
+    std::snprintf(t, sizeof t, "%s", r.base);
+  utl_copyname(out, t);
+}
+
+namespace {
+
+constexpr const char *kNoBus = "Diese Verbindung ist kein Bus!";
+
+// The names of the bus net of segment seg of node ("" without one).
+void busnames(SedNode *node, int seg, char *out, int size) {
+  out[0] = 0;
+  const int *nets = sed_nodenets(node);
+  if (!nets) return;
+  const int idx = node->netcount > 1 ? (seg < node->netcount ? nets[seg] : -1) : nets[0];
+  const SedNet *net = idx >= 0 && idx < sed_netcount() ? sed_netrec(idx) : nullptr;
+  if (net) sed_netnames(out, size, "%s", net->number, 1);
+}
+
+// The tap's pin position (walk of the bus node for the label of tap): found 1.
+int tappin(SedNode *line, int tap, double *x, double *y) {
+  const auto *l = static_cast<const SedConLine *>(sed_objrec(line->object, SED_OBJ_CONLINE));
+  const auto *t = static_cast<const SedBusTap *>(sed_objrec(tap, SED_OBJ_BUSTAP));
+  if (!l || !t) return 0;
+  const double along = t->pos * SED_CONUNIT, across = l->fixed * SED_CONUNIT;
+  *x = l->orient == 0 ? along : across;
+  *y = l->orient == 0 ? across : along;
+  return 1;
+}
+
+}  // namespace
+
+int sed_bustap() {
+  if (sed_elem.cls != SED_CLASS_PLAN) return sed_refuse();
+  if (sed_chkbasevariant() != 0) return -1;
+  const bool quiet = vis_iactcount() > 0;
+  vis_prompt("Bus fuer die Anzapfung selektieren!");
+  SedNode *node = nullptr;
+  int seg = -1;
+  char name[SED_NAMELEN + 1] = "?";
+  int boundpin = 0;
+  double pinx = 0, piny = 0;
+  if (sed_pickconsegwait(&node, &seg, 0, 1, -1) < 0) {
+    SedNode *hit = nullptr;
+    const char *pinname = nullptr, *text = nullptr;
+    const int px = sed_pickat(vis_pointer.x, vis_pointer.y, SED_PK_PIN, 0, -1, sed_picktol(), &hit,
+                              &pinx, &piny, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, &pinname, nullptr, nullptr);
+    if (px == 1 && pinname) {
+      utl_copyname(name, pinname);
+      boundpin = 1;
+    } else if (sed_pickat(vis_pointer.x, vis_pointer.y, SED_PK_TEXTBUF, 0, -1, sed_picktol(), &hit,
+                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, nullptr, &text) == 1 &&
+               text) {
+      std::string w;
+      for (const char *p = text; *p == ' '; ++p) text = p + 1;
+      for (const char *p = text; *p && *p != ' ' && w.size() < size_t(SED_NAMELEN); ++p)
+        w += char(std::tolower(static_cast<unsigned char>(*p)));
+      if (w.empty()) return vis_errmsgf("Ungueltiger Name '%s'!", text), -1;
+      utl_copyname(name, w.c_str());
+    } else {
+      vis_errmsg("Kein Pickelement gefunden!");
+      return -1;
+    }
+    vis_promptf("Bus fuer die Anzapfung '%s' selektieren!", name);
+    if (sed_pickconsegwait(&node, &seg, 0, 0, -1) < 0) return -1;
+  }
+  const auto *l = static_cast<const SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));
+  if (!l || seg < 0 || seg >= l->count || !l->segs[seg].bus) return vis_errmsg(kNoBus), -1;
+  if (std::strcmp(name, "?") == 0) {
+    vis_prompt("Netzname (Bereich) ? ");
+    if (!vis_takeanswer(name, SED_NAMELEN) || !name[0] || name[0] == VIS_CANCELCHAR) return -1;
+  }
+  SedTapRange r;
+  if (sed_taprange(name, &r) != 0) return vis_errmsgf("Ungueltiger Name '%s'!", name), -1;
+  int start, end, first, last;
+  sed_busspan(l, seg, &start, &end, &first, &last);
+  sed_cmdbegin();
+  int fromlib = 0;
+  int macro = sed_macroload(SED_CLASS_LABEL, sed_st().tapmacro, &fromlib);
+  if (macro < 0) return -1;
+  if (!r.range) sed_spar(SED_SP_LASTBUSTAP) = r.base;
+  char bus[SED_TEXTLEN + 1];
+  busnames(node, seg, bus, sizeof bus);
+  int known = 0, pos = 0, spacing = 0, firstpos = 0;
+  if (boundpin) {
+    const int across = int(std::floor((l->orient == 0 ? piny : pinx) * SED_UNITCON + 0.5));
+    sed_bustapmirror() = l->fixed >= across ? 1 : 0;
+    const int along = int(std::floor((l->orient == 0 ? pinx : piny) * SED_UNITCON + 0.5));
+    if (along >= start && along <= end) known = 1, pos = along;
+  }
+  const int total = sed_tapcount(r, nullptr, 0);
+  SedNode *line = nullptr;
+  int lasttap = -1, placed = 0;
+  char firstname[SED_NAMELEN + 1] = "", tapname[SED_NAMELEN + 1] = "";
+  for (int k = 0, n = r.first; k < total; ++k, n += r.step) {
+    sed_tapname(tapname, r, n);
+    if (r.range && known && (pos < start || pos > end)) {
+      vis_errmsgf("Positionen fuer '%s'-'%s%d%s' ausserhalb des Busses!", tapname, r.base, r.last,
+                  r.suffix);
+      break;
+    }
+    const int over = int(std::strlen(bus) + std::strlen(tapname) + 1) - SED_NAMELEN;
+    if (over > 0) {
+      char text[SED_TEXTLEN * 2];
+      std::snprintf(text, sizeof text, sed_msg(SED_M_TAPLONG), bus, tapname, over);
+      vis_msgbox(VIS_BOX_ERROR, text, "");
+      continue;
+    }
+    vis_promptf("Position fuer die Anzapfung '%s' selektieren!", tapname);
+    const auto *cur =
+        static_cast<const SedConLine *>(sed_objrec((line ? line : node)->object, SED_OBJ_CONLINE));
+    int at = pos, lib = 0;
+    const int tap = sed_placebustap(tapname, &macro, cur, seg, known, &at, &lib);
+    if (tap < 0) return -1;
+    if (r.spaced || known) {
+      if (known) {
+        pos = at + spacing;
+      } else if (placed == 0) {
+        firstpos = at;
+      } else {
+        spacing = at - firstpos;
+        pos = at + spacing;
+        known = 1;
+      }
+    }
+    if (!line) {
+      // The first tap: a new version of the bus line.
+      auto *rec = static_cast<SedConLine *>(sed_recdup(l, l->count, SED_LINEHEAD, SED_LINEITEM));
+      const int obj = rec ? sed_objnew(rec, SED_OBJ_CONLINE) : -1;
+      if (obj < 0) {
+        utl_free(rec);
+        return vis_errnomem(), -1;
+      }
+      for (int i = 0; i < rec->count; ++i) rec->segs[i].rule = -1;
+      line = sed_copysegrules(rec, l) == 0 ? sed_nodenew(sed_insertpos(obj), obj) : nullptr;
+      if (!line || sed_copybustaps(line, node, -1, 0, 0, nullptr) != 0) return vis_errnomem(), -1;
+      if (fromlib && sed_macrocopy(SED_CLASS_LABEL, sed_st().tapmacro) != 0) {
+        sed_abortcmd();
+        return -1;
+      }
+      sed_erasenode(node);
+      sed_noderetire(node);
+    } else {
+      sed_erasenode(line);
+    }
+    SedObject *lo = sed_obj(line->object);
+    sed_obj(tap)->next = lo->first;
+    lo->first = tap;
+    sed_drawnode(line, 2);
+    lasttap = tap;
+    if (!placed++) utl_copyname(firstname, tapname);
+  }
+  if (placed && !quiet) {
+    if (r.range) {
+      char both[2 * SED_NAMELEN + 2];
+      std::snprintf(both, sizeof both, "%s-%s", firstname, tapname);
+      sed_undonamefmt("&Bus anzapfen", both);
+    } else {
+      sed_undonamefmt("&Bus anzapfen", tapname);
+    }
+  }
+  if (placed == 1 && !r.range && boundpin && line) {
+    double tx = 0, ty = 0;
+    if (tappin(line, lasttap, &tx, &ty)) {
+      const int rc = sed_routecon(pinx, piny, tx, ty, 0, -1);
+      if (rc == 1) vis_errmsg("Verbindung ist nicht mit drei Segmenten moeglich!");
+      if (rc < 0) return -1;
+    }
+  }
+  sed_ipar(SED_IP_NETJOIN) = 1;
+  return 0;
+}
+
+void sed_bustapwire() {
+  sed_sethandler(402, [](int, int, int) { return sed_bustap(); });
+}

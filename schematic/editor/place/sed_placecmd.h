@@ -1,0 +1,25 @@
+// The placement commands of menu 3: a new symbol (or pin in a symbol or label) with its name
+// found or generated, a label or module port, and the repetition of the last placement. Each
+// places with sed_placesymbol, copies a library macro into the design file, registers a new part
+// name, initialises "inival" attributes and runs the "_plc" event program.
+#pragma once
+
+#include <cstddef>
+
+// sed_newsymbol: command 300 (follow 0) and the symbol kind of 303 (follow 1: automatic name,
+// last macro). 0, or a negative value after a refusal, cancel or failure (reported).
+int sed_newsymbol(int follow);
+// sed_newlabel: commands 301 (port 0) and 302 (port 1) and their kinds of 303 (follow 1: the last
+// label name). 0 or negative.
+int sed_newlabel(int port, int follow);
+// sed_nextplacement: command 303: the kind of the last placement (integer parameter 3) again;
+// -1 after "Aktueller Symbol/Labelname noch nicht gesetzt!" before any.
+int sed_nextplacement();
+
+// sed_attrsetcmd: the command string "attrset:'?last':'<name>'" into out (size bytes, cut
+// there), every "'" of name written "\'" so that the whole name stays one text item. The length
+// written.
+size_t sed_attrsetcmd(char *out, size_t size, const char *name);
+
+// sed_placewire: the handlers of 300 to 303 in the command table.
+void sed_placewire();

@@ -1,0 +1,141 @@
+// The bus tap command 402: tap name ranges, the numbers they give, and taps placed on the pick
+// fixture's bus by queued interactions.
+#include <string>
+#include <vector>
+
+#include "dgr_placefx.h"
+#include "sch_fixdesc.h"
+#include "sed_abort.h"
+#include "sed_bustapcmd.h"
+#include "sed_con.h"
+#include "sed_net.h"
+#include "sed_st.h"
+#include "utl_text.h"
+#include "vis_msgline.h"
+
+using namespace dgrtest;
+
+namespace {
+
+std::string numbers(const char *text) {
+  SedTapRange r;
+  if (sed_taprange(text, &r) != 0) return "-";
+  int out[16];
+  const int n = sed_tapcount(r, out, 16);
+  std::string s;
+  char name[SED_NAMELEN + 1];
+  for (int k = 0; k < n && k < 16; ++k) {
+    sed_tapname(name, r, out[k]);
+    s += std::string(name) + " ";
+  }
+  if (n > 16) s += "... " + std::to_string(n);
+  return s + (r.spaced ? "+" : "");
+}
+
+TEST(TapRange, Table) {
+  const struct {
+    const char *text, *want;
+  } cases[] = {
+      {"d(0-3)", "d0 d1 d2 d3 "},
+      {"d(3-0)", "d3 d2 d1 d0 "},
+      {"d(0-6,2)", "d0 d2 d4 d6 "},
+      {"d(0-5,2)", "d0 d2 d4 "},
+      {"d(6-0,2)", "d6 d4 d2 d0 "},
+      {"d(0-6,0)", "d0 "},  // step 0: one tap
+      {"a(1-2)b", "a1b a2b "},
+      {"d(0-3+)", "d0 d1 d2 d3 +"},
+      {"d(0-255+)", "d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 d10 d11 d12 d13 d14 d15 ... 256+"},
+      {"clk", "clk "},
+      {"d(0-x)", "d(0-x) "},
+      {"d(1234567890-1)", "d(1234567890-1) "},
+      {"", "-"},
+      {"d(0-999999999)", "d0 d1 d2 d3 d4 d5 d6 d7 d8 d9 d10 d11 d12 d13 d14 d15 ... 1000000000"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(numbers(c.text), c.want) << c.text;
+  // Names are cut to 40 bytes.
+  SedTapRange r;
+  ASSERT_EQ(sed_taprange((std::string(39, 'b') + "(10-11)").c_str(), &r), 0);
+  char name[SED_NAMELEN + 1];
+  sed_tapname(name, r, 10);
+  EXPECT_EQ(std::string(name), std::string(39, 'b') + "1");
+  EXPECT_EQ(sed_taprange((std::string(41, 'b') + "(1-2)").c_str(), &r), -1);
+}
+
+class TapCmd : public PlaceInput {
+ protected:
+  void SetUp() override {
+    PlaceInput::SetUp();
+    startinput({110});
+    led_st().dynlimits = 1;
+    taplabelfile("bustap");
+    utl_copyname(sed_st().tapmacro, "bustap");
+  }
+};
+
+TEST_F(TapCmd, RangeWithClickedPositions) {
+  placeclick(mm(110), mm(150));  // the bus
+  placetext("d(0-2)");
+  for (int x : {95, 105, 115}) placeclick(mm(x), mm(150));
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  EXPECT_EQ(bustaps(), "d2@1150 d1@1050 d0@950 D0@1000 D1@1020 ");
+  EXPECT_EQ(sed_ipar(SED_IP_NETJOIN), 1);
+}
+
+TEST_F(TapCmd, EqualSpacingEndsOutsideTheRun) {
+  // Two clicked taps 10 mm apart; the others follow until one would leave the run (1300).
+  placeclick(mm(110), mm(150));
+  placetext("d(0-255+)");
+  placeclick(mm(100), mm(150));
+  placeclick(mm(110), mm(150));
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  EXPECT_EQ(bustaps(), "d3@1300 d2@1200 d1@1100 d0@1000 D0@1000 D1@1020 ");
+  EXPECT_STREQ(vis_msgline.text, "Positionen fuer 'd4'-'d255' ausserhalb des Busses!");
+}
+
+TEST_F(TapCmd, StepZeroPlacesOneTap) {
+  placeclick(mm(110), mm(150));
+  placetext("d(0-6,0)");
+  placeclick(mm(100), mm(150));
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  EXPECT_EQ(bustaps(), "d0@1000 D0@1000 D1@1020 ");
+}
+
+TEST_F(TapCmd, PlainConnectionIsNoBus) {
+  placeclick(mm(110), mm(100));  // the plain connection at y 100 mm
+  EXPECT_EQ(sed_bustap(), -1);
+  EXPECT_STREQ(vis_msgline.text, "Diese Verbindung ist kein Bus!");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TapCmd, StartOnAPinBindsTheTapAndRoutesIt) {
+  placeclick(mm(95), mm(100));   // pin 1 of R1: no connection there
+  placeclick(mm(110), mm(150));  // then the bus
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  // The tap takes the pin's name and its place along the bus; the routing engine joins them,
+  // or says that no route of three segments exists (the straight line runs along R1's body and
+  // into the new tap's label here).
+  EXPECT_EQ(bustaps(), "1@950 D0@1000 D1@1020 ");
+  EXPECT_TRUE(sed_conatpoint(950, 1200, 1, nullptr, nullptr) == 1 ||
+              std::string(vis_msgline.text) == "Verbindung ist nicht mit drei Segmenten moeglich!")
+      << vis_msgline.text;
+}
+
+TEST_F(TapCmd, StartOnATextTakesItsFirstWord) {
+  placeclick(mm(201), mm(250));  // the text "hello"
+  placeclick(mm(110), mm(150));
+  placeclick(mm(120), mm(150));
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  EXPECT_EQ(bustaps(), "hello@1200 D0@1000 D1@1020 ");
+  EXPECT_EQ(sed_spar(SED_SP_LASTBUSTAP), "hello");
+}
+
+TEST_F(TapCmd, NothingPickedEndsTheCommand) {
+  placeclick(mm(380), mm(20));
+  EXPECT_EQ(sed_bustap(), -1);
+  EXPECT_STREQ(vis_msgline.text, "Kein Pickelement gefunden!");
+}
+
+}  // namespace
