@@ -421,11 +421,12 @@ int sed_startup(int argc, char **argv) {
   utl_clipcleanup();
   sed_setupload();
   if (sed_resetelem() != 0) vis_errnomem();
+  uli_init(kModuleBit, undohook);
+  // The registration fills the editor operations; the defaults come after it.
+  sed_registerhost();
   if (g_ops.libconfig) g_ops.libconfig();
   if (g_ops.plotdefaults) g_ops.plotdefaults();
   if (g_ops.initview) g_ops.initview();
-  uli_init(kModuleBit, undohook);
-  sed_registerhost();
   led_startscreen();
   if (g_ops.libname) g_ops.libname();
   if (argc >= 4) utl_copypath(s.designfile, argv[3]);
