@@ -29,11 +29,3 @@ void ull_reset() {
 }
 
 void ull_setparamtable(const LdmParamDesc *table) { ull_params = table; }
-
-bool ull_hasarg(UliProgram *p, int n) { return uli_param(p, n) != nullptr; }
-int ull_argint(UliProgram *p, int n) { return uli_cellint(uli_param(p, n)); }
-double ull_argdbl(UliProgram *p, int n) { return uli_celldbl(uli_param(p, n)); }
-const char *ull_argstr(UliProgram *p, int n) {
-  const UliCell *c = uli_param(p, n);
-  return c ? uli_cellstr(c) : "";
-}

@@ -39,62 +39,6 @@ void lyt_ulinstall() {
   led_cmdhelpers().buildsnapgrid = led_buildsnapgrid;
 }
 
-// ---- Arguments and results ----------------------------------------------------------------
-
-bool lyt_ulargint(UliProgram *p, int n, int *out) {
-  const UliCell *c = uli_param(p, n);
-  if (!c) return false;
-  *out = uli_cellint(c);
-  return true;
-}
-
-bool lyt_ulargdbl(UliProgram *p, int n, double *out) {
-  const UliCell *c = uli_param(p, n);
-  if (!c) return false;
-  *out = uli_celldbl(c);
-  return true;
-}
-
-bool lyt_ulargstr(UliProgram *p, int n, const char **out) {
-  const UliCell *c = uli_param(p, n);
-  if (!c) return false;
-  *out = uli_cellstr(c);
-  return true;
-}
-
-int lyt_ulresint(UliCell *res, int v) { return uli_setint(res, v), 0; }
-int lyt_ulresdbl(UliCell *res, double v) { return uli_setdbl(res, v), 0; }
-
-int lyt_ulrefint(UliProgram *p, int n, int v) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return -1;
-  uli_setint(c, v);
-  return 0;
-}
-
-int lyt_ulrefdbl(UliProgram *p, int n, double v) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return -1;
-  uli_setdbl(c, v);
-  return 0;
-}
-
-int lyt_ulrefstr(UliProgram *p, int n, const char *text) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return -1;
-  if (uli_setstr(c, text) != 0) return lyt_ulnomem(), -2;
-  return 0;
-}
-
-int lyt_ulnomem() { return uli_fail(ULI_ERR_NOMEM); }
-
-bool lyt_ulunits(double metres, double *out) {
-  const double v = metres * LYT_UL_TOUNITS;
-  if (!(std::fabs(v) <= LYT_UL_MAXUNITS)) return false;  // also NaN
-  *out = v;
-  return true;
-}
-
 // ---- Screen -------------------------------------------------------------------------------
 
 bool lyt_ulcovered() { return vis_pop.covered || led_st().textscreen; }
