@@ -5,18 +5,9 @@
 
 void ull_install() {
   uli_idxhooks = {uli_idxcast, uli_idxnext, uli_idxofnext, uli_idxmember, uli_idxofmember};
-  const struct {
-    const UllFuncDef *defs;
-    int n;
-  } groups[] = {{ull_infofuncs, ull_ninfofuncs},
-                {ull_scanfuncs, ull_nscanfuncs},
-                {ull_rulefuncs, ull_nrulefuncs}};
-  int bit = uli_modulebit();
-  for (const auto &g : groups)
-    for (int i = 0; i < g.n; i++) {
-      int k = opk_findsysfunc(g.defs[i].name);
-      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g.defs[i].fn);
-    }
+  uli_installfuncs(ull_infofuncs, ull_ninfofuncs);
+  uli_installfuncs(ull_scanfuncs, ull_nscanfuncs);
+  uli_installfuncs(ull_rulefuncs, ull_nrulefuncs);
 }
 
 void ull_reset() {

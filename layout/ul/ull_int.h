@@ -67,10 +67,7 @@ extern const LdmParamDesc *ull_params;
 int ull_paramcount();
 
 // Handler groups (one per source file) entered by ull_install.
-struct UllFuncDef {
-  const char *name;
-  UliHandler fn;
-};
+using UllFuncDef = UliFuncDef;
 extern const UllFuncDef ull_infofuncs[];
 extern const int ull_ninfofuncs;
 extern const UllFuncDef ull_scanfuncs[];

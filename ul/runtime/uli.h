@@ -242,6 +242,10 @@ struct UliFuncGroup {
 // console output); returns the previous one.
 UliHandler uli_sethandler(int k, UliHandler fn);
 UliHandler uli_gethandler(int k);
+// uli_installfuncs: installs the n handlers by the names of the shared table, each only for a
+// slot that the module bit of uli_init may call (a host's own function groups). Answers the
+// number of names the shared table does not know (0 for a sound group).
+int uli_installfuncs(const UliFuncDef *defs, int n);
 // uli_systabinit: fills the table from the groups for the module bit: functions of other
 // modules get the not-available handler (error 10), unbuilt ones error 11. Called by uli_init.
 void uli_systabinit(int modulebit);

@@ -24,18 +24,9 @@ LytUlEngine g_engine;
 }  // namespace
 
 void lyt_ulinstall() {
-  const struct {
-    const LytUlFunc *defs;
-    int n;
-  } groups[] = {{lyt_ulparfuncs, lyt_nulparfuncs},
-                {lyt_ulstorefuncs, lyt_nulstorefuncs},
-                {lyt_ulpickfuncs, lyt_nulpickfuncs}};
-  const int bit = uli_modulebit();
-  for (const auto &g : groups)
-    for (int i = 0; i < g.n; i++) {
-      const int k = opk_findsysfunc(g.defs[i].name);
-      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g.defs[i].fn);
-    }
+  uli_installfuncs(lyt_ulparfuncs, lyt_nulparfuncs);
+  uli_installfuncs(lyt_ulstorefuncs, lyt_nulstorefuncs);
+  uli_installfuncs(lyt_ulpickfuncs, lyt_nulpickfuncs);
   led_cmdhelpers().buildsnapgrid = led_buildsnapgrid;
 }
 

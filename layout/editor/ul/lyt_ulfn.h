@@ -14,10 +14,7 @@
 #include "uli.h"
 
 // One handler of a group, installed by name.
-struct LytUlFunc {
-  const char *name;
-  UliHandler fn;
-};
+using LytUlFunc = UliFuncDef;
 
 // The groups: modes, parameters and design rule queries; storing, changing and deleting;
 // picking, asking, input and group state, highlight and test points.

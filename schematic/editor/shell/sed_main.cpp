@@ -36,6 +36,7 @@
 #include "sed_state.h"
 #include "sed_store.h"
 #include "sed_table.h"
+#include "sed_ul.h"
 #include "sed_undoring.h"
 #include "sed_viewcmd.h"
 #include "ule.h"
@@ -293,10 +294,12 @@ void sed_registerhost() {
   h.askcoord = hostaskcoord;
   h.inpointmenu = hostinpointmenu;
   h.runulprog = runprog;
+  h.ulmaychange = led_ulmaychange;
   uli_host.dispatch = rtdispatch;
   uli_host.elemclass = hostelemclass;
   uli_host.iactappend = vis_storeiact;
   ule_install();
+  sed_ulinstall();
 
   rtp_setprogram(kProgram);
   LedShellOps &ops = led_shellops();
