@@ -12,10 +12,7 @@
 #include "uli.h"
 
 // One handler of a group, installed by name.
-struct SedUlFunc {
-  const char *name;
-  UliHandler fn;
-};
+using SedUlFunc = UliFuncDef;
 
 // The numbered parameters (dgr_get/setintpar, dgr_get/setdblpar, dgr_get/setstrpar) and
 // dgr_gethpglparam.
