@@ -41,6 +41,7 @@
 #include "sed_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
+#include "ulsch.h"
 #include "utl_clip.h"
 #include "utl_path.h"
 #include "utl_start.h"
@@ -300,6 +301,7 @@ void sed_registerhost() {
   uli_host.iactappend = vis_storeiact;
   ule_install();
   sed_ulinstall();
+  ulsch_install();
 
   rtp_setprogram(kProgram);
   LedShellOps &ops = led_shellops();
