@@ -1,6 +1,7 @@
 // Programs of the build for tests (tst_run.h).
 #include "tst_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -116,4 +117,22 @@ TstRun tst_runforked(const std::string &dir, const std::function<void()> &body,
     std::fflush(nullptr);
     _exit(0);
   });
+}
+
+std::string tst_compileprograms(const std::string &dir, const std::string &src,
+                                const std::string &db) {
+  DIR *d = opendir(src.c_str());
+  if (!d) return "no folder " + src;
+  std::vector<std::string> names;
+  while (dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
+      names.push_back(n.substr(0, n.size() - 4));
+  }
+  closedir(d);
+  for (const std::string &n : names) {
+    TstRun c = tst_runprogram(dir, "opk", {src + "/" + n + ".opk", "-cp", n, "-ulp", db});
+    if (c.code != 0) return n + ": " + c.out;
+  }
+  return "";
 }

@@ -35,5 +35,10 @@ TstRun tst_runsplit(const std::string &dir, const std::string &name,
 // tst_runprogram, with standard output and standard error captured; the child ends with 0 when
 // body returns. The test's code runs there as it is, with the faults the test arms in the child
 // (the file layer's fault hooks are there in every build, unlike their environment variables).
+// tst_compileprograms: compiles every NAME.opk of folder src with opk into the program database
+// db (run in dir, each program under its name). "" when all compiled, else the failing one's name
+// and opk's output.
+std::string tst_compileprograms(const std::string &dir, const std::string &src,
+                                const std::string &db);
 TstRun tst_runforked(const std::string &dir, const std::function<void()> &body,
                      const std::vector<std::string> &env = {});

@@ -10,7 +10,7 @@
 // preset value (0, 0.0, "", -1 for index members).
 //
 // Units: User Language sees metres and radians; the model keeps internal units of 1/960 inch
-// (ULL_UNITS_PER_METRE) and text sizes in tenths of an inch.
+// (ULI_TOUNITS) and text sizes in tenths of an inch.
 //
 // Start: uli_init(modulebit, undohook), then ull_install() once. The functions are installed for
 // the modules whose caller mask they carry (lyt, routix, cam, artscope).
@@ -20,9 +20,7 @@
 #include "ldm_types.h"
 #include "uli.h"
 
-constexpr double ULL_UNITS_PER_METRE = 37795.27559055118;        // internal units per metre
-constexpr double ULL_METRES_PER_UNIT = 0.000026458333333333334;  // metres per internal unit
-constexpr double ULL_METRES_PER_TENTH = 0.00254;                 // text sizes: metres per 0.1 inch
+constexpr double ULL_METRES_PER_TENTH = 0.00254;  // text sizes: metres per 0.1 inch
 constexpr double ULL_METRES_PER_CELL = 0.000254;  // raster cells: metres per 0.01 inch
 
 // Index type numbers of the types served here (the compiler's numbering).

@@ -17,8 +17,8 @@ UllSetup ull_setup;
 
 namespace {
 
-constexpr double U = ULL_UNITS_PER_METRE;
-constexpr double M = ULL_METRES_PER_UNIT;
+constexpr double U = ULI_TOUNITS;
+constexpr double M = ULI_TOMETRES;
 
 int fail(int code) {
   uli_err.code = code;
@@ -40,10 +40,10 @@ int h_planmidlaycnt(UliProgram *, UliCell *r) {
 int h_setplanchkparam(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
   for (int i = 1; i <= 7; i++)
-    if (!ull_hasarg(p, i)) return 0;
+    if (!uli_has(p, i)) return 0;
   double d[4];
-  for (int i = 0; i < 4; i++) d[i] = ull_argdbl(p, i + 1);
-  int layer = ull_argint(p, 6), mode = ull_argint(p, 7);
+  for (int i = 0; i < 4; i++) d[i] = uli_adbl(p, i + 1);
+  int layer = uli_aint(p, 6), mode = uli_aint(p, 7);
   for (int i = 0; i < 4; i++)
     if (!(d[i] >= 0) || (i < 3 && d[i] == 0)) return 0;
   if (layer < -6 || layer > 99 || mode < 0 || layer != -1 || mode != 0) return 0;
@@ -53,7 +53,7 @@ int h_setplanchkparam(UliProgram *p, UliCell *r) {
 }
 
 int h_getplanchkparam(UliProgram *p, UliCell *) {
-  if (ull_argint(p, 6) != -1 || ull_argint(p, 7) != 0 || !ull_hasarg(p, 7)) return 0;
+  if (uli_aint(p, 6) != -1 || uli_aint(p, 7) != 0 || !uli_has(p, 7)) return 0;
   for (int i = 0; i < 4; i++)
     if (UliCell *c = uli_param(p, i + 1)) uli_setdbl(c, *ldm_drcdistance(i) * M);
   return 0;
@@ -66,24 +66,24 @@ int h_toplayname(UliProgram *, UliCell *r) { return ull_setstr(r, ldm_setup.topn
 bool docok(int n) { return n >= 0 && n < LDM_DOCLAYERS; }
 
 int h_doclayname(UliProgram *p, UliCell *r) {
-  int n = ull_argint(p, 1);
+  int n = uli_aint(p, 1);
   if (!docok(n)) return ull_setstr(r, "");
   if (ldm_setup.doc[n].name[0]) return ull_setstr(r, ldm_setup.doc[n].name);
   return ull_setstr(r, std::to_string(n + 1).c_str());
 }
 
 int h_doclayside(UliProgram *p, UliCell *r) {
-  int n = ull_argint(p, 1);
+  int n = uli_aint(p, 1);
   return uli_setint(r, docok(n) ? ldm_setup.doc[n].side : -2), 0;
 }
 
 int h_doclayindex(UliProgram *p, UliCell *r) {
-  int n = ull_argint(p, 1);
+  int n = uli_aint(p, 1);
   return uli_setint(r, docok(n) ? ldm_setup.order[n] : -1), 0;
 }
 
 int h_doclaytext(UliProgram *p, UliCell *r) {
-  int n = ull_argint(p, 1);
+  int n = uli_aint(p, 1);
   return uli_setint(r, docok(n) ? ldm_setup.doc[n].mode : -1), 0;
 }
 
@@ -95,12 +95,12 @@ int menulines() {
 int h_menulaylinecnt(UliProgram *, UliCell *r) { return uli_setint(r, menulines()), 0; }
 
 int h_menulaylinename(UliProgram *p, UliCell *r) {
-  int n = ull_argint(p, 1);
+  int n = uli_aint(p, 1);
   return ull_setstr(r, n >= 0 && n < menulines() ? ldm_setup.sig[n].name : "");
 }
 
 int h_menulaylinelay(UliProgram *p, UliCell *r) {
-  int n = ull_argint(p, 1);
+  int n = uli_aint(p, 1);
   return uli_setint(r, n >= 0 && n < menulines() ? ldm_setup.sig[n].code : -2), 0;
 }
 
@@ -111,30 +111,30 @@ int h_grpdisplay(UliProgram *, UliCell *r) { return uli_setint(r, ull_setup.grpd
 // ---- Lookups --------------------------------------------------------------------------------
 
 int h_gettreeidx(UliProgram *p, UliCell *r) {
-  int net = ldm_findnetnum(ull_argint(p, 1));
+  int net = ldm_findnetnum(uli_aint(p, 1));
   setresidx(uli_param(p, 2), net);
   return uli_setint(r, net >= 0 ? 0 : -1), 0;
 }
 
 int h_getlevtreenum(UliProgram *p, UliCell *r) {
-  int l = ull_argint(p, 1);
+  int l = uli_aint(p, 1);
   int v = l >= 0 && l < ldm_net.ntrees && ldm_net.treemap ? ldm_net.treemap[l] : -1;
   return uli_setint(r, v >= 0 ? v : -1), 0;
 }
 
 int h_getpowplanetree(UliProgram *p, UliCell *r) {
-  int layer = ull_argint(p, 3);
+  int layer = uli_aint(p, 3);
   uli_setint(r, -1);
   if (layer < LDM_LAYER_POWER || layer >= LDM_LAYER_POWER + LDM_POWERLAYERS) return 0;
   int *level = nullptr;
-  int v = ldm_powlaynetat(ull_argdbl(p, 1) * U, ull_argdbl(p, 2) * U, layer - LDM_LAYER_POWER,
-                          ull_argdbl(p, 4) * U, &level);
+  int v = ldm_powlaynetat(uli_adbl(p, 1) * U, uli_adbl(p, 2) * U, layer - LDM_LAYER_POWER,
+                          uli_adbl(p, 4) * U, &level);
   if (v == -2) return fail(ULI_ERR_NOMEM);
   return uli_setint(r, v), 0;
 }
 
 int h_findconpart(UliProgram *p, UliCell *r) {
-  const char *name = ull_argstr(p, 1);
+  const char *name = uli_astr(p, 1);
   uli_setint(r, -1);
   if (!*name) return 0;
   int part = ldm_findpart(name);
@@ -143,8 +143,8 @@ int h_findconpart(UliProgram *p, UliCell *r) {
 }
 
 int h_findconpartpin(UliProgram *p, UliCell *r) {
-  const char *name = ull_argstr(p, 1);
-  int part = ull_argint(p, 2);
+  const char *name = uli_astr(p, 1);
+  int part = uli_aint(p, 2);
   uli_setint(r, -1);
   if (!*name || part < 0 || part >= ldm_net.nparts) return 0;
   int pin = ldm_findpartpin(part, name);
@@ -154,7 +154,7 @@ int h_findconpartpin(UliProgram *p, UliCell *r) {
 }
 
 int h_findcontree(UliProgram *p, UliCell *r) {
-  const char *name = ull_argstr(p, 1);
+  const char *name = uli_astr(p, 1);
   uli_setint(r, -1);
   if (!*name) return 0;
   int net = ldm_findnet(name);
@@ -163,7 +163,7 @@ int h_findcontree(UliProgram *p, UliCell *r) {
 }
 
 int h_nrefsearch(UliProgram *p, UliCell *r) {
-  const char *name = ull_argstr(p, 1);
+  const char *name = uli_astr(p, 1);
   uli_setint(r, -1);
   if (!*name) return 0;
   LdmNode *n = nullptr;
@@ -183,11 +183,11 @@ int h_lastfigelem(UliProgram *p, UliCell *r) {
 }
 
 int h_figboxtest(UliProgram *p, UliCell *r) {
-  const LdmNode *n = uli_figurenode(ull_argint(p, 1));
+  const LdmNode *n = uli_figurenode(uli_aint(p, 1));
   if (!n) return uli_setint(r, -1), 0;
   int16_t xl, xh, yl, yh;
-  ldm_rasterbox(ull_argdbl(p, 2) * U, ull_argdbl(p, 4) * U, &xl, &xh);
-  ldm_rasterbox(ull_argdbl(p, 3) * U, ull_argdbl(p, 5) * U, &yl, &yh);
+  ldm_rasterbox(uli_adbl(p, 2) * U, uli_adbl(p, 4) * U, &xl, &xh);
+  ldm_rasterbox(uli_adbl(p, 3) * U, uli_adbl(p, 5) * U, &yl, &yh);
   int hit = ldm_rastercmp(n->RLX, n->RUX, xl, xh) && ldm_rastercmp(n->RLY, n->RUY, yl, yh);
   return uli_setint(r, hit ? 1 : 0), 0;
 }
@@ -233,7 +233,7 @@ int findarea(int layer, const LdmNode *node, const LdmPowArea **out) {
 
 int h_getpowpolystat(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
-  const LdmNode *n = uli_figurenode(ull_argint(p, 1));
+  const LdmNode *n = uli_figurenode(uli_aint(p, 1));
   if (!n) return 0;
   const LdmEntry *e = ull_entry(n->POOL, LDM_ITEM_POLY);
   if (!e) return 0;
@@ -264,8 +264,8 @@ struct Hold {
 std::vector<Hold> holds;
 
 int h_macload(UliProgram *p, UliCell *r) {
-  std::string file = ull_argstr(p, 2), name = ull_argstr(p, 3);
-  int cls = ull_argint(p, 4);
+  std::string file = uli_astr(p, 2), name = uli_astr(p, 3);
+  int cls = uli_aint(p, 4);
   uli_setint(r, -2);
   if (file.empty() || name.empty()) return 0;
   int m = ldm_loadmacro(file.c_str(), cls, name.c_str(), -1);
@@ -287,7 +287,7 @@ int h_macload(UliProgram *p, UliCell *r) {
 }
 
 int h_macrelease(UliProgram *p, UliCell *) {
-  int m = ull_argint(p, 1);
+  int m = uli_aint(p, 1);
   LdmEntry *e = ull_entry(m, LDM_ITEM_MACRO);
   if (!e) return 0;
   const LdmMacro *d = static_cast<const LdmMacro *>(e->data);

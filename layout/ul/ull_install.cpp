@@ -5,18 +5,9 @@
 
 void ull_install() {
   uli_idxhooks = {uli_idxcast, uli_idxnext, uli_idxofnext, uli_idxmember, uli_idxofmember};
-  const struct {
-    const UllFuncDef *defs;
-    int n;
-  } groups[] = {{ull_infofuncs, ull_ninfofuncs},
-                {ull_scanfuncs, ull_nscanfuncs},
-                {ull_rulefuncs, ull_nrulefuncs}};
-  int bit = uli_modulebit();
-  for (const auto &g : groups)
-    for (int i = 0; i < g.n; i++) {
-      int k = opk_findsysfunc(g.defs[i].name);
-      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g.defs[i].fn);
-    }
+  uli_installfuncs(ull_infofuncs, ull_ninfofuncs);
+  uli_installfuncs(ull_scanfuncs, ull_nscanfuncs);
+  uli_installfuncs(ull_rulefuncs, ull_nrulefuncs);
 }
 
 void ull_reset() {
@@ -29,11 +20,3 @@ void ull_reset() {
 }
 
 void ull_setparamtable(const LdmParamDesc *table) { ull_params = table; }
-
-bool ull_hasarg(UliProgram *p, int n) { return uli_param(p, n) != nullptr; }
-int ull_argint(UliProgram *p, int n) { return uli_cellint(uli_param(p, n)); }
-double ull_argdbl(UliProgram *p, int n) { return uli_celldbl(uli_param(p, n)); }
-const char *ull_argstr(UliProgram *p, int n) {
-  const UliCell *c = uli_param(p, n);
-  return c ? uli_cellstr(c) : "";
-}

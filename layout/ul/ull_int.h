@@ -67,23 +67,13 @@ extern const LdmParamDesc *ull_params;
 int ull_paramcount();
 
 // Handler groups (one per source file) entered by ull_install.
-struct UllFuncDef {
-  const char *name;
-  UliHandler fn;
-};
+using UllFuncDef = UliFuncDef;
 extern const UllFuncDef ull_infofuncs[];
 extern const int ull_ninfofuncs;
 extern const UllFuncDef ull_scanfuncs[];
 extern const int ull_nscanfuncs;
 extern const UllFuncDef ull_rulefuncs[];
 extern const int ull_nrulefuncs;
-
-// Argument helpers of the handlers: the int, double or string of parameter n (0, 0.0 or ""
-// when missing), whether it is present, and writing a by-reference parameter.
-int ull_argint(UliProgram *p, int n);
-double ull_argdbl(UliProgram *p, int n);
-const char *ull_argstr(UliProgram *p, int n);
-bool ull_hasarg(UliProgram *p, int n);
 
 // Resets of the files' process-wide state (ull_reset).
 void ull_idxreset();

@@ -12,7 +12,7 @@ const LdmParamDesc *ull_params = nullptr;
 
 namespace {
 
-constexpr double M = ULL_METRES_PER_UNIT;
+constexpr double M = ULI_TOMETRES;
 
 double cell(int16_t v) { return (v > 8192 ? v - 16384 : v) * ULL_METRES_PER_CELL; }
 

@@ -112,7 +112,7 @@ int h_ruleplanatt(UliProgram *p, UliCell *r) {
 
 int h_rulelaysatt(UliProgram *p, UliCell *r) {
   if (common(p, 2) < 0) return uli_setint(r, -1), 0;
-  int layer = ull_argint(p, 1);
+  int layer = uli_aint(p, 1);
   if (layer < 0 || layer >= LDM_STACKPOS) return ruleerr(RUL_ERR_PARAM), uli_setint(r, -1), 0;
   return attachobj(p, r, 3, layer, 2);
 }
@@ -120,7 +120,7 @@ int h_rulelaysatt(UliProgram *p, UliCell *r) {
 int h_rulefigatt(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
   if (common(p, 2) < 0) return 0;
-  LdmNode *n = uli_figurenode(ull_argint(p, 1));
+  LdmNode *n = uli_figurenode(uli_aint(p, 1));
   if (!n) return ruleerr(RUL_ERR_PARAM), 0;
   std::vector<std::string> names;
   if (loaded() < 0 || rulelist(p, 2, names) < 0) return 0;
@@ -154,7 +154,7 @@ int h_ruleplandet(UliProgram *, UliCell *r) {
 int h_rulelaysdet(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
   if (common(p, 1) < 0) return 0;
-  int layer = ull_argint(p, 1);
+  int layer = uli_aint(p, 1);
   if (layer < 0 || layer >= LDM_STACKPOS) return ruleerr(RUL_ERR_PARAM), 0;
   if (loaded() < 0) return 0;
   undocommit();
@@ -170,7 +170,7 @@ int h_rulelaysdet(UliProgram *p, UliCell *r) {
 int h_rulefigdet(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
   if (common(p, 1) < 0) return 0;
-  LdmNode *n = uli_figurenode(ull_argint(p, 1));
+  LdmNode *n = uli_figurenode(uli_aint(p, 1));
   if (!n) return ruleerr(RUL_ERR_PARAM), 0;
   if (loaded() < 0) return 0;
   if (n->INSAGE != ldm_tab.current) undocommit();
@@ -212,7 +212,7 @@ int resolve(int cls, int num, int *ocls, int *onum) {
 int h_getrulecnt(UliProgram *p, UliCell *r) {
   int cls, num, count = 0;
   uli_setint(r, -1);
-  if (resolve(ull_argint(p, 1), ull_argint(p, 2), &cls, &num) < 0) return 0;
+  if (resolve(uli_aint(p, 1), uli_aint(p, 2), &cls, &num) < 0) return 0;
   if (num < 0) return uli_setint(r, 0), 0;
   if (rul_getrulenames(cls, num, nullptr, &count) < 0) {
     if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
@@ -223,9 +223,9 @@ int h_getrulecnt(UliProgram *p, UliCell *r) {
 }
 
 int h_getrulename(UliProgram *p, UliCell *r) {
-  int cls, num, count = 0, n = ull_argint(p, 3);
+  int cls, num, count = 0, n = uli_aint(p, 3);
   uli_setint(r, -1);
-  if (resolve(ull_argint(p, 1), ull_argint(p, 2), &cls, &num) < 0) return 0;
+  if (resolve(uli_aint(p, 1), uli_aint(p, 2), &cls, &num) < 0) return 0;
   if (num < 0) return ruleerr(RUL_ERR_NOOBJ), 0;
   const char **names = nullptr;
   if (rul_getrulenames(cls, num, &names, &count) < 0) return failed(r);
@@ -288,11 +288,11 @@ int parsequery(UliProgram *p, const char *q, std::vector<RulQueryArg> &args,
 
 int h_rulequery(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
-  const char *subject = ull_argstr(p, 3), *pred = ull_argstr(p, 4), *query = ull_argstr(p, 5);
+  const char *subject = uli_astr(p, 3), *pred = uli_astr(p, 4), *query = uli_astr(p, 5);
   if (!*subject || !*pred || !*query || !uli_param(p, 6)) return ruleerr(RUL_ERR_PARAM), 0;
   if (loaded() < 0) return 0;
   int cls, num;
-  if (resolve(ull_argint(p, 1), ull_argint(p, 2), &cls, &num) < 0) return 0;
+  if (resolve(uli_aint(p, 1), uli_aint(p, 2), &cls, &num) < 0) return 0;
   if (num < 0 && cls != 0) return uli_setint(r, 0), 0;
   std::vector<RulQueryArg> args;
   std::vector<std::string> strs;

@@ -21,8 +21,8 @@ UllScanPoints ull_scanpts;
 
 namespace {
 
-constexpr double U = ULL_UNITS_PER_METRE;
-constexpr double M = ULL_METRES_PER_UNIT;
+constexpr double U = ULI_TOUNITS;
+constexpr double M = ULI_TOMETRES;
 constexpr int NLEVELS = 4;
 
 enum Kind { K_MACRO, K_POLY, K_PATH, K_TEXT, K_DRILL, K_LAYER, K_PIN, NKINDS };
@@ -184,13 +184,13 @@ template <typename Walk>
 int runscan(UliProgram *p, UliCell *r, int first, Walk walk) {
   uli_setint(r, -1);
   for (int i = 1; i < first + 12; i++)
-    if (!ull_hasarg(p, i)) return 0;
+    if (!uli_has(p, i)) return 0;
   Enter e(&st.scan);
   if (!e.ok) return -1;
   Level &l = st.levels[st.scan];
   if (takefuncs(p, l, first + 5) < 0) return -1;
-  Scan s{-ull_argdbl(p, first) * U, -ull_argdbl(p, first + 1) * U, ull_argdbl(p, first + 2),
-         ull_argint(p, first + 3), ull_argint(p, first + 4) != 0 || l.func[K_TEXT] >= 0};
+  Scan s{-uli_adbl(p, first) * U, -uli_adbl(p, first + 1) * U, uli_adbl(p, first + 2),
+         uli_aint(p, first + 3), uli_aint(p, first + 4) != 0 || l.func[K_TEXT] >= 0};
   int rc = walk(s, l);
   if (l.failed) return -1;
   uli_setint(r, rc);
@@ -219,13 +219,13 @@ int h_scanall(UliProgram *p, UliCell *r) {
 }
 
 int h_scanfelem(UliProgram *p, UliCell *r) {
-  LdmNode *node = uli_figurenode(ull_argint(p, 1));
+  LdmNode *node = uli_figurenode(uli_aint(p, 1));
   if (!node) return uli_setint(r, -1), 0;
   return runscan(p, r, 2, [node](const Scan &s, const Level &l) { return scanone(node, s, l); });
 }
 
 int h_scanpool(UliProgram *p, UliCell *r) {
-  int index = ull_argint(p, 1);
+  int index = uli_aint(p, 1);
   const LdmEntry *e = ldm_entry(index);
   if (!e || !e->data) return uli_setint(r, -1), 0;
   return runscan(p, r, 2, [index](Scan s, const Level &l) {
@@ -286,11 +286,10 @@ int cb_stroke(double x1, double y1, double x2, double y2) {
 int h_vecttext(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
   for (int i = 1; i <= 10; i++)
-    if (!ull_hasarg(p, i)) return 0;
-  int mirror = ull_argint(p, 4), a = ull_argint(p, 6), b = ull_argint(p, 7),
-      flags = ull_argint(p, 8);
-  double size = ull_argdbl(p, 5);
-  const char *text = ull_argstr(p, 9);
+    if (!uli_has(p, i)) return 0;
+  int mirror = uli_aint(p, 4), a = uli_aint(p, 6), b = uli_aint(p, 7), flags = uli_aint(p, 8);
+  double size = uli_adbl(p, 5);
+  const char *text = uli_astr(p, 9);
   if ((mirror != 0 && mirror != 1) || !(size >= 0) || flags < 0 || (a != 0 && a != 1) || b < 0 ||
       b > 2 || !*text)
     return 0;
@@ -304,7 +303,7 @@ int h_vecttext(UliProgram *p, UliCell *r) {
   if (f < 0) return 0;  // no stroke function: the vectoriser is not run
   st.vfunc[st.vect] = f;
   std::string copy = text;  // the program's cell may change during the callbacks
-  int rc = ldm_vecttext(ull_argdbl(p, 1) * U, ull_argdbl(p, 2) * U, ull_argdbl(p, 3), mirror,
+  int rc = ldm_vecttext(uli_adbl(p, 1) * U, uli_adbl(p, 2) * U, uli_adbl(p, 3), mirror,
                         size * 393.7007874015748, a, b, flags, copy.c_str(), cb_stroke);
   if (st.vfailed[st.vect]) return -1;
   uli_setint(r, rc);

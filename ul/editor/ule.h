@@ -6,7 +6,7 @@
 // The functions own every argument check and unit conversion and reach the editor only through
 // the editor host table (ule_host). A hook left null makes its function answer the failure
 // result of that function. Lengths cross the User Language interface in metres and are kept in
-// internal units (1/960 inch): ULE_UNITS_PER_METRE.
+// internal units (1/960 inch): ULI_TOUNITS.
 //
 // Start: uli_init(modulebit, ...), then ule_install() once (it also makes the binding table the
 // runtime's binding lookup and the editor's text screen the runtime's text output). Another
@@ -16,9 +16,7 @@
 #include <string>
 
 #include "geo_point.h"
-
-constexpr double ULE_UNITS_PER_METRE = 37795.27559055118;  // internal units per metre
-constexpr double ULE_METRES_PER_UNIT = 1.0 / ULE_UNITS_PER_METRE;
+#include "uli.h"
 
 // Parameter rules of the host's parameter tables (what vux_set*par accepts).
 enum UleParRule {

@@ -60,9 +60,9 @@ const char *boundtext(int cmdid, int key) {
 // Binds or (empty program) unbinds key code key: 0, -1 (no binding to remove); memory failure
 // stops the program.
 int bindkey(UliCell *res, int key, const char *prog) {
-  if (!*prog) return ule_rint(res, uli_binddel(key, -1));
+  if (!*prog) return uli_resint(res, uli_binddel(key, -1));
   if (uli_bindset(-1, key, prog, -1, -1) < 0) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 // Key code of vux_defkeyprog / vux_getkeyprog, or -1 outside the range.
@@ -74,25 +74,25 @@ int keycode(int key) {
 int funccode(int n) { return n >= 1 && n <= kFuncKeys ? kFuncKeyBase + (n - 1) * 256 : -1; }
 
 int f_deffuncprog(UliProgram *p, UliCell *res) {
-  int code = funccode(ule_int(p, 1));
-  if (!ule_has(p, 2) || code < 0) return ule_rint(res, -1);
-  return bindkey(res, code, ule_str(p, 2));
+  int code = funccode(uli_aint(p, 1));
+  if (!uli_has(p, 2) || code < 0) return uli_resint(res, -1);
+  return bindkey(res, code, uli_astr(p, 2));
 }
 
 int f_defkeyprog(UliProgram *p, UliCell *res) {
-  int code = keycode(ule_int(p, 1));
-  if (!ule_has(p, 2) || code < 0) return ule_rint(res, -1);
-  return bindkey(res, code, ule_str(p, 2));
+  int code = keycode(uli_aint(p, 1));
+  if (!uli_has(p, 2) || code < 0) return uli_resint(res, -1);
+  return bindkey(res, code, uli_astr(p, 2));
 }
 
 int f_getfuncprog(UliProgram *p, UliCell *res) {
-  int code = funccode(ule_int(p, 1));
-  return ule_setstr(res, ule_has(p, 1) && code >= 0 ? boundtext(-1, code) : "");
+  int code = funccode(uli_aint(p, 1));
+  return uli_resstr(res, uli_has(p, 1) && code >= 0 ? boundtext(-1, code) : "");
 }
 
 int f_getkeyprog(UliProgram *p, UliCell *res) {
-  int code = keycode(ule_int(p, 1));
-  return ule_setstr(res, ule_has(p, 1) && code >= 0 ? boundtext(-1, code) : "");
+  int code = keycode(uli_aint(p, 1));
+  return uli_resstr(res, uli_has(p, 1) && code >= 0 ? boundtext(-1, code) : "");
 }
 
 // The first binding (table order) of menu entry (menu, item), or null.
@@ -103,9 +103,9 @@ const UliBinding *menubinding(int menu, int item) {
 }
 
 int f_getmenuprog(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), e = ule_int(p, 2);
-  const UliBinding *b = ule_has(p, 2) && m >= 0 && e >= 0 ? menubinding(m, e) : nullptr;
-  return ule_setstr(res, b ? b->text.c_str() : "");
+  int m = uli_aint(p, 1), e = uli_aint(p, 2);
+  const UliBinding *b = uli_has(p, 2) && m >= 0 && e >= 0 ? menubinding(m, e) : nullptr;
+  return uli_resstr(res, b ? b->text.c_str() : "");
 }
 
 // Adds entry (item, text, mask) to an existing menu: the definition reopened keeping the
@@ -120,30 +120,30 @@ void addentry(int menu, int item, const char *text, unsigned mask) {
 }
 
 int f_defmenuprog(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), e = ule_int(p, 2);
-  if (!ule_has(p, 5) || m < 0 || e < 0) return ule_rint(res, -1);
-  const char *text = ule_str(p, 3), *prog = ule_str(p, 4);
-  unsigned mask = unsigned(ule_int(p, 5));
+  int m = uli_aint(p, 1), e = uli_aint(p, 2);
+  if (!uli_has(p, 5) || m < 0 || e < 0) return uli_resint(res, -1);
+  const char *text = uli_astr(p, 3), *prog = uli_astr(p, 4);
+  unsigned mask = unsigned(uli_aint(p, 5));
   if (!*prog) {
     const UliBinding *b = menubinding(m, e);
-    if (!b) return ule_rint(res, -1);
+    if (!b) return uli_resint(res, -1);
     int id = b->cmdid;
     uli_binddel(-1, id);
-    return ule_rint(res, id);
+    return uli_resint(res, id);
   }
   int high = table.empty() ? -1 : table.back()->cmdid;
-  if (high == INT_MAX) return ule_rint(res, -1);  // no id left
+  if (high == INT_MAX) return uli_resint(res, -1);  // no id left
   int id = std::max(kFirstMenuId, high + 1);
   if (*text) addentry(m, e, text, mask);
   vis_setmenuitem(m, e, id, mask);
   if (uli_bindset(id, -1, prog, m, e) < 0) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, id);
+  return uli_resint(res, id);
 }
 
 int f_resetmenuprog(UliProgram *, UliCell *res) {
   uli_bindclear();
   if (ule_host.rebuildmenus) ule_host.rebuildmenus();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 const UliFuncDef kDefs[] = {

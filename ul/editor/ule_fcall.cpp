@@ -50,7 +50,7 @@ bool live(const Callback &c) {
 // parameters). 0, or -1 after error 13 or 14.
 int takeref(Callback &c, UliProgram *p, int n, int maxparams) {
   c = Callback();
-  int f = uli_checkfuncref(p, ule_arg(p, n), ULI_INT, maxparams);
+  int f = uli_checkfuncref(p, uli_param(p, n), ULI_INT, maxparams);
   if (f == -2) return -1;
   c.prog = p, c.name = uli_progname(p), c.func = f;
   return 0;
@@ -80,47 +80,47 @@ std::string cmdstring(int id, const char *param) {
 
 // With id -1: the entry that the command string in argument 3 names, its text into argument 2.
 int menuitemof(UliProgram *p, UliCell *res) {
-  std::string cmd = ule_str(p, 3);
-  if (cmd.empty() || cmd[0] == ':') return ule_rint(res, -1);
+  std::string cmd = uli_astr(p, 3);
+  if (cmd.empty() || cmd[0] == ':') return uli_resint(res, -1);
   size_t colon = cmd.find(':');
   std::string param = colon == std::string::npos ? "" : cmd.substr(colon);
   char display[301];
   if (cmd[0] == '#') {
     if (vis_getmenuitem(0, std::atoi(cmd.c_str() + 1), param.c_str(), display) != 0)
-      return ule_rint(res, -1);
-    return ule_setstr(ule_arg(p, 2), display) < 0 ? -1 : ule_rint(res, 0);
+      return uli_resint(res, -1);
+    return uli_resstr(uli_param(p, 2), display) < 0 ? -1 : uli_resint(res, 0);
   }
   std::string prog = cmd.substr(0, std::min(colon, kProgPartMax));
   for (int i = 0; const UliBinding *b = uli_bindat(i); i++) {
     if (b->cmdid < 0 || b->text != prog) continue;
     if (vis_getmenuitem(0, b->cmdid, param.c_str(), display) == 0)
-      return ule_setstr(ule_arg(p, 2), display) < 0 ? -1 : ule_rint(res, 0);
+      return uli_resstr(uli_param(p, 2), display) < 0 ? -1 : uli_resint(res, 0);
   }
-  return ule_rint(res, -1);
+  return uli_resint(res, -1);
 }
 
 int f_getmenuitem(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 3)) return ule_rint(res, -1);
-  if (ule_int(p, 1) == -1) return menuitemof(p, res);
+  if (!uli_has(p, 3)) return uli_resint(res, -1);
+  if (uli_aint(p, 1) == -1) return menuitemof(p, res);
   int code = 0;
   char display[301], cascade[301];
   int rc = vis_pickmenuitem(&code, display, cascade, nullptr);
-  if (rc != 0) return ule_rint(res, rc);
-  ule_refint(p, 1, code);
-  if (ule_setstr(ule_arg(p, 2), display) < 0) return -1;
-  if (ule_setstr(ule_arg(p, 3), cmdstring(code, cascade).c_str()) < 0) return -1;
-  return ule_rint(res, 0);
+  if (rc != 0) return uli_resint(res, rc);
+  uli_refint(p, 1, code);
+  if (uli_resstr(uli_param(p, 2), display) < 0) return -1;
+  if (uli_resstr(uli_param(p, 3), cmdstring(code, cascade).c_str()) < 0) return -1;
+  return uli_resint(res, 0);
 }
 
 int f_getcmdbuf(UliProgram *p, UliCell *res) {
-  if (ule_setstr(ule_arg(p, 2), "") < 0 || ule_setstr(ule_arg(p, 3), "") < 0) return -1;
-  if (!ule_has(p, 1)) return ule_rint(res, 0);
-  int n = ule_int(p, 1);
+  if (uli_resstr(uli_param(p, 2), "") < 0 || uli_resstr(uli_param(p, 3), "") < 0) return -1;
+  if (!uli_has(p, 1)) return uli_resint(res, 0);
+  int n = uli_aint(p, 1);
   std::string cmd, name;
   if (n < kUndoBase) {
     int id = 0;
     char key[201], text[201];
-    if (vis_getcmdbuf(n, &id, key, text) != 0) return ule_rint(res, 0);
+    if (vis_getcmdbuf(n, &id, key, text) != 0) return uli_resint(res, 0);
     if (n >= 0)
       cmd = id == kCmdProgram || id == kHistHotkeys ? std::string(key) : cmdstring(id, key);
     if (cmd.size() > kCmdMax) cmd.resize(kCmdMax);
@@ -130,12 +130,12 @@ int f_getcmdbuf(UliProgram *p, UliCell *res) {
     int redo = n >= kRedoBase;
     if (!ule_host.undoname ||
         ule_host.undoname(redo, n - (redo ? kRedoBase : kUndoBase), buf, int(sizeof buf) - 1) != 0)
-      return ule_rint(res, 0);
+      return uli_resint(res, 0);
     name = buf;
   }
-  if (ule_setstr(ule_arg(p, 2), cmd.c_str()) < 0 || ule_setstr(ule_arg(p, 3), name.c_str()) < 0)
+  if (uli_resstr(uli_param(p, 2), cmd.c_str()) < 0 || uli_resstr(uli_param(p, 3), name.c_str()) < 0)
     return -1;
-  return ule_rint(res, 1);
+  return uli_resint(res, 1);
 }
 
 // A first queued key (a key record, or a mouse record that carries a key) whose code starts
@@ -150,7 +150,7 @@ int f_clriactqueue(UliProgram *, UliCell *res) {
     }
   }
   vis_clriactqueue();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 // Dialog action bridge: (event, flag, item index, value, text) as the function's arguments.
@@ -173,10 +173,10 @@ void dialbridge(int event, int flag, int index, int value, const char *text) {
 }
 
 int f_dialaskcall(UliProgram *p, UliCell *res) {
-  int unit = ule_int(p, 2);
-  double w = ule_dbl(p, 3), h = ule_dbl(p, 4);
-  if (!ule_has(p, 5) || unit < 0 || unit > 3 || !(w > 0) || !(h > 0)) return ule_rint(res, -1);
-  if (dialcb.busy) return ule_rint(res, 0);
+  int unit = uli_aint(p, 2);
+  double w = uli_adbl(p, 3), h = uli_adbl(p, 4);
+  if (!uli_has(p, 5) || unit < 0 || unit > 3 || !(w > 0) || !(h > 0)) return uli_resint(res, -1);
+  if (dialcb.busy) return uli_resint(res, 0);
   if (takeref(dialcb, p, 5, kDialParams) < 0) return -1;
   vis_setdialcall(dialbridge);
   dialcb.busy = 1;
@@ -195,12 +195,12 @@ int pointbridge(double *ux, double *uy) {
   uli_celltemplate(&c[0]);
   uli_celltemplate(&c[1]);
   c[0].slab = c[1].slab = -1;
-  uli_setdbl(&c[0], *ux * ULE_METRES_PER_UNIT);
-  uli_setdbl(&c[1], *uy * ULE_METRES_PER_UNIT);
+  uli_setdbl(&c[0], *ux * ULI_TOMETRES);
+  uli_setdbl(&c[1], *uy * ULI_TOMETRES);
   int r = call(pointcb, args, 2);
   if (!pointcb.failed) {
-    *ux = uli_celldbl(&c[0]) * ULE_UNITS_PER_METRE;
-    *uy = uli_celldbl(&c[1]) * ULE_UNITS_PER_METRE;
+    *ux = uli_celldbl(&c[0]) * ULI_TOUNITS;
+    *uy = uli_celldbl(&c[1]) * ULI_TOUNITS;
   }
   uli_cellclear(&c[0]);
   uli_cellclear(&c[1]);
@@ -208,17 +208,18 @@ int pointbridge(double *ux, double *uy) {
 }
 
 int f_inpointmenu(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 6) || !ule_host.inpointmenu || pointcb.busy) return ule_rint(res, -1);
+  if (!uli_has(p, 6) || !ule_host.inpointmenu || pointcb.busy) return uli_resint(res, -1);
   if (ule_textscreen() && ule_host.refresh) ule_host.refresh();
   if (takeref(pointcb, p, 6, kPointParams) < 0) return -1;
   double x = 0, y = 0;
   pointcb.busy = 1;
-  int rc = ule_host.inpointmenu(ule_dbl(p, 1), ule_dbl(p, 2), &x, &y, ule_int(p, 5), pointbridge);
+  int rc =
+      ule_host.inpointmenu(uli_adbl(p, 1), uli_adbl(p, 2), &x, &y, uli_aint(p, 5), pointbridge);
   pointcb.busy = 0;
   if (pointcb.failed) return -1;
-  ule_refdbl(p, 3, x);
-  ule_refdbl(p, 4, y);
-  return ule_rint(res, rc);
+  uli_refdbl(p, 3, x);
+  uli_refdbl(p, 4, y);
+  return uli_resint(res, rc);
 }
 
 const UliFuncDef kDefs[] = {

@@ -32,16 +32,16 @@ void textout(const char *text) {
 
 // The prompt argument n, or " ? " when it is missing or empty.
 const char *prompt(UliProgram *p, int n) {
-  const char *t = ule_str(p, n);
+  const char *t = uli_astr(p, n);
   return *t ? t : kNoPrompt;
 }
 
 // A cancelled text input leaves the single character 3.
 bool cancelled(const char *answer) { return answer[0] == VIS_CANCELCHAR && answer[1] == 0; }
 
-int f_kbhit(UliProgram *, UliCell *res) { return ule_rint(res, vis_kbhit()); }
+int f_kbhit(UliProgram *, UliCell *res) { return uli_resint(res, vis_kbhit()); }
 
-int f_kbstate(UliProgram *, UliCell *res) { return ule_rint(res, vis_kbstate()); }
+int f_kbstate(UliProgram *, UliCell *res) { return uli_resint(res, vis_kbstate()); }
 
 // Waits for a key; the editor's idle routine runs while none is waiting.
 int f_getchr(UliProgram *, UliCell *res) {
@@ -56,22 +56,22 @@ int f_getchr(UliProgram *, UliCell *res) {
 
 // The first argument must be a text variable: a string or char, or one never assigned (void).
 int f_getstr(UliProgram *p, UliCell *res) {
-  UliCell *text = ule_arg(p, 1);
+  UliCell *text = uli_param(p, 1);
   bool textvar =
       text && (text->type == ULI_STR || text->type == ULI_CHAR || text->type == ULI_VOID);
-  if (!textvar) return ule_rint(res, -1);
-  if (ule_setstr(text, "") < 0) return -1;
-  int len = ule_int(p, 2);
-  if (!ule_has(p, 2) || len <= 0) return ule_rint(res, -1);
+  if (!textvar) return uli_resint(res, -1);
+  if (uli_resstr(text, "") < 0) return -1;
+  int len = uli_aint(p, 2);
+  if (!uli_has(p, 2) || len <= 0) return uli_resint(res, -1);
   std::vector<char> buf(size_t(len), 0);  // at most len - 1 bytes and the terminator
   vis_readtext("> ", buf.data(), len - 1);
-  if (ule_setstr(text, buf.data()) < 0) return -1;
-  return ule_rint(res, 0);
+  if (uli_resstr(text, buf.data()) < 0) return -1;
+  return uli_resint(res, 0);
 }
 
 int f_perror(UliProgram *p, UliCell *) {
   if (ule_host.drawdefer) *ule_host.drawdefer = 0;
-  const char *t = ule_str(p, 1);
+  const char *t = uli_astr(p, 1);
   if (*t)
     vis_errmsg(t);
   else
@@ -81,7 +81,7 @@ int f_perror(UliProgram *p, UliCell *) {
 
 // The conversions of sprintf, except that a precision of 1 gets no rounding of its own.
 int f_printf(UliProgram *p, UliCell *) {
-  const char *fmt = ule_str(p, 1);
+  const char *fmt = uli_astr(p, 1);
   if (!*fmt) return 0;
   std::string out;
   if (uli_formatx(p, fmt, 2, out, ULI_FMT_PLAINPREC1) < 0) return -1;
@@ -90,30 +90,30 @@ int f_printf(UliProgram *p, UliCell *) {
 }
 
 int f_putchr(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1)) return ule_rint(res, -1);
-  char c[2] = {char(uli_cellchr(ule_arg(p, 1))), 0};
+  if (!uli_has(p, 1)) return uli_resint(res, -1);
+  char c[2] = {char(uli_cellchr(uli_param(p, 1))), 0};
   textout(c);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_puts(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1)) return ule_rint(res, -1);
-  textout((std::string(ule_str(p, 1)) + "\n").c_str());
-  return ule_rint(res, 0);
+  if (!uli_has(p, 1)) return uli_resint(res, -1);
+  textout((std::string(uli_astr(p, 1)) + "\n").c_str());
+  return uli_resint(res, 0);
 }
 
 int f_putstr(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1)) return ule_rint(res, -1);
-  textout(ule_str(p, 1));
-  return ule_rint(res, 0);
+  if (!uli_has(p, 1)) return uli_resint(res, -1);
+  textout(uli_astr(p, 1));
+  return uli_resint(res, 0);
 }
 
 int f_askstr(UliProgram *p, UliCell *res) {
-  int len = ule_int(p, 2);
-  if (!ule_has(p, 2) || len <= 0) return ule_setstr(res, "");
+  int len = uli_aint(p, 2);
+  if (!uli_has(p, 2) || len <= 0) return uli_resstr(res, "");
   std::vector<char> buf(size_t(len) + 1, 0);
   vis_readtext(prompt(p, 1), buf.data(), len);
-  return ule_setstr(res, buf.data());
+  return uli_resstr(res, buf.data());
 }
 
 // --- value prompts ---------------------------------------------------------------------------
@@ -167,9 +167,9 @@ int asktext(const char *title, int len, Value &v) {
 }
 
 int askvalue(UliProgram *p, UliCell *res, bool real) {
-  UliCell *ref = ule_arg(p, 1);
-  int len = ule_int(p, 3);
-  if (!ref || !ule_has(p, 3) || len <= 0) return ule_rint(res, 0);
+  UliCell *ref = uli_param(p, 1);
+  int len = uli_aint(p, 3);
+  if (!ref || !uli_has(p, 3) || len <= 0) return uli_resint(res, 0);
   Value v{real, uli_cellint(ref), uli_celldbl(ref)};
   const char *title = prompt(p, 2);
   int keep = vis_dialslot, rc;
@@ -184,29 +184,30 @@ int askvalue(UliProgram *p, UliCell *res, bool real) {
   vis_dialslot = keep;
   if (rc < 0) return uli_fail(ULI_ERR_NOMEM);
   if (v.taken) real ? uli_setdbl(ref, v.d) : uli_setint(ref, v.i);
-  return ule_rint(res, rc);
+  return uli_resint(res, rc);
 }
 
 int f_askint(UliProgram *p, UliCell *res) { return askvalue(p, res, false); }
 int f_askdbl(UliProgram *p, UliCell *res) { return askvalue(p, res, true); }
 
 int f_askcoord(UliProgram *p, UliCell *res) {
-  int mode = ule_int(p, 3);
-  if (!ule_has(p, 3) || (mode != 0 && mode != 1) || !ule_host.askcoord) return ule_rint(res, -1);
-  double x = ule_dbl(p, 1), y = ule_dbl(p, 2);
+  int mode = uli_aint(p, 3);
+  if (!uli_has(p, 3) || (mode != 0 && mode != 1) || !ule_host.askcoord) return uli_resint(res, -1);
+  double x = uli_adbl(p, 1), y = uli_adbl(p, 2);
   int rc = ule_host.askcoord(&x, &y, mode);
-  ule_refdbl(p, 1, x);
-  ule_refdbl(p, 2, y);
-  return ule_rint(res, rc);
+  uli_refdbl(p, 1, x);
+  uli_refdbl(p, 2, y);
+  return uli_resint(res, rc);
 }
 
 int f_askdist(UliProgram *p, UliCell *res) {
-  int mode = ule_int(p, 3);
-  if (!ule_has(p, 3) || mode < 0 || mode > 15 || !ule_host.askdistmetres) return ule_rint(res, -1);
-  double d = ule_dbl(p, 1);
-  int rc = ule_host.askdistmetres(&d, ule_str(p, 2), mode);
-  ule_refdbl(p, 1, d);
-  return ule_rint(res, rc);
+  int mode = uli_aint(p, 3);
+  if (!uli_has(p, 3) || mode < 0 || mode > 15 || !ule_host.askdistmetres)
+    return uli_resint(res, -1);
+  double d = uli_adbl(p, 1);
+  int rc = ule_host.askdistmetres(&d, uli_astr(p, 2), mode);
+  uli_refdbl(p, 1, d);
+  return uli_resint(res, rc);
 }
 
 const UliFuncDef kDefs[] = {

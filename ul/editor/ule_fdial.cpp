@@ -26,7 +26,7 @@ namespace {
 
 constexpr unsigned kLength = 0x20;
 constexpr int kBuffers = 4;
-constexpr double kUnitsPerMm = ULE_UNITS_PER_METRE * 0.001;  // length scale of the dialogs
+constexpr double kUnitsPerMm = ULI_TOUNITS * 0.001;  // length scale of the dialogs
 
 VisDialStash *buffers[kBuffers];
 
@@ -36,65 +36,65 @@ VisDialItem *item(int n) {
   return items && n >= 0 && n < count ? &items[n] : nullptr;
 }
 
-int f_dialclr(UliProgram *, UliCell *res) { return ule_rint(res, vis_dialclr()); }
+int f_dialclr(UliProgram *, UliCell *res) { return uli_resint(res, vis_dialclr()); }
 
 // Shared by both add functions: w and h are the item's width and height in dialog columns/rows.
 int addcontrol(UliProgram *p, UliCell *res, double w, double h, const char *label) {
-  int flags = ule_int(p, 1), cap = ule_int(p, 9);
-  if (flags < 0 || cap < 0) return ule_rint(res, -1);
-  double f = (unsigned(flags) & kLength) ? ULE_UNITS_PER_METRE : 1.0;
-  int i = vis_dialadd(unsigned(flags), ule_int(p, 2), ule_int(p, 3), ule_int(p, 4),
-                      ule_dbl(p, 5) * f, ule_dbl(p, 6) * f, ule_dbl(p, 7) * f, ule_str(p, 8), cap,
-                      ule_dbl(p, 10), ule_dbl(p, 11), w, h, label);
+  int flags = uli_aint(p, 1), cap = uli_aint(p, 9);
+  if (flags < 0 || cap < 0) return uli_resint(res, -1);
+  double f = (unsigned(flags) & kLength) ? ULI_TOUNITS : 1.0;
+  int i = vis_dialadd(unsigned(flags), uli_aint(p, 2), uli_aint(p, 3), uli_aint(p, 4),
+                      uli_adbl(p, 5) * f, uli_adbl(p, 6) * f, uli_adbl(p, 7) * f, uli_astr(p, 8),
+                      cap, uli_adbl(p, 10), uli_adbl(p, 11), w, h, label);
   if (i < 0) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, i);
+  return uli_resint(res, i);
 }
 
 // Kind 6 (vertical line) takes the size as its height, every other kind as its width.
 int f_dialaddcontrol(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 13)) return ule_rint(res, -1);
-  bool vline = (unsigned(ule_int(p, 1)) & 0xF000Fu) == 6;
-  double size = ule_dbl(p, 12);
-  return addcontrol(p, res, vline ? 0 : size, vline ? size : 0, ule_str(p, 13));
+  if (!uli_has(p, 13)) return uli_resint(res, -1);
+  bool vline = (unsigned(uli_aint(p, 1)) & 0xF000Fu) == 6;
+  double size = uli_adbl(p, 12);
+  return addcontrol(p, res, vline ? 0 : size, vline ? size : 0, uli_astr(p, 13));
 }
 
 int f_dialadvcontrol(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 14)) return ule_rint(res, -1);
-  return addcontrol(p, res, ule_dbl(p, 12), ule_dbl(p, 13), ule_str(p, 14));
+  if (!uli_has(p, 14)) return uli_resint(res, -1);
+  return addcontrol(p, res, uli_adbl(p, 12), uli_adbl(p, 13), uli_astr(p, 14));
 }
 
 int f_dialaskparams(UliProgram *p, UliCell *res) {
-  int unit = ule_int(p, 2);
-  double w = ule_dbl(p, 3), h = ule_dbl(p, 4);
-  if (!ule_has(p, 4) || unit < 0 || unit > 3 || !(w > 0) || !(h > 0)) return ule_rint(res, -1);
-  return ule_rint(res, vis_dialask(ule_str(p, 1), unit, kUnitsPerMm, w, h));
+  int unit = uli_aint(p, 2);
+  double w = uli_adbl(p, 3), h = uli_adbl(p, 4);
+  if (!uli_has(p, 4) || unit < 0 || unit > 3 || !(w > 0) || !(h > 0)) return uli_resint(res, -1);
+  return uli_resint(res, vis_dialask(uli_astr(p, 1), unit, kUnitsPerMm, w, h));
 }
 
 // A permanent box goes to the first slot 1..9 without a list and without an open box.
 int f_dialboxperm(UliProgram *p, UliCell *res) {
-  int unit = ule_int(p, 2);
-  double w = ule_dbl(p, 3), h = ule_dbl(p, 4);
-  if (!ule_has(p, 4) || unit < 0 || unit > 2 || !(w > 0) || !(h > 0)) return ule_rint(res, -1);
+  int unit = uli_aint(p, 2);
+  double w = uli_adbl(p, 3), h = uli_adbl(p, 4);
+  if (!uli_has(p, 4) || unit < 0 || unit > 2 || !(w > 0) || !(h > 0)) return uli_resint(res, -1);
   int slot = -1, count = 0;
   for (int s = 1; s < 10 && slot < 0; s++)
     if (!vis_dialitems(s, &count) && !vis_dialwindow(s)) slot = s;
-  if (slot < 0) return ule_rint(res, -2);
+  if (slot < 0) return uli_resint(res, -2);
   int keep = vis_dialslot;
   vis_dialslot = slot;
-  int rc = vis_dialask(ule_str(p, 1), unit, kUnitsPerMm, w, h);
+  int rc = vis_dialask(uli_astr(p, 1), unit, kUnitsPerMm, w, h);
   vis_dialslot = keep;
-  return ule_rint(res, rc < 0 ? -1 : slot);
+  return uli_resint(res, rc < 0 ? -1 : slot);
 }
 
 int f_dialsetcurrent(UliProgram *p, UliCell *) {
-  int s = ule_int(p, 1);
-  if (ule_has(p, 1) && s >= 0 && s <= 9) vis_dialslot = s;
+  int s = uli_aint(p, 1);
+  if (uli_has(p, 1) && s >= 0 && s <= 9) vis_dialslot = s;
   return 0;
 }
 
 int f_dialgetdata(UliProgram *p, UliCell *res) {
-  const VisDialItem *it = ule_has(p, 1) ? item(ule_int(p, 1)) : nullptr;
-  if (!it) return ule_rint(res, -1);
+  const VisDialItem *it = uli_has(p, 1) ? item(uli_aint(p, 1)) : nullptr;
+  if (!it) return uli_resint(res, -1);
   unsigned kind = it->flags & VIS_DK_KINDMASK;
   int value = it->ival;
   double real = it->rval;
@@ -104,12 +104,12 @@ int f_dialgetdata(UliProgram *p, UliCell *res) {
   } else if (kind == VIS_DK_LIST) {
     text = it->label;
   } else if (it->flags & kLength) {
-    real *= ULE_METRES_PER_UNIT;
+    real *= ULI_TOMETRES;
   }
-  ule_refint(p, 2, value);
-  ule_refdbl(p, 3, real);
-  if (ule_setstr(ule_arg(p, 4), text) < 0) return -1;
-  return ule_rint(res, 0);
+  uli_refint(p, 2, value);
+  uli_refdbl(p, 3, real);
+  if (uli_resstr(uli_param(p, 4), text) < 0) return -1;
+  return uli_resint(res, 0);
 }
 
 // The shown control follows the item while its dialog is open.
@@ -131,14 +131,14 @@ void refresh(int n, const VisDialItem &it) {
 }
 
 int f_dialsetdata(UliProgram *p, UliCell *res) {
-  int n = ule_int(p, 1), flags = ule_int(p, 2);
-  VisDialItem *it = ule_has(p, 2) && flags >= 0 ? item(n) : nullptr;
-  if (!it) return ule_rint(res, -1);
+  int n = uli_aint(p, 1), flags = uli_aint(p, 2);
+  VisDialItem *it = uli_has(p, 2) && flags >= 0 ? item(n) : nullptr;
+  if (!it) return uli_resint(res, -1);
   it->flags = unsigned(flags);
   unsigned kind = it->flags & VIS_DK_KINDMASK;
-  (kind == VIS_DK_ROW ? it->aux : it->ival) = ule_int(p, 3);
-  it->rval = ule_dbl(p, 4) * ((it->flags & kLength) ? ULE_UNITS_PER_METRE : 1.0);
-  const char *t = ule_str(p, 5);
+  (kind == VIS_DK_ROW ? it->aux : it->ival) = uli_aint(p, 3);
+  it->rval = uli_adbl(p, 4) * ((it->flags & kLength) ? ULI_TOUNITS : 1.0);
+  const char *t = uli_astr(p, 5);
   if (kind == VIS_DK_ROW) {
     std::string cut = ule_cut(t, VIS_DLG_LABELLEN);
     std::memcpy(it->label, cut.c_str(), cut.size() + 1);
@@ -149,47 +149,47 @@ int f_dialsetdata(UliProgram *p, UliCell *res) {
     std::memcpy(it->text, cut.c_str(), cut.size() + 1);
   }
   if (vis_dialwindow(vis_dialslot)) refresh(n, *it);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_dialgettextlen(UliProgram *p, UliCell *res) {
-  int style = ule_int(p, 1);
-  if (!ule_has(p, 1) || style < 0) return ule_rdbl(res, -1);
-  return ule_rdbl(res, vis_dialtextlen(unsigned(style), ule_str(p, 2)));
+  int style = uli_aint(p, 1);
+  if (!uli_has(p, 1) || style < 0) return uli_resdbl(res, -1);
+  return uli_resdbl(res, vis_dialtextlen(unsigned(style), uli_astr(p, 2)));
 }
 
 int f_dialboxbufstore(UliProgram *, UliCell *res) {
   for (int b = 0; b < kBuffers; b++) {
     if (buffers[b]) continue;
-    if (vis_dialwindow(0)) return ule_rint(res, -1);  // the modal dialog is running
+    if (vis_dialwindow(0)) return uli_resint(res, -1);  // the modal dialog is running
     if (!(buffers[b] = vis_dialstashout())) return uli_fail(ULI_ERR_NOMEM);
-    return ule_rint(res, b + 1);
+    return uli_resint(res, b + 1);
   }
-  return ule_rint(res, -1);
+  return uli_resint(res, -1);
 }
 
 int f_dialboxbufload(UliProgram *p, UliCell *res) {
-  int b = ule_int(p, 1) - 1;
-  if (!ule_has(p, 1) || b < 0 || b >= kBuffers || !buffers[b]) return ule_rint(res, -1);
+  int b = uli_aint(p, 1) - 1;
+  if (!uli_has(p, 1) || b < 0 || b >= kBuffers || !buffers[b]) return uli_resint(res, -1);
   if (vis_dialstashcount(buffers[b]) == 0) {
     vis_dialstashfree(buffers[b]);
     buffers[b] = nullptr;
-    return ule_rint(res, -1);
+    return uli_resint(res, -1);
   }
   vis_dialclr();
-  if (vis_dialstashin(buffers[b]) < 0) return ule_rint(res, -1);
+  if (vis_dialstashin(buffers[b]) < 0) return uli_resint(res, -1);
   buffers[b] = nullptr;
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_dialbmpalloc(UliProgram *p, UliCell *res) {
-  double w = ule_dbl(p, 1), h = ule_dbl(p, 2);
-  int area = ule_int(p, 3), xs = 0, ys = 0;
-  if (!ule_has(p, 3) || !(w > 0) || !(h > 0) || area < 2 || area > 31) return ule_rint(res, -1);
+  double w = uli_adbl(p, 1), h = uli_adbl(p, 2);
+  int area = uli_aint(p, 3), xs = 0, ys = 0;
+  if (!uli_has(p, 3) || !(w > 0) || !(h > 0) || area < 2 || area > 31) return uli_resint(res, -1);
   vis_dialbmpalloc(h, w, area, &xs, &ys);
-  ule_refint(p, 4, xs);
-  ule_refint(p, 5, ys);
-  return ule_rint(res, area);
+  uli_refint(p, 4, xs);
+  uli_refint(p, 5, ys);
+  return uli_resint(res, area);
 }
 
 // --- name list -------------------------------------------------------------------------------
@@ -200,22 +200,22 @@ int f_nameclr(UliProgram *, UliCell *) {
 }
 
 int f_nameadd(UliProgram *p, UliCell *res) {
-  int mode = ule_int(p, 5);
-  if (!ule_has(p, 5) || mode < 0 || mode > 3) return ule_rint(res, -1);
-  int i = vis_nameadd(ule_str(p, 1), ule_str(p, 2), ule_str(p, 3), ule_str(p, 4), mode);
+  int mode = uli_aint(p, 5);
+  if (!uli_has(p, 5) || mode < 0 || mode > 3) return uli_resint(res, -1);
+  int i = vis_nameadd(uli_astr(p, 1), uli_astr(p, 2), uli_astr(p, 3), uli_astr(p, 4), mode);
   if (i < 0) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, i);
+  return uli_resint(res, i);
 }
 
 int f_nameget(UliProgram *p, UliCell *res) {
-  int n = ule_int(p, 1);
-  if (!ule_has(p, 1) || n < 0 || n >= vis_namelist.count) return ule_rint(res, -1);
+  int n = uli_aint(p, 1);
+  if (!uli_has(p, 1) || n < 0 || n >= vis_namelist.count) return uli_resint(res, -1);
   const VisNameEntry *e = vis_namelist.entries[n];
   const char *texts[4] = {e->name, e->comment, e->key, e->extra};
   for (int k = 0; k < 4; k++)
-    if (ule_setstr(ule_arg(p, k + 2), texts[k] ? texts[k] : "") < 0) return -1;
-  ule_refint(p, 6, e->count);
-  return ule_rint(res, 0);
+    if (uli_resstr(uli_param(p, k + 2), texts[k] ? texts[k] : "") < 0) return -1;
+  uli_refint(p, 6, e->count);
+  return uli_resint(res, 0);
 }
 
 // --- prompts and selection dialogs -------------------------------------------------------------
@@ -230,77 +230,77 @@ std::vector<char> takedefault(UliCell *ref, int limit) {
 
 // Stores the answer (rc 0) and answers 0, or -1 with the cell left empty.
 int answer(UliCell *ref, UliCell *res, int rc, const char *text) {
-  if (rc != 0) return ule_rint(res, -1);
-  if (ule_setstr(ref, text) < 0) return -1;
-  return ule_rint(res, 0);
+  if (rc != 0) return uli_resint(res, -1);
+  if (uli_resstr(ref, text) < 0) return -1;
+  return uli_resint(res, 0);
 }
 
 int f_askname(UliProgram *p, UliCell *res) {
-  UliCell *ref = ule_arg(p, 1);
-  int max = ule_int(p, 3);
-  if (!ref || !ule_has(p, 3) || max <= 0) return ule_rint(res, -1);
+  UliCell *ref = uli_param(p, 1);
+  int max = uli_aint(p, 3);
+  if (!ref || !uli_has(p, 3) || max <= 0) return uli_resint(res, -1);
   std::vector<char> buf = takedefault(ref, max);
-  if (ule_setstr(ref, "") < 0) return -1;
-  return answer(ref, res, vis_askname(buf.data(), max, ule_str(p, 2)), buf.data());
+  if (uli_resstr(ref, "") < 0) return -1;
+  return answer(ref, res, vis_askname(buf.data(), max, uli_astr(p, 2)), buf.data());
 }
 
 int f_askddbename(UliProgram *p, UliCell *res) {
-  UliCell *ref = ule_arg(p, 1);
-  if (!ref || !ule_has(p, 4) || ule_int(p, 3) <= 0) return ule_rint(res, -1);
+  UliCell *ref = uli_param(p, 1);
+  if (!ref || !uli_has(p, 4) || uli_aint(p, 3) <= 0) return uli_resint(res, -1);
   std::vector<char> buf = takedefault(ref, 40);
-  if (ule_setstr(ref, "") < 0) return -1;
-  int rc = vis_askddbename(buf.data(), ule_str(p, 2), ule_int(p, 3), ule_str(p, 4));
+  if (uli_resstr(ref, "") < 0) return -1;
+  int rc = vis_askddbename(buf.data(), uli_astr(p, 2), uli_aint(p, 3), uli_astr(p, 4));
   return answer(ref, res, rc, buf.data());
 }
 
 int f_asksymname(UliProgram *p, UliCell *res) {
-  UliCell *name = ule_arg(p, 1), *second = ule_arg(p, 2);
-  int cls = ule_int(p, 3);
-  if (!name || !second || !ule_has(p, 6) || cls <= 0) return ule_rint(res, -1);
-  const char *file = ule_str(p, 4);
+  UliCell *name = uli_param(p, 1), *second = uli_param(p, 2);
+  int cls = uli_aint(p, 3);
+  if (!name || !second || !uli_has(p, 6) || cls <= 0) return uli_resint(res, -1);
+  const char *file = uli_astr(p, 4);
   std::vector<char> nbuf(41, 0), fbuf(201, 0);
-  std::string def = ule_cut(ule_str(p, 6), 40);
+  std::string def = ule_cut(uli_astr(p, 6), 40);
   def.copy(nbuf.data(), def.size());
-  if (ule_setstr(name, "") < 0 || ule_setstr(second, "") < 0) return -1;
+  if (uli_resstr(name, "") < 0 || uli_resstr(second, "") < 0) return -1;
   int rc;
   if (*file == '?') {
     int altconf = 0;
     ule_getintpar(50, &altconf);
-    rc = vis_asklibelem(nbuf.data(), fbuf.data(), vis_lib.designfile, file + 1, cls, ule_str(p, 5),
+    rc = vis_asklibelem(nbuf.data(), fbuf.data(), vis_lib.designfile, file + 1, cls, uli_astr(p, 5),
                         nullptr, nullptr, altconf);
   } else {
     if (ule_host.classslot) ule_host.classslot(cls);
-    rc =
-        vis_asklibpart(nbuf.data(), fbuf.data(), cls, file, ule_str(p, 5), def.c_str(), 0, nullptr);
+    rc = vis_asklibpart(nbuf.data(), fbuf.data(), cls, file, uli_astr(p, 5), def.c_str(), 0,
+                        nullptr);
   }
-  if (rc != 0) return ule_rint(res, -1);
-  if (ule_setstr(name, nbuf.data()) < 0 || ule_setstr(second, fbuf.data()) < 0) return -1;
-  return ule_rint(res, 0);
+  if (rc != 0) return uli_resint(res, -1);
+  if (uli_resstr(name, nbuf.data()) < 0 || uli_resstr(second, fbuf.data()) < 0) return -1;
+  return uli_resint(res, 0);
 }
 
 int f_askddbfname(UliProgram *p, UliCell *res) {
-  UliCell *ref = ule_arg(p, 1);
-  int flags = ule_int(p, 2);
-  if (!ref || !ule_has(p, 3) || flags < 0 || flags > 3) return ule_rint(res, -1);
+  UliCell *ref = uli_param(p, 1);
+  int flags = uli_aint(p, 2);
+  if (!ref || !uli_has(p, 3) || flags < 0 || flags > 3) return uli_resint(res, -1);
   std::vector<char> buf = takedefault(ref, 200);
-  if (ule_setstr(ref, "") < 0) return -1;
-  return answer(ref, res, vis_askddbfname(buf.data(), flags, ule_str(p, 3)), buf.data());
+  if (uli_resstr(ref, "") < 0) return -1;
+  return answer(ref, res, vis_askddbfname(buf.data(), flags, uli_astr(p, 3)), buf.data());
 }
 
 int f_askdirname(UliProgram *p, UliCell *res) {
-  UliCell *ref = ule_arg(p, 1);
-  if (!ref || !ule_has(p, 3)) return ule_rint(res, -1);
+  UliCell *ref = uli_param(p, 1);
+  if (!ref || !uli_has(p, 3)) return uli_resint(res, -1);
   std::vector<char> buf(201, 0);
-  if (ule_setstr(ref, "") < 0) return -1;
-  return answer(ref, res, vis_askdirname(buf.data(), ule_str(p, 3), ule_str(p, 2)), buf.data());
+  if (uli_resstr(ref, "") < 0) return -1;
+  return answer(ref, res, vis_askdirname(buf.data(), uli_astr(p, 3), uli_astr(p, 2)), buf.data());
 }
 
 int f_askfilename(UliProgram *p, UliCell *res) {
-  UliCell *ref = ule_arg(p, 1);
-  if (!ref || !ule_has(p, 3)) return ule_rint(res, -1);
+  UliCell *ref = uli_param(p, 1);
+  if (!ref || !uli_has(p, 3)) return uli_resint(res, -1);
   std::vector<char> buf = takedefault(ref, 200);
-  if (ule_setstr(ref, "") < 0) return -1;
-  return answer(ref, res, vis_askfilename(buf.data(), ule_str(p, 2), ule_str(p, 3)), buf.data());
+  if (uli_resstr(ref, "") < 0) return -1;
+  return answer(ref, res, vis_askfilename(buf.data(), uli_astr(p, 2), uli_astr(p, 3)), buf.data());
 }
 
 const UliFuncDef kDefs[] = {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr double U = ULE_UNITS_PER_METRE;
-constexpr double M = ULE_METRES_PER_UNIT;
+constexpr double U = ULI_TOUNITS;
+constexpr double M = ULI_TOMETRES;
 
 int rev(int sense) { return sense == 1 ? 0 : 1; }
 
@@ -26,26 +26,26 @@ int f_clearpoints(UliProgram *, UliCell *) {
 }
 
 int f_storepoint(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 3)) return ule_rint(res, -1);
-  int type = ule_int(p, 3);
+  if (!uli_has(p, 3)) return uli_resint(res, -1);
+  int type = uli_aint(p, 3);
   if (type == 101 || type == 102) {
     ule_st.guardoff = type == 101;
-    return ule_rint(res, 0);
+    return uli_resint(res, 0);
   }
-  if (type < 0 || type > 2 || ule_maychange() != 0) return ule_rint(res, -1);
-  int rc = geo_addpoint(&ule_st.points, ule_dbl(p, 1) * U, ule_dbl(p, 2) * U, type);
+  if (type < 0 || type > 2 || ule_maychange() != 0) return uli_resint(res, -1);
+  int rc = geo_addpoint(&ule_st.points, uli_adbl(p, 1) * U, uli_adbl(p, 2) * U, type);
   if (rc == -2) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, rc < 0 ? -1 : 0);
+  return uli_resint(res, rc < 0 ? -1 : 0);
 }
 
 int f_getpolyrange(UliProgram *p, UliCell *res) {
   GeoWork w;
-  if (geo_polybox(&w, ule_st.points.points, ule_st.points.count) < 0) return ule_rint(res, -1);
-  ule_refdbl(p, 1, w.box.xmin * M);
-  ule_refdbl(p, 2, w.box.ymin * M);
-  ule_refdbl(p, 3, w.box.xmax * M);
-  ule_refdbl(p, 4, w.box.ymax * M);
-  return ule_rint(res, 0);
+  if (geo_polybox(&w, ule_st.points.points, ule_st.points.count) < 0) return uli_resint(res, -1);
+  uli_refdbl(p, 1, w.box.xmin * M);
+  uli_refdbl(p, 2, w.box.ymin * M);
+  uli_refdbl(p, 3, w.box.xmax * M);
+  uli_refdbl(p, 4, w.box.ymax * M);
+  return uli_resint(res, 0);
 }
 
 int f_cleardistpoly(UliProgram *, UliCell *) {
@@ -56,8 +56,8 @@ int f_cleardistpoly(UliProgram *, UliCell *) {
 
 // Closes a copy of the list (the list itself keeps its points), prepares it and keeps the edges.
 int f_storedistpoly(UliProgram *, UliCell *res) {
-  if (ule_st.distpoly) return ule_rint(res, -2);
-  if (ule_maychange() != 0 || ule_st.points.count < 2) return ule_rint(res, -1);
+  if (ule_st.distpoly) return uli_resint(res, -2);
+  if (ule_maychange() != 0 || ule_st.points.count < 2) return uli_resint(res, -1);
   GeoWork w;
   int rc = 0;
   for (int i = 0; i < ule_st.points.count && rc == 0; i++) {
@@ -70,82 +70,82 @@ int f_storedistpoly(UliProgram *, UliCell *res) {
   geo_freeedges(&w);
   geo_clearpoly(&w.list);
   if (rc == -2) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, rc < 0 ? -1 : 0);
+  return uli_resint(res, rc < 0 ? -1 : 0);
 }
 
 int f_querydist(UliProgram *p, UliCell *res) {
-  if (!ule_st.distpoly || ule_maychange() != 0 || !ule_has(p, 2)) return ule_rint(res, -1);
+  if (!ule_st.distpoly || ule_maychange() != 0 || !uli_has(p, 2)) return uli_resint(res, -1);
   GeoWork w;
   geo_setedges(&w, ule_st.distpoly);
-  double d = geo_pointpolydist(&w, ule_dbl(p, 1) * U, ule_dbl(p, 2) * U);
+  double d = geo_pointpolydist(&w, uli_adbl(p, 1) * U, uli_adbl(p, 2) * U);
   w.edges = nullptr, w.nedges = 0;  // the set keeps its edges
-  ule_refdbl(p, 3, d * M);
-  return ule_rint(res, 0);
+  uli_refdbl(p, 3, d * M);
+  return uli_resint(res, 0);
 }
 
 int f_crosslineline(UliProgram *p, UliCell *res) {
   double a[10];
-  for (int i = 0; i < 10; i++) a[i] = ule_dbl(p, i + 1) * U;
+  for (int i = 0; i < 10; i++) a[i] = uli_adbl(p, i + 1) * U;
   GeoWork w;
   int rc = geo_segsegtouch(&w, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-  return ule_rint(res, rc == 1 ? 1 : 0);
+  return uli_resint(res, rc == 1 ? 1 : 0);
 }
 
 int f_crosslinepoly(UliProgram *p, UliCell *res) {
   double a[5];
-  for (int i = 0; i < 5; i++) a[i] = ule_dbl(p, i + 1) * U;
+  for (int i = 0; i < 5; i++) a[i] = uli_adbl(p, i + 1) * U;
   GeoWork w;
   int rc = geo_linepolycross(&w, ule_st.points.points, ule_st.points.count, a[0], a[1], a[2], a[3],
                              a[4]);
   geo_freeedges(&w);
-  return ule_rint(res, rc == 1 ? 1 : 0);
+  return uli_resint(res, rc == 1 ? 1 : 0);
 }
 
 int f_crosssegseg(UliProgram *p, UliCell *res) {
-  int mode = ule_int(p, 1);
-  if (mode != 0 && mode != 1) return ule_rint(res, 0);
+  int mode = uli_aint(p, 1);
+  if (mode != 0 && mode != 1) return uli_resint(res, 0);
   double a[8];
-  for (int i = 0; i < 8; i++) a[i] = ule_dbl(p, i + 2) * U;
+  for (int i = 0; i < 8; i++) a[i] = uli_adbl(p, i + 2) * U;
   GeoWork w;
   int rc = mode == 0 ? geo_segsegcross(&w, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])
                      : geo_linecross(&w, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
   if (rc != 0) {
-    ule_refdbl(p, 10, w.result1.x * M);
-    ule_refdbl(p, 11, w.result1.y * M);
+    uli_refdbl(p, 10, w.result1.x * M);
+    uli_refdbl(p, 11, w.result1.y * M);
   }
-  return ule_rint(res, rc != 0 ? 1 : 0);
+  return uli_resint(res, rc != 0 ? 1 : 0);
 }
 
 // Fills the by-reference points from argument first on: one point for 1, both for 2.
 void crosspoints(UliProgram *p, int first, const GeoWork &w, int n) {
-  if (n >= 1) ule_refdbl(p, first, w.result1.x * M), ule_refdbl(p, first + 1, w.result1.y * M);
-  if (n >= 2) ule_refdbl(p, first + 2, w.result2.x * M), ule_refdbl(p, first + 3, w.result2.y * M);
+  if (n >= 1) uli_refdbl(p, first, w.result1.x * M), uli_refdbl(p, first + 1, w.result1.y * M);
+  if (n >= 2) uli_refdbl(p, first + 2, w.result2.x * M), uli_refdbl(p, first + 3, w.result2.y * M);
 }
 
 // Segment x1 y1 x2 y2, arc start, centre, sense, end, end-points flag, four results.
 int f_crosssegarc(UliProgram *p, UliCell *res) {
   double a[11];
-  for (int i = 0; i < 4; i++) a[i] = ule_dbl(p, i + 1) * U;
-  a[4] = ule_dbl(p, 5) * U, a[5] = ule_dbl(p, 6) * U;    // start
-  a[6] = ule_dbl(p, 7) * U, a[7] = ule_dbl(p, 8) * U;    // centre
-  a[8] = ule_dbl(p, 10) * U, a[9] = ule_dbl(p, 11) * U;  // end
+  for (int i = 0; i < 4; i++) a[i] = uli_adbl(p, i + 1) * U;
+  a[4] = uli_adbl(p, 5) * U, a[5] = uli_adbl(p, 6) * U;    // start
+  a[6] = uli_adbl(p, 7) * U, a[7] = uli_adbl(p, 8) * U;    // centre
+  a[8] = uli_adbl(p, 10) * U, a[9] = uli_adbl(p, 11) * U;  // end
   GeoWork w;
   int n = geo_segarccross(&w, a[0], a[1], a[2], a[3], a[4], a[5], a[8], a[9], a[6], a[7],
-                          rev(ule_int(p, 9)), ule_int(p, 12) != 0 ? 1 : 0);
+                          rev(uli_aint(p, 9)), uli_aint(p, 12) != 0 ? 1 : 0);
   if (n < 0) n = 0;
   crosspoints(p, 13, w, n);
-  return ule_rint(res, n);
+  return uli_resint(res, n);
 }
 
 // Arc 1: start, centre, sense, end; arc 2 the same; four results.
 int f_crossarcarc(UliProgram *p, UliCell *res) {
-  auto d = [&](int n) { return ule_dbl(p, n) * U; };
+  auto d = [&](int n) { return uli_adbl(p, n) * U; };
   GeoWork w;
-  int n = geo_arcarccross(&w, d(1), d(2), d(6), d(7), d(3), d(4), rev(ule_int(p, 5)), d(8), d(9),
-                          d(13), d(14), d(10), d(11), rev(ule_int(p, 12)));
+  int n = geo_arcarccross(&w, d(1), d(2), d(6), d(7), d(3), d(4), rev(uli_aint(p, 5)), d(8), d(9),
+                          d(13), d(14), d(10), d(11), rev(uli_aint(p, 12)));
   if (n < 0) n = 0;
   crosspoints(p, 15, w, n);
-  return ule_rint(res, n);
+  return uli_resint(res, n);
 }
 
 // --- dashes ----------------------------------------------------------------------------------
@@ -183,23 +183,23 @@ int dasharc(double x1, double y1, double x2, double y2, double cx, double cy, in
 }
 
 int f_dashpolyline(UliProgram *p, UliCell *res) {
-  double len = ule_dbl(p, 2), ratio = ule_dbl(p, 3);
-  if (!ule_has(p, 1) || !(len > 0) || !(ratio > -0.5 && ratio < 0.5) || ule_st.dashing)
-    return ule_rint(res, -1);
-  int fl = uli_checkfuncref(p, ule_arg(p, 4), ULI_INT, 4);
+  double len = uli_adbl(p, 2), ratio = uli_adbl(p, 3);
+  if (!uli_has(p, 1) || !(len > 0) || !(ratio > -0.5 && ratio < 0.5) || ule_st.dashing)
+    return uli_resint(res, -1);
+  int fl = uli_checkfuncref(p, uli_param(p, 4), ULI_INT, 4);
   if (fl == -2) return -1;
-  int fa = uli_checkfuncref(p, ule_arg(p, 5), ULI_INT, 7);
+  int fa = uli_checkfuncref(p, uli_param(p, 5), ULI_INT, 7);
   if (fa == -2) return -1;
   ule_st.dashing = 1;
   ule_st.dashprog = p;
   ule_st.dashline = fl, ule_st.dasharc = fa;
   dasherror = 0;
-  int rc = geo_dashpoly(ule_st.points.points, ule_st.points.count, len * U, ratio, ule_int(p, 1),
+  int rc = geo_dashpoly(ule_st.points.points, ule_st.points.count, len * U, ratio, uli_aint(p, 1),
                         fl >= 0 ? dashline : nullptr, fa >= 0 ? dasharc : nullptr);
   ule_st.dashing = 0;
   ule_st.dashprog = nullptr;
   if (dasherror) return -1;
-  return ule_rint(res, rc);
+  return uli_resint(res, rc);
 }
 
 const UliFuncDef kDefs[] = {

@@ -30,11 +30,11 @@ void namestep(const char *text) {
 }
 
 int f_askmenu(UliProgram *p, UliCell *res) {
-  int n = ule_int(p, 1), a = -1;
-  if (ule_has(p, 1) && n >= 1 && n <= kMaxEntries) {
+  int n = uli_aint(p, 1), a = -1;
+  if (uli_has(p, 1) && n >= 1 && n <= kMaxEntries) {
     std::vector<std::string> texts;
     for (int i = 0; i < kMaxEntries; i++) {
-      texts.push_back(i < n ? ule_str(p, i + 2) : "");
+      texts.push_back(i < n ? uli_astr(p, i + 2) : "");
       vis_setmenutext(kPopupMenu, i, texts.back().c_str());
     }
     vis_setmenucur(kPopupMenu, n);
@@ -51,87 +51,87 @@ int f_askmenu(UliProgram *p, UliCell *res) {
   ule_st.menuundo = 0;
   ule_st.undoelem.clear();
   ule_st.menusel = -1;
-  return ule_rint(res, a);
+  return uli_resint(res, a);
 }
 
 int f_defmenusel(UliProgram *p, UliCell *) {
-  int e = ule_int(p, 1);
-  if (!ule_has(p, 1)) return 0;
+  int e = uli_aint(p, 1);
+  if (!uli_has(p, 1)) return 0;
   if (e >= 0 && e < kMaxEntries) ule_st.menusel = e;
   if (e == -1) ule_st.menuundo = 1;
   return 0;
 }
 
 int f_callmenu(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1)) return ule_rint(res, -1);
+  if (!uli_has(p, 1)) return uli_resint(res, -1);
   if (ule_textscreen() && ule_host.refresh) ule_host.refresh();
-  int id = ule_int(p, 1);
+  int id = uli_aint(p, 1);
   if (id == kCmdUndoCommit) {
     if (ule_host.undocommit) ule_host.undocommit();
-    return ule_rint(res, 0);
+    return uli_resint(res, 0);
   }
-  if (!ule_host.dispatch) return ule_rint(res, -1);
-  return ule_rint(res, ule_host.dispatch(id));
+  if (!ule_host.dispatch) return uli_resint(res, -1);
+  return uli_resint(res, ule_host.dispatch(id));
 }
 
 int f_getactmenu(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.curcmd ? ule_host.curcmd() : 0);
+  return uli_resint(res, ule_host.curcmd ? ule_host.curcmd() : 0);
 }
 
 int f_menuitemhelp(UliProgram *p, UliCell *res) {
-  const char *file = ule_str(p, 2);
-  if (!*file) return ule_rint(res, -1);
-  return ule_rint(res, vis_winhelp(file, ule_int(p, 1)));
+  const char *file = uli_astr(p, 2);
+  if (!*file) return uli_resint(res, -1);
+  return uli_resint(res, vis_winhelp(file, uli_aint(p, 1)));
 }
 
-int f_defkeytext(UliProgram *p, UliCell *res) { return ule_rint(res, *ule_str(p, 1) ? -1 : 0); }
+int f_defkeytext(UliProgram *p, UliCell *res) { return uli_resint(res, *uli_astr(p, 1) ? -1 : 0); }
 
 int f_storecmdbuf(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 3) || ule_int(p, 1) < 0 || !*ule_str(p, 2)) return ule_rint(res, -1);
-  return ule_rint(res, vis_storecmdbuf(ule_str(p, 2), ule_str(p, 3)));
+  if (!uli_has(p, 3) || uli_aint(p, 1) < 0 || !*uli_astr(p, 2)) return uli_resint(res, -1);
+  return uli_resint(res, vis_storecmdbuf(uli_astr(p, 2), uli_astr(p, 3)));
 }
 
 int f_redefmainmenu(UliProgram *, UliCell *res) {
   vis_menuclrall();
   vis_menudefbegin(0);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_defmenu(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), t = ule_int(p, 2);
-  if (!ule_has(p, 2) || m < 0 || t < 0 || t > 3) return ule_rint(res, -1);
+  int m = uli_aint(p, 1), t = uli_aint(p, 2);
+  if (!uli_has(p, 2) || m < 0 || t < 0 || t > 3) return uli_resint(res, -1);
   vis_defmenu(m, t);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_defselmenu(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), t = ule_int(p, 2), e = ule_int(p, 3);
-  if (!ule_has(p, 3) || m < 0 || t < 0 || e < 0) return ule_rint(res, -1);
-  if (t < 100 || t > 147) return ule_rint(res, -1);
+  int m = uli_aint(p, 1), t = uli_aint(p, 2), e = uli_aint(p, 3);
+  if (!uli_has(p, 3) || m < 0 || t < 0 || e < 0) return uli_resint(res, -1);
+  if (t < 100 || t > 147) return uli_resint(res, -1);
   vis_defselmenu(m, t, e);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_defmenutext(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 3) || ule_int(p, 1) < 0 || !*ule_str(p, 2)) return ule_rint(res, -1);
-  vis_menuadd(ule_int(p, 1), ule_str(p, 2), unsigned(ule_int(p, 3)));
-  return ule_rint(res, 0);
+  if (!uli_has(p, 3) || uli_aint(p, 1) < 0 || !*uli_astr(p, 2)) return uli_resint(res, -1);
+  vis_menuadd(uli_aint(p, 1), uli_astr(p, 2), unsigned(uli_aint(p, 3)));
+  return uli_resint(res, 0);
 }
 
 int f_endmenu(UliProgram *, UliCell *res) {
   vis_menudefend();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_endmainmenu(UliProgram *, UliCell *res) {
   vis_endmainmenu();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_redefmenu(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), e = ule_int(p, 2), id = ule_int(p, 4);
-  if (!ule_has(p, 5) || m < 0 || e < 0 || id < 0) return ule_rint(res, -1);
-  const char *t = ule_str(p, 3);
+  int m = uli_aint(p, 1), e = uli_aint(p, 2), id = uli_aint(p, 4);
+  if (!uli_has(p, 5) || m < 0 || e < 0 || id < 0) return uli_resint(res, -1);
+  const char *t = uli_astr(p, 3);
   if (*t) {
     vis_menudefbegin(1);
     vis_defmenu(m, -1);
@@ -139,31 +139,31 @@ int f_redefmenu(UliProgram *p, UliCell *res) {
     vis_menudefend();
     vis_endmainmenu();
   }
-  vis_setmenuitem(m, e, id, unsigned(ule_int(p, 5)));
-  return ule_rint(res, 0);
+  vis_setmenuitem(m, e, id, unsigned(uli_aint(p, 5)));
+  return uli_resint(res, 0);
 }
 
 int f_getmenutext(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), e = ule_int(p, 2);
-  const char *t = ule_has(p, 2) && m >= 0 && e >= 0 ? vis_getmenutext(m, e) : nullptr;
-  return ule_setstr(res, t ? t : "");
+  int m = uli_aint(p, 1), e = uli_aint(p, 2);
+  const char *t = uli_has(p, 2) && m >= 0 && e >= 0 ? vis_getmenutext(m, e) : nullptr;
+  return uli_resstr(res, t ? t : "");
 }
 
 int f_plainmenutext(UliProgram *p, UliCell *res) {
-  std::string in = ule_str(p, 1);
+  std::string in = uli_astr(p, 1);
   std::vector<char> out(in.size() + 1, 0);
   vis_plainmenutext(out.data(), in.c_str(), int(in.size()));
-  return ule_setstr(res, out.data());
+  return uli_resstr(res, out.data());
 }
 
 int f_getmenubitfield(UliProgram *p, UliCell *res) {
-  int m = ule_int(p, 1), e = ule_int(p, 2);
-  if (!ule_has(p, 2) || m < 0 || e < 0) return ule_rint(res, 0);
-  return ule_rint(res, int(vis_getmenubits(m, e)));
+  int m = uli_aint(p, 1), e = uli_aint(p, 2);
+  if (!uli_has(p, 2) || m < 0 || e < 0) return uli_resint(res, 0);
+  return uli_resint(res, int(vis_getmenubits(m, e)));
 }
 
 int f_getclassbitfield(UliProgram *p, UliCell *res) {
-  return ule_rint(res, int(vis_getclassbit(ule_int(p, 1))));
+  return uli_resint(res, int(vis_getclassbit(uli_aint(p, 1))));
 }
 
 const UliFuncDef kDefs[] = {

@@ -15,30 +15,30 @@
 namespace {
 
 int f_msgbox(UliProgram *p, UliCell *) {
-  if (!ule_has(p, 3)) return 0;
-  vis_msgbox(ule_int(p, 1), ule_str(p, 2), ule_str(p, 3));
+  if (!uli_has(p, 3)) return 0;
+  vis_msgbox(uli_aint(p, 1), uli_astr(p, 2), uli_astr(p, 3));
   return 0;
 }
 
 int f_msgboxverify(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 2)) return ule_rint(res, -1);
-  return ule_rint(res, vis_msgboxverify(ule_str(p, 1), ule_str(p, 2)) == 1 ? 1 : 0);
+  if (!uli_has(p, 2)) return uli_resint(res, -1);
+  return uli_resint(res, vis_msgboxverify(uli_astr(p, 1), uli_astr(p, 2)) == 1 ? 1 : 0);
 }
 
 int f_msgboxverifyquit(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 2)) return ule_rint(res, -1);
-  return ule_rint(res, vis_msgboxverifyquit(ule_str(p, 1), ule_str(p, 2)));
+  if (!uli_has(p, 2)) return uli_resint(res, -1);
+  return uli_resint(res, vis_msgboxverifyquit(uli_astr(p, 1), uli_astr(p, 2)));
 }
 
-int f_msgprogressinit(UliProgram *, UliCell *res) { return ule_rint(res, -1); }
+int f_msgprogressinit(UliProgram *, UliCell *res) { return uli_resint(res, -1); }
 
 // text, mode 0..258, position 0..10000, extra 0 and above.
 int f_msgprogressrep(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 4)) return ule_rint(res, -1);
-  int mode = ule_int(p, 2), pos = ule_int(p, 3), extra = ule_int(p, 4);
-  if (mode < 0 || mode > 258 || pos < 0 || pos > 10000 || extra < 0) return ule_rint(res, -1);
-  vis_progressrep(ule_str(p, 1), mode, pos, extra);
-  return ule_rint(res, 0);
+  if (!uli_has(p, 4)) return uli_resint(res, -1);
+  int mode = uli_aint(p, 2), pos = uli_aint(p, 3), extra = uli_aint(p, 4);
+  if (mode < 0 || mode > 258 || pos < 0 || pos > 10000 || extra < 0) return uli_resint(res, -1);
+  vis_progressrep(uli_astr(p, 1), mode, pos, extra);
+  return uli_resint(res, 0);
 }
 
 int f_msgprogressterm(UliProgram *, UliCell *) {
@@ -47,8 +47,8 @@ int f_msgprogressterm(UliProgram *, UliCell *) {
 }
 
 int f_prtdialog(UliProgram *p, UliCell *) {
-  if (ule_has(p, 1))
-    vis_statmsg(ule_str(p, 1));
+  if (uli_has(p, 1))
+    vis_statmsg(uli_astr(p, 1));
   else
     vis_clrmsg();
   return 0;
@@ -60,23 +60,23 @@ int f_inittextscreen(UliProgram *, UliCell *) {
 }
 
 int f_setclipboard(UliProgram *p, UliCell *res) {
-  const char *t = ule_str(p, 1);
-  if (!*t) return ule_rint(res, -1);
-  return ule_rint(res, vis_setclipboard(t));
+  const char *t = uli_astr(p, 1);
+  if (!*t) return uli_resint(res, -1);
+  return uli_resint(res, vis_setclipboard(t));
 }
 
 // The value with the given decimals, trailing zeros after the point removed but one digit kept,
 // "-0.0" and "-0" without their sign.
 int f_numstring(UliProgram *p, UliCell *res) {
-  int dec = ule_int(p, 2);
-  if (!ule_has(p, 2) || dec < 0) return ule_setstr(res, "");
+  int dec = uli_aint(p, 2);
+  if (!uli_has(p, 2) || dec < 0) return uli_resstr(res, "");
   char buf[64];  // vis_numstring writes at most 64 bytes (30 decimals at most)
-  vis_numstring(buf, dec, ule_dbl(p, 1));
-  return ule_setstr(res, buf);
+  vis_numstring(buf, dec, uli_adbl(p, 1));
+  return uli_resstr(res, buf);
 }
 
-int f_sendmsg(UliProgram *, UliCell *res) { return ule_rint(res, 1); }
-int f_getmsg(UliProgram *, UliCell *res) { return ule_setstr(res, ""); }
+int f_sendmsg(UliProgram *, UliCell *res) { return uli_resint(res, 1); }
+int f_getmsg(UliProgram *, UliCell *res) { return uli_resstr(res, ""); }
 
 const UliFuncDef kDefs[] = {
     {"vux_msgbox", f_msgbox},

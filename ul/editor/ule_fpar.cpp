@@ -78,17 +78,17 @@ int setint(int number, int value) {
 }
 
 int f_getintpar(UliProgram *p, UliCell *res) {
-  UliCell *out = ule_arg(p, 2);
-  if (!ule_has(p, 1) || !out) return ule_rint(res, -1);
+  UliCell *out = uli_param(p, 2);
+  if (!uli_has(p, 1) || !out) return uli_resint(res, -1);
   int v = 0;
-  int rc = number_ok(ule_int(p, 1)) ? getint(ule_int(p, 1), &v) : -1;
+  int rc = number_ok(uli_aint(p, 1)) ? getint(uli_aint(p, 1), &v) : -1;
   uli_setint(out, rc == 0 ? v : uli_cellint(out));
-  return ule_rint(res, rc);
+  return uli_resint(res, rc);
 }
 
 int f_setintpar(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 2)) return ule_rint(res, -1);
-  return ule_rint(res, setint(ule_int(p, 1), ule_int(p, 2)));
+  if (!uli_has(p, 2)) return uli_resint(res, -1);
+  return uli_resint(res, setint(uli_aint(p, 1), uli_aint(p, 2)));
 }
 
 // --- double ----------------------------------------------------------------------------------
@@ -97,7 +97,7 @@ int getdbl(int number, double *v) {
   if (const UleDblPar *e = findpar(ule_host.dblpars, ule_host.ndblpars, number)) {
     if (!e->get) return -1;
     double d = e->get();
-    *v = e->length ? d * ULE_METRES_PER_UNIT : d;
+    *v = e->length ? d * ULI_TOMETRES : d;
     return 0;
   }
   return vis_getdblpar(number, v);
@@ -107,25 +107,25 @@ int setdbl(int number, double value) {
   if (const UleDblPar *e = findpar(ule_host.dblpars, ule_host.ndblpars, number)) {
     if (!e->set || e->rule == ULE_PAR_READONLY) return -1;
     if (e->rule == ULE_PAR_RANGE && !(value > e->lo && value <= e->hi)) return -1;
-    return e->set(e->length ? value * ULE_UNITS_PER_METRE : value) < 0 ? -1 : 0;
+    return e->set(e->length ? value * ULI_TOUNITS : value) < 0 ? -1 : 0;
   }
   return vis_setdblpar(number, value);
 }
 
 int f_getdblpar(UliProgram *p, UliCell *res) {
-  UliCell *out = ule_arg(p, 2);
-  if (!ule_has(p, 1) || !out) return ule_rint(res, -1);
+  UliCell *out = uli_param(p, 2);
+  if (!uli_has(p, 1) || !out) return uli_resint(res, -1);
   double keep = uli_celldbl(out);
   uli_setdbl(out, keep);  // typed before the number is examined
   double v = 0;
-  int rc = number_ok(ule_int(p, 1)) ? getdbl(ule_int(p, 1), &v) : -1;
+  int rc = number_ok(uli_aint(p, 1)) ? getdbl(uli_aint(p, 1), &v) : -1;
   if (rc == 0) uli_setdbl(out, v);
-  return ule_rint(res, rc);
+  return uli_resint(res, rc);
 }
 
 int f_setdblpar(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 2)) return ule_rint(res, -1);
-  return ule_rint(res, setdbl(ule_int(p, 1), ule_dbl(p, 2)));
+  if (!uli_has(p, 2)) return uli_resint(res, -1);
+  return uli_resint(res, setdbl(uli_aint(p, 1), uli_adbl(p, 2)));
 }
 
 // --- string ----------------------------------------------------------------------------------
@@ -189,17 +189,17 @@ int setstr(int number, const char *t) {
 }
 
 int f_getstrpar(UliProgram *p, UliCell *res) {
-  UliCell *out = ule_arg(p, 2);
-  if (!ule_has(p, 1) || !out) return ule_rint(res, -1);
+  UliCell *out = uli_param(p, 2);
+  if (!uli_has(p, 1) || !out) return uli_resint(res, -1);
   std::string v;
-  int rc = number_ok(ule_int(p, 1)) ? getstr(ule_int(p, 1), &v) : -1;
-  if (rc == 0 && ule_setstr(out, v.c_str()) < 0) return -1;
-  return ule_rint(res, rc);
+  int rc = number_ok(uli_aint(p, 1)) ? getstr(uli_aint(p, 1), &v) : -1;
+  if (rc == 0 && uli_resstr(out, v.c_str()) < 0) return -1;
+  return uli_resint(res, rc);
 }
 
 int f_setstrpar(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1)) return ule_rint(res, -1);
-  return ule_rint(res, setstr(ule_int(p, 1), ule_str(p, 2)));
+  if (!uli_has(p, 1)) return uli_resint(res, -1);
+  return uli_resint(res, setstr(uli_aint(p, 1), uli_astr(p, 2)));
 }
 
 const UliFuncDef kDefs[] = {

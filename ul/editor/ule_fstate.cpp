@@ -22,52 +22,52 @@ constexpr int kEventZoom = 16388;  // "_zoom"
 // 0 or -1 into res.
 int hookresult(UliCell *res, int rc) {
   if (rc != 0 && ddb_error.code == DDB_ERR_NOMEM) return uli_fail(ULI_ERR_NOMEM);
-  return ule_rint(res, rc == 0 ? 0 : -1);
+  return uli_resint(res, rc == 0 ? 0 : -1);
 }
 
 // --- version, module, language, directory ---------------------------------------------------
 
 int f_swversion(UliProgram *p, UliCell *res) {
-  switch (ule_int(p, 1)) {
-    case 0: return ule_setstr(res, utl_versiontext("%s", 0));
+  switch (uli_aint(p, 1)) {
+    case 0: return uli_resstr(res, utl_versiontext("%s", 0));
     case 1:
-    case 2: return ule_setstr(res, utl_versiontext("%s", 2));
-    case 3: return ule_setstr(res, utl_anyext());
-    case 4: return ule_setstr(res, utl_pathsep());
-    default: return ule_setstr(res, "");
+    case 2: return uli_resstr(res, utl_versiontext("%s", 2));
+    case 3: return uli_resstr(res, utl_anyext());
+    case 4: return uli_resstr(res, utl_pathsep());
+    default: return uli_resstr(res, "");
   }
 }
 
 int f_getmoduleid(UliProgram *, UliCell *res) {
   const char *m = vis_getmoduleid();
-  return ule_setstr(res, m ? m : "");
+  return uli_resstr(res, m ? m : "");
 }
 
 int f_setmoduleid(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1)) return ule_rint(res, -1);
-  vis_setmoduleid(ule_cut(ule_str(p, 1), 200).c_str());
-  return ule_rint(res, 0);
+  if (!uli_has(p, 1)) return uli_resint(res, -1);
+  vis_setmoduleid(ule_cut(uli_astr(p, 1), 200).c_str());
+  return uli_resint(res, 0);
 }
 
-int f_language(UliProgram *, UliCell *res) { return ule_setstr(res, "DE"); }
+int f_language(UliProgram *, UliCell *res) { return uli_resstr(res, "DE"); }
 int f_progdir(UliProgram *, UliCell *res) {
-  return ule_setstr(res, ule_cut(utl_progdir(), 200).c_str());
+  return uli_resstr(res, ule_cut(utl_progdir(), 200).c_str());
 }
 
 // --- fonts and element files ----------------------------------------------------------------
 
 int f_fontcharcnt(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.fontcharcnt ? ule_host.fontcharcnt() : 0);
+  return uli_resint(res, ule_host.fontcharcnt ? ule_host.fontcharcnt() : 0);
 }
 
 int f_fontname(UliProgram *, UliCell *res) {
   const char *n = ule_host.fontname ? ule_host.fontname() : nullptr;
-  return ule_setstr(res, n ? n : "");
+  return uli_resstr(res, n ? n : "");
 }
 
 int f_loadfont(UliProgram *p, UliCell *res) {
-  const char *name = ule_str(p, 1);
-  if (!*name || !ule_host.loadfont) return ule_rint(res, -1);
+  const char *name = uli_astr(p, 1);
+  if (!*name || !ule_host.loadfont) return uli_resint(res, -1);
   int rc = ule_host.loadfont(name);
   if (rc == 0) {
     if (ule_host.setmodified) ule_host.setmodified(1);
@@ -78,20 +78,20 @@ int f_loadfont(UliProgram *p, UliCell *res) {
 
 int f_loadelem(UliProgram *p, UliCell *res) {
   ule_setintpar(22, 0);  // quiet element handling ends with every load request
-  if (!ule_has(p, 3)) return ule_rint(res, -2);
-  const char *file = ule_str(p, 1), *name = ule_str(p, 2);
-  int cls = ule_int(p, 3);
-  if (!*file || (!*name && cls != 100)) return ule_rint(res, -2);
-  if (!ule_host.loadelem) return ule_rint(res, -1);
-  return ule_rint(res, ule_host.loadelem(file, cls, name));
+  if (!uli_has(p, 3)) return uli_resint(res, -2);
+  const char *file = uli_astr(p, 1), *name = uli_astr(p, 2);
+  int cls = uli_aint(p, 3);
+  if (!*file || (!*name && cls != 100)) return uli_resint(res, -2);
+  if (!ule_host.loadelem) return uli_resint(res, -1);
+  return uli_resint(res, ule_host.loadelem(file, cls, name));
 }
 
 int f_storeelem(UliProgram *p, UliCell *res) {
-  size_t lf = std::strlen(ule_str(p, 1)), ln = std::strlen(ule_str(p, 2));
-  if (!ule_has(p, 2) || lf < 1 || lf > 200 || ln < 1 || ln > 40) return ule_rint(res, 1);
-  if (!ule_host.elemclass || ule_host.elemclass() < 0) return ule_rint(res, 2);
-  if (!ule_host.ulsaveelem) return ule_rint(res, -1);
-  return hookresult(res, ule_host.ulsaveelem(ule_str(p, 1), ule_str(p, 2)));
+  size_t lf = std::strlen(uli_astr(p, 1)), ln = std::strlen(uli_astr(p, 2));
+  if (!uli_has(p, 2) || lf < 1 || lf > 200 || ln < 1 || ln > 40) return uli_resint(res, 1);
+  if (!ule_host.elemclass || ule_host.elemclass() < 0) return uli_resint(res, 2);
+  if (!ule_host.ulsaveelem) return uli_resint(res, -1);
+  return hookresult(res, ule_host.ulsaveelem(uli_astr(p, 1), uli_astr(p, 2)));
 }
 
 int f_postprocess(UliProgram *, UliCell *) {
@@ -131,19 +131,20 @@ int readpackpar(const char *file, std::string *text, std::string *name) {
 }
 
 int f_getpackdata(UliProgram *p, UliCell *res) {
-  if (ule_setstr(ule_arg(p, 2), "") < 0 || ule_setstr(ule_arg(p, 3), "") < 0) return -1;
+  if (uli_resstr(uli_param(p, 2), "") < 0 || uli_resstr(uli_param(p, 3), "") < 0) return -1;
   std::string text, name;
-  if (!ule_has(p, 1) || readpackpar(ule_str(p, 1), &text, &name) < 0) return ule_rint(res, -1);
-  if (ule_setstr(ule_arg(p, 2), text.c_str()) < 0 || ule_setstr(ule_arg(p, 3), name.c_str()) < 0)
+  if (!uli_has(p, 1) || readpackpar(uli_astr(p, 1), &text, &name) < 0) return uli_resint(res, -1);
+  if (uli_resstr(uli_param(p, 2), text.c_str()) < 0 ||
+      uli_resstr(uli_param(p, 3), name.c_str()) < 0)
     return -1;
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int timeresult(UliProgram *p, UliCell *res, int (*hook)(int parts[6])) {
   int t[6] = {0, 0, 0, 0, 0, 0};
-  if (!hook || hook(t) < 0) return ule_setstr(res, "");
-  for (int i = 0; i < 6; i++) ule_refint(p, i + 1, t[i]);
-  return ule_setstr(res, utl_datetext(t[3], t[4], t[5], t[2], t[1], t[0]));
+  if (!hook || hook(t) < 0) return uli_resstr(res, "");
+  for (int i = 0; i < 6; i++) uli_refint(p, i + 1, t[i]);
+  return uli_resstr(res, utl_datetext(t[3], t[4], t[5], t[2], t[1], t[0]));
 }
 
 int f_getpacktime(UliProgram *p, UliCell *res) { return timeresult(p, res, ule_host.packtime); }
@@ -152,12 +153,12 @@ int f_getcasstime(UliProgram *p, UliCell *res) { return timeresult(p, res, ule_h
 // --- the loaded element -----------------------------------------------------------------------
 
 int f_planddbclass(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.elemclass ? ule_host.elemclass() : -1);
+  return uli_resint(res, ule_host.elemclass ? ule_host.elemclass() : -1);
 }
 
 int textresult(UliCell *res, const char *(*hook)()) {
   const char *t = hook ? hook() : nullptr;
-  return ule_setstr(res, t ? t : "");
+  return uli_resstr(res, t ? t : "");
 }
 
 int f_planename(UliProgram *, UliCell *res) { return textresult(res, ule_host.elemname); }
@@ -166,41 +167,41 @@ int f_planfname(UliProgram *, UliCell *res) { return textresult(res, ule_host.el
 int f_plansfname(UliProgram *, UliCell *res) { return textresult(res, ule_host.savefile); }
 
 int f_setplanfname(UliProgram *p, UliCell *res) {
-  size_t n = std::strlen(ule_str(p, 1));
-  if (n < 1 || n > 200) return ule_rint(res, 1);
-  if (!ule_host.elemclass || ule_host.elemclass() >= 0) return ule_rint(res, 2);
-  if (!ule_host.setplanfname) return ule_rint(res, -1);
-  return ule_rint(res, ule_host.setplanfname(ule_str(p, 1)) < 0 ? -1 : 0);
+  size_t n = std::strlen(uli_astr(p, 1));
+  if (n < 1 || n > 200) return uli_resint(res, 1);
+  if (!ule_host.elemclass || ule_host.elemclass() >= 0) return uli_resint(res, 2);
+  if (!ule_host.setplanfname) return uli_resint(res, -1);
+  return uli_resint(res, ule_host.setplanfname(uli_astr(p, 1)) < 0 ? -1 : 0);
 }
 
 int f_plannotsaved(UliProgram *, UliCell *res) {
   if (ule_host.postprocess) ule_host.postprocess();
-  return ule_rint(res, ule_host.modified ? (ule_host.modified() != 0) : 0);
+  return uli_resint(res, ule_host.modified ? (ule_host.modified() != 0) : 0);
 }
 
 double metres(double (*hook)()) { return hook ? hook() : 0.0; }
-int f_wslx(UliProgram *, UliCell *res) { return ule_rdbl(res, metres(ule_host.wslx)); }
-int f_wsly(UliProgram *, UliCell *res) { return ule_rdbl(res, metres(ule_host.wsly)); }
-int f_wsux(UliProgram *, UliCell *res) { return ule_rdbl(res, metres(ule_host.wsux)); }
-int f_wsuy(UliProgram *, UliCell *res) { return ule_rdbl(res, metres(ule_host.wsuy)); }
-int f_wsnx(UliProgram *, UliCell *res) { return ule_rdbl(res, metres(ule_host.wsnx)); }
-int f_wsny(UliProgram *, UliCell *res) { return ule_rdbl(res, metres(ule_host.wsny)); }
+int f_wslx(UliProgram *, UliCell *res) { return uli_resdbl(res, metres(ule_host.wslx)); }
+int f_wsly(UliProgram *, UliCell *res) { return uli_resdbl(res, metres(ule_host.wsly)); }
+int f_wsux(UliProgram *, UliCell *res) { return uli_resdbl(res, metres(ule_host.wsux)); }
+int f_wsuy(UliProgram *, UliCell *res) { return uli_resdbl(res, metres(ule_host.wsuy)); }
+int f_wsnx(UliProgram *, UliCell *res) { return uli_resdbl(res, metres(ule_host.wsnx)); }
+int f_wsny(UliProgram *, UliCell *res) { return uli_resdbl(res, metres(ule_host.wsny)); }
 
 // --- colours, grids, locks, view ------------------------------------------------------------
 
 int f_getcolor(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1) || !ule_host.getcolor) return ule_rint(res, 0);
-  return ule_rint(res, ule_host.getcolor(ule_int(p, 1)));
+  if (!uli_has(p, 1) || !ule_host.getcolor) return uli_resint(res, 0);
+  return uli_resint(res, ule_host.getcolor(uli_aint(p, 1)));
 }
 
 int f_setcolor(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 2) || !ule_host.setcolorpat) return ule_rint(res, -1);
-  return ule_rint(res, ule_host.setcolorpat(ule_int(p, 1), ule_int(p, 2)));
+  if (!uli_has(p, 2) || !ule_host.setcolorpat) return uli_resint(res, -1);
+  return uli_resint(res, ule_host.setcolorpat(uli_aint(p, 1), uli_aint(p, 2)));
 }
 
 int f_loadcoltab(UliProgram *p, UliCell *res) {
-  const char *name = ule_str(p, 1);
-  if (!*name || !ule_host.loadcoltab) return ule_rint(res, -1);
+  const char *name = uli_astr(p, 1);
+  if (!*name || !ule_host.loadcoltab) return uli_resint(res, -1);
   int rc = ule_host.loadcoltab(name);
   if (rc == 0) {
     if (ule_textscreen()) {
@@ -212,53 +213,53 @@ int f_loadcoltab(UliProgram *p, UliCell *res) {
   return hookresult(res, rc);
 }
 
-int f_getinvcolor(UliProgram *, UliCell *res) { return ule_rint(res, vis_getinvcolor() ? 1 : 0); }
+int f_getinvcolor(UliProgram *, UliCell *res) { return uli_resint(res, vis_getinvcolor() ? 1 : 0); }
 
 int f_getanglelock(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.anglelock ? *ule_host.anglelock : 0);
+  return uli_resint(res, ule_host.anglelock ? *ule_host.anglelock : 0);
 }
 
 int f_setanglelock(UliProgram *p, UliCell *res) {
-  int v = ule_int(p, 1);
-  if (!ule_has(p, 1) || (v != 0 && v != 1) || !ule_host.anglelock) return ule_rint(res, -1);
+  int v = uli_aint(p, 1);
+  if (!uli_has(p, 1) || (v != 0 && v != 1) || !ule_host.anglelock) return uli_resint(res, -1);
   *ule_host.anglelock = v;
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_getgridlock(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.freeinput ? 1 - *ule_host.freeinput : 0);
+  return uli_resint(res, ule_host.freeinput ? 1 - *ule_host.freeinput : 0);
 }
 
 // The editor keeps the lock inverted (free input); "_zoom" follows a real change unless the quiet
 // element handling (integer parameter 22) is on.
 int f_setgridlock(UliProgram *p, UliCell *res) {
-  int v = ule_int(p, 1);
-  if (!ule_has(p, 1) || (v != 0 && v != 1) || !ule_host.freeinput) return ule_rint(res, -1);
+  int v = uli_aint(p, 1);
+  if (!uli_has(p, 1) || (v != 0 && v != 1) || !ule_host.freeinput) return uli_resint(res, -1);
   int freeinput = 1 - v;
-  if (*ule_host.freeinput == freeinput) return ule_rint(res, 0);
+  if (*ule_host.freeinput == freeinput) return uli_resint(res, 0);
   *ule_host.freeinput = freeinput;
   int quiet = 0;
   ule_getintpar(22, &quiet);
   if (!quiet && ule_host.runevent) ule_host.runevent(kEventZoom);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_getcoorddisp(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.coorddisp ? *ule_host.coorddisp : 0);
+  return uli_resint(res, ule_host.coorddisp ? *ule_host.coorddisp : 0);
 }
 
 int f_setcoorddisp(UliProgram *p, UliCell *res) {
-  int v = ule_int(p, 1);
-  if (!ule_has(p, 1) || (v != 0 && v != 1) || !ule_host.coorddisp) return ule_rint(res, -1);
+  int v = uli_aint(p, 1);
+  if (!uli_has(p, 1) || (v != 0 && v != 1) || !ule_host.coorddisp) return uli_resint(res, -1);
   *ule_host.coorddisp = v;
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int gridresult(UliProgram *p, void (*hook)(double *, double *)) {
   double x = 0, y = 0;
   if (hook) hook(&x, &y);
-  ule_refdbl(p, 1, x);
-  ule_refdbl(p, 2, y);
+  uli_refdbl(p, 1, x);
+  uli_refdbl(p, 2, y);
   return 0;
 }
 
@@ -266,50 +267,42 @@ int f_getbackgrid(UliProgram *p, UliCell *) { return gridresult(p, ule_host.getb
 int f_getinpgrid(UliProgram *p, UliCell *) { return gridresult(p, ule_host.getinpgrid); }
 
 int f_setbackgrid(UliProgram *p, UliCell *res) {
-  double x = ule_dbl(p, 1), y = ule_dbl(p, 2);
-  if (!ule_has(p, 2) || !(x >= 0) || !(y >= 0) || !ule_host.setbackgrid) return ule_rint(res, -1);
+  double x = uli_adbl(p, 1), y = uli_adbl(p, 2);
+  if (!uli_has(p, 2) || !(x >= 0) || !(y >= 0) || !ule_host.setbackgrid) return uli_resint(res, -1);
   ule_host.setbackgrid(x, y);
   ule_redrawview();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_setinpgrid(UliProgram *p, UliCell *res) {
-  double x = ule_dbl(p, 1), y = ule_dbl(p, 2);
-  if (!ule_has(p, 2) || !(x >= 0) || !(y >= 0) || !ule_host.setinpgrid) return ule_rint(res, -1);
+  double x = uli_adbl(p, 1), y = uli_adbl(p, 2);
+  if (!uli_has(p, 2) || !(x >= 0) || !(y >= 0) || !ule_host.setinpgrid) return uli_resint(res, -1);
   ule_host.setinpgrid(x, y);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int f_getgridmode(UliProgram *, UliCell *res) {
-  return ule_rint(res, ule_host.getgridmode ? ule_host.getgridmode() : -1);
+  return uli_resint(res, ule_host.getgridmode ? ule_host.getgridmode() : -1);
 }
 
 int f_setgridmode(UliProgram *p, UliCell *res) {
-  if (!ule_has(p, 1) || !ule_host.setgridmode) return ule_rint(res, -1);
-  ule_host.setgridmode(ule_int(p, 1));
-  return ule_rint(res, 0);
+  if (!uli_has(p, 1) || !ule_host.setgridmode) return uli_resint(res, -1);
+  ule_host.setgridmode(uli_aint(p, 1));
+  return uli_resint(res, 0);
 }
 
-int f_wswinlx(UliProgram *, UliCell *res) {
-  return ule_rdbl(res, vis_view.xmin * ULE_METRES_PER_UNIT);
-}
-int f_wswinly(UliProgram *, UliCell *res) {
-  return ule_rdbl(res, vis_view.ymin * ULE_METRES_PER_UNIT);
-}
-int f_wswinux(UliProgram *, UliCell *res) {
-  return ule_rdbl(res, vis_view.xmax * ULE_METRES_PER_UNIT);
-}
-int f_wswinuy(UliProgram *, UliCell *res) {
-  return ule_rdbl(res, vis_view.ymax * ULE_METRES_PER_UNIT);
-}
+int f_wswinlx(UliProgram *, UliCell *res) { return uli_resdbl(res, vis_view.xmin * ULI_TOMETRES); }
+int f_wswinly(UliProgram *, UliCell *res) { return uli_resdbl(res, vis_view.ymin * ULI_TOMETRES); }
+int f_wswinux(UliProgram *, UliCell *res) { return uli_resdbl(res, vis_view.xmax * ULI_TOMETRES); }
+int f_wswinuy(UliProgram *, UliCell *res) { return uli_resdbl(res, vis_view.ymax * ULI_TOMETRES); }
 
 // --- window sizes ----------------------------------------------------------------------------
 
 int f_twsize(UliProgram *p, UliCell *) {
   int rows = 0, cols = 0;
   vis_textwinsize(&rows, &cols);
-  ule_refint(p, 1, cols);
-  ule_refint(p, 2, rows);
+  uli_refint(p, 1, cols);
+  uli_refint(p, 2, rows);
   return 0;
 }
 
@@ -323,24 +316,24 @@ void menuarea(int *w, int *h) {
 int f_mtpsize(UliProgram *p, UliCell *) {
   int w, h;
   menuarea(&w, &h);
-  ule_refint(p, 1, w);
-  ule_refint(p, 2, h);
+  uli_refint(p, 1, w);
+  uli_refint(p, 2, h);
   return 0;
 }
 
 int f_charsize(UliProgram *p, UliCell *) {
   double w = 0, h = 0;
   vis_charsize(&w, &h);
-  ule_refdbl(p, 1, w);
-  ule_refdbl(p, 2, h);
+  uli_refdbl(p, 1, w);
+  uli_refdbl(p, 2, h);
   return 0;
 }
 
 int f_tbsize(UliProgram *p, UliCell *) {
   double rows = 0, cols = 0;
   vis_gettbsize(&rows, &cols);
-  ule_refdbl(p, 1, cols);
-  ule_refdbl(p, 2, rows);
+  uli_refdbl(p, 1, cols);
+  uli_refdbl(p, 2, rows);
   return 0;
 }
 
@@ -348,9 +341,9 @@ int f_tbsize(UliProgram *p, UliCell *) {
 // menu area's width; kinds 1 and 3: a vertical bar of that width (at most the menu area's
 // columns - 1) along the menu area's height. Sizes in character cells.
 int f_settbsize(UliProgram *p, UliCell *res) {
-  double size = ule_dbl(p, 1);
-  int kind = ule_int(p, 2);
-  if (!ule_has(p, 2) || !(size >= 0) || kind < 0 || kind > 3) return ule_rint(res, -1);
+  double size = uli_adbl(p, 1);
+  int kind = uli_aint(p, 2);
+  if (!uli_has(p, 2) || !(size >= 0) || kind < 0 || kind > 3) return uli_resint(res, -1);
   int w, h, cw = vis_layout.in.cw > 0 ? vis_layout.in.cw : 1,
             ch = vis_layout.in.ch > 0 ? vis_layout.in.ch : 1;
   menuarea(&w, &h);
@@ -363,7 +356,7 @@ int f_settbsize(UliProgram *p, UliCell *res) {
   else
     vis_settbsize(rows, size < cols - 1 ? size : cols - 1);
   if (ule_host.refresh) ule_host.refresh();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 const UliFuncDef kDefs[] = {

@@ -21,13 +21,11 @@ void textscreenout(const char *text) {
 }  // namespace
 
 void ule_install() {
-  int bit = uli_modulebit();
-  for (const UliFuncGroup *g : kGroups)
-    for (int i = 0; i < g->count; i++) {
-      int k = opk_findsysfunc(g->defs[i].name);
-      assert(k >= 0);  // every group names functions of the shared table
-      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g->defs[i].fn);
-    }
+  for (const UliFuncGroup *g : kGroups) {
+    const int unknown = uli_installfuncs(g->defs, g->count);
+    assert(unknown == 0);  // every group names functions of the shared table
+    (void)unknown;
+  }
   uli_host.binding = ule_bindlookup;
   uli_host.textout = textscreenout;
 }

@@ -9,29 +9,7 @@
 #include "ule.h"
 #include "uli_int.h"
 
-// Argument n (1 = first) or null when the interpreter passed fewer arguments.
-inline UliCell *ule_arg(UliProgram *p, int n) { return uli_param(p, n); }
-inline int ule_int(UliProgram *p, int n) { return uli_cellint(uli_param(p, n)); }
-inline double ule_dbl(UliProgram *p, int n) { return uli_celldbl(uli_param(p, n)); }
-inline const char *ule_str(UliProgram *p, int n) { return uli_cellstr(uli_param(p, n)); }
-// True when every argument 1..n is present.
-inline bool ule_has(UliProgram *p, int n) { return uli_param(p, n) != nullptr; }
-
-// Result helpers: each returns 0 (handler goes on).
-inline int ule_rint(UliCell *res, int v) { return uli_setint(res, v), 0; }
-inline int ule_rdbl(UliCell *res, double v) { return uli_setdbl(res, v), 0; }
-// A string result or by-reference string: -1 with error -1 when the copy fails (stops).
-inline int ule_setstr(UliCell *c, const char *text) {
-  if (!c) return 0;
-  return uli_setstr(c, text) < 0 ? uli_fail(ULI_ERR_NOMEM) : 0;
-}
-// By-reference numbers (ignored when the argument is missing).
-inline void ule_refint(UliProgram *p, int n, int v) {
-  if (UliCell *c = uli_param(p, n)) uli_setint(c, v);
-}
-inline void ule_refdbl(UliProgram *p, int n, double v) {
-  if (UliCell *c = uli_param(p, n)) uli_setdbl(c, v);
-}
+// Arguments, results and by-reference cells: the runtime's uli_arg*, uli_a*, uli_res*, uli_ref*.
 // A text cut to at most limit bytes.
 inline std::string ule_cut(const char *s, size_t limit) {
   std::string t = s ? s : "";

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Runtime error codes (uli_err.code); the editor's message for each is in uli_errtext.
 enum UliErrCode {
@@ -66,6 +67,57 @@ struct UliGrammar;
 // Handler of a system function: reads its arguments with uli_param (1 = first argument),
 // leaves its result in *res (an int 0 cell on entry) and returns 0, or -1 to stop the program.
 typedef int (*UliHandler)(UliProgram *prog, UliCell *res);
+
+// ---- Argument, result and by-reference helpers of the hosts' handlers (uli_fargs.cpp) -------
+// Every program that adds its own system functions (the editors' and the model libraries')
+// reads and writes its cells with these. Argument n counts from 1.
+
+// uli_argint, uli_argdbl, uli_argstr: argument n into *out; false when the cell is missing (the
+// handler then answers its failure code). A string argument of another cell type reads as "".
+bool uli_argint(UliProgram *p, int n, int *out);
+bool uli_argdbl(UliProgram *p, int n, double *out);
+bool uli_argstr(UliProgram *p, int n, const char **out);
+// uli_aint, uli_adbl, uli_astr: the value of argument n, 0, 0.0 or "" when it is missing;
+// uli_has: argument n is present.
+int uli_aint(UliProgram *p, int n);
+double uli_adbl(UliProgram *p, int n);
+const char *uli_astr(UliProgram *p, int n);
+bool uli_has(UliProgram *p, int n);
+// uli_resint, uli_resdbl: the result cell takes v; 0 (the handler goes on).
+int uli_resint(UliCell *res, int v);
+int uli_resdbl(UliCell *res, double v);
+// uli_resstr: the cell c (a result or a by-reference argument; null ignored) takes a copy of
+// text. 0; -1 with error -1 when the copy cannot be made (the handler returns it and stops).
+int uli_resstr(UliCell *c, const char *text);
+// uli_refint, uli_refdbl, uli_refstr: write the by-reference argument n. 0; -1 when the cell is
+// missing; uli_refstr -2 with error -1 when the copy cannot be made (the handler returns -1).
+int uli_refint(UliProgram *p, int n, int v);
+int uli_refdbl(UliProgram *p, int n, double v);
+int uli_refstr(UliProgram *p, int n, const char *text);
+// uli_nomem: error -1 (out of memory); returns -1, with which the handler stops the program.
+int uli_nomem();
+// Lengths cross in metres; the editors' internal unit is 1/960 inch.
+constexpr double ULI_TOUNITS = 37795.27559055118;         // metres -> 1/960 inch
+constexpr double ULI_TOMETRES = 0.000026458333333333334;  // 1/960 inch -> metres
+constexpr double ULI_MAXUNITS = 1e30;  // largest magnitude a float record field takes
+// uli_tounits: metres -> internal units into *out; false when the result is not finite or
+// exceeds ULI_MAXUNITS, so that NaN, infinities and huge values never reach a record.
+bool uli_tounits(double metres, double *out);
+
+// ---- Numbered parameter functions (uli_fargs.cpp) ------------------------------------------
+// The frames of the get and set functions of an editor's numbered parameters: argument 1 the
+// number, argument 2 the value (a variable for the getters). The callbacks answer 0, or -1 for a
+// number outside the table or a refused value. A getter's variable takes the value on 0 and is
+// left alone otherwise; the result is 0, or -1 for a missing argument or the callback's -1.
+// uli_pargetstr passes the variable's own text as given and stops the program (returns -1 with
+// error -1) when the copy cannot be made.
+int uli_pargetint(UliProgram *p, UliCell *res, int (*get)(int n, int *v));
+int uli_parsetint(UliProgram *p, UliCell *res, int (*set)(int n, int v));
+int uli_pargetdbl(UliProgram *p, UliCell *res, int (*get)(int n, double *v));
+int uli_parsetdbl(UliProgram *p, UliCell *res, int (*set)(int n, double v));
+int uli_pargetstr(UliProgram *p, UliCell *res,
+                  int (*get)(int n, const char *given, std::string *v));
+int uli_parsetstr(UliProgram *p, UliCell *res, int (*set)(int n, const char *text));
 
 // Error state of the last run (ULI_ERR): code, the file name of a file error (detail, may be
 // empty) and the code position at which the last run or callback stopped.
@@ -190,6 +242,10 @@ struct UliFuncGroup {
 // console output); returns the previous one.
 UliHandler uli_sethandler(int k, UliHandler fn);
 UliHandler uli_gethandler(int k);
+// uli_installfuncs: installs the n handlers by the names of the shared table, each only for a
+// slot that the module bit of uli_init may call (a host's own function groups). Answers the
+// number of names the shared table does not know (0 for a sound group).
+int uli_installfuncs(const UliFuncDef *defs, int n);
 // uli_systabinit: fills the table from the groups for the module bit: functions of other
 // modules get the not-available handler (error 10), unbuilt ones error 11. Called by uli_init.
 void uli_systabinit(int modulebit);

@@ -61,3 +61,16 @@ UliHandler uli_gethandler(int k) {
   if (k < 0 || k >= OPK_NSYSFUNC) return notimpl;
   return table[k] ? table[k] : notimpl;
 }
+
+int uli_installfuncs(const UliFuncDef *defs, int n) {
+  const int bit = uli_modulebit();
+  int unknown = 0;
+  for (int i = 0; i < n; i++) {
+    const int k = opk_findsysfunc(defs[i].name);
+    if (k < 0)
+      unknown++;
+    else if (opk_sysfuncs[k].callermask & bit)
+      uli_sethandler(k, defs[i].fn);
+  }
+  return unknown;
+}

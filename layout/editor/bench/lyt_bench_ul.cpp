@@ -160,7 +160,7 @@ void testpointbench(const std::string &pristine, const std::string &main) {
   addtestpointpart(tpfile);
   const double span =
       std::max(small.cols * ldmfix::LDMSYN_CELLW, small.rows * ldmfix::LDMSYN_CELLH);
-  const double pitch = span / 100 * LYT_UL_TOMETRES, probe = 0.0005;
+  const double pitch = span / 100 * ULI_TOMETRES, probe = 0.0005;
   char call[200];
   std::snprintf(call, sizeof call,
                 "  res = lyt_gentestpoints(%.9g, 100, 100, %.9g, \"tp%%d\", \"tp\", 3, 0, 0, \"\", "

@@ -230,15 +230,15 @@ double dbl5get() { return led_st().rubberdy; }
 int dbl5set(double v) { return led_st().rubberdy = v, 0; }
 // Alignment distances of text and part placement: -1 while off; setting one switches it on
 // and the other off.
-double align(double units) { return units < 0 ? -1 : units * ULE_METRES_PER_UNIT; }
+double align(double units) { return units < 0 ? -1 : units * ULI_TOMETRES; }
 double dbl6get() { return align(lyt_set().alignx); }
 int dbl6set(double v) {
-  lyt_set().alignx = v * ULE_UNITS_PER_METRE, lyt_set().aligny = -1;
+  lyt_set().alignx = v * ULI_TOUNITS, lyt_set().aligny = -1;
   return 0;
 }
 double dbl7get() { return align(lyt_set().aligny); }
 int dbl7set(double v) {
-  lyt_set().aligny = v * ULE_UNITS_PER_METRE, lyt_set().alignx = -1;
+  lyt_set().aligny = v * ULI_TOUNITS, lyt_set().alignx = -1;
   return 0;
 }
 double dbl10get() {

@@ -35,7 +35,7 @@ namespace {
 
 using ldmitem::P;
 
-constexpr double U = LYT_UL_TOUNITS;
+constexpr double U = ULI_TOUNITS;
 
 class TestPts : public lyttest::UlTest {
  protected:

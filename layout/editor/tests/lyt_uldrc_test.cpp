@@ -25,7 +25,7 @@ namespace {
 using ldmitem::newlevel;
 using ldmitem::place;
 
-constexpr double M = LYT_UL_TOMETRES;
+constexpr double M = ULI_TOMETRES;
 constexpr double kD03 = 11.338582677165356;  // 0.3 mm
 
 class UlDrc : public lyttest::ShellTest {

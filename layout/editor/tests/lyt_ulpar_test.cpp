@@ -29,7 +29,7 @@ namespace {
 using ldmitem::place;
 using lyttest::calls;
 
-constexpr double U = LYT_UL_TOUNITS;
+constexpr double U = ULI_TOUNITS;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 

@@ -36,7 +36,7 @@
 namespace {
 
 using U = UlCall;
-constexpr double M = LYT_UL_TOMETRES;  // metres per internal unit
+constexpr double M = ULI_TOMETRES;  // metres per internal unit
 
 class UlStore : public lyttest::FilesTest {
  protected:

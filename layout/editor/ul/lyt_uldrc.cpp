@@ -37,7 +37,7 @@ int checkrecord(void *rec, int type, int level, int mode, int *result) {
   const int e = ldm_newentry(rec, type);
   if (e < 0) {
     utl_free(rec);
-    return lyt_ulnomem();
+    return uli_nomem();
   }
   *result = check(e, level, mode);
   ldm_dropentry(e);
@@ -64,13 +64,13 @@ Rec *pointrecord(const GeoPoint *pts, int n) {
 int lyt_uldrcpoly(UliProgram *p, UliCell *res) {
   int layer, kind, level, mode;
   const char *net;
-  if (!lyt_ulargint(p, 1, &layer) || !lyt_ulargint(p, 2, &kind) || !lyt_ulargstr(p, 3, &net) ||
-      !lyt_ulargint(p, 4, &level) || !lyt_ulargint(p, 5, &mode) || mode < 0 || mode > 7)
-    return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &layer) || !uli_argint(p, 2, &kind) || !uli_argstr(p, 3, &net) ||
+      !uli_argint(p, 4, &level) || !uli_argint(p, 5, &mode) || mode < 0 || mode > 7)
+    return uli_resint(res, -1);
   const GeoPointList *list = ule_points();
-  if (list->count < 2 || !net[0]) return lyt_ulresint(res, -1);
+  if (list->count < 2 || !net[0]) return uli_resint(res, -1);
   const int netidx = ldm_findnet(net);
-  if (netidx < 0) return lyt_ulresint(res, -1);
+  if (netidx < 0) return uli_resint(res, -1);
   // Closed and checked on a copy: the program's point list stays as it was.
   GeoWork work;
   struct Release {
@@ -83,14 +83,14 @@ int lyt_uldrcpoly(UliProgram *p, UliCell *res) {
   for (int i = 0; i < list->count; i++) {
     const GeoPoint &pt = list->points[i];
     const int rc = geo_addpoint(&work.list, pt.x, pt.y, pt.type);
-    if (rc == -2) return lyt_ulnomem();
-    if (rc < 0) return lyt_ulresint(res, -1);
+    if (rc == -2) return uli_nomem();
+    if (rc < 0) return uli_resint(res, -1);
   }
   const int rc = geo_closepoly(&work);
-  if (rc == -2) return lyt_ulnomem();
-  if (rc != 0) return lyt_ulresint(res, -1);
+  if (rc == -2) return uli_nomem();
+  if (rc != 0) return uli_resint(res, -1);
   auto *poly = pointrecord<LdmPoly>(work.list.points, work.list.count);
-  if (!poly) return lyt_ulnomem();
+  if (!poly) return uli_nomem();
   poly->WIDTH = 0;
   poly->DASHLEN = LDM_DASHLEN;
   poly->DASHSPC = LDM_DASHSPC;
@@ -100,51 +100,51 @@ int lyt_uldrcpoly(UliProgram *p, UliCell *res) {
   poly->VAR = 100;
   int result = -1;
   if (checkrecord(poly, LDM_ITEM_POLY, level, mode, &result) != 0) return -1;
-  return lyt_ulresint(res, result);
+  return uli_resint(res, result);
 }
 
 int lyt_uldrcpath(UliProgram *p, UliCell *res) {
   int layer, level, mode;
   double width;
-  if (!lyt_ulargint(p, 1, &layer) || !lyt_ulargdbl(p, 2, &width) || !lyt_ulargint(p, 3, &level) ||
-      !lyt_ulargint(p, 4, &mode) || mode < 0 || mode > 7 || !layoutorpart())
-    return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &layer) || !uli_argdbl(p, 2, &width) || !uli_argint(p, 3, &level) ||
+      !uli_argint(p, 4, &mode) || mode < 0 || mode > 7 || !layoutorpart())
+    return uli_resint(res, -1);
   double w;
-  if (!((lyt_ullayerbits(layer) & LYT_ULB_SIGNAL) || layer == -5) || !lyt_ulunits(width, &w) ||
+  if (!((lyt_ullayerbits(layer) & LYT_ULB_SIGNAL) || layer == -5) || !uli_tounits(width, &w) ||
       !(w > 0))
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   const GeoPointList *list = ule_points();
-  if (list->count < 2) return lyt_ulresint(res, -1);
+  if (list->count < 2) return uli_resint(res, -1);
   auto *path = pointrecord<LdmLine>(list->points, list->count);
-  if (!path) return lyt_ulnomem();
+  if (!path) return uli_nomem();
   path->WIDTH = static_cast<float>(w);
   path->LAYER = layer;
   path->conmark = LDM_UNSET;
   path->TREE = -1;
   int result = -1;
   if (checkrecord(path, LDM_ITEM_LINE, level, mode, &result) != 0) return -1;
-  return lyt_ulresint(res, result);
+  return uli_resint(res, result);
 }
 
 int lyt_uldrcvia(UliProgram *p, UliCell *res) {
   int level, mode;
   double x, y;
   const char *name;
-  if (!lyt_ulargstr(p, 1, &name) || !lyt_ulargdbl(p, 2, &x) || !lyt_ulargdbl(p, 3, &y) ||
-      !lyt_ulargint(p, 4, &level) || !lyt_ulargint(p, 5, &mode) || mode < 0 || mode > 7 ||
-      !name[0] || !layoutorpart() || !lyt_ulunits(x, &x) || !lyt_ulunits(y, &y))
-    return lyt_ulresint(res, -1);
+  if (!uli_argstr(p, 1, &name) || !uli_argdbl(p, 2, &x) || !uli_argdbl(p, 3, &y) ||
+      !uli_argint(p, 4, &level) || !uli_argint(p, 5, &mode) || mode < 0 || mode > 7 || !name[0] ||
+      !layoutorpart() || !uli_tounits(x, &x) || !uli_tounits(y, &y))
+    return uli_resint(res, -1);
   const int macro = led_loadmacro(102, name, nullptr, lyt_set().library.c_str());
-  if (macro < 0) return lyt_ulresint(res, -2);
+  if (macro < 0) return uli_resint(res, -2);
   auto *via = static_cast<LdmVia *>(ldm_allocrec(1, sizeof(LdmVia), 1));
-  if (!via) return lyt_ulnomem();
+  if (!via) return uli_nomem();
   via->X = static_cast<float>(x);
   via->Y = static_cast<float>(y);
   via->TREE = -1;
   const int e = ldm_newentry(via, LDM_ITEM_UREF);
   if (e < 0) {
     utl_free(via);
-    return lyt_ulnomem();
+    return uli_nomem();
   }
   LdmEntry *m = ldm_entry(macro);
   LdmEntry *v = ldm_entry(e);
@@ -155,19 +155,19 @@ int lyt_uldrcvia(UliProgram *p, UliCell *res) {
   v->REF = -1;
   ldm_dropentry(e);
   ldm_dropentry(macro);
-  return lyt_ulresint(res, result);
+  return uli_resint(res, result);
 }
 
 int lyt_uldrcerrorhide(UliProgram *p, UliCell *res) {
   const char *id;
   int hide;
-  if (!lyt_ulargstr(p, 1, &id) || !lyt_ulargint(p, 2, &hide) || led_ulmaychange() != 0)
-    return lyt_ulresint(res, -1);
+  if (!uli_argstr(p, 1, &id) || !uli_argint(p, 2, &hide) || led_ulmaychange() != 0)
+    return uli_resint(res, -1);
   const size_t n = std::strlen(id);
-  if (n < 1 || n > DRC_IDLEN) return lyt_ulresint(res, -1);
+  if (n < 1 || n > DRC_IDLEN) return uli_resint(res, -1);
   if (hide == 0) {
     drc_showerror(id);
     return 0;
   }
-  return drc_hideerror(id) != 0 ? lyt_ulnomem() : 0;
+  return drc_hideerror(id) != 0 ? uli_nomem() : 0;
 }

@@ -24,75 +24,10 @@ LytUlEngine g_engine;
 }  // namespace
 
 void lyt_ulinstall() {
-  const struct {
-    const LytUlFunc *defs;
-    int n;
-  } groups[] = {{lyt_ulparfuncs, lyt_nulparfuncs},
-                {lyt_ulstorefuncs, lyt_nulstorefuncs},
-                {lyt_ulpickfuncs, lyt_nulpickfuncs}};
-  const int bit = uli_modulebit();
-  for (const auto &g : groups)
-    for (int i = 0; i < g.n; i++) {
-      const int k = opk_findsysfunc(g.defs[i].name);
-      if (k >= 0 && (opk_sysfuncs[k].callermask & bit)) uli_sethandler(k, g.defs[i].fn);
-    }
+  uli_installfuncs(lyt_ulparfuncs, lyt_nulparfuncs);
+  uli_installfuncs(lyt_ulstorefuncs, lyt_nulstorefuncs);
+  uli_installfuncs(lyt_ulpickfuncs, lyt_nulpickfuncs);
   led_cmdhelpers().buildsnapgrid = led_buildsnapgrid;
-}
-
-// ---- Arguments and results ----------------------------------------------------------------
-
-bool lyt_ulargint(UliProgram *p, int n, int *out) {
-  const UliCell *c = uli_param(p, n);
-  if (!c) return false;
-  *out = uli_cellint(c);
-  return true;
-}
-
-bool lyt_ulargdbl(UliProgram *p, int n, double *out) {
-  const UliCell *c = uli_param(p, n);
-  if (!c) return false;
-  *out = uli_celldbl(c);
-  return true;
-}
-
-bool lyt_ulargstr(UliProgram *p, int n, const char **out) {
-  const UliCell *c = uli_param(p, n);
-  if (!c) return false;
-  *out = uli_cellstr(c);
-  return true;
-}
-
-int lyt_ulresint(UliCell *res, int v) { return uli_setint(res, v), 0; }
-int lyt_ulresdbl(UliCell *res, double v) { return uli_setdbl(res, v), 0; }
-
-int lyt_ulrefint(UliProgram *p, int n, int v) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return -1;
-  uli_setint(c, v);
-  return 0;
-}
-
-int lyt_ulrefdbl(UliProgram *p, int n, double v) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return -1;
-  uli_setdbl(c, v);
-  return 0;
-}
-
-int lyt_ulrefstr(UliProgram *p, int n, const char *text) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return -1;
-  if (uli_setstr(c, text) != 0) return lyt_ulnomem(), -2;
-  return 0;
-}
-
-int lyt_ulnomem() { return uli_fail(ULI_ERR_NOMEM); }
-
-bool lyt_ulunits(double metres, double *out) {
-  const double v = metres * LYT_UL_TOUNITS;
-  if (!(std::fabs(v) <= LYT_UL_MAXUNITS)) return false;  // also NaN
-  *out = v;
-  return true;
 }
 
 // ---- Screen -------------------------------------------------------------------------------

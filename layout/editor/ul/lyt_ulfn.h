@@ -8,19 +8,13 @@
 // sets User Language error -1 and stops the program; functions that change the layout are
 // refused (led_ulmaychange of led_hooks.h) while a command other than a view command runs; placed
 // elements are changed on copies (led_copyelem), so each change is one undoable step. Lengths cross
-// in metres: in by LYT_UL_TOUNITS, out by LYT_UL_TOMETRES.
+// in metres: in by ULI_TOUNITS, out by ULI_TOMETRES.
 #pragma once
 
 #include "uli.h"
 
-constexpr double LYT_UL_TOUNITS = 37795.27559055118;         // metres -> 1/960 inch
-constexpr double LYT_UL_TOMETRES = 0.000026458333333333334;  // 1/960 inch -> metres
-
 // One handler of a group, installed by name.
-struct LytUlFunc {
-  const char *name;
-  UliHandler fn;
-};
+using LytUlFunc = UliFuncDef;
 
 // The groups: modes, parameters and design rule queries; storing, changing and deleting;
 // picking, asking, input and group state, highlight and test points.
@@ -37,28 +31,8 @@ void lyt_ulinstall();
 
 // ---- Shared helpers of the handlers (lyt_ulfn.cpp) -------------------------------------------
 
-// lyt_ulargint, lyt_ulargdbl, lyt_ulargstr: argument n (1 first) into *out; false when the
-// cell is missing (the handler then fails with -1). A string argument of another cell type
-// reads as "".
-bool lyt_ulargint(UliProgram *p, int n, int *out);
-bool lyt_ulargdbl(UliProgram *p, int n, double *out);
-bool lyt_ulargstr(UliProgram *p, int n, const char **out);
-// lyt_ulresint, lyt_ulresdbl: the result cell takes v; 0 (the handler goes on).
-int lyt_ulresint(UliCell *res, int v);
-int lyt_ulresdbl(UliCell *res, double v);
-// lyt_ulrefint, lyt_ulrefdbl, lyt_ulrefstr: write a by-reference argument n. 0; -1 when the
-// cell is missing; lyt_ulrefstr -2 with User Language error -1 when the copy cannot be made
-// (the handler returns -1 and stops the program).
-int lyt_ulrefint(UliProgram *p, int n, int v);
-int lyt_ulrefdbl(UliProgram *p, int n, double v);
-int lyt_ulrefstr(UliProgram *p, int n, const char *text);
-// lyt_ulnomem: User Language error -1; returns -1 (the handler stops the program with it).
-int lyt_ulnomem();
-// lyt_ulunits: metres -> internal units into *out; false when the result is not a finite value
-// that a float record field can hold (magnitude at most LYT_UL_MAXUNITS), so that NaN,
-// infinities and huge values are refused before they reach a record or a setting.
-constexpr double LYT_UL_MAXUNITS = 1e30;
-bool lyt_ulunits(double metres, double *out);
+// Arguments, results, by-reference cells and metres: the runtime's uli_arg*, uli_res*,
+// uli_ref*, uli_nomem and uli_tounits.
 
 // lyt_ulcovered: true while a popup or the program text output covers the work area (drawing
 // after a change is left out; the handlers and the copper fill's stages ask it).

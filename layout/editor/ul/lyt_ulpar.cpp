@@ -8,7 +8,7 @@
 // value, refused, read-only) and where an engine number goes (placer or router through
 // lyt_ulengine). The vux_ parameters of the general functions are a table of their own.
 //
-// Units: User Language lengths are metres (LYT_UL_TOUNITS in, LYT_UL_TOMETRES out), text heights
+// Units: User Language lengths are metres (ULI_TOUNITS in, ULI_TOMETRES out), text heights
 // are kept in tenths of an inch, router distances cross in inch, angles are radians.
 #include <climits>
 #include <cmath>
@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr double M = LYT_UL_TOMETRES;
+constexpr double M = ULI_TOMETRES;
 constexpr double kTenthsIn = 393.70078740157476;  // metres -> tenths of an inch
 constexpr double kTenthsOut = 0.00254;            // tenths of an inch -> metres
 constexpr double kInch = 0.0254;                  // metres per inch
@@ -289,7 +289,7 @@ constexpr DblRow kDblRows[LYT_NDBLPAR] = {
 
 double tointernal(DblConv c, double v) {
   switch (c) {
-    case C_LEN: return lyt_ulunits(v, &v) ? v : NAN;
+    case C_LEN: return uli_tounits(v, &v) ? v : NAN;
     case C_TENTHS: return v * kTenthsIn;
     case C_INCH: return v / kInch;
     default: return v;
@@ -321,12 +321,12 @@ bool dblget(int n, double *out) {
   return true;
 }
 
-// Non-finite values (and values beyond LYT_UL_MAXUNITS) are refused for every number: they
+// Non-finite values (and values beyond ULI_MAXUNITS) are refused for every number: they
 // would reach float records, integer conversions and the engines.
 bool dblset(int n, double value) {
   const DblRow &r = kDblRows[n];
   const double v = tointernal(r.conv, value);
-  if (!std::isfinite(v) || !(std::fabs(v) <= LYT_UL_MAXUNITS)) return false;
+  if (!std::isfinite(v) || !(std::fabs(v) <= ULI_MAXUNITS)) return false;
   switch (r.kind) {
     case D_NONNEG:
       if (v < 0) return false;
@@ -372,58 +372,38 @@ constexpr StrRow kStrRows[LYT_NSTRPAR] = {
 // ---- Handlers of the numbered parameters ---------------------------------------------------
 
 int h_getintpar(UliProgram *p, UliCell *res) {
-  int n, v;
-  if (!lyt_ulargint(p, 1, &n) || !uli_param(p, 2) || !intnumber(n) || !intget(n, &v))
-    return lyt_ulresint(res, -1);
-  lyt_ulrefint(p, 2, v);
-  return 0;
+  return uli_pargetint(p, res, [](int n, int *v) { return intnumber(n) && intget(n, v) ? 0 : -1; });
 }
 
 int h_setintpar(UliProgram *p, UliCell *res) {
-  int n, v;
-  if (!lyt_ulargint(p, 1, &n) || !lyt_ulargint(p, 2, &v) || !intnumber(n) || !intset(n, v))
-    return lyt_ulresint(res, -1);
-  rte_ctl().reload = 1;  // the router's loaded data may depend on it
-  return 0;
+  return uli_parsetint(p, res, [](int n, int v) {
+    if (!intnumber(n) || !intset(n, v))
+      return -1;
+    rte_ctl().reload = 1;  // the router's loaded data may depend on it
+    return 0;
+  });
 }
 
 int h_getdblpar(UliProgram *p, UliCell *res) {
-  int n;
-  double v;
-  if (!lyt_ulargint(p, 1, &n) || !uli_param(p, 2) || n < 0 || n >= LYT_NDBLPAR || !dblget(n, &v))
-    return lyt_ulresint(res, -1);
-  lyt_ulrefdbl(p, 2, v);
-  return 0;
+  return uli_pargetdbl(
+      p, res, [](int n, double *v) { return n >= 0 && n < LYT_NDBLPAR && dblget(n, v) ? 0 : -1; });
 }
 
 int h_setdblpar(UliProgram *p, UliCell *res) {
-  int n;
-  double v;
-  if (!lyt_ulargint(p, 1, &n) || !lyt_ulargdbl(p, 2, &v) || n < 0 || n >= LYT_NDBLPAR ||
-      !dblset(n, v))
-    return lyt_ulresint(res, -1);
-  return 0;
+  return uli_parsetdbl(
+      p, res, [](int n, double v) { return n >= 0 && n < LYT_NDBLPAR && dblset(n, v) ? 0 : -1; });
 }
 
-int h_getstrpar(UliProgram *p, UliCell *res) {
-  int n;
-  const char *given;
-  if (!lyt_ulargint(p, 1, &n) || !lyt_ulargstr(p, 2, &given) || n < 0 || n >= LYT_NSTRPAR)
-    return lyt_ulresint(res, -1);
-  std::string text;
-  if (kStrRows[n].kind == S_NEXTNAME) {
-    if (!given[0] || led_nextname(&text, given) != 0) return lyt_ulresint(res, -1);
-  } else {
-    text = *lyt_strparref(n);
-  }
-  return lyt_ulrefstr(p, 2, text.c_str()) == -2 ? -1 : 0;
+// Strings: the next free part name (number 4) is read after the text of the value variable;
+// the setter answers 0 also for a read-only number or an empty text that it leaves alone.
+int strget(int n, const char *given, std::string *text) {
+  if (n < 0 || n >= LYT_NSTRPAR) return -1;
+  if (kStrRows[n].kind != S_NEXTNAME) return *text = *lyt_strparref(n), 0;
+  return given[0] && led_nextname(text, given) == 0 ? 0 : -1;
 }
 
-int h_setstrpar(UliProgram *p, UliCell *res) {
-  int n;
-  const char *text;
-  if (!lyt_ulargint(p, 1, &n) || !lyt_ulargstr(p, 2, &text) || n < 0 || n >= LYT_NSTRPAR)
-    return lyt_ulresint(res, -1);
+int strset(int n, const char *text) {
+  if (n < 0 || n >= LYT_NSTRPAR) return -1;
   const StrRow &r = kStrRows[n];
   if (r.kind == S_RO || r.kind == S_NEXTNAME) return 0;
   if (!text[0] && r.kind != S_ANYTEXT) return 0;
@@ -431,6 +411,9 @@ int h_setstrpar(UliProgram *p, UliCell *res) {
   if (r.kind == S_LIB) led_defaultlib();
   return 0;
 }
+
+int h_getstrpar(UliProgram *p, UliCell *res) { return uli_pargetstr(p, res, strget); }
+int h_setstrpar(UliProgram *p, UliCell *res) { return uli_parsetstr(p, res, strset); }
 
 // ---- Mode functions -----------------------------------------------------------------------
 
@@ -458,48 +441,47 @@ const ModeRow kModes[M_N] = {
 
 template <int K>
 int h_getmode(UliProgram *, UliCell *res) {
-  return lyt_ulresint(res, kModes[K].store());
+  return uli_resint(res, kModes[K].store());
 }
 
 template <int K>
 int h_setmode(UliProgram *p, UliCell *res) {
   const ModeRow &m = kModes[K];
   int v;
-  if (!lyt_ulargint(p, 1, &v)) return lyt_ulresint(res, -1);
-  if (m.lo <= m.hi && (v < m.lo || v > m.hi) && v != m.extra) return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &v)) return uli_resint(res, -1);
+  if (m.lo <= m.hi && (v < m.lo || v > m.hi) && v != m.extra) return uli_resint(res, -1);
   m.store() = v;
   if (K == M_DRCOFF && v == 1) led_st().drccomplete = 0;
   return 0;
 }
 
-int h_getmincon(UliProgram *, UliCell *res) { return lyt_ulresint(res, ldm_getminconmode()); }
+int h_getmincon(UliProgram *, UliCell *res) { return uli_resint(res, ldm_getminconmode()); }
 
 int h_setmincon(UliProgram *p, UliCell *res) {
   int v;
-  if (!lyt_ulargint(p, 1, &v) || led_ulmaychange() != 0 || v < 0 || v > 8)
-    return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &v) || led_ulmaychange() != 0 || v < 0 || v > 8) return uli_resint(res, -1);
   if (v == ldm_getminconmode()) return 0;
   ldm_setminconmode(v);
   led_closetextscreen();
   for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].dirty = 1;
-  return ldm_updmincon(led_drawdefcb) != 0 ? lyt_ulnomem() : 0;
+  return ldm_updmincon(led_drawdefcb) != 0 ? uli_nomem() : 0;
 }
 
-int h_getdrcstatus(UliProgram *, UliCell *res) { return lyt_ulresint(res, led_st().drccomplete); }
+int h_getdrcstatus(UliProgram *, UliCell *res) { return uli_resint(res, led_st().drccomplete); }
 
-int h_getpickpreflay(UliProgram *, UliCell *res) { return lyt_ulresint(res, led_st().picklayer); }
+int h_getpickpreflay(UliProgram *, UliCell *res) { return uli_resint(res, led_st().picklayer); }
 
 int h_setpickpreflay(UliProgram *p, UliCell *res) {
   int layer;
-  if (!lyt_ulargint(p, 1, &layer) || !(lyt_ullayerbits(layer) & LYT_ULB_KEEPOUT))
-    return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &layer) || !(lyt_ullayerbits(layer) & LYT_ULB_KEEPOUT))
+    return uli_resint(res, -1);
   LedState &st = led_st();
   st.picklayer = layer;
   if (st.pickmode == 1) st.pickmode = 0;
   std::string key;
   led_layerkey(layer, &key);
   if (led_loadcoltab(key.c_str()) != 0) {
-    if (ddb_error.code == DDB_ERR_NOMEM) return lyt_ulnomem();
+    if (ddb_error.code == DDB_ERR_NOMEM) return uli_nomem();
     led_shellops().runulprog(1, LYT_EV_ZOOM, nullptr);
   } else if (lyt_ulcovered()) {
     led_shellops().runulprog(1, LYT_EV_ZOOM, nullptr);
@@ -511,30 +493,30 @@ int h_setpickpreflay(UliProgram *p, UliCell *res) {
 
 int h_getpowlayerrcnt(UliProgram *, UliCell *res) {
   const int n = drc_counterrors();
-  return lyt_ulresint(res, n < 0 ? -1 : n);
+  return uli_resint(res, n < 0 ? -1 : n);
 }
 
-int h_getwidedraw(UliProgram *, UliCell *res) { return lyt_ulresdbl(res, led_st().widthlimit * M); }
+int h_getwidedraw(UliProgram *, UliCell *res) { return uli_resdbl(res, led_st().widthlimit * M); }
 
 int h_setwidedraw(UliProgram *p, UliCell *res) {
   double v;
-  if (!lyt_ulargdbl(p, 1, &v) || !lyt_ulunits(v, &v) || !(v > 0)) return lyt_ulresint(res, -1);
+  if (!uli_argdbl(p, 1, &v) || !uli_tounits(v, &v) || !(v > 0)) return uli_resint(res, -1);
   led_st().widthlimit = v;
   if (!lyt_ulcovered()) led_refresh();
   return 0;
 }
 
 int h_getpathwidth(UliProgram *p, UliCell *) {
-  lyt_ulrefdbl(p, 1, led_st().stdwidth * M);
-  lyt_ulrefdbl(p, 2, lyt_widewidth() * M);
+  uli_refdbl(p, 1, led_st().stdwidth * M);
+  uli_refdbl(p, 2, lyt_widewidth() * M);
   return 0;
 }
 
 int h_setpathwidth(UliProgram *p, UliCell *res) {
   double a, b;
-  if (!lyt_ulargdbl(p, 1, &a) || !lyt_ulargdbl(p, 2, &b) || !lyt_ulunits(a, &a) ||
-      !lyt_ulunits(b, &b) || !(a > 0) || !(b > 0))
-    return lyt_ulresint(res, -1);
+  if (!uli_argdbl(p, 1, &a) || !uli_argdbl(p, 2, &b) || !uli_tounits(a, &a) ||
+      !uli_tounits(b, &b) || !(a > 0) || !(b > 0))
+    return uli_resint(res, -1);
   led_st().stdwidth = a;
   lyt_widewidth() = b;
   return 0;
@@ -544,9 +526,9 @@ int h_setpathwidth(UliProgram *p, UliCell *res) {
 // with inner layers given by count (limit value - 98).
 int h_setplantoplay(UliProgram *p, UliCell *res) {
   int v;
-  if (!lyt_ulargint(p, 1, &v) || led_ulmaychange() != 0 || ldm_elem.cls != 100 ||
+  if (!uli_argint(p, 1, &v) || led_ulmaychange() != 0 || ldm_elem.cls != 100 ||
       led_st().elemclass != 100 || v < 0 || v > 197)
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   LdmState &s = ldm_elem.state;
   if (v < 100) {
     s.T = s.L = v;

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr double M = LYT_UL_TOMETRES;
+constexpr double M = ULI_TOMETRES;
 
 enum { K_POLY = 1, K_TRACE = 2, K_PART = 3, K_VIA = 4, K_TEXT = 5, K_DRILL = 6 };
 
@@ -76,16 +76,16 @@ int elembit() { return 1 << ((ldm_elem.cls - 100) & 31); }
 
 int h_setpickelem(UliProgram *p, UliCell *res) {
   int idx = 0;
-  if (!lyt_ulargint(p, 1, &idx)) return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &idx)) return uli_resint(res, -1);
   LdmNode *n = uli_figurenode(idx);
-  if (!n) return lyt_ulresint(res, -1);
+  if (!n) return uli_resint(res, -1);
   led_st().pickpreset = n;
-  return lyt_ulresint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int h_pickelem(UliProgram *p, UliCell *res) {
   int kind = 0;
-  if (!lyt_ulargint(p, 2, &kind) || !uli_param(p, 1)) return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 2, &kind) || !uli_param(p, 1)) return uli_resint(res, -1);
   const bool known = (kind >= 1 && kind <= 6) || (kind >= 8 && kind <= 10);
   LdmNode *n = nullptr;
   int r = -1;
@@ -105,8 +105,8 @@ int h_pickelem(UliProgram *p, UliCell *res) {
     }
   }
   const bool ok = r >= 0 && n;
-  lyt_ulrefint(p, 1, ok ? n->POOL : -1);
-  return lyt_ulresint(res, ok ? 0 : -1);
+  uli_refint(p, 1, ok ? n->POOL : -1);
+  return uli_resint(res, ok ? 0 : -1);
 }
 
 // The pick of lyt_pickanyelem over traces, polygons and their corners in pick modes 0 and 2:
@@ -213,8 +213,8 @@ bool corepick(int kind, double x, double y) {
 
 int h_pickanyelem(UliProgram *p, UliCell *res) {
   int kinds = 0;
-  if (!lyt_ulargint(p, 2, &kinds) || !uli_param(p, 1)) return lyt_ulresint(res, -1);
-  lyt_ulresint(res, -1);
+  if (!uli_argint(p, 2, &kinds) || !uli_param(p, 1)) return uli_resint(res, -1);
+  uli_resint(res, -1);
   LedState &s = led_st();
   LdmNode *const preset = s.pickpreset;
   led_closetextscreen();
@@ -227,7 +227,7 @@ int h_pickanyelem(UliProgram *p, UliCell *res) {
   const double x = vis_pointer.x, y = vis_pointer.y;
   const int mode = s.pickmode;
   led_freepicklist();
-  if (mode != 1 && led_collectpicks() < 0) return lyt_ulnomem();
+  if (mode != 1 && led_collectpicks() < 0) return uli_nomem();
   Ranked best;
   bool ok = true;
   auto tried = [&](int bit) { return ok && (kinds & bit) && (mode == 1 || !anyhit()); };
@@ -242,22 +242,22 @@ int h_pickanyelem(UliProgram *p, UliCell *res) {
   if (ok && mode == 0 && !anyhit() && (kinds & PB_PART) && (kinds & ~PB_PART))
     ok = corepick(LED_PICK_ATTRTEXT, x, y);
   s.pickpreset = preset;
-  if (!ok) return lyt_ulnomem();
+  if (!ok) return uli_nomem();
   const LedPickList &l = led_picklist();
   int chosen = -1;
   if ((mode == 1 && l.count > 0) || anyhit()) chosen = led_choosepick(-1);
   LdmNode *n = chosen >= 0 && chosen < l.count ? l.cand[chosen]->node : nullptr;
-  lyt_ulrefint(p, 1, n ? n->POOL : -1);
+  uli_refint(p, 1, n ? n->POOL : -1);
   if (!n) return 0;
   s.pickpreset = nullptr;
-  return lyt_ulresint(res, 0);
+  return uli_resint(res, 0);
 }
 
 // ---- Asking ---------------------------------------------------------------------------------
 
 int h_asklayer(UliProgram *p, UliCell *res) {
   int query = 0, layer = 0;
-  if (!lyt_ulargint(p, 2, &query) || !lyt_ulargint(p, 1, &layer)) return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 2, &query) || !uli_argint(p, 1, &layer)) return uli_resint(res, -1);
   int r;
   switch (query) {
     case 0: r = led_asklayerdoc(&layer); break;
@@ -274,84 +274,84 @@ int h_asklayer(UliProgram *p, UliCell *res) {
       break;
     case 6: r = led_askpowlayer(&layer); break;
     case 7: r = led_asklayerpowdoc(&layer); break;
-    default: return lyt_ulresint(res, -1);
+    default: return uli_resint(res, -1);
   }
-  if (r == 0) lyt_ulrefint(p, 1, layer);
-  return lyt_ulresint(res, r);
+  if (r == 0) uli_refint(p, 1, layer);
+  return uli_resint(res, r);
 }
 
 // The old text of a string argument as the default of a name question (at most 40 bytes).
 void olddefault(UliProgram *p, int n, char *out, size_t cap) {
   const char *old = "";
-  if (!lyt_ulargstr(p, n, &old) || !old) old = "";
+  if (!uli_argstr(p, n, &old) || !old) old = "";
   std::snprintf(out, cap, "%.*s", LED_SEL_NAMELEN, old);
 }
 
 int h_askrefname(UliProgram *p, UliCell *res) {
   int mode = 0, placed = 0;
-  if (!lyt_ulargint(p, 3, &mode) || !lyt_ulargint(p, 4, &placed) || !uli_param(p, 1) ||
+  if (!uli_argint(p, 3, &mode) || !uli_argint(p, 4, &placed) || !uli_param(p, 1) ||
       !uli_param(p, 2) || mode < 0 || mode > 2 || placed < 0 || placed > 1)
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   char name[LED_SEL_NAMELEN + 1], notfound[LED_SEL_NAMELEN + 1] = "";
   olddefault(p, 1, name, sizeof name);
   int part = -1;
   const int r = led_askpartname(name, notfound, nullptr, &part, placed, mode, 1);
   if (r == 0 || r == 1) {
-    if (lyt_ulrefstr(p, 1, r == 1 ? notfound : name) == -2) return -1;
-    lyt_ulrefint(p, 2, r == 0 ? part : -1);
+    if (uli_refstr(p, 1, r == 1 ? notfound : name) == -2) return -1;
+    uli_refint(p, 2, r == 0 ? part : -1);
   }
-  return lyt_ulresint(res, r);
+  return uli_resint(res, r);
 }
 
 int h_asktreeidx(UliProgram *p, UliCell *res) {
   int mode = 0, net = -1;
-  if (!lyt_ulargint(p, 3, &mode) || !lyt_ulargint(p, 2, &net) || !uli_param(p, 1) || mode < 0 ||
+  if (!uli_argint(p, 3, &mode) || !uli_argint(p, 2, &net) || !uli_param(p, 1) || mode < 0 ||
       mode > 5)
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   char name[LED_SEL_FIELDLEN + 1];
   olddefault(p, 1, name, sizeof name);
   if (net < 0 || net >= ldm_net.nnets) net = -1;
   const int r = led_asknet(name, &net, mode);
   if (r >= 0) {
-    if (lyt_ulrefstr(p, 1, name) == -2) return -1;
-    lyt_ulrefint(p, 2, r == 0 || r == 3 ? net : -1);
+    if (uli_refstr(p, 1, name) == -2) return -1;
+    uli_refint(p, 2, r == 0 || r == 3 ? net : -1);
   }
-  return lyt_ulresint(res, r);
+  return uli_resint(res, r);
 }
 
 // ---- Input and group state ------------------------------------------------------------------
 
 int h_getinputdata(UliProgram *p, UliCell *res) {
   const LedInputData &d = led_inputdata();
-  if (d.kind == -11) return lyt_ulresint(res, -1);
+  if (d.kind == -11) return uli_resint(res, -1);
   const double lengths[] = {d.x1, d.y1, d.width1};
-  for (int i = 0; i < 3; i++) lyt_ulrefdbl(p, 1 + i, lengths[i] * M);
-  lyt_ulrefint(p, 4, d.layer1);
+  for (int i = 0; i < 3; i++) uli_refdbl(p, 1 + i, lengths[i] * M);
+  uli_refint(p, 4, d.layer1);
   const double second[] = {d.x2, d.y2, d.width2};
-  for (int i = 0; i < 3; i++) lyt_ulrefdbl(p, 5 + i, second[i] * M);
-  lyt_ulrefint(p, 8, d.layer2);
-  lyt_ulrefint(p, 9, d.kind);
-  lyt_ulrefint(p, 10, d.checklayer);
-  for (int i = 0; i < 4; i++) lyt_ulrefdbl(p, 11 + i, d.aux[i] * M);
-  lyt_ulrefint(p, 15, d.arc1);
-  for (int i = 0; i < 4; i++) lyt_ulrefdbl(p, 16 + i, d.aux2[i] * M);
-  lyt_ulrefint(p, 20, d.arc2);
-  return lyt_ulresint(res, 0);
+  for (int i = 0; i < 3; i++) uli_refdbl(p, 5 + i, second[i] * M);
+  uli_refint(p, 8, d.layer2);
+  uli_refint(p, 9, d.kind);
+  uli_refint(p, 10, d.checklayer);
+  for (int i = 0; i < 4; i++) uli_refdbl(p, 11 + i, d.aux[i] * M);
+  uli_refint(p, 15, d.arc1);
+  for (int i = 0; i < 4; i++) uli_refdbl(p, 16 + i, d.aux2[i] * M);
+  uli_refint(p, 20, d.arc2);
+  return uli_resint(res, 0);
 }
 
 int h_getgroupdata(UliProgram *p, UliCell *res) {
   const LedGroupXf &g = led_groupxf();
-  if (!g.running) return lyt_ulresint(res, -1);
-  lyt_ulrefdbl(p, 1, g.cx * M);
-  lyt_ulrefdbl(p, 2, g.cy * M);
-  lyt_ulrefdbl(p, 3, g.angle);
-  lyt_ulrefdbl(p, 4, g.scale);
-  lyt_ulrefint(p, 5, g.mirror);
-  lyt_ulrefdbl(p, 6, g.qx * M);
-  lyt_ulrefdbl(p, 7, g.qy * M);
-  lyt_ulrefint(p, 8, g.quadrant);
-  lyt_ulrefint(p, 9, g.area);
-  return lyt_ulresint(res, 0);
+  if (!g.running) return uli_resint(res, -1);
+  uli_refdbl(p, 1, g.cx * M);
+  uli_refdbl(p, 2, g.cy * M);
+  uli_refdbl(p, 3, g.angle);
+  uli_refdbl(p, 4, g.scale);
+  uli_refint(p, 5, g.mirror);
+  uli_refdbl(p, 6, g.qx * M);
+  uli_refdbl(p, 7, g.qy * M);
+  uli_refint(p, 8, g.quadrant);
+  uli_refint(p, 9, g.area);
+  return uli_resint(res, 0);
 }
 
 // ---- Group selection ------------------------------------------------------------------------
@@ -433,11 +433,11 @@ int matches(LdmNode *n, int c, int v) {
 
 int h_groupselect(UliProgram *p, UliCell *res) {
   int c = 0, v = 0, mode = 0;
-  if (!lyt_ulargint(p, 1, &c) || !lyt_ulargint(p, 2, &v) || !lyt_ulargint(p, 3, &mode))
-    return lyt_ulresint(res, -1);
+  if (!uli_argint(p, 1, &c) || !uli_argint(p, 2, &v) || !uli_argint(p, 3, &mode))
+    return uli_resint(res, -1);
   if (c < 0 || c > 10 || mode < 0 || mode > 2 || (c == 0 && (v < 0 || v > 6)) ||
       ((c == 2 || c == 3) && v != 0 && v != 1) || led_ulmaychange() != 0 || led_st().elemclass < 0)
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   const bool covered = lyt_ulcovered();
   int count = 0;
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
@@ -445,7 +445,7 @@ int h_groupselect(UliProgram *p, UliCell *res) {
     const bool member = (n->flags & LDM_NODE_GROUP) != 0;
     if ((mode == 0 && !member) || (mode == 1 && member)) continue;
     const int m = matches(n, c, v);
-    if (m < 0) return lyt_ulnomem();
+    if (m < 0) return uli_nomem();
     if (!m) continue;
     count++;
     if (!member) {
@@ -464,15 +464,15 @@ int h_groupselect(UliProgram *p, UliCell *res) {
   } else if (!covered) {
     led_drawgrids();
   }
-  return lyt_ulresint(res, count);
+  return uli_resint(res, count);
 }
 
 // ---- Highlight ------------------------------------------------------------------------------
 
 int h_highlnet(UliProgram *p, UliCell *res) {
   int net = 0, mode = 0;
-  if (!lyt_ulargint(p, 1, &net) || !lyt_ulargint(p, 2, &mode)) return lyt_ulresint(res, -1);
-  lyt_ulresint(res, 0);
+  if (!uli_argint(p, 1, &net) || !uli_argint(p, 2, &mode)) return uli_resint(res, -1);
+  uli_resint(res, 0);
   if (net < -1 || mode < 0) return 0;
   LedState &s = led_st();
   if (net == -1) {
@@ -484,7 +484,7 @@ int h_highlnet(UliProgram *p, UliCell *res) {
   int level = 0, colour = 0;
   const bool had = led_findhighl(net, &level, &colour, 0) >= 0 && level > 0;
   if ((mode & 1) || mode > 1) {
-    if (!had && led_addhighl(0, net, 1) != 0) return lyt_ulnomem();
+    if (!had && led_addhighl(0, net, 1) != 0) return uli_nomem();
   } else if (had) {
     led_removehighl(net, colour, level);
     led_compacthighl();
@@ -495,13 +495,13 @@ int h_highlnet(UliProgram *p, UliCell *res) {
 
 int h_gethighlnet(UliProgram *p, UliCell *res) {
   int net = 0;
-  if (!lyt_ulargint(p, 1, &net) || net < -1) return lyt_ulresint(res, 0);
-  if (net == -1) return lyt_ulresint(res, led_st().highlfocus ? 1 : 0);
+  if (!uli_argint(p, 1, &net) || net < -1) return uli_resint(res, 0);
+  if (net == -1) return uli_resint(res, led_st().highlfocus ? 1 : 0);
   int level = 0, colour = 0;
-  if (led_findhighl(net, &level, &colour, 0) < 0 || level <= 0) return lyt_ulresint(res, 0);
-  lyt_ulrefint(p, 2, level);
-  lyt_ulrefint(p, 3, colour);
-  return lyt_ulresint(res, 1);
+  if (led_findhighl(net, &level, &colour, 0) < 0 || level <= 0) return uli_resint(res, 0);
+  uli_refint(p, 2, level);
+  uli_refint(p, 3, colour);
+  return uli_resint(res, 1);
 }
 
 // ---- Test points ----------------------------------------------------------------------------
@@ -511,22 +511,21 @@ int h_gentestpoints(UliProgram *p, UliCell *res) {
   double pitch = 0, probe = 0;
   int unused = 0;
   const char *pattern = "", *macro = "", *bottom = "", *side = "", *spare = "";
-  const bool args = lyt_ulargdbl(p, 1, &pitch) && lyt_ulargint(p, 2, &a.nx) &&
-                    lyt_ulargint(p, 3, &a.ny) && lyt_ulargdbl(p, 4, &probe) &&
-                    lyt_ulargstr(p, 5, &pattern) && lyt_ulargstr(p, 6, &macro) &&
-                    lyt_ulargint(p, 7, &a.mode) && lyt_ulargint(p, 8, &unused) &&
-                    lyt_ulargint(p, 9, &a.probelayer) && lyt_ulargstr(p, 10, &bottom) &&
-                    lyt_ulargstr(p, 11, &side) && lyt_ulargstr(p, 12, &spare);
-  if (!args || !lyt_ulunits(pitch, &a.pitch) || !lyt_ulunits(probe, &a.probe))
-    return lyt_ulresint(res, -1);
+  const bool args =
+      uli_argdbl(p, 1, &pitch) && uli_argint(p, 2, &a.nx) && uli_argint(p, 3, &a.ny) &&
+      uli_argdbl(p, 4, &probe) && uli_argstr(p, 5, &pattern) && uli_argstr(p, 6, &macro) &&
+      uli_argint(p, 7, &a.mode) && uli_argint(p, 8, &unused) && uli_argint(p, 9, &a.probelayer) &&
+      uli_argstr(p, 10, &bottom) && uli_argstr(p, 11, &side) && uli_argstr(p, 12, &spare);
+  if (!args || !uli_tounits(pitch, &a.pitch) || !uli_tounits(probe, &a.probe))
+    return uli_resint(res, -1);
   a.pattern = pattern ? pattern : "";
   a.macro = std::string(macro ? macro : "").substr(0, 40);
   a.bottomfile = bottom ? bottom : "";
   a.probefile = side ? side : "";
   a.reserved = spare ? spare : "";
   const int r = lyt_gentestpoints(a, nullptr);
-  if (r == LYT_TP_NOMEM) return lyt_ulnomem();
-  return lyt_ulresint(res, r);
+  if (r == LYT_TP_NOMEM) return uli_nomem();
+  return uli_resint(res, r);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // step of the running command takes it back, and the L_FIGURE index argument names the copy
 // afterwards. A refused call leaves the layout and the index as they were; memory that runs out
 // once an entry exists stops the program with User Language error -1 (the command's undo removes
-// what was made). Lengths cross in metres (LYT_UL_TOUNITS, LYT_UL_TOMETRES), angles in radians,
+// what was made). Lengths cross in metres (ULI_TOUNITS, ULI_TOMETRES), angles in radians,
 // text heights of records in units of 96 internal units (0.1 inch).
 #include <cmath>
 #include <cstddef>
@@ -66,7 +66,7 @@ constexpr char kNoName[] = "#";       // placeholder part name
 
 int elemclass() { return led_st().elemclass; }
 bool refused() { return led_ulmaychange() != 0; }
-bool finite(double v) { return std::fabs(v) <= LYT_UL_MAXUNITS; }  // false for NaN too
+bool finite(double v) { return std::fabs(v) <= ULI_MAXUNITS; }  // false for NaN too
 int bits(int layer) { return lyt_ullayerbits(layer); }
 
 void drawnew(LdmNode *n) {
@@ -88,7 +88,7 @@ void setindex(UliProgram *p, int n, int v) {
 // The placed node of an L_FIGURE argument; null for an invalid index.
 LdmNode *figure(UliProgram *p, int n) {
   int idx = -1;
-  if (!lyt_ulargint(p, n, &idx)) return nullptr;
+  if (!uli_argint(p, n, &idx)) return nullptr;
   LdmNode *node = uli_figurenode(idx);
   const LdmEntry *e = node ? ldm_entry(node->POOL) : nullptr;
   return e && e->data ? node : nullptr;
@@ -114,14 +114,14 @@ int storerecord(void *rec, int type) {
   const int e = rec ? ldm_newentry(rec, type) : -1;
   if (e < 0) {
     utl_free(rec);
-    return lyt_ulnomem();
+    return uli_nomem();
   }
   if (type == LDM_ITEM_TEXT && ldm_textattrref(e) != 0) {
     ldm_dropentry(e);
-    return lyt_ulnomem();
+    return uli_nomem();
   }
   LdmNode *n = placenew(e);
-  if (!n) return lyt_ulnomem();
+  if (!n) return uli_nomem();
   drawnew(n);
   return 0;
 }
@@ -250,8 +250,8 @@ template <class F>
 int change(UliProgram *p, UliCell *res, LdmNode *old, void *rec, F edit) {
   LdmNode *nn = nullptr;
   const int rc = led_copyelem(old, rec, &nn);
-  if (rc == -2) return lyt_ulnomem();
-  if (rc != 0) return lyt_ulresint(res, -1);
+  if (rc == -2) return uli_nomem();
+  if (rc != 0) return uli_resint(res, -1);
   edit(nn);
   drawnew(nn);
   setindex(p, 1, nn->POOL);
@@ -262,7 +262,7 @@ int change(UliProgram *p, UliCell *res, LdmNode *old, void *rec, F edit) {
 LdmNode *changeable(UliProgram *p, UliCell *res) {
   LdmNode *n = refused() ? nullptr : figure(p, 1);
   if (n && lyt_locked(n)) n = nullptr;
-  if (!n) lyt_ulresint(res, -1);
+  if (!n) uli_resint(res, -1);
   return n;
 }
 
@@ -300,34 +300,34 @@ bool polylayerok(const PolyKind &k, int layer) {
 int storepoly(UliProgram *p, UliCell *res) {
   int layer, kind, flags;
   const char *net;
-  if (refused()) return lyt_ulresint(res, -1);
-  if (!lyt_ulargint(p, 1, &layer) || !lyt_ulargint(p, 2, &kind) || !lyt_ulargstr(p, 3, &net) ||
-      !lyt_ulargint(p, 4, &flags))
-    return lyt_ulresint(res, -2);
+  if (refused()) return uli_resint(res, -1);
+  if (!uli_argint(p, 1, &layer) || !uli_argint(p, 2, &kind) || !uli_argstr(p, 3, &net) ||
+      !uli_argint(p, 4, &flags))
+    return uli_resint(res, -2);
   const int cls = elemclass();
   const PolyKind *k = polykind(kind);
   if (cls < kLayout || cls > kPad || !k ||
       !(flags == 0 || flags == 1 || flags == 2 || flags == 17 || flags == 18))
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   // A split power plane with a net name exists only on layouts.
   if (!(k->classes & C(cls)) || (kind == LDM_POLY_SPLITPOWER && net[0] && cls != kLayout))
-    return lyt_ulresint(res, -2);
+    return uli_resint(res, -2);
   if (!polylayerok(*k, layer) || (kind == LDM_POLY_OUTLINE && ldm_outlinefirst()))
-    return lyt_ulresint(res, -1);
-  if (ule_points()->count < 2) return lyt_ulresint(res, -3);
+    return uli_resint(res, -1);
+  if (ule_points()->count < 2) return uli_resint(res, -3);
   GeoWork w;
   WorkRelease release{w};
-  if (!takepoints(w)) return lyt_ulnomem();
+  if (!takepoints(w)) return uli_nomem();
   const int rc = kind == LDM_POLY_DOCLINE ? geo_cleanpoly(&w.list) : geo_closepoly(&w);
-  if (rc == -2) return lyt_ulnomem();
-  if (rc != 0 || w.list.count < 2) return lyt_ulresint(res, -3);
+  if (rc == -2) return uli_nomem();
+  if (rc != 0 || w.list.count < 2) return uli_resint(res, -3);
   int netnum = -1;
   if (k->net && (kind != LDM_POLY_FILL || cls == kLayout)) {
     const int i = net[0] ? ldm_findnet(net) : -1;
     if (i >= 0) netnum = ldm_net.nets[i].NUMBER;
   }
   if (led_newpoly(w.list.points, w.list.count, layer, kind, netnum, flags, 0) != 0)
-    return lyt_ulnomem();
+    return uli_nomem();
   return 0;
 }
 
@@ -335,18 +335,18 @@ int storepath(UliProgram *p, UliCell *res) {
   int layer;
   double width;
   const int cls = elemclass();
-  if (refused() || (cls != kLayout && cls != kPart)) return lyt_ulresint(res, -1);
-  if (!lyt_ulargint(p, 1, &layer) || !lyt_ulargdbl(p, 2, &width)) return lyt_ulresint(res, -2);
+  if (refused() || (cls != kLayout && cls != kPart)) return uli_resint(res, -1);
+  if (!uli_argint(p, 1, &layer) || !uli_argdbl(p, 2, &width)) return uli_resint(res, -2);
   double w;
-  if (!((bits(layer) & LYT_ULB_SIGNAL) || layer == LDM_LAYER_TOP) || !lyt_ulunits(width, &w) ||
+  if (!((bits(layer) & LYT_ULB_SIGNAL) || layer == LDM_LAYER_TOP) || !uli_tounits(width, &w) ||
       !(w > 0))
-    return lyt_ulresint(res, -2);
+    return uli_resint(res, -2);
   GeoWork work;
   WorkRelease release{work};
-  if (!takepoints(work)) return lyt_ulnomem();
+  if (!takepoints(work)) return uli_nomem();
   const int rc = geo_cleanpoly(&work.list);
-  if (rc == -2) return lyt_ulnomem();
-  if (rc != 0) return lyt_ulresint(res, -3);
+  if (rc == -2) return uli_nomem();
+  if (rc != 0) return uli_resint(res, -3);
   const int n = work.list.count;
   auto *l = static_cast<LdmLine *>(ldm_allocrec(n, sizeof(LdmLine), sizeof(LdmPoint)));
   if (l) {
@@ -360,14 +360,14 @@ int storetext(UliProgram *p, UliCell *res) {
   const char *text;
   double x, y, angle, size;
   int layer, flags;
-  if (refused() || !lyt_ulargstr(p, 1, &text) || !lyt_ulargdbl(p, 2, &x) ||
-      !lyt_ulargdbl(p, 3, &y) || !lyt_ulargdbl(p, 4, &angle) || !lyt_ulargdbl(p, 5, &size) ||
-      !lyt_ulargint(p, 6, &layer) || !lyt_ulargint(p, 7, &flags) || elemclass() < 0)
-    return lyt_ulresint(res, -1);
+  if (refused() || !uli_argstr(p, 1, &text) || !uli_argdbl(p, 2, &x) || !uli_argdbl(p, 3, &y) ||
+      !uli_argdbl(p, 4, &angle) || !uli_argdbl(p, 5, &size) || !uli_argint(p, 6, &layer) ||
+      !uli_argint(p, 7, &flags) || elemclass() < 0)
+    return uli_resint(res, -1);
   const size_t len = std::strlen(text);
-  if (len < 1 || len > size_t(LDM_TEXTLEN) || !lyt_ulunits(x, &x) || !lyt_ulunits(y, &y) ||
-      !finite(angle) || !lyt_ulunits(size, &size) || !(size > 0))
-    return lyt_ulresint(res, -1);
+  if (len < 1 || len > size_t(LDM_TEXTLEN) || !uli_tounits(x, &x) || !uli_tounits(y, &y) ||
+      !finite(angle) || !uli_tounits(size, &size) || !(size > 0))
+    return uli_resint(res, -1);
   auto *t = static_cast<LdmText *>(ldm_allocrec(1, sizeof(LdmText), sizeof(LdmPoint)));
   if (t) {
     t->X = float(x), t->Y = float(y), t->ANGLE = float(angle);
@@ -389,10 +389,10 @@ int storetext(UliProgram *p, UliCell *res) {
 int storedrill(UliProgram *p, UliCell *res) {
   double x, y, r;
   int cls;
-  if (refused() || !lyt_ulargdbl(p, 1, &x) || !lyt_ulargdbl(p, 2, &y) || !lyt_ulargdbl(p, 3, &r) ||
-      !lyt_ulargint(p, 4, &cls) || elemclass() != kPadstack || !lyt_ulunits(x, &x) ||
-      !lyt_ulunits(y, &y) || !lyt_ulunits(r, &r) || !(r > 0) || cls < 0 || cls > kMaxDrillClass)
-    return lyt_ulresint(res, -1);
+  if (refused() || !uli_argdbl(p, 1, &x) || !uli_argdbl(p, 2, &y) || !uli_argdbl(p, 3, &r) ||
+      !uli_argint(p, 4, &cls) || elemclass() != kPadstack || !uli_tounits(x, &x) ||
+      !uli_tounits(y, &y) || !uli_tounits(r, &r) || !(r > 0) || cls < 0 || cls > kMaxDrillClass)
+    return uli_resint(res, -1);
   auto *d = static_cast<LdmDrill *>(ldm_allocrec(1, sizeof(LdmDrill), sizeof(LdmPoint)));
   if (d) d->X = float(x), d->Y = float(y), d->RAD = float(r), d->CLASS = cls;
   return storerecord(d, LDM_ITEM_DRILL);
@@ -402,33 +402,32 @@ int storeuref(UliProgram *p, UliCell *res) {
   const char *name;
   double x, y, angle;
   int layer, mirror;
-  if (refused() || !lyt_ulargstr(p, 1, &name) || !lyt_ulargdbl(p, 2, &x) ||
-      !lyt_ulargdbl(p, 3, &y) || !lyt_ulargdbl(p, 4, &angle) || !lyt_ulargint(p, 5, &layer) ||
-      !lyt_ulargint(p, 6, &mirror))
-    return lyt_ulresint(res, -1);
+  if (refused() || !uli_argstr(p, 1, &name) || !uli_argdbl(p, 2, &x) || !uli_argdbl(p, 3, &y) ||
+      !uli_argdbl(p, 4, &angle) || !uli_argint(p, 5, &layer) || !uli_argint(p, 6, &mirror))
+    return uli_resint(res, -1);
   const int cls = elemclass();
   if ((cls != kLayout && cls != kPart && cls != kPadstack) || !(bits(layer) & LYT_ULB_KEEPOUT) ||
-      mirror < 0 || mirror > 1 || !lyt_ulunits(x, &x) || !lyt_ulunits(y, &y) || !finite(angle))
-    return lyt_ulresint(res, -1);
+      mirror < 0 || mirror > 1 || !uli_tounits(x, &x) || !uli_tounits(y, &y) || !finite(angle))
+    return uli_resint(res, -1);
   // Angle and layer belong to pads in padstacks; a via on a layout is never mirrored.
   if (cls != kPadstack) angle = 0, layer = 0;
   if (cls == kLayout) mirror = 0;
-  if (!name[0]) return lyt_ulresint(res, -2);
+  if (!name[0]) return uli_resint(res, -2);
   const int m = loaddef(cls == kPadstack ? kPad : kPadstack, name);
-  if (m == -2) return lyt_ulresint(res, -3);
-  if (m < 0) return lyt_ulresint(res, -2);
+  if (m == -2) return uli_resint(res, -3);
+  if (m < 0) return uli_resint(res, -2);
   auto *v = static_cast<LdmVia *>(ldm_allocrec(1, sizeof(LdmVia), sizeof(LdmPoint)));
   const int e = v ? ldm_newentry(v, LDM_ITEM_UREF) : -1;
   if (e < 0) {
     utl_free(v);
-    return lyt_ulnomem();
+    return uli_nomem();
   }
   v->X = float(x), v->Y = float(y), v->ANGLE = float(angle), v->TREE = -1;
   v->LAYOFF = layer, v->MIRROR = char(mirror);
   ldm_entry(e)->REF = m;
   ldm_entry(m)->REFCNT++;
   LdmNode *n = placenew(e);
-  if (!n || ldm_applyruleattrs(n) != 0) return lyt_ulnomem();
+  if (!n || ldm_applyruleattrs(n) != 0) return uli_nomem();
   drawnew(n);
   return 0;
 }
@@ -459,50 +458,50 @@ int storepart(UliProgram *p, UliCell *res) {
   double x, y, angle;
   int mirror;
   const int cls = elemclass();
-  if (refused() || !lyt_ulargstr(p, 1, &given) || !lyt_ulargstr(p, 2, &macname) ||
-      !lyt_ulargdbl(p, 3, &x) || !lyt_ulargdbl(p, 4, &y) || !lyt_ulargdbl(p, 5, &angle) ||
-      !lyt_ulargint(p, 6, &mirror) || (cls != kLayout && cls != kPart && cls != kPadstack) ||
-      mirror < 0 || mirror > 1 || !lyt_ulunits(x, &x) || !lyt_ulunits(y, &y) || !finite(angle))
-    return lyt_ulresint(res, -1);
+  if (refused() || !uli_argstr(p, 1, &given) || !uli_argstr(p, 2, &macname) ||
+      !uli_argdbl(p, 3, &x) || !uli_argdbl(p, 4, &y) || !uli_argdbl(p, 5, &angle) ||
+      !uli_argint(p, 6, &mirror) || (cls != kLayout && cls != kPart && cls != kPadstack) ||
+      mirror < 0 || mirror > 1 || !uli_tounits(x, &x) || !uli_tounits(y, &y) || !finite(angle))
+    return uli_resint(res, -1);
   const bool layout = cls == kLayout;
   char name[LDM_NAMELEN + 1];
   if (given[0]) {
     std::snprintf(name, sizeof name, "%s", given);
-    if (vis_inputname(name) <= 0) return lyt_ulresint(res, -1);
+    if (vis_inputname(name) <= 0) return uli_resint(res, -1);
   } else {
-    if (!layout) return lyt_ulresint(res, -1);
+    if (!layout) return uli_resint(res, -1);
     const int i = firstunplaced();
-    if (i < 0) return lyt_ulresint(res, -2);
+    if (i < 0) return uli_resint(res, -2);
     std::snprintf(name, sizeof name, "%s", ldm_net.parts[i].NAME);
   }
   LdmNode *placed = nullptr;
   if (std::strcmp(name, kNoName) != 0 && ldm_findnamedref(name, &placed) == 1)
-    return lyt_ulresint(res, -3);
+    return uli_resint(res, -3);
   const int part = layout ? ldm_findpart(name) : -1;
   int macro = part >= 0 && ldm_entry(ldm_net.parts[part].MACRO) ? ldm_net.parts[part].MACRO : -1;
   if (macro < 0) {
-    if (!macname[0]) return lyt_ulresint(res, -4);
+    if (!macname[0]) return uli_resint(res, -4);
     macro = loaddef(cls + 1, macname);
-    if (macro == -2) return lyt_ulresint(res, -6);
-    if (macro < 0) return lyt_ulresint(res, -4);
+    if (macro == -2) return uli_resint(res, -6);
+    if (macro < 0) return uli_resint(res, -4);
   }
   const int bound = part >= 0 && ldm_bindpartpins(part) != 0 ? 1 : 0;
   const int e = newref(name, x, y, angle, mirror, macro);
-  if (e < 0) return lyt_ulnomem();
+  if (e < 0) return uli_nomem();
   LdmNode *n = placenew(e);
-  if (!n || led_inirules(n, macro) != 0) return lyt_ulnomem();
+  if (!n || led_inirules(n, macro) != 0) return uli_nomem();
   drawnew(n);
-  return lyt_ulresint(res, bound);
+  return uli_resint(res, bound);
 }
 
 int setnetattrib(UliProgram *p, UliCell *res) {
   const char *net, *attr, *value;
-  if (refused() || elemclass() != kLayout) return lyt_ulresint(res, -1);
-  if (!lyt_ulargstr(p, 1, &net) || !lyt_ulargstr(p, 2, &attr) || !lyt_ulargstr(p, 3, &value) ||
-      !net[0] || !attr[0])
-    return lyt_ulresint(res, -2);
+  if (refused() || elemclass() != kLayout) return uli_resint(res, -1);
+  if (!uli_argstr(p, 1, &net) || !uli_argstr(p, 2, &attr) || !uli_argstr(p, 3, &value) || !net[0] ||
+      !attr[0])
+    return uli_resint(res, -2);
   const int i = ldm_findnet(net);
-  if (i < 0) return lyt_ulresint(res, -3);
+  if (i < 0) return uli_resint(res, -3);
   for (int a = ldm_net.nets[i].attrs, guard = 0; a >= 0 && guard < (1 << 24); ++guard) {
     LdmEntry *e = ldm_entry(a);
     if (!e || e->TYP != LDM_ITEM_ATTRVAL) break;
@@ -510,7 +509,7 @@ int setnetattrib(UliProgram *p, UliCell *res) {
     if (nm && nm->data && std::strcmp(static_cast<const char *>(nm->data), attr) == 0) {
       const size_t n = std::strlen(value);
       auto *copy = static_cast<char *>(utl_malloc(n + 1));
-      if (!copy) return lyt_ulnomem();
+      if (!copy) return uli_nomem();
       std::memcpy(copy, value, n + 1);
       utl_free(e->data);
       e->data = copy;
@@ -519,7 +518,7 @@ int setnetattrib(UliProgram *p, UliCell *res) {
     }
     a = e->NXT;
   }
-  return lyt_ulresint(res, -4);
+  return uli_resint(res, -4);
 }
 
 // ---- Changing -----------------------------------------------------------------------------------
@@ -544,12 +543,12 @@ int laytest(const LdmNode *n, int layer) {
 int elemlaychg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   int layer;
-  if (!n || !lyt_ulargint(p, 2, &layer)) return lyt_ulresint(res, -1);
+  if (!n || !uli_argint(p, 2, &layer)) return uli_resint(res, -1);
   if (layer == kCheckLayer) {
-    if (drc_checknode(led_drawdrcerror, n) != 0) return lyt_ulnomem();
+    if (drc_checknode(led_drawdrcerror, n) != 0) return uli_nomem();
     return 0;
   }
-  if (const int t = laytest(n, layer)) return lyt_ulresint(res, t);
+  if (const int t = laytest(n, layer)) return uli_resint(res, t);
   return change(p, res, n, nullptr, [layer](LdmNode *c) {
     switch (itemtype(c)) {
       case LDM_ITEM_UREF: rec<LdmVia>(c)->LAYOFF = layer; break;
@@ -576,9 +575,9 @@ void movepoints(LdmPoint *pts, int n, double x, double y) {
 int elemposchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double x, y;
-  if (!n || !lyt_ulargdbl(p, 2, &x) || !lyt_ulargdbl(p, 3, &y) || !lyt_ulunits(x, &x) ||
-      !lyt_ulunits(y, &y))
-    return lyt_ulresint(res, -1);
+  if (!n || !uli_argdbl(p, 2, &x) || !uli_argdbl(p, 3, &y) || !uli_tounits(x, &x) ||
+      !uli_tounits(y, &y))
+    return uli_resint(res, -1);
   const float fx = float(x), fy = float(y);
   switch (itemtype(n)) {
     case LDM_ITEM_UREF:
@@ -587,7 +586,7 @@ int elemposchg(UliProgram *p, UliCell *res) {
     case LDM_ITEM_DRILL:
     case LDM_ITEM_POLY:
     case LDM_ITEM_LINE: break;
-    default: return lyt_ulresint(res, -2);
+    default: return uli_resint(res, -2);
   }
   return change(p, res, n, nullptr, [x, y, fx, fy](LdmNode *c) {
     switch (itemtype(c)) {
@@ -604,9 +603,9 @@ int elemposchg(UliProgram *p, UliCell *res) {
 int elemangchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double a;
-  if (!n || !lyt_ulargdbl(p, 2, &a) || !finite(a)) return lyt_ulresint(res, -1);
+  if (!n || !uli_argdbl(p, 2, &a) || !finite(a)) return uli_resint(res, -1);
   const int t = itemtype(n);
-  if (t != LDM_ITEM_UREF && t != LDM_ITEM_NREF && t != LDM_ITEM_TEXT) return lyt_ulresint(res, -2);
+  if (t != LDM_ITEM_UREF && t != LDM_ITEM_NREF && t != LDM_ITEM_TEXT) return uli_resint(res, -2);
   const float fa = float(a);
   return change(p, res, n, nullptr, [fa](LdmNode *c) {
     switch (itemtype(c)) {
@@ -643,12 +642,12 @@ LdmPoly *grownpoly(const LdmPoly *old, double dist, int *rc) {
 int elemsizechg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double size;
-  if (!n || !lyt_ulargdbl(p, 2, &size) || !lyt_ulunits(size, &size)) return lyt_ulresint(res, -1);
+  if (!n || !uli_argdbl(p, 2, &size) || !uli_tounits(size, &size)) return uli_resint(res, -1);
   const float fs = float(size);
   switch (itemtype(n)) {
     case LDM_ITEM_LINE:
     case LDM_ITEM_DRILL:
-      if (!(size > 0)) return lyt_ulresint(res, -1);
+      if (!(size > 0)) return uli_resint(res, -1);
       return change(p, res, n, nullptr, [fs](LdmNode *c) {
         if (itemtype(c) == LDM_ITEM_LINE)
           rec<LdmLine>(c)->WIDTH = fs;
@@ -658,36 +657,36 @@ int elemsizechg(UliProgram *p, UliCell *res) {
     case LDM_ITEM_TEXT: {
       // Attribute texts may take a negative height (drawn with a connecting line).
       const bool attr = rec<LdmText>(n)->STR[0] == '$';
-      if (!(size > 0) && !(attr && size >= -0.01 * LYT_UL_TOUNITS)) return lyt_ulresint(res, -1);
+      if (!(size > 0) && !(attr && size >= -0.01 * ULI_TOUNITS)) return uli_resint(res, -1);
       const float h = float(size / kTextUnits);
       return change(p, res, n, nullptr, [h](LdmNode *c) { rec<LdmText>(c)->SIZE = h; });
     }
     case LDM_ITEM_POLY: {
       const LdmPoly *old = rec<LdmPoly>(n);
-      if (old->TYP == LDM_POLY_DOCLINE) return lyt_ulresint(res, -1);
+      if (old->TYP == LDM_POLY_DOCLINE) return uli_resint(res, -1);
       int rc = 0;
       LdmPoly *np = grownpoly(old, size, &rc);
-      if (rc == -2) return lyt_ulnomem();
-      if (!np) return lyt_ulresint(res, -1);
+      if (rc == -2) return uli_nomem();
+      if (!np) return uli_resint(res, -1);
       return change(p, res, n, np, [](LdmNode *) {});
     }
-    default: return lyt_ulresint(res, -2);
+    default: return uli_resint(res, -2);
   }
 }
 
 int elemmirrchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   int m;
-  if (!n || !lyt_ulargint(p, 2, &m)) return lyt_ulresint(res, -1);
+  if (!n || !uli_argint(p, 2, &m)) return uli_resint(res, -1);
   bool ok = false;
   switch (itemtype(n)) {
     case LDM_ITEM_UREF: ok = m == 0 || (m == 1 && elemclass() != kLayout); break;
     case LDM_ITEM_NREF:
     case LDM_ITEM_TEXT: ok = m == 0 || m == 1; break;
     case LDM_ITEM_POLY: ok = m == 0 || m == 1 || m == 2 || m == 17 || m == 18; break;
-    default: return lyt_ulresint(res, -2);
+    default: return uli_resint(res, -2);
   }
-  if (!ok) return lyt_ulresint(res, -1);
+  if (!ok) return uli_resint(res, -1);
   return change(p, res, n, nullptr, [m](LdmNode *c) {
     switch (itemtype(c)) {
       case LDM_ITEM_UREF: rec<LdmVia>(c)->MIRROR = char(m); break;
@@ -705,12 +704,12 @@ int elemmirrchg(UliProgram *p, UliCell *res) {
 int elemfixchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   int fixed;
-  if (!n || !lyt_ulargint(p, 2, &fixed)) return lyt_ulresint(res, -1);
+  if (!n || !uli_argint(p, 2, &fixed)) return uli_resint(res, -1);
   const int t = itemtype(n);
   if (t != LDM_ITEM_UREF && t != LDM_ITEM_NREF && t != LDM_ITEM_POLY && t != LDM_ITEM_LINE &&
       t != LDM_ITEM_TEXT)
-    return lyt_ulresint(res, -2);
-  if (fixed < 0 || fixed > 1) return lyt_ulresint(res, -1);
+    return uli_resint(res, -2);
+  if (fixed < 0 || fixed > 1) return uli_resint(res, -1);
   return change(p, res, n, nullptr, [fixed](LdmNode *c) {
     if (fixed)
       c->flags |= LDM_NODE_FIXED;
@@ -743,8 +742,8 @@ bool setgroup(LdmNode *n, int mode) {
 int elemgrpchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   int mode;
-  if (!n || !lyt_ulargint(p, 2, &mode) || mode < 0 || mode > 6) return lyt_ulresint(res, -1);
-  if (!groupable(itemtype(n))) return lyt_ulresint(res, -2);
+  if (!n || !uli_argint(p, 2, &mode) || mode < 0 || mode > 6) return uli_resint(res, -1);
+  if (!groupable(itemtype(n))) return uli_resint(res, -2);
   const bool changed = setgroup(n, mode);
   if (!(n->flags & LDM_NODE_GROUP) && !lyt_ulcovered()) led_drawgrids();
   if (changed && (mode & 4)) led_groupmsg(n, (n->flags & LDM_NODE_GROUP) ? 1 : 0, 1);
@@ -765,9 +764,9 @@ int itemlayer(const LdmNode *n) {
 
 int layergrpchg(UliProgram *p, UliCell *res) {
   int layer, mode;
-  if (refused() || !lyt_ulargint(p, 1, &layer) || !lyt_ulargint(p, 2, &mode) || mode < 0 ||
-      mode > 2 || layer == LDM_UNSET)
-    return lyt_ulresint(res, -1);
+  if (refused() || !uli_argint(p, 1, &layer) || !uli_argint(p, 2, &mode) || mode < 0 || mode > 2 ||
+      layer == LDM_UNSET)
+    return uli_resint(res, -1);
   int count = 0;
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
     const LdmEntry *e = ldm_entry(n->POOL);
@@ -776,13 +775,13 @@ int layergrpchg(UliProgram *p, UliCell *res) {
     ++count;
   }
   if (mode == 0 && !lyt_ulcovered()) led_drawgrids();
-  return lyt_ulresint(res, count);
+  return uli_resint(res, count);
 }
 
 int delelem(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   if (!n) return 0;
-  if (!groupable(itemtype(n)) && !lyt_anchoroverride()) return lyt_ulresint(res, -2);
+  if (!groupable(itemtype(n)) && !lyt_anchoroverride()) return uli_resint(res, -2);
   erase(n);
   if (lyt_anchoroverride())
     ldm_delnode(n);
@@ -796,8 +795,8 @@ int delelem(UliProgram *p, UliCell *res) {
 int drawelem(UliProgram *p, UliCell *) {
   LdmNode *n = figure(p, 1);
   int mode;
-  if (!n || !lyt_ulargint(p, 2, &mode) || mode < 0 || mode > 4) return 0;
-  if (mode == 4) return ldm_applyruleattrs(n) != 0 ? lyt_ulnomem() : 0;
+  if (!n || !uli_argint(p, 2, &mode) || mode < 0 || mode > 4) return 0;
+  if (mode == 4) return ldm_applyruleattrs(n) != 0 ? uli_nomem() : 0;
   if (!lyt_ulcovered()) led_drawnode(n, mode);
   return 0;
 }
@@ -809,22 +808,22 @@ int attachtextpos(UliProgram *p, UliCell *res) {
   const char *attr;
   int layer, mirror;
   double x, y, angle, size;
-  if (!n || !lyt_ulargstr(p, 2, &attr) || !lyt_ulargint(p, 3, &layer) || !lyt_ulargdbl(p, 4, &x) ||
-      !lyt_ulargdbl(p, 5, &y) || !lyt_ulargdbl(p, 6, &angle) || !lyt_ulargdbl(p, 7, &size) ||
-      !lyt_ulargint(p, 8, &mirror))
-    return lyt_ulresint(res, -1);
-  if (itemtype(n) != LDM_ITEM_NREF) return lyt_ulresint(res, -2);
+  if (!n || !uli_argstr(p, 2, &attr) || !uli_argint(p, 3, &layer) || !uli_argdbl(p, 4, &x) ||
+      !uli_argdbl(p, 5, &y) || !uli_argdbl(p, 6, &angle) || !uli_argdbl(p, 7, &size) ||
+      !uli_argint(p, 8, &mirror))
+    return uli_resint(res, -1);
+  if (itemtype(n) != LDM_ITEM_NREF) return uli_resint(res, -2);
   const int cls = elemclass();
-  if ((cls != kLayout && cls != kPart) || mirror < 0 || mirror > 1 || !lyt_ulunits(x, &x) ||
-      !lyt_ulunits(y, &y) || !finite(angle) || !finite(size))
-    return lyt_ulresint(res, -1);
+  if ((cls != kLayout && cls != kPart) || mirror < 0 || mirror > 1 || !uli_tounits(x, &x) ||
+      !uli_tounits(y, &y) || !finite(angle) || !finite(size))
+    return uli_resint(res, -1);
   LdmRefText t{};
   std::snprintf(t.STR, sizeof t.STR, "%s", attr);
   if (layer == LDM_LAYER_NONE) {
-    if (!(size > 0)) return lyt_ulresint(res, -1);
+    if (!(size > 0)) return uli_resint(res, -1);
     t.MODE = 0, t.STR[0] = 0;
   } else {
-    if (!t.STR[0] || !(bits(layer) & LYT_ULB_KEEPOUT)) return lyt_ulresint(res, -1);
+    if (!t.STR[0] || !(bits(layer) & LYT_ULB_KEEPOUT)) return uli_resint(res, -1);
     if (t.STR[0] != '$')
       t.MODE = 1, size = 0;
     else if (size < -0.01)
@@ -837,13 +836,13 @@ int attachtextpos(UliProgram *p, UliCell *res) {
   led_undocommit();
   const LdmRef *r = rec<LdmRef>(n);
   const LdmEntry *def = ldm_entry(ldm_ownerpart(n->POOL));
-  if (!def || !def->data) return lyt_ulresint(res, -1);
+  if (!def || !def->data) return uli_resint(res, -1);
   int shown = mirror;
   led_worldtodef(r, static_cast<const LdmMacro *>(def->data), LED_POSE_TEXT, &x, &y, &angle,
                  &shown);
   t.X = float(x), t.Y = float(y), t.ANGLE = float(angle), t.MIRROR = char(shown);
   LdmNode *copy = led_storemoved(n, t, LED_MOVED_MODE);
-  if (!copy) return lyt_ulnomem();
+  if (!copy) return uli_nomem();
   erase(n);
   ldm_delnode(n);
   drawnew(copy);
@@ -866,31 +865,31 @@ void redirect(int entry, int olddef, int newdef) {
 
 int partaltmacro(UliProgram *p, UliCell *res) {
   const char *name, *macname;
-  if (refused() || elemclass() != kLayout || !lyt_ulargstr(p, 1, &name) ||
-      !lyt_ulargstr(p, 2, &macname) || !name[0] || !macname[0])
-    return lyt_ulresint(res, -1);
+  if (refused() || elemclass() != kLayout || !uli_argstr(p, 1, &name) ||
+      !uli_argstr(p, 2, &macname) || !name[0] || !macname[0])
+    return uli_resint(res, -1);
   const int part = ldm_findpart(name);
-  if (part < 0) return lyt_ulresint(res, -3);
-  if (pendingrecord(part)) return lyt_ulresint(res, -7);
+  if (part < 0) return uli_resint(res, -3);
+  if (pendingrecord(part)) return uli_resint(res, -7);
   LdmNode *placed = nullptr;
   if (ldm_findnamedref(name, &placed) != 1) placed = nullptr;
-  if (placed && lyt_locked(placed)) return lyt_ulresint(res, -1);
+  if (placed && lyt_locked(placed)) return uli_resint(res, -1);
   if (placed && std::strcmp(lyt_defname(ldm_ownerpart(placed->POOL)), macname) == 0) return 0;
   bool alt = false;
   for (const std::string &s : led_altpackages(part)) alt = alt || s == macname;
-  if (!alt) return lyt_ulresint(res, -4);
+  if (!alt) return uli_resint(res, -4);
   const int macro = loaddef(kPart, macname);
-  if (macro == -2) return lyt_ulresint(res, -6);
-  if (macro < 0) return lyt_ulresint(res, -5);
+  if (macro == -2) return uli_resint(res, -6);
+  if (macro < 0) return uli_resint(res, -5);
   if (placed) {
     const int olddef = ldm_ownerpart(placed->POOL);
     LdmNode *copy = led_copyplacement(placed, rec<LdmRef>(placed)->NAME);
-    if (!copy) return lyt_ulnomem();
+    if (!copy) return uli_nomem();
     redirect(copy->POOL, olddef, macro);
     const int rc = led_copynodeattr(copy, placed);
     if (rc != 0) {
       ldm_delnode(copy);
-      return rc == -2 ? lyt_ulnomem() : lyt_ulresint(res, -8);
+      return rc == -2 ? uli_nomem() : uli_resint(res, -8);
     }
     erase(placed);
     ldm_delnode(placed);
@@ -903,21 +902,21 @@ int partaltmacro(UliProgram *p, UliCell *res) {
     if (LdmEntry *o = ldm_entry(olddef)) o->REFCNT--;
     ldm_entry(macro)->REFCNT++;
     np.MACRO = np.bound = macro;
-    if (led_addpkgrec(part, olddef, macro) != 0) return lyt_ulnomem();
+    if (led_addpkgrec(part, olddef, macro) != 0) return uli_nomem();
   }
-  return lyt_ulresint(res, ldm_bindpartpins(part) != 0 ? -2 : 0);
+  return uli_resint(res, ldm_bindpartpins(part) != 0 ? -2 : 0);
 }
 
 int partnamechg(UliProgram *p, UliCell *res) {
   const char *oldname, *newname;
   const int cls = elemclass();
-  if (refused() || (cls != kLayout && cls != kPart) || !lyt_ulargstr(p, 1, &oldname) ||
-      !lyt_ulargstr(p, 2, &newname) || !oldname[0] || !newname[0] ||
+  if (refused() || (cls != kLayout && cls != kPart) || !uli_argstr(p, 1, &oldname) ||
+      !uli_argstr(p, 2, &newname) || !oldname[0] || !newname[0] ||
       std::strlen(newname) > size_t(LDM_NAMELEN))
-    return lyt_ulresint(res, -1);
+    return uli_resint(res, -1);
   if (std::strcmp(oldname, newname) == 0) return 0;
   LdmNode *node = nullptr;
-  if (ldm_findnamedref(newname, &node) == 1) return lyt_ulresint(res, -4);
+  if (ldm_findnamedref(newname, &node) == 1) return uli_resint(res, -4);
   node = nullptr;
   LdmNode *preset = led_st().pickpreset;
   if (std::strcmp(oldname, kNoName) == 0 && preset && ldm_itemalive(preset) &&
@@ -925,21 +924,21 @@ int partnamechg(UliProgram *p, UliCell *res) {
       std::strcmp(rec<LdmRef>(preset)->NAME, kNoName) == 0)
     node = preset;
   else if (ldm_findnamedref(oldname, &node) != 1)
-    return lyt_ulresint(res, -2);
-  if (lyt_locked(node)) return lyt_ulresint(res, -1);
+    return uli_resint(res, -2);
+  if (lyt_locked(node)) return uli_resint(res, -1);
   const int part = cls == kLayout ? ldm_findpart(oldname) : -1;
   if (part >= 0) {
-    if (pendingrecord(part)) return lyt_ulresint(res, -5);
-    if (ldm_findpart(newname) >= 0) return lyt_ulresint(res, -4);
+    if (pendingrecord(part)) return uli_resint(res, -5);
+    if (ldm_findpart(newname) >= 0) return uli_resint(res, -4);
   }
   LdmNode *copy = led_copyplacement(node, newname);
-  if (!copy) return lyt_ulnomem();
+  if (!copy) return uli_nomem();
   const int rc = led_copynodeattr(copy, node);
   if (rc != 0) {
     ldm_delnode(copy);
-    return rc == -2 ? lyt_ulnomem() : lyt_ulresint(res, -6);
+    return rc == -2 ? uli_nomem() : uli_resint(res, -6);
   }
-  if (part >= 0 && led_addrenamerec(part, node->POOL, copy->POOL) != 0) return lyt_ulnomem();
+  if (part >= 0 && led_addrenamerec(part, node->POOL, copy->POOL) != 0) return uli_nomem();
   if (node == preset) led_st().pickpreset = copy;
   erase(node);
   ldm_delnode(node);

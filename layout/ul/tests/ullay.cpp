@@ -157,19 +157,7 @@ int main(int argc, char **argv) {
     if (eq == std::string::npos) return usage();
     uli_varsetint(v.substr(0, eq).c_str(), std::atoi(v.c_str() + eq + 1));
   }
-  const char *db = argv[i];
-  int failed = 0;
-  for (int k = i + 1; k < argc; k++) {
-    int errpos = -1;
-    if (uli_run(&errpos, argv[k], db, 0) < 0) {
-      char msg[600];
-      uli_errtext(argv[k], msg, sizeof msg);
-      std::fflush(stdout);
-      std::fprintf(stderr, "%s\n", msg);
-      failed = 1;
-    }
-  }
-  std::fflush(stdout);
+  int failed = ulcon_runall(argv[i], argv + i + 1, argc - i - 1);
   if (coll) {
     ldm_tab.conflicts = nullptr;
     drc_setconflictlist(0);

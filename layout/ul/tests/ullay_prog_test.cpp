@@ -2,7 +2,6 @@
 // database; each case runs programs in the console host ullay with its options and compares the
 // file a program writes with ul/CASE.exp and the host's error messages (code positions masked)
 // with the case's expected text.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -45,21 +44,7 @@ class UllayProg : public ::testing::Test {
            "VUXTMP=" + dirp->path()};
     TstRun w = tst_runprogram(dirp->path(), "ullay", {"-w", dirp->file("fixture.ddb")}, env);
     if (w.code != 0) return void(setupfailure = "fixture: " + w.out);
-    DIR *d = opendir(srcdir().c_str());
-    if (!d) return void(setupfailure = "no folder " + srcdir());
-    std::vector<std::string> names;
-    while (dirent *e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() > 4 && n.substr(n.size() - 4) == ".opk")
-        names.push_back(n.substr(0, n.size() - 4));
-    }
-    closedir(d);
-    for (const std::string &n : names) {
-      TstRun c =
-          tst_runprogram(dirp->path(), "opk",
-                         {srcdir() + "/" + n + ".opk", "-cp", n, "-ulp", dirp->file("prog.vdb")});
-      if (c.code != 0) return void(setupfailure = n + ": " + c.out);
-    }
+    setupfailure = tst_compileprograms(dirp->path(), srcdir(), dirp->file("prog.vdb"));
   }
   static void TearDownTestSuite() {
     delete dirp;

@@ -4,6 +4,7 @@
 #include "led_state.h"
 #include "sed_cmd.h"
 #include "sed_hilight.h"
+#include "sed_input.h"
 #include "sed_libcfg.h"
 #include "sed_load.h"
 #include "sed_modmenu.h"
@@ -62,6 +63,7 @@ void sed_basewire() {
     return vis_outofmem ? -1 : 0;
   };
   ops.libname = sed_libname;
+  ops.initview = sed_initview;
   // The shell's loads run inside its load command: the depth is lowered by one around the call,
   // as for every caller loading from inside a command.
   ops.loadback = [](int, const char *file, const char *name, int cls) {

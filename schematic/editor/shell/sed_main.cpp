@@ -38,10 +38,12 @@
 #include "sed_state.h"
 #include "sed_store.h"
 #include "sed_table.h"
+#include "sed_ul.h"
 #include "sed_undoring.h"
 #include "sed_viewcmd.h"
 #include "ule.h"
 #include "uli.h"
+#include "ulsch.h"
 #include "utl_clip.h"
 #include "utl_path.h"
 #include "utl_start.h"
@@ -301,10 +303,13 @@ void sed_registerhost() {
   h.askcoord = hostaskcoord;
   h.inpointmenu = hostinpointmenu;
   h.runulprog = runprog;
+  h.ulmaychange = led_ulmaychange;
   uli_host.dispatch = rtdispatch;
   uli_host.elemclass = hostelemclass;
   uli_host.iactappend = vis_storeiact;
   ule_install();
+  sed_ulinstall();
+  ulsch_install();
 
   rtp_setprogram(kProgram);
   LedShellOps &ops = led_shellops();
@@ -431,11 +436,12 @@ int sed_startup(int argc, char **argv) {
   utl_clipcleanup();
   sed_setupload();
   if (sed_resetelem() != 0) vis_errnomem();
+  uli_init(kModuleBit, undohook);
+  // The registration fills the editor operations; the defaults come after it.
+  sed_registerhost();
   if (g_ops.libconfig) g_ops.libconfig();
   if (g_ops.plotdefaults) g_ops.plotdefaults();
   if (g_ops.initview) g_ops.initview();
-  uli_init(kModuleBit, undohook);
-  sed_registerhost();
   led_startscreen();
   if (g_ops.libname) g_ops.libname();
   if (argc >= 4) utl_copypath(s.designfile, argv[3]);

@@ -144,6 +144,15 @@ TEST_F(DgrE2e, PlotMenuWritesTheOutputs) {
   EXPECT_EQ(output("plot.pcl").size(), 58u + 1600u * 156u + 3u);
 }
 
+// The numbered parameters from a program (dgr_e2e_par): the start values of the library
+// configuration and the plot defaults, every kind of setter rule, units, the plot settings at
+// once, and the name pattern of the symbol "res" set, saved with it and read after a reload.
+TEST_F(DgrE2e, ProgramReadsAndSetsTheNumberedParameters) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_par"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"), tst_readfile(DGR_E2E_GOLDEN "/dgr_e2e_par.out"));
+}
+
 // File commands driven with queued answers: save under a name (the second time over the first
 // copy, which goes into the backup file), the element comment, the class parameter set, close,
 // a new plan, and the delete of the saved copy (into the backup file with its netlist).

@@ -30,7 +30,8 @@ file(GLOB dgre2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_*
 foreach(src IN LISTS dgre2e_tests)
   get_filename_component(t ${src} NAME_WE)
   if(TARGET ${t})
-    target_compile_definitions(${t} PRIVATE DGR_E2E_PROGDB="${dgre2e_db}")
+    target_compile_definitions(${t} PRIVATE DGR_E2E_PROGDB="${dgre2e_db}"
+      DGR_E2E_GOLDEN="${CMAKE_CURRENT_SOURCE_DIR}/tests/golden")
     add_dependencies(${t} dgr dumpel vux)  # vux (launch/) is defined later; resolved at generation
     if(TARGET dgr_e2e_progs)
       add_dependencies(${t} dgr_e2e_progs)

@@ -65,11 +65,11 @@ class Bind : public Uled {
     };
     ule_host.inpointmenu = [](double x0, double y0, double *x, double *y, int mode,
                               int (*cb)(double *, double *)) {
-      double ux = pointstart * ULE_UNITS_PER_METRE, uy = pointstart * ULE_UNITS_PER_METRE;
+      double ux = pointstart * ULI_TOUNITS, uy = pointstart * ULI_TOUNITS;
       int r = cb(&ux, &uy);
       tlog("inpointmenu(" + std::to_string(x0) + "," + std::to_string(y0) + "," +
            std::to_string(mode) + ") callback " + std::to_string(r));
-      *x = ux * ULE_METRES_PER_UNIT, *y = uy * ULE_METRES_PER_UNIT;
+      *x = ux * ULI_TOMETRES, *y = uy * ULI_TOMETRES;
       return 9;
     };
   }

@@ -22,7 +22,7 @@ TEST_F(Dial, LengthFieldInMetres) {
   VisDialItem *it = vis_dialitems(0, &n);
   ASSERT_EQ(n, 1);
   EXPECT_NEAR(it->rval, 37.795275590551178, 1e-9);
-  EXPECT_DOUBLE_EQ(it->rmax, ULE_UNITS_PER_METRE);
+  EXPECT_DOUBLE_EQ(it->rmax, ULI_TOUNITS);
   EXPECT_EQ(c.ri("vux_dialgetdata", {C::I(0), C::I(0), C::D(0), C::S("")}), 0);
   EXPECT_NEAR(c.ad(3), 0.001, 1e-15);
   EXPECT_EQ(c.ri("vux_dialboxperm", {C::S("Box"), C::I(0), C::D(20), C::D(4)}), 1);

@@ -101,11 +101,11 @@ inline const UleIntPar kInt[] = {
 // 6 and 7: setting one switches it on and the other off.
 inline const UleDblPar kDbl[] = {
     {6, [] { return ted().alignx; },
-     [](double v) { return ted().alignx = v, ted().aligny = -ULE_UNITS_PER_METRE, 0; }, 1,
-     ULE_PAR_ANY, 0, 0},
+     [](double v) { return ted().alignx = v, ted().aligny = -ULI_TOUNITS, 0; }, 1, ULE_PAR_ANY, 0,
+     0},
     {7, [] { return ted().aligny; },
-     [](double v) { return ted().aligny = v, ted().alignx = -ULE_UNITS_PER_METRE, 0; }, 1,
-     ULE_PAR_ANY, 0, 0},
+     [](double v) { return ted().aligny = v, ted().alignx = -ULI_TOUNITS, 0; }, 1, ULE_PAR_ANY, 0,
+     0},
     {10, [] { return ted().capture; }, [](double v) { return ted().capture = v, 0; }, 1,
      ULE_PAR_ANY, 0, 0},
 };
@@ -134,7 +134,7 @@ inline void fill(UleHost &h) {
   h.redraw = [] { tlog("redraw()"); };
   h.runevent = [](int code) { return tlog("runevent(" + std::to_string(code) + ")"), 0; };
   h.metrestounits = [](double x, double y, double *ux, double *uy) {
-    *ux = x * ULE_UNITS_PER_METRE, *uy = y * ULE_UNITS_PER_METRE;
+    *ux = x * ULI_TOUNITS, *uy = y * ULI_TOUNITS;
   };
   h.setcolorpat = [](int l, int v) {
     return tlog("setcolor(" + std::to_string(l) + "," + std::to_string(v) + ")"), 0;

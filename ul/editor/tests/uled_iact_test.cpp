@@ -96,8 +96,8 @@ TEST_F(Iact, MouseWithKeyAndUnsnappedPointRead) {
   EXPECT_EQ(c.ri("vux_peekiact", {}), 1);
   vis_useiactmouse();  // a point request of the editor
   EXPECT_EQ(vis_getinput() & 0x70, 16);
-  EXPECT_NEAR(vis_pointer.x * ULE_METRES_PER_UNIT, 0.01, 1e-9);
-  EXPECT_NEAR(vis_pointer.y * ULE_METRES_PER_UNIT, 0.02, 1e-9);
+  EXPECT_NEAR(vis_pointer.x * ULI_TOMETRES, 0.01, 1e-9);
+  EXPECT_NEAR(vis_pointer.y * ULI_TOMETRES, 0.02, 1e-9);
   EXPECT_EQ(vis_iactcount(), 0);
 }
 

@@ -20,6 +20,25 @@ inline int ulcon_puts(UliProgram *p, UliCell *res) {
   return 0;
 }
 
+// ulcon_runall: runs the n programs of the program database db in turn; a failing one prints the
+// editor's message "UL(%4d): %s!" on standard error and the next one runs. 1 when one failed,
+// else 0.
+inline int ulcon_runall(const char *db, char **names, int n) {
+  int failed = 0;
+  for (int k = 0; k < n; k++) {
+    int errpos = -1;
+    if (uli_run(&errpos, names[k], db, 0) < 0) {
+      char msg[600];
+      uli_errtext(names[k], msg, sizeof msg);
+      std::fflush(stdout);
+      std::fprintf(stderr, "%s\n", msg);
+      failed = 1;
+    }
+  }
+  std::fflush(stdout);
+  return failed;
+}
+
 inline int ulcon_perror(UliProgram *p, UliCell *) {
   std::printf("%s\n", uli_cellstr(uli_param(p, 1)));
   return 0;

@@ -1,0 +1,45 @@
+// dgr's own User Language functions (names beginning with "dgr_"), installed at start as handler
+// groups by name (sed_ulinstall, after uli_init and ule_install).
+//
+// Conventions of every handler: the result cell starts as 0; a refusal or bad argument answers
+// -1 (or another negative code) and the program goes on; a lack of memory for a copy sets User
+// Language error -1 and stops the program. Lengths cross in metres (ULI_TOUNITS in,
+// ULI_TOMETRES out), text sizes in metres (kept in 0.1 inch), angles in radians.
+#pragma once
+
+#include <string>
+
+#include "uli.h"
+
+// One handler of a group, installed by name.
+using SedUlFunc = UliFuncDef;
+
+// The numbered parameters (dgr_get/setintpar, dgr_get/setdblpar, dgr_get/setstrpar) and
+// dgr_gethpglparam.
+extern const SedUlFunc sed_ulparfuncs[];
+extern const int sed_nulparfuncs;
+
+// sed_ulinstall: installs every group for the slots this program may call (uli_sethandler by
+// name); called once at start after the interpreter's tables and the editor functions.
+void sed_ulinstall();
+
+// What other parts of the editor lend the functions; a null entry answers the fallback named.
+//   nextname (out, last, symbol mode): the automatic naming successor of last; 0 or -1
+//     (fallback: no successor);
+//   freesymname (out, pattern): the next free symbol name of the pattern; 0 or -1 (fallback -1).
+struct SedUlHooks {
+  int (*nextname)(char *out, const char *last, int symbolmode);
+  int (*freesymname)(char *out, const char *pattern);
+};
+SedUlHooks &sed_ulhooks();
+
+// The numbered parameters as the handlers see them (also for tests): 0 and the value, or -1 for
+// a number outside the table; setters 0 stored, -1 refused. Values in the interface's units.
+int sed_ulgetint(int n, int *value);
+int sed_ulsetint(int n, int value);
+int sed_ulgetdbl(int n, double *value);
+int sed_ulsetdbl(int n, double value);
+// sed_ulgetstr: 0 and the text; -1 outside the table, and for 10 when no name is free.
+// given is the argument's own text (string 10 reads the next free name of it).
+int sed_ulgetstr(int n, const char *given, std::string *value);
+int sed_ulsetstr(int n, const char *value);

@@ -1,0 +1,63 @@
+// Compiled programs on the fixture design: every ul/NAME.opk is compiled by opk into one program
+// database; each case runs a program in the console host ulsch on an element and compares the
+// file the program writes with ul/NAME.exp.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tst_files.h"
+#include "tst_run.h"
+
+namespace {
+
+std::string srcdir() {
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/schematic/ul/tests/ul";
+}
+
+// The fixture file and the program database are made once for all cases.
+class UlschProg : public ::testing::Test {
+ protected:
+  static TstDir *dirp;
+  static std::string setupfailure;
+  TstDir &dir = *dirp;
+
+  static void SetUpTestSuite() {
+    dirp = new TstDir("ulsch");
+    TstRun w = tst_runprogram(dirp->path(), "ulsch", {"-w", dirp->file("fixture.ddb")}, {});
+    if (w.code != 0) return void(setupfailure = "fixture: " + w.out);
+    setupfailure = tst_compileprograms(dirp->path(), srcdir(), dirp->file("prog.vdb"));
+  }
+  static void TearDownTestSuite() {
+    delete dirp;
+    dirp = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("opk"));
+    ASSERT_TRUE(tst_needprogram("ulsch"));
+    ASSERT_EQ(setupfailure, "");
+  }
+};
+
+TstDir *UlschProg::dirp = nullptr;
+std::string UlschProg::setupfailure;
+
+// The queries by name: a part's plan (listed, unlisted, empty arguments, a missing file), the
+// block settings of the plan, block names (past a top block of the same name, stopped at a
+// netlist of another format word, unknown, empty, a missing file), a placed symbol's attribute
+// with every result code.
+TEST_F(UlschProg, QueriesByName) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"prog.vdb", "cap"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("cap.out")), tst_readfile(srcdir() + "/cap.exp"));
+}
+
+// Outside a plan the attribute query answers -1 and the block queries read the element's header.
+TEST_F(UlschProg, QueriesOnASymbol) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-n", "res", "-c", "801", "prog.vdb", "cap"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("cap.out")), tst_readfile(srcdir() + "/cap_symbol.exp"));
+}
+
+}  // namespace

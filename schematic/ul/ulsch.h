@@ -1,0 +1,23 @@
+// User Language schematic functions: the cap_ queries of the loaded schematic element and of
+// the schematic data of a design file. Installed by ulsch_install() after uli_init; they know no
+// editor: block settings, the part list and the logical netlists are the model's and the file's.
+//
+// Conventions: the result cell starts as 0; a string result is empty when the query finds
+// nothing; bad or missing arguments give the function's failure result and the program goes on;
+// a lack of memory for a copy stops the program with error -1.
+#pragma once
+
+#include "uli.h"
+
+// The queries by name (cap_partplan, cap_blocktopflag, cap_blockname, cap_findblockname,
+// cap_getpartattrib).
+extern const UliFuncDef ulsch_capfuncs[];
+extern const int ulsch_ncapfuncs;
+
+// ulsch_install: every group into the slots the module bit of uli_init may call.
+void ulsch_install();
+
+// ulsch_findblockname: the plan whose logical netlist (class 901 of file) declares block with a
+// block mode other than 1; "" when none, when the file cannot be opened or when a netlist of
+// another format word than 3 is met first (the search ends there). out holds 41 bytes.
+void ulsch_findblockname(const char *file, const char *block, char *out);

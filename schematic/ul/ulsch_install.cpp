@@ -1,0 +1,4 @@
+// Installation of the schematic functions into the interpreter.
+#include "ulsch.h"
+
+void ulsch_install() { uli_installfuncs(ulsch_capfuncs, ulsch_ncapfuncs); }
