@@ -162,7 +162,20 @@ void sed_scanfill(const VisPixPoint *pts, int n, int w, int h, SedSpanFn fn, voi
   if (x1 < 0 || x0 >= w || y1 < 0 || y0 >= h) return;
   x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, w - 1);
   y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, h - 1);
-  std::vector<VisPixPoint> fig(pts, pts + n);
+  // Corners repeating the corner before them (rounding makes many) give edges of no length,
+  // which the crossing list does not expect: they are left out.
+  std::vector<VisPixPoint> fig;
+  fig.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const VisPixPoint &v = pts[i];
+    if (!v.kind && !fig.empty() && !fig.back().kind && fig.back().x == v.x && fig.back().y == v.y)
+      continue;
+    fig.push_back(v);
+  }
+  while (fig.size() > 1 && !fig.back().kind && !fig.front().kind && fig.back().x == fig.front().x &&
+         fig.back().y == fig.front().y)
+    fig.pop_back();
+  n = int(fig.size());
   SpanCtx sc{fn, ctx};
   if (3 * (y1 - y0) < x1 - x0) {
     // Lines y = l, positions along x.

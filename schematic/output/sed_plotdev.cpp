@@ -390,7 +390,7 @@ void sed_devcolour(int code) {
 }
 
 int sed_devpoly(const GeoPoint *pts, int n, int mode, double width) {
-  if (g_dev.mode == SED_DEV_CLOSED || n < 1) return 0;
+  if (g_dev.mode == SED_DEV_CLOSED || n < 2) return 0;  // a single corner draws nothing
   try {
     std::vector<Pix> p(size_t(n), Pix{});
     std::vector<signed char> type(static_cast<size_t>(n));
@@ -409,7 +409,6 @@ int sed_devpoly(const GeoPoint *pts, int n, int mode, double width) {
     }
     const int w = widthpen(width);
     if (!arcs && n <= 254) {
-      if (n == 1) return 0;
       for (int i = 0; i + 1 < n; ++i) line(p[size_t(i)], p[size_t(i + 1)], w);
       if (mode == 0 && n > 2) line(p[size_t(n - 1)], p[0], w);
       return 0;
