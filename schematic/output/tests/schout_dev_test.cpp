@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sed_pencol.h"
 #include "sed_plotdev.h"
+#include "tst_files.h"
 
 namespace {
 
@@ -105,17 +105,8 @@ TEST(SchoutPenFile, ReadsTheFileOfItsVariable) {
 
 // ---- Bitmap back end ---------------------------------------------------------------------------
 
-std::string slurp(const std::string &f) {
-  std::ifstream in(f, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void golden(const std::string &name, const std::string &got) {
-  std::string file = std::string(VUX_GOLDEN_DIR) + "/" + name;
-  if (std::getenv("VUX_UPDATE_GOLDEN")) std::ofstream(file, std::ios::binary) << got;
-  EXPECT_TRUE(slurp(file) == got) << name << " differs from the golden; got:\n" << got;
+  tst_expectgoldentext("schematic/output/tests/golden/" + name, got);
 }
 
 // The bitmap as text: "." white, "#" black, letters for other colours after a legend.
@@ -190,19 +181,13 @@ TEST(SchoutDevBitmap, StarFilledByTheWindingRule) {
 // by edge. Both ways cover the same disc within a pixel.
 TEST(SchoutDevBitmap, CornerLimitsOfPolygonsAndPolylines) {
   std::string all;
-  for (int n : {255, 256}) {
+  const struct { int mode, n; } lists[] = {{1, 255}, {1, 256}, {0, 254}, {0, 255}};
+  for (const auto &l : lists) {
     open(24, 24);
     sed_devcolour(0);
-    std::vector<GeoPoint> p = ring(n, 11.5, 11.5, 10);
-    ASSERT_EQ(sed_devpoly(p.data(), n, 1, 0), 0);
-    all += "filled " + std::to_string(n) + "\n" + dump();
-  }
-  for (int n : {254, 255}) {
-    open(24, 24);
-    sed_devcolour(0);
-    std::vector<GeoPoint> p = ring(n, 11.5, 11.5, 10);
-    ASSERT_EQ(sed_devpoly(p.data(), n, 0, 0), 0);
-    all += "outline " + std::to_string(n) + "\n" + dump();
+    std::vector<GeoPoint> p = ring(l.n, 11.5, 11.5, 10);
+    ASSERT_EQ(sed_devpoly(p.data(), l.n, l.mode, 0), 0);
+    all += (l.mode ? "filled " : "outline ") + std::to_string(l.n) + "\n" + dump();
   }
   golden("dev_corners.txt", all);
 }
