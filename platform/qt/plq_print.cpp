@@ -37,18 +37,20 @@ QColor colour(uint32_t rgb) {
 
 bool endswithpdf(const QString &s) { return s.size() > 4 && s.right(4).toLower() == ".pdf"; }
 
+std::unique_ptr<QPrinter> pdfprinter(const QString &name) {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  p->setOutputFormat(QPrinter::PdfFormat);
+  p->setOutputFileName(name);
+  p->setResolution(300);
+  p->setPageLayout(
+      QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  p->setColorMode(QPrinter::Color);
+  return p;
+}
+
 std::unique_ptr<QPrinter> byname(const char *device) {
   QString name = QString::fromUtf8(device);
-  if (endswithpdf(name)) {
-    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    p->setOutputFormat(QPrinter::PdfFormat);
-    p->setOutputFileName(name);
-    p->setResolution(300);
-    p->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    p->setColorMode(QPrinter::Color);
-    return p;
-  }
+  if (endswithpdf(name)) return pdfprinter(name);
   QPrinterInfo info =
       name == "standard" ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
   if (info.isNull()) return nullptr;
@@ -57,8 +59,8 @@ std::unique_ptr<QPrinter> byname(const char *device) {
 
 // The dialog in the layer's own loop; 0 accepted with the job's choice, -2 cancelled.
 int rundialog(QPrinter *p, int first, int last, int current, PlqPrintJob *job) {
-  if (g_dialog) return g_dialog(first, last, current, job) == 0 ? 0 : -2;
-  if (QGuiApplication::platformName() == "offscreen") return -2;  // nobody can answer
+  if (g_dialog) return g_dialog(first, last, current, job) == 0 ? 0 : -2;  // tests
+  if (QGuiApplication::platformName() == "offscreen") return -2;           // nobody can answer
   QPrintDialog d(p, static_cast<QWidget *>(plq_mainwidget()));
   if (current > 0) {
     d.setMinMax(first, last);
@@ -105,6 +107,8 @@ int plq_printopen(const char *device, int first, int last, int current, PlqPrint
   } else {
     p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (int r = rundialog(p.get(), first, last, current, job)) return r;
+    if (job->file) p = pdfprinter(QString::fromUtf8(job->file));
+    job->file = nullptr;
   }
   p->setDocName("VUX Output");
   p->setCreator("VUX");

@@ -13,10 +13,11 @@
 struct PlqPrintJob {
   int from = 0, to = 0;  // pages chosen (the current page for a job opened by name)
   int copies = 1;
-  int order = 0;              // 0 plain, 1 collated copies, 2 selection
-  int width = 0, height = 0;  // page size in device pixels
-  double dpix = 0, dpiy = 0;  // resolution in dots per inch
-  int grey = 0;               // 1: the printer prints in grey (no colour)
+  int order = 0;               // 0 plain, 1 collated copies, 2 selection
+  int width = 0, height = 0;   // page size in device pixels
+  double dpix = 0, dpiy = 0;   // resolution in dots per inch
+  int grey = 0;                // 1: the printer prints in grey (no colour)
+  const char *file = nullptr;  // dialog hook only: a PDF file the job writes instead
 };
 
 // plq_printopen: opens the job and its first page. With a current page (> 0) the dialog offers
@@ -38,8 +39,8 @@ void plq_printpolygon(const int *xy, int n, uint32_t rgb, int outline);
 void plq_printline(int x0, int y0, int x1, int y1, uint32_t rgb, int width);
 void plq_printpixel(int x, int y, uint32_t rgb);
 
-// Test hook in place of the print dialog: fills job's from, to, copies and order; 0 OK, else
-// cancelled. Null shows the dialog again.
+// Test hook in place of the print dialog: fills job's from, to, copies and order and may name a
+// PDF file (job->file) to print into; 0 OK, else cancelled. Null shows the dialog again.
 typedef int (*PlqPrintDialogFn)(int first, int last, int current, PlqPrintJob *job);
 void plq_printsetdialog(PlqPrintDialogFn fn);
 

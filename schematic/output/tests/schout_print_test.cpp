@@ -1,0 +1,289 @@
+// The printer output on the drawing device: the plot factors (fixed and fit to the sheet, each
+// axis, rotated), the window from two corners, the page order of the dialog's answers
+// (plain, collated copies, selection) as recorded page sequences, the device name and page
+// choice of a program, the save question, skipped sheets and failing jobs; the PDF files are
+// written by the platform's print layer.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plq_print.h"
+#include "schv_fx.h"
+#include "sed_plot.h"
+#include "sed_plotdev.h"
+#include "sed_print.h"
+#include "tst_files.h"
+#include "vis_iact.h"
+
+namespace {
+
+constexpr double kMm = 37.795275590551185;
+
+struct Fake {
+  std::vector<std::string> sheets;
+  std::vector<std::string> pages;  // sheet of every page printed
+  std::string failing;             // a sheet that does not load
+  int saveanswer = 0;              // the save question's answer
+  int asked = 0;
+  std::vector<std::pair<double, double>> corners;
+  PlqPrintJob dialog;  // the print dialog's answer
+  int cancel = 0;
+};
+Fake *g_fake = nullptr;
+
+int sheetlist(std::vector<std::string> *names) {
+  *names = g_fake->sheets;
+  return 0;
+}
+int printload(const char *name) {
+  if (g_fake->failing == name) return -1;
+  snprintf(sed_elem.name, sizeof sed_elem.name, "%s", name);
+  sed_elem.modified = 0;
+  return 0;
+}
+int savequestion() {
+  ++g_fake->asked;
+  return g_fake->saveanswer;
+}
+int corner(int, double, double, double *x, double *y) {
+  if (g_fake->corners.empty()) return -1;
+  *x = g_fake->corners.front().first, *y = g_fake->corners.front().second;
+  g_fake->corners.erase(g_fake->corners.begin());
+  return 0;
+}
+void pagefn(const char *sheet) { g_fake->pages.push_back(sheet); }
+int dialog(int, int, int, PlqPrintJob *job) {
+  const char *file = job->file;
+  *job = g_fake->dialog;
+  if (!job->file) job->file = file;
+  return g_fake->cancel ? -1 : 0;
+}
+
+class PrintTest : public schvtest::SchvTest {
+ protected:
+  void SetUp() override {
+    SchvTest::SetUp();
+    sed_plotdefaults();
+    g_fake = &fake;
+    SedOutHost &h = sed_outhost();
+    h = SedOutHost{};
+    h.sheetlist = sheetlist;
+    h.printload = printload;
+    h.savequestion = savequestion;
+    h.corner = corner;
+    sed_printsetpagefn(pagefn);
+    plq_printsetdialog(dialog);
+    sed_elem.cls = SED_CLASS_PLAN;
+    sed_elem.hdr = SedHeader{0, 0, 100 * kMm, 50 * kMm, 0, 0, 1, "", 0};
+    snprintf(sed_elem.name, sizeof sed_elem.name, "b");
+    fake.sheets = {"a", "b", "c"};
+    pdf = path("out.pdf");
+    fake.dialog.file = pdf.c_str();
+  }
+  void TearDown() override {
+    sed_printsetpagefn(nullptr);
+    plq_printsetdialog(nullptr);
+    sed_outhost() = SedOutHost{};
+    sed_devclose();
+    g_fake = nullptr;
+    SchvTest::TearDown();
+  }
+  static void queue(const char *text) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0), 0);
+  }
+  // Pages of the PDF file: its page objects.
+  static int pdfpages(const std::string &file) {
+    std::string s = tst_readfile(file);
+    int n = 0;
+    for (size_t p = 0; (p = s.find("/Type /Page", p)) != std::string::npos; p += 11)
+      if (s.compare(p, 12, "/Type /Pages") != 0) ++n;
+    return n;
+  }
+  // pdfinfo's report of the file (poppler-utils, scripts/deps.sh): its standard output.
+  static std::string pdfinfo(const std::string &file) {
+    int fd[2];
+    if (pipe(fd) != 0) return "";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fd[0]);
+    std::vector<char *> argv = {const_cast<char *>("pdfinfo"), const_cast<char *>(file.c_str()),
+                                nullptr};
+    pid_t pid;
+    int rc = posix_spawnp(&pid, "pdfinfo", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fd[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; rc == 0 && (n = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+    close(fd[0]);
+    if (rc == 0) waitpid(pid, nullptr, 0);
+    return out;
+  }
+  static std::string join(const std::vector<std::string> &v) {
+    std::string s;
+    for (const std::string &x : v) s += x;
+    return s;
+  }
+  Fake fake;
+  std::string pdf;
+};
+
+// A printer device of 1000 x 2000 pixels at 96 dots per inch (0.1 pixels per unit).
+void printer() {
+  SedPenColor pens[SED_NPENS];
+  sed_pendefaults(pens, 1);
+  sed_devprinter(1000, 2000, 96, 96, pens);
+}
+
+TEST_F(PrintTest, FactorsFixedAndFitToTheSheet) {
+  struct Case {
+    const char *name;
+    int genscale, rotation;
+    double w, h;    // window extents
+    double fx, fy;  // factors wanted
+    int adjusted;
+    double scale;
+  } cases[] = {
+      {"fixed", 0, 0, 5000, 3000, 0.25, 0.25, 0, 1},
+      {"fit on x", 1, 0, 20000, 1000, 1000 / 20000.01, 1000 / 20000.01, 1, 1000 / 20000.01 / 0.1},
+      {"fit on y", 1, 0, 1000, 40000, 2000 / 40000.01, 2000 / 40000.01, 1, 2000 / 40000.01 / 0.1},
+      {"fit rotated: extents exchanged", 1, 1, 1000, 20000, 1000 / 20000.01, 1000 / 20000.01, 1,
+       1000 / 20000.01 / 0.1},
+      {"fit at ratio 1", 1, 0, 9999.99, 1000, 0.1, 0.1, 1, 1},
+  };
+  for (const Case &c : cases) {
+    printer();
+    SedPlotParam &p = sed_plotparam();
+    p.genscale = c.genscale, p.rotation = c.rotation, p.scale = c.genscale ? 1 : 2.5;
+    p.win[0] = 0, p.win[1] = 0, p.win[2] = c.w, p.win[3] = c.h;
+    ASSERT_EQ(sed_printwindow(0), 0) << c.name;
+    EXPECT_NEAR(sed_dev().fx, c.fx, 1e-12) << c.name;
+    EXPECT_NEAR(sed_dev().fy, c.fy, 1e-12) << c.name;
+    EXPECT_EQ(sed_dev().adjusted, c.adjusted) << c.name;
+    if (c.adjusted) EXPECT_NEAR(sed_dev().scale, c.scale, 1e-9) << c.name;
+  }
+}
+
+TEST_F(PrintTest, WindowFromTwoCorners) {
+  printer();
+  fake.corners = {{100, 900}, {500, 300}};
+  ASSERT_EQ(sed_printwindow(1), 0);
+  const SedPlotParam &p = sed_plotparam();
+  EXPECT_EQ(p.win[0], 100);
+  EXPECT_EQ(p.win[1], 300);
+  EXPECT_EQ(p.win[2], 500);
+  EXPECT_EQ(p.win[3], 900);
+  for (auto second : {std::make_pair(100.0, 50.0), std::make_pair(30.0, 900.0)}) {
+    fake.corners = {{100, 900}, second};
+    vis_msgline.text[0] = 0;
+    EXPECT_EQ(sed_printwindow(1), -1);
+    EXPECT_EQ(msgline(), "Ungueltiges Fenster!");
+  }
+  fake.corners = {{100, 900}};
+  EXPECT_EQ(sed_printwindow(1), -1) << "the second corner cancelled";
+}
+
+TEST_F(PrintTest, PageOrderOfTheDialogsAnswer) {
+  struct Case {
+    const char *name;
+    int from, to, copies, order;
+    const char *pages;
+  } cases[] = {
+      {"plain", 1, 3, 2, SED_PRINT_PLAIN, "aabbcc"},
+      {"collated copies", 2, 3, 2, SED_PRINT_COLLATE, "bcbc"},
+      {"selection", 1, 3, 3, SED_PRINT_SELECTION, "bbb"},
+      {"one page", 3, 3, 1, SED_PRINT_PLAIN, "c"},
+  };
+  for (const Case &c : cases) {
+    fake.pages.clear();
+    snprintf(sed_elem.name, sizeof sed_elem.name, "b");
+    fake.dialog.from = c.from, fake.dialog.to = c.to, fake.dialog.copies = c.copies;
+    fake.dialog.order = c.order;
+    fake.corners = {{10, 10}, {2000, 1000}};
+    ASSERT_EQ(sed_plotprinter(), 0) << c.name << " " << msgline();
+    EXPECT_EQ(join(fake.pages), c.pages) << c.name;
+    EXPECT_EQ(pdfpages(pdf), int(std::string(c.pages).size())) << c.name;
+    EXPECT_EQ(msgline(), "Generic/Windows Drucker Ausgabe beendet.") << c.name;
+    if (c.order == SED_PRINT_SELECTION)
+      EXPECT_EQ(sed_plotparam().win[2], 100 * kMm) << "the window restored";
+  }
+  fake.cancel = 1;
+  fake.pages.clear();
+  EXPECT_EQ(sed_plotprinter(), -1);
+  EXPECT_EQ(msgline(), "Druckausgabe abgebrochen!");
+  EXPECT_TRUE(fake.pages.empty());
+}
+
+// A program's device name and page choice: the current page alone, or every sheet with "all";
+// the PDF file is named "VUX Output".
+TEST_F(PrintTest, DeviceNameAndPageChoiceOfAProgram) {
+  std::string file = path("named.PDF");
+  queue(file.c_str());
+  queue("");
+  ASSERT_EQ(sed_plotprinter(), 0) << msgline();
+  EXPECT_EQ(join(fake.pages), "b");
+  EXPECT_EQ(pdfpages(file), 1);
+  fake.pages.clear();
+  queue(file.c_str());
+  queue("all");
+  ASSERT_EQ(sed_plotprinter(), 0) << msgline();
+  EXPECT_EQ(join(fake.pages), "abc");
+  EXPECT_EQ(pdfpages(file), 3);
+  EXPECT_EQ(std::string(sed_elem.name), "c") << "the last sheet printed stays loaded";
+  std::string info = pdfinfo(file);
+  EXPECT_NE(info.find("Title:           VUX Output\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+}
+
+TEST_F(PrintTest, SaveQuestionSkippedSheetsAndFailures) {
+  std::string file = path("q.pdf");
+  // Three sheets, modified: the question; A (or a failed save) stops before anything printed.
+  sed_elem.modified = 1;
+  fake.saveanswer = -1;
+  queue(file.c_str());
+  queue("all");
+  EXPECT_EQ(sed_plotprinter(), -1);
+  EXPECT_EQ(fake.asked, 1);
+  EXPECT_EQ(msgline(), "Druckausgabe abgebrochen!");
+  EXPECT_TRUE(fake.pages.empty());
+  EXPECT_TRUE(tst_readfile(file).empty());
+  // One sheet: no question even when modified.
+  fake.sheets = {"b"};
+  fake.asked = 0;
+  queue(file.c_str());
+  queue("all");
+  EXPECT_EQ(sed_plotprinter(), 0);
+  EXPECT_EQ(fake.asked, 0);
+  // A sheet that fails to load is skipped.
+  fake.sheets = {"a", "b", "c"};
+  fake.failing = "a";
+  fake.pages.clear();
+  sed_elem.modified = 0;
+  queue(file.c_str());
+  queue("all");
+  EXPECT_EQ(sed_plotprinter(), 0);
+  EXPECT_EQ(join(fake.pages), "bc");
+  EXPECT_EQ(pdfpages(file), 2);
+  // A file in a missing folder, and a printer queue that does not exist.
+  for (std::string dev : {path("missing/x.pdf"), std::string("no-such-printer-queue")}) {
+    queue(dev.c_str());
+    queue("all");
+    EXPECT_EQ(sed_plotprinter(), -1) << dev;
+    EXPECT_EQ(msgline(), "Plotauftrag konnte nicht ausgefuehrt werden!") << dev;
+  }
+  // Fit to the sheet always reports the adjusted scale.
+  sed_plotparam().genscale = 1;
+  fake.failing.clear();
+  queue(file.c_str());
+  queue("");
+  EXPECT_EQ(sed_plotprinter(), 0);
+  EXPECT_EQ(msgline().rfind("Achtung: Drucker Massstab angepasst (1:", 0), 0u) << msgline();
+}
+
+}  // namespace
