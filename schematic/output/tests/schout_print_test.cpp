@@ -3,15 +3,12 @@
 // (plain, collated copies, selection) as recorded page sequences, the device name and page
 // choice of a program, the save question, skipped sheets and failing jobs; the PDF files are
 // written by the platform's print layer.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "plq_print.h"
+#include "schout_pdf.h"
 #include "schv_fx.h"
 #include "sed_plot.h"
 #include "sed_plotdev.h"
@@ -102,27 +99,6 @@ class PrintTest : public schvtest::SchvTest {
     for (size_t p = 0; (p = s.find("/Type /Page", p)) != std::string::npos; p += 11)
       if (s.compare(p, 12, "/Type /Pages") != 0) ++n;
     return n;
-  }
-  // pdfinfo's report of the file (poppler-utils, scripts/deps.sh): its standard output.
-  static std::string pdfinfo(const std::string &file) {
-    int fd[2];
-    if (pipe(fd) != 0) return "";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fd[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fd[0]);
-    std::vector<char *> argv = {const_cast<char *>("pdfinfo"), const_cast<char *>(file.c_str()),
-                                nullptr};
-    pid_t pid;
-    int rc = posix_spawnp(&pid, "pdfinfo", &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fd[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; rc == 0 && (n = read(fd[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
-    close(fd[0]);
-    if (rc == 0) waitpid(pid, nullptr, 0);
-    return out;
   }
   static std::string join(const std::vector<std::string> &v) {
     std::string s;
@@ -235,7 +211,7 @@ TEST_F(PrintTest, DeviceNameAndPageChoiceOfAProgram) {
   EXPECT_EQ(join(fake.pages), "abc");
   EXPECT_EQ(pdfpages(file), 3);
   EXPECT_EQ(std::string(sed_elem.name), "c") << "the last sheet printed stays loaded";
-  std::string info = pdfinfo(file);
+  std::string info = schout_pdfinfo(file);
   EXPECT_NE(info.find("Title:           VUX Output\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
