@@ -1,8 +1,10 @@
 // The printer output (909), the clipboard output (910) and the print job on the drawing device.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -301,10 +303,28 @@ void propose(double factor, int rotated, int *px, int *py) {
 
 enum { kActOff = 1, kActOn = 2 };
 
+// The dialog's sizes as text prompts (a program's queued answers stand for the dialog): the
+// proposal as default; a cancel or an answer that is no number cancels.
+int clipprompt(int *px, int *py) {
+  for (int *v : {px, py}) {
+    char a[24];
+    std::snprintf(a, sizeof a, "%d", *v);
+    vis_readtext(v == px ? "Bitmap Pixels X :" : "Bitmap Pixels Y :", a, 20);
+    char *end = nullptr;
+    long n = std::strtol(a, &end, 10);
+    if (a[0] == VIS_CANCELCHAR || end == a || *end || n < INT_MIN || n > INT_MAX) return -1;
+    *v = int(n);
+  }
+  return 0;
+}
+
 // One run of the dialog; its answer: 0 OK, -1 cancel, an action code.
-int clipask(int *px, int *py, int *clip, int *rot) {
+int clipask(int *px, int *py, int *clip, int *rot, int *prompted) {
   vis_dialslot = 0;
-  vis_dialclr();
+  if (vis_dialclr() != 0) {
+    *prompted = 1;
+    return clipprompt(px, py);
+  }
   char label[64];
   vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, 0.5, 18, 1, "Bitmap Pixels X :");
   int ix =
@@ -340,7 +360,8 @@ int sed_clipdialog() {
   int rot = p.rotation, clip = 0, px, py;
   propose(p.scale * kSizeFactor, rot, &px, &py);
   for (;;) {
-    int rc = clipask(&px, &py, &clip, &rot);
+    int prompted = 0;
+    int rc = clipask(&px, &py, &clip, &rot, &prompted);
     if (rc == kActOff || rc == kActOn) {
       elemwindow();
       if (rc == kActOn && askwindow() != 0) return -1;
@@ -351,6 +372,7 @@ int sed_clipdialog() {
     if (rc != 0) return -1;
     if (px < 1 || py < 1) {
       vis_msgbox(2, "Ungueltige Bitmapgroesse!", nullptr);
+      if (prompted) return -1;  // a program's answer is not asked again
       continue;
     }
     break;

@@ -15,6 +15,7 @@
 #include "sed_print.h"
 #include "vis_dlg.h"
 #include "vis_entry.h"
+#include "vis_iact.h"
 
 namespace {
 
@@ -162,6 +163,22 @@ TEST_F(ClipTest, SizeZeroAsksAgainAndCancelRestores) {
   EXPECT_EQ(sed_plotclip(), -1);
   EXPECT_EQ(msgline(), "Zu wenig Speicher fuer Bit Map!");
   EXPECT_EQ(sed_plotparam().rotation, 2);
+}
+
+// A program's queued answers stand for the dialog: the two sizes as text prompts; a size below 1
+// shows the box and ends without asking again.
+TEST_F(ClipTest, QueuedAnswersOfAProgram) {
+  for (const char *a : {"50", "25"})
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, a, 0, 0, 0), 0);
+  ASSERT_EQ(sed_plotclip(), 0);
+  int w, h, mono;
+  ASSERT_EQ(plq_clipimageget(&w, &h, &mono, 0, 0, nullptr), 0);
+  EXPECT_EQ(w, 50);
+  EXPECT_EQ(h, 25);
+  for (const char *a : {"0", "25"}) ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, a, 0, 0, 0), 0);
+  EXPECT_EQ(sed_plotclip(), -1);
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(schvtest::boxes()[0].find("Ungueltige Bitmapgroesse!"), std::string::npos);
 }
 
 }  // namespace
