@@ -3,6 +3,7 @@
 // (plain, collated copies, selection) as recorded page sequences, the device name and page
 // choice of a program, the save question, skipped sheets and failing jobs; the PDF files are
 // written by the platform's print layer.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct Fake {
   std::vector<std::pair<double, double>> corners;
   PlqPrintJob dialog;  // the print dialog's answer
   int cancel = 0;
+  int pagew = 0, pageh = 0;  // the printer's page of the last page printed
 };
 Fake *g_fake = nullptr;
 
@@ -52,7 +54,10 @@ int corner(int, double, double, double *x, double *y) {
   g_fake->corners.erase(g_fake->corners.begin());
   return 0;
 }
-void pagefn(const char *sheet) { g_fake->pages.push_back(sheet); }
+void pagefn(const char *sheet) {
+  g_fake->pages.push_back(sheet);
+  g_fake->pagew = sed_dev().width, g_fake->pageh = sed_dev().height;
+}
 int dialog(int, int, int, PlqPrintJob *job) {
   const char *file = job->file;
   *job = g_fake->dialog;
@@ -260,6 +265,44 @@ TEST_F(PrintTest, SaveQuestionSkippedSheetsAndFailures) {
   queue("");
   EXPECT_EQ(sed_plotprinter(), 0);
   EXPECT_EQ(msgline().rfind("Achtung: Drucker Massstab angepasst (1:", 0), 0u) << msgline();
+}
+
+// The PDF page rendered by pdftoppm (300 dpi, no antialiasing) against the bitmap back end's
+// drawing of the same sheet on a page of the same size: the inked pixels agree but for the band
+// of a pixel along the edges, where the two rasterisers round differently (below 4 percent).
+TEST_F(PrintTest, PdfPageMatchesTheBitmapBackEnd) {
+  auto c = [](double x, double y) { return GeoPoint{float(x * kMm), float(y * kMm), 0}; };
+  sch::node(sch::poly(SED_POLY_AREA, {c(5, 5), c(40, 5), c(40, 25), c(5, 25)}));
+  sch::node(sch::poly(
+      SED_POLY_AREA,
+      {c(50, 5), c(70, 5), GeoPoint{float(60 * kMm), float(5 * kMm), GEO_PT_CCW}, c(50, 5)}));
+  sch::node(sch::poly(SED_POLY_LINE, {c(5, 40), c(95, 45), c(60, 48)}));
+  fake.sheets = {"b"};
+  std::string file = path("page.pdf");
+  queue(file.c_str());
+  queue("");
+  ASSERT_EQ(sed_plotprinter(), 0) << msgline();
+  SchoutGrey g = schout_pdfpage(file, 1);
+  // A4 at 300 dots per inch; the page's points round to a pixel more or less in pdftoppm.
+  ASSERT_NEAR(fake.pagew, 2480, 1);
+  ASSERT_NEAR(fake.pageh, 3508, 1);
+  ASSERT_NEAR(g.w, fake.pagew, 1);
+  ASSERT_NEAR(g.h, fake.pageh, 1);
+  ASSERT_EQ(sed_devbitmap(fake.pagew, fake.pageh, 0, 0, 15, sed_printpens(1)), 0);
+  sed_dev().fx = sed_dev().fy = 300 * 0.0010416666666666667;
+  sed_devwindow(0, 0, 100 * kMm, 50 * kMm, 0, 0, 0);
+  ASSERT_EQ(sed_plotwalk(SED_OUT_DEV, nullptr, sed_plotparam().penwidth), 0);
+  long ink = 0, differ = 0;
+  for (int y = 0; y < std::min(g.h, fake.pageh); ++y)
+    for (int x = 0; x < std::min(g.w, fake.pagew); ++x) {
+      bool pdf = static_cast<unsigned char>(g.px[size_t(y) * size_t(g.w) + size_t(x)]) < 128;
+      bool bmp = sed_devpixel(x, y) == 0;
+      ink += bmp;
+      differ += pdf != bmp;
+    }
+  sed_devclose();
+  EXPECT_GT(ink, 100000);
+  EXPECT_LT(differ, ink / 25) << "pixels differing: " << differ << " of " << ink;
 }
 
 }  // namespace
