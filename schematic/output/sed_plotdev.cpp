@@ -327,12 +327,15 @@ int sed_devbitmap(int w, int h, int merge, int mono, int background, const SedPe
   sed_devclose();
   if (sed_devbitmapsize(w, h, mono) != 0) return -1;
   SedDev &d = g_dev;
+  d.background = background >= 0 && background < SED_NPENS ? background : 15;
+  const uint32_t bg = sed_penrgb(pens[d.background]);
   try {
+    // Filled with the background pen in copy mode as it is made.
     if (mono) {
       d.stride = (w + 31) / 32 * 4;
-      d.bits.assign(size_t(d.stride) * size_t(h), 0);
+      d.bits.assign(size_t(d.stride) * size_t(h), black(bg) ? 0xFF : 0);
     } else {
-      d.rgb.assign(size_t(w) * size_t(h), 0xFF000000u);
+      d.rgb.assign(size_t(w) * size_t(h), bg | 0xFF000000u);
     }
   } catch (const std::bad_alloc &) {
     sed_devclose();
@@ -341,14 +344,6 @@ int sed_devbitmap(int w, int h, int merge, int mono, int background, const SedPe
   d.mode = SED_DEV_BITMAP;
   d.width = w, d.height = h, d.mono = mono ? 1 : 0;
   std::copy(pens, pens + SED_NPENS, d.pens);
-  d.background = background >= 0 && background < SED_NPENS ? background : 15;
-  d.merge = 0;
-  uint32_t bg = sed_penrgb(d.pens[d.background]);
-  if (mono) {
-    if (black(bg)) std::fill(d.bits.begin(), d.bits.end(), 0xFF);
-  } else {
-    std::fill(d.rgb.begin(), d.rgb.end(), bg | 0xFF000000u);
-  }
   d.merge = merge ? 1 : 0;
   d.fx = d.fy = 1;
   sed_devcolour(d.background == 0 ? 15 : 0);
