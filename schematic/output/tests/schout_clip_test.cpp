@@ -10,6 +10,7 @@
 #include "plq_print.h"
 #include "plq_window.h"
 #include "schv_fx.h"
+#include "sed_colors.h"
 #include "sed_plot.h"
 #include "sed_plotdev.h"
 #include "sed_print.h"
@@ -179,6 +180,25 @@ TEST_F(ClipTest, QueuedAnswersOfAProgram) {
   EXPECT_EQ(sed_plotclip(), -1);
   ASSERT_EQ(schvtest::boxes().size(), 1u);
   EXPECT_NE(schvtest::boxes()[0].find("Ungueltige Bitmapgroesse!"), std::string::npos);
+}
+
+// In colour the display's white and black exchange (a white figure of the screen prints black);
+// in black and white every figure takes pen 0.
+TEST_F(ClipTest, DisplayColoursOnTheDevice) {
+  struct Case {
+    int gencolor, display;
+    long want;
+  } cases[] = {{1, 0, 0xFFFFFF}, {1, 15, 0x000000}, {1, 12, 0xFF0000}, {0, 12, 0x000000}};
+  for (const Case &c : cases) {
+    sed_plotparam().gencolor = c.gencolor;
+    sed_setcolor(SED_COLOR_DOC, c.display);
+    ASSERT_EQ(sed_devbitmap(60, 30, 0, 0, 8, sed_clippens()), 0);  // a grey background
+    sed_dev().fx = sed_dev().fy = 1 / kMm;
+    sed_devwindow(0, 0, 60 * kMm, 30 * kMm, 0, 0, 0);
+    ASSERT_EQ(sed_plotwalk(SED_OUT_DEV, nullptr, sed_plotparam().penwidth), 0);
+    EXPECT_EQ(sed_devpixel(10, 30 - 8 - 1), c.want) << c.gencolor << " " << c.display;
+    sed_devclose();
+  }
 }
 
 }  // namespace
