@@ -218,11 +218,9 @@ int sed_plotprinter() {
     vis_takeanswer(choice, SED_PLOTCHANLEN);
   }
   std::vector<std::string> sheets;
+  // A design file without a readable list (a new element not saved yet) prints the loaded one.
   auto list = sed_outhost().sheetlist;
-  if (!list || list(&sheets) != 0) {
-    vis_errnomem();
-    return -1;
-  }
+  if (!list || list(&sheets) != 0) sheets.clear();
   auto it = std::find(sheets.begin(), sheets.end(), std::string(sed_elem.name));
   if (it == sheets.end()) sheets.push_back(sed_elem.name), it = sheets.end() - 1;
   const int count = int(sheets.size()), current = int(it - sheets.begin()) + 1;
