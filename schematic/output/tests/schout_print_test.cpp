@@ -234,8 +234,17 @@ TEST_F(PrintTest, SaveQuestionSkippedSheetsAndFailures) {
   EXPECT_EQ(msgline(), "Druckausgabe abgebrochen!");
   EXPECT_TRUE(fake.pages.empty());
   EXPECT_TRUE(tst_readfile(file).empty());
+  // J (saved): the sheets are printed.
+  fake.saveanswer = 0;
+  queue(file.c_str());
+  queue("all");
+  EXPECT_EQ(sed_plotprinter(), 0);
+  EXPECT_EQ(fake.asked, 2);
+  EXPECT_EQ(join(fake.pages), "abc");
+  EXPECT_STREQ(sed_elem.name, "c");
+  sed_elem.modified = 1;
   // One sheet: no question even when modified.
-  fake.sheets = {"b"};
+  fake.sheets = {"c"};
   fake.asked = 0;
   queue(file.c_str());
   queue("all");
