@@ -16,6 +16,7 @@
 #include "sed_print.h"
 #include "tst_files.h"
 #include "vis_iact.h"
+#include "vis_input.h"
 
 namespace {
 
@@ -267,6 +268,18 @@ TEST_F(PrintTest, SaveQuestionSkippedSheetsAndFailures) {
     EXPECT_EQ(sed_plotprinter(), -1) << dev;
     EXPECT_EQ(msgline(), "Plotauftrag konnte nicht ausgefuehrt werden!") << dev;
   }
+  // A waiting key asks "Druckvorgang abbrechen ?"; OK stops before the page: incomplete.
+  fake.pages.clear();
+  schvtest::boxes().clear();
+  vis_input.key = 'x';
+  queue(file.c_str());
+  queue("all");
+  EXPECT_EQ(sed_plotprinter(), -1);
+  EXPECT_TRUE(fake.pages.empty());
+  EXPECT_EQ(vis_input.key, 0) << "the key is read";
+  EXPECT_EQ(msgline(), "Generic/Windows Drucker Ausgabe unvollstaendig beendet.");
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(schvtest::boxes()[0].find("Druckvorgang abbrechen ?"), std::string::npos);
   // Fit to the sheet always reports the adjusted scale.
   sed_plotparam().genscale = 1;
   fake.failing.clear();
