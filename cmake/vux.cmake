@@ -170,3 +170,27 @@ function(vux_pic_closure target)
     endif()
   endforeach()
 endfunction()
+
+# vux_opkdb(TARGET name DB file SOURCES opk...): a custom target that compiles the User Language
+# programs with opk into the program database DB (made afresh; each program under its file stem).
+function(vux_opkdb)
+  cmake_parse_arguments(A "" "TARGET;DB" "SOURCES" ${ARGN})
+  if(NOT TARGET opk)
+    return()
+  endif()
+  get_filename_component(dir ${A_DB} DIRECTORY)
+  set(compile)
+  foreach(src IN LISTS A_SOURCES)
+    get_filename_component(stem ${src} NAME_WE)
+    list(APPEND compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${A_DB})
+  endforeach()
+  add_custom_command(OUTPUT ${A_DB}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${A_DB}
+    ${compile}
+    DEPENDS opk ${A_SOURCES}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    COMMENT "Compiling User Language programs into ${A_DB}"
+    VERBATIM)
+  add_custom_target(${A_TARGET} DEPENDS ${A_DB})
+endfunction()

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "geo_point.h"
 #include "sed_types.h"
@@ -55,6 +56,17 @@ struct SedOutHost {
   int (*junctioncheck)(int x, int y);          // connection units: 0 or 1, else abort
   int (*bustapcheck)(SedNode *node, int tap);  // 0 or 1, else abort
   int (*junctionmacro)();                      // object of the junction marker, negative none
+  // The printer's needs: the names of all elements of the loaded element's class in its design
+  // file in natural order (the sorted name list); 0, or -1 lack of memory.
+  int (*sheetlist)(std::vector<std::string> *names);
+  // A print load of a sheet of that class and file (no backannotation question); 0 loaded.
+  int (*printload)(const char *name);
+  // The unsaved-changes question ("%s '%s' nicht gesichert! ..."): 0 go on (saved, or N), -1
+  // stop (A, or the save failed).
+  int (*savequestion)();
+  // A corner of a window: the point input (the second with a rectangle band from (ax, ay));
+  // 0 with the point in (x, y), -1 cancelled.
+  int (*corner)(int second, double ax, double ay, double *x, double *y);
 };
 SedOutHost &sed_outhost();
 
@@ -85,6 +97,10 @@ int sed_askgencolor();
 int sed_plothpgl();
 int sed_plotps();
 int sed_plotlaser();
+// sed_plotprinter (909) and sed_plotclip (910): the printer and the clipboard outputs
+// (sed_print.h).
+int sed_plotprinter();
+int sed_plotclip();
 // sed_plotoutname: the checks of a file output's name: empty (after asking when the channel is
 // empty) "Ungueltiger Name!", a design database name (".ddb" in any case, or an existing file
 // that is a design database) "Ungueltiger Ausgabedateiname!". 0 with the expanded name in out

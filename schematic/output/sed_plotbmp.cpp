@@ -48,19 +48,10 @@ void setbits(unsigned char *row, int from, int to) {
   row[b1] |= m1;
 }
 
-void setbit(int row, int pixel) {
-  if (row < 0 || row >= SED_BMPROWS || pixel < 0 || pixel >= SED_BMPPIXELS) return;
-  sed_page.rows[row][pixel >> 3] |= static_cast<unsigned char>(128 >> (pixel & 7));
-}
-
-// Span along a row (scan per row: line = row, positions = pixels).
-void rowspan(int from, int to, int row, void *) {
-  if (row >= 0 && row < SED_BMPROWS) setbits(sed_page.rows[row], from, to);
-}
-// Span over rows (scan per pixel position: line = pixel, positions = rows).
-void colspan(int from, int to, int pixel, void *) {
-  if (pixel < 0 || pixel >= SED_BMPPIXELS) return;
-  for (int r = std::max(from, 0); r <= std::min(to, SED_BMPROWS - 1); ++r) setbit(r, pixel);
+// The page's spans: x is the row, y the pixel; one of the two is fixed.
+void pagespan(int ax, int ay, int bx, int by, void *) {
+  for (int r = std::max(ax, 0); r <= std::min(bx, SED_BMPROWS - 1); ++r)
+    setbits(sed_page.rows[r], ay, by);
 }
 
 int64_t isq(int64_t v) {
@@ -134,9 +125,30 @@ int sed_bmpsetup(const char *file) {
 }
 
 void sed_bmpfillpix(const VisPixPoint *pts, int n) {
-  if (!sed_page.rows || n < 1) return;
+  if (sed_page.rows) sed_scanfill(pts, n, SED_BMPROWS, SED_BMPPIXELS, pagespan, nullptr);
+}
+
+namespace {
+struct SpanCtx {
+  SedSpanFn fn;
+  void *ctx;
+};
+// Along x at the line y = l.
+void spanx(int from, int to, int l, void *c) {
+  auto *s = static_cast<SpanCtx *>(c);
+  s->fn(from, l, to, l, s->ctx);
+}
+// Along y at the column x = l (the figure's axes exchanged for the scan).
+void spany(int from, int to, int l, void *c) {
+  auto *s = static_cast<SpanCtx *>(c);
+  s->fn(l, from, l, to, s->ctx);
+}
+}  // namespace
+
+void sed_scanfill(const VisPixPoint *pts, int n, int w, int h, SedSpanFn fn, void *ctx) {
+  if (n < 1 || w < 1 || h < 1) return;
   // Box of the corners, an arc widened by its radius + 1.
-  int64_t r0 = INT_MAX, p0 = INT_MAX, r1 = INT_MIN, p1 = INT_MIN;
+  int64_t x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
   for (int i = 0; i < n; ++i) {
     int64_t rad = 0;
     if (pts[i].kind) {
@@ -144,24 +156,38 @@ void sed_bmpfillpix(const VisPixPoint *pts, int n) {
       int64_t dx = prev.x - pts[i].x, dy = prev.y - pts[i].y;
       rad = isq(dx * dx + dy * dy) + 1;
     }
-    r0 = std::min(r0, pts[i].x - rad), r1 = std::max(r1, pts[i].x + rad);
-    p0 = std::min(p0, pts[i].y - rad), p1 = std::max(p1, pts[i].y + rad);
+    x0 = std::min(x0, pts[i].x - rad), x1 = std::max(x1, pts[i].x + rad);
+    y0 = std::min(y0, pts[i].y - rad), y1 = std::max(y1, pts[i].y + rad);
   }
-  if (r1 < 0 || r0 >= SED_BMPROWS || p1 < 0 || p0 >= SED_BMPPIXELS) return;
-  r0 = std::max<int64_t>(r0, 0), r1 = std::min<int64_t>(r1, SED_BMPROWS - 1);
-  p0 = std::max<int64_t>(p0, 0), p1 = std::min<int64_t>(p1, SED_BMPPIXELS - 1);
-  std::vector<VisPixPoint> fig(pts, pts + n);
-  if (3 * (p1 - p0) < r1 - r0) {
-    // Per pixel position: lines along the pixels, positions over the rows (x row, y pixel).
-    for (int64_t l = p0; l <= p1; ++l) vis_scanline(fig.data(), n, 1, 1, int(l), colspan, nullptr);
+  if (x1 < 0 || x0 >= w || y1 < 0 || y0 >= h) return;
+  x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, w - 1);
+  y0 = std::max<int64_t>(y0, 0), y1 = std::min<int64_t>(y1, h - 1);
+  // Corners repeating the corner before them (rounding makes many) give edges of no length,
+  // which the crossing list does not expect: they are left out.
+  std::vector<VisPixPoint> fig;
+  fig.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    const VisPixPoint &v = pts[i];
+    if (!v.kind && !fig.empty() && !fig.back().kind && fig.back().x == v.x && fig.back().y == v.y)
+      continue;
+    fig.push_back(v);
+  }
+  while (fig.size() > 1 && !fig.back().kind && !fig.front().kind && fig.back().x == fig.front().x &&
+         fig.back().y == fig.front().y)
+    fig.pop_back();
+  n = int(fig.size());
+  SpanCtx sc{fn, ctx};
+  if (3 * (y1 - y0) < x1 - x0) {
+    // Lines y = l, positions along x.
+    for (int64_t l = y0; l <= y1; ++l) vis_scanline(fig.data(), n, 1, 1, int(l), spanx, &sc);
     return;
   }
-  // Per row: positions are pixels; exchanging the axes turns the arcs' sense.
+  // Lines x = l: exchanging the axes turns the arcs' sense.
   for (VisPixPoint &v : fig) {
     std::swap(v.x, v.y);
     if (v.kind) v.kind = v.kind == 1 ? 2 : 1;
   }
-  for (int64_t l = r0; l <= r1; ++l) vis_scanline(fig.data(), n, 1, 1, int(l), rowspan, nullptr);
+  for (int64_t l = x0; l <= x1; ++l) vis_scanline(fig.data(), n, 1, 1, int(l), spany, &sc);
 }
 
 int sed_bmpfill(const GeoPoint *pts, int n) {

@@ -40,6 +40,14 @@ int sed_bmpsetup(const char *file);
 int sed_bmpfill(const GeoPoint *pts, int n);
 // sed_bmpfillpix: rasterises an area already in pixel coordinates (x: row, y: pixel).
 void sed_bmpfillpix(const struct VisPixPoint *pts, int n);
+// sed_scanfill: the scan-line fill of a closed figure in pixel coordinates (corners and arc
+// centres, vis_scan.h) within [0, w) x [0, h): the scan runs along the shorter side unless that
+// is more than three times shorter than the other (lines y = l when 3 * height < width of the
+// figure's box, else lines x = l). Each span goes to fn as (ax, ay) .. (bx, by) with one
+// coordinate fixed, a single pixel when both ends are equal. Shared by the page and the
+// drawing device.
+typedef void (*SedSpanFn)(int ax, int ay, int bx, int by, void *ctx);
+void sed_scanfill(const struct VisPixPoint *pts, int n, int w, int h, SedSpanFn fn, void *ctx);
 // sed_bmpget: the bit of row, pixel (0 outside the page).
 int sed_bmpget(int row, int pixel);
 // sed_bmpjob: writes the PCL job of the page to fd. 0 or -1 (a short write).

@@ -13,6 +13,7 @@
 #include "sed_msg.h"
 #include "sed_plot.h"
 #include "sed_plotbmp.h"
+#include "sed_plotdev.h"
 #include "sed_plotwr.h"
 #include "sed_rule.h"
 #include "sed_table.h"
@@ -103,6 +104,7 @@ int writewide(const GeoPoint *p, int n, bool closed, double width) {
     return 0;
   }
   if (ps.type == SED_OUT_PS) return sed_pspoly(ps.file, p, n, closed ? 0 : 2, width);
+  if (ps.type == SED_OUT_DEV) return sed_devpoly(p, n, closed ? 0 : 2, width);
   return writepoly(p, n, closed ? 0 : 2, 0);
 }
 
@@ -115,6 +117,7 @@ int writepoly(const GeoPoint *p, int n, int mode, double) {
     case SED_OUT_BMP:
       if (mode == 1) return sed_bmpfill(p, n);
       return writewide(p, n, mode == 0, ps.stdwidth);
+    case SED_OUT_DEV: return sed_devpoly(p, n, mode, ps.stdwidth);
     default: return 0;
   }
 }
@@ -127,6 +130,7 @@ int shape(const GeoPoint *p, int n, int mode, double width) {
     std::vector<GeoPoint> s(p, p + n);
     for (GeoPoint &g : s) g.x = float(g.x - ps.ox), g.y = float(g.y - ps.oy);
     int r;
+    if (ps.type == SED_OUT_DEV) sed_devcolour(colourmode() ? ps.colour : 0);
     if (recorder)
       r = recorder(s.data(), n, mode, width, colourmode() ? ps.colour : 0);
     else if (width > 0.01)

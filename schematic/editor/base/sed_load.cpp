@@ -1,8 +1,10 @@
 // The element load back end.
 #include "sed_load.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "ddb.h"
 #include "ldm_rule.h"
 #include "led_load.h"
 #include "led_state.h"
@@ -35,6 +37,8 @@ namespace {
 
 // Set while a load runs, its "_load" program included: loads do not nest.
 int g_loading = 0;
+// Set while the printer loads a sheet: no backannotation question, allowed inside its command.
+int g_printload = 0;
 
 class LoadGuard {
  public:
@@ -78,7 +82,7 @@ void runloadevent(const char *file) {
 
 int sed_loadelem(const char *file, int cls, const char *name) {
   if (cls < SED_CLASS_PLAN || cls > SED_CLASS_LABEL) return -2;
-  if (sed_shell().cmdlevel > 0 || g_loading) return -1;
+  if ((sed_shell().cmdlevel > 0 && !g_printload) || g_loading) return -1;
   LoadGuard guard;
   char f[SED_TEXTLEN + 1], n[SED_TEXTLEN + 1];
   utl_copypath(f, file ? file : "");
@@ -87,7 +91,8 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   vis_inputname(n);
   SedEditorState &s = sed_st();
   const SedBaseHooks &h = sed_basehooks();
-  if (cls == SED_CLASS_PLAN && h.backanno && h.backanno(f, 0, nullptr) != 0) return -1;
+  if (cls == SED_CLASS_PLAN && !g_printload && h.backanno && h.backanno(f, 0, nullptr) != 0)
+    return -1;
   s.backupwritten = 0;
   sed_shell().readonly = 0;
   s.loadmsgmode = 0;
@@ -146,4 +151,30 @@ int sed_loadelem(const char *file, int cls, const char *name) {
                    sed_elem.file);
   }
   return rc;
+}
+
+int sed_printload(const char *file, int cls, const char *name) {
+  g_printload = 1;
+  int rc = sed_loadelem(file, cls, name);
+  g_printload = 0;
+  return rc;
+}
+
+int sed_printsheets(std::vector<std::string> *names) {
+  names->clear();
+  if (sed_elem.cls < 0) return 0;
+  DdbHandle h = ddb_open(sed_elem.file, 0);
+  if (h < 0) return -1;
+  int rc;
+  for (rc = ddb_elemfirst(h, sed_elem.cls); rc == 0; rc = ddb_elemnext(h)) {
+    names->push_back(ddb_elemname(h));
+    if (ddb_elemclose(h) != 0) break;
+  }
+  const bool ok = rc != 0 && ddb_error.code == DDB_ERR_NOTFOUND;
+  ddb_close(h);
+  std::sort(names->begin(), names->end(), [](const std::string &a, const std::string &b) {
+    return utl_strcmpnum(a.c_str(), b.c_str()) < 0;
+  });
+  names->erase(std::unique(names->begin(), names->end()), names->end());
+  return ok ? 0 : -1;
 }

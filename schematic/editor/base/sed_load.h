@@ -3,6 +3,9 @@
 // plan lists and the interactive load command (which asks its questions first).
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Event code of the load event program "_load".
 inline constexpr int SED_EV_LOAD = 16386;
 
@@ -32,3 +35,10 @@ inline constexpr int SED_EV_LOAD = 16386;
 //      "%s '%s' Datei '%s' geladen.".
 // 0 loaded, 1 loaded without its font, 2 loaded without some parts; -1, -2 above.
 int sed_loadelem(const char *file, int cls, const char *name);
+
+// sed_printload: the printer's load of a sheet: sed_loadelem marked as a print load, which asks
+// no backannotation question and runs inside the printer command. Its results.
+int sed_printload(const char *file, int cls, const char *name);
+// sed_printsheets: the names of all elements of the loaded element's class in its design file,
+// in natural order (utl_strcmpnum). 0, or -1 when the file cannot be read (ddb_error set).
+int sed_printsheets(std::vector<std::string> *names);

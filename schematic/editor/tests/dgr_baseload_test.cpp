@@ -208,3 +208,32 @@ TEST_F(Load, BusPathNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printer's loads: inside its command and without the backannotation question; the sheet
+// list of the loaded class in natural order.
+TEST_F(Load, PrintLoadsSkipTheBackannotationQuestion) {
+  std::string f =
+      design(std::string(kPlans) +
+             "plan p10\n  header 0 0 500 300\n  label d lab 0 0\n  wire 0 0 50 0\nend\n");
+  ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p1"), 0);
+  static int s_asked = 0;
+  sed_basehooks().backanno = [](const char *, int query, char *) {
+    if (query == 0) ++s_asked;
+    return query == 0 ? 1 : 0;
+  };
+  sed_shell().cmdlevel = 1;
+  EXPECT_EQ(sed_printload(f.c_str(), 800, "p2"), 0);
+  sed_shell().cmdlevel = 0;
+  EXPECT_EQ(s_asked, 0);
+  EXPECT_STREQ(sed_elem.name, "p2");
+  EXPECT_EQ(sed_loadelem(f.c_str(), 800, "p3"), -1) << "an ordinary load still asks";
+  EXPECT_EQ(s_asked, 1);
+  sed_basehooks().backanno = nullptr;
+  std::vector<std::string> names;
+  ASSERT_EQ(sed_printsheets(&names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"p1", "p2", "p3", "p10"}));
+}
+
+}  // namespace

@@ -9,22 +9,7 @@ endif()
 set(dgre2e_dir ${CMAKE_BINARY_DIR}/tests/dgr_e2e)
 set(dgre2e_db ${dgre2e_dir}/prog.vdb)
 file(GLOB dgre2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
-if(TARGET opk)
-  set(dgre2e_compile)
-  foreach(src IN LISTS dgre2e_sources)
-    get_filename_component(stem ${src} NAME_WE)
-    list(APPEND dgre2e_compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${dgre2e_db})
-  endforeach()
-  add_custom_command(OUTPUT ${dgre2e_db}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${dgre2e_dir}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${dgre2e_db}
-    ${dgre2e_compile}
-    DEPENDS opk ${dgre2e_sources}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    COMMENT "Compiling the User Language programs of the dgr end-to-end test"
-    VERBATIM)
-  add_custom_target(dgr_e2e_progs DEPENDS ${dgre2e_db})
-endif()
+vux_opkdb(TARGET dgr_e2e_progs DB ${dgre2e_db} SOURCES ${dgre2e_sources})
 
 file(GLOB dgre2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_*e2e*_test.cpp)
 foreach(src IN LISTS dgre2e_tests)

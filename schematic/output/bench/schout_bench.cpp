@@ -2,10 +2,15 @@
 // each a filled body with an arc edge, two lines of 0.5 mm and a pin line, joined by connection
 // lines and a bus per row): HP-GL in each fill mode, PostScript and the laser job, time and
 // bytes, beside ghostscript rendering the same PostScript to a 150-dpi page (the laser output's
-// job) in the same run.
+// job) in the same run; then 50 sheets of the plan of 1000 symbols printed into one PDF file
+// (time and the peak memory's growth per sheet) beside ghostscript turning the same sheets'
+// PostScript into a PDF file (pdfwrite, its own time and peak memory), and the clipboard bitmap
+// of the largest plan at 4000 x 4000 pixels in both colour modes (drawing, and the hand-over to
+// the clipboard).
 //
 // Usage: schout_bench [repeats]   (default 3; prints the median of the repeats)
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +25,8 @@
 
 #include "sch_testutil.h"
 #include "sed_plot.h"
+#include "sed_plotdev.h"
+#include "sed_print.h"
 #include "vis_iact.h"
 #include "vis_testenv.h"
 
@@ -78,6 +85,93 @@ int rungs(const std::string &ps, const std::string &out) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
+double median(std::vector<double> v);
+
+// ghostscript's pdfwrite of the PostScript file given count times (one page each): 0 and the
+// child's peak memory in KiB, or -1.
+int rungspdf(const std::string &ps, int count, const std::string &out, long *kib) {
+  std::string o = "-sOutputFile=" + out;
+  std::vector<std::string> args = {
+      "gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite", o};
+  for (int i = 0; i < count; ++i) args.push_back(ps);
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, "/usr/bin/gs", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int st = 0;
+  struct rusage ru {};
+  wait4(pid, &st, 0, &ru);
+  *kib = ru.ru_maxrss;
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0 ? 0 : -1;
+}
+
+long peakkib() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+constexpr int kSheets = 50;
+int benchsheets(std::vector<std::string> *names) {
+  names->clear();
+  for (int i = 1; i <= kSheets; ++i) names->push_back("p" + std::to_string(i));
+  return 0;
+}
+// Every sheet is the generated plan under another name.
+int benchload(const char *name) {
+  std::snprintf(sed_elem.name, sizeof sed_elem.name, "%s", name);
+  return 0;
+}
+
+// 50 sheets into one PDF file beside ghostscript's pdfwrite of their PostScript.
+void printsheets(const std::string &dir) {
+  generate(1000);
+  std::snprintf(sed_elem.name, sizeof sed_elem.name, "p1");
+  sed_outhost().sheetlist = benchsheets;
+  sed_outhost().printload = benchload;
+  std::string pdf = dir + "/sheets.pdf";
+  vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, pdf.c_str(), 0, 0, 0);
+  vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "all", 0, 0, 0);
+  long before = peakkib();
+  double t = seconds([] { sed_plotprinter(); });
+  long grown = peakkib() - before;
+  std::printf("%d sheets of 1000 symbols into one PDF file\n", kSheets);
+  std::printf("%-22s %10s %12s %14s\n", "", "ms/sheet", "bytes", "peak KiB");
+  std::printf("%-22s %10.1f %12ld %14ld\n", "printer (Qt PDF)", t * 1000 / kSheets, filesize(pdf),
+              grown);
+  std::string ps = dir + "/sheet.ps";
+  std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
+  sed_plotps();
+  long kib = 0;
+  std::string gpdf = dir + "/gs.pdf";
+  double g = seconds([&] { rungspdf(ps, kSheets, gpdf, &kib); });
+  std::printf("%-22s %10.1f %12ld %14ld\n", "gs pdfwrite of the PS", g * 1000 / kSheets,
+              filesize(gpdf), kib);
+}
+
+// The clipboard bitmap of the plan at 4000 x 4000 pixels in both colour modes.
+void clipboard(int repeats) {
+  std::printf("\nclipboard bitmap of 10000 symbols at 4000 x 4000 pixels\n");
+  std::printf("%-22s %10s %10s\n", "", "draw ms", "put ms");
+  for (int mono : {1, 0}) {
+    std::vector<double> draw, put;
+    for (int k = 0; k < repeats; ++k) {
+      draw.push_back(seconds([&] {
+        sed_clipbitmap(4000, 4000, 0, mono);
+        const SedHeader &h = sed_elem.hdr;
+        sed_dev().fx = sed_dev().fy =
+            std::min(4000 / (h.x2 - h.x1 + 0.01), 4000 / (h.y2 - h.y1 + 0.01));
+        sed_devwindow(h.x1, h.y1, h.x2, h.y2, 0, 0, 0);
+        sed_plotwalk(SED_OUT_DEV, nullptr, sed_plotparam().penwidth);
+      }));
+      put.push_back(seconds([] { sed_clipput(); }));
+    }
+    std::printf("%-22s %10.1f %10.1f\n", mono ? "black and white (1 bit)" : "colour (32 bits)",
+                median(draw) * 1000, median(put) * 1000);
+  }
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -90,7 +184,8 @@ int main(int argc, char **argv) {
   vistest::openwindow();
   sed_plotdefaults();
   const std::string dir = vistest::tmpdir();
-  std::printf("%8s %-10s %10s %12s\n", "symbols", "output", "ms", "bytes");
+  printsheets(dir);  // first: its peak memory is measured before the larger plans
+  std::printf("\n%8s %-10s %10s %12s\n", "symbols", "output", "ms", "bytes");
   for (int n : {100, 1000, 10000}) {
     generate(n);
     struct Out {
@@ -125,5 +220,6 @@ int main(int argc, char **argv) {
     std::printf("%8d %-10s %10.1f %12ld\n", n, "gs 150dpi", median(t) * 1000,
                 filesize(dir + "/b.pbm"));
   }
+  clipboard(repeats);
   return 0;
 }
