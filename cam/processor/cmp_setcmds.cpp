@@ -262,4 +262,7 @@ void cmp_setcmdswire() {
   cmp_sethandler(400, cmd_drillfile);
   cmp_sethandler(401, cmd_toolfile);
   cmp_sethandler(510, cmd_origin);
+  cmp_sethandler(5001, [](int, int, int) { return cmp_plotdialog(); });
+  cmp_sethandler(5002, [](int, int, int) { return cmp_gerberdialog(); });
+  cmp_sethandler(5003, [](int, int, int) { return cmp_drilldialog(); });
 }

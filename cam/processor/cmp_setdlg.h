@@ -21,3 +21,9 @@ int cmp_setorigin();
 // input grid x the same factors, redrawn unless the text screen covers the work area; other
 // values change nothing.
 void cmp_setgridmode(int mode);
+// cmp_plotdialog (5001), cmp_gerberdialog (5002), cmp_drilldialog (5003): the output settings
+// dialogs. 0 after OK or "Defaults Speichern" (the values stored, "Parameter gesetzt!"); -1
+// after Cancel, when no dialog can be shown or memory ran out ("Zu wenig Speicherplatz!").
+int cmp_plotdialog();
+int cmp_gerberdialog();
+int cmp_drilldialog();

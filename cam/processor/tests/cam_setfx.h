@@ -72,7 +72,7 @@ inline int itemof(const char *label, int from = 0) {
   int n;
   VisDialItem *it = vis_dialitems(0, &n);
   for (int i = from; it && i < n; ++i)
-    if (it[i].label && std::string(it[i].label) == label) return i;
+    if (std::string(it[i].label) == label) return i;
   return -1;
 }
 inline VisDialItem *items() {
