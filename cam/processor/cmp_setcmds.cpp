@@ -112,10 +112,7 @@ int popupcmd(int id, int, int) {
       break;
     case kSolder:
       if (!changed) break;
-      v = e;
-      vis_view.mirror = e;
-      vis_setscrollbars(led_st().viewx, led_st().viewy);
-      led_st().zoompending = 1;
+      cmp_setsolderview(e);
       led_redraw();
       break;
     case kOrigin:
@@ -265,4 +262,5 @@ void cmp_setcmdswire() {
   cmp_sethandler(5001, [](int, int, int) { return cmp_plotdialog(); });
   cmp_sethandler(5002, [](int, int, int) { return cmp_gerberdialog(); });
   cmp_sethandler(5003, [](int, int, int) { return cmp_drilldialog(); });
+  cmp_viewcmdswire();
 }

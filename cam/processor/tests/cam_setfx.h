@@ -56,12 +56,18 @@ inline int recordbox(const VisBoxReq *r) {
 inline std::deque<std::function<void()>> g_steps;
 inline int g_lastwin = 0;
 inline int stepidle() {
+  static uint32_t start = plq_ticks();
   int w = vis_dialwindow(0);
   if (w && w != g_lastwin && !g_steps.empty()) {
     g_lastwin = w;
     std::function<void()> f = g_steps.front();
     g_steps.pop_front();
     f();
+    start = plq_ticks();
+  } else if (w && plq_ticks() - start > 5000) {
+    ADD_FAILURE() << "a dialog left waiting";  // ended with Escape instead of hanging
+    plq_dlgsynthkey(w, 0, PLQ_KEY_ESCAPE, 0);
+    start = plq_ticks();
   }
   return 0;
 }
