@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cmp_params.h"
+#include "cmp_setdlg.h"
 #include "cmp_shell.h"
 #include "ldm_airline.h"
 #include "ldm_drcpar.h"
@@ -142,6 +143,7 @@ void cmp_registerhost() {
   h.setbackgrid = led_setbackgrid;
   h.setinpgrid = led_setinpgrid;
   h.getgridmode = led_getgridmode;
+  h.setgridmode = cmp_setgridmode;
   h.loadelem = cmp_ulloadelem;
   h.elemclass = hostelemclass;
   h.elemname = hostelemname;

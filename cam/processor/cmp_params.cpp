@@ -8,6 +8,7 @@
 
 #include "cmp_apt.h"
 #include "cmp_aptable.h"
+#include "cmp_setdlg.h"
 #include "cmp_shell.h"
 #include "ldm_airline.h"
 #include "ldm_layer.h"
@@ -229,5 +230,6 @@ void cmp_paraminstall() {
   ull_setparamtable(cmp_paramtable());
   cmp_ulinstall();
   cmp_aptwire();
+  cmp_setcmdswire();
   cmp_aptload(1, "standard");
 }

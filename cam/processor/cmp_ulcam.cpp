@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cmp_aptable.h"
+#include "cmp_layersel.h"
 #include "cmp_params.h"
 #include "cmp_shell.h"
 #include "ldm_table.h"
@@ -95,7 +96,15 @@ int *intstore(int n) {
   }
 }
 
-int h_askplotlayer(UliProgram *, UliCell *res) { return resi(res, -1); }
+// 217: the layer menu of the plot layers; -16383 and -16382 passed in ask with pen numbers.
+int h_askplotlayer(UliProgram *p, UliCell *res) {
+  int layer;
+  if (!argi(p, 1, &layer)) return resi(res, -1);
+  int mode = layer == -16383 ? 1 : layer == -16382 ? 2 : 0;
+  int r = cmp_askplotlayer(&layer, mode);
+  if (r == 0) refi(p, 1, layer);
+  return resi(res, r);
+}
 
 int h_getdblpar(UliProgram *p, UliCell *res) {
   int n;

@@ -1,14 +1,12 @@
 // Plot parameters, the host table and the plot commands of dgr's menu 9.
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "ddb.h"
 #include "led_ask.h"
-#include "rtp_ask.h"
+#include "rtp_plotask.h"
 #include "sed_elem.h"
 #include "sed_msg.h"
 #include "sed_plot.h"
@@ -33,17 +31,6 @@ bool readanswer(const char *prompt, const char *def, char *out, int max) {
   std::snprintf(out, size_t(max) + 1, "%s", def);
   vis_readedittext(prompt, out, max);
   return out[0] != 0 && out[0] != 3;
-}
-
-// A whole real number answer; false else.
-bool parsereal(const char *s, double *v) {
-  char *end = nullptr;
-  errno = 0;
-  double d = std::strtod(s, &end);
-  while (end && *end == ' ') ++end;
-  if (end == s || !end || *end || errno || !std::isfinite(d)) return false;
-  *v = d;
-  return true;
 }
 
 // Popup choice: the answer within [0, max] is taken, anything else changes nothing.
@@ -103,46 +90,21 @@ int sed_askplotfile() { return vis_askplotfname(g_param.channel, nullptr) != 0 ?
 
 int sed_askpenwidth() {
   double v = g_param.penwidth;
-  if (rtp_asklength(&v, "Plotter Stiftbreite (%smm) ? ", RTP_ASK_STR) != 0) return -1;
-  if (!(v >= SED_PENMIN - 1e-9 && v <= SED_PENMAX + 1e-9)) {
-    vis_errnumval();
-    return -1;
-  }
+  if (rtp_askpenwidth(&v) != 0) return -1;
   bool changed = std::fabs(v - g_param.penwidth) > 1e-9;
   g_param.penwidth = v;
   if (changed && sed_disp().lineplot && g_host.redraw) g_host.redraw();
   return 0;
 }
 
-int sed_askplotspeed() {
-  char prompt[64], answer[32];
-  if (g_param.speed < 0)
-    std::snprintf(prompt, sizeof prompt, "Plotter Geschwindigkeit (cm/s,S) ? ");
-  else
-    std::snprintf(prompt, sizeof prompt, "Plotter Geschwindigkeit (%4.1fcm/s,S) ? ", g_param.speed);
-  double v;
-  if (!readanswer(prompt, "", answer, 20)) {
-    vis_errnumval();
-    return -1;
-  }
-  if ((answer[0] == 'S' || answer[0] == 's') && !answer[1]) {
-    g_param.speed = -1;
-    return 0;
-  }
-  if (!parsereal(answer, &v) || v < 0 || v > 99) {
-    vis_errnumval();
-    return -1;
-  }
-  g_param.speed = v;
-  return 0;
-}
+int sed_askplotspeed() { return rtp_askplotspeed(&g_param.speed); }
 
 int sed_askplotscale() {
   char def[32], prompt[64], answer[32];
   std::snprintf(def, sizeof def, "%g", g_param.scale);
   std::snprintf(prompt, sizeof prompt, "Plot Vergroesserungsfaktor (%s) ? ", def);
   double v;
-  if (!readanswer(prompt, "", answer, 20) || !parsereal(answer, &v) || v < 0.1 || v > 100) {
+  if (!readanswer(prompt, "", answer, 20) || !rtp_parsereal(answer, &v) || v < 0.1 || v > 100) {
     vis_errnumval();
     return -1;
   }
@@ -176,8 +138,8 @@ void prepare() {
 int askpen() {
   char answer[32];
   double v;
-  if (!readanswer("Plotter Stiftnummer (1..99) ? ", "1", answer, 20) || !parsereal(answer, &v) ||
-      v < 1 || v > 99 || v != std::floor(v)) {
+  if (!readanswer("Plotter Stiftnummer (1..99) ? ", "1", answer, 20) ||
+      !rtp_parsereal(answer, &v) || v < 1 || v > 99 || v != std::floor(v)) {
     vis_errnumval();
     return -1;
   }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "cam_setfx.h"
 #include "cmp_aptable.h"
 #include "cmp_params.h"
 #include "cmp_shell.h"
@@ -490,20 +491,8 @@ int recordbox(const VisBoxReq *r) {
   return VIS_ANS_OK;
 }
 
-// One script step per dialog window: every step ends its dialog, the next one waits for the
-// window of the next dialog.
-std::deque<std::function<void()>> g_steps;
-int g_lastwin = 0;
-int stepidle() {
-  int w = vis_dialwindow(0);
-  if (w && w != g_lastwin && !g_steps.empty()) {
-    g_lastwin = w;
-    std::function<void()> f = g_steps.front();
-    g_steps.pop_front();
-    f();
-  }
-  return 0;
-}
+using camset::g_steps;
+using camset::stepidle;
 
 class AptDialog : public Params {
  protected:

@@ -7,10 +7,12 @@
 #   vias, airlines, part outlines and workspace frame in the colours of the table "standard"
 #   (layout/editor/tests/lyt_board_xvfb_check.sh, which runs it; picture
 #   <build>/xvfb/cam-board.png).
-# Without xvfb-run both are skipped.
+# - the settings dialogs and layer popups played by their tests in real windows
+#   (tests/cam_dialogs_xvfb_check.sh).
+# Without xvfb-run all are skipped.
 #
 # Usage: cam/processor/tests/cam_xvfb_check.sh [build directory]     (default: build)
-# Exit 0 when both checks pass; otherwise 1.
+# Exit 0 when every check passes; otherwise 1.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -18,4 +20,5 @@ build=${1:-$root/build}
 rc=0
 "$root/layout/editor/tests/lyt_xvfb_check.sh" "$build" cam || rc=1
 "$root/layout/editor/tests/lyt_board_xvfb_check.sh" "$build" cam || rc=1
+"$here/cam_dialogs_xvfb_check.sh" "$build" || rc=1
 exit $rc

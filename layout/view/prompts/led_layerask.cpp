@@ -170,13 +170,6 @@ int askpopup(const Popup &p, int *layer, int *inner) {
   return -1;
 }
 
-// 1 when the first queued interaction is a text with its use flag: the panel is not drawn.
-int answerwaits() {
-  int kind, use;
-  return vis_peekiact(&kind, &use, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
-         kind == VIS_IACT_TEXT && use;
-}
-
 // Reads a panel answer; 0 for an empty or cancelled one, else its normalised length (an
 // answer that normalises to nothing gives -1).
 int readanswer(int prompt, char *answer) {
@@ -233,16 +226,6 @@ int drawsigpanel(int first, int passed) {
     vis_poptextchoice(46, 0, ">", ">");
   }
   return rows;
-}
-
-// The listing slots of the defined documentary layers, in order.
-int doclisting(int *slots) {
-  int n = 0;
-  for (int k = 0; k < LDM_DOCLAYERS; ++k) {
-    int d = ldm_setup.order[k];
-    if (d >= 0 && d < LDM_DOCLAYERS && ldm_setup.doc[d].name[0]) slots[n++] = d;
-  }
-  return n;
 }
 
 // 1 when side (0..2) of documentary layer d may be chosen.
@@ -314,6 +297,23 @@ int parsedoc(const char *a, int *d, int *side) {
 
 }  // namespace
 
+// 1 when the first queued interaction is a text with its use flag: the panel is not drawn.
+int led_textanswerwaits() {
+  int kind, use;
+  return vis_peekiact(&kind, &use, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+         kind == VIS_IACT_TEXT && use;
+}
+
+// The listing slots of the defined documentary layers, in order.
+int led_doclisting(int *slots) {
+  int n = 0;
+  for (int k = 0; k < LDM_DOCLAYERS; ++k) {
+    int d = ldm_setup.order[k];
+    if (d >= 0 && d < LDM_DOCLAYERS && ldm_setup.doc[d].name[0]) slots[n++] = d;
+  }
+  return n;
+}
+
 int led_asklayer(int *layer) { return askpopup(popup(100), layer, nullptr); }
 int led_asklayerpow(int *layer) { return askpopup(popup(107), layer, nullptr); }
 int led_asksiglayer(int *layer, int *inner) { return askpopup(popup(106), layer, inner); }
@@ -339,7 +339,7 @@ int led_laypanel(int *layer) {
   for (;;) {
     if (s.laypanelfirst < 0 || s.laypanelfirst >= SIGLAYERS) s.laypanelfirst = 0;
     // A waiting answer leaves the panel undrawn; paging then uses the last area size.
-    int rows = answerwaits() ? vis_pop.rows0 : drawsigpanel(s.laypanelfirst, *layer);
+    int rows = led_textanswerwaits() ? vis_pop.rows0 : drawsigpanel(s.laypanelfirst, *layer);
     int per = rows > 3 ? rows - 3 : 1;
     char a[ANSWERMAX + 1];
     int n = readanswer(LED_M_LAYASK, a);
@@ -382,10 +382,11 @@ int led_askdoclayer(int *layer, int allsides) {
   assert(layer);
   LedState &s = led_st();
   int slots[LDM_DOCLAYERS];
-  int n = doclisting(slots);
+  int n = led_doclisting(slots);
   for (;;) {
     if (s.docpanelfirst < 0 || s.docpanelfirst >= n) s.docpanelfirst = 0;
-    int rows = answerwaits() ? vis_pop.rows0 : drawdocpanel(s.docpanelfirst, allsides, slots, n);
+    int rows =
+        led_textanswerwaits() ? vis_pop.rows0 : drawdocpanel(s.docpanelfirst, allsides, slots, n);
     int per = rows > 3 ? rows - 3 : 1;
     char a[ANSWERMAX + 1];
     int len = readanswer(LED_M_DOCASK, a);

@@ -52,3 +52,9 @@ int led_laypanel(int *layer);
 // or "a"). Without allsides only the sides that the layer's default side allows are offered and
 // accepted (a negative default side allows all three).
 int led_askdoclayer(int *layer, int allsides);
+// led_textanswerwaits: 1 when the first queued interaction is a text with its use flag (a
+// panel is then not drawn), else 0.
+int led_textanswerwaits();
+// led_doclisting: the named documentary layers in the setup's order into slots (LDM_DOCLAYERS
+// entries); their number.
+int led_doclisting(int *slots);

@@ -1,0 +1,162 @@
+// cam's layer choice with queued answers: the keyword parser in its three forms, the plot layer
+// popup's answers, the toggling of plot states and pens, and the layer menu 'd' with its
+// prompts behind cam_askplotlayer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cam_setfx.h"
+#include "cmp_layersel.h"
+#include "cmp_params.h"
+#include "ldm_layer.h"
+
+namespace {
+
+using namespace camset;
+
+TEST(LayerKeywords, ThreeForms) {
+  const struct {
+    const char *answer;
+    int form, kind, value;
+  } cases[] = {
+      {"p3", CMP_LF_COLOUR, CMP_LK_LAYER, 770},
+      {"p13", CMP_LF_COLOUR, CMP_LK_NONE, 0},
+      {"p0", CMP_LF_PLOT, CMP_LK_NONE, 0},
+      {"d2sa", CMP_LF_COLOUR, CMP_LK_LAYER, 1042},
+      {"d2sx", CMP_LF_PLOT, CMP_LK_NONE, 0},
+      {"d1s1", CMP_LF_DOC, CMP_LK_LAYER, 1024},
+      {"d100s2", CMP_LF_PLOT, CMP_LK_LAYER, 1024 + 16 * 99 + 1},
+      {"d101s1", CMP_LF_PLOT, CMP_LK_NONE, 0},
+      {"7", CMP_LF_DOC, CMP_LK_NONE, 0},
+      {"7", CMP_LF_PLOT, CMP_LK_LAYER, 6},
+      {"100", CMP_LF_COLOUR, CMP_LK_LAYER, 99},
+      {"101", CMP_LF_COLOUR, CMP_LK_NONE, 0},
+      {"0", CMP_LF_COLOUR, CMP_LK_NONE, 0},
+      {"d", CMP_LF_PLOT, CMP_LK_DOCLIST, 0},
+      {"s", CMP_LF_COLOUR, CMP_LK_SIGLIST, 0},
+      {"<", CMP_LF_DOC, CMP_LK_BACK, 0},
+      {">", CMP_LF_PLOT, CMP_LK_FWD, 0},
+      {"f4", CMP_LF_COLOUR, CMP_LK_COLOUR, 4},
+      {"f16", CMP_LF_COLOUR, CMP_LK_COLOUR, -1},
+      {"fe", CMP_LF_COLOUR, CMP_LK_COLOUR, -1},
+      {"f4", CMP_LF_PLOT, CMP_LK_NONE, 0},
+      {"cs", CMP_LF_PLOT, CMP_LK_REFRESH, 0},
+      {"cs", CMP_LF_COLOUR, CMP_LK_NONE, 0},
+      {"ps", CMP_LF_COLOUR, CMP_LK_LAYER, -5},
+      {"ps", CMP_LF_PLOT, CMP_LK_NONE, 0},
+      {"m", CMP_LF_PLOT, CMP_LK_LAYER, -6},
+      {"dr", CMP_LF_COLOUR, CMP_LK_LAYER, -7},
+      {"dr0", CMP_LF_COLOUR, CMP_LK_LAYER, -12},
+      {"dr26", CMP_LF_COLOUR, CMP_LK_LAYER, -38},
+      {"dr27", CMP_LF_COLOUR, CMP_LK_NONE, 0},
+      {"gl", CMP_LF_COLOUR, CMP_LK_LAYER, -40},
+      {"", CMP_LF_COLOUR, CMP_LK_NONE, 0},
+  };
+  for (const auto &c : cases) {
+    int v = 0;
+    EXPECT_EQ(cmp_laykeyword(c.answer, c.form, &v), c.kind) << c.answer << " " << c.form;
+    if (c.kind == CMP_LK_LAYER || c.kind == CMP_LK_COLOUR) {
+      EXPECT_EQ(v, c.value) << c.answer;
+    }
+  }
+}
+
+class Layers : public Settings {
+ protected:
+  void SetUp() override {
+    Settings::SetUp();
+    ldm_setup.nsig = 2;
+    ldm_setup.sig[0].code = 0;
+    ldm_setup.sig[1].code = 1;
+  }
+  static int k() { return 2; }  // the layer lines of menu 'd'
+};
+
+// Typed answers of the plot layer popup (queued texts: the popup is not drawn).
+TEST_F(Layers, PlotPopupAnswers) {
+  const struct {
+    const char *answer;
+    int result, layer;
+    const char *msg;
+  } cases[] = {
+      {"P3", 0, 770, ""}, {"d2sa", 0, 1042, ""}, {"d2sx", -1, -77, "Ungueltige Lagenangabe!"},
+      {"", 1, -77, ""},   {"\x03", -1, -77, ""}, {"12", 0, 11, ""},
+      {"a", 0, -1, ""},   {"b", 0, -2, ""},      {"x", -1, -77, "Ungueltige Lagenangabe!"},
+  };
+  for (const auto &c : cases) {
+    vis_clrmsg();
+    text(c.answer);
+    int layer = -77;
+    EXPECT_EQ(cmp_plotlaysel(&layer, 0), c.result) << c.answer;
+    EXPECT_EQ(layer, c.layer) << c.answer;
+    EXPECT_EQ(msg(), c.msg) << c.answer;
+  }
+  // Paging, list switches and the refresh show the popup again.
+  cmp_setlaycode(4, -1);
+  led_setlaycolor(4, 9);
+  for (const char *t : {">", "<", "d", "s", "cs", "5"}) text(t);
+  int layer = -77;
+  EXPECT_EQ(cmp_plotlaysel(&layer, 1), 0);
+  EXPECT_EQ(layer, 4);
+  EXPECT_EQ(cmp_getlaycode(4), 1);  // colour 9 gives pen 1
+}
+
+// Pen mode 0 switches the plot state: 3 to -4 and back; pen mode 2 asks a pen of 1..16.
+TEST_F(Layers, PlotToggle) {
+  cmp_setlaycode(0, 3);
+  for (const char *t : {"1"}) text(t);
+  text("");
+  EXPECT_EQ(cmp_plotlaytoggle(0), 0);
+  EXPECT_EQ(cmp_getlaycode(0), -4);
+  text("1");
+  text("");
+  EXPECT_EQ(cmp_plotlaytoggle(0), 0);
+  EXPECT_EQ(cmp_getlaycode(0), 3);
+  // An unplotted layer whose remembered pen lies beyond the mode's range comes back with pen 1.
+  cmp_setlaycode(1, -20);
+  text("2");
+  text("");
+  EXPECT_EQ(cmp_plotlaytoggle(0), 0);
+  EXPECT_EQ(cmp_getlaycode(1), 19);
+  // Pen mode 2: the pen prompt (17 asked again), then an aborted popup.
+  for (const char *t : {"2", "17", "12", "\x03"}) text(t);
+  EXPECT_EQ(cmp_plotlaytoggle(2), -1);
+  EXPECT_EQ(cmp_getlaycode(1), 12);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// Menu 'd' and its prompts.
+TEST_F(Layers, AskPlotLayerMenu) {
+  const struct {
+    int entry;
+    std::vector<const char *> texts;
+    int result, layer;
+  } cases[] = {
+      {1, {}, 0, 1},                      // a layer line
+      {k() + 0, {}, 0, 768},              // "Vers&orgungslage 1"
+      {k() + 1, {}, 0, 769},              // "Verso&rgungslage 2"
+      {k() + 2, {"12"}, 0, 11},           // "Andere &Signallage"
+      {k() + 2, {"x", "B"}, 0, -5},       // asked again, then the top layer
+      {k() + 2, {"a"}, 0, -1},            //
+      {k() + 2, {""}, -1, -77},           //
+      {k() + 3, {"13", "3"}, 0, 770},     // "Andere &Versorgungslage"
+      {k() + 4, {}, 0, -1},               // "A&lle Lagen"
+      {k() + 5, {}, 0, -6},               // "&Innenlagen"
+      {k() + 6, {"d3s2"}, 0, 1024 + 33},  // "&Dokumentarlage"
+      {k() + 7, {}, 0, -2},               // "&Umrandung"
+      {k() + 8, {"1", ""}, 0, -98},       // "&Mehrere Lagen"
+      {k() + 8, {"\x03"}, -1, -77},       //
+      {k() + 9, {}, -1, -77},             // "%&Abbruch"
+  };
+  for (const auto &c : cases) {
+    pick(c.entry);
+    for (const char *t : c.texts) text(t);
+    int layer = -77;
+    EXPECT_EQ(cmp_askplotlayer(&layer, 0), c.result) << c.entry;
+    EXPECT_EQ(layer, c.layer) << c.entry;
+    EXPECT_EQ(vis_iactcount(), 0) << c.entry;
+  }
+}
+
+}  // namespace
