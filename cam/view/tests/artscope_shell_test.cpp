@@ -316,6 +316,36 @@ TEST_F(Shell, ClassPopupOfTheFileContents) {
   }
 }
 
+// The first pass of the command line: the exact keywords load the data file (Gerber with line and
+// flash layer 0, Excellon of drill class 0) as command 200 or 204; any other word loads nothing.
+TEST_F(Shell, FirstPassLoadsByExactKeyword) {
+  TstDir d("artfirst");
+  tst_writefile(d.file("data.gbr"), "G54D10*\nX0Y0D02*\nX1000Y0D01*\nM02*\n");
+  tst_writefile(d.file("data.drl"), "M48\nT1C0.8\n%\nT1\nX1000Y1000\nM30\n");
+  struct Case {
+    const char *file, *keyword, *opt;
+    int cls;
+    int gerber, drill;
+  } cases[] = {
+      {"data.gbr", "GERBER", nullptr, 500, 1, 0}, {"data.drl", "EXCELLON", nullptr, 500, 0, 1},
+      {"data.gbr", "gerber", nullptr, -1, 0, 0},  {"data.gbr", "OTHER", nullptr, -1, 0, 0},
+      {"data.gbr", "GERBER", "PROG", -1, 0, 0},  // a sixth argument that is no program form
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    setdata(false);
+    int code = -1;
+    EXPECT_EQ(cvw_firstpass(d.file(c.file).c_str(), c.keyword, c.opt, &code), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(led_st().elemclass, c.cls) << c.keyword;
+    EXPECT_EQ(cvw_model.gerbercount, c.gerber) << c.keyword;
+    EXPECT_EQ(cvw_model.drillcount, c.drill) << c.keyword;
+    EXPECT_EQ(led_st().cmdlevel, 0);
+    EXPECT_EQ(led_st().cmdid, -1);
+  }
+  cvw_camdefaults(0);
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
