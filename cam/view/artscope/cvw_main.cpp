@@ -9,6 +9,7 @@
 #include "cvw_gerber.h"
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_params.h"
 #include "cvw_settings.h"
 #include "cvw_shell.h"
 #include "ldm_elem.h"
@@ -175,6 +176,7 @@ void cvw_registerhost() {
   ops.menubar = [] { cvw_menubar(); };
   ops.autosavecheck = [] {};  // artscope has no autosave
   cvw_cmdswire();
+  cvw_paramswire();
 }
 
 int cvw_checkcall(int argc, char **argv) {
@@ -232,7 +234,7 @@ int cvw_startup(int argc, char **argv) {
   cvw_registerhost();
   cvw_camdefaults(ull_setup.defusrunit);
   led_st().unit = cvw_set.dispunits;
-  led_loadcolors(1, "standard");
+  cvw_coltabcmd(1, "standard");
   cvw_aptload(1, "standard");
   led_startscreen();
   return 0;

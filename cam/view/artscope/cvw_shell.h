@@ -146,6 +146,12 @@ enum CvwShellMsg {
   CVW_M_QUITSHELL,   // "Programm beenden und ins Hauptmenu wechseln ?"
   CVW_M_MODFAIL,     // "Aufruf des Programmmoduls fehlgeschlagen!"
   CVW_M_INFO1,       // the maker's notice in line 1 of the info panel
+  CVW_M_VIAPROMPT,   // "Via D-Code Nummer (10-999) ? "
+  CVW_M_XOFFSET,     // "X-Offset (%s mm) ? "
+  CVW_M_YOFFSET,     // "Y-Offset (%s mm) ? "
+  CVW_M_PLOTLEN,     // "Laenge einer Plottereinheit (%smm) ? "
+  CVW_M_THERMISO,    // "Breite der Waermefallenisolation (%smm) ? "
+  CVW_M_BADNUM,      // "Ungueltiger numerischer Wert!"
   CVW_M_COUNT
 };
 const char *cvw_shellmsg(int id);

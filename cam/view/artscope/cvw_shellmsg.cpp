@@ -19,6 +19,12 @@ constexpr LaBuiltin kBuiltins[] = {
     {CVW_M_QUITSHELL, "CVQUITSHELL", "Programm beenden und ins Hauptmenu wechseln ?"},
     {CVW_M_MODFAIL, "CVMODFAIL", "Aufruf des Programmmoduls fehlgeschlagen!"},
     {CVW_M_INFO1, "CVINFO1", "Photoplot- und Bohrdaten"},
+    {CVW_M_VIAPROMPT, "CVVIAPROMPT", "Via D-Code Nummer (10-999) ? "},
+    {CVW_M_XOFFSET, "CVXOFFSET", "X-Offset (%s mm) ? "},
+    {CVW_M_YOFFSET, "CVYOFFSET", "Y-Offset (%s mm) ? "},
+    {CVW_M_PLOTLEN, "CVPLOTLEN", "Laenge einer Plottereinheit (%smm) ? "},
+    {CVW_M_THERMISO, "CVTHERMISO", "Breite der Waermefallenisolation (%smm) ? "},
+    {CVW_M_BADNUM, "CVBADNUM", "Ungueltiger numerischer Wert!"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CVW_M_COUNT);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "artscope_fx.h"
 #include "cvw_model.h"
 #include "cvw_shell.h"
 #include "ldm_table.h"
@@ -30,55 +31,11 @@
 
 namespace {
 
-using lyvtest::LyvTest;
-
-constexpr int LEFT = 0x10;  // button state of a queued menu pick
-
-// Answers of the boxes shown through the platform routine, in order; their texts.
-std::vector<int> g_answers;
-std::vector<std::string> g_boxes;
-int fakebox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
-
-// Loaded data as the readers leave them: the data state only.
-void setdata(bool on) {
-  cvw_model.loadedclass = on ? CVW_DATACLASS : -1;
-  cvw_syncdata();
-}
-
-class Shell : public LyvTest {
- protected:
-  void SetUp() override {
-    LyvTest::SetUp();
-    vistest::freshmenus();
-    uli_init(0x1000, cvw_undocommit);
-    cvw_registerhost();
-    vis_boxshow = fakebox;
-    g_answers.clear();
-    g_boxes.clear();
-    vis_outofmem = 0;
-    vis_clrmsg();
-    led_st().cmdlevel = 0;
-    led_st().cmdid = -1;
-    setdata(false);
-    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
-  }
-  void TearDown() override {
-    setdata(false);
-    vis_boxshow = nullptr;
-    vis_outofmem = 0;
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    LyvTest::TearDown();
-  }
-  static std::string msg() { return vis_msgline.text; }
-};
+using artfx::g_answers;
+using artfx::g_boxes;
+using artfx::LEFT;
+using artfx::setdata;
+using Shell = artfx::ArtTest;
 
 TEST(ArtscopeCall, TokensAndArgumentCounts) {
   struct Case {
