@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cvw_apt.h"
+#include "cvw_datacmds.h"
 #include "cvw_drill.h"
 #include "cvw_gerber.h"
 #include "cvw_host.h"
@@ -141,6 +142,8 @@ void cvw_registerhost() {
   h.elemclass = hostelemclass;
   h.elemname = hostelemname;
   h.elemfile = hostelemfile;
+  h.savefile = cvw_savefile;
+  h.savename = cvw_savename;
   h.dispatch = hostdispatch;
   h.curcmd = hostcurcmd;
   h.undocommit = cvw_undocommit;
@@ -177,6 +180,7 @@ void cvw_registerhost() {
   ops.autosavecheck = [] {};  // artscope has no autosave
   cvw_cmdswire();
   cvw_paramswire();
+  cvw_datacmdswire();
 }
 
 int cvw_checkcall(int argc, char **argv) {
