@@ -13,6 +13,7 @@
 #include "cvw_params.h"
 #include "cvw_settings.h"
 #include "cvw_shell.h"
+#include "cvw_view.h"
 #include "ldm_elem.h"
 #include "ldm_layer.h"
 #include "ldm_text.h"
@@ -181,6 +182,7 @@ void cvw_registerhost() {
   cvw_cmdswire();
   cvw_paramswire();
   cvw_datacmdswire();
+  cvw_viewwire();
 }
 
 int cvw_checkcall(int argc, char **argv) {

@@ -174,6 +174,8 @@ enum CvwShellMsg {
   CVW_M_POWPROMPT,     // "Versorgungslage (1..12) ? "
   CVW_M_DRILLCLASS,    // "Neue Bohrungsklasse (-,A..Z) (%c) ? "
   CVW_M_BADCLASS,      // "Ungueltige Bohrungsklassenbezeichnung '%c'!"
+  CVW_M_GRIDX,         // "X-Richtung Raster (mm/\") ? "
+  CVW_M_GRIDY,         // "Y-Richtung Raster (mm/\") ? "
   CVW_M_COUNT
 };
 const char *cvw_shellmsg(int id);

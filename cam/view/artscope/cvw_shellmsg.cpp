@@ -47,6 +47,8 @@ constexpr LaBuiltin kBuiltins[] = {
     {CVW_M_POWPROMPT, "CVPOWPROMPT", "Versorgungslage (1..12) ? "},
     {CVW_M_DRILLCLASS, "CVDRILLCLASS", "Neue Bohrungsklasse (-,A..Z) (%c) ? "},
     {CVW_M_BADCLASS, "CVBADCLASS", "Ungueltige Bohrungsklassenbezeichnung '%c'!"},
+    {CVW_M_GRIDX, "CVGRIDX", "X-Richtung Raster (mm/\") ? "},
+    {CVW_M_GRIDY, "CVGRIDY", "Y-Richtung Raster (mm/\") ? "},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CVW_M_COUNT);
 

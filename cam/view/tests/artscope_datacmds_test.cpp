@@ -58,7 +58,9 @@ TEST(ArtscopeAnswers, TypedLayersAndDrillClasses) {
   for (const Sig &s : sigs) {
     int code = 0;
     EXPECT_EQ(cvw_parsesiglayer(s.text, &code), s.r) << s.text;
-    if (s.r == 0) EXPECT_EQ(code, s.code) << s.text;
+    if (s.r == 0) {
+      EXPECT_EQ(code, s.code) << s.text;
+    }
   }
   struct Pow {
     const char *text;
@@ -67,7 +69,9 @@ TEST(ArtscopeAnswers, TypedLayersAndDrillClasses) {
   for (const Pow &p : pows) {
     int code = 0;
     EXPECT_EQ(cvw_parsepowlayer(p.text, &code), p.r) << p.text;
-    if (p.r == 0) EXPECT_EQ(code, p.code) << p.text;
+    if (p.r == 0) {
+      EXPECT_EQ(code, p.code) << p.text;
+    }
   }
   struct Cls {
     const char *text;
@@ -76,7 +80,9 @@ TEST(ArtscopeAnswers, TypedLayersAndDrillClasses) {
   for (const Cls &c : classes) {
     int d = -1;
     EXPECT_EQ(cvw_parsedrillclass(c.text, &d), c.r) << c.text;
-    if (c.r == 0) EXPECT_EQ(d, c.dclass) << c.text;
+    if (c.r == 0) {
+      EXPECT_EQ(d, c.dclass) << c.text;
+    }
   }
 }
 
@@ -95,7 +101,9 @@ TEST_F(DataCmds, LayerChoice) {
     for (const char *a : c.answers) answer(a);
     int layer = 12345;
     EXPECT_EQ(cvw_asklayer(&layer), c.r) << c.entry;
-    if (c.r == 0) EXPECT_EQ(layer, c.layer) << c.entry;
+    if (c.r == 0) {
+      EXPECT_EQ(layer, c.layer) << c.entry;
+    }
   }
 }
 
