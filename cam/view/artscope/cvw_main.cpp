@@ -13,6 +13,7 @@
 #include "cvw_params.h"
 #include "cvw_settings.h"
 #include "cvw_shell.h"
+#include "cvw_ulcv.h"
 #include "cvw_view.h"
 #include "ldm_elem.h"
 #include "ldm_layer.h"
@@ -95,6 +96,9 @@ int hostdispatch(int cmd) { return cvw_dispatch(cmd, 1); }
 void rtdispatch(int cmd, int) { cvw_dispatch(cmd, 1); }
 int hostelemclass() { return led_st().elemclass; }
 const char *hostelemname() { return ""; }
+// No element can be loaded or stored.
+int hostloadelem(const char *, int, const char *) { return -2; }
+int hoststoreelem(const char *, const char *) { return -1; }
 const char *hostelemfile() { return cvw_shell().designfile; }
 int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
 int hostrunevent(int code) { return rtp_runulprog(1, code, nullptr); }
@@ -141,6 +145,8 @@ void cvw_registerhost() {
   h.redraw = hostredraw;
   h.runevent = hostrunevent;
   h.elemclass = hostelemclass;
+  h.loadelem = hostloadelem;
+  h.ulsaveelem = hoststoreelem;
   h.elemname = hostelemname;
   h.elemfile = hostelemfile;
   h.savefile = cvw_savefile;
@@ -237,6 +243,7 @@ int cvw_startup(int argc, char **argv) {
   uli_init(kModuleBit, cvw_undocommit);
   ule_install();
   ull_install();
+  cvw_ulinstall();
   cvw_registerhost();
   cvw_camdefaults(ull_setup.defusrunit);
   led_st().unit = cvw_set.dispunits;

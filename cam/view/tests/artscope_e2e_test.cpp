@@ -120,4 +120,12 @@ TEST_F(ArtscopeE2e, ModuleSwitchPassesTheNextStringsOrTheDesignFile) {
   EXPECT_EQ(args[2], "data.gbr");
 }
 
+// Every cv_ function and parameter row called by a program with a table of arguments: the lines
+// equal tests/golden/art_cv.out.
+TEST_F(ArtscopeE2e, CvFunctionsAnswerTheirTable) {
+  Child c = run("art_cv");
+  ASSERT_EQ(c.code, 0) << c.out;
+  tst_expectgoldentext("cam/view/tests/golden/art_cv.out", output("art_cv"));
+}
+
 }  // namespace
