@@ -75,6 +75,7 @@ if [ $# -eq 0 ]; then
   step "autorouter under Xvfb" "$b"/xvfb-routix.log router/program/tests/routix_xvfb_check.sh "$b"
   step "packager under Xvfb" "$b"/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh "$b"
   step "CAM processor under Xvfb" "$b"/xvfb-cam.log cam/processor/tests/cam_xvfb_check.sh "$b"
+  step "CAM view under Xvfb" "$b"/xvfb-artscope.log cam/view/tests/artscope_xvfb_check.sh "$b"
   step "boxes and dialogs under Xvfb" "$b"/xvfb-boxes.log win/tests/vis_boxes_xvfb_check.sh "$b"
 fi
 phase xvfb

@@ -1,0 +1,227 @@
+// The command loop of artscope and its dispatcher over the command id table.
+//
+// The table holds every id artscope knows, in ascending order, with the handler's name and
+// arguments as data. Rows whose handler is null answer 255, which the loop shows as
+// "Nicht implementiert!": the commands whose modules are not wired yet (cvw_sethandler wires
+// them), and for good the layout generation (207) until its module comes. Ids the table does not
+// hold (9014 artscope itself, 9041 and the rest) answer 255 as well.
+#include <algorithm>
+#include <cassert>
+
+#include "cvw_model.h"
+#include "cvw_shell.h"
+#include "led_cmdtab.h"
+#include "led_menu.h"
+#include "led_shelldispatch.h"
+#include "led_state.h"
+#include "rtp_callout.h"
+#include "uli.h"
+#include "vis_getcmd.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr int kNoHandler = 255;
+constexpr int kViewPopup = 99;
+constexpr int kViewEntries = 12;  // display entries 0..11 of popup 99 (ids 100..111)
+
+// ---- Handlers the dispatcher owns -----------------------------------------------------------
+
+// 0..3: the main menu entries show side menu n + 1.
+int cmd_mainmenu(int, int n, int) {
+  assert(n >= 0 && n <= 3);
+  cvw_shell().sidemenu = n + 1;
+  vis_showmenu(n + 1);
+  return 0;
+}
+int cmd_nothing(int, int, int) { return 0; }
+int cmd_end(int, int, int) { return 0; }       // run by the dispatcher itself (cvw_endcmd)
+int cmd_histprog(int, int, int) { return 0; }  // 9002 runs without nesting; the row documents it
+// 404: the program chosen in the selection dialog, run at the caller's nesting.
+int cmd_userfunc(int, int, int) { return rtp_runulprogouter(0, -1, nullptr); }
+
+std::vector<CvwCmd> &table() {
+  static std::vector<CvwCmd> rows = [] {
+    std::vector<CvwCmd> r;
+    for (int n = 0; n <= 3; n++) r.push_back({n, "side menu n + 1", n, 0, cmd_mainmenu});
+    const CvwCmd named[] = {
+        {100, "cvw_redraw", 0, 0, nullptr},
+        {101, "cvw_fitview", 0, 0, nullptr},
+        {102, "cvw_prevviewcmd", 0, 0, nullptr},
+        {103, "cvw_zoomout", 0, 0, nullptr},
+        {104, "cvw_zoomwindow", 0, 0, nullptr},
+        {105, "cvw_centrecmd", 0, 0, nullptr},
+        {106, "grid and angle lock (popup 122)", 0, 0, nullptr},
+        {107, "colour palette (front end, open)", 0, 0, nullptr},
+        {108, "cvw_coltabcmd(0)", 0, 0, nullptr},
+        {109, "colour assignment (popup 108)", 0, 0, nullptr},
+        {110, "drawing mode (popup 109)", 0, 0, nullptr},
+        {111, "led_widedrawlimit", 0, 0, nullptr},
+        {200, "cvw_gerberload", 0, 0, nullptr},
+        {201, "cvw_gerberout", 0, 0, nullptr},
+        {202, "cvw_aptloadcmd", 0, 0, nullptr},
+        {203, "cvw_aptsave", 0, 0, nullptr},
+        {204, "cvw_drillloadcmd", 0, 0, nullptr},
+        {205, "cvw_drillout", 0, 0, nullptr},
+        {206, "cvw_toolsload", 0, 0, nullptr},
+        {207, "cvw_mklayout (not implemented yet)", 0, 0, nullptr},
+        {208, "delete command", 0, 0, nullptr},
+        {209, "move a dataset", 0, 0, nullptr},
+        {210, "cvw_toolsout", 0, 0, nullptr},
+        {211, "cvw_aptfile", 0, 0, nullptr},
+        {300, "read offset", 0, 0, nullptr},
+        {301, "via D-code", 0, 0, nullptr},
+        {302, "coordinate format", 0, 0, nullptr},
+        {303, "aperture editing", 0, 0, nullptr},
+        {304, "display units (popup 112)", 0, 0, nullptr},
+        {305, "arc mode (popup 114)", 0, 0, nullptr},
+        {306, "mirror mode (popup 116)", 0, 0, nullptr},
+        {307, "zero mode (popup 118)", 0, 0, nullptr},
+        {308, "extended Gerber (popup 123)", 0, 0, nullptr},
+        {309, "optimisation (popup 124)", 0, 0, nullptr},
+        {310, "coordinate mode (popup 126)", 0, 0, nullptr},
+        {311, "Gerber layer mode (popup 128)", 0, 0, nullptr},
+        {312, "documentary layer mode (popup 129)", 0, 0, nullptr},
+        {313, "cvw_thermisoset", 0, 0, nullptr},
+        {314, "thermal base angle (popup 130)", 0, 0, nullptr},
+        {400, "end", 0, 0, cmd_end},
+        {401, "cvw_mainshell", 0, 0, nullptr},
+        {402, "cvw_aptreport", 0, 0, nullptr},
+        {403, "file contents (class popup 115)", 0, 0, nullptr},
+        {404, "rtp_runulprog(0) at the caller's nesting", 0, 0, cmd_userfunc},
+        {405, "cvw_sortholes", 0, 0, nullptr},
+        {5000, "cvw_viewdialog", 0, 0, nullptr},
+        {5001, "cvw_paramdialog", 0, 0, nullptr},
+        {5012, "pending colour table name becomes current", 0, 0, nullptr},
+        {5013, "colour table of the pending name", 0, 0, nullptr},
+        {9000, "nothing", 0, 0, cmd_nothing},
+        {9001, "nothing", 0, 0, cmd_nothing},
+        {9002, "rtp_runulprog(4)", 4, 0, cmd_histprog},
+        {9005, "clear all data after the question", 0, 0, nullptr},
+        {9006, "cvw_switchmodule(9006)", 9006, 0, nullptr},
+        {9007, "cvw_switchmodule(9007)", 9007, 0, nullptr},
+        {9008, "cvw_switchmodule(9008)", 9008, 0, nullptr},
+        {9009, "cvw_switchmodule(9009)", 9009, 0, nullptr},
+        {9010, "cvw_switchmodule(9010)", 9010, 0, nullptr},
+        {9012, "cvw_switchmodule(9012)", 9012, 0, nullptr},
+        {9013, "cvw_switchmodule(9013)", 9013, 0, nullptr},
+        {9020, "cvw_switchmodule(9020)", 9020, 0, nullptr},
+        {9021, "cvw_mainshell", 0, 0, nullptr},
+        {9036, "end", 0, 0, cmd_end},
+        {9038, "help at its contents", 0, 0, nullptr},
+        {9039, "context help", 1, 0, nullptr},
+        {9048, "led_cmdline(0)", 0, 0, nullptr},
+        {9049, "led_cmdline(1)", 1, 0, nullptr},
+        {9050, "input grid choice", 0, 0, nullptr},
+        {9051, "background grid choice", 0, 0, nullptr},
+        {9052, "vis_setfocus(0)", 0, 0, nullptr},
+        {9053, "vis_setfocus(1)", 1, 0, nullptr},
+        {9054, "cvw_zoomfactor", 0, 0, nullptr},
+    };
+    r.insert(r.end(), std::begin(named), std::end(named));
+    std::sort(r.begin(), r.end(), [](const CvwCmd &a, const CvwCmd &b) { return a.id < b.id; });
+    return r;
+  }();
+  return rows;
+}
+
+// The handler of a table id: 0 when it ran, -1 when the id has none.
+int runhandler(int id) {
+  const CvwCmd *c = cvw_cmdfind(id);
+  if (!c || !c->fn) return -1;
+  c->fn(id, c->arg1, c->arg2);
+  return 0;
+}
+// 400 and 9036: a program gets 255, the loop the answer of the end question.
+int endcmd(int frompgm) { return frompgm ? kNoHandler : cvw_endcmd(); }
+const char *notimpl() { return cvw_shellmsg(CVW_M_NOTIMPL); }
+
+const LedDispatch &dispatchrec() {
+  static const LedDispatch d = {{400, 9036},      endcmd,     runhandler,
+                                cvw_setworkspace, kNoHandler, notimpl};
+  return d;
+}
+
+}  // namespace
+
+CvwShell &cvw_shell() {
+  static CvwShell s;
+  return s;
+}
+
+const std::vector<CvwCmd> &cvw_cmdtable() { return table(); }
+
+const CvwCmd *cvw_cmdfind(int id) { return led_cmdfind(table(), id); }
+
+CvwHandler cvw_sethandler(int id, CvwHandler fn) { return led_cmdset(table(), id, fn); }
+
+int cvw_refused(int id, int depth) { return led_cmdrefused(id, depth); }
+
+int cvw_endcmd() {
+  if (vis_outofmem || cvw_model.loadedclass != CVW_DATACLASS) return 1;
+  return vis_msgboxverify(cvw_shellmsg(CVW_M_QUIT), "") == 1 ? 1 : 0;
+}
+
+int cvw_dispatch(int id, int frompgm) { return led_cmddispatch(id, frompgm, dispatchrec()); }
+
+int cvw_setworkspace() {
+  cvw_syncdata();
+  const CvwBounds &b = cvw_model.bounds;
+  vis_setwslimits(b.xmin, b.ymin, b.xmax, b.ymax);
+  if (vis_open.redrawreq) runhandler(100);
+  return 0;
+}
+
+int cvw_menuchoice(int menu, int def, int allowpopup) {
+  return led_menuinput(menu, def, allowpopup);
+}
+
+int cvw_viewpopup() { return led_viewpopupdispatch(kViewPopup, 100, kViewEntries, dispatchrec()); }
+
+// ---- Command loop ---------------------------------------------------------------------------
+
+int cvw_looppass(int id) {
+  CvwShell &sh = cvw_shell();
+  return led_looppass(id, &sh.repeat, &sh.lastid, dispatchrec());
+}
+
+int cvw_mainloop(int cmdline, const char *file, const char *keyword, const char *opt,
+                 int *exitcode) {
+  LedState &st = led_st();
+  CvwShell &sh = cvw_shell();
+  if (exitcode) *exitcode = 0;
+  cvw_menubar();
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  st.closemark = 0;
+  sh.sidemenu = 2;
+  vis_setmenudefault(50, 200);
+  vis_showmenu(sh.sidemenu);
+  rtp_runulprog(2, 0, nullptr);
+  vis_clriactqueue();
+  bool first = true;
+  for (;;) {
+    vis_showmenu(vis_outofmem ? 4 : sh.sidemenu);
+    if (first && cmdline && cvw_firstpass(file, keyword, opt, exitcode) == 1) return 1;
+    first = false;
+    int id;
+    if (vis_outofmem) {
+      id = vis_getcommand(2);
+    } else if (sh.repeat) {
+      id = sh.lastid;
+      vis_clrmsg();
+    } else {
+      id = cvw_menuchoice(50, -1, 1);
+      vis_clrmsg();
+    }
+    if (cvw_looppass(id) == 1) return 0;
+  }
+}

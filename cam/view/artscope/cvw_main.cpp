@@ -1,0 +1,311 @@
+// Start-up of artscope: the call check, the start of the window library and the runtime with
+// the registrations of the program's hooks, the view and CAM defaults, the command line's first
+// pass and the end of the process.
+#include <cstdio>
+#include <cstring>
+
+#include "cvw_apt.h"
+#include "cvw_datacmds.h"
+#include "cvw_drill.h"
+#include "cvw_gerber.h"
+#include "cvw_host.h"
+#include "cvw_model.h"
+#include "cvw_params.h"
+#include "cvw_settings.h"
+#include "cvw_shell.h"
+#include "cvw_ulcv.h"
+#include "cvw_view.h"
+#include "ldm_elem.h"
+#include "ldm_layer.h"
+#include "ldm_text.h"
+#include "led_color.h"
+#include "led_hooks.h"
+#include "led_idle.h"
+#include "led_input.h"
+#include "led_msg.h"
+#include "led_shellloop.h"
+#include "led_state.h"
+#include "led_undo.h"
+#include "led_view.h"
+#include "led_zoom.h"
+#include "rtp_callout.h"
+#include "rtp_shellcmd.h"
+#include "ule.h"
+#include "uli.h"
+#include "ull.h"
+#include "utl_path.h"
+#include "utl_start.h"
+#include "utl_text.h"
+#include "vis_dberr.h"
+#include "vis_dlg.h"
+#include "vis_iact.h"
+#include "vis_init.h"
+#include "vis_mbox.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
+#include "vis_msgline.h"
+#include "vis_open.h"
+#include "vis_prompt.h"
+#include "vis_svc.h"
+#include "vis_view.h"
+
+namespace {
+
+constexpr int kModuleBit = 0x1000;
+constexpr double kDashLength = 75.59055118110237;  // 2 mm in internal units
+constexpr double kDashRatio = 0.4;
+constexpr int kFileMax = 240;  // bytes of a located data file
+
+void dialcall(int event, int flag, int item, int value, const char *text) {
+  led_ondialog(event, flag, item, value, text);
+}
+
+// ---- Host tables ----------------------------------------------------------------------------
+
+int g_ulquiet = 0;  // User Language integer 22: loads neither fit the view nor redraw
+
+int par22get() { return g_ulquiet; }
+void par22set(int v) { g_ulquiet = v; }
+int par34get() { return cvw_shell().repeat; }
+void par34set(int v) { cvw_shell().repeat = v; }
+int depthget() { return led_st().cmdlevel; }
+
+constexpr int B = ULE_PAR_BOOL, R = ULE_PAR_READONLY;
+const UleIntPar kIntPars[] = {
+    {22, par22get, par22set, B, 0, 1},  // loads without fit and redraw
+    {34, par34get, par34set, B, 0, 1},  // repeat request
+    {48, depthget, nullptr, R, 0, 0},   // command depth
+};
+
+template <int N>
+const char *nextget() {
+  return cvw_shell().nextargs[N].c_str();
+}
+template <int N>
+int nextset(const char *t) {
+  return cvw_shell().nextargs[N] = t, 0;
+}
+// Texts are cut to their limits before the setters see them.
+const UleStrPar kStrPars[] = {
+    {11, nextget<0>, nextset<0>, CVW_PATHMAX},
+    {12, nextget<1>, nextset<1>, CVW_NAMEMAX},
+    {13, nextget<2>, nextset<2>, CVW_PATHMAX},
+};
+
+int hostdispatch(int cmd) { return cvw_dispatch(cmd, 1); }
+void rtdispatch(int cmd, int) { cvw_dispatch(cmd, 1); }
+int hostelemclass() { return led_st().elemclass; }
+const char *hostelemname() { return ""; }
+// No element can be loaded or stored.
+int hostloadelem(const char *, int, const char *) { return -2; }
+int hoststoreelem(const char *, const char *) { return -1; }
+const char *hostelemfile() { return cvw_shell().designfile; }
+int hostcurcmd() { return led_st().cmdid > 0 ? led_st().cmdid : 0; }
+int hostrunevent(int code) { return rtp_runulprog(1, code, nullptr); }
+void hostmenureset() { cvw_menubar(); }
+// The table's command, when wired (the view and display modules wire them).
+void runwired(int id) {
+  const CvwCmd *c = cvw_cmdfind(id);
+  if (c && c->fn) c->fn(id, 0, 0);
+}
+void hostredraw() { runwired(100); }
+void hostfitview() { runwired(101); }
+// The data library's messages on the message line.
+void dataerror(const char *t) { vis_errmsg(t); }
+void datastatus(const char *t) { vis_statmsg(t); }
+void datanomem() { vis_errnomem(); }
+int dataoom() { return vis_outofmem; }
+int dataquiet() { return g_ulquiet; }
+void datadberror() { vis_ddberrmsg(); }
+
+int depth() { return led_st().cmdlevel; }
+int outofmem() { return vis_outofmem; }
+const char *progdir() { return cvw_shell().progdir; }
+
+}  // namespace
+
+void cvw_undocommit() { led_undocommitas(0); }
+
+void cvw_syncdata() {
+  int cls = cvw_model.loadedclass == CVW_DATACLASS ? CVW_DATACLASS : -1;
+  if (led_st().elemclass != cls) {
+    led_st().elemclass = cls;
+    vis_setmenuclass(cls);
+  }
+}
+
+void cvw_registerhost() {
+  UleHost &h = ule_host;
+  h.intpars = kIntPars;
+  h.nintpars = int(sizeof kIntPars / sizeof kIntPars[0]);
+  h.strpars = kStrPars;
+  h.nstrpars = int(sizeof kStrPars / sizeof kStrPars[0]);
+  h.textout = led_textout;
+  h.opentextscreen = led_opentextscreen;
+  h.redraw = hostredraw;
+  h.runevent = hostrunevent;
+  h.elemclass = hostelemclass;
+  h.loadelem = hostloadelem;
+  h.ulsaveelem = hoststoreelem;
+  h.elemname = hostelemname;
+  h.elemfile = hostelemfile;
+  h.savefile = cvw_savefile;
+  h.savename = cvw_savename;
+  h.dispatch = hostdispatch;
+  h.curcmd = hostcurcmd;
+  h.undocommit = cvw_undocommit;
+  h.rebuildmenus = hostmenureset;
+  h.runulprog = rtp_runulprog;
+  uli_host.dispatch = rtdispatch;
+  uli_host.elemclass = hostelemclass;
+  uli_host.iactappend = vis_storeiact;
+
+  CvwHost d{};
+  d.error = dataerror;
+  d.status = datastatus;
+  d.nomem = datanomem;
+  d.oomstate = dataoom;
+  d.ulint22 = dataquiet;
+  d.dberror = datadberror;
+  d.fitview = hostfitview;
+  d.redraw = hostredraw;
+  cvw_sethost(d);
+
+  RtpProgram p = rtp_defaultprogram();
+  p.prefix = "cv";
+  p.helpstem = "hlkcv";
+  p.aftercmd = cvw_setworkspace;
+  p.depth = depth;
+  p.outofmem = outofmem;
+  p.progdir = progdir;
+  rtp_setprogram(p);
+  LedShellOps &ops = led_shellops();
+  ops.aftercmd = cvw_setworkspace;
+  ops.runulprog = rtp_runulprog;
+  ops.viewpopup = [] { cvw_viewpopup(); };
+  ops.menubar = [] { cvw_menubar(); };
+  ops.autosavecheck = [] {};  // artscope has no autosave
+  cvw_cmdswire();
+  cvw_paramswire();
+  cvw_datacmdswire();
+  cvw_viewwire();
+}
+
+int cvw_checkcall(int argc, char **argv) {
+  if (argc < 3 || argc > 6) return -1;
+  return std::strcmp(argv[1], "*rungb*") == 0 ? 0 : -1;
+}
+
+// The editor defaults: lyt.dat located, the view fields, the start colours (signal layers 0..3
+// 4, 2, 5, 3; the first documentary layer's sides 3, 1, 3; special layers -1..-11 6, 9, 0, 13,
+// 0, 6, 15, 1, 15, 7, 7; every other layer 0; patterns 1). 0, or -1 when lyt.dat was not found
+// ("Zu wenig Speicherplatz!").
+int cvw_lytdefaults() {
+  CvwShell &sh = cvw_shell();
+  char path[kFileMax + 1];
+  if (utl_findconfig(path, utl_progdir(), UTL_DATA_LYTLIB.file, UTL_DATA_LYTLIB.env, kFileMax,
+                     UTL_DATA_LYTLIB.kind) < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  sh.lytdat = path;
+  static const int kShown[][2] = {
+      {0, 4},  {1, 2},   {2, 5},  {3, 3},   {1024, 3}, {1025, 1}, {1026, 3}, {-1, 6},
+      {-2, 9}, {-4, 13}, {-6, 6}, {-7, 15}, {-8, 1},   {-9, 15},  {-10, 7},  {-11, 7},
+  };
+  led_colorreset();
+  for (const auto &l : kShown) led_setlaycolor(l[0], l[1]);
+  LedState &st = led_st();
+  st.gridx = st.gridy = st.bgridx = st.bgridy = 48;  // 0.05 inch
+  st.widthlimit = 1.5 * CVW_MM;
+  sh.repeat = 0;
+  for (std::string &s : sh.nextargs) s.clear();
+  ldm_loadfont("standard");
+  return 0;
+}
+
+int cvw_startup(int argc, char **argv) {
+  CvwShell &sh = cvw_shell();
+  vis_dialslot = 1;
+  vis_setdialcall(dialcall);
+  vis_dialslot = 0;
+  if (argc >= 4) utl_copypath(sh.designfile, argv[3]);
+  utl_setproject(sh.designfile, sh.elemname);
+  vis_setdash(kDashLength, kDashRatio);
+  vis_setmoduleid(cvw_shellmsg(CVW_M_MODULE));
+  vis_openwin();
+  vis_sethisttitle(cvw_shellmsg(CVW_M_HISTPROMPT));
+  ldm_loadsetup();
+  if (ldm_clearall() != 0) vis_errnomem();
+  cvw_lytdefaults();
+  led_initview();
+  if (led_undoalloc(ldm_setup.undodepth) != 0) vis_errnomem();
+  uli_init(kModuleBit, cvw_undocommit);
+  ule_install();
+  ull_install();
+  cvw_ulinstall();
+  cvw_registerhost();
+  cvw_camdefaults(ull_setup.defusrunit);
+  led_st().unit = cvw_set.dispunits;
+  cvw_coltabcmd(1, "standard");
+  cvw_aptload(1, "standard");
+  led_startscreen();
+  return 0;
+}
+
+int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *exitcode) {
+  if (exitcode) *exitcode = 0;
+  if (opt) {
+    int quit = std::strcmp(opt, "OPK_QUIT") == 0;
+    if (!quit && std::strcmp(opt, "OPK") != 0) return 0;
+    int failed = led_runstartform(keyword);
+    if (!quit) return 0;
+    if (exitcode) *exitcode = failed;
+    return 1;
+  }
+  int gerber = keyword && std::strcmp(keyword, "GERBER") == 0;
+  int excellon = keyword && std::strcmp(keyword, "EXCELLON") == 0;
+  if (!gerber && !excellon) return 0;
+  LedState &st = led_st();
+  st.cmdlevel = 1;
+  st.cmdid = gerber ? 200 : 204;
+  if (gerber)
+    cvw_gerberopen(0, file ? file : "", 0);
+  else
+    cvw_drillload(file ? file : "", 0, 1);
+  st.cmdlevel = 0;
+  st.cmdid = -1;
+  cvw_setworkspace();
+  return 0;
+}
+
+void cvw_finish(int code) {
+  rtp_runulprog(1, RTP_EV_EXIT, nullptr);
+  rtp_shutdown();
+  utl_exit(code);
+}
+
+int cvw_idlehook() { return led_idle(); }
+
+int cvw_main(int argc, char **argv) {
+  argc = utl_unquoteargs(argc, argv);
+  if (cvw_checkcall(argc, argv) < 0) {
+    std::fputs(cvw_shellmsg(CVW_M_BADCALL), stdout);
+    std::fflush(stdout);
+    utl_exit(-1);
+  }
+  CvwShell &sh = cvw_shell();
+  std::snprintf(sh.progdir, sizeof sh.progdir, "%s", argv[2]);
+  utl_setprogdir(sh.progdir);
+  if (led_loadmsgs() < 0 || cvw_loadmsgs() < 0) utl_exit(-1);
+  if (vis_init(sh.designfile, sh.elemname, nullptr) < 0) utl_exit(-1);
+  if (cvw_startup(argc, argv) < 0) utl_exit(-1);
+  int exitcode = 0;
+  int r = cvw_mainloop(argc == 5 || argc == 6, argc > 3 ? argv[3] : nullptr,
+                       argc > 4 ? argv[4] : nullptr, argc > 5 ? argv[5] : nullptr, &exitcode);
+  if (r == 1) {  // "OPK_QUIT": "_exit" and the end at once, the window left as it is
+    rtp_runulprog(1, RTP_EV_EXIT, nullptr);
+    utl_exit(exitcode);
+  }
+  cvw_finish(exitcode);
+}

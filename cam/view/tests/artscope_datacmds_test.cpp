@@ -1,0 +1,201 @@
+// artscope's commands over the data library with queued picks and typed answers: the typed
+// layer and drill class answers as tables, the layer choice, the Gerber load and output (a
+// design database name refused before anything is written), drill data load and output in both
+// kinds, tool tables out and in, the aperture file, the hole sort.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "artscope_fx.h"
+#include "cvw_datacmds.h"
+#include "cvw_settings.h"
+#include "ddb.h"
+#include "ldm_layer.h"
+#include "tst_files.h"
+
+namespace {
+
+using artfx::answer;
+using artfx::pick;
+
+class DataCmds : public artfx::ArtTest {
+ protected:
+  void SetUp() override {
+    ArtTest::SetUp();
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    ASSERT_EQ(cvw_menubar(), 0);
+    nsig = ldm_setup.nsig;
+  }
+  void TearDown() override {
+    cvw_camdefaults(0);
+    ArtTest::TearDown();
+  }
+  std::string path(const char *name) { return dir.file(name); }
+  void load(const char *name, const char *text, int layerentry) {
+    tst_writefile(path(name), text);
+    pick(layerentry);
+    answer(path(name).c_str());
+    ASSERT_EQ(cvw_dispatch(200, 0), 0);
+  }
+  // An empty design database under a name without ".ddb".
+  std::string designfile(const char *name) {
+    DdbHandle h = ddb_open(path(name).c_str(), 2);
+    EXPECT_GE(h, 0);
+    if (h >= 0) ddb_close(h);
+    return path(name);
+  }
+  int nsig = 0;
+  TstDir dir{"artdata"};
+};
+
+TEST(ArtscopeAnswers, TypedLayersAndDrillClasses) {
+  struct Sig {
+    const char *text;
+    int r, code;
+  } sigs[] = {{"1", 0, 0},     {"100", 0, 99}, {"0", -2, 0}, {"101", -2, 0},
+              {"b", 0, -5},    {"A", 0, -1},   {"m", 0, -6}, {"", -1, 0},
+              {"\x03", -1, 0}, {"ab", -2, 0},  {"x", -2, 0}};
+  for (const Sig &s : sigs) {
+    int code = 0;
+    EXPECT_EQ(cvw_parsesiglayer(s.text, &code), s.r) << s.text;
+    if (s.r == 0) {
+      EXPECT_EQ(code, s.code) << s.text;
+    }
+  }
+  struct Pow {
+    const char *text;
+    int r, code;
+  } pows[] = {{"1", 0, 768}, {"12", 0, 779}, {"0", -2, 0}, {"13", -2, 0}, {"", -1, 0}};
+  for (const Pow &p : pows) {
+    int code = 0;
+    EXPECT_EQ(cvw_parsepowlayer(p.text, &code), p.r) << p.text;
+    if (p.r == 0) {
+      EXPECT_EQ(code, p.code) << p.text;
+    }
+  }
+  struct Cls {
+    const char *text;
+    int r, dclass;
+  } classes[] = {{"-", 0, 0}, {"a", 0, 1}, {"Z", 0, 26}, {"", -1, 0}, {"1", -2, 0}, {"AB", -2, 0}};
+  for (const Cls &c : classes) {
+    int d = -1;
+    EXPECT_EQ(cvw_parsedrillclass(c.text, &d), c.r) << c.text;
+    if (c.r == 0) {
+      EXPECT_EQ(d, c.dclass) << c.text;
+    }
+  }
+}
+
+TEST_F(DataCmds, LayerChoice) {
+  struct Case {
+    int entry;  // after the named signal layers
+    std::vector<const char *> answers;
+    int r, layer;
+  } cases[] = {
+      {0, {}, 0, 768},          {1, {}, 0, 769}, {2, {"0", "101", "b"}, 0, -5},
+      {3, {"13", "2"}, 0, 769}, {4, {}, 0, -1},  {5, {}, 0, -6},
+      {7, {}, 0, -2},           {8, {}, -1, 0},  {2, {""}, -1, 0},
+  };
+  for (const Case &c : cases) {
+    pick(nsig + c.entry);
+    for (const char *a : c.answers) answer(a);
+    int layer = 12345;
+    EXPECT_EQ(cvw_asklayer(&layer), c.r) << c.entry;
+    if (c.r == 0) {
+      EXPECT_EQ(layer, c.layer) << c.entry;
+    }
+  }
+}
+
+TEST_F(DataCmds, GerberLoadAndOutput) {
+  load("in.gbr", "G54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n", nsig + 0);
+  ASSERT_EQ(cvw_model.gerbercount, 1);
+  EXPECT_EQ(cvw_model.datasets[0]->linelayer, 768);
+  EXPECT_EQ(cvw_model.datasets[0]->flashlayer, 768);
+  EXPECT_EQ(led_st().elemclass, 500);  // the post-command update took the data state
+  // A cancelled layer choice loads nothing.
+  pick(nsig + 8);
+  EXPECT_EQ(cvw_dispatch(200, 0), 0);
+  EXPECT_EQ(cvw_model.gerbercount, 1);
+  // Output of layer 768. A ".ddb" name in any case is refused by the name prompt; a design
+  // database of another name by the output check, before anything runs or is written.
+  for (const char *bad : {"out.ddb", "OUT.DDB"}) {
+    pick(nsig + 0);
+    answer(path(bad).c_str());
+    EXPECT_EQ(cvw_dispatch(201, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(path(bad)));
+  }
+  std::string design = designfile("board.gbr");
+  std::string before = tst_readfile(design);
+  pick(nsig + 0);
+  answer(design.c_str());
+  EXPECT_EQ(cvw_dispatch(201, 0), 0);
+  EXPECT_EQ(msg(), "Ungueltiger Ausgabedateiname '" + design + "'!");
+  EXPECT_EQ(tst_readfile(design), before);
+  pick(nsig + 0);
+  answer(path("out.gbr").c_str());
+  EXPECT_EQ(cvw_dispatch(201, 0), 0);
+  EXPECT_EQ(msg(), "Gerberdaten nach '" + path("out.gbr") + "' geschrieben.");
+  EXPECT_NE(tst_readfile(path("out.gbr")).find("D03*"), std::string::npos);
+  EXPECT_STREQ(cvw_savefile(), path("out.gbr").c_str());
+  EXPECT_STREQ(cvw_savename(), "gerber");
+}
+
+TEST_F(DataCmds, DrillDataAndToolTables) {
+  // Sieb & Meyer without tools reads nothing.
+  tst_writefile(path("in.drl"), "M48\nT1C0.8\n%\nT1\nX1000Y1000\nX2000Y1000\nM30\n");
+  answer(path("in.drl").c_str());
+  answer("-");
+  pick(0);
+  EXPECT_EQ(cvw_dispatch(204, 0), 0);
+  EXPECT_EQ(msg(), "Werkzeugtabelle nicht geladen!");
+  EXPECT_EQ(cvw_model.drillcount, 0);
+  // Output without tools.
+  EXPECT_EQ(cvw_dispatch(205, 0), 0);
+  EXPECT_EQ(msg(), "Keine Bohrdaten geladen!");
+  // Excellon of class A.
+  answer(path("in.drl").c_str());
+  answer("a");
+  pick(1);
+  EXPECT_EQ(cvw_dispatch(204, 0), 0);
+  ASSERT_EQ(cvw_model.drillcount, 1);
+  EXPECT_EQ(cvw_model.datasets[0]->linelayer, 1);
+  EXPECT_EQ(cvw_dispatch(405, 0), 0);
+  EXPECT_EQ(msg(), "Bohrungen sortiert.");
+  // Output: a class without a dataset is refused; a design database name too; then Excellon
+  // drill data of class A.
+  answer(path("out.drl").c_str());
+  answer("b");
+  EXPECT_EQ(cvw_dispatch(205, 0), 0);
+  EXPECT_EQ(msg(), "Ungueltige Bohrungsklassenbezeichnung 'b'!");
+  std::string design = designfile("board.drl");
+  answer(design.c_str());
+  EXPECT_EQ(cvw_dispatch(205, 0), 0);
+  EXPECT_EQ(msg(), "Ungueltiger Ausgabedateiname '" + design + "'!");
+  answer(design.c_str());
+  EXPECT_EQ(cvw_dispatch(210, 0), 0);
+  EXPECT_EQ(msg(), "Ungueltiger Ausgabedateiname '" + design + "'!");
+  answer(path("out.drl").c_str());
+  answer("A");
+  pick(1);
+  pick(0);
+  EXPECT_EQ(cvw_dispatch(205, 0), 0);
+  EXPECT_EQ(msg(), "Bohrdaten nach '" + path("out.drl") + "' geschrieben.");
+  EXPECT_STREQ(cvw_savename(), "drill_a");
+  EXPECT_NE(tst_readfile(path("out.drl")).find("X"), std::string::npos);
+  // Tool table out and in.
+  answer(path("tools.txt").c_str());
+  EXPECT_EQ(cvw_dispatch(210, 0), 0);
+  EXPECT_EQ(msg(), "Bohrwerkzeugdatei '" + path("tools.txt") + "' geschrieben.");
+  answer(path("tools.txt").c_str());
+  EXPECT_EQ(cvw_dispatch(206, 0), 0);
+  EXPECT_EQ(msg(), "Bohrwerkzeugdatei '" + path("tools.txt") + "' gelesen.");
+}
+
+TEST_F(DataCmds, ApertureFileMissing) {
+  answer(path("none.apt").c_str());
+  EXPECT_EQ(cvw_dispatch(211, 0), 0);
+  EXPECT_EQ(msg(), "Eingabedatei '" + path("none.apt") + "' nicht gefunden!");
+}
+
+}  // namespace

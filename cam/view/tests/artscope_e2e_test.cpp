@@ -1,0 +1,131 @@
+// End-to-end runs of the program artscope as a child process (posix_spawn with an argument
+// vector, offscreen platform, data files inside the case's folder): wrong calls, the "OPK_QUIT"
+// form with the compiled programs of tests/ul (ARTSCOPE_E2E_PROGDB), a failing and a missing
+// program, and module switches to a recording stub.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lyt_childfx.h"
+#include "tst_files.h"
+#include "tst_run.h"
+
+namespace {
+
+using lyttest::Child;
+using lyttest::spawnin;
+
+class ArtscopeE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("artscope"));
+    std::filesystem::copy_file(ARTSCOPE_E2E_PROGDB, dir.file("prog.vdb"));
+    tst_writefile(dir.file("data.gbr"), "G54D10*\nX0Y0D02*\nX1000Y0D01*\nM02*\n");
+  }
+
+  // The program directory of the build (with its "/").
+  static std::string bindir() {
+    std::string bin = tst_programpath("artscope");
+    return bin.substr(0, bin.size() - std::string("artscope").size());
+  }
+  // A program directory of the case with the build's data files and a recording stub "lyt".
+  std::string stubdir() {
+    std::string pd = dir.path() + "/pd/";
+    std::filesystem::create_directories(pd);
+    for (const char *f : {"lyt.dat", "cam.dat", "lyt.fnt"})
+      if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
+    EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    return pd;
+  }
+  // artscope with the arguments after argument 0, in the case's folder.
+  Child art(const std::vector<std::string> &args, const std::string &progdir = "") {
+    std::string pd = progdir.empty() ? bindir() : progdir;
+    std::vector<std::string> env = lyttest::childenv(dir.path(), "none.dat", pd);
+    return spawnin(dir.path(), tst_programpath("artscope"), args, env, 60);
+  }
+  Child run(const std::string &prog, const std::string &progdir = "") {
+    std::string pd = progdir.empty() ? bindir() : progdir;
+    return art({"*rungb*", pd, "data.gbr", prog, "OPK_QUIT"}, progdir);
+  }
+  std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
+  std::vector<std::string> stubargs() {
+    for (int i = 0; i < 50 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
+    return tst_readlines(dir.file("lyt.args"));
+  }
+
+  TstDir dir{"arte2ecase"};
+};
+
+TEST_F(ArtscopeE2e, WrongCallsEndWith255BeforeAnyWindow) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"*RUNGB*", "x/"},                                        // the token in upper case
+      {"*runcam*", "x/"},                                       // another program's token
+      {"*rungb*"},                                              // too few arguments
+      {"*rungb*", "x/", "data.gbr", "p", "OPK_QUIT", "extra"},  // 7 arguments
+  };
+  for (const auto &args : calls) {
+    Child c = art(args);
+    EXPECT_EQ(c.code, 255) << args[0] << " " << args.size();
+    EXPECT_NE(c.out.find("Ungueltiger Aufruf!"), std::string::npos) << c.out;
+  }
+}
+
+TEST_F(ArtscopeE2e, ShellCommandsOfAProgram) {
+  Child c = run("art_shell");
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("art_shell"),
+            "start: 0 class -1\n"
+            "end from a program: 255 class -1\n"
+            "close from a program: 255 class -1\n"
+            "layout generation: 255 class -1\n"
+            "artscope itself: 255 class -1\n"
+            "9041: 255 class -1\n"
+            "side menu: 0 class -1\n"
+            // The program directory holds no layout editor: artscope stays.
+            "missing editor: 0 class -1\n");
+}
+
+TEST_F(ArtscopeE2e, OpkQuitLoadsNothingAndAFailingProgramEndsWithOne) {
+  // Whatever argument 4 names, an "OPK_QUIT" run loads nothing.
+  Child ok = run("art_nop");
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_EQ(output("art_nop"), "class -1\n");
+  Child bad = run("art_fail");
+  EXPECT_EQ(bad.code, 1) << bad.out;
+  EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
+  Child missing = run("art_nosuchprogram");
+  EXPECT_EQ(missing.code, 0) << missing.out;
+}
+
+TEST_F(ArtscopeE2e, ModuleSwitchPassesTheNextStringsOrTheDesignFile) {
+  std::string pd = stubdir();
+  Child c = run("art_switch", pd);
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("art_switch"), "switching\n");
+  std::vector<std::string> args = stubargs();
+  ASSERT_EQ(args.size(), 4u) << c.out;
+  EXPECT_EQ(args[0], "*runlyt*");
+  EXPECT_EQ(args[2], "next.ddb");
+  EXPECT_EQ(args[3], "board");
+  std::filesystem::remove(dir.file("lyt.args"));
+  // Without strings the design file of the command line, and no element name.
+  Child f = run("art_switchfile", pd);
+  EXPECT_EQ(f.code, 0) << f.out;
+  args = stubargs();
+  ASSERT_EQ(args.size(), 3u) << f.out;
+  EXPECT_EQ(args[0], "*runlyt*");
+  EXPECT_EQ(args[2], "data.gbr");
+}
+
+// Every cv_ function and parameter row called by a program with a table of arguments: the lines
+// equal tests/golden/art_cv.out.
+TEST_F(ArtscopeE2e, CvFunctionsAnswerTheirTable) {
+  Child c = run("art_cv");
+  ASSERT_EQ(c.code, 0) << c.out;
+  tst_expectgoldentext("cam/view/tests/golden/art_cv.out", output("art_cv"));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// artscope's view commands in process: the fit without data and around loaded data, the grid
+// choices over both popup pages (a grid, none, another one typed, no change), the grid lock
+// popup, the colour assignment and drawing mode popups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "artscope_fx.h"
+#include "cvw_gerber.h"
+#include "cvw_settings.h"
+#include "cvw_view.h"
+#include "vis_view.h"
+
+namespace {
+
+using artfx::answer;
+using artfx::pick;
+
+class View : public artfx::ArtTest {
+ protected:
+  void SetUp() override {
+    ArtTest::SetUp();
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    ASSERT_EQ(cvw_menubar(), 0);
+    led_st().gridx = led_st().gridy = led_st().bgridx = led_st().bgridy = 48;
+    vis_snap.off = 0;
+    led_st().anglefree = 0;
+  }
+  void TearDown() override {
+    cvw_camdefaults(0);
+    ArtTest::TearDown();
+  }
+};
+
+TEST_F(View, FitWithoutAndWithData) {
+  EXPECT_EQ(cvw_dispatch(101, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().wslx, -CVW_MARGIN);
+  EXPECT_DOUBLE_EQ(led_st().wsuy, CVW_MARGIN);
+  double empty = led_st().zoom;
+  EXPECT_GT(empty, 0);
+  const char gbr[] = "G54D10*\nX0Y0D02*\nX10000Y0D01*\nX10000Y5000D03*\nM02*\n";
+  ASSERT_EQ(cvw_gerberregister(0, 0, "mem.gbr"), 0);
+  ASSERT_EQ(cvw_gerberreadmem(gbr, std::strlen(gbr), "mem.gbr"), 1);
+  EXPECT_EQ(cvw_dispatch(101, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().wslx, -CVW_MARGIN);
+  EXPECT_GT(led_st().wsux, 9000);  // 10 inch at 2.3 format: 9600 units, plus the margin
+  EXPECT_DOUBLE_EQ(led_st().wsux, cvw_model.bounds.xmax);
+  EXPECT_LT(led_st().zoom, empty);
+}
+
+TEST_F(View, GridChoices) {
+  struct Case {
+    std::vector<int> picks;
+    std::vector<const char *> answers;
+    int changed;
+    double x, y;
+  } cases[] = {
+      {{2}, {}, 1, 48, 48},                                     // 1/20 inch
+      {{12}, {}, 1, 0, 0},                                      // no grid
+      {{10, 4}, {}, 1, 9.448818897637796, 9.448818897637796},   // 0.25 mm
+      {{10, 12, 1}, {}, 1, 96, 96},                             // back to the inch page
+      {{11}, {"0.5", "0.25"}, 1, 0.5 * CVW_MM, 0.25 * CVW_MM},  // another grid
+      {{0}, {}, 0, 7, 7},                                       // no change
+      {{10, 0}, {}, 0, 7, 7},
+  };
+  for (const Case &c : cases) {
+    for (int p : c.picks) pick(p);
+    for (const char *a : c.answers) answer(a);
+    double x = 7, y = 7;
+    EXPECT_EQ(cvw_gridmenu("Eingaberaster", &x, &y), c.changed ? 0 : -1) << c.picks[0];
+    EXPECT_NEAR(x, c.x, 1e-9) << c.picks[0];
+    EXPECT_NEAR(y, c.y, 1e-9) << c.picks[0];
+  }
+  // The input grid command: no grid keeps the lock state, a grid locks input to it.
+  vis_snap.off = 1;
+  pick(12);
+  EXPECT_EQ(cvw_dispatch(9050, 0), 0);
+  EXPECT_EQ(cvw_set.inpgridx, 0);
+  EXPECT_EQ(cvw_set.gridfree, 1);
+  pick(2);
+  EXPECT_EQ(cvw_dispatch(9050, 0), 0);
+  EXPECT_EQ(cvw_set.inpgridx, 48);
+  EXPECT_EQ(cvw_set.gridfree, 0);
+  // The background grid never touches the lock.
+  vis_snap.off = 1;
+  pick(1);
+  EXPECT_EQ(cvw_dispatch(9051, 0), 0);
+  EXPECT_EQ(cvw_set.bgridx, 96);
+  EXPECT_EQ(cvw_set.gridfree, 1);
+}
+
+TEST_F(View, LocksAndDisplayModes) {
+  struct Lock {
+    int entry, gridfree, anglefree;
+  } locks[] = {{2, 1, 0}, {1, 0, 1}, {3, 1, 1}, {0, 0, 0}};
+  for (const Lock &l : locks) {
+    pick(l.entry);
+    EXPECT_EQ(cvw_dispatch(106, 0), 0);
+    EXPECT_EQ(cvw_set.gridfree, l.gridfree) << l.entry;
+    EXPECT_EQ(cvw_set.anglefree, l.anglefree) << l.entry;
+  }
+  pick(1);
+  EXPECT_EQ(cvw_dispatch(109, 0), 0);
+  EXPECT_EQ(cvw_set.colormode, 1);
+  pick(2);  // cancel
+  EXPECT_EQ(cvw_dispatch(109, 0), 0);
+  EXPECT_EQ(cvw_set.colormode, 1);
+  pick(1);
+  EXPECT_EQ(cvw_dispatch(110, 0), 0);
+  EXPECT_EQ(cvw_set.drawmode, 1);
+}
+
+}  // namespace

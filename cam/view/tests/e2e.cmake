@@ -1,0 +1,33 @@
+# End-to-end checks of the program artscope, included by cam/view/CMakeLists.txt.
+#   tests/ul/*.opk                User Language programs the end-to-end test runs in artscope,
+#                                 compiled by opk at build time into
+#                                 build/tests/artscope_e2e/prog.vdb
+#   tests/artscope_e2e_test.cpp   (label artscope) runs build/bin/artscope as a child
+if(VUX_LIBFUZZER)
+  return()
+endif()
+
+set(arte2e_dir ${CMAKE_BINARY_DIR}/tests/artscope_e2e)
+set(arte2e_db ${arte2e_dir}/prog.vdb)
+file(GLOB arte2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
+set(arte2e_compile)
+foreach(src IN LISTS arte2e_sources)
+  get_filename_component(stem ${src} NAME_WE)
+  list(APPEND arte2e_compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${arte2e_db})
+endforeach()
+# opk's folder comes after this one: the command names its target, which CMake resolves later.
+add_custom_command(OUTPUT ${arte2e_db}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${arte2e_dir}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${arte2e_db}
+  ${arte2e_compile}
+  DEPENDS opk ${arte2e_sources}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+  COMMENT "Compiling the User Language programs of the artscope end-to-end test"
+  VERBATIM)
+add_custom_target(artscope_e2e_progs DEPENDS ${arte2e_db})
+
+if(TARGET artscope_e2e_test)
+  target_compile_definitions(artscope_e2e_test PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
+  target_include_directories(artscope_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
+  add_dependencies(artscope_e2e_test artscope artscope_e2e_progs camdat_dat)
+endif()

@@ -1,0 +1,72 @@
+// The dispatcher, display popup and loop pass the window programs share (led_shelldispatch.h).
+#include "led_shelldispatch.h"
+
+#include "led_cmdtab.h"
+#include "led_menu.h"
+#include "led_shellloop.h"
+#include "led_state.h"
+#include "rtp_callout.h"
+#include "uli.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+
+int led_cmddispatch(int id, int frompgm, const LedDispatch &d) {
+  LedState &st = led_st();
+  if (led_cmdrefused(id, st.cmdlevel)) return -1;
+  if (frompgm && !vis_outofmem && st.cmdlevel <= 0) d.aftercmd();
+  int saved = st.cmdid;
+  st.cmdid = id;
+  int result = 0;
+  if (id >= 10000 && uli_menubound(id)) {
+    rtp_runulprog(3, id, nullptr);
+  } else if (id == 9002) {
+    rtp_runulprog(4, 0, nullptr);
+  } else {
+    st.cmdlevel++;
+    if (id == d.endids[0] || id == d.endids[1])
+      result = d.endcmd(frompgm);
+    else if (d.run(id) != 0)
+      result = d.nohandler;
+    st.cmdlevel--;
+  }
+  st.cmdid = saved;
+  if (!vis_outofmem && st.cmdlevel <= 0) d.aftercmd();
+  return result;
+}
+
+int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d) {
+  int entry = led_menuinput(menu, -1, 0);
+  LedState &s = led_st();
+  int saved = s.cmdid;
+  ++s.cmdlevel;
+  s.cmdid = base + entry;
+  if (entry >= 0 && entry < nview) {
+    if (d.run(base + entry) != 0) vis_errmsg(d.notimpl());
+  } else if (entry != nview && entry != LED_MENU_CANCEL && entry != LED_MENU_AGAIN) {
+    vis_errmsg(d.notimpl());
+  }
+  s.cmdid = saved;
+  --s.cmdlevel;
+  if (!vis_outofmem && s.cmdlevel <= 0) d.aftercmd();
+  return 0;
+}
+
+int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d) {
+  LedState &st = led_st();
+  if (st.closemark) {
+    st.closemark = 0;
+    id = d.endids[1];
+  }
+  if (vis_outofmem && id != d.endids[0] && id != d.endids[1]) return 0;
+  uli_setundopending(1);
+  *repeat = 0;
+  *lastid = id;
+  int r = led_cmddispatch(id, 0, d);
+  if (r == 1) return 1;
+  if (r != 0) vis_errmsg(d.notimpl());
+  led_runqueuedkeys();
+  uli_setundopending(0);
+  vis_clriactqueue();
+  return 0;
+}

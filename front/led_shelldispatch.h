@@ -1,0 +1,35 @@
+// The dispatcher, the display popup and one pass of the command loop of a window program that
+// keeps its command depth and running id in the display state (led_st().cmdlevel, cmdid): the
+// steps every such program runs around its own handlers, with what differs (the end ids and
+// their question, the handler lookup, the post-command update, the text of an unhandled id) in a
+// record.
+#pragma once
+
+struct LedDispatch {
+  int endids[2];               // the end commands (the loop's close request gives endids[1])
+  int (*endcmd)(int frompgm);  // their result: 1 end, 0 stay, or the answer to a program
+  int (*run)(int id);          // runs the handler of id: 0, or -1 when it has none
+  int (*aftercmd)();           // the post-command update
+  int nohandler;               // the result for an id without a handler
+  const char *(*notimpl)();    // "Nicht implementiert!"
+};
+
+// led_cmddispatch: runs command id (frompgm 1 for a program's menu call) after the nesting rule
+// (led_cmdrefused: -1 refused): the post-command update first for a program's call while no
+// command runs, the running id set, a bound program for ids above 9999, the history program for
+// 9002, else the handler (or the end commands) one level deeper; the running id restored and the
+// update run once no command runs (neither while out of memory). The handler's 0, endcmd's
+// result, or nohandler.
+int led_cmddispatch(int id, int frompgm, const LedDispatch &d);
+
+// led_viewpopupdispatch: the display popup menu (entries 0..nview-1 run the ids base + entry one
+// level deeper with that running id; the entry nview, a cancel and a repeat request do nothing;
+// any other answer shows notimpl), then the update once no command runs. 0.
+int led_viewpopupdispatch(int menu, int base, int nview, const LedDispatch &d);
+
+// led_looppass: one pass of the command loop after its wait: the close request becomes
+// endids[1]; while out of memory every id but the end commands is dropped; the repeat request
+// cleared, the id remembered in *lastid, dispatched with the pending undo flag set (a result
+// other than 0 and 1 shows notimpl), the queued key programs run and the interaction queue
+// emptied. 1 when the end was accepted.
+int led_looppass(int id, int *repeat, int *lastid, const LedDispatch &d);
