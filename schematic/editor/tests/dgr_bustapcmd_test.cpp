@@ -139,3 +139,22 @@ TEST_F(TapCmd, NothingPickedEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TapCmd, NameCombinationOverFortyBytesIsSkipped) {
+  // The bus's generated name "@1xxxx" (6 bytes), a separator and the 34 bytes of the second name:
+  // one too many; the 33 bytes of the first fit.
+  schvtest::boxes().clear();
+  placeclick(mm(110), mm(150));
+  placetext((std::string(32, 'x') + "(9-10)").c_str());
+  placeclick(mm(100), mm(150));
+  ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(schvtest::boxes()[0].find("Bustap '" + std::string(32, 'x') + "10' 1 Zeichen zu lang!"),
+            std::string::npos)
+      << schvtest::boxes()[0];
+  EXPECT_EQ(bustaps(), std::string(32, 'x') + "9@1000 D0@1000 D1@1020 ");
+}
+
+}  // namespace

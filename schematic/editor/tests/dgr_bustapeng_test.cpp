@@ -7,6 +7,7 @@
 #include "sch_fixdesc.h"
 #include "sed_abort.h"
 #include "sed_bustapeng.h"
+#include "sed_con.h"
 #include "sed_net.h"
 #include "utl_text.h"
 #include "vis_msgline.h"
@@ -59,6 +60,26 @@ TEST_F(TapEng, NameCombinationTooLong) {
   text(std::string(34, 'x').c_str());
   EXPECT_EQ(sed_renamebustap(mm(100), mm(150)), 2);
   EXPECT_EQ(bustaps(), "D0@1000 D1@1020 ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TapEng, MovedTapsConnectionStaysWithModeFour) {
+  // A connection from above down to the pin of tap D1 (1020, 1520).
+  SedNode *out = nullptr;
+  ASSERT_EQ(sed_addconseg(1020, 1520, 1020, 1700, -1, 0, &out, nullptr), 0);
+  sed_elem.netrebuild = 1;
+  ASSERT_EQ(sed_netbuild(nullptr), 1);
+  // bustap_mode 7 (4 set): D1 moves to 1200, its connection stays.
+  sed_elem.bustapmode = 7;
+  click(mm(120), mm(150));
+  ASSERT_EQ(sed_movebustap(mm(102), mm(150), 0), 1);
+  EXPECT_EQ(bustaps(), "D1@1200 D0@1000 ");
+  EXPECT_EQ(sed_conatpoint(1020, 1600, 1, nullptr, nullptr), 1);
+  EXPECT_EQ(sed_conatpoint(1200, 1600, 1, nullptr, nullptr), 0);
+  sed_elem.bustapmode = 3;
 }
 
 }  // namespace

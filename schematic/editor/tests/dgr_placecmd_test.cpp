@@ -398,3 +398,24 @@ TEST_F(PlaceCmd, SplitModeOneCutsUnderTwoPinSymbolsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaceCmd, PinOfALabelIsAlwaysHashAndAsksToReplace) {
+  ASSERT_EQ(sed_loadelem(file.c_str(), 803, "lab"), 0);
+  for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+  utl_copyname(sed_st().pinmacro, "pin");
+  text("N");
+  EXPECT_EQ(sed_newsymbol(0), -1);
+  EXPECT_STREQ(vis_msgline.text, "Das alte Symbol '#' bleibt bestehen!");
+  text("J");
+  click(300, 300);
+  ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+  EXPECT_EQ(placed(), "# ");
+  SedNode *n = nullptr;
+  ASSERT_EQ(sed_findsymbol("#", &n), 1);
+  EXPECT_FLOAT_EQ(static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE))->x,
+                  300.0f);
+}
+
+}  // namespace

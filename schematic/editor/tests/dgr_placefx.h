@@ -48,14 +48,14 @@ inline void writepartnames(const std::string &file, const char *two) {
 
 class PlaceInput : public PickPlan {
  protected:
-  // The design file of the loaded plan: a file holding the tap label macro (with its pin
-  // marker); the nets built.
+  // The design file of the loaded plan: a file holding the tap label macro (its pin 2 mm from
+  // the origin: 2 mm above a horizontal bus); the nets built.
   void taplabelfile(const char *macro) {
     std::vector<schfix::Elem> elems;
     std::string err;
     const std::string desc = std::string("font standard\nmarker pin\n  header -2 -2 2 2\n") +
                              "  contact -2 -2 2 2\nend\nlabel " + macro +
-                             "\n  pin \"#\" 0 0\nend\n";
+                             "\n  pin \"#\" 20 0\nend\n";
     ASSERT_EQ(sch_readfixdesc(desc, &elems, &err), 0) << err;
     const std::string f = path("taps.ddb");
     ASSERT_EQ(schfix::write(f, elems), 0);
