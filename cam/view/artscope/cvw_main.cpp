@@ -6,6 +6,7 @@
 
 #include "cvw_apt.h"
 #include "cvw_datacmds.h"
+#include "cvw_datasets.h"
 #include "cvw_drill.h"
 #include "cvw_gerber.h"
 #include "cvw_host.h"
@@ -169,6 +170,7 @@ void cvw_registerhost() {
   d.dberror = datadberror;
   d.fitview = hostfitview;
   d.redraw = hostredraw;
+  d.showlayer = cvw_showlayer;
   cvw_sethost(d);
 
   RtpProgram p = rtp_defaultprogram();
@@ -189,6 +191,7 @@ void cvw_registerhost() {
   cvw_paramswire();
   cvw_datacmdswire();
   cvw_viewwire();
+  cvw_datasetswire();
 }
 
 int cvw_checkcall(int argc, char **argv) {
