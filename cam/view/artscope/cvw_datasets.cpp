@@ -11,10 +11,12 @@
 #include "led_color.h"
 #include "led_state.h"
 #include "rtp_callout.h"
+#include "rtp_input.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
 #include "vis_open.h"
+#include "vis_pointer.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_world.h"
@@ -75,6 +77,20 @@ int cmd_delete(int, int, int) {
 }
 
 int cmd_clear(int, int, int) { return cvw_clearmemory(); }
+
+// 209: a dataset moved by the difference of two points (the second with a line from the first).
+int cmd_move(int, int, int) {
+  int k;
+  if (cvw_datasetpick(&k) != 0) return 0;
+  vis_statmsg(msg(CVW_M_MOVEFROM));
+  if (rtp_getpoint() != 0) return 0;
+  const double x0 = vis_pointer.x, y0 = vis_pointer.y;
+  vis_statmsg(msg(CVW_M_MOVETO));
+  if (rtp_getpointref(-1, x0, y0, -16384, x0, y0, -16384) != 0) return 0;
+  cvw_datasetmove(k, vis_pointer.x - x0, vis_pointer.y - y0);
+  redraw();
+  return 0;
+}
 
 }  // namespace
 
@@ -149,4 +165,5 @@ void cvw_showlayer(int layer, int colour) {
 void cvw_datasetswire() {
   cvw_sethandler(208, cmd_delete);
   cvw_sethandler(9005, cmd_clear);
+  cvw_sethandler(209, cmd_move);
 }

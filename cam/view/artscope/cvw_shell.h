@@ -180,6 +180,8 @@ enum CvwShellMsg {
   CVW_M_DSPICK,        // "Datensatz waehlen!"
   CVW_M_DSDELASK,      // "Datensatz aus dem Speicher loeschen ?"
   CVW_M_CLEARASK,      // "Alle geladenen Daten aus dem Speicher loeschen ?"
+  CVW_M_MOVEFROM,      // "Startpunkt der Verschiebung waehlen!"
+  CVW_M_MOVETO,        // "Endpunkt der Verschiebung waehlen!"
   CVW_M_COUNT
 };
 const char *cvw_shellmsg(int id);

@@ -53,6 +53,8 @@ constexpr LaBuiltin kBuiltins[] = {
     {CVW_M_DSPICK, "CVDSPICK", "Datensatz waehlen!"},
     {CVW_M_DSDELASK, "CVDSDELASK", "Datensatz aus dem Speicher loeschen ?"},
     {CVW_M_CLEARASK, "CVCLEARASK", "Alle geladenen Daten aus dem Speicher loeschen ?"},
+    {CVW_M_MOVEFROM, "CVMOVEFROM", "Startpunkt der Verschiebung waehlen!"},
+    {CVW_M_MOVETO, "CVMOVETO", "Endpunkt der Verschiebung waehlen!"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CVW_M_COUNT);
 

@@ -240,6 +240,14 @@ TEST_F(DataCmds, DatasetListDeleteAndClear) {
   EXPECT_EQ(cvw_model.datasets[0]->index, 0);
   EXPECT_EQ(cvw_model.datasets[1]->index, 1);
   EXPECT_EQ(led_st().elemclass, 500);
+  // 209: the second dataset moved by the difference of two points.
+  const double x1 = cvw_model.datasets[1]->xoffset;
+  answer("2");
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 100, 100, nullptr, 0, 0, artfx::LEFT), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 148, 76, nullptr, 0, 0, artfx::LEFT), 0);
+  EXPECT_EQ(cvw_dispatch(209, 0), 0);
+  EXPECT_NEAR(cvw_model.datasets[1]->xoffset - x1, 48, 1e-3);
+  EXPECT_NEAR(cvw_model.datasets[1]->yoffset, -24, 1e-3);
   // 9005 clears everything and the read offset.
   cvw_set.readoffx = 5;
   artfx::g_answers = {VIS_ANS_OK};
