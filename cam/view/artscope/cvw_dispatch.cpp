@@ -10,6 +10,7 @@
 
 #include "cvw_model.h"
 #include "cvw_shell.h"
+#include "cvw_view.h"
 #include "led_cmdtab.h"
 #include "led_menu.h"
 #include "led_shelldispatch.h"
@@ -174,6 +175,7 @@ int cvw_dispatch(int id, int frompgm) { return led_cmddispatch(id, frompgm, disp
 
 int cvw_setworkspace() {
   cvw_syncdata();
+  cvw_viewsync();
   const CvwBounds &b = cvw_model.bounds;
   vis_setwslimits(b.xmin, b.ymin, b.xmax, b.ymax);
   if (vis_open.redrawreq) runhandler(100);

@@ -6,6 +6,7 @@
 
 #include "cvw_apt.h"
 #include "cvw_datacmds.h"
+#include "cvw_datasets.h"
 #include "cvw_drill.h"
 #include "cvw_gerber.h"
 #include "cvw_host.h"
@@ -110,6 +111,17 @@ void runwired(int id) {
 }
 void hostredraw() { runwired(100); }
 void hostfitview() { runwired(101); }
+// Colours of a program: the low 20 bits of the value kept (of its complement for a negative
+// value, which stays negative); the view marked as changed.
+int hostsetcolor(int layer, int value) {
+  constexpr int kLow = 0xfffff;
+  int c = value < 0 ? ~(~value & kLow) : value & kLow;
+  if (led_setlaycolor(layer, c) != 0) return -1;
+  vis_open.redrawreq = 1;
+  return 0;
+}
+int hostgridmode() { return 0; }
+void hostsetgridmode(int) {}
 // The data library's messages on the message line.
 void dataerror(const char *t) { vis_errmsg(t); }
 void datastatus(const char *t) { vis_statmsg(t); }
@@ -143,6 +155,16 @@ void cvw_registerhost() {
   h.textout = led_textout;
   h.opentextscreen = led_opentextscreen;
   h.redraw = hostredraw;
+  h.metrestounits = led_metrestounits;
+  h.getcolor = led_getlaycolor;
+  h.setcolorpat = hostsetcolor;
+  h.loadcoltab = led_loadcoltab;
+  h.getbackgrid = led_getbackgrid;
+  h.getinpgrid = led_getinpgrid;
+  h.setbackgrid = led_setbackgrid;
+  h.setinpgrid = led_setinpgrid;
+  h.getgridmode = hostgridmode;
+  h.setgridmode = hostsetgridmode;
   h.runevent = hostrunevent;
   h.elemclass = hostelemclass;
   h.loadelem = hostloadelem;
@@ -169,6 +191,7 @@ void cvw_registerhost() {
   d.dberror = datadberror;
   d.fitview = hostfitview;
   d.redraw = hostredraw;
+  d.showlayer = cvw_showlayer;
   cvw_sethost(d);
 
   RtpProgram p = rtp_defaultprogram();
@@ -189,6 +212,7 @@ void cvw_registerhost() {
   cvw_paramswire();
   cvw_datacmdswire();
   cvw_viewwire();
+  cvw_datasetswire();
 }
 
 int cvw_checkcall(int argc, char **argv) {

@@ -176,6 +176,12 @@ enum CvwShellMsg {
   CVW_M_BADCLASS,      // "Ungueltige Bohrungsklassenbezeichnung '%c'!"
   CVW_M_GRIDX,         // "X-Richtung Raster (mm/\") ? "
   CVW_M_GRIDY,         // "Y-Richtung Raster (mm/\") ? "
+  CVW_M_DSHEAD,        // "Line Flash   X-Offs.   Y-Offs. Sp. Datei"
+  CVW_M_DSPICK,        // "Datensatz waehlen!"
+  CVW_M_DSDELASK,      // "Datensatz aus dem Speicher loeschen ?"
+  CVW_M_CLEARASK,      // "Alle geladenen Daten aus dem Speicher loeschen ?"
+  CVW_M_MOVEFROM,      // "Startpunkt der Verschiebung waehlen!"
+  CVW_M_MOVETO,        // "Endpunkt der Verschiebung waehlen!"
   CVW_M_COUNT
 };
 const char *cvw_shellmsg(int id);

@@ -49,6 +49,12 @@ constexpr LaBuiltin kBuiltins[] = {
     {CVW_M_BADCLASS, "CVBADCLASS", "Ungueltige Bohrungsklassenbezeichnung '%c'!"},
     {CVW_M_GRIDX, "CVGRIDX", "X-Richtung Raster (mm/\") ? "},
     {CVW_M_GRIDY, "CVGRIDY", "Y-Richtung Raster (mm/\") ? "},
+    {CVW_M_DSHEAD, "CVDSHEAD", "Line Flash   X-Offs.   Y-Offs. Sp. Datei"},
+    {CVW_M_DSPICK, "CVDSPICK", "Datensatz waehlen!"},
+    {CVW_M_DSDELASK, "CVDSDELASK", "Datensatz aus dem Speicher loeschen ?"},
+    {CVW_M_CLEARASK, "CVCLEARASK", "Alle geladenen Daten aus dem Speicher loeschen ?"},
+    {CVW_M_MOVEFROM, "CVMOVEFROM", "Startpunkt der Verschiebung waehlen!"},
+    {CVW_M_MOVETO, "CVMOVETO", "Endpunkt der Verschiebung waehlen!"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CVW_M_COUNT);
 

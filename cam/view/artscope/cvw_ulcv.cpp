@@ -171,6 +171,36 @@ int h_movedataset(UliProgram *p, UliCell *res) {
   return ule_rint(res, 0);
 }
 
+// ---- Index type CV_DATASET (7); CV_DRILL .. CV_TOOL (8..14) have no elements ------------------
+
+constexpr int kDatasetType = 7, kLastCvType = 14;
+UliIdxHooks g_general;  // the layout environment's hooks for every other type
+
+int idxnext(int type, int idx, int *out) {
+  if (type < kDatasetType || type > kLastCvType) return g_general.getidx(type, idx, out);
+  const int next = idx < 0 ? 0 : idx + 1;
+  *out = type == kDatasetType && next < cvw_model.datasets.count ? next : -1;
+  return 0;
+}
+
+int idxmember(int type, int idx, int member, UliCell *out) {
+  if (type < kDatasetType || type > kLastCvType) return g_general.loadiv(type, idx, member, out);
+  if (type != kDatasetType || idx < 0 || idx >= cvw_model.datasets.count) return 0;
+  const CvwDataset &d = *cvw_model.datasets[idx];
+  switch (member) {
+    case 0: uli_setint(out, d.flashlayer); break;
+    case 1: uli_setint(out, d.index); break;
+    case 2: uli_setint(out, d.linelayer); break;
+    case 3: uli_setint(out, d.mirror); break;
+    case 4: return ule_setstr(out, d.filename ? d.filename : "");
+    case 5: uli_setint(out, d.kind); break;
+    case 6: uli_setdbl(out, d.xoffset / kPerMetre); break;
+    case 7: uli_setdbl(out, d.yoffset / kPerMetre); break;
+    default: break;
+  }
+  return 0;
+}
+
 struct Fn {
   const char *name;
   UliHandler fn;
@@ -209,6 +239,10 @@ void cvw_aptcolorset(int code, int *colour, int *fill) {
 }
 
 void cvw_ulinstall() {
+  // The dataset index over the layout environment's hooks (installed before).
+  g_general = uli_idxhooks;
+  uli_idxhooks.getidx = idxnext;
+  uli_idxhooks.loadiv = idxmember;
   const int bit = uli_modulebit();
   for (const Fn &f : kFuncs) {
     const int k = opk_findsysfunc(f.name);

@@ -3,7 +3,10 @@
 // metres (37795.27559055118 internal units per metre).
 #pragma once
 
-// cvw_ulinstall: the handlers of the ten cv_ functions registered with the runtime.
+// cvw_ulinstall: the handlers of the ten cv_ functions registered with the runtime, and the index
+// type CV_DATASET (7: the datasets in list order, fields FLAYER, IDX, LLAYER, MIRROR, NAME, TYP,
+// XOFF and YOFF in metres) over the layout environment's index hooks (ull_install first); the
+// other CV_ types have no elements.
 void cvw_ulinstall();
 
 // cvw_aptcolorget: the colour code of a record's column (0 line, 1 flash, 2 border) as

@@ -8,6 +8,7 @@
 
 #include "artscope_fx.h"
 #include "cvw_datacmds.h"
+#include "cvw_datasets.h"
 #include "cvw_settings.h"
 #include "ddb.h"
 #include "ldm_layer.h"
@@ -190,6 +191,70 @@ TEST_F(DataCmds, DrillDataAndToolTables) {
   answer(path("tools.txt").c_str());
   EXPECT_EQ(cvw_dispatch(206, 0), 0);
   EXPECT_EQ(msg(), "Bohrwerkzeugdatei '" + path("tools.txt") + "' gelesen.");
+}
+
+TEST_F(DataCmds, DatasetListDeleteAndClear) {
+  load("a.gbr", "G54D10*\nX0Y0D02*\nX1000Y0D01*\nM02*\n", nsig + 0);
+  // One dataset: "&Datensatz" asks to clear all; "Nein" keeps it.
+  pick(1);
+  artfx::g_answers = {VIS_ANS_CANCEL};
+  EXPECT_EQ(cvw_dispatch(208, 0), 0);
+  ASSERT_EQ(artfx::g_boxes.size(), 1u);
+  EXPECT_EQ(artfx::g_boxes[0], "Alle geladenen Daten aus dem Speicher loeschen ?");
+  EXPECT_EQ(cvw_model.datasets.count, 1);
+  load("b.gbr", "G54D10*\nX0Y0D02*\nX0Y1000D01*\nM02*\n", nsig + 1);
+  load("a_file_name_of_24_chars.gbr", "G54D10*\nX5Y5D03*\nM02*\n", nsig + 1);
+  cvw_datasetmove(1, 37.795275590551185, 0);
+  EXPECT_EQ(cvw_datasetline(1).substr(0, 30), " 769   769    1.00mm    0.00mm");
+  EXPECT_EQ(cvw_datasetline(1).substr(30, 5), "  -  ");
+  // A name of 24 characters or more: "..." and its last 20.
+  std::string line = cvw_datasetline(2);
+  EXPECT_EQ(line.substr(line.size() - 23), "...name_of_24_chars.gbr");
+  // The list: invalid answers, a cancel, then dataset 1 deleted after the question.
+  struct Pick {
+    const char *answer;
+    int r, index;
+    const char *msg;
+  } picks[] = {{"4", -1, 0, "Ungueltiger numerischer Wert!"},
+               {"x", -1, 0, "Ungueltiger numerischer Wert!"},
+               {"", -1, 0, ""},
+               {"2", 0, 1, ""}};
+  for (const Pick &p : picks) {
+    vis_clrmsg();
+    answer(p.answer);
+    int k = -1;
+    EXPECT_EQ(cvw_datasetpick(&k), p.r) << p.answer;
+    if (p.r == 0) {
+      EXPECT_EQ(k, p.index);
+    }
+    EXPECT_EQ(msg(), p.msg) << p.answer;
+  }
+  artfx::g_boxes.clear();
+  pick(1);
+  answer("1");
+  artfx::g_answers = {VIS_ANS_OK};
+  EXPECT_EQ(cvw_dispatch(208, 0), 0);
+  ASSERT_EQ(artfx::g_boxes.size(), 1u);
+  EXPECT_EQ(artfx::g_boxes[0], "Datensatz aus dem Speicher loeschen ?");
+  ASSERT_EQ(cvw_model.datasets.count, 2);
+  EXPECT_EQ(cvw_model.datasets[0]->index, 0);
+  EXPECT_EQ(cvw_model.datasets[1]->index, 1);
+  EXPECT_EQ(led_st().elemclass, 500);
+  // 209: the second dataset moved by the difference of two points.
+  const double x1 = cvw_model.datasets[1]->xoffset;
+  answer("2");
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 100, 100, nullptr, 0, 0, artfx::LEFT), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 148, 76, nullptr, 0, 0, artfx::LEFT), 0);
+  EXPECT_EQ(cvw_dispatch(209, 0), 0);
+  EXPECT_NEAR(cvw_model.datasets[1]->xoffset - x1, 48, 1e-3);
+  EXPECT_NEAR(cvw_model.datasets[1]->yoffset, -24, 1e-3);
+  // 9005 clears everything and the read offset.
+  cvw_set.readoffx = 5;
+  artfx::g_answers = {VIS_ANS_OK};
+  EXPECT_EQ(cvw_dispatch(9005, 0), 0);
+  EXPECT_EQ(cvw_model.datasets.count, 0);
+  EXPECT_EQ(cvw_set.readoffx, 0);
+  EXPECT_EQ(led_st().elemclass, -1);
 }
 
 TEST_F(DataCmds, ApertureFileMissing) {

@@ -128,4 +128,26 @@ TEST_F(ArtscopeE2e, CvFunctionsAnswerTheirTable) {
   tst_expectgoldentext("cam/view/tests/golden/art_cv.out", output("art_cv"));
 }
 
+// A program loads Gerber and Excellon data through the menu commands with queued answers and
+// writes Gerber, Excellon and tool table files, moves and deletes datasets: its lines equal
+// tests/golden/art_load.out and the files written tests/golden/art_load_*.
+TEST_F(ArtscopeE2e, LoadsAndWritesThroughTheMenuCommands) {
+  std::string pd = stubdir();  // no setup file: no named signal layers
+  tst_writefile(dir.file("data.gbr"),
+                "%FSLAX23Y23*%\n%MOIN*%\n%ADD10C,0.010*%\n%ADD11R,0.060X0.040*%\nG54D10*\n"
+                "X0Y0D02*\nX1000Y0D01*\nX1000Y500D01*\nG54D11*\nX2000Y2000D03*\nM02*\n");
+  tst_writefile(dir.file("data.drl"),
+                "M48\nINCH,TZ\nT1C0.032\nT2C0.040\n%\nT1\nX010000Y010000\nX020000Y010000\nT2\n"
+                "X015000Y020000\nM30\n");
+  Child c = run("art_load", pd);
+  ASSERT_EQ(c.code, 0) << c.out;
+  tst_expectgoldentext("cam/view/tests/golden/art_load.out", output("art_load"));
+  for (const char *f : {"out.gbr", "out.drl", "out.tls", "moved.gbr"}) {
+    std::string name = f;
+    name[name.find('.')] = '_';
+    tst_expectgoldentext("cam/view/tests/golden/art_load_" + name + ".txt",
+                         tst_readfile(dir.file(f)));
+  }
+}
+
 }  // namespace
