@@ -625,35 +625,47 @@ TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
 }
 
 TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
-  // The statements byte for byte; the log of a run replays to the same routed count.
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("demo", 1, 1);
-  const std::string path = work_.file("run.log");
-  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
-  ASSERT_EQ(rt_feed(b), 0);  // logged from the start
-  ASSERT_EQ(r_iroute(4, 1), 0);
-  ASSERT_EQ(r_croute(), 0);
-  ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
-  ASSERT_EQ(r_redraw(), 0);
-  ASSERT_EQ(r_svroute(2), 0);
-  ASSERT_EQ(r_netroute(b.nets[0].number, 0), 0);
-  ASSERT_EQ(r_optimize(1), 0);
-  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
-  const int routed = rte_en.prog.routed;
-  const std::string log = tst_readfile(path);
-  const std::string tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" +
-                           std::to_string(b.nets[0].number) +
-                           ");\nstatus=r_redraw();\nstatus=r_svroute(2);\nstatus=r_netroute(" +
-                           std::to_string(b.nets[0].number) + ",0);\nstatus=r_optimize(1);\n";
-  ASSERT_GE(log.size(), tail.size());
-  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
-  rte_testreset();
-  fakehost_install();
-  std::vector<ReplayCall> calls;
-  std::string why;
-  ASSERT_EQ(route_replay(log, &calls, &why), 0) << why;
-  EXPECT_EQ(rte_en.prog.routed, routed);
+  // The statements byte for byte; the log of a run replays to the same routed count and the
+  // same write-back (demo: the run calls one by one; easy2: the full router).
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board(full ? "easy2" : "demo", 1, 1);
+    const std::string path = work_.file("run.log");
+    ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
+    ASSERT_EQ(rt_feed(b), 0);  // logged from the start
+    const std::string net = std::to_string(b.nets[0].number);
+    std::string tail = "status=r_route();\n";
+    if (full) {
+      ASSERT_EQ(r_route(), 0);
+    } else {
+      ASSERT_EQ(r_iroute(4, 1), 0);
+      ASSERT_EQ(r_croute(), 0);
+      ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
+      ASSERT_EQ(r_redraw(), 0);
+      ASSERT_EQ(r_svroute(2), 0);
+      ASSERT_EQ(r_netroute(b.nets[0].number, 0), 0);
+      ASSERT_EQ(r_optimize(1), 0);
+      tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" + net +
+             ");\nstatus=r_redraw();\nstatus=r_svroute(2);\nstatus=r_netroute(" + net +
+             ",0);\nstatus=r_optimize(1);\n";
+    }
+    ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
+    const int routed = rte_en.prog.routed;
+    const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+    ASSERT_FALSE(wb.empty());
+    const std::string log = tst_readfile(path);
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    rte_testreset();
+    fakehost_install();
+    std::vector<ReplayCall> calls;
+    std::string why;
+    ASSERT_EQ(route_replay(log, &calls, &why), 0) << why;
+    EXPECT_EQ(rte_en.prog.routed, routed);
+    EXPECT_EQ(rt_writeback(fakehost().calls), wb);
+  }
 }
 
 }  // namespace
@@ -1094,29 +1106,6 @@ TEST_F(RoutePasses, MakeSwapsPermanentFromTheViaStackState) {
   EXPECT_TRUE(fakehost().calls.empty());
   // A run call afterwards works on the board.
   EXPECT_EQ(r_redraw(), 0);
-}
-
-// The call log of a full router run on easy2 replays to the same routed count and the same
-// write-back.
-TEST_F(RoutePasses, FullRouterRunReplaysToTheSameWriteBack) {
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("easy2", 1, 1);
-  const std::string path = work_.file("easy2.log");
-  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
-  ASSERT_EQ(rt_feed(b), 0);
-  ASSERT_EQ(r_route(), 0);
-  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
-  const int routed = rte_en.prog.routed;
-  const std::vector<std::string> wb = rt_writeback(fakehost().calls);
-  ASSERT_FALSE(wb.empty());
-  rte_testreset();
-  fakehost_install();
-  std::vector<ReplayCall> calls;
-  std::string why;
-  ASSERT_EQ(route_replay(tst_readfile(path), &calls, &why), 0) << why;
-  EXPECT_EQ(rte_en.prog.routed, routed);
-  EXPECT_EQ(rt_writeback(fakehost().calls), wb);
 }
 
 // The status reports of the optimiser and of the SMD via pass: the refresh first, before each
