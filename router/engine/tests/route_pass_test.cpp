@@ -1140,3 +1140,129 @@ TEST_F(RoutePasses, StatusReportsOfTheOptimiserAndTheSmdViaPass) {
                 t[i].find(",3,0,-1") != std::string::npos)
         << t[i];
 }
+
+// The swap test: a pin swap within a gate, gate swaps by gate class (s1) and by gate (s4)
+// pairing the gates' pins, none for a fixed part, another swap group or a done record; a swap
+// made and the saved state restored leave the pins, their nets and the swap counter as before.
+TEST_F(RoutePasses, PinAndGateSwaps) {
+  struct Case {
+    const char *name;
+    int s[4][5];  // s1..s5 of the part's first four pins
+    int a, b;     // the pins tried
+    int fixed, group2, done;
+    int pairs;
+  } cases[] = {
+      {"pin swap",
+       {{0, 0, 1, -1, 0}, {0, 0, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       0,
+       0,
+       0,
+       1},
+      {"gate by s1",
+       {{0, 0, 0, -1, 0}, {0, 0, 0, -1, 1}, {1, 0, 0, -1, 0}, {1, 0, 0, -1, 1}},
+       0,
+       2,
+       0,
+       0,
+       0,
+       2},
+      {"gate by s4",
+       {{0, 0, -1, 0, 0}, {0, 0, -1, 0, 1}, {0, 0, -1, 1, 0}, {0, 0, -1, 1, 1}},
+       0,
+       2,
+       0,
+       0,
+       0,
+       2},
+      {"fixed part",
+       {{0, 0, 1, -1, 0}, {0, 0, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       1,
+       0,
+       0,
+       0},
+      {"s2 differs",
+       {{0, 0, 1, -1, 0}, {0, 1, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       0,
+       0,
+       0,
+       0},
+      {"done record",
+       {{0, 0, 0, -1, 0}, {0, 0, 0, -1, 1}, {1, 0, 0, -1, 0}, {1, 0, 0, -1, 1}},
+       0,
+       2,
+       0,
+       0,
+       1,
+       0},
+      {"other swap group",
+       {{0, 0, 1, -1, 0}, {0, 0, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       0,
+       1,
+       0,
+       0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    fed("demo", 1, 1);
+    RteEngine &e = rte_en;
+    int part = 0;
+    while (part < e.parts.count && e.parts.base[part].pins.count < 4) ++part;
+    ASSERT_LT(part, e.parts.count);
+    RtePart &pt = e.parts.base[part];
+    pt.fixed = (uint8_t)k.fixed;
+    pt.swapgroup = 0;
+    int pin[4];
+    ASSERT_EQ(rt_frame([&] {
+                for (int i = 0; i < 4; ++i) {
+                  pin[i] = pt.pins.base[i].obj;
+                  RteSwap *sw = rte_tablenew(&e.swaps, 100);
+                  sw->pin = pin[i];
+                  for (int v = 0; v < 5; ++v) sw->s[v] = k.s[i][v];
+                  for (int &w : sw->slot) w = pin[i];
+                  sw->done = (uint8_t)(k.done && i == 3);
+                  e.objs.at(pin[i])->swap = e.swaps.count - 1;
+                }
+                rte_purge();
+              }),
+              0);
+    if (k.group2) {
+      // Pin b of another part in another swap group, with the same swap values.
+      int other = 0;
+      while (other == part || e.parts.base[other].pins.count < 2) ++other;
+      RtePart &po = e.parts.base[other];
+      po.swapgroup = 1;
+      pin[k.b] = po.pins.base[0].obj;
+      ASSERT_EQ(rt_frame([&] {
+                  RteSwap *sw = rte_tablenew(&e.swaps, 100);
+                  sw->pin = pin[k.b];
+                  for (int v = 0; v < 5; ++v) sw->s[v] = k.s[k.b][v];
+                  for (int &w : sw->slot) w = pin[k.b];
+                  e.objs.at(pin[k.b])->swap = e.swaps.count - 1;
+                }),
+                0);
+    }
+    std::vector<int> nets;
+    for (int i = 0; i < 4; ++i) nets.push_back(e.objs.at(pin[i])->net);
+    int found = -1;
+    ASSERT_EQ(rt_frame([&] { found = rte_swaptest(pin[k.a], pin[k.b], 0, 0); }), 0) << rt_number();
+    EXPECT_EQ(found, k.pairs);
+    EXPECT_EQ(e.prog.swaps, 0);
+    if (!k.pairs) continue;
+    ASSERT_EQ(rt_frame([&] { found = rte_swaptest(pin[k.a], pin[k.b], 1, 0); }), 0) << rt_number();
+    EXPECT_EQ(found, k.pairs);
+    EXPECT_EQ(e.prog.swaps, k.pairs);
+    EXPECT_EQ(e.objs.at(pin[k.a])->net, nets[k.b]);
+    EXPECT_EQ(e.objs.at(pin[k.b])->net, nets[k.a]);
+    ASSERT_EQ(rt_frame([] { rte_staterestore(); }), 0) << rt_number();
+    EXPECT_EQ(e.prog.swaps, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(e.objs.at(pin[i])->net, nets[i]);
+  }
+}
