@@ -1929,8 +1929,21 @@ void rte_prunedangling();
 void rte_tidy();
 // rte_conrip: rips the routes of a done connection (fatal 1061 for an open one).
 void rte_conrip(int c);
-// rte_staterestore: back to the state of the last rte_purge.
+// rte_staterestore: back to the state of the last rte_purge (the swaps made since undone).
 void rte_staterestore();
+// rte_swaptest: whether pins a and b can be swapped (parts not fixed, one swap group, s1 set,
+// equal s2, s5 set across parts): a pin swap within a gate (1), else a gate swap by gate class
+// (s1) or by gate (s4) pairing the gates' pins (their number); 0 when they cannot (or a pin's
+// record is done). With doit the pairs are exchanged (rte_pinswap, undo passed on); the tables
+// are tidied after a swap found.
+int rte_swaptest(int a, int b, int doit, int undo);
+// rte_pinswap: exchanges two pins (fatal 1180, 1181 without swap record): the routes ending on
+// them deleted (their islands' done connections get the margin value; open ends kept unless
+// undoing), current slots, connection ends, nets and islands exchanged; the swap counter up
+// (down when undoing).
+void rte_pinswap(int a, int b, int undo);
+// rte_swapsundo: every swap since the save swapped back (fatal 1182, 1183).
+void rte_swapsundo();
 
 // ---- Rip-up inside the search (rip/rte_ripup.cpp) ----
 // The rip-up switches of the connection router: the rip-up level its search runs at and whether
@@ -1948,8 +1961,12 @@ void rte_ripclear();
 // an owner that is no route, 1031 for a deleted one.
 int rte_blocker(int x, int y, int layer, int approach, int *route);
 // rte_ripmark: the route becomes a candidate of the kind (its level, via type, blocking cell and
-// the ripped-route link given) unless it is protected or already one, or of the searched net.
+// the ripped-route link given) unless it is protected or already one, or of the searched net,
+// or (swap terminals set) none of its pins can be swapped with them.
 void rte_ripmark(int route, int kind, int viatype, int x, int y, int layer, int link);
+// rte_pathends: 1 when a pin terminal of the route can be swapped with a swap terminal of the
+// running search (the swap route's candidates).
+int rte_pathends(int r);
 // rte_ripblocked: the search's step to (x, y, layer) is blocked: its route collected (kind 1).
 void rte_ripblocked(int x, int y, int layer, int approach, int link);
 // rte_seedripcell: a seed of the ripped route at the cell (nothing outside the matrix).

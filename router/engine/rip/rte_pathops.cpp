@@ -187,6 +187,7 @@ void rte_conrip(int c) {
 
 void rte_staterestore() {
   RteEngine &e = rte_en;
+  rte_swapsundo();
   for (int r = 0; r < e.routes.count; ++r) {
     const RteRoute &rt = route(r);
     if (rt.flags != RTE_RT_FREE && (rt.flags & RTE_RT_NEW) && !(rt.flags & RTE_RT_DELETED))

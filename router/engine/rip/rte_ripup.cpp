@@ -87,11 +87,22 @@ int rte_blocker(int x, int y, int layer, int approach, int *found) {
   return 0;
 }
 
+int rte_pathends(int r) {
+  const RteSearch &s = rte_en.s;
+  const RteRoute &rt = route(r);
+  const int ends[2][2] = {{rt.ka, rt.ta}, {rt.kb, rt.tb}};
+  for (const auto &t : ends) {
+    if (t[0] != RTE_TK_OBJ) continue;
+    for (int w : {s.swap1, s.swap2})
+      if (w >= 0 && rte_swaptest(t[1], w, 0, 0)) return 1;
+  }
+  return 0;
+}
+
 void rte_ripmark(int r, int kind, int viatype, int x, int y, int layer, int link) {
   RteSearch &s = rte_en.s;
   RteRoute &rt = route(r);
-  // Swap terminals (the swap route) admit no candidate until the swap test exists.
-  if (rt.state != 0 || rt.net == s.net || s.swapcheck) return;
+  if (rt.state != 0 || rt.net == s.net || (s.swapcheck && !rte_pathends(r))) return;
   rt.pb1 = (uint8_t)std::max(s.ripup, 0);
   rt.pb2 = (uint8_t)kind;
   rt.spare = viatype;

@@ -625,35 +625,47 @@ TEST_F(RoutePasses, RunCallArgumentsAndRefresh) {
 }
 
 TEST_F(RoutePasses, RunCallsAreLoggedAndReplayed) {
-  // The statements byte for byte; the log of a run replays to the same routed count.
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("demo", 1, 1);
-  const std::string path = work_.file("run.log");
-  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
-  ASSERT_EQ(rt_feed(b), 0);  // logged from the start
-  ASSERT_EQ(r_iroute(4, 1), 0);
-  ASSERT_EQ(r_croute(), 0);
-  ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
-  ASSERT_EQ(r_redraw(), 0);
-  ASSERT_EQ(r_svroute(2), 0);
-  ASSERT_EQ(r_netroute(b.nets[0].number, 0), 0);
-  ASSERT_EQ(r_optimize(1), 0);
-  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
-  const int routed = rte_en.prog.routed;
-  const std::string log = tst_readfile(path);
-  const std::string tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" +
-                           std::to_string(b.nets[0].number) +
-                           ");\nstatus=r_redraw();\nstatus=r_svroute(2);\nstatus=r_netroute(" +
-                           std::to_string(b.nets[0].number) + ",0);\nstatus=r_optimize(1);\n";
-  ASSERT_GE(log.size(), tail.size());
-  EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
-  rte_testreset();
-  fakehost_install();
-  std::vector<ReplayCall> calls;
-  std::string why;
-  ASSERT_EQ(route_replay(log, &calls, &why), 0) << why;
-  EXPECT_EQ(rte_en.prog.routed, routed);
+  // The statements byte for byte; the log of a run replays to the same routed count and the
+  // same write-back (demo: the run calls one by one; easy2: the full router).
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    rte_testreset();
+    fakehost_install();
+    const FxBoard b = rt_board(full ? "easy2" : "demo", 1, 1);
+    const std::string path = work_.file("run.log");
+    ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
+    ASSERT_EQ(rt_feed(b), 0);  // logged from the start
+    const std::string net = std::to_string(b.nets[0].number);
+    std::string tail = "status=r_route();\n";
+    if (full) {
+      ASSERT_EQ(r_route(), 0);
+    } else {
+      ASSERT_EQ(r_iroute(4, 1), 0);
+      ASSERT_EQ(r_croute(), 0);
+      ASSERT_EQ(r_netdelete(b.nets[0].number), 0);
+      ASSERT_EQ(r_redraw(), 0);
+      ASSERT_EQ(r_svroute(2), 0);
+      ASSERT_EQ(r_netroute(b.nets[0].number, 0), 0);
+      ASSERT_EQ(r_optimize(1), 0);
+      tail = "status=r_iroute(4,1);\nstatus=r_croute();\nstatus=r_netdelete(" + net +
+             ");\nstatus=r_redraw();\nstatus=r_svroute(2);\nstatus=r_netroute(" + net +
+             ",0);\nstatus=r_optimize(1);\n";
+    }
+    ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
+    const int routed = rte_en.prog.routed;
+    const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+    ASSERT_FALSE(wb.empty());
+    const std::string log = tst_readfile(path);
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
+    rte_testreset();
+    fakehost_install();
+    std::vector<ReplayCall> calls;
+    std::string why;
+    ASSERT_EQ(route_replay(log, &calls, &why), 0) << why;
+    EXPECT_EQ(rte_en.prog.routed, routed);
+    EXPECT_EQ(rt_writeback(fakehost().calls), wb);
+  }
 }
 
 }  // namespace
@@ -1096,29 +1108,6 @@ TEST_F(RoutePasses, MakeSwapsPermanentFromTheViaStackState) {
   EXPECT_EQ(r_redraw(), 0);
 }
 
-// The call log of a full router run on easy2 replays to the same routed count and the same
-// write-back.
-TEST_F(RoutePasses, FullRouterRunReplaysToTheSameWriteBack) {
-  rte_testreset();
-  fakehost_install();
-  const FxBoard b = rt_board("easy2", 1, 1);
-  const std::string path = work_.file("easy2.log");
-  ASSERT_EQ(rte_ropenlog(1, path.c_str()), 0);
-  ASSERT_EQ(rt_feed(b), 0);
-  ASSERT_EQ(r_route(), 0);
-  ASSERT_EQ(rte_ropenlog(0, nullptr), 0);
-  const int routed = rte_en.prog.routed;
-  const std::vector<std::string> wb = rt_writeback(fakehost().calls);
-  ASSERT_FALSE(wb.empty());
-  rte_testreset();
-  fakehost_install();
-  std::vector<ReplayCall> calls;
-  std::string why;
-  ASSERT_EQ(route_replay(tst_readfile(path), &calls, &why), 0) << why;
-  EXPECT_EQ(rte_en.prog.routed, routed);
-  EXPECT_EQ(rt_writeback(fakehost().calls), wb);
-}
-
 // The status reports of the optimiser and of the SMD via pass: the refresh first, before each
 // net route of an optimiser step the net with activity -3, the optimiser's end report (channel
 // 0, its via limit), the SMD via pass's (its channel, via limit 0), the write-back last.
@@ -1150,4 +1139,130 @@ TEST_F(RoutePasses, StatusReportsOfTheOptimiserAndTheSmdViaPass) {
     EXPECT_TRUE(t[i].find(",0,1,-1") != std::string::npos ||
                 t[i].find(",3,0,-1") != std::string::npos)
         << t[i];
+}
+
+// The swap test: a pin swap within a gate, gate swaps by gate class (s1) and by gate (s4)
+// pairing the gates' pins, none for a fixed part, another swap group or a done record; a swap
+// made and the saved state restored leave the pins, their nets and the swap counter as before.
+TEST_F(RoutePasses, PinAndGateSwaps) {
+  struct Case {
+    const char *name;
+    int s[4][5];  // s1..s5 of the part's first four pins
+    int a, b;     // the pins tried
+    int fixed, group2, done;
+    int pairs;
+  } cases[] = {
+      {"pin swap",
+       {{0, 0, 1, -1, 0}, {0, 0, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       0,
+       0,
+       0,
+       1},
+      {"gate by s1",
+       {{0, 0, 0, -1, 0}, {0, 0, 0, -1, 1}, {1, 0, 0, -1, 0}, {1, 0, 0, -1, 1}},
+       0,
+       2,
+       0,
+       0,
+       0,
+       2},
+      {"gate by s4",
+       {{0, 0, -1, 0, 0}, {0, 0, -1, 0, 1}, {0, 0, -1, 1, 0}, {0, 0, -1, 1, 1}},
+       0,
+       2,
+       0,
+       0,
+       0,
+       2},
+      {"fixed part",
+       {{0, 0, 1, -1, 0}, {0, 0, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       1,
+       0,
+       0,
+       0},
+      {"s2 differs",
+       {{0, 0, 1, -1, 0}, {0, 1, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       0,
+       0,
+       0,
+       0},
+      {"done record",
+       {{0, 0, 0, -1, 0}, {0, 0, 0, -1, 1}, {1, 0, 0, -1, 0}, {1, 0, 0, -1, 1}},
+       0,
+       2,
+       0,
+       0,
+       1,
+       0},
+      {"other swap group",
+       {{0, 0, 1, -1, 0}, {0, 0, 1, -1, 1}, {1, 0, 1, -1, 0}, {1, 0, 1, -1, 1}},
+       0,
+       1,
+       0,
+       1,
+       0,
+       0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    fed("demo", 1, 1);
+    RteEngine &e = rte_en;
+    int part = 0;
+    while (part < e.parts.count && e.parts.base[part].pins.count < 4) ++part;
+    ASSERT_LT(part, e.parts.count);
+    RtePart &pt = e.parts.base[part];
+    pt.fixed = (uint8_t)k.fixed;
+    pt.swapgroup = 0;
+    int pin[4];
+    ASSERT_EQ(rt_frame([&] {
+                for (int i = 0; i < 4; ++i) {
+                  pin[i] = pt.pins.base[i].obj;
+                  RteSwap *sw = rte_tablenew(&e.swaps, 100);
+                  sw->pin = pin[i];
+                  for (int v = 0; v < 5; ++v) sw->s[v] = k.s[i][v];
+                  for (int &w : sw->slot) w = pin[i];
+                  sw->done = (uint8_t)(k.done && i == 3);
+                  e.objs.at(pin[i])->swap = e.swaps.count - 1;
+                }
+                rte_purge();
+              }),
+              0);
+    if (k.group2) {
+      // Pin b of another part in another swap group, with the same swap values.
+      int other = 0;
+      while (other == part || e.parts.base[other].pins.count < 2) ++other;
+      RtePart &po = e.parts.base[other];
+      po.swapgroup = 1;
+      pin[k.b] = po.pins.base[0].obj;
+      ASSERT_EQ(rt_frame([&] {
+                  RteSwap *sw = rte_tablenew(&e.swaps, 100);
+                  sw->pin = pin[k.b];
+                  for (int v = 0; v < 5; ++v) sw->s[v] = k.s[k.b][v];
+                  for (int &w : sw->slot) w = pin[k.b];
+                  e.objs.at(pin[k.b])->swap = e.swaps.count - 1;
+                }),
+                0);
+    }
+    std::vector<int> nets;
+    for (int i = 0; i < 4; ++i) nets.push_back(e.objs.at(pin[i])->net);
+    int found = -1;
+    ASSERT_EQ(rt_frame([&] { found = rte_swaptest(pin[k.a], pin[k.b], 0, 0); }), 0) << rt_number();
+    EXPECT_EQ(found, k.pairs);
+    EXPECT_EQ(e.prog.swaps, 0);
+    if (!k.pairs) continue;
+    ASSERT_EQ(rt_frame([&] { found = rte_swaptest(pin[k.a], pin[k.b], 1, 0); }), 0) << rt_number();
+    EXPECT_EQ(found, k.pairs);
+    EXPECT_EQ(e.prog.swaps, k.pairs);
+    EXPECT_EQ(e.objs.at(pin[k.a])->net, nets[k.b]);
+    EXPECT_EQ(e.objs.at(pin[k.b])->net, nets[k.a]);
+    ASSERT_EQ(rt_frame([] { rte_staterestore(); }), 0) << rt_number();
+    EXPECT_EQ(e.prog.swaps, 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(e.objs.at(pin[i])->net, nets[i]);
+  }
 }
