@@ -109,7 +109,9 @@ TEST_F(Dialogs, ControlPlotSpeedAndUnit) {
     check("cm/s", 1);
     click("cm/s");
   });
-  step([] {
+  std::string field;
+  step([&field] {
+    field = items()[itemof("cm/s") + 1].label;  // a real field now: no label text
     check("mm", 0);
     check("mil", 1);
     click("mil");
@@ -122,6 +124,7 @@ TEST_F(Dialogs, ControlPlotSpeedAndUnit) {
   EXPECT_EQ(maxon, 1);
   EXPECT_EQ(shown.substr(0, 9), "--------|");
   EXPECT_EQ(std::stod(shown.substr(9)), std::stod("11.81102"));
+  EXPECT_EQ(field, "");
   EXPECT_EQ(p.speed, 0);
   EXPECT_NEAR(p.penwidth, 0.3 * MM, 1e-4);
   // Cancel keeps everything.
