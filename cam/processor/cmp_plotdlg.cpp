@@ -138,7 +138,7 @@ int cmp_plotdialog() {
     int fill = it.radios(x, 7.6, f.fill, 0, {"&aus", "&ein"}, {0, 1}, 8);
     int u = it.bottom(9.2, w, unit, kUnit, kSave);
     int r;
-    const VisDialItem *items = run(it, 1014, "Kontrollploteinstellungen", unit, w, 12.2, &r);
+    const VisDialItem *items = run(it, 1030, "Kontrollploteinstellungen", unit, w, 12.2, &r);
     if (!items) return r;
     f.file = items[file].text ? items[file].text : "";
     f.pen = items[pen].rval;
@@ -206,7 +206,7 @@ int cmp_gerberdialog() {
                  {"&Kein Extended Gerber", "Extended Gerber &fest", "Extended Gerber &dynamisch"});
     int u = it.bottom(9.2, w, unit, kUnit, kSave);
     int r;
-    const VisDialItem *items = run(it, 1015, "Gerberausgabe Einstellungen", unit, w, 12.2, &r);
+    const VisDialItem *items = run(it, 1031, "Gerberausgabe Einstellungen", unit, w, 12.2, &r);
     if (!items) return r;
     f.file = items[file].text ? items[file].text : "";
     f.width = items[width].rval;

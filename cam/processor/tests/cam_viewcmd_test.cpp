@@ -14,6 +14,7 @@
 #include "cmp_shell.h"
 #include "led_color.h"
 #include "led_state.h"
+#include "rtp_input.h"
 #include "vis_view.h"
 
 namespace {
@@ -207,6 +208,31 @@ TEST_F(View, WindowCentre) {
   cmp_dispatch(105, 0);
   EXPECT_NEAR(st.viewx, 500, 1e-6);
   EXPECT_NEAR(st.viewy, 700, 1e-6);
+}
+
+// The coordinate jumps with cam's profile: a relative jump onto the work area's left edge is
+// refused (the dialog shown again), an absolute one to the same edge accepted.
+TEST_F(View, JumpsCheckTheWorkArea) {
+  LedState &st = led_st();
+  ASSERT_EQ(st.wslx, 0);
+  step([] {
+    settext(fieldof("X-Offset :"), "-2");
+    settext(fieldof("Y-Offset :"), "1");
+    ok();
+  });
+  step([] { cancel(); });
+  double x = -1, y = -1;
+  EXPECT_EQ(rtp_jumpdialog(&x, &y, 2 * MM, 2 * MM, 1), -1);
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Position ausserhalb der Elementgrenzen!"});
+  step([] {
+    settext(fieldof("X :"), "0");
+    settext(fieldof("Y :"), "1");
+    ok();
+  });
+  EXPECT_EQ(rtp_jumpdialog(&x, &y, 2 * MM, 2 * MM, 0), 0);
+  EXPECT_NEAR(x, st.originx, 1e-6);
+  EXPECT_NEAR(y, st.originy + MM, 1e-6);
+  EXPECT_EQ(g_boxes.size(), 1u);
 }
 
 }  // namespace
