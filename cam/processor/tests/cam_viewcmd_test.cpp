@@ -235,4 +235,29 @@ TEST_F(View, JumpsCheckTheWorkArea) {
   EXPECT_EQ(g_boxes.size(), 1u);
 }
 
+// Polar jump relative from (100, 100) with r 50 units at 90 degrees: (100, 150); the same
+// radius typed in mil after the unit switch gives the same point.
+TEST_F(View, PolarJump) {
+  for (bool mil : {false, true}) {
+    step([] { click("Polarkoordinaten"); });
+    if (mil) {
+      step([] {
+        plq_dlgsetcheck(win(), idof(itemof("mm")), 0);
+        plq_dlgsetcheck(win(), idof(itemof("mil")), 1);
+        click("mil");
+      });
+    }
+    step([mil] {
+      settext(fieldof("Radius :"), mil ? "52.08333333333333" : "1.3229166666666667");
+      settext(fieldof("Winkel :"), "90");
+      ok();
+    });
+    double x = -1, y = -1;
+    EXPECT_EQ(rtp_jumpdialog(&x, &y, 100, 100, 1), 0) << mil;
+    EXPECT_NEAR(x, 100, 1e-6) << mil;
+    EXPECT_NEAR(y, 150, 1e-6) << mil;
+  }
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 }  // namespace
