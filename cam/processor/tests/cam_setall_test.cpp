@@ -12,6 +12,7 @@
 #include "cmp_setdlg.h"
 #include "cmp_shell.h"
 #include "led_state.h"
+#include "uli.h"
 
 namespace {
 
@@ -160,6 +161,38 @@ TEST_F(SetAll, HalfTheBackgroundGrid) {
   EXPECT_EQ(st.gridmode, 2);
   EXPECT_EQ(st.gridx, 24);
   EXPECT_EQ(g_redraws, 1);  // the input grid moved
+}
+
+}  // namespace
+
+namespace {
+
+using namespace camset;
+
+class SetAllToolbar : public Recording {};
+
+// An unchanged "Werkzeugleiste :" does not run the program toolbar; a changed one sets
+// "tb_attach" and runs it; "Defaults Speichern" hands "camsetall" to iniedit.
+TEST_F(SetAllToolbar, ToolbarOnlyWhenChanged) {
+  installrecorders();
+  led_st().widthlimit = 1.5 * MM;
+  ASSERT_EQ(uli_varsetint("tb_attach", 3), 0);
+  step([] { ok(); });
+  EXPECT_EQ(cmp_dispatch(5004, 0), 0);
+  EXPECT_EQ(runs("toolbar_runs"), 0);
+  int shown = -9;
+  step([&shown] {
+    shown = items()[fieldof("Werkzeugleiste :")].ival;
+    plq_dlgsetcursel(win(), idof(fieldof("Werkzeugleiste :")), 0);  // "Toolbar &oben"
+    click("Defaults Speichern");
+  });
+  EXPECT_EQ(cmp_dispatch(5004, 0), 0);
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(runs("toolbar_runs"), 1);
+  int v = 0;
+  EXPECT_EQ(uli_vargetint("tb_attach", &v), 0);
+  EXPECT_EQ(v, 2);
+  EXPECT_EQ(iniset(), "camsetall");
 }
 
 }  // namespace
