@@ -102,7 +102,7 @@ void plotfield(double col, double row, int layer, int penmode, const char *answe
   }
   vis_popcolchoice(col, row, col + 3, row + 1, penmode ? 0 : 7, answer);
   if (penmode) {
-    char pen[8];
+    char pen[16];
     std::snprintf(pen, sizeof pen, "%d", c);
     vis_poptext(row, col, pen);
     vis_popframe(col, row, col + 3, row + 1, 7);
