@@ -9,6 +9,8 @@
 #include "cmp_params.h"
 #include "cmp_shell.h"
 #include "ldm_layer.h"
+#include "ldm_net.h"
+#include "ldm_table.h"
 #include "led_color.h"
 #include "led_layerask.h"
 #include "led_state.h"
@@ -100,34 +102,57 @@ void plotfield(double col, double row, int layer, int penmode, const char *answe
   }
   vis_popcolchoice(col, row, col + 3, row + 1, penmode ? 0 : 7, answer);
   if (penmode) {
-    char pen[8];
+    char pen[16];
     std::snprintf(pen, sizeof pen, "%d", c);
     vis_poptext(row, col, pen);
     vis_popframe(col, row, col + 3, row + 1, 7);
   }
 }
 
-// Draws the plot layer popup; the rows of the list area.
-int drawplot(int penmode, const int *slots, int ndoc) {
-  ListState &s = g_plot;
+// What differs between the colour table popup and the plot layer popup.
+struct PopupKind {
+  bool colour;  // colour table (display colours, all specials, palette row) or plot layers
+  int penmode;  // plot layers: 0 plot states, 1 and 2 pen numbers
+  int assign;   // colour table: palette colour being assigned, -1 none
+};
+ListState g_colour;
+
+// A layer's field: its display colour, or its plot state.
+void field(const PopupKind &k, double col, double row, int layer, const char *answer) {
+  if (k.colour)
+    vis_popcolchoice(col, row, col + 3, row + 1, led_laycolorfull(layer), answer);
+  else
+    plotfield(col, row, layer, k.penmode, answer);
+}
+
+// Draws the colour table or plot layer popup; the rows of the list area.
+int drawpopup(const PopupKind &k, ListState &s, const int *slots, int ndoc) {
   const bool wide = vis_layout.workcols * 0.9 >= 96;
   int mode = wide ? 2 : s.mode == 2 ? 0 : s.mode;
   if ((mode == 2) != (s.mode == 2)) s.firstsig = s.firstdoc = 0;
   s.mode = mode;
   double l, b, r, t;
-  vis_popcenter(0.02, 0.02, 0.98, 0.98, wide ? 96 : 53, 0, &l, &b, &r, &t);
+  vis_popcenter(0.02, 0.02, 0.98, 0.98, wide ? 96 : k.colour ? 48 : 53, 0, &l, &b, &r, &t);
   vis_popshow(l, b, r, t);
   const int rows = vis_pop.rows0;
-  const int per = rows > 3 ? rows - 3 : 1;
-  vis_poptext(0, 0, "Plotlagen:");
-  double endcol = mode == 0 ? 32 : mode == 1 ? 36 : 74;
+  const int lastrow = rows - 1;  // the palette row of the colour table
+  const int per = rows > 4 ? rows - (k.colour ? 4 : 3) : 1;
+  vis_poptext(0, 0, k.colour ? "Farbtabelle:" : "Plotlagen:");
+  double endcol = k.colour ? (mode == 2 ? 85 : 37) : mode == 0 ? 32 : mode == 1 ? 36 : 74;
   if (mode == 0) vis_poptextchoice(16, 0, "-> Dok.-Lagen", "d");
   if (mode == 1) vis_poptextchoice(14, 0, "-> Andere Lagen", "s");
   vis_poptextchoice(endcol, 0, "(Ende)", "");
-  vis_settbtip("Ausgabestatus der Lagen entsprechend der Farbtabelle setzen");
-  vis_poptextchoice(endcol + 7, 0, "(Col.)", "cs");
+  double pagecol = endcol + 7;
+  if (!k.colour) {
+    vis_settbtip("Ausgabestatus der Lagen entsprechend der Farbtabelle setzen");
+    vis_poptextchoice(endcol + 7, 0, "(Col.)", "cs");
+    pagecol = endcol + 14;
+  } else if (mode == 0) {
+    pagecol = 44;
+  }
   bool more = false, back = false;
   char answer[16];
+  const int docx = k.colour ? 20 : 18;
   if (mode != 1) {
     vis_poptext(1.8, 0, "Signallagen:");
     vis_poptext(1.8, 16, "Versorgung:");
@@ -138,29 +163,36 @@ int drawplot(int penmode, const int *slots, int ndoc) {
       std::snprintf(text, sizeof text, "Signal %d", code + 1);
       std::snprintf(answer, sizeof answer, "%d", code + 1);
       vis_poptextchoice(0, 3 + i, text, answer);
-      plotfield(12, 3 + i, code, penmode, answer);
+      field(k, 12, 3 + i, code, answer);
     }
     more = s.firstsig + per < kSigLayers;
     back = s.firstsig > 0;
     int pfirst = per < kPowLayers ? s.firstsig : 0;
     for (int i = 0; i < per && pfirst + i < kPowLayers; i++) {
-      char text[24];
-      std::snprintf(text, sizeof text, "Power %d", pfirst + i + 1);
+      char text[48];
+      int net = ldm_elem.state.pownet[pfirst + i];
+      const char *name = net >= 0 && net < ldm_net.nnets ? ldm_net.nets[net].NAME : nullptr;
+      if (k.colour && name)
+        std::snprintf(text, sizeof text, "%.11s", name);
+      else
+        std::snprintf(text, sizeof text, "Power %d", pfirst + i + 1);
       std::snprintf(answer, sizeof answer, "p%d", pfirst + i + 1);
       vis_poptextchoice(16, 3 + i, text, answer);
-      plotfield(28, 3 + i, kPowBase + pfirst + i, penmode, answer);
+      field(k, 28, 3 + i, kPowBase + pfirst + i, answer);
     }
-    for (int i = 0; i < 3 && i < per; i++) {
-      vis_poptextchoice(32, 3 + i, kPlotSpecials[i].label, kPlotSpecials[i].keyword);
-      plotfield(44, 3 + i, kPlotSpecials[i].code, penmode, kPlotSpecials[i].keyword);
+    const Special *sp = k.colour ? kSpecials : kPlotSpecials;
+    const int nsp = k.colour ? int(sizeof kSpecials / sizeof kSpecials[0]) : 3;
+    for (int i = 0; i < nsp && i < per; i++) {
+      vis_poptextchoice(32, 3 + i, sp[i].label, sp[i].keyword);
+      field(k, 44, 3 + i, sp[i].code, sp[i].keyword);
     }
   }
   if (mode != 0) {
     const double x = mode == 1 ? 0 : 48;
     vis_poptext(1.8, x, "Dokumentarlagen:");
-    vis_poptext(1.8, x + 18, "Seite 1:");
-    vis_poptext(1.8, x + 27, "Seite 2:");
-    vis_poptext(1.8, x + 36, "Beide:");
+    vis_poptext(1.8, x + docx, "Seite 1:");
+    vis_poptext(1.8, x + docx + 9, "Seite 2:");
+    vis_poptext(1.8, x + docx + 18, "Beide:");
     static const char *const marks[3] = {"(1)", "(2)", "(B)"};
     static const char sidechar[3] = {'1', '2', 'a'};
     for (int i = 0; i < per && s.firstdoc + i < ndoc; i++) {
@@ -169,10 +201,10 @@ int drawplot(int penmode, const int *slots, int ndoc) {
       vis_plainmenutext(name, ldm_setup.doc[d].name, LDM_NAMELEN);
       vis_poptext(3 + i, x, name);
       for (int side = 0; side < 3; side++) {
-        double col = x + 18 + 9 * side;
+        double col = x + docx + 9 * side;
         std::snprintf(answer, sizeof answer, "d%ds%c", d + 1, sidechar[side]);
         vis_poptextchoice(col, 3 + i, marks[side], answer);
-        plotfield(col + 5, 3 + i, kDocBase + 16 * d + side, penmode, answer);
+        field(k, col + 5, 3 + i, kDocBase + 16 * d + side, answer);
       }
     }
     if (mode == 1) {
@@ -182,13 +214,48 @@ int drawplot(int penmode, const int *slots, int ndoc) {
   }
   if (back) {
     vis_settbtip("Zu niedrigeren Lagennummern blaettern");
-    vis_poptextchoice(endcol + 14, 0, "<", "<");
+    vis_poptextchoice(pagecol, 0, "<", "<");
   }
   if (more) {
     vis_settbtip("Zu hoeheren Lagennummern blaettern");
-    vis_poptextchoice(endcol + 16, 0, ">", ">");
+    vis_poptextchoice(pagecol + 2, 0, ">", ">");
+  }
+  if (k.colour && k.assign < 0) {
+    for (int c = 0; c < 16; c++) {
+      std::snprintf(answer, sizeof answer, "f%d", c);
+      vis_popcolchoice(3 * c, lastrow, 3 * c + 2, lastrow + 1, c, answer);
+    }
+  } else if (k.colour) {
+    vis_popcolchoice(0, lastrow, 3, lastrow + 1, k.assign, "fe");
+    vis_poptextchoice(4, lastrow, "(Farbzuweisung Ende)", "fe");
   }
   return per;
+}
+
+// Paging and list switches of an answer; false for other kinds.
+bool listanswer(int kind, ListState &s, int per, int ndoc) {
+  switch (kind) {
+    case CMP_LK_DOCLIST:
+      if (s.mode == 0) s.mode = 1;
+      return true;
+    case CMP_LK_SIGLIST:
+      if (s.mode == 1) s.mode = 0;
+      return true;
+    case CMP_LK_BACK:
+      if (s.mode == 1)
+        s.firstdoc = s.firstdoc > per ? s.firstdoc - per : 0;
+      else
+        s.firstsig = s.firstsig > per ? s.firstsig - per : 0;
+      return true;
+    case CMP_LK_FWD:
+      if (s.mode == 1) {
+        if (s.firstdoc + per < ndoc) s.firstdoc += per;
+      } else if (s.firstsig + per < kSigLayers) {
+        s.firstsig += per;
+      }
+      return true;
+    default: return false;
+  }
 }
 
 // Closes the popup area; redraws when the window library kept no image under it.
@@ -296,39 +363,56 @@ int cmp_laykeyword(const char *a, int form, int *value) {
 int cmp_plotlaysel(int *layer, int penmode) {
   int slots[LDM_DOCLAYERS];
   const int ndoc = led_doclisting(slots);
-  ListState &s = g_plot;
+  const PopupKind k{false, penmode, -1};
   int per = vis_pop.rows0 > 3 ? vis_pop.rows0 - 3 : 1;
   for (;;) {
-    if (!led_textanswerwaits()) per = drawplot(penmode, slots, ndoc);
+    if (!led_textanswerwaits()) per = drawpopup(k, g_plot, slots, ndoc);
     char a[kAnswerMax + 1];
     int r = readanswer("Lage (1..100/P1..12) ? ", a);
     if (r == 0) return 1;
     if (r < 0) return -1;
     int v = 0;
-    switch (cmp_laykeyword(a, CMP_LF_PLOT, &v)) {
-      case CMP_LK_LAYER: *layer = v; return 0;
-      case CMP_LK_DOCLIST:
-        if (s.mode == 0) s.mode = 1;
-        continue;
-      case CMP_LK_SIGLIST:
-        if (s.mode == 1) s.mode = 0;
-        continue;
-      case CMP_LK_REFRESH: cmp_laycoderefresh(); continue;
-      case CMP_LK_BACK:
-        if (s.mode == 1)
-          s.firstdoc = s.firstdoc > per ? s.firstdoc - per : 0;
-        else
-          s.firstsig = s.firstsig > per ? s.firstsig - per : 0;
-        continue;
-      case CMP_LK_FWD:
-        if (s.mode == 1) {
-          if (s.firstdoc + per < ndoc) s.firstdoc += per;
-        } else if (s.firstsig + per < kSigLayers) {
-          s.firstsig += per;
-        }
-        continue;
-      default: vis_errmsg(kBad); return -1;
+    int kind = cmp_laykeyword(a, CMP_LF_PLOT, &v);
+    if (kind == CMP_LK_LAYER) {
+      *layer = v;
+      return 0;
     }
+    if (kind == CMP_LK_REFRESH) {
+      cmp_laycoderefresh();
+      continue;
+    }
+    if (listanswer(kind, g_plot, per, ndoc)) continue;
+    vis_errmsg(kBad);
+    return -1;
+  }
+}
+
+int cmp_coloursel(int *layer) {
+  int slots[LDM_DOCLAYERS];
+  const int ndoc = led_doclisting(slots);
+  PopupKind k{true, 0, -1};
+  int per = vis_pop.rows0 > 4 ? vis_pop.rows0 - 4 : 1;
+  for (;;) {
+    if (!led_textanswerwaits()) per = drawpopup(k, g_colour, slots, ndoc);
+    char a[kAnswerMax + 1];
+    if (readanswer("Lage (1..100/P1..12) ? ", a) <= 0) return -1;
+    if (!a[0]) {
+      vis_errmsg(kBad);
+      return -1;
+    }
+    int v = 0;
+    int kind = cmp_laykeyword(a, CMP_LF_COLOUR, &v);
+    if (kind == CMP_LK_COLOUR) {
+      k.assign = v;
+      continue;
+    }
+    if (listanswer(kind, g_colour, per, ndoc)) continue;
+    if (kind != CMP_LK_LAYER) continue;  // matches nothing: the popup again
+    if (k.assign < 0) {
+      *layer = v;
+      return 0;
+    }
+    led_setlaycolor(v, k.assign);
   }
 }
 

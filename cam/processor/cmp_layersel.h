@@ -29,6 +29,11 @@ enum CmpLayForm {
 // colour. Special keywords first, then "p<n>", the documentary form and plain numbers.
 int cmp_laykeyword(const char *answer, int form, int *value);
 
+// cmp_coloursel: the colour table popup ("Farbtabelle:"): 0 with a layer code, -1 ended or
+// cancelled (an answer that normalises to nothing: "Ungueltige Lagenangabe!"). "f<n>" assigns
+// palette colour n to every layer chosen after it until "fe"; other unmatched answers show the
+// popup again.
+int cmp_coloursel(int *layer);
 // cmp_plotlaysel: the plot layer popup (pen mode 0 plot states, 1 and 2 with pen numbers): 0
 // with a layer code, 1 for an empty answer, -1 aborted or invalid ("Ungueltige
 // Lagenangabe!"). "cs" sets the plot codes from the display colours.

@@ -178,6 +178,11 @@ void cmp_registerhost() {
   prof.menugridinch = 'i';
   prof.menugridmm = 'w';
   prof.progressparts = 0;
+  // The coordinate jumps: cam's dialog keys; a point outside the work area is refused.
+  prof.dlgcoord = 1014;
+  prof.dlgpolarrel = 1015;
+  prof.dlgpolarabs = 1017;
+  prof.limitask = 0;
   // Once the header is read the CAM origin goes to the work area's lower-left corner, then to the
   // origin of the parameter record, so that the redraws of the load draw its marker there.
   prof.loadreset = cmp_loadorigin;

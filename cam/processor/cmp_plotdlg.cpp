@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cmp_dlgitems.h"
 #include "cmp_params.h"
 #include "cmp_setdlg.h"
 #include "cmp_shell.h"
@@ -24,15 +25,11 @@
 
 namespace {
 
-enum { kUnitMm = 0, kUnitMil = 2 };
+using namespace cmpdlg;
+
 constexpr double kLabelW = 26;  // the field column of the control plot and Gerber dialogs
 constexpr double kLineMin = 0.37795275590551186;  // 0.01 mm
 constexpr double kMax10 = 377.9527559055118;      // 10 mm
-constexpr unsigned kLength =
-    VIS_DK_REAL | VIS_DF_LENGTH | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX;  // 5 decimals (action)
-constexpr unsigned kReal = VIS_DK_REAL | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX;
-constexpr char kDefaults[] = "Defaults Speichern";
-constexpr char kDefaultsTip[] = "Diese Einstellungen als Default in vux.ini eintragen";
 
 // Results of the buttons.
 enum {
@@ -44,65 +41,6 @@ enum {
   kSave,      // "Defaults Speichern"
   kSpeedMax,  // "max."
   kSpeedCm,   // "cm/s"
-};
-
-// Appends items; remembers that memory ran out.
-struct Items {
-  bool failed = false;
-  int add(unsigned flags, int aux, int action, int ival, double rmin, double rmax, double rval,
-          const char *text, int textcap, double x, double y, double w, const char *label) {
-    int i = failed ? -1
-                   : vis_dialadd(flags, aux, action, ival, rmin, rmax, rval, text, textcap, x, y, w,
-                                 0, label);
-    if (i < 0) failed = true;
-    return i;
-  }
-  int label(double x, double y, const char *text) {
-    char buf[VIS_DLG_LABELLEN + 1];
-    std::snprintf(buf, sizeof buf, "%s :", text);
-    return add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, x, y, 0, buf);
-  }
-  int button(double x, double y, double w, int result, const char *text,
-             const char *tip = nullptr) {
-    return add(VIS_DK_BUTTON, 0, result, 0, 0, 0, 0, tip, 0, x, y, w, text);
-  }
-  int length(double x, double y, double w, double min, double max, double v) {
-    return add(kLength, 0, 5, 0, min, max, v, nullptr, 0, x, y, w, nullptr);
-  }
-  int text(double x, double y, double w, const std::string &v) {
-    return add(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, v.c_str(), CMP_FILEMAX, x, y, w, nullptr);
-  }
-  // A radio group of values with labels; the item of the group's first button.
-  int radios(double x, double y, int value, int action, std::initializer_list<const char *> texts,
-             std::initializer_list<int> values, double step) {
-    int first = -1, k = 0;
-    auto v = values.begin();
-    for (const char *t : texts) {
-      int i = add(k ? VIS_DK_RADIONEXT : VIS_DK_RADIO, *v, action, value, 0, 0, 0, nullptr, 0,
-                  x + k * step, y, 0, t);
-      if (!k) first = i;
-      ++k, ++v;
-    }
-    return first;
-  }
-  int combo(double x, double y, double w, int value, std::initializer_list<const char *> texts) {
-    int c = add(VIS_DK_COMBO, 0, 0, value, 0, 0, 0, nullptr, 0, x, y, w, nullptr);
-    int v = 0;
-    for (const char *t : texts) add(VIS_DK_COMBOENTRY, 0, 0, v++, 0, 0, 0, nullptr, 0, 0, 0, 0, t);
-    return c;
-  }
-  // The unit row and the buttons below a separator at row y.
-  int bottom(double y, double width, int unit) {
-    add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, y - 0.3, width, nullptr);
-    add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, y, 0, "Einheiten :");
-    int u = radios(12, y, unit, kUnit, {"mm", "mil"}, {kUnitMm, kUnitMil}, 7);
-    add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, y + 1.3, width, nullptr);
-    add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
-    add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr);
-    double bw = vis_dialtextlen(0, kDefaults) + 4;
-    button(width - bw - 1, y + 1.6, bw, kSave, kDefaults, kDefaultsTip);
-    return u;
-  }
 };
 
 // A file name row: the field and its two buttons; the field's item.
@@ -171,13 +109,14 @@ struct PlotForm {
 
 int cmp_plotdialog() {
   const CmpParams &p = cmp_par();
-  PlotForm f{p.plotfile, p.penwidth, p.speed, p.scale, p.genscale, p.colourmix, p.hpglfill};
+  PlotForm f{p.plotfile,  p.penwidth, p.speed < 1e-20 ? -1 : p.speed, p.scale, p.genscale,
+             p.colourmix, p.hpglfill};
   int unit = dialogunit();
   const double x = kLabelW, w = 60;
   for (;;) {
     if (vis_dialclr() != 0) return -1;
     Items it;
-    const bool max = f.speed < 1e-20;
+    const bool max = f.speed < 0;  // "max.": -1 from the start on every speed below 1e-20
     it.label(0, 0, "Plotausgabe &Kanal");
     int file = filerow(it, x, 0, 33, f.file, kClear1);
     it.label(0, 2.6, "Stift-/Standard&breite");
@@ -197,9 +136,9 @@ int cmp_plotdialog() {
     int mix = it.combo(x, 6.6, 33, f.colourmix, {"&Deckend zeichnen", "&Farbmischung"});
     it.label(0, 7.6, "&Fuellmodus HP-GL");
     int fill = it.radios(x, 7.6, f.fill, 0, {"&aus", "&ein"}, {0, 1}, 8);
-    int u = it.bottom(9.2, w, unit);
+    int u = it.bottom(9.2, w, unit, kUnit, kSave);
     int r;
-    const VisDialItem *items = run(it, 1014, "Kontrollploteinstellungen", unit, w, 12.2, &r);
+    const VisDialItem *items = run(it, 1030, "Kontrollploteinstellungen", unit, w, 12.2, &r);
     if (!items) return r;
     f.file = items[file].text ? items[file].text : "";
     f.pen = items[pen].rval;
@@ -265,9 +204,9 @@ int cmp_gerberdialog() {
     int ext =
         it.combo(x, 7.6, 35, f.ext,
                  {"&Kein Extended Gerber", "Extended Gerber &fest", "Extended Gerber &dynamisch"});
-    int u = it.bottom(9.2, w, unit);
+    int u = it.bottom(9.2, w, unit, kUnit, kSave);
     int r;
-    const VisDialItem *items = run(it, 1015, "Gerberausgabe Einstellungen", unit, w, 12.2, &r);
+    const VisDialItem *items = run(it, 1031, "Gerberausgabe Einstellungen", unit, w, 12.2, &r);
     if (!items) return r;
     f.file = items[file].text ? items[file].text : "";
     f.width = items[width].rval;

@@ -44,22 +44,22 @@ struct PopupSet {
 };
 
 const PopupSet kPopups[] = {
-    {110, 'x', 2, [] -> int & { return led_st().penwidth; }, kRedraw},
-    {112, '{', 3, [] -> int & { return led_st().mirror; }, kSolder},
-    {113, '|', 2, [] -> int & { return led_st().colortablemode; }, kNone},
-    {114, '}', 2, [] -> int & { return led_st().airlinecolor; }, kNone},
-    {204, 'n', 2, [] -> int & { return cmp_par().hpglfill; }, kNone},
-    {211, 'y', 2, [] -> int & { return cmp_par().genscale; }, kNone},
-    {214, '~', 2, [] -> int & { return cmp_par().colourmix; }, kNone},
-    {309, 't', 3, [] -> int & { return cmp_par().gerberfill; }, kNone},
-    {310, 'u', 2, [] -> int & { return cmp_par().arcmode; }, kNone},
-    {311, 'v', 3, [] -> int & { return cmp_par().extgerber; }, kNone},
-    {500, 'g', 2, [] -> int & { return cmp_par().alllayers; }, kNone},
-    {501, 'h', 2, [] -> int & { return cmp_par().outline; }, kNone},
-    {509, 'o', 2, [] -> int & { return cmp_par().regmarks; }, kNone},
-    {511, 'm', 2, [] -> int & { return cmp_shell().camrot; }, kOrigin},
-    {512, 'l', 6, [] -> int & { return cmp_shell().cammirror; }, kOrigin},
-    {513, 'z', 2, [] -> int & { return cmp_par().thermalbase; }, kThermal},
+    {110, 'x', 2, []() -> int & { return led_st().penwidth; }, kRedraw},
+    {112, '{', 3, []() -> int & { return led_st().mirror; }, kSolder},
+    {113, '|', 2, []() -> int & { return led_st().colortablemode; }, kNone},
+    {114, '}', 2, []() -> int & { return led_st().airlinecolor; }, kNone},
+    {204, 'n', 2, []() -> int & { return cmp_par().hpglfill; }, kNone},
+    {211, 'y', 2, []() -> int & { return cmp_par().genscale; }, kNone},
+    {214, '~', 2, []() -> int & { return cmp_par().colourmix; }, kNone},
+    {309, 't', 3, []() -> int & { return cmp_par().gerberfill; }, kNone},
+    {310, 'u', 2, []() -> int & { return cmp_par().arcmode; }, kNone},
+    {311, 'v', 3, []() -> int & { return cmp_par().extgerber; }, kNone},
+    {500, 'g', 2, []() -> int & { return cmp_par().alllayers; }, kNone},
+    {501, 'h', 2, []() -> int & { return cmp_par().outline; }, kNone},
+    {509, 'o', 2, []() -> int & { return cmp_par().regmarks; }, kNone},
+    {511, 'm', 2, []() -> int & { return cmp_shell().camrot; }, kOrigin},
+    {512, 'l', 6, []() -> int & { return cmp_shell().cammirror; }, kOrigin},
+    {513, 'z', 2, []() -> int & { return cmp_par().thermalbase; }, kThermal},
 };
 
 struct LengthSet {
@@ -71,20 +71,20 @@ struct LengthSet {
 
 const LengthSet kLengths[] = {
     {402, "Bohrer Toleranzbereich (%smm) ? ", kMax10,
-     [] -> double & { return cmp_par().drlaccuracy; }},
-    {502, "Plotgenauigkeit (%smm) ? ", kMax10, [] -> double & { return cmp_par().symtol; }},
+     []() -> double & { return cmp_par().drlaccuracy; }},
+    {502, "Plotgenauigkeit (%smm) ? ", kMax10, []() -> double & { return cmp_par().symtol; }},
     {503, "Min. W.falle-zu-Bohrung Abstand (%smm) ? ", kMax10,
-     [] -> double & { return led_st().power.heatmin; }},
+     []() -> double & { return led_st().power.heatmin; }},
     {504, "Min. Isolation-zu-Bohrung Abstand (%smm) ? ", kMax10,
-     [] -> double & { return led_st().power.isomin; }},
+     []() -> double & { return led_st().power.isomin; }},
     {505, "Waermefalle-zu-Bohrung Toleranz (%smm) ? ", kMax10,
-     [] -> double & { return led_st().power.heattol; }},
+     []() -> double & { return led_st().power.heattol; }},
     {506, "Isolation-zu-Bohrung Toleranz (%smm) ? ", kMax10,
-     [] -> double & { return led_st().power.isotol; }},
+     []() -> double & { return led_st().power.isotol; }},
     {507, "Breite der Vers.lagenumrandung (%smm) ? ", kMax20,
-     [] -> double & { return led_st().power.border; }},
+     []() -> double & { return led_st().power.border; }},
     {508, "Breite der Vers.lagenisolation (%smm) ? ", kMax10,
-     [] -> double & { return led_st().power.splitiso; }},
+     []() -> double & { return led_st().power.splitiso; }},
 };
 
 template <typename T, size_t N>

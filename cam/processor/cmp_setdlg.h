@@ -80,3 +80,12 @@ void cmp_setsolderview(int view);
 int cmp_griddialog();
 // cmp_viewcmdswire: 104, 105, 106, 9050, 111, 5000.
 void cmp_viewcmdswire();
+
+// ---- Tabbed settings dialog (cmp_setall.cpp) -------------------------------------------------
+
+// cmp_setdialog: 5004: every setting on seven pages; the CAM origin, rotation and mirroring
+// previewed while open and restored by Cancel. 0 stored, the dialog's negative result after
+// Cancel, -1 when memory ran out.
+int cmp_setdialog();
+// cmp_framerefresh: the main window frame rebuilt, the view transform and a redraw.
+void cmp_framerefresh();

@@ -326,4 +326,8 @@ void cmp_viewcmdswire() {
   cmp_sethandler(9050, cmd_inputgrid);
   cmp_sethandler(111, cmd_highlfocus);
   cmp_sethandler(5000, [](int, int, int) { return cmp_griddialog(); });
+  cmp_sethandler(5004, [](int, int, int) {
+    cmp_setdialog();
+    return 0;
+  });
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Check of cam's settings dialogs in real windows: the dialog tests (cam_setdlg_test: control
-# plot, Gerber and drill dialogs; cam_viewcmd_test: the grid dialog and the view commands;
-# cam_layersel_test: the layer popups) run on the X server of Xvfb (xcb platform) instead of the
+# Check of cam's settings dialogs in real windows: the dialog tests (cam_setall_test: the tabbed
+# dialog; cam_setdlg_test: control plot, Gerber and drill dialogs; cam_viewcmd_test: the grid
+# dialog and the view commands; cam_layersel_test: the layer popups) run on the X server of Xvfb (xcb platform) instead of the
 # offscreen platform, their scripts filling, clicking and confirming each dialog window as a user
 # does, and must pass there as they pass headless.
 # Needs xvfb-run and xauth; without xvfb-run it is skipped.
@@ -15,7 +15,7 @@ build=${1:-$root/build}
 name=cam_dialogs_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
 build=$(cd "$build" && pwd)
-tests="cam_setdlg_test cam_viewcmd_test cam_layersel_test"
+tests="cam_setdlg_test cam_setall_test cam_viewcmd_test cam_layersel_test"
 for t in $tests; do xvfb_needbuilt "$tests" "$build/tests/$t"; done
 work=$(mktemp -d)
 chmod 700 "$work"

@@ -179,6 +179,14 @@ TEST_F(CamE2e, CamFunctionsAnswerTheirTable) {
   tst_expectgoldentext("cam/processor/tests/golden/cam_params.out", output("cam_params"));
 }
 
+// The single-setting commands called by a program through vux_callmenu with queued typed values
+// and popup entries, read back with the cam_ functions (tests/golden/cam_setcmds.out).
+TEST_F(CamE2e, SettingCommandsFromAProgram) {
+  Child c = run("cam_setcmds");
+  ASSERT_EQ(c.code, 0) << c.out;
+  tst_expectgoldentext("cam/processor/tests/golden/cam_setcmds.out", output("cam_setcmds"));
+}
+
 // A program changes settings and switches to the layout editor (a stub): the parameter record
 // and, with colours stored with the element, the colour table are written with the layout; the
 // next run of cam reads the record back at its load (the stored CAM origin included).

@@ -10,6 +10,10 @@
 #include "cmp_layersel.h"
 #include "cmp_params.h"
 #include "ldm_layer.h"
+#include "led_color.h"
+#include "vis_frame.h"
+#include "vis_iact.h"
+#include "vis_popup.h"
 
 namespace {
 
@@ -100,6 +104,44 @@ TEST_F(Layers, PlotPopupAnswers) {
   EXPECT_EQ(cmp_plotlaysel(&layer, 1), 0);
   EXPECT_EQ(layer, 4);
   EXPECT_EQ(cmp_getlaycode(4), 1);  // colour 9 gives pen 1
+}
+
+// Typed answers of the colour table popup: P3 770, p13 shows it again, the palette colour 4
+// assigned to signal layer 5 and power layer 1 until "fe", an empty answer -1 without message.
+TEST_F(Layers, ColourTableAnswers) {
+  text("P3");
+  int layer = -77;
+  EXPECT_EQ(cmp_coloursel(&layer), 0);
+  EXPECT_EQ(layer, 770);
+  for (const char *t : {"p13", "f4", "5", "P1", "fe", "d2sa"}) text(t);
+  EXPECT_EQ(cmp_coloursel(&layer), 0);
+  EXPECT_EQ(layer, 1042);
+  EXPECT_EQ(led_laycolor(4), 4);
+  EXPECT_EQ(led_laycolor(768), 4);
+  vis_clrmsg();
+  text("");
+  EXPECT_EQ(cmp_coloursel(&layer), -1);
+  EXPECT_EQ(msg(), "");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// The popups drawn in the work area when no queued text waits (the input then aborted): the
+// plot layer popup with pen numbers and the colour table, in the narrow and the wide form.
+TEST_F(Layers, PopupsDrawn) {
+  cmp_setlaycode(2, 7);
+  const double cols = vis_layout.workcols;
+  for (double c : {cols, 200.0}) {
+    vis_layout.workcols = c;
+    int layer = -77;
+    vis_abortcount = 1;
+    EXPECT_EQ(cmp_plotlaysel(&layer, 1), -1) << c;
+    EXPECT_GT(vis_pop.rows0, 3) << c;
+    vis_abortcount = 1;
+    EXPECT_EQ(cmp_coloursel(&layer), -1) << c;
+    EXPECT_EQ(layer, -77);
+    vis_poprestore();
+  }
+  vis_layout.workcols = cols;
 }
 
 // Pen mode 0 switches the plot state: 3 to -4 and back; pen mode 2 asks a pen of 1..16.

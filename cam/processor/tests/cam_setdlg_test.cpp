@@ -22,41 +22,8 @@ namespace {
 
 using namespace camset;
 
-class Dialogs : public Settings {
+class Dialogs : public Recording {
  protected:
-  // The recording iniedit compiled into the test's program database; the runtime started on it.
-  void installiniedit() {
-    ASSERT_TRUE(tst_needprogram("opk"));
-    const char *src = std::getenv("VUX_SOURCE_DIR");
-    ASSERT_TRUE(src);
-    std::string db = path("opkprog.vdb");
-    TstRun cc = tst_runprogram(
-        path(""), "opk",
-        {std::string(src) + "/layout/editor/tests/ul/iniedit.opk", "-cp", "iniedit", "-ulp", db});
-    ASSERT_EQ(cc.code, 0) << cc.out;
-    setenv("VUX_OPKLIB", db.c_str(), 1);
-    setenv("VUX_OPKNEW", path("opknew.vdb").c_str(), 1);
-    utl_pathreset();
-    ASSERT_EQ(uli_init(8, cmp_undocommit), 0);
-    ule_install();
-    cmp_registerhost();
-  }
-  void TearDown() override {
-    unsetenv("VUX_OPKLIB");
-    unsetenv("VUX_OPKNEW");
-    uli_reset();
-    ule_reset();
-    Settings::TearDown();
-  }
-  static int iniruns() {
-    int n = 0;
-    return uli_vargetint("iniedit_runs", &n) == 0 ? n : 0;
-  }
-  static std::string iniset() {
-    char buf[64] = "";
-    uli_vargetstr("iniedit_set", buf, sizeof buf - 1);
-    return buf;
-  }
   static void check(const char *label, int on) { plq_dlgsetcheck(win(), idof(itemof(label)), on); }
 };
 
@@ -109,7 +76,9 @@ TEST_F(Dialogs, ControlPlotSpeedAndUnit) {
     check("cm/s", 1);
     click("cm/s");
   });
-  step([] {
+  std::string field;
+  step([&field] {
+    field = items()[itemof("cm/s") + 1].label;  // a real field now: no label text
     check("mm", 0);
     check("mil", 1);
     click("mil");
@@ -122,6 +91,7 @@ TEST_F(Dialogs, ControlPlotSpeedAndUnit) {
   EXPECT_EQ(maxon, 1);
   EXPECT_EQ(shown.substr(0, 9), "--------|");
   EXPECT_EQ(std::stod(shown.substr(9)), std::stod("11.81102"));
+  EXPECT_EQ(field, "");
   EXPECT_EQ(p.speed, 0);
   EXPECT_NEAR(p.penwidth, 0.3 * MM, 1e-4);
   // Cancel keeps everything.

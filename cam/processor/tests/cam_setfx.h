@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "lyv_board.h"
 #include "plq_dialog.h"
 #include "plq_window.h"
+#include "tst_run.h"
+#include "ule.h"
 #include "uli.h"
 #include "utl_path.h"
 #include "vis_dlg.h"
@@ -146,6 +149,50 @@ class Settings : public lyvtest::LyvTest {
  private:
   int (*savedredraw_)() = nullptr;
   int (*savedidle_)() = nullptr;
+};
+
+// Settings with the recording programs iniedit (layout/editor/tests/ul) and toolbar
+// (cam/processor/tests/ulrec) compiled by opk into the test's program database, the runtime
+// started on it.
+class Recording : public Settings {
+ protected:
+  void installrecorders() {
+    ASSERT_TRUE(tst_needprogram("opk"));
+    const char *src = std::getenv("VUX_SOURCE_DIR");
+    ASSERT_TRUE(src);
+    std::string db = path("opkprog.vdb");
+    const std::string progs[2][2] = {{"/layout/editor/tests/ul/iniedit.opk", "iniedit"},
+                                     {"/cam/processor/tests/ulrec/toolbar.opk", "toolbar"}};
+    for (const auto &pr : progs) {
+      TstRun cc =
+          tst_runprogram(path(""), "opk", {std::string(src) + pr[0], "-cp", pr[1], "-ulp", db});
+      ASSERT_EQ(cc.code, 0) << cc.out;
+    }
+    setenv("VUX_OPKLIB", db.c_str(), 1);
+    setenv("VUX_OPKNEW", path("opknew.vdb").c_str(), 1);
+    utl_pathreset();
+    ASSERT_EQ(uli_init(8, cmp_undocommit), 0);
+    ule_install();
+    cmp_registerhost();
+  }
+  void installiniedit() { installrecorders(); }
+  void TearDown() override {
+    unsetenv("VUX_OPKLIB");
+    unsetenv("VUX_OPKNEW");
+    uli_reset();
+    ule_reset();
+    Settings::TearDown();
+  }
+  static int runs(const char *var) {
+    int n = 0;
+    return uli_vargetint(var, &n) == 0 ? n : 0;
+  }
+  static int iniruns() { return runs("iniedit_runs"); }
+  static std::string iniset() {
+    char buf[64] = "";
+    uli_vargetstr("iniedit_set", buf, sizeof buf - 1);
+    return buf;
+  }
 };
 
 }  // namespace camset

@@ -14,6 +14,7 @@
 #include "cmp_shell.h"
 #include "led_color.h"
 #include "led_state.h"
+#include "rtp_input.h"
 #include "vis_view.h"
 
 namespace {
@@ -207,6 +208,56 @@ TEST_F(View, WindowCentre) {
   cmp_dispatch(105, 0);
   EXPECT_NEAR(st.viewx, 500, 1e-6);
   EXPECT_NEAR(st.viewy, 700, 1e-6);
+}
+
+// The coordinate jumps with cam's profile: a relative jump onto the work area's left edge is
+// refused (the dialog shown again), an absolute one to the same edge accepted.
+TEST_F(View, JumpsCheckTheWorkArea) {
+  LedState &st = led_st();
+  ASSERT_EQ(st.wslx, 0);
+  step([] {
+    settext(fieldof("X-Offset :"), "-2");
+    settext(fieldof("Y-Offset :"), "1");
+    ok();
+  });
+  step([] { cancel(); });
+  double x = -1, y = -1;
+  EXPECT_EQ(rtp_jumpdialog(&x, &y, 2 * MM, 2 * MM, 1), -1);
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"Position ausserhalb der Elementgrenzen!"});
+  step([] {
+    settext(fieldof("X :"), "0");
+    settext(fieldof("Y :"), "1");
+    ok();
+  });
+  EXPECT_EQ(rtp_jumpdialog(&x, &y, 2 * MM, 2 * MM, 0), 0);
+  EXPECT_NEAR(x, st.originx, 1e-6);
+  EXPECT_NEAR(y, st.originy + MM, 1e-6);
+  EXPECT_EQ(g_boxes.size(), 1u);
+}
+
+// Polar jump relative from (100, 100) with r 50 units at 90 degrees: (100, 150); the same
+// radius typed in mil after the unit switch gives the same point.
+TEST_F(View, PolarJump) {
+  for (bool mil : {false, true}) {
+    step([] { click("Polarkoordinaten"); });
+    if (mil) {
+      step([] {
+        plq_dlgsetcheck(win(), idof(itemof("mm")), 0);
+        plq_dlgsetcheck(win(), idof(itemof("mil")), 1);
+        click("mil");
+      });
+    }
+    step([mil] {
+      settext(fieldof("Radius :"), mil ? "52.08333333333333" : "1.3229166666666667");
+      settext(fieldof("Winkel :"), "90");
+      ok();
+    });
+    double x = -1, y = -1;
+    EXPECT_EQ(rtp_jumpdialog(&x, &y, 100, 100, 1), 0) << mil;
+    EXPECT_NEAR(x, 100, 1e-6) << mil;
+    EXPECT_NEAR(y, 150, 1e-6) << mil;
+  }
+  EXPECT_TRUE(g_boxes.empty());
 }
 
 }  // namespace
