@@ -60,4 +60,12 @@ TEST_F(UlschProg, QueriesOnASymbol) {
   EXPECT_EQ(tst_readfile(dir.file("cap.out")), tst_readfile(srcdir() + "/cap_symbol.exp"));
 }
 
+// The queries by index on the plan after its load: a symbol by name, the box test with its
+// touching edge and stale indexes, and the records of what was created last (none after a load).
+TEST_F(UlschProg, QueriesByIndex) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"prog.vdb", "last"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("last.out")), tst_readfile(srcdir() + "/last.exp"));
+}
+
 }  // namespace
