@@ -1,9 +1,11 @@
 // The cap_ queries of elements by index (C_FIGURE: the object-table index of an element that has
 // a live figure-list node; C_CONSEG: the running number of a segment over the figure list's
 // connection lines in list order): the symbol of a name or the named placement created last, the
-// element and the connection segment created last, and the box test of an element.
+// element and the connection segment created last, the box test of an element and the tag data
+// of a placed symbol.
 #include <cmath>
 
+#include "sed_elem.h"
 #include "sed_table.h"
 #include "sed_types.h"
 #include "uli_idxcell.h"
@@ -77,12 +79,62 @@ int h_figboxtest(UliProgram *p, UliCell *res) {
       res, c[2] >= n->box[0] && n->box[2] >= c[0] && c[3] >= n->box[1] && n->box[3] >= c[1]);
 }
 
+// The n-th tag pin (from 0) of a symbol macro: its marker placements with a tag pin type, in the
+// order of the macro's object chain; -1 when there are fewer. The walk is bounded by the table.
+int tagpin(int macro, int n) {
+  const SedObject *m = sed_obj(macro);
+  int count = 0;
+  for (int k = m ? m->next : -1, steps = sed_objcount(); k >= 0 && steps-- > 0;) {
+    const SedObject *o = sed_obj(k);
+    if (!o) break;
+    const auto *pin = static_cast<const SedNamedPlace *>(sed_objrec(k, SED_OBJ_NAMEDPLACE));
+    const auto *pm = static_cast<const SedMacro *>(sed_objrec(sed_objmacro(k), SED_OBJ_MACRO));
+    if (pin && pin->tagtype != 0 && pm && pm->cls == SED_CLASS_MARKER && count++ == n) return k;
+    k = o->next;
+  }
+  return -1;
+}
+
+// The tag data object of placement obj linked to pin: among the attachments up to the macro.
+const SedTag *tagdata(int obj, int pin) {
+  const SedObject *o = sed_obj(obj);
+  for (int k = o ? o->first : -1, steps = sed_objcount(); k >= 0 && steps-- > 0;) {
+    const SedObject *a = sed_obj(k);
+    if (!a || a->kind == SED_OBJ_MACRO) break;
+    if (a->kind == SED_OBJ_TAG && a->first == pin) return static_cast<const SedTag *>(a->data);
+    k = a->next;
+  }
+  return nullptr;
+}
+
+// cap_gettagdata (index C_FIGURE, int n, int & tag pin type, string & pin name, string & data 1,
+// string & data 2): plans only, for a named placement of a symbol; 0, or -1 (outputs unchanged)
+// when the element does not qualify or the symbol has n tag pins or fewer.
+int h_gettagdata(UliProgram *p, UliCell *res) {
+  const SedNode *node = livenode(uli_aint(p, 1));
+  const int n = uli_aint(p, 2);
+  if (sed_elem.cls != SED_CLASS_PLAN || !node || n < 0 || !uli_has(p, 6))
+    return uli_resint(res, -1);
+  const int macro = sed_objmacro(node->object);
+  const auto *m = static_cast<const SedMacro *>(sed_objrec(macro, SED_OBJ_MACRO));
+  if (!sed_objrec(node->object, SED_OBJ_NAMEDPLACE) || !m || m->cls != SED_CLASS_SYMBOL)
+    return uli_resint(res, -1);
+  const int pin = tagpin(macro, n);
+  if (pin < 0) return uli_resint(res, -1);
+  const auto *pp = static_cast<const SedNamedPlace *>(sed_objrec(pin, SED_OBJ_NAMEDPLACE));
+  const SedTag *tag = tagdata(node->object, pin);
+  uli_refint(p, 3, pp->tagtype);
+  if (uli_refstr(p, 4, pp->name) == -2 || uli_refstr(p, 5, tag ? tag->name : "") == -2 ||
+      uli_refstr(p, 6, tag && tag->value ? tag->value : "") == -2)
+    return -1;
+  return 0;
+}
+
 }  // namespace
 
 const UliFuncDef ulsch_lastfuncs[] = {
-    {"cap_nrefsearch", h_nrefsearch},
-    {"cap_lastfigelem", h_lastfigelem},
-    {"cap_lastconseg", h_lastconseg},
+    {"cap_gettagdata", h_gettagdata},   {"cap_nrefsearch", h_nrefsearch},
+    {"cap_lastfigelem", h_lastfigelem}, {"cap_lastconseg", h_lastconseg},
     {"cap_figboxtest", h_figboxtest},
 };
 const int ulsch_nlastfuncs = static_cast<int>(sizeof ulsch_lastfuncs / sizeof ulsch_lastfuncs[0]);

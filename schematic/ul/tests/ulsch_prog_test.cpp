@@ -68,4 +68,16 @@ TEST_F(UlschProg, QueriesByIndex) {
   EXPECT_EQ(tst_readfile(dir.file("last.out")), tst_readfile(srcdir() + "/last.exp"));
 }
 
+// The tag data of a placed tag symbol: every tag pin in the macro's order, the data only where
+// the placement links some, and -1 with the outputs unchanged at n equal to the pin count.
+TEST_F(UlschProg, TagDataOfAPlacedSymbol) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-n", "tags", "prog.vdb", "tags"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("tags.out")),
+            "nrefsearch 0\n"
+            "gettagdata 0: 0 2 'T1' '' ''\n"
+            "gettagdata 1: 0 3 'T2' 'R1' 'val'\n"
+            "gettagdata 2: -1 -7 '-' '-' '-'\n");
+}
+
 }  // namespace
