@@ -3,9 +3,11 @@
 // it; the console forms of printf and puts write to standard output.
 //
 //   ulsch -w FILE                                  writes the fixture design file
-//   ulsch [-e FILE] [-n NAME] [-c CLASS] DBFILE PROGRAM...
+//   ulsch [-e FILE] [-n NAME] [-c CLASS] [-a X1,Y1,X2,Y2] DBFILE PROGRAM...
 //
-// -e, -n, -c: the element loaded (default the plan "top" of "fixture.ddb", class 800).
+// -e, -n, -c: the element loaded (default the plan "top" of "fixture.ddb", class 800); -a: a
+// connection segment between the points (connection units) is added through the model before
+// the runs, as a command would create it.
 // Each program runs in turn; a failing one prints the editor's message "UL(%4d): %s!" on
 // standard error and the next one runs. Exit code 0 when every run succeeded, 1 when one failed,
 // 2 for a usage or load error.
@@ -20,6 +22,7 @@
 #include "../../../ul/runtime/tests/ul_console.h"
 #include "ddb.h"
 #include "sch_design.h"
+#include "sed_con.h"
 #include "sed_elemio.h"
 #include "sed_table.h"
 #include "ul_tables.h"
@@ -73,6 +76,7 @@ int writefixture(const char *file) {
 int main(int argc, char **argv) {
   std::string elemfile = "fixture.ddb", elemname = "top";
   int cls = 800;
+  std::vector<std::string> segs;
   if (argc == 3 && !std::strcmp(argv[1], "-w")) return writefixture(argv[2]);
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; i++) {
@@ -84,6 +88,8 @@ int main(int argc, char **argv) {
       elemname = argv[++i];
     else if (o == "-c")
       cls = std::atoi(argv[++i]);
+    else if (o == "-a")
+      segs.push_back(argv[++i]);
     else
       return usage();
   }
@@ -91,6 +97,14 @@ int main(int argc, char **argv) {
   if (sed_readelem(elemfile.c_str(), cls, elemname.c_str(), 0, 0, 0, 0, 0, 0) < 0) {
     std::fprintf(stderr, "Laden fehlgeschlagen (%d)\n", ddb_error.code);
     return 2;
+  }
+  for (const std::string &s : segs) {
+    int x1, y1, x2, y2;
+    if (std::sscanf(s.c_str(), "%d,%d,%d,%d", &x1, &y1, &x2, &y2) != 4) return usage();
+    if (sed_addconseg(x1, y1, x2, y2, -1, 0, nullptr, nullptr) != 0) {
+      std::fprintf(stderr, "Verbindung nicht angelegt\n");
+      return 2;
+    }
   }
   uli_init(0x80, nullptr);
   ulsch_install();

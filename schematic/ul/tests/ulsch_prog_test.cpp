@@ -68,6 +68,15 @@ TEST_F(UlschProg, QueriesByIndex) {
   EXPECT_EQ(tst_readfile(dir.file("last.out")), tst_readfile(srcdir() + "/last.exp"));
 }
 
+// After a connection segment was created: the line is the element created last and the
+// segment's running number follows the segments of the lines before it; no named placement was
+// created.
+TEST_F(UlschProg, LastCreatedConnection) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-a", "0,200,20,200", "prog.vdb", "conseg"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("conseg.out")), "lastconseg 0 -> 6\nlastfigelem 0\nnamed -1\n");
+}
+
 // The tag data of a placed tag symbol: every tag pin in the macro's order, the data only where
 // the placement links some, and -1 with the outputs unchanged at n equal to the pin count.
 TEST_F(UlschProg, TagDataOfAPlacedSymbol) {
