@@ -295,7 +295,7 @@ int uli_idxcast(int ptype, int pidx, int type, int idx, int *out) {
 int uli_idxmember(int type, int idx, int member, UliCell *out) {
   int mt = membertype(type, member);
   if (!mt) return 0;
-  ull_preset(out, mt);
+  uli_preset(out, mt);
   return ull_readmember(type, idx, member, out);
 }
 
@@ -303,7 +303,7 @@ int uli_idxofmember(int ptype, int pidx, int type, int idx, int member, UliCell 
   if (!typeok(ptype)) return 0;
   int mt = membertype(type, member);
   if (!mt) return 0;
-  ull_preset(out, mt);
+  uli_preset(out, mt);
   int part, pin;
   switch (ptype) {
     case ULL_CNET:

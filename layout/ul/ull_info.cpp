@@ -26,7 +26,7 @@ int fail(int code) {
 }
 
 void setresidx(UliCell *c, int v) {
-  if (c) ull_setidx(c, v);
+  if (c) uli_setidx(c, v);
 }
 
 // ---- Layer setup and plan values ------------------------------------------------------------

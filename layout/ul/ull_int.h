@@ -4,16 +4,14 @@
 #include "geo_point.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
+#include "uli_idxcell.h"
 #include "uli_int.h"
 #include "ull.h"
 
 // ---- Result cells -------------------------------------------------------------------------
 
-void ull_setidx(UliCell *c, int v);  // an index value
 // ull_setstr: a string copy; -1 with runtime error -1 when it cannot be made.
 int ull_setstr(UliCell *c, const char *text);
-// ull_preset: the cell takes the member's value type with the preset value (0, 0.0, "", -1).
-void ull_preset(UliCell *c, int type);
 
 // ---- Records ------------------------------------------------------------------------------
 

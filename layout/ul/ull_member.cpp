@@ -58,7 +58,7 @@ int readnet(int idx, int member, UliCell *c) {
     }
     case 5: uli_setint(c, n.PRIOR); return 0;
     case 6: uli_setdbl(c, n.RDIST * M); return 0;
-    case 7: ull_setidx(c, n.UNRPOOL); return 0;
+    case 7: uli_setidx(c, n.UNRPOOL); return 0;
     case 8: uli_setint(c, n.VIS); return 0;
     default: return 0;
   }
@@ -84,7 +84,7 @@ int readpart(int idx, int member, UliCell *c) {
       return 0;
     }
     case 4: uli_setint(c, p.IDNUM); return 0;
-    case 5: ull_setidx(c, p.MACRO); return 0;
+    case 5: uli_setidx(c, p.MACRO); return 0;
     case 6: return ull_setstr(c, p.NAME);
     case 7: uli_setint(c, p.PEQUC); return 0;
     case 8: uli_setint(c, p.PINN); return 0;
@@ -108,7 +108,7 @@ int readdrcerr(int idx, int member, UliCell *c) {
     case 2:
     case 3: {
       int k = member - 2;
-      if (r.figcount > k && r.fig[k].node) ull_setidx(c, r.fig[k].node->POOL);
+      if (r.figcount > k && r.fig[k].node) uli_setidx(c, r.fig[k].node->POOL);
       return 0;
     }
     case 4: uli_setint(c, r.LAYER); return 0;
@@ -162,7 +162,7 @@ int readfigentry(int idx, int member, UliCell *c) {
   int typ = e->data ? e->TYP : LDM_ITEM_FREE;
   const void *d = e->data;
   auto self = [&](int t) {
-    if (typ == t) ull_setidx(c, idx);
+    if (typ == t) uli_setidx(c, idx);
   };
   switch (member) {
     case 0:
@@ -259,7 +259,7 @@ int readfigure(int idx, int member, UliCell *c) {
     case 4: uli_setint(c, n->flags & LDM_NODE_GROUP ? 1 : 0); return 0;
     case 5: uli_setint(c, n->INSAGE); return 0;
     case 7: uli_setint(c, n->LEVN); return 0;
-    case 13: ull_setidx(c, n->POOL); return 0;
+    case 13: uli_setidx(c, n->POOL); return 0;
     case 14: uli_setdbl(c, cell(n->RLX)); return 0;
     case 15: uli_setdbl(c, cell(n->RLY)); return 0;
     case 16: uli_setint(c, n->RULEOBJID); return 0;
@@ -302,7 +302,7 @@ int readnref(int idx, int member, UliCell *c) {
   switch (member) {
     case 1: uli_setdbl(c, r.ANGLE); return 0;
     case 2: uli_setint(c, r.LAYOFF); return 0;
-    case 3: ull_setidx(c, ull_macroof(idx)); return 0;
+    case 3: uli_setidx(c, ull_macroof(idx)); return 0;
     case 4: uli_setint(c, r.MIRROR); return 0;
     case 5: return ull_setstr(c, r.NAME);
     case 6: uli_setdbl(c, r.X * M); return 0;
@@ -353,12 +353,12 @@ int readpool(int idx, int member, UliCell *c) {
                                  LDM_ITEM_UREF};
   switch (member) {
     case 4: uli_setint(c, ldm_itemlayer(idx)); return 0;
-    case 8: ull_setidx(c, e->NXT); return 0;
-    case 10: ull_setidx(c, e->REF); return 0;
+    case 8: uli_setidx(c, e->NXT); return 0;
+    case 10: uli_setidx(c, e->REF); return 0;
     case 11: uli_setint(c, e->REFCNT); return 0;
     case 14: uli_setint(c, e->TYP); return 0;
     default:
-      if (isitem(e, selftype[member])) ull_setidx(c, idx);
+      if (isitem(e, selftype[member])) uli_setidx(c, idx);
       return 0;
   }
 }
@@ -366,9 +366,9 @@ int readpool(int idx, int member, UliCell *c) {
 int readpowlayer(int idx, int member, UliCell *c) {
   if (idx < 0 || idx >= LDM_POWERLAYERS) return 0;
   switch (member) {
-    case 0: ull_setidx(c, ldm_elem.state.pownet[idx]); return 0;
+    case 0: uli_setidx(c, ldm_elem.state.pownet[idx]); return 0;
     case 1: uli_setint(c, LDM_LAYER_POWER + idx); return 0;
-    default: ull_setidx(c, ldm_net.powtree[idx] >= 0 ? ldm_net.powtree[idx] : -1); return 0;
+    default: uli_setidx(c, ldm_net.powtree[idx] >= 0 ? ldm_net.powtree[idx] : -1); return 0;
   }
 }
 
@@ -397,7 +397,7 @@ int readuref(int idx, int member, UliCell *c) {
   switch (member) {
     case 0: uli_setdbl(c, v.ANGLE); return 0;
     case 1: uli_setint(c, v.LAYOFF); return 0;
-    case 2: ull_setidx(c, ull_macroof(idx)); return 0;
+    case 2: uli_setidx(c, ull_macroof(idx)); return 0;
     case 3: uli_setint(c, v.MIRROR); return 0;
     case 4: uli_setint(c, v.TREE); return 0;
     case 5: uli_setdbl(c, v.X * M); return 0;
@@ -451,8 +451,8 @@ int ull_readpin(int part, int pin, int member, UliCell *c) {
   const LdmPin *p = ull_pin(part, pin);
   if (!p) return 0;
   switch (member) {
-    case 1: ull_setidx(c, ldm_findnetnum(p->TREE)); return 0;
-    case 2: ull_setidx(c, part); return 0;
+    case 1: uli_setidx(c, ldm_findnetnum(p->TREE)); return 0;
+    case 2: uli_setidx(c, part); return 0;
     case 3: uli_setint(c, p->GATE); return 0;
     case 4: uli_setint(c, p->GEQUC); return 0;
     case 5: uli_setint(c, p->GEQUP); return 0;
@@ -461,7 +461,7 @@ int ull_readpin(int part, int pin, int member, UliCell *c) {
     case 8: uli_setint(c, p->IDNUM1); return 0;
     case 9: uli_setint(c, p->IDNUM2); return 0;
     case 10: return ull_setstr(c, p->NAME);
-    case 11: ull_setidx(c, p->NREF); return 0;
+    case 11: uli_setidx(c, p->NREF); return 0;
     case 12: uli_setdbl(c, p->RWIDTH * M); return 0;
     case 13: uli_setint(c, p->TREE); return 0;
     default: return 0;
@@ -525,22 +525,7 @@ int ull_readpoint(int ptype, int pidx, int point, int member, UliCell *c) {
 
 // ---- Shared helpers ---------------------------------------------------------------------------
 
-void ull_setidx(UliCell *c, int v) {
-  uli_setint(c, v);
-  c->type = ULI_IDX;
-  uli_cellnorm(c);
-}
-
 int ull_setstr(UliCell *c, const char *text) { return uli_setstr(c, text) < 0 ? -1 : 0; }
-
-void ull_preset(UliCell *c, int type) {
-  switch (type) {
-    case ULI_DBL: uli_setdbl(c, 0); return;
-    case ULI_STR: uli_setstr(c, ""); return;
-    case ULI_IDX: ull_setidx(c, -1); return;
-    default: uli_setint(c, 0); return;
-  }
-}
 
 LdmEntry *ull_entry(int i, int type) {
   LdmEntry *e = ldm_entry(i);

@@ -80,7 +80,7 @@ struct Args {
     for (UliCell &c : cells) uli_setint(&c, 0);
   }
   void i(int v) { uli_setint(&cells[n++], v); }
-  void x(int v) { ull_setidx(&cells[n++], v); }
+  void x(int v) { uli_setidx(&cells[n++], v); }
   void d(double v) { uli_setdbl(&cells[n++], v); }
   bool s(const char *t) { return uli_setstr(&cells[n++], t ? t : "") == 0; }
 };
@@ -256,8 +256,8 @@ int h_maccoords(UliProgram *p, UliCell *) {
   return 0;
 }
 
-int h_getscrefpidx(UliProgram *, UliCell *r) { return ull_setidx(r, ldm_scanpoolidx()), 0; }
-int h_getscpartrpidx(UliProgram *, UliCell *r) { return ull_setidx(r, ldm_scanpartidx()), 0; }
+int h_getscrefpidx(UliProgram *, UliCell *r) { return uli_setidx(r, ldm_scanpoolidx()), 0; }
+int h_getscpartrpidx(UliProgram *, UliCell *r) { return uli_setidx(r, ldm_scanpartidx()), 0; }
 int h_getscclass(UliProgram *, UliCell *r) { return uli_setint(r, ldm_scanclass()), 0; }
 int h_getscstkcnt(UliProgram *, UliCell *r) { return uli_setint(r, ldm_scandepth()), 0; }
 

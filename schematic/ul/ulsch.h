@@ -13,6 +13,10 @@
 // cap_getpartattrib).
 extern const UliFuncDef ulsch_capfuncs[];
 extern const int ulsch_ncapfuncs;
+// The queries by index (cap_nrefsearch, cap_lastfigelem, cap_lastconseg, cap_figboxtest,
+// cap_gettagdata).
+extern const UliFuncDef ulsch_lastfuncs[];
+extern const int ulsch_nlastfuncs;
 
 // ulsch_install: every group into the slots the module bit of uli_init may call.
 void ulsch_install();

@@ -1,4 +1,7 @@
 // Installation of the schematic functions into the interpreter.
 #include "ulsch.h"
 
-void ulsch_install() { uli_installfuncs(ulsch_capfuncs, ulsch_ncapfuncs); }
+void ulsch_install() {
+  uli_installfuncs(ulsch_capfuncs, ulsch_ncapfuncs);
+  uli_installfuncs(ulsch_lastfuncs, ulsch_nlastfuncs);
+}

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "uli.h"
+#include "uli_idxcell.h"
 #include "uli_int.h"
 
 bool uli_argint(UliProgram *p, int n, int *out) {
@@ -112,4 +113,26 @@ int uli_parsetstr(UliProgram *p, UliCell *res, int (*set)(int n, const char *tex
   if (!uli_argint(p, 1, &n) || !uli_argstr(p, 2, &text) || set(n, text) != 0)
     return uli_resint(res, -1);
   return 0;
+}
+
+void uli_setidx(UliCell *c, int v) {
+  uli_setint(c, v);
+  c->type = ULI_IDX;
+  uli_cellnorm(c);
+}
+
+int uli_refidx(UliProgram *p, int n, int v) {
+  UliCell *c = uli_param(p, n);
+  if (!c) return -1;
+  uli_setidx(c, v);
+  return 0;
+}
+
+void uli_preset(UliCell *c, int type) {
+  switch (type) {
+    case ULI_DBL: uli_setdbl(c, 0); return;
+    case ULI_STR: uli_setstr(c, ""); return;
+    case ULI_IDX: uli_setidx(c, -1); return;
+    default: uli_setint(c, 0); return;
+  }
 }

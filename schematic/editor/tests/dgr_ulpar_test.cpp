@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../../ul/runtime/tests/ul_fuzzcall.h"
 #include "dgr_basefx.h"
 #include "sed_libcfg.h"
 #include "sed_plot.h"
@@ -120,6 +121,35 @@ TEST_F(UlPar, SettersReachTheEditorsValues) {
     for (int n = 0; n < SED_NDBLPAR; n++) EXPECT_EQ(sed_ulsetdbl(n, bad), -1) << n;
   }
   EXPECT_NEAR(sed_dpar(SED_DP_TEXTSIZE), 1.0, 1e-12);
+}
+
+// After the installation the parameter functions answer in dgr's slots; dgr_ functions not built
+// yet answer error 11 and the layout editor's error 10.
+TEST_F(UlPar, InstalledIntoDgrsSlots) {
+  ASSERT_EQ(uli_init(0x80, nullptr), 0);
+  sed_ulinstall();
+  struct Case {
+    const char *name;
+    int error;
+  } cases[] = {
+      {"dgr_getintpar", 0},
+      {"dgr_gethpglparam", 0},
+      {"dgr_storepoly", ULI_ERR_NOTIMPL},
+      {"lyt_asklayer", ULI_ERR_OTHERMOD},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    uli_err.code = 0;
+    UliProgram p;
+    UliCell n, v;
+    uli_celltemplate(&n);
+    uli_celltemplate(&v);
+    n.ival = 8;
+    ulfuzz::call(&p, c.name, {n, v});
+    uli_stackfree(&p);
+    EXPECT_EQ(uli_err.code, c.error);
+  }
+  uli_reset();
 }
 
 }  // namespace

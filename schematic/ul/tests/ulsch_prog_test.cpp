@@ -60,4 +60,33 @@ TEST_F(UlschProg, QueriesOnASymbol) {
   EXPECT_EQ(tst_readfile(dir.file("cap.out")), tst_readfile(srcdir() + "/cap_symbol.exp"));
 }
 
+// The queries by index on the plan after its load: a symbol by name, the box test with its
+// touching edge and stale indexes, and the records of what was created last (none after a load).
+TEST_F(UlschProg, QueriesByIndex) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"prog.vdb", "last"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("last.out")), tst_readfile(srcdir() + "/last.exp"));
+}
+
+// After a connection segment was created: the line is the element created last and the
+// segment's running number follows the segments of the lines before it; no named placement was
+// created.
+TEST_F(UlschProg, LastCreatedConnection) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-a", "0,200,20,200", "prog.vdb", "conseg"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("conseg.out")), "lastconseg 0 -> 6\nlastfigelem 0\nnamed -1\n");
+}
+
+// The tag data of a placed tag symbol: every tag pin in the macro's order, the data only where
+// the placement links some, and -1 with the outputs unchanged at n equal to the pin count.
+TEST_F(UlschProg, TagDataOfAPlacedSymbol) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-n", "tags", "prog.vdb", "tags"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("tags.out")),
+            "nrefsearch 0\n"
+            "gettagdata 0: 0 2 'T1' '' ''\n"
+            "gettagdata 1: 0 3 'T2' 'R1' 'val'\n"
+            "gettagdata 2: -1 -7 '-' '-' '-'\n");
+}
+
 }  // namespace

@@ -1,0 +1,114 @@
+// Fuzz target of the cap_ handlers: the fixture plan "top" (or "tags") is loaded once per input;
+// the bytes are a stream of calls, each naming a handler and its arguments: ints (also -1, stale
+// and huge indexes), doubles (also NaN, infinities, huge), strings (also empty and long, the
+// fixture's file and names). Every call answers without a crash or a sanitizer report.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../../../ul/runtime/tests/ul_fuzzcall.h"
+#include "sch_fuzzenv.h"
+#include "sed_elemio.h"
+#include "ulsch.h"
+#include "ulsch_fixture.h"
+
+namespace {
+
+struct Reader {
+  const uint8_t *data;
+  size_t size, i = 0;
+  bool more() const { return i < size; }
+  uint8_t byte() { return i < size ? data[i++] : 0; }
+};
+
+UliCell cell(int type) {
+  UliCell c;
+  uli_celltemplate(&c);
+  c.type = static_cast<uint8_t>(type);
+  return c;
+}
+
+UliCell intarg(Reader &r, int type) {
+  static const int kInts[] = {-1, 0, 1, 2, 3, 5, 100, 100000, -100000, 2147483647, -2147483647};
+  UliCell c = cell(type);
+  const uint8_t b = r.byte();
+  c.ival = b < 200 ? kInts[b % (sizeof kInts / sizeof kInts[0])] : b - 200;
+  c.real = c.ival;
+  return c;
+}
+
+UliCell dblarg(Reader &r) {
+  static const double kDbls[] = {0, 0.001, -0.001, 1e300, -1e300, 1e-300, 0.01, 1.0, -1.0, 0.0082};
+  UliCell c = cell(ULI_DBL);
+  const uint8_t b = r.byte();
+  if (b == 250)
+    c.real = std::nan("");
+  else if (b == 251)
+    c.real = std::numeric_limits<double>::infinity();
+  else if (b == 252)
+    c.real = -std::numeric_limits<double>::infinity();
+  else
+    c.real = kDbls[b % (sizeof kDbls / sizeof kDbls[0])];
+  return c;
+}
+
+std::vector<std::string> g_texts;  // the strings of one call, alive until it ends
+
+UliCell strarg(Reader &r, const std::string &file) {
+  static const char *kStrs[] = {"", "R1", "R2", "TG1", "$val", "blk", "late", "x", "missing.ddb"};
+  const uint8_t b = r.byte();
+  std::string s = b == 255   ? file
+                  : b == 254 ? std::string(300, 'a')
+                             : kStrs[b % (sizeof kStrs / sizeof kStrs[0])];
+  g_texts.push_back(s);
+  UliCell c = cell(ULI_STR);
+  c.ptr = const_cast<char *>(g_texts.back().c_str());  // copied by the push
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1) return 0;
+  schfuzz::reset();
+  static bool started = (uli_init(0x80, nullptr), ulsch_install(), true);
+  (void)started;
+  const std::string file = schfuzz::path("d.ddb");
+  if (ulschfix::write(file.c_str()) != 0) return 0;
+  Reader r{data, size};
+  const char *plan = r.byte() & 1 ? "tags" : "top";
+  if (sed_readelem(file.c_str(), 800, plan, 0, 0, 0, 0, 0, 0) < 0) return 0;
+  UliProgram p;
+  while (r.more()) {
+    g_texts.clear();
+    g_texts.reserve(8);
+    const uint8_t op = r.byte();
+    switch (op % 9) {
+      case 0: ulfuzz::call(&p, "cap_partplan", {strarg(r, file), strarg(r, file)}); break;
+      case 1: ulfuzz::call(&p, "cap_blocktopflag", {}); break;
+      case 2: ulfuzz::call(&p, "cap_blockname", {}); break;
+      case 3: ulfuzz::call(&p, "cap_findblockname", {strarg(r, file), strarg(r, file)}); break;
+      case 4:
+        ulfuzz::call(&p, "cap_getpartattrib", {strarg(r, file), strarg(r, file), strarg(r, file)});
+        break;
+      case 5: ulfuzz::call(&p, "cap_nrefsearch", {strarg(r, file), intarg(r, ULI_IDX)}); break;
+      case 6: ulfuzz::call(&p, "cap_lastconseg", {intarg(r, ULI_IDX)}); break;
+      case 7:
+        ulfuzz::call(&p, "cap_figboxtest",
+                     {intarg(r, ULI_IDX), dblarg(r), dblarg(r), dblarg(r), dblarg(r)});
+        break;
+      case 8:
+        ulfuzz::call(&p, "cap_gettagdata",
+                     {intarg(r, ULI_IDX), intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file),
+                      strarg(r, file), strarg(r, file)});
+        break;
+    }
+  }
+  uli_stackfree(&p);
+  schfuzz::finish();
+  return 0;
+}
