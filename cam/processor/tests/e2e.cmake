@@ -11,22 +11,7 @@ endif()
 set(came2e_dir ${CMAKE_BINARY_DIR}/tests/cam_e2e)
 set(came2e_db ${came2e_dir}/prog.vdb)
 file(GLOB came2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
-if(TARGET opk)
-  set(came2e_compile)
-  foreach(src IN LISTS came2e_sources)
-    get_filename_component(stem ${src} NAME_WE)
-    list(APPEND came2e_compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${came2e_db})
-  endforeach()
-  add_custom_command(OUTPUT ${came2e_db}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${came2e_dir}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${came2e_db}
-    ${came2e_compile}
-    DEPENDS opk ${came2e_sources}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    COMMENT "Compiling the User Language programs of the cam end-to-end test"
-    VERBATIM)
-  add_custom_target(cam_e2e_progs DEPENDS ${came2e_db})
-endif()
+vux_opkdb(TARGET cam_e2e_progs DB ${came2e_db} SOURCES ${came2e_sources})
 
 if(TARGET cam_e2e_test)
   target_compile_definitions(cam_e2e_test PRIVATE CAM_E2E_PROGDB="${came2e_db}")

@@ -36,7 +36,7 @@ const IntPar kIntPars[13] = {
 
 bool argsok(UliProgram *p, int n) {
   for (int i = 1; i <= n; i++)
-    if (!ule_has(p, i)) return false;
+    if (!uli_has(p, i)) return false;
   return true;
 }
 
@@ -52,72 +52,72 @@ int layerused(int layer) {
 }
 
 int h_getintpar(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 2)) return ule_rint(res, -1);
-  int n = ule_int(p, 1);
-  if (n < 0 || n > 12) return ule_rint(res, -1);
+  if (!argsok(p, 2)) return uli_resint(res, -1);
+  int n = uli_aint(p, 1);
+  if (n < 0 || n > 12) return uli_resint(res, -1);
   if (n == 1)
-    ule_refint(p, 2, layerused(ule_int(p, 2)));
+    uli_refint(p, 2, layerused(uli_aint(p, 2)));
   else
-    ule_refint(p, 2, cvw_set.*kIntPars[n].field);
-  return ule_rint(res, 0);
+    uli_refint(p, 2, cvw_set.*kIntPars[n].field);
+  return uli_resint(res, 0);
 }
 
 int h_setintpar(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 2)) return ule_rint(res, -1);
-  int n = ule_int(p, 1), v = ule_int(p, 2);
-  if (n < 0 || n > 12 || n == 1) return ule_rint(res, -1);
+  if (!argsok(p, 2)) return uli_resint(res, -1);
+  int n = uli_aint(p, 1), v = uli_aint(p, 2);
+  if (n < 0 || n > 12 || n == 1) return uli_resint(res, -1);
   const IntPar &k = kIntPars[n];
   if (k.kind == FLAG)
     cvw_set.*k.field = v != 0;
   else if (k.kind == ANY || (v >= k.lo && v <= k.hi) || (n == 4 && v == -1))
     cvw_set.*k.field = v;
   if (n == 2 || n == 3) viewchanged();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int h_getdblpar(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 2)) return ule_rint(res, -1);
+  if (!argsok(p, 2)) return uli_resint(res, -1);
   double v;
-  switch (ule_int(p, 1)) {
+  switch (uli_aint(p, 1)) {
     case 0: v = cvw_set.readoffx / kPerMetre; break;
     case 1: v = cvw_set.readoffy / kPerMetre; break;
     case 2: v = cvw_set.thermiso / kPerMetre; break;
     case 3: v = cvw_set.widthlimit / kPerMetre; break;
     case 4: v = 1 / (kPerMetre * cvw_set.plotunit); break;
-    default: return ule_rint(res, -1);
+    default: return uli_resint(res, -1);
   }
-  ule_refdbl(p, 2, v);
-  return ule_rint(res, 0);
+  uli_refdbl(p, 2, v);
+  return uli_resint(res, 0);
 }
 
 int h_setdblpar(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 2)) return ule_rint(res, -1);
-  const double v = ule_dbl(p, 2);
-  if (!std::isfinite(v)) return ule_rint(res, -1);
+  if (!argsok(p, 2)) return uli_resint(res, -1);
+  const double v = uli_adbl(p, 2);
+  if (!std::isfinite(v)) return uli_resint(res, -1);
   const double u = v * kPerMetre;
-  switch (ule_int(p, 1)) {
+  switch (uli_aint(p, 1)) {
     case 0: cvw_set.readoffx = u; break;
     case 1: cvw_set.readoffy = u; break;
     case 2:
-      if (u < kThermIsoMin - 1e-9 || u > kThermIsoMax + 1e-9) return ule_rint(res, -1);
+      if (u < kThermIsoMin - 1e-9 || u > kThermIsoMax + 1e-9) return uli_resint(res, -1);
       cvw_set.thermiso = u;
       break;
     case 3:
-      if (!(u > 0)) return ule_rint(res, -1);
+      if (!(u > 0)) return uli_resint(res, -1);
       cvw_set.widthlimit = led_st().widthlimit = u;
       break;
     case 4:
       // The length of one file unit: plotunit (file units per internal unit) is its inverse in
       // internal units, the getter's inverse.
-      if (!(u > 0)) return ule_rint(res, -1);
+      if (!(u > 0)) return uli_resint(res, -1);
       cvw_set.plotunit = 1 / u;
       break;
-    default: return ule_rint(res, -1);
+    default: return uli_resint(res, -1);
   }
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
-int h_nostrpar(UliProgram *, UliCell *res) { return ule_rint(res, -1); }
+int h_nostrpar(UliProgram *, UliCell *res) { return uli_resint(res, -1); }
 
 // The record of a D-code 9..999 and its column 0..2, or null.
 CvwDcode *record(int dcode, int column) {
@@ -126,22 +126,22 @@ CvwDcode *record(int dcode, int column) {
 }
 
 int h_aptgetcolor(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 2)) return ule_rint(res, 0);
-  int column = ule_int(p, 2);
-  const CvwDcode *r = record(ule_int(p, 1), column);
-  if (!r) return ule_rint(res, 0);
-  if (column == 2) return ule_rint(res, r->bordercolor);
-  return ule_rint(res, column == 0 ? cvw_aptcolorget(r->linecolor, r->linefill)
-                                   : cvw_aptcolorget(r->flashcolor, r->flashfill));
+  if (!argsok(p, 2)) return uli_resint(res, 0);
+  int column = uli_aint(p, 2);
+  const CvwDcode *r = record(uli_aint(p, 1), column);
+  if (!r) return uli_resint(res, 0);
+  if (column == 2) return uli_resint(res, r->bordercolor);
+  return uli_resint(res, column == 0 ? cvw_aptcolorget(r->linecolor, r->linefill)
+                                     : cvw_aptcolorget(r->flashcolor, r->flashfill));
 }
 
 int h_aptsetcolor(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 3)) return ule_rint(res, -1);
-  int column = ule_int(p, 2);
-  CvwDcode *r = record(ule_int(p, 1), column);
-  if (!r) return ule_rint(res, -1);
+  if (!argsok(p, 3)) return uli_resint(res, -1);
+  int column = uli_aint(p, 2);
+  CvwDcode *r = record(uli_aint(p, 1), column);
+  if (!r) return uli_resint(res, -1);
   int colour, fill;
-  cvw_aptcolorset(ule_int(p, 3), &colour, &fill);
+  cvw_aptcolorset(uli_aint(p, 3), &colour, &fill);
   if (column == 0)
     r->linecolor = colour, r->linefill = fill;
   else if (column == 1)
@@ -149,26 +149,26 @@ int h_aptsetcolor(UliProgram *p, UliCell *res) {
   else
     r->bordercolor = colour;
   viewchanged();
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int h_deldataset(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 1)) return ule_rint(res, -1);
-  int k = ule_int(p, 1);
-  if (k < 0 || k >= cvw_model.datasets.count) return ule_rint(res, -1);
+  if (!argsok(p, 1)) return uli_resint(res, -1);
+  int k = uli_aint(p, 1);
+  if (k < 0 || k >= cvw_model.datasets.count) return uli_resint(res, -1);
   cvw_datasetdelete(k);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 int h_movedataset(UliProgram *p, UliCell *res) {
-  if (!argsok(p, 4)) return ule_rint(res, -1);
-  int k = ule_int(p, 1), flag = ule_int(p, 2);
-  double dx = ule_dbl(p, 3) * kPerMetre, dy = ule_dbl(p, 4) * kPerMetre;
+  if (!argsok(p, 4)) return uli_resint(res, -1);
+  int k = uli_aint(p, 1), flag = uli_aint(p, 2);
+  double dx = uli_adbl(p, 3) * kPerMetre, dy = uli_adbl(p, 4) * kPerMetre;
   if (k < 0 || k >= cvw_model.datasets.count || (flag != 0 && flag != 1) || !std::isfinite(dx) ||
       !std::isfinite(dy))
-    return ule_rint(res, -1);
+    return uli_resint(res, -1);
   cvw_datasetmove(k, dx, dy);
-  return ule_rint(res, 0);
+  return uli_resint(res, 0);
 }
 
 // ---- Index type CV_DATASET (7); CV_DRILL .. CV_TOOL (8..14) have no elements ------------------
@@ -192,7 +192,7 @@ int idxmember(int type, int idx, int member, UliCell *out) {
     case 1: uli_setint(out, d.index); break;
     case 2: uli_setint(out, d.linelayer); break;
     case 3: uli_setint(out, d.mirror); break;
-    case 4: return ule_setstr(out, d.filename ? d.filename : "");
+    case 4: return uli_resstr(out, d.filename ? d.filename : "");
     case 5: uli_setint(out, d.kind); break;
     case 6: uli_setdbl(out, d.xoffset / kPerMetre); break;
     case 7: uli_setdbl(out, d.yoffset / kPerMetre); break;

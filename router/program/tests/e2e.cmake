@@ -11,22 +11,7 @@ endif()
 set(rtxe2e_dir ${CMAKE_BINARY_DIR}/tests/routix_e2e)
 set(rtxe2e_db ${rtxe2e_dir}/prog.vdb)
 file(GLOB rtxe2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
-if(TARGET opk)
-  set(rtxe2e_compile)
-  foreach(src IN LISTS rtxe2e_sources)
-    get_filename_component(stem ${src} NAME_WE)
-    list(APPEND rtxe2e_compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${rtxe2e_db})
-  endforeach()
-  add_custom_command(OUTPUT ${rtxe2e_db}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${rtxe2e_dir}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${rtxe2e_db}
-    ${rtxe2e_compile}
-    DEPENDS opk ${rtxe2e_sources}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    COMMENT "Compiling the User Language programs of the routix end-to-end test"
-    VERBATIM)
-  add_custom_target(routix_e2e_progs DEPENDS ${rtxe2e_db})
-endif()
+vux_opkdb(TARGET routix_e2e_progs DB ${rtxe2e_db} SOURCES ${rtxe2e_sources})
 
 if(TARGET routix_e2e_test)
   target_compile_definitions(routix_e2e_test PRIVATE RTX_E2E_PROGDB="${rtxe2e_db}")

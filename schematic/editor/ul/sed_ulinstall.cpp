@@ -1,4 +1,10 @@
 // Installation of dgr's own User Language functions.
+#include "sed_autoname.h"
 #include "sed_ul.h"
 
-void sed_ulinstall() { uli_installfuncs(sed_ulparfuncs, sed_nulparfuncs); }
+void sed_ulinstall() {
+  // String parameters 6 and 10 name through the placement's automatic naming.
+  sed_ulhooks().nextname = sed_nextname;
+  sed_ulhooks().freesymname = sed_freesymname;
+  uli_installfuncs(sed_ulparfuncs, sed_nulparfuncs);
+}
