@@ -377,8 +377,7 @@ int h_getintpar(UliProgram *p, UliCell *res) {
 
 int h_setintpar(UliProgram *p, UliCell *res) {
   return uli_parsetint(p, res, [](int n, int v) {
-    if (!intnumber(n) || !intset(n, v))
-      return -1;
+    if (!intnumber(n) || !intset(n, v)) return -1;
     rte_ctl().reload = 1;  // the router's loaded data may depend on it
     return 0;
   });
