@@ -660,3 +660,32 @@ TEST_F(Router, WriteBackReplacesTheUnfixedRouting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouterStart, LoadAndLeaveCommands) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  rte_display().on = 0;
+  rte_display().pending = 1;
+  rte_cmdload();
+  EXPECT_EQ(rte_ctl().loaded, 1);
+  EXPECT_EQ(led_st().routermode, 1);
+  EXPECT_EQ(rte_display().on, 1);
+  EXPECT_EQ(rte_display().pending, 0);
+  EXPECT_STREQ(vis_msgline.text, "Lader gestartet!") << "the message line stays";
+  // Loaded already: no second load.
+  rte_cmdload();
+  EXPECT_STREQ(vis_msgline.text, led_msg(LED_M_NOCHANGE));
+  EXPECT_EQ(rte_cmdleave(), 0);
+  EXPECT_EQ(rte_ctl().loaded + led_st().routermode, 0);
+  EXPECT_STREQ(vis_msgline.text, "Der Autoroutermodus wurde verlassen.");
+  // A queued interaction with a value waits: the menu shows the message when it is left.
+  rte_cmdload();
+  vis_msgreset();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 3, 0, 0x10), 0);
+  EXPECT_EQ(rte_cmdleave(), 1);
+  EXPECT_STREQ(vis_msgline.text, "");
+  vis_clriactqueue();
+}
+
+}  // namespace
