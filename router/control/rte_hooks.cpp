@@ -34,15 +34,7 @@ RteDisplay &rte_display() {
 }
 
 int rte_addtrace(const GeoPoint *points, int layer, double width, int net, int count) {
-  LdmLine *l = static_cast<LdmLine *>(ldm_allocrec(count, sizeof(LdmLine), sizeof(LdmPoint)));
-  if (!l) return nomem();
-  l->WIDTH = static_cast<float>(width);
-  l->LAYER = layer;
-  l->conmark = LDM_UNSET;
-  l->TREE = net;
-  l->PN = count;
-  std::copy(points, points + count, l->P);
-  LdmNode *n = ldm_placerec(l, LDM_ITEM_LINE);
+  LdmNode *n = ldm_placerec(ldm_newline(points, count, width, layer, net), LDM_ITEM_LINE);
   if (!n) return nomem();
   ldm_nodebox(n);
   show(n);
