@@ -46,6 +46,9 @@ void rte_initdefaults() {
   rte_initparams();
   rte_ctl() = RteCtlState();
   led_st().routermode = 0;
+  led_st().routewriting = 0;
+  rte_resetstatus();
+  rte_bindhooks();
 }
 
 int rte_routerstop() {
