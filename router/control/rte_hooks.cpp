@@ -15,12 +15,16 @@
 #include "led_load.h"
 #include "led_state.h"
 #include "led_undo.h"
+#include "led_view.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_start.h"
 #include "utl_mem.h"
+#include "vis_entry.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
+#include "vis_open.h"
+#include "vis_pointer.h"
 #include "vis_prompt.h"
 
 namespace {
@@ -235,6 +239,7 @@ int rte_eddrawend() {
 void rte_bindhooks() {
   RteHostHooks h{};
   h.statusline = rte_edstatusline;
+  h.idlepoll = rte_edidlepoll;
   h.drawbegin = rte_eddrawbegin;
   h.drawend = rte_eddrawend;
   h.pathbegin = rte_edpathbegin;
@@ -243,4 +248,61 @@ void rte_bindhooks() {
   h.drawvia = rte_eddrawvia;
   h.swapnotify = rte_edswapnotify;
   rte_sethooks(&h);
+}
+
+// ---- Idle poll ----------------------------------------------------------------------------
+
+namespace {
+
+const char kDisplayOff[] = "Router arbeitet. Aktivieren Bildschirmanzeige mit 'b' ...";
+
+}  // namespace
+
+RteRunState &rte_runstate() {
+  static RteRunState s;
+  return s;
+}
+
+int rte_edidlepoll() {
+  if (vis_idleupdate()) {
+    led_viewrefresh();
+    return 3;
+  }
+  if (vis_scrollupdate()) {
+    led_viewcenter(vis_pointer.viewx, vis_pointer.viewy);
+    return 3;
+  }
+  if (!vis_kbhit()) return 0;
+  RteDisplay &d = rte_display();
+  RteRunState &run = rte_runstate();
+  switch (vis_getchr()) {
+    case 'b':
+      d.on = !d.on;
+      if (!d.on) {
+        vis_statmsg(kDisplayOff);
+        d.pending = 0;
+        return 0;
+      }
+      vis_clrmsg();
+      if (!d.pending) return 0;
+      d.pending = 0;
+      return 3;
+    case 1: run.layercolour = !run.layercolour; return 0;
+    case 3: run.stepmode = 1; return 0;
+    case 4: rte_dumpmatrix(vis_pointer.x, vis_pointer.y, 30, "trkmatrix.txt"); return 0;
+    case 15:
+      if (led_shellops().zoomall) led_shellops().zoomall(0);
+      return 3;
+    case 16:
+      if (led_shellops().loadcolors) led_shellops().loadcolors(0, nullptr);
+      return 3;
+    case 64: run.searchoff = !run.searchoff; return 0;
+    default:
+      if (vis_msgboxverify("Autorouter abbrechen ?", nullptr)) {
+        run.abort = 1;
+        return 1;
+      }
+      if (!d.on) vis_statmsg(kDisplayOff);
+      return 0;
+  }
 }

@@ -51,6 +51,21 @@ int rte_eddrawbegin(int store);
 // rte_eddrawend: end of the write-back: post-command update (router mode kept), reload needed and
 // result writing cleared, autosave clock restarted, backup copy written. 0 or -1.
 int rte_eddrawend();
+// The run state the idle poll's keys set (process-global; a router command clears abort).
+struct RteRunState {
+  int layercolour = 0;  // Ctrl-A: paths without a layout layer in the colour of code -4
+  int stepmode = 0;     // Ctrl-C: the search display waits for a key after each search
+  int searchoff = 0;    // "@": the search display switched off
+  int abort = 0;        // the user confirmed "Autorouter abbrechen ?"
+};
+RteRunState &rte_runstate();
+// rte_edidlepoll: the engine's idle and abort poll: pending window or scroll events refresh or
+// re-centre the view (3); else a waiting key: 'b' display on/off (3 when switched on with a
+// redraw pending), Ctrl-A layer colour switch, Ctrl-C step mode, Ctrl-D the routing matrix
+// around the pointer (half window 30) into "trkmatrix.txt", Ctrl-O whole layout (3), Ctrl-P
+// colour table from a file (3), "@" search display on/off; any other key asks "Autorouter
+// abbrechen ?" (yes: abort requested, 1). 0 to go on.
+int rte_edidlepoll();
 // rte_bindhooks: hands these hooks to the engine (done at the editor's start).
 void rte_bindhooks();
 // rte_resetstatus: the status line's next report rewrites every field.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "lyt_filesfx.h"
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
+#include "lyv_askfx.h"
+#include "plq_window.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
@@ -32,6 +35,7 @@
 #include "vis_iact.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_pointer.h"
 
 namespace {
 
@@ -786,6 +790,63 @@ TEST_F(Router, WriteBackKeepsRouterModeAndUndoesInOneStep) {
 }  // namespace
 
 namespace {
+
+// A key pressed and released, then the idle poll run until it took it; its last answer.
+int pollkey(int key, unsigned mods) {
+  plq_synthkey(key, 1, mods, 0);
+  plq_synthkey(key, 0, mods, 0);
+  int r = 0;
+  for (int i = 0; i < 4; ++i)
+    if (int x = rte_edidlepoll()) r = x;
+  return r;
+}
+
+TEST_F(RouterStart, IdlePollKeys) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ASSERT_EQ(rte_startcheck(0), 0);
+  rte_runstate() = RteRunState();
+  rte_display() = RteDisplay();
+  EXPECT_EQ(pollkey(0, 0), 0) << "nothing waiting";
+  // 'b' twice with a redraw pending while the display was off asks for a refresh.
+  EXPECT_EQ(pollkey('b', 0), 0);
+  EXPECT_EQ(rte_display().on, 0);
+  EXPECT_STREQ(vis_msgline.text, "Router arbeitet. Aktivieren Bildschirmanzeige mit 'b' ...");
+  rte_display().pending = 1;
+  EXPECT_EQ(pollkey('b', 0), 3);
+  EXPECT_EQ(rte_display().on, 1);
+  EXPECT_EQ(rte_display().pending, 0);
+  EXPECT_EQ(pollkey('b', 0), 0);
+  EXPECT_EQ(pollkey('b', 0), 0) << "no redraw pending";
+  // Ctrl-A, Ctrl-C and '@' switch their states.
+  EXPECT_EQ(pollkey('a', 2), 0);
+  EXPECT_EQ(rte_runstate().layercolour, 1);
+  EXPECT_EQ(pollkey('c', 2), 0);
+  EXPECT_EQ(rte_runstate().stepmode, 1);
+  EXPECT_EQ(pollkey('@', 0), 0);
+  EXPECT_EQ(rte_runstate().searchoff, 1);
+  // Ctrl-D writes the routing matrix around the pointer.
+  std::remove("trkmatrix.txt");
+  vis_pointer.x = 100, vis_pointer.y = 100;
+  EXPECT_EQ(pollkey('d', 2), 0);
+  FILE *f = std::fopen("trkmatrix.txt", "r");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::remove("trkmatrix.txt");
+  // Any other key asks whether to abort.
+  struct Case {
+    const char *answer;
+    int result;
+  } cases[] = {{"n", 0}, {"j", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    rte_runstate().abort = 0;
+    lyvask::answer(c.answer);
+    EXPECT_EQ(pollkey('x', 0), c.result);
+    EXPECT_EQ(rte_runstate().abort, c.result);
+    EXPECT_EQ(vis_iactcount(), 0);
+    vis_clriactqueue();
+  }
+}
 
 TEST_F(RouterStart, LoadAndLeaveCommands) {
   ASSERT_NO_FATAL_FAILURE(loadroutable());
