@@ -11,6 +11,7 @@
 #include "ldm_net.h"
 #include "ldm_netchange.h"
 #include "ldm_table.h"
+#include "led_color.h"
 #include "led_draw.h"
 #include "led_load.h"
 #include "led_state.h"
@@ -26,6 +27,8 @@
 #include "vis_open.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
+#include "vis_view.h"
+#include "vis_world.h"
 
 namespace {
 
@@ -296,7 +299,7 @@ int rte_edidlepoll() {
     case 16:
       if (led_shellops().loadcolors) led_shellops().loadcolors(0, nullptr);
       return 3;
-    case 64: run.searchoff = !run.searchoff; return 0;
+    case 64: rte_setsearchdisplay(run.search ? 0 : 2); return 0;
     default:
       if (vis_msgboxverify("Autorouter abbrechen ?", nullptr)) {
         run.abort = 1;
@@ -305,4 +308,40 @@ int rte_edidlepoll() {
       if (!d.on) vis_statmsg(kDisplayOff);
       return 0;
   }
+}
+
+// ---- Search display -----------------------------------------------------------------------
+
+namespace {
+
+// The colour of signal layer index, 0 none; any other index clears the work area (after a key
+// in step mode) and gives 0 as well.
+int searchcolour(int index) {
+  if (index >= 0 && index < LED_NSIGNAL) return led_getlaycolor(index);
+  RteRunState &run = rte_runstate();
+  if (run.stepmode) {
+    vis_statmsg("Weiter mit <Leertaste>.");
+    if (vis_getchr() != ' ') run.stepmode = 0;
+  }
+  vis_clearscreen();
+  return 0;
+}
+
+}  // namespace
+
+int rte_searchbox(double x, double y, double half, int index) {
+  if (int c = searchcolour(index)) vis_fillrect(x - half, y - half, x + half, y + half, c, 2);
+  return 0;
+}
+
+int rte_searchpoint(double x, double y, double, int index) {
+  if (int c = searchcolour(index)) vis_drawline(x, y, x, y, c, 2);
+  return 0;
+}
+
+void rte_setsearchdisplay(int kind) {
+  if (kind < 0) kind = led_getlaycolor(86);
+  RteRunState &run = rte_runstate();
+  run.search = kind == 1 || kind == 2 ? kind : 0;
+  rte_setsearchhook(run.search == 1 ? rte_searchbox : run.search == 2 ? rte_searchpoint : nullptr);
 }

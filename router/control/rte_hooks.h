@@ -55,7 +55,7 @@ int rte_eddrawend();
 struct RteRunState {
   int layercolour = 0;  // Ctrl-A: paths without a layout layer in the colour of code -4
   int stepmode = 0;     // Ctrl-C: the search display waits for a key after each search
-  int searchoff = 0;    // "@": the search display switched off
+  int search = 0;       // the search display: 0 none, 1 boxes, 2 points
   int abort = 0;        // the user confirmed "Autorouter abbrechen ?"
 };
 RteRunState &rte_runstate();
@@ -63,9 +63,18 @@ RteRunState &rte_runstate();
 // re-centre the view (3); else a waiting key: 'b' display on/off (3 when switched on with a
 // redraw pending), Ctrl-A layer colour switch, Ctrl-C step mode, Ctrl-D the routing matrix
 // around the pointer (half window 30) into "trkmatrix.txt", Ctrl-O whole layout (3), Ctrl-P
-// colour table from a file (3), "@" search display on/off; any other key asks "Autorouter
-// abbrechen ?" (yes: abort requested, 1). 0 to go on.
+// colour table from a file (3), "@" search display off when one is set, else points; any other key
+// asks "Autorouter abbrechen ?" (yes: abort requested, 1). 0 to go on.
 int rte_edidlepoll();
+// rte_setsearchdisplay: the engine's search display hook: kind 1 boxes (rte_searchbox), 2 points
+// (rte_searchpoint), else none; -1 takes the kind from the colour-table entry of signal layer 86.
+void rte_setsearchdisplay(int kind);
+// rte_searchbox, rte_searchpoint: one searched cell at (x, y) with half size half in the colour
+// of signal layer index (0..99; nothing when its colour is 0): a filled square, a point. Any
+// other index clears the work area, in step mode after "Weiter mit <Leertaste>." and a key
+// (any key other than the space bar ends step mode). 0.
+int rte_searchbox(double x, double y, double half, int index);
+int rte_searchpoint(double x, double y, double half, int index);
 // rte_bindhooks: hands these hooks to the engine (done at the editor's start).
 void rte_bindhooks();
 // rte_resetstatus: the status line's next report rewrites every field.

@@ -16,6 +16,7 @@
 #include "ddb.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
+#include "led_color.h"
 #include "led_msg.h"
 #include "led_undo.h"
 #include "lyt_filesfx.h"
@@ -822,8 +823,18 @@ TEST_F(RouterStart, IdlePollKeys) {
   EXPECT_EQ(rte_runstate().layercolour, 1);
   EXPECT_EQ(pollkey('c', 2), 0);
   EXPECT_EQ(rte_runstate().stepmode, 1);
+  // The search display from the colour of signal layer 86 at the start; '@' switches between
+  // none and points.
+  led_setlaycolor(86, 1);
+  ASSERT_EQ(rte_startcheck(0), 0) << "reuse";
+  EXPECT_EQ(rte_runstate().search, 1);
   EXPECT_EQ(pollkey('@', 0), 0);
-  EXPECT_EQ(rte_runstate().searchoff, 1);
+  EXPECT_EQ(rte_runstate().search, 0);
+  EXPECT_EQ(pollkey('@', 0), 0);
+  EXPECT_EQ(rte_runstate().search, 2);
+  EXPECT_EQ(rte_searchpoint(100, 100, 5, 1), 0);
+  rte_runstate().stepmode = 0;  // step mode would wait for a key
+  EXPECT_EQ(rte_searchbox(100, 100, 5, -1), 0);
   // Ctrl-D writes the routing matrix around the pointer.
   std::remove("trkmatrix.txt");
   vis_pointer.x = 100, vis_pointer.y = 100;
