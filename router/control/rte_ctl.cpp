@@ -10,8 +10,11 @@
 #include "led_choose.h"
 #include "led_msg.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "rte_api.h"
+#include "rte_hooks.h"
 #include "vis_dberr.h"
+#include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_menudisp.h"
 #include "vis_prompt.h"
@@ -20,6 +23,8 @@ namespace {
 
 const char kLoaded[] = "Routerparameter '%s' geladen.";
 const char kSaved[] = "Routerparameter unter '%s' gespeichert.";
+const char kLoading[] = "Lader gestartet!";
+const char kLeft[] = "Der Autoroutermodus wurde verlassen.";
 const char kNoStandard[] = "Standardeinstellungen koennen nicht ueberschrieben werden.";
 
 }  // namespace
@@ -41,6 +46,9 @@ void rte_initdefaults() {
   rte_initparams();
   rte_ctl() = RteCtlState();
   led_st().routermode = 0;
+  led_st().routewriting = 0;
+  rte_resetstatus();
+  rte_bindhooks();
 }
 
 int rte_routerstop() {
@@ -98,4 +106,35 @@ void rte_cmdsaveset() {
     return;
   }
   vis_statmsgf(kSaved, name);
+}
+
+void rte_displayend() {
+  RteDisplay &d = rte_display();
+  d.on = 1;
+  if (!d.pending) return;
+  led_viewrefresh();
+  vis_clrmsg();
+  d.pending = 0;
+}
+
+void rte_cmdload() {
+  if (rte_ctl().loaded) {
+    led_msgnochange();
+    return;
+  }
+  vis_statmsg(kLoading);
+  if (rte_startcheck(1) != 0) return;
+  RteDisplay &d = rte_display();
+  d.on = 1;
+  if (d.pending) led_viewrefresh(), d.pending = 0;
+}
+
+int rte_cmdleave() {
+  rte_routerstop();
+  int value = 0;
+  if (vis_peekiact(nullptr, nullptr, nullptr, nullptr, nullptr, &value, nullptr, nullptr) == 0 &&
+      value != 0)
+    return 1;
+  vis_statmsg(kLeft);
+  return 0;
 }

@@ -47,6 +47,18 @@ int rte_routerstop();
 // (failure: router error message, -1). 0.
 int rte_loadparams();
 
+// rte_displayend: the common end of a routing command: the display on again; a pending redraw
+// rebuilds the view and clears the message line.
+void rte_displayend();
+// rte_cmdload: "&Einlesen Bahnen": refused while router data are loaded ("Aenderung jetzt nicht
+// mehr moeglich!"); else "Lader gestartet!", the router start in load mode 1 (every trace and
+// via evaluated), the display on and a pending redraw done (the message line stays).
+void rte_cmdload();
+// rte_cmdleave: "Routermo&dus verlassen": ends router mode; "Der Autoroutermodus wurde
+// verlassen." unless a queued interaction with a non-zero value waits (the router menu then
+// shows it when it is left). 1 when the message was left for the menu, else 0.
+int rte_cmdleave();
+
 // rte_cmdloadset: asks for a control/strategy set ("standard" offered first) among the router
 // parameter files and the layout's file and loads it: "Routerparameter '%s' geladen.".
 void rte_cmdloadset();

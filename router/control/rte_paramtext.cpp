@@ -1,5 +1,6 @@
 // Router control: the text form of router parameter file contents (rte_paramtext, rte_param.h),
 // from which the build makes trkparam.dat.
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,22 +12,27 @@
 
 #include "ddb.h"
 #include "rte_api.h"
+#include "rte_batch.h"
 #include "rte_param.h"
 #include "rte_paramio.h"
 
 namespace {
 
-struct StepWord {
+// The text form's step words: the batch list letters, and words for the steps without one.
+const struct {
   const char *word;
   int type;
-  int nints;  // integer arguments
-  int named;  // 1: one name argument
-};
-const StepWord kSteps[] = {
-    {"e", 0, 0, 0}, {"v", 1, 0, 0},      {"i", 2, 2, 0},        {"s", 3, 1, 0},
-    {"c", 4, 0, 0}, {"r", 5, 0, 0},      {"o", 6, 1, 0},        {"l", 7, 0, 1},
-    {"p", 8, 0, 0}, {"spread", 9, 1, 0}, {"compact", 10, 1, 0}, {"vis", 11, 0, 1},
-};
+} kWords[] = {{"spread", 9}, {"compact", 10}, {"vis", 11}};
+
+// The step type of a word, -1 when unknown.
+int wordtype(const std::string &w) {
+  if (w.size() == 1 && w[0] != '-' && rte_steptype(w[0]) >= 0 &&
+      std::islower(static_cast<unsigned char>(w[0])))
+    return rte_steptype(w[0]);
+  for (const auto &k : kWords)
+    if (w == k.word) return k.type;
+  return -1;
+}
 
 // The engine's parameters back to their defaults (every integer, every distance).
 void enginedefaults() {
@@ -112,9 +118,7 @@ struct Compiler {
   int step(const std::vector<std::string> &w) {
     if (kind != 2) return fail("step outside a batch program");
     if (steps >= RTE_BATCHSTEPS) return fail("more than 16 steps");
-    const StepWord *sw = nullptr;
-    for (const StepWord &k : kSteps)
-      if (w.size() >= 2 && w[1] == k.word) sw = &k;
+    const RteStepKind *sw = w.size() >= 2 ? rte_stepkind(wordtype(w[1])) : nullptr;
     if (!sw) return fail("unknown step");
     if (w.size() != size_t(2 + sw->nints + sw->named)) return fail("wrong number of arguments");
     RteBatchStep &s = rte_batch()[steps];

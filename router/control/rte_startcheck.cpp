@@ -14,6 +14,7 @@
 #include "led_undo.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
+#include "rte_hooks.h"
 #include "rte_start.h"
 #include "vis_dberr.h"
 #include "vis_mbox.h"
@@ -58,6 +59,7 @@ bool hasplacedpin(int i) {
 int reuse() {
   if (r_makeswapsperm() != 0) return rte_routererror(), -1;
   vis_clrmsg();
+  rte_setsearchdisplay(-1);
   for (int i = 0; i < ldm_net.nnets; ++i)
     if (hasplacedpin(i) && r_chgconpar(ldm_net.nets[i].NUMBER, -1, 0.0, 3, excluded(i)) != 0)
       return rte_routererror(), -1;
@@ -160,6 +162,7 @@ int rte_startcheck(int loadmode) {
     return -1;
   }
   vis_setmenuclass(kRouterClass);
+  rte_setsearchdisplay(-1);
   led_st().routermode = 1;
   if (loadmode == 1) {
     if (r_evalpaths() != 0) {

@@ -50,7 +50,7 @@ void progress(int id) {
 
 int lyt_endroutermode() {
   LedState &st = led_st();
-  if (!st.routermode) return 0;
+  if (!st.routermode || st.routewriting) return 0;  // the write-back's own update keeps it
   led_shellops().routerstop();
   st.routermode = 0;
   if (lyt_set().routerstate & 8)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -15,10 +16,14 @@
 #include "ddb.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
+#include "led_color.h"
 #include "led_msg.h"
+#include "led_undo.h"
 #include "lyt_filesfx.h"
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
+#include "lyv_askfx.h"
+#include "plq_window.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
@@ -29,7 +34,9 @@
 #include "tst_files.h"
 #include "utl_path.h"
 #include "vis_iact.h"
+#include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_pointer.h"
 
 namespace {
 
@@ -623,6 +630,21 @@ std::vector<std::string> routing() {
   return out;
 }
 
+// The padstack entry named name, -1 when there is none.
+int padstackentry(const char *name) {
+  for (int i = 0; i < ldm_entrycount(); ++i) {
+    const LdmEntry *e = ldm_entry(i);
+    if (e && e->TYP == LDM_ITEM_MACRO && !std::strcmp(static_cast<LdmMacro *>(e->data)->NAME, name))
+      return i;
+  }
+  return -1;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 TEST_F(Router, WriteBackReplacesTheUnfixedRouting) {
   ASSERT_EQ(writeboard(file_, "board"), 0);
   ASSERT_EQ(loadboard(), 0);
@@ -638,13 +660,7 @@ TEST_F(Router, WriteBackReplacesTheUnfixedRouting) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].substr(0, 4), "line");
   // The engine's result comes back as new items.
-  int pstk = -1;
-  for (int i = 0; i < ldm_entrycount(); ++i) {
-    const LdmEntry *e = ldm_entry(i);
-    if (e && e->TYP == LDM_ITEM_MACRO &&
-        !std::strcmp(static_cast<LdmMacro *>(e->data)->NAME, "via1"))
-      pstk = i;
-  }
+  int pstk = padstackentry("via1");
   ASSERT_GE(pstk, 0);
   int refs = ldm_entry(pstk)->REFCNT;
   const GeoPoint pts[3] = {{100, 100, 0}, {200, 100, 0}, {200, 300, 0}};
@@ -657,6 +673,215 @@ TEST_F(Router, WriteBackReplacesTheUnfixedRouting) {
   std::vector<std::string> want = {kept[0], "line 1 2 3", "via 2 " + std::to_string(pstk)};
   std::sort(want.begin(), want.end());
   EXPECT_EQ(got, want);
+}
+
+TEST_F(Router, ReportedPathsKeepTheirFirstFiftyPointsInTheFixedBuffer) {
+  rte_display().on = 0;
+  ASSERT_EQ(rte_edpathbegin(1, -1, 1, -1, 10, 1, 0, 0, 0), 0);
+  for (int i = 1; i < RTE_PATHFIXED; ++i) ASSERT_EQ(rte_edpathpoint(i, 0, 0), 0);
+  EXPECT_EQ(rte_path().heap, nullptr);
+  EXPECT_EQ(rte_path().count, 50);
+  ASSERT_EQ(rte_edpathpoint(50, 0, 1), 0);
+  ASSERT_NE(rte_path().heap, nullptr) << "the 51st point moves the list to the heap";
+  EXPECT_EQ(rte_path().cap, 100);
+  for (int i = 51; i < 101; ++i) ASSERT_EQ(rte_edpathpoint(i, 0, 0), 0);
+  EXPECT_EQ(rte_path().cap, 150);
+  EXPECT_EQ(rte_path().count, 101);
+  EXPECT_EQ(rte_path().points()[50].x, 50);
+  EXPECT_EQ(rte_path().points()[50].type, 1);
+  EXPECT_EQ(rte_path().points()[100].x, 100);
+  ASSERT_EQ(rte_edpathend(), 0);
+  EXPECT_EQ(rte_path().heap, nullptr);
+  EXPECT_EQ(rte_path().count, 0);
+  EXPECT_EQ(rte_display().pending, 1);
+}
+
+TEST_F(Router, StatusLineRewritesChangedEntries) {
+  ASSERT_NO_FATAL_FAILURE(loadfixture());
+  vis_menureset();
+  ASSERT_EQ(led_definemenus(), 0);
+  rte_display().on = 1;
+  rte_resetstatus();
+  // Menu 300 entries 2 to 11 as text lines.
+  auto text = [](int e) {
+    const char *t = vis_getmenutext(300, e);
+    return std::string(t ? t : "");
+  };
+  ASSERT_EQ(rte_edstatusline(10, 4, 5, 20, 3, 1, -3, -1, -1, 0, 2, -4), 0);
+  EXPECT_EQ(text(2), "Rip-Up....:     1");
+  EXPECT_EQ(text(3), "RU.Max....:     2");
+  EXPECT_EQ(text(4), "Channel...:     0");
+  EXPECT_EQ(text(5), "Via-Limit.:     0");
+  EXPECT_EQ(text(6), "RU.Routes.:     4");
+  EXPECT_EQ(text(7), "P/G-Swaps.:     2");
+  EXPECT_EQ(text(8), "Blockiert.:     3!");
+  EXPECT_EQ(text(11).substr(0, 13), "> Bildaufbau ");
+  ASSERT_EQ(rte_edstatusline(10, 5, 5, 20, 3, 1, 1, 7, 2, 1, 2, 0), 0);
+  EXPECT_EQ(text(2), "Rip-Up....:     2");
+  EXPECT_EQ(text(4), "Channel...:     7");
+  EXPECT_EQ(text(8), "Blockiert.:     0");
+  EXPECT_EQ(text(11), "> Routen '" + std::string(ldm_net.nets[1].NAME) + "'");
+  ASSERT_EQ(rte_edstatusline(10, 5, 5, 20, 3, 1, -4, -1, 2, 1, 2, 0), 0);
+  EXPECT_EQ(text(11), "> Sichern       ");
+  // Display off: nothing is rewritten.
+  rte_display().on = 0;
+  ASSERT_EQ(rte_edstatusline(10, 5, 5, 20, 3, 8, 1, -2, 2, 1, 2, 0), 0);
+  EXPECT_EQ(text(3), "RU.Max....:     2");
+  EXPECT_EQ(text(11), "> Sichern       ");
+  rte_display().on = 1;
+}
+
+TEST_F(Router, WriteBackKeepsRouterModeAndUndoesInOneStep) {
+  ASSERT_NO_FATAL_FAILURE(loadfixture());
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_LINE) n->flags |= LDM_NODE_FIXED;
+  const std::vector<std::string> before = sorted(routing());
+  ASSERT_EQ(before.size(), 2u);
+  const int pstk = padstackentry("via1");
+  ASSERT_GE(pstk, 0);
+  rte_pstkkeys().push_back(RtePstkKey{7, pstk, "via1"});
+  led_st().routermode = 1;
+  rte_display().on = 1;
+  const int rl = rte_routerlayer(1);
+  ASSERT_GE(rl, 0);
+
+  // Outside the write-back nothing is stored.
+  ASSERT_EQ(rte_eddrawbegin(0), 0);
+  ASSERT_EQ(rte_edpathbegin(2, -1, 1, rl, 12, 0, 100, 100, 0), 0);
+  ASSERT_EQ(rte_edpathpoint(200, 100, 0), 0);
+  ASSERT_EQ(rte_edpathend(), 0);
+  ASSERT_EQ(rte_eddrawvia(2, -1, 1, 7, 0, 200, 300), 0);
+  EXPECT_EQ(sorted(routing()), before);
+
+  ASSERT_EQ(rte_eddrawbegin(1), 0);
+  EXPECT_EQ(rte_ctl().writing, 1);
+  EXPECT_EQ(led_st().routewriting, 1);
+  std::vector<std::string> fixed = routing();
+  ASSERT_EQ(fixed.size(), 1u) << "the unfixed via is gone, the fixed trace stays";
+  // A trace, a display-only path, a single point without layer, a via, a via inside a part, a
+  // display-only via and an unknown key.
+  ASSERT_EQ(rte_edpathbegin(2, -1, 1, rl, 12, 0, 100, 100, 0), 0);
+  ASSERT_EQ(rte_edpathpoint(200, 100, 0), 0);
+  ASSERT_EQ(rte_edpathpoint(200, 300, 0), 0);
+  ASSERT_EQ(rte_edpathend(), 0);
+  ASSERT_EQ(rte_edpathbegin(2, -1, 1, rl, 12, 1, 100, 100, 0), 0);
+  ASSERT_EQ(rte_edpathpoint(200, 100, 0), 0);
+  ASSERT_EQ(rte_edpathend(), 0);
+  ASSERT_EQ(rte_edpathbegin(2, -1, 1, -1, 0, 0, 100, 100, 0), 0);
+  ASSERT_EQ(rte_edpathend(), 0);
+  ASSERT_EQ(rte_eddrawvia(2, -1, 1, 7, 0, 200, 300), 0);
+  ASSERT_EQ(rte_eddrawvia(2, 0, 1, 7, 0, 300, 300), 0);
+  ASSERT_EQ(rte_eddrawvia(2, -1, 1, 7, 1, 400, 300), 0);
+  ASSERT_EQ(rte_eddrawvia(2, -1, 1, 99, 0, 500, 300), 0);
+  EXPECT_EQ(rte_edswapnotify(-1, 0, 0, 0), 0);
+  ASSERT_EQ(rte_eddrawend(), 0);
+  EXPECT_EQ(rte_ctl().writing, 0);
+  EXPECT_EQ(led_st().routewriting, 0);
+  EXPECT_EQ(led_st().routermode, 1) << "the write-back's own update keeps router mode";
+  std::vector<std::string> want = {fixed[0], "line 1 2 3", "via 2 " + std::to_string(pstk)};
+  EXPECT_EQ(sorted(routing()), sorted(want));
+
+  // One step back gives the layout as it was before the write-back.
+  led_undo();
+  EXPECT_EQ(sorted(routing()), before);
+  rte_pstkkeys().clear();
+  led_st().routermode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A key pressed and released, then the idle poll run until it took it; its last answer.
+int pollkey(int key, unsigned mods) {
+  plq_synthkey(key, 1, mods, 0);
+  plq_synthkey(key, 0, mods, 0);
+  int r = 0;
+  for (int i = 0; i < 4; ++i)
+    if (int x = rte_edidlepoll()) r = x;
+  return r;
+}
+
+TEST_F(RouterStart, IdlePollKeys) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ASSERT_EQ(rte_startcheck(0), 0);
+  rte_runstate() = RteRunState();
+  rte_display() = RteDisplay();
+  EXPECT_EQ(pollkey(0, 0), 0) << "nothing waiting";
+  // 'b' twice with a redraw pending while the display was off asks for a refresh.
+  EXPECT_EQ(pollkey('b', 0), 0);
+  EXPECT_EQ(rte_display().on, 0);
+  EXPECT_STREQ(vis_msgline.text, "Router arbeitet. Aktivieren Bildschirmanzeige mit 'b' ...");
+  rte_display().pending = 1;
+  EXPECT_EQ(pollkey('b', 0), 3);
+  EXPECT_EQ(rte_display().on, 1);
+  EXPECT_EQ(rte_display().pending, 0);
+  EXPECT_EQ(pollkey('b', 0), 0);
+  EXPECT_EQ(pollkey('b', 0), 0) << "no redraw pending";
+  // Ctrl-A, Ctrl-C and '@' switch their states.
+  EXPECT_EQ(pollkey('a', 2), 0);
+  EXPECT_EQ(rte_runstate().layercolour, 1);
+  EXPECT_EQ(pollkey('c', 2), 0);
+  EXPECT_EQ(rte_runstate().stepmode, 1);
+  // The search display from the colour of signal layer 86 at the start; '@' switches between
+  // none and points.
+  led_setlaycolor(86, 1);
+  ASSERT_EQ(rte_startcheck(0), 0) << "reuse";
+  EXPECT_EQ(rte_runstate().search, 1);
+  EXPECT_EQ(pollkey('@', 0), 0);
+  EXPECT_EQ(rte_runstate().search, 0);
+  EXPECT_EQ(pollkey('@', 0), 0);
+  EXPECT_EQ(rte_runstate().search, 2);
+  EXPECT_EQ(rte_searchpoint(100, 100, 5, 1), 0);
+  rte_runstate().stepmode = 0;  // step mode would wait for a key
+  EXPECT_EQ(rte_searchbox(100, 100, 5, -1), 0);
+  // Ctrl-D writes the routing matrix around the pointer.
+  std::remove("trkmatrix.txt");
+  vis_pointer.x = 100, vis_pointer.y = 100;
+  EXPECT_EQ(pollkey('d', 2), 0);
+  FILE *f = std::fopen("trkmatrix.txt", "r");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::remove("trkmatrix.txt");
+  // Any other key asks whether to abort.
+  struct Case {
+    const char *answer;
+    int result;
+  } cases[] = {{"n", 0}, {"j", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    rte_runstate().abort = 0;
+    lyvask::answer(c.answer);
+    EXPECT_EQ(pollkey('x', 0), c.result);
+    EXPECT_EQ(rte_runstate().abort, c.result);
+    EXPECT_EQ(vis_iactcount(), 0);
+    vis_clriactqueue();
+  }
+}
+
+TEST_F(RouterStart, LoadAndLeaveCommands) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  rte_display().on = 0;
+  rte_display().pending = 1;
+  rte_cmdload();
+  EXPECT_EQ(rte_ctl().loaded, 1);
+  EXPECT_EQ(led_st().routermode, 1);
+  EXPECT_EQ(rte_display().on, 1);
+  EXPECT_EQ(rte_display().pending, 0);
+  EXPECT_STREQ(vis_msgline.text, "Lader gestartet!") << "the message line stays";
+  // Loaded already: no second load.
+  rte_cmdload();
+  EXPECT_STREQ(vis_msgline.text, led_msg(LED_M_NOCHANGE));
+  EXPECT_EQ(rte_cmdleave(), 0);
+  EXPECT_EQ(rte_ctl().loaded + led_st().routermode, 0);
+  EXPECT_STREQ(vis_msgline.text, "Der Autoroutermodus wurde verlassen.");
+  // A queued interaction with a value waits: the menu shows the message when it is left.
+  rte_cmdload();
+  vis_msgreset();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, 3, 0, 0x10), 0);
+  EXPECT_EQ(rte_cmdleave(), 1);
+  EXPECT_STREQ(vis_msgline.text, "");
+  vis_clriactqueue();
 }
 
 }  // namespace

@@ -46,14 +46,8 @@ bool hasvia(const LedTracePoint &p) { return p.viadef >= 0; }
 
 // A new trace entry of the points; -1 on lack of memory.
 int newline(const GeoPoint *pts, int n, double width, int layer, int tree) {
-  LdmLine *l = static_cast<LdmLine *>(ldm_allocrec(n, sizeof(LdmLine), sizeof(LdmPoint)));
+  LdmLine *l = ldm_newline(pts, n, width, layer, tree);
   if (!l) return -1;
-  l->WIDTH = static_cast<float>(width);
-  l->LAYER = layer;
-  l->conmark = LDM_UNSET;
-  l->TREE = tree;
-  l->PN = n;
-  std::copy(pts, pts + n, l->P);
   const int e = ldm_newentry(l, LDM_ITEM_LINE);
   if (e < 0) utl_free(l);
   return e;

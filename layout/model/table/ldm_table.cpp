@@ -38,6 +38,18 @@ void *ldm_allocrec(int n, int head, int elem) {
   return p;
 }
 
+LdmLine *ldm_newline(const GeoPoint *points, int n, double width, int layer, int tree) {
+  auto *l = static_cast<LdmLine *>(ldm_allocrec(n, sizeof(LdmLine), sizeof(LdmPoint)));
+  if (!l) return nullptr;
+  l->WIDTH = static_cast<float>(width);
+  l->LAYER = layer;
+  l->conmark = LDM_UNSET;
+  l->TREE = tree;
+  l->PN = n;
+  std::copy(points, points + n, l->P);
+  return l;
+}
+
 void *ldm_reallocrec(void *p, int n, int head, int elem) {
   size_t size = recsize(n, head, elem);
   if (size == 0) return nullptr;

@@ -115,6 +115,9 @@ extern LdmElem ldm_elem;
 // ldm_allocrec: a record of head bytes holding one array element, plus n - 1 further elements
 // of elem bytes (n < 1 counts as 1). Zero-filled. Null on lack of memory or an impossible size.
 void *ldm_allocrec(int n, int head, int elem);
+// ldm_newline: a trace record (LDM_ITEM_LINE) of the n points with the width, layer and tree,
+// net reference none; null on lack of memory.
+LdmLine *ldm_newline(const GeoPoint *points, int n, double width, int layer, int tree);
 // ldm_reallocrec: resizes such a record to n elements; null on failure (p stays valid).
 void *ldm_reallocrec(void *p, int n, int head, int elem);
 // ldm_duprec: a copy of a record of n elements; null on lack of memory.

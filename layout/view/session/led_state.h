@@ -124,8 +124,9 @@ struct LedState {
   int inputlevel = 0;  // raised while a key program runs during a point input
   int dynlimits = 0;
   LedUndoStep undo;
-  int routermode = 0;  // router results being taken over: step names stay as they are
-  int closemark = 0;   // close request turned into the end command
+  int routermode = 0;    // router mode: the router holds the layout (menu class 300)
+  int routewriting = 0;  // router results being written back: step names stay as they are
+  int closemark = 0;     // close request turned into the end command
 
   // Work state.
   std::string backupdir;

@@ -182,7 +182,7 @@ void led_undocommitas(int names) {
   LedState &s = led_st();
   const int n = depth();
   const int a = n - ldm_tab.curslot - 1;
-  if (names && !s.routermode && syncring()) {
+  if (names && !s.routewriting && syncring()) {
     s.undo.nameschanged = 1;
     shiftnames(a);
   }
@@ -199,7 +199,7 @@ void led_undocommitas(int names) {
 void led_undo() {
   ldm_undostep();
   syncring();
-  if (!led_st().routermode) pendingfromslot();
+  if (!led_st().routewriting) pendingfromslot();
 }
 
 void led_redo() {

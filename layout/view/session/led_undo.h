@@ -7,7 +7,7 @@
 // LED_UNDONAME_MAX bytes. Invariant: slot L names the step that turned level L - 1 into level L;
 // the next undo is named by slot current, the next redo by slot current + 1. current and
 // previous mirror the data model's state slot indexes (ldm_tab.curslot, ldm_tab.prevslot).
-// While the router mode flag (led_st().routermode) is set, names are neither shifted nor
+// While router results are written back (led_st().routewriting), names are neither shifted nor
 // restored; the data model's levels still are.
 //
 // The menu input stores the pending name into the current slot (led_storependingname) when the
@@ -41,16 +41,16 @@ int led_undoname(int redo, int n, char *name, int limit);
 void led_clearundonames();
 
 // led_undocommit: when the data model asks for a new level (ldm_tab.newlevel): shifts the names
-// (unless in router mode; with a = N - current - 1: a < 0 one slot down, the oldest dropped;
-// a > 0 slot i = slot i - a for i = N - 1 .. 1, empty below 0; slot N is cleared in every case),
-// opens the fresh level N (ldm_undotrim), shifts the element state records the same way, clears
-// the request and drops the figure cache. Nothing when no new level is asked for.
+// (unless router results are written; with a = N - current - 1: a < 0 one slot down, the oldest
+// dropped; a > 0 slot i = slot i - a for i = N - 1 .. 1, empty below 0; slot N is cleared in every
+// case), opens the fresh level N (ldm_undotrim), shifts the element state records the same way,
+// clears the request and drops the figure cache. Nothing when no new level is asked for.
 void led_undocommit();
 // led_undocommitas: the same; names 0 leaves the step names alone (programs without them).
 void led_undocommitas(int names);
 // led_undo, led_redo: one level back or forward with the element state (ldm_undostep,
-// ldm_redostep); the pending name becomes the name of the new current slot (after an undo not
-// in router mode).
+// ldm_redostep); the pending name becomes the name of the new current slot (after an undo while
+// no router results are written).
 void led_undo();
 void led_redo();
 

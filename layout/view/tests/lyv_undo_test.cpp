@@ -82,7 +82,7 @@ TEST_F(Undo, NameShiftTable) {
     const char *what;
     int commands;
     int undos;
-    int router;                      // router mode during the last command
+    int router;                      // router results written during the last command
     const char *last;                // the command after the undos (null: none)
     bool lastchanges;                // whether that command changed anything
     std::vector<std::string> names;  // the ring afterwards
@@ -120,25 +120,25 @@ TEST_F(Undo, NameShiftTable) {
       // command changed nothing and the menu input had nothing to file.
       {"one undo, then a command without change", 5, 1, 0, "X", false,
        ring({"C1", "C2", "C3", "C4", ""}), 4},
-      {"router mode keeps the names", 3, 0, 1, "R", true, ring({"C1", "C2", "C3"}), 3},
+      {"a router write-back keeps the names", 3, 0, 1, "R", true, ring({"C1", "C2", "C3"}), 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     ldm_freenodes();
     ldm_resetdata();
     ASSERT_EQ(ldm_undoinit(), 0);
-    led_st().routermode = 0;
+    led_st().routewriting = 0;
     led_clearundonames();
     for (int i = 1; i <= c.commands; ++i) command("&C" + std::to_string(i), i);
     for (int i = 0; i < c.undos; ++i) led_undo();
-    led_st().routermode = c.router;
+    led_st().routewriting = c.router;
     if (c.last) command(c.last, 99, c.lastchanges);
     EXPECT_EQ(led_st().undo.names, c.names);
     EXPECT_EQ(ldm_tab.current, N);
     EXPECT_EQ(led_st().undo.current, N);
     // The element state records moved with the names: one undo shows the state before.
     if (c.last && !c.lastchanges) continue;
-    led_st().routermode = 0;
+    led_st().routewriting = 0;
     led_undo();
     EXPECT_EQ(ldm_elem.state.MNX, c.undostate);
   }
@@ -205,7 +205,7 @@ TEST_F(Undo, UndoAndRedoCarryThePendingName) {
   EXPECT_EQ(led_st().undo.pending, "Alpha");
   led_redo();
   EXPECT_EQ(led_st().undo.pending, "Beta");
-  led_st().routermode = 1;
+  led_st().routewriting = 1;
   led_st().undo.pending = "kept";
   led_undo();
   EXPECT_EQ(led_st().undo.pending, "kept");
