@@ -60,9 +60,10 @@ class UlFnE2e : public EditE2e {
 
 // Integer, double and string parameters and the mode functions as a program sees them:
 // replacements of out-of-range values, refusals of read-only and unknown numbers, the colour
-// number stored as value x 16 + 3 read back as the value, the engine numbers refused while no
-// engine is built in, the next free part name. The layer stack values of lyt_setplantoplay
-// reach the saved layout; 198 is refused and changes nothing; undo restores the first stack.
+// number stored as value x 16 + 3 read back as the value, the engine numbers set and read
+// through the placer and the router (each checks its own range), the next free part name. The
+// layer stack values of lyt_setplantoplay reach the saved layout; 198 is refused and changes
+// nothing; undo restores the first stack.
 TEST_F(UlFnE2e, ProgramsReadAndSetParametersAndModes) {
   const std::vector<Step> s = run("e2e_ulfnpar");
   ASSERT_EQ(s.size(), 1u) << out;
