@@ -27,9 +27,10 @@ enum {
   RTP_RUB_FINAL = 3,
   RTP_RUB_IDLE = 4
 };
-static_assert(RTP_RUB_ERASE == LED_RUB_ERASE && RTP_RUB_DRAW == LED_RUB_DRAW &&
-                  RTP_RUB_START == LED_RUB_START && RTP_RUB_FINAL == LED_RUB_END &&
-                  RTP_RUB_IDLE == LED_RUB_STAY,
+// (unary plus: the two enumerations compare as their int values)
+static_assert(+RTP_RUB_ERASE == +LED_RUB_ERASE && +RTP_RUB_DRAW == +LED_RUB_DRAW &&
+                  +RTP_RUB_START == +LED_RUB_START && +RTP_RUB_FINAL == +LED_RUB_END &&
+                  +RTP_RUB_IDLE == +LED_RUB_STAY,
               "the phases are the display library's");
 
 // rtp_inputloop: one input with the callback cb on data: snapping with snap, the angle lock
