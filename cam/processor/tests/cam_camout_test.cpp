@@ -1,0 +1,240 @@
+// The demo's manufacturing data program camout (demo/ul/camout.opk, compiled at build time into
+// CAM_E2E_PROGDB) run in cam as a child, `cam "*runcam*" <bin>/ camout.ddb board
+// OPK_QUIT:camout`, on a fixture board written here: two copper layers, traces and copper areas
+// with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias and three
+// drill diameters of which two lie within the drill tool tolerance (0.1 mm). gerbv (an outside
+// reader) reads every file written without a complaint; the drill file holds the expected tools
+// and holes, the layer files their flashes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ldm_fixture.h"
+#include "lyt_childfx.h"
+#include "tst_files.h"
+#include "tst_run.h"
+
+namespace {
+
+using ldmfix::Pt;
+using ldmfix::Toks;
+using lyttest::Child;
+using lyttest::spawnin;
+
+// ---- The fixture board (internal units of 1/960 inch) ------------------------------------
+
+std::vector<Pt> rect(double x0, double y0, double x1, double y1) {
+  return {{0, x0, y0}, {0, x1, y0}, {0, x1, y1}, {0, x0, y1}};
+}
+
+// A pad: one copper polygon on layer `layer` (-1 all signal layers).
+Toks pad(int layer, const std::vector<Pt> &pts) {
+  Toks t = ldmfix::header(-60, -60, 60, 60);
+  t.add(ldmfix::poly(16, layer, 1, "", pts));
+  return t.add(ldmfix::end());
+}
+
+// A padstack of one pad and, for a radius above 0, a drill hole of class 0.
+Toks padstack(const std::string &padname, double drillradius) {
+  Toks t = ldmfix::header(-60, -60, 60, 60);
+  t.add(Toks().i(5).f(0).f(0).f(0).i(0).i(0).r(103, padname));
+  if (drillradius > 0) t.add(ldmfix::drill(0, 0, drillradius, 0));
+  return t.add(ldmfix::end());
+}
+
+// Package "pk": pins 1 round (drill diameter 25), 2 square (28, within 0.1 mm of 25), 3
+// rectangular without a hole, 4 odd (40), 5 a rectangle on layer 1 only.
+Toks package() {
+  Toks t = ldmfix::header(-300, -300, 300, 300);
+  t.add(ldmfix::part(true, "1", -150, 0, 0, 0, 0, "ps_rnd", false, 102));
+  t.add(ldmfix::part(true, "2", 0, 0, 0, 0, 0, "ps_sq", false, 102));
+  t.add(ldmfix::part(true, "3", 150, 0, 0, 0, 0, "ps_rect", false, 102));
+  t.add(ldmfix::part(true, "4", 0, 150, 0, 0, 0, "ps_odd", false, 102));
+  t.add(ldmfix::part(true, "5", 0, -150, 0, 0, 0, "ps_smd", false, 102));
+  return t.add(ldmfix::end());
+}
+
+Toks layout() {
+  Toks t = ldmfix::header(0, 0, 4800, 3840);
+  t.add(ldmfix::layers(100, 0));  // two signal layers
+  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+  t.add(ldmfix::font("standard"));
+  t.add(ldmfix::viadef(1, "ps_rnd"));
+  t.add(ldmfix::poly(16, -2, 3, "", rect(0, 0, 4000, 3000)));
+  t.add(ldmfix::part(false, "u1", 1000, 1000, 0, 0, 0, "pk"));
+  t.add(ldmfix::part(false, "u2", 2500, 1000, 1.5707963267948966, 0, 0, "pk"));
+  t.add(ldmfix::part(false, "u3", 1000, 2200, 0, 0, 1, "pk"));
+  // Copper areas with an arc: counterclockwise on layer 1, clockwise on layer 2.
+  t.add(ldmfix::poly(
+      16, 0, 1, "",
+      {{0, 2800, 2000}, {0, 3400, 2000}, {1, 3400, 2300}, {0, 3400, 2600}, {0, 2800, 2600}}));
+  t.add(ldmfix::poly(
+      16, 1, 1, "",
+      {{0, 2000, 2000}, {0, 2000, 2600}, {2, 2200, 2600}, {0, 2400, 2600}, {0, 2400, 2000}}));
+  return t.add(ldmfix::end());
+}
+
+// Traces: two vias, a path with an arc on layer 1 and a straight one on layer 2.
+Toks traces() {
+  Toks t = ldmfix::via(true, 3000, 600, 0, 0, 0, "ps_rnd", false, true, -1);
+  t.add(ldmfix::via(false, 3500, 1200, 0, 0, 0, "ps_rnd", false, true, -1));
+  t.add(ldmfix::line(17, 0, 10, -1,
+                     {{0, 1000, 600}, {0, 2000, 600}, {1, 2000, 800}, {0, 2200, 800}}));
+  t.add(ldmfix::line(17, 1, 20, -1, {{0, 1000, 1800}, {0, 3000, 1800}}));
+  return t.add(ldmfix::end());
+}
+
+int writeboard(const std::string &file) {
+  const struct {
+    int cls;
+    const char *name;
+    Toks toks;
+  } elems[] = {
+      {103, "rnd", pad(-1, {{0, 30, 0}, {1, 0, 0}, {0, -30, 0}, {1, 0, 0}})},
+      {103, "sq", pad(-1, rect(-30, -30, 30, 30))},
+      {103, "rect", pad(-1, rect(-40, -20, 40, 20))},
+      // An octagon-like pad with an arc on one side: a region.
+      {103, "odd",
+       pad(-1, {{0, -40, -20},
+                {0, -20, -40},
+                {0, 20, -40},
+                {0, 40, -20},
+                {0, 40, 20},
+                {1, 0, 20},
+                {0, -40, 20}})},
+      {103, "smd", pad(0, rect(-25, -15, 25, 15))},
+      {102, "ps_rnd", padstack("rnd", 12.5)},
+      {102, "ps_sq", padstack("sq", 14)},
+      {102, "ps_rect", padstack("rect", 0)},
+      {102, "ps_odd", padstack("odd", 20)},
+      {102, "ps_smd", padstack("smd", 0)},
+      {101, "pk", package()},
+      {100, "board", layout()},
+      {150, "board", traces()},
+  };
+  for (const auto &e : elems)
+    if (ldmfix::write(file, e.cls, e.name, e.toks) != 0) return -1;
+  return 0;
+}
+
+// ---- Helpers -----------------------------------------------------------------------------
+
+// gerbv from the search path, "" when it is not installed.
+std::string gerbvpath() {
+  for (const char *d : {"/usr/bin/", "/usr/local/bin/"})
+    if (access((std::string(d) + "gerbv").c_str(), X_OK) == 0) return std::string(d) + "gerbv";
+  return "";
+}
+
+// Units of 1/960 inch as the integer of 0.0001 inch that the 2.4 formats write.
+long tenthmil(double units) { return std::lround(units / 960.0 * 10000.0); }
+
+class CamOut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("cam"));
+    std::filesystem::copy_file(CAM_E2E_PROGDB, dir.file("prog.vdb"));
+  }
+  static std::string bindir() {
+    std::string bin = tst_programpath("cam");
+    return bin.substr(0, bin.size() - std::string("cam").size());
+  }
+  Child camout(const std::string &file) {
+    std::vector<std::string> env = lyttest::childenv(dir.path(), "camout.ddb", bindir());
+    return spawnin(dir.path(), tst_programpath("cam"),
+                   {"*runcam*", bindir(), file, "board", "OPK_QUIT:camout"}, env, 120);
+  }
+  // gerbv reads file and draws it: an empty error log and nothing on standard error.
+  void expectgerbvreads(const std::string &gerbv, const std::string &file) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(std::filesystem::exists(dir.file(file)));
+    Child g = spawnin(dir.path(), gerbv,
+                      {"-x", "png", "--dpi=100", "--log=" + dir.file(file + ".log"), "-o",
+                       dir.file(file + ".png"), dir.file(file)},
+                      {}, 60);
+    EXPECT_EQ(g.code, 0) << g.out;
+    EXPECT_EQ(g.out, "");
+    std::string log = std::filesystem::exists(dir.file(file + ".log"))
+                          ? tst_readfile(dir.file(file + ".log"))
+                          : std::string();
+    EXPECT_EQ(log, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.file(file + ".png")));
+  }
+
+  TstDir dir{"camout"};
+};
+
+TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
+  ASSERT_EQ(writeboard(dir.file("camout.ddb")), 0);
+  Child c = camout("camout.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+
+  // The drill file: inch, leading zeros omitted; 25 and 28 units share the tool of 25 (0.0260
+  // inch), 40 units its own (0.0417 inch). Holes per tool in scan order: the parts u1 (at
+  // 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at 1000, 2200: y turns
+  // over), then the vias.
+  struct Hole {
+    double x, y;
+  };
+  const std::vector<Hole> tool1 = {{850, 1000}, {1000, 1000}, {2500, 850}, {2500, 1000},
+                                   {850, 2200}, {1000, 2200}, {3000, 600}, {3500, 1200}};
+  const std::vector<Hole> tool2 = {{1000, 1150}, {2350, 1000}, {1000, 2050}};
+  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
+  int n = 1;
+  for (const auto *holes : {&tool1, &tool2}) {
+    char line[64];
+    std::snprintf(line, sizeof line, "T%02d\n", n++);
+    drl += line;
+    for (const Hole &h : *holes) {
+      std::snprintf(line, sizeof line, "X%ldY%ld\n", tenthmil(h.x), tenthmil(h.y));
+      drl += line;
+    }
+  }
+  drl += "M30\n";
+  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drl);
+
+  // Flashes: the round and square pads of every through pin on both layers, the rectangle of
+  // pin 3 turned with u2; the rectangle on layer 1 of pin 5 lies on layer 2 under the mirrored
+  // u3. The odd pads are regions.
+  const std::string l1 = tst_readfile(dir.file("board-l1.gbr"));
+  const std::string l2 = tst_readfile(dir.file("board-l2.gbr"));
+  struct Flash {
+    const std::string *file;
+    std::string aperture;  // the aperture definition's shape and size
+    double x, y;           // units
+  } flashes[] = {
+      {&l1, "C,0.062500", 850, 1000},           {&l2, "C,0.062500", 850, 1000},
+      {&l1, "R,0.062500X0.062500", 1000, 1000}, {&l1, "R,0.083333X0.041667", 1150, 1000},
+      {&l1, "R,0.041667X0.083333", 2500, 1150}, {&l1, "R,0.052083X0.031250", 1000, 850},
+      {&l2, "R,0.052083X0.031250", 1000, 2350}, {&l1, "C,0.062500", 3000, 600},
+  };
+  for (const Flash &f : flashes) {
+    SCOPED_TRACE(f.aperture + " " + std::to_string(f.x) + " " + std::to_string(f.y));
+    size_t def = f.file->find(f.aperture + "*%");
+    ASSERT_NE(def, std::string::npos);
+    // The D-code of the aperture stands before its shape: "%ADD<n>".
+    size_t add = f.file->rfind("%ADD", def);
+    std::string dcode = f.file->substr(add + 4, def - add - 4);
+    std::string at =
+        "X" + std::to_string(tenthmil(f.x)) + "Y" + std::to_string(tenthmil(f.y)) + "D03*";
+    size_t pos = f.file->find(at);
+    ASSERT_NE(pos, std::string::npos) << *f.file;
+    // The last aperture selected before the flash is this one.
+    size_t sel = f.file->rfind("\nD", pos);
+    ASSERT_NE(sel, std::string::npos);
+    EXPECT_EQ(f.file->substr(sel + 2, f.file->find('*', sel) - sel - 2), dcode);
+  }
+  EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
+
+  const std::string gerbv = gerbvpath();
+  if (gerbv.empty()) GTEST_SKIP() << "gerbv is not installed (scripts/deps.sh adds it)";
+  for (const char *f : {"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"})
+    expectgerbvreads(gerbv, f);
+}
+
+}  // namespace
