@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -145,9 +146,15 @@ class CamOut : public ::testing::Test {
     return bin.substr(0, bin.size() - std::string("cam").size());
   }
   Child camout(const std::string &file) {
-    std::vector<std::string> env = lyttest::childenv(dir.path(), "camout.ddb", bindir());
+    std::vector<std::string> env = lyttest::childenv(dir.path(), file, bindir());
     return spawnin(dir.path(), tst_programpath("cam"),
                    {"*runcam*", bindir(), file, "board", "OPK_QUIT:camout"}, env, 120);
+  }
+  // Every file written read by gerbv (when installed).
+  void expectgerbvreadsall(const std::vector<std::string> &files) {
+    const std::string gerbv = gerbvpath();
+    if (gerbv.empty()) GTEST_SKIP() << "gerbv is not installed (scripts/deps.sh adds it)";
+    for (const std::string &f : files) expectgerbvreads(gerbv, f);
   }
   // gerbv reads file and draws it: an empty error log and nothing on standard error.
   void expectgerbvreads(const std::string &gerbv, const std::string &file) {
@@ -231,10 +238,36 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   }
   EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
 
-  const std::string gerbv = gerbvpath();
-  if (gerbv.empty()) GTEST_SKIP() << "gerbv is not installed (scripts/deps.sh adds it)";
-  for (const char *f : {"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"})
-    expectgerbvreads(gerbv, f);
+  expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
+}
+
+// The demo board as the demo converts it (fremdin on demo/board.cdi): through-hole parts on
+// both layers, no board outline (the work area's frame stands in) and two hole diameters 0.005
+// inch apart, more than the tolerance.
+TEST_F(CamOut, DemoBoard) {
+  ASSERT_TRUE(tst_needprogram("fremdin"));
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  std::filesystem::copy_file(std::string(src ? src : ".") + "/demo/board.cdi",
+                             dir.file("board.cdi"));
+  TstRun f = tst_runprogram(dir.path(), "fremdin", {"board"});
+  ASSERT_EQ(f.code, 0) << f.out;
+  Child c = camout("board.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+  const std::string drl = tst_readfile(dir.file("board.drl"));
+  EXPECT_EQ(drl.substr(0, drl.find("%")), "M48\nINCH,TZ\nT01C0.0350\nT02C0.0400\n");
+  // Twenty holes, as many as flashes on each layer.
+  size_t holes = 0;
+  for (size_t p = drl.find("\nX"); p != std::string::npos; p = drl.find("\nX", p + 1)) holes++;
+  EXPECT_EQ(holes, 20u);
+  for (const char *l : {"board-l1.gbr", "board-l2.gbr"}) {
+    const std::string g = tst_readfile(dir.file(l));
+    size_t flashes = 0;
+    for (size_t p = g.find("D03*"); p != std::string::npos; p = g.find("D03*", p + 1)) flashes++;
+    EXPECT_EQ(flashes, 20u) << l;
+  }
+  EXPECT_NE(tst_readfile(dir.file("board-outline.gbr")).find("G01X19000Y-1000D01*"),
+            std::string::npos);
+  expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
 }
 
 }  // namespace

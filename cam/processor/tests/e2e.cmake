@@ -22,7 +22,7 @@ foreach(t cam_e2e_test cam_camout_test)
     target_compile_definitions(${t} PRIVATE CAM_E2E_PROGDB="${came2e_db}")
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
     # dumpel's and ullay's folders come after this one: a dependency may name a later target.
-    add_dependencies(${t} cam dumpel ullay)
+    add_dependencies(${t} cam dumpel ullay fremdin)
     if(TARGET cam_e2e_progs)
       add_dependencies(${t} cam_e2e_progs)
     endif()
