@@ -4,7 +4,8 @@
 // with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias and three
 // drill diameters of which two lie within the drill tool tolerance (0.1 mm). gerbv (an outside
 // reader) reads every file written without a complaint; the drill file holds the expected tools
-// and holes, the layer files their flashes.
+// and holes, the layer files their flashes, and gerbv's pictures of the layer and drill files
+// agree with cam's own frames (cam_harness) of the same layers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 
 #include "ldm_fixture.h"
 #include "lyt_childfx.h"
+#include "plq_window.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -135,6 +137,46 @@ std::string gerbvpath() {
 // Units of 1/960 inch as the integer of 0.0001 inch that the 2.4 formats write.
 long tenthmil(double units) { return std::lround(units / 960.0 * 10000.0); }
 
+// The view transform of cam's frame (cam_harness, CAM_HARNESS_VIEW): world units at the work
+// area's lower left pixel centre, pixels per unit, the work area in the client area (rows from
+// the bottom).
+struct View {
+  double xmin = 0, ymin = 0, ppux = 0, ppuy = 0;
+  int left = 0, bottom = 0, w = 0, h = 0, mirror = 0;
+};
+
+// A picture of the work area, a flag per pixel (row 0 at the bottom): lit or not.
+struct Lit {
+  int w = 0, h = 0;
+  std::vector<char> on;
+  bool at(int c, int r) const { return on[size_t(r) * size_t(w) + size_t(c)] != 0; }
+};
+
+bool bright(uint32_t px) { return ((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF)) > 3 * 127; }
+
+// Pixels of the work area where the two pictures differ, outside a one-pixel band along the
+// edges of either picture (a pixel whose 3 x 3 neighbourhood holds lit and unlit pixels in one of
+// them) and the work area's border; lit counts the pixels outside the band lit in either.
+struct Diff {
+  long lit = 0, differ = 0;
+};
+Diff compare(const Lit &a, const Lit &b) {
+  Diff d;
+  auto edge = [](const Lit &p, int c, int r) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if (p.at(c + dc, r + dr) != p.at(c, r)) return true;
+    return false;
+  };
+  for (int r = 2; r < a.h - 2; ++r)
+    for (int c = 2; c < a.w - 2; ++c) {
+      if (edge(a, c, r) || edge(b, c, r)) continue;
+      if (a.at(c, r) || b.at(c, r)) d.lit++;
+      if (a.at(c, r) != b.at(c, r)) d.differ++;
+    }
+  return d;
+}
+
 class CamOut : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,6 +213,71 @@ class CamOut : public ::testing::Test {
                           : std::string();
     EXPECT_EQ(log, "");
     EXPECT_TRUE(std::filesystem::exists(dir.file(file + ".png")));
+  }
+
+  // cam's own frame of the board in file showing only the layer codes layers (cam_harness), the
+  // world box window ("x0,y0,x1,y1") in view or, when empty, the whole board; its view transform
+  // into v.
+  Lit camframe(const std::string &file, const std::string &layers, const std::string &window,
+               View *v) {
+    Lit l;
+    std::vector<std::string> args = {"frame", dir.file("cam.png"), bindir(), dir.file(file),
+                                     "board"};
+    if (window.empty()) args.push_back("101");
+    Child c = spawnin(dir.path(), tst_programpath("cam_harness"), args,
+                      {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + dir.file(".no-language.vdb"),
+                       "VUX_FONTLIB=" + dir.file("lyt.fnt"), "VUX_RULELIB=" + dir.file(file),
+                       "CAM_HARNESS_SHOW=" + layers, "CAM_HARNESS_WINDOW=" + window,
+                       "CAM_HARNESS_VIEW=" + dir.file("view.txt")},
+                      60);
+    EXPECT_EQ(c.code, 0) << c.out;
+    std::FILE *f = std::fopen(dir.file("view.txt").c_str(), "r");
+    if (!f) return ADD_FAILURE() << "no view transform", l;
+    int n = std::fscanf(f, "%lf %lf %lf %lf %d %d %d %d %d", &v->xmin, &v->ymin, &v->ppux, &v->ppuy,
+                        &v->left, &v->bottom, &v->w, &v->h, &v->mirror);
+    std::fclose(f);
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(v->mirror, 0);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (plq_loadpng(dir.file("cam.png").c_str(), &px, &w, &h) != 0 || v->left + v->w > w ||
+        v->bottom + v->h > h)
+      return ADD_FAILURE() << "cam's frame", l;
+    l.w = v->w, l.h = v->h;
+    for (int r = 0; r < l.h; ++r)
+      for (int c = 0; c < l.w; ++c)
+        l.on.push_back(
+            bright(px[size_t(h - 1 - (v->bottom + r)) * size_t(w) + size_t(v->left + c)]));
+    return l;
+  }
+  // gerbv's picture of files on the pixels of cam's work area: the same pixels per inch, the
+  // lower left corner at the lower left pixel's outer corner (the Gerber coordinates are the
+  // board's, the CAM origin at 0, 0).
+  Lit gerbvframe(const std::string &gerbv, const std::vector<std::string> &files, const View &v) {
+    Lit l;
+    char dpi[64], origin[64], window[64];
+    std::snprintf(dpi, sizeof dpi, "--dpi=%.4fx%.4f", v.ppux * 960, v.ppuy * 960);
+    std::snprintf(origin, sizeof origin, "--origin=%.6f;%.6f", (v.xmin - 0.5 / v.ppux) / 960,
+                  (v.ymin - 0.5 / v.ppuy) / 960);
+    std::snprintf(window, sizeof window, "--window=%dx%d", v.w, v.h);
+    std::vector<std::string> args = {
+        "-x", "png", "-B", "0", dpi, origin, window, "-b", "#000000", "-o", dir.file("gerbv.png")};
+    for (size_t i = 0; i < files.size(); ++i) {
+      args.push_back("-f");
+      args.push_back("#ffffffff");
+    }
+    for (const std::string &f : files) args.push_back(dir.file(f));
+    Child g = spawnin(dir.path(), gerbv, args, {}, 60);
+    EXPECT_EQ(g.code, 0) << g.out;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (plq_loadpng(dir.file("gerbv.png").c_str(), &px, &w, &h) != 0 || w != v.w || h != v.h)
+      return ADD_FAILURE() << "gerbv's picture " << w << " x " << h, l;
+    l.w = w, l.h = h;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        l.on.push_back(bright(px[size_t(h - 1 - r) * size_t(w) + size_t(c)]));
+    return l;
   }
 
   TstDir dir{"camout"};
@@ -239,6 +346,33 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
 
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
+
+  // The pictures: gerbv's of each layer file and of the drill file against cam's frame of the
+  // same board showing only that layer (with the items on all layers) or only the drill holes,
+  // filled: the whole board, and the parts u1, u2 (turned) and u3 (mirrored) up close. The work
+  // area holds 295 x 174 pixels; the whole board puts 23 units on a pixel, the close views 3.5.
+  // Outside the one-pixel band along the edges, where the two rasterisers may round either way
+  // (cam draws a line of less than a pixel one pixel wide, gerbv blends it into the
+  // background), at most 2 % of the lit pixels may differ.
+  ASSERT_TRUE(tst_needprogram("cam_harness"));
+  const std::string u1 = "700,700,1400,1300", u2 = "2200,700,2800,1300", u3 = "700,1900,1400,2500";
+  const struct {
+    std::string show, file, window;
+  } pictures[] = {
+      {"0,-1", "board-l1.gbr", ""}, {"0,-1", "board-l1.gbr", u1}, {"0,-1", "board-l1.gbr", u2},
+      {"0,-1", "board-l1.gbr", u3}, {"1,-1", "board-l2.gbr", ""}, {"1,-1", "board-l2.gbr", u3},
+      {"-7", "board.drl", u1},      {"-7", "board.drl", u2},      {"-7", "board.drl", u3},
+  };
+  for (const auto &p : pictures) {
+    SCOPED_TRACE(p.file + " " + p.window);
+    View v;
+    Lit cam = camframe("camout.ddb", p.show, p.window, &v);
+    Lit ger = gerbvframe(gerbvpath(), {p.file}, v);
+    ASSERT_FALSE(cam.on.empty() || ger.on.empty());
+    Diff d = compare(cam, ger);
+    EXPECT_GT(d.lit, 50);
+    EXPECT_LE(d.differ, d.lit / 50) << d.differ << " of " << d.lit << " differ";
+  }
 }
 
 // The demo board as the demo converts it (fremdin on demo/board.cdi): through-hole parts on

@@ -36,6 +36,8 @@ vux_program(cam_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/cam_harness.cp
   LIBS vux_camproc vis_scene GTest::gtest)
 target_include_directories(cam_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
   ${CMAKE_SOURCE_DIR}/layout/view/tests)
-if(TARGET cam_e2e_test)
-  add_dependencies(cam_e2e_test cam_harness)
-endif()
+foreach(t cam_e2e_test cam_camout_test)
+  if(TARGET ${t})
+    add_dependencies(${t} cam_harness)
+  endif()
+endforeach()
