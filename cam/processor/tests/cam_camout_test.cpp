@@ -192,10 +192,10 @@ class CamOut : public ::testing::Test {
     return spawnin(dir.path(), tst_programpath("cam"),
                    {"*runcam*", bindir(), file, "board", "OPK_QUIT:camout"}, env, 120);
   }
-  // Every file written read by gerbv (when installed).
+  // Every file written read by gerbv.
   void expectgerbvreadsall(const std::vector<std::string> &files) {
     const std::string gerbv = gerbvpath();
-    if (gerbv.empty()) GTEST_SKIP() << "gerbv is not installed (scripts/deps.sh adds it)";
+    ASSERT_FALSE(gerbv.empty()) << "gerbv is not installed (scripts/deps.sh adds it)";
     for (const std::string &f : files) expectgerbvreads(gerbv, f);
   }
   // gerbv reads file and draws it: an empty error log and nothing on standard error.
@@ -346,6 +346,7 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
 
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
+  if (HasFatalFailure()) return;
 
   // The pictures: gerbv's of each layer file and of the drill file against cam's frame of the
   // same board showing only that layer (with the items on all layers) or only the drill holes,
