@@ -16,3 +16,10 @@ for step in "$here"/steps/*.sh; do
   ran=1
 done
 [ $ran -eq 1 ] || echo "(no demo steps yet)"
+# The pictures the steps drew, to look at.
+shopt -s nullglob
+pictures=("$work"/*.png)
+if [ ${#pictures[@]} -gt 0 ]; then
+  echo "--- pictures"
+  printf '%s\n' "${pictures[@]}"
+fi

@@ -222,6 +222,24 @@ TEST_F(CamE2e, ParameterRecordTravelsWithTheLayout) {
   EXPECT_NE(d.out.find("Layout Farbtabelle :\n> board "), std::string::npos) << d.out;
 }
 
+// The parameter set commands from a program: 610 writes cam's settings as the set "board" of
+// the layout's file (dumpel lists it), 609 with the file and set name as queued answers reads
+// them back over changed settings.
+TEST_F(CamE2e, ParameterSetSavedAndLoadedBack) {
+  Child c = run("cam_parset");
+  ASSERT_EQ(c.code, 0) << c.out;
+  const std::string stored =
+      "= 0 general 0 0 1 4 0 0.001 origin 0.01 0.02 drill 0.0002 gerber 0.0004 1\n";
+  EXPECT_EQ(output("cam_parset"),
+            "610 " + stored +
+                "changed = 0 general 1 1 0 0 1 0.00015 origin 0 0 drill 0.0005 gerber 0.0003 3\n"
+                "609 " +
+                stored);
+  TstRun d = tst_runprogram(dir.path(), "dumpel", {"fixture.ddb"});
+  EXPECT_EQ(d.code, 0) << d.out;
+  EXPECT_NE(d.out.find("VUX Parameter Daten :\n> board "), std::string::npos) << d.out;
+}
+
 // The test driver cam_harness draws the board with cam in its own process: the frame after the
 // zoom to the whole board (101) equals tests/golden/cam_fixture.png pixel for pixel (no
 // tolerance: the offscreen rasteriser is ours), the same script gives the same frame, and a

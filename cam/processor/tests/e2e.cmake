@@ -4,6 +4,8 @@
 #   tests/cam_e2e_test.cpp  (label cam) runs build/bin/cam as a child on the fixture board
 #                           written by ullay, then checks what the programs wrote and reads the
 #                           design file back with dumpel
+#   tests/cam_camout_test.cpp (label cam) runs the demo program demo/ul/camout.opk in cam on a
+#                           fixture board and reads its Gerber and drill files back with gerbv
 if(VUX_LIBFUZZER)
   return()
 endif()
@@ -11,17 +13,21 @@ endif()
 set(came2e_dir ${CMAKE_BINARY_DIR}/tests/cam_e2e)
 set(came2e_db ${came2e_dir}/prog.vdb)
 file(GLOB came2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
+# The demo's manufacturing data program, run by cam_camout_test.
+list(APPEND came2e_sources ${CMAKE_SOURCE_DIR}/demo/ul/camout.opk)
 vux_opkdb(TARGET cam_e2e_progs DB ${came2e_db} SOURCES ${came2e_sources})
 
-if(TARGET cam_e2e_test)
-  target_compile_definitions(cam_e2e_test PRIVATE CAM_E2E_PROGDB="${came2e_db}")
-  target_include_directories(cam_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
-  # dumpel's and ullay's folders come after this one: a dependency may name a later target.
-  add_dependencies(cam_e2e_test cam dumpel ullay)
-  if(TARGET cam_e2e_progs)
-    add_dependencies(cam_e2e_test cam_e2e_progs)
+foreach(t cam_e2e_test cam_camout_test)
+  if(TARGET ${t})
+    target_compile_definitions(${t} PRIVATE CAM_E2E_PROGDB="${came2e_db}")
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
+    # dumpel's and ullay's folders come after this one: a dependency may name a later target.
+    add_dependencies(${t} cam dumpel ullay fremdin)
+    if(TARGET cam_e2e_progs)
+      add_dependencies(${t} cam_e2e_progs)
+    endif()
   endif()
-endif()
+endforeach()
 
 # cam_harness: cam in process on the offscreen platform (build/bin), for the frame tests and
 # the real-window check.
@@ -30,6 +36,8 @@ vux_program(cam_harness SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/cam_harness.cp
   LIBS vux_camproc vis_scene GTest::gtest)
 target_include_directories(cam_harness PRIVATE ${CMAKE_SOURCE_DIR}/win/tests
   ${CMAKE_SOURCE_DIR}/layout/view/tests)
-if(TARGET cam_e2e_test)
-  add_dependencies(cam_e2e_test cam_harness)
-endif()
+foreach(t cam_e2e_test cam_camout_test)
+  if(TARGET ${t})
+    add_dependencies(${t} cam_harness)
+  endif()
+endforeach()

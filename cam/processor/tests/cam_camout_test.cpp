@@ -1,0 +1,408 @@
+// The demo's manufacturing data program camout (demo/ul/camout.opk, compiled at build time into
+// CAM_E2E_PROGDB) run in cam as a child, `cam "*runcam*" <bin>/ camout.ddb board
+// OPK_QUIT:camout`, on a fixture board written here: two copper layers, traces and copper areas
+// with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias and three
+// drill diameters of which two lie within the drill tool tolerance (0.1 mm). gerbv (an outside
+// reader) reads every file written without a complaint; the drill file holds the expected tools
+// and holes, the layer files their flashes, and gerbv's pictures of the layer and drill files
+// agree with cam's own frames (cam_harness) of the same layers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ldm_fixture.h"
+#include "lyt_childfx.h"
+#include "plq_window.h"
+#include "tst_files.h"
+#include "tst_run.h"
+
+namespace {
+
+using ldmfix::Pt;
+using ldmfix::Toks;
+using lyttest::Child;
+using lyttest::spawnin;
+
+// ---- The fixture board (internal units of 1/960 inch) ------------------------------------
+
+std::vector<Pt> rect(double x0, double y0, double x1, double y1) {
+  return {{0, x0, y0}, {0, x1, y0}, {0, x1, y1}, {0, x0, y1}};
+}
+
+// A pad: one copper polygon on layer `layer` (-1 all signal layers).
+Toks pad(int layer, const std::vector<Pt> &pts) {
+  Toks t = ldmfix::header(-60, -60, 60, 60);
+  t.add(ldmfix::poly(16, layer, 1, "", pts));
+  return t.add(ldmfix::end());
+}
+
+// A padstack of one pad and, for a radius above 0, a drill hole of class 0.
+Toks padstack(const std::string &padname, double drillradius) {
+  Toks t = ldmfix::header(-60, -60, 60, 60);
+  t.add(Toks().i(5).f(0).f(0).f(0).i(0).i(0).r(103, padname));
+  if (drillradius > 0) t.add(ldmfix::drill(0, 0, drillradius, 0));
+  return t.add(ldmfix::end());
+}
+
+// Package "pk": pins 1 round (drill diameter 25), 2 square (28, within 0.1 mm of 25), 3
+// rectangular without a hole, 4 odd (40), 5 a rectangle on layer 1 only.
+Toks package() {
+  Toks t = ldmfix::header(-300, -300, 300, 300);
+  t.add(ldmfix::part(true, "1", -150, 0, 0, 0, 0, "ps_rnd", false, 102));
+  t.add(ldmfix::part(true, "2", 0, 0, 0, 0, 0, "ps_sq", false, 102));
+  t.add(ldmfix::part(true, "3", 150, 0, 0, 0, 0, "ps_rect", false, 102));
+  t.add(ldmfix::part(true, "4", 0, 150, 0, 0, 0, "ps_odd", false, 102));
+  t.add(ldmfix::part(true, "5", 0, -150, 0, 0, 0, "ps_smd", false, 102));
+  return t.add(ldmfix::end());
+}
+
+Toks layout() {
+  Toks t = ldmfix::header(0, 0, 4800, 3840);
+  t.add(ldmfix::layers(100, 0));  // two signal layers
+  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+  t.add(ldmfix::font("standard"));
+  t.add(ldmfix::viadef(1, "ps_rnd"));
+  t.add(ldmfix::poly(16, -2, 3, "", rect(0, 0, 4000, 3000)));
+  t.add(ldmfix::part(false, "u1", 1000, 1000, 0, 0, 0, "pk"));
+  t.add(ldmfix::part(false, "u2", 2500, 1000, 1.5707963267948966, 0, 0, "pk"));
+  t.add(ldmfix::part(false, "u3", 1000, 2200, 0, 0, 1, "pk"));
+  // Copper areas with an arc: counterclockwise on layer 1, clockwise on layer 2.
+  t.add(ldmfix::poly(
+      16, 0, 1, "",
+      {{0, 2800, 2000}, {0, 3400, 2000}, {1, 3400, 2300}, {0, 3400, 2600}, {0, 2800, 2600}}));
+  t.add(ldmfix::poly(
+      16, 1, 1, "",
+      {{0, 2000, 2000}, {0, 2000, 2600}, {2, 2200, 2600}, {0, 2400, 2600}, {0, 2400, 2000}}));
+  return t.add(ldmfix::end());
+}
+
+// Traces: two vias, a path with an arc on layer 1 and a straight one on layer 2.
+Toks traces() {
+  Toks t = ldmfix::via(true, 3000, 600, 0, 0, 0, "ps_rnd", false, true, -1);
+  t.add(ldmfix::via(false, 3500, 1200, 0, 0, 0, "ps_rnd", false, true, -1));
+  t.add(ldmfix::line(17, 0, 10, -1,
+                     {{0, 1000, 600}, {0, 2000, 600}, {1, 2000, 800}, {0, 2200, 800}}));
+  t.add(ldmfix::line(17, 1, 20, -1, {{0, 1000, 1800}, {0, 3000, 1800}}));
+  return t.add(ldmfix::end());
+}
+
+int writeboard(const std::string &file) {
+  const struct {
+    int cls;
+    const char *name;
+    Toks toks;
+  } elems[] = {
+      {103, "rnd", pad(-1, {{0, 30, 0}, {1, 0, 0}, {0, -30, 0}, {1, 0, 0}})},
+      {103, "sq", pad(-1, rect(-30, -30, 30, 30))},
+      {103, "rect", pad(-1, rect(-40, -20, 40, 20))},
+      // An octagon-like pad with an arc on one side: a region.
+      {103, "odd",
+       pad(-1, {{0, -40, -20},
+                {0, -20, -40},
+                {0, 20, -40},
+                {0, 40, -20},
+                {0, 40, 20},
+                {1, 0, 20},
+                {0, -40, 20}})},
+      {103, "smd", pad(0, rect(-25, -15, 25, 15))},
+      {102, "ps_rnd", padstack("rnd", 12.5)},
+      {102, "ps_sq", padstack("sq", 14)},
+      {102, "ps_rect", padstack("rect", 0)},
+      {102, "ps_odd", padstack("odd", 20)},
+      {102, "ps_smd", padstack("smd", 0)},
+      {101, "pk", package()},
+      {100, "board", layout()},
+      {150, "board", traces()},
+  };
+  for (const auto &e : elems)
+    if (ldmfix::write(file, e.cls, e.name, e.toks) != 0) return -1;
+  return 0;
+}
+
+// ---- Helpers -----------------------------------------------------------------------------
+
+// gerbv from the search path, "" when it is not installed.
+std::string gerbvpath() {
+  for (const char *d : {"/usr/bin/", "/usr/local/bin/"})
+    if (access((std::string(d) + "gerbv").c_str(), X_OK) == 0) return std::string(d) + "gerbv";
+  return "";
+}
+
+// Units of 1/960 inch as the integer of 0.0001 inch that the 2.4 formats write.
+long tenthmil(double units) { return std::lround(units / 960.0 * 10000.0); }
+
+// The view transform of cam's frame (cam_harness, CAM_HARNESS_VIEW): world units at the work
+// area's lower left pixel centre, pixels per unit, the work area in the client area (rows from
+// the bottom).
+struct View {
+  double xmin = 0, ymin = 0, ppux = 0, ppuy = 0;
+  int left = 0, bottom = 0, w = 0, h = 0, mirror = 0;
+};
+
+// A picture of the work area, a flag per pixel (row 0 at the bottom): lit or not.
+struct Lit {
+  int w = 0, h = 0;
+  std::vector<char> on;
+  bool at(int c, int r) const { return on[size_t(r) * size_t(w) + size_t(c)] != 0; }
+};
+
+bool bright(uint32_t px) { return ((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF)) > 3 * 127; }
+
+// Pixels of the work area where the two pictures differ, outside a one-pixel band along the
+// edges of either picture (a pixel whose 3 x 3 neighbourhood holds lit and unlit pixels in one of
+// them) and the work area's border; lit counts the pixels outside the band lit in either.
+struct Diff {
+  long lit = 0, differ = 0;
+};
+Diff compare(const Lit &a, const Lit &b) {
+  Diff d;
+  auto edge = [](const Lit &p, int c, int r) {
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc)
+        if (p.at(c + dc, r + dr) != p.at(c, r)) return true;
+    return false;
+  };
+  for (int r = 2; r < a.h - 2; ++r)
+    for (int c = 2; c < a.w - 2; ++c) {
+      if (edge(a, c, r) || edge(b, c, r)) continue;
+      if (a.at(c, r) || b.at(c, r)) d.lit++;
+      if (a.at(c, r) != b.at(c, r)) d.differ++;
+    }
+  return d;
+}
+
+class CamOut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("cam"));
+    std::filesystem::copy_file(CAM_E2E_PROGDB, dir.file("prog.vdb"));
+  }
+  static std::string bindir() {
+    std::string bin = tst_programpath("cam");
+    return bin.substr(0, bin.size() - std::string("cam").size());
+  }
+  Child camout(const std::string &file) {
+    std::vector<std::string> env = lyttest::childenv(dir.path(), file, bindir());
+    return spawnin(dir.path(), tst_programpath("cam"),
+                   {"*runcam*", bindir(), file, "board", "OPK_QUIT:camout"}, env, 120);
+  }
+  // Every file written read by gerbv.
+  void expectgerbvreadsall(const std::vector<std::string> &files) {
+    const std::string gerbv = gerbvpath();
+    ASSERT_FALSE(gerbv.empty()) << "gerbv is not installed (scripts/deps.sh adds it)";
+    for (const std::string &f : files) expectgerbvreads(gerbv, f);
+  }
+  // gerbv reads file and draws it: an empty error log and nothing on standard error.
+  void expectgerbvreads(const std::string &gerbv, const std::string &file) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(std::filesystem::exists(dir.file(file)));
+    Child g = spawnin(dir.path(), gerbv,
+                      {"-x", "png", "--dpi=100", "--log=" + dir.file(file + ".log"), "-o",
+                       dir.file(file + ".png"), dir.file(file)},
+                      {}, 60);
+    EXPECT_EQ(g.code, 0) << g.out;
+    EXPECT_EQ(g.out, "");
+    std::string log = std::filesystem::exists(dir.file(file + ".log"))
+                          ? tst_readfile(dir.file(file + ".log"))
+                          : std::string();
+    EXPECT_EQ(log, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.file(file + ".png")));
+  }
+
+  // cam's own frame of the board in file showing only the layer codes layers (cam_harness), the
+  // world box window ("x0,y0,x1,y1") in view or, when empty, the whole board; its view transform
+  // into v.
+  Lit camframe(const std::string &file, const std::string &layers, const std::string &window,
+               View *v) {
+    Lit l;
+    std::vector<std::string> args = {"frame", dir.file("cam.png"), bindir(), dir.file(file),
+                                     "board"};
+    if (window.empty()) args.push_back("101");
+    Child c = spawnin(dir.path(), tst_programpath("cam_harness"), args,
+                      {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + dir.file(".no-language.vdb"),
+                       "VUX_FONTLIB=" + dir.file("lyt.fnt"), "VUX_RULELIB=" + dir.file(file),
+                       "CAM_HARNESS_SHOW=" + layers, "CAM_HARNESS_WINDOW=" + window,
+                       "CAM_HARNESS_VIEW=" + dir.file("view.txt")},
+                      60);
+    EXPECT_EQ(c.code, 0) << c.out;
+    std::FILE *f = std::fopen(dir.file("view.txt").c_str(), "r");
+    if (!f) return ADD_FAILURE() << "no view transform", l;
+    int n = std::fscanf(f, "%lf %lf %lf %lf %d %d %d %d %d", &v->xmin, &v->ymin, &v->ppux, &v->ppuy,
+                        &v->left, &v->bottom, &v->w, &v->h, &v->mirror);
+    std::fclose(f);
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(v->mirror, 0);
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (plq_loadpng(dir.file("cam.png").c_str(), &px, &w, &h) != 0 || v->left + v->w > w ||
+        v->bottom + v->h > h)
+      return ADD_FAILURE() << "cam's frame", l;
+    l.w = v->w, l.h = v->h;
+    for (int r = 0; r < l.h; ++r)
+      for (int c = 0; c < l.w; ++c)
+        l.on.push_back(
+            bright(px[size_t(h - 1 - (v->bottom + r)) * size_t(w) + size_t(v->left + c)]));
+    return l;
+  }
+  // gerbv's picture of files on the pixels of cam's work area: the same pixels per inch, the
+  // lower left corner at the lower left pixel's outer corner (the Gerber coordinates are the
+  // board's, the CAM origin at 0, 0).
+  Lit gerbvframe(const std::string &gerbv, const std::vector<std::string> &files, const View &v) {
+    Lit l;
+    char dpi[64], origin[64], window[64];
+    std::snprintf(dpi, sizeof dpi, "--dpi=%.4fx%.4f", v.ppux * 960, v.ppuy * 960);
+    std::snprintf(origin, sizeof origin, "--origin=%.6f;%.6f", (v.xmin - 0.5 / v.ppux) / 960,
+                  (v.ymin - 0.5 / v.ppuy) / 960);
+    std::snprintf(window, sizeof window, "--window=%dx%d", v.w, v.h);
+    std::vector<std::string> args = {
+        "-x", "png", "-B", "0", dpi, origin, window, "-b", "#000000", "-o", dir.file("gerbv.png")};
+    for (size_t i = 0; i < files.size(); ++i) {
+      args.push_back("-f");
+      args.push_back("#ffffffff");
+    }
+    for (const std::string &f : files) args.push_back(dir.file(f));
+    Child g = spawnin(dir.path(), gerbv, args, {}, 60);
+    EXPECT_EQ(g.code, 0) << g.out;
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    if (plq_loadpng(dir.file("gerbv.png").c_str(), &px, &w, &h) != 0 || w != v.w || h != v.h)
+      return ADD_FAILURE() << "gerbv's picture " << w << " x " << h, l;
+    l.w = w, l.h = h;
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        l.on.push_back(bright(px[size_t(h - 1 - r) * size_t(w) + size_t(c)]));
+    return l;
+  }
+
+  TstDir dir{"camout"};
+};
+
+TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
+  ASSERT_EQ(writeboard(dir.file("camout.ddb")), 0);
+  Child c = camout("camout.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+
+  // The drill file: inch, leading zeros omitted; 25 and 28 units share the tool of 25 (0.0260
+  // inch), 40 units its own (0.0417 inch). Holes per tool in scan order: the parts u1 (at
+  // 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at 1000, 2200: y turns
+  // over), then the vias.
+  struct Hole {
+    double x, y;
+  };
+  const std::vector<Hole> tool1 = {{850, 1000}, {1000, 1000}, {2500, 850}, {2500, 1000},
+                                   {850, 2200}, {1000, 2200}, {3000, 600}, {3500, 1200}};
+  const std::vector<Hole> tool2 = {{1000, 1150}, {2350, 1000}, {1000, 2050}};
+  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
+  int n = 1;
+  for (const auto *holes : {&tool1, &tool2}) {
+    char line[64];
+    std::snprintf(line, sizeof line, "T%02d\n", n++);
+    drl += line;
+    for (const Hole &h : *holes) {
+      std::snprintf(line, sizeof line, "X%ldY%ld\n", tenthmil(h.x), tenthmil(h.y));
+      drl += line;
+    }
+  }
+  drl += "M30\n";
+  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drl);
+
+  // Flashes: the round and square pads of every through pin on both layers, the rectangle of
+  // pin 3 turned with u2; the rectangle on layer 1 of pin 5 lies on layer 2 under the mirrored
+  // u3. The odd pads are regions.
+  const std::string l1 = tst_readfile(dir.file("board-l1.gbr"));
+  const std::string l2 = tst_readfile(dir.file("board-l2.gbr"));
+  struct Flash {
+    const std::string *file;
+    std::string aperture;  // the aperture definition's shape and size
+    double x, y;           // units
+  } flashes[] = {
+      {&l1, "C,0.062500", 850, 1000},           {&l2, "C,0.062500", 850, 1000},
+      {&l1, "R,0.062500X0.062500", 1000, 1000}, {&l1, "R,0.083333X0.041667", 1150, 1000},
+      {&l1, "R,0.041667X0.083333", 2500, 1150}, {&l1, "R,0.052083X0.031250", 1000, 850},
+      {&l2, "R,0.052083X0.031250", 1000, 2350}, {&l1, "C,0.062500", 3000, 600},
+  };
+  for (const Flash &f : flashes) {
+    SCOPED_TRACE(f.aperture + " " + std::to_string(f.x) + " " + std::to_string(f.y));
+    size_t def = f.file->find(f.aperture + "*%");
+    ASSERT_NE(def, std::string::npos);
+    // The D-code of the aperture stands before its shape: "%ADD<n>".
+    size_t add = f.file->rfind("%ADD", def);
+    std::string dcode = f.file->substr(add + 4, def - add - 4);
+    std::string at =
+        "X" + std::to_string(tenthmil(f.x)) + "Y" + std::to_string(tenthmil(f.y)) + "D03*";
+    size_t pos = f.file->find(at);
+    ASSERT_NE(pos, std::string::npos) << *f.file;
+    // The last aperture selected before the flash is this one.
+    size_t sel = f.file->rfind("\nD", pos);
+    ASSERT_NE(sel, std::string::npos);
+    EXPECT_EQ(f.file->substr(sel + 2, f.file->find('*', sel) - sel - 2), dcode);
+  }
+  EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
+
+  expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
+  if (HasFatalFailure()) return;
+
+  // The pictures: gerbv's of each layer file and of the drill file against cam's frame of the
+  // same board showing only that layer (with the items on all layers) or only the drill holes,
+  // filled: the whole board, and the parts u1, u2 (turned) and u3 (mirrored) up close. The work
+  // area holds 295 x 174 pixels; the whole board puts 23 units on a pixel, the close views 3.5.
+  // Outside the one-pixel band along the edges, where the two rasterisers may round either way
+  // (cam draws a line of less than a pixel one pixel wide, gerbv blends it into the
+  // background), at most 2 % of the lit pixels may differ.
+  ASSERT_TRUE(tst_needprogram("cam_harness"));
+  const std::string u1 = "700,700,1400,1300", u2 = "2200,700,2800,1300", u3 = "700,1900,1400,2500";
+  const struct {
+    std::string show, file, window;
+  } pictures[] = {
+      {"0,-1", "board-l1.gbr", ""}, {"0,-1", "board-l1.gbr", u1}, {"0,-1", "board-l1.gbr", u2},
+      {"0,-1", "board-l1.gbr", u3}, {"1,-1", "board-l2.gbr", ""}, {"1,-1", "board-l2.gbr", u3},
+      {"-7", "board.drl", u1},      {"-7", "board.drl", u2},      {"-7", "board.drl", u3},
+  };
+  for (const auto &p : pictures) {
+    SCOPED_TRACE(p.file + " " + p.window);
+    View v;
+    Lit cam = camframe("camout.ddb", p.show, p.window, &v);
+    Lit ger = gerbvframe(gerbvpath(), {p.file}, v);
+    ASSERT_FALSE(cam.on.empty() || ger.on.empty());
+    Diff d = compare(cam, ger);
+    EXPECT_GT(d.lit, 50);
+    EXPECT_LE(d.differ, d.lit / 50) << d.differ << " of " << d.lit << " differ";
+  }
+}
+
+// The demo board as the demo converts it (fremdin on demo/board.cdi): through-hole parts on
+// both layers, no board outline (the work area's frame stands in) and two hole diameters 0.005
+// inch apart, more than the tolerance.
+TEST_F(CamOut, DemoBoard) {
+  ASSERT_TRUE(tst_needprogram("fremdin"));
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  std::filesystem::copy_file(std::string(src ? src : ".") + "/demo/board.cdi",
+                             dir.file("board.cdi"));
+  TstRun f = tst_runprogram(dir.path(), "fremdin", {"board"});
+  ASSERT_EQ(f.code, 0) << f.out;
+  Child c = camout("board.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+  const std::string drl = tst_readfile(dir.file("board.drl"));
+  EXPECT_EQ(drl.substr(0, drl.find("%")), "M48\nINCH,TZ\nT01C0.0350\nT02C0.0400\n");
+  // Twenty holes, as many as flashes on each layer.
+  size_t holes = 0;
+  for (size_t p = drl.find("\nX"); p != std::string::npos; p = drl.find("\nX", p + 1)) holes++;
+  EXPECT_EQ(holes, 20u);
+  for (const char *l : {"board-l1.gbr", "board-l2.gbr"}) {
+    const std::string g = tst_readfile(dir.file(l));
+    size_t flashes = 0;
+    for (size_t p = g.find("D03*"); p != std::string::npos; p = g.find("D03*", p + 1)) flashes++;
+    EXPECT_EQ(flashes, 20u) << l;
+  }
+  EXPECT_NE(tst_readfile(dir.file("board-outline.gbr")).find("G01X19000Y-1000D01*"),
+            std::string::npos);
+  expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
+}
+
+}  // namespace
