@@ -254,7 +254,7 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
     }
   }
   int arrival = rte_maze(net, search, channel, maxvias, e.rip.level, flags, corridor >= 0, margin,
-                         windowmode, -1, -1, clr, width);
+                         windowmode, e.rip.swap1, e.rip.swap2, clr, width);
   if (arrival >= 0) {
     if (!e.rip.searchonly)
       storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);
