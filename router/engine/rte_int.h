@@ -2036,6 +2036,9 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
 // rte_ripup: the rip-up loop: mode 0 normal (limits raised once near completion with parameter
 // 42), 1 single pass, 2 the first open connection only.
 void rte_ripup(int net, int mode);
+// rte_ripupraises: whether the rip-up loop in the mode raises its limits (parameter 42 set,
+// mode 0, more than 99.5 % of the connections routed, not raised before in the call).
+int rte_ripupraises(int mode, int routed, int total, int raised);
 // rte_fullroute: the complete initial run, the rip-up loop, parameter 0 optimiser passes (with
 // parameter 41 the via cost at least 20 for them, restored when the call leaves, also through
 // the recovery point) and a final initial pass.

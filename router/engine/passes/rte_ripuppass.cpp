@@ -185,6 +185,10 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
   return changed || first;
 }
 
+int rte_ripupraises(int mode, int routed, int total, int raised) {
+  return rte_par.val[42] && mode == 0 && !raised && total > 0 && (double)routed / total > 0.995;
+}
+
 void rte_ripup(int net, int mode) {
   RteEngine &e = rte_en;
   RteProgress &p = e.prog;
@@ -199,8 +203,7 @@ void rte_ripup(int net, int mode) {
       if (!rte_ripuppass(net, par[2], level, depth, tries, 0, mode != 2)) break;
       if (mode == 2) return;
     }
-    if (par[42] && mode == 0 && !raised && p.total > 0 && (double)p.routed / p.total > 0.995 &&
-        rte_openleft(net) > 0 && !aborted()) {
+    if (rte_ripupraises(mode, p.routed, p.total, raised) && rte_openleft(net) > 0 && !aborted()) {
       level = std::max(level, 6), depth = std::max(depth, 200), tries = std::max(tries, 10);
       raised = true;
       start = -1;

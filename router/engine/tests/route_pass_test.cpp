@@ -1266,3 +1266,102 @@ TEST_F(RoutePasses, PinAndGateSwaps) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(e.objs.at(pin[i])->net, nets[i]);
   }
 }
+
+// r_netdelete deletes the net's routes only: its stored trace keeps its cells and still joins
+// its pin, and the net routes again afterwards.
+TEST_F(RoutePasses, NetDeletionKeepsStoredTraces) {
+  // Net 5: pins at (200, 200), (800, 200) and (500, 600) (surface-mount pads on layer 0), a
+  // stored trace from the first pin to (400, 200) on layer 0. Engine = caller x 5 + 240; the
+  // trace's cell at caller (300, 200) is (14, 10).
+  ASSERT_EQ(rt_start(1, 2), 0);
+  rt_square(0, 0, 1000, 800);
+  ASSERT_EQ(r_border(), 0);
+  ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+  ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
+  ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+  ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+  ASSERT_EQ(r_viastack(2), 0);
+  const double at[3][2] = {{200, 200}, {800, 200}, {500, 600}};
+  for (int k = 0; k < 3; ++k)
+    ASSERT_EQ(r_plcpin(k + 1, 0, -1, at[k][0], at[k][1], 0, 0, -1, 1, 12, 0, 0), 0);
+  const int keys[3] = {1, 2, 3};
+  ASSERT_EQ(r_storecon(5, 0, 3, keys, 0, nullptr, 0, nullptr), 0);
+  r_clrpath();
+  r_pathpoint(200, 200, 0), r_pathpoint(400, 200, 0);
+  ASSERT_EQ(r_conpath(5, -1, 0, 12, 1, 0), 0) << rt_kind();
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0) << rt_kind();
+  const RteEngine &e = rte_en;
+  ASSERT_EQ(e.traces.count, 1);
+  const int cell = rte_cell(e.m, 0, 14, 10);
+  EXPECT_GT(cell, RTE_FREE_MAX);
+  auto joined = [&] { return e.traces.at(0)->island == e.objs.at(0)->island; };
+  EXPECT_TRUE(joined());
+  ASSERT_EQ(r_croute(), 0);
+  ASSERT_EQ(e.prog.routed, e.prog.total);
+  ASSERT_EQ(r_netdelete(5), 0);
+  EXPECT_EQ(e.prog.routed, 0);
+  for (int r = 0; r < e.routes.count; ++r)
+    EXPECT_TRUE(e.routes.at(r)->flags == RTE_RT_FREE || (e.routes.at(r)->flags & RTE_RT_DELETED));
+  EXPECT_EQ(e.traces.count, 1);
+  EXPECT_EQ(rte_cell(e.m, 0, 14, 10), cell);
+  EXPECT_TRUE(joined());
+  ASSERT_EQ(r_croute(), 0);
+  EXPECT_EQ(e.prog.routed, e.prog.total);
+}
+
+// The rip-up loop raises its limits once per call, in mode 0 only, with parameter 42 set, and
+// only above 99.5 % routed.
+TEST_F(RoutePasses, RipUpLoopRaisesItsLimits) {
+  struct Case {
+    int p42, mode, routed, total, raised, raises;
+  } cases[] = {
+      {1, 0, 996, 1000, 0, 1}, {1, 0, 995, 1000, 0, 0}, {1, 0, 1000, 1000, 0, 1},
+      {1, 0, 996, 1000, 1, 0}, {1, 1, 996, 1000, 0, 0}, {1, 2, 996, 1000, 0, 0},
+      {0, 0, 996, 1000, 0, 0}, {1, 0, 0, 0, 0, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.p42) + " mode " + std::to_string(k.mode) + " " +
+                 std::to_string(k.routed) + "/" + std::to_string(k.total) + " raised " +
+                 std::to_string(k.raised));
+    rte_par.val[42] = k.p42;
+    EXPECT_EQ(rte_ripupraises(k.mode, k.routed, k.total, k.raised), k.raises);
+  }
+}
+
+// A board with two supply planes (nets 1 and 2 on r_init's list) whose supply pins are
+// surface-mount pads: the full router joins them to their planes through vias, and the checker
+// (the planes joining the drilled copper of their nets) finds the board complete.
+TEST_F(RoutePasses, SupplyPlaneBoardCompletesThroughPlaneVias) {
+  FxBoard b;
+  b.member = "planes";
+  b.layers = 2;
+  b.supplynets = {1, 2};
+  b.padstacks = {{1, 1, 10, 10, 0, -1}, {10, 2, 18, 18, 10, -1}};
+  b.viastacks = {10};
+  b.w = 1200, b.h = 800;
+  b.parts = {{1, 300, 400, 0}, {2, 900, 400, 0}};
+  // Per part: pins 1 and 2 on the planes, 3 and 4 to the other part.
+  int key = 1;
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < 4; ++i) b.pins.push_back({key++, i + 1, p, 0, (i - 1.5) * 100, 1});
+  b.nets = {{1, {1, 5}, true}, {2, {2, 6}, true}, {100, {3, 7}, false}, {101, {4, 8}, false}};
+  b.connections = 6;
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(rt_feed(b), 0) << rt_kind() << " " << rt_number();
+  const double edge = rte_edgedist() * rte_en.inv;
+  ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+  EXPECT_EQ(rte_en.prog.routed, rte_en.prog.total);
+  const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+  int vias[3] = {};
+  for (const std::string &c : wb)
+    for (int net : {1, 2}) vias[net] += c.rfind("drawvia(" + std::to_string(net) + ",", 0) == 0;
+  EXPECT_GE(vias[1], 1);
+  EXPECT_GE(vias[2], 1);
+  const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+    EXPECT_EQ(after.completion, 1.0);
+  }
+}
