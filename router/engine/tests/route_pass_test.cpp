@@ -1365,3 +1365,35 @@ TEST_F(RoutePasses, SupplyPlaneBoardCompletesThroughPlaneVias) {
     EXPECT_EQ(after.completion, 1.0);
   }
 }
+
+// Two via types of equal layer count (two through via stacks): the grid-array generator gives
+// neighbouring balls alternating types as their first option, the other type second.
+TEST_F(RoutePasses, FanOutViaTypesAlternate) {
+  FxBoard b = arrayboard(4, 4, 96);
+  b.padstacks.push_back({11, 2, 18, 18, 10, -1});
+  b.viastacks.push_back(-12);  // a further via stack: -(number + 1)
+  fedarray(b, 2);
+  const RteEngine &e = rte_en;
+  ASSERT_EQ(e.viatypes.count, 2);
+  const std::vector<int> pins = optionpins();
+  ASSERT_EQ(pins.size(), 16u);
+  auto types = [&](int o) {
+    std::vector<int> out;
+    for (int q = e.objs.at(o)->fanout; q >= 0; q = e.escapes.at(q)->next)
+      out.push_back(e.stubs.base[e.escapes.at(q)->stub].pts[0].layer);
+    return out;
+  };
+  // Ball i of the array: column i % 4, row i / 4 (objects in pin order).
+  int first[16];
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<int> t = types(pins[i]);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_NE(t[0], t[1]);
+    first[i] = t[0];
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (i % 4 < 3) EXPECT_NE(first[i], first[i + 1]) << i;
+    if (i < 12) EXPECT_NE(first[i], first[i + 4]) << i;
+  }
+}
