@@ -1397,3 +1397,54 @@ TEST_F(RoutePasses, FanOutViaTypesAlternate) {
     if (i < 12) EXPECT_NE(first[i], first[i + 4]) << i;
   }
 }
+
+// The via-in-pad options (parameter 51) take per layer the partial via type of fewest layers
+// that reaches it: on a 4-layer board with vias 0-1, 0-2 and 2-3 (and a through via) a pad on
+// layer 0 gets the 0-1 via, one on layer 3 the 2-3 via.
+TEST_F(RoutePasses, ViaInPadChoicePerLayer) {
+  ASSERT_EQ(r_setpar(51, 1), 0);
+  ASSERT_EQ(rt_start(1, 4), 0);
+  rt_square(0, 0, 1000, 800);
+  ASSERT_EQ(r_border(), 0);
+  // Pad stacks 1 (layer 0) and 6 (layer 3): surface-mount pads, half size 20.
+  for (auto [number, layer] : {std::pair{1, 0}, std::pair{6, 3}}) {
+    ASSERT_EQ(r_padstack(number, 0, 0, 0), 0);
+    ASSERT_EQ(r_stdpad(number, layer, 1, 20), 0);
+  }
+  // Via pad stacks: 2 through, 3 on layers 0-1, 4 on 0-2, 5 on 2-3.
+  struct Via {
+    int number;
+    std::vector<int> layers;
+  } vias[] = {{2, {}}, {3, {0, 1}}, {4, {0, 1, 2}}, {5, {2, 3}}};
+  for (const Via &v : vias) {
+    ASSERT_EQ(r_padstack(v.number, 0, 0, 4), 0);
+    if (v.layers.empty()) ASSERT_EQ(r_stdpad(v.number, -1, 1, 5), 0);
+    for (int l : v.layers) ASSERT_EQ(r_stdpad(v.number, l, 1, 5), 0);
+  }
+  for (const Via &v : vias) ASSERT_EQ(r_viastack(v.number), 0) << v.number << " " << rt_kind();
+  // The pins at (300, 396) and (708, 396): engine x 5 + 240 on the via's place in its cell (half
+  // a cell, 60), as grid mode needs.
+  ASSERT_EQ(r_plcpart(1, -1, 504, 396, 0, 0, 0, -1, 0, 0), 0);
+  ASSERT_EQ(r_plcpin(1, 1, 1, -204, 0, 0, 0, -1, 1, 12, 0, 0), 0);
+  ASSERT_EQ(r_plcpin(2, 2, 1, 204, 0, 0, 0, -1, 6, 12, 0, 0), 0);
+  const int keys[2] = {1, 2};
+  ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0) << rt_kind() << " " << rt_number();
+  const RteEngine &e = rte_en;
+  // The via type of the pin's first option, as the pad stack number of its via stack.
+  auto viastack = [&](int pin) {
+    const int q = e.objs.at(pin)->fanout;
+    if (q < 0) return -1;
+    const RteStub &st = e.stubs.base[e.escapes.at(q)->stub];
+    return e.padstacks.at(e.viatypes.at(st.pts[0].layer)->padstack)->number;
+  };
+  int pins[2] = {-1, -1};
+  for (int o = 0; o < e.objs.count; ++o)
+    if (e.objs.at(o)->kind == RTE_OBJ_PIN)
+      pins[e.padstacks.at(e.footprints.at(e.objs.at(o)->footprint)->padstack)->number == 1 ? 0
+                                                                                           : 1] = o;
+  ASSERT_GE(pins[0], 0);
+  ASSERT_GE(pins[1], 0);
+  EXPECT_EQ(viastack(pins[0]), 3);
+  EXPECT_EQ(viastack(pins[1]), 5);
+}
