@@ -1448,3 +1448,45 @@ TEST_F(RoutePasses, ViaInPadChoicePerLayer) {
   EXPECT_EQ(viastack(pins[0]), 3);
   EXPECT_EQ(viastack(pins[1]), 5);
 }
+
+// A connection of a supply-plane pin with a preferred fan-out option (its via reaches the
+// plane) is made without a search: the route holds only the option's via escape and ends on
+// the supply record; the full router's copper passes the checker, the plane joining the vias.
+TEST_F(RoutePasses, SupplyConnectionThroughAPreferredOption) {
+  FxBoard b = arrayboard(4, 4, 96);
+  b.supplynets = {1};
+  b.padstacks[2].mask = 1;  // the via reaches plane 0
+  b.nets[1] = {1, {2, 10}, true};
+  fedarray(b, 2);
+  const RteEngine &e = rte_en;
+  int c = 0;
+  while (c < e.conns.count && e.conns.base[c].t2 >= 0) ++c;
+  ASSERT_LT(c, e.conns.count) << "a connection to the plane";
+  const int pin = e.conns.base[c].t1;
+  int preferred = 0;
+  for (int q = e.objs.at(pin)->fanout; q >= 0; q = e.escapes.at(q)->next)
+    preferred += e.escapes.at(q)->preferred;
+  ASSERT_GT(preferred, 0);
+  const int routes = e.routes.count;
+  int routed = 0;
+  ASSERT_EQ(rt_frame([&] { routed = rte_routecon(c, 0, 0, 0, -1, -1, 0, 1, 0); }), 0)
+      << rt_number();
+  ASSERT_EQ(routed, 1);
+  EXPECT_TRUE(rte_condone(c));
+  ASSERT_EQ(e.routes.count, routes + 1);
+  const RteRoute &rt = *e.routes.at(routes);
+  EXPECT_EQ(rt.kb, RTE_TK_SUPPLY);
+  EXPECT_EQ(rt.ta, pin);
+  ASSERT_EQ(rt.npts, 1);
+  EXPECT_EQ(rt.pts[0].flags & RTE_RP_SPECIAL, RTE_RP_ESCAPE);
+  EXPECT_EQ(e.escapes.at(rt.pts[0].x)->user, routes);
+  // The whole board.
+  fedarray(b, 2);
+  const double edge = rte_edgedist() * rte_en.inv;
+  ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+  const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+  }
+}
