@@ -241,14 +241,16 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
   if (n.supplyplane) maxvias = rte_par.val[2];
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
-  // The fan-out options of the net's pins are not switched on for the search (open: routed from
-  // switched-on options, connections of neighbouring balls have come to overlap); a supply
-  // connection takes a preferred option of its pin without a search.
+  // A supply connection takes a preferred option of its pin without a search (before the
+  // options below, which could take that option for the search). Then the fan-out options of
+  // the connection's pins (every island's in seeding modes 1 and 2) are switched on: the search
+  // may start from or end on their vias.
   if (supply >= 0 && !e.rip.searchonly &&
       planeoption(conn, net, supply, width, margin, margin2, depth) >= 0) {
     rte_fanoff();
     return 1;
   }
+  rte_fannet(conn, mode != 0, width);
   if (direct) return rte_fanoff(), 0;
   rte_netreenter(0, net);
   int result = 0;

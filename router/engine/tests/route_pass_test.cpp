@@ -1082,6 +1082,16 @@ TEST_F(RoutePasses, FullRouterOnAnArrayWithFanOutOptions) {
     const int routed0 = rte_en.prog.routed;
     ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
     EXPECT_GT(rte_en.prog.routed, routed0);
+    // Connections routed from or to a switched-on option hold its via escape (the searches
+    // of the connection router, not only the pin fan-out).
+    int through = 0;
+    for (int r = 0; r < rte_en.routes.count; ++r) {
+      const RteRoute &rt = *rte_en.routes.at(r);
+      if (!live(r) || rt.conn < 0) continue;
+      for (int i = 0; i < rt.npts; ++i)
+        through += (rt.pts[i].flags & RTE_RP_SPECIAL) == RTE_RP_ESCAPE;
+    }
+    EXPECT_GT(through, 0);
     const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
     if (after.measured) {
       EXPECT_TRUE(after.faults.empty())
