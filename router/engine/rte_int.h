@@ -1948,9 +1948,10 @@ void rte_swapsundo();
 // ---- Rip-up inside the search (rip/rte_ripup.cpp) ----
 // The rip-up switches of the connection router: the rip-up level its search runs at and whether
 // the way found is only searched (a rip-up search: not traced back, not stored); the first
-// rip-up pass of the run has been made.
+// rip-up pass of the run has been made; the swap terminals of the swap route's search (-1 none).
 struct RteRip {
   int level = 0, searchonly = 0, firstpass = 0;
+  int swap1 = -1, swap2 = -1;
 };
 // rte_ripclear: every live route's candidate state cleared (unless protected), its ripped-route
 // link reset.
@@ -1980,6 +1981,16 @@ void rte_ripnext();
 // searches at the rip-up level, each protecting the routes the way before it ripped; the last
 // deletes them. 1 when the last search found a way.
 int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int window);
+// rte_swapsearch: the swap route of an open connection (fatal 1184 for a done one): tries + 1
+// searches at rip-up level 1 with the connection's two ends as swap terminals (only routes
+// ending on a pin swappable with one of them are candidates), each earlier one protecting the
+// route its way ripped; the last carries out the swap (rte_swaproutecommit). 1 when the last
+// search found a way.
+int rte_swapsearch(int conn, int maxvias, int depth, int tries, int window);
+// rte_swaproutecommit: the swap a swap route's way needs: the connection's first end, then its
+// second (a supply end skipped), tried against the ripped route's pin terminals A and B with
+// rte_swaptest (done, no undo); the first swap made ends it, none is fatal 1185.
+void rte_swaproutecommit(int route, int conn);
 // rte_fanout: the fan-out of an SMD pin (a pin of a net neither excluded, supply-plane nor
 // single-pin, not yet joined to copper of its island): after a status report, unless direct
 // only, a search from the pin with one via whose first layer change ends it; the way becomes a
@@ -2025,6 +2036,9 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
 // rte_ripup: the rip-up loop: mode 0 normal (limits raised once near completion with parameter
 // 42), 1 single pass, 2 the first open connection only.
 void rte_ripup(int net, int mode);
+// rte_ripupraises: whether the rip-up loop in the mode raises its limits (parameter 42 set,
+// mode 0, more than 99.5 % of the connections routed, not raised before in the call).
+int rte_ripupraises(int mode, int routed, int total, int raised);
 // rte_fullroute: the complete initial run, the rip-up loop, parameter 0 optimiser passes (with
 // parameter 41 the via cost at least 20 for them, restored when the call leaves, also through
 // the recovery point) and a final initial pass.

@@ -399,7 +399,7 @@ void rte_emitroute(int route, int mode) {
   e.pen.pending = 0;
   if (rt.flags & RTE_RT_DELETED) return;
   RteRoutePoint *pts = rt.pts;
-  const int n = rt.npts;
+  int n = rt.npts;
   const int netcode = net.number;
   for (int k = 0; k < n; ++k) {
     if (pts[k].flags & RTE_RP_VIA) rte_emitvia(pts[k].x, mode, netcode);
@@ -415,8 +415,13 @@ void rte_emitroute(int route, int mode) {
   }
   Conv cv;
   cv.mode = mode, cv.netcode = netcode, cv.width = rt.width;
-  if (n > 0 && (pts[0].flags & RTE_RP_ESCAPE))
+  // A route that ends on a via escape (the search reached it) starts with its escape point: the
+  // stub is drawn first, and the path proper begins with the next point (its first point, with
+  // no point before it to enter from).
+  if (n > 0 && (pts[0].flags & RTE_RP_ESCAPE)) {
     rte_emitstub(pts[0].x, mode, netcode, 0, &cv.started);
+    ++pts, --n;
+  }
   const int *par = rte_par.val;
   int player = -1, pcx = 0, pcy = 0, pflags = 0;
   double poff = 0, PX = 0, PY = 0;

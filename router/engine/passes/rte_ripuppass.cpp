@@ -22,17 +22,25 @@ struct Best {
   int depth = 0, tries = 0, conn = -1;
 };
 
-// One try of the connection at depth k: the rip-up search (window 1, then the open window), the
-// connection routed in the room made, what it ripped re-routed. False when the search found
-// nothing (the tries end); *incomplete when a ripped connection stays open.
-bool attempt(int c, int k, int l, int maxvias, int level, bool *incomplete) {
+// One try of the connection at depth k: with swap (the second pass at depth 0) the swap route
+// first; unless that made the connection done, the rip-up search (window 1, then the open
+// window) and the connection routed in the room made; what was ripped re-routed. False when a
+// search found nothing (the tries end); *incomplete when a ripped connection stays open.
+bool attempt(int c, int k, int l, int maxvias, int level, bool swap, bool *incomplete) {
   RteEngine &e = rte_en;
   const int number = e.nets.at(e.conns.base[c].net)->number;
-  rte_report(number, -2, maxvias, k);
-  int window = 1;
-  if (!rte_ripsearch(c, maxvias, level, k + 1, l, window)) {
-    window = openwindow();
-    if (aborted() || !rte_ripsearch(c, maxvias, level, k + 1, l, window)) return false;
+  if (swap) {
+    rte_report(number, -5, maxvias, k);
+    if (!rte_swapsearch(c, maxvias, 1, l, openwindow())) return false;
+  }
+  int window = openwindow();
+  if (!rte_condone(c) && !aborted()) {
+    rte_report(number, -2, maxvias, k);
+    window = 1;
+    if (!rte_ripsearch(c, maxvias, level, k + 1, l, window)) {
+      window = openwindow();
+      if (aborted() || !rte_ripsearch(c, maxvias, level, k + 1, l, window)) return false;
+    }
   }
   if (!rte_condone(c) && !rte_routeretry(c, 0, maxvias, 0x3873, k, window, 0, 0) && !aborted() &&
       !rte_condone(c))
@@ -80,18 +88,15 @@ int rte_ripupcon(int conn, int maxvias, int level, int maxdepth, int maxtries, i
       rte_resetsearchbox();
       bool tried = false;
       int lastl = l;
-      // The swap route (the second switch at depth 0) is not made: its tries end at once.
-      if (!(second && k == 0)) {
-        for (; l <= maxtries && !aborted(); ++l) {
-          tried = true, lastl = l;
-          if (!attempt(c, k, l, maxvias, level, &incomplete)) break;
-          if (rte_condone(c) && !all) {
-            rte_purge();
-            rte_report(-1, -1, -1, -1);
-            return 0;
-          }
-          if (rte_condone(c)) break;
+      for (; l <= maxtries && !aborted(); ++l) {
+        tried = true, lastl = l;
+        if (!attempt(c, k, l, maxvias, level, second && k == 0, &incomplete)) break;
+        if (rte_condone(c) && !all) {
+          rte_purge();
+          rte_report(-1, -1, -1, -1);
+          return 0;
         }
+        if (rte_condone(c)) break;
       }
       e.conns.base[c].margin = -1;
       anytried |= tried;
@@ -180,6 +185,10 @@ int rte_ripuppass(int net, int maxvias, int level, int depth, int tries, int sec
   return changed || first;
 }
 
+int rte_ripupraises(int mode, int routed, int total, int raised) {
+  return rte_par.val[42] && mode == 0 && !raised && total > 0 && (double)routed / total > 0.995;
+}
+
 void rte_ripup(int net, int mode) {
   RteEngine &e = rte_en;
   RteProgress &p = e.prog;
@@ -194,8 +203,7 @@ void rte_ripup(int net, int mode) {
       if (!rte_ripuppass(net, par[2], level, depth, tries, 0, mode != 2)) break;
       if (mode == 2) return;
     }
-    if (par[42] && mode == 0 && !raised && p.total > 0 && (double)p.routed / p.total > 0.995 &&
-        rte_openleft(net) > 0 && !aborted()) {
+    if (rte_ripupraises(mode, p.routed, p.total, raised) && rte_openleft(net) > 0 && !aborted()) {
       level = std::max(level, 6), depth = std::max(depth, 200), tries = std::max(tries, 10);
       raised = true;
       start = -1;

@@ -21,13 +21,21 @@ bool tracecode(int c) { return c >= RTE_TRACE && c <= RTE_TRACE + 3; }
 
 // One search of the connection at the rip-up level (-1: the net route) that only finds its way,
 // with the neighbour check on and the margin value rte_setmargin stores.
-int searchonly(int conn, int maxvias, int level, int margin, int window) {
+// With swap terminals (the swap route) only routes ending on a pin swappable with one of them
+// are candidates.
+int searchonly(int conn, int maxvias, int level, int margin, int window, int swap1 = -1,
+               int swap2 = -1) {
   RteEngine &e = rte_en;
   e.k.neighbourcheck = 1;
   e.k.margin = margin;
   e.rip.level = level, e.rip.searchonly = 1;
+  e.rip.swap1 = swap1, e.rip.swap2 = swap2;
   struct Reset {
-    ~Reset() { rte_en.rip.level = 0, rte_en.rip.searchonly = 0, rte_en.k.neighbourcheck = 0; }
+    ~Reset() {
+      RteEngine &e = rte_en;
+      e.rip.level = 0, e.rip.searchonly = 0, e.k.neighbourcheck = 0;
+      e.rip.swap1 = e.rip.swap2 = -1;
+    }
   } reset;
   return rte_routecon(conn, 0, maxvias, 0, -1, -1, window, 0, 0);
 }
@@ -166,9 +174,12 @@ void rte_ripnext() {
   if (rt.pb1 == s.ripup) --s.ripup;
 }
 
-int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int window) {
+namespace {
+
+// Before a rip-up or swap route: the routes made at a rip-up depth protected, the others free
+// to be ripped; kinds and ripped-route links cleared.
+void protectdeep() {
   RteEngine &e = rte_en;
-  if (rte_condone(conn)) rte_fatal(1121, -1, 0, 0, 1);
   for (int r = 0; r < e.routes.count; ++r) {
     RteRoute &rt = route(r);
     if (!live(rt)) continue;
@@ -176,6 +187,14 @@ int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int wi
     rt.pb2 = 0;
     rt.pass2 = -1;
   }
+}
+
+}  // namespace
+
+int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int window) {
+  RteEngine &e = rte_en;
+  if (rte_condone(conn)) rte_fatal(1121, -1, 0, 0, 1);
+  protectdeep();
   int found = 0;
   for (int t = 0; t <= tries; ++t) {
     rte_ripclear();
@@ -200,6 +219,44 @@ int rte_ripsearch(int conn, int maxvias, int level, int depth, int tries, int wi
   rte_netsrefresh();
   rte_fanoutpending();
   return found;
+}
+
+int rte_swapsearch(int conn, int maxvias, int depth, int tries, int window) {
+  RteEngine &e = rte_en;
+  if (rte_condone(conn)) rte_fatal(1184, -1, 0, 0, 1);
+  protectdeep();
+  int found = 0;
+  for (int t = 0; t <= tries; ++t) {
+    rte_ripclear();
+    const RteConn &c = e.conns.base[conn];
+    found = searchonly(conn, maxvias, 1, depth, window, c.t1, c.t2 >= 0 ? c.t2 : -1);
+    const int r = e.s.rripped;
+    const bool ripped = found && r >= 0 && live(route(r));
+    if (ripped && t < tries)
+      route(r).state = 1;
+    else if (ripped)
+      rte_swaproutecommit(r, conn);
+    rte_indexall();
+    rte_fanoutpending();
+    // A way that rips nothing needs no swap: the caller routes the connection.
+    if (!found || !ripped) break;
+  }
+  rte_detachfreed();
+  rte_netsrefresh();
+  return found;
+}
+
+void rte_swaproutecommit(int r, int conn) {
+  RteEngine &e = rte_en;
+  const RteRoute &rt = route(r);
+  const int ends[2][2] = {{rt.ka, rt.ta}, {rt.kb, rt.tb}};
+  const RteConn c = e.conns.base[conn];
+  for (int own : {c.t1, c.t2}) {
+    if (own < 0) continue;
+    for (const auto &t : ends)
+      if (t[0] == RTE_TK_OBJ && rte_swaptest(own, t[1], 1, 0)) return;
+  }
+  rte_fatal(1185, -1, 0, 0, 1);
 }
 
 namespace {

@@ -114,6 +114,24 @@ bool startfirst(const RteObj &a, const RteObj &b, double width, int net) {
 
 bool plain(const RteRoutePoint &p) { return (p.flags & RTE_RP_SPECIAL) == 0; }
 
+// The route of the path point buffer between the two owners (their islands joined): its vias
+// made (owned by it), stored, its escapes' users set, drawn. The new route.
+int newroute(int conn, int net, int sk, int so, int ek, int eo, double width, int margin,
+             int margin2, int cost, int depth) {
+  RteEngine &e = rte_en;
+  int sn, si;
+  rte_ownernet(sk, so, &sn, &si);
+  // The router vias take the route that is about to be made as their owner.
+  const int route = e.routefree >= 0 ? e.routefree : e.routes.count;
+  rte_rpfinish(net, width, route, si);
+  rte_rpclose();
+  const int r = rte_routenew(conn, si, sk, so, ek, eo, width, margin, margin2, cost, depth, net);
+  if (r != route) rte_fatal(1161, -1, 0, 0, 1);
+  rte_escapeusers(r);
+  rte_drawroute(r, 1);
+  return r;
+}
+
 // The way found: its owners, the route stored, its vias made, the route drawn. The new route.
 int storeroute(int conn, int net, int supply, double width, int margin, int margin2, int depth,
                double clr, int arrival) {
@@ -163,17 +181,36 @@ int storeroute(int conn, int net, int supply, double width, int margin, int marg
   else
     rte_joinislands(sk, ek, so, eo, 1);
   if (sn != net) rte_fatal(1027, L.x, L.y, L.layer, 1);
-  rte_ownernet(sk, so, &sn, &si);
-  // The router vias take the route that is about to be made as their owner.
-  const int route = e.routefree >= 0 ? e.routefree : e.routes.count;
-  rte_rpfinish(net, width, route, si);
-  rte_rpclose();
-  int r = rte_routenew(conn, si, sk, so, ek, eo, width, margin, margin2,
-                       e.conns.base[conn].order + e.q.changes, depth, net);
-  if (r != route) rte_fatal(1161, -1, 0, 0, 1);
-  rte_escapeusers(r);
-  rte_drawroute(r, 1);
-  return r;
+  return newroute(conn, net, sk, so, ek, eo, width, margin, margin2,
+                  e.conns.base[conn].order + e.q.changes, depth);
+}
+
+}  // namespace
+
+namespace {
+
+// A connection to a supply plane through a preferred fan-out option of its pin that switches
+// on: no search; the route runs from the option (its user route when it has one) to the plane.
+// The new route, -1 when the connection has no such option.
+int planeoption(int conn, int net, int supply, double width, int margin, int margin2, int depth) {
+  RteEngine &e = rte_en;
+  const int kind = e.supply.at(supply)->kind;
+  if (kind != RTE_SUP_PLANE && kind != RTE_SUP_AREA) return -1;
+  const int q = rte_fanon(e.conns.base[conn].t1, 1);
+  if (q < 0) return -1;
+  e.rpbuf.count = 0;
+  int sk = RTE_TK_OBJ, so = e.escapes.at(q)->pin;
+  const int user = e.escapes.at(q)->user;
+  if (user >= 0)
+    sk = RTE_TK_ROUTE, so = user;
+  else
+    rte_rpappend(RTE_RP_ESCAPE, q, 0, 0, 0);
+  RteProgress &p = e.prog;
+  ++p.routed;
+  p.best = std::max(p.best, p.routed);
+  rte_joinislands(RTE_TK_SUPPLY, sk, supply, so, 1);
+  return newroute(conn, net, sk, so, RTE_TK_SUPPLY, supply, width, margin, margin2,
+                  e.conns.base[conn].order, depth);
 }
 
 }  // namespace
@@ -204,9 +241,17 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
   if (n.supplyplane) maxvias = rte_par.val[2];
   e.k.viafirst = n.firstvia, e.k.vialast = n.lastvia;
   rte_intlistclear();
-  // The fan-out options are switched on by the pin fan-out (rte_fanout) only: routed from
-  // switched-on options, connections of neighbouring balls have come to overlap (open).
-  if (direct) return 0;
+  // A supply connection takes a preferred option of its pin without a search (before the
+  // options below, which could take that option for the search). Then the fan-out options of
+  // the connection's pins (every island's in seeding modes 1 and 2) are switched on: the search
+  // may start from or end on their vias.
+  if (supply >= 0 && !e.rip.searchonly &&
+      planeoption(conn, net, supply, width, margin, margin2, depth) >= 0) {
+    rte_fanoff();
+    return 1;
+  }
+  rte_fannet(conn, mode != 0, width);
+  if (direct) return rte_fanoff(), 0;
   rte_netreenter(0, net);
   int result = 0;
   auto finish = [&] {
@@ -254,7 +299,7 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
     }
   }
   int arrival = rte_maze(net, search, channel, maxvias, e.rip.level, flags, corridor >= 0, margin,
-                         windowmode, -1, -1, clr, width);
+                         windowmode, e.rip.swap1, e.rip.swap2, clr, width);
   if (arrival >= 0) {
     if (!e.rip.searchonly)
       storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);

@@ -1082,6 +1082,16 @@ TEST_F(RoutePasses, FullRouterOnAnArrayWithFanOutOptions) {
     const int routed0 = rte_en.prog.routed;
     ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
     EXPECT_GT(rte_en.prog.routed, routed0);
+    // Connections routed from or to a switched-on option hold its via escape (the searches
+    // of the connection router, not only the pin fan-out).
+    int through = 0;
+    for (int r = 0; r < rte_en.routes.count; ++r) {
+      const RteRoute &rt = *rte_en.routes.at(r);
+      if (!live(r) || rt.conn < 0) continue;
+      for (int i = 0; i < rt.npts; ++i)
+        through += (rt.pts[i].flags & RTE_RP_SPECIAL) == RTE_RP_ESCAPE;
+    }
+    EXPECT_GT(through, 0);
     const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
     if (after.measured) {
       EXPECT_TRUE(after.faults.empty())
@@ -1264,5 +1274,229 @@ TEST_F(RoutePasses, PinAndGateSwaps) {
     ASSERT_EQ(rt_frame([] { rte_staterestore(); }), 0) << rt_number();
     EXPECT_EQ(e.prog.swaps, 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(e.objs.at(pin[i])->net, nets[i]);
+  }
+}
+
+// r_netdelete deletes the net's routes only: its stored trace keeps its cells and still joins
+// its pin, and the net routes again afterwards.
+TEST_F(RoutePasses, NetDeletionKeepsStoredTraces) {
+  // Net 5: pins at (200, 200), (800, 200) and (500, 600) (surface-mount pads on layer 0), a
+  // stored trace from the first pin to (400, 200) on layer 0. Engine = caller x 5 + 240; the
+  // trace's cell at caller (300, 200) is (14, 10).
+  ASSERT_EQ(rt_start(1, 2), 0);
+  rt_square(0, 0, 1000, 800);
+  ASSERT_EQ(r_border(), 0);
+  ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+  ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
+  ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+  ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+  ASSERT_EQ(r_viastack(2), 0);
+  const double at[3][2] = {{200, 200}, {800, 200}, {500, 600}};
+  for (int k = 0; k < 3; ++k)
+    ASSERT_EQ(r_plcpin(k + 1, 0, -1, at[k][0], at[k][1], 0, 0, -1, 1, 12, 0, 0), 0);
+  const int keys[3] = {1, 2, 3};
+  ASSERT_EQ(r_storecon(5, 0, 3, keys, 0, nullptr, 0, nullptr), 0);
+  r_clrpath();
+  r_pathpoint(200, 200, 0), r_pathpoint(400, 200, 0);
+  ASSERT_EQ(r_conpath(5, -1, 0, 12, 1, 0), 0) << rt_kind();
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0) << rt_kind();
+  const RteEngine &e = rte_en;
+  ASSERT_EQ(e.traces.count, 1);
+  const int cell = rte_cell(e.m, 0, 14, 10);
+  EXPECT_GT(cell, RTE_FREE_MAX);
+  auto joined = [&] { return e.traces.at(0)->island == e.objs.at(0)->island; };
+  EXPECT_TRUE(joined());
+  ASSERT_EQ(r_croute(), 0);
+  ASSERT_EQ(e.prog.routed, e.prog.total);
+  ASSERT_EQ(r_netdelete(5), 0);
+  EXPECT_EQ(e.prog.routed, 0);
+  for (int r = 0; r < e.routes.count; ++r)
+    EXPECT_TRUE(e.routes.at(r)->flags == RTE_RT_FREE || (e.routes.at(r)->flags & RTE_RT_DELETED));
+  EXPECT_EQ(e.traces.count, 1);
+  EXPECT_EQ(rte_cell(e.m, 0, 14, 10), cell);
+  EXPECT_TRUE(joined());
+  ASSERT_EQ(r_croute(), 0);
+  EXPECT_EQ(e.prog.routed, e.prog.total);
+}
+
+// The rip-up loop raises its limits once per call, in mode 0 only, with parameter 42 set, and
+// only above 99.5 % routed.
+TEST_F(RoutePasses, RipUpLoopRaisesItsLimits) {
+  struct Case {
+    int p42, mode, routed, total, raised, raises;
+  } cases[] = {
+      {1, 0, 996, 1000, 0, 1}, {1, 0, 995, 1000, 0, 0}, {1, 0, 1000, 1000, 0, 1},
+      {1, 0, 996, 1000, 1, 0}, {1, 1, 996, 1000, 0, 0}, {1, 2, 996, 1000, 0, 0},
+      {0, 0, 996, 1000, 0, 0}, {1, 0, 0, 0, 0, 0},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::to_string(k.p42) + " mode " + std::to_string(k.mode) + " " +
+                 std::to_string(k.routed) + "/" + std::to_string(k.total) + " raised " +
+                 std::to_string(k.raised));
+    rte_par.val[42] = k.p42;
+    EXPECT_EQ(rte_ripupraises(k.mode, k.routed, k.total, k.raised), k.raises);
+  }
+}
+
+// A board with two supply planes (nets 1 and 2 on r_init's list) whose supply pins are
+// surface-mount pads: the full router joins them to their planes through vias, and the checker
+// (the planes joining the drilled copper of their nets) finds the board complete.
+TEST_F(RoutePasses, SupplyPlaneBoardCompletesThroughPlaneVias) {
+  FxBoard b;
+  b.member = "planes";
+  b.layers = 2;
+  b.supplynets = {1, 2};
+  b.padstacks = {{1, 1, 10, 10, 0, -1}, {10, 2, 18, 18, 10, -1}};
+  b.viastacks = {10};
+  b.w = 1200, b.h = 800;
+  b.parts = {{1, 300, 400, 0}, {2, 900, 400, 0}};
+  // Per part: pins 1 and 2 on the planes, 3 and 4 to the other part.
+  int key = 1;
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < 4; ++i) b.pins.push_back({key++, i + 1, p, 0, (i - 1.5) * 100, 1});
+  b.nets = {{1, {1, 5}, true}, {2, {2, 6}, true}, {100, {3, 7}, false}, {101, {4, 8}, false}};
+  b.connections = 6;
+  rte_testreset();
+  fakehost_install();
+  ASSERT_EQ(rt_feed(b), 0) << rt_kind() << " " << rt_number();
+  const double edge = rte_edgedist() * rte_en.inv;
+  ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+  EXPECT_EQ(rte_en.prog.routed, rte_en.prog.total);
+  const std::vector<std::string> wb = rt_writeback(fakehost().calls);
+  int vias[3] = {};
+  for (const std::string &c : wb)
+    for (int net : {1, 2}) vias[net] += c.rfind("drawvia(" + std::to_string(net) + ",", 0) == 0;
+  EXPECT_GE(vias[1], 1);
+  EXPECT_GE(vias[2], 1);
+  const FxCheck after = rt_fxcheck(b, wb, edge, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
+    EXPECT_EQ(after.completion, 1.0);
+  }
+}
+
+// Two via types of equal layer count (two through via stacks): the grid-array generator gives
+// neighbouring balls alternating types as their first option, the other type second.
+TEST_F(RoutePasses, FanOutViaTypesAlternate) {
+  FxBoard b = arrayboard(4, 4, 96);
+  b.padstacks.push_back({11, 2, 18, 18, 10, -1});
+  b.viastacks.push_back(-12);  // a further via stack: -(number + 1)
+  fedarray(b, 2);
+  const RteEngine &e = rte_en;
+  ASSERT_EQ(e.viatypes.count, 2);
+  const std::vector<int> pins = optionpins();
+  ASSERT_EQ(pins.size(), 16u);
+  auto types = [&](int o) {
+    std::vector<int> out;
+    for (int q = e.objs.at(o)->fanout; q >= 0; q = e.escapes.at(q)->next)
+      out.push_back(e.stubs.base[e.escapes.at(q)->stub].pts[0].layer);
+    return out;
+  };
+  // Ball i of the array: column i % 4, row i / 4 (objects in pin order).
+  int first[16];
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<int> t = types(pins[i]);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_NE(t[0], t[1]);
+    first[i] = t[0];
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (i % 4 < 3) EXPECT_NE(first[i], first[i + 1]) << i;
+    if (i < 12) EXPECT_NE(first[i], first[i + 4]) << i;
+  }
+}
+
+// The via-in-pad options (parameter 51) take per layer the partial via type of fewest layers
+// that reaches it: on a 4-layer board with vias 0-1, 0-2 and 2-3 (and a through via) a pad on
+// layer 0 gets the 0-1 via, one on layer 3 the 2-3 via.
+TEST_F(RoutePasses, ViaInPadChoicePerLayer) {
+  ASSERT_EQ(r_setpar(51, 1), 0);
+  ASSERT_EQ(rt_start(1, 4), 0);
+  rt_square(0, 0, 1000, 800);
+  ASSERT_EQ(r_border(), 0);
+  // Pad stacks 1 (layer 0) and 6 (layer 3): surface-mount pads, half size 20.
+  for (auto [number, layer] : {std::pair{1, 0}, std::pair{6, 3}}) {
+    ASSERT_EQ(r_padstack(number, 0, 0, 0), 0);
+    ASSERT_EQ(r_stdpad(number, layer, 1, 20), 0);
+  }
+  // Via pad stacks: 2 through, 3 on layers 0-1, 4 on 0-2, 5 on 2-3.
+  struct Via {
+    int number;
+    std::vector<int> layers;
+  } vias[] = {{2, {}}, {3, {0, 1}}, {4, {0, 1, 2}}, {5, {2, 3}}};
+  for (const Via &v : vias) {
+    ASSERT_EQ(r_padstack(v.number, 0, 0, 4), 0);
+    if (v.layers.empty()) ASSERT_EQ(r_stdpad(v.number, -1, 1, 5), 0);
+    for (int l : v.layers) ASSERT_EQ(r_stdpad(v.number, l, 1, 5), 0);
+  }
+  for (const Via &v : vias) ASSERT_EQ(r_viastack(v.number), 0) << v.number << " " << rt_kind();
+  // The pins at (300, 396) and (708, 396): engine x 5 + 240 on the via's place in its cell (half
+  // a cell, 60), as grid mode needs.
+  ASSERT_EQ(r_plcpart(1, -1, 504, 396, 0, 0, 0, -1, 0, 0), 0);
+  ASSERT_EQ(r_plcpin(1, 1, 1, -204, 0, 0, 0, -1, 1, 12, 0, 0), 0);
+  ASSERT_EQ(r_plcpin(2, 2, 1, 204, 0, 0, 0, -1, 6, 12, 0, 0), 0);
+  const int keys[2] = {1, 2};
+  ASSERT_EQ(r_storecon(5, 0, 2, keys, 0, nullptr, 0, nullptr), 0);
+  ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0) << rt_kind() << " " << rt_number();
+  const RteEngine &e = rte_en;
+  // The via type of the pin's first option, as the pad stack number of its via stack.
+  auto viastack = [&](int pin) {
+    const int q = e.objs.at(pin)->fanout;
+    if (q < 0) return -1;
+    const RteStub &st = e.stubs.base[e.escapes.at(q)->stub];
+    return e.padstacks.at(e.viatypes.at(st.pts[0].layer)->padstack)->number;
+  };
+  int pins[2] = {-1, -1};
+  for (int o = 0; o < e.objs.count; ++o)
+    if (e.objs.at(o)->kind == RTE_OBJ_PIN)
+      pins[e.padstacks.at(e.footprints.at(e.objs.at(o)->footprint)->padstack)->number == 1 ? 0
+                                                                                           : 1] = o;
+  ASSERT_GE(pins[0], 0);
+  ASSERT_GE(pins[1], 0);
+  EXPECT_EQ(viastack(pins[0]), 3);
+  EXPECT_EQ(viastack(pins[1]), 5);
+}
+
+// A connection of a supply-plane pin with a preferred fan-out option (its via reaches the
+// plane) is made without a search: the route holds only the option's via escape and ends on
+// the supply record; the full router's copper passes the checker, the plane joining the vias.
+TEST_F(RoutePasses, SupplyConnectionThroughAPreferredOption) {
+  FxBoard b = arrayboard(4, 4, 96);
+  b.supplynets = {1};
+  b.padstacks[2].mask = 1;  // the via reaches plane 0
+  b.nets[1] = {1, {2, 10}, true};
+  fedarray(b, 2);
+  const RteEngine &e = rte_en;
+  int c = 0;
+  while (c < e.conns.count && e.conns.base[c].t2 >= 0) ++c;
+  ASSERT_LT(c, e.conns.count) << "a connection to the plane";
+  const int pin = e.conns.base[c].t1;
+  int preferred = 0;
+  for (int q = e.objs.at(pin)->fanout; q >= 0; q = e.escapes.at(q)->next)
+    preferred += e.escapes.at(q)->preferred;
+  ASSERT_GT(preferred, 0);
+  const int routes = e.routes.count;
+  int routed = 0;
+  ASSERT_EQ(rt_frame([&] { routed = rte_routecon(c, 0, 0, 0, -1, -1, 0, 1, 0); }), 0)
+      << rt_number();
+  ASSERT_EQ(routed, 1);
+  EXPECT_TRUE(rte_condone(c));
+  ASSERT_EQ(e.routes.count, routes + 1);
+  const RteRoute &rt = *e.routes.at(routes);
+  EXPECT_EQ(rt.kb, RTE_TK_SUPPLY);
+  EXPECT_EQ(rt.ta, pin);
+  ASSERT_EQ(rt.npts, 1);
+  EXPECT_EQ(rt.pts[0].flags & RTE_RP_SPECIAL, RTE_RP_ESCAPE);
+  EXPECT_EQ(e.escapes.at(rt.pts[0].x)->user, routes);
+  // The whole board.
+  fedarray(b, 2);
+  const double edge = rte_edgedist() * rte_en.inv;
+  ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+  const FxCheck after = rt_fxcheck(b, rt_writeback(fakehost().calls), edge, b.clearance);
+  if (after.measured) {
+    EXPECT_TRUE(after.faults.empty())
+        << after.faults.size() << " faults, first " << after.faults.front();
   }
 }
