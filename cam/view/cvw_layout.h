@@ -48,8 +48,10 @@ int cvw_wrpoint(DdbHandle h, int type, double x, double y);
 // cvw_wrshapepoly: polygon record of shape moved to (x, y); kind 5 repeats the first point.
 int cvw_wrshapepoly(DdbHandle h, double x, double y, const GeoPoint *shape, int n, int kind,
                     int layer);
-// cvw_squareseg: the closed outline of a segment drawn with a square aperture of width w into
-// list (built with geo_addpoint, closed with geo_closepoly): 0, -1 refused, -2 memory.
+// cvw_squareseg: the outline points of a segment drawn with a square aperture of width w into
+// work->list, built with geo_addpoint (the caller closes it with geo_closepoly): 0, or the
+// answer of geo_addpoint. cvw_wrsquareseg writes the closed outline as a polygon record; a
+// segment whose outline degenerates is left out, and only a lack of memory fails (error 1).
 int cvw_squareseg(GeoWork *work, double x1, double y1, double x2, double y2, double w);
 int cvw_wrsquareseg(DdbHandle h, double x1, double y1, double x2, double y2, double w, int kind,
                     int layer);

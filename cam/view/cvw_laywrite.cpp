@@ -128,7 +128,7 @@ int cvw_squareseg(GeoWork *w, double x1, double y1, double x2, double y2, double
     int rc = geo_addpoint(&w->list, q[0], q[1], GEO_PT_CORNER);
     if (rc) return rc;
   }
-  return geo_closepoly(w);
+  return 0;
 }
 
 // A segment whose outline degenerates (no width) is left out; only a lack of memory fails.
@@ -136,6 +136,7 @@ int cvw_wrsquareseg(DdbHandle h, double x1, double y1, double x2, double y2, dou
                     int layer) {
   GeoWork w;
   int rc = cvw_squareseg(&w, x1, y1, x2, y2, wd);
+  if (rc == 0) rc = geo_closepoly(&w);
   if (rc == 0)
     rc = polyhead(h, w.list.count, layer, kind) || wrpoints(h, w.list.points, w.list.count);
   else if (rc == -2)
