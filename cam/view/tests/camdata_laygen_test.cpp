@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 
 #include "cvw_apt.h"
@@ -20,6 +21,7 @@
 #include "ldm_fixture.h"
 #include "ldm_table.h"
 #include "tst_files.h"
+#include "tst_run.h"
 
 namespace {
 
@@ -83,6 +85,14 @@ void expectloads(const std::string &file, const char *name) {
 
 class LayGen : public ::testing::Test {
  protected:
+  // dumpel's listing of the written file, the element dates replaced.
+  std::string dumpel() {
+    if (!tst_needprogram("dumpel")) return "";
+    TstRun d = tst_runprogram(dir_.path(), "dumpel", {"gen.ddb", "gen.lst"});
+    EXPECT_EQ(d.code, 0) << d.out;
+    static const std::regex date(R"(\(\d\d\.\d\d\.\d{4} / \d\d:\d\d:\d\d\))");
+    return std::regex_replace(tst_readfile(dir_.file("gen.lst")), date, "(date)");
+  }
   TstDir dir_{"camlaygen"};
   std::string file_ = dir_.file("gen.ddb");
 };
@@ -94,6 +104,7 @@ TEST_F(LayGen, ConnectivityModeJoinsFlashesAtHolesIntoOnePadstack) {
                     listing(file_, 100, "gen") + listing(file_, 102, "d012l1") +
                     listing(file_, 103, "d012");
   tst_expectgoldentext("cam/view/tests/golden/laygen_connect.txt", all);
+  tst_expectgoldentext("cam/view/tests/golden/laygen_connect.lst", dumpel());
   // One padstack serves both holes; the flash away from holes is a pad via of its own.
   EXPECT_TRUE(ldmfix::readtokens(file_, 102, "stk1").v.empty());
   std::vector<std::string> refs = ldmfix::readrefs(file_, 150, "gen");
@@ -110,6 +121,7 @@ TEST_F(LayGen, PlacementModeWritesTracesPolygonsAndVias) {
   std::string all = listing(file_, 102, "via") + listing(file_, 102, "tool3") +
                     listing(file_, 150, "gen") + listing(file_, 100, "gen");
   tst_expectgoldentext("cam/view/tests/golden/laygen_place.txt", all);
+  tst_expectgoldentext("cam/view/tests/golden/laygen_place.lst", dumpel());
   expectloads(file_, "gen");
 }
 
