@@ -559,8 +559,12 @@ int cvw_findexisting(const char *file, int mode, const char **clsname, char *nam
   };
   char n[41];
   if (mode == 0) {
-    probe(kPad, CVW_VIANAME);
-    probe(kStack, CVW_VIANAME);
+    int v = cvw_set.viadcode;
+    if (v >= 10 && v < CVW_DCODES &&
+        (cvw_model.dcodes[v].type == 1 || cvw_model.dcodes[v].type == 2)) {
+      probe(kPad, CVW_VIANAME);
+      probe(kStack, CVW_VIANAME);
+    }
     for (int t = 0; t < cvw_model.tools.count && !found; t++) {
       std::snprintf(n, sizeof n, "tool%d", cvw_model.tools[t]->number);
       probe(kStack, n);

@@ -163,6 +163,13 @@ TEST_F(LayGen, OverwriteCandidatesAreFound) {
   ASSERT_EQ(cvw_writelayout(file_.c_str(), "gen2", 0), 0);
   EXPECT_EQ(cvw_findexisting(file_.c_str(), 0, &cls, name), 1);
   EXPECT_STREQ(name, "tool3");
+  // "via" counts once the via D-code has an aperture that writes it.
+  aperture(15, 1, 30);
+  cvw_set.viadcode = 15;
+  ASSERT_EQ(cvw_writelayout(file_.c_str(), "gen3", 0), 0);
+  EXPECT_EQ(cvw_findexisting(file_.c_str(), 0, &cls, name), 1);
+  EXPECT_STREQ(cls, "Pad");
+  EXPECT_STREQ(name, "via");
 }
 
 TEST_F(LayGen, WriteFailureShowsTheDatabaseErrorAndKeepsWhatWasClosed) {
