@@ -227,10 +227,8 @@ void revduplicates() {
     while (p >= 0 && p < cv.n) {
       int b = cv.eidx[p];
       if (cnt(b) < 2 || !same(last(b), s)) break;
-      if (b != a && seg2(b) && same(first(b), e)) {
-        removeline(b);
-        continue;  // the entries before b moved one place on: b's place holds the next one
-      }
+      // A removal moves b to the front: the entries after its place stay where they are.
+      if (b != a && seg2(b) && same(first(b), e)) removeline(b);
       p++;
     }
     i = locate(false, a);
