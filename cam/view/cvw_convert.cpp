@@ -235,26 +235,31 @@ void revduplicates() {
   }
 }
 
-// One cycle of the three joining passes; the number of joins, -1 for a lack of memory.
-int joinpass() {
+// Joins neighbours of an index that start (end: end) at the same point: start to start gives
+// the earlier reversed followed by the later, end to end the earlier followed by the later
+// reversed. The number of joins, -1 for a lack of memory.
+int neighbourjoins(bool end) {
   int joins = 0;
   for (int i = 1; i < cv.n;) {
-    int p = cv.sidx[i - 1], q = cv.sidx[i];
-    if (cnt(p) >= 2 && cnt(q) >= 2 && same(first(p), first(q))) {
-      if (!join(p, true, q, false)) return -1;
+    int *idx = end ? cv.eidx : cv.sidx;
+    int p = idx[i - 1], q = idx[i];
+    if (cnt(p) >= 2 && cnt(q) >= 2 && same(end ? last(p) : first(p), end ? last(q) : first(q))) {
+      if (!join(p, !end, q, end)) return -1;
       joins++;
-      continue;
+      continue;  // the walk goes on at the same position
     }
     i++;
   }
-  for (int i = 1; i < cv.n;) {
-    int p = cv.eidx[i - 1], q = cv.eidx[i];
-    if (cnt(p) >= 2 && cnt(q) >= 2 && same(last(p), last(q))) {
-      if (!join(p, false, q, true)) return -1;
-      joins++;
-      continue;
-    }
-    i++;
+  return joins;
+}
+
+// One cycle of the three joining passes; the number of joins, -1 for a lack of memory.
+int joinpass() {
+  int joins = 0;
+  for (bool end : {false, true}) {
+    int j = neighbourjoins(end);
+    if (j < 0) return -1;
+    joins += j;
   }
   for (int i = 0; i < cv.n;) {
     int q = cv.sidx[i];
