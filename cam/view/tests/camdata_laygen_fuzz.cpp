@@ -3,9 +3,9 @@
 // eight D-codes 10..17 whose aperture type and size the record's first use sets), then x and y
 // as 16-bit values scaled by the kind's upper bits (small, large or huge coordinates):
 //   0 point of the current polyline, 1 start of a new polyline, 2 flash, 3 point of a G36/G37
-//   area, 4 hole of one of four tools, 5 a new Gerber dataset (layers: the low bits of x and y),
-//   6/7 a point repeated. The conversion and the writer run into a temporary design file, which
-//   must pass the file check and load with the layout model's reader.
+//   area, 4 hole of one of four tools, 5 a new Gerber dataset (layers: the low bits of the x
+//   and y bytes), 6/7 a point repeated. The conversion and the writer run into a temporary
+//   design file, which must pass the file check and load with the layout model's reader.
 #include <unistd.h>
 
 #include <cassert>
