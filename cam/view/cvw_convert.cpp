@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "cvw_host.h"
@@ -428,32 +429,45 @@ void mark(int l) { pts(l)[0].type = (signed char)(pts(l)[0].type | kMark); }
 std::vector<int> startorder() { return std::vector<int>(cv.sidx, cv.sidx + cv.n); }
 
 void concentric() {
-  std::vector<int> order = startorder();
   std::vector<int> cand;
-  for (int l : order)
+  for (int l : startorder())
     if (cnt(l) >= 5 && cnt(l) % 2 == 1) cand.push_back(l);
+  // Symmetry does not change here (the mark bit is not compared); candidates are found by their
+  // doubled centre in cells of 0.02, so only outlines about one centre are compared.
+  std::vector<Sym> sym(cand.size());
+  std::map<std::pair<long long, long long>, std::vector<size_t>> cells;
+  auto cell = [](double v) { return (long long)std::floor(v / 0.02); };
+  for (size_t a = 0; a < cand.size(); a++) {
+    sym[a] = symmetric(cand[a], 3);
+    if (sym[a].ok) cells[{cell(sym[a].cx), cell(sym[a].cy)}].push_back(a);
+  }
   for (size_t a = 0; a < cand.size(); a++) {
     int la = cand[a];
-    if (cnt(la) < 5) continue;  // removed meanwhile
-    Sym sa = symmetric(la, 3);
-    if (!sa.ok) continue;
+    const Sym &sa = sym[a];
+    if (cnt(la) < 5 || !sa.ok) continue;  // removed meanwhile, or not symmetric
     if (sa.box.xmax - sa.box.xmin < 3 * cv.minsize || sa.box.ymax - sa.box.ymin < 3 * cv.minsize)
       mark(la);
-    for (size_t b = a + 1; b < cand.size(); b++) {
-      int lb = cand[b];
-      if (cnt(lb) != cnt(la)) continue;
-      Sym sb = symmetric(lb, 3);
-      if (!sb.ok || std::fabs(sb.cx - sa.cx) > 0.01 || std::fabs(sb.cy - sa.cy) > 0.01) continue;
-      if (inside(sb.box, sa.box)) {
-        mark(la);
-        removeline(lb);
-        break;
+    // The first later outline in start order about the same centre that lies inside or around A.
+    size_t best = cand.size();
+    for (long long cx = cell(sa.cx) - 1; cx <= cell(sa.cx) + 1; cx++)
+      for (long long cy = cell(sa.cy) - 1; cy <= cell(sa.cy) + 1; cy++) {
+        auto it = cells.find({cx, cy});
+        if (it == cells.end()) continue;
+        for (size_t b : it->second) {
+          const Sym &sb = sym[b];
+          if (b <= a || b >= best || cnt(cand[b]) != cnt(la)) continue;
+          if (std::fabs(sb.cx - sa.cx) > 0.01 || std::fabs(sb.cy - sa.cy) > 0.01) continue;
+          if (inside(sb.box, sa.box) || inside(sa.box, sb.box)) best = b;
+        }
       }
-      if (inside(sa.box, sb.box)) {
-        mark(lb);
-        removeline(la);
-        break;
-      }
+    if (best == cand.size()) continue;
+    int lb = cand[best];
+    if (inside(sym[best].box, sa.box)) {
+      mark(la);
+      removeline(lb);
+    } else {
+      mark(lb);
+      removeline(la);
     }
   }
 }
