@@ -97,6 +97,17 @@ TEST_F(MkLayout, InvalidLayersAreRefusedBeforeAnyQuestion) {
   EXPECT_FALSE(std::filesystem::exists(file_));
 }
 
+TEST_F(MkLayout, AFileThatCannotBeWrittenShowsTheDatabaseError) {
+  data();
+  std::string bad = dir_.file("no/such/gen.ddb");
+  pick(1);
+  answer(bad.c_str());
+  answer("gen");
+  EXPECT_EQ(cvw_dispatch(207, 0), 0);
+  EXPECT_EQ(msg(), "Dateianlage '" + bad + "' fehlgeschlagen!");
+  EXPECT_STREQ(cvw_shell().designfile, "");
+}
+
 TEST_F(MkLayout, OverwriteQuestion) {
   data();
   pick(1);
