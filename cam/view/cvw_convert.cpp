@@ -132,26 +132,6 @@ void removeline(int l) {
   if (pe > 0) moveentry(cv.eidx, pe, 0);
 }
 
-// Stores pts (owned from now on) in the emptied slot at the front and moves it into place.
-void insertline(GeoPoint *p, int count) {
-  int l = cv.sidx[0];
-  assert(cnt(l) == 0 && cv.eidx[0] == l);
-  cv.r->lines[l] = CvwLine{p, count};
-  cv.r->linepoints[l] = count;
-  for (int e = 0; e < 2; e++) {
-    int *idx = e ? cv.eidx : cv.sidx;
-    int lo = 1, hi = cv.n;
-    while (lo < hi) {
-      int m = (lo + hi) / 2;
-      if (cmpidx(e, idx[m], l) < 0)
-        lo = m + 1;
-      else
-        hi = m;
-    }
-    moveentry(idx, 0, lo - 1);
-  }
-}
-
 // Stores an area outline (a copy of p) in the emptied slot nearest before the first polyline
 // of two or more points; the indexes keep their order (the slot stays among the short ones).
 bool setarea(const GeoPoint *p, int count) {
@@ -204,8 +184,24 @@ bool join(int a, bool reva, int b, bool revb) {
   if (!p) return false;
   std::memcpy(p, v.data(), sizeof(GeoPoint) * v.size());
   removeline(a);
-  removeline(b);
-  insertline(p, (int)v.size());
+  // As removing b and storing the joined polyline in its slot at the front, in one move of each
+  // index entry: b's entry goes straight to the place of its new key among the others.
+  int pos[2] = {locate(false, b), locate(true, b)};
+  std::free(cv.r->lines[b].pts);
+  cv.r->lines[b] = CvwLine{p, (int)v.size()};
+  cv.r->linepoints[b] = (int)v.size();
+  for (int e = 0; e < 2; e++) {
+    int *idx = e ? cv.eidx : cv.sidx;
+    int lo = 0, hi = cv.n - 1;  // over the index without b
+    while (lo < hi) {
+      int m = (lo + hi) / 2;
+      if (cmpidx(e, idx[m < pos[e] ? m : m + 1], b) < 0)
+        lo = m + 1;
+      else
+        hi = m;
+    }
+    moveentry(idx, pos[e], lo);
+  }
   return true;
 }
 
