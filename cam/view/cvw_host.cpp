@@ -9,7 +9,7 @@ namespace {
 
 CvwHost g_host{};
 
-// Built-in texts, in slot order; the keys "cvw00".."cvw24" follow the same order, so the table
+// Built-in texts, in slot order; the keys "cvw00".."cvw25" follow the same order, so the table
 // is sorted by key.
 const char *const kBuiltin[CVW_MSG_COUNT] = {
     "Zu wenig Speicherplatz!",
@@ -37,6 +37,7 @@ const char *const kBuiltin[CVW_MSG_COUNT] = {
     "    Linien mit Laenge null : %d",
     "Bohrdaten :",
     "G36/G37:",
+    "Undefinierte Blende verwendet (siehe Report)!",
 };
 
 char g_slots[CVW_MSG_COUNT][LA_TEXTSIZE];

@@ -51,6 +51,7 @@ enum CvwMsg {
   CVW_MSG_REPZERO,    // "    Linien mit Laenge null : %d"
   CVW_MSG_REPDRILL,   // "Bohrdaten :"
   CVW_MSG_REPAREA,    // "G36/G37:"
+  CVW_MSG_UNDEFAPT,   // "Undefinierte Blende verwendet (siehe Report)!"
   CVW_MSG_COUNT
 };
 

@@ -3,7 +3,7 @@
 // The table holds every id artscope knows, in ascending order, with the handler's name and
 // arguments as data. Rows whose handler is null answer 255, which the loop shows as
 // "Nicht implementiert!": the commands whose modules are not wired yet (cvw_sethandler wires
-// them), and for good the layout generation (207) until its module comes. Ids the table does not
+// them). Ids the table does not
 // hold (9014 artscope itself, 9041 and the rest) answer 255 as well.
 #include <algorithm>
 #include <cassert>
@@ -73,7 +73,7 @@ std::vector<CvwCmd> &table() {
         {204, "cvw_drillloadcmd", 0, 0, nullptr},
         {205, "cvw_drillout", 0, 0, nullptr},
         {206, "cvw_toolsload", 0, 0, nullptr},
-        {207, "cvw_mklayout (not implemented yet)", 0, 0, nullptr},
+        {207, "cvw_mklayout", 0, 0, nullptr},
         {208, "delete command", 0, 0, nullptr},
         {209, "move a dataset", 0, 0, nullptr},
         {210, "cvw_toolsout", 0, 0, nullptr},

@@ -213,6 +213,7 @@ void cvw_registerhost() {
   cvw_datacmdswire();
   cvw_viewwire();
   cvw_datasetswire();
+  cvw_sethandler(207, cvw_mklayout);
 }
 
 int cvw_checkcall(int argc, char **argv) {

@@ -114,6 +114,13 @@ int cvw_menuchoice(int menu, int def, int allowpopup);
 // deeper. 0.
 int cvw_viewpopup();
 
+// ---- Layout generation (cvw_mklayout.cpp) --------------------------------------------------
+
+// cvw_mklayout: command 207: mode popup 121, the dataset layer check, the via D-code
+// (placement), design file and layout name, the overwrite question, the generation; on success
+// the file becomes the design file passed on at the next module switch. 0.
+int cvw_mklayout(int id, int arg1, int arg2);
+
 // ---- Commands (cvw_cmds.cpp) ---------------------------------------------------------------
 
 // cvw_switchmodule: switches to the module of target id (9006..9010, 9012, 9013, 9020); -1 when
@@ -182,6 +189,11 @@ enum CvwShellMsg {
   CVW_M_CLEARASK,      // "Alle geladenen Daten aus dem Speicher loeschen ?"
   CVW_M_MOVEFROM,      // "Startpunkt der Verschiebung waehlen!"
   CVW_M_MOVETO,        // "Endpunkt der Verschiebung waehlen!"
+  CVW_M_MODEPROMPT,    // "Connectivity Modus waehlen!"
+  CVW_M_BADLINELAY,    // "Ungueltige Lage fuer liniengezogene Strukturen!"
+  CVW_M_BADFLASHLAY,   // "Ungueltige Lage fuer geblitzte Strukturen!"
+  CVW_M_OVERWRITE,     // "%s '%s' existiert bereits! Ueberschreiben (J/N) ?"
+  CVW_M_LAYWRITTEN,    // "Layout '%s' Datei '%s' geschrieben."
   CVW_M_COUNT
 };
 const char *cvw_shellmsg(int id);

@@ -55,6 +55,11 @@ constexpr LaBuiltin kBuiltins[] = {
     {CVW_M_CLEARASK, "CVCLEARASK", "Alle geladenen Daten aus dem Speicher loeschen ?"},
     {CVW_M_MOVEFROM, "CVMOVEFROM", "Startpunkt der Verschiebung waehlen!"},
     {CVW_M_MOVETO, "CVMOVETO", "Endpunkt der Verschiebung waehlen!"},
+    {CVW_M_MODEPROMPT, "CVMODEPROMPT", "Connectivity Modus waehlen!"},
+    {CVW_M_BADLINELAY, "CVBADLINELAY", "Ungueltige Lage fuer liniengezogene Strukturen!"},
+    {CVW_M_BADFLASHLAY, "CVBADFLASHLAY", "Ungueltige Lage fuer geblitzte Strukturen!"},
+    {CVW_M_OVERWRITE, "CVOVERWRITE", "%s '%s' existiert bereits! Ueberschreiben (J/N) ?"},
+    {CVW_M_LAYWRITTEN, "CVLAYWRITTEN", "Layout '%s' Datei '%s' geschrieben."},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == CVW_M_COUNT);
 

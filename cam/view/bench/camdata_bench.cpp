@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "cvw_apt.h"
 #include "cvw_drill.h"
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
+#include "cvw_layout.h"
 #include "cvw_settings.h"
 
 extern char **environ;
@@ -85,6 +88,75 @@ double gerbv(const std::string &file, const std::string &out) {
 
 }  // namespace
 
+// The layout generation in connectivity mode: 2,000 tracks of 100 short segments of one round
+// D-code, drawn in shuffled order, every tenth segment twice; 20,000 holes over four tools, each
+// with flashes of two D-codes on two layers. Timed: the conversion of the draw list, the flash
+// table, the hole padstacks, and the whole writer (whose conversion then finds nothing to do).
+void laygen(const std::string &dir, std::mt19937 &rng) {
+  cvwfx::reset(1);
+  for (int d : {10, 11, 12}) {
+    CvwDcode &r = cvw_model.dcodes[d];
+    r.type = 1, r.xsize = r.ysize = d == 10 ? 8 : 40;
+    r.shapecount = cvw_aptshape(r.shape, 0, 0, 1, r.xsize, r.ysize);
+  }
+  cvw_gerberregister(0, 0, "top.gbr");
+  struct Seg {
+    float x1, y1, x2, y2;
+  };
+  std::vector<Seg> segs;
+  for (int t = 0; t < 2000; t++)
+    for (int k = 0; k < 100; k++) {
+      float y = (float)(t * 50), x = (float)(k * 20 + (t % 7) * 3);
+      segs.push_back(Seg{x, y + (k % 2) * 4.0f, x + 20, y + ((k + 1) % 2) * 4.0f});
+      if (k % 10 == 0) segs.push_back(segs.back());
+    }
+  std::shuffle(segs.begin(), segs.end(), rng);
+  CvwDcode &r = cvw_model.dcodes[10];
+  for (const Seg &s : segs) {
+    int i = cvw_newline(r);
+    cvw_addpoint(r.lines[i], r.linepoints[i], s.x1, s.y1, 0);
+    cvw_addpoint(r.lines[i], r.linepoints[i], s.x2, s.y2, 0);
+  }
+  std::string drl = "M48\nMETRIC\nT1C0.8\nT2C1.0\nT3C0.3\nT4C2.5\n%\n";
+  std::vector<std::pair<float, float>> at;
+  for (int h = 0; h < 20000; h++) {
+    float x = (float)((h % 200) * 100 + 5000), y = (float)((h / 200) * 100 - 5000);
+    at.emplace_back(x, y);
+    cvw_model.dcodes[11 + h % 2].flashes.push(CvwFlash{x, y}, 100);
+    drl += "T" + std::to_string(1 + h % 4) + "\nX0Y0\n";
+  }
+  cvw_gerberregister(1, 1, "bot.gbr");
+  for (auto [x, y] : at) cvw_model.dcodes[12].flashes.push(CvwFlash{x, y}, 100);
+  cvwfx::drill(drl + "M30\n");
+  for (int t = 0, k = 0; t < cvw_model.tools.count; t++)
+    for (int h = 0; h < cvw_model.tools[t]->holes.count; h++, k++)
+      cvw_model.tools[t]->holes[h].x = at[k].first, cvw_model.tools[t]->holes[h].y = at[k].second;
+  cvw_boundsadd(-5000, -5000);
+  cvw_boundsadd(25000, 100000);
+  std::string file = dir + "/gen.ddb";
+
+  double t0 = now();
+  cvw_convdcode(10, 0);
+  report("generation: conversion, 210,000 segments", t0);
+  t0 = now();
+  cvw_flashtabbuild();
+  report("generation: flash table, 40,000 flashes", t0);
+  t0 = now();
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  for (int t = 0; t < cvw_model.tools.count; t++)
+    for (int k = 0; k < cvw_model.tools[t]->holes.count; k++)
+      cvw_holestack(h, cvw_model.tools[t]->holes[k].x, cvw_model.tools[t]->holes[k].y,
+                    cvw_model.tools[t]->diameter, cvw_model.tools[t]->number);
+  ddb_close(h);
+  cvw_flashtabfree();
+  cvw_holestacksfree();
+  report("generation: hole padstacks, 20,000 holes", t0);
+  t0 = now();
+  if (cvw_writelayout(file.c_str(), "bench", 1) != 0) std::printf("generation failed\n");
+  report("generation: whole writer (connectivity mode)", t0);
+  std::remove(file.c_str());
+}
+
 int main(int argc, char **argv) {
   int draws = argc > 1 ? std::atoi(argv[1]) : 1000000;
   int holes = argc > 2 ? std::atoi(argv[2]) : 360000;
@@ -129,6 +201,8 @@ int main(int argc, char **argv) {
   t0 = now();
   cvw_sortholes();
   report("hole sort, 50,000 holes of one tool", t0);
+  laygen(dir, rng);
+
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   std::printf("%-44s %8.1f MiB\n", "peak resident memory of the run", u.ru_maxrss / 1024.0);

@@ -80,7 +80,6 @@ TEST_F(ArtscopeE2e, ShellCommandsOfAProgram) {
             "start: 0 class -1\n"
             "end from a program: 255 class -1\n"
             "close from a program: 255 class -1\n"
-            "layout generation: 255 class -1\n"
             "artscope itself: 255 class -1\n"
             "9041: 255 class -1\n"
             "side menu: 0 class -1\n"

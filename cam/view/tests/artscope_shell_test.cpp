@@ -90,9 +90,8 @@ TEST(ArtscopeTable, HoldsEveryIdOfTheProgramAscending) {
 }
 
 TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {
-  // The layout generation until its module comes; artscope itself, the clipboard and ids the
-  // table does not know.
-  for (int id : {207, 9014, 9041, 9003, 9024, 4, 112, 212, 315, 406, 5002, 10000}) {
+  // Artscope itself, the clipboard and ids the table does not know.
+  for (int id : {9014, 9041, 9003, 9024, 4, 112, 212, 315, 406, 5002, 10000}) {
     vis_clrmsg();
     EXPECT_EQ(cvw_dispatch(id, 1), 255) << id;
     EXPECT_EQ(msg(), "") << id;  // a program gets the result, nothing is shown
