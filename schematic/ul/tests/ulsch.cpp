@@ -21,6 +21,7 @@
 
 #include "../../../ul/runtime/tests/ul_console.h"
 #include "ddb.h"
+#include "ldm_rule.h"
 #include "sch_design.h"
 #include "sed_con.h"
 #include "sed_elemio.h"
@@ -61,6 +62,7 @@ int main(int argc, char **argv) {
       return usage();
   }
   if (argc - i < 2) return usage();
+  ldm_ruleinit();
   if (sed_readelem(elemfile.c_str(), cls, elemname.c_str(), 0, 0, 0, 0, 0, 0) < 0) {
     std::fprintf(stderr, "Laden fehlgeschlagen (%d)\n", ddb_error.code);
     return 2;

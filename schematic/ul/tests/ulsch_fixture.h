@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "rul_rules.h"
 #include "sch_design.h"
 
 namespace ulschfix {
@@ -39,7 +40,14 @@ inline int write(const char *file) {
                    .add(named("TG1", 100, 100, 0, 801, "tagsym"))
                    .i(0)});
   e.push_back({850, "TG1", schfix::partlist("tags", {}, {}, {{3, "T2", "R1", "val"}})});
-  return schfix::write(file, e) == 0 ? 0 : 1;
+  if (schfix::write(file, e) != 0) return 1;
+  // Compiled rules for the rule functions.
+  for (const char *src : {"rule r1 { subject dgr_rules { myval := 7; } }",
+                          "rule r2 { subject dgr_rules { wid := 2.5; } }",
+                          "rule r3 { subject dgr_rules { pair := (3, 4.5), (5, 6.5); "
+                          "name := \"n3\"; } }"})
+    if (rul_compile(file, nullptr, src, "", nullptr) != 0) return 1;
+  return 0;
 }
 
 }  // namespace ulschfix

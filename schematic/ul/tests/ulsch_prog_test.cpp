@@ -89,4 +89,24 @@ TEST_F(UlschProg, TagDataOfAPlacedSymbol) {
             "gettagdata 2: -1 -7 '-' '-' '-'\n");
 }
 
+// Rules of the element, the plan's second rule set, a placed element and a segment created
+// before the run: attach, detach, names and counts with every error code, and the query texts.
+TEST_F(UlschProg, RuleFunctions) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-a", "0,200,20,200", "prog.vdb", "rules"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("rules.out")), tst_readfile(srcdir() + "/rules.exp"));
+}
+
+// In a symbol the plan's second rule set does not exist (rule error 136); its own rules do.
+TEST_F(UlschProg, RuleFunctionsInASymbol) {
+  TstRun r =
+      tst_runprogram(dir.path(), "ulsch", {"-n", "res", "-c", "801", "prog.vdb", "rulesym"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("rulesym.out")),
+            "set 1 attach: -1 rule error 136\n"
+            "set 1 detach: -1 rule error 136\n"
+            "set 0 attach: 0 rule error 0\n"
+            "count of the symbol: 1 rule error 0\n");
+}
+
 }  // namespace
