@@ -5,4 +5,5 @@ void ulsch_install() {
   uli_installfuncs(ulsch_capfuncs, ulsch_ncapfuncs);
   uli_installfuncs(ulsch_lastfuncs, ulsch_nlastfuncs);
   uli_installfuncs(ulsch_rulefuncs, ulsch_nrulefuncs);
+  uli_installfuncs(ulsch_scanfuncs, ulsch_nscanfuncs);
 }

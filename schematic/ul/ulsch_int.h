@@ -10,6 +10,9 @@ SedNode *ulsch_livenode(int idx);
 // list's connection lines in list order) with its node; null when there is none.
 SedConSeg *ulsch_segment(int number, SedNode **node);
 
+// ulsch_scanreset: scan levels, their callbacks and the record of loaded macros to their start.
+void ulsch_scanreset();
+
 // Handler groups of the scans and the rule functions.
 extern const UliFuncDef ulsch_scanfuncs[];
 extern const int ulsch_nscanfuncs;

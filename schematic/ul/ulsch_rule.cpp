@@ -62,6 +62,18 @@ int changed(int cls, int number, SedNode *node) {
   sed_undosavehdr();
   const int before = sed_elem.rulechg;
   if (sed_rulepending(cls, number) != 0) return nomem();
+  // Rules of the element and the project reach every object: all values are read again.
+  if (cls == SED_ROBJ_ELEM || cls == SED_ROBJ_PROJECT) {
+    if (sed_rulepending(SED_ROBJ_FIG, -1) != 0 || sed_rulepending(SED_ROBJ_SEG, -1) != 0)
+      return nomem();
+    for (int k = 0, n = sed_objcount(); k < n; k++) {
+      const SedObject *o = sed_obj(k);
+      const bool reads = o && o->data &&
+                         (o->kind == SED_OBJ_MACRO || o->kind == SED_OBJ_NAMEDPLACE ||
+                          o->kind == SED_OBJ_POLY || o->kind == SED_OBJ_TEXT);
+      if (reads && sed_rulepending(SED_ROBJ_MACRO, k) != 0) return nomem();
+    }
+  }
   const bool onlynode =
       node && !(before & (SED_RCHG_ELEM | SED_RCHG_FIG | SED_RCHG_MACRO | SED_RCHG_SEG));
   sed_elem.modified = 1;

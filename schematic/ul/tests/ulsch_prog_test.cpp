@@ -3,6 +3,7 @@
 // file the program writes with ul/NAME.exp.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,53 @@ TEST_F(UlschProg, RuleFunctionsInASymbol) {
             "set 1 detach: -1 rule error 136\n"
             "set 0 attach: 0 rule error 0\n"
             "count of the symbol: 1 rule error 0\n");
+}
+
+// Scans of the plan with every callback's parameters, the macro answers, offsets and angles, the
+// rotation visibility, the walk position inside and outside a walk, macros loaded for scanning
+// and the vector text; nested scans up to four levels (also right after a program stopped in
+// the callback of the fourth), a fifth one, and callbacks of the wrong form.
+TEST_F(UlschProg, ScansAndVectorText) {
+  const struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    const char *outfile;
+    const char *errors;
+    int code;
+  } cases[] = {
+      {"scan", {"scan"}, "scan.out", "", 0},
+      {"nest", {"abort", "nest"}, "nest.out", "UL(n): Programm 'abort': Division durch Null!\n", 1},
+      {"nest5",
+       {"-v", "nestlimit=5", "nest"},
+       "nest.out",
+       "UL(n): Programm 'nest': Stack Ueberlauf!\n",
+       1},
+      {"",
+       {"reftype"},
+       "",
+       "UL(n): Programm 'reftype': Falscher Typ der referenzierten Funktion!\n",
+       1},
+      {"",
+       {"refparams"},
+       "",
+       "UL(n): 'refparams': Ungueltige Parameter fuer referenzierte Funktion!\n",
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args;
+    size_t k = 0;
+    for (; k < c.args.size() && c.args[k][0] == '-'; k += 2)
+      args.insert(args.end(), {c.args[k], c.args[k + 1]});
+    args.push_back("prog.vdb");
+    args.insert(args.end(), c.args.begin() + static_cast<long>(k), c.args.end());
+    TstRun r = tst_runprogram(dir.path(), "ulsch", args, {});
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_EQ(std::regex_replace(r.out, std::regex("UL\\( *[0-9]+\\)"), "UL(n)"), c.errors);
+    if (*c.outfile) {
+      EXPECT_EQ(tst_readfile(dir.file(c.outfile)), tst_readfile(srcdir() + "/" + c.name + ".exp"));
+    }
+  }
 }
 
 }  // namespace
