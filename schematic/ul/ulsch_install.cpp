@@ -6,4 +6,6 @@ void ulsch_install() {
   uli_installfuncs(ulsch_lastfuncs, ulsch_nlastfuncs);
   uli_installfuncs(ulsch_rulefuncs, ulsch_nrulefuncs);
   uli_installfuncs(ulsch_scanfuncs, ulsch_nscanfuncs);
+  uli_installfuncs(ulsch_conlistfuncs, ulsch_nconlistfuncs);
+  ulsch_conlistinstall();
 }

@@ -110,6 +110,15 @@ TEST_F(UlschProg, RuleFunctionsInASymbol) {
             "count of the symbol: 1 rule error 0\n");
 }
 
+// The connection list of layout netlists in both forms and of the converters' writer: every
+// member and sub-list, the lookups on pins not sorted by name, one pin with one index through
+// its net, its part and the global list, and damaged netlists that leave the list and its names.
+TEST_F(UlschProg, ConnectionList) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"prog.vdb", "conlist"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("conlist.out")), tst_readfile(srcdir() + "/conlist.exp"));
+}
+
 // Scans of the plan with every callback's parameters, the macro answers, offsets and angles, the
 // rotation visibility, the walk position inside and outside a walk, macros loaded for scanning
 // and the vector text; nested scans up to four levels (also right after a program stopped in
