@@ -17,6 +17,7 @@
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_table.h"
+#include "sed_tag.h"
 #include "sed_text.h"
 #include "sed_walk.h"
 #include "uli_idxcell.h"
@@ -215,6 +216,24 @@ int h_maccoords(UliProgram *p, UliCell *) {
   return 0;
 }
 
+// cap_mactaglink (int & tag pin type, double & x1, y1, x2, y2): for a pin marker level of a tag
+// pin, 1 with the pin position and the target point of its tag link; 0 without a link; the type
+// -1 for any other level.
+int h_mactaglink(UliProgram *p, UliCell *r) {
+  int type = -1, found = 0;
+  double px = 0, py = 0, tx = 0, ty = 0;
+  if (uli_scanlevel() >= 0 && sed_scantaglink(&type, &found, &px, &py, &tx, &ty, 0) != 0)
+    return uli_nomem();
+  uli_refint(p, 1, type);
+  if (found) {
+    uli_refdbl(p, 2, px * M);
+    uli_refdbl(p, 3, py * M);
+    uli_refdbl(p, 4, tx * M);
+    uli_refdbl(p, 5, ty * M);
+  }
+  return uli_resint(r, found ? 1 : 0);
+}
+
 int h_getscrefpidx(UliProgram *, UliCell *r) {
   uli_setidx(r, uli_scanlevel() >= 0 ? sed_scanrefidx() : -1);
   return 0;
@@ -325,6 +344,7 @@ const UliFuncDef ulsch_scanfuncs[] = {
     {"cap_scanpool", h_scanpool},
     {"cap_vecttext", h_vecttext},
     {"cap_maccoords", h_maccoords},
+    {"cap_mactaglink", h_mactaglink},
     {"cap_getscrefpidx", h_getscrefpidx},
     {"zz0052_cap_getscbustapidx", h_getscbustapidx},
     {"zz0056_cap_getscclass", h_getscclass},

@@ -110,6 +110,19 @@ TEST_F(UlschProg, RuleFunctionsInASymbol) {
             "count of the symbol: 1 rule error 0\n");
 }
 
+// The tag link at the walk position: the tag pin types of the placed tag symbol's pins, -1 for
+// other levels and outside a walk; no link where the tag names a part the plan does not hold.
+TEST_F(UlschProg, TagLinkOfTheWalkPosition) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-n", "tags", "prog.vdb", "mactag"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("mactag.out")),
+            "macro 'TG1' class 1: 0 tt -1 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "macro 'T1' class 2: 0 tt 2 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "macro 'P' class 2: 0 tt 0 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "macro 'T2' class 2: 0 tt 3 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "outside a walk: 0 tt -1\n");
+}
+
 // The connection list of layout netlists in both forms and of the converters' writer: every
 // member and sub-list, the lookups on pins not sorted by name, one pin with one index through
 // its net, its part and the global list, and damaged netlists that leave the list and its names.
