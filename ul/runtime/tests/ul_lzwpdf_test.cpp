@@ -19,6 +19,11 @@ using U = UlCall;
 class UlLzwPdf : public UlHost {
  protected:
   UlCall c;
+  void TearDown() override {
+    c.clear();
+    uli_fcloseall(&c.p);
+    UlHost::TearDown();
+  }
 
   // The compressed output of the chunks, written by one fputs call each.
   std::string compress(const std::vector<std::string> &chunks) {
