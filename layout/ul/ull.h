@@ -19,6 +19,7 @@
 #include "ldm_layer.h"
 #include "ldm_types.h"
 #include "uli.h"
+#include "uli_scan.h"  // uli_scanlevel, uli_vectlevel, uli_rulename
 
 constexpr double ULL_METRES_PER_TENTH = 0.00254;  // text sizes: metres per 0.1 inch
 constexpr double ULL_METRES_PER_CELL = 0.000254;  // raster cells: metres per 0.01 inch
@@ -91,10 +92,3 @@ int uli_idxofmember(int ptype, int pidx, int type, int idx, int member, UliCell 
 // the collection list in collection-list mode, the figure cache, the placed-item list), null when
 // none. Only live nodes are answered.
 LdmNode *uli_figurenode(int idx);
-// uli_scanlevel, uli_vectlevel: the current scan and vector text level, -1 when none runs.
-int uli_scanlevel();
-int uli_vectlevel();
-// uli_rulename: normalises a rule name in place (lower case outside single quotes); 0, or -1
-// when it is refused (blank or control character outside quotes, a plain name of more than 40
-// bytes).
-int uli_rulename(char *name);

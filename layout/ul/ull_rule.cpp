@@ -13,6 +13,7 @@
 #include "ldm_rule.h"
 #include "rul_rules.h"
 #include "uli_int.h"
+#include "uli_scan.h"
 #include "ull_int.h"
 
 namespace {
@@ -33,33 +34,6 @@ void modified(int flag) {
   ldm_setmodified(ldm_getmodified() | 1);
 }
 
-// Reads the rule list of parameter n (a string or an array of strings) into names. 0, or -1
-// with rule error 3.
-int rulelist(UliProgram *p, int n, std::vector<std::string> &names) {
-  const UliCell *c = uli_param(p, n);
-  auto add = [&](const UliCell *x) {
-    std::string s = uli_cellstr(x);
-    std::vector<char> buf(s.begin(), s.end());
-    buf.push_back(0);
-    if (uli_rulename(buf.data()) < 0) return false;
-    names.emplace_back(buf.data());
-    return true;
-  };
-  if (c && c->type == ULI_STR) {
-    if (!*uli_cellstr(c) || !add(c)) return ruleerr(RUL_ERR_PARAM), -1;
-    return 0;
-  }
-  if (c && c->type == ULI_ARRAY) {
-    for (int i = 0; i < c->ival; i++) {
-      const UliCell *x = uli_elem(c, i);
-      if (!x || (x->type == ULI_STR && !*uli_cellstr(x))) continue;
-      if (x->type != ULI_STR || !add(x)) return ruleerr(RUL_ERR_PARAM), -1;
-    }
-    return 0;
-  }
-  return ruleerr(RUL_ERR_PARAM), -1;
-}
-
 // Attaches names to (cls, num) with callback cb; the new slot into *slot. 0, or -1 with the rule
 // error set.
 int attach(int cls, int num, const std::vector<std::string> &names, RulAttrFunc cb, int *slot) {
@@ -70,13 +44,6 @@ int attach(int cls, int num, const std::vector<std::string> &names, RulAttrFunc 
       0)
     return -1;
   return ldm_loadrules(0) < 0 ? -1 : 0;
-}
-
-// Result of a failed step: rule error 1 aborts, any other leaves -1.
-int failed(UliCell *r) {
-  if (rul_errcode() == RUL_ERR_NOMEM) return abortnomem();
-  uli_setint(r, -1);
-  return 0;
 }
 
 // Common checks of the attach and detach functions: parameters 1..nparams present, element
@@ -92,13 +59,13 @@ int loaded() { return ldm_elem.cls >= 0 ? 0 : (ruleerr(RUL_ERR_NOOBJ), -1); }
 // Plan (cls 0) or layer (cls 3) attachment.
 int attachobj(UliProgram *p, UliCell *r, int cls, int num, int listparam) {
   std::vector<std::string> names;
-  if (loaded() < 0 || rulelist(p, listparam, names) < 0) return uli_setint(r, -1), 0;
+  if (loaded() < 0 || uli_rulelist(p, listparam, &names) < 0) return uli_setint(r, -1), 0;
   undocommit();
   if (rul_detach(cls, num) < 0) {
-    if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
+    if (rul_errcode() != RUL_ERR_NOOBJ) return uli_rulefailed(r);
     ruleerr(0);
   }
-  if (attach(cls, num, names, nullptr, nullptr) < 0) return failed(r);
+  if (attach(cls, num, names, nullptr, nullptr) < 0) return uli_rulefailed(r);
   ldm_undosavestate();
   modified(cls == 0 ? LDM_RCHG_PLAN : LDM_RCHG_LAYER);
   if (cls == 0 && ldm_applyruleattrs(nullptr) < 0) return abortnomem();
@@ -123,17 +90,17 @@ int h_rulefigatt(UliProgram *p, UliCell *r) {
   LdmNode *n = uli_figurenode(uli_aint(p, 1));
   if (!n) return ruleerr(RUL_ERR_PARAM), 0;
   std::vector<std::string> names;
-  if (loaded() < 0 || rulelist(p, 2, names) < 0) return 0;
+  if (loaded() < 0 || uli_rulelist(p, 2, &names) < 0) return 0;
   if (n->INSAGE != ldm_tab.current) undocommit();
   if (n->RULEOBJID >= 0 && rul_detach(-1, n->RULEOBJID) < 0) {
-    if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
+    if (rul_errcode() != RUL_ERR_NOOBJ) return uli_rulefailed(r);
     ruleerr(0);
   }
   n->RULEOBJID = -1;
   int slot = -1;
   if (attach(1, -1, names, ldm_rulecallback, &slot) < 0) {
     if (slot >= 0) n->RULEOBJID = slot;
-    return failed(r);
+    return uli_rulefailed(r);
   }
   n->RULEOBJID = slot;
   ldm_undosavestate();
@@ -144,7 +111,7 @@ int h_rulefigatt(UliProgram *p, UliCell *r) {
 int h_ruleplandet(UliProgram *, UliCell *r) {
   if (loaded() < 0) return uli_setint(r, -1), 0;
   undocommit();
-  if (rul_detach(0, 0) < 0) return failed(r);
+  if (rul_detach(0, 0) < 0) return uli_rulefailed(r);
   ldm_undosavestate();
   modified(LDM_RCHG_PLAN);
   if (ldm_applyruleattrs(nullptr) < 0) return abortnomem();
@@ -174,7 +141,7 @@ int h_rulefigdet(UliProgram *p, UliCell *r) {
   if (!n) return ruleerr(RUL_ERR_PARAM), 0;
   if (loaded() < 0) return 0;
   if (n->INSAGE != ldm_tab.current) undocommit();
-  if (n->RULEOBJID >= 0 && rul_detach(-1, n->RULEOBJID) < 0) return failed(r);
+  if (n->RULEOBJID >= 0 && rul_detach(-1, n->RULEOBJID) < 0) return uli_rulefailed(r);
   n->RULEOBJID = -1;
   ldm_undosavestate();
   modified(LDM_RCHG_ITEM);
@@ -215,7 +182,7 @@ int h_getrulecnt(UliProgram *p, UliCell *r) {
   if (resolve(uli_aint(p, 1), uli_aint(p, 2), &cls, &num) < 0) return 0;
   if (num < 0) return uli_setint(r, 0), 0;
   if (rul_getrulenames(cls, num, nullptr, &count) < 0) {
-    if (rul_errcode() != RUL_ERR_NOOBJ) return failed(r);
+    if (rul_errcode() != RUL_ERR_NOOBJ) return uli_rulefailed(r);
     ruleerr(0);
     count = 0;
   }
@@ -228,7 +195,7 @@ int h_getrulename(UliProgram *p, UliCell *r) {
   if (resolve(uli_aint(p, 1), uli_aint(p, 2), &cls, &num) < 0) return 0;
   if (num < 0) return ruleerr(RUL_ERR_NOOBJ), 0;
   const char **names = nullptr;
-  if (rul_getrulenames(cls, num, &names, &count) < 0) return failed(r);
+  if (rul_getrulenames(cls, num, &names, &count) < 0) return uli_rulefailed(r);
   int rc = 0;
   if (n < 0 || n >= count) {
     ruleerr(RUL_ERR_PARAM);
@@ -240,52 +207,6 @@ int h_getrulename(UliProgram *p, UliCell *r) {
   return rc;
 }
 
-// Parses a query text into value records. 0 with the records, the direction and the result
-// slot kind (0 none); -1 with rule error 3.
-int parsequery(UliProgram *p, const char *q, std::vector<RulQueryArg> &args,
-               std::vector<std::string> &strs, int *dir, int *slot) {
-  bool sign = false, anyrec = false;
-  int further = 7;
-  *dir = 1, *slot = 0;
-  for (const char *s = q; *s; s++) {
-    int ch = std::tolower(static_cast<unsigned char>(*s));
-    if (ch == ' ' || ch == '\t') continue;
-    if ((ch == '+' || ch == '-') && !sign && !anyrec) {
-      sign = true;
-      *dir = ch == '+';
-      continue;
-    }
-    if (ch != '%' && ch != '?') return ruleerr(RUL_ERR_PARAM), -1;
-    int t = std::tolower(static_cast<unsigned char>(s[1]));
-    if (t != 'd' && t != 'f' && t != 's') return ruleerr(RUL_ERR_PARAM), -1;
-    s++;
-    anyrec = true;
-    RulQueryArg a{};
-    if (ch == '?') {
-      if (*slot) return ruleerr(RUL_ERR_PARAM), -1;
-      a.kind = t == 'd' ? RUL_ARG_OUTINT : t == 'f' ? RUL_ARG_OUTDOUBLE : RUL_ARG_OUTSTRING;
-      *slot = a.kind;
-    } else {
-      const UliCell *v = uli_param(p, further);
-      // Further arguments lie below the frame's own: the call's argument count is not known
-      // here, so a missing one reads as absent only when outside the stack.
-      if (!v) return ruleerr(RUL_ERR_PARAM), -1;
-      further++;
-      if (t == 'd') {
-        a.kind = RUL_ARG_INT, a.ival = uli_cellint(v);
-      } else if (t == 'f') {
-        a.kind = RUL_ARG_DOUBLE, a.dval = uli_celldbl(v);
-      } else {
-        if (v->type != ULI_STR || !*uli_cellstr(v)) return ruleerr(RUL_ERR_PARAM), -1;
-        a.kind = RUL_ARG_STRING;
-        strs.emplace_back(uli_cellstr(v));
-      }
-    }
-    args.push_back(a);
-  }
-  return 0;
-}
-
 int h_rulequery(UliProgram *p, UliCell *r) {
   uli_setint(r, -1);
   const char *subject = uli_astr(p, 3), *pred = uli_astr(p, 4), *query = uli_astr(p, 5);
@@ -294,70 +215,17 @@ int h_rulequery(UliProgram *p, UliCell *r) {
   int cls, num;
   if (resolve(uli_aint(p, 1), uli_aint(p, 2), &cls, &num) < 0) return 0;
   if (num < 0 && cls != 0) return uli_setint(r, 0), 0;
-  std::vector<RulQueryArg> args;
-  std::vector<std::string> strs;
-  int dir, slot;
-  if (parsequery(p, query, args, strs, &dir, &slot) < 0) return 0;
-  size_t k = 0;
-  for (RulQueryArg &a : args)
-    if (a.kind == RUL_ARG_STRING) a.sval = strs[k++].data();
-  args.push_back(RulQueryArg{RUL_ARG_END, 0, 0, nullptr});
-  int classes[2] = {cls, 0}, numbers[2] = {num, 0};
-  int nsol = 0;
-  int rc = rul_query(classes, numbers, cls == 0 ? 1 : 2, subject, pred, args.data(), dir, &nsol);
-  int ret = 0;
-  if (rc < 0) {
-    ret = failed(r);
-  } else {
-    uli_setint(r, nsol);
-    UliCell *res = uli_param(p, 6);
-    for (RulQueryArg &a : args) {
-      if (!slot || a.kind != slot || nsol <= 0) continue;
-      if (a.kind == RUL_ARG_OUTINT) uli_setint(res, a.ival);
-      if (a.kind == RUL_ARG_OUTDOUBLE) uli_setdbl(res, a.dval);
-      if (a.kind == RUL_ARG_OUTSTRING && ull_setstr(res, a.sval ? a.sval : "") < 0) ret = -1;
-    }
-  }
-  for (RulQueryArg &a : args)
-    if (a.kind == RUL_ARG_OUTSTRING && a.sval) rul_free(a.sval);
-  return ret;
+  return uli_rulequery(p, r, cls, num, cls == 0 ? 1 : 2);
 }
 
 int h_netgrouprulequery(UliProgram *, UliCell *r) { return uli_setint(r, -1), 0; }
 
 int h_ruleerr(UliProgram *p, UliCell *) {
   ldm_restrulerr();
-  int code = rul_errcode();
-  std::string detail;
-  if (code == RUL_ERR_INTERNAL || code == RUL_ERR_FORMAT)
-    detail = std::to_string(rul_errnum());
-  else if (code == RUL_ERR_MISSING || code == RUL_ERR_VARTYPE || code == RUL_ERR_VERSION)
-    detail = rul_errname();
-  if (UliCell *c = uli_param(p, 1)) uli_setint(c, code);
-  rul_seterror(0, 0, nullptr);
-  if (UliCell *c = uli_param(p, 2)) return ull_setstr(c, detail.c_str());
-  return 0;
+  return uli_ruleerr(p);
 }
 
 }  // namespace
-
-int uli_rulename(char *name) {
-  if (!name) return -1;
-  bool inl = name[0] == ':', quoted = false;
-  size_t len = std::strlen(name);
-  if (!inl && len > LDM_NAMELEN) return -1;
-  for (char *s = name; *s; s++) {
-    unsigned char ch = static_cast<unsigned char>(*s);
-    if (ch == '\'') {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted && inl) continue;
-    if (ch <= ' ' || ch == 127) return -1;
-    *s = static_cast<char>(std::tolower(ch));
-  }
-  return 0;
-}
 
 const UllFuncDef ull_rulefuncs[] = {
     {"lay_ruleplanatt", h_ruleplanatt}, {"lay_rulelaysatt", h_rulelaysatt},

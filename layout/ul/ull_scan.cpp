@@ -15,6 +15,7 @@
 
 #include "ldm_scan.h"
 #include "ldm_text.h"
+#include "uli_scan.h"
 #include "ull_int.h"
 
 UllScanPoints ull_scanpts;
@@ -23,7 +24,7 @@ namespace {
 
 constexpr double U = ULI_TOUNITS;
 constexpr double M = ULI_TOMETRES;
-constexpr int NLEVELS = 4;
+constexpr int NLEVELS = ULI_SCANLEVELS;
 
 enum Kind { K_MACRO, K_POLY, K_PATH, K_TEXT, K_DRILL, K_LAYER, K_PIN, NKINDS };
 constexpr int maxparams[NKINDS] = {5, 5, 4, 9, 6, 1, 1};
@@ -35,7 +36,6 @@ struct Level {
 };
 
 struct State {
-  int scan = -1, vect = -1;
   Level levels[NLEVELS];
   UliProgram *vprog[NLEVELS] = {};
   int vfunc[NLEVELS] = {-1, -1, -1, -1};
@@ -43,54 +43,17 @@ struct State {
 };
 State st;
 
-int fail(int code) {
-  uli_err.code = code;
-  return -1;
-}
-
-// Enters a level (runtime error 7 above the fourth) and leaves it on destruction.
-struct Enter {
-  int *level;
-  bool ok;
-  explicit Enter(int *l) : level(l), ok(*l < NLEVELS - 1) {
-    if (ok)
-      ++*level;
-    else
-      fail(ULI_ERR_OVERFLOW);
-  }
-  ~Enter() {
-    if (ok) --*level;
-  }
-};
-
-// The argument cells of one callback, released on destruction.
-struct Args {
-  UliCell cells[9];
-  UliCell *ptrs[9];
-  int n = 0;
-  Args() {
-    for (int i = 0; i < 9; i++) {
-      uli_celltemplate(&cells[i]);
-      cells[i].ptr = nullptr;
-      cells[i].slab = -1;
-      ptrs[i] = &cells[i];
-    }
-  }
-  ~Args() {
-    for (UliCell &c : cells) uli_setint(&c, 0);
-  }
-  void i(int v) { uli_setint(&cells[n++], v); }
-  void x(int v) { uli_setidx(&cells[n++], v); }
-  void d(double v) { uli_setdbl(&cells[n++], v); }
-  bool s(const char *t) { return uli_setstr(&cells[n++], t ? t : "") == 0; }
-};
+using Args = UliCallArgs;
 
 // Calls the user function of kind k at the current level; its int answer, or -1 when the level
 // is wrong or the call failed (the level is then marked failed).
 int call(int k, Args &a) {
-  if (st.scan < 0) return fail(ULI_ERR_UNDERFLOW);
-  if (st.scan >= NLEVELS) return fail(ULI_ERR_OVERFLOW);
-  Level &l = st.levels[st.scan];
+  const int level = uli_scanlevel();
+  if (level < 0) {
+    uli_err.code = ULI_ERR_UNDERFLOW;
+    return -1;
+  }
+  Level &l = st.levels[level];
   int result = 0;
   if (uli_callback(l.prog, l.func[k], a.ptrs, maxparams[k], &result) < 0) {
     l.failed = true;
@@ -105,7 +68,7 @@ int cb_macro(LdmMacro *, int index, int marker, const char *refname, void *, int
   if (!ull_entry(index, LDM_ITEM_MACRO)) return 2;
   Args a;
   a.x(index), a.x(index), a.i(marker);
-  if (!a.s(refname)) return st.levels[st.scan].failed = true, -1;
+  if (!a.s(refname)) return st.levels[uli_scanlevel()].failed = true, -1;
   a.x(lev(level));
   return call(K_MACRO, a);
 }
@@ -136,7 +99,7 @@ int cb_text(LdmText *, double x, double y, double angle, int mirror, int layer, 
   Args a;
   a.x(ldm_scanmacidx()), a.d(x * M), a.d(y * M), a.d(angle), a.i(mirror), a.i(layer);
   a.d(size * ULL_METRES_PER_TENTH);
-  if (!a.s(shown)) return st.levels[st.scan].failed = true, -1;
+  if (!a.s(shown)) return st.levels[uli_scanlevel()].failed = true, -1;
   a.i(marker);
   return call(K_TEXT, a);
 }
@@ -185,9 +148,9 @@ int runscan(UliProgram *p, UliCell *r, int first, Walk walk) {
   uli_setint(r, -1);
   for (int i = 1; i < first + 12; i++)
     if (!uli_has(p, i)) return 0;
-  Enter e(&st.scan);
-  if (!e.ok) return -1;
-  Level &l = st.levels[st.scan];
+  UliLevelGuard e(false);
+  if (e.level < 0) return -1;
+  Level &l = st.levels[e.level];
   if (takefuncs(p, l, first + 5) < 0) return -1;
   Scan s{-uli_adbl(p, first) * U, -uli_adbl(p, first + 1) * U, uli_adbl(p, first + 2),
          uli_aint(p, first + 3), uli_aint(p, first + 4) != 0 || l.func[K_TEXT] >= 0};
@@ -272,12 +235,13 @@ int h_getsctextdest(UliProgram *p, UliCell *r) {
 // ---- Vector text ------------------------------------------------------------------------------
 
 int cb_stroke(double x1, double y1, double x2, double y2) {
-  if (st.vect < 0 || st.vect >= NLEVELS) return -1;
+  const int v = uli_vectlevel();
+  if (v < 0) return -1;
   Args a;
   a.d(x1 * M), a.d(y1 * M), a.d(x2 * M), a.d(y2 * M);
   int result = 0;
-  if (uli_callback(st.vprog[st.vect], st.vfunc[st.vect], a.ptrs, 4, &result) < 0) {
-    st.vfailed[st.vect] = true;
+  if (uli_callback(st.vprog[v], st.vfunc[v], a.ptrs, 4, &result) < 0) {
+    st.vfailed[v] = true;
     return -1;
   }
   return result;
@@ -293,30 +257,29 @@ int h_vecttext(UliProgram *p, UliCell *r) {
   if ((mirror != 0 && mirror != 1) || !(size >= 0) || flags < 0 || (a != 0 && a != 1) || b < 0 ||
       b > 2 || !*text)
     return 0;
-  Enter e(&st.vect);
-  if (!e.ok) return -1;
-  st.vprog[st.vect] = p;
-  st.vfailed[st.vect] = false;
-  st.vfunc[st.vect] = -1;
+  UliLevelGuard e(true);
+  if (e.level < 0) return -1;
+  const int v = e.level;
+  st.vprog[v] = p;
+  st.vfailed[v] = false;
+  st.vfunc[v] = -1;
   int f = uli_checkfuncref(p, uli_param(p, 10), ULI_INT, 4);
   if (f == -2) return -1;
   if (f < 0) return 0;  // no stroke function: the vectoriser is not run
-  st.vfunc[st.vect] = f;
+  st.vfunc[v] = f;
   std::string copy = text;  // the program's cell may change during the callbacks
   int rc = ldm_vecttext(uli_adbl(p, 1) * U, uli_adbl(p, 2) * U, uli_adbl(p, 3), mirror,
                         size * 393.7007874015748, a, b, flags, copy.c_str(), cb_stroke);
-  if (st.vfailed[st.vect]) return -1;
+  if (st.vfailed[v]) return -1;
   uli_setint(r, rc);
   return 0;
 }
 
 }  // namespace
 
-int uli_scanlevel() { return st.scan; }
-int uli_vectlevel() { return st.vect; }
-
 void ull_scanreset() {
   st = State{};
+  uli_scanresetlevels();
   ull_scanpts = UllScanPoints{};
 }
 

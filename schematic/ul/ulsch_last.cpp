@@ -9,20 +9,12 @@
 #include "sed_table.h"
 #include "sed_types.h"
 #include "uli_idxcell.h"
-#include "ulsch.h"
+#include "ulsch_int.h"
 
 namespace {
 
 constexpr double kConPerMetre = 9999.999999999998;  // metres -> 0.1 mm (the double below 10^4)
 constexpr double kMaxCon = 1e9;                     // coordinates beyond every connection
-
-// The live node of object index idx, null when it has none.
-SedNode *livenode(int idx) {
-  if (idx < 0) return nullptr;
-  for (SedNode *n = sed_fig.head; n; n = n->next)
-    if (n->object == idx) return n;
-  return nullptr;
-}
 
 // cap_nrefsearch (string name, index C_FIGURE &): the placed symbol of that name, with an empty
 // name the named placement created last; 0, or -1 (and -1) when there is none.
@@ -66,7 +58,7 @@ int h_lastconseg(UliProgram *p, UliCell *res) {
 // rectangle (touching counts; an unset box overlaps), 0 when not; -1 for an element without a
 // live node or a coordinate that is no finite number.
 int h_figboxtest(UliProgram *p, UliCell *res) {
-  const SedNode *n = livenode(uli_aint(p, 1));
+  const SedNode *n = ulsch_livenode(uli_aint(p, 1));
   double c[4];
   for (int k = 0; k < 4; k++) {
     const double m = uli_adbl(p, k + 2);
@@ -111,7 +103,7 @@ const SedTag *tagdata(int obj, int pin) {
 // string & data 2): plans only, for a named placement of a symbol; 0, or -1 (outputs unchanged)
 // when the element does not qualify or the symbol has n tag pins or fewer.
 int h_gettagdata(UliProgram *p, UliCell *res) {
-  const SedNode *node = livenode(uli_aint(p, 1));
+  const SedNode *node = ulsch_livenode(uli_aint(p, 1));
   const int n = uli_aint(p, 2);
   if (sed_elem.cls != SED_CLASS_PLAN || !node || n < 0 || !uli_has(p, 6))
     return uli_resint(res, -1);
@@ -131,6 +123,27 @@ int h_gettagdata(UliProgram *p, UliCell *res) {
 }
 
 }  // namespace
+
+SedNode *ulsch_livenode(int idx) {
+  if (idx < 0) return nullptr;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (n->object == idx) return n;
+  return nullptr;
+}
+
+SedConSeg *ulsch_segment(int number, SedNode **node) {
+  if (number < 0) return nullptr;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    auto *line = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    if (!line) continue;
+    if (number < line->count) {
+      if (node) *node = n;
+      return &line->segs[number];
+    }
+    number -= line->count;
+  }
+  return nullptr;
+}
 
 const UliFuncDef ulsch_lastfuncs[] = {
     {"cap_gettagdata", h_gettagdata},   {"cap_nrefsearch", h_nrefsearch},

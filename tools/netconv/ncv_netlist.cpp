@@ -154,6 +154,7 @@ int readpart(DdbHandle h, int blockform, int flags, NcvNetlist *out) {
       ddb_readint(h, &count) != 0)
     return -1;
   if (count < 0) return damaged(h);
+  int alts = 0;
   if (blockform && readsubs(h, [&](int tag) {
                      switch (tag) {
                        case 1: part.has1 = 1; return ddb_readint(h, &part.int1) == 0 ? 1 : -1;
@@ -163,7 +164,9 @@ int readpart(DdbHandle h, int blockform, int flags, NcvNetlist *out) {
                          part.indexes.push_back(part.int2);
                          return 1;
                        case 3: return readattr(h, &part.attrs) == 0 ? 1 : -1;
-                       case 4: return readalts(h, &part) == 0 ? 1 : -1;
+                       case 4:
+                         if (alts++ && (flags & NCV_READ_ONEALTS)) return damaged(h);
+                         return readalts(h, &part) == 0 ? 1 : -1;
                        default: return 0;
                      }
                    }) != 0)

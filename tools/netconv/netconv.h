@@ -78,6 +78,8 @@ enum {
   // Records in their order: every net before the first part, then 0; a net after a part or a
   // record code other than 0, 1 and 2 stops the read with NCV_READ_MISPLACED.
   NCV_READ_ORDERED = 4,
+  // A part with a second sub-record 4 (alternative packages) is a damaged element (6).
+  NCV_READ_ONEALTS = 8,
 };
 
 // Results of the reader besides 0 and -1 (the checks of NCV_READ_DATED and NCV_READ_ORDERED;

@@ -3,11 +3,12 @@
 // it; the console forms of printf and puts write to standard output.
 //
 //   ulsch -w FILE                                  writes the fixture design file
-//   ulsch [-e FILE] [-n NAME] [-c CLASS] [-a X1,Y1,X2,Y2] DBFILE PROGRAM...
+//   ulsch [-e FILE] [-n NAME] [-c CLASS] [-a X1,Y1,X2,Y2] [-v NAME=INT] DBFILE PROGRAM...
 //
 // -e, -n, -c: the element loaded (default the plan "top" of "fixture.ddb", class 800); -a: a
 // connection segment between the points (connection units) is added through the model before
-// the runs, as a command would create it.
+// the runs, as a command would create it; -v: a named variable set before the runs. The undo
+// hook counts the undo steps the functions close in the named variable "ulsch_undo".
 // Each program runs in turn; a failing one prints the editor's message "UL(%4d): %s!" on
 // standard error and the next one runs. Exit code 0 when every run succeeded, 1 when one failed,
 // 2 for a usage or load error.
@@ -21,6 +22,7 @@
 
 #include "../../../ul/runtime/tests/ul_console.h"
 #include "ddb.h"
+#include "ldm_rule.h"
 #include "sch_design.h"
 #include "sed_con.h"
 #include "sed_elemio.h"
@@ -38,12 +40,16 @@ int usage() {
   return 2;
 }
 
+int undocount = 0;
+
+void undohook() { uli_varsetint("ulsch_undo", ++undocount); }
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::string elemfile = "fixture.ddb", elemname = "top";
   int cls = 800;
-  std::vector<std::string> segs;
+  std::vector<std::string> segs, vars;
   if (argc == 3 && !std::strcmp(argv[1], "-w")) return ulschfix::write(argv[2]);
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; i++) {
@@ -57,10 +63,13 @@ int main(int argc, char **argv) {
       cls = std::atoi(argv[++i]);
     else if (o == "-a")
       segs.push_back(argv[++i]);
+    else if (o == "-v")
+      vars.push_back(argv[++i]);
     else
       return usage();
   }
   if (argc - i < 2) return usage();
+  ldm_ruleinit();
   if (sed_readelem(elemfile.c_str(), cls, elemname.c_str(), 0, 0, 0, 0, 0, 0) < 0) {
     std::fprintf(stderr, "Laden fehlgeschlagen (%d)\n", ddb_error.code);
     return 2;
@@ -73,10 +82,15 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  uli_init(0x80, nullptr);
+  uli_init(0x80, undohook);
   ulsch_install();
   uli_sethandler(opk_findsysfunc("printf"), ulcon_printf);
   uli_sethandler(opk_findsysfunc("puts"), ulcon_puts);
+  for (const std::string &v : vars) {
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos) return usage();
+    uli_varsetint(v.substr(0, eq).c_str(), std::atoi(v.c_str() + eq + 1));
+  }
   int failed = ulcon_runall(argv[i], argv + i + 1, argc - i - 1);
   uli_reset();
   sed_closeelem();

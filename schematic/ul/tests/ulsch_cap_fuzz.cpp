@@ -1,7 +1,9 @@
 // Fuzz target of the cap_ handlers: the fixture plan "top" (or "tags") is loaded once per input;
 // the bytes are a stream of calls, each naming a handler and its arguments: ints (also -1, stale
 // and huge indexes), doubles (also NaN, infinities, huge), strings (also empty and long, the
-// fixture's file and names). Every call answers without a crash or a sanitizer report.
+// fixture's file and names, rule names and query texts). The rule and scan functions run with
+// function references that name no function (no callbacks). Every call answers without a crash
+// or a sanitizer report.
 #include <unistd.h>
 
 #include <cmath>
@@ -11,10 +13,12 @@
 #include <vector>
 
 #include "../../../ul/runtime/tests/ul_fuzzcall.h"
+#include "ldm_rule.h"
 #include "sch_fuzzenv.h"
 #include "sed_elemio.h"
 #include "ulsch.h"
 #include "ulsch_fixture.h"
+#include "ulsch_int.h"
 
 namespace {
 
@@ -59,7 +63,9 @@ UliCell dblarg(Reader &r) {
 std::vector<std::string> g_texts;  // the strings of one call, alive until it ends
 
 UliCell strarg(Reader &r, const std::string &file) {
-  static const char *kStrs[] = {"", "R1", "R2", "TG1", "$val", "blk", "late", "x", "missing.ddb"};
+  static const char *kStrs[] = {"",    "R1",   "R2",   "TG1",         "$val",
+                                "blk", "late", "x",    "missing.ddb", "r1",
+                                "res", "?d",   "%d?f", "-%s?s",       ":dgr_rules:rot_vis=33;"};
   const uint8_t b = r.byte();
   std::string s = b == 255   ? file
                   : b == 254 ? std::string(300, 'a')
@@ -75,19 +81,25 @@ UliCell strarg(Reader &r, const std::string &file) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   schfuzz::reset();
-  static bool started = (uli_init(0x80, nullptr), ulsch_install(), true);
+  static bool started = (ldm_ruleinit(), uli_init(0x80, nullptr), ulsch_install(), true);
   (void)started;
   const std::string file = schfuzz::path("d.ddb");
   if (ulschfix::write(file.c_str()) != 0) return 0;
   Reader r{data, size};
   const char *plan = r.byte() & 1 ? "tags" : "top";
+  ulsch_scanreset();
   if (sed_readelem(file.c_str(), 800, plan, 0, 0, 0, 0, 0, 0) < 0) return 0;
   UliProgram p;
   while (r.more()) {
     g_texts.clear();
     g_texts.reserve(8);
     const uint8_t op = r.byte();
-    switch (op % 9) {
+    auto scanargs = [&](std::vector<UliCell> a) {
+      for (int k = 0; k < 3; k++) a.push_back(dblarg(r));
+      for (int k = 0; k < 5; k++) a.push_back(intarg(r, ULI_INT));
+      return a;
+    };
+    switch (op % 24) {
       case 0: ulfuzz::call(&p, "cap_partplan", {strarg(r, file), strarg(r, file)}); break;
       case 1: ulfuzz::call(&p, "cap_blocktopflag", {}); break;
       case 2: ulfuzz::call(&p, "cap_blockname", {}); break;
@@ -106,6 +118,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      {intarg(r, ULI_IDX), intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file),
                       strarg(r, file), strarg(r, file)});
         break;
+      case 9: ulfuzz::call(&p, "cap_ruleplanatt", {strarg(r, file), intarg(r, ULI_INT)}); break;
+      case 10: ulfuzz::call(&p, "cap_rulefigatt", {intarg(r, ULI_IDX), strarg(r, file)}); break;
+      case 11: ulfuzz::call(&p, "cap_ruleconatt", {intarg(r, ULI_IDX), strarg(r, file)}); break;
+      case 12: ulfuzz::call(&p, "cap_ruleplandet", {intarg(r, ULI_INT)}); break;
+      case 13: ulfuzz::call(&p, "cap_rulefigdet", {intarg(r, ULI_IDX)}); break;
+      case 14: ulfuzz::call(&p, "cap_rulecondet", {intarg(r, ULI_IDX)}); break;
+      case 15:
+        ulfuzz::call(&p, "cap_getrulename",
+                     {intarg(r, ULI_INT), intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file)});
+        break;
+      case 16:
+        ulfuzz::call(&p, "cap_rulequery",
+                     {intarg(r, ULI_INT), intarg(r, ULI_INT), strarg(r, file), strarg(r, file),
+                      strarg(r, file), dblarg(r), intarg(r, ULI_INT), strarg(r, file)});
+        break;
+      case 17: ulfuzz::call(&p, "cap_ruleerr", {intarg(r, ULI_INT), strarg(r, file)}); break;
+      case 18: ulfuzz::call(&p, "cap_scanall", scanargs({})); break;
+      case 19: ulfuzz::call(&p, "cap_scanfelem", scanargs({intarg(r, ULI_IDX)})); break;
+      case 20: ulfuzz::call(&p, "cap_scanpool", scanargs({intarg(r, ULI_IDX)})); break;
+      case 21:
+        ulfuzz::call(&p, "cap_vecttext",
+                     {dblarg(r), dblarg(r), dblarg(r), intarg(r, ULI_INT), dblarg(r),
+                      intarg(r, ULI_INT), strarg(r, file), intarg(r, ULI_INT)});
+        break;
+      case 22:
+        ulfuzz::call(&p, "cap_macload",
+                     {intarg(r, ULI_IDX), strarg(r, file), strarg(r, file), intarg(r, ULI_INT)});
+        break;
+      case 23: ulfuzz::call(&p, "cap_macrelease", {intarg(r, ULI_IDX)}); break;
     }
   }
   uli_stackfree(&p);

@@ -3,6 +3,7 @@
 // file the program writes with ul/NAME.exp.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,95 @@ TEST_F(UlschProg, TagDataOfAPlacedSymbol) {
             "gettagdata 0: 0 2 'T1' '' ''\n"
             "gettagdata 1: 0 3 'T2' 'R1' 'val'\n"
             "gettagdata 2: -1 -7 '-' '-' '-'\n");
+}
+
+// Rules of the element, the plan's second rule set, a placed element and a segment created
+// before the run: attach, detach, names and counts with every error code, and the query texts.
+TEST_F(UlschProg, RuleFunctions) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-a", "0,200,20,200", "prog.vdb", "rules"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("rules.out")), tst_readfile(srcdir() + "/rules.exp"));
+}
+
+// In a symbol the plan's second rule set does not exist (rule error 136); its own rules do.
+TEST_F(UlschProg, RuleFunctionsInASymbol) {
+  TstRun r =
+      tst_runprogram(dir.path(), "ulsch", {"-n", "res", "-c", "801", "prog.vdb", "rulesym"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("rulesym.out")),
+            "set 1 attach: -1 rule error 136\n"
+            "set 1 detach: -1 rule error 136\n"
+            "set 0 attach: 0 rule error 0\n"
+            "count of the symbol: 1 rule error 0\n");
+}
+
+// The tag link at the walk position: the tag pin types of the placed tag symbol's pins, -1 for
+// other levels and outside a walk; no link where the tag names a part the plan does not hold.
+TEST_F(UlschProg, TagLinkOfTheWalkPosition) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"-n", "tags", "prog.vdb", "mactag"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("mactag.out")),
+            "macro 'TG1' class 1: 0 tt -1 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "macro 'T1' class 2: 0 tt 2 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "macro 'P' class 2: 0 tt 0 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "macro 'T2' class 2: 0 tt 3 (9.0000,9.0000)-(9.0000,9.0000)\n"
+            "outside a walk: 0 tt -1\n");
+}
+
+// The connection list of layout netlists in both forms and of the converters' writer: every
+// member and sub-list, the lookups on pins not sorted by name, one pin with one index through
+// its net, its part and the global list, and damaged netlists that leave the list and its names.
+TEST_F(UlschProg, ConnectionList) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"prog.vdb", "conlist"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("conlist.out")), tst_readfile(srcdir() + "/conlist.exp"));
+}
+
+// Scans of the plan with every callback's parameters, the macro answers, offsets and angles, the
+// rotation visibility, the walk position inside and outside a walk, macros loaded for scanning
+// and the vector text; nested scans up to four levels (also right after a program stopped in
+// the callback of the fourth), a fifth one, and callbacks of the wrong form.
+TEST_F(UlschProg, ScansAndVectorText) {
+  const struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    const char *outfile;
+    const char *errors;
+    int code;
+  } cases[] = {
+      {"scan", {"scan"}, "scan.out", "", 0},
+      {"nest", {"abort", "nest"}, "nest.out", "UL(n): Programm 'abort': Division durch Null!\n", 1},
+      {"nest5",
+       {"-v", "nestlimit=5", "nest"},
+       "nest.out",
+       "UL(n): Programm 'nest': Stack Ueberlauf!\n",
+       1},
+      {"",
+       {"reftype"},
+       "",
+       "UL(n): Programm 'reftype': Falscher Typ der referenzierten Funktion!\n",
+       1},
+      {"",
+       {"refparams"},
+       "",
+       "UL(n): 'refparams': Ungueltige Parameter fuer referenzierte Funktion!\n",
+       1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args;
+    size_t k = 0;
+    for (; k < c.args.size() && c.args[k][0] == '-'; k += 2)
+      args.insert(args.end(), {c.args[k], c.args[k + 1]});
+    args.push_back("prog.vdb");
+    args.insert(args.end(), c.args.begin() + static_cast<long>(k), c.args.end());
+    TstRun r = tst_runprogram(dir.path(), "ulsch", args, {});
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_EQ(std::regex_replace(r.out, std::regex("UL\\( *[0-9]+\\)"), "UL(n)"), c.errors);
+    if (*c.outfile) {
+      EXPECT_EQ(tst_readfile(dir.file(c.outfile)), tst_readfile(srcdir() + "/" + c.name + ".exp"));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// Private declarations shared by the source files of the User Language schematic functions.
+#pragma once
+
+#include <string>
+
+#include "sed_types.h"
+#include "ulsch.h"
+
+// ulsch_livenode: the live figure-list node of object index idx (C_FIGURE), null when none.
+SedNode *ulsch_livenode(int idx);
+// ulsch_segment: connection segment `number` (C_CONSEG: the running number over the figure
+// list's connection lines in list order) with its node; null when there is none.
+SedConSeg *ulsch_segment(int number, SedNode **node);
+
+// ulsch_scanreset: scan levels, their callbacks and the record of loaded macros to their start.
+void ulsch_scanreset();
+
+// ulsch_conlistinstall: the index hooks of the CL_ types in front of the installed ones.
+// ulsch_conlistreset: the connection list emptied (its names too).
+void ulsch_conlistinstall();
+void ulsch_conlistreset();
+
+// ulsch_layconload: loads the layout netlist (class 200) layout of file as the connection list;
+// 0, -1 failed, -2 a name empty, ULSCH_LOAD_NOMEM out of memory. A failed load changes nothing.
+// ulsch_layconnames: the file and layout name of the last successful load ("" before any).
+inline constexpr int ULSCH_LOAD_NOMEM = -3;
+int ulsch_layconload(const char *file, const char *layout);
+void ulsch_layconnames(std::string *file, std::string *layout);
+
+// Handler groups of the scans and the rule functions.
+extern const UliFuncDef ulsch_scanfuncs[];
+extern const int ulsch_nscanfuncs;
+extern const UliFuncDef ulsch_rulefuncs[];
+extern const int ulsch_nrulefuncs;
+extern const UliFuncDef ulsch_conlistfuncs[];
+extern const int ulsch_nconlistfuncs;
