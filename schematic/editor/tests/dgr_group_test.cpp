@@ -1,0 +1,249 @@
+// Group selection: connection runs (straight continuation, a T of two segments, the middle of a
+// crossing segment, a pin contact, a ring walked once), the area test inside and crossing by
+// kind, the report lines, and command 702 with queued popups and clicks.
+#include <string>
+#include <vector>
+
+#include "dgr_placefx.h"
+#include "sed_con.h"
+#include "sed_edit.h"
+#include "sed_group.h"
+#include "vis_msgline.h"
+
+using namespace dgrtest;
+
+namespace {
+
+struct Seg {
+  int x1, y1, x2, y2;
+};
+
+class Group : public PlaceInput {
+ protected:
+  void SetUp() override {
+    PlaceInput::SetUp();
+    startinput({113, 114, 134});
+    sed_st().picktol = mm(1);
+    led_st().zoom = 1;
+  }
+  // The segment containing (x, y) on the line of orient: node and index (ASSERTed by callers).
+  static SedNode *segat(int x, int y, int orient, int *seg) {
+    SedNode *n = nullptr;
+    return sed_consegat(x, y, orient, &n, seg) ? n : nullptr;
+  }
+  static bool marked(int x, int y, int orient) {
+    int k = -1;
+    SedNode *n = segat(x, y, orient, &k);
+    auto *l = n ? static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE)) : nullptr;
+    return l && (l->segs[k].flags & SED_SEG_GROUP);
+  }
+  static void menu(int e) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+  }
+};
+
+TEST_F(Group, ConnectionRuns) {
+  // Each case in its own square (connection units) so that no line is shared; the run starts at
+  // the vertical segment A from (b, b) to (b, b + 50).
+  const struct {
+    const char *what;
+    std::vector<Seg> segs;  // offsets from (b, b), A first
+    int pinstart;           // 1: B's end at the corner is a pin contact
+    int want;               // segments the run changes
+  } cases[] = {
+      {"corners", {{0, 0, 0, 50}, {0, 50, 50, 50}, {50, 50, 50, 100}}, 0, 2},
+      {"straight on", {{0, 0, 0, 50}, {0, 50, 50, 50}, {0, 50, 0, 100}}, 0, 0},
+      {"two across", {{0, 0, 0, 50}, {0, 50, 50, 50}, {-50, 50, 0, 50}}, 0, 0},
+      {"crossing", {{0, 0, 0, 50}, {-50, 50, 50, 50}}, 0, 0},
+      {"pin", {{0, 0, 0, 50}, {0, 50, 50, 50}, {50, 50, 50, 100}}, 1, 0},
+      {"ring", {{0, 0, 0, 50}, {0, 50, 50, 50}, {50, 50, 50, 0}, {0, 0, 50, 0}}, 0, 3},
+  };
+  int b = 2600;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    b += 200;
+    SedNode *out = nullptr;
+    for (const Seg &s : c.segs)
+      ASSERT_EQ(sed_addconseg(b + s.x1, b + s.y1, b + s.x2, b + s.y2, -1, 0, &out, nullptr), 0);
+    if (c.pinstart) {
+      int k = -1;
+      SedNode *n = segat(b + 25, b + 50, 0, &k);
+      ASSERT_NE(n, nullptr);
+      static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE))->segs[k].sflags |=
+          SED_PT_PIN;
+    }
+    int k = -1, track = -1;
+    SedNode *a = segat(b, b + 25, 1, &k);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(sed_grprun(a, k, 1, 1, &track), c.want);
+    EXPECT_EQ(sed_grpsize(), c.want);
+    EXPECT_EQ(track, c.want ? 2 : -1);
+    EXPECT_FALSE(marked(b, b + 25, 1));  // the run leaves the picked segment itself alone
+    if (c.want) EXPECT_TRUE(marked(b + 25, b + 50, 0));
+    if (std::string(c.what) == "ring") {
+      // Toggled, the ring is walked once more: every mark goes, nothing is toggled twice.
+      track = -1;
+      EXPECT_EQ(sed_grprun(a, k, 1, 2, &track), 3);
+      EXPECT_EQ(track, 0);
+      EXPECT_EQ(sed_grpsize(), 0);
+    }
+    sed_grpclear();
+  }
+}
+
+TEST_F(Group, AreaInsideAndCrossing) {
+  // R1 at (100, 100) with its body 95..105 x 98..102; L1 at (101, 100); the connection from
+  // (105, 100) to (120, 100); the line from (220, 200) to (230, 200).
+  const struct {
+    const char *what;
+    int kind;
+    double cx, cy, h;
+    int crossing, want;
+  } cases[] = {
+      {"placement point inside", SED_GK_ALL, 100, 100, 0.5, 0, 1},
+      {"body touched only", SED_GK_ALL, 106, 100, 1, 0, 0},
+      {"body touched, crossing", SED_GK_ALL, 106, 100, 1, 1, 2},  // R1 and the segment
+      {"symbols only, crossing", SED_GK_SYMBOL, 106, 100, 1, 1, 1},
+      {"one corner out", SED_GK_GRAPHIC, 220, 200, 2, 0, 0},
+      {"one corner out, crossing", SED_GK_GRAPHIC, 220, 200, 2, 1, 1},
+      {"whole line", SED_GK_GRAPHIC, 225, 200, 6, 0, 1},
+      {"segment ends inside", SED_GK_CON, 112, 100, 8, 0, 1},
+      {"one segment end", SED_GK_CON, 105, 100, 1, 0, 0},
+      {"one segment end, crossing", SED_GK_CON, 105, 100, 1, 1, 1},
+      {"text position", SED_GK_TEXT, 200, 250, 1, 0, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<GeoPoint> area = square(c.cx, c.cy, c.h);
+    SedNode *last = nullptr;
+    int seg = -2;
+    EXPECT_EQ(sed_grparea(area.data(), 4, c.kind, 1, c.crossing, &last, &seg), c.want);
+    EXPECT_EQ(sed_grpsize(), c.want);
+    EXPECT_EQ(last != nullptr, c.want > 0);
+    // Removing with the same area takes back what it set.
+    EXPECT_EQ(sed_grparea(area.data(), 4, c.kind, 0, c.crossing, &last, &seg), c.want);
+    EXPECT_EQ(sed_grpsize(), 0);
+  }
+  // Toggling three of which one was marked: three changes, two left marked.
+  r1_->flags |= SED_NODE_GROUP;
+  const std::vector<GeoPoint> wide = square(100, 100, 2);  // R1, L1 and nothing else
+  SedNode *last = nullptr;
+  int seg = -1;
+  hello_->flags |= SED_NODE_GROUP;
+  EXPECT_EQ(sed_grparea(wide.data(), 4, SED_GK_ALL, 2, 0, &last, &seg), 2);
+  sed_grpreport(last, seg, 2, 2);
+  EXPECT_STREQ(vis_msgline.text, "2 Elemente bearbeitet. Jetzt 2 in Gruppe.");
+}
+
+TEST_F(Group, ReportLines) {
+  auto *bus = static_cast<SedConLine *>(sed_objrec(bus_->object, SED_OBJ_CONLINE));
+  const struct {
+    SedNode *node;
+    int seg, mark;
+    const char *want;
+  } cases[] = {
+      {r1_, -1, 1, "'R1'/'res' hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+      {r1_, -1, 0, "'R1'/'res' deselektiert. Jetzt 0 Elemente in Gruppe."},
+      {gline_, -1, 1, "Grafiklinie hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+      {hello_, -1, 1, "Standardtext 'hello' hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+      {note_, -1, 0, "Kommentartext 'note' deselektiert. Jetzt 0 Elemente in Gruppe."},
+      {bus_, 0, 1, "Verbindung hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+      {mark_, -1, 1, "1 Elemente hinzuselektiert. Jetzt 1 in Gruppe."},  // no named placement
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.want);
+    sed_grpclear();
+    if (c.seg >= 0) {
+      if (c.mark) bus->segs[c.seg].flags |= SED_SEG_GROUP;
+    } else if (c.mark) {
+      c.node->flags |= SED_NODE_GROUP;
+    }
+    sed_grpreport(c.node, c.seg, 2, 1);
+    EXPECT_STREQ(vis_msgline.text, c.want);
+  }
+  sed_grpclear();
+  r1_->flags |= SED_NODE_GROUP;
+  sed_grpreport(nullptr, -1, 1, 3);
+  EXPECT_STREQ(vis_msgline.text, "3 Elemente hinzuselektiert. Jetzt 1 in Gruppe.");
+  sed_grpreport(nullptr, -1, 0, 3);
+  EXPECT_STREQ(vis_msgline.text, "3 Elemente deselektiert. Jetzt 1 in Gruppe.");
+}
+
+TEST_F(Group, SinglePicksReportByTheChangesMade) {
+  // Popup 114 entry, popup 134 entry (0 set, 1 remove, 2 toggle), clicks (mm), then a click on
+  // nothing ends the picks.
+  const struct {
+    const char *what;
+    int kind, modeentry;
+    std::vector<std::pair<double, double>> clicks;
+    int premark;  // R1 marked before
+    const char *want;
+  } cases[] = {
+      {"one symbol",
+       0,
+       0,
+       {{97, 100}},
+       0,
+       "'R1'/'res' hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+      {"toggle both ways",
+       0,
+       2,
+       {{97, 100}, {101, 100}},
+       1,
+       "2 Elemente bearbeitet. Jetzt 1 in Gruppe."},
+      {"toggle, all set",
+       0,
+       2,
+       {{97, 100}, {101, 100}},
+       0,
+       "2 Elemente hinzuselektiert. Jetzt 2 in Gruppe."},
+      {"remove", 0, 1, {{97, 100}}, 1, "'R1'/'res' deselektiert. Jetzt 0 Elemente in Gruppe."},
+      {"a text",
+       3,
+       0,
+       {{201, 250.5}},
+       0,
+       "Standardtext 'hello' hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+      {"a connection",
+       1,
+       0,
+       {{110, 100}},
+       0,
+       "Verbindung hinzuselektiert. Jetzt 1 Elemente in Gruppe."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    sed_grpclear();
+    if (c.premark) r1_->flags |= SED_NODE_GROUP;
+    menu(c.kind);
+    menu(c.modeentry);
+    for (const auto &p : c.clicks) placeclick(mm(p.first), mm(p.second));
+    placeclick(mm(50), mm(50));
+    EXPECT_EQ(sed_grpsingle(), 0);
+    EXPECT_STREQ(vis_msgline.text, c.want);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
+TEST_F(Group, SinglePickOfARingMarksItOnce) {
+  SedNode *out = nullptr;
+  const Seg ring[] = {{3000, 3000, 3000, 3100},
+                      {3000, 3100, 3100, 3100},
+                      {3100, 3100, 3100, 3000},
+                      {3000, 3000, 3100, 3000}};
+  for (const Seg &s : ring)
+    ASSERT_EQ(sed_addconseg(s.x1, s.y1, s.x2, s.y2, -1, 0, &out, nullptr), 0);
+  menu(SED_GK_ALL);  // connection runs
+  menu(0);
+  placeclick(mm(300), mm(305));
+  placeclick(mm(50), mm(50));
+  EXPECT_EQ(sed_grpsingle(), 0);
+  EXPECT_STREQ(vis_msgline.text, "4 Elemente hinzuselektiert. Jetzt 4 in Gruppe.");
+  // On a symbol element the connections are refused.
+  sed_elem.cls = SED_CLASS_SYMBOL;
+  menu(SED_GK_CON);
+  EXPECT_EQ(sed_grpsingle(), -1);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+}  // namespace
