@@ -12,23 +12,15 @@
 
 namespace {
 
-using dgrtest::ShellTest;
-
-class GroupPopups : public ShellTest {
+class GroupPopups : public dgrtest::MenuShellTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    vistest::freshmenus();
-    sed_menumsgreset();
-    ASSERT_EQ(sed_menubar(), 0);
+    MenuShellTest::SetUp();
     sed_grpwire();
   }
   void TearDown() override {
     for (int id : {700, 701, 702, 709, 710}) sed_sethandler(id, nullptr);
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    ShellTest::TearDown();
+    MenuShellTest::TearDown();
   }
 };
 
@@ -43,7 +35,7 @@ TEST_F(GroupPopups, StoreAnswersAndCancelKeeps) {
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " pick " + std::to_string(c.pick));
     sed_ipar(c.par) = c.before;
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.pick, 0, 0x10), 0);
+    pick(c.pick);
     EXPECT_EQ(sed_dispatch(c.id, 0), 0);
     EXPECT_EQ(sed_ipar(c.par), c.after);
     EXPECT_EQ(vis_iactcount(), 0);

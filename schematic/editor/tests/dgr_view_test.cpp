@@ -22,27 +22,11 @@
 
 namespace {
 
-using dgrtest::ShellTest;
-
-constexpr int LEFT = 0x10;  // button state of a queued menu pick
-
-class DgrView : public ShellTest {
+class DgrView : public dgrtest::MenuShellTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    vistest::freshmenus();
-    sed_menumsgreset();
-    ASSERT_EQ(sed_menubar(), 0);
+    MenuShellTest::SetUp();
     sed_viewwire();
-  }
-  void TearDown() override {
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    ShellTest::TearDown();
-  }
-  static void pick(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, LEFT), 0);
   }
 };
 
