@@ -25,21 +25,15 @@ class GroupPopups : public dgrtest::MenuShellTest {
 };
 
 TEST_F(GroupPopups, StoreAnswersAndCancelKeeps) {
-  const struct {
-    int id, par, before, pick, after;
-  } cases[] = {
-      {709, 24, 0, 1, 1}, {709, 24, 1, 2, 2}, {709, 24, 2, 0, 0},
-      {709, 24, 1, 3, 1},                                          // "%&Abbruch"
-      {710, 30, 0, 1, 1}, {710, 30, 1, 0, 0}, {710, 30, 1, 2, 1},  // "%&Abbruch"
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(std::to_string(c.id) + " pick " + std::to_string(c.pick));
-    sed_ipar(c.par) = c.before;
-    pick(c.pick);
-    EXPECT_EQ(sed_dispatch(c.id, 0), 0);
-    EXPECT_EQ(sed_ipar(c.par), c.after);
-    EXPECT_EQ(vis_iactcount(), 0);
-  }
+  popupcases({
+      {709, 24, 0, 1, 1},
+      {709, 24, 1, 2, 2},
+      {709, 24, 2, 0, 0},
+      {709, 24, 1, 3, 1},  // "%&Abbruch"
+      {710, 30, 0, 1, 1},
+      {710, 30, 1, 0, 0},
+      {710, 30, 1, 2, 1},  // "%&Abbruch"
+  });
 }
 
 TEST_F(GroupPopups, ResetClearsTheGroup) {

@@ -3,6 +3,7 @@
 // the shell's messages at their start, and the net update recording what the dispatcher does.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,21 @@ class MenuShellTest : public ShellTest {
   }
   static void pick(int e) {
     ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+  }
+  // A command whose popup sets an integer parameter: the parameter's value before, the entry
+  // picked, the value after.
+  struct PopupCase {
+    int id, par, before, pick, after;
+  };
+  static void popupcases(std::initializer_list<PopupCase> cases) {
+    for (const PopupCase &c : cases) {
+      SCOPED_TRACE(std::to_string(c.id) + " pick " + std::to_string(c.pick));
+      sed_ipar(c.par) = c.before;
+      pick(c.pick);
+      EXPECT_EQ(sed_dispatch(c.id, 0), 0);
+      EXPECT_EQ(sed_ipar(c.par), c.after);
+      EXPECT_EQ(vis_iactcount(), 0);
+    }
   }
 };
 
