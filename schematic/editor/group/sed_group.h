@@ -57,3 +57,27 @@ int sed_grppoly();
 int sed_grpsingle();
 // sed_grpwire: wires 700, 701, 702, 709 and 710 into dgr's command table.
 void sed_grpwire();
+
+// ---- Interactive group placement ----------------------------------------------------------------
+
+// The placement state: the caller sets the reference point (refx, refy) before sed_placegroup;
+// an accepted placement leaves the position, angle (radians), mirror flag and name conflict
+// mode (1, or 2 after "%&Neu benennen") there; quarter is the index of the rotate entries.
+struct SedGroupPlace {
+  double refx = 0, refy = 0;
+  double x = 0, y = 0, angle = 0;
+  int mirror = 0, namemode = 1, quarter = 0;
+};
+SedGroupPlace &sed_grpplace();
+
+// sed_askquarter: popup 121: entries 1 to 4 give 0, pi/2, pi, 3 pi/2 into *angle (0); "Keine
+// &Aenderung" or a cancel -1 with the angle unchanged.
+int sed_askquarter(double *angle);
+// sed_placegroup: the group (element name of class in file) loaded as a macro hangs at the
+// pointer from the reference point under a temporary placement, with popup 116 (turns, angle,
+// mirror, jumps, renaming, signal routing of the group: integer parameter 1's low bits). hascon:
+// the group has connections; freeangle: the angle entry asks any angle, else a quarter turn. 0
+// accepted (sed_grpplace() holds the result), -1 cancelled or not loadable. The temporary
+// placement and the macro are freed on every path.
+int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *file, int cls,
+                   const char *name);
