@@ -22,4 +22,4 @@ void led_grouptimestamp() {
 
 void led_groupclearstamp() { g_stamp[0] = 0; }
 
-const char *led_groupstamp() { return g_stamp; }
+char *led_groupstamp() { return g_stamp; }

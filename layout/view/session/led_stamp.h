@@ -8,7 +8,7 @@
 
 // led_grouptimestamp: sets the stamp from the clock and empties the window library's name list
 // (the identifier numbering). led_groupclearstamp empties the stamp; led_groupstamp the current
-// stamp ("" outside a copy or load).
+// stamp ("" outside a copy or load; the buffer itself, 15 bytes, which the copy sets).
 void led_grouptimestamp();
 void led_groupclearstamp();
-const char *led_groupstamp();
+char *led_groupstamp();

@@ -55,7 +55,7 @@ SedGrpAreaInput &sed_grpareainput();
 // Commands. sed_grppoly 701, sed_grpsingle 702: 0, or -1 when refused.
 int sed_grppoly();
 int sed_grpsingle();
-// sed_grpwire: wires 700, 701, 702, 709 and 710 into dgr's command table.
+// sed_grpwire: wires 700 to 705, 709 and 710 into dgr's command table.
 void sed_grpwire();
 
 // ---- Interactive group placement ----------------------------------------------------------------
@@ -81,3 +81,17 @@ int sed_askquarter(double *angle);
 // placement and the macro are freed on every path.
 int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *file, int cls,
                    const char *name);
+
+// ---- Group move and copy ------------------------------------------------------------------------
+
+// sed_groupmove: moves (copy 0) or copies (copy 1) the selected group through a temporary design
+// file (element "$group$" relative to the reference point): reference point, placement, delete
+// of the old group (a move; the switch for editing anchored elements on for that delete only),
+// read-back at the new place, new text ids for a copy, the cut connections re-routed (signal
+// routing) or marked open. The temporary file is deleted on every path once named. 0, or -1
+// after a failure (shown; a failed read-back takes the command back).
+int sed_groupmove(int copy);
+// sed_grpmovecmd 703, sed_grpcopycmd 704, sed_grpdelcmd 705 (variant check first).
+int sed_grpmovecmd();
+int sed_grpcopycmd();
+int sed_grpdelcmd();

@@ -267,6 +267,9 @@ void sed_grpwire() {
   });
   sed_sethandler(701, plain<sed_grppoly>);
   sed_sethandler(702, plain<sed_grpsingle>);
+  sed_sethandler(703, plain<sed_grpmovecmd>);
+  sed_sethandler(704, plain<sed_grpcopycmd>);
+  sed_sethandler(705, plain<sed_grpdelcmd>);
   sed_sethandler(709, setting);
   sed_sethandler(710, setting);
 }
