@@ -1,6 +1,7 @@
 // The group move and copy engine and the commands 703 to 705.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ddb.h"
 #include "led_msg.h"
@@ -143,7 +144,9 @@ int sed_groupmove(int copy) {
     vis_errnomem();
     return -1;
   }
-  const bool hascon = sed_conpts().count > 0 || hasmarkedline();
+  // The cut points, kept apart from the shared list that the delete and the routes use.
+  const std::vector<SedConPt> cuts(sed_conpts().pts, sed_conpts().pts + sed_conpts().count);
+  const bool hascon = !cuts.empty() || hasmarkedline();
   SedGroupPlace &g = sed_grpplace();
   g.refx = rx, g.refy = ry;
   if (sed_placegroup(
@@ -184,18 +187,17 @@ int sed_groupmove(int copy) {
     }
   }
   if (plan) sed_ipar(SED_IP_NETJOIN) = 1;
-  SedConPtList &pts = sed_conpts();
-  if (pts.count > 0 && (sed_ipar(36) || routing)) {
+  if (!cuts.empty() && (sed_ipar(36) || routing)) {
     sed_netupdate();
     sed_undocommit();
     const int q = std::max(sed_quarterclass(g.angle), 0);
     int open = 0;
-    for (int i = 0; i < pts.count; ++i) {
-      if (pts.pts[i].state == 2) continue;
-      const int r = reconnect(pts.pts[i], routing, rx, ry, g, q);
+    for (size_t i = 0; i < cuts.size(); ++i) {
+      if (cuts[i].state == 2) continue;
+      const int r = reconnect(cuts[i], routing, rx, ry, g, q);
       if (r < 0) return -1;
       open += r == 0;
-      if (i + 1 < pts.count) sed_netupdate();
+      if (i + 1 < cuts.size()) sed_netupdate();
     }
     if (open > 0) {
       if (routing)

@@ -10,8 +10,10 @@
 #include "dgr_placefx.h"
 #include "ldm_text.h"
 #include "sed_abort.h"
+#include "sed_con.h"
 #include "sed_edit.h"
 #include "sed_group.h"
+#include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_st.h"
 #include "vis_msgline.h"
@@ -123,6 +125,36 @@ TEST_F(GroupMove, CopiedTextsShareAFreshId) {
   }
   EXPECT_EQ(fresh, 2);
   EXPECT_STREQ(sed_rulestr(SED_ROBJ_FIG, hello_->rule, "mtextid"), "A");
+}
+
+TEST_F(GroupMove, CutConnectionMarkedOpen) {
+  // R1 and L1 on its body moved 10 mm to the left without signal routing: with open markers
+  // asked for (parameter 36) a dotted marker runs from the cut point (105, 100) to the moved pin
+  // (95, 100), stored for good, and the count is reported; without, nothing is reconnected.
+  for (int openmark : {1, 0}) {
+    SCOPED_TRACE(openmark);
+    TearDown();
+    SetUp();
+    r1_->flags |= SED_NODE_GROUP;
+    l1_->flags |= SED_NODE_GROUP;
+    sed_ipar(SED_IP_ROUTING) = 0;
+    sed_ipar(36) = openmark;
+    placeclick(mm(100), mm(100));
+    placeclick(mm(90), mm(100));
+    ASSERT_EQ(sed_groupmove(0), 0) << vis_msgline.text;
+    SedNode *n = nullptr;
+    int seg = -1;
+    EXPECT_EQ(sed_consegat(960, 1000, 0, &n, &seg), 0);  // no route
+    int dotted = 0;
+    for (SedNode *p = sed_fig.head; p; p = p->next)
+      if (auto *g = static_cast<SedPoly *>(sed_objrec(p->object, SED_OBJ_POLY)))
+        if (g->type == SED_POLY_DOTLINE && g->count == 2 &&
+            std::fabs(g->points[0].x - mm(105)) < 1 && std::fabs(g->points[1].x - mm(95)) < 1)
+          ++dotted;
+    EXPECT_EQ(dotted, openmark);
+    EXPECT_STREQ(vis_msgline.text,
+                 openmark ? "1 Verbindungen nicht nachgezogen (siehe Punktlinien)!" : "");
+  }
 }
 
 }  // namespace
