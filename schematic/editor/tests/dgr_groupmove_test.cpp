@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ddb_int.h"
 #include "dgr_placefx.h"
 #include "ldm_text.h"
 #include "sed_abort.h"
@@ -155,6 +156,31 @@ TEST_F(GroupMove, CutConnectionMarkedOpen) {
     EXPECT_STREQ(vis_msgline.text,
                  openmark ? "1 Verbindungen nicht nachgezogen (siehe Punktlinien)!" : "");
   }
+}
+
+TEST_F(GroupMove, FailedReadsLeaveThePlanAsBefore) {
+  // Each read of the file layer in turn fails: the move either ends done or leaves the plan as
+  // it was (a failed read-back takes the command back), never half done.
+  int done = 0, kept = 0;
+  for (long k = 1; k < 200; ++k) {
+    SCOPED_TRACE(k);
+    TearDown();
+    SetUp();
+    r1_->flags |= SED_NODE_GROUP;
+    placeclick(mm(100), mm(100));
+    placeclick(mm(90), mm(100));
+    ddbi_setfaults(k, 0);
+    sed_groupmove(0);
+    const long fired = ddbg.faults.injected;
+    ddbi_setfaults(0, 0);
+    vis_clriactqueue();
+    const std::string now = placements();
+    EXPECT_TRUE(now == "L1@101,100 R1@90,100 " || now == "L1@101,100 R1@100,100 ") << now;
+    (now == "L1@101,100 R1@100,100 " ? kept : done)++;
+    if (!fired) break;
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(done, 0);
 }
 
 }  // namespace
