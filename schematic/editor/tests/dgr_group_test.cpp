@@ -9,6 +9,7 @@
 #include "sed_edit.h"
 #include "sed_group.h"
 #include "vis_msgline.h"
+#include "vis_prompt.h"
 
 using namespace dgrtest;
 
@@ -244,6 +245,63 @@ TEST_F(Group, SinglePickOfARingMarksItOnce) {
   menu(SED_GK_CON);
   EXPECT_EQ(sed_grpsingle(), -1);
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// Areas handed to command 701 by a stand-in of the polygon input: each with its repeat and
+// crossing answers.
+struct Area {
+  double cx, cy, h;
+  int repeat, crossing;
+};
+std::vector<Area> &areas() {
+  static std::vector<Area> a;
+  return a;
+}
+std::vector<int> &firsts() {
+  static std::vector<int> f;
+  return f;
+}
+int areainput(int first, std::vector<GeoPoint> *pts, int *repeat, int *crossing) {
+  firsts().push_back(first * 10 + led_st().dynlimits);
+  if (areas().empty()) return -1;
+  const Area a = areas().front();
+  areas().erase(areas().begin());
+  *pts = square(a.cx, a.cy, a.h);
+  *repeat = a.repeat;
+  if (a.crossing) *crossing = 1;
+  return 0;
+}
+
+TEST_F(Group, AreaCommandReportsTheLastArea) {
+  sed_grpareainput() = areainput;
+  sed_elem.modified = 0;
+  led_st().dynlimits = 0;
+  // "%A&lles", set: R1 by its placement point, then "Fertig &+ Neu" and a crossing area over the
+  // line from (220, 200): the report counts the last area, "Jetzt" the whole group.
+  areas() = {{100, 100, 0.5, 1, 0}, {220, 200, 2, 0, 1}};
+  firsts().clear();
+  menu(4);
+  menu(0);
+  EXPECT_EQ(sed_grppoly(), 0);
+  EXPECT_STREQ(vis_msgline.text, "Grafiklinie hinzuselektiert. Jetzt 2 Elemente in Gruppe.");
+  EXPECT_EQ(sed_elem.modified, 0);  // marks only
+  // The first area with dynamic boundaries on, the next with the parameter's own value.
+  EXPECT_EQ(firsts(), (std::vector<int>{11, 0}));
+  EXPECT_EQ(led_st().dynlimits, 0);
+  // Toggling three of which one is marked: the toggle line.
+  areas() = {{100, 100, 2, 0, 0}};
+  hello_->flags |= SED_NODE_GROUP;
+  menu(4);
+  menu(2);
+  EXPECT_EQ(sed_grppoly(), 0);
+  EXPECT_STREQ(vis_msgline.text, "2 Elemente bearbeitet. Jetzt 3 in Gruppe.");
+  // No area: no report.
+  menu(4);
+  menu(0);
+  EXPECT_EQ(sed_grppoly(), 0);
+  EXPECT_EQ(std::string(vis_msgline.text).find("Jetzt"), std::string::npos);
+  EXPECT_EQ(vis_iactcount(), 0);
+  sed_grpareainput() = nullptr;
 }
 
 }  // namespace
