@@ -95,3 +95,11 @@ int sed_groupmove(int copy);
 int sed_grpmovecmd();
 int sed_grpcopycmd();
 int sed_grpdelcmd();
+// sed_antennaopt: pulls the cut connections of the connection point list (sed_conpts) back by a
+// group move of (dx, dy) connection units: diagonal moves (integer parameter 17: 0 off, 1 the
+// first segment, 2 on along the run) remove the free stub ending at each point, axis-parallel
+// moves shorten or remove a stub along the move's axis; entries record the offset to their old
+// attachment point (state 1) or need no route any more (state 2). Anchored segments (unless
+// anchored elements may be edited) and locked ends stay. 0, or -1 after "Zu wenig
+// Speicherplatz!".
+int sed_antennaopt(int dx, int dy);

@@ -145,7 +145,7 @@ int sed_groupmove(int copy) {
     return -1;
   }
   // The cut points, kept apart from the shared list that the delete and the routes use.
-  const std::vector<SedConPt> cuts(sed_conpts().pts, sed_conpts().pts + sed_conpts().count);
+  std::vector<SedConPt> cuts(sed_conpts().pts, sed_conpts().pts + sed_conpts().count);
   const bool hascon = !cuts.empty() || hasmarkedline();
   SedGroupPlace &g = sed_grpplace();
   g.refx = rx, g.refy = ry;
@@ -163,6 +163,17 @@ int sed_groupmove(int copy) {
     anchored = was;
     if (deleted < 0) return -1;
     if (sed_netupdate() < 0 && vis_outofmem) return -1;
+    if (routing && !cuts.empty()) {
+      // The stubs inside the group pulled back by the displacement on the shared list.
+      sed_conptfree();
+      SedConPtList &list = sed_conpts();
+      for (const SedConPt &c : cuts)
+        if (sed_conptadd(c.y, c.x, c.value) != 0) return vis_errnomem(), -1;
+      for (int i = 0; i < list.count; ++i) list.pts[i] = cuts[i];
+      if (sed_antennaopt(static_cast<int>(tocon(g.x - rx)), static_cast<int>(tocon(g.y - ry))) != 0)
+        return -1;
+      cuts.assign(list.pts, list.pts + list.count);
+    }
   } else {
     sed_grpclear();  // the copy becomes the group
   }

@@ -8,6 +8,7 @@
 #include "sed_con.h"
 #include "sed_edit.h"
 #include "sed_group.h"
+#include "sed_st.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 
@@ -302,6 +303,46 @@ TEST_F(Group, AreaCommandReportsTheLastArea) {
   EXPECT_EQ(std::string(vis_msgline.text).find("Jetzt"), std::string::npos);
   EXPECT_EQ(vis_iactcount(), 0);
   sed_grpareainput() = nullptr;
+}
+
+TEST_F(Group, AntennaOptimisationOfAMove) {
+  // The cut point at R1's pin (1050, 1000) with the stub to (1200, 1000), moved by (dx, dy).
+  const struct {
+    int dx, dy, par17;
+    const char *line;  // segments left on y = 1000
+    SedConPt want;     // x, y, dx, dy, state, value
+  } cases[] = {
+      {100, 0, 0, "1150..1200 ", {1050, 1000, 0, 0, 2, -1}},
+      {200, 0, 0, "", {1200, 1000, -150, 0, 1, -1}},
+      {150, 0, 0, "", {1050, 1000, 0, 0, 2, -1}},
+      {-100, 0, 0, "950..1200 ", {1050, 1000, 0, 0, 2, -1}},
+      {0, 100, 0, "1050..1200 ", {1050, 1000, 0, 0, 0, -1}},    // across the stub
+      {100, 100, 0, "1050..1200 ", {1050, 1000, 0, 0, 0, -1}},  // diagonal, switched off
+      {100, 100, 1, "", {1200, 1000, -150, 0, 1, -1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy) + " " + std::to_string(c.par17));
+    TearDown();
+    SetUp();
+    sed_ipar(17) = c.par17;
+    sed_conptfree();
+    ASSERT_EQ(sed_conptadd(1000, 1050, -1), 0);
+    EXPECT_EQ(sed_antennaopt(c.dx, c.dy), 0);
+    std::string line;
+    if (SedNode *n = sed_conlinefind(0, 1000)) {
+      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+      for (int k = 0; k < l->count; ++k)
+        line += std::to_string(l->segs[k].start) + ".." + std::to_string(l->segs[k].end) + " ";
+    }
+    EXPECT_EQ(line, c.line);
+    const SedConPt &e = sed_conpts().pts[0];
+    EXPECT_EQ(e.x, c.want.x);
+    EXPECT_EQ(e.y, c.want.y);
+    EXPECT_EQ(e.dx, c.want.dx);
+    EXPECT_EQ(e.dy, c.want.dy);
+    EXPECT_EQ(e.state, c.want.state);
+    sed_conptfree();
+  }
 }
 
 }  // namespace
