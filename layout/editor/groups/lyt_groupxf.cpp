@@ -25,6 +25,7 @@
 #include "led_msg.h"
 #include "led_pick.h"
 #include "led_rubber.h"
+#include "led_stamp.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
@@ -109,9 +110,6 @@ constexpr const char *kMsgs[M_COUNT] = {
 
 // The prepared area filter (edges of the polygon in its own work).
 std::unique_ptr<GeoWork> g_area;
-
-// Group time stamp: "" outside a copy or load.
-char g_stamp[15] = "";
 
 // Normalises an angle into [0, 2 pi).
 double norm2pi(double a) {
@@ -649,20 +647,9 @@ int led_grouptransform(int all, int mask, int *count) {
 
 // ---- Time stamp and identifiers -----------------------------------------------------------------
 
-void led_grouptimestamp() {
-  int sec = 0, min = 0, hour = 0, day = 0, mon = 0, year = 0;
-  ldm_localtime(&sec, &min, &hour, &day, &mon, &year);
-  std::snprintf(g_stamp, sizeof g_stamp, "%04d%02d%02d%02d%02d%02d", year % 10000, mon % 100,
-                day % 100, hour % 100, min % 100, sec % 100);
-  vis_nameclr();
-}
-
-void led_groupclearstamp() { g_stamp[0] = 0; }
-
-const char *led_groupstamp() { return g_stamp; }
-
 int led_groupnewids(LdmNode *node) {
-  if (!g_stamp[0] || !node || node->RULEOBJID < 0) return 0;
+  const char *stamp = led_groupstamp();
+  if (!stamp[0] || !node || node->RULEOBJID < 0) return 0;
   static const char *const keys[] = {"mtextid", "autokeepout", "measureid"};
   for (const char *k : keys) {
     const char *v = ldm_rulestr(LDM_ROBJ_ITEM, node->RULEOBJID, k);
@@ -671,7 +658,7 @@ int led_groupnewids(LdmNode *node) {
     const int num = vis_nameadd(old.c_str(), nullptr, nullptr, nullptr, 4);
     if (num < 0) return -2;
     char id[64];
-    std::snprintf(id, sizeof id, "%s_%d", g_stamp, num);
+    std::snprintf(id, sizeof id, "%s_%d", stamp, num);
     if (ldm_setrulestr(LDM_ROBJ_ITEM, node->RULEOBJID, node, k, id, "") != 0) return -2;
   }
   return 0;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ldm_types.h"
+#include "led_stamp.h"
 
 // ---- The transformation -----------------------------------------------------------------------
 
@@ -82,12 +83,8 @@ int led_grouptransform(int all, int mask, int *count);
 
 // ---- Group time stamp and fresh text identifiers ------------------------------------------------
 
-// led_grouptimestamp: sets the stamp "YYYYMMDDhhmmss" from the layout model's clock
-// (ldm_setclock) and empties the identifier numbering. led_groupclearstamp empties it;
-// led_groupstamp the current stamp ("" outside a copy or load).
-void led_grouptimestamp();
-void led_groupclearstamp();
-const char *led_groupstamp();
+// The stamp itself (led_grouptimestamp, led_groupclearstamp, led_groupstamp) is shared with the
+// schematic editor: led_stamp.h.
 // led_groupnewids: while the stamp is set, gives node's rule object new values "<stamp>_<n>" for
 // "mtextid", "autokeepout" and "measureid" (in this order, non-empty ones): n numbers the old
 // values in order of first appearance over all three keys within the operation. 0 (also without

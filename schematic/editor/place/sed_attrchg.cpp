@@ -9,6 +9,7 @@
 #include "ldm_rule.h"
 #include "ldm_text.h"
 #include "led_msg.h"
+#include "led_stamp.h"
 #include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_attrint.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-char g_stamp[16] = "";
 int g_tagpending = 0;
 std::vector<std::string> g_attrnames;
 
@@ -94,7 +94,7 @@ void replace(SedNode *old, SedNode *n, int draw) {
 
 }  // namespace
 
-char *sed_copystamp() { return g_stamp; }
+char *sed_copystamp() { return led_groupstamp(); }
 int &sed_tagpending() { return g_tagpending; }
 
 int sed_setattr(SedNode *node, const char *name, const char *value, SedNode **out, int base,
@@ -207,7 +207,7 @@ int sed_copyrules(SedNode *dst, const SedNode *src) {
       return -1;
     }
     dst->rule = slot;
-    if (g_stamp[0] && sed_renumberids(dst) != 0) return -2;
+    if (sed_copystamp()[0] && sed_renumberids(dst) != 0) return -2;
   }
   const bool pending = sed_elem.rulechg & SED_RCHG_FIG;
   if (sed_rulepending(SED_ROBJ_FIG, 0) != 0) return -2;
@@ -222,7 +222,7 @@ int sed_renumberids(SedNode *node) {
     const int k = vis_nameadd(v, nullptr, param, nullptr, 4);
     if (k < 0) return -2;
     char id[SED_TEXTLEN + 1];
-    std::snprintf(id, sizeof id, "%s_%d", g_stamp, k);
+    std::snprintf(id, sizeof id, "%s_%d", sed_copystamp(), k);
     if (sed_setrulestr(SED_ROBJ_FIG, node->rule, node, param, id, "") != 0) return -2;
   }
   return 0;

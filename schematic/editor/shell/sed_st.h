@@ -51,7 +51,9 @@ enum SedIntPar {
   SED_IP_AUTOCORNER = 21,  // automatic connection corners
   SED_IP_ANGLEDIR = 22,    // corner direction of connection input 0..3
   SED_IP_STDMIRROR = 23,   // standard mirroring of placed symbols
+  SED_IP_DRAGDISP = 24,    // drag display of moved groups 0..2
   SED_IP_SEGMOVE = 29,     // segment move mode 0..6 (display state)
+  SED_IP_ANGLEREL = 30,    // angle release of the group placement 0 manual, 1 automatic
   SED_IP_NAMELEN = 34,     // longest name shown by the net name browser
   SED_IP_ERRDISP = 38,     // error display 0 highlight, 1 pattern (display state)
   SED_IP_TAGMODE = 40,     // tag mode of the loaded symbol or label (read only)

@@ -61,6 +61,7 @@ constexpr SettingPopup kPopups[] = {
     {113, 133, SED_IP_PICKDISP, 1, 1}, {115, 138, SED_IP_LINEPLOT, 1, 1},
     {116, 139, SED_IP_INFODISP, 1, 0}, {118, 140, SED_IP_AUTOCORNER, 1, 0},
     {119, 144, SED_IP_ANGLEDIR, 3, 0}, {120, 146, SED_IP_ERRDISP, 1, 1},
+    {709, 143, SED_IP_DRAGDISP, 2, 0}, {710, 145, SED_IP_ANGLEREL, 1, 0},
 };
 
 // Plans only: 1, else the refusal shown.

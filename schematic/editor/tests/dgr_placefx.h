@@ -13,12 +13,14 @@
 #include "plq_window.h"
 #include "sch_fixdesc.h"
 #include "sed_input.h"
+#include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_partlist.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
+#include "vis_testenv.h"
 
 namespace dgrtest {
 
@@ -75,21 +77,28 @@ class PlaceInput : public PickPlan {
     }
     return s;
   }
-  void startinput(std::initializer_list<int> popups) {
+  // popups: stand-in popups of 12 entries; realmenus: dgr's own menus instead.
+  void startinput(std::initializer_list<int> popups, bool realmenus = false) {
     vis_drawframescene(0);
     lyvtest::view(mm(200), mm(200), 0.01, 1);
     vis_snap.off = 1;
     sed_inputreset();
     lyvinput::startscript();
     vis_menureset();
-    vis_menudefbegin(0);
-    vis_defmenu(51, 0);
-    for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
-    for (int m : popups) {
-      vis_defmenu(m, 2);
-      for (int e = 0; e < 12; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
+    if (realmenus) {
+      vistest::freshmenus();
+      sed_menumsgreset();
+      ASSERT_EQ(sed_menubar(), 0);
+    } else {
+      vis_menudefbegin(0);
+      vis_defmenu(51, 0);
+      for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
+      for (int m : popups) {
+        vis_defmenu(m, 2);
+        for (int e = 0; e < 12; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
+      }
+      ASSERT_EQ(vis_endmainmenu(), 0);
     }
-    ASSERT_EQ(vis_endmainmenu(), 0);
     ASSERT_EQ(sed_undoalloc(), 0);
     // Every undo level holds the fixture's header (a cancel steps back to one).
     for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;

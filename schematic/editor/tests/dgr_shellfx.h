@@ -3,6 +3,7 @@
 // the shell's messages at their start, and the net update recording what the dispatcher does.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,16 @@
 #include "schv_fx.h"
 #include "sed_cmd.h"
 #include "sed_elemio.h"
+#include "sed_menus.h"
 #include "sed_shmsg.h"
 #include "sed_st.h"
 #include "sed_table.h"
 #include "uli.h"
+#include "vis_iact.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
 #include "vis_msgline.h"
+#include "vis_testenv.h"
 
 namespace dgrtest {
 
@@ -74,6 +80,42 @@ class ShellTest : public schvtest::SchvTest {
   }
   std::vector<int> wired;
   std::vector<SedHandler> saved;
+};
+
+// The shell fixture with dgr's menu bar built and the menu state reset afterwards; pick(e)
+// queues the choice of entry e of the next popup.
+class MenuShellTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    vistest::freshmenus();
+    sed_menumsgreset();
+    ASSERT_EQ(sed_menubar(), 0);
+  }
+  void TearDown() override {
+    vis_clriactqueue();
+    vis_menureset();
+    vis_menudispreset();
+    ShellTest::TearDown();
+  }
+  static void pick(int e) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+  }
+  // A command whose popup sets an integer parameter: the parameter's value before, the entry
+  // picked, the value after.
+  struct PopupCase {
+    int id, par, before, pick, after;
+  };
+  static void popupcases(std::initializer_list<PopupCase> cases) {
+    for (const PopupCase &c : cases) {
+      SCOPED_TRACE(std::to_string(c.id) + " pick " + std::to_string(c.pick));
+      sed_ipar(c.par) = c.before;
+      pick(c.pick);
+      EXPECT_EQ(sed_dispatch(c.id, 0), 0);
+      EXPECT_EQ(sed_ipar(c.par), c.after);
+      EXPECT_EQ(vis_iactcount(), 0);
+    }
+  }
 };
 
 }  // namespace dgrtest

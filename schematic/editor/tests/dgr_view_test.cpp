@@ -22,48 +22,27 @@
 
 namespace {
 
-using dgrtest::ShellTest;
-
-constexpr int LEFT = 0x10;  // button state of a queued menu pick
-
-class DgrView : public ShellTest {
+class DgrView : public dgrtest::MenuShellTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
-    vistest::freshmenus();
-    sed_menumsgreset();
-    ASSERT_EQ(sed_menubar(), 0);
+    MenuShellTest::SetUp();
     sed_viewwire();
-  }
-  void TearDown() override {
-    vis_clriactqueue();
-    vis_menureset();
-    vis_menudispreset();
-    ShellTest::TearDown();
-  }
-  static void pick(int e) {
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, LEFT), 0);
   }
 };
 
 TEST_F(DgrView, SettingPopupsStoreAnswersInsideTheirRange) {
-  struct Case {
-    int id, par, before, pick, after;
-  } cases[] = {
-      {113, SED_IP_PICKDISP, 0, 1, 1},   {113, SED_IP_PICKDISP, 1, 2, 1},  // "%&Abbruch"
-      {115, SED_IP_LINEPLOT, 0, 1, 1},   {116, SED_IP_INFODISP, 1, 0, 0},
-      {118, SED_IP_AUTOCORNER, 0, 1, 1}, {119, SED_IP_ANGLEDIR, 0, 3, 3},
-      {119, SED_IP_ANGLEDIR, 2, 4, 2},   {120, SED_IP_ERRDISP, 0, 1, 1},
-      {114, SED_IP_PICKMODE, 0, 1, 1},   {114, SED_IP_PICKMODE, 1, 2, 1},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.id) + " pick " + std::to_string(c.pick));
-    sed_ipar(c.par) = c.before;
-    pick(c.pick);
-    EXPECT_EQ(sed_dispatch(c.id, 0), 0);
-    EXPECT_EQ(sed_ipar(c.par), c.after);
-    EXPECT_EQ(vis_iactcount(), 0);
-  }
+  popupcases({
+      {113, SED_IP_PICKDISP, 0, 1, 1},
+      {113, SED_IP_PICKDISP, 1, 2, 1},  // "%&Abbruch"
+      {115, SED_IP_LINEPLOT, 0, 1, 1},
+      {116, SED_IP_INFODISP, 1, 0, 0},
+      {118, SED_IP_AUTOCORNER, 0, 1, 1},
+      {119, SED_IP_ANGLEDIR, 0, 3, 3},
+      {119, SED_IP_ANGLEDIR, 2, 4, 2},
+      {120, SED_IP_ERRDISP, 0, 1, 1},
+      {114, SED_IP_PICKMODE, 0, 1, 1},
+      {114, SED_IP_PICKMODE, 1, 2, 1},
+  });
   EXPECT_EQ(sed_settingpopup(117), -1);  // not a setting popup
 }
 
