@@ -265,9 +265,12 @@ SedNode *sed_storepoly(const GeoPoint *points, int count, int type, double width
     utl_free(p);
     return nullptr;
   }
-  sed_obj(o)->refcount = 0;
+  // The row's one reference is the node's; without a node it is garbage.
   SedNode *n = sed_nodenew(sed_insertpos(o), o);
-  if (!n) sed_objgc();
+  if (!n) {
+    sed_obj(o)->refcount = 0;
+    sed_objgc();
+  }
   return n;
 }
 
