@@ -26,6 +26,8 @@
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_filecmd.h"
+#include "sed_graphcmd.h"
+#include "sed_graphcmd.h"
 #include "sed_input.h"
 #include "sed_jump.h"
 #include "sed_menus.h"
@@ -330,6 +332,7 @@ void sed_registerhost() {
   sed_settingswire();
   sed_filewire();
   sed_placewire();
+  sed_graphwire();
   sed_bustapwire();
 }
 

@@ -132,6 +132,9 @@ class RunE2e : public ::testing::Test {
       return "no plan " + name + "\n";
     std::ostringstream o;
     char b[400];
+    const SedHeader &h = sed_elem.hdr;
+    std::snprintf(b, sizeof b, "header %g,%g %g,%g\n", h.x1, h.y1, h.x2, h.y2);
+    o << b;
     for (SedNode *k = sed_fig.head; k; k = k->next) {
       SedObject *obj = sed_obj(k->object);
       o << (k->flags & SED_NODE_FIXED ? "F " : "");
