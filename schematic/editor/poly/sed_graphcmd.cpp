@@ -16,6 +16,7 @@
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
 #include "sed_polyedit.h"
+#include "sed_polymove.h"
 #include "sed_st.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
@@ -26,20 +27,10 @@
 
 namespace {
 
-constexpr char kAnchored[] = "Element ist verankert!";
 constexpr char kArc[] = "Eine Ecke veraendert einen Kreisbogen!";
 constexpr char kInvalid[] = "Das definierte Polygon ist ungueltig!";
 constexpr char kBadArea[] = "Der definierte Arbeitsbereich ist ungueltig!";
 constexpr double kZero = 1e-20;
-
-// 1 after the anchored message when node may not be changed.
-bool anchored(const SedNode *node) {
-  if ((node->flags & SED_NODE_GLUED) && !sed_st().editanchored) {
-    vis_errmsg(kAnchored);
-    return true;
-  }
-  return false;
-}
 
 // The undo step closed, node erased and retired (undo-aware), the grid redrawn.
 void deletenode(SedNode *node) {
@@ -57,7 +48,7 @@ int sed_delpoly() {
   vis_prompt("Zu loeschendes Polygon selektieren!");
   SedNode *node = nullptr;
   if (sed_pickpolypt(&node, 0, -1) < 0 || !node) return -1;
-  if (anchored(node)) return -1;
+  if (sed_anchored(node)) return -1;
   const auto *p = static_cast<const SedPoly *>(sed_objrec(node->object, SED_OBJ_POLY));
   const char *name = p ? typename_(p) : nullptr;
   deletenode(node);
@@ -73,7 +64,7 @@ int sed_delcorner() {
   SedNode *node = nullptr;
   const int index = sed_pickpolypt(&node, 1, -1);
   if (index < 0 || !node) return -1;
-  if (anchored(node)) return -1;
+  if (sed_anchored(node)) return -1;
   const auto *p = static_cast<const SedPoly *>(sed_objrec(node->object, SED_OBJ_POLY));
   if (!p) return -1;
   const char *name = typename_(p);
@@ -101,7 +92,7 @@ int sed_deltext() {
   vis_prompt("Zu loeschenden Text selektieren!");
   SedNode *node = nullptr;
   if (sed_picktext(&node, -1) < 0 || !node) return -1;
-  if (anchored(node)) return -1;
+  if (sed_anchored(node)) return -1;
   const auto *t = static_cast<const SedText *>(sed_objrec(node->object, SED_OBJ_TEXT));
   if (!t) return -1;
   vis_statmsgf("%stext '%s' geloescht.", (t->mode & 1) ? "Kommentar" : "Standard", t->text);
@@ -148,7 +139,11 @@ int sed_setboundary(int upper) {
 }
 
 void sed_graphwire() {
+  sed_sethandler(504, [](int, int, int) { return sed_polymove(1); });
+  sed_sethandler(505, [](int, int, int) { return sed_polymove(0); });
   sed_sethandler(506, [](int, int, int) { return sed_delpoly(); });
+  sed_sethandler(509, [](int, int, int) { return sed_segmovecmd(); });
+  sed_sethandler(510, [](int, int, int) { return sed_seginsertcmd(); });
   sed_sethandler(511, [](int, int, int) { return sed_delcorner(); });
   sed_sethandler(604, [](int, int, int) { return sed_deltext(); });
   sed_sethandler(803, [](int, int, int) { return sed_setboundary(1); });
