@@ -19,6 +19,7 @@
 #include "sed_polymove.h"
 #include "sed_st.h"
 #include "sed_table.h"
+#include "sed_textcmd.h"
 #include "sed_undoring.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -145,6 +146,10 @@ void sed_graphwire() {
   sed_sethandler(509, [](int, int, int) { return sed_segmovecmd(); });
   sed_sethandler(510, [](int, int, int) { return sed_seginsertcmd(); });
   sed_sethandler(511, [](int, int, int) { return sed_delcorner(); });
+  sed_sethandler(600, [](int, int, int) { return sed_newtext(); });
+  sed_sethandler(601, [](int, int, int) { return sed_movetext(1); });
+  sed_sethandler(602, [](int, int, int) { return sed_movetext(0); });
+  sed_sethandler(603, [](int, int, int) { return sed_edittext(); });
   sed_sethandler(604, [](int, int, int) { return sed_deltext(); });
   sed_sethandler(803, [](int, int, int) { return sed_setboundary(1); });
   sed_sethandler(804, [](int, int, int) { return sed_setboundary(0); });
