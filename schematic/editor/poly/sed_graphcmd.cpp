@@ -16,6 +16,7 @@
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
 #include "sed_polyedit.h"
+#include "sed_polyinput.h"
 #include "sed_polymove.h"
 #include "sed_st.h"
 #include "sed_table.h"
@@ -140,9 +141,15 @@ int sed_setboundary(int upper) {
 }
 
 void sed_graphwire() {
+  sed_sethandler(500, [](int, int, int) { return sed_newpoly(SED_POLY_LINE); });
+  sed_sethandler(501, [](int, int, int) { return sed_newpoly(SED_POLY_DOTLINE); });
+  sed_sethandler(502, [](int, int, int) { return sed_newpoly(SED_POLY_AREA); });
+  sed_sethandler(503, [](int, int, int) { return sed_newpoly(SED_POLY_CONTACT); });
   sed_sethandler(504, [](int, int, int) { return sed_polymove(1); });
   sed_sethandler(505, [](int, int, int) { return sed_polymove(0); });
   sed_sethandler(506, [](int, int, int) { return sed_delpoly(); });
+  sed_sethandler(507, [](int, int, int) { return sed_polycorner(0); });
+  sed_sethandler(508, [](int, int, int) { return sed_polycorner(1); });
   sed_sethandler(509, [](int, int, int) { return sed_segmovecmd(); });
   sed_sethandler(510, [](int, int, int) { return sed_seginsertcmd(); });
   sed_sethandler(511, [](int, int, int) { return sed_delcorner(); });

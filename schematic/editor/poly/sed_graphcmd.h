@@ -17,5 +17,5 @@ int sed_deltext();
 // it lies beyond the other corner in both axes; the boundary then grows around every element and
 // lives in the current undo level without a step of its own.
 int sed_setboundary(int upper);
-// sed_graphwire: 504 to 506, 509 to 511, 600 to 604, 803 and 804 wired into the command table.
+// sed_graphwire: 500 to 511, 600 to 604, 803 and 804 wired into the command table.
 void sed_graphwire();
