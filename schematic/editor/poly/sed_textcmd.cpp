@@ -62,7 +62,7 @@ enum {
 // The size from "Texthoehe (%smm) ? ": true when t->size changed.
 bool asksize(SedText *t) {
   double v = t->size * kUnitsPerSize;
-  if (rtp_asklength(&v, "Texthoehe (%smm) ? ", RTP_ASK_NEG) != 0) return false;
+  if (rtp_asklength(&v, "Texthoehe (%smm) ? ", RTP_ASK_NEG | RTP_ASK_STR) != 0) return false;
   const double size = v / kUnitsPerSize;
   const SedHeader &h = sed_elem.hdr;
   bool ok = size >= 0 && (size > 0 || t->text[0] == '$');

@@ -87,7 +87,7 @@ class PlaceInput : public PickPlan {
     for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
     for (int m : popups) {
       vis_defmenu(m, 2);
-      for (int e = 0; e < 12; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
+      for (int e = 0; e < 20; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
     }
     ASSERT_EQ(vis_endmainmenu(), 0);
     ASSERT_EQ(sed_undoalloc(), 0);
