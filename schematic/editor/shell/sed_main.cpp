@@ -27,7 +27,6 @@
 #include "sed_elemio.h"
 #include "sed_filecmd.h"
 #include "sed_graphcmd.h"
-#include "sed_graphcmd.h"
 #include "sed_input.h"
 #include "sed_jump.h"
 #include "sed_menus.h"
