@@ -173,22 +173,30 @@ endfunction()
 
 # vux_opkdb(TARGET name DB file SOURCES opk...): a custom target that compiles the User Language
 # programs with opk into the program database DB (made afresh; each program under its file stem).
+# INCLUDE dir: the folder of the programs' include files (#include "name.inc", every *.inc there
+# a dependency).
 function(vux_opkdb)
-  cmake_parse_arguments(A "" "TARGET;DB" "SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "TARGET;DB;INCLUDE" "SOURCES" ${ARGN})
   if(NOT TARGET opk)
     return()
   endif()
   get_filename_component(dir ${A_DB} DIRECTORY)
   set(compile)
+  set(incopt)
+  set(includes)
+  if(A_INCLUDE)
+    set(incopt -I ${A_INCLUDE})
+    file(GLOB includes CONFIGURE_DEPENDS ${A_INCLUDE}/*.inc)
+  endif()
   foreach(src IN LISTS A_SOURCES)
     get_filename_component(stem ${src} NAME_WE)
-    list(APPEND compile COMMAND $<TARGET_FILE:opk> ${src} -cp ${stem} -ulp ${A_DB})
+    list(APPEND compile COMMAND $<TARGET_FILE:opk> ${src} ${incopt} -cp ${stem} -ulp ${A_DB})
   endforeach()
   add_custom_command(OUTPUT ${A_DB}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${A_DB}
     ${compile}
-    DEPENDS opk ${A_SOURCES}
+    DEPENDS opk ${A_SOURCES} ${includes}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     COMMENT "Compiling User Language programs into ${A_DB}"
     VERBATIM)

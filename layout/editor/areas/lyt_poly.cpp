@@ -10,6 +10,7 @@
 
 #include "geo_edge.h"
 #include "geo_poly.h"
+#include "geo_polyin.h"
 #include "ldm_net.h"
 #include "ldm_stream.h"
 #include "ldm_table.h"
@@ -480,42 +481,14 @@ End Engine::symmetry(int which) {
   vis_clrmsg();
   if (r != 0) return End::None;
   const double ox = vis_pointer.x, oy = vis_pointer.y;
-  const int k = n();
+  static const int kSym[] = {GEO_SYM_X, GEO_SYM_Y, GEO_SYM_XY, GEO_SYM_ROT};
   std::vector<GeoPoint> out;
-  try {
-    out = pts;
-    auto put = [&](const GeoPoint &p, double x, double y) {
-      out.push_back(GeoPoint{static_cast<float>(x), static_cast<float>(y), p.type});
-    };
-    switch (which) {
-      case E_SYMX:
-        for (int i = k - 1; i >= 0; --i) put(pts[i], pts[i].x, 2 * oy - pts[i].y);
-        break;
-      case E_SYMY:
-        for (int i = k - 1; i >= 0; --i) put(pts[i], 2 * ox - pts[i].x, pts[i].y);
-        break;
-      case E_SYMXY:
-        for (int i = k - 1; i >= 0; --i) put(pts[i], pts[i].x, 2 * oy - pts[i].y);
-        for (int i = 0; i < k; ++i) put(pts[i], 2 * ox - pts[i].x, 2 * oy - pts[i].y);
-        for (int i = k - 1; i >= 0; --i) put(pts[i], 2 * ox - pts[i].x, pts[i].y);
-        break;
-      default:  // quarter turns counter-clockwise about the origin
-        for (int q = 1; q <= 3; ++q)
-          for (int i = 0; i < k; ++i) {
-            double x = pts[i].x - ox, y = pts[i].y - oy;
-            for (int t = 0; t < q; ++t) {
-              const double h = x;
-              x = -y, y = h;
-            }
-            put(pts[i], ox + x, oy + y);
-          }
-        break;
-    }
-    if (open && !out.empty()) out.push_back(out.front());
-  } catch (const std::bad_alloc &) {
+  const int rc = geo_symmetric(pts.data(), n(), kSym[which - E_SYMX], ox, oy, open, &out);
+  if (rc == -2) {
     vis_errnomem();
     return End::Abort;
   }
+  if (rc != 0) return End::None;
   led_drawnode(node, erasemode());
   pts.swap(out);
   pos = n();
@@ -650,33 +623,18 @@ End Engine::finish() {
 
 int lyt_polyclose(int kind, int open, const GeoPoint *points, int count,
                   std::vector<GeoPoint> *out) {
-  out->clear();
   GeoWork work;
-  int rc = 0;
+  int rc = geo_inputpoints(points, count, kind == LDM_POLY_DOCLINE && open, out);
   try {
-    for (int i = 0; i < count && rc == 0; ++i) {
-      const int t = points[i].type == LED_PT_GAP ? GEO_PT_CORNER : points[i].type;
-      rc = geo_addpoint(&work.list, points[i].x, points[i].y, t);
-    }
-    if (rc == 0) out->assign(work.list.points, work.list.points + work.list.count);
-    // An open documentary line of a corner and an arc centre: the full circle about it.
-    if (rc == 0 && kind == LDM_POLY_DOCLINE && open && out->size() == 2 && !iscentre((*out)[0]) &&
-        iscentre((*out)[1])) {
-      const GeoPoint p = (*out)[0], c = (*out)[1];
-      const float ox = static_cast<float>(2.0 * c.x - p.x),
-                  oy = static_cast<float>(2.0 * c.y - p.y);
-      if (!std::isfinite(ox) || !std::isfinite(oy)) rc = -1;  // beyond the float range
-      out->push_back(GeoPoint{ox, oy, GEO_PT_CORNER});
-      out->push_back(c);
-      out->push_back(p);
-    }
     if (rc == 0 && kind == LDM_POLY_DOCLINE) {
       if (out->size() < 2)
         rc = -1;
       else if (!open)
         out->push_back(out->front());
     } else if (rc == 0) {
-      rc = geo_closepoly(&work);
+      for (size_t i = 0; i < out->size() && rc == 0; ++i)
+        rc = geo_addpoint(&work.list, (*out)[i].x, (*out)[i].y, (*out)[i].type);
+      if (rc == 0) rc = geo_closepoly(&work);
       if (rc == 0) out->assign(work.list.points, work.list.points + work.list.count);
     }
   } catch (const std::bad_alloc &) {

@@ -28,31 +28,20 @@
 #include "ldm_table.h"
 #include "lyt_childfx.h"
 #include "tst_files.h"
+#include "tst_steps.h"
 
 namespace lyte2e {
 
 constexpr double kUnitsPerMm = 37.795275590551185;
 
 // One step of a program's output: label, results and snapshot numbers.
-struct Step {
-  std::string label;
-  int rc = -9, undo = -9, redo = -9;
-  int before = -1, after = -1, undone = -1, redone = -1;
-};
+using Step = TstStep;
 
+// The steps with undo and redo (e2e_step, e2e_stepn) of a program's output.
 inline std::vector<Step> steps(const std::string &out) {
   std::vector<Step> v;
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t colon = line.find(": ");
-    if (colon == std::string::npos || line.find(" snapshots ") == std::string::npos) continue;
-    Step s;
-    s.label = line.substr(0, colon);
-    if (std::sscanf(line.c_str() + colon + 2, "%d undo %d redo %d snapshots %d %d %d %d", &s.rc,
-                    &s.undo, &s.redo, &s.before, &s.after, &s.undone, &s.redone) == 7)
-      v.push_back(s);
-  }
+  for (const Step &s : tst_steps(out))
+    if (!s.once) v.push_back(s);
   return v;
 }
 

@@ -26,6 +26,7 @@
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_filecmd.h"
+#include "sed_graphcmd.h"
 #include "sed_group.h"
 #include "sed_input.h"
 #include "sed_jump.h"
@@ -331,6 +332,7 @@ void sed_registerhost() {
   sed_settingswire();
   sed_filewire();
   sed_placewire();
+  sed_graphwire();
   sed_bustapwire();
   sed_grpwire();
 }

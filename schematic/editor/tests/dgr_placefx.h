@@ -77,7 +77,7 @@ class PlaceInput : public PickPlan {
     }
     return s;
   }
-  // popups: stand-in popups of 12 entries; realmenus: dgr's own menus instead.
+  // popups: stand-in popups of 20 entries; realmenus: dgr's own menus instead.
   void startinput(std::initializer_list<int> popups, bool realmenus = false) {
     vis_drawframescene(0);
     lyvtest::view(mm(200), mm(200), 0.01, 1);
@@ -95,7 +95,7 @@ class PlaceInput : public PickPlan {
       for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
       for (int m : popups) {
         vis_defmenu(m, 2);
-        for (int e = 0; e < 12; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
+        for (int e = 0; e < 20; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
       }
       ASSERT_EQ(vis_endmainmenu(), 0);
     }

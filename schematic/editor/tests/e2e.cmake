@@ -1,6 +1,7 @@
 # End-to-end checks of the program dgr, included by schematic/editor/CMakeLists.txt.
-#   tests/ul/*.opk          User Language programs the end-to-end tests run in dgr, compiled by
-#                           opk at build time into build/tests/dgr_e2e/prog.vdb
+#   tests/ul/*.opk          User Language programs the end-to-end tests run in dgr (include files
+#                           tests/ul/*.inc), compiled by opk at build time into
+#                           build/tests/dgr_e2e/prog.vdb
 #   tests/dgr_*e2e*_test.cpp (label dgr) run build/bin/dgr as a child on the offscreen platform
 if(VUX_LIBFUZZER)
   return()
@@ -9,7 +10,8 @@ endif()
 set(dgre2e_dir ${CMAKE_BINARY_DIR}/tests/dgr_e2e)
 set(dgre2e_db ${dgre2e_dir}/prog.vdb)
 file(GLOB dgre2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
-vux_opkdb(TARGET dgr_e2e_progs DB ${dgre2e_db} SOURCES ${dgre2e_sources})
+vux_opkdb(TARGET dgr_e2e_progs DB ${dgre2e_db} INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul
+  SOURCES ${dgre2e_sources})
 
 file(GLOB dgre2e_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/dgr_*e2e*_test.cpp)
 foreach(src IN LISTS dgre2e_tests)

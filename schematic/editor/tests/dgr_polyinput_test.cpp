@@ -1,0 +1,198 @@
+// The polygon input and the text placement engine driven by queued interactions on the pick
+// fixture plan: arcs and the full circle, withdraw, parameters 35 and 37, the invalid outline
+// question, symmetric completion, backward input; text turns, styles and sizes.
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dgr_placefx.h"
+#include "sed_abort.h"
+#include "sed_polyinput.h"
+#include "sed_st.h"
+#include "sed_textcmd.h"
+#include "vis_msgline.h"
+
+using namespace dgrtest;
+
+namespace {
+
+void click(double x, double y) { placeclick(mm(x), mm(y)); }
+void entry(int e) { placeentry(e); }
+void text(const char *t) { placetext(t); }
+
+std::string points(SedNode *n) {
+  auto *p = n ? static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY)) : nullptr;
+  if (!p) return "none";
+  std::ostringstream o;
+  o << int(p->type) << ":";
+  for (int i = 0; i < p->count; i++)
+    o << " " << std::lround(p->points[i].x / mm(1)) << "," << std::lround(p->points[i].y / mm(1))
+      << (p->points[i].type ? "/" + std::to_string(p->points[i].type) : "");
+  return o.str();
+}
+
+class PolyInput : public PlaceInput {
+ protected:
+  void SetUp() override {
+    PlaceInput::SetUp();
+    startinput({101, 102, 103, 128, 147, 148});
+    led_st().dynlimits = 1;
+    sed_cmdbegin();
+  }
+  void TearDown() override {
+    EXPECT_EQ(vis_iactcount(), 0);
+    sed_ipar(35) = sed_ipar(37) = 0;
+    PlaceInput::TearDown();
+  }
+};
+
+TEST_F(PolyInput, NewPolygons) {
+  struct Case {
+    const char *what;
+    int type, p35, p37;
+    std::function<void()> queue;
+    const char *want;
+  } cases[] = {
+      {"two points and an arc: the full circle", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         entry(5);
+         click(20, 10);
+         entry(0);
+       },
+       "0: 10,10 20,10/1 30,10 20,10/1 10,10"},
+      {"back first: nothing", SED_POLY_LINE, 0, 0, [] { entry(1); }, "none"},
+      {"an arc without a start point is not announced", SED_POLY_LINE, 0, 0,
+       [] {
+         entry(5);
+         click(10, 10);
+         click(20, 10);
+         entry(0);
+       },
+       "0: 10,10 20,10"},
+      {"a point after an arc centre lands on the circle", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         entry(6);
+         click(20, 10);
+         click(20, 30);
+         entry(0);
+       },
+       "0: 10,10 20,10/2 20,20"},
+      {"parameter 35 ends after the point", SED_POLY_LINE, 1, 0, [] { click(10, 10); }, "none"},
+      {"parameter 37 ends at a second click", SED_POLY_LINE, 0, 1,
+       [] {
+         click(10, 10);
+         click(20, 10);
+         click(20, 10);
+       },
+       "0: 10,10 20,10"},
+      {"symmetric X/Y of three points", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(11);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 30,-10 20,-20 10,-10 -10,-10 -20,-20 -30,-10 -30,10 -20,20 -10,10"},
+      {"a bow tie answered J becomes a line", SED_POLY_AREA, 0, 0,
+       [] {
+         click(0, 0);
+         click(10, 10);
+         click(10, 0);
+         click(0, 10);
+         entry(0);
+         text("J");
+       },
+       "0: 0,0 10,10 10,0 0,10"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sed_ipar(35) = c.p35, sed_ipar(37) = c.p37;
+    c.queue();
+    int repeat = -1;
+    SedNode *n = sed_polyinput(c.type, nullptr, 0, 0, 0, &repeat);
+    EXPECT_EQ(points(n), c.want);
+    EXPECT_EQ(repeat, 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    vis_clriactqueue();
+  }
+}
+
+TEST_F(PolyInput, InvalidOutlineRefused) {
+  const int nodes = [] {
+    int k = 0;
+    for (SedNode *n = sed_fig.head; n; n = n->next) ++k;
+    return k;
+  }();
+  for (auto p : {std::pair(0, 0), std::pair(10, 10), std::pair(10, 0), std::pair(0, 10)})
+    click(p.first, p.second);
+  entry(0);
+  text("N");
+  EXPECT_EQ(sed_polyinput(SED_POLY_AREA, nullptr, 0, 0, 0, nullptr), nullptr);
+  EXPECT_STREQ(vis_msgline.text, "Das definierte Polygon ist ungueltig!");
+  int k = 0;
+  for (SedNode *n = sed_fig.head; n; n = n->next) ++k;
+  EXPECT_EQ(k, nodes);
+}
+
+// Corner edits: the corner entered anew, a corner inserted at the start (backward input, the
+// arc senses swapped).
+TEST_F(PolyInput, CornerEdits) {
+  const std::vector<GeoPoint> line = {
+      {float(mm(0)), 0, 0}, {float(mm(10)), 0, 0}, {float(mm(20)), 0, 0}};
+  click(10, 5);
+  entry(0);
+  SedNode *n = sed_polyinput(SED_POLY_LINE, line.data(), 3, 1, 1, nullptr);
+  EXPECT_EQ(points(n), "0: 0,0 10,5 20,0");
+  // Backward from the start: "Bogen &links" gives a clockwise centre.
+  entry(5);
+  click(-10, 0);
+  click(-20, 0);
+  entry(0);
+  n = sed_polyinput(SED_POLY_LINE, line.data(), 3, 2, 0, nullptr);
+  EXPECT_EQ(points(n), "0: -20,0 -10,0/2 0,0 10,0 20,0");
+}
+
+TEST_F(PolyInput, TextPlacement) {
+  SedTextReq r;
+  r.text = "abc";
+  r.size = 1;
+  // Right from 0: 270 degrees; right-aligned after centred in width.
+  entry(5);
+  entry(16);
+  entry(18);
+  click(50, 50);
+  SedNode *n = sed_placetext(r);
+  ASSERT_NE(n, nullptr);
+  auto *t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+  EXPECT_FLOAT_EQ(t->angle, float(3 * M_PI / 2));
+  EXPECT_EQ(t->mode, SED_TS_RIGHT);
+  EXPECT_FLOAT_EQ(t->x, float(mm(50)));
+  // Size 0: refused for a plain text, then a negative size; the text is placed by a click.
+  entry(7);
+  text("0");
+  entry(7);
+  text("-1");
+  click(60, 50);
+  n = sed_placetext(r);
+  ASSERT_NE(n, nullptr);
+  t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+  EXPECT_FLOAT_EQ(t->size, 1.0f);
+  EXPECT_FLOAT_EQ(t->x, float(mm(60)));
+  // A "$" text of size 0 is placed at once at its start.
+  r.text = "$val";
+  r.x = mm(5), r.y = mm(6);
+  entry(7);
+  text("0");
+  n = sed_placetext(r);
+  ASSERT_NE(n, nullptr);
+  t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+  EXPECT_EQ(t->size, 0.0f);
+  EXPECT_FLOAT_EQ(t->x, float(mm(5)));
+}
+
+}  // namespace

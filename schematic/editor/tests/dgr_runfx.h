@@ -1,0 +1,192 @@
+// The end-to-end runner of dgr's editing commands: dgr runs as a child on the offscreen platform,
+//   dgr "*rundgr*" <bin>/ fixture.ddb plan1 OPK_QUIT:NAME
+// on a fixture file written by the model's fixture builder from a description (sch_fixdesc.h:
+// the library of kLibrary and a plan "plan1"), with the program NAME of tests/ul, whose steps
+// (tests/ul/dgr_run.inc) run a command with queued answers, then undo and redo, and store the
+// plan before and after each as numbered snapshots "s<n>" in fixture.ddb. run() checks every
+// step: after undo as before, after redo as after, token for token for the plan (800) and its
+// logical netlist (901). listing(n) reads snapshot n back with the model's reader, one line per
+// figure; golden() compares the listings after each step with tests/golden/NAME.txt.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "ldm_fixture.h"
+#include "lyt_childfx.h"
+#include "sch_fixdesc.h"
+#include "sch_fixture.h"
+#include "sch_testutil.h"
+#include "sed_elem.h"
+#include "sed_elemio.h"
+#include "sed_table.h"
+#include "tst_files.h"
+#include "tst_steps.h"
+
+namespace dgrrun {
+
+// The library every fixture holds: a pin marker with its contact area, a resistor with two pins,
+// a net label, a bus tap label, a junction marker and the font "standard".
+inline const char *kLibrary =
+    "font standard\n"
+    "marker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+    "marker junction\n  header -1 -1 1 1\n  poly 1 -1 -1 1 -1 1 1 -1 1\nend\n"
+    "symbol res\n  header -2 -2 22 2\n  pattern R?\n  pin 1 0 0\n  pin 2 20 0\n"
+    "  poly 0 0 0 20 0\nend\n"
+    "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n"
+    "label bustap\n  mode 2\n  pin \"#\" 0 5\nend\n";
+
+using Step = TstStep;
+
+class RunE2e : public ::testing::Test {
+ protected:
+  // The fixture file: the library and plan1 of the description (its plan statements, "end"
+  // added; connection units).
+  void fixture(const std::string &plan) {
+    std::vector<schfix::Elem> elems;
+    std::string err;
+    ASSERT_EQ(
+        sch_readfixdesc(std::string(kLibrary) + "plan plan1\n" + plan + "end\n", &elems, &err), 0)
+        << err;
+    ASSERT_EQ(schfix::write(dir.file("fixture.ddb"), elems), 0);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(tst_needprogram("dgr"));
+    ASSERT_EQ(
+        ldmfix::write(dir.file("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())),
+        0);
+    std::filesystem::copy_file(DGR_E2E_PROGDB, dir.file("prog.vdb"));
+    ASSERT_EQ(sch::sch_modelinit(dir.file("model")), 0);
+  }
+  void TearDown() override {
+    sed_closeelem();
+    sed_modelreset();
+    ddb_reset();
+    if (!golden_.empty()) tst_expectgoldentext("schematic/editor/tests/golden/" + golden_, log_);
+  }
+
+  // Runs program prog on plan1 of the fixture; its steps, each with undo and redo checked.
+  std::vector<Step> run(const std::string &prog) {
+    std::string bin = tst_programpath("dgr");
+    bin.resize(bin.size() - 3);
+    const std::string d = dir.path();
+    lyttest::Child c = lyttest::spawnin(
+        d, tst_programpath("dgr"), {"*rundgr*", bin, "fixture.ddb", "plan1", "OPK_QUIT:" + prog},
+        {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + d + "/.no-language.vdb",
+         "XDG_DATA_HOME=" + d + "/.xdg-home", "XDG_DATA_DIRS=" + d + "/.xdg-dirs",
+         "XDG_RUNTIME_DIR=" + d, "VUXTMP=" + d, "VUX_WINLIB=" + d + "/vuxwin.dat",
+         "VUX_OPKLIB=" + d + "/prog.vdb", "VUX_OPKNEW=" + d + "/opknew.vdb",
+         "VUX_FONTLIB=" + d + "/lyt.fnt"},
+        60);
+    EXPECT_EQ(c.code, 0) << c.out;
+    out = tst_readfile(dir.file(prog + ".out"));
+    std::vector<Step> v = tst_steps(out);
+    EXPECT_FALSE(v.empty()) << out << c.out;
+    for (const Step &s : v) {
+      SCOPED_TRACE(s.label);
+      if (s.before < 0 || s.after < 0 || (!s.once && (s.undone < 0 || s.redone < 0))) {
+        ADD_FAILURE() << "a snapshot was not saved: " << out;
+        continue;
+      }
+      if (s.once) continue;
+      EXPECT_EQ(s.undo, 0);
+      EXPECT_EQ(s.redo, 0);
+      for (int cls : {800, 901}) {
+        SCOPED_TRACE(cls);
+        EXPECT_EQ(tokens(cls, s.undone), tokens(cls, s.before));
+        EXPECT_EQ(tokens(cls, s.redone), tokens(cls, s.after));
+      }
+    }
+    return v;
+  }
+  // run() with the listing after every step into the golden file name (compared at the end).
+  std::vector<Step> golden(const std::string &prog, const std::string &name) {
+    golden_ = name;
+    std::vector<Step> v = run(prog);
+    for (const Step &s : v)
+      log_ += "=== " + s.label + " -> " + std::to_string(s.rc) + "\n" + listing(s.after);
+    return v;
+  }
+
+  // The tokens of snapshot n of class cls, the snapshot's own name as "<self>".
+  std::string tokens(int cls, int n) {
+    const std::string name = "s" + std::to_string(n);
+    std::string t = schfix::dump(dir.file("fixture.ddb"), cls, name);
+    const std::string self = "S " + name + "\n";
+    for (size_t at = t.find(self); at != std::string::npos; at = t.find(self, at))
+      t.replace(at, self.size(), "S <self>\n");
+    return t;
+  }
+
+  // Snapshot n as the model reads it: one line per figure in figure-list order (coordinates in
+  // internal units, angles in radians, connection lines in connection units).
+  std::string listing(int n) {
+    const std::string name = "s" + std::to_string(n);
+    if (sed_readelem(dir.file("fixture.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+      return "no plan " + name + "\n";
+    std::ostringstream o;
+    char b[400];
+    const SedHeader &h = sed_elem.hdr;
+    std::snprintf(b, sizeof b, "header %g,%g %g,%g\n", h.x1, h.y1, h.x2, h.y2);
+    o << b;
+    for (SedNode *k = sed_fig.head; k; k = k->next) {
+      SedObject *obj = sed_obj(k->object);
+      o << (k->flags & SED_NODE_FIXED ? "F " : "");
+      if (auto *p = static_cast<SedNamedPlace *>(sed_objrec(k->object, SED_OBJ_NAMEDPLACE))) {
+        std::snprintf(b, sizeof b, "named %s %s %g,%g a%.4f m%d", p->name, macroname(obj->first),
+                      p->x, p->y, p->angle, p->mirror & 1);
+        o << b;
+      } else if (auto *q = static_cast<SedPlace *>(sed_objrec(k->object, SED_OBJ_PLACE))) {
+        std::snprintf(b, sizeof b, "place %s %g,%g a%.4f m%d", macroname(obj->first), q->x, q->y,
+                      q->angle, q->mirror);
+        o << b;
+      } else if (auto *pl = static_cast<SedPoly *>(sed_objrec(k->object, SED_OBJ_POLY))) {
+        o << "poly " << int(pl->type);
+        for (int i = 0; i < pl->count; i++) {
+          std::snprintf(b, sizeof b, " %g,%g", pl->points[i].x, pl->points[i].y);
+          o << b;
+          if (pl->points[i].type) o << "/" << int(pl->points[i].type);
+        }
+      } else if (auto *t = static_cast<SedText *>(sed_objrec(k->object, SED_OBJ_TEXT))) {
+        std::snprintf(b, sizeof b, "text '%s' %g,%g s%g a%.4f m%d mode %d", t->text, t->x, t->y,
+                      t->size, t->angle, t->mirror, t->mode);
+        o << b;
+      } else if (auto *l = static_cast<SedConLine *>(sed_objrec(k->object, SED_OBJ_CONLINE))) {
+        o << "line " << int(l->orient) << "@" << l->fixed;
+        for (int i = 0; i < l->count; i++)
+          o << " [" << l->segs[i].start << "," << l->segs[i].end << (l->segs[i].bus ? " bus" : "")
+            << "]";
+        for (int a = obj->first; a >= 0; a = sed_obj(a)->next)
+          if (auto *tap = static_cast<SedBusTap *>(sed_objrec(a, SED_OBJ_BUSTAP)))
+            o << " tap " << tap->name << "@" << tap->pos;
+      } else {
+        o << "kind " << obj->kind;
+      }
+      o << "\n";
+    }
+    sed_closeelem();
+    return o.str();
+  }
+
+  TstDir dir{"dgrrun"};
+  std::string out;  // the program's output
+
+ private:
+  // The macro a placement's attachment chain ends in.
+  static const char *macroname(int i) {
+    for (int guard = 0; i >= 0 && guard < 1000; ++guard) {
+      if (auto *m = static_cast<SedMacro *>(sed_objrec(i, SED_OBJ_MACRO))) return m->name;
+      i = sed_obj(i)->next;
+    }
+    return "?";
+  }
+  std::string golden_, log_;
+};
+
+}  // namespace dgrrun
