@@ -20,6 +20,7 @@
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
+#include "rte_start.h"
 #include "rtp_router.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
@@ -69,13 +70,17 @@ int writeboard(const std::string &f) {
 // Placed traces and vias of the layout by net (TREE).
 struct Routing {
   std::vector<int> tracenets, vianets;
+  std::vector<int> tracepoints;  // point count of each trace
 };
 Routing routing() {
   Routing r;
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
     const LdmEntry *e = ldm_entry(n->POOL);
     if (!e || !e->data) continue;
-    if (e->TYP == LDM_ITEM_LINE) r.tracenets.push_back(static_cast<LdmLine *>(e->data)->TREE);
+    if (e->TYP == LDM_ITEM_LINE) {
+      r.tracenets.push_back(static_cast<LdmLine *>(e->data)->TREE);
+      r.tracepoints.push_back(static_cast<LdmLine *>(e->data)->PN);
+    }
     if (e->TYP == LDM_ITEM_UREF) r.vianets.push_back(static_cast<LdmVia *>(e->data)->TREE);
   }
   return r;
@@ -204,6 +209,54 @@ TEST_F(Router, NothingPickedLeavesTheEngineUntouched) {
         logged([part] { EXPECT_EQ(part ? rtp_partroutecmd() : rtp_netroutecmd(), 0); }).empty());
     EXPECT_EQ(rte_ctl().started, 0);
   }
+}
+
+// Reported paths: drawn as they arrive (a one-point path without layer as a cross), else a
+// redraw marked pending; stored only while results are written, never display-only ones.
+TEST_F(Router, PathEndDrawsAndStoresInsideTheWriteBackOnly) {
+  const int layer = rte_layoutlayer(0);
+  ASSERT_GE(layer, 0);
+  struct Case {
+    const char *what;
+    int rlayer, points, disponly, display, writing;
+    size_t lines, stored;  // drawn lines, new trace's point count (0 none)
+  } cases[] = {
+      {"one-point cross", -1, 1, 0, 1, 1, 2, 0},
+      {"path drawn, not stored outside the write-back", 0, 3, 0, 1, 0, 2, 0},
+      {"51 points stored", 0, 51, 0, 1, 1, 50, 51},
+      {"display-only path", 0, 2, 1, 1, 1, 1, 0},
+      {"display off", 0, 2, 0, 0, 1, 0, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_display() = RteDisplay{};
+    rte_display().on = c.display;
+    rte_ctl().writing = c.writing;
+    const size_t before = routing().tracenets.size();
+    vis_recordstart();
+    ASSERT_EQ(rte_edpathbegin(1, -1, 1, c.rlayer, 10, c.disponly, 100, 100, 0), 0);
+    for (int k = 1; k < c.points; ++k) ASSERT_EQ(rte_edpathpoint(100 + 10 * k, 100, 0), 0);
+    ASSERT_EQ(rtp_routepathend(), 0);
+    vis_recordstop();
+    size_t lines = 0;
+    std::vector<double> first;
+    for (const VisRecord &r : vis_records())
+      if (r.op == "drawline") {
+        if (!lines++) first = r.args;
+      }
+    EXPECT_EQ(lines, c.lines);
+    if (c.rlayer < 0) {
+      ASSERT_EQ(first.size(), 6u);
+      EXPECT_NEAR(first[0], 100 - RTE_CROSSHALF, 1e-9);
+      EXPECT_NEAR(first[3], 100 + RTE_CROSSHALF, 1e-9);
+    }
+    EXPECT_EQ(rte_display().pending, c.display ? 0 : 1);
+    const Routing r = routing();
+    ASSERT_EQ(r.tracenets.size() - before, c.stored ? 1u : 0u);
+    if (c.stored) EXPECT_EQ(size_t(r.tracepoints.back()), c.stored);
+    EXPECT_EQ(rte_path().count, 0) << "the path is cleared";
+  }
+  rte_ctl().writing = 0;
 }
 
 }  // namespace
