@@ -28,6 +28,7 @@
 #include "rtp_helpers.h"
 #include "rtp_input.h"
 #include "rtp_panel.h"
+#include "rtp_params.h"
 #include "rtp_router.h"
 #include "rtp_routix.h"
 #include "rtp_shell.h"
@@ -204,6 +205,7 @@ void rtp_registerhost() {
   rtp_cmdswire();
   rtp_elemwire();
   rtp_routerwire();
+  rtp_paramswire();
 }
 
 int rtp_checkcall(int argc, char **argv) {
