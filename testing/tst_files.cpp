@@ -62,6 +62,16 @@ std::vector<std::string> tst_readlines(const std::string &path) {
   return lines;
 }
 
+std::vector<std::string> tst_callnames(const std::string &path) {
+  std::vector<std::string> out;
+  for (const std::string &l : tst_readlines(path)) {
+    size_t eq = l.find('='), par = l.find('(');
+    if (eq != std::string::npos && par != std::string::npos && par > eq)
+      out.push_back(l.substr(eq + 1, par - eq - 1));
+  }
+  return out;
+}
+
 std::vector<std::string> tst_listfiles(const std::string &dir, const std::string &ext) {
   std::vector<std::string> names;
   std::error_code ec;

@@ -49,6 +49,9 @@ int tst_writeargstub(const std::string &path, const std::string &argsfile);
 // tst_readlines: the lines of the file at path (without their line ends); none when it cannot be
 // read.
 std::vector<std::string> tst_readlines(const std::string &path);
+// tst_callnames: the call names of a call log ("status=name(args);" lines: the text between the
+// first "=" and the first "(" after it), in order.
+std::vector<std::string> tst_callnames(const std::string &path);
 // tst_listfiles: the names, without the extension, of the files in folder dir whose name ends in
 // ext (".opk"; compared without regard to case), sorted. A folder that cannot be read is a test
 // failure (the list is then empty).

@@ -61,9 +61,9 @@ int rte_quotearg(const char *text, std::string *out) {
   return 0;
 }
 
-int rte_netstatcmd(const char *file, const char *name, std::string *out) {
+int rte_netstatcmd(int list, const char *file, const char *name, std::string *out) {
   std::string f, v;
   if (rte_quotearg(file, &f) != 0 || rte_quotearg(name, &v) != 0) return -1;
-  *out = "netstat:sl3:" + f + ":" + v;
+  *out = "netstat:sl" + std::to_string(list) + ":" + f + ":" + v;
   return 0;
 }

@@ -30,6 +30,7 @@ std::string rte_batchline(int n, const RteBatchStep &s);
 // which the reader would take as an escaped closing quote; else 0.
 int rte_quotearg(const char *text, std::string *out);
 // rte_netstatcmd: the command string of a batch program's net visibility step,
-// "netstat:sl3:'<file>':'<name>'" with both quoted by rte_quotearg. -1 when one cannot be
+// "netstat:sl<list>:'<file>':'<name>'" with both quoted by rte_quotearg; list is the program's
+// visibility list of the netstat program (lyt 3, routix 0). -1 when one cannot be
 // quoted (the run then ends with "Ungueltiger Name '%s'!"); else 0.
-int rte_netstatcmd(const char *file, const char *name, std::string *out);
+int rte_netstatcmd(int list, const char *file, const char *name, std::string *out);

@@ -13,6 +13,7 @@
 #include "led_view.h"
 #include "rte_api.h"
 #include "rte_hooks.h"
+#include "rte_plc.h"
 #include "vis_dberr.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
@@ -67,6 +68,15 @@ int rte_routerstop() {
   led_st().routermode = 0;
   vis_setmenuclass(led_st().elemclass);
   return 0;
+}
+
+void rte_wireshellops() {
+  LedShellOps &ops = led_shellops();
+  ops.routerstop = [] { rte_routerstop(); };
+  ops.loadrouterparams = rte_loadparams;
+  ops.saverouterparams = rte_saveparams;
+  ops.readctrlset = rte_readctrlset;
+  ops.placerterm = [] { a_term(); };
 }
 
 int rte_loadparams() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rte_param.h"
+#include "rte_start.h"
 
 // The editor's router state (process-global). Router mode is led_st().routermode: set by the
 // router start, cleared when router mode ends.
@@ -35,6 +36,15 @@ int rte_routererror();
 // only fixed free routing (the router routes the rest anew), 1 all of it (then evaluated). On
 // success the menu class is the router's (300) and router mode is on. 0, or -1 after a message.
 int rte_startcheck(int loadmode);
+// What a program's router start differs in (the defaults are the layout editor's).
+struct RteStartOpts {
+  int loadmode = 0;                   // 0 or 1 as rte_startcheck's
+  int maxnettypes = RTE_MAXNETTYPES;  // more net types refuse the run
+  int forcecommit = 0;                // 1: a new undo level is asked for before the commit
+  int routermenu = 1;                 // 1: router menu class, search display, router mode on
+};
+// rte_startrouter: rte_startcheck with the program's differences.
+int rte_startrouter(const RteStartOpts &o);
 
 // rte_routerstop: ends router mode. When the engine is started and its last error is not a lack
 // of memory, r_term: its failure shows the router error and returns -1; success clears engine
@@ -46,6 +56,10 @@ int rte_routerstop();
 // class 301 element read (failure: database error message, -1) and handed to the engine
 // (failure: router error message, -1). 0.
 int rte_loadparams();
+
+// rte_wireshellops: the router and placer operations of the shell (led_shellops: routerstop,
+// loadrouterparams, saverouterparams, readctrlset, placerterm) bound to the router control.
+void rte_wireshellops();
 
 // rte_displayend: the common end of a routing command: the display on again; a pending redraw
 // rebuilds the view and clears the message line.

@@ -239,8 +239,9 @@ int rte_eddrawend() {
   return led_writebackup() != 0 ? -1 : 0;
 }
 
-void rte_bindhooks() {
-  RteHostHooks h{};
+void rte_edhooks(RteHostHooks *hooks) {
+  RteHostHooks &h = *hooks;
+  h = RteHostHooks{};
   h.statusline = rte_edstatusline;
   h.idlepoll = rte_edidlepoll;
   h.drawbegin = rte_eddrawbegin;
@@ -250,7 +251,29 @@ void rte_bindhooks() {
   h.pathend = rte_edpathend;
   h.drawvia = rte_eddrawvia;
   h.swapnotify = rte_edswapnotify;
+}
+
+void rte_bindhooks() {
+  RteHostHooks h;
+  rte_edhooks(&h);
   rte_sethooks(&h);
+}
+
+void rte_drawpath(int mode) {
+  const RtePath &p = g_path;
+  const GeoPoint *pts = p.points();
+  if (p.count == 1 && p.layer < 0) {
+    const double x = pts[0].x, y = pts[0].y, d = RTE_CROSSHALF;
+    const int c = led_laycolor(LDM_LAYER_AIRLINES);
+    vis_drawline(x - d, y - d, x + d, y + d, c, mode);
+    vis_drawline(x - d, y + d, x + d, y - d, c, mode);
+    return;
+  }
+  if (p.count < 2) return;
+  const int c = p.layer >= 0 ? led_laycolor(p.layer) : led_laycolor(LDM_LAYER_AIRLINES);
+  if (c <= 0) return;
+  for (int i = 1; i < p.count; ++i)
+    vis_drawline(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, c, mode);
 }
 
 // ---- Idle poll ----------------------------------------------------------------------------

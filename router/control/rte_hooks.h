@@ -75,8 +75,16 @@ void rte_setsearchdisplay(int kind);
 // (any key other than the space bar ends step mode). 0.
 int rte_searchbox(double x, double y, double half, int index);
 int rte_searchpoint(double x, double y, double half, int index);
+// rte_edhooks: these hooks as one table (a program may replace some before binding it).
+struct RteHostHooks;
+void rte_edhooks(RteHostHooks *hooks);
 // rte_bindhooks: hands these hooks to the engine (done at the editor's start).
 void rte_bindhooks();
+// rte_drawpath: draws the path being reported in the mode: two points or more as lines in the
+// colour of its layout layer (the airlines' colour without one; nothing while hidden), one
+// point without a layer as a cross of two lines RTE_CROSSHALF long in each direction around it.
+inline constexpr double RTE_CROSSHALF = 25.8519685039370124;  // RTE_UNIT
+void rte_drawpath(int mode);
 // rte_resetstatus: the status line's next report rewrites every field.
 void rte_resetstatus();
 

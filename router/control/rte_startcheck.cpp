@@ -56,10 +56,10 @@ bool hasplacedpin(int i) {
 }
 
 // Reuse of the loaded data: swaps made permanent, the exclusion flags renewed.
-int reuse() {
+int reuse(int routermenu) {
   if (r_makeswapsperm() != 0) return rte_routererror(), -1;
   vis_clrmsg();
-  rte_setsearchdisplay(-1);
+  if (routermenu) rte_setsearchdisplay(-1);
   for (int i = 0; i < ldm_net.nnets; ++i)
     if (hasplacedpin(i) && r_chgconpar(ldm_net.nets[i].NUMBER, -1, 0.0, 3, excluded(i)) != 0)
       return rte_routererror(), -1;
@@ -111,12 +111,12 @@ bool shorts() {
 }
 
 // Step 9's engine steps; 0, -1 (router error shown) or -2 (own message shown).
-int transfer() {
+int transfer(int maxnettypes) {
   if (rte_setfixedpars() != 0) return rte_routererror(), -1;
   int ntypes = 0;
   if (rte_initengine(&ntypes) != 0) return rte_routererror(), -1;
-  if (ntypes > RTE_MAXNETTYPES) {
-    vis_errmsgf(kNetTypes, ntypes, RTE_MAXNETTYPES);
+  if (ntypes > maxnettypes) {
+    vis_errmsgf(kNetTypes, ntypes, maxnettypes);
     return -2;
   }
   int rc = rte_passborder();
@@ -134,9 +134,16 @@ int transfer() {
 }  // namespace
 
 int rte_startcheck(int loadmode) {
+  RteStartOpts o;
+  o.loadmode = loadmode;
+  return rte_startrouter(o);
+}
+
+int rte_startrouter(const RteStartOpts &o) {
   RteCtlState &s = rte_ctl();
+  if (o.forcecommit) ldm_tab.newlevel = 1;
   led_undocommit();
-  if (s.loaded && !s.reload) return reuse();
+  if (s.loaded && !s.reload) return reuse(o.routermenu);
   if ((s.started || s.loaded) && rte_routerstop() != 0) return -1;
   s.reload = 0;
   if (led_st().elemclass != DDB_CLASS_LAYOUTPLAN) return led_msgbadlevel(), -1;
@@ -149,10 +156,10 @@ int rte_startcheck(int loadmode) {
     vis_ddberrmsg();
     return -1;
   }
-  bool failed = transfer() != 0 || !partsagree();
+  bool failed = transfer(o.maxnettypes) != 0 || !partsagree();
   if (shorts()) vis_msgbox(1, kShorts, nullptr);
   if (!failed) {
-    if (rte_passconns() != 0 || rte_passtraces(loadmode) != 0) {
+    if (rte_passconns() != 0 || rte_passtraces(o.loadmode) != 0) {
       rte_routererror();
       failed = true;
     }
@@ -161,10 +168,12 @@ int rte_startcheck(int loadmode) {
     rte_routerstop();
     return -1;
   }
-  vis_setmenuclass(kRouterClass);
-  rte_setsearchdisplay(-1);
-  led_st().routermode = 1;
-  if (loadmode == 1) {
+  if (o.routermenu) {
+    vis_setmenuclass(kRouterClass);
+    rte_setsearchdisplay(-1);
+    led_st().routermode = 1;
+  }
+  if (o.loadmode == 1) {
     if (r_evalpaths() != 0) {
       rte_routererror();
       rte_routerstop();

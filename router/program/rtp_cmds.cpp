@@ -23,6 +23,7 @@
 #include "rtp_callout.h"
 #include "rtp_display.h"
 #include "rtp_panel.h"
+#include "rtp_router.h"
 #include "rtp_shell.h"
 #include "rtp_shellcmd.h"
 #include "vis_dberr.h"
@@ -58,7 +59,7 @@ std::string levelname(int l) {
 // update's negative result.
 int afterstep() {
   if (int r = rtp_aftercmd(); r < 0) return r;
-  rtp_shell().paramchanged = 1;
+  rtp_paramchanged() = 1;
   led_takeelemstate();
   rtp_redraw();
   return 0;

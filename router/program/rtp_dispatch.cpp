@@ -20,6 +20,7 @@
 #include "rtp_callout.h"
 #include "rtp_display.h"
 #include "rtp_helpers.h"
+#include "rtp_router.h"
 #include "rtp_shell.h"
 #include "uli.h"
 #include "vis_getcmd.h"
@@ -226,7 +227,7 @@ int rtp_aftercmd() {
     vis_errnomem();
     return -1;
   }
-  if (changed == 1) rtp_shell().paramchanged = 1;
+  if (changed == 1) rtp_paramchanged() = 1;
   if (st.elemclass < 0) st.modified = 0;
   if (changed == 1) {
     vis_setwslimits(st.wslx, st.wsly, st.wsux, st.wsuy);

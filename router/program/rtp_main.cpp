@@ -28,6 +28,8 @@
 #include "rtp_helpers.h"
 #include "rtp_input.h"
 #include "rtp_panel.h"
+#include "rtp_params.h"
+#include "rtp_router.h"
 #include "rtp_routix.h"
 #include "rtp_shell.h"
 #include "ule.h"
@@ -202,6 +204,8 @@ void rtp_registerhost() {
   ops.loadcolors = led_loadcolors;
   rtp_cmdswire();
   rtp_elemwire();
+  rtp_routerwire();
+  rtp_paramswire();
 }
 
 int rtp_checkcall(int argc, char **argv) {
@@ -247,12 +251,6 @@ int rtp_defaults() {
   st.autosave = 0;
   for (int i = 0; i < 4; i++) sh.classbits[i] = vis_getclassbit(100 + i);
   return led_undoalloc(ldm_setup.undodepth);
-}
-
-void rtp_routerdefaults() {
-  rtp_shell().paramchanged = 0;
-  // The router parameter state and the batch steps belong to the router control, which this
-  // program does not link yet: its defaults come with it.
 }
 
 void rtp_setdeflib() {

@@ -36,7 +36,6 @@ struct RtpShell {
   int repeat = 0;                         // integer parameter 34: dispatch lastid again
   int lastid = -1;                        // id dispatched last by the loop
   int confirmswitch = 0;                  // integer parameter 1: ask before a switch saves
-  int paramchanged = 0;                   // router reload mark
   int newnodes = 0;                       // new-nodes mark of rtp_drawnewnodes
   int colorchanged = 0;                   // the colour table changed since the load
   int elemdate[6] = {};                   // s, min, h, day, month, year of the loaded element

@@ -120,24 +120,6 @@ int led_swappairs(int part1, int pin1, int part2, int pin2, std::vector<LedSwapP
   return LED_SWAP_GROUP;
 }
 
-int led_findpartpin(const char *partname, const char *pinname, int *part, int *pin,
-                    int firstconnected) {
-  const int pi = partname ? ldm_findpart(partname) : -1;
-  if (pi < 0) return -1;
-  int ii = -1;
-  if (firstconnected) {
-    const LdmPart &p = ldm_net.parts[pi];
-    for (int k = 0; k < p.PINN && ii < 0; ++k)
-      if (p.pins[k].TREE >= 0) ii = k;
-  } else if (pinname) {
-    ii = ldm_findpartpin(pi, pinname);
-  }
-  if (ii < 0) return -1;
-  *part = pi;
-  *pin = ii;
-  return 0;
-}
-
 int led_pinswap() {
   LedState &s = led_st();
   if (s.elemclass != DDB_CLASS_LAYOUTPLAN) return led_msgbadlevel();

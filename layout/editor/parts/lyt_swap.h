@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "led_partpin.h"
+
 // One exchanged pin pair: netlist part indexes and pin indexes in their pin lists.
 struct LedSwapPair {
   int part1, pin1, part2, pin2;
@@ -37,11 +39,6 @@ enum { LED_SWAP_REFUSED = 0, LED_SWAP_PIN = 1, LED_SWAP_GATE = 2, LED_SWAP_GROUP
 // (rules above) into *out. The kind, LED_SWAP_REFUSED (out empty) when the pins may not be
 // swapped or an index lies outside the tables.
 int led_swappairs(int part1, int pin1, int part2, int pin2, std::vector<LedSwapPair> *out);
-
-// led_findpartpin: netlist part `partname` into *part and, by firstconnected, its pin `pinname`
-// (0) or its first pin with a net (1) into *pin. 0, or -1 when the part or pin is missing.
-int led_findpartpin(const char *partname, const char *pinname, int *part, int *pin,
-                    int firstconnected);
 
 // led_pinswap: command 306 "%Pin/&Gate Swap" (layouts only): two pins picked, their swap
 // recorded under one undo step. While the workspace layer (-8) is visible the swappable pins and

@@ -9,9 +9,6 @@
 
 namespace {
 
-void routerstop() { rte_routerstop(); }
-void placerterm() { a_term(); }
-
 // The numbered parameters of the layout parameter functions (lyt_ulfn.h).
 double placerdist(int n, double value) {
   double v = value;
@@ -26,12 +23,7 @@ double routerdist(int n) {
 }  // namespace
 
 void lyt_routerwire() {
-  LedShellOps &ops = led_shellops();
-  ops.routerstop = routerstop;
-  ops.loadrouterparams = rte_loadparams;
-  ops.saverouterparams = rte_saveparams;
-  ops.readctrlset = rte_readctrlset;
-  ops.placerterm = placerterm;
+  rte_wireshellops();
   LytUlEngine &e = lyt_ulengine();
   e.a_setpar = a_setpar;
   e.a_setdist = placerdist;

@@ -417,13 +417,7 @@ class RouterTraces : public Router {
     EXPECT_EQ(rte_ropenlog(1, log.c_str()), 0);
     EXPECT_EQ(step(), 0);
     rte_ropenlog(0, nullptr);
-    std::vector<std::string> out;
-    for (const std::string &l : tst_readlines(log)) {
-      size_t eq = l.find('='), par = l.find('(');
-      if (eq != std::string::npos && par != std::string::npos && par > eq)
-        out.push_back(l.substr(eq + 1, par - eq - 1));
-    }
-    return out;
+    return tst_callnames(log);
   }
 };
 

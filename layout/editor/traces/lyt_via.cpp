@@ -18,6 +18,7 @@
 #include "led_msg.h"
 #include "led_state.h"
 #include "led_undo.h"
+#include "led_viadef.h"
 #include "lyt_batch.h"
 #include "lyt_cmd.h"
 #include "lyt_efiles.h"
@@ -57,41 +58,17 @@ enum { A_TOGGLE = 1, A_END = 2 };
 
 const LdmEntry *entryof(const LdmNode *n) { return n ? ldm_entry(n->POOL) : nullptr; }
 
-bool isoutline(const LdmNode *n) {
-  const LdmEntry *e = entryof(n);
-  return e && e->data && e->TYP == LDM_ITEM_POLY &&
-         static_cast<const LdmPoly *>(e->data)->TYP == LDM_POLY_OUTLINE;
-}
-
-bool isviadef(const LdmNode *n) {
-  const LdmEntry *e = entryof(n);
-  return e && e->TYP == LDM_ITEM_VIADEF;
-}
-
-// A standard via definition: data with TYP 0 (the empty data string).
-bool isstdvia(const LdmNode *n) {
-  const LdmEntry *e = entryof(n);
-  return e && e->TYP == LDM_ITEM_VIADEF && e->data &&
-         static_cast<const LdmViaDef *>(e->data)->TYP == 0;
-}
-
-const LdmMacro *padstackof(int entry) {
-  const LdmEntry *e = ldm_entry(entry);
-  if (!e || e->TYP != LDM_ITEM_MACRO || !e->data) return nullptr;
-  const auto *m = static_cast<const LdmMacro *>(e->data);
-  return m->CLASS == DDB_CLASS_LAYOUTPADSTACK ? m : nullptr;
-}
-
 // The standard via nodes in slot order.
 std::vector<LdmNode *> stdvias() {
   std::vector<LdmNode *> out;
-  for (LdmNode *n = ldm_tab.livehead; n && (isoutline(n) || isviadef(n)); n = n->next)
-    if (isstdvia(n)) out.push_back(n);
+  for (LdmNode *n = ldm_tab.livehead; n && (led_isoutlinenode(n) || led_isviadefnode(n));
+       n = n->next)
+    if (led_isstdvianode(n)) out.push_back(n);
   return out;
 }
 
 const char *vianame(const LdmNode *n) {
-  const LdmMacro *m = padstackof(entryof(n)->REF);
+  const LdmMacro *m = led_padstackmacro(entryof(n)->REF);
   return m ? m->NAME : "";
 }
 
@@ -345,38 +322,8 @@ int helperfindvia(double x, double y, int l1, int l2, int strict, LdmNode **out)
 
 }  // namespace
 
-LdmNode *led_outline() { return ldm_outlinefirst() ? ldm_tab.livehead : nullptr; }
-
-LdmNode *led_viadefnode(int slot, int *found) {
-  LdmNode *outline = nullptr, *lastdef = nullptr;
-  int k = 0;
-  if (found) *found = 0;
-  for (LdmNode *n = ldm_tab.livehead; n && (isoutline(n) || isviadef(n)); n = n->next) {
-    if (isoutline(n)) {
-      if (!lastdef) outline = n;
-      continue;
-    }
-    lastdef = n;
-    if (!isstdvia(n)) continue;
-    if (k++ == slot) {
-      if (found) *found = 1;
-      return n;
-    }
-  }
-  if (slot == -1) return outline;
-  return lastdef ? lastdef : outline;
-}
-
-int led_viadefpstk(int slot) {
-  int found = 0;
-  LdmNode *n = led_viadefnode(slot, &found);
-  if (!found) return -1;
-  const int ref = entryof(n)->REF;
-  return padstackof(ref) ? ref : -1;
-}
-
 int led_pstkonlayers(int pstk, int layer1, int layer2) {
-  if (!padstackof(pstk)) return -1;
+  if (!led_padstackmacro(pstk)) return -1;
   PadScan s;
   if (scanpads(pstk, nullptr, layer1, layer2, &s) != 0) return -1;
   return s.hit1 && s.hit2 ? 1 : 0;
@@ -406,7 +353,7 @@ int led_findvia(double x, double y, int layer1, int layer2, int strict, LdmNode 
 
 int led_viaforwidth(int layer1, int layer2, int net, double width) {
   const int ni = ldm_findnetnum(net);
-  if (ni >= 0 && padstackof(ldm_net.nets[ni].viastk)) return ldm_net.nets[ni].viastk;
+  if (ni >= 0 && led_padstackmacro(ldm_net.nets[ni].viastk)) return ldm_net.nets[ni].viastk;
   const bool through = layer1 == LDM_LAYER_ALL;
   Candidate best;
   for (int slot = 0; slot < LYT_VIASLOTS; ++slot) {

@@ -2,32 +2,16 @@
 // definition, the command that edits it, and the choice of a via padstack for a trace that
 // changes layer; plus the element-list lookups these rely on.
 //
-// A standard via definition is a macro-table entry of type LDM_ITEM_VIADEF whose data
-// (LdmViaDef) has TYP 0 (an empty data string) and whose REF is a padstack definition
-// (LDM_ITEM_MACRO of class padstack); the definition holds one count on the padstack. Via
-// definitions with a non-zero TYP are not standard vias and are skipped by the slot numbering.
-// Live list order: the board outline (at most one) first, then the via definitions in slot
-// order, then every other placed item. Slots 0 .. 11 (LYT_VIASLOTS).
+// The standard via slots themselves (led_viadef.h) live with the display library.
 //
 // Widths are internal units (1/960 inch); the padstack rules "pstk_minwidth" and
 // "pstk_maxwidth" are metres (accepted in -0.01 .. 1, 37795.27559055118 units per metre).
 #pragma once
 
 #include "ldm_types.h"
+#include "led_viadef.h"
 
-inline constexpr int LYT_VIASLOTS = 12;  // standard via slots 0 .. 11
-
-// led_outline: the board outline polygon's node when the first live node is one, else null.
-LdmNode *led_outline();
-
-// led_viadefnode: the node of the standard via in slot (*found 1). For slot -1 the node before
-// the first via definition (the outline or null, *found 0). When the slot is not used: the last
-// via definition node, else the outline, else null, with *found 0. Used as insertion point.
-LdmNode *led_viadefnode(int slot, int *found);
-
-// led_viadefpstk: the padstack definition entry of the standard via in slot when it is a
-// padstack (LDM_ITEM_MACRO of class padstack), else -1.
-int led_viadefpstk(int slot);
+inline constexpr int LYT_VIASLOTS = LED_VIASLOTS;
 
 // led_pstkonlayers: 1 when padstack definition entry pstk has copper pads on both layers (the
 // pad layer matching of the via choice; -1 and layer2 -16384 as wildcards), 0 when not, -1 when

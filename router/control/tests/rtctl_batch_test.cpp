@@ -24,27 +24,32 @@ std::string readback(const std::string &s, size_t *end) {
 
 TEST(RtctlBatch, NetVisibilityCommandQuotesBothNames) {
   struct Case {
+    int list;
     const char *file, *name, *want;
   } cases[] = {
-      {"/b/board.ddb", "power", "netstat:sl3:'/b/board.ddb':'power'"},
-      {"/b/o'neil.ddb", "it's", "netstat:sl3:'/b/o\\'neil.ddb':'it\\'s'"},
-      {"/b/x.ddb", "a\\'b", "netstat:sl3:'/b/x.ddb':'a\\\\'b'"},
-      {"/b/x.ddb", "back\\slash", "netstat:sl3:'/b/x.ddb':'back\\slash'"},
+      {3, "/b/board.ddb", "power", "netstat:sl3:'/b/board.ddb':'power'"},
+      {0, "/b/board.ddb", "power", "netstat:sl0:'/b/board.ddb':'power'"},
+      {3, "/b/o'neil.ddb", "it's", "netstat:sl3:'/b/o\\'neil.ddb':'it\\'s'"},
+      {0, "/b/o:x.ddb", "it's", "netstat:sl0:'/b/o:x.ddb':'it\\'s'"},
+      {3, "/b/x.ddb", "a\\'b", "netstat:sl3:'/b/x.ddb':'a\\\\'b'"},
+      {0, "/b/x.ddb", "back\\slash", "netstat:sl0:'/b/x.ddb':'back\\slash'"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::string cmd;
-    ASSERT_EQ(rte_netstatcmd(c.file, c.name, &cmd), 0);
+    ASSERT_EQ(rte_netstatcmd(c.list, c.file, c.name, &cmd), 0);
     EXPECT_EQ(cmd, c.want);
     // The reader gets both texts back unchanged.
     size_t at = std::string("netstat:sl3:").size(), end = 0;
     EXPECT_EQ(readback(cmd.substr(at), &end), c.file);
     EXPECT_EQ(readback(cmd.substr(at + end + 1), &end), c.name);
   }
-  std::string cmd = "kept";
-  EXPECT_EQ(rte_netstatcmd("/b/x.ddb", "ends\\", &cmd), -1);
-  EXPECT_EQ(rte_netstatcmd("/b/x\\", "power", &cmd), -1);
-  EXPECT_EQ(cmd, "kept");
+  for (int list : {0, 3}) {
+    std::string cmd = "kept";
+    EXPECT_EQ(rte_netstatcmd(list, "/b/x.ddb", "ends\\", &cmd), -1);
+    EXPECT_EQ(rte_netstatcmd(list, "/b/x\\", "power", &cmd), -1);
+    EXPECT_EQ(cmd, "kept");
+  }
 }
 
 TEST(RtctlBatch, ListLinesAndLetters) {

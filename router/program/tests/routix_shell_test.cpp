@@ -16,6 +16,7 @@
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyv_board.h"
+#include "rtp_router.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
 #include "uli.h"
@@ -129,8 +130,8 @@ TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
 }
 
 TEST_F(Shell, RouterIdsAndIdsWithoutHandlerAnswerNotImplemented) {
-  for (int id : {200, 214, 300, 305, 400,  402,  500,  515,  516,  600, 611, 700,  714,
-                 750, 804, 907, 908, 5002, 5011, 9011, 9012, 9044, 10,  116, 10000}) {
+  for (int id : {200, 214, 300, 305, 402, 516, 750, 804, 907, 908, 5002, 5011, 9011, 9012, 9044, 10,
+                 116, 10000}) {
     vis_clrmsg();
     EXPECT_EQ(rtp_dispatch(id, 1), -1) << id;
     EXPECT_EQ(rtp_looppass(id), 0) << id;
@@ -196,7 +197,7 @@ TEST_F(Shell, UndoAndRedoMessageForms) {
   EXPECT_EQ(ldm_tab.current, d - 1);
   EXPECT_EQ(msg(), "Undo Bahn ausgefuehrt (" + std::to_string(d - 1) + "/" + std::to_string(d) +
                        "). Naechstes Undo: Via");
-  EXPECT_EQ(rtp_shell().paramchanged, 1);
+  EXPECT_EQ(rtp_paramchanged(), 1);
   EXPECT_EQ(rtp_redocmd(), 0);
   EXPECT_EQ(msg(), "Redo Bahn ausgefuehrt (" + std::to_string(d) + "/" + std::to_string(d) + ").");
   u.names[size_t(d)].clear();

@@ -1,0 +1,101 @@
+// routix's single-value router parameter commands with queued answers: for each command the
+// engine parameter or distance it sets, the copy the layout settings keep and the reload mark;
+// the refused answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lyv_board.h"
+#include "rte_api.h"
+#include "rte_ctl.h"
+#include "rtp_params.h"
+#include "rtp_router.h"
+#include "rtp_routix.h"
+#include "rtp_shell.h"
+#include "vis_iact.h"
+#include "vis_menu.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+
+namespace {
+
+void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
+void pick(int entry) {
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10), 0);
+}
+
+class Params : public lyvtest::LyvTest {
+ protected:
+  void SetUp() override {
+    LyvTest::SetUp();
+    rtp_routixprofile();
+    rtp_routerdefaults();
+    vis_clriactqueue();
+    vis_clrmsg();
+    ASSERT_EQ(rtp_menubar(), 0);
+    rtp_paramswire();
+  }
+  void TearDown() override {
+    vis_clriactqueue();
+    vis_menureset();
+    rte_initdefaults();
+    LyvTest::TearDown();
+  }
+  static std::string msg() { return vis_msgline.text; }
+};
+
+TEST_F(Params, EachCommandSetsItsValue) {
+  struct Case {
+    int id;
+    const char *answer;  // a text answer, or null for the popup entry
+    int entry;
+    int par;   // engine parameter read back
+    int want;  // its value
+    int RteLayoutParams::*copy;
+    int reload;
+  } cases[] = {
+      {502, "7", 0, 2, 7, &RteLayoutParams::maxvias, 0},
+      {600, "5", 0, 0, 5, nullptr, 0},
+      {604, "120", 0, 10, 120, nullptr, 0},
+      {713, "4", 0, 39, 4, nullptr, 0},
+      {505, nullptr, 2, 12, 2, &RteLayoutParams::viagrid, 0},
+      {507, nullptr, 1, 31, 2, &RteLayoutParams::halfgrid, 1},  // choice + 1
+      {508, nullptr, 3, 36, 3, &RteLayoutParams::gridmode, 1},
+      {509, nullptr, 2, 24, 1, &RteLayoutParams::ongrid, 0},  // restriction active
+      {510, nullptr, 1, 30, 1, &RteLayoutParams::pincorner, 1},
+      {515, nullptr, 4, 54, 4, &RteLayoutParams::pinentry, 1},
+      {601, nullptr, 2, 17, 2, nullptr, 0},
+      {608, nullptr, 0, 20, 0, nullptr, 0},
+      {700, nullptr, 2, 1, 2, nullptr, 0},
+      {714, nullptr, 3, 50, 3, nullptr, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    rtp_paramchanged() = 0;
+    if (c.answer)
+      text(c.answer);
+    else
+      pick(c.entry);
+    EXPECT_EQ(rtp_dispatch(c.id, 0), 0);
+    EXPECT_EQ(r_setpar(c.par, -1), c.want);
+    if (c.copy && c.id != 509) EXPECT_EQ(rte_lp().*(c.copy), c.want);
+    EXPECT_EQ(rtp_paramchanged(), c.reload);
+  }
+  EXPECT_EQ(r_setpar(23, -1), 2) << "on-grid: no diagonals";
+  EXPECT_EQ(rte_lp().ongrid, 2);
+}
+
+TEST_F(Params, RefusedAndCancelledAnswersChangeNothing) {
+  const int before = r_setpar(2, -1);
+  for (const char *answer : {"100", "x", "-1", "12345", ""}) {
+    SCOPED_TRACE(answer);
+    vis_clrmsg();
+    text(answer);
+    rtp_askintpar(2, "Max. Anzahl Via's/Verb.");
+    EXPECT_EQ(r_setpar(2, -1), before);
+    EXPECT_EQ(msg(), answer[0] ? "Ungueltiger numerischer Wert!" : "");
+  }
+}
+
+}  // namespace

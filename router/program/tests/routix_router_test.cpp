@@ -1,0 +1,262 @@
+// routix's router transfer and its interactive router commands on a fixture board with the real
+// engine: the refusals with their one message and the engine stopped, the reuse of the loaded
+// data, the reload after a change, routing one net and one part with the results written back
+// once, and the path end's drawing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "ldm_fixture.h"
+#include "ldm_loadsave.h"
+#include "ldm_net.h"
+#include "ldm_table.h"
+#include "led_load.h"
+#include "led_pick.h"
+#include "led_state.h"
+#include "led_undo.h"
+#include "lyv_board.h"
+#include "rte_api.h"
+#include "rte_ctl.h"
+#include "rte_hooks.h"
+#include "rte_start.h"
+#include "rtp_router.h"
+#include "rtp_shell.h"
+#include "tst_files.h"
+#include "vis_iact.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_pointer.h"
+#include "vis_prompt.h"
+#include "vis_record.h"
+
+namespace {
+
+using ldmtok::Toks;
+
+std::vector<std::string> g_boxes;
+int recbox(const VisBoxReq *r) {
+  g_boxes.push_back(r->text ? r->text : "");
+  return VIS_ANS_OK;
+}
+
+// The fixture library with pad1 made a through pad (copper on every signal layer), so that via1
+// serves as the standard via; the layout "board": outline, via1 in standard via slot 0, parts
+// u1 at (1000, 1000) and u2 at (1000, 1600) (pins 1 and 2 at -300 and +300 in x); nets n1
+// (u1.1, u2.1) and n2 (u1.2, u2.2); no traces.
+int writeboard(const std::string &f) {
+  if (ldmls::writelibrary(f) != 0) return -1;
+  Toks pad = ldmfix::header(-20, -20, 20, 20);
+  pad.add(ldmfix::poly(16, -1, 1, "", {{0, 20, 0}, {1, 0, 0}, {0, -20, 0}, {1, 0, 0}}));
+  if (ldmfix::write(f, 103, "pad1", pad.add(ldmfix::end())) != 0) return -1;
+  Toks t;
+  t.add(ldmfix::layers(2));
+  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
+  t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
+  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
+  t.add(ldmfix::viadef(0, "via1"));
+  t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
+  t.add(ldmfix::part(true, "u2", 1000, 1600, 0, 0, 0, "dip14"));
+  if (ldmfix::write(f, 100, "board", ldmls::layout(t)) != 0) return -1;
+  if (ldmfix::write(f, 150, "board", Toks().add(ldmfix::end())) != 0) return -1;
+  if (ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})) != 0) return -1;
+  std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
+  std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}},
+                                      {"u2", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}}};
+  return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
+}
+
+// Placed traces and vias of the layout by net (TREE).
+struct Routing {
+  std::vector<int> tracenets, vianets;
+  std::vector<int> tracepoints;  // point count of each trace
+};
+Routing routing() {
+  Routing r;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (!e || !e->data) continue;
+    if (e->TYP == LDM_ITEM_LINE) {
+      r.tracenets.push_back(static_cast<LdmLine *>(e->data)->TREE);
+      r.tracepoints.push_back(static_cast<LdmLine *>(e->data)->PN);
+    }
+    if (e->TYP == LDM_ITEM_UREF) r.vianets.push_back(static_cast<LdmVia *>(e->data)->TREE);
+  }
+  return r;
+}
+
+int noviadef(int) { return -1; }
+
+class Router : public lyvtest::LyvTest {
+ protected:
+  void SetUp() override {
+    LyvTest::SetUp();
+    setenv("VUX_TRKLIB", dir_.file("trkparam.dat").c_str(), 1);
+    rtp_routerdefaults();
+    led_setlaycolor(0, lyvtest::kSig1);  // the fixture's signal layers 0 and 1 visible
+    led_setlaycolor(1, lyvtest::kSig2);
+    led_setlaycolor(LDM_LAYER_ALL, lyvtest::kSig1);  // through pads
+    vis_boxshow = recbox;
+    g_boxes.clear();
+    led_st().cmdlevel = 0;
+    led_st().cmdid = -1;
+    ASSERT_EQ(led_undoalloc(ldm_tab.depth), 0);
+    file_ = dir_.file("d.ddb");
+    ASSERT_EQ(writeboard(file_), 0);
+    ASSERT_GE(led_loadelem(file_.c_str(), DDB_CLASS_LAYOUTPLAN, "board"), 0);
+    vis_clrmsg();
+  }
+  void TearDown() override {
+    rte_routerstop();
+    vis_boxshow = nullptr;
+    vis_clriactqueue();
+    ldm_discard();
+    LyvTest::TearDown();
+  }
+  static std::string msg() { return vis_msgline.text; }
+  // The engine calls step makes, as call names in order.
+  template <class F>
+  std::vector<std::string> logged(F step) {
+    std::string log = dir_.file("trk.log");
+    EXPECT_EQ(rte_ropenlog(1, log.c_str()), 0);
+    step();
+    rte_ropenlog(0, nullptr);
+    return tst_callnames(log);
+  }
+  static void click(double x, double y) {
+    vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10);
+  }
+  TstDir dir_{"routixrt"};
+  std::string file_;
+};
+
+TEST_F(Router, RefusalsShowOneMessageAndLeaveTheEngineStopped) {
+  struct Case {
+    const char *what;
+    void (*spoil)();
+    void (*mend)();
+    std::string msg;
+  } cases[] = {
+      {"no netlist", [] { ldm_net.nparts = 0; }, [] { ldm_net.nparts = 2; },
+       "Die Verbindungsliste fehlt!"},
+      {"no standard via", [] { led_cmdhelpers().viadefpstk = noviadef; },
+       [] { rtp_routerdefaults(); }, "Die Standardvia Definition fehlt!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(rtp_loadrouter(1), 0);  // an engine running before: stopped by the refusal
+    rtp_paramchanged() = 1;
+    c.spoil();
+    vis_clrmsg();
+    EXPECT_EQ(rtp_loadrouter(1), -1);
+    EXPECT_EQ(msg(), c.msg);
+    EXPECT_EQ(rte_ctl().started + rte_ctl().loaded, 0);
+    EXPECT_EQ(r_term(), -1) << "the engine was ended";
+    c.mend();
+  }
+  // A part definition loaded: refused before the engine is touched.
+  led_st().elemclass = DDB_CLASS_LAYOUTPART;
+  EXPECT_TRUE(logged([] { EXPECT_EQ(rtp_loadrouter(1), -1); }).empty());
+  EXPECT_FALSE(msg().empty());
+  led_st().elemclass = DDB_CLASS_LAYOUTPLAN;
+}
+
+TEST_F(Router, ReuseOnlyRenewsTheExclusionsAndAChangeReloads) {
+  ASSERT_EQ(rtp_loadrouter(1), 0) << msg() << (g_boxes.empty() ? "" : g_boxes[0]);
+  EXPECT_EQ(rte_ctl().loaded, 1);
+  EXPECT_EQ(led_st().routermode, 0) << "routix has no router mode";
+  EXPECT_EQ(logged([] { EXPECT_EQ(rtp_loadrouter(1), 0); }),
+            (std::vector<std::string>{"r_makeswapsperm", "r_chgconpar", "r_chgconpar"}));
+  rtp_paramchanged() = 1;
+  std::vector<std::string> again = logged([] { EXPECT_EQ(rtp_loadrouter(0), 0); });
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(again.front(), "r_term");
+  EXPECT_NE(again.back(), "r_evalpaths") << "without evaluation";
+  EXPECT_EQ(rtp_paramchanged(), 0);
+}
+
+TEST_F(Router, RouteOneNetWritesItsTracesOnce) {
+  click(700, 1000);  // u1 pin 1 on n1
+  EXPECT_EQ(rtp_netroutecmd(), 0);
+  Routing r = routing();
+  ASSERT_FALSE(r.tracenets.empty()) << msg();
+  for (int net : r.tracenets) EXPECT_EQ(net, 1);
+  // Routing the same net again leaves one copy of the result.
+  const size_t traces = r.tracenets.size(), vias = r.vianets.size();
+  click(700, 1600);
+  EXPECT_EQ(rtp_netroutecmd(), 0);
+  EXPECT_EQ(routing().tracenets.size(), traces);
+  EXPECT_EQ(routing().vianets.size(), vias);
+}
+
+TEST_F(Router, RouteOnePartRoutesEachOfItsNetsOnce) {
+  click(1300, 1600);  // any pin of u2
+  std::vector<std::string> calls = logged([] { EXPECT_EQ(rtp_partroutecmd(), 0); });
+  int netroutes = 0;
+  for (const std::string &c : calls) netroutes += c == "r_netroute";
+  EXPECT_EQ(netroutes, 2);
+  Routing r = routing();
+  bool n1 = false, n2 = false;
+  for (int net : r.tracenets) n1 |= net == 1, n2 |= net == 2;
+  EXPECT_TRUE(n1 && n2) << msg();
+}
+
+TEST_F(Router, NothingPickedLeavesTheEngineUntouched) {
+  for (int part : {0, 1}) {
+    click(1500, 3000);
+    EXPECT_TRUE(
+        logged([part] { EXPECT_EQ(part ? rtp_partroutecmd() : rtp_netroutecmd(), 0); }).empty());
+    EXPECT_EQ(rte_ctl().started, 0);
+  }
+}
+
+// Reported paths: drawn as they arrive (a one-point path without layer as a cross), else a
+// redraw marked pending; stored only while results are written, never display-only ones.
+TEST_F(Router, PathEndDrawsAndStoresInsideTheWriteBackOnly) {
+  const int layer = rte_layoutlayer(0);
+  ASSERT_GE(layer, 0);
+  struct Case {
+    const char *what;
+    int rlayer, points, disponly, display, writing;
+    size_t lines, stored;  // drawn lines, new trace's point count (0 none)
+  } cases[] = {
+      {"one-point cross", -1, 1, 0, 1, 1, 2, 0},
+      {"path drawn, not stored outside the write-back", 0, 3, 0, 1, 0, 2, 0},
+      {"51 points stored", 0, 51, 0, 1, 1, 50, 51},
+      {"display-only path", 0, 2, 1, 1, 1, 1, 0},
+      {"display off", 0, 2, 0, 0, 1, 0, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_display() = RteDisplay{};
+    rte_display().on = c.display;
+    rte_ctl().writing = c.writing;
+    const size_t before = routing().tracenets.size();
+    vis_recordstart();
+    ASSERT_EQ(rte_edpathbegin(1, -1, 1, c.rlayer, 10, c.disponly, 100, 100, 0), 0);
+    for (int k = 1; k < c.points; ++k) ASSERT_EQ(rte_edpathpoint(100 + 10 * k, 100, 0), 0);
+    ASSERT_EQ(rtp_routepathend(), 0);
+    vis_recordstop();
+    size_t lines = 0;
+    std::vector<double> first;
+    for (const VisRecord &r : vis_records())
+      if (r.op == "drawline") {
+        if (!lines++) first = r.args;
+      }
+    EXPECT_EQ(lines, c.lines);
+    if (c.rlayer < 0) {
+      ASSERT_EQ(first.size(), 6u);
+      EXPECT_NEAR(first[0], 100 - RTE_CROSSHALF, 1e-9);
+      EXPECT_NEAR(first[3], 100 + RTE_CROSSHALF, 1e-9);
+    }
+    EXPECT_EQ(rte_display().pending, c.display ? 0 : 1);
+    const Routing r = routing();
+    ASSERT_EQ(r.tracenets.size() - before, c.stored ? 1u : 0u);
+    if (c.stored) EXPECT_EQ(size_t(r.tracepoints.back()), c.stored);
+    EXPECT_EQ(rte_path().count, 0) << "the path is cleared";
+  }
+  rte_ctl().writing = 0;
+}
+
+}  // namespace
