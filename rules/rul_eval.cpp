@@ -69,7 +69,6 @@ RulNode &N(int n) { return rul_sys.nodes[n]; }
 // ---- values ---------------------------------------------------------------------------------
 
 RulVal mkint(int v) { return rul_valint<RulVal>(v); }
-RulVal mkdbl(double v) { return rul_valdbl<RulVal>(v); }
 RulVal mkstr(const std::string &s) {
   RulVal r;
   r.type = RUL_TYPE_STRING;

@@ -275,7 +275,9 @@ TEST_F(DdbCrash, FileSizeLimitFailsTheWriteAndRollsBack) {
     std::string what = "limit +" + std::to_string(extra) + " blocks +" + std::to_string(inside);
     ASSERT_TRUE(WIFEXITED(status[0])) << what << ": the writer was killed";
     int state = verify(want, work_[0], what);
-    if (WEXITSTATUS(status[0]) == 0) EXPECT_EQ(state, static_cast<int>(want.size()) - 1) << what;
+    if (WEXITSTATUS(status[0]) == 0) {
+      EXPECT_EQ(state, static_cast<int>(want.size()) - 1) << what;
+    }
   }
 }
 

@@ -83,14 +83,18 @@ TEST_F(DdbCreateRun, GapsHeldUnchangedJoinTheRun) {
     ddb_reset();
     std::string p = makefile(c.blocks);
     int r = c.reader ? ddb_blkopen(p.c_str(), 0) : -1;
-    if (c.reader) ASSERT_GE(r, 0);
+    if (c.reader) {
+      ASSERT_GE(r, 0);
+    }
     int f = change(p, c.held, c.changed);
     ASSERT_GE(f, 0);
     DdbJournalStats j0 = ddbg.jstats;
     ASSERT_EQ(ddb_blkflush(f), 0);
     EXPECT_EQ(ddbg.jstats.runs - j0.runs, c.runs);
     EXPECT_EQ(ddbg.jstats.writeouts - j0.writeouts, 1);
-    if (c.reader) ASSERT_EQ(ddb_blkclose(r), 0);
+    if (c.reader) {
+      ASSERT_EQ(ddb_blkclose(r), 0);
+    }
     ASSERT_EQ(ddb_blkclose(f), 0);
     expectfile(p, c.blocks, c.changed);
   }
@@ -120,7 +124,9 @@ TEST_F(DdbCreateRun, KilledInARunWithGapsLeavesBeforeOrAfter) {
     int status = 0;
     waitpid(pid, &status, 0);
     ended = WIFEXITED(status);
-    if (ended) EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (ended) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     ddb_reset();
     int f = ddb_blkopen(p.c_str(), 0);  // rolls a hot journal back
     ASSERT_GE(f, 0) << ddb_error.code;

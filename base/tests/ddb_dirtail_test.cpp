@@ -75,7 +75,9 @@ class DdbDirTail : public DdbTest {
       out.results.push_back(r < 0 ? ddb_error.code : 0);
       out.results.push_back(r < 0 && ddb_error.code == DDB_ERR_EXISTS ? ddb_dirfoundaddr() : 0);
     }
-    if (slot[1] >= 0 && ddbg.files[slot[1]].inuse) EXPECT_EQ(ddb_blkclose(slot[1]), 0);
+    if (slot[1] >= 0 && ddbg.files[slot[1]].inuse) {
+      EXPECT_EQ(ddb_blkclose(slot[1]), 0);
+    }
     EXPECT_EQ(ddb_blkclose(slot[0]), 0);
     out.tailstarts = ddbi_dirtail(-1) - before;
     out.file = readfile(p);

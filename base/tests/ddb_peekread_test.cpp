@@ -216,7 +216,9 @@ TEST_F(DdbPeekRead, ReadsBetweenWritesOfAnotherSlotOnTheFile) {
       }
       live = keep;
     }
-    if (s.flush) ASSERT_EQ(ddb_blkflush(w), 0);
+    if (s.flush) {
+      ASSERT_EQ(ddb_blkflush(w), 0);
+    }
     for (int h : {r, w}) {
       for (const auto &[addr, bytes] : live) {
         ASSERT_EQ(inplace(h, addr, &whole), (Got{0, bytes})) << "slot " << h;
@@ -398,7 +400,9 @@ TEST_F(DdbPeekRead, ReadAheadOfBlocksAndOfStreamsReadWhole) {
     else
       EXPECT_EQ(got, reads);
     // A walk down brings no block twice, and none below block 1 (block 0 is the file's header).
-    if (c.step < 0) EXPECT_LE(got, addrs[static_cast<size_t>(n - 1)] >> 5);
+    if (c.step < 0) {
+      EXPECT_LE(got, addrs[static_cast<size_t>(n - 1)] >> 5);
+    }
     for (int k = 1; k < blocks; ++k) {
       ASSERT_EQ(ddb_blkread(h, k, b), 0);
       ASSERT_TRUE(std::equal(b, b + DDB_BLOCKSIZE, image.begin() + k * DDB_BLOCKSIZE))

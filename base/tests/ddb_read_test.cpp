@@ -166,7 +166,9 @@ TEST_F(DdbRead, ReadAheadSkipsChangesNotYetWritten) {
       ASSERT_EQ(ddb_blkwrite(i, w, content(i, s.v).data()), 0);
       version[i] = s.v;
     }
-    if (s.flush) ASSERT_EQ(ddb_blkflush(w), 0);
+    if (s.flush) {
+      ASSERT_EQ(ddb_blkflush(w), 0);
+    }
     for (int h : {r, w})
       for (int i = 1; i <= n; ++i) {
         unsigned char b[DDB_BLOCKSIZE];

@@ -328,7 +328,9 @@ TEST_F(DdbSafe, FailedCloseReleasesTheLockAndTheDescriptor) {
     fired = ddbg.faults.injected > 0;
     ddbi_setfaults(0, 0);
     EXPECT_EQ(rc, fired ? -1 : 0);
-    if (fired) EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+    if (fired) {
+      EXPECT_EQ(ddb_error.code, DDB_ERR_ACCESS);
+    }
     for (int s = 0; s < DDB_MAXFILES; ++s) EXPECT_EQ(ddb_blkfilename(s), nullptr);
     for (const DdbLock &l : ddbg.locks) EXPECT_EQ(l.fd, -1);
     EXPECT_EQ(openfds(), fds);
@@ -379,7 +381,9 @@ TEST_F(DdbSafe, SimultaneousCreatorsLoseNothing) {
     for (int w = 0; w < kWriters; ++w) {
       std::string t;
       EXPECT_TRUE(ok[w]) << round << " " << w;  // none of them had to give up
-      if (ok[w]) EXPECT_TRUE(getelement(h, 100, "w" + std::to_string(w), &t)) << round << " " << w;
+      if (ok[w]) {
+        EXPECT_TRUE(getelement(h, 100, "w" + std::to_string(w), &t)) << round << " " << w;
+      }
     }
     ddb_close(h);
   }

@@ -98,7 +98,9 @@ class DdbSlotInPlace : public DdbTest {
           break;
         case Op::Read2:  // the second slot's cache takes the blocks of the live streams it knows
           for (const Live &l : live)
-            if (known(slot[1], l.addr)) EXPECT_EQ(readstream(slot[1], l.addr), l.bytes);
+            if (known(slot[1], l.addr)) {
+              EXPECT_EQ(readstream(slot[1], l.addr), l.bytes);
+            }
           break;
         case Op::Close2: r = ddb_blkclose(slot[1]); break;
       }
@@ -107,10 +109,13 @@ class DdbSlotInPlace : public DdbTest {
     }
     for (const Live &l : live) {
       EXPECT_EQ(readstream(slot[0], l.addr), l.bytes);
-      if (slot[1] >= 0 && ddbg.files[slot[1]].inuse && known(slot[1], l.addr))
+      if (slot[1] >= 0 && ddbg.files[slot[1]].inuse && known(slot[1], l.addr)) {
         EXPECT_EQ(readstream(slot[1], l.addr), l.bytes);
+      }
     }
-    if (slot[1] >= 0 && ddbg.files[slot[1]].inuse) EXPECT_EQ(ddb_blkclose(slot[1]), 0);
+    if (slot[1] >= 0 && ddbg.files[slot[1]].inuse) {
+      EXPECT_EQ(ddb_blkclose(slot[1]), 0);
+    }
     EXPECT_EQ(ddb_blkclose(slot[0]), 0);
     out.inplace = ddbi_slotsinplace(-1) - before;
     out.file = readfile(p);

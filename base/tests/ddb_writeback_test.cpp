@@ -275,7 +275,9 @@ TEST_F(DdbWriteBack, ReaderSlotForgetsARolledBackChange) {
     }
     EXPECT_EQ(ddb_blkread(r, 11, buf.data()), -1);  // past the file as it is again
     ASSERT_EQ(ddb_blkclose(r), 0);
-    if (c.ends == 'f') ASSERT_EQ(ddb_blkclose(f), 0);
+    if (c.ends == 'f') {
+      ASSERT_EQ(ddb_blkclose(f), 0);
+    }
     EXPECT_EQ(readfile(p), before);
     std::filesystem::remove(p);
   }
@@ -349,7 +351,9 @@ TEST_F(DdbWriteBack, KilledWritersOfKeptJournals) {
     int status = 0;
     waitpid(pid, &status, 0);
     bool finished = WIFEXITED(status);
-    if (finished) ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (finished) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
     if (c.at == 'f' && c.kill >= 7) finished = true;
     ASSERT_TRUE(std::filesystem::exists(p + "-journal"));
     if (c.at == 'P') {

@@ -207,7 +207,9 @@ TEST_F(SqlCrash, LoadUnderAFileSizeLimit) {
     std::string what = "limit +" + std::to_string(extra) + " blocks";
     ASSERT_TRUE(WIFEXITED(status[0])) << what << ": the writer was killed";
     int state = verify(work_[0], what);
-    if (WEXITSTATUS(status[0]) == 0) EXPECT_EQ(state, static_cast<int>(states_.size()) - 1);
+    if (WEXITSTATUS(status[0]) == 0) {
+      EXPECT_EQ(state, static_cast<int>(states_.size()) - 1);
+    }
   }
 }
 

@@ -63,7 +63,9 @@ class SqlFaultTest : public SqlTest {
   // statement cache holds its shape when stmt runs.
   void everyfailure(const char *stmt, bool cached, const char *prime = nullptr) {
     fresh();
-    if (prime) ASSERT_EQ(run(prime), 0) << prime;
+    if (prime) {
+      ASSERT_EQ(run(prime), 0) << prime;
+    }
     SqlRows before = state();
     ASSERT_EQ(run(stmt), 0) << stmt;
     SqlRows after = state();
@@ -71,7 +73,9 @@ class SqlFaultTest : public SqlTest {
     for (long n = 1; n < 5000; ++n) {
       SCOPED_TRACE(std::string(stmt) + " with allocation " + std::to_string(n) + " failing");
       fresh();
-      if (cached) ASSERT_EQ(run("cache write on;"), 0);
+      if (cached) {
+        ASSERT_EQ(run("cache write on;"), 0);
+      }
       if (prime) {
         ASSERT_EQ(run(prime), 0);
         ASSERT_EQ(sqe_g.stmtcache.count(sqe_g.stmtkey), 1u);
@@ -80,13 +84,17 @@ class SqlFaultTest : public SqlTest {
       int r = sqe_exec(db.c_str(), stmt, nullptr);
       bool fired = tst_allocfired();
       tst_failalloc(0);
-      if (cached) EXPECT_EQ(sqe_cacheclose(), 0);
+      if (cached) {
+        EXPECT_EQ(sqe_cacheclose(), 0);
+      }
       if (!fired) {
         EXPECT_EQ(r, 0) << "code " << code() << " " << item();
         break;
       }
       ++failures;
-      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM);  // else the file layer did without it
+      if (r < 0) {
+        EXPECT_EQ(code(), SQL_E_NOMEM);
+      }  // else the file layer did without it
       whole();
       SqlRows now = state();
       EXPECT_TRUE(now == before || now == after);
@@ -193,7 +201,9 @@ TEST_F(SqlFaultTest, AllocationFailureInAKeptSelect) {
         break;
       }
       ++failures;
-      if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;
+      if (r < 0) {
+        EXPECT_EQ(code(), SQL_E_NOMEM) << n;
+      }
       EXPECT_EQ(rows(stmt), want) << n;
     }
     EXPECT_GT(failures, 0);
@@ -224,7 +234,9 @@ TEST_F(SqlFaultTest, AllocationFailureInOpen) {
       EXPECT_EQ(r, 0);
       break;
     }
-    if (r < 0) EXPECT_EQ(code(), SQL_E_NOMEM) << n;  // else the layer did without it
+    if (r < 0) {
+      EXPECT_EQ(code(), SQL_E_NOMEM) << n;
+    }  // else the layer did without it
     for (int h = 0; h < DDB_MAXFILES; ++h) EXPECT_EQ(ddb_blkfilename(h), nullptr) << n;
     EXPECT_FALSE(std::filesystem::exists(file + "-journal")) << n;
     EXPECT_EQ(sqe_open(file.c_str(), 1), r < 0 ? 0 : 1) << n << " code " << code();

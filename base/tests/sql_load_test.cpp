@@ -108,7 +108,9 @@ TEST_F(SqlLoadTest, IndexTableBuildsEveryEntryFromTheRows) {
     std::vector<Index> got = indexes("t"), want = expected("t");
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(got, want);
-    if (!c.ks.empty()) EXPECT_EQ(got[0].size(), std::set<int>(c.ks.begin(), c.ks.end()).size());
+    if (!c.ks.empty()) {
+      EXPECT_EQ(got[0].size(), std::set<int>(c.ks.begin(), c.ks.end()).size());
+    }
     ok({"drop table t;"});
   }
 }
@@ -139,13 +141,17 @@ TEST_F(SqlLoadTest, AFailureLeavesEveryIndexAsItWas) {
       for (long n = 1; n < 20000; ++n) {
         std::filesystem::copy_file(templ + "2", db,
                                    std::filesystem::copy_options::overwrite_existing);
-        if (cached) ASSERT_EQ(run("cache write on;"), 0);
+        if (cached) {
+          ASSERT_EQ(run("cache write on;"), 0);
+        }
         long injected = ddbg.faults.injected;
         ddbi_setallocfail(n);
         int r = sqe_exec(db.c_str(), "index table t;", nullptr);
         bool fired = ddbg.faults.injected > injected;
         ddbi_setallocfail(0);
-        if (cached) EXPECT_EQ(sqe_cacheclose(), 0);
+        if (cached) {
+          EXPECT_EQ(sqe_cacheclose(), 0);
+        }
         if (!fired) {
           EXPECT_EQ(r, 0);
           EXPECT_EQ(indexes("t"), expected("t"));

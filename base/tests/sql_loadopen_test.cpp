@@ -122,7 +122,9 @@ TEST_F(SqlLoadOpen, NameTakenMeanwhileKeepsTheOtherFile) {
     EXPECT_EQ(sqe_open(file.c_str(), 1), c.result) << c.what;
     EXPECT_EQ(code(), c.code) << c.what;
     if (c.result >= 0) complete(file, c.what);
-    if (c.result < 0) EXPECT_EQ(ddbtest::readfile(file), c.bytes) << c.what;
+    if (c.result < 0) {
+      EXPECT_EQ(ddbtest::readfile(file), c.bytes) << c.what;
+    }
     EXPECT_FALSE(std::filesystem::exists(file + "-journal")) << c.what;
   }
 }
@@ -185,7 +187,9 @@ TEST_F(SqlLoadOpen, CrashOrFailureLeavesNoFileOrTheWholeDatabase) {
     waitpid(pid, &status, 0);
     ended = WIFEXITED(status);
     std::string what = "killed at " + std::to_string(k);
-    if (ended) EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+    if (ended) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+    }
     EXPECT_EQ(names().count("crash.ddb-journal"), 0u) << what;
     EXPECT_LE(names().size(), 2u) << what;  // design.ddb and at most crash.ddb
     if (std::filesystem::exists(file)) {
@@ -209,7 +213,9 @@ TEST_F(SqlLoadOpen, CrashOrFailureLeavesNoFileOrTheWholeDatabase) {
     ddbi_setfaults(0, n);
     int r = sqe_open(file.c_str(), 1);
     ddbi_setfaults(0, 0);
-    if (r < 0) EXPECT_EQ(code(), SQL_E_ACCESS) << what;
+    if (r < 0) {
+      EXPECT_EQ(code(), SQL_E_ACCESS) << what;
+    }
     for (int s = 0; s < DDB_MAXFILES; ++s) EXPECT_EQ(ddb_blkfilename(s), nullptr) << what;
     EXPECT_EQ(names().count("crash.ddb-journal"), 0u) << what;
     if (r == 0 || std::filesystem::exists(file)) complete(file, what);

@@ -82,7 +82,9 @@ TEST_F(SqlStmtCacheTest, KeptStatementGivesWhatTheParserGives) {
     ASSERT_EQ(outcome(c.primer).rc, 0) << c.primer << ": code " << code();
     ASSERT_EQ(kept(), 1u) << c.primer;
     EXPECT_EQ(outcome(c.stmt), want) << c.primer << " then " << c.stmt;
-    if (want.rc == 0) EXPECT_EQ(kept(), 1u) << c.stmt;
+    if (want.rc == 0) {
+      EXPECT_EQ(kept(), 1u) << c.stmt;
+    }
   }
   // The long literals above did fail, and the division by zero too.
   EXPECT_EQ(outcome("select from p where name = '" + std::string(201, 'a') + "';").code,

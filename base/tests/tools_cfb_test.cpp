@@ -42,9 +42,15 @@ class CfbTest : public ddbtest::DdbTest {
     ASSERT_GE(h, 0);
     ASSERT_EQ(ddb_elemcreate(h, DDB_CLASS_SETUP, name, 1), 0);
     for (const Tok &t : toks) {
-      if (t.kind == DDB_TYPE_INT) ASSERT_EQ(ddb_writeint(h, t.i), 0);
-      if (t.kind == DDB_TYPE_FLOAT) ASSERT_EQ(ddb_writedbl(h, t.f), 0);
-      if (t.kind == DDB_TYPE_STRING) ASSERT_EQ(ddb_writestr(h, t.s.c_str(), 255), 0);
+      if (t.kind == DDB_TYPE_INT) {
+        ASSERT_EQ(ddb_writeint(h, t.i), 0);
+      }
+      if (t.kind == DDB_TYPE_FLOAT) {
+        ASSERT_EQ(ddb_writedbl(h, t.f), 0);
+      }
+      if (t.kind == DDB_TYPE_STRING) {
+        ASSERT_EQ(ddb_writestr(h, t.s.c_str(), 255), 0);
+      }
     }
     ASSERT_EQ(ddb_elemclose(h), 0);
     ASSERT_EQ(ddb_close(h), 0);
@@ -358,8 +364,12 @@ TEST_F(CfbTest, MalformedElementsFailKeepingEarlierValues) {
                                                        : cfb_loadfrm(file().c_str(), &f);
     EXPECT_EQ(rc, -1);
     EXPECT_EQ(ddb_error.code, c.code);
-    if (std::strcmp(c.element, CFB_ELEM_WIN) == 0) EXPECT_EQ(w.fontsize, 10);
-    if (std::strcmp(c.element, CFB_ELEM_FRM) == 0) EXPECT_EQ(f.menumode, 1);
+    if (std::strcmp(c.element, CFB_ELEM_WIN) == 0) {
+      EXPECT_EQ(w.fontsize, 10);
+    }
+    if (std::strcmp(c.element, CFB_ELEM_FRM) == 0) {
+      EXPECT_EQ(f.menumode, 1);
+    }
     // The file was closed: it can be opened for writing again.
     DdbHandle h = ddb_open(file().c_str(), 1);
     EXPECT_GE(h, 0);

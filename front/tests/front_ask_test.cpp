@@ -148,8 +148,9 @@ TEST_F(AskDlg, EachProgramKeepsItsDialogsUnderItsKeys) {
   for (const Profile &p : profiles) {
     SCOPED_TRACE(p.name);
     double w = 0, h = 0;
-    if (p.fresh)
+    if (p.fresh) {
       for (int key : {p.angle, p.length, p.grid}) EXPECT_EQ(vis_dialgetpos(key, &w, &h), -1) << key;
+    }
     LedProfile &pf = led_st().profile;
     pf.dlgangle = p.angle, pf.dlglength = p.length, pf.dlgreal = p.real, pf.dlggrid = p.grid;
     double v = 1, a = 1, r = 2, x = 1, y = 1;

@@ -108,7 +108,9 @@ TEST_F(Contents, DialogUnderTheProgramsKey) {
     EXPECT_EQ(s.text, c.text);
     double w = 0, h = 0;
     EXPECT_EQ(vis_dialgetpos(c.key, &w, &h), 0);
-    if (c.key == 1001) EXPECT_EQ(vis_dialgetpos(1002, &w, &h), -1);  // none shown there yet
+    if (c.key == 1001) {
+      EXPECT_EQ(vis_dialgetpos(1002, &w, &h), -1);
+    }  // none shown there yet
     EXPECT_EQ(vis_iactcount(), 0);
   }
 }

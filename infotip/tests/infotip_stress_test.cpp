@@ -61,7 +61,9 @@ TEST(TipStress, ThreadsShareTheComponent) {
   ASSERT_EQ(getClassObject(&TIP_CLSID_INFOTIP, &TIP_IID_ICLASSFACTORY, &factory), TIP_S_OK);
   for (size_t i = 0; i < contents.size(); i++) {
     std::string f = dir.file("f" + std::to_string(i) + ".ddb");
-    if (!contents[i].empty()) ASSERT_TRUE(tiptest::writeElems(f, contents[i]));
+    if (!contents[i].empty()) {
+      ASSERT_TRUE(tiptest::writeElems(f, contents[i]));
+    }
     names.push_back(tip_utf8to16(f));
     expected.push_back(tipof(factory, names.back()));
   }

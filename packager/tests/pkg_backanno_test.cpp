@@ -404,7 +404,9 @@ TEST_F(Backanno, CasesGiveTheirLinesAndParts) {
     std::string layout = f.layout.size() == 36 ? f.layout + "xxxx" : f.layout;
     EXPECT_EQ(run(d, layout), c.result);
     EXPECT_EQ(findings(), c.lines);
-    if (c.result != 0) EXPECT_EQ(tst_readfile(d), before);
+    if (c.result != 0) {
+      EXPECT_EQ(tst_readfile(d), before);
+    }
     if (c.check) c.check(d);
   }
 }

@@ -189,10 +189,10 @@ inline int generate(const std::string &design, const std::string &lib, unsigned 
   }
   // The numbered block: a resistor between the ports; the single block: a capacitor from its
   // port to a net of its own.
-  if (writeplan(h, "fplan", "filt", 0, {{"?i", 1}, {"?o", 2}},
-                {{"r", "res", {{"1", 1}, {"2", 2}}, {}}}) != 0 ||
-      writeplan(h, "oplan", "once", 2, {{"?i", 1}, {"@1", 2}},
-                {{"k", "cap", {{"1", 1}, {"2", 2}}, {}}}) != 0)
+  const std::vector<GenSym> fsyms = {{"r", "res", {{"1", 1}, {"2", 2}}, {}}};
+  const std::vector<GenSym> osyms = {{"k", "cap", {{"1", 1}, {"2", 2}}, {}}};
+  if (writeplan(h, "fplan", "filt", 0, {{"?i", 1}, {"?o", 2}}, fsyms) != 0 ||
+      writeplan(h, "oplan", "once", 2, {{"?i", 1}, {"@1", 2}}, osyms) != 0)
     return ddb_close(h), -1;
   return ddb_close(h);
 }

@@ -183,7 +183,7 @@ NcvNetlist fdi_netlist(const char *element) {
   NcvNetlist nl;
   nl.mode = NCV_MODE_CONVERT;
   nl.layout = element;
-  for (const FdiNet &n : fdi_model.nets) nl.nets.push_back({n.name, n.number, 0, 0.0, 0});
+  for (const FdiNet &n : fdi_model.nets) nl.nets.push_back({n.name, n.number, 0, 0.0, 0, {}, {}});
   for (const FdiPart &p : fdi_model.parts) {
     NcvPart part;
     part.name = p.name;

@@ -94,7 +94,7 @@ NcvNetlist lkp_netlist() {
   nl.mode = NCV_MODE_CONVERT;
   nl.layout = lkp_run.layout;
   for (const auto &[name, n] : lkp_run.nets)
-    nl.nets.push_back({name, n.number, n.priority, n.mindist, n.pincount});
+    nl.nets.push_back({name, n.number, n.priority, n.mindist, n.pincount, {}, {}});
   for (const auto &[name, p] : lkp_run.parts) {
     NcvPart part;
     part.name = name;

@@ -120,7 +120,6 @@ struct Checker {
       if (needfunc && (f < 0 || (len == 2 && (k + 1 >= n || owner[k + 1] != f)))) {
         return rep.fatalpos(kTxtNotInFunc, pos(k));
       }
-      int n1 = 0;
       if (op.argkind) {
         if (k + 1 >= n || c[k + 1].kind == 0) return rep.fatalpos(kTxtNoArg, pos(k + 1));
         const OpkCodeItem &a = c[k + 1];
@@ -130,7 +129,6 @@ struct Checker {
         if (!argvalue(k + 1, a.kind, a.value, f, lastint))
           return rep.fatalpos(opk_txtbadaddr, pos(k + 1));
         if (a.kind == OPK_ARG_INT) lastint = a.value;
-        n1 = a.value;
       }
       k += len;
     }

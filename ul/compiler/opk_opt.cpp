@@ -198,7 +198,7 @@ struct Opt {
   // the code while jumps lead into it. With new starts the positions of the new instructions.
   bool replace(std::initializer_list<int> starts, std::initializer_list<Item> items,
                std::vector<int> *newstarts = nullptr) {
-    int slots[8], ns = 0;
+    int slots[8] = {}, ns = 0;
     for (int s : starts) {
       slots[ns++] = s;
       if (hasarg(s)) slots[ns++] = argpos(s);

@@ -647,7 +647,9 @@ TEST_F(Dlg, DialogsFitTheWorkAreaOfTheScreen) {
     EXPECT_GE(at.left, wa.left);
     EXPECT_GE(at.top, wa.top);
     EXPECT_EQ(at.bottom <= wa.bottom, c.fits);
-    if (c.rows == 4) EXPECT_NEAR((at.top + at.bottom) / 2.0, sh / 2.0, 2);
+    if (c.rows == 4) {
+      EXPECT_NEAR((at.top + at.bottom) / 2.0, sh / 2.0, 2);
+    }
   }
 }
 

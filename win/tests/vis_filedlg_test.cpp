@@ -148,7 +148,9 @@ TEST_F(FileDlg, FreeOutputNamesRefuseDatabaseExtensions) {
     answer(c.answer);
     EXPECT_EQ(vis_askfilename(path, "-", nullptr), c.result) << c.answer;
     EXPECT_STREQ(path, c.want) << c.answer;
-    if (c.result) EXPECT_EQ(msg(), "Ungueltiger Name!");
+    if (c.result) {
+      EXPECT_EQ(msg(), "Ungueltiger Name!");
+    }
   }
 }
 

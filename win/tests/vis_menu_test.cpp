@@ -90,11 +90,11 @@ TEST_F(MenuTest, CascadesToFiveLevels) {
   VisMenuEntry *top = vis_menuadd(4, "Ansicht", VIS_ALWAYSBIT);
   VisMenuEntry *a = vis_menuadd(0, "?-Raster", VIS_ALWAYSBIT);
   VisMenuEntry *b = vis_menuadd(0, "?-Zoom", VIS_ALWAYSBIT);
-  VisMenuEntry *b1 = vis_menuadd(0, "??-Zoom 1", VIS_ALWAYSBIT);
-  VisMenuEntry *l3 = vis_menuadd(0, "???-L3", VIS_ALWAYSBIT);
-  VisMenuEntry *l4 = vis_menuadd(0, "????-L4", VIS_ALWAYSBIT);
-  VisMenuEntry *l5 = vis_menuadd(0, "?????-L5", VIS_ALWAYSBIT);
-  EXPECT_EQ(vis_menuadd(0, "??????-L6", VIS_ALWAYSBIT), nullptr);  // a sixth level: nothing
+  VisMenuEntry *b1 = vis_menuadd(0, "?\?-Zoom 1", VIS_ALWAYSBIT);
+  VisMenuEntry *l3 = vis_menuadd(0, "?\?\?-L3", VIS_ALWAYSBIT);
+  VisMenuEntry *l4 = vis_menuadd(0, "?\?\?\?-L4", VIS_ALWAYSBIT);
+  VisMenuEntry *l5 = vis_menuadd(0, "?\?\?\?\?-L5", VIS_ALWAYSBIT);
+  EXPECT_EQ(vis_menuadd(0, "?\?\?\?\?\?-L6", VIS_ALWAYSBIT), nullptr);  // a sixth level: nothing
   EXPECT_EQ(vis_menus.error, 0);
   vis_menudefend();
   ASSERT_TRUE(top && a && b && b1 && l3 && l4 && l5);

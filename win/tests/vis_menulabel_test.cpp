@@ -99,7 +99,7 @@ TEST(MenuLabel, SubEntryPathsAndQueuedSubPicks) {
   VisMenuEntry *top = vis_menuadd(4, "Laden", VIS_ALWAYSBIT);
   vis_menuadd(0, "?-Erste", VIS_ALWAYSBIT);
   vis_menuadd(0, "?-!Zweite", VIS_ALWAYSBIT);
-  VisMenuEntry *leaf = vis_menuadd(0, "??-Datei laden", VIS_ALWAYSBIT);
+  VisMenuEntry *leaf = vis_menuadd(0, "?\?-Datei laden", VIS_ALWAYSBIT);
   ASSERT_EQ(vis_endmainmenu(), 0);
   ASSERT_TRUE(top && leaf);
   vis_pickpath = VisPickPath{};

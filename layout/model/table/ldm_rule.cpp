@@ -87,7 +87,7 @@ static const char *chainattr(int head, const char *name) {
   std::string want[2];
   int n = 0;
   if (ldm_elem.variant > 0) {
-    char suffix[8];
+    char suffix[16];
     std::snprintf(suffix, sizeof suffix, "\003%02d\003", ldm_elem.variant);
     want[n++] = std::string(name) + suffix;
   }

@@ -212,7 +212,7 @@ static void worklistpasses() {
   rel.next = &next;
   fullpass(&rel);
   while (!next.empty()) {
-    same.swap(next);
+    same = std::move(next);  // same is empty here
     next.clear();
     rel.same = &same;
     while (!same.empty()) {

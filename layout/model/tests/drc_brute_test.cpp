@@ -104,7 +104,9 @@ class BruteTest : public DrcBoard {
     GEOSGeometry *gb = GEOSWKTReader_read_r(ctx, reader, b.wkt.c_str());
     double d = -1;
     EXPECT_TRUE(ga && gb);
-    if (ga && gb) EXPECT_EQ(GEOSDistance_r(ctx, ga, gb, &d), 1);
+    if (ga && gb) {
+      EXPECT_EQ(GEOSDistance_r(ctx, ga, gb, &d), 1);
+    }
     if (ga) GEOSGeom_destroy_r(ctx, ga);
     if (gb) GEOSGeom_destroy_r(ctx, gb);
     d -= (a.kind == Item::PATH ? a.width / 2 : 0) + (b.kind == Item::PATH ? b.width / 2 : 0);

@@ -409,7 +409,9 @@ TEST_F(DrcListTest, CountersAndReportLines) {
   double x = 0;
   for (const Rec &r : recs) {
     ASSERT_EQ(report(a, r.olevel, b, 1, {x, 0, x + 1, 1}, 12, 1, r.kind), 0);
-    if (r.hidden) ASSERT_EQ(drc_hideerror(id(*drc_errrecord(drc_errhead())).c_str()), 0);
+    if (r.hidden) {
+      ASSERT_EQ(drc_hideerror(id(*drc_errrecord(drc_errhead())).c_str()), 0);
+    }
     x += 10;
   }
   double box[4] = {x, 0, x + 1, 1};

@@ -118,7 +118,9 @@ TEST_F(PlaceTest, StackedBodies) {
     boxes();
     ASSERT_EQ(drc_batch(0, 5, marker, nullptr), 0) << c.name;
     EXPECT_EQ(drc_errcount(), c.want) << c.name;
-    if (c.want) EXPECT_TRUE(names(DRC_ERR_DOCDIST, u1, u2)) << c.name;
+    if (c.want) {
+      EXPECT_TRUE(names(DRC_ERR_DOCDIST, u1, u2)) << c.name;
+    }
   }
 }
 
@@ -133,7 +135,9 @@ TEST_F(PlaceTest, FlagBitsOfDocumentaryKeepouts) {
     boxes();
     ASSERT_EQ(drc_batch(0, 5, marker, nullptr), 0);
     EXPECT_EQ(drc_errcount(), c.want) << "flags " << c.f1 << " and " << c.f2;
-    if (c.want) EXPECT_EQ(records()[0].flags, c.f1 & c.f2);
+    if (c.want) {
+      EXPECT_EQ(records()[0].flags, c.f1 & c.f2);
+    }
   }
   // Another documentary layer or side never meets.
   fresh(0);

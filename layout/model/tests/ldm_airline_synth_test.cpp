@@ -203,10 +203,11 @@ TEST_F(SynthAirlineTest, IndexedMatchesPlainAndEveryNetSpansItsLevels) {
   // Pin levels per net.
   pinsbynet.clear();
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
-    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_NREF)
+    if (ldm_entry(n->POOL)->TYP == LDM_ITEM_NREF) {
       ASSERT_EQ(ldm_scanelem(n, 0, 0, 0, 0, 1, collectpin, nullptr, nullptr, nullptr, nullptr,
                              nullptr, nullptr),
                 0);
+    }
   // Modes 1 to 8 without flags, then the corner modes 7 and 8 with both flags (split power
   // area corners).
   for (int run = 1; run <= 10; run++) {

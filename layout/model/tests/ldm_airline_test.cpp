@@ -445,7 +445,9 @@ TEST(AirlinePairs, IndexedSearchMatchesPlainAndSpans) {
       std::set<int> roots;
       for (int i = 0; i < n; i++)
         if (pts[i].pin && pts[i].level >= 0 && pts[i].level < nlevels) roots.insert(find(i));
-      if (!outside) EXPECT_LE(roots.size(), 1u);
+      if (!outside) {
+        EXPECT_LE(roots.size(), 1u);
+      }
     }
   }
   ldm_setminconsearch(LDM_MINCON_AUTO);

@@ -136,7 +136,9 @@ TEST_F(ConnTest, PathOnAllLayersTouchesCopperOnEverySignalLayer) {
   EXPECT_EQ(tree(l3), tree(all));
   EXPECT_NE(tree(far), tree(all));
   EXPECT_LE(doc->LEVN, 1);  // counted, but never joined to copper
-  if (doc->LEVN == 1) EXPECT_NE(tree(doc), tree(all));
+  if (doc->LEVN == 1) {
+    EXPECT_NE(tree(doc), tree(all));
+  }
   expectdense();
 }
 

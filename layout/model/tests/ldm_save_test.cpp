@@ -76,7 +76,9 @@ TEST_F(LdmSave, CompanionsEqualGoldenFiles) {
     std::string golden = dir + "ldm_save_" + std::to_string(cls) + ".txt";
     if (update && std::strcmp(update, "1") == 0) std::ofstream(golden, std::ios::binary) << got;
     EXPECT_EQ(got, slurp(golden));
-    if (cls != 202) EXPECT_EQ(dump(out, cls, "L"), got);
+    if (cls != 202) {
+      EXPECT_EQ(dump(out, cls, "L"), got);
+    }
   }
   EXPECT_EQ(ldm_elem.modified, 0);
   EXPECT_EQ(ldm_elem.bapending, 0);

@@ -370,7 +370,9 @@ TEST_F(ScanTest, VisibilityOfDocumentaryPolygons) {
     ASSERT_EQ(ldm_undoinit(), 0);
     ldm_elem.cls = 100;
     ASSERT_EQ(netlist(path("n.ddb"), {}, {{"U1", "pkg", -1, -1, {}, {}, {}}}), 0);
-    if (c.noplc) ASSERT_EQ(ldm_addpartattr(0, "$noplc", c.noplc), 0);
+    if (c.noplc) {
+      ASSERT_EQ(ldm_addpartattr(0, "$noplc", c.noplc), 0);
+    }
     int pkg = macro(101, "pkg");
     chain(pkg, {poly(6, 1024 + 16, {{0, 0}, {1, 0}, {1, 1}}, -1, c.mvis, c.var)});
     LdmNode *n = place(ref("U1", 0, 0, 0, 0, c.partmirror, pkg));

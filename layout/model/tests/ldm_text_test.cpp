@@ -359,7 +359,9 @@ TEST_F(DispatchTest, SystemVariablesOnAFixedClock) {
   for (const Case &c : cases) {
     char out[LDM_TEXTLEN + 1] = "";
     EXPECT_EQ(ldm_textvar(c.text, -1, out), c.want ? 1 : 0) << c.text;
-    if (c.want) EXPECT_STREQ(out, c.want) << c.text;
+    if (c.want) {
+      EXPECT_STREQ(out, c.want) << c.text;
+    }
   }
   // Through the dispatch, in a layout only.
   ASSERT_EQ(scan(place(text("$Pltename", 0, 0, 0, 1, 1024, 0))), 0);

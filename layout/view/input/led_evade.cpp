@@ -106,7 +106,7 @@ class TempPath {
   }
 
  private:
-  int cap_;
+  [[maybe_unused]] int cap_;  // checked by the assertion only
   int layer_;
   int entry_ = -1;
   LdmLine *line_ = nullptr;

@@ -165,11 +165,11 @@ std::vector<std::string> placedrows(const std::vector<LedPlacedPart> &parts) {
   std::vector<std::string> rows;
   for (const LedPlacedPart &p : parts) {
     char buf[VIS_DLG_LABELLEN + 1];
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(buf, sizeof buf, led_msg(LED_M_CHPARTROW), width, p.name.c_str(), "", "",
                   p.package.c_str());
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
     rows.push_back(buf);
   }
   return rows;

@@ -205,7 +205,7 @@ int drawsigpanel(int first, int passed) {
   for (int code = first; code < last; ++code) {
     int i = code - first;
     double col = i < per ? 0 : 16, row = 3 + i % per;
-    char text[48], answer[8];
+    char text[48], answer[16];
     std::snprintf(text, sizeof text, led_msg(LED_M_LAYSIG), code == passed ? '>' : ' ',
                   code == ldm_elem.state.T ? " " : "", code + 1);
     std::snprintf(answer, sizeof answer, "%d", code + 1);

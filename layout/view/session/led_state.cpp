@@ -48,10 +48,30 @@ int def_restampids(LdmNode *) { return 0; }
 void def_buildsnapgrid() {}
 
 void tables_reset() {
-  g_shell = LedShellOps{def_aftercmd,    def_runulprog,  def_viewpopup,        def_zoomall,
-                        def_zoomrect,    def_loadcolors, def_savecolors,       def_batchdrc,
-                        def_menubar,     def_routerstop, def_loadrouterparams, def_saverouterparams,
-                        def_readctrlset, def_placerterm, def_paramstrings,     def_netdelcmd};
+  g_shell = LedShellOps{def_aftercmd,
+                        def_runulprog,
+                        def_viewpopup,
+                        def_zoomall,
+                        def_zoomrect,
+                        def_loadcolors,
+                        def_savecolors,
+                        def_batchdrc,
+                        def_menubar,
+                        def_routerstop,
+                        def_loadrouterparams,
+                        def_saverouterparams,
+                        def_readctrlset,
+                        def_placerterm,
+                        def_paramstrings,
+                        def_netdelcmd,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr,
+                        nullptr};
   g_helpers = LedCmdHelpers{def_nextname, def_viadefpstk, def_viaconnects,  def_viaat,
                             def_viafor,   def_restampids, def_buildsnapgrid};
 }

@@ -373,7 +373,9 @@ TEST_F(AltPackage, MenuPagesOfTwelve) {
     int choice = 77;
     EXPECT_EQ(led_askaltpackage(&choice, c.part == 0 ? U1 : U2), c.result);
     EXPECT_EQ(choice, c.choice);
-    if (!c.lastpage.empty()) EXPECT_EQ(entries(), c.lastpage);
+    if (!c.lastpage.empty()) {
+      EXPECT_EQ(entries(), c.lastpage);
+    }
     EXPECT_EQ(vis_iactcount(), 0);
   }
   int choice = 77;

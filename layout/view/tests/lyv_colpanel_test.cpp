@@ -539,7 +539,9 @@ TEST_F(ColPanel, PatternSamples) {
     std::vector<std::string> ops;
     for (const VisRecord &x : r) ops.push_back(x.op);
     EXPECT_EQ(ops, c.ops) << c.style;
-    if (c.mode >= 0 && !r.empty()) EXPECT_EQ(int(r[0].args[r[0].op == "drawrect" ? 4 : 0]), c.mode);
+    if (c.mode >= 0 && !r.empty()) {
+      EXPECT_EQ(int(r[0].args[r[0].op == "drawrect" ? 4 : 0]), c.mode);
+    }
   }
   std::vector<VisRecord> r = rec([] { led_drawpattern(0, 0, 300, 90, 2, 4); });
   EXPECT_DOUBLE_EQ(r[0].args[0], 100);  // lines at one and two thirds

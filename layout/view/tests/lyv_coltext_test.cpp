@@ -68,7 +68,9 @@ TEST_F(ColText, StatementsSetTheirLayersInTurn) {
     for (auto [layer, colour] : c.colours) EXPECT_EQ(led_getlaycolor(layer), colour) << layer;
     for (auto [layer, pattern] : c.patterns) EXPECT_EQ(led_getlaypattern(layer), pattern) << layer;
     // The other table's statement is not applied.
-    if (c.colours.empty()) EXPECT_EQ(led_getlaycolor(50), 0);
+    if (c.colours.empty()) {
+      EXPECT_EQ(led_getlaycolor(50), 0);
+    }
   }
   std::vector<std::string> names;
   ASSERT_EQ(led_coltabnames("table a\ntable b\n# c\n", &names, nullptr), 0);

@@ -33,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (conversions > 1) std::abort();
   char shown[512];
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   if (strarg)
     std::snprintf(shown, sizeof shown, out, "12.5");
   else
     std::snprintf(shown, sizeof shown, out, 12.5);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
   return 0;
 }

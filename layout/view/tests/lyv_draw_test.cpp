@@ -231,8 +231,9 @@ TEST_F(Draw, EveryErrorMarkerKind) {
                                              : 0;
     EXPECT_EQ(rects[0].args[4], style) << c.kind;
     EXPECT_EQ(rects[0].args[5], lyvtest::kErr) << c.kind;
-    if (c.kind == DRC_ERR_PARTTYPE)
+    if (c.kind == DRC_ERR_PARTTYPE) {
       EXPECT_EQ(rects[0].args[0], 80) << "grown by a tenth of the width";
+    }
   }
   // Error display 1: the error's layer with the highlight colour.
   led_st().errordisp = 1;

@@ -45,7 +45,9 @@ inline void definemenus(bool pointmenus) {
   vis_menuaddalways(0, "Ende");
   vis_defmenu(51, 0);
   for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
-  if (pointmenus) ASSERT_EQ(led_definepointmenus(), 0);
+  if (pointmenus) {
+    ASSERT_EQ(led_definepointmenus(), 0);
+  }
   ASSERT_EQ(vis_endmainmenu(), 0);
 }
 

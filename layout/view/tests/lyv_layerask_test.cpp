@@ -59,7 +59,9 @@ void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0,
 // Queues the steps: a key first when a preselection is watched (its program notes the
 // preselection while the popup waits), then the picks and texts in order.
 void queue() {
-  if (g_presetmenu) ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 'x', 0), 0);
+  if (g_presetmenu) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 'x', 0), 0);
+  }
   for (const Step &st : g_picks)
     if (st.text)
       text(st.text);

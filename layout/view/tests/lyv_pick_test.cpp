@@ -102,7 +102,9 @@ TEST_F(CorePick, RankingTable) {
     Pick p = pick(c.kind, c.x, c.y, 1, c.layerfilt);
     EXPECT_EQ(p.r, want ? 1 : 0) << c.name;
     EXPECT_EQ(p.node, want) << c.name;
-    if (want) EXPECT_EQ(p.layer, c.wantlayer) << c.name;
+    if (want) {
+      EXPECT_EQ(p.layer, c.wantlayer) << c.name;
+    }
   }
 }
 

@@ -36,7 +36,9 @@ TEST_F(Prim, TraceDisplayModesTwoToFour) {
       EXPECT_EQ(poly(polys[i]).mode, c.modes[i]) << c.tracemode << " " << i;
       EXPECT_EQ(poly(polys[i]).colour, c.colours[i]) << c.tracemode << " " << i;
     }
-    if (polys.size() == 2) EXPECT_NEAR(poly(polys[1]).y1 - poly(polys[1]).y0, 30, 0.01);
+    if (polys.size() == 2) {
+      EXPECT_NEAR(poly(polys[1]).y1 - poly(polys[1]).y0, 30, 0.01);
+    }
   }
 }
 

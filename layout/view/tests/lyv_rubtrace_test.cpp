@@ -616,7 +616,9 @@ TEST_F(RubTrace, NearestConnectionLineOnAndOff) {
     s.tracelevel = LDM_LAYER_NONE;
     led_inputdata().checklayer = c.checklayer;
     led_clearhighl(1);
-    if (c.highl) ASSERT_EQ(led_addhighl(c.highl, 4, 1), 0);
+    if (c.highl) {
+      ASSERT_EQ(led_addhighl(c.highl, 4, 1), 0);
+    }
     LedRubberTrace r = band(c.kind, 500, 500, 2000, 500, 1, 0);
     r.pointindex = 0;
     start(r);

@@ -763,7 +763,9 @@ TEST_F(Feedback, DrawsTheBundleInItsLayersWithTheBundleStyle) {
       EXPECT_EQ(p.rop, 3);
       if (p.colour == lyvtest::kSig2) {
         ++l2;
-        if (p.x1 - p.x0 > 300) EXPECT_NEAR(p.y0, OY + 145, 1e-3);  // moved by the same 50
+        if (p.x1 - p.x0 > 300) {
+          EXPECT_NEAR(p.y0, OY + 145, 1e-3);
+        }  // moved by the same 50
       }
       l1 += p.colour == lyvtest::kSig1;
     }

@@ -110,7 +110,9 @@ TEST_F(CmdTest, PenWidthSpeedAndScalePrompts) {
     double got = c.field ? sed_plotparam().*c.field : sed_plotparam().penwidth;
     double want = c.rc == 0 || c.field ? c.want : SED_PENDEF;
     EXPECT_NEAR(got, want, 1e-6) << c.answer;
-    if (c.rc) EXPECT_STREQ(vis_msgline.text, "Ungueltiger numerischer Wert!") << c.answer;
+    if (c.rc) {
+      EXPECT_STREQ(vis_msgline.text, "Ungueltiger numerischer Wert!") << c.answer;
+    }
     vis_clriactqueue();
   }
 }

@@ -147,7 +147,9 @@ TEST_F(PrintTest, FactorsFixedAndFitToTheSheet) {
     EXPECT_NEAR(sed_dev().fx, c.fx, 1e-12) << c.name;
     EXPECT_NEAR(sed_dev().fy, c.fy, 1e-12) << c.name;
     EXPECT_EQ(sed_dev().adjusted, c.adjusted) << c.name;
-    if (c.adjusted) EXPECT_NEAR(sed_dev().scale, c.scale, 1e-9) << c.name;
+    if (c.adjusted) {
+      EXPECT_NEAR(sed_dev().scale, c.scale, 1e-9) << c.name;
+    }
   }
 }
 
@@ -191,8 +193,9 @@ TEST_F(PrintTest, PageOrderOfTheDialogsAnswer) {
     EXPECT_EQ(join(fake.pages), c.pages) << c.name;
     EXPECT_EQ(pdfpages(pdf), int(std::string(c.pages).size())) << c.name;
     EXPECT_EQ(msgline(), "Generic/Windows Drucker Ausgabe beendet.") << c.name;
-    if (c.order == SED_PRINT_SELECTION)
+    if (c.order == SED_PRINT_SELECTION) {
       EXPECT_EQ(sed_plotparam().win[2], 100 * kMm) << "the window restored";
+    }
   }
   fake.cancel = 1;
   fake.pages.clear();

@@ -136,7 +136,9 @@ TEST_F(WriterTest, HpglArcChords) {
   for (const Case &c : cases) {
     Chords got = chords({C(c.r, 0), A(0, 0, c.sense), C(-c.r, 0)});
     EXPECT_EQ(got.draws, c.draws) << "radius " << c.r << " sense " << c.sense;
-    if (c.side) EXPECT_EQ(got.midy > 0 ? 1 : -1, c.side) << "radius " << c.r;
+    if (c.side) {
+      EXPECT_EQ(got.midy > 0 ? 1 : -1, c.side) << "radius " << c.r;
+    }
   }
 }
 
@@ -235,7 +237,9 @@ TEST(Hatch, RectangleAlongItsLongerSide) {
       for (const Stroke &k : s) {
         double across = wide ? k.y1 : k.x1;
         EXPECT_EQ(wide ? k.y1 : k.x1, wide ? k.y2 : k.x2);  // parallel to the longer side
-        if (last >= 0) EXPECT_LE(across - last, step + 1e-6);
+        if (last >= 0) {
+          EXPECT_LE(across - last, step + 1e-6);
+        }
         last = across;
         // Inside the outline shrunk by the step.
         double lo = wide ? k.x1 : k.y1, hi = wide ? k.x2 : k.y2;

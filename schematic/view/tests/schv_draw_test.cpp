@@ -43,7 +43,9 @@ TEST_F(DrawTest, ItemKindsTakeTheirEntries) {
   // Contact areas of R1's pins, which the segments reach, are not drawn in their own entry.
   for (const char *op : {"drawpoly", "drawpolyu"})
     for (const VisRecord &r : recs(op))
-      if (r.args[1] == kContact) EXPECT_FALSE(r.args[5] > 29 && r.args[5] < 46) << r.args[4];
+      if (r.args[1] == kContact) {
+        EXPECT_FALSE(r.args[5] > 29 && r.args[5] < 46) << r.args[4];
+      }
 }
 
 TEST_F(DrawTest, OpenEndsInBothErrorDisplays) {
@@ -561,7 +563,7 @@ TEST_F(DrawTest, PolygonDirectionMarkers) {
     *triangles = *plain = *diamonds = 0;
     for (const VisRecord &r : recs("drawpoly")) {
       if (r.args[1] != kOrigin) continue;
-      if (r.args[3] == 4 && r.args[4 + 3 * 2 + 2] == GEO_PT_CW) ++*triangles;
+      if (r.args[3] == 4 && r.args[4 + 3 * 2 + 2] == double(GEO_PT_CW)) ++*triangles;
       if (r.args[3] == 4 && r.args[0] == 1 && r.args[2] == 3 && r.args[4 + 3 * 2 + 2] == 0)
         ++*diamonds;
     }

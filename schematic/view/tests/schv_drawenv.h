@@ -24,21 +24,19 @@ namespace schv {
 constexpr double U = SED_CONUNIT;
 
 // Test palette: entry -> code. The highlight is bit 3, OR-ed into the others.
-enum {
-  kDoc = 1,
-  kConn = 2,
-  kSymbol = 3,
-  kMarker = 4,
-  kBound = 5,
-  kContact = 6,
-  kWork = 7,
-  kOrigin = 9,
-  kHighl = 8,
-  kComment = 12,
-  kTagSym = 13,
-  kTagLink = 14,
-  kInvis = 15,
-};
+constexpr int kDoc = 1;
+constexpr int kConn = 2;
+constexpr int kSymbol = 3;
+constexpr int kMarker = 4;
+constexpr int kBound = 5;
+constexpr int kContact = 6;
+constexpr int kWork = 7;
+constexpr int kOrigin = 9;
+constexpr int kHighl = 8;
+constexpr int kComment = 12;
+constexpr int kTagSym = 13;
+constexpr int kTagLink = 14;
+constexpr int kInvis = 15;
 
 inline void testpalette() {
   const int codes[SED_NCOLORS] = {kDoc,    kConn,    kSymbol,  kMarker, kBound, 1,

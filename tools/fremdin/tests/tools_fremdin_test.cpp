@@ -236,9 +236,10 @@ TEST_F(FremdinTest, ReadingErrorsWriteNothing) {
     for (bool existing : {false, true}) {
       TempDir dir;
       std::string ddb = dir.file("p.ddb");
-      if (existing)
+      if (existing) {
         ASSERT_TRUE(ctltest::writeElems(ddb, {{DDB_CLASS_LAYOUTPLAN, "p", {}, {1, 2, 3}},
                                               {DDB_CLASS_LAYOUTCONN, "p", {}, {4}}}));
+      }
       std::string before = readFile(ddb);
       writeFile(dir.file("p.cdi"), c.input);
       RunResult r = ctltest::runProgram(dir.path().string(), "fremdin", {"p"});
@@ -311,7 +312,9 @@ TEST_F(FremdinTest, FailedNetlistWriteKeepsTheConnectivityCaches) {
     failures++;
     EXPECT_EQ(out, lineerror(0, "Datenbank Schreib-/Lesefehler")) << n;
     // The netlist is complete or absent; the caches stay unless the netlist is there.
-    if (net == "") EXPECT_EQ(conn, "= 151 p\nI 4\n") << n;
+    if (net == "") {
+      EXPECT_EQ(conn, "= 151 p\nI 4\n") << n;
+    }
   }
   EXPECT_GT(failures, 0);
   ddbg.lockwait = lockwait;

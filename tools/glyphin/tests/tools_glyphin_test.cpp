@@ -253,7 +253,9 @@ TEST_F(GlyphinTest, AFailedWriteKeepsTheOldFont) {
     EXPECT_EQ(out.rfind("Zeile    0 : FEHLER : ", 0), 0u) << out;
     EXPECT_TRUE(got == oldfont || (got == newfont && !comment))
         << "old font lost: " << got.size() << " tokens, error " << ddb_error.code;
-    if (got == oldfont) EXPECT_TRUE(comment);
+    if (got == oldfont) {
+      EXPECT_TRUE(comment);
+    }
   }
   EXPECT_GT(failures, 0);
 }
@@ -310,9 +312,13 @@ TEST(GlyphinFontLibrary, TheBuildsLibraryHoldsTheStandardFont) {
       EXPECT_TRUE(x >= 0 && x <= 31 && y >= 0 && y <= 47) << x << "," << y;
       if (!strokeend) segments++;
       strokeend = end;
-      if (i == k - 1) EXPECT_TRUE(end);
+      if (i == k - 1) {
+        EXPECT_TRUE(end);
+      }
     }
-    if (k > 0) EXPECT_GT(segments, 0);
+    if (k > 0) {
+      EXPECT_GT(segments, 0);
+    }
   }
   EXPECT_EQ(p, t.size());
 }

@@ -185,9 +185,10 @@ TEST_F(LinkportTest, ListErrorsWriteNothing) {
   for (const ErrorCase &c : errorCases()) {
     for (bool existing : {false, true}) {
       std::filesystem::remove(file("p.ddb"));
-      if (existing)
+      if (existing) {
         ASSERT_TRUE(ctltest::writeElems(file("p.ddb"), {{DDB_CLASS_PHYSNETLIST, "b", {}, {0}},
                                                         {DDB_CLASS_LAYOUTCONN, "b", {}, {4}}}));
+      }
       std::string before = readFile(file("p.ddb"));
       writeFile(file("p.con"), c.input);
       RunResult r = run({"p", "lib"});

@@ -63,7 +63,7 @@ inline std::string bylayout(const std::string &file, const char *name) {
   std::vector<NcvPart> parts;
   for (int i = 0; i < ldm_net.nnets; i++) {
     const LdmNet &n = ldm_net.nets[i];
-    nets.push_back({n.NAME, n.NUMBER, n.PRIOR, n.RDIST, 0, {}});
+    nets.push_back({n.NAME, n.NUMBER, n.PRIOR, n.RDIST, 0, {}, {}});
   }
   for (int i = 0; i < ldm_net.nparts; i++) {
     const LdmPart &p = ldm_net.parts[i];

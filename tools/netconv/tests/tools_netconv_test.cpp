@@ -38,15 +38,17 @@ void block(DdbHandle h, const std::function<void()> &fn) {
 NcvNetlist sample() {
   NcvNetlist nl;
   nl.layout = "board";
-  nl.nets = {{"@1", 0, 0, 0.0, 0}, {"vcc", 1, 3, 11.25, 0}};
+  nl.nets = {{"@1", 0, 0, 0.0, 0, {}, {}}, {"vcc", 1, 3, 11.25, 0, {}, {}}};
   NcvPart u1;
   u1.name = "u1";
   u1.macro = "dip8";
-  u1.pins = {{"1", 1, 0.0, {}, {}, {}}, {"2", -1, 7.5, {}, {}, {}}, {"3", 0, 0.0, {}, {}, {}}};
+  u1.pins = {{"1", 1, 0.0, {}, {}, {}, {}, {}, {}},
+             {"2", -1, 7.5, {}, {}, {}, {}, {}, {}},
+             {"3", 0, 0.0, {}, {}, {}, {}, {}, {}}};
   NcvPart r1;
   r1.name = "r1";
   r1.macro = "r0805";
-  r1.pins = {{"1", 0, 0.0, {}, {}, {}}};
+  r1.pins = {{"1", 0, 0.0, {}, {}, {}, {}, {}, {}}};
   nl.parts = {u1, r1};
   return nl;
 }
@@ -93,7 +95,7 @@ TEST(NetconvNetlist, PackagerSubRecordsWrittenInOrderAndReadBack) {
   NcvNetlist nl;
   nl.mode = NCV_MODE_LAYOUT;
   nl.layout = "lay";
-  nl.nets = {{"clk", 3, 0, 0.0, 0, {{"$nettype", "sig"}}}};
+  nl.nets = {{"clk", 3, 0, 0.0, 0, {{"$nettype", "sig"}}, {}}};
   NcvPart u1;
   u1.name = "u1";
   u1.macro = "dip14";
@@ -449,9 +451,10 @@ TEST(NetconvFree, PartSectionAndNetSection) {
   EXPECT_EQ(ncv_freetext(nl, NCV_FREE_NETS), parts + " /@1/ = 2;\n /vcc/ = 1;\n\n****\n");
   // The joined form: nets without pins only as the names joined into a net of their number,
   // generated names ("@") left out.
-  nl.nets = {{"@1", 0, 0, 0.0, 0, {}}, {"@2", 4, 0, 0.0, 0, {}}, {"a", 4, 0, 0.0, 3, {}},
-             {"b", 4, 0, 0.0, 0, {}},  {"c", 5, 0, 0.0, 0, {}},  {"d", 0, 0, 0.0, 1, {}},
-             {"e", 4, 0, 0.0, 0, {}}};
+  nl.nets = {{"@1", 0, 0, 0.0, 0, {}, {}}, {"@2", 4, 0, 0.0, 0, {}, {}},
+             {"a", 4, 0, 0.0, 3, {}, {}},  {"b", 4, 0, 0.0, 0, {}, {}},
+             {"c", 5, 0, 0.0, 0, {}, {}},  {"d", 0, 0, 0.0, 1, {}, {}},
+             {"e", 4, 0, 0.0, 0, {}, {}}};
   EXPECT_EQ(ncv_freetext(nl, NCV_FREE_JOINED),
             parts + " /a/ = 3;\n    Joined with /b/;\n    Joined with /e/;\n /d/ = 1;\n\n****\n");
   TempDir dir;

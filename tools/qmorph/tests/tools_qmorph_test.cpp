@@ -116,8 +116,9 @@ TEST_F(QmorphTest, ErrorsWriteNothing) {
     for (bool existing : {false, true}) {
       std::filesystem::remove(file("p.ddb"));
       std::filesystem::remove(file("pstxnet.dat"));
-      if (existing)
+      if (existing) {
         ASSERT_TRUE(ctltest::writeElems(file("p.ddb"), {{DDB_CLASS_LOGNETLIST, "valid", {}, {0}}}));
+      }
       std::string before = readFile(file("p.ddb"));
       writeFile(file("pstxprt.dat"), c.parts);
       if (!c.nets.empty()) writeFile(file("pstxnet.dat"), c.nets);

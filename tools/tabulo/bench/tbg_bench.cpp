@@ -45,7 +45,8 @@ int main() {
   std::string design = base + ".ddb", script = base + ".usf";
   ddbi_setsync(0);
   NcvNetlist nl;
-  for (int n = 0; n < 5000; n++) nl.nets.push_back(NcvNet{"N" + std::to_string(n), n + 1, 0, 0, 0});
+  for (int n = 0; n < 5000; n++)
+    nl.nets.push_back(NcvNet{"N" + std::to_string(n), n + 1, 0, 0, 0, {}, {}});
   for (int p = 0; p < 12500; p++) {
     NcvPart part;
     part.name = "P" + std::to_string(p);

@@ -90,9 +90,10 @@ TEST_F(WiremorphTest, ErrorsWriteNothing) {
   for (const Case &c : cases) {
     for (bool existing : {false, true}) {
       std::filesystem::remove(file("p.ddb"));
-      if (existing)
+      if (existing) {
         ASSERT_TRUE(
             ctltest::writeElems(file("p.ddb"), {{DDB_CLASS_LOGNETLIST, "netlist", {}, {0}}}));
+      }
       std::string before = readFile(file("p.ddb"));
       writeFile(file("p.net"), c.input);
       RunResult r = run({"p"});

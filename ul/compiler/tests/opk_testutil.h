@@ -84,7 +84,7 @@ using RunResult = ctltest::RunResult;
 inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args,
                         const std::vector<std::string> &env = {}) {
   TstRun r = tst_runprogram(dir, "opk", args, env);
-  return {r.out, r.code};
+  return {r.out, r.code, {}};
 }
 
 // Output of a run after the banner (the banner itself checked).

@@ -258,7 +258,9 @@ TEST_F(Bind, HistoryUndoAndRedoEntries) {
   for (const Case &k : cases) {
     EXPECT_EQ(c.ri("vux_getcmdbuf", {C::I(k.n), C::S("x"), C::S("y")}), k.result) << k.n;
     EXPECT_EQ(c.as(2), k.command) << k.n;
-    if (k.name) EXPECT_EQ(c.as(3), k.name) << k.n;
+    if (k.name) {
+      EXPECT_EQ(c.as(3), k.name) << k.n;
+    }
   }
   // A menu entry's name is its display text.
   EXPECT_EQ(c.ri("vux_getcmdbuf", {C::I(2), C::S(""), C::S("")}), 1);

@@ -64,10 +64,10 @@ UliCell chr(char v) {
 template <typename... A>
 std::string libc(const char *fmt, A... a) {
   char buf[512];
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
   std::snprintf(buf, sizeof buf, fmt, a...);
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
   return buf;
 }
 

@@ -83,7 +83,9 @@ TEST_F(Geos, SignedDistanceMatchesTheOutlineDistance) {
       GEOSGeom_destroy_r(h, pt);
       // The list holds float internal units: agreement within a micrometre.
       EXPECT_NEAR(std::fabs(mine), d, 1e-6) << x << " " << y;
-      if (d > 1e-6) EXPECT_EQ(mine < 0, inside == 1) << x << " " << y;
+      if (d > 1e-6) {
+        EXPECT_EQ(mine < 0, inside == 1) << x << " " << y;
+      }
     }
     GEOSGeom_destroy_r(h, outline);
     GEOSGeom_destroy_r(h, g);

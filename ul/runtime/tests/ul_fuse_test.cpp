@@ -680,10 +680,14 @@ TEST_F(UlFuse, CallsAndReturnsSameAsSingleOpcodes) {
     }
     EXPECT_EQ(rc[0], c.err ? -1 : 0);
     EXPECT_EQ(err[0], c.err);
-    if (c.out) EXPECT_EQ(out[0], c.out);
+    if (c.out) {
+      EXPECT_EQ(out[0], c.out);
+    }
     EXPECT_EQ(out[0], out[1]);
     EXPECT_EQ(err[0], err[1]);
-    if (c.err) EXPECT_EQ(pos[0], pos[1]);  // the failing opcode, before the split's jump
+    if (c.err) {
+      EXPECT_EQ(pos[0], pos[1]);
+    }  // the failing opcode, before the split's jump
   }
 }
 
@@ -774,6 +778,8 @@ TEST_F(UlFuse, StepBudgetRunsOutInCallbacks) {
     SCOPED_TRACE(k);
     UlRunOutcome one = runway(true, k), fused = runway(false, k);
     EXPECT_EQ(one.text(), fused.text());
-    if (k < big - all.left) EXPECT_EQ(fused.err, ULI_ERR_INTERNAL);
+    if (k < big - all.left) {
+      EXPECT_EQ(fused.err, ULI_ERR_INTERNAL);
+    }
   }
 }
