@@ -35,8 +35,8 @@ int sed_settext(SedNode *node, const char *text);
 // memory in the rule system; -1 another rule failure (shown).
 int sed_copyrules(SedNode *dst, const SedNode *src);
 // sed_copystamp: the copy stamp of the running group copy ("%04d%02d%02d%02d%02d%02d"), empty
-// outside one: the buffer both editors share (led_stamp.h, 15 bytes). The group copies set it and clear the window library's name list (vis_nameclr)
-// when they begin, and empty it when they end.
+// outside one: the buffer both editors share (led_stamp.h, 15 bytes). The group copies set it and
+// clear the window library's name list (vis_nameclr) when they begin, and empty it when they end.
 char *sed_copystamp();
 // sed_renumberids: the node's rule parameters "mtextid" and "measureid" that are set and not
 // empty become "<stamp>_<k>", k numbering the distinct old values of one copy from 0 in the
