@@ -265,6 +265,10 @@ SedNode *sed_storepoly(const GeoPoint *points, int count, int type, double width
     utl_free(p);
     return nullptr;
   }
+  return sed_rownode(o);
+}
+
+SedNode *sed_rownode(int o) {
   // The node holds the object's one reference; without a node it goes again.
   SedNode *n = sed_nodenew(sed_insertpos(o), o);
   if (!n) {

@@ -63,6 +63,9 @@ int sed_rtbustappin(SedMacro *macro, int index, int inside, const char *name, in
 // figure-list node in the open undo step (plot width, dash length 2 mm, dash gap 0.4, visible
 // in every variant and turn); the node, or null when memory runs out (nothing stored).
 SedNode *sed_storepoly(const GeoPoint *points, int count, int type, double width);
+// sed_rownode: the figure-list node of the new object o (its one reference, held by the node) at
+// the object's insert position; null when memory runs out, the object then released.
+SedNode *sed_rownode(int o);
 // sed_openconmark: the open-connection marker from (x1, y1) to (x2, y2): a dotted line (points
 // closer than 0.01 merge) with the rule "grpname" = "open", drawn. 0, or -1 after "Zu wenig
 // Speicherplatz!" (also for a marker that merges into one point).

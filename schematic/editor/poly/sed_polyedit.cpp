@@ -207,28 +207,32 @@ int sed_seginsert(std::vector<GeoPoint> *pts, int closed, int seg, double f1, do
 SedNode *sed_polyreplace(SedNode *old, const GeoPoint *points, int count) {
   const auto *src = static_cast<const SedPoly *>(sed_objrec(old->object, SED_OBJ_POLY));
   if (!src || count < 1) return nullptr;
+  const int o = sed_polyrowcopy(src, points, count);
+  return o < 0 ? nullptr : sed_polyrowstand(o, old, true);
+}
+
+int sed_polyrowcopy(const SedPoly *old, const GeoPoint *points, int count) {
   auto *p = static_cast<SedPoly *>(ldm_allocrec(count, sizeof(SedPoly), sizeof(GeoPoint)));
-  if (!p) return nullptr;
-  std::memcpy(p, src, sizeof(SedPoly) - sizeof(GeoPoint));
+  if (!p) return -1;
+  std::memcpy(p, old, sizeof(SedPoly) - sizeof(GeoPoint));
   p->count = count;
   for (int i = 0; i < count; i++) p->points[i] = points[i];
   const int o = sed_objnew(p, SED_OBJ_POLY);
-  if (o < 0) {
-    utl_free(p);
-    return nullptr;
-  }
-  SedNode *n = sed_nodenew(sed_insertpos(o), o);
-  if (!n) {
-    sed_obj(o)->refcount = 0;
-    sed_objgc();
-    return nullptr;
-  }
+  if (o < 0) utl_free(p);
+  return o;
+}
+
+SedNode *sed_polyrowstand(int o, SedNode *old, bool replace) {
+  SedNode *n = sed_rownode(o);
+  if (!n) return nullptr;
   if (sed_copyrules(n, old) != 0) {
     sed_noderetire(n);
     return nullptr;
   }
-  sed_erasenode(old);
-  sed_noderetire(old);
+  if (replace) {
+    sed_erasenode(old);
+    sed_noderetire(old);
+  }
   sed_drawnode(n, 2);
   return n;
 }

@@ -66,3 +66,10 @@ int sed_seginsert(std::vector<GeoPoint> *pts, int closed, int seg, double f1, do
 // old's rules carried over, drawn. The new node; null on lack of memory or a failed rule copy
 // (old retired only when the new node stands).
 SedNode *sed_polyreplace(SedNode *old, const GeoPoint *points, int count);
+// sed_polyrowcopy: a new polygon object with old's record head and the points; -1 on lack of
+// memory. The object holds one reference, the node's once it stands.
+int sed_polyrowcopy(const SedPoly *old, const GeoPoint *points, int count);
+// sed_polyrowstand: the node of the new object o at its insert position with old's rules; with
+// replace old is erased and retired once the new node stands; the new node drawn. Null on failure
+// (the object released, old untouched).
+SedNode *sed_polyrowstand(int o, SedNode *old, bool replace);

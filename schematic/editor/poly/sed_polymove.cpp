@@ -33,35 +33,6 @@ namespace {
 constexpr char kInvalid[] = "Das definierte Polygon ist ungueltig!";
 constexpr char kArc[] = "Eine Ecke veraendert einen Kreisbogen!";
 
-// A new polygon row with old's head and the points; -1 on lack of memory. The row holds one
-// reference, the node's once it stands.
-int newpoly(const SedPoly *old, const GeoPoint *points, int count) {
-  auto *p = static_cast<SedPoly *>(ldm_allocrec(count, sizeof(SedPoly), sizeof(GeoPoint)));
-  if (!p) return -1;
-  std::memcpy(p, old, sizeof(SedPoly) - sizeof(GeoPoint));
-  p->count = count;
-  for (int i = 0; i < count; i++) p->points[i] = points[i];
-  const int o = sed_objnew(p, SED_OBJ_POLY);
-  if (o < 0) utl_free(p);
-  return o;
-}
-
-// The node of row o after old's place with old's rules, drawn; null on failure (row released).
-SedNode *standnode(int o, const SedNode *old) {
-  SedNode *n = sed_nodenew(sed_insertpos(o), o);
-  if (!n) {
-    sed_obj(o)->refcount = 0;
-    sed_objgc();
-    return nullptr;
-  }
-  if (sed_copyrules(n, old) != 0) {
-    sed_noderetire(n);
-    return nullptr;
-  }
-  sed_drawnode(n, 2);
-  return n;
-}
-
 }  // namespace
 
 int sed_anchored(const SedNode *node) {
@@ -96,7 +67,7 @@ int sed_polymove(int move) {
     p.x = static_cast<float>(p.x - cx);
     p.y = static_cast<float>(p.y - cy);
   }
-  const int o = newpoly(src, rel.data(), static_cast<int>(rel.size()));
+  const int o = sed_polyrowcopy(src, rel.data(), static_cast<int>(rel.size()));
   if (o < 0) {
     vis_errnomem();
     return sed_abortcmd(), -1;
@@ -117,7 +88,7 @@ int sed_polymove(int move) {
     p->points[i].x = static_cast<float>(p->points[i].x + vis_pointer.x);
     p->points[i].y = static_cast<float>(p->points[i].y + vis_pointer.y);
   }
-  if (!standnode(o, node)) {
+  if (!sed_polyrowstand(o, node, false)) {
     vis_errnomem();
     return -1;
   }
@@ -206,14 +177,14 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
     vis_errmsg(r == -1 ? kArc : kInvalid);
     return sed_abortcmd(), -1;
   }
-  const int o = newpoly(src, out.data(), static_cast<int>(out.size()));
+  const int o = sed_polyrowcopy(src, out.data(), static_cast<int>(out.size()));
   if (o < 0) {
     vis_errnomem();
     return sed_abortcmd(), -1;
   }
   sed_erasenode(node);
   sed_noderetire(node);
-  if (!standnode(o, node)) {
+  if (!sed_polyrowstand(o, node, false)) {
     vis_errnomem();
     return -1;
   }
