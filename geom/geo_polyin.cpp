@@ -68,7 +68,7 @@ int geo_inputpoints(const GeoPoint *points, int count, int circle, std::vector<G
   int rc = 0;
   try {
     for (int i = 0; i < count && rc == 0; ++i) {
-      const int t = centre(points[i]) ? points[i].type : GEO_PT_CORNER;
+      const int t = centre(points[i]) ? points[i].type : static_cast<int>(GEO_PT_CORNER);
       rc = geo_addpoint(&list, points[i].x, points[i].y, t);
     }
     if (rc == 0) out->assign(list.points, list.points + list.count);

@@ -15,8 +15,10 @@ char g_stamp[15] = "";
 void led_grouptimestamp() {
   int sec = 0, min = 0, hour = 0, day = 0, mon = 0, year = 0;
   ldm_localtime(&sec, &min, &hour, &day, &mon, &year);
-  std::snprintf(g_stamp, sizeof g_stamp, "%04d%02d%02d%02d%02d%02d", year % 10000, mon % 100,
-                day % 100, hour % 100, min % 100, sec % 100);
+  std::snprintf(g_stamp, sizeof g_stamp, "%04u%02u%02u%02u%02u%02u",
+                static_cast<unsigned>(year) % 10000u, static_cast<unsigned>(mon) % 100u,
+                static_cast<unsigned>(day) % 100u, static_cast<unsigned>(hour) % 100u,
+                static_cast<unsigned>(min) % 100u, static_cast<unsigned>(sec) % 100u);
   vis_nameclr();
 }
 

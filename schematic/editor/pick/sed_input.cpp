@@ -50,10 +50,6 @@ bool catching() {
 }
 
 const SedHeader &bound() { return sed_elem.hdr; }
-bool inbound(double x, double y) {
-  const SedHeader &h = bound();
-  return x >= h.x1 && x <= h.x2 && y >= h.y1 && y <= h.y2;
-}
 
 double sgn0(double v) { return v > 0 ? 1.0 : -1.0; }
 

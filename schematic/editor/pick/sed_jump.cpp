@@ -179,7 +179,8 @@ int sed_getpoint(int kind, double jx, double jy, double ax, double ay) {
   for (;;) {
     if (sed_placepoint(kind, ax, ay, ax, ay, nullptr, bandcode(kind)) == 0) break;
     int m = askpopup(poly ? 131 : 101);
-    if (m == LED_MENU_CANCEL || m == (poly ? P131_ABORT : P101_ABORT)) {
+    if (m == LED_MENU_CANCEL ||
+        m == (poly ? static_cast<int>(P131_ABORT) : static_cast<int>(P101_ABORT))) {
       vis_statmsg("");
       return -1;
     }

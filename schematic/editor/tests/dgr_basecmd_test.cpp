@@ -91,7 +91,9 @@ TEST_F(Config, LibraryName) {
     std::strcpy(sed_setup.library, c.setup);
     sed_libname();
     EXPECT_STREQ(sed_st().libfile, c.file) << c.setup;
-    if (c.setup[0]) EXPECT_STREQ(sed_st().libdir, "/lib/") << c.setup;
+    if (c.setup[0]) {
+      EXPECT_STREQ(sed_st().libdir, "/lib/") << c.setup;
+    }
   }
   sed_setup.library[0] = 0;
 }

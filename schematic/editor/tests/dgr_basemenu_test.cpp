@@ -267,10 +267,13 @@ TEST_F(Leave, SaveQuestionAndMissingModules) {
       EXPECT_EQ(rc, c.rc) << id << " " << c.query;
       EXPECT_EQ(g_saves.size(), c.saves) << id;
       EXPECT_EQ(schvtest::boxes().size(), size_t(c.query)) << id;
-      if (c.query)
+      if (c.query) {
         EXPECT_EQ(schvtest::boxes()[0],
                   "Schaltplan 'p1' nicht gesichert! Speichern nach '" + file_ + "' (J/N/A) ? ");
-      if (id == 9010) EXPECT_EQ(sed_st().nextmod[0], "");
+      }
+      if (id == 9010) {
+        EXPECT_EQ(sed_st().nextmod[0], "");
+      }
       if (rc == 0) received(id == 1001 ? "vuxshell" : "lyt");
     }
   }

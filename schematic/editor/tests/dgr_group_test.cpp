@@ -81,7 +81,9 @@ TEST_F(Group, ConnectionRuns) {
     EXPECT_EQ(sed_grpsize(), c.want);
     EXPECT_EQ(track, c.want ? 2 : -1);
     EXPECT_FALSE(marked(b, b + 25, 1));  // the run leaves the picked segment itself alone
-    if (c.want) EXPECT_TRUE(marked(b + 25, b + 50, 0));
+    if (c.want) {
+      EXPECT_TRUE(marked(b + 25, b + 50, 0));
+    }
     if (std::string(c.what) == "ring") {
       // Toggled, the ring is walked once more: every mark goes, nothing is toggled twice.
       track = -1;

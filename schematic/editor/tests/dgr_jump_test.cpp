@@ -285,7 +285,9 @@ TEST_F(Jump, PointMenuCallbackAnswers) {
     int r = sed_ulinpointmenu(0.05, 0.05, &x, &y, 2, callback, nullptr);
     EXPECT_EQ(r, c.result) << c.answers[0];
     EXPECT_EQ(g_seen.size(), c.answers.size()) << c.answers[0];
-    if (r == 0) EXPECT_NEAR(x, c.wantx, 1e-9) << c.answers[0];
+    if (r == 0) {
+      EXPECT_NEAR(x, c.wantx, 1e-9) << c.answers[0];
+    }
   }
   // A type outside 1..13 is refused.
   EXPECT_EQ(sed_ulinpointmenu(0.05, 0.05, &x, &y, 14, callback, nullptr), -1);

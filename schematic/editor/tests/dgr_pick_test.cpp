@@ -40,7 +40,9 @@ TEST_F(Pick, EveryTypeOnItsElement) {
     PickOut o = pick(c.type, c.x, c.y);
     EXPECT_EQ(o.r, 1);
     EXPECT_EQ(o.node, c.node);
-    if (o.r == 1) EXPECT_STREQ(o.pin, c.pin);
+    if (o.r == 1) {
+      EXPECT_STREQ(o.pin, c.pin);
+    }
   }
   // The pin carries its position and macro; the name text its shown text; type 8 fills the
   // picked text buffer; a bus tap hit names its tap.

@@ -143,7 +143,9 @@ TEST_F(PickCmd, PolygonPointModes) {
   for (const auto &c : cases) {
     click(c.x, c.y);
     EXPECT_EQ(sed_pickpolypt(&n, c.mode, -1), c.want) << c.mode << " " << c.x << "," << c.y;
-    if (c.want >= 0) EXPECT_EQ(n, area_);
+    if (c.want >= 0) {
+      EXPECT_EQ(n, area_);
+    }
   }
   // The graphic line is open: no closing segment.
   click(225, 200.2);

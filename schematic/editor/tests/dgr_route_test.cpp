@@ -436,7 +436,9 @@ TEST_F(Route, TapMovesAlongTouchingSegmentsOnly) {
       if (std::string(tap->name) == "D0") pos = tap->pos;
     }
     EXPECT_EQ(pos, c.pos) << c.tx;
-    if (pos == 1100) ASSERT_EQ(sed_bustapedit(1100, 1500, 1000, 1500, 1, 0, "D0"), 1);
+    if (pos == 1100) {
+      ASSERT_EQ(sed_bustapedit(1100, 1500, 1000, 1500, 1, 0, "D0"), 1);
+    }
   }
   // On a line of the given orientation the tap stays.
   sed_elem.bustapmode = 3;
@@ -593,7 +595,9 @@ TEST_F(Route, RandomPlansRoutesJoinExactlyTheTwoEndNets) {
       int a1 = netof(x1, y1), a2 = netof(x2, y2);
       EXPECT_TRUE(a1 >= 0 || n1 >= 0);
       EXPECT_TRUE(a2 >= 0 || n2 >= 0);
-      if (a1 >= 0 && a2 >= 0) EXPECT_EQ(a1, a2);
+      if (a1 >= 0 && a2 >= 0) {
+        EXPECT_EQ(a1, a2);
+      }
       // Two probes share a net afterwards exactly when they did before or both were on nets
       // through the two ends.
       auto joined = [&](int k) {
@@ -683,10 +687,13 @@ TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
         int nb = netof(probes[b].first, probes[b].second);
         if (na < 0 || nb < 0 || before[a] < 0 || before[b] < 0) continue;  // taken off
         bool was = before[a] == before[b];
-        if (na == nb)
+        if (na == nb) {
           EXPECT_TRUE(was) << probes[a].first << "," << probes[a].second << " " << probes[b].first
                            << "," << probes[b].second;
-        if (!unrouted) EXPECT_EQ(na == nb, was);
+        }
+        if (!unrouted) {
+          EXPECT_EQ(na == nb, was);
+        }
       }
     if (!unrouted) ++clean;
   }

@@ -195,7 +195,9 @@ TEST_F(DgrDispatch, EndQuestionWithSaveThatFails) {
       g_saveresult = c.saveresult;
       sed_elem.modified = c.modified;
       vis_clriactqueue();
-      if (c.answer) ASSERT_EQ(vis_storeiact(1, 1, 0, 0, c.answer, 0, 0, 0), 0);
+      if (c.answer) {
+        ASSERT_EQ(vis_storeiact(1, 1, 0, 0, c.answer, 0, 0, 0), 0);
+      }
       EXPECT_EQ(sed_dispatch(id, 0), c.want);
       EXPECT_EQ(g_saves, c.saves);
       EXPECT_EQ(vis_iactcount(), 0);
@@ -256,7 +258,9 @@ TEST_F(DgrUndo, MessagesOfEachFormAndTheEnds) {
     EXPECT_EQ(sed_fig.cur, c.after);
     // A step runs the net update; a refusal does not, and takes its level's name back.
     EXPECT_EQ(calls().size(), c.cur == c.after ? 0u : 1u);
-    if (c.cur == c.after) EXPECT_EQ(std::string(sed_undopending()), "s" + std::to_string(c.cur));
+    if (c.cur == c.after) {
+      EXPECT_EQ(std::string(sed_undopending()), "s" + std::to_string(c.cur));
+    }
   }
 }
 
