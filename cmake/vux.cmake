@@ -74,6 +74,8 @@ endfunction()
 # A fuzz target defines LLVMFuzzerTestOneInput. In the ordinary build it is linked with our
 # replay driver and runs as a CTest test over its seed corpus plus a fixed number of
 # deterministic mutations; with VUX_LIBFUZZER it becomes a libFuzzer program in build/fuzz.
+# A fuzz target states its invariants with assert: they are checked in every build type (the
+# replay test of the default build included), not only in the sanitizer build.
 function(vux_fuzz name)
   cmake_parse_arguments(A "" "SOURCE;LABEL;CORPUS" "LIBS" ${ARGN})
   if(NOT A_CORPUS)
@@ -81,6 +83,7 @@ function(vux_fuzz name)
   endif()
   if(VUX_LIBFUZZER)
     add_executable(${name} ${A_SOURCE})
+    target_compile_options(${name} PRIVATE -UNDEBUG)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
@@ -91,12 +94,14 @@ function(vux_fuzz name)
     # The libFuzzer program of the same sources, beside the replay test (see CMakeLists.txt):
     # build/fuzz/<name>_lf.
     add_executable(${name}_lf ${A_SOURCE})
+    target_compile_options(${name}_lf PRIVATE -UNDEBUG)
     target_link_libraries(${name}_lf PRIVATE ${A_LIBS})
     target_link_options(${name}_lf PRIVATE -fsanitize=fuzzer)
     set_target_properties(${name}_lf PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name} ${A_CORPUS}\n")
   endif()
   add_executable(${name} ${A_SOURCE} ${CMAKE_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+  target_compile_options(${name} PRIVATE -UNDEBUG)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} ${A_CORPUS})
