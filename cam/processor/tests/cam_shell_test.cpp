@@ -166,7 +166,9 @@ TEST_F(Shell, EndCommandAsksOnlyWithAnElementAndIsNotServedForPrograms) {
     g_answers = {c.answer};
     EXPECT_EQ(cmp_dispatch(600, 0), c.result) << c.elemclass << " " << c.answer;
     ASSERT_EQ(g_boxes.size(), c.boxes);
-    if (c.boxes) EXPECT_NE(g_boxes[0].find("Programm beenden ?"), std::string::npos);
+    if (c.boxes) {
+      EXPECT_NE(g_boxes[0].find("Programm beenden ?"), std::string::npos);
+    }
   }
   led_st().elemclass = -1;
 }

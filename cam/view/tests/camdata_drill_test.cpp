@@ -176,7 +176,9 @@ TEST(Readers, MirroredCoordinateBeyondTheRangeIsNegatedSaturated) {
       ASSERT_EQ(cvw_model.dcodes[10].flashes.count, 1);
       x = cvw_model.dcodes[10].flashes[0].x, y = cvw_model.dcodes[10].flashes[0].y;
     } else {
-      if (reader == 2) ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+      if (reader == 2) {
+        ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+      }
       std::string xy = "X" + big + "Y" + big;
       ASSERT_EQ(cvwfx::drill(
                     reader == 1 ? "T1C0.032\n%\nT1\n" + xy + "\nM30\n" : "%\n" + xy + "T1\nM30\n",

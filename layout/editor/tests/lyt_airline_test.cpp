@@ -240,7 +240,9 @@ TEST_F(Airline, DeferredSinglePinsTakeQueuedNames) {
     EXPECT_EQ(led_airlinevis(c.mode), 0);
     EXPECT_EQ(pins(), c.pins);
     EXPECT_EQ(state(), c.nets);
-    if (*c.msg) EXPECT_TRUE(lyttest::inhistory(c.msg));
+    if (*c.msg) {
+      EXPECT_TRUE(lyttest::inhistory(c.msg));
+    }
     EXPECT_EQ(vis_peekiact(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
               -1);
   }

@@ -306,7 +306,9 @@ TEST_F(Area, OutlineReplacement) {
     vis_msgreset();
     run(503);
     EXPECT_EQ(polys().size(), before);
-    if (c.msg) EXPECT_TRUE(lyttest::inhistory(c.msg)) << vis_msgline.text;
+    if (c.msg) {
+      EXPECT_TRUE(lyttest::inhistory(c.msg)) << vis_msgline.text;
+    }
     EXPECT_EQ(head() == old, !c.replaced);
     EXPECT_EQ(head()->TYP, LDM_POLY_OUTLINE);
     EXPECT_EQ(head()->LAYER, LDM_LAYER_OUTLINE);

@@ -145,7 +145,9 @@ TEST_F(CamSet, DialogStoresOnOkOrSaveAndKeepsLengthsAcrossUnits) {
                                                         "speichern ?"}
                              : std::vector<std::string>{});
     EXPECT_EQ(iniruns() - runs, c.iniruns);
-    if (c.iniruns) EXPECT_EQ(iniset(), "lytplotset");
+    if (c.iniruns) {
+      EXPECT_EQ(iniset(), "lytplotset");
+    }
     EXPECT_EQ(count(recs, "clearscreen"), 0) << "no redraw with the line plot preview off";
   }
 }
@@ -231,7 +233,9 @@ TEST_F(CamSet, StoreReportsShownChangesAndCheckFindsTheFirstBadLength) {
     EXPECT_EQ(lyt_camstore(s), c.redraw);
     EXPECT_EQ(*lyt_intparref(108), c.angle);
     EXPECT_EQ(*lyt_intparref(141), c.tools);
-    if (c.k >= 0) EXPECT_DOUBLE_EQ(*lyt_dblparref(27 + c.k), s.len[c.k]);
+    if (c.k >= 0) {
+      EXPECT_DOUBLE_EQ(*lyt_dblparref(27 + c.k), s.len[c.k]);
+    }
   }
 
   struct Bad {

@@ -36,7 +36,9 @@ TEST_F(Dispatch, NestingRuleAcceptsOnlyViewSideMenuDisplayAndPaste) {
     std::string want = "run " + std::to_string(c.id) + "@" + std::to_string(c.depth + 1) +
                        " cmdid=" + std::to_string(c.id);
     EXPECT_EQ(ncalls("run "), c.runs ? 1 : 0);
-    if (c.runs) EXPECT_EQ(calls()[0], want);
+    if (c.runs) {
+      EXPECT_EQ(calls()[0], want);
+    }
     // The running command's id and depth are back; nested commands get no update.
     EXPECT_EQ(led_st().cmdid, 400);
     EXPECT_EQ(led_st().cmdlevel, c.depth);
@@ -101,7 +103,9 @@ TEST_F(Dispatch, EndCommandAnswersAndRefusalFromPrograms) {
       st.readonly = c.readonly;
       vis_outofmem = c.oom;
       vis_clriactqueue();
-      if (c.answer) ASSERT_EQ(vis_storeiact(1, 1, 0, 0, c.answer, 0, 0, 0), 0);
+      if (c.answer) {
+        ASSERT_EQ(vis_storeiact(1, 1, 0, 0, c.answer, 0, 0, 0), 0);
+      }
       EXPECT_EQ(led_dispatch(id, 0), c.want);
       EXPECT_EQ(st.modified, c.modified);
       EXPECT_EQ(vis_iactcount(), 0);

@@ -156,7 +156,9 @@ TEST_F(Switches, SolderSideViewMirrorsTheViewAndTheDefaultMirroring) {
     EXPECT_EQ(vis_worldtocol(vis_view.xmin) == vis_view.vieww - 1, c.colsflipped);
     // A change redraws in full: the zoom event program runs with the view at its centre.
     EXPECT_EQ(lyttest::ncalls("prog 1 16388"), c.redraw ? 1 : 0);
-    if (c.redraw) EXPECT_DOUBLE_EQ(vis_view.cx, st.viewx);
+    if (c.redraw) {
+      EXPECT_DOUBLE_EQ(vis_view.cx, st.viewx);
+    }
   }
 }
 

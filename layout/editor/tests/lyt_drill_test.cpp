@@ -150,7 +150,9 @@ TEST_F(Drill, ClassesAndDiameters) {
       EXPECT_EQ(drill(ldm_tab.lastcreated)->CLASS, c.cls);
       EXPECT_EQ(drill(ldm_tab.lastcreated)->X, 0);
     }
-    if (c.message) EXPECT_TRUE(inhistory(c.message)) << msg();
+    if (c.message) {
+      EXPECT_TRUE(inhistory(c.message)) << msg();
+    }
   }
 }
 

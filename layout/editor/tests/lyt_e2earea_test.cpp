@@ -386,14 +386,18 @@ TEST_F(AreaE2e, FillMenus) {
   EXPECT_TRUE(copper(removed, 2).empty());
   EXPECT_EQ(copper(removed, 1).size(), 1u);
   for (const Poly &p : removed)
-    if (p.kind == 7) EXPECT_EQ(p.done == 1, p.net == 1) << text(p);
+    if (p.kind == 7) {
+      EXPECT_EQ(p.done == 1, p.net == 1) << text(p);
+    }
   // Hatching: the copper rectangle becomes a hatch area with the same outline.
   ASSERT_EQ(v[2].label, "hatch one");
   const Change hatch = change(v[2]);
   EXPECT_EQ(hatch.gone, std::vector<std::string>{"K1 L0 N-1 10,10 30,10 30,20 10,20"});
   EXPECT_EQ(hatch.added, std::vector<std::string>{"K8 L0 N-1 10,10 30,10 30,20 10,20"});
   for (const Poly &p : polys(v[2].after))
-    if (p.kind == 8) EXPECT_GT(p.chained, 5);
+    if (p.kind == 8) {
+      EXPECT_GT(p.chained, 5);
+    }
   ASSERT_EQ(v[3].label, "hatch fill area");
   // Hatching n2's area (its copper removed): the fill command's hatch form adds a hatch area of
   // its outline with the lines; the fill area stays and is marked filled.
@@ -401,8 +405,12 @@ TEST_F(AreaE2e, FillMenus) {
   EXPECT_TRUE(hatched.gone.empty());
   EXPECT_EQ(hatched.added, std::vector<std::string>{"K8 L0 N-1 60,60 90,60 90,90 60,90"});
   for (const Poly &p : polys(v[3].after)) {
-    if (p.kind == 8 && std::lround(p.pts[0].first) == 60) EXPECT_GT(p.chained, 5);
-    if (p.kind == 7 && p.net == 2) EXPECT_EQ(p.done, 1);
+    if (p.kind == 8 && std::lround(p.pts[0].first) == 60) {
+      EXPECT_GT(p.chained, 5);
+    }
+    if (p.kind == 7 && p.net == 2) {
+      EXPECT_EQ(p.done, 1);
+    }
   }
   ASSERT_EQ(v[4].label, "new fill area");
   const Change area = change(v[4]);

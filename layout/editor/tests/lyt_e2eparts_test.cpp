@@ -276,7 +276,9 @@ TEST_F(Parts, NamesSwapsAndMoves) {
   };
   for (const Want &w : want) {
     SCOPED_TRACE(w.label);
-    if (const Step *s = find(v, w.label)) EXPECT_EQ(snap(s->after).chains[w.part], w.chain);
+    if (const Step *s = find(v, w.label)) {
+      EXPECT_EQ(snap(s->after).chains[w.part], w.chain);
+    }
   }
   // A plain rename keeps the netlist.
   if (const Step *s = find(v, "rename")) {

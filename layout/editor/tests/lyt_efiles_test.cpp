@@ -224,7 +224,9 @@ TEST_F(Efiles, NetlistQuestions) {
     std::remove(bak_.c_str());
     ASSERT_EQ(ldmfix::write(file_, 200, "board", ldmls::netlist()), 0);
     ASSERT_EQ(ldmfix::write(file_, 202, "board", Toks{}.i(0)), 0);
-    if (c.assigned) ASSERT_EQ(ldmfix::write(file_, 201, "board", Toks{}.i(7).s("u1").i(0)), 0);
+    if (c.assigned) {
+      ASSERT_EQ(ldmfix::write(file_, 201, "board", Toks{}.i(7).s("u1").i(0)), 0);
+    }
     boxes().clear();
     choose(P131_NETLIST);
     answers({file_.c_str(), "board"});
@@ -269,7 +271,9 @@ TEST_F(Efiles, ReplaceKeepsTheOldElementInTheBackup) {
     EXPECT_EQ(vis_iactcount(), 0);
     EXPECT_EQ(tokens(file_, 101, "dip14"), c.replaced ? fresh : before);
     EXPECT_EQ(has(file_, 151, "board"), !c.replaced);
-    if (!c.text.empty()) EXPECT_EQ(vis_msgline.text, c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(vis_msgline.text, c.text);
+    }
   }
   EXPECT_EQ(tokens(bak_, 101, "dip14"), before);
   EXPECT_EQ(vis_msgline.text,
@@ -428,7 +432,9 @@ TEST_F(Efiles, CommentReader) {
     SCOPED_TRACE(c.what);
     const std::string f = path(std::string("c") + std::to_string(&c - cases) + ".ddb");
     ASSERT_EQ(ldmfix::write(f, 101, "p", part(1)), 0);
-    if (c.present) ASSERT_EQ(ldmfix::write(f, 101 + DDB_CLASS_COMMENT, "p", c.toks), 0);
+    if (c.present) {
+      ASSERT_EQ(ldmfix::write(f, 101 + DDB_CLASS_COMMENT, "p", c.toks), 0);
+    }
     DdbHandle h = ddb_open(f.c_str(), 0);
     ASSERT_GE(h, 0);
     ddb_error = DdbError{};

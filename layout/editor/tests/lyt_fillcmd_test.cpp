@@ -153,8 +153,12 @@ class FillCmd : public lyttest::FilesTest, public lyttest::DlgScripted {
     p->SUBTYP = char(subtype);
     const int e = ldm_newentry(p, LDM_ITEM_POLY);
     LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
-    if (prio >= 0) EXPECT_EQ(setrule(n, "fill_prio", prio), 0);
-    if (subtype) EXPECT_EQ(setrule(n, "poly_subtype", subtype), 0);
+    if (prio >= 0) {
+      EXPECT_EQ(setrule(n, "fill_prio", prio), 0);
+    }
+    if (subtype) {
+      EXPECT_EQ(setrule(n, "poly_subtype", subtype), 0);
+    }
     EXPECT_EQ(led_aftercmd(), 0);
     return n;
   }
@@ -210,9 +214,15 @@ TEST_F(FillCmd, TargetRulesAndDefaults) {
     SCOPED_TRACE(c.what);
     calls().clear();
     LdmNode *n = area(100, 0, c.net);
-    if (c.dstlay != -100) ASSERT_EQ(setrule(n, "fill_dstlay", c.dstlay), 0);
-    if (c.dsttyp != -100) ASSERT_EQ(setrule(n, "fill_dsttyp", c.dsttyp), 0);
-    if (c.distmode != -100) ASSERT_EQ(setrule(n, "fill_distmode", c.distmode), 0);
+    if (c.dstlay != -100) {
+      ASSERT_EQ(setrule(n, "fill_dstlay", c.dstlay), 0);
+    }
+    if (c.dsttyp != -100) {
+      ASSERT_EQ(setrule(n, "fill_dsttyp", c.dsttyp), 0);
+    }
+    if (c.distmode != -100) {
+      ASSERT_EQ(setrule(n, "fill_distmode", c.distmode), 0);
+    }
     popup(kFillOne);
     mouse(600, 1000);
     run(5007);

@@ -819,7 +819,9 @@ TEST_F(FillDrv, CopperOfAnEarlierFillIsForeignCopperAtItsRoundedCorner) {
   // The first copper: its area with four quarter-round corners.
   EXPECT_EQ(centres(early[0]), 4);
   for (const GeoPoint &q : early[0])
-    if (q.type == GEO_PT_CORNER) EXPECT_NEAR(sd(farea, q.x, q.y), 0, 0.05);
+    if (q.type == GEO_PT_CORNER) {
+      EXPECT_NEAR(sd(farea, q.x, q.y), 0, 0.05);
+    }
   EXPECT_NEAR(sd(early[0], 300 - g + g * std::sqrt(0.5), 300 - g + g * std::sqrt(0.5)), 0, 0.05);
   int around = 0;
   for (const Outline &p : late) {

@@ -383,7 +383,9 @@ class FillRemove : public FillHatch {
   static LdmNode *trace(double x0, double x1, int layer, int ht) {
     LdmNode *n = place(ldmitem::line(layer, 5, {{x0, 500}, {x1, 500}}));
     data<LdmLine>(n)->TREE = kGnd;
-    if (ht >= 0) EXPECT_EQ(ldm_setruleint(LDM_ROBJ_ITEM, n->RULEOBJID, n, "trace_ht", ht, -1), 0);
+    if (ht >= 0) {
+      EXPECT_EQ(ldm_setruleint(LDM_ROBJ_ITEM, n->RULEOBJID, n, "trace_ht", ht, -1), 0);
+    }
     return n;
   }
   static void rule(LdmNode *n, const char *text) {

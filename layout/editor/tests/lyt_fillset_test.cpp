@@ -235,7 +235,9 @@ TEST_F(FillSet, DefaultsSaveStoresWithEitherAnswer) {
     EXPECT_EQ(shown(),
               std::vector<std::string>{"Einstellungen als Default in vux.ini speichern ?"});
     EXPECT_EQ(iniruns() - runs, c.runs);
-    if (c.runs) EXPECT_EQ(iniset(), "lytcopfillset");
+    if (c.runs) {
+      EXPECT_EQ(iniset(), "lytcopfillset");
+    }
   }
 }
 

@@ -323,7 +323,9 @@ TEST_F(FillStages, ThreePointPolygonsOnlyAsHalfDiscsAndUprightTriangles) {
     fill();
     const std::vector<Pts> got = storedpolys();
     ASSERT_EQ(got.size(), k.polys);
-    if (k.polys) EXPECT_NEAR(area(got[0]), area(k.boundary), 0.5);
+    if (k.polys) {
+      EXPECT_NEAR(area(got[0]), area(k.boundary), 0.5);
+    }
   }
 }
 

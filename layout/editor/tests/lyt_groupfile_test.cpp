@@ -388,8 +388,12 @@ TEST_F(GroupFile, MergeResultsAndMessages) {
     const int before = live();
     placement(0, 0, 0);
     EXPECT_EQ(merge(src, c.name), c.rc);
-    if (!c.msg.empty()) EXPECT_EQ(vis_msgline.text, c.msg);
-    if (!c.merged) EXPECT_NE(std::string(vis_msgline.text), "");
+    if (!c.msg.empty()) {
+      EXPECT_EQ(vis_msgline.text, c.msg);
+    }
+    if (!c.merged) {
+      EXPECT_NE(std::string(vis_msgline.text), "");
+    }
     EXPECT_EQ(live() > before, c.merged);
   }
   // u2 moved to its alternative package with a package record; u3 has no alternatives.

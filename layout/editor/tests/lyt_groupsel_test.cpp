@@ -180,7 +180,9 @@ TEST_F(GroupSel, SinglePicksByKindAndMode) {
     std::sort(want.begin(), want.end()), std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
     EXPECT_EQ(status(), c.message);
-    if (c.prompt) EXPECT_TRUE(inhistory(c.prompt));
+    if (c.prompt) {
+      EXPECT_TRUE(inhistory(c.prompt));
+    }
     EXPECT_EQ(ldm_getmodified(), modified);
   }
 }

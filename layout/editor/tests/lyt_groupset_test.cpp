@@ -115,7 +115,9 @@ TEST_F(GroupSet, DialogShowsTheSettingsAndStoresOnlyOnOkOrSave) {
                                                         "speichern ?"}
                              : std::vector<std::string>{});
     EXPECT_EQ(iniruns() - runs, c.iniruns);
-    if (c.iniruns) EXPECT_EQ(iniset(), "lytgrpset");
+    if (c.iniruns) {
+      EXPECT_EQ(iniset(), "lytgrpset");
+    }
   }
 }
 

@@ -98,7 +98,9 @@ TEST(GroupXfHelpers, PointTransformation) {
     setxf(100, 100, 200, 300, c.angle, c.mirror, c.scale);
     LedGroupXf &xf = led_groupxf();
     xf.quadrant = c.quadrant, xf.qx = 105, xf.qy = 105;
-    if (c.area) ASSERT_EQ(led_setareafilter(square, 4), 0);
+    if (c.area) {
+      ASSERT_EQ(led_setareafilter(square, 4), 0);
+    }
     double x = c.x, y = c.y;
     EXPECT_EQ(led_xformpoint(&x, &y), c.moved) << c.what;
     if (xf.quarter >= 0) {  // quarter classes are exact

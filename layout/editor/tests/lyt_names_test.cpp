@@ -227,7 +227,9 @@ TEST_F(Names, RenameCommands) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.rpname) ASSERT_EQ(ldm_addpartattr(ldm_findpart("u1"), "$rpname", c.rpname), 0);
+    if (c.rpname) {
+      ASSERT_EQ(ldm_addpartattr(ldm_findpart("u1"), "$rpname", c.rpname), 0);
+    }
     ldm_net.parts[ldm_findpart("u3")].MACRO = ldmitem::macro(101, "dip16");
     vis_msgreset();
     click(1000, 1000);

@@ -369,8 +369,9 @@ TEST_F(Place, InitialRulesTakeOnlyPlainNamesAndValues) {
     const int t = ldmitem::text(c.text, 0, 0, 0, 1, 1024, 0);
     const std::string assign = std::string(":pcb_rules:inival='") + c.inival + "';";
     const char *names[1] = {assign.c_str()};
-    if (std::string(c.inival).find('\'') == std::string::npos)
+    if (std::string(c.inival).find('\'') == std::string::npos) {
       ASSERT_EQ(rul_attach(LDM_ROBJ_ENTRY, t, names, 1, ldm_rulecallback, nullptr), 0) << c.text;
+    }
     texts.push_back(t);
   }
   // The quoted value cannot be attached as a rule text: its builder is checked directly.

@@ -157,7 +157,9 @@ TEST_F(Poly, DoubleSelectionFinishesWithinOneHundredth) {
     menu(c.finishes ? kAbort : kPop101Done);
     LdmNode *n = draw(LDM_POLY_COPPER, 0, LED_PLQ_LAYER, -1, {}, 0, 0, c.finishes ? 2 : 0);
     ASSERT_NE(n, nullptr);
-    if (c.finishes) EXPECT_EQ(points(n).size(), 3u);
+    if (c.finishes) {
+      EXPECT_EQ(points(n).size(), 3u);
+    }
   }
 }
 
@@ -228,8 +230,12 @@ TEST_F(Poly, SymmetricCompletions) {
         mx = mx || (P{q.x, 2 * o - q.y} == p);
         my = my || (P{2 * o - q.x, q.y} == p);
       }
-      if (c.entry == kSymX || c.entry == kSymXY) EXPECT_TRUE(mx) << p.x << " " << p.y;
-      if (c.entry == kSymY || c.entry == kSymXY) EXPECT_TRUE(my) << p.x << " " << p.y;
+      if (c.entry == kSymX || c.entry == kSymXY) {
+        EXPECT_TRUE(mx) << p.x << " " << p.y;
+      }
+      if (c.entry == kSymY || c.entry == kSymXY) {
+        EXPECT_TRUE(my) << p.x << " " << p.y;
+      }
     }
   }
 }

@@ -142,7 +142,9 @@ TEST_F(PostCmd, RedrawRequestAndNoElement) {
     EXPECT_EQ(led_aftercmd(), 0);
     EXPECT_EQ(lyt_updstats().redraws, c.redraws);
     EXPECT_EQ(led_st().viewredraw, 0);
-    if (!c.element) EXPECT_EQ(led_st().modified, 0);
+    if (!c.element) {
+      EXPECT_EQ(led_st().modified, 0);
+    }
     vis_open.redrawreq = 0;
   }
 }

@@ -399,8 +399,12 @@ TEST_F(Report, OpenConnectionAndAirlineForms) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(loadboard(), 0);
     c.change();
-    if (c.open) EXPECT_EQ(reportline("Anzahl offene"), c.open);
-    if (c.air) EXPECT_EQ(reportline("Anzahl Airlines"), c.air);
+    if (c.open) {
+      EXPECT_EQ(reportline("Anzahl offene"), c.open);
+    }
+    if (c.air) {
+      EXPECT_EQ(reportline("Anzahl Airlines"), c.air);
+    }
     ASSERT_EQ(incommand(9005, [] { return led_closeelem(); }), 0);
   }
 }

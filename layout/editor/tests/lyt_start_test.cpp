@@ -70,8 +70,12 @@ TEST_F(Start, OpkQuitRunsTheProgramAndReportsItsFailure) {
     TstRun r = tst_runsplit(d, "lyt", c.args, env);
     EXPECT_EQ(r.code, c.code) << r.out << r.err;
     EXPECT_EQ(std::filesystem::exists(path("quitok.out")), c.ran);
-    if (*c.err) EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-    if (*c.err) EXPECT_NE(r.err.find("quitfail"), std::string::npos) << r.err;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    if (*c.err) {
+      EXPECT_NE(r.err.find("quitfail"), std::string::npos) << r.err;
+    }
     // Nothing was loaded or created.
     EXPECT_FALSE(std::filesystem::exists(file));
   }

@@ -228,7 +228,9 @@ TEST_F(TestPts, PatternsAndArgumentsAreCheckedBeforeAnythingIsPlaced) {
     const auto before = testpoints();
     EXPECT_EQ(gen(100, 10, 10, 20, k.pattern, k.mode, 0, path("b.txt"), path("s.txt"), "x"),
               k.result);
-    if (k.result != 0) EXPECT_EQ(testpoints().size(), before.size());
+    if (k.result != 0) {
+      EXPECT_EQ(testpoints().size(), before.size());
+    }
   }
   const size_t placed = testpoints().size();
   char name[41];

@@ -185,7 +185,9 @@ TEST_F(Text, PlacementMenuChoices) {
     EXPECT_NEAR(*lyt_dblparref(11), c.size == 0 ? 1.0 : c.size, 1e-6);
     EXPECT_EQ(lyt_textmode(), c.mirror | c.style);
     EXPECT_EQ(lyt_polyst().lastlayer, c.outlayer);
-    if (c.message) EXPECT_TRUE(lyttest::inhistory(c.message));
+    if (c.message) {
+      EXPECT_TRUE(lyttest::inhistory(c.message));
+    }
   }
 }
 
@@ -293,8 +295,12 @@ TEST_F(Text, FontChoice) {
     answer(c.answer);
     run(606);
     EXPECT_STREQ(ldm_elem.font, c.font);
-    if (c.message) EXPECT_EQ(msg(), c.message);
-    if (!c.message) EXPECT_EQ(msg(), "");
+    if (c.message) {
+      EXPECT_EQ(msg(), c.message);
+    }
+    if (!c.message) {
+      EXPECT_EQ(msg(), "");
+    }
   }
   EXPECT_STREQ(ldm_fontname(), "mine");
   // A font the files do not hold: the database error, the element's font stays.

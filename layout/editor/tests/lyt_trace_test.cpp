@@ -706,7 +706,9 @@ TEST_F(Trace, AppendingTakesInTracesOfTheSameWidthAtBothEnds) {
     ASSERT_EQ(led_appendtrace(c.ask), 0);
     EXPECT_EQ(work(), c.want);
     EXPECT_EQ(int(g_asked.size()), c.asked);
-    if (!g_asked.empty()) EXPECT_EQ(g_asked[0], "Bahnzug an bestehende Bahn(en) anfuegen ?");
+    if (!g_asked.empty()) {
+      EXPECT_EQ(g_asked[0], "Bahnzug an bestehende Bahn(en) anfuegen ?");
+    }
   }
 }
 
@@ -773,9 +775,10 @@ TEST_F(Trace, InsertingARunReplacesThePieceBetweenItsEnds) {
     EXPECT_EQ(work(), c.want);
     EXPECT_EQ(!ldm_itemalive(x), c.replaced);
     EXPECT_EQ(g_asked.size(), c.mode == 2 ? 1u : 0u);
-    if (c.replaced)
+    if (c.replaced) {
       for (int i = 0; i < led_tracework().count; ++i)
         EXPECT_EQ(led_tracework().pts[i].flags & LDM_NODE_FIXED, LDM_NODE_FIXED);
+    }
   }
   *lyt_intparref(116) = 2;
 }

@@ -225,7 +225,9 @@ TEST_F(Draw, StartOnAPinTakesNetLayerAndRuleWidthAndAThroughHoleLayerChangeAddsN
   ASSERT_EQ(draw(), 0);
   EXPECT_EQ(traces(), std::vector<std::string>{"T1 " + width + " 700,1000 700,1500"});
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
-    if (const LdmLine *l = lyt_nodeline(n)) EXPECT_EQ(l->TREE, 1);
+    if (const LdmLine *l = lyt_nodeline(n)) {
+      EXPECT_EQ(l->TREE, 1);
+    }
   EXPECT_EQ(lyttest::ncalls("prog 1 16398@0"), 1);  // "_trc" with the nesting lowered
   // The layer changes right after the first point on the pin: the start point changes layer.
   ASSERT_GE(layerline(0), 0);
@@ -434,8 +436,12 @@ TEST_F(Draw, ConflictModes) {
     std::vector<std::string> rest;
     for (const std::string &s : traces())
       if (s.find("2500,2000 2500,3000") == std::string::npos) rest.push_back(s);
-    if (c.kept == 1) EXPECT_EQ(rest, std::vector<std::string>{old});
-    if (c.kept == 0) EXPECT_TRUE(rest.empty()) << rest.size();
+    if (c.kept == 1) {
+      EXPECT_EQ(rest, std::vector<std::string>{old});
+    }
+    if (c.kept == 0) {
+      EXPECT_TRUE(rest.empty()) << rest.size();
+    }
     if (c.kept == 2) {
       EXPECT_FALSE(rest.empty());
       for (const std::string &s : rest) EXPECT_NE(s, old);

@@ -258,7 +258,9 @@ TEST_F(UlPar, EveryDoubleNumberStoresOrRefusesAMillimetre) {
     EXPECT_EQ(setd(n, 0.001), engine ? -1 : 0) << n;
     double v = 0;
     EXPECT_EQ(getd(n, &v), engine ? -1 : 0) << n;
-    if (!engine) EXPECT_NEAR(v, 0.001, 1e-12) << n;
+    if (!engine) {
+      EXPECT_NEAR(v, 0.001, 1e-12) << n;
+    }
   }
   double v = 0;
   EXPECT_EQ(getd(34, &v), -1);
@@ -337,7 +339,9 @@ TEST_F(UlPar, EveryStringNumberStoresOrKeepsItsText) {
     const bool ro = n == 0 || n == 1 || n == 4 || n == 9;
     EXPECT_EQ(sets(n, "abc"), 0) << n;
     EXPECT_EQ(*lyt_strparref(n), ro ? "old" : "abc") << n;
-    if (n != 4) EXPECT_EQ(gets(n), ro ? "old" : "abc") << n;
+    if (n != 4) {
+      EXPECT_EQ(gets(n), ro ? "old" : "abc") << n;
+    }
   }
   const struct {
     int n;

@@ -83,7 +83,9 @@ TEST_F(UlPick, PickAnyRanksByPreferredLayerThenDistance) {
     SCOPED_TRACE(std::to_string(k.mode) + "/" + std::to_string(k.pref));
     led_st().pickmode = k.mode;
     led_st().picklayer = k.pref;
-    if (k.preset) EXPECT_EQ(c.ri("lyt_setpickelem", {UlCall::I(k.preset->POOL)}), 0);
+    if (k.preset) {
+      EXPECT_EQ(c.ri("lyt_setpickelem", {UlCall::I(k.preset->POOL)}), 0);
+    }
     int idx = 0;
     EXPECT_EQ(pickany(1008, 1500, traces, &idx), k.want ? 0 : -1);
     EXPECT_EQ(idx, k.want ? k.want->POOL : -1);

@@ -186,7 +186,9 @@ TEST_F(UlStore, PolygonsAreStoredByKindClassAndLayer) {
     EXPECT_EQ(p->LAYER, k.layer);
     EXPECT_EQ(p->TREE, k.tree);
     EXPECT_EQ(p->MVIS, k.flags);
-    if (k.kind == LDM_POLY_DOCLINE) EXPECT_EQ(p->PN, 3) << "the collinear corner is cleaned";
+    if (k.kind == LDM_POLY_DOCLINE) {
+      EXPECT_EQ(p->PN, 3) << "the collinear corner is cleaned";
+    }
   }
   // Missing parameter, and kinds the element class does not take.
   points(kSquare);
@@ -403,8 +405,9 @@ TEST_F(UlStore, InitialRulesSkipNamesAndValuesThatCouldInjectAssignments) {
   ASSERT_NE(n, nullptr);
   ASSERT_GE(n->RULEOBJID, 0);
   for (const Case &k : cases)
-    if (k.predicate)
+    if (k.predicate) {
       EXPECT_STREQ(ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, k.predicate), k.value) << k.text;
+    }
   EXPECT_EQ(ldm_rulestr(LDM_ROBJ_ITEM, n->RULEOBJID, "x"), nullptr);
 }
 

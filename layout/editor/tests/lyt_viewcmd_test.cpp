@@ -126,7 +126,9 @@ TEST_F(ViewCmd, ZoomOutTakesTheNextLevelBelowAndKeepsTheCentre) {
     led_zoomout();
     expectview({1500, 2500, c.want});
     expectprev(kSnap);
-    if (c.want != c.from) EXPECT_EQ(std::string(vis_getmenutext(51, 0)), led_zoomtext(c.want));
+    if (c.want != c.from) {
+      EXPECT_EQ(std::string(vis_getmenutext(51, 0)), led_zoomtext(c.want));
+    }
   }
 }
 

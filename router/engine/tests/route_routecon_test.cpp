@@ -119,7 +119,9 @@ TEST_F(RouteOne, AroundAnObstacle) {
       for (int y = 0; y < m.H; ++y) {
         const bool trace = (rte_cell(m, l, x, y) & 0xE0) == RTE_TRACE;
         traces += trace;
-        if (x >= x0 && x <= x1 && y >= y0 && y <= y1) EXPECT_FALSE(trace) << x << "," << y;
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1) {
+          EXPECT_FALSE(trace) << x << "," << y;
+        }
       }
   EXPECT_GT(traces, 0);
   expectchecked(1);
@@ -149,13 +151,14 @@ TEST_F(RouteOne, NoTraceBesideAnOffGridPinEntry) {
       while ((rte_cell(rte_en.m, 0, o->x, hi + 1) & 0xF0) == RTE_FOOT) ++hi;
       exits.push_back({o->x, lo - 1}), exits.push_back({o->x, hi + 1});
     }
-    if (foreign)
+    if (foreign) {
       ASSERT_EQ(rt_frame([&] {
                   for (int y = 0; y < rte_en.g.H; ++y)
                     if (rte_cell(rte_en.m, 0, a.x + 1, y) < RTE_FOOT)
                       rte_cellwrite(a.x + 1, y, 0, RTE_TRACE);
                 }),
                 0);
+    }
     EXPECT_EQ(retry(0, 0), 1);
     int used = 0;
     for (const auto &[x, y] : exits) used += (rte_cell(rte_en.m, 0, x, y) & 0xE0) == RTE_TRACE;
@@ -244,7 +247,9 @@ TEST_F(RouteOne, CorridorOverAStoredPath) {
   EXPECT_EQ(retry(0, 0), 1);
   const RteRoute &free = *rte_en.routes.at(rte_en.nets.at(net_)->firstroute);
   for (int i = 0; i < free.npts; ++i)
-    if (!(free.pts[i].flags & RTE_RP_SPECIAL)) EXPECT_LT(free.pts[i].y, top);
+    if (!(free.pts[i].flags & RTE_RP_SPECIAL)) {
+      EXPECT_LT(free.pts[i].y, top);
+    }
 }
 
 TEST_F(RouteOne, ASupplyPinToItsPlane) {

@@ -23,6 +23,29 @@ bool centre(const GeoPoint &p) { return p.type != GEO_PT_CORNER; }
 
 int sed_polyopen(int type) { return type == SED_POLY_LINE || type == SED_POLY_DOTLINE; }
 
+namespace {
+
+// The outline of the points closed by the kernel, in place: 0, -2 out of memory, else refused.
+int closeoutline(std::vector<GeoPoint> *pts) {
+  GeoWork work;
+  int r = 0;
+  for (size_t i = 0; i < pts->size() && r == 0; ++i)
+    r = geo_addpoint(&work.list, (*pts)[i].x, (*pts)[i].y, (*pts)[i].type);
+  if (r == 0) r = geo_closepoly(&work);
+  if (r == 0) {
+    try {
+      pts->assign(work.list.points, work.list.points + work.list.count);
+    } catch (const std::bad_alloc &) {
+      r = -2;
+    }
+  }
+  geo_clearpoly(&work.list);
+  geo_freeedges(&work);
+  return r;
+}
+
+}  // namespace
+
 int sed_polycornerdel(int type, const GeoPoint *points, int count, int index,
                       std::vector<GeoPoint> *out) {
   out->clear();
@@ -53,19 +76,15 @@ int sed_polyfinish(int type, const GeoPoint *points, int count, std::vector<GeoP
     if (r != 0) out->clear();
     return r;
   }
-  GeoWork work;
-  for (size_t i = 0; i < out->size() && r == 0; ++i)
-    r = geo_addpoint(&work.list, (*out)[i].x, (*out)[i].y, (*out)[i].type);
-  if (r == 0) r = geo_closepoly(&work);
+  r = closeoutline(out);
+  // What is stored must pass the kernel's check when it is read again: an outline whose closed
+  // form does not close once more (coordinates near the limits of a float, as a damaged file
+  // may hold) is refused like any invalid one.
   if (r == 0) {
-    try {
-      out->assign(work.list.points, work.list.points + work.list.count);
-    } catch (const std::bad_alloc &) {
-      r = -2;
-    }
+    std::vector<GeoPoint> again = *out;
+    r = closeoutline(&again);
+    if (r == 0 && again.size() != out->size()) r = -1;
   }
-  geo_clearpoly(&work.list);
-  geo_freeedges(&work);
   if (r != 0) out->clear();
   return r == -2 ? -2 : r == 0 ? 0 : -1;
 }
