@@ -125,7 +125,7 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
             "undo: 0 element 'board' class 100 notsaved 1\n"
             "redo: 0 element 'board' class 100 notsaved 1\n"
             "library none: 0 element 'board' class 100 notsaved 1\n"
-            // The router options answer "Nicht implementiert!".
+            // The router options dialog answers "Nicht implementiert!".
             "router option: -1 element 'board' class 100 notsaved 1\n"
             // N to the save question: closed without saving.
             "close: 0 element '' class -1 notsaved 0\n"
