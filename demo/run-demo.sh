@@ -1,25 +1,60 @@
 #!/usr/bin/env bash
-# The suite's main job on the demo data set: compiles the demo sources with the console programs
-# that exist and lists the resulting design file. Usage: demo/run-demo.sh BUILD_DIR
-set -euo pipefail
+# The suite's main job on the demo data set, the 555 blinker from its schematic to the
+# manufacturing data: runs the steps of demo/steps/ in their order in the work directory
+# (build/demo-out, or VUX_DEMO_OUT). Usage: demo/run-demo.sh BUILD_DIR
+#
+# Each step prints one line: its name, its time, and what it did and checked (the line the step
+# gave with said, else its last line of output); its whole output is in logs/<step>.log. A step
+# whose program is not built says so and the demo goes on; a step that fails (exit code not 0)
+# ends the demo with exit code 1 after the end of its log and its name. The demo ends with its
+# total time and the pictures the steps drew, each checked not to be blank.
+set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 bin="$(cd "${1:-build}" && pwd)/bin"
 work="${VUX_DEMO_OUT:-$here/../build/demo-out}"
 mkdir -p "$work"
+work="$(cd "$work" && pwd)"
 cd "$work"
-echo "VUX demo in $work"
+rm -rf logs
+mkdir logs
+echo "VUX demo in $work (each step's output in logs/)"
+# The time since t in seconds with one decimal (t in microseconds).
+now() { echo $((${EPOCHREALTIME/./})); }
+since() { local d=$(($(now) - $1)); printf '%d.%d' $((d / 1000000)) $((d % 1000000 / 100000)); }
+start=$(now)
 ran=0
 for step in "$here"/steps/*.sh; do
   [ -e "$step" ] || continue
-  echo "--- $(basename "$step")"
-  BIN="$bin" DEMO="$here" bash "$step"
+  name=$(basename "$step" .sh)
+  log="logs/$name.log"
+  result="logs/$name.result"
+  rm -f "$result"
+  t=$(now)
+  rc=0
+  BIN="$bin" DEMO="$here" DEMO_RESULT="$work/$result" bash "$step" >"$log" 2>&1 </dev/null || rc=$?
   ran=1
+  if [ $rc -ne 0 ]; then
+    echo "--- end of $log"
+    tail -n 25 "$log"
+    printf '%-16s %6ss  FAILED (exit code %d)\n' "$name" "$(since "$t")" $rc
+    echo "VUX demo FAILED in step $name"
+    exit 1
+  fi
+  line=""
+  [ -s "$result" ] && line=$(tail -n 1 "$result")
+  [ -n "$line" ] || line=$(grep -v '^[[:space:]]*$' "$log" | tail -n 1)
+  printf '%-16s %6ss  %s\n' "$name" "$(since "$t")" "$line"
 done
 [ $ran -eq 1 ] || echo "(no demo steps yet)"
+echo "VUX demo done in $(since "$start")s"
 # The pictures the steps drew, to look at.
 shopt -s nullglob
 pictures=("$work"/*.png)
 if [ ${#pictures[@]} -gt 0 ]; then
-  echo "--- pictures"
-  printf '%s\n' "${pictures[@]}"
+  echo "Pictures:"
+  if [ -x "$bin/pngmark" ]; then
+    "$bin/pngmark" "${pictures[@]}" || { echo "VUX demo FAILED: a picture is blank"; exit 1; }
+  else
+    printf '%s\n' "${pictures[@]}"
+  fi
 fi

@@ -2,11 +2,11 @@
 # Demo step: compiles the demo design rules (demo/rules.rul) with kanonc, with listing, into the
 # rule library vrules.vdb of the work directory. Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
-if [ ! -x "$BIN/kanonc" ]; then
-  echo "kanonc: not built yet, nothing compiled"
-  exit 0
-fi
+. "$DEMO/lib.sh"
+need kanonc
 cp "$DEMO/rules.rul" rules.rul
-VUX_RULELIB="$(pwd)/vrules.vdb" "$BIN/kanonc" rules.rul -l
+VUX_RULELIB="$(pwd)/vrules.vdb" "$BIN/kanonc" rules.rul -l || fail "kanonc refused rules.rul"
+[ -s vrules.vdb ] && [ -s rules.lst ] || fail "kanonc wrote no rule library or listing"
 echo "--- rules.lst (first lines)"
 head -n 20 rules.lst
+said "design rules compiled into vrules.vdb, listing rules.lst"

@@ -5,25 +5,18 @@
 # plan.png from the PostScript and hp2xx plan-hpgl.png from the HP-GL, pictures to look at.
 # Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
-for p in dgr opk; do
-  if [ ! -x "$BIN/$p" ]; then
-    echo "plot: $p not built yet, the plan is not plotted"
-    exit 0
-  fi
-done
-if [ ! -f blinker-sch.ddb ]; then
-  echo "plot: blinker-sch.ddb missing (the schematic step makes it)" >&2
-  exit 1
-fi
+. "$DEMO/lib.sh"
+need dgr opk
+[ -f blinker-sch.ddb ] || fail "blinker-sch.ddb missing (the schematic step makes it)"
 rm -f dgrdemo.vdb plan.ps plan.hpgl plan.png plan-hpgl.png
 if ! "$BIN/opk" "$DEMO/ul/dgrplot.opk" -cp dgrplot -ulp dgrdemo.vdb >opk-dgrplot.txt; then
   cat opk-dgrplot.txt
-  exit 1
+  fail "opk dgrplot"
 fi
 QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/dgrdemo.vdb" \
-  "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker OPK_QUIT:dgrplot
+  "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker OPK_QUIT:dgrplot || fail "dgr dgrplot"
 for f in plan.ps plan.hpgl; do
-  [ -s "$f" ] || { echo "plot: $f was not written" >&2; exit 1; }
+  [ -s "$f" ] || fail "$f was not written"
 done
 echo "plot: plan 'blinker' written to plan.ps and plan.hpgl"
 if command -v gs >/dev/null; then
@@ -42,3 +35,8 @@ if command -v hp2xx >/dev/null; then
   hp2xx -q -m png -f plan-hpgl.png plan.hpgl
   echo "plot: hp2xx rendered plan.hpgl into $PWD/plan-hpgl.png"
 fi
+shopt -s nullglob
+pictures=(plan.png plan-hpgl.png)
+pictures=($(ls "${pictures[@]}" 2>/dev/null || true))
+[ ${#pictures[@]} -eq 0 ] || check_png "${pictures[@]}"
+said "plan 'blinker' plotted by dgr to plan.ps and plan.hpgl; rendered: ${pictures[*]:-none (ghostscript, hp2xx missing)}"

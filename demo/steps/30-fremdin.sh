@@ -3,11 +3,11 @@
 # board.ddb of the work directory (pads, padstacks, part macros, layout and layout netlist) and
 # shows the free-pin report board.fre. Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
-if [ ! -x "$BIN/fremdin" ]; then
-  echo "fremdin: not built yet, nothing converted"
-  exit 0
-fi
+. "$DEMO/lib.sh"
+need fremdin
 cp "$DEMO/board.cdi" board.cdi
-"$BIN/fremdin" board
+"$BIN/fremdin" board || fail "fremdin refused board.cdi"
 echo "--- board.fre"
 cat board.fre
+grep -q "^u1 : rll2 :" board.fre || fail "board.fre lacks the free pin of u1"
+said "the board's placement and part macros (board.cdi) converted into board.ddb; board.fre shows u1's open pin"

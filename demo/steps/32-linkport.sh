@@ -4,16 +4,12 @@
 # board.ddb, and shows the report linkport/board.fre. Env: BIN = program directory, DEMO = demo
 # dir.
 set -euo pipefail
-if [ ! -x "$BIN/linkport" ]; then
-  echo "linkport: not built yet, nothing converted"
-  exit 0
-fi
-if [ ! -e board.ddb ]; then
-  echo "linkport: no board.ddb (fremdin) to take the pins from, nothing converted"
-  exit 0
-fi
+. "$DEMO/lib.sh"
+need linkport
+[ -e board.ddb ] || missing "no board.ddb (fremdin) to take the pins from"
 mkdir -p linkport
 cp "$DEMO/board.con" linkport/board.con
-"$BIN/linkport" linkport/board board.ddb
+"$BIN/linkport" linkport/board board.ddb || fail "linkport refused board.con"
 echo "--- linkport/board.fre"
 cat linkport/board.fre
+said "the connection list board.con converted into the layout netlist of linkport/board.ddb"

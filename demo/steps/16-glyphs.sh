@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Demo step: compiles the font "standard" (demo/fonts/standard.fon) with glyphin into the font
 # library fonts.fnt of the work directory and writes it back as text with glyphout; the text
-# compiled and written back once more is the same (diff). Env: BIN = program directory, DEMO =
+# compiled and written back once more must be the same. Env: BIN = program directory, DEMO =
 # demo dir.
 set -euo pipefail
-if [ ! -x "$BIN/glyphin" ] || [ ! -x "$BIN/glyphout" ]; then
-  echo "glyphin/glyphout: not built yet, no font compiled"
-  exit 0
-fi
+. "$DEMO/lib.sh"
+need glyphin glyphout
 rm -rf fonts.fnt again.fnt again standard.fon
 "$BIN/glyphin" "$DEMO/fonts/standard.fon" fonts.fnt
 "$BIN/glyphout" standard fonts.fnt
@@ -16,7 +14,5 @@ mkdir again
 (cd again && "$BIN/glyphout" standard ../again.fnt)
 echo "--- standard.fon (first lines)"
 head -n 8 standard.fon
-echo "--- diff standard.fon again/standard.fon"
-if diff standard.fon again/standard.fon; then
-  echo "round trip identical ($(grep -c '^CHAR' standard.fon) characters)"
-fi
+diff standard.fon again/standard.fon || fail "the font written back differs after a second round"
+said "font 'standard' compiled into fonts.fnt; written back and compiled again: identical ($(grep -c '^CHAR' standard.fon) characters)"

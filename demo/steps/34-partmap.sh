@@ -1,34 +1,23 @@
 #!/usr/bin/env bash
 # Demo step: packages the blinker for the demo board. The blinker's logical netlist
-# (demo/blinker.net) goes with wiremorph into pack/board.ddb, a copy of the board the conversion
-# step made; the demo library (demo/parts.def) is compiled with defmake into the setup's library
-# pack/laylib.ddb; the packager partmap packages the copy for layout "board". With a desktop
-# (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) partmap runs "*runpackg*" in a window
-# and hands over to lyt. Otherwise partmap_harness runs "*runpacka*" headless, then lyt runs
+# (demo/blinker.net, which the schematic step found equal to the plan's) goes with wiremorph
+# into pack/board.ddb, a copy of the board the conversion step made; the demo library
+# (demo/parts.def) is compiled with defmake into the setup's library pack/laylib.ddb; the
+# packager partmap packages the copy for layout "board". With a desktop (DISPLAY or
+# WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) partmap runs "*runpackg*" in a window and hands
+# over to lyt. Otherwise partmap_harness runs "*runpacka*" headless, then lyt runs
 # headless with the demo program lytsummary (demo/ul/lytsummary.opk) on the new netlist; the
 # step fails unless the run found no errors and the summary shows the blinker's 7 parts and 6
 # nets. The run log vux.log, the free-pin report board.fre and dumpel's listing are shown.
+# The packaged nets must equal, as sets of pin sets, those of the connection list demo/board.con
+# (linkport/board.ddb), both listed with tabulo and demo/pinsets.usf.
 # Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
-for p in wiremorph defmake partmap_harness lyt opk dumpel; do
-  if [ ! -x "$BIN/$p" ]; then
-    echo "partmap: $p not built yet, nothing packaged"
-    exit 0
-  fi
-done
-if [ ! -f board.ddb ]; then
-  echo "partmap: no board.ddb from the conversion step, nothing packaged"
-  exit 0
-fi
+. "$DEMO/lib.sh"
+need wiremorph defmake partmap_harness lyt opk dumpel tabulo
+[ -f board.ddb ] || missing "no board.ddb from the conversion step, nothing packaged"
 export VUX_CFGBAKE="$(pwd)/cfgbake.dat"
-if [ ! -f "$VUX_CFGBAKE" ]; then
-  echo "partmap: no cfgbake.dat from the setup step, nothing packaged"
-  exit 0
-fi
-fail() {
-  echo "partmap: FAILED: $*" >&2
-  exit 1
-}
+[ -f "$VUX_CFGBAKE" ] || missing "no cfgbake.dat from the setup step, nothing packaged"
 rm -rf pack
 mkdir pack
 cp board.ddb pack/board.ddb
@@ -67,3 +56,12 @@ cat board.fre
 grep -q "^u1 : rll2 :" board.fre || fail "board.fre lacks the free pin of u1"
 echo "--- dumpel pack/board.ddb"
 "$BIN/dumpel" board.ddb
+cd ..
+# The packaged nets against the connection list's (linkport), as sets of pin sets.
+[ -f linkport/board.ddb ] || fail "no linkport/board.ddb to compare the packaged nets with"
+pinsets pack/board.ddb board >pack/board-pinsets.txt
+pinsets linkport/board.ddb board >linkport/board-pinsets.txt
+if ! diff pack/board-pinsets.txt linkport/board-pinsets.txt; then
+  fail "the packaged nets differ from the connection list's (< packaged, > board.con)"
+fi
+said "blinker packaged for layout 'board' (pack/board.ddb): no errors, 7 parts, $(wc -l <pack/board-pinsets.txt) nets equal as pin sets to board.con's"

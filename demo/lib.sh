@@ -1,0 +1,68 @@
+# Helpers of the demo steps (sourced by demo/run-demo.sh's steps: . "$DEMO/lib.sh"). A step
+# writes its detail to standard output (the runner keeps it in logs/<step>.log) and its one
+# summary line with said; it ends with exit 0 when done, with missing when a program it needs
+# is not built (the demo goes on), with fail (exit 1) when a check finds a wrong result.
+# Env: BIN = program directory, DEMO = demo dir, DEMO_RESULT = the runner's summary file.
+
+# said TEXT: the step's summary line (what it did and what it checked); the last one counts.
+said() {
+  echo "$*"
+  [ -z "${DEMO_RESULT:-}" ] || echo "$*" >"$DEMO_RESULT"
+}
+
+# missing TEXT: ends the step as not run yet (a program it needs does not exist).
+missing() {
+  echo "$*"
+  [ -z "${DEMO_RESULT:-}" ] || echo "NOT BUILT: $*" >"$DEMO_RESULT"
+  exit 0
+}
+
+# fail TEXT: ends the step as failed (exit code 1), the reason on standard error.
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# need PROGRAM...: ends the step as not run when one of the programs is not built.
+need() {
+  for p in "$@"; do
+    [ -x "$BIN/$p" ] || missing "$p is not built yet"
+  done
+}
+
+# check_png FILE...: fails unless every file is a PNG picture with drawn pixels (pngmark).
+check_png() {
+  [ -x "$BIN/pngmark" ] || { echo "pngmark not built, pictures not checked"; return 0; }
+  "$BIN/pngmark" "$@" || fail "a picture is missing or blank: $*"
+}
+
+# check_gerber PICTURE FILE...: gerbv draws the Gerber and drill files into PICTURE; fails when
+# gerbv refuses a file (its exit code, or a message that a file could not be read or parsed) or
+# the picture is blank.
+check_gerber() {
+  local png=$1 log="${1%.png}-gerbv.txt"
+  shift
+  if ! gerbv -x png --dpi=300 -B 0.05 -b '#101010' -f '#101010ff' -f '#e0e0e0ff' \
+    -f '#d08a38ff' -o "$png" "$@" >"$log" 2>&1; then
+    cat "$log"
+    fail "gerbv refused $*"
+  fi
+  if grep -qE "CRITICAL|WARNING|Could not" "$log"; then
+    cat "$log"
+    fail "gerbv reported faults in $*"
+  fi
+  check_png "$png"
+}
+
+# pinsets FILE.ddb LAYOUT: the nets of the layout netlist as sets of pins, one sorted line of
+# "part.pin" (lower case) per net, the lines sorted (tabulo with demo/pinsets.usf).
+pinsets() {
+  local dir base
+  dir=$(dirname "$1")
+  base=$(basename "$1" .ddb)
+  "$BIN/tabulo" "$DEMO/pinsets.usf" "$1" "$2" >/dev/null || fail "tabulo could not list $1"
+  tr 'A-Z' 'a-z' <"$dir/$base.pins" | while read -r line; do
+    printf '%s\n' $line | sort | tr '\n' ' '
+    echo
+  done | sed 's/ $//' | sort
+}

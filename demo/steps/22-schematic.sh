@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Demo step: the blinker's schematic. sedtool builds blinker-sch.ddb from the description
+# demo/schematic/blinker.txt (the plan "blinker": symbols, pin markers, net labels, wires) and
+# the schematic model saves it, which leaves its logical netlist; dgr opens the plan headless
+# with the demo program dgrsave (demo/ul/dgrsave.opk) and saves it again. The step fails unless
+# the plan's netlist, normalised, equals net for net the one wiremorph converted from
+# demo/blinker.net (plan "netlist" of blinker.ddb); sedtool lists the plan's nets.
+# Env: BIN = program directory, DEMO = demo dir.
+set -euo pipefail
+. "$DEMO/lib.sh"
+need sedtool wiremorph dumpel
+[ -f blinker.ddb ] || fail "blinker.ddb (wiremorph's netlist) missing"
+rm -f blinker-sch.ddb blinker-saved.txt
+"$BIN/sedtool" make "$DEMO/schematic/blinker.txt" blinker-sch.ddb
+"$BIN/sedtool" save blinker-sch.ddb 800 blinker
+opened="dgr not built: the plan was not opened in the schematic editor"
+if [ -x "$BIN/dgr" ] && [ -x "$BIN/opk" ]; then
+  rm -f dgrdemo.vdb
+  "$BIN/opk" "$DEMO/ul/dgrsave.opk" -cp dgrsave -ulp dgrdemo.vdb >opk-dgrsave.txt ||
+    { cat opk-dgrsave.txt; fail "opk dgrsave"; }
+  QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/dgrdemo.vdb" \
+    "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker OPK_QUIT:dgrsave || fail "dgr dgrsave"
+  cat blinker-saved.txt
+  grep -q "gespeichert: 0$" blinker-saved.txt || fail "dgr did not save the plan"
+  opened="dgr opened and saved it"
+fi
+"$BIN/sedtool" load blinker-sch.ddb 800 blinker
+if ! "$BIN/sedtool" netcmp blinker-sch.ddb blinker blinker.ddb netlist >netcmp.txt; then
+  cat netcmp.txt
+  fail "the plan's netlist differs from wiremorph's (- plan only, + wiremorph only)"
+fi
+cat netcmp.txt
+"$BIN/sedtool" nets blinker-sch.ddb blinker
+"$BIN/dumpel" blinker-sch.ddb
+said "plan 'blinker' drawn into blinker-sch.ddb, $opened; its netlist equals blinker.net's ($(head -n 1 netcmp.txt))"

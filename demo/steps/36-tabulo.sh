@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Demo step: writes the parts and net list of the demo list description (demo/board.usf) with
+# tabulo from the packaged board's layout netlist (pack/board.ddb, the packaging step), else
+# the one linkport made. Env: BIN = program directory, DEMO = demo dir.
+set -euo pipefail
+. "$DEMO/lib.sh"
+need tabulo
+design=pack/board
+[ -e "$design.ddb" ] || design=linkport/board
+[ -e "$design.ddb" ] || missing "no board netlist to list yet"
+cp "$DEMO/board.usf" board.usf
+"$BIN/tabulo" board.usf "$design.ddb" board || fail "tabulo could not list $design.ddb"
+echo "--- $design.lst"
+cat "$design.lst"
+grep -q "^6 nets$" "$design.lst" || fail "$design.lst does not list the blinker's 6 nets"
+said "parts and net list of $design.ddb written to $design.lst (7 parts, 6 nets)"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Demo step: places and routes the packaged board (pack/board.ddb of the packaging step) in a
+# copy route/board.ddb. lyt's own autoplacer and autorouter commands are not built yet (they
+# answer "Nicht implementiert!"), nor routix's whole-board runs, so the parts keep the board's
+# placement and routix routes net by net: lyt runs the demo program lytroute
+# (demo/ul/lytroute.opk: standard via, a pin of each net), the step writes the routix program
+# routenets.opk (a pick of that pin and "route net", 400, for each net, then the save as
+# "routed") and routix runs it headless with its engine call log trk.log. Checked from the saved
+# file with ldmtool: the batch design rule check finds no error, and once routix wrote traces
+# every connection is routed (no airline left). Env: BIN = program directory, DEMO = demo dir.
+set -euo pipefail
+. "$DEMO/lib.sh"
+need lyt routix opk ldmtool dumpel
+[ -f pack/board.ddb ] || missing "no packaged board pack/board.ddb, nothing routed"
+rm -rf route
+mkdir route
+cp pack/board.ddb route/board.ddb
+cd route
+"$BIN/opk" "$DEMO/ul/lytroute.opk" -cp lytroute -ulp route.vdb >opk-lytroute.txt ||
+  { cat opk-lytroute.txt; fail "opk lytroute"; }
+QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/route.vdb" \
+  "$BIN/lyt" "*runlyt*" "$BIN/" board.ddb board OPK_QUIT:lytroute || fail "lyt lytroute"
+cat board-pins.txt
+grep -qx "# standard via 0" board-pins.txt || fail "lyt did not take rp1 as the standard via"
+grep -qx "# saved 0" board-pins.txt || fail "lyt did not save the prepared board"
+nets=$(grep -vc '^#' board-pins.txt)
+[ "$nets" -eq 6 ] || fail "lytroute found $nets nets, not the blinker's 6"
+{
+  echo "// Written by the demo's route step: routes each net of the board from one of its pins."
+  echo "void main()"
+  echo "{"
+  echo "  int l, fd = fopen(\"routenets.txt\", 1);"
+  echo "  for (l = -8; l < 100; l++) vux_setcolor(l, 65280);"
+  awk '$1 !~ /^#/ {printf "  vux_storemouseiact(1, %s, %s, 2, 1);\n  fprintf(fd, \"%s %%d\\n\", vux_callmenu(400));\n", $3, $4, $1}' board-pins.txt
+  echo "  fprintf(fd, \"saved %d\\n\", vux_storeelem(vux_planfname(), \"routed\"));"
+  echo "  fclose(fd);"
+  echo "}"
+} >routenets.opk
+"$BIN/opk" routenets.opk -cp routenets -ulp route.vdb >opk-routenets.txt ||
+  { cat opk-routenets.txt; fail "opk routenets"; }
+QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/route.vdb" VUX_TRKLIB="$BIN/trkparam.dat" \
+  "$BIN/routix" "trkdebug" "$BIN/" board.ddb board OPK_QUIT:routenets || fail "routix routenets"
+cat routenets.txt
+grep -qx "saved 0" routenets.txt || fail "routix did not save the layout 'routed'"
+"$BIN/ldmtool" airlines board.ddb routed >airlines.txt || fail "ldmtool could not load 'routed'"
+"$BIN/ldmtool" drc board.ddb routed batch >drc.txt || fail "ldmtool could not check 'routed'"
+cat airlines.txt drc.txt
+grep -q "^batch: result 0, 0 records" drc.txt || fail "the batch design rule check finds errors"
+open=$(awk '$1 == "airlines" {print $2}' airlines.txt)
+traces=$(grep -c "r_netroute" trk.log || true)
+"$BIN/dumpel" board.ddb
+if [ "$traces" -eq 0 ]; then
+  said "route/board.ddb: standard via set, design rule check 0 errors; NOT ROUTED: routix's router transfer refuses the demo board (engine started and ended, no net routed; the board has no outline), $open airlines open; lyt autoplace/autoroute not built yet"
+  exit 0
+fi
+[ "$open" = "0" ] || fail "$open connections left unrouted (airlines) in layout 'routed'"
+said "route/board.ddb: routix routed the 6 nets into layout 'routed'; no airline left, design rule check 0 errors"
