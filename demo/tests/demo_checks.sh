@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The demo's checks fail it: the demo, copied with one input broken, ends with exit code 1 in
+# the step that checks that input; the Gerber check refuses a file gerbv cannot read, and the
+# picture check a blank picture. Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
+set -uo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "$1" && pwd)"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+bad() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+# case NAME FILE SED STEP: the demo with FILE (of demo/) edited by SED fails in STEP.
+case_() {
+  local name=$1 file=$2 edit=$3 step=$4 out rc=0
+  rm -rf "$tmp/demo" "$tmp/out"
+  cp -r "$src" "$tmp/demo"
+  rm -rf "$tmp/demo/tests"
+  sed -i "$edit" "$tmp/demo/$file"
+  cmp -s "$src/$file" "$tmp/demo/$file" && { bad "$name: the edit changed nothing"; return; }
+  out=$(VUX_DEMO_HEADLESS=1 VUX_DEMO_OUT="$tmp/out" "$tmp/demo/run-demo.sh" "$build" 2>&1) || rc=$?
+  [ $rc -eq 1 ] || bad "$name: exit code $rc, not 1"
+  grep -q "^VUX demo FAILED in step $step$" <<<"$out" || bad "$name: not failed in $step: $out"
+}
+case_ "a wrong logical netlist" blinker.net 's#/THR/ U1.6 = U1.2#/THR/ U1.6 = U1.5#' 22-schematic
+case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; s#R3.2 = D1.1;#R3.2 = D1.2;#; s#D1.9;#D1.1;#' \
+  34-partmap
+case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-defmake
+case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
+
+# The Gerber check and the picture check on their own (lib.sh).
+mkdir -p "$tmp/lib"
+cd "$tmp/lib"
+printf 'garbage\n%%FSLAX99*%%\nX1Y1D03*\n' >bad.gbr
+printf 'G04 empty*\nM02*\n' >blank.gbr
+rc=0
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber bad.png bad.gbr) || rc=$?
+[ $rc -eq 1 ] || bad "a Gerber file gerbv refuses: exit code $rc"
+rc=0
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber blank.png blank.gbr) || rc=$?
+[ $rc -eq 1 ] || bad "a Gerber file that draws nothing: exit code $rc"
+rc=0
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
+[ $rc -eq 1 ] || bad "a missing picture: exit code $rc"
+[ $failures -eq 0 ] && echo "demo checks: every broken input failed the demo"
+exit $((failures > 0))
