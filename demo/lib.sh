@@ -66,3 +66,31 @@ pinsets() {
     echo
   done | sed 's/ $//' | sort
 }
+
+# run_ul PROGRAM TOKEN FILE ELEMENT SOURCE.opk: compiles the User Language program SOURCE with opk
+# into NAME.vdb of the current directory (NAME: SOURCE's base name) and runs it headless in
+# PROGRAM on ELEMENT of FILE ("OPK_QUIT:NAME"); fails when it does not compile or the program
+# ends with an error.
+run_ul() {
+  local prog=$1 token=$2 file=$3 elem=$4 src=$5 name lib
+  name=$(basename "$src" .opk)
+  lib="$PWD/$name.vdb"
+  rm -f "$lib"
+  "$BIN/opk" "$src" -cp "$name" -ulp "$lib" >"opk-$name.txt" 2>&1 ||
+    { cat "opk-$name.txt"; fail "opk could not compile $name"; }
+  QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$lib" "$BIN/$prog" "$token" "$BIN/" "$file" "$elem" \
+    "OPK_QUIT:$name" || fail "$prog ended with an error running $name"
+}
+
+# tell TEXT: a line for the user at the terminal too (the runner's standard output, fd 3), as
+# when the demo waits for a window to be ended.
+tell() {
+  echo "$*"
+  if { true >&3; } 2>/dev/null; then echo "  $*" >&3; fi
+}
+
+# desktop: true when the demo may open windows (DISPLAY or WAYLAND_DISPLAY set,
+# VUX_DEMO_HEADLESS unset).
+desktop() {
+  [ -z "${VUX_DEMO_HEADLESS:-}" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]
+}

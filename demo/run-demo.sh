@@ -31,7 +31,8 @@ for step in "$here"/steps/*.sh; do
   rm -f "$result"
   t=$(now)
   rc=0
-  BIN="$bin" DEMO="$here" DEMO_RESULT="$work/$result" bash "$step" >"$log" 2>&1 </dev/null || rc=$?
+  BIN="$bin" DEMO="$here" DEMO_RESULT="$work/$result" bash "$step" 3>&1 >"$log" 2>&1 </dev/null ||
+    rc=$?
   ran=1
   if [ $rc -ne 0 ]; then
     echo "--- end of $log"

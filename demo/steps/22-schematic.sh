@@ -4,7 +4,9 @@
 # the schematic model saves it, which leaves its logical netlist; dgr opens the plan headless
 # with the demo program dgrsave (demo/ul/dgrsave.opk) and saves it again. The step fails unless
 # the plan's netlist, normalised, equals net for net the one wiremorph converted from
-# demo/blinker.net (plan "netlist" of blinker.ddb); sedtool lists the plan's nets.
+# demo/blinker.net (plan "netlist" of blinker.ddb); sedtool lists the plan's nets. With a desktop
+# (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) dgr then shows the plan in a window
+# until it is ended.
 # Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
@@ -15,11 +17,7 @@ rm -f blinker-sch.ddb blinker-saved.txt
 "$BIN/sedtool" save blinker-sch.ddb 800 blinker
 opened="dgr not built: the plan was not opened in the schematic editor"
 if [ -x "$BIN/dgr" ] && [ -x "$BIN/opk" ]; then
-  rm -f dgrdemo.vdb
-  "$BIN/opk" "$DEMO/ul/dgrsave.opk" -cp dgrsave -ulp dgrdemo.vdb >opk-dgrsave.txt ||
-    { cat opk-dgrsave.txt; fail "opk dgrsave"; }
-  QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/dgrdemo.vdb" \
-    "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker OPK_QUIT:dgrsave || fail "dgr dgrsave"
+  run_ul dgr "*rundgr*" blinker-sch.ddb blinker "$DEMO/ul/dgrsave.opk"
   cat blinker-saved.txt
   grep -q "gespeichert: 0$" blinker-saved.txt || fail "dgr did not save the plan"
   opened="dgr opened and saved it"
@@ -32,4 +30,8 @@ fi
 cat netcmp.txt
 "$BIN/sedtool" nets blinker-sch.ddb blinker
 "$BIN/dumpel" blinker-sch.ddb
+if [ -x "$BIN/dgr" ] && desktop; then
+  tell "dgr: opening plan 'blinker' of blinker-sch.ddb (end dgr to go on)"
+  "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker
+fi
 said "plan 'blinker' drawn into blinker-sch.ddb, $opened; its netlist equals blinker.net's ($(head -n 1 netcmp.txt))"

@@ -3,21 +3,20 @@
 # (demo/blinker.net, which the schematic step found equal to the plan's) goes with wiremorph
 # into pack/board.ddb, a copy of the board the conversion step made; the demo library
 # (demo/parts.def) is compiled with defmake into the setup's library pack/laylib.ddb; the
-# packager partmap packages the copy for layout "board". With a desktop (DISPLAY or
-# WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) partmap runs "*runpackg*" in a window and hands
-# over to lyt. Otherwise partmap_harness runs "*runpacka*" headless, then lyt runs
-# headless with the demo program lytsummary (demo/ul/lytsummary.opk) on the new netlist; the
-# step fails unless the run found no errors and the summary shows the blinker's 7 parts and 6
-# nets. The run log vux.log, the free-pin report board.fre and dumpel's listing are shown.
-# The packaged nets must equal, as sets of pin sets, those of the connection list demo/board.con
-# (linkport/board.ddb), both listed with tabulo and demo/pinsets.usf.
-# Env: BIN = program directory, DEMO = demo dir.
+# packager's headless driver partmap_harness packages the copy for layout "board"
+# ("*runpacka*"), then lyt runs headless with the demo program lytsummary
+# (demo/ul/lytsummary.opk) on the new netlist. The step fails unless the run log vux.log reports
+# no errors, the summary shows the blinker's 7 parts and 6 nets, and the packaged nets equal, as
+# sets of pin sets, those of the connection list demo/board.con (linkport/board.ddb; both listed
+# with tabulo and demo/pinsets.usf). vux.log, the free-pin report board.fre and dumpel's listing
+# are shown. Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need wiremorph defmake partmap_harness lyt opk dumpel tabulo
 [ -f board.ddb ] || missing "no board.ddb from the conversion step, nothing packaged"
 export VUX_CFGBAKE="$(pwd)/cfgbake.dat"
 [ -f "$VUX_CFGBAKE" ] || missing "no cfgbake.dat from the setup step, nothing packaged"
+[ -f linkport/board.ddb ] || fail "no linkport/board.ddb to compare the packaged nets with"
 rm -rf pack
 mkdir pack
 cp board.ddb pack/board.ddb
@@ -26,39 +25,27 @@ cp "$DEMO/parts.def" pack/parts.def
 cd pack
 "$BIN/wiremorph" board >wiremorph.txt || { cat wiremorph.txt; fail "wiremorph"; }
 "$BIN/defmake" parts.def laylib.ddb >defmake.txt || { cat defmake.txt; fail "defmake"; }
-if [ -z "${VUX_DEMO_HEADLESS:-}" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] &&
-  [ -x "$BIN/partmap" ]; then
-  echo "partmap: packaging pack/board.ddb for layout 'board', then lyt (end lyt to go on)"
-  "$BIN/partmap" "*runpackg*" "$BIN/" board.ddb board
-else
-  echo "partmap (headless): packaging pack/board.ddb for layout 'board'"
-  rc=0
-  QT_QPA_PLATFORM=offscreen "$BIN/partmap_harness" "*runpacka*" "$BIN/" board.ddb >partmap.txt ||
-    rc=$?
-  [ $rc -eq 0 ] || { cat partmap.txt; fail "partmap_harness ended with $rc"; }
-  rm -f lytdemo.vdb board-summary.txt
-  "$BIN/opk" "$DEMO/ul/lytsummary.opk" -cp lytsummary -ulp lytdemo.vdb >opk-lytsummary.txt ||
-    { cat opk-lytsummary.txt; fail "opk lytsummary"; }
-  QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/lytdemo.vdb" \
-    "$BIN/lyt" "*runlyt*" "$BIN/" board.ddb board OPK_QUIT:lytsummary >lyt.txt ||
-    { cat lyt.txt; fail "lyt lytsummary"; }
-  echo "--- pack/board-summary.txt"
-  cat board-summary.txt
-  grep -qx "Netzliste: 7 Bauteile, 6 Netze" board-summary.txt ||
-    fail "the summary does not show 7 netlist parts and 6 nets"
-fi
+echo "partmap (headless): packaging pack/board.ddb for layout 'board'"
+rc=0
+QT_QPA_PLATFORM=offscreen "$BIN/partmap_harness" "*runpacka*" "$BIN/" board.ddb >partmap.txt ||
+  rc=$?
+[ $rc -eq 0 ] || { cat partmap.txt; fail "partmap_harness ended with $rc"; }
 echo "--- pack/vux.log"
 cat vux.log
 grep -qx "Es wurden keine Fehler festgestellt." vux.log || fail "the packager reported errors"
 [ -f board_pack.err ] || fail "no error table board_pack.err"
+rm -f board-summary.txt
+run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/lytsummary.opk"
+echo "--- pack/board-summary.txt"
+cat board-summary.txt
+grep -qx "Netzliste: 7 Bauteile, 6 Netze" board-summary.txt ||
+  fail "the summary does not show 7 netlist parts and 6 nets"
 echo "--- pack/board.fre"
 cat board.fre
 grep -q "^u1 : rll2 :" board.fre || fail "board.fre lacks the free pin of u1"
 echo "--- dumpel pack/board.ddb"
 "$BIN/dumpel" board.ddb
 cd ..
-# The packaged nets against the connection list's (linkport), as sets of pin sets.
-[ -f linkport/board.ddb ] || fail "no linkport/board.ddb to compare the packaged nets with"
 pinsets pack/board.ddb board >pack/board-pinsets.txt
 pinsets linkport/board.ddb board >linkport/board-pinsets.txt
 if ! diff pack/board-pinsets.txt linkport/board-pinsets.txt; then

@@ -3,7 +3,7 @@
 # copy route/board.ddb. lyt's own autoplacer and autorouter commands are not built yet (they
 # answer "Nicht implementiert!"), nor routix's whole-board runs, so the parts keep the board's
 # placement and routix routes net by net: lyt runs the demo program lytroute
-# (demo/ul/lytroute.opk: standard via, a pin of each net), the step writes the routix program
+# (demo/ul/lytroute.opk: standard via, a board outline, a pin of each net), the step writes the routix program
 # routenets.opk (a pick of that pin and "route net", 400, for each net, then the save as
 # "routed") and routix runs it headless with its engine call log trk.log. Checked from the saved
 # file with ldmtool: the batch design rule check finds no error, and once routix wrote traces
@@ -16,10 +16,7 @@ rm -rf route
 mkdir route
 cp pack/board.ddb route/board.ddb
 cd route
-"$BIN/opk" "$DEMO/ul/lytroute.opk" -cp lytroute -ulp route.vdb >opk-lytroute.txt ||
-  { cat opk-lytroute.txt; fail "opk lytroute"; }
-QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/route.vdb" \
-  "$BIN/lyt" "*runlyt*" "$BIN/" board.ddb board OPK_QUIT:lytroute || fail "lyt lytroute"
+run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/lytroute.opk"
 cat board-pins.txt
 grep -qx "# standard via 0" board-pins.txt || fail "lyt did not take rp1 as the standard via"
 grep -qx "# saved 0" board-pins.txt || fail "lyt did not save the prepared board"
@@ -36,10 +33,7 @@ nets=$(grep -vc '^#' board-pins.txt)
   echo "  fclose(fd);"
   echo "}"
 } >routenets.opk
-"$BIN/opk" routenets.opk -cp routenets -ulp route.vdb >opk-routenets.txt ||
-  { cat opk-routenets.txt; fail "opk routenets"; }
-QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/route.vdb" VUX_TRKLIB="$BIN/trkparam.dat" \
-  "$BIN/routix" "trkdebug" "$BIN/" board.ddb board OPK_QUIT:routenets || fail "routix routenets"
+VUX_TRKLIB="$BIN/trkparam.dat" run_ul routix trkdebug board.ddb board routenets.opk
 cat routenets.txt
 grep -qx "saved 0" routenets.txt || fail "routix did not save the layout 'routed'"
 "$BIN/ldmtool" airlines board.ddb routed >airlines.txt || fail "ldmtool could not load 'routed'"
@@ -50,7 +44,14 @@ open=$(awk '$1 == "airlines" {print $2}' airlines.txt)
 traces=$(grep -c "r_netroute" trk.log || true)
 "$BIN/dumpel" board.ddb
 if [ "$traces" -eq 0 ]; then
-  said "route/board.ddb: standard via set, design rule check 0 errors; NOT ROUTED: routix's router transfer refuses the demo board (engine started and ended, no net routed; the board has no outline), $open airlines open; lyt autoplace/autoroute not built yet"
+  # The engine call that ended the transfer, from its call log (route_replay replays the first
+  # engine session and prints each call's result and error code).
+  why="the engine ended before routing"
+  if [ -x "$BIN/route_replay" ]; then
+    awk '/r_init/ {n++} n == 1' trk.log >trk-first.log
+    why=$("$BIN/route_replay" trk-first.log | awk '$3 != 0 {print "the engine refused call " $1 " " $2 " with error " $4; exit}')
+  fi
+  said "route/board.ddb: standard via and outline set, design rule check 0 errors; NOT ROUTED: routix's router transfer stops (${why:-no refused call found}), $open airlines open; lyt's autoplacer and autorouter commands are not built yet"
   exit 0
 fi
 [ "$open" = "0" ] || fail "$open connections left unrouted (airlines) in layout 'routed'"

@@ -1,20 +1,15 @@
 #!/usr/bin/env bash
 # Demo step: plots the demo blinker's schematic plan "blinker" (blinker-sch.ddb, made by the
 # schematic step) with dgr headless and the demo program dgrplot (demo/ul/dgrplot.opk, compiled
-# with opk into dgrdemo.vdb of the work directory) to plan.ps and plan.hpgl; ghostscript renders
+# with opk into dgrplot.vdb of the work directory) to plan.ps and plan.hpgl; ghostscript renders
 # plan.png from the PostScript and hp2xx plan-hpgl.png from the HP-GL, pictures to look at.
 # Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need dgr opk
 [ -f blinker-sch.ddb ] || fail "blinker-sch.ddb missing (the schematic step makes it)"
-rm -f dgrdemo.vdb plan.ps plan.hpgl plan.png plan-hpgl.png
-if ! "$BIN/opk" "$DEMO/ul/dgrplot.opk" -cp dgrplot -ulp dgrdemo.vdb >opk-dgrplot.txt; then
-  cat opk-dgrplot.txt
-  fail "opk dgrplot"
-fi
-QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/dgrdemo.vdb" \
-  "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker OPK_QUIT:dgrplot || fail "dgr dgrplot"
+rm -f plan.ps plan.hpgl plan.png plan-hpgl.png
+run_ul dgr "*rundgr*" blinker-sch.ddb blinker "$DEMO/ul/dgrplot.opk"
 for f in plan.ps plan.hpgl; do
   [ -s "$f" ] || fail "$f was not written"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Demo step: the manufacturing data of the demo board. cam runs headless on layout "board" of
-# board.ddb with the demo program camout (demo/ul/camout.opk, compiled with opk into camdemo.vdb
+# board.ddb with the demo program camout (demo/ul/camout.opk, compiled with opk into camout.vdb
 # of the work directory), which writes a Gerber file per copper layer (board-l<n>.gbr), the
 # outline (board-outline.gbr) and the Excellon drill file (board.drl); they are listed, and gerbv
 # draws board-bottom.png (signal layer 1, the solder side) and board-top.png (the highest signal
@@ -10,14 +10,9 @@ set -euo pipefail
 . "$DEMO/lib.sh"
 need cam opk
 [ -f board.ddb ] || missing "no board.ddb from the conversion step, no manufacturing data written"
-rm -f camdemo.vdb board-l*.gbr board-outline.gbr board.drl board-top.png board-bottom.png
-if ! "$BIN/opk" "$DEMO/ul/camout.opk" -cp camout -ulp camdemo.vdb >opk-camout.txt; then
-  cat opk-camout.txt
-  fail "opk camout"
-fi
+rm -f board-l*.gbr board-outline.gbr board.drl board-top.png board-bottom.png
 echo "cam (headless): camout on layout 'board' of board.ddb"
-QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/camdemo.vdb" \
-  "$BIN/cam" "*runcam*" "$BIN/" board.ddb board OPK_QUIT:camout || fail "cam camout"
+run_ul cam "*runcam*" board.ddb board "$DEMO/ul/camout.opk"
 shopt -s nullglob
 layers=(board-l*.gbr)
 if [ ${#layers[@]} -eq 0 ] || [ ! -s board.drl ] || [ ! -s board-outline.gbr ]; then
