@@ -54,8 +54,9 @@ check_gerber() {
   check_png "$png"
 }
 
-# pinsets FILE.ddb LAYOUT: the nets of the layout netlist as sets of pins, one sorted line of
-# "part.pin" (lower case) per net, the lines sorted (tabulo with demo/pinsets.usf).
+# pinsets FILE.ddb LAYOUT: the connections of the layout netlist as sets of pins, one sorted line
+# of "part.pin" (lower case) per net of two or more pins (a net of one pin, an open pin the
+# packager keeps as a net, connects nothing), the lines sorted (tabulo with demo/pinsets.usf).
 pinsets() {
   local dir base
   dir=$(dirname "$1")
@@ -64,7 +65,7 @@ pinsets() {
   tr 'A-Z' 'a-z' <"$dir/$base.pins" | while read -r line; do
     printf '%s\n' $line | sort | tr '\n' ' '
     echo
-  done | sed 's/ $//' | sort
+  done | sed 's/ $//' | grep ' ' | sort
 }
 
 # run_ul PROGRAM TOKEN FILE ELEMENT SOURCE.opk: compiles the User Language program SOURCE with opk

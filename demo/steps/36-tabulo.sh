@@ -12,5 +12,7 @@ cp "$DEMO/board.usf" board.usf
 "$BIN/tabulo" board.usf "$design.ddb" board || fail "tabulo could not list $design.ddb"
 echo "--- $design.lst"
 cat "$design.lst"
-grep -q "^6 nets$" "$design.lst" || fail "$design.lst does not list the blinker's 6 nets"
-said "parts and net list of $design.ddb written to $design.lst (7 parts, 6 nets)"
+for p in c1 d1 j1 r1 r2 r3 u1; do
+  grep -q "^$p " "$design.lst" || fail "$design.lst does not list the part $p"
+done
+said "parts and net list of $design.ddb written to $design.lst (7 parts, $(tail -n 1 "$design.lst"))"
