@@ -2,6 +2,7 @@
 // hooks (the editor library itself never links the packager).
 #include "led_idle.h"
 #include "led_state.h"
+#include "pkw.h"
 #include "sed_ask.h"
 #include "sed_backanno.h"
 #include "sed_basehooks.h"
@@ -88,9 +89,22 @@ void plotwire() {
   for (const PlotWire &w : kPlotWires) sed_sethandler(w.id, plotcmd);
 }
 
+// The packager's host: the window's text window, message line and questions (which take a
+// program's queued answers), with the design file of the loaded plan. Without it the question
+// before a plan's load with a pending backannotation request would always be cancelled, and so
+// the load.
+const char *curdesign() { return sed_elem.file; }
+
+void packagerhost() {
+  PkgHost host = pkw_host();
+  host.curdesign = curdesign;
+  pkg_sethost(&host);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  packagerhost();
   sed_basehooks().backanno = backanno;
   sed_basehooks().backannorun = backannorun;
   plotwire();
