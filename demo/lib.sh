@@ -95,3 +95,12 @@ tell() {
 desktop() {
   [ -z "${VUX_DEMO_HEADLESS:-}" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]
 }
+
+# workdir DIR FILE...: DIR made afresh (empty) with copies of the files.
+workdir() {
+  local dir=$1
+  shift
+  rm -rf "$dir"
+  mkdir "$dir"
+  [ $# -eq 0 ] || cp "$@" "$dir/"
+}

@@ -18,10 +18,8 @@ need dupel defmake partmap_harness lyt opk dumpel tabulo
 export VUX_CFGBAKE="$(pwd)/cfgbake.dat"
 [ -f "$VUX_CFGBAKE" ] || missing "no cfgbake.dat from the setup step, nothing packaged"
 [ -f linkport/board.ddb ] || fail "no linkport/board.ddb to compare the packaged nets with"
-rm -rf pack
-mkdir pack
+workdir pack "$DEMO/parts.def"
 cp blinker-sch.ddb pack/board.ddb
-cp "$DEMO/parts.def" pack/parts.def
 cd pack
 "$BIN/dupel" ../board.ddb board.ddb -md -al >dupel.txt || { cat dupel.txt; fail "dupel"; }
 "$BIN/defmake" parts.def laylib.ddb >defmake.txt || { cat defmake.txt; fail "defmake"; }

@@ -12,9 +12,7 @@ set -euo pipefail
 . "$DEMO/lib.sh"
 need lyt routix opk ldmtool dumpel
 [ -f pack/board.ddb ] || missing "no packaged board pack/board.ddb, nothing routed"
-rm -rf route
-mkdir route
-cp pack/board.ddb route/board.ddb
+workdir route pack/board.ddb
 cd route
 run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/lytroute.opk"
 cat board-pins.txt
@@ -51,7 +49,7 @@ if [ "$traces" -eq 0 ]; then
     awk '/r_init/ {n++} n == 1' trk.log >trk-first.log
     why=$("$BIN/route_replay" trk-first.log | awk '$3 != 0 {print "the engine refused call " $1 " " $2 " with error " $4; exit}')
   fi
-  said "route/board.ddb: standard via and outline set, design rule check 0 errors; NOT ROUTED: routix's router transfer stops (${why:-no refused call found}), $open airlines open; lyt's autoplacer and autorouter commands are not built yet"
+  said "NOT ROUTED: routix stops in the transfer (${why:-no refused call found}); $open airlines open, design rule check 0 errors (route/board.ddb, standard via and outline set)"
   exit 0
 fi
 [ "$open" = "0" ] || fail "$open connections left unrouted (airlines) in layout 'routed'"

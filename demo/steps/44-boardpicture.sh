@@ -16,10 +16,8 @@ rm -f board-layout.png
 how=""
 if command -v xvfb-run >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null &&
   [ -x "$pic" ]; then
-  rm -rf xvfb
-  mkdir xvfb
+  workdir xvfb route/board.ddb
   chmod 700 xvfb
-  cp route/board.ddb xvfb/board.ddb
   (
     cd xvfb
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$PWD" VUXTMP="$PWD" VUX_WINLIB="$PWD/vuxwin.dat"

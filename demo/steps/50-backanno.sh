@@ -13,9 +13,7 @@ set -euo pipefail
 . "$DEMO/lib.sh"
 need lyt dgr opk ldmtool dumpel
 [ -f pack/board.ddb ] || missing "no packaged design pack/board.ddb, nothing to backannotate"
-rm -rf anno
-mkdir anno
-cp pack/board.ddb anno/board.ddb
+workdir anno pack/board.ddb
 cp blinker-sch.ddb anno/plan.ddb
 cd anno
 run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/lytrename.opk"
@@ -40,4 +38,4 @@ grep -Eq "^ r9 += r3 ;" board.ass || fail "board.ass does not list the rename r3
 grep -Eq "^ r3 +-> r9 :" board.ass || fail "board.ass does not assign r3 to r9"
 "$BIN/dumpel" board.ddb >after.txt
 ! grep -q "Backanno. Anforderung" after.txt || fail "the backannotation request is still there"
-said "r3 renamed r9 in the layout (lyt); dgr's backannotation on loading the plan: no errors, anno/board.ass lists r3 -> r9, the request done (no swap: the blinker's parts have no swappable pins or gates)"
+said "r3 renamed r9 by lyt, backannotated by dgr: no errors, anno/board.ass lists r3 -> r9, request done (no swappable pins or gates to swap)"
