@@ -3,11 +3,13 @@
 # copy route/board.ddb. lyt's own autoplacer and autorouter commands are not built yet (they
 # answer "Nicht implementiert!"), nor routix's whole-board runs, so the parts keep the board's
 # placement and routix routes net by net: lyt runs the demo program lytroute
-# (demo/ul/lytroute.opk: standard via, a board outline, a pin of each net), the step writes the routix program
-# routenets.opk (a pick of that pin and "route net", 400, for each net, then the save as
-# "routed") and routix runs it headless with its engine call log trk.log. Checked from the saved
-# file with ldmtool: the batch design rule check finds no error, and once routix wrote traces
-# every connection is routed (no airline left). Env: BIN = program directory, DEMO = demo dir.
+# (demo/ul/lytroute.opk: standard via, a board outline, a pin of each net), the step writes the
+# routix program routenets.opk (a pick of that pin and "route net", 400, for each net, then the
+# save as "routed") and routix runs it headless with its engine call log trk.log. Checked from
+# the saved file with ldmtool: the batch design rule check finds no error (no error record, no
+# line of the layout report: shorts, distance errors, ...), and once routix wrote traces every
+# connection is routed (no airline left); when it wrote none, the step names the engine call
+# that stopped the transfer. Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need lyt routix opk ldmtool dumpel
@@ -37,7 +39,9 @@ grep -qx "saved 0" routenets.txt || fail "routix did not save the layout 'routed
 "$BIN/ldmtool" airlines board.ddb routed >airlines.txt || fail "ldmtool could not load 'routed'"
 "$BIN/ldmtool" drc board.ddb routed batch >drc.txt || fail "ldmtool could not check 'routed'"
 cat airlines.txt drc.txt
-grep -q "^batch: result 0, 0 records" drc.txt || fail "the batch design rule check finds errors"
+# The check's result line alone: any error record or report line (shorts, distance errors, missing
+# parts, ...) is a design rule error.
+[ "$(cat drc.txt)" = "batch: result 0, 0 records" ] || fail "the batch design rule check finds errors"
 open=$(awk '$1 == "airlines" {print $2}' airlines.txt)
 traces=$(grep -c "r_netroute" trk.log || true)
 "$BIN/dumpel" board.ddb

@@ -29,6 +29,7 @@ case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; 
   34-partmap
 case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-defmake
 case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
+case_ "parts whose pads touch" board.cdi 's#^R2 0 0 0 L1 0 0 600 300$#R2 0 0 0 L1 0 0 600 480#' 42-route
 case_ "a rename that changes nothing" ul/lytrename.opk 's#"r9"#"r3"#' 50-backanno
 
 # The Gerber check and the picture check on their own (lib.sh).
