@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The demo's checks fail it: the demo, copied with one input broken, ends with exit code 1 in
-# the step that checks that input; the Gerber check refuses a file gerbv cannot read, and the
-# picture check a blank picture. Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
+# The demo's checks: the demo as it is passes up to the backannotation, and copied with one input
+# broken it ends with exit code 1 in the step that checks that input; the Gerber check refuses a
+# file gerbv cannot read, and the picture check a blank picture. Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
 set -uo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
@@ -24,6 +24,16 @@ case_() {
   [ $rc -eq 1 ] || bad "$name: exit code $rc, not 1"
   grep -q "^VUX demo FAILED in step $step$" <<<"$out" || bad "$name: not failed in $step: $out"
 }
+# The demo as it is, up to the backannotation (the pictures and outputs left out), passes.
+rm -rf "$tmp/demo" "$tmp/out"
+cp -r "$src" "$tmp/demo"
+rm -rf "$tmp/demo/tests" "$tmp/demo/steps/"44-*.sh "$tmp/demo/steps/"[89]*.sh
+rc=0
+out=$(VUX_DEMO_HEADLESS=1 VUX_DEMO_OUT="$tmp/out" "$tmp/demo/run-demo.sh" "$build" 2>&1) || rc=$?
+[ $rc -eq 0 ] || bad "the unbroken demo: exit code $rc: $out"
+grep -q "^50-backanno .* r3 renamed r9 by lyt, backannotated by dgr: no errors" <<<"$out" ||
+  bad "the unbroken demo does not backannotate the rename: $out"
+
 case_ "a wrong logical netlist" blinker.net 's#/THR/ U1.6 = U1.2#/THR/ U1.6 = U1.5#' 22-schematic
 case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; s#R3.2 = D1.1;#R3.2 = D1.2;#; s#D1.9;#D1.1;#' \
   34-partmap
@@ -46,5 +56,5 @@ rc=0
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
 [ $rc -eq 1 ] || bad "a missing picture: exit code $rc"
-[ $failures -eq 0 ] && echo "demo checks: every broken input failed the demo"
+[ $failures -eq 0 ] && echo "demo checks: the demo passes, every broken input failed it"
 exit $((failures > 0))
