@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's checks: the demo as it is passes up to the backannotation, and copied with one input
 # broken it ends with exit code 1 in the step that checks that input; the Gerber check refuses a
-# file gerbv cannot read, and the picture check a blank picture. Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
+# file gerbv cannot read, and the picture check a blank picture.
+# Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
 set -uo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
