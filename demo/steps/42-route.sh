@@ -2,8 +2,8 @@
 # Demo step: places and routes the packaged board (pack/board.ddb of the packaging step) in a
 # copy route/board.ddb. lyt's own autoplacer and autorouter commands are not built yet (they
 # answer "Nicht implementiert!"), nor routix's whole-board runs, so the parts keep the board's
-# placement and routix routes net by net: lyt runs the demo program lytroute
-# (demo/ul/lytroute.opk: standard via, a board outline, a pin of each net), the step writes the
+# placement and routix routes net by net: lyt runs the demo program routeprep
+# (demo/ul/routeprep.opk: standard via, a board outline, a pin of each net), the step writes the
 # routix program routenets.opk (a pick of that pin and "route net", 400, for each net, then the
 # save as "routed") and routix runs it headless with its engine call log trk.log. Checked from
 # the saved file with ldmtool: the batch design rule check finds no error (no error record, no
@@ -16,12 +16,12 @@ need lyt routix opk ldmtool dumpel
 [ -f pack/board.ddb ] || missing "no packaged board pack/board.ddb, nothing routed"
 workdir route pack/board.ddb
 cd route
-run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/lytroute.opk"
+run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/routeprep.opk"
 cat board-pins.txt
 grep -qx "# standard via 0" board-pins.txt || fail "lyt did not take rp1 as the standard via"
 grep -qx "# saved 0" board-pins.txt || fail "lyt did not save the prepared board"
 nets=$(grep -vc '^#' board-pins.txt)
-[ "$nets" -eq 6 ] || fail "lytroute found $nets nets, not the blinker's 6"
+[ "$nets" -eq 6 ] || fail "routeprep found $nets nets, not the blinker's 6"
 {
   echo "// Written by the demo's route step: routes each net of the board from one of its pins."
   echo "void main()"
