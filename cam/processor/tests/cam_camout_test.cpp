@@ -1,11 +1,14 @@
 // The demo's manufacturing data program camout (demo/ul/camout.opk, compiled at build time into
 // CAM_E2E_PROGDB) run in cam as a child, `cam "*runcam*" <bin>/ camout.ddb board
 // OPK_QUIT:camout`, on a fixture board written here: two copper layers, traces and copper areas
-// with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias and three
-// drill diameters of which two lie within the drill tool tolerance (0.1 mm). gerbv (an outside
-// reader) reads every file written without a complaint; the drill file holds the expected tools
-// and holes, the layer files their flashes, and gerbv's pictures of the layer and drill files
-// agree with cam's own frames (cam_harness) of the same layers.
+// with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias, three
+// drill diameters of which two lie within the drill tool tolerance (0.1 mm), a copper text, a
+// fill area with its copper and a hatch area. gerbv (an outside reader) reads every file written
+// without a complaint; the drill file holds the expected tools and holes, the layer files their
+// flashes, and gerbv's pictures of the layer and drill files agree with cam's own frames
+// (cam_harness) of the same layers. With the rotation and mirroring of the general plot
+// parameters (the layout's parameter record) the pictures and holes are the unturned ones
+// mirrored and turned about the CAM origin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +75,16 @@ Toks layout() {
   t.add(ldmfix::part(false, "u1", 1000, 1000, 0, 0, 0, "pk"));
   t.add(ldmfix::part(false, "u2", 2500, 1000, 1.5707963267948966, 0, 0, "pk"));
   t.add(ldmfix::part(false, "u3", 1000, 2200, 0, 0, 1, "pk"));
+  // A copper text "AB" on layer 1 (cell height 288 units), stroked 12 units wide.
+  t.add(ldmfix::text("AB", 1700, 2650, 0, 3, 0, 0x20));
+  t.add(ldmfix::rules({{"pcb_rules", "plotwidth", {{21, 0, 12 / 37795.27559055118}}}}, {}));
+  // A fill area on layer 1 (its outline is no copper) with the copper polygon a fill made.
+  t.add(ldmfix::poly(16, 0, 7, "gnd", rect(3500, 2000, 3900, 2900)));
+  t.add(ldmfix::poly(16, 0, 1, "", rect(3550, 2050, 3850, 2850)));
+  // A hatch area on layer 2 owning a copper polygon and a path (placed from its first point).
+  t.add(ldmfix::poly(23, 1, 1, "", rect(20, 20, 100, 280)));
+  t.add(ldmfix::line(21, 1, 20, -1, {{0, 200, 50}, {0, 380, 250}}));
+  t.add(ldmfix::poly(16, 1, 8, "", rect(200, 2600, 600, 2900)));
   // Copper areas with an arc: counterclockwise on layer 1, clockwise on layer 2.
   t.add(ldmfix::poly(
       16, 0, 1, "",
@@ -117,6 +130,7 @@ int writeboard(const std::string &file) {
       {102, "ps_odd", padstack("odd", 20)},
       {102, "ps_smd", padstack("smd", 0)},
       {101, "pk", package()},
+      {400, "standard", ldmfix::fontelem(ldmfix::samplefont())},
       {100, "board", layout()},
       {150, "board", traces()},
   };
@@ -136,6 +150,40 @@ std::string gerbvpath() {
 
 // Units of 1/960 inch as the integer of 0.0001 inch that the 2.4 formats write.
 long tenthmil(double units) { return std::lround(units / 960.0 * 10000.0); }
+
+// A plot transform of units: mirrored and turned about the CAM origin at 0, 0.
+using Transform = Pt (*)(double x, double y);
+Pt unmoved(double x, double y) { return {0, x, y}; }
+
+// The fixture board's drill file under transform t: inch, leading zeros omitted; 25 and 28 units
+// share the tool of 25 (0.0260 inch), 40 units its own (0.0417 inch). Holes per tool in scan
+// order: the parts u1 (at 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at
+// 1000, 2200: y turns over), then the vias.
+std::string drillfile(Transform t) {
+  const std::vector<std::pair<double, double>> tools[] = {
+      {{850, 1000},
+       {1000, 1000},
+       {2500, 850},
+       {2500, 1000},
+       {850, 2200},
+       {1000, 2200},
+       {3000, 600},
+       {3500, 1200}},
+      {{1000, 1150}, {2350, 1000}, {1000, 2050}}};
+  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
+  int n = 1;
+  for (const auto &holes : tools) {
+    char line[64];
+    std::snprintf(line, sizeof line, "T%02d\n", n++);
+    drl += line;
+    for (const auto &h : holes) {
+      Pt p = t(h.first, h.second);
+      std::snprintf(line, sizeof line, "X%ldY%ld\n", tenthmil(p.x), tenthmil(p.y));
+      drl += line;
+    }
+  }
+  return drl + "M30\n";
+}
 
 // The view transform of cam's frame (cam_harness, CAM_HARNESS_VIEW): world units at the work
 // area's lower left pixel centre, pixels per unit, the work area in the client area (rows from
@@ -254,12 +302,18 @@ class CamOut : public ::testing::Test {
   // lower left corner at the lower left pixel's outer corner (the Gerber coordinates are the
   // board's, the CAM origin at 0, 0).
   Lit gerbvframe(const std::string &gerbv, const std::vector<std::string> &files, const View &v) {
+    return gerbvpicture(gerbv, files, v.ppux * 960, v.ppuy * 960, (v.xmin - 0.5 / v.ppux) / 960,
+                        (v.ymin - 0.5 / v.ppuy) / 960, v.w, v.h);
+  }
+  // gerbv's picture of files, dpix and dpiy pixels per inch, the lower left corner at (x0, y0)
+  // inches, w by h pixels; white on black.
+  Lit gerbvpicture(const std::string &gerbv, const std::vector<std::string> &files, double dpix,
+                   double dpiy, double x0, double y0, int w, int h) {
     Lit l;
     char dpi[64], origin[64], window[64];
-    std::snprintf(dpi, sizeof dpi, "--dpi=%.4fx%.4f", v.ppux * 960, v.ppuy * 960);
-    std::snprintf(origin, sizeof origin, "--origin=%.6f;%.6f", (v.xmin - 0.5 / v.ppux) / 960,
-                  (v.ymin - 0.5 / v.ppuy) / 960);
-    std::snprintf(window, sizeof window, "--window=%dx%d", v.w, v.h);
+    std::snprintf(dpi, sizeof dpi, "--dpi=%.4fx%.4f", dpix, dpiy);
+    std::snprintf(origin, sizeof origin, "--origin=%.6f;%.6f", x0, y0);
+    std::snprintf(window, sizeof window, "--window=%dx%d", w, h);
     std::vector<std::string> args = {
         "-x", "png", "-B", "0", dpi, origin, window, "-b", "#000000", "-o", dir.file("gerbv.png")};
     for (size_t i = 0; i < files.size(); ++i) {
@@ -270,9 +324,9 @@ class CamOut : public ::testing::Test {
     Child g = spawnin(dir.path(), gerbv, args, {}, 60);
     EXPECT_EQ(g.code, 0) << g.out;
     std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    if (plq_loadpng(dir.file("gerbv.png").c_str(), &px, &w, &h) != 0 || w != v.w || h != v.h)
-      return ADD_FAILURE() << "gerbv's picture " << w << " x " << h, l;
+    int pw = 0, ph = 0;
+    if (plq_loadpng(dir.file("gerbv.png").c_str(), &px, &pw, &ph) != 0 || pw != w || ph != h)
+      return ADD_FAILURE() << "gerbv's picture " << pw << " x " << ph, l;
     l.w = w, l.h = h;
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c)
@@ -288,29 +342,7 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   Child c = camout("camout.ddb");
   ASSERT_EQ(c.code, 0) << c.out;
 
-  // The drill file: inch, leading zeros omitted; 25 and 28 units share the tool of 25 (0.0260
-  // inch), 40 units its own (0.0417 inch). Holes per tool in scan order: the parts u1 (at
-  // 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at 1000, 2200: y turns
-  // over), then the vias.
-  struct Hole {
-    double x, y;
-  };
-  const std::vector<Hole> tool1 = {{850, 1000}, {1000, 1000}, {2500, 850}, {2500, 1000},
-                                   {850, 2200}, {1000, 2200}, {3000, 600}, {3500, 1200}};
-  const std::vector<Hole> tool2 = {{1000, 1150}, {2350, 1000}, {1000, 2050}};
-  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
-  int n = 1;
-  for (const auto *holes : {&tool1, &tool2}) {
-    char line[64];
-    std::snprintf(line, sizeof line, "T%02d\n", n++);
-    drl += line;
-    for (const Hole &h : *holes) {
-      std::snprintf(line, sizeof line, "X%ldY%ld\n", tenthmil(h.x), tenthmil(h.y));
-      drl += line;
-    }
-  }
-  drl += "M30\n";
-  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drl);
+  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(unmoved));
 
   // Flashes: the round and square pads of every through pin on both layers, the rectangle of
   // pin 3 turned with u2; the rectangle on layer 1 of pin 5 lies on layer 2 under the mirrored
@@ -345,6 +377,22 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   }
   EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
 
+  // The text's first stroke (glyph A from grid 0, 0 to 10, 40; a grid unit of 6 units) with a
+  // round aperture of its line width; the fill's copper but not the fill area's outline; the
+  // hatch area's copper polygon and path placed from its first point, not its outline.
+  struct Has {
+    const std::string *file;
+    std::string text;
+    bool present;
+  } has[] = {
+      {&l1, "C,0.012500*%", true},     {&l1, "X17708Y27604D02*\nG01X18333Y30104D01*", true},
+      {&l1, "X36979Y21354D02*", true}, {&l1, "X36458Y20833", false},
+      {&l2, "X2292Y27292D02*", true},  {&l2, "X4167Y27604D02*\nG01X6042Y29688D01*", true},
+      {&l2, "X2083Y27083", false},
+  };
+  for (const Has &h : has)
+    EXPECT_EQ(h.file->find(h.text) != std::string::npos, h.present) << h.text << "\n" << *h.file;
+
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
   if (HasFatalFailure()) return;
 
@@ -373,6 +421,105 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
     Diff d = compare(cam, ger);
     EXPECT_GT(d.lit, 50);
     EXPECT_LE(d.differ, d.lit / 50) << d.differ << " of " << d.lit << " differ";
+  }
+}
+
+// The general plot parameters' rotation and mirroring, stored in the layout's parameter record
+// (ids 3316 and 3317; the CAM origin stays at the work area's lower left corner, 0, 0): every
+// hole of the drill file and gerbv's picture of layer 1 (traces with an arc, flashes of every
+// shape, regions, the text) are the unturned ones under the transform. The pictures are 60
+// pixels per inch and pixel-aligned, so the transform maps pixels onto pixels; outside the
+// one-pixel band along edges at most 1 % of the lit pixels may differ.
+TEST_F(CamOut, RotationAndMirroringTurnEveryFile) {
+  ASSERT_EQ(writeboard(dir.file("camout.ddb")), 0);
+  Child plain = camout("camout.ddb");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  std::filesystem::rename(dir.file("board-l1.gbr"), dir.file("plain-l1.gbr"));
+  const std::string gerbv = gerbvpath();
+  ASSERT_FALSE(gerbv.empty()) << "gerbv is not installed (scripts/deps.sh adds it)";
+  const double dpi = 60, x0 = -0.25, y0 = -0.25;
+  const int w = 280, h = 220;
+  const Lit before = gerbvpicture(gerbv, {"plain-l1.gbr"}, dpi, dpi, x0, y0, w, h);
+  ASSERT_FALSE(before.on.empty());
+
+  const struct {
+    int rotation, mirror;
+    Transform t;
+    Transform back;  // the inverse
+  } cases[] = {
+      {0, 1,
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       },
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       }},
+      {0, 2,
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       },
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       }},
+      {0, 3, unmoved, unmoved},
+      {0, 4,
+       [](double x, double y) {
+         return Pt{0, -x, y};
+       },
+       [](double x, double y) {
+         return Pt{0, -x, y};
+       }},
+      {1, 0,
+       [](double x, double y) {
+         return Pt{0, -y, x};
+       },
+       [](double x, double y) {
+         return Pt{0, y, -x};
+       }},
+      {1, 1,
+       [](double x, double y) {
+         return Pt{0, y, x};
+       },
+       [](double x, double y) {
+         return Pt{0, y, x};
+       }},
+      {1, 4,
+       [](double x, double y) {
+         return Pt{0, -y, -x};
+       },
+       [](double x, double y) {
+         return Pt{0, -y, -x};
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("rotation " + std::to_string(c.rotation) + " mirror " + std::to_string(c.mirror));
+    ASSERT_EQ(ldmfix::write(
+                  dir.file("camout.ddb"), 402, "board",
+                  ldmfix::paramset({{0, 3316, double(c.rotation)}, {0, 3317, double(c.mirror)}})),
+              0);
+    Child run = camout("camout.ddb");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(c.t));
+
+    // The picture's box under the transform, in inches.
+    Pt a = c.t(x0, y0), b = c.t(x0 + w / dpi, y0 + h / dpi);
+    const double bx = std::min(a.x, b.x), by = std::min(a.y, b.y);
+    const int bw = int(std::lround(std::fabs(b.x - a.x) * dpi));
+    const int bh = int(std::lround(std::fabs(b.y - a.y) * dpi));
+    Lit after = gerbvpicture(gerbv, {"board-l1.gbr"}, dpi, dpi, bx, by, bw, bh);
+    ASSERT_FALSE(after.on.empty());
+    // The unturned picture seen through the transform: each pixel's centre taken back.
+    Lit expect;
+    expect.w = bw, expect.h = bh;
+    for (int r = 0; r < bh; ++r)
+      for (int col = 0; col < bw; ++col) {
+        Pt p = c.back(bx + (col + 0.5) / dpi, by + (r + 0.5) / dpi);
+        int oc = int(std::floor((p.x - x0) * dpi)), orow = int(std::floor((p.y - y0) * dpi));
+        expect.on.push_back(oc >= 0 && oc < w && orow >= 0 && orow < h && before.at(oc, orow));
+      }
+    Diff d = compare(expect, after);
+    EXPECT_GT(d.lit, 1000);
+    EXPECT_LE(d.differ, d.lit / 100) << d.differ << " of " << d.lit << " differ";
   }
 }
 
