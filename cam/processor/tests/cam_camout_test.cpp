@@ -1,11 +1,14 @@
 // The demo's manufacturing data program camout (demo/ul/camout.opk, compiled at build time into
 // CAM_E2E_PROGDB) run in cam as a child, `cam "*runcam*" <bin>/ camout.ddb board
 // OPK_QUIT:camout`, on a fixture board written here: two copper layers, traces and copper areas
-// with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias and three
-// drill diameters of which two lie within the drill tool tolerance (0.1 mm). gerbv (an outside
-// reader) reads every file written without a complaint; the drill file holds the expected tools
-// and holes, the layer files their flashes, and gerbv's pictures of the layer and drill files
-// agree with cam's own frames (cam_harness) of the same layers.
+// with arcs, parts turned and mirrored, round, square, rectangular and odd pads, vias, three
+// drill diameters of which two lie within the drill tool tolerance (0.1 mm), a copper text, a
+// fill area with its copper and a hatch area. gerbv (an outside reader) reads every file written
+// without a complaint; the drill file holds the expected tools and holes, the layer files their
+// flashes, and gerbv's pictures of the layer and drill files agree with cam's own frames
+// (cam_harness) of the same layers. With the rotation and mirroring of the general plot
+// parameters (the layout's parameter record) the pictures and holes are the unturned ones
+// mirrored and turned about the CAM origin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cam_board.h"
 #include "ldm_fixture.h"
 #include "lyt_childfx.h"
 #include "plq_window.h"
@@ -24,106 +28,10 @@
 
 namespace {
 
+using camboard::writeboard;
 using ldmfix::Pt;
-using ldmfix::Toks;
 using lyttest::Child;
 using lyttest::spawnin;
-
-// ---- The fixture board (internal units of 1/960 inch) ------------------------------------
-
-std::vector<Pt> rect(double x0, double y0, double x1, double y1) {
-  return {{0, x0, y0}, {0, x1, y0}, {0, x1, y1}, {0, x0, y1}};
-}
-
-// A pad: one copper polygon on layer `layer` (-1 all signal layers).
-Toks pad(int layer, const std::vector<Pt> &pts) {
-  Toks t = ldmfix::header(-60, -60, 60, 60);
-  t.add(ldmfix::poly(16, layer, 1, "", pts));
-  return t.add(ldmfix::end());
-}
-
-// A padstack of one pad and, for a radius above 0, a drill hole of class 0.
-Toks padstack(const std::string &padname, double drillradius) {
-  Toks t = ldmfix::header(-60, -60, 60, 60);
-  t.add(Toks().i(5).f(0).f(0).f(0).i(0).i(0).r(103, padname));
-  if (drillradius > 0) t.add(ldmfix::drill(0, 0, drillradius, 0));
-  return t.add(ldmfix::end());
-}
-
-// Package "pk": pins 1 round (drill diameter 25), 2 square (28, within 0.1 mm of 25), 3
-// rectangular without a hole, 4 odd (40), 5 a rectangle on layer 1 only.
-Toks package() {
-  Toks t = ldmfix::header(-300, -300, 300, 300);
-  t.add(ldmfix::part(true, "1", -150, 0, 0, 0, 0, "ps_rnd", false, 102));
-  t.add(ldmfix::part(true, "2", 0, 0, 0, 0, 0, "ps_sq", false, 102));
-  t.add(ldmfix::part(true, "3", 150, 0, 0, 0, 0, "ps_rect", false, 102));
-  t.add(ldmfix::part(true, "4", 0, 150, 0, 0, 0, "ps_odd", false, 102));
-  t.add(ldmfix::part(true, "5", 0, -150, 0, 0, 0, "ps_smd", false, 102));
-  return t.add(ldmfix::end());
-}
-
-Toks layout() {
-  Toks t = ldmfix::header(0, 0, 4800, 3840);
-  t.add(ldmfix::layers(100, 0));  // two signal layers
-  t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
-  t.add(ldmfix::font("standard"));
-  t.add(ldmfix::viadef(1, "ps_rnd"));
-  t.add(ldmfix::poly(16, -2, 3, "", rect(0, 0, 4000, 3000)));
-  t.add(ldmfix::part(false, "u1", 1000, 1000, 0, 0, 0, "pk"));
-  t.add(ldmfix::part(false, "u2", 2500, 1000, 1.5707963267948966, 0, 0, "pk"));
-  t.add(ldmfix::part(false, "u3", 1000, 2200, 0, 0, 1, "pk"));
-  // Copper areas with an arc: counterclockwise on layer 1, clockwise on layer 2.
-  t.add(ldmfix::poly(
-      16, 0, 1, "",
-      {{0, 2800, 2000}, {0, 3400, 2000}, {1, 3400, 2300}, {0, 3400, 2600}, {0, 2800, 2600}}));
-  t.add(ldmfix::poly(
-      16, 1, 1, "",
-      {{0, 2000, 2000}, {0, 2000, 2600}, {2, 2200, 2600}, {0, 2400, 2600}, {0, 2400, 2000}}));
-  return t.add(ldmfix::end());
-}
-
-// Traces: two vias, a path with an arc on layer 1 and a straight one on layer 2.
-Toks traces() {
-  Toks t = ldmfix::via(true, 3000, 600, 0, 0, 0, "ps_rnd", false, true, -1);
-  t.add(ldmfix::via(false, 3500, 1200, 0, 0, 0, "ps_rnd", false, true, -1));
-  t.add(ldmfix::line(17, 0, 10, -1,
-                     {{0, 1000, 600}, {0, 2000, 600}, {1, 2000, 800}, {0, 2200, 800}}));
-  t.add(ldmfix::line(17, 1, 20, -1, {{0, 1000, 1800}, {0, 3000, 1800}}));
-  return t.add(ldmfix::end());
-}
-
-int writeboard(const std::string &file) {
-  const struct {
-    int cls;
-    const char *name;
-    Toks toks;
-  } elems[] = {
-      {103, "rnd", pad(-1, {{0, 30, 0}, {1, 0, 0}, {0, -30, 0}, {1, 0, 0}})},
-      {103, "sq", pad(-1, rect(-30, -30, 30, 30))},
-      {103, "rect", pad(-1, rect(-40, -20, 40, 20))},
-      // An octagon-like pad with an arc on one side: a region.
-      {103, "odd",
-       pad(-1, {{0, -40, -20},
-                {0, -20, -40},
-                {0, 20, -40},
-                {0, 40, -20},
-                {0, 40, 20},
-                {1, 0, 20},
-                {0, -40, 20}})},
-      {103, "smd", pad(0, rect(-25, -15, 25, 15))},
-      {102, "ps_rnd", padstack("rnd", 12.5)},
-      {102, "ps_sq", padstack("sq", 14)},
-      {102, "ps_rect", padstack("rect", 0)},
-      {102, "ps_odd", padstack("odd", 20)},
-      {102, "ps_smd", padstack("smd", 0)},
-      {101, "pk", package()},
-      {100, "board", layout()},
-      {150, "board", traces()},
-  };
-  for (const auto &e : elems)
-    if (ldmfix::write(file, e.cls, e.name, e.toks) != 0) return -1;
-  return 0;
-}
 
 // ---- Helpers -----------------------------------------------------------------------------
 
@@ -136,6 +44,40 @@ std::string gerbvpath() {
 
 // Units of 1/960 inch as the integer of 0.0001 inch that the 2.4 formats write.
 long tenthmil(double units) { return std::lround(units / 960.0 * 10000.0); }
+
+// A plot transform of units: mirrored and turned about the CAM origin at 0, 0.
+using Transform = Pt (*)(double x, double y);
+Pt unmoved(double x, double y) { return {0, x, y}; }
+
+// The fixture board's drill file under transform t: inch, leading zeros omitted; 25 and 28 units
+// share the tool of 25 (0.0260 inch), 40 units its own (0.0417 inch). Holes per tool in scan
+// order: the parts u1 (at 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at
+// 1000, 2200: y turns over), then the vias.
+std::string drillfile(Transform t) {
+  const std::vector<std::pair<double, double>> tools[] = {
+      {{850, 1000},
+       {1000, 1000},
+       {2500, 850},
+       {2500, 1000},
+       {850, 2200},
+       {1000, 2200},
+       {3000, 600},
+       {3500, 1200}},
+      {{1000, 1150}, {2350, 1000}, {1000, 2050}}};
+  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
+  int n = 1;
+  for (const auto &holes : tools) {
+    char line[64];
+    std::snprintf(line, sizeof line, "T%02d\n", n++);
+    drl += line;
+    for (const auto &h : holes) {
+      Pt p = t(h.first, h.second);
+      std::snprintf(line, sizeof line, "X%ldY%ld\n", tenthmil(p.x), tenthmil(p.y));
+      drl += line;
+    }
+  }
+  return drl + "M30\n";
+}
 
 // The view transform of cam's frame (cam_harness, CAM_HARNESS_VIEW): world units at the work
 // area's lower left pixel centre, pixels per unit, the work area in the client area (rows from
@@ -254,12 +196,18 @@ class CamOut : public ::testing::Test {
   // lower left corner at the lower left pixel's outer corner (the Gerber coordinates are the
   // board's, the CAM origin at 0, 0).
   Lit gerbvframe(const std::string &gerbv, const std::vector<std::string> &files, const View &v) {
+    return gerbvpicture(gerbv, files, v.ppux * 960, v.ppuy * 960, (v.xmin - 0.5 / v.ppux) / 960,
+                        (v.ymin - 0.5 / v.ppuy) / 960, v.w, v.h);
+  }
+  // gerbv's picture of files, dpix and dpiy pixels per inch, the lower left corner at (x0, y0)
+  // inches, w by h pixels; white on black.
+  Lit gerbvpicture(const std::string &gerbv, const std::vector<std::string> &files, double dpix,
+                   double dpiy, double x0, double y0, int w, int h) {
     Lit l;
     char dpi[64], origin[64], window[64];
-    std::snprintf(dpi, sizeof dpi, "--dpi=%.4fx%.4f", v.ppux * 960, v.ppuy * 960);
-    std::snprintf(origin, sizeof origin, "--origin=%.6f;%.6f", (v.xmin - 0.5 / v.ppux) / 960,
-                  (v.ymin - 0.5 / v.ppuy) / 960);
-    std::snprintf(window, sizeof window, "--window=%dx%d", v.w, v.h);
+    std::snprintf(dpi, sizeof dpi, "--dpi=%.4fx%.4f", dpix, dpiy);
+    std::snprintf(origin, sizeof origin, "--origin=%.6f;%.6f", x0, y0);
+    std::snprintf(window, sizeof window, "--window=%dx%d", w, h);
     std::vector<std::string> args = {
         "-x", "png", "-B", "0", dpi, origin, window, "-b", "#000000", "-o", dir.file("gerbv.png")};
     for (size_t i = 0; i < files.size(); ++i) {
@@ -270,9 +218,9 @@ class CamOut : public ::testing::Test {
     Child g = spawnin(dir.path(), gerbv, args, {}, 60);
     EXPECT_EQ(g.code, 0) << g.out;
     std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    if (plq_loadpng(dir.file("gerbv.png").c_str(), &px, &w, &h) != 0 || w != v.w || h != v.h)
-      return ADD_FAILURE() << "gerbv's picture " << w << " x " << h, l;
+    int pw = 0, ph = 0;
+    if (plq_loadpng(dir.file("gerbv.png").c_str(), &px, &pw, &ph) != 0 || pw != w || ph != h)
+      return ADD_FAILURE() << "gerbv's picture " << pw << " x " << ph, l;
     l.w = w, l.h = h;
     for (int r = 0; r < h; ++r)
       for (int c = 0; c < w; ++c)
@@ -288,35 +236,14 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   Child c = camout("camout.ddb");
   ASSERT_EQ(c.code, 0) << c.out;
 
-  // The drill file: inch, leading zeros omitted; 25 and 28 units share the tool of 25 (0.0260
-  // inch), 40 units its own (0.0417 inch). Holes per tool in scan order: the parts u1 (at
-  // 1000, 1000), u2 (turned by 90 degrees at 2500, 1000), u3 (mirrored at 1000, 2200: y turns
-  // over), then the vias.
-  struct Hole {
-    double x, y;
-  };
-  const std::vector<Hole> tool1 = {{850, 1000}, {1000, 1000}, {2500, 850}, {2500, 1000},
-                                   {850, 2200}, {1000, 2200}, {3000, 600}, {3500, 1200}};
-  const std::vector<Hole> tool2 = {{1000, 1150}, {2350, 1000}, {1000, 2050}};
-  std::string drl = "M48\nINCH,TZ\nT01C0.0260\nT02C0.0417\n%\n";
-  int n = 1;
-  for (const auto *holes : {&tool1, &tool2}) {
-    char line[64];
-    std::snprintf(line, sizeof line, "T%02d\n", n++);
-    drl += line;
-    for (const Hole &h : *holes) {
-      std::snprintf(line, sizeof line, "X%ldY%ld\n", tenthmil(h.x), tenthmil(h.y));
-      drl += line;
-    }
-  }
-  drl += "M30\n";
-  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drl);
+  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(unmoved));
 
   // Flashes: the round and square pads of every through pin on both layers, the rectangle of
   // pin 3 turned with u2; the rectangle on layer 1 of pin 5 lies on layer 2 under the mirrored
   // u3. The odd pads are regions.
   const std::string l1 = tst_readfile(dir.file("board-l1.gbr"));
   const std::string l2 = tst_readfile(dir.file("board-l2.gbr"));
+  const std::string outline = tst_readfile(dir.file("board-outline.gbr"));
   struct Flash {
     const std::string *file;
     std::string aperture;  // the aperture definition's shape and size
@@ -344,6 +271,37 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
     EXPECT_EQ(f.file->substr(sel + 2, f.file->find('*', sel) - sel - 2), dcode);
   }
   EXPECT_EQ(l1.find("X10417Y24479D03*"), std::string::npos) << "the rectangle of u3's pin 5";
+
+  // The text's first stroke (glyph A from grid 0, 0 to 10, 40; a grid unit of 6 units) with a
+  // round aperture of its line width; the fill's copper but not the fill area's outline; the
+  // hatch area's copper polygon and path placed from its first point, not its outline.
+  struct Has {
+    const std::string *file;
+    std::string text;
+    bool present;
+  } has[] = {
+      {&l1, "C,0.012500*%", true},     {&l1, "X17708Y27604D02*\nG01X18333Y30104D01*", true},
+      {&l1, "X36979Y21354D02*", true}, {&l1, "X36458Y20833", false},
+      {&l2, "X2292Y27292D02*", true},  {&l2, "X4167Y27604D02*\nG01X6042Y29688D01*", true},
+      {&l2, "X2083Y27083", false},
+  };
+  for (const Has &h : has)
+    EXPECT_EQ(h.file->find(h.text) != std::string::npos, h.present) << h.text << "\n" << *h.file;
+
+  // The files of one board share one aperture list: a D-code defined in several files has one
+  // shape and size (a reader that loads them together keeps one aperture per D-code).
+  std::map<std::string, std::string> apertures;
+  int shared = 0;
+  for (const std::string *g : {&l1, &l2, &outline})
+    for (size_t p = g->find("%ADD"); p != std::string::npos; p = g->find("%ADD", p + 1)) {
+      size_t shape = g->find_first_not_of("0123456789", p + 4);
+      std::string dcode = g->substr(p + 4, shape - p - 4);
+      std::string def = g->substr(shape, g->find('*', shape) - shape);
+      auto [it, added] = apertures.emplace(dcode, def);
+      shared += !added;
+      EXPECT_EQ(it->second, def) << "D" << dcode;
+    }
+  EXPECT_GT(shared, 3);
 
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
   if (HasFatalFailure()) return;
@@ -376,15 +334,110 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
   }
 }
 
+// The general plot parameters' rotation and mirroring, stored in the layout's parameter record
+// (ids 3316 and 3317; the CAM origin stays at the work area's lower left corner, 0, 0): every
+// hole of the drill file and gerbv's picture of layer 1 (traces with an arc, flashes of every
+// shape, regions, the text) are the unturned ones under the transform. The pictures are 60
+// pixels per inch and pixel-aligned, so the transform maps pixels onto pixels; outside the
+// one-pixel band along edges at most 1 % of the lit pixels may differ.
+TEST_F(CamOut, RotationAndMirroringTurnEveryFile) {
+  ASSERT_EQ(writeboard(dir.file("camout.ddb")), 0);
+  Child plain = camout("camout.ddb");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  std::filesystem::rename(dir.file("board-l1.gbr"), dir.file("plain-l1.gbr"));
+  const std::string gerbv = gerbvpath();
+  ASSERT_FALSE(gerbv.empty()) << "gerbv is not installed (scripts/deps.sh adds it)";
+  const double dpi = 60, x0 = -0.25, y0 = -0.25;
+  const int w = 280, h = 220;
+  const Lit before = gerbvpicture(gerbv, {"plain-l1.gbr"}, dpi, dpi, x0, y0, w, h);
+  ASSERT_FALSE(before.on.empty());
+
+  const struct {
+    int rotation, mirror;
+    Transform t;
+    Transform back;  // the inverse
+  } cases[] = {
+      {0, 1,
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       },
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       }},
+      {0, 2,
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       },
+       [](double x, double y) {
+         return Pt{0, x, -y};
+       }},
+      {0, 3, unmoved, unmoved},
+      {0, 4,
+       [](double x, double y) {
+         return Pt{0, -x, y};
+       },
+       [](double x, double y) {
+         return Pt{0, -x, y};
+       }},
+      {1, 0,
+       [](double x, double y) {
+         return Pt{0, -y, x};
+       },
+       [](double x, double y) {
+         return Pt{0, y, -x};
+       }},
+      {1, 1,
+       [](double x, double y) {
+         return Pt{0, y, x};
+       },
+       [](double x, double y) {
+         return Pt{0, y, x};
+       }},
+      {1, 4,
+       [](double x, double y) {
+         return Pt{0, -y, -x};
+       },
+       [](double x, double y) {
+         return Pt{0, -y, -x};
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE("rotation " + std::to_string(c.rotation) + " mirror " + std::to_string(c.mirror));
+    ASSERT_EQ(ldmfix::write(
+                  dir.file("camout.ddb"), 402, "board",
+                  ldmfix::paramset({{0, 3316, double(c.rotation)}, {0, 3317, double(c.mirror)}})),
+              0);
+    Child run = camout("camout.ddb");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(c.t));
+
+    // The picture's box under the transform, in inches.
+    Pt a = c.t(x0, y0), b = c.t(x0 + w / dpi, y0 + h / dpi);
+    const double bx = std::min(a.x, b.x), by = std::min(a.y, b.y);
+    const int bw = int(std::lround(std::fabs(b.x - a.x) * dpi));
+    const int bh = int(std::lround(std::fabs(b.y - a.y) * dpi));
+    Lit after = gerbvpicture(gerbv, {"board-l1.gbr"}, dpi, dpi, bx, by, bw, bh);
+    ASSERT_FALSE(after.on.empty());
+    // The unturned picture seen through the transform: each pixel's centre taken back.
+    Lit expect;
+    expect.w = bw, expect.h = bh;
+    for (int r = 0; r < bh; ++r)
+      for (int col = 0; col < bw; ++col) {
+        Pt p = c.back(bx + (col + 0.5) / dpi, by + (r + 0.5) / dpi);
+        int oc = int(std::floor((p.x - x0) * dpi)), orow = int(std::floor((p.y - y0) * dpi));
+        expect.on.push_back(oc >= 0 && oc < w && orow >= 0 && orow < h && before.at(oc, orow));
+      }
+    Diff d = compare(expect, after);
+    EXPECT_GT(d.lit, 1000);
+    EXPECT_LE(d.differ, d.lit / 100) << d.differ << " of " << d.lit << " differ";
+  }
+}
+
 // The demo board as the demo converts it (fremdin on demo/board.cdi): through-hole parts on
 // both layers, no board outline (the work area's frame stands in) and two hole diameters 0.005
 // inch apart, more than the tolerance.
 TEST_F(CamOut, DemoBoard) {
-  ASSERT_TRUE(tst_needprogram("fremdin"));
-  const char *src = std::getenv("VUX_SOURCE_DIR");
-  std::filesystem::copy_file(std::string(src ? src : ".") + "/demo/board.cdi",
-                             dir.file("board.cdi"));
-  TstRun f = tst_runprogram(dir.path(), "fremdin", {"board"});
+  TstRun f = camboard::demoboard(dir.path());
   ASSERT_EQ(f.code, 0) << f.out;
   Child c = camout("board.ddb");
   ASSERT_EQ(c.code, 0) << c.out;

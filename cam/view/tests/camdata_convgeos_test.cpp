@@ -21,6 +21,7 @@
 
 #include "cvw_apt.h"
 #include "cvw_fixture.h"
+#include "cvw_flatarcs.h"
 #include "cvw_layout.h"
 #include "cvw_model.h"
 
@@ -37,28 +38,8 @@ class Geos {
     own_.push_back(g);
     return g;
   }
-  // Points of a stored path or outline with arcs densified (centre entries of type 1 or 2).
   std::vector<std::pair<double, double>> flat(const GeoPoint *p, int n, bool closed) {
-    std::vector<std::pair<double, double>> v;
-    for (int i = 0; i < n; i++) {
-      if (p[i].type == 0) {
-        v.emplace_back(p[i].x, p[i].y);
-        continue;
-      }
-      const GeoPoint &s = p[i - 1], &e = p[(i + 1) % n];
-      double a0 = std::atan2(s.y - p[i].y, s.x - p[i].x),
-             a1 = std::atan2(e.y - p[i].y, e.x - p[i].x);
-      double r = std::hypot(s.x - p[i].x, s.y - p[i].y);
-      double sweep = a1 - a0;
-      if (p[i].type == 1 && sweep <= 0) sweep += 2 * M_PI;
-      if (p[i].type == 2 && sweep >= 0) sweep -= 2 * M_PI;
-      for (int k = 1; k < 64; k++) {
-        double a = a0 + sweep * k / 64;
-        v.emplace_back(p[i].x + r * std::cos(a), p[i].y + r * std::sin(a));
-      }
-    }
-    if (closed && !v.empty() && v.front() != v.back()) v.push_back(v.front());
-    return v;
+    return cvwfx::flatarcs(p, n, closed);
   }
   GEOSCoordSequence *seq(const std::vector<std::pair<double, double>> &v) {
     GEOSCoordSequence *s = GEOSCoordSeq_create_r(h_, unsigned(v.size()), 2);

@@ -3,6 +3,9 @@
 #                                 compiled by opk at build time into
 #                                 build/tests/artscope_e2e/prog.vdb
 #   tests/artscope_e2e_test.cpp   (label artscope) runs build/bin/artscope as a child
+#   tests/artscope_roundtrip_test.cpp (label artscope) writes Gerber and drill files of a board
+#                                 with the demo program camout in cam, reads them back into
+#                                 layouts with artscope and compares the copper (GEOS)
 if(VUX_LIBFUZZER)
   return()
 endif()
@@ -10,6 +13,8 @@ endif()
 set(arte2e_dir ${CMAKE_BINARY_DIR}/tests/artscope_e2e)
 set(arte2e_db ${arte2e_dir}/prog.vdb)
 file(GLOB arte2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
+# The demo's manufacturing data program, run in cam by the round trip test.
+list(APPEND arte2e_sources ${CMAKE_SOURCE_DIR}/demo/ul/camout.opk)
 set(arte2e_compile)
 foreach(src IN LISTS arte2e_sources)
   get_filename_component(stem ${src} NAME_WE)
@@ -26,8 +31,21 @@ add_custom_command(OUTPUT ${arte2e_db}
   VERBATIM)
 add_custom_target(artscope_e2e_progs DEPENDS ${arte2e_db})
 
-if(TARGET artscope_e2e_test)
-  target_compile_definitions(artscope_e2e_test PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
-  target_include_directories(artscope_e2e_test PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
-  add_dependencies(artscope_e2e_test artscope artscope_e2e_progs camdat_dat)
+foreach(t artscope_e2e_test artscope_roundtrip_test)
+  if(TARGET ${t})
+    target_compile_definitions(${t} PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
+    add_dependencies(${t} artscope artscope_e2e_progs camdat_dat)
+  endif()
+endforeach()
+# The round trip runs cam, fremdin and lyt too (folders after this one: resolved later), reads
+# the layouts with the layout model and measures the copper with GEOS.
+if(TARGET artscope_roundtrip_test)
+  add_dependencies(artscope_roundtrip_test cam fremdin lyt)
+  target_include_directories(artscope_roundtrip_test PRIVATE
+    ${CMAKE_SOURCE_DIR}/cam/processor/tests)
+  if(VUX_GEOS_C)
+    target_link_libraries(artscope_roundtrip_test PRIVATE ${VUX_GEOS_C})
+    target_compile_definitions(artscope_roundtrip_test PRIVATE VUX_HAVE_GEOS=1)
+  endif()
 endif()
