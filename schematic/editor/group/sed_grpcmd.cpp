@@ -270,6 +270,10 @@ void sed_grpwire() {
   sed_sethandler(703, plain<sed_grpmovecmd>);
   sed_sethandler(704, plain<sed_grpcopycmd>);
   sed_sethandler(705, plain<sed_grpdelcmd>);
+  sed_sethandler(706, [](int, int source, int) { return sed_grpload(source); });
+  for (int id : {707, 9042, 9043})
+    sed_sethandler(id, [](int, int target, int) { return sed_grpsave(target); });
+  sed_sethandler(708, plain<sed_grpmacro>);
   sed_sethandler(709, setting);
   sed_sethandler(710, setting);
 }
