@@ -79,13 +79,14 @@ SedNode *sed_conlineversion(SedNode *old) {
     utl_free(rec);
     return nullptr;
   }
-  sed_obj(index)->refcount = 0;
+  // The object's one reference is the new node's.
   SedNode *node = sed_nodenew(old, index);
   if (node && sed_copybustaps(node, old, -1, 0, 0, nullptr) != 0) {
     sed_noderetire(node);
     node = nullptr;
   }
   if (!node) {
+    sed_obj(index)->refcount = 0;
     sed_objgc();
     return nullptr;
   }
