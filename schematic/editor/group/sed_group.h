@@ -49,7 +49,9 @@ int sed_grparea(const GeoPoint *area, int n, int kind, int mode, int crossing, S
 // with "Fertig &+ Neu", *crossing set when "&Kreuzend selektieren" was chosen; -1 no area.
 typedef int (*SedGrpAreaInput)(int first, std::vector<GeoPoint> *points, int *repeat,
                                int *crossing);
-// sed_grpareainput: the installed area input (null: command 701 ends at its first area).
+// sed_grpareainput: the area input of command 701: the polygon input of a selection area (type
+// 17; its node deleted once its points are taken); tests install their own (null: 701 ends at its
+// first area).
 SedGrpAreaInput &sed_grpareainput();
 
 // Commands. sed_grppoly 701, sed_grpsingle 702: 0, or -1 when refused.
