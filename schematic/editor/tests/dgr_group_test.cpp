@@ -229,6 +229,34 @@ TEST_F(Group, SinglePicksReportByTheChangesMade) {
   }
 }
 
+TEST_F(Group, SinglePickPromptsByKindAndMode) {
+  const char *const want[4][3] = {
+      {"Symbol(e) in die Gruppe selektieren!", "Symbol(e) aus der Gruppe deselektieren!",
+       "Symbol(e) selektieren/deselektieren!"},
+      {"Verbindung(en) in die Gruppe selektieren!", "Verbindung(en) aus der Gruppe deselektieren!",
+       "Verbindung(en) selektieren/deselektieren!"},
+      {"Polygon(e) in die Gruppe selektieren!", "Polygon(e) aus der Gruppe deselektieren!",
+       "Polygon(e) selektieren/deselektieren!"},
+      {"Text(e) in die Gruppe selektieren!", "Text(e) aus der Gruppe deselektieren!",
+       "Text(e) selektieren/deselektieren!"},
+  };
+  for (int kind = 0; kind <= SED_GK_ALL; ++kind) {
+    for (int entry = 0; entry < 3; ++entry) {  // popup 134: set, remove, toggle
+      SCOPED_TRACE(kind * 10 + entry);
+      menu(kind);
+      menu(entry);
+      // While the pick waits: the prompt read, then a click on nothing ends the picks.
+      std::string shown;
+      lyvtest::play({[&] {
+        shown = vis_msgline.text;
+        placeclick(mm(50), mm(50));
+      }});
+      EXPECT_EQ(sed_grpsingle(), 0);
+      EXPECT_EQ(shown, want[kind == SED_GK_ALL ? 1 : kind][entry]);
+    }
+  }
+}
+
 TEST_F(Group, SinglePickOfARingMarksItOnce) {
   SedNode *out = nullptr;
   const Seg ring[] = {{3000, 3000, 3000, 3100},
