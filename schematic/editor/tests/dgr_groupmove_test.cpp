@@ -214,6 +214,29 @@ TEST_F(GroupMove, CutConnectionRouted) {
   }
 }
 
+TEST_F(GroupMove, BusTapSlidesAtACutPoint) {
+  // R9's pin 1 on the bus at the tap D0 (100, 150 mm): moving R9 along the bus slides the tap
+  // with it when "bustap_mode" is 1; otherwise the tap stays.
+  for (int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    TearDown();
+    SetUp();
+    SedNode *r9 = sch::node(sch::named("R9", res_, mm(105), mm(150)));
+    r9->flags |= SED_NODE_GROUP;
+    sed_elem.bustapmode = mode;
+    sed_ipar(SED_IP_ROUTING) = 1;
+    sed_ipar(26) = 10;
+    sed_ipar(28) = 1;
+    sed_st().boundmode = 1;
+    led_st().gridx = led_st().gridy = MM;
+    placeclick(mm(105), mm(150));
+    placeclick(mm(110), mm(150));
+    ASSERT_EQ(sed_groupmove(0), 0) << vis_msgline.text;
+    EXPECT_EQ(placements(), "L1@101,100 R1@100,100 R9@110,150 ");
+    EXPECT_EQ(bustaps(), mode == 1 ? "D0@1050 D1@1020 " : "D0@1000 D1@1020 ");
+  }
+}
+
 TEST_F(GroupMove, FailedReadsLeaveThePlanAsBefore) {
   // Each read of the file layer in turn fails: the move either ends done or leaves the plan as
   // it was (a failed read-back takes the command back), never half done.
