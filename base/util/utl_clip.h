@@ -48,6 +48,29 @@ int utl_clipexchange(int cls, int mode, char *path);
 // utl_clipclose: ends the clipboard exchange; 0.
 int utl_clipclose();
 
+// UtlClipSession: one clipboard exchange of a group command, ended (utl_clipclose) on every path
+// once begun, also when begin itself failed.
+class UtlClipSession {
+ public:
+  UtlClipSession() = default;
+  UtlClipSession(const UtlClipSession &) = delete;
+  UtlClipSession &operator=(const UtlClipSession &) = delete;
+  ~UtlClipSession() { close(); }
+  // put (1) or get (0) for class cls; the file into path (UTL_CLIPPATHLEN + 1 bytes). As
+  // utl_clipexchange.
+  int begin(int cls, int put, char *path) {
+    open_ = true;
+    return utl_clipexchange(cls, put, path);
+  }
+  void close() {
+    if (open_) utl_clipclose();
+    open_ = false;
+  }
+
+ private:
+  bool open_ = false;
+};
+
 // utl_clipcleanup: at program start and end: deletes the group clipboard file when the desktop
 // clipboard no longer holds a record of the suite. Without a desktop clipboard nothing is
 // deleted. 0, or -1 when the clipboard cannot be opened or the file cannot be deleted.

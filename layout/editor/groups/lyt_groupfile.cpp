@@ -65,28 +65,6 @@ constexpr int kAskExisting = 1;   // vis_askddbfile: the file must exist
 constexpr int kClassLayout = DDB_CLASS_LAYOUTPLAN;
 constexpr int kClassTraces = 150, kClassDrcPar = 160, kClassNetlist = 200;
 
-// The group clipboard exchange, ended on every path once begun (utl_clipclose is harmless when
-// the exchange is not open).
-class ClipExchange {
- public:
-  ClipExchange() = default;
-  ClipExchange(const ClipExchange &) = delete;
-  ClipExchange &operator=(const ClipExchange &) = delete;
-  ~ClipExchange() { close(); }
-  // put (1) or get (0) for class cls; the file into path (UTL_CLIPPATHLEN + 1 bytes).
-  int begin(int cls, int put, char *path) {
-    open_ = true;
-    return utl_clipexchange(cls, put, path);
-  }
-  void close() {
-    if (open_) utl_clipclose();
-    open_ = false;
-  }
-
- private:
-  bool open_ = false;
-};
-
 // Bounded copy of text into a buffer of n bytes.
 void copyto(char *dst, size_t n, const char *text) {
   std::snprintf(dst, n, "%s", text ? text : "");
@@ -267,7 +245,7 @@ int led_groupsave(int mode) {
   char file[LYT_PATHMAX + 1] = "";
   char name[LYT_NAMEMAX + 1] = "";
   double ox = 0, oy = 0;
-  ClipExchange clip;
+  UtlClipSession clip;
   if (mode != LYT_GSAVE_FILE) {
     cliporigin(&ox, &oy);
     char path[UTL_CLIPPATHLEN + 1] = "";
@@ -318,7 +296,7 @@ int led_groupload(int fromclip) {
   }
   char file[LYT_PATHMAX + 1] = "";
   char name[LYT_NAMEMAX + 1] = "";
-  ClipExchange clip;
+  UtlClipSession clip;
   if (fromclip) {
     char path[UTL_CLIPPATHLEN + 1] = "";
     if (clip.begin(cls, 0, path) != 0) {

@@ -24,6 +24,16 @@
 // (sed_freesymname) with its part list entry (sed_regsymname), median and total; the successor
 // of a placed pin name in symbol mode over a plan of 1,000 symbols; the 256 tap names of
 // "d(0-255+)" (range read, numbers and names).
+//
+//   dgr_bench group
+//
+// The group commands' engines on a generated plan of 5,000 symbols (about 20,000 nodes): the
+// area selection of the plan's left half, inside and crossing (sed_grparea, every kind); saving
+// 5,000 items as a group element (sed_writeelem) and loading them back (sed_readelem, renaming);
+// a copy of them (written, read back at an offset, new text ids under a copy stamp); and the
+// move of 100 symbols (every 50th): their cut points, the group written out, deleted and read back
+// 10 mm lower, and each cut connection routed to its moved pin with a connectivity rebuild between
+// two routes, the time of the routes and of the rebuilds given apart. Processor times in ms.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +45,18 @@
 #include <vector>
 
 #include "ddb.h"
+#include "led_stamp.h"
+#include "led_state.h"
 #include "sch_gen.h"
 #include "sch_testutil.h"
+#include "sed_attrchg.h"
 #include "sed_autoname.h"
 #include "sed_bustapcmd.h"
+#include "sed_edit.h"
 #include "sed_elem.h"
+#include "sed_elemio.h"
 #include "sed_extent.h"
+#include "sed_group.h"
 #include "sed_net.h"
 #include "sed_partlist.h"
 #include "sed_pick.h"
@@ -196,10 +212,110 @@ int placebench() {
   return 0;
 }
 
+// The group section.
+int groupbench() {
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl, file = dir + "/plan.ddb", gfile = dir + "/group.ddb";
+  if (makeplan(dir, 5000) != 0) return 1;
+  std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
+  std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
+  if (sed_writeelem(file.c_str(), "p", 0, 0, 0) != 0) return 1;
+  int nodes = 0;
+  for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
+  std::printf("plan: %d nodes\n", nodes);
+  const SedHeader &h = sed_elem.hdr;
+  const float xm = static_cast<float>((h.x1 + h.x2) / 2);
+  const GeoPoint area[4] = {{static_cast<float>(h.x1), static_cast<float>(h.y1), 0},
+                            {xm, static_cast<float>(h.y1), 0},
+                            {xm, static_cast<float>(h.y2), 0},
+                            {static_cast<float>(h.x1), static_cast<float>(h.y2), 0}};
+  for (int crossing : {0, 1}) {
+    sed_grpclear();
+    SedNode *last = nullptr;
+    int seg = -1;
+    const double a = nowus();
+    const int n = sed_grparea(area, 4, SED_GK_ALL, 1, crossing, &last, &seg);
+    std::printf("area %-9s %10.1f ms  %d changed\n", crossing ? "crossing" : "inside",
+                (nowus() - a) / 1000, n);
+  }
+  // 5,000 items other than connection lines.
+  sed_grpclear();
+  int items = 0;
+  for (SedNode *n = sed_fig.head; n && items < 5000; n = n->next)
+    if (!sed_objrec(n->object, SED_OBJ_CONLINE)) n->flags |= SED_NODE_GROUP, ++items;
+  double a = nowus();
+  if (sed_writeelem(gfile.c_str(), "g", 1, 0, 0) != 0) return 1;
+  std::printf("save %d items   %10.1f ms\n", items, (nowus() - a) / 1000);
+  sed_grpclear();
+  a = nowus();
+  if (sed_readelem(gfile.c_str(), SED_CLASS_PLAN, "g", 2, 0, 0, 0, 0, SED_NODE_GROUP) < 0) return 1;
+  std::printf("load %d items   %10.1f ms  %d renamed\n", items, (nowus() - a) / 1000,
+              sed_loadinfo.renamed);
+  a = nowus();
+  if (sed_writeelem(gfile.c_str(), "c", 1, 0, 0) != 0) return 1;
+  sed_grpclear();
+  if (sed_readelem(gfile.c_str(), SED_CLASS_PLAN, "c", 2, 0, -5000, 0, 0, SED_NODE_GROUP) < 0)
+    return 1;
+  led_grouptimestamp();
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if ((n->flags & SED_NODE_GROUP) && n->rule >= 0 && sed_renumberids(n) != 0) return 1;
+  led_groupclearstamp();
+  std::printf("copy %d items   %10.1f ms\n", items, (nowus() - a) / 1000);
+  // The move: 100 symbols of the original plan spread over it, 10 mm down.
+  sed_modelreset();
+  if (makeplan(dir, 5000) != 0) return 1;
+  std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
+  std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
+  sed_ipar(26) = 10;
+  sed_ipar(28) = 1;
+  sed_st().boundmode = 1;
+  led_st().gridx = led_st().gridy = 37.795275590551185;
+  // Every 50th symbol: connections into the rest of the plan on every side.
+  int symbols = 0, seen = 0;
+  for (SedNode *n = sed_fig.head; n && symbols < 100; n = n->next)
+    if (sed_objrec(n->object, SED_OBJ_NAMEDPLACE) && seen++ % 50 == 0)
+      n->flags |= SED_NODE_GROUP, ++symbols;
+  a = nowus();
+  sed_conptfree();
+  if (sed_groupconpoints() != 0) return 1;
+  std::vector<SedConPt> cuts(sed_conpts().pts, sed_conpts().pts + sed_conpts().count);
+  if (sed_writeelem(gfile.c_str(), "m", 1, 0, 0) != 0) return 1;
+  if (sed_groupdelete(0) < 0) return 1;
+  sed_elem.netrebuild = 1;
+  sed_netbuild(nullptr);
+  const double dy = -10 * 37.795275590551185;
+  if (sed_readelem(gfile.c_str(), SED_CLASS_PLAN, "m", 1, 0, dy, 0, 0, SED_NODE_GROUP) < 0)
+    return 1;
+  const double prep = nowus() - a;
+  double routes = 0, rebuilds = 0;
+  int routed = 0;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    const double px = cuts[i].x * SED_CONUNIT, py = cuts[i].y * SED_CONUNIT;
+    double b = nowus();
+    routed += sed_routecon(px, py, px, py + dy, 0, cuts[i].value) == 0;
+    routes += nowus() - b;
+    b = nowus();
+    sed_elem.netrebuild = 1;
+    sed_netbuild(nullptr);
+    rebuilds += nowus() - b;
+  }
+  std::printf(
+      "move %d symbols: %zu cut points, %d routed; delete and read back %.1f ms, routes "
+      "%.1f ms, rebuilds between routes %.1f ms\n",
+      symbols, cuts.size(), routed, prep / 1000, routes / 1000, rebuilds / 1000);
+  sed_conptfree();
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "place") == 0) return placebench();
+  if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
     int reps = 20;
     if (argc >= 4 && std::strcmp(argv[2], "-reps") == 0) reps = std::atoi(argv[3]);

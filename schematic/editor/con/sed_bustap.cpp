@@ -59,9 +59,9 @@ int findtap(int line, int pos, int side, const char *name, int **link) {
   return -1;
 }
 
-// A new version of the node's line (segments with copies of their rules, the bus taps carried
-// over) registered after it; null on lack of memory (nothing changed).
-SedNode *newversion(SedNode *old) {
+}  // namespace
+
+SedNode *sed_conlineversion(SedNode *old) {
   auto *l = static_cast<SedConLine *>(sed_objrec(old->object, SED_OBJ_CONLINE));
   auto *rec = static_cast<SedConLine *>(sed_recdup(l, l->count, SED_LINEHEAD, SED_LINEITEM));
   if (!rec) return nullptr;
@@ -79,19 +79,22 @@ SedNode *newversion(SedNode *old) {
     utl_free(rec);
     return nullptr;
   }
-  sed_obj(index)->refcount = 0;
+  // The object's one reference is the new node's.
   SedNode *node = sed_nodenew(old, index);
   if (node && sed_copybustaps(node, old, -1, 0, 0, nullptr) != 0) {
     sed_noderetire(node);
     node = nullptr;
   }
   if (!node) {
+    sed_obj(index)->refcount = 0;
     sed_objgc();
     return nullptr;
   }
   node->flags = old->flags;
   return node;
 }
+
+namespace {
 
 // Whether pos can be reached from segment k of the line along touching segments.
 bool reachable(const SedConLine *l, int k, int pos) {
@@ -174,7 +177,7 @@ int sed_bustapedit(int x, int y, int tx, int ty, int orient, int mode, const cha
     if (t->seg < 0 || t->seg >= l->count || !reachable(l, t->seg, newpos)) return 0;
   }
   if (findtap(node->object, pos, side, name, nullptr) < 0) return 0;
-  SedNode *nn = newversion(node);
+  SedNode *nn = sed_conlineversion(node);
   if (!nn) return -1;
   int *link = nullptr;
   int copy = findtap(nn->object, pos, side, name, &link);

@@ -49,13 +49,15 @@ int sed_grparea(const GeoPoint *area, int n, int kind, int mode, int crossing, S
 // with "Fertig &+ Neu", *crossing set when "&Kreuzend selektieren" was chosen; -1 no area.
 typedef int (*SedGrpAreaInput)(int first, std::vector<GeoPoint> *points, int *repeat,
                                int *crossing);
-// sed_grpareainput: the installed area input (null: command 701 ends at its first area).
+// sed_grpareainput: the area input of command 701: the polygon input of a selection area (type
+// 17; its node deleted once its points are taken); tests install their own (null: 701 ends at its
+// first area).
 SedGrpAreaInput &sed_grpareainput();
 
 // Commands. sed_grppoly 701, sed_grpsingle 702: 0, or -1 when refused.
 int sed_grppoly();
 int sed_grpsingle();
-// sed_grpwire: wires 700 to 705, 709 and 710 into dgr's command table.
+// sed_grpwire: wires 700 to 710 and 9042, 9043 into dgr's command table (9044 reaches 706).
 void sed_grpwire();
 
 // ---- Interactive group placement ----------------------------------------------------------------
@@ -91,6 +93,12 @@ int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *fi
 // routing) or marked open. The temporary file is deleted on every path once named. 0, or -1
 // after a failure (shown; a failed read-back takes the command back).
 int sed_groupmove(int copy);
+// sed_grprenamed: the rename report after a group was read in with name conflict mode namemode
+// (nothing when integer parameter 7 has bit value 8): symbols renamed by their name pattern, mode
+// not 2: "%d Symbol(e) wegen Namenskonflikt entsprechend %s" as an information box for a load
+// (load 1) or a move or copy that also named symbols "#", else in the message line; a move or
+// copy then warns of the symbols named "#".
+void sed_grprenamed(int namemode, int load);
 // sed_grpmovecmd 703, sed_grpcopycmd 704, sed_grpdelcmd 705 (variant check first).
 int sed_grpmovecmd();
 int sed_grpcopycmd();
@@ -103,3 +111,23 @@ int sed_grpdelcmd();
 // anchored elements may be edited) and locked ends stay. 0, or -1 after "Zu wenig
 // Speicherplatz!".
 int sed_antennaopt(int dx, int dy);
+
+// ---- Group files, clipboard and macro change
+// ------------------------------------------------------
+
+// sed_grpload: source 0 a group element the user chooses in a design file (706), 1 the group
+// clipboard (9044): placed with sed_placegroup, read in as the new group (fresh text ids, the
+// rename report, the elements it refers to copied into the design file when it came from another
+// file), then the event program "_grpl" as command 101. Its result, 0 when refused or cancelled,
+// -1 after a failure (a failed read or reference copy takes the command back).
+int sed_grpload(int source);
+// sed_grpsave: target 0 a design file and element the user chooses, from an origin point (707;
+// an existing element only after the replace question, its old version into the ".bak" file); 1
+// the group clipboard (9043); 2 the clipboard, then the group delete of 705 (9042). An empty
+// group writes nothing. 0, or -1 after a failure (shown).
+int sed_grpsave(int target);
+// sed_grpmacro: 708: the marked named placements of the chosen macro class (on a plan symbols,
+// labels, or labels and the bus taps on marked segments; pins on a symbol or label) get the
+// chosen macro as new versions; anchored members are skipped unless anchored elements may be
+// edited; a label named like its macro keeps it. 0, or -1 after a failure (shown).
+int sed_grpmacro();

@@ -14,7 +14,10 @@
 #include "sed_edit.h"
 #include "sed_elem.h"
 #include "sed_group.h"
+#include "sed_netupd.h"
 #include "sed_pickcmd.h"
+#include "sed_polyinput.h"
+#include "sed_st.h"
 #include "sed_table.h"
 #include "sed_text.h"
 #include "sed_undoring.h"
@@ -91,7 +94,25 @@ bool kindallowed(int kind) {
   return true;
 }
 
-SedGrpAreaInput g_areainput = nullptr;
+// The selection area of command 701 from the polygon input (type 17, no points), marked as a
+// running polygon input for its time; its points taken, its node erased and deleted.
+int polyarea(int, std::vector<GeoPoint> *points, int *repeat, int *crossing) {
+  SedEditorState &s = sed_st();
+  const int pointmode = s.pointmode;
+  s.pointmode = 2;
+  sed_polycrossing() = *crossing;
+  SedNode *n = sed_polyinput(SED_POLY_SELECT, nullptr, 0, 0, 0, repeat);
+  s.pointmode = pointmode;
+  *crossing = sed_polycrossing();
+  const auto *g = n ? static_cast<SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY)) : nullptr;
+  if (!g) return -1;
+  points->assign(g->points, g->points + g->count);
+  sed_erasenode(n);
+  sed_nodedelete(n);
+  return 0;
+}
+
+SedGrpAreaInput g_areainput = polyarea;
 
 template <int (*F)()>
 int plain(int, int, int) {
@@ -200,6 +221,7 @@ int sed_grppoly() {
     const int count = sed_grparea(pts.data(), static_cast<int>(pts.size()), kind, mode, crossing,
                                   &last, &lastseg);
     if (count < 0) return -1;
+    sed_netupdate();
     sed_redrawmarked(SED_NODE_GROUP);
     if (repeat) continue;
     sed_elem.modified = modified;
@@ -270,6 +292,10 @@ void sed_grpwire() {
   sed_sethandler(703, plain<sed_grpmovecmd>);
   sed_sethandler(704, plain<sed_grpcopycmd>);
   sed_sethandler(705, plain<sed_grpdelcmd>);
+  sed_sethandler(706, [](int, int source, int) { return sed_grpload(source); });
+  for (int id : {707, 9042, 9043})
+    sed_sethandler(id, [](int, int target, int) { return sed_grpsave(target); });
+  sed_sethandler(708, plain<sed_grpmacro>);
   sed_sethandler(709, setting);
   sed_sethandler(710, setting);
 }

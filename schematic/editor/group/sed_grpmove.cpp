@@ -86,23 +86,6 @@ int reconnect(const SedConPt &p, bool routing, double rx, double ry, const SedGr
   return sed_openconmark(px, py, shiftx, shifty) != 0 ? -1 : 0;
 }
 
-// The rename reports of a merge with name conflict mode namemode.
-void renamereport(int namemode) {
-  if (sed_ipar(SED_IP_MSGMASK) & 8) return;
-  const char *pattern = "Symbolnamensmuster umbenannt.";
-  if (sed_loadinfo.renamed > 0 && namemode != 2) {
-    if (sed_loadinfo.unnamed > 0)
-      vis_msgboxf(0, "%d Symbol(e) wegen Namenskonflikt entsprechend %s", "", sed_loadinfo.renamed,
-                  pattern);
-    else
-      vis_statmsgf("%d Symbol(e) wegen Namenskonflikt entsprechend %s", sed_loadinfo.renamed,
-                   pattern);
-  }
-  if (sed_loadinfo.unnamed > 0)
-    vis_msgboxf(1, "%d Symbol(e) nach '#' unbennant, da kein Name zu %s", "", sed_loadinfo.unnamed,
-                "zu Symbolnamensmustervorgaben mehr frei. Attributverlust!");
-}
-
 // No loaded element: the refusal shown, false.
 bool loaded() {
   if (sed_elem.cls >= 0) return true;
@@ -222,8 +205,24 @@ int sed_groupmove(int copy) {
   sed_undosavehdr();
   sed_netupdate();
   sed_redraw();
-  renamereport(g.namemode);
+  sed_grprenamed(g.namemode, 0);
   return 0;
+}
+
+void sed_grprenamed(int namemode, int load) {
+  if (sed_ipar(SED_IP_MSGMASK) & 8) return;
+  const char *pattern = "Symbolnamensmuster umbenannt.";
+  if (sed_loadinfo.renamed > 0 && namemode != 2) {
+    if (load || sed_loadinfo.unnamed > 0)
+      vis_msgboxf(0, "%d Symbol(e) wegen Namenskonflikt entsprechend %s", "", sed_loadinfo.renamed,
+                  pattern);
+    else
+      vis_statmsgf("%d Symbol(e) wegen Namenskonflikt entsprechend %s", sed_loadinfo.renamed,
+                   pattern);
+  }
+  if (!load && sed_loadinfo.unnamed > 0)
+    vis_msgboxf(1, "%d Symbol(e) nach '#' unbennant, da kein Name zu %s", "", sed_loadinfo.unnamed,
+                "zu Symbolnamensmustervorgaben mehr frei. Attributverlust!");
 }
 
 int sed_grpmovecmd() { return sed_chkbasevariant() != 0 ? -1 : sed_groupmove(0); }

@@ -183,6 +183,7 @@ int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *fi
     }
     if (accept) {
       g.x = vis_pointer.x, g.y = vis_pointer.y;
+      sed_dpar(SED_DP_GROUPX) = g.x, sed_dpar(SED_DP_GROUPY) = g.y;
       result = 0;
       break;
     }

@@ -59,9 +59,8 @@ bool hasvalue(int place, int attr) {
 // Steps shared by every new version of a placed symbol: the record copied into a new object on
 // the same macro, its node at the sorted place, the attachments carried over but the skipped
 // ones. The new node, null on lack of memory (nothing left linked but garbage).
-SedNode *newversion(SedNode *old, int skipname, int skippin) {
+SedNode *newversion(SedNode *old, int skipname, int skippin, int macro) {
   const SedNamedPlace *p = placeof(old);
-  const int macro = sed_objmacro(old->object);
   auto *copy = static_cast<SedNamedPlace *>(sed_recdup(p, 1, sizeof *p, sizeof *p));
   const int obj = copy ? sed_objnew(copy, SED_OBJ_NAMEDPLACE) : -1;
   if (obj < 0) {
@@ -94,6 +93,10 @@ void replace(SedNode *old, SedNode *n, int draw) {
 
 }  // namespace
 
+SedNode *sed_placeversion(SedNode *node, int macro) {
+  return placeof(node) ? newversion(node, -1, -1, macro) : nullptr;
+}
+
 char *sed_copystamp() { return led_groupstamp(); }
 int &sed_tagpending() { return g_tagpending; }
 
@@ -112,7 +115,7 @@ int sed_setattr(SedNode *node, const char *name, const char *value, SedNode **ou
   int attr = sed_findattrname(use);
   if (remove && (attr < 0 || !hasvalue(node->object, attr))) return 0;
   if (attr < 0 && (attr = sed_attrname(use)) < 0) return -1;
-  SedNode *n = newversion(node, attr, -1);
+  SedNode *n = newversion(node, attr, -1, sed_objmacro(node->object));
   if (!n) return -1;
   if (!remove) {
     auto *v = static_cast<SedAttrVal *>(utl_malloc(sizeof(SedAttrVal)));
@@ -148,7 +151,7 @@ int sed_settagpin(SedNode *node, const char *pin, const char *s1, const char *s2
   const int p = sed_placepin(node->object, pin);
   const auto *pr = static_cast<const SedNamedPlace *>(sed_objrec(p, SED_OBJ_NAMEDPLACE));
   if (!pr || pr->tagtype < 1 || pr->tagtype > 6) return 0;
-  SedNode *n = newversion(node, -1, p);
+  SedNode *n = newversion(node, -1, p, sed_objmacro(node->object));
   const int tag = n ? sed_tagnew(p, pr->tagtype, s1 ? s1 : "", s2 ? s2 : "", n) : -1;
   if (tag < 0) {
     if (n) sed_noderetire(n);

@@ -23,6 +23,11 @@ inline constexpr const char *SED_ATTRREMOVE = "\001";
 // memory or a rule failure (the message left to the caller).
 int sed_setattr(SedNode *node, const char *name, const char *value, SedNode **out, int base,
                 int draw);
+// sed_placeversion: a new version of the placed symbol or label of node on macro (its reference
+// count raised), at its sorted place, with the name text and attribute positions, values and tags
+// carried over; the old node stays and the rules are not copied yet. Null on lack of memory
+// (nothing linked).
+SedNode *sed_placeversion(SedNode *node, int macro);
 // sed_settagpin: the placed symbol of node with the tag data of its tag pin pin (tag type 1..6)
 // replaced by target s1 and value s2 (a new version, erased and drawn). 1 changed (*out), 0 not
 // applicable, -1 lack of memory (database error code 1 set).

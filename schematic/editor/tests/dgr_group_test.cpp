@@ -229,6 +229,34 @@ TEST_F(Group, SinglePicksReportByTheChangesMade) {
   }
 }
 
+TEST_F(Group, SinglePickPromptsByKindAndMode) {
+  const char *const want[4][3] = {
+      {"Symbol(e) in die Gruppe selektieren!", "Symbol(e) aus der Gruppe deselektieren!",
+       "Symbol(e) selektieren/deselektieren!"},
+      {"Verbindung(en) in die Gruppe selektieren!", "Verbindung(en) aus der Gruppe deselektieren!",
+       "Verbindung(en) selektieren/deselektieren!"},
+      {"Polygon(e) in die Gruppe selektieren!", "Polygon(e) aus der Gruppe deselektieren!",
+       "Polygon(e) selektieren/deselektieren!"},
+      {"Text(e) in die Gruppe selektieren!", "Text(e) aus der Gruppe deselektieren!",
+       "Text(e) selektieren/deselektieren!"},
+  };
+  for (int kind = 0; kind <= SED_GK_ALL; ++kind) {
+    for (int entry = 0; entry < 3; ++entry) {  // popup 134: set, remove, toggle
+      SCOPED_TRACE(kind * 10 + entry);
+      menu(kind);
+      menu(entry);
+      // While the pick waits: the prompt read, then a click on nothing ends the picks.
+      std::string shown;
+      lyvtest::play({[&] {
+        shown = vis_msgline.text;
+        placeclick(mm(50), mm(50));
+      }});
+      EXPECT_EQ(sed_grpsingle(), 0);
+      EXPECT_EQ(shown, want[kind == SED_GK_ALL ? 1 : kind][entry]);
+    }
+  }
+}
+
 TEST_F(Group, SinglePickOfARingMarksItOnce) {
   SedNode *out = nullptr;
   const Seg ring[] = {{3000, 3000, 3000, 3100},
@@ -276,6 +304,7 @@ int areainput(int first, std::vector<GeoPoint> *pts, int *repeat, int *crossing)
 }
 
 TEST_F(Group, AreaCommandReportsTheLastArea) {
+  const SedGrpAreaInput polyinput = sed_grpareainput();
   sed_grpareainput() = areainput;
   sed_elem.modified = 0;
   led_st().dynlimits = 0;
@@ -304,7 +333,46 @@ TEST_F(Group, AreaCommandReportsTheLastArea) {
   EXPECT_EQ(sed_grppoly(), 0);
   EXPECT_EQ(std::string(vis_msgline.text).find("Jetzt"), std::string::npos);
   EXPECT_EQ(vis_iactcount(), 0);
-  sed_grpareainput() = nullptr;
+  sed_grpareainput() = polyinput;
+}
+
+TEST_F(Group, AreaFromThePolygonInput) {
+  // A square right of R1's placement point over the right end of its body and the start of the
+  // connection from its pin 2, entered point by point and finished from popup 102: inside
+  // takes nothing, crossing (popup 148 entry 8 before the first point) takes R1 and the segment.
+  // The area's polygon does not stay.
+  startinput({102, 113, 114, 134, 148});
+  const struct {
+    int crossing;
+    const char *report;
+  } cases[] = {
+      {0, "0 Elemente hinzuselektiert. Jetzt 0 in Gruppe."},
+      {1, "2 Elemente hinzuselektiert. Jetzt 2 in Gruppe."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.crossing);
+    sed_grpclear();
+    menu(4);  // "%A&lles"
+    menu(0);  // "&Selektieren"
+    if (c.crossing) {
+      placeclick(0, 0, 0x20);
+      menu(8);  // "&Kreuzend selektieren"
+    }
+    for (const auto &p : {std::pair{102, 98}, {106, 98}, {106, 102}, {102, 102}})
+      placeclick(mm(p.first), mm(p.second));
+    placeclick(0, 0, 0x20);
+    menu(0);  // "&Fertig"
+    EXPECT_EQ(sed_grppoly(), 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    EXPECT_STREQ(vis_msgline.text, c.report);
+    EXPECT_EQ((r1_->flags & SED_NODE_GROUP) != 0, c.crossing == 1);
+    EXPECT_EQ(marked(1100, 1000, 0), c.crossing == 1);
+    int areas = 0;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *g = static_cast<SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY)))
+        areas += g->type == SED_POLY_SELECT;
+    EXPECT_EQ(areas, 1);  // the fixture's own
+  }
 }
 
 TEST_F(Group, AntennaOptimisationOfAMove) {

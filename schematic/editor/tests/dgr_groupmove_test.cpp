@@ -2,10 +2,13 @@
 // and a move of a symbol (the new place, the renamed copy, the old place emptied), the switch for
 // editing anchored elements kept after a move, copied texts sharing a multi-line id getting the
 // stamp of a pinned clock, a cancel, and the temporary folder empty after every run.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ddb_int.h"
 #include "dgr_placefx.h"
@@ -155,6 +158,82 @@ TEST_F(GroupMove, CutConnectionMarkedOpen) {
     EXPECT_EQ(dotted, openmark);
     EXPECT_STREQ(vis_msgline.text,
                  openmark ? "1 Verbindungen nicht nachgezogen (siehe Punktlinien)!" : "");
+  }
+}
+
+TEST_F(GroupMove, CutConnectionRouted) {
+  // R1 and L1 on its body moved with signal routing: the cut connection at R1's pin 2 (1050,
+  // 1000) is routed from the cut point to the moved pin; a stub the route runs back over is
+  // removed. No open marker, no count message.
+  const struct {
+    double x, y;        // new place of the reference point (100, 100), mm
+    const char *lines;  // the connections (not the bus) after the move, "orient@fixed:start..end"
+  } cases[] = {
+      {100, 90, "0@1000:1050..1200 1@1050:900..1000 "},  // straight down
+      {100, 80, "0@1000:1050..1200 1@1050:800..1000 "},
+      {110, 90, "0@1000:1160..1200 0@900:1150..1160 1@1160:900..1000 "},  // the stub pulled back
+      {90, 110, "0@1000:1030..1200 0@1100:950..1030 1@1030:1000..1100 "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.lines);
+    TearDown();
+    SetUp();
+    r1_->flags |= SED_NODE_GROUP;
+    l1_->flags |= SED_NODE_GROUP;
+    sed_ipar(SED_IP_ROUTING) = 1;
+    sed_ipar(36) = 1;
+    sed_ipar(26) = 10;  // the route search as the route tests set it
+    sed_ipar(28) = 1;
+    sed_st().boundmode = 1;  // routes may widen the element
+    led_st().gridx = led_st().gridy = MM;
+    placeclick(mm(100), mm(100));
+    placeclick(mm(c.x), mm(c.y));
+    ASSERT_EQ(sed_groupmove(0), 0) << vis_msgline.text;
+    char want[80];
+    std::snprintf(want, sizeof want, "L1@%d,%d R1@%d,%d ", static_cast<int>(c.x) + 1,
+                  static_cast<int>(c.y), static_cast<int>(c.x), static_cast<int>(c.y));
+    EXPECT_EQ(placements(), want);
+    std::vector<std::string> lines;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE)))
+        for (int k = 0; k < l->count; ++k)
+          if (!l->segs[k].bus)
+            lines.push_back(std::to_string(l->orient) + "@" + std::to_string(l->fixed) + ":" +
+                            std::to_string(l->segs[k].start) + ".." +
+                            std::to_string(l->segs[k].end) + " ");
+    std::sort(lines.begin(), lines.end());
+    std::string got;
+    for (const std::string &l : lines) got += l;
+    EXPECT_EQ(got, c.lines);
+    EXPECT_TRUE(schvtest::boxes().empty());
+    int dotted = 0;
+    for (SedNode *p = sed_fig.head; p; p = p->next)
+      if (auto *g = static_cast<SedPoly *>(sed_objrec(p->object, SED_OBJ_POLY)))
+        dotted += g->type == SED_POLY_DOTLINE && g->count == 2 && p != dots_;
+    EXPECT_EQ(dotted, 0);
+  }
+}
+
+TEST_F(GroupMove, BusTapSlidesAtACutPoint) {
+  // R9's pin 1 on the bus at the tap D0 (100, 150 mm): moving R9 along the bus slides the tap
+  // with it when "bustap_mode" is 1; otherwise the tap stays.
+  for (int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    TearDown();
+    SetUp();
+    SedNode *r9 = sch::node(sch::named("R9", res_, mm(105), mm(150)));
+    r9->flags |= SED_NODE_GROUP;
+    sed_elem.bustapmode = mode;
+    sed_ipar(SED_IP_ROUTING) = 1;
+    sed_ipar(26) = 10;
+    sed_ipar(28) = 1;
+    sed_st().boundmode = 1;
+    led_st().gridx = led_st().gridy = MM;
+    placeclick(mm(105), mm(150));
+    placeclick(mm(110), mm(150));
+    ASSERT_EQ(sed_groupmove(0), 0) << vis_msgline.text;
+    EXPECT_EQ(placements(), "L1@101,100 R1@100,100 R9@110,150 ");
+    EXPECT_EQ(bustaps(), mode == 1 ? "D0@1050 D1@1020 " : "D0@1000 D1@1020 ");
   }
 }
 

@@ -4,9 +4,10 @@
 // the library of kLibrary and a plan "plan1"), with the program NAME of tests/ul, whose steps
 // (tests/ul/dgr_run.inc) run a command with queued answers, then undo and redo, and store the
 // plan before and after each as numbered snapshots "s<n>" in fixture.ddb. run() checks every
-// step: after undo as before, after redo as after, token for token for the plan (800) and its
-// logical netlist (901). listing(n) reads snapshot n back with the model's reader, one line per
-// figure; golden() compares the listings after each step with tests/golden/NAME.txt.
+// step: after undo as before, after redo as after, token for token for the plan (800), and its
+// logical netlist (901) by its parts and the pins each net joins. listing(n) reads snapshot n
+// back with the model's reader, one line per figure; golden() compares the listings after each
+// step with tests/golden/NAME.txt.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "lyt_childfx.h"
 #include "sch_fixdesc.h"
 #include "sch_fixture.h"
+#include "sch_netnorm.h"
 #include "sch_testutil.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
@@ -97,11 +99,10 @@ class RunE2e : public ::testing::Test {
       if (s.once) continue;
       EXPECT_EQ(s.undo, 0);
       EXPECT_EQ(s.redo, 0);
-      for (int cls : {800, 901}) {
-        SCOPED_TRACE(cls);
-        EXPECT_EQ(tokens(cls, s.undone), tokens(cls, s.before));
-        EXPECT_EQ(tokens(cls, s.redone), tokens(cls, s.after));
-      }
+      EXPECT_EQ(tokens(800, s.undone), tokens(800, s.before));
+      EXPECT_EQ(tokens(800, s.redone), tokens(800, s.after));
+      EXPECT_EQ(netlist(s.undone), netlist(s.before));
+      EXPECT_EQ(netlist(s.redone), netlist(s.after));
     }
     return v;
   }
@@ -122,6 +123,17 @@ class RunE2e : public ::testing::Test {
     for (size_t at = t.find(self); at != std::string::npos; at = t.find(self, at))
       t.replace(at, self.size(), "S <self>\n");
     return t;
+  }
+
+  // The logical netlist of snapshot n normalised (sch_netnorm.h): its parts and the pins each net
+  // joins, without net numbers, generated net names or nets without pins, which depend on the
+  // connectivity rebuilds before the snapshot rather than on the plan.
+  std::string netlist(int n) {
+    SchNetlist nl;
+    std::string err;
+    if (sch_readnetlistfile(dir.file("fixture.ddb"), "s" + std::to_string(n), &nl, &err) != 0)
+      return "netlist: " + err + "\n";
+    return sch_netlisttext(nl);
   }
 
   // Snapshot n as the model reads it: one line per figure in figure-list order (coordinates in
