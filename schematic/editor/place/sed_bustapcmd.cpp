@@ -18,8 +18,10 @@
 #include "sed_junction.h"
 #include "sed_msg.h"
 #include "sed_net.h"
+#include "sed_netupd.h"
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
+#include "sed_placecmd.h"
 #include "sed_placeeng.h"
 #include "sed_route.h"
 #include "sed_rule.h"
@@ -272,6 +274,14 @@ int sed_bustap() {
       const int rc = sed_routecon(pinx, piny, tx, ty, 0, -1);
       if (rc == 1) vis_errmsg("Verbindung ist nicht mit drei Segmenten moeglich!");
       if (rc < 0) return -1;
+    }
+  } else if (placed == 1 && !r.range && line && sed_ipar(SED_IP_TAPCON)) {
+    double tx = 0, ty = 0;
+    if (tappin(line, lasttap, &tx, &ty)) {
+      sed_storependingname();
+      if (sed_netupdate() < 0) return -1;
+      sed_undocommit();
+      sed_startconnection(tx, ty);
     }
   }
   sed_ipar(SED_IP_NETJOIN) = 1;

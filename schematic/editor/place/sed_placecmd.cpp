@@ -1,9 +1,12 @@
 // Placement commands 300 to 303.
 #include "sed_placecmd.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ddb.h"
 #include "led_state.h"
@@ -15,6 +18,7 @@
 #include "sed_attrint.h"
 #include "sed_autoname.h"
 #include "sed_cmd.h"
+#include "sed_con.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
@@ -30,6 +34,7 @@
 #include "sed_state.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
+#include "sed_walk.h"
 #include "uli.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
@@ -182,10 +187,73 @@ int afterplace(const char *asked, SedNode **node) {
 
 int refuseclass() { return sed_refuse(); }
 
+// The walk of sed_autoconnect: the pin being entered asks; its place; the places where a
+// connection starts (internal units) and the count of asking pins.
+struct AutoScan {
+  bool ask = false;
+  double x = 0, y = 0;
+  std::vector<std::pair<double, double>> starts;
+  int asking = 0;
+};
+AutoScan *g_auto = nullptr;
+
+int automacro(SedMacro *m, int, int, const char *, int *, int *) {
+  AutoScan &a = *g_auto;
+  if (m->cls != SED_CLASS_MARKER) return 2;
+  const auto *p =
+      static_cast<const SedNamedPlace *>(sed_objrec(sed_scanrefidx(), SED_OBJ_NAMEDPLACE));
+  a.ask = (((p ? p->pinflags : 0) | m->pinflags) & 8) != 0;
+  if (a.ask) {
+    ++a.asking;
+    const SedXform *t = sed_xformtop();
+    a.x = t ? t->x : 0, a.y = t ? t->y : 0;
+  }
+  return 2;
+}
+
+int autopoly(SedPoly *poly, const GeoPoint *, int, int *, int cls, int) {
+  AutoScan &a = *g_auto;
+  if (!a.ask || cls != SED_CLASS_MARKER || poly->type != SED_POLY_CONTACT) return 0;
+  const int cx = sed_conint(std::floor(a.x * SED_UNITCON + 0.5));
+  const int cy = sed_conint(std::floor(a.y * SED_UNITCON + 0.5));
+  if (sed_conatpoint(cx, cy, 1, nullptr, nullptr) == 0) a.starts.emplace_back(a.x, a.y);
+  return 0;
+}
+
+// One walk of node; false on a walk failure.
+bool autoscan(SedNode *node, AutoScan *a) {
+  g_auto = a;
+  const int rc = sed_walkobject(node, 0, 0, 0, 0, automacro, nullptr, autopoly, nullptr);
+  g_auto = nullptr;
+  return rc == 0;
+}
+
 // Common integer parameter 22: User Language programs suppress the follow-ups of placements.
 int sed_commonsuppress() { return sed_st().suppress != 0; }
 
 }  // namespace
+
+int sed_startconnection(double x, double y) {
+  if (auto fn = sed_edops().newconnection) return fn(0, 0, x, y);
+  vis_errmsg("Nicht implementiert!");
+  return -1;
+}
+
+int sed_autoconnect(SedNode *node, int quiet, const char *name, const char *elemname) {
+  AutoScan first;
+  if (!node || !autoscan(node, &first) || first.asking == 0) return 0;
+  if (!quiet) sed_undonamefmt(name, elemname);
+  sed_storependingname();
+  if (sed_netupdate() < 0 && vis_outofmem) return -1;
+  sed_elem.modified = 1;
+  sed_undocommit();
+  // The walk again: the update may have made new versions of what the pins touch.
+  AutoScan again;
+  if (autoscan(node, &again))
+    for (const auto &p : again.starts) sed_startconnection(p.first, p.second);
+  if (!quiet) sed_setundoname("Neue &Verbindung");
+  return 1;
+}
 
 size_t sed_attrsetcmd(char *out, size_t size, const char *name) {
   if (!size) return 0;
@@ -317,6 +385,10 @@ int sed_newsymbol(int follow) {
       if (sed_netupdate() < 0 || sed_splitunderplace(node) < 0) return -1;
     }
   }
+  if (cls == SED_CLASS_PLAN && !sed_commonsuppress()) {
+    const int a = sed_autoconnect(node, quiet, "N&eues Symbol", name);
+    if (a != 0) return a < 0 ? -1 : 0;
+  }
   if (!quiet) sed_undonamefmt("N&eues Symbol", name);
   return 0;
 }
@@ -375,7 +447,12 @@ int sed_newlabel(int port, int follow) {
   sed_drawnode(node, 2);
   sed_ipar(SED_IP_LASTKIND) = port ? 2 : 1;
   if (afterplace("", &node)) return 0;
-  if (!quiet) sed_undonamefmt(port ? "Neuer Modul&port" : "Neuer &Label", net);
+  const char *undoname = port ? "Neuer Modul&port" : "Neuer &Label";
+  if (!sed_commonsuppress()) {
+    const int a = sed_autoconnect(node, quiet, undoname, net);
+    if (a != 0) return a < 0 ? -1 : 0;
+  }
+  if (!quiet) sed_undonamefmt(undoname, net);
   return 0;
 }
 

@@ -21,5 +21,17 @@ int sed_nextplacement();
 // written.
 size_t sed_attrsetcmd(char *out, size_t size, const char *name);
 
+// sed_autoconnect: the automatic connections after a placement on a plan: the pins (markers) of
+// node whose placement or marker macro has pin flag 8 ("pin_con") ask for one. None asking: 0.
+// Otherwise the pending step is named name (formatted with elemname) unless quiet, kept in the
+// undo-name history and closed after the net update, the new-connection command starts at each
+// asking pin whose contact area is open (no connection passes the pin), and the step that follows
+// is named "Neue &Verbindung" unless quiet: 1, or -1 when the net update ran out of memory.
+struct SedNode;
+int sed_autoconnect(SedNode *node, int quiet, const char *name, const char *elemname);
+// sed_startconnection: the new-connection command at (x, y) (internal units), or "Nicht
+// implementiert!" while it is not built. Its result, -1 for the message.
+int sed_startconnection(double x, double y);
+
 // sed_placewire: the handlers of 300 to 303 in the command table.
 void sed_placewire();

@@ -1,26 +1,14 @@
 // The program dgr: the schematic editor, with the packager's backannotation behind its base
 // hooks (the editor library itself never links the packager).
 #include "led_idle.h"
-#include "led_state.h"
 #include "pkw.h"
-#include "sed_ask.h"
 #include "sed_backanno.h"
 #include "sed_basehooks.h"
 #include "sed_cmd.h"
-#include "sed_draw.h"
-#include "sed_edit.h"
 #include "sed_elem.h"
-#include "sed_filecmd.h"
-#include "sed_jump.h"
-#include "sed_junction.h"
-#include "sed_load.h"
-#include "sed_plot.h"
-#include "sed_route.h"
-#include "sed_rubber.h"
 #include "sed_types.h"
 #include "utl_text.h"
 #include "vis_entry.h"
-#include "vis_pointer.h"
 
 namespace {
 
@@ -37,56 +25,6 @@ int backannorun(const char *file, const char *layout) {
   utl_copypath(f, file);
   utl_copyname(l, layout);
   return sed_backannorun(f, l) == 0 ? 0 : 1;
-}
-
-// The commands of the plot menu.
-struct PlotWire {
-  int id;
-  int (*fn)();
-};
-constexpr PlotWire kPlotWires[] = {
-    {900, sed_askplotfile},  {901, sed_askpenwidth}, {902, sed_askplotspeed},
-    {903, sed_askplotscale}, {904, sed_askhpglfill}, {905, sed_askplotrot},
-    {906, sed_plothpgl},     {907, sed_plotps},      {908, sed_plotlaser},
-    {909, sed_plotprinter},  {910, sed_plotclip},    {911, sed_askgencolor}};
-
-int plotcmd(int id, int, int) {
-  for (const PlotWire &w : kPlotWires)
-    if (w.id == id) return w.fn();
-  return -1;
-}
-
-// A sheet of the loaded element's class and design file, loaded for printing.
-int printload(const char *name) {
-  char file[SED_TEXTLEN + 1], n[SED_NAMELEN + 1];
-  utl_copypath(file, sed_elem.file);
-  utl_copyname(n, name);
-  return sed_printload(file, sed_elem.cls, n) < 0 ? -1 : 0;
-}
-
-// A window corner from the point input, the second with a rectangle from the first.
-int corner(int second, double ax, double ay, double *x, double *y) {
-  if (!second) ax = sed_elem.hdr.ox, ay = sed_elem.hdr.oy;
-  if (sed_getpoint(second ? SED_RB_ZOOM : SED_RB_NONE9, ax, ay, ax, ay) != 0) return -1;
-  *x = vis_pointer.x, *y = vis_pointer.y;
-  return 0;
-}
-
-// The plot outputs' view of the editor.
-void plotwire() {
-  SedOutHost &h = sed_outhost();
-  h.refuse = sed_refuse;
-  h.setmodified = [] { led_st().modified = 1; };
-  h.redraw = [] { sed_redraw(); };
-  h.junctioncheck = sed_junctioncheck;
-  h.junctionmacro = sed_junctionmacro;
-  h.bustapcheck = sed_bustapcheck;
-  h.sheetlist = sed_printsheets;
-  h.printload = printload;
-  h.savequestion = sed_unsavedask;
-  h.corner = corner;
-  sed_edops().plotdefaults = sed_plotdefaults;
-  for (const PlotWire &w : kPlotWires) sed_sethandler(w.id, plotcmd);
 }
 
 // The packager's host: the window's text window, message line and questions (which take a
@@ -107,6 +45,5 @@ int main(int argc, char **argv) {
   packagerhost();
   sed_basehooks().backanno = backanno;
   sed_basehooks().backannorun = backannorun;
-  plotwire();
   return vis_winmain(argc, argv, sed_main, led_idle);
 }

@@ -90,6 +90,9 @@ struct SedEditorOps {
   int (*picknet)(int *index);
   // Sets a net's highlight state and code; 0 on success.
   int (*nethighlight)(int net, int state, int code);
+  // The new-connection command (400) started at (x, y) (internal units; nostart 1: without a
+  // start point); null: not built, the placements' follow-ups answer "Nicht implementiert!".
+  int (*newconnection)(int mode, int nostart, double x, double y);
 };
 SedEditorOps &sed_edops();
 

@@ -32,6 +32,7 @@
 #include "sed_jump.h"
 #include "sed_menus.h"
 #include "sed_placecmd.h"
+#include "sed_plotwire.h"
 #include "sed_settings.h"
 #include "sed_setup.h"
 #include "sed_shell.h"
@@ -331,6 +332,7 @@ void sed_registerhost() {
   sed_basewire();
   sed_settingswire();
   sed_filewire();
+  sed_plotwire();
   sed_placewire();
   sed_graphwire();
   sed_bustapwire();

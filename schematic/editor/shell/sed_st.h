@@ -52,6 +52,7 @@ enum SedIntPar {
   SED_IP_ANGLEDIR = 22,    // corner direction of connection input 0..3
   SED_IP_STDMIRROR = 23,   // standard mirroring of placed symbols
   SED_IP_DRAGDISP = 24,    // drag display of moved groups 0..2
+  SED_IP_TAPCON = 27,      // a single bus tap continues with a new connection
   SED_IP_SEGMOVE = 29,     // segment move mode 0..6 (display state)
   SED_IP_ANGLEREL = 30,    // angle release of the group placement 0 manual, 1 automatic
   SED_IP_NAMELEN = 34,     // longest name shown by the net name browser

@@ -7,9 +7,11 @@
 #include "sch_fixdesc.h"
 #include "sed_abort.h"
 #include "sed_bustapcmd.h"
+#include "sed_cmd.h"
 #include "sed_con.h"
 #include "sed_net.h"
 #include "sed_st.h"
+#include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_msgline.h"
 
@@ -155,6 +157,45 @@ TEST_F(TapCmd, NameCombinationOverFortyBytesIsSkipped) {
             std::string::npos)
       << schvtest::boxes()[0];
   EXPECT_EQ(bustaps(), std::string(32, 'x') + "9@1000 D0@1000 D1@1020 ");
+}
+
+}  // namespace
+
+namespace {
+
+// Integer parameter 27: a single tap continues with a new connection from its pin, the tap's
+// step closed first; a range does not.
+TEST_F(TapCmd, SingleTapContinuesWithAConnection) {
+  static std::vector<std::pair<double, double>> s_starts;
+  s_starts.clear();
+  sed_edops().newconnection = [](int, int, double x, double y) {
+    s_starts.emplace_back(x, y);
+    return 0;
+  };
+  sed_ipar(SED_IP_TAPCON) = 1;
+  struct Case {
+    const char *name;
+    size_t starts;
+  } cases[] = {{"clk", 1}, {"d(0-1)", 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    s_starts.clear();
+    placeclick(mm(110), mm(150));
+    placetext(c.name);
+    placeclick(mm(120), mm(150));
+    placeclick(mm(125), mm(150));
+    ASSERT_EQ(sed_bustap(), 0) << vis_msgline.text;
+    vis_clriactqueue();
+    ASSERT_EQ(s_starts.size(), c.starts);
+    if (c.starts) {
+      EXPECT_NEAR(s_starts[0].first, mm(120), 1e-3);
+      EXPECT_GE(s_starts[0].second, mm(150) - 1e-3);
+      EXPECT_LE(s_starts[0].second, mm(152) + 1e-3);
+      EXPECT_EQ(sed_undocommit(), 0) << "the tap's step was closed";
+    }
+  }
+  sed_edops().newconnection = nullptr;
+  sed_ipar(SED_IP_TAPCON) = 0;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_autoname.h"
+#include "sed_cmd.h"
 #include "sed_con.h"
 #include "sed_junction.h"
 #include "sed_load.h"
@@ -416,6 +417,57 @@ TEST_F(PlaceCmd, PinOfALabelIsAlwaysHashAndAsksToReplace) {
   ASSERT_EQ(sed_findsymbol("#", &n), 1);
   EXPECT_FLOAT_EQ(static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE))->x,
                   300.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Pin 1 of "res" asks for an automatic connection (pin flag 8 of its placement in the macro).
+// Placed where nothing touches it, the new-connection command starts at the pin once, after the
+// placement's step was closed; placed on a connection's end it starts nothing, the step closed
+// all the same; without the command built, "Nicht implementiert!".
+TEST_F(PlaceCmd, AutomaticConnectionsFromAskingPins) {
+  SedNode *old = nullptr;
+  ASSERT_EQ(sed_findsymbol("n0002", &old), 1);
+  auto *pin1 =
+      static_cast<SedNamedPlace *>(sed_objrec(sed_placepin(old->object, "1"), SED_OBJ_NAMEDPLACE));
+  ASSERT_NE(pin1, nullptr);
+  pin1->pinflags |= 8;
+  static std::vector<std::pair<double, double>> s_starts;
+  s_starts.clear();
+  sed_edops().newconnection = [](int, int, double x, double y) {
+    s_starts.emplace_back(x, y);
+    return 0;
+  };
+  // A connection ending at (3000, 2000) (connection units 794, 529).
+  SedNode *out = nullptr;
+  ASSERT_EQ(sed_addconseg(700, 529, 794, 529, -1, 0, &out, nullptr), 0);
+  sed_elem.netrebuild = 1;
+  ASSERT_EQ(sed_netbuild(nullptr), 1);
+  struct Case {
+    double x, y;
+    size_t starts;
+  } cases[] = {{2000, 2000, 1}, {3000, 2000, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    s_starts.clear();
+    sed_undocommit();
+    text("res");
+    click(c.x, c.y);
+    ASSERT_EQ(sed_newsymbol(0), 0) << vis_msgline.text;
+    EXPECT_EQ(sed_undocommit(), 0) << "the placement's step was closed, nothing pending";
+    ASSERT_EQ(s_starts.size(), c.starts);
+    if (c.starts) {
+      EXPECT_NEAR(s_starts[0].first, c.x, 1e-3);
+      EXPECT_NEAR(s_starts[0].second, c.y, 1e-3);
+    }
+  }
+  sed_edops().newconnection = nullptr;
+  text("res");
+  click(4000, 2000);
+  ASSERT_EQ(sed_newsymbol(0), 0);
+  EXPECT_STREQ(vis_msgline.text, "Nicht implementiert!");
 }
 
 }  // namespace

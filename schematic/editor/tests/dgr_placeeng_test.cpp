@@ -10,6 +10,7 @@
 #include "sed_placeeng.h"
 #include "sed_st.h"
 #include "utl_text.h"
+#include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
@@ -130,6 +131,34 @@ TEST_F(PlaceEng, PopupsByKind) {
   EXPECT_EQ(r5.tagfn, 4);
   sed_elem.cls = SED_CLASS_PLAN;
   sed_elem.hdr.macromode = 0;
+}
+
+// The popup's own cancel (9000: Escape while the popup is open) takes the command back as the
+// cancel entry does: the symbol placed before in the same step goes, the changed flag returns,
+// the queue is emptied.
+TEST_F(PlaceEng, PopupCancelTakesTheCommandBack) {
+  for (int startmod : {0, 1}) {
+    SCOPED_TRACE(startmod);
+    sed_elem.modified = startmod;
+    sed_cmdbegin();
+    std::string before;
+    for (SedNode *n = sed_fig.head; n; n = n->next) before += std::to_string(n->object) + " ";
+    click(mm(50), mm(60));
+    SedPlaceReq r = request();
+    ASSERT_NE(sed_placesymbol(&r), nullptr);
+    sed_elem.modified = 1;
+    placeclick(0, 0, 0x20);
+    lyvtest::play({lyvtest::key(27)});
+    sed_st().cancelled = 0;
+    SedPlaceReq r2 = request("R10");
+    EXPECT_EQ(sed_placesymbol(&r2), nullptr);
+    EXPECT_EQ(sed_st().cancelled, 1);
+    EXPECT_EQ(vis_iactcount(), 0);
+    EXPECT_EQ(sed_elem.modified, startmod);
+    std::string after;
+    for (SedNode *n = sed_fig.head; n; n = n->next) after += std::to_string(n->object) + " ";
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST_F(PlaceEng, BoundaryQuestion) {

@@ -48,13 +48,14 @@ using Step = TstStep;
 
 class RunE2e : public ::testing::Test {
  protected:
-  // The fixture file: the library and plan1 of the description (its plan statements, "end"
-  // added; connection units).
-  void fixture(const std::string &plan) {
+  // The fixture file: the library, the further elements of extra and plan1 of the description
+  // (its plan statements, "end" added; connection units).
+  void fixture(const std::string &plan, const std::string &extra = "") {
     std::vector<schfix::Elem> elems;
     std::string err;
-    ASSERT_EQ(
-        sch_readfixdesc(std::string(kLibrary) + "plan plan1\n" + plan + "end\n", &elems, &err), 0)
+    ASSERT_EQ(sch_readfixdesc(std::string(kLibrary) + extra + "plan plan1\n" + plan + "end\n",
+                              &elems, &err),
+              0)
         << err;
     ASSERT_EQ(schfix::write(dir.file("fixture.ddb"), elems), 0);
   }
@@ -115,13 +116,19 @@ class RunE2e : public ::testing::Test {
     return v;
   }
 
-  // The tokens of snapshot n of class cls, the snapshot's own name as "<self>".
+  // The tokens of snapshot n of class cls, the snapshot's own name as "<self>", also where the
+  // netlist appends it to a label's or bus tap's name ("#LAB/<net><plan>", "#B<ids><plan>").
   std::string tokens(int cls, int n) {
     const std::string name = "s" + std::to_string(n);
-    std::string t = schfix::dump(dir.file("fixture.ddb"), cls, name);
-    const std::string self = "S " + name + "\n";
-    for (size_t at = t.find(self); at != std::string::npos; at = t.find(self, at))
-      t.replace(at, self.size(), "S <self>\n");
+    std::istringstream in(schfix::dump(dir.file("fixture.ddb"), cls, name));
+    std::string t, line;
+    while (std::getline(in, line)) {
+      if (line == "S " + name || ((line.rfind("S #LAB/", 0) == 0 || line.rfind("S #B", 0) == 0) &&
+                                  line.size() > name.size() &&
+                                  line.compare(line.size() - name.size(), name.size(), name) == 0))
+        line.replace(line.size() - name.size(), name.size(), "<self>");
+      t += line + "\n";
+    }
     return t;
   }
 
