@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ldm_airline.h"
+#include "ldm_conn.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_color.h"
@@ -25,6 +28,7 @@
 #include "lyv_askfx.h"
 #include "plq_window.h"
 #include "rte_api.h"
+#include "rte_cmds.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
 #include "rte_int.h"
@@ -36,6 +40,7 @@
 #include "vis_iact.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_msgline.h"
 #include "vis_pointer.h"
 
 namespace {
@@ -876,6 +881,138 @@ TEST_F(RouterStart, LoadAndLeaveCommands) {
   EXPECT_EQ(rte_cmdleave(), 1);
   EXPECT_STREQ(vis_msgline.text, "");
   vis_clriactqueue();
+}
+
+}  // namespace
+
+namespace {
+
+// The open connections of the loaded layout (airlines of every net).
+int openconnections() {
+  ldm_mincondefaults();
+  for (int i = 0; i < ldm_net.nnets; i++) ldm_net.nets[i].dirty = ldm_net.nets[i].VIS = 1;
+  if (ldm_updmincon(nullptr) != 0) return -1;
+  int n = 0;
+  for (int i = 0; i < ldm_net.nnets; i++)
+    for (int e = ldm_net.nets[i].UNRPOOL; e >= 0; e = ldm_entry(e)->NXT) ++n;
+  return n;
+}
+
+class RouterCmds : public RouterTraces {
+ protected:
+  // The routing board: the fixture library with a through pad, the outline, via1 as the standard
+  // via, part u1 at (1000, 1000) and, when u2placed, u2 at (1000, 1600) (pins 1 and 2 at -300 and
+  // +300 in x); nets n1 (u1.1, u2.1) and n2 (u1.2, u2.2); no traces.
+  static int writerouteboard(const std::string &f, bool u2placed, double angle = 0,
+                             int mirror = 0) {
+    std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
+    std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}},
+                                        {"u2", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}}};
+    if (writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr)) != 0) return -1;
+    if (writethroughpad(f) != 0) return -1;
+    Toks t = boardhead();
+    t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
+    if (u2placed) t.add(ldmfix::part(true, "u2", 1000, 1600, angle, 0, mirror, "dip14"));
+    if (ldmfix::write(f, 100, "board", ldmls::layout(t)) != 0) return -1;
+    return ldmfix::write(f, 150, "board", Toks().add(ldmfix::end()));
+  }
+  void loadroute(bool u2placed = true, double angle = 0, int mirror = 0) {
+    ASSERT_EQ(writerouteboard(file_, u2placed, angle, mirror), 0);
+    ASSERT_EQ(loadboard(), 0);
+    led_setlaycolor(0, 2);  // signal layers and through pads visible for the picks
+    led_setlaycolor(1, 4);
+    led_setlaycolor(LDM_LAYER_ALL, 2);
+    lyt_viawire();
+    led_shellops().aftercmd = led_aftercmd;
+    vis_msgreset();
+    boxes().clear();
+  }
+  static void click(double x, double y) {
+    vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10);
+  }
+  static std::string msg() { return vis_msgline.text; }
+  static int count(const std::vector<std::string> &calls, const char *name) {
+    return int(std::count(calls.begin(), calls.end(), std::string(name)));
+  }
+};
+
+// The full router connects every pin, whatever u2's placement (its pins reach the engine in
+// the part's own coordinates).
+TEST_F(RouterCmds, FullRouterRoutesEveryConnection) {
+  struct Case {
+    const char *what;
+    double angle;
+    int mirror;
+  } cases[] = {{"plain", 0, 0}, {"quarter turn", M_PI / 2, 0}, {"half turn mirrored", M_PI, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(loadroute(true, c.angle, c.mirror));
+    ASSERT_EQ(openconnections(), 2);
+    rte_display().on = 0;  // switched off during the run: the command switches it on again
+    std::vector<std::string> calls = logged([] { return rte_cmdfull(); });
+    EXPECT_EQ(count(calls, "r_route"), 1);
+    EXPECT_EQ(rte_display().on, 1);
+    EXPECT_EQ(led_st().routermode, 1) << msg();
+    EXPECT_FALSE(routing().empty());
+    EXPECT_EQ(openconnections(), 0) << msg();
+    EXPECT_TRUE(boxes().empty());
+    ASSERT_EQ(rte_routerstop(), 0);
+  }
+}
+
+TEST_F(RouterCmds, CommandsRefuseWithoutALayout) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  led_st().elemclass = DDB_CLASS_LAYOUTPART;
+  led_msgbadlevel();
+  const std::string refusal = msg();
+  struct Case {
+    const char *what;
+    int (*run)();
+  } cases[] = {
+      {"full", rte_cmdfull},
+      {"complete", rte_cmdcomplete},
+      {"optimiser", [] { return rte_optimizecmd(0); }},
+      {"rip-up", [] { return rte_ripupcmd(0); }},
+      {"single rip-up", [] { return rte_ripupcmd(1); }},
+      {"net", [] { return rte_cmdnet(2); }},
+      {"part", [] { return rte_cmdpart(2); }},
+      {"net delete", rte_netdelcmd},
+      {"batch", rte_batchrun},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_msgreset();
+    EXPECT_TRUE(logged([&c] { return c.run(); }).empty());
+    EXPECT_EQ(msg(), refusal);
+  }
+  led_st().elemclass = DDB_CLASS_LAYOUTPLAN;
+}
+
+TEST_F(RouterCmds, NetAndPartCommands) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  // Net delete outside router mode.
+  EXPECT_EQ(rte_netdelcmd(), 0);
+  EXPECT_EQ(msg(), "Der Autorouter ist nicht aktiv!");
+  // Nothing picked: the engine stays untouched.
+  click(3500, 3500);
+  EXPECT_TRUE(logged([] { return rte_cmdnet(2); }).empty());
+  EXPECT_EQ(rte_ctl().started, 0);
+  // The part router routes each of u2's nets once.
+  click(1300, 1600);
+  std::vector<std::string> calls = logged([] { return rte_cmdpart(2); });
+  EXPECT_EQ(count(calls, "r_netroute"), 2) << msg() << boxes().size();
+  EXPECT_EQ(openconnections(), 0);
+  // Net delete in router mode takes back the picked net's unfixed routes.
+  click(700, 1000);  // u1.1 on n1
+  calls = logged([] { return rte_netdelcmd(); });
+  EXPECT_EQ(count(calls, "r_netdelete"), 1) << msg();
+  EXPECT_EQ(openconnections(), 1);
+  // The single net router routes it again (load mode 1: the engine's data reused).
+  click(700, 1000);
+  calls = logged([] { return rte_cmdnet(2); });
+  EXPECT_EQ(count(calls, "r_netroute"), 1) << msg();
+  EXPECT_EQ(count(calls, "r_init"), 0) << "reused";
+  EXPECT_EQ(openconnections(), 0);
 }
 
 }  // namespace
