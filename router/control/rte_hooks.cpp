@@ -239,11 +239,19 @@ int rte_edswapnotify(int part1, int pin1, int part2, int pin2) {
 int rte_eddrawbegin(int store) {
   if (!rte_display().on) rte_display().pending = 1;
   if (!store) return 0;
-  rte_ctl().writing = 1;
+  RteCtlState &s = rte_ctl();
+  s.writing = 1;
   led_st().routewriting = 1;
-  led_undocommit();
+  // The command's first write-back closes the pending step and opens the routing's own; a later
+  // one (a run writes back after each of its passes) stays in that step, so that one undo takes
+  // the whole command back.
+  if (!s.stepopen) led_undocommit();
   if (ldm_genconnect(nullptr) < 0) return nomem();
-  led_undocommit();
+  if (!s.stepopen)
+    led_undocommit();
+  else
+    ldm_takenewlevel();
+  s.stepopen = 1;
   rte_deltraces();
   return 0;
 }

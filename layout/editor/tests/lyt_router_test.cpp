@@ -32,6 +32,7 @@
 #include "rte_ctl.h"
 #include "rte_hooks.h"
 #include "rte_int.h"
+#include "rte_placer.h"
 #include "rte_plc.h"
 #include "rte_start.h"
 #include "tests/ul_call.h"
@@ -956,6 +957,8 @@ TEST_F(RouterCmds, FullRouterRoutesEveryConnection) {
     EXPECT_FALSE(routing().empty());
     EXPECT_EQ(openconnections(), 0) << msg();
     EXPECT_TRUE(boxes().empty());
+    led_undo();
+    EXPECT_TRUE(routing().empty()) << "one step back: the board before the command";
     ASSERT_EQ(rte_routerstop(), 0);
   }
 }
@@ -1013,6 +1016,48 @@ TEST_F(RouterCmds, NetAndPartCommands) {
   EXPECT_EQ(count(calls, "r_netroute"), 1) << msg();
   EXPECT_EQ(count(calls, "r_init"), 0) << "reused";
   EXPECT_EQ(openconnections(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The placed parts as "name x y" (rounded).
+std::vector<std::string> partsplaced() {
+  std::vector<std::string> out;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e->TYP != LDM_ITEM_NREF) continue;
+    const LdmRef *r = static_cast<const LdmRef *>(e->data);
+    char line[80];
+    std::snprintf(line, sizeof line, "%s %.0f %.0f", r->NAME, r->X, r->Y);
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(RouterCmds, AutoplaceThenRouteConnectsTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(loadroute(false));
+  rte_plcbindhooks();
+  const int u2 = ldm_findpart("u2");
+  ASSERT_GE(u2, 0);
+  ldm_net.parts[u2].USED |= 2;
+  ASSERT_EQ(partsplaced().size(), 1u);
+  EXPECT_EQ(led_autoplace(0), 0) << msg();
+  EXPECT_EQ(msg(), "Es wurden keine Fehler festgestellt!");
+  std::vector<std::string> placed = partsplaced();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0], "u1 1000 1000") << "u1 was placed before and not selected: fixed";
+  // u2 inside the outline (0..4000) and clear of u1's box (1000 +- 500).
+  LdmNode *n = nullptr;
+  ASSERT_EQ(ldm_findnamedref("u2", &n), 1);
+  const LdmRef *r = static_cast<const LdmRef *>(ldm_entry(n->POOL)->data);
+  EXPECT_TRUE(r->X - 500 >= 0 && r->X + 500 <= 4000 && r->Y - 500 >= 0 && r->Y + 500 <= 4000)
+      << placed[1];
+  EXPECT_TRUE(std::fabs(r->X - 1000) >= 1000 || std::fabs(r->Y - 1000) >= 1000) << placed[1];
+  ASSERT_EQ(led_aftercmd(), 0);
+  rte_cmdfull();
+  EXPECT_EQ(openconnections(), 0) << msg();
 }
 
 }  // namespace
