@@ -199,7 +199,6 @@ void menuentry(int e) {
     case 1: rte_cmdcomplete(); break;
     case 2: rte_optimizecmd(0); break;
     case 3: rte_cmdload(); break;
-    case 4: rte_cmdleave(); break;
     case 5: dialog(d.options); break;
     case 6: dialog(d.control); break;
     case 7: dialog(d.strategy); break;
@@ -222,29 +221,29 @@ bool namesstep(int e) { return e <= 2 || (e >= 11 && e <= 16); }
 }  // namespace
 
 int rte_routermenu() {
-  int previous = -1;
+  int leftmsg = 0;  // "Routermo&dus verlassen" left its message for the menu's end
   for (;;) {
-    int waiting = 0;
-    vis_peekiact(nullptr, nullptr, nullptr, nullptr, nullptr, &waiting, nullptr, nullptr);
     int e = LED_MENU_AGAIN;
     while (e == LED_MENU_AGAIN) e = led_menuinput(kMenu, -1, 0);
     const bool queued = vis_iactcount() > 0;
-    if (e < 0 || e > kMenuLast) {
-      if (waiting != 0 && previous == 4) vis_statmsg(kLeft);
-      return 0;
+    if (e >= 0 && e <= kMenuLast) {
+      if (e == 4)
+        leftmsg = rte_cmdleave();
+      else
+        menuentry(e), leftmsg = 0;
+      if (namesstep(e)) {
+        const char *text = vis_getmenutext(kMenu, e);
+        led_setundoname(text ? text : "");
+      }
     }
-    menuentry(e);
-    if (namesstep(e)) {
-      const char *text = vis_getmenutext(kMenu, e);
-      led_setundoname(text ? text : "");
+    const bool leave = e < 0 || e > kMenuLast || vis_input.menucmd >= 0 || queued;
+    if (!leave) {
+      aftercmd();
+      continue;
     }
-    previous = e;
-    if (vis_input.menucmd >= 0) return 0;
-    if (queued) {
-      vis_clriactqueue();
-      return 0;
-    }
-    aftercmd();
+    if (queued && e >= 0 && e <= kMenuLast) vis_clriactqueue();
+    if (leftmsg) vis_statmsg(kLeft);
+    return 0;
   }
 }
 

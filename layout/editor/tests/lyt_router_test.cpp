@@ -28,6 +28,7 @@
 #include "lyv_askfx.h"
 #include "plq_window.h"
 #include "rte_api.h"
+#include "rte_batch.h"
 #include "rte_cmds.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
@@ -1058,6 +1059,128 @@ TEST_F(RouterCmds, AutoplaceThenRouteConnectsTheBoard) {
   ASSERT_EQ(led_aftercmd(), 0);
   rte_cmdfull();
   EXPECT_EQ(openconnections(), 0) << msg();
+}
+
+}  // namespace
+
+namespace {
+
+class RouterMenus : public RouterCmds {
+ protected:
+  void SetUp() override {
+    RouterCmds::SetUp();
+    vis_menureset();
+    ASSERT_EQ(led_definemenus(), 0);
+  }
+  static void menu(int entry) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10), 0);
+  }
+  static void text(const char *t) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0);
+  }
+};
+
+TEST_F(RouterMenus, TheMenuRunsAQueuedChoiceAndReturns) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  // "&Voll-Autorouter" with "%Fertig" queued after it: routed, the queue emptied.
+  menu(0);
+  menu(17);
+  EXPECT_EQ(rte_routermenu(), 0);
+  EXPECT_EQ(openconnections(), 0) << msg();
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_EQ(led_st().undo.pending, "Voll-Autorouter");
+  // "Routermo&dus verlassen" with more queued: the message when the menu is left.
+  menu(4);
+  menu(17);
+  EXPECT_EQ(rte_routermenu(), 0);
+  EXPECT_EQ(led_st().routermode, 0);
+  EXPECT_EQ(msg(), "Der Autoroutermodus wurde verlassen.");
+}
+
+TEST_F(RouterMenus, StatusLineShowsThePassAndTheExcludedConnections) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  rte_display().on = 1;
+  rte_resetstatus();
+  rte_en.prog.passkind = 4, rte_en.prog.passno = 2, rte_en.prog.npasses = 3;
+  rte_en.prog.tried = 4, rte_en.prog.openatstart = 5;
+  struct Case {
+    int blocked;
+    const char *message;
+  } cases[] = {{0, "Max. 5 von 10 Routes (Pins:20,Vias:3)"},
+               {2, "Max. 5 von 10/8 Routes (Pins:20,Vias:3)"},
+               {~3, "Max. 5 von 10/7 Routes (Pins:20,Vias:3)"}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(rte_edstatusline(10, 4, 5, 20, 3, 1, 1, 7, 2, 1, 2, c.blocked), 0);
+    EXPECT_EQ(msg(), c.message);
+    const char *t = vis_getmenutext(300, 10);
+    EXPECT_STREQ(t ? t : "", "R 2/3 4/5");
+  }
+  rte_en.prog = RteProgress();
+}
+
+TEST_F(RouterMenus, BatchListEditsTheSteps) {
+  rte_batch() = {};
+  // Step 1 an initial pass (3, 4), step 2 emptied, then "Keine &Aenderung".
+  menu(0);
+  text("i");
+  text("3");
+  text("4");
+  menu(1);
+  text("-");
+  menu(16);
+  EXPECT_EQ(rte_batchlist(), 0);
+  EXPECT_EQ(rte_batch()[0].type, 2);
+  EXPECT_EQ(rte_batch()[0].arg1, 3);
+  EXPECT_EQ(rte_batch()[0].arg2, 4);
+  EXPECT_EQ(rte_batch()[1].type, -1);
+  EXPECT_STREQ(vis_getmenutext(52, 0), " 1 : Initiallauf(3,4)");
+  EXPECT_STREQ(vis_getmenutext(52, 1), " 2 : ---");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(RouterMenus, BatchRunEdgeCases) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  struct Case {
+    const char *what;
+    std::vector<RteBatchStep> steps;
+    int evals, optimizes, routes;
+    const char *message;  // the message line after the run ("" any)
+  } cases[] = {
+      {"optimiser with no runs; a second load stops the run",
+       {{0, 0, 0, ""}, {6, 0, 0, ""}, {0, 0, 0, ""}, {1, 0, 0, ""}},
+       1,
+       0,
+       0,
+       "Aenderung jetzt nicht mehr moeglich!"},
+      {"a routing step first loads in mode 0", {{1, 0, 0, ""}, {6, 2, 0, ""}}, 0, 2, 1, ""},
+      {"a visibility name the command string cannot take",
+       {{11, 0, 0, "a\\"}, {1, 0, 0, ""}},
+       0,
+       0,
+       0,
+       "Ungueltiger Name 'a\\'!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_routerstop();
+    rte_batch() = {};
+    for (size_t i = 0; i < c.steps.size(); ++i) rte_batch()[i] = c.steps[i];
+    std::vector<std::string> calls = logged([] { return rte_batchrun(); });
+    EXPECT_EQ(count(calls, "r_evalpaths"), c.evals);
+    EXPECT_EQ(count(calls, "r_optimize"), c.optimizes);
+    EXPECT_EQ(count(calls, "r_route"), c.routes);
+    if (c.message[0]) EXPECT_EQ(msg(), c.message);
+  }
+  rte_batch() = {};
+}
+
+TEST(PlacerSides, SideMaskOfLayerCodes) {
+  ldm_elem.state.T = 1;
+  struct Case {
+    int layer, mask;
+  } cases[] = {{0, 1},  {1, 2},  {-5, 2},  {2, 4},  {99, 4},
+               {-6, 4}, {-1, 7}, {100, 0}, {-2, 0}, {1024, 0}};
+  for (const Case &c : cases) EXPECT_EQ(led_plcsidemask(c.layer), c.mask) << c.layer;
 }
 
 }  // namespace
