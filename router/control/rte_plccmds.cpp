@@ -48,8 +48,8 @@ enum {
   P_SMDROT = 7
 };
 enum { D_GRIDX = 0, D_GRIDY = 1, D_EXPAND = 2, D_PINFACTOR = 3, D_SEGFIT = 4 };
-constexpr int kRotXor = 4;                      // "0 &Xor 90 Grad Rotation"
-constexpr double kMinHalf = 7.559055118110237;  // 0.2 mm: a smaller half expansion becomes 0
+constexpr int kRotXor = 4;                        // "0 &Xor 90 Grad Rotation"
+constexpr double kMinExpand = 7.559055118110237;  // 0.2 mm: a smaller expansion becomes 0
 
 constexpr int kLongMenu = 154, kShortMenu = 155, kMirrorMenu = 151, kRotMenu = 153, kSwapMenu = 142,
               kContourMenu = 174;
@@ -129,8 +129,7 @@ int led_autoplace(int mode) {
     } else {
       const double expand = getdist(D_EXPAND);
       if (expand <= 0.01) break;
-      const double half = expand / 2;
-      setdist(D_EXPAND, half < kMinHalf ? 0 : half);
+      setdist(D_EXPAND, expand < kMinExpand ? 0 : expand / 2);
       if (alternate && a_setpar(P_ROT, -1) == 3) a_setpar(P_ROT, 2);
     }
     led_undo();

@@ -905,8 +905,8 @@ class RouterCmds : public RouterTraces {
   // The routing board: the fixture library with a through pad, the outline, via1 as the standard
   // via, part u1 at (1000, 1000) and, when u2placed, u2 at (1000, 1600) (pins 1 and 2 at -300 and
   // +300 in x); nets n1 (u1.1, u2.1) and n2 (u1.2, u2.2); no traces.
-  static int writerouteboard(const std::string &f, bool u2placed, double angle = 0,
-                             int mirror = 0) {
+  static int writerouteboard(const std::string &f, bool u2placed, double angle = 0, int mirror = 0,
+                             const Toks &extra = Toks()) {
     std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
     std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}},
                                         {"u2", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}}};
@@ -915,11 +915,13 @@ class RouterCmds : public RouterTraces {
     Toks t = boardhead();
     t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
     if (u2placed) t.add(ldmfix::part(true, "u2", 1000, 1600, angle, 0, mirror, "dip14"));
+    t.add(extra);
     if (ldmfix::write(f, 100, "board", ldmls::layout(t)) != 0) return -1;
     return ldmfix::write(f, 150, "board", Toks().add(ldmfix::end()));
   }
-  void loadroute(bool u2placed = true, double angle = 0, int mirror = 0) {
-    ASSERT_EQ(writerouteboard(file_, u2placed, angle, mirror), 0);
+  void loadroute(bool u2placed = true, double angle = 0, int mirror = 0,
+                 const Toks &extra = Toks()) {
+    ASSERT_EQ(writerouteboard(file_, u2placed, angle, mirror, extra), 0);
     ASSERT_EQ(loadboard(), 0);
     led_setlaycolor(0, 2);  // signal layers and through pads visible for the picks
     led_setlaycolor(1, 4);
@@ -1181,6 +1183,74 @@ TEST(PlacerSides, SideMaskOfLayerCodes) {
   } cases[] = {{0, 1},  {1, 2},  {-5, 2},  {2, 4},  {99, 4},
                {-6, 4}, {-1, 7}, {100, 0}, {-2, 0}, {1024, 0}};
   for (const Case &c : cases) EXPECT_EQ(led_plcsidemask(c.layer), c.mask) << c.layer;
+}
+
+}  // namespace
+
+namespace {
+
+// A part that finds no room: each retry halves the expansion (below 0.2 mm: 0) until it is 0;
+// rotation mode 4 tries 0 degrees, then 90 degrees, before each halving and reads 4 again after.
+TEST_F(RouterCmds, AutoplaceRetriesWithHalfTheExpansion) {
+  Toks keepout = ldmfix::poly(16, -1, 2, "", ldmls::square(0, 0, 4000));
+  ASSERT_NO_FATAL_FAILURE(loadroute(false, 0, 0, keepout));
+  ldm_net.parts[ldm_findpart("u2")].USED |= 2;
+  struct Case {
+    const char *what;
+    int rotation, attempts;
+  } cases[] = {{"one rotation mode", 0, 3}, {"0 xor 90 degrees", 4, 6}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    a_setpar(5, c.rotation);
+    double expansion = 10;
+    a_setdist(2, &expansion);
+    const std::string log = path("plc.log");
+    ASSERT_EQ(rte_aopenlog(1, log.c_str()), 0);
+    EXPECT_EQ(led_autoplace(0), 0);
+    rte_aopenlog(0, nullptr);
+    std::vector<std::string> calls = tst_callnames(log);
+    EXPECT_EQ(count(calls, "a_autoplc"), c.attempts);
+    EXPECT_EQ(count(calls, "a_multiswap"), 0) << "no swaps while parts are left";
+    EXPECT_EQ(msg(), "1 Bauteile konnten nicht platziert werden!");
+    expansion = -1;
+    a_setdist(2, &expansion);
+    EXPECT_EQ(expansion, 0) << "the last expansion tried stays";
+    EXPECT_EQ(a_setpar(5, -1), c.rotation);
+    EXPECT_EQ(partsplaced().size(), 1u);
+  }
+  a_setpar(5, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouterMenus, PlacementMenuPromptsCheckTheRange) {
+  const int retries = a_setpar(6, -1);
+  struct Case {
+    const char *answer;
+    int value;
+    const char *message;
+  } cases[] = {{"11", retries, "Ungueltiger numerischer Wert!"},
+               {"", retries, "Ungueltiger numerischer Wert!"},
+               {"5", 5, "Der neue Wert wurde akzeptiert."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    menu(10);  // "Retr&ydurchgaenge"
+    text(c.answer);
+    menu(16);
+    EXPECT_EQ(led_placemenu(0), 0);
+    EXPECT_EQ(a_setpar(6, -1), c.value);
+    EXPECT_EQ(msg(), c.message);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  a_setpar(6, retries);
+  // The swap method menu: "Beide &Swaps" sets part and pin/gate swaps.
+  menu(12);
+  menu(2);
+  EXPECT_EQ(led_placemenu(0), 0);
+  EXPECT_EQ(a_setpar(1, -1), 1);
+  EXPECT_EQ(a_setpar(2, -1), 1);
 }
 
 }  // namespace
