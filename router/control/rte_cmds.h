@@ -42,12 +42,21 @@ int rte_cmdplaceroute();
 // routing entry the undo step is named after the entry. 0.
 int rte_routermenu();
 
-// The router settings dialogs the menu offers (entries 5, 6, 7, 10); a program binds them (a
-// null one answers "Nicht implementiert!").
+// rte_controldialog ("Router Kontrollparameter"), rte_strategydialog ("Router
+// Strategieparameter"): the engine's control and strategy parameters, each integer field with
+// the engine's range; OK and "Defaults Speichern" set them in the dialog's order (a refused
+// value: the router error and -1), the latter then asks to store them as defaults
+// ("iniedit:'trkctrlset'", "iniedit:'trkstratset'"); "Parameter gesetzt.". 0 after applying,
+// the dialog's result on cancel, -1 after a failure. They never ask for a reload.
+int rte_controldialog();
+int rte_strategydialog();
+
+// The router settings dialogs the menu offers (entries 5, 6, 7, 10); a null one answers "Nicht
+// implementiert!".
 struct RteDialogs {
   int (*options)() = nullptr;
-  int (*control)() = nullptr;
-  int (*strategy)() = nullptr;
+  int (*control)() = rte_controldialog;
+  int (*strategy)() = rte_strategydialog;
   int (*batch)() = nullptr;
 };
 RteDialogs &rte_dialogs();

@@ -22,6 +22,7 @@
 #include "led_color.h"
 #include "led_msg.h"
 #include "led_undo.h"
+#include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
@@ -1251,6 +1252,66 @@ TEST_F(RouterMenus, PlacementMenuPromptsCheckTheRange) {
   EXPECT_EQ(led_placemenu(0), 0);
   EXPECT_EQ(a_setpar(1, -1), 1);
   EXPECT_EQ(a_setpar(2, -1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RouterDlg : public RouterCmds, public lyttest::DlgScripted {
+ protected:
+  void SetUp() override {
+    RouterCmds::SetUp();
+    scriptdialogs();
+  }
+  void TearDown() override {
+    unscriptdialogs();
+    RouterCmds::TearDown();
+  }
+  // The label of an integer field of engine parameter p.
+  static std::string rangelabel(const char *label, int p) {
+    return std::string(label) + " (" + std::to_string(r_setpar(p, -2)) + ".." +
+           std::to_string(r_setpar(p, -3)) + ") :";
+  }
+};
+
+TEST_F(RouterDlg, ControlAndStrategyDialogsSetTheEngine) {
+  struct Case {
+    const char *what;
+    int (*dialog)();
+    const char *label;
+    int param;
+    int button;  // OK, Cancel or the defaults button (0)
+    bool applied;
+  } cases[] = {
+      {"control OK", rte_controldialog, "Max. Rip-Up Tiefe", 10, VIS_DLG_IDOK, true},
+      {"control cancelled", rte_controldialog, "Max. Rip-Up Tiefe", 10, VIS_DLG_IDCANCEL, false},
+      {"strategy defaults", rte_strategydialog, "Kreuzungskosten", 16, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = r_setpar(c.param, -1);
+    const int want = before == r_setpar(c.param, -3) ? before - 1 : before + 1;
+    static std::string label, value;
+    label = rangelabel(c.label, c.param);
+    value = std::to_string(want);
+    lyvask::field(label.c_str(), value.c_str());
+    if (c.button)
+      lyvask::click(c.button);
+    else
+      lyvask::clicklabel("Defaults Speichern");
+    vis_msgreset();
+    boxes().clear();
+    c.dialog();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(r_setpar(c.param, -1), c.applied ? want : before);
+    EXPECT_EQ(msg(), c.applied ? "Parameter gesetzt." : "");
+    if (!c.button) {
+      ASSERT_FALSE(boxes().empty());
+      EXPECT_EQ(boxes()[0], "Einstellungen als Default in vux.ini speichern ?");
+    }
+    r_setpar(c.param, before);
+  }
 }
 
 }  // namespace
