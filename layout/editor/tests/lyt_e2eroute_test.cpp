@@ -20,9 +20,12 @@
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "lyt_childfx.h"
+#include "lyt_routefx.h"
 #include "tst_files.h"
 
 namespace {
+
+using lyttest::openconnections;
 
 using ldmtok::Toks;
 
@@ -100,18 +103,6 @@ class RouteE2e : public ::testing::Test {
       v.push_back({r->X - 500, r->Y - 500, r->X + 500, r->Y + 500});
     }
     return v;
-  }
-
-  // The open connections (airlines of every net) of the loaded layout.
-  static int openconnections() {
-    if (ldm_genconnect(nullptr) < 0) return -1;
-    ldm_mincondefaults();
-    for (int i = 0; i < ldm_net.nnets; i++) ldm_net.nets[i].dirty = ldm_net.nets[i].VIS = 1;
-    if (ldm_updmincon(nullptr) != 0) return -1;
-    int n = 0;
-    for (int i = 0; i < ldm_net.nnets; i++)
-      for (int e = ldm_net.nets[i].UNRPOOL; e >= 0; e = ldm_entry(e)->NXT) ++n;
-    return n;
   }
 
   std::string tokens(int cls, const char *name) {

@@ -24,6 +24,7 @@
 #include "led_undo.h"
 #include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
+#include "lyt_routefx.h"
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
 #include "lyv_askfx.h"
@@ -890,16 +891,7 @@ TEST_F(RouterStart, LoadAndLeaveCommands) {
 
 namespace {
 
-// The open connections of the loaded layout (airlines of every net).
-int openconnections() {
-  ldm_mincondefaults();
-  for (int i = 0; i < ldm_net.nnets; i++) ldm_net.nets[i].dirty = ldm_net.nets[i].VIS = 1;
-  if (ldm_updmincon(nullptr) != 0) return -1;
-  int n = 0;
-  for (int i = 0; i < ldm_net.nnets; i++)
-    for (int e = ldm_net.nets[i].UNRPOOL; e >= 0; e = ldm_entry(e)->NXT) ++n;
-  return n;
-}
+using lyttest::openconnections;
 
 class RouterCmds : public RouterTraces {
  protected:
