@@ -22,6 +22,7 @@
 #include "led_color.h"
 #include "led_msg.h"
 #include "led_undo.h"
+#include "led_zoom.h"
 #include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
 #include "lyt_routefx.h"
@@ -46,6 +47,7 @@
 #include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -1304,6 +1306,36 @@ TEST_F(RouterDlg, ControlAndStrategyDialogsSetTheEngine) {
     }
     r_setpar(c.param, before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// '+' and '-' zoom by 2 keeping the layout point under the pointer where it is; Ctrl-L clears.
+TEST_F(RouterStart, IdlePollZoomKeys) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ASSERT_EQ(rte_startcheck(0), 0);
+  led_zoomall(0);
+  ASSERT_GT(vis_view.xmax, vis_view.xmin);
+  const double zoom = vis_view.zoom;
+  const double px = vis_view.xmin + 0.25 * (vis_view.xmax - vis_view.xmin);
+  const double py = vis_view.ymin + 0.75 * (vis_view.ymax - vis_view.ymin);
+  vis_pointer.x = px, vis_pointer.y = py;
+  const int col = vis_worldtocol(px), row = vis_worldtorow(py);
+  struct Case {
+    int key;
+    double factor;
+  } cases[] = {{'+', 2}, {'-', 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(char(c.key));
+    EXPECT_EQ(pollkey(c.key, 0), 3);
+    EXPECT_DOUBLE_EQ(vis_view.zoom, zoom * c.factor);
+    EXPECT_NEAR(vis_worldtocol(px), col, 1);
+    EXPECT_NEAR(vis_worldtorow(py), row, 1);
+  }
+  EXPECT_EQ(pollkey('l', 2), 0) << "Ctrl-L clears the work area";
+  ASSERT_EQ(rte_routerstop(), 0);
 }
 
 }  // namespace
