@@ -57,6 +57,10 @@ int led_plcmultiopt();
 // led_placemenu: the autoplacement menu (0 the long form with the parameter entries, else the
 // short form with the settings dialog), repeated until "%Fertig", a cancel or a queued choice.
 int led_placemenu(int shortform);
-// rte_plcdialog: the "Autoplacement Parameter" dialog (bound by the program; null answers
-// "Nicht implementiert!").
-extern int (*rte_plcdialog)();
+// rte_plcdialog: the "Autoplacement Parameter" dialog: the placer's weights, mirror and
+// rotation modes, expansion, retries, optimisations, swaps and the contour layer and offset,
+// lengths in mm or mil (the radio reopens the dialog in the other unit). OK and "Defaults
+// Speichern" apply them in the dialog's order (a refusal: the placer's error and -1), the
+// latter then asks to store them as defaults ("iniedit:'lytplcset'"); "Parameter gesetzt.".
+// 0 after applying, the dialog's result on cancel.
+int rte_plcdialog();

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ddb.h"
 #include "ldm_layer.h"
@@ -16,6 +17,8 @@
 #include "led_view.h"
 #include "rte_placer.h"
 #include "rte_plc.h"
+#include "rtp_settings.h"
+#include "vis_dlg.h"
 #include "vis_iact.h"
 #include "vis_input.h"
 #include "vis_mbox.h"
@@ -25,8 +28,6 @@
 #include "vis_prompt.h"
 #include "vis_view.h"
 
-int (*rte_plcdialog)() = nullptr;
-
 namespace {
 
 const char kAsk[] = "Startpunkt fuer Platzierung waehlen!";
@@ -34,7 +35,6 @@ const char kCancelled[] = "Autoplace abgebrochen!";
 const char kUnplaced[] = "%d Bauteile konnten nicht platziert werden!";
 const char kNoErrors[] = "Es wurden keine Fehler festgestellt!";
 const char kAccepted[] = "Der neue Wert wurde akzeptiert.";
-const char kNotBuilt[] = "Nicht implementiert!";
 
 // Placer parameters (a_setpar) and distances (a_setdist).
 enum {
@@ -300,10 +300,7 @@ int led_placemenu(int shortform) {
     if (e < 0 || e > last) return 0;
     int r;
     if (shortform && e == 5) {
-      if (rte_plcdialog)
-        r = rte_plcdialog();
-      else
-        vis_errmsg(kNotBuilt), r = 0;
+      r = rte_plcdialog();
     } else {
       r = longentry(e);
     }
@@ -317,5 +314,176 @@ int led_placemenu(int shortform) {
     }
     const bool nomem = r < 0 && led_st().placererr.code == RTE_PLCERR_NOMEM;
     if (!nomem && led_shellops().aftercmd) led_shellops().aftercmd();
+  }
+}
+
+// ---- Parameter dialog -----------------------------------------------------------------------
+
+namespace {
+
+constexpr int ACT_PLCDEFAULTS = 1, ACT_UNIT = 2;
+constexpr double kUnitsPerMm = 37.795275590551185;
+
+// The dialog's working values (kept across its rebuilds).
+struct PlcValues {
+  double pinfactor, segfit, expand, offset;
+  int mirror, rot, smdrot, retry, optcount, pinswap, partswap, contour, unit;
+};
+
+PlcValues currentvalues() {
+  PlcValues v{};
+  v.pinfactor = getdist(D_PINFACTOR), v.segfit = getdist(D_SEGFIT), v.expand = getdist(D_EXPAND);
+  v.offset = rte_plcset().contouroffset;
+  v.mirror = a_setpar(P_MIRROR, -1), v.rot = a_setpar(P_ROT, -1), v.smdrot = a_setpar(P_SMDROT, -1);
+  v.retry = a_setpar(P_RETRY, -1), v.optcount = a_setpar(P_OPTCOUNT, -1);
+  v.pinswap = a_setpar(P_PINSWAP, -1), v.partswap = a_setpar(P_PARTSWAP, -1);
+  v.contour = rte_plcset().contourlayer;
+  v.unit = led_st().unit ? 2 : 0;
+  return v;
+}
+
+// Item indexes of the values.
+struct PlcItems {
+  int pinfactor = -1, segfit = -1, mirror = -1, rot = -1, smdrot = -1, expand = -1, unit = -1,
+      retry = -1, optcount = -1, pinswap = -1, partswap = -1, contour = -1, offset = -1;
+};
+
+bool buildplc(const PlcValues &v, PlcItems *ix, const std::vector<int> &layers) {
+  if (vis_dialclr() != 0) return false;
+  bool ok = true;
+  auto add = [&ok](unsigned flags, int aux, int action, int ival, double rmin, double rmax,
+                   double rval, double x, double y, double w, const char *label) {
+    if (!ok) return -1;
+    const int i =
+        vis_dialadd(flags, aux, action, ival, rmin, rmax, rval, nullptr, 0, x, y, w, 0, label);
+    if (i < 0) ok = false;
+    return i;
+  };
+  constexpr double fx = 26, fw = 17;
+  auto label = [&add](double y, const char *text) {
+    add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 0, y, 0, text);
+  };
+  auto menuentries = [&add](int menu, int count) {
+    for (int e = 0; e < count; ++e) {
+      const char *t = vis_getmenutext(menu, e);
+      add(VIS_DK_COMBOENTRY, 0, 0, e, 0, 0, 0, 0, 0, 0, t ? t : "");
+    }
+  };
+  char text[VIS_DLG_LABELLEN + 1];
+  label(0, "%Bauteilpinfa&ktor [0.0,1.0] :");
+  ix->pinfactor = add(VIS_DK_REAL | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX, 0, 2, 0, 0, 1, v.pinfactor,
+                      fx, 0, fw, nullptr);
+  label(1.2, "Segment&passung [0.0,1.0] :");
+  ix->segfit = add(VIS_DK_REAL | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX, 0, 2, 0, 0, 1, v.segfit, fx,
+                   1.2, fw, nullptr);
+  label(2.4, "&Spiegelungsmodus :");
+  ix->mirror = add(VIS_DK_COMBO, 0, 0, v.mirror, 0, 0, 0, fx, 2.4, fw, nullptr);
+  menuentries(kMirrorMenu, 4);
+  label(3.6, "&Rotationsmodus :");
+  ix->rot = add(VIS_DK_COMBO, 0, 0, v.rot, 0, 0, 0, fx, 3.6, fw, nullptr);
+  menuentries(kRotMenu, 5);
+  label(4.8, "%SMD-Rotationsmodus :");
+  ix->smdrot = add(VIS_DK_COMBO, 0, 0, v.smdrot, 0, 0, 0, fx, 4.8, fw, nullptr);
+  menuentries(kRotMenu, 5);
+  label(6.0, "Bauteile&xpansion :");
+  ix->expand = add(VIS_DK_REAL | VIS_DF_LENGTH | VIS_DF_CHECKMIN, 0, 4, 0, 0, 0, v.expand, fx, 6.0,
+                   fw, nullptr);
+  label(7.2, "Einheiten :");
+  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, 0, fx, 7.2, 7, "mm");
+  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, 0, fx + 8, 7.2, 7, "mil");
+  const int lo = a_setpar(P_RETRY, -2), hi = a_setpar(P_RETRY, -3);
+  std::snprintf(text, sizeof text, "Retr&ydurchgaenge (%d..%d) :", lo, hi);
+  label(8.4, text);
+  ix->retry = add(VIS_DK_INT, lo, hi, v.retry, 0, 0, 0, fx, 8.4, 8, nullptr);
+  const int olo = a_setpar(P_OPTCOUNT, -2), ohi = a_setpar(P_OPTCOUNT, -3);
+  std::snprintf(text, sizeof text, "%%&Optimierungszahl (%d..%d) :", olo, ohi);
+  label(9.6, text);
+  ix->optcount = add(VIS_DK_INT, olo, ohi, v.optcount, 0, 0, 0, fx, 9.6, 8, nullptr);
+  label(10.8, "Pin-/Gattertausch :");
+  ix->pinswap = add(VIS_DK_RADIO, 0, 0, v.pinswap, 0, 0, 0, fx, 10.8, 7, "&aus");
+  add(VIS_DK_RADIONEXT, 1, 0, 0, 0, 0, 0, fx + 8, 10.8, 7, "&ein");
+  label(12.0, "Bauteiltausch :");
+  ix->partswap = add(VIS_DK_RADIO, 0, 0, v.partswap, 0, 0, 0, fx, 12.0, 7, "&aus");
+  add(VIS_DK_RADIONEXT, 1, 0, 0, 0, 0, 0, fx + 8, 12.0, 7, "&ein");
+  label(13.2, "%Bauteilkonturlage :");
+  ix->contour = add(VIS_DK_COMBO, 0, 0, v.contour, 0, 0, 0, fx, 13.2, fw, nullptr);
+  add(VIS_DK_COMBOENTRY, 0, 0, -2, 0, 0, 0, 0, 0, 0, "Keine (d.h. Elementgrenzen)");
+  add(VIS_DK_COMBOENTRY, 0, 0, -1, 0, 0, 0, 0, 0, 0, "Alle Polygone");
+  for (int l : layers) add(VIS_DK_COMBOENTRY, 0, 0, l, 0, 0, 0, 0, 0, 0, ldm_setup.doc[l].name);
+  label(14.4, "Konturoffset :");
+  ix->offset = add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 4, 0, 0, 0, v.offset, fx, 14.4, fw, nullptr);
+  add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, 0, 15.6, 44, nullptr);
+  add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, 16.2, 0, nullptr);
+  add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 11, 16.2, 0, nullptr);
+  const int d =
+      add(VIS_DK_BUTTON, 0, ACT_PLCDEFAULTS, 0, 0, 0, 0, 26, 16.2, 18, "Defaults Speichern");
+  if (ok && d >= 0) {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    it[d].tooltip = "Diese Einstellungen als Default in vux.ini eintragen";
+  }
+  return ok;
+}
+
+PlcValues readback(PlcValues v, const PlcItems &ix) {
+  int n = 0;
+  const VisDialItem *it = vis_dialitems(0, &n);
+  auto iv = [&](int i, int def) { return i >= 0 && i < n ? it[i].ival : def; };
+  auto rv = [&](int i, double def) { return i >= 0 && i < n ? it[i].rval : def; };
+  v.pinfactor = rv(ix.pinfactor, v.pinfactor), v.segfit = rv(ix.segfit, v.segfit);
+  v.expand = rv(ix.expand, v.expand), v.offset = rv(ix.offset, v.offset);
+  v.mirror = iv(ix.mirror, v.mirror), v.rot = iv(ix.rot, v.rot), v.smdrot = iv(ix.smdrot, v.smdrot);
+  v.retry = iv(ix.retry, v.retry), v.optcount = iv(ix.optcount, v.optcount);
+  v.pinswap = iv(ix.pinswap, v.pinswap), v.partswap = iv(ix.partswap, v.partswap);
+  v.contour = iv(ix.contour, v.contour), v.unit = iv(ix.unit, v.unit);
+  return v;
+}
+
+// Applies the values in the dialog's order; false after the placer's error.
+bool applyplc(const PlcValues &v) {
+  double d[3] = {v.pinfactor, v.segfit, v.expand};
+  const int di[3] = {D_PINFACTOR, D_SEGFIT, D_EXPAND};
+  const int pars[3][2] = {{P_MIRROR, v.mirror}, {P_ROT, v.rot}, {P_SMDROT, v.smdrot}};
+  const int later[4][2] = {{P_RETRY, v.retry},
+                           {P_OPTCOUNT, v.optcount},
+                           {P_PINSWAP, v.pinswap},
+                           {P_PARTSWAP, v.partswap}};
+  led_st().placererr = LedPlacerErrCode();
+  for (int i = 0; i < 2; ++i)
+    if (a_setdist(di[i], &d[i]) != 0) return placerfail(), false;
+  for (const auto &p : pars)
+    if (a_setpar(p[0], p[1]) != 0) return placerfail(), false;
+  if (a_setdist(di[2], &d[2]) != 0) return placerfail(), false;
+  for (const auto &p : later)
+    if (a_setpar(p[0], p[1]) != 0) return placerfail(), false;
+  rte_plcset().contourlayer = v.contour;
+  rte_plcset().contouroffset = v.offset;
+  return true;
+}
+
+}  // namespace
+
+int rte_plcdialog() {
+  int named[10];
+  const int count = contourlayers(named);
+  const std::vector<int> layers(named, named + count);
+  PlcValues v = currentvalues();
+  for (;;) {
+    PlcItems ix;
+    if (!buildplc(v, &ix, layers)) {
+      vis_errnomem();
+      return -1;
+    }
+    const int r = vis_dialask("Autoplacement Parameter", v.unit, kUnitsPerMm, 44.7, 17.8);
+    if (r == ACT_UNIT) {
+      v = readback(v, ix);
+      continue;
+    }
+    if (r != 0 && r != ACT_PLCDEFAULTS) return r;
+    v = readback(v, ix);
+    if (!applyplc(v)) return -1;
+    if (r == ACT_PLCDEFAULTS) rtp_inidefaults("lytplcset");
+    vis_statmsg("Parameter gesetzt.");
+    return 0;
   }
 }

@@ -33,10 +33,7 @@ const char *library() { return lyt_set().library.c_str(); }
 void wirecommands() {
   lyt_sethandler(312, [](int, int, int) { return led_placemenu(0); });
   lyt_sethandler(5009, [](int, int, int) { return led_placemenu(1); });
-  lyt_sethandler(5010, [](int, int, int) {
-    if (rte_plcdialog) return rte_plcdialog();
-    return -1;
-  });
+  lyt_sethandler(5010, [](int, int, int) { return rte_plcdialog(); });
   lyt_sethandler(417, [](int, int, int) { return rte_routermenu(); });
   lyt_sethandler(5017, [](int, int mode, int) { return rte_optimizecmd(mode); });
   lyt_sethandler(5018, [](int, int mode, int) { return rte_optimizecmd(mode); });

@@ -1339,3 +1339,47 @@ TEST_F(RouterStart, IdlePollZoomKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types text into the field after the first label containing part.
+void fieldafter(const char *part, const char *text) {
+  lyvask::check([part, text] {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; i + 1 < n; ++i)
+      if (std::strstr(it[i].label, part)) {
+        plq_dlgsettext(lyvask::win(), lyvask::idof(i + 1), text);
+        return;
+      }
+    ADD_FAILURE() << part;
+  });
+}
+
+TEST_F(RouterDlg, PlacerDialogSetsThePlacer) {
+  const int retries = a_setpar(6, -1);
+  struct Case {
+    const char *what;
+    int button;
+    int retries;
+    const char *message;
+  } cases[] = {{"cancelled", VIS_DLG_IDCANCEL, retries, ""},
+               {"OK", VIS_DLG_IDOK, 7, "Parameter gesetzt."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fieldafter("durchgaenge (", "7");
+    fieldafter("Konturoffset", "1");
+    lyvask::click(c.button);
+    vis_msgreset();
+    rte_plcset().contouroffset = 0;
+    rte_plcdialog();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(a_setpar(6, -1), c.retries);
+    EXPECT_EQ(msg(), c.message);
+    EXPECT_NEAR(rte_plcset().contouroffset, c.button == VIS_DLG_IDOK ? 37.795 : 0, 0.01) << "1 mm";
+  }
+  a_setpar(6, retries);
+  rte_plcset().contouroffset = 0;
+}
+
+}  // namespace

@@ -606,7 +606,7 @@ TEST_F(SetDlg, RouterAndPlacerButtonsRunTheirDialogsAndTheDialogAgain) {
   struct Case {
     const char *button;
     bool built;
-  } cases[] = {{"Autoplacement Parameter", false},
+  } cases[] = {{"Autoplacement Parameter", true},
                {"&Optionen", false},
                {"&Steuerung", true},
                {"S&trategie", true}};
