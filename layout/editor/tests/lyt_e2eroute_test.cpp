@@ -20,6 +20,7 @@
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "lyt_childfx.h"
+#include "lyt_edite2efx.h"
 #include "lyt_routefx.h"
 #include "tst_files.h"
 
@@ -33,30 +34,23 @@ struct Box {
   double x0, y0, x1, y1;
 };
 
-class RouteE2e : public ::testing::Test {
+// The editing tests' fixture file, its board made the routing board.
+class RouteE2e : public lyte2e::EditE2e {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(tst_needprogram("lyt"));
+    EditE2e::SetUp();
     const std::string f = dir.file("fixture.ddb");
-    ASSERT_EQ(ldmls::writelibrary(f), 0);
     Toks pad = ldmfix::header(-20, -20, 20, 20);
     pad.add(ldmfix::poly(16, -1, 1, "", {{0, 20, 0}, {1, 0, 0}, {0, -20, 0}, {1, 0, 0}}));
     ASSERT_EQ(ldmfix::write(f, 103, "pad1", pad.add(ldmfix::end())), 0);
     ASSERT_EQ(writelayout({{"u1", 1000, 1000}}), 0);
     ASSERT_EQ(ldmfix::write(f, 150, "board", Toks().add(ldmfix::end())), 0);
-    ASSERT_EQ(ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})), 0);
     const std::vector<ldmfix::FPin> pins = {{"1", 1}, {"2", 2}};
     std::vector<ldmfix::FPart> parts;
     for (const char *n : {"u1", "u2", "u3"}) parts.push_back({n, "dip14", -1, -1, {}, {}, pins});
     const std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
     ASSERT_EQ(ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr)), 0);
-    ASSERT_EQ(
-        ldmfix::write(dir.file("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())),
-        0);
-    std::filesystem::copy_file(LYT_E2E_PROGDB, dir.file("prog.vdb"));
-    setenv("VUX_FONTLIB", dir.file("lyt.fnt").c_str(), 1);
   }
-  void TearDown() override { unsetenv("VUX_FONTLIB"); }
 
   struct Placed {
     const char *name;
@@ -74,7 +68,7 @@ class RouteE2e : public ::testing::Test {
     return ldmfix::write(dir.file("fixture.ddb"), 100, "board", ldmls::layout(t));
   }
 
-  void run(const std::string &prog) {
+  void runprog(const std::string &prog) {
     lyttest::Child c =
         lyttest::runlyt(dir.path(), "fixture.ddb", "board", "OPK_QUIT:" + prog, "fixture.ddb");
     EXPECT_EQ(c.code, 0) << c.out;
@@ -105,19 +99,16 @@ class RouteE2e : public ::testing::Test {
     return v;
   }
 
-  std::string tokens(int cls, const char *name) {
+  std::string elemtokens(int cls, const char *name) {
     std::string t = ldmfix::dump(ldmfix::readtokens(dir.file("fixture.ddb"), cls, name));
     const std::string self = std::string("s ") + name + "\n";
     if (size_t at = t.find(self); at != std::string::npos) t.replace(at, self.size(), "s <self>\n");
     return t;
   }
-
-  TstDir dir{"lyte2eroute"};
-  std::string out;
 };
 
 TEST_F(RouteE2e, AProgramPlacesAndRoutesTheBoard) {
-  run("e2e_route");
+  runprog("e2e_route");
   EXPECT_EQ(out, "select 0\nplace 0\nroute 0\nqueue 0\nsave 0\n");
   withlayout("routed", [] {
     std::vector<Box> b = partboxes();
@@ -135,14 +126,14 @@ TEST_F(RouteE2e, AProgramPlacesAndRoutesTheBoard) {
 
 TEST_F(RouteE2e, RoutingIsOneUndoStep) {
   ASSERT_EQ(writelayout({{"u1", 1000, 1000}, {"u2", 1000, 2200}, {"u3", 2600, 1600}}), 0);
-  run("e2e_routeundo");
+  runprog("e2e_routeundo");
   EXPECT_EQ(out, "before 0\nroute 0\nrouted 0\nundo 0\nundone 0\n");
   withlayout("routed", [] { EXPECT_EQ(openconnections(), 0); });
   for (int cls : {100, 150, 200}) {
     SCOPED_TRACE(cls);
-    EXPECT_EQ(tokens(cls, "undone"), tokens(cls, "before"));
+    EXPECT_EQ(elemtokens(cls, "undone"), elemtokens(cls, "before"));
   }
-  EXPECT_NE(tokens(150, "routed"), tokens(150, "before")) << "the routing is saved";
+  EXPECT_NE(elemtokens(150, "routed"), elemtokens(150, "before")) << "the routing is saved";
 }
 
 }  // namespace
