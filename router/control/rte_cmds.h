@@ -51,13 +51,21 @@ int rte_routermenu();
 int rte_controldialog();
 int rte_strategydialog();
 
+// rte_batchdialog: the batch table edited in the dialog "Programm-Setup", one row per step
+// (its type's items: channel width and vias, runs with "+" and "-", a set name with "Browse", a
+// visibility name); OK and "S&tart" store the rows ("Batch-Programm gespeichert.", the latter
+// then runs them), "&Laden" and "&Speichern" read and write a batch program of the router
+// parameter files (the table stays as they left it when the dialog is then cancelled). 0, the
+// dialog's result on cancel, -1 after a lack of memory.
+int rte_batchdialog();
+
 // The router settings dialogs the menu offers (entries 5, 6, 7, 10); a null one answers "Nicht
 // implementiert!".
 struct RteDialogs {
   int (*options)() = nullptr;
   int (*control)() = rte_controldialog;
   int (*strategy)() = rte_strategydialog;
-  int (*batch)() = nullptr;
+  int (*batch)() = rte_batchdialog;
 };
 RteDialogs &rte_dialogs();
 

@@ -1,15 +1,21 @@
 // Router control: the router's control and strategy dialogs (rte_cmds.h).
+#include <array>
 #include <cstdio>
 #include <vector>
 
+#include "ddb.h"
 #include "rte_api.h"
+#include "rte_batch.h"
 #include "rte_cmds.h"
 #include "rte_ctl.h"
+#include "rte_param.h"
 #include "rtp_settings.h"
+#include "vis_dberr.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
+#include "vis_seldlg.h"
 
 namespace {
 
@@ -202,3 +208,158 @@ const Form &strategyform() {
 
 int rte_controldialog() { return rundialog(controlform()); }
 int rte_strategydialog() { return rundialog(strategyform()); }
+
+// ---- Batch dialog ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int ACT_START = 1, ACT_LOAD = 2, ACT_SAVE = 3;
+constexpr int ACT_BROWSE = 1000, ACT_PLUS = 1100, ACT_MINUS = 1200, ACT_TYPE = 1300;
+// The drop-down's entries in their order: the dialog texts of the types, then "---".
+constexpr int kTypeOrder[] = {0, 1, 2, 3, 4, 5, 8, 6, 9, 10, 7, 11, -1};
+
+using Steps = std::array<RteBatchStep, RTE_BATCHSTEPS>;
+
+// Item indexes of a row's values (-1 when not shown).
+struct RowItems {
+  int type = -1, name = -1, arg1 = -1, arg2 = -1;
+};
+
+// The row as the dialog shows it: a name filled in for types 7 and 11, argument 1 at least 1
+// for the optimiser types.
+void normalise(RteBatchStep *s) {
+  if (s->type == 7 && !s->name[0]) std::snprintf(s->name, sizeof s->name, "standard");
+  if (s->type == 11 && !s->name[0]) std::snprintf(s->name, sizeof s->name, "all");
+  if ((s->type == 6 || s->type == 9 || s->type == 10) && s->arg1 < 1) s->arg1 = 1;
+}
+
+bool buildbatch(Steps *rows, std::array<RowItems, RTE_BATCHSTEPS> *ix) {
+  if (vis_dialclr() != 0) return false;
+  bool ok = true;
+  auto add = [&ok](unsigned flags, int aux, int action, int ival, const char *text, int cap,
+                   double x, double y, double w, const char *label) {
+    if (!ok) return -1;
+    const int i = vis_dialadd(flags, aux, action, ival, 0, 0, 0, text, cap, x, y, w, 0, label);
+    if (i < 0) ok = false;
+    return i;
+  };
+  for (int r = 0; r < RTE_BATCHSTEPS; ++r) {
+    RteBatchStep &s = (*rows)[r];
+    normalise(&s);
+    const double y = r * 1.1;
+    RowItems &it = (*ix)[r];
+    it = RowItems();
+    it.type = add(VIS_DK_COMBO, 0, 0, s.type, nullptr, 0, 0, y, 20, nullptr);
+    for (int t : kTypeOrder) {
+      const RteStepKind *k = rte_stepkind(t);
+      add(VIS_DK_COMBOENTRY, 0, ACT_TYPE + r, t, nullptr, 0, 0, 0, 0, k ? k->dialogtext : "---");
+    }
+    switch (s.type) {
+      case 2:
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 23, y, 0, "Kanalbreite:");
+        it.arg1 = add(VIS_DK_INT, 0, 999, s.arg1, nullptr, 0, 34, y, 4, nullptr);
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 39, y, 0, "Vias :");
+        it.arg2 = add(VIS_DK_INT, 0, 999, s.arg2, nullptr, 0, 44, y, 4, nullptr);
+        break;
+      case 3:
+      case 6:
+      case 9:
+      case 10:
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 23, y, 0,
+            s.type == 3 ? "Kanalbreite:" : "Durchlaeufe :");
+        it.arg1 = add(VIS_DK_INT, 0, 999, s.arg1, nullptr, 0, 34, y, 4, nullptr);
+        add(VIS_DK_BUTTON, 0, ACT_PLUS + r, 0, nullptr, 0, 44, y, 2.5, "+");
+        add(VIS_DK_BUTTON, 0, ACT_MINUS + r, 0, nullptr, 0, 47, y, 2.5, "-");
+        break;
+      case 7:
+      case 11:
+        it.name = add(VIS_DK_TEXT, 0, 0, 0, s.name, RTE_BATCHNAMELEN, 23, y, 15, nullptr);
+        if (s.type == 7) add(VIS_DK_BUTTON, 0, ACT_BROWSE + r, 0, nullptr, 0, 44, y, 6, "Browse");
+        break;
+      default: break;
+    }
+  }
+  const double y = RTE_BATCHSTEPS * 1.1 + 0.5;
+  add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, y, 0, nullptr);
+  add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 11, y, 0, nullptr);
+  add(VIS_DK_BUTTON, 0, ACT_START, 0, nullptr, 0, 22, y, 9, "S&tart");
+  add(VIS_DK_BUTTON, 0, ACT_LOAD, 0, nullptr, 0, 32, y, 9, "&Laden");
+  add(VIS_DK_BUTTON, 0, ACT_SAVE, 0, nullptr, 0, 42, y, 9, "&Speichern");
+  return ok;
+}
+
+// The rows as the user left them in the dialog.
+void readrows(Steps *rows, const std::array<RowItems, RTE_BATCHSTEPS> &ix) {
+  int n = 0;
+  const VisDialItem *it = vis_dialitems(0, &n);
+  auto ok = [n](int i) { return i >= 0 && i < n; };
+  for (int r = 0; r < RTE_BATCHSTEPS; ++r) {
+    RteBatchStep &s = (*rows)[r];
+    const RowItems &x = ix[r];
+    if (ok(x.type)) s.type = it[x.type].ival;
+    if (ok(x.arg1)) s.arg1 = it[x.arg1].ival;
+    if (ok(x.arg2)) s.arg2 = it[x.arg2].ival;
+    if (ok(x.name) && it[x.name].text) std::snprintf(s.name, sizeof s.name, "%s", it[x.name].text);
+  }
+}
+
+// The rows into the batch table: a name only for types 7 and 11.
+void storerows(const Steps &rows) {
+  for (int r = 0; r < RTE_BATCHSTEPS; ++r) {
+    RteBatchStep s = rows[r];
+    if (s.type != 7 && s.type != 11) s.name[0] = 0;
+    normalise(&s);
+    rte_batch()[r] = s;
+  }
+}
+
+// Chooses an element of class cls in the router parameter files into name (41 bytes).
+bool askelem(int cls, char *name) {
+  char file[DDB_PATHMAX + 1] = "";
+  return vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls, 0) == 0;
+}
+
+}  // namespace
+
+int rte_batchdialog() {
+  Steps rows = rte_batch();
+  std::array<RowItems, RTE_BATCHSTEPS> ix;
+  for (;;) {
+    if (!buildbatch(&rows, &ix)) {
+      vis_errnomem();
+      return -1;
+    }
+    const int r = vis_dialask("Programm-Setup", 0, 1, 52, RTE_BATCHSTEPS * 1.1 + 2.2);
+    if (r < 0) return r;
+    readrows(&rows, ix);
+    char name[41] = "";
+    if (r == 0 || r == ACT_START) {
+      storerows(rows);
+      vis_statmsg("Batch-Programm gespeichert.");
+      return r == ACT_START ? rte_batchrun() : 0;
+    }
+    if (r == ACT_LOAD) {
+      if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
+        if (rte_readbatch(name) != 0)
+          vis_ddberrmsg();
+        else
+          rows = rte_batch();
+      }
+    } else if (r == ACT_SAVE) {
+      if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
+        storerows(rows);
+        if (rte_writebatch(name) != 0) vis_ddberrmsg();
+      }
+    } else if (r >= ACT_TYPE && r < ACT_TYPE + RTE_BATCHSTEPS) {
+      // The type changed: the row's items follow it.
+    } else if (r >= ACT_BROWSE && r < ACT_BROWSE + RTE_BATCHSTEPS) {
+      std::snprintf(name, sizeof name, "%s", rows[r - ACT_BROWSE].name);
+      if (askelem(DDB_CLASS_ROUTERCONTROL, name))
+        std::snprintf(rows[r - ACT_BROWSE].name, sizeof rows[0].name, "%s", name);
+    } else if (r >= ACT_PLUS && r < ACT_PLUS + RTE_BATCHSTEPS) {
+      rows[r - ACT_PLUS].arg1++;
+    } else if (r >= ACT_MINUS && r < ACT_MINUS + RTE_BATCHSTEPS) {
+      if (rows[r - ACT_MINUS].arg1 >= 1) rows[r - ACT_MINUS].arg1--;
+    }
+  }
+}

@@ -1383,3 +1383,34 @@ TEST_F(RouterDlg, PlacerDialogSetsThePlacer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouterDlg, BatchDialogRowsFollowTheirTypes) {
+  rte_batch() = {};
+  rte_batch()[0] = {6, 0, 0, ""};
+  rte_batch()[1] = {7, 0, 0, ""};
+  rte_batch()[2] = {1, 0, 0, "x"};
+  rte_batch()[3] = {11, 0, 0, ""};
+  // The name fields of rows 1 and 3 only; "+" of row 0 (its runs raised to 1 first), then OK.
+  lyvask::check([] {
+    int n = 0, names = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; i < n; ++i) names += (it[i].flags & VIS_DK_KINDMASK) == VIS_DK_TEXT;
+    EXPECT_EQ(names, 2);
+    plq_dlgsynthclick(lyvask::win(), lyvask::idof(lyvask::itemof("+")));
+  });
+  lyvask::click(VIS_DLG_IDOK);
+  vis_msgreset();
+  EXPECT_EQ(rte_batchdialog(), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_EQ(msg(), "Batch-Programm gespeichert.");
+  EXPECT_EQ(rte_batch()[0].arg1, 2);
+  EXPECT_STREQ(rte_batch()[1].name, "standard");
+  EXPECT_STREQ(rte_batch()[2].name, "") << "no name for other types";
+  EXPECT_STREQ(rte_batch()[3].name, "all");
+  EXPECT_EQ(rte_batch()[4].type, -1);
+  rte_batch() = {};
+}
+
+}  // namespace
