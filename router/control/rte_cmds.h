@@ -51,6 +51,19 @@ int rte_routermenu();
 int rte_controldialog();
 int rte_strategydialog();
 
+// rte_optionsdialog ("Router Optionsparameter"): the layout's router settings (layer count
+// and assignment, via count, resolution and grid, standard width and clearance with their
+// "Max." buttons, pin-via distance, supply and fan-out lengths, border distance, via grid, half
+// grid, routing grid mode, ongrid, pin corners, pin entry), lengths in mm or mil. OK refuses a
+// grid below width plus clearance and a layout layer named twice (error boxes, shown again),
+// else hands the values to the engine and the settings, asking for a reload where the loaded
+// data depend on them; "Parameter gesetzt.". 0 after applying, the result on cancel, -1 after
+// a failure.
+int rte_optionsdialog();
+// rte_stdwidthclear: the standard width and clearance of grid code (RTE_UNIT): 0 14/11; 1, 6
+// 12/11; 2 9.6/8.6; 3, 7 8/7; 4, 8 6/5; 5, 9 4.8/3.8; another code half the grid each.
+void rte_stdwidthclear(int code, double grid, double *width, double *clear);
+
 // rte_batchdialog: the batch table edited in the dialog "Programm-Setup", one row per step
 // (its type's items: channel width and vias, runs with "+" and "-", a set name with "Browse", a
 // visibility name); OK and "S&tart" store the rows ("Batch-Programm gespeichert.", the latter
@@ -62,7 +75,7 @@ int rte_batchdialog();
 // The router settings dialogs the menu offers (entries 5, 6, 7, 10); a null one answers "Nicht
 // implementiert!".
 struct RteDialogs {
-  int (*options)() = nullptr;
+  int (*options)() = rte_optionsdialog;
   int (*control)() = rte_controldialog;
   int (*strategy)() = rte_strategydialog;
   int (*batch)() = rte_batchdialog;

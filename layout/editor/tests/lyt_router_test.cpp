@@ -1414,3 +1414,47 @@ TEST_F(RouterDlg, BatchDialogRowsFollowTheirTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RouterDlg, OptionsDialogMaxButtonAndItsRefusal) {
+  RteLayoutParams &p = rte_lp();
+  p.gridcode = 1, p.gridvalue = 24, p.stdwidth = 12, p.stdclear = 11;
+  rte_ctl().reload = 0;
+  // "Max." of the width: grid - clearance - 0.1 micrometre; then OK.
+  lyvask::clicklabel("Max.");
+  lyvask::click(VIS_DLG_IDOK);
+  vis_msgreset();
+  EXPECT_EQ(rte_optionsdialog(), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_NEAR(p.stdwidth, 12.9962204724, 1e-6);
+  EXPECT_EQ(msg(), "Parameter gesetzt.");
+  EXPECT_EQ(rte_ctl().reload, 1) << "the width changed";
+  // A width that leaves no room on the grid: the error box, the dialog again (cancelled).
+  fieldafter("Standard Leiterbreite", "10");
+  lyvask::click(VIS_DLG_IDOK);
+  lyvask::click(VIS_DLG_IDCANCEL);
+  boxes().clear();
+  EXPECT_LT(rte_optionsdialog(), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Mindestabstand + Standardleiterbreite > Routingraster!");
+  EXPECT_NEAR(p.stdwidth, 12.9962204724, 1e-6) << "nothing applied";
+  p = RteLayoutParams();
+  rte_deflayers(2);
+}
+
+TEST(RouterWidths, StandardWidthAndClearanceOfGridCodes) {
+  struct Case {
+    int code;
+    double width, clear;
+  } cases[] = {{0, 14, 11}, {1, 12, 11}, {6, 12, 11},   {2, 9.6, 8.6}, {3, 8, 7},   {7, 8, 7},
+               {4, 6, 5},   {8, 6, 5},   {5, 4.8, 3.8}, {9, 4.8, 3.8}, {-1, 15, 15}};
+  for (const Case &c : cases) {
+    double w = 0, cl = 0;
+    rte_stdwidthclear(c.code, 30, &w, &cl);
+    EXPECT_DOUBLE_EQ(w, c.width) << c.code;
+    EXPECT_DOUBLE_EQ(cl, c.clear) << c.code;
+  }
+}
+
+}  // namespace

@@ -607,7 +607,7 @@ TEST_F(SetDlg, RouterAndPlacerButtonsRunTheirDialogsAndTheDialogAgain) {
     const char *button;
     bool built;
   } cases[] = {{"Autoplacement Parameter", true},
-               {"&Optionen", false},
+               {"&Optionen", true},
                {"&Steuerung", true},
                {"S&trategie", true}};
   for (const Case &c : cases) {
