@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1040,6 +1041,8 @@ TEST_F(RouterCmds, AutoplaceThenRouteConnectsTheBoard) {
   const int u2 = ldm_findpart("u2");
   ASSERT_GE(u2, 0);
   ldm_net.parts[u2].USED |= 2;
+  const int u1 = ldm_findpart("u1");
+  ldm_net.parts[u1].USED = char(ldm_net.parts[u1].USED & ~2);
   ASSERT_EQ(partsplaced().size(), 1u);
   EXPECT_EQ(led_autoplace(0), 0) << msg();
   EXPECT_EQ(msg(), "Es wurden keine Fehler festgestellt!");
@@ -1454,6 +1457,97 @@ TEST(RouterWidths, StandardWidthAndClearanceOfGridCodes) {
     rte_stdwidthclear(c.code, 30, &w, &cl);
     EXPECT_DOUBLE_EQ(w, c.width) << c.code;
     EXPECT_DOUBLE_EQ(cl, c.clear) << c.code;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The placer calls of the bridge: "a_plcpart" as "part <n> state <s> fixed <f> box <w>x<h> at
+// <ox>,<oy>" and "a_plcpin" as "pin <part>.<pin> <dx>,<dy> net <net>", "a_border" as "border".
+std::vector<std::string> bridgecalls(const std::string &log) {
+  EXPECT_EQ(rte_aopenlog(1, log.c_str()), 0);
+  EXPECT_EQ(led_placerbridge(), 0);
+  rte_aopenlog(0, nullptr);
+  a_term();
+  std::vector<std::string> out;
+  std::string text = tst_readfile(log);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    int part, pkg, mirror, bits, state, fixed, equiv, pin, net, g[4];
+    double x, y, a, ox, oy, w, h, dx, dy;
+    char buf[160];
+    if (std::sscanf(line.c_str(),
+                    "status=a_plcpart(%d,%d,%lf,%lf,%lf,%d,%d,%d,%d,%d,%lf,%lf,%lf,%lf)", &part,
+                    &pkg, &x, &y, &a, &mirror, &bits, &state, &fixed, &equiv, &ox, &oy, &w,
+                    &h) == 14) {
+      std::snprintf(buf, sizeof buf, "part %d state %d fixed %d box %.0fx%.0f at %.0f,%.0f", part,
+                    state, fixed, w, h, ox, oy);
+      out.push_back(buf);
+    } else if (std::sscanf(line.c_str(), "status=a_plcpin(%d,%d,%lf,%lf,%d,%d,%d,%d,%d", &pin,
+                           &part, &dx, &dy, &net, &g[0], &g[1], &g[2], &g[3]) == 9) {
+      std::snprintf(buf, sizeof buf, "pin %d.%d %.0f,%.0f net %d", part, pin, dx, dy, net);
+      out.push_back(buf);
+    } else if (line.find("a_border(") != std::string::npos) {
+      out.push_back("border");
+    }
+  }
+  return out;
+}
+
+TEST_F(RouterCmds, PlacerBridgePassesPartsByTheirState) {
+  struct Case {
+    const char *what;
+    bool u2placed, u2selected, u2fixed, n1hidden;
+    std::vector<std::string> u2;  // the lines of u2 (netlist part 1)
+  } cases[] = {
+      {"placed, not selected: fixed",
+       true,
+       false,
+       false,
+       false,
+       {"part 1 state 1 fixed 1 box 1000x1000 at 500,500", "pin 1.0 -300,0 net 1",
+        "pin 1.1 300,0 net 2"}},
+      {"placed and selected: movable",
+       true,
+       true,
+       false,
+       false,
+       {"part 1 state 1 fixed 0 box 1000x1000 at 500,500", "pin 1.0 -300,0 net 1",
+        "pin 1.1 300,0 net 2"}},
+      {"placed, selected and fixed",
+       true,
+       true,
+       true,
+       false,
+       {"part 1 state 1 fixed 1 box 1000x1000 at 500,500", "pin 1.0 -300,0 net 1",
+        "pin 1.1 300,0 net 2"}},
+      {"unplaced and selected, net n1 hidden",
+       false,
+       true,
+       false,
+       true,
+       {"part 1 state 0 fixed 0 box 1000x1000 at 500,500", "pin 1.0 -300,0 net -1",
+        "pin 1.1 300,0 net 2"}},
+      {"unplaced, not selected: not passed", false, false, false, false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(loadroute(c.u2placed));
+    const int u2 = ldm_findpart("u2");
+    ldm_net.parts[u2].USED =
+        char(c.u2selected ? ldm_net.parts[u2].USED | 2 : ldm_net.parts[u2].USED & ~2);
+    LdmNode *n = nullptr;
+    if (c.u2fixed && ldm_findnamedref("u2", &n) == 1) n->flags |= LDM_NODE_FIXED;
+    if (c.n1hidden) ldm_net.nets[ldm_findnetnum(1)].VIS = 0;
+    std::vector<std::string> calls = bridgecalls(path("plc.log"));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "border");
+    std::vector<std::string> got;
+    for (const std::string &s : calls)
+      if (s.rfind("part 1 ", 0) == 0 || s.rfind("pin 1.", 0) == 0) got.push_back(s);
+    EXPECT_EQ(got, c.u2);
   }
 }
 
