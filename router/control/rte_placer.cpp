@@ -1,6 +1,7 @@
 // Router control: the placer bridge and its host hooks (rte_placer.h).
 #include "rte_placer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,8 +119,34 @@ int maskcb(int layer) {
   return 0;
 }
 
+// The contour box (relative to the scanned macro's origin) of the polygons the contour layer
+// lets through.
+struct Contour {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int found = 0;
+};
+Contour g_contour;
+
+int contourlay(int layer) {
+  const int c = rte_plcset().contourlayer;
+  return c == -1 || (layer >= 1024 && (layer - 1024) / 16 == c);
+}
+
+// Grows the contour box by the polygon's box (arcs included).
+int contourcb(LdmPoly *poly, const GeoPoint *pts, int, int, int, int *) {
+  static GeoWork work;
+  if (geo_polybox(&work, pts, poly->PN) != 0) return 0;
+  const GeoBox &p = work.box;
+  Contour &b = g_contour;
+  if (!b.found) b.x0 = p.xmin, b.x1 = p.xmax, b.y0 = p.ymin, b.y1 = p.ymax, b.found = 1;
+  b.x0 = std::min(b.x0, p.xmin), b.x1 = std::max(b.x1, p.xmax);
+  b.y0 = std::min(b.y0, p.ymin), b.y1 = std::max(b.y1, p.ymax);
+  return 0;
+}
+
 // The side mask and footprint box of macro entry m relative to its origin; false on a scan
-// failure (kind 1 set).
+// failure (kind 1 set). The box is the contour box when the contour layer is set and gives one
+// with width and height, else the macro's element box; grown by the contour offset.
 struct Footprint {
   int bits = 7;
   double ox = 0, oy = 0, w = 0, h = 0;  // origin from the box's lower left corner, size
@@ -134,9 +161,19 @@ bool footprint(int m, const LdmPart *p, Footprint *f) {
   if (ldm_scanentry(m, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, maskcb,
                     nullptr) != 0)
     return false;
+  double bx0 = mac->MLX, by0 = mac->MLY, bx1 = mac->MUX, by1 = mac->MUY;
+  if (rte_plcset().contourlayer != -2) {
+    g_contour = Contour();
+    if (ldm_scanentry(m, 0, 0, 0, 0, 0, nullptr, contourcb, nullptr, nullptr, nullptr, contourlay,
+                      nullptr) != 0)
+      return false;
+    const Contour &c = g_contour;
+    if (c.found && c.x1 > c.x0 && c.y1 > c.y0)
+      bx0 = c.x0 + mac->MNX, by0 = c.y0 + mac->MNY, bx1 = c.x1 + mac->MNX, by1 = c.y1 + mac->MNY;
+  }
   setkind(0);
   const double off = rte_plcset().contouroffset;
-  const double x0 = mac->MLX - off, y0 = mac->MLY - off, x1 = mac->MUX + off, y1 = mac->MUY + off;
+  const double x0 = bx0 - off, y0 = by0 - off, x1 = bx1 + off, y1 = by1 + off;
   f->mx = mac->MNX, f->my = mac->MNY;
   f->ox = mac->MNX - x0, f->oy = mac->MNY - y0;
   f->w = x1 - x0, f->h = y1 - y0;

@@ -1552,3 +1552,33 @@ TEST_F(RouterCmds, PlacerBridgePassesPartsByTheirState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The contour layer "Alle Polygone" makes dip14's pads (circles of radius 20 at x -300 and
+// +300) the footprint; the contour offset grows it on every side.
+TEST_F(RouterCmds, PlacerBridgeFootprintFromTheContourLayer) {
+  struct Case {
+    int layer;
+    double offset;
+    const char *part;
+  } cases[] = {{-2, 0, "part 1 state 0 fixed 0 box 1000x1000 at 500,500"},
+               {-2, 10, "part 1 state 0 fixed 0 box 1020x1020 at 510,510"},
+               {-1, 0, "part 1 state 0 fixed 0 box 640x40 at 320,20"},
+               {-1, 10, "part 1 state 0 fixed 0 box 660x60 at 330,30"},
+               {5, 0, "part 1 state 0 fixed 0 box 1000x1000 at 500,500"}};
+  ASSERT_NO_FATAL_FAILURE(loadroute(false));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.part);
+    rte_plcset().contourlayer = c.layer;
+    rte_plcset().contouroffset = c.offset;
+    std::vector<std::string> calls = bridgecalls(path("plc.log"));
+    std::vector<std::string> parts;
+    for (const std::string &s : calls)
+      if (s.rfind("part 1 ", 0) == 0) parts.push_back(s);
+    EXPECT_EQ(parts, std::vector<std::string>{c.part});
+  }
+  rte_plcset() = RtePlcSettings();
+}
+
+}  // namespace
