@@ -26,6 +26,7 @@
 #include "led_zoom.h"
 #include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
+#include "lyt_matrix.h"
 #include "lyt_routefx.h"
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
@@ -1579,6 +1580,31 @@ TEST_F(RouterCmds, PlacerBridgeFootprintFromTheContourLayer) {
     EXPECT_EQ(parts, std::vector<std::string>{c.part});
   }
   rte_plcset() = RtePlcSettings();
+}
+
+}  // namespace
+
+namespace {
+
+// One step back after a router command takes back the routing only: an edit made before it in
+// its own step stays (the write-back never steps back over it).
+TEST_F(RouterCmds, UndoAfterRoutingKeepsTheEditBefore) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  ldm_tab.newlevel = 1;
+  led_undocommit();
+  ASSERT_EQ(led_plcplace(ldm_findpart("u2"), 1000, 2200, 0, 0), 0);
+  ASSERT_EQ(led_aftercmd(), 0);
+  const std::vector<std::string> edited = partsplaced();
+  ASSERT_EQ(edited, (std::vector<std::string>{"u1 1000 1000", "u2 1000 2200"}));
+  rte_cmdfull();
+  ASSERT_EQ(openconnections(), 0) << msg();
+  // Routed again in router mode (a second command): each command is a step of its own.
+  rte_cmdfull();
+  led_undo();
+  EXPECT_FALSE(routing().empty()) << "the first command's routing";
+  led_undo();
+  EXPECT_TRUE(routing().empty());
+  EXPECT_EQ(partsplaced(), edited);
 }
 
 }  // namespace
