@@ -89,7 +89,14 @@ int polycb(LdmPoly *poly, const GeoPoint *pts, int layer, int, int, int *) {
     if (passpoints(pts, poly->PN, 0, 0) != 0) return -1;
     return a_plcfarea(led_plcsidemask(l)) != 0 ? -1 : 0;
   }
-  return 0;
+  // A keep-out on a documentary layer of an unplaced part's macro: a part area, moved by the
+  // macro origin the first pass left behind (the placer keeps part areas for completeness).
+  if (layer < 1024) return 0;
+  const int side = (layer - 1024) % 16;
+  const int mask = side == 0 ? 1 : side == 1 ? 2 : side == 2 ? 7 : 0;
+  if (!mask) return 0;
+  if (passpoints(pts, poly->PN, g_b.ox, g_b.oy) != 0) return -1;
+  return a_plcpartarea(g_b.part, mask) != 0 ? -1 : 0;
 }
 
 // Texts on a placer side become keep-out rectangles (first pass).
@@ -229,6 +236,7 @@ int passplaced(LdmNode *n) {
                 p ? p->PEQUC : -1, f.ox, f.oy, f.w, f.h) != 0)
     return fail(ref->NAME);
   if (k >= 0 && passpins(k, f.mx, f.my) != 0) return fail(ref->NAME);
+  g_b.ox = f.mx, g_b.oy = f.my;
   return 0;
 }
 
@@ -258,6 +266,12 @@ int passunplaced(int k) {
   if (a_plcpart(k, m, 0, 0, 0, 0, f.bits, 0, 0, p.PEQUC, f.ox, f.oy, f.w, f.h) != 0)
     return fail(p.NAME);
   if (passpins(k, f.mx, f.my) != 0) return fail(p.NAME);
+  g_b.part = k;
+  setkind(RTE_PLCERR_NOMEM);
+  if (ldm_scanentry(m, 0, 0, 0, 0, 0, nullptr, polycb, nullptr, nullptr, nullptr, nullptr,
+                    nullptr) != 0)
+    return fail(p.NAME);
+  setkind(0);
   return 0;
 }
 

@@ -1490,6 +1490,8 @@ std::vector<std::string> bridgecalls(const std::string &log) {
                            &part, &dx, &dy, &net, &g[0], &g[1], &g[2], &g[3]) == 9) {
       std::snprintf(buf, sizeof buf, "pin %d.%d %.0f,%.0f net %d", part, pin, dx, dy, net);
       out.push_back(buf);
+    } else if (std::sscanf(line.c_str(), "status=a_plcpartarea(%d,%d)", &part, &bits) == 2) {
+      out.push_back("partarea " + std::to_string(part) + " " + std::to_string(bits));
     } else if (line.find("a_border(") != std::string::npos) {
       out.push_back("border");
     }
@@ -1605,6 +1607,27 @@ TEST_F(RouterCmds, UndoAfterRoutingKeepsTheEditBefore) {
   led_undo();
   EXPECT_TRUE(routing().empty());
   EXPECT_EQ(partsplaced(), edited);
+}
+
+}  // namespace
+
+namespace {
+
+// Keep-outs on documentary layers of an unplaced part's macro become part areas with the mask of
+// their side (side 1: 1, side 2: 2, both: 7).
+TEST_F(RouterCmds, PlacerBridgePassesPartAreas) {
+  ASSERT_NO_FATAL_FAILURE(loadroute(false));
+  Toks dip = ldmfix::header(-500, -500, 500, 500);
+  dip.add(ldmfix::part(true, "1", -300, 0, 0, 0, 0, "via1", false, 102));
+  dip.add(ldmfix::part(true, "2", 300, 0, 0, 0, 0, "via1", false, 102));
+  dip.add(ldmfix::poly(16, 1024 + 16, 2, "", ldmls::square(-100, -100, 200)));
+  dip.add(ldmfix::poly(16, 1024 + 16 + 2, 2, "", ldmls::square(-50, -50, 100)));
+  ASSERT_EQ(ldmfix::write(file_, 101, "dip14", dip.add(ldmfix::end())), 0);
+  ASSERT_EQ(loadboard(), 0);
+  std::vector<std::string> areas;
+  for (const std::string &s : bridgecalls(path("plc.log")))
+    if (s.rfind("partarea", 0) == 0) areas.push_back(s);
+  EXPECT_EQ(areas, (std::vector<std::string>{"partarea 1 1", "partarea 1 7"}));
 }
 
 }  // namespace
