@@ -8,6 +8,8 @@
 // and no open connection; the undone copy equals the board before the routing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "ldm_conn.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
+#include "ldm_fx_drc.h"
 #include "ldm_loadsave.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
@@ -121,6 +124,16 @@ TEST_F(RouteE2e, AProgramPlacesAndRoutesTheBoard) {
             << i << " overlaps " << j;
     }
     EXPECT_EQ(openconnections(), 0);
+    // The batch design rule check finds nothing on the routed board.
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *f = open_memstream(&text, &size);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(ldmfix::drcrun("batch", f), 0);
+    std::fclose(f);
+    const std::string report = text ? text : "";
+    std::free(text);
+    EXPECT_NE(report.find(", 0 records"), std::string::npos) << report;
   });
 }
 
