@@ -1170,7 +1170,9 @@ TEST_F(RouterMenus, BatchRunEdgeCases) {
     EXPECT_EQ(count(calls, "r_evalpaths"), c.evals);
     EXPECT_EQ(count(calls, "r_optimize"), c.optimizes);
     EXPECT_EQ(count(calls, "r_route"), c.routes);
-    if (c.message[0]) EXPECT_EQ(msg(), c.message);
+    if (c.message[0]) {
+      EXPECT_EQ(msg(), c.message);
+    }
   }
   rte_batch() = {};
 }
