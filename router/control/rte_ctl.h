@@ -12,6 +12,7 @@ struct RteCtlState {
   int loaded = 0;         // the engine holds the layout (router mode)
   int reload = 0;         // a setting the loaded data depend on changed: transfer again
   int writing = 0;        // results are being written back (rte_drawbegin(1) .. rte_drawend)
+  int stepopen = 0;       // the running command's write-back has opened its undo step
   char errname[41] = "";  // the object the router's error messages name
   int netfield = 0;       // length of the longest net name of the transfer (status line)
 };

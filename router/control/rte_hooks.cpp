@@ -14,11 +14,14 @@
 #include "led_color.h"
 #include "led_draw.h"
 #include "led_load.h"
+#include "led_params.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
+#include "led_zoom.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
+#include "rte_int.h"
 #include "rte_start.h"
 #include "utl_mem.h"
 #include "vis_entry.h"
@@ -167,12 +170,23 @@ int rte_edstatusline(int total, int routed, int best, int pins, int vias, int de
       std::snprintf(text, sizeof text, fmts[i], vals[i]);
     vis_setmenutext(300, i + 2, text);
   }
+  const RteProgress &pr = rte_en.prog;
+  const char kinds[] = "-ESIROP";
+  const char kind = pr.passkind >= 0 && pr.passkind < 7 ? kinds[pr.passkind] : '-';
+  std::snprintf(text, sizeof text, "%c %d/%d %d/%d", kind, pr.passno, pr.npasses, pr.tried,
+                pr.openatstart);
+  vis_setmenutext(300, 10, text);
   static const char *const acts[6] = {"> Routen '%s'",        "> Rip-Up Suche '%s'",
                                       "> Sichern       ",     "> Bildaufbau      %s",
                                       "> Pattern Suche '%s'", "> Pinswap Suche '%s'"};
   std::snprintf(text, sizeof text, acts[s.code], field.c_str());
   vis_setmenutext(300, 11, text);
-  vis_statmsgf("Max. %d von %d Routes (Pins:%d,Vias:%d)", best, total, pins, vias);
+  const int excluded = blocked < 0 ? ~blocked : blocked;
+  if (excluded > 0)
+    vis_statmsgf("Max. %d von %d/%d Routes (Pins:%d,Vias:%d)", best, total, total - excluded, pins,
+                 vias);
+  else
+    vis_statmsgf("Max. %d von %d Routes (Pins:%d,Vias:%d)", best, total, pins, vias);
   s.refresh = 0;
   return 0;
 }
@@ -181,6 +195,7 @@ int rte_edpathbegin(int net, int owner, int mode, int layer, double width, int d
                     double y, int type) {
   pathclear();
   g_path.net = net, g_path.owner = owner, g_path.layer = rte_layoutlayer(layer);
+  g_path.rlayer = layer;
   g_path.drawmode = mode == 1 ? 2 : 1, g_path.width = width, g_path.disponly = disponly;
   return pathadd(x, y, type);
 }
@@ -194,6 +209,11 @@ int rte_edpathend() {
     r = rte_addtrace(g_path.points(), g_path.layer, g_path.width, g_path.net, g_path.count);
   pathclear();
   return r;
+}
+
+int rte_edpathdrawend() {
+  if (rte_display().on) rte_drawpath(g_path.drawmode);
+  return rte_edpathend();
 }
 
 int rte_eddrawvia(int net, int owner, int mode, int key, int disponly, double x, double y) {
@@ -219,11 +239,19 @@ int rte_edswapnotify(int part1, int pin1, int part2, int pin2) {
 int rte_eddrawbegin(int store) {
   if (!rte_display().on) rte_display().pending = 1;
   if (!store) return 0;
-  rte_ctl().writing = 1;
+  RteCtlState &s = rte_ctl();
+  s.writing = 1;
   led_st().routewriting = 1;
-  led_undocommit();
+  // The command's first write-back closes the pending step and opens the routing's own; a later
+  // one (a run writes back after each of its passes) stays in that step, so that one undo takes
+  // the whole command back.
+  if (!s.stepopen) led_undocommit();
   if (ldm_genconnect(nullptr) < 0) return nomem();
-  led_undocommit();
+  if (!s.stepopen)
+    led_undocommit();
+  else
+    ldm_takenewlevel();
+  s.stepopen = 1;
   rte_deltraces();
   return 0;
 }
@@ -248,7 +276,7 @@ void rte_edhooks(RteHostHooks *hooks) {
   h.drawend = rte_eddrawend;
   h.pathbegin = rte_edpathbegin;
   h.pathpoint = rte_edpathpoint;
-  h.pathend = rte_edpathend;
+  h.pathend = rte_edpathdrawend;
   h.drawvia = rte_eddrawvia;
   h.swapnotify = rte_edswapnotify;
 }
@@ -261,17 +289,20 @@ void rte_bindhooks() {
 
 void rte_drawpath(int mode) {
   const RtePath &p = g_path;
+  if (p.owner >= 0) return;
+  int c;
+  if (p.layer >= 0)
+    c = led_laycolor(p.layer);
+  else
+    c = led_laycolor(rte_runstate().layercolour || p.rlayer == -1 ? -4 : -9);
+  if (c <= 0) return;
   const GeoPoint *pts = p.points();
   if (p.count == 1 && p.layer < 0) {
     const double x = pts[0].x, y = pts[0].y, d = RTE_CROSSHALF;
-    const int c = led_laycolor(LDM_LAYER_AIRLINES);
     vis_drawline(x - d, y - d, x + d, y + d, c, mode);
     vis_drawline(x - d, y + d, x + d, y - d, c, mode);
     return;
   }
-  if (p.count < 2) return;
-  const int c = p.layer >= 0 ? led_laycolor(p.layer) : led_laycolor(LDM_LAYER_AIRLINES);
-  if (c <= 0) return;
   for (int i = 1; i < p.count; ++i)
     vis_drawline(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, c, mode);
 }
@@ -281,6 +312,29 @@ void rte_drawpath(int mode) {
 namespace {
 
 const char kDisplayOff[] = "Router arbeitet. Aktivieren Bildschirmanzeige mit 'b' ...";
+
+}  // namespace
+
+int (*rte_palette)() = nullptr;
+
+namespace {
+
+// Zooms by factor (2 in, 0.5 out) keeping the layout point under the pointer in place when the
+// pointer is inside the view.
+void zoomby(double factor) {
+  const VisView &v = vis_view;
+  if (v.xmax <= v.xmin || v.ymax <= v.ymin) return;
+  double cx = v.cx, cy = v.cy;
+  const double px = vis_pointer.x, py = vis_pointer.y;
+  if (px > v.xmin && px < v.xmax && py > v.ymin && py < v.ymax) {
+    const double share = factor > 1 ? 0.5 : -1.0;  // the point under the pointer stays
+    cx += (px - v.cx) * share;
+    cy += (py - v.cy) * share;
+  }
+  led_st().zoom = v.zoom * factor;
+  vis_setscale(led_st().zoom);
+  led_viewcenter(cx, cy);
+}
 
 }  // namespace
 
@@ -322,6 +376,14 @@ int rte_edidlepoll() {
     case 16:
       if (led_shellops().loadcolors) led_shellops().loadcolors(0, nullptr);
       return 3;
+    case 5:
+      if (rte_palette) rte_palette();
+      return 3;
+    case 7: led_backgrid(); return 3;
+    case 12: vis_clearscreen(); return 0;
+    case 23: led_zoomwindow(); return 3;
+    case '+': zoomby(2); return 3;
+    case '-': zoomby(0.5); return 3;
     case 64: rte_setsearchdisplay(run.search ? 0 : 2); return 0;
     default:
       if (vis_msgboxverify("Autorouter abbrechen ?", nullptr)) {

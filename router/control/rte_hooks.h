@@ -15,6 +15,7 @@ RteDisplay &rte_display();
 inline constexpr int RTE_PATHFIXED = 50;
 struct RtePath {
   int net = 0, owner = -1, drawmode = 2, layer = -1, disponly = 0;
+  int rlayer = -1;  // the router layer reported (-1, -2 connection lines)
   double width = 0;
   GeoPoint fixed[RTE_PATHFIXED];
   GeoPoint *heap = nullptr;
@@ -37,6 +38,9 @@ int rte_edpathbegin(int net, int owner, int mode, int layer, double width, int d
                     double y, int type);
 int rte_edpathpoint(double x, double y, int type);
 int rte_edpathend();
+// rte_edpathdrawend: the path end of router mode: the path drawn while the display is on
+// (rte_drawpath), then rte_edpathend.
+int rte_edpathdrawend();
 // rte_eddrawvia: a via outside parts with a known padstack key: drawn (or redraw pending) and,
 // while results are written and not display-only, created.
 int rte_eddrawvia(int net, int owner, int mode, int key, int disponly, double x, double y);
@@ -59,12 +63,16 @@ struct RteRunState {
   int abort = 0;        // the user confirmed "Autorouter abbrechen ?"
 };
 RteRunState &rte_runstate();
+// rte_palette: the program's colour palette dialog that Ctrl-E opens (null: none).
+extern int (*rte_palette)();
 // rte_edidlepoll: the engine's idle and abort poll: pending window or scroll events refresh or
 // re-centre the view (3); else a waiting key: 'b' display on/off (3 when switched on with a
 // redraw pending), Ctrl-A layer colour switch, Ctrl-C step mode, Ctrl-D the routing matrix
-// around the pointer (half window 30) into "trkmatrix.txt", Ctrl-O whole layout (3), Ctrl-P
-// colour table from a file (3), "@" search display off when one is set, else points; any other key
-// asks "Autorouter abbrechen ?" (yes: abort requested, 1). 0 to go on.
+// around the pointer (half window 30) into "trkmatrix.txt", Ctrl-E colour palette (3), Ctrl-G
+// background grid (3), Ctrl-L work area cleared, Ctrl-O whole layout (3), Ctrl-P colour table
+// from a file (3), Ctrl-W zoom window (3), '+' and '-' zoom in and out by 2 keeping the layout
+// point under the pointer in place (3), "@" search display off when one is set, else points; any
+// other key asks "Autorouter abbrechen ?" (yes: abort requested, 1). 0 to go on.
 int rte_edidlepoll();
 // rte_setsearchdisplay: the engine's search display hook: kind 1 boxes (rte_searchbox), 2 points
 // (rte_searchpoint), else none; -1 takes the kind from the colour-table entry of signal layer 86.
@@ -81,8 +89,9 @@ void rte_edhooks(RteHostHooks *hooks);
 // rte_bindhooks: hands these hooks to the engine (done at the editor's start).
 void rte_bindhooks();
 // rte_drawpath: draws the path being reported in the mode: two points or more as lines in the
-// colour of its layout layer (the airlines' colour without one; nothing while hidden), one
-// point without a layer as a cross of two lines RTE_CROSSHALF long in each direction around it.
+// colour of its layout layer; without one in the colour of layer code -4 (with the layer colour
+// switch on or router layer -1) or -9; nothing inside a part or while the colour is 0. One point
+// without a layer is a cross of two lines RTE_CROSSHALF long in each direction around it.
 inline constexpr double RTE_CROSSHALF = 25.8519685039370124;  // RTE_UNIT
 void rte_drawpath(int mode);
 // rte_resetstatus: the status line's next report rewrites every field.

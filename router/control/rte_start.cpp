@@ -310,7 +310,21 @@ struct PartScan {
   int via = 0;       // the placed item is a via
   int ruleobj = -1;  // the placed item's rule object
   int ignored = 0;   // areas on power layers without a net
+  // The current part's placement as handed to the engine (its pins go in relative to it).
+  double px = 0, py = 0, pangle = 0, refx = 0, refy = 0;
+  int pmirror = 0;
 };
+
+// The plan position (x, y) of a pin of the current part in the part's own coordinates, which
+// the engine places again by the part's placement: ref + M(rot(-angle)(plan - position)), M
+// negating y for a mirrored part.
+void partlocal(const PartScan &s, double *x, double *y) {
+  const double dx = *x - s.px, dy = *y - s.py;
+  const double c = std::cos(s.pangle), n = std::sin(s.pangle);
+  double lx = dx * c + dy * n, ly = -dx * n + dy * c;
+  if (s.pmirror) ly = -ly;
+  *x = s.refx + lx, *y = s.refy + ly;
+}
 PartScan g_part;
 
 int pincb(LdmMacro *m, int index, const char *refname, void *netrec) {
@@ -330,6 +344,7 @@ int pincb(LdmMacro *m, int index, const char *refname, void *netrec) {
   int own = net >= 0 && pin->RWIDTH > 1e-20;
   double width = own ? pin->RWIDTH : rte_lp().stdwidth;
   int padlayer = mirror ? ldm_elem.state.T : -1;
+  if (s.part >= 0) partlocal(s, &x, &y);
   if (r_plcpin(net >= 0 ? net + 1 : 0, number, s.part, x, y, layoff, angle, padlayer, index, width,
                own, 0) != 0)
     return s.rc = -1, -1;
@@ -350,6 +365,8 @@ int partpincb(LdmMacro *m, int index, int, const char *refname, void *netrec, in
     int mirror, layoff;
     ldm_scanmacpos(&x, &y, &angle, &mirror, &layoff);
     rte_seterrname(refname);
+    s.px = x, s.py = y, s.pangle = angle, s.pmirror = mirror ? 1 : 0;
+    s.refx = m->MNX, s.refy = m->MNY;
     if (r_plcpart(s.part, index, x, y, m->MNX, m->MNY, angle, mirror ? ldm_elem.state.T : -1,
                   s.fixed, s.np ? s.np->PEQUC : -1) != 0)
       return s.rc = -1, -1;

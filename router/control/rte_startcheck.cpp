@@ -143,6 +143,7 @@ int rte_startrouter(const RteStartOpts &o) {
   RteCtlState &s = rte_ctl();
   if (o.forcecommit) ldm_tab.newlevel = 1;
   led_undocommit();
+  s.stepopen = 0;  // this command's first write-back opens its undo step
   if (s.loaded && !s.reload) return reuse(o.routermenu);
   if ((s.started || s.loaded) && rte_routerstop() != 0) return -1;
   s.reload = 0;

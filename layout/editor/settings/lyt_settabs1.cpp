@@ -29,6 +29,8 @@
 #include "lyt_msg.h"
 #include "lyt_params.h"
 #include "lyt_via.h"
+#include "rte_cmds.h"
+#include "rte_placer.h"
 #include "uli.h"
 #include "utl_path.h"
 #include "utl_text.h"
@@ -509,13 +511,26 @@ int lyt_set1action(LytSetDlg &, int code) {
     case LYT_SET1_PLACER:
     case LYT_SET1_ROUTEROPT:
     case LYT_SET1_ROUTERCTL:
-    case LYT_SET1_ROUTERSTR: notbuilt(); return 1;
+    case LYT_SET1_ROUTERSTR:
     case LYT_SET1_VIAS: {
+      const RteDialogs &d = rte_dialogs();
+      int (*dialog)() = code == LYT_SET1_PLACER      ? rte_plcdialog
+                        : code == LYT_SET1_ROUTEROPT ? d.options
+                        : code == LYT_SET1_ROUTERCTL ? d.control
+                        : code == LYT_SET1_ROUTERSTR ? d.strategy
+                                                     : nullptr;
+      if (code != LYT_SET1_VIAS && !dialog) {
+        notbuilt();
+        return 1;
+      }
       // A nested dialog on the same modal item list: this dialog's list is set aside meanwhile
       // and comes back with every entered value.
       VisDialStash *stash = vis_dialstashout();
       if (!stash) return -1;
-      led_defvias();
+      if (dialog)
+        dialog();
+      else
+        led_defvias();
       vis_dialclr();
       vis_dialstashin(stash);
       return 1;

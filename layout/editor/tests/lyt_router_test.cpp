@@ -7,27 +7,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
+#include "ldm_airline.h"
+#include "ldm_conn.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_color.h"
 #include "led_msg.h"
 #include "led_undo.h"
+#include "led_zoom.h"
+#include "lyt_dlgfx.h"
 #include "lyt_filesfx.h"
+#include "lyt_matrix.h"
+#include "lyt_routefx.h"
 #include "lyt_ulfn.h"
 #include "lyt_via.h"
 #include "lyv_askfx.h"
 #include "plq_window.h"
 #include "rte_api.h"
+#include "rte_batch.h"
+#include "rte_cmds.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
 #include "rte_int.h"
+#include "rte_placer.h"
 #include "rte_plc.h"
 #include "rte_start.h"
 #include "tests/ul_call.h"
@@ -36,7 +47,9 @@
 #include "vis_iact.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
+#include "vis_msgline.h"
 #include "vis_pointer.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -876,6 +889,747 @@ TEST_F(RouterStart, LoadAndLeaveCommands) {
   EXPECT_EQ(rte_cmdleave(), 1);
   EXPECT_STREQ(vis_msgline.text, "");
   vis_clriactqueue();
+}
+
+}  // namespace
+
+namespace {
+
+using lyttest::openconnections;
+
+class RouterCmds : public RouterTraces {
+ protected:
+  // The routing board: the fixture library with a through pad, the outline, via1 as the standard
+  // via, part u1 at (1000, 1000) and, when u2placed, u2 at (1000, 1600) (pins 1 and 2 at -300 and
+  // +300 in x); nets n1 (u1.1, u2.1) and n2 (u1.2, u2.2); no traces.
+  static int writerouteboard(const std::string &f, bool u2placed, double angle = 0, int mirror = 0,
+                             const Toks &extra = Toks()) {
+    std::vector<ldmfix::FNet> nets = {{"n1", 1}, {"n2", 2}};
+    std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}},
+                                        {"u2", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}}};
+    if (writeboard(f, "board", ldmfix::netlist(true, nets, parts, nullptr)) != 0) return -1;
+    if (writethroughpad(f) != 0) return -1;
+    Toks t = boardhead();
+    t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
+    if (u2placed) t.add(ldmfix::part(true, "u2", 1000, 1600, angle, 0, mirror, "dip14"));
+    t.add(extra);
+    if (ldmfix::write(f, 100, "board", ldmls::layout(t)) != 0) return -1;
+    return ldmfix::write(f, 150, "board", Toks().add(ldmfix::end()));
+  }
+  void loadroute(bool u2placed = true, double angle = 0, int mirror = 0,
+                 const Toks &extra = Toks()) {
+    ASSERT_EQ(writerouteboard(file_, u2placed, angle, mirror, extra), 0);
+    ASSERT_EQ(loadboard(), 0);
+    led_setlaycolor(0, 2);  // signal layers and through pads visible for the picks
+    led_setlaycolor(1, 4);
+    led_setlaycolor(LDM_LAYER_ALL, 2);
+    lyt_viawire();
+    led_shellops().aftercmd = led_aftercmd;
+    vis_msgreset();
+    boxes().clear();
+  }
+  static void click(double x, double y) {
+    vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, 0x10);
+  }
+  static std::string msg() { return vis_msgline.text; }
+  static int count(const std::vector<std::string> &calls, const char *name) {
+    return int(std::count(calls.begin(), calls.end(), std::string(name)));
+  }
+};
+
+// The full router connects every pin, whatever u2's placement (its pins reach the engine in
+// the part's own coordinates).
+TEST_F(RouterCmds, FullRouterRoutesEveryConnection) {
+  struct Case {
+    const char *what;
+    double angle;
+    int mirror;
+  } cases[] = {{"plain", 0, 0}, {"quarter turn", M_PI / 2, 0}, {"half turn mirrored", M_PI, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(loadroute(true, c.angle, c.mirror));
+    ASSERT_EQ(openconnections(), 2);
+    rte_display().on = 0;  // switched off during the run: the command switches it on again
+    std::vector<std::string> calls = logged([] { return rte_cmdfull(); });
+    EXPECT_EQ(count(calls, "r_route"), 1);
+    EXPECT_EQ(rte_display().on, 1);
+    EXPECT_EQ(led_st().routermode, 1) << msg();
+    EXPECT_FALSE(routing().empty());
+    EXPECT_EQ(openconnections(), 0) << msg();
+    EXPECT_TRUE(boxes().empty());
+    led_undo();
+    EXPECT_TRUE(routing().empty()) << "one step back: the board before the command";
+    ASSERT_EQ(rte_routerstop(), 0);
+  }
+}
+
+TEST_F(RouterCmds, CommandsRefuseWithoutALayout) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  led_st().elemclass = DDB_CLASS_LAYOUTPART;
+  led_msgbadlevel();
+  const std::string refusal = msg();
+  struct Case {
+    const char *what;
+    int (*run)();
+  } cases[] = {
+      {"full", rte_cmdfull},
+      {"complete", rte_cmdcomplete},
+      {"optimiser", [] { return rte_optimizecmd(0); }},
+      {"rip-up", [] { return rte_ripupcmd(0); }},
+      {"single rip-up", [] { return rte_ripupcmd(1); }},
+      {"net", [] { return rte_cmdnet(2); }},
+      {"part", [] { return rte_cmdpart(2); }},
+      {"net delete", rte_netdelcmd},
+      {"batch", rte_batchrun},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_msgreset();
+    EXPECT_TRUE(logged([&c] { return c.run(); }).empty());
+    EXPECT_EQ(msg(), refusal);
+  }
+  led_st().elemclass = DDB_CLASS_LAYOUTPLAN;
+}
+
+TEST_F(RouterCmds, NetAndPartCommands) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  // Net delete outside router mode.
+  EXPECT_EQ(rte_netdelcmd(), 0);
+  EXPECT_EQ(msg(), "Der Autorouter ist nicht aktiv!");
+  // Nothing picked: the engine stays untouched.
+  click(3500, 3500);
+  EXPECT_TRUE(logged([] { return rte_cmdnet(2); }).empty());
+  EXPECT_EQ(rte_ctl().started, 0);
+  // The part router routes each of u2's nets once.
+  click(1300, 1600);
+  std::vector<std::string> calls = logged([] { return rte_cmdpart(2); });
+  EXPECT_EQ(count(calls, "r_netroute"), 2) << msg() << boxes().size();
+  EXPECT_EQ(openconnections(), 0);
+  // Net delete in router mode takes back the picked net's unfixed routes.
+  click(700, 1000);  // u1.1 on n1
+  calls = logged([] { return rte_netdelcmd(); });
+  EXPECT_EQ(count(calls, "r_netdelete"), 1) << msg();
+  EXPECT_EQ(openconnections(), 1);
+  // The single net router routes it again (load mode 1: the engine's data reused).
+  click(700, 1000);
+  calls = logged([] { return rte_cmdnet(2); });
+  EXPECT_EQ(count(calls, "r_netroute"), 1) << msg();
+  EXPECT_EQ(count(calls, "r_init"), 0) << "reused";
+  EXPECT_EQ(openconnections(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The placed parts as "name x y" (rounded).
+std::vector<std::string> partsplaced() {
+  std::vector<std::string> out;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e->TYP != LDM_ITEM_NREF) continue;
+    const LdmRef *r = static_cast<const LdmRef *>(e->data);
+    char line[80];
+    std::snprintf(line, sizeof line, "%s %.0f %.0f", r->NAME, r->X, r->Y);
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(RouterCmds, AutoplaceThenRouteConnectsTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(loadroute(false));
+  rte_plcbindhooks();
+  const int u2 = ldm_findpart("u2");
+  ASSERT_GE(u2, 0);
+  ldm_net.parts[u2].USED |= 2;
+  const int u1 = ldm_findpart("u1");
+  ldm_net.parts[u1].USED = char(ldm_net.parts[u1].USED & ~2);
+  ASSERT_EQ(partsplaced().size(), 1u);
+  EXPECT_EQ(led_autoplace(0), 0) << msg();
+  EXPECT_EQ(msg(), "Es wurden keine Fehler festgestellt!");
+  std::vector<std::string> placed = partsplaced();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[0], "u1 1000 1000") << "u1 was placed before and not selected: fixed";
+  // u2 inside the outline (0..4000) and clear of u1's box (1000 +- 500).
+  LdmNode *n = nullptr;
+  ASSERT_EQ(ldm_findnamedref("u2", &n), 1);
+  const LdmRef *r = static_cast<const LdmRef *>(ldm_entry(n->POOL)->data);
+  EXPECT_TRUE(r->X - 500 >= 0 && r->X + 500 <= 4000 && r->Y - 500 >= 0 && r->Y + 500 <= 4000)
+      << placed[1];
+  EXPECT_TRUE(std::fabs(r->X - 1000) >= 1000 || std::fabs(r->Y - 1000) >= 1000) << placed[1];
+  ASSERT_EQ(led_aftercmd(), 0);
+  rte_cmdfull();
+  EXPECT_EQ(openconnections(), 0) << msg();
+}
+
+}  // namespace
+
+namespace {
+
+class RouterMenus : public RouterCmds {
+ protected:
+  void SetUp() override {
+    RouterCmds::SetUp();
+    vis_menureset();
+    ASSERT_EQ(led_definemenus(), 0);
+  }
+  static void menu(int entry) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10), 0);
+  }
+  static void text(const char *t) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0);
+  }
+};
+
+TEST_F(RouterMenus, TheMenuRunsAQueuedChoiceAndReturns) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  // "&Voll-Autorouter" with "%Fertig" queued after it: routed, the queue emptied.
+  menu(0);
+  menu(17);
+  EXPECT_EQ(rte_routermenu(), 0);
+  EXPECT_EQ(openconnections(), 0) << msg();
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_EQ(led_st().undo.pending, "Voll-Autorouter");
+  // "Routermo&dus verlassen" with more queued: the message when the menu is left.
+  menu(4);
+  menu(17);
+  EXPECT_EQ(rte_routermenu(), 0);
+  EXPECT_EQ(led_st().routermode, 0);
+  EXPECT_EQ(msg(), "Der Autoroutermodus wurde verlassen.");
+}
+
+TEST_F(RouterMenus, StatusLineShowsThePassAndTheExcludedConnections) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  rte_display().on = 1;
+  rte_resetstatus();
+  rte_en.prog.passkind = 4, rte_en.prog.passno = 2, rte_en.prog.npasses = 3;
+  rte_en.prog.tried = 4, rte_en.prog.openatstart = 5;
+  struct Case {
+    int blocked;
+    const char *message;
+  } cases[] = {{0, "Max. 5 von 10 Routes (Pins:20,Vias:3)"},
+               {2, "Max. 5 von 10/8 Routes (Pins:20,Vias:3)"},
+               {~3, "Max. 5 von 10/7 Routes (Pins:20,Vias:3)"}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(rte_edstatusline(10, 4, 5, 20, 3, 1, 1, 7, 2, 1, 2, c.blocked), 0);
+    EXPECT_EQ(msg(), c.message);
+    const char *t = vis_getmenutext(300, 10);
+    EXPECT_STREQ(t ? t : "", "R 2/3 4/5");
+  }
+  rte_en.prog = RteProgress();
+}
+
+TEST_F(RouterMenus, BatchListEditsTheSteps) {
+  rte_batch() = {};
+  // Step 1 an initial pass (3, 4), step 2 emptied, then "Keine &Aenderung".
+  menu(0);
+  text("i");
+  text("3");
+  text("4");
+  menu(1);
+  text("-");
+  menu(16);
+  EXPECT_EQ(rte_batchlist(), 0);
+  EXPECT_EQ(rte_batch()[0].type, 2);
+  EXPECT_EQ(rte_batch()[0].arg1, 3);
+  EXPECT_EQ(rte_batch()[0].arg2, 4);
+  EXPECT_EQ(rte_batch()[1].type, -1);
+  EXPECT_STREQ(vis_getmenutext(52, 0), " 1 : Initiallauf(3,4)");
+  EXPECT_STREQ(vis_getmenutext(52, 1), " 2 : ---");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(RouterMenus, BatchRunEdgeCases) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  struct Case {
+    const char *what;
+    std::vector<RteBatchStep> steps;
+    int evals, optimizes, routes;
+    const char *message;  // the message line after the run ("" any)
+  } cases[] = {
+      {"optimiser with no runs; a second load stops the run",
+       {{0, 0, 0, ""}, {6, 0, 0, ""}, {0, 0, 0, ""}, {1, 0, 0, ""}},
+       1,
+       0,
+       0,
+       "Aenderung jetzt nicht mehr moeglich!"},
+      {"a routing step first loads in mode 0", {{1, 0, 0, ""}, {6, 2, 0, ""}}, 0, 2, 1, ""},
+      {"a visibility name the command string cannot take",
+       {{11, 0, 0, "a\\"}, {1, 0, 0, ""}},
+       0,
+       0,
+       0,
+       "Ungueltiger Name 'a\\'!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_routerstop();
+    rte_batch() = {};
+    for (size_t i = 0; i < c.steps.size(); ++i) rte_batch()[i] = c.steps[i];
+    std::vector<std::string> calls = logged([] { return rte_batchrun(); });
+    EXPECT_EQ(count(calls, "r_evalpaths"), c.evals);
+    EXPECT_EQ(count(calls, "r_optimize"), c.optimizes);
+    EXPECT_EQ(count(calls, "r_route"), c.routes);
+    if (c.message[0]) {
+      EXPECT_EQ(msg(), c.message);
+    }
+  }
+  rte_batch() = {};
+}
+
+TEST(PlacerSides, SideMaskOfLayerCodes) {
+  ldm_elem.state.T = 1;
+  struct Case {
+    int layer, mask;
+  } cases[] = {{0, 1},  {1, 2},  {-5, 2},  {2, 4},  {99, 4},
+               {-6, 4}, {-1, 7}, {100, 0}, {-2, 0}, {1024, 0}};
+  for (const Case &c : cases) EXPECT_EQ(led_plcsidemask(c.layer), c.mask) << c.layer;
+}
+
+}  // namespace
+
+namespace {
+
+// A part that finds no room: each retry halves the expansion (below 0.2 mm: 0) until it is 0;
+// rotation mode 4 tries 0 degrees, then 90 degrees, before each halving and reads 4 again after.
+TEST_F(RouterCmds, AutoplaceRetriesWithHalfTheExpansion) {
+  Toks keepout = ldmfix::poly(16, -1, 2, "", ldmls::square(0, 0, 4000));
+  ASSERT_NO_FATAL_FAILURE(loadroute(false, 0, 0, keepout));
+  ldm_net.parts[ldm_findpart("u2")].USED |= 2;
+  struct Case {
+    const char *what;
+    int rotation, attempts;
+  } cases[] = {{"one rotation mode", 0, 3}, {"0 xor 90 degrees", 4, 6}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    a_setpar(5, c.rotation);
+    double expansion = 10;
+    a_setdist(2, &expansion);
+    const std::string log = path("plc.log");
+    ASSERT_EQ(rte_aopenlog(1, log.c_str()), 0);
+    EXPECT_EQ(led_autoplace(0), 0);
+    rte_aopenlog(0, nullptr);
+    std::vector<std::string> calls = tst_callnames(log);
+    EXPECT_EQ(count(calls, "a_autoplc"), c.attempts);
+    EXPECT_EQ(count(calls, "a_multiswap"), 0) << "no swaps while parts are left";
+    EXPECT_EQ(msg(), "1 Bauteile konnten nicht platziert werden!");
+    expansion = -1;
+    a_setdist(2, &expansion);
+    EXPECT_EQ(expansion, 0) << "the last expansion tried stays";
+    EXPECT_EQ(a_setpar(5, -1), c.rotation);
+    EXPECT_EQ(partsplaced().size(), 1u);
+  }
+  a_setpar(5, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouterMenus, PlacementMenuPromptsCheckTheRange) {
+  const int retries = a_setpar(6, -1);
+  struct Case {
+    const char *answer;
+    int value;
+    const char *message;
+  } cases[] = {{"11", retries, "Ungueltiger numerischer Wert!"},
+               {"", retries, "Ungueltiger numerischer Wert!"},
+               {"5", 5, "Der neue Wert wurde akzeptiert."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    menu(10);  // "Retr&ydurchgaenge"
+    text(c.answer);
+    menu(16);
+    EXPECT_EQ(led_placemenu(0), 0);
+    EXPECT_EQ(a_setpar(6, -1), c.value);
+    EXPECT_EQ(msg(), c.message);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  a_setpar(6, retries);
+  // The swap method menu: "Beide &Swaps" sets part and pin/gate swaps.
+  menu(12);
+  menu(2);
+  EXPECT_EQ(led_placemenu(0), 0);
+  EXPECT_EQ(a_setpar(1, -1), 1);
+  EXPECT_EQ(a_setpar(2, -1), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RouterDlg : public RouterCmds, public lyttest::DlgScripted {
+ protected:
+  void SetUp() override {
+    RouterCmds::SetUp();
+    scriptdialogs();
+  }
+  void TearDown() override {
+    unscriptdialogs();
+    RouterCmds::TearDown();
+  }
+  // The label of an integer field of engine parameter p.
+  static std::string rangelabel(const char *label, int p) {
+    return std::string(label) + " (" + std::to_string(r_setpar(p, -2)) + ".." +
+           std::to_string(r_setpar(p, -3)) + ") :";
+  }
+};
+
+TEST_F(RouterDlg, ControlAndStrategyDialogsSetTheEngine) {
+  struct Case {
+    const char *what;
+    int (*dialog)();
+    const char *label;
+    int param;
+    int button;  // OK, Cancel or the defaults button (0)
+    bool applied;
+  } cases[] = {
+      {"control OK", rte_controldialog, "Max. Rip-Up Tiefe", 10, VIS_DLG_IDOK, true},
+      {"control cancelled", rte_controldialog, "Max. Rip-Up Tiefe", 10, VIS_DLG_IDCANCEL, false},
+      {"strategy defaults", rte_strategydialog, "Kreuzungskosten", 16, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = r_setpar(c.param, -1);
+    const int want = before == r_setpar(c.param, -3) ? before - 1 : before + 1;
+    static std::string label, value;
+    label = rangelabel(c.label, c.param);
+    value = std::to_string(want);
+    lyvask::field(label.c_str(), value.c_str());
+    if (c.button)
+      lyvask::click(c.button);
+    else
+      lyvask::clicklabel("Defaults Speichern");
+    vis_msgreset();
+    boxes().clear();
+    c.dialog();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(r_setpar(c.param, -1), c.applied ? want : before);
+    EXPECT_EQ(msg(), c.applied ? "Parameter gesetzt." : "");
+    if (!c.button) {
+      ASSERT_FALSE(boxes().empty());
+      EXPECT_EQ(boxes()[0], "Einstellungen als Default in vux.ini speichern ?");
+    }
+    r_setpar(c.param, before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// '+' and '-' zoom by 2 keeping the layout point under the pointer where it is; Ctrl-L clears.
+TEST_F(RouterStart, IdlePollZoomKeys) {
+  ASSERT_NO_FATAL_FAILURE(loadroutable());
+  ASSERT_EQ(rte_startcheck(0), 0);
+  led_zoomall(0);
+  ASSERT_GT(vis_view.xmax, vis_view.xmin);
+  const double zoom = vis_view.zoom;
+  const double px = vis_view.xmin + 0.25 * (vis_view.xmax - vis_view.xmin);
+  const double py = vis_view.ymin + 0.75 * (vis_view.ymax - vis_view.ymin);
+  vis_pointer.x = px, vis_pointer.y = py;
+  const int col = vis_worldtocol(px), row = vis_worldtorow(py);
+  struct Case {
+    int key;
+    double factor;
+  } cases[] = {{'+', 2}, {'-', 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(char(c.key));
+    EXPECT_EQ(pollkey(c.key, 0), 3);
+    EXPECT_DOUBLE_EQ(vis_view.zoom, zoom * c.factor);
+    EXPECT_NEAR(vis_worldtocol(px), col, 1);
+    EXPECT_NEAR(vis_worldtorow(py), row, 1);
+  }
+  EXPECT_EQ(pollkey('l', 2), 0) << "Ctrl-L clears the work area";
+  ASSERT_EQ(rte_routerstop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Types text into the field after the first label containing part.
+void fieldafter(const char *part, const char *text) {
+  lyvask::check([part, text] {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; i + 1 < n; ++i)
+      if (std::strstr(it[i].label, part)) {
+        plq_dlgsettext(lyvask::win(), lyvask::idof(i + 1), text);
+        return;
+      }
+    ADD_FAILURE() << part;
+  });
+}
+
+TEST_F(RouterDlg, PlacerDialogSetsThePlacer) {
+  const int retries = a_setpar(6, -1);
+  struct Case {
+    const char *what;
+    int button;
+    int retries;
+    const char *message;
+  } cases[] = {{"cancelled", VIS_DLG_IDCANCEL, retries, ""},
+               {"OK", VIS_DLG_IDOK, 7, "Parameter gesetzt."}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fieldafter("durchgaenge (", "7");
+    fieldafter("Konturoffset", "1");
+    lyvask::click(c.button);
+    vis_msgreset();
+    rte_plcset().contouroffset = 0;
+    rte_plcdialog();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(a_setpar(6, -1), c.retries);
+    EXPECT_EQ(msg(), c.message);
+    EXPECT_NEAR(rte_plcset().contouroffset, c.button == VIS_DLG_IDOK ? 37.795 : 0, 0.01) << "1 mm";
+  }
+  a_setpar(6, retries);
+  rte_plcset().contouroffset = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouterDlg, BatchDialogRowsFollowTheirTypes) {
+  rte_batch() = {};
+  rte_batch()[0] = {6, 0, 0, ""};
+  rte_batch()[1] = {7, 0, 0, ""};
+  rte_batch()[2] = {1, 0, 0, "x"};
+  rte_batch()[3] = {11, 0, 0, ""};
+  // The name fields of rows 1 and 3 only; "+" of row 0 (its runs raised to 1 first), then OK.
+  lyvask::check([] {
+    int n = 0, names = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; i < n; ++i) names += (it[i].flags & VIS_DK_KINDMASK) == VIS_DK_TEXT;
+    EXPECT_EQ(names, 2);
+    plq_dlgsynthclick(lyvask::win(), lyvask::idof(lyvask::itemof("+")));
+  });
+  lyvask::click(VIS_DLG_IDOK);
+  vis_msgreset();
+  EXPECT_EQ(rte_batchdialog(), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_EQ(msg(), "Batch-Programm gespeichert.");
+  EXPECT_EQ(rte_batch()[0].arg1, 2);
+  EXPECT_STREQ(rte_batch()[1].name, "standard");
+  EXPECT_STREQ(rte_batch()[2].name, "") << "no name for other types";
+  EXPECT_STREQ(rte_batch()[3].name, "all");
+  EXPECT_EQ(rte_batch()[4].type, -1);
+  rte_batch() = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouterDlg, OptionsDialogMaxButtonAndItsRefusal) {
+  RteLayoutParams &p = rte_lp();
+  p.gridcode = 1, p.gridvalue = 24, p.stdwidth = 12, p.stdclear = 11;
+  rte_ctl().reload = 0;
+  // "Max." of the width: grid - clearance - 0.1 micrometre; then OK.
+  lyvask::clicklabel("Max.");
+  lyvask::click(VIS_DLG_IDOK);
+  vis_msgreset();
+  EXPECT_EQ(rte_optionsdialog(), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_NEAR(p.stdwidth, 12.9962204724, 1e-6);
+  EXPECT_EQ(msg(), "Parameter gesetzt.");
+  EXPECT_EQ(rte_ctl().reload, 1) << "the width changed";
+  // A width that leaves no room on the grid: the error box, the dialog again (cancelled).
+  fieldafter("Standard Leiterbreite", "10");
+  lyvask::click(VIS_DLG_IDOK);
+  lyvask::click(VIS_DLG_IDCANCEL);
+  boxes().clear();
+  EXPECT_LT(rte_optionsdialog(), 0);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Mindestabstand + Standardleiterbreite > Routingraster!");
+  EXPECT_NEAR(p.stdwidth, 12.9962204724, 1e-6) << "nothing applied";
+  p = RteLayoutParams();
+  rte_deflayers(2);
+}
+
+TEST(RouterWidths, StandardWidthAndClearanceOfGridCodes) {
+  struct Case {
+    int code;
+    double width, clear;
+  } cases[] = {{0, 14, 11}, {1, 12, 11}, {6, 12, 11},   {2, 9.6, 8.6}, {3, 8, 7},   {7, 8, 7},
+               {4, 6, 5},   {8, 6, 5},   {5, 4.8, 3.8}, {9, 4.8, 3.8}, {-1, 15, 15}};
+  for (const Case &c : cases) {
+    double w = 0, cl = 0;
+    rte_stdwidthclear(c.code, 30, &w, &cl);
+    EXPECT_DOUBLE_EQ(w, c.width) << c.code;
+    EXPECT_DOUBLE_EQ(cl, c.clear) << c.code;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The placer calls of the bridge: "a_plcpart" as "part <n> state <s> fixed <f> box <w>x<h> at
+// <ox>,<oy>" and "a_plcpin" as "pin <part>.<pin> <dx>,<dy> net <net>", "a_border" as "border".
+std::vector<std::string> bridgecalls(const std::string &log) {
+  EXPECT_EQ(rte_aopenlog(1, log.c_str()), 0);
+  EXPECT_EQ(led_placerbridge(), 0);
+  rte_aopenlog(0, nullptr);
+  a_term();
+  std::vector<std::string> out;
+  std::string text = tst_readfile(log);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    int part, pkg, mirror, bits, state, fixed, equiv, pin, net, g[4];
+    double x, y, a, ox, oy, w, h, dx, dy;
+    char buf[160];
+    if (std::sscanf(line.c_str(),
+                    "status=a_plcpart(%d,%d,%lf,%lf,%lf,%d,%d,%d,%d,%d,%lf,%lf,%lf,%lf)", &part,
+                    &pkg, &x, &y, &a, &mirror, &bits, &state, &fixed, &equiv, &ox, &oy, &w,
+                    &h) == 14) {
+      std::snprintf(buf, sizeof buf, "part %d state %d fixed %d box %.0fx%.0f at %.0f,%.0f", part,
+                    state, fixed, w, h, ox, oy);
+      out.push_back(buf);
+    } else if (std::sscanf(line.c_str(), "status=a_plcpin(%d,%d,%lf,%lf,%d,%d,%d,%d,%d", &pin,
+                           &part, &dx, &dy, &net, &g[0], &g[1], &g[2], &g[3]) == 9) {
+      std::snprintf(buf, sizeof buf, "pin %d.%d %.0f,%.0f net %d", part, pin, dx, dy, net);
+      out.push_back(buf);
+    } else if (std::sscanf(line.c_str(), "status=a_plcpartarea(%d,%d)", &part, &bits) == 2) {
+      out.push_back("partarea " + std::to_string(part) + " " + std::to_string(bits));
+    } else if (line.find("a_border(") != std::string::npos) {
+      out.push_back("border");
+    }
+  }
+  return out;
+}
+
+TEST_F(RouterCmds, PlacerBridgePassesPartsByTheirState) {
+  struct Case {
+    const char *what;
+    bool u2placed, u2selected, u2fixed, n1hidden;
+    std::vector<std::string> u2;  // the lines of u2 (netlist part 1)
+  } cases[] = {
+      {"placed, not selected: fixed",
+       true,
+       false,
+       false,
+       false,
+       {"part 1 state 1 fixed 1 box 1000x1000 at 500,500", "pin 1.0 -300,0 net 1",
+        "pin 1.1 300,0 net 2"}},
+      {"placed and selected: movable",
+       true,
+       true,
+       false,
+       false,
+       {"part 1 state 1 fixed 0 box 1000x1000 at 500,500", "pin 1.0 -300,0 net 1",
+        "pin 1.1 300,0 net 2"}},
+      {"placed, selected and fixed",
+       true,
+       true,
+       true,
+       false,
+       {"part 1 state 1 fixed 1 box 1000x1000 at 500,500", "pin 1.0 -300,0 net 1",
+        "pin 1.1 300,0 net 2"}},
+      {"unplaced and selected, net n1 hidden",
+       false,
+       true,
+       false,
+       true,
+       {"part 1 state 0 fixed 0 box 1000x1000 at 500,500", "pin 1.0 -300,0 net -1",
+        "pin 1.1 300,0 net 2"}},
+      {"unplaced, not selected: not passed", false, false, false, false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(loadroute(c.u2placed));
+    const int u2 = ldm_findpart("u2");
+    ldm_net.parts[u2].USED =
+        char(c.u2selected ? ldm_net.parts[u2].USED | 2 : ldm_net.parts[u2].USED & ~2);
+    LdmNode *n = nullptr;
+    if (c.u2fixed && ldm_findnamedref("u2", &n) == 1) n->flags |= LDM_NODE_FIXED;
+    if (c.n1hidden) ldm_net.nets[ldm_findnetnum(1)].VIS = 0;
+    std::vector<std::string> calls = bridgecalls(path("plc.log"));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "border");
+    std::vector<std::string> got;
+    for (const std::string &s : calls)
+      if (s.rfind("part 1 ", 0) == 0 || s.rfind("pin 1.", 0) == 0) got.push_back(s);
+    EXPECT_EQ(got, c.u2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The contour layer "Alle Polygone" makes dip14's pads (circles of radius 20 at x -300 and
+// +300) the footprint; the contour offset grows it on every side.
+TEST_F(RouterCmds, PlacerBridgeFootprintFromTheContourLayer) {
+  struct Case {
+    int layer;
+    double offset;
+    const char *part;
+  } cases[] = {{-2, 0, "part 1 state 0 fixed 0 box 1000x1000 at 500,500"},
+               {-2, 10, "part 1 state 0 fixed 0 box 1020x1020 at 510,510"},
+               {-1, 0, "part 1 state 0 fixed 0 box 640x40 at 320,20"},
+               {-1, 10, "part 1 state 0 fixed 0 box 660x60 at 330,30"},
+               {5, 0, "part 1 state 0 fixed 0 box 1000x1000 at 500,500"}};
+  ASSERT_NO_FATAL_FAILURE(loadroute(false));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.part);
+    rte_plcset().contourlayer = c.layer;
+    rte_plcset().contouroffset = c.offset;
+    std::vector<std::string> calls = bridgecalls(path("plc.log"));
+    std::vector<std::string> parts;
+    for (const std::string &s : calls)
+      if (s.rfind("part 1 ", 0) == 0) parts.push_back(s);
+    EXPECT_EQ(parts, std::vector<std::string>{c.part});
+  }
+  rte_plcset() = RtePlcSettings();
+}
+
+}  // namespace
+
+namespace {
+
+// One step back after a router command takes back the routing only: an edit made before it in
+// its own step stays (the write-back never steps back over it).
+TEST_F(RouterCmds, UndoAfterRoutingKeepsTheEditBefore) {
+  ASSERT_NO_FATAL_FAILURE(loadroute());
+  ldm_tab.newlevel = 1;
+  led_undocommit();
+  ASSERT_EQ(led_plcplace(ldm_findpart("u2"), 1000, 2200, 0, 0), 0);
+  ASSERT_EQ(led_aftercmd(), 0);
+  const std::vector<std::string> edited = partsplaced();
+  ASSERT_EQ(edited, (std::vector<std::string>{"u1 1000 1000", "u2 1000 2200"}));
+  rte_cmdfull();
+  ASSERT_EQ(openconnections(), 0) << msg();
+  // Routed again in router mode (a second command): each command is a step of its own.
+  rte_cmdfull();
+  led_undo();
+  EXPECT_FALSE(routing().empty()) << "the first command's routing";
+  led_undo();
+  EXPECT_TRUE(routing().empty());
+  EXPECT_EQ(partsplaced(), edited);
+}
+
+}  // namespace
+
+namespace {
+
+// Keep-outs on documentary layers of an unplaced part's macro become part areas with the mask of
+// their side (side 1: 1, side 2: 2, both: 7).
+TEST_F(RouterCmds, PlacerBridgePassesPartAreas) {
+  ASSERT_NO_FATAL_FAILURE(loadroute(false));
+  Toks dip = ldmfix::header(-500, -500, 500, 500);
+  dip.add(ldmfix::part(true, "1", -300, 0, 0, 0, 0, "via1", false, 102));
+  dip.add(ldmfix::part(true, "2", 300, 0, 0, 0, 0, "via1", false, 102));
+  dip.add(ldmfix::poly(16, 1024 + 16, 2, "", ldmls::square(-100, -100, 200)));
+  dip.add(ldmfix::poly(16, 1024 + 16 + 2, 2, "", ldmls::square(-50, -50, 100)));
+  ASSERT_EQ(ldmfix::write(file_, 101, "dip14", dip.add(ldmfix::end())), 0);
+  ASSERT_EQ(loadboard(), 0);
+  std::vector<std::string> areas;
+  for (const std::string &s : bridgecalls(path("plc.log")))
+    if (s.rfind("partarea", 0) == 0) areas.push_back(s);
+  EXPECT_EQ(areas, (std::vector<std::string>{"partarea 1 1", "partarea 1 7"}));
 }
 
 }  // namespace

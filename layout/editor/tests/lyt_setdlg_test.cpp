@@ -599,21 +599,33 @@ TEST_F(SetDlg, CommandStringsReachTheirPrograms) {
   EXPECT_EQ(iniruns(), 1);
 }
 
-TEST_F(SetDlg, NotBuiltDialogsShowTheMessageAndTheDialogAgain) {
+// The router and placer buttons: a built dialog runs nested (here cancelled), one still to
+// come shows the message; either way the dialog comes back with its values.
+TEST_F(SetDlg, RouterAndPlacerButtonsRunTheirDialogsAndTheDialogAgain) {
   load(kLayout);
-  for (const char *button : {"Autoplacement Parameter", "&Optionen", "&Steuerung", "S&trategie"}) {
-    SCOPED_TRACE(button);
+  struct Case {
+    const char *button;
+    bool built;
+  } cases[] = {{"Autoplacement Parameter", true},
+               {"&Optionen", true},
+               {"&Steuerung", true},
+               {"S&trategie", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
     shown().clear();
+    const char *button = c.button;
     check([button] {
       settext("Autosave Intervall (min.) :", 1, "3");
       press(button);
     });
+    if (c.built) check([] { cancel(); });
     check([] {
       EXPECT_EQ(it(at("Autosave Intervall (min.) :", 1)).ival, 3);
       cancel();
     });
     EXPECT_LT(run(5006), 0);
-    EXPECT_EQ(shown(), std::vector<std::string>{"Nicht implementiert!"});
+    EXPECT_EQ(shown(), c.built ? std::vector<std::string>{}
+                               : std::vector<std::string>{"Nicht implementiert!"});
   }
 }
 

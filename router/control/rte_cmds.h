@@ -1,0 +1,93 @@
+// Router control: the routing commands, the router menu and the batch programs. Each routing
+// command starts or reuses the engine's copy of the layout (rte_startcheck), runs one engine
+// call, whose result the engine writes back through the editor's hooks, and ends with the
+// display on again (rte_displayend). A failing engine call shows the router error and returns
+// without the display end; a failing router start has shown its own message. Every command
+// that routes, loads or deletes refuses with led_msgbadlevel unless a layout is loaded. Each
+// returns 0 (the message says what happened).
+#pragma once
+
+// rte_cmdfull: "Vollrouter gestartet!", the full router (r_route).
+int rte_cmdfull();
+// rte_cmdcomplete: "Initialrouter alle Durchgaenge gestartet!", the complete initial run.
+int rte_cmdcomplete();
+// rte_optimizecmd: "Optimierer gestartet!", the optimiser in mode 0 manufacturing, 1 compact,
+// 2 spread.
+int rte_optimizecmd(int mode);
+// rte_ripupcmd: "Rip-Up Router gestartet!" and the rip-up loop, or with single "Single Pass
+// Rip-Up Router gestartet!" and one rip-up pass.
+int rte_ripupcmd(int single);
+// rte_cmdnet: "Routingnetz selektieren!", a net picked ("Selektiertes Element ist keinem Netz
+// zugeordnet!" for an element without net), the router start in load mode 1 and the net routed
+// in the mode (r_netroute: 0 initial pass, 1 complete initial run, 2 full router, 3, 4, 5
+// optimiser manufacturing, compact, spread, 6 one rip-up pass, 7 rip-up of the first open
+// connection).
+int rte_cmdnet(int mode);
+// rte_cmdpart: "Einen Pin des zu routenden Bauteiles selektieren!", a pin picked; its part
+// without a connected pin: "Bauteil '%s' besitzt keine Verbindung(en)!". Each net of the part's
+// pins is routed once in pin order (mode as rte_cmdnet's) until the user aborts.
+int rte_cmdpart(int mode);
+// rte_routepartnets: routes each net of netlist part `part`'s pins once, in pin order, with
+// r_netroute in the mode, until the user aborts. 0, or -1 after the router error.
+int rte_routepartnets(int part, int mode);
+// rte_netdelcmd: router data must be loaded ("Der Autorouter ist nicht aktiv!"); "Netz fuer das
+// Loeschen unfixierter Leiterbahnen selektieren!", a net picked and its unfixed routes deleted.
+int rte_netdelcmd();
+// rte_cmdplaceroute: the work area cleared, the full automatic placement, the post-command
+// update, then the full router in load mode 0.
+int rte_cmdplaceroute();
+
+// rte_routermenu: the router menu (183) until "%Fertig", a cancel, a main-menu command picked
+// meanwhile or a choice made from a queued interaction (the queue is then emptied). After a
+// routing entry the undo step is named after the entry. 0.
+int rte_routermenu();
+
+// rte_controldialog ("Router Kontrollparameter"), rte_strategydialog ("Router
+// Strategieparameter"): the engine's control and strategy parameters, each integer field with
+// the engine's range; OK and "Defaults Speichern" set them in the dialog's order (a refused
+// value: the router error and -1), the latter then asks to store them as defaults
+// ("iniedit:'trkctrlset'", "iniedit:'trkstratset'"); "Parameter gesetzt.". 0 after applying,
+// the dialog's result on cancel, -1 after a failure. They never ask for a reload.
+int rte_controldialog();
+int rte_strategydialog();
+
+// rte_optionsdialog ("Router Optionsparameter"): the layout's router settings (layer count
+// and assignment, via count, resolution and grid, standard width and clearance with their
+// "Max." buttons, pin-via distance, supply and fan-out lengths, border distance, via grid, half
+// grid, routing grid mode, ongrid, pin corners, pin entry), lengths in mm or mil. OK refuses a
+// grid below width plus clearance and a layout layer named twice (error boxes, shown again),
+// else hands the values to the engine and the settings, asking for a reload where the loaded
+// data depend on them; "Parameter gesetzt.". 0 after applying, the result on cancel, -1 after
+// a failure.
+int rte_optionsdialog();
+// rte_stdwidthclear: the standard width and clearance of grid code (RTE_UNIT): 0 14/11; 1, 6
+// 12/11; 2 9.6/8.6; 3, 7 8/7; 4, 8 6/5; 5, 9 4.8/3.8; another code half the grid each.
+void rte_stdwidthclear(int code, double grid, double *width, double *clear);
+
+// rte_batchdialog: the batch table edited in the dialog "Programm-Setup", one row per step
+// (its type's items: channel width and vias, runs with "+" and "-", a set name with "Browse", a
+// visibility name); OK and "S&tart" store the rows ("Batch-Programm gespeichert.", the latter
+// then runs them), "&Laden" and "&Speichern" read and write a batch program of the router
+// parameter files (the table stays as they left it when the dialog is then cancelled). 0, the
+// dialog's result on cancel, -1 after a lack of memory.
+int rte_batchdialog();
+
+// The router settings dialogs the menu offers (entries 5, 6, 7, 10); a null one answers "Nicht
+// implementiert!".
+struct RteDialogs {
+  int (*options)() = rte_optionsdialog;
+  int (*control)() = rte_controldialog;
+  int (*strategy)() = rte_strategydialog;
+  int (*batch)() = rte_batchdialog;
+};
+RteDialogs &rte_dialogs();
+
+// rte_batchrun: runs the batch table's steps in order (empty ones skipped) until one fails or
+// the user aborts; then the display end.
+int rte_batchrun();
+// rte_batchload: a batch program (class 303) chosen from the router parameter files, read and
+// run (a read failure shows the database error).
+int rte_batchload();
+// rte_batchlist: the batch table edited in list menu 52: a step chosen, its type asked as a
+// letter ("Neuer Pass (E/V/I/S/C/R/O/L/P/-) ? ") and its arguments; "-" empties the step.
+int rte_batchlist();

@@ -1,0 +1,365 @@
+// Router control: the router's control and strategy dialogs (rte_cmds.h).
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "ddb.h"
+#include "rte_api.h"
+#include "rte_batch.h"
+#include "rte_cmds.h"
+#include "rte_ctl.h"
+#include "rte_param.h"
+#include "rtp_settings.h"
+#include "vis_dberr.h"
+#include "vis_dlg.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
+#include "vis_prompt.h"
+#include "vis_seldlg.h"
+
+namespace {
+
+const char kSet[] = "Parameter gesetzt.";
+const char kDefaults[] = "Defaults Speichern";
+const char kDefaultsTip[] = "Diese Einstellungen als Default in vux.ini eintragen";
+constexpr int ACT_DEFAULTS = 1;
+
+// One field of a parameter dialog: an integer field with the engine's range, a drop-down of
+// entries (values 0, 1, ...), a check text, or a horizontal line (param -1).
+enum Kind { F_INT, F_COMBO, F_CHECK, F_LINE };
+struct Field {
+  Kind kind;
+  const char *label;
+  int param;
+  std::vector<const char *> entries;
+  double x = 0, y = 0;  // label position (fields follow at fieldx)
+};
+
+// The dialog's fields, their positions and the order the OK applies them in.
+struct Form {
+  const char *title;
+  std::vector<Field> fields;
+  std::vector<int> order;  // engine parameters in the order they are set
+  double fieldoff;         // field column relative to its label
+  double checkx;           // column of the check texts
+  double width;
+  const char *iniset;  // the set "Defaults Speichern" hands to iniedit
+};
+
+// Builds the dialog; the item index of each field's value item (-1 for lines). false after a
+// lack of memory.
+bool build(const Form &f, std::vector<int> *items, double *height) {
+  if (vis_dialclr() != 0) return false;
+  bool ok = true;
+  auto add = [&ok](unsigned flags, int aux, int action, int ival, const char *text, double x,
+                   double y, double w, const char *label) {
+    if (!ok) return -1;
+    const int i = vis_dialadd(flags, aux, action, ival, 0, 0, 0, text, 0, x, y, w, 0, label);
+    if (i < 0) ok = false;
+    return i;
+  };
+  char label[VIS_DLG_LABELLEN + 1];
+  double bottom = 0;
+  for (const Field &fd : f.fields) {
+    bottom = fd.y > bottom ? fd.y : bottom;
+    const int cur = fd.param >= 0 ? r_setpar(fd.param, -1) : 0;
+    switch (fd.kind) {
+      case F_LINE:
+        add(VIS_DK_HLINE, 0, 0, 0, nullptr, fd.x, fd.y, f.width, nullptr);
+        items->push_back(-1);
+        break;
+      case F_INT: {
+        const int lo = r_setpar(fd.param, -2), hi = r_setpar(fd.param, -3);
+        std::snprintf(label, sizeof label, "%s (%d..%d) :", fd.label, lo, hi);
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, fd.x, fd.y, 0, label);
+        items->push_back(
+            add(VIS_DK_INT, lo, hi, cur, nullptr, fd.x + f.fieldoff, fd.y, 8, nullptr));
+        break;
+      }
+      case F_COMBO:
+        std::snprintf(label, sizeof label, "%s :", fd.label);
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, fd.x, fd.y, 0, label);
+        items->push_back(
+            add(VIS_DK_COMBO, 0, 0, cur, nullptr, fd.x + f.fieldoff, fd.y, 24, nullptr));
+        for (size_t e = 0; e < fd.entries.size(); ++e)
+          add(VIS_DK_COMBOENTRY, 0, 0, int(e), nullptr, 0, 0, 0, fd.entries[e]);
+        break;
+      case F_CHECK:
+        items->push_back(
+            add(VIS_DK_CHECKTEXT, 0, 0, cur ? 1 : 0, nullptr, f.checkx, fd.y, 0, fd.label));
+        break;
+    }
+  }
+  bottom += 1.5;
+  add(VIS_DK_OK, 0, 0, 0, nullptr, 0, bottom, 0, nullptr);
+  add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 11, bottom, 0, nullptr);
+  add(VIS_DK_BUTTON, 0, ACT_DEFAULTS, 0, kDefaultsTip, f.width - 18, bottom, 18, kDefaults);
+  *height = bottom + 1.6;
+  return ok;
+}
+
+// Runs the dialog and applies it. 0 after applying, the dialog's result on cancel, -1 after a
+// failure.
+int rundialog(const Form &f) {
+  std::vector<int> items;
+  double height = 0;
+  if (!build(f, &items, &height)) {
+    vis_errnomem();
+    return -1;
+  }
+  const int r = vis_dialask(f.title, 0, 1, f.width + 2, height);
+  if (r != 0 && r != ACT_DEFAULTS) return r;
+  int n = 0;
+  const VisDialItem *it = vis_dialitems(0, &n);
+  for (int param : f.order) {
+    for (size_t k = 0; k < f.fields.size(); ++k) {
+      if (f.fields[k].param != param || items[k] < 0 || items[k] >= n) continue;
+      if (r_setpar(param, it[items[k]].ival) != 0) {
+        rte_routererror();
+        return -1;
+      }
+    }
+  }
+  if (r == ACT_DEFAULTS) rtp_inidefaults(f.iniset);
+  vis_statmsg(kSet);
+  return 0;
+}
+
+const Form &controlform() {
+  static const Form f = [] {
+    Form c{"Router Kontrollparameter",
+           {},
+           {0, 9, 10, 11, 17, 18, 34, 35, 20, 47, 51, 55},
+           28,
+           29,
+           56,
+           "trkctrlset"};
+    double y = 0;
+    auto row = [&c, &y](Kind k, const char *label, int param,
+                        std::vector<const char *> entries = {}) {
+      c.fields.push_back({k, label, param, std::move(entries), 0, y});
+      y += 1.2;
+    };
+    row(F_COMBO, "&Router Cleanup", 17,
+        {"Rip-Up Cleanup &Aus", "Rip-Up &Cleanup Standard", "Rip-Up Cleanup &Netz"});
+    row(F_COMBO, "Optimierer &Cleanup", 18,
+        {"Optim. Cleanup &Aus", "Optim. &Cleanup Standard", "Optim. Cleanup &Netz"});
+    row(F_INT, "Anzahl Optimierungen", 0);
+    row(F_LINE, nullptr, -1);
+    row(F_INT, "Max. Baeume pro Rip-Up", 9);
+    row(F_INT, "Max. Rip-Up Tiefe", 10);
+    row(F_INT, "Max. Rip-Up Wiederholungen", 11);
+    row(F_LINE, nullptr, -1);
+    row(F_CHECK, "%&SMD Via-Vorlegen", 34);
+    row(F_COMBO, "BGA &Fan out", 47,
+        {"BGA Fan Out &Aus", "BGA Fan Out &Innen", "BGA Fan Out A&lle"});
+    row(F_CHECK, "&Micro Via im Pin", 51);
+    row(F_COMBO, "&Versorgungslagen Vias", 55,
+        {"&Alle Lagen Via", "&Markierte Vias Minimum", "Markierte Vias Ma&ximum"});
+    row(F_CHECK, "Router Pin/&Gate-Swap", 35);
+    row(F_CHECK, "&Zwischenspeichern", 20);
+    return c;
+  }();
+  return f;
+}
+
+const Form &strategyform() {
+  static const Form f = [] {
+    Form s{"Router Strategieparameter", {}, {}, 31, 0, 80, "trkstratset"};
+    const char *left[7] = {"Via-Kosten",
+                           "Pinkanal-Kosten",
+                           "Anti-Vorzugs-Richtungs-Kosten",
+                           "Richtungsaenderungs-Kosten",
+                           "Packungs-Kosten",
+                           "Dynamische-Dichtestatistik-Basis",
+                           "Bus-Abknickkosten"};
+    const int lp[7] = {3, 4, 5, 6, 7, 8, 13};
+    const char *right[6] = {"Abstand-1-Kosten (0 oder 1 Raster)",
+                            "Abstand-2-Kosten (2 Raster)",
+                            "Kreuzungskosten",
+                            "Off-Grid-Routing-Kosten",
+                            "Vorzugsraster",
+                            "Anti-Vorzugsraster-Kosten"};
+    const int rp[6] = {14, 15, 16, 32, 38, 39};
+    for (int i = 0; i < 7; ++i) s.fields.push_back({F_INT, left[i], lp[i], {}, 0, i * 1.2});
+    for (int i = 0; i < 6; ++i) s.fields.push_back({F_INT, right[i], rp[i], {}, 40, i * 1.2});
+    s.order = {3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 32, 38, 39, 1, 50};
+    s.fields.push_back({F_LINE, nullptr, -1, {}, 0, 8.6});
+    s.fields.push_back({F_COMBO,
+                        "&Optimierer Richtungsmodus",
+                        1,
+                        {"&Normal", "&Vorzugsrichtung", "&Diagonal"},
+                        0,
+                        9.2});
+    s.fields.push_back(
+        {F_COMBO,
+         "Via-Bearbeitung",
+         50,
+         {"&Normal", "&Buried erweitert", "&Alle erweitert", "&Erweitert alternierend"},
+         0,
+         10.4});
+    s.fields.push_back({F_LINE, nullptr, -1, {}, 0, 11.6});
+    return s;
+  }();
+  return f;
+}
+
+}  // namespace
+
+int rte_controldialog() { return rundialog(controlform()); }
+int rte_strategydialog() { return rundialog(strategyform()); }
+
+// ---- Batch dialog ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int ACT_START = 1, ACT_LOAD = 2, ACT_SAVE = 3;
+constexpr int ACT_BROWSE = 1000, ACT_PLUS = 1100, ACT_MINUS = 1200, ACT_TYPE = 1300;
+// The drop-down's entries in their order: the dialog texts of the types, then "---".
+constexpr int kTypeOrder[] = {0, 1, 2, 3, 4, 5, 8, 6, 9, 10, 7, 11, -1};
+
+using Steps = std::array<RteBatchStep, RTE_BATCHSTEPS>;
+
+// Item indexes of a row's values (-1 when not shown).
+struct RowItems {
+  int type = -1, name = -1, arg1 = -1, arg2 = -1;
+};
+
+// The row as the dialog shows it: a name filled in for types 7 and 11, argument 1 at least 1
+// for the optimiser types.
+void normalise(RteBatchStep *s) {
+  if (s->type == 7 && !s->name[0]) std::snprintf(s->name, sizeof s->name, "standard");
+  if (s->type == 11 && !s->name[0]) std::snprintf(s->name, sizeof s->name, "all");
+  if ((s->type == 6 || s->type == 9 || s->type == 10) && s->arg1 < 1) s->arg1 = 1;
+}
+
+bool buildbatch(Steps *rows, std::array<RowItems, RTE_BATCHSTEPS> *ix) {
+  if (vis_dialclr() != 0) return false;
+  bool ok = true;
+  auto add = [&ok](unsigned flags, int aux, int action, int ival, const char *text, int cap,
+                   double x, double y, double w, const char *label) {
+    if (!ok) return -1;
+    const int i = vis_dialadd(flags, aux, action, ival, 0, 0, 0, text, cap, x, y, w, 0, label);
+    if (i < 0) ok = false;
+    return i;
+  };
+  for (int r = 0; r < RTE_BATCHSTEPS; ++r) {
+    RteBatchStep &s = (*rows)[r];
+    normalise(&s);
+    const double y = r * 1.1;
+    RowItems &it = (*ix)[r];
+    it = RowItems();
+    it.type = add(VIS_DK_COMBO, 0, 0, s.type, nullptr, 0, 0, y, 20, nullptr);
+    for (int t : kTypeOrder) {
+      const RteStepKind *k = rte_stepkind(t);
+      add(VIS_DK_COMBOENTRY, 0, ACT_TYPE + r, t, nullptr, 0, 0, 0, 0, k ? k->dialogtext : "---");
+    }
+    switch (s.type) {
+      case 2:
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 23, y, 0, "Kanalbreite:");
+        it.arg1 = add(VIS_DK_INT, 0, 999, s.arg1, nullptr, 0, 34, y, 4, nullptr);
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 39, y, 0, "Vias :");
+        it.arg2 = add(VIS_DK_INT, 0, 999, s.arg2, nullptr, 0, 44, y, 4, nullptr);
+        break;
+      case 3:
+      case 6:
+      case 9:
+      case 10:
+        add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 23, y, 0,
+            s.type == 3 ? "Kanalbreite:" : "Durchlaeufe :");
+        it.arg1 = add(VIS_DK_INT, 0, 999, s.arg1, nullptr, 0, 34, y, 4, nullptr);
+        add(VIS_DK_BUTTON, 0, ACT_PLUS + r, 0, nullptr, 0, 44, y, 2.5, "+");
+        add(VIS_DK_BUTTON, 0, ACT_MINUS + r, 0, nullptr, 0, 47, y, 2.5, "-");
+        break;
+      case 7:
+      case 11:
+        it.name = add(VIS_DK_TEXT, 0, 0, 0, s.name, RTE_BATCHNAMELEN, 23, y, 15, nullptr);
+        if (s.type == 7) add(VIS_DK_BUTTON, 0, ACT_BROWSE + r, 0, nullptr, 0, 44, y, 6, "Browse");
+        break;
+      default: break;
+    }
+  }
+  const double y = RTE_BATCHSTEPS * 1.1 + 0.5;
+  add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, y, 0, nullptr);
+  add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 11, y, 0, nullptr);
+  add(VIS_DK_BUTTON, 0, ACT_START, 0, nullptr, 0, 22, y, 9, "S&tart");
+  add(VIS_DK_BUTTON, 0, ACT_LOAD, 0, nullptr, 0, 32, y, 9, "&Laden");
+  add(VIS_DK_BUTTON, 0, ACT_SAVE, 0, nullptr, 0, 42, y, 9, "&Speichern");
+  return ok;
+}
+
+// The rows as the user left them in the dialog.
+void readrows(Steps *rows, const std::array<RowItems, RTE_BATCHSTEPS> &ix) {
+  int n = 0;
+  const VisDialItem *it = vis_dialitems(0, &n);
+  auto ok = [n](int i) { return i >= 0 && i < n; };
+  for (int r = 0; r < RTE_BATCHSTEPS; ++r) {
+    RteBatchStep &s = (*rows)[r];
+    const RowItems &x = ix[r];
+    if (ok(x.type)) s.type = it[x.type].ival;
+    if (ok(x.arg1)) s.arg1 = it[x.arg1].ival;
+    if (ok(x.arg2)) s.arg2 = it[x.arg2].ival;
+    if (ok(x.name) && it[x.name].text) std::snprintf(s.name, sizeof s.name, "%s", it[x.name].text);
+  }
+}
+
+// The rows into the batch table: a name only for types 7 and 11.
+void storerows(const Steps &rows) {
+  for (int r = 0; r < RTE_BATCHSTEPS; ++r) {
+    RteBatchStep s = rows[r];
+    if (s.type != 7 && s.type != 11) s.name[0] = 0;
+    normalise(&s);
+    rte_batch()[r] = s;
+  }
+}
+
+// Chooses an element of class cls in the router parameter files into name (41 bytes).
+bool askelem(int cls, char *name) {
+  char file[DDB_PATHMAX + 1] = "";
+  return vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls, 0) == 0;
+}
+
+}  // namespace
+
+int rte_batchdialog() {
+  Steps rows = rte_batch();
+  std::array<RowItems, RTE_BATCHSTEPS> ix;
+  for (;;) {
+    if (!buildbatch(&rows, &ix)) {
+      vis_errnomem();
+      return -1;
+    }
+    const int r = vis_dialask("Programm-Setup", 0, 1, 52, RTE_BATCHSTEPS * 1.1 + 2.2);
+    if (r < 0) return r;
+    readrows(&rows, ix);
+    char name[41] = "";
+    if (r == 0 || r == ACT_START) {
+      storerows(rows);
+      vis_statmsg("Batch-Programm gespeichert.");
+      return r == ACT_START ? rte_batchrun() : 0;
+    }
+    if (r == ACT_LOAD) {
+      if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
+        if (rte_readbatch(name) != 0)
+          vis_ddberrmsg();
+        else
+          rows = rte_batch();
+      }
+    } else if (r == ACT_SAVE) {
+      if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
+        storerows(rows);
+        if (rte_writebatch(name) != 0) vis_ddberrmsg();
+      }
+    } else if (r >= ACT_TYPE && r < ACT_TYPE + RTE_BATCHSTEPS) {
+      // The type changed: the row's items follow it.
+    } else if (r >= ACT_BROWSE && r < ACT_BROWSE + RTE_BATCHSTEPS) {
+      std::snprintf(name, sizeof name, "%s", rows[r - ACT_BROWSE].name);
+      if (askelem(DDB_CLASS_ROUTERCONTROL, name))
+        std::snprintf(rows[r - ACT_BROWSE].name, sizeof rows[0].name, "%s", name);
+    } else if (r >= ACT_PLUS && r < ACT_PLUS + RTE_BATCHSTEPS) {
+      rows[r - ACT_PLUS].arg1++;
+    } else if (r >= ACT_MINUS && r < ACT_MINUS + RTE_BATCHSTEPS) {
+      if (rows[r - ACT_MINUS].arg1 >= 1) rows[r - ACT_MINUS].arg1--;
+    }
+  }
+}
