@@ -1390,6 +1390,11 @@ void rte_pushwork(int index);
 // and clearance; 1 when free.
 int rte_runprobe(int x0, int y0, int x1, int y1, int layer, int net, double clearance,
                  double width);
+// rte_segclear: 1 when the segment (ax, ay)-(bx, by) of the width (engine units) on the layer
+// keeps the clearance to the copper of other nets than net: the segment probe in the gridless
+// modes; on the grid (no clearance index) the outlines of the pads and vias around it.
+int rte_segclear(double ax, double ay, double bx, double by, int layer, double width, int net,
+                 double clearance);
 // rte_probebox: the rectangle probe (orient 1: along y) of the box between the cell points grown
 // by half the width (the corner radius); 0 when free, -1 otherwise (the probe then holds its
 // free part).
