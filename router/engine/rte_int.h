@@ -1594,6 +1594,9 @@ struct RteSearch {
   int ripup = -1, swap1 = -1, swap2 = -1, swapcheck = 0, candidates = 0;
   int noxstep = 0, noystep = 0, straightonly = 0;
   int divided = 0, targetline = 0, planetarget = 0, planeend = 0;
+  // The distance parameter that limits a way into a supply plane: 3 (the maximum supply
+  // connection length), 7 (the maximum SMD fan-out length) during the SMD via pass.
+  int planelen = 3;
   int margin = 0, channel = 0, maxvias = 0, flags = 0, waves = 1, windowmode = 0;
   int abortctr = 1;
   int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;  // the connection's cell box (window modes 1, 2)
