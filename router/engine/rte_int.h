@@ -792,6 +792,10 @@ void rte_fanpath(int pin, int stub);
 // rte_fanset: switches the option on (vias placed, free cells reserved 0x58) or off (vias out,
 // the reservations freed). 1 done or already so; 0 refused (in use, or no longer fitting).
 int rte_fanset(int option, int on);
+// rte_escapeheld: 1 when the reserved cell (x, y) on the layer is held by something else than
+// the via escape except: a tile cell of another option that is on, or a stored trace's net
+// rectangle (the cell then stays when the escape lets it go).
+int rte_escapeheld(int x, int y, int layer, int except);
 // rte_fanon: the first option of the pin (preferred ones only when asked) that switches on,
 // added to the active list (rte_intlistadd); -1 none. rte_fanoff: every option of the active
 // list off, the list emptied. rte_fannet: the options of the net's pins of either terminal's
@@ -1285,6 +1289,7 @@ struct RteViaItem {
 
 struct RteKernel {
   RteCellBox searchbox, writebox;  // change boxes of the search and of the writers
+  int escaping = -1;               // the via escape whose tile cells a walk visits, -1 none
   int reach = 0;                   // approach reach (cells)
   int apwrite = 0;                 // 1 writes approach codes, 0 erases them
   int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
