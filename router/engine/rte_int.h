@@ -792,6 +792,10 @@ void rte_fanpath(int pin, int stub);
 // rte_fanset: switches the option on (vias placed, free cells reserved 0x58) or off (vias out,
 // the reservations freed). 1 done or already so; 0 refused (in use, or no longer fitting).
 int rte_fanset(int option, int on);
+// rte_escapeheld: 1 when the reserved cell (x, y) on the layer is held by something else than
+// the via escape except: a tile cell of another option that is on, or a stored trace's net
+// rectangle (the cell then stays when the escape lets it go).
+int rte_escapeheld(int x, int y, int layer, int except);
 // rte_fanon: the first option of the pin (preferred ones only when asked) that switches on,
 // added to the active list (rte_intlistadd); -1 none. rte_fanoff: every option of the active
 // list off, the list emptied. rte_fannet: the options of the net's pins of either terminal's
@@ -1285,6 +1289,7 @@ struct RteViaItem {
 
 struct RteKernel {
   RteCellBox searchbox, writebox;  // change boxes of the search and of the writers
+  int escaping = -1;               // the via escape whose tile cells a walk visits, -1 none
   int reach = 0;                   // approach reach (cells)
   int apwrite = 0;                 // 1 writes approach codes, 0 erases them
   int runalongy = 0, rundec = 0;   // the walked run: along y; toward decreasing x or y
@@ -1390,6 +1395,11 @@ void rte_pushwork(int index);
 // and clearance; 1 when free.
 int rte_runprobe(int x0, int y0, int x1, int y1, int layer, int net, double clearance,
                  double width);
+// rte_segclear: 1 when the segment (ax, ay)-(bx, by) of the width (engine units) on the layer
+// keeps the clearance to the copper of other nets than net: the segment probe in the gridless
+// modes; on the grid (no clearance index) the outlines of the pads and vias around it.
+int rte_segclear(double ax, double ay, double bx, double by, int layer, double width, int net,
+                 double clearance);
 // rte_probebox: the rectangle probe (orient 1: along y) of the box between the cell points grown
 // by half the width (the corner radius); 0 when free, -1 otherwise (the probe then holds its
 // free part).
@@ -1589,6 +1599,9 @@ struct RteSearch {
   int ripup = -1, swap1 = -1, swap2 = -1, swapcheck = 0, candidates = 0;
   int noxstep = 0, noystep = 0, straightonly = 0;
   int divided = 0, targetline = 0, planetarget = 0, planeend = 0;
+  // The distance parameter that limits a way into a supply plane: 3 (the maximum supply
+  // connection length), 7 (the maximum SMD fan-out length) during the SMD via pass.
+  int planelen = 3;
   int margin = 0, channel = 0, maxvias = 0, flags = 0, waves = 1, windowmode = 0;
   int abortctr = 1;
   int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;  // the connection's cell box (window modes 1, 2)

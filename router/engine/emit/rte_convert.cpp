@@ -174,12 +174,14 @@ void rte_clippinexit(double ax, double ay, double *x, double *y, int pin) {
   }
 }
 
-void rte_pinentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
-                  int layer, double width, int netcode) {
+namespace {
+
+// The points rte_pinentry adds, pin side first, into pts; their count.
+int entrypoints(double x1, double y1, double x2, double y2, int flags, int n, double width,
+                double pts[2][2]) {
   const RteEngine &e = rte_en;
   const double sx = sgn1(x1 - x2), sy = sgn1(y1 - y2);
   const double ax = std::fabs(x1 - x2), ay = std::fabs(y1 - y2);
-  double pts[2][2];
   int np = 0;
   auto add = [&](double x, double y) { pts[np][0] = x, pts[np][1] = y, ++np; };
   if (flags & 0x04) {
@@ -222,10 +224,52 @@ void rte_pinentry(double x1, double y1, double x2, double y2, int flags, int n, 
       }
     }
   }
+  return np;
+}
+
+void emitentry(const double pts[2][2], int np, int dir, int mode, int layer, double width,
+               int netcode) {
   for (int i = 0; i < np; ++i) {
     const double *q = pts[dir == 0 ? i : np - 1 - i];
     rte_penmove(q[0], q[1], 0, mode, layer, width, 0, netcode, -1, 1);
   }
+}
+
+// rte_pinentry whose way from the grid point to the pin keeps the clearance: an entry that
+// comes too close to another net's copper (a diagonal past the corner of a neighbouring pad)
+// goes along the pad's axes instead, first along the grid point's row or column, whichever
+// keeps it; when neither does, the entry stays as the rule gives it.
+void clearentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
+                int layer, double width, int netcode, int net, double clearance) {
+  double pts[2][2];
+  int np = entrypoints(x1, y1, x2, y2, flags, n, width, pts);
+  auto clear = [&](const double(*q)[2], int m) {
+    double px = x2, py = y2;
+    for (int i = m - 1; i >= -1; --i) {
+      const double qx = i >= 0 ? q[i][0] : x1, qy = i >= 0 ? q[i][1] : y1;
+      if (!rte_segclear(px, py, qx, qy, layer, width, net, clearance)) return false;
+      px = qx, py = qy;
+    }
+    return true;
+  };
+  if (!clear(pts, np)) {
+    const double along[2][1][2] = {{{x1, y2}}, {{x2, y1}}};
+    for (const auto &a : along)
+      if (clear(a, 1)) {
+        pts[0][0] = a[0][0], pts[0][1] = a[0][1], np = 1;
+        break;
+      }
+  }
+  emitentry(pts, np, dir, mode, layer, width, netcode);
+}
+
+}  // namespace
+
+void rte_pinentry(double x1, double y1, double x2, double y2, int flags, int n, int dir, int mode,
+                  int layer, double width, int netcode) {
+  double pts[2][2];
+  const int np = entrypoints(x1, y1, x2, y2, flags, n, width, pts);
+  emitentry(pts, np, dir, mode, layer, width, netcode);
 }
 
 void rte_cornersnone(RteRoutePoint *pts, int count) {
@@ -494,7 +538,8 @@ void rte_emitroute(int route, int mode) {
     // The entry into a pin, or the step of a changed offset.
     if ((pt.flags & RTE_RP_PIN) && k > 0 && (pflags & RTE_RP_SPECIAL) == 0) {
       int value = 0, flags = rte_pinflags(pt.x, layer, pcx, pcy, &value);
-      rte_pinentry(X, Y, PX, PY, flags, value, 1, mode, layer, rt.width, netcode);
+      clearentry(X, Y, PX, PY, flags, value, 1, mode, layer, rt.width, netcode, rt.net,
+                 net.clearance);
     } else if (par[36] >= 2 && k >= 2 && pt.off != poff) {
       bool across = (pt.flags & RTE_RP_OFFSET) ? !changesrows : changesrows;
       cv.jog(across, across ? X : Y);
@@ -542,7 +587,8 @@ void rte_emitroute(int route, int mode) {
       double qx = q.x * g, qy = q.y * g;
       if (par[36] >= 2 && k + 2 < n && plain(pts[k + 2]) && pts[k + 2].off != 0)
         (pts[k + 2].y == q.y ? qy : qx) += pts[k + 2].off;
-      rte_pinentry(X, Y, qx, qy, flags, value, 0, mode, layer, rt.width, netcode);
+      clearentry(X, Y, qx, qy, flags, value, 0, mode, layer, rt.width, netcode, rt.net,
+                 net.clearance);
     }
     player = layer, pcx = pt.x, pcy = pt.y, pflags = pt.flags, poff = pt.off, PX = X, PY = Y;
   }

@@ -1,9 +1,12 @@
 // Router engine kernel: the clearance probes of the gridless modes (a free box between cells,
-// the off-grid shift of a straight segment), the via chain test of the via choice, and the
-// cells of an object's centre and of a via escape's stubs.
+// the off-grid shift of a straight segment), the clearance of a segment off the grid lines in
+// every mode, the via chain test of the via choice, and the cells of an object's centre and of
+// a via escape's stubs.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "geo_outline.h"
 #include "rte_int.h"
 
 namespace {
@@ -26,7 +29,69 @@ bool freeinterval(int alongy, double *lo, double *hi) {
   return true;
 }
 
+// The pads and vias of other nets than net whose footprint boxes on the layer meet the cell box
+// x0..x1, y0..y1 (clipped to the matrix), each once, in bucket order.
+std::vector<int> objectsnear(int x0, int y0, int x1, int y1, int layer, int net) {
+  const RteEngine &e = rte_en;
+  const RteMatrix &m = e.m;
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, m.W - 1),
+  y1 = std::min(y1, m.H - 1);
+  std::vector<int> found;
+  for (int by = y0 >> 5; by <= y1 >> 5; ++by)
+    for (int bx = x0 >> 5; bx <= x1 >> 5; ++bx)
+      for (RteNode *n = m.buckets[by * m.dw + bx]; n; n = n->bucket.next) {
+        const int obj = n->bucket.obj;
+        const RteObj &o = *e.objs.at(obj);
+        if ((o.kind & RTE_OBJ_TEMP) || (o.net == net && net >= 0)) continue;
+        const RtePattern &p = rte_fppattern(o.footprint);
+        if (o.x + p.maxx < x0 || o.x + p.minx > x1 || o.y + p.maxy < y0 || o.y + p.miny > y1 ||
+            layer < o.layer + p.minl || layer > o.layer + p.maxl)
+          continue;
+        if (std::find(found.begin(), found.end(), obj) == found.end()) found.push_back(obj);
+      }
+  return found;
+}
+
 }  // namespace
+
+int rte_segclear(double ax, double ay, double bx, double by, int layer, double width, int net,
+                 double clearance) {
+  RteEngine &e = rte_en;
+  if (e.p36 != 0) {
+    e.clr.probe = RteProbe{ax, ay, bx, by, layer, width / 2, 0};
+    return rte_clrcheck(RTE_CLR_SEG, 0, -1, clearance, 0, 0, net, 1, 0, nullptr) == 0;
+  }
+  // On the grid the cells keep the clearance only at their points: the pads and vias around the
+  // segment are measured by their outlines.
+  const double g = e.cell, reach = width / 2 + clearance + 2 * g;
+  const GeoPoint seg[2] = {{(float)ax, (float)ay, GEO_PT_CORNER},
+                           {(float)bx, (float)by, GEO_PT_CORNER}};
+  const std::vector<int> objs =
+      objectsnear((int)std::floor((std::min(ax, bx) - reach) / g),
+                  (int)std::floor((std::min(ay, by) - reach) / g),
+                  (int)std::ceil((std::max(ax, bx) + reach) / g),
+                  (int)std::ceil((std::max(ay, by) + reach) / g), layer, net);
+  RteClrIndex &x = e.clr;
+  const int kind = x.kind, index = x.index, row = x.row, was = x.layer;
+  bool clear = true;
+  for (int obj : objs) {
+    x.kind = RTE_CLR_PAD, x.index = obj, x.row = -1, x.layer = layer;
+    rte_clroutline(0, 0);
+    if (x.n <= 0) continue;
+    const int other = e.objs.at(obj)->net;
+    const double need = std::max(clearance, other >= 0 ? (double)e.nets.at(other)->clearance : 0.0);
+    double d = 0;
+    const int r = geo_polysegdist(&rte_if.work, x.pts, x.n, seg, 2, 0, width, &d);
+    rte_clroutlinefree();
+    if (r < -1) rte_nomem();
+    if (r == 0 && d < need - 0.01) {
+      clear = false;
+      break;
+    }
+  }
+  x.kind = kind, x.index = index, x.row = row, x.layer = was;
+  return clear;
+}
 
 int rte_probebox(int x0, int y0, int x1, int y1, int layer, double width, int net, double clearance,
                  int orient) {

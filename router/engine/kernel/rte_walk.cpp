@@ -19,12 +19,16 @@ void visitescape(int esc, RteObjVisit term, RteCellVisit cell) {
   for (int i = 0; i < opt.ntiles; ++i)
     if (opt.tiles[i].layer < 0 && term) term(opt.tiles[i].obj);
   if (!cell) return;
+  int &escaping = rte_en.k.escaping;
+  const int was = escaping;
+  escaping = esc;
   for (int i = 0; i < opt.ntiles; ++i) {
     const RteTile &t = opt.tiles[i];
     if (t.layer < 0) continue;
     for (int b = 0; b < 25; ++b)
       if (t.mask & (1 << b)) cell(t.x + b % 5, t.y + b / 5, t.layer);
   }
+  escaping = was;
 }
 
 // A via or escape point to its visitors; other points visit nothing.
@@ -169,7 +173,11 @@ void rte_clearterminal(int obj) {
 
 void rte_clearoffgrid(int x, int y, int layer) {
   int c = rte_en.g.cols[layer][x][y];
-  if ((c & 0xF8) == RTE_OFFGRID) clearcell(x, y, layer);
+  if ((c & 0xF8) != RTE_OFFGRID) return;
+  // A cell another option or a stored trace holds too stays reserved.
+  const int esc = rte_en.k.escaping;
+  if (esc >= 0 && rte_escapeheld(x, y, layer, esc)) return;
+  clearcell(x, y, layer);
 }
 
 void rte_clearfreed() {

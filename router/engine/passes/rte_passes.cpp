@@ -69,6 +69,13 @@ void rte_smdvias(int channel) {
     return n.supplyplane && !n.excluded && !rte_condone(c);
   };
   auto pin = [&](int o) { return e.objs.at(o)->kind == RTE_OBJ_PIN; };
+  // The pass's ways into the planes are as long as an SMD fan-out may be; the supply length
+  // holds again when the pass ends or unwinds.
+  struct PlaneLength {
+    int was = rte_en.s.planelen;
+    PlaneLength() { rte_en.s.planelen = 7; }
+    ~PlaneLength() { rte_en.s.planelen = was; }
+  } planelength;
   if (rte_openleft(-1) > 0) {
     p.passkind = 2, p.passno = 1, p.npasses = 1, p.tried = 0, p.openatstart = 0;
     for (int o = 0; o < e.objs.count; ++o) {

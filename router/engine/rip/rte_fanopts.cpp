@@ -192,12 +192,30 @@ int rte_fanset(int option, int on) {
       const int code = rte_gridcode(x, y, t.layer);
       if (on && code <= RTE_FREE_MAX)
         rte_cellwrite(x, y, t.layer, RTE_OFFGRID);
-      else if (!on && code >= RTE_OFFGRID && code <= RTE_OFFGRID + 7)
+      else if (!on && code >= RTE_OFFGRID && code <= RTE_OFFGRID + 7 &&
+               !rte_escapeheld(x, y, t.layer, option))
         rte_cellwrite(x, y, t.layer, 0);
     }
   }
   opt.active = (uint8_t)on;
   return 1;
+}
+
+int rte_escapeheld(int x, int y, int layer, int except) {
+  const RteEngine &e = rte_en;
+  for (int q = 0; q < e.escapes.count; ++q) {
+    const RteEscape &opt = *e.escapes.at(q);
+    if (q == except || !opt.active) continue;
+    for (int i = 0; i < opt.ntiles; ++i) {
+      const RteTile &t = opt.tiles[i];
+      const int dx = x - t.x, dy = y - t.y;
+      if (t.layer == layer && dx >= 0 && dx < 5 && dy >= 0 && dy < 5 &&
+          (t.mask & (1 << (dx + 5 * dy))))
+        return 1;
+    }
+  }
+  int trace = -1, rect = -1;
+  return rte_netrectat(x, y, layer, &trace, &rect) ? 1 : 0;
 }
 
 int rte_fanon(int pin, int preferred) {

@@ -471,7 +471,9 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       }
       // The child.
       ch.x = nx, ch.y = ny, ch.layer = (int8_t)nl;
-      ch.arrival = (int8_t)(isvia ? 12 + (planar(arrival) ? arrival : 0) : d);
+      // A layer change carries the planar arrival at the via's cell, also where a crossed cell
+      // treats it as no direction: the trace-back goes on from the via in that direction.
+      ch.arrival = (int8_t)(isvia ? 12 + (planar(c.arrival) ? c.arrival : 0) : d);
       if (!isvia) {
         if (d == 1) ch.sense |= 2;
         if (d == 0) ch.sense &= (uint8_t)~2;

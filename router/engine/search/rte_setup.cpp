@@ -92,6 +92,11 @@ void rte_mazesetup(int net, int supply, int channel, int maxvias, int ripup, int
   // The length limit in cells: the net's maximum length less what it uses.
   s.lenlimit = n.value2 > 0.01 ? (int)std::floor((n.value2 - n.usedlen) / e.cell + 0.5) : 0;
   if (n.value2 > 0.01 && s.lenlimit < 1) s.lenlimit = 1;
+  // Into a supply plane (the net without a maximum) the way is at most the plane length long.
+  if (s.planetarget && n.value2 <= 0.01) {
+    const double len = rte_par.dist[s.planelen] * e.ratio;
+    if (len > 0.01) s.lenlimit = std::max(1, (int)std::floor(len / e.cell + 0.5));
+  }
   s.divided = e.p31 > 1;
   s.targetline = p[33] == 1 && !s.divided;
   s.ripup = ripup, s.swap1 = swap1, s.swap2 = swap2;

@@ -23,6 +23,9 @@ bool startmarked(int c) {
 
 // The next code of a reached cell: 8..11 go on in the walk's planar direction, 4..7 (a cell
 // that noted a via) in the direction of its low bits, any other nibble is the code itself.
+// Across a layer change the walk's direction is the planar arrival at the via's cell that the
+// layer-change code carries (12 plus it): a crossed cell (8..11) keeps no direction of its own,
+// and the way may have come onto it against the direction it leaves the via on the other layer.
 int nextcode(int c, int dir, int fatal, int x, int y, int layer) {
   int nib = c & 0x0F;
   if (nib >= 8 && nib <= 11) {
@@ -178,7 +181,7 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
         }
         *rte_push(&changes, 16) = found;
         layer = it.layer;
-        if (dir < 0) dir = code & 3;
+        dir = code & 3;
         --j;
       }
       int c = rte_gridcode(x, y, layer);
@@ -246,7 +249,7 @@ void rte_traceback(int arrival, int planeend, int net, int flags, double clearan
       }
       fx = x, fy = y;
       layer = it.layer;
-      if (dir < 0) dir = code & 3;
+      dir = code & 3;
       continue;
     }
     if (inside >= 0) fx = x, fy = y;

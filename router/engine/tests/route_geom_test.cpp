@@ -282,4 +282,36 @@ TEST_F(RouteGeom, TeeJoinSplitsARun) {
   EXPECT_EQ(geometry(a), (std::vector<XY>{{10, 10}, {20, 10}}));
 }
 
+TEST_F(RouteGeom, SegmentClearanceOnTheGrid) {
+  // On the grid (no clearance index) a segment off the grid lines is measured against the
+  // outlines of the pads around it: the pin of net 5 at (px, py), a square of half size 50 on
+  // layer 0; segments 60 wide, clearance 40. Its corner c = (px + 50, py + 50).
+  const int pin = rte_en.nets.at(net_)->firstobj;
+  const double px = rte_objx(pin), py = rte_objy(pin), cx = px + 50, cy = py + 50;
+  const double r = std::sqrt(0.5);
+  struct Case {
+    const char *what;
+    double ax, ay, bx, by;
+    int layer, net, clear;
+  } cases[] = {
+      // A diagonal across the corner's diagonal, d from the corner (the copper 30 nearer).
+      {"diagonal 1 beyond the clearance", cx + 71 * r - 100, cy + 71 * r + 100, cx + 71 * r + 100,
+       cy + 71 * r - 100, 0, -2, 1},
+      {"diagonal 1 within it", cx + 69 * r - 100, cy + 69 * r + 100, cx + 69 * r + 100,
+       cy + 69 * r - 100, 0, -2, 0},
+      {"along the pad's side, at the clearance", cx + 70.02, py - 200, cx + 70.02, py + 200, 0, -2,
+       1},
+      {"along the pad's side, within it", cx + 69, py - 200, cx + 69, py + 200, 0, -2, 0},
+      {"over the pad on the other layer", px - 200, py, px + 200, py, 1, -2, 1},
+      {"over the pad of its own net", px - 200, py, px + 200, py, 0, net_, 1},
+  };
+  for (const Case &c : cases) {
+    int got = -1;
+    ASSERT_EQ(rt_frame([&] { got = rte_segclear(c.ax, c.ay, c.bx, c.by, c.layer, 60, c.net, 40); }),
+              0)
+        << c.what;
+    EXPECT_EQ(got, c.clear) << c.what;
+  }
+}
+
 }  // namespace

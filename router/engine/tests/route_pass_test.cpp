@@ -987,6 +987,61 @@ TEST_F(RoutePasses, FanOutOptionsOfAGridArray) {
   }
 }
 
+// A reserved cell two options share stays reserved while either is on: switching one off (or
+// deleting the route that holds it) leaves the cell to the other.
+TEST_F(RoutePasses, ASharedReservedCellStaysWithTheOtherOption) {
+  fedarray(arrayboard(4, 4, 96), 1);
+  const std::vector<int> pins = optionpins();
+  ASSERT_GE(pins.size(), 2u);
+  RteEngine &e = rte_en;
+  const int q1 = e.objs.at(pins[0])->fanout, q2 = e.objs.at(pins[1])->fanout;
+  const uint64_t before = matrixhash();
+  int done = -1;
+  ASSERT_EQ(rt_frame([&] { done = rte_fanset(q1, 1); }), 0) << rt_number();
+  ASSERT_EQ(done, 1);
+  // q2 gets a tile over q1's stub cells and counts as on.
+  RteEscape &o1 = *e.escapes.at(q1), &o2 = *e.escapes.at(q2);
+  int t1 = -1, t2 = -1;
+  for (int i = 0; i < o1.ntiles; ++i)
+    if (o1.tiles[i].layer >= 0) t1 = i;
+  for (int i = 0; i < o2.ntiles; ++i)
+    if (o2.tiles[i].layer >= 0) t2 = i;
+  ASSERT_GE(t1, 0);
+  ASSERT_GE(t2, 0);
+  const RteTile kept = o2.tiles[t2], shared = o1.tiles[t1];
+  o2.tiles[t2] = RteTile{shared.mask, shared.x, shared.y, shared.layer, -1};
+  o2.active = 1;
+  auto reserved = [&] {
+    int n = 0;
+    for (int b = 0; b < 25; ++b)
+      if ((shared.mask & (1 << b)) && rte_ingrid(shared.x + b % 5, shared.y + b / 5))
+        n += (rte_gridcode(shared.x + b % 5, shared.y + b / 5, shared.layer) & 0xF8) == RTE_OFFGRID;
+    return n;
+  };
+  const int cells = reserved();
+  ASSERT_GT(cells, 0);
+  ASSERT_EQ(rt_frame([&] { done = rte_fanset(q1, 0); }), 0) << rt_number();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(reserved(), cells) << "q2 still holds them";
+  // The same through a deleted route: the direct fan-out of the first pin uses q1.
+  ASSERT_EQ(rt_frame([&] { done = rte_fanout(pins[0], 0, 0x0C84, 1, 1); }), 0) << rt_number();
+  ASSERT_EQ(done, 1);
+  const int r = e.routes.count - 1;
+  ASSERT_EQ(e.escapes.at(q1)->user, r);
+  ASSERT_EQ(rt_frame([&] { rte_pathdelete(r, 0, 0); }), 0) << rt_number();
+  EXPECT_EQ(reserved(), cells) << "q2 still holds them";
+  // Without q2 switching q1 on and off gives every cell back.
+  o2.active = 0;
+  o2.tiles[t2] = kept;
+  ASSERT_EQ(rt_frame([&] {
+              rte_fanset(q1, 1);
+              rte_fanset(q1, 0);
+            }),
+            0);
+  EXPECT_EQ(reserved(), 0);
+  EXPECT_EQ(matrixhash(), before);
+}
+
 // Switching an option: on places its via and reserves its cells, off gives every cell back; an
 // option whose via cell became occupied does not switch on; one a route uses does not switch
 // off.

@@ -2,6 +2,7 @@
 // joined, the way written as traces, the host drawing it), a layer change with a via, a failed
 // search without vias retried once on the other side of the channel, a length limit.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,47 @@ TEST_F(RouteOne, ASupplyPinToItsPlane) {
   for (int i = 0; i < rt.npts; ++i) vias += (rt.pts[i].flags & RTE_RP_VIA) != 0;
   EXPECT_EQ(vias, 1);
   EXPECT_EQ(count("drawvia(5,"), 1);
+}
+
+TEST_F(RouteOne, AWayIntoThePlaneIsAtMostTheSupplyLength) {
+  // The supply pin of ASupplyPinToItsPlane with layer 1 blocked within 6 cells of it: the
+  // nearest via stands 7 cells away. The maximum supply connection length (distance 3, inch;
+  // a cell is 1/40 inch) limits the way into the plane; 0 sets no limit. The SMD via pass
+  // limits it by the maximum SMD fan-out length and gives the supply length back.
+  struct Case {
+    double inch;
+    int routed;
+  } cases[] = {{0.5, 1}, {0.075, 0}, {0, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.inch);
+    rte_testreset();
+    fakehost_install();
+    const int il[1] = {5};
+    ASSERT_EQ(r_setdist(3, c.inch), 0);
+    ASSERT_EQ(r_init(RT_UNIT, 1, 8, 12, 2, 1, il, 0, 0, 0, 0), 0);
+    rt_square(0, 0, 1000, 800);
+    ASSERT_EQ(r_border(), 0);
+    ASSERT_EQ(r_padstack(1, 0, 0, 0), 0);
+    ASSERT_EQ(r_stdpad(1, 0, 1, 10), 0);
+    ASSERT_EQ(r_padstack(2, 0, 0, 4), 0);
+    ASSERT_EQ(r_stdpad(2, -1, 1, 5), 0);
+    ASSERT_EQ(r_viastack(2), 0);
+    ASSERT_EQ(r_plcpin(1, 0, -1, 400, 400, 0, 0, -1, 1, 12, 0, 0), 0);
+    const int key = 1;
+    ASSERT_EQ(r_storecon(5, 0, 1, &key, 0, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r_chgconpar(5, -1, 0, -1, 0), 0);
+    const RteObj &pin = obj(rte_en.nets.at(rte_netfind(5))->firstobj);
+    ASSERT_EQ(rt_frame([&] {
+                for (int x = pin.x - 6; x <= pin.x + 6; ++x)
+                  for (int y = pin.y - 6; y <= pin.y + 6; ++y) rte_cellwrite(x, y, 1, RTE_BLOCKED);
+              }),
+              0);
+    EXPECT_EQ(retry(0, 2), c.routed);
+    EXPECT_EQ(rte_en.s.lenlimit, c.inch > 0 ? (int)std::floor(c.inch * 40 + 0.5) : 0);
+  }
+  ASSERT_EQ(r_setdist(7, 0.1), 0);
+  ASSERT_EQ(rt_frame([] { rte_smdvias(0); }), 0);
+  EXPECT_EQ(rte_en.s.planelen, 3);
 }
 
 TEST_F(RouteOne, LocalWindowOfANetOfManyConnections) {

@@ -889,6 +889,48 @@ TEST_F(RouteTraceBack, AWayWithAVia) {
   EXPECT_EQ(rte_en.rpbuf.base[v + 1].x, obj);
 }
 
+TEST_F(RouteTraceBack, AWayTurningBackThroughAViaOnACrossedCell) {
+  // The way comes along row 18 (x + 1 steps from the start trace at (14, 18)) onto (20, 18),
+  // which an equally near y run had crossed: the cell keeps no direction of its own. A via
+  // there takes the way onto layer 1, where it turns to the target at (20, 21); the crossed
+  // cell's neighbours in y are reached before the via is. The layer change carries the arrival at
+  // the via's cell, so the trace-back leaves the via on layer 0 back along the row instead of
+  // straight on along y (a loop or an unmarked cell, internal error 1042).
+  setup();
+  set(14, 18, 0x70);
+  run(15, 18, 19, 18);
+  set(20, 18, 0x0E);  // crossed by a y run
+  ASSERT_EQ(rt_frame([] {
+              RteQueueEntry *q = rte_pqpush(0);
+              const int link = q->link;
+              *q = RteQueueEntry{};
+              q->link = link;
+              q->x = 20, q->y = 18, q->vx = 14, q->vy = 18, q->layer = 0;
+              q->arrival = 3;  // a step to x + 1
+              q->viatype = -1;
+              q->wc = 0xFFFFFFFFu;
+              rte_cellwrite(20, 21, 1, 0x48);
+            }),
+            0);
+  int a = -2;
+  ASSERT_EQ(rt_frame([&] { a = rte_maze(net_, -1, 0, 2, 0, 0, 0, 0, 0, -1, -1, 40, 60); }), 0);
+  ASSERT_EQ(a, 0) << "a y + 1 step onto the target";
+  ASSERT_EQ(std::make_tuple(rte_en.s.rx, rte_en.s.ry, rte_en.s.rl, rte_en.s.rvias),
+            std::make_tuple(20, 21, 1, 1));
+  EXPECT_EQ(code(20, 18, 1) & 0xDF, RTE_REACHED | 12 | 3)
+      << "the layer change after an x + 1 step (the via's reservation aside)";
+  EXPECT_GE(code(20, 17, 0), RTE_REACHED) << "reached before the via";
+  ASSERT_EQ(traceback(a), 0) << rt_number();
+  ASSERT_EQ(rte_en.k.viaitems.count, 1);
+  EXPECT_EQ(rte_en.k.viaitems.base[0].layer, 0);
+  Pts p = points();
+  ASSERT_GE(p.size(), 3u);
+  EXPECT_EQ(p.front(), std::make_tuple(0, 20, 21, 1));
+  EXPECT_EQ(p.back(), std::make_tuple(0, 14, 18, 0));
+  EXPECT_EQ(follow(19, 18, 0), std::make_tuple(14, 18)) << "the row written back to the start";
+  for (int y : {17, 19}) EXPECT_NE(code(20, y, 0) & 0xE0, RTE_TRACE) << y;
+}
+
 TEST_F(RouteTraceBack, ThirtyThreeVias) {
   setup();
   rte_par.val[2] = 40;
