@@ -25,3 +25,14 @@ void ulsch_install();
 // block mode other than 1; "" when none, when the file cannot be opened or when a netlist of
 // another format word than 3 is met first (the search ends there). out holds 41 bytes.
 void ulsch_findblockname(const char *file, const char *block, char *out);
+
+// The editor's parameter table that the index type VUXPARAM reads (the host's; null: none), in
+// table order. type: 1 int, 2 double, 4 string (a char array), -1 other; unit of a double: 0 as
+// stored, 1 a length in internal units, 2 a text size in 0.1 inch (both read in metres).
+struct UlschParam {
+  int id;
+  int type;
+  const void *value;
+  int unit;
+};
+void ulsch_setparamtable(const UlschParam *table, int count);

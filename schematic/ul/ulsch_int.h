@@ -12,6 +12,17 @@ SedNode *ulsch_livenode(int idx);
 // list's connection lines in list order) with its node; null when there is none.
 SedConSeg *ulsch_segment(int number, SedNode **node);
 
+// ulsch_idxinstall: the index hooks of VUXPARAM, the C_ types and GLOBALVAR in front of the
+// installed ones. ulsch_segcache: 0 looks segments up by walking the chain every time (the
+// running segment sums are not kept), 1 (the default) keeps them.
+void ulsch_idxinstall();
+void ulsch_segcache(int on);
+
+// ulsch_scanpolypoints: while a scan's polygon function runs for polygon object poly, the
+// polygon's points as the scan transformed them (the innermost such scan); else null.
+struct GeoPoint;
+const GeoPoint *ulsch_scanpolypoints(int poly);
+
 // ulsch_scanreset: scan levels, their callbacks and the record of loaded macros to their start.
 void ulsch_scanreset();
 

@@ -44,6 +44,17 @@ int undocount = 0;
 
 void undohook() { uli_varsetint("ulsch_undo", ++undocount); }
 
+// A parameter table as an editor registers it: the input grid (1 mm in internal units), the
+// text size (4 mm in 0.1 inch), the autosave interval, the symbol library name and an entry of
+// another type.
+double gridx = 37.795275590551185, textsize = 1.5748031496;
+int autosave = 10, other = 3;
+char symlib[201] = "stdsym";
+const UlschParam paramtable[] = {
+    {2000, 2, &gridx, 1}, {2011, 2, &textsize, 2}, {1000, 1, &autosave, 0},
+    {2013, 4, symlib, 0}, {2024, 3, &other, 0},
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -84,6 +95,7 @@ int main(int argc, char **argv) {
   }
   uli_init(0x80, undohook);
   ulsch_install();
+  ulsch_setparamtable(paramtable, static_cast<int>(sizeof paramtable / sizeof paramtable[0]));
   uli_sethandler(opk_findsysfunc("printf"), ulcon_printf);
   uli_sethandler(opk_findsysfunc("puts"), ulcon_puts);
   for (const std::string &v : vars) {
