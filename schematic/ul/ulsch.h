@@ -9,6 +9,15 @@
 
 #include "uli.h"
 
+struct SedNode;
+struct SedConSeg;
+
+// ulsch_livenode: the live figure-list node of object index idx (C_FIGURE), null when none.
+SedNode *ulsch_livenode(int idx);
+// ulsch_segment: connection segment `number` (C_CONSEG: the running number over the figure
+// list's connection lines in list order) with its node; null when there is none.
+SedConSeg *ulsch_segment(int number, SedNode **node);
+
 // The queries by name (cap_partplan, cap_blocktopflag, cap_blockname, cap_findblockname,
 // cap_getpartattrib).
 extern const UliFuncDef ulsch_capfuncs[];

@@ -6,12 +6,6 @@
 #include "sed_types.h"
 #include "ulsch.h"
 
-// ulsch_livenode: the live figure-list node of object index idx (C_FIGURE), null when none.
-SedNode *ulsch_livenode(int idx);
-// ulsch_segment: connection segment `number` (C_CONSEG: the running number over the figure
-// list's connection lines in list order) with its node; null when there is none.
-SedConSeg *ulsch_segment(int number, SedNode **node);
-
 // ulsch_idxinstall: the index hooks of VUXPARAM, the C_ types and GLOBALVAR in front of the
 // installed ones. ulsch_segcache: 0 looks segments up by walking the chain every time (the
 // running segment sums are not kept), 1 (the default) keeps them.
