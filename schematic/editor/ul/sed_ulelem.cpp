@@ -119,9 +119,9 @@ int newversion(int *idx, const int *kinds, int nkinds, Change change) {
     sed_noderetire(n);
     return -3;
   }
-  if (sed_copyrules(n, old) != 0) {
+  if (const int rc = sed_copyrules(n, old); rc != 0) {
     sed_noderetire(n);
-    return -3;
+    return rc == -2 ? -3 : -1;  // a rule failure other than memory was shown
   }
   sed_erasenode(old);
   sed_noderetire(old);
