@@ -36,12 +36,15 @@ void ulsch_install();
 void ulsch_findblockname(const char *file, const char *block, char *out);
 
 // The editor's parameter table that the index type VUXPARAM reads (the host's; null: none), in
-// table order. type: 1 int, 2 double, 4 string (a char array), -1 other; unit of a double: 0 as
-// stored, 1 a length in internal units, 2 a text size in 0.1 inch (both read in metres).
+// table order. type: 1 int, 2 double, 4 string, -1 other; each entry reads its value through
+// the getter of its type (null: the member keeps its preset). unit of a double: 0 as read, 1 a
+// length in internal units, 2 a text size in 0.1 inch (both read in metres).
 struct UlschParam {
   int id;
   int type;
-  const void *value;
   int unit;
+  int (*ival)();
+  double (*dval)();
+  const char *(*sval)();
 };
 void ulsch_setparamtable(const UlschParam *table, int count);

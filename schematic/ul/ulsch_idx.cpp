@@ -276,12 +276,13 @@ int readparam(int i, int member, UliCell *c) {
     case 0: return num(c, d.id);
     case 1: return num(c, d.type == 1 || d.type == 2 || d.type == 4 ? d.type : -1);
     case 2:
-      if (d.type != 2 || !d.value) return 0;
-      return dbl(c, *static_cast<const double *>(d.value) * (d.unit == 1   ? M
-                                                             : d.unit == 2 ? kSizeMetres
-                                                                           : 1.0));
-    case 3: return d.type == 1 && d.value ? num(c, *static_cast<const int *>(d.value)) : 0;
-    case 4: return d.type == 4 && d.value ? str(c, static_cast<const char *>(d.value)) : 0;
+      if (d.type != 2 || !d.dval) return 0;
+      return dbl(c, d.dval() * (d.unit == 1 ? M : d.unit == 2 ? kSizeMetres : 1.0));
+    case 3: return d.type == 1 && d.ival ? num(c, d.ival()) : 0;
+    case 4: {
+      const char *t = d.type == 4 && d.sval ? d.sval() : nullptr;
+      return t ? str(c, t) : 0;
+    }
     default: return 0;
   }
 }

@@ -228,4 +228,35 @@ TEST_F(UlElem, DeletionByKindAndUndo) {
   EXPECT_EQ(live(), after);
 }
 
+// The parameter table programs read through VUXPARAM: 52 entries in their order, the text
+// size in metres, the grid as a length, the current text, an entry of no type.
+TEST_F(UlElem, ParameterTableOfTheIndexType) {
+  sed_dpar(SED_DP_TEXTSIZE) = 1.5748031496;
+  led_st().gridx = 37.795275590551185;
+  sed_spar(SED_SP_TEXT) = "R9";
+  auto member = [](int k, int m) {
+    UliCell c;
+    uli_celltemplate(&c);
+    c.type = ULI_VOID;
+    c.slab = -1;
+    EXPECT_EQ(uli_idxhooks.loadiv(0, k, m, &c), 0);
+    std::string v = c.type == ULI_DBL   ? std::to_string(c.real)
+                    : c.type == ULI_STR ? std::string(uli_cellstr(&c))
+                                        : std::to_string(c.ival);
+    uli_cellclear(&c);
+    return v;
+  };
+  int count = 0, k = -1;
+  while (uli_idxhooks.getidx(0, k, &k) == 0 && k >= 0) count++;
+  EXPECT_EQ(count, 52);
+  struct Case {
+    int k, m;
+    const char *want;
+  } cases[] = {
+      {0, 0, "2000"},  {0, 2, "0.001000"}, {16, 0, "2011"}, {16, 1, "2"},  {16, 2, "0.004000"},
+      {32, 0, "2022"}, {32, 1, "4"},       {32, 4, "R9"},   {14, 1, "-1"}, {51, 0, "2037"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(member(c.k, c.m), c.want) << c.k << " " << c.m;
+}
+
 }  // namespace

@@ -25,6 +25,9 @@ extern const int sed_nulparfuncs;
 extern const SedUlFunc sed_ulelemfuncs[];
 extern const int sed_nulelemfuncs;
 
+// sed_ulparamtable: registers dgr's 52-entry parameter table for the index type VUXPARAM.
+void sed_ulparamtable();
+
 // sed_ulinstall: installs every group for the slots this program may call (uli_sethandler by
 // name); called once at start after the interpreter's tables and the editor functions.
 void sed_ulinstall();

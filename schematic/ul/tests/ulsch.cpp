@@ -47,12 +47,12 @@ void undohook() { uli_varsetint("ulsch_undo", ++undocount); }
 // A parameter table as an editor registers it: the input grid (1 mm in internal units), the
 // text size (4 mm in 0.1 inch), the autosave interval, the symbol library name and an entry of
 // another type.
-double gridx = 37.795275590551185, textsize = 1.5748031496;
-int autosave = 10, other = 3;
-char symlib[201] = "stdsym";
 const UlschParam paramtable[] = {
-    {2000, 2, &gridx, 1}, {2011, 2, &textsize, 2}, {1000, 1, &autosave, 0},
-    {2013, 4, symlib, 0}, {2024, 3, &other, 0},
+    {2000, 2, 1, nullptr, [] { return 37.795275590551185; }, nullptr},
+    {2011, 2, 2, nullptr, [] { return 1.5748031496; }, nullptr},
+    {1000, 1, 0, [] { return 10; }, nullptr, nullptr},
+    {2013, 4, 0, nullptr, nullptr, [] { return "stdsym"; }},
+    {2024, 3, 0, [] { return 3; }, nullptr, nullptr},
 };
 
 }  // namespace
