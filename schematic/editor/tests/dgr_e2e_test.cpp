@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ddb.h"
+#include "dgr_runfx.h"
 #include "ldm_fixture.h"
 #include "led_filecontents.h"
 #include "lyt_childfx.h"
@@ -229,6 +230,29 @@ TEST_F(DgrE2e, WrongCallsEndWith255BeforeAnyWindow) {
                              {"QT_QPA_PLATFORM=offscreen"}, 60);
   EXPECT_EQ(r.code, 255);
   EXPECT_NE(r.out.find("Ungueltiger Aufruf!"), std::string::npos) << r.out;
+}
+
+// A program changes elements of the plan as new versions (the loop over the elements sees the new
+// index, not the old one) and deletes one; the plan stored before, after, after undo and after
+// redo: one undo step takes the program's changes back whole and redo makes them again.
+TEST_F(DgrE2e, ProgramChangesAreOneUndoStep) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_ulelem"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e_ulelem.out"),
+            "store s0 0\n"
+            "poschg 0: new 1, old 0, moved to 0.0100 0.0200\n"
+            "angchg 0: angle 3.141593\n"
+            "sizechg of a placement -2\n"
+            "delelem 0: index -1, seen 0\n"
+            "store s1 0\n"
+            "undo 0\n"
+            "store s2 0\n"
+            "redo 0\n"
+            "store s3 0\n");
+  auto plan = [&](const char *name) { return dgrrun::snapshot(dir.file("d.ddb"), 800, name); };
+  EXPECT_NE(plan("s1"), plan("s0"));
+  EXPECT_EQ(plan("s2"), plan("s0"));
+  EXPECT_EQ(plan("s3"), plan("s1"));
 }
 
 }  // namespace

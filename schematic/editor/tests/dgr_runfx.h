@@ -44,6 +44,16 @@ inline const char *kLibrary =
 
 using Step = TstStep;
 
+// The tokens of element name of class cls in file, its own name as "<self>" (snapshots of one
+// plan under several names compare equal).
+inline std::string snapshot(const std::string &file, int cls, const std::string &name) {
+  std::string t = schfix::dump(file, cls, name);
+  const std::string self = "S " + name + "\n";
+  for (size_t at = t.find(self); at != std::string::npos; at = t.find(self, at))
+    t.replace(at, self.size(), "S <self>\n");
+  return t;
+}
+
 class RunE2e : public ::testing::Test {
  protected:
   // The fixture file: the library and plan1 of the description (its plan statements, "end"
@@ -116,12 +126,7 @@ class RunE2e : public ::testing::Test {
 
   // The tokens of snapshot n of class cls, the snapshot's own name as "<self>".
   std::string tokens(int cls, int n) {
-    const std::string name = "s" + std::to_string(n);
-    std::string t = schfix::dump(dir.file("fixture.ddb"), cls, name);
-    const std::string self = "S " + name + "\n";
-    for (size_t at = t.find(self); at != std::string::npos; at = t.find(self, at))
-      t.replace(at, self.size(), "S <self>\n");
-    return t;
+    return snapshot(dir.file("fixture.ddb"), cls, "s" + std::to_string(n));
   }
 
   // Snapshot n as the model reads it: one line per figure in figure-list order (coordinates in
