@@ -2,10 +2,12 @@
 // offscreen platform, with the compiled programs of tests/ul; results from their output files
 // and from the saved design file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -311,6 +313,32 @@ TEST_F(DgrE2e, ScansGiveTheConsoleHostsOutput) {
   const std::string want = tst_readfile(std::string(DGR_E2E_ULSCH) + "/ul/scan.exp");
   EXPECT_NE(want.find("vecttext framed:"), std::string::npos);
   EXPECT_EQ(unstroked(output("scan.out")), unstroked(want));
+}
+
+// The working file functions in dgr's interpreter: formatted and plain output, compressed
+// output (clear code, "a", "b", end code in 9 bits), folders and a started program's exit code.
+TEST_F(DgrE2e, FileFunctionsWorkInTheSchematicEditor) {
+  const std::string stub = dir.file("stub");
+  {
+    std::ofstream o(stub);
+    o << "#!/bin/sh\nexit 3\n";
+  }
+  ASSERT_EQ(chmod(stub.c_str(), 0755), 0);
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_files"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e_files.out"),
+            "fprintf 0\n"
+            "fputs 0\n"
+            "compression on -1 0\n"
+            "fputs compressed 0\n"
+            "compression off: 5 bytes\n"
+            "mkdir new 0\n"
+            "mkdir existing -1\n"
+            "system stub 3\n"
+            "system missing -1\n");
+  EXPECT_EQ(output("plain.txt"), "4-x-2.2\nline\n");
+  EXPECT_EQ(output("comp.bin"), std::string("\x80\x18\x4C\x50\x10", 5));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("newdir")));
 }
 
 }  // namespace
