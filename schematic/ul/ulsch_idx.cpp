@@ -750,6 +750,14 @@ int loadoiv(int ptype, int pidx, int type, int i, int member, UliCell *out) {
 
 }  // namespace
 
+SedConSeg *ulsch_segment(int number, SedNode **node) {
+  int before = 0;
+  SedNode *n = seglookup(number, &before);
+  if (!n) return nullptr;
+  if (node) *node = n;
+  return &static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE))->segs[number - before];
+}
+
 void ulsch_setparamtable(const UlschParam *table, int count) {
   params = table;
   nparams = table ? count : 0;
