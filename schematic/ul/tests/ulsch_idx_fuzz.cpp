@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sed_con.h"
+#include "sed_net.h"
 #include "uli_int.h"
 #include "ulsch_fuzzenv.h"
 
@@ -79,5 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     release(&c);
   }
+  sed_netclear();  // the net tables freed before the process may end
+  schfuzz::finish();
   return 0;
 }
