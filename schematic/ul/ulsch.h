@@ -9,6 +9,15 @@
 
 #include "uli.h"
 
+struct SedNode;
+struct SedConSeg;
+
+// ulsch_livenode: the live figure-list node of object index idx (C_FIGURE), null when none.
+SedNode *ulsch_livenode(int idx);
+// ulsch_segment: connection segment `number` (C_CONSEG: the running number over the figure
+// list's connection lines in list order) with its node; null when there is none.
+SedConSeg *ulsch_segment(int number, SedNode **node);
+
 // The queries by name (cap_partplan, cap_blocktopflag, cap_blockname, cap_findblockname,
 // cap_getpartattrib).
 extern const UliFuncDef ulsch_capfuncs[];
@@ -25,3 +34,17 @@ void ulsch_install();
 // block mode other than 1; "" when none, when the file cannot be opened or when a netlist of
 // another format word than 3 is met first (the search ends there). out holds 41 bytes.
 void ulsch_findblockname(const char *file, const char *block, char *out);
+
+// The editor's parameter table that the index type VUXPARAM reads (the host's; null: none), in
+// table order. type: 1 int, 2 double, 4 string, -1 other; each entry reads its value through
+// the getter of its type (null: the member keeps its preset). unit of a double: 0 as read, 1 a
+// length in internal units, 2 a text size in 0.1 inch (both read in metres).
+struct UlschParam {
+  int id;
+  int type;
+  int unit;
+  int (*ival)();
+  double (*dval)();
+  const char *(*sval)();
+};
+void ulsch_setparamtable(const UlschParam *table, int count);

@@ -6,6 +6,7 @@
 #include "ddb_guard.h"
 #include "sed_attr.h"
 #include "sed_elem.h"
+#include "sed_names.h"
 #include "sed_partlist.h"
 #include "sed_table.h"
 #include "sed_types.h"
@@ -56,6 +57,17 @@ int h_getpartattrib(UliProgram *p, UliCell *res) {
   return uli_refstr(p, 3, value) == -2 ? -1 : 0;
 }
 
+// cap_getglobnetref (string net): the global net the plan's net reference table gives for the
+// net: a plain net or a bus answers its own entry's name, a bus signal the bus in front of its
+// run; empty when the name is empty or not in the table.
+int h_getglobnetref(UliProgram *p, UliCell *res) {
+  const char *net = uli_astr(p, 1);
+  int k = net[0] ? sed_findnetref(net) : -1;
+  const SedNetRef *e = sed_netref(k);
+  while (e && e->kind == SED_NETREF_SIGNAL) e = sed_netref(--k);
+  return uli_resstr(res, e ? e->name : "");
+}
+
 }  // namespace
 
 void ulsch_findblockname(const char *file, const char *block, char *out) {
@@ -87,6 +99,6 @@ void ulsch_findblockname(const char *file, const char *block, char *out) {
 const UliFuncDef ulsch_capfuncs[] = {
     {"cap_partplan", h_partplan},           {"cap_blocktopflag", h_blocktopflag},
     {"cap_blockname", h_blockname},         {"cap_findblockname", h_findblockname},
-    {"cap_getpartattrib", h_getpartattrib},
+    {"cap_getpartattrib", h_getpartattrib}, {"cap_getglobnetref", h_getglobnetref},
 };
 const int ulsch_ncapfuncs = static_cast<int>(sizeof ulsch_capfuncs / sizeof ulsch_capfuncs[0]);

@@ -8,6 +8,7 @@
 // Lookups by name use sorted indexes beside the netlist's order, so that every net, part and pin
 // is found whatever order the netlist lists them in (equal names: the first in list order).
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <string>
@@ -185,13 +186,16 @@ int h_getlaytreeidx(UliProgram *p, UliCell *r) {
 
 bool ours(int type) { return type >= T_ALTPLNAME && type <= T_CPIN; }
 
+// The position after idx (first for idx < 0): a program's index past the last int names none.
+int step(int idx, int first) { return idx < 0 ? first : idx < INT_MAX ? idx + 1 : INT_MAX; }
+
 int getidx(int type, int idx, int *out) {
   if (!ours(type)) return next.getidx(type, idx, out);
   const int n = type == T_CNET    ? static_cast<int>(cl.nl.nets.size())
                 : type == T_CPART ? static_cast<int>(cl.nl.parts.size())
                 : type == T_CPIN  ? static_cast<int>(cl.pinpart.size())
                                   : 0;
-  const int k = idx < 0 ? 0 : idx + 1;
+  const int k = step(idx, 0);
   *out = k < n ? k : -1;
   return 0;
 }
@@ -199,7 +203,7 @@ int getidx(int type, int idx, int *out) {
 int getidxof(int ptype, int pidx, int type, int idx, int *out) {
   if (!ours(ptype)) return next.getidxof(ptype, pidx, type, idx, out);
   *out = -1;
-  const int k = idx < 0 ? 0 : idx + 1;
+  const int k = step(idx, 0);
   if (type == T_ATTRIBUTE) {
     const auto *a = attrs(ptype, pidx);
     if (a && k < static_cast<int>(a->size())) *out = k;
@@ -208,7 +212,7 @@ int getidxof(int ptype, int pidx, int type, int idx, int *out) {
   } else if (type == T_CPIN && ptype == T_CPART && part(pidx)) {
     // Children are global pin numbers.
     const int base = cl.partbase[pidx], n = static_cast<int>(part(pidx)->pins.size());
-    const int g = idx < 0 ? base : idx + 1;
+    const int g = step(idx, base);
     if (g >= base && g < base + n) *out = g;
   } else if (type == T_CPIN && ptype == T_CNET && net(pidx)) {
     if (const auto *v = netpins(net(pidx)->number)) {

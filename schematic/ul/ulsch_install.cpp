@@ -7,5 +7,6 @@ void ulsch_install() {
   uli_installfuncs(ulsch_rulefuncs, ulsch_nrulefuncs);
   uli_installfuncs(ulsch_scanfuncs, ulsch_nscanfuncs);
   uli_installfuncs(ulsch_conlistfuncs, ulsch_nconlistfuncs);
+  ulsch_idxinstall();
   ulsch_conlistinstall();
 }

@@ -6,11 +6,16 @@
 #include "sed_types.h"
 #include "ulsch.h"
 
-// ulsch_livenode: the live figure-list node of object index idx (C_FIGURE), null when none.
-SedNode *ulsch_livenode(int idx);
-// ulsch_segment: connection segment `number` (C_CONSEG: the running number over the figure
-// list's connection lines in list order) with its node; null when there is none.
-SedConSeg *ulsch_segment(int number, SedNode **node);
+// ulsch_idxinstall: the index hooks of VUXPARAM, the C_ types and GLOBALVAR in front of the
+// installed ones. ulsch_segcache: 0 looks segments up by walking the chain every time (the
+// running segment sums are not kept), 1 (the default) keeps them.
+void ulsch_idxinstall();
+void ulsch_segcache(int on);
+
+// ulsch_scanpolypoints: while a scan's polygon function runs for polygon object poly, the
+// polygon's points as the scan transformed them (the innermost such scan); else null.
+struct GeoPoint;
+const GeoPoint *ulsch_scanpolypoints(int poly);
 
 // ulsch_scanreset: scan levels, their callbacks and the record of loaded macros to their start.
 void ulsch_scanreset();

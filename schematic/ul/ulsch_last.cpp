@@ -131,20 +131,6 @@ SedNode *ulsch_livenode(int idx) {
   return nullptr;
 }
 
-SedConSeg *ulsch_segment(int number, SedNode **node) {
-  if (number < 0) return nullptr;
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
-    auto *line = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
-    if (!line) continue;
-    if (number < line->count) {
-      if (node) *node = n;
-      return &line->segs[number];
-    }
-    number -= line->count;
-  }
-  return nullptr;
-}
-
 const UliFuncDef ulsch_lastfuncs[] = {
     {"cap_gettagdata", h_gettagdata},   {"cap_nrefsearch", h_nrefsearch},
     {"cap_lastfigelem", h_lastfigelem}, {"cap_lastconseg", h_lastconseg},

@@ -44,6 +44,8 @@ struct Level {
   int func[NKINDS] = {-1, -1, -1, -1};
   int rotbit = 1, mirbit = kPlainBit;  // visibility context
   int pinnet = -1;                     // net of the pin met last in this walk
+  int polyobj = -1;                    // polygon whose callback runs, its transformed points
+  const GeoPoint *polypts = nullptr;
   bool failed = false;  // a callback failed: the program is stopped when the scan returns
 };
 
@@ -101,12 +103,17 @@ int cb_con(SedConLine *, int seg, int kind, int x1, int y1, int x2, int y2, int 
   return call(K_CON, a) != 0 ? -1 : 0;
 }
 
-int cb_poly(SedPoly *poly, const GeoPoint *, int inside, int *net, int cls, int) {
+int cb_poly(SedPoly *poly, const GeoPoint *points, int inside, int *net, int cls, int) {
   if (!visible(poly->rotvis)) return 0;
   UliCallArgs a;
   a.x(sed_scancuridx()), a.i(inside), a.i(net ? *net : -1), a.i(cls);
   a.x(sed_scandepth() > sed_walk.base ? sed_walk.topnamed : -1);
-  return call(K_POLY, a) != 0 ? -1 : 0;
+  // the points are read through C_POINT in the scan's coordinates while the function runs
+  Level &l = cur();
+  l.polyobj = sed_scancuridx(), l.polypts = points;
+  const int rc = call(K_POLY, a);
+  l.polyobj = -1, l.polypts = nullptr;
+  return rc != 0 ? -1 : 0;
 }
 
 // Whether a text inside a placement shows an attribute value: a "$" name other than the page
@@ -127,6 +134,16 @@ int cb_text(SedText *text, double x, double y, double angle, int mirror, double 
   a.i(inside), a.i(cls), a.i(attr ? 1 : 0);
   return call(K_TEXT, a) != 0 ? -1 : 0;
 }
+
+}  // namespace
+
+const GeoPoint *ulsch_scanpolypoints(int poly) {
+  for (int k = uli_scanlevel(); k >= 0 && k < ULI_SCANLEVELS; k--)
+    if (levels[k].polyobj == poly && levels[k].polypts) return levels[k].polypts;
+  return nullptr;
+}
+
+namespace {
 
 struct Scan {
   double x, y, angle;

@@ -164,6 +164,9 @@ void ule_reset();
 
 // The editor's internal point list (internal units); the editor's own commands share it.
 GeoPointList *ule_points();
+// ule_guardoff: 1 while a program has switched the change guard off (vux_storepoint point type
+// 101, until 102): the editors' functions may then change and delete glued elements.
+int ule_guardoff();
 
 // ---------------------------------------------------------------------------------------------
 // Program bindings: one process-wide table of programs (or command strings) bound to keys,

@@ -41,6 +41,7 @@ void ule_reset() {
 }
 
 GeoPointList *ule_points() { return &ule_st.points; }
+int ule_guardoff() { return ule_st.guardoff; }
 
 int ule_textscreen() { return ule_host.textscreenon ? ule_host.textscreenon() : 0; }
 

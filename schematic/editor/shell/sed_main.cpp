@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ddb.h"
+#include "ldm_rule.h"
 #include "led_hooks.h"
 #include "led_msg.h"
 #include "led_shellcmd.h"
@@ -441,6 +442,7 @@ int sed_startup(int argc, char **argv) {
   vis_sethisttitle(sed_shmsg(SED_SH_HISTPROMPT));
   utl_clipcleanup();
   sed_setupload();
+  ldm_ruleinit();  // the rules of the elements; a failure stays kept: the rule functions report it
   if (sed_resetelem() != 0) vis_errnomem();
   uli_init(kModuleBit, undohook);
   // The registration fills the editor operations; the defaults come after it.

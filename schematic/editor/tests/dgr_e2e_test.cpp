@@ -2,14 +2,19 @@
 // offscreen platform, with the compiled programs of tests/ul; results from their output files
 // and from the saved design file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "../../ul/tests/ulsch_fixture.h"
 #include "ddb.h"
+#include "dgr_runfx.h"
 #include "ldm_fixture.h"
 #include "led_filecontents.h"
 #include "lyt_childfx.h"
@@ -31,12 +36,19 @@ class DgrE2e : public ::testing::Test {
     std::filesystem::copy_file(DGR_E2E_PROGDB, dir.file("prog.vdb"));
   }
   // dgr with the five arguments after the program directory.
-  Child dgr(const std::vector<std::string> &args) {
+  // more: further environment entries, each in place of an entry of the same name.
+  Child dgr(const std::vector<std::string> &args, const std::vector<std::string> &more = {}) {
     std::string bin = tst_programpath("dgr");
     bin.resize(bin.size() - 3);
     std::vector<std::string> all = {"*rundgr*", bin};
     all.insert(all.end(), args.begin(), args.end());
-    return lyttest::spawnin(dir.path(), tst_programpath("dgr"), all, env(), 60);
+    std::vector<std::string> e = env();
+    for (const std::string &m : more) {
+      const std::string key = m.substr(0, m.find('=') + 1);
+      std::erase_if(e, [&](const std::string &x) { return x.rfind(key, 0) == 0; });
+      e.push_back(m);
+    }
+    return lyttest::spawnin(dir.path(), tst_programpath("dgr"), all, e, 60);
   }
   // The loader: "vux dgr" and the arguments.
   Child vux(const std::vector<std::string> &args) {
@@ -229,6 +241,104 @@ TEST_F(DgrE2e, WrongCallsEndWith255BeforeAnyWindow) {
                              {"QT_QPA_PLATFORM=offscreen"}, 60);
   EXPECT_EQ(r.code, 255);
   EXPECT_NE(r.out.find("Ungueltiger Aufruf!"), std::string::npos) << r.out;
+}
+
+// A program changes elements of the plan as new versions (the loop over the elements sees the new
+// index, not the old one) and deletes one; the plan stored before, after, after undo and after
+// redo: one undo step takes the program's changes back whole and redo makes them again.
+TEST_F(DgrE2e, ProgramChangesAreOneUndoStep) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_ulelem"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e_ulelem.out"),
+            "store s0 0\n"
+            "poschg 0: new 1, old 0, moved to 0.0100 0.0200\n"
+            "angchg 0: angle 3.141593\n"
+            "sizechg of a placement -2\n"
+            "delelem 0: index -1, seen 0\n"
+            "store s1 0\n"
+            "undo 0\n"
+            "store s2 0\n"
+            "redo 0\n"
+            "store s3 0\n");
+  auto plan = [&](const char *name) { return dgrrun::snapshot(dir.file("d.ddb"), 800, name); };
+  EXPECT_NE(plan("s1"), plan("s0"));
+  EXPECT_EQ(plan("s2"), plan("s0"));
+  EXPECT_EQ(plan("s3"), plan("s1"));
+}
+
+// On the schematic functions' fixture (compiled rules r1 to r3): rules attached to and detached
+// from the plan, a placed symbol and a connection segment by a program; the plan stored before
+// and after each change differs, the rule counts follow.
+TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlan) {
+  ASSERT_EQ(ulschfix::write(dir.file("fixture.ddb").c_str()), 0);
+  // the fixture's compiled rules are the rule library too
+  Child c = dgr({"fixture.ddb", "top", "OPK_QUIT:dgr_e2e_rules"},
+                {"VUX_RULELIB=" + dir.file("fixture.ddb")});
+  EXPECT_EQ(c.code, 0) << c.out;
+  const std::string out = output("dgr_e2e_rules.out");
+  const std::vector<TstStep> steps = tst_steps(out);
+  ASSERT_EQ(steps.size(), 5u) << out;
+  // counts of the plan, R1 (a rule of its own before) and the segment after each change
+  const char *counts[] = {"counts 1 2 0", "counts 1 1 0", "counts 1 1 1", "counts 0 1 1",
+                          "counts 0 0 1"};
+  auto plan = [&](int n) {
+    return dgrrun::snapshot(dir.file("fixture.ddb"), 800, "s" + std::to_string(n));
+  };
+  for (size_t k = 0; k < steps.size(); k++) {
+    const TstStep &s = steps[k];
+    SCOPED_TRACE(s.label);
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_NE(out.find(s.label + " rule error 0 ''\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(s.label + " " + counts[k] + "\n"), std::string::npos) << out;
+    EXPECT_NE(plan(s.after), plan(s.before));
+  }
+}
+
+// The scan program of the schematic functions' tests, run in dgr on the same fixture plan,
+// writes the output it writes in the console host; only the strokes of the vector text differ
+// (dgr vectorises with the font of its font library, the console host with the design's).
+TEST_F(DgrE2e, ScansGiveTheConsoleHostsOutput) {
+  ASSERT_EQ(ulschfix::write(dir.file("fixture.ddb").c_str()), 0);
+  Child c =
+      dgr({"fixture.ddb", "top", "OPK_QUIT:scan"}, {"VUX_RULELIB=" + dir.file("fixture.ddb")});
+  EXPECT_EQ(c.code, 0) << c.out;
+  auto unstroked = [](const std::string &text) {
+    std::istringstream in(text);
+    std::string out, line;
+    while (std::getline(in, line))
+      if (line.rfind("  stroke ", 0) != 0 && line.rfind("vecttext framed:", 0) != 0)
+        out += line + "\n";
+    return out;
+  };
+  const std::string want = tst_readfile(std::string(DGR_E2E_ULSCH) + "/ul/scan.exp");
+  EXPECT_NE(want.find("vecttext framed:"), std::string::npos);
+  EXPECT_EQ(unstroked(output("scan.out")), unstroked(want));
+}
+
+// The working file functions in dgr's interpreter: formatted and plain output, compressed
+// output (clear code, "a", "b", end code in 9 bits), folders and a started program's exit code.
+TEST_F(DgrE2e, FileFunctionsWorkInTheSchematicEditor) {
+  const std::string stub = dir.file("stub");
+  {
+    std::ofstream o(stub);
+    o << "#!/bin/sh\nexit 3\n";
+  }
+  ASSERT_EQ(chmod(stub.c_str(), 0755), 0);
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_files"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e_files.out"),
+            "fprintf 0\n"
+            "fputs 0\n"
+            "compression on -1 0\n"
+            "fputs compressed 0\n"
+            "compression off: 5 bytes\n"
+            "mkdir new 0\n"
+            "mkdir existing -1\n"
+            "system stub 3\n"
+            "system missing -1\n");
+  EXPECT_EQ(output("plain.txt"), "4-x-2.2\nline\n");
+  EXPECT_EQ(output("comp.bin"), std::string("\x80\x18\x4C\x50\x10", 5));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("newdir")));
 }
 
 }  // namespace

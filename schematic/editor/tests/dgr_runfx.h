@@ -46,6 +46,22 @@ inline const char *kLibrary =
 
 using Step = TstStep;
 
+// The tokens of element name of class cls in file, its own name as "<self>", also where the
+// netlist appends it to a label's or bus tap's name ("#LAB/<net><plan>", "#B<ids><plan>"), so
+// that snapshots of one plan under several names compare equal.
+inline std::string snapshot(const std::string &file, int cls, const std::string &name) {
+  std::istringstream in(schfix::dump(file, cls, name));
+  std::string t, line;
+  while (std::getline(in, line)) {
+    if (line == "S " + name || ((line.rfind("S #LAB/", 0) == 0 || line.rfind("S #B", 0) == 0) &&
+                                line.size() > name.size() &&
+                                line.compare(line.size() - name.size(), name.size(), name) == 0))
+      line.replace(line.size() - name.size(), name.size(), "<self>");
+    t += line + "\n";
+  }
+  return t;
+}
+
 class RunE2e : public ::testing::Test {
  protected:
   // The fixture file: the library, the further elements of extra and plan1 of the description
@@ -116,20 +132,9 @@ class RunE2e : public ::testing::Test {
     return v;
   }
 
-  // The tokens of snapshot n of class cls, the snapshot's own name as "<self>", also where the
-  // netlist appends it to a label's or bus tap's name ("#LAB/<net><plan>", "#B<ids><plan>").
+  // The tokens of snapshot n of class cls (snapshot above).
   std::string tokens(int cls, int n) {
-    const std::string name = "s" + std::to_string(n);
-    std::istringstream in(schfix::dump(dir.file("fixture.ddb"), cls, name));
-    std::string t, line;
-    while (std::getline(in, line)) {
-      if (line == "S " + name || ((line.rfind("S #LAB/", 0) == 0 || line.rfind("S #B", 0) == 0) &&
-                                  line.size() > name.size() &&
-                                  line.compare(line.size() - name.size(), name.size(), name) == 0))
-        line.replace(line.size() - name.size(), name.size(), "<self>");
-      t += line + "\n";
-    }
-    return t;
+    return snapshot(dir.file("fixture.ddb"), cls, "s" + std::to_string(n));
   }
 
   // The logical netlist of snapshot n normalised (sch_netnorm.h): its parts and the pins each net

@@ -1,7 +1,8 @@
 # End-to-end checks of the program dgr, included by schematic/editor/CMakeLists.txt.
 #   tests/ul/*.opk          User Language programs the end-to-end tests run in dgr (include files
 #                           tests/ul/*.inc), compiled by opk at build time into
-#                           build/tests/dgr_e2e/prog.vdb
+#                           build/tests/dgr_e2e/prog.vdb, with the scan program of
+#                           schematic/ul/tests/ul (its expected output there)
 #   tests/dgr_*e2e*_test.cpp (label dgr) run build/bin/dgr as a child on the offscreen platform
 if(VUX_LIBFUZZER)
   return()
@@ -10,6 +11,8 @@ endif()
 set(dgre2e_dir ${CMAKE_BINARY_DIR}/tests/dgr_e2e)
 set(dgre2e_db ${dgre2e_dir}/prog.vdb)
 file(GLOB dgre2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
+# the scan program of the schematic functions' tests, run in dgr for the same output
+list(APPEND dgre2e_sources ${CMAKE_SOURCE_DIR}/schematic/ul/tests/ul/scan.opk)
 vux_opkdb(TARGET dgr_e2e_progs DB ${dgre2e_db} INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul
   SOURCES ${dgre2e_sources})
 
@@ -18,7 +21,8 @@ foreach(src IN LISTS dgre2e_tests)
   get_filename_component(t ${src} NAME_WE)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE DGR_E2E_PROGDB="${dgre2e_db}"
-      DGR_E2E_GOLDEN="${CMAKE_CURRENT_SOURCE_DIR}/tests/golden")
+      DGR_E2E_GOLDEN="${CMAKE_CURRENT_SOURCE_DIR}/tests/golden"
+      DGR_E2E_ULSCH="${CMAKE_SOURCE_DIR}/schematic/ul/tests")
     add_dependencies(${t} dgr dumpel vux)  # vux (launch/) is defined later; resolved at generation
     if(TARGET dgr_e2e_progs)
       add_dependencies(${t} dgr_e2e_progs)

@@ -19,6 +19,15 @@ using SedUlFunc = UliFuncDef;
 extern const SedUlFunc sed_ulparfuncs[];
 extern const int sed_nulparfuncs;
 
+// The element changes (dgr_elemposchg, dgr_elemangchg, dgr_elemmirrchg, dgr_elemsizechg as new
+// element versions; dgr_elemgrpchg, dgr_conseggrpchg; dgr_delelem, dgr_delconseg) and the answers
+// fixed in this editor (dgr_findpartplc, dgr_selectgenericprinter).
+extern const SedUlFunc sed_ulelemfuncs[];
+extern const int sed_nulelemfuncs;
+
+// sed_ulparamtable: registers dgr's 52-entry parameter table for the index type VUXPARAM.
+void sed_ulparamtable();
+
 // sed_ulinstall: installs every group for the slots this program may call (uli_sethandler by
 // name); called once at start after the interpreter's tables and the editor functions.
 void sed_ulinstall();

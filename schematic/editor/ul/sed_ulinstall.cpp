@@ -7,4 +7,6 @@ void sed_ulinstall() {
   sed_ulhooks().nextname = sed_nextname;
   sed_ulhooks().freesymname = sed_freesymname;
   uli_installfuncs(sed_ulparfuncs, sed_nulparfuncs);
+  uli_installfuncs(sed_ulelemfuncs, sed_nulelemfuncs);
+  sed_ulparamtable();
 }

@@ -125,11 +125,17 @@ int sed_linecandidates(int orient, int fixed, SedNode **one) {
   return static_cast<int>(b->second.size());
 }
 
-void sed_lineindexreset() { indexclear(); }
+void sed_lineindexreset() {
+  sed_figstamp++;
+  indexclear();
+}
 
 // ---- Chains ---------------------------------------------------------------------------------
 
+unsigned long sed_figstamp = 0;
+
 void sed_nodelink(SedNode *node, SedNode *after) {
+  sed_figstamp++;
   node->prev = after;
   node->next = after ? after->next : sed_fig.head;
   if (node->next)
@@ -144,6 +150,7 @@ void sed_nodelink(SedNode *node, SedNode *after) {
 }
 
 void sed_nodeunlink(SedNode *node) {
+  sed_figstamp++;
   // a node off the chain (retired twice) leaves head and tail alone
   if (node->prev)
     node->prev->next = node->next;
@@ -206,6 +213,7 @@ void sed_nodedelete(SedNode *node) {
 }
 
 void sed_relink() {
+  sed_figstamp++;
   sed_fig.head = sed_fig.tail = nullptr;
   for (SedNode *n = sed_fig.master; n; n = n->mnext) {
     if (sed_nodevisible(n)) {

@@ -58,6 +58,10 @@ struct SedFig {
   int lastseg = -1;              // segment inserted last into a connection line, -1 none
 };
 extern SedFig sed_fig;
+// sed_figstamp: changes with every change of the live chain (a node linked or unlinked, the
+// chain rebuilt or emptied, the model reset); never reset itself, so that a cache of nodes or
+// of running segment numbers is known stale by comparing it.
+extern unsigned long sed_figstamp;
 
 // ---- Object table ---------------------------------------------------------------------------
 

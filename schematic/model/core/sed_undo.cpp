@@ -149,6 +149,7 @@ void sed_modelreset() {
   utl_free(sed_elem.rulemacros);
   sed_tab = SedTable();
   int levels = sed_fig.levels;
+  sed_figstamp++;
   sed_fig = SedFig();
   sed_fig.levels = levels;
   sed_elem = SedElem();

@@ -70,6 +70,8 @@ SedNet *sed_netrec(int net);
 int sed_netnamecount();
 // sed_netnameat: the k-th name entry in table order, null outside.
 const SedNetName *sed_netnameat(int k);
+// sed_netnameidcount: the ids handed out so far (ids of removed names answer null below).
+int sed_netnameidcount();
 // sed_netname: the name entry of id (the ids that SedNet::names hold), null outside.
 const SedNetName *sed_netname(int id);
 // sed_findnetname: the id of the entry (name, scope), -1 when missing.

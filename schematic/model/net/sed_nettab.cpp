@@ -176,6 +176,8 @@ const SedNetName *sed_netnameat(int k) {
   return &sed_nt.names[sed_nt.ordered[k]];
 }
 
+int sed_netnameidcount() { return static_cast<int>(sed_nt.names.size()); }
+
 const SedNetName *sed_netname(int id) {
   if (id < 0 || id >= static_cast<int>(sed_nt.names.size()) || sed_nt.names[id].refs < 0)
     return nullptr;

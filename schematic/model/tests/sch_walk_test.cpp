@@ -272,6 +272,28 @@ TEST_F(WalkTest, PinFlagsMoveTurnAndUnmirrorThePinLevels) {
   }
 }
 
+// The walk's initial inside value reaches every level of a placement at the base of the walk,
+// with or without an offset or angle of the whole figure.
+TEST_F(WalkTest, TopLevelPlacementsTakeTheWalksInsideValue) {
+  SedNode *named1 = node(named("R1", res_, 100, 200));
+  SedNode *plain = node(place(res_, 50, 60, kQuarter));
+  struct Case {
+    SedNode *n;
+    double x, angle;
+    int flags;
+  } cases[] = {
+      {named1, 0, 0, 1}, {named1, 0, 0, 0}, {named1, 5, 0, 1},       {named1, 0, kQuarter, 1},
+      {plain, 0, 0, 1},  {plain, 0, 0, 0},  {plain, 0, kQuarter, 1}, {plain, 5, 0, 0},
+  };
+  for (const Case &c : cases) {
+    seen = Seen();
+    ASSERT_EQ(sed_walkobject(c.n, c.x, 0, c.angle, c.flags, onmacro, oncon, onpoly, ontext), 0);
+    ASSERT_EQ(seen.macros.size(), 3u);  // the symbol and its two pins
+    for (const auto &m : seen.macros)
+      EXPECT_EQ(m.inside, c.flags) << m.name << " x " << c.x << " angle " << c.angle;
+  }
+}
+
 TEST_F(WalkTest, NetsStayAlignedPastASkippedMacro) {
   int half = macro(SED_CLASS_SYMBOL, "half");
   chain(half, {named("a", pin_)});

@@ -62,10 +62,14 @@ SedXform &top() { return sed_walk.stack[sed_walk.depth - 1]; }
 // The inside value reported to the item callbacks.
 int insideval(const Run &r) { return nested() ? top().inside : (r.flags & ~SED_WALK_RAWCON); }
 
+// An entry pushed at the walk's base level (absolute: no scan offset or angle was pushed)
+// takes the walk's initial inside value, as a relative one takes its parent's.
+void baseinside(const Run &r) { top().inside = (r.flags & ~SED_WALK_RAWCON) ? 1 : 0; }
+
 // Pushes the identity entry of an object met at the walk's base level.
 int pushbase(const Run &r, int cont) {
   if (sed_xformpush(0, cont, 0, 0, 0, 0, nullptr, 0) != 0) return -1;
-  top().inside = (r.flags & ~SED_WALK_RAWCON) ? 1 : 0;
+  baseinside(r);
   return 0;
 }
 
@@ -119,7 +123,7 @@ const SedTextPos *pintextpos(int from, const char *pin) {
   return nullptr;
 }
 
-int visitnamed(int index, SedObject *o, int *next) {
+int visitnamed(const Run &r, int index, SedObject *o, int *next) {
   auto *p = static_cast<SedNamedPlace *>(o->data);
   if (selskip(p->selmatch)) return 0;
   bool inner = nested();
@@ -134,6 +138,7 @@ int visitnamed(int index, SedObject *o, int *next) {
     if (tp) x = tp->x, y = tp->y, angle = tp->angle, mirror = tp->mirror & 1;
   }
   if (sed_xformpush(mirror, *next, x, y, angle, p->selector, p->name, inner) != 0) return -1;
+  if (!inner) baseinside(r);
   if (pin) {
     SedXform &t = top();
     t.parentattach = encattach;
@@ -205,7 +210,7 @@ int visitline(Run &r, int index, SedObject *o, int *next) {
   if (o->first >= 0) {
     bool inner = nested();
     if (sed_xformpush(0, *next, 0, 0, 0, 0, nullptr, inner) != 0) return -1;
-    if (!inner) top().inside = (r.flags & ~SED_WALK_RAWCON) ? 1 : 0;
+    if (!inner) baseinside(r);
     top().line = index;
     top().linenet = first;
     top().linenets = m;
@@ -244,14 +249,16 @@ int visit(Run &r, int index, SedObject *o, int *next) {
     case SED_OBJ_PLACE: {
       auto *p = static_cast<SedPlace *>(o->data);
       if (selskip(p->selmatch)) return 0;
-      if (sed_xformpush(p->mirror & 1, *next, p->x, p->y, p->angle, p->selector, nullptr,
-                        nested()) != 0)
+      const bool inner = nested();
+      if (sed_xformpush(p->mirror & 1, *next, p->x, p->y, p->angle, p->selector, nullptr, inner) !=
+          0)
         return -1;
+      if (!inner) baseinside(r);
       sed_walk.scanobj = index;
       *next = o->first;
       return 0;
     }
-    case SED_OBJ_NAMEDPLACE: return visitnamed(index, o, next);
+    case SED_OBJ_NAMEDPLACE: return visitnamed(r, index, o, next);
     case SED_OBJ_TEXTPOS:
     case SED_OBJ_ATTRVAL:
     case SED_OBJ_TAG:

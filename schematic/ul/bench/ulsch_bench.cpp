@@ -8,6 +8,9 @@
 // file in a temporary directory, loads the plan, compiles the programs below with opk (beside
 // this program in the build's bin folder) and prints the median (smallest, largest) of N runs
 // (default 5) in milliseconds:
+//   index types  forall C_FIGURE reading five members; forall C_CONSEG over the 20,000 segments
+//                reading five members with the running segment sums kept and (one run) without;
+//                10,000 cap_nrefsearch calls; each beside the same work in C++
 //   scanall      cap_scanall with all four callbacks, each counting; beside sed_walkobject over
 //                every node with counting callbacks
 //   conlist      cap_layconload of the netlist and 10,000 lookups (5,000 parts, 5,000 pins)
@@ -35,6 +38,7 @@
 #include "ul_tables.h"
 #include "uli_int.h"
 #include "ulsch.h"
+#include "ulsch_int.h"
 
 namespace {
 
@@ -86,6 +90,20 @@ std::vector<Prog> progs(const std::string &file, const std::string &out) {
            "\", 4);\n  fsetcompmode(1);\n"
            "  for (i = 0; i < 100000; i++) fputs(s, fd);\n  fsetcompmode(0);\n  fclose(fd);\n}\n"},
       {"bempty", "void main()\n{\n}\n"},
+      {"bfig",
+       "double t = 0.0;\nint n = 0;\n"
+       "void main()\n{\n  index C_FIGURE f;\n"
+       "  forall (f) {\n    t = t + f.X + f.Y + f.ANGLE;\n    n = n + f.TYP + f.MIRROR;\n  }\n}\n"},
+      {"bseg",
+       "double t = 0.0;\nint n = 0;\n"
+       "void main()\n{\n  index C_CONSEG s;\n"
+       "  forall (s) {\n    t = t + s.X1 + s.Y1 + s.X2;\n    n = n + s.BUSFLAG + s.GROUP;\n  "
+       "}\n}\n"},
+      {"bnref",
+       "int n = 0;\n"
+       "void main()\n{\n  index C_FIGURE f;\n  int i;\n  string name;\n"
+       "  for (i = 0; i < 10000; i++) {\n    sprintf(name, \"R%d\", (i * 7) % 5000);\n"
+       "    if (cap_nrefsearch(name, f) == 0) n++;\n  }\n}\n"},
   };
 }
 
@@ -140,6 +158,32 @@ bool cxxscan() {
   count = 0;
   for (SedNode *n = sed_fig.head; n; n = n->next)
     if (sed_walkobject(n, 0, 0, 0, SED_WALK_RAWCON, cm, cc, cp, ct) < 0) return false;
+  return true;
+}
+
+// The same work in C++: five members of every element, five of every segment (running numbers
+// resolved through the running sums as the index type does), and 10,000 symbol lookups.
+double g_sum = 0;
+bool cxxfig() {
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    const auto *p = static_cast<const SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE));
+    g_sum += p ? p->x + p->y + p->angle + p->mirror : 0;
+    g_sum += sed_obj(n->object)->kind;
+  }
+  return true;
+}
+bool cxxseg() {
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (const auto *l = static_cast<const SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE)))
+      for (int k = 0; k < l->count; k++)
+        g_sum += l->fixed + l->segs[k].start + l->segs[k].end + l->segs[k].bus + l->segs[k].flags;
+  return true;
+}
+bool cxxnref() {
+  for (int i = 0; i < 10000; i++) {
+    SedNode *n = nullptr;
+    g_sum += sed_findsymbol(("R" + std::to_string((i * 7) % 5000)).c_str(), &n);
+  }
   return true;
 }
 
@@ -212,6 +256,15 @@ int main(int argc, char **argv) {
   row("scanall, 4 callbacks: User Language", measure(runs, ul("bscan"), &ok));
   row("scanall, 4 callbacks: C++", measure(runs, cxxscan, &ok));
   std::printf("  scan callbacks per run: %d\n", count);
+  row("forall C_FIGURE, 5 members: User Language", measure(runs, ul("bfig"), &ok));
+  row("forall C_FIGURE, 5 members: C++", measure(runs, cxxfig, &ok));
+  row("forall C_CONSEG, 5 members: cached sums", measure(runs, ul("bseg"), &ok));
+  row("forall C_CONSEG, 5 members: C++", measure(runs, cxxseg, &ok));
+  row("10,000 cap_nrefsearch: User Language", measure(runs, ul("bnref"), &ok));
+  row("10,000 symbol lookups: C++", measure(runs, cxxnref, &ok));
+  ulsch_segcache(0);
+  row("forall C_CONSEG, 5 members: plain walks", measure(1, ul("bseg"), &ok));
+  ulsch_segcache(1);
   row("layconload and 10,000 lookups", measure(runs, ul("bcon"), &ok));
   const Stat plain = measure(runs, ul("bplain"), &ok), comp = measure(runs, ul("bcomp"), &ok);
   row("fputs 100 MB plain", plain);

@@ -44,6 +44,17 @@ int undocount = 0;
 
 void undohook() { uli_varsetint("ulsch_undo", ++undocount); }
 
+// A parameter table as an editor registers it: the input grid (1 mm in internal units), the
+// text size (4 mm in 0.1 inch), the autosave interval, the symbol library name and an entry of
+// another type.
+const UlschParam paramtable[] = {
+    {2000, 2, 1, nullptr, [] { return 37.795275590551185; }, nullptr},
+    {2011, 2, 2, nullptr, [] { return 1.5748031496; }, nullptr},
+    {1000, 1, 0, [] { return 10; }, nullptr, nullptr},
+    {2013, 4, 0, nullptr, nullptr, [] { return "stdsym"; }},
+    {2024, 3, 0, [] { return 3; }, nullptr, nullptr},
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -84,6 +95,7 @@ int main(int argc, char **argv) {
   }
   uli_init(0x80, undohook);
   ulsch_install();
+  ulsch_setparamtable(paramtable, static_cast<int>(sizeof paramtable / sizeof paramtable[0]));
   uli_sethandler(opk_findsysfunc("printf"), ulcon_printf);
   uli_sethandler(opk_findsysfunc("puts"), ulcon_puts);
   for (const std::string &v : vars) {

@@ -13,21 +13,11 @@
 #include <vector>
 
 #include "../../../ul/runtime/tests/ul_fuzzcall.h"
-#include "ldm_rule.h"
-#include "sch_fuzzenv.h"
-#include "sed_elemio.h"
-#include "ulsch.h"
-#include "ulsch_fixture.h"
-#include "ulsch_int.h"
+#include "ulsch_fuzzenv.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t *data;
-  size_t size, i = 0;
-  bool more() const { return i < size; }
-  uint8_t byte() { return i < size ? data[i++] : 0; }
-};
+using ulschfuzz::Reader;
 
 UliCell cell(int type) {
   UliCell c;
@@ -79,16 +69,9 @@ UliCell strarg(Reader &r, const std::string &file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size < 1) return 0;
-  schfuzz::reset();
-  static bool started = (ldm_ruleinit(), uli_init(0x80, nullptr), ulsch_install(), true);
-  (void)started;
-  const std::string file = schfuzz::path("d.ddb");
-  if (ulschfix::write(file.c_str()) != 0) return 0;
   Reader r{data, size};
-  const char *plan = r.byte() & 1 ? "tags" : "top";
-  ulsch_scanreset();
-  if (sed_readelem(file.c_str(), 800, plan, 0, 0, 0, 0, 0, 0) < 0) return 0;
+  std::string file;
+  if (!ulschfuzz::load(r, &file)) return 0;
   UliProgram p;
   while (r.more()) {
     g_texts.clear();

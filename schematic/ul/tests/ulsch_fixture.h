@@ -11,11 +11,34 @@
 
 namespace ulschfix {
 
-// The fixture: the model's design and logical netlists in name order: a top block "blk", a
-// sub-block "blk", a netlist of another format word, then a sub-block "late" behind it.
+// The fixture: the model's design and logical netlists in name order: global nets of another
+// plan, a top block "blk", a sub-block "blk", a netlist of another format word, then a
+// sub-block "late" behind it.
 inline int write(const char *file) {
   using schfix::Toks;
   std::vector<schfix::Elem> e = schdesign::design();
+  // global nets of another plan (ahead of the netlist of another format word, which ends the
+  // reading of the net reference table): a plain net, a bus and its signals
+  e.push_back({901, "a0",
+               Toks()
+                   .i(3)
+                   .i(1)
+                   .s("n")
+                   .i(1)
+                   .i(0)
+                   .i(1)
+                   .s("D")
+                   .i(2)
+                   .i(0)
+                   .i(1)
+                   .s("D.10")
+                   .i(3)
+                   .i(0)
+                   .i(1)
+                   .s("D.1")
+                   .i(4)
+                   .i(0)
+                   .i(0)});
   e.push_back({901, "a1", Toks().i(3).i(4).s("blk").i(1).i(0)});
   e.push_back({901, "a2", Toks().i(3).i(4).s("blk").i(0).i(0)});
   e.push_back({901, "a3", Toks().i(2).i(4).s("late").i(0).i(0)});

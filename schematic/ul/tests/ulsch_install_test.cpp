@@ -17,7 +17,7 @@ TEST(UlschInstall, SlotsOfTheSchematicEditor) {
       {"cap_blocktopflag", 0},
       {"cap_blockname", 0},
       {"cap_lastfigelem", 0},
-      {"cap_getglobnetref", ULI_ERR_NOTIMPL},
+      {"cap_getglobnetref", 0},
       {"lyt_asklayer", ULI_ERR_OTHERMOD},
   };
   for (const Case &c : cases) {

@@ -132,6 +132,15 @@ TEST_F(UlschProg, ConnectionList) {
   EXPECT_EQ(tst_readfile(dir.file("conlist.out")), tst_readfile(srcdir() + "/conlist.exp"));
 }
 
+// The index types of the plan: each type's global list with its members in their units, the
+// sub-lists, nested loops, the parameter table the host registered (the text size 1.5748 in
+// 0.1 inch reads 0.004 m), indexes of nothing, and a polygon's points read inside a scan.
+TEST_F(UlschProg, IndexTypes) {
+  TstRun r = tst_runprogram(dir.path(), "ulsch", {"prog.vdb", "idx"}, {});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(tst_readfile(dir.file("idx.out")), tst_readfile(srcdir() + "/idx.exp"));
+}
+
 // Scans of the plan with every callback's parameters, the macro answers, offsets and angles, the
 // rotation visibility, the walk position inside and outside a walk, macros loaded for scanning
 // and the vector text; nested scans up to four levels (also right after a program stopped in

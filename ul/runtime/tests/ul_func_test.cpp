@@ -327,6 +327,37 @@ TEST_F(UlFunc, CompressedOutputDecodes) {
   EXPECT_LT(slurp(f).size(), text.size() / 2);
 }
 
+// Compressed output belongs to the stream of its first write: a write to a second stream is
+// file error 19 (stopping the program in error mode, -1 without) and writes nothing; an empty
+// string changes no state, so the first stream is still free to take.
+TEST_F(UlFunc, CompressedOutputStaysOnItsFirstStream) {
+  const std::string f1 = dir.file("c1.bin"), f2 = dir.file("c2.bin");
+  c.call("fopen", {U::S(f1.c_str()), U::I(4)});
+  const int h1 = c.ri();
+  c.call("fopen", {U::S(f2.c_str()), U::I(4)});
+  const int h2 = c.ri();
+  c.call("fsetcompmode", {U::I(1)});
+  c.call("fsetcompmode", {U::I(1)});
+  ASSERT_EQ(c.ri(), 0);
+  c.call("fputs", {U::S(""), U::I(h2)});
+  EXPECT_EQ(c.ri(), 0);
+  c.call("fputs", {U::S("ab"), U::I(h1)});
+  EXPECT_EQ(c.ri(), 0);
+  EXPECT_EQ(c.call("fputs", {U::S("cd"), U::I(h2)}), -1);  // error mode on: the program stops
+  EXPECT_EQ(uli_err.code, 19);
+  c.call("fseterrmode", {U::I(0)});
+  uli_err.code = 0;
+  EXPECT_EQ(c.call("fputs", {U::S("cd"), U::I(h2)}), 0);
+  EXPECT_EQ(c.ri(), -1);
+  EXPECT_EQ(uli_err.code, 0);
+  c.call("fsetcompmode", {U::I(0)});
+  EXPECT_EQ(c.ri(), 5);
+  c.call("fclose", {U::I(h1)});
+  c.call("fclose", {U::I(h2)});
+  EXPECT_EQ(slurp(f1), std::string("\x80\x18\x4C\x50\x10", 5));
+  EXPECT_EQ(slurp(f2), "");
+}
+
 TEST_F(UlFunc, ProcessStartWithoutShell) {
   std::string marker = dir.file("m");
   c.call("system", {U::S(("touch " + marker + ";true").c_str())});

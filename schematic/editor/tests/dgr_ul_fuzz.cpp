@@ -1,0 +1,110 @@
+// Fuzz target of dgr's element changing User Language functions in process on the fixture plan
+// "top": the bytes are a stream of calls, each naming a handler (the changes as new versions,
+// group flags, deletions, the fixed answers, the guard switch of vux_storepoint) and its
+// arguments: ints (also -1, stale and huge indexes), doubles (also NaN, infinities, huge).
+// Every call answers without a crash or a sanitizer report and leaves the figure list sound.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "../../../ul/runtime/tests/ul_fuzzcall.h"
+#include "sch_design.h"
+#include "sch_fuzzenv.h"
+#include "sed_st.h"
+#include "sed_ul.h"
+#include "ule.h"
+#include "ulsch.h"
+
+using schfuzz::check;
+
+namespace {
+
+struct Reader {
+  const uint8_t *data;
+  size_t size, i = 0;
+  bool more() const { return i < size; }
+  uint8_t byte() { return i < size ? data[i++] : 0; }
+};
+
+UliCell cell(int type) {
+  UliCell c;
+  uli_celltemplate(&c);
+  c.type = static_cast<uint8_t>(type);
+  return c;
+}
+
+UliCell intarg(Reader &r, int type = ULI_INT) {
+  static const int kInts[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 12, 20, 101, 102, 100000, 2147483647};
+  UliCell c = cell(type);
+  const uint8_t b = r.byte();
+  c.ival = b < 200 ? kInts[b % (sizeof kInts / sizeof kInts[0])] : b - 200;
+  c.real = c.ival;
+  return c;
+}
+
+UliCell dblarg(Reader &r) {
+  static const double kDbls[] = {0, 0.001, -0.001, 1e300, -1e300, 0.01, 1.5707963267948966, -0.01};
+  UliCell c = cell(ULI_DBL);
+  const uint8_t b = r.byte();
+  c.real = b == 250   ? std::nan("")
+           : b == 251 ? std::numeric_limits<double>::infinity()
+                      : kDbls[b % (sizeof kDbls / sizeof kDbls[0])];
+  return c;
+}
+
+// The live chain ends at the tail and every node's object has a record.
+void sound() {
+  SedNode *last = nullptr;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    check(n->prev == last);
+    const SedObject *o = sed_obj(n->object);
+    check(o && o->data);
+    last = n;
+  }
+  check(sed_fig.tail == last);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  schfuzz::reset();
+  sed_streset();
+  static bool started =
+      (uli_init(0x80, nullptr), ule_install(), sed_ulinstall(), ulsch_install(), true);
+  (void)started;
+  const std::string file = schfuzz::path("d.ddb");
+  if (schfix::write(file, schdesign::design()) != 0) return 0;
+  if (sed_readelem(file.c_str(), 800, "top", 0, 0, 0, 0, 0, 0) < 0) return 0;
+  Reader r{data, size};
+  UliProgram p;
+  while (r.more()) {
+    const uint8_t op = r.byte();
+    switch (op % 11) {
+      case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
+      case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
+      case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 3: ulfuzz::call(&p, "dgr_elemsizechg", {intarg(r, ULI_IDX), dblarg(r)}); break;
+      case 4: ulfuzz::call(&p, "dgr_elemgrpchg", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 5: ulfuzz::call(&p, "dgr_conseggrpchg", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 6: ulfuzz::call(&p, "dgr_delelem", {intarg(r, ULI_IDX)}); break;
+      case 7: ulfuzz::call(&p, "dgr_delconseg", {intarg(r, ULI_IDX)}); break;
+      case 8: ulfuzz::call(&p, "dgr_selectgenericprinter", {dblarg(r), dblarg(r)}); break;
+      case 9: ulfuzz::call(&p, "vux_storepoint", {dblarg(r), dblarg(r), intarg(r)}); break;
+      default:
+        ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
+        break;  // arguments missing
+    }
+    uli_err.code = 0;
+    sound();
+  }
+  uli_stackfree(&p);
+  ulfuzz::call(&p, "vux_storepoint", {cell(ULI_DBL), cell(ULI_DBL), [] {
+                                        UliCell c = cell(ULI_INT);
+                                        c.ival = 102;
+                                        return c;
+                                      }()});
+  uli_stackfree(&p);
+  schfuzz::finish();
+  return 0;
+}

@@ -1,0 +1,262 @@
+// dgr's element changing User Language functions in process on a small plan: new versions with
+// the new index written back and the old one dead, the kinds each change fits, glued elements
+// and the guard switch, group flags by mode, deletion by kind, segment deletion, the change guard
+// while a command runs, and undo taking the changes back.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dgr_basefx.h"
+#include "led_state.h"
+#include "sed_load.h"
+#include "sed_table.h"
+#include "sed_ul.h"
+#include "sed_undoring.h"
+#include "ul_tables.h"
+#include "ule.h"
+#include "uli_int.h"
+#include "ulsch.h"
+
+using namespace dgrbase;
+
+namespace {
+
+constexpr const char *kPlan =
+    "plan p1\n  header 0 0 500 500\n"
+    "  part R1 res 100 100\n  place 801 res 200 200\n  text hello 50 50\n"
+    "  poly 1 10 10 30 10 30 30\n  wire 0 300 100 300\n  wire 100 300 200 300\nend\n";
+
+// A cell: int, double or index.
+UliCell icell(int v, int type = ULI_INT) {
+  UliCell c;
+  uli_celltemplate(&c);
+  c.type = static_cast<uint8_t>(type);
+  c.ival = v;
+  return c;
+}
+UliCell dcell(double v) {
+  UliCell c;
+  uli_celltemplate(&c);
+  c.type = ULI_DBL;
+  c.real = v;
+  return c;
+}
+
+class UlElem : public BaseTest {
+ protected:
+  void SetUp() override {
+    BaseTest::SetUp();
+    ASSERT_EQ(sed_loadelem(design(std::string(kLibrary) + kPlan).c_str(), 800, "p1"), 0);
+    ASSERT_EQ(sed_undoalloc(), 0);
+    ASSERT_EQ(uli_init(0x80, nullptr), 0);
+    ule_install();
+    sed_ulinstall();
+    ulsch_install();
+  }
+  void TearDown() override {
+    uli_reset();
+    ule_reset();
+    BaseTest::TearDown();
+  }
+  // Calls the handler with args; the int result, the first argument afterwards in *first.
+  int call(const char *name, std::vector<UliCell> args, int *first = nullptr) {
+    UliProgram p;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+      uli_cellnorm(&*it);
+      uli_pushval(&p, &*it);
+    }
+    UliCell *res = uli_cellalloc();
+    uli_err.code = 0;
+    uli_gethandler(opk_findsysfunc(name))(&p, res);
+    if (first && uli_param(&p, 1)) *first = uli_param(&p, 1)->ival;
+    const int rc = res->ival;
+    uli_cellfree(&res);
+    uli_stackfree(&p);
+    return rc;
+  }
+  // The object of the first live node of kind.
+  static int first(int kind) {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (sed_obj(n->object)->kind == kind) return n->object;
+    return -1;
+  }
+  static std::vector<int> live() {
+    std::vector<int> v;
+    for (SedNode *n = sed_fig.head; n; n = n->next) v.push_back(n->object);
+    return v;
+  }
+  static int nodes() {
+    int k = 0;
+    for (SedNode *n = sed_fig.head; n; n = n->next) k++;
+    return k;
+  }
+};
+
+TEST_F(UlElem, ChangesMakeNewVersionsOfTheKindsTheyFit) {
+  struct Case {
+    const char *fn;
+    int kind;
+    std::vector<UliCell> rest;
+    int rc;
+  } cases[] = {
+      {"dgr_elemposchg", SED_OBJ_NAMEDPLACE, {dcell(0.01), dcell(0.02)}, 0},
+      {"dgr_elemposchg", SED_OBJ_PLACE, {dcell(0.01), dcell(0.02)}, 0},
+      {"dgr_elemposchg", SED_OBJ_TEXT, {dcell(0.01), dcell(0.02)}, 0},
+      {"dgr_elemposchg", SED_OBJ_POLY, {dcell(0.01), dcell(0.02)}, 0},
+      {"dgr_elemposchg", SED_OBJ_CONLINE, {dcell(0.01), dcell(0.02)}, -2},
+      {"dgr_elemposchg", SED_OBJ_TEXT, {dcell(NAN), dcell(0.02)}, -1},
+      {"dgr_elemangchg", SED_OBJ_NAMEDPLACE, {dcell(1.5707963267948966)}, 0},
+      {"dgr_elemangchg", SED_OBJ_POLY, {dcell(1.0)}, -2},
+      {"dgr_elemmirrchg", SED_OBJ_TEXT, {icell(1)}, 0},
+      {"dgr_elemmirrchg", SED_OBJ_PLACE, {icell(2)}, -1},
+      {"dgr_elemsizechg", SED_OBJ_TEXT, {dcell(0.00254)}, 0},
+      {"dgr_elemsizechg", SED_OBJ_TEXT, {dcell(0.0)}, -1},
+      {"dgr_elemsizechg", SED_OBJ_NAMEDPLACE, {dcell(0.00254)}, -2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fn) + " kind " + std::to_string(c.kind));
+    const int old = first(c.kind);
+    ASSERT_GE(old, 0);
+    const int count = nodes();
+    std::vector<UliCell> args = {icell(old, ULI_IDX)};
+    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    int now = -7;
+    EXPECT_EQ(call(c.fn, args, &now), c.rc);
+    EXPECT_EQ(nodes(), count);
+    if (c.rc != 0) {
+      EXPECT_EQ(now, old);
+      EXPECT_NE(ulsch_livenode(old), nullptr);
+      continue;
+    }
+    EXPECT_NE(now, old);
+    EXPECT_EQ(ulsch_livenode(old), nullptr) << "the old version is retired";
+    ASSERT_NE(ulsch_livenode(now), nullptr);
+  }
+  // the values the records got
+  const auto *t = static_cast<const SedText *>(sed_objrec(first(SED_OBJ_TEXT), SED_OBJ_TEXT));
+  EXPECT_NEAR(t->x, 0.01 * ULI_TOUNITS, 1e-3);
+  EXPECT_EQ(t->mirror, 1);
+  EXPECT_NEAR(t->size, 1.0, 1e-6);  // 0.1 inch
+  const auto *poly = static_cast<const SedPoly *>(sed_objrec(first(SED_OBJ_POLY), SED_OBJ_POLY));
+  EXPECT_NEAR(poly->points[0].x, 0.01 * ULI_TOUNITS, 1e-3);
+  EXPECT_NEAR(poly->points[1].x - poly->points[0].x, 20 * SED_CONUNIT, 1e-3);
+  const auto *r1 =
+      static_cast<const SedNamedPlace *>(sed_objrec(first(SED_OBJ_NAMEDPLACE), SED_OBJ_NAMEDPLACE));
+  EXPECT_STREQ(r1->name, "R1");
+  EXPECT_NEAR(r1->angle, 1.5707963, 1e-6);
+}
+
+TEST_F(UlElem, GluedElementsOnlyWithTheGuardOffAndNothingWhileACommandRuns) {
+  SedNode *text = ulsch_livenode(first(SED_OBJ_TEXT));
+  text->flags |= SED_NODE_GLUED;
+  int idx = -1;
+  EXPECT_EQ(call("dgr_elemposchg", {icell(text->object, ULI_IDX), dcell(0.0), dcell(0.0)}, &idx),
+            -1);
+  EXPECT_EQ(call("dgr_delelem", {icell(text->object, ULI_IDX)}), -1);
+  EXPECT_EQ(call("vux_storepoint", {dcell(0), dcell(0), icell(101)}), 0);
+  EXPECT_EQ(call("dgr_elemposchg", {icell(text->object, ULI_IDX), dcell(0.0), dcell(0.0)}, &idx),
+            0);
+  EXPECT_EQ(call("vux_storepoint", {dcell(0), dcell(0), icell(102)}), 0);
+  led_st().cmdlevel = 1;
+  led_st().cmdid = 300;
+  EXPECT_EQ(call("dgr_elemangchg", {icell(first(SED_OBJ_PLACE), ULI_IDX), dcell(1.0)}), -1);
+  EXPECT_EQ(call("dgr_delelem", {icell(first(SED_OBJ_POLY), ULI_IDX)}), -1);
+  led_st().cmdlevel = 0;
+}
+
+TEST_F(UlElem, GroupFlagsByMode) {
+  const int text = first(SED_OBJ_TEXT), line = first(SED_OBJ_CONLINE);
+  struct Case {
+    const char *fn;
+    int idx, mode, rc;
+    int check;  // the element whose group flag is checked
+    bool flagged;
+  } cases[] = {
+      {"dgr_elemgrpchg", text, 1, 0, text, true},
+      {"dgr_elemgrpchg", text, 1, 0, text, true},
+      {"dgr_elemgrpchg", text, 2, 0, text, false},
+      {"dgr_elemgrpchg", text, 6, 0, text, true},  // toggle, reported
+      {"dgr_elemgrpchg", text, 3, 0, text, false},
+      {"dgr_elemgrpchg", text, 7, -1, text, false},
+      {"dgr_elemgrpchg", line, 5, 0, line, true},  // every segment
+      {"dgr_conseggrpchg", 0, 0, 0, line, true},   // one segment still flagged
+      {"dgr_conseggrpchg", 1, 0, 0, line, false},
+      {"dgr_conseggrpchg", 1, 2, 0, line, true},
+      {"dgr_conseggrpchg", 9, 1, -1, line, true},
+      {"dgr_elemgrpchg", first(SED_OBJ_MACRO), 1, -1, text, false},  // no element
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fn) + " " + std::to_string(c.idx) + " mode " +
+                 std::to_string(c.mode));
+    EXPECT_EQ(call(c.fn, {icell(c.idx, ULI_IDX), icell(c.mode)}), c.rc);
+    const SedNode *n = ulsch_livenode(c.check);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ((n->flags & SED_NODE_GROUP) != 0, c.flagged);
+  }
+}
+
+// Deletions by kind and of a segment, taken back whole by one undo step and made again by redo.
+TEST_F(UlElem, DeletionByKindAndUndo) {
+  sed_undocommit();  // the step the program's command opens
+  const std::vector<int> before = live();
+  struct Case {
+    int kind, rc;
+  } cases[] = {
+      {SED_OBJ_CONLINE, -1}, {SED_OBJ_TEXT, 0},       {SED_OBJ_POLY, 0},
+      {SED_OBJ_PLACE, 0},    {SED_OBJ_NAMEDPLACE, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    const int obj = first(c.kind);
+    int idx = -7;
+    EXPECT_EQ(call("dgr_delelem", {icell(obj, ULI_IDX)}, &idx), c.rc);
+    EXPECT_EQ(idx, c.rc == 0 ? -1 : obj);
+    EXPECT_EQ(ulsch_livenode(obj) == nullptr, c.rc == 0);
+  }
+  EXPECT_EQ(call("dgr_delelem", {icell(99999, ULI_IDX)}), -1);
+  // a segment: the line loses it; a number past the last segment is refused
+  EXPECT_EQ(call("dgr_delconseg", {icell(1, ULI_IDX)}), 0);
+  SedNode *n = nullptr;
+  EXPECT_NE(ulsch_segment(0, &n), nullptr);
+  EXPECT_EQ(ulsch_segment(1, &n), nullptr);
+  EXPECT_EQ(call("dgr_delconseg", {icell(5, ULI_IDX)}), -1);
+  EXPECT_EQ(nodes(), 1);
+  const std::vector<int> after = live();
+  sed_undostep();
+  EXPECT_EQ(live(), before);
+  sed_redostep();
+  EXPECT_EQ(live(), after);
+}
+
+// The parameter table programs read through VUXPARAM: 52 entries in their order, the text
+// size in metres, the grid as a length, the current text, an entry of no type.
+TEST_F(UlElem, ParameterTableOfTheIndexType) {
+  sed_dpar(SED_DP_TEXTSIZE) = 1.5748031496;
+  led_st().gridx = 37.795275590551185;
+  sed_spar(SED_SP_TEXT) = "R9";
+  auto member = [](int k, int m) {
+    UliCell c;
+    uli_celltemplate(&c);
+    c.type = ULI_VOID;
+    c.slab = -1;
+    EXPECT_EQ(uli_idxhooks.loadiv(0, k, m, &c), 0);
+    std::string v = c.type == ULI_DBL   ? std::to_string(c.real)
+                    : c.type == ULI_STR ? std::string(uli_cellstr(&c))
+                                        : std::to_string(c.ival);
+    uli_cellclear(&c);
+    return v;
+  };
+  int count = 0, k = -1;
+  while (uli_idxhooks.getidx(0, k, &k) == 0 && k >= 0) count++;
+  EXPECT_EQ(count, 52);
+  struct Case {
+    int k, m;
+    const char *want;
+  } cases[] = {
+      {0, 0, "2000"},  {0, 2, "0.001000"}, {16, 0, "2011"}, {16, 1, "2"},  {16, 2, "0.004000"},
+      {32, 0, "2022"}, {32, 1, "4"},       {32, 4, "R9"},   {14, 1, "-1"}, {51, 0, "2037"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(member(c.k, c.m), c.want) << c.k << " " << c.m;
+}
+
+}  // namespace
