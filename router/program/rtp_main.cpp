@@ -31,6 +31,7 @@
 #include "rtp_params.h"
 #include "rtp_router.h"
 #include "rtp_routix.h"
+#include "rtp_runs.h"
 #include "rtp_shell.h"
 #include "ule.h"
 #include "uli.h"
@@ -206,6 +207,7 @@ void rtp_registerhost() {
   rtp_elemwire();
   rtp_routerwire();
   rtp_paramswire();
+  rtp_runswire();
 }
 
 int rtp_checkcall(int argc, char **argv) {
