@@ -2,6 +2,7 @@
 // the runner's steps and engine calls, its edge cases (a loader step after a transfer, an
 // optimiser step of 0 passes, the visibility step "all" and a name that cannot be quoted), the
 // batch list edited by queued answers, and several write-backs leaving each trace once.
+#include "ldm_conn.h"
 #include "routix_routerfx.h"
 #include "rte_param.h"
 #include "rtp_runs.h"
@@ -111,6 +112,13 @@ TEST_F(Runs, BatchRoutesEveryNetAndKeepsEachTraceOnce) {
   bool n1 = false, n2 = false;
   for (int net : r.tracenets) n1 |= net == 1, n2 |= net == 2;
   EXPECT_TRUE(n1 && n2) << msg();
+  // The traces end on the pins: each net is one connectivity tree.
+  ASSERT_GE(ldm_connect(1, 0, nullptr), 0);
+  for (int i = 0; i < ldm_net.nnets; ++i) {
+    int trees = 0;
+    for (int t = 0; t < ldm_net.ntrees; ++t) trees += ldm_net.treemap[t] == ldm_net.nets[i].NUMBER;
+    EXPECT_EQ(trees, 1) << ldm_net.nets[i].NAME;
+  }
   // Several write-backs in one more run: the result replaces the unfixed routing.
   program({step(6, 3)});
   ASSERT_EQ(rtp_batchrun(), 0) << msg();
