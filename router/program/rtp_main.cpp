@@ -31,6 +31,7 @@
 #include "rtp_params.h"
 #include "rtp_router.h"
 #include "rtp_routix.h"
+#include "rtp_placer.h"
 #include "rtp_runs.h"
 #include "rtp_shell.h"
 #include "ule.h"
@@ -208,6 +209,7 @@ void rtp_registerhost() {
   rtp_routerwire();
   rtp_paramswire();
   rtp_runswire();
+  rtp_placerwire();
 }
 
 int rtp_checkcall(int argc, char **argv) {

@@ -44,8 +44,9 @@ inline int recbox(const VisBoxReq *r) {
 // The fixture library with pad1 made a through pad (copper on every signal layer), so that via1
 // serves as the standard via; the layout "board": outline, via1 in standard via slot 0, parts
 // u1 at (1000, 1000) and u2 at (1000, 1600) (pins 1 and 2 at -300 and +300 in x); nets n1
-// (u1.1, u2.1) and n2 (u1.2, u2.2); no traces.
-inline int writeboard(const std::string &f) {
+// (u1.1, u2.1) and n2 (u1.2, u2.2); no traces. outline: the side of the square outline;
+// placed false leaves both parts unplaced.
+inline int writeboard(const std::string &f, double outline = 4000, bool placed = true) {
   if (ldmls::writelibrary(f) != 0) return -1;
   Toks pad = ldmfix::header(-20, -20, 20, 20);
   pad.add(ldmfix::poly(16, -1, 1, "", {{0, 20, 0}, {1, 0, 0}, {0, -20, 0}, {1, 0, 0}}));
@@ -54,10 +55,12 @@ inline int writeboard(const std::string &f) {
   t.add(ldmfix::layers(2));
   t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
   t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("std"));
-  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, 4000)));
+  t.add(ldmfix::poly(16, -2, 3, "", ldmls::square(0, 0, outline)));
   t.add(ldmfix::viadef(0, "via1"));
-  t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
-  t.add(ldmfix::part(true, "u2", 1000, 1600, 0, 0, 0, "dip14"));
+  if (placed) {
+    t.add(ldmfix::part(true, "u1", 1000, 1000, 0, 0, 0, "dip14"));
+    t.add(ldmfix::part(true, "u2", 1000, 1600, 0, 0, 0, "dip14"));
+  }
   if (ldmfix::write(f, 100, "board", ldmls::layout(t)) != 0) return -1;
   if (ldmfix::write(f, 150, "board", Toks().add(ldmfix::end())) != 0) return -1;
   if (ldmfix::write(f, 160, "board", ldmfix::drcparams(1, {})) != 0) return -1;
