@@ -229,4 +229,22 @@ TEST_F(RoutixE2e, BatchProgramRoutesTheBoardAndTheSaveKeepsIt) {
   EXPECT_EQ(d.code, 0) << d.out;
 }
 
+// The stored batch program "demo" of the build's router parameter file, loaded and run by 5011
+// with its name queued: the board routed and saved.
+TEST_F(RoutixE2e, StoredBatchProgramRunsByName) {
+  ASSERT_EQ(rtxtest::writeboard(dir.file("routed.ddb")), 0);
+  Child c = routix({"*runcr*", bindir(), "routed.ddb", "board", "OPK_QUIT:rtx_batchload"});
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("rtx_batchload"), "batch load: 0 notsaved 1\nsave: 0 notsaved 0\n");
+  ASSERT_GE(
+      ldm_loadelem(dir.file("routed.ddb").c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
+      0);
+  int traces = 0;
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    traces += e && e->TYP == LDM_ITEM_LINE;
+  }
+  EXPECT_GT(traces, 0);
+}
+
 }  // namespace
