@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "ldm_elem.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
+#include "led_ask.h"
 #include "led_menu.h"
 #include "led_msg.h"
 #include "led_shellcmd.h"
@@ -160,7 +162,39 @@ int swaprun(F pass) {
   return rc != 0 ? -1 : 0;
 }
 
+// The popup's answer with entry def preselected, asked again while a bound program ran.
+int popup(int menu, int def) {
+  int a = LED_MENU_AGAIN;
+  while (a == LED_MENU_AGAIN) a = led_menuinput(menu, def, 1);
+  return a;
+}
+
+// A popup command of placer integer index with entries 0..last.
+int popuppar(int menu, int index, int last) {
+  int cur = 0;
+  if (!getpar(index, &cur)) return -1;
+  const int a = popup(menu, cur);
+  if (a < 0 || a > last) return 0;
+  if (a_setpar(index, a) != 0) return rtp_placererror(), -1;
+  return 0;
+}
+
 int cmdplace(int id, int, int) { return rtp_autoplacecmd(id - 200); }
+int cmdpinfactor(int, int, int) {
+  return rtp_askplcdist(3, "Pinanzahlgewichtung [0.0,1.0] (%.2f) ? ");
+}
+int cmdsegfit(int, int, int) { return rtp_askplcdist(4, "Segmentpassung [0.0,1.0] (%.2f) ? "); }
+int cmdexpansion(int, int, int) { return rtp_askplcdist(2, "Expansionswert (%smm) ? "); }
+int cmdmirror(int, int, int) { return popuppar(134, 4, 2); }
+int cmdrotation(int, int, int) { return popuppar(135, 5, 4); }
+int cmdretries(int, int, int) { return rtp_askplcint(6, "Anzahl Retrydurchgaenge"); }
+int cmdpasses(int, int, int) { return rtp_askplcint(0, "Anzahl Durchgaenge"); }
+int cmdswapmode(int, int, int) { return rtp_swapmodecmd(); }
+int cmdoffset(int, int, int) {
+  double v = g_st.contouroffset;
+  if (rtp_asklength(&v, "Konturoffset (%smm) ? ", RTP_ASK_STR) == 0) g_st.contouroffset = v;
+  return 0;
+}
 int cmdswap(int, int, int) { return rtp_plcswapcmd(); }
 int cmdmultiswap(int, int, int) { return rtp_plcmultiswapcmd(); }
 int cmdplaceroute(int, int, int) { return rtp_placeroutecmd(); }
@@ -361,6 +395,47 @@ int rtp_placeroutecmd() {
   return 0;
 }
 
+int rtp_askplcdist(int index, const char *prompt) {
+  double v = -1;
+  if (a_setdist(index, &v) != 0) return rtp_placererror(), -1;
+  if (index == kExpansion) {
+    if (rtp_asklength(&v, prompt, RTP_ASK_STR) != 0) return 0;
+  } else {
+    char text[16] = "";
+    vis_readtextf(prompt, text, 8, v);
+    if (!text[0] || (text[0] == VIS_CANCELCHAR && !text[1])) return 0;
+    if (vis_inputname(text) <= 0) return vis_errmsg(kBadValue), -1;
+    v = std::atof(text);  // text that does not start with a number reads as 0
+    if (v < 0 || v > 1) return vis_errmsg(kBadValue), -1;
+  }
+  if (a_setdist(index, &v) != 0) return rtp_placererror(), -1;
+  vis_statmsg(kAccepted);
+  return 0;
+}
+
+int rtp_askplcint(int index, const char *label) {
+  const int cur = a_setpar(index, -1), lo = a_setpar(index, -2), hi = a_setpar(index, -3);
+  if (cur == -1 || lo == -1 || hi == -1) return rtp_placererror(), -1;
+  char text[8] = "";
+  vis_readtextf("%s : %d (%d..%d) ? ", text, 5, label, cur, lo, hi);
+  if (!text[0] || (text[0] == VIS_CANCELCHAR && !text[1])) return 0;
+  const int v = vis_inputname(text) > 0 ? led_parseint(text) : -1;
+  if (v < 0 || v < lo || v > hi) return vis_errmsg(kBadValue), -1;
+  if (a_setpar(index, v) != 0) return rtp_placererror(), -1;
+  vis_statmsg(kAccepted);
+  return 0;
+}
+
+int rtp_swapmodecmd() {
+  int part = 0, pin = 0;
+  if (!getpar(1, &part) || !getpar(2, &pin)) return -1;
+  const int a = popup(132, (part + 2 * pin + 3) % 4);
+  if (a < 0 || a > 3) return 0;
+  if (a_setpar(1, a == 0 || a == 2 ? 1 : 0) != 0 || a_setpar(2, a == 1 || a == 2 ? 1 : 0) != 0)
+    return rtp_placererror(), -1;
+  return 0;
+}
+
 int rtp_plcswapcmd() { return swaprun(a_autoswap); }
 int rtp_plcmultiswapcmd() { return swaprun(a_multiswap); }
 
@@ -376,6 +451,15 @@ void rtp_placerdefaults() {
 void rtp_placerwire() {
   for (int id = 200; id <= 202; ++id) rtp_sethandler(id, cmdplace);
   rtp_sethandler(203, cmdswap);
+  rtp_sethandler(205, cmdpinfactor);
+  rtp_sethandler(206, cmdsegfit);
+  rtp_sethandler(207, cmdmirror);
+  rtp_sethandler(208, cmdrotation);
+  rtp_sethandler(209, cmdexpansion);
+  rtp_sethandler(210, cmdretries);
+  rtp_sethandler(211, cmdpasses);
+  rtp_sethandler(212, cmdswapmode);
+  rtp_sethandler(214, cmdoffset);
   rtp_sethandler(204, cmdmultiswap);
   rtp_sethandler(402, cmdplaceroute);
 }

@@ -47,7 +47,15 @@ int rtp_placeroutecmd();
 int rtp_plcswapcmd();
 int rtp_plcmultiswapcmd();
 
+// rtp_askplcdist: placer real parameter index by prompt: the expansion (2) as a length, the
+// weights (3, 4) as a number 0..1 (letters read as 0), else "Ungueltiger numerischer Wert!".
+int rtp_askplcdist(int index, const char *prompt);
+// rtp_askplcint: placer integer parameter index by "%s : %d (%d..%d) ? " within its range.
+int rtp_askplcint(int index, const char *label);
+// rtp_swapmodecmd (212): popup 132 over part swap and pin/gate swap.
+int rtp_swapmodecmd();
+
 // rtp_placerdefaults: placement state start values and the placer hooks.
 void rtp_placerdefaults();
-// rtp_placerwire: wires 200..214 and 402 into the command table.
+// rtp_placerwire: wires 200..212, 214 and 402 into the command table.
 void rtp_placerwire();

@@ -11,6 +11,7 @@
 #include "routix_routerfx.h"
 #include "rte_plc.h"
 #include "rtp_placer.h"
+#include "vis_menu.h"
 
 namespace {
 
@@ -188,6 +189,54 @@ TEST_F(Placer, ErrorMessagesByKind) {
     EXPECT_EQ(msg(), c.msg);
     a_term();
   }
+}
+
+// The placer parameter commands with queued answers: the value read back from the placer and
+// the message.
+TEST_F(Placer, ParameterCommands) {
+  ASSERT_EQ(rtp_menubar(), 0);
+  auto text = [](const char *t) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0); };
+  auto pick = [](int e) { vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10); };
+  struct Case {
+    int id;
+    const char *answer;  // text answer, or null for the popup entry
+    int entry;
+    int real, index;  // real or integer parameter read back
+    double want;
+    std::string msg;
+  } cases[] = {
+      {205, "0.5", 0, 1, 3, 0.5, "Der neue Wert wurde akzeptiert."},
+      {205, "1", 0, 1, 3, 1, "Der neue Wert wurde akzeptiert."},
+      {205, "1.5", 0, 1, 3, 1, "Ungueltiger numerischer Wert!"},
+      {205, "-0.1", 0, 1, 3, 1, "Ungueltiger numerischer Wert!"},
+      {205, "abc", 0, 1, 3, 0, "Der neue Wert wurde akzeptiert."},
+      {206, "0.25", 0, 1, 4, 0.25, "Der neue Wert wurde akzeptiert."},
+      {210, "7", 0, 0, 6, 7, "Der neue Wert wurde akzeptiert."},
+      {210, "11", 0, 0, 6, 7, "Ungueltiger numerischer Wert!"},
+      {211, "3", 0, 0, 0, 3, "Der neue Wert wurde akzeptiert."},
+      {207, nullptr, 2, 0, 4, 2, ""},
+      {208, nullptr, 4, 0, 5, 4, ""},
+      {212, nullptr, 2, 0, 1, 1, ""},  // both swaps: part swap on
+      {212, nullptr, 3, 0, 2, 0, ""},  // no swaps: pin/gate swap off
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + (c.answer ? c.answer : "popup"));
+    vis_clrmsg();
+    if (c.answer)
+      text(c.answer);
+    else
+      pick(c.entry);
+    rtp_dispatch(c.id, 0);
+    double v = -1;
+    if (c.real)
+      a_setdist(c.index, &v);
+    else
+      v = a_setpar(c.index, -1);
+    EXPECT_NEAR(v, c.want, 1e-9);
+    EXPECT_EQ(msg(), c.msg);
+  }
+  EXPECT_EQ(a_setpar(1, -1), 0) << "no swaps: part swap off too";
+  vis_menureset();
 }
 
 }  // namespace
