@@ -90,13 +90,6 @@ constexpr DistCmd kDistCmds[] = {
     {514, 0, "Neuer Umrandungsabstand (%smm) ? ", &RteLayoutParams::borderdist},
 };
 
-// The popup's answer with entry def preselected, asked again while a bound program ran.
-int popup(int menu, int def) {
-  int a = LED_MENU_AGAIN;
-  while (a == LED_MENU_AGAIN) a = led_menuinput(menu, def, 1);
-  return a;
-}
-
 int cmdint(int id, int, int) {
   for (const IntCmd &c : kIntCmds)
     if (c.id == id) return rtp_askintpar(c.par, c.label);
@@ -156,7 +149,7 @@ int rtp_popupparcmd(int id) {
   const int cur = r_setpar(c->par, -1);
   if (cur == -1) return rte_routererror(), -1;
   const int shift = c->par == kHalfGridPar ? 1 : 0;
-  const int choice = popup(c->popup, cur - shift);
+  const int choice = rtp_popup(c->popup, cur - shift);
   if (choice == LED_MENU_CANCEL || choice < 0) return 0;
   if (c->reload) rtp_paramchanged() = 1;
   if (r_setpar(c->par, choice + shift) == -1) return rte_routererror(), -1;
@@ -168,7 +161,7 @@ int rtp_popupparcmd(int id) {
 
 int rtp_layercountcmd() {
   vis_statmsgf(kCountNow, rte_lp().layers.count);
-  const int entry = popup(200, rte_lp().layers.count - 2);
+  const int entry = rtp_popup(200, rte_lp().layers.count - 2);
   vis_clrmsg();
   const int count = entry + 2;
   if (entry == LED_MENU_CANCEL || count < 2 || count > RTE_ROUTERLAYERS) return 0;
@@ -196,6 +189,12 @@ int rtp_distcmd(int id) {
   return 0;
 }
 
+int rtp_popup(int menu, int def) {
+  int a = LED_MENU_AGAIN;
+  while (a == LED_MENU_AGAIN) a = led_menuinput(menu, def, 1);
+  return a;
+}
+
 void rtp_griddefaults(int code, double grid, double *width, double *clearance) {
   const bool standard = code >= 0 && code < int(std::size(kStdWidth));
   *width = standard ? kStdWidth[code] : grid / 2;
@@ -205,7 +204,7 @@ void rtp_griddefaults(int code, double grid, double *width, double *clearance) {
 int rtp_gridcmd() {
   RteLayoutParams &lp = rte_lp();
   const int old = lp.gridcode;
-  const int entry = popup(201, old < 0 ? kOtherGrid - 1 - old : old);
+  const int entry = rtp_popup(201, old < 0 ? kOtherGrid - 1 - old : old);
   if (entry < 0 || entry > kOtherGrid + 1) return 0;
   const int code = entry >= kOtherGrid ? kOtherGrid - 1 - entry : entry;
   rtp_paramchanged() = 1;

@@ -33,5 +33,9 @@ int rtp_widthcmd();
 // codes -1 and -2 and any other).
 void rtp_griddefaults(int code, double grid, double *width, double *clearance);
 
+// rtp_popup: the answer of popup menu with entry def preselected, asked again while a program
+// bound to a menu entry ran meanwhile.
+int rtp_popup(int menu, int def);
+
 // rtp_paramswire: wires the commands above into the command table.
 void rtp_paramswire();

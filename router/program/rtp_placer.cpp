@@ -24,6 +24,7 @@
 #include "rtp_ask.h"
 #include "rtp_display.h"
 #include "rtp_helpers.h"
+#include "rtp_params.h"
 #include "rtp_router.h"
 #include "rtp_shell.h"
 #include "rtp_shellcmd.h"
@@ -162,18 +163,11 @@ int swaprun(F pass) {
   return rc != 0 ? -1 : 0;
 }
 
-// The popup's answer with entry def preselected, asked again while a bound program ran.
-int popup(int menu, int def) {
-  int a = LED_MENU_AGAIN;
-  while (a == LED_MENU_AGAIN) a = led_menuinput(menu, def, 1);
-  return a;
-}
-
 // A popup command of placer integer index with entries 0..last.
 int popuppar(int menu, int index, int last) {
   int cur = 0;
   if (!getpar(index, &cur)) return -1;
-  const int a = popup(menu, cur);
+  const int a = rtp_popup(menu, cur);
   if (a < 0 || a > last) return 0;
   if (a_setpar(index, a) != 0) return rtp_placererror(), -1;
   return 0;
@@ -429,7 +423,7 @@ int rtp_askplcint(int index, const char *label) {
 int rtp_swapmodecmd() {
   int part = 0, pin = 0;
   if (!getpar(1, &part) || !getpar(2, &pin)) return -1;
-  const int a = popup(132, (part + 2 * pin + 3) % 4);
+  const int a = rtp_popup(132, (part + 2 * pin + 3) % 4);
   if (a < 0 || a > 3) return 0;
   if (a_setpar(1, a == 0 || a == 2 ? 1 : 0) != 0 || a_setpar(2, a == 1 || a == 2 ? 1 : 0) != 0)
     return rtp_placererror(), -1;

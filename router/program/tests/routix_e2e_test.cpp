@@ -213,12 +213,7 @@ TEST_F(RoutixE2e, BatchProgramRoutesTheBoardAndTheSaveKeepsIt) {
   ASSERT_GE(
       ldm_loadelem(dir.file("routed.ddb").c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
       0);
-  int traces = 0;
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-    const LdmEntry *e = ldm_entry(n->POOL);
-    traces += e && e->TYP == LDM_ITEM_LINE;
-  }
-  EXPECT_GT(traces, 0);
+  EXPECT_GT(rtxtest::routing().tracenets.size(), 0u);
   for (int i = 0; i < ldm_net.nnets; ++i) {
     int trees = 0;
     for (int t = 0; t < ldm_net.ntrees; ++t) trees += ldm_net.treemap[t] == ldm_net.nets[i].NUMBER;
@@ -239,12 +234,7 @@ TEST_F(RoutixE2e, StoredBatchProgramRunsByName) {
   ASSERT_GE(
       ldm_loadelem(dir.file("routed.ddb").c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
       0);
-  int traces = 0;
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-    const LdmEntry *e = ldm_entry(n->POOL);
-    traces += e && e->TYP == LDM_ITEM_LINE;
-  }
-  EXPECT_GT(traces, 0);
+  EXPECT_GT(rtxtest::routing().tracenets.size(), 0u);
 }
 
 }  // namespace
