@@ -74,21 +74,6 @@ int run(const char *msg, F call) {
   return 0;
 }
 
-// Every net made visible: the airlines of the dirty nets erased with airline mode 0, the
-// visibility set, the airlines of the now visible nets drawn.
-int allnetsvisible() {
-  auto notify = [](int head, int code) { rtp_airlinecb(head, code); };
-  const int mode = ldm_getminconmode();
-  for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].dirty = 1;
-  ldm_setminconmode(0);
-  int rc = ldm_updmincon(notify);
-  for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].VIS = 1, ldm_net.nets[i].dirty = 1;
-  ldm_setminconmode(mode);
-  if (rc == 0) rc = ldm_updmincon(notify);
-  if (rc != 0) vis_errnomem();
-  return rc;
-}
-
 // The set step: the set read from the router parameter file that holds it (a failure is
 // silent, the run goes on).
 void loadset(const char *name) {
@@ -101,7 +86,7 @@ void loadset(const char *name) {
 
 // The visibility step; -1 when the run ends.
 int loadvisibility(const char *name) {
-  if (!name[0] || std::strcmp(name, "all") == 0) return allnetsvisible();
+  if (!name[0] || std::strcmp(name, "all") == 0) return rtp_setallnets(1);
   std::string cmd;
   const char *file = led_st().file.c_str();
   if (rte_netstatcmd(kNetstatList, file, name, &cmd) != 0) {

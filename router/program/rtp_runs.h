@@ -37,5 +37,11 @@ int rtp_batchload();
 // rtp_batchsteptext: the list line of step n (0..15) of the batch table.
 std::string rtp_batchsteptext(int n);
 
+// rtp_setallnets: every net visible (1) or invisible (0); rtp_setallpins: every pin, marking the
+// element modified. Both with the two-step airline update; 0, or -1 after "Zu wenig
+// Speicherplatz!".
+int rtp_setallnets(int flag);
+int rtp_setallpins(int flag);
+
 // rtp_runswire: wires 300..305, 907, 908, 5007..5011 into the command table.
 void rtp_runswire();

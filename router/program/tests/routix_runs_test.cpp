@@ -134,6 +134,28 @@ TEST_F(Runs, VisibilityStepAllMakesEveryNetVisible) {
   for (int i = 0; i < ldm_net.nnets; ++i) EXPECT_EQ(ldm_net.nets[i].VIS, 1) << i;
 }
 
+// The visibility modes of every net and every pin; pins mark the element modified.
+TEST_F(Runs, AllNetsAndAllPinsVisibility) {
+  struct Case {
+    int mode, netvis, pinvis, modified;
+  } cases[] = {{3, 0, 1, 0}, {2, 1, 1, 0}, {15, 1, 0, 1}, {14, 1, 1, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    led_st().modified = 0;
+    EXPECT_EQ(rtp_netvisibility(c.mode), 0);
+    for (int i = 0; i < ldm_net.nnets; ++i) EXPECT_EQ(ldm_net.nets[i].VIS, c.netvis);
+    for (int k = 0; k < ldm_net.nparts; ++k)
+      for (int j = 0; j < ldm_net.parts[k].PINN; ++j)
+        EXPECT_EQ(ldm_net.parts[k].pins[j].VIS, c.pinvis);
+    EXPECT_EQ(led_st().modified, c.modified);
+  }
+  // Invisible nets stay unrouted.
+  rtp_netvisibility(3);
+  program({step(1)});
+  EXPECT_EQ(rtp_batchrun(), 0);
+  EXPECT_TRUE(routing().tracenets.empty());
+}
+
 TEST_F(Runs, RouterRunsRefuseAnotherElement) {
   led_st().elemclass = DDB_CLASS_LAYOUTPART;
   for (int id : {300, 301, 302, 304, 305, 5007, 5008, 5009, 5010}) {

@@ -270,9 +270,9 @@ TEST_F(Shell, SignalLayerChoiceAndPreferredLayerColours) {
   utl_pathreset();
 }
 
-// The net visibility modes of the airline popup wait for the router's visibility commands.
+// The net visibility modes not built yet answer "Nicht implementiert!".
 TEST_F(Shell, NetVisibilityAnswersNotImplemented) {
-  for (int mode : {0, 15}) {
+  for (int mode : {0, 13}) {
     vis_clrmsg();
     EXPECT_EQ(rtp_netvisibility(mode), -1);
     EXPECT_EQ(msg(), "Nicht implementiert!");
