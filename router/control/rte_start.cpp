@@ -310,21 +310,12 @@ struct PartScan {
   int via = 0;       // the placed item is a via
   int ruleobj = -1;  // the placed item's rule object
   int ignored = 0;   // areas on power layers without a net
-  // The current part's placement as handed to the engine (its pins go in relative to it).
+  // The current part's placement and definition reference point: the engine places a pin at
+  // placement + turn(pin - reference), so pins go to it in definition coordinates.
   double px = 0, py = 0, pangle = 0, refx = 0, refy = 0;
   int pmirror = 0;
 };
 
-// The plan position (x, y) of a pin of the current part in the part's own coordinates, which
-// the engine places again by the part's placement: ref + M(rot(-angle)(plan - position)), M
-// negating y for a mirrored part.
-void partlocal(const PartScan &s, double *x, double *y) {
-  const double dx = *x - s.px, dy = *y - s.py;
-  const double c = std::cos(s.pangle), n = std::sin(s.pangle);
-  double lx = dx * c + dy * n, ly = -dx * n + dy * c;
-  if (s.pmirror) ly = -ly;
-  *x = s.refx + lx, *y = s.refy + ly;
-}
 PartScan g_part;
 
 int pincb(LdmMacro *m, int index, const char *refname, void *netrec) {
@@ -343,8 +334,21 @@ int pincb(LdmMacro *m, int index, const char *refname, void *netrec) {
   int net = pin && pin->TREE >= 0 ? pin->TREE : -1;
   int own = net >= 0 && pin->RWIDTH > 1e-20;
   double width = own ? pin->RWIDTH : rte_lp().stdwidth;
+  if (s.part >= 0) {
+    // Plan coordinates back into the definition's: turned back, then unmirrored.
+    double c = std::cos(s.pangle), n = std::sin(s.pangle);
+    const double q = s.pangle / (M_PI / 2);
+    if (std::fabs(q - std::round(q)) < 1e-9) {
+      const int k = ((int(std::round(q)) % 4) + 4) % 4;
+      c = k == 0 ? 1 : k == 2 ? -1 : 0, n = k == 1 ? 1 : k == 3 ? -1 : 0;
+    }
+    const double dx = x - s.px, dy = y - s.py;
+    const double lx = c * dx + n * dy, ly = -n * dx + c * dy;
+    x = s.refx + lx, y = s.refy + (s.pmirror ? -ly : ly);
+    angle = s.pmirror ? s.pangle - angle : angle - s.pangle;
+    mirror = mirror != s.pmirror;
+  }
   int padlayer = mirror ? ldm_elem.state.T : -1;
-  if (s.part >= 0) partlocal(s, &x, &y);
   if (r_plcpin(net >= 0 ? net + 1 : 0, number, s.part, x, y, layoff, angle, padlayer, index, width,
                own, 0) != 0)
     return s.rc = -1, -1;
@@ -365,7 +369,7 @@ int partpincb(LdmMacro *m, int index, int, const char *refname, void *netrec, in
     int mirror, layoff;
     ldm_scanmacpos(&x, &y, &angle, &mirror, &layoff);
     rte_seterrname(refname);
-    s.px = x, s.py = y, s.pangle = angle, s.pmirror = mirror ? 1 : 0;
+    s.px = x, s.py = y, s.pangle = angle, s.pmirror = mirror != 0;
     s.refx = m->MNX, s.refy = m->MNY;
     if (r_plcpart(s.part, index, x, y, m->MNX, m->MNY, angle, mirror ? ldm_elem.state.T : -1,
                   s.fixed, s.np ? s.np->PEQUC : -1) != 0)

@@ -201,14 +201,8 @@ int rtp_undopopupcmd() {
 }
 
 int rtp_minconcmd() {
-  // The net visibility modes wait for the router's net visibility commands.
   return rtp_minconcmd(kMinconPopup, rtp_netvisibility,
                        [](int entry, int mode) { rtp_airlinecb(entry, mode); });
-}
-
-int rtp_netvisibility(int) {
-  vis_errmsg(rtp_msg(RTP_M_NOTIMPL));
-  return -1;
 }
 
 int rtp_asksiglayer(int *layer) {

@@ -29,8 +29,10 @@
 #include "rtp_input.h"
 #include "rtp_panel.h"
 #include "rtp_params.h"
+#include "rtp_placer.h"
 #include "rtp_router.h"
 #include "rtp_routix.h"
+#include "rtp_runs.h"
 #include "rtp_shell.h"
 #include "ule.h"
 #include "uli.h"
@@ -206,6 +208,8 @@ void rtp_registerhost() {
   rtp_elemwire();
   rtp_routerwire();
   rtp_paramswire();
+  rtp_runswire();
+  rtp_placerwire();
 }
 
 int rtp_checkcall(int argc, char **argv) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "led_ask.h"
 #include "led_menu.h"
@@ -89,13 +90,6 @@ constexpr DistCmd kDistCmds[] = {
     {514, 0, "Neuer Umrandungsabstand (%smm) ? ", &RteLayoutParams::borderdist},
 };
 
-// The popup's answer with entry def preselected, asked again while a bound program ran.
-int popup(int menu, int def) {
-  int a = LED_MENU_AGAIN;
-  while (a == LED_MENU_AGAIN) a = led_menuinput(menu, def, 1);
-  return a;
-}
-
 int cmdint(int id, int, int) {
   for (const IntCmd &c : kIntCmds)
     if (c.id == id) return rtp_askintpar(c.par, c.label);
@@ -104,6 +98,31 @@ int cmdint(int id, int, int) {
 int cmdpopup(int id, int, int) { return rtp_popupparcmd(id); }
 int cmddist(int id, int, int) { return rtp_distcmd(id); }
 int cmdlayercount(int, int, int) { return rtp_layercountcmd(); }
+int cmdgrid(int, int, int) { return rtp_gridcmd(); }
+int cmdclearance(int, int, int) { return rtp_clearancecmd(); }
+int cmdwidth(int, int, int) { return rtp_widthcmd(); }
+
+// The standard width and clearance of the grid codes 0..9.
+constexpr double kStdWidth[] = {14, 12, 9.6, 8, 6, 4.8, 12, 8, 6, 4.8};
+constexpr double kStdClear[] = {11, 11, 8.6, 7, 5, 3.8, 11, 7, 5, 3.8};
+constexpr int kGridDist = 4;
+constexpr int kOtherGrid = 10;  // popup 201's entry of code -1; 11 is code -2
+
+// One of the two standard values by length prompt; partner is the other.
+int askstandard(double RteLayoutParams::*value, double RteLayoutParams::*partner,
+                const char *prompt, const char *smaller, const char *accepted) {
+  RteLayoutParams &lp = rte_lp();
+  double v = lp.*value;
+  if (rtp_asklength(&v, prompt, RTP_ASK_STR) != 0) return 0;
+  if (v <= 1e-20 || v >= lp.gridvalue) return vis_errmsg(kBadValue), -1;
+  rtp_paramchanged() = 1;
+  lp.*value = v;
+  if (lp.gridvalue < v + lp.*partner)
+    vis_errmsg(smaller);
+  else
+    vis_statmsg(accepted);
+  return 0;
+}
 
 }  // namespace
 
@@ -130,7 +149,7 @@ int rtp_popupparcmd(int id) {
   const int cur = r_setpar(c->par, -1);
   if (cur == -1) return rte_routererror(), -1;
   const int shift = c->par == kHalfGridPar ? 1 : 0;
-  const int choice = popup(c->popup, cur - shift);
+  const int choice = rtp_popup(c->popup, cur - shift);
   if (choice == LED_MENU_CANCEL || choice < 0) return 0;
   if (c->reload) rtp_paramchanged() = 1;
   if (r_setpar(c->par, choice + shift) == -1) return rte_routererror(), -1;
@@ -142,7 +161,7 @@ int rtp_popupparcmd(int id) {
 
 int rtp_layercountcmd() {
   vis_statmsgf(kCountNow, rte_lp().layers.count);
-  const int entry = popup(200, rte_lp().layers.count - 2);
+  const int entry = rtp_popup(200, rte_lp().layers.count - 2);
   vis_clrmsg();
   const int count = entry + 2;
   if (entry == LED_MENU_CANCEL || count < 2 || count > RTE_ROUTERLAYERS) return 0;
@@ -170,7 +189,59 @@ int rtp_distcmd(int id) {
   return 0;
 }
 
+int rtp_popup(int menu, int def) {
+  int a = LED_MENU_AGAIN;
+  while (a == LED_MENU_AGAIN) a = led_menuinput(menu, def, 1);
+  return a;
+}
+
+void rtp_griddefaults(int code, double grid, double *width, double *clearance) {
+  const bool standard = code >= 0 && code < int(std::size(kStdWidth));
+  *width = standard ? kStdWidth[code] : grid / 2;
+  *clearance = standard ? kStdClear[code] : grid / 2;
+}
+
+int rtp_gridcmd() {
+  RteLayoutParams &lp = rte_lp();
+  const int old = lp.gridcode;
+  const int entry = rtp_popup(201, old < 0 ? kOtherGrid - 1 - old : old);
+  if (entry < 0 || entry > kOtherGrid + 1) return 0;
+  const int code = entry >= kOtherGrid ? kOtherGrid - 1 - entry : entry;
+  rtp_paramchanged() = 1;
+  lp.gridcode = code;
+  if (code >= 0) {
+    lp.gridvalue = rte_gridvalue(code, lp.gridvalue);
+  } else {
+    double inch = 0;
+    if (rte_getdist(kGridDist, &inch) != 0) return rte_routererror(), -1;
+    double v = inch * kUnitPerInch;
+    if (rtp_asklength(&v, "Neues Routing-Raster (%smm) ? ", RTP_ASK_STR) != 0 && old < 0) return 0;
+    if (r_setdist(kGridDist, v / kUnitPerInch) == -1) return rte_routererror(), -1;
+    lp.gridvalue = v;
+  }
+  rtp_griddefaults(code, lp.gridvalue, &lp.stdwidth, &lp.stdclear);
+  vis_statmsg("Die Bahnparameter wurden geaendert.");
+  return 0;
+}
+
+int rtp_clearancecmd() {
+  return askstandard(&RteLayoutParams::stdclear, &RteLayoutParams::stdwidth,
+                     "Neuer Standard-Mindestabstand (%smm) ? ",
+                     "Akzeptiert fuer kleinere Leiterbreite.",
+                     "Der neue Mindestabstand wurde akzeptiert.");
+}
+
+int rtp_widthcmd() {
+  return askstandard(&RteLayoutParams::stdwidth, &RteLayoutParams::stdclear,
+                     "Neue Standard-Leiterbreite (%smm) ? ",
+                     "Akzeptiert fuer kleineren Mindestabstand.",
+                     "Die neue Leiterbreite wurde akzeptiert.");
+}
+
 void rtp_paramswire() {
+  rtp_sethandler(501, cmdgrid);
+  rtp_sethandler(503, cmdclearance);
+  rtp_sethandler(504, cmdwidth);
   for (const IntCmd &c : kIntCmds) rtp_sethandler(c.id, cmdint);
   for (const PopupCmd &c : kPopupCmds) rtp_sethandler(c.id, cmdpopup);
   for (const DistCmd &c : kDistCmds) rtp_sethandler(c.id, cmddist);

@@ -20,5 +20,22 @@ int rtp_layercountcmd();
 // rtp_distcmd: the distance prompt of command id 511..514 (pin-via distance only in a gridless
 // routing grid mode); the value stored, reload mark set, handed to the engine. 0 or -1.
 int rtp_distcmd(int id);
+// rtp_gridcmd (501): popup 201; a standard code takes its grid, codes -1 and -2 ask the grid
+// ("Neues Routing-Raster (%smm) ? ") and hand it to the engine; width and clearance take the
+// code's defaults; reload mark set. 0, or -1 after the router error message.
+int rtp_gridcmd();
+// rtp_clearancecmd (503), rtp_widthcmd (504): the standard clearance or trace width by a length
+// prompt: above 1e-20 and below the routing grid, else "Ungueltiger numerischer Wert!"; stored
+// with the reload mark, an error message when it and its partner exceed the grid. 0 or -1.
+int rtp_clearancecmd();
+int rtp_widthcmd();
+// rtp_griddefaults: the standard width and clearance of a grid code (half the grid for the
+// codes -1 and -2 and any other).
+void rtp_griddefaults(int code, double grid, double *width, double *clearance);
+
+// rtp_popup: the answer of popup menu with entry def preselected, asked again while a program
+// bound to a menu entry ran meanwhile.
+int rtp_popup(int menu, int def);
+
 // rtp_paramswire: wires the commands above into the command table.
 void rtp_paramswire();

@@ -14,6 +14,7 @@
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rte_hooks.h"
+#include "rtp_placer.h"
 #include "rtp_shell.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
@@ -115,6 +116,7 @@ void rtp_routerdefaults() {
   rte_sethooks(&h);
   led_cmdhelpers().viadefpstk = led_viadefpstk;
   rte_wireshellops();
+  rtp_placerdefaults();
 }
 
 void rtp_routerwire() {

@@ -125,8 +125,9 @@ int rtp_preflayercmd();     // 107: the colour table "layer_s<n>" of a chosen si
 // asks "Lage (1..100) ? " until a number 1..100 comes (an empty answer cancels). 0 with the
 // signal layer index 0..99 in *layer, or -1.
 int rtp_asksiglayer(int *layer);
-// rtp_netvisibility: the net and pin visibility modes 0..15 (popup 109's entries 10..25);
-// "Nicht implementiert!" and -1 until the router's visibility commands are wired.
+// rtp_netvisibility: the net and pin visibility modes 0..15 (popup 109's entries 10..25): 2 and 3
+// every net visible or invisible, 14 and 15 every pin; the other modes still answer "Nicht
+// implementiert!" and -1.
 int rtp_netvisibility(int mode);
 
 // ---- Settings dialog (rtp_setdlg.cpp) ------------------------------------------------------

@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ldm_elem.h"
+#include "ldm_net.h"
+#include "ldm_table.h"
 #include "lyt_childfx.h"
+#include "routix_routerfx.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -192,6 +196,45 @@ TEST_F(RoutixE2e, ModuleSwitchPassesFileAndNameToTheStub) {
   EXPECT_EQ(args[0], "*runlyt*");
   EXPECT_EQ(args[2], "fixture.ddb");
   EXPECT_EQ(args[3], "board");
+}
+
+// A batch program entered through the batch list with queued answers routes the fixture board
+// of the router tests: the saved layout holds traces, each net is one connectivity tree without
+// shorts, dumpel lists the file.
+TEST_F(RoutixE2e, BatchProgramRoutesTheBoardAndTheSaveKeepsIt) {
+  ASSERT_EQ(rtxtest::writeboard(dir.file("routed.ddb")), 0);
+  Child c = routix({"*runcr*", bindir(), "routed.ddb", "board", "OPK_QUIT:rtx_batch"});
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("rtx_batch"),
+            "clearance: 0 notsaved 0\n"
+            "batch list: 0 notsaved 0\n"
+            "batch run: 0 notsaved 1\n"
+            "save: 0 notsaved 0\n");
+  ASSERT_GE(
+      ldm_loadelem(dir.file("routed.ddb").c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
+      0);
+  EXPECT_GT(rtxtest::routing().tracenets.size(), 0u);
+  for (int i = 0; i < ldm_net.nnets; ++i) {
+    int trees = 0;
+    for (int t = 0; t < ldm_net.ntrees; ++t) trees += ldm_net.treemap[t] == ldm_net.nets[i].NUMBER;
+    EXPECT_EQ(trees, 1) << ldm_net.nets[i].NAME;
+  }
+  for (int t = 0; t < ldm_net.ntrees; ++t) EXPECT_NE(ldm_net.treemap[t], -1) << "a short";
+  TstRun d = tst_runprogram(dir.path(), "dumpel", {"routed.ddb"});
+  EXPECT_EQ(d.code, 0) << d.out;
+}
+
+// The stored batch program "demo" of the build's router parameter file, loaded and run by 5011
+// with its name queued: the board routed and saved.
+TEST_F(RoutixE2e, StoredBatchProgramRunsByName) {
+  ASSERT_EQ(rtxtest::writeboard(dir.file("routed.ddb")), 0);
+  Child c = routix({"*runcr*", bindir(), "routed.ddb", "board", "OPK_QUIT:rtx_batchload"});
+  ASSERT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("rtx_batchload"), "batch load: 0 notsaved 1\nsave: 0 notsaved 0\n");
+  ASSERT_GE(
+      ldm_loadelem(dir.file("routed.ddb").c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
+      0);
+  EXPECT_GT(rtxtest::routing().tracenets.size(), 0u);
 }
 
 }  // namespace

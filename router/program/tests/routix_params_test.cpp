@@ -79,7 +79,9 @@ TEST_F(Params, EachCommandSetsItsValue) {
       pick(c.entry);
     EXPECT_EQ(rtp_dispatch(c.id, 0), 0);
     EXPECT_EQ(r_setpar(c.par, -1), c.want);
-    if (c.copy && c.id != 509) EXPECT_EQ(rte_lp().*(c.copy), c.want);
+    if (c.copy && c.id != 509) {
+      EXPECT_EQ(rte_lp().*(c.copy), c.want);
+    }
     EXPECT_EQ(rtp_paramchanged(), c.reload);
   }
   EXPECT_EQ(r_setpar(23, -1), 2) << "on-grid: no diagonals";
@@ -95,6 +97,50 @@ TEST_F(Params, RefusedAndCancelledAnswersChangeNothing) {
     rtp_askintpar(2, "Max. Anzahl Via's/Verb.");
     EXPECT_EQ(r_setpar(2, -1), before);
     EXPECT_EQ(msg(), answer[0] ? "Ungueltiger numerischer Wert!" : "");
+  }
+}
+
+// The grid and the two standard values: stored value, the partner's defaults, the message and the
+// reload mark. Lengths are answered in mm (1 mm = 37.795... units).
+TEST_F(Params, GridClearanceAndWidthCommands) {
+  struct Case {
+    const char *what;
+    int id;
+    int entry;           // popup 201 entry, -1 none
+    const char *answer;  // length answer in mm, null none
+    int gridcode;
+    double grid, width, clear;
+    std::string msg;
+    int reload;
+  } cases[] = {
+      {"1/20 inch", 501, 0, nullptr, 0, 48, 14, 11, "Die Bahnparameter wurden geaendert.", 1},
+      {"other grid 1 mm", 501, 10, "1", -1, 37.795, 18.898, 18.898,
+       "Die Bahnparameter wurden geaendert.", 1},
+      {"1/40 inch again", 501, 1, nullptr, 1, 24, 12, 11, "Die Bahnparameter wurden geaendert.", 1},
+      {"clearance 0.2 mm", 503, -1, "0.2", 1, 24, 12, 7.559,
+       "Der neue Mindestabstand wurde akzeptiert.", 1},
+      {"clearance 0.5 mm: wider than the grid leaves", 503, -1, "0.5", 1, 24, 12, 18.898,
+       "Akzeptiert fuer kleinere Leiterbreite.", 1},
+      {"clearance at the grid refused", 503, -1, "0.635", 1, 24, 12, 18.898,
+       "Ungueltiger numerischer Wert!", 0},
+      {"width 0 refused", 504, -1, "0", 1, 24, 12, 18.898, "Ungueltiger numerischer Wert!", 0},
+      {"width 0.2 mm", 504, -1, "0.2", 1, 24, 7.559, 18.898,
+       "Akzeptiert fuer kleineren Mindestabstand.", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rtp_paramchanged() = 0;
+    vis_clrmsg();
+    if (c.entry >= 0) pick(c.entry);
+    if (c.answer) text(c.answer);
+    rtp_dispatch(c.id, 0);
+    const RteLayoutParams &lp = rte_lp();
+    EXPECT_EQ(lp.gridcode, c.gridcode);
+    EXPECT_NEAR(lp.gridvalue, c.grid, 1e-3);
+    EXPECT_NEAR(lp.stdwidth, c.width, 1e-3);
+    EXPECT_NEAR(lp.stdclear, c.clear, 1e-3);
+    EXPECT_EQ(msg(), c.msg);
+    EXPECT_EQ(rtp_paramchanged(), c.reload);
   }
 }
 
