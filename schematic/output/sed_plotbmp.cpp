@@ -206,10 +206,9 @@ int sed_bmpfill(const GeoPoint *pts, int n) {
     } else {
       row = topix(x - p.x0), pixel = topix(y - p.y0);
     }
-    unsigned char kind = static_cast<unsigned char>(pts[i].type);
-    // The unrotated mapping exchanges the axes (a reflection): arcs turn their sense.
-    if (!p.rotated && kind) kind = kind == 1 ? 2 : 1;
-    px[size_t(i)] = VisPixPoint{row, pixel, kind};
+    // Rows along x and pixels along y keep the plan's axes, and the rotated mapping turns them
+    // by a quarter: neither reflects, so arcs keep their sense.
+    px[size_t(i)] = VisPixPoint{row, pixel, static_cast<unsigned char>(pts[i].type)};
   }
   sed_bmpfillpix(px.data(), n);
   return 0;

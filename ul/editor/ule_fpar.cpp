@@ -137,7 +137,7 @@ int owngetstr(int number, std::string *v) {
     case 3: *v = ddb_error.filename; return 0;
     case 7: *v = ule_st.lastmenutext; return 0;
     case 8: *v = ule_st.undoelem; return 0;
-    case 14: *v = ule_st.fopenname; return 0;
+    case 14: *v = uli_lastwritten; return 0;
     case 15:
       if (utl_hostname(buf, sizeof buf) < 0) return -1;
       *v = buf;
@@ -160,7 +160,7 @@ int ownsetstr(int number, const char *t) {
       ule_host.setundoname(ule_cut(t, 200).c_str());
       return 0;
     case 8: ule_st.undoelem = ule_cut(t, 40); return 0;
-    case 14: ule_st.fopenname = ule_cut(t, 200); return 0;
+    case 14: uli_lastwritten = ule_cut(t, 200); return 0;
     case 16: ule_st.nexttip = t; return 0;
     case 19: utl_setaltconfdir(ule_cut(t, 200).c_str()); return 0;
     default: return -1;

@@ -35,7 +35,6 @@ struct UleState {
   std::string undoelem;      // string parameter 8
   std::string lastmenutext;  // string parameter 7 (read)
   // Parameters the runtime keeps.
-  std::string fopenname;  // string parameter 14
   std::string nexttip;    // string parameter 16: tooltip of the next tool bar button
   std::string tiptext;    // string parameter 5
   int lastbutton = -1;    // integer parameter 17

@@ -15,6 +15,7 @@
 #include "utl_text.h"
 
 UliFile uli_files[ULI_NFILES];
+std::string uli_lastwritten;
 int uli_fileerrmode = 1;
 
 void uli_filesreset() {
@@ -91,6 +92,7 @@ int f_fopen(UliProgram *p, UliCell *res) {
   if (!openmode(mode & ~8, &cls, &text)) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
   FILE *fp = std::fopen(full.c_str(), text);
   if (!fp) return fail(res, cls == 1 ? 18 : 19, full.c_str());
+  if (cls == 2) uli_lastwritten = full.substr(0, 200);
   if (mode & 8) {
     if (std::fclose(fp) != 0) return fail(res, ULI_ERR_FILEACCESS, full.c_str());
     uli_setint(res, k);

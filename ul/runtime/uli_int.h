@@ -305,6 +305,9 @@ struct UliFile {
 enum { ULI_NFILES = 10 };
 extern UliFile uli_files[ULI_NFILES];
 extern int uli_fileerrmode;
+// The expanded name of the file opened for writing last (fopen in a writing or appending mode,
+// and the host's own file outputs): string parameter 14 of the editors. At most 200 characters.
+extern std::string uli_lastwritten;
 void uli_fcloseall(UliProgram *p);
 int uli_filecheck(int handle, UliProgram *p, int mode);
 int uli_fileerror(int code, const char *name);

@@ -112,4 +112,16 @@ inline Child runlyt(const std::string &dir, const std::string &file, const std::
                  childenv(dir, rulefile), seconds);
 }
 
+// dgr the same way: design file `file` (relative to dir), element `elem`, argument 5 `arg5`, in
+// folder dir with the program database dir/prog.vdb, the font dir/lyt.fnt and the pen colours
+// dir/vuxp.col.
+inline Child rundgr(const std::string &dir, const std::string &file, const std::string &elem,
+                    const std::string &arg5, int seconds = 0) {
+  std::string bin = tst_programpath("dgr");
+  bin.resize(bin.size() - 3);
+  std::vector<std::string> env = childenv(dir, ".no-rules.vdb");
+  env.push_back("VUX_PCOLLIB=" + dir + "/vuxp.col");
+  return spawnin(dir, tst_programpath("dgr"), {"*rundgr*", bin, file, elem, arg5}, env, seconds);
+}
+
 }  // namespace lyttest

@@ -15,6 +15,7 @@
 #include "sed_route.h"
 #include "sed_rubber.h"
 #include "sed_types.h"
+#include "uli_int.h"
 #include "utl_text.h"
 #include "vis_pointer.h"
 
@@ -30,9 +31,15 @@ constexpr PlotWire kPlotWires[] = {
     {906, sed_plothpgl},     {907, sed_plotps},      {908, sed_plotlaser},
     {909, sed_plotprinter},  {910, sed_plotclip},    {911, sed_askgencolor}};
 
+// A written HP-GL or PostScript file becomes the programs' file written last (string
+// parameter 14), as a file a program opens for writing does.
 int plotcmd(int id, int, int) {
-  for (const PlotWire &w : kPlotWires)
-    if (w.id == id) return w.fn();
+  for (const PlotWire &w : kPlotWires) {
+    if (w.id != id) continue;
+    int rc = w.fn();
+    if (rc == 0 && (id == 906 || id == 907)) uli_lastwritten = sed_plotparam().lastfile;
+    return rc;
+  }
   return -1;
 }
 

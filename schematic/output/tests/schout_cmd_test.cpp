@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -230,6 +231,118 @@ TEST_F(CmdTest, PeersReadThePlots) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("nknown"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("arning"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A strict reader of the laser job (test only: Debian's ghostscript reads no PCL): the job's
+// fixed prefix, then per page row "ESC*r1A ESC*b144W" and its 144 bytes, then form feed and
+// reset; anything else fails. The bits come out as rows of pixels (1 set).
+bool pcldecode(const std::string &job, std::vector<std::vector<char>> *rows) {
+  static const std::string prefix =
+      "\033E\033&l0O\033&l1X\033&l1H\033*t150R\033&l0.16C\033&k0.4H\033&l0E\033&a0L\033&a112r0C";
+  static const std::string rowhead = "\033*r1A\033*b144W", suffix = "\014\033E";
+  if (job.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t at = prefix.size();
+  rows->clear();
+  while (job.compare(at, rowhead.size(), rowhead) == 0) {
+    at += rowhead.size();
+    if (job.size() < at + 144) return false;
+    std::vector<char> r(1152);
+    for (int p = 0; p < 1152; ++p) r[size_t(p)] = (job[at + size_t(p / 8)] >> (7 - p % 8)) & 1;
+    rows->push_back(std::move(r));
+    at += 144;
+  }
+  return job.size() == at + suffix.size() && job.compare(at, suffix.size(), suffix) == 0;
+}
+
+// A raw PBM (P4) picture: width, height and its pixels by row from the top (1 black).
+bool pbmread(const std::string &data, int *w, int *h, std::vector<std::vector<char>> *px) {
+  std::istringstream in(data);
+  std::string magic;
+  if (!(in >> magic) || magic != "P4") return false;
+  while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');  // comment lines
+  if (!(in >> *w >> *h) || *w <= 0 || *h <= 0) return false;
+  in.get();
+  const int stride = (*w + 7) / 8;
+  px->assign(size_t(*h), std::vector<char>(size_t(*w)));
+  for (int y = 0; y < *h; ++y) {
+    std::string row(size_t(stride), '\0');
+    if (!in.read(row.data(), stride)) return false;
+    for (int x = 0; x < *w; ++x)
+      (*px)[size_t(y)][size_t(x)] = (row[size_t(x / 8)] >> (7 - x % 8)) & 1;
+  }
+  return true;
+}
+
+// The laser job against ghostscript's rendering of the same plan's PostScript at the laser's
+// reported scale (150 dpi times the scale), plain and rotated: the page's rows run along the
+// picture's x, its pixels along y from the bottom. Ghostscript sets every pixel a shape touches,
+// the page rounds corners to pixels, so the two differ along the shapes' edges: the edges are a
+// small share of what is set, and a differing pixel has a set pixel of the other picture next
+// to it. Arcs keep their sense on the page (an area's concave arc stays concave).
+TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
+  plan();
+  for (int rotation : {0, 1}) {
+    SCOPED_TRACE(rotation);
+    sed_plotparam().rotation = rotation;
+    std::string ps = path("plan.ps"), pcl = path("plan.pcl"), pbm = path("plan.pbm");
+    std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
+    ASSERT_EQ(sed_plotps(), 0);
+    std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", pcl.c_str());
+    ASSERT_EQ(sed_plotlaser(), 0);
+    double scale = 0;
+    const char *m = std::strstr(vis_msgline.text, "(Massstab 1:");
+    ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", &scale) == 1) << vis_msgline.text;
+    std::vector<std::vector<char>> page;
+    ASSERT_TRUE(pcldecode(slurp(pcl), &page));
+    ASSERT_EQ(page.size(), 1600u);
+    const double dpi = 150 * scale;
+    char width[48], height[48], res[32];
+    std::snprintf(width, sizeof width, "-dDEVICEWIDTHPOINTS=%.4f", 1600 * 72 / dpi);
+    std::snprintf(height, sizeof height, "-dDEVICEHEIGHTPOINTS=%.4f", 1152 * 72 / dpi);
+    std::snprintf(res, sizeof res, "-r%.6f", dpi);
+    lyttest::Child gs =
+        lyttest::spawnin(dir_, "/usr/bin/gs",
+                         {"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pbmraw", res, width,
+                          height, "-dFIXEDMEDIA", "-sOutputFile=" + pbm, ps},
+                         {}, 60);
+    ASSERT_EQ(gs.code, 0) << gs.out;
+    int w = 0, h = 0;
+    std::vector<std::vector<char>> pic;
+    ASSERT_TRUE(pbmread(slurp(pbm), &w, &h, &pic));
+    ASSERT_GE(w, 1600);
+    ASSERT_GE(h, 1152);
+    auto ours = [&](int r, int p) {
+      return r >= 0 && r < 1600 && p >= 0 && p < 1152 && page[size_t(r)][size_t(p)];
+    };
+    auto theirs = [&](int r, int p) {
+      return r >= 0 && r < w && p >= 0 && p < h && pic[size_t(h - 1 - p)][size_t(r)];
+    };
+    auto near = [](auto &&set, int r, int p) {
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dp = -1; dp <= 1; ++dp)
+          if (set(r + dr, p + dp)) return true;
+      return false;
+    };
+    long set = 0, differ = 0, far = 0;
+    for (int r = 0; r < 1600; ++r)
+      for (int p = 0; p < 1152; ++p) {
+        bool a = ours(r, p), b = theirs(r, p);
+        set += a;
+        if (a == b) continue;
+        ++differ;
+        if (!(a ? near(theirs, r, p) : near(ours, r, p))) ++far;
+      }
+    EXPECT_GT(set, 30000);
+    EXPECT_LT(differ, set / 10);
+    // Away from the edges the two differ only at the end of an arc, where the scan filler's
+    // circle (through the arc's start, corners and centre rounded apart) can fall short of the
+    // rounded end point by a pixel or two: the concave area's arc.
+    EXPECT_LT(far, set / 200) << differ << " pixels differ";
   }
 }
 

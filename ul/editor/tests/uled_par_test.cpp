@@ -106,6 +106,22 @@ TEST_F(Par, StringsOfHostLibraryAndRuntime) {
   EXPECT_EQ(c.ri("vux_setstrpar", {C::I(14), C::S("/tmp/a.txt")}), 0);
   c.call("vux_getstrpar", {C::I(14), C::S("")});
   EXPECT_EQ(c.as(2), "/tmp/a.txt");
+  // A file a program opens for writing or appending becomes the file written last; one opened
+  // for reading leaves it.
+  const std::string out = testing::TempDir() + "uled_par_written.txt";
+  struct Case {
+    int mode;
+    const char *before, *after;  // after: null for the file opened
+  } cases[] = {
+      {1, "/tmp/a.txt", nullptr}, {2, "/tmp/a.txt", nullptr}, {0, "/tmp/a.txt", "/tmp/a.txt"}};
+  for (const Case &k : cases) {
+    ASSERT_EQ(c.ri("vux_setstrpar", {C::I(14), C::S(k.before)}), 0);
+    int h = c.ri("fopen", {C::S(out.c_str()), C::I(k.mode)});
+    ASSERT_GE(h, 0) << k.mode;
+    c.call("fclose", {C::I(h)});
+    c.call("vux_getstrpar", {C::I(14), C::S("")});
+    EXPECT_EQ(c.as(2), k.after ? k.after : out) << k.mode;
+  }
   EXPECT_EQ(c.ri("vux_getstrpar", {C::I(15), C::S("")}), 0);
   EXPECT_FALSE(c.as(2).empty());
   EXPECT_EQ(c.ri("vux_setstrpar", {C::I(15), C::S("x")}), -1);  // host name: read only
