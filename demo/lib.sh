@@ -79,8 +79,10 @@ run_ul() {
   rm -f "$lib"
   "$BIN/opk" "$src" -cp "$name" -ulp "$lib" >"opk-$name.txt" 2>&1 ||
     { cat "opk-$name.txt"; fail "opk could not compile $name"; }
-  QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$lib" "$BIN/$prog" "$token" "$BIN/" "$file" "$elem" \
-    "OPK_QUIT:$name" || fail "$prog ended with an error running $name"
+  # A program that waits for an answer nobody gives ends after VUX_DEMO_TIMEOUT seconds.
+  QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$lib" timeout -k 10 "${VUX_DEMO_TIMEOUT:-300}" \
+    "$BIN/$prog" "$token" "$BIN/" "$file" "$elem" "OPK_QUIT:$name" ||
+    fail "$prog ended with an error (or did not end in time) running $name"
 }
 
 # tell TEXT: a line for the user at the terminal too (the runner's standard output, fd 3), as
