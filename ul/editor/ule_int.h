@@ -35,10 +35,10 @@ struct UleState {
   std::string undoelem;      // string parameter 8
   std::string lastmenutext;  // string parameter 7 (read)
   // Parameters the runtime keeps.
-  std::string nexttip;    // string parameter 16: tooltip of the next tool bar button
-  std::string tiptext;    // string parameter 5
-  int lastbutton = -1;    // integer parameter 17
-  int tbkind = 0;         // tool bar kind of vux_settbsize
+  std::string nexttip;  // string parameter 16: tooltip of the next tool bar button
+  std::string tiptext;  // string parameter 5
+  int lastbutton = -1;  // integer parameter 17
+  int tbkind = 0;       // tool bar kind of vux_settbsize
   double tbsize = 0;
 };
 extern UleState ule_st;
