@@ -112,8 +112,7 @@ int readnodes(DdbHandle h, bool traces, int merge, double dx, double dy, LdmNode
 int readelement(DdbHandle h, int cls, const char *name, int merge, double x, double y) {
   if (ddb_elemopen(h, cls, name) != 0) return -1;
   double v[6];
-  for (double &d : v)
-    if (ddb_readdbl(h, &d) != 0) return closeelem(h, -1);
+  if (ldm_rdheader(h, v) != 0) return closeelem(h, -1);
   double dx = 0, dy = 0;
   if (merge) {
     dx = x - v[4], dy = y - v[5];

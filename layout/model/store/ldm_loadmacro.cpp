@@ -67,8 +67,7 @@ int ldm_loadmacrodef(int entry, DdbHandle h, int filter) {
     return -2;
   }
   double v[6];
-  for (double &d : v)
-    if (ddb_readdbl(h, &d) != 0) return closeelem(h, -1);
+  if (ldm_rdheader(h, v) != 0) return closeelem(h, -1);
   // The record reader may grow the table: m is looked up again after reading.
   m->MLX = static_cast<float>(v[0]), m->MLY = static_cast<float>(v[1]);
   m->MUX = static_cast<float>(v[2]), m->MUY = static_cast<float>(v[3]);

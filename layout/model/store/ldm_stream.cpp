@@ -1,6 +1,7 @@
 // Element stream: token wrappers with the sticky error state and the record reader.
 #include "ldm_stream.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "drc_hidden.h"
@@ -47,6 +48,14 @@ void ldm_rdfloat(float *v) {
 }
 void ldm_rddouble(double *v) {
   if (ok()) tokfail(ddb_readdbl(ldm_io.h, v));
+  if (ok() && !std::isfinite(*v)) ldm_corrupt();
+}
+int ldm_rdheader(DdbHandle h, double v[6]) {
+  for (int i = 0; i < 6; i++) {
+    if (ddb_readdbl(h, &v[i]) != 0) return -1;
+    if (!std::isfinite(v[i])) return ddb_damaged(h, ddb_elemname(h));
+  }
+  return 0;
 }
 static void rdstr(char *buf, int max) {
   if (ok()) tokfail(ddb_readstr(ldm_io.h, buf, max));

@@ -88,6 +88,8 @@ int ldm_iostate();
 void ldm_ioset(int state);
 void ldm_rdint(int *v);
 void ldm_rdchar(char *v);
+// ldm_rdfloat, ldm_rddouble: a value that is not finite (NaN or infinite: no save writes one)
+// marks the element damaged.
 void ldm_rdfloat(float *v);
 void ldm_rddouble(double *v);
 void ldm_rdname(char *buf);      // 41 bytes
@@ -104,6 +106,10 @@ int ldm_addref(int cls, const char *name);  // reference-table index, -1 on fail
 void ldm_wrrefidx(int index);
 
 // ---- Reading ------------------------------------------------------------------------------
+
+// ldm_rdheader: the six values before an element's records (lower left, upper right corner,
+// origin). 0, or -1 with ddb_error set (a value that is not finite: damaged element).
+int ldm_rdheader(DdbHandle h, double v[6]);
 
 // ldm_rdrecord: reads one record of a layout element (with the chain before it). merge: the
 // element is merged into the loaded one, (dx, dy) added to its coordinates; macro: it is read

@@ -2,6 +2,8 @@
 // paths, and the connectivity cache that a load checks or rebuilds.
 #include <unistd.h>
 
+#include <cmath>
+
 #include "ddb_int.h"
 #include "ldm_layer.h"
 #include "ldm_loadsave.h"
@@ -246,6 +248,50 @@ TEST_F(LdmLoad, MergeLoadAtAPoint) {
   EXPECT_EQ(ldm_loadelem(file_.c_str(), 100, "G", nullptr, 1, 0, 0), -1);
   EXPECT_EQ(ddb_error.code, DDB_ERR_ARG);
   EXPECT_TRUE(allclosed());
+}
+
+// A value that is not finite (no save writes one) marks the element damaged, in a normal load
+// and in a merge, whether in the header (the group origin) or in a record. A merge refused in
+// the element leaves the loaded layout as it was; one refused in the traces may leave merged
+// items in the group, which the editor's abort takes back.
+TEST_F(LdmLoad, NonFiniteValuesAreDamage) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char *what;
+    double originx, partx, width;
+  } cases[] = {
+      {"origin NaN", nan, 300, 5},
+      {"origin infinite", -inf, 300, 5},
+      {"part x NaN", 0, nan, 5},
+      {"path width infinite", 0, 300, inf},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Toks g = ldmfix::header(-100, -100, 900, 900, c.originx, 50);
+    g.add(ldmfix::part(true, "u7", c.partx, 300, 0, 0, 0, "dip14")).add(ldmfix::end());
+    ldm_discard();
+    writeL();
+    ASSERT_EQ(ldmfix::write(file_, 100, "G", g), 0);
+    ASSERT_EQ(ldmfix::write(file_, 150, "G",
+                            Toks()
+                                .add(ldmfix::line(17, 0, c.width, -1, {{0, 0, 0}, {0, 100, 0}}))
+                                .add(ldmfix::end())),
+              0);
+    ASSERT_EQ(loadL(), 0);
+    LdmNode *last = ldm_tab.livetail;
+    EXPECT_EQ(ldm_loadelem(file_.c_str(), 100, "G", nullptr, 1, 1000, 2000), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+    EXPECT_STREQ(ldm_elem.name, "L");
+    if (std::isfinite(c.width)) {
+      EXPECT_EQ(ldm_tab.livetail, last);
+      for (LdmNode *n = ldm_tab.livehead; n; n = n->next) EXPECT_FALSE(n->flags & LDM_NODE_GROUP);
+    }
+    EXPECT_TRUE(allclosed());
+    ldm_discard();
+    EXPECT_EQ(ldm_loadelem(file_.c_str(), 100, "G", nullptr, 0, 0, 0), -1);
+    EXPECT_EQ(ddb_error.code, DDB_ERR_DAMAGED);
+    EXPECT_TRUE(allclosed());
+  }
 }
 
 TEST_F(LdmLoad, NewElementCentredAndNot) {
