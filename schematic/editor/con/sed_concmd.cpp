@@ -163,6 +163,13 @@ int nomem() {
   return -1;
 }
 
+// Segments were added, moved or removed: the next net update rebuilds the nets and checks for
+// joined named nets.
+void changed() {
+  sed_elem.netrebuild = 1;
+  sed_ipar(SED_IP_NETJOIN) = 1;
+}
+
 // ---- New connection ---------------------------------------------------------------------------
 
 // The junction marker reference exists or is loaded now. false when it is missing.
@@ -227,7 +234,7 @@ struct NewCon {
       rc = sed_conaddsplit(p.x, p.y, l.x, l.y, bus);
     }
     if (rc != 0) return FAIL;
-    sed_ipar(SED_IP_NETJOIN) = 1;
+    changed();
     lx = x, ly = y;
     const int ends = sed_pointconnects(x, y);
     if (ends < 0) return FAIL;
@@ -284,7 +291,7 @@ struct NewCon {
           vis_errmsg(kNoPath);
           return GOON;
         }
-        sed_ipar(SED_IP_NETJOIN) = 1;
+        changed();
         return FINISH;
       }
       case E_CORNERSOFF:
@@ -342,6 +349,11 @@ bool pickseg(const char *prompt, int endmode, bool refuseglued, Picked *p) {
   p->s = l->segs[p->seg];
   p->orient = l->orient;
   sed_consegends(p->node, p->seg, &p->a.x, &p->a.y, &p->b.x, &p->b.y);
+  if (segnet(p->node, p->seg) < 0) {
+    // Nets not known since the last change: brought up to date first.
+    sed_elem.netrebuild = 1;
+    if (sed_netupdate() < 0) return false;
+  }
   netnames(p->node, p->seg, p->names, sizeof p->names);
   if (refuseglued && gluedfixed(p->s)) {
     vis_errmsg(kGlued);
@@ -393,7 +405,7 @@ int movecorner(Picked &p) {
   if (!addseg(other, n, p.s.rule, bus, &out) || !copytaps(out, p.node, p.seg, other, n))
     return nomem();
   if (sed_bustapfollow(corner.x, corner.y, n.x, n.y, p.orient, 0) < 0) return nomem();
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   return 0;
 }
 
@@ -448,7 +460,7 @@ int sed_p2pcon() {
   const int r = sed_routecon(sx, sy, ex, ey, onbus(sx, sy) || onbus(ex, ey), -1);
   if (r < 0) return -1;
   if (r == 1) vis_errmsg(kNoPath);
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   vis_clrmsg();
   return 0;
 }
@@ -494,7 +506,7 @@ int sed_movesegment(int corner) {
     if (!addseg(news[e], ends[e], p.s.rule, bus, &link)) return nomem();
     if (nb[e].node && !copytaps(link, nb[e].node, nb[e].seg, news[e], ends[e])) return nomem();
   }
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   return 0;
 }
 
@@ -533,7 +545,7 @@ int sed_splitsegment() {
         (nb.node && !copytaps(link, nb.node, nb.seg, k2, moving)))
       return nomem();
   }
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   return 0;
 }
 
@@ -546,7 +558,7 @@ int sed_delsegment() {
   if (r != 0) return r < 0 ? nomem() : -1;
   for (const Pt &e : {p.a, p.b})
     if (sed_bustapfollow(e.x, e.y, e.x, e.y, p.orient, 1) < 0) return nomem();
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   vis_statmsgf("Netz '%s' Segment geloescht.", p.names);
   return 0;
 }
@@ -578,7 +590,7 @@ int sed_delcon() {
     }
     if (sed_bustapfollow(pt.x, pt.y, pt.x, pt.y, orient, 1) < 0) return nomem();
   }
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   sed_undonamefmt("%Verbindung &loeschen", p.names);
   vis_statmsgf("Netz '%s' Verbindung geloescht.", p.names);
   return 0;
@@ -588,6 +600,13 @@ int sed_delnet() {
   if (!allowed()) return -1;
   Picked p;
   if (!pickseg("Zu loeschendes Netz selektieren!", 0, false, &p)) return -1;
+  // Every segment's net must be known: the nets are brought up to date when a line lacks them.
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (lineof(n) && !sed_nodenets(n)) {
+      sed_elem.netrebuild = 1;
+      if (sed_netupdate() < 0) return -1;
+      break;
+    }
   const int net = segnet(p.node, p.seg);
   // The segments of the net, line by line; a glued one refuses the whole net first.
   struct Line {
@@ -613,7 +632,7 @@ int sed_delnet() {
       SedNode *n = sed_conlinefind(ln.orient, ln.fixed);
       if (!n || removeseg(n, *it, 0) != 0) return nomem();
     }
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   sed_undonamefmt("&Netz loeschen", p.names);
   vis_statmsgf("Netz '%s' geloescht.", p.names);
   return 0;
@@ -625,7 +644,7 @@ int sed_defbus() {
   if (!pickseg("Verbindung fuer die Busdefinition selektieren!", 0, false, &p)) return -1;
   sed_cmdbegin();
   if (sed_setsegbus(p.node, p.seg, p.s.bus ? 0 : 1, sed_conredraw) != 0) return nomem();
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   return 0;
 }
 
@@ -651,7 +670,7 @@ int tapedit(int del) {
   const int r = sed_movebustap(vis_pointer.x, vis_pointer.y, del);
   if (r == 0) return vis_errmsg(kNoPick), -1;
   if (r < 0) return -1;
-  sed_ipar(SED_IP_NETJOIN) = 1;
+  changed();
   if (!del) vis_clrmsg();
   return 0;
 }

@@ -259,6 +259,21 @@ TEST_F(ConCmd, PopupSwitchesTheCornersAndJumpsStayAxisParallel) {
   EXPECT_EQ(sed_ipar(SED_IP_AUTOCORNER), 1);
 }
 
+TEST_F(ConCmd, JumpsOffBothAxesAreIgnored) {
+  const std::string before = plan();
+  placeclick(mm(50), mm(50));
+  placeentry(2);  // "%Sprung relati&v" by (10, 10) mm: diagonal, not taken
+  placetext("10");
+  placetext("10");
+  placeentry(2);  // by (10, 0) mm
+  placetext("10");
+  placetext("0");
+  placeentry(0);
+  ASSERT_EQ(sed_newcon(0, 1, 0, 0), 0) << msg();
+  EXPECT_EQ(diff(before), "+h 500:500-600\n");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
 // ---- Cancels ---------------------------------------------------------------------------------
 
 TEST_F(ConCmd, EveryCancelRestoresThePlanAndTheModifiedFlag) {
