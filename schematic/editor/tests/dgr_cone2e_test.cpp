@@ -25,10 +25,12 @@ constexpr const char *kPlan =
 TEST_F(RunE2e, ConnectionCommands) {
   fixture(kPlan);
   std::vector<Step> v = golden("dgr_run_con", "run_con.txt");
-  ASSERT_EQ(v.size(), 16u) << out;
+  ASSERT_EQ(v.size(), 19u) << out;
   for (const Step &s : v) {
     SCOPED_TRACE(s.label);
-    EXPECT_EQ(listing(s.after) == listing(s.before), s.label == "cancel");
+    const bool cancel = s.label.rfind("cancel", 0) == 0;
+    EXPECT_EQ(listing(s.after) == listing(s.before), cancel);
+    if (cancel) EXPECT_EQ(tokens(800, s.after), tokens(800, s.before));
   }
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
 }
