@@ -395,16 +395,60 @@ TEST_F(ConCmd, SplitBuildsAStep) {
 }
 
 TEST_F(ConCmd, SplitPiecesKeepTheirTaps) {
-  // The bus from 900 to 1300 with taps at 1000 and 1020, split at 1100: the fixed piece keeps
-  // both taps.
+  // The bus from 900 to 1300 with taps at 1000 and 1020, split near its end at 1300 and dragged
+  // to x 101 mm: the piece on the old line keeps D0, the piece on the new line takes D1.
   const std::string before = plan();
   placeclick(mm(125), mm(150));
-  placeclick(mm(110), mm(160));
+  placeclick(mm(101), mm(160));
   ASSERT_EQ(sed_splitsegment(), 0) << msg();
   EXPECT_EQ(diff(before),
-            "-h 1500:900-1300 bus\n+h 1500:900-1100 bus\n+h 1600:1100-1300 bus\n"
-            "+v 1100:1500-1600 bus\n+v 1300:1500-1600 bus\n");
-  EXPECT_NE(plan().find("tap D0@1000\ntap D1@1020\n"), std::string::npos) << plan();
+            "-h 1500:900-1300 bus\n+h 1500:900-1010 bus\n+h 1600:1010-1300 bus\n"
+            "+v 1010:1500-1600 bus\n+v 1300:1500-1600 bus\n");
+  SedNode *upper = sed_conlinefind(0, 1600), *lower = sed_conlinefind(0, 1500);
+  ASSERT_TRUE(upper && lower);
+  auto tapson = [](SedNode *n) {
+    std::string t;
+    for (int a = sed_obj(n->object)->first; a >= 0; a = sed_obj(a)->next)
+      if (auto *tap = static_cast<SedBusTap *>(sed_objrec(a, SED_OBJ_BUSTAP))) t += tap->name;
+    return t;
+  };
+  EXPECT_EQ(tapson(lower), "D0");
+  EXPECT_EQ(tapson(upper), "D1");
+}
+
+TEST_F(ConCmd, NewConnectionSplitsAtPinsMovesDoNot) {
+  // Split mode 1: a connection drawn through R1 (pins at 95 and 105 mm) onto the connection at
+  // 110 mm leaves out the body between the pins.
+  auto body = [] { return sed_consegat(1000, 1000, 0, nullptr, nullptr); };
+  sed_editopts().consplit = 1;
+  sed_ipar(SED_IP_AUTOCORNER) = 0;
+  const std::string before = plan();
+  placeclick(mm(90), mm(100));
+  placeclick(mm(110), mm(100));
+  ASSERT_EQ(sed_newcon(0, 0, mm(90), mm(100)), 0) << msg();
+  EXPECT_NE(diff(before).find("+h 1000:900-950\n"), std::string::npos) << diff(before);
+  EXPECT_EQ(body(), 0);
+  // Moved onto the pins' line, a segment stays whole.
+  seg(900, 1100, 1100, 1100);
+  sed_editopts().segmovemode = 4;
+  placeclick(mm(100), mm(110));
+  placeclick(mm(100), mm(100));
+  ASSERT_EQ(sed_movesegment(0), 0) << msg();
+  EXPECT_NE(body(), 0) << plan();
+}
+
+TEST_F(ConCmd, RouteWithoutPathGoesOn) {
+  led_st().gridx = led_st().gridy = 0.03;  // no grid step to search along: no path
+  const std::string before = plan();
+  placeclick(mm(50), mm(50));
+  placeentry(4);
+  placeclick(mm(80), mm(70));
+  placeentry(5);
+  placeclick(mm(60), mm(50));  // the command goes on drawing
+  placeentry(0);
+  ASSERT_EQ(sed_newcon(0, 1, 0, 0), 0) << msg();
+  EXPECT_EQ(diff(before), "+h 500:500-600\n");
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 TEST_F(ConCmd, Deletes) {
