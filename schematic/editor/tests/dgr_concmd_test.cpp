@@ -13,6 +13,7 @@
 #include "sed_con.h"
 #include "sed_concmd.h"
 #include "sed_elem.h"
+#include "sed_elemio.h"
 #include "sed_junction.h"
 #include "sed_net.h"
 #include "sed_netupd.h"
@@ -548,13 +549,22 @@ TEST_F(ConCmd, BusTapCommands) {
 }
 
 TEST_F(ConCmd, BusTapModeRuleIsWrittenUnlessThree) {
+  // Each mode written as plan "m<mode>", then read back.
   for (int mode : {7, 0, 3, 1}) {
     SCOPED_TRACE(mode);
     ASSERT_EQ(sed_setbustapmode(mode), 0);
     EXPECT_EQ(sed_elem.bustapmode, mode);
     EXPECT_EQ(sed_ruleintobj(SED_ROBJ_ELEM, 0, "bustap_mode", 0, 7), mode == 3 ? -1 : mode);
+    ASSERT_EQ(sed_writeelem(sed_elem.file, ("m" + std::to_string(mode)).c_str(), 0, 0, 0), 0);
   }
   EXPECT_EQ(sed_setbustapmode(8), -1);
+  const std::string file = sed_elem.file;
+  for (int mode : {7, 0, 3, 1}) {
+    SCOPED_TRACE(mode);
+    ASSERT_GE(
+        sed_readelem(file.c_str(), 800, ("m" + std::to_string(mode)).c_str(), 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(sed_elem.bustapmode, mode);
+  }
 }
 
 }  // namespace
