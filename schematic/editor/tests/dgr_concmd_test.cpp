@@ -4,6 +4,7 @@
 // the plan and its modified flag as before.
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,14 @@ class ConCmd : public PlaceInput {
     std::string s;
     for (const auto &e : v) s += e + "\n";
     return s;
+  }
+  // The taps of plan().
+  static std::string taps() {
+    std::istringstream in(plan());
+    std::string line, out;
+    while (std::getline(in, line))
+      if (line.rfind("tap ", 0) == 0) out += line + "\n";
+    return out;
   }
   // The segments of plan() that were not there in before, and those gone: "+x" and "-x" lines.
   static std::string diff(const std::string &before) {
@@ -474,6 +483,30 @@ TEST_F(ConCmd, Deletes) {
   EXPECT_EQ(msg(), "Netz '-unbenannt-' Segment geloescht.");
 }
 
+TEST_F(ConCmd, DeletedConnectionsTakeTheirBusTapsAsTheModeSays) {
+  // A connection from D0's place on the bus (100, 150) mm down to (100, 170) mm.
+  const struct {
+    int mode;
+    bool wholecon;
+    const char *taps;
+  } cases[] = {
+      {3, false, "tap D1@1020\n"},
+      {3, true, "tap D1@1020\n"},
+      {1, false, "tap D0@1000\ntap D1@1020\n"},
+      {1, true, "tap D0@1000\ntap D1@1020\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.wholecon ? " connection" : " segment"));
+    sed_elem.bustapmode = c.mode;
+    seg(1000, 1500, 1000, 1700);
+    placeclick(mm(100), mm(160));
+    ASSERT_EQ(c.wholecon ? sed_delcon() : sed_delsegment(), 0) << msg();
+    EXPECT_EQ(taps(), c.taps) << plan();
+    EXPECT_EQ(sed_conlinefind(1, 1000), nullptr);
+    ASSERT_EQ(sed_undo(), 0);
+  }
+}
+
 TEST_F(ConCmd, DeleteNetRemovesAllOrNothing) {
   seg(6000, 1000, 6400, 1000);
   seg(6200, 1000, 6200, 1200);
@@ -532,19 +565,19 @@ TEST_F(ConCmd, BusTapCommands) {
   // Delete D1.
   placeclick(mm(102), mm(150));
   ASSERT_EQ(sed_delbustap(), 0) << msg();
-  EXPECT_EQ(plan().find("tap D1"), std::string::npos) << plan();
+  EXPECT_EQ(taps(), "tap D0@1000\n");
   EXPECT_EQ(msg(), "Bustap 'D1' geloescht.");
   // Rename D0.
   placeclick(mm(100), mm(150));
   placetext("clk");
   ASSERT_EQ(sed_renamebustapcmd(), 0) << msg();
   EXPECT_EQ(vis_iactcount(), 0) << msg();
-  EXPECT_NE(plan().find("tap clk@1000"), std::string::npos) << plan();
+  EXPECT_EQ(taps(), "tap clk@1000\n");
   // Move it along the bus.
   placeclick(mm(100), mm(150));
   placeclick(mm(120), mm(150));
   ASSERT_EQ(sed_movebustapcmd(), 0) << msg();
-  EXPECT_NE(plan().find("tap clk@1200"), std::string::npos) << plan();
+  EXPECT_EQ(taps(), "tap clk@1200\n");
   EXPECT_EQ(sed_ipar(SED_IP_NETJOIN), 1);
 }
 
