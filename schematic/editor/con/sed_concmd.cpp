@@ -104,29 +104,19 @@ int removeseg(SedNode *node, int seg, int tidy) {
   return sed_delconseg(node, seg, tidy, 0, sed_conredraw);
 }
 
-// While a point is awaited, the info display shows the connection information.
-int waitinfo(int (*input)(void *), void *ctx) {
-  int &state = sed_ipar(SED_IP_INFOSTATE);
-  state = sed_ipar(SED_IP_INFODISP) ? 2 : 0;
-  const int r = input(ctx);
-  state = 0;
-  return r;
-}
+// While a point is awaited, the info display (when on) shows the connection information;
+// it is reset after the point.
+struct InfoWait {
+  InfoWait() { sed_ipar(SED_IP_INFOSTATE) = sed_ipar(SED_IP_INFODISP) ? 2 : 0; }
+  ~InfoWait() { sed_ipar(SED_IP_INFOSTATE) = 0; }
+  InfoWait(const InfoWait &) = delete;
+  InfoWait &operator=(const InfoWait &) = delete;
+};
 
 // One point with a band of kind from (sx, sy) (shape: previous and next point, or null).
 int readpoint(int kind, double sx, double sy, const double *shape, int ccode) {
-  struct Args {
-    int kind;
-    double sx, sy;
-    const double *shape;
-    int ccode;
-  } a{kind, sx, sy, shape, ccode};
-  return waitinfo(
-      [](void *p) {
-        const Args &q = *static_cast<Args *>(p);
-        return sed_placepoint(q.kind, q.sx, q.sy, q.sx, q.sy, q.shape, q.ccode);
-      },
-      &a);
+  InfoWait info;
+  return sed_placepoint(kind, sx, sy, sx, sy, shape, ccode);
 }
 
 int oncon(double v) { return sed_tocon(v); }
@@ -342,7 +332,11 @@ struct Picked {
 // Prompt and pick; glued segments refused when refuseglued. false when the command ends.
 bool pickseg(const char *prompt, int endmode, bool refuseglued, Picked *p) {
   vis_prompt(prompt);
-  const int r = sed_pickconsegwait(&p->node, &p->seg, endmode, 0, -1);
+  int r;
+  {
+    InfoWait info;
+    r = sed_pickconsegwait(&p->node, &p->seg, endmode, 0, -1);
+  }
   const SedConLine *l = r >= 0 ? lineof(p->node) : nullptr;
   if (!l || p->seg < 0 || p->seg >= l->count) return false;
   p->end = r;
@@ -412,6 +406,7 @@ int movecorner(Picked &p) {
 }  // namespace
 
 int sed_segdraginput(int mode, int orient, int ax, int ay, int bx, int by) {
+  InfoWait info;
   for (;;) {
     SedInputRec rec;
     rec.mode = SED_RB_NONE11;
@@ -654,7 +649,12 @@ namespace {
 // bus tap lies there ("Kein Pickelement gefunden!").
 bool tappoint(const char *prompt) {
   vis_prompt(prompt);
-  if (sed_waitpoint(1) != 0) return vis_clrmsg(), false;
+  int r;
+  {
+    InfoWait info;
+    r = sed_waitpoint(1);
+  }
+  if (r != 0) return vis_clrmsg(), false;
   SedNode *node = nullptr;
   if (sed_pickat(vis_pointer.x, vis_pointer.y, SED_PK_BUSTAP, 0, -1, sed_picktol(), &node, nullptr,
                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
