@@ -164,18 +164,34 @@ TEST_F(ConCmd, MissingJunctionMarkerDrawsNothing) {
   EXPECT_LT(sed_junctionmacro(), 0);
 }
 
-TEST_F(ConCmd, EndOnAConnectionStartsTheNextOne) {
-  const std::string before = plan();
+TEST_F(ConCmd, EndOnAConnectionOrPinStartsTheNextOne) {
+  const struct {
+    double x;
+    const char *added;
+  } cases[] = {
+      // onto the connection from R1's pin 2 (split there)
+      {115,
+       "-h 1000:1050-1200\n+h 1000:1050-1150\n+h 1000:1150-1200\n+h 800:1500-1600\n"
+       "+v 1150:800-1000\n"},
+      // onto R1's pin 1
+      {95, "+h 800:1500-1600\n+v 950:800-1000\n"},
+  };
   sed_ipar(SED_IP_AUTOCORNER) = 0;
-  placeclick(mm(115), mm(80));
-  placeclick(mm(115), mm(100));  // on the connection from R1's pin 2: this one ends
-  placeclick(mm(150), mm(80));   // a new start, not joined to the last point
-  placeclick(mm(160), mm(80));
-  placeentry(0);
-  ASSERT_EQ(sed_newcon(0, 1, 0, 0), 0) << msg();
-  EXPECT_EQ(diff(before),
-            "-h 1000:1050-1200\n+h 1000:1050-1150\n+h 1000:1150-1200\n"
-            "+h 800:1500-1600\n+v 1150:800-1000\n");
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.x);
+    const std::string before = plan();
+    placeclick(mm(c.x), mm(80));
+    placeclick(mm(c.x), mm(100));  // this connection ends here
+    placeclick(mm(150), mm(80));   // a new start, not joined to the last point
+    placeclick(mm(160), mm(80));
+    placeentry(0);
+    ASSERT_EQ(sed_newcon(0, 1, 0, 0), 0) << msg();
+    EXPECT_EQ(diff(before), c.added);
+    // Two connections, two steps.
+    ASSERT_EQ(sed_undo(), 0);
+    ASSERT_EQ(sed_undo(), 0);
+    EXPECT_EQ(plan(), before);
+  }
 }
 
 TEST_F(ConCmd, OnceOnlyRunsEndAtTheFirstConnectedPoint) {
