@@ -23,6 +23,7 @@
 #include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_undoring.h"
+#include "uli.h"
 #include "utl_text.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
@@ -48,14 +49,15 @@ class ConCmd : public PlaceInput {
     sed_elem.netrebuild = 1;
     ASSERT_GE(sed_netbuild(nullptr), 0);
   }
-  // The design file of the plan: a pin marker, the bus tap label and (with junction) the
-  // junction marker; nets built.
-  void designfile(bool junction) {
+  // The design file of the plan: a pin marker, the bus tap labels, the elements of extra and
+  // (with junction) the junction marker; nets built.
+  void designfile(bool junction, const std::string &extra = "") {
     std::vector<schfix::Elem> elems;
     std::string err;
     std::string desc =
         "font standard\nmarker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
-        "label bustap\n  pin \"#\" 20 0\nend\nlabel tap\n  pin \"#\" 0 0\nend\n";
+        "label bustap\n  pin \"#\" 20 0\nend\nlabel tap\n  pin \"#\" 0 0\nend\n" +
+        extra;
     if (junction)
       desc += "marker junction\n  header -1 -1 1 1\n  poly 1 -1 -1 1 -1 1 1 -1 1\nend\n";
     ASSERT_EQ(sch_readfixdesc(desc, &elems, &err), 0) << err;
@@ -162,6 +164,39 @@ TEST_F(ConCmd, MissingJunctionMarkerDrawsNothing) {
   EXPECT_EQ(msg(), "Verbindungspunkt-Marker 'junction' nicht in Bibliothek!");
   EXPECT_EQ(plan(), before);
   EXPECT_LT(sed_junctionmacro(), 0);
+}
+
+TEST_F(ConCmd, JunctionMarkerNamedByTheGlobalVariable) {
+  const struct {
+    const char *var, *msg;
+    int rc;
+  } cases[] = {
+      {"nosuch", "Verbindungspunkt-Marker 'nosuch' nicht in Bibliothek!", -1},
+      {"Dot", "", 0},  // the name normalised
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.var);
+    designfile(false, "marker dot\n  header -1 -1 1 1\n  poly 1 -1 -1 1 -1 1 1\nend\n");
+    UliCell *cell = uli_cellalloc();
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(uli_setstr(cell, c.var), 0);
+    ASSERT_EQ(uli_varsetcell("DEFJCTMAC_DGR", cell), 0);
+    uli_cellfree(&cell);
+    placeclick(mm(50), mm(50));
+    placeclick(mm(60), mm(50));
+    placeentry(0);
+    EXPECT_EQ(sed_newcon(0, 1, 0, 0), c.rc) << msg();
+    uli_vardelete("DEFJCTMAC_DGR");
+    if (c.rc < 0) {
+      EXPECT_EQ(msg(), c.msg);
+      EXPECT_LT(sed_junctionmacro(), 0);
+      vis_clriactqueue();
+      continue;
+    }
+    const auto *m = static_cast<const SedMacro *>(sed_objrec(sed_junctionmacro(), SED_OBJ_MACRO));
+    ASSERT_NE(m, nullptr);
+    EXPECT_STREQ(m->name, "dot");
+  }
 }
 
 TEST_F(ConCmd, EndOnAConnectionOrPinStartsTheNextOne) {
