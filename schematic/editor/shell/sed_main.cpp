@@ -23,6 +23,7 @@
 #include "sed_bustapcmd.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
+#include "sed_concmd.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
@@ -337,6 +338,7 @@ void sed_registerhost() {
   sed_placewire();
   sed_graphwire();
   sed_bustapwire();
+  sed_concmdwire();
   sed_grpwire();
 }
 
