@@ -47,27 +47,7 @@ class View : public Router {
     Router::TearDown();
   }
   static int dispatch(int id) { return rtp_dispatch(id, 0); }
-  // A program database holding "ar_zoom", which appends a line to zoom.out of the case folder.
-  std::string zoomprogram() {
-    const std::string src = dir_.file("src");
-    std::filesystem::create_directories(src);
-    std::ofstream(src + "/ar_zoom.opk")
-        << "void main()\n{\n  int fd = fopen(\"" << zoomlog()
-        << "\", 2);\n  fprintf(fd, \"zoom\\n\");\n  fclose(fd);\n}\n";
-    const std::string db = dir_.file("prog.vdb");
-    const std::string err = tst_compileprograms(dir_.path(), src, db);
-    setenv("VUX_OPKLIB", db.c_str(), 1);
-    utl_pathreset();
-    uli_init(16, led_undocommit);  // the runtime takes the program database at its start
-    return err;
-  }
   std::string zoomlog() const { return dir_.file("zoom.out"); }
-  int zoomruns() const {
-    std::ifstream in(zoomlog());
-    int n = 0;
-    for (std::string line; std::getline(in, line);) n += line == "zoom";
-    return n;
-  }
 };
 
 TEST_F(View, ZoomWindowInBothModesAndTheRefusal) {
@@ -105,7 +85,7 @@ TEST_F(View, ZoomWindowInBothModesAndTheRefusal) {
 // input grid (popup 104 here) and the popup again; 6 ends without the event.
 TEST_F(View, GridLockPopupSetsBothLocksAndRunsTheZoomEvent) {
   ASSERT_TRUE(tst_needprogram("opk"));
-  ASSERT_EQ(zoomprogram(), "");
+  ASSERT_EQ(eventprogram(dir_, "ar_zoom", zoomlog(), "\"zoom\\n\""), "");
   struct Case {
     std::vector<int> picks;
     int anglefree, gridoff, events;
@@ -125,7 +105,7 @@ TEST_F(View, GridLockPopupSetsBothLocksAndRunsTheZoomEvent) {
     EXPECT_EQ(s.anglefree, c.anglefree);
     EXPECT_EQ(vis_snap.off, c.gridoff);
     EXPECT_DOUBLE_EQ(s.gridx, c.gridx);
-    EXPECT_EQ(zoomruns(), c.events);
+    EXPECT_EQ(filelines(zoomlog()).size(), size_t(c.events));
   }
 }
 
