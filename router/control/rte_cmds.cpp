@@ -25,6 +25,7 @@
 #include "rte_hooks.h"
 #include "rte_placer.h"
 #include "uli.h"
+#include "utl_path.h"
 #include "vis_dberr.h"
 #include "vis_iact.h"
 #include "vis_input.h"
@@ -76,8 +77,8 @@ template <class F>
 int routerun(const char *msg, F call) {
   if (!islayout()) return 0;
   vis_statmsg(msg);
-  if (rte_startcheck(0) != 0) return 0;
-  if (!engine(call())) return 0;
+  rte_runstate().abort = 0;
+  if (rte_startcheck(0) == 0) engine(call());
   rte_displayend();
   return 0;
 }
@@ -118,8 +119,8 @@ int rte_cmdnet(int mode) {
   if (!islayout()) return 0;
   const int net = picknet(kPickNet);
   if (net < 0) return 0;
-  if (rte_startcheck(1) != 0) return 0;
-  if (!engine(r_netroute(net, mode))) return 0;
+  rte_runstate().abort = 0;
+  if (rte_startcheck(1) == 0) engine(r_netroute(net, mode));
   rte_displayend();
   return 0;
 }
@@ -136,8 +137,7 @@ int rte_cmdpart(int mode) {
     return 0;
   }
   rte_runstate().abort = 0;
-  if (rte_startcheck(1) != 0) return 0;
-  if (rte_routepartnets(part, mode) != 0) return 0;
+  if (rte_startcheck(1) == 0) rte_routepartnets(part, mode);
   rte_displayend();
   return 0;
 }
@@ -162,7 +162,7 @@ int rte_netdelcmd() {
   }
   const int net = picknet(kPickDelete);
   if (net < 0) return 0;
-  if (!engine(r_netdelete(net))) return 0;
+  engine(r_netdelete(net));
   rte_displayend();
   return 0;
 }
@@ -172,8 +172,7 @@ int rte_cmdplaceroute() {
   vis_clearscreen();
   led_autoplace(0);
   aftercmd();
-  if (rte_startcheck(0) != 0) return 0;
-  if (!engine(r_route())) return 0;
+  if (rte_startcheck(0) == 0) engine(r_route());
   rte_displayend();
   return 0;
 }
@@ -249,59 +248,66 @@ int rte_routermenu() {
 
 // ---- Batch programs -------------------------------------------------------------------------
 
-namespace {
-
-// The file of the router parameter files (main first) that holds a class cls element name; ""
-// when none does.
-std::string paramfile(int cls, const char *name) {
-  char found[DDB_PATHMAX + 1] = "";
-  char n[RTE_BATCHNAMELEN + 4];
-  std::snprintf(n, sizeof n, "%s", name);
-  if (ddb_elemfile(rte_trkmain().c_str(), rte_trkalt().c_str(), cls, n, 0, found,
-                   int(sizeof found)) != 0)
-    return "";
-  return found;
+RteRunOpts &rte_runopts() {
+  static RteRunOpts o;
+  return o;
 }
+
+namespace {
 
 // Asks for an element of class cls among the router parameter files into name (41 bytes).
 // 0, or -1 when cancelled (a pending full redraw done).
 int askparamelem(int cls, char *name) {
   char file[DDB_PATHMAX + 1] = "";
-  if (vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls, 0) != 0) {
+  if (vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls,
+                     utl_prefaltconf) != 0) {
     redrawpending();
     return -1;
   }
   return 0;
 }
 
+// The set step: the set (empty name "standard") read from the router parameter file that holds
+// it; a failure is silent.
+void loadset(const char *name) {
+  char bare[RTE_BATCHNAMELEN + 4], file[DDB_PATHMAX + 1] = "";
+  std::snprintf(bare, sizeof bare, "%s", name[0] ? name : "standard");
+  if (ddb_elemfile(rte_trkmain().c_str(), rte_trkalt().c_str(), DDB_CLASS_ROUTERCONTROL, bare,
+                   utl_prefaltconf, file, int(sizeof file)) == 0)
+    rte_readctrlset(file, bare);
+}
+
+// The visibility step; false ends the run.
+bool loadvisibility(const char *name) {
+  const RteRunOpts &o = rte_runopts();
+  if (!name[0] || std::strcmp(name, "all") == 0) {
+    if (o.allnets) return o.allnets(1) == 0;
+    for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].VIS = 1;
+    return true;
+  }
+  const char *file = led_st().file.c_str();
+  std::string cmd;
+  if (rte_netstatcmd(o.netstatlist, file, name, &cmd) != 0) {
+    vis_errmsgf(kBadName, rte_quotearg(file, &cmd) != 0 ? file : name);
+    return false;
+  }
+  int errpos = 0;
+  uli_runcmdstring(uli_proglibpath(), cmd.c_str(), 1, &errpos);
+  return true;
+}
+
 // Runs one batch step; false ends the run.
 bool runstep(const RteBatchStep &s) {
   switch (s.type) {
     case 0:
+      vis_statmsg(kLoading);
       if (rte_ctl().loaded) {
         led_msgnochange();
         return false;
       }
-      vis_statmsg(kLoading);
       return rte_startcheck(1) == 0;
-    case 7: {
-      const std::string file = paramfile(DDB_CLASS_ROUTERCONTROL, s.name);
-      if (!file.empty()) rte_readctrlset(file.c_str(), s.name);
-      return true;
-    }
-    case 11: {
-      if (std::strcmp(s.name, "all") == 0) {
-        for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].VIS = 1;
-        return true;
-      }
-      std::string cmd;
-      if (rte_netstatcmd(3, led_st().file.c_str(), s.name, &cmd) != 0) {
-        vis_errmsgf(kBadName, s.name);
-        return false;
-      }
-      uli_runcmdstring(uli_proglibpath(), cmd.c_str(), 1, nullptr);
-      return true;
-    }
+    case 7: loadset(s.name); return true;
+    case 11: return loadvisibility(s.name);
     default: break;
   }
   static const char *const msgs[11] = {nullptr,      kFull,     kInitial,  kSmdVia,
@@ -310,20 +316,21 @@ bool runstep(const RteBatchStep &s) {
   if (s.type < 1 || s.type > 10 || !msgs[s.type]) return true;
   vis_statmsg(msgs[s.type]);
   if (rte_startcheck(0) != 0) return false;
-  int r = 0;
   switch (s.type) {
-    case 1: r = r_route(); break;
-    case 2: r = r_iroute(s.arg1, s.arg2); break;
-    case 3: r = r_svroute(s.arg1); break;
-    case 4: r = r_croute(); break;
-    case 5: r = r_ruroute(); break;
-    case 8: r = rte_ruroutesingle(); break;
-    default: {
-      const int mode = s.type == 6 ? 0 : s.type == 9 ? 2 : 1;
-      for (int i = 0; i < s.arg1 && !rte_runstate().abort && r == 0; ++i) r = r_optimize(mode);
-    }
+    case 1: return engine(r_route());
+    case 2: return engine(r_iroute(s.arg1, s.arg2));
+    case 3: return engine(r_svroute(s.arg1));
+    case 4: return engine(r_croute());
+    case 5: return engine(r_ruroute());
+    case 8: return engine(rte_ruroutesingle());
+    default: break;
   }
-  return engine(r);
+  const int mode = s.type == 6 ? 0 : s.type == 9 ? 2 : 1;
+  for (int i = 0; i < s.arg1; ++i) {
+    if (i > 0 && rte_runstate().abort) return false;
+    if (!engine(r_optimize(mode))) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -331,24 +338,32 @@ bool runstep(const RteBatchStep &s) {
 int rte_batchrun() {
   if (!islayout()) return 0;
   rte_runstate().abort = 0;
+  int rc = 0;
   for (const RteBatchStep &s : rte_batch()) {
     if (s.type < 0) continue;
-    if (!runstep(s)) return 0;
-    if (rte_runstate().abort) break;
+    if (!runstep(s) || rte_runstate().abort) {
+      rc = -1;
+      break;
+    }
   }
   rte_displayend();
-  return 0;
+  return rc;
 }
 
 int rte_batchload() {
-  if (!islayout()) return 0;
+  if (!islayout()) return -1;
   char name[LED_CHOOSE_NAMELEN + 1] = "";
-  if (askparamelem(DDB_CLASS_ROUTERBATCH, name) != 0) return 0;
+  if (askparamelem(DDB_CLASS_ROUTERBATCH, name) != 0) return -1;
   if (rte_readbatch(name) != 0) {
     vis_ddberrmsg();
-    return 0;
+    return -1;
   }
   return rte_batchrun();
+}
+
+std::string rte_batchsteptext(int n) {
+  if (n < 0 || n >= RTE_BATCHSTEPS) return "";
+  return rte_batchline(n + 1, rte_batch()[size_t(n)]);
 }
 
 int rte_batchlist() {
@@ -356,7 +371,7 @@ int rte_batchlist() {
   int current = 0;
   for (;;) {
     for (int i = 0; i < RTE_BATCHSTEPS; ++i)
-      vis_setmenutext(kList, i, rte_batchline(i + 1, rte_batch()[i]).c_str());
+      vis_setmenutext(kList, i, rte_batchsteptext(i).c_str());
     vis_setmenutext(kList, RTE_BATCHSTEPS, "Keine &Aenderung");
     vis_setmenucur(kList, current);
     int e = LED_MENU_AGAIN;

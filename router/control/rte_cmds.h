@@ -1,11 +1,15 @@
-// Router control: the routing commands, the router menu and the batch programs. Each routing
-// command starts or reuses the engine's copy of the layout (rte_startcheck), runs one engine
-// call, whose result the engine writes back through the editor's hooks, and ends with the
-// display on again (rte_displayend). A failing engine call shows the router error and returns
-// without the display end; a failing router start has shown its own message. Every command
-// that routes, loads or deletes refuses with led_msgbadlevel unless a layout is loaded. Each
-// returns 0 (the message says what happened).
+// Router control: the routing commands, the router menu and the batch programs, one piece of
+// code for every program that routes a layout (the program's router start differences are
+// rte_startopts, rte_ctl.h; its batch differences rte_runopts). Each routing command starts or
+// reuses the engine's copy of the layout (rte_startcheck), runs one engine call, whose result
+// the engine writes back through the editor's hooks, and ends with the display on again
+// (rte_displayend), also after a failing engine call (the router error shown) or a failing
+// router start (its own message shown), so that results drawn before the failure and a redraw
+// left pending are shown. Every command that routes, loads or deletes refuses with
+// led_msgbadlevel unless a layout is loaded. Each returns 0 (the message says what happened).
 #pragma once
+
+#include <string>
 
 // rte_cmdfull: "Vollrouter gestartet!", the full router (r_route).
 int rte_cmdfull();
@@ -82,12 +86,31 @@ struct RteDialogs {
 };
 RteDialogs &rte_dialogs();
 
-// rte_batchrun: runs the batch table's steps in order (empty ones skipped) until one fails or
-// the user aborts; then the display end.
+// What the batch runner differs in between the programs (set once at the program's start).
+struct RteRunOpts {
+  int netstatlist = 3;  // visibility list of "netstat:sl<n>:..." (rte_netstatcmd)
+  // Every net made visible (the step "all"), with the program's airline update; 0, or -1 (the
+  // run ends). Null: the visibility flags are set alone.
+  int (*allnets)(int flag) = nullptr;
+};
+RteRunOpts &rte_runopts();
+
+// rte_batchrun: the abort request cleared, the batch table's steps run in order (empty ones
+// skipped): each routing step its status message, the router start (load mode 1 only for
+// "Einlesen", which is refused with "Aenderung jetzt nicht mehr moeglich!" while router data
+// are loaded) and its engine call (optimiser steps argument 1 times, stopping on an abort);
+// "Laden Steuerung/Strategie" reads the set (empty name "standard") from the router parameter
+// file holding it (a failure is silent); "Laden Netzsichtbarkeiten" makes every net visible
+// ("all" or empty) or runs "netstat:sl<n>:'<file>':'<name>'" silently (a file or name that
+// cannot be quoted: "Ungueltiger Name '%s'!"). A failing step or an abort ends the run; the
+// display end follows. 0, or -1 when the run ended early.
 int rte_batchrun();
 // rte_batchload: a batch program (class 303) chosen from the router parameter files, read and
-// run (a read failure shows the database error).
+// run (a read failure shows the database error). rte_batchrun's result, or -1 when cancelled
+// or not readable.
 int rte_batchload();
 // rte_batchlist: the batch table edited in list menu 52: a step chosen, its type asked as a
 // letter ("Neuer Pass (E/V/I/S/C/R/O/L/P/-) ? ") and its arguments; "-" empties the step.
 int rte_batchlist();
+// rte_batchsteptext: the list line of step n (0..15) of the batch table; "" outside.
+std::string rte_batchsteptext(int n);

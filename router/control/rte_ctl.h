@@ -36,6 +36,7 @@ int rte_routererror();
 // with their message and the engine ended; a shorted layout warns once. Load mode 0 hands over
 // only fixed free routing (the router routes the rest anew), 1 all of it (then evaluated). On
 // success the menu class is the router's (300) and router mode is on. 0, or -1 after a message.
+// The program's differences (rte_startopts) apply.
 int rte_startcheck(int loadmode);
 // What a program's router start differs in (the defaults are the layout editor's).
 struct RteStartOpts {
@@ -44,8 +45,12 @@ struct RteStartOpts {
   int forcecommit = 0;                // 1: a new undo level is asked for before the commit
   int routermenu = 1;                 // 1: router menu class, search display, router mode on
 };
-// rte_startrouter: rte_startcheck with the program's differences.
+// rte_startrouter: the router start with the given differences.
 int rte_startrouter(const RteStartOpts &o);
+// rte_startopts: the differences of the running program's router start, which every routing
+// command, the batch runner and rte_startcheck use (its loadmode is ignored); set once at the
+// program's start, the layout editor's by default.
+RteStartOpts &rte_startopts();
 
 // rte_routerstop: ends router mode. When the engine is started and its last error is not a lack
 // of memory, r_term: its failure shows the router error and returns -1; success clears engine

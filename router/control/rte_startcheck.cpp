@@ -133,8 +133,13 @@ int transfer(int maxnettypes) {
 
 }  // namespace
 
+RteStartOpts &rte_startopts() {
+  static RteStartOpts o;
+  return o;
+}
+
 int rte_startcheck(int loadmode) {
-  RteStartOpts o;
+  RteStartOpts o = rte_startopts();
   o.loadmode = loadmode;
   return rte_startrouter(o);
 }

@@ -149,6 +149,7 @@ int cmd_library(int, int, int) {
 int cmd_mincon(int, int, int) { return rtp_minconcmd(); }
 int cmd_preflayer(int, int, int) { return rtp_preflayercmd(); }
 int cmd_settings(int, int, int) { return rtp_settingsdialog(); }
+int cmd_display(int, int, int) { return rtp_displaydialog(); }
 int cmd_coorddisp(int, int, int) { return led_coorddisp(kUnitPopup); }
 int cmd_autosave(int, int, int) { return led_autosaveint(); }
 int cmd_contents(int, int, int) { return led_filecontents(); }
@@ -238,7 +239,15 @@ int rtp_preflayercmd() {
     return 0;
   }
   vis_statmsgf(led_msg(LED_M_COLLOADED), key.c_str());
-  // Redrawn as after the zoom overview at top level.
+  rtp_redrawtop();
+  return 0;
+}
+
+int rtp_askgrid(const char *title, double *gridx, double *gridy) {
+  return led_askgrid(title, gridx, gridy);
+}
+
+void rtp_redrawtop() {
   LedState &st = led_st();
   const int level = st.cmdlevel, id = st.cmdid;
   st.cmdlevel = level > 0 ? level - 1 : 0;
@@ -246,7 +255,6 @@ int rtp_preflayercmd() {
   rtp_redraw();
   st.cmdlevel = level;
   st.cmdid = id;
-  return 0;
 }
 
 int rtp_soldersidecmd() {
@@ -302,12 +310,12 @@ void rtp_cmdswire() {
       {111, cmd_widedraw},     {112, cmd_findpart},     {113, cmd_solderside},
       {114, cmd_colorstore},   {115, cmd_airlinecolor}, {800, cmd_library},
       {801, cmd_mincon},       {802, cmd_coorddisp},    {803, cmd_autosave},
-      {905, cmd_contents},     {5001, cmd_settings},    {5012, cmd_coltab2copy},
-      {5013, cmd_coltab2load}, {9003, cmd_undo},        {9004, cmd_redo},
-      {9038, cmd_help},        {9039, cmd_help},        {9045, cmd_loadparams},
-      {9046, cmd_saveparams},  {9048, cmd_cmdline},     {9049, cmd_cmdline},
-      {9050, cmd_inputgrid},   {9051, cmd_backgrid},    {9052, cmd_focus},
-      {9053, cmd_focus},       {9054, cmd_zoomfactor},
+      {905, cmd_contents},     {5000, cmd_display},     {5001, cmd_settings},
+      {5012, cmd_coltab2copy}, {5013, cmd_coltab2load}, {9003, cmd_undo},
+      {9004, cmd_redo},        {9038, cmd_help},        {9039, cmd_help},
+      {9045, cmd_loadparams},  {9046, cmd_saveparams},  {9048, cmd_cmdline},
+      {9049, cmd_cmdline},     {9050, cmd_inputgrid},   {9051, cmd_backgrid},
+      {9052, cmd_focus},       {9053, cmd_focus},       {9054, cmd_zoomfactor},
   };
   for (const Wire &w : kWires) rtp_sethandler(w.id, w.fn);
   led_shellops().contentsclass = contentsclass;

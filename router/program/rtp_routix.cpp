@@ -22,6 +22,7 @@ void rtp_routixprofile() {
   p.samplecorners = 1;
   p.strictpanels = 1;
   p.menugridmm = 136;
+  p.fontfailbang = 1;
 }
 
 RtpProgram rtp_routixprogram() {

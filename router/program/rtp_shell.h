@@ -121,6 +121,13 @@ int rtp_soldersidecmd();    // 113
 int rtp_airlinecolorcmd();  // 115
 int rtp_findpartcmd();      // 112
 int rtp_preflayercmd();     // 107: the colour table "layer_s<n>" of a chosen signal layer
+// rtp_redrawtop: the work area redrawn as after the zoom overview (101) at top level (the
+// command depth one lower and the command id 101 for the redraw, both restored).
+void rtp_redrawtop();
+// rtp_askgrid: the grid choice of the grid popups 104 (inch) and 136 (mm), "Anderes &Grid"
+// through the X/Y grid dialog 1014 titled title or, with queued answers, the two prompts; the
+// layout display's led_askgrid over routix's profile (rtp_routix.cpp). 0, or -1 unchanged.
+int rtp_askgrid(const char *title, double *gridx, double *gridy);
 // rtp_asksiglayer: popup 106: a layer line of the setup gives its layer; "Andere Signal&lage"
 // asks "Lage (1..100) ? " until a number 1..100 comes (an empty answer cancels). 0 with the
 // signal layer index 0..99 in *layer, or -1.
@@ -129,6 +136,19 @@ int rtp_asksiglayer(int *layer);
 // every net visible or invisible, 14 and 15 every pin; the other modes still answer "Nicht
 // implementiert!" and -1.
 int rtp_netvisibility(int mode);
+
+// ---- Display settings dialog (rtp_dispdlg.cpp) ---------------------------------------------
+
+// rtp_displaydialog: 5000, "Anzeigeeinstellungen" (key 1000): grid and angle release, input and
+// background grid with their coupling (the front end's grid items) and display switches,
+// coordinate display unit (a change shows the dialog again in it), wide-trace display limit,
+// airline colour, solder side view, colour storage. OK checks the grids ("Ungueltiges
+// Eingaberaster!", "Ungueltiges Hintergrundraster!") and the limit ("Ungueltige
+// Breitendarstellung!"), each an error box and the dialog again, then takes every value over
+// (a changed view positions the scroll bars; colour storage switched on marks the colour table
+// changed; the coupling applied), redraws as after 101 and shows "Parameter gesetzt.". Cancel
+// and queued answers change nothing. 0, or -1 after "Zu wenig Speicherplatz!".
+int rtp_displaydialog();
 
 // ---- Settings dialog (rtp_setdlg.cpp) ------------------------------------------------------
 

@@ -1166,7 +1166,9 @@ TEST_F(RouterMenus, BatchRunEdgeCases) {
     rte_routerstop();
     rte_batch() = {};
     for (size_t i = 0; i < c.steps.size(); ++i) rte_batch()[i] = c.steps[i];
-    std::vector<std::string> calls = logged([] { return rte_batchrun(); });
+    int rc = 0;
+    std::vector<std::string> calls = logged([&rc] { return rc = rte_batchrun(), 0; });
+    EXPECT_EQ(rc, c.message[0] ? -1 : 0) << "a run that ends early says so";
     EXPECT_EQ(count(calls, "r_evalpaths"), c.evals);
     EXPECT_EQ(count(calls, "r_optimize"), c.optimizes);
     EXPECT_EQ(count(calls, "r_route"), c.routes);

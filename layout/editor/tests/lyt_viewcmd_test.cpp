@@ -21,6 +21,7 @@
 #include "lyt_filesfx.h"
 #include "lyt_menus.h"
 #include "lyt_shellfx.h"
+#include "lyv_askfx.h"
 #include "utl_path.h"
 #include "utl_text.h"
 #include "vis_iact.h"
@@ -41,20 +42,10 @@ constexpr char kZoomEvent[] = "prog 1 16388";
 constexpr char kNoElem[] = "Befehl ohne geladenes Element nicht erlaubt!";
 
 enum Button { L = 0x10, R = 0x20, M = 0x40 };
-struct Click {
-  double x, y;
-  int button;
-};
-void clicks(const std::vector<Click> &cs) {
-  for (const Click &c : cs)
-    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, c.x, c.y, nullptr, 0, 0, c.button), 0);
-}
-void picks(const std::vector<int> &entries) {
-  for (int e : entries) ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
-}
-void answer(const char *text) {
-  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0), 0);
-}
+using Click = lyvask::QClick;
+using lyvask::answer;
+using lyvask::clicks;
+using lyvask::picks;
 
 // The scale that fits a bw x bh box to 0.95 of the work area.
 double fitzoom(double bw, double bh) {

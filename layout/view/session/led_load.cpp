@@ -120,7 +120,12 @@ int loaddata(int cls) {
   led_takeelemstate();
   switch (rc) {
     case 0: break;
-    case LDM_LOAD_NOFONT: led_msgnofont(); break;
+    case LDM_LOAD_NOFONT:
+      if (s.profile.fontfailbang)
+        led_msgshow(LED_M_FONTFAIL);
+      else
+        led_msgnofont();
+      break;
     case LDM_LOAD_NOMACROS: led_msgnoparts(); break;
     case LDM_LOAD_NOPINS: led_msgnopins(); break;
     default:

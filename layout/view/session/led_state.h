@@ -86,6 +86,9 @@ struct LedProfile {
   // The pattern sample of style 2 (led_drawpattern): 0 the lines at one and two thirds, 1 four
   // corner marks.
   int samplecorners = 0;
+  // The message of a load whose font cannot be loaded: 0 the layout editor's form, 1 the front
+  // end's (with "!", routix's).
+  int fontfailbang = 0;
   // The popup menus of the millimetre and of the inch grids of led_askgrid.
   int menugridmm = 140;
   int menugridinch = 104;

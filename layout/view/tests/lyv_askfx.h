@@ -39,6 +39,15 @@ constexpr int NOPRESET = -100;
 inline void answer(const char *text) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0), 0);
 }
+// A pointer click queued at (x, y) with the button state (0x10 left, 0x20 right, 0x40 middle).
+struct QClick {
+  double x, y;
+  int button;
+};
+inline void clicks(const std::vector<QClick> &cs) {
+  for (const QClick &c : cs)
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, c.x, c.y, nullptr, 0, 0, c.button), 0);
+}
 // Queues the menu picks, one for each display of a popup.
 inline void picks(const std::vector<int> &p) {
   for (int id : p) ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, id, 0, 0x10), 0);

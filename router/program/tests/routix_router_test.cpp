@@ -3,6 +3,7 @@
 // data, the reload after a change, routing one net and one part with the results written back
 // once, and the path end's drawing.
 #include "routix_routerfx.h"
+#include "rte_cmds.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(Router, RouteOneNetWritesItsTracesOnce) {
 
 TEST_F(Router, RouteOnePartRoutesEachOfItsNetsOnce) {
   click(1300, 1600);  // any pin of u2
-  std::vector<std::string> calls = logged([] { EXPECT_EQ(rtp_partroutecmd(), 0); });
+  std::vector<std::string> calls = logged([] { EXPECT_EQ(rte_cmdpart(2), 0); });
   int netroutes = 0;
   for (const std::string &c : calls) netroutes += c == "r_netroute";
   EXPECT_EQ(netroutes, 2);
@@ -83,7 +84,7 @@ TEST_F(Router, NothingPickedLeavesTheEngineUntouched) {
   for (int part : {0, 1}) {
     click(1500, 3000);
     EXPECT_TRUE(
-        logged([part] { EXPECT_EQ(part ? rtp_partroutecmd() : rtp_netroutecmd(), 0); }).empty());
+        logged([part] { EXPECT_EQ(part ? rte_cmdpart(2) : rtp_netroutecmd(), 0); }).empty());
     EXPECT_EQ(rte_ctl().started, 0);
   }
 }
@@ -113,7 +114,7 @@ TEST_F(Router, PathEndDrawsAndStoresInsideTheWriteBackOnly) {
     vis_recordstart();
     ASSERT_EQ(rte_edpathbegin(1, -1, 1, c.rlayer, 10, c.disponly, 100, 100, 0), 0);
     for (int k = 1; k < c.points; ++k) ASSERT_EQ(rte_edpathpoint(100 + 10 * k, 100, 0), 0);
-    ASSERT_EQ(rtp_routepathend(), 0);
+    ASSERT_EQ(rte_edpathdrawend(), 0);
     vis_recordstop();
     size_t lines = 0;
     std::vector<double> first;

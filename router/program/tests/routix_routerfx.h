@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #include "rtp_router.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
+#include "tst_run.h"
+#include "uli.h"
+#include "utl_path.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -90,6 +95,32 @@ inline Routing routing() {
 }
 
 inline int noviadef(int) { return -1; }
+
+// Compiles the program name (an event program such as "ar_zoom") whose main appends one line to
+// the file log, printed with the fprintf arguments args (User Language text, e.g. "\"%d\\n\",
+// vux_getactmenu()"), into the program database prog.vdb of dir and restarts the runtime on it.
+// "" or the compiler's failure.
+inline std::string eventprogram(const TstDir &dir, const std::string &name, const std::string &log,
+                                const std::string &args) {
+  const std::string src = dir.file("src");
+  std::filesystem::create_directories(src);
+  std::ofstream(src + "/" + name + ".opk")
+      << "void main()\n{\n  int fd = fopen(\"" << log << "\", 2);\n  fprintf(fd, " << args
+      << ");\n  fclose(fd);\n}\n";
+  const std::string db = dir.file("prog.vdb");
+  const std::string err = tst_compileprograms(dir.path(), src, db);
+  setenv("VUX_OPKLIB", db.c_str(), 1);
+  utl_pathreset();
+  uli_init(16, led_undocommit);  // the runtime takes the program database at its start
+  return err;
+}
+// The lines of a file.
+inline std::vector<std::string> filelines(const std::string &file) {
+  std::ifstream in(file);
+  std::vector<std::string> v;
+  for (std::string line; std::getline(in, line);) v.push_back(line);
+  return v;
+}
 
 class Router : public lyvtest::LyvTest {
  protected:

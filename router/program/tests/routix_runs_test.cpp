@@ -4,6 +4,7 @@
 // batch list edited by queued answers, and several write-backs leaving each trace once.
 #include "ldm_conn.h"
 #include "routix_routerfx.h"
+#include "rte_cmds.h"
 #include "rte_param.h"
 #include "rtp_runs.h"
 #include "vis_menu.h"
@@ -93,7 +94,7 @@ TEST_F(Runs, BatchStepsRunTheirEngineCalls) {
     for (size_t k = 0; k < c.steps.size(); ++k) rte_batch()[k] = c.steps[k];
     vis_clrmsg();
     int rc = 0;
-    const std::vector<std::string> calls = logged([&rc] { rc = rtp_batchrun(); });
+    const std::vector<std::string> calls = logged([&rc] { rc = rte_batchrun(); });
     EXPECT_EQ(rc, c.result);
     EXPECT_EQ(count(calls, "r_evalpaths"), c.evals);
     EXPECT_EQ(count(calls, "r_route"), c.routes);
@@ -107,7 +108,7 @@ TEST_F(Runs, BatchStepsRunTheirEngineCalls) {
 
 TEST_F(Runs, BatchRoutesEveryNetAndKeepsEachTraceOnce) {
   program({step(0), step(1), step(6, 2)});
-  ASSERT_EQ(rtp_batchrun(), 0) << msg();
+  ASSERT_EQ(rte_batchrun(), 0) << msg();
   const Routing r = routing();
   bool n1 = false, n2 = false;
   for (int net : r.tracenets) n1 |= net == 1, n2 |= net == 2;
@@ -121,7 +122,7 @@ TEST_F(Runs, BatchRoutesEveryNetAndKeepsEachTraceOnce) {
   }
   // Several write-backs in one more run: the result replaces the unfixed routing.
   program({step(6, 3)});
-  ASSERT_EQ(rtp_batchrun(), 0) << msg();
+  ASSERT_EQ(rte_batchrun(), 0) << msg();
   const Routing again = routing();
   EXPECT_EQ(again.tracenets.size(), r.tracenets.size());
   EXPECT_EQ(again.vianets.size(), r.vianets.size());
@@ -130,7 +131,7 @@ TEST_F(Runs, BatchRoutesEveryNetAndKeepsEachTraceOnce) {
 TEST_F(Runs, VisibilityStepAllMakesEveryNetVisible) {
   for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].VIS = 0;
   program({step(11, 0, "all")});
-  EXPECT_EQ(rtp_batchrun(), 0);
+  EXPECT_EQ(rte_batchrun(), 0);
   for (int i = 0; i < ldm_net.nnets; ++i) EXPECT_EQ(ldm_net.nets[i].VIS, 1) << i;
 }
 
@@ -152,7 +153,7 @@ TEST_F(Runs, AllNetsAndAllPinsVisibility) {
   // Invisible nets stay unrouted.
   rtp_netvisibility(3);
   program({step(1)});
-  EXPECT_EQ(rtp_batchrun(), 0);
+  EXPECT_EQ(rte_batchrun(), 0);
   EXPECT_TRUE(routing().tracenets.empty());
 }
 
@@ -194,12 +195,12 @@ TEST_F(Runs, BatchListTakesStepsByLetter) {
   pick(3), text("x"), text("-");   // another letter asks again
   pick(4), text("o"), text("x1");  // no number: ends the command
   rte_batch()[3] = step(1);
-  EXPECT_EQ(rtp_batchlist(), 0);
-  EXPECT_EQ(rtp_batchsteptext(0), " 1 : Einlesen");
-  EXPECT_EQ(rtp_batchsteptext(1), " 2 : Initiallauf(3,7)");
-  EXPECT_EQ(rtp_batchsteptext(2), " 3 : Optimierer (Fertigung)(2)");
-  EXPECT_EQ(rtp_batchsteptext(3), " 4 : ---");
-  EXPECT_EQ(rtp_batchsteptext(4), " 5 : ---") << "the refused step is not stored";
+  EXPECT_EQ(rte_batchlist(), 0);
+  EXPECT_EQ(rte_batchsteptext(0), " 1 : Einlesen");
+  EXPECT_EQ(rte_batchsteptext(1), " 2 : Initiallauf(3,7)");
+  EXPECT_EQ(rte_batchsteptext(2), " 3 : Optimierer (Fertigung)(2)");
+  EXPECT_EQ(rte_batchsteptext(3), " 4 : ---");
+  EXPECT_EQ(rte_batchsteptext(4), " 5 : ---") << "the refused step is not stored";
   EXPECT_EQ(msg(), "Ungueltiger numerischer Wert!");
   vis_menureset();
 }

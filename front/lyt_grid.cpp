@@ -74,12 +74,17 @@ VisDialItem &entry(const LytGridState &g, int slot, int choice) {
   return it[i];
 }
 
+// 1 when the dialog holds the octagonal mode and the angle direction.
+bool hasangle(const LytGridState &g) { return g.item[LYT_GI_OCT] >= 0; }
+
 // The state's values into the items.
 void write(const LytGridState &g) {
   item(g, LYT_GI_RELEASED).ival = g.released;
   item(g, LYT_GI_ANGLE).ival = g.anglefree;
-  item(g, LYT_GI_OCT).ival = g.octagonal;
-  item(g, LYT_GI_DIR).ival = g.angledir;
+  if (hasangle(g)) {
+    item(g, LYT_GI_OCT).ival = g.octagonal;
+    item(g, LYT_GI_DIR).ival = g.angledir;
+  }
   item(g, LYT_GI_INP).ival = g.inpchoice;
   item(g, LYT_GI_INPX).rval = g.inpx;
   item(g, LYT_GI_INPY).rval = g.inpy;
@@ -110,8 +115,9 @@ void enabling(const LytGridState &g) {
     for (int c = LYT_GRID_COUPLED; c < LYT_GRID_CHOICES; ++c)
       entry(g, drop[k], c).flags = offer ? VIS_DK_COMBOENTRY : VIS_DK_SKIP;
   }
-  for (int slot : {LYT_GI_OCTLABEL, LYT_GI_OCT, LYT_GI_DIRLABEL, LYT_GI_DIR})
-    setdisabled(item(g, slot), g.anglefree != 0);
+  if (hasangle(g))
+    for (int slot : {LYT_GI_OCTLABEL, LYT_GI_OCT, LYT_GI_DIRLABEL, LYT_GI_DIR})
+      setdisabled(item(g, slot), g.anglefree != 0);
 }
 
 bool moved(double a, double b) { return !(std::fabs(a - b) <= kSame); }
@@ -206,11 +212,12 @@ int lyt_gridadd(LytGridState *g, const LytGridLayout &lay) {
   }
   const double *row = lay.rows;
   bool ok = check(LYT_GI_RELEASED, lx, row[0], g->released, 0, kReleased) &&
-            check(LYT_GI_ANGLE, cx, row[0], g->anglefree, lay.actangle, kAngle) &&
-            label(LYT_GI_OCTLABEL, lx, row[1], kOct) &&
-            drop(LYT_GI_OCT, row[1], g->octagonal, lay.droprows, kOctEntries, 4, 0) &&
-            label(LYT_GI_DIRLABEL, lx, row[2], kDir) &&
-            drop(LYT_GI_DIR, row[2], g->angledir, lay.droprows, kDirEntries, 4, 0);
+            check(LYT_GI_ANGLE, cx, row[0], g->anglefree, lay.actangle, kAngle);
+  if (ok && row[1] >= 0)
+    ok = label(LYT_GI_OCTLABEL, lx, row[1], kOct) &&
+         drop(LYT_GI_OCT, row[1], g->octagonal, lay.droprows, kOctEntries, 4, 0) &&
+         label(LYT_GI_DIRLABEL, lx, row[2], kDir) &&
+         drop(LYT_GI_DIR, row[2], g->angledir, lay.droprows, kDirEntries, 4, 0);
   // The two grids: drop-down, X and Y fields, check box.
   struct Grid {
     int label, drop, xlabel, x, ylabel, y, check;
@@ -245,8 +252,10 @@ void lyt_gridread(LytGridState *g) {
   assert(g);
   g->released = item(*g, LYT_GI_RELEASED).ival != 0;
   g->anglefree = item(*g, LYT_GI_ANGLE).ival != 0;
-  g->octagonal = item(*g, LYT_GI_OCT).ival;
-  g->angledir = item(*g, LYT_GI_DIR).ival;
+  if (hasangle(*g)) {
+    g->octagonal = item(*g, LYT_GI_OCT).ival;
+    g->angledir = item(*g, LYT_GI_DIR).ival;
+  }
   g->inpchoice = item(*g, LYT_GI_INP).ival;
   g->inpx = item(*g, LYT_GI_INPX).rval;
   g->inpy = item(*g, LYT_GI_INPY).rval;
@@ -268,11 +277,13 @@ void lyt_gridupdate(LytGridState *g) {
 int lyt_gridaction(LytGridState *g, int code) {
   assert(g);
   const LytGridLayout &lay = g->layout;
-  if (code <= 0 || (code != lay.actinput && code != lay.actback && code != lay.actangle)) return 0;
+  if (code <= 0 ||
+      (code != lay.actinput && code != lay.actback && (lay.actangle == 0 || code != lay.actangle)))
+    return 0;
   lyt_gridread(g);
   if (code == lay.actinput) takerow(g->inpchoice, &g->inpx, &g->inpy);
   if (code == lay.actback) takerow(g->bgchoice, &g->bgx, &g->bgy);
-  if (code == lay.actangle && g->anglefree) g->octagonal = 0;
+  if (lay.actangle != 0 && code == lay.actangle && g->anglefree) g->octagonal = 0;
   write(*g);
   enabling(*g);
   return 1;

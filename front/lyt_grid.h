@@ -1,9 +1,9 @@
-// Grid settings of the layout editor as dialog items: the input grid and the background grid
-// with their coupling, grid and angle release, octagonal mode and angle direction. One piece of
-// logic serves every dialog that edits them (the display settings dialog and the grid tab of the
-// global settings): it opens its values from the settings, adds its items at a layout the caller
-// gives into the current (modal) item list, updates them in place before each showing, handles
-// its actions, checks the values on OK and stores them.
+// Grid settings of the layout display as dialog items (lyt's and routix's dialogs): the input grid
+// and the background grid with their coupling, grid and angle release, octagonal mode and angle
+// direction. One piece of logic serves every dialog that edits them (the display settings dialog
+// and the grid tab of the global settings): it opens its values from the settings, adds its items
+// at a layout the caller gives into the current (modal) item list, updates them in place before
+// each showing, handles its actions, checks the values on OK and stores them.
 //
 // Grid choices (the value of a grid drop-down): 0..22 the rows of the grid table (lyt_gridrow),
 // 23 a free grid ("Anderes &Grid", the X and Y fields), 24..27 a grid coupled to the other one
@@ -45,13 +45,14 @@ int lyt_gridchoice(double x, double y, int coupling);
 // 0 the release check boxes, 1 "Oktagonal :", 2 "Winkelrichtung :", 3 the input grid drop-down,
 // 4 its X/Y fields and "Anzeige", 5 the background grid drop-down, 6 its X/Y fields and
 // "Linien". X is labelled at labelx + 1 with its field at labelx + 3; Y at ctrlx - 2 with its
-// field at ctrlx.
+// field at ctrlx. A dialog without the octagonal mode and the angle direction (routix's display
+// dialog) gives rows 1 and 2 as negative numbers: those items are left out.
 struct LytGridLayout {
   double labelx, ctrlx, checkx;  // labels, controls, the "Anzeige"/"Linien" check boxes
   double rows[7];
   double dropw, fieldw;  // widths of the drop-downs and of the length fields
   double droprows;       // list height of the octagonal and angle direction drop-downs (0: default)
-  int actangle;          // action code of "Winkel freigeben"
+  int actangle;          // action code of "Winkel freigeben" (0 none)
   int actinput;          // of every entry of the input grid drop-down
   int actback;           // of every entry of the background grid drop-down
 };

@@ -1,0 +1,106 @@
+// routix's save of the loaded layout on the fixture board: the date question (N keeps the file
+// byte for byte, J writes), a missing element or file written without the question, and the
+// elements written with the layout: its router settings (class 301) and, when colours are stored
+// with the element, its colour table (class 501).
+#include <fstream>
+#include <iterator>
+
+#include "ldm_elem.h"
+#include "led_color.h"
+#include "routix_routerfx.h"
+#include "rtp_routix.h"
+
+namespace {
+
+using namespace rtxtest;
+
+std::string bytes(const std::string &file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<int> g_answers;
+int answerbox(const VisBoxReq *r) {
+  g_boxes.push_back(r->text ? r->text : "");
+  if (g_answers.empty()) return VIS_ANS_OK;
+  const int a = g_answers.front();
+  g_answers.erase(g_answers.begin());
+  return a;
+}
+
+class Save : public Router {
+ protected:
+  void SetUp() override {
+    Router::SetUp();
+    rtp_routixprofile();
+    vis_boxshow = answerbox;
+    g_answers.clear();
+    led_st().modified = 1;
+  }
+};
+
+// The loaded element's date no longer matches the stored one (another program saved it).
+TEST_F(Save, DateQuestionGuardsAChangedElement) {
+  struct Case {
+    int answer, result, modified;
+    bool unchanged;
+  } cases[] = {{VIS_ANS_CANCEL, -1, 1, true}, {VIS_ANS_OK, 0, 0, false}};  // N, J
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    ldm_elem.year += 1;
+    led_st().modified = 1;
+    g_boxes.clear();
+    g_answers = {c.answer};
+    const std::string before = bytes(file_);
+    EXPECT_EQ(rtp_saveelem(), c.result) << msg();
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?"),
+              std::string::npos)
+        << g_boxes[0];
+    EXPECT_EQ(bytes(file_) == before, c.unchanged);
+    EXPECT_EQ(led_st().modified, c.modified);
+  }
+  // After the save the dates agree again: no question.
+  g_boxes.clear();
+  EXPECT_EQ(rtp_saveelem(), 0);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(msg(), "Layout 'board' in Datei '" + file_ + "' gespeichert.");
+}
+
+// With no element or no file to compare with, the layout is written without the question.
+TEST_F(Save, MissingElementOrFileIsWrittenWithoutTheQuestion) {
+  struct Case {
+    const char *what;
+    std::string file, name;
+  } cases[] = {
+      {"another element name", file_, "copy"},
+      {"a new file", dir_.file("new.ddb"), "board"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    led_st().file = c.file;
+    led_st().elemname = c.name;
+    g_boxes.clear();
+    EXPECT_EQ(rtp_saveelem(), 0) << msg();
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(ldmls::exists(c.file, DDB_CLASS_LAYOUTPLAN, c.name));
+    EXPECT_TRUE(ldmls::exists(c.file, DDB_CLASS_ROUTERPARAM, c.name)) << "router settings";
+  }
+}
+
+TEST_F(Save, ColoursStoredWithTheElement) {
+  struct Case {
+    int mode;
+    bool stored;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode);
+    led_st().elemname = c.mode ? "withcolours" : "bynames";
+    led_st().colortablemode = c.mode;
+    EXPECT_EQ(rtp_saveelem(), 0) << msg();
+    EXPECT_EQ(ldmls::exists(file_, DDB_CLASS_LAYOUTCOLORS, led_st().elemname), c.stored);
+  }
+  led_st().colortablemode = 0;
+}
+
+}  // namespace
