@@ -109,7 +109,8 @@ TEST_F(DataCmds, LayerChoice) {
 }
 
 TEST_F(DataCmds, GerberLoadAndOutput) {
-  load("in.gbr", "G54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n", nsig + 0);
+  load("in.gbr", "%ADD10C,0.010*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n",
+       nsig + 0);
   ASSERT_EQ(cvw_model.gerbercount, 1);
   EXPECT_EQ(cvw_model.datasets[0]->linelayer, 768);
   EXPECT_EQ(cvw_model.datasets[0]->flashlayer, 768);
