@@ -11,6 +11,7 @@
 
 #include "artscope_fx.h"
 #include "cvw_apt.h"
+#include "cvw_colors.h"
 #include "cvw_draw.h"
 #include "cvw_drill.h"
 #include "cvw_settings.h"
@@ -433,6 +434,76 @@ TEST_F(Display, ElementInformationInItsOrder) {
   EXPECT_EQ(cvw_infotext(0, 0), "G36/G37-Flaeche, Lage 2, Datensatz 1");
   // The pointer text is set only by a hit.
   EXPECT_EQ(cvw_elementinfo(200, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColourAnswers, DcodeTableAndDocumentaryLayer) {
+  struct Case {
+    const char *text;
+    int kind, value;
+    char column;
+  } cases[] = {
+      {"", CVW_CA_END, 0, 0},
+      {"(Ende)", CVW_CA_END, 0, 0},
+      {"<", CVW_CA_BACK, 0, 0},
+      {">", CVW_CA_FORWARD, 0, 0},
+      {"FE", CVW_CA_DROP, 0, 0},
+      {"f0", CVW_CA_PALETTE, 0, 0},
+      {"f15 rest", CVW_CA_PALETTE, 15, 0},
+      {"f16", CVW_CA_PALETTE, -1, 0},
+      {"42", CVW_CA_JUMP, 42, 0},
+      {"5", CVW_CA_JUMP, 10, 0},
+      {"1000", CVW_CA_JUMP, 10, 0},
+      {"D9l", CVW_CA_TARGET, 9, 'l'},
+      {"d999B", CVW_CA_TARGET, 999, 'b'},
+      {"d10f", CVW_CA_TARGET, 10, 'f'},
+      {"gl", CVW_CA_TARGET, 9, 'l'},
+      {"gb", CVW_CA_TARGET, 9, 'b'},
+      {"ML", CVW_CA_ALL, 0, 'l'},
+      {"d8f", CVW_CA_INVALID, 0, 0},
+      {"d1000f", CVW_CA_INVALID, 0, 0},
+      {"d10x", CVW_CA_INVALID, 0, 0},
+      {"d10", CVW_CA_INVALID, 0, 0},
+      {"mx", CVW_CA_INVALID, 0, 0},
+      {"f", CVW_CA_INVALID, 0, 0},
+      {"12345", CVW_CA_INVALID, 0, 0},
+  };
+  for (const Case &c : cases) {
+    CvwColorAnswer a;
+    EXPECT_EQ(cvw_parsecoloranswer(c.text, &a), c.kind) << c.text;
+    EXPECT_EQ(a.value, c.value) << c.text;
+    EXPECT_EQ(a.column, c.column) << c.text;
+  }
+  struct Doc {
+    const char *text;
+    int layer;  // -1 refused
+  } docs[] = {
+      {"d1s1", 1024},
+      {"D1S2", 1025},
+      {"d2sa", 1024 + 16 + 2},
+      {"d100s1", 1024 + 1584},
+      {"d101s1", -1},
+      {"d0s1", -1},
+      {"d1s3", -1},
+      {"d1s", -1},
+      {"d1s12", -1},
+      {"p1", -1},
+      {"", -1},
+      {"ds1", -1},
+  };
+  for (const Doc &d : docs) {
+    int layer = 7;
+    EXPECT_EQ(cvw_parsedoclayer(d.text, &layer), d.layer < 0 ? -1 : 0) << d.text;
+    EXPECT_EQ(layer, d.layer < 0 ? 7 : d.layer) << d.text;
+  }
+  // Side modes of the layout setup: -1 any, 0 side 1, 1 side 2, 2 both sides only.
+  const int allowed[4][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int mode = -1; mode <= 2; mode++)
+    for (int side = 0; side <= 2; side++)
+      EXPECT_EQ(cvw_docsideok(mode, side), allowed[mode + 1][side]) << mode << " " << side;
 }
 
 }  // namespace
