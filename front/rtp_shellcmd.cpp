@@ -10,6 +10,7 @@
 #include "ldm_net.h"
 #include "led_menu.h"
 #include "led_state.h"
+#include "led_view.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
 #include "rtp_input.h"
@@ -145,6 +146,15 @@ int rtp_pointjump(int menu, int color, double x, double y, double a, double b) {
     return -1;
   }
   vis_clrmsg();
+  return 0;
+}
+
+int rtp_centrecmd(int menu) {
+  if (!led_zoomloaded()) return 0;
+  if (rtp_pointjump(menu, -16384, vis_pointer.x, vis_pointer.y, vis_pointer.x, vis_pointer.y) != 0)
+    return 0;
+  led_viewsnap();
+  led_viewcenter(vis_pointer.x, vis_pointer.y);
   return 0;
 }
 

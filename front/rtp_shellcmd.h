@@ -61,6 +61,11 @@ int rtp_gridlockcmd(int menu, void (*inputgrid)(), void (*backgrid)());
 // 0 with the point at the pointer, -1 aborted. The message line is cleared at the end.
 int rtp_pointjump(int menu, int color, double x, double y, double a, double b);
 
+// rtp_centrecmd: the new-centre command: a point of rtp_pointjump (jump popup menu, no band)
+// from the pointer becomes the view centre, the scale stays and the view left becomes the
+// previous one; nothing without a loaded element (led_zoomloaded) or when the input ends. 0.
+int rtp_centrecmd(int menu);
+
 // rtp_shutdown: the clean-up before every end and module switch of a window program: the window
 // library's drawing resources, every open design file and the cached SQL database (the group
 // clipboard file stays).

@@ -116,15 +116,7 @@ void inputgrid() {
 void backgrid() { led_backgrid(); }
 int cmd_inputgrid(int, int, int) { return led_inpgriddialog(); }
 // 105: a point of the point input with the jump popup becomes the view centre; the scale stays.
-int cmd_wincenter(int, int, int) {
-  if (!led_zoomloaded()) return 0;
-  if (rtp_pointjump(kJumpPopup, -16384, vis_pointer.x, vis_pointer.y, vis_pointer.x,
-                    vis_pointer.y) != 0)
-    return 0;
-  led_viewsnap();
-  led_viewcenter(vis_pointer.x, vis_pointer.y);
-  return 0;
-}
+int cmd_wincenter(int, int, int) { return rtp_centrecmd(kJumpPopup); }
 // 108: the colour panel and the picker of the chosen layer until either ends; then a redraw.
 int cmd_palette(int, int, int) {
   for (int layer = 0; rtp_colorpanel(&layer) == 0 && rtp_colorpick(layer) == 0;) {

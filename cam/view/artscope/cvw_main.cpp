@@ -7,6 +7,7 @@
 #include "cvw_apt.h"
 #include "cvw_datacmds.h"
 #include "cvw_datasets.h"
+#include "cvw_draw.h"
 #include "cvw_drill.h"
 #include "cvw_gerber.h"
 #include "cvw_host.h"
@@ -212,6 +213,7 @@ void cvw_registerhost() {
   cvw_paramswire();
   cvw_datacmdswire();
   cvw_viewwire();
+  cvw_drawwire();
   cvw_datasetswire();
   cvw_sethandler(207, cvw_mklayout);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kInchGrids = 105, kMmGrids = 125, kColorMode = 108, kDrawMode = 109;
-constexpr int kGridLock = 122;
+constexpr int kGridLock = 122, kJumpPopup = 117;
 
 // Grid values of the inch page (entries 1..9) and the mm page (entries 1..11).
 constexpr double kInch[] = {96, 48, 24, 16, 12, 9.6, 8, 6, 4.8};
@@ -59,6 +59,8 @@ void backgrid() {
 int cmd_fit(int, int, int) { return cvw_fitview(), 0; }
 int cmd_prev(int, int, int) { return led_zoomprev(), 0; }
 int cmd_zoomout(int, int, int) { return led_zoomout(), 0; }
+int cmd_zoomwindow(int, int, int) { return led_zoomwindow(), 0; }
+int cmd_centre(int, int, int) { return rtp_centrecmd(kJumpPopup); }
 int cmd_factor(int, int, int) { return led_zoomfactor(), 0; }
 int cmd_inputgrid(int, int, int) { return inputgrid(), 0; }
 int cmd_backgrid(int, int, int) { return backgrid(), 0; }
@@ -154,9 +156,9 @@ void cvw_viewwire() {
     CvwHandler fn;
   };
   static const Wire kWires[] = {
-      {101, cmd_fit},       {102, cmd_prev},    {103, cmd_zoomout},    {106, cmd_gridlock},
-      {109, cmd_mode},      {110, cmd_mode},    {111, cmd_widthlimit}, {9050, cmd_inputgrid},
-      {9051, cmd_backgrid}, {9054, cmd_factor},
+      {101, cmd_fit},        {102, cmd_prev},       {103, cmd_zoomout},   {104, cmd_zoomwindow},
+      {105, cmd_centre},     {106, cmd_gridlock},   {109, cmd_mode},      {110, cmd_mode},
+      {111, cmd_widthlimit}, {9050, cmd_inputgrid}, {9051, cmd_backgrid}, {9054, cmd_factor},
   };
   for (const Wire &w : kWires) cvw_sethandler(w.id, w.fn);
 }

@@ -1,6 +1,7 @@
 // The view commands of artscope: fit to the data (101), previous view (102), zoom out (103),
-// zoom factor (9054), the grid choices (9050, 9051 and from 106), the grid and
-// angle lock (106), colour assignment (109), drawing mode (110), width display limit (111).
+// zoom window (104), new centre with the jump popup 117 (105), zoom factor (9054), the grid choices
+// (9050, 9051 and from 106), the grid and angle lock (106), colour assignment (109), drawing mode
+// (110), width display limit (111).
 //
 // The view itself (scale, centre, workspace box, grids, snapping and angle locks) is the layout
 // display's (led_st(), vis_snap); the settings' copies (cvw_set) follow after every command.

@@ -9,10 +9,13 @@
 #include "artscope_fx.h"
 #include "cvw_datacmds.h"
 #include "cvw_datasets.h"
+#include "cvw_drill.h"
 #include "cvw_settings.h"
 #include "ddb.h"
 #include "ldm_layer.h"
+#include "lyv_askfx.h"
 #include "tst_files.h"
+#include "vis_dlg.h"
 
 namespace {
 
@@ -109,7 +112,8 @@ TEST_F(DataCmds, LayerChoice) {
 }
 
 TEST_F(DataCmds, GerberLoadAndOutput) {
-  load("in.gbr", "G54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n", nsig + 0);
+  load("in.gbr", "%ADD10C,0.010*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n",
+       nsig + 0);
   ASSERT_EQ(cvw_model.gerbercount, 1);
   EXPECT_EQ(cvw_model.datasets[0]->linelayer, 768);
   EXPECT_EQ(cvw_model.datasets[0]->flashlayer, 768);
@@ -261,6 +265,44 @@ TEST_F(DataCmds, ApertureFileMissing) {
   answer(path("none.apt").c_str());
   EXPECT_EQ(cvw_dispatch(211, 0), 0);
   EXPECT_EQ(msg(), "Eingabedatei '" + path("none.apt") + "' nicht gefunden!");
+}
+
+}  // namespace
+
+namespace {
+
+// 402 in its dialog (with the drill tools) and 405: the holes of every tool within each dataset
+// in the nearest-next order from the origin.
+TEST_F(DataCmds, ReportDialogAndHoleSort) {
+  load("in.gbr", "%ADD10C,0.010*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n",
+       nsig + 0);
+  const char drl[] = "M48\nT1C0.032\n%\nT1\nX3000Y0\nX0Y0\nX2000Y0\nX1000Y0\nM30\n";
+  ASSERT_EQ(cvw_drillloadmem(drl, sizeof drl - 1, 0, 1), 1);
+  // The report dialog: its text holds the D-code and the drill part; OK closes it.
+  std::string shown;
+  auto saved = vis_entry.idlefn;
+  lyvask::g_dlgscript.clear();
+  vis_entry.idlefn = lyvask::dlgidle;
+  lyvask::check([&] {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; it && i < n; i++)
+      if (it[i].text) shown += it[i].text;
+    plq_dlgsynthkey(lyvask::win(), 0, PLQ_KEY_RETURN, 0);
+  });
+  EXPECT_EQ(cvw_dispatch(402, 0), 0);
+  vis_entry.idlefn = saved;
+  vis_dlgreset();
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_NE(shown.find("D10"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Bohrdaten :"), std::string::npos) << shown;
+  // The hole sort: from the origin the nearest next hole each time.
+  EXPECT_EQ(cvw_dispatch(405, 0), 0);
+  EXPECT_EQ(msg(), "Bohrungen sortiert.");
+  const CvwTool &t = *cvw_model.tools[0];
+  ASSERT_EQ(t.holes.count, 4);
+  const float want[] = {0, 960, 1920, 2880};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(t.holes[i].x, want[i]) << i;
 }
 
 }  // namespace

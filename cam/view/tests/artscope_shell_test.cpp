@@ -219,7 +219,7 @@ TEST_F(Shell, DisplayPopupRunsTheDisplayCommandOneLevelDeeper) {
   struct Case {
     int entry;
     const char *msg;
-  } cases[] = {{3, ""}, {12, ""}, {4, "Nicht implementiert!"}};
+  } cases[] = {{3, ""}, {12, ""}, {7, "Nicht implementiert!"}};
   for (const Case &c : cases) {
     vis_clrmsg();
     ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, LEFT), 0);

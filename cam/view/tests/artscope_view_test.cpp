@@ -110,4 +110,46 @@ TEST_F(View, LocksAndDisplayModes) {
   EXPECT_EQ(cvw_set.drawmode, 1);
 }
 
+TEST_F(View, ZoomWindowAndNewCentre) {
+  constexpr int L = 0x10, R = 0x20;
+  auto click = [](double x, double y, int button) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, button), 0);
+  };
+  artfx::setdata(true);
+  lyvtest::view(0, 0, 0.04, 1);
+  // Two corners: their middle becomes the centre, the zoom grows to fit them.
+  click(1000, 1000, L);
+  click(3000, 2000, L);
+  EXPECT_EQ(cvw_dispatch(104, 0), 0);
+  EXPECT_NEAR(vis_view.cx, 2000, 1e-6);
+  EXPECT_NEAR(vis_view.cy, 1500, 1e-6);
+  const double zoom = led_st().zoom;
+  EXPECT_GT(zoom, 1);
+  // A window without height is refused and keeps the view.
+  click(1000, 1000, L);
+  click(3000, 1000, L);
+  EXPECT_EQ(cvw_dispatch(104, 0), 0);
+  EXPECT_EQ(msg(), "Ungueltiges Fenster!");
+  EXPECT_NEAR(vis_view.cx, 2000, 1e-6);
+  EXPECT_DOUBLE_EQ(led_st().zoom, zoom);
+  // New centre: a clicked point; the zoom stays.
+  click(500, 700, L);
+  EXPECT_EQ(cvw_dispatch(105, 0), 0);
+  EXPECT_NEAR(vis_view.cx, 500, 1e-6);
+  EXPECT_NEAR(vis_view.cy, 700, 1e-6);
+  EXPECT_DOUBLE_EQ(led_st().zoom, zoom);
+  // The input ended with the right button: popup 117, "%&Abbruch" keeps the view, "&Fertig"
+  // takes the pointer position.
+  click(900, 900, R);
+  pick(4);
+  EXPECT_EQ(cvw_dispatch(105, 0), 0);
+  EXPECT_NEAR(vis_view.cx, 500, 1e-6);
+  click(900, 800, R);
+  pick(0);
+  EXPECT_EQ(cvw_dispatch(105, 0), 0);
+  EXPECT_NEAR(vis_view.cx, 900, 1e-6);
+  EXPECT_NEAR(vis_view.cy, 800, 1e-6);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
 }  // namespace

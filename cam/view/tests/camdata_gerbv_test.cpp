@@ -2,11 +2,7 @@
 // and gerbv (Debian package gerbv): it reads every file our writers produce without an error,
 // its picture of our output equals its picture of the file we read within a small share of
 // pixels, and its example set (read in place, never copied) loads in our readers without a crash.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,64 +16,22 @@
 #include "cvw_drill.h"
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
+#include "cvw_gerbv.h"
 #include "cvw_settings.h"
-#include "plq_window.h"
 #include "tst_files.h"
-
-extern char **environ;
 
 namespace {
 
-constexpr const char *kGerbv = "/usr/bin/gerbv";
+using cvwgv::differing;
+using cvwgv::havegerbv;
 constexpr const char *kExamples = "/usr/share/doc/gerbv/examples";
 
-// Runs gerbv with args; its standard error (and output) into *err. The exit code, -1 when it
-// did not exit normally.
-int gerbv(const std::vector<std::string> &args, const std::string &errfile, std::string *err) {
-  std::vector<char *> argv{(char *)kGerbv};
-  for (const auto &a : args) argv.push_back((char *)a.c_str());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 2, 1);
-  pid_t pid;
-  int r = posix_spawn(&pid, kGerbv, &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (r != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  *err = tst_readfile(errfile);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// gerbv's picture of a file: 4.4 by 4.4 inches from (-2.2, -2.2) at 100 dpi.
-std::vector<uint32_t> picture(const TstDir &dir, const std::string &file, std::string *err) {
-  std::string png = file + ".png";
-  int code = gerbv({"-x", "png", "-B", "0", "-D", "100", "-O", "-2.2x-2.2", "-W", "4.4x4.4", "-b",
-                    "#000000", "-f", "#FFFFFFFF", "-o", png, file},
-                   dir.file("gerbv.err"), err);
-  EXPECT_EQ(code, 0) << file;
-  std::vector<uint32_t> px;
-  int w = 0, h = 0;
-  EXPECT_EQ(plq_loadpng(png.c_str(), &px, &w, &h), 0) << png;
-  EXPECT_EQ(w, 440);
-  EXPECT_EQ(h, 440);
+// gerbv's picture of a file (cvw_gerbv.h), expected to succeed without a word.
+std::vector<uint32_t> picture(const std::string &file, std::string *err) {
+  std::vector<uint32_t> px = cvwgv::picture(file, err);
+  EXPECT_EQ(px.size(), size_t(cvwgv::kSize * cvwgv::kSize)) << file << ": " << *err;
   return px;
 }
-
-// Share of differing pixels and share of lit pixels of the first picture.
-double differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, double *lit) {
-  size_t n = std::min(a.size(), b.size()), d = 0, on = 0;
-  for (size_t i = 0; i < n; i++) {
-    d += (a[i] & 0xffffff) != (b[i] & 0xffffff);
-    on += (a[i] & 0xffffff) != 0;
-  }
-  *lit = n ? (double)on / n : 0;
-  return n ? (double)d / n : 1;
-}
-
-bool havegerbv() { return access(kGerbv, X_OK) == 0; }
 
 // The bound of differing pixels: our output rounds every point to a file unit (at most half a
 // unit, 0.05 pixel at 2.3 inch and 100 dpi), which can move an edge pixel to the other side of a
@@ -102,7 +56,7 @@ TEST(Gerbv, OurGerberOutputDrawsLikeTheFileWeRead) {
     cvw_set.optimize = c.optimize;
     ASSERT_EQ(cvw_writegerber(out.c_str(), 1), 0) << what;
     std::string err1, err2;
-    std::vector<uint32_t> a = picture(dir, in, &err1), b = picture(dir, out, &err2);
+    std::vector<uint32_t> a = picture(in, &err1), b = picture(out, &err2);
     EXPECT_EQ(err1, "") << what;
     EXPECT_EQ(err2, "") << what;
     double lit, d = differing(a, b, &lit);
@@ -125,7 +79,7 @@ TEST(Gerbv, OurDrillOutputDrawsLikeTheFileWeRead) {
   ASSERT_EQ(cvw_drillload(in.c_str(), 0, 1), 1);
   ASSERT_EQ(cvw_writeexcellon(out.c_str(), 0, 1, 0), 0);
   std::string err1, err2;
-  std::vector<uint32_t> a = picture(dir, in, &err1), b = picture(dir, out, &err2);
+  std::vector<uint32_t> a = picture(in, &err1), b = picture(out, &err2);
   EXPECT_EQ(err1, "");
   // The header line "/" that ends the tool list is written as the format has it; gerbv names it
   // as an unknown header word, and that is all it has to say.

@@ -159,7 +159,8 @@ bool quadrantok(double sx, double sy, double ex, double ey, double i, double j, 
 
 }  // namespace
 
-GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool regions) {
+GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool regions,
+                    bool roundlines) {
   const CvwFormat &f = cvw_formats[fmtidx];
   bool metric = fmtidx >= 4;
   int dec = metric ? fmtidx - 1 : fmtidx + 3;
@@ -187,6 +188,7 @@ GenGerber gengerber(std::mt19937 &rng, int count, int fmtidx, int arcmode, bool 
   for (int k = 0; k < count; k++) {
     int kind = (int)g.rnd(0, regions ? 3 : 2);
     int dcode = (int)g.rnd(10, 12);
+    if (roundlines && kind != 0) dcode = 10;
     if (kind != 3) g.put("G54D%ld*\n", dcode, 0);
     long sx = g.rnd(-g.range, g.range), sy = g.rnd(-g.range, g.range);
     if (kind == 0) {  // a flash

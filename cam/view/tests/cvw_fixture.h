@@ -47,8 +47,10 @@ struct GenGerber {
 };
 // gengerber: random extended Gerber of count draws (lines, arcs, flashes, regions) with round,
 // rectangular and oblong apertures, in format fmt (0..7) with arcs in arcmode (0, 1); the
-// settings are left as the text declares them.
-GenGerber gengerber(std::mt19937 &rng, int count, int fmt, int arcmode, bool regions = true);
+// settings are left as the text declares them. roundlines: lines only with the round aperture
+// (D10), the others only flashed.
+GenGerber gengerber(std::mt19937 &rng, int count, int fmt, int arcmode, bool regions = true,
+                    bool roundlines = false);
 // genexcellon: random Excellon drill data of count holes over four tools, trailing zeros kept:
 // metric in 0.01 mm, or (inch) in the 2.4 inch format that the inch settings of format 1 read;
 // the expected holes (tool diameter and position in internal units) into holes.
