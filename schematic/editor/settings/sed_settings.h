@@ -30,10 +30,15 @@ int sed_paramsave();
 // dialog closed, and after Cancel.
 int sed_motiondialog();
 
-// sed_inidefaults: "Einstellungen als Default in vux.ini speichern ?"; yes runs the User
-// Language command "iniedit:'SET'". The answer (1 yes).
-int sed_inidefaults(const char *set);
+// sed_inputoptions (5000): the input options dialog "Anzeigeeinstellungen": grid and angle
+// release, automatic corners, angle direction, input and background grid with their coupling
+// (sed_grid.h), coordinate unit, pick mode, pick point, info and error display, line plot
+// preview. An "Anderes &Grid" with X or Y not above 1e-20 shows "Ungueltiges Eingaberaster!"
+// (or "Ungueltiges Hintergrundraster!") and the dialog again. OK stores every value and
+// redraws; "Defaults Speichern" stores and offers "iniedit:'dgrviewset'". -1 at once when the
+// first queued interaction keeps the dialog closed, and after Cancel (nothing changed).
+int sed_inputoptions();
 
-// sed_settingswire: the handlers of 5016, 9045 and 9046; the table for the load back end, the
+// sed_settingswire: the handlers of 5000, 5016, 9045 and 9046; the table for the load back end, the
 // element store and the front end's parameter commands.
 void sed_settingswire();
