@@ -39,6 +39,22 @@ int sed_motiondialog();
 // first queued interaction keeps the dialog closed, and after Cancel (nothing changed).
 int sed_inputoptions();
 
-// sed_settingswire: the handlers of 5000, 5016, 9045 and 9046; the table for the load back end, the
-// element store and the front end's parameter commands.
+// sed_settings (5001): the settings dialog "Parametereinstellungen" (dialog 1004) with the pages
+// "Allgemein", "Symbole/Labels", "Verbindungen", "Grafik", "Texte", "Ansicht/Edit", "Raster"
+// (the grid items of sed_grid.h), "Gruppe" and "Plot"; the items marked for plans only on a
+// plan, the pin symbol only on symbols and labels. Buttons and list entries with an action
+// code run it and show the dialog again. OK (and "Defaults Speichern", which then offers
+// "iniedit:'dgrsetall'") refuses a negative autosave interval ("Ungueltiges Autosave
+// Intervall!") and a font that does not load ("Der Zeichen Font kann nicht geladen werden!")
+// with the dialog again; else it stores the values in the dialog's order, marks the element
+// modified, replaces the junction marker when its name changed, warns about macro names in
+// neither file (sed_chkinlib) and shows "Parameter gesetzt.". The bus tap mode is kept as
+// plan rule "bustap_mode" with 3 as the default both ways (the reader's default). 0 after OK;
+// -1 after Cancel, the keep flag, or a failure ("Zu wenig Speicherplatz!").
+int sed_settings();
+// sed_settingstab: the page shown last (first page at start).
+int &sed_settingstab();
+
+// sed_settingswire: the handlers of 5000, 5001, 5016, 9045 and 9046; the table for the load back
+// end, the element store and the front end's parameter commands.
 void sed_settingswire();
