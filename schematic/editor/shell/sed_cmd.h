@@ -107,6 +107,9 @@ int sed_saveminimal(int mode);
 // state that the front end's commands read (led_st()); its background grid, grid lines and
 // coupling into the schematic display's copy (sed_disp()).
 void sed_syncdisplay();
+// sed_profile: dgr's keys of the front end's prompt dialogs (led_st().profile): angle 1015,
+// length 1016, X/Y grid 1019.
+void sed_profile();
 // sed_setorigin: the origin of the loaded element moved to (x, y) (internal units; the front
 // end's origin command hands its point here): the element is marked modified and redrawn.
 void sed_setorigin(double x, double y);

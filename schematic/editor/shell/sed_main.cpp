@@ -246,6 +246,11 @@ void sed_syncdisplay() {
   sed_menuclass(sed_elem.cls);
 }
 
+void sed_profile() {
+  LedProfile &p = led_st().profile;
+  p.dlgangle = 1015, p.dlglength = 1016, p.dlggrid = 1019;
+}
+
 void sed_setorigin(double x, double y) {
   sed_undocommit();
   sed_elem.hdr.ox = x;
@@ -330,6 +335,7 @@ void sed_registerhost() {
   ulsch_install();
 
   rtp_setprogram(kProgram);
+  sed_profile();
   LedShellOps &ops = led_shellops();
   ops.runulprog = runprog;
   ops.aftercmd = progafter;
