@@ -35,27 +35,20 @@ constexpr const char *kDirEntries[] = {"Pickseite &Default", "&Raster Toggle",
 bool coupled(int choice) { return choice >= SED_GRID_COUPLED && choice < SED_GRID_CHOICES; }
 bool near(double a, double b) { return std::fabs(a - b) <= kSame; }
 
-VisDialItem &item(const SedGridState &g, int slot) {
+// The item offset places after the item in slot (a drop-down's entries follow it in choice
+// order, offset 1 + choice).
+VisDialItem &item(const SedGridState &g, int slot, int offset = 0) {
   int n = 0;
-  VisDialItem *it = vis_dialitems(0, &n);
-  assert(it && g.item[slot] >= 0 && g.item[slot] < n);
-  return it[g.item[slot]];
+  VisDialItem *items = vis_dialitems(0, &n);
+  const int i = g.item[slot] + offset;
+  assert(items && g.item[slot] >= 0 && i < n);
+  return items[i];
 }
 
-void setdisabled(VisDialItem &it, bool off) {
-  if (off)
-    it.flags |= VIS_DF_DISABLED;
-  else
-    it.flags &= ~VIS_DF_DISABLED;
-}
-
-// Entry choice of the drop-down in slot (entries follow it in choice order).
-VisDialItem &entry(const SedGridState &g, int slot, int choice) {
-  int n = 0;
-  VisDialItem *it = vis_dialitems(0, &n);
-  const int i = g.item[slot] + 1 + choice;
-  assert(it && i < n && (it[i].flags == VIS_DK_COMBOENTRY || it[i].flags == VIS_DK_SKIP));
-  return it[i];
+// Greys the item in slot, or enables it.
+void grey(const SedGridState &g, int slot, bool off) {
+  unsigned &f = item(g, slot).flags;
+  f = off ? (f | VIS_DF_DISABLED) : (f & ~VIS_DF_DISABLED);
 }
 
 void read(SedGridState *g) {
@@ -94,17 +87,17 @@ void enabling(const SedGridState &g) {
     // A grid offers its coupled entries only while the other grid follows none.
     const bool offer = !coupled(choice[1 - k]);
     for (int c = SED_GRID_COUPLED; c < SED_GRID_CHOICES; ++c)
-      entry(g, drop[k], c).flags = offer ? VIS_DK_COMBOENTRY : VIS_DK_SKIP;
+      item(g, drop[k], 1 + c).flags = offer ? VIS_DK_COMBOENTRY : VIS_DK_SKIP;
   }
   if (g.layout.style == SED_GRID_OPTIONS) {
-    for (int slot : {SED_GI_DIRLABEL, SED_GI_DIR}) setdisabled(item(g, slot), g.anglefree != 0);
+    for (int slot : {SED_GI_DIRLABEL, SED_GI_DIR}) grey(g, slot, g.anglefree != 0);
     return;
   }
   const int fields[2][4] = {{SED_GI_INPXLABEL, SED_GI_INPX, SED_GI_INPYLABEL, SED_GI_INPY},
                             {SED_GI_BGXLABEL, SED_GI_BGX, SED_GI_BGYLABEL, SED_GI_BGY}};
   for (int k = 0; k < 2; ++k)
-    for (int slot : fields[k]) setdisabled(item(g, slot), choice[k] != SED_GRID_FREE);
-  setdisabled(item(g, SED_GI_BGLINES), g.bgchoice == SED_GRID_NONE);
+    for (int slot : fields[k]) grey(g, slot, choice[k] != SED_GRID_FREE);
+  grey(g, SED_GI_BGLINES, g.bgchoice == SED_GRID_NONE);
 }
 
 }  // namespace
@@ -211,7 +204,7 @@ int sed_gridadd(SedGridState *g, const SedGridLayout &lay) {
   if (!ok) return -1;
   // The page greys the angle direction once, as it opens.
   if (!options)
-    for (int slot : {SED_GI_DIRLABEL, SED_GI_DIR}) setdisabled(item(*g, slot), g->anglefree != 0);
+    for (int slot : {SED_GI_DIRLABEL, SED_GI_DIR}) grey(*g, slot, g->anglefree != 0);
   enabling(*g);
   return 0;
 }

@@ -54,7 +54,7 @@ enum SedGridStyle {
 // with its field at labelx + 3; Y at ctrlx - 2 with its field at ctrlx.
 struct SedGridLayout {
   int style = SED_GRID_OPTIONS;
-  double labelx = 0, ctrlx = 0, checkx = 0;
+  double labelx = 0, checkx = 0, ctrlx = 0;
   double rows[6] = {};
   double dropw = 0, fieldw = 0;
   int actangle = 0;  // action code of "Winkel freigeben" (0: none)

@@ -52,13 +52,9 @@ int add(unsigned kind, int aux, int action, int ival, double x, double y, double
 // Every item; radio[i] receives the first radio button of row i, *corner the check box of the
 // automatic corners. 0 or -1 (memory).
 int build(SedGridState *g, int *radio, int *corner) {
-  SedGridLayout lay;
-  lay.style = SED_GRID_OPTIONS;
-  lay.labelx = kLabelX, lay.ctrlx = kCtrlX, lay.checkx = kCtrlX + 12;
-  const double rows[6] = {0, 2, 3, 4, 5, 6};
-  for (int i = 0; i < 6; ++i) lay.rows[i] = rows[i];
-  lay.dropw = 20, lay.fieldw = 9;
-  lay.actangle = kActAngle, lay.actinput = kActInput, lay.actback = kActBack;
+  const SedGridLayout lay{SED_GRID_OPTIONS,   kLabelX, kCtrlX + 12, kCtrlX,
+                          {0, 2, 3, 4, 5, 6}, 20,      9,           kActAngle,
+                          kActInput,          kActBack};
   if (sed_gridadd(g, lay) != 0) return -1;
   *corner = add(VIS_DK_CHECKTEXT, 0, 0, sed_ipar(SED_IP_AUTOCORNER) != 0, kLabelX, 1, 0, nullptr,
                 "&Automatische Verbindungsecken");

@@ -617,15 +617,8 @@ int build(Dlg &d, int tab) {
   for (int p = 0; p < kPages; ++p) {
     for (const Row &r : kRows)
       if (r.page == p && shown(r.show) && addrow(d, r) != 0) return -1;
-    if (p == 6) {
-      SedGridLayout lay;
-      lay.style = SED_GRID_PAGE;
-      lay.labelx = L, lay.ctrlx = C, lay.checkx = C + 16;
-      const double rows[6] = {1, 2.4, 3.8, 5, 6.4, 7.6};
-      for (int k = 0; k < 6; ++k) lay.rows[k] = rows[k];
-      lay.dropw = 26, lay.fieldw = 12;
-      if (sed_gridadd(&d.grid, lay) != 0) return -1;
-    }
+    const SedGridLayout lay{SED_GRID_PAGE, L, C + 16, C, {1, 2.4, 3.8, 5, 6.4, 7.6}, 26, 12};
+    if (p == 6 && sed_gridadd(&d.grid, lay) != 0) return -1;
     if (add(VIS_DK_PAGE, 0, 0, p == kPages - 1, 0, 0, 0, nullptr, 0, 0, 0, 0, nullptr) < 0)
       return -1;
   }

@@ -56,7 +56,7 @@ TEST_F(InputOpt, GridChoicesOpenFromTheSettings) {
     LedState &l = led_st();
     l.gridx = c.x, l.gridy = c.y, l.bgridx = c.bx, l.bgridy = c.by, l.gridmode = c.mode;
     int inp = -1, back = -1;
-    step([&] {
+    check([&] {
       inp = it(at(kInp, kDrop)).ival;
       back = it(at(kBack, kDrop)).ival;
       cancel();
@@ -109,8 +109,8 @@ TEST_F(InputOpt, GridEntriesAndCouplingAreStoredOnOk) {
     SCOPED_TRACE(c.name);
     LedState &l = led_st();
     l.gridx = l.gridy = MM, l.bgridx = l.bgridy = 2 * MM, l.gridmode = 0;
-    step(c.script);
-    step([] { ok(); });
+    check(c.script);
+    check([] { ok(); });
     EXPECT_EQ(run(5000), 0);
     EXPECT_NEAR(l.gridx, c.x, 1e-6);
     EXPECT_NEAR(l.gridy, c.y, 1e-6);
@@ -126,7 +126,7 @@ TEST_F(InputOpt, GridEntriesAndCouplingAreStoredOnOk) {
 TEST_F(InputOpt, CoupledEntriesAreLeftOutWhileTheOtherGridFollows) {
   led_st().gridmode = 32;
   unsigned inpentry = 0, backentry = 0;
-  step([&] {
+  check([&] {
     inpentry = it(at(kInp, kDrop + 1 + 10)).flags;
     backentry = it(at(kBack, kDrop + 1 + 10)).flags;
     cancel();
@@ -144,13 +144,13 @@ TEST_F(InputOpt, FreeGridWithoutExtentKeepsTheDialogOpen) {
     SCOPED_TRACE(c.grid);
     shown().clear();
     const char *grid = c.grid;
-    step([grid] { combo(grid, kDrop, SED_GRID_FREE); });
-    step([grid] {
+    check([grid] { combo(grid, kDrop, SED_GRID_FREE); });
+    check([grid] {
       settext(grid, kX, "0");
       ok();
     });
     bool again = false;
-    step([&] {
+    check([&] {
       again = true;
       cancel();
     });
@@ -170,7 +170,7 @@ TEST_F(InputOpt, GridLinesTurnAWhiteGridColourGrey) {
     SCOPED_TRACE(c.before);
     sed_setcolor(SED_COLOR_WORKAREA, c.before);
     led_st().gridlines = c.linesbefore;
-    step([] {
+    check([] {
       plq_dlgsetcheck(win(), idof(at("Linien")), 1);
       ok();
     });
@@ -187,11 +187,11 @@ TEST_F(InputOpt, SwitchesAreStoredAndTheAngleDirectionFollowsTheAngleRelease) {
   sed_ipar(SED_IP_UNITS) = 0;
   sed_ipar(SED_IP_AUTOCORNER) = 0;
   bool before = true, after = false;
-  step([&] {
+  check([&] {
     before = disabled("Winkelrichtung :", 1);
     press("Winkel freigeben");
   });
-  step([&] {
+  check([&] {
     after = disabled("Winkelrichtung :", 1);
     press("Raster freigeben");
     press("&Automatische Verbindungsecken");
@@ -210,11 +210,11 @@ TEST_F(InputOpt, SwitchesAreStoredAndTheAngleDirectionFollowsTheAngleRelease) {
 }
 
 TEST_F(InputOpt, CancelAndTheKeepFlagChangeNothing) {
-  step([] {
+  check([] {
     press("Raster freigeben");
     combo(kInp, kDrop, 6);
   });
-  step([] { cancel(); });
+  check([] { cancel(); });
   EXPECT_LT(run(5000), 0);
   // A queued answer that keeps the dialog closed.
   ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "x", 0, 0, 0), 0);
@@ -234,7 +234,7 @@ TEST_F(InputOpt, DefaultsButtonStoresAndRunsIniedit) {
     SCOPED_TRACE(c.answer);
     answers().push_back(c.answer);
     shown().clear();
-    step([] {
+    check([] {
       combo(kInp, kDrop, 4);
       then([] { press("Defaults Speichern"); });
     });

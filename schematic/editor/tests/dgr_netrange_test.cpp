@@ -86,7 +86,7 @@ TEST_F(NetRangeAsk, DialogListsCandidatesAndTakesTheField) {
   const char *cands[] = {"a1", "a2"};
   std::vector<std::string> rowsseen;
   std::string title;
-  step([&] {
+  check([&] {
     int n = 0;
     VisDialItem *items = vis_dialitems(0, &n);
     for (int i = 0; i < n; ++i)
@@ -102,7 +102,7 @@ TEST_F(NetRangeAsk, DialogListsCandidatesAndTakesTheField) {
   EXPECT_EQ(r.start, 1);
   EXPECT_EQ(r.end, 3);
   EXPECT_STREQ(sed_lastnetname(), "q(1-3)");
-  step([] { cancel(); });
+  check([] { cancel(); });
   EXPECT_EQ(sed_asknetrange(name, suffix, "a", &r, cands, 2, 1), -1);
   EXPECT_EQ(msgline(), "Operation abgebrochen!");
 }

@@ -65,11 +65,11 @@ TEST_F(Prompt, AnglesAndLengthsTyped) {
 
 TEST_F(Prompt, DialogsAreKeptUnderDgrsKeys) {
   double v = 1, a = 1, x = 1, y = 1;
-  step([] { ok(); });
+  check([] { ok(); });
   EXPECT_EQ(rtp_asklength(&v, "Laenge (%.2f) ? ", 0), 0);
-  step([] { ok(); });
+  check([] { ok(); });
   EXPECT_EQ(rtp_askangle(&a, "Winkel"), 0);
-  step([] { ok(); });
+  check([] { ok(); });
   EXPECT_EQ(rtp_gridxydialog("Raster", &x, &y), 0);
   double w = 0, h = 0;
   for (int key : {1015, 1016, 1019}) EXPECT_EQ(vis_dialgetpos(key, &w, &h), 0) << key;

@@ -66,12 +66,12 @@ TEST_F(SetDlg, ButtonsFillTheirFields) {
     SCOPED_TRACE(c.label);
     std::string text = "?";
     const Case *cp = &c;
-    step([cp] {
+    check([cp] {
       tab(cp->page);
       settext(cp->label, 1, "typed");
       press(cp->label, cp->button);
     });
-    step([cp, &text] {
+    check([cp, &text] {
       text = it(at(cp->label, 1)).text;
       cancel();
     });
@@ -105,12 +105,12 @@ TEST_F(SetDlg, DependentItemsFollowTheirLists) {
     bool off = !c.disabled;
     const Case *cp = &c;
     // The lists without action codes show their effect on the next showing (a tab click).
-    step([cp] {
+    check([cp] {
       tab(cp->page);
       combo(cp->list, 1, cp->row);
       if (!vis_dlg.done) press("mil");
     });
-    step([cp, &off] {
+    check([cp, &off] {
       off = disabled(cp->item, cp->offset);
       cancel();
     });
@@ -188,7 +188,7 @@ TEST_F(SetDlg, OkStoresTheEnteredValues) {
   for (const OkCase &c : cases) {
     SCOPED_TRACE(c.name);
     sed_elem.modified = 0;
-    step(c.script);
+    check(c.script);
     EXPECT_EQ(run(5001), 0);
     c.after();
     EXPECT_EQ(sed_elem.modified, 1);
@@ -205,12 +205,12 @@ TEST_F(SetDlg, RefusedValuesShowTheDialogAgain) {
     SCOPED_TRACE(c.label);
     shown().clear();
     const Case *cp = &c;
-    step([cp] {
+    check([cp] {
       settext(cp->label, 1, cp->text);
       ok();
     });
     bool again = false;
-    step([&again] {
+    check([&again] {
       again = true;
       cancel();
     });
@@ -225,7 +225,7 @@ TEST_F(SetDlg, RefusedValuesShowTheDialogAgain) {
 TEST_F(SetDlg, BusTapModeSurvivesSaveAndReload) {
   for (int mode : {7, 3, 0}) {
     SCOPED_TRACE(mode);
-    step([mode] {
+    check([mode] {
       tab(2);
       const char *checks[3] = {"Mit Verbindungen &bewegen", "Mit Verbindungen &loeschen",
                                "&Rerouting"};
@@ -243,7 +243,7 @@ TEST_F(SetDlg, BusTapModeSurvivesSaveAndReload) {
 
 TEST_F(SetDlg, TabIsRememberedAndDefaultsRunIniedit) {
   installiniedit();
-  step([] {
+  check([] {
     tab(4);
     press("Defaults Speichern");
   });
@@ -251,14 +251,14 @@ TEST_F(SetDlg, TabIsRememberedAndDefaultsRunIniedit) {
   EXPECT_EQ(sed_settingstab(), 4);
   EXPECT_EQ(iniset(), "dgrsetall");
   int shownpage = -1;
-  step([&shownpage] {
+  check([&shownpage] {
     shownpage = it(0).ival;
     cancel();
   });
   EXPECT_LT(run(5001), 0);
   EXPECT_EQ(shownpage, 4);
   // The motion display dialog: its values and its own set.
-  step([] {
+  check([] {
     combo("Bewegtdarstellung :", 1, 2);
     press("&Automatisch");
     press("Defaults Speichern");
@@ -272,7 +272,7 @@ TEST_F(SetDlg, TabIsRememberedAndDefaultsRunIniedit) {
 
 TEST_F(SetDlg, PagePictures) {
   vistest::goldendir() = "schematic/editor/tests/golden";
-  step([] {
+  check([] {
     for (int t = 0; t < 9; ++t) {
       tab(t);
       std::vector<uint32_t> px;
@@ -283,7 +283,7 @@ TEST_F(SetDlg, PagePictures) {
     cancel();
   });
   EXPECT_LT(run(5001), 0);
-  step([] {
+  check([] {
     std::vector<uint32_t> px;
     int w, h;
     ASSERT_EQ(plq_dlggrab(win(), &px, &w, &h), 0);
