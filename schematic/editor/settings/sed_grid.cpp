@@ -7,6 +7,7 @@
 #include "led_params.h"
 #include "led_state.h"
 #include "sed_colors.h"
+#include "sed_gridmenu.h"
 #include "sed_st.h"
 #include "vis_dlg.h"
 
@@ -18,9 +19,6 @@ constexpr double kFactor[4] = {0.25, 0.5, 1, 2};
 constexpr int kDecimals = 5;  // decimals of the length fields
 constexpr int kLineColor = 8, kWhite = 15;
 
-constexpr double kRows[SED_GRID_ROWS] = {3.7795275590551185, 9.448818897637796, 18.897637795275593,
-                                         37.795275590551185, 75.59055118110237, 94.48818897637796,
-                                         188.9763779527559,  377.9527559055118, 0};
 constexpr const char *kRowText[SED_GRID_ROWS] = {" 0.1 mm",  " 0.25 mm",  " &0.5 mm",
                                                  " &1.0 mm", " &2.0 mm",  " 2.5 mm",
                                                  " &5.0 mm", "%10.0 &mm", "&Kein Grid"};
@@ -73,7 +71,7 @@ void write(const SedGridState &g) {
 
 // A grid's fields take the value of its table row.
 void takerow(int choice, double *x, double *y) {
-  if (choice >= 0 && choice < SED_GRID_ROWS) *x = *y = kRows[choice];
+  if (choice >= 0 && choice < SED_GRID_ROWS) *x = *y = sed_gridrowvalue(choice);
 }
 
 void follow(SedGridState *g) {
@@ -102,12 +100,10 @@ void enabling(const SedGridState &g) {
 
 }  // namespace
 
-double sed_gridrowvalue(int row) { return row >= 0 && row < SED_GRID_ROWS ? kRows[row] : -1; }
-
 int sed_gridchoice(double x, double y, int coupling) {
   if (coupling >= 1 && coupling <= 4) return SED_GRID_COUPLED + coupling - 1;
   for (int r = 0; r < SED_GRID_ROWS; ++r)
-    if (near(x, kRows[r]) && near(y, kRows[r])) return r;
+    if (near(x, sed_gridrowvalue(r)) && near(y, sed_gridrowvalue(r))) return r;
   return SED_GRID_FREE;
 }
 

@@ -18,14 +18,14 @@
 // angle release) and integer parameter 22 (angle direction).
 #pragma once
 
-constexpr int SED_GRID_ROWS = 9;      // rows of the grid table
-constexpr int SED_GRID_NONE = 8;      // "&Kein Grid" (value 0)
-constexpr int SED_GRID_FREE = 9;      // "Anderes &Grid"
-constexpr int SED_GRID_COUPLED = 10;  // 10..13: coupled to the other grid
+#include "sed_gridmenu.h"
+
+constexpr int SED_GRID_ROWS = SED_GRIDTABLE;  // rows of the grid table (sed_gridrowvalue)
+constexpr int SED_GRID_NONE = 8;              // "&Kein Grid" (value 0)
+constexpr int SED_GRID_FREE = 9;              // "Anderes &Grid"
+constexpr int SED_GRID_COUPLED = 10;          // 10..13: coupled to the other grid
 constexpr int SED_GRID_CHOICES = 14;
 
-// sed_gridrowvalue: the step of grid table row 0..8; -1 outside.
-double sed_gridrowvalue(int row);
 // sed_gridchoice: the choice a grid of x by y opens with, given the half of the coupling word
 // that makes it follow the other grid (1..4, 0 for none): 10..13 for a coupling, else the first
 // table row whose value lies within 0.01 of both x and y, else 9.

@@ -9,9 +9,11 @@
 #include "led_state.h"
 #include "rtp_ask.h"
 #include "sed_askpop.h"
+#include "sed_asksize.h"
 #include "sed_askval.h"
 #include "sed_cmd.h"
 #include "sed_elem.h"
+#include "sed_gridmenu.h"
 #include "sed_types.h"
 #include "vis_iact.h"
 
@@ -20,6 +22,7 @@ namespace {
 using namespace dgrdlg;
 
 constexpr double PI = 3.141592653589793;
+constexpr double MM = 37.795275590551185;
 
 // A text answer with the keep flag: the prompt takes it, no dialog is shown.
 void answer(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
@@ -138,6 +141,103 @@ TEST_F(Prompt, ObjectKindsAndClasses) {
   vis_menureset();
   vis_menudispreset();
   for (int k : {799, 800, 803, 804, -1}) EXPECT_EQ(sed_chkclass(k), k >= 800 && k <= 803 ? 0 : -1);
+}
+
+// The grid popup: its preselection, a step, no grid, no change, and another grid typed when a
+// queued answer keeps the dialog closed.
+TEST_F(Prompt, GridPopup) {
+  struct Preset {
+    double x, y;
+    int entry;
+  } presets[] = {{MM, MM, 5},           {MM, MM / 2, 9},         {0.004, 0.004, 10},
+                 {10 * MM, 10 * MM, 1}, {0.1 * MM, 0.1 * MM, 8}, {3 * MM, 3 * MM, 9}};
+  for (const Preset &p : presets) EXPECT_EQ(sed_gridpreset(p.x, p.y), p.entry) << p.x << " " << p.y;
+  vistest::freshmenus();
+  sed_menumsgreset();
+  ASSERT_EQ(sed_menubar(), 0);
+  struct Case {
+    int pick;
+    std::vector<const char *> typed;
+    int result;
+    double x, y;
+  } cases[] = {{2, {}, 0, 5 * MM, 5 * MM},
+               {10, {}, 0, 0, 0},
+               {0, {}, -1, MM, 2 * MM},
+               {9, {"2", "3"}, 0, 2 * MM, 3 * MM},
+               {9, {"2", "\x03"}, -1, MM, 2 * MM}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pick);
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.pick, 0, 0x10), 0);
+    for (const char *t : c.typed) answer(t);
+    double x = MM, y = 2 * MM;
+    EXPECT_EQ(sed_gridmenu("Eingaberaster", &x, &y), c.result);
+    EXPECT_NEAR(x, c.x, 1e-9);
+    EXPECT_NEAR(y, c.y, 1e-9);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  vis_clriactqueue();
+  vis_menureset();
+  vis_menudispreset();
+}
+
+TEST_F(Prompt, SymbolAndLabelSizesTyped) {
+  struct Case {
+    bool label;
+    std::vector<const char *> typed;
+    int result;
+    double w, h;
+    const char *msg;
+  } cases[] = {
+      {false, {"c"}, 0, 50 * MM, 90 * MM, ""},
+      {false, {"D"}, 0, 15 * MM, 10 * MM, ""},
+      {false, {"m", "20", "30"}, 0, 20 * MM, 30 * MM, ""},
+      {false, {"s"}, -1, 1, 1, "Ungueltiger Name!"},
+      {false, {""}, -1, 1, 1, ""},
+      {true, {"s"}, 0, 15 * MM, 10 * MM, ""},
+      {true, {"c"}, -1, 1, 1, "Ungueltiger Name!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed.front());
+    vis_msgreset();
+    for (const char *t : c.typed) answer(t);
+    double w = 1, h = 1;
+    int origin = 5;
+    EXPECT_EQ(c.label ? sed_asklabelsize(&w, &h, &origin) : sed_asksymsize(&w, &h, &origin),
+              c.result);
+    EXPECT_NEAR(w, c.w, 1e-9);
+    EXPECT_NEAR(h, c.h, 1e-9);
+    EXPECT_EQ(origin, c.result == 0 ? 0 : 5);
+    EXPECT_EQ(msgline(), c.msg);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
+// The dialog: Y left at 0 is refused with the dialog again; a preset takes the chosen origin.
+TEST_F(Prompt, SymbolSizeDialog) {
+  check([] {
+    settext("X:", 1, "20");
+    ok();
+  });
+  check([] {
+    press("mittig");
+    press("15 mm x 15 mm");
+  });
+  double w = 0, h = 0;
+  int origin = -1;
+  EXPECT_EQ(sed_asksymsize(&w, &h, &origin), 0);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Ungueltige Symbolgroesse angegeben!"});
+  EXPECT_NEAR(w, 15 * MM, 1e-9);
+  EXPECT_NEAR(h, 15 * MM, 1e-9);
+  EXPECT_EQ(origin, 1);
+  check([] {
+    settext("X:", 1, "12");
+    settext("Y:", 1, "8");
+    ok();
+  });
+  EXPECT_EQ(sed_asklabelsize(&w, &h, &origin), 0);
+  EXPECT_NEAR(w, 12 * MM, 1e-6);
+  EXPECT_NEAR(h, 8 * MM, 1e-6);
+  EXPECT_EQ(origin, 0);  // "links unten", as the dialog opens
 }
 
 }  // namespace
