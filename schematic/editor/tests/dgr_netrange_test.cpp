@@ -1,6 +1,7 @@
 // The net name with a range: the range syntax as a table, the message-line form with queued
 // answers ("?", the abort answer, the last net name, a refused name) and the dialog form with
 // its candidate list, OK and Cancel.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,37 @@ TEST_F(NetRangeAsk, PromptAnswers) {
     EXPECT_STREQ(name, c.name);
     EXPECT_EQ(msgline(), c.msg);
     EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
+// The net name question: listings ask again, the last net name answers an empty input.
+TEST_F(NetRangeAsk, NetNameAnswers) {
+  struct Case {
+    std::vector<const char *> typed;
+    const char *in, *last;
+    int result;
+    const char *name, *msg;
+  } cases[] = {
+      {{"?", "?", "N1 rest"}, "", "", 0, "n1", ""},
+      {{"?x", "<", "<", "n2"}, "old", "", 0, "n2", ""},
+      {{""}, "", "abc", 0, "abc", ""},
+      {{""}, "", "", -1, "", "Ungueltiger Name ''!"},
+      {{"\x03"}, "old", "abc", -1, "old", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed.front());
+    std::snprintf(sed_lastnetname(), SED_LASTNETMAX + 1, "%s", c.last);
+    vis_msgreset();
+    for (const char *t : c.typed) ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0);
+    char name[SED_LASTNETMAX + 1];
+    std::snprintf(name, sizeof name, "%s", c.in);
+    EXPECT_EQ(sed_asknetname(name), c.result);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_EQ(msgline(), c.msg);
+    EXPECT_EQ(vis_iactcount(), 0);
+    if (c.result == 0) {
+      EXPECT_STREQ(sed_lastnetname(), c.name);
+    }
   }
 }
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "sed_msg.h"
 #include "sed_names.h"
 #include "utl_text.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_popup.h"
 #include "vis_prompt.h"
 
 namespace {
@@ -205,4 +207,41 @@ int sed_asknetrange(char *name, char *suffix, const char *bus, SedNetRange *r,
     return -1;
   }
   return 0;
+}
+
+int sed_asknetname(char *name) {
+  if (vis_setmousetext("?") < 0) {
+    vis_errnomem();
+    return -1;
+  }
+  char last = 0;  // the previous answer's list command: '?', '<' or none
+  for (;;) {
+    char answer[SED_LASTNETMAX + 1];
+    copy(answer, sizeof answer, name, std::strlen(name));
+    if (name[0])
+      vis_readedittextf("Netzname (%s) ? ", answer, SED_LASTNETMAX, name);
+    else
+      vis_readtext("Netzname ? ", answer, SED_LASTNETMAX);
+    if (answer[0] == VIS_CANCELCHAR) return -1;
+    if (answer[0] == '?' || (answer[0] == '<' && !answer[1])) {
+      int r;
+      if (answer[0] == '<')
+        r = sed_netnamelist(last == '<' ? 2 : 0, nullptr);
+      else if (answer[1])
+        r = sed_netnamelist(0, utl_strlower(answer + 1));
+      else
+        r = sed_netnamelist(last == '?' ? 1 : 0, nullptr);
+      if (r != 0) return -1;
+      last = answer[1] ? 0 : answer[0];
+      continue;
+    }
+    if (!answer[0]) copy(answer, sizeof answer, sed_lastnetname(), std::strlen(sed_lastnetname()));
+    if (vis_inputname(answer) <= 0) {
+      vis_errnameinput();
+      return -1;
+    }
+    copy(name, SED_LASTNETMAX + 1, answer, std::strlen(answer));
+    copy(sed_lastnetname(), SED_LASTNETMAX + 1, answer, std::strlen(answer));
+    return 0;
+  }
 }

@@ -18,6 +18,16 @@ struct SedNetRange {
 // default and the answer to an empty input).
 char *sed_lastnetname();
 
+// sed_asknetname: "Netzname ? ", or "Netzname (%s) ? " with name (SED_LASTNETMAX + 1 bytes, in:
+// the default, editable; out: the answer) at most 40 bytes. The pointer text of the message line
+// is "?". "?" lists the plan's known nets (sed_netnamelist) at the page shown last and pages
+// forward with each further "?"; "?text" lists from the first name at or after text; "<" shows
+// the page shown last and pages back with each further "<"; then the question comes again (a
+// list failure ends with -1). The abort answer gives -1; an empty answer takes the last net name
+// when there is one; the answer normalised (vis_inputname) becomes name and the last net name,
+// or "Ungueltiger Name '%s'!" and -1.
+int sed_asknetname(char *name);
+
 // sed_parsenetrange: name, optionally "(" start "-" end ["," step] ["+"] ")" and a suffix;
 // start, end and step are decimal numbers of 1 to 4 digits, the name ends at "(", everything
 // after ")" is the suffix. name (namesize bytes) and suffix (suffixsize bytes) receive the parts,
