@@ -58,6 +58,7 @@ constexpr int kUnitMm = 0, kUnitMil = 2;
 constexpr int kDialog = 1004;
 constexpr int kPathMax = 240;
 constexpr int kPages = 9;
+constexpr int kPlotPage = 8;  // the page "Plot", also the plot settings dialog
 constexpr char kTitle[] = "Parametereinstellungen";
 constexpr char kNoBlock[] = "--------";
 constexpr const char *kTabs[kPages] = {"Allgemein", "Symbole/Labels", "Verbindungen",
@@ -639,7 +640,7 @@ int build(Dlg &d, int tab) {
 
 // The dependent items before each showing.
 void update(Dlg &d) {
-  sed_gridupdate(&d.grid);
+  if (d.grid.item[SED_GI_RELEASED] >= 0) sed_gridupdate(&d.grid);
   setdisabled(d, S_UNROUTES, ival(d, S_ROUTING) == 1);
   const bool base = ival(d, S_BLOCKKIND) == 1;
   setshown(d, S_BLOCKNAME, !base);
@@ -752,11 +753,30 @@ int nomem() {
   return -1;
 }
 
+// The plot settings (the page "Plot" and the plot settings dialog). Whether the loaded element
+// changes with them: the pen width or the scale by more than 0.01, the rotation, the colour or
+// the scaling mode.
+bool storeplot(const Dlg &d) {
+  SedPlotParam &p = sed_plotparam();
+  const bool changed = std::fabs(p.penwidth - rval(d, S_PENWIDTH)) > 0.01 ||
+                       std::fabs(p.scale - rval(d, S_SCALE)) > 0.01 ||
+                       p.rotation != ival(d, S_ROTATION) || p.gencolor != ival(d, S_GENCOLOR) ||
+                       p.genscale != ival(d, S_GENSCALE);
+  utl_copypath(p.channel, sval(d, S_CHANNEL).c_str());
+  p.penwidth = rval(d, S_PENWIDTH);
+  p.speed = ival(d, S_SPEEDMODE) ? std::max(0.0, rval(d, S_SPEED)) : -1;
+  p.scale = rval(d, S_SCALE);
+  p.hpglfill = ival(d, S_FILL);
+  p.gencolor = ival(d, S_GENCOLOR);
+  p.genscale = ival(d, S_GENSCALE);
+  p.rotation = ival(d, S_ROTATION);
+  return changed;
+}
+
 // Stores the values in the dialog's order. 0, or -1 after "Zu wenig Speicherplatz!" (the values
 // stored before stay).
 int store(Dlg &d) {
   SedEditorState &s = sed_st();
-  SedPlotParam &p = sed_plotparam();
   utl_copypath(s.libfile, sval(d, S_LIB).c_str());
   if (s.libfile[0]) utl_setext(s.libfile, ".ddb", 1);
   sed_ipar(SED_IP_STDMIRROR) = ival(d, S_MIRROR);
@@ -820,14 +840,7 @@ int store(Dlg &d) {
     sed_elem.busfill = ival(d, S_BUSFILL);
     sed_elem.bustapmode = tap;
   }
-  utl_copypath(p.channel, sval(d, S_CHANNEL).c_str());
-  p.penwidth = rval(d, S_PENWIDTH);
-  p.speed = ival(d, S_SPEEDMODE) ? std::max(0.0, rval(d, S_SPEED)) : -1;
-  p.scale = rval(d, S_SCALE);
-  p.hpglfill = ival(d, S_FILL);
-  p.gencolor = ival(d, S_GENCOLOR);
-  p.genscale = ival(d, S_GENSCALE);
-  p.rotation = ival(d, S_ROTATION);
+  storeplot(d);
   if (sed_elem.cls == SED_CLASS_PLAN) {
     SedHeader &h = sed_elem.hdr;
     h.blockkind = ival(d, S_BLOCKKIND);
@@ -940,6 +953,49 @@ int sed_settings() {
     led_autosavereset();
   }
   if (code == A_SAVE) rtp_inidefaults("dgrsetall");
+  vis_statmsg("Parameter gesetzt.");
+  return 0;
+}
+
+int sed_plotdialog() {
+  if (vis_dialclr() != 0) return -1;
+  Dlg d;
+  openvalues(d);
+  constexpr double kPlotButtons = 11.2;
+  bool ok = true;
+  for (const Row &r : kRows)
+    if (ok && r.page == kPlotPage) ok = addrow(d, r) == 0;
+  ok = ok &&
+       add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, kPlotButtons - 0.6, 84, nullptr) >= 0 &&
+       add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, L, kPlotButtons, 0, nullptr) >= 0 &&
+       add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, L + 8, kPlotButtons, 0, nullptr) >= 0 &&
+       add(VIS_DK_BUTTON, 0, A_SAVE, 0, 0, 0, 0,
+           "Diese Einstellungen als Default in vux.ini eintragen", 0, L + 19, kPlotButtons, 0,
+           "Defaults Speichern") >= 0;
+  if (!ok) {
+    vis_dialclr();
+    return nomem();
+  }
+  int code;
+  for (;;) {
+    update(d);
+    code = vis_dialask("Plotparametereinstellungen", d.unitcode, kMm, 86, kPlotButtons + 1.6);
+    if (code < 0) {
+      vis_dialclr();
+      return -1;
+    }
+    if (code != 0 && code != A_SAVE) {
+      action(d, code);
+      continue;
+    }
+    if (rtp_outnamecheck(sval(d, S_CHANNEL).c_str()) == 0) break;
+  }
+  const double pen = sed_plotparam().penwidth;
+  if (storeplot(d)) sed_elem.modified = 1;
+  vis_dialclr();
+  sed_syncdisplay();
+  if (sed_ipar(SED_IP_LINEPLOT) && sed_plotparam().penwidth != pen) sed_redraw();
+  if (code == A_SAVE) rtp_inidefaults("dgrplotset");
   vis_statmsg("Parameter gesetzt.");
   return 0;
 }

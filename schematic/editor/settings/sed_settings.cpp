@@ -154,6 +154,7 @@ void sed_settingswire() {
   led_st().paramtable = t;
   sed_sethandler(5000, [](int, int, int) { return sed_inputoptions(); });
   sed_sethandler(5001, [](int, int, int) { return sed_settings(); });
+  sed_sethandler(5002, [](int, int, int) { return sed_plotdialog(); });
   sed_sethandler(5016, [](int, int, int) { return sed_motiondialog(); });
   sed_sethandler(9045, [](int, int, int) { return sed_paramload(); });
   sed_sethandler(9046, [](int, int, int) { return sed_paramsave(); });

@@ -52,9 +52,16 @@ int sed_inputoptions();
 // plan rule "bustap_mode" with 3 as the default both ways (the reader's default). 0 after OK;
 // -1 after Cancel, the keep flag, or a failure ("Zu wenig Speicherplatz!").
 int sed_settings();
+// sed_plotdialog (5002): "Plotparametereinstellungen", the rows of the page "Plot" with OK,
+// Cancel and "Defaults Speichern" ("iniedit:'dgrplotset'"); a design database name as channel
+// is refused (rtp_outnamecheck) with the dialog again. The element is marked modified when the
+// pen width or the scale changed by more than 0.01, or the rotation, colour or scaling mode;
+// the element is redrawn when the line plot preview shows a changed pen width. 0 after OK, -1
+// after Cancel or the keep flag.
+int sed_plotdialog();
 // sed_settingstab: the page shown last (first page at start).
 int &sed_settingstab();
 
-// sed_settingswire: the handlers of 5000, 5001, 5016, 9045 and 9046; the table for the load back
+// sed_settingswire: the handlers of 5000, 5001, 5002, 5016, 9045 and 9046; the table for the load back
 // end, the element store and the front end's parameter commands.
 void sed_settingswire();

@@ -270,6 +270,40 @@ TEST_F(SetDlg, TabIsRememberedAndDefaultsRunIniedit) {
   EXPECT_EQ(iniruns(), 2);
 }
 
+// The plot settings dialog: a design database name as channel is refused with the dialog again;
+// a new scale marks the element modified, the same values leave it; Cancel changes nothing.
+TEST_F(SetDlg, PlotDialog) {
+  check([] {
+    settext("Plotausgabe Kanal :", 1, "plan.DDB");
+    ok();
+  });
+  check([] {
+    settext("Plotausgabe Kanal :", 1, "out.plt");
+    settext("Massstab :", 1, "2");
+    ok();
+  });
+  EXPECT_EQ(run(5002), 0);
+  EXPECT_EQ(shown(), std::vector<std::string>{"Ungueltiger Ausgabedateiname 'plan.DDB'!"});
+  EXPECT_STREQ(sed_plotparam().channel, "out.plt");
+  EXPECT_EQ(sed_plotparam().scale, 2);
+  EXPECT_EQ(sed_elem.modified, 1);
+  EXPECT_EQ(msgline(), "Parameter gesetzt.");
+  sed_elem.modified = 0;
+  check([] { ok(); });
+  EXPECT_EQ(run(5002), 0);
+  EXPECT_EQ(sed_elem.modified, 0);
+  check([] {
+    settext("Plotausgabe Kanal :", 1, "");
+    cancel();
+  });
+  EXPECT_LT(run(5002), 0);
+  EXPECT_STREQ(sed_plotparam().channel, "out.plt");
+  installiniedit();
+  check([] { press("Defaults Speichern"); });
+  EXPECT_EQ(run(5002), 0);
+  EXPECT_EQ(iniset(), "dgrplotset");
+}
+
 TEST_F(SetDlg, PagePictures) {
   vistest::goldendir() = "schematic/editor/tests/golden";
   check([] {
