@@ -158,8 +158,14 @@ int led_setorigin() {
   if (needelem() != 0) return -1;
   led_undocommit();
   vis_prompt(led_msg(LED_M_PARORIGIN));
+  void (*other)(double, double) = led_shellops().setorigin;
   const LdmState &m = ldm_elem.state;
-  if (led_inputpoint(LED_RK_NONE, m.MNX, m.MNY, m.MNX, m.MNY) != 0) return 0;
+  const double ox = other ? led_st().originx : m.MNX, oy = other ? led_st().originy : m.MNY;
+  if (led_inputpoint(LED_RK_NONE, ox, oy, ox, oy) != 0) return 0;
+  if (other) {
+    other(vis_pointer.x, vis_pointer.y);
+    return 0;
+  }
   ldm_elem.state.MNX = vis_pointer.x;
   ldm_elem.state.MNY = vis_pointer.y;
   led_boxchanged();

@@ -38,7 +38,8 @@ int led_saveparamswith(const LdmParamDesc *t, void (*strings)(int tobuffers));
 int led_saveparams();
 
 // led_setorigin: "Neuen Nullpunkt setzen!" and a point becomes the element origin (the point
-// input keeps it inside the workspace unless the dynamic element limits are on); undoable.
+// input keeps it inside the workspace unless the dynamic element limits are on); undoable. With
+// led_shellops().setorigin the input starts at led_st().originx/y and the point goes there.
 int led_setorigin();
 // led_coorddisp: the unit popup menu ("&mm", "&Inch", "%&Abbruch"; the current unit preselected):
 // entry 0 shows coordinates in mm, 1 in inch.

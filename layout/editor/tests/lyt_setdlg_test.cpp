@@ -28,29 +28,11 @@
 
 namespace {
 
-using lyvask::g_dlgscript;
-using lyvask::idof;
-using lyvask::itemof;
-using lyvask::win;
+using namespace lyvdlg;
 
 constexpr double MM = 37.795275590551185;  // internal units per mm
 constexpr double PI = 3.141592653589793;
 constexpr int kLayout = 100, kPart = 101, kPadstack = 102, kPad = 103;
-
-// A step of the dialog script that waits for the next showing while the dialog window that an
-// earlier step ended (by an action or OK) is still being handled or closed.
-inline int g_endedwin = 0;
-std::function<void()> guarded(std::function<void()> f) {
-  return [f] {
-    if (vis_dlg.done || win() == g_endedwin) {
-      g_dlgscript.push_front(guarded(f));
-      return;
-    }
-    f();
-    if (vis_dlg.done) g_endedwin = win();
-  };
-}
-void check(std::function<void()> f) { g_dlgscript.push_back(guarded(std::move(f))); }
 
 class SetDlg : public lyttest::SetTest {
  protected:
@@ -113,33 +95,6 @@ class SetDlg : public lyttest::SetTest {
     ldm_setmodified(0);
     for (int k = 0; k < 3; ++k) *ldm_drcdistance(k) = 0.3 * MM;
   }
-
-  // Items of the running dialog.
-  static VisDialItem &it(int index) {
-    int n = 0;
-    VisDialItem *items = vis_dialitems(0, &n);
-    EXPECT_TRUE(items && index >= 0 && index < n) << index;
-    static VisDialItem none{};
-    return items && index >= 0 && index < n ? items[index] : none;
-  }
-  // The item offset places after the item labelled label.
-  static int at(const char *label, int offset = 0) {
-    int i = itemof(label);
-    EXPECT_GE(i, 0) << label;
-    return i + offset;
-  }
-  static void tab(int page) { plq_dlgsynthtab(win(), idof(0), page); }
-  static void settext(const char *label, int offset, const char *text) {
-    plq_dlgsettext(win(), idof(at(label, offset)), text);
-  }
-  static void combo(const char *label, int offset, int row) {
-    plq_dlgsynthcombo(win(), idof(at(label, offset)), row);
-  }
-  static void press(const char *label, int offset = 0) {
-    plq_dlgsynthclick(win(), idof(at(label, offset)));
-  }
-  static void ok() { plq_dlgsynthclick(win(), VIS_DLG_IDOK); }
-  static void cancel() { plq_dlgsynthclick(win(), VIS_DLG_IDCANCEL); }
 
   // Compiles a recording program "lytbound" into the test's program database: it counts its
   // runs in the named variable "lytbound_runs" and leaves the queued input as it finds it.

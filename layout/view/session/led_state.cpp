@@ -71,6 +71,7 @@ void tables_reset() {
                         nullptr,
                         nullptr,
                         nullptr,
+                        nullptr,
                         nullptr};
   g_helpers = LedCmdHelpers{def_nextname, def_viadefpstk, def_viaconnects,  def_viaat,
                             def_viafor,   def_restampids, def_buildsnapgrid};

@@ -380,6 +380,9 @@ struct LedShellOps {
   int (*redraw)();
   // A program's own marks, drawn by led_redraw after the grids (null: none).
   void (*drawmarks)();
+  // Another editor's element origin (null: the layout element's): led_setorigin starts its
+  // point input at led_st().originx/y and hands the point here.
+  void (*setorigin)(double x, double y);
 };
 LedShellOps &led_shellops();
 

@@ -7,6 +7,7 @@
 #include "ldm_layer.h"
 #include "led_msg.h"
 #include "led_state.h"
+#include "rtp_settings.h"
 #include "sed_basehooks.h"
 #include "sed_cmd.h"
 #include "sed_elem.h"
@@ -103,15 +104,6 @@ int sed_paramsave() {
   return 0;
 }
 
-int sed_inidefaults(const char *set) {
-  assert(set);
-  if (vis_msgboxverify("Einstellungen als Default in vux.ini speichern ?", "") != 1) return 0;
-  char cmd[80];
-  std::snprintf(cmd, sizeof cmd, "iniedit:'%s'", set);
-  uli_runcmdstring(uli_proglibpath(), cmd, 1, nullptr);
-  return 1;
-}
-
 int sed_motiondialog() {
   if (vis_dialclr() != 0) return -1;
   int &motion = sed_ipar(24), &angle = sed_ipar(30);
@@ -150,7 +142,7 @@ int sed_motiondialog() {
   const VisDialItem *it = vis_dialitems(0, &n);
   if (it && icombo < n && iradio < n) motion = it[icombo].ival, angle = it[iradio].ival;
   vis_dialclr();
-  if (r == kActSaveDefaults) sed_inidefaults("dgrgrpset");
+  if (r == kActSaveDefaults) rtp_inidefaults("dgrgrpset");
   vis_statmsg("Parameter gesetzt.");
   return 0;
 }
@@ -160,6 +152,9 @@ void sed_settingswire() {
   sed_basehooks().params = t;
   sed_storeparams(t);
   led_st().paramtable = t;
+  sed_sethandler(5000, [](int, int, int) { return sed_inputoptions(); });
+  sed_sethandler(5001, [](int, int, int) { return sed_settings(); });
+  sed_sethandler(5002, [](int, int, int) { return sed_plotdialog(); });
   sed_sethandler(5016, [](int, int, int) { return sed_motiondialog(); });
   sed_sethandler(9045, [](int, int, int) { return sed_paramload(); });
   sed_sethandler(9046, [](int, int, int) { return sed_paramsave(); });

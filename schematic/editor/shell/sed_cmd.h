@@ -104,8 +104,15 @@ int sed_loadminimal(int mode, const char *file, const char *name, int cls);
 // (sed_storeelem); 0 or -1.
 int sed_saveminimal(int mode);
 // sed_syncdisplay: the loaded element's class, names, file and modified flag into the display
-// state that the front end's commands read (led_st()).
+// state that the front end's commands read (led_st()); its background grid, grid lines and
+// coupling into the schematic display's copy (sed_disp()).
 void sed_syncdisplay();
+// sed_profile: dgr's keys of the front end's prompt dialogs (led_st().profile): angle 1015,
+// length 1016, X/Y grid 1019.
+void sed_profile();
+// sed_setorigin: the origin of the loaded element moved to (x, y) (internal units; the front
+// end's origin command hands its point here): the element is marked modified and redrawn.
+void sed_setorigin(double x, double y);
 
 // ---- Command loop and dispatcher (sed_dispatch.cpp) ---------------------------------------
 

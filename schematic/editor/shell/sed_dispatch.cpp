@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <string>
 
 #include "led_menu.h"
 #include "led_msg.h"
@@ -15,16 +16,19 @@
 #include "led_zoom.h"
 #include "rtp_callout.h"
 #include "rtp_paste.h"
+#include "rtp_shellcmd.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
+#include "sed_setup.h"
 #include "sed_shell.h"
 #include "sed_shmsg.h"
 #include "sed_st.h"
 #include "sed_state.h"
 #include "sed_undoring.h"
 #include "uli.h"
+#include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_getcmd.h"
 #include "vis_iact.h"
@@ -41,6 +45,7 @@
 namespace {
 
 constexpr int kMainMenu = 50;
+constexpr int kGenScalePopup = 141;  // "&Feste Skalierung", "Auf Blattgroesse &skalieren"
 
 // The net update of the data model (0 when nothing is wired).
 int netupdate() { return sed_shellops().netupdate ? sed_shellops().netupdate() : 0; }
@@ -116,6 +121,20 @@ int cmd_histprog(int, int, int) { return 0; }
 int cmd_coltabname(int, int, int) {
   sed_setcoltabname(sed_st().coltabname.c_str());
   return 0;
+}
+// 800: the library file, over the setup's default library.
+int cmd_library(int, int, int) {
+  SedEditorState &s = sed_st();
+  std::string lib = s.libfile;
+  const int r = rtp_librarycmd(&lib, sed_setup.library[0] ? sed_setup.library : nullptr,
+                               "Bibliothek ('%s') ? ", "Es wird keine Bibliothek benutzt.");
+  utl_copypath(s.libfile, lib.c_str());
+  return r;
+}
+int cmd_origin(int, int, int) { return led_setorigin(); }
+// 912: the generic output scaling from popup 141.
+int cmd_genscale(int, int, int) {
+  return rtp_colorstoragecmd(kGenScalePopup, &sed_ipar(SED_IP_GENSCALE));
 }
 // 5013: loads the colour table named in the palette name field.
 int cmd_coltabload(int, int, int) {
@@ -229,9 +248,9 @@ std::vector<SedCmd> &table() {
       {708, "%Gruppe &Makroname", "sed_groupmacname", 0, 0, nullptr},
       {709, "%Bewegt&darstellung", "sed_motionpopup", 0, 0, nullptr},
       {710, "", "sed_motionmode", 0, 0, nullptr},
-      {800, "&Bibliotheksname", "rtp_librarycmd", 0, 0, nullptr},
+      {800, "&Bibliotheksname", "rtp_librarycmd", 0, 0, cmd_library},
       {801, "Plan Blo&ckname", "sed_blockname", 0, 0, nullptr},
-      {802, "%&Nullpunkt", "led_setorigin", 0, 0, nullptr},
+      {802, "%&Nullpunkt", "led_setorigin", 0, 0, cmd_origin},
       {803, "&Obere Elementgrenze", "sed_upperbound", 0, 0, nullptr},
       {804, "&Untere Elementgrenze", "sed_lowerbound", 0, 0, nullptr},
       {805, "%Name Punkt&symbol", "sed_jctmarkername", 0, 0, nullptr},
@@ -255,7 +274,8 @@ std::vector<SedCmd> &table() {
       {909, "&Generic/Windows Druckausgabe", "sed_plotprinter", 0, 0, nullptr},
       {910, "Ausgabe nach &Zwischenablage", "sed_plotclip", 0, 0, nullptr},
       {911, "Generic A&usgabe Farbmodus", "sed_askplotcolor", 0, 0, nullptr},
-      {912, "%Generic Ausgabe Sk&alierung", "rtp_colorstoragecmd over popup 141", 0, 0, nullptr},
+      {912, "%Generic Ausgabe Sk&alierung", "rtp_colorstoragecmd over popup 141", 0, 0,
+       cmd_genscale},
       {1000, "Programm&ende", "end", 0, 0, cmd_end},
       {1001, "Haupt&menue", "sed_shellswitch", 0, 0, nullptr},
       {1002, "%&Report", "sed_report", 0, 0, nullptr},

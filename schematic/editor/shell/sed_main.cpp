@@ -239,7 +239,26 @@ void sed_syncdisplay() {
   st.wslx = h.x1, st.wsly = h.y1, st.wsux = h.x2, st.wsuy = h.y2;
   st.originx = h.ox, st.originy = h.oy;
   sed_shell().readonly = st.readonly;
+  // The schematic display draws the background grid from its own copy.
+  SedDisplaySettings &d = sed_disp();
+  d.gridx = st.bgridx, d.gridy = st.bgridy;
+  d.gridlines = st.gridlines;
+  d.gridcouple = st.gridmode;
   sed_menuclass(sed_elem.cls);
+}
+
+void sed_profile() {
+  LedProfile &p = led_st().profile;
+  p.dlgangle = 1015, p.dlglength = 1016, p.dlggrid = 1019;
+}
+
+void sed_setorigin(double x, double y) {
+  sed_undocommit();
+  sed_elem.hdr.ox = x;
+  sed_elem.hdr.oy = y;
+  sed_elem.modified = 1;
+  sed_syncdisplay();
+  sed_redraw();
 }
 
 int sed_loadminimal(int, const char *file, const char *name, int cls) {
@@ -317,6 +336,7 @@ void sed_registerhost() {
   ulsch_install();
 
   rtp_setprogram(kProgram);
+  sed_profile();
   LedShellOps &ops = led_shellops();
   ops.runulprog = runprog;
   ops.aftercmd = progafter;
@@ -325,6 +345,7 @@ void sed_registerhost() {
   ops.menutexts = menutexts;
   ops.setpending = setpending;
   ops.autosavecheck = autosavecheck;
+  ops.setorigin = sed_setorigin;
   sed_shellops().runevent = runevent;
   sed_shellops().menubar = [] { sed_menubar(); };
   ops.viewpopup = [] { sed_viewpopup(); };

@@ -4,6 +4,7 @@
 
 #include "dgr_shellfx.h"
 #include "led_colpanel.h"
+#include "led_state.h"
 #include "led_view.h"
 #include "sch_testutil.h"
 #include "sed_askname.h"
@@ -12,6 +13,7 @@
 #include "sed_colors.h"
 #include "sed_menus.h"
 #include "sed_net.h"
+#include "sed_setup.h"
 #include "sed_viewcmd.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
@@ -215,6 +217,46 @@ TEST_F(DgrView, StandardAngleAndFontChoice) {
     EXPECT_NE(msgline().find(f.msg), std::string::npos) << msgline();  // "" for the cancel
     EXPECT_EQ(vis_iactcount(), 0);
   }
+}
+
+// The library name (800): "-" clears it, "." takes the setup's library, a design file becomes
+// the name, a file that does not open keeps the old one. The generic output scaling (912) over
+// popup 141. The origin (802) moves to a clicked point and marks the plan modified.
+TEST_F(DgrView, LibraryScalingAndOriginCommands) {
+  SedEditorState &s = sed_st();
+  const std::string f = file();
+  std::snprintf(sed_setup.library, sizeof sed_setup.library, "%s", f.c_str());
+  struct LibCase {
+    const char *typed, *lib, *status;
+  } libs[] = {{"-", "", "Es wird keine Bibliothek benutzt."},
+              {".", f.c_str(), ""},
+              {"\x03", f.c_str(), ""},
+              {"-", "", "Es wird keine Bibliothek benutzt."},
+              {f.c_str(), f.c_str(), ""}};
+  std::snprintf(s.libfile, sizeof s.libfile, "%s", "old.ddb");
+  for (const LibCase &c : libs) {
+    SCOPED_TRACE(c.typed);
+    vis_msgreset();
+    answer(c.typed);
+    sed_dispatch(800, 0);
+    EXPECT_STREQ(s.libfile, c.lib);
+    if (c.status[0]) {
+      EXPECT_EQ(msgline(), c.status);
+    }
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  sed_setup.library[0] = 0;
+  popupcases({{912, SED_IP_GENSCALE, 0, 1, 1},
+              {912, SED_IP_GENSCALE, 1, 2, 1},
+              {912, SED_IP_GENSCALE, 1, 0, 0}});
+  led_shellops().setorigin = sed_setorigin;
+  sed_elem.modified = 0;
+  click(300, 150);  // inside the 756 x 378 workspace
+  EXPECT_EQ(sed_dispatch(802, 0), 0);
+  EXPECT_NEAR(sed_elem.hdr.ox, 300, 1e-6);
+  EXPECT_NEAR(sed_elem.hdr.oy, 150, 1e-6);
+  EXPECT_EQ(sed_elem.modified, 1);
+  led_shellops().setorigin = nullptr;
 }
 
 // Output names: a design database name in any case is refused with its message.

@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "led_menu.h"
+#include "led_msg.h"
+#include "sed_elem.h"
+#include "sed_types.h"
 
 namespace {
 
@@ -58,3 +61,19 @@ int sed_asktagkind(int *kind) {
   *kind = e;
   return 0;
 }
+
+int sed_askobjkind(int *kind, int withall) {
+  static const int kinds[] = {3, 18, 16, 17, -1};  // symbols, connections, graphics, texts
+  const int e = choose(withall ? 113 : 114, -1);
+  if (e < 0 || e >= int(std::size(kinds))) return -1;
+  const bool refused =
+      (e == 0 && sed_elem.cls == SED_CLASS_MARKER) || (e == 1 && sed_elem.cls != SED_CLASS_PLAN);
+  if (refused) {
+    led_msgbadlevel();
+    return -1;
+  }
+  *kind = kinds[e];
+  return 0;
+}
+
+int sed_chkclass(int cls) { return cls >= SED_CLASS_PLAN && cls <= SED_CLASS_LABEL ? 0 : -1; }

@@ -19,3 +19,10 @@ int sed_askmacroclass(int *cls, int *bustap);
 // sed_asktagkind: menu 124 with the current kind (1..6, else 0) preselected; the chosen entry
 // 0..6 becomes *kind. 0 or -1.
 int sed_asktagkind(int *kind);
+// sed_askobjkind: menu 113 ("%A&lles" fifth) with withall, else 114 ("Verbindungs&zuege"
+// fifth): symbols kind 3 (refused while a marker is loaded), connections 18 (refused unless a
+// plan is loaded; refusals show led_msgbadlevel's message), graphics 16, texts 17, the fifth
+// entry -1, into *kind. 0, or -1 cancelled or refused.
+int sed_askobjkind(int *kind, int withall);
+// sed_chkclass: 0 for the element classes 800..803, else -1.
+int sed_chkclass(int cls);
