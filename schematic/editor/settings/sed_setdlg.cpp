@@ -21,6 +21,7 @@
 #include "lyt_ddbfile.h"
 #include "rtp_settings.h"
 #include "sed_cmd.h"
+#include "sed_concmd.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_grid.h"
@@ -831,11 +832,10 @@ int store(Dlg &d) {
                  (ival(d, S_FRAMEOPEN) ? 8 : 0);
   if (uli_varsetdbl("plot_width", rval(d, S_LINEPEN) / kUnitsPerMetre) != 0) return nomem();
   if (sed_elem.cls == SED_CLASS_PLAN) {
-    // The bus tap mode is read back as 3 when its rule is missing: 3 is the default both ways.
     const int tap =
         (ival(d, S_TAPMOVE) ? 1 : 0) | (ival(d, S_TAPDEL) ? 2 : 0) | (ival(d, S_REROUTE) ? 0 : 4);
     if (sed_setruleint(SED_ROBJ_ELEM, 0, nullptr, "bus_fill", ival(d, S_BUSFILL), 0) != 0 ||
-        sed_setruleint(SED_ROBJ_ELEM, 0, nullptr, "bustap_mode", tap, 3) != 0)
+        sed_setbustapmode(tap) != 0)
       return nomem();
     sed_elem.busfill = ival(d, S_BUSFILL);
     sed_elem.bustapmode = tap;
