@@ -41,6 +41,7 @@
 #include "sed_st.h"
 #include "sed_state.h"
 #include "sed_store.h"
+#include "sed_symcmd.h"
 #include "sed_table.h"
 #include "sed_ul.h"
 #include "sed_undoring.h"
@@ -338,6 +339,7 @@ void sed_registerhost() {
   sed_graphwire();
   sed_bustapwire();
   sed_grpwire();
+  sed_symwire();
 }
 
 void sed_installcrash() {

@@ -1,0 +1,444 @@
+// The symbol and label commands on a loaded plan with queued answers: delete messages, move,
+// rename (own name, ports, tag links, layout reference, part list entry, "inival" names, label
+// macros), name and attribute text moves with their transform and a "%" in the names, the pin
+// move within the symbol box, the name pattern, the logical definition and the tag links.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ddb.h"
+#include "dgr_basefx.h"
+#include "dgr_placefx.h"
+#include "ldm_rule.h"
+#include "led_state.h"
+#include "rul_rules.h"
+#include "sed_attr.h"
+#include "sed_attrchg.h"
+#include "sed_cmd.h"
+#include "sed_input.h"
+#include "sed_junction.h"
+#include "sed_load.h"
+#include "sed_netupd.h"
+#include "sed_partlist.h"
+#include "sed_rule.h"
+#include "sed_st.h"
+#include "sed_symcmd.h"
+#include "sed_table.h"
+#include "sed_tag.h"
+#include "sed_undoring.h"
+#include "utl_text.h"
+#include "vis_iact.h"
+#include "vis_msgline.h"
+
+using namespace dgrbase;
+
+namespace {
+
+constexpr double U = SED_CONUNIT;  // internal units per connection unit
+
+void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0), 0); }
+// A click at (x, y) connection units.
+void click(double x, double y) {
+  ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x * U, y * U, nullptr, 0, 0, 0x10), 0);
+}
+
+// A symbol "amp" with a body line, two pins (pin 1 may move), a name text and two attribute texts;
+// a tag symbol "tg" with a symbol tag pin and a pin tag pin; a label "lbl" and a label "vcc"; the
+// plan p1 with R1 (layout part "ic5" assigned below), a tag symbol T1, labels and a port.
+constexpr const char *kDesign =
+    "marker mv\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+    "symbol amp\n  header -2 -4 22 8\n  pin 1 0 0 0 mv\n  pin 2 20 0\n  poly 0 0 0 20 0\n"
+    "  text \"$\" 0 4\n  text \"$val\" 10 6\nend\n"
+    "symbol one\n  header -2 -2 22 2\n  pin 1 0 0\n  poly 0 0 0 20 0\n  text \"$val\" 10 2\nend\n"
+    "label lbl\n  mode 2\n  pin \"#\" 0 0\n  poly 0 0 0 10 0\n  text \"$\" 0 2\nend\n"
+    "label vcc\n  mode 2\n  pin \"#\" 0 0\n  poly 0 0 0 10 0\nend\n"
+    "plan p1\n  header 0 0 1000 1000\n  part r1 amp 100 100\n  part r2 one 100 300\n"
+    "  label clk lbl 500 100\n  label ?in lbl 500 300\n  label lbl lbl 500 500\n  label d0 lbl 500 "
+    "700\nend\n";
+
+class SymCmd : public BaseTest {
+ protected:
+  std::string file;
+  void SetUp() override {
+    BaseTest::SetUp();
+    file = design(kDesign);
+    ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p1"), 0);
+    start();
+  }
+  void start() {
+    ASSERT_EQ(sed_undoalloc(), 0);
+    for (int i = 0; sed_elem.levels && i <= sed_fig.n; ++i) sed_elem.levels[i] = sed_elem.hdr;
+    lyvtest::view(1000 * U, 1000 * U, 0.01, 1);
+    vis_snap.off = 1;
+    sed_inputreset();
+    lyvinput::startscript();
+    sed_st().picktol = 10 * U;
+    led_st().zoom = 1;
+    led_st().dynlimits = 1;
+    utl_copyname(sed_st().labelmacro, "lbl");
+    sed_elem.netrebuild = 1;
+    ASSERT_GE(sed_netupdate(), 0);
+  }
+  void TearDown() override {
+    vis_clriactqueue();
+    BaseTest::TearDown();
+  }
+  // The live placement of that name (symbol, label or port).
+  static SedNode *find(const char *name) {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE)))
+        if (std::strcmp(p->name, name) == 0) return n;
+    return nullptr;
+  }
+  static SedNamedPlace *place(const char *name) {
+    SedNode *n = find(name);
+    return n ? static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) : nullptr;
+  }
+  static std::string macro(const char *name) {
+    SedNode *n = find(name);
+    auto *m =
+        n ? static_cast<SedMacro *>(sed_objrec(sed_objmacro(n->object), SED_OBJ_MACRO)) : nullptr;
+    return m ? m->name : "-";
+  }
+  static std::string attr(const char *sym, const char *name) {
+    SedNode *n = find(sym);
+    const char *v = nullptr;
+    return n && sed_getattr(n->object, name, &v) >= 0 && v ? v : "-";
+  }
+  // The names placed, sorted.
+  static std::string placed() {
+    std::vector<std::string> v;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE)))
+        v.push_back(p->name);
+    std::sort(v.begin(), v.end());
+    std::string s;
+    for (const std::string &n : v) s += n + " ";
+    return s;
+  }
+  // Sets attribute name of sym directly (a base value) and closes the step.
+  static void setattr(const char *sym, const char *name, const char *value) {
+    SedNode *n = nullptr;
+    ASSERT_EQ(sed_setattr(find(sym), name, value, &n, 1, 0), 1);
+    sed_undocommit();
+  }
+};
+
+TEST_F(SymCmd, DeleteNamesWhatItDeletes) {
+  const struct {
+    double x, y;
+    const char *gone, *msg, *undo;
+  } cases[] = {
+      {110, 100, "r1", "Symbol 'r1' geloescht.", "Loeschen Symbol/Label 'r1'"},
+      {505, 100, "clk", "Label 'clk' geloescht.", "Loeschen Symbol/Label 'clk'"},
+      {505, 300, "?in", "Modulport 'in' geloescht.", "Loeschen Symbol/Label '?in'"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.gone);
+    click(c.x, c.y);
+    ASSERT_EQ(sed_delsym(), 0) << msgline();
+    EXPECT_EQ(msgline(), c.msg);
+    EXPECT_EQ(find(c.gone), nullptr);
+    EXPECT_STREQ(sed_undopending(), c.undo);
+  }
+  EXPECT_EQ(placed(), "d0 lbl r2 ");
+}
+
+TEST_F(SymCmd, GluedAndWrongLevelAreRefused) {
+  find("r1")->flags |= SED_NODE_GLUED;
+  click(110, 100);
+  EXPECT_EQ(sed_delsym(), -1);
+  EXPECT_EQ(msgline(), "Element ist verankert!");
+  EXPECT_NE(find("r1"), nullptr);
+  // Glued editing allowed: the same pick deletes.
+  sed_st().editanchored = 1;
+  click(110, 100);
+  EXPECT_EQ(sed_delsym(), 0);
+  EXPECT_EQ(find("r1"), nullptr);
+  // Value assignment and pin move are plan commands; the name pattern a symbol's.
+  EXPECT_EQ(sed_setnamepat(), -1);
+  EXPECT_EQ(msgline(), "Befehl auf Schaltplanebene nicht erlaubt!");
+  sed_elem.cls = -1;
+  EXPECT_EQ(sed_movesym(), -1);
+  EXPECT_EQ(msgline(), "Befehl ohne geladenes Element nicht erlaubt!");
+}
+
+TEST_F(SymCmd, MoveKeepsAttachmentsAndUndoes) {
+  setattr("r1", "$val", "10k");
+  click(110, 100);  // pick
+  click(200, 400);  // place
+  ASSERT_EQ(sed_movesym(), 0) << msgline();
+  const SedNamedPlace *p = place("r1");
+  ASSERT_NE(p, nullptr);
+  EXPECT_NEAR(p->x, 200 * U, 1e-3);
+  EXPECT_NEAR(p->y, 400 * U, 1e-3);
+  EXPECT_EQ(attr("r1", "$val"), "10k");
+  // Answers were queued with the keep flag: the step keeps no name of its own.
+  EXPECT_STREQ(sed_undopending(), "");
+}
+
+TEST_F(SymCmd, RenameEdgeCases) {
+  // The own name: nothing changes.
+  const SedNode *r1 = find("r1");
+  click(110, 100);
+  text("r1");
+  EXPECT_EQ(sed_renamesym(), 0);
+  EXPECT_EQ(find("r1"), r1);
+  // A port keeps its "?"; the message shows both names without it.
+  click(505, 300);
+  text("out");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_NE(find("?out"), nullptr);
+  EXPECT_EQ(msgline(), "Modulport 'in' nach 'out' umbenannt.");
+  EXPECT_EQ(sed_ipar(SED_IP_NETJOIN), 1);
+  // Another symbol of the name on the sheet: N keeps both.
+  click(110, 100);
+  text("r2");
+  text("N");
+  EXPECT_EQ(sed_renamesym(), -1);
+  EXPECT_EQ(msgline(), "Das alte Symbol 'r2' bleibt bestehen!");
+  EXPECT_EQ(placed(), "?out clk d0 lbl r1 r2 ");
+  // J deletes the other one.
+  click(110, 100);
+  text("r2");
+  text("J");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_EQ(placed(), "?out clk d0 lbl r2 ");
+  EXPECT_EQ(macro("r2"), "amp");
+  // Placed on another plan: only yes renames.
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "u7", "p9"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  click(110, 100);
+  text("u7");
+  text("N");
+  EXPECT_EQ(sed_renamesym(), -1);
+  EXPECT_EQ(find("u7"), nullptr);
+}
+
+TEST_F(SymCmd, RenameDropsLayoutReferenceAfterTheWarning) {
+  setattr("r1", "$", "ic5");
+  setattr("r1", "$val", "10k");
+  // A layout netlist in the design file makes the reference worth a question.
+  DdbHandle h = ddb_open(file.c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(ddb_elemcreate(h, 200, "board", 0), 0);
+  ASSERT_EQ(ddb_writeint(h, 0), 0);
+  ASSERT_EQ(ddb_elemclose(h), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  click(110, 100);
+  text("N");
+  EXPECT_EQ(sed_renamesym(), -1);
+  EXPECT_NE(find("r1"), nullptr);
+  click(110, 100);
+  text("J");
+  text("ic12b");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_EQ(find("r1"), nullptr);
+  EXPECT_EQ(attr("ic12b", "$"), "-");
+  EXPECT_EQ(attr("ic12b", "$val"), "10k");
+  EXPECT_EQ(msgline(), "Symbol 'r1' nach 'ic12b' umbenannt.");
+  // The part list entry of the new name, on this plan.
+  h = ddb_open(file.c_str(), 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "ic12b", plan), 1);
+  EXPECT_STREQ(plan, "p1");
+  ddb_close(h);
+  // Bit 0 of parameter 7 silences the question.
+  setattr("ic12b", "$", "ic5");
+  sed_ipar(SED_IP_MSGMASK) = 1;
+  click(110, 100);
+  text("ic13");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_NE(find("ic13"), nullptr);
+}
+
+TEST_F(SymCmd, RenameOfALabelChoosesItsMacro) {
+  // A label element named like the new net wins; a label named like its macro takes the default
+  // label macro; another macro stays.
+  utl_copyname(sed_st().labelmacro, "vcc");
+  const struct {
+    double x, y;
+    const char *net, *macro;
+  } cases[] = {
+      {505, 100, "vcc", "vcc"},   // clk on lbl: the label element "vcc"
+      {505, 500, "data", "vcc"},  // lbl on lbl: the default label macro
+      {505, 700, "d1", "lbl"},    // d0 on lbl: lbl stays
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.net);
+    click(c.x, c.y);
+    text(c.net);
+    ASSERT_EQ(sed_renamesym(), 0) << msgline();
+    EXPECT_EQ(msgline().find("Label '"), 0u) << msgline();
+    EXPECT_EQ(macro(c.net), c.macro);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol whose "$rpname" and "$rbname" texts carry "inival" rules.
+class SymRules : public SymCmd {
+ protected:
+  void SetUp() override {
+    BaseTest::SetUp();
+    file = design(std::string(kDesign) +
+                      "symbol ini\n  header -2 -2 22 2\n  pin 1 0 0\n  poly 0 0 0 20 0\n"
+                      "  text \"$rpname\" 0 2\n  text \"$rbname\" 0 4\nend\n"
+                      "plan p2\n  header 0 0 1000 1000\n  part q1 ini 100 100\nend\n",
+                  "rules.ddb");
+    const char *src =
+        "rule iv_self { subject dgr_rules { inival := \"$\"; } }\n"
+        "rule iv_num { subject dgr_rules { inival := \"$n\"; } }\n";
+    ASSERT_EQ(rul_compile(file.c_str(), nullptr, src, "", nullptr), 0);
+    ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p2"), 0);
+    const int macro = sed_objmacro(find("q1")->object);
+    for (int i = sed_obj(macro)->next; i >= 0; i = sed_obj(i)->next) {
+      const auto *t = static_cast<const SedText *>(sed_objrec(i, SED_OBJ_TEXT));
+      if (!t) continue;
+      const char *names[1] = {std::strcmp(t->text, "$rpname") == 0 ? "iv_self" : "iv_num"};
+      int slot = -1;
+      ASSERT_EQ(rul_attach(SED_ROBJ_MACRO, i, names, 1, nullptr, &slot), 0);
+    }
+    ASSERT_EQ(ldm_loadrules(file.c_str(), 1), 0);
+    start();
+  }
+};
+
+TEST_F(SymRules, InivalNamesFollowTheRename) {
+  const struct {
+    const char *name, *rp, *rb;
+  } cases[] = {{"ic12b", "ic12b", "ic12"}, {"opamp", "opamp", "opamp"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    click(110, 100);
+    text(c.name);
+    ASSERT_EQ(sed_renamesym(), 0) << msgline();
+    EXPECT_EQ(attr(c.name, "$rpname"), c.rp);
+    EXPECT_EQ(attr(c.name, "$rbname"), c.rb);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SymRelPos, UndoesThePlacementTransform) {
+  // Text at (tx, ty) for a placement at (10, 20) on a macro with origin (1, 2).
+  const struct {
+    double tx, ty, ta;
+    int tm;
+    double pa;
+    int pm;
+    double x, y, a;
+    int m;
+  } cases[] = {
+      {15, 23, 0, 0, 0, 0, 6, 5, 0, 0},                    // plain: shifted
+      {10, 25, 0, 0, M_PI / 2, 0, 6, 2, 3 * M_PI / 2, 0},  // turned a quarter
+      {15, 23, 0, 1, 0, 1, 6, -1, 0, 0},                   // mirrored text on a mirrored placement
+      {15, 23, 0, 0, 0, 1, 6, -1, 0, 1},                   // mirrored placement only
+      {5, 20, M_PI / 2, 1, M_PI, 0, 6, 2, 3 * M_PI / 2, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.x + c.y + c.pa);
+    SedTextPos r{};
+    sed_symrelpos(c.tx, c.ty, c.ta, c.tm, 10, 20, c.pa, c.pm, 1, 2, &r);
+    EXPECT_NEAR(r.x, c.x, 1e-4);
+    EXPECT_NEAR(r.y, c.y, 1e-4);
+    EXPECT_NEAR(r.angle, c.a, 1e-4);
+    EXPECT_EQ(r.mirror, c.m);
+  }
+}
+
+TEST(PctDouble, KeepsNamesPlainInASecondFormat) {
+  char out[16];
+  EXPECT_EQ(sed_pctdouble("%s%n", out, sizeof out), 6);
+  EXPECT_STREQ(out, "%%s%%n");
+  EXPECT_EQ(sed_pctdouble("ab", out, sizeof out), 2);
+  // Cut before a "%" whose double would not fit.
+  char small[3];
+  EXPECT_EQ(sed_pctdouble("a%b", small, sizeof small), 1);
+  EXPECT_STREQ(small, "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymCmd, NameTextMoveStoresAPositionRecord) {
+  // A name holding "%s%n" goes into the prompt plain.
+  SedNode *n = nullptr;
+  ASSERT_EQ(sed_setattr(find("r1"), "$val", "1", &n, 1, 0), 1);
+  click(110, 100);
+  text("%s%n");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  click(110, 100);  // pick
+  click(140, 150);  // the new name text place
+  ASSERT_EQ(sed_movenametext(0), 0) << msgline();
+  SedNode *node = find("%s%n");
+  ASSERT_NE(node, nullptr);
+  const SedTextPos *tp = nullptr;
+  for (int i = sed_obj(node->object)->first; i >= 0; i = sed_obj(i)->next)
+    if (auto *t = static_cast<const SedTextPos *>(sed_objrec(i, SED_OBJ_TEXTPOS))) tp = t;
+  ASSERT_NE(tp, nullptr);
+  EXPECT_EQ(tp->key, 0);
+  EXPECT_STREQ(tp->name, "");
+  EXPECT_NEAR(tp->x, 40 * U, 1e-2);
+  EXPECT_NEAR(tp->y, 50 * U, 1e-2);
+  EXPECT_EQ(attr("%s%n", "$val"), "1");
+  EXPECT_STREQ(sed_undopending(), "Namen bewegen '%s%n'");
+}
+
+TEST_F(SymCmd, PinMoveStaysInsideTheBox) {
+  // amp's box is (-2, -4)..(22, 8) about the placement at (100, 100).
+  const SedNode *r1 = find("r1");
+  const int *b = r1->box;
+  ASSERT_TRUE(r1->boxok);
+  const struct {
+    double x, y;
+    int rc;
+  } cases[] = {
+      {double(b[2] + 1), 100, -1},      // one unit outside
+      {double(b[2]), double(b[3]), 0},  // on the edge
+  };
+  const int marker = sed_objmacro(sed_placepin(r1->object, "1"));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.x);
+    // The marker of pin 1 allows moves ("pin_move" 1).
+    static_cast<SedMacro *>(sed_objrec(marker, SED_OBJ_MACRO))->pinflags |= 1;
+    click(100, 100);  // pin 1
+    click(c.x, c.y);
+    EXPECT_EQ(sed_movepin(), c.rc) << msgline();
+    EXPECT_EQ(msgline(), c.rc == 0 ? "Pin 'r1'/'1' verschoben."
+                                   : "Pinverschiebung ausserhalb Symbolgrenzen nicht erlaubt!");
+  }
+  // Pin 2 places the marker "pin", which allows no move.
+  click(120, 100);
+  EXPECT_EQ(sed_movepin(), -1);
+  EXPECT_EQ(msgline(), "Symbol 'r1' Pin '2'/'pin' Pinverschiebung nicht freigegeben!");
+}
+
+TEST_F(SymCmd, ShowLogicWithoutDefinition) {
+  // Neither the design file nor the library holds a definition.
+  const std::string lib = design("symbol x\n  header 0 0 1 1\nend\n", "lib.ddb");
+  utl_copypath(sed_st().libfile, lib.c_str());
+  click(110, 100);
+  EXPECT_EQ(sed_showlogic(), -1);
+  EXPECT_EQ(msgline(), "Symbollogik-Daten ('amp') nicht gefunden!");
+  click(505, 100);
+  EXPECT_EQ(sed_showlogic(), -1);
+  EXPECT_EQ(msgline(), "Labellogik-Daten ('lbl') nicht gefunden!");
+}
+
+TEST_F(SymCmd, AssignTagsWithoutTagPins) {
+  click(110, 100);
+  EXPECT_EQ(sed_assigntags(nullptr, 0), 0);
+  EXPECT_EQ(msgline(), "Symbol 'r1' besitzt keine Tagverbindungen!");
+}
+
+}  // namespace
