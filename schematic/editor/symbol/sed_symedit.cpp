@@ -141,7 +141,7 @@ int sed_setnamepat() {
   char answer[SED_TEXTLEN + 1] = "";
   vis_readtextf("Namensmuster fuer Symbol '%s' (%s) ? ", answer, SED_NAMELEN, sed_elem.name, def);
   if (!answer[0] || (answer[0] == VIS_CANCELCHAR && !answer[1])) return -1;
-  if (sed_checknamepat(answer) != 0) return vis_errmsg("Ungueltiger Name!"), -1;
+  if (sed_checknamepat(answer) == 0) return vis_errmsg("Ungueltiger Name!"), -1;
   sed_cmdbegin();
   auto *rec = static_cast<SedNamePat *>(utl_malloc(sizeof(SedNamePat)));
   const int obj = rec ? sed_objnew(rec, SED_OBJ_NAMEPAT) : -1;

@@ -43,6 +43,8 @@ void text(const char *t) { ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0,
 void click(double x, double y) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x * U, y * U, nullptr, 0, 0, 0x10), 0);
 }
+// Popup or list menu entry e.
+void entry(int e) { ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0); }
 
 // A symbol "amp" with a body line, two pins (pin 1 may move), a name text and two attribute texts;
 // a tag symbol "tg" with a symbol tag pin and a pin tag pin; a label "lbl" and a label "vcc"; the
@@ -50,11 +52,13 @@ void click(double x, double y) {
 constexpr const char *kDesign =
     "marker mv\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
     "symbol amp\n  header -2 -4 22 8\n  pin 1 0 0 0 mv\n  pin 2 20 0\n  poly 0 0 0 20 0\n"
-    "  text \"$\" 0 4\n  text \"$val\" 10 6\nend\n"
+    "  text \"$\" 0 4\n  text \"$val\" 10 6\n  text \"$part\" 10 8\nend\n"
     "symbol one\n  header -2 -2 22 2\n  pin 1 0 0\n  poly 0 0 0 20 0\n  text \"$val\" 10 2\nend\n"
     "label lbl\n  mode 2\n  pin \"#\" 0 0\n  poly 0 0 0 10 0\n  text \"$\" 0 2\nend\n"
     "label vcc\n  mode 2\n  pin \"#\" 0 0\n  poly 0 0 0 10 0\nend\n"
+    "symbol tg\n  header -2 -2 22 2\n  pin a 0 0\n  pin b 20 0\n  poly 0 0 0 20 0\nend\n"
     "plan p1\n  header 0 0 1000 1000\n  part r1 amp 100 100\n  part r2 one 100 300\n"
+    "  part t1 tg 100 700\n"
     "  label clk lbl 500 100\n  label ?in lbl 500 300\n  label lbl lbl 500 500\n  label d0 lbl 500 "
     "700\nend\n";
 
@@ -143,7 +147,7 @@ TEST_F(SymCmd, DeleteNamesWhatItDeletes) {
     EXPECT_EQ(find(c.gone), nullptr);
     EXPECT_STREQ(sed_undopending(), c.undo);
   }
-  EXPECT_EQ(placed(), "d0 lbl r2 ");
+  EXPECT_EQ(placed(), "d0 lbl r2 t1 ");
 }
 
 TEST_F(SymCmd, GluedAndWrongLevelAreRefused) {
@@ -199,13 +203,13 @@ TEST_F(SymCmd, RenameEdgeCases) {
   text("N");
   EXPECT_EQ(sed_renamesym(), -1);
   EXPECT_EQ(msgline(), "Das alte Symbol 'r2' bleibt bestehen!");
-  EXPECT_EQ(placed(), "?out clk d0 lbl r1 r2 ");
+  EXPECT_EQ(placed(), "?out clk d0 lbl r1 r2 t1 ");
   // J deletes the other one.
   click(110, 100);
   text("r2");
   text("J");
   ASSERT_EQ(sed_renamesym(), 0) << msgline();
-  EXPECT_EQ(placed(), "?out clk d0 lbl r2 ");
+  EXPECT_EQ(placed(), "?out clk d0 lbl r2 t1 ");
   EXPECT_EQ(macro("r2"), "amp");
   // Placed on another plan: only yes renames.
   DdbHandle h = ddb_open(file.c_str(), 1);
@@ -439,6 +443,118 @@ TEST_F(SymCmd, AssignTagsWithoutTagPins) {
   click(110, 100);
   EXPECT_EQ(sed_assigntags(nullptr, 0), 0);
   EXPECT_EQ(msgline(), "Symbol 'r1' besitzt keine Tagverbindungen!");
+}
+
+}  // namespace
+
+namespace {
+
+// The tag links of a placement as "pin>target" in chain order.
+std::string links(const SedNode *n) {
+  std::string s;
+  for (int i = n ? sed_obj(n->object)->first : -1; i >= 0; i = sed_obj(i)->next) {
+    const auto *t = static_cast<const SedTag *>(sed_objrec(i, SED_OBJ_TAG));
+    const auto *p =
+        t ? static_cast<const SedNamedPlace *>(sed_objrec(sed_obj(i)->first, SED_OBJ_NAMEDPLACE))
+          : nullptr;
+    if (p) s += std::string(p->name) + ">" + t->name + " ";
+  }
+  return s;
+}
+
+class TagCmd : public SymCmd {
+ protected:
+  void SetUp() override {
+    SymCmd::SetUp();
+    // Both pins of "tg" are symbol tag pins.
+    const int macro = sed_objmacro(find("t1")->object);
+    for (int i = sed_obj(macro)->next; i >= 0; i = sed_obj(i)->next)
+      if (auto *p = static_cast<SedNamedPlace *>(sed_objrec(i, SED_OBJ_NAMEDPLACE)))
+        p->tagtype = SED_TAG_SYMBOL;
+  }
+};
+
+TEST_F(TagCmd, LinksSkipsAndFollowsARename) {
+  // From the menu: a to r1, b to itself refused and asked again, then r2.
+  click(110, 700);
+  click(110, 100);
+  click(110, 700);
+  click(110, 300);
+  ASSERT_EQ(sed_assigntags(nullptr, 0), 0) << msgline();
+  EXPECT_EQ(links(find("t1")), "b>r2 a>r1 ");
+  EXPECT_STREQ(sed_undopending(), "Symboltag zuweisen 't1'");
+  // After a placement only unlinked pins are visited: none left, nothing asked.
+  EXPECT_EQ(sed_assigntags(find("t1"), 1), 0);
+  EXPECT_EQ(vis_iactcount(), 0);
+  // Renaming r2 rewrites the link.
+  click(110, 300);
+  text("r9");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_EQ(links(find("t1")), "b>r9 a>r1 ");
+}
+
+TEST_F(TagCmd, OnlyUnlinkedSkipsToTheNextPin) {
+  // Nothing at the first pick: "&Naechstes" skips pin a; b links to r1.
+  click(900, 900);
+  entry(1);
+  click(110, 100);
+  ASSERT_EQ(sed_assigntags(find("t1"), 1), 0) << msgline();
+  EXPECT_EQ(links(find("t1")), "b>r1 ");
+  // "%&Abbruch" ends with the links made so far.
+  click(900, 900);
+  entry(2);
+  EXPECT_EQ(sed_assigntags(find("t1"), 1), -1);
+  EXPECT_EQ(links(find("t1")), "b>r1 ");
+}
+
+TEST_F(SymCmd, AssignValueOfASingleAttributeAsksOnce) {
+  click(110, 300);
+  entry(0);  // "$val"
+  text("4k7");
+  ASSERT_EQ(sed_assignvalue(), 0) << msgline();
+  EXPECT_EQ(attr("r2", "$val"), "4k7");
+  EXPECT_EQ(vis_iactcount(), 0);
+  // An empty value removes it.
+  click(110, 300);
+  entry(0);
+  text("");
+  ASSERT_EQ(sed_assignvalue(), 0) << msgline();
+  EXPECT_EQ(attr("r2", "$val"), "-");
+  // Two attributes ("$part" and "$val"): the loop asks again until cancelled.
+  click(110, 100);
+  entry(1);  // "$val"
+  text("10k");
+  entry(0);  // "$part"
+  text("\003");
+  EXPECT_EQ(sed_assignvalue(), -1);
+  EXPECT_EQ(attr("r1", "$val"), "10k");
+  EXPECT_EQ(attr("r1", "$part"), "-");
+}
+
+TEST_F(SymCmd, NamePatternOfASymbol) {
+  ASSERT_EQ(sed_loadelem(file.c_str(), 801, "amp"), 0);
+  start();
+  const struct {
+    const char *answer;
+    int rc;
+    const char *pattern, *msg;
+  } cases[] = {
+      {"IC?? x", 0, "ic??", ""},
+      {"a?b?", -1, "ic??", "Ungueltiger Name!"},
+      {"", -1, "ic??", ""},
+      {"u*", 0, "u*", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.answer);
+    vis_msgline.text[0] = 0;
+    text(c.answer);
+    EXPECT_EQ(sed_setnamepat(), c.rc);
+    EXPECT_EQ(msgline(), c.msg);
+    SedNode *n = sed_namepattern();
+    ASSERT_NE(n, nullptr);
+    EXPECT_STREQ(static_cast<SedNamePat *>(sed_objrec(n->object, SED_OBJ_NAMEPAT))->name,
+                 c.pattern);
+  }
 }
 
 }  // namespace
