@@ -28,8 +28,8 @@ int sed_setnamepat();
 int sed_showlogic();
 // sed_assigntags: links the tag pins of the placed tag symbol node (null: picked) to their
 // targets; onlyunlinked visits only the pins without a link. 311 runs it with (null, 0); a symbol
-// placement with the new node and 1.
-int sed_assigntags(SedNode *node, int onlyunlinked);
+// placement with the new node and 1. *out (when given) the placement's last version.
+int sed_assigntags(SedNode *node, int onlyunlinked, SedNode **out = nullptr);
 // sed_movepin (313): moves a pin of a placed symbol within the symbol's box.
 int sed_movepin();
 // sed_movenametext: 605 (mode 0, the name text of a placement) and 607 (mode 1, an attribute
@@ -45,6 +45,11 @@ void sed_symrelpos(double tx, double ty, double ta, int tm, double px, double py
 // sed_pctdouble: text with every "%" doubled into out (size bytes, cut at a whole character);
 // the length written.
 int sed_pctdouble(const char *text, char *out, int size);
+
+// sed_textmoveformat: the prompt format of the text move (mode 0 name, 1 attribute attr of the
+// placement name) into out (size bytes): three "%s" left for the text placement (kind, text,
+// size), the names kept plain (at most 40 bytes each, their "%" doubled).
+void sed_textmoveformat(int mode, const char *attr, const char *name, char *out, int size);
 
 // sed_symwire: the handlers of 304 to 307, 309 to 311, 313, 605 and 607 in the command table.
 void sed_symwire();

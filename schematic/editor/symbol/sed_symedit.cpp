@@ -210,7 +210,8 @@ int sed_showlogic() {
   return 0;
 }
 
-int sed_assigntags(SedNode *node, int onlyunlinked) {
+int sed_assigntags(SedNode *node, int onlyunlinked, SedNode **out) {
+  if (out) *out = node;
   if (classcheck(PLAN, true) != 0) return -1;
   if (!node) {
     if (pick("Tagsymbol fuer die Zuweisung selektieren!", 2, &node) != 0) return -1;
@@ -248,6 +249,7 @@ int sed_assigntags(SedNode *node, int onlyunlinked) {
       return -1;
     }
     node = n;
+    if (out) *out = n;
     if (!onlyunlinked) ++i;
   }
 }

@@ -58,6 +58,19 @@ int sed_pctdouble(const char *text, char *out, int size) {
   return n;
 }
 
+void sed_textmoveformat(int mode, const char *attr, const char *name, char *out, int size) {
+  // The names go through a second format: their "%" doubled keep them plain text there.
+  char sym[2 * SED_NAMELEN + 1], att[2 * SED_NAMELEN + 1];
+  sed_pctdouble(name, sym, sizeof sym);
+  sed_pctdouble(attr, att, sizeof att);
+  if (mode == 1)
+    std::snprintf(out, size_t(size), "%s%%stext Attribut '%s'/'%%s' Symbol '%s' setzen (%%smm)!",
+                  "Neue Position fuer ", att, sym);
+  else
+    std::snprintf(out, size_t(size), "%s%%stext fuer Symbol '%%s' setzen (%%smm)!",
+                  "Neue Namensposition ");
+}
+
 namespace {
 
 // The text position record of key and name on the placement's own attachments, null none.
@@ -154,18 +167,8 @@ int sed_movenametext(int mode) {
   }
   const SedNamedPlace place = *placeof(node);
   const SedMacro *m = macroof(node);
-  // The names go through a second format: their "%" doubled keep them plain text there.
-  char name[2 * SED_NAMELEN + 1], attrname[2 * SED_NAMELEN + 1];
-  sed_pctdouble(place.name, name, sizeof name);
-  sed_pctdouble(attr, attrname, sizeof attrname);
   char format[SED_TEXTLEN * 2];
-  if (mode == 1)
-    std::snprintf(format, sizeof format,
-                  "%s%%stext Attribut '%s'/'%%s' Symbol '%s' setzen (%%smm)!",
-                  "Neue Position fuer ", attrname, name);
-  else
-    std::snprintf(format, sizeof format, "%s%%stext fuer Symbol '%%s' setzen (%%smm)!",
-                  "Neue Namensposition ");
+  sed_textmoveformat(mode, attr, place.name, format, sizeof format);
   sed_cmdbegin();
   SedTextReq r;
   r.text = text;

@@ -13,6 +13,7 @@
 #include "dgr_placefx.h"
 #include "ldm_rule.h"
 #include "led_state.h"
+#include "llc_lib.h"
 #include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
@@ -22,6 +23,7 @@
 #include "sed_load.h"
 #include "sed_netupd.h"
 #include "sed_partlist.h"
+#include "sed_placecmd.h"
 #include "sed_rule.h"
 #include "sed_st.h"
 #include "sed_symcmd.h"
@@ -29,8 +31,10 @@
 #include "sed_tag.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
+#include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
+#include "vis_textwin.h"
 
 using namespace dgrbase;
 
@@ -58,7 +62,7 @@ constexpr const char *kDesign =
     "label vcc\n  mode 2\n  pin \"#\" 0 0\n  poly 0 0 0 10 0\nend\n"
     "symbol tg\n  header -2 -2 22 2\n  pin a 0 0\n  pin b 20 0\n  poly 0 0 0 20 0\nend\n"
     "plan p1\n  header 0 0 1000 1000\n  part r1 amp 100 100\n  part r2 one 100 300\n"
-    "  part t1 tg 100 700\n"
+    "  part t1 tg 100 700\n  part r3 amp 300 500 90\n  part r4 amp 300 800 0 1\n"
     "  label clk lbl 500 100\n  label ?in lbl 500 300\n  label lbl lbl 500 500\n  label d0 lbl 500 "
     "700\nend\n";
 
@@ -147,7 +151,7 @@ TEST_F(SymCmd, DeleteNamesWhatItDeletes) {
     EXPECT_EQ(find(c.gone), nullptr);
     EXPECT_STREQ(sed_undopending(), c.undo);
   }
-  EXPECT_EQ(placed(), "d0 lbl r2 t1 ");
+  EXPECT_EQ(placed(), "d0 lbl r2 r3 r4 t1 ");
 }
 
 TEST_F(SymCmd, GluedAndWrongLevelAreRefused) {
@@ -203,13 +207,13 @@ TEST_F(SymCmd, RenameEdgeCases) {
   text("N");
   EXPECT_EQ(sed_renamesym(), -1);
   EXPECT_EQ(msgline(), "Das alte Symbol 'r2' bleibt bestehen!");
-  EXPECT_EQ(placed(), "?out clk d0 lbl r1 r2 t1 ");
+  EXPECT_EQ(placed(), "?out clk d0 lbl r1 r2 r3 r4 t1 ");
   // J deletes the other one.
   click(110, 100);
   text("r2");
   text("J");
   ASSERT_EQ(sed_renamesym(), 0) << msgline();
-  EXPECT_EQ(placed(), "?out clk d0 lbl r2 t1 ");
+  EXPECT_EQ(placed(), "?out clk d0 lbl r2 r3 r4 t1 ");
   EXPECT_EQ(macro("r2"), "amp");
   // Placed on another plan: only yes renames.
   DdbHandle h = ddb_open(file.c_str(), 1);
@@ -507,6 +511,25 @@ TEST_F(TagCmd, OnlyUnlinkedSkipsToTheNextPin) {
   EXPECT_EQ(links(find("t1")), "b>r1 ");
 }
 
+TEST_F(TagCmd, PlacementAsksForTheUnlinkedPins) {
+  sed_ipar(SED_IP_ASKNAME) = 0;
+  sed_elem.symstart = 1;
+  text("tg");       // the library part
+  click(600, 900);  // its place
+  click(110, 100);  // pin a: r1
+  click(110, 300);  // pin b: r2
+  ASSERT_EQ(sed_newsymbol(0), 0) << msgline();
+  // The one tag symbol placed besides t1.
+  SedNode *placed = nullptr;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    const auto *m = static_cast<SedMacro *>(sed_objrec(sed_objmacro(n->object), SED_OBJ_MACRO));
+    if (n != find("t1") && m && std::strcmp(m->name, "tg") == 0) placed = n;
+  }
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(links(placed), "b>r2 a>r1 ");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
 TEST_F(SymCmd, AssignValueOfASingleAttributeAsksOnce) {
   click(110, 300);
   entry(0);  // "$val"
@@ -555,6 +578,76 @@ TEST_F(SymCmd, NamePatternOfASymbol) {
     EXPECT_STREQ(static_cast<SedNamePat *>(sed_objrec(n->object, SED_OBJ_NAMEPAT))->name,
                  c.pattern);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The text position record of key and name on the placement sym, null none.
+const SedTextPos *textpos(SedNode *n, int key, const char *name) {
+  for (int i = n ? sed_obj(n->object)->first : -1; i >= 0; i = sed_obj(i)->next)
+    if (auto *t = static_cast<const SedTextPos *>(sed_objrec(i, SED_OBJ_TEXTPOS)))
+      if (t->key == key && std::strcmp(t->name, name) == 0) return t;
+  return nullptr;
+}
+
+TEST_F(SymCmd, AttributeTextMoveOnTurnedAndMirroredPlacements) {
+  // "$val" sits at (10, 6) in amp: at (294, 510) under r3 (turned a quarter), at (310, 794) under
+  // r4 (mirrored). The records hold the new places relative to the macro again.
+  const struct {
+    const char *sym;
+    double px, py, nx, ny;
+    double x, y;
+  } cases[] = {
+      {"r3", 294, 511, 320, 540, 40, -20},
+      {"r4", 310, 793, 330, 780, 30, 20},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sym);
+    setattr(c.sym, "$val", "1k");
+    click(c.px, c.py);
+    click(c.nx, c.ny);
+    ASSERT_EQ(sed_movenametext(1), 0) << msgline();
+    const SedTextPos *tp = textpos(find(c.sym), 1, "$val");
+    ASSERT_NE(tp, nullptr);
+    EXPECT_NEAR(tp->x, c.x * U, 1e-2);
+    EXPECT_NEAR(tp->y, c.y * U, 1e-2);
+    EXPECT_NEAR(tp->angle, 0, 1e-6);
+    EXPECT_EQ(tp->mirror, 0);
+    EXPECT_EQ(attr(c.sym, "$val"), "1k");
+  }
+  // The name move after a moved "$" attribute text warns first.
+  setattr("r1", "$", "ic1");
+  click(100, 104);
+  click(130, 130);
+  ASSERT_EQ(sed_movenametext(1), 0) << msgline();
+  ASSERT_NE(textpos(find("r1"), 1, "$"), nullptr);
+  schvtest::boxes().clear();
+  click(110, 100);
+  click(140, 140);
+  ASSERT_EQ(sed_movenametext(0), 0) << msgline();
+  ASSERT_EQ(schvtest::boxes().size(), 1u);
+  EXPECT_NE(
+      schvtest::boxes()[0].find("WARNUNG: $ ist mit vorrangigem Attribut bewegen verschoben!"),
+      std::string::npos);
+  EXPECT_NE(textpos(find("r1"), 0, ""), nullptr);
+}
+
+TEST_F(SymCmd, ShowLogicFromTheDesignFile) {
+  ASSERT_EQ(llc_compile(file.c_str(), "", "part amp : dip;", [](const char *) {}), 0);
+  // A text screen of 40 rows of 80 columns: the definition fits one page.
+  const VisLayout layout = vis_layout;
+  vis_layout.workrows = 40, vis_layout.workcols = 80;
+  vis_textstore.lines.clear();
+  click(110, 100);
+  // A key answer queued with the keep flag: the text window, then the key wait.
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0), 0);
+  vis_msgline.text[0] = 0;
+  EXPECT_EQ(sed_showlogic(), 0) << msgline();
+  EXPECT_EQ(msgline(), "");  // the key wait cleared its prompt; no error
+  EXPECT_EQ(vis_iactcount(), 0);
+  vis_layout = layout;
 }
 
 }  // namespace
