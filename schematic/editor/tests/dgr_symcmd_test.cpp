@@ -651,3 +651,32 @@ TEST_F(SymCmd, ShowLogicFromTheDesignFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SymCmd, LabelMacroAndLogicFromTheLibrary) {
+  const std::string lib =
+      design("label gnd\n  mode 2\n  pin \"#\" 0 0\n  poly 0 0 0 10 0\nend\n", "lib.ddb");
+  utl_copypath(sed_st().libfile, lib.c_str());
+  // The label macro of the new net comes from the library and is copied into the design file.
+  click(505, 100);
+  text("gnd");
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_EQ(macro("gnd"), "gnd");
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(ddb_elemopen(h, SED_CLASS_LABEL, "gnd"), 0);
+  ddb_close(h);
+  // The logical definition only the library holds.
+  ASSERT_EQ(llc_compile(lib.c_str(), "", "part amp : dip;", [](const char *) {}), 0);
+  const VisLayout layout = vis_layout;
+  vis_layout.workrows = 40, vis_layout.workcols = 80;
+  click(110, 100);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0), 0);
+  vis_msgline.text[0] = 0;
+  EXPECT_EQ(sed_showlogic(), 0) << msgline();
+  EXPECT_EQ(msgline(), "");
+  vis_layout = layout;
+}
+
+}  // namespace
