@@ -33,6 +33,7 @@
 #include "utl_text.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_textwin.h"
 
@@ -677,6 +678,42 @@ TEST_F(SymCmd, LabelMacroAndLogicFromTheLibrary) {
   EXPECT_EQ(sed_showlogic(), 0) << msgline();
   EXPECT_EQ(msgline(), "");
   vis_layout = layout;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SymCmd, CancelledMovesChangeNothing) {
+  // Escape in the placement's popup takes the whole command back with the changed flag; the pin
+  // move likewise.
+  const int marker = sed_objmacro(sed_placepin(find("r1")->object, "1"));
+  static_cast<SedMacro *>(sed_objrec(marker, SED_OBJ_MACRO))->pinflags |= 1;
+  // The placement popups of a plan (122) and of a pin (104) with their cancel entries.
+  vis_menureset();
+  vis_menudefbegin(0);
+  vis_defmenu(51, 0);
+  for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
+  for (int m : {104, 122}) {
+    vis_defmenu(m, 2);
+    for (int e = 0; e < 12; ++e) vis_menuaddalways(e, ("e" + std::to_string(e)).c_str());
+  }
+  ASSERT_EQ(vis_endmainmenu(), 0);
+  const std::string before = placed();
+  for (int cmd : {304, 313}) {
+    SCOPED_TRACE(cmd);
+    sed_elem.modified = 0;
+    sed_st().cancelled = 0;
+    click(cmd == 304 ? 110 : 100, 100);
+    dgrtest::placeclick(0, 0, 0x20);
+    lyvtest::play({lyvtest::key(27)});
+    EXPECT_EQ(cmd == 304 ? sed_movesym() : sed_movepin(), -1);
+    EXPECT_EQ(sed_st().cancelled, 1);
+    EXPECT_EQ(sed_elem.modified, 0);
+    EXPECT_EQ(placed(), before);
+    EXPECT_NEAR(place("r1")->x, 100 * U, 1e-3);
+    EXPECT_EQ(textpos(find("r1"), 1, "1"), nullptr);
+  }
 }
 
 }  // namespace
