@@ -33,6 +33,7 @@
 #include "sed_st.h"
 #include "sed_symint.h"
 #include "sed_table.h"
+#include "sed_tag.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
@@ -193,8 +194,11 @@ int retarget(const char *oldname, const char *newname) {
     if (!placeof(n)) continue;
     bool refers = false;
     sed_forattach(sed_obj(n->object)->first, [&](int, SedObject *o) {
+      // Symbol, pin and net pin tags name a symbol; the others a net or an area.
       const auto *t = o->kind == SED_OBJ_TAG ? static_cast<const SedTag *>(o->data) : nullptr;
-      refers = refers || (t && std::strcmp(t->name, oldname) == 0);
+      const bool symbolic =
+          t && (t->type == SED_TAG_SYMBOL || t->type == SED_TAG_PIN || t->type == SED_TAG_NETPIN);
+      refers = refers || (symbolic && std::strcmp(t->name, oldname) == 0);
       return !refers;
     });
     if (refers) owners.push_back(n);
