@@ -14,6 +14,7 @@
 #include "ldm_rule.h"
 #include "led_state.h"
 #include "llc_lib.h"
+#include "lyv_askfx.h"
 #include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
@@ -714,6 +715,56 @@ TEST_F(SymCmd, CancelledMovesChangeNothing) {
     EXPECT_NEAR(place("r1")->x, 100 * U, 1e-3);
     EXPECT_EQ(textpos(find("r1"), 1, "1"), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The attribute dialog, played by the idle routine's script.
+class AttrDialog : public SymCmd {
+ protected:
+  void SetUp() override {
+    SymCmd::SetUp();
+    lyvask::g_dlgscript.clear();
+    saved_ = vis_entry.idlefn;
+    vis_entry.idlefn = lyvask::dlgidle;
+  }
+  void TearDown() override {
+    vis_entry.idlefn = saved_;
+    vis_dlgreset();
+    lyvask::g_dlgscript.clear();
+    SymCmd::TearDown();
+  }
+  // Picks symbol sym at (x, y) with a plain click (no answer left queued): the dialog form.
+  static int run(double x, double y) {
+    click(x, y);
+    return sed_assignvalue();
+  }
+
+ private:
+  int (*saved_)() = nullptr;
+};
+
+TEST_F(AttrDialog, ValuesSetAndRemoved) {
+  setattr("r1", "$part", "opa");
+  lyvask::check([] {
+    EXPECT_GE(lyvask::itemof(": $part"), 0);
+    EXPECT_GE(lyvask::itemof(": $val"), 0);
+  });
+  lyvask::field(": $val", "22k");
+  lyvask::clicklabel("Kein Wert");  // the first row: "$part" emptied, the dialog shown again
+  lyvask::click(VIS_DLG_IDOK);
+  ASSERT_EQ(run(110, 100), 0) << msgline();
+  EXPECT_EQ(attr("r1", "$val"), "22k");
+  EXPECT_EQ(attr("r1", "$part"), "-");
+  EXPECT_STREQ(sed_undopending(), "Wert zuweisen 'r1'");
+  // Cancel changes nothing.
+  lyvask::field(": $val", "1M");
+  lyvask::click(VIS_DLG_IDCANCEL);
+  EXPECT_EQ(run(110, 100), -1);
+  EXPECT_EQ(attr("r1", "$val"), "22k");
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
 }
 
 }  // namespace
