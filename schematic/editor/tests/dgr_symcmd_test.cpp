@@ -767,4 +767,39 @@ TEST_F(AttrDialog, ValuesSetAndRemoved) {
   EXPECT_TRUE(lyvask::g_dlgscript.empty());
 }
 
+TEST_F(AttrDialog, PagesOfTwelveKeepTheEdits) {
+  // A symbol of 13 attributes "$a00" .. "$a12".
+  std::string desc = "symbol many\n  header -2 -2 22 2\n  pin 1 0 0\n  poly 0 0 0 20 0\n";
+  for (int i = 0; i < 13; ++i)
+    desc += "  text \"$a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\" 0 " +
+            std::to_string(i) + "\n";
+  file = design(desc + "end\nplan p3\n  header 0 0 1000 1000\n  part m1 many 100 100\nend\n",
+                "many.ddb");
+  ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p3"), 0);
+  start();
+  vis_entry.idlefn = lyvask::dlgidle;  // the input script of start() took the idle routine
+  auto shown = [](bool first, bool last) {
+    lyvask::check([first, last] {
+      int n = 0;
+      VisDialItem *it = vis_dialitems(0, &n);
+      ASSERT_NE(it, nullptr);
+      EXPECT_EQ((it[lyvask::itemof("Vorherige")].flags & VIS_DF_DISABLED) != 0, first);
+      EXPECT_EQ((it[lyvask::itemof("Weitere")].flags & VIS_DF_DISABLED) != 0, last);
+    });
+  };
+  shown(true, false);
+  lyvask::field(": $a00", "x0");
+  lyvask::clicklabel("Weitere");
+  shown(false, true);
+  lyvask::check([] { EXPECT_EQ(lyvask::itemof(": $a00"), -1); });
+  lyvask::field(": $a12", "x12");
+  lyvask::clicklabel("Vorherige");
+  lyvask::click(VIS_DLG_IDOK);
+  ASSERT_EQ(run(110, 100), 0) << msgline();
+  EXPECT_EQ(attr("m1", "$a00"), "x0");
+  EXPECT_EQ(attr("m1", "$a12"), "x12");
+  EXPECT_EQ(attr("m1", "$a05"), "-");
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+}
+
 }  // namespace
