@@ -57,9 +57,10 @@ bool hasvalue(int place, int attr) {
 }
 
 // Steps shared by every new version of a placed symbol: the record copied into a new object on
-// the same macro, its node at the sorted place, the attachments carried over but the skipped
-// ones. The new node, null on lack of memory (nothing left linked but garbage).
-SedNode *newversion(SedNode *old, int skipname, int skippin, int macro) {
+// the requested macro (renamed when asked), its node at the sorted place, the attachments carried
+// over but the skipped ones. The new node, null on lack of memory (nothing left linked but
+// garbage).
+SedNode *newversion(SedNode *old, const SedPlaceCopy &c) {
   const SedNamedPlace *p = placeof(old);
   auto *copy = static_cast<SedNamedPlace *>(sed_recdup(p, 1, sizeof *p, sizeof *p));
   const int obj = copy ? sed_objnew(copy, SED_OBJ_NAMEDPLACE) : -1;
@@ -68,6 +69,8 @@ SedNode *newversion(SedNode *old, int skipname, int skippin, int macro) {
     return nullptr;
   }
   copy->netref = -1;
+  if (c.name) utl_copyname(copy->name, c.name);
+  const int macro = c.macro >= 0 ? c.macro : sed_objmacro(old->object);
   sed_obj(obj)->first = macro;
   sed_obj(macro)->refcount++;
   SedNode *n = sed_nodenew(sed_insertpos(obj), obj);
@@ -76,11 +79,18 @@ SedNode *newversion(SedNode *old, int skipname, int skippin, int macro) {
     return nullptr;
   }
   // The object's one reference is the node's now.
-  if (sed_attachtextpos(n, old->object, skipname, skippin, 1, -1, "", nullptr, nullptr) != 0) {
+  if (sed_attachtextpos(n, old->object, c.skipattr, c.skippin, 1, c.key, c.keyname, c.oldtarget,
+                        c.newtarget) != 0) {
     sed_noderetire(n);
     return nullptr;
   }
   return n;
+}
+
+SedNode *newversion(SedNode *old, int skipname, int skippin, int macro) {
+  SedPlaceCopy c;
+  c.macro = macro, c.skipattr = skipname, c.skippin = skippin;
+  return newversion(old, c);
 }
 
 // Retires old (erased first with bit 1 of draw) and draws n with bit 2. Also a glued figure
@@ -95,6 +105,10 @@ void replace(SedNode *old, SedNode *n, int draw) {
 
 SedNode *sed_placeversion(SedNode *node, int macro) {
   return placeof(node) ? newversion(node, -1, -1, macro) : nullptr;
+}
+
+SedNode *sed_placecopy(SedNode *node, const SedPlaceCopy &copy) {
+  return placeof(node) ? newversion(node, copy) : nullptr;
 }
 
 char *sed_copystamp() { return led_groupstamp(); }

@@ -28,6 +28,22 @@ int sed_setattr(SedNode *node, const char *name, const char *value, SedNode **ou
 // carried over; the old node stays and the rules are not copied yet. Null on lack of memory
 // (nothing linked).
 SedNode *sed_placeversion(SedNode *node, int macro);
+// What sed_placecopy changes on the way: the macro (-1 the node's own), the name (null kept), the
+// attribute value of attribute name object skipattr and the tag link of tag pin skippin left
+// out (-1 none), the text positions of key (0 every name text position, 1 the one named keyname;
+// -1 none) left out, tag links to oldtarget (null none) pointing at newtarget instead.
+struct SedPlaceCopy {
+  int macro = -1;
+  const char *name = nullptr;
+  int skipattr = -1, skippin = -1;
+  int key = -1;
+  const char *keyname = "";
+  const char *oldtarget = nullptr, *newtarget = nullptr;
+};
+// sed_placecopy: a new version of the placed symbol or label of node as copy says, at its sorted
+// place with the attachments carried over (the old node stays, the rules are not copied yet).
+// Null when node shows no named placement or on lack of memory (nothing linked).
+SedNode *sed_placecopy(SedNode *node, const SedPlaceCopy &copy);
 // sed_settagpin: the placed symbol of node with the tag data of its tag pin pin (tag type 1..6)
 // replaced by target s1 and value s2 (a new version, erased and drawn). 1 changed (*out), 0 not
 // applicable, -1 lack of memory (database error code 1 set).

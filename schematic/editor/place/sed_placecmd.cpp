@@ -32,6 +32,7 @@
 #include "sed_split.h"
 #include "sed_st.h"
 #include "sed_state.h"
+#include "sed_symcmd.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
 #include "sed_walk.h"
@@ -377,6 +378,8 @@ int sed_newsymbol(int follow) {
     const SedNamedPlace *p = placeof(node);
     g_lastpin = {p->x, p->y, p->angle, p->mirror & 1, 1};
   }
+  // The tag links of a placed tag symbol (other symbols pass unchanged).
+  if (cls == SED_CLASS_PLAN) sed_assigntags(node, 1, &node);
   if (cls == SED_CLASS_PLAN && !sed_commonsuppress()) {
     const int mode = sed_ipar(SED_IP_SYMSPLIT), pins = pincount(sed_objmacro(node->object));
     // The split reads the node boxes, which the connectivity update computes.

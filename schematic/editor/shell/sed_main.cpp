@@ -42,6 +42,7 @@
 #include "sed_st.h"
 #include "sed_state.h"
 #include "sed_store.h"
+#include "sed_symcmd.h"
 #include "sed_table.h"
 #include "sed_ul.h"
 #include "sed_undoring.h"
@@ -361,6 +362,7 @@ void sed_registerhost() {
   sed_bustapwire();
   sed_concmdwire();
   sed_grpwire();
+  sed_symwire();
 }
 
 void sed_installcrash() {

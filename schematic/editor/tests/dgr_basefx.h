@@ -50,7 +50,7 @@ inline void popups() {
   vis_menuaddalways(0, "Ende");
   vis_defmenu(51, 0);
   for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
-  for (int m : {100, 109, 118, 119, 120, 125, 126, 127, 129, 142, 149}) {
+  for (int m : {100, 109, 117, 118, 119, 120, 125, 126, 127, 129, 142, 149}) {
     vis_defmenu(m, 3);
     for (int e = 0; e < 16; ++e) vis_menuaddalways(e, ("E&" + std::to_string(e)).c_str());
   }
