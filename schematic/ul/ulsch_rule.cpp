@@ -12,6 +12,7 @@
 
 #include "ldm_rule.h"
 #include "rul_rules.h"
+#include "sed_con.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_rule.h"
@@ -55,25 +56,18 @@ int setclass(UliCell *r, int set) {
   return set == 0 ? SED_ROBJ_ELEM : SED_ROBJ_PROJECT;
 }
 
-// After a change of the rules of rule class cls: the header at the undo level, the pending bits,
-// the rule value pass (only the node's figure values when nothing else is pending) and the
-// modified mark. 0, or -1 when the program stops.
+// After a change of the rules of rule class cls: the element's and project's lists recorded for
+// the undo level, the header at the undo level, the pending bits, the rule value pass (only the
+// node's figure values when nothing else is pending) and the modified mark. 0, or -1 when the
+// program stops.
 int changed(int cls, int number, SedNode *node) {
+  const bool set = cls == SED_ROBJ_ELEM || cls == SED_ROBJ_PROJECT;
+  if (set && sed_rulesetrecord() != 0) return ldm_restrulerr(), nomem();
   sed_undosavehdr();
   const int before = sed_elem.rulechg;
   if (sed_rulepending(cls, number) != 0) return nomem();
   // Rules of the element and the project reach every object: all values are read again.
-  if (cls == SED_ROBJ_ELEM || cls == SED_ROBJ_PROJECT) {
-    if (sed_rulepending(SED_ROBJ_FIG, -1) != 0 || sed_rulepending(SED_ROBJ_SEG, -1) != 0)
-      return nomem();
-    for (int k = 0, n = sed_objcount(); k < n; k++) {
-      const SedObject *o = sed_obj(k);
-      const bool reads = o && o->data &&
-                         (o->kind == SED_OBJ_MACRO || o->kind == SED_OBJ_NAMEDPLACE ||
-                          o->kind == SED_OBJ_POLY || o->kind == SED_OBJ_TEXT);
-      if (reads && sed_rulepending(SED_ROBJ_MACRO, k) != 0) return nomem();
-    }
-  }
+  if (set && sed_rulependingall() != 0) return nomem();
   const bool onlynode =
       node && !(before & (SED_RCHG_ELEM | SED_RCHG_FIG | SED_RCHG_MACRO | SED_RCHG_SEG));
   sed_elem.modified = 1;
@@ -81,6 +75,44 @@ int changed(int cls, int number, SedNode *node) {
     ldm_restrulerr();
     return nomem();
   }
+  return 0;
+}
+
+// Before a change of the element's or the project's rules: the step closed and the lists as
+// loaded recorded for the undo levels. 0, or -1 when the program stops.
+int setchange() {
+  undocommit();
+  if (sed_rulesetbase() != 0) return ldm_restrulerr(), nomem();
+  return 0;
+}
+
+// Before a change of the rules of a placed element or a connection segment made before the
+// pending step: the step closed and a new version of the node made (a placed element's node on
+// the same object, so that its index stays; a connection line's as a copy, so that its segment
+// numbers stay), the old node retired with its rules, which undo brings back. *node and *seg (the
+// segment at the same place, null for a placed element) name the version. 0, or -1 when the
+// program stops.
+int newversion(SedNode **node, SedConSeg **seg) {
+  SedNode *old = *node;
+  if (*seg || old->first != sed_fig.cur) undocommit();
+  if (old->first == sed_fig.cur) return 0;  // made in the pending step: changed in place
+  SedNode *n = nullptr;
+  if (*seg) {
+    auto line = [](const SedNode *x) {
+      return static_cast<SedConLine *>(sed_objrec(x->object, SED_OBJ_CONLINE));
+    };
+    const long k = *seg - line(old)->segs;
+    n = sed_conlineversion(old);
+    if (!n) return nomem();
+    *seg = &line(n)->segs[k];
+  } else {
+    n = sed_nodenew(old, old->object);
+    if (!n) return nomem();
+    sed_obj(old->object)->refcount++;
+    n->flags = old->flags;
+  }
+  sed_noderetire(old);
+  *node = n;
   return 0;
 }
 
@@ -114,7 +146,7 @@ int h_ruleplanatt(UliProgram *p, UliCell *r) {
   std::vector<std::string> names;
   if (cls < 0) return 0;
   if (uli_rulelist(p, 1, &names) < 0) return uli_resint(r, -1);
-  undocommit();
+  if (setchange() != 0) return -1;
   if (rul_detach(cls, 0) < 0) {
     if (rul_errcode() != RUL_ERR_NOOBJ) return uli_rulefailed(r);
     rul_seterror(0, 0, nullptr);
@@ -129,16 +161,18 @@ int h_ruleplandet(UliProgram *p, UliCell *r) {
   if (!ready(p, r, 1)) return 0;
   const int cls = setclass(r, uli_aint(p, 1));
   if (cls < 0) return 0;
-  undocommit();
+  if (setchange() != 0) return -1;
   if (rul_detach(cls, 0) < 0) return uli_rulefailed(r);
   if (changed(cls, 0, nullptr) < 0) return -1;
   return uli_resint(r, 0);
 }
 
-// Replaces (names given) or detaches the rules of a placed element or a segment whose rule
-// object number is *slot; cls 1 or 4.
-int setobj(UliCell *r, int cls, SedNode *node, int *slot, const std::vector<std::string> *names) {
-  if (cls == SED_ROBJ_SEG || node->first != sed_fig.cur) undocommit();
+// Replaces (names given) or detaches the rules of a placed element (seg null; cls 1) or of a
+// segment of the node's line (cls 4), in a new version of the node.
+int setobj(UliCell *r, int cls, SedNode *node, SedConSeg *seg,
+           const std::vector<std::string> *names) {
+  if (newversion(&node, &seg) != 0) return -1;
+  int *slot = seg ? &seg->rule : &node->rule;
   if (!detachslot(slot)) return uli_rulefailed(r);
   if (names) {
     int fresh = -1;
@@ -158,14 +192,14 @@ int h_rulefigatt(UliProgram *p, UliCell *r) {
   if (!node) return ruleerr(r, RUL_ERR_NOOBJ);
   std::vector<std::string> names;
   if (uli_rulelist(p, 2, &names) < 0) return uli_resint(r, -1);
-  return setobj(r, SED_ROBJ_FIG, node, &node->rule, &names);
+  return setobj(r, SED_ROBJ_FIG, node, nullptr, &names);
 }
 
 int h_rulefigdet(UliProgram *p, UliCell *r) {
   if (!ready(p, r, 1)) return 0;
   SedNode *node = ulsch_livenode(uli_aint(p, 1));
   if (!node) return ruleerr(r, RUL_ERR_NOOBJ);
-  return setobj(r, SED_ROBJ_FIG, node, &node->rule, nullptr);
+  return setobj(r, SED_ROBJ_FIG, node, nullptr, nullptr);
 }
 
 int h_ruleconatt(UliProgram *p, UliCell *r) {
@@ -175,7 +209,7 @@ int h_ruleconatt(UliProgram *p, UliCell *r) {
   if (!seg) return ruleerr(r, RUL_ERR_NOOBJ);
   std::vector<std::string> names;
   if (uli_rulelist(p, 2, &names) < 0) return uli_resint(r, -1);
-  return setobj(r, SED_ROBJ_SEG, node, &seg->rule, &names);
+  return setobj(r, SED_ROBJ_SEG, node, seg, &names);
 }
 
 int h_rulecondet(UliProgram *p, UliCell *r) {
@@ -183,7 +217,7 @@ int h_rulecondet(UliProgram *p, UliCell *r) {
   SedNode *node = nullptr;
   SedConSeg *seg = ulsch_segment(uli_aint(p, 1), &node);
   if (!seg) return ruleerr(r, RUL_ERR_NOOBJ);
-  return setobj(r, SED_ROBJ_SEG, node, &seg->rule, nullptr);
+  return setobj(r, SED_ROBJ_SEG, node, seg, nullptr);
 }
 
 // ---- Queries ----------------------------------------------------------------------------------

@@ -141,10 +141,6 @@ int sed_groupdelete(int msg);
 // (or null) chooses among taps there. Needs "bustap_mode" bit 1 (mode 0) or 2 (mode 1). 1 done, 0
 // nothing done, -1 failure.
 int sed_bustapedit(int x, int y, int tx, int ty, int orient, int mode, const char *name);
-// sed_conlineversion: a new version of the node's line after it (segments with copies of their
-// rules, the node's flags, the bus taps carried over); the old node stays. Null on lack of memory
-// (nothing changed).
-SedNode *sed_conlineversion(SedNode *old);
 // sed_cutsegtotaps: deletes segment seg of the node's line, keeping the part that carries its bus
 // taps: 0 deleted whole, 1 left alone or cut back (*x, *y moved to the kept end), -1 failure.
 int sed_cutsegtotaps(SedNode *node, int seg, int *x, int *y);

@@ -16,6 +16,7 @@
 #include "sed_askpop.h"
 #include "sed_attrchg.h"
 #include "sed_cmd.h"
+#include "sed_con.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_elem.h"

@@ -267,9 +267,10 @@ TEST_F(DgrE2e, ProgramChangesAreOneUndoStep) {
 }
 
 // On the schematic functions' fixture (compiled rules r1 to r3): rules attached to and detached
-// from the plan, a placed symbol and a connection segment by a program; the plan stored before
-// and after each change differs, the rule counts follow.
-TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlan) {
+// from the plan, a placed symbol and a connection segment by a program; the plan stored after
+// each change differs from the one before, the rule counts follow; undo brings the plan and the
+// counts before the change back, redo those after it.
+TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlanAndUndo) {
   ASSERT_EQ(ulschfix::write(dir.file("fixture.ddb").c_str()), 0);
   // the fixture's compiled rules are the rule library too
   Child c = dgr({"fixture.ddb", "top", "OPK_QUIT:dgr_e2e_rules"},
@@ -277,10 +278,11 @@ TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlan) {
   EXPECT_EQ(c.code, 0) << c.out;
   const std::string out = output("dgr_e2e_rules.out");
   const std::vector<TstStep> steps = tst_steps(out);
-  ASSERT_EQ(steps.size(), 5u) << out;
-  // counts of the plan, R1 (a rule of its own before) and the segment after each change
-  const char *counts[] = {"counts 1 2 0", "counts 1 1 0", "counts 1 1 1", "counts 0 1 1",
-                          "counts 0 0 1"};
+  ASSERT_EQ(steps.size(), 6u) << out;
+  // counts of the plan, R1 and the segment: at first (the plan's rule, R1's two), then after each
+  // change
+  const char *counts[] = {"counts 1 2 0", "counts 1 2 0", "counts 1 1 0", "counts 1 1 1",
+                          "counts 0 1 1", "counts 0 0 1", "counts 0 0 0"};
   auto plan = [&](int n) {
     return dgrrun::snapshot(dir.file("fixture.ddb"), 800, "s" + std::to_string(n));
   };
@@ -288,9 +290,15 @@ TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlan) {
     const TstStep &s = steps[k];
     SCOPED_TRACE(s.label);
     EXPECT_EQ(s.rc, 0);
+    EXPECT_EQ(s.undo, 0);
+    EXPECT_EQ(s.redo, 0);
     EXPECT_NE(out.find(s.label + " rule error 0 ''\n"), std::string::npos) << out;
-    EXPECT_NE(out.find(s.label + " " + counts[k] + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(s.label + " " + counts[k + 1] + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(s.label + " undone " + counts[k] + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(s.label + " redone " + counts[k + 1] + "\n"), std::string::npos) << out;
     EXPECT_NE(plan(s.after), plan(s.before));
+    EXPECT_EQ(plan(s.undone), plan(s.before));
+    EXPECT_EQ(plan(s.redone), plan(s.after));
   }
 }
 

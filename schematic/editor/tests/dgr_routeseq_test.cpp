@@ -172,8 +172,10 @@ TEST_F(RouteSeq, RoutesUndoAndRedo) {
 TEST_F(RouteSeq, TapEditsAndGroupDeleteUndoAndRedo) {
   golden = "taps";
   int pin = schvtest::pinmacro(2);
+  // The tap label's pin lies off the bus (as in a library's tap label): a pin on the bus itself
+  // would put the tap's name on its own bus, a loop the netlist writer refuses.
   int tapmac = sch::macro(SED_CLASS_LABEL, "tap");
-  sch::chain(tapmac, {sch::named("#", pin)});
+  sch::chain(tapmac, {sch::named("#", pin, 0, 5 * SED_CONUNIT)});
   sed_obj(tapmac)->refcount++;
   SedNode *bus = nullptr;
   seg(100, 500, 900, 500, 1, &bus);

@@ -5,9 +5,10 @@
 // (tests/ul/dgr_run.inc) run a command with queued answers, then undo and redo, and store the
 // plan before and after each as numbered snapshots "s<n>" in fixture.ddb. run() checks every
 // step: after undo as before, after redo as after, token for token for the plan (800), and its
-// logical netlist (901) by its parts and the pins each net joins. listing(n) reads snapshot n
-// back with the model's reader, one line per figure; golden() compares the listings after each
-// step with tests/golden/NAME.txt.
+// logical netlist (901) by its parts and the pins each net joins; every saved netlist equals the
+// one a fresh load of the same snapshot computes (no connectivity left stale by a command, an
+// undo or a redo). listing(n) reads snapshot n back with the model's reader, one line per figure;
+// golden() compares the listings after each step with tests/golden/NAME.txt.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -121,6 +122,15 @@ class RunE2e : public ::testing::Test {
       EXPECT_EQ(netlist(s.undone), netlist(s.before));
       EXPECT_EQ(netlist(s.redone), netlist(s.after));
     }
+    // Every netlist dgr saved is the one a fresh load of the saved plan computes.
+    for (const Step &s : v) {
+      SCOPED_TRACE(s.label);
+      for (int n : {s.before, s.after, s.once ? -1 : s.undone, s.once ? -1 : s.redone}) {
+        if (n >= 0) {
+          EXPECT_EQ(netlist(n), fresh(n)) << "snapshot " << n;
+        }
+      }
+    }
     return v;
   }
   // run() with the listing after every step into the golden file name (compared at the end).
@@ -145,6 +155,21 @@ class RunE2e : public ::testing::Test {
     std::string err;
     if (sch_readnetlistfile(dir.file("fixture.ddb"), "s" + std::to_string(n), &nl, &err) != 0)
       return "netlist: " + err + "\n";
+    return sch_netlisttext(nl);
+  }
+
+  // The normalised netlist of snapshot n as a fresh load computes it: the plan read by the
+  // model's reader (which rebuilds the connectivity from nothing) and written into fresh.ddb.
+  std::string fresh(int n) {
+    const std::string name = "s" + std::to_string(n), file = dir.file("fresh.ddb");
+    if (sed_readelem(dir.file("fixture.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+      return "no plan " + name + "\n";
+    const int rc = sed_writeelem(file.c_str(), name.c_str(), 0, 0, 0), code = ddb_error.code;
+    sed_closeelem();
+    if (rc != 0) return "fresh write: error " + std::to_string(code) + "\n";
+    SchNetlist nl;
+    std::string err;
+    if (sch_readnetlistfile(file, name, &nl, &err) != 0) return "netlist: " + err + "\n";
     return sch_netlisttext(nl);
   }
 

@@ -32,6 +32,12 @@ void sed_ulparamtable();
 // name); called once at start after the interpreter's tables and the editor functions.
 void sed_ulinstall();
 
+// sed_ulmaychange: the change guard of a program's change of the element (led_ulmaychange); when
+// it allows the change and an undo step must be opened first (after a load, an undo or a redo),
+// the runtime's undo hook opens it, so that the change is made in a step of its own that undo
+// takes back whole. 0 allowed, -1 refused.
+int sed_ulmaychange();
+
 // What other parts of the editor lend the functions; a null entry answers the fallback named.
 //   nextname (out, last, symbol mode): the automatic naming successor of last; 0 or -1
 //     (fallback: no successor);

@@ -2,7 +2,7 @@
 // angle, mirror and size as new element versions (copy on change), group flags of elements and
 // connection segments, deletion of elements and segments, and the answers fixed in this editor.
 //
-// Every change asks the change guard first (led_ulmaychange) and is made in the pending undo
+// Every change asks the change guard first (sed_ulmaychange) and is made in the pending undo
 // step: new versions are new objects with new nodes, replaced and deleted nodes are retired, so
 // that undo takes a program's changes back whole. Glued elements are refused unless the program
 // switched the guard off (vux_storepoint point type 101, ule_guardoff).
@@ -41,6 +41,16 @@ int kindof(const SedNode *n) {
   const SedObject *o = sed_obj(n->object);
   return o && o->data ? o->kind : SED_OBJ_FREE;
 }
+
+}  // namespace
+
+int sed_ulmaychange() {
+  if (led_ulmaychange() != 0) return -1;
+  if (sed_elem.commitpending && uli_rs.undohook) uli_rs.undohook();
+  return 0;
+}
+
+namespace {
 
 void modified() {
   sed_elem.modified = 1;
@@ -94,7 +104,7 @@ int copyobject(const SedNode *old) {
 // (the program stops).
 template <typename Change>
 int newversion(int *idx, const int *kinds, int nkinds, Change change) {
-  if (led_ulmaychange() != 0) return -1;
+  if (sed_ulmaychange() != 0) return -1;
   SedNode *old = ulsch_livenode(*idx);
   if (!old || glued(old)) return -1;
   const int kind = kindof(old);
@@ -267,7 +277,7 @@ int h_conseggrpchg(UliProgram *p, UliCell *res) {
 // dgr_delelem (index C_FIGURE &): placements, polygons and texts; named placements in the base
 // variant only; other kinds (never connection lines) and glued elements with the guard off.
 int h_delelem(UliProgram *p, UliCell *res) {
-  if (!uli_has(p, 1) || led_ulmaychange() != 0) return uli_resint(res, -1);
+  if (!uli_has(p, 1) || sed_ulmaychange() != 0) return uli_resint(res, -1);
   SedNode *n = ulsch_livenode(uli_aint(p, 1));
   if (!n || glued(n)) return uli_resint(res, -1);
   const int kind = kindof(n);
@@ -286,7 +296,7 @@ int h_delelem(UliProgram *p, UliCell *res) {
 int h_delconseg(UliProgram *p, UliCell *res) {
   SedNode *n = nullptr;
   const SedConSeg *s = ulsch_segment(uli_aint(p, 1), &n);
-  if (sed_elem.cls != SED_CLASS_PLAN || !uli_has(p, 1) || !s || led_ulmaychange() != 0)
+  if (sed_elem.cls != SED_CLASS_PLAN || !uli_has(p, 1) || !s || sed_ulmaychange() != 0)
     return uli_resint(res, -1);
   const auto *l = static_cast<const SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
   const int seg = static_cast<int>(s - l->segs);

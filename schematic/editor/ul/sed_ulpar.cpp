@@ -197,7 +197,7 @@ std::string nexttext() {
 // String 5 on write: the symbol's name pattern node deleted and a new pattern object stored with
 // a node at the head of the figure list (both in the pending undo step). 0 or -1.
 int setpattern(const char *text) {
-  if (sed_elem.cls != SED_CLASS_SYMBOL || !text[0] || led_ulmaychange() != 0) return -1;
+  if (sed_elem.cls != SED_CLASS_SYMBOL || !text[0] || sed_ulmaychange() != 0) return -1;
   auto *rec = static_cast<SedNamePat *>(utl_malloc(sizeof(SedNamePat)));
   if (!rec) return -1;
   std::memset(rec, 0, sizeof *rec);

@@ -422,6 +422,39 @@ int sed_copybustapsfrom(SedNode *newnode, int srcline, int srcseg, int start, in
   return copytaps(newnode->object, srcline, srcseg, start, end, tapfn);
 }
 
+SedNode *sed_conlineversion(SedNode *old) {
+  auto *l = static_cast<SedConLine *>(sed_objrec(old->object, SED_OBJ_CONLINE));
+  auto *rec = static_cast<SedConLine *>(sed_recdup(l, l->count, SED_LINEHEAD, SED_LINEITEM));
+  if (!rec) return nullptr;
+  for (int i = 0; i < rec->count; i++) rec->segs[i].rule = -1;
+  if (sed_copysegrules(rec, l) != 0) {
+    for (int i = 0; i < rec->count; i++)
+      if (rec->segs[i].rule >= 0) rul_detach(SED_ROBJ_SEG, rec->segs[i].rule);
+    utl_free(rec);
+    return nullptr;
+  }
+  int index = sed_objnew(rec, SED_OBJ_CONLINE);
+  if (index < 0) {
+    for (int i = 0; i < rec->count; i++)
+      if (rec->segs[i].rule >= 0) rul_detach(SED_ROBJ_SEG, rec->segs[i].rule);
+    utl_free(rec);
+    return nullptr;
+  }
+  // The object's one reference is the new node's.
+  SedNode *node = sed_nodenew(old, index);
+  if (node && sed_copybustaps(node, old, -1, 0, 0, nullptr) != 0) {
+    sed_noderetire(node);
+    node = nullptr;
+  }
+  if (!node) {
+    sed_obj(index)->refcount = 0;
+    sed_objgc();
+    return nullptr;
+  }
+  node->flags = old->flags;
+  return node;
+}
+
 int sed_copybustaps(SedNode *newnode, SedNode *oldnode, int srcseg, int start, int end,
                     SedTapFn tapfn) {
   if (!oldnode || oldnode->object < 0) return 0;

@@ -92,6 +92,10 @@ int sed_consplitrec(SedConLine **rec, int point);
 // sed_setsegbus: sets the bus byte of every segment on the net of segment seg, in every live line
 // whose nets cover its segments; lines losing the bus flag lose their bus taps. 0 or -1.
 int sed_setsegbus(SedNode *node, int seg, int bus, SedRedrawFn redraw);
+// sed_conlineversion: a new version of the node's line after it (segments with copies of their
+// rules, the node's flags, the bus taps carried over); the old node stays. Null on lack of memory
+// (nothing changed).
+SedNode *sed_conlineversion(SedNode *old);
 // sed_copybustaps: copies the bus taps of the old node's line onto the new node's line: every
 // tap (srcseg < 0) or those on segment srcseg, onto the first segment containing its position
 // (and, with srcseg >= 0, [start, end]); taps without such a segment are dropped, a tap already

@@ -18,6 +18,9 @@ struct SedHeader {
   int blockkind;          // 1 base block (name empty), 0 sub-block, 2 single sub-block
   char blockname[SED_NAMELEN + 1];
   int macromode;  // symbols: tag mode 0 standard, 1 virtual, 2 netlist; labels: 2 net attribute
+  // The rule lists of the element and of the project at this level: 0 as at the last load or
+  // reset, else a list recorded by sed_rulesetrecord (sed_rule.h).
+  int rulesets[2] = {0, 0};
 };
 
 // Pending rule update bits (SedElem::rulechg).
@@ -35,7 +38,7 @@ struct SedElem {
   char comment[SED_TEXTLEN + 1] = "";
   char pagespec[SED_NAMELEN + 1] = "";  // the name under which it was loaded or created
   char font[SED_NAMELEN + 1] = "";      // font named by the element ("standard" before a load)
-  SedHeader hdr{0, 0, 0, 0, 0, 0, 1, "", 0};
+  SedHeader hdr{0, 0, 0, 0, 0, 0, 1, "", 0, {0, 0}};
   // Date and time of the element in its file (as read, created or last saved); zeros without.
   int second = 0, minute = 0, hour = 0, day = 0, month = 0, year = 0;
   // The newest layout netlist (class 200) and assignment list (class 201) of the design file,
@@ -49,6 +52,8 @@ struct SedElem {
   int changed = 0;        // the figure list changed since the last undo commit
   int commitpending = 0;  // an undo step must be opened before the next change
   int netrebuild = 0;     // the connectivity must be rebuilt
+  // The recorded rule lists the element's and the project's attached rules equal (as rulesets).
+  int rulesetsnow[2] = {0, 0};
   // Pending rule updates and the macro objects whose rules changed (grows by 64).
   int rulechg = 0;
   int *rulemacros = nullptr;

@@ -183,6 +183,7 @@ SedNode *sed_nodenew(SedNode *after, int object) {
     sed_fig.master = n;
   }
   sed_elem.changed = 1;
+  sed_elem.netrebuild = 1;
   SedObject *o = sed_obj(object);
   int kind = o ? o->kind : SED_OBJ_FREE;
   if (kind == SED_OBJ_PLACE || kind == SED_OBJ_NAMEDPLACE || kind == SED_OBJ_POLY ||
@@ -206,6 +207,7 @@ void sed_noderetire(SedNode *node) {
   sed_nodeunlink(node);
   if (sed_fig.cur < node->end) node->end = static_cast<signed char>(sed_fig.cur);
   sed_elem.changed = 1;
+  sed_elem.netrebuild = 1;
 }
 
 void sed_nodedelete(SedNode *node) {

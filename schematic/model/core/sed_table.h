@@ -102,6 +102,8 @@ SedNode *sed_nodenew(SedNode *after, int object);
 void sed_nodedelete(SedNode *node);
 // sed_noderetire: releases the tag list, unlinks the node from the live chain and ends it at
 // cur (when cur < end); sets the changed flag. The object is untouched.
+// Both sed_nodenew and sed_noderetire mark the connectivity for the next rebuild (netrebuild):
+// whatever made the change, the next net update floods the nodes it touched.
 void sed_noderetire(SedNode *node);
 // sed_nodevisible, sed_nodewasvisible: 1 when visible at cur (at prev), else 0.
 int sed_nodevisible(const SedNode *node);
@@ -154,7 +156,8 @@ int sed_undoinit();
 void sed_genback();
 void sed_genfwd();
 // sed_undostep, sed_redostep: sed_genback / sed_genfwd with the undo position and the header of
-// the new level; commit-pending flag set.
+// the new level; commit-pending flag set; the connectivity marked for rebuild (the nodes whose
+// visibility the step changed are flooded again, so a save writes the step's own netlist).
 void sed_undostep();
 void sed_redostep();
 // sed_genshift: opens a new generation: the state of cur becomes N - 1 and N (cur = N, prev =
@@ -163,7 +166,8 @@ void sed_genshift();
 // sed_genflatten: what is visible at cur becomes visible at every level, everything else is
 // removed; caches emptied.
 void sed_genflatten();
-// sed_undoreset: sed_genflatten; undo position N; every level copy takes the current header.
+// sed_undoreset: sed_genflatten; undo position N; the rule lists attached now are those of the
+// load (rulesets 0); every level copy takes the current header.
 void sed_undoreset();
 // sed_noderemove: takes a node that is off the live chain from the master chain (pred: the node
 // before it, null at the head) and frees it with one reference less on its object.

@@ -66,6 +66,7 @@ void sed_undostep() {
   if (sed_elem.undopos > 0) sed_elem.undopos--;
   takelevel();
   sed_elem.commitpending = 1;
+  sed_elem.netrebuild = 1;
 }
 
 void sed_redostep() {
@@ -74,6 +75,7 @@ void sed_redostep() {
   if (sed_elem.undopos < sed_fig.n) sed_elem.undopos++;
   takelevel();
   sed_elem.commitpending = 1;
+  sed_elem.netrebuild = 1;
 }
 
 void sed_noderemove(SedNode *pred, SedNode *n) {
@@ -134,6 +136,7 @@ void sed_genflatten() {
 
 void sed_undoreset() {
   sed_genflatten();
+  for (int k = 0; k < 2; k++) sed_elem.hdr.rulesets[k] = sed_elem.rulesetsnow[k] = 0;
   sed_elem.undopos = sed_fig.n;
   if (sed_elem.levels)
     for (int i = 0; i <= sed_fig.n; i++) sed_elem.levels[i] = sed_elem.hdr;

@@ -243,3 +243,100 @@ int sed_copysegrules(SedConLine *rec, const SedConLine *old) {
   }
   return 0;
 }
+
+// ---- Element and project rules in the undo levels ------------------------------------------
+
+namespace {
+
+constexpr int kSetClasses[2] = {SED_ROBJ_ELEM, SED_ROBJ_PROJECT};
+
+// The recorded lists; record r (from 1) is g_sets[r - 1]. Records are never changed and live as
+// long as the process (a few names per change a program made).
+std::vector<std::vector<std::string>> g_sets;
+
+// A record of the current list of set k; 0 when the rule system failed (kept).
+int record(int k) {
+  std::vector<std::string> list;
+  if (!currentrules(kSetClasses[k], 0, list)) return 0;
+  g_sets.push_back(std::move(list));
+  return static_cast<int>(g_sets.size());
+}
+
+}  // namespace
+
+int sed_rulependingall() {
+  if (sed_rulepending(SED_ROBJ_ELEM, 0) != 0 || sed_rulepending(SED_ROBJ_FIG, -1) != 0 ||
+      sed_rulepending(SED_ROBJ_SEG, -1) != 0)
+    return -1;
+  for (int k = 0, n = sed_objcount(); k < n; k++) {
+    const SedObject *o = sed_obj(k);
+    const bool reads = o && o->data &&
+                       (o->kind == SED_OBJ_MACRO || o->kind == SED_OBJ_NAMEDPLACE ||
+                        o->kind == SED_OBJ_POLY || o->kind == SED_OBJ_TEXT);
+    if (reads && sed_rulepending(SED_ROBJ_MACRO, k) != 0) return -1;
+  }
+  return 0;
+}
+
+int sed_rulesetbase() {
+  SedElem &e = sed_elem;
+  try {
+    for (int k = 0; k < 2; k++) {
+      if (e.rulesetsnow[k] != 0) continue;
+      const int r = record(k);
+      if (r == 0) return -1;
+      e.rulesetsnow[k] = r;
+      if (e.hdr.rulesets[k] == 0) e.hdr.rulesets[k] = r;
+      for (int i = 0; e.levels && i <= sed_fig.n; i++)
+        if (e.levels[i].rulesets[k] == 0) e.levels[i].rulesets[k] = r;
+    }
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+  return 0;
+}
+
+int sed_rulesetrecord() {
+  SedElem &e = sed_elem;
+  try {
+    for (int k = 0; k < 2; k++) {
+      const int r = record(k);
+      if (r == 0) return -1;
+      e.hdr.rulesets[k] = e.rulesetsnow[k] = r;
+    }
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+  if (e.levels) e.levels[e.undopos] = e.hdr;
+  return 0;
+}
+
+int sed_rulesetsync() {
+  SedElem &e = sed_elem;
+  bool changed = false;
+  for (int k = 0; k < 2; k++) {
+    const int want = e.hdr.rulesets[k];
+    if (want == e.rulesetsnow[k] || want <= 0 || want > static_cast<int>(g_sets.size())) continue;
+    const std::vector<std::string> &list = g_sets[static_cast<size_t>(want - 1)];
+    if (rul_detach(kSetClasses[k], 0) != 0) {
+      if (rul_errcode() != RUL_ERR_NOOBJ) return ldm_saverulerr(), -1;
+      rul_seterror(0, 0, nullptr);
+    }
+    std::vector<const char *> names;
+    for (const std::string &s : list) names.push_back(s.c_str());
+    int slot = -1;
+    if (!names.empty() && rul_attach(kSetClasses[k], 0, names.data(),
+                                     static_cast<int>(names.size()), nullptr, &slot) != 0)
+      return ldm_saverulerr(), -1;
+    e.rulesetsnow[k] = want;
+    changed = true;
+  }
+  if (!changed) return 0;
+  if (ldm_loadrules(e.file, 1) != 0 && nomem()) return -1;
+  if (sed_rulependingall() != 0) {
+    rul_seterror(RUL_ERR_NOMEM, 0, nullptr);
+    ldm_saverulerr();
+    return -1;
+  }
+  return 1;
+}

@@ -89,3 +89,25 @@ int sed_copysegrules(SedConLine *rec, const SedConLine *old);
 // sed_copysegrule: a copy of a segment rule object (-1 for none or a failed copy); -1 with
 // *nomem set when the rule system ran out of memory.
 int sed_copysegrule(int rule, int *nomem);
+
+// ---- Element and project rules in the undo levels -------------------------------------------
+
+// The rule lists of the element (class 0) and the project (class 3) belong to the undo levels:
+// each level's header names them (SedHeader::rulesets: 0 the lists as at the last load or reset,
+// else a record of them); sed_elem.rulesetsnow names the lists attached now.
+//
+// sed_rulesetbase: before a change of either list: the lists as loaded are recorded, and the
+// levels and the header naming 0 name the record instead. 0, or -1 when the rule system failed
+// (error kept) or memory ran out.
+int sed_rulesetbase();
+// sed_rulesetrecord: after such a change: the lists attached now recorded for the header and its
+// undo level. 0 or -1 as above.
+int sed_rulesetrecord();
+// sed_rulesetsync: after an undo or redo step brought another header: the lists it names are
+// attached again where they differ from those attached, their definitions loaded, and every rule
+// value marked pending (sed_rulependingall). sed_applyrules runs it first. 1 attached again, 0
+// nothing to do, -1 (error kept).
+int sed_rulesetsync();
+// sed_rulependingall: a change of the element's or the project's rules reaches every object:
+// element, figure, segment and every rule-reading macro object values pending. 0 or -1 (memory).
+int sed_rulependingall();

@@ -149,6 +149,9 @@ static void applyelement() {
 }
 
 int sed_applyrules(SedNode *node) {
+  const int synced = sed_rulesetsync();
+  if (synced < 0) return -1;
+  if (synced > 0) node = nullptr;  // every object reads its values again
   int bits = sed_elem.rulechg;
   if (bits & SED_RCHG_MACRO) {
     applymacros();

@@ -323,6 +323,7 @@ TEST_F(RuleTest, PendingUpdatesAreConsumedAndAConnectionModeChangeUnsetsEveryNet
   SedNode *b = node(text("t"));
   setnets(a, {1, 2});
   setnets(b, {3});
+  sed_elem.netrebuild = 0;  // as after a rebuild
   attachrules(0, 0, {":dgr_rules:variant=4;"});
   ASSERT_EQ(sed_rulepending(0, 0), 0);
   ASSERT_EQ(sed_applyrules(nullptr), 0);
