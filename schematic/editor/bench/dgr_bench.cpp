@@ -26,6 +26,11 @@
 // of a placed pin name in symbol mode over a plan of 1,000 symbols; the 256 tap names of
 // "d(0-255+)" (range read, numbers and names).
 //
+//   dgr_bench update
+//
+// The post-command net update (sed_netupdate) after a one-segment edit on a generated plan of
+// 5,000 symbols: median of 20 edits (seed 1) in ms and the nets rebuilt.
+//
 //   dgr_bench group
 //
 // The group commands' engines on a generated plan of 5,000 symbols (about 20,000 nodes): the
@@ -54,6 +59,7 @@
 #include "sed_attrchg.h"
 #include "sed_autoname.h"
 #include "sed_bustapcmd.h"
+#include "sed_con.h"
 #include "sed_conscratch.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
@@ -61,6 +67,7 @@
 #include "sed_extent.h"
 #include "sed_group.h"
 #include "sed_net.h"
+#include "sed_netupd.h"
 #include "sed_partlist.h"
 #include "sed_pick.h"
 #include "sed_route.h"
@@ -343,9 +350,45 @@ int groupbench() {
 
 }  // namespace
 
+// The update section: the post-command net update after a one-segment edit on the plan of 5,000
+// symbols: reps times a segment of one grid step at a random point of the plan (its own undo
+// step, taken back afterwards), the update timed with the rebuild the command asks for.
+int updatebench(int reps) {
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl;
+  if (makeplan(dir, 5000) != 0) return 1;
+  const SedHeader &h = sed_elem.hdr;
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> ux(sed_tocon(h.x1), sed_tocon(h.x2)),
+      uy(sed_tocon(h.y1), sed_tocon(h.y2));
+  std::vector<double> t;
+  int nets = 0;
+  for (int i = 0; i < reps; i++) {
+    int x = ux(rng) / 25 * 25, y = uy(rng) / 25 * 25;
+    sed_genshift();
+    SedNode *out = nullptr;
+    if (sed_addconseg(x, y, x + 25, y, -1, 0, &out, nullptr) != 0) return 1;
+    sed_elem.netrebuild = 1;
+    double a = nowus();
+    int r = sed_netupdate();
+    t.push_back(nowus() - a);
+    if (r < 0) return 1;
+    nets = sed_netcount();
+    sed_undostep();
+  }
+  std::printf("net update after a one-segment edit: median %.1f ms over %d edits, %d nets\n",
+              median(t) / 1000, reps, nets);
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "place") == 0) return placebench();
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
+  if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
     int reps = 20;
     if (argc >= 4 && std::strcmp(argv[2], "-reps") == 0) reps = std::atoi(argv[3]);
