@@ -13,9 +13,10 @@
 //   dgr_bench route [-reps N]
 //
 // The connection routing on generated plans of 1,000 to 16,000 symbols (doubling): N routes
-// (default 20, seed 1) across the plan's extent (between random points, each taken back before
-// the next), with the median time of one sed_routecon in microseconds, how many found a route,
-// and the ratio of the median to the one of the half-size plan.
+// (default 20, seed 1) of each kind, "none" across the dense plan (between random points) and
+// "L" in free space beyond its right edge, each taken back before the next, with the median time
+// of one sed_routecon in microseconds, how many found a route, the ratio of the median to the
+// one of the half-size plan, and the median split into the net update and the search.
 //
 //   dgr_bench place
 //
@@ -24,6 +25,11 @@
 // (sed_freesymname) with its part list entry (sed_regsymname), median and total; the successor
 // of a placed pin name in symbol mode over a plan of 1,000 symbols; the 256 tap names of
 // "d(0-255+)" (range read, numbers and names).
+//
+//   dgr_bench update
+//
+// The post-command net update (sed_netupdate) after a one-segment edit on a generated plan of
+// 5,000 symbols: median of 20 edits (seed 1) in ms and the nets rebuilt.
 //
 //   dgr_bench group
 //
@@ -35,6 +41,7 @@
 // 10 mm lower, and each cut connection routed to its moved pin with a connectivity rebuild between
 // two routes, the time of the routes and of the rebuilds given apart. Processor times in ms.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,12 +59,15 @@
 #include "sed_attrchg.h"
 #include "sed_autoname.h"
 #include "sed_bustapcmd.h"
+#include "sed_con.h"
+#include "sed_conscratch.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
 #include "sed_elemio.h"
 #include "sed_extent.h"
 #include "sed_group.h"
 #include "sed_net.h"
+#include "sed_netupd.h"
 #include "sed_partlist.h"
 #include "sed_pick.h"
 #include "sed_route.h"
@@ -115,35 +125,62 @@ int makeplan(const std::string &dir, int size) {
   return 0;
 }
 
-// The route section: one plan per scale, routes between random points.
+// Median of the times.
+double median(std::vector<double> t) {
+  std::sort(t.begin(), t.end());
+  return t.empty() ? 0 : t[t.size() / 2];
+}
+
+// The route section: one plan per scale; per kind of route reps routes, each in its own undo
+// step taken back before the next. "across": between random points through the dense plan
+// (every candidate of the four variants tried); "L": from a random point beyond the plan's right
+// edge to one further right and higher, in free space. Each route's time is split into the net
+// update it starts with (a full rebuild, timed alone just before it) and the rest, the search.
 int routebench(int reps) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
-  std::printf("%-8s %8s %14s %8s %8s\n", "symbols", "nodes", "median us", "routed", "ratio");
-  double last = 0;
+  std::printf("%-8s %8s %-6s %12s %8s %8s %12s %12s\n", "symbols", "nodes", "kind", "median us",
+              "routed", "ratio", "update us", "search us");
+  double last[2] = {0, 0};
   for (int size = 1000; size <= 16000; size *= 2) {
     if (makeplan(dir, size) != 0) return 1;
     sed_ipar(26) = 10;
+    led_st().gridx = led_st().gridy = 37.795275590551185 * 2.54;  // the routing grid
     const SedHeader &h = sed_elem.hdr;
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<double> ux(h.x1, h.x2), uy(h.y1, h.y2);
-    std::vector<double> t;
-    int routed = 0, nodes = 0;
+    int nodes = 0;
     for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
-    for (int i = 0; i < reps; i++) {
-      double x1 = ux(rng), y1 = uy(rng), x2 = x1 + (ux(rng) - h.x1) / 20, y2 = uy(rng);
-      sed_genshift();  // a new undo step for the route
-      double a = nowus();
-      int r = sed_routecon(x1, y1, x2, y2, 0, -1);
-      t.push_back(nowus() - a);
-      if (r == 0) ++routed;
-      sed_undostep();  // the next route sees the plan as it was
+    for (int kind = 0; kind < 2; kind++) {
+      std::mt19937 rng(1);
+      std::uniform_real_distribution<double> ux(h.x1, h.x2), uy(h.y1, h.y2);
+      const double step = 37.795275590551185 * 2.54 * 4;  // 4 grid steps of 2.54 mm
+      std::vector<double> t, tu, ts;
+      int routed = 0;
+      for (int i = 0; i < reps; i++) {
+        double x1, y1, x2, y2;
+        if (kind == 0) {
+          x1 = ux(rng), y1 = uy(rng), x2 = x1 + (ux(rng) - h.x1) / 20, y2 = uy(rng);
+        } else {
+          x1 = h.x2 + step, y1 = std::round(uy(rng) / step) * step, x2 = x1 + step, y2 = y1 + step;
+        }
+        sed_genshift();  // a new undo step for the route
+        double u = nowus();
+        sed_netsync();
+        double a = nowus();
+        int r = sed_routecon(x1, y1, x2, y2, 0, -1);
+        double e = nowus();
+        t.push_back(e - a);
+        tu.push_back(a - u);
+        ts.push_back(std::max(0.0, (e - a) - (a - u)));
+        if (r == 0) ++routed;
+        sed_undostep();  // the next route sees the plan as it was
+      }
+      double med = median(t);
+      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f %12.1f\n", size, nodes,
+                  kind ? "L" : "across", med, routed, last[kind] > 0 ? med / last[kind] : 0,
+                  median(tu), median(ts));
+      last[kind] = med;
     }
-    std::sort(t.begin(), t.end());
-    double med = t[t.size() / 2];
-    std::printf("%-8d %8d %14.1f %8d %8.2f\n", size, nodes, med, routed, last > 0 ? med / last : 0);
-    last = med;
     sed_modelreset();
   }
   std::error_code ec;
@@ -313,9 +350,45 @@ int groupbench() {
 
 }  // namespace
 
+// The update section: the post-command net update after a one-segment edit on the plan of 5,000
+// symbols: reps times a segment of one grid step at a random point of the plan (its own undo
+// step, taken back afterwards), the update timed with the rebuild the command asks for.
+int updatebench(int reps) {
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl;
+  if (makeplan(dir, 5000) != 0) return 1;
+  const SedHeader &h = sed_elem.hdr;
+  std::mt19937 rng(1);
+  std::uniform_int_distribution<int> ux(sed_tocon(h.x1), sed_tocon(h.x2)),
+      uy(sed_tocon(h.y1), sed_tocon(h.y2));
+  std::vector<double> t;
+  int nets = 0;
+  for (int i = 0; i < reps; i++) {
+    int x = ux(rng) / 25 * 25, y = uy(rng) / 25 * 25;
+    sed_genshift();
+    SedNode *out = nullptr;
+    if (sed_addconseg(x, y, x + 25, y, -1, 0, &out, nullptr) != 0) return 1;
+    sed_elem.netrebuild = 1;
+    double a = nowus();
+    int r = sed_netupdate();
+    t.push_back(nowus() - a);
+    if (r < 0) return 1;
+    nets = sed_netcount();
+    sed_undostep();
+  }
+  std::printf("net update after a one-segment edit: median %.1f ms over %d edits, %d nets\n",
+              median(t) / 1000, reps, nets);
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "place") == 0) return placebench();
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
+  if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
     int reps = 20;
     if (argc >= 4 && std::strcmp(argv[2], "-reps") == 0) reps = std::atoi(argv[3]);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "geo_poly.h"
 #include "led_state.h"
@@ -239,7 +241,15 @@ int sed_segobstacle(int x1, int y1, int x2, int y2, int extra, int drag, int sym
   s.segbox[2] = std::max(x1, x2), s.segbox[3] = std::max(y1, y2);
   s.symcheck = symcheck;
   s.cost = (s.segbox[2] - s.segbox[0]) + (s.segbox[3] - s.segbox[1]);
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
+  const std::vector<SedNode *> *near = s.near;
+  size_t next = 0;
+  for (SedNode *n = near ? nullptr : sed_fig.head;; n = near ? nullptr : n->next) {
+    if (near) {
+      if (next >= near->size()) break;
+      n = (*near)[next++];
+    } else if (!n) {
+      break;
+    }
     if (!n->boxok || !overlaps(n->box, s.segbox)) continue;
     SedObject *o = sed_obj(n->object);
     if (!o) continue;
@@ -278,7 +288,43 @@ int sed_segobstacle(int x1, int y1, int x2, int y2, int extra, int drag, int sym
 
 // ---- The search ------------------------------------------------------------------------------
 
+namespace {
+
+// The nodes near the search box for the time of one search (see SedRouteScratch::near).
+class NearNodes {
+ public:
+  explicit NearNodes(const int *box) {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (n->boxok && overlaps(n->box, box)) list_.push_back(n);
+    S().near = &list_;
+  }
+  ~NearNodes() { S().near = nullptr; }
+  NearNodes(const NearNodes &) = delete;
+  NearNodes &operator=(const NearNodes &) = delete;
+
+ private:
+  std::vector<SedNode *> list_;
+};
+
+int search(SedRouteSearch &q);
+
+}  // namespace
+
 int sed_routesearch(SedRouteSearch &q) {
+  try {
+    // the candidates' box: the search box with both end points (a cut box may leave them out)
+    const int box[4] = {std::min({q.box[0], q.p1x, q.p2x}), std::min({q.box[1], q.p1y, q.p2y}),
+                        std::max({q.box[2], q.p1x, q.p2x}), std::max({q.box[3], q.p1y, q.p2y})};
+    NearNodes near(box);
+    return search(q);
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+}
+
+namespace {
+
+int search(SedRouteSearch &q) {
   sed_routeend(q.p1x, q.p1y, q.p2x, q.p2y);
   bool routemode = (sed_ipar(SED_IP_ROUTING) & 4) != 0;
   int cx = q.p1y == q.p2y ? q.p2x : q.p1x, cy = q.p1x == q.p2x ? q.p2y : q.p1y;
@@ -347,6 +393,8 @@ int sed_routesearch(SedRouteSearch &q) {
   }
   return q.found ? 0 : 1;
 }
+
+}  // namespace
 
 int sed_routeadd(const SedRouteSearch &q, int rulesrc, int bus, SedNode **out) {
   const int segs[3][4] = {

@@ -3,6 +3,8 @@
 // Connection units throughout.
 #pragma once
 
+#include <vector>
+
 #include "geo_point.h"
 #include "sed_types.h"
 
@@ -16,6 +18,9 @@ struct SedRouteScratch {
   double cost = 0;                         // cost of the current segment
   int blocked = 0, penalized = 0;          // the walk met a block / added a penalty
   GeoWork work;                            // geometry kernel scratch
+  // While a search runs: the nodes with a box overlapping its search box, in chain order. Every
+  // candidate segment lies inside that box, so the obstacle test needs no other node.
+  const std::vector<SedNode *> *near = nullptr;
 };
 SedRouteScratch &sed_routescratch();
 

@@ -141,8 +141,8 @@ int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *fi
       if (a == PG_CANCEL || a == LED_MENU_CANCEL) break;
       switch (a) {
         case PG_DONE: accept = true; break;
-        case PG_JUMPREL: accept = sed_jumprel(g.refx, g.refy, 0) == 0; break;
-        case PG_JUMPABS: accept = sed_jumpabs(g.refx, g.refy, 0) == 0; break;
+        case PG_JUMPREL: accept = sed_jumprel(g.refx, g.refy, 1) == 0; break;
+        case PG_JUMPABS: accept = sed_jumpabs(g.refx, g.refy, 1) == 0; break;
         case PG_LEFT:
         case PG_RIGHT:
           g.quarter = (g.quarter + (a == PG_LEFT ? 1 : 3)) % 4;

@@ -61,6 +61,20 @@ enum SedPickMsgId {
   SED_PM_TURNQ,      // "Drehwinkel (Deg./(R)ad.) ? "
   SED_PM_ANCHQ,      // "Verankerte Elemente deselektieren und nicht mitbewegen ?"
   SED_PM_ANCHDESEL,  // "%d verankerte(s) Element(e) deselektiert!"
+  SED_PM_CDABS,      // coordinate dialog: "Sprung absolut" and the texts below
+  SED_PM_CDREL,
+  SED_PM_CDX,
+  SED_PM_CDY,
+  SED_PM_CDXREL,
+  SED_PM_CDYREL,
+  SED_PM_CDPOLAR,
+  SED_PM_CDLOOP,
+  SED_PM_CDRADIUS,
+  SED_PM_CDANGLE,
+  SED_PM_CDXCENTRE,
+  SED_PM_CDYCENTRE,
+  SED_PM_CDPICK,
+  SED_PM_CDPICKASK,  // "Mittelpunkt fuer Polarkoordinaten selektieren!"
   // Information windows: per window the header with status, the header without, then the line
   // formats (SED_PM_INFO + the offsets of sed_pickinfo.cpp).
   SED_PM_INFO,

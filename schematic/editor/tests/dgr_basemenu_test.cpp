@@ -11,6 +11,7 @@
 #include "plt_spawn.h"
 #include "sch_fixture.h"
 #include "sed_cmd.h"
+#include "sed_junction.h"
 #include "sed_load.h"
 #include "sed_modmenu.h"
 #include "sed_table.h"
@@ -120,6 +121,36 @@ TEST_F(Menu, ReportLinesOfAPlanAndASymbol) {
   ASSERT_EQ(sed_reportlines(&info, &counts), 0);
   EXPECT_EQ(info, (std::vector<std::string>{"Datei : " + file_, "Typ : Symbol / Element : res"}));
   EXPECT_EQ(counts[2], "Anzahl offene Kontaktbereiche .........: 2");
+}
+
+TEST_F(Menu, OpenPinCounts) {
+  // "res": pins 1 and 2 at (0, 0) and (20, 0); "tag": a symbol with a tag mode and one pin.
+  const std::string tag = "symbol tag\n  header -2 -2 2 2\n  mode 1\n  pin 1 0 0\nend\n";
+  struct Case {
+    const char *name;
+    const char *plan;  // the plan's statements
+    int open, opentags;
+  };
+  const Case cases[] = {
+      {"a lone symbol: both pins", "  part r1 res 100 100\n", 2, 0},
+      {"a wire at one pin", "  part r1 res 100 100\n  wire 60 100 100 100\n", 1, 0},
+      {"a wire between two symbols",
+       "  part r1 res 100 100\n  part r2 res 160 100\n  wire 120 100 160 100\n", 2, 0},
+      {"tag symbols counted apart", "  part r1 res 100 100\n  part t1 tag 200 200\n", 2, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string f = design(tag + "plan p\n  header 0 0 500 300\n" + c.plan + "end\n", "open.ddb");
+    ASSERT_EQ(sed_loadelem(f.c_str(), 800, "p"), 0);
+    EXPECT_EQ(sed_countopenpins(0), c.open);
+    EXPECT_EQ(sed_countopenpins(1), c.opentags);
+  }
+  // A symbol element counts every pin, a marker element none.
+  std::string f = design(tag + "plan p\n  header 0 0 500 300\nend\n", "open.ddb");
+  ASSERT_EQ(sed_loadelem(f.c_str(), 801, "res"), 0);
+  EXPECT_EQ(sed_countopenpins(0), 2);
+  ASSERT_EQ(sed_loadelem(f.c_str(), 802, "pin"), 0);
+  EXPECT_EQ(sed_countopenpins(0), 0);
 }
 
 TEST_F(Menu, ReportInTheTextWindow) {

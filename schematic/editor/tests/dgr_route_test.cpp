@@ -14,6 +14,7 @@
 #include "dgr_pickplan.h"
 #include "led_state.h"
 #include "sed_conint.h"
+#include "sed_conscratch.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
 #include "sed_netupd.h"
@@ -143,6 +144,50 @@ TEST_F(Route, StraightLineCostsItsLength) {
   EXPECT_EQ(segsin(0, 400, 900, 600), (std::vector<S>{{300, 500, 700, 500}}));
   // Both ends on one point: nothing to do.
   EXPECT_EQ(route(300, 500, 300, 500), 0);
+}
+
+// The search hands the obstacle test the nodes near its box; for segments inside that box the
+// answers and costs equal those of the walk over the whole chain (seeded random boxes, end points
+// and segments over the fixture plan with a few foreign segments).
+TEST_F(Route, ObstacleTestOverTheNearNodesEqualsTheWholeChain) {
+  seg(900, 1200, 1300, 1200);
+  seg(1100, 800, 1100, 1400);
+  sync();
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> centre(850, 1350), half(20, 300), pick(0, 1000);
+  int blocked = 0, penalized = 0;
+  SedRouteScratch &sc = sed_routescratch();
+  for (int i = 0; i < 3000; i++) {
+    const int cx = centre(rng), cy = centre(rng), hw = half(rng), hh = half(rng);
+    const int box[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
+    auto in = [&](int lo, int hi) { return lo + pick(rng) % (hi - lo + 1); };
+    const int p1x = in(box[0], box[2]), p1y = in(box[1], box[3]);
+    const int p2x = in(box[0], box[2]), p2y = in(box[1], box[3]);
+    const int a = in(box[0], box[2]), b = in(box[1], box[3]);
+    const bool vertical = pick(rng) % 2;
+    const int x1 = vertical ? a : in(box[0], box[2]), y1 = vertical ? in(box[1], box[3]) : b;
+    const int x2 = vertical ? a : in(box[0], box[2]), y2 = vertical ? in(box[1], box[3]) : b;
+    const int sym = pick(rng) % 2;
+    sed_routeend(p1x, p1y, p2x, p2y);
+    double whole = 0, near = 0;
+    sc.near = nullptr;
+    const int rw = sed_segobstacle(x1, y1, x2, y2, -1, -1, sym, &whole);
+    std::vector<SedNode *> list;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (n->boxok && n->box[0] <= box[2] && n->box[2] >= box[0] && n->box[1] <= box[3] &&
+          n->box[3] >= box[1])
+        list.push_back(n);
+    sc.near = &list;
+    const int rn = sed_segobstacle(x1, y1, x2, y2, -1, -1, sym, &near);
+    sc.near = nullptr;
+    ASSERT_EQ(rw, rn) << "case " << i;
+    ASSERT_EQ(whole, near) << "case " << i;
+    blocked += rw == 1;
+    penalized += rw == 0 && whole > std::abs(x2 - x1) + std::abs(y2 - y1);
+  }
+  // Blocks and element penalties both occur, so the comparison covers them.
+  EXPECT_GT(blocked, 0);
+  EXPECT_GT(penalized, 20);
 }
 
 TEST_F(Route, ForeignSegmentGivesTheCheapestZRouteOrNone) {
