@@ -1,5 +1,5 @@
-// The layer keyword parser, the plot layer popup and its toggling, the documentary popup and the
-// layer menu 'd' of cam.
+// The layer keyword parser, the colour table popup with the palette editor, the plot layer popup
+// and its toggling, the documentary popup and the layer menu 'd' of cam.
 #include "cmp_layersel.h"
 
 #include <cstdio>
@@ -7,14 +7,17 @@
 #include <string>
 
 #include "cmp_params.h"
+#include "cmp_setdlg.h"
 #include "cmp_shell.h"
 #include "ldm_layer.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_color.h"
+#include "led_colpanel.h"
 #include "led_layerask.h"
 #include "led_state.h"
 #include "led_view.h"
+#include "vis_cmd.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
@@ -414,6 +417,26 @@ int cmp_coloursel(int *layer) {
     }
     led_setlaycolor(v, k.assign);
   }
+}
+
+int cmp_palette() {
+  LedState &st = led_st();
+  int layer = 0;
+  while (cmp_coloursel(&layer) == 0) {
+    st.zoompending = 1;
+    if (vis_cmdin.buttons & 6) {  // the right or middle button: visibility only
+      led_laypalette(layer, 0);
+      continue;
+    }
+    const int solder = st.mirror;
+    cmp_setsolderview(0);
+    const int r = led_laypalette(layer, 0);
+    cmp_setsolderview(solder);
+    if (r != 0) break;
+  }
+  vis_poprestore();
+  led_redraw();
+  return 0;
 }
 
 int cmp_plotlaytoggle(int penmode) {

@@ -34,6 +34,14 @@ int cmp_laykeyword(const char *answer, int form, int *value);
 // palette colour n to every layer chosen after it until "fe"; other unmatched answers show the
 // popup again.
 int cmp_coloursel(int *layer);
+// cmp_palette: the colour palette editor (107, "Farben la&den" of 5004): a layer chosen in the
+// colour table popup gets the palette over the upper part of the work area (the layout
+// display's layer palette; the solder side view is off while it is shown): a click sets the
+// layer's colour or pattern, a click below it queues that click for the popup (the next layer),
+// the right button leaves. A layer chosen with the right or middle button is hidden or shown
+// again instead (colour c becomes -1 - c, 0 becomes 15). Ends when the popup ends; the work area
+// is redrawn once: 0.
+int cmp_palette();
 // cmp_plotlaysel: the plot layer popup (pen mode 0 plot states, 1 and 2 with pen numbers): 0
 // with a layer code, 1 for an empty answer, -1 aborted or invalid ("Ungueltige
 // Lagenangabe!"). "cs" sets the plot codes from the display colours.

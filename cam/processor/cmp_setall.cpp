@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cmp_dlgitems.h"
+#include "cmp_layersel.h"
 #include "cmp_params.h"
 #include "cmp_setdlg.h"
 #include "cmp_shell.h"
@@ -441,6 +442,7 @@ int cmp_setdialog() {
       case kDrillBrowse: browse(&f.drillfile); continue;
       case kToolBrowse: browse(&f.toolfile); continue;
       case kPlotBrowse: browse(&f.plotfile); continue;
+      case kColours: cmp_palette(); continue;
       case kSpeedMax: f.speed = -1; continue;
       case kSpeedCm:
         if (f.speed < 1e-20) f.speed = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cmp_layersel.h"
 #include "cmp_params.h"
 #include "cmp_setdlg.h"
 #include "cmp_shell.h"
@@ -325,6 +326,7 @@ void cmp_viewcmdswire() {
   cmp_sethandler(106, cmd_inputgrid);
   cmp_sethandler(9050, cmd_inputgrid);
   cmp_sethandler(111, cmd_highlfocus);
+  cmp_sethandler(107, [](int, int, int) { return cmp_palette(); });
   cmp_sethandler(5000, [](int, int, int) { return cmp_griddialog(); });
   cmp_sethandler(5004, [](int, int, int) {
     cmp_setdialog();

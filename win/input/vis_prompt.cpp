@@ -10,6 +10,7 @@
 
 #include "plq_textwin.h"
 #include "plq_window.h"
+#include "vis_cmd.h"
 #include "vis_display.h"
 #include "vis_entry.h"
 #include "vis_filedlg.h"
@@ -93,33 +94,39 @@ void pumpothers() {
 }
 
 // A queued mouse interaction with a left press (result bit 4) first in the queue: the client
-// pixel of its world position (column, row from the bottom) and 1; else 0.
+// pixel of its world position (column, row from the bottom) and its buttons (1 left, 2 right, 4
+// middle); else 0.
 int queuedpress(int *x, int *row) {
   int kind, use, state;
   double wx, wy;
   if (vis_peekiact(&kind, &use, &wx, &wy, nullptr, nullptr, nullptr, &state) != 0 ||
-      kind != VIS_IACT_MOUSE || !use || !(state & 0x10))
+      kind != VIS_IACT_MOUSE || !use || !(state & 0x70))
     return 0;
   *x = vis_view.left + vis_worldtocol(wx);
   *row = vis_view.bottom + vis_worldtorow(wy);
-  return 1;
+  return state >> 4 & 7;
 }
 
-// A new left press on a clickable popup choice, from a queued mouse interaction or else from the
-// pointer: its text into *choice and 1. A queued press is taken from the queue only when it
-// hits a choice, so that a later pointer read still finds one that does not.
+// A new press of any button on a clickable popup choice, from a queued mouse interaction or else
+// from the pointer: its text into *choice, the press's buttons into vis_cmdin.buttons (a program
+// may treat a choice made with the right button otherwise) and 1. A queued press is taken from
+// the queue only when it hits a choice, so that a later pointer read still finds one that does
+// not.
 int choiceclicked(std::string *choice) {
   if (vis_pop.work.empty()) return 0;
   int x, row;
   const int queued = queuedpress(&x, &row);
+  int buttons = queued;
   if (!queued) {
-    if (!(vis_newclicks() & 1)) return 0;
+    buttons = vis_newclicks() & 7;
+    if (!buttons) return 0;
     x = vis_input.pressx, row = vis_main.drawh - 1 - vis_input.pressy;
   }
   const VisPopArea &a = vis_pop.area[0];
   char *res = nullptr;
   if (!vis_choicehit(row - a.bottom, x - a.left, &res) || !res) return 0;
   *choice = res;
+  vis_cmdin.buttons = buttons;
   if (queued) vis_freeiact(vis_popiact(VIS_IACT_MOUSE));
   return 1;
 }

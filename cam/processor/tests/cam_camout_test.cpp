@@ -458,4 +458,66 @@ TEST_F(CamOut, DemoBoard) {
   expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
 }
 
+// The demo board routed as lyt saves it: lyt writes the layout's parameter record with the CAM
+// items it keeps, the standard line width among them at 0, which cam refuses as Gerber line
+// width (0.01 to 10 mm). camout writes every file in one coordinate format all the same (Gerber
+// 2.4 inch, as the drill file), so that a reader taking the drill file's format from the Gerber
+// files (Excellon states none) finds the holes under the flashes: artscope reads the files back
+// into a layout of one via per hole within the board's size, and gerbv reads every file.
+TEST_F(CamOut, RoutedBoardWithTheRecordLytWritesKeepsOneFormat) {
+  TstRun f = camboard::demoboard(dir.path());
+  ASSERT_EQ(f.code, 0) << f.out;
+  // Traces between the pads of the placed parts (units of 1/960 inch) and the record.
+  ldmfix::Toks traces = ldmfix::line(17, 0, 12, -1, {{0, 576, 480}, {0, 960, 480}});
+  traces.add(ldmfix::line(17, 1, 12, -1, {{0, 1248, 480}, {0, 1248, 1056}}));
+  ASSERT_EQ(ldmfix::write(dir.file("board.ddb"), 150, "board", traces.add(ldmfix::end())), 0);
+  ASSERT_EQ(ldmfix::write(dir.file("board.ddb"), 402, "board", ldmfix::paramset({{3, 3327, 0.0}})),
+            0);
+  Child c = camout("board.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+  for (const char *g : {"board-l1.gbr", "board-l2.gbr", "board-outline.gbr"}) {
+    const std::string text = tst_readfile(dir.file(g));
+    EXPECT_NE(text.find("%FSLAX24Y24*%\n%MOIN*%"), std::string::npos) << g << "\n" << text;
+  }
+  // The outline stroked with cam's start width, 0.3 mm, not with a zero aperture.
+  EXPECT_NE(tst_readfile(dir.file("board-outline.gbr")).find("C,0.011811*%"), std::string::npos);
+  // Every hole lies under a flash of layer 1 written in the same integers.
+  const std::string drl = tst_readfile(dir.file("board.drl"));
+  const std::string l1 = tst_readfile(dir.file("board-l1.gbr"));
+  int holes = 0;
+  for (size_t p = drl.find("\nX"); p != std::string::npos; p = drl.find("\nX", p + 1)) {
+    std::string at = drl.substr(p + 1, drl.find('\n', p + 1) - p - 1);
+    EXPECT_NE(l1.find("\n" + at + "D03*"), std::string::npos) << at;
+    holes++;
+  }
+  EXPECT_EQ(holes, 20);
+  EXPECT_NE(l1.find("X6000Y5000D02*\nG01X10000Y5000D01*"), std::string::npos) << l1;
+  expectgerbvreadsall({"board-l1.gbr", "board-l2.gbr", "board-outline.gbr", "board.drl"});
+
+  // artscope reads them back (demo program artback: the layer files, the drill file, layout
+  // "board-cam" in connectivity mode); lyt's demo program lytsummary lists that layout.
+  ASSERT_TRUE(tst_needprogram("artscope"));
+  ASSERT_TRUE(tst_needprogram("lyt"));
+  std::vector<std::string> env = lyttest::childenv(dir.path(), "board.ddb", bindir());
+  Child art = spawnin(dir.path(), tst_programpath("artscope"),
+                      {"*rungb*", bindir(), "board-l1.gbr", "artback", "OPK_QUIT"}, env, 120);
+  ASSERT_EQ(art.code, 0) << art.out;
+  EXPECT_EQ(tst_readfile(dir.file("artback.txt")),
+            "board-l1.gbr: 0\nboard-l2.gbr: 0\nboard.drl: 0\nboard-cam.ddb: 0\n");
+  Child lyt = lyttest::runlyt(dir.path(), "board-cam.ddb", "board-cam", "OPK_QUIT:lytsummary",
+                              "board-cam.ddb", 120);
+  ASSERT_EQ(lyt.code, 0) << lyt.out;
+  const std::string summary = tst_readfile(dir.file("board-cam-summary.txt"));
+  EXPECT_NE(summary.find("\nBauteile 0, Vias 20, "), std::string::npos) << summary;
+  // The work area holds the board (the work area frame of 20 by 20 mm more than 1.8 inch).
+  double w = 0, h = 0;
+  size_t at = summary.find("Arbeitsbereich ");
+  ASSERT_NE(at, std::string::npos) << summary;
+  ASSERT_EQ(std::sscanf(summary.c_str() + at, "Arbeitsbereich %lf x %lf mm", &w, &h), 2);
+  EXPECT_GT(w, 40);
+  EXPECT_LT(w, 80) << summary;
+  EXPECT_GT(h, 40);
+  EXPECT_LT(h, 80) << summary;
+}
+
 }  // namespace

@@ -76,6 +76,23 @@ class CamE2e : public ::testing::Test {
     return cam({"*runcam*", pd, "fixture.ddb", "board", "OPK_QUIT:" + prog}, progdir);
   }
   std::string output(const std::string &prog) { return tst_readfile(dir.file(prog + ".out")); }
+  // A program directory of the case with the build's data files and, with stub, a recording
+  // stub "lyt" (its arguments into lyt.args); without, no layout editor at all: a switch from a
+  // case never starts the build's real lyt, which would stay running headless.
+  std::string progdir(bool stub) {
+    std::string pd = dir.path() + "/pd/";
+    std::filesystem::create_directories(pd);
+    for (const char *f : {"lyt.dat", "cam.dat"})
+      if (std::filesystem::exists(bindir() + f) && !std::filesystem::exists(pd + f))
+        std::filesystem::copy_file(bindir() + f, pd + f);
+    if (stub) EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    return pd;
+  }
+  // The arguments the stub recorded (it runs after cam has ended: waited for, at most 30 s).
+  std::vector<std::string> stubargs() {
+    for (int i = 0; i < 300 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
+    return tst_readlines(dir.file("lyt.args"));
+  }
 
   TstDir dir{"came2ecase"};
 };
@@ -102,7 +119,7 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
   std::vector<int> before = storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board");
   ASSERT_EQ(before.size(), 6u);
   sleep(1);  // dates have one-second resolution
-  Child c = run("cam_shell");
+  Child c = run("cam_shell", progdir(false));
   ASSERT_EQ(c.code, 0) << c.out;
   EXPECT_EQ(output("cam_shell"),
             "start: 0 element 'board' class 100\n"
@@ -153,17 +170,10 @@ TEST_F(CamE2e, CommandLineForms) {
 }
 
 TEST_F(CamE2e, ModuleSwitchPassesFileAndNameToTheStub) {
-  // The program directory of this case holds the stub "lyt" and the build's data files.
-  std::string pd = dir.path() + "/pd/";
-  std::filesystem::create_directories(pd);
-  for (const char *f : {"lyt.dat", "cam.dat"})
-    if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
-  ASSERT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
-  Child c = run("cam_switch", pd);
+  Child c = run("cam_switch", progdir(true));
   EXPECT_EQ(c.code, 0) << c.out;
   EXPECT_EQ(output("cam_switch"), "switching\n");
-  for (int i = 0; i < 50 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
-  std::vector<std::string> args = tst_readlines(dir.file("lyt.args"));
+  std::vector<std::string> args = stubargs();
   ASSERT_EQ(args.size(), 4u) << c.out;
   EXPECT_EQ(args[0], "*runlyt*");
   EXPECT_EQ(args[2], "fixture.ddb");
@@ -191,11 +201,7 @@ TEST_F(CamE2e, SettingCommandsFromAProgram) {
 // and, with colours stored with the element, the colour table are written with the layout; the
 // next run of cam reads the record back at its load (the stored CAM origin included).
 TEST_F(CamE2e, ParameterRecordTravelsWithTheLayout) {
-  std::string pd = dir.path() + "/pd/";
-  std::filesystem::create_directories(pd);
-  for (const char *f : {"lyt.dat", "cam.dat"})
-    if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
-  ASSERT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+  std::string pd = progdir(true);
   Child before = run("cam_recget");
   ASSERT_EQ(before.code, 0) << before.out;
   std::string fresh = output("cam_recget");
@@ -204,7 +210,7 @@ TEST_F(CamE2e, ParameterRecordTravelsWithTheLayout) {
   Child c = run("cam_recset", pd);
   EXPECT_EQ(c.code, 0) << c.out;
   EXPECT_EQ(output("cam_recset"), "switching\n");
-  for (int i = 0; i < 50 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
+  EXPECT_EQ(stubargs().size(), 4u);
   Child after = run("cam_recget");
   ASSERT_EQ(after.code, 0) << after.out;
   EXPECT_NE(output("cam_recget"), fresh);

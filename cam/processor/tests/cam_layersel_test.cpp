@@ -11,9 +11,11 @@
 #include "cmp_params.h"
 #include "ldm_layer.h"
 #include "led_color.h"
+#include "vis_entry.h"
 #include "vis_frame.h"
 #include "vis_iact.h"
 #include "vis_popup.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -142,6 +144,93 @@ TEST_F(Layers, PopupsDrawn) {
     vis_poprestore();
   }
   vis_layout.workcols = cols;
+}
+
+// The palette editor (107): a layer chosen by a click on its text in the colour table popup
+// (with the left or the right button), then a palette click, and the popup ended by an empty
+// answer. Palette clicks at fractions of the visible window: the colour block (0.05..0.49 wide,
+// 8 columns; rows split at 0.82), the direct colours (0.51..0.95, 32 columns, 16 rows from 0.75
+// to 0.89), the patterns (0.05..0.95, 35 fields from 0.94 to 0.99).
+TEST_F(Layers, PaletteEditor) {
+  const double cw = 0.44 / 8, dw = 0.44 / 32, dh = 0.14 / 16, pw = 0.9 / 35;
+  auto wx = [](double f) { return vis_view.xmin + f * (vis_view.xmax - vis_view.xmin); };
+  auto wy = [](double f) { return vis_view.ymin + f * (vis_view.ymax - vis_view.ymin); };
+  // The world positions of the texts of signal layers 5 and 2 in the drawn popup, taken while
+  // it waits for an answer (then aborted).
+  static double pos[2][2];
+  pos[0][1] = pos[1][1] = -1e30;
+  vis_entry.idlefn = [] {
+    const VisPopArea &a = vis_pop.area[0];
+    for (const VisChoice &ch : vis_pop.work)
+      if (ch.result == "5" || ch.result == "2") {
+        double *p = pos[ch.result == "2"];
+        vis_pixtoworld(a.left + (ch.x1 + ch.x2) / 2, a.bottom + (ch.y1 + ch.y2) / 2, p, p + 1);
+      }
+    vis_abortcount = 1;
+    return 0;
+  };
+  int layer = -1;
+  EXPECT_EQ(cmp_coloursel(&layer), -1);
+  vis_poprestore();
+  // From now on a read that finds no queued answer fails the test instead of waiting.
+  vis_entry.idlefn = [] {
+    ADD_FAILURE() << "an input waited";
+    vis_abortcount = 1;
+    return 0;
+  };
+  const double x5 = pos[0][0], y5 = pos[0][1], x2 = pos[1][0], y2 = pos[1][1];
+  ASSERT_GT(y5, wy(0));
+  ASSERT_LT(y2, wy(0.75));  // the popup lies below the palette
+  ASSERT_GT(y2, wy(0));
+  auto mouse = [](double x, double y, int state) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, x, y, nullptr, 0, 0, state), 0);
+  };
+  const int left = 0x10, right = 0x20;
+  const struct Case {
+    const char *what;
+    int before, button;  // colour before, button of the layer choice
+    double fx, fy;       // the palette click (left button), -1 none
+    int colour, pattern;
+  } cases[] = {
+      {"right button hides colour 5", 5, right, -1, -1, -6, 1},
+      {"and shows it again", -6, right, -1, -1, 5, 1},
+      {"right button gives colour 0 colour 15", 0, right, -1, -1, 15, 1},
+      {"sixth field of the upper row", 4, left, 0.05 + 5.5 * cw, 0.86, 13, 1},
+      {"fourth pattern field", 4, left, 0.05 + 3.5 * pw, 0.965, 4, 3},
+      {"last pattern field", 4, left, 0.05 + 34.5 * pw, 0.965, 4, 499},
+      {"direct colour, upper half, column 2, row 1", 4, left, 0.51 + 2.5 * dw, 0.75 + 9.5 * dh,
+       0x11120 + 512 * (1 + 16 * 2 + 256 * 4), 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    led_setlaycolor(4, c.before);
+    led_setlaypattern(4, 1);
+    vis_clriactqueue();
+    mouse(x5, y5, c.button);
+    if (c.fx >= 0) mouse(wx(c.fx), wy(c.fy), left);
+    text("");
+    g_redraws = 0;
+    EXPECT_EQ(cmp_palette(), 0);
+    EXPECT_EQ(led_getlaycolor(4), c.colour);
+    EXPECT_EQ(led_getlaypattern(4), c.pattern);
+    EXPECT_EQ(g_redraws, 1);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+
+  // A click below the palette goes to the popup: it chooses signal layer 2, whose palette takes
+  // the next click; the right button then leaves the palette and the editor.
+  led_setlaycolor(4, 4);
+  led_setlaycolor(1, 4);
+  vis_clriactqueue();
+  mouse(x5, y5, left);
+  mouse(x2, y2, left);
+  mouse(wx(0.05 + 2.5 * cw), wy(0.76), left);
+  mouse(x2, y2, left);
+  mouse(wx(0.3), wy(0.8), right);
+  EXPECT_EQ(cmp_palette(), 0);
+  EXPECT_EQ(led_getlaycolor(4), 4);
+  EXPECT_EQ(led_getlaycolor(1), 2);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 // Pen mode 0 switches the plot state: 3 to -4 and back; pen mode 2 asks a pen of 1..16.

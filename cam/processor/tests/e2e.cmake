@@ -13,8 +13,11 @@ endif()
 set(came2e_dir ${CMAKE_BINARY_DIR}/tests/cam_e2e)
 set(came2e_db ${came2e_dir}/prog.vdb)
 file(GLOB came2e_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/ul/*.opk)
-# The demo's manufacturing data program, run by cam_camout_test.
-list(APPEND came2e_sources ${CMAKE_SOURCE_DIR}/demo/ul/camout.opk)
+# The demo's manufacturing data program and the programs of its way back (artscope's artback,
+# lyt's lytsummary), run by cam_camout_test.
+foreach(prog camout artback lytsummary)
+  list(APPEND came2e_sources ${CMAKE_SOURCE_DIR}/demo/ul/${prog}.opk)
+endforeach()
 vux_opkdb(TARGET cam_e2e_progs DB ${came2e_db} SOURCES ${came2e_sources})
 
 foreach(t cam_e2e_test cam_camout_test)
@@ -23,6 +26,9 @@ foreach(t cam_e2e_test cam_camout_test)
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
     # dumpel's and ullay's folders come after this one: a dependency may name a later target.
     add_dependencies(${t} cam dumpel ullay fremdin)
+    if(t STREQUAL cam_camout_test)
+      add_dependencies(${t} artscope lyt)
+    endif()
     if(TARGET cam_e2e_progs)
       add_dependencies(${t} cam_e2e_progs)
     endif()

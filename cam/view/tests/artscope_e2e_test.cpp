@@ -31,13 +31,15 @@ class ArtscopeE2e : public ::testing::Test {
     std::string bin = tst_programpath("artscope");
     return bin.substr(0, bin.size() - std::string("artscope").size());
   }
-  // A program directory of the case with the build's data files and a recording stub "lyt".
-  std::string stubdir() {
+  // A program directory of the case with the build's data files and, with stub, a recording
+  // stub "lyt"; without, no layout editor at all (a switch never starts the build's real lyt,
+  // which would stay running headless).
+  std::string stubdir(bool stub = true) {
     std::string pd = dir.path() + "/pd/";
     std::filesystem::create_directories(pd);
     for (const char *f : {"lyt.dat", "cam.dat", "lyt.fnt"})
       if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
-    EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    if (stub) EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
     return pd;
   }
   // artscope with the arguments after argument 0, in the case's folder.
@@ -74,7 +76,7 @@ TEST_F(ArtscopeE2e, WrongCallsEndWith255BeforeAnyWindow) {
 }
 
 TEST_F(ArtscopeE2e, ShellCommandsOfAProgram) {
-  Child c = run("art_shell");
+  Child c = run("art_shell", stubdir(false));
   ASSERT_EQ(c.code, 0) << c.out;
   EXPECT_EQ(output("art_shell"),
             "start: 0 class -1\n"
