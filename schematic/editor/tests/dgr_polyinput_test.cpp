@@ -9,6 +9,9 @@
 
 #include "dgr_placefx.h"
 #include "sed_abort.h"
+#include "sed_edit.h"
+#include "sed_pick.h"
+#include "sed_pickcmd.h"
 #include "sed_polyinput.h"
 #include "sed_st.h"
 #include "sed_textcmd.h"
@@ -193,6 +196,35 @@ TEST_F(PolyInput, TextPlacement) {
   t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
   EXPECT_EQ(t->size, 0.0f);
   EXPECT_FLOAT_EQ(t->x, float(mm(5)));
+}
+
+// Popup 148's polygon pick takes over the points of the polygon nearest to the click on its
+// outline: at a corner, on a straight segment, on an arc; a miss takes nothing.
+TEST_F(PolyInput, SelectionTakesPickedPolygon) {
+  const std::vector<GeoPoint> half = {
+      {mmf(310), mmf(150), 0}, {mmf(315), mmf(150), GEO_PT_CCW}, {mmf(320), mmf(150), 0}};
+  ASSERT_NE(sed_storepoly(half.data(), 3, SED_POLY_AREA, 0), nullptr);
+  const char *halfpts = "17: 310,150 315,150/1 320,150";
+  struct Case {
+    const char *what;
+    double x, y;
+    const char *want;
+  } cases[] = {
+      {"a corner", 310, 150, halfpts},
+      {"on the arc", 315, 145, halfpts},
+      {"a straight segment", 205, 200, "17: 200,200 210,200 210,210 200,210"},
+      {"a miss", 330, 330, "none"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    entry(7);
+    click(c.x, c.y);
+    entry(0);  // ends the input when the pick took nothing
+    SedNode *n = sed_polyinput(SED_POLY_SELECT, nullptr, 0, 0, 0, nullptr);
+    EXPECT_EQ(points(n), c.want);
+    vis_clriactqueue();
+    if (n) sed_noderetire(n);
+  }
 }
 
 }  // namespace
