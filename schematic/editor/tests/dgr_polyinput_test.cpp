@@ -160,6 +160,29 @@ TEST_F(PolyInput, CornerEdits) {
   EXPECT_EQ(points(n), "0: -20,0 -10,0/2 0,0 10,0 20,0");
 }
 
+// An edited end of a line whose ends coincide: parameter 16 keeps it open (0), closed (1) or
+// asks (2, answered J or N).
+TEST_F(PolyInput, ClosedLineEndEdit) {
+  const std::vector<GeoPoint> line = {
+      {0, 0, 0}, {float(mm(10)), 0, 0}, {float(mm(10)), float(mm(10)), 0}, {0, 0, 0}};
+  const char *open = "0: -5,-5 10,0 10,10 0,0";
+  const char *closed = "0: -5,-5 10,0 10,10 -5,-5";
+  struct Case {
+    int p16;
+    const char *answer, *want;
+  } cases[] = {{0, nullptr, open}, {1, nullptr, closed}, {2, "J", closed}, {2, "N", open}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.p16) + (c.answer ? c.answer : ""));
+    sed_ipar(16) = c.p16;
+    if (c.answer) text(c.answer);
+    click(-5, -5);
+    entry(0);
+    EXPECT_EQ(points(sed_polyinput(SED_POLY_LINE, line.data(), 4, 0, 1, nullptr)), c.want);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  sed_ipar(16) = 0;
+}
+
 TEST_F(PolyInput, TextPlacement) {
   SedTextReq r;
   r.text = "abc";
