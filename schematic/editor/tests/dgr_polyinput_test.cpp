@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dgr_placefx.h"
+#include "plq_textwin.h"
 #include "sed_abort.h"
 #include "sed_edit.h"
 #include "sed_pick.h"
@@ -16,6 +17,7 @@
 #include "sed_st.h"
 #include "sed_textcmd.h"
 #include "vis_msgline.h"
+#include "vis_svc.h"
 
 using namespace dgrtest;
 
@@ -219,6 +221,43 @@ TEST_F(PolyInput, TextPlacement) {
   t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
   EXPECT_EQ(t->size, 0.0f);
   EXPECT_FLOAT_EQ(t->x, float(mm(5)));
+}
+
+// Command 600's proposal in the text dialog, accepted as it stands: the last text counted on
+// when it holds a digit or is one character, else kept; with parameter 25 the clipboard text
+// instead, without the dialog.
+TEST_F(PolyInput, NewTextProposal) {
+  struct Case {
+    const char *last, *clip, *want;
+  } cases[] = {
+      {"R9", nullptr, "R10"},
+      {"x", nullptr, "y"},
+      {"Name", nullptr, "Name"},
+      {"R9", "from clipboard", "from clipboard"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.last + std::string(c.clip ? " clip" : ""));
+    sed_spar(4) = c.last;
+    sed_ipar(25) = c.clip ? 1 : 0;
+    sed_dpar(6) = 1;
+    if (c.clip) ASSERT_EQ(vis_setclipboard(c.clip), 0);
+    std::vector<std::function<void()>> okay(20, [] {
+      if (plq_editopened()) plq_editpress(PLQ_EDIT_OK);
+    });
+    lyvtest::play(okay);
+    click(70, 70);
+    ASSERT_EQ(sed_newtext(), 0);
+    SedNode *placed = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *r = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+          r && r->x == float(mm(70)))
+        placed = n;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(static_cast<const SedText *>(sed_objrec(placed->object, SED_OBJ_TEXT))->text,
+                 c.want);
+    EXPECT_EQ(sed_ipar(25), 0);
+    sed_noderetire(placed);
+  }
 }
 
 // Popup 148's polygon pick takes over the points of the polygon nearest to the click on its
