@@ -14,6 +14,7 @@
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
 #include "sed_polyinput.h"
+#include "sed_rule.h"
 #include "sed_st.h"
 #include "sed_textcmd.h"
 #include "vis_msgline.h"
@@ -257,6 +258,55 @@ TEST_F(PolyInput, NewTextProposal) {
                  c.want);
     EXPECT_EQ(sed_ipar(25), 0);
     sed_noderetire(placed);
+  }
+}
+
+// A text of a multi-line text warns on a move and a copy, one of a dimension only on a copy;
+// both go on. The rules go with the text: the second and third steps take a text of both.
+TEST_F(PolyInput, MoveTextWarnings) {
+  const char *multi = "WARNUNG: Text 'hello' ist Bestandteil eines Mehrzeilentextes!";
+  const char *dim = "WARNUNG: Text 'hello' ist Bestandteil einer Bemassung!";
+  struct Case {
+    const char *param;
+    int move;
+    const char *box, *nobox;  // a warning shown, one not shown
+  } cases[] = {
+      {"mtextid", 1, multi, dim},
+      {"measureid", 0, dim, ""},
+      {"measureid", 1, multi, dim},
+  };
+  // The "hello" texts at (x, y) mm.
+  auto count = [](double x, double y) {
+    int k = 0;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT)))
+        k += std::string(t->text) == "hello" && t->x == mmf(x) && t->y == mmf(y);
+    return k;
+  };
+  double x = 200, y = 250;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.param) + (c.move ? " move" : " copy"));
+    SedNode *src = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+          t && t->x == mmf(x) && t->y == mmf(y))
+        src = n;
+    ASSERT_NE(src, nullptr);
+    ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, src->rule, src, c.param, "A", ""), 0);
+    ASSERT_STREQ(sed_rulestr(SED_ROBJ_FIG, src->rule, c.param), "A");
+    schvtest::boxes().clear();
+    const double tx = 150, ty = 150 + 10 * (&c - cases);
+    click(x + 1, y + 0.5);
+    click(tx, ty);
+    ASSERT_EQ(sed_movetext(c.move), 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    std::string shown;
+    for (const std::string &b : schvtest::boxes()) shown += b;
+    EXPECT_NE(shown.find(c.box), std::string::npos) << shown;
+    if (*c.nobox) EXPECT_EQ(shown.find(c.nobox), std::string::npos) << shown;
+    EXPECT_EQ(count(tx, ty), 1);
+    EXPECT_EQ(count(x, y), c.move ? 0 : 1);
+    x = tx, y = ty;
   }
 }
 
