@@ -224,6 +224,40 @@ TEST_F(PolyInput, TextPlacement) {
   EXPECT_FLOAT_EQ(t->x, float(mm(5)));
 }
 
+// With fixed element limits (400 x 400 mm) a size from the text popup reaching the width or
+// height is refused unless it shrinks the text; dynamic limits take any.
+TEST_F(PolyInput, TextSizeFixedLimits) {
+  struct Case {
+    const char *what;
+    int dyn;
+    double from;  // size in mm before
+    const char *entered;
+    double want;  // size in mm after
+  } cases[] = {
+      {"within", 0, 2.54, "5.08", 5.08},
+      {"beyond", 0, 2.54, "500", 2.54},
+      {"shrinking, still beyond", 0, 508, "457.2", 457.2},
+      {"dynamic limits", 1, 2.54, "500", 500},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    led_st().dynlimits = c.dyn;
+    SedTextReq r;
+    r.text = "abc";
+    r.size = c.from / 2.54;
+    entry(7);
+    text(c.entered);
+    click(50, 50);
+    if (c.want > 400 && !c.dyn) text("J");  // placed beyond the limits: dynamic limits
+    SedNode *n = sed_placetext(r);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))->size * 2.54,
+                c.want, 1e-3);
+    EXPECT_EQ(vis_iactcount(), 0);
+    sed_noderetire(n);
+  }
+}
+
 // Command 600's proposal in the text dialog, accepted as it stands: the last text counted on
 // when it holds a digit or is one character, else kept; with parameter 25 the clipboard text
 // instead, without the dialog.
