@@ -145,6 +145,33 @@ TEST_F(PolyInput, InvalidOutlineRefused) {
   EXPECT_EQ(k, nodes);
 }
 
+// A contact area is drawn only in a marker; elsewhere the command is refused before any input.
+TEST_F(PolyInput, ContactAreaOnlyInMarker) {
+  struct Case {
+    int cls, rc;
+    const char *want;
+  } cases[] = {
+      {SED_CLASS_PLAN, -1, "none"},
+      {SED_CLASS_MARKER, 0, "4: 330,330 340,330 340,340"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.cls);
+    sed_elem.cls = c.cls;
+    click(330, 330);
+    click(340, 330);
+    click(340, 340);
+    entry(0);
+    EXPECT_EQ(sed_newpoly(SED_POLY_CONTACT), c.rc);
+    SedNode *made = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+          p && p->points[0].x == mmf(330))
+        made = n;
+    EXPECT_EQ(points(made), c.want);
+    vis_clriactqueue();
+  }
+}
+
 // Corner edits: the corner entered anew, a corner inserted at the start (backward input, the
 // arc senses swapped).
 TEST_F(PolyInput, CornerEdits) {
