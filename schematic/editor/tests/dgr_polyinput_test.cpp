@@ -1,6 +1,8 @@
-// The polygon input and the text placement engine driven by queued interactions on the pick
-// fixture plan: arcs and the full circle, withdraw, parameters 35 and 37, the invalid outline
-// question, symmetric completion, backward input; text turns, styles and sizes.
+// The polygon input, polygon move and the text engines driven by queued interactions on the pick
+// fixture plan: arcs and the full circle, withdraw, parameters 16, 35 and 37, the invalid outline
+// question, symmetric completion, backward input, the contact area's class, popup 148's polygon
+// pick; the move's refusals and warning; text turns, styles, sizes and limits, the new text's
+// proposal and the text move's warnings.
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
 #include "sed_polyinput.h"
+#include "sed_polymove.h"
 #include "sed_rule.h"
 #include "sed_st.h"
 #include "sed_textcmd.h"
@@ -368,6 +371,52 @@ TEST_F(PolyInput, MoveTextWarnings) {
     EXPECT_EQ(count(tx, ty), 1);
     EXPECT_EQ(count(x, y), c.move ? 0 : 1);
     x = tx, y = ty;
+  }
+}
+
+// Polygon move and copy held at a corner: a graphic of a dimension warns and is copied; an
+// anchored polygon is not moved; the boundary area is not copied.
+TEST_F(PolyInput, PolygonMoveChecks) {
+  struct Case {
+    const char *what;
+    int move;
+    std::function<void()> prepare;
+    int rc;
+    const char *shown;  // message box or message line
+    const char *want;   // the polygon at (100, 300), "none" when none
+  } cases[] = {
+      {"dimension graphic copied", 0,
+       [this] {
+         ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, area_->rule, area_, "measureid", "A", ""), 0);
+       },
+       0, "WARNUNG: Diese Grafik ist Bestandteil einer Bemassung!",
+       "1: 100,300 110,300 110,310 100,310"},
+      {"anchored", 1, [this] { area_->flags |= SED_NODE_GLUED; }, -1, "Element ist verankert!",
+       "none"},
+      {"boundary copied", 0,
+       [this] {
+         static_cast<SedPoly *>(sed_objrec(area_->object, SED_OBJ_POLY))->type = SED_POLY_HEAD;
+       },
+       -1, "Es darf nur eine Umrandung geben!", "none"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    schvtest::boxes().clear();
+    click(200, 200);
+    click(100, 300);
+    EXPECT_EQ(sed_polymove(c.move), c.rc);
+    std::string shown = vis_msgline.text;
+    for (const std::string &b : schvtest::boxes()) shown += b;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    SedNode *at = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+          p && p->points[0].x == mmf(100) && p->points[0].y == mmf(300))
+        at = n;
+    EXPECT_EQ(points(at), c.want);
+    if (at) sed_noderetire(at);
+    vis_clriactqueue();
   }
 }
 
