@@ -191,6 +191,14 @@ TEST_F(PolyInput, CornerEdits) {
   entry(0);
   n = sed_polyinput(SED_POLY_LINE, line.data(), 3, 2, 0, nullptr);
   EXPECT_EQ(points(n), "0: -20,0 -10,0/2 0,0 10,0 20,0");
+  // A corner inserted into the first segment, then "%Ri&chtung": the next point goes in on the
+  // other side of the point entered last.
+  click(5, 5);
+  entry(7);
+  click(3, 8);
+  entry(0);
+  n = sed_polyinput(SED_POLY_LINE, line.data(), 3, 0, 0, nullptr);
+  EXPECT_EQ(points(n), "0: 0,0 3,8 5,5 10,0 20,0");
 }
 
 // An edited end of a line whose ends coincide: parameter 16 keeps it open (0), closed (1) or
