@@ -107,6 +107,33 @@ TEST_F(PolyInput, NewPolygons) {
          click(0, 0);
        },
        "0: 10,10 20,20 30,10 30,-10 20,-20 10,-10 -10,-10 -20,-20 -30,-10 -30,10 -20,20 -10,10"},
+      {"symmetric X of three points", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(9);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 30,-10 20,-20 10,-10"},
+      {"symmetric Y of three points", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(10);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 -30,10 -20,20 -10,10"},
+      {"three points turned", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(12);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 -10,10 -20,20 -10,30 -10,-10 -20,-20 -30,-10 10,-10 20,-20 10,-30"},
       {"a bow tie answered J becomes a line", SED_POLY_AREA, 0, 0,
        [] {
          click(0, 0);
