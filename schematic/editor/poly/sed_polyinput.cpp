@@ -159,8 +159,9 @@ struct Input {
 
   End pickpoly() {
     vis_prompt("Polygon selektieren!");
+    // Picked by its nearest segment: a click anywhere on the outline, an arc included, takes it.
     SedNode *node = nullptr;
-    if (sed_pickpolypt(&node, 1, -1) < 0 || !node) return End::None;
+    if (sed_pickpolypt(&node, 0, -1) < 0 || !node) return End::None;
     const auto *p = static_cast<const SedPoly *>(sed_objrec(node->object, SED_OBJ_POLY));
     if (!p) return End::None;
     pts.assign(p->points, p->points + p->count);

@@ -1,6 +1,8 @@
-// The polygon input and the text placement engine driven by queued interactions on the pick
-// fixture plan: arcs and the full circle, withdraw, parameters 35 and 37, the invalid outline
-// question, symmetric completion, backward input; text turns, styles and sizes.
+// The polygon input, polygon move and the text engines driven by queued interactions on the pick
+// fixture plan: arcs and the full circle, withdraw, parameters 16, 35 and 37, the invalid outline
+// question, symmetric completion, backward input, the contact area's class, popup 148's polygon
+// pick; the move's refusals and warning; text turns, styles, sizes and limits, the new text's
+// proposal and the text move's warnings.
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -8,11 +10,18 @@
 #include <vector>
 
 #include "dgr_placefx.h"
+#include "plq_textwin.h"
 #include "sed_abort.h"
+#include "sed_edit.h"
+#include "sed_pick.h"
+#include "sed_pickcmd.h"
 #include "sed_polyinput.h"
+#include "sed_polymove.h"
+#include "sed_rule.h"
 #include "sed_st.h"
 #include "sed_textcmd.h"
 #include "vis_msgline.h"
+#include "vis_svc.h"
 
 using namespace dgrtest;
 
@@ -98,6 +107,33 @@ TEST_F(PolyInput, NewPolygons) {
          click(0, 0);
        },
        "0: 10,10 20,20 30,10 30,-10 20,-20 10,-10 -10,-10 -20,-20 -30,-10 -30,10 -20,20 -10,10"},
+      {"symmetric X of three points", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(9);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 30,-10 20,-20 10,-10"},
+      {"symmetric Y of three points", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(10);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 -30,10 -20,20 -10,10"},
+      {"three points turned", SED_POLY_LINE, 0, 0,
+       [] {
+         click(10, 10);
+         click(20, 20);
+         click(30, 10);
+         entry(12);
+         click(0, 0);
+       },
+       "0: 10,10 20,20 30,10 -10,10 -20,20 -10,30 -10,-10 -20,-20 -30,-10 10,-10 20,-20 10,-30"},
       {"a bow tie answered J becomes a line", SED_POLY_AREA, 0, 0,
        [] {
          click(0, 0);
@@ -139,6 +175,33 @@ TEST_F(PolyInput, InvalidOutlineRefused) {
   EXPECT_EQ(k, nodes);
 }
 
+// A contact area is drawn only in a marker; elsewhere the command is refused before any input.
+TEST_F(PolyInput, ContactAreaOnlyInMarker) {
+  struct Case {
+    int cls, rc;
+    const char *want;
+  } cases[] = {
+      {SED_CLASS_PLAN, -1, "none"},
+      {SED_CLASS_MARKER, 0, "4: 330,330 340,330 340,340"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.cls);
+    sed_elem.cls = c.cls;
+    click(330, 330);
+    click(340, 330);
+    click(340, 340);
+    entry(0);
+    EXPECT_EQ(sed_newpoly(SED_POLY_CONTACT), c.rc);
+    SedNode *made = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+          p && p->points[0].x == mmf(330))
+        made = n;
+    EXPECT_EQ(points(made), c.want);
+    vis_clriactqueue();
+  }
+}
+
 // Corner edits: the corner entered anew, a corner inserted at the start (backward input, the
 // arc senses swapped).
 TEST_F(PolyInput, CornerEdits) {
@@ -155,6 +218,37 @@ TEST_F(PolyInput, CornerEdits) {
   entry(0);
   n = sed_polyinput(SED_POLY_LINE, line.data(), 3, 2, 0, nullptr);
   EXPECT_EQ(points(n), "0: -20,0 -10,0/2 0,0 10,0 20,0");
+  // A corner inserted into the first segment, then "%Ri&chtung": the next point goes in on the
+  // other side of the point entered last.
+  click(5, 5);
+  entry(7);
+  click(3, 8);
+  entry(0);
+  n = sed_polyinput(SED_POLY_LINE, line.data(), 3, 0, 0, nullptr);
+  EXPECT_EQ(points(n), "0: 0,0 3,8 5,5 10,0 20,0");
+}
+
+// An edited end of a line whose ends coincide: parameter 16 keeps it open (0), closed (1) or
+// asks (2, answered J or N).
+TEST_F(PolyInput, ClosedLineEndEdit) {
+  const std::vector<GeoPoint> line = {
+      {0, 0, 0}, {float(mm(10)), 0, 0}, {float(mm(10)), float(mm(10)), 0}, {0, 0, 0}};
+  const char *open = "0: -5,-5 10,0 10,10 0,0";
+  const char *closed = "0: -5,-5 10,0 10,10 -5,-5";
+  struct Case {
+    int p16;
+    const char *answer, *want;
+  } cases[] = {{0, nullptr, open}, {1, nullptr, closed}, {2, "J", closed}, {2, "N", open}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.p16) + (c.answer ? c.answer : ""));
+    sed_ipar(16) = c.p16;
+    if (c.answer) text(c.answer);
+    click(-5, -5);
+    entry(0);
+    EXPECT_EQ(points(sed_polyinput(SED_POLY_LINE, line.data(), 4, 0, 1, nullptr)), c.want);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  sed_ipar(16) = 0;
 }
 
 TEST_F(PolyInput, TextPlacement) {
@@ -193,6 +287,201 @@ TEST_F(PolyInput, TextPlacement) {
   t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
   EXPECT_EQ(t->size, 0.0f);
   EXPECT_FLOAT_EQ(t->x, float(mm(5)));
+}
+
+// With fixed element limits (400 x 400 mm) a size from the text popup reaching the width or
+// height is refused unless it shrinks the text; dynamic limits take any.
+TEST_F(PolyInput, TextSizeFixedLimits) {
+  struct Case {
+    const char *what;
+    int dyn;
+    double from;  // size in mm before
+    const char *entered;
+    double want;  // size in mm after
+  } cases[] = {
+      {"within", 0, 2.54, "5.08", 5.08},
+      {"beyond", 0, 2.54, "500", 2.54},
+      {"shrinking, still beyond", 0, 508, "457.2", 457.2},
+      {"dynamic limits", 1, 2.54, "500", 500},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    led_st().dynlimits = c.dyn;
+    SedTextReq r;
+    r.text = "abc";
+    r.size = c.from / 2.54;
+    entry(7);
+    text(c.entered);
+    click(50, 50);
+    if (c.want > 400 && !c.dyn) text("J");  // placed beyond the limits: dynamic limits
+    SedNode *n = sed_placetext(r);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NEAR(static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))->size * 2.54,
+                c.want, 1e-3);
+    EXPECT_EQ(vis_iactcount(), 0);
+    sed_noderetire(n);
+  }
+}
+
+// Command 600's proposal in the text dialog, accepted as it stands: the last text counted on
+// when it holds a digit or is one character, else kept; with parameter 25 the clipboard text
+// instead, without the dialog.
+TEST_F(PolyInput, NewTextProposal) {
+  struct Case {
+    const char *last, *clip, *want;
+  } cases[] = {
+      {"R9", nullptr, "R10"},
+      {"x", nullptr, "y"},
+      {"Name", nullptr, "Name"},
+      {"R9", "from clipboard", "from clipboard"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.last + std::string(c.clip ? " clip" : ""));
+    sed_spar(4) = c.last;
+    sed_ipar(25) = c.clip ? 1 : 0;
+    sed_dpar(6) = 1;
+    if (c.clip) ASSERT_EQ(vis_setclipboard(c.clip), 0);
+    std::vector<std::function<void()>> okay(20, [] {
+      if (plq_editopened()) plq_editpress(PLQ_EDIT_OK);
+    });
+    lyvtest::play(okay);
+    click(70, 70);
+    ASSERT_EQ(sed_newtext(), 0);
+    SedNode *placed = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *r = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+          r && r->x == float(mm(70)))
+        placed = n;
+    ASSERT_NE(placed, nullptr);
+    EXPECT_STREQ(static_cast<const SedText *>(sed_objrec(placed->object, SED_OBJ_TEXT))->text,
+                 c.want);
+    EXPECT_EQ(sed_ipar(25), 0);
+    sed_noderetire(placed);
+  }
+}
+
+// A text of a multi-line text warns on a move and a copy, one of a dimension only on a copy;
+// both go on. The rules go with the text: the second and third steps take a text of both.
+TEST_F(PolyInput, MoveTextWarnings) {
+  const char *multi = "WARNUNG: Text 'hello' ist Bestandteil eines Mehrzeilentextes!";
+  const char *dim = "WARNUNG: Text 'hello' ist Bestandteil einer Bemassung!";
+  struct Case {
+    const char *param;
+    int move;
+    const char *box, *nobox;  // a warning shown, one not shown
+  } cases[] = {
+      {"mtextid", 1, multi, dim},
+      {"measureid", 0, dim, ""},
+      {"measureid", 1, multi, dim},
+  };
+  // The "hello" texts at (x, y) mm.
+  auto count = [](double x, double y) {
+    int k = 0;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT)))
+        k += std::string(t->text) == "hello" && t->x == mmf(x) && t->y == mmf(y);
+    return k;
+  };
+  double x = 200, y = 250;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.param) + (c.move ? " move" : " copy"));
+    SedNode *src = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *t = static_cast<const SedText *>(sed_objrec(n->object, SED_OBJ_TEXT));
+          t && t->x == mmf(x) && t->y == mmf(y))
+        src = n;
+    ASSERT_NE(src, nullptr);
+    ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, src->rule, src, c.param, "A", ""), 0);
+    ASSERT_STREQ(sed_rulestr(SED_ROBJ_FIG, src->rule, c.param), "A");
+    schvtest::boxes().clear();
+    const double tx = 150, ty = 150 + 10 * (&c - cases);
+    click(x + 1, y + 0.5);
+    click(tx, ty);
+    ASSERT_EQ(sed_movetext(c.move), 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    std::string shown;
+    for (const std::string &b : schvtest::boxes()) shown += b;
+    EXPECT_NE(shown.find(c.box), std::string::npos) << shown;
+    if (*c.nobox) EXPECT_EQ(shown.find(c.nobox), std::string::npos) << shown;
+    EXPECT_EQ(count(tx, ty), 1);
+    EXPECT_EQ(count(x, y), c.move ? 0 : 1);
+    x = tx, y = ty;
+  }
+}
+
+// Polygon move and copy held at a corner: a graphic of a dimension warns and is copied; an
+// anchored polygon is not moved; the boundary area is not copied.
+TEST_F(PolyInput, PolygonMoveChecks) {
+  struct Case {
+    const char *what;
+    int move;
+    std::function<void()> prepare;
+    int rc;
+    const char *shown;  // message box or message line
+    const char *want;   // the polygon at (100, 300), "none" when none
+  } cases[] = {
+      {"dimension graphic copied", 0,
+       [this] {
+         ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, area_->rule, area_, "measureid", "A", ""), 0);
+       },
+       0, "WARNUNG: Diese Grafik ist Bestandteil einer Bemassung!",
+       "1: 100,300 110,300 110,310 100,310"},
+      {"anchored", 1, [this] { area_->flags |= SED_NODE_GLUED; }, -1, "Element ist verankert!",
+       "none"},
+      {"boundary copied", 0,
+       [this] {
+         static_cast<SedPoly *>(sed_objrec(area_->object, SED_OBJ_POLY))->type = SED_POLY_HEAD;
+       },
+       -1, "Es darf nur eine Umrandung geben!", "none"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    schvtest::boxes().clear();
+    click(200, 200);
+    click(100, 300);
+    EXPECT_EQ(sed_polymove(c.move), c.rc);
+    std::string shown = vis_msgline.text;
+    for (const std::string &b : schvtest::boxes()) shown += b;
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    SedNode *at = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+          p && p->points[0].x == mmf(100) && p->points[0].y == mmf(300))
+        at = n;
+    EXPECT_EQ(points(at), c.want);
+    if (at) sed_noderetire(at);
+    vis_clriactqueue();
+  }
+}
+
+// Popup 148's polygon pick takes over the points of the polygon nearest to the click on its
+// outline: at a corner, on a straight segment, on an arc; a miss takes nothing.
+TEST_F(PolyInput, SelectionTakesPickedPolygon) {
+  const std::vector<GeoPoint> half = {
+      {mmf(310), mmf(150), 0}, {mmf(315), mmf(150), GEO_PT_CCW}, {mmf(320), mmf(150), 0}};
+  ASSERT_NE(sed_storepoly(half.data(), 3, SED_POLY_AREA, 0), nullptr);
+  const char *halfpts = "17: 310,150 315,150/1 320,150";
+  struct Case {
+    const char *what;
+    double x, y;
+    const char *want;
+  } cases[] = {
+      {"a corner", 310, 150, halfpts},
+      {"on the arc", 315, 145, halfpts},
+      {"a straight segment", 205, 200, "17: 200,200 210,200 210,210 200,210"},
+      {"a miss", 330, 330, "none"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    entry(7);
+    click(c.x, c.y);
+    entry(0);  // ends the input when the pick took nothing
+    SedNode *n = sed_polyinput(SED_POLY_SELECT, nullptr, 0, 0, 0, nullptr);
+    EXPECT_EQ(points(n), c.want);
+    vis_clriactqueue();
+    if (n) sed_noderetire(n);
+  }
 }
 
 }  // namespace

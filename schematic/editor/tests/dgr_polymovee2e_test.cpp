@@ -19,10 +19,10 @@ constexpr const char *kPlan =
 TEST_F(RunE2e, PolygonAndSegmentMoves) {
   fixture(kPlan);
   std::vector<Step> v = golden("dgr_run_polymove", "run_polymove.txt");
-  ASSERT_EQ(v.size(), 7u) << out;
+  ASSERT_EQ(v.size(), 8u) << out;
   for (const Step &s : v) {
     SCOPED_TRACE(s.label);
-    EXPECT_EQ(listing(s.after) == listing(s.before), s.label == "cancel");
+    EXPECT_EQ(listing(s.after) == listing(s.before), s.label.find("cancel") != std::string::npos);
   }
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
 }
