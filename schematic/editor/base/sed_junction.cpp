@@ -21,6 +21,9 @@ int sed_macroload(int cls, const char *name, int *fromlib) {
   if (m == -2 && sed_st().libfile[0]) {
     m = sed_loadmacro(sed_st().libfile, cls, name, 0);
     if (m >= 0) *fromlib = 1;
+    // A library file that does not exist holds nothing: the callers report the macro missing
+    // from the library by name.
+    if (m == -1 && ddb_error.code == DDB_ERR_NOFILE) m = -2;
   }
   if (m == -1) vis_ddberrmsg();
   return m;

@@ -6,7 +6,8 @@
 
 // sed_macroload: the macro (cls, name) with its sub-macros from the loaded element's design
 // file, else from the current library file (*fromlib 1). Its object index; -2 when neither file
-// holds it, -1 on failure (the database error message shown).
+// holds it (a missing library file holds nothing), -1 on failure (the database error message
+// shown).
 int sed_macroload(int cls, const char *name, int *fromlib);
 // sed_macrocopy: copies element (cls, name) with its references from the library file into the
 // loaded element's design file, keeping elements that exist there; a symbol or label also its
