@@ -62,6 +62,6 @@ int sed_plotdialog();
 // sed_settingstab: the page shown last (first page at start).
 int &sed_settingstab();
 
-// sed_settingswire: the handlers of 5000, 5001, 5002, 5016, 9045 and 9046; the table for the load back
-// end, the element store and the front end's parameter commands.
+// sed_settingswire: the handlers of 5000, 5001, 5002, 5016, 9045 and 9046; the table for the load
+// back end, the element store and the front end's parameter commands.
 void sed_settingswire();
