@@ -2,11 +2,10 @@
 // the popup with its file and name questions (the current design file, the default layout name),
 // the save question of a modified element (J saves, N drops, A keeps the element), a cancelled
 // popup, and the close (9005).
-#include <fstream>
-#include <iterator>
 
 #include "routix_routerfx.h"
 #include "rtp_routix.h"
+#include "tst_files.h"
 
 namespace {
 
@@ -17,20 +16,6 @@ void pick(int entry) {
 }
 void text(const std::string &t) {
   ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t.c_str(), 0, 0, 0), 0);
-}
-
-std::string bytes(const std::string &file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<int> g_answers;
-int answerbox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  const int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
 }
 
 class Load : public Router {
@@ -98,7 +83,7 @@ TEST_F(Load, SaveQuestionOfAModifiedElement) {
     SCOPED_TRACE(c.what);
     ASSERT_GE(led_loadelem(file_.c_str(), DDB_CLASS_LAYOUTPLAN, "board"), 0);
     led_st().modified = 1;
-    const std::string before = bytes(file_);
+    const std::string before = tst_readfile(file_);
     g_boxes.clear();
     g_answers = {c.answer};
     pick(4);
@@ -108,7 +93,7 @@ TEST_F(Load, SaveQuestionOfAModifiedElement) {
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].find("'board' nicht gesichert! Speichern nach"), std::string::npos);
     EXPECT_EQ(led_st().elemname, c.name);
-    EXPECT_EQ(bytes(file_) != before, c.saved);
+    EXPECT_EQ(tst_readfile(file_) != before, c.saved);
   }
 }
 

@@ -45,6 +45,16 @@ inline int recbox(const VisBoxReq *r) {
   g_boxes.push_back(r->text ? r->text : "");
   return VIS_ANS_OK;
 }
+// The answers answerbox gives the next message boxes in turn (recorded in g_boxes); OK when
+// none is left.
+inline std::vector<int> g_answers;
+inline int answerbox(const VisBoxReq *r) {
+  g_boxes.push_back(r->text ? r->text : "");
+  if (g_answers.empty()) return VIS_ANS_OK;
+  const int a = g_answers.front();
+  g_answers.erase(g_answers.begin());
+  return a;
+}
 
 // The fixture library with pad1 made a through pad (copper on every signal layer), so that via1
 // serves as the standard via; the layout "board": outline, via1 in standard via slot 0, parts

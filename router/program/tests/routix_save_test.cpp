@@ -2,31 +2,16 @@
 // byte for byte, J writes), a missing element or file written without the question, and the
 // elements written with the layout: its router settings (class 301) and, when colours are stored
 // with the element, its colour table (class 501).
-#include <fstream>
-#include <iterator>
 
 #include "ldm_elem.h"
 #include "led_color.h"
 #include "routix_routerfx.h"
 #include "rtp_routix.h"
+#include "tst_files.h"
 
 namespace {
 
 using namespace rtxtest;
-
-std::string bytes(const std::string &file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<int> g_answers;
-int answerbox(const VisBoxReq *r) {
-  g_boxes.push_back(r->text ? r->text : "");
-  if (g_answers.empty()) return VIS_ANS_OK;
-  const int a = g_answers.front();
-  g_answers.erase(g_answers.begin());
-  return a;
-}
 
 class Save : public Router {
  protected:
@@ -51,13 +36,13 @@ TEST_F(Save, DateQuestionGuardsAChangedElement) {
     led_st().modified = 1;
     g_boxes.clear();
     g_answers = {c.answer};
-    const std::string before = bytes(file_);
+    const std::string before = tst_readfile(file_);
     EXPECT_EQ(rtp_saveelem(), c.result) << msg();
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].find("wurde zwischenzeitlich geaendert! Ueberschreiben (J/N) ?"),
               std::string::npos)
         << g_boxes[0];
-    EXPECT_EQ(bytes(file_) == before, c.unchanged);
+    EXPECT_EQ(tst_readfile(file_) == before, c.unchanged);
     EXPECT_EQ(led_st().modified, c.modified);
   }
   // After the save the dates agree again: no question.
