@@ -183,6 +183,17 @@ TEST(AttrSetCommand, QuotesStayInsideTheText) {
 
 namespace {
 
+// A library file that does not exist holds no macro: the design file's macros still load, and
+// one of neither file is "not found" (its callers name the library), not a file error.
+TEST_F(PlaceCmd, MissingLibraryFileHoldsNoMacro) {
+  utl_copypath(sed_st().libfile, (file + "-nolib.ddb").c_str());
+  int lib = 1;
+  EXPECT_EQ(sed_macroload(SED_CLASS_LABEL, "clk", &lib), -2);
+  EXPECT_EQ(lib, 0);
+  EXPECT_GE(sed_macroload(SED_CLASS_SYMBOL, "res", &lib), 0);
+  EXPECT_EQ(lib, 0);
+}
+
 TEST_F(PlaceCmd, LabelsAndPortsAndTheirRepetition) {
   utl_copyname(sed_st().labelmacro, "lab");
   utl_copyname(sed_st().portmacro, "lab");
