@@ -37,12 +37,22 @@ constexpr double UNITS_BELOW = 1.6, BUTTONS_BELOW = 1.4, DLG_BOTTOM = 1.6;
 
 // The fields of both pages, kept while the pages change. Lengths in internal units.
 struct Form {
+  const LedCoordDlg *d = nullptr;
   int rel = 0, loop = 0;
   int unit = UNIT_MM;
   double refx = 0, refy = 0;  // reference point (relative) / origin (absolute)
   double fx = 0, fy = 0;      // cartesian fields: offsets, or coordinates from the origin
   double radius = 0, angle = 0;
   double cx = 0, cy = 0;  // centre fields of the absolute polar page (from the origin)
+  const char *text(int id) const {
+    static constexpr int kLayout[LED_CT_COUNT] = {
+        LED_M_CDTITLEREL, LED_M_CDTITLEABS, LED_M_CDXREL, LED_M_CDYREL,    LED_M_CDXABS,
+        LED_M_CDYABS,     LED_M_CDPOLAR,    LED_M_CDLOOP, LED_M_CDRADIUS,  LED_M_CDANGLE,
+        LED_M_CDXCENTRE,  LED_M_CDYCENTRE,  LED_M_CDPICK, LED_M_CDPICKASK, LED_M_CDOUTSIDE};
+    assert(id >= 0 && id < LED_CT_COUNT);
+    const char *t = d->text ? d->text(id) : nullptr;
+    return t ? t : led_msg(kLayout[id]);
+  }
 };
 
 // Outside the element limits; strict: a point on a limit counts as outside.
@@ -54,25 +64,38 @@ bool outsidebox(double x, double y, bool strict) {
   return outside(x, s.wslx, s.wsux, strict) || outside(y, s.wsly, s.wsuy, strict);
 }
 
-// The limit question: true when the point may be taken (dynamic limits on, or switched on now).
-// A program that refuses such points (LedProfile limitask 0) says so in an error box (dialog)
-// or on the message line.
-bool limitsagreed(bool box) {
+// The limit question of the message-line form: true when the point may be taken (dynamic
+// limits on, or switched on now). A program that refuses such points (LedProfile limitask 0)
+// says so on the message line.
+bool limitsagreed() {
   LedState &s = led_st();
   if (s.dynlimits) return true;
   if (!s.profile.limitask) {
-    if (box)
-      vis_msgbox(2, led_msg(LED_M_POSOUTSIDE), "");
-    else
-      led_msgoutside();
+    led_msgoutside();
     return false;
   }
   if (!vis_msgboxverify(led_msg(LED_M_CDOUTSIDE), "")) return false;
   s.dynlimits = 1;
   return true;
 }
-bool pointok(double x, double y, bool strict, bool box) {
-  return led_st().dynlimits || !outsidebox(x, y, strict) || limitsagreed(box);
+bool pointok(double x, double y, bool strict) {
+  return led_st().dynlimits || !outsidebox(x, y, strict) || limitsagreed();
+}
+
+// The dialog's limit check of a point: true when it may be taken.
+bool formpointok(const Form &f, double x, double y) {
+  const LedCoordDlg &d = *f.d;
+  LedState &s = led_st();
+  const bool strict = f.rel != 0;
+  if (d.limits == LED_CL_NONE || s.dynlimits) return true;
+  if (!outside(x, d.lx, d.ux, strict) && !outside(y, d.ly, d.uy, strict)) return true;
+  if (d.limits == LED_CL_REFUSE) {
+    vis_msgbox(2, led_msg(LED_M_POSOUTSIDE), "");
+    return false;
+  }
+  if (!vis_msgboxverify(f.text(LED_CT_OUTSIDE), "")) return false;
+  s.dynlimits = 1;
+  return true;
 }
 
 // Appends items to the modal dialog list; remembers a failed append.
@@ -84,26 +107,29 @@ struct Items {
     if (i < 0) ok = false;
     return i;
   }
-  int label(int msg, double x, double y) {
-    return add(VIS_DK_LABEL, 0, 0, 0, 0, x, y, 0, led_msg(msg));
+  int label(const char *text, double x, double y) {
+    return add(VIS_DK_LABEL, 0, 0, 0, 0, x, y, 0, text);
   }
   // A real field of width 10 with decimals and option bits.
   int field(unsigned opts, int decimals, double value, double x, double y) {
     return add(VIS_DK_REAL | opts, 0, decimals, 0, value, x, y, 10, nullptr);
   }
-  int button(int msg, int action, double x, double y) {
-    return add(VIS_DK_BUTTON, 0, action, 0, 0, x, y, 0, led_msg(msg));
+  int button(const char *text, int action, double x, double y) {
+    return add(VIS_DK_BUTTON, 0, action, 0, 0, x, y, 0, text);
+  }
+  void okcancel(double y) {
+    add(VIS_DK_OK, 0, 0, 0, 0, 0, y, 0, nullptr);
+    add(VIS_DK_CANCEL, 0, 0, 0, 0, 5, y, 0, nullptr);
   }
   // The rule, "Einheiten :" with the radios (the group's value is the unit) at row u, then the
   // rule and OK and Cancel below. The index of the first radio.
   int units(int unit, double u) {
     add(VIS_DK_HLINE | VIS_DF_RIGHTREL, 0, 0, 0, 0, 0, u - 0.4, 1.2, nullptr);
-    label(LED_M_ASKUNITS, 0, u);
+    label(led_msg(LED_M_ASKUNITS), 0, u);
     int r = add(VIS_DK_RADIO, UNIT_MM, ACT_UNIT, unit, 0, 9, u, 0, led_msg(LED_M_ASKMM));
     add(VIS_DK_RADIONEXT, UNIT_MIL, ACT_UNIT, 0, 0, 16, u, 0, led_msg(LED_M_ASKMIL));
     add(VIS_DK_HLINE | VIS_DF_RIGHTREL, 0, 0, 0, 0, 0, u + 1.0, 1.2, nullptr);
-    add(VIS_DK_OK, 0, 0, 0, 0, 0, u + BUTTONS_BELOW, 0, nullptr);
-    add(VIS_DK_CANCEL, 0, 0, 0, 0, 5, u + BUTTONS_BELOW, 0, nullptr);
+    okcancel(u + BUTTONS_BELOW);
     return r;
   }
 };
@@ -119,7 +145,7 @@ int run(Form &f, const Items &b, int key, double height, int radio,
     return -1;
   }
   vis_dialkey = key;
-  int r = vis_dialask(led_msg(f.rel ? LED_M_CDTITLEREL : LED_M_CDTITLEABS), f.unit, UNITS_PER_MM,
+  int r = vis_dialask(f.text(f.rel ? LED_CT_TITLEREL : LED_CT_TITLEABS), f.unit, UNITS_PER_MM,
                       DLG_W, height);
   int n = 0;
   VisDialItem *it = vis_dialitems(0, &n);
@@ -137,33 +163,41 @@ constexpr int POLAR_BACK = 2;
 
 // The polar page: 0 with the point in *px, *py, POLAR_BACK for the cartesian page, -1.
 int polarpage(Form &f, double *px, double *py) {
-  const LedState &s = led_st();
+  const LedCoordDlg &d = *f.d;
+  // Rows of the unit radios (radio form) or of OK and Cancel.
   const double pagerow = f.rel ? 2 : 5.2, unitrow = pagerow + UNITS_BELOW;
+  const double buttons = f.rel ? 2.4 : 5.4;
   for (;;) {
     Items b;
-    b.label(LED_M_CDRADIUS, 0, 0);
-    int ir = b.field(VIS_DF_LENGTH, 5, f.radius, 8, 0);
-    b.label(LED_M_CDANGLE, 0, 1);
+    b.label(f.text(LED_CT_RADIUS), 0, 0);
+    int ir = b.field(VIS_DF_LENGTH, d.decimals, f.radius, 8, 0);
+    b.label(f.text(LED_CT_ANGLE), 0, 1);
     int ia = b.field(VIS_DF_ANGLE, 2, f.angle, 8, 1);
     int icx = -1, icy = -1;
     if (!f.rel) {
-      b.label(LED_M_CDXCENTRE, 0, 2);
-      icx = b.field(VIS_DF_LENGTH, 5, f.cx, 8, 2);
-      b.label(LED_M_CDYCENTRE, 0, 3);
-      icy = b.field(VIS_DF_LENGTH, 5, f.cy, 8, 3);
-      b.button(LED_M_CDPICK, ACT_EXTRA, 0, 4);
+      b.label(f.text(LED_CT_XCENTRE), 0, 2);
+      icx = b.field(VIS_DF_LENGTH, d.decimals, f.cx, 8, 2);
+      b.label(f.text(LED_CT_YCENTRE), 0, 3);
+      icy = b.field(VIS_DF_LENGTH, d.decimals, f.cy, 8, 3);
+      b.button(f.text(LED_CT_PICK), ACT_EXTRA, 0, 4);
     }
-    b.button(LED_M_CDCART, ACT_PAGE, 0, pagerow);
-    int radio = b.units(f.unit, unitrow);
-    int r = run(f, b, f.rel ? s.profile.dlgpolarrel : s.profile.dlgpolarabs,
-                unitrow + BUTTONS_BELOW + DLG_BOTTOM, radio,
+    int radio = -1;
+    double height = buttons + DLG_BOTTOM;
+    if (d.radios) {
+      b.button(led_msg(LED_M_CDCART), ACT_PAGE, 0, pagerow);
+      radio = b.units(f.unit, unitrow);
+      height = unitrow + BUTTONS_BELOW + DLG_BOTTOM;
+    } else {
+      b.okcancel(buttons);
+    }
+    int r = run(f, b, f.rel ? d.keypolarrel : d.keypolarabs, height, radio,
                 {{ir, &f.radius}, {ia, &f.angle}, {icx, &f.cx}, {icy, &f.cy}});
-    if (r == -2 || r == ACT_UNIT) continue;
-    if (r == ACT_PAGE) return POLAR_BACK;
+    if (r == -2 || (d.radios && r == ACT_UNIT)) continue;
+    if (r == ACT_PAGE && d.radios) return POLAR_BACK;
     if (r == ACT_EXTRA && !f.rel) {
-      vis_prompt(led_msg(LED_M_CDPICKASK));
-      if (led_waitpoint(0, 0) == LED_IN_POINT)
-        f.cx = vis_pointer.x - s.originx, f.cy = vis_pointer.y - s.originy;
+      vis_prompt(f.text(LED_CT_PICKASK));
+      const bool picked = d.pick ? d.pick() == 0 : led_waitpoint(0, 0) == LED_IN_POINT;
+      if (picked) f.cx = vis_pointer.x - d.originx, f.cy = vis_pointer.y - d.originy;
       vis_clrmsg();
       continue;
     }
@@ -172,10 +206,12 @@ int polarpage(Form &f, double *px, double *py) {
     if (f.radius != 0) {
       x = cx + f.radius * std::cos(f.angle);
       y = cy + f.radius * std::sin(f.angle);
-    } else if (led_askangleend(&x, &y, cx, cy, f.angle) != 0) {
-      return -1;
+    } else {
+      if (d.rayorigin) cx = f.refx, cy = f.refy;
+      auto angleend = d.angleend ? d.angleend : led_askangleend;
+      if (angleend(&x, &y, cx, cy, f.angle) != 0) return -1;
     }
-    if (!pointok(x, y, f.rel, true)) continue;
+    if (!formpointok(f, x, y)) continue;
     *px = x, *py = y;
     return 0;
   }
@@ -200,14 +236,14 @@ int askline(bool rel, double bx, double by, double ix, double iy, double *px, do
       x = bx + radius * std::cos(angle);
       y = by + radius * std::sin(angle);
     }
-    if (!pointok(x, y, rel, false)) return -1;
+    if (!pointok(x, y, rel)) return -1;
   } else {
     x = bx + vx;
-    if (!s.dynlimits && outside(x, s.wslx, s.wsux, rel) && !limitsagreed(false)) return -1;
+    if (!s.dynlimits && outside(x, s.wslx, s.wsux, rel) && !limitsagreed()) return -1;
     double vy = iy;
     if (led_askdist(&vy, led_msg(first + 1), LED_ASK_NEG) != 0) return -1;
     y = by + vy;
-    if (!s.dynlimits && outside(y, s.wsly, s.wsuy, rel) && !limitsagreed(false)) return -1;
+    if (!s.dynlimits && outside(y, s.wsly, s.wsuy, rel) && !limitsagreed()) return -1;
   }
   *px = x, *py = y;
   return 0;
@@ -219,23 +255,10 @@ int coordinput(bool rel, double x, double y, int loop) {
   double bx = rel ? x : s.originx, by = rel ? y : s.originy;
   double ix = rel ? 0 : x - s.originx, iy = rel ? 0 : y - s.originy;
   double px = 0, py = 0;
-  int r;
-  int slot = vis_dialslot;
-  vis_dialslot = 0;
-  VisDialStash *saved = vis_dialstashout();
-  if (!saved || vis_dialclr() != 0) {
-    if (saved) vis_dialstashin(saved);
-    vis_dialslot = slot;
-    r = askline(rel, bx, by, ix, iy, &px, &py);
-  } else {
-    int flags = (rel ? LED_CD_REL : 0) | (loop ? LED_CD_LOOP : 0);
-    auto dialog = s.profile.coorddialog ? s.profile.coorddialog : led_coorddialog;
-    r = dialog(&px, &py, rel ? x : ix, rel ? y : iy, flags);
-    if (r != 0 && r != 1) r = -1;
-    vis_dialclr();
-    vis_dialstashin(saved);
-    vis_dialslot = slot;
-  }
+  int flags = (rel ? LED_CD_REL : 0) | (loop ? LED_CD_LOOP : 0);
+  auto dialog = s.profile.coorddialog ? s.profile.coorddialog : led_coorddialog;
+  int r = led_coordrun(dialog, &px, &py, rel ? x : ix, rel ? y : iy, flags);
+  if (r == -2) r = askline(rel, bx, by, ix, iy, &px, &py);
   if (r < 0) return -1;
   vis_pointer.x = px, vis_pointer.y = py;
   vis_setcrosspos(px, py);
@@ -245,32 +268,40 @@ int coordinput(bool rel, double x, double y, int loop) {
 
 }  // namespace
 
-int led_coorddialog(double *x, double *y, double refx, double refy, int flags) {
-  const LedState &s = led_st();
+int led_coordform(const LedCoordDlg &d, double *x, double *y, double refx, double refy, int flags) {
   Form f;
+  f.d = &d;
   f.rel = flags & LED_CD_REL ? 1 : 0;
   f.loop = flags & LED_CD_LOOP ? 1 : 0;
-  f.unit = s.unit ? UNIT_MIL : UNIT_MM;
+  f.unit = d.radios ? (d.unit == UNIT_MIL ? UNIT_MIL : UNIT_MM) : d.unit;
   if (f.rel) {
     f.refx = refx, f.refy = refy;
   } else {
-    f.refx = s.originx, f.refy = s.originy;
+    f.refx = d.originx, f.refy = d.originy;
     f.fx = refx, f.fy = refy;
   }
-  const int cartkey = vis_dialkey >= 0 ? vis_dialkey : s.profile.dlgcoord;
+  const int cartkey = vis_dialkey >= 0 ? vis_dialkey : d.keycart;
   const double fieldx = f.rel ? 8 : 3;
+  // Rows of OK and Cancel ("Schleife" beside them) without the radios.
+  constexpr double PLAIN_BUTTONS = 3.4, PLAIN_LOOPX = 11, LOOPX = 14;
   for (;;) {
     Items b;
-    b.label(f.rel ? LED_M_CDXREL : LED_M_CDXABS, 0, 0);
-    int ix = b.field(VIS_DF_LENGTH, 5, f.fx, fieldx, 0);
-    b.label(f.rel ? LED_M_CDYREL : LED_M_CDYABS, 0, 1);
-    int iy = b.field(VIS_DF_LENGTH, 5, f.fy, fieldx, 1);
-    b.button(LED_M_CDPOLAR, ACT_PAGE, 0, 2);
-    int radio = b.units(f.unit, CART_UNITROW);
-    if (f.loop) b.button(LED_M_CDLOOP, ACT_EXTRA, 14, CART_UNITROW + BUTTONS_BELOW);
-    int r = run(f, b, cartkey, CART_UNITROW + BUTTONS_BELOW + DLG_BOTTOM, radio,
-                {{ix, &f.fx}, {iy, &f.fy}});
-    if (r == -2 || r == ACT_UNIT) continue;
+    b.label(f.text(f.rel ? LED_CT_XREL : LED_CT_XABS), 0, 0);
+    int ix = b.field(VIS_DF_LENGTH, d.decimals, f.fx, fieldx, 0);
+    b.label(f.text(f.rel ? LED_CT_YREL : LED_CT_YABS), 0, 1);
+    int iy = b.field(VIS_DF_LENGTH, d.decimals, f.fy, fieldx, 1);
+    b.button(f.text(LED_CT_POLAR), ACT_PAGE, 0, 2);
+    int radio = -1;
+    double buttons = PLAIN_BUTTONS;
+    if (d.radios) {
+      radio = b.units(f.unit, CART_UNITROW);
+      buttons = CART_UNITROW + BUTTONS_BELOW;
+    } else {
+      b.okcancel(buttons);
+    }
+    if (f.loop) b.button(f.text(LED_CT_LOOP), ACT_EXTRA, d.radios ? LOOPX : PLAIN_LOOPX, buttons);
+    int r = run(f, b, cartkey, buttons + DLG_BOTTOM, radio, {{ix, &f.fx}, {iy, &f.fy}});
+    if (r == -2 || (d.radios && r == ACT_UNIT)) continue;
     double px = 0, py = 0;
     int result;
     if (r == ACT_PAGE) {
@@ -279,7 +310,7 @@ int led_coorddialog(double *x, double *y, double refx, double refy, int flags) {
       if (result < 0) return -1;
     } else if (r == 0 || (r == ACT_EXTRA && f.loop)) {
       px = f.refx + f.fx, py = f.refy + f.fy;
-      if (!pointok(px, py, f.rel, true)) continue;
+      if (!formpointok(f, px, py)) continue;
       result = r == 0 ? 0 : 1;
     } else {
       return -1;
@@ -288,6 +319,42 @@ int led_coorddialog(double *x, double *y, double refx, double refy, int flags) {
     if (y) *y = py;
     return result;
   }
+}
+
+LedCoordDlg led_coordprofile() {
+  const LedState &s = led_st();
+  LedCoordDlg d;
+  d.keycart = s.profile.dlgcoord;
+  d.keypolarrel = s.profile.dlgpolarrel;
+  d.keypolarabs = s.profile.dlgpolarabs;
+  d.unit = s.unit ? UNIT_MIL : UNIT_MM;
+  d.originx = s.originx, d.originy = s.originy;
+  d.lx = s.wslx, d.ly = s.wsly, d.ux = s.wsux, d.uy = s.wsuy;
+  d.limits = s.profile.limitask ? LED_CL_ASK : LED_CL_REFUSE;
+  return d;
+}
+
+int led_coorddialog(double *x, double *y, double refx, double refy, int flags) {
+  return led_coordform(led_coordprofile(), x, y, refx, refy, flags);
+}
+
+int led_coordrun(int (*fn)(double *x, double *y, double refx, double refy, int flags), double *x,
+                 double *y, double refx, double refy, int flags) {
+  assert(fn);
+  const int slot = vis_dialslot;
+  vis_dialslot = 0;
+  VisDialStash *saved = vis_dialstashout();
+  if (!saved || vis_dialclr() != 0) {
+    if (saved) vis_dialstashin(saved);
+    vis_dialslot = slot;
+    return -2;
+  }
+  int r = fn(x, y, refx, refy, flags);
+  if (r != 0 && r != 1) r = -1;
+  vis_dialclr();
+  vis_dialstashin(saved);
+  vis_dialslot = slot;
+  return r;
 }
 
 int led_coordabs(double x, double y, int loop) { return coordinput(false, x, y, loop); }

@@ -318,7 +318,7 @@ struct Seen {
   int key = -1;
   std::vector<std::string> fields;  // texts of the fields in item order
   bool loop = false, pick = false;
-  int mil = -1;
+  int mil = -1;  // -1: no unit radios
 };
 Seen seen() {
   Seen s;
@@ -331,7 +331,7 @@ Seen seen() {
       s.fields.push_back(plq_dlggettext(win(), it[i].ctlid));
   s.loop = itemof("Schleife") >= 0;
   s.pick = itemof("Pick Mitte") >= 0;
-  s.mil = plq_dlggetcheck(win(), idof("mil"));
+  s.mil = itemof("mil") >= 0 ? plq_dlggetcheck(win(), idof("mil")) : -1;
   return s;
 }
 
@@ -649,6 +649,76 @@ TEST_F(CoordDlg, CallerKeyAndDialogListKept) {
   VisDialItem *it = vis_dialitems(0, &n);
   ASSERT_EQ(n, 1);
   EXPECT_STREQ(it[0].label, "eigen");
+}
+
+// Another program's dialog: its keys and texts, the fields in its fixed unit without the unit
+// radios (the polar page then ends the dialog), and its limit rule.
+const char *othertext(int id) { return id == LED_CT_TITLEABS ? "Sprung nach" : nullptr; }
+
+TEST_F(CoordDlg, ArgumentsOfAnotherProgram) {
+  LedCoordDlg d;
+  d.keycart = 1201, d.keypolarrel = 1202, d.keypolarabs = 1203;
+  d.radios = 0;
+  d.unit = 1;  // inch
+  d.originx = 100, d.originy = 200;
+  d.ux = d.uy = 4000;
+  d.text = othertext;
+  // Absolute, in inch from the origin: the start offsets shown in inch, no radios.
+  std::vector<Seen> log;
+  page(&log, {{"X :", "2"}}, "OK");
+  double x = 0, y = 0;
+  ASSERT_EQ(led_coordform(d, &x, &y, 960, 480, 0), 0);
+  EXPECT_NEAR(x, 100 + 1920, 1e-9);
+  EXPECT_NEAR(y, 200 + 480, 1e-9);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].title, "Sprung nach");
+  EXPECT_EQ(log[0].key, 1201);
+  EXPECT_EQ(log[0].fields, (std::vector<std::string>{"1.0", "0.5"}));
+  EXPECT_EQ(log[0].mil, -1);  // no unit radios
+  // The polar page has no way back: its buttons are OK and Cancel; its key and the layout
+  // display's texts for what the program leaves.
+  log.clear();
+  page(&log, {}, "Polarkoordinaten");
+  page(&log, {{"Radius :", "1"}, {"Winkel :", "90"}}, "OK");
+  ASSERT_EQ(led_coordform(d, &x, &y, 1000, 1000, LED_CD_REL), 0);
+  EXPECT_NEAR(x, 1000, 1e-9);
+  EXPECT_NEAR(y, 1960, 1e-9);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].key, 1202);
+  EXPECT_EQ(log[1].title, "Sprung relativ");
+
+  // The limit rules for a relative point on the right limit (x 4000).
+  struct Case {
+    const char *name;
+    int limits;
+    std::vector<const char *> xs;  // X typed on each showing of the page
+    std::vector<bool> answers;
+    std::vector<std::string> boxes;
+    int dynafter;
+  };
+  const Case cases[] = {
+      {"asked; no shows the page again", LED_CL_ASK, {"3", "1"}, {false}, {OUTSIDE}, 0},
+      {"refused in an error box, the page again",
+       LED_CL_REFUSE,
+       {"3", "1"},
+       {},
+       {"Position ausserhalb der Elementgrenzen!"},
+       0},
+      {"no check: taken as it is", LED_CL_NONE, {"3"}, {}, {}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    led_st().dynlimits = 0;
+    d.limits = c.limits;
+    g_boxes.clear();
+    g_yes.assign(c.answers.begin(), c.answers.end());
+    for (const char *v : c.xs) page(nullptr, {{"X-Offset :", v}}, "OK");
+    ASSERT_EQ(led_coordform(d, &x, &y, 1120, 1000, LED_CD_REL), 0);
+    EXPECT_NEAR(x, 1120 + std::atof(c.xs.back()) * 960, 1e-9);
+    EXPECT_EQ(g_boxes, c.boxes);
+    EXPECT_EQ(led_st().dynlimits, c.dynafter);
+    EXPECT_TRUE(g_steps.empty());
+  }
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "sed_jump.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <utility>
 
 #include "geo_point.h"
 #include "ldm_table.h"
+#include "led_coord.h"
 #include "led_input.h"
 #include "led_menu.h"
 #include "led_state.h"
@@ -17,7 +17,6 @@
 #include "sed_pickmsg.h"
 #include "sed_st.h"
 #include "sed_table.h"
-#include "vis_dialstash.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
 #include "vis_pointer.h"
@@ -28,13 +27,10 @@ namespace {
 
 constexpr double kUnitsPerMetre = 37795.27559055118;
 constexpr double kMetresPerUnit = 0.000026458333333333334;
-constexpr double kUnitsPerMm = 37.795275590551185;
 
 // Keys of the coordinate dialogs (placement and help): cartesian unless the caller set one,
 // absolute polar, relative polar.
 constexpr int kKeyCart = 1017, kKeyPolarAbs = 1022, kKeyPolarRel = 1018;
-// Dialog results besides OK (0) and Cancel (-1).
-constexpr int kActPolar = 2, kActExtra = 3;  // "Polarkoordinaten"; "Schleife" or "Pick Mitte"
 
 // Popup 101 and 131 entries.
 enum { P_DONE = 0, P_GOON = 1, P_REL = 2, P_ABS = 3, P101_ORIGIN = 4, P101_ABORT = 5 };
@@ -95,128 +91,45 @@ int linejump(bool rel, double x, double y) {
   return 0;
 }
 
-// The fields of the coordinate dialog, kept across its pages. Lengths in internal units.
-struct CoordForm {
-  bool rel = false, loop = false;
-  double refx = 0, refy = 0;  // reference point (relative) or origin (absolute)
-  double fx = 0, fy = 0;      // offsets (relative) or coordinates from the origin (absolute)
-  double radius = 0, angle = 0;
-  double cx = 0, cy = 0;  // centre of the absolute polar page, from the origin
-};
-
-bool outsidebox(double x, double y, bool onisout) {
-  const SedHeader &h = sed_elem.hdr;
-  return outside(x, h.x1, h.x2, onisout) || outside(y, h.y1, h.y2, onisout);
+// The editor's text of the coordinate dialog's texts.
+const char *dialogtext(int id) {
+  static constexpr int kText[LED_CT_COUNT] = {
+      SED_PM_CDREL,     SED_PM_CDABS,     SED_PM_CDXREL, SED_PM_CDYREL,    SED_PM_CDX,
+      SED_PM_CDY,       SED_PM_CDPOLAR,   SED_PM_CDLOOP, SED_PM_CDRADIUS,  SED_PM_CDANGLE,
+      SED_PM_CDXCENTRE, SED_PM_CDYCENTRE, SED_PM_CDPICK, SED_PM_CDPICKASK, SED_PM_JOUT};
+  return id >= 0 && id < LED_CT_COUNT ? sed_pickmsg(kText[id]) : nullptr;
 }
 
-// The modal item list of one page; a failed append is remembered.
-struct DialItems {
-  bool ok = true;
-  int add(unsigned flags, int action, int decimals, double value, double x, double y, double w,
-          const char *label) {
-    int i = vis_dialadd(flags, 0, action ? action : decimals, 0, 0, 0, value, nullptr, 0, x, y, w,
-                        0, label);
-    ok = ok && i >= 0;
-    return i;
-  }
-  void label(int msg, double y) { add(VIS_DK_LABEL, 0, 0, 0, 0, y, 0, sed_pickmsg(msg)); }
-  int length(double v, double x, double y) {
-    return add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 4, v, x, y, 10, nullptr);
-  }
-  int angle(double v, double x, double y) {
-    return add(VIS_DK_REAL | VIS_DF_ANGLE, 0, 2, v, x, y, 10, nullptr);
-  }
-  void button(int msg, int action, double x, double y) {
-    add(VIS_DK_BUTTON, action, 0, 0, x, y, 0, sed_pickmsg(msg));
-  }
-  void okcancel(double y) {
-    add(VIS_DK_OK, 0, 0, 0, 0, y, 0, nullptr);
-    add(VIS_DK_CANCEL, 0, 0, 0, 5, y, 0, nullptr);
-  }
-  // Runs the page under key in the display unit; the fields' values go to their targets unless
-  // it was cancelled. The list is freed. The result, -1 after a failed build (reported).
-  int run(const CoordForm &f, int key, double height,
-          std::initializer_list<std::pair<int, double *>> fields) const {
-    if (!ok) {
-      vis_dialclr();
-      vis_errnomem();
-      return -1;
-    }
-    vis_dialkey = key;
-    int unit = sed_ipar(SED_IP_UNITS) == 1 ? 1 : 0;  // the window library's codes: 1 inch, 0 mm
-    int r = vis_dialask(sed_pickmsg(f.rel ? SED_PM_CDREL : SED_PM_CDABS), unit, kUnitsPerMm, 21.2,
-                        height);
-    int n = 0;
-    const VisDialItem *it = vis_dialitems(0, &n);
-    if (r != -1 && it)
-      for (auto [i, target] : fields)
-        if (i >= 0 && i < n) *target = it[i].rval;
-    vis_dialclr();
-    return r;
-  }
-};
+int pickcentre() { return sed_waitpoint(1); }
 
-// The polar page: 0 with the point, -1 cancelled.
-int polardialog(CoordForm &f, double *ox, double *oy) {
-  for (;;) {
-    DialItems b;
-    b.label(SED_PM_CDRADIUS, 0);
-    int ir = b.length(f.radius, 8, 0);
-    b.label(SED_PM_CDANGLE, 1);
-    int ia = b.angle(f.angle, 8, 1);
-    int icx = -1, icy = -1;
-    if (!f.rel) {
-      b.label(SED_PM_CDXCENTRE, 2);
-      icx = b.length(f.cx, 8, 2);
-      b.label(SED_PM_CDYCENTRE, 3);
-      icy = b.length(f.cy, 8, 3);
-      b.button(SED_PM_CDPICK, kActExtra, 0, 4);
-    }
-    const double buttons = f.rel ? 2.4 : 5.4;
-    b.okcancel(buttons);
-    int r = b.run(f, f.rel ? kKeyPolarRel : kKeyPolarAbs, buttons + 1.6,
-                  {{ir, &f.radius}, {ia, &f.angle}, {icx, &f.cx}, {icy, &f.cy}});
-    if (r == kActExtra && !f.rel) {
-      vis_prompt(sed_pickmsg(SED_PM_CDPICKASK));
-      if (sed_waitpoint(1) == 0)
-        f.cx = vis_pointer.x - sed_elem.hdr.ox, f.cy = vis_pointer.y - sed_elem.hdr.oy;
-      vis_statmsg("");
-      continue;
-    }
-    if (r != 0) return -1;
-    double px, py;
-    if (f.radius == 0) {
-      if (sed_angleendpoint(&px, &py, f.refx, f.refy, f.angle) != 0) return -1;
-    } else {
-      double cx = f.rel ? f.refx : f.refx + f.cx, cy = f.rel ? f.refy : f.refy + f.cy;
-      px = cx + f.radius * std::cos(f.angle), py = cy + f.radius * std::sin(f.angle);
-    }
-    if (!boundok(outsidebox(px, py, f.rel))) continue;
-    *ox = px, *oy = py;
-    return 0;
-  }
+// The coordinate dialog in the display unit (integer parameter 18: 1 inch, else mm) over the
+// element's origin and boundary.
+int coorddialog(double *ox, double *oy, double x, double y, int flags) {
+  const SedHeader &h = sed_elem.hdr;
+  LedCoordDlg d;
+  d.keycart = kKeyCart, d.keypolarrel = kKeyPolarRel, d.keypolarabs = kKeyPolarAbs;
+  d.radios = 0;
+  d.unit = sed_ipar(SED_IP_UNITS) == 1 ? 1 : 0;  // the window library's codes: 1 inch, 0 mm
+  d.decimals = 4;
+  d.originx = h.ox, d.originy = h.oy;
+  d.lx = h.x1, d.ly = h.y1, d.ux = h.x2, d.uy = h.y2;
+  d.rayorigin = 1;
+  d.pick = pickcentre;
+  d.angleend = sed_angleendpoint;
+  d.text = dialogtext;
+  return led_coordform(d, ox, oy, x, y, flags);
 }
 
 // A jump: the coordinate dialog (the caller's item list set aside meanwhile) when the window
 // library can open one, else the message line.
 int jump(bool rel, double x, double y, int loop) {
-  const int slot = vis_dialslot;
-  vis_dialslot = 0;
-  VisDialStash *saved = vis_dialstashout();
-  if (!saved || vis_dialclr() != 0) {
-    if (saved) vis_dialstashin(saved);
-    vis_dialslot = slot;
-    return linejump(rel, x, y);
-  }
   const SedHeader &h = sed_elem.hdr;
   const double keepx = vis_pointer.x, keepy = vis_pointer.y;  // the dialog's run may move it
   double px = 0, py = 0;
-  int flags = (rel ? SED_CD_REL : 0) | (loop ? SED_CD_LOOP : 0);
-  int r = rel ? sed_coorddialog(&px, &py, x, y, flags)
-              : sed_coorddialog(&px, &py, x - h.ox, y - h.oy, flags);
-  vis_dialclr();
-  vis_dialstashin(saved);
-  vis_dialslot = slot;
+  int flags = (rel ? LED_CD_REL : 0) | (loop ? LED_CD_LOOP : 0);
+  int r = rel ? led_coordrun(coorddialog, &px, &py, x, y, flags)
+              : led_coordrun(coorddialog, &px, &py, x - h.ox, y - h.oy, flags);
+  if (r == -2) return linejump(rel, x, y);
   if (r < 0) {
     vis_pointer.x = keepx, vis_pointer.y = keepy;
     return -1;
@@ -304,33 +217,6 @@ void startpoint(double x, double y, double *sx, double *sy) {
 }
 
 }  // namespace
-
-int sed_coorddialog(double *ox, double *oy, double x, double y, int flags) {
-  CoordForm f;
-  f.rel = (flags & SED_CD_REL) != 0;
-  f.loop = (flags & SED_CD_LOOP) != 0;
-  f.refx = f.rel ? x : sed_elem.hdr.ox, f.refy = f.rel ? y : sed_elem.hdr.oy;
-  if (!f.rel) f.fx = x, f.fy = y;
-  const int key = vis_dialkey >= 0 ? vis_dialkey : kKeyCart;
-  const double col = f.rel ? 8 : 3;
-  for (;;) {
-    DialItems b;
-    b.label(f.rel ? SED_PM_CDXREL : SED_PM_CDX, 0);
-    int ix = b.length(f.fx, col, 0);
-    b.label(f.rel ? SED_PM_CDYREL : SED_PM_CDY, 1);
-    int iy = b.length(f.fy, col, 1);
-    b.button(SED_PM_CDPOLAR, kActPolar, 0, 2);
-    b.okcancel(3.4);
-    if (f.loop) b.button(SED_PM_CDLOOP, kActExtra, 11, 3.4);
-    int r = b.run(f, key, 5.0, {{ix, &f.fx}, {iy, &f.fy}});
-    if (r == kActPolar) return polardialog(f, ox, oy);
-    if (r != 0 && !(f.loop && r == kActExtra)) return -1;
-    double px = f.refx + f.fx, py = f.refy + f.fy;
-    if (!boundok(outsidebox(px, py, f.rel))) continue;
-    *ox = px, *oy = py;
-    return r == 0 ? 0 : 1;
-  }
-}
 
 int sed_jumpabs(double x, double y, int loop) { return jump(false, x, y, loop); }
 int sed_jumprel(double x, double y, int loop) { return jump(true, x, y, loop); }

@@ -2,8 +2,10 @@
 // schematic editor.
 //
 // Jumps: "Sprung absolut" to a point given relative to the element origin, "Sprung relativ" to a
-// point given relative to a reference point, cartesian or polar. They ask in the coordinate
-// dialog (lengths in the display unit, integer parameter 18), or, when the window library cannot
+// point given relative to a reference point, cartesian or polar. They ask in the window
+// programs' coordinate dialog (led_coordform: lengths in the display unit, integer parameter 18,
+// the editor's texts and dialog numbers 1017, 1018 and 1022; "Pick Mitte" takes the absolute
+// centre from a point), or, when the window library cannot
 // open a dialog (a queued answer waits), on the message line through the length and angle
 // prompts (mm, or inch with a trailing double quote; "@" to the X prompt for polar input). A point
 // outside the element boundary while dynamic boundaries are off is asked about
@@ -19,16 +21,6 @@
 int sed_jumpabs(double x, double y, int loop);
 int sed_jumprel(double x, double y, int loop);
 
-// Flags of sed_coorddialog.
-inline constexpr int SED_CD_REL = 1;   // relative (else absolute)
-inline constexpr int SED_CD_LOOP = 2;  // offer "Schleife"
-// sed_coorddialog: the dialog "Sprung absolut" / "Sprung relativ" with its polar page ("Pick
-// Mitte" takes the absolute centre from a point). (x, y): the reference point (relative) or the
-// start values, offsets from the origin (absolute). The point to (*ox, *oy): 0, 1 with
-// "Schleife", -1 cancelled or out of memory (reported). A point outside the element boundary
-// asks the boundary question; any answer but "J" shows the page again. The caller empties the
-// modal item list before.
-int sed_coorddialog(double *ox, double *oy, double x, double y, int flags);
 // sed_askcoord: the askcoord hook: (x, y) in metres in and out, the absolute or relative jump
 // from that point; the jump's result.
 int sed_askcoord(double *x, double *y, int absolute);
