@@ -1,6 +1,7 @@
 // Process start without a shell (posix_spawn) and the state of a started process.
 #include "plt_spawn.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,7 +10,7 @@
 
 extern char **environ;
 
-int plt_spawn(const std::vector<std::string> &argv, pid_t *pid) {
+int plt_spawn(const std::vector<std::string> &argv, pid_t *pid, unsigned options) {
   if (argv.empty() || argv[0].empty()) {
     errno = EINVAL;
     return -1;
@@ -21,6 +22,14 @@ int plt_spawn(const std::vector<std::string> &argv, pid_t *pid) {
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
   // Only standard input, output and error reach the new program.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (options & PLT_SPAWN_QUIETERR) {
+    int rc = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (rc != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      errno = rc;
+      return -1;
+    }
+  }
   // The new program starts with no blocked signals and every signal at its default action,
   // whatever the caller (a window program) has set up for itself.
   posix_spawnattr_t attr;

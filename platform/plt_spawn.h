@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+// Options of plt_spawn.
+constexpr unsigned PLT_SPAWN_QUIETERR = 1;  // the program's standard error goes to /dev/null
+
 // plt_spawn: starts argv[0] with the argument vector argv, the caller's environment and current
-// directory; only descriptors 0, 1 and 2 are inherited, no signal is blocked or ignored. argv[0]
-// without "/" is searched in PATH.
+// directory; only descriptors 0, 1 and 2 are inherited (2 replaced by /dev/null with
+// PLT_SPAWN_QUIETERR), no signal is blocked or ignored. argv[0] without "/" is searched in PATH.
 // Returns 0 and the process id in *pid, or -1 (errno set) when the program could not be started
 // (a missing or non-executable program file included).
-int plt_spawn(const std::vector<std::string> &argv, pid_t *pid);
+int plt_spawn(const std::vector<std::string> &argv, pid_t *pid, unsigned options = 0);
 
 // plt_childstatus: the state of a started process: 1 and its exit code in *code when it has ended
 // (a process killed by a signal gives 128 + signal), 0 while it runs (only when wait is false;

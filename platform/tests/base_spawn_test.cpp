@@ -98,4 +98,31 @@ TEST(Spawn, SignalsStartAtTheirDefaults) {
   EXPECT_EQ(code, 128 + SIGTERM);
 }
 
+// The quiet option sends the program's standard error to /dev/null; without it the program
+// writes into the caller's.
+TEST(Spawn, QuietStandardError) {
+  char path[] = "/tmp/vux_spawnerrXXXXXX";
+  int file = mkstemp(path);
+  ASSERT_GE(file, 0);
+  unlink(path);
+  int keep = dup(2);
+  ASSERT_GE(keep, 0);
+  for (unsigned options : {PLT_SPAWN_QUIETERR, 0u}) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(ftruncate(file, 0), 0);
+    ASSERT_EQ(dup2(file, 2), 2);
+    pid_t pid = 0;
+    int rc = plt_spawn({"/bin/sh", "-c", "echo spoken >&2; exit 4"}, &pid, options);
+    int code = -1;
+    int st = rc == 0 ? plt_childstatus(pid, true, &code) : -1;
+    dup2(keep, 2);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(code, 4);
+    EXPECT_EQ(lseek(file, 0, SEEK_END), options ? 0 : 7);
+  }
+  close(keep);
+  close(file);
+}
+
 }  // namespace

@@ -6,8 +6,6 @@
 // offscreen window of artscope's tests (their fixture). Prints one line per measurement.
 // Usage: artscope_bench [draws [flashes]]
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,12 +24,11 @@
 #include "led_color.h"
 #include "lyv_board.h"
 #include "plq_window.h"
+#include "plt_spawn.h"
 #include "tst_files.h"
 #include "vis_display.h"
 #include "vis_open.h"
 #include "vis_view.h"
-
-extern char **environ;
 
 namespace {
 
@@ -55,20 +52,12 @@ double gerbv(const std::string &file, const std::string &png, int w, int h) {
   if (access(bin, X_OK) != 0) return -1;
   std::vector<std::string> args{
       bin, "-x", "png", "-w", std::to_string(w) + "x" + std::to_string(h), "-o", png, file};
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
   double t0 = now();
   pid_t pid;
-  int r = posix_spawn(&pid, bin, &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (r != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? now() - t0 : -1;
+  if (plt_spawn(args, &pid, PLT_SPAWN_QUIETERR) != 0) return -1;
+  int code = -1;
+  if (plt_childstatus(pid, true, &code) != 1) return -1;
+  return code == 0 ? now() - t0 : -1;
 }
 
 class Bench : public artfx::ArtTest {

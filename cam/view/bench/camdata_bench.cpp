@@ -4,9 +4,7 @@
 // Prints one line per measurement: wall time in seconds and the memory the loaded data hold after
 // it (every array at its capacity, MiB), and the peak resident memory of the run. Usage:
 // camdata_bench [draws] [holes]
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +21,7 @@
 #include "cvw_gerber.h"
 #include "cvw_layout.h"
 #include "cvw_settings.h"
-
-extern char **environ;
+#include "plt_spawn.h"
 
 namespace {
 
@@ -71,18 +68,10 @@ double gerbv(const std::string &file, const std::string &out) {
   const char *bin = "/usr/bin/gerbv";
   if (access(bin, X_OK) != 0) return -1;
   std::vector<std::string> args{bin, "-x", "png", "-D", "50", "-o", out, file};
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 1, 0);
   double t0 = now();
   pid_t pid;
-  if (posix_spawn(&pid, bin, &fa, nullptr, argv.data(), environ) != 0) return -1;
-  posix_spawn_file_actions_destroy(&fa);
-  int status;
-  waitpid(pid, &status, 0);
+  if (plt_spawn(args, &pid, PLT_SPAWN_QUIETERR) != 0) return -1;
+  if (plt_childstatus(pid, true, nullptr) != 1) return -1;
   return now() - t0;
 }
 
