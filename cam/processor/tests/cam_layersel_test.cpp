@@ -3,6 +3,8 @@
 // prompts behind cam_askplotlayer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,76 @@ TEST_F(Layers, PopupsDrawn) {
     vis_poprestore();
   }
   vis_layout.workcols = cols;
+}
+
+// The popups take 96 columns and show both lists side by side once the work area's columns
+// times 0.9 reach 96 (else 53 columns for the plot layers, 48 for the colour table, one list
+// and the switch "d"); entering or leaving the wide form starts the lists at their first layer.
+TEST_F(Layers, WideFormFromNinetySixColumns) {
+  std::snprintf(ldm_setup.doc[0].name, sizeof ldm_setup.doc[0].name, "Bestueckung");
+  const double cols = vis_layout.workcols;
+  // The keywords the drawn popup offers and the text column of "(Ende)", taken while it waits
+  // for an answer (then aborted).
+  static std::vector<std::string> offered;
+  static double endcol;
+  vis_entry.idlefn = [] {
+    offered.clear();
+    double cw = 0, ch = 0;
+    vis_charsize(&cw, &ch);
+    for (const VisChoice &c : vis_pop.work) {
+      offered.push_back(c.result);
+      if (c.result.empty()) endcol = c.x1 / cw;
+    }
+    vis_abortcount = 1;
+    return 0;
+  };
+  auto has = [](const char *keyword) {
+    return std::find(offered.begin(), offered.end(), keyword) != offered.end();
+  };
+  auto draw = [](double workcols, bool colour) {
+    vis_layout.workcols = workcols;
+    offered.clear();
+    endcol = -1;
+    int layer = -77;
+    EXPECT_EQ(colour ? cmp_coloursel(&layer) : cmp_plotlaysel(&layer, 0), -1);
+    vis_poprestore();
+  };
+  const struct {
+    double workcols;  // 106 * 0.9 = 95.4, 107 * 0.9 = 96.3
+    bool colour;
+    int endcol;  // where "(Ende)" stands: 37 or 85 (colour table), 32 or 74 (plot layers)
+    bool wide;
+  } cases[] = {
+      {106, false, 32, false},
+      {107, false, 74, true},
+      {106, true, 37, false},
+      {107, true, 85, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.workcols) + (c.colour ? " colour table" : " plot layers"));
+    draw(c.workcols, c.colour);
+    EXPECT_NEAR(endcol, c.endcol, 0.5);
+    EXPECT_TRUE(has("1"));
+    EXPECT_TRUE(has("p1"));
+    EXPECT_EQ(has("d1s1"), c.wide);
+    EXPECT_EQ(has("d"), !c.wide);
+  }
+  // Paged in the narrow form, the plot layer list starts at the first layer again in the wide
+  // form, and again after it in the narrow one.
+  draw(106, false);
+  text(">");
+  text("");
+  int layer = -77;
+  EXPECT_EQ(cmp_plotlaysel(&layer, 0), 1);
+  draw(106, false);
+  EXPECT_FALSE(has("1"));
+  EXPECT_TRUE(has("<"));
+  draw(107, false);
+  EXPECT_TRUE(has("1"));
+  draw(106, false);
+  EXPECT_TRUE(has("1"));
+  vis_layout.workcols = cols;
+  ldm_setup.doc[0].name[0] = 0;
 }
 
 // The palette editor (107): a layer chosen by a click on its text in the colour table popup
