@@ -11,8 +11,10 @@
 #include "cmp_params.h"
 #include "cmp_setdlg.h"
 #include "cmp_shell.h"
+#include "led_color.h"
 #include "led_state.h"
 #include "uli.h"
+#include "vis_iact.h"
 
 namespace {
 
@@ -110,6 +112,28 @@ TEST_F(SetAll, ValidationOrderShowsTheFailingPage) {
                                                "Ungueltige Breitendarstellung!"}));
   EXPECT_STREQ(cmp_par().plotfile, "a.plt");
   EXPECT_NEAR(led_st().widthlimit, 2 * MM, 1e-6);
+}
+
+// "Farben la&den" runs the colour palette editor (here palette colour 4 given to signal layer
+// 5, then ended) and shows the dialog again on the page it was on; the colours stay set after
+// the dialog's Cancel.
+TEST_F(SetAll, PaletteButtonRunsThePaletteEditor) {
+  led_setlaycolor(4, 2);
+  std::vector<int> pages;
+  step([] {
+    showpage(5);
+    for (const char *t : {"f4", "5", ""}) text(t);
+    click("Farben la&den");
+  });
+  step([&pages] {
+    pages.push_back(tab());
+    cancel();
+  });
+  cmp_dispatch(5004, 0);
+  EXPECT_EQ(pages, (std::vector<int>{5}));
+  EXPECT_EQ(led_laycolor(4), 4);
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_TRUE(g_steps.empty());
 }
 
 // "Ruecksetzen" and a new rotation are previewed; Cancel restores origin, rotation and mirror.
