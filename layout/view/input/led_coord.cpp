@@ -45,11 +45,11 @@ struct Form {
   double radius = 0, angle = 0;
   double cx = 0, cy = 0;  // centre fields of the absolute polar page (from the origin)
   const char *text(int id) const {
-    static constexpr int kLayout[LED_CT_COUNT] = {
+    static constexpr int kLayout[LED_CDT_COUNT] = {
         LED_M_CDTITLEREL, LED_M_CDTITLEABS, LED_M_CDXREL, LED_M_CDYREL,    LED_M_CDXABS,
         LED_M_CDYABS,     LED_M_CDPOLAR,    LED_M_CDLOOP, LED_M_CDRADIUS,  LED_M_CDANGLE,
         LED_M_CDXCENTRE,  LED_M_CDYCENTRE,  LED_M_CDPICK, LED_M_CDPICKASK, LED_M_CDOUTSIDE};
-    assert(id >= 0 && id < LED_CT_COUNT);
+    assert(id >= 0 && id < LED_CDT_COUNT);
     const char *t = d->text ? d->text(id) : nullptr;
     return t ? t : led_msg(kLayout[id]);
   }
@@ -93,7 +93,7 @@ bool formpointok(const Form &f, double x, double y) {
     vis_msgbox(2, led_msg(LED_M_POSOUTSIDE), "");
     return false;
   }
-  if (!vis_msgboxverify(f.text(LED_CT_OUTSIDE), "")) return false;
+  if (!vis_msgboxverify(f.text(LED_CDT_OUTSIDE), "")) return false;
   s.dynlimits = 1;
   return true;
 }
@@ -145,7 +145,7 @@ int run(Form &f, const Items &b, int key, double height, int radio,
     return -1;
   }
   vis_dialkey = key;
-  int r = vis_dialask(f.text(f.rel ? LED_CT_TITLEREL : LED_CT_TITLEABS), f.unit, UNITS_PER_MM,
+  int r = vis_dialask(f.text(f.rel ? LED_CDT_TITLEREL : LED_CDT_TITLEABS), f.unit, UNITS_PER_MM,
                       DLG_W, height);
   int n = 0;
   VisDialItem *it = vis_dialitems(0, &n);
@@ -169,17 +169,17 @@ int polarpage(Form &f, double *px, double *py) {
   const double buttons = f.rel ? 2.4 : 5.4;
   for (;;) {
     Items b;
-    b.label(f.text(LED_CT_RADIUS), 0, 0);
+    b.label(f.text(LED_CDT_RADIUS), 0, 0);
     int ir = b.field(VIS_DF_LENGTH, d.decimals, f.radius, 8, 0);
-    b.label(f.text(LED_CT_ANGLE), 0, 1);
+    b.label(f.text(LED_CDT_ANGLE), 0, 1);
     int ia = b.field(VIS_DF_ANGLE, 2, f.angle, 8, 1);
     int icx = -1, icy = -1;
     if (!f.rel) {
-      b.label(f.text(LED_CT_XCENTRE), 0, 2);
+      b.label(f.text(LED_CDT_XCENTRE), 0, 2);
       icx = b.field(VIS_DF_LENGTH, d.decimals, f.cx, 8, 2);
-      b.label(f.text(LED_CT_YCENTRE), 0, 3);
+      b.label(f.text(LED_CDT_YCENTRE), 0, 3);
       icy = b.field(VIS_DF_LENGTH, d.decimals, f.cy, 8, 3);
-      b.button(f.text(LED_CT_PICK), ACT_EXTRA, 0, 4);
+      b.button(f.text(LED_CDT_PICK), ACT_EXTRA, 0, 4);
     }
     int radio = -1;
     double height = buttons + DLG_BOTTOM;
@@ -195,7 +195,7 @@ int polarpage(Form &f, double *px, double *py) {
     if (r == -2 || (d.radios && r == ACT_UNIT)) continue;
     if (r == ACT_PAGE && d.radios) return POLAR_BACK;
     if (r == ACT_EXTRA && !f.rel) {
-      vis_prompt(f.text(LED_CT_PICKASK));
+      vis_prompt(f.text(LED_CDT_PICKASK));
       const bool picked = d.pick ? d.pick() == 0 : led_waitpoint(0, 0) == LED_IN_POINT;
       if (picked) f.cx = vis_pointer.x - d.originx, f.cy = vis_pointer.y - d.originy;
       vis_clrmsg();
@@ -286,11 +286,11 @@ int led_coordform(const LedCoordDlg &d, double *x, double *y, double refx, doubl
   constexpr double PLAIN_BUTTONS = 3.4, PLAIN_LOOPX = 11, LOOPX = 14;
   for (;;) {
     Items b;
-    b.label(f.text(f.rel ? LED_CT_XREL : LED_CT_XABS), 0, 0);
+    b.label(f.text(f.rel ? LED_CDT_XREL : LED_CDT_XABS), 0, 0);
     int ix = b.field(VIS_DF_LENGTH, d.decimals, f.fx, fieldx, 0);
-    b.label(f.text(f.rel ? LED_CT_YREL : LED_CT_YABS), 0, 1);
+    b.label(f.text(f.rel ? LED_CDT_YREL : LED_CDT_YABS), 0, 1);
     int iy = b.field(VIS_DF_LENGTH, d.decimals, f.fy, fieldx, 1);
-    b.button(f.text(LED_CT_POLAR), ACT_PAGE, 0, 2);
+    b.button(f.text(LED_CDT_POLAR), ACT_PAGE, 0, 2);
     int radio = -1;
     double buttons = PLAIN_BUTTONS;
     if (d.radios) {
@@ -299,7 +299,7 @@ int led_coordform(const LedCoordDlg &d, double *x, double *y, double refx, doubl
     } else {
       b.okcancel(buttons);
     }
-    if (f.loop) b.button(f.text(LED_CT_LOOP), ACT_EXTRA, d.radios ? LOOPX : PLAIN_LOOPX, buttons);
+    if (f.loop) b.button(f.text(LED_CDT_LOOP), ACT_EXTRA, d.radios ? LOOPX : PLAIN_LOOPX, buttons);
     int r = run(f, b, cartkey, buttons + DLG_BOTTOM, radio, {{ix, &f.fx}, {iy, &f.fy}});
     if (r == -2 || (d.radios && r == ACT_UNIT)) continue;
     double px = 0, py = 0;

@@ -37,26 +37,26 @@ constexpr int LED_DLG_POLARABS = 1027;  // polar page of the absolute input
 
 // Texts of the coordinate dialog, taken from the calling program's message set.
 enum LedCoordText : int {
-  LED_CT_TITLEREL,  // "Sprung relativ"
-  LED_CT_TITLEABS,  // "Sprung absolut"
-  LED_CT_XREL,      // "X-Offset :"
-  LED_CT_YREL,      // "Y-Offset :"
-  LED_CT_XABS,      // "X :"
-  LED_CT_YABS,      // "Y :"
-  LED_CT_POLAR,     // "Polarkoordinaten"
-  LED_CT_LOOP,      // "Schleife"
-  LED_CT_RADIUS,    // "Radius :"
-  LED_CT_ANGLE,     // "Winkel :"
-  LED_CT_XCENTRE,   // "X-Mitte :"
-  LED_CT_YCENTRE,   // "Y-Mitte :"
-  LED_CT_PICK,      // "Pick Mitte"
-  LED_CT_PICKASK,   // "Mittelpunkt fuer Polarkoordinaten selektieren!"
-  LED_CT_OUTSIDE,   // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
-  LED_CT_COUNT
+  LED_CDT_TITLEREL,  // "Sprung relativ"
+  LED_CDT_TITLEABS,  // "Sprung absolut"
+  LED_CDT_XREL,      // "X-Offset :"
+  LED_CDT_YREL,      // "Y-Offset :"
+  LED_CDT_XABS,      // "X :"
+  LED_CDT_YABS,      // "Y :"
+  LED_CDT_POLAR,     // "Polarkoordinaten"
+  LED_CDT_LOOP,      // "Schleife"
+  LED_CDT_RADIUS,    // "Radius :"
+  LED_CDT_ANGLE,     // "Winkel :"
+  LED_CDT_XCENTRE,   // "X-Mitte :"
+  LED_CDT_YCENTRE,   // "Y-Mitte :"
+  LED_CDT_PICK,      // "Pick Mitte"
+  LED_CDT_PICKASK,   // "Mittelpunkt fuer Polarkoordinaten selektieren!"
+  LED_CDT_OUTSIDE,   // "Ausserhalb Elementgrenzen. Dynamische Elementgrenzen ?"
+  LED_CDT_COUNT
 };
 
 // How a point outside the element limits is met (while the dynamic limits, led_st().dynlimits,
-// are off): the question LED_CT_OUTSIDE ("yes" switches the dynamic limits on and takes the
+// are off): the question LED_CDT_OUTSIDE ("yes" switches the dynamic limits on and takes the
 // point, "no" shows the page again), the error box "Position ausserhalb der Elementgrenzen!" and
 // the page again, or no check at all.
 constexpr int LED_CL_ASK = 0, LED_CL_REFUSE = 1, LED_CL_NONE = 2;

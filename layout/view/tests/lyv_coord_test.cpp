@@ -653,7 +653,7 @@ TEST_F(CoordDlg, CallerKeyAndDialogListKept) {
 
 // Another program's dialog: its keys and texts, the fields in its fixed unit without the unit
 // radios (the polar page then ends the dialog), and its limit rule.
-const char *othertext(int id) { return id == LED_CT_TITLEABS ? "Sprung nach" : nullptr; }
+const char *othertext(int id) { return id == LED_CDT_TITLEABS ? "Sprung nach" : nullptr; }
 
 TEST_F(CoordDlg, ArgumentsOfAnotherProgram) {
   LedCoordDlg d;

@@ -93,11 +93,11 @@ int linejump(bool rel, double x, double y) {
 
 // The editor's text of the coordinate dialog's texts.
 const char *dialogtext(int id) {
-  static constexpr int kText[LED_CT_COUNT] = {
+  static constexpr int kText[LED_CDT_COUNT] = {
       SED_PM_CDREL,     SED_PM_CDABS,     SED_PM_CDXREL, SED_PM_CDYREL,    SED_PM_CDX,
       SED_PM_CDY,       SED_PM_CDPOLAR,   SED_PM_CDLOOP, SED_PM_CDRADIUS,  SED_PM_CDANGLE,
       SED_PM_CDXCENTRE, SED_PM_CDYCENTRE, SED_PM_CDPICK, SED_PM_CDPICKASK, SED_PM_JOUT};
-  return id >= 0 && id < LED_CT_COUNT ? sed_pickmsg(kText[id]) : nullptr;
+  return id >= 0 && id < LED_CDT_COUNT ? sed_pickmsg(kText[id]) : nullptr;
 }
 
 int pickcentre() { return sed_waitpoint(1); }
