@@ -217,8 +217,11 @@ struct ParRow {
 // 16..38, 47, 48, 108..111, 113..141 less the read-only and engine numbers), lengths to the
 // length settings (double 3..8, 13, 16, 27..33; 3012, kept in tenths of an inch, to the text
 // height 11), the plain doubles to the angles and the error text height (2, 9, 12, 17), the
-// strings to the library path (3), the drill padstack (5) and the last text (2). The lengths
-// beyond the numbered ones are parameter-set values of their own (extra 0..13).
+// strings to the library path (3), the drill padstack (5) and the last text (2). The standard
+// line width and the power-layer distances, tolerances, border and isolation (double 27..33),
+// which the display shares with the CAM processor, sit under the ids the CAM processor reads
+// them by (3327, 3308..3313). The lengths beyond the numbered ones are parameter-set values of
+// their own (extra 0..13).
 constexpr ParRow kRows[LYT_NPARAMS] = {
     {3000, PL, 3, 0},   {3001, PL, 4, 0},   {3035, PI, 0, 0},   {3002, PL, 5, 0},
     {3003, PL, 6, 0},   {3004, PI, 1, 0},   {3038, PI, 3, 0},   {3005, PI, 4, 0},
@@ -230,18 +233,18 @@ constexpr ParRow kRows[LYT_NPARAMS] = {
     {3017, PI, 19, 0},  {3042, PI, 20, 0},  {3137, PI, 21, 0},  {3138, PI, 22, 0},
     {3018, PS, 5, 40},  {3136, PI, 23, 0},  {3331, PI, 24, 0},  {3139, PI, 25, 0},
     {3143, PI, 26, 0},  {3142, PI, 27, 0},  {3019, PI, 28, 0},  {3045, PI, 29, 0},
-    {3100, PI, 30, 0},  {3101, PI, 31, 0},  {3102, PL, 27, 0},  {3103, PL, 28, 0},
-    {3104, PL, 29, 0},  {3105, PL, 30, 0},  {3106, PI, 32, 0},  {3107, PL, 31, 0},
-    {3108, PL, 32, 0},  {3109, PI, 33, 0},  {3110, PI, 34, 0},  {3122, PI, 35, 0},
-    {3119, PI, 36, 0},  {3111, PI, 37, 0},  {3112, PL, 33, 0},  {3113, PL, -1, 0},
+    {3100, PI, 30, 0},  {3101, PI, 31, 0},  {3102, PL, -5, 0},  {3103, PL, -6, 0},
+    {3104, PL, -7, 0},  {3105, PL, -8, 0},  {3106, PI, 32, 0},  {3107, PL, -9, 0},
+    {3108, PL, -10, 0}, {3109, PI, 33, 0},  {3110, PI, 34, 0},  {3122, PI, 35, 0},
+    {3119, PI, 36, 0},  {3111, PI, 37, 0},  {3112, PL, -11, 0}, {3113, PL, -1, 0},
     {3114, PL, -2, 0},  {3118, PL, -3, 0},  {3115, PI, 38, 0},  {3116, PI, 47, 0},
     {3117, PL, -4, 0},  {3020, PI, 48, 0},  {3047, PI, 108, 0}, {3021, PI, 109, 0},
     {3022, PI, 110, 0}, {3048, PI, 111, 0}, {3023, PI, 113, 0}, {3024, PD, 9, 0},
     {3025, PI, 114, 0}, {3026, PS, 2, 200}, {3027, PI, 115, 0}, {3028, PI, 116, 0},
     {3034, PI, 117, 0}, {3029, PI, 118, 0}, {3030, PI, 119, 0}, {3031, PI, 120, 0},
-    {3039, PI, 121, 0}, {3032, PI, 122, 0}, {3033, PI, 123, 0}, {3308, PL, -5, 0},
-    {3333, PI, 124, 0}, {3309, PL, -6, 0},  {3310, PL, -7, 0},  {3311, PL, -8, 0},
-    {3312, PL, -9, 0},  {3313, PL, -10, 0}, {3327, PL, -11, 0}, {3336, PI, 125, 0},
+    {3039, PI, 121, 0}, {3032, PI, 122, 0}, {3033, PI, 123, 0}, {3308, PL, 28, 0},
+    {3333, PI, 124, 0}, {3309, PL, 29, 0},  {3310, PL, 30, 0},  {3311, PL, 31, 0},
+    {3312, PL, 32, 0},  {3313, PL, 33, 0},  {3327, PL, 27, 0},  {3336, PI, 125, 0},
     {3120, PI, 126, 0}, {3124, PI, 127, 0}, {3125, PI, 128, 0}, {3126, PI, 129, 0},
     {3131, PI, 130, 0}, {3127, PI, 131, 0}, {3128, PI, 132, 0}, {3130, PI, 133, 0},
     {3129, PI, 134, 0}, {3121, PL, -12, 0}, {3133, PL, -13, 0}, {3132, PD, 12, 0},

@@ -350,6 +350,36 @@ TEST_F(Params, ParameterSetSavedAndLoadedBack) {
   }
 }
 
+// The settings the display shares with the CAM processor (standard line width, power-layer
+// distances, tolerances, border and isolation) are saved under the ids it reads them by.
+TEST_F(Params, CamSettingsUnderTheCamIds) {
+  load("board");
+  LedState &s = led_st();
+  const struct {
+    int id;
+    double *setting;
+  } rows[] = {
+      {3327, &s.stdlinewidth},   {3308, &s.power.heatmin}, {3309, &s.power.isomin},
+      {3310, &s.power.heattol},  {3311, &s.power.isotol},  {3312, &s.power.border},
+      {3313, &s.power.splitiso},
+  };
+  constexpr int n = sizeof rows / sizeof rows[0];
+  for (int i = 0; i < n; i++) *rows[i].setting = 10.5 + i;
+  ASSERT_EQ(led_dispatch(9046, 0), 0);
+  double read[n] = {};
+  LdmParamDesc table[n + 1];
+  for (int i = 0; i < n; i++) table[i] = {&read[i], LDM_PAR_DOUBLE, rows[i].id, 0, 1};
+  table[n] = {nullptr, LDM_PAR_END, -1, 0, 0};
+  ASSERT_EQ(ldm_loadparams(file_.c_str(), "board", table), 0);
+  for (int i = 0; i < n; i++) EXPECT_EQ(read[i], 10.5 + i) << rows[i].id;
+  // And a set holding them gives them back to the display.
+  for (int i = 0; i < n; i++) read[i] = 20.5 + i;
+  ASSERT_EQ(ldm_storeparams(file_.c_str(), "cam", table), 0);
+  answer(file_.c_str()), answer("cam");
+  EXPECT_EQ(led_dispatch(9045, 0), 0);
+  for (int i = 0; i < n; i++) EXPECT_EQ(*rows[i].setting, 20.5 + i) << rows[i].id;
+}
+
 // Sets written with a table of their own: a partial set (autosave only) and a damaged one
 // (autosave, then a library path longer than the 200 bytes the editor takes).
 TEST_F(Params, PartialSetKeepsAndDamagedSetRestoresTheSettings) {

@@ -269,10 +269,11 @@ TEST_F(Start, ParameterTableBindsEveryIdToASettingOfItsType) {
     EXPECT_EQ(t[c.index].user, c.user) << c.id;
     EXPECT_EQ(t[c.index].maxlen, c.maxlen) << c.id;
   }
-  // The text height (3012) is the setting of double 11; the standard line width (3102) is the
+  // The text height (3012) is the setting of double 11; the standard line width (3327) is the
   // display's.
   EXPECT_EQ(t[18].dest, lyt_dblparref(11));
-  EXPECT_EQ(t[42].dest, &led_st().stdlinewidth);
+  EXPECT_EQ(t[86].id, 3327);
+  EXPECT_EQ(t[86].dest, &led_st().stdlinewidth);
   // Strings go through their buffers both ways, bounded.
   *lyt_strparref(5) = std::string(100, 'p');
   lyt_paramstrings(1);
