@@ -260,4 +260,24 @@ TEST_F(View, PolarJump) {
   EXPECT_TRUE(g_boxes.empty());
 }
 
+// Absolute polar jump with radius 0: the point is placed on the ray from the centre (origin +
+// centre fields) at the angle; the click beside the ray is held to it.
+TEST_F(View, AbsolutePolarRadiusZeroOnTheRay) {
+  LedState &st = led_st();
+  const double ox = st.originx, oy = st.originy;
+  step([] { click("Polarkoordinaten"); });
+  step([ox, oy] {
+    settext(fieldof("X-Mitte :"), "1");
+    settext(fieldof("Y-Mitte :"), "1");
+    settext(fieldof("Winkel :"), "0");
+    mouse(ox + 5 * MM, oy + 3 * MM, LEFT);
+    ok();
+  });
+  double x = -1, y = -1;
+  ASSERT_EQ(rtp_jumpdialog(&x, &y, 0, 0, 0), 0);
+  EXPECT_NEAR(y, oy + MM, 1e-6);
+  EXPECT_NEAR(x, ox + 5 * MM, 1e-6);
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 }  // namespace
