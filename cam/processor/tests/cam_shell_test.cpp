@@ -338,6 +338,29 @@ TEST_F(Shell, DisplayPopupRunsTheDisplayCommandOneLevelDeeper) {
   }
 }
 
+// cmp_menuchoice over cam's popup 'f': a pick with the middle button runs the display popup
+// 'c' when allowed (its pick "%Keine &Aenderung" queued next) and asks again, else it is the
+// answer; the abort answers 9000.
+TEST_F(Shell, MenuChoiceWithTheDisplayPopup) {
+  ASSERT_EQ(cmp_menubar(), 0);
+  constexpr int MIDDLE = 0x40;
+  auto menupick = [](int entry, int state) {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, state), 0);
+  };
+  menupick(1, MIDDLE);
+  menupick(15, LEFT);
+  menupick(3, LEFT);
+  EXPECT_EQ(cmp_menuchoice('f', 0, 1), 3);
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_EQ(led_st().cmdlevel, 0);
+  menupick(1, MIDDLE);
+  EXPECT_EQ(cmp_menuchoice('f', 0, 0), 1);
+  vis_abortcount = 1;
+  EXPECT_EQ(cmp_menuchoice('f', 0, 1), 9000);
+  vis_abortcount = 0;
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
