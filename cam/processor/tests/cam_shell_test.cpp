@@ -361,6 +361,27 @@ TEST_F(Shell, MenuChoiceWithTheDisplayPopup) {
   EXPECT_EQ(vis_iactcount(), 0);
 }
 
+// The User Language load hook refuses a class outside 100..103 with -2 and a load while a
+// command runs with -1, before the file is looked at; a missing file is -1 too.
+TEST_F(Shell, ProgramLoadRefusals) {
+  LedState &st = led_st();
+  const int cls = st.elemclass;
+  const struct {
+    const char *file;
+    int cls, level, want;
+  } cases[] = {
+      {"x.ddb", 104, 0, -2}, {"x.ddb", 99, 0, -2},  {"x.ddb", 200, 1, -2},
+      {"x.ddb", 100, 1, -1}, {"x.ddb", 101, 2, -1}, {"/nonexistent/x.ddb", 100, 0, -1},
+  };
+  for (const auto &c : cases) {
+    st.cmdlevel = c.level;
+    EXPECT_EQ(cmp_ulloadelem(c.file, c.cls, "board"), c.want) << c.cls << " " << c.level;
+    EXPECT_EQ(st.cmdlevel, c.level);
+    EXPECT_EQ(st.elemclass, cls);
+  }
+  st.cmdlevel = 0;
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
