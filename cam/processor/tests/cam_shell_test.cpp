@@ -382,6 +382,23 @@ TEST_F(Shell, ProgramLoadRefusals) {
   st.cmdlevel = 0;
 }
 
+// The undo commit of the host table (which vux_callmenu runs for 9047 and the runtime after a
+// program's first change) opens the new level without filing a step name.
+TEST_F(Shell, UndoCommitWithoutStepNames) {
+  ASSERT_EQ(ule_host.undocommit, cmp_undocommit);
+  LedUndoStep &u = led_st().undo;
+  ASSERT_GT(u.names.size(), 2u);
+  for (size_t i = 0; i < u.names.size(); i++) u.names[i] = "Schritt " + std::to_string(i);
+  const std::vector<std::string> names = u.names;
+  u.pending = "Verschieben";
+  u.nameschanged = 1;
+  ldm_tab.newlevel = 1;
+  ule_host.undocommit();
+  EXPECT_EQ(ldm_tab.newlevel, 0);
+  EXPECT_EQ(u.names, names);
+  EXPECT_EQ(u.pending, "Verschieben");
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
