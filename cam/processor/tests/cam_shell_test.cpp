@@ -399,6 +399,15 @@ TEST_F(Shell, UndoCommitWithoutStepNames) {
   EXPECT_EQ(u.pending, "Verschieben");
 }
 
+// Mouse interactions queued by a program in metres reach the input in internal units.
+TEST_F(Shell, QueuedMouseInMetres) {
+  ASSERT_NE(ule_host.metrestounits, nullptr);
+  double x = 0, y = 0;
+  ule_host.metrestounits(0.001, -0.0254, &x, &y);
+  EXPECT_NEAR(x, 37.795275590551185, 1e-9);
+  EXPECT_NEAR(y, -960, 1e-9);
+}
+
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
