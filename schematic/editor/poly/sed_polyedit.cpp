@@ -10,6 +10,7 @@
 #include "geo_polyin.h"
 #include "ldm_table.h"
 #include "sed_attrchg.h"
+#include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_table.h"
@@ -22,6 +23,13 @@ bool centre(const GeoPoint &p) { return p.type != GEO_PT_CORNER; }
 }  // namespace
 
 int sed_polyopen(int type) { return type == SED_POLY_LINE || type == SED_POLY_DOTLINE; }
+
+int sed_polycolour(int type) {
+  return type == 2   ? SED_COLOR_POLY2
+         : type == 3 ? SED_COLOR_POLY3
+         : type == 4 ? SED_COLOR_CONTACT
+                     : SED_COLOR_DOC;
+}
 
 namespace {
 

@@ -18,6 +18,8 @@ enum {
 
 // sed_polyopen: 1 for the open line types (graphic line 0, dotted line 5), else 0.
 int sed_polyopen(int type);
+// sed_polycolour: the colour table entry a polygon of the type is drawn in (its rubber bands).
+int sed_polycolour(int type);
 
 // sed_polycornerdel: the count points of a polygon of type without corner index. Refused when
 // the point after or before the corner (cyclically) is an arc centre. The rest passes the

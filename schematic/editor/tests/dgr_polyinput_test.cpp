@@ -19,7 +19,9 @@
 #include "sed_polymove.h"
 #include "sed_rule.h"
 #include "sed_st.h"
+#include "sed_state.h"
 #include "sed_textcmd.h"
+#include "vis_getcmd.h"
 #include "vis_msgline.h"
 #include "vis_svc.h"
 
@@ -228,6 +230,156 @@ TEST_F(PolyInput, CornerEdits) {
   EXPECT_EQ(points(n), "0: 0,0 3,8 5,5 10,0 20,0");
 }
 
+// The band of the running input as "kind first>second colours dir": the first leg's point,
+// the second point (in mm), the colour entries (-1 none) and the direction the display shows.
+std::string bandnow() {
+  const SedInputRec &b = sed_inputst().band;
+  std::ostringstream o;
+  o << b.mode << " " << std::lround(b.sx / mm(1)) << "," << std::lround(b.sy / mm(1)) << ">"
+    << std::lround(b.bx / mm(1)) << "," << std::lround(b.by / mm(1)) << " "
+    << (b.cola == SED_NOCOLOR ? -1 : b.cola) << "/" << (b.colb == SED_NOCOLOR ? -1 : b.colb)
+    << " dir " << sed_shellops().polydir() << " side " << sed_inputst().corner;
+  return o.str();
+}
+
+// A script step while the input waits: the band noted, then a click at (x, y) mm (e < 0) or
+// popup entry e queued for the next read.
+std::function<void()> noted(std::vector<std::string> *log, int e, double x = 0, double y = 0) {
+  return [=] {
+    log->push_back(bandnow());
+    if (e < 0)
+      click(x, y);
+    else
+      entry(e);
+  };
+}
+
+// The band of a corner inserted into the square area (200..210 mm) after its first corner:
+// two legs to the neighbours in the contact area's colour (entry 7), the first from the one
+// nearer the pointer; "W&inkelrichtung" swaps them; "%Ri&chtung" reverses the direction the
+// display shows, and with pick side mode 3 the side follows the direction. An arc announced
+// shows its circle from the last point, an arc centre the arc about it.
+TEST_F(PolyInput, NeighbourBand) {
+  const std::vector<GeoPoint> sq = square(205, 205, 5);
+  struct Case {
+    const char *what;
+    int mode22;
+    std::vector<int> entries;  // popup entries chosen in turn, the last ending the input
+    std::vector<std::string> want;
+  } cases[] = {
+      {"nearer neighbour first, swapped",
+       0,
+       {8, 7, 14},
+       {"-1 210,200>200,200 7/7 dir 0 side 1", "-1 200,200>210,200 7/7 dir 0 side 0",
+        "-1 200,210>200,200 7/7 dir 1 side 0"}},
+      {"side by the direction",
+       3,
+       {7, 14},
+       {"-1 200,200>210,200 7/7 dir 0 side 0", "-1 200,200>200,210 7/7 dir 1 side 1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sed_ipar(22) = c.mode22;
+    vis_pointer.x = mm(209), vis_pointer.y = mm(201);
+    std::vector<std::string> log;
+    std::vector<std::function<void()>> steps;
+    for (int e : c.entries) steps.push_back(noted(&log, e));
+    lyvtest::play(steps);
+    EXPECT_EQ(sed_polyinput(SED_POLY_CONTACT, sq.data(), 4, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(log, c.want);
+    EXPECT_EQ(sed_shellops().polydir(), 0);
+  }
+  sed_ipar(22) = 0;
+  // A new line: no band before the first point, one leg after it, the announced arc's circle,
+  // the arc about its centre.
+  std::vector<std::string> log;
+  lyvtest::play({noted(&log, -1, 10, 10), noted(&log, 5), noted(&log, -1, 20, 10),
+                 noted(&log, -1, 30, 10), noted(&log, 14)});
+  EXPECT_EQ(sed_polyinput(SED_POLY_LINE, nullptr, 0, 0, 0, nullptr), nullptr);
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].substr(0, 4), "-11 ");
+  EXPECT_EQ(log[1], "-1 10,10>10,10 0/-1 dir 0 side 0");
+  EXPECT_EQ(log[2], "-3 10,10>10,10 0/-1 dir 0 side 0");
+  EXPECT_EQ(log[3], "-4 10,10>20,10 0/-1 dir 0 side 0");
+}
+
+// The band of a segment move as "kind start>end prev next arcs colour" (mm).
+std::string segbandnow() {
+  const SedInputRec &b = sed_inputst().band;
+  auto pt = [](double x, double y) {
+    return std::to_string(std::lround(x / mm(1))) + "," + std::to_string(std::lround(y / mm(1)));
+  };
+  return std::to_string(b.mode) + " " + pt(b.sx, b.sy) + ">" + pt(b.bx, b.by) + " " +
+         pt(b.px, b.py) + " " + pt(b.nx, b.ny) + " " + std::to_string(b.arc1) + "/" +
+         std::to_string(b.arc2) + " " + pt(b.pcx, b.pcy) + " " + std::to_string(b.cola);
+}
+
+// The segment move's band: the segment with its neighbour edges (an arc edge with its centre
+// and sense; an open line's end without an edge); the insertion's band is the step.
+TEST_F(PolyInput, SegmentMoveBand) {
+  const std::vector<GeoPoint> arcarea = {{mmf(300), mmf(100), 0},
+                                         {mmf(310), mmf(100), 0},
+                                         {mmf(310), mmf(110), 0},
+                                         {mmf(305), mmf(110), GEO_PT_CCW},
+                                         {mmf(300), mmf(110), 0}};
+  SedNode *arcnode = sed_storepoly(arcarea.data(), 5, SED_POLY_CONTACT, 0);
+  ASSERT_NE(arcnode, nullptr);
+  struct Case {
+    const char *what;
+    SedNode *node;
+    int seg, insert;
+    const char *want;
+  } cases[] = {
+      {"closed square", area_, 0, 0, "-6 200,200>210,200 200,210 210,210 0/0 200,210 0"},
+      {"arc edge before", arcnode, 4, 0, "-6 300,110>300,100 310,110 310,100 1/0 305,110 7"},
+      {"open line", gline_, 0, 0, "-6 220,200>230,200 220,200 230,200 0/0 220,200 0"},
+      {"insertion", area_, 0, 1, "-7 205,200>207,200 0,0 0,0 0/0 0,0 0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string seen;
+    lyvtest::play({[&] {
+      seen = segbandnow();
+      entry(c.insert ? 5 : 8);  // "%&Abbruch"
+    }});
+    EXPECT_EQ(sed_polysegmove(c.node, c.seg, c.insert, 0.5, 0.7), -1);
+    EXPECT_EQ(seen, c.want);
+    EXPECT_EQ(sed_inputst().band.mode, SED_RB_NONE11);
+  }
+}
+
+// With the input option bit value 8 the polygon move and the text move start their input with
+// the pointer on the picked corner or text; without it where the pick was.
+TEST_F(PolyInput, PointerOnPickedElement) {
+  struct Case {
+    const char *what;
+    int opts;
+    std::function<int()> run;
+    double pickx, picky, wantx, wanty;
+  } cases[] = {
+      {"polygon", 8, [] { return sed_polymove(0); }, 201, 201, 200, 200},
+      {"polygon without", 0, [] { return sed_polymove(0); }, 201, 201, 201, 201},
+      {"text", 8, [] { return sed_movetext(0); }, 201, 250.5, 200, 250},
+      {"text without", 0, [] { return sed_movetext(0); }, 201, 250.5, 201, 250.5},
+  };
+  const int keep = vis_cmdloop.inputopts;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_cmdloop.inputopts = c.opts;
+    click(c.pickx, c.picky);
+    double x = 0, y = 0;
+    lyvtest::play({[&] {
+      x = vis_pointer.x, y = vis_pointer.y;
+      click(150, 150 + 10 * (&c - cases));
+    }});
+    EXPECT_EQ(c.run(), 0);
+    EXPECT_NEAR(x, mm(c.wantx), 1e-3);
+    EXPECT_NEAR(y, mm(c.wanty), 1e-3);
+    vis_clriactqueue();
+  }
+  vis_cmdloop.inputopts = keep;
+}
+
 // An edited end of a line whose ends coincide: parameter 16 keeps it open (0), closed (1) or
 // asks (2, answered J or N).
 TEST_F(PolyInput, ClosedLineEndEdit) {
@@ -340,7 +492,9 @@ TEST_F(PolyInput, NewTextProposal) {
     sed_spar(4) = c.last;
     sed_ipar(25) = c.clip ? 1 : 0;
     sed_dpar(6) = 1;
-    if (c.clip) ASSERT_EQ(vis_setclipboard(c.clip), 0);
+    if (c.clip) {
+      ASSERT_EQ(vis_setclipboard(c.clip), 0);
+    }
     std::vector<std::function<void()>> okay(20, [] {
       if (plq_editopened()) plq_editpress(PLQ_EDIT_OK);
     });
@@ -402,7 +556,9 @@ TEST_F(PolyInput, MoveTextWarnings) {
     std::string shown;
     for (const std::string &b : schvtest::boxes()) shown += b;
     EXPECT_NE(shown.find(c.box), std::string::npos) << shown;
-    if (*c.nobox) EXPECT_EQ(shown.find(c.nobox), std::string::npos) << shown;
+    if (*c.nobox) {
+      EXPECT_EQ(shown.find(c.nobox), std::string::npos) << shown;
+    }
     EXPECT_EQ(count(tx, ty), 1);
     EXPECT_EQ(count(x, y), c.move ? 0 : 1);
     x = tx, y = ty;
