@@ -514,6 +514,22 @@ TEST_F(PolyInput, NewTextProposal) {
   }
 }
 
+// Command 600 names its undo step "Neuer &Text" with the text only when no interaction was
+// queued: a "$" text of size 0 from the clipboard places without any input.
+TEST_F(PolyInput, NewTextUndoName) {
+  for (bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "queued" : "not queued");
+    sed_setundoname("");
+    ASSERT_EQ(vis_setclipboard("$val"), 0);
+    sed_ipar(25) = 1;
+    sed_dpar(6) = queued ? 1 : 0;
+    if (queued) click(80, 80);
+    ASSERT_EQ(sed_newtext(), 0);
+    EXPECT_STREQ(sed_undopending(), queued ? "" : "Neuer Text '$val'");
+  }
+  sed_dpar(6) = 1;
+}
+
 // A text of a multi-line text warns on a move and a copy, one of a dimension only on a copy;
 // both go on. The rules go with the text: the second and third steps take a text of both.
 TEST_F(PolyInput, MoveTextWarnings) {
