@@ -16,6 +16,11 @@ enum {
   SED_CDEL_NOMEM = -3,
 };
 
+// The polygon type of an input's preview, and the point type byte after which the preview
+// leaves its segment open (the closing point of sed_ptlistclose).
+inline constexpr int SED_POLY_PREVIEW = 16;
+inline constexpr int SED_PT_CLOSE = 16;
+
 // sed_polyopen: 1 for the open line types (graphic line 0, dotted line 5), else 0.
 int sed_polyopen(int type);
 // sed_polycolour: the colour table entry a polygon of the type is drawn in (its rubber bands).

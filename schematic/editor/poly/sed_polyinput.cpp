@@ -200,6 +200,43 @@ struct Input {
     return End::Finish;
   }
 
+  // The preview: the points entered as a polygon of type 16 in the figure list. The point
+  // before the input position (the last corner up to it) carries the type byte 16: the display
+  // leaves its segment open for the band's legs; an open line's closing point is marked too.
+  SedNode *preview = nullptr;
+  std::vector<GeoPoint> shown;
+  int shownpos = -1;
+  bool showpreview() {
+    auto same = [&] {
+      if (shownpos != pos || shown.size() != pts.size()) return false;
+      for (size_t i = 0; i < pts.size(); ++i)
+        if (shown[i].x != pts[i].x || shown[i].y != pts[i].y || shown[i].type != pts[i].type)
+          return false;
+      return true;
+    };
+    if (preview && same()) return true;
+    droppreview();
+    shown = pts, shownpos = pos;
+    if (pts.empty()) return true;
+    std::vector<GeoPoint> q = pts;
+    if (!closed()) sed_ptlistclose(q.data(), n(), 1, 0);
+    for (int g = before(); g >= 0; --g)
+      if (q[g].type == GEO_PT_CORNER || q[g].type == SED_PT_CLOSE) {
+        q[g].type = SED_PT_CLOSE;
+        break;
+      }
+    preview = sed_storepoly(q.data(), n(), SED_POLY_PREVIEW, 0);
+    if (!preview) return false;
+    sed_drawnode(preview, 2);
+    return true;
+  }
+  void droppreview() {
+    if (!preview) return;
+    sed_erasenode(preview);
+    sed_noderetire(preview);
+    preview = nullptr;
+  }
+
   // The rubber band of the pass: an announced arc's circle, an arc ended about its centre, else
   // the two legs to the neighbours of the input position, the side's neighbour first. The
   // band's kind is returned.
@@ -234,6 +271,10 @@ struct Input {
 
   // One pass: a point, or the popup's action.
   End pass() {
+    if (!showpreview()) {
+      vis_errnomem();
+      return End::Abort;
+    }
     prompt();
     const int r = ref();
     SedInputRec b;
@@ -360,6 +401,7 @@ SedNode *sed_polyinput(int type, const GeoPoint *points, int count, int index, i
   ops.polydir = inputdir;
   End end = End::None;
   while (end == End::None) end = in.pass();
+  in.droppreview();
   ops.polydir = keepdir;
   sed_inputst().corner = keepcorner;
   vis_clrmsg();

@@ -12,9 +12,12 @@
 #include "dgr_placefx.h"
 #include "plq_textwin.h"
 #include "sed_abort.h"
+#include "sed_colors.h"
+#include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
+#include "sed_polyedit.h"
 #include "sed_polyinput.h"
 #include "sed_polymove.h"
 #include "sed_rule.h"
@@ -23,6 +26,7 @@
 #include "sed_textcmd.h"
 #include "vis_getcmd.h"
 #include "vis_msgline.h"
+#include "vis_record.h"
 #include "vis_svc.h"
 
 using namespace dgrtest;
@@ -301,6 +305,93 @@ TEST_F(PolyInput, NeighbourBand) {
   EXPECT_EQ(log[1], "-1 10,10>10,10 0/-1 dir 0 side 0");
   EXPECT_EQ(log[2], "-3 10,10>10,10 0/-1 dir 0 side 0");
   EXPECT_EQ(log[3], "-4 10,10>20,10 0/-1 dir 0 side 0");
+}
+
+// The input's preview nodes (polygon type 16) in the figure list, as points() gives them.
+std::string previews() {
+  std::string s;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+        p && p->type == SED_POLY_PREVIEW)
+      s += (s.empty() ? "" : " | ") + points(n);
+  return s.empty() ? "none" : s;
+}
+
+// While the input runs its points stand in the figure list as one preview polygon (type 16):
+// the segment after the point before the input position is left open for the band, an open
+// line's closing segment too (type byte 16); none is left afterwards.
+TEST_F(PolyInput, InputPreview) {
+  const std::vector<GeoPoint> sq = square(205, 205, 5);
+  std::vector<std::string> seen;
+  auto note = [&](std::function<void()> then) {
+    return [&seen, then] {
+      seen.push_back(previews());
+      then();
+    };
+  };
+  lyvtest::play({note([] { click(10, 10); }), note([] { click(20, 10); }), note([] { entry(5); }),
+                 note([] { click(30, 10); }), note([] { entry(0); })});
+  SedNode *n = sed_polyinput(SED_POLY_LINE, nullptr, 0, 0, 0, nullptr);
+  EXPECT_EQ(points(n), "0: 10,10 20,10 30,10/1");
+  EXPECT_EQ(seen, (std::vector<std::string>{"none", "16: 10,10/16", "16: 10,10 20,10/16",
+                                            "16: 10,10 20,10/16", "16: 10,10 20,10/16 30,10/1"}));
+  seen.clear();
+  lyvtest::play({note([] { entry(14); })});
+  EXPECT_EQ(sed_polyinput(SED_POLY_AREA, sq.data(), 4, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"16: 200,200/16 210,200 210,210 200,210"}));
+  EXPECT_EQ(previews(), "none");
+}
+
+// A preview polygon is drawn as its outline left open after each point of type byte 16: the
+// pieces between the marks as open lines ("x,y ..." in mm per piece).
+TEST_F(PolyInput, PreviewDrawnOpenAtMarks) {
+  const int keep = sed_getcolor(SED_COLOR_DOC);
+  sed_setcolor(SED_COLOR_DOC, 5);
+  struct Case {
+    const char *what;
+    std::vector<GeoPoint> pts;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"square open after its first corner",
+       {{mmf(300), mmf(100), 16},
+        {mmf(310), mmf(100), 0},
+        {mmf(310), mmf(110), 0},
+        {mmf(300), mmf(110), 0}},
+       {"310,100 310,110 300,110 300,100"}},
+      {"open line with an insertion gap",
+       {{mmf(300), mmf(100), 0},
+        {mmf(310), mmf(100), 16},
+        {mmf(320), mmf(100), 0},
+        {mmf(330), mmf(100), 16}},
+       {"300,100 310,100", "320,100 330,100"}},
+      {"a cut arc is left out",
+       {{mmf(300), mmf(100), 16},
+        {mmf(305), mmf(100), GEO_PT_CCW},
+        {mmf(310), mmf(100), 0},
+        {mmf(310), mmf(110), 16}},
+       {"310,100 310,110"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SedNode *n = sed_storepoly(c.pts.data(), int(c.pts.size()), SED_POLY_PREVIEW, 0);
+    ASSERT_NE(n, nullptr);
+    vis_recordstart();
+    sed_drawnode(n, 2);
+    vis_recordstop();
+    std::vector<std::string> pieces;
+    for (const VisRecord &r : vis_records()) {
+      if (r.op != "drawpoly" && r.op != "drawpolyu") continue;
+      EXPECT_EQ(r.args[0], 2);  // an open line
+      std::string p;
+      for (int i = 0; i < int(r.args[3]); ++i)
+        p += (i ? " " : "") + std::to_string(std::lround(r.args[4 + 3 * i] / mm(1))) + "," +
+             std::to_string(std::lround(r.args[5 + 3 * i] / mm(1)));
+      pieces.push_back(p);
+    }
+    EXPECT_EQ(pieces, c.want);
+    sed_noderetire(n);
+  }
+  sed_setcolor(SED_COLOR_DOC, keep);
 }
 
 // The band of a segment move as "kind start>end prev next arcs colour" (mm).
