@@ -439,6 +439,22 @@ TEST_F(PolyInput, SegmentMoveBand) {
   }
 }
 
+// The neighbour mode entries of popup 147 set parameter 29's mode and keep its bit value 4.
+TEST_F(PolyInput, SegmentMoveModeKeepsEndBit) {
+  struct Case {
+    int before, entry, after;
+  } cases[] = {{4, 6, 5}, {5, 7, 6}, {6, 5, 4}, {1, 7, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry);
+    sed_ipar(29) = c.before;
+    entry(c.entry);
+    entry(8);  // "%&Abbruch"
+    EXPECT_EQ(sed_polysegmove(area_, 0, 0, 0, 0), -1);
+    EXPECT_EQ(sed_ipar(29), c.after);
+  }
+  sed_ipar(29) = 0;
+}
+
 // With the input option bit value 8 the polygon move and the text move start their input with
 // the pointer on the picked corner or text; without it where the pick was.
 TEST_F(PolyInput, PointerOnPickedElement) {
