@@ -162,6 +162,14 @@ TEST_F(PolyInput, NewPolygons) {
     EXPECT_EQ(vis_iactcount(), 0);
     vis_clriactqueue();
   }
+  // "Bogen &links" without a start point is refused with its message.
+  schvtest::boxes().clear();
+  entry(5);
+  entry(1);
+  EXPECT_EQ(sed_polyinput(SED_POLY_LINE, nullptr, 0, 0, 0, nullptr), nullptr);
+  std::string shown;
+  for (const std::string &b : schvtest::boxes()) shown += b;
+  EXPECT_NE(shown.find("Kreisbogen Startpunkt fehlt!"), std::string::npos) << shown;
 }
 
 TEST_F(PolyInput, InvalidOutlineRefused) {
@@ -548,6 +556,22 @@ TEST_F(PolyInput, TextPlacement) {
   EXPECT_FLOAT_EQ(t->x, float(mm(5)));
 }
 
+// A turn in the text popup is shown before the prompt: right from 0 gives "Winkel 270 Grad.".
+TEST_F(PolyInput, TextTurnShown) {
+  SedTextReq r;
+  r.text = "abc";
+  std::string shown;
+  lyvtest::play({[] { entry(5); },
+                 [&] {
+                   shown = vis_msgline.text;
+                   click(55, 50);
+                 }});
+  SedNode *n = sed_placetext(r);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(shown, "Winkel 270 Grad. / Standardtext 'abc' 2.54mm platzieren!");
+  sed_noderetire(n);
+}
+
 // With fixed element limits (400 x 400 mm) a size from the text popup reaching the width or
 // height is refused unless it shrinks the text; dynamic limits take any.
 TEST_F(PolyInput, TextSizeFixedLimits) {
@@ -729,6 +753,10 @@ TEST_F(PolyInput, PolygonMoveChecks) {
           p && p->points[0].x == mmf(100) && p->points[0].y == mmf(300))
         at = n;
     EXPECT_EQ(points(at), c.want);
+    if (at && c.rc == 0) {  // the copy carries the rules
+      const char *m = sed_rulestr(SED_ROBJ_FIG, at->rule, "measureid");
+      EXPECT_STREQ(m ? m : "", "A");
+    }
     if (at) sed_noderetire(at);
     vis_clriactqueue();
   }
