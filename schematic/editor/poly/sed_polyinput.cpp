@@ -8,6 +8,7 @@
 
 #include "geo_circle.h"
 #include "geo_polyin.h"
+#include "ldm_table.h"
 #include "led_menu.h"
 #include "sed_abort.h"
 #include "sed_ask.h"
@@ -215,9 +216,11 @@ struct Input {
       return true;
     };
     if (preview && same()) return true;
-    droppreview();
     shown = pts, shownpos = pos;
-    if (pts.empty()) return true;
+    if (pts.empty()) {
+      droppreview();
+      return true;
+    }
     std::vector<GeoPoint> q = pts;
     if (!closed()) sed_ptlistclose(q.data(), n(), 1, 0);
     for (int g = before(); g >= 0; --g)
@@ -225,8 +228,22 @@ struct Input {
         q[g].type = SED_PT_CLOSE;
         break;
       }
-    preview = sed_storepoly(q.data(), n(), SED_POLY_PREVIEW, 0);
-    if (!preview) return false;
+    if (!preview) {
+      preview = sed_storepoly(q.data(), n(), SED_POLY_PREVIEW, 0);
+      if (!preview) return false;
+      sed_drawnode(preview, 2);
+      return true;
+    }
+    // The preview's object is new in this undo step: its record changes in place.
+    SedObject *ob = sed_obj(preview->object);
+    sed_erasenode(preview);
+    void *d = ldm_reallocrec(ob->data, n(), sizeof(SedPoly), sizeof(GeoPoint));
+    if (!d) return false;
+    ob->data = d;
+    auto *rec = static_cast<SedPoly *>(d);
+    rec->count = n();
+    for (int i = 0; i < n(); ++i) rec->points[i] = q[i];
+    preview->boxok = 0;
     sed_drawnode(preview, 2);
     return true;
   }
