@@ -661,6 +661,23 @@ TEST_F(PolyInput, NewTextUndoName) {
   sed_dpar(6) = 1;
 }
 
+// Commands 601 and 602 name their undo steps with the text when no interaction was queued at
+// their start (the pick and the position come from the pointer script).
+TEST_F(PolyInput, MoveTextUndoNames) {
+  struct Case {
+    int move;
+    double fromx, tox;
+    const char *want;
+  } cases[] = {{1, 200, 150, "Text bewegen 'hello'"}, {0, 150, 170, "Text kopieren 'hello'"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.want);
+    sed_setundoname("");
+    lyvtest::play({[&] { click(c.fromx + 1, 250.5); }, [&] { click(c.tox, 250); }});
+    ASSERT_EQ(sed_movetext(c.move), 0);
+    EXPECT_STREQ(sed_undopending(), c.want);
+  }
+}
+
 // A text of a multi-line text warns on a move and a copy, one of a dimension only on a copy;
 // both go on. The rules go with the text: the second and third steps take a text of both.
 TEST_F(PolyInput, MoveTextWarnings) {
