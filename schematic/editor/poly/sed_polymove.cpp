@@ -207,8 +207,23 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
     if (sed_seginsert(&pts, closed, seg, f1, f2) != 0) return -1;
     moved = seg + 2;
   }
-  if (segpoint(insert != 0, name, segband(pts, closed != 0, moved, insert != 0, type)) != 0)
+  // The polygon stands as a preview (type 16, an open line without its closing segment) while
+  // the band moves the segment.
+  std::vector<GeoPoint> shown = pts;
+  if (!closed) sed_ptlistclose(shown.data(), static_cast<int>(shown.size()), 1, 0);
+  SedNode *preview =
+      sed_storepoly(shown.data(), static_cast<int>(shown.size()), SED_POLY_PREVIEW, 0);
+  if (!preview) {
+    vis_errnomem();
     return sed_abortcmd(), -1;
+  }
+  sed_erasenode(node);
+  sed_noderetire(node);
+  sed_drawnode(preview, 2);
+  const int got = segpoint(insert != 0, name, segband(pts, closed != 0, moved, insert != 0, type));
+  sed_erasenode(preview);
+  sed_noderetire(preview);
+  if (got != 0) return sed_abortcmd(), -1;
   const int par = sed_ipar(29);
   const int mode = insert || (par & 3) > 2 ? 0 : par & 3;
   const int r = sed_segmove(&pts, closed, moved, mode, insert ? 0 : (par & 4) != 0, vis_pointer.x,
@@ -228,8 +243,6 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
     vis_errnomem();
     return sed_abortcmd(), -1;
   }
-  sed_erasenode(node);
-  sed_noderetire(node);
   if (!sed_polyrowstand(o, node, false)) {
     vis_errnomem();
     return -1;

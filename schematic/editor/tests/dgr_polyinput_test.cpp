@@ -414,7 +414,9 @@ std::string segbandnow() {
 }
 
 // The segment move's band: the segment with its neighbour edges (an arc edge with its centre
-// and sense; an open line's end without an edge); the insertion's band is the step.
+// and sense; an open line's end without an edge); the insertion's band is the step. Meanwhile
+// the polygon stands as a preview (type 16, the insertion's step in it, an open line without its
+// closing segment) in place of its node.
 TEST_F(PolyInput, SegmentMoveBand) {
   const std::vector<GeoPoint> arcarea = {{mmf(300), mmf(100), 0},
                                          {mmf(310), mmf(100), 0},
@@ -427,23 +429,39 @@ TEST_F(PolyInput, SegmentMoveBand) {
     const char *what;
     SedNode *node;
     int seg, insert;
-    const char *want;
+    const char *want, *preview;
   } cases[] = {
-      {"closed square", area_, 0, 0, "-6 200,200>210,200 200,210 210,210 0/0 200,210 0"},
-      {"arc edge before", arcnode, 4, 0, "-6 300,110>300,100 310,110 310,100 1/0 305,110 7"},
-      {"open line", gline_, 0, 0, "-6 220,200>230,200 220,200 230,200 0/0 220,200 0"},
-      {"insertion", area_, 0, 1, "-7 205,200>207,200 0,0 0,0 0/0 0,0 0"},
+      {"closed square", area_, 0, 0, "-6 200,200>210,200 200,210 210,210 0/0 200,210 0",
+       "16: 200,200 210,200 210,210 200,210"},
+      {"arc edge before", arcnode, 4, 0, "-6 300,110>300,100 310,110 310,100 1/0 305,110 7",
+       "16: 300,100 310,100 310,110 305,110/1 300,110"},
+      {"open line", gline_, 0, 0, "-6 220,200>230,200 220,200 230,200 0/0 220,200 0",
+       "16: 220,200 230,200/16"},
+      {"insertion", area_, 0, 1, "-7 205,200>207,200 0,0 0,0 0/0 0,0 0",
+       "16: 200,200 205,200 205,200 207,200 207,200 210,200 210,210 200,210"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    std::string seen;
+    std::string seen, preview;
+    bool live = true;
     lyvtest::play({[&] {
       seen = segbandnow();
+      preview = previews();
+      live = false;
+      for (SedNode *n = sed_fig.head; n; n = n->next) live = live || n == c.node;
       entry(c.insert ? 5 : 8);  // "%&Abbruch"
     }});
     EXPECT_EQ(sed_polysegmove(c.node, c.seg, c.insert, 0.5, 0.7), -1);
     EXPECT_EQ(seen, c.want);
     EXPECT_EQ(sed_inputst().band.mode, SED_RB_NONE11);
+    // Meanwhile the polygon stood as the preview in place of its node; the cancel brings the
+    // node back.
+    EXPECT_EQ(preview, c.preview);
+    EXPECT_FALSE(live);
+    EXPECT_EQ(previews(), "none");
+    bool back = false;
+    for (SedNode *n = sed_fig.head; n; n = n->next) back = back || n == c.node;
+    EXPECT_TRUE(back);
   }
 }
 
