@@ -34,6 +34,7 @@ namespace {
 
 constexpr char kInvalid[] = "Das definierte Polygon ist ungueltig!";
 constexpr char kArc[] = "Eine Ecke veraendert einen Kreisbogen!";
+constexpr double kTol = 0.01;   // points this close coincide
 constexpr int kOptPointer = 8;  // input option: the pointer goes to the picked element
 
 }  // namespace
@@ -194,10 +195,24 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
   if (!src || src->count < 2) return 0;
   const int type = src->type;
   const char *name = sed_polytypename(type);
-  const int closed = sed_polyopen(type) ? 0 : 1;
+  int closed = sed_polyopen(type) ? 0 : 1;
   std::vector<GeoPoint> pts(src->points, src->points + src->count);
-  const int n = static_cast<int>(pts.size());
+  int n = static_cast<int>(pts.size());
   if (seg < 0 || seg >= n || (!closed && seg >= n - 1)) return 0;
+  // A line whose ends coincide, edited at its first or last segment, may stay closed: it is
+  // edited as a ring and gets its first point again at the end.
+  bool keptclosed = false;
+  if (!closed && n > 2 && (seg == 0 || seg == n - 2) &&
+      std::fabs(pts[0].x - pts[n - 1].x) <= kTol && std::fabs(pts[0].y - pts[n - 1].y) <= kTol) {
+    const int keep = sed_ipar(16);
+    if (insert || keep == 1 ||
+        (keep == 2 && vis_msgboxverify("Grafiklinie geschlossen halten ?", "") == 1)) {
+      pts.pop_back();
+      --n;
+      keptclosed = true;
+      closed = 1;
+    }
+  }
   if (pts[seg].type || pts[(seg + 1) % n].type) {
     vis_errmsg(kArc);
     return -1;
@@ -228,6 +243,7 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
   const int mode = insert || (par & 3) > 2 ? 0 : par & 3;
   const int r = sed_segmove(&pts, closed, moved, mode, insert ? 0 : (par & 4) != 0, vis_pointer.x,
                             vis_pointer.y);
+  if (keptclosed) pts.push_back(pts.front());
   std::vector<GeoPoint> out;
   const int f = r == 0 ? sed_polyfinish(type, pts.data(), static_cast<int>(pts.size()), &out) : r;
   if (f == -2) {

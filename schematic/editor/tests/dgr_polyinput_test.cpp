@@ -465,6 +465,41 @@ TEST_F(PolyInput, SegmentMoveBand) {
   }
 }
 
+// A line whose ends coincide, its first segment moved down by 3: parameter 16 keeps it closed
+// (1, or 2 answered J) or leaves its end behind a connecting segment (0, or 2 answered N).
+TEST_F(PolyInput, SegmentMoveOnClosedLine) {
+  const std::vector<GeoPoint> ring = {{mmf(300), mmf(150), 0},
+                                      {mmf(310), mmf(150), 0},
+                                      {mmf(310), mmf(160), 0},
+                                      {mmf(300), mmf(160), 0},
+                                      {mmf(300), mmf(150), 0}};
+  const char *closed = "0: 300,147 310,147 310,160 300,160 300,147";
+  const char *open = "0: 300,150 300,147 310,147 310,160 300,160 300,150";
+  struct Case {
+    int p16;
+    const char *answer, *want;
+  } cases[] = {{0, nullptr, open}, {1, nullptr, closed}, {2, "J", closed}, {2, "N", open}};
+  sed_ipar(29) = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.p16) + (c.answer ? c.answer : ""));
+    sed_ipar(16) = c.p16;
+    SedNode *line = sed_storepoly(ring.data(), 5, SED_POLY_LINE, 0);
+    ASSERT_NE(line, nullptr);
+    if (c.answer) text(c.answer);
+    click(305, 147);
+    EXPECT_EQ(sed_polysegmove(line, 0, 0, 0, 0), 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    SedNode *made = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+          p && p->type == SED_POLY_LINE && p->points[1].y < mmf(150))
+        made = n;
+    EXPECT_EQ(points(made), c.want);
+    if (made) sed_noderetire(made);
+  }
+  sed_ipar(16) = 0;
+}
+
 // The neighbour mode entries of popup 147 set parameter 29's mode and keep its bit value 4.
 TEST_F(PolyInput, SegmentMoveModeKeepsEndBit) {
   struct Case {
