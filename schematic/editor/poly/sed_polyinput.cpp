@@ -392,15 +392,10 @@ SedNode *sed_polyinput(int type, const GeoPoint *points, int count, int index, i
     return nullptr;
   }
   // An edited end of a line whose ends coincide may keep it closed.
-  if (edit && sed_polyopen(type) && count > 2 && (index == 0 || index == count - 1) &&
-      std::fabs(points[0].x - points[count - 1].x) <= kTol &&
-      std::fabs(points[0].y - points[count - 1].y) <= kTol) {
-    const int keep = sed_ipar(16);
-    if (keep == 1 || (keep == 2 && vis_msgboxverify("Grafiklinie geschlossen halten ?", "") == 1)) {
-      in.pts.pop_back();
-      index = 0;
-      in.keptclosed = true;
-    }
+  if (edit && sed_keepclosed(type, points, count, index == 0 || index == count - 1, false)) {
+    in.pts.pop_back();
+    index = 0;
+    in.keptclosed = true;
   }
   if (edit && index >= 0 && index < in.n()) {
     in.pts.erase(in.pts.begin() + index);

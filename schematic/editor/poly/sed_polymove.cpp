@@ -201,17 +201,11 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
   if (seg < 0 || seg >= n || (!closed && seg >= n - 1)) return 0;
   // A line whose ends coincide, edited at its first or last segment, may stay closed: it is
   // edited as a ring and gets its first point again at the end.
-  bool keptclosed = false;
-  if (!closed && n > 2 && (seg == 0 || seg == n - 2) &&
-      std::fabs(pts[0].x - pts[n - 1].x) <= kTol && std::fabs(pts[0].y - pts[n - 1].y) <= kTol) {
-    const int keep = sed_ipar(16);
-    if (insert || keep == 1 ||
-        (keep == 2 && vis_msgboxverify("Grafiklinie geschlossen halten ?", "") == 1)) {
-      pts.pop_back();
-      --n;
-      keptclosed = true;
-      closed = 1;
-    }
+  const bool keptclosed = sed_keepclosed(type, pts.data(), n, seg == 0 || seg == n - 2, insert);
+  if (keptclosed) {
+    pts.pop_back();
+    --n;
+    closed = 1;
   }
   if (pts[seg].type || pts[(seg + 1) % n].type) {
     vis_errmsg(kArc);
