@@ -34,7 +34,6 @@ namespace {
 
 constexpr char kInvalid[] = "Das definierte Polygon ist ungueltig!";
 constexpr char kArc[] = "Eine Ecke veraendert einen Kreisbogen!";
-constexpr double kTol = 0.01;   // points this close coincide
 constexpr int kOptPointer = 8;  // input option: the pointer goes to the picked element
 
 }  // namespace
