@@ -294,13 +294,19 @@ int sed_inputrubber(int kind, double sx, double sy, double bx, double by, int cc
 
 int sed_placepoint(int kind, double sx, double sy, double bx, double by, const double *shape,
                    int ccode) {
+  SedInputRec band;
+  band.sx = sx, band.sy = sy, band.bx = bx, band.by = by;
+  if (shape) {
+    band.px = shape[0], band.py = shape[1];
+    band.nx = shape[2], band.ny = shape[3];
+  }
+  return sed_placeband(kind, band, ccode);
+}
+
+int sed_placeband(int kind, const SedInputRec &band, int ccode) {
   for (;;) {
-    g_in.band = SedInputRec{};
-    if (shape) {
-      g_in.band.px = shape[0], g_in.band.py = shape[1];
-      g_in.band.nx = shape[2], g_in.band.ny = shape[3];
-    }
-    int r = sed_inputrubber(kind, sx, sy, bx, by, ccode);
+    g_in.band = band;
+    int r = sed_inputrubber(kind, band.sx, band.sy, band.bx, band.by, ccode);
     g_in.band = SedInputRec{};
     g_in.band.mode = SED_RB_NONE11;
     if (r <= 1) return r;

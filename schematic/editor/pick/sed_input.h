@@ -52,6 +52,9 @@ int sed_inputrubber(int kind, double sx, double sy, double bx, double by, int cc
 // after it. shape: previous point and next point (px, py, nx, ny), may be null.
 int sed_placepoint(int kind, double sx, double sy, double bx, double by, const double *shape,
                    int ccode);
+// sed_placeband: sed_placepoint with the whole band state (start and second point, neighbour
+// points and arcs, colour entries) taken from band before each pass.
+int sed_placeband(int kind, const SedInputRec &band, int ccode);
 // sed_angleendpoint: "Winkelendpunkt platzieren!": a point on the ray from (x, y) at angle
 // (radians). 0 with the point in *ox, *oy, -1 cancelled.
 int sed_angleendpoint(double *ox, double *oy, double x, double y, double angle);

@@ -10,10 +10,13 @@
 #include "geo_polyin.h"
 #include "ldm_table.h"
 #include "sed_attrchg.h"
+#include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
+#include "sed_st.h"
 #include "sed_table.h"
 #include "utl_mem.h"
+#include "vis_mbox.h"
 
 namespace {
 
@@ -22,6 +25,23 @@ bool centre(const GeoPoint &p) { return p.type != GEO_PT_CORNER; }
 }  // namespace
 
 int sed_polyopen(int type) { return type == SED_POLY_LINE || type == SED_POLY_DOTLINE; }
+
+int sed_keepclosed(int type, const GeoPoint *points, int count, bool atend, bool force) {
+  if (!atend || !sed_polyopen(type) || count <= 2 ||
+      std::fabs(points[0].x - points[count - 1].x) > 0.01 ||
+      std::fabs(points[0].y - points[count - 1].y) > 0.01)
+    return 0;
+  const int keep = sed_ipar(16);
+  return force || keep == 1 ||
+         (keep == 2 && vis_msgboxverify("Grafiklinie geschlossen halten ?", "") == 1);
+}
+
+int sed_polycolour(int type) {
+  return type == 2   ? SED_COLOR_POLY2
+         : type == 3 ? SED_COLOR_POLY3
+         : type == 4 ? SED_COLOR_CONTACT
+                     : SED_COLOR_DOC;
+}
 
 namespace {
 

@@ -16,8 +16,19 @@ enum {
   SED_CDEL_NOMEM = -3,
 };
 
+// The polygon type of an input's preview, and the point type byte after which the preview
+// leaves its segment open (the closing point of sed_ptlistclose).
+inline constexpr int SED_POLY_PREVIEW = 16;
+inline constexpr int SED_PT_CLOSE = 16;
+
 // sed_polyopen: 1 for the open line types (graphic line 0, dotted line 5), else 0.
 int sed_polyopen(int type);
+// sed_keepclosed: 1 when a line (type 0 or 5) of more than 2 points whose ends coincide within
+// 0.01, edited at an end (atend), stays closed: always with force, else by parameter 16 (1
+// always, 2 after "Grafiklinie geschlossen halten ?"); else 0.
+int sed_keepclosed(int type, const GeoPoint *points, int count, bool atend, bool force);
+// sed_polycolour: the colour table entry a polygon of the type is drawn in (its rubber bands).
+int sed_polycolour(int type);
 
 // sed_polycornerdel: the count points of a polygon of type without corner index. Refused when
 // the point after or before the corner (cyclically) is an arc centre. The rest passes the

@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "geo_circle.h"
 #include "geo_polyin.h"
+#include "ldm_table.h"
 #include "led_menu.h"
 #include "sed_abort.h"
 #include "sed_ask.h"
@@ -22,6 +24,7 @@
 #include "sed_polyedit.h"
 #include "sed_polymove.h"
 #include "sed_st.h"
+#include "sed_state.h"
 #include "sed_table.h"
 #include "sed_undoring.h"
 #include "vis_mbox.h"
@@ -61,6 +64,8 @@ int from148(int m) {
 }
 
 int g_crossing = 0;
+int g_backward = 0;  // direction of the running input (the display's direction hook)
+int inputdir() { return g_backward; }
 
 bool centre(const GeoPoint &p) { return p.type == GEO_PT_CCW || p.type == GEO_PT_CW; }
 
@@ -79,6 +84,33 @@ struct Input {
   int *repeat = nullptr;
 
   int n() const { return static_cast<int>(pts.size()); }
+  bool closed() const { return keptclosed || !sed_polyopen(type); }
+  // The neighbours of the input position: the point before it and the point at it (a closed
+  // outline wraps round); -1 none.
+  int before() const {
+    if (pos > 0) return pos - 1;
+    return closed() && n() > 1 ? n() - 1 : -1;
+  }
+  int at() const {
+    if (pos < n()) return pos;
+    return closed() && n() > 1 ? 0 : -1;
+  }
+  // The side at the start: 0 without points; the input direction with pick side mode 3; else
+  // the first leg runs from the neighbour nearer to the pointer.
+  void startside() {
+    const int b = before(), a = at();
+    if (n() == 0)
+      side = 0;
+    else if (sed_ipar(22) == 3)
+      side = back;
+    else if (a >= 0 && b >= 0 && a != b)
+      side = std::hypot(vis_pointer.x - pts[a].x, vis_pointer.y - pts[a].y) <
+                     std::hypot(vis_pointer.x - pts[b].x, vis_pointer.y - pts[b].y)
+                 ? 1
+                 : 0;
+    else
+      side = 0;
+  }
   // The reference point: the last point entered (before the input position going forward, at
   // it going backward); -1 none.
   int ref() const {
@@ -169,13 +201,104 @@ struct Input {
     return End::Finish;
   }
 
+  // The preview: the points entered as a polygon of type 16 in the figure list. The point
+  // before the input position (the last corner up to it) carries the type byte 16: the display
+  // leaves its segment open for the band's legs; an open line's closing point is marked too.
+  SedNode *preview = nullptr;
+  std::vector<GeoPoint> shown;
+  int shownpos = -1;
+  bool showpreview() {
+    auto same = [&] {
+      if (shownpos != pos || shown.size() != pts.size()) return false;
+      for (size_t i = 0; i < pts.size(); ++i)
+        if (shown[i].x != pts[i].x || shown[i].y != pts[i].y || shown[i].type != pts[i].type)
+          return false;
+      return true;
+    };
+    if (preview && same()) return true;
+    shown = pts, shownpos = pos;
+    if (pts.empty()) {
+      droppreview();
+      return true;
+    }
+    std::vector<GeoPoint> q = pts;
+    if (!closed()) sed_ptlistclose(q.data(), n(), 1, 0);
+    for (int g = before(); g >= 0; --g)
+      if (q[g].type == GEO_PT_CORNER || q[g].type == SED_PT_CLOSE) {
+        q[g].type = SED_PT_CLOSE;
+        break;
+      }
+    if (!preview) {
+      preview = sed_storepoly(q.data(), n(), SED_POLY_PREVIEW, 0);
+      if (!preview) return false;
+      sed_drawnode(preview, 2);
+      return true;
+    }
+    // The preview's object is new in this undo step: its record changes in place.
+    SedObject *ob = sed_obj(preview->object);
+    sed_erasenode(preview);
+    void *d = ldm_reallocrec(ob->data, n(), sizeof(SedPoly), sizeof(GeoPoint));
+    if (!d) return false;
+    ob->data = d;
+    auto *rec = static_cast<SedPoly *>(d);
+    rec->count = n();
+    for (int i = 0; i < n(); ++i) rec->points[i] = q[i];
+    preview->boxok = 0;
+    sed_drawnode(preview, 2);
+    return true;
+  }
+  void droppreview() {
+    if (!preview) return;
+    sed_erasenode(preview);
+    sed_noderetire(preview);
+    preview = nullptr;
+  }
+
+  // The rubber band of the pass: an announced arc's circle, an arc ended about its centre, else
+  // the two legs to the neighbours of the input position, the side's neighbour first. The
+  // band's kind is returned.
+  int band(SedInputRec *b) const {
+    const int colour = sed_polycolour(type);
+    b->cola = colour;
+    const int r = ref();
+    const int r2 = r < 0 ? -1 : back ? (r + 1 < n() ? r + 1 : -1) : r - 1;
+    if (arc && r >= 0) {
+      b->sx = b->bx = pts[r].x, b->sy = b->by = pts[r].y;
+      b->arc1 = back ? 3 - arc : arc;
+      return SED_RB_CENTRE;
+    }
+    if (r >= 0 && r2 >= 0 && centre(pts[r]) && !centre(pts[r2])) {
+      b->sx = pts[r2].x, b->sy = pts[r2].y, b->bx = pts[r].x, b->by = pts[r].y;
+      return (pts[r].type == GEO_PT_CCW) != back ? SED_RB_ARC : SED_RB_ARCREV;
+    }
+    int first = side ? at() : before(), second = side ? before() : at();
+    if (first < 0) std::swap(first, second);
+    if (first < 0) {
+      b->cola = SED_NOCOLOR;
+      b->sx = b->bx = vis_pointer.x, b->sy = b->by = vis_pointer.y;
+      return SED_RB_NONE11;
+    }
+    b->sx = b->bx = pts[first].x, b->sy = b->by = pts[first].y;
+    if (second >= 0 && second != first) {
+      b->bx = pts[second].x, b->by = pts[second].y;
+      b->colb = colour;
+    }
+    return SED_RB_LINE;
+  }
+
   // One pass: a point, or the popup's action.
   End pass() {
+    if (!showpreview()) {
+      vis_errnomem();
+      return End::Abort;
+    }
     prompt();
     const int r = ref();
-    const double sx = r >= 0 ? pts[r].x : vis_pointer.x, sy = r >= 0 ? pts[r].y : vis_pointer.y;
-    const int band = r >= 0 ? SED_RB_LINE : SED_RB_NONE11;
-    if (sed_placepoint(band, sx, sy, sx, sy, nullptr, SED_FREECODE) == 0) {
+    SedInputRec b;
+    const int kind = band(&b);
+    sed_inputst().corner = side;
+    g_backward = back ? 1 : 0;
+    if (sed_placeband(kind, b, SED_FREECODE) == 0) {
       const double x = vis_pointer.x, y = vis_pointer.y;
       if (sed_ipar(37) && hadclick && std::fabs(x - clickx) <= kTol &&
           std::fabs(y - clicky) <= kTol)
@@ -269,15 +392,10 @@ SedNode *sed_polyinput(int type, const GeoPoint *points, int count, int index, i
     return nullptr;
   }
   // An edited end of a line whose ends coincide may keep it closed.
-  if (edit && sed_polyopen(type) && count > 2 && (index == 0 || index == count - 1) &&
-      std::fabs(points[0].x - points[count - 1].x) <= kTol &&
-      std::fabs(points[0].y - points[count - 1].y) <= kTol) {
-    const int keep = sed_ipar(16);
-    if (keep == 1 || (keep == 2 && vis_msgboxverify("Grafiklinie geschlossen halten ?", "") == 1)) {
-      in.pts.pop_back();
-      index = 0;
-      in.keptclosed = true;
-    }
+  if (edit && sed_keepclosed(type, points, count, index == 0 || index == count - 1, false)) {
+    in.pts.pop_back();
+    index = 0;
+    in.keptclosed = true;
   }
   if (edit && index >= 0 && index < in.n()) {
     in.pts.erase(in.pts.begin() + index);
@@ -287,8 +405,17 @@ SedNode *sed_polyinput(int type, const GeoPoint *points, int count, int index, i
   }
   in.back = in.n() > 0 && in.pos == 0 && !edit;
   if (edit && in.pos == 0 && in.n() > 0 && !in.keptclosed) in.back = true;
+  in.startside();
+  // The display shows the input's direction; the point input's corner choice is the side.
+  SedShellOps &ops = sed_shellops();
+  int (*const keepdir)() = ops.polydir;
+  const int keepcorner = sed_inputst().corner;
+  ops.polydir = inputdir;
   End end = End::None;
   while (end == End::None) end = in.pass();
+  in.droppreview();
+  ops.polydir = keepdir;
+  sed_inputst().corner = keepcorner;
   vis_clrmsg();
   if (end == End::Abort) {
     sed_abortcmd();

@@ -23,15 +23,18 @@
 #include "sed_st.h"
 #include "sed_table.h"
 #include "utl_mem.h"
+#include "vis_getcmd.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
+#include "vis_view.h"
 
 namespace {
 
 constexpr char kInvalid[] = "Das definierte Polygon ist ungueltig!";
 constexpr char kArc[] = "Eine Ecke veraendert einen Kreisbogen!";
+constexpr int kOptPointer = 8;  // input option: the pointer goes to the picked element
 
 }  // namespace
 
@@ -41,6 +44,12 @@ int sed_anchored(const SedNode *node) {
     return 1;
   }
   return 0;
+}
+
+void sed_ptrwarp(double x, double y) {
+  if (!(vis_cmdloop.inputopts & kOptPointer)) return;
+  vis_pointer.x = x, vis_pointer.y = y;
+  vis_setmousepos(x, y);
 }
 
 int sed_polymove(int move) {
@@ -76,6 +85,7 @@ int sed_polymove(int move) {
     sed_erasenode(node);
     sed_noderetire(node);
   }
+  sed_ptrwarp(cx, cy);
   vis_promptf("%s. Neue Polygonposition setzen!", sed_polytypename(src->type));
   if (sed_getpoint(o, cx, cy, cx, cy) != 0) {
     sed_obj(o)->refcount = 0;
@@ -109,8 +119,44 @@ const char *modetext(int mode) {
   }
 }
 
-// The point of the segment move: 0 with the pointer, -1 cancelled (the caller aborts).
-int segpoint(bool insert, const char *name, double sx, double sy) {
+// The far point of the edge next to point end of the band's segment, in direction dir (-1
+// before, 1 after), into (*fx, *fy); an arc edge gives its centre too and answers its sense
+// (1, 2), a straight edge 0. Without an edge there the far point is the end itself.
+int edgeaux(const std::vector<GeoPoint> &p, bool closed, int end, int dir, double *fx, double *fy,
+            double *cx, double *cy) {
+  const int n = static_cast<int>(p.size());
+  auto at = [&](int k) { return closed ? ((k % n) + n) % n : (k >= 0 && k < n ? k : -1); };
+  *fx = *cx = p[end].x, *fy = *cy = p[end].y;
+  const int k = at(end + dir);
+  if (k < 0) return 0;
+  if (p[k].type == GEO_PT_CORNER) {
+    *fx = *cx = p[k].x, *fy = *cy = p[k].y;
+    return 0;
+  }
+  const int f = at(end + 2 * dir);
+  if (f < 0) return 0;
+  *fx = p[f].x, *fy = p[f].y, *cx = p[k].x, *cy = p[k].y;
+  return p[k].type;
+}
+
+// The band of the moved segment from point i: the segment with its neighbour edges (a move), or
+// the step joined to the segment's old line (an insertion), in the polygon's colour.
+SedInputRec segband(const std::vector<GeoPoint> &p, bool closed, int i, bool insert, int type) {
+  const int n = static_cast<int>(p.size()), j = (i + 1) % n;
+  SedInputRec b;
+  b.sx = p[i].x, b.sy = p[i].y, b.bx = p[j].x, b.by = p[j].y;
+  b.cola = sed_polycolour(type);
+  if (!insert) {
+    b.arc1 = edgeaux(p, closed, i, -1, &b.px, &b.py, &b.pcx, &b.pcy);
+    b.arc2 = edgeaux(p, closed, j, 1, &b.nx, &b.ny, &b.ncx, &b.ncy);
+  }
+  return b;
+}
+
+// The point of the segment move with the band: 0 with the pointer, -1 cancelled (the caller
+// aborts).
+int segpoint(bool insert, const char *name, const SedInputRec &band) {
+  const double sx = band.sx, sy = band.sy;
   for (;;) {
     int &par = sed_ipar(29);
     const int mode = (par & 3) > 2 ? 0 : par & 3;
@@ -118,7 +164,7 @@ int segpoint(bool insert, const char *name, double sx, double sy) {
       vis_promptf("%s. Neue Polygonsegmentposition setzen!", name);
     else
       vis_promptf("%s. Neue Polygonsegmentposition setzen (%s)!", name, modetext(mode));
-    if (sed_placepoint(SED_RB_NONE11, sx, sy, sx, sy, nullptr, SED_FREECODE) == 0) return 0;
+    if (sed_placeband(insert ? SED_RB_SEGSTEP : SED_RB_SEGMOVE, band, SED_FREECODE) == 0) return 0;
     int m;
     do m = led_menuinput(insert ? 101 : 147, 1, 0);
     while (m == LED_MENU_AGAIN);
@@ -148,10 +194,18 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
   if (!src || src->count < 2) return 0;
   const int type = src->type;
   const char *name = sed_polytypename(type);
-  const int closed = sed_polyopen(type) ? 0 : 1;
+  int closed = sed_polyopen(type) ? 0 : 1;
   std::vector<GeoPoint> pts(src->points, src->points + src->count);
-  const int n = static_cast<int>(pts.size());
+  int n = static_cast<int>(pts.size());
   if (seg < 0 || seg >= n || (!closed && seg >= n - 1)) return 0;
+  // A line whose ends coincide, edited at its first or last segment, may stay closed: it is
+  // edited as a ring and gets its first point again at the end.
+  const bool keptclosed = sed_keepclosed(type, pts.data(), n, seg == 0 || seg == n - 2, insert);
+  if (keptclosed) {
+    pts.pop_back();
+    --n;
+    closed = 1;
+  }
   if (pts[seg].type || pts[(seg + 1) % n].type) {
     vis_errmsg(kArc);
     return -1;
@@ -161,12 +215,28 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
     if (sed_seginsert(&pts, closed, seg, f1, f2) != 0) return -1;
     moved = seg + 2;
   }
-  const double sx = pts[moved].x, sy = pts[moved].y;
-  if (segpoint(insert != 0, name, sx, sy) != 0) return sed_abortcmd(), -1;
+  // The polygon stands as a preview (type 16, an open line without its closing segment) while
+  // the band moves the segment.
+  std::vector<GeoPoint> shown = pts;
+  if (!closed) sed_ptlistclose(shown.data(), static_cast<int>(shown.size()), 1, 0);
+  SedNode *preview =
+      sed_storepoly(shown.data(), static_cast<int>(shown.size()), SED_POLY_PREVIEW, 0);
+  if (!preview) {
+    vis_errnomem();
+    return sed_abortcmd(), -1;
+  }
+  sed_erasenode(node);
+  sed_noderetire(node);
+  sed_drawnode(preview, 2);
+  const int got = segpoint(insert != 0, name, segband(pts, closed != 0, moved, insert != 0, type));
+  sed_erasenode(preview);
+  sed_noderetire(preview);
+  if (got != 0) return sed_abortcmd(), -1;
   const int par = sed_ipar(29);
   const int mode = insert || (par & 3) > 2 ? 0 : par & 3;
   const int r = sed_segmove(&pts, closed, moved, mode, insert ? 0 : (par & 4) != 0, vis_pointer.x,
                             vis_pointer.y);
+  if (keptclosed) pts.push_back(pts.front());
   std::vector<GeoPoint> out;
   const int f = r == 0 ? sed_polyfinish(type, pts.data(), static_cast<int>(pts.size()), &out) : r;
   if (f == -2) {
@@ -182,8 +252,6 @@ int sed_polysegmove(SedNode *node, int seg, int insert, double f1, double f2) {
     vis_errnomem();
     return sed_abortcmd(), -1;
   }
-  sed_erasenode(node);
-  sed_noderetire(node);
   if (!sed_polyrowstand(o, node, false)) {
     vis_errnomem();
     return -1;

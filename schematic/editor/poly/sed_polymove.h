@@ -10,6 +10,10 @@
 // may not be edited, else 0.
 int sed_anchored(const SedNode *node);
 
+// sed_ptrwarp: with the window library's input option bit value 8 set, the pointer (and the
+// cursor point the next input starts from) is put on (x, y); else nothing.
+void sed_ptrwarp(double x, double y);
+
 // sed_polymove: a polygon picked at a corner moved (move 1) or copied (0) with the new position
 // read with the polygon under the pointer (its popup turns and mirrors it); the rules go with
 // it. A polygon in a dimension warns and goes on; a copy of the boundary area (type 3) is

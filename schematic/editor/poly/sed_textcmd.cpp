@@ -275,6 +275,7 @@ int sed_movetext(int move) {
   r.x = r.bx = t->x, r.y = r.by = t->y;
   r.angle = t->angle, r.size = t->size, r.width = t->width;
   r.mirror = t->mirror, r.style = t->mode, r.tclass = t->tclass;
+  sed_ptrwarp(r.x, r.y);
   if (move) {
     sed_erasenode(node);
     sed_noderetire(node);

@@ -22,7 +22,7 @@ constexpr const char *kPlan =
 TEST_F(RunE2e, DeletesAndBoundaryCorners) {
   fixture(kPlan);
   std::vector<Step> v = golden("dgr_run_graph", "run_graph.txt");
-  ASSERT_EQ(v.size(), 10u) << out;
+  ASSERT_EQ(v.size(), 12u) << out;
   for (const Step &s : v) {
     SCOPED_TRACE(s.label);
     const bool refused = s.label.find("refused") != std::string::npos;

@@ -12,15 +12,21 @@
 #include "dgr_placefx.h"
 #include "plq_textwin.h"
 #include "sed_abort.h"
+#include "sed_colors.h"
+#include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_pick.h"
 #include "sed_pickcmd.h"
+#include "sed_polyedit.h"
 #include "sed_polyinput.h"
 #include "sed_polymove.h"
 #include "sed_rule.h"
 #include "sed_st.h"
+#include "sed_state.h"
 #include "sed_textcmd.h"
+#include "vis_getcmd.h"
 #include "vis_msgline.h"
+#include "vis_record.h"
 #include "vis_svc.h"
 
 using namespace dgrtest;
@@ -156,6 +162,14 @@ TEST_F(PolyInput, NewPolygons) {
     EXPECT_EQ(vis_iactcount(), 0);
     vis_clriactqueue();
   }
+  // "Bogen &links" without a start point is refused with its message.
+  schvtest::boxes().clear();
+  entry(5);
+  entry(1);
+  EXPECT_EQ(sed_polyinput(SED_POLY_LINE, nullptr, 0, 0, 0, nullptr), nullptr);
+  std::string shown;
+  for (const std::string &b : schvtest::boxes()) shown += b;
+  EXPECT_NE(shown.find("Kreisbogen Startpunkt fehlt!"), std::string::npos) << shown;
 }
 
 TEST_F(PolyInput, InvalidOutlineRefused) {
@@ -228,6 +242,312 @@ TEST_F(PolyInput, CornerEdits) {
   EXPECT_EQ(points(n), "0: 0,0 3,8 5,5 10,0 20,0");
 }
 
+// The band of the running input as "kind first>second colours dir": the first leg's point,
+// the second point (in mm), the colour entries (-1 none) and the direction the display shows.
+std::string bandnow() {
+  const SedInputRec &b = sed_inputst().band;
+  std::ostringstream o;
+  o << b.mode << " " << std::lround(b.sx / mm(1)) << "," << std::lround(b.sy / mm(1)) << ">"
+    << std::lround(b.bx / mm(1)) << "," << std::lround(b.by / mm(1)) << " "
+    << (b.cola == SED_NOCOLOR ? -1 : b.cola) << "/" << (b.colb == SED_NOCOLOR ? -1 : b.colb)
+    << " dir " << sed_shellops().polydir() << " side " << sed_inputst().corner;
+  return o.str();
+}
+
+// A script step while the input waits: the band noted, then a click at (x, y) mm (e < 0) or
+// popup entry e queued for the next read.
+std::function<void()> noted(std::vector<std::string> *log, int e, double x = 0, double y = 0) {
+  return [=] {
+    log->push_back(bandnow());
+    if (e < 0)
+      click(x, y);
+    else
+      entry(e);
+  };
+}
+
+// The band of a corner inserted into the square area (200..210 mm) after its first corner:
+// two legs to the neighbours in the contact area's colour (entry 7), the first from the one
+// nearer the pointer; "W&inkelrichtung" swaps them; "%Ri&chtung" reverses the direction the
+// display shows, and with pick side mode 3 the side follows the direction. An arc announced
+// shows its circle from the last point, an arc centre the arc about it.
+TEST_F(PolyInput, NeighbourBand) {
+  const std::vector<GeoPoint> sq = square(205, 205, 5);
+  struct Case {
+    const char *what;
+    int mode22;
+    std::vector<int> entries;  // popup entries chosen in turn, the last ending the input
+    std::vector<std::string> want;
+  } cases[] = {
+      {"nearer neighbour first, swapped",
+       0,
+       {8, 7, 14},
+       {"-1 210,200>200,200 7/7 dir 0 side 1", "-1 200,200>210,200 7/7 dir 0 side 0",
+        "-1 200,210>200,200 7/7 dir 1 side 0"}},
+      {"side by the direction",
+       3,
+       {7, 14},
+       {"-1 200,200>210,200 7/7 dir 0 side 0", "-1 200,200>200,210 7/7 dir 1 side 1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sed_ipar(22) = c.mode22;
+    vis_pointer.x = mm(209), vis_pointer.y = mm(201);
+    std::vector<std::string> log;
+    std::vector<std::function<void()>> steps;
+    for (int e : c.entries) steps.push_back(noted(&log, e));
+    lyvtest::play(steps);
+    EXPECT_EQ(sed_polyinput(SED_POLY_CONTACT, sq.data(), 4, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(log, c.want);
+    EXPECT_EQ(sed_shellops().polydir(), 0);
+  }
+  sed_ipar(22) = 0;
+  // A new line: no band before the first point, one leg after it, the announced arc's circle,
+  // the arc about its centre.
+  std::vector<std::string> log;
+  lyvtest::play({noted(&log, -1, 10, 10), noted(&log, 5), noted(&log, -1, 20, 10),
+                 noted(&log, -1, 30, 10), noted(&log, 14)});
+  EXPECT_EQ(sed_polyinput(SED_POLY_LINE, nullptr, 0, 0, 0, nullptr), nullptr);
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0].substr(0, 4), "-11 ");
+  EXPECT_EQ(log[1], "-1 10,10>10,10 0/-1 dir 0 side 0");
+  EXPECT_EQ(log[2], "-3 10,10>10,10 0/-1 dir 0 side 0");
+  EXPECT_EQ(log[3], "-4 10,10>20,10 0/-1 dir 0 side 0");
+}
+
+// The input's preview nodes (polygon type 16) in the figure list, as points() gives them.
+std::string previews() {
+  std::string s;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+        p && p->type == SED_POLY_PREVIEW)
+      s += (s.empty() ? "" : " | ") + points(n);
+  return s.empty() ? "none" : s;
+}
+
+// While the input runs its points stand in the figure list as one preview polygon (type 16):
+// the segment after the point before the input position is left open for the band, an open
+// line's closing segment too (type byte 16); none is left afterwards.
+TEST_F(PolyInput, InputPreview) {
+  const std::vector<GeoPoint> sq = square(205, 205, 5);
+  std::vector<std::string> seen;
+  auto note = [&](std::function<void()> then) {
+    return [&seen, then] {
+      seen.push_back(previews());
+      then();
+    };
+  };
+  lyvtest::play({note([] { click(10, 10); }), note([] { click(20, 10); }), note([] { entry(5); }),
+                 note([] { click(30, 10); }), note([] { entry(0); })});
+  SedNode *n = sed_polyinput(SED_POLY_LINE, nullptr, 0, 0, 0, nullptr);
+  EXPECT_EQ(points(n), "0: 10,10 20,10 30,10/1");
+  EXPECT_EQ(seen, (std::vector<std::string>{"none", "16: 10,10/16", "16: 10,10 20,10/16",
+                                            "16: 10,10 20,10/16", "16: 10,10 20,10/16 30,10/1"}));
+  seen.clear();
+  lyvtest::play({note([] { entry(14); })});
+  EXPECT_EQ(sed_polyinput(SED_POLY_AREA, sq.data(), 4, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"16: 200,200/16 210,200 210,210 200,210"}));
+  EXPECT_EQ(previews(), "none");
+}
+
+// A preview polygon is drawn as its outline left open after each point of type byte 16: the
+// pieces between the marks as open lines ("x,y ..." in mm per piece).
+TEST_F(PolyInput, PreviewDrawnOpenAtMarks) {
+  const int keep = sed_getcolor(SED_COLOR_DOC);
+  sed_setcolor(SED_COLOR_DOC, 5);
+  struct Case {
+    const char *what;
+    std::vector<GeoPoint> pts;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"square open after its first corner",
+       {{mmf(300), mmf(100), 16},
+        {mmf(310), mmf(100), 0},
+        {mmf(310), mmf(110), 0},
+        {mmf(300), mmf(110), 0}},
+       {"310,100 310,110 300,110 300,100"}},
+      {"open line with an insertion gap",
+       {{mmf(300), mmf(100), 0},
+        {mmf(310), mmf(100), 16},
+        {mmf(320), mmf(100), 0},
+        {mmf(330), mmf(100), 16}},
+       {"300,100 310,100", "320,100 330,100"}},
+      {"a cut arc is left out",
+       {{mmf(300), mmf(100), 16},
+        {mmf(305), mmf(100), GEO_PT_CCW},
+        {mmf(310), mmf(100), 0},
+        {mmf(310), mmf(110), 16}},
+       {"310,100 310,110"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SedNode *n = sed_storepoly(c.pts.data(), int(c.pts.size()), SED_POLY_PREVIEW, 0);
+    ASSERT_NE(n, nullptr);
+    vis_recordstart();
+    sed_drawnode(n, 2);
+    vis_recordstop();
+    std::vector<std::string> pieces;
+    for (const VisRecord &r : vis_records()) {
+      if (r.op != "drawpoly" && r.op != "drawpolyu") continue;
+      EXPECT_EQ(r.args[0], 2);  // an open line
+      std::string p;
+      for (int i = 0; i < int(r.args[3]); ++i)
+        p += (i ? " " : "") + std::to_string(std::lround(r.args[4 + 3 * i] / mm(1))) + "," +
+             std::to_string(std::lround(r.args[5 + 3 * i] / mm(1)));
+      pieces.push_back(p);
+    }
+    EXPECT_EQ(pieces, c.want);
+    sed_noderetire(n);
+  }
+  sed_setcolor(SED_COLOR_DOC, keep);
+}
+
+// The band of a segment move as "kind start>end prev next arcs colour" (mm).
+std::string segbandnow() {
+  const SedInputRec &b = sed_inputst().band;
+  auto pt = [](double x, double y) {
+    return std::to_string(std::lround(x / mm(1))) + "," + std::to_string(std::lround(y / mm(1)));
+  };
+  return std::to_string(b.mode) + " " + pt(b.sx, b.sy) + ">" + pt(b.bx, b.by) + " " +
+         pt(b.px, b.py) + " " + pt(b.nx, b.ny) + " " + std::to_string(b.arc1) + "/" +
+         std::to_string(b.arc2) + " " + pt(b.pcx, b.pcy) + " " + std::to_string(b.cola);
+}
+
+// The segment move's band: the segment with its neighbour edges (an arc edge with its centre
+// and sense; an open line's end without an edge); the insertion's band is the step. Meanwhile
+// the polygon stands as a preview (type 16, the insertion's step in it, an open line without its
+// closing segment) in place of its node.
+TEST_F(PolyInput, SegmentMoveBand) {
+  const std::vector<GeoPoint> arcarea = {{mmf(300), mmf(100), 0},
+                                         {mmf(310), mmf(100), 0},
+                                         {mmf(310), mmf(110), 0},
+                                         {mmf(305), mmf(110), GEO_PT_CCW},
+                                         {mmf(300), mmf(110), 0}};
+  SedNode *arcnode = sed_storepoly(arcarea.data(), 5, SED_POLY_CONTACT, 0);
+  ASSERT_NE(arcnode, nullptr);
+  struct Case {
+    const char *what;
+    SedNode *node;
+    int seg, insert;
+    const char *want, *preview;
+  } cases[] = {
+      {"closed square", area_, 0, 0, "-6 200,200>210,200 200,210 210,210 0/0 200,210 0",
+       "16: 200,200 210,200 210,210 200,210"},
+      {"arc edge before", arcnode, 4, 0, "-6 300,110>300,100 310,110 310,100 1/0 305,110 7",
+       "16: 300,100 310,100 310,110 305,110/1 300,110"},
+      {"open line", gline_, 0, 0, "-6 220,200>230,200 220,200 230,200 0/0 220,200 0",
+       "16: 220,200 230,200/16"},
+      {"insertion", area_, 0, 1, "-7 205,200>207,200 0,0 0,0 0/0 0,0 0",
+       "16: 200,200 205,200 205,200 207,200 207,200 210,200 210,210 200,210"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string seen, preview;
+    bool live = true;
+    lyvtest::play({[&] {
+      seen = segbandnow();
+      preview = previews();
+      live = false;
+      for (SedNode *n = sed_fig.head; n; n = n->next) live = live || n == c.node;
+      entry(c.insert ? 5 : 8);  // "%&Abbruch"
+    }});
+    EXPECT_EQ(sed_polysegmove(c.node, c.seg, c.insert, 0.5, 0.7), -1);
+    EXPECT_EQ(seen, c.want);
+    EXPECT_EQ(sed_inputst().band.mode, SED_RB_NONE11);
+    // Meanwhile the polygon stood as the preview in place of its node; the cancel brings the
+    // node back.
+    EXPECT_EQ(preview, c.preview);
+    EXPECT_FALSE(live);
+    EXPECT_EQ(previews(), "none");
+    bool back = false;
+    for (SedNode *n = sed_fig.head; n; n = n->next) back = back || n == c.node;
+    EXPECT_TRUE(back);
+  }
+}
+
+// A line whose ends coincide, its first segment moved down by 3: parameter 16 keeps it closed
+// (1, or 2 answered J) or leaves its end behind a connecting segment (0, or 2 answered N).
+TEST_F(PolyInput, SegmentMoveOnClosedLine) {
+  const std::vector<GeoPoint> ring = {{mmf(300), mmf(150), 0},
+                                      {mmf(310), mmf(150), 0},
+                                      {mmf(310), mmf(160), 0},
+                                      {mmf(300), mmf(160), 0},
+                                      {mmf(300), mmf(150), 0}};
+  const char *closed = "0: 300,147 310,147 310,160 300,160 300,147";
+  const char *open = "0: 300,150 300,147 310,147 310,160 300,160 300,150";
+  struct Case {
+    int p16;
+    const char *answer, *want;
+  } cases[] = {{0, nullptr, open}, {1, nullptr, closed}, {2, "J", closed}, {2, "N", open}};
+  sed_ipar(29) = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.p16) + (c.answer ? c.answer : ""));
+    sed_ipar(16) = c.p16;
+    SedNode *line = sed_storepoly(ring.data(), 5, SED_POLY_LINE, 0);
+    ASSERT_NE(line, nullptr);
+    if (c.answer) text(c.answer);
+    click(305, 147);
+    EXPECT_EQ(sed_polysegmove(line, 0, 0, 0, 0), 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    SedNode *made = nullptr;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *p = static_cast<const SedPoly *>(sed_objrec(n->object, SED_OBJ_POLY));
+          p && p->type == SED_POLY_LINE && p->points[1].y < mmf(150))
+        made = n;
+    EXPECT_EQ(points(made), c.want);
+    if (made) sed_noderetire(made);
+  }
+  sed_ipar(16) = 0;
+}
+
+// The neighbour mode entries of popup 147 set parameter 29's mode and keep its bit value 4.
+TEST_F(PolyInput, SegmentMoveModeKeepsEndBit) {
+  struct Case {
+    int before, entry, after;
+  } cases[] = {{4, 6, 5}, {5, 7, 6}, {6, 5, 4}, {1, 7, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry);
+    sed_ipar(29) = c.before;
+    entry(c.entry);
+    entry(8);  // "%&Abbruch"
+    EXPECT_EQ(sed_polysegmove(area_, 0, 0, 0, 0), -1);
+    EXPECT_EQ(sed_ipar(29), c.after);
+  }
+  sed_ipar(29) = 0;
+}
+
+// With the input option bit value 8 the polygon move and the text move start their input with
+// the pointer on the picked corner or text; without it where the pick was.
+TEST_F(PolyInput, PointerOnPickedElement) {
+  struct Case {
+    const char *what;
+    int opts;
+    std::function<int()> run;
+    double pickx, picky, wantx, wanty;
+  } cases[] = {
+      {"polygon", 8, [] { return sed_polymove(0); }, 201, 201, 200, 200},
+      {"polygon without", 0, [] { return sed_polymove(0); }, 201, 201, 201, 201},
+      {"text", 8, [] { return sed_movetext(0); }, 201, 250.5, 200, 250},
+      {"text without", 0, [] { return sed_movetext(0); }, 201, 250.5, 201, 250.5},
+  };
+  const int keep = vis_cmdloop.inputopts;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    vis_cmdloop.inputopts = c.opts;
+    click(c.pickx, c.picky);
+    double x = 0, y = 0;
+    lyvtest::play({[&] {
+      x = vis_pointer.x, y = vis_pointer.y;
+      click(150, 150 + 10 * (&c - cases));
+    }});
+    EXPECT_EQ(c.run(), 0);
+    EXPECT_NEAR(x, mm(c.wantx), 1e-3);
+    EXPECT_NEAR(y, mm(c.wanty), 1e-3);
+    vis_clriactqueue();
+  }
+  vis_cmdloop.inputopts = keep;
+}
+
 // An edited end of a line whose ends coincide: parameter 16 keeps it open (0), closed (1) or
 // asks (2, answered J or N).
 TEST_F(PolyInput, ClosedLineEndEdit) {
@@ -289,6 +609,22 @@ TEST_F(PolyInput, TextPlacement) {
   EXPECT_FLOAT_EQ(t->x, float(mm(5)));
 }
 
+// A turn in the text popup is shown before the prompt: right from 0 gives "Winkel 270 Grad.".
+TEST_F(PolyInput, TextTurnShown) {
+  SedTextReq r;
+  r.text = "abc";
+  std::string shown;
+  lyvtest::play({[] { entry(5); },
+                 [&] {
+                   shown = vis_msgline.text;
+                   click(55, 50);
+                 }});
+  SedNode *n = sed_placetext(r);
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(shown, "Winkel 270 Grad. / Standardtext 'abc' 2.54mm platzieren!");
+  sed_noderetire(n);
+}
+
 // With fixed element limits (400 x 400 mm) a size from the text popup reaching the width or
 // height is refused unless it shrinks the text; dynamic limits take any.
 TEST_F(PolyInput, TextSizeFixedLimits) {
@@ -340,7 +676,9 @@ TEST_F(PolyInput, NewTextProposal) {
     sed_spar(4) = c.last;
     sed_ipar(25) = c.clip ? 1 : 0;
     sed_dpar(6) = 1;
-    if (c.clip) ASSERT_EQ(vis_setclipboard(c.clip), 0);
+    if (c.clip) {
+      ASSERT_EQ(vis_setclipboard(c.clip), 0);
+    }
     std::vector<std::function<void()>> okay(20, [] {
       if (plq_editopened()) plq_editpress(PLQ_EDIT_OK);
     });
@@ -357,6 +695,39 @@ TEST_F(PolyInput, NewTextProposal) {
                  c.want);
     EXPECT_EQ(sed_ipar(25), 0);
     sed_noderetire(placed);
+  }
+}
+
+// Command 600 names its undo step "Neuer &Text" with the text only when no interaction was
+// queued: a "$" text of size 0 from the clipboard places without any input.
+TEST_F(PolyInput, NewTextUndoName) {
+  for (bool queued : {false, true}) {
+    SCOPED_TRACE(queued ? "queued" : "not queued");
+    sed_setundoname("");
+    ASSERT_EQ(vis_setclipboard("$val"), 0);
+    sed_ipar(25) = 1;
+    sed_dpar(6) = queued ? 1 : 0;
+    if (queued) click(80, 80);
+    ASSERT_EQ(sed_newtext(), 0);
+    EXPECT_STREQ(sed_undopending(), queued ? "" : "Neuer Text '$val'");
+  }
+  sed_dpar(6) = 1;
+}
+
+// Commands 601 and 602 name their undo steps with the text when no interaction was queued at
+// their start (the pick and the position come from the pointer script).
+TEST_F(PolyInput, MoveTextUndoNames) {
+  struct Case {
+    int move;
+    double fromx, tox;
+    const char *want;
+  } cases[] = {{1, 200, 150, "Text bewegen 'hello'"}, {0, 150, 170, "Text kopieren 'hello'"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.want);
+    sed_setundoname("");
+    lyvtest::play({[&] { click(c.fromx + 1, 250.5); }, [&] { click(c.tox, 250); }});
+    ASSERT_EQ(sed_movetext(c.move), 0);
+    EXPECT_STREQ(sed_undopending(), c.want);
   }
 }
 
@@ -402,7 +773,9 @@ TEST_F(PolyInput, MoveTextWarnings) {
     std::string shown;
     for (const std::string &b : schvtest::boxes()) shown += b;
     EXPECT_NE(shown.find(c.box), std::string::npos) << shown;
-    if (*c.nobox) EXPECT_EQ(shown.find(c.nobox), std::string::npos) << shown;
+    if (*c.nobox) {
+      EXPECT_EQ(shown.find(c.nobox), std::string::npos) << shown;
+    }
     EXPECT_EQ(count(tx, ty), 1);
     EXPECT_EQ(count(x, y), c.move ? 0 : 1);
     x = tx, y = ty;
@@ -450,6 +823,10 @@ TEST_F(PolyInput, PolygonMoveChecks) {
           p && p->points[0].x == mmf(100) && p->points[0].y == mmf(300))
         at = n;
     EXPECT_EQ(points(at), c.want);
+    if (at && c.rc == 0) {  // the copy carries the rules
+      const char *m = sed_rulestr(SED_ROBJ_FIG, at->rule, "measureid");
+      EXPECT_STREQ(m ? m : "", "A");
+    }
     if (at) sed_noderetire(at);
     vis_clriactqueue();
   }

@@ -19,7 +19,7 @@ constexpr const char *kPlan =
 TEST_F(RunE2e, PolygonAndSegmentMoves) {
   fixture(kPlan);
   std::vector<Step> v = golden("dgr_run_polymove", "run_polymove.txt");
-  ASSERT_EQ(v.size(), 8u) << out;
+  ASSERT_EQ(v.size(), 9u) << out;
   for (const Step &s : v) {
     SCOPED_TRACE(s.label);
     EXPECT_EQ(listing(s.after) == listing(s.before), s.label.find("cancel") != std::string::npos);

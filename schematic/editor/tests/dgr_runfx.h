@@ -93,6 +93,12 @@ class RunE2e : public ::testing::Test {
 
   // Runs program prog on plan1 of the fixture; its steps, each with undo and redo checked.
   std::vector<Step> run(const std::string &prog) {
+    std::vector<Step> v = spawn(prog);
+    check(v);
+    return v;
+  }
+  // Runs program prog on plan1 of the fixture; its steps as it wrote them (out holds its output).
+  std::vector<Step> spawn(const std::string &prog) {
     std::string bin = tst_programpath("dgr");
     bin.resize(bin.size() - 3);
     const std::string d = dir.path();
@@ -108,6 +114,10 @@ class RunE2e : public ::testing::Test {
     out = tst_readfile(dir.file(prog + ".out"));
     std::vector<Step> v = tst_steps(out);
     EXPECT_FALSE(v.empty()) << out << c.out;
+    return v;
+  }
+  // Every step of a plan's program: after undo as before, after redo as after, the netlists too.
+  void check(const std::vector<Step> &v) {
     for (const Step &s : v) {
       SCOPED_TRACE(s.label);
       if (s.before < 0 || s.after < 0 || (!s.once && (s.undone < 0 || s.redone < 0))) {
@@ -131,7 +141,6 @@ class RunE2e : public ::testing::Test {
         }
       }
     }
-    return v;
   }
   // run() with the listing after every step into the golden file name (compared at the end).
   std::vector<Step> golden(const std::string &prog, const std::string &name) {

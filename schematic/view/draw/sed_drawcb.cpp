@@ -2,6 +2,7 @@
 // points, polygons, texts.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "geo_outline.h"
 #include "led_prim.h"
@@ -169,6 +170,38 @@ double plotwidth(double width) {
 int strokecb(double x1, double y1, double x2, double y2) {
   sed_drawline(x1, y1, x2, y2);
   return 0;
+}
+
+// An input's preview (polygon type 16): the closed outline, except that the segment after a
+// point of type byte 16 stays open; the pieces between such points are drawn as open lines.
+void previewoutline(const GeoPoint *p, int n, bool unclipped, int colour, int mode) {
+  int last = -1;
+  for (int i = 0; i < n; ++i)
+    if (p[i].type == 16) last = i;
+  if (last < 0) {
+    led_drawoutline(p, n, unclipped, colour, mode);
+    return;
+  }
+  // From the point after the last mark round to it: each piece ends at a mark; an arc centre
+  // that would start a piece (its arc cut open) is left out.
+  std::vector<VisPoint> piece;
+  auto flush = [&] {
+    if (piece.size() >= 2) {
+      if (unclipped)
+        vis_drawpolyu(piece.data(), int(piece.size()), 2, colour, mode);
+      else
+        vis_drawpoly(piece.data(), int(piece.size()), 2, colour, mode);
+    }
+    piece.clear();
+  };
+  for (int k = 1; k <= n; ++k) {
+    const GeoPoint &q = p[(last + k) % n];
+    const bool mark = q.type == 16;
+    if (piece.empty() && q.type != GEO_PT_CORNER && !mark) continue;
+    piece.push_back(VisPoint{q.x, q.y, mark ? 0 : q.type});
+    if (mark) flush();
+  }
+  flush();
 }
 
 }  // namespace
@@ -443,7 +476,7 @@ int sed_drawpolycb(SedPoly *poly, const GeoPoint *pts, int inside, int *net, int
       draw(2 | 4);
     }
   } else if (type == 16) {
-    led_drawoutline(pts, n, inside, colour, c.mode);
+    previewoutline(pts, n, inside, colour, c.mode);
   }
   c.color = keepc, c.fill = keepf, c.unclipped = keepu, c.width = keepw;
   if (pickpoly && c.mode != 1) polypickmarks(pts, n, open);
