@@ -1,6 +1,7 @@
 // Placement commands end to end (dgr_runfx.h): each step undone and redone token for token, the
-// plans after the steps in golden/run_placeauto.txt.
+// plans after the steps in golden/run_placeauto.txt; names taken on another plan or anchored.
 #include "dgr_runfx.h"
+#include "rul_rules.h"
 #include "sed_partlist.h"
 
 namespace {
@@ -37,6 +38,38 @@ TEST_F(RunE2e, PlacementsWithAutomaticNames) {
   EXPECT_NE(out.find("hash alone left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("keep left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
+}
+
+// A name with a part list entry of another plan, and an anchored old symbol of a name placed
+// again.
+TEST_F(RunE2e, TakenNamesAskOrAreRefused) {
+  fixture("  header 0 0 2000 1000\n  part r1 res 100 100\n");
+  DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "x1", "p7"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  ASSERT_EQ(rul_compile(dir.file("fixture.ddb").c_str(), nullptr,
+                        "rule glue { subject dgr_rules { glued := 1; } }", "", nullptr),
+            0);
+  std::vector<Step> v = run("dgr_run_placeother");
+  ASSERT_EQ(v.size(), 3u) << out;
+  const std::string r1 = "named r1 res 377.953,377.953 a0.0000 m0\n";
+  const struct {
+    const char *label;
+    std::string want;  // the plan after the step, without its header
+  } cases[] = {
+      {"other plan kept", r1},
+      {"other plan placed", r1 + "named x1 res 2267.72,755.906 a0.0000 m0\n"},
+      {"anchored", r1 + "named x1 res 2267.72,755.906 a0.0000 m0\n"},
+  };
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(v[i].label, cases[i].label);
+    const std::string l = listing(v[i].after);
+    EXPECT_EQ(l.substr(l.find('\n') + 1), cases[i].want);
+    EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
+  }
+  EXPECT_NE(out.find("glue 0\n"), std::string::npos) << out;
 }
 
 }  // namespace
