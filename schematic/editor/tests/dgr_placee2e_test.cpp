@@ -1,5 +1,6 @@
 // Placement commands end to end (dgr_runfx.h): each step undone and redone token for token, the
-// plans after the steps in golden/run_placeauto.txt; names taken on another plan or anchored.
+// plans after the steps in golden/run_placeauto.txt; names taken on another plan or anchored;
+// a library symbol with its logical definition.
 #include "dgr_runfx.h"
 #include "rul_rules.h"
 #include "sed_partlist.h"
@@ -70,6 +71,39 @@ TEST_F(RunE2e, TakenNamesAskOrAreRefused) {
     EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
   }
   EXPECT_NE(out.find("glue 0\n"), std::string::npos) << out;
+}
+
+// A library symbol placed: copied into the design file with its logical definition (900), the
+// part list entry written.
+TEST_F(RunE2e, LibraryMacroComesWithItsDefinition) {
+  fixture("  header 0 0 2000 1000\n");
+  std::vector<schfix::Elem> lib;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc("marker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+                            "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n",
+                            &lib, &err),
+            0)
+      << err;
+  schfix::Toks def;
+  def.i(1).s("cap").i(0);
+  lib.push_back({900, "cap", def});
+  ASSERT_EQ(schfix::write(dir.file("lib.ddb"), lib), 0);
+  std::vector<Step> v = run("dgr_run_placelib");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("library left: 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("library macro left: 0\n"), std::string::npos) << out;
+  EXPECT_EQ(v[1].rc, 0);
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named c1 cap 2267.72,755.906"), std::string::npos) << l;
+  const std::string f = dir.file("fixture.ddb");
+  EXPECT_EQ(schfix::dump(f, 801, "cap"), schfix::dump(dir.file("lib.ddb"), 801, "cap"));
+  EXPECT_EQ(schfix::dump(f, 900, "cap"), schfix::dump(dir.file("lib.ddb"), 900, "cap"));
+  DdbHandle h = ddb_open(f.c_str(), 0);
+  ASSERT_GE(h, 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "c1", plan), 1);
+  EXPECT_STREQ(plan, "plan1");
+  ddb_close(h);
 }
 
 }  // namespace
