@@ -1,6 +1,6 @@
 // Placement commands end to end (dgr_runfx.h): each step undone and redone token for token, the
 // plans after the steps in golden/run_placeauto.txt; names taken on another plan or anchored;
-// a library symbol with its logical definition.
+// a library symbol with its logical definition; split mode 1.
 #include "dgr_runfx.h"
 #include "rul_rules.h"
 #include "sed_partlist.h"
@@ -104,6 +104,28 @@ TEST_F(RunE2e, LibraryMacroComesWithItsDefinition) {
   EXPECT_EQ(sed_readpartplan(h, "c1", plan), 1);
   EXPECT_STREQ(plan, "plan1");
   ddb_close(h);
+}
+
+// Split mode 1: a two-pin symbol placed on a wire cuts it between its pins, a three-pin one not.
+TEST_F(RunE2e, SplitModeOneCutsUnderTwoPinSymbols) {
+  fixture("  header 0 0 2000 1000\n  wire 0 400 1000 400\n", kMore);
+  std::vector<Step> v = run("dgr_run_placesplit");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(listing(v[0].before).find("line 0@400 [0,1000]\n"), std::string::npos);
+  const struct {
+    const char *label, *wire;  // the wire at y 40 mm afterwards
+  } cases[] = {
+      {"two pins", "line 0@400 [0,200] [220,1000]\n"},
+      {"three pins", "line 0@400 [0,200] [220,1000]\n"},
+  };
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(v[i].label, cases[i].label);
+    EXPECT_EQ(v[i].rc, 0);
+    const std::string l = listing(v[i].after);
+    EXPECT_NE(l.find(cases[i].wire), std::string::npos) << l;
+    EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
