@@ -90,4 +90,17 @@ TEST_F(RunE2e, GroupMoveAnchoredQuestion) {
     EXPECT_NE(out.find(std::string(label) + " left: 0\n"), std::string::npos) << out;
 }
 
+// Without signal routing a move marks its cut connection open: a dotted line from the cut point
+// (12, 10) mm to the moved pin (12, 5) mm; the wire stays.
+TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupopen");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("move left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named R1 res 377.953,188.976 "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@100 [120,200]\n"), std::string::npos) << l;  // the wire as it was
+  EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
+}
+
 }  // namespace
