@@ -103,4 +103,16 @@ TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
   EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
 }
 
+// The macro change: the group's symbol R1 becomes a "cap", R2 outside the group stays a "res".
+TEST_F(RunE2e, GroupMacroChange) {
+  fixture(kPlan, "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n");
+  std::vector<Step> v = run("dgr_run_groupmacro");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("macro left: 0\n"), std::string::npos) << out;
+  EXPECT_EQ(v[1].rc, 0);
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named R1 cap 377.953,377.953 "), std::string::npos) << l;
+  EXPECT_NE(l.find("named R2 res 1511.81,377.953 "), std::string::npos) << l;
+}
+
 }  // namespace
