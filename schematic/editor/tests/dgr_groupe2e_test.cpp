@@ -115,4 +115,26 @@ TEST_F(RunE2e, GroupMacroChange) {
   EXPECT_NE(l.find("named R2 res 1511.81,377.953 "), std::string::npos) << l;
 }
 
+// R1's part list entry names another plan: the move reads it back under the next free name, R3
+// (R2 is placed); the entry of the new name is the plan's.
+TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
+  fixture(kPlan);
+  DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "R1", "p7"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  std::vector<Step> v = run("dgr_run_groupconflict");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("move left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[1].after);
+  EXPECT_EQ(l.find("named R1 "), std::string::npos) << l;
+  EXPECT_NE(l.find("named R3 res 377.953,188.976 "), std::string::npos) << l;
+  h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
+  ASSERT_GE(h, 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "R3", plan), 1);
+  EXPECT_STREQ(plan, "plan1");
+  ddb_close(h);
+}
+
 }  // namespace
