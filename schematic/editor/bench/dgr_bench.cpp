@@ -24,7 +24,8 @@
 // list entries and 1,000 part name markers, 1,000 times the first free name of "n????"
 // (sed_freesymname) with its part list entry (sed_regsymname), median and total; the successor
 // of a placed pin name in symbol mode over a plan of 1,000 symbols; the 256 tap names of
-// "d(0-255+)" (range read, numbers and names).
+// "d(0-255+)" (range read, numbers and names); the tag evaluation (sed_evaltags) of a plan of 500
+// tag symbols, each setting the value of a symbol through its pin rule.
 //
 //   dgr_bench update
 //
@@ -54,8 +55,12 @@
 #include "ddb.h"
 #include "led_stamp.h"
 #include "led_state.h"
+#include "rul_rules.h"
+#include "sch_fixdesc.h"
+#include "sch_fixture.h"
 #include "sch_gen.h"
 #include "sch_testutil.h"
+#include "sed_attr.h"
 #include "sed_attrchg.h"
 #include "sed_autoname.h"
 #include "sed_bustapcmd.h"
@@ -74,7 +79,9 @@
 #include "sed_st.h"
 #include "sed_state.h"
 #include "sed_table.h"
+#include "sed_tag.h"
 #include "sed_tip.h"
+#include "utl_path.h"
 
 namespace {
 
@@ -188,6 +195,68 @@ int routebench(int reps) {
   return 0;
 }
 
+// Tag evaluation: a plan of 500 symbols with a value text and 500 tag symbols, each with a symbol
+// tag from its pin "t" to one of them; the rule set "tag_tagsym" sets "$val" through the pin. The
+// placements are written in name order, as a saved plan holds them.
+int tagbench(const std::string &dir) {
+  const int n = 500;
+  std::vector<std::pair<std::string, std::string>> parts;  // name, statement
+  for (int i = 0; i < n; ++i) {
+    const std::string x = std::to_string(i * 40);
+    parts.push_back({"s" + std::to_string(i), " vsym " + x + " 100\n"});
+    parts.push_back({"t" + std::to_string(i), " tagsym " + x + " 300\n"});
+  }
+  std::sort(parts.begin(), parts.end());
+  std::string desc =
+      "font standard\nmarker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+      "symbol vsym\n  header -2 -2 22 2\n  pin 1 0 0\n  text \"$val\" 0 5\nend\n"
+      "symbol tagsym\n  header -2 -2 2 2\n  mode 1\n  pin t 0 0\n  text \"$val\" 0 5\nend\n"
+      "plan t\n  header 0 0 " +
+      std::to_string(n * 40 + 100) + " 1000\n";
+  for (const auto &[name, rest] : parts) desc += "  part " + name + rest;
+  desc += "end\n";
+  std::vector<schfix::Elem> elems;
+  std::string err;
+  const std::string file = dir + "/tags.ddb", lib = dir + "/vrules.vdb";
+  if (sch_readfixdesc(desc, &elems, &err) != 0 || schfix::write(file, elems) != 0) return 1;
+  if (rul_compile(file.c_str(), nullptr,
+                  "rule tag_tagsym { subject dgr_rules { pin_t := (\"$val\", \"10k\"); } }\n", "",
+                  nullptr) != 0 ||
+      rul_compile(lib.c_str(), nullptr, "rule other { subject dgr_rules { x := 1; } }\n", "",
+                  nullptr) != 0)
+    return 1;
+  if (sch::sch_modelinit(dir) != 0) return 1;
+  setenv("VUX_RULELIB", lib.c_str(), 1);
+  utl_pathreset();
+  if (sed_readelem(file.c_str(), SED_CLASS_PLAN, "t", 0, 0, 0, 0, 0, 0) < 0) return 1;
+  std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
+  for (SedNode *k = sed_fig.head; k; k = k->next) {
+    const auto *p = static_cast<const SedNamedPlace *>(sed_objrec(k->object, SED_OBJ_NAMEDPLACE));
+    if (!p || p->name[0] != 't') continue;
+    const int pin = sed_placepin(k->object, "t");
+    if (pin < 0) return 1;
+    static_cast<SedNamedPlace *>(sed_objrec(pin, SED_OBJ_NAMEDPLACE))->tagtype = SED_TAG_SYMBOL;
+    const int t = sed_tagnew(pin, SED_TAG_SYMBOL, ("s" + std::string(p->name + 1)).c_str(), "", k);
+    if (t < 0) return 1;
+    sed_obj(t)->next = sed_obj(k->object)->first;
+    sed_obj(k->object)->first = t;
+  }
+  const double a = nowus();
+  const int rc = sed_evaltags(1);
+  const double took = nowus() - a;
+  int set = 0;  // the symbols whose value the tags set
+  for (SedNode *k = sed_fig.head; k; k = k->next) {
+    const char *v = nullptr;
+    const auto *p = static_cast<const SedNamedPlace *>(sed_objrec(k->object, SED_OBJ_NAMEDPLACE));
+    set += p && p->name[0] == 's' && sed_getattr(k->object, "$val", &v) == 0 && v &&
+           std::strcmp(v, "10k") == 0;
+  }
+  std::printf("tags, %d tag symbols %10.1f ms  %d values set\n", n, took / 1000, set);
+  sed_modelreset();
+  unsetenv("VUX_RULELIB");
+  return rc == 0 && set == n ? 0 : 1;
+}
+
 // The place section.
 int placebench() {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
@@ -244,9 +313,10 @@ int placebench() {
   }
   std::printf("tap range d(0-255+) %10.1f us for %d names\n", (nowus() - a) / 1000, count);
   sed_modelreset();
+  const int tags = tagbench(dir);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  return 0;
+  return tags;
 }
 
 // The group section.

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "ddb.h"
-#include "ddb_freename.h"
 #include "sed_elem.h"
 #include "sed_partlist.h"
 #include "sed_table.h"
@@ -79,7 +78,7 @@ int sed_freesymname(char *out, const char *pattern) {
   DdbHandle h = ddb_open(sed_elem.file, 0);
   if (h < 0) return vis_ddberrmsg(), -1;
   char name[SED_NAMELEN + 1] = "";
-  int rc = ddb_freename(h, DDB_CLASS_DGRPARTLIST, 250, pattern, name, sed_elem.symstart);
+  int rc = sed_freepartname(h, pattern, name, sed_elem.symstart);
   const DdbError err = ddb_error;
   ddb_close(h);
   if (rc != 0) {

@@ -125,6 +125,20 @@ TEST_F(Names, FreeSymbolNameSkipsPartListAndMarkers) {
       << vis_msgline.text;
 }
 
+// a1 and a2 are placed on the plan without part list entries (a file written without them): a
+// new name passes them, counted from a start number or after the highest entry.
+TEST_F(Names, FreeSymbolNameSkipsPlacedSymbols) {
+  load();
+  for (int start : {1, -1}) {
+    SCOPED_TRACE(start);
+    sed_elem.symstart = start;
+    ddb_freenamereset();
+    char out[SED_NAMELEN + 1] = "";
+    ASSERT_EQ(sed_freesymname(out, "a?"), 0) << vis_msgline.text;
+    EXPECT_STREQ(out, "a3");
+  }
+}
+
 TEST_F(Names, SortedListInNaturalOrderWithoutDuplicates) {
   // 120 names inserted out of order, each twice: past the growth step of 50.
   for (int round = 0; round < 2; ++round)

@@ -1,10 +1,12 @@
 // The group commands end to end (dgr_runfx.h): selection, move, copy, delete, a group file saved
-// and loaded back turned, the clipboard and an empty group; each step undone and redone (the plan
-// token for token, the logical netlist by its parts and nets), the plans after the steps in
-// golden/run_group.txt.
+// and loaded back turned and mirrored, the clipboard and an empty group; each step undone and
+// redone (the plan token for token, the logical netlist by its parts and nets), the plans after
+// the steps in golden/run_group.txt; the anchored question of a move.
 #include <filesystem>
 
 #include "dgr_runfx.h"
+#include "rul_rules.h"
+#include "sed_partlist.h"
 
 namespace {
 
@@ -30,12 +32,109 @@ TEST_F(RunE2e, GroupCommands) {
     EXPECT_EQ(listing(s.after) == listing(s.before), same);
   }
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
+  // The move keeps R1's name; the design file's part list names plan1 for it (the snapshots of
+  // the runner, stored elsewhere, claim no part).
+  EXPECT_NE(listing(v[1].after).find("named R1 res 377.953,188.976 "), std::string::npos);
+  DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
+  ASSERT_GE(h, 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "R1", plan), 1);
+  EXPECT_STREQ(plan, "plan1");
+  ddb_close(h);
   // The group file holds the saved group and what it refers to.
   EXPECT_NE(schfix::dump(dir.file("grp.ddb"), 800, "g"), "no file");
   EXPECT_NE(schfix::dump(dir.file("grp.ddb"), 801, "res"), "no file");
   // No temporary file of the moves and copies stays.
   for (const auto &e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
+}
+
+// R1 (anchored by the program) and R2, no connections.
+constexpr const char *kAnchoredPlan =
+    "  header 0 0 2000 1000\n"
+    "  part R1 res 100 100\n"
+    "  part R2 res 400 100\n";
+
+TEST_F(RunE2e, GroupMoveAnchoredQuestion) {
+  fixture(kAnchoredPlan);
+  // The rule that anchors R1 (the program attaches it first).
+  ASSERT_EQ(rul_compile(dir.file("fixture.ddb").c_str(), nullptr,
+                        "rule glue { subject dgr_rules { glued := 1; } }", "", nullptr),
+            0);
+  std::vector<Step> v = golden("dgr_run_groupanch", "run_groupanch.txt");
+  const struct {
+    const char *label, *want;  // the plan after the step, without its header
+  } cases[] = {
+      {"select",
+       "named R1 res 377.953,377.953 a0.0000 m0\nnamed R2 res 1511.81,377.953 a0.0000 m0\n"},
+      {"cancel",
+       "named R1 res 377.953,377.953 a0.0000 m0\nnamed R2 res 1511.81,377.953 a0.0000 m0\n"},
+      {"deselect",
+       "named R1 res 377.953,377.953 a0.0000 m0\nnamed R2 res 1511.81,1133.86 a0.0000 m0\n"},
+      {"select anchored",
+       "named R1 res 377.953,377.953 a0.0000 m0\nnamed R2 res 1511.81,1133.86 a0.0000 m0\n"},
+      {"keep",
+       "named R1 res 377.953,1889.76 a0.0000 m0\nnamed R2 res 1511.81,2645.67 a0.0000 m0\n"},
+      {"delete", "named R1 res 377.953,1889.76 a0.0000 m0\n"},
+  };
+  ASSERT_EQ(v.size(), std::size(cases)) << out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(v[i].label, cases[i].label);
+    EXPECT_EQ(v[i].rc, 0);
+    const std::string l = listing(v[i].after);
+    EXPECT_EQ(l.substr(l.find('\n') + 1), cases[i].want);
+  }
+  EXPECT_NE(out.find("glue 0\n"), std::string::npos) << out;
+  for (const char *label : {"cancel", "deselect", "keep"})
+    EXPECT_NE(out.find(std::string(label) + " left: 0\n"), std::string::npos) << out;
+}
+
+// Without signal routing a move marks its cut connection open: a dotted line from the cut point
+// (12, 10) mm to the moved pin (12, 5) mm; the wire stays.
+TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupopen");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("move left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named R1 res 377.953,188.976 "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@100 [120,200]\n"), std::string::npos) << l;  // the wire as it was
+  EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
+}
+
+// The macro change: the group's symbol R1 becomes a "cap", R2 outside the group stays a "res".
+TEST_F(RunE2e, GroupMacroChange) {
+  fixture(kPlan, "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n");
+  std::vector<Step> v = run("dgr_run_groupmacro");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("macro left: 0\n"), std::string::npos) << out;
+  EXPECT_EQ(v[1].rc, 0);
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named R1 cap 377.953,377.953 "), std::string::npos) << l;
+  EXPECT_NE(l.find("named R2 res 1511.81,377.953 "), std::string::npos) << l;
+}
+
+// R1's part list entry names another plan: the move reads it back under the next free name, R3
+// (R2 is placed); the entry of the new name is the plan's.
+TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
+  fixture(kPlan);
+  DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "R1", "p7"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  std::vector<Step> v = run("dgr_run_groupconflict");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("move left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[1].after);
+  EXPECT_EQ(l.find("named R1 "), std::string::npos) << l;
+  EXPECT_NE(l.find("named R3 res 377.953,188.976 "), std::string::npos) << l;
+  h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
+  ASSERT_GE(h, 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "R3", plan), 1);
+  EXPECT_STREQ(plan, "plan1");
+  ddb_close(h);
 }
 
 }  // namespace

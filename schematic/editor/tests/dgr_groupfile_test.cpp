@@ -285,6 +285,33 @@ TEST_F(GroupFile, LoadTurnedAndMirroredWithRenameReport) {
   }
 }
 
+TEST_F(GroupFile, LoadWithMissingPartsGoesOn) {
+  // A group of another file placing a macro that neither file holds (read result 2): loaded with
+  // its message and the command goes on: the group placed, "_grpl" run, the file remembered; the
+  // missing part stays missing (nothing to copy). The font record of a group is not read by a
+  // merge, so the font result 1 of a load does not arise here.
+  std::vector<schfix::Elem> elems;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc(std::string(kLibrary) +
+                                "plan gpart\n  header 0 0 100 100\n  part C1 ghost 0 0\nend\n",
+                            &elems, &err),
+            0)
+      << err;
+  ASSERT_EQ(schfix::write(other_, elems), 0);
+  g_events.clear();
+  vis_msgline.text[0] = 0;
+  loadgroup(other_, "gpart", 50, 60);
+  EXPECT_STREQ(vis_msgline.text, "Einzelne Teile fehlen im Bild (sind nicht ladbar)!");
+  const std::string now = placed();
+  EXPECT_NE(now.find("C1:ghost@50,60/0/0 "), std::string::npos) << now;
+  EXPECT_EQ(sed_grpsize(), 1);
+  EXPECT_EQ(g_events, std::vector<std::string>{"16397@0 cmdid=101"});
+  EXPECT_EQ(sed_shell().savename, "gpart");
+  EXPECT_FALSE(exists(file_, 801, "ghost"));
+  ASSERT_EQ(sed_abortcmd(), 0);
+  EXPECT_EQ(placed(), "R1:res@10,10/0/0 R2:res@30,10/0/0 ");
+}
+
 TEST_F(GroupFile, FileAndClipboardGiveTheSameItems) {
   mark("R2");                              // no name conflict in p2
   ASSERT_EQ(save(other_, "g1", 0, 0), 0);  // the element origin, as the clipboard takes it

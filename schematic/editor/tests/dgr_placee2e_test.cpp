@@ -1,6 +1,8 @@
 // Placement commands end to end (dgr_runfx.h): each step undone and redone token for token, the
-// plans after the steps in golden/run_placeauto.txt.
+// plans after the steps in golden/run_placeauto.txt; names taken on another plan or anchored;
+// a library symbol with its logical definition; split mode 1.
 #include "dgr_runfx.h"
+#include "rul_rules.h"
 #include "sed_partlist.h"
 
 namespace {
@@ -37,6 +39,93 @@ TEST_F(RunE2e, PlacementsWithAutomaticNames) {
   EXPECT_NE(out.find("hash alone left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("keep left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
+}
+
+// A name with a part list entry of another plan, and an anchored old symbol of a name placed
+// again.
+TEST_F(RunE2e, TakenNamesAskOrAreRefused) {
+  fixture("  header 0 0 2000 1000\n  part r1 res 100 100\n");
+  DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 1);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(sed_newpartinfo(h, "x1", "p7"), 0);
+  ASSERT_EQ(ddb_close(h), 0);
+  ASSERT_EQ(rul_compile(dir.file("fixture.ddb").c_str(), nullptr,
+                        "rule glue { subject dgr_rules { glued := 1; } }", "", nullptr),
+            0);
+  std::vector<Step> v = run("dgr_run_placeother");
+  ASSERT_EQ(v.size(), 3u) << out;
+  const std::string r1 = "named r1 res 377.953,377.953 a0.0000 m0\n";
+  const struct {
+    const char *label;
+    std::string want;  // the plan after the step, without its header
+  } cases[] = {
+      {"other plan kept", r1},
+      {"other plan placed", r1 + "named x1 res 2267.72,755.906 a0.0000 m0\n"},
+      {"anchored", r1 + "named x1 res 2267.72,755.906 a0.0000 m0\n"},
+  };
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(v[i].label, cases[i].label);
+    const std::string l = listing(v[i].after);
+    EXPECT_EQ(l.substr(l.find('\n') + 1), cases[i].want);
+    EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
+  }
+  EXPECT_NE(out.find("glue 0\n"), std::string::npos) << out;
+}
+
+// A library symbol placed: copied into the design file with its logical definition (900), the
+// part list entry written.
+TEST_F(RunE2e, LibraryMacroComesWithItsDefinition) {
+  fixture("  header 0 0 2000 1000\n");
+  std::vector<schfix::Elem> lib;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc("marker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+                            "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n",
+                            &lib, &err),
+            0)
+      << err;
+  schfix::Toks def;
+  def.i(1).s("cap").i(0);
+  lib.push_back({900, "cap", def});
+  ASSERT_EQ(schfix::write(dir.file("lib.ddb"), lib), 0);
+  std::vector<Step> v = run("dgr_run_placelib");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("library left: 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("library macro left: 0\n"), std::string::npos) << out;
+  EXPECT_EQ(v[1].rc, 0);
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named c1 cap 2267.72,755.906"), std::string::npos) << l;
+  const std::string f = dir.file("fixture.ddb");
+  EXPECT_EQ(schfix::dump(f, 801, "cap"), schfix::dump(dir.file("lib.ddb"), 801, "cap"));
+  EXPECT_EQ(schfix::dump(f, 900, "cap"), schfix::dump(dir.file("lib.ddb"), 900, "cap"));
+  DdbHandle h = ddb_open(f.c_str(), 0);
+  ASSERT_GE(h, 0);
+  char plan[SED_NAMELEN + 1] = "";
+  EXPECT_EQ(sed_readpartplan(h, "c1", plan), 1);
+  EXPECT_STREQ(plan, "plan1");
+  ddb_close(h);
+}
+
+// Split mode 1: a two-pin symbol placed on a wire cuts it between its pins, a three-pin one not.
+TEST_F(RunE2e, SplitModeOneCutsUnderTwoPinSymbols) {
+  fixture("  header 0 0 2000 1000\n  wire 0 400 1000 400\n", kMore);
+  std::vector<Step> v = run("dgr_run_placesplit");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(listing(v[0].before).find("line 0@400 [0,1000]\n"), std::string::npos);
+  const struct {
+    const char *label, *wire;  // the wire at y 40 mm afterwards
+  } cases[] = {
+      {"two pins", "line 0@400 [0,200] [220,1000]\n"},
+      {"three pins", "line 0@400 [0,200] [220,1000]\n"},
+  };
+  for (size_t i = 0; i < v.size(); ++i) {
+    SCOPED_TRACE(cases[i].label);
+    EXPECT_EQ(v[i].label, cases[i].label);
+    EXPECT_EQ(v[i].rc, 0);
+    const std::string l = listing(v[i].after);
+    EXPECT_NE(l.find(cases[i].wire), std::string::npos) << l;
+    EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

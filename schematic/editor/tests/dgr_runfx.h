@@ -3,7 +3,10 @@
 // on a fixture file written by the model's fixture builder from a description (sch_fixdesc.h:
 // the library of kLibrary and a plan "plan1"), with the program NAME of tests/ul, whose steps
 // (tests/ul/dgr_run.inc) run a command with queued answers, then undo and redo, and store the
-// plan before and after each as numbered snapshots "s<n>" in fixture.ddb. run() checks every
+// plan before and after each as numbered snapshots "s<n>" in snap.ddb, so that they leave the
+// design file's part list as the plan has it. After the run, check.ddb is the design file with the
+// snapshots (plans, part lists, logical netlists) copied in: its macros serve every snapshot.
+// run() checks every
 // step: after undo as before, after redo as after, token for token for the plan (800), and its
 // logical netlist (901) by its parts and the pins each net joins; every saved netlist equals the
 // one a fresh load of the same snapshot computes (no connectivity left stale by a command, an
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_copy.h"
 #include "ldm_fixture.h"
 #include "lyt_childfx.h"
 #include "sch_fixdesc.h"
@@ -78,11 +82,12 @@ class RunE2e : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(tst_needprogram("dgr"));
+    // First: the temporary folder of the file layer is this test's (several tests a file).
+    ASSERT_EQ(sch::sch_modelinit(dir.file("model")), 0);
     ASSERT_EQ(
         ldmfix::write(dir.file("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())),
         0);
     std::filesystem::copy_file(DGR_E2E_PROGDB, dir.file("prog.vdb"));
-    ASSERT_EQ(sch::sch_modelinit(dir.file("model")), 0);
   }
   void TearDown() override {
     sed_closeelem();
@@ -111,6 +116,7 @@ class RunE2e : public ::testing::Test {
          "VUX_FONTLIB=" + d + "/lyt.fnt"},
         60);
     EXPECT_EQ(c.code, 0) << c.out;
+    EXPECT_EQ(checkfile(), 0) << "snapshots not copied: error " << ddb_error.code;
     out = tst_readfile(dir.file(prog + ".out"));
     std::vector<Step> v = tst_steps(out);
     EXPECT_FALSE(v.empty()) << out << c.out;
@@ -153,7 +159,35 @@ class RunE2e : public ::testing::Test {
 
   // The tokens of snapshot n of class cls (snapshot above).
   std::string tokens(int cls, int n) {
-    return snapshot(dir.file("fixture.ddb"), cls, "s" + std::to_string(n));
+    return snapshot(dir.file("check.ddb"), cls, "s" + std::to_string(n));
+  }
+
+  // check.ddb: fixture.ddb as dgr left it with every plan, part list entry and logical netlist of
+  // snap.ddb copied in (those of the last snapshot win, as a store into the design file would
+  // leave them). 0, or -1 with ddb_error.
+  int checkfile() {
+    std::error_code ec;
+    std::filesystem::copy_file(dir.file("fixture.ddb"), dir.file("check.ddb"),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return ddb_seterror(3);
+    DdbHandle src = ddb_open(dir.file("snap.ddb").c_str(), 0);
+    if (src < 0) return -1;
+    DdbHandle dst = ddb_open(dir.file("check.ddb").c_str(), 1);
+    int rc = dst < 0 ? -1 : 0;
+    for (int cls : {800, 850, 901}) {
+      std::vector<std::string> names;
+      char name[41];
+      for (int r = ddb_elemfirst(src, cls); r == 0 && rc == 0; r = ddb_elemnext(src)) {
+        ddb_eleminfo(src, name);
+        names.push_back(name);
+        rc = ddb_elemclose(src);
+      }
+      for (size_t i = 0; i < names.size() && rc == 0; i++)
+        rc = ddb_elemcopy(dst, src, cls, names[i].c_str(), 1);
+    }
+    if (dst >= 0 && ddb_close(dst) != 0) rc = -1;
+    ddb_close(src);
+    return rc;
   }
 
   // The logical netlist of snapshot n normalised (sch_netnorm.h): its parts and the pins each net
@@ -162,7 +196,7 @@ class RunE2e : public ::testing::Test {
   std::string netlist(int n) {
     SchNetlist nl;
     std::string err;
-    if (sch_readnetlistfile(dir.file("fixture.ddb"), "s" + std::to_string(n), &nl, &err) != 0)
+    if (sch_readnetlistfile(dir.file("check.ddb"), "s" + std::to_string(n), &nl, &err) != 0)
       return "netlist: " + err + "\n";
     return sch_netlisttext(nl);
   }
@@ -171,7 +205,7 @@ class RunE2e : public ::testing::Test {
   // model's reader (which rebuilds the connectivity from nothing) and written into fresh.ddb.
   std::string fresh(int n) {
     const std::string name = "s" + std::to_string(n), file = dir.file("fresh.ddb");
-    if (sed_readelem(dir.file("fixture.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    if (sed_readelem(dir.file("check.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
       return "no plan " + name + "\n";
     const int rc = sed_writeelem(file.c_str(), name.c_str(), 0, 0, 0), code = ddb_error.code;
     sed_closeelem();
@@ -186,7 +220,7 @@ class RunE2e : public ::testing::Test {
   // internal units, angles in radians, connection lines in connection units).
   std::string listing(int n) {
     const std::string name = "s" + std::to_string(n);
-    if (sed_readelem(dir.file("fixture.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    if (sed_readelem(dir.file("check.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
       return "no plan " + name + "\n";
     std::ostringstream o;
     char b[400];

@@ -1,5 +1,5 @@
 // The bus tap command (402) end to end (dgr_runfx.h): each step undone and redone token for token,
-// the plans after the steps in golden/run_tapcmd.txt.
+// the plans after the steps in golden/run_tapcmd.txt and golden/run_tapmore.txt.
 #include "dgr_runfx.h"
 
 namespace {
@@ -18,6 +18,23 @@ TEST_F(RunE2e, BusTapCommand) {
     EXPECT_EQ(listing(s.after) == listing(s.before), s.label == "no bus");
   }
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
+}
+
+TEST_F(RunE2e, BusTapStepZeroAndPinStart) {
+  fixture("  header 0 0 2000 1000\n  bus 0 300 1000 300\n  part R1 res 200 100\n");
+  std::vector<Step> v = golden("dgr_run_tapmore", "run_tapmore.txt");
+  ASSERT_EQ(v.size(), 2u) << out;
+  for (const Step &s : v) {
+    SCOPED_TRACE(s.label);
+    EXPECT_EQ(s.rc, 0);
+    EXPECT_NE(out.find(s.label + " left: 0\n"), std::string::npos) << out;
+  }
+  // One tap of the range of step 0; the pin's tap named after it, under the pin, wired to it.
+  const std::string zero = listing(v[0].after), pin = listing(v[1].after);
+  EXPECT_NE(zero.find(" tap d0@100"), std::string::npos) << zero;
+  EXPECT_EQ(zero.find(" tap d1@"), std::string::npos) << zero;
+  EXPECT_NE(pin.find(" tap 1@200"), std::string::npos) << pin;
+  EXPECT_NE(pin.find("line 1@200 [100,"), std::string::npos) << pin;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "ddb_freename.h"
 #include "ldm_rule.h"
 #include "rul_rules.h"
 #include "sed_attr.h"
@@ -76,7 +75,7 @@ int rename(DdbHandle h, SedNode *old) {
       sed_getattr(old->object, "$rpname", &rp) == 0 && rp && std::strcmp(rp, p->name) != 0)
     start = sed_elem.symstartul + sed_elem.symstart;
   char name[SED_NAMELEN + 1] = "#";
-  if (ddb_freename(h, DDB_CLASS_DGRPARTLIST, 250, pattern, name, start) != 0) {
+  if (sed_freepartname(h, pattern, name, start) != 0) {
     std::strcpy(name, "#");
     sed_loadinfo.unnamed++;
   } else {

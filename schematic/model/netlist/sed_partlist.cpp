@@ -3,12 +3,14 @@
 #include "sed_partlist.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ddb_freename.h"
 #include "ldm_stream.h"
 #include "sed_attr.h"
 #include "sed_attrint.h"
@@ -144,6 +146,20 @@ int sed_newpartinfo(DdbHandle h, const char *part, const char *plan) {
   ldm_wrname(plan);
   ldm_wrint(0);
   return finish(h);
+}
+
+int sed_freepartname(DdbHandle h, const char *pattern, char *out, int start) {
+  const size_t at = std::strcspn(pattern, "?*");  // where the number stands in a found name
+  for (;;) {
+    if (ddb_freename(h, DDB_CLASS_DGRPARTLIST, 250, pattern, out, start) != 0) return -1;
+    if (!sed_findsymbol(out, nullptr)) return 0;
+    // Placed without an entry: count on from the number after it.
+    long long n = 0;
+    for (const char *c = out + std::min(at, std::strlen(out)); *c >= '0' && *c <= '9'; ++c)
+      n = std::min(n * 10 + (*c - '0'), static_cast<long long>(INT_MAX));
+    if (n >= INT_MAX || n < start) return ddb_seterror(DDB_ERR_NOTFOUND, out);
+    start = static_cast<int>(n + 1);
+  }
 }
 
 int sed_readpartplan(DdbHandle h, const char *part, char *plan) {

@@ -49,6 +49,11 @@ int sed_writepartinfo(DdbHandle h, SedNode *node, int kind, const char *name, co
                       const char *second, const char *third, const char *plan);
 // sed_newpartinfo: the entry of a new part: 1 plan, 0.
 int sed_newpartinfo(DdbHandle h, const char *part, const char *plan);
+// sed_freepartname: into out (41 bytes) the first name of pattern from start (ddb_freename) that
+// no part list entry (850), no name marker (250) and no placed symbol of the loaded element uses
+// (a plan whose file lacks entries must not get a second part of one name). 0, or -1 with
+// ddb_error (128 when no name is free).
+int sed_freepartname(DdbHandle h, const char *pattern, char *out, int start);
 // sed_readpartplan: 1 with the plan of the part's entry, 0 when it has none (ddb error 128), -1
 // with ddb_error (6 when the first record is not tag 1).
 int sed_readpartplan(DdbHandle h, const char *part, char *plan);

@@ -164,23 +164,28 @@ TEST_F(MergeTest, GroupsAreTransformedAtEveryTurnWithAndWithoutMirror) {
 }
 
 TEST_F(MergeTest, MergedSymbolsInUseOrAllOfThemAreRenamedByTheirPattern) {
-  // "R?" counts on after the highest number in use among the part list entries; all nines used
-  // leaves "#".
+  // "R?" counts on after the highest number in use among the part list entries and passes names
+  // placed on the plan without an entry; all nines used leaves "#".
   struct Case {
     int mode;
     const char *other;               // a part list entry of another plan, or null
+    const char *placed;              // a placement of the plan without an entry, or null
     std::vector<std::string> names;  // the merged placements' names afterwards, in file order
     int renamed, unnamed;
-  } cases[] = {{1, nullptr, {"R8", "R7"}, 1, 0},
-               {2, nullptr, {"R2", "R3"}, 2, 0},
-               {2, "R9", {"#", "#"}, 0, 2}};
+  } cases[] = {{1, nullptr, nullptr, {"R8", "R7"}, 1, 0},
+               {1, nullptr, "R8", {"R9", "R7"}, 1, 0},
+               {2, nullptr, nullptr, {"R2", "R3"}, 2, 0},
+               {2, nullptr, "R2", {"R3", "R4"}, 2, 0},
+               {2, "R9", nullptr, {"#", "#"}, 0, 2}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode);
     (void)ddb_filedelete(file().c_str());
     std::vector<Elem> e = library();
     Toks base;
     base.add(header(0, 0, 400, 400)).add(rules()).add(fontrec("standard")).add(block("", 1));
-    base.add(named("R1", 0, 0, 0, 801, "res")).i(0);
+    base.add(named("R1", 0, 0, 0, 801, "res"));
+    if (c.placed) base.add(named(c.placed, 300 * U, 0, 0, 801, "res"));
+    base.i(0);
     e.push_back({800, "base", base});
     e.push_back({850, "R1", partlist("base")});
     if (c.other) e.push_back({850, c.other, partlist("elsewhere")});
@@ -198,7 +203,7 @@ TEST_F(MergeTest, MergedSymbolsInUseOrAllOfThemAreRenamedByTheirPattern) {
       EXPECT_EQ(p->mirror & 0x80, 0);  // the renaming mark is gone
       byx[p->x] = p->name;
     }
-    ASSERT_EQ(byx.size(), 3u);
+    ASSERT_EQ(byx.size(), c.placed ? 4u : 3u);
     EXPECT_EQ(byx[0], "R1");
     EXPECT_EQ(byx[100 * static_cast<float>(U)], c.names[0]);
     EXPECT_EQ(byx[200 * static_cast<float>(U)], c.names[1]);
