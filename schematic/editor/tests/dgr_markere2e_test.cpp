@@ -1,6 +1,6 @@
 // Contact areas in a marker end to end (dgr_runfx.h): the program dgr_run_marker loads the
 // fixture's marker "pin" and runs command 503 there; the marker's snapshots are compared token
-// for token.
+// for token (read from snap.ddb, where the runner stores them).
 #include <cstdlib>
 
 #include "dgr_runfx.h"
@@ -25,14 +25,14 @@ TEST_F(RunE2e, ContactAreasInMarker) {
   ASSERT_NE(at, std::string::npos) << out;
   const int half = std::atoi(out.c_str() + at + 5);
   auto marker = [&](int n) {
-    return dgrrun::snapshot(dir.file("fixture.ddb"), SED_CLASS_MARKER, "s" + std::to_string(n));
+    return dgrrun::snapshot(dir.file("snap.ddb"), SED_CLASS_MARKER, "s" + std::to_string(n));
   };
   EXPECT_EQ(marker(s.undone), marker(s.before));
   EXPECT_EQ(marker(s.redone), marker(s.after));
   // The contact areas of each snapshot: the marker's own, one, then both new ones.
   auto contacts = [&](int n) {
     const std::string name = "s" + std::to_string(n);
-    if (sed_readelem(dir.file("fixture.ddb").c_str(), SED_CLASS_MARKER, name.c_str(), 0, 0, 0, 0, 0,
+    if (sed_readelem(dir.file("snap.ddb").c_str(), SED_CLASS_MARKER, name.c_str(), 0, 0, 0, 0, 0,
                      0) < 0)
       return -1;
     int k = 0;

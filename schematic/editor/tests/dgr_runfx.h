@@ -6,12 +6,11 @@
 // plan before and after each as numbered snapshots "s<n>" in snap.ddb, so that they leave the
 // design file's part list as the plan has it. After the run, check.ddb is the design file with the
 // snapshots (plans, part lists, logical netlists) copied in: its macros serve every snapshot.
-// run() checks every
-// step: after undo as before, after redo as after, token for token for the plan (800), and its
-// logical netlist (901) by its parts and the pins each net joins; every saved netlist equals the
-// one a fresh load of the same snapshot computes (no connectivity left stale by a command, an
-// undo or a redo). listing(n) reads snapshot n back with the model's reader, one line per figure;
-// golden() compares the listings after each step with tests/golden/NAME.txt.
+// run() checks every step: after undo as before, after redo as after, token for token for the
+// plan (800), and its logical netlist (901) by its parts and the pins each net joins; every saved
+// netlist equals the one a fresh load of the same snapshot computes (no connectivity left stale
+// by a command, an undo or a redo). listing(n) reads snapshot n back with the model's reader, one
+// line per figure; golden() compares the listings after each step with tests/golden/NAME.txt.
 #pragma once
 
 #include <gtest/gtest.h>
