@@ -301,10 +301,11 @@ int sed_placepoint(int kind, double sx, double sy, double bx, double by, const d
       g_in.band.nx = shape[2], g_in.band.ny = shape[3];
     }
     int r = sed_inputrubber(kind, sx, sy, bx, by, ccode);
+    // A key program run between two passes still sees the band of this input.
+    if (r > 1) sed_afterpass(r);
     g_in.band = SedInputRec{};
     g_in.band.mode = SED_RB_NONE11;
     if (r <= 1) return r;
-    sed_afterpass(r);
   }
 }
 

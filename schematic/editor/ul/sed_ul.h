@@ -25,6 +25,12 @@ extern const int sed_nulparfuncs;
 extern const SedUlFunc sed_ulelemfuncs[];
 extern const int sed_nulelemfuncs;
 
+// The picks (dgr_pickelem, dgr_pickanyelem, dgr_pickbustap, dgr_pickconseg), the pre-picked
+// element (dgr_setpickelem, dgr_setpickconseg) and the state of an input in progress
+// (dgr_getinputdata, dgr_getgroupdata).
+extern const SedUlFunc sed_ulpickfuncs[];
+extern const int sed_nulpickfuncs;
+
 // sed_ulparamtable: registers dgr's 52-entry parameter table for the index type VUXPARAM.
 void sed_ulparamtable();
 
