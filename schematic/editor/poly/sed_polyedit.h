@@ -18,6 +18,9 @@ enum {
 
 // sed_polyopen: 1 for the open line types (graphic line 0, dotted line 5), else 0.
 int sed_polyopen(int type);
+// sed_polycloseoutline: the points closed and tested by the kernel (geo_closepoly, tolerance
+// 0.01), in place: 0, -2 out of memory, else refused.
+int sed_polycloseoutline(std::vector<GeoPoint> *pts);
 
 // sed_polycornerdel: the count points of a polygon of type without corner index. Refused when
 // the point after or before the corner (cyclically) is an arc centre. The rest passes the

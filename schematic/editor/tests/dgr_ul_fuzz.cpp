@@ -1,7 +1,8 @@
 // Fuzz target of dgr's element changing User Language functions in process on the fixture plan
 // "top": the bytes are a stream of calls, each naming a handler (the changes as new versions,
 // group flags, deletions, the fixed answers, the guard switch of vux_storepoint, the picks after a
-// queued click or none, the pre-picked element, the input state readers) and its
+// queued click, the pre-picked element, the input state readers, the creations from the point
+// list that vux_storepoint fills) and its
 // arguments: ints (also -1, stale and huge indexes), doubles (also NaN, infinities, huge).
 // Every call answers without a crash or a sanitizer report and leaves the figure list sound.
 #include <cmath>
@@ -55,6 +56,14 @@ UliCell dblarg(Reader &r) {
   return c;
 }
 
+// A text argument: empty, short, "$" texts, one over the length limit.
+UliCell strarg(Reader &r) {
+  static const std::string kStrs[] = {"", "x", "$val", "$", "hello world", std::string(201, 'a')};
+  UliCell c = cell(ULI_STR);
+  c.ptr = const_cast<char *>(kStrs[r.byte() % (sizeof kStrs / sizeof kStrs[0])].c_str());
+  return c;
+}
+
 // A queued left click at a point of the fixture's area from the next two bytes, taken by the
 // picks' wait (which, headless, waits for ever on an empty queue).
 void click(Reader &r) {
@@ -89,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   UliProgram p;
   while (r.more()) {
     const uint8_t op = r.byte();
-    switch (op % 19) {
+    switch (op % 23) {
       case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
       case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
       case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
@@ -130,6 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                       intarg(r), intarg(r)});
         break;
       }
+      case 18: ulfuzz::call(&p, "dgr_storepoly", {intarg(r)}); break;
+      case 19: {
+        std::vector<UliCell> a = {strarg(r), dblarg(r), dblarg(r), dblarg(r),
+                                  dblarg(r), intarg(r), intarg(r)};
+        ulfuzz::call(&p, "dgr_storetext", a);
+        break;
+      }
+      case 20: ulfuzz::call(&p, "dgr_storecon", {}); break;
+      case 21: ulfuzz::call(&p, "vux_clearpoints", {}); break;
       default:
         ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
         break;  // arguments missing

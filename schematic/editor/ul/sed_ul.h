@@ -31,6 +31,11 @@ extern const int sed_nulelemfuncs;
 extern const SedUlFunc sed_ulpickfuncs[];
 extern const int sed_nulpickfuncs;
 
+// The creations from the program's point list and arguments (dgr_storepoly, dgr_storetext,
+// dgr_storecon).
+extern const SedUlFunc sed_ulstorefuncs[];
+extern const int sed_nulstorefuncs;
+
 // sed_ulparamtable: registers dgr's 52-entry parameter table for the index type VUXPARAM.
 void sed_ulparamtable();
 

@@ -9,5 +9,6 @@ void sed_ulinstall() {
   uli_installfuncs(sed_ulparfuncs, sed_nulparfuncs);
   uli_installfuncs(sed_ulelemfuncs, sed_nulelemfuncs);
   uli_installfuncs(sed_ulpickfuncs, sed_nulpickfuncs);
+  uli_installfuncs(sed_ulstorefuncs, sed_nulstorefuncs);
   sed_ulparamtable();
 }
