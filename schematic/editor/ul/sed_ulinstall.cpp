@@ -10,5 +10,6 @@ void sed_ulinstall() {
   uli_installfuncs(sed_ulelemfuncs, sed_nulelemfuncs);
   uli_installfuncs(sed_ulpickfuncs, sed_nulpickfuncs);
   uli_installfuncs(sed_ulstorefuncs, sed_nulstorefuncs);
+  uli_installfuncs(sed_ulcheckfuncs, sed_nulcheckfuncs);
   sed_ulparamtable();
 }

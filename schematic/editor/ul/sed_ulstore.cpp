@@ -33,11 +33,6 @@ constexpr double kTenthsIn = 393.7007874015748;  // metres -> 0.1 inch (text siz
 constexpr double kFar = 1e9;                     // coordinates beyond every element (units)
 constexpr double kConTenths = 0.2645833333;      // internal units -> 0.1 mm
 
-void modified() {
-  sed_elem.modified = 1;
-  led_st().modified = 1;
-}
-
 bool loaded() { return sed_elem.cls >= SED_CLASS_PLAN && sed_elem.cls <= SED_CLASS_LABEL; }
 
 // dgr_storepoly (int type): 0 graphic line, 1 graphic area, 4 contact area (markers only), 5
@@ -70,7 +65,7 @@ int h_storepoly(UliProgram *p, UliCell *res) {
   SedNode *n = sed_storepoly(pts.data(), static_cast<int>(pts.size()), type, 0);
   if (!n) return uli_nomem();
   sed_drawnode(n, 2);
-  modified();
+  sed_ulmodified();
   return uli_resint(res, 0);
 }
 
@@ -112,7 +107,7 @@ int h_storetext(UliProgram *p, UliCell *res) {
   if (!n) return uli_nomem();
   sed_drawnode(n, 2);
   sed_ulsetdbl(6, size);
-  modified();
+  sed_ulmodified();
   return uli_resint(res, 0);
 }
 
@@ -143,7 +138,7 @@ int h_storecon(UliProgram *, UliCell *res) {
                       sed_conredraw) != 0)
       return uli_nomem();
     sed_ulsetint(4, 1);
-    modified();
+    sed_ulmodified();
   }
   return uli_resint(res, 0);
 }
