@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   UliProgram p;
   while (r.more()) {
     const uint8_t op = r.byte();
-    switch (op % 31) {
+    switch (op % 32) {
       case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
       case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
       case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
@@ -174,6 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 29: {
         std::vector<UliCell> a = {intarg(r, ULI_IDX), strarg(r), strarg(r), strarg(r)};
         ulfuzz::call(&p, "dgr_settagdata", a);
+        break;
+      }
+      case 30: {
+        std::vector<UliCell> a = {intarg(r, ULI_IDX), strarg(r), dblarg(r), dblarg(r),
+                                  dblarg(r),          dblarg(r), intarg(r)};
+        ulfuzz::call(&p, "dgr_attachtextpos", a);
         break;
       }
       default:

@@ -32,7 +32,7 @@ extern const SedUlFunc sed_ulpickfuncs[];
 extern const int sed_nulpickfuncs;
 
 // The creations from the program's point list and arguments (dgr_storepoly, dgr_storetext,
-// dgr_storecon).
+// dgr_storecon) and the text positions of placed symbols (dgr_attachtextpos).
 extern const SedUlFunc sed_ulstorefuncs[];
 extern const int sed_nulstorefuncs;
 

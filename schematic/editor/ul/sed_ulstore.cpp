@@ -1,6 +1,6 @@
 // dgr's User Language functions that create elements from the program's point list and
 // arguments: polygons (dgr_storepoly), texts (dgr_storetext) and connection segments
-// (dgr_storecon).
+// (dgr_storecon), and the own positions of a placed symbol's texts (dgr_attachtextpos).
 //
 // Every creation asks the change guard first (sed_ulmaychange) and is made in the pending undo
 // step, so that undo takes a program's new elements back with its other changes. Argument
@@ -11,19 +11,24 @@
 
 #include "led_state.h"
 #include "sed_attr.h"
+#include "sed_attrchg.h"
 #include "sed_con.h"
 #include "sed_conscratch.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
 #include "sed_junction.h"
+#include "sed_msg.h"
 #include "sed_polyedit.h"
 #include "sed_st.h"
+#include "sed_symcmd.h"
 #include "sed_table.h"
 #include "sed_types.h"
 #include "sed_ul.h"
 #include "ule.h"
+#include "uli_idxcell.h"
 #include "uli_int.h"
+#include "ulsch.h"
 #include "utl_mem.h"
 
 namespace {
@@ -143,9 +148,63 @@ int h_storecon(UliProgram *, UliCell *res) {
   return uli_resint(res, 0);
 }
 
+// dgr_attachtextpos (index C_FIGURE, string name, double x, double y, double angle, double size,
+// int mirror): plans, symbols and labels in the base variant; a new version of the named
+// placement whose text of that name ("$" its own name text) stands at the plan position given;
+// an empty name makes the new version without a new position. 0; -1 refused or bad argument; -2
+// not a named placement.
+int h_attachtextpos(UliProgram *p, UliCell *res) {
+  const int cls = sed_elem.cls;
+  if ((cls != SED_CLASS_PLAN && cls != SED_CLASS_SYMBOL && cls != SED_CLASS_LABEL) ||
+      sed_ulmaychange() != 0 || sed_chkbasevariant() != 0)
+    return uli_resint(res, -1);
+  for (int k = 1; k <= 7; k++)
+    if (!uli_has(p, k)) return uli_resint(res, -1);
+  SedNode *n = ulsch_livenode(uli_aint(p, 1));
+  const char *name = uli_astr(p, 2);
+  const size_t len = std::strlen(name);
+  const double x = uli_adbl(p, 3) * U, y = uli_adbl(p, 4) * U, angle = uli_adbl(p, 5);
+  const double size = uli_adbl(p, 6);
+  const int mirror = uli_aint(p, 7);
+  const bool sizeok = size > 0 || (name[0] == '$' && size >= -0.01);
+  if (!n || (len > 0 && (len > SED_NAMELEN || !sizeok || !(size < kFar))) ||
+      (mirror != 0 && mirror != 1) || !(std::fabs(x) < kFar) || !(std::fabs(y) < kFar) ||
+      !(std::fabs(angle) < kFar))
+    return uli_resint(res, -1);
+  const auto *place = static_cast<const SedNamedPlace *>(sed_objrec(n->object, SED_OBJ_NAMEDPLACE));
+  if (!place) return uli_resint(res, -2);
+  const auto *m = static_cast<const SedMacro *>(sed_objrec(sed_objmacro(n->object), SED_OBJ_MACRO));
+  if (!m) return uli_resint(res, -1);
+  SedNode *made = nullptr;
+  if (len == 0) {
+    made = sed_placecopy(n, SedPlaceCopy{});
+    if (!made) return uli_nomem();
+    if (const int rc = sed_copyrules(made, n); rc != 0) {
+      sed_noderetire(made);
+      return rc == -2 ? uli_nomem() : uli_resint(res, -1);
+    }
+    sed_erasenode(n);
+    sed_noderetire(n);
+    sed_drawnode(made, 2);
+  } else {
+    SedTextPos rec{};
+    sed_symrelpos(x, y, angle, mirror, place->x, place->y, place->angle, place->mirror & 1, m->ox,
+                  m->oy, &rec);
+    rec.size = static_cast<float>(size * kTenthsIn);
+    const bool own = std::strcmp(name, "$") == 0;  // the placement's own name text
+    rec.key = own ? 0 : 1;
+    std::snprintf(rec.name, sizeof rec.name, "%s", own ? "" : name);
+    made = sed_withtextpos(n, rec);
+    if (!made) return uli_nomem();
+  }
+  sed_ulmodified();
+  return uli_resint(res, 0);
+}
+
 }  // namespace
 
 const SedUlFunc sed_ulstorefuncs[] = {
+    {"dgr_attachtextpos", h_attachtextpos},
     {"dgr_storepoly", h_storepoly},
     {"dgr_storetext", h_storetext},
     {"dgr_storecon", h_storecon},
