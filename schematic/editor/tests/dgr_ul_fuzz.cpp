@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   UliProgram p;
   while (r.more()) {
     const uint8_t op = r.byte();
-    switch (op % 32) {
+    switch (op % 34) {
       case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
       case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
       case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
@@ -182,6 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         ulfuzz::call(&p, "dgr_attachtextpos", a);
         break;
       }
+      case 31: ulfuzz::call(&p, "dgr_highlnet", {intarg(r), intarg(r)}); break;
+      case 32: ulfuzz::call(&p, "dgr_gethighlnet", {intarg(r), intarg(r)}); break;
       default:
         ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
         break;  // arguments missing

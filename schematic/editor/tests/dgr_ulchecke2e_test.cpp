@@ -1,6 +1,6 @@
-// The single checks, prompts and settings of programs end to end (dgr_runfx.h, program
-// tests/ul/dgr_run_ulcheck.opk): the results as a table, the changes undone and redone as one
-// step each.
+// The single checks, prompts, settings and the net highlight of programs end to end (dgr_runfx.h,
+// program tests/ul/dgr_run_ulcheck.opk): the results as a table, the changes undone and redone as
+// one step each.
 #include "dgr_runfx.h"
 
 namespace {
@@ -47,6 +47,8 @@ TEST_F(UlCheckE2e, ProgramChecksAndSettings) {
             "attribute '4k7'\n"
             "setpartattrib: 0 undo 0 redo 0 snapshots 4 5 6 7\n"
             "refused: -32211 once snapshots 8 9\n"
+            "highlight display 0 0, after highlnet -1: 1 0\n"
+            "net found 1: mode 0 reads 1, mode 1: 1 0, mode 0 again: 1 1, no such net: 0 0\n"
             "queue 0\n");
 }
 

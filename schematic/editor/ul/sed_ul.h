@@ -38,7 +38,7 @@ extern const int sed_nulstorefuncs;
 
 // The checks, drawing, prompts and settings of single things (dgr_chkattrname,
 // dgr_checkjunctplot, zz0052_dgr_checkbustapplot, dgr_drawelem, dgr_defsegbus, dgr_deflibname,
-// dgr_askrefname, dgr_setpartattrib, dgr_settagdata).
+// dgr_askrefname, dgr_setpartattrib, dgr_settagdata, dgr_highlnet, dgr_gethighlnet).
 extern const SedUlFunc sed_ulcheckfuncs[];
 extern const int sed_nulcheckfuncs;
 

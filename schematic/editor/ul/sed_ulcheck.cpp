@@ -3,12 +3,14 @@
 // (dgr_checkjunctplot, zz0052_dgr_checkbustapplot), drawing and re-reading an element's rules
 // (dgr_drawelem), a segment's net made a bus (dgr_defsegbus), the setup's symbol library
 // (dgr_deflibname), the symbol name prompt (dgr_askrefname), a placed symbol's attribute by name
-// (dgr_setpartattrib) and its tag data (dgr_settagdata).
+// (dgr_setpartattrib) and its tag data (dgr_settagdata), and the net highlight (dgr_highlnet,
+// dgr_gethighlnet).
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "led_state.h"
+#include "led_view.h"
 #include "sed_askname.h"
 #include "sed_attrchg.h"
 #include "sed_autoname.h"
@@ -17,7 +19,9 @@
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
+#include "sed_hilight.h"
 #include "sed_msg.h"
+#include "sed_net.h"
 #include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_st.h"
@@ -142,9 +146,41 @@ int h_settagdata(UliProgram *p, UliCell *res) {
   return uli_resint(res, 0);
 }
 
+// dgr_highlnet (int net >= -1, int mode 0..1): net -1 switches the plan's highlight display on;
+// another net number gets the mode as the highlight value of its nets (redrawn). Always 0.
+int h_highlnet(UliProgram *p, UliCell *res) {
+  const int net = uli_aint(p, 1), mode = uli_aint(p, 2);
+  if (!plan() || !uli_has(p, 2) || net < -1 || mode < 0 || mode > 1) return uli_resint(res, 0);
+  if (net == -1) {
+    sed_st().hlmode = 1;
+    led_redraw();
+  } else {
+    sed_nethighlight(net, mode, 0);
+  }
+  return uli_resint(res, 0);
+}
+
+// dgr_gethighlnet (int net, int &): net -1 answers the highlight display switch (argument 0);
+// another number 1 when it has a net, the argument 1 when its highlight value is 0, else 0.
+int h_gethighlnet(UliProgram *p, UliCell *res) {
+  const int net = uli_aint(p, 1);
+  if (!uli_has(p, 2)) return uli_resint(res, 0);
+  uli_refint(p, 2, 0);
+  if (net == -1) return uli_resint(res, sed_st().hlmode);
+  if (net < 0 || !plan()) return uli_resint(res, 0);
+  for (int i = 0; i < sed_netcount(); i++) {
+    if (sed_netfirstnum(i) != net) continue;
+    uli_refint(p, 2, sed_netrec(i)->highlight == 0 ? 1 : 0);
+    return uli_resint(res, 1);
+  }
+  return uli_resint(res, 0);
+}
+
 }  // namespace
 
 const SedUlFunc sed_ulcheckfuncs[] = {
+    {"dgr_highlnet", h_highlnet},
+    {"dgr_gethighlnet", h_gethighlnet},
     {"dgr_chkattrname", h_chkattrname},
     {"dgr_checkjunctplot", h_checkjunctplot},
     {"zz0052_dgr_checkbustapplot", h_checkbustapplot},
