@@ -17,6 +17,9 @@ SedNode *ulsch_livenode(int idx);
 // ulsch_segment: connection segment `number` (C_CONSEG: the running number over the figure
 // list's connection lines in list order) with its node; null when there is none.
 SedConSeg *ulsch_segment(int number, SedNode **node);
+// ulsch_segnumber: the C_CONSEG number of segment seg of the connection line of node; -1 when
+// node is no live connection line or has no such segment.
+int ulsch_segnumber(const SedNode *node, int seg);
 
 // The queries by name (cap_partplan, cap_blocktopflag, cap_blockname, cap_findblockname,
 // cap_getpartattrib).

@@ -758,6 +758,13 @@ SedConSeg *ulsch_segment(int number, SedNode **node) {
   return &static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE))->segs[number - before];
 }
 
+int ulsch_segnumber(const SedNode *node, int seg) {
+  const SedConLine *l = node ? lineof(node) : nullptr;
+  if (!l || seg < 0 || seg >= l->count) return -1;
+  const int first = linefirstseg(node->object);
+  return first < 0 ? -1 : first + seg;
+}
+
 void ulsch_setparamtable(const UlschParam *table, int count) {
   params = table;
   nparams = table ? count : 0;

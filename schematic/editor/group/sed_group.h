@@ -69,6 +69,7 @@ struct SedGroupPlace {
   double refx = 0, refy = 0;
   double x = 0, y = 0, angle = 0;
   int mirror = 0, namemode = 1, quarter = 0;
+  int active = 0;  // 1 while sed_placegroup waits for the position
 };
 SedGroupPlace &sed_grpplace();
 

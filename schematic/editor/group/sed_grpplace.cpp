@@ -123,6 +123,7 @@ int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *fi
   (void)hascon;
   const char *angtext = nullptr;
   int result = -1;
+  g.active = 1;
   for (;;) {
     char text[400];
     if (angtext)
@@ -188,6 +189,7 @@ int sed_placegroup(const char *prompt, int hascon, int freeangle, const char *fi
       break;
     }
   }
+  g.active = 0;
   vis_statmsg("");
   dropplacement(obj, macro);
   in.anglefree = released;

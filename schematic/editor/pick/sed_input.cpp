@@ -307,10 +307,11 @@ int sed_placeband(int kind, const SedInputRec &band, int ccode) {
   for (;;) {
     g_in.band = band;
     int r = sed_inputrubber(kind, band.sx, band.sy, band.bx, band.by, ccode);
+    // A key program run between two passes still sees the band of this input.
+    if (r > 1) sed_afterpass(r);
     g_in.band = SedInputRec{};
     g_in.band.mode = SED_RB_NONE11;
     if (r <= 1) return r;
-    sed_afterpass(r);
   }
 }
 

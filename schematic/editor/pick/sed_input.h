@@ -49,7 +49,8 @@ int sed_waitpoint(int mode);
 // values 45-degree steps.
 int sed_inputrubber(int kind, double sx, double sy, double bx, double by, int ccode);
 // sed_placepoint: sed_inputrubber until 0 or 1; the band state is set before each pass and reset
-// after it. shape: previous point and next point (px, py, nx, ny), may be null.
+// after it (after the view popup or key program that a pass asked for, so that a key program
+// reads the input in progress). shape: previous point and next point (px, py, nx, ny), may be null.
 int sed_placepoint(int kind, double sx, double sy, double bx, double by, const double *shape,
                    int ccode);
 // sed_placeband: sed_placepoint with the whole band state (start and second point, neighbour

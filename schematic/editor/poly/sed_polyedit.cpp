@@ -43,10 +43,7 @@ int sed_polycolour(int type) {
                      : SED_COLOR_DOC;
 }
 
-namespace {
-
-// The outline of the points closed by the kernel, in place: 0, -2 out of memory, else refused.
-int closeoutline(std::vector<GeoPoint> *pts) {
+int sed_polycloseoutline(std::vector<GeoPoint> *pts) {
   GeoWork work;
   int r = 0;
   for (size_t i = 0; i < pts->size() && r == 0; ++i)
@@ -63,8 +60,6 @@ int closeoutline(std::vector<GeoPoint> *pts) {
   geo_freeedges(&work);
   return r;
 }
-
-}  // namespace
 
 int sed_polycornerdel(int type, const GeoPoint *points, int count, int index,
                       std::vector<GeoPoint> *out) {
@@ -96,13 +91,13 @@ int sed_polyfinish(int type, const GeoPoint *points, int count, std::vector<GeoP
     if (r != 0) out->clear();
     return r;
   }
-  r = closeoutline(out);
+  r = sed_polycloseoutline(out);
   // What is stored must pass the kernel's check when it is read again: an outline whose closed
   // form does not close once more (coordinates near the limits of a float, as a damaged file
   // may hold) is refused like any invalid one.
   if (r == 0) {
     std::vector<GeoPoint> again = *out;
-    r = closeoutline(&again);
+    r = sed_polycloseoutline(&again);
     if (r == 0 && again.size() != out->size()) r = -1;
   }
   if (r != 0) out->clear();

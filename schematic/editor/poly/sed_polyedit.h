@@ -29,6 +29,9 @@ int sed_polyopen(int type);
 int sed_keepclosed(int type, const GeoPoint *points, int count, bool atend, bool force);
 // sed_polycolour: the colour table entry a polygon of the type is drawn in (its rubber bands).
 int sed_polycolour(int type);
+// sed_polycloseoutline: the points closed and tested by the kernel (geo_closepoly, tolerance
+// 0.01), in place: 0, -2 out of memory, else refused.
+int sed_polycloseoutline(std::vector<GeoPoint> *pts);
 
 // sed_polycornerdel: the count points of a polygon of type without corner index. Refused when
 // the point after or before the corner (cyclically) is an arc centre. The rest passes the

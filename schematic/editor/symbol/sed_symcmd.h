@@ -36,6 +36,10 @@ int sed_movepin();
 // text): the text placed anew, stored as a text position record of the placement.
 int sed_movenametext(int mode);
 
+// sed_withtextpos: a new version of the placed symbol or label of node with rec first on its
+// attachments instead of an older text position of the same key and name; node erased and
+// retired, the new version drawn. The new node, null after the memory message.
+SedNode *sed_withtextpos(SedNode *node, const SedTextPos &rec);
 // sed_symrelpos: the text position record of a text at (tx, ty) with angle ta and mirror tm for a
 // placement at (px, py) with angle pa and mirror pm on a macro with origin (ox, oy): the
 // placement's transform undone and the origin added (the inverse of the placement's transform of

@@ -135,6 +135,8 @@ void attrmirror(const SedNode *node, const char *attr, int *mirror) {
 
 }  // namespace
 
+SedNode *sed_withtextpos(SedNode *node, const SedTextPos &rec) { return withtextpos(node, rec); }
+
 int sed_movenametext(int mode) {
   if (classcheck(PLAN | SYMBOL | LABEL, true) != 0) return -1;
   SedNode *node = nullptr;

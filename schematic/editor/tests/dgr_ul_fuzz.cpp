@@ -1,6 +1,9 @@
 // Fuzz target of dgr's element changing User Language functions in process on the fixture plan
 // "top": the bytes are a stream of calls, each naming a handler (the changes as new versions,
-// group flags, deletions, the fixed answers, the guard switch of vux_storepoint) and its
+// group flags, deletions, the fixed answers, the guard switch of vux_storepoint, the picks after a
+// queued click, the pre-picked element, the input state readers, the creations from the point
+// list that vux_storepoint fills, the checks, prompts (answered from the queue) and settings of
+// single things) and its
 // arguments: ints (also -1, stale and huge indexes), doubles (also NaN, infinities, huge).
 // Every call answers without a crash or a sanitizer report and leaves the figure list sound.
 #include <cmath>
@@ -15,6 +18,7 @@
 #include "sed_ul.h"
 #include "ule.h"
 #include "ulsch.h"
+#include "vis_iact.h"
 
 using schfuzz::check;
 
@@ -53,6 +57,24 @@ UliCell dblarg(Reader &r) {
   return c;
 }
 
+// A text argument: empty, short, "$" texts, one over the length limit.
+UliCell strarg(Reader &r) {
+  static const std::string kStrs[] = {
+      "",    "x", "$val",          "$",          "hello world", "R1",
+      "TG1", "1", "$val\003x\003", "$pltdatede", "\003",        std::string(201, 'a')};
+  UliCell c = cell(ULI_STR);
+  c.ptr = const_cast<char *>(kStrs[r.byte() % (sizeof kStrs / sizeof kStrs[0])].c_str());
+  return c;
+}
+
+// A queued left click at a point of the fixture's area from the next two bytes, alone in the
+// queue, taken by the picks' wait (which, headless, waits for ever on an empty queue).
+void click(Reader &r) {
+  const uint8_t x = r.byte(), y = r.byte();
+  vis_clriactqueue();
+  vis_storeiact(VIS_IACT_MOUSE, 1, x * 40.0, y * 40.0, nullptr, 0, 0, 0x10);
+}
+
 // The live chain ends at the tail and every node's object has a record.
 void sound() {
   SedNode *last = nullptr;
@@ -80,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   UliProgram p;
   while (r.more()) {
     const uint8_t op = r.byte();
-    switch (op % 11) {
+    switch (op % 34) {
       case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
       case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
       case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
@@ -91,6 +113,77 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 7: ulfuzz::call(&p, "dgr_delconseg", {intarg(r, ULI_IDX)}); break;
       case 8: ulfuzz::call(&p, "dgr_selectgenericprinter", {dblarg(r), dblarg(r)}); break;
       case 9: ulfuzz::call(&p, "vux_storepoint", {dblarg(r), dblarg(r), intarg(r)}); break;
+      case 11: ulfuzz::call(&p, "dgr_setpickelem", {intarg(r, ULI_IDX)}); break;
+      case 12: ulfuzz::call(&p, "dgr_setpickconseg", {intarg(r, ULI_IDX)}); break;
+      case 13:
+        click(r);
+        ulfuzz::call(&p, "dgr_pickelem", {intarg(r, ULI_IDX), intarg(r)});
+        break;
+      case 14:
+        click(r);
+        ulfuzz::call(
+            &p, "dgr_pickanyelem",
+            {intarg(r, ULI_IDX), intarg(r, ULI_IDX), intarg(r, ULI_IDX), intarg(r), intarg(r)});
+        break;
+      case 15:
+        click(r);
+        ulfuzz::call(&p, "dgr_pickconseg", {intarg(r, ULI_IDX)});
+        break;
+      case 16:
+        click(r);
+        ulfuzz::call(&p, "dgr_pickbustap", {intarg(r, ULI_IDX)});
+        break;
+      case 17: {
+        std::vector<UliCell> refs;
+        for (char t : std::string("dddidddiiddddiddddi"))
+          refs.push_back(t == 'd' ? dblarg(r) : intarg(r));
+        ulfuzz::call(&p, "dgr_getinputdata", refs);
+        ulfuzz::call(&p, "dgr_getgroupdata",
+                     {dblarg(r), dblarg(r), dblarg(r), dblarg(r), intarg(r), dblarg(r), dblarg(r),
+                      intarg(r), intarg(r)});
+        break;
+      }
+      case 18: ulfuzz::call(&p, "dgr_storepoly", {intarg(r)}); break;
+      case 19: {
+        std::vector<UliCell> a = {strarg(r), dblarg(r), dblarg(r), dblarg(r),
+                                  dblarg(r), intarg(r), intarg(r)};
+        ulfuzz::call(&p, "dgr_storetext", a);
+        break;
+      }
+      case 20: ulfuzz::call(&p, "dgr_storecon", {}); break;
+      case 21: ulfuzz::call(&p, "vux_clearpoints", {}); break;
+      case 22: ulfuzz::call(&p, "dgr_chkattrname", {strarg(r)}); break;
+      case 23: ulfuzz::call(&p, "dgr_checkjunctplot", {dblarg(r), dblarg(r)}); break;
+      case 24:
+        ulfuzz::call(&p, "zz0052_dgr_checkbustapplot", {intarg(r, ULI_IDX), intarg(r, ULI_IDX)});
+        break;
+      case 25: ulfuzz::call(&p, "dgr_drawelem", {intarg(r, ULI_IDX), intarg(r)}); break;
+      case 26: ulfuzz::call(&p, "dgr_defsegbus", {intarg(r, ULI_IDX)}); break;
+      case 27: {
+        UliCell answer = strarg(r);
+        vis_clriactqueue();
+        vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, static_cast<const char *>(answer.ptr), 0, 0, 0);
+        ulfuzz::call(&p, "dgr_askrefname", {strarg(r)});
+        break;
+      }
+      case 28: {
+        std::vector<UliCell> a = {strarg(r), strarg(r), strarg(r), intarg(r)};
+        ulfuzz::call(&p, "dgr_setpartattrib", a);
+        break;
+      }
+      case 29: {
+        std::vector<UliCell> a = {intarg(r, ULI_IDX), strarg(r), strarg(r), strarg(r)};
+        ulfuzz::call(&p, "dgr_settagdata", a);
+        break;
+      }
+      case 30: {
+        std::vector<UliCell> a = {intarg(r, ULI_IDX), strarg(r), dblarg(r), dblarg(r),
+                                  dblarg(r),          dblarg(r), intarg(r)};
+        ulfuzz::call(&p, "dgr_attachtextpos", a);
+        break;
+      }
+      case 31: ulfuzz::call(&p, "dgr_highlnet", {intarg(r), intarg(r)}); break;
+      case 32: ulfuzz::call(&p, "dgr_gethighlnet", {intarg(r), intarg(r)}); break;
       default:
         ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
         break;  // arguments missing
@@ -99,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     sound();
   }
   uli_stackfree(&p);
+  vis_clriactqueue();
   ulfuzz::call(&p, "vux_storepoint", {cell(ULI_DBL), cell(ULI_DBL), [] {
                                         UliCell c = cell(ULI_INT);
                                         c.ival = 102;

@@ -134,7 +134,7 @@ TEST_F(UlPar, InstalledIntoDgrsSlots) {
   } cases[] = {
       {"dgr_getintpar", 0},
       {"dgr_gethpglparam", 0},
-      {"dgr_storepoly", ULI_ERR_NOTIMPL},
+      {"dgr_storepart", ULI_ERR_NOTIMPL},
       {"lyt_asklayer", ULI_ERR_OTHERMOD},
   };
   for (const Case &c : cases) {

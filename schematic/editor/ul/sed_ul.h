@@ -25,6 +25,23 @@ extern const int sed_nulparfuncs;
 extern const SedUlFunc sed_ulelemfuncs[];
 extern const int sed_nulelemfuncs;
 
+// The picks (dgr_pickelem, dgr_pickanyelem, dgr_pickbustap, dgr_pickconseg), the pre-picked
+// element (dgr_setpickelem, dgr_setpickconseg) and the state of an input in progress
+// (dgr_getinputdata, dgr_getgroupdata).
+extern const SedUlFunc sed_ulpickfuncs[];
+extern const int sed_nulpickfuncs;
+
+// The creations from the program's point list and arguments (dgr_storepoly, dgr_storetext,
+// dgr_storecon) and the text positions of placed symbols (dgr_attachtextpos).
+extern const SedUlFunc sed_ulstorefuncs[];
+extern const int sed_nulstorefuncs;
+
+// The checks, drawing, prompts and settings of single things (dgr_chkattrname,
+// dgr_checkjunctplot, zz0052_dgr_checkbustapplot, dgr_drawelem, dgr_defsegbus, dgr_deflibname,
+// dgr_askrefname, dgr_setpartattrib, dgr_settagdata, dgr_highlnet, dgr_gethighlnet).
+extern const SedUlFunc sed_ulcheckfuncs[];
+extern const int sed_nulcheckfuncs;
+
 // sed_ulparamtable: registers dgr's 52-entry parameter table for the index type VUXPARAM.
 void sed_ulparamtable();
 
@@ -37,6 +54,8 @@ void sed_ulinstall();
 // the runtime's undo hook opens it, so that the change is made in a step of its own that undo
 // takes back whole. 0 allowed, -1 refused.
 int sed_ulmaychange();
+// sed_ulmodified: the element and the editor marked changed after a program's change.
+void sed_ulmodified();
 
 // What other parts of the editor lend the functions; a null entry answers the fallback named.
 //   nextname (out, last, symbol mode): the automatic naming successor of last; 0 or -1

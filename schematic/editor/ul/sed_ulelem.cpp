@@ -50,12 +50,12 @@ int sed_ulmaychange() {
   return 0;
 }
 
-namespace {
-
-void modified() {
+void sed_ulmodified() {
   sed_elem.modified = 1;
   led_st().modified = 1;
 }
+
+namespace {
 
 // A copy of the node's object as a new object of the same kind, linked as the old one is
 // (placements to their macro, polygons to their attached object); -1 on lack of memory.
@@ -136,7 +136,7 @@ int newversion(int *idx, const int *kinds, int nkinds, Change change) {
   sed_erasenode(old);
   sed_noderetire(old);
   sed_drawnode(n, 2);
-  modified();
+  sed_ulmodified();
   *idx = obj;
   return 0;
 }
@@ -286,7 +286,7 @@ int h_delelem(UliProgram *p, UliCell *res) {
   if (kind == SED_OBJ_CONLINE || (!plain && !ule_guardoff())) return uli_resint(res, -1);
   sed_erasenode(n);
   sed_noderetire(n);
-  modified();
+  sed_ulmodified();
   uli_refidx(p, 1, -1);
   return uli_resint(res, 0);
 }
@@ -308,7 +308,7 @@ int h_delconseg(UliProgram *p, UliCell *res) {
       sed_bustapedit(x2, y2, x2, y2, 0, 1, nullptr) < 0)
     return uli_nomem();
   sed_ulsetint(4, 1);
-  modified();
+  sed_ulmodified();
   return uli_resint(res, 0);
 }
 

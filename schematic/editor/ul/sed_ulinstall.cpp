@@ -8,5 +8,8 @@ void sed_ulinstall() {
   sed_ulhooks().freesymname = sed_freesymname;
   uli_installfuncs(sed_ulparfuncs, sed_nulparfuncs);
   uli_installfuncs(sed_ulelemfuncs, sed_nulelemfuncs);
+  uli_installfuncs(sed_ulpickfuncs, sed_nulpickfuncs);
+  uli_installfuncs(sed_ulstorefuncs, sed_nulstorefuncs);
+  uli_installfuncs(sed_ulcheckfuncs, sed_nulcheckfuncs);
   sed_ulparamtable();
 }

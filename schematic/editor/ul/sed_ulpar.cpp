@@ -212,8 +212,7 @@ int setpattern(const char *text) {
     sed_objfree(obj);
     return -1;
   }
-  sed_elem.modified = 1;
-  led_st().modified = 1;
+  sed_ulmodified();
   return 0;
 }
 
