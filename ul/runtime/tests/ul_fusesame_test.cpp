@@ -188,4 +188,35 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
     }
 }
 
+// String comparisons by strcmp, namestrcmp and numstrcmp in conditions and stores (compared in
+// place by an expression statement) give the function's result, also with a char argument;
+// a host that puts a handler of its own in the place of one has its handler called.
+int fivecmp(UliProgram *, UliCell *res) {
+  uli_setint(res, 5);
+  return 0;
+}
+TEST_F(UlFuseSame, StringComparisonsInStatementsAreTheFunctions) {
+  const std::string source =
+      "void main()\n{\n  string sa[], t = \"b\";\n  int x = 0, y;\n  char c = 'b';\n"
+      "  sa[0] = \"a10\";\n  sa[1] = \"A9\";\n  sa[2] = \"b\";\n"
+      "  if (strcmp(sa[0], t) < 0)\n    x = x + 1;\n"
+      "  if (namestrcmp(sa[1], \"a9\") == 0)\n    x = x + 10;\n"
+      "  y = numstrcmp(sa[0], \"a9\") * 3 + strcmp(c, sa[2]) + strcmp(sa[1], t) * 100;\n"
+      "  printf(\"%d %d\\n\", x, y);\n}\n";
+  for (int opt = 0; opt < 2; opt++) {
+    SCOPED_TRACE(opt);
+    ASSERT_EQ(ul_compile(source, dir.file("p.opk"), db, opt), 0);
+    const UliHandler own = uli_gethandler(sf("strcmp"));
+    for (const bool replaced : {false, true}) {
+      if (replaced) uli_sethandler(sf("strcmp"), fivecmp);
+      for (const bool single : {false, true}) {
+        UlRunOutcome o = ul_runway(db, single, -1);
+        EXPECT_EQ(o.rc, 0);
+        EXPECT_EQ(o.out, replaced ? "10 508\n" : "11 -97\n") << single;
+      }
+    }
+    uli_sethandler(sf("strcmp"), own);
+  }
+}
+
 }  // namespace
