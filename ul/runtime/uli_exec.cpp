@@ -1948,6 +1948,22 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   return true;
 }
 
+// A statement form that failed on a string or a double (a variable, or an element of an array
+// whose first element is one) would fail on it at every run: variables and arrays keep the type
+// of their values. Its first opcode then dispatches to the fallback at once from now on (which
+// is what the failure leads to: the same opcodes run, with the same results).
+[[gnu::noinline]] void demote(Ctx &x, const UliStmt &s) {
+  Bases bs;
+  if (!stmtbases<false>(x, s, &bs)) return;
+  auto typed = [](const UliCell *c) { return c && (c->type == ULI_STR || c->type == ULI_DBL); };
+  for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2})
+    if ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
+        (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0)))) {
+      x.p->code[x.pc].disp = s.fallback;
+      return;
+    }
+}
+
 // Expression statements (UliXStmt). Items: the leaves (variables, constants); elements, whose
 // subscripts are the values below (ULI_XLELEM, ULI_XGELEM) or the leaf items right after it
 // (ULI_XLELEMV, ULI_XGELEMV; int variables or constants); the binary opcodes, whose right
@@ -2643,6 +2659,7 @@ int runloop(UliProgram *p, int stopframes) {
     const UliInstr &ai = x.code[x.pc + 1]; \
     const UliStmt &st = stmts[ai.hint | ai.disp << 8]; \
     if (runstmt<ULI_##K>(x, st)) ULI_NEXT; \
+    demote(x, st); \
     goto *labels[st.fallback]; \
   }
 #define ULI_SCASES(K) \
@@ -2662,6 +2679,7 @@ int runloop(UliProgram *p, int stopframes) {
     const UliInstr &ai = x.code[x.pc + 1]; \
     const UliStmt &st = stmts[ai.hint | ai.disp << 8]; \
     if (runstmt<ULI_##K, A, B, true>(x, st)) ULI_NEXT; \
+    demote(x, st); \
     goto *labels[st.fallback]; \
   }
   ULI_SHAPES(ULI_SHCASE)

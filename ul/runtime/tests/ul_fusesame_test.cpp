@@ -178,6 +178,15 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
        "strlen(sa[m[0][2]]), dm[2][1] + dm[1][2]);\n"
        "  printf(\"%d\\n\", f(m[i - 4][0], sa[i - 1], dm[0][0]));\n}\n",
        ULI_ERR_SUBSCRIPT},
+      {"string_and_double_statements",  // forms for ints that meet strings and doubles
+       "void main()\n{\n  string a[], t;\n  double d[];\n  int i, j, n = 0;\n"
+       "  for (i = 0; i < 6; i++) {\n    sprintf(a[i], \"k%d\", i * 7 % 6);\n"
+       "    d[i] = i * 0.5;\n  }\n  for (i = 1; i < 6; i++) {\n    t = a[i];\n    j = i - 1;\n"
+       "    while (j >= 0 && strcmp(a[j], t) > 0) {\n      a[j + 1] = a[j];\n      j--;\n"
+       "    }\n    a[j + 1] = t;\n  }\n  for (i = 0; i < 5; i++) {\n    d[i] = d[i + 1];\n"
+       "    if (d[i] > d[i + 1])\n      n++;\n    if (a[i] < a[i + 1])\n      n++;\n  }\n"
+       "  printf(\"%d %s %s %g\\n\", n, a[0], a[5], d[4]);\n  d[i - 9] = 1.0;\n}\n",
+       ULI_ERR_SUBSCRIPT},
   };
   for (const Case &c : cases)
     for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {
