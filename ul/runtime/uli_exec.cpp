@@ -1948,11 +1948,29 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   return true;
 }
 
+// A statement form that failed on a string or a double (a variable, or an element of an array
+// whose first element is one) would fail on it at every run: variables and arrays keep the type
+// of their values. Its first opcode then dispatches to the fallback at once from now on (which
+// is what the failure leads to: the same opcodes run, with the same results).
+[[gnu::noinline]] void demote(Ctx &x, const UliStmt &s) {
+  Bases bs;
+  if (!stmtbases<false>(x, s, &bs)) return;
+  auto typed = [](const UliCell *c) { return c && (c->type == ULI_STR || c->type == ULI_DBL); };
+  for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2})
+    if ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
+        (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0)))) {
+      x.p->code[x.pc].disp = s.fallback;
+      return;
+    }
+}
+
 // Expression statements (UliXStmt). Items: the leaves (variables, constants); elements, whose
 // subscripts are the values below (ULI_XLELEM, ULI_XGELEM) or the leaf items right after it
 // (ULI_XLELEMV, ULI_XGELEMV; int variables or constants); the binary opcodes, whose right
 // operand is the value below or, in their leaf forms (+ ULI_XLEAF), the leaf that UliXItem::n
-// (its item code) and v give; the unary ones and the exchange; the end of the items.
+// (its item code) and v give; the unary ones and the exchanges; a call of a string comparison
+// (ULI_XSTRCMP: system function v, uli_strcmps[n]) on the two values on top; the end of the
+// items.
 enum : uint8_t {
   ULI_XLVAR = 1,
   ULI_XGVAR,
@@ -1989,6 +2007,7 @@ enum : uint8_t {
   ULI_XSWAP,
   ULI_XMEMBER,
   ULI_XSWAPN,
+  ULI_XSTRCMP,
   ULI_XEND,
   ULI_XLEAF = ULI_XEND + 1 - ULI_XADD,  // binary opcode X with a leaf operand: X + ULI_XLEAF
   ULI_XNOPS = ULI_XGT + ULI_XLEAF + 1,
@@ -2224,7 +2243,7 @@ struct XRes {
       ULI_XBINOPS(ULI_XL)
 #undef ULI_XL
       &&x_neg, &&x_incr, &&x_decr, &&x_not, &&x_bnot, &&x_todbl, &&x_toint, &&x_swap, &&x_member,
-      &&x_swapn, &&x_end,
+      &&x_swapn, &&x_strcmp, &&x_end,
 #define ULI_XL(N) &&x_##N##_l,
       ULI_XBINOPS(ULI_XL)
 #undef ULI_XL
@@ -2332,6 +2351,15 @@ x_swap:
 x_swapn:
   std::reverse(top + 1 - it->n, top + 1);
   ULI_XNEXT;
+x_strcmp : {
+  // Argument 1 on top, argument 2 below it; both texts (a char or a number: the call runs) and
+  // the function's handler the runtime's own comparison. The result takes their place.
+  const UliStrCmp &f = uli_strcmps[it->n];
+  if (!(top[0].t & XT_TEXT) || !(top[-1].t & XT_TEXT) || uli_systable[it->v] != f.fn) return no;
+  const int r = f.cmp(top[0].s ? top[0].s : "", top[-1].s ? top[-1].s : "");
+  xsetint(--top, r < 0 ? -1 : r > 0 ? 1 : 0);
+  ULI_XNEXT;
+}
 x_member : {
   // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
   // string; a failing hook stops the program at the opcodes' loadiv.
@@ -2631,6 +2659,7 @@ int runloop(UliProgram *p, int stopframes) {
     const UliInstr &ai = x.code[x.pc + 1]; \
     const UliStmt &st = stmts[ai.hint | ai.disp << 8]; \
     if (runstmt<ULI_##K>(x, st)) ULI_NEXT; \
+    demote(x, st); \
     goto *labels[st.fallback]; \
   }
 #define ULI_SCASES(K) \
@@ -2650,6 +2679,7 @@ int runloop(UliProgram *p, int stopframes) {
     const UliInstr &ai = x.code[x.pc + 1]; \
     const UliStmt &st = stmts[ai.hint | ai.disp << 8]; \
     if (runstmt<ULI_##K, A, B, true>(x, st)) ULI_NEXT; \
+    demote(x, st); \
     goto *labels[st.fallback]; \
   }
   ULI_SHAPES(ULI_SHCASE)
@@ -3160,6 +3190,23 @@ bool StmtParser::xstmt(int k, UliXStmt *s, std::vector<UliXItem> &out) const {
         ok = add(ULI_XSWAPN, 0, a, a, a), pos += 2;
         break;
       case OPK_OPC_CALLS:
+        // A string comparison whose result takes the place of its two arguments (calls + xchg
+        // 3 + pop 2) compares in place.
+        if (op(pos + 2) == OPK_OPC_XCHG && argv(pos + 2) == 3 && op(pos + 4) == OPK_OPC_POP &&
+            argv(pos + 4) == 2) {
+          static const std::array<int, ULI_NSTRCMP> nums = [] {
+            std::array<int, ULI_NSTRCMP> t{};
+            for (int i = 0; i < ULI_NSTRCMP; i++) t[i] = opk_findsysfunc(uli_strcmps[i].name);
+            return t;
+          }();
+          const auto f = std::find(nums.begin(), nums.end(), a);
+          if (f != nums.end()) {
+            ok = add(ULI_XSTRCMP, a, 2, 1, static_cast<int>(f - nums.begin()));
+            pos += 6;
+            break;
+          }
+        }
+        [[fallthrough]];
       case OPK_OPC_CALLU:
         // The arguments of a call: the values are pushed, the call runs on its own.
         if (!depth) return false;

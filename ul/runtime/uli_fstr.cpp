@@ -232,3 +232,9 @@ const UliFuncDef defs[] = {
 }  // namespace
 
 const UliFuncGroup uli_grp_str = {defs, sizeof defs / sizeof defs[0]};
+
+const UliStrCmp uli_strcmps[ULI_NSTRCMP] = {
+    {"strcmp", f_cmp<bytecmp>, bytecmp},
+    {"namestrcmp", f_cmp<utl_stricmp>, utl_stricmp},
+    {"numstrcmp", f_cmp<utl_strcmpnum>, utl_strcmpnum},
+};

@@ -99,7 +99,7 @@ struct UliCallForm {
 // Expression statements decoded at load time (uli_fusehints) where no statement form above
 // applies: an expression in postfix items (variables, constants, elements of any number of
 // subscripts, members of index types, arithmetic, comparisons, bit operations, casts between
-// int and double) that ends
+// int and double, calls of the string comparisons strcmp, namestrcmp and numstrcmp) that ends
 // in a store into a variable or an element, or in a jumpz / jumpnz. Its values are ints,
 // doubles or strings (a string only compared, tested or stored). The interpreter runs it as
 // one step when every value read has one of those types, every element exists, no divisor is
@@ -342,6 +342,17 @@ extern UliHandler uli_systable[];
 // Register a group of functions (uli_systab.cpp lists every group).
 extern const UliFuncGroup uli_grp_str, uli_grp_math, uli_grp_file, uli_grp_proc, uli_grp_fmt,
     uli_grp_conv, uli_grp_syn, uli_grp_sql, uli_grp_ddb, uli_grp_lzw, uli_grp_sort, uli_grp_con;
+// The string comparisons among the system functions (strcmp, namestrcmp, numstrcmp): name,
+// handler and the comparison it makes of the two texts (argument 1 against argument 2; the
+// handler's result is the sign of it). Expression statements compare in place while the
+// function's entry of the handler table is this handler.
+struct UliStrCmp {
+  const char *name;
+  UliHandler fn;
+  int (*cmp)(const char *, const char *);
+};
+constexpr int ULI_NSTRCMP = 3;
+extern const UliStrCmp uli_strcmps[ULI_NSTRCMP];
 // uli_conreset: frees the connection list of the connection-list functions (uli_fcon.cpp).
 void uli_conreset();
 

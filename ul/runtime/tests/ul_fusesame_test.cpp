@@ -178,6 +178,15 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
        "strlen(sa[m[0][2]]), dm[2][1] + dm[1][2]);\n"
        "  printf(\"%d\\n\", f(m[i - 4][0], sa[i - 1], dm[0][0]));\n}\n",
        ULI_ERR_SUBSCRIPT},
+      {"string_and_double_statements",  // forms for ints that meet strings and doubles
+       "void main()\n{\n  string a[], t;\n  double d[];\n  int i, j, n = 0;\n"
+       "  for (i = 0; i < 6; i++) {\n    sprintf(a[i], \"k%d\", i * 7 % 6);\n"
+       "    d[i] = i * 0.5;\n  }\n  for (i = 1; i < 6; i++) {\n    t = a[i];\n    j = i - 1;\n"
+       "    while (j >= 0 && strcmp(a[j], t) > 0) {\n      a[j + 1] = a[j];\n      j--;\n"
+       "    }\n    a[j + 1] = t;\n  }\n  for (i = 0; i < 5; i++) {\n    d[i] = d[i + 1];\n"
+       "    if (d[i] > d[i + 1])\n      n++;\n    if (a[i] < a[i + 1])\n      n++;\n  }\n"
+       "  printf(\"%d %s %s %g\\n\", n, a[0], a[5], d[4]);\n  d[i - 9] = 1.0;\n}\n",
+       ULI_ERR_SUBSCRIPT},
   };
   for (const Case &c : cases)
     for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {
@@ -186,6 +195,37 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
       EXPECT_EQ(compare(c.source, 7, opt, c.heavy ? -1 : 2, &end), "");
       EXPECT_EQ(end.err, c.err);
     }
+}
+
+// String comparisons by strcmp, namestrcmp and numstrcmp in conditions and stores (compared in
+// place by an expression statement) give the function's result, also with a char argument;
+// a host that puts a handler of its own in the place of one has its handler called.
+int fivecmp(UliProgram *, UliCell *res) {
+  uli_setint(res, 5);
+  return 0;
+}
+TEST_F(UlFuseSame, StringComparisonsInStatementsAreTheFunctions) {
+  const std::string source =
+      "void main()\n{\n  string sa[], t = \"b\";\n  int x = 0, y;\n  char c = 'b';\n"
+      "  sa[0] = \"a10\";\n  sa[1] = \"A9\";\n  sa[2] = \"b\";\n"
+      "  if (strcmp(sa[0], t) < 0)\n    x = x + 1;\n"
+      "  if (namestrcmp(sa[1], \"a9\") == 0)\n    x = x + 10;\n"
+      "  y = numstrcmp(sa[0], \"a9\") * 3 + strcmp(c, sa[2]) + strcmp(sa[1], t) * 100;\n"
+      "  printf(\"%d %d\\n\", x, y);\n}\n";
+  for (int opt = 0; opt < 2; opt++) {
+    SCOPED_TRACE(opt);
+    ASSERT_EQ(ul_compile(source, dir.file("p.opk"), db, opt), 0);
+    const UliHandler own = uli_gethandler(sf("strcmp"));
+    for (const bool replaced : {false, true}) {
+      if (replaced) uli_sethandler(sf("strcmp"), fivecmp);
+      for (const bool single : {false, true}) {
+        UlRunOutcome o = ul_runway(db, single, -1);
+        EXPECT_EQ(o.rc, 0);
+        EXPECT_EQ(o.out, replaced ? "10 508\n" : "11 -97\n") << single;
+      }
+    }
+    uli_sethandler(sf("strcmp"), own);
+  }
 }
 
 }  // namespace

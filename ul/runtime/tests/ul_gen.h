@@ -26,7 +26,8 @@
 // two-dimensional double array, one- and two-dimensional string arrays and a global array of
 // structs (int, double and string members), read and written in expressions, comparisons and
 // stores of every kind, with subscripts mostly in range and sometimes past the filled elements
-// or outside the range; strings moved between variables, elements and members and compared.
+// or outside the range; strings moved between variables, elements and members and compared
+// (by the comparison operators and by strcmp, namestrcmp and numstrcmp).
 // The random choices of rich programs that are not wide stay as they were.
 //
 // Endings (UlGen::ending): main ends, after everything above, with a division by zero, a
@@ -270,7 +271,16 @@ struct UlGen {
           default: return ind + "s = " + src + ";\n";
         }
       }
-      case 4: return cat({ind, "if (", wstr(), rel[pick(6)], wstr(), ") ", ivar(), "++;\n"});
+      case 4:
+        if (pick(3) == 0) {
+          static const char *const cmps[] = {"strcmp(", "namestrcmp(", "numstrcmp("};
+          // A char or a missing element as an argument: the comparison runs as the call.
+          auto arg = [this]() -> std::string { return pick(6) ? wstr() : pick(2) ? "c" : "sa[9]"; };
+          const std::string call = cat({cmps[pick(3)], arg(), ", ", arg(), ")"});
+          if (pick(2)) return cat({ind, ivar(), " = ", call, " * 3 + ", wint(), ";\n"});
+          return cat({ind, "if (", call, rel[pick(6)], num(pick(3) - 1), ") ", ivar(), "++;\n"});
+        }
+        return cat({ind, "if (", wstr(), rel[pick(6)], wstr(), ") ", ivar(), "++;\n"});
       case 5:
         return cat({ind, "if (", wdbl(), rel[pick(6)], pick(2) ? wdbl() : wint(), ")\n", ind,
                     "  d = d - 1.5;\n", ind, "else\n", ind, "  ", ivar(), " = ", wint(), ";\n"});
