@@ -1,6 +1,7 @@
 // Connection lines: finding lines and segments, points, nets and overlaps, and the count of a
 // chain's connection points.
 #include <algorithm>
+#include <vector>
 
 #include "sed_conint.h"
 #include "sed_table.h"
@@ -181,13 +182,21 @@ int sed_conoverlap(int x1, int y1, int x2, int y2, int net1, int net2, double *c
         *cost -= std::max(0, std::min(s.end, hi) - std::max(s.start, lo));
     }
   }
-  for (SedNode *p = sed_fig.tail; p; p = p->prev) {
+  // the perpendicular lines crossing [lo, hi]: from the line index, else every line of the chain
+  auto ends = [&](SedNode *p) {
     SedConLine *l = sed_lineof(p);
-    if (!l || (l->orient != 0) == (orient != 0) || l->fixed < lo || l->fixed > hi) continue;
+    if (!l || (l->orient != 0) == (orient != 0) || l->fixed < lo || l->fixed > hi) return;
     for (int i = 0; i < l->count; i++) {
       const SedConSeg &s = l->segs[i];
       if ((s.start == fixed || s.end == fixed) && !ownnet(sed_segnet(p, i), net1, net2)) count++;
     }
+  };
+  static thread_local std::vector<SedNode *> crossing;
+  crossing.clear();
+  if (!sed_conlineplain && sed_linesbetween(orient ? 0 : 1, lo, hi, &crossing) == 0) {
+    for (SedNode *p : crossing) ends(p);
+  } else {
+    for (SedNode *p = sed_fig.tail; p; p = p->prev) ends(p);
   }
   return count;
 }

@@ -3,6 +3,7 @@
 // tags, and rebuilds after edits equal to a full rebuild, random edits of generated plans, and the
 // flooding's grid index against its plain path.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
@@ -134,11 +135,42 @@ void expectlineindex() {
   }
 }
 
+// The overlap test of candidate segments finds through the line index what it finds through the
+// plain walk of the live chain: for every live line a candidate along it and one across it from
+// below to above, without own nets and with the net of its first segment as own.
+void expectoverlapindex() {
+  std::vector<std::array<int, 5>> cands;  // x1, y1, x2, y2, own net
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    const SedConLine *l = sed_lineof(n);
+    if (!l || l->count == 0) continue;
+    const int a = l->segs[0].start - 1, b = l->segs[l->count - 1].end + 1, f = l->fixed;
+    const int c = l->segs[0].start, net = sed_segnet(n, 0);
+    for (int own : {-1, net}) {
+      if (l->orient)
+        cands.push_back({f, a, f, b, own}), cands.push_back({f - 40, c, f + 40, c, own});
+      else
+        cands.push_back({a, f, b, f, own}), cands.push_back({c, f - 40, c, f + 40, own});
+    }
+  }
+  for (const auto &k : cands) {
+    double cost[2] = {1000, 1000};
+    int count[2];
+    for (int plain : {0, 1}) {
+      sed_conlineplain = plain;
+      count[plain] = sed_conoverlap(k[0], k[1], k[2], k[3], k[4], -1, &cost[plain]);
+    }
+    sed_conlineplain = 0;
+    EXPECT_EQ(count[0], count[1]) << k[0] << " " << k[1] << " " << k[2] << " " << k[3];
+    EXPECT_EQ(cost[0], cost[1]) << k[0] << " " << k[1] << " " << k[2] << " " << k[3];
+  }
+}
+
 // After a rebuild: the nets equal a full rebuild's through the flooding's grid index (the
 // partition of the points, and every name but generated ones), and a full rebuild through its
 // plain path equals that one exactly (net indices and names).
 void expectfull() {
   expectlineindex();
+  expectoverlapindex();
   auto incremental = partition();
   auto bynumber = numberpartition();
   auto names = pointnames();
