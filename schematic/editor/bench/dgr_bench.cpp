@@ -10,9 +10,10 @@
 // and the nodes walked against the nodes rejected by their box per pick. Exit code 0, or 1 when
 // the plan cannot be made.
 //
-//   dgr_bench route [-reps N]
+//   dgr_bench route [-reps N] [-size S]
 //
-// The connection engines on generated plans of 1,000 to 16,000 symbols (doubling): N steps
+// The connection engines on generated plans of 1,000 to 16,000 symbols (doubling; S alone when
+// given): N steps
 // (default 20, seed 1) of each kind, each taken back before the next: routes (sed_routecon)
 // "across" the dense plan (between random points), "L" and "Z" (both corners blocked) in free
 // space beyond its right edge, a symbol of eight pins moved with its connections following
@@ -162,7 +163,7 @@ int movesymbol(const sch::GenPart &part, double dx, double dy) {
 // connections following (sed_confollow); "delete": the group delete of a square a twentieth of
 // the plan wide at a random place (sed_groupdelete). Each step's time is split into the net
 // update it starts with (a full rebuild, timed alone just before it) and the rest.
-int routebench(int reps) {
+int routebench(int reps, int only) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
@@ -170,7 +171,7 @@ int routebench(int reps) {
   std::printf("%-8s %8s %-6s %12s %8s %8s %12s %12s\n", "symbols", "nodes", "kind", "median us",
               "done", "ratio", "update us", "rest us");
   double last[5] = {0, 0, 0, 0, 0};
-  for (int size = 1000; size <= 16000; size *= 2) {
+  for (int size = only > 0 ? only : 1000; size <= (only > 0 ? only : 16000); size *= 2) {
     sch::GenPlan plan;
     if (makeplan(dir, size, &plan) != 0) return 1;
     sed_ipar(26) = 10;
@@ -497,9 +498,12 @@ int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
   if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
-    int reps = 20;
-    if (argc >= 4 && std::strcmp(argv[2], "-reps") == 0) reps = std::atoi(argv[3]);
-    return reps < 1 ? 1 : routebench(reps);
+    int reps = 20, only = 0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+      if (std::strcmp(argv[i], "-reps") == 0) reps = std::atoi(argv[i + 1]);
+      if (std::strcmp(argv[i], "-size") == 0) only = std::atoi(argv[i + 1]);
+    }
+    return reps < 1 ? 1 : routebench(reps, only);
   }
   int npoints = 10000, size = 5000;
   for (int i = 1; i < argc; i++) {

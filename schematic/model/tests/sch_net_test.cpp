@@ -13,6 +13,7 @@
 #include "sed_conint.h"
 #include "sed_net.h"
 #include "sed_netint.h"
+#include "sed_rule.h"
 #include "sed_tag.h"
 
 using namespace sch;
@@ -490,6 +491,34 @@ TEST_F(NetTest, NetTagsResolveThroughTheListedLinesAsThroughTheChain) {
     }
   }
   EXPECT_GT(resolved, 0);
+}
+
+// The nets count as current for the connection mode of the last completed rebuild until the live
+// chain changes (a node added, an undo step) or a rebuild is asked for (also by a change of the
+// connection rule).
+TEST_F(NetTest, NetsAreCurrentUntilTheChainChangesOrARebuildIsAsked) {
+  sch_generate(3, 20);
+  ASSERT_EQ(build(), 1);
+  EXPECT_EQ(sed_netcurrent(0), 1);
+  EXPECT_EQ(sed_netcurrent(1), 0);
+  const std::vector<std::pair<const char *, void (*)()>> changes = {
+      {"segment", [] { sed_addconseg(-500, -500, -500, -480, -1, 0, nullptr, nullptr); }},
+      {"undo", [] { sed_undostep(); }},
+      {"asked", [] { sed_elem.netrebuild = 1; }},
+      {"connection rule", [] { sed_setruleint(0, 0, nullptr, "conmode", 1, 0); }},
+  };
+  for (const auto &[what, change] : changes) {
+    SCOPED_TRACE(what);
+    commit();
+    ASSERT_EQ(build(), 1);
+    ASSERT_EQ(sed_netcurrent(0), 1);
+    change();
+    EXPECT_EQ(sed_netcurrent(0), 0);
+    EXPECT_EQ(sed_netbuild(nullptr), 1);
+    EXPECT_EQ(sed_netcurrent(sed_elem.conmode), 1);
+  }
+  EXPECT_EQ(sed_elem.conmode, 1);
+  EXPECT_EQ(sed_netcurrent(0), 0);
 }
 
 class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned> {};
