@@ -10,13 +10,17 @@
 // and the nodes walked against the nodes rejected by their box per pick. Exit code 0, or 1 when
 // the plan cannot be made.
 //
-//   dgr_bench route [-reps N]
+//   dgr_bench route [-reps N] [-size S]
 //
-// The connection routing on generated plans of 1,000 to 16,000 symbols (doubling): N routes
-// (default 20, seed 1) of each kind, "none" across the dense plan (between random points) and
-// "L" in free space beyond its right edge, each taken back before the next, with the median time
-// of one sed_routecon in microseconds, how many found a route, the ratio of the median to the
-// one of the half-size plan, and the median split into the net update and the search.
+// The connection engines on generated plans of 1,000 to 16,000 symbols (doubling; S alone when
+// given): N steps
+// (default 20, seed 1) of each kind, each taken back before the next: routes (sed_routecon)
+// "across" the dense plan (between random points), "L" and "Z" (both corners blocked) in free
+// space beyond its right edge, a symbol of eight pins moved with its connections following
+// (sed_confollow) and a group delete of a random square (sed_groupdelete). For each the median
+// time of one step in microseconds, how many did something (a route found, a move done, anything
+// deleted), the ratio of the median to the one of the half-size plan, and the median split into
+// the net update and the rest.
 //
 //   dgr_bench place
 //
@@ -29,8 +33,10 @@
 //
 //   dgr_bench update
 //
-// The post-command net update (sed_netupdate) after a one-segment edit on a generated plan of
-// 5,000 symbols: median of 20 edits (seed 1) in ms and the nets rebuilt.
+// On a generated plan of 5,000 symbols: the post-command net update (sed_netupdate) after a
+// one-segment edit and after a symbol move (median of 20 each, seed 1, in ms, with the nodes
+// changed since the last rebuild), and the load of the plan (sed_loadelem) without and with 100
+// remembered highlights.
 //
 //   dgr_bench group
 //
@@ -71,6 +77,9 @@
 #include "sed_elemio.h"
 #include "sed_extent.h"
 #include "sed_group.h"
+#include "sed_hilight.h"
+#include "sed_lists.h"
+#include "sed_load.h"
 #include "sed_net.h"
 #include "sed_netupd.h"
 #include "sed_partlist.h"
@@ -119,12 +128,13 @@ Row timed(const std::string &name, const std::vector<std::pair<double, double>> 
 
 // A generated plan of size symbols with its nets and node boxes, the editor state at its start.
 // 0, or 1 when the plan cannot be made.
-int makeplan(const std::string &dir, int size) {
+int makeplan(const std::string &dir, int size, sch::GenPlan *plan = nullptr) {
   if (sch::sch_modelinit(dir) != 0) return 1;
   sed_clearelem();
   sed_elem.cls = SED_CLASS_PLAN;
   sed_elem.hdr.x2 = sed_elem.hdr.y2 = 1000;
-  sch::sch_generate(1, size, 50);
+  sch::GenPlan g = sch::sch_generate(1, size, 50);
+  if (plan) *plan = std::move(g);
   sed_elem.netrebuild = 1;
   if (sed_netbuild(nullptr) != 1 || sed_growboundary() != 0) return 1;
   sed_statereset();
@@ -138,54 +148,108 @@ double median(std::vector<double> t) {
   return t.empty() ? 0 : t[t.size() / 2];
 }
 
-// The route section: one plan per scale; per kind of route reps routes, each in its own undo
-// step taken back before the next. "across": between random points through the dense plan
-// (every candidate of the four variants tried); "L": from a random point beyond the plan's right
-// edge to one further right and higher, in free space. Each route's time is split into the net
-// update it starts with (a full rebuild, timed alone just before it) and the rest, the search.
-int routebench(int reps) {
+// A symbol of the plan moved by (dx, dy) (internal units) as the symbol move makes it: the new
+// placement shown, the old one retired, then its connections follow (rerouted). The result of
+// sed_confollow.
+int movesymbol(const sch::GenPart &part, double dx, double dy) {
+  auto *p = static_cast<const SedNamedPlace *>(sed_objrec(part.node->object, SED_OBJ_NAMEDPLACE));
+  if (!p) return -1;
+  const int old = part.node->object;
+  const int moved = sch::named(p->name, part.macro, p->x + dx, p->y + dy, p->angle, p->mirror);
+  if (!sch::node(moved)) return -1;
+  sed_noderetire(part.node);
+  return sed_confollow(1, moved, -1, old, -1, 0, dx, dy, 0);
+}
+
+// The route section: one plan per scale; per kind of step reps steps, each in its own undo step
+// taken back before the next. "across": a route between random points through the dense plan
+// (every candidate of the four variants tried); "L": a route from a random point beyond the
+// plan's right edge to one further right and higher, in free space; "Z": the same over eight
+// grid steps with both corners of the L routes blocked by short foreign segments (added before
+// the step, inside it); "move": a symbol of eight pins moved two grid steps down with its
+// connections following (sed_confollow); "delete": the group delete of a square a twentieth of
+// the plan wide at a random place (sed_groupdelete). Each step's time is split into the net
+// update it starts with (a full rebuild, timed alone just before it) and the rest.
+int routebench(int reps, int only) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
+  static const char *const kinds[] = {"across", "L", "Z", "move", "delete"};
   std::printf("%-8s %8s %-6s %12s %8s %8s %12s %12s\n", "symbols", "nodes", "kind", "median us",
-              "routed", "ratio", "update us", "search us");
-  double last[2] = {0, 0};
-  for (int size = 1000; size <= 16000; size *= 2) {
-    if (makeplan(dir, size) != 0) return 1;
+              "done", "ratio", "update us", "rest us");
+  double last[5] = {0, 0, 0, 0, 0};
+  for (int size = only > 0 ? only : 1000; size <= (only > 0 ? only : 16000); size *= 2) {
+    sch::GenPlan plan;
+    if (makeplan(dir, size, &plan) != 0) return 1;
     sed_ipar(26) = 10;
-    led_st().gridx = led_st().gridy = 37.795275590551185 * 2.54;  // the routing grid
-    const SedHeader &h = sed_elem.hdr;
+    const double grid = 37.795275590551185 * 2.54;  // the routing grid
+    led_st().gridx = led_st().gridy = grid;
+    const SedHeader h = sed_elem.hdr;  // the plan as generated (the undo steps restore theirs)
     int nodes = 0;
     for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
-    for (int kind = 0; kind < 2; kind++) {
+    std::vector<size_t> eight;  // the symbols of eight pins
+    for (size_t k = 0; k < plan.parts.size(); k++)
+      if (plan.parts[k].pins == 8 && plan.parts[k].node) eight.push_back(k);
+    for (int kind = 0; kind < 5; kind++) {
       std::mt19937 rng(1);
       std::uniform_real_distribution<double> ux(h.x1, h.x2), uy(h.y1, h.y2);
-      const double step = 37.795275590551185 * 2.54 * 4;  // 4 grid steps of 2.54 mm
+      const double step = grid * 4;  // 4 grid steps of 2.54 mm
       std::vector<double> t, tu, ts;
-      int routed = 0;
+      int done = 0;
       for (int i = 0; i < reps; i++) {
-        double x1, y1, x2, y2;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (kind == 0) {
           x1 = ux(rng), y1 = uy(rng), x2 = x1 + (ux(rng) - h.x1) / 20, y2 = uy(rng);
-        } else {
-          x1 = h.x2 + step, y1 = std::round(uy(rng) / step) * step, x2 = x1 + step, y2 = y1 + step;
+        } else if (kind <= 2) {
+          const double span = kind == 1 ? step : 2 * step;
+          x1 = h.x2 + step, y1 = std::round(uy(rng) / step) * step, x2 = x1 + span, y2 = y1 + span;
         }
         sed_genshift();  // a new undo step for the route
+        if (kind == 2) {
+          // foreign segments through the corners of both L routes
+          const int cx1 = sed_tocon(x1), cy1 = sed_tocon(y1), cx2 = sed_tocon(x2),
+                    cy2 = sed_tocon(y2), d = sed_tocon(grid);
+          SedNode *out = nullptr;
+          if (sed_addconseg(cx1 - d, cy2, cx1 + d, cy2, -1, 0, &out, nullptr) != 0 ||
+              sed_addconseg(cx2, cy1 - d, cx2, cy1 + d, -1, 0, &out, nullptr) != 0)
+            return 1;
+        }
+        const sch::GenPart *part = nullptr;
+        GeoPoint area[4];
+        if (kind == 3 && !eight.empty())
+          part =
+              &plan.parts[eight[std::uniform_int_distribution<size_t>(0, eight.size() - 1)(rng)]];
+        if (kind == 4) {
+          const float ax = static_cast<float>(ux(rng)), ay = static_cast<float>(uy(rng)),
+                      w = static_cast<float>((h.x2 - h.x1) / 20);
+          area[0] = {ax, ay, 0}, area[1] = {ax + w, ay, 0}, area[2] = {ax + w, ay + w, 0},
+          area[3] = {ax, ay + w, 0};
+          SedNode *lastnode = nullptr;
+          int lastseg = -1;
+          sed_grpclear();
+          sed_grparea(area, 4, SED_GK_ALL, 1, 0, &lastnode, &lastseg);
+        }
         double u = nowus();
         sed_netsync();
         double a = nowus();
-        int r = sed_routecon(x1, y1, x2, y2, 0, -1);
+        int ok = 0;
+        if (kind <= 2)
+          ok = sed_routecon(x1, y1, x2, y2, 0, -1) == 0;
+        else if (kind == 3)
+          ok = part && movesymbol(*part, 0, -2 * grid) == 0;
+        else
+          ok = sed_groupdelete(0) > 0;
         double e = nowus();
         t.push_back(e - a);
         tu.push_back(a - u);
         ts.push_back(std::max(0.0, (e - a) - (a - u)));
-        if (r == 0) ++routed;
-        sed_undostep();  // the next route sees the plan as it was
+        done += ok;
+        sed_undostep();  // the next step sees the plan as it was
+        if (kind == 4) sed_grpclear();
       }
       double med = median(t);
-      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f %12.1f\n", size, nodes,
-                  kind ? "L" : "across", med, routed, last[kind] > 0 ? med / last[kind] : 0,
-                  median(tu), median(ts));
+      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f %12.1f\n", size, nodes, kinds[kind], med,
+                  done, last[kind] > 0 ? med / last[kind] : 0, median(tu), median(ts));
       last[kind] = med;
     }
     sed_modelreset();
@@ -420,35 +484,79 @@ int groupbench() {
 
 }  // namespace
 
-// The update section: the post-command net update after a one-segment edit on the plan of 5,000
-// symbols: reps times a segment of one grid step at a random point of the plan (its own undo
-// step, taken back afterwards), the update timed with the rebuild the command asks for.
+// The update section on the plan of 5,000 symbols: the post-command net update (sed_netupdate,
+// with the rebuild the command asks for) after reps one-segment edits (a segment of one grid
+// step at a random point) and after reps symbol moves (a random symbol one grid step down, its
+// connections following), each edit in its own undo step taken back afterwards, with the nodes
+// shown or retired since the last rebuild (whose nets it floods again); then the load of
+// the saved plan (sed_loadelem of the same design file, reps times) without and with 100
+// remembered highlights (the first 100 names of the net name table).
 int updatebench(int reps) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
-  const std::string dir = tmpl;
-  if (makeplan(dir, 5000) != 0) return 1;
-  const SedHeader &h = sed_elem.hdr;
+  const std::string dir = tmpl, file = dir + "/plan.ddb";
+  sch::GenPlan plan;
+  if (makeplan(dir, 5000, &plan) != 0) return 1;
+  const SedHeader h = sed_elem.hdr;  // the plan as generated
   std::mt19937 rng(1);
   std::uniform_int_distribution<int> ux(sed_tocon(h.x1), sed_tocon(h.x2)),
       uy(sed_tocon(h.y1), sed_tocon(h.y2));
-  std::vector<double> t;
-  int nets = 0;
-  for (int i = 0; i < reps; i++) {
-    int x = ux(rng) / 25 * 25, y = uy(rng) / 25 * 25;
-    sed_genshift();
-    SedNode *out = nullptr;
-    if (sed_addconseg(x, y, x + 25, y, -1, 0, &out, nullptr) != 0) return 1;
-    sed_elem.netrebuild = 1;
-    double a = nowus();
-    int r = sed_netupdate();
-    t.push_back(nowus() - a);
-    if (r < 0) return 1;
-    nets = sed_netcount();
-    sed_undostep();
+  std::uniform_int_distribution<size_t> upart(0, plan.parts.size() - 1);
+  const double grid = 37.795275590551185 * 2.54;
+  led_st().gridx = led_st().gridy = grid;
+  sed_ipar(26) = 10;
+  for (int kind = 0; kind < 2; kind++) {
+    std::vector<double> t;
+    std::vector<int> rebuilt;
+    for (int i = 0; i < reps; i++) {
+      sed_genshift();
+      if (kind == 0) {
+        int x = ux(rng) / 25 * 25, y = uy(rng) / 25 * 25;
+        SedNode *out = nullptr;
+        if (sed_addconseg(x, y, x + 25, y, -1, 0, &out, nullptr) != 0) return 1;
+      } else {
+        const sch::GenPart &part = plan.parts[upart(rng)];
+        if (part.node && movesymbol(part, 0, -grid) != 0) return 1;
+      }
+      // the nodes the rebuild floods again: shown or retired since the last one
+      int changed = 0;
+      for (SedNode *n = sed_fig.master; n; n = n->mnext)
+        changed += sed_nodevisible(n) != n->netlive;
+      sed_elem.netrebuild = 1;
+      double a = nowus();
+      int r = sed_netupdate();
+      t.push_back(nowus() - a);
+      if (r < 0) return 1;
+      rebuilt.push_back(changed);
+      sed_undostep();
+    }
+    std::sort(rebuilt.begin(), rebuilt.end());
+    std::printf(
+        "net update after %s: median %.1f ms over %d edits, %d nets, %d nodes changed (median)\n",
+        kind ? "a symbol move" : "a one-segment edit", median(t) / 1000, reps, sed_netcount(),
+        rebuilt[rebuilt.size() / 2]);
   }
-  std::printf("net update after a one-segment edit: median %.1f ms over %d edits, %d nets\n",
-              median(t) / 1000, reps, nets);
+  // Loads of the saved plan from its design file.
+  sed_undoreset();
+  if (sed_writeelem(file.c_str(), "p", 0, 0, 0) != 0 ||
+      sed_loadelem(file.c_str(), SED_CLASS_PLAN, "p") < 0)
+    return 1;
+  for (int remembered : {0, 100}) {
+    sed_hlnetfree();
+    for (int id = 0, count = 0; count < remembered && id < 1000000; id++) {
+      const SedNetName *e = sed_netname(id);
+      if (e && e->name[0] && sed_hlnetset(e->name, 1, 1, 0) == 0) ++count;
+    }
+    std::vector<double> t;
+    for (int i = 0; i < reps; i++) {
+      double a = nowus();
+      if (sed_loadelem(file.c_str(), SED_CLASS_PLAN, "p") < 0) return 1;
+      t.push_back(nowus() - a);
+    }
+    std::printf("load with %d remembered highlights (%d kept): median %.1f ms over %d loads\n",
+                remembered, sed_hlnetcount(), median(t) / 1000, reps);
+  }
+  sed_hlnetfree();
   sed_modelreset();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -460,9 +568,12 @@ int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
   if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
-    int reps = 20;
-    if (argc >= 4 && std::strcmp(argv[2], "-reps") == 0) reps = std::atoi(argv[3]);
-    return reps < 1 ? 1 : routebench(reps);
+    int reps = 20, only = 0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+      if (std::strcmp(argv[i], "-reps") == 0) reps = std::atoi(argv[i + 1]);
+      if (std::strcmp(argv[i], "-size") == 0) only = std::atoi(argv[i + 1]);
+    }
+    return reps < 1 ? 1 : routebench(reps, only);
   }
   int npoints = 10000, size = 5000;
   for (int i = 1; i < argc; i++) {

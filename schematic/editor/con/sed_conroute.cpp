@@ -13,6 +13,7 @@
 #include "sed_draw.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
+#include "sed_net.h"
 #include "sed_netupd.h"
 #include "sed_pintest.h"
 #include "sed_route.h"
@@ -35,7 +36,9 @@ int sed_netsync() {
   int before = vis_outofmem, save = sed_elem.conmode;
   vis_outofmem = 0;
   sed_elem.conmode = 0;
-  sed_elem.netrebuild = 1;  // the engines' own changes are not known to the update yet
+  // the engines' own changes are not known to the update yet: a rebuild unless the nets are
+  // those of an unchanged live chain in this mode
+  if (!sed_netcurrent(0)) sed_elem.netrebuild = 1;
   int r = sed_netupdate();
   sed_elem.conmode = save;
   bool nomem = r < 0 && vis_outofmem;

@@ -50,8 +50,9 @@ int sed_routeadd(const SedRouteSearch &q, int rulesrc, int bus, SedNode **out);
 int sed_tocon(double v);
 // sed_conredraw: the segment store's redraw callback (sed_drawnode).
 void sed_conredraw(SedNode *node, int mode);
-// sed_netsync: the nets brought up to date with "conmode" off (restored); -1 only when the
-// update ran out of memory.
+// sed_netsync: the nets brought up to date with "conmode" off (restored), rebuilt unless they are
+// those of the unchanged live chain in that mode (sed_netcurrent); -1 only when the update ran
+// out of memory.
 int sed_netsync();
 // sed_freeend: 1 when exactly one segment ends at the point, not fixed, and nothing else connects
 // there (no pin, no passing segment); else 0.

@@ -1,6 +1,7 @@
 // The post-command net update: the merge warning once per join of two named nets, none for
-// generated names or under the warning mask, again after the nets were separated and joined;
-// lack of memory; no element; an overdrawn work area; pending tag updates.
+// generated names or under the warning mask, again after the nets were separated and joined, a
+// join through pins under the connection rule; lack of memory; no element; an overdrawn work area;
+// pending tag updates.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "sed_con.h"
 #include "sed_load.h"
 #include "sed_netupd.h"
+#include "sed_rule.h"
 #include "sed_table.h"
 #include "tst_alloc.h"
 #include "vis_open.h"
@@ -92,6 +94,32 @@ TEST_F(NetUpdate, NoWarningForGeneratedNamesUnarmedOrMasked) {
   EXPECT_EQ(warnings(), 0);
   ASSERT_EQ(sed_netpaircount(), 1);
   EXPECT_STREQ(sed_netpairat(0)->first, "x");
+}
+
+// Under the connection rule "conmode" 1 pins whose contact areas overlap join: "a" reaches pin
+// 1 of R1, "b" pin 1 of R2 three units above it. Switching the rule on joins the two named nets
+// through the pins (one warning); off again, they part and the pair goes.
+TEST_F(NetUpdate, PinsJoiningUnderTheConnectionRuleWarnOnce) {
+  const char *plan =
+      "plan p2\n  header 0 0 500 300\n  label a lab 0 0\n  label b lab 0 20\n"
+      "  part R1 res 50 0\n  part R2 res 50 3\n"
+      "  wire 0 0 50 0\n  wire 0 20 50 20\n  wire 50 3 50 20\nend\n";
+  ASSERT_EQ(sed_loadelem(design(plan, "pins.ddb").c_str(), 800, "p2"), 0);
+  ASSERT_NE(netnum("a"), -1);
+  EXPECT_NE(netnum("a"), netnum("b"));
+  EXPECT_EQ(warnings(), 0);
+  for (int conmode : {1, 0}) {
+    SCOPED_TRACE(conmode);
+    ASSERT_EQ(sed_setruleint(0, 0, nullptr, "conmode", conmode, 0), 0);
+    sed_ipar(SED_IP_NETJOIN) = 1;
+    sed_elem.netrebuild = 1;
+    EXPECT_EQ(sed_netupdate(), 1);
+    EXPECT_EQ(sed_elem.conmode, conmode);
+    EXPECT_EQ(netnum("a") == netnum("b"), conmode == 1);
+    ASSERT_EQ(warnings(), 1);
+    EXPECT_NE(schvtest::boxes()[0].find(kWarnAB), std::string::npos) << schvtest::boxes()[0];
+    EXPECT_EQ(sed_netpaircount(), conmode);
+  }
 }
 
 TEST_F(NetUpdate, LackOfMemoryClosesThePathGroup) {

@@ -30,8 +30,8 @@ typedef int (*SedTapFn)(int newline, int newtap, int srcline, int srctap);
 // sed_conlinefind: the live node of the line (orient 1 vertical: x fixed; 0 horizontal), searched
 // from the tail of the live chain; null when none.
 SedNode *sed_conlinefind(int orient, int fixed);
-// sed_conlineplain: 1 makes sed_conlinefind search the live chain without the line index (the
-// tests compare both).
+// sed_conlineplain: 1 makes sed_conlinefind and sed_conoverlap search the live chain without the
+// line index (the tests compare both).
 extern int sed_conlineplain;
 // sed_consegends: the two end points of segment seg of the node's line; -1 when there is none.
 int sed_consegends(const SedNode *node, int seg, int *x1, int *y1, int *x2, int *y2);

@@ -1,6 +1,7 @@
 // Connection lines: finding lines and segments, points, nets and overlaps, and the count of a
 // chain's connection points.
 #include <algorithm>
+#include <vector>
 
 #include "sed_conint.h"
 #include "sed_table.h"
@@ -170,10 +171,25 @@ int sed_conoverlap(int x1, int y1, int x2, int y2, int net1, int net2, double *c
   int lo = orient ? std::min(y1, y2) : std::min(x1, x2);
   int hi = orient ? std::max(y1, y2) : std::max(x1, x2);
   int count = 0;
+  // A line's segments are sorted and never overlap, so their ends are sorted too: the indexed
+  // path starts at the first segment ending at lo or later (the plain path at the first).
+  auto firstfrom = [](const SedConLine *l, int point) {
+    if (sed_conlineplain) return 0;
+    int a = 0, b = l->count;
+    while (a < b) {
+      int mid = a + (b - a) / 2;
+      if (l->segs[mid].end < point)
+        a = mid + 1;
+      else
+        b = mid;
+    }
+    return a;
+  };
   SedNode *n = sed_conlinefind(orient, fixed);
   if (SedConLine *l = sed_lineof(n)) {
-    for (int i = 0; i < l->count; i++) {
+    for (int i = firstfrom(l, lo); i < l->count; i++) {
       const SedConSeg &s = l->segs[i];
+      if (s.start > hi && !sed_conlineplain) break;
       if (s.start > hi || s.end < lo) continue;
       if (!ownnet(sed_segnet(n, i), net1, net2))
         count++;
@@ -181,13 +197,23 @@ int sed_conoverlap(int x1, int y1, int x2, int y2, int net1, int net2, double *c
         *cost -= std::max(0, std::min(s.end, hi) - std::max(s.start, lo));
     }
   }
-  for (SedNode *p = sed_fig.tail; p; p = p->prev) {
+  // the perpendicular lines crossing [lo, hi]: from the line index, else every line of the chain;
+  // on each the segments with an end at the candidate's line
+  auto ends = [&](SedNode *p) {
     SedConLine *l = sed_lineof(p);
-    if (!l || (l->orient != 0) == (orient != 0) || l->fixed < lo || l->fixed > hi) continue;
-    for (int i = 0; i < l->count; i++) {
+    if (!l || (l->orient != 0) == (orient != 0) || l->fixed < lo || l->fixed > hi) return;
+    for (int i = firstfrom(l, fixed); i < l->count; i++) {
       const SedConSeg &s = l->segs[i];
+      if (s.start > fixed && !sed_conlineplain) break;
       if ((s.start == fixed || s.end == fixed) && !ownnet(sed_segnet(p, i), net1, net2)) count++;
     }
+  };
+  static thread_local std::vector<SedNode *> crossing;
+  crossing.clear();
+  if (!sed_conlineplain && sed_linesbetween(orient ? 0 : 1, lo, hi, &crossing) == 0) {
+    for (SedNode *p : crossing) ends(p);
+  } else {
+    for (SedNode *p = sed_fig.tail; p; p = p->prev) ends(p);
   }
   return count;
 }

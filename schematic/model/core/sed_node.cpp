@@ -2,6 +2,7 @@
 #include <cassert>
 #include <cstring>
 #include <new>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -61,11 +62,13 @@ void sed_nodenetsclear(SedNode *node) {
 namespace {
 
 // The live chain's connection line nodes by key (fixed coordinate * 2 + orientation), and each
-// node's key as it was linked. Kept by the chain's link, unlink and relink; unusable (every
-// search plain) after lack of memory until it is rebuilt whole.
+// node's key as it was linked, and per orientation the fixed coordinates that have a key, in
+// order (for the lines crossing a range). Kept by the chain's link, unlink and relink; unusable
+// (every search plain) after lack of memory until it is rebuilt whole.
 struct LineIndex {
   std::unordered_map<long long, std::vector<SedNode *>> bykey;
   std::unordered_map<const SedNode *, long long> keyof;
+  std::set<int> fixed[2];  // [orientation]
   bool broken = false;
 };
 LineIndex lines;
@@ -84,6 +87,7 @@ void indexadd(const SedNode *node) {
   if (!l) return;
   try {
     const long long key = linekey(l->orient, l->fixed);
+    lines.fixed[l->orient != 0 ? 1 : 0].insert(l->fixed);
     lines.bykey[key].push_back(const_cast<SedNode *>(node));
     lines.keyof[node] = key;
   } catch (const std::bad_alloc &) {
@@ -97,7 +101,12 @@ void indexremove(const SedNode *node) {
   auto b = lines.bykey.find(it->second);
   if (b != lines.bykey.end()) {
     std::erase(b->second, node);
-    if (b->second.empty()) lines.bykey.erase(b);
+    if (b->second.empty()) {
+      // the key is fixed * 2 + orientation
+      const long long key = b->first, orient = key & 1;
+      lines.fixed[orient].erase(static_cast<int>((key - orient) / 2));
+      lines.bykey.erase(b);
+    }
   }
   lines.keyof.erase(it);
 }
@@ -105,6 +114,8 @@ void indexremove(const SedNode *node) {
 void indexclear() {
   lines.bykey.clear();
   lines.keyof.clear();
+  lines.fixed[0].clear();
+  lines.fixed[1].clear();
   lines.broken = false;
 }
 
@@ -123,6 +134,21 @@ int sed_linecandidates(int orient, int fixed, SedNode **one) {
   if (b == lines.bykey.end()) return 0;
   *one = b->second.front();
   return static_cast<int>(b->second.size());
+}
+
+int sed_linesbetween(int orient, int lo, int hi, std::vector<SedNode *> *out) {
+  if (lines.broken) indexrebuild();
+  if (lines.broken) return -1;
+  const std::set<int> &keys = lines.fixed[orient != 0 ? 1 : 0];
+  try {
+    for (auto it = keys.lower_bound(lo); it != keys.end() && *it <= hi; ++it) {
+      auto b = lines.bykey.find(linekey(orient, *it));
+      if (b != lines.bykey.end()) out->insert(out->end(), b->second.begin(), b->second.end());
+    }
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+  return 0;
 }
 
 void sed_lineindexreset() {

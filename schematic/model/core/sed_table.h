@@ -31,6 +31,8 @@
 // Not reentrant; one loaded element per process; no walk may run over a list it changes.
 #pragma once
 
+#include <vector>
+
 #include "ldm_table.h"
 #include "sed_types.h"
 
@@ -133,6 +135,10 @@ void sed_relink();
 // *one one of them; -1 when the index is unusable (lack of memory), the caller then searching
 // the chain.
 int sed_linecandidates(int orient, int fixed, SedNode **one);
+// sed_linesbetween: the live line nodes of the orientation whose fixed coordinate lies in
+// [lo, hi], appended to *out by coordinate; 0, or -1 when the index is unusable (the caller then
+// searching the chain).
+int sed_linesbetween(int orient, int lo, int hi, std::vector<SedNode *> *out);
 void sed_lineindexreset();
 // sed_insertpos: the node after which a node for object belongs (null: the head).
 SedNode *sed_insertpos(int object);

@@ -61,6 +61,10 @@ struct SedNetName {
 // rebuilt, 0 when nothing was pending, -1 on lack of memory (the nets are then empty and the
 // element stays marked).
 int sed_netbuild(SedRedrawFn redraw);
+// sed_netcurrent: 1 when the nets are those a rebuild in connection mode conmode would give now:
+// the last rebuild completed in that mode, the live chain has not changed since (sed_figstamp)
+// and neither a rebuild nor a rule change is pending; else 0.
+int sed_netcurrent(int conmode);
 // sed_netclear: frees both tables and the number map; every node's points unset.
 void sed_netclear();
 

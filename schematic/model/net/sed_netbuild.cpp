@@ -310,10 +310,19 @@ int build() {
 
 }  // namespace
 
+namespace {
+
+// The live chain's stamp after the last completed rebuild and its connection mode (-1 none).
+unsigned long builtstamp = 0;
+int builtmode = -1;
+
+}  // namespace
+
 int sed_netbuild(SedRedrawFn redraw) {
   (void)redraw;
   if (!sed_elem.netrebuild && !sed_elem.rulechg) return 0;
   int rc;
+  builtmode = -1;
   try {
     rc = build();
   } catch (const std::bad_alloc &) {
@@ -325,5 +334,14 @@ int sed_netbuild(SedRedrawFn redraw) {
     sed_elem.netrebuild = 1;
     return -1;
   }
+  builtstamp = sed_figstamp;
+  builtmode = sed_elem.conmode;
   return 1;
+}
+
+int sed_netcurrent(int conmode) {
+  return builtmode >= 0 && builtmode == conmode && builtstamp == sed_figstamp &&
+                 !sed_elem.netrebuild && !sed_elem.rulechg
+             ? 1
+             : 0;
 }

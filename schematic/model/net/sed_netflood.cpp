@@ -2,6 +2,7 @@
 // they touch (segments of their line, T and corner joins, contact areas of pins) and get the net
 // of what they met, or a new one. Nodes are searched through a grid of their boxes; the items of
 // a node (its pins with their contact areas, its segments) are walked once per flood.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -162,7 +163,45 @@ int itemsof(SedNode *n, std::pair<int, int> *range) {
 
 // ---- Searches -------------------------------------------------------------------------------
 
-void gridadd(SedNode *n) {
+// The cells a search of the box (internal units) looks into: false when it visits every node of
+// the grid (the plain path, a box far off the grid or over more than kWideCells cells).
+bool searchcells(double x1, double y1, double x2, double y2, long cells[4]) {
+  double fx1 = std::floor(x1 * SED_UNITCON / kCell) - 1,
+         fy1 = std::floor(y1 * SED_UNITCON / kCell) - 1;
+  double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
+         fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
+  const double far = 1e12;  // cells: beyond it the box is far off (or not numbers)
+  if (sed_netfloodplain != 0 || !(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
+                                  (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells))
+    return false;
+  cells[0] = static_cast<long>(fx1), cells[1] = static_cast<long>(fy1);
+  cells[2] = static_cast<long>(fx2), cells[3] = static_cast<long>(fy2);
+  return true;
+}
+
+// The cells the searches of one flood look into, and their bounds; all when one search visits
+// every node. Only these cells of the grid are ever looked up, so only they are filled.
+struct Wanted {
+  bool all = false;
+  std::unordered_set<int64_t> cells;
+  long bound[4] = {0, 0, -1, -1};
+  void add(double x1, double y1, double x2, double y2) {
+    long c[4];
+    if (all || !searchcells(x1, y1, x2, y2, c)) {
+      all = true;
+      return;
+    }
+    if (cells.empty()) std::copy(c, c + 4, bound);
+    bound[0] = std::min(bound[0], c[0]), bound[1] = std::min(bound[1], c[1]);
+    bound[2] = std::max(bound[2], c[2]), bound[3] = std::max(bound[3], c[3]);
+    for (long x = c[0]; x <= c[2]; x++)
+      for (long y = c[1]; y <= c[3]; y++) cells.insert(key(x, y));
+  }
+};
+
+// The node into the grid cells its box covers that are wanted (in chain order within a cell), or
+// onto the list of wide boxes.
+void gridadd(SedNode *n, const Wanted &want) {
   if (!n->boxok) return;
   long x1 = std::floor(static_cast<double>(n->box[0]) / kCell);
   long y1 = std::floor(static_cast<double>(n->box[1]) / kCell);
@@ -172,8 +211,13 @@ void gridadd(SedNode *n) {
     fl->wide.push_back(n);
     return;
   }
+  if (!want.all) {
+    x1 = std::max(x1, want.bound[0]), y1 = std::max(y1, want.bound[1]);
+    x2 = std::min(x2, want.bound[2]), y2 = std::min(y2, want.bound[3]);
+  }
   for (long x = x1; x <= x2; x++)
-    for (long y = y1; y <= y2; y++) fl->grid[key(x, y)].push_back(n);
+    for (long y = y1; y <= y2; y++)
+      if (want.all || want.cells.count(key(x, y))) fl->grid[key(x, y)].push_back(n);
 }
 
 // Calls fn(node) once for every node whose box overlaps the box (internal units).
@@ -199,19 +243,14 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
     return 0;
   };
   if (visit(fl->wide) != 0) return -1;
-  double fx1 = std::floor(x1 * SED_UNITCON / kCell) - 1,
-         fy1 = std::floor(y1 * SED_UNITCON / kCell) - 1;
-  double fx2 = std::floor(x2 * SED_UNITCON / kCell) + 1,
-         fy2 = std::floor(y2 * SED_UNITCON / kCell) + 1;
-  const double far = 1e12;  // cells: beyond it the box is far off (or not numbers)
-  if (sed_netfloodplain != 0 || !(fx1 > -far && fy1 > -far && fx2 < far && fy2 < far &&
-                                  (fx2 - fx1 + 1) * (fy2 - fy1 + 1) <= kWideCells)) {
+  long c[4];
+  if (!searchcells(x1, y1, x2, y2, c)) {
     for (const auto &cell : fl->grid)
       if (visit(cell.second) != 0) return -1;
     return 0;
   }
-  for (long x = static_cast<long>(fx1); x <= static_cast<long>(fx2); x++)
-    for (long y = static_cast<long>(fy1); y <= static_cast<long>(fy2); y++) {
+  for (long x = c[0]; x <= c[2]; x++)
+    for (long y = c[1]; y <= c[3]; y++) {
       auto it = fl->grid.find(key(x, y));
       if (it != fl->grid.end() && visit(it->second) != 0) return -1;
     }
@@ -327,7 +366,6 @@ bool hasunset(SedNode *n) {
 int run() {
   std::vector<SedNode *> pending;
   for (SedNode *n = sed_fig.head; n; n = n->next) {
-    gridadd(n);
     auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
     if (l) fl->lines[key(l->orient, l->fixed)] = n;
     if (hasunset(n)) pending.push_back(n);
@@ -344,6 +382,22 @@ int run() {
       unset.push_back(k);
     }
   }
+  // the grid, in the cells the floods below search: around the ends of unset segments and the
+  // contact areas of unset pins
+  Wanted want;
+  for (int i : unset) {
+    const Item &it = fl->items[i];
+    for (int a = 0; it.pin && a < it.nareas; a++) {
+      const double *b = fl->areas[it.area0 + a].box;
+      want.add(b[0], b[1], b[2], b[3]);
+    }
+    for (int end = 0; !it.pin && end < 2; end++) {
+      const double px = (end == 0 ? it.x1 : it.x2) * SED_CONUNIT,
+                   py = (end == 0 ? it.y1 : it.y2) * SED_CONUNIT;
+      want.add(px, py, px, py);
+    }
+  }
+  for (SedNode *n = sed_fig.head; n; n = n->next) gridadd(n, want);
   // the touching segments of the unset lines again, now that their flags were reset
   for (SedNode *n : pending) {
     auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));

@@ -3,6 +3,7 @@
 // tags, and rebuilds after edits equal to a full rebuild, random edits of generated plans, and the
 // flooding's grid index against its plain path.
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "sed_conint.h"
 #include "sed_net.h"
 #include "sed_netint.h"
+#include "sed_rule.h"
 #include "sed_tag.h"
 
 using namespace sch;
@@ -134,11 +136,42 @@ void expectlineindex() {
   }
 }
 
+// The overlap test of candidate segments finds through the line index what it finds through the
+// plain walk of the live chain: for every live line a candidate along it and one across it from
+// below to above, without own nets and with the net of its first segment as own.
+void expectoverlapindex() {
+  std::vector<std::array<int, 5>> cands;  // x1, y1, x2, y2, own net
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    const SedConLine *l = sed_lineof(n);
+    if (!l || l->count == 0) continue;
+    const int a = l->segs[0].start - 1, b = l->segs[l->count - 1].end + 1, f = l->fixed;
+    const int c = l->segs[0].start, net = sed_segnet(n, 0);
+    for (int own : {-1, net}) {
+      if (l->orient)
+        cands.push_back({f, a, f, b, own}), cands.push_back({f - 40, c, f + 40, c, own});
+      else
+        cands.push_back({a, f, b, f, own}), cands.push_back({c, f - 40, c, f + 40, own});
+    }
+  }
+  for (const auto &k : cands) {
+    double cost[2] = {1000, 1000};
+    int count[2];
+    for (int plain : {0, 1}) {
+      sed_conlineplain = plain;
+      count[plain] = sed_conoverlap(k[0], k[1], k[2], k[3], k[4], -1, &cost[plain]);
+    }
+    sed_conlineplain = 0;
+    EXPECT_EQ(count[0], count[1]) << k[0] << " " << k[1] << " " << k[2] << " " << k[3];
+    EXPECT_EQ(cost[0], cost[1]) << k[0] << " " << k[1] << " " << k[2] << " " << k[3];
+  }
+}
+
 // After a rebuild: the nets equal a full rebuild's through the flooding's grid index (the
 // partition of the points, and every name but generated ones), and a full rebuild through its
 // plain path equals that one exactly (net indices and names).
 void expectfull() {
   expectlineindex();
+  expectoverlapindex();
   auto incremental = partition();
   auto bynumber = numberpartition();
   auto names = pointnames();
@@ -458,6 +491,34 @@ TEST_F(NetTest, NetTagsResolveThroughTheListedLinesAsThroughTheChain) {
     }
   }
   EXPECT_GT(resolved, 0);
+}
+
+// The nets count as current for the connection mode of the last completed rebuild until the live
+// chain changes (a node added, an undo step) or a rebuild is asked for (also by a change of the
+// connection rule).
+TEST_F(NetTest, NetsAreCurrentUntilTheChainChangesOrARebuildIsAsked) {
+  sch_generate(3, 20);
+  ASSERT_EQ(build(), 1);
+  EXPECT_EQ(sed_netcurrent(0), 1);
+  EXPECT_EQ(sed_netcurrent(1), 0);
+  const std::vector<std::pair<const char *, void (*)()>> changes = {
+      {"segment", [] { sed_addconseg(-500, -500, -500, -480, -1, 0, nullptr, nullptr); }},
+      {"undo", [] { sed_undostep(); }},
+      {"asked", [] { sed_elem.netrebuild = 1; }},
+      {"connection rule", [] { sed_setruleint(0, 0, nullptr, "conmode", 1, 0); }},
+  };
+  for (const auto &[what, change] : changes) {
+    SCOPED_TRACE(what);
+    commit();
+    ASSERT_EQ(build(), 1);
+    ASSERT_EQ(sed_netcurrent(0), 1);
+    change();
+    EXPECT_EQ(sed_netcurrent(0), 0);
+    EXPECT_EQ(sed_netbuild(nullptr), 1);
+    EXPECT_EQ(sed_netcurrent(sed_elem.conmode), 1);
+  }
+  EXPECT_EQ(sed_elem.conmode, 1);
+  EXPECT_EQ(sed_netcurrent(0), 0);
 }
 
 class GenNetTest : public NetTest, public ::testing::WithParamInterface<unsigned> {};
