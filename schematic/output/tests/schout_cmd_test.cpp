@@ -339,10 +339,9 @@ TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
       }
     EXPECT_GT(set, 30000);
     EXPECT_LT(differ, set / 10);
-    // Away from the edges the two differ only at the end of an arc, where the scan filler's
-    // circle (through the arc's start, corners and centre rounded apart) can fall short of the
-    // rounded end point by a pixel or two: the concave area's arc.
-    EXPECT_LT(far, set / 200) << differ << " pixels differ";
+    // Away from the edges the two differ in a few pixels only, where ghostscript's
+    // any-part-of-a-pixel rule and the page's rounded corners part by two pixels.
+    EXPECT_LT(far, set / 500) << differ << " pixels differ";
   }
 }
 
