@@ -300,6 +300,17 @@ bool pbmread(const std::string &data, int *w, int *h, std::vector<std::vector<ch
   return true;
 }
 
+// Writes the loaded element as a laser job into the file pcl and reads it back: the page's
+// rows and the scale the output reports.
+void laserpage(const std::string &pcl, std::vector<std::vector<char>> *page, double *scale) {
+  std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", pcl.c_str());
+  ASSERT_EQ(sed_plotlaser(), 0);
+  const char *m = std::strstr(vis_msgline.text, "(Massstab 1:");
+  ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", scale) == 1) << vis_msgline.text;
+  ASSERT_TRUE(pcldecode(slurp(pcl), page));
+  ASSERT_EQ(page->size(), 1600u);
+}
+
 // The laser job against ghostscript's rendering of the same plan's PostScript at the laser's
 // reported scale (150 dpi times the scale), plain and rotated: the page's rows run along the
 // picture's x, its pixels along y from the bottom. Ghostscript sets every pixel a shape touches,
@@ -314,14 +325,9 @@ TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
     std::string ps = path("plan.ps"), pcl = path("plan.pcl"), pbm = path("plan.pbm");
     std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
     ASSERT_EQ(sed_plotps(), 0);
-    std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", pcl.c_str());
-    ASSERT_EQ(sed_plotlaser(), 0);
     double scale = 0;
-    const char *m = std::strstr(vis_msgline.text, "(Massstab 1:");
-    ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", &scale) == 1) << vis_msgline.text;
     std::vector<std::vector<char>> page;
-    ASSERT_TRUE(pcldecode(slurp(pcl), &page));
-    ASSERT_EQ(page.size(), 1600u);
+    ASSERT_NO_FATAL_FAILURE(laserpage(pcl, &page, &scale));
     const double dpi = 150 * scale;
     char width[48], height[48], res[32];
     std::snprintf(width, sizeof width, "-dDEVICEWIDTHPOINTS=%.4f", 1600 * 72 / dpi);
@@ -378,14 +384,9 @@ TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
 // pixel from the area is a stroke outside it.
 TEST_F(CmdTest, HpglHatchingCoversTheAreasAsThePage) {
   plan();
-  std::string pcl = path("plan.pcl");
-  std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", pcl.c_str());
-  ASSERT_EQ(sed_plotlaser(), 0);
   double scale = 0;
-  const char *m = std::strstr(vis_msgline.text, "(Massstab 1:");
-  ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", &scale) == 1) << vis_msgline.text;
   std::vector<std::vector<char>> page;
-  ASSERT_TRUE(pcldecode(slurp(pcl), &page));
+  ASSERT_NO_FATAL_FAILURE(laserpage(path("plan.pcl"), &page, &scale));
   const double pxmm = 150 * scale / 25.4;  // page pixels a millimetre
   auto ours = [&](int r, int p) {
     return r >= 0 && r < int(page.size()) && p >= 0 && p < 1152 && page[size_t(r)][size_t(p)];
