@@ -295,19 +295,39 @@ void arccross(LineState &ls, Pt p, Pt q, Pt c, bool ccw, int64_t a, int64_t b, i
     arcpart(ls, pv, from, to, ccw, c.x, dy, a, b);
     return;
   }
-  // Angles of the counter-clockwise sweep from `from` to `to` on the circle made round (rows
-  // scaled by the square root of a / b).
-  const double kTwoPi = 6.283185307179586, ys = std::sqrt(double(a) / double(b));
-  double af = std::atan2(from.y * ys, double(from.x)),
-         sweep = std::atan2(to.y * ys, double(to.x)) - af;
-  while (sweep <= 0) sweep += kTwoPi;
-  // The step leaves the circles' extreme rows alone: there an arc only touches its row, which
-  // does not pair with the step's crossing; a third of the sweep further then.
+  // Lines beyond both circles meet neither part nor the step between them.
+  if (arcradicand(pv.x, pv.y, dy, a, b) < 0 && arcradicand(qv.x, qv.y, dy, a, b) < 0) return;
+  // The step lies in the middle of the sweep on the circle made round (rows scaled by the
+  // square root of a / b), or a third of the sweep further where a circle's middle point is
+  // its extreme row (an arc only touches that row, which does not pair with the step's crossing).
+  // The step of an arc is the same on every line: the last few are kept (one thread).
+  struct Step {
+    Pt p, q;
+    bool ccw;
+    int64_t a, b;
+    Pt mp, mq;
+  };
+  static Step kept[16];
+  static unsigned next = 0;
   Pt mp{}, mq{};
-  for (double at : {0.5, 1.0 / 3, 2.0 / 3}) {
-    double am = af + sweep * at, ux = std::cos(am), uy = std::sin(am) / ys;
-    mp = circlepoint(pv, ux, uy, a, b), mq = circlepoint(qv, ux, uy, a, b);
-    if (mp.x != 0 && mq.x != 0) break;
+  Step *hit = nullptr;
+  for (Step &k : kept)
+    if (k.a == a && k.b == b && k.ccw == ccw && k.p.x == pv.x && k.p.y == pv.y && k.q.x == qv.x &&
+        k.q.y == qv.y)
+      hit = &k;
+  if (hit) {
+    mp = hit->mp, mq = hit->mq;
+  } else {
+    const double kTwoPi = 6.283185307179586, ys = std::sqrt(double(a) / double(b));
+    double af = std::atan2(from.y * ys, double(from.x)),
+           sweep = std::atan2(to.y * ys, double(to.x)) - af;
+    while (sweep <= 0) sweep += kTwoPi;
+    for (double at : {0.5, 1.0 / 3, 2.0 / 3}) {
+      double am = af + sweep * at, ux = std::cos(am), uy = std::sin(am) / ys;
+      mp = circlepoint(pv, ux, uy, a, b), mq = circlepoint(qv, ux, uy, a, b);
+      if (mp.x != 0 && mq.x != 0) break;
+    }
+    kept[next++ % 16] = Step{pv, qv, ccw, a, b, mp, mq};
   }
   // The parts p .. mp and mq .. q, each as a counter-clockwise sweep; a part that shrank to a
   // point has no crossings of its own (the step starts or ends there).

@@ -247,7 +247,7 @@ TEST(Scan, ArcEndsOffTheStartCircle) {
     std::vector<VisPixPoint> corners;
     for (auto [x, y] : e.k) corners.push_back({px(x), px(y), 0});
     corners.push_back({px(e.cx + e.r * std::cos(s0)), px(e.cy + e.r * std::sin(s0)), 0});
-    corners.push_back({px(e.cx), px(e.cy), e.cw ? 2 : 1});
+    corners.push_back({px(e.cx), px(e.cy), static_cast<unsigned char>(e.cw ? 2 : 1)});
     corners.push_back({px(e.cx + e.r * std::cos(s1)), px(e.cy + e.r * std::sin(s1)), 0});
     std::vector<std::pair<double, double>> outline = exactoutline(e);
     for (bool swapped : {false, true}) {
