@@ -1,6 +1,6 @@
 // The plot commands: the single-parameter prompts with queued answers, the file outputs' name
 // checks and failures, and a small plan written as HP-GL (fill modes 0, 1, 2), PostScript and
-// the laser job, the text outputs byte for byte against tests/golden/plan_*.txt
+// the laser job, the text outputs byte for byte against tests/golden/plan_*
 // (VUX_UPDATE_GOLDEN=1 rewrites them).
 #include <sys/stat.h>
 
@@ -309,6 +309,35 @@ void laserpage(const std::string &pcl, std::vector<std::vector<char>> *page, dou
   ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", scale) == 1) << vis_msgline.text;
   ASSERT_TRUE(pcldecode(slurp(pcl), page));
   ASSERT_EQ(page->size(), 1600u);
+}
+
+// The laser job of the plan, plain and rotated, against tests/golden/plan_pcl.txt: the reader
+// above takes only the job's fixed framing, so its page rows (as runs of set pixels, rows
+// without any left out) stand for the job byte for byte.
+TEST_F(CmdTest, LaserJobGolden) {
+  plan();
+  std::string text;
+  for (int rotation : {0, 1}) {
+    sed_plotparam().rotation = rotation;
+    double scale = 0;
+    std::vector<std::vector<char>> page;
+    ASSERT_NO_FATAL_FAILURE(laserpage(path("plan.pcl"), &page, &scale));
+    text += "rotation " + std::to_string(rotation) + "\n";
+    for (size_t r = 0; r < page.size(); ++r) {
+      std::string runs;
+      for (int p = 0; p < 1152;) {
+        if (!page[r][size_t(p)]) {
+          ++p;
+          continue;
+        }
+        int from = p;
+        while (p < 1152 && page[r][size_t(p)]) ++p;
+        runs += " " + std::to_string(from) + "-" + std::to_string(p - 1);
+      }
+      if (!runs.empty()) text += std::to_string(r) + ":" + runs + "\n";
+    }
+  }
+  golden("plan_pcl.txt", text);
 }
 
 // The laser job against ghostscript's rendering of the same plan's PostScript at the laser's
