@@ -5,6 +5,7 @@
 // start s when b * u_x^2 + a * u_y^2 = b * s_x^2 + a * s_y^2 (a = b: a circle).
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -227,23 +228,117 @@ void straightcross(LineState &ls, Pt p, Pt q, int l) {
   }
 }
 
-// Adds the crossings of the arc p -> q around c (ccw or not) with line l.
-void arccross(LineState &ls, Pt p, Pt q, Pt c, bool ccw, int64_t a, int64_t b, int l) {
-  ls.hasarc = true;
-  int64_t px = p.x - c.x, py = p.y - c.y, dy = l - c.y;
+// The squared half chord of the weighted circle through p (relative to the centre) at row dy
+// above the centre (negative: the row misses the circle).
+int64_t arcradicand(int64_t px, int64_t py, int64_t dy, int64_t a, int64_t b) {
   int64_t diff = py * py - dy * dy;
-  int64_t rad = std::llabs(diff) <= 1000000 ? px * px + a * diff / b
-                                            : px * px + a * py * py / b - a * dy * dy / b;
+  return std::llabs(diff) <= 1000000 ? px * px + a * diff / b
+                                     : px * px + a * py * py / b - a * dy * dy / b;
+}
+
+// Adds the crossings of line dy (relative to the centre c) with the counter-clockwise sweep
+// from `from` to `to` (relative to c) of the weighted circle through r. ccw gives the
+// crossings' directions (the outline's sense).
+void arcpart(LineState &ls, Pt r, Pt from, Pt to, bool ccw, int cx, int64_t dy, int64_t a,
+             int64_t b) {
+  int64_t rad = arcradicand(r.x, r.y, dy, a, b);
   if (rad < 0) return;
   int d = isqrt64(rad);
-  Pt pv{p.x - c.x, p.y - c.y}, qv{q.x - c.x, q.y - c.y};
-  Pt from = ccw ? pv : qv, to = ccw ? qv : pv;
   if (d == 0) {
-    if (onsweep(from, to, Pt{0, int(dy)})) addcross(ls, c.x, -1, 0, true);
+    if (!onsweep(from, to, Pt{0, int(dy)})) return;
+    // The row touches the circle. At an end of the arc (not a whole circle) the arc comes to
+    // or leaves its corner vertically as an edge does (arriving at the circle's top it runs
+    // up), so it pairs with the next edge's crossing there like a corner of two edges.
+    Pt first = ccw ? from : to, last = ccw ? to : from;
+    bool whole = from.x == to.x && from.y == to.y, top = dy > 0;
+    int dir = -1;
+    if (!whole && last.x == 0 && last.y == dy) dir = top ? 1 : 0;
+    if (!whole && first.x == 0 && first.y == dy) dir = top ? 0 : 1;
+    addcross(ls, cx, dir, 0, true);
     return;
   }
-  if (onsweep(from, to, Pt{d, int(dy)})) addcross(ls, c.x + d, ccw ? 1 : 0, 0, false);
-  if (onsweep(from, to, Pt{-d, int(dy)})) addcross(ls, c.x - d, ccw ? 0 : 1, 0, false);
+  if (onsweep(from, to, Pt{d, int(dy)})) addcross(ls, cx + d, ccw ? 1 : 0, 0, false);
+  if (onsweep(from, to, Pt{-d, int(dy)})) addcross(ls, cx - d, ccw ? 0 : 1, 0, false);
+}
+
+// The point of the weighted circle through r (relative to the centre) in the direction
+// (ux, uy): the circle's own crossing of the row nearest to that point, so that an edge
+// starting there meets the arc's crossing on its row.
+Pt circlepoint(Pt r, double ux, double uy, int64_t a, int64_t b) {
+  double rr = double(r.x) * r.x + double(a) * double(r.y) * r.y / double(b);
+  double k = std::sqrt(rr / (ux * ux + double(a) * uy * uy / double(b)));
+  int64_t ty = std::llround(std::clamp(uy * k, -1e9, 1e9));
+  int64_t rad = arcradicand(r.x, r.y, ty, a, b);
+  for (int step = 0; step < 4 && rad < 0 && ty != 0; ++step) {  // rounded past the top
+    ty += ty > 0 ? -1 : 1;
+    rad = arcradicand(r.x, r.y, ty, a, b);
+  }
+  int d = isqrt64(rad);
+  return Pt{ux < 0 ? -d : d, int(ty)};
+}
+
+// Adds the crossings of the arc p -> q around c (ccw or not) with line l.
+//
+// Corners and centre are rounded apart, so q may lie a pixel or more off the circle through p.
+// The arc then runs on p's circle from p to the middle of its sweep, steps there along the
+// radius to q's circle and runs on q's circle to q: the crossings meet both end corners (and
+// the edges that start there) on their rows. An arc whose ends lie on one circle is that circle.
+void arccross(LineState &ls, Pt p, Pt q, Pt c, bool ccw, int64_t a, int64_t b, int l) {
+  ls.hasarc = true;
+  Pt pv{p.x - c.x, p.y - c.y}, qv{q.x - c.x, q.y - c.y};
+  int64_t dy = l - c.y;
+  using Wide = __int128;
+  Wide rp = Wide(b) * pv.x * pv.x + Wide(a) * pv.y * pv.y;
+  Wide rq = Wide(b) * qv.x * qv.x + Wide(a) * qv.y * qv.y;
+  Pt from = ccw ? pv : qv, to = ccw ? qv : pv;
+  if (rp == rq || rp == 0 || rq == 0) {
+    arcpart(ls, pv, from, to, ccw, c.x, dy, a, b);
+    return;
+  }
+  // Lines beyond both circles meet neither part nor the step between them.
+  if (arcradicand(pv.x, pv.y, dy, a, b) < 0 && arcradicand(qv.x, qv.y, dy, a, b) < 0) return;
+  // The step lies in the middle of the sweep on the circle made round (rows scaled by the
+  // square root of a / b), or a third of the sweep further where a circle's middle point is
+  // its extreme row (an arc only touches that row, which does not pair with the step's crossing).
+  // The step of an arc is the same on every line: the last few are kept (one thread).
+  struct Step {
+    Pt p, q;
+    bool ccw;
+    int64_t a, b;
+    Pt mp, mq;
+  };
+  static Step kept[16];
+  static unsigned next = 0;
+  Pt mp{}, mq{};
+  Step *hit = nullptr;
+  for (Step &k : kept)
+    if (k.a == a && k.b == b && k.ccw == ccw && k.p.x == pv.x && k.p.y == pv.y && k.q.x == qv.x &&
+        k.q.y == qv.y)
+      hit = &k;
+  if (hit) {
+    mp = hit->mp, mq = hit->mq;
+  } else {
+    const double kTwoPi = 6.283185307179586, ys = std::sqrt(double(a) / double(b));
+    double af = std::atan2(from.y * ys, double(from.x)),
+           sweep = std::atan2(to.y * ys, double(to.x)) - af;
+    while (sweep <= 0) sweep += kTwoPi;
+    for (double at : {0.5, 1.0 / 3, 2.0 / 3}) {
+      double am = af + sweep * at, ux = std::cos(am), uy = std::sin(am) / ys;
+      mp = circlepoint(pv, ux, uy, a, b), mq = circlepoint(qv, ux, uy, a, b);
+      if (mp.x != 0 && mq.x != 0) break;
+    }
+    kept[next++ % 16] = Step{pv, qv, ccw, a, b, mp, mq};
+  }
+  // The parts p .. mp and mq .. q, each as a counter-clockwise sweep; a part that shrank to a
+  // point has no crossings of its own (the step starts or ends there).
+  auto part = [&](Pt r, Pt s, Pt e) {
+    Pt f = ccw ? s : e, t = ccw ? e : s;
+    if (f.x != t.x || f.y != t.y) arcpart(ls, r, f, t, ccw, c.x, dy, a, b);
+  };
+  part(pv, pv, mp);
+  if (mp.x != mq.x || mp.y != mq.y)
+    straightcross(ls, Pt{c.x + mp.x, c.y + mp.y}, Pt{c.x + mq.x, c.y + mq.y}, l);
+  part(qv, mq, qv);
 }
 
 // Draws the run [x0, x1] of line l (scan space) clipped to [lo, hi].

@@ -4,13 +4,17 @@
 //
 // A figure is a closed list of integer points (VisPixPoint: corners, and arc centres of kind 1
 // counter-clockwise or 2 clockwise between two corners). Arcs are weighted circles with the axis
-// factors a and b (a = b: a circle; see vis_raster.cpp). A scan line is the line y = l.
+// factors a and b (a = b: a circle; see vis_raster.cpp); an arc whose end corner lies off the
+// circle through its start (rounding) runs on each end's circle for half its sweep, joined by a
+// short radial step, so that it meets both corners. A scan line is the line y = l.
 //
 // Merge rules of the crossing list (by position along the line): edge crossings of the same
 // direction at one position count once, of opposite directions cancel (the line touches a
 // corner); an edge lying on the line marks the start and the end of a run; an arc touching the
-// line adds a touch point. The spans are what lies inside or along an edge; a crossing where the
-// state is off before and after gives a span of a single position.
+// line adds a touch point, which at the arc's end corner is also the edge crossing that the arc
+// makes there (so that it pairs with the next edge's crossing as at a corner of two edges). The
+// spans are what lies inside or along an edge; a crossing where the state is off before and after
+// gives a span of a single position.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // Display layer: golden images of the rasteriser, XOR restoring, colour codes, arc tracer
 // tolerance, integer square root, coordinate limits.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
+#include "vis_scan.h"
 #include "vis_testenv.h"
 
 namespace {
@@ -167,6 +169,137 @@ TEST_F(Raster, ArcTracerFollowsTheCircle) {
   EXPECT_EQ(pixel(223, 120), 0xFFFFFFu);
   EXPECT_EQ(pixel(223, 121), 0xFFFFFFu);
   EXPECT_EQ(pixel(97, 120), 0u);
+}
+
+// Areas with an arc whose end lies off the circle through its start (corners and centre
+// rounded to pixels apart): no pixel farther than a pixel and a half from the exact outline
+// differs from it, on every line, scanned by rows and with the axes exchanged. The exact
+// outline: the corners k, then the arc from angle a0 to a1 (radius r around (cx, cy),
+// counter-clockwise unless cw), back to the first corner.
+struct ExactArea {
+  std::vector<std::pair<double, double>> k;
+  double cx, cy, r, a0, a1;
+  bool cw;
+};
+
+// The exact outline as a fine polygon.
+std::vector<std::pair<double, double>> exactoutline(const ExactArea &e) {
+  std::vector<std::pair<double, double>> o = e.k;
+  double sweep = e.a1 - e.a0;
+  if (e.cw && sweep > 0) sweep -= 360;
+  if (!e.cw && sweep < 0) sweep += 360;
+  for (int i = 0; i <= 720; ++i) {
+    double t = (e.a0 + sweep * i / 720) * M_PI / 180;
+    o.push_back({e.cx + e.r * std::cos(t), e.cy + e.r * std::sin(t)});
+  }
+  return o;
+}
+
+// The crossings of the outline with the line y = l (x = l when swapped), in order.
+std::vector<double> linecrossings(const std::vector<std::pair<double, double>> &o, double l,
+                                  bool swapped) {
+  std::vector<double> at;
+  for (size_t i = 0, n = o.size(); i < n; ++i) {
+    auto [ax, ay] = o[i];
+    auto [bx, by] = o[(i + 1) % n];
+    if (swapped) std::swap(ax, ay), std::swap(bx, by);
+    if ((ay > l) != (by > l)) at.push_back(ax + (bx - ax) * (l - ay) / (by - ay));
+  }
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+// Distance of (x, y) to the outline.
+double outlinedist(const std::vector<std::pair<double, double>> &o, double x, double y) {
+  double best = 1e300;
+  for (size_t i = 0, n = o.size(); i < n; ++i) {
+    auto [ax, ay] = o[i];
+    auto [bx, by] = o[(i + 1) % n];
+    double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
+    double t = len > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / len, 0.0, 1.0) : 0;
+    best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+  }
+  return best;
+}
+
+constexpr int kScanSize = 840;
+
+void markspan(int from, int to, int line, void *ctx) {
+  auto *rows = static_cast<std::vector<std::vector<char>> *>(ctx);
+  for (int x = std::max(from, 0); x <= std::min(to, kScanSize - 1); ++x)
+    if (line >= 0 && line < kScanSize) (*rows)[size_t(line)][size_t(x)] = 1;
+}
+
+TEST(Scan, ArcEndsOffTheStartCircle) {
+  const ExactArea kAreas[] = {
+      // A plot's concave area: 20 to 30 mm wide, 1 to 9 mm high, at 26.67 pixels a millimetre.
+      {{{533.33, 26.67}, {800, 26.67}}, 666.67, 240, 133.33, 0, 180, true},
+      {{{20.2, 20.4}}, 80.4, 80.4, 40.6, 0, 90, false},     // ends at the circle's top
+      {{{30.3, 80.3}}, 80.5, 79.6, 35.5, 270, 90, false},   // half circle, ends at the top
+      {{{20.4, 80.4}}, 79.6, 80.5, 50.5, -30, 45, false},   // ends at 45 degrees
+      {{{80.4, 20.3}}, 80.4, 100.4, 30.5, 0, 180, true},    // a notch, its bottom mid-sweep
+      {{{140.4, 60.6}}, 60.3, 60.6, 12.5, 90, 270, false},  // a round cap of radius 12.5
+      {{{150.3, 83.7}, {150.3, 76.7}}, 81.2, 80.2, 3.5, 270, 90, true},  // a narrow stroke
+  };
+  auto px = [](double v) { return int(std::floor(v + 0.5)); };
+  for (const ExactArea &e : kAreas) {
+    double s0 = e.a0 * M_PI / 180, s1 = e.a1 * M_PI / 180;
+    std::vector<VisPixPoint> corners;
+    for (auto [x, y] : e.k) corners.push_back({px(x), px(y), 0});
+    corners.push_back({px(e.cx + e.r * std::cos(s0)), px(e.cy + e.r * std::sin(s0)), 0});
+    corners.push_back({px(e.cx), px(e.cy), static_cast<unsigned char>(e.cw ? 2 : 1)});
+    corners.push_back({px(e.cx + e.r * std::cos(s1)), px(e.cy + e.r * std::sin(s1)), 0});
+    std::vector<std::pair<double, double>> outline = exactoutline(e);
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "arc " << e.a0 << " to " << e.a1 << " r " << e.r
+                                        << (swapped ? " by columns" : " by rows"));
+      std::vector<VisPixPoint> fig = corners;
+      if (swapped)
+        for (VisPixPoint &v : fig) {
+          std::swap(v.x, v.y);
+          if (v.kind) v.kind = v.kind == 1 ? 2 : 1;
+        }
+      std::vector<std::vector<char>> got(kScanSize, std::vector<char>(kScanSize));
+      for (int l = 0; l < kScanSize; ++l)
+        vis_scanline(fig.data(), int(fig.size()), 1, 1, l, markspan, &got);
+      int wrong = 0;
+      for (int l = 0; l < kScanSize; ++l) {
+        std::vector<double> at = linecrossings(outline, l, swapped);
+        for (int p = 0; p < kScanSize; ++p) {
+          bool in = (std::lower_bound(at.begin(), at.end(), double(p)) - at.begin()) % 2 == 1;
+          double x = swapped ? l : p, y = swapped ? p : l;
+          if (bool(got[size_t(l)][size_t(p)]) != in && outlinedist(outline, x, y) > 1.5) {
+            ++wrong;
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+void collectspans(int from, int to, int, void *ctx) {
+  static_cast<std::vector<std::pair<int, int>> *>(ctx)->push_back({from, to});
+}
+
+// An arc that ends (or starts) at the top or bottom of its circle, beside an edge lying on that
+// line: the line is the run along the edge, as at a corner of two straight edges. The figures:
+// a quarter circle of radius 40 around (60, 60) from (20, 60) to its top (60, 100), the run to
+// (100, 100) and down around a rectangle; the same mirrored top to bottom, and both traversed
+// the other way.
+TEST(Scan, ArcEndAtTheCirclesTopBesideARun) {
+  const std::vector<VisPixPoint> kFigures[] = {
+      {{20, 60, 0}, {60, 60, 2}, {60, 100, 0}, {100, 100, 0}, {100, 20, 0}, {20, 20, 0}},
+      {{20, 60, 0}, {100, 20, 0}, {100, 100, 0}, {60, 100, 0}, {60, 60, 1}},
+      {{20, 60, 0}, {60, 60, 1}, {60, 20, 0}, {100, 20, 0}, {100, 100, 0}, {20, 100, 0}},
+      {{20, 60, 0}, {20, 100, 0}, {100, 100, 0}, {100, 20, 0}, {60, 20, 0}, {60, 60, 2}},
+  };
+  static const int kLine[] = {100, 100, 20, 20};
+  for (size_t i = 0; i < 4; ++i) {
+    std::vector<std::pair<int, int>> spans;
+    vis_scanline(kFigures[i].data(), int(kFigures[i].size()), 1, 1, kLine[i], collectspans, &spans);
+    EXPECT_EQ(spans, (std::vector<std::pair<int, int>>{{60, 100}})) << "figure " << i;
+  }
 }
 
 TEST_F(Raster, ViewportClipping) {

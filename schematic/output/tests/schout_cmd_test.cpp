@@ -1,9 +1,10 @@
 // The plot commands: the single-parameter prompts with queued answers, the file outputs' name
 // checks and failures, and a small plan written as HP-GL (fill modes 0, 1, 2), PostScript and
-// the laser job, the text outputs byte for byte against tests/golden/plan_*.txt
+// the laser job, the text outputs byte for byte against tests/golden/plan_*
 // (VUX_UPDATE_GOLDEN=1 rewrites them).
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -226,11 +227,32 @@ TEST_F(CmdTest, PeersReadThePlots) {
     sed_plotparam().hpglfill = fill;
     answer("1");
     ASSERT_EQ(sed_plothpgl(), 0);
-    lyttest::Child r = lyttest::spawnin(dir_, "/usr/bin/hp2xx",
-                                        {"-q", "-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
+    lyttest::Child r =
+        lyttest::spawnin(dir_, "/usr/bin/hp2xx", {"-m", "pbm", "-f", path("plan.pbm"), hp}, {}, 60);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("nknown"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("arning"), std::string::npos) << r.out;
+    // A dot is a pen-down move to where the pen is, which hp2xx notes as a zero length line.
+    std::string notes = r.out;
+    for (size_t z; (z = notes.find("Warning: Zero line segment length")) != std::string::npos;)
+      notes.erase(z, 9);
+    EXPECT_EQ(notes.find("arning"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("HPGL command(s) ignored: 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Unexpected event(s):  0\n"), std::string::npos) << r.out;
+    // The range of the drawn coordinates, 1021.08 units an inch: the rectangle's lower left
+    // corner at (1, 1) mm, the dotted line's end at 58 mm, the 0.5 mm line's end at 28 mm; in
+    // fill mode 2 that line is outlined, a quarter millimetre wider.
+    int hx0, hy0, hx1, hy1;
+    size_t at = r.out.find("Coordinate range:");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "Coordinate range: (%d, %d) ... (%d, %d)", &hx0, &hy0,
+                          &hx1, &hy1),
+              4);
+    const double unit = kMm * 1.063625;
+    const double wide = fill == 2 ? 0.25 : 0;
+    EXPECT_NEAR(hx0, (1 - wide) * unit, 1);
+    EXPECT_NEAR(hy0, 1 * unit, 1);
+    EXPECT_NEAR(hx1, 58 * unit, 1);
+    EXPECT_NEAR(hy1, (28 + wide) * unit, 1);
   }
 }
 
@@ -278,6 +300,46 @@ bool pbmread(const std::string &data, int *w, int *h, std::vector<std::vector<ch
   return true;
 }
 
+// Writes the loaded element as a laser job into the file pcl and reads it back: the page's
+// rows and the scale the output reports.
+void laserpage(const std::string &pcl, std::vector<std::vector<char>> *page, double *scale) {
+  std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", pcl.c_str());
+  ASSERT_EQ(sed_plotlaser(), 0);
+  const char *m = std::strstr(vis_msgline.text, "(Massstab 1:");
+  ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", scale) == 1) << vis_msgline.text;
+  ASSERT_TRUE(pcldecode(slurp(pcl), page));
+  ASSERT_EQ(page->size(), 1600u);
+}
+
+// The laser job of the plan, plain and rotated, against tests/golden/plan_pcl.txt: the reader
+// above takes only the job's fixed framing, so its page rows (as runs of set pixels, rows
+// without any left out) stand for the job byte for byte.
+TEST_F(CmdTest, LaserJobGolden) {
+  plan();
+  std::string text;
+  for (int rotation : {0, 1}) {
+    sed_plotparam().rotation = rotation;
+    double scale = 0;
+    std::vector<std::vector<char>> page;
+    ASSERT_NO_FATAL_FAILURE(laserpage(path("plan.pcl"), &page, &scale));
+    text += "rotation " + std::to_string(rotation) + "\n";
+    for (size_t r = 0; r < page.size(); ++r) {
+      std::string runs;
+      for (int p = 0; p < 1152;) {
+        if (!page[r][size_t(p)]) {
+          ++p;
+          continue;
+        }
+        int from = p;
+        while (p < 1152 && page[r][size_t(p)]) ++p;
+        runs += " " + std::to_string(from) + "-" + std::to_string(p - 1);
+      }
+      if (!runs.empty()) text += std::to_string(r) + ":" + runs + "\n";
+    }
+  }
+  golden("plan_pcl.txt", text);
+}
+
 // The laser job against ghostscript's rendering of the same plan's PostScript at the laser's
 // reported scale (150 dpi times the scale), plain and rotated: the page's rows run along the
 // picture's x, its pixels along y from the bottom. Ghostscript sets every pixel a shape touches,
@@ -292,14 +354,9 @@ TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
     std::string ps = path("plan.ps"), pcl = path("plan.pcl"), pbm = path("plan.pbm");
     std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", ps.c_str());
     ASSERT_EQ(sed_plotps(), 0);
-    std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", pcl.c_str());
-    ASSERT_EQ(sed_plotlaser(), 0);
     double scale = 0;
-    const char *m = std::strstr(vis_msgline.text, "(Massstab 1:");
-    ASSERT_TRUE(m && std::sscanf(m, "(Massstab 1:%lf)", &scale) == 1) << vis_msgline.text;
     std::vector<std::vector<char>> page;
-    ASSERT_TRUE(pcldecode(slurp(pcl), &page));
-    ASSERT_EQ(page.size(), 1600u);
+    ASSERT_NO_FATAL_FAILURE(laserpage(pcl, &page, &scale));
     const double dpi = 150 * scale;
     char width[48], height[48], res[32];
     std::snprintf(width, sizeof width, "-dDEVICEWIDTHPOINTS=%.4f", 1600 * 72 / dpi);
@@ -339,10 +396,86 @@ TEST_F(CmdTest, LaserJobMatchesGhostscriptsPage) {
       }
     EXPECT_GT(set, 30000);
     EXPECT_LT(differ, set / 10);
-    // Away from the edges the two differ only at the end of an arc, where the scan filler's
-    // circle (through the arc's start, corners and centre rounded apart) can fall short of the
-    // rounded end point by a pixel or two: the concave area's arc.
-    EXPECT_LT(far, set / 200) << differ << " pixels differ";
+    // Away from the edges the two differ in a few pixels only, where ghostscript's
+    // any-part-of-a-pixel rule and the page's rounded corners part by two pixels.
+    EXPECT_LT(far, set / 500) << differ << " pixels differ";
+  }
+}
+
+// hp2xx's true-size picture of the hatched HP-GL against the laser page of the same plan: with
+// the plot's pen width and the page's scale (hp2xx takes 1016 units an inch, the plot writes
+// 1021.08), the hatch strokes cover the filled areas as the page fills them. Only the areas'
+// boxes count (hp2xx draws lines with the one pen width, the page with each line's own). The
+// pictures are aligned on the rectangle's middle. The pen's strokes reach half a pen width
+// beyond the area's outline, and hp2xx ends a stroke square where a pen ends it round, half a
+// pen short: a pixel of the area farther inside than a pen width and a pixel that hp2xx leaves
+// empty is a hole in the hatching, one that hp2xx sets farther than half a pen width and a
+// pixel from the area is a stroke outside it.
+TEST_F(CmdTest, HpglHatchingCoversTheAreasAsThePage) {
+  plan();
+  double scale = 0;
+  std::vector<std::vector<char>> page;
+  ASSERT_NO_FATAL_FAILURE(laserpage(path("plan.pcl"), &page, &scale));
+  const double pxmm = 150 * scale / 25.4;  // page pixels a millimetre
+  auto ours = [&](int r, int p) {
+    return r >= 0 && r < int(page.size()) && p >= 0 && p < 1152 && page[size_t(r)][size_t(p)];
+  };
+  // The areas' boxes in millimetres (the rectangle, the concave area), widened by a millimetre.
+  const double boxes[2][4] = {{0, 0, 11, 6}, {19, 0, 31, 10}};
+  char pens[16];
+  std::snprintf(pens, sizeof pens, "%d", int(std::lround(SED_PENDEF / kMm * 10)));
+  const int dpi = int(std::lround(150 * scale * 1016 / 1021.08));
+  const int reach = int(std::ceil(SED_PENDEF / kMm * pxmm / 2)) + 1, deep = 2 * reach - 1;
+  for (int fill : {1, 2}) {
+    SCOPED_TRACE(fill);
+    std::string hp = path("plan.hpgl"), pbm = path("hpgl.pbm");
+    std::snprintf(sed_plotparam().channel, SED_PLOTCHANLEN + 1, "%s", hp.c_str());
+    sed_plotparam().hpglfill = fill;
+    answer("1");
+    ASSERT_EQ(sed_plothpgl(), 0);
+    lyttest::Child r = lyttest::spawnin(
+        dir_, "/usr/bin/hp2xx",
+        {"-q", "-t", "-m", "pbm", "-d", std::to_string(dpi), "-p", pens, "-f", pbm, hp}, {}, 60);
+    ASSERT_EQ(r.code, 0) << r.out;
+    int w = 0, h = 0;
+    std::vector<std::vector<char>> pic;
+    ASSERT_TRUE(pbmread(slurp(pbm), &w, &h, &pic));
+    auto theirsat = [&](int x, int y) {  // x from the left, y from the bottom
+      return x >= 0 && x < w && y >= 0 && y < h && pic[size_t(h - 1 - y)][size_t(x)];
+    };
+    // The rectangle's middle in each picture (twice, in pixels), from the set pixels of its box.
+    auto middle = [&](auto &&set, int *mx, int *my) {
+      int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+      for (int x = 0; x < 11 * pxmm; ++x)
+        for (int y = 0; y < 6 * pxmm; ++y)
+          if (set(x, y))
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      *mx = x0 + x1, *my = y0 + y1;
+      return x0 <= x1;
+    };
+    int omx, omy, tmx, tmy;
+    ASSERT_TRUE(middle(ours, &omx, &omy));
+    ASSERT_TRUE(middle(theirsat, &tmx, &tmy));
+    const int sx = (tmx - omx) / 2, sy = (tmy - omy) / 2;
+    auto theirs = [&](int r, int p) { return theirsat(r + sx, p + sy); };
+    // Within d pixels of (r, p): any pixel set, every pixel set.
+    auto around = [&](auto &&set, int r, int p, int d, bool every) {
+      for (int dr = -d; dr <= d; ++dr)
+        for (int dp = -d; dp <= d; ++dp)
+          if (set(r + dr, p + dp) != every) return !every;
+      return every;
+    };
+    long apart = 0, set = 0;
+    for (const auto &b : boxes)
+      for (int r = int(b[0] * pxmm); r < int(b[2] * pxmm); ++r)
+        for (int p = int(b[1] * pxmm); p < int(b[3] * pxmm); ++p) {
+          bool a = ours(r, p), t = theirs(r, p);
+          set += a;
+          if (a && !t && around(ours, r, p, deep, true)) ++apart;     // a hole inside the area
+          if (t && !a && !around(ours, r, p, reach, false)) ++apart;  // a stroke outside it
+        }
+    EXPECT_GT(set, 20000);
+    EXPECT_LT(apart, set / 5000) << "pixels of the areas apart";
   }
 }
 
