@@ -17,6 +17,7 @@
 #include "sed_attrchg.h"
 #include "sed_attrint.h"
 #include "sed_autoname.h"
+#include "sed_browse.h"
 #include "sed_cmd.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
@@ -127,21 +128,6 @@ bool quietupdate() {
   const int rc = sed_netupdate();
   sed_ipar(SED_IP_NETJOIN) = join;
   return !(rc < 0 && vis_outofmem);
-}
-
-// Net name prompt of the label rename: "Netzname (%s) ? " with the old name for editing; an empty
-// answer takes the last label name. 0 with name (normalised, at most 40 bytes), -1.
-int asknetname(char *name) {
-  char answer[SED_TEXTLEN + 1];
-  utl_copyname(answer, name);
-  char prompt[SED_TEXTLEN + 1];
-  std::snprintf(prompt, sizeof prompt, name[0] ? "Netzname (%s) ? " : "Netzname ? ", name);
-  vis_readedittext(prompt, answer, SED_NAMELEN);
-  if (answer[0] == VIS_CANCELCHAR && !answer[1]) return -1;
-  if (!answer[0]) utl_copyname(answer, sed_spar(SED_SP_LASTLABEL).c_str());
-  vis_inputname(answer);
-  utl_copyname(name, answer);
-  return 0;
 }
 
 // The layout reference warning of the rename: 0 go on, -1 end (answered no or a database error).
@@ -316,7 +302,7 @@ int sed_renamesym() {
   if (layoutwarning(node, oldname) != 0) return -1;
   char name[SED_NAMELEN + 1];
   utl_copyname(name, shown(oldname));
-  if ((label ? asknetname(name) : sed_asksymname(name)) != 0) return -1;
+  if ((label ? sed_netbrowser(name) : sed_asksymname(name)) != 0) return -1;
   if (!name[0]) return vis_errmsg("Ungueltiger Name!"), -1;
   sed_cmdbegin();
   int macro = sed_objmacro(node->object), fromlib = 0;

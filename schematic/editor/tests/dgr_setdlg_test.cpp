@@ -81,6 +81,34 @@ TEST_F(SetDlg, ButtonsFillTheirFields) {
   EXPECT_STREQ(sed_st().libfile, "other.ddb");  // Cancel kept it
 }
 
+// "Browse" of a macro name: the macro browser of the class, titled with the field's caption
+// and its name; its answer fills the field, its Cancel keeps it.
+TEST_F(SetDlg, MacroBrowseFillsItsField) {
+  for (const char *typed : {"Mv", ""}) {
+    SCOPED_TRACE(typed);
+    std::string title, text;
+    check([] {
+      tab(2);
+      settext("Name Punktsymbol :", 1, "dot");
+      press("Name Punktsymbol :", 3);
+    });
+    check([&, typed] {
+      unsigned flags = 0;
+      plq_dlginfo(win(), &title, &flags);
+      if (!typed[0]) return cancel();
+      settext("Makroname :", 1, typed);
+      ok();
+    });
+    check([&] {
+      text = it(at("Name Punktsymbol :", 1)).text;
+      cancel();
+    });
+    EXPECT_LT(run(5001), 0);
+    EXPECT_EQ(title, "Name Punktsymbol (dot)");
+    EXPECT_EQ(text, typed[0] ? "mv" : "dot");
+  }
+}
+
 TEST_F(SetDlg, DependentItemsFollowTheirLists) {
   struct Case {
     const char *name;

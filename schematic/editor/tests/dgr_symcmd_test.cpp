@@ -15,6 +15,8 @@
 #include "led_state.h"
 #include "llc_lib.h"
 #include "lyv_askfx.h"
+#include "lyv_dlgfx.h"
+#include "plq_dialog.h"
 #include "rul_rules.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
@@ -227,6 +229,27 @@ TEST_F(SymCmd, RenameEdgeCases) {
   text("N");
   EXPECT_EQ(sed_renamesym(), -1);
   EXPECT_EQ(find("u7"), nullptr);
+}
+
+// With dialogs allowed the label's new name comes from the net name browser, preset with the
+// old name.
+class SymDlg : public lyvdlg::DlgFixture<SymCmd> {};
+
+TEST_F(SymDlg, LabelRenameAsksWithTheNetNameBrowser) {
+  std::string title, field;
+  lyvdlg::check([&] {
+    unsigned flags = 0;
+    plq_dlginfo(lyvdlg::win(), &title, &flags);
+    field = lyvdlg::it(lyvdlg::at("Netzname :", 1)).text;
+    lyvdlg::settext("Netzname :", 1, "Clk2");
+    lyvdlg::ok();
+  });
+  click(505, 700);
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_EQ(title, "Netzname (d0) ? ");
+  EXPECT_EQ(field, "D0");
+  EXPECT_NE(find("clk2"), nullptr);
+  EXPECT_EQ(msgline(), "Label 'd0' nach 'clk2' umbenannt.");
 }
 
 TEST_F(SymCmd, RenameDropsLayoutReferenceAfterTheWarning) {

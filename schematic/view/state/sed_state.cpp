@@ -23,6 +23,7 @@ int definfo(double, double, int, char *out, int size) {
   return 0;
 }
 int defpolydir() { return 0; }
+const char *defname() { return ""; }
 
 }  // namespace
 
@@ -53,8 +54,8 @@ int sed_fastnetmode() {
 void sed_statereset() {
   g_disp = SedDisplaySettings{};
   g_view = SedViewState{};
-  g_ops = SedShellOps{defevent,    defnetupdate, defmenubar, defcheck,
-                      deftapcheck, defjunction,  definfo,    defpolydir};
+  g_ops = SedShellOps{defevent,    defnetupdate, defmenubar, defcheck, deftapcheck,
+                      defjunction, definfo,      defpolydir, defname,  defname};
 }
 
 namespace {

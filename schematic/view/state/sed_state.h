@@ -46,7 +46,8 @@ struct SedViewState {
 
 // Editor services, filled by dgr; tests put fakes in. Defaults: runevent runs the event program
 // through the User Language call-out; the checks answer 0 (no junction, no hidden tap), the
-// junction marker -1 (none), netupdate 0, infotext nothing, the polygon direction 0.
+// junction marker -1 (none), netupdate 0, infotext nothing, the polygon direction 0, library
+// file and label macro "".
 struct SedShellOps {
   int (*runevent)(int code);  // event program: 16388 "_zoom", 16387 "_save", 16396 "_savd",
                               // 16395 "_exit"
@@ -58,7 +59,9 @@ struct SedShellOps {
   // The element information at the pointer into out (size bytes); alt 1 the alternative
   // information (the connections there) of info display 2, 0 the full one.
   int (*infotext)(double x, double y, int alt, char *out, int size);
-  int (*polydir)();  // polygon editing direction: 0 forward, 1 reversed, other values other
+  int (*polydir)();          // polygon editing direction: 0 forward, 1 reversed, other values other
+  const char *(*libfile)();  // the editor's symbol library file, "" none
+  const char *(*labelmacro)();  // the label macro kept for new labels, "" none
 };
 
 // Bus tap and junction event codes of the call-out.
