@@ -11,6 +11,7 @@
 #include "led_menu.h"
 #include "llc_lib.h"
 #include "sed_abort.h"
+#include "sed_askattr.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
 #include "sed_draw.h"
@@ -40,47 +41,8 @@ using namespace sedsym;
 
 namespace {
 
-constexpr int kAttrMenu = 117;
 constexpr int kAttrPage = 12;
 constexpr const char *kNotFound = "Attribut '%s' nicht gefunden!";
-
-// The attribute name from the names sed_attrnames collected, paged by 12 in list menu 117 with
-// "%&Vorherige", "%&Naechste" and "%&Abbruch". 0 with name, -1.
-int askattrname(char *name) {
-  const std::vector<std::string> &names = sed_attrnamelist();
-  const int count = int(names.size());
-  for (int first = 0;;) {
-    const int shown = std::min(kAttrPage, count - first);
-    int e = 0;
-    for (; e < shown; ++e) vis_setmenutext(kAttrMenu, e, names[size_t(first + e)].c_str());
-    const int prev = first > 0 ? e++ : -1;
-    const int next = first + shown < count ? e++ : -1;
-    const int cancel = e++;
-    if (prev >= 0) vis_setmenutext(kAttrMenu, prev, "%&Vorherige");
-    if (next >= 0) vis_setmenutext(kAttrMenu, next, "%&Naechste");
-    vis_setmenutext(kAttrMenu, cancel, "%&Abbruch");
-    for (int k = e; k < 15; ++k) vis_setmenutext(kAttrMenu, k, "");
-    int pick;
-    while ((pick = led_menuinput(kAttrMenu, -1, 0)) == LED_MENU_AGAIN) {
-    }
-    if (pick >= 0 && pick < shown) {
-      utl_copyname(name, names[size_t(first + pick)].c_str());
-      return 0;
-    }
-    if (pick >= 0 && pick == prev)
-      first -= kAttrPage;
-    else if (pick >= 0 && pick == next)
-      first += kAttrPage;
-    else
-      return -1;
-  }
-}
-
-// "Attribut Wert ? " with value as the editable default: 0 (also empty), -1 cancelled.
-int askattrvalue(char *value) {
-  vis_readedittext("Attribut Wert ? ", value, SED_TEXTLEN);
-  return value[0] == VIS_CANCELCHAR && !value[1] ? -1 : 0;
-}
 
 // The logical name of the placement node (null: the loaded element).
 std::string logicname(const SedNode *node) {
@@ -208,14 +170,14 @@ int sed_assignvalue() {
       return -1;
     }
     char name[SED_NAMELEN + 1];
-    if (askattrname(name) != 0) return -1;
+    if (sed_askattrname(name, sed_attrnamelist()) != 0) return -1;
     bool known = false;
     for (const std::string &n : sed_attrnamelist()) known = known || n == name;
     if (!known) return vis_errmsgf(kNotFound, name), -1;
     char value[SED_TEXTLEN + 1] = "";
     const char *cur = nullptr;
     if (sed_getattr(node->object, name, &cur) >= 0 && cur) utl_copytext(value, cur);
-    if (askattrvalue(value) != 0) return -1;
+    if (sed_askattrvalue(value) != 0) return -1;
     if (first) sed_cmdbegin();
     SedNode *n = nullptr;
     const int rc = sed_setattr(node, name, value[0] ? value : SED_ATTRREMOVE, &n, 0, 3);
@@ -232,13 +194,8 @@ int sed_setnamepat() {
   SedNode *old = sed_namepattern();
   const auto *cur =
       old ? static_cast<const SedNamePat *>(sed_objrec(old->object, SED_OBJ_NAMEPAT)) : nullptr;
-  // The default shows at most 20 characters of the pattern.
-  char def[21] = "n????";
-  if (cur && cur->name[0]) std::snprintf(def, sizeof def, "%.20s", cur->name);
-  char answer[SED_TEXTLEN + 1] = "";
-  vis_readtextf("Namensmuster fuer Symbol '%s' (%s) ? ", answer, SED_NAMELEN, sed_elem.name, def);
-  if (!answer[0] || (answer[0] == VIS_CANCELCHAR && !answer[1])) return -1;
-  if (sed_checknamepat(answer) == 0) return vis_errmsg("Ungueltiger Name!"), -1;
+  char answer[SED_NAMELEN + 1];
+  if (sed_namepatdialog(answer, cur ? cur->name : nullptr) != 0) return -1;
   sed_cmdbegin();
   auto *rec = static_cast<SedNamePat *>(utl_malloc(sizeof(SedNamePat)));
   const int obj = rec ? sed_objnew(rec, SED_OBJ_NAMEPAT) : -1;
