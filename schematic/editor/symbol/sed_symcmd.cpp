@@ -38,11 +38,14 @@
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_pointer.h"
 #include "vis_prompt.h"
+#include "vis_view.h"
 
 namespace sedsym {
 
@@ -244,6 +247,11 @@ int sed_movesym() {
   const SedNamedPlace old = *placeof(node);
   char info[SED_TEXTLEN + 1];
   moveinfo(node, info, sizeof info);
+  // Input option bit 3: the pointer jumps to the element's origin, where the placement starts.
+  if (vis_cmdloop.inputopts & 8) {
+    vis_pointer.x = old.x, vis_pointer.y = old.y;
+    vis_setmousepos(old.x, old.y);
+  }
   sed_erasenode(node);
   sed_noderetire(node);
   if (!quietupdate()) return -1;

@@ -18,6 +18,7 @@
 #include "lyv_dlgfx.h"
 #include "plq_dialog.h"
 #include "rul_rules.h"
+#include "sed_abort.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
 #include "sed_cmd.h"
@@ -35,10 +36,13 @@
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_frame.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
 #include "vis_msgline.h"
+#include "vis_pointer.h"
 #include "vis_textwin.h"
+#include "vis_view.h"
 
 using namespace dgrbase;
 
@@ -189,6 +193,27 @@ TEST_F(SymCmd, MoveKeepsAttachmentsAndUndoes) {
   EXPECT_EQ(attr("r1", "$val"), "10k");
   // Answers were queued with the keep flag: the step keeps no name of its own.
   EXPECT_STREQ(sed_undopending(), "");
+}
+
+// Input option bit 3 puts the pointer on the picked symbol's origin when the placement starts;
+// without it the pointer stays where the pick was made.
+TEST_F(SymCmd, MovePutsThePointerOnTheOriginByInputOption) {
+  for (int opts : {8, 0}) {
+    SCOPED_TRACE(opts);
+    ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p1"), 0);
+    start();
+    vis_cmdloop.inputopts = opts;
+    click(118, 104);  // the pick, inside r1 (origin 100, 100)
+    double seenx = 0, seeny = 0;
+    lyvtest::play({[&] {
+      seenx = vis_pointer.x, seeny = vis_pointer.y;
+      click(300, 300);
+    }});
+    ASSERT_EQ(sed_movesym(), 0) << msgline();
+    EXPECT_NEAR(seenx, (opts ? 100 : 118) * U, 1e-3);
+    EXPECT_NEAR(seeny, (opts ? 100 : 104) * U, 1e-3);
+  }
+  vis_cmdloop.inputopts = 0;
 }
 
 TEST_F(SymCmd, RenameEdgeCases) {
