@@ -5,6 +5,7 @@
 // reload), "Defaults Speichern" handing its set to the recording iniedit, and the pictures of
 // every page and of the motion display dialog.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "sed_setup.h"
 #include "sed_st.h"
 #include "sed_types.h"
+#include "uli.h"
 #include "vis_iact.h"
 
 namespace {
@@ -296,6 +298,41 @@ TEST_F(SetDlg, TabIsRememberedAndDefaultsRunIniedit) {
   EXPECT_EQ(sed_ipar(SED_IP_ANGLEREL), 1);
   EXPECT_EQ(iniset(), "dgrgrpset");
   EXPECT_EQ(iniruns(), 2);
+}
+
+// "%Farb&palette" runs the program "spopcol" and a new toolbar position the program "toolbar"
+// after "tb_attach" holds it (both recording stand-ins compiled into the test's program
+// database); the position kept runs nothing.
+TEST_F(SetDlg, PaletteAndToolbarRunTheirPrograms) {
+  installiniedit();
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  ASSERT_TRUE(src);
+  for (const char *prog : {"spopcol", "toolbar"}) {
+    TstRun cc = tst_runprogram(path(""), "opk",
+                               {std::string(src) + "/schematic/editor/tests/ul/" + prog + ".opk",
+                                "-cp", prog, "-ulp", path("opkprog.vdb")});
+    ASSERT_EQ(cc.code, 0) << cc.out;
+  }
+  auto var = [](const char *name) {
+    int v = -100;
+    uli_vargetint(name, &v);
+    return v;
+  };
+  check([] {
+    tab(5);
+    press("Farb&palette");
+  });
+  check([] {
+    combo("Werkzeugleiste :", 1, 1);  // "Toolbar &links": 3
+    ok();
+  });
+  EXPECT_EQ(run(5001), 0);
+  EXPECT_EQ(var("spopcol_runs"), 1);
+  EXPECT_EQ(var("toolbar_runs"), 1);
+  EXPECT_EQ(var("toolbar_seen"), 3);
+  check([] { ok(); });
+  EXPECT_EQ(run(5001), 0);
+  EXPECT_EQ(var("toolbar_runs"), 1);
 }
 
 // The plot settings dialog: a design database name as channel is refused with the dialog again;
