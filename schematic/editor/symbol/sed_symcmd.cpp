@@ -32,6 +32,7 @@
 #include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_st.h"
+#include "sed_state.h"
 #include "sed_symint.h"
 #include "sed_table.h"
 #include "sed_tag.h"
@@ -376,6 +377,16 @@ int sed_renamesym() {
 }
 
 void sed_symwire() {
+  // The attribute dialog's editor services.
+  SedShellOps &ops = sed_shellops();
+  ops.attrnames = sed_attrnames;
+  ops.attrnamelist = sed_attrnamelist;
+  ops.setattr = [](SedNode *node, const char *name, const char *value, SedNode **out) {
+    return sed_setattr(node, name, value, out, 0, 0);
+  };
+  ops.evaltags = [] { return sed_evaltags(0); };
+  ops.cmdbegin = sed_cmdbegin;
+  ops.erasenode = sed_erasenode;
   sed_sethandler(304, [](int, int, int) { return sed_movesym(); });
   sed_sethandler(305, [](int, int, int) { return sed_delsym(); });
   sed_sethandler(306, [](int, int, int) { return sed_renamesym(); });

@@ -94,6 +94,7 @@ class SymCmd : public BaseTest {
     led_st().zoom = 1;
     led_st().dynlimits = 1;
     utl_copyname(sed_st().labelmacro, "lbl");
+    sed_symwire();
     sed_elem.netrebuild = 1;
     ASSERT_GE(sed_netupdate(), 0);
   }
