@@ -38,6 +38,14 @@
 // changed since the last rebuild), and the load of the plan (sed_loadelem) without and with 100
 // remembered highlights.
 //
+//   dgr_bench files
+//
+// The element file commands' cores: the save of a generated plan of 5,000 symbols (sed_savecore:
+// plan, logical netlist and parameter steps), into a new file and again under its own name
+// (median of 5 each); the library update of every plan of a design file of 100 plans placing 10
+// of 50 symbol macros each from a library of those 50 macros (sed_updatecopy, median of 5) and
+// the records of its report.
+//
 //   dgr_bench group
 //
 // The group commands' engines on a generated plan of 5,000 symbols (about 20,000 nodes): the
@@ -74,6 +82,7 @@
 #include "sed_conscratch.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
+#include "sed_elemcmd.h"
 #include "sed_elemio.h"
 #include "sed_extent.h"
 #include "sed_group.h"
@@ -87,10 +96,12 @@
 #include "sed_route.h"
 #include "sed_st.h"
 #include "sed_state.h"
+#include "sed_store.h"
 #include "sed_table.h"
 #include "sed_tag.h"
 #include "sed_tip.h"
 #include "utl_path.h"
+#include "vis_namelist.h"
 
 namespace {
 
@@ -563,10 +574,79 @@ int updatebench(int reps) {
   return 0;
 }
 
+// The files section.
+int filesbench() {
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl, file = dir + "/plan.ddb";
+  if (makeplan(dir, 5000) != 0) return 1;
+  std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
+  std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
+  std::vector<double> fresh, own;
+  for (int i = 0; i < 5; i++) {
+    std::filesystem::remove(file);
+    double a = nowus();
+    if (sed_savecore(file.c_str(), "p") != 0) return 1;
+    fresh.push_back(nowus() - a);
+    a = nowus();
+    if (sed_savecore(file.c_str(), "p") != 0) return 1;
+    own.push_back(nowus() - a);
+  }
+  std::printf("save of a plan of 5000 symbols: new file %.1f ms, own name %.1f ms (%ju bytes)\n",
+              median(fresh) / 1000, median(own) / 1000,
+              static_cast<uintmax_t>(std::filesystem::file_size(file)));
+  sed_modelreset();
+
+  // The library: 50 symbol macros; the design file: 100 plans of 10 placements each.
+  std::string lib = "marker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n";
+  for (int m = 0; m < 50; m++)
+    lib +=
+        "symbol m" + std::to_string(m) + "\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n";
+  std::string plans;
+  for (int p = 0; p < 100; p++) {
+    plans += "plan p" + std::to_string(p) + "\n  header 0 0 1000 1000\n";
+    for (int k = 0; k < 10; k++)
+      plans += "  part r" + std::to_string(k) + " m" + std::to_string((p * 7 + k * 5) % 50) + " " +
+               std::to_string(100 + 50 * k) + " 100\n";
+    plans += "end\n";
+  }
+  std::vector<schfix::Elem> libelems, designelems;
+  std::string err;
+  if (sch_readfixdesc(lib, &libelems, &err) != 0 ||
+      sch_readfixdesc(lib + plans, &designelems, &err) != 0) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  const std::string lfile = dir + "/lib.ddb", dfile = dir + "/design.ddb";
+  if (schfix::write(lfile, libelems) != 0) return 1;
+  std::vector<std::string> names;
+  for (int p = 0; p < 100; p++) names.push_back("p" + std::to_string(p));
+  std::vector<double> t;
+  int records = 0;
+  for (int i = 0; i < 5; i++) {
+    std::filesystem::remove(dfile);
+    if (schfix::write(dfile, designelems) != 0) return 1;
+    DdbHandle dst = ddb_open(dfile.c_str(), 1), src = ddb_open(lfile.c_str(), 0);
+    if (dst < 0 || src < 0) return 1;
+    const double a = nowus();
+    const int rc = sed_updatecopy(dst, src, SED_CLASS_PLAN, names);
+    ddb_close(src);
+    if (ddb_close(dst) != 0 || rc != 0) return 1;
+    t.push_back(nowus() - a);
+    records = vis_namelist.count;
+  }
+  std::printf("library update of 100 plans from 50 macros: %.1f ms, %d report records\n",
+              median(t) / 1000, records);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "place") == 0) return placebench();
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
   if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
+  if (argc >= 2 && std::strcmp(argv[1], "files") == 0) return filesbench();
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
     int reps = 20, only = 0;
     for (int i = 2; i + 1 < argc; i += 2) {

@@ -228,6 +228,21 @@ int plannames(DdbHandle h, std::vector<std::string> *names) {
 
 }  // namespace
 
+int sed_updatecopy(DdbHandle dst, DdbHandle src, int cls, const std::vector<std::string> &names) {
+  vis_nameclr();
+  DdbCopyCallback prev = ddb_setcopycb(recordcopy);
+  int rc = 0;
+  for (const std::string &e : names)
+    if ((rc = ddb_copyrefsdst(dst, src, cls, e.c_str(), 1)) != 0) break;
+  ddb_setcopycb(prev);
+  return rc != 0 ? -1 : 0;
+}
+
+std::vector<std::string> sed_updatereport(int cls, const char *name, const char *target,
+                                          const char *source) {
+  return led_updatelines(kUpdateTexts, cls, name, target, source);
+}
+
 int sed_updatelib() {
   int cls = 0, bits = 0;
   if (sed_askelemclass(&cls, &bits, SED_MENU_ALLPLANS) != 0) return 0;
@@ -272,13 +287,7 @@ int sed_updatelib() {
   }
   DdbHandle src = ddb_open(s, 0);
   if (src < 0) return dberror(dst);
-  vis_nameclr();
-  DdbCopyCallback prev = ddb_setcopycb(recordcopy);
-  int rc = 0;
-  for (const std::string &e : names)
-    if ((rc = ddb_copyrefsdst(dst, src, cls, e.c_str(), 1)) != 0) break;
-  ddb_setcopycb(prev);
-  if (rc != 0) return dberror(src, dst);
+  if (sed_updatecopy(dst, src, cls, names) != 0) return dberror(src, dst);
   ddb_close(src);
   if (ddb_close(dst) != 0) return dberror();
   if (reload) {
@@ -293,7 +302,7 @@ int sed_updatelib() {
   vis_progressterm();
   const int recorded = vis_namelist.count;
   const char *shown = all ? kAll : n;
-  std::vector<std::string> lines = led_updatelines(kUpdateTexts, cls, shown, f, s);
+  std::vector<std::string> lines = sed_updatereport(cls, shown, f, s);
   if (vis_dialclr() == -1)
     lyt_textpages(lines, led_contentsmsg(LED_CT_END), 1, 1);
   else

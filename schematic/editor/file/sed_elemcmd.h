@@ -3,6 +3,9 @@
 // or cancelled; -1 refused or failed, after the message.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ddb.h"
 
 // sed_refcheck: whether an element of class refcls in the open file h references (cls, name):
@@ -34,6 +37,14 @@ int sed_replacecmd();
 // a queued answer keeps dialogs closed; then "%d von %s '%s'/'%s' referenzierte
 // Bibliotheksteile ersetzt.".
 int sed_updatelib();
+
+// The library update's two halves: sed_updatecopy copies every element the elements names of
+// class cls reference from the open source src into the open target dst (overwriting), each
+// recorded for the report (the name list emptied first; markers sort after labels). 0, or -1
+// with ddb_error. sed_updatereport: the report's lines after the records.
+int sed_updatecopy(DdbHandle dst, DdbHandle src, int cls, const std::vector<std::string> &names);
+std::vector<std::string> sed_updatereport(int cls, const char *name, const char *target,
+                                          const char *source);
 
 // sed_elemcmdwire: the handlers of 204, 205, 206 and 207 (the front end's contents listing with
 // popup 119 and dgr.dat for colour tables).

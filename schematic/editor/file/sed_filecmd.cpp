@@ -49,7 +49,6 @@
 namespace {
 
 constexpr int kClassColours = 502;
-constexpr int kMsgMax = 700;  // bytes of one formatted message
 
 // Whether two names name one file: device and inode, else the same text.
 bool samefile(const char *a, const char *b) {

@@ -20,6 +20,7 @@
 #include "led_view.h"
 #include "lyt_ddbfile.h"
 #include "rtp_settings.h"
+#include "sed_browse.h"
 #include "sed_cmd.h"
 #include "sed_concmd.h"
 #include "sed_draw.h"
@@ -40,6 +41,7 @@
 #include "utl_start.h"
 #include "utl_text.h"
 #include "vis_dlg.h"
+#include "vis_dlg_int.h"
 #include "vis_filedlg.h"
 #include "vis_frame.h"
 #include "vis_mbox.h"
@@ -653,18 +655,29 @@ void update(Dlg &d) {
   setdisabled(d, S_ARCRAD, arc != 1 && arc != 2);
 }
 
-// The macro browsers of the name fields: the element choice of the class among the design
-// file's and the library's elements.
+// A selection asked while the dialog's items wait in the modal slot between two showings: they
+// are kept aside, so that the selection's own dialog does not free them. The selection's result.
+template <class F>
+int nested(F ask) {
+  VisDialSlot kept = std::move(vis_dlg.slots[0]);
+  vis_dlg.slots[0] = VisDialSlot{};
+  const int r = ask();
+  vis_dialclr();
+  vis_dlg.slots[0] = std::move(kept);
+  return r;
+}
+
+// The macro browsers of the name fields: the class's macros of the design file and the library
+// named on page "Allgemein", titled with the field's caption and its current name.
 void browsemacro(Dlg &d, Slot s, int cls, const char *title) {
-  char name[SED_NAMELEN + 1];
+  char name[SED_MACRONAMEMAX + 1];
   utl_copyname(name, sval(d, s).c_str());
   char prompt[VIS_DLG_LABELLEN + SED_NAMELEN + 8];
   char plain[VIS_DLG_LABELLEN + 1];
   vis_plainmenutext(plain, title, VIS_DLG_LABELLEN);
   std::snprintf(prompt, sizeof prompt, "%s (%s)", plain, name);
-  char file[SED_PATHMAX + 1] = "";
   const std::string lib = sval(d, S_LIB);
-  if (vis_asklibelem(name, file, sed_elem.file, lib.c_str(), cls, prompt, nullptr, nullptr, 0) == 0)
+  if (nested([&] { return sed_askmacro(lib.c_str(), prompt, name, cls, 0); }) == 0)
     settext(d, s, name);
 }
 
@@ -690,7 +703,8 @@ int action(Dlg &d, int code) {
     case A_LIBBROWSE: {
       char path[VIS_FNAMELEN + 1];
       utl_copypath(path, utl_expandpath(sval(d, S_LIB).c_str()));
-      if (vis_askddbfname(path, 3, "Neue Bibliothek ? ") == 0) settext(d, S_LIB, path);
+      if (nested([&] { return vis_askddbfname(path, 3, "Neue Bibliothek ? "); }) == 0)
+        settext(d, S_LIB, path);
       return 1;
     }
     case A_BASEBLOCK: settext(d, S_BLOCKNAME, ""); return 1;
@@ -699,8 +713,10 @@ int action(Dlg &d, int code) {
     case A_FONTBROWSE: {
       char name[SED_NAMELEN + 1];
       utl_copyname(name, sval(d, S_FONT).c_str());
-      if (vis_asklibelem(name, nullptr, d.fontfile.c_str(), "", 400, "Zeichensatzname ? ", nullptr,
-                         nullptr, 0) == 0)
+      if (nested([&] {
+            return vis_asklibelem(name, nullptr, d.fontfile.c_str(), "", 400, "Zeichensatzname ? ",
+                                  nullptr, nullptr, 0);
+          }) == 0)
         settext(d, S_FONT, name[0] == '?' ? name + 1 : name);
       return 1;
     }
@@ -723,7 +739,8 @@ int action(Dlg &d, int code) {
     case A_CHANBROWSE: {
       char path[VIS_FNAMELEN + 1];
       utl_copypath(path, sval(d, S_CHANNEL).c_str());
-      if (vis_askplotfname(path, "Plotausgabe Kanal (%s) ? ") == 0) settext(d, S_CHANNEL, path);
+      if (nested([&] { return vis_askplotfname(path, "Plotausgabe Kanal (%s) ? "); }) == 0)
+        settext(d, S_CHANNEL, path);
       return 1;
     }
     case A_SPEEDMAX:

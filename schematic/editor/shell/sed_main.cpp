@@ -349,6 +349,8 @@ void sed_registerhost() {
   ops.setorigin = sed_setorigin;
   sed_shellops().runevent = runevent;
   sed_shellops().menubar = [] { sed_menubar(); };
+  sed_shellops().libfile = []() -> const char * { return sed_st().libfile; };
+  sed_shellops().labelmacro = []() -> const char * { return sed_st().labelmacro; };
   ops.viewpopup = [] { sed_viewpopup(); };
   ops.menubar = [] { sed_menubar(); };
   led_setcrashhooks(LedCrashHooks{crashmodified, crashtarget, crashcancel, crashsave});

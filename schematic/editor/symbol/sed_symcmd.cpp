@@ -17,6 +17,7 @@
 #include "sed_attrchg.h"
 #include "sed_attrint.h"
 #include "sed_autoname.h"
+#include "sed_browse.h"
 #include "sed_cmd.h"
 #include "sed_draw.h"
 #include "sed_edit.h"
@@ -31,17 +32,21 @@
 #include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_st.h"
+#include "sed_state.h"
 #include "sed_symint.h"
 #include "sed_table.h"
 #include "sed_tag.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
+#include "vis_pointer.h"
 #include "vis_prompt.h"
+#include "vis_view.h"
 
 namespace sedsym {
 
@@ -127,21 +132,6 @@ bool quietupdate() {
   const int rc = sed_netupdate();
   sed_ipar(SED_IP_NETJOIN) = join;
   return !(rc < 0 && vis_outofmem);
-}
-
-// Net name prompt of the label rename: "Netzname (%s) ? " with the old name for editing; an empty
-// answer takes the last label name. 0 with name (normalised, at most 40 bytes), -1.
-int asknetname(char *name) {
-  char answer[SED_TEXTLEN + 1];
-  utl_copyname(answer, name);
-  char prompt[SED_TEXTLEN + 1];
-  std::snprintf(prompt, sizeof prompt, name[0] ? "Netzname (%s) ? " : "Netzname ? ", name);
-  vis_readedittext(prompt, answer, SED_NAMELEN);
-  if (answer[0] == VIS_CANCELCHAR && !answer[1]) return -1;
-  if (!answer[0]) utl_copyname(answer, sed_spar(SED_SP_LASTLABEL).c_str());
-  vis_inputname(answer);
-  utl_copyname(name, answer);
-  return 0;
 }
 
 // The layout reference warning of the rename: 0 go on, -1 end (answered no or a database error).
@@ -258,6 +248,11 @@ int sed_movesym() {
   const SedNamedPlace old = *placeof(node);
   char info[SED_TEXTLEN + 1];
   moveinfo(node, info, sizeof info);
+  // Input option bit 3: the pointer jumps to the element's origin, where the placement starts.
+  if (vis_cmdloop.inputopts & 8) {
+    vis_pointer.x = old.x, vis_pointer.y = old.y;
+    vis_setmousepos(old.x, old.y);
+  }
   sed_erasenode(node);
   sed_noderetire(node);
   if (!quietupdate()) return -1;
@@ -316,7 +311,7 @@ int sed_renamesym() {
   if (layoutwarning(node, oldname) != 0) return -1;
   char name[SED_NAMELEN + 1];
   utl_copyname(name, shown(oldname));
-  if ((label ? asknetname(name) : sed_asksymname(name)) != 0) return -1;
+  if ((label ? sed_netbrowser(name) : sed_asksymname(name)) != 0) return -1;
   if (!name[0]) return vis_errmsg("Ungueltiger Name!"), -1;
   sed_cmdbegin();
   int macro = sed_objmacro(node->object), fromlib = 0;
@@ -382,6 +377,16 @@ int sed_renamesym() {
 }
 
 void sed_symwire() {
+  // The attribute dialog's editor services.
+  SedShellOps &ops = sed_shellops();
+  ops.attrnames = sed_attrnames;
+  ops.attrnamelist = sed_attrnamelist;
+  ops.setattr = [](SedNode *node, const char *name, const char *value, SedNode **out) {
+    return sed_setattr(node, name, value, out, 0, 0);
+  };
+  ops.evaltags = [] { return sed_evaltags(0); };
+  ops.cmdbegin = sed_cmdbegin;
+  ops.erasenode = sed_erasenode;
   sed_sethandler(304, [](int, int, int) { return sed_movesym(); });
   sed_sethandler(305, [](int, int, int) { return sed_delsym(); });
   sed_sethandler(306, [](int, int, int) { return sed_renamesym(); });

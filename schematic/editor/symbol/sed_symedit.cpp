@@ -11,6 +11,7 @@
 #include "led_menu.h"
 #include "llc_lib.h"
 #include "sed_abort.h"
+#include "sed_askattr.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
 #include "sed_draw.h"
@@ -40,47 +41,7 @@ using namespace sedsym;
 
 namespace {
 
-constexpr int kAttrMenu = 117;
-constexpr int kAttrPage = 12;
 constexpr const char *kNotFound = "Attribut '%s' nicht gefunden!";
-
-// The attribute name from the names sed_attrnames collected, paged by 12 in list menu 117 with
-// "%&Vorherige", "%&Naechste" and "%&Abbruch". 0 with name, -1.
-int askattrname(char *name) {
-  const std::vector<std::string> &names = sed_attrnamelist();
-  const int count = int(names.size());
-  for (int first = 0;;) {
-    const int shown = std::min(kAttrPage, count - first);
-    int e = 0;
-    for (; e < shown; ++e) vis_setmenutext(kAttrMenu, e, names[size_t(first + e)].c_str());
-    const int prev = first > 0 ? e++ : -1;
-    const int next = first + shown < count ? e++ : -1;
-    const int cancel = e++;
-    if (prev >= 0) vis_setmenutext(kAttrMenu, prev, "%&Vorherige");
-    if (next >= 0) vis_setmenutext(kAttrMenu, next, "%&Naechste");
-    vis_setmenutext(kAttrMenu, cancel, "%&Abbruch");
-    for (int k = e; k < 15; ++k) vis_setmenutext(kAttrMenu, k, "");
-    int pick;
-    while ((pick = led_menuinput(kAttrMenu, -1, 0)) == LED_MENU_AGAIN) {
-    }
-    if (pick >= 0 && pick < shown) {
-      utl_copyname(name, names[size_t(first + pick)].c_str());
-      return 0;
-    }
-    if (pick >= 0 && pick == prev)
-      first -= kAttrPage;
-    else if (pick >= 0 && pick == next)
-      first += kAttrPage;
-    else
-      return -1;
-  }
-}
-
-// "Attribut Wert ? " with value as the editable default: 0 (also empty), -1 cancelled.
-int askattrvalue(char *value) {
-  vis_readedittext("Attribut Wert ? ", value, SED_TEXTLEN);
-  return value[0] == VIS_CANCELCHAR && !value[1] ? -1 : 0;
-}
 
 // The logical name of the placement node (null: the loaded element).
 std::string logicname(const SedNode *node) {
@@ -97,107 +58,13 @@ std::string logicname(const SedNode *node) {
   return name;
 }
 
-constexpr int kAttrDialog = 1011;
-enum { A_PREV = 1, A_NEXT = 2, A_NOVALUE = 100 };
-
-// The attribute dialog of a placed symbol: 12 rows a page ("Kein Wert" empties a row), paged by
-// "Vorherige" and "Weitere" with the edits kept; OK sets the changed values (an empty one removes
-// the attribute). 0 after OK, -1 cancelled, refused or failed.
-int attrdialog(SedNode *node) {
-  const SedMacro *m = macroof(node);
-  char sym[SED_NAMELEN + 1];
-  utl_copyname(sym, placeof(node)->name);
-  const char *lay = nullptr;
-  if (sed_getattr(node->object, "$", &lay) < 0 || !lay) lay = "";
-  vis_statmsgf("Log. Name : %s, Layoutname %s, Makro : %s.", sym, lay, m->name);
-  const int count = sed_attrnames(sed_obj(sed_objmacro(node->object))->next);
-  if (count <= 0) {
-    vis_errmsgf("Symbol '%s' ('%s') besitzt keine Attribute!", sym, m->name);
-    return -1;
-  }
-  const std::vector<std::string> names = sed_attrnamelist();
-  std::vector<std::string> old(names.size()), values(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    const char *v = nullptr;
-    if (sed_getattr(node->object, names[i].c_str(), &v) >= 0 && v)
-      old[i] = values[i] = std::string(v).substr(0, SED_TEXTLEN);
-  }
-  char title[SED_NAMELEN + 32];
-  std::snprintf(title, sizeof title, "Attribute von '%s'", sym);
-  for (int first = 0;;) {
-    if (vis_dialclr() != 0) return -1;
-    const int rows = std::min(kAttrPage, count - first);
-    std::vector<int> fields;
-    bool ok = true;
-    for (int k = 0; k < rows && ok; ++k) {
-      const size_t i = size_t(first + k);
-      const std::string label = ": " + names[i];
-      ok = vis_dialadd(VIS_DK_BUTTON, 0, A_NOVALUE + k, 0, 0, 0, 0, nullptr, 0, 1, k + 0.5, 10, 0,
-                       "Kein Wert") >= 0 &&
-           vis_dialadd(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 47, k + 0.5, 22, 0,
-                       label.c_str()) >= 0;
-      const int f = ok ? vis_dialadd(VIS_DK_TEXT, 0, 0, 0, 0, 0, 0, values[i].c_str(), SED_TEXTLEN,
-                                     12, k + 0.5, 34, 0, nullptr)
-                       : -1;
-      ok = f >= 0;
-      fields.push_back(f);
-    }
-    const double y = rows + 1;
-    ok = ok && vis_dialadd(VIS_DK_OK, 0, 0, 0, 0, 0, 0, nullptr, 0, 1, y, 0, 0, nullptr) >= 0 &&
-         vis_dialadd(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, nullptr, 0, 18, y, 0, 0, nullptr) >= 0 &&
-         vis_dialadd(VIS_DK_BUTTON | (first == 0 ? VIS_DF_DISABLED : 0), 0, A_PREV, 0, 0, 0, 0,
-                     nullptr, 0, 35, y, 0, 0, "Vorherige") >= 0 &&
-         vis_dialadd(VIS_DK_BUTTON | (first + rows >= count ? VIS_DF_DISABLED : 0), 0, A_NEXT, 0, 0,
-                     0, 0, nullptr, 0, 52, y, 0, 0, "Weitere") >= 0;
-    if (!ok) {
-      vis_dialclr();
-      return vis_errnomem(), -1;
-    }
-    vis_dialkey = kAttrDialog;
-    const int r = vis_dialask(title, 0, 1.0, 70, y + 1.5);
-    int n = 0;
-    const VisDialItem *it = vis_dialitems(0, &n);
-    for (int k = 0; r != -1 && it && k < rows; ++k)
-      if (fields[size_t(k)] < n && it[fields[size_t(k)]].text)
-        values[size_t(first + k)] = it[fields[size_t(k)]].text;
-    vis_dialclr();
-    if (r == A_PREV && first > 0)
-      first -= kAttrPage;
-    else if (r == A_NEXT && first + rows < count)
-      first += kAttrPage;
-    else if (r >= A_NOVALUE && r < A_NOVALUE + rows)
-      values[size_t(first + r - A_NOVALUE)].clear();
-    else if (r == 0)
-      break;
-    else
-      return -1;
-  }
-  sed_cmdbegin();
-  sed_undonamefmt("Wert &zuweisen", sym);
-  sed_erasenode(node);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (values[i] == old[i]) continue;
-    SedNode *n = nullptr;
-    const char *v = values[i].empty() ? SED_ATTRREMOVE : values[i].c_str();
-    if (sed_setattr(node, names[i].c_str(), v, &n, 0, 0) < 0) {
-      sed_drawnode(node, 2);
-      return vis_errnomem(), -1;
-    }
-    if (n) node = n;
-    if (sed_evaltags(0) != 0) break;
-  }
-  sed_drawnode(node, 2);
-  vis_msgblank();
-  return 0;
-}
-
 }  // namespace
 
 int sed_assignvalue() {
   if (classcheck(PLAN, false) != 0) return -1;
   SedNode *node = nullptr;
   if (pick("Symbol fuer die Wertzuweisung selektieren!", 2, &node) != 0) return -1;
-  if (!keepflag()) return attrdialog(node);
+  if (!keepflag()) return sed_symattrdialog(node);
   for (bool first = true;; first = false) {
     const SedMacro *m = macroof(node);
     const char *sym = placeof(node)->name;
@@ -208,14 +75,14 @@ int sed_assignvalue() {
       return -1;
     }
     char name[SED_NAMELEN + 1];
-    if (askattrname(name) != 0) return -1;
+    if (sed_askattrname(name, sed_attrnamelist()) != 0) return -1;
     bool known = false;
     for (const std::string &n : sed_attrnamelist()) known = known || n == name;
     if (!known) return vis_errmsgf(kNotFound, name), -1;
     char value[SED_TEXTLEN + 1] = "";
     const char *cur = nullptr;
     if (sed_getattr(node->object, name, &cur) >= 0 && cur) utl_copytext(value, cur);
-    if (askattrvalue(value) != 0) return -1;
+    if (sed_askattrvalue(value) != 0) return -1;
     if (first) sed_cmdbegin();
     SedNode *n = nullptr;
     const int rc = sed_setattr(node, name, value[0] ? value : SED_ATTRREMOVE, &n, 0, 3);
@@ -232,13 +99,8 @@ int sed_setnamepat() {
   SedNode *old = sed_namepattern();
   const auto *cur =
       old ? static_cast<const SedNamePat *>(sed_objrec(old->object, SED_OBJ_NAMEPAT)) : nullptr;
-  // The default shows at most 20 characters of the pattern.
-  char def[21] = "n????";
-  if (cur && cur->name[0]) std::snprintf(def, sizeof def, "%.20s", cur->name);
-  char answer[SED_TEXTLEN + 1] = "";
-  vis_readtextf("Namensmuster fuer Symbol '%s' (%s) ? ", answer, SED_NAMELEN, sed_elem.name, def);
-  if (!answer[0] || (answer[0] == VIS_CANCELCHAR && !answer[1])) return -1;
-  if (sed_checknamepat(answer) == 0) return vis_errmsg("Ungueltiger Name!"), -1;
+  char answer[SED_NAMELEN + 1];
+  if (sed_namepatdialog(answer, cur ? cur->name : nullptr) != 0) return -1;
   sed_cmdbegin();
   auto *rec = static_cast<SedNamePat *>(utl_malloc(sizeof(SedNamePat)));
   const int obj = rec ? sed_objnew(rec, SED_OBJ_NAMEPAT) : -1;

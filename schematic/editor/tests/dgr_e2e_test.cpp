@@ -18,8 +18,10 @@
 #include "ldm_fixture.h"
 #include "led_filecontents.h"
 #include "lyt_childfx.h"
+#include "plq_window.h"
 #include "sch_design.h"
 #include "tst_files.h"
+#include "vis_testenv.h"
 
 namespace {
 
@@ -80,6 +82,28 @@ class DgrE2e : public ::testing::Test {
   }
   TstDir dir{"dgre2e"};
 };
+
+// The demo's plan as dgr draws it: the test driver dgr_harness loads the plan that
+// schv_demoplan writes, zooms to the whole plan (101) on the offscreen platform and saves the
+// frame, which equals tests/golden/dgr_demoframe.png (VUX_UPDATE_GOLDEN=1 writes it anew).
+TEST_F(DgrE2e, HarnessFrameOfTheDemoPlan) {
+  ASSERT_TRUE(tst_needprogram("dgr_harness"));
+  ASSERT_TRUE(tst_needprogram("schv_demoplan"));
+  Child plan = lyttest::spawnin(dir.path(), tst_programpath("schv_demoplan"),
+                                {dir.file("demo.ddb")}, env(), 60);
+  ASSERT_EQ(plan.code, 0) << plan.out;
+  std::string bin = tst_programpath("dgr_harness");
+  bin.resize(bin.size() - std::string("dgr_harness").size());
+  Child c = lyttest::spawnin(
+      dir.path(), tst_programpath("dgr_harness"),
+      {"frame", dir.file("demo.png"), bin, dir.file("demo.ddb"), "top", "101"}, env(), 60);
+  ASSERT_EQ(c.code, 0) << c.out;
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_EQ(plq_loadpng(dir.file("demo.png").c_str(), &px, &w, &h), 0);
+  vistest::goldendir() = "schematic/editor/tests/golden";
+  vistest::expectgoldenpixels("dgr_demoframe", px.data(), w, h);
+}
 
 // The programs of the command line on the plan "top", each writing what it saw:
 //   dgr_e2e_basic  the loaded element, calls as a program makes them (the end refused, undo at

@@ -1,9 +1,10 @@
 // Fuzz target of dgr's element file commands on outside data. The input: a choice byte, then
 // the tokens (ldm_tokens.h) of one element of a fixture file chosen by choice % 3: the comment
 // of plan "p1" (class 800 + 8192), a plan "p3" that the reference walks read, or the comment of
-// the marker "pin". The reference checks of a marker delete, the contents listing with comments
-// and the comment reader run over it; nothing crashes, no design file stays open, and the file
-// is never changed.
+// the marker "pin". The reference checks of a marker delete, the contents listing with comments,
+// the comment reader and the library update of every plan from the file into a second one with
+// its report run over it; nothing crashes, no design file stays open, and the file is never
+// changed.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -67,6 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char comment[LYT_COMMENTMAX + 1];
     check(lyt_readcomment(h, e.cls - DDB_CLASS_COMMENT, e.name.c_str(), comment) >= -1);
     ddb_close(h);
+  }
+  // The library update with the file as the source: every plan of a target file that names p1
+  // and p3.
+  std::vector<schfix::Elem> target = {{800, "p1", {}}, {800, "p3", {}}};
+  for (schfix::Elem &t : target) t.toks = ldmtok::Toks().i(0);
+  const std::string tfile = schfuzz::path("t.ddb");
+  if (schfix::write(tfile, target) == 0) {
+    DdbHandle dst = ddb_open(tfile.c_str(), 1), src = ddb_open(file.c_str(), 0);
+    if (dst >= 0 && src >= 0) {
+      const int rc = sed_updatecopy(dst, src, SED_CLASS_PLAN, {"p1", "p3"});
+      check(rc == 0 || rc == -1);
+      const std::vector<std::string> lines =
+          sed_updatereport(SED_CLASS_PLAN, "-alle-", tfile.c_str(), file.c_str());
+      check(!lines.empty());
+    }
+    if (src >= 0) ddb_close(src);
+    if (dst >= 0) ddb_close(dst);
   }
   check(bytes(file) == before);
   schfuzz::finish();

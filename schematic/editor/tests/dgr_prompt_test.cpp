@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dgr_dlgfx.h"
 #include "led_state.h"
 #include "rtp_ask.h"
+#include "sed_askattr.h"
 #include "sed_askpop.h"
 #include "sed_asksize.h"
 #include "sed_askval.h"
@@ -141,6 +143,69 @@ TEST_F(Prompt, ObjectKindsAndClasses) {
   vis_menureset();
   vis_menudispreset();
   for (int k : {799, 800, 803, 804, -1}) EXPECT_EQ(sed_chkclass(k), k >= 800 && k <= 803 ? 0 : -1);
+}
+
+// Attribute names paged by 12 in list menu 117 (13 names: two pages), the value prompt, and the
+// name pattern question with its default and check.
+TEST_F(Prompt, AttributeNamesValuesAndNamePattern) {
+  vistest::freshmenus();
+  sed_menumsgreset();
+  ASSERT_EQ(sed_menubar(), 0);
+  std::vector<std::string> names;
+  for (int i = 0; i < 13; ++i) names.push_back("a" + std::to_string(i + 10));
+  struct Pick {
+    std::vector<int> entries;  // menu entries chosen in turn
+    int result;
+    const char *name;
+  } picks[] = {
+      {{3}, 0, "a13"},          // first page
+      {{12, 0}, 0, "a22"},      // "%&Naechste" (after the 12 names), then the 13th name
+      {{12, 1, 11}, 0, "a21"},  // forward, "%&Vorherige" back (after the one name)
+      {{13}, -1, "old"},        // "%&Abbruch" of the first page
+      {{12, 2}, -1, "old"},     // "%&Abbruch" of the second page
+  };
+  for (const Pick &p : picks) {
+    SCOPED_TRACE(p.name);
+    for (int e : p.entries)
+      ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, e, 0, 0x10), 0);
+    char name[41] = "old";
+    EXPECT_EQ(sed_askattrname(name, names), p.result);
+    EXPECT_STREQ(name, p.name);
+    EXPECT_EQ(vis_iactcount(), 0);
+    vis_clriactqueue();
+  }
+  vis_menureset();
+  vis_menudispreset();
+
+  char value[201] = "10k";
+  answer("");
+  EXPECT_EQ(sed_askattrvalue(value), 0);
+  EXPECT_STREQ(value, "");
+  std::snprintf(value, sizeof value, "%s", "10k");
+  answer("\x03");
+  EXPECT_EQ(sed_askattrvalue(value), -1);
+
+  struct Pat {
+    const char *current, *typed;
+    int result;
+    const char *out, *msg;
+  } pats[] = {
+      {nullptr, "R??", 0, "r??", ""},
+      {"ic*", "u*x", 0, "u*x", ""},
+      {nullptr, "", -1, "-", ""},
+      {nullptr, "\x03", -1, "-", ""},
+      {nullptr, "r??x?", -1, "-", "Ungueltiger Name!"},
+      {nullptr, "r$?", -1, "-", "Ungueltiger Name!"},
+  };
+  for (const Pat &p : pats) {
+    SCOPED_TRACE(p.typed);
+    vis_msgreset();
+    answer(p.typed);
+    char out[41] = "-";
+    EXPECT_EQ(sed_namepatdialog(out, p.current), p.result);
+    EXPECT_STREQ(out, p.out);
+    EXPECT_EQ(msgline(), p.msg);
+  }
 }
 
 // The grid popup: its preselection, a step, no grid, no change, and another grid typed when a

@@ -5,6 +5,7 @@
 // reload), "Defaults Speichern" handing its set to the recording iniedit, and the pictures of
 // every page and of the motion display dialog.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "sed_setup.h"
 #include "sed_st.h"
 #include "sed_types.h"
+#include "uli.h"
 #include "vis_iact.h"
 
 namespace {
@@ -79,6 +81,34 @@ TEST_F(SetDlg, ButtonsFillTheirFields) {
     EXPECT_EQ(text, c.text);
   }
   EXPECT_STREQ(sed_st().libfile, "other.ddb");  // Cancel kept it
+}
+
+// "Browse" of a macro name: the macro browser of the class, titled with the field's caption
+// and its name; its answer fills the field, its Cancel keeps it.
+TEST_F(SetDlg, MacroBrowseFillsItsField) {
+  for (const char *typed : {"Mv", ""}) {
+    SCOPED_TRACE(typed);
+    std::string title, text;
+    check([] {
+      tab(2);
+      settext("Name Punktsymbol :", 1, "dot");
+      press("Name Punktsymbol :", 3);
+    });
+    check([&, typed] {
+      unsigned flags = 0;
+      plq_dlginfo(win(), &title, &flags);
+      if (!typed[0]) return cancel();
+      settext("Makroname :", 1, typed);
+      ok();
+    });
+    check([&] {
+      text = it(at("Name Punktsymbol :", 1)).text;
+      cancel();
+    });
+    EXPECT_LT(run(5001), 0);
+    EXPECT_EQ(title, "Name Punktsymbol (dot)");
+    EXPECT_EQ(text, typed[0] ? "mv" : "dot");
+  }
 }
 
 TEST_F(SetDlg, DependentItemsFollowTheirLists) {
@@ -268,6 +298,41 @@ TEST_F(SetDlg, TabIsRememberedAndDefaultsRunIniedit) {
   EXPECT_EQ(sed_ipar(SED_IP_ANGLEREL), 1);
   EXPECT_EQ(iniset(), "dgrgrpset");
   EXPECT_EQ(iniruns(), 2);
+}
+
+// "%Farb&palette" runs the program "spopcol" and a new toolbar position the program "toolbar"
+// after "tb_attach" holds it (both recording stand-ins compiled into the test's program
+// database); the position kept runs nothing.
+TEST_F(SetDlg, PaletteAndToolbarRunTheirPrograms) {
+  installiniedit();
+  const char *src = std::getenv("VUX_SOURCE_DIR");
+  ASSERT_TRUE(src);
+  for (const char *prog : {"spopcol", "toolbar"}) {
+    TstRun cc = tst_runprogram(path(""), "opk",
+                               {std::string(src) + "/schematic/editor/tests/ul/" + prog + ".opk",
+                                "-cp", prog, "-ulp", path("opkprog.vdb")});
+    ASSERT_EQ(cc.code, 0) << cc.out;
+  }
+  auto var = [](const char *name) {
+    int v = -100;
+    uli_vargetint(name, &v);
+    return v;
+  };
+  check([] {
+    tab(5);
+    press("Farb&palette");
+  });
+  check([] {
+    combo("Werkzeugleiste :", 1, 1);  // "Toolbar &links": 3
+    ok();
+  });
+  EXPECT_EQ(run(5001), 0);
+  EXPECT_EQ(var("spopcol_runs"), 1);
+  EXPECT_EQ(var("toolbar_runs"), 1);
+  EXPECT_EQ(var("toolbar_seen"), 3);
+  check([] { ok(); });
+  EXPECT_EQ(run(5001), 0);
+  EXPECT_EQ(var("toolbar_runs"), 1);
 }
 
 // The plot settings dialog: a design database name as channel is refused with the dialog again;

@@ -15,7 +15,10 @@
 #include "led_state.h"
 #include "llc_lib.h"
 #include "lyv_askfx.h"
+#include "lyv_dlgfx.h"
+#include "plq_dialog.h"
 #include "rul_rules.h"
+#include "sed_abort.h"
 #include "sed_attr.h"
 #include "sed_attrchg.h"
 #include "sed_cmd.h"
@@ -33,10 +36,13 @@
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_frame.h"
+#include "vis_getcmd.h"
 #include "vis_iact.h"
 #include "vis_menu.h"
 #include "vis_msgline.h"
+#include "vis_pointer.h"
 #include "vis_textwin.h"
+#include "vis_view.h"
 
 using namespace dgrbase;
 
@@ -88,6 +94,7 @@ class SymCmd : public BaseTest {
     led_st().zoom = 1;
     led_st().dynlimits = 1;
     utl_copyname(sed_st().labelmacro, "lbl");
+    sed_symwire();
     sed_elem.netrebuild = 1;
     ASSERT_GE(sed_netupdate(), 0);
   }
@@ -189,6 +196,27 @@ TEST_F(SymCmd, MoveKeepsAttachmentsAndUndoes) {
   EXPECT_STREQ(sed_undopending(), "");
 }
 
+// Input option bit 3 puts the pointer on the picked symbol's origin when the placement starts;
+// without it the pointer stays where the pick was made.
+TEST_F(SymCmd, MovePutsThePointerOnTheOriginByInputOption) {
+  for (int opts : {8, 0}) {
+    SCOPED_TRACE(opts);
+    ASSERT_EQ(sed_loadelem(file.c_str(), 800, "p1"), 0);
+    start();
+    vis_cmdloop.inputopts = opts;
+    click(118, 104);  // the pick, inside r1 (origin 100, 100)
+    double seenx = 0, seeny = 0;
+    lyvtest::play({[&] {
+      seenx = vis_pointer.x, seeny = vis_pointer.y;
+      click(300, 300);
+    }});
+    ASSERT_EQ(sed_movesym(), 0) << msgline();
+    EXPECT_NEAR(seenx, (opts ? 100 : 118) * U, 1e-3);
+    EXPECT_NEAR(seeny, (opts ? 100 : 104) * U, 1e-3);
+  }
+  vis_cmdloop.inputopts = 0;
+}
+
 TEST_F(SymCmd, RenameEdgeCases) {
   // The own name: nothing changes.
   const SedNode *r1 = find("r1");
@@ -227,6 +255,27 @@ TEST_F(SymCmd, RenameEdgeCases) {
   text("N");
   EXPECT_EQ(sed_renamesym(), -1);
   EXPECT_EQ(find("u7"), nullptr);
+}
+
+// With dialogs allowed the label's new name comes from the net name browser, preset with the
+// old name.
+class SymDlg : public lyvdlg::DlgFixture<SymCmd> {};
+
+TEST_F(SymDlg, LabelRenameAsksWithTheNetNameBrowser) {
+  std::string title, field;
+  lyvdlg::check([&] {
+    unsigned flags = 0;
+    plq_dlginfo(lyvdlg::win(), &title, &flags);
+    field = lyvdlg::it(lyvdlg::at("Netzname :", 1)).text;
+    lyvdlg::settext("Netzname :", 1, "Clk2");
+    lyvdlg::ok();
+  });
+  click(505, 700);
+  ASSERT_EQ(sed_renamesym(), 0) << msgline();
+  EXPECT_EQ(title, "Netzname (d0) ? ");
+  EXPECT_EQ(field, "D0");
+  EXPECT_NE(find("clk2"), nullptr);
+  EXPECT_EQ(msgline(), "Label 'd0' nach 'clk2' umbenannt.");
 }
 
 TEST_F(SymCmd, RenameDropsLayoutReferenceAfterTheWarning) {

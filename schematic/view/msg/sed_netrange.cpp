@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sed_browse.h"
 #include "sed_msg.h"
 #include "sed_names.h"
 #include "utl_text.h"
@@ -107,16 +108,9 @@ int dialog(char *answer, const char *bus, const char *const *cands, int ncands) 
                   "d(0-2) -> d0,d1,d2  d(0-4,2) -> d0,d2,d4") >= 0 &&
               add(VIS_DK_LIST | VIS_DF_RIGHTREL | VIS_DF_BOTTOMREL, field, nullptr, 0, 1, 3, 2, 2,
                   nullptr) >= 0;
-    for (size_t i = 0; ok && i < list.size(); ++i)
-      ok = vis_dialadd(VIS_DK_ROW, 0, 0, int(i), 0, 0, 0, nullptr, 0, 0, 0, 0, 0,
-                       list[i].c_str()) >= 0;
-    ok = ok && add(VIS_DK_OK, 0, nullptr, 0, 1, 0, 0, 0, nullptr) >= 0 &&
+    ok = ok && sed_dialrows(list) && add(VIS_DK_OK, 0, nullptr, 0, 1, 0, 0, 0, nullptr) >= 0 &&
          add(VIS_DK_CANCEL, 0, nullptr, 0, 8, 0, 0, 0, nullptr) >= 0;
-    if (!ok) {
-      vis_dialclr();
-      vis_errnomem();
-      return -1;
-    }
+    if (!ok) return sed_dialnomem();
     // OK and Cancel on the last row.
     int n = 0;
     VisDialItem *it = vis_dialitems(0, &n);

@@ -23,6 +23,16 @@ int definfo(double, double, int, char *out, int size) {
   return 0;
 }
 int defpolydir() { return 0; }
+const char *defname() { return ""; }
+int defattrnames(int) { return 0; }
+const std::vector<std::string> &defattrlist() {
+  static const std::vector<std::string> none;
+  return none;
+}
+int defsetattr(SedNode *, const char *, const char *, SedNode **) { return -1; }
+int defevaltags() { return 0; }
+void defcmdbegin() {}
+void deferase(SedNode *) {}
 
 }  // namespace
 
@@ -53,8 +63,9 @@ int sed_fastnetmode() {
 void sed_statereset() {
   g_disp = SedDisplaySettings{};
   g_view = SedViewState{};
-  g_ops = SedShellOps{defevent,    defnetupdate, defmenubar, defcheck,
-                      deftapcheck, defjunction,  definfo,    defpolydir};
+  g_ops = SedShellOps{defevent,   defnetupdate, defmenubar,  defcheck, deftapcheck,  defjunction,
+                      definfo,    defpolydir,   defname,     defname,  defattrnames, defattrlist,
+                      defsetattr, defevaltags,  defcmdbegin, deferase};
 }
 
 namespace {

@@ -7,6 +7,9 @@
 // Not reentrant; one editor per process.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "sed_types.h"
 
 // Display settings (the schematic integer parameter numbers in brackets).
@@ -46,7 +49,9 @@ struct SedViewState {
 
 // Editor services, filled by dgr; tests put fakes in. Defaults: runevent runs the event program
 // through the User Language call-out; the checks answer 0 (no junction, no hidden tap), the
-// junction marker -1 (none), netupdate 0, infotext nothing, the polygon direction 0.
+// junction marker -1 (none), netupdate 0, infotext nothing, the polygon direction 0, library
+// file and label macro "", no attribute names, a refused attribute change, no tag update, no undo
+// step begun, nothing erased.
 struct SedShellOps {
   int (*runevent)(int code);  // event program: 16388 "_zoom", 16387 "_save", 16396 "_savd",
                               // 16395 "_exit"
@@ -58,7 +63,20 @@ struct SedShellOps {
   // The element information at the pointer into out (size bytes); alt 1 the alternative
   // information (the connections there) of info display 2, 0 the full one.
   int (*infotext)(double x, double y, int alt, char *out, int size);
-  int (*polydir)();  // polygon editing direction: 0 forward, 1 reversed, other values other
+  int (*polydir)();          // polygon editing direction: 0 forward, 1 reversed, other values other
+  const char *(*libfile)();  // the editor's symbol library file, "" none
+  const char *(*labelmacro)();  // the label macro kept for new labels, "" none
+  // What the attribute dialog needs of the editor: the attribute names of the macro chain from
+  // object first (sorted, no variant forms) collected, their count, and the list; a variant value
+  // set (the removal value removes it; 1 changed with *out the new node, 0 nothing to do, -1 lack
+  // of memory); the pending tag updates run (0, or -1 after the message); the command's undo
+  // step begun; a node erased from the display.
+  int (*attrnames)(int first);
+  const std::vector<std::string> &(*attrnamelist)();
+  int (*setattr)(SedNode *node, const char *name, const char *value, SedNode **out);
+  int (*evaltags)();
+  void (*cmdbegin)();
+  void (*erasenode)(SedNode *node);
 };
 
 // Bus tap and junction event codes of the call-out.
