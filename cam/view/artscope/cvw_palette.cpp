@@ -115,10 +115,10 @@ int pick(int dcode, char column) {
   CvwDcode &r = cvw_model.dcodes[dcode];
   int &colour = colourof(r, column);
   int *fill = column == 'f' ? &r.flashfill : column == 'l' ? &r.linefill : nullptr;
-  const int shown = colour < 0 ? ~colour : colour;
+  const int shown = colour < 0 ? ~colour : colour;  // marked in the palette; samples in 15
   LedPaletteHit h;
   double x = 0, y = 0;
-  if (led_palettepick(shown ? shown : 15, shown, fill ? *fill : -1, &h, &x, &y) != 0) return -1;
+  if (led_palettepick(15, shown, fill ? *fill : -1, &h, &x, &y) != 0) return -1;
   switch (h.kind) {
     case LED_PAL_COLOUR:
     case LED_PAL_DIRECT: colour = h.value; break;
