@@ -38,7 +38,8 @@ check_png() {
 
 # check_gerber PICTURE FILE...: gerbv draws the Gerber and drill files into PICTURE; fails when
 # gerbv refuses a file (its exit code, or a message that a file could not be read or parsed) or
-# the picture is blank.
+# the picture is blank. GERBV_KNOWN (an extended regular expression) names messages that do not
+# count as faults.
 check_gerber() {
   local png=$1 log="${1%.png}-gerbv.txt"
   shift
@@ -47,7 +48,7 @@ check_gerber() {
     cat "$log"
     fail "gerbv refused $*"
   fi
-  if grep -qE "CRITICAL|WARNING|Could not" "$log"; then
+  if grep -vE "${GERBV_KNOWN:-^\$}" "$log" | grep -qE "CRITICAL|WARNING|Could not"; then
     cat "$log"
     fail "gerbv reported faults in $*"
   fi

@@ -1,22 +1,65 @@
 #!/usr/bin/env bash
-# Demo step: the way back from the manufacturing data. artscope runs headless with the demo
-# program artback (demo/ul/artback.opk, compiled with opk into artdemo.vdb of the work directory),
-# which loads the Gerber files and the drill file that the camout step wrote (board-l<n>.gbr,
-# board.drl) and generates layout "board-cam" from them in connectivity mode into board-cam.ddb.
-# lyt runs the demo program lytsummary on it (board-cam-summary.txt) and dumpel lists the file.
-# Checked: every step of artback succeeded and the generated layout holds one via per hole of
-# the drill file (the demo board has no flash away from a hole). Env: BIN = program directory,
-# DEMO = demo dir.
+# Demo step: the way back from the manufacturing data that the camout step wrote (board-l<n>.gbr,
+# board.drl). artscope runs headless with the demo program artagain (demo/ul/artagain.opk), which
+# loads them, lists the datasets into board-cam.txt and writes the highest signal layer and the
+# holes again (board-top-again.gbr, board-again.drl); gerbv draws these with the outline into
+# board-top-again.png, which must show what board-top.png of the camout step shows. With a
+# desktop (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) artscope then shows the top
+# layer in a window until it is ended. Then artscope runs headless with the demo program artback
+# (demo/ul/artback.opk), which loads the same files and generates layout "board-cam" from them in
+# connectivity mode into board-cam.ddb. lyt runs the demo program lytsummary on it
+# (board-cam-summary.txt) and dumpel lists the file. The programs are compiled with opk into
+# artdemo.vdb of the work directory. Checked: the datasets listed, both files written again,
+# gerbv's pictures (when gerbv is installed), every step of artback succeeded and the generated
+# layout holds one via per hole of the drill file (the demo board has no flash away from a
+# hole). Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
-need artscope lyt opk dumpel
+need artscope opk
 [ -s board-l1.gbr ] && [ -s board.drl ] ||
   missing "no Gerber and drill files from the camout step, nothing to read back"
-rm -f artdemo.vdb artback.txt board-cam.ddb board-cam-summary.txt
-for prog in artback lytsummary; do
+rm -f artdemo.vdb artback.txt board-cam.ddb board-cam-summary.txt board-cam.txt
+rm -f board-top-again.gbr board-again.drl board-top-again.png
+for prog in artagain artback; do
   "$BIN/opk" "$DEMO/ul/$prog.opk" -cp "$prog" -ulp artdemo.vdb >"opk-$prog.txt" ||
     { cat "opk-$prog.txt"; fail "opk could not compile $prog"; }
 done
+QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/artdemo.vdb" \
+  "$BIN/artscope" "*rungb*" "$BIN/" board-l1.gbr artagain OPK_QUIT
+echo "--- board-cam.txt"
+cat board-cam.txt 2>/dev/null || true
+shopt -s nullglob
+layers=(board-l*.gbr)
+top=$(printf '%s\n' "${layers[@]}" | sed 's/board-l\([0-9]*\)\.gbr/\1/' | sort -n | tail -1)
+# Layer codes count from 0 (signal layer 1).
+listed="^dataset .* kind 0 layers $((top - 1)) $((top - 1)) 'board-l$top.gbr'\$"
+grep -q "$listed" board-cam.txt && grep -q "^dataset .* kind 1 .*'board.drl'\$" board-cam.txt ||
+  fail "artscope did not list board-l$top.gbr on layer $top and board.drl as its datasets"
+[ -s board-top-again.gbr ] && [ -s board-again.drl ] && ! grep ': ' board-cam.txt | grep -qv ': 0$' ||
+  fail "artscope did not write the top layer and the holes again"
+againmsg="board-top-again.gbr and board-again.drl written"
+if command -v gerbv >/dev/null; then
+  # artscope's Excellon header holds a line "/" of its own, which gerbv names but skips.
+  GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
+    check_gerber board-top-again.png board-again.drl board-outline.gbr board-top-again.gbr
+  # Both pictures are drawn with the same options over the same outline and holes: the same
+  # size and, but for rounding at the edges of the copper, the same drawn pixels (1 %).
+  if [ -s board-top.png ] && [ -x "$BIN/pngmark" ]; then
+    "$BIN/pngmark" -min 0 board-top.png board-top-again.png | tee pngmark-again.txt
+    awk -F'[:,] *' 'NR == 1 { size = $2; n = $3 + 0 }
+      NR == 2 { d = $3 - n; if (d < 0) d = -d; exit !($2 == size && d * 100 <= n) }' \
+      pngmark-again.txt ||
+      fail "board-top-again.png does not show what board-top.png shows"
+  fi
+  againmsg="$againmsg, gerbv drew them as board-top-again.png"
+fi
+if desktop; then
+  tell "artscope: opening board-l$top.gbr (end artscope to go on)"
+  "$BIN/artscope" "*rungb*" "$BIN/" "board-l$top.gbr" GERBER
+fi
+need lyt dumpel
+"$BIN/opk" "$DEMO/ul/lytsummary.opk" -cp lytsummary -ulp artdemo.vdb >opk-lytsummary.txt ||
+  { cat opk-lytsummary.txt; fail "opk could not compile lytsummary"; }
 QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/artdemo.vdb" \
   "$BIN/artscope" "*rungb*" "$BIN/" board-l1.gbr artback OPK_QUIT
 if [ ! -f artback.txt ] || grep -qv ': 0$' artback.txt || [ ! -s board-cam.ddb ]; then
@@ -32,4 +75,4 @@ echo "--- board-cam-summary.txt"
 cat board-cam-summary.txt
 echo "--- dumpel board-cam.ddb"
 "$BIN/dumpel" board-cam.ddb
-said "$(grep -c gbr artback.txt) Gerber files and board.drl read back by artscope into layout 'board-cam' (board-cam.ddb); lyt loads it with $vias vias for $holes holes"
+said "$againmsg; $(grep -c gbr artback.txt) Gerber files and board.drl read back by artscope into layout 'board-cam' (board-cam.ddb); lyt loads it with $vias vias for $holes holes"

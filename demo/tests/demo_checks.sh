@@ -54,6 +54,16 @@ rc=0
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber blank.png blank.gbr) || rc=$?
 [ $rc -eq 1 ] || bad "a Gerber file that draws nothing: exit code $rc"
+# A drill file with a header line "/", which gerbv names: a fault unless named as known.
+printf 'M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C1.0\nINCH,TZ\n%%\nG90\nM72\nT1\nX10000Y10000\nX20000Y20000\nM30\n' >slash.drl
+rc=0
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber slash.png slash.drl) || rc=$?
+[ $rc -eq 1 ] || bad "a message of gerbv not named as known: exit code $rc"
+rc=0
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" &&
+  GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
+    check_gerber slash.png slash.drl) || rc=$?
+[ $rc -eq 0 ] || bad "a message of gerbv named as known: exit code $rc"
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
 [ $rc -eq 1 ] || bad "a missing picture: exit code $rc"

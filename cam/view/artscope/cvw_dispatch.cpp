@@ -61,7 +61,7 @@ std::vector<CvwCmd> &table() {
         {104, "cvw_zoomwindow", 0, 0, nullptr},
         {105, "cvw_centrecmd", 0, 0, nullptr},
         {106, "grid and angle lock (popup 122)", 0, 0, nullptr},
-        {107, "colour palette (front end, open)", 0, 0, nullptr},
+        {107, "cvw_palettecmd", 0, 0, nullptr},
         {108, "cvw_coltabcmd(0)", 0, 0, nullptr},
         {109, "colour assignment (popup 108)", 0, 0, nullptr},
         {110, "drawing mode (popup 109)", 0, 0, nullptr},

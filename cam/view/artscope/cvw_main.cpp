@@ -12,6 +12,7 @@
 #include "cvw_gerber.h"
 #include "cvw_host.h"
 #include "cvw_model.h"
+#include "cvw_palette.h"
 #include "cvw_params.h"
 #include "cvw_settings.h"
 #include "cvw_shell.h"
@@ -215,6 +216,7 @@ void cvw_registerhost() {
   cvw_viewwire();
   cvw_drawwire();
   cvw_datasetswire();
+  cvw_palettewire();
   cvw_sethandler(207, cvw_mklayout);
 }
 

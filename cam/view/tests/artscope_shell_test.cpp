@@ -214,12 +214,12 @@ TEST_F(Shell, DisplayPopupRunsTheDisplayCommandOneLevelDeeper) {
     *plevel = led_st().cmdlevel;
     return 0;
   });
-  // Entry 3 zooms out (103) one level deeper, "%Keine &Aenderung" (12) does nothing;
-  // an entry of an unwired display command answers "Nicht implementiert!".
+  // Entry 3 zooms out (103) one level deeper, "%Keine &Aenderung" (12) does nothing; entry 7,
+  // the colour palette (107), ends at the empty answer of its table.
   struct Case {
     int entry;
     const char *msg;
-  } cases[] = {{3, ""}, {12, ""}, {7, "Nicht implementiert!"}};
+  } cases[] = {{3, ""}, {12, ""}, {7, ""}};
   for (const Case &c : cases) {
     vis_clrmsg();
     ASSERT_EQ(vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, LEFT), 0);

@@ -35,7 +35,9 @@ foreach(t artscope_e2e_test artscope_roundtrip_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
-    add_dependencies(${t} artscope artscope_e2e_progs camdat_dat)
+    # The programs find the colour tables of the built lyt.dat (layout/view's folder, resolved
+    # later).
+    add_dependencies(${t} artscope artscope_e2e_progs camdat_dat lytdat_dat)
   endif()
 endforeach()
 # The round trip runs cam, fremdin and lyt too (folders after this one: resolved later), reads
