@@ -54,15 +54,17 @@ rc=0
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber blank.png blank.gbr) || rc=$?
 [ $rc -eq 1 ] || bad "a Gerber file that draws nothing: exit code $rc"
-# A drill file with a header line "/", which gerbv names: a fault unless named as known.
+# A drill file with a header line "/", which gerbv names: a fault unless named as known. It is
+# drawn after an outline, as the demo draws it (the first file takes the background's colour).
+printf '%%FSLAX24Y24*%%\n%%MOMM*%%\n%%ADD10C,0.2*%%\nD10*\nX0Y0D02*\nX500000Y0D01*\nX500000Y500000D01*\nX0Y500000D01*\nX0Y0D01*\nM02*\n' >outline.gbr
 printf 'M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C1.0\nINCH,TZ\n%%\nG90\nM72\nT1\nX10000Y10000\nX20000Y20000\nM30\n' >slash.drl
 rc=0
-(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber slash.png slash.drl) || rc=$?
+(BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_gerber slash.png outline.gbr slash.drl) || rc=$?
 [ $rc -eq 1 ] || bad "a message of gerbv not named as known: exit code $rc"
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" &&
   GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
-    check_gerber slash.png slash.drl) || rc=$?
+    check_gerber slash.png outline.gbr slash.drl) || rc=$?
 [ $rc -eq 0 ] || bad "a message of gerbv named as known: exit code $rc"
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?

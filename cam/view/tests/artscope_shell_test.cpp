@@ -160,7 +160,9 @@ TEST_F(Shell, EndCommandAsksOnlyWithDataAndIsNotServedForPrograms) {
       g_answers = {c.answer};
       EXPECT_EQ(cvw_dispatch(id, 0), c.result) << id << " " << c.data << " " << c.answer;
       ASSERT_EQ(g_boxes.size(), c.boxes);
-      if (c.boxes) EXPECT_NE(g_boxes[0].find("Programm beenden ?"), std::string::npos);
+      if (c.boxes) {
+        EXPECT_NE(g_boxes[0].find("Programm beenden ?"), std::string::npos);
+      }
     }
   }
 }

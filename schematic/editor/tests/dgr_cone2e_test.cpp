@@ -30,7 +30,9 @@ TEST_F(RunE2e, ConnectionCommands) {
     SCOPED_TRACE(s.label);
     const bool cancel = s.label.rfind("cancel", 0) == 0;
     EXPECT_EQ(listing(s.after) == listing(s.before), cancel);
-    if (cancel) EXPECT_EQ(tokens(800, s.after), tokens(800, s.before));
+    if (cancel) {
+      EXPECT_EQ(tokens(800, s.after), tokens(800, s.before));
+    }
   }
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
 }
