@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dgr_basefx.h"
 #include "led_menu.h"
@@ -11,6 +12,7 @@
 #include "sed_libcfg.h"
 #include "sed_load.h"
 #include "sed_modmenu.h"
+#include "sed_plot.h"
 #include "sed_setup.h"
 #include "sed_shell.h"
 #include "sed_state.h"
@@ -159,6 +161,38 @@ TEST_F(Cmd, TagModeOnSymbolsAndLabels) {
   menu(1);
   sed_cmdtagmode();
   EXPECT_EQ(sed_elem.hdr.macromode, 2);
+}
+
+// The plot menu's three popup commands (fill mode 111, rotation 112, colour mode 137) show
+// their popup again while the menu input reports that a menu-bound program ran (an answer of
+// the program range); an entry of the mode's range is stored, the abort entry and others change
+// nothing.
+TEST_F(Cmd, PlotPopupsShowAgainAndTakeTheirRange) {
+  load(kPlan, 800, "p1");
+  struct Case {
+    int (*cmd)();
+    int SedPlotParam::*field;
+    std::vector<int> answers;
+    int want;
+  } cases[] = {
+      {sed_askhpglfill, &SedPlotParam::hpglfill, {kProgEntry, kProgEntry, 2}, 2},
+      {sed_askhpglfill, &SedPlotParam::hpglfill, {3}, -1},
+      {sed_askplotrot, &SedPlotParam::rotation, {kProgEntry, 1}, 1},
+      {sed_askplotrot, &SedPlotParam::rotation, {3}, -1},
+      {sed_askgencolor, &SedPlotParam::gencolor, {kProgEntry, 1}, 1},
+      {sed_askgencolor, &SedPlotParam::gencolor, {2}, -1},
+  };
+  for (const Case &c : cases) {
+    sed_plotdefaults();
+    const int before = sed_plotparam().*c.field;
+    for (int a : c.answers) menu(a);
+    EXPECT_EQ(c.cmd(), 0);
+    EXPECT_EQ(sed_plotparam().*c.field, c.want < 0 ? before : c.want) << c.answers.back();
+    // Every queued answer was taken: the popup came again after each program answer.
+    EXPECT_EQ(vis_iactcount(), 0) << c.answers.back();
+    vis_clriactqueue();
+  }
+  sed_plotdefaults();
 }
 
 TEST_F(Cmd, UnitSplitModesAndMacroNames) {

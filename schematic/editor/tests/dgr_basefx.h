@@ -41,8 +41,12 @@ inline const char *kLibrary =
     "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n"
     "symbol res\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n";
 
-// Stand-ins of the shell's popups that the base commands show (16 plain entries each), so that
-// queued menu answers reach them.
+// The entry of a menu-bound program in the stand-in popups: choosing it makes the menu input
+// report that a program ran (the popup is shown again).
+constexpr int kProgEntry = 10001;
+
+// Stand-ins of the shell's popups that the base commands show (16 plain entries each and a
+// program entry), so that queued menu answers reach them.
 inline void popups() {
   vis_menureset();
   vis_menudefbegin(0);
@@ -50,9 +54,10 @@ inline void popups() {
   vis_menuaddalways(0, "Ende");
   vis_defmenu(51, 0);
   for (int e = 0; e < 3; ++e) vis_menuaddsep(e);
-  for (int m : {100, 109, 117, 118, 119, 120, 125, 126, 127, 129, 142, 149}) {
+  for (int m : {100, 109, 111, 112, 117, 118, 119, 120, 125, 126, 127, 129, 137, 142, 149}) {
     vis_defmenu(m, 3);
     for (int e = 0; e < 16; ++e) vis_menuaddalways(e, ("E&" + std::to_string(e)).c_str());
+    vis_menuaddalways(kProgEntry, "Programm");
   }
   vis_endmainmenu();
 }
