@@ -40,8 +40,8 @@
 #include "utl_path.h"
 #include "utl_start.h"
 #include "utl_text.h"
+#include "vis_dialstash.h"
 #include "vis_dlg.h"
-#include "vis_dlg_int.h"
 #include "vis_filedlg.h"
 #include "vis_frame.h"
 #include "vis_mbox.h"
@@ -656,14 +656,18 @@ void update(Dlg &d) {
 }
 
 // A selection asked while the dialog's items wait in the modal slot between two showings: they
-// are kept aside, so that the selection's own dialog does not free them. The selection's result.
+// are set aside in a stash, so that the selection's own dialog does not free them. The
+// selection's result, or -1 when memory ran out.
 template <class F>
 int nested(F ask) {
-  VisDialSlot kept = std::move(vis_dlg.slots[0]);
-  vis_dlg.slots[0] = VisDialSlot{};
+  VisDialStash *stash = vis_dialstashout();
+  if (!stash) return -1;
   const int r = ask();
   vis_dialclr();
-  vis_dlg.slots[0] = std::move(kept);
+  if (vis_dialstashin(stash) != 0) {
+    vis_dialstashfree(stash);
+    return -1;
+  }
   return r;
 }
 
