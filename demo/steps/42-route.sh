@@ -2,11 +2,12 @@
 # Demo step: routes the packaged board (pack/board.ddb of the packaging step; its parts are
 # placed). lyt runs the demo program routeprep on a copy route/board.ddb (demo/ul/routeprep.opk:
 # the padstack rp1 as standard via and a board outline, which the converted board lacks; a pin
-# of each net listed), then lytroute (demo/ul/lytroute.opk: the full autorouter, saved as layout
-# "routed"); routix runs the stored batch strategy "demo" (demo/ul/rtxbatch.opk) on a second copy
+# of each net listed), then lytroute (demo/ul/lytroute.opk: every part taken off the board and
+# selected, the full autoplacement places them, the full autorouter routes the board, saved as
+# layout "routed"); routix runs the stored batch strategy "demo" (demo/ul/rtxbatch.opk) on a second copy
 # route/batch.ddb, saved there as "routed". Checked from each saved file with ldmtool: every
 # connection routed (no airline left) and the batch design rule check without an error record
-# or report line. Env: BIN = program directory, DEMO = demo dir.
+# or report line; for lyt also every part placed again and inside the board outline. Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need lyt routix opk ldmtool dumpel
@@ -35,6 +36,11 @@ checkrouted() {
 run_ul lyt "*runlyt*" board.ddb board "$DEMO/ul/lytroute.opk"
 cat lytroute.txt
 grep -qx "saved 0" lytroute.txt || fail "lyt did not save the layout 'routed'"
+grep -qx "unplaced 7" lytroute.txt || fail "lyt did not take the 7 parts off the board"
+grep -qx "place 0" lytroute.txt || fail "lyt's autoplacement failed"
+placed=$(grep -c '^part ' lytroute.txt || true)
+[ "$placed" -eq 7 ] || fail "lyt's autoplacement placed $placed of the 7 parts"
+! grep -q ' outside$' lytroute.txt || fail "lyt's autoplacement put a part outside the board outline"
 checkrouted board.ddb lyt
 
 VUX_TRKLIB="$BIN/trkparam.dat" run_ul routix "*runcr*" batch.ddb board "$DEMO/ul/rtxbatch.opk"
@@ -43,4 +49,4 @@ grep -qx "batch 0" rtxbatch.txt || fail "routix's batch strategy 'demo' did not 
 grep -qx "saved 0" rtxbatch.txt || fail "routix did not save the layout 'routed'"
 checkrouted batch.ddb routix
 "$BIN/dumpel" board.ddb
-said "route/board.ddb: lyt's autorouter and routix's batch strategy (route/batch.ddb) each routed the 6 nets; no airline left, design rule check 0 errors"
+said "route/board.ddb: lyt's autoplacer placed the 7 parts, its autorouter and routix's batch strategy (route/batch.ddb) each routed the 6 nets; no airline left, design rule check 0 errors"
