@@ -456,6 +456,48 @@ TEST_F(Route, GroupDeleteOfBusSegmentsAndTheirTaps) {
   EXPECT_EQ(taps(), 1);
 }
 
+// Seeded random plans (crossing and touching lines, corners, some segments anchored, a random
+// part of them marked): the one walk of the group delete deletes and keeps what the walk from the
+// head after every deletion does, with the same counts.
+TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
+  for (unsigned seed = 1; seed <= 40; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<S> left[2];
+    int counts[2];
+    std::string msgs[2];
+    for (int plain = 0; plain < 2; plain++) {
+      std::mt19937 rng = fresh(seed);
+      auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+      for (int i = 0; i < 24; i++) {
+        int x = at(300, 600), y = at(300, 600), len = at(10, 120);
+        if (rng() % 2)
+          seg(x, y, x + len, y);
+        else
+          seg(x, y, x, y + len);
+      }
+      sync();
+      for (SedNode *n = sed_fig.head; n; n = n->next) {
+        auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+        for (int i = 0; l && i < l->count; i++) {
+          if (rng() % 3 == 0) continue;
+          l->segs[i].flags |= SED_SEG_GROUP;
+          if (rng() % 5 == 0) l->segs[i].flags |= SED_SEG_GLUED;
+        }
+      }
+      sed_st().editanchored = seed % 4 == 0;
+      sed_groupdeleteplain = plain;
+      counts[plain] = sed_groupdelete(1);
+      sed_groupdeleteplain = 0;
+      msgs[plain] = msgline();
+      left[plain] = segsin(0, 0, 2000, 2000);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(msgs[0], msgs[1]);
+    EXPECT_EQ(left[0], left[1]);
+  }
+  sed_st().editanchored = 0;
+}
+
 // ---- Bus taps ---------------------------------------------------------------------------------
 
 TEST_F(Route, TapMovesAlongTouchingSegmentsOnly) {
