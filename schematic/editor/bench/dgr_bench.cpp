@@ -10,10 +10,10 @@
 // and the nodes walked against the nodes rejected by their box per pick. Exit code 0, or 1 when
 // the plan cannot be made.
 //
-//   dgr_bench route [-reps N] [-size S]
+//   dgr_bench route [-reps N] [-size S] [-kind K]
 //
 // The connection engines on generated plans of 1,000 to 16,000 symbols (doubling; S alone when
-// given): N steps
+// given; K alone when given, 0 to 4 in the order below): N steps
 // (default 20, seed 1) of each kind, each taken back before the next: routes (sed_routecon)
 // "across" the dense plan (between random points), "L" and "Z" (both corners blocked) in free
 // space beyond its right edge, a symbol of eight pins moved with its connections following
@@ -181,7 +181,7 @@ int movesymbol(const sch::GenPart &part, double dx, double dy) {
 // connections following (sed_confollow); "delete": the group delete of a square a twentieth of
 // the plan wide at a random place (sed_groupdelete). Each step's time is split into the net
 // update it starts with (a full rebuild, timed alone just before it) and the rest.
-int routebench(int reps, int only) {
+int routebench(int reps, int only, int onlykind) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
@@ -202,6 +202,7 @@ int routebench(int reps, int only) {
     for (size_t k = 0; k < plan.parts.size(); k++)
       if (plan.parts[k].pins == 8 && plan.parts[k].node) eight.push_back(k);
     for (int kind = 0; kind < 5; kind++) {
+      if (onlykind >= 0 && kind != onlykind) continue;
       std::mt19937 rng(1);
       std::uniform_real_distribution<double> ux(h.x1, h.x2), uy(h.y1, h.y2);
       const double step = grid * 4;  // 4 grid steps of 2.54 mm
@@ -648,12 +649,13 @@ int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
   if (argc >= 2 && std::strcmp(argv[1], "files") == 0) return filesbench();
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
-    int reps = 20, only = 0;
+    int reps = 20, only = 0, kind = -1;
     for (int i = 2; i + 1 < argc; i += 2) {
       if (std::strcmp(argv[i], "-reps") == 0) reps = std::atoi(argv[i + 1]);
       if (std::strcmp(argv[i], "-size") == 0) only = std::atoi(argv[i + 1]);
+      if (std::strcmp(argv[i], "-kind") == 0) kind = std::atoi(argv[i + 1]);
     }
-    return reps < 1 ? 1 : routebench(reps, only);
+    return reps < 1 ? 1 : routebench(reps, only, kind);
   }
   int npoints = 10000, size = 5000;
   for (int i = 1; i < argc; i++) {

@@ -3,8 +3,11 @@
 // visibility of a bus tap.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <set>
+#include <unordered_map>
 
 #include "ldm_table.h"
 #include "rul_rules.h"
@@ -246,6 +249,140 @@ int sed_cutsegtotaps(SedNode *node, int seg, int *x, int *y) {
   return rc == 0 ? 1 : -1;
 }
 
+int sed_groupdeleteplain = 0;
+
+namespace {
+
+// The marked segments of the group delete, deleted one at a time: always the first marked
+// segment in chain order, as a walk from the head after every deletion would find it (a
+// deletion joins the lines at its ends, which may give an earlier line a marked segment).
+class GroupSegs {
+ public:
+  GroupSegs(bool edit, int route) : edit_(edit), route_(route) {}
+  ~GroupSegs() { delete[] kept_; }
+  GroupSegs(const GroupSegs &) = delete;
+  GroupSegs &operator=(const GroupSegs &) = delete;
+
+  // One walk of the chain: the position of every line, the lines holding marked segments in
+  // order. false when two live lines share a key (then only the walk from the head is sure).
+  bool index() {
+    long pos = 0;
+    for (SedNode *n = sed_fig.head; n; n = n->next) {
+      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+      if (!l) continue;
+      if (!pos_.emplace(key(l->orient, l->fixed), pos).second) return false;
+      if (marked(l)) work_.insert({pos, key(l->orient, l->fixed)});
+      ++pos;
+    }
+    return true;
+  }
+
+  // Deletes the marked segments in order: 0, or -1 when memory ran out.
+  int run(int *deleted, int *kept) {
+    while (!work_.empty()) {
+      const auto first = *work_.begin();
+      work_.erase(work_.begin());
+      const int orient = static_cast<int>(first.second >> 32);
+      const int fixed = static_cast<int>(static_cast<int32_t>(first.second & 0xffffffff));
+      SedNode *n = sed_conlinefind(orient, fixed);
+      int start = 0, end = 0;
+      int r = n ? deletefirst(n, kept, &start, &end) : 0;
+      if (r < 0) return -1;
+      if (r == 0) continue;  // nothing left to delete on this line
+      ++*deleted;
+      requeue(orient, fixed);
+      requeue(!orient, start);
+      requeue(!orient, end);
+    }
+    return 0;
+  }
+
+  // The walk from the head after every deletion: one deletion per walk.
+  int plain(int *deleted, int *kept) {
+    for (bool again = true; again;) {
+      again = false;
+      for (SedNode *n = sed_fig.head; n && !again; n = n->next) {
+        int start = 0, end = 0;
+        int r = sed_objrec(n->object, SED_OBJ_CONLINE) ? deletefirst(n, kept, &start, &end) : 0;
+        if (r < 0) return -1;
+        if (r == 1) ++*deleted, again = true;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  static int64_t key(int orient, int fixed) {
+    return (static_cast<int64_t>(orient) << 32) | static_cast<uint32_t>(fixed);
+  }
+  static bool marked(const SedConLine *l) {
+    for (int i = 0; i < l->count; i++)
+      if (l->segs[i].flags & SED_SEG_GROUP) return true;
+    return false;
+  }
+  // The line (orient, fixed) back into the work when it holds marked segments.
+  void requeue(int orient, int fixed) {
+    auto p = pos_.find(key(orient, fixed));
+    SedNode *n = p != pos_.end() ? sed_conlinefind(orient, fixed) : nullptr;
+    auto *l = n ? static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE)) : nullptr;
+    if (l && marked(l)) work_.insert({p->second, p->first});
+  }
+  // Counts the line's anchored marked segments (each once over the whole delete) and deletes its
+  // first other marked segment, with the taps at its ends unless signal routing keeps them; its
+  // span in *start, *end. 1 deleted, 0 none, -1 out of memory.
+  int deletefirst(SedNode *n, int *kept, int *start, int *end) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    for (int i = 0; i < l->count; i++) {
+      const SedConSeg &s = l->segs[i];
+      if (!(s.flags & SED_SEG_GROUP)) continue;
+      if ((s.flags & SED_SEG_GLUED) && !edit_) {
+        bool seen = false;
+        for (int k = 0; k < nkept_ && !seen; k++)
+          seen = kept_[k].orient == l->orient && kept_[k].fixed == l->fixed &&
+                 kept_[k].start == s.start;
+        if (!seen) {
+          if (nkept_ == capkept_) {
+            auto *g = new (std::nothrow) Kept[capkept_ + 20];
+            if (!g) return -1;
+            std::copy(kept_, kept_ + nkept_, g);
+            delete[] kept_;
+            kept_ = g;
+            capkept_ += 20;
+          }
+          kept_[nkept_++] = Kept{l->orient, l->fixed, s.start};
+          ++*kept;
+        }
+        continue;
+      }
+      *start = s.start, *end = s.end;
+      int x1, y1, x2, y2;
+      sed_consegends(n, i, &x1, &y1, &x2, &y2);
+      int r = sed_delconseg(n, i, 1, 0, redraw);
+      if (r < 0) return -1;
+      if (r == 1) continue;  // glued after all: it stays
+      if (route_ != 1 && route_ != 3 &&
+          (sed_bustapedit(x1, y1, x1, y1, -1, 1, nullptr) < 0 ||
+           sed_bustapedit(x2, y2, x2, y2, -1, 1, nullptr) < 0))
+        return -1;
+      return 1;
+    }
+    return 0;
+  }
+
+  // Anchored marked segments already counted as kept, by line and start.
+  struct Kept {
+    int orient, fixed, start;
+  };
+  bool edit_;
+  int route_;
+  Kept *kept_ = nullptr;
+  int nkept_ = 0, capkept_ = 0;
+  std::unordered_map<int64_t, long> pos_;    // line key -> its place in the chain
+  std::set<std::pair<long, int64_t>> work_;  // lines with marked segments, in chain order
+};
+
+}  // namespace
+
 int sed_groupdelete(int msg) {
   int deleted = 0, kept = 0;
   bool edit = sed_st().editanchored != 0;
@@ -260,66 +397,14 @@ int sed_groupdelete(int msg) {
     sed_noderetire(n);
     ++deleted;
   }
-  int route = sed_ipar(SED_IP_ROUTING) & 3;
-  // Fixed marked segments already counted as kept, by line object and start.
-  struct Kept {
-    int orient, fixed, start;
-  };
-  Kept *keptsegs = nullptr;
-  int nkept = 0, capkept = 0;
-  int result = 0;
-  for (bool again = true; again && result == 0;) {
-    again = false;
-    for (SedNode *n = sed_fig.head; n && !again && result == 0; n = n->next) {
-      auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
-      if (!l) continue;
-      for (int i = 0; i < l->count; i++) {
-        const SedConSeg &s = l->segs[i];
-        if (!(s.flags & SED_SEG_GROUP)) continue;
-        if ((s.flags & SED_SEG_GLUED) && !edit) {
-          bool seen = false;
-          for (int k = 0; k < nkept && !seen; k++)
-            seen = keptsegs[k].orient == l->orient && keptsegs[k].fixed == l->fixed &&
-                   keptsegs[k].start == s.start;
-          if (!seen) {
-            if (nkept == capkept) {
-              auto *g = new (std::nothrow) Kept[capkept + 20];
-              if (!g) {
-                result = -1;
-                break;
-              }
-              std::copy(keptsegs, keptsegs + nkept, g);
-              delete[] keptsegs;
-              keptsegs = g;
-              capkept += 20;
-            }
-            keptsegs[nkept++] = Kept{l->orient, l->fixed, s.start};
-            ++kept;
-          }
-          continue;
-        }
-        int x1, y1, x2, y2;
-        sed_consegends(n, i, &x1, &y1, &x2, &y2);
-        int r = sed_delconseg(n, i, 1, 0, redraw);
-        if (r < 0) {
-          result = -1;
-          break;
-        }
-        if (r == 1) continue;  // glued after all: it stays
-        ++deleted;
-        if (route != 1 && route != 3) {
-          if (sed_bustapedit(x1, y1, x1, y1, -1, 1, nullptr) < 0 ||
-              sed_bustapedit(x2, y2, x2, y2, -1, 1, nullptr) < 0) {
-            result = -1;
-            break;
-          }
-        }
-        again = true;  // the line objects changed
-        break;
-      }
-    }
+  int result;
+  try {
+    GroupSegs segs(edit, sed_ipar(SED_IP_ROUTING) & 3);
+    result = sed_groupdeleteplain == 0 && segs.index() ? segs.run(&deleted, &kept)
+                                                       : segs.plain(&deleted, &kept);
+  } catch (const std::bad_alloc &) {
+    result = -1;
   }
-  delete[] keptsegs;
   if (result < 0) {
     vis_errnomem();
     return -1;

@@ -36,10 +36,17 @@ int sed_netsync() {
   int before = vis_outofmem, save = sed_elem.conmode;
   vis_outofmem = 0;
   sed_elem.conmode = 0;
-  // the engines' own changes are not known to the update yet: a rebuild unless the nets are
-  // those of an unchanged live chain in this mode
-  if (!sed_netcurrent(0)) sed_elem.netrebuild = 1;
-  int r = sed_netupdate();
+  // The engines' own changes are not known to the update yet. Between them the engines need only
+  // which points share a net: the partition is flooded again where it changed, and the names and
+  // numbers are left to the calling command's update. Before the first change (the nets those of
+  // an unchanged live chain in this mode) the update runs as after any command.
+  int r;
+  if (sed_netcurrent(0)) {
+    r = sed_netupdate();
+  } else {
+    r = sed_netpartition();
+    if (r < 0) vis_errnomem();
+  }
   sed_elem.conmode = save;
   bool nomem = r < 0 && vis_outofmem;
   vis_outofmem |= before;

@@ -50,9 +50,10 @@ int sed_routeadd(const SedRouteSearch &q, int rulesrc, int bus, SedNode **out);
 int sed_tocon(double v);
 // sed_conredraw: the segment store's redraw callback (sed_drawnode).
 void sed_conredraw(SedNode *node, int mode);
-// sed_netsync: the nets brought up to date with "conmode" off (restored), rebuilt unless they are
-// those of the unchanged live chain in that mode (sed_netcurrent); -1 only when the update ran
-// out of memory.
+// sed_netsync: the nets brought up to date with "conmode" off (restored): the post-command update
+// when they are those of the unchanged live chain in that mode (sed_netcurrent), else the
+// partition flooded again where it changed (sed_netpartition; names and numbers follow in the
+// calling command's update); -1 only when it ran out of memory.
 int sed_netsync();
 // sed_freeend: 1 when exactly one segment ends at the point, not fixed, and nothing else connects
 // there (no pin, no passing segment); else 0.

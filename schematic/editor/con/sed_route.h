@@ -136,6 +136,9 @@ int sed_openpinpoints(SedPoly *poly, const GeoPoint *points, int inside, int *ne
 // anchored elements may be edited; with msg reports the count. The number deleted, -1 when memory
 // ran out (what was deleted stays deleted).
 int sed_groupdelete(int msg);
+// When set, the group delete walks the chain from its head again after every deleted segment:
+// the plain path whose result its one walk must equal (tests compare the two; 0 otherwise).
+extern int sed_groupdeleteplain;
 // sed_bustapedit: mode 0 moves the bus tap at (x, y) along its line by the distance to (tx, ty)
 // (not on a line of orientation orient; only along touching segments), mode 1 deletes it; name
 // (or null) chooses among taps there. Needs "bustap_mode" bit 1 (mode 0) or 2 (mode 1). 1 done, 0

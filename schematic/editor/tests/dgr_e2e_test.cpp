@@ -374,3 +374,38 @@ TEST_F(DgrE2e, FileFunctionsWorkInTheSchematicEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program on the plan "top" highlights every net, stores the plan as "copy" and loads it: the
+// second plan of the same design file gets the highlights of its named nets back (generated
+// names are not remembered); the report runs in the text window; the switch to the packager
+// with the plan (9008) starts the program directory's stub with the file and the loaded plan.
+// The text window keeps no text a program or the runner could read: the report's lines are
+// checked in process (dgr_basemenu_test).
+TEST_F(DgrE2e, SecondPlanGetsTheHighlightsBackThenReportAndModuleSwitch) {
+  std::string bin = tst_programpath("dgr");
+  bin.resize(bin.size() - 3);
+  const std::string pd = dir.path() + "/pd/";
+  std::filesystem::create_directories(pd);
+  std::filesystem::copy_file(bin + "dgr.dat", pd + "dgr.dat");
+  ASSERT_EQ(tst_writeargstub(pd + "partmap", dir.file("partmap.args")), 0);
+  Child c =
+      lyttest::spawnin(dir.path(), tst_programpath("dgr"),
+                       {"*rundgr*", pd, "d.ddb", "top", "OPK_QUIT:dgr_e2e_switch"}, env(), 60);
+  EXPECT_EQ(c.code, 0) << c.out;
+  // Nine nets, three of them named: "VCC" by its label, "D0" and "D1" by bus taps (their nets'
+  // first names are generated, and no placed pin carries "$net"). Only "VCC" is found again.
+  EXPECT_EQ(output("dgr_e2e_switch.out"),
+            "top VCC 1\ntop D0 1\ntop D1 1\ntop highlighted 9\n"
+            "store 0\nload 0\n"
+            "copy VCC 1\ncopy D0 0\ncopy D1 0\ncopy highlighted 1\n"
+            "report 0\nswitch\n");
+  // the stub runs after dgr has ended: waited for, at most 30 s
+  for (int i = 0; i < 300 && !std::filesystem::exists(dir.file("partmap.args")); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(tst_readlines(dir.file("partmap.args")),
+            (std::vector<std::string>{"*runpacks*", pd + "\\", "d.ddb", "copy"}));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -17,6 +18,7 @@
 #include "sed_conscratch.h"
 #include "sed_edit.h"
 #include "sed_elem.h"
+#include "sed_net.h"
 #include "sed_netupd.h"
 #include "sed_route.h"
 #include "sed_rule.h"
@@ -456,6 +458,48 @@ TEST_F(Route, GroupDeleteOfBusSegmentsAndTheirTaps) {
   EXPECT_EQ(taps(), 1);
 }
 
+// Seeded random plans (crossing and touching lines, corners, some segments anchored, a random
+// part of them marked): the one walk of the group delete deletes and keeps what the walk from the
+// head after every deletion does, with the same counts.
+TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
+  for (unsigned seed = 1; seed <= 40; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<S> left[2];
+    int counts[2];
+    std::string msgs[2];
+    for (int plain = 0; plain < 2; plain++) {
+      std::mt19937 rng = fresh(seed);
+      auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+      for (int i = 0; i < 24; i++) {
+        int x = at(300, 600), y = at(300, 600), len = at(10, 120);
+        if (rng() % 2)
+          seg(x, y, x + len, y);
+        else
+          seg(x, y, x, y + len);
+      }
+      sync();
+      for (SedNode *n = sed_fig.head; n; n = n->next) {
+        auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+        for (int i = 0; l && i < l->count; i++) {
+          if (rng() % 3 == 0) continue;
+          l->segs[i].flags |= SED_SEG_GROUP;
+          if (rng() % 5 == 0) l->segs[i].flags |= SED_SEG_GLUED;
+        }
+      }
+      sed_st().editanchored = seed % 4 == 0;
+      sed_groupdeleteplain = plain;
+      counts[plain] = sed_groupdelete(1);
+      sed_groupdeleteplain = 0;
+      msgs[plain] = msgline();
+      left[plain] = segsin(0, 0, 2000, 2000);
+    }
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(msgs[0], msgs[1]);
+    EXPECT_EQ(left[0], left[1]);
+  }
+  sed_st().editanchored = 0;
+}
+
 // ---- Bus taps ---------------------------------------------------------------------------------
 
 TEST_F(Route, TapMovesAlongTouchingSegmentsOnly) {
@@ -748,6 +792,87 @@ TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
 }  // namespace
 
 namespace {
+
+// The connectivity as a comparable value: every live node's connection points in chain order,
+// each with the first point of its net (the partition), its net's names other than generated
+// ones (bus tap names marked as scoped) and its net's bus and open-end bytes.
+struct NetState {
+  std::vector<int> part;
+  std::vector<std::string> names;
+  std::vector<int> flags;
+};
+NetState netstate() {
+  NetState st;
+  std::map<int, int> first;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    int *nets = sed_nodenets(n);
+    for (int k = 0; nets && k < n->netcount; k++) {
+      const SedNet *r = sed_netrec(nets[k]);
+      if (!r) {
+        st.part.push_back(-1), st.names.emplace_back(), st.flags.push_back(0);
+        continue;
+      }
+      st.part.push_back(first.emplace(nets[k], static_cast<int>(st.part.size())).first->second);
+      std::vector<std::string> names;
+      for (int j = 0; j < r->nnames; j++)
+        if (const SedNetName *e = sed_netname(r->names[j]); e && e->name[0] != '@')
+          names.push_back(std::string(e->name) + (e->scope >= 0 ? "/scoped" : ""));
+      std::sort(names.begin(), names.end());
+      std::string all;
+      for (const std::string &name : names) all += name + " ";
+      st.names.push_back(all);
+      st.flags.push_back(r->bus + 2 * r->openend);
+    }
+  }
+  return st;
+}
+
+// Seeded random plans, random routes and moves of R1 with its connections following: after every
+// step the partition the engines leave (flooded again only where their edits changed it) and the
+// nets the update then completes equal a full rebuild of every net from nothing.
+TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
+  for (unsigned seed = 1; seed <= 16; seed++) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng = fresh(seed);
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    seg(950, 1000, 950, at(1100, 1300));
+    seg(at(700, 900), 1000, 950, 1000);
+    for (int i = 0; i < 14; i++) {
+      int x = at(300, 1300), y = at(300, 1300), len = at(10, 150);
+      if (x > 900 && x < 1100 && y > 950 && y < 1050) continue;  // not inside the symbol
+      if (rng() % 2)
+        seg(x, y, x + len, y);
+      else
+        seg(x, y, x, y + len);
+    }
+    sync();
+    for (int step = 0; step < 8; step++) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (rng() % 2) {
+        int x1 = at(300, 1300), y1 = at(300, 1300), x2 = at(300, 1300), y2 = at(300, 1300);
+        ASSERT_GE(route(x1, y1, x2, y2), 0);
+      } else {
+        int dx = at(-50, 50), dy = at(-50, 50);
+        int old = moveR1(dx, dy);
+        ASSERT_EQ(
+            sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0),
+            0);
+      }
+      ASSERT_GE(sed_netpartition(), 0);
+      const NetState part = netstate();
+      ASSERT_GE(sed_netupdate(), 0);
+      const NetState named = netstate();
+      sed_netclear();
+      sed_elem.netrebuild = 1;
+      ASSERT_EQ(sed_netbuild(nullptr), 1);
+      const NetState full = netstate();
+      EXPECT_EQ(part.part, full.part);
+      EXPECT_EQ(named.part, full.part);
+      EXPECT_EQ(named.names, full.names);
+      EXPECT_EQ(named.flags, full.flags);
+    }
+  }
+}
 
 TEST_F(Route, FollowUnderLackOfMemoryFailsCleanly) {
   seg(1050, 1000, 1050, 900);

@@ -65,6 +65,15 @@ int sed_netbuild(SedRedrawFn redraw);
 // the last rebuild completed in that mode, the live chain has not changed since (sed_figstamp)
 // and neither a rebuild nor a rule change is pending; else 0.
 int sed_netcurrent(int conmode);
+// sed_netpartition: in a plan, which connection points share a net brought up to date (rules
+// applied, the nets of nodes created or retired since the last rebuild dissolved and flooded
+// again) without the naming: names, numbers and the nets' bus, open-end and owner bytes stay
+// those of the last complete rebuild, and the element stays marked for sed_netbuild, which
+// completes them. For engines that need only the partition and the segments' end flags between
+// their own edits; in other elements a complete rebuild. 1 when flooded, 0 when the partition
+// is that of the unchanged live chain in this connection mode, -1 on lack of memory (the nets
+// are then empty and the element stays marked).
+int sed_netpartition();
 // sed_netclear: frees both tables and the number map; every node's points unset.
 void sed_netclear();
 

@@ -286,6 +286,14 @@ void busredraw() {
   }
 }
 
+// The partition: rules applied, the changed nodes' nets dissolved and their points flooded again.
+int partition() {
+  if (sed_applyrules(nullptr) != 0) return -1;
+  dissolve();
+  if (prepare(true) != 0) return -1;
+  return sed_netflood();
+}
+
 int build() {
   for (SedNode *n = sed_fig.master; n; n = n->mnext) n->scratch = 0;
   if (sed_applyrules(nullptr) != 0) return -1;
@@ -315,6 +323,9 @@ namespace {
 // The live chain's stamp after the last completed rebuild and its connection mode (-1 none).
 unsigned long builtstamp = 0;
 int builtmode = -1;
+// The same for the last partition (a complete rebuild is one too).
+unsigned long partstamp = 0;
+int partmode = -1;
 
 }  // namespace
 
@@ -322,7 +333,7 @@ int sed_netbuild(SedRedrawFn redraw) {
   (void)redraw;
   if (!sed_elem.netrebuild && !sed_elem.rulechg) return 0;
   int rc;
-  builtmode = -1;
+  builtmode = partmode = -1;
   try {
     rc = build();
   } catch (const std::bad_alloc &) {
@@ -334,8 +345,33 @@ int sed_netbuild(SedRedrawFn redraw) {
     sed_elem.netrebuild = 1;
     return -1;
   }
-  builtstamp = sed_figstamp;
-  builtmode = sed_elem.conmode;
+  builtstamp = partstamp = sed_figstamp;
+  builtmode = partmode = sed_elem.conmode;
+  return 1;
+}
+
+int sed_netpartition() {
+  if (sed_elem.cls != SED_CLASS_PLAN) return sed_netbuild(nullptr);
+  if (!sed_elem.netrebuild && !sed_elem.rulechg) return 0;
+  if (partmode >= 0 && partmode == sed_elem.conmode && partstamp == sed_figstamp &&
+      !sed_elem.rulechg)
+    return 0;
+  builtmode = partmode = -1;
+  int rc;
+  try {
+    rc = partition();
+  } catch (const std::bad_alloc &) {
+    rc = -1;
+  }
+  if (rc != 0) {
+    sed_netclear();
+    sed_elem.netrebuild = 1;
+    return -1;
+  }
+  // the names and numbers are still those of the last complete rebuild: it stays asked for
+  sed_elem.netrebuild = 1;
+  partstamp = sed_figstamp;
+  partmode = sed_elem.conmode;
   return 1;
 }
 

@@ -49,10 +49,9 @@ struct Flood {
   std::vector<Area> areas;
   std::unordered_map<SedNode *, std::pair<int, int>> walked;  // node -> items [first, end)
   std::unordered_map<int64_t, std::vector<SedNode *>> grid;
-  std::vector<SedNode *> wide;                   // boxes over more than kWideCells cells
-  std::unordered_map<int64_t, SedNode *> lines;  // (orientation, fixed) -> figure-list line
-  std::vector<int> par;                          // union-find
-  std::unordered_map<int, int> netuf;            // assigned net -> union-find id
+  std::vector<SedNode *> wide;         // boxes over more than kWideCells cells
+  std::vector<int> par;                // union-find
+  std::unordered_map<int, int> netuf;  // assigned net -> union-find id
   GeoWork work;
 };
 Flood *fl = nullptr;
@@ -201,12 +200,12 @@ struct Wanted {
 
 // The node into the grid cells its box covers that are wanted (in chain order within a cell), or
 // onto the list of wide boxes.
+long celldiv(int v) { return v >= 0 ? v / kCell : -((-static_cast<long>(v) + kCell - 1) / kCell); }
+
 void gridadd(SedNode *n, const Wanted &want) {
   if (!n->boxok) return;
-  long x1 = std::floor(static_cast<double>(n->box[0]) / kCell);
-  long y1 = std::floor(static_cast<double>(n->box[1]) / kCell);
-  long x2 = std::floor(static_cast<double>(n->box[2]) / kCell);
-  long y2 = std::floor(static_cast<double>(n->box[3]) / kCell);
+  long x1 = celldiv(n->box[0]), y1 = celldiv(n->box[1]);
+  long x2 = celldiv(n->box[2]), y2 = celldiv(n->box[3]);
   if (static_cast<double>(x2 - x1 + 1) * static_cast<double>(y2 - y1 + 1) > kWideCells) {
     fl->wide.push_back(n);
     return;
@@ -214,6 +213,7 @@ void gridadd(SedNode *n, const Wanted &want) {
   if (!want.all) {
     x1 = std::max(x1, want.bound[0]), y1 = std::max(y1, want.bound[1]);
     x2 = std::min(x2, want.bound[2]), y2 = std::min(y2, want.bound[3]);
+    if (x1 > x2 || y1 > y2) return;  // outside every wanted cell
   }
   for (long x = x1; x <= x2; x++)
     for (long y = y1; y <= y2; y++)
@@ -291,11 +291,10 @@ int floodseg(int i) {
       const bool vertical = s.x1 == s.x2 && s.y1 != s.y2;
       // the perpendicular line through the end, and its segments ending on this line
       int orient = vertical ? 0 : 1, fixed = vertical ? ey : ex, at = vertical ? ex : ey;
-      auto it = fl->lines.find(key(orient, fixed));
-      if (it != fl->lines.end()) {
+      if (SedNode *line = sed_conlinefind(orient, fixed)) {
         std::pair<int, int> range;
-        if (itemsof(it->second, &range) != 0) return -1;
-        auto *l = static_cast<SedConLine *>(sed_obj(it->second->object)->data);
+        if (itemsof(line, &range) != 0) return -1;
+        auto *l = static_cast<SedConLine *>(sed_obj(line->object)->data);
         for (int k = 0; k < l->count; k++) {
           SedConSeg &o = l->segs[k];
           if (o.start != at && o.end != at) continue;
@@ -365,11 +364,8 @@ bool hasunset(SedNode *n) {
 
 int run() {
   std::vector<SedNode *> pending;
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
-    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
-    if (l) fl->lines[key(l->orient, l->fixed)] = n;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
     if (hasunset(n)) pending.push_back(n);
-  }
   if (pending.empty()) return 0;
   std::vector<int> unset;
   for (SedNode *n : pending) {
