@@ -58,9 +58,15 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       "storepart refusals: -5 -2 -2 -3 -2 -2\n",
       // the name text 5 mm right of and above the symbol, also after the replacement
       "r5 reftext '$' at 0.0050 0.0050\n",
+      "suppressed: draw -1 switch 1\n",
+      "drawn again: draw 0\n",
       // beside a plain wire, on nothing, "", "?x", 40 characters, mirror 2, type 3
       "storelabel refusals: -5 -5 -2 -2 -2 -2 -2\n",
       "replacement switch after the label 0\n",
+      // the answer's first word in lower case; an empty answer takes the last net name
+      "asktreename 0 'vcc'\n",
+      "asktreename left: 0\n",
+      "asktreename empty 0 'vcc'\n",
   };
   for (const char *l : lines) EXPECT_NE(out.find(l), std::string::npos) << l << out;
 }
