@@ -4,9 +4,10 @@
 // queued click, the pre-picked element, the input state readers, the creations from the point
 // list that vux_storepoint fills, the checks, prompts (answered from the queue) and settings of
 // single things), the placements of symbols, labels and bus taps, the net name browser, the
-// library names and the switches of redraws and element replacement, and its arguments: ints (also
-// -1, stale and huge indexes), doubles (also NaN, infinities, huge). Every call answers without a
-// crash or a sanitizer report and leaves the figure list sound.
+// library names, the numbered parameters and the switches of redraws and element replacement,
+// and its arguments: ints (also -1, stale and huge indexes), doubles (also NaN, infinities,
+// huge). Every call answers without a crash or a sanitizer report and leaves the figure list
+// sound.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   UliProgram p;
   while (r.more()) {
     const uint8_t op = r.byte();
-    switch (op % 40) {
+    switch (op % 44) {
       case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
       case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
       case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
@@ -227,6 +228,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       // the redraw suppression and the element replacement switch
       case 38: ulfuzz::call(&p, "vux_setintpar", {intarg(r), intarg(r)}); break;
       case 39: ulfuzz::call(&p, "dgr_setintpar", {intarg(r), intarg(r)}); break;
+      case 40:
+        ulfuzz::call(&p, "dgr_getintpar", {intarg(r), intarg(r)});
+        ulfuzz::call(&p, "dgr_getdblpar", {intarg(r), dblarg(r)});
+        ulfuzz::call(&p, "dgr_getstrpar", {intarg(r), strarg(r)});
+        break;
+      case 41: ulfuzz::call(&p, "dgr_setdblpar", {intarg(r), dblarg(r)}); break;
+      case 42: ulfuzz::call(&p, "dgr_setstrpar", {intarg(r), strarg(r)}); break;
+      case 43:
+        ulfuzz::call(&p, "dgr_gethpglparam",
+                     {strarg(r), dblarg(r), dblarg(r), dblarg(r), intarg(r), intarg(r)});
+        ulfuzz::call(&p, "dgr_findpartplc", {strarg(r)});
+        break;
       default:
         ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
         break;  // arguments missing
