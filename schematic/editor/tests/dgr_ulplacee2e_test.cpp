@@ -38,6 +38,7 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       {"bus tap", 0},
       {"storelabel refused", 0},
       {"label replaces r7", 0},
+      {"connection and line", 0},
   };
   ASSERT_EQ(v.size(), sizeof want / sizeof want[0]) << out;
   for (size_t k = 0; k < v.size(); k++) {
@@ -63,6 +64,8 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       // beside a plain wire, on nothing, "", "?x", 40 characters, mirror 2, type 3
       "storelabel refusals: -5 -5 -2 -2 -2 -2 -2\n",
       "replacement switch after the label 0\n",
+      // the polygon node clears the number of the segment created last
+      "after the connection: lastconseg 0, after the line -1 -1\n",
       // the answer's first word in lower case; an empty answer takes the last net name
       "asktreename 0 'vcc'\n",
       "asktreename left: 0\n",
