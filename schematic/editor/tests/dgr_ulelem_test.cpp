@@ -202,7 +202,7 @@ TEST_F(UlElem, GroupFlagsByMode) {
   }
 }
 
-// Deletions by kind and of a segment, taken back whole by one undo step and made again by redo.
+// Deletions by kind and variant and of a segment, taken back whole by one undo step and made again by redo.
 TEST_F(UlElem, DeletionByKindAndUndo) {
   sed_undocommit();  // the step the program's command opens
   const std::vector<int> before = live();
@@ -212,6 +212,10 @@ TEST_F(UlElem, DeletionByKindAndUndo) {
       {SED_OBJ_CONLINE, -1}, {SED_OBJ_TEXT, 0},       {SED_OBJ_POLY, 0},
       {SED_OBJ_PLACE, 0},    {SED_OBJ_NAMEDPLACE, 0},
   };
+  // in a design variant other than the base variant a symbol stays, other kinds go
+  sed_elem.variant = 1;
+  EXPECT_EQ(call("dgr_delelem", {icell(first(SED_OBJ_NAMEDPLACE), ULI_IDX)}), -1);
+  sed_elem.variant = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
     const int obj = first(c.kind);
