@@ -114,14 +114,22 @@ void sed_libconfig() {
   sed_setundoname("");
 }
 
-void sed_libname() {
-  SedEditorState &s = sed_st();
-  if (!sed_setup.library[0]) return;
+namespace {
+// A library file name of the setup in entered file name form, ".ddb" appended without extension.
+void setupfile(char (&out)[SED_PATHMAX + 1], const char *name) {
   char file[SED_PATHMAX + 1];
-  utl_copypath(file, sed_setup.library);
+  utl_copypath(file, name);
   vis_inputfname(file);
   if (file[0]) utl_setext(file, ".ddb", 0);
-  utl_copypath(s.libfile, file);
+  utl_copypath(out, file);
+}
+}  // namespace
+
+void sed_libname() {
+  SedEditorState &s = sed_st();
+  if (sed_setup.loglibrary[0]) setupfile(s.loglibfile, sed_setup.loglibrary);
+  if (!sed_setup.library[0]) return;
+  setupfile(s.libfile, sed_setup.library);
   char dir[SED_PATHMAX + 1];
   utl_copypath(dir, utl_expandpath(sed_setup.library));
   utl_dirpart(dir);

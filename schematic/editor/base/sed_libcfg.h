@@ -16,7 +16,8 @@ inline constexpr const char *SED_DEF_PORTMACRO = "port";
 void sed_libconfig();
 // sed_libname: the default library of the setup as the current library file (entered file name
 // form, ".ddb" appended without extension) and the directory of its expanded path. Nothing when
-// the setup names no library.
+// the setup names no library. The packager setup's logical library becomes the default logical
+// library file in the same form.
 void sed_libname();
 // sed_resetmacronames: the four name parameters back to their defaults.
 void sed_resetmacronames();

@@ -135,12 +135,15 @@ int hostmodified() { return sed_elem.modified; }
 void hostsetmodified(int on) { sed_elem.modified = on != 0; }
 int par34get() { return sed_st().repeat; }
 void par34set(int v) { sed_st().repeat = v != 0; }
+int par2get() { return sed_st().noredraw; }
+void par2set(int v) { sed_st().noredraw = v; }
 int par22get() { return sed_st().suppress; }
 void par22set(int v) { sed_st().suppress = v; }
 int par35get() { return sed_st().cancelled; }
 void par35set(int v) { sed_st().cancelled = v; }
 
 const UleIntPar kIntPars[] = {
+    {2, par2get, par2set, ULE_PAR_ANY, 0, 0},                 // programs change without drawing
     {21, hostmodified, hostsetmodified, ULE_PAR_BOOL, 0, 1},  // loaded element modified
     {22, par22get, par22set, ULE_PAR_ANY, 0, 0},   // no follow-ups of placements and groups
     {34, par34get, par34set, ULE_PAR_BOOL, 0, 1},  // repeat the last command

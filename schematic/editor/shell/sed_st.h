@@ -101,6 +101,7 @@ struct SedEditorState {
   char designfile[SED_PATHMAX + 1] = "";  // current design file
   char elemname[SED_NAMEMAX + 1] = "";    // current element
   char libfile[SED_PATHMAX + 1] = "";     // default symbol library file
+  char loglibfile[SED_PATHMAX + 1] = "";  // default logical library file (packager setup)
   char pkgsetup[SED_PATHMAX + 1] = "";    // packager setup name of the setup file
   char progdir[SED_PATHMAX + 1] = "";     // argument 2 of the command line
   unsigned classbits[4] = {};             // menu class bits of 800..803 (sed_libconfig)
@@ -125,11 +126,15 @@ struct SedEditorState {
   int backupwritten = 0;                  // a backup copy of the loaded element was written
   int zoommode = 0;                       // zoom mode of the zoom to the whole element after a load
   // Common User Language parameters (vux_getintpar / vux_getstrpar numbers in brackets).
-  int boundmode = 0;       // [0] element boundaries: 0 fixed
-  int savequery = 0;       // [1] ask before a changed element is saved on leaving
-  int loadmsgmode = 0;     // [31] message after the next load: 0 standard, 1 status, 2 error
-  int suppress = 0;        // [22] no follow-up questions and boxes of placements and groups
-  int cancelled = 0;       // [35] set to 1 when a command is abandoned (sed_abortcmd)
+  int boundmode = 0;    // [0] element boundaries: 0 fixed
+  int savequery = 0;    // [1] ask before a changed element is saved on leaving
+  int loadmsgmode = 0;  // [31] message after the next load: 0 standard, 1 status, 2 error
+  int suppress = 0;     // [22] no follow-up questions and boxes of placements and groups
+  int cancelled = 0;    // [35] set to 1 when a command is abandoned (sed_abortcmd)
+  int noredraw = 0;     // [2] redraw suppression: programs change the element without drawing
+  // Object of the element that dgr_delelem deleted while the element replacement switch
+  // (integer 11) was on, for the next dgr_storelabel; -1 none.
+  int repldeleted = -1;
   std::string loadmsg;     // [9] its text (at most SED_LOADMSGMAX bytes)
   std::string nextmod[3];  // [11..13] strings for the next module
 

@@ -181,8 +181,9 @@ TEST_F(DgrE2e, PlotMenuWritesTheOutputs) {
 }
 
 // The numbered parameters from a program (dgr_e2e_par): the start values of the library
-// configuration and the plot defaults, every kind of setter rule, units, the plot settings at
-// once, and the name pattern of the symbol "res" set, saved with it and read after a reload.
+// configuration and the plot defaults, every kind of setter rule, units, the next text and the
+// next free name that strings 6 and 10 read, the plot settings at once, and the name pattern of
+// the symbol "res" set, saved with it and read after a reload.
 TEST_F(DgrE2e, ProgramReadsAndSetsTheNumberedParameters) {
   Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_par"});
   EXPECT_EQ(c.code, 0) << c.out;

@@ -3,9 +3,11 @@
 // group flags, deletions, the fixed answers, the guard switch of vux_storepoint, the picks after a
 // queued click, the pre-picked element, the input state readers, the creations from the point
 // list that vux_storepoint fills, the checks, prompts (answered from the queue) and settings of
-// single things) and its
-// arguments: ints (also -1, stale and huge indexes), doubles (also NaN, infinities, huge).
-// Every call answers without a crash or a sanitizer report and leaves the figure list sound.
+// single things), the placements of symbols, labels and bus taps, the net name browser, the
+// library names, the numbered parameters and the switches of redraws and element replacement,
+// and its arguments: ints (also -1, stale and huge indexes), doubles (also NaN, infinities,
+// huge). Every call answers without a crash or a sanitizer report and leaves the figure list
+// sound.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,6 +20,7 @@
 #include "sed_ul.h"
 #include "ule.h"
 #include "ulsch.h"
+#include "utl_text.h"
 #include "vis_iact.h"
 
 using schfuzz::check;
@@ -67,6 +70,17 @@ UliCell strarg(Reader &r) {
   return c;
 }
 
+// A name for the placements: macros of the fixture and others, a replacing name (leading blank),
+// names that normalisation empties, one over the length limit.
+UliCell namearg(Reader &r) {
+  static const std::string kNames[] = {
+      "",  "res", "pin", "lab",    "tap", " r1", "R1",  "#",    "*", "?x",
+      " ", "n?",  "vcc", "nosuch", "d0",  "TG1", "a b", "\001", "x", std::string(41, 'n')};
+  UliCell c = cell(ULI_STR);
+  c.ptr = const_cast<char *>(kNames[r.byte() % (sizeof kNames / sizeof kNames[0])].c_str());
+  return c;
+}
+
 // A queued left click at a point of the fixture's area from the next two bytes, alone in the
 // queue, taken by the picks' wait (which, headless, waits for ever on an empty queue).
 void click(Reader &r) {
@@ -98,11 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string file = schfuzz::path("d.ddb");
   if (schfix::write(file, schdesign::design()) != 0) return 0;
   if (sed_readelem(file.c_str(), 800, "top", 0, 0, 0, 0, 0, 0) < 0) return 0;
+  // The placements' configured macros are the fixture's labels.
+  utl_copyname(sed_st().labelmacro, "lab");
+  utl_copyname(sed_st().portmacro, "lab");
+  utl_copyname(sed_st().tapmacro, "tap");
   Reader r{data, size};
   UliProgram p;
   while (r.more()) {
     const uint8_t op = r.byte();
-    switch (op % 34) {
+    switch (op % 44) {
       case 0: ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX), dblarg(r), dblarg(r)}); break;
       case 1: ulfuzz::call(&p, "dgr_elemangchg", {intarg(r, ULI_IDX), dblarg(r)}); break;
       case 2: ulfuzz::call(&p, "dgr_elemmirrchg", {intarg(r, ULI_IDX), intarg(r)}); break;
@@ -184,6 +202,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       case 31: ulfuzz::call(&p, "dgr_highlnet", {intarg(r), intarg(r)}); break;
       case 32: ulfuzz::call(&p, "dgr_gethighlnet", {intarg(r), intarg(r)}); break;
+      case 34: {
+        std::vector<UliCell> a = {namearg(r), namearg(r), dblarg(r),
+                                  dblarg(r),  dblarg(r),  intarg(r)};
+        ulfuzz::call(&p, "dgr_storepart", a);
+        break;
+      }
+      case 35: {
+        std::vector<UliCell> a = {namearg(r), intarg(r), dblarg(r),
+                                  dblarg(r),  dblarg(r), intarg(r)};
+        ulfuzz::call(&p, "dgr_storelabel", a);
+        break;
+      }
+      case 36: {
+        UliCell answer = namearg(r);
+        vis_clriactqueue();
+        vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, static_cast<const char *>(answer.ptr), 0, 0, 0);
+        ulfuzz::call(&p, "dgr_asktreename", {namearg(r)});
+        break;
+      }
+      case 37:
+        ulfuzz::call(&p, "dgr_defloglname", {});
+        ulfuzz::call(&p, "dgr_deflibname", {});
+        break;
+      // the redraw suppression and the element replacement switch
+      case 38: ulfuzz::call(&p, "vux_setintpar", {intarg(r), intarg(r)}); break;
+      case 39: ulfuzz::call(&p, "dgr_setintpar", {intarg(r), intarg(r)}); break;
+      case 40:
+        ulfuzz::call(&p, "dgr_getintpar", {intarg(r), intarg(r)});
+        ulfuzz::call(&p, "dgr_getdblpar", {intarg(r), dblarg(r)});
+        ulfuzz::call(&p, "dgr_getstrpar", {intarg(r), strarg(r)});
+        break;
+      case 41: ulfuzz::call(&p, "dgr_setdblpar", {intarg(r), dblarg(r)}); break;
+      case 42: ulfuzz::call(&p, "dgr_setstrpar", {intarg(r), strarg(r)}); break;
+      case 43:
+        ulfuzz::call(&p, "dgr_gethpglparam",
+                     {strarg(r), dblarg(r), dblarg(r), dblarg(r), intarg(r), intarg(r)});
+        ulfuzz::call(&p, "dgr_findpartplc", {strarg(r)});
+        break;
       default:
         ulfuzz::call(&p, "dgr_elemposchg", {intarg(r, ULI_IDX)});
         break;  // arguments missing

@@ -4,11 +4,17 @@
 // while a command runs, and undo taking the changes back.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dgr_basefx.h"
 #include "led_state.h"
+#include "sch_fixture.h"
+#include "sed_libcfg.h"
 #include "sed_load.h"
+#include "sed_rule.h"
+#include "sed_setup.h"
+#include "sed_st.h"
 #include "sed_table.h"
 #include "sed_ul.h"
 #include "sed_undoring.h"
@@ -16,6 +22,7 @@
 #include "ule.h"
 #include "uli_int.h"
 #include "ulsch.h"
+#include "utl_text.h"
 
 using namespace dgrbase;
 
@@ -195,7 +202,7 @@ TEST_F(UlElem, GroupFlagsByMode) {
   }
 }
 
-// Deletions by kind and of a segment, taken back whole by one undo step and made again by redo.
+// Deletions by kind and variant and of a segment, taken back whole by one undo step and made again by redo.
 TEST_F(UlElem, DeletionByKindAndUndo) {
   sed_undocommit();  // the step the program's command opens
   const std::vector<int> before = live();
@@ -205,6 +212,10 @@ TEST_F(UlElem, DeletionByKindAndUndo) {
       {SED_OBJ_CONLINE, -1}, {SED_OBJ_TEXT, 0},       {SED_OBJ_POLY, 0},
       {SED_OBJ_PLACE, 0},    {SED_OBJ_NAMEDPLACE, 0},
   };
+  // in a design variant other than the base variant a symbol stays, other kinds go
+  sed_elem.variant = 1;
+  EXPECT_EQ(call("dgr_delelem", {icell(first(SED_OBJ_NAMEDPLACE), ULI_IDX)}), -1);
+  sed_elem.variant = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
     const int obj = first(c.kind);
@@ -257,6 +268,140 @@ TEST_F(UlElem, ParameterTableOfTheIndexType) {
       {32, 0, "2022"}, {32, 1, "4"},       {32, 4, "R9"},   {14, 1, "-1"}, {51, 0, "2037"},
   };
   for (const Case &c : cases) EXPECT_EQ(member(c.k, c.m), c.want) << c.k << " " << c.m;
+}
+
+// ---- Placements (dgr_storepart, dgr_storelabel) ------------------------------------------
+
+// A plan with a symbol r2 on a wire, a symbol r3, and a part list entry of r9 on another plan.
+constexpr const char *kPlacePlan =
+    "plan p2\n  header 0 0 500 500\n  part r2 res 100 100\n  wire 0 100 100 100\n"
+    "  part r3 res 300 300\nend\n";
+
+UliCell scell(const char *text) {
+  UliCell c;
+  uli_celltemplate(&c);
+  c.type = ULI_STR;
+  c.ptr = const_cast<char *>(text);
+  return c;
+}
+
+class UlPlace : public UlElem {
+ protected:
+  void SetUp() override {
+    UlElem::SetUp();
+    file_ = design(std::string(kPlan) + kPlacePlan, "p.ddb");
+    ASSERT_EQ(schfix::write(file_, {{850, "r9", schfix::partlist("other")}}), 0);
+    ASSERT_EQ(sed_loadelem(file_.c_str(), 800, "p2"), 0);
+  }
+  // dgr_storepart (name, macro, x, y in metres, angle, mode); the name argument afterwards.
+  int storepart(const char *name, const char *macro, double x, double y, int mode = 0,
+                std::string *after = nullptr) {
+    UliProgram p;
+    std::vector<UliCell> args = {scell(name), scell(macro), dcell(x),
+                                 dcell(y),    dcell(0),     icell(mode)};
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+      uli_cellnorm(&*it);
+      uli_pushval(&p, &*it);
+    }
+    UliCell *res = uli_cellalloc();
+    uli_gethandler(opk_findsysfunc("dgr_storepart"))(&p, res);
+    if (after) *after = static_cast<const char *>(uli_param(&p, 1)->ptr);
+    const int rc = res->ival;
+    uli_cellfree(&res);
+    uli_stackfree(&p);
+    return rc;
+  }
+  int storelabel(const char *name, int type, double x, double y) {
+    return call("dgr_storelabel",
+                {scell(name), icell(type), dcell(x), dcell(y), dcell(0), icell(0)});
+  }
+  static SedNode *symbol(const char *name) {
+    SedNode *n = nullptr;
+    return sed_findsymbol(name, &n) ? n : nullptr;
+  }
+  std::string file_;
+};
+
+// A replacement takes the old symbol's flags and rules; a glued symbol only with the guard off;
+// a name on another plan's part list or a placed one without a blank is a conflict.
+TEST_F(UlPlace, ReplacementCarriesFlagsAndRulesAndRespectsGluedSymbols) {
+  SedNode *r2 = symbol("r2");
+  ASSERT_NE(r2, nullptr);
+  ASSERT_EQ(sed_setruleint(SED_ROBJ_FIG, r2->rule, r2, "weight", 7, -1), 0);
+  r2->flags |= SED_NODE_GLUED | SED_NODE_GROUP;
+  EXPECT_EQ(storepart(" r2", "res", 0.01, 0.02), -5) << "glued";
+  EXPECT_EQ(symbol("r2"), r2);
+  EXPECT_EQ(call("vux_storepoint", {dcell(0), dcell(0), icell(101)}), 0);
+  EXPECT_EQ(storepart(" r2", "res", 0.01, 0.02), 0);
+  EXPECT_EQ(call("vux_storepoint", {dcell(0), dcell(0), icell(102)}), 0);
+  SedNode *now = symbol("r2");
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, r2);
+  // (the glued flag itself comes from the rules, which carry none here)
+  EXPECT_NE(now->flags & SED_NODE_GROUP, 0);
+  EXPECT_EQ(sed_ruleintobj(SED_ROBJ_FIG, now->rule, "weight", 0, 100), 7);
+  const auto *p = static_cast<const SedNamedPlace *>(sed_objrec(now->object, SED_OBJ_NAMEDPLACE));
+  EXPECT_NEAR(p->y, 0.02 * ULI_TOUNITS, 1e-3);
+  EXPECT_EQ(storepart("r3", "res", 0.01, 0.02), -5) << "placed, no blank";
+  EXPECT_EQ(storepart("r9", "res", 0.01, 0.02), -5) << "on another plan";
+  EXPECT_EQ(symbol("r9"), nullptr);
+}
+
+// The element classes: markers in a symbol (named) and a label ("#"), nothing in a marker;
+// module ports not on the top block.
+TEST_F(UlPlace, ElementClassesAndTopLevelPorts) {
+  EXPECT_EQ(storelabel("clk", 1, 0.01, 0.01), -1) << "top block";
+  EXPECT_EQ(storelabel("clk", 0, 0.01, 0.01), -3) << "no label macro \"standard\"";
+  utl_copyname(sed_st().labelmacro, "lab");
+  EXPECT_EQ(storelabel("clk", 0, 0.01, 0.01), 0);
+  struct Case {
+    int cls;
+    const char *elem, *name;
+    int rc;
+    const char *placed;
+  } cases[] = {
+      {801, "res", "p3", 0, "p3"}, {801, "res", "", -2, nullptr},  {801, "res", "a?", -2, nullptr},
+      {803, "lab", "x", 0, "#"},   {802, "pin", "x", -1, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.elem) + " '" + c.name + "'");
+    ASSERT_EQ(sed_loadelem(file_.c_str(), c.cls, c.elem), 0);
+    const int count = nodes();
+    EXPECT_EQ(storepart(c.name, "pin", 0.001, 0.001), c.rc);
+    EXPECT_EQ(nodes(), count + (c.rc == 0 ? 1 : 0));
+    if (c.placed) {
+      const auto *p = static_cast<const SedNamedPlace *>(
+          sed_objrec(sed_fig.lastnamed->object, SED_OBJ_NAMEDPLACE));
+      EXPECT_STREQ(p->name, c.placed);
+    }
+  }
+}
+
+// Redraws suppressed (dgr's common integer 2, which the program's host table reaches): the
+// drawing function refuses, changes still happen.
+TEST_F(UlPlace, RedrawSuppressionAndTheLibraryNames) {
+  const int r3 = symbol("r3")->object;
+  EXPECT_EQ(call("dgr_drawelem", {icell(r3, ULI_IDX), icell(2)}), 0);
+  sed_st().noredraw = 1;
+  EXPECT_EQ(call("dgr_drawelem", {icell(r3, ULI_IDX), icell(2)}), -1);
+  int now = r3;
+  EXPECT_EQ(call("dgr_elemposchg", {icell(r3, ULI_IDX), dcell(0.02), dcell(0.02)}, &now), 0);
+  EXPECT_NE(now, r3);
+  sed_st().noredraw = 0;
+  EXPECT_EQ(call("dgr_drawelem", {icell(now, ULI_IDX), icell(2)}), 0);
+  // the setup's libraries in entered file name form
+  utl_copytext(sed_setup.library, "sym");
+  utl_copytext(sed_setup.loglibrary, "logic lib");
+  sed_libname();
+  for (const auto &[fn, want] :
+       {std::pair{"dgr_deflibname", "sym.ddb"}, {"dgr_defloglname", "logic lib.ddb"}}) {
+    UliProgram p;
+    UliCell *res = uli_cellalloc();
+    uli_gethandler(opk_findsysfunc(fn))(&p, res);
+    EXPECT_STREQ(static_cast<const char *>(res->ptr), want) << fn;
+    uli_cellfree(&res);
+  }
+  sed_setupdefaults();
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "../../../ul/common/ul_tables.h"
 #include "../../../ul/runtime/tests/ul_fuzzcall.h"
 #include "dgr_basefx.h"
 #include "sed_libcfg.h"
 #include "sed_plot.h"
 #include "sed_st.h"
 #include "sed_ul.h"
+#include "ule.h"
+#include "ulsch.h"
 
 using namespace dgrbase;
 
@@ -123,31 +127,44 @@ TEST_F(UlPar, SettersReachTheEditorsValues) {
   EXPECT_NEAR(sed_dpar(SED_DP_TEXTSIZE), 1.0, 1e-12);
 }
 
-// After the installation the parameter functions answer in dgr's slots; dgr_ functions not built
-// yet answer error 11 and the layout editor's error 10.
+// After dgr's installation (the editor functions, dgr's own and the schematic queries) every
+// dgr_ and cap_ slot has its handler and every slot of another module keeps the not-available
+// handler: a call of one answers error 10, a call of a dgr function none.
 TEST_F(UlPar, InstalledIntoDgrsSlots) {
-  ASSERT_EQ(uli_init(0x80, nullptr), 0);
+  constexpr int kDgrBit = 0x80;
+  ASSERT_EQ(uli_init(kDgrBit, nullptr), 0);
+  ule_install();
   sed_ulinstall();
-  struct Case {
-    const char *name;
-    int error;
-  } cases[] = {
-      {"dgr_getintpar", 0},
-      {"dgr_gethpglparam", 0},
-      {"dgr_storepart", ULI_ERR_NOTIMPL},
-      {"lyt_asklayer", ULI_ERR_OTHERMOD},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  ulsch_install();
+  const int other = opk_findsysfunc("lyt_asklayer"), own = opk_findsysfunc("dgr_getintpar");
+  ASSERT_GE(other, 0);
+  ASSERT_GE(own, 0);
+  const UliHandler notavail = uli_gethandler(other);
+  const UliHandler keep = uli_sethandler(own, nullptr);
+  const UliHandler notimpl = uli_gethandler(own);
+  uli_sethandler(own, keep);
+  for (int k = 0; k < OPK_NSYSFUNC; k++) {
+    const std::string name = opk_sysfuncs[k].name;
+    SCOPED_TRACE(name);
+    if (!(opk_sysfuncs[k].callermask & kDgrBit)) {
+      EXPECT_EQ(uli_gethandler(k), notavail);
+    } else if (name.rfind("dgr_", 0) == 0 || name.rfind("cap_", 0) == 0 ||
+               name.find("_dgr_") != std::string::npos) {
+      EXPECT_NE(uli_gethandler(k), notimpl);
+      EXPECT_NE(uli_gethandler(k), notavail);
+    }
+  }
+  for (const auto &[fn, error] : {std::pair{"dgr_getintpar", 0}, {"lyt_asklayer", 10}}) {
+    SCOPED_TRACE(fn);
     uli_err.code = 0;
     UliProgram p;
     UliCell n, v;
     uli_celltemplate(&n);
     uli_celltemplate(&v);
     n.ival = 8;
-    ulfuzz::call(&p, c.name, {n, v});
+    ulfuzz::call(&p, fn, {n, v});
     uli_stackfree(&p);
-    EXPECT_EQ(uli_err.code, c.error);
+    EXPECT_EQ(uli_err.code, error);
   }
   uli_reset();
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "sed_types.h"
 #include "uli.h"
 
 // One handler of a group, installed by name.
@@ -36,9 +37,15 @@ extern const int sed_nulpickfuncs;
 extern const SedUlFunc sed_ulstorefuncs[];
 extern const int sed_nulstorefuncs;
 
+// The placements of symbols, markers, labels, module ports and bus taps (dgr_storepart,
+// dgr_storelabel).
+extern const SedUlFunc sed_ulplacefuncs[];
+extern const int sed_nulplacefuncs;
+
 // The checks, drawing, prompts and settings of single things (dgr_chkattrname,
 // dgr_checkjunctplot, zz0052_dgr_checkbustapplot, dgr_drawelem, dgr_defsegbus, dgr_deflibname,
-// dgr_askrefname, dgr_setpartattrib, dgr_settagdata, dgr_highlnet, dgr_gethighlnet).
+// dgr_defloglname, dgr_askrefname, dgr_asktreename, dgr_setpartattrib, dgr_settagdata,
+// dgr_highlnet, dgr_gethighlnet).
 extern const SedUlFunc sed_ulcheckfuncs[];
 extern const int sed_nulcheckfuncs;
 
@@ -56,6 +63,13 @@ void sed_ulinstall();
 int sed_ulmaychange();
 // sed_ulmodified: the element and the editor marked changed after a program's change.
 void sed_ulmodified();
+// sed_uldraw, sed_ulerase: a node drawn (mode 2) or erased for a program's change, nothing while
+// the program suppresses redraws (common integer parameter 2, sed_st().noredraw).
+void sed_uldraw(SedNode *node);
+void sed_ulerase(SedNode *node);
+// sed_ulfollow: whether connections follow a program's replacement: the signal routing mode
+// (integer 1) is 1 or 2 (*reroute 1) or unrouted connections are kept (integer 36, *reroute 0).
+bool sed_ulfollow(int *reroute);
 
 // What other parts of the editor lend the functions; a null entry answers the fallback named.
 //   nextname (out, last, symbol mode): the automatic naming successor of last; 0 or -1

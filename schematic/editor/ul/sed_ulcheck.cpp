@@ -2,7 +2,8 @@
 // check (dgr_chkattrname), the plot checks of junctions and bus taps
 // (dgr_checkjunctplot, zz0052_dgr_checkbustapplot), drawing and re-reading an element's rules
 // (dgr_drawelem), a segment's net made a bus (dgr_defsegbus), the setup's symbol library
-// (dgr_deflibname), the symbol name prompt (dgr_askrefname), a placed symbol's attribute by name
+// and logical library (dgr_deflibname, dgr_defloglname), the symbol name prompt and the net name
+// browser (dgr_askrefname, dgr_asktreename), a placed symbol's attribute by name
 // (dgr_setpartattrib) and its tag data (dgr_settagdata), and the net highlight (dgr_highlnet,
 // dgr_gethighlnet).
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "sed_askname.h"
 #include "sed_attrchg.h"
 #include "sed_autoname.h"
+#include "sed_browse.h"
 #include "sed_con.h"
 #include "sed_conscratch.h"
 #include "sed_draw.h"
@@ -22,6 +24,7 @@
 #include "sed_hilight.h"
 #include "sed_msg.h"
 #include "sed_net.h"
+#include "sed_netrange.h"
 #include "sed_route.h"
 #include "sed_rule.h"
 #include "sed_st.h"
@@ -77,6 +80,7 @@ int h_drawelem(UliProgram *p, UliCell *res) {
   const int mode = uli_aint(p, 2);
   if (!n || !uli_has(p, 2) || mode < 0 || mode > 4) return uli_resint(res, -1);
   if (mode < 4) {
+    if (sed_st().noredraw) return uli_resint(res, -1);
     sed_drawnode(n, mode);
     return uli_resint(res, 0);
   }
@@ -101,16 +105,28 @@ int h_deflibname(UliProgram *, UliCell *res) {
   return uli_resstr(res, sed_st().libfile) == 0 ? 0 : uli_nomem();
 }
 
-// dgr_askrefname (string &): the symbol name prompt with the argument as its default; the answer
-// into the argument. The prompt's result; a refusal keeps the argument.
-int h_askrefname(UliProgram *p, UliCell *res) {
+// dgr_defloglname () -> string: the setup's logical library file.
+int h_defloglname(UliProgram *, UliCell *res) {
+  return uli_resstr(res, sed_st().loglibfile) == 0 ? 0 : uli_nomem();
+}
+
+// A name prompt with the text of by-reference argument 1 as its default (at most SED_NAMELEN
+// bytes); the answer into the argument. The prompt's result; a refusal keeps the argument.
+int askname(UliProgram *p, UliCell *res, int (*prompt)(char *)) {
+  static_assert(SED_SYMNAMEMAX == SED_NAMELEN && SED_LASTNETMAX == SED_NAMELEN);
   if (!uli_has(p, 1)) return uli_resint(res, -1);
-  char name[SED_SYMNAMEMAX + 1];
+  char name[SED_NAMELEN + 1];
   std::snprintf(name, sizeof name, "%s", uli_astr(p, 1));
-  const int r = sed_asksymname(name);
+  const int r = prompt(name);
   if (r >= 0 && uli_refstr(p, 1, name) == -2) return -1;
   return uli_resint(res, r);
 }
+
+// dgr_askrefname (string &): the symbol name prompt.
+int h_askrefname(UliProgram *p, UliCell *res) { return askname(p, res, sed_asksymname); }
+
+// dgr_asktreename (string &): the net name browser.
+int h_asktreename(UliProgram *p, UliCell *res) { return askname(p, res, sed_netbrowser); }
 
 // dgr_setpartattrib (string part, string attribute, string value, int mode): plans only; mode
 // bit 2 sets the base value (else the plan variant's), mode & 3 the drawing of the change.
@@ -187,7 +203,9 @@ const SedUlFunc sed_ulcheckfuncs[] = {
     {"dgr_drawelem", h_drawelem},
     {"dgr_defsegbus", h_defsegbus},
     {"dgr_deflibname", h_deflibname},
+    {"dgr_defloglname", h_defloglname},
     {"dgr_askrefname", h_askrefname},
+    {"dgr_asktreename", h_asktreename},
     {"dgr_setpartattrib", h_setpartattrib},
     {"dgr_settagdata", h_settagdata},
 };

@@ -18,6 +18,7 @@
 #include "sed_edit.h"
 #include "sed_elem.h"
 #include "sed_group.h"
+#include "sed_netupd.h"
 #include "sed_route.h"
 #include "sed_st.h"
 #include "sed_table.h"
@@ -53,6 +54,22 @@ int sed_ulmaychange() {
 void sed_ulmodified() {
   sed_elem.modified = 1;
   led_st().modified = 1;
+}
+
+void sed_uldraw(SedNode *node) {
+  if (!sed_st().noredraw) sed_drawnode(node, 2);
+}
+
+void sed_ulerase(SedNode *node) {
+  if (!sed_st().noredraw) sed_erasenode(node);
+}
+
+bool sed_ulfollow(int *reroute) {
+  const int signal = sed_ipar(SED_IP_ROUTING) & 3;
+  int keep = 0;
+  sed_ulgetint(36, &keep);
+  *reroute = signal == 1 || signal == 2;
+  return *reroute || keep != 0;
 }
 
 namespace {
@@ -133,9 +150,9 @@ int newversion(int *idx, const int *kinds, int nkinds, Change change) {
     sed_noderetire(n);
     return rc == -2 ? -3 : -1;  // a rule failure other than memory was shown
   }
-  sed_erasenode(old);
+  sed_ulerase(old);
   sed_noderetire(old);
-  sed_drawnode(n, 2);
+  sed_uldraw(n);
   sed_ulmodified();
   *idx = obj;
   return 0;
@@ -253,7 +270,7 @@ int h_elemgrpchg(UliProgram *p, UliCell *res) {
   } else {
     return uli_resint(res, -2);
   }
-  if (changed) sed_drawnode(n, 2);
+  if (changed) sed_uldraw(n);
   if (changed && (mode & 4)) sed_grpreport(n, -1, sel, 1);
   return uli_resint(res, 0);
 }
@@ -268,7 +285,7 @@ int h_conseggrpchg(UliProgram *p, UliCell *res) {
   int track = -1;
   const int seg = static_cast<int>(s - l->segs);
   if (sed_grpsegmark(seg, sel, l, n, &track)) {
-    sed_drawnode(n, 2);
+    sed_uldraw(n);
     if (mode & 4) sed_grpreport(n, seg, sel, 1);
   }
   return uli_resint(res, 0);
@@ -284,9 +301,18 @@ int h_delelem(UliProgram *p, UliCell *res) {
   const bool plain = kind == SED_OBJ_PLACE || kind == SED_OBJ_POLY || kind == SED_OBJ_TEXT ||
                      (kind == SED_OBJ_NAMEDPLACE && sed_elem.variant == 0);
   if (kind == SED_OBJ_CONLINE || (!plain && !ule_guardoff())) return uli_resint(res, -1);
-  sed_erasenode(n);
+  sed_ulerase(n);
+  // With the element replacement switch on, the next dgr_storelabel makes the connections of the
+  // element's pins follow the label: the pins that touch others without a connection are
+  // collected and the element remembered.
+  const bool replacing = sed_ipar(11) != 0;
+  if (replacing) {
+    if (sed_pinconpoints(n, nullptr) != 0) return uli_nomem();
+    sed_st().repldeleted = n->object;
+  }
   sed_noderetire(n);
   sed_ulmodified();
+  if (replacing && sed_netupdate() < 0) return uli_nomem();
   uli_refidx(p, 1, -1);
   return uli_resint(res, 0);
 }

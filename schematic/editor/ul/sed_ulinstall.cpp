@@ -10,6 +10,7 @@ void sed_ulinstall() {
   uli_installfuncs(sed_ulelemfuncs, sed_nulelemfuncs);
   uli_installfuncs(sed_ulpickfuncs, sed_nulpickfuncs);
   uli_installfuncs(sed_ulstorefuncs, sed_nulstorefuncs);
+  uli_installfuncs(sed_ulplacefuncs, sed_nulplacefuncs);
   uli_installfuncs(sed_ulcheckfuncs, sed_nulcheckfuncs);
   sed_ulparamtable();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "led_msg.h"
+#include "sed_draw.h"
 #include "sed_elem.h"
 #include "sed_group.h"
 #include "sed_input.h"
@@ -54,6 +55,8 @@ int h_pickelem(UliProgram *p, UliCell *res) {
   const int kind = uli_aint(p, 2);
   SedNode *n = nullptr;
   int r = -1;
+  // While the program suppresses redraws, the element is shown as it is now before the pick.
+  if (sed_st().noredraw) sed_redraw();
   withpre([&] {
     switch (kind) {
       case 1: r = sed_pickpolypt(&n, 0, -1); break;

@@ -69,7 +69,7 @@ int h_storepoly(UliProgram *p, UliCell *res) {
   }
   SedNode *n = sed_storepoly(pts.data(), static_cast<int>(pts.size()), type, 0);
   if (!n) return uli_nomem();
-  sed_drawnode(n, 2);
+  sed_uldraw(n);
   sed_ulmodified();
   return uli_resint(res, 0);
 }
@@ -110,7 +110,7 @@ int h_storetext(UliProgram *p, UliCell *res) {
   }
   SedNode *n = sed_rownode(obj);
   if (!n) return uli_nomem();
-  sed_drawnode(n, 2);
+  sed_uldraw(n);
   sed_ulsetdbl(6, size);
   sed_ulmodified();
   return uli_resint(res, 0);
@@ -183,9 +183,9 @@ int h_attachtextpos(UliProgram *p, UliCell *res) {
       sed_noderetire(made);
       return rc == -2 ? uli_nomem() : uli_resint(res, -1);
     }
-    sed_erasenode(n);
+    sed_ulerase(n);
     sed_noderetire(n);
-    sed_drawnode(made, 2);
+    sed_uldraw(made);
   } else {
     SedTextPos rec{};
     sed_symrelpos(x, y, angle, mirror, place->x, place->y, place->angle, place->mirror & 1, m->ox,

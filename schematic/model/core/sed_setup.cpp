@@ -28,6 +28,7 @@ int sed_readsetup(const char *file) {
   utl_copytext(sed_setup.library, dgr.library);
   utl_copytext(sed_setup.laylibrary, dgr.laylibrary);
   utl_copyname(sed_setup.layelement, pack.element);
+  utl_copytext(sed_setup.loglibrary, pack.library);
   sed_fig.levels = dgr.undo;
   return 0;
 }

@@ -3,8 +3,9 @@
 //
 // Setup (cfgbake.dat, class 401, read through cfb_loaddgr and cfb_loadpack at program start):
 // "dgrsetup" gives the default schematic and layout libraries and the undo levels N (which size
-// the undo generations, sed_fig.levels), "packsetup" the default layout element. A missing file,
-// element or a damaged record gives -1 with every value at its default (empty names, N = 20).
+// the undo generations, sed_fig.levels), "packsetup" the default layout element and the logical
+// library file. A missing file, element or a damaged record gives -1 with every value at its
+// default (empty names, N = 20).
 //
 // Class parameter sets: per element class a parameter set element (class 402, the layout data
 // model's format, ldm_loadparams and ldm_storeparams) named "[plan]", "[symbol]", "[marker]" or
@@ -18,6 +19,7 @@ struct SedSetup {
   char library[SED_TEXTLEN + 1];     // default schematic library
   char laylibrary[SED_TEXTLEN + 1];  // default layout library
   char layelement[SED_NAMELEN + 1];  // default layout element
+  char loglibrary[SED_TEXTLEN + 1];  // logical library file of the packager setup
 };
 extern SedSetup sed_setup;
 

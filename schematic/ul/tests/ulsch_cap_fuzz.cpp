@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       for (int k = 0; k < 5; k++) a.push_back(intarg(r, ULI_INT));
       return a;
     };
-    switch (op % 24) {
+    switch (op % 32) {
       case 0: ulfuzz::call(&p, "cap_partplan", {strarg(r, file), strarg(r, file)}); break;
       case 1: ulfuzz::call(&p, "cap_blocktopflag", {}); break;
       case 2: ulfuzz::call(&p, "cap_blockname", {}); break;
@@ -130,6 +130,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                      {intarg(r, ULI_IDX), strarg(r, file), strarg(r, file), intarg(r, ULI_INT)});
         break;
       case 23: ulfuzz::call(&p, "cap_macrelease", {intarg(r, ULI_IDX)}); break;
+      case 24: ulfuzz::call(&p, "cap_getglobnetref", {strarg(r, file)}); break;
+      case 25: ulfuzz::call(&p, "cap_lastfigelem", {intarg(r, ULI_IDX)}); break;
+      case 26: ulfuzz::call(&p, "cap_getrulecnt", {intarg(r, ULI_INT), intarg(r, ULI_INT)}); break;
+      // the walk position queries outside a walk
+      case 27:
+        ulfuzz::call(&p, "cap_maccoords", {dblarg(r), dblarg(r), dblarg(r), intarg(r, ULI_INT)});
+        break;
+      case 28:
+        ulfuzz::call(&p, "cap_mactaglink",
+                     {intarg(r, ULI_INT), dblarg(r), dblarg(r), dblarg(r), dblarg(r)});
+        break;
+      case 29:
+        ulfuzz::call(&p, "cap_getscrefpidx", {});
+        ulfuzz::call(&p, "cap_getscstkcnt", {});
+        break;
+      case 30: ulfuzz::call(&p, "cap_pointpoolidx", {}); break;
+      case 31: ulfuzz::call(&p, "cap_layconload", {strarg(r, file), strarg(r, file)}); break;
     }
   }
   uli_stackfree(&p);
