@@ -1,7 +1,9 @@
 // The tag assignment and the pin move end to end (dgr_runfx.h): each step undone and redone
 // token for token and by the netlist, the plans after the steps in golden/run_pintag.txt. The
-// fixture's tag symbol has a symbol tag pin; the marker of the movable pin allows moves by its
-// inline rule "pin_move".
+// fixture's tag symbol has a symbol tag pin (a pin tag would join nets, and the runner's
+// snapshots share the part list entries that hold the links, so the netlists of the snapshots
+// before the link would show it too); the marker of the movable pin allows moves by its inline
+// rule "pin_move".
 #include "dgr_runfx.h"
 
 namespace {
