@@ -159,7 +159,8 @@ int sed_undopopup() {
 
 int sed_tomainmenu() {
   if (saveforleave() != 0) return -1;
-  return sed_exittoshell(sed_elem.file);
+  // Without a loaded element the shell gets back the design file dgr was started with.
+  return sed_exittoshell(sed_elem.file[0] ? sed_elem.file : sed_st().designfile);
 }
 
 int sed_modswitch(int id) {

@@ -38,6 +38,15 @@
 // changed since the last rebuild), and the load of the plan (sed_loadelem) without and with 100
 // remembered highlights.
 //
+//   dgr_bench highlight
+//
+// The net highlight on the generated plan of 5,000 symbols: 100 nets spread over the net table
+// switched on and off again (sed_hilightapply with the model's net highlight; nets tapped from
+// buses carry their highlight along the tap labels, walking the plan's lines), and the net at
+// the end of a chain of four nested buses (and the walk of the 100 alone) placed beside the plan
+// (its path name found through five walks of the lines), on and off reps times. Medians of one
+// switch in microseconds.
+//
 //   dgr_bench files
 //
 // The element file commands' cores: the save of a generated plan of 5,000 symbols (sed_savecore:
@@ -67,6 +76,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "dgr_busfx.h"
 #include "led_stamp.h"
 #include "led_state.h"
 #include "rul_rules.h"
@@ -78,6 +88,7 @@
 #include "sed_attrchg.h"
 #include "sed_autoname.h"
 #include "sed_bustapcmd.h"
+#include "sed_cmd.h"
 #include "sed_con.h"
 #include "sed_conscratch.h"
 #include "sed_edit.h"
@@ -87,6 +98,7 @@
 #include "sed_extent.h"
 #include "sed_group.h"
 #include "sed_hilight.h"
+#include "sed_hlwalk.h"
 #include "sed_lists.h"
 #include "sed_load.h"
 #include "sed_net.h"
@@ -575,6 +587,53 @@ int updatebench(int reps) {
   return 0;
 }
 
+// The highlight section.
+int highlightbench(int reps) {
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl;
+  if (makeplan(dir, 5000) != 0) return 1;
+  const dgrtest::BusChain chain =
+      dgrtest::buschain({"A", "B", "C", "D", "E"}, sed_tocon(sed_elem.hdr.x2) + 1000, 0);
+  sed_elem.netrebuild = 1;
+  if (sed_netbuild(nullptr) < 0) return 1;
+  sed_edops().nethighlight = sed_nethighlight;
+  auto both = [](int item, std::vector<double> *t) {
+    for (int h : {1, 0}) {
+      const double a = nowus();
+      sed_hilightapply(item, h, 0);
+      t->push_back(nowus() - a);
+    }
+  };
+  std::vector<double> nets;
+  const int count = sed_netcount();
+  for (int k = 0; k < 100; k++) both(int(int64_t(k) * count / 100), &nets);
+  std::vector<double> walks;  // the walk along the tap labels alone
+  for (int k = 0; k < 100; k++) {
+    const double a = nowus();
+    sed_hilightpropagate(sed_netrec(int(int64_t(k) * count / 100))->number, 0, 0, 0);
+    walks.push_back(nowus() - a);
+  }
+  const int leaf = dgrtest::lineitem(chain.leafline);
+  std::vector<double> deep;
+  for (int i = 0; i < reps && leaf >= 0; i++) both(leaf, &deep);
+  bool found = false;  // the chain's path name remembered
+  if (leaf >= 0) {
+    sed_hilightapply(leaf, 1, 0);
+    found = sed_hlnetfind("\3E\3D\3C\3B\3A") != nullptr;
+    sed_hilightapply(leaf, 0, 0);
+  }
+  std::printf("net highlight of 100 nets of %d: median %.1f us per switch\n", count, median(nets));
+  std::printf("  of which the walk along the tap labels: median %.1f us\n", median(walks));
+  std::printf("net highlight through 4 nested buses: median %.1f us per switch%s\n", median(deep),
+              found ? "" : " (path name not handled)");
+  sed_hlnetfree();
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 // The files section.
 int filesbench() {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
@@ -648,6 +707,7 @@ int main(int argc, char **argv) {
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
   if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);
   if (argc >= 2 && std::strcmp(argv[1], "files") == 0) return filesbench();
+  if (argc >= 2 && std::strcmp(argv[1], "highlight") == 0) return highlightbench(20);
   if (argc >= 2 && std::strcmp(argv[1], "route") == 0) {
     int reps = 20, only = 0, kind = -1;
     for (int i = 2; i + 1 < argc; i += 2) {

@@ -23,6 +23,7 @@
 #include "sed_colors.h"
 #include "sed_draw.h"
 #include "sed_elem.h"
+#include "sed_hlwalk.h"
 #include "sed_input.h"
 #include "sed_jump.h"
 #include "sed_lists.h"
@@ -266,7 +267,9 @@ int sed_hilightnet(int mode, int code) {
     if (!n) continue;
     const int state = mode == 0 ? !n->highlight : n->highlight;
     const int c = mode == 0 ? 0 : code;
-    ops.nethighlight(net, state, c);
+    sed_hilightapply(index, state, c);
+    n = sed_netrec(index);
+    if (!n) continue;
     const SedNetName *name = n->nnames > 0 ? sed_netname(n->names[0]) : nullptr;
     last = name ? name->name : "";
     if (!state && sed_disp().focus) sed_redraw();

@@ -36,6 +36,7 @@
 #include "sed_symint.h"
 #include "sed_table.h"
 #include "sed_tag.h"
+#include "sed_unconpin.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
@@ -254,6 +255,7 @@ int sed_movesym() {
     vis_setmousepos(old.x, old.y);
   }
   sed_erasenode(node);
+  sed_unconpinnote(node, nullptr);
   sed_noderetire(node);
   if (!quietupdate()) return -1;
   SedPlaceReq req;

@@ -22,6 +22,7 @@
 #include "sed_symint.h"
 #include "sed_table.h"
 #include "sed_textcmd.h"
+#include "sed_unconpin.h"
 #include "sed_undoring.h"
 #include "utl_mem.h"
 #include "utl_text.h"
@@ -258,6 +259,7 @@ int sed_movepin() {
   rec.size = 0;
   rec.key = 1;
   utl_copyname(rec.name, pin);
+  sed_unconpinnote(node, pin);
   SedNode *n = withtextpos(node, rec);
   if (!n) return -1;
   const int join = sed_ipar(SED_IP_NETJOIN);

@@ -190,6 +190,19 @@ TEST_F(DgrE2e, ProgramReadsAndSetsTheNumberedParameters) {
   EXPECT_EQ(output("dgr_e2e.out"), tst_readfile(DGR_E2E_GOLDEN "/dgr_e2e_par.out"));
 }
 
+// The settings dialogs from a program (dgr_e2e_set): with a queued answer that keeps dialogs
+// closed neither waits, the answer stays queued and the plan unchanged; a setting set by its
+// parameter stays.
+TEST_F(DgrE2e, SettingsDialogsNeverWaitForAProgram) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_set"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "angle set 0\n"
+            "dialog 5001: 0 queued 2 changed 0\n"
+            "dialog 5016: 0 queued 2 changed 0\n"
+            "angle 0 1.570796\n");
+}
+
 // File commands driven with queued answers: save under a name (the second time over the first
 // copy, which goes into the backup file), the element comment, the class parameter set, close,
 // a new plan, and the delete of the saved copy (into the backup file with its netlist).

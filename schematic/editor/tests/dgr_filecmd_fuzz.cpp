@@ -3,9 +3,12 @@
 // of plan "p1" (class 800 + 8192), a plan "p3" that the reference walks read, or the comment of
 // the marker "pin". The reference checks of a marker delete, the contents listing with comments,
 // the comment reader and the library update of every plan from the file into a second one with
-// its report run over it; nothing crashes, no design file stays open, and the file is never
-// changed.
+// its report run over it; nothing crashes, no design file stays open, and the file is not
+// changed. Then the delete command runs on it with queued answers: the marker "pin", which the
+// label and the symbol use, is refused with the file unchanged; the plan "p3" is deleted after
+// its backup, or, refused, leaves the file unchanged.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +20,8 @@
 #include "sch_fuzzenv.h"
 #include "sed_elemcmd.h"
 #include "sed_types.h"
+#include "vis_iact.h"
+#include "vis_menu.h"
 
 using schfuzz::check;
 
@@ -29,6 +34,35 @@ const char *kDesign =
     "symbol res\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n"
     "plan p1\n  header 0 0 500 300\n  label a lab 0 0\n  wire 0 0 50 0\n"
     "  part r1 res 100 100\nend\n";
+
+// The delete command (205) with its answers queued: the class popup's entry, the file, the
+// element name and the confirmation. Its answer; the queue emptied.
+int deletecmd(int entry, const std::string &file, const char *name) {
+  // The class popup 119 (its entries by number; headless, the queued entry is the answer).
+  vis_menureset();
+  vis_menudefbegin(0);
+  vis_defmenu(119, 3);
+  for (int e = 0; e < 9; ++e) vis_menuaddalways(e, "E");
+  vis_endmainmenu();
+  vis_clriactqueue();
+  vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10);
+  vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, file.c_str(), 0, 0, 0);
+  vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, name, 0, 0, 0);
+  vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "j", 0, 0, 0);
+  const int rc = sed_deletecmd();
+  vis_clriactqueue();
+  return rc;
+}
+
+// Whether the file holds the element.
+bool holds(const std::string &file, int cls, const char *name) {
+  DdbHandle h = ddb_open(file.c_str(), 0);
+  if (h < 0) return false;
+  const bool found = ddb_elemopen(h, cls, name) == 0;
+  if (found) ddb_elemclose(h);
+  ddb_close(h);
+  return found;
+}
 
 std::string bytes(const std::string &file) {
   std::ifstream in(file, std::ios::binary);
@@ -87,6 +121,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (dst >= 0) ddb_close(dst);
   }
   check(bytes(file) == before);
+
+  // Popup 119: entry 4 the marker, entry 0 the plan.
+  std::filesystem::remove(schfuzz::path("d.bak"));  // the backup of the last input
+  check(deletecmd(4, file, "pin") == -1);
+  check(bytes(file) == before);
+  const int rc = deletecmd(0, file, "p3");
+  check(rc == 0 || rc == -1);
+  if (rc == 0) {
+    check(!holds(file, SED_CLASS_PLAN, "p3") && holds(file, SED_CLASS_PLAN, "p1"));
+  } else {
+    check(bytes(file) == before);
+  }
   schfuzz::finish();
   return 0;
 }

@@ -33,6 +33,7 @@
 #include "sed_symcmd.h"
 #include "sed_table.h"
 #include "sed_tag.h"
+#include "sed_unconpin.h"
 #include "sed_undoring.h"
 #include "utl_text.h"
 #include "vis_frame.h"
@@ -480,6 +481,55 @@ TEST_F(SymCmd, PinMoveStaysInsideTheBox) {
   click(120, 100);
   EXPECT_EQ(sed_movepin(), -1);
   EXPECT_EQ(msgline(), "Symbol 'r1' Pin '2'/'pin' Pinverschiebung nicht freigegeben!");
+}
+
+// While the unconnected-pin display is on, a symbol move and a pin move note where the pins
+// stood that were alone on their net (the pin move only its pin); while it is off nothing.
+TEST_F(SymCmd, MovesNoteTheUnconnectedPinsTheyLeave) {
+  // A wire on r1's pin 2 at (120, 100).
+  SedNode *seg = nullptr;
+  ASSERT_EQ(sed_addconseg(120, 100, 160, 100, -1, 0, &seg, nullptr), 0);
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netupdate(), 0);
+  sed_undocommit();
+  const int marker = sed_objmacro(sed_placepin(find("r1")->object, "1"));
+  static_cast<SedMacro *>(sed_objrec(marker, SED_OBJ_MACRO))->pinflags |= 1;  // "pin_move" 1
+  using Pins = std::vector<std::pair<long, long>>;                            // connection units
+  auto noted = [] {
+    Pins v;
+    for (const SedUnconPin &p : sed_unconpins())
+      v.push_back({std::lround(p.x / U), std::lround(p.y / U)});
+    return v;
+  };
+  const struct {
+    const char *what;
+    int display;
+    int cmd;  // 304 symbol move, 313 pin move
+    Pins pins;
+  } cases[] = {
+      {"display off", 0, 304, {}},
+      {"symbol move", 1, 304, {{100, 100}}},
+      {"pin move", 1, 313, {{100, 100}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    sed_unconpinclear();
+    sed_unconpindisp() = c.display;
+    if (c.cmd == 304) {
+      click(110, 100);
+      click(110, 300);
+      EXPECT_EQ(sed_movesym(), 0) << msgline();
+    } else {
+      click(100, 100);
+      click(100, 104);
+      EXPECT_EQ(sed_movepin(), 0) << msgline();
+    }
+    EXPECT_EQ(noted(), c.pins);
+    sed_undostep();
+    ASSERT_GE(sed_netupdate(), 0);  // as the command loop after each command
+  }
+  sed_unconpindisp() = 0;
+  sed_unconpinclear();
 }
 
 TEST_F(SymCmd, ShowLogicWithoutDefinition) {

@@ -2,6 +2,7 @@
 // the highlight focus and reset, and the zoom to a symbol of the command line.
 #include <functional>
 
+#include "dgr_busfx.h"
 #include "dgr_shellfx.h"
 #include "led_colpanel.h"
 #include "led_state.h"
@@ -11,9 +12,12 @@
 #include "sed_askpop.h"
 #include "sed_cmd.h"
 #include "sed_colors.h"
+#include "sed_hilight.h"
+#include "sed_lists.h"
 #include "sed_menus.h"
 #include "sed_net.h"
 #include "sed_setup.h"
+#include "sed_table.h"
 #include "sed_viewcmd.h"
 #include "vis_menu.h"
 #include "vis_menudisp.h"
@@ -406,6 +410,65 @@ TEST_F(DgrView, ColourChooserCodeReachesThePickedNets) {
     g_picks.clear();
     vis_clriactqueue();
   }
+}
+
+// The highlight of a net tapped from nested buses is remembered under the path of tap labels
+// out to the outermost bus's name, which the restore after a load finds again; a chain whose
+// outer end has no name of its own, or lies more than four buses out, leaves nothing.
+TEST_F(DgrView, HighlightOfATappedNetIsRememberedByItsBusPath) {
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = sed_nethighlight;
+  const std::string m(1, '\3');
+  struct Case {
+    const char *what;
+    std::vector<std::string> chain;  // the outermost bus's label, then the tap labels
+    std::vector<std::string> names;  // the remembered names
+  } cases[] = {
+      {"one bus", {"A", "B"}, {m + "B" + m + "A"}},
+      {"four buses", {"A", "B", "C", "D", "E"}, {m + "E" + m + "D" + m + "C" + m + "B" + m + "A"}},
+      {"five buses", {"A", "B", "C", "D", "E", "F"}, {}},
+      {"unnamed outer bus", {"", "B", "C"}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    while (sed_fig.head) sed_noderetire(sed_fig.head);
+    sed_hlnetfree();
+    const dgrtest::BusChain b = dgrtest::buschain(c.chain);
+    sed_elem.netrebuild = 1;
+    ASSERT_EQ(sed_netbuild(nullptr), 1);
+    const int leaf = dgrtest::lineitem(b.leafline);
+    ASSERT_GE(leaf, 0);
+    auto remembered = [] {
+      std::vector<std::string> out;
+      for (int k = 0; k < sed_hlnetcount(); ++k)
+        if (sed_hlnetat(k)->name[0] == '\3') out.push_back(sed_hlnetat(k)->name);
+      return out;
+    };
+    // Mode 0 switches on, then the second pick off again.
+    g_picks = {leaf};
+    EXPECT_EQ(sed_hilightnet(0, 0), 0);
+    EXPECT_EQ(sed_netrec(leaf)->highlight, 1);
+    EXPECT_EQ(remembered(), c.names);
+    if (!c.names.empty()) {
+      // What the load's restore applies again reaches the tapped net.
+      sed_netrec(leaf)->highlight = 0;
+      sed_hlrestore();
+      EXPECT_EQ(sed_netrec(leaf)->highlight, 1);
+    }
+    g_picks = {leaf};
+    EXPECT_EQ(sed_hilightnet(0, 0), 0);
+    EXPECT_EQ(sed_netrec(leaf)->highlight, 0);
+    EXPECT_EQ(remembered(), std::vector<std::string>{});
+    // Mode 1 remembers the code beside the path.
+    g_picks = {leaf};
+    EXPECT_EQ(sed_hilightnet(1, 5), 0);
+    EXPECT_EQ(remembered(), c.names);
+    for (const std::string &n : c.names) {
+      ASSERT_NE(sed_hlnetfind(n.c_str()), nullptr);
+      EXPECT_EQ(sed_hlnetfind(n.c_str())->markb, 5);
+    }
+  }
+  sed_hlnetfree();
 }
 
 // Command 107: item "7" (popup entry 5) takes the colour of the bar cell clicked; a click beside

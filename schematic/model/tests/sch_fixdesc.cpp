@@ -134,8 +134,26 @@ struct Builder {
       if (started || (!t.v.empty() && t.v.size() != 6)) throw Error{"rules must follow the header"};
       if (t.v.empty()) t.add(schfix::header(-10 * U, -10 * U, 10 * U, 10 * U));
       std::vector<std::string> names;
-      for (size_t i = 1; i < l.w.size(); i++) names.push_back(l.name(i));
-      t.add(schfix::rules({}, names));
+      std::vector<schfix::Assign> assigns;
+      for (size_t i = 1; i < l.w.size(); i++) {
+        const std::string &w = l.w[i];
+        const size_t colon = w.find(':'), eq = w.find('=');
+        if (colon == std::string::npos && eq == std::string::npos) {
+          names.push_back(l.name(i));
+          continue;
+        }
+        if (colon == 0 || eq == std::string::npos || eq < colon + 2 || eq - colon - 1 > 40 ||
+            colon > 40)
+          throw Error{"bad rule assignment '" + w + "'"};
+        const std::string value = w.substr(eq + 1);
+        char *end = nullptr;
+        const long v = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || v < -1000000 || v > 1000000)
+          throw Error{"bad integer '" + value + "'"};
+        assigns.push_back({w.substr(0, colon), w.substr(colon + 1, eq - colon - 1),
+                           Toks().i(20).i(static_cast<int>(v))});
+      }
+      t.add(schfix::rules(assigns, names));
       started = true;
       return;
     }
@@ -157,9 +175,9 @@ struct Builder {
       l.args(1, 1);
       t.add(schfix::namepat(l.name(1)));
     } else if (k == "pin") {
-      l.args(3, 5);
+      l.args(3, 6);
       t.add(schfix::named(l.name(1), l.num(2) * U, l.num(3) * U, rad(l.num(4, 0)), 802,
-                          l.w.size() > 5 ? l.name(5) : "pin"));
+                          l.w.size() > 5 ? l.name(5) : "pin", 0, l.integer(6, 0, 6, 0)));
     } else if (k == "part" || k == "label") {
       l.args(4, 6);
       t.add(schfix::named(l.name(1), l.num(3) * U, l.num(4) * U, rad(l.num(5, 0)),

@@ -16,12 +16,15 @@
 // not given as the first statements; connection lines follow the other records, one line record
 // for each row or column of wires, its segments in order):
 //   header X1 Y1 X2 Y2 [OX OY]      the element's box and origin
-//   rules [NAME...]                 the element's rule names
+//   rules [NAME...] [SUBJECT:PREDICATE=INT...]
+//                                   the element's rule names and inline integer assignments
 //   font NAME                       the plan's font
 //   block NAME KIND                 the plan's block record
 //   mode M                          macro mode (0 plain, 1 virtual, 2 label or tag)
 //   pattern TEXT                    name pattern of new placements
-//   pin NAME X Y [ANGLE [MARKER]]   a named placement of marker MARKER (default "pin")
+//   pin NAME X Y [ANGLE [MARKER [TAGTYPE]]]
+//                                   a named placement of marker MARKER (default "pin"); a tag
+//                                   pin with TAGTYPE 1..6
 //   part NAME SYMBOL X Y [ANGLE [MIRROR]]
 //   label NAME LABEL X Y [ANGLE [MIRROR]]
 //                                   a named placement of a symbol or label

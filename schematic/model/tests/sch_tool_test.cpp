@@ -56,6 +56,11 @@ TEST_F(ToolTest, DescriptionErrorsNameTheirLine) {
       {"plan p\n  font standard\n  rules\nend\n", "3: rules must follow the header"},
       {"plan p\n  poly 0 1 2 3\nend\n", "2: poly TYPE X Y X Y..."},
       {"end\n", "1: unknown statement 'end'"},
+      {"symbol s\n  pin 1 0 0 0 pin 7\nend\n", "2: bad integer '7'"},
+      {"marker m\n  rules :pin_move=1\nend\n", "2: bad rule assignment ':pin_move=1'"},
+      {"marker m\n  rules dgr_rules:pin_move\nend\n",
+       "2: bad rule assignment 'dgr_rules:pin_move'"},
+      {"marker m\n  rules dgr_rules:pin_move=x\nend\n", "2: bad integer 'x'"},
   };
   for (const Case &c : cases) {
     std::vector<schfix::Elem> elems;
@@ -74,6 +79,29 @@ TEST_F(ToolTest, DescriptionErrorsNameTheirLine) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "sedtool: bad.txt:2: a segment is horizontal or vertical\n");
   EXPECT_FALSE(fs::exists(path("x.ddb")));
+}
+
+// Inline integer rule assignments beside rule names, and a pin's tag type.
+TEST_F(ToolTest, DescriptionRuleAssignmentsAndTagPins) {
+  constexpr double U = SED_CONUNIT;
+  std::vector<schfix::Elem> elems;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc("marker m\n  rules r1 dgr_rules:pin_move=1 s:p=-3\nend\n"
+                            "symbol t\n  pin a 10 0 90 m 2\nend\n",
+                            &elems, &err),
+            0)
+      << err;
+  ASSERT_EQ(elems.size(), 2u);
+  using namespace schfix;
+  const Toks head = header(-10 * U, -10 * U, 10 * U, 10 * U);
+  Toks marker, symbol;
+  marker.add(head)
+      .add(rules({{"dgr_rules", "pin_move", Toks().i(20).i(1)}, {"s", "p", Toks().i(20).i(-3)}},
+                 {"r1"}))
+      .i(0);
+  symbol.add(head).add(rules()).add(named("a", 10 * U, 0, M_PI / 2, 802, "m", 0, 2)).i(0);
+  EXPECT_EQ(ldmtok::encode(elems[0].toks), ldmtok::encode(marker));
+  EXPECT_EQ(ldmtok::encode(elems[1].toks), ldmtok::encode(symbol));
 }
 
 // Every statement gives the fixture builder's records, the header and empty rules put in front
