@@ -46,7 +46,7 @@ inline const char *kLibrary =
     "symbol res\n  header -2 -2 22 2\n  pattern R?\n  pin 1 0 0\n  pin 2 20 0\n"
     "  poly 0 0 0 20 0\nend\n"
     "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n"
-    "label bustap\n  mode 2\n  pin \"#\" 0 5\nend\n";
+    "label bustap\n  mode 2\n  pin \"#\" 20 0\nend\n";
 
 using Step = TstStep;
 

@@ -29,12 +29,14 @@ TEST_F(RunE2e, BusTapStepZeroAndPinStart) {
     EXPECT_EQ(s.rc, 0);
     EXPECT_NE(out.find(s.label + " left: 0\n"), std::string::npos) << out;
   }
-  // One tap of the range of step 0; the pin's tap named after it, under the pin, wired to it.
+  // One tap of the range of step 0; the pin's tap named after it, under the pin, wired to it:
+  // the wire ends at the tap label's pin, 2 mm off the bus on the pin's side, and leaves the bus
+  // whole.
   const std::string zero = listing(v[0].after), pin = listing(v[1].after);
   EXPECT_NE(zero.find(" tap d0@100"), std::string::npos) << zero;
   EXPECT_EQ(zero.find(" tap d1@"), std::string::npos) << zero;
-  EXPECT_NE(pin.find(" tap 1@200"), std::string::npos) << pin;
-  EXPECT_NE(pin.find("line 1@200 [100,"), std::string::npos) << pin;
+  EXPECT_NE(pin.find("line 0@300 [0,1000 bus] tap 1@200 "), std::string::npos) << pin;
+  EXPECT_NE(pin.find("line 1@200 [100,280]\n"), std::string::npos) << pin;
 }
 
 }  // namespace
