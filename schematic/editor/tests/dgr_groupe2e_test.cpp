@@ -103,6 +103,20 @@ TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
   EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
 }
 
+// Neither routes nor markers: the wire stays as it was, nothing marks it, one undo step (run()
+// undoes once).
+TEST_F(RunE2e, GroupMoveWithoutRoutingOrMarkersIsOneStep) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupplain");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("move left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named R1 res 377.953,188.976 "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@100 [120,200]\n"), std::string::npos) << l;
+  EXPECT_EQ(l.find("poly "), std::string::npos) << l;
+  EXPECT_EQ(l.find("line 1@"), std::string::npos) << l;
+}
+
 // The macro change: the group's symbol R1 becomes a "cap", R2 outside the group stays a "res".
 TEST_F(RunE2e, GroupMacroChange) {
   fixture(kPlan, "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n");
@@ -116,7 +130,7 @@ TEST_F(RunE2e, GroupMacroChange) {
 }
 
 // R1's part list entry names another plan: the move reads it back under the next free name, R3
-// (R2 is placed); the entry of the new name is the plan's.
+// (R2 is placed); the entry of the new name is the plan's; the cut wire is routed to R3's pin.
 TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   fixture(kPlan);
   DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 1);
@@ -129,6 +143,7 @@ TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   const std::string l = listing(v[1].after);
   EXPECT_EQ(l.find("named R1 "), std::string::npos) << l;
   EXPECT_NE(l.find("named R3 res 377.953,188.976 "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 1@120 [50,100]\n"), std::string::npos) << l;
   h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
   ASSERT_GE(h, 0);
   char plan[SED_NAMELEN + 1] = "";
