@@ -28,13 +28,19 @@ struct PlqBoxState {
 PlqBoxState g;
 int g_offscreenopen = 0;  // plq_boxoffscreen
 
-// The one line a box that nobody can answer leaves on standard error.
-void boxtostderr(const PlqBox *b) {
+// The one line a headless box leaves on standard error, with the label of its button i (the
+// last one for a box that nobody can answer).
+void boxtostderr(const PlqBox *b, int i) {
   const char *title = b->title && *b->title && std::strcmp(b->title, " ") != 0 ? b->title : "";
-  int last = b->count < 1 ? 0 : b->count > 3 ? 2 : b->count - 1;
+  const int last = b->count < 1 ? 0 : b->count > 3 ? 2 : b->count - 1;
+  if (i < 0 || i > last) i = last;
   std::fprintf(stderr, "%s%s%s (%s)\n", title, *title ? ": " : "", b->text ? b->text : "",
-               b->labels[last] ? b->labels[last] : "");
+               b->labels[i] ? b->labels[i] : "");
   std::fflush(stderr);
+}
+
+bool headless() {
+  return qApp && !g_offscreenopen && QGuiApplication::platformName() == "offscreen";
 }
 
 QMessageBox::Icon qicon(int icon) {
@@ -51,11 +57,15 @@ QMessageBox::Icon qicon(int icon) {
 
 void plq_boxoffscreen(int open) { g_offscreenopen = open; }
 
+void plq_boxanswered(const PlqBox *b, int i) {
+  if (headless()) boxtostderr(b, i);
+}
+
 int plq_boxopen(const PlqBox *b) {
   if (!qApp) return -1;
   plq_boxclose();
-  if (!g_offscreenopen && QGuiApplication::platformName() == "offscreen") {
-    boxtostderr(b);
+  if (headless()) {
+    boxtostderr(b, -1);
     return -1;
   }
   QWidget *owner = nullptr;

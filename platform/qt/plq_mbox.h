@@ -22,6 +22,11 @@ struct PlqBox {
 // closing it gives) go to standard error as one line "title: text (label)", and the result is
 // -1: callers take the last button's result.
 int plq_boxopen(const PlqBox *box);
+// plq_boxanswered: a box that took its answer, button i, without being shown (from the
+// interaction queue): on the offscreen platform, unless plq_boxoffscreen(1), it leaves the line
+// of an unanswered box with that button's label, so that a headless run records every box it
+// met and its answer.
+void plq_boxanswered(const PlqBox *box, int i);
 // plq_boxoffscreen: 1 lets plq_boxopen open boxes on the offscreen platform too (tests that
 // answer the box themselves), 0 (the start value) not.
 void plq_boxoffscreen(int open);

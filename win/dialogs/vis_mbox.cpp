@@ -152,6 +152,20 @@ int queuedanswer(int *first) {
 
 const char *nulltitle(const char *title) { return title ? title : " "; }
 
+// A box answered from the queue by its button i: the platform notes it (a headless run's
+// record of the boxes it met); the answer of that button.
+int queued(const VisBoxReq &r, int i) {
+  PlqBox b{};
+  b.text = r.text;
+  b.title = r.title;
+  b.icon = r.icon;
+  b.count = r.count;
+  for (int k = 0; k < r.count && k < 3; ++k) b.labels[k] = r.labels[k], b.results[k] = r.answers[k];
+  b.defbutton = r.defbutton;
+  plq_boxanswered(&b, i);
+  return r.answers[i];
+}
+
 }  // namespace
 
 std::string vis_vformat(const char *format, va_list ap) {
@@ -178,15 +192,6 @@ std::string vis_format(const char *format, ...) {
 int vis_msgbox(int kind, const char *text, const char *title) {
   vis_clrmsg();
   vis_mboxdefault = -1;
-  int k, use;
-  if (vis_peekiact(&k, &use, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
-      k == VIS_IACT_KEY) {
-    VisIact *ia = vis_popiact(VIS_IACT_KEY);
-    if (ia) {
-      vis_freeiact(ia);
-      return 1;
-    }
-  }
   bool known = kind >= 0 && kind <= 3;
   VisBoxReq r{};
   r.text = text ? text : "";
@@ -194,6 +199,15 @@ int vis_msgbox(int kind, const char *text, const char *title) {
   r.icon = known ? kIcons[kind] : VIS_ICON_NONE;
   setbuttons(r, VIS_BUTTONS_OK);
   r.defbutton = 0;
+  int k, use;
+  if (vis_peekiact(&k, &use, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+      k == VIS_IACT_KEY) {
+    VisIact *ia = vis_popiact(VIS_IACT_KEY);
+    if (ia) {
+      vis_freeiact(ia);
+      return queued(r, 0);
+    }
+  }
   int ans = show(r);
   vis_mboxdefault = -1;
   return ans;
@@ -201,17 +215,17 @@ int vis_msgbox(int kind, const char *text, const char *title) {
 
 int vis_msgboxverify(const char *text, const char *title) {
   vis_clrmsg();
-  int c;
-  if (queuedanswer(&c)) {
-    vis_mboxdefault = -1;
-    return c == kAccept;
-  }
   VisBoxReq r{};
   r.text = text ? text : "";
   r.title = nulltitle(title);
   r.icon = VIS_ICON_QUESTION;
   setbuttons(r, VIS_BUTTONS_OKCANCEL);
   r.defbutton = vis_mboxdefault == 0 ? 0 : 1;
+  int c;
+  if (queuedanswer(&c)) {
+    vis_mboxdefault = -1;
+    return queued(r, c == kAccept ? 0 : 1) == VIS_ANS_OK;
+  }
   int ans = show(r);
   vis_mboxdefault = -1;
   return ans == VIS_ANS_OK;
@@ -219,36 +233,29 @@ int vis_msgboxverify(const char *text, const char *title) {
 
 int vis_msgboxverifyquit(const char *text, const char *title) {
   vis_clrmsg();
-  int c;
-  if (queuedanswer(&c)) {
-    vis_mboxdefault = -1;
-    return c == kAccept ? 1 : c == kDeny ? 0 : -1;
-  }
   VisBoxReq r{};
   r.text = text ? text : "";
   r.title = nulltitle(title);
   r.icon = VIS_ICON_QUESTION;
   setbuttons(r, VIS_BUTTONS_YESNOCANCEL);
   r.defbutton = vis_mboxdefault == 0 ? 0 : vis_mboxdefault == 1 ? 1 : 2;
-  int ans = show(r);
+  int c;
+  const bool answered = queuedanswer(&c);
+  int ans = answered ? queued(r, c == kAccept ? 0 : c == kDeny ? 1 : 2) : show(r);
   vis_mboxdefault = -1;
   return ans == VIS_ANS_YES ? 1 : ans == VIS_ANS_NO ? 0 : -1;
 }
 
 int vis_confirmcmd(const char *text) {
   vis_statmsg(text);
-  int c, ok;
-  if (queuedanswer(&c)) {
-    ok = c == kAccept;
-  } else {
-    VisBoxReq r{};
-    r.text = text ? text : "";
-    r.title = "Befehl freigeben ?";
-    r.icon = VIS_ICON_NONE;
-    setbuttons(r, VIS_BUTTONS_OKCANCEL);
-    r.defbutton = 0;
-    ok = show(r) == VIS_ANS_OK;
-  }
+  VisBoxReq r{};
+  r.text = text ? text : "";
+  r.title = "Befehl freigeben ?";
+  r.icon = VIS_ICON_NONE;
+  setbuttons(r, VIS_BUTTONS_OKCANCEL);
+  r.defbutton = 0;
+  int c;
+  const int ok = (queuedanswer(&c) ? queued(r, c == kAccept ? 0 : 1) : show(r)) == VIS_ANS_OK;
   vis_mboxdefault = -1;
   vis_statmsg(ok ? "Bestaetigt, wird durchgefuehrt!" : "Operation abgebrochen!");
   return ok;

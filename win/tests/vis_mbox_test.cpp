@@ -303,7 +303,7 @@ TEST_F(QtBox, ButtonsClickedInTheQtBox) {
 
 // On the offscreen platform nobody can answer a box: it is not opened, takes the answer that
 // closing it gives (its last button's) at once and leaves its text on standard error; a queued
-// text answer still decides first.
+// answer still decides first and leaves the line with its own button.
 int offscreenpasses = 0;
 int countpasses() { return ++offscreenpasses, 0; }
 
@@ -334,10 +334,18 @@ TEST(OffscreenBox, TakesTheCancelAnswerAtOnceAndTellsStandardError) {
     EXPECT_EQ(plq_boxopened(), 0) << c.what;
   }
   EXPECT_EQ(offscreenpasses, 0);  // no box waited
+  // A queued answer leaves the same line with its own button.
   ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "j", 0, 0, 0), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "n", 0, 0, 0), 0);
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, 13, 0), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(vis_msgboxverify("Loeschen?", "T"), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(vis_msgboxverifyquit("Sichern?", nullptr), 0);
+  EXPECT_EQ(vis_msgbox(VIS_BOX_INFO, "Fertig", ""), VIS_ANS_OK);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "T: Loeschen? (Ja)\nSichern? (Nein)\nInfo: Fertig (OK)\n");
+  EXPECT_EQ(vis_peekiact(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+            -1);
   vis_entry.idlefn = nullptr;
   vis_boxshow = nullptr;
 }

@@ -94,13 +94,7 @@ int sed_bustapcheck(SedNode *node, int tap) {
   if (!l || !t || t->seg < 0 || t->seg >= l->count) return 1;
   int x = l->orient ? l->fixed : t->pos, y = l->orient ? t->pos : l->fixed;
   // the tap's pin, where its connection meets it
-  SedRtState &rt = sed_rtstate();
-  rt.tap = tap;
-  rt.tapfound = 0;
-  if (sed_walkobject(node, 0, 0, 0, 0, sed_rtbustappin, nullptr, nullptr, nullptr) == 0 &&
-      rt.tapfound)
-    x = rt.tapx, y = rt.tapy;
-  rt.tap = -1;
+  sed_bustappinpos(node, tap, &x, &y);
   int counted = 0, nomem = 0;
   for (int pass = 0; pass < 2; pass++) {
     int orient = pass == 0 ? 1 : 0, fixed = orient ? x : y, along = orient ? y : x;

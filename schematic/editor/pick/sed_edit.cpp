@@ -249,6 +249,17 @@ int sed_rtbustappin(SedMacro *macro, int, int, const char *, int *, int *) {
   return 1;
 }
 
+int sed_bustappinpos(SedNode *node, int tap, int *x, int *y) {
+  g_rt.tap = tap;
+  g_rt.tapfound = 0;
+  const int found =
+      sed_walkobject(node, 0, 0, 0, 0, sed_rtbustappin, nullptr, nullptr, nullptr) == 0 &&
+      g_rt.tapfound;
+  g_rt.tap = -1;
+  if (found) *x = g_rt.tapx, *y = g_rt.tapy;
+  return found ? 1 : 0;
+}
+
 SedNode *sed_storepoly(const GeoPoint *points, int count, int type, double width) {
   if (count < 1) return nullptr;
   auto *p = static_cast<SedPoly *>(ldm_allocrec(count, sizeof(SedPoly), sizeof(GeoPoint)));

@@ -59,6 +59,9 @@ int sed_rtsymorient(SedMacro *macro, int index, int inside, const char *name, in
 // connection units (0); 1 for everything else.
 int sed_rtbustappin(SedMacro *macro, int index, int inside, const char *name, int *pinnet,
                     int *busnet);
+// sed_bustappinpos: the pin of the label of bus tap tap on the connection line of node, in
+// connection units, by a walk of node with sed_rtbustappin: 1 found, 0 not (then *x, *y kept).
+int sed_bustappinpos(SedNode *node, int tap, int *x, int *y);
 // sed_storepoly: a polygon of type from the points (internal units) as a new object with its
 // figure-list node in the open undo step (plot width, dash length 2 mm, dash gap 0.4, visible
 // in every variant and turn); the node, or null when memory runs out (nothing stored).

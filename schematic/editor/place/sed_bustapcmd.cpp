@@ -124,14 +124,16 @@ void busnames(SedNode *node, int seg, char *out, int size) {
   if (net) sed_netnames(out, size, "%s", net->number, 1);
 }
 
-// The tap's pin position (walk of the bus node for the label of tap): found 1.
+// The pin of the label of tap (internal units): where its connection meets it; the tap's place
+// on the bus when the label has no pin. Found 1.
 int tappin(SedNode *line, int tap, double *x, double *y) {
   const auto *l = static_cast<const SedConLine *>(sed_objrec(line->object, SED_OBJ_CONLINE));
   const auto *t = static_cast<const SedBusTap *>(sed_objrec(tap, SED_OBJ_BUSTAP));
   if (!l || !t) return 0;
-  const double along = t->pos * SED_CONUNIT, across = l->fixed * SED_CONUNIT;
-  *x = l->orient == 0 ? along : across;
-  *y = l->orient == 0 ? across : along;
+  int px = l->orient == 0 ? t->pos : l->fixed, py = l->orient == 0 ? l->fixed : t->pos;
+  sed_bustappinpos(line, tap, &px, &py);
+  *x = px * SED_CONUNIT;
+  *y = py * SED_CONUNIT;
   return 1;
 }
 

@@ -1,5 +1,6 @@
 // The bus tap command 402: tap name ranges, the numbers they give, and taps placed on the pick
 // fixture's bus by queued interactions.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -189,8 +190,8 @@ TEST_F(TapCmd, SingleTapContinuesWithAConnection) {
     ASSERT_EQ(s_starts.size(), c.starts);
     if (c.starts) {
       EXPECT_NEAR(s_starts[0].first, mm(120), 1e-3);
-      EXPECT_GE(s_starts[0].second, mm(150) - 1e-3);
-      EXPECT_LE(s_starts[0].second, mm(152) + 1e-3);
+      // At the label's pin, 2 mm off the bus on the side of the tap's mirror.
+      EXPECT_NEAR(std::fabs(s_starts[0].second - mm(150)), mm(2), 1e-3);
       EXPECT_EQ(sed_undocommit(), 0) << "the tap's step was closed";
     }
   }

@@ -32,6 +32,10 @@ TEST_F(RunE2e, GroupCommands) {
     EXPECT_EQ(listing(s.after) == listing(s.before), same);
   }
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
+  // The load and the paste each report the renamed symbol.
+  const std::string report =
+      "Info: 1 Symbol(e) wegen Namenskonflikt entsprechend Symbolnamensmuster umbenannt. (OK)";
+  EXPECT_EQ(boxes(), std::vector<std::string>(2, report)) << log;
   // The move keeps R1's name; the design file's part list names plan1 for it (the snapshots of
   // the runner, stored elsewhere, claim no part).
   EXPECT_NE(listing(v[1].after).find("named R1 res 377.953,188.976 "), std::string::npos);
@@ -103,6 +107,43 @@ TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
   EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
 }
 
+// Neither routes nor markers: the wire stays as it was, nothing marks it, one undo step (run()
+// undoes once).
+TEST_F(RunE2e, GroupMoveWithoutRoutingOrMarkersIsOneStep) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupplain");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("move left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("named R1 res 377.953,188.976 "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@100 [120,200]\n"), std::string::npos) << l;
+  EXPECT_EQ(l.find("poly "), std::string::npos) << l;
+  EXPECT_EQ(l.find("line 1@"), std::string::npos) << l;
+}
+
+// Group files: the questions of a save over a saved group and their answers, the old group in
+// the backup file, the rename report of a load (none under parameter 7 bit 8), the cut.
+TEST_F(RunE2e, GroupFileQuestionsReportsAndCut) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupfile");
+  ASSERT_EQ(v.size(), 6u) << out;
+  for (const char *l : {"save", "replace", "quiet load", "load"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  const std::vector<std::string> want = {
+      "Namens-/Attributkonflikte mit 'oth.ddb' (z.B. 'R1'). Ersetzen ? (Ja)",
+      "Gruppe 'g1' in Datei 'oth.ddb' ersetzen ? (Ja)",
+      "Info: 1 Symbol(e) wegen Namenskonflikt entsprechend Symbolnamensmuster umbenannt. (OK)"};
+  EXPECT_EQ(boxes(), want) << log;
+  EXPECT_NE(schfix::dump(dir.file("oth.bak"), 800, "g1"), "no file");
+  // Both loads placed a renamed R1; the cut took the second one away again.
+  const std::string quiet = listing(v[3].after), loaded = listing(v[4].after),
+                    cut = listing(v[5].after);
+  EXPECT_NE(quiet.find("named R3 res 2267.72,1889.76 "), std::string::npos) << quiet;
+  EXPECT_NE(loaded.find("named R4 res 2267.72,3023.62 "), std::string::npos) << loaded;
+  EXPECT_EQ(cut.find("named R4 "), std::string::npos) << cut;
+  EXPECT_NE(cut.find("named R3 "), std::string::npos) << cut;
+}
+
 // The macro change: the group's symbol R1 becomes a "cap", R2 outside the group stays a "res".
 TEST_F(RunE2e, GroupMacroChange) {
   fixture(kPlan, "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n");
@@ -116,7 +157,7 @@ TEST_F(RunE2e, GroupMacroChange) {
 }
 
 // R1's part list entry names another plan: the move reads it back under the next free name, R3
-// (R2 is placed); the entry of the new name is the plan's.
+// (R2 is placed); the entry of the new name is the plan's; the cut wire is routed to R3's pin.
 TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   fixture(kPlan);
   DdbHandle h = ddb_open(dir.file("fixture.ddb").c_str(), 1);
@@ -129,6 +170,7 @@ TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   const std::string l = listing(v[1].after);
   EXPECT_EQ(l.find("named R1 "), std::string::npos) << l;
   EXPECT_NE(l.find("named R3 res 377.953,188.976 "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 1@120 [50,100]\n"), std::string::npos) << l;
   h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
   ASSERT_GE(h, 0);
   char plan[SED_NAMELEN + 1] = "";

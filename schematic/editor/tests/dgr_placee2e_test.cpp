@@ -36,6 +36,10 @@ TEST_F(RunE2e, PlacementsWithAutomaticNames) {
         s.label == "next before any" || s.label == "hash alone" || s.label == "keep";
     EXPECT_EQ(listing(s.after) == listing(s.before), refused);
   }
+  // The replace question answered N, then J; 302 and the 303 repeating it on the top plan.
+  const std::string ask = "Symbol 'r1' bereits vorhanden, umsetzen ?  ",
+                    port = "Fehler: Modulport auf Topebene! (OK)";
+  EXPECT_EQ(boxes(), (std::vector<std::string>{ask + "(Nein)", ask + "(Ja)", port, port})) << log;
   EXPECT_NE(out.find("hash alone left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("keep left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
@@ -71,6 +75,12 @@ TEST_F(RunE2e, TakenNamesAskOrAreRefused) {
     EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
   }
   EXPECT_NE(out.find("glue 0\n"), std::string::npos) << out;
+  // The question of the other plan's name N, then J; the anchored r1's replace question J, after
+  // which the anchored symbol is refused.
+  const std::string other = "Symbol 'x1' bereits auf Plan 'p7' platziert, OK ?  ";
+  EXPECT_EQ(boxes(), (std::vector<std::string>{other + "(Nein)", other + "(Ja)",
+                                               "Symbol 'r1' bereits vorhanden, umsetzen ?  (Ja)"}))
+      << log;
 }
 
 // A library symbol placed: copied into the design file with its logical definition (900), the

@@ -11,6 +11,9 @@
 // netlist equals the one a fresh load of the same snapshot computes (no connectivity left stale
 // by a command, an undo or a redo). listing(n) reads snapshot n back with the model's reader, one
 // line per figure; golden() compares the listings after each step with tests/golden/NAME.txt.
+// Every message box the run met is a line "title: text (answer)" of the child's output (log):
+// shown ones with the answer that closing them gives, queued answers with theirs; boxes() lists
+// them in order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,7 +49,7 @@ inline const char *kLibrary =
     "symbol res\n  header -2 -2 22 2\n  pattern R?\n  pin 1 0 0\n  pin 2 20 0\n"
     "  poly 0 0 0 20 0\nend\n"
     "label lab\n  mode 2\n  pin \"#\" 0 0\nend\n"
-    "label bustap\n  mode 2\n  pin \"#\" 0 5\nend\n";
+    "label bustap\n  mode 2\n  pin \"#\" 20 0\nend\n";
 
 using Step = TstStep;
 
@@ -115,6 +118,7 @@ class RunE2e : public ::testing::Test {
          "VUX_FONTLIB=" + d + "/lyt.fnt"},
         60);
     EXPECT_EQ(c.code, 0) << c.out;
+    log = c.out;
     EXPECT_EQ(checkfile(), 0) << "snapshots not copied: error " << ddb_error.code;
     out = tst_readfile(dir.file(prog + ".out"));
     std::vector<Step> v = tst_steps(out);
@@ -265,8 +269,27 @@ class RunE2e : public ::testing::Test {
     return o.str();
   }
 
+  // The lines of the child's output that begin with the title of a box ("Info: ", "Warnung: ",
+  // "Fehler: ", "Fataler Fehler: ") or are a question's ("... (Ja)", "(Nein)", "(Abbrechen)").
+  std::vector<std::string> boxes() const {
+    std::vector<std::string> v;
+    std::istringstream in(log);
+    std::string line;
+    const auto ends = [&](const char *s) {
+      const std::string e = s;
+      return line.size() >= e.size() && line.compare(line.size() - e.size(), e.size(), e) == 0;
+    };
+    while (std::getline(in, line))
+      if (line.rfind("Info: ", 0) == 0 || line.rfind("Warnung: ", 0) == 0 ||
+          line.rfind("Fehler: ", 0) == 0 || line.rfind("Fataler Fehler: ", 0) == 0 ||
+          ends(" (Ja)") || ends(" (Nein)") || ends(" (Abbrechen)"))
+        v.push_back(line);
+    return v;
+  }
+
   TstDir dir{"dgrrun"};
   std::string out;  // the program's output
+  std::string log;  // the child's standard output and error
 
  private:
   // The macro a placement's attachment chain ends in.

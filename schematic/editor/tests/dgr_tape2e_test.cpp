@@ -20,21 +20,30 @@ TEST_F(RunE2e, BusTapCommand) {
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
 }
 
-TEST_F(RunE2e, BusTapStepZeroAndPinStart) {
+TEST_F(RunE2e, BusTapStepZeroPinStartAndLongName) {
   fixture("  header 0 0 2000 1000\n  bus 0 300 1000 300\n  part R1 res 200 100\n");
   std::vector<Step> v = golden("dgr_run_tapmore", "run_tapmore.txt");
-  ASSERT_EQ(v.size(), 2u) << out;
+  ASSERT_EQ(v.size(), 3u) << out;
   for (const Step &s : v) {
     SCOPED_TRACE(s.label);
     EXPECT_EQ(s.rc, 0);
     EXPECT_NE(out.find(s.label + " left: 0\n"), std::string::npos) << out;
   }
-  // One tap of the range of step 0; the pin's tap named after it, under the pin, wired to it.
+  // One tap of the range of step 0; the pin's tap named after it, under the pin, wired to it:
+  // the wire ends at the tap label's pin, 2 mm off the bus on the pin's side, and leaves the bus
+  // whole.
   const std::string zero = listing(v[0].after), pin = listing(v[1].after);
   EXPECT_NE(zero.find(" tap d0@100"), std::string::npos) << zero;
   EXPECT_EQ(zero.find(" tap d1@"), std::string::npos) << zero;
-  EXPECT_NE(pin.find(" tap 1@200"), std::string::npos) << pin;
-  EXPECT_NE(pin.find("line 1@200 [100,"), std::string::npos) << pin;
+  EXPECT_NE(pin.find("line 0@300 [0,1000 bus] tap 1@200 "), std::string::npos) << pin;
+  EXPECT_NE(pin.find("line 1@200 [100,280]\n"), std::string::npos) << pin;
+  // The bus's name, a separator and the second name are over 40 bytes: its box, no tap.
+  const std::string x(32, 'x'), lng = listing(v[2].after);
+  const std::vector<std::string> b = boxes();
+  ASSERT_EQ(b.size(), 1u) << log;
+  EXPECT_NE(b[0].find("Bustap '" + x + "10' 1 Zeichen zu lang!"), std::string::npos) << b[0];
+  EXPECT_NE(lng.find(" tap " + x + "9@800 "), std::string::npos) << lng;
+  EXPECT_EQ(lng.find(x + "10@"), std::string::npos) << lng;
 }
 
 }  // namespace
