@@ -26,11 +26,7 @@ class CamLoad : public Settings {
   // Layout `name` of the design file with its traces, rules, netlist and part library.
   void writelayout(const std::string &name, const Toks &body = ldmls::layoutbody("std"),
                    const Toks &net = ldmls::netlist()) {
-    ASSERT_EQ(ldmls::writelibrary(file_), 0);
-    ASSERT_EQ(ldmfix::write(file_, 100, name, ldmls::layout(body)), 0);
-    ASSERT_EQ(ldmfix::write(file_, 150, name, ldmls::traces()), 0);
-    ASSERT_EQ(ldmfix::write(file_, 160, name, ldmfix::drcparams(1, {})), 0);
-    ASSERT_EQ(ldmfix::write(file_, 200, name, net), 0);
+    ASSERT_EQ(ldmls::writedesign(file_, ldmls::layout(body), name, net), 0);
   }
   std::string loadedtext(const std::string &name) const {
     return "Layout '" + name + "' Datei '" + file_ + "' geladen.";
