@@ -18,9 +18,12 @@
 #include "vis_pointer.h"
 #include "vis_prompt.h"
 
-int led_runqueuedkeys() {
+namespace {
+
+// The programs of at most max queued keys at the head of the queue; the number run.
+int runkeys(int max) {
   int n = 0;
-  for (;;) {
+  while (n < max) {
     int kind = -1, use = 0, value = 0, key = 0, state = 0;
     double x = 0, y = 0;
     if (vis_peekiact(&kind, &use, &x, &y, nullptr, &value, &key, &state) < 0) break;
@@ -33,6 +36,11 @@ int led_runqueuedkeys() {
   }
   return n;
 }
+
+}  // namespace
+
+int led_runqueuedkeys() { return runkeys(1 << 30); }
+int led_runqueuedkey() { return runkeys(1); }
 
 int led_asksave(const char *fmt, int (*unsaved)(), int (*save)()) {
   const LedState &st = led_st();

@@ -16,8 +16,9 @@
 // led_runqueuedkeys: runs the programs of the keys queued at the head of the interaction queue
 // (pointer interactions with a key code above 0 whose key runs something) through the program's
 // call-out (led_shellops().runulprog kind 1), redrawing while the work area is overlaid; the
-// number run.
+// number run. led_runqueuedkey runs only the first (cam's loop): 1 when it ran.
 int led_runqueuedkeys();
+int led_runqueuedkey();
 
 // led_asksave: when unsaved() says the loaded element has changes, asks fmt (class name,
 // element name, design file; "(J/N/A)") and saves with save on J. 0 go on (nothing to save, N,

@@ -18,6 +18,7 @@
 #include "led_ask.h"
 #include "led_color.h"
 #include "led_input.h"
+#include "led_menu.h"
 #include "led_msg.h"
 #include "led_names.h"
 #include "led_prim.h"
@@ -25,6 +26,7 @@
 #include "led_state.h"
 #include "led_view.h"
 #include "rtp_callout.h"
+#include "rtp_input.h"
 #include "utl_text.h"
 #include "vis_dberr.h"
 #include "vis_frame.h"
@@ -301,33 +303,55 @@ constexpr const char *kZoomBad = "Ungueltiges Fenster!";
 
 // The second corner of the zoom window with the rectangle band from (ax, ay) (centred on it in
 // centre mode): grid released, the workspace not enforced, the bend toggle off for the input;
-// the point input's published values cleared. true with the corner in *bx, *by.
-bool secondcorner(bool centre, double ax, double ay, double *bx, double *by) {
+// the point input's published values cleared. With a jump menu (menu >= 0) the alternative
+// button shows it: "&Fertig" takes the cursor, "&Weiter" and a failed jump read again, the
+// relative jump (from the first point) and the absolute one take the point jumped to, anything
+// else ends. true with the corner in *bx, *by.
+bool secondcorner(bool centre, double ax, double ay, int menu, double *bx, double *by) {
   LedState &s = led_st();
   const int off = vis_snap.off, dyn = s.dynlimits, bend = s.bendtoggle;
   vis_snap.off = 1, s.dynlimits = 1, s.bendtoggle = 0;
-  led_inputdatareset();
-  int r = led_inputline(centre ? LED_RK_ZOOMRECTC : LED_RK_ZOOMRECT, 0, ax, ay, nullptr, 0,
-                        LDM_LAYER_WORK, 0, 0, nullptr, 0, LDM_LAYER_NONE, nullptr);
+  bool taken = false;
+  for (;;) {
+    led_inputdatareset();
+    int r = led_inputline(centre ? LED_RK_ZOOMRECTC : LED_RK_ZOOMRECT, 0, ax, ay, nullptr, 0,
+                          LDM_LAYER_WORK, 0, 0, nullptr, 0, LDM_LAYER_NONE, nullptr);
+    if (r == LED_IN_POINT) taken = true;
+    if (r != LED_IN_CANCEL || menu < 0) break;
+    int e;
+    do e = led_menuinput(menu, -1, 0);
+    while (e == LED_MENU_AGAIN);
+    if (e == 1) continue;
+    if (e == 0 || (e == 2 && rtp_coordrel(ax, ay) == 0) ||
+        (e == 3 && rtp_coordabs(vis_pointer.x, vis_pointer.y) == 0)) {
+      taken = true;
+      break;
+    }
+    if (e != 2 && e != 3) break;
+  }
   vis_snap.off = off, s.dynlimits = dyn, s.bendtoggle = bend;
   *bx = vis_pointer.x, *by = vis_pointer.y;
-  return r == LED_IN_POINT;
+  return taken;
 }
 
-}  // namespace
-
-void led_zoomwindow() {
+// The zoom window; menu as secondcorner's. With a jump menu the element boundary is not
+// enforced for the whole command (both corners and the jumps), restored at every exit.
+void zoomwindow(int menu) {
   if (!led_zoomloaded()) return;
+  LedState &s = led_st();
+  const int dyn = s.dynlimits;
+  if (menu >= 0) s.dynlimits = 1;
   vis_prompt(kZoomFirst);
   const int first = led_inputplain(0, 0);
-  if (first != LED_IN_POINT && first != LED_IN_CANCEL) {
-    vis_clrmsg();
-    return;
-  }
+  double ax = vis_pointer.x, ay = vis_pointer.y, bx = 0, by = 0;
   const bool centre = first == LED_IN_CANCEL;  // the alternative button
-  double ax = vis_pointer.x, ay = vis_pointer.y, bx, by;
-  vis_prompt(centre ? kZoomCorner : kZoomSecond);
-  if (!secondcorner(centre, ax, ay, &bx, &by)) {
+  bool ok = first == LED_IN_POINT || centre;
+  if (ok) {
+    vis_prompt(centre ? kZoomCorner : kZoomSecond);
+    ok = secondcorner(centre, ax, ay, menu, &bx, &by);
+  }
+  s.dynlimits = dyn;
+  if (!ok) {
     vis_clrmsg();
     return;
   }
@@ -339,3 +363,9 @@ void led_zoomwindow() {
     vis_errmsg(kZoomBad);
   }
 }
+
+}  // namespace
+
+void led_zoomwindow() { zoomwindow(-1); }
+
+void led_zoomwindowjump(int menu) { zoomwindow(menu); }

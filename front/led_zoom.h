@@ -74,3 +74,9 @@ int led_widedrawlimit();
 // is off; the three come back afterwards. A window narrower than LED_ZOOMWINMIN in x or y is
 // refused with "Ungueltiges Fenster!" (view and previous view unchanged).
 void led_zoomwindow();
+// led_zoomwindowjump: led_zoomwindow with the element boundary not enforced for the whole
+// command, and the jump popup menu (rtp_menujump's rows) on the alternative button of the second
+// corner: "&Fertig" takes the cursor, "&Weiter" reads again, "%Sprung relati&v" (from the first
+// point) and "&Sprung absolut" take the point jumped to (a failed jump reads again), "%&Abbruch"
+// and a cancel end the command.
+void led_zoomwindowjump(int menu);

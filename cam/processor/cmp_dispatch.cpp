@@ -315,7 +315,7 @@ int cmp_looppass(int id) {
   int r = cmp_dispatch(id, 0);
   if (r == 1) return 1;
   if (r != 0) vis_errmsg(cmp_msg(CMP_M_NOTIMPL));
-  led_runqueuedkeys();
+  led_runqueuedkey();  // the first queued key only; the queue is emptied below
   uli_setundopending(0);
   vis_clriactqueue();
   return 0;

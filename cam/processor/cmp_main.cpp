@@ -178,6 +178,7 @@ void cmp_registerhost() {
   prof.menugridinch = 'i';
   prof.menugridmm = 'w';
   prof.progressparts = 0;
+  prof.fontfailbang = 1;  // the front end's form of the font message
   // The coordinate jumps: cam's dialog keys; a point outside the work area is refused.
   prof.dlgcoord = 1014;
   prof.dlgpolarrel = 1015;

@@ -2,6 +2,7 @@
 // class and the copies around its reads and writes, the CAM origin at a load.
 #include "cmp_params.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,11 +82,15 @@ int cmp_defaults() {
 namespace {
 
 enum Kind { PI, PL, PD, PS };  // int, length, plain double, text
+// The values a setting takes from a record: any; 0 or 1; 0..2; 0..5; 0..7; a grid lock mode
+// (0..4, 16, 32, 48, 64); a length of at least 0; above 0.
+enum Check { ANY, BIT, UPTO2, UPTO5, UPTO7, LOCKMODE, NONNEG, POSITIVE };
 struct Row {
   int id;
   Kind kind;
   void *(*dest)();
   int len;
+  Check check = ANY;
 };
 
 template <typename T>
@@ -95,23 +100,23 @@ void *vp(T &v) {
 
 // The 53 items in their stored order.
 const Row kRows[CMP_NPARAMS] = {
-    {3000, PL, [] { return vp(led_st().gridx); }, 0},
-    {3001, PL, [] { return vp(led_st().gridy); }, 0},
-    {3002, PL, [] { return vp(led_st().bgridx); }, 0},
-    {3003, PL, [] { return vp(led_st().bgridy); }, 0},
-    {3004, PI, [] { return vp(vis_snap.off); }, 0},
-    {3005, PI, [] { return vp(led_st().anglefree); }, 0},
-    {3007, PI, [] { return vp(cmp_shell().coordunit); }, 0},
-    {3008, PL, [] { return vp(led_st().widthlimit); }, 0},
+    {3000, PL, [] { return vp(led_st().gridx); }, 0, NONNEG},
+    {3001, PL, [] { return vp(led_st().gridy); }, 0, NONNEG},
+    {3002, PL, [] { return vp(led_st().bgridx); }, 0, NONNEG},
+    {3003, PL, [] { return vp(led_st().bgridy); }, 0, NONNEG},
+    {3004, PI, [] { return vp(vis_snap.off); }, 0, BIT},
+    {3005, PI, [] { return vp(led_st().anglefree); }, 0, BIT},
+    {3007, PI, [] { return vp(cmp_shell().coordunit); }, 0, BIT},
+    {3008, PL, [] { return vp(led_st().widthlimit); }, 0, POSITIVE},
     {3017, PI, [] { return vp(g_airline); }, 0},
     {3018, PS, [] { return static_cast<void *>(g_coltab); }, CMP_TABNAMEMAX},
-    {3027, PI, [] { return vp(led_st().gridmode); }, 0},
-    {3032, PI, [] { return vp(led_st().penwidth); }, 0},
-    {3035, PI, [] { return vp(led_st().griddots); }, 0},
-    {3038, PI, [] { return vp(led_st().gridlines); }, 0},
-    {3039, PI, [] { return vp(led_st().mirror); }, 0},
-    {3136, PI, [] { return vp(led_st().colortablemode); }, 0},
-    {3137, PI, [] { return vp(led_st().airlinecolor); }, 0},
+    {3027, PI, [] { return vp(led_st().gridmode); }, 0, LOCKMODE},
+    {3032, PI, [] { return vp(led_st().penwidth); }, 0, BIT},
+    {3035, PI, [] { return vp(led_st().griddots); }, 0, BIT},
+    {3038, PI, [] { return vp(led_st().gridlines); }, 0, BIT},
+    {3039, PI, [] { return vp(led_st().mirror); }, 0, UPTO2},
+    {3136, PI, [] { return vp(led_st().colortablemode); }, 0, BIT},
+    {3137, PI, [] { return vp(led_st().airlinecolor); }, 0, BIT},
     {3300, PS, [] { return static_cast<void *>(cmp_par().plotfile); }, CMP_FILEMAX},
     {3301, PS, [] { return static_cast<void *>(cmp_par().gerberfile); }, CMP_FILEMAX},
     {3302, PS, [] { return static_cast<void *>(cmp_par().drillfile); }, CMP_FILEMAX},
@@ -126,29 +131,74 @@ const Row kRows[CMP_NPARAMS] = {
     {3311, PL, [] { return vp(led_st().power.isotol); }, 0},
     {3312, PL, [] { return vp(led_st().power.border); }, 0},
     {3313, PL, [] { return vp(led_st().power.splitiso); }, 0},
-    {3314, PI, [] { return vp(cmp_par().alllayers); }, 0},
-    {3315, PI, [] { return vp(cmp_par().outline); }, 0},
-    {3316, PI, [] { return vp(cmp_shell().camrot); }, 0},
-    {3317, PI, [] { return vp(cmp_shell().cammirror); }, 0},
-    {3318, PI, [] { return vp(cmp_par().regmarks); }, 0},
+    {3314, PI, [] { return vp(cmp_par().alllayers); }, 0, BIT},
+    {3315, PI, [] { return vp(cmp_par().outline); }, 0, BIT},
+    {3316, PI, [] { return vp(cmp_shell().camrot); }, 0, BIT},
+    {3317, PI, [] { return vp(cmp_shell().cammirror); }, 0, UPTO5},
+    {3318, PI, [] { return vp(cmp_par().regmarks); }, 0, BIT},
     {3319, PL, [] { return vp(cmp_par().penwidth); }, 0},
     {3320, PD, [] { return vp(cmp_par().speed); }, 0},
     {3321, PD, [] { return vp(cmp_par().scale); }, 0},
-    {3322, PI, [] { return vp(cmp_par().hpglfill); }, 0},
+    {3322, PI, [] { return vp(cmp_par().hpglfill); }, 0, BIT},
     {3323, PS, [] { return static_cast<void *>(cmp_par().apttable); }, CMP_TABNAMEMAX},
-    {3324, PI, [] { return vp(cmp_par().gerberfill); }, 0},
-    {3325, PI, [] { return vp(cmp_par().arcmode); }, 0},
-    {3326, PI, [] { return vp(cmp_par().format); }, 0},
+    {3324, PI, [] { return vp(cmp_par().gerberfill); }, 0, UPTO2},
+    {3325, PI, [] { return vp(cmp_par().arcmode); }, 0, BIT},
+    {3326, PI, [] { return vp(cmp_par().format); }, 0, UPTO7},
     {3327, PL, [] { return vp(led_st().stdlinewidth); }, 0},
     {3328, PL, [] { return vp(cmp_par().drlaccuracy); }, 0},
-    {3329, PI, [] { return vp(cmp_par().optimised); }, 0},
-    {3330, PI, [] { return vp(cmp_par().extgerber); }, 0},
-    {3332, PI, [] { return vp(cmp_par().genscale); }, 0},
-    {3333, PI, [] { return vp(cmp_par().thermalbase); }, 0},
+    {3329, PI, [] { return vp(cmp_par().optimised); }, 0, BIT},
+    {3330, PI, [] { return vp(cmp_par().extgerber); }, 0, UPTO2},
+    {3332, PI, [] { return vp(cmp_par().genscale); }, 0, BIT},
+    {3333, PI, [] { return vp(cmp_par().thermalbase); }, 0, BIT},
     {3334, PL, [] { return vp(cmp_par().dbl1); }, 0},
-    {3335, PI, [] { return vp(cmp_par().colourmix); }, 0},
-    {3336, PI, [] { return vp(cmp_par().usedtools); }, 0},
+    {3335, PI, [] { return vp(cmp_par().colourmix); }, 0, BIT},
+    {3336, PI, [] { return vp(cmp_par().usedtools); }, 0, BIT},
 };
+
+}  // namespace
+
+namespace {
+
+// The checked settings as they were before a read of the record (cmp_paramcopy 1).
+double g_before[CMP_NPARAMS];
+bool g_snapped = false;
+
+// The value of an int or double row.
+double valueof(const Row &r) {
+  assert(r.kind != PS);
+  void *d = r.dest();
+  return r.kind == PI ? *static_cast<int *>(d) : *static_cast<double *>(d);
+}
+
+bool valid(Check c, double v) {
+  switch (c) {
+    case ANY: return true;
+    case BIT: return v == 0 || v == 1;
+    case UPTO2: return v >= 0 && v <= 2;
+    case UPTO5: return v >= 0 && v <= 5;
+    case UPTO7: return v >= 0 && v <= 7;
+    case LOCKMODE: return (v >= 0 && v <= 4) || v == 16 || v == 32 || v == 48 || v == 64;
+    case NONNEG: return v >= 0;
+    case POSITIVE: return v > 0;
+  }
+  return true;
+}
+
+// The record is shared with the layout editor, whose parameter table keeps settings of its own
+// under some of these ids: a value outside a setting's range is not cam's and leaves the setting
+// as it was before the read.
+void checkread() {
+  if (!g_snapped) return;
+  g_snapped = false;
+  for (int i = 0; i < CMP_NPARAMS; i++) {
+    const Row &r = kRows[i];
+    if (r.check == ANY || valid(r.check, valueof(r))) continue;
+    if (r.kind == PI)
+      *static_cast<int *>(r.dest()) = static_cast<int>(g_before[i]);
+    else
+      *static_cast<double *>(r.dest()) = g_before[i];
+  }
+}
 
 }  // namespace
 
@@ -175,6 +225,9 @@ void cmp_paramcopy(int tobuffers) {
   CmpShell &sh = cmp_shell();
   LedState &st = led_st();
   if (tobuffers) {
+    for (int i = 0; i < CMP_NPARAMS; i++)
+      if (kRows[i].check != ANY) g_before[i] = valueof(kRows[i]);
+    g_snapped = true;
     g_airline = ldm_getminconmode();
     std::snprintf(g_coltab, sizeof g_coltab, "%s", led_colors().curname);
     std::snprintf(cmp_par().apttable, sizeof cmp_par().apttable, "%s", cmp_aptname());
@@ -186,6 +239,7 @@ void cmp_paramcopy(int tobuffers) {
     }
     return;
   }
+  checkread();
   ldm_setminconmode(g_airline);
   std::snprintf(led_colors().elemname, sizeof led_colors().elemname, "%s", g_coltab);
   st.unit = sh.coordunit = sh.coordunit == 1;

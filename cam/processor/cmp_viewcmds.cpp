@@ -105,7 +105,7 @@ int cmd_highlfocus(int, int, int) {
 }
 
 int cmd_zoomwindow(int, int, int) {
-  led_zoomwindow();
+  led_zoomwindowjump('f');
   return 0;
 }
 

@@ -4,7 +4,9 @@
 // first wait its idle routine times, each as the median of the runs:
 //   load     the command line's load (cmp_loadelem): a pristine copy of the board without
 //            connectivity cache (the load generates and stores it, then the airlines), and the
-//            board with its cache; every item is drawn as it arrives
+//            board with its cache; every item is drawn as it arrives; beside it the layout
+//            editor's load of the same copies (the display library's led_loadelem under the
+//            editor's profile, as lyt's load command runs it)
 //   redraw   the full redraw at the overview with the message pump every 16 ms and without pumps,
 //            in cam's display and in the layout editor's (the same board, the same process: the
 //            editor's profile draws error markers, clearance previews and the placement matrix)
@@ -21,6 +23,7 @@
 #include "cmp_shell.h"
 #include "ldm_fx_synth.h"
 #include "ldm_table.h"
+#include "led_load.h"
 #include "led_state.h"
 #include "led_view.h"
 #include "tst_bench.h"
@@ -78,10 +81,19 @@ void run() {
   std::printf("synthetic board at scale %g, median of %d runs\n", g_scale, g_runs);
   median("load, no connectivity cache", fresh, load);
   median("load, connectivity cache", nothing, load);
-  std::printf("items: %d (%d parts, %d trace segments, %d vias), %lld placed nodes, %d nets\n",
-              b.parts + b.segments + b.vias, b.parts, b.segments, b.vias, items(), b.nets);
   LedState &s = led_st();
   const LedProfile cam = s.profile;
+  s.profile = LedProfile{};
+  auto editorload = [&] {
+    int r = led_loadelem(file.c_str(), 100, b.name.c_str());
+    return r >= 0 && s.elemclass == 100;
+  };
+  median("load, layout editor's profile, no connectivity cache", fresh, editorload);
+  median("load, layout editor's profile, connectivity cache", nothing, editorload);
+  s.profile = cam;
+  if (!load()) fail("loading the board again in cam");
+  std::printf("items: %d (%d parts, %d trace segments, %d vias), %lld placed nodes, %d nets\n",
+              b.parts + b.segments + b.vias, b.parts, b.segments, b.vias, items(), b.nets);
   for (int editor : {0, 1}) {
     s.profile = editor ? LedProfile{} : cam;
     const char *who = editor ? "layout editor's display" : "cam's display";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cam_board.h"
 #include "ddb.h"
 #include "lyt_childfx.h"
 #include "tst_files.h"
@@ -246,6 +247,25 @@ TEST_F(CamE2e, ParameterSetSavedAndLoadedBack) {
   EXPECT_NE(d.out.find("VUX Parameter Daten :\n> board "), std::string::npos) << d.out;
 }
 
+// cam_harness's frame (320 x 240 pixels) of layout "board" of file after the script's
+// commands, written to png in the case's folder; bin the program directory.
+std::vector<uint32_t> harnessframe(const TstDir &dir, const std::string &bin,
+                                   const std::string &png, const std::string &file,
+                                   const std::vector<std::string> &script) {
+  std::vector<std::string> args = {"frame", dir.file(png), bin, dir.file(file), "board"};
+  args.insert(args.end(), script.begin(), script.end());
+  Child c = spawnin(dir.path(), tst_programpath("cam_harness"), args,
+                    {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + dir.file(".no-language.vdb"),
+                     "VUX_FONTLIB=" + dir.file("lyt.fnt"), "VUX_RULELIB=" + dir.file(file)});
+  EXPECT_EQ(c.code, 0) << c.out;
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  EXPECT_EQ(plq_loadpng(dir.file(png).c_str(), &px, &w, &h), 0) << png;
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  return px;
+}
+
 // The test driver cam_harness draws the board with cam in its own process: the frame after the
 // zoom to the whole board (101) equals tests/golden/cam_fixture.png pixel for pixel (no
 // tolerance: the offscreen rasteriser is ours), the same script gives the same frame, and a
@@ -253,20 +273,7 @@ TEST_F(CamE2e, ParameterSetSavedAndLoadedBack) {
 TEST_F(CamE2e, HarnessFramesOfTheFixtureBoard) {
   ASSERT_TRUE(tst_needprogram("cam_harness"));
   auto frame = [&](const std::string &png, const std::vector<std::string> &script) {
-    std::vector<std::string> args = {"frame", dir.file(png), bindir(), dir.file("fixture.ddb"),
-                                     "board"};
-    args.insert(args.end(), script.begin(), script.end());
-    Child c =
-        spawnin(dir.path(), tst_programpath("cam_harness"), args,
-                {"QT_QPA_PLATFORM=offscreen", "VUX_LANG=" + dir.file(".no-language.vdb"),
-                 "VUX_FONTLIB=" + dir.file("lyt.fnt"), "VUX_RULELIB=" + dir.file("fixture.ddb")});
-    EXPECT_EQ(c.code, 0) << c.out;
-    std::vector<uint32_t> px;
-    int w = 0, h = 0;
-    EXPECT_EQ(plq_loadpng(dir.file(png).c_str(), &px, &w, &h), 0) << png;
-    EXPECT_EQ(w, 320);
-    EXPECT_EQ(h, 240);
-    return px;
+    return harnessframe(dir, bindir(), png, "fixture.ddb", script);
   };
   // The first load stores the connectivity with the layout: the frames come from later loads.
   frame("first.png", {"101"});
@@ -278,6 +285,19 @@ TEST_F(CamE2e, HarnessFramesOfTheFixtureBoard) {
   EXPECT_NE(all1, closed);
   vistest::goldendir() = "cam/processor/tests/golden";
   vistest::expectgoldenpixels("cam_fixture", all1.data(), 320, 240);
+}
+
+// The demo board as the demo converts it (fremdin on demo/board.cdi): cam's frame after the zoom
+// to the whole board equals tests/golden/cam_demo.png pixel for pixel (tolerance 0, as above).
+TEST_F(CamE2e, HarnessFrameOfTheDemoBoard) {
+  ASSERT_TRUE(tst_needprogram("cam_harness"));
+  TstRun f = camboard::demoboard(dir.path());
+  ASSERT_EQ(f.code, 0) << f.out;
+  harnessframe(dir, bindir(), "first.png", "board.ddb", {"101"});  // stores the connectivity
+  std::vector<uint32_t> px = harnessframe(dir, bindir(), "demo.png", "board.ddb", {"101"});
+  ASSERT_EQ(px.size(), size_t(320 * 240));
+  vistest::goldendir() = "cam/processor/tests/golden";
+  vistest::expectgoldenpixels("cam_demo", px.data(), 320, 240);
 }
 
 }  // namespace

@@ -175,6 +175,48 @@ TEST_F(Params, RecordRoundTripAndTheOriginOfALoad) {
   EXPECT_EQ(sh.camy, -20);
 }
 
+// A record written by the layout editor holds settings of its own under some of cam's ids (its
+// autosave minutes under the airline colour mode, a class mask under the solder side view, a
+// layer under the grid lock mode): values outside a setting's range leave cam's setting as it
+// was; values within it are taken.
+TEST_F(Params, RecordValuesOutsideTheirRangeAreNotTaken) {
+  std::string file = path("b.ddb");
+  LedState &st = led_st();
+  st.airlinecolor = 1, st.mirror = 2, st.gridmode = 32, st.widthlimit = 40, st.gridx = 48;
+  cmp_par().format = 3;
+  const struct {
+    int id;
+    int ival;
+    double dval;  // for lengths
+  } stored[] = {
+      {3137, 17, 0}, {3039, 255, 0},  {3027, 115, 0}, {3326, 8, 0},
+      {3008, 0, -5}, {3000, 0, 12.5}, {3136, 1, 0},
+  };
+  constexpr int n = sizeof stored / sizeof stored[0];
+  int ints[n];
+  double dbls[n];
+  LdmParamDesc table[n + 1];
+  for (int i = 0; i < n; i++) {
+    ints[i] = stored[i].ival, dbls[i] = stored[i].dval;
+    bool length = stored[i].id == 3008 || stored[i].id == 3000;
+    table[i] = {length ? static_cast<void *>(&dbls[i]) : static_cast<void *>(&ints[i]),
+                length ? LDM_PAR_DOUBLE : LDM_PAR_INT, stored[i].id, 0, length ? 1 : 0};
+  }
+  table[n] = {nullptr, LDM_PAR_END, -1, 0, 0};
+  ASSERT_EQ(ldm_storeparams(file.c_str(), "board", table), 0);
+  st.colortablemode = 0;
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_loadparams(file.c_str(), "board", cmp_paramtable()), 0);
+  cmp_paramcopy(0);
+  EXPECT_EQ(st.airlinecolor, 1);
+  EXPECT_EQ(st.mirror, 2);
+  EXPECT_EQ(st.gridmode, 32);
+  EXPECT_EQ(cmp_par().format, 3);
+  EXPECT_EQ(st.widthlimit, 40);
+  EXPECT_EQ(st.gridx, 12.5);
+  EXPECT_EQ(st.colortablemode, 1);
+}
+
 TEST_F(Params, PlotLayerCodeTables) {
   struct Case {
     int layer;

@@ -163,6 +163,37 @@ TEST_F(SetAll, PreviewUndoneByCancel) {
   EXPECT_EQ(sh.camrot, 0);
 }
 
+// "Setzen" picks the CAM origin with a queued point while the dialog's items are set aside,
+// "Auf Layoutnullpunkt setzen" moves it to the element origin; OK keeps what was previewed,
+// Cancel after "Setzen" restores the origin of the dialog's start.
+TEST_F(SetAll, OriginButtons) {
+  CmpShell &sh = cmp_shell();
+  const LedState &st = led_st();
+  for (bool confirm : {true, false}) {
+    sh.camx = 100, sh.camy = 200;
+    double pickedx = -1, pickedy = -1;
+    step([] {
+      showpage(0);
+      ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 480, 960, nullptr, 0, 0, LEFT), 0);
+      click("Setzen");
+    });
+    step([&, confirm] {
+      pickedx = sh.camx, pickedy = sh.camy;
+      ASSERT_NE(itemof("Setzen"), -1);  // the items are back
+      if (!confirm) return cancel();
+      showpage(0);
+      click("Auf Layoutnullpunkt setzen");
+    });
+    if (confirm) step([] { ok(); });
+    cmp_dispatch(5004, 0);
+    EXPECT_EQ(pickedx, 480);
+    EXPECT_EQ(pickedy, 960);
+    EXPECT_EQ(sh.camx, confirm ? st.originx : 100) << confirm;
+    EXPECT_EQ(sh.camy, confirm ? st.originy : 200) << confirm;
+  }
+  EXPECT_TRUE(g_steps.empty());
+}
+
 // "0.5 * Hintergrundraster" on the "Raster" page: lock mode 2, half the background grid, and
 // the background list without its multiples at the next showing.
 TEST_F(SetAll, HalfTheBackgroundGrid) {

@@ -220,6 +220,42 @@ TEST_F(Shell, RepeatRequestIsParameter34AndClearedByTheNextPass) {
   EXPECT_EQ(cmp_shell().lastid, 9000);
 }
 
+// After the command the loop runs the program of the first queued key when that key runs
+// something (a hot key, a bound key), then empties the queue.
+std::vector<int> g_keyprogs;
+int recordkeyprog(int kind, int code, const char *) {
+  if (kind == 1) g_keyprogs.push_back(code);
+  return 0;
+}
+
+TEST_F(Shell, OnlyTheFirstQueuedKeyRunsItsProgram) {
+  struct Case {
+    std::vector<int> keys;  // 0: a text interaction
+    std::vector<int> run;
+  } cases[] = {
+      {{'a', 'q'}, {'a'}},  // the second key stays unrun
+      {{1, 'a'}, {}},       // control key 1 runs nothing
+      {{0, 'a'}, {}},       // a text first
+      {{'Z'}, {'Z'}},
+  };
+  auto saved = led_shellops().runulprog;
+  led_shellops().runulprog = recordkeyprog;
+  for (const Case &c : cases) {
+    g_keyprogs.clear();
+    vis_clriactqueue();
+    for (int k : c.keys) {
+      if (k == 0)
+        ASSERT_EQ(vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, "x", 0, 0, 0), 0);
+      else
+        ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 1, k, 128), 0);
+    }
+    EXPECT_EQ(cmp_looppass(9000), 0);
+    EXPECT_EQ(g_keyprogs, c.run);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  led_shellops().runulprog = saved;
+}
+
 TEST_F(Shell, ErrorCountCountsTheTreesCarryingNoNet) {
   // The connectivity's tree-to-net table: -1 no net (several met), -2 none known, else a net.
   struct Case {

@@ -195,6 +195,46 @@ TEST_F(View, ZoomWindowModes) {
   EXPECT_NEAR(st.zoom, z, 1e-9);
 }
 
+// The zoom window takes corners far outside the element: a first corner clicked there, and a
+// second corner given by a jump from popup 'f' (the alternative button), relative to the first
+// corner or absolute; the boundary is enforced again afterwards.
+TEST_F(View, ZoomWindowCornersFarOutside) {
+  LedState &st = led_st();
+  const double far = 2000 * MM;
+  ASSERT_GT(far, st.wsux);
+  struct Case {
+    int entry;
+    const char *xlabel, *ylabel, *x, *y;
+    double bx, by;  // the second corner expected
+  } cases[] = {
+      {2, "X-Offset :", "Y-Offset :", "100", "50", far + 100 * MM, far + 50 * MM},
+      {3, "X :", "Y :", "2050", "2030", st.originx + 2050 * MM, st.originy + 2030 * MM},
+  };
+  for (const Case &c : cases) {
+    mouse(far, far, LEFT);
+    mouse(far + MM, far + MM, RIGHT);
+    pick(c.entry);
+    step([c] {
+      settext(fieldof(c.xlabel), c.x);
+      settext(fieldof(c.ylabel), c.y);
+      ok();
+    });
+    cmp_dispatch(104, 0);
+    EXPECT_TRUE(g_boxes.empty()) << c.entry;
+    EXPECT_NEAR(st.viewx, (far + c.bx) / 2, 1e-6) << c.entry;
+    EXPECT_NEAR(st.viewy, (far + c.by) / 2, 1e-6) << c.entry;
+    EXPECT_EQ(st.dynlimits, 0);
+  }
+  // "%&Abbruch" of the popup ends the command with the view kept.
+  const double x = st.viewx, y = st.viewy;
+  mouse(100, 100, LEFT);
+  mouse(200, 200, RIGHT);
+  pick(4);
+  cmp_dispatch(104, 0);
+  EXPECT_EQ(st.viewx, x);
+  EXPECT_EQ(st.viewy, y);
+}
+
 // 105: "%&Abbruch" of popup 'f' keeps the view; a placed point becomes the centre.
 TEST_F(View, WindowCentre) {
   LedState &st = led_st();

@@ -79,13 +79,14 @@ inline int writelibrary(const std::string &file) {
   return ldmfix::write(file, 103, "pad1", pad);
 }
 
-// Everything a load of "L" needs, written into file.
-inline int writedesign(const std::string &file, const Toks &layouttoks) {
+// Everything a load of layout `name` needs, written into file.
+inline int writedesign(const std::string &file, const Toks &layouttoks,
+                       const std::string &name = "L", const Toks &net = netlist()) {
   if (writelibrary(file) != 0) return -1;
-  if (ldmfix::write(file, 100, "L", layouttoks) != 0) return -1;
-  if (ldmfix::write(file, 150, "L", traces()) != 0) return -1;
-  if (ldmfix::write(file, 160, "L", ldmfix::drcparams(1, {})) != 0) return -1;
-  return ldmfix::write(file, 200, "L", netlist());
+  if (ldmfix::write(file, 100, name, layouttoks) != 0) return -1;
+  if (ldmfix::write(file, 150, name, traces()) != 0) return -1;
+  if (ldmfix::write(file, 160, name, ldmfix::drcparams(1, {})) != 0) return -1;
+  return ldmfix::write(file, 200, name, net);
 }
 
 // 1 when no design file is open.
