@@ -1,41 +1,63 @@
 #!/usr/bin/env bash
 # Demo step: the way back from the manufacturing data that the camout step wrote (board-l<n>.gbr,
 # board.drl). artscope runs headless with the demo program artagain (demo/ul/artagain.opk), which
-# loads them, lists the datasets into board-cam.txt and writes the highest signal layer and the
-# holes again (board-top-again.gbr, board-again.drl); gerbv draws these with the outline into
-# board-top-again.png, which must show what board-top.png of the camout step shows. With a
-# desktop (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) artscope then shows the top
-# layer in a window until it is ended. Then artscope runs headless with the demo program artback
-# (demo/ul/artback.opk), which loads the same files and generates layout "board-cam" from them in
-# connectivity mode into board-cam.ddb. lyt runs the demo program lytsummary on it
+# loads them, lists the datasets into board-cam.txt, shows the D-code report on the text screen
+# (headless on standard output, appended to board-cam.txt here) and writes the highest signal
+# layer and the holes again (board-top-again.gbr, board-again.drl); gerbv draws these with the
+# outline into board-top-again.png, which must show what board-top.png of the camout step shows.
+# With a desktop (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) artscope then shows
+# the top layer in a window until it is ended. Then artscope runs headless with the demo program
+# artback (demo/ul/artback.opk), which loads the same files and generates layout "board-cam"
+# from them in connectivity mode into board-cam.ddb. lyt runs the demo program lytsummary on it
 # (board-cam-summary.txt) and dumpel lists the file. The programs are compiled with opk into
-# artdemo.vdb of the work directory. Checked: the datasets listed, both files written again,
-# gerbv's pictures (when gerbv is installed), every step of artback succeeded and the generated
-# layout holds one via per hole of the drill file (the demo board has no flash away from a
-# hole). Env: BIN = program directory, DEMO = demo dir.
+# artdemo.vdb of the work directory. Checked: the datasets listed, the report's flashes (those of
+# the Gerber files loaded) and D-codes, both files written again, gerbv's pictures (when gerbv
+# is installed), every step of artback succeeded and the generated layout holds one via per
+# hole of the drill file (the demo board has no flash away from a hole). Env: BIN = program
+# directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need artscope opk
 [ -s board-l1.gbr ] && [ -s board.drl ] ||
   missing "no Gerber and drill files from the camout step, nothing to read back"
-rm -f artdemo.vdb artback.txt board-cam.ddb board-cam-summary.txt board-cam.txt
+rm -f artdemo.vdb artback.txt board-cam.ddb board-cam-summary.txt board-cam.txt board-cam-report.txt
 rm -f board-top-again.gbr board-again.drl board-top-again.png
 for prog in artagain artback; do
   "$BIN/opk" "$DEMO/ul/$prog.opk" -cp "$prog" -ulp artdemo.vdb >"opk-$prog.txt" ||
     { cat "opk-$prog.txt"; fail "opk could not compile $prog"; }
 done
 QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/artdemo.vdb" \
-  "$BIN/artscope" "*rungb*" "$BIN/" board-l1.gbr artagain OPK_QUIT
+  "$BIN/artscope" "*rungb*" "$BIN/" board-l1.gbr artagain OPK_QUIT >board-cam-report.txt
+# The D-code report that artagain showed on the text screen (its lines, headless, on standard
+# output) follows the datasets in board-cam.txt.
+{
+  echo "--- D-code report"
+  cat board-cam-report.txt
+} >>board-cam.txt
 echo "--- board-cam.txt"
 cat board-cam.txt 2>/dev/null || true
 shopt -s nullglob
 layers=(board-l*.gbr)
+# The report counts every flash of the Gerber files loaded (board-l1.gbr up to the fourth) and
+# names every D-code they define.
+loaded=()
+for f in board-l1.gbr board-l2.gbr board-l3.gbr board-l4.gbr; do
+  [ -s "$f" ] || break
+  loaded+=("$f")
+done
+flashes=$(cat "${loaded[@]}" | grep -o 'D0*3\*' | wc -l)
+reported=$(grep -o 'Geblitzt *: *[0-9]*' board-cam-report.txt | awk '{ n += $NF } END { print n + 0 }')
+[ "$reported" = "$flashes" ] ||
+  fail "the D-code report counts $reported flashes, the Gerber files hold $flashes"
+for d in $(cat "${loaded[@]}" | sed -n 's/^%ADD\([0-9]*\).*/\1/p' | sort -u); do
+  grep -q "D$d " board-cam-report.txt || fail "the D-code report does not name D$d"
+done
 top=$(printf '%s\n' "${layers[@]}" | sed 's/board-l\([0-9]*\)\.gbr/\1/' | sort -n | tail -1)
 # Layer codes count from 0 (signal layer 1).
 listed="^dataset .* kind 0 layers $((top - 1)) $((top - 1)) 'board-l$top.gbr'\$"
 grep -q "$listed" board-cam.txt && grep -q "^dataset .* kind 1 .*'board.drl'\$" board-cam.txt ||
   fail "artscope did not list board-l$top.gbr on layer $top and board.drl as its datasets"
-[ -s board-top-again.gbr ] && [ -s board-again.drl ] && ! grep ': ' board-cam.txt | grep -qv ': 0$' ||
+[ -s board-top-again.gbr ] && [ -s board-again.drl ] && ! grep '^write ' board-cam.txt | grep -qv ': 0$' ||
   fail "artscope did not write the top layer and the holes again"
 againmsg="board-top-again.gbr and board-again.drl written"
 if command -v gerbv >/dev/null; then
@@ -75,4 +97,4 @@ echo "--- board-cam-summary.txt"
 cat board-cam-summary.txt
 echo "--- dumpel board-cam.ddb"
 "$BIN/dumpel" board-cam.ddb
-said "$againmsg; $(grep -c gbr artback.txt) Gerber files and board.drl read back by artscope into layout 'board-cam' (board-cam.ddb); lyt loads it with $vias vias for $holes holes"
+said "$againmsg; the D-code report counts the $flashes flashes; $(grep -c gbr artback.txt) Gerber files and board.drl read back by artscope into layout 'board-cam' (board-cam.ddb); lyt loads it with $vias vias for $holes holes"

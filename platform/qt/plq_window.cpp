@@ -353,6 +353,8 @@ void plq_destroywindow() {
 
 int plq_haswindow() { return g.win != nullptr; }
 
+int plq_offscreen() { return QGuiApplication::platformName() == "offscreen" ? 1 : 0; }
+
 void plq_settitle(const char *title) {
   if (g.win) g.win->setWindowTitle(QString::fromUtf8(title ? title : ""));
 }

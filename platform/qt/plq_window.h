@@ -127,6 +127,8 @@ int plq_querysession();
 
 // plq_haswindow: 1 while the main window exists.
 int plq_haswindow();
+// plq_offscreen: 1 on the offscreen platform, where nobody sees the window or answers it.
+int plq_offscreen();
 
 // plq_settitle: the main window's title (UTF-8); nothing without a window. plq_title: the
 // title shown ("" without a window).

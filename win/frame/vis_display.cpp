@@ -315,6 +315,8 @@ void vis_resizeframe(int w, int h) {
   plq_flush(0, 0, w, h);
 }
 
+int vis_headless() { return plq_offscreen(); }
+
 void vis_showframe() {
   if (!vis_disp.framedirty) return;
   vis_disp.framedirty = 0;

@@ -88,6 +88,9 @@ const uint32_t *vis_framebuffer(int *w, int *h);
 void vis_resizeframe(int w, int h);
 // vis_showframe: asks the platform to show the changed frame buffer.
 void vis_showframe();
+// vis_headless: 1 on the offscreen platform, where nobody sees the window or can click into it
+// (a read there that only the user could answer must not wait).
+int vis_headless();
 
 // --- Viewport, targets, colours -----------------------------------------------------------------
 

@@ -24,8 +24,10 @@
 #include "lyt_textlist.h"
 #include "rtp_callout.h"
 #include "utl_path.h"
+#include "vis_display.h"
 #include "vis_dlg.h"
 #include "vis_filedlg.h"
+#include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 
@@ -196,7 +198,8 @@ int cmd_toolsout(int, int, int) {
 }
 
 // 402: the report in the dialog "Blendenreport" (with the drill tools), or the D-code part on
-// the text screen in columns of 35 characters, page by page.
+// the text screen in columns of 35 characters, page by page (a queued answer asks for the text
+// screen, as vis_dialclr says).
 int cmd_report(int, int, int) {
   std::vector<std::string> lines;
   auto split = [&lines](const std::string &text) {
@@ -216,7 +219,22 @@ int cmd_report(int, int, int) {
     return 0;
   }
   split(cvw_aptreport(0));
-  lyt_textpages(lyt_textcolumns(lines, 35, 80), nullptr, 1, 1);
+  const std::vector<std::string> shown = lyt_textcolumns(lines, 35, 80);
+  if (!vis_headless()) {
+    lyt_textpages(shown, nullptr, 1, 1);
+    return 0;
+  }
+  // Headless nobody sees the text screen nor answers its page questions: the lines go to it
+  // and to standard output without a wait; a queued key meant for the closing wait is taken.
+  for (const std::string &l : shown) {
+    lyt_textsink()((l + "\n").c_str());
+    std::printf("%s\n", l.c_str());
+  }
+  std::fflush(stdout);
+  int kind = -1;
+  if (vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+      kind == VIS_IACT_KEY)
+    vis_waitkey(0);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "cvw_model.h"
 #include "cvw_settings.h"
 #include "cvw_shell.h"
+#include "led_color.h"
 #include "led_colpanel.h"
 #include "led_msg.h"
 #include "vis_cmd.h"
@@ -110,42 +111,54 @@ void redraw() {
   if (c && c->fn) c->fn(100, 0, 0);
 }
 
-// The picker for a D-code's column: 0 done (stored, passed on or nothing hit), -1 cancelled.
-int pick(int dcode, char column) {
-  CvwDcode &r = cvw_model.dcodes[dcode];
-  int &colour = colourof(r, column);
-  int *fill = column == 'f' ? &r.flashfill : column == 'l' ? &r.linefill : nullptr;
-  const int shown = colour < 0 ? ~colour : colour;  // marked in the palette; samples in 15
+// The picker over the window for a colour (marked; hidden colours by their complement) and, with
+// pattern not negative, a fill pattern: 1 with the picked colour in *colour, 2 with the picked
+// pattern in *pattern, 0 when nothing was picked (a click below the palette queued for the next
+// read, or "Kein Pickelement gefunden!"), -1 when cancelled.
+int pickcolour(int *colour, int *pattern) {
+  const int shown = *colour < 0 ? ~*colour : *colour;  // marked in the palette; samples in 15
   LedPaletteHit h;
   double x = 0, y = 0;
-  if (led_palettepick(15, shown, fill ? *fill : -1, &h, &x, &y) != 0) return -1;
+  if (led_palettepick(15, shown, pattern ? *pattern : -1, &h, &x, &y) != 0) return -1;
   switch (h.kind) {
     case LED_PAL_COLOUR:
-    case LED_PAL_DIRECT: colour = h.value; break;
+    case LED_PAL_DIRECT: *colour = h.value; return 1;
     case LED_PAL_PATTERN:
-      if (!fill) {
-        led_msgnopick();
-        return 0;
-      }
-      *fill = h.value;
-      break;
+      if (!pattern) break;
+      *pattern = h.value;
+      return 2;
     case LED_PAL_PASS:
       if (vis_storeiact(VIS_IACT_MOUSE, 3, x, y, nullptr, 0, 0, 0x10) != 0) {
         vis_errnomem();
         return -1;
       }
       return 0;
-    default: led_msgnopick(); return 0;
+    default: break;
   }
-  viewchanged();
+  led_msgnopick();
   return 0;
 }
 
-int cmd_palette(int, int, int) {
-  if (cvw_set.colormode != 0) {
-    vis_errmsg(cvw_shellmsg(CVW_M_NOTIMPL));
-    return 0;
-  }
+// The picker for a D-code's column: 0 done (stored, passed on or nothing hit), -1 cancelled.
+int pick(int dcode, char column) {
+  CvwDcode &r = cvw_model.dcodes[dcode];
+  int *fill = column == 'f' ? &r.flashfill : column == 'l' ? &r.linefill : nullptr;
+  const int got = pickcolour(&colourof(r, column), fill);
+  if (got > 0) viewchanged();
+  return got < 0 ? -1 : 0;
+}
+
+// The picker for a layer: 0 done, -1 cancelled.
+int picklayer(int layer) {
+  int colour = led_getlaycolor(layer), pattern = led_getlaypattern(layer);
+  const int got = pickcolour(&colour, &pattern);
+  if (got == 1) led_setlaycolor(layer, colour);
+  if (got == 2) led_setlaypattern(layer, pattern);
+  return got < 0 ? -1 : 0;
+}
+
+// Colours by D-code: the D-code colour table until it ends.
+void dcodepalette() {
   int dcode = 0;
   char column = 0;
   while (cvw_dcodecolors(&dcode, &column) == 0) {
@@ -156,6 +169,27 @@ int cmd_palette(int, int, int) {
     }
     if (pick(dcode, column) != 0) break;
   }
+}
+
+// Colours by layer: the layer colour panel until it ends.
+void layerpalette() {
+  int layer = 0;
+  while (cvw_layercolors(&layer) == 0) {
+    viewchanged();
+    if (vis_cmdin.buttons & 6) {  // the right or middle button: on or off only
+      vis_cmdin.buttons = 0;
+      cvw_layertoggle(layer);
+      continue;
+    }
+    if (picklayer(layer) != 0) break;
+  }
+}
+
+int cmd_palette(int, int, int) {
+  if (cvw_set.colormode != 0)
+    layerpalette();
+  else
+    dcodepalette();
   vis_poprestore();
   vis_clrmsg();
   redraw();
@@ -163,6 +197,17 @@ int cmd_palette(int, int, int) {
 }
 
 }  // namespace
+
+int cvw_layercolors(int *layer) {
+  led_colorpanelstart();
+  return led_colorpanel(layer);
+}
+
+void cvw_layertoggle(int layer) {
+  const int c = led_getlaycolor(layer);
+  led_setlaycolor(layer, c == 0 ? 14 : ~c);
+  viewchanged();
+}
 
 void cvw_dcodetoggle(int dcode, char column) {
   int &c = colourof(cvw_model.dcodes[dcode], column);

@@ -1,6 +1,9 @@
-// artscope's colour palette command (107) with colours by D-code: the D-code colour table, a
+// artscope's colour palette command (107): with colours by D-code the D-code colour table, a
 // popup over the work area whose fields enter their names as answers ("D-Code (Dn[f|l|b]) ? ",
-// cvw_colors.h), and the layout display's colour picker over the top of the window.
+// cvw_colors.h); with colours by layer the layout display's layer colour panel ("Lage
+// (1..100/P1..12) ? "); for the target chosen the layout display's colour picker over the top of
+// the window (the second and third button switch the target off and on instead). A cancelled
+// picker ends the command.
 #pragma once
 
 // cvw_palettewire: the command wired into the command table.
@@ -16,3 +19,11 @@ void cvw_palettewire();
 int cvw_dcodecolors(int *dcode, char *column);
 // cvw_dcodetoggle: the column's colour switched off or on again (c becomes ~c; 0 becomes 15).
 void cvw_dcodetoggle(int dcode, char column);
+// cvw_layercolors: the layer colour panel (the layout display's, led_colorpanel: signal, power
+// and special layers, the documentary page, palette colour assignment, colour tables): 0 with
+// the layer code of a layer chosen without a palette colour, -1 when it ends. The caller closes
+// the popup (vis_poprestore).
+int cvw_layercolors(int *layer);
+// cvw_layertoggle: the layer switched off or on again (c becomes ~c, with the drill class rules
+// of led_setlaycolor; 0 becomes 14).
+void cvw_layertoggle(int layer);

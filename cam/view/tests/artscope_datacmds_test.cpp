@@ -13,6 +13,7 @@
 #include "cvw_settings.h"
 #include "ddb.h"
 #include "ldm_layer.h"
+#include "lyt_textlist.h"
 #include "lyv_askfx.h"
 #include "tst_files.h"
 #include "vis_dlg.h"
@@ -99,6 +100,9 @@ TEST_F(DataCmds, LayerChoice) {
       {0, {}, 0, 768},          {1, {}, 0, 769}, {2, {"0", "101", "b"}, 0, -5},
       {3, {"13", "2"}, 0, 769}, {4, {}, 0, -1},  {5, {}, 0, -6},
       {7, {}, 0, -2},           {8, {}, -1, 0},  {2, {""}, -1, 0},
+      // The documentary layer choice: layer n on side 1, 2 or both.
+      {6, {"d2s1"}, 0, 1024 + 16}, {6, {"D3SA"}, 0, 1024 + 32 + 2}, {6, {"d100s2"}, 0, 1024 + 1585},
+      {6, {"d101s1"}, -1, 0},      {6, {"d2s3"}, -1, 0},             {6, {""}, -1, 0},
   };
   for (const Case &c : cases) {
     pick(nsig + c.entry);
@@ -303,6 +307,28 @@ TEST_F(DataCmds, ReportDialogAndHoleSort) {
   ASSERT_EQ(t.holes.count, 4);
   const float want[] = {0, 960, 1920, 2880};
   for (int i = 0; i < 4; i++) EXPECT_EQ(t.holes[i].x, want[i]) << i;
+}
+
+// 402 on the text screen (a queued answer asks for it): headless the D-code lines go to the text
+// screen and to standard output at once, without page questions or the closing wait; the queued
+// key meant for that wait is taken.
+TEST_F(DataCmds, ReportOnTheTextScreenHeadless) {
+  load("in.gbr", "%ADD10C,0.010*%\nG54D10*\nX0Y0D02*\nX1000Y0D01*\nX1000Y1000D03*\nM02*\n",
+       nsig + 0);
+  static std::string screen;
+  screen.clear();
+  const LytTextSink saved = lyt_textsink();
+  lyt_textsink() = [](const char *text) { screen += text; };
+  vis_clriactqueue();
+  ASSERT_EQ(vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cvw_dispatch(402, 0), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  lyt_textsink() = saved;
+  EXPECT_EQ(out, screen);
+  EXPECT_NE(screen.find("D10"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Bohrdaten"), std::string::npos) << screen;
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // artscope's colour palette command with colours by D-code: the D-code colour table driven by
 // typed answers (targets, paging, a chosen palette colour for one field and for a whole column,
 // invalid answers), the picker over the window for a target (palette and direct colours, a fill
-// pattern, a cancel), and the on/off toggle of the second and third button.
+// pattern, a cancel, headless without a click), and the on/off toggle of the second and third
+// button; with colours by layer the layer colour panel with the picker and the layer toggle.
 #include <gtest/gtest.h>
 
 #include "artscope_fx.h"
 #include "cvw_palette.h"
 #include "cvw_settings.h"
+#include "led_color.h"
 #include "led_colpanel.h"
 #include "vis_cmd.h"
 #include "vis_iact.h"
@@ -131,6 +133,79 @@ TEST_F(Palette, CommandPicksColoursAndPatterns) {
   int kind = -1;
   EXPECT_EQ(vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(kind, VIS_IACT_TEXT);
+}
+
+// Headless with typed answers only: the picker of a target does not wait for a click; it ends
+// the command as cancelled, the colour unchanged and the rest of the answers left queued.
+TEST_F(Palette, HeadlessCommandOnTypedAnswersDoesNotWait) {
+  d(15).linecolor = 8;
+  vis_clriactqueue();
+  answer("d15l");
+  answer("");
+  EXPECT_EQ(cvw_dispatch(107, 0), 0);
+  EXPECT_EQ(d(15).linecolor, 8);
+  EXPECT_EQ(vis_iactcount(), 1);
+  // The typed way to colour a target still works: a chosen palette colour.
+  vis_clriactqueue();
+  answer("f4");
+  answer("d15l");
+  answer("");
+  EXPECT_EQ(cvw_dispatch(107, 0), 0);
+  EXPECT_EQ(d(15).linecolor, 4);
+}
+
+// Colours by layer: the layer colour panel answers a layer, the picker sets its colour or fill
+// (a fill of "Bohrungen" goes to every drill class); a chosen palette colour goes to the layers
+// answered without the picker.
+TEST_F(Palette, LayerPanelPicksAndAssigns) {
+  cvw_set.colormode = 1;
+  const double pat = 0.9 / 35;
+  vis_clriactqueue();
+  led_setlaycolor(2, 7);
+  answer("3");
+  click(0.05 + 5.5 * 0.44 / 8, 0.76);  // palette colour 5
+  answer("dr");
+  click(0.05 + 4.5 * pat, 0.97);  // pattern cell 4: 19
+  answer("f6");
+  answer("P1");
+  answer("b");
+  answer("");
+  EXPECT_EQ(cvw_dispatch(107, 0), 0);
+  EXPECT_EQ(led_getlaycolor(2), 5);
+  EXPECT_EQ(led_getlaypattern(-7), 19);
+  EXPECT_EQ(led_getlaypattern(-12), 19);
+  EXPECT_EQ(led_getlaypattern(-38), 19);
+  EXPECT_EQ(led_getlaycolor(768), 6);
+  EXPECT_EQ(led_getlaycolor(-2), 6);
+  EXPECT_EQ(vis_iactcount(), 0);
+  // A cancelled picker ends the command, the colour unchanged.
+  answer("4");
+  click(0.3, 0.8, kRight);
+  answer("5");  // not read any more
+  led_setlaycolor(3, 9);
+  EXPECT_EQ(cvw_dispatch(107, 0), 0);
+  EXPECT_EQ(led_getlaycolor(3), 9);
+  EXPECT_EQ(vis_iactcount(), 1);
+}
+
+// The second and third button switch a layer off and on; "Bohrungen" takes its drill classes
+// along.
+TEST_F(Palette, LayerToggle) {
+  struct Case {
+    int before, after;
+  } cases[] = {{6, ~6}, {~6, 6}, {0, 14}};
+  for (const Case &c : cases) {
+    led_setlaycolor(4, c.before);
+    cvw_layertoggle(4);
+    EXPECT_EQ(led_getlaycolor(4), c.after) << c.before;
+  }
+  led_setlaycolor(-7, 9);
+  cvw_layertoggle(-7);
+  EXPECT_EQ(led_getlaycolor(-7), ~9);
+  EXPECT_EQ(led_getlaycolor(-12), ~9);
+  EXPECT_EQ(led_getlaycolor(-38), ~9);
+  cvw_layertoggle(-7);
+  EXPECT_EQ(led_getlaycolor(-20), 9);
 }
 
 TEST_F(Palette, SecondAndThirdButtonToggle) {

@@ -25,6 +25,7 @@
 #include "led_view.h"
 #include "vis_cmd.h"
 #include "vis_dberr.h"
+#include "vis_display.h"
 #include "vis_iact.h"
 #include "vis_mbox.h"
 #include "vis_names.h"
@@ -666,6 +667,13 @@ void drawpalette(int sample, int c, int pattern) {
 // The hovered direct colour fills the right part of the preview strip (0: cleared).
 void preview(int colour) { vis_fillrect(wx(DIRX0), wy(HOVY0), wx(DIRX1), wy(HOVY1), colour, 0); }
 
+// A queued mouse or key interaction answers the next pointer read.
+bool clickqueued() {
+  int kind = -1;
+  return vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0 &&
+         (kind == VIS_IACT_MOUSE || kind == VIS_IACT_KEY);
+}
+
 // Toggles the layer's visibility.
 void togglevisible(int layer) {
   int c = led_getlaycolor(layer);
@@ -705,6 +713,7 @@ int led_palettepick(int sample, int colour, int pattern, LedPaletteHit *hit, dou
   int in, hovered = 0;
   double fx = 0, fy = 0;
   for (;;) {
+    if (vis_headless() && !clickqueued()) return -1;  // nobody could click: cancelled at once
     vis_useiactmouse();
     in = vis_getinput();
     if (in & 0x70) break;

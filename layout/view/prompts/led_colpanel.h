@@ -67,11 +67,12 @@ int led_colorpanelstart();
 // instead (colour c becomes ~c; a visible colour 0 becomes 15) and 0 returned. Otherwise the
 // palette is drawn (with hint, the pointer carries "Zur Lagenauswahl Lagenbezeichnung statt
 // Farbfeld waehlen!") and the pointer read until a button: the right button (or Escape) gives
-// -1; a click sets the palette colour (index clamped to 0..15), the direct colour or the pattern
-// (cells left of the first 0, right of the last 499); below 75% of the height the click is
-// queued again in front as a left-button mouse interaction for the caller's next read; on the
-// preview strip or between the blocks "Kein Pickelement gefunden!". 0 in these cases; -1 also
-// when the click cannot be queued ("Zu wenig Speicherplatz!"). The button state is consumed.
+// -1, so does a headless picker without a queued click (led_palettepick); a click sets the palette
+// colour (index clamped to 0..15), the direct colour or the pattern (cells left of the first 0,
+// right of the last 499); below 75% of the height the click is queued again in front as a
+// left-button mouse interaction for the caller's next read; on the preview strip or between the
+// blocks "Kein Pickelement gefunden!". 0 in these cases; -1 also when the click cannot be queued
+// ("Zu wenig Speicherplatz!"). The button state is consumed.
 int led_laypalette(int layer, int hint);
 
 // led_scanusedlayers: clears the used-layer marks (LedState used) and marks every layer in use:
@@ -145,8 +146,10 @@ LedPaletteHit led_palettehit(double fx, double fy);
 // led_palettepick: draws the palette (pattern samples in colour sample; a mark on colour, a
 // palette index or direct colour, -1 none, and on pattern, -1 none) and reads the pointer until a
 // button, the hovered direct colour shown in the preview strip: -1 for the right button (or
-// Escape) or a view without extent; else 0 with the hit and the world point of the click. The
-// button state is consumed; the caller redraws.
+// Escape) or a view without extent, and on the offscreen platform as soon as no mouse or key
+// interaction is queued (nobody could click there; queued text answers stay for the next
+// prompt); else 0 with the hit and the world point of the click. The button state is consumed;
+// the caller redraws.
 int led_palettepick(int sample, int colour, int pattern, LedPaletteHit *hit, double *x, double *y);
 // led_directcolour: the VisColor of the direct colour with channel levels 0..7.
 int led_directcolour(int red, int green, int blue);

@@ -18,6 +18,7 @@
 #include "lyv_board.h"
 #include "utl_path.h"
 #include "vis_cmd.h"
+#include "vis_display.h"
 #include "vis_iact.h"
 #include "vis_msgline.h"
 #include "vis_pointer.h"
@@ -481,6 +482,28 @@ TEST_F(ColPanel, RightButtonChoiceTogglesVisibility) {
   vis_cmdin.buttons = 4;  // middle button
   EXPECT_EQ(led_laypalette(8, 0), 0);
   EXPECT_EQ(led_getlaycolor(8), ~15);
+}
+
+// Headless nobody can click: without a queued click the palette ends at once as cancelled,
+// a queued text answer staying for the next prompt.
+TEST_F(ColPanel, HeadlessPaletteWithoutClickDoesNotWait) {
+  ASSERT_EQ(vis_headless(), 1);
+  led_setlaycolor(3, 9);
+  vis_clriactqueue();
+  EXPECT_EQ(led_laypalette(3, 0), -1);
+  text("5");
+  EXPECT_EQ(led_laypalette(3, 0), -1);
+  EXPECT_EQ(led_getlaycolor(3), 9);
+  int kind = -1;
+  char *t = nullptr;
+  ASSERT_EQ(vis_peekiact(&kind, nullptr, nullptr, nullptr, &t, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(kind, VIS_IACT_TEXT);
+  EXPECT_STREQ(t, "5");
+  // A pointer move alone is no click either: the read after it does not wait.
+  vis_clriactqueue();
+  mouse(wx(0.3), wy(0.8), 0);
+  EXPECT_EQ(led_laypalette(3, 0), -1);
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 TEST_F(ColPanel, ClickOnThePanelEndsThePaletteAndChoosesTheLayer) {
