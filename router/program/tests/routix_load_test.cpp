@@ -175,6 +175,44 @@ TEST_F(Load, ResultsAndThePackagerQuestionInBothModes) {
   }
 }
 
+// The command line's first pass by its fifth argument: a layout, "PART", the "OPK" forms (the
+// program notes the element it finds) and any other word (a layout).
+TEST_F(Load, CommandLineForms) {
+  ASSERT_TRUE(tst_needprogram("opk"));
+  const std::string log = dir_.file("form.log");
+  ASSERT_EQ(
+      eventprogram(dir_, "rtx_form", log, "\"%d %s\\n\", vux_planddbclass(), vux_planename()"), "");
+  ule_install();
+  rtp_registerhost();
+  struct Case {
+    const char *elem, *arg5;
+    int result;
+    int cls;
+    const char *loaded, *ran;  // ran: the program's line, null when it did not run
+  } cases[] = {
+      {"other", nullptr, 0, 100, "other", nullptr},
+      {"dip14", "PART", 0, 101, "dip14", nullptr},
+      {"other", "OPK:rtx_form", 0, 100, "other", "100 other"},
+      {"other", "OPK_QUIT:rtx_form", 1, 100, "other", "100 other"},
+      {"rtx_form", "OPK", 0, 100, "board", "100 board"},  // nothing loaded
+      {"rtx_form", "OPK_QUIT", 1, 100, "board", "100 board"},
+      {"other", "anything", 0, 100, "other", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.elem) + " " + (c.arg5 ? c.arg5 : "-"));
+    ASSERT_GE(led_loadelem(file_.c_str(), DDB_CLASS_LAYOUTPLAN, "board"), 0);
+    std::filesystem::remove(log);
+    int code = -1;
+    EXPECT_EQ(rtp_firstpass(file_.c_str(), c.elem, c.arg5, &code), c.result);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(led_st().elemclass, c.cls);
+    EXPECT_EQ(led_st().elemname, c.loaded);
+    EXPECT_EQ(filelines(log), c.ran ? std::vector<std::string>{c.ran} : std::vector<std::string>{});
+    EXPECT_EQ(led_st().cmdid, -1);
+    EXPECT_EQ(led_st().cmdlevel, 0);
+  }
+}
+
 // Every load and the close run the "_load" program under the view command 101 (the load's zoom
 // to the whole element; the close sets it itself), whatever command runs: the command line's
 // load (200), the close (9005), the load command (903); the command id comes back afterwards.
