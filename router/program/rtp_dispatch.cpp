@@ -307,6 +307,7 @@ int rtp_mainloop(int haselem, const char *file, const char *elem, const char *ar
   bool first = true;
   for (;;) {
     if (vis_outofmem) sh.sidemenu = 9;
+    vis_snap.off = 0;  // grid-free input (integer parameter 0) serves one command
     vis_showmenu(sh.sidemenu);
     if (first) {
       first = false;

@@ -104,9 +104,7 @@ int cmdshell(int, int, int) { return rtp_toshell(); }
 // Module start hooks: the class parameter record stored and "_exit" after the program was found
 // startable; the router engine stopped and the clean-up before the start; the failure message.
 void prepare() {
-  const LedState &st = led_st();
-  if (st.elemclass >= 0 && st.paramtable && ldm_storeelemparams(st.paramtable) != 0)
-    vis_ddberrmsg();
+  led_storeclassparams();
   rtp_runulprog(1, RTP_EV_EXIT, nullptr);
 }
 void cleanup() {
@@ -165,6 +163,7 @@ int rtp_saveelem() {
     return -1;
   st.savefile = f, st.savename = n;
   runevent(RTP_EV_SAVE);
+  if (st.paramtable && led_shellops().paramstrings) led_shellops().paramstrings(1);
   if (ldm_saveelem(f.c_str(), n.c_str(), 0, 0, 0) != 0 ||
       (st.paramtable && ldm_storeelemparams(st.paramtable) != 0) ||
       (st.colortablemode == 1 && led_savecoltab("", f.c_str(), n.c_str(), 1) != 0) ||

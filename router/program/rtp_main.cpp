@@ -15,6 +15,7 @@
 #include "led_color.h"
 #include "led_coord.h"
 #include "led_hooks.h"
+#include "led_layparams.h"
 #include "led_load.h"
 #include "led_msg.h"
 #include "led_shellloop.h"
@@ -197,7 +198,10 @@ void rtp_registerhost() {
   p.outofmem = outofmem;
   p.progdir = progdir;
   rtp_setprogram(p);
+  // The layout parameter set (class 402) goes with every load and save of an element.
+  led_st().paramtable = led_layparamtable();
   LedShellOps &ops = led_shellops();
+  ops.paramstrings = led_layparamstrings;
   ops.aftercmd = rtp_aftercmd;
   ops.runulprog = rtp_runulprog;
   ops.viewpopup = [] { rtp_viewpopup(); };
@@ -220,6 +224,7 @@ int rtp_checkcall(int argc, char **argv) {
 int rtp_defaults() {
   RtpShell &sh = rtp_shell();
   LedState &st = led_st();
+  led_layparamdefaults();  // the layout settings of the parameter set; routix's own follow
   char path[kFileMax + 1];
   const char *dir = utl_progdir();
   if (utl_findconfig(path, dir, UTL_DATA_LYTLIB.file, UTL_DATA_LYTLIB.env, kFileMax,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "led_layparams.h"
 #include "led_shellloop.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
@@ -193,14 +194,12 @@ int &lyt_pointmode();
 // ---- Editor settings and defaults (lyt_defaults.cpp) --------------------------------------
 
 // The editor settings by the numbers of the layout parameter functions: integer 0..141,
-// double 0..33, string 0..10 (lengths in internal units). One state; led_defaults sets it.
-constexpr int LYT_NINTPAR = 142;
-constexpr int LYT_NDBLPAR = 34;
-constexpr int LYT_NSTRPAR = 11;
+// double 0..33, string 0..10 (lengths in internal units), stored by the front end
+// (led_layparams.h); led_defaults sets them.
+constexpr int LYT_NINTPAR = LED_NINTPAR;
+constexpr int LYT_NDBLPAR = LED_NDBLPAR;
+constexpr int LYT_NSTRPAR = LED_NSTRPAR;
 struct LytSettings {
-  int ipar[LYT_NINTPAR] = {};
-  double dpar[LYT_NDBLPAR] = {};
-  std::string spar[LYT_NSTRPAR];
   // Further editor values without a parameter number.
   std::string colorfile;       // "lyt.dat" located (at most 240 bytes)
   std::string trkfile;         // "trkparam.dat" located (at most 240 bytes)
@@ -241,7 +240,7 @@ void led_defaultlib();
 // lyt_paramtable: the layout parameter table of the parameter sets (103 entries and the end
 // entry), each entry bound to an editor setting of its type; the user field is the length flag.
 const struct LdmParamDesc *lyt_paramtable();
-constexpr int LYT_NPARAMS = 103;
+constexpr int LYT_NPARAMS = LED_NPARAMS;
 
 // ---- Element files and the post-command update (lyt_elem.cpp, lyt_postcmd.cpp) ------------
 

@@ -179,23 +179,73 @@ TEST_F(RoutixE2e, TheLoaderStartsRoutixWithFileAndElement) {
   EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
 }
 
-TEST_F(RoutixE2e, ModuleSwitchPassesFileAndNameToTheStub) {
-  // The program directory of this case holds the stub "lyt" and the build's data files.
-  std::string pd = dir.path() + "/pd/";
-  std::filesystem::create_directories(pd);
+// Every module switch target and the return to the main shell, each from a program compiled
+// for the case and started by "OPK_QUIT:"; the program directory holds a recording stub of each
+// module. The "_exit" program notes the running command: the switch runs it under the target id
+// before the start (and the end of the "OPK_QUIT" form once more under none), the return to the
+// shell only at the end.
+TEST_F(RoutixE2e, ModuleSwitchTargetsAndTheirArguments) {
+  namespace fs = std::filesystem;
+  const std::string pd = dir.path() + "/pd/";
+  fs::create_directories(pd);
   for (const char *f : {"lyt.dat", "trkparam.dat"})
-    if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
-  ASSERT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
-  Child c = run("rtx_switch", pd);
-  EXPECT_EQ(c.code, 0) << c.out;
-  // The switch ended routix: the program wrote its line before the switch only.
-  EXPECT_EQ(output("rtx_switch"), "missing cam: 0\n");
-  for (int i = 0; i < 50 && !std::filesystem::exists(dir.file("lyt.args")); i++) usleep(100000);
-  std::vector<std::string> args = tst_readlines(dir.file("lyt.args"));
-  ASSERT_EQ(args.size(), 4u) << c.out;
-  EXPECT_EQ(args[0], "*runlyt*");
-  EXPECT_EQ(args[2], "fixture.ddb");
-  EXPECT_EQ(args[3], "board");
+    if (fs::exists(bindir() + f)) fs::copy_file(bindir() + f, pd + f);
+  for (const char *m : {"dgr", "partmap", "lyt", "cam", "artscope", "vuxsetup", "vuxshell"})
+    ASSERT_EQ(tst_writeargstub(pd + m, dir.file(std::string(m) + ".args")), 0);
+  const std::vector<std::string> layout = {"fixture.ddb", "board"}, file = {"fixture.ddb"};
+  struct Case {
+    std::string steps;  // User Language statements before the switch
+    int target;
+    const char *module, *token;
+    std::vector<std::string> rest;  // the arguments after the token and the program directory
+    const char *exitlog;
+  } cases[] = {
+      {"", 902, "lyt", "*runlyt*", layout, "902\n0\n"},
+      {"", 9006, "dgr", "*rundgr*", file, "9006\n0\n"},
+      {"", 9007, "partmap", "*runpack*", layout, "9007\n0\n"},
+      {"", 9008, "partmap", "*runpacks*", file, "9008\n0\n"},
+      {"", 9009, "partmap", "*runpackg*", layout, "9009\n0\n"},
+      {"", 9010, "lyt", "*runlyt*", layout, "9010\n0\n"},
+      {"", 9013, "cam", "*runcam*", layout, "9013\n0\n"},
+      {"", 9014, "artscope", "*rungb*", file, "9014\n0\n"},
+      {"", 9020, "vuxsetup", "*runvs*", file, "9020\n0\n"},
+      // Without an element only the design file goes.
+      {"vux_callmenu(9005);", 9010, "lyt", "*runlyt*", file, "9010\n0\n"},
+      // The next-module strings up to the first empty one take the place of file and name.
+      {"vux_setstrpar(11, \"other.ddb\"); vux_setstrpar(12, \"x\");",
+       9013,
+       "cam",
+       "*runcam*",
+       {"other.ddb", "x"},
+       "9013\n0\n"},
+      {"vux_setstrpar(12, \"x\");", 9013, "cam", "*runcam*", layout, "9013\n0\n"},
+      // The main shell: no "_exit" on the way.
+      {"", 901, "vuxshell", "*runsh*", file, "0\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.target) + " " + c.steps);
+    const std::string src = dir.file("src");
+    fs::remove_all(src);
+    fs::create_directories(src);
+    tst_writefile(src + "/rtx_sw.opk", "void main()\n{\n  " + c.steps + "\n  vux_callmenu(" +
+                                           std::to_string(c.target) + ");\n}\n");
+    tst_writefile(src + "/ar_exit.opk",
+                  "void main()\n{\n  int fd = fopen(\"exit.log\", 2);\n  fprintf(fd, \"%d\\n\", "
+                  "vux_getactmenu());\n  fclose(fd);\n}\n");
+    fs::remove(dir.file("prog.vdb"));
+    ASSERT_EQ(tst_compileprograms(dir.path(), src, dir.file("prog.vdb")), "");
+    const std::string args = dir.file(std::string(c.module) + ".args");
+    fs::remove(args);
+    fs::remove(dir.file("exit.log"));
+    Child ch = run("rtx_sw", pd);
+    EXPECT_EQ(ch.code, 0) << ch.out;
+    for (int i = 0; i < 50 && !fs::exists(args); i++) usleep(100000);
+    std::vector<std::string> got = tst_readlines(args);
+    ASSERT_GE(got.size(), 2u) << ch.out;
+    EXPECT_EQ(got[0], c.token);
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 2, got.end()), c.rest);
+    EXPECT_EQ(tst_readfile(dir.file("exit.log")), c.exitlog);
+  }
 }
 
 // A batch program entered through the batch list with queued answers routes the fixture board

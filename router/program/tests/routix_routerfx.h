@@ -106,23 +106,28 @@ inline Routing routing() {
 
 inline int noviadef(int) { return -1; }
 
-// Compiles the program name (an event program such as "ar_zoom") whose main appends one line to
-// the file log, printed with the fprintf arguments args (User Language text, e.g. "\"%d\\n\",
-// vux_getactmenu()"), into the program database prog.vdb of dir and restarts the runtime on it.
-// "" or the compiler's failure.
-inline std::string eventprogram(const TstDir &dir, const std::string &name, const std::string &log,
-                                const std::string &args) {
+// Compiles the program name with the User Language text body into the program database
+// prog.vdb of dir and restarts the runtime on it. "" or the compiler's failure.
+inline std::string compileprogram(const TstDir &dir, const std::string &name,
+                                  const std::string &body) {
   const std::string src = dir.file("src");
   std::filesystem::create_directories(src);
-  std::ofstream(src + "/" + name + ".opk")
-      << "void main()\n{\n  int fd = fopen(\"" << log << "\", 2);\n  fprintf(fd, " << args
-      << ");\n  fclose(fd);\n}\n";
+  std::ofstream(src + "/" + name + ".opk") << body;
   const std::string db = dir.file("prog.vdb");
   const std::string err = tst_compileprograms(dir.path(), src, db);
   setenv("VUX_OPKLIB", db.c_str(), 1);
   utl_pathreset();
   uli_init(16, led_undocommit);  // the runtime takes the program database at its start
   return err;
+}
+// Compiles the program name (an event program such as "ar_zoom") whose main appends one line to
+// the file log, printed with the fprintf arguments args (User Language text, e.g. "\"%d\\n\",
+// vux_getactmenu()"), as compileprogram.
+inline std::string eventprogram(const TstDir &dir, const std::string &name, const std::string &log,
+                                const std::string &args) {
+  return compileprogram(dir, name,
+                        "void main()\n{\n  int fd = fopen(\"" + log + "\", 2);\n  fprintf(fd, " +
+                            args + ");\n  fclose(fd);\n}\n");
 }
 // The lines of a file.
 inline std::vector<std::string> filelines(const std::string &file) {

@@ -1,13 +1,15 @@
 // routix's save of the loaded layout on the fixture board: the date question (N keeps the file
 // byte for byte, J writes), a missing element or file written without the question, and the
-// elements written with the layout: its router settings (class 301) and, when colours are stored
-// with the element, its colour table (class 501).
+// elements written with the layout: its router settings (class 301), its parameter set (class 402)
+// and, when colours are stored with the element, its colour table (class 501).
 
 #include "ldm_elem.h"
 #include "led_color.h"
+#include "led_layparams.h"
 #include "routix_routerfx.h"
 #include "rtp_routix.h"
 #include "tst_files.h"
+#include "uli.h"
 
 namespace {
 
@@ -86,6 +88,28 @@ TEST_F(Save, ColoursStoredWithTheElement) {
     EXPECT_EQ(ldmls::exists(file_, DDB_CLASS_LAYOUTCOLORS, led_st().elemname), c.stored);
   }
   led_st().colortablemode = 0;
+}
+
+// The layout settings of the parameter set, which routix keeps for the layout editor: written with
+// the layout, read back by the next load.
+TEST_F(Save, ParameterSetGoesWithTheLayout) {
+  uli_init(16, led_undocommit);
+  rtp_registerhost();
+  led_layparamdefaults();
+  *led_intparref(16) = 77;       // a setting of the module's own
+  *led_intparref(21) = 5;        // one of the display state (the autosave interval)
+  *led_dblparref(7) = 96.0;      // a length
+  *led_strparref(5) = "drill9";  // a string
+  EXPECT_EQ(rtp_saveelem(), 0) << msg();
+  EXPECT_TRUE(ldmls::exists(file_, DDB_CLASS_PARAMSETUP, "board"));
+  led_layparamdefaults();
+  ASSERT_EQ(rtp_loadelem(file_.c_str(), 1, "board", DDB_CLASS_LAYOUTPLAN), 0) << msg();
+  EXPECT_EQ(*led_intparref(16), 77);
+  EXPECT_EQ(led_st().autosave, 5);
+  EXPECT_EQ(*led_dblparref(7), 96.0);
+  EXPECT_EQ(*led_strparref(5), "drill9");
+  led_layparamdefaults();
+  led_st().paramtable = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The numbered settings of the layout programs and the parameter table of the parameter sets
+// (class 402) over them, which every program that loads and saves layouts reads and writes.
+//
+// Numbers: integers 0..141, doubles 0..33 (lengths in internal units of 1/960 inch), strings
+// 0..10, as the layout parameter functions number them. The settings the display reads are
+// fields of the display state (led_st()); the others are this module's own. One process-wide
+// state; led_layparamdefaults sets its start values.
+//
+// Table: 103 entries and the end entry (type LDM_PAR_END) in their stored order, each bound to a
+// setting of its type (the user field is the length flag); a few lengths of the set have no
+// number and are kept here. The three string entries are buffers of their own:
+// led_layparamstrings(1) copies the string settings into them before a store, (0) back after a
+// load.
+#pragma once
+
+#include <string>
+
+struct LdmParamDesc;
+
+constexpr int LED_NINTPAR = 142;
+constexpr int LED_NDBLPAR = 34;
+constexpr int LED_NSTRPAR = 11;
+constexpr int LED_NPARAMS = 103;
+
+// led_intparref, led_dblparref, led_strparref: the storage of setting n; null outside the range.
+int *led_intparref(int n);
+double *led_dblparref(int n);
+std::string *led_strparref(int n);
+// led_layparamdefaults: every numbered setting 0, 0.0 or empty, then the start values; the
+// lengths without a number 0.
+void led_layparamdefaults();
+// led_layparamtable: the table (static storage).
+const LdmParamDesc *led_layparamtable();
+// led_layparamstrings: tobuffers 1 copies the string settings (library path 3, drill padstack 5,
+// last text 2) into the table's buffers, 0 copies them back.
+void led_layparamstrings(int tobuffers);
