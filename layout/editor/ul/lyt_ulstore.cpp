@@ -30,6 +30,7 @@
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "led_choose.h"
+#include "led_copy.h"
 #include "led_draw.h"
 #include "led_geom.h"
 #include "led_hooks.h"
@@ -126,16 +127,6 @@ int storerecord(void *rec, int type) {
   return 0;
 }
 
-// The bytes of an item record (head and points for polygons and paths); 0 for other types.
-size_t recordsize(const LdmEntry *e) {
-  switch (e->TYP) {
-    case LDM_ITEM_UREF: return sizeof(LdmVia);
-    case LDM_ITEM_TEXT: return sizeof(LdmText);
-    case LDM_ITEM_DRILL: return sizeof(LdmDrill);
-    default: return 0;
-  }
-}
-
 // True when a live netlist change record of kind rename or package names netlist part `part`.
 bool pendingrecord(int part) {
   for (const LdmNode *n = ldm_tab.livehead; n; n = n->next) {
@@ -179,70 +170,6 @@ struct WorkRelease {
     geo_freeedges(&w);
   }
 };
-
-}  // namespace
-
-// ---- Copy for change --------------------------------------------------------------------------
-
-// led_copyelem: replaces placed item `old` by a copy: record rec (a new record of old's type that
-// the caller made, taken over also on failure; not for parts) or, when rec is null, a duplicate
-// of old's record (a part with its moved texts, a via or polygon keeping its REF with the count
-// raised, a "$" text bound to its attribute name). The new
-// node lies at old's place and takes old's flags and rule attachment; old is erased (unless
-// covered) and deleted. 0 with *out; -1 an unsupported type or empty record; -2 lack of memory
-// (nothing changed).
-int led_copyelem(LdmNode *old, void *rec, LdmNode **out) {
-  const LdmEntry *e = ldm_entry(old->POOL);
-  if (!e || !e->data) return utl_free(rec), -1;
-  LdmNode *nn = nullptr;
-  if (e->TYP == LDM_ITEM_NREF && rec) return utl_free(rec), -1;  // parts are copied whole
-  if (e->TYP == LDM_ITEM_NREF) {
-    nn = led_copyplacement(old, static_cast<const LdmRef *>(e->data)->NAME);
-    if (!nn) return -2;
-  } else {
-    void *d = rec;
-    if (!d) {
-      switch (e->TYP) {
-        case LDM_ITEM_POLY: {
-          const int pn = static_cast<const LdmPoly *>(e->data)->PN;
-          d = ldm_duprec(e->data, pn, sizeof(LdmPoly), sizeof(LdmPoint));
-          break;
-        }
-        case LDM_ITEM_LINE: {
-          const int pn = static_cast<const LdmLine *>(e->data)->PN;
-          d = ldm_duprec(e->data, pn, sizeof(LdmLine), sizeof(LdmPoint));
-          break;
-        }
-        default: {
-          const size_t size = recordsize(e);
-          if (!size) return -1;
-          d = ldm_duprec(e->data, 1, int(size), 0);
-        }
-      }
-      if (!d) return -2;
-    }
-    const int ne = ldm_newentry(d, e->TYP);
-    if (ne < 0) return utl_free(d), -2;
-    LdmEntry *n = ldm_entry(ne);
-    if ((e->TYP == LDM_ITEM_UREF || e->TYP == LDM_ITEM_POLY) && e->REF >= 0) {
-      n->REF = e->REF;
-      ldm_entry(e->REF)->REFCNT++;
-    }
-    if (e->TYP == LDM_ITEM_TEXT && ldm_textattrref(ne) != 0) return ldm_dropentry(ne), -2;
-    nn = ldm_newnode(old, ne);
-    if (!nn) return ldm_dropentry(ne), -2;
-  }
-  if (led_copynodeattr(nn, old) == -2) {
-    ldm_delnode(nn);
-    return -2;
-  }
-  erase(old);
-  ldm_delnode(old);
-  *out = nn;
-  return 0;
-}
-
-namespace {
 
 // A change of figure argument 1 on a copy: the checks done, edit changes the copy's record (or
 // node), the copy is drawn and argument 1 names it. The handler's return value.
