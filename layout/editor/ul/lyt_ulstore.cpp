@@ -111,33 +111,11 @@ LdmNode *placenew(int e) {
   return n;
 }
 // Enters record rec of type as a placed, drawn item; 0, or User Language error -1.
-int storerecord(void *rec, int type) {
-  const int e = rec ? ldm_newentry(rec, type) : -1;
-  if (e < 0) {
-    utl_free(rec);
-    return uli_nomem();
-  }
-  if (type == LDM_ITEM_TEXT && ldm_textattrref(e) != 0) {
-    ldm_dropentry(e);
-    return uli_nomem();
-  }
-  LdmNode *n = placenew(e);
-  if (!n) return uli_nomem();
-  drawnew(n);
-  return 0;
-}
+int storerecord(void *rec, int type) { return led_storeitem(rec, type) != 0 ? uli_nomem() : 0; }
 
 // True when a live netlist change record of kind rename or package names netlist part `part`.
 bool pendingrecord(int part) {
-  for (const LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-    const LdmEntry *e = ldm_entry(n->POOL);
-    if (!e || !e->data || e->TYP != LDM_ITEM_NETCHANGE) continue;
-    const auto *c = static_cast<const LedNetChange *>(e->data);
-    if ((c->MODE == LDM_NETCHG_RENAME || c->MODE == LDM_NETCHG_PACKAGE) &&
-        (c->PART1 == part || c->PART2 == part))
-      return true;
-  }
-  return false;
+  return led_partrecpending(part, (1u << LDM_NETCHG_RENAME) | (1u << LDM_NETCHG_PACKAGE));
 }
 
 // Loads definition (cls, name) for a new reference; a definition from the library is copied into
@@ -268,19 +246,9 @@ int storepath(UliProgram *p, UliCell *res) {
   if (!((bits(layer) & LYT_ULB_SIGNAL) || layer == LDM_LAYER_TOP) || !uli_tounits(width, &w) ||
       !(w > 0))
     return uli_resint(res, -2);
-  GeoWork work;
-  WorkRelease release{work};
-  if (!takepoints(work)) return uli_nomem();
-  const int rc = geo_cleanpoly(&work.list);
+  const int rc = led_storepathpts(ule_points(), layer, w);
   if (rc == -2) return uli_nomem();
-  if (rc != 0) return uli_resint(res, -3);
-  const int n = work.list.count;
-  auto *l = static_cast<LdmLine *>(ldm_allocrec(n, sizeof(LdmLine), sizeof(LdmPoint)));
-  if (l) {
-    l->WIDTH = float(w), l->LAYER = layer, l->conmark = LDM_UNSET, l->TREE = -1, l->PN = n;
-    std::memcpy(l->P, work.list.points, sizeof(LdmPoint) * size_t(n));
-  }
-  return storerecord(l, LDM_ITEM_LINE);
+  return rc != 0 ? uli_resint(res, rc) : 0;
 }
 
 int storetext(UliProgram *p, UliCell *res) {
@@ -343,20 +311,7 @@ int storeuref(UliProgram *p, UliCell *res) {
   const int m = loaddef(cls == kPadstack ? kPad : kPadstack, name);
   if (m == -2) return uli_resint(res, -3);
   if (m < 0) return uli_resint(res, -2);
-  auto *v = static_cast<LdmVia *>(ldm_allocrec(1, sizeof(LdmVia), sizeof(LdmPoint)));
-  const int e = v ? ldm_newentry(v, LDM_ITEM_UREF) : -1;
-  if (e < 0) {
-    utl_free(v);
-    return uli_nomem();
-  }
-  v->X = float(x), v->Y = float(y), v->ANGLE = float(angle), v->TREE = -1;
-  v->LAYOFF = layer, v->MIRROR = char(mirror);
-  ldm_entry(e)->REF = m;
-  ldm_entry(m)->REFCNT++;
-  LdmNode *n = placenew(e);
-  if (!n || ldm_applyruleattrs(n) != 0) return uli_nomem();
-  drawnew(n);
-  return 0;
+  return led_storevia(x, y, angle, layer, mirror, m) != 0 ? uli_nomem() : 0;
 }
 
 // A new part reference entry at the pose referring to macro (count raised); -1 on lack of memory.
@@ -419,33 +374,6 @@ int storepart(UliProgram *p, UliCell *res) {
   if (!n || led_inirules(n, macro) != 0) return uli_nomem();
   drawnew(n);
   return uli_resint(res, bound);
-}
-
-int setnetattrib(UliProgram *p, UliCell *res) {
-  const char *net, *attr, *value;
-  if (refused() || elemclass() != kLayout) return uli_resint(res, -1);
-  if (!uli_argstr(p, 1, &net) || !uli_argstr(p, 2, &attr) || !uli_argstr(p, 3, &value) || !net[0] ||
-      !attr[0])
-    return uli_resint(res, -2);
-  const int i = ldm_findnet(net);
-  if (i < 0) return uli_resint(res, -3);
-  for (int a = ldm_net.nets[i].attrs, guard = 0; a >= 0 && guard < (1 << 24); ++guard) {
-    LdmEntry *e = ldm_entry(a);
-    if (!e || e->TYP != LDM_ITEM_ATTRVAL) break;
-    const LdmEntry *nm = ldm_entry(e->REF);
-    if (nm && nm->data && std::strcmp(static_cast<const char *>(nm->data), attr) == 0) {
-      const size_t n = std::strlen(value);
-      auto *copy = static_cast<char *>(utl_malloc(n + 1));
-      if (!copy) return uli_nomem();
-      std::memcpy(copy, value, n + 1);
-      utl_free(e->data);
-      e->data = copy;
-      ldm_setmodified(ldm_getmodified() | 1);
-      return 0;
-    }
-    a = e->NXT;
-  }
-  return uli_resint(res, -4);
 }
 
 // ---- Changing -----------------------------------------------------------------------------------
@@ -877,15 +805,25 @@ int partnamechg(UliProgram *p, UliCell *res) {
 }  // namespace
 
 const LytUlFunc lyt_ulstorefuncs[] = {
-    {"lyt_storepoly", storepoly},       {"lyt_storepath", storepath},
-    {"lyt_storetext", storetext},       {"lyt_storedrill", storedrill},
-    {"lyt_storeuref", storeuref},       {"lyt_storepart", storepart},
-    {"lyt_setnetattrib", setnetattrib}, {"lyt_elemlaychg", elemlaychg},
-    {"lyt_elemposchg", elemposchg},     {"lyt_elemangchg", elemangchg},
-    {"lyt_elemsizechg", elemsizechg},   {"lyt_elemmirrchg", elemmirrchg},
-    {"lyt_elemfixchg", elemfixchg},     {"lyt_elemgrpchg", elemgrpchg},
-    {"lyt_layergrpchg", layergrpchg},   {"lyt_delelem", delelem},
-    {"lyt_drawelem", drawelem},         {"lyt_attachtextpos", attachtextpos},
-    {"lyt_partaltmacro", partaltmacro}, {"lyt_partnamechg", partnamechg},
+    {"lyt_storepoly", storepoly},
+    {"lyt_storepath", storepath},
+    {"lyt_storetext", storetext},
+    {"lyt_storedrill", storedrill},
+    {"lyt_storeuref", storeuref},
+    {"lyt_storepart", storepart},
+    {"lyt_setnetattrib", led_ulsetnetattrib},
+    {"lyt_elemlaychg", elemlaychg},
+    {"lyt_elemposchg", elemposchg},
+    {"lyt_elemangchg", elemangchg},
+    {"lyt_elemsizechg", elemsizechg},
+    {"lyt_elemmirrchg", elemmirrchg},
+    {"lyt_elemfixchg", elemfixchg},
+    {"lyt_elemgrpchg", elemgrpchg},
+    {"lyt_layergrpchg", layergrpchg},
+    {"lyt_delelem", delelem},
+    {"lyt_drawelem", drawelem},
+    {"lyt_attachtextpos", attachtextpos},
+    {"lyt_partaltmacro", partaltmacro},
+    {"lyt_partnamechg", partnamechg},
 };
 const int lyt_nulstorefuncs = int(sizeof lyt_ulstorefuncs / sizeof lyt_ulstorefuncs[0]);

@@ -2,11 +2,21 @@
 #include "led_copy.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "ddb.h"
+#include "geo_point.h"
+#include "ldm_airline.h"
+#include "ldm_conn.h"
+#include "ldm_net.h"
+#include "ldm_rule.h"
 #include "ldm_table.h"
+#include "led_draw.h"
+#include "led_hooks.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "led_view.h"
+#include "uli.h"
 #include "utl_mem.h"
 #include "vis_popup.h"
 
@@ -130,4 +140,129 @@ int led_copyelem(LdmNode *old, void *rec, LdmNode **out) {
   ldm_delnode(old);
   *out = nn;
   return 0;
+}
+
+int led_ulgetmincon(UliProgram *, UliCell *res) { return uli_resint(res, ldm_getminconmode()); }
+
+int led_ulsetmincon(UliProgram *p, UliCell *res) {
+  int v;
+  if (!uli_argint(p, 1, &v) || led_ulmaychange() != 0 || v < 0 || v > 8) return uli_resint(res, -1);
+  if (v == ldm_getminconmode()) return 0;
+  ldm_setminconmode(v);
+  led_closetextscreen();
+  for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].dirty = 1;
+  return ldm_updmincon(led_drawdefcb) != 0 ? uli_nomem() : 0;
+}
+
+int led_ulgetwidedraw(UliProgram *, UliCell *res) {
+  return uli_resdbl(res, led_st().widthlimit * ULI_TOMETRES);
+}
+
+int led_ulsetwidedraw(UliProgram *p, UliCell *res) {
+  double v;
+  if (!uli_argdbl(p, 1, &v) || !uli_tounits(v, &v) || !(v > 0)) return uli_resint(res, -1);
+  led_st().widthlimit = v;
+  if (!led_ulcovered()) led_refresh();
+  return 0;
+}
+
+int led_storeitem(void *rec, int type) {
+  const int e = rec ? ldm_newentry(rec, type) : -1;
+  if (e < 0) {
+    utl_free(rec);
+    return -2;
+  }
+  if (type == LDM_ITEM_TEXT && ldm_textattrref(e) != 0) {
+    ldm_dropentry(e);
+    return -2;
+  }
+  LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
+  if (!n) {
+    ldm_dropentry(e);
+    return -2;
+  }
+  if (!led_ulcovered()) led_drawnode(n, 2);
+  return 0;
+}
+
+int led_storepathpts(const GeoPointList *points, int layer, double width) {
+  GeoPointList l;
+  int rc = 0;
+  for (int i = 0; i < points->count && rc == 0; i++)
+    if (geo_addpoint(&l, points->points[i].x, points->points[i].y, points->points[i].type) == -2)
+      rc = -2;
+  if (rc == 0) rc = geo_cleanpoly(&l);
+  if (rc == -1) rc = -3;
+  LdmLine *t = nullptr;
+  if (rc == 0) {
+    const int n = l.count;
+    t = static_cast<LdmLine *>(ldm_allocrec(n, sizeof(LdmLine), sizeof(LdmPoint)));
+    if (t) {
+      t->WIDTH = float(width), t->LAYER = layer, t->conmark = LDM_UNSET, t->TREE = -1, t->PN = n;
+      std::memcpy(t->P, l.points, sizeof(LdmPoint) * size_t(n));
+    }
+  }
+  geo_clearpoly(&l);
+  return rc != 0 ? rc : led_storeitem(t, LDM_ITEM_LINE);
+}
+
+int led_storevia(double x, double y, double angle, int layer, int mirror, int macro) {
+  auto *v = static_cast<LdmVia *>(ldm_allocrec(1, sizeof(LdmVia), sizeof(LdmPoint)));
+  const int e = v ? ldm_newentry(v, LDM_ITEM_UREF) : -1;
+  if (e < 0) {
+    utl_free(v);
+    return -2;
+  }
+  v->X = float(x), v->Y = float(y), v->ANGLE = float(angle), v->TREE = -1;
+  v->LAYOFF = layer, v->MIRROR = char(mirror);
+  ldm_entry(e)->REF = macro;
+  ldm_entry(macro)->REFCNT++;
+  LdmNode *n = ldm_newnode(ldm_entrynode(e), e);
+  if (!n) {
+    ldm_dropentry(e);
+    return -2;
+  }
+  if (ldm_applyruleattrs(n) != 0) return -2;
+  if (!led_ulcovered()) led_drawnode(n, 2);
+  return 0;
+}
+
+bool led_partrecpending(int part, unsigned modes) {
+  for (const LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (!e || !e->data || e->TYP != LDM_ITEM_NETCHANGE) continue;
+    const auto *c = static_cast<const LedNetChange *>(e->data);
+    if (c->MODE >= 0 && c->MODE < 32 && (modes & (1u << c->MODE)) &&
+        (c->PART1 == part || c->PART2 == part))
+      return true;
+  }
+  return false;
+}
+
+int led_ulsetnetattrib(UliProgram *p, UliCell *res) {
+  const char *net, *attr, *value;
+  if (led_ulmaychange() != 0 || led_st().elemclass != DDB_CLASS_LAYOUTPLAN)
+    return uli_resint(res, -1);
+  if (!uli_argstr(p, 1, &net) || !uli_argstr(p, 2, &attr) || !uli_argstr(p, 3, &value) || !net[0] ||
+      !attr[0])
+    return uli_resint(res, -2);
+  const int i = ldm_findnet(net);
+  if (i < 0) return uli_resint(res, -3);
+  for (int a = ldm_net.nets[i].attrs, guard = 0; a >= 0 && guard < (1 << 24); ++guard) {
+    LdmEntry *e = ldm_entry(a);
+    if (!e || e->TYP != LDM_ITEM_ATTRVAL) break;
+    const LdmEntry *nm = ldm_entry(e->REF);
+    if (nm && nm->data && std::strcmp(static_cast<const char *>(nm->data), attr) == 0) {
+      const size_t n = std::strlen(value);
+      auto *copy = static_cast<char *>(utl_malloc(n + 1));
+      if (!copy) return uli_nomem();
+      std::memcpy(copy, value, n + 1);
+      utl_free(e->data);
+      e->data = copy;
+      ldm_setmodified(ldm_getmodified() | 1);
+      return 0;
+    }
+    a = e->NXT;
+  }
+  return uli_resint(res, -4);
 }

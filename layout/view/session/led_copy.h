@@ -1,10 +1,15 @@
 // Changes of placed items on copies, shared by every program whose User Language changes the
 // loaded layout: the copy of a placed item at the old node's place (so that the running
-// command's undo step takes the change back), the copy of a named placement under a name, and
-// the drawing cover test of the handlers.
+// command's undo step takes the change back), the copy of a named placement under a name, the
+// drawing cover test of the handlers, and the handlers of the airline function and the wide-trace
+// display limit that lyt and routix install under their own names.
 #pragma once
 
 #include "ldm_types.h"
+
+struct UliProgram;
+struct UliCell;
+struct GeoPointList;
 
 // led_ulcovered: true while a popup or the program text output covers the work area (drawing
 // after a change is left out).
@@ -30,3 +35,32 @@ LdmNode *led_copyplacement(LdmNode *node, const char *name);
 // old's flags and rule attachment; old is erased (unless covered) and deleted. 0 with *out; -1 an
 // unsupported type or empty record; -2 lack of memory (nothing changed).
 int led_copyelem(LdmNode *old, void *rec, LdmNode **out);
+
+// led_storeitem: enters record rec (taken over, freed on failure; null counts as lack of memory)
+// of item type as a placed item at the current level, drawn in mode 2 unless covered. 0, or -2
+// on lack of memory (nothing left behind).
+int led_storeitem(void *rec, int type);
+// led_storepathpts: the points (internal units, cleaned of collinear and coinciding points) as
+// a trace of width on layer, stored with led_storeitem. 0; -3 fewer than two points stay; -2
+// lack of memory.
+int led_storepathpts(const GeoPointList *points, int layer, double width);
+// led_storevia: a via or pad of definition macro (count raised) at (x, y) with angle, layer
+// offset and mirror flag, placed with its rule attributes and drawn unless covered. 0, or -2 on
+// lack of memory.
+int led_storevia(double x, double y, double angle, int layer, int mirror, int macro);
+// led_partrecpending: true when a live netlist change record whose mode bit (1 << MODE,
+// LDM_NETCHG_*) is in modes names netlist part `part`.
+bool led_partrecpending(int part, unsigned modes);
+
+// User Language handlers (uli.h conventions). led_ulgetmincon: the airline function.
+// led_ulsetmincon (mode): 0..8 while changes are allowed, every net's airlines recomputed; -1
+// otherwise. led_ulgetwidedraw: the wide-trace display limit in metres. led_ulsetwidedraw
+// (metres): a limit above 0, the work area refreshed unless covered; -1 otherwise.
+int led_ulgetmincon(UliProgram *p, UliCell *res);
+int led_ulsetmincon(UliProgram *p, UliCell *res);
+int led_ulgetwidedraw(UliProgram *p, UliCell *res);
+int led_ulsetwidedraw(UliProgram *p, UliCell *res);
+// led_ulsetnetattrib (net, attribute, value): the value text of an existing attribute of a net
+// replaced by a copy: -1 refused or no layout loaded, -2 an empty name, -3 an unknown net, -4
+// the net has no such attribute; 0.
+int led_ulsetnetattrib(UliProgram *p, UliCell *res);
