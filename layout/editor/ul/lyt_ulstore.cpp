@@ -77,27 +77,12 @@ void erase(LdmNode *n) {
   if (!lyt_ulcovered()) led_erasenode(n);
 }
 
-// Writes index v back into reference argument n as an L_FIGURE index.
-void setindex(UliProgram *p, int n, int v) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return;
-  uli_setint(c, v);
-  c->type = ULI_IDX;
-  uli_cellnorm(c);
-}
-
-// The placed node of an L_FIGURE argument; null for an invalid index.
-LdmNode *figure(UliProgram *p, int n) {
-  int idx = -1;
-  if (!uli_argint(p, n, &idx)) return nullptr;
-  LdmNode *node = uli_figurenode(idx);
-  const LdmEntry *e = node ? ldm_entry(node->POOL) : nullptr;
-  return e && e->data ? node : nullptr;
-}
-int itemtype(const LdmNode *n) { return ldm_entry(n->POOL)->TYP; }
+void setindex(UliProgram *p, int n, int v) { led_ulsetfigure(p, n, v); }
+LdmNode *figure(UliProgram *p, int n) { return ull_figurearg(p, n); }
+int itemtype(const LdmNode *n) { return led_ulitemtype(n); }
 template <class T>
 T *rec(const LdmNode *n) {
-  return static_cast<T *>(ldm_entry(n->POOL)->data);
+  return led_ulrec<T>(n);
 }
 
 // Bits 0-3 of a text's flags on a layer: the documentary layer's side setting for the
@@ -149,18 +134,10 @@ struct WorkRelease {
   }
 };
 
-// A change of figure argument 1 on a copy: the checks done, edit changes the copy's record (or
-// node), the copy is drawn and argument 1 names it. The handler's return value.
+// A change of figure argument 1 on a copy (led_ulchange).
 template <class F>
 int change(UliProgram *p, UliCell *res, LdmNode *old, void *rec, F edit) {
-  LdmNode *nn = nullptr;
-  const int rc = led_copyelem(old, rec, &nn);
-  if (rc == -2) return uli_nomem();
-  if (rc != 0) return uli_resint(res, -1);
-  edit(nn);
-  drawnew(nn);
-  setindex(p, 1, nn->POOL);
-  return 0;
+  return led_ulchange(p, res, old, rec, edit);
 }
 
 // The figure of argument 1 when it may change: null with the result -1 set otherwise.
@@ -326,15 +303,6 @@ int newref(const char *name, double x, double y, double angle, int mirror, int m
   return e;
 }
 
-// The first netlist part (table order) that is not placed; -1 none.
-int firstunplaced() {
-  for (int i = 0; i < ldm_net.nparts; i++) {
-    LdmNode *n = nullptr;
-    if (ldm_findnamedref(ldm_net.parts[i].NAME, &n) != 1) return i;
-  }
-  return -1;
-}
-
 int storepart(UliProgram *p, UliCell *res) {
   const char *given, *macname;
   double x, y, angle;
@@ -352,7 +320,7 @@ int storepart(UliProgram *p, UliCell *res) {
     if (vis_inputname(name) <= 0) return uli_resint(res, -1);
   } else {
     if (!layout) return uli_resint(res, -1);
-    const int i = firstunplaced();
+    const int i = led_firstunplaced();
     if (i < 0) return uli_resint(res, -2);
     std::snprintf(name, sizeof name, "%s", ldm_net.parts[i].NAME);
   }
@@ -420,55 +388,23 @@ int elemlaychg(UliProgram *p, UliCell *res) {
   });
 }
 
-// Moves points so that the first lands on (x, y).
-void movepoints(LdmPoint *pts, int n, double x, double y) {
-  if (n < 1) return;
-  const double dx = x - pts[0].x, dy = y - pts[0].y;
-  for (int i = 0; i < n; i++) pts[i].x = float(pts[i].x + dx), pts[i].y = float(pts[i].y + dy);
-}
-
 int elemposchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double x, y;
   if (!n || !uli_argdbl(p, 2, &x) || !uli_argdbl(p, 3, &y) || !uli_tounits(x, &x) ||
       !uli_tounits(y, &y))
     return uli_resint(res, -1);
-  const float fx = float(x), fy = float(y);
-  switch (itemtype(n)) {
-    case LDM_ITEM_UREF:
-    case LDM_ITEM_NREF:
-    case LDM_ITEM_TEXT:
-    case LDM_ITEM_DRILL:
-    case LDM_ITEM_POLY:
-    case LDM_ITEM_LINE: break;
-    default: return uli_resint(res, -2);
-  }
-  return change(p, res, n, nullptr, [x, y, fx, fy](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->X = fx, rec<LdmVia>(c)->Y = fy; break;
-      case LDM_ITEM_NREF: rec<LdmRef>(c)->X = fx, rec<LdmRef>(c)->Y = fy; break;
-      case LDM_ITEM_TEXT: rec<LdmText>(c)->X = fx, rec<LdmText>(c)->Y = fy; break;
-      case LDM_ITEM_DRILL: rec<LdmDrill>(c)->X = fx, rec<LdmDrill>(c)->Y = fy; break;
-      case LDM_ITEM_POLY: movepoints(rec<LdmPoly>(c)->P, rec<LdmPoly>(c)->PN, x, y); break;
-      case LDM_ITEM_LINE: movepoints(rec<LdmLine>(c)->P, rec<LdmLine>(c)->PN, x, y); break;
-    }
-  });
+  if (!led_ulmovable(itemtype(n))) return uli_resint(res, -2);
+  return change(p, res, n, nullptr, [x, y](LdmNode *c) { led_ulmoveto(c, x, y); });
 }
 
 int elemangchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double a;
   if (!n || !uli_argdbl(p, 2, &a) || !finite(a)) return uli_resint(res, -1);
-  const int t = itemtype(n);
-  if (t != LDM_ITEM_UREF && t != LDM_ITEM_NREF && t != LDM_ITEM_TEXT) return uli_resint(res, -2);
+  if (!led_ulturnable(itemtype(n))) return uli_resint(res, -2);
   const float fa = float(a);
-  return change(p, res, n, nullptr, [fa](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->ANGLE = fa; break;
-      case LDM_ITEM_NREF: rec<LdmRef>(c)->ANGLE = fa; break;
-      case LDM_ITEM_TEXT: rec<LdmText>(c)->ANGLE = fa; break;
-    }
-  });
+  return change(p, res, n, nullptr, [fa](LdmNode *c) { led_ulsetangle(c, fa); });
 }
 
 // The polygon of node grown by dist (shrunk when negative) as a new record with the old header;
@@ -542,18 +478,7 @@ int elemmirrchg(UliProgram *p, UliCell *res) {
     default: return uli_resint(res, -2);
   }
   if (!ok) return uli_resint(res, -1);
-  return change(p, res, n, nullptr, [m](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->MIRROR = char(m); break;
-      case LDM_ITEM_NREF: rec<LdmRef>(c)->MIRROR = char(m); break;
-      case LDM_ITEM_TEXT: rec<LdmText>(c)->MIRROR = char(m); break;
-      case LDM_ITEM_POLY: {
-        LdmPoly *q = rec<LdmPoly>(c);
-        q->MVIS = char((q->MVIS & ~kPolyMirrorBits) | m);
-        break;
-      }
-    }
-  });
+  return change(p, res, n, nullptr, [m](LdmNode *c) { led_ulsetmirror(c, m, kPolyMirrorBits); });
 }
 
 int elemfixchg(UliProgram *p, UliCell *res) {
@@ -565,12 +490,7 @@ int elemfixchg(UliProgram *p, UliCell *res) {
       t != LDM_ITEM_TEXT)
     return uli_resint(res, -2);
   if (fixed < 0 || fixed > 1) return uli_resint(res, -1);
-  return change(p, res, n, nullptr, [fixed](LdmNode *c) {
-    if (fixed)
-      c->flags |= LDM_NODE_FIXED;
-    else
-      c->flags &= uint8_t(~LDM_NODE_FIXED);
-  });
+  return change(p, res, n, nullptr, [fixed](LdmNode *c) { led_ulsetfixed(c, fixed); });
 }
 
 // Item types that take the group flag.

@@ -17,6 +17,7 @@
 #include "led_undo.h"
 #include "led_view.h"
 #include "uli.h"
+#include "uli_idxcell.h"
 #include "utl_mem.h"
 #include "vis_popup.h"
 
@@ -227,6 +228,14 @@ int led_storevia(double x, double y, double angle, int layer, int mirror, int ma
   return 0;
 }
 
+int led_firstunplaced() {
+  for (int i = 0; i < ldm_net.nparts; i++) {
+    LdmNode *n = nullptr;
+    if (ldm_findnamedref(ldm_net.parts[i].NAME, &n) != 1) return i;
+  }
+  return -1;
+}
+
 bool led_partrecpending(int part, unsigned modes) {
   for (const LdmNode *n = ldm_tab.livehead; n; n = n->next) {
     const LdmEntry *e = ldm_entry(n->POOL);
@@ -265,4 +274,80 @@ int led_ulsetnetattrib(UliProgram *p, UliCell *res) {
     a = e->NXT;
   }
   return uli_resint(res, -4);
+}
+
+void led_ulsetfigure(UliProgram *p, int n, int v) {
+  if (UliCell *c = uli_param(p, n)) uli_setidx(c, v);
+}
+
+int led_ulchanged(UliProgram *p, UliCell *res, int rc, LdmNode *copy) {
+  if (rc == -2) return uli_nomem();
+  if (rc != 0) return uli_resint(res, -1);
+  if (!led_ulcovered()) led_drawnode(copy, 2);
+  led_ulsetfigure(p, 1, copy->POOL);
+  return 0;
+}
+
+bool led_ulmovable(int t) {
+  return t == LDM_ITEM_UREF || t == LDM_ITEM_NREF || t == LDM_ITEM_TEXT || t == LDM_ITEM_DRILL ||
+         t == LDM_ITEM_POLY || t == LDM_ITEM_LINE;
+}
+
+namespace {
+
+// Moves points so that the first lands on (x, y).
+void movepoints(LdmPoint *pts, int n, double x, double y) {
+  if (n < 1) return;
+  const double dx = x - pts[0].x, dy = y - pts[0].y;
+  for (int i = 0; i < n; i++) pts[i].x = float(pts[i].x + dx), pts[i].y = float(pts[i].y + dy);
+}
+
+}  // namespace
+
+void led_ulmoveto(LdmNode *c, double x, double y) {
+  const float fx = float(x), fy = float(y);
+  switch (led_ulitemtype(c)) {
+    case LDM_ITEM_UREF: led_ulrec<LdmVia>(c)->X = fx, led_ulrec<LdmVia>(c)->Y = fy; break;
+    case LDM_ITEM_NREF: led_ulrec<LdmRef>(c)->X = fx, led_ulrec<LdmRef>(c)->Y = fy; break;
+    case LDM_ITEM_TEXT: led_ulrec<LdmText>(c)->X = fx, led_ulrec<LdmText>(c)->Y = fy; break;
+    case LDM_ITEM_DRILL: led_ulrec<LdmDrill>(c)->X = fx, led_ulrec<LdmDrill>(c)->Y = fy; break;
+    case LDM_ITEM_POLY:
+      movepoints(led_ulrec<LdmPoly>(c)->P, led_ulrec<LdmPoly>(c)->PN, x, y);
+      break;
+    case LDM_ITEM_LINE:
+      movepoints(led_ulrec<LdmLine>(c)->P, led_ulrec<LdmLine>(c)->PN, x, y);
+      break;
+  }
+}
+
+bool led_ulturnable(int t) {
+  return t == LDM_ITEM_UREF || t == LDM_ITEM_NREF || t == LDM_ITEM_TEXT;
+}
+
+void led_ulsetangle(LdmNode *c, float a) {
+  switch (led_ulitemtype(c)) {
+    case LDM_ITEM_UREF: led_ulrec<LdmVia>(c)->ANGLE = a; break;
+    case LDM_ITEM_NREF: led_ulrec<LdmRef>(c)->ANGLE = a; break;
+    case LDM_ITEM_TEXT: led_ulrec<LdmText>(c)->ANGLE = a; break;
+  }
+}
+
+void led_ulsetmirror(LdmNode *c, int m, int polybits) {
+  switch (led_ulitemtype(c)) {
+    case LDM_ITEM_UREF: led_ulrec<LdmVia>(c)->MIRROR = char(m); break;
+    case LDM_ITEM_NREF: led_ulrec<LdmRef>(c)->MIRROR = char(m); break;
+    case LDM_ITEM_TEXT: led_ulrec<LdmText>(c)->MIRROR = char(m); break;
+    case LDM_ITEM_POLY: {
+      LdmPoly *q = led_ulrec<LdmPoly>(c);
+      q->MVIS = char((q->MVIS & ~polybits) | m);
+      break;
+    }
+  }
+}
+
+void led_ulsetfixed(LdmNode *c, int fixed) {
+  if (fixed)
+    c->flags |= LDM_NODE_FIXED;
+  else
+    c->flags &= uint8_t(~LDM_NODE_FIXED);
 }

@@ -5,10 +5,10 @@
 // display limit that lyt and routix install under their own names.
 #pragma once
 
+#include "ldm_table.h"
 #include "ldm_types.h"
+#include "uli.h"
 
-struct UliProgram;
-struct UliCell;
 struct GeoPointList;
 
 // led_ulcovered: true while a popup or the program text output covers the work area (drawing
@@ -48,6 +48,8 @@ int led_storepathpts(const GeoPointList *points, int layer, double width);
 // offset and mirror flag, placed with its rule attributes and drawn unless covered. 0, or -2 on
 // lack of memory.
 int led_storevia(double x, double y, double angle, int layer, int mirror, int macro);
+// led_firstunplaced: the first netlist part (table order) that is not placed; -1 none.
+int led_firstunplaced();
 // led_partrecpending: true when a live netlist change record whose mode bit (1 << MODE,
 // LDM_NETCHG_*) is in modes names netlist part `part`.
 bool led_partrecpending(int part, unsigned modes);
@@ -64,3 +66,38 @@ int led_ulsetwidedraw(UliProgram *p, UliCell *res);
 // replaced by a copy: -1 refused or no layout loaded, -2 an empty name, -3 an unknown net, -4
 // the net has no such attribute; 0.
 int led_ulsetnetattrib(UliProgram *p, UliCell *res);
+
+// ---- Helpers of the change handlers ---------------------------------------------------------
+
+// led_ulsetfigure: the by-reference L_FIGURE argument n names entry v (-1 none).
+void led_ulsetfigure(UliProgram *p, int n, int v);
+inline int led_ulitemtype(const LdmNode *n) { return ldm_entry(n->POOL)->TYP; }
+template <class T>
+T *led_ulrec(const LdmNode *n) {
+  return static_cast<T *>(ldm_entry(n->POOL)->data);
+}
+// led_ulchanged: after a copy (rc of led_copyelem): lack of memory stops the program, another
+// failure answers -1; else the copy is drawn in mode 2 unless covered and argument 1 names it.
+// The handler's return value.
+int led_ulchanged(UliProgram *p, UliCell *res, int rc, LdmNode *copy);
+// led_ulchange: a change of figure argument 1 on a copy (record rec, or a duplicate when null):
+// edit changes the copy before led_ulchanged.
+template <class F>
+int led_ulchange(UliProgram *p, UliCell *res, LdmNode *old, void *rec, F edit) {
+  LdmNode *copy = nullptr;
+  const int rc = led_copyelem(old, rec, &copy);
+  if (rc == 0) edit(copy);
+  return led_ulchanged(p, res, rc, copy);
+}
+// led_ulmovable: item types whose position a program sets (vias, parts, texts, drill holes,
+// polygons, traces). led_ulmoveto: the item of node at (x, y) (internal units; a polygon or trace
+// moved whole with its first point there).
+bool led_ulmovable(int type);
+void led_ulmoveto(LdmNode *node, double x, double y);
+// led_ulturnable: item types whose angle a program sets (vias, parts, texts); led_ulsetangle.
+bool led_ulturnable(int type);
+void led_ulsetangle(LdmNode *node, float angle);
+// led_ulsetmirror: the mirror flag m of a via, part or text; of a polygon the mode byte bits
+// polybits replaced by m. led_ulsetfixed: node flag LDM_NODE_FIXED set (fixed 1) or cleared.
+void led_ulsetmirror(LdmNode *node, int m, int polybits);
+void led_ulsetfixed(LdmNode *node, int fixed);
