@@ -92,3 +92,6 @@ int uli_idxofmember(int ptype, int pidx, int type, int idx, int member, UliCell 
 // the collection list in collection-list mode, the figure cache, the placed-item list), null when
 // none. Only live nodes are answered.
 LdmNode *uli_figurenode(int idx);
+// ull_figurearg: the placed node of the L_FIGURE argument n of a system function call; null for
+// a missing argument or an index that names no placed item.
+LdmNode *ull_figurearg(UliProgram *p, int n);

@@ -336,6 +336,14 @@ LdmNode *uli_figurenode(int idx) {
   return ull_nodeok(n) ? n : nullptr;
 }
 
+LdmNode *ull_figurearg(UliProgram *p, int n) {
+  int idx = -1;
+  if (!uli_argint(p, n, &idx)) return nullptr;
+  LdmNode *node = uli_figurenode(idx);
+  const LdmEntry *e = node ? ldm_entry(node->POOL) : nullptr;
+  return e && e->data ? node : nullptr;
+}
+
 void ull_idxreset() {
   cursor = nullptr;
   planpos = PlanPos{};

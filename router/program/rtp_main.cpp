@@ -24,6 +24,7 @@
 #include "led_view.h"
 #include "led_zoom.h"
 #include "rte_api.h"
+#include "rtp_ar.h"
 #include "rtp_callout.h"
 #include "rtp_display.h"
 #include "rtp_helpers.h"
@@ -38,6 +39,7 @@
 #include "ule.h"
 #include "uli.h"
 #include "uli_felem.h"
+#include "ull.h"
 #include "utl_path.h"
 #include "utl_start.h"
 #include "utl_text.h"
@@ -296,6 +298,8 @@ int rtp_startup(int argc, char **argv) {
   led_initview();
   uli_init(16, led_undocommit);
   ule_install();
+  ull_install();
+  rtp_arinstall();
   rtp_registerhost();
   led_startscreen();
   rtp_setdeflib();

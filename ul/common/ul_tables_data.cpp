@@ -27,7 +27,7 @@ static const OpkParam p10[] = {{5, 1, 57, nullptr}, {2, 0, 0, nullptr}, {2, 0, 0
 static const OpkParam p11[] = {{5, 1, 57, nullptr}, {2, 0, 0, nullptr}};
 static const OpkParam p12[] = {{1, 0, 0, nullptr}, {2, 1, 0, nullptr}};
 static const OpkParam p13[] = {{1, 0, 0, nullptr}, {1, 1, 0, nullptr}};
-static const OpkParam p16[] = {{1, 0, 0, nullptr}};
+static const OpkParam p16[] = {{1, 0, 0, nullptr}, {4, 1, 0, nullptr}};
 static const OpkParam p18[] = {{1, 0, 0, nullptr}, {1, 0, 0, nullptr}};
 static const OpkParam p19[] = {{4, 0, 0, nullptr}, {4, 0, 0, nullptr}};
 static const OpkParam p20[] = {{5, 1, 57, nullptr}, {1, 0, 0, nullptr}};
@@ -42,7 +42,7 @@ static const OpkParam p28[] = {{1, 0, 0, nullptr}};
 static const OpkParam p29[] = {{4, 0, 0, nullptr}, {4, 0, 0, nullptr}, {4, 0, 0, nullptr}};
 static const OpkParam p30[] = {{1, 0, 0, nullptr}};
 static const OpkParam p31[] = {{1, 0, 0, nullptr}};
-static const OpkParam p32[] = {{1, 0, 0, nullptr}};
+static const OpkParam p32[] = {{1, 0, 0, nullptr}, {4, 0, 0, nullptr}};
 static const OpkParam p33[] = {{2, 0, 0, nullptr}};
 static const OpkParam p34[] = {{4, 0, 0, nullptr}, {4, 0, 0, nullptr}, {2, 0, 0, nullptr}, {2, 0, 0, nullptr}, {2, 0, 0, nullptr}, {1, 0, 0, nullptr}};
 static const OpkParam p35[] = {{1, 0, 0, nullptr}, {2, 0, 0, nullptr}};
@@ -613,7 +613,7 @@ const OpkSysFunc opk_sysfuncs[OPK_NSYSFUNC] = {
     {0x0010, 1, 2, 0, -1, "ar_getintpar", p13},  // 13
     {0x0010, 1, 0, 0, -1, "ar_getmincon", nullptr},  // 14
     {0x0010, 1, 0, 0, -1, "ar_getpickpreflay", nullptr},  // 15
-    {0x0010, 1, 1, 0, -1, "ar_getstrpar", p16},  // 16
+    {0x0010, 1, 2, 0, -1, "ar_getstrpar", p16},  // 16
     {0x0010, 2, 0, 0, -1, "ar_getwidedraw", nullptr},  // 17
     {0x0010, 1, 2, 0, -1, "ar_highlnet", p18},  // 18
     {0x0010, 1, 2, 0, -1, "ar_partnamechg", p19},  // 19
@@ -629,7 +629,7 @@ const OpkSysFunc opk_sysfuncs[OPK_NSYSFUNC] = {
     {0x0010, 1, 3, 0, -1, "ar_setnetattrib", p29},  // 29
     {0x0010, 1, 1, 0, -1, "ar_setpickpreflay", p30},  // 30
     {0x0010, 1, 1, 0, -1, "ar_setplantoplay", p31},  // 31
-    {0x0010, 1, 1, 0, -1, "ar_setstrpar", p32},  // 32
+    {0x0010, 1, 2, 0, -1, "ar_setstrpar", p32},  // 32
     {0x0010, 1, 1, 0, -1, "ar_setwidedraw", p33},  // 33
     {0x0010, 1, 6, 0, -1, "ar_storepart", p34},  // 34
     {0x0010, 1, 2, 0, -1, "ar_storepath", p35},  // 35

@@ -16,6 +16,7 @@
 #include "ldm_text.h"
 #include "led_ask.h"
 #include "led_coord.h"
+#include "led_copy.h"
 #include "led_draw.h"
 #include "led_input.h"
 #include "led_layerask.h"
@@ -91,32 +92,6 @@ constexpr char kUndoDelete[] = "&Loeschen Bauteil";
 
 LytPlaceState g_place;
 
-// The entry a placement's REF names: copies of the moved texts from `texts` on (order kept,
-// the last leading to the definition) or the definition itself; its count is raised. -1 on lack
-// of memory (copies made so far released).
-int chainto(int texts, int macro) {
-  int head = -1, prev = -1;
-  for (int t = texts, guard = 0; t >= 0 && guard < (1 << 20); ++guard) {
-    const LdmEntry *src = ldm_entry(t);
-    if (!src || src->TYP != LDM_ITEM_REFTEXT || !src->data) break;
-    void *d = ldm_duprec(src->data, 1, sizeof(LdmRefText), sizeof(LdmPoint));
-    const int c = d ? ldm_newentry(d, LDM_ITEM_REFTEXT) : -1;
-    if (c < 0) {
-      utl_free(d);
-      if (head >= 0) ldm_dropentry(head);
-      return -1;
-    }
-    if (prev >= 0) ldm_entry(prev)->NXT = c;
-    if (head < 0) head = c;
-    prev = c;
-    t = src->NXT;
-  }
-  ldm_entry(macro)->REFCNT++;
-  if (prev < 0) return macro;
-  ldm_entry(prev)->NXT = macro;
-  return head;
-}
-
 // A new placement entry at (x, y) (not placed): LDM_ITEM_NREF with name or LDM_ITEM_UREF with
 // TREE -1. -1 on lack of memory.
 int newplacement(const LedPlaceArgs &a, double x, double y) {
@@ -142,7 +117,7 @@ int newplacement(const LedPlaceArgs &a, double x, double y) {
     utl_free(rec);
     return -1;
   }
-  const int ref = chainto(a.texts, a.macro);
+  const int ref = led_chainto(a.texts, a.macro);
   if (ref < 0) {
     ldm_freeentry(e);
     return -1;
@@ -442,25 +417,6 @@ const char *lyt_defname(int entry) {
   const LdmEntry *m = ldm_entry(entry);
   return m && m->data && m->TYP == LDM_ITEM_MACRO ? static_cast<const LdmMacro *>(m->data)->NAME
                                                   : "";
-}
-
-LdmNode *led_copyplacement(LdmNode *node, const char *name) {
-  const LdmEntry *e = node ? ldm_entry(node->POOL) : nullptr;
-  if (!e || e->TYP != LDM_ITEM_NREF || !e->data) return nullptr;
-  const auto *r = static_cast<const LdmRef *>(e->data);
-  LedPlaceArgs a;
-  a.macro = ldm_ownerpart(node->POOL);
-  if (a.macro < 0) return nullptr;
-  const LdmEntry *first = ldm_entry(e->REF);
-  a.texts = first && first->TYP == LDM_ITEM_REFTEXT ? e->REF : -1;
-  a.named = 1, a.name = name;
-  a.angle = r->ANGLE, a.mirror = r->MIRROR, a.layer = r->LAYOFF;
-  const int fresh = newplacement(a, r->X, r->Y);
-  if (fresh < 0) return nullptr;
-  static_cast<LdmRef *>(ldm_entry(fresh)->data)->pinmove = r->pinmove;
-  LdmNode *n = ldm_newnode(ldm_entrynode(fresh), fresh);
-  if (!n) ldm_dropentry(fresh);
-  return n;
 }
 
 // ---- Initial rules ------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ldm_types.h"
+#include "led_copy.h"      // led_copyplacement
 #include "led_shellcmd.h"  // led_angquadrant, led_stdangle
 
 // led_reftoworld: the plan point of (lx, ly) given relative to a placement at (x, y) with angle
@@ -67,11 +68,6 @@ LdmNode *led_placepad(const LedPlaceArgs &a);
 
 // lyt_defname: the name of definition entry (an LDM_ITEM_MACRO entry); "" for other entries.
 const char *lyt_defname(int entry);
-
-// led_copyplacement: a copy of named placement node's entry under name (position, angle, layer,
-// mirror; moved texts copied in their order) made a placed node at the current level, its
-// definition's count raised. Null on lack of memory (nothing left behind).
-LdmNode *led_copyplacement(LdmNode *node, const char *name);
 
 // led_iniruletext: the initial rule of one definition text: for a text beginning with "$?s:"
 // and its "inival" value, the assignment ":pcb_rules:<rest of the text lower-cased, at most 40

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "led_copy.h"
 #include "led_geom.h"
 #include "led_state.h"
 #include "led_view.h"
@@ -32,11 +33,7 @@ void lyt_ulinstall() {
 
 // ---- Screen -------------------------------------------------------------------------------
 
-bool lyt_ulcovered() { return vis_pop.covered || led_st().textscreen; }
-
-void led_closetextscreen() {
-  if (led_st().textscreen) led_redraw();
-}
+bool lyt_ulcovered() { return led_ulcovered(); }
 
 // ---- Layer classes ------------------------------------------------------------------------
 

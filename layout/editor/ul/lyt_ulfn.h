@@ -11,6 +11,7 @@
 // in metres: in by ULI_TOUNITS, out by ULI_TOMETRES.
 #pragma once
 
+#include "led_copy.h"  // led_closetextscreen, led_copyelem
 #include "uli.h"
 
 // One handler of a group, installed by name.
@@ -37,9 +38,6 @@ void lyt_ulinstall();
 // lyt_ulcovered: true while a popup or the program text output covers the work area (drawing
 // after a change is left out; the handlers and the copper fill's stages ask it).
 bool lyt_ulcovered();
-// led_closetextscreen: when the program text output covers the work area, the element is
-// redrawn (which closes it).
-void led_closetextscreen();
 
 // Layer classes of the handlers and their bit masks: class 11 signal layers 0..99 (bits 1, 2,
 // 8), 10 all (-1), top (-5) and inner (-6) layers (2, 8), 12 documentary layers 1024 + 16 n +

@@ -454,18 +454,6 @@ int h_setmode(UliProgram *p, UliCell *res) {
   return 0;
 }
 
-int h_getmincon(UliProgram *, UliCell *res) { return uli_resint(res, ldm_getminconmode()); }
-
-int h_setmincon(UliProgram *p, UliCell *res) {
-  int v;
-  if (!uli_argint(p, 1, &v) || led_ulmaychange() != 0 || v < 0 || v > 8) return uli_resint(res, -1);
-  if (v == ldm_getminconmode()) return 0;
-  ldm_setminconmode(v);
-  led_closetextscreen();
-  for (int i = 0; i < ldm_net.nnets; ++i) ldm_net.nets[i].dirty = 1;
-  return ldm_updmincon(led_drawdefcb) != 0 ? uli_nomem() : 0;
-}
-
 int h_getdrcstatus(UliProgram *, UliCell *res) { return uli_resint(res, led_st().drccomplete); }
 
 int h_getpickpreflay(UliProgram *, UliCell *res) { return uli_resint(res, led_st().picklayer); }
@@ -493,16 +481,6 @@ int h_setpickpreflay(UliProgram *p, UliCell *res) {
 int h_getpowlayerrcnt(UliProgram *, UliCell *res) {
   const int n = drc_counterrors();
   return uli_resint(res, n < 0 ? -1 : n);
-}
-
-int h_getwidedraw(UliProgram *, UliCell *res) { return uli_resdbl(res, led_st().widthlimit * M); }
-
-int h_setwidedraw(UliProgram *p, UliCell *res) {
-  double v;
-  if (!uli_argdbl(p, 1, &v) || !uli_tounits(v, &v) || !(v > 0)) return uli_resint(res, -1);
-  led_st().widthlimit = v;
-  if (!lyt_ulcovered()) led_refresh();
-  return 0;
 }
 
 int h_getpathwidth(UliProgram *p, UliCell *) {
@@ -623,8 +601,8 @@ const LytUlFunc lyt_ulparfuncs[] = {
     {"lyt_setdblpar", h_setdblpar},
     {"lyt_getstrpar", h_getstrpar},
     {"lyt_setstrpar", h_setstrpar},
-    {"lyt_getmincon", h_getmincon},
-    {"lyt_setmincon", h_setmincon},
+    {"lyt_getmincon", led_ulgetmincon},
+    {"lyt_setmincon", led_ulsetmincon},
     {"lyt_getautocornins", h_getmode<M_CORNINS>},
     {"lyt_setautocornins", h_setmode<M_CORNINS>},
     {"lyt_getlaydefmode", h_getmode<M_LAYDEF>},
@@ -645,8 +623,8 @@ const LytUlFunc lyt_ulparfuncs[] = {
     {"lyt_getpickpreflay", h_getpickpreflay},
     {"lyt_setpickpreflay", h_setpickpreflay},
     {"lyt_getpowlayerrcnt", h_getpowlayerrcnt},
-    {"lyt_getwidedraw", h_getwidedraw},
-    {"lyt_setwidedraw", h_setwidedraw},
+    {"lyt_getwidedraw", led_ulgetwidedraw},
+    {"lyt_setwidedraw", led_ulsetwidedraw},
     {"lyt_getpathwidth", h_getpathwidth},
     {"lyt_setpathwidth", h_setpathwidth},
     {"lyt_setplantoplay", h_setplantoplay},

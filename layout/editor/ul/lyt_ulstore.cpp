@@ -30,6 +30,7 @@
 #include "ldm_rule.h"
 #include "ldm_table.h"
 #include "led_choose.h"
+#include "led_copy.h"
 #include "led_draw.h"
 #include "led_geom.h"
 #include "led_hooks.h"
@@ -76,27 +77,12 @@ void erase(LdmNode *n) {
   if (!lyt_ulcovered()) led_erasenode(n);
 }
 
-// Writes index v back into reference argument n as an L_FIGURE index.
-void setindex(UliProgram *p, int n, int v) {
-  UliCell *c = uli_param(p, n);
-  if (!c) return;
-  uli_setint(c, v);
-  c->type = ULI_IDX;
-  uli_cellnorm(c);
-}
-
-// The placed node of an L_FIGURE argument; null for an invalid index.
-LdmNode *figure(UliProgram *p, int n) {
-  int idx = -1;
-  if (!uli_argint(p, n, &idx)) return nullptr;
-  LdmNode *node = uli_figurenode(idx);
-  const LdmEntry *e = node ? ldm_entry(node->POOL) : nullptr;
-  return e && e->data ? node : nullptr;
-}
-int itemtype(const LdmNode *n) { return ldm_entry(n->POOL)->TYP; }
+void setindex(UliProgram *p, int n, int v) { led_ulsetfigure(p, n, v); }
+LdmNode *figure(UliProgram *p, int n) { return ull_figurearg(p, n); }
+int itemtype(const LdmNode *n) { return led_ulitemtype(n); }
 template <class T>
 T *rec(const LdmNode *n) {
-  return static_cast<T *>(ldm_entry(n->POOL)->data);
+  return led_ulrec<T>(n);
 }
 
 // Bits 0-3 of a text's flags on a layer: the documentary layer's side setting for the
@@ -110,43 +96,11 @@ LdmNode *placenew(int e) {
   return n;
 }
 // Enters record rec of type as a placed, drawn item; 0, or User Language error -1.
-int storerecord(void *rec, int type) {
-  const int e = rec ? ldm_newentry(rec, type) : -1;
-  if (e < 0) {
-    utl_free(rec);
-    return uli_nomem();
-  }
-  if (type == LDM_ITEM_TEXT && ldm_textattrref(e) != 0) {
-    ldm_dropentry(e);
-    return uli_nomem();
-  }
-  LdmNode *n = placenew(e);
-  if (!n) return uli_nomem();
-  drawnew(n);
-  return 0;
-}
-
-// The bytes of an item record (head and points for polygons and paths); 0 for other types.
-size_t recordsize(const LdmEntry *e) {
-  switch (e->TYP) {
-    case LDM_ITEM_UREF: return sizeof(LdmVia);
-    case LDM_ITEM_TEXT: return sizeof(LdmText);
-    case LDM_ITEM_DRILL: return sizeof(LdmDrill);
-    default: return 0;
-  }
-}
+int storerecord(void *rec, int type) { return led_storeitem(rec, type) != 0 ? uli_nomem() : 0; }
 
 // True when a live netlist change record of kind rename or package names netlist part `part`.
 bool pendingrecord(int part) {
-  for (const LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-    const LdmEntry *e = ldm_entry(n->POOL);
-    if (!e || !e->data || e->TYP != LDM_ITEM_NETCHANGE) continue;
-    const auto *c = static_cast<const LedNetChange *>(e->data);
-    if ((c->MODE == LDM_NETCHG_RENAME || c->MODE == LDM_NETCHG_PACKAGE) &&
-        (c->PART1 == part || c->PART2 == part))
-      return true;
-  }
-  return false;
+  return led_partrecpending(part, (1u << LDM_NETCHG_RENAME) | (1u << LDM_NETCHG_PACKAGE));
 }
 
 // Loads definition (cls, name) for a new reference; a definition from the library is copied into
@@ -180,82 +134,10 @@ struct WorkRelease {
   }
 };
 
-}  // namespace
-
-// ---- Copy for change --------------------------------------------------------------------------
-
-// led_copyelem: replaces placed item `old` by a copy: record rec (a new record of old's type that
-// the caller made, taken over also on failure; not for parts) or, when rec is null, a duplicate
-// of old's record (a part with its moved texts, a via or polygon keeping its REF with the count
-// raised, a "$" text bound to its attribute name). The new
-// node lies at old's place and takes old's flags and rule attachment; old is erased (unless
-// covered) and deleted. 0 with *out; -1 an unsupported type or empty record; -2 lack of memory
-// (nothing changed).
-int led_copyelem(LdmNode *old, void *rec, LdmNode **out) {
-  const LdmEntry *e = ldm_entry(old->POOL);
-  if (!e || !e->data) return utl_free(rec), -1;
-  LdmNode *nn = nullptr;
-  if (e->TYP == LDM_ITEM_NREF && rec) return utl_free(rec), -1;  // parts are copied whole
-  if (e->TYP == LDM_ITEM_NREF) {
-    nn = led_copyplacement(old, static_cast<const LdmRef *>(e->data)->NAME);
-    if (!nn) return -2;
-  } else {
-    void *d = rec;
-    if (!d) {
-      switch (e->TYP) {
-        case LDM_ITEM_POLY: {
-          const int pn = static_cast<const LdmPoly *>(e->data)->PN;
-          d = ldm_duprec(e->data, pn, sizeof(LdmPoly), sizeof(LdmPoint));
-          break;
-        }
-        case LDM_ITEM_LINE: {
-          const int pn = static_cast<const LdmLine *>(e->data)->PN;
-          d = ldm_duprec(e->data, pn, sizeof(LdmLine), sizeof(LdmPoint));
-          break;
-        }
-        default: {
-          const size_t size = recordsize(e);
-          if (!size) return -1;
-          d = ldm_duprec(e->data, 1, int(size), 0);
-        }
-      }
-      if (!d) return -2;
-    }
-    const int ne = ldm_newentry(d, e->TYP);
-    if (ne < 0) return utl_free(d), -2;
-    LdmEntry *n = ldm_entry(ne);
-    if ((e->TYP == LDM_ITEM_UREF || e->TYP == LDM_ITEM_POLY) && e->REF >= 0) {
-      n->REF = e->REF;
-      ldm_entry(e->REF)->REFCNT++;
-    }
-    if (e->TYP == LDM_ITEM_TEXT && ldm_textattrref(ne) != 0) return ldm_dropentry(ne), -2;
-    nn = ldm_newnode(old, ne);
-    if (!nn) return ldm_dropentry(ne), -2;
-  }
-  if (led_copynodeattr(nn, old) == -2) {
-    ldm_delnode(nn);
-    return -2;
-  }
-  erase(old);
-  ldm_delnode(old);
-  *out = nn;
-  return 0;
-}
-
-namespace {
-
-// A change of figure argument 1 on a copy: the checks done, edit changes the copy's record (or
-// node), the copy is drawn and argument 1 names it. The handler's return value.
+// A change of figure argument 1 on a copy (led_ulchange).
 template <class F>
 int change(UliProgram *p, UliCell *res, LdmNode *old, void *rec, F edit) {
-  LdmNode *nn = nullptr;
-  const int rc = led_copyelem(old, rec, &nn);
-  if (rc == -2) return uli_nomem();
-  if (rc != 0) return uli_resint(res, -1);
-  edit(nn);
-  drawnew(nn);
-  setindex(p, 1, nn->POOL);
-  return 0;
+  return led_ulchange(p, res, old, rec, edit);
 }
 
 // The figure of argument 1 when it may change: null with the result -1 set otherwise.
@@ -341,19 +223,9 @@ int storepath(UliProgram *p, UliCell *res) {
   if (!((bits(layer) & LYT_ULB_SIGNAL) || layer == LDM_LAYER_TOP) || !uli_tounits(width, &w) ||
       !(w > 0))
     return uli_resint(res, -2);
-  GeoWork work;
-  WorkRelease release{work};
-  if (!takepoints(work)) return uli_nomem();
-  const int rc = geo_cleanpoly(&work.list);
+  const int rc = led_storepathpts(ule_points(), layer, w);
   if (rc == -2) return uli_nomem();
-  if (rc != 0) return uli_resint(res, -3);
-  const int n = work.list.count;
-  auto *l = static_cast<LdmLine *>(ldm_allocrec(n, sizeof(LdmLine), sizeof(LdmPoint)));
-  if (l) {
-    l->WIDTH = float(w), l->LAYER = layer, l->conmark = LDM_UNSET, l->TREE = -1, l->PN = n;
-    std::memcpy(l->P, work.list.points, sizeof(LdmPoint) * size_t(n));
-  }
-  return storerecord(l, LDM_ITEM_LINE);
+  return rc != 0 ? uli_resint(res, rc) : 0;
 }
 
 int storetext(UliProgram *p, UliCell *res) {
@@ -416,20 +288,7 @@ int storeuref(UliProgram *p, UliCell *res) {
   const int m = loaddef(cls == kPadstack ? kPad : kPadstack, name);
   if (m == -2) return uli_resint(res, -3);
   if (m < 0) return uli_resint(res, -2);
-  auto *v = static_cast<LdmVia *>(ldm_allocrec(1, sizeof(LdmVia), sizeof(LdmPoint)));
-  const int e = v ? ldm_newentry(v, LDM_ITEM_UREF) : -1;
-  if (e < 0) {
-    utl_free(v);
-    return uli_nomem();
-  }
-  v->X = float(x), v->Y = float(y), v->ANGLE = float(angle), v->TREE = -1;
-  v->LAYOFF = layer, v->MIRROR = char(mirror);
-  ldm_entry(e)->REF = m;
-  ldm_entry(m)->REFCNT++;
-  LdmNode *n = placenew(e);
-  if (!n || ldm_applyruleattrs(n) != 0) return uli_nomem();
-  drawnew(n);
-  return 0;
+  return led_storevia(x, y, angle, layer, mirror, m) != 0 ? uli_nomem() : 0;
 }
 
 // A new part reference entry at the pose referring to macro (count raised); -1 on lack of memory.
@@ -442,15 +301,6 @@ int newref(const char *name, double x, double y, double angle, int mirror, int m
   ldm_entry(e)->REF = macro;
   ldm_entry(macro)->REFCNT++;
   return e;
-}
-
-// The first netlist part (table order) that is not placed; -1 none.
-int firstunplaced() {
-  for (int i = 0; i < ldm_net.nparts; i++) {
-    LdmNode *n = nullptr;
-    if (ldm_findnamedref(ldm_net.parts[i].NAME, &n) != 1) return i;
-  }
-  return -1;
 }
 
 int storepart(UliProgram *p, UliCell *res) {
@@ -470,7 +320,7 @@ int storepart(UliProgram *p, UliCell *res) {
     if (vis_inputname(name) <= 0) return uli_resint(res, -1);
   } else {
     if (!layout) return uli_resint(res, -1);
-    const int i = firstunplaced();
+    const int i = led_firstunplaced();
     if (i < 0) return uli_resint(res, -2);
     std::snprintf(name, sizeof name, "%s", ldm_net.parts[i].NAME);
   }
@@ -492,33 +342,6 @@ int storepart(UliProgram *p, UliCell *res) {
   if (!n || led_inirules(n, macro) != 0) return uli_nomem();
   drawnew(n);
   return uli_resint(res, bound);
-}
-
-int setnetattrib(UliProgram *p, UliCell *res) {
-  const char *net, *attr, *value;
-  if (refused() || elemclass() != kLayout) return uli_resint(res, -1);
-  if (!uli_argstr(p, 1, &net) || !uli_argstr(p, 2, &attr) || !uli_argstr(p, 3, &value) || !net[0] ||
-      !attr[0])
-    return uli_resint(res, -2);
-  const int i = ldm_findnet(net);
-  if (i < 0) return uli_resint(res, -3);
-  for (int a = ldm_net.nets[i].attrs, guard = 0; a >= 0 && guard < (1 << 24); ++guard) {
-    LdmEntry *e = ldm_entry(a);
-    if (!e || e->TYP != LDM_ITEM_ATTRVAL) break;
-    const LdmEntry *nm = ldm_entry(e->REF);
-    if (nm && nm->data && std::strcmp(static_cast<const char *>(nm->data), attr) == 0) {
-      const size_t n = std::strlen(value);
-      auto *copy = static_cast<char *>(utl_malloc(n + 1));
-      if (!copy) return uli_nomem();
-      std::memcpy(copy, value, n + 1);
-      utl_free(e->data);
-      e->data = copy;
-      ldm_setmodified(ldm_getmodified() | 1);
-      return 0;
-    }
-    a = e->NXT;
-  }
-  return uli_resint(res, -4);
 }
 
 // ---- Changing -----------------------------------------------------------------------------------
@@ -565,55 +388,23 @@ int elemlaychg(UliProgram *p, UliCell *res) {
   });
 }
 
-// Moves points so that the first lands on (x, y).
-void movepoints(LdmPoint *pts, int n, double x, double y) {
-  if (n < 1) return;
-  const double dx = x - pts[0].x, dy = y - pts[0].y;
-  for (int i = 0; i < n; i++) pts[i].x = float(pts[i].x + dx), pts[i].y = float(pts[i].y + dy);
-}
-
 int elemposchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double x, y;
   if (!n || !uli_argdbl(p, 2, &x) || !uli_argdbl(p, 3, &y) || !uli_tounits(x, &x) ||
       !uli_tounits(y, &y))
     return uli_resint(res, -1);
-  const float fx = float(x), fy = float(y);
-  switch (itemtype(n)) {
-    case LDM_ITEM_UREF:
-    case LDM_ITEM_NREF:
-    case LDM_ITEM_TEXT:
-    case LDM_ITEM_DRILL:
-    case LDM_ITEM_POLY:
-    case LDM_ITEM_LINE: break;
-    default: return uli_resint(res, -2);
-  }
-  return change(p, res, n, nullptr, [x, y, fx, fy](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->X = fx, rec<LdmVia>(c)->Y = fy; break;
-      case LDM_ITEM_NREF: rec<LdmRef>(c)->X = fx, rec<LdmRef>(c)->Y = fy; break;
-      case LDM_ITEM_TEXT: rec<LdmText>(c)->X = fx, rec<LdmText>(c)->Y = fy; break;
-      case LDM_ITEM_DRILL: rec<LdmDrill>(c)->X = fx, rec<LdmDrill>(c)->Y = fy; break;
-      case LDM_ITEM_POLY: movepoints(rec<LdmPoly>(c)->P, rec<LdmPoly>(c)->PN, x, y); break;
-      case LDM_ITEM_LINE: movepoints(rec<LdmLine>(c)->P, rec<LdmLine>(c)->PN, x, y); break;
-    }
-  });
+  if (!led_ulmovable(itemtype(n))) return uli_resint(res, -2);
+  return change(p, res, n, nullptr, [x, y](LdmNode *c) { led_ulmoveto(c, x, y); });
 }
 
 int elemangchg(UliProgram *p, UliCell *res) {
   LdmNode *n = changeable(p, res);
   double a;
   if (!n || !uli_argdbl(p, 2, &a) || !finite(a)) return uli_resint(res, -1);
-  const int t = itemtype(n);
-  if (t != LDM_ITEM_UREF && t != LDM_ITEM_NREF && t != LDM_ITEM_TEXT) return uli_resint(res, -2);
+  if (!led_ulturnable(itemtype(n))) return uli_resint(res, -2);
   const float fa = float(a);
-  return change(p, res, n, nullptr, [fa](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->ANGLE = fa; break;
-      case LDM_ITEM_NREF: rec<LdmRef>(c)->ANGLE = fa; break;
-      case LDM_ITEM_TEXT: rec<LdmText>(c)->ANGLE = fa; break;
-    }
-  });
+  return change(p, res, n, nullptr, [fa](LdmNode *c) { led_ulsetangle(c, fa); });
 }
 
 // The polygon of node grown by dist (shrunk when negative) as a new record with the old header;
@@ -687,18 +478,7 @@ int elemmirrchg(UliProgram *p, UliCell *res) {
     default: return uli_resint(res, -2);
   }
   if (!ok) return uli_resint(res, -1);
-  return change(p, res, n, nullptr, [m](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->MIRROR = char(m); break;
-      case LDM_ITEM_NREF: rec<LdmRef>(c)->MIRROR = char(m); break;
-      case LDM_ITEM_TEXT: rec<LdmText>(c)->MIRROR = char(m); break;
-      case LDM_ITEM_POLY: {
-        LdmPoly *q = rec<LdmPoly>(c);
-        q->MVIS = char((q->MVIS & ~kPolyMirrorBits) | m);
-        break;
-      }
-    }
-  });
+  return change(p, res, n, nullptr, [m](LdmNode *c) { led_ulsetmirror(c, m, kPolyMirrorBits); });
 }
 
 int elemfixchg(UliProgram *p, UliCell *res) {
@@ -710,12 +490,7 @@ int elemfixchg(UliProgram *p, UliCell *res) {
       t != LDM_ITEM_TEXT)
     return uli_resint(res, -2);
   if (fixed < 0 || fixed > 1) return uli_resint(res, -1);
-  return change(p, res, n, nullptr, [fixed](LdmNode *c) {
-    if (fixed)
-      c->flags |= LDM_NODE_FIXED;
-    else
-      c->flags &= uint8_t(~LDM_NODE_FIXED);
-  });
+  return change(p, res, n, nullptr, [fixed](LdmNode *c) { led_ulsetfixed(c, fixed); });
 }
 
 // Item types that take the group flag.
@@ -950,15 +725,25 @@ int partnamechg(UliProgram *p, UliCell *res) {
 }  // namespace
 
 const LytUlFunc lyt_ulstorefuncs[] = {
-    {"lyt_storepoly", storepoly},       {"lyt_storepath", storepath},
-    {"lyt_storetext", storetext},       {"lyt_storedrill", storedrill},
-    {"lyt_storeuref", storeuref},       {"lyt_storepart", storepart},
-    {"lyt_setnetattrib", setnetattrib}, {"lyt_elemlaychg", elemlaychg},
-    {"lyt_elemposchg", elemposchg},     {"lyt_elemangchg", elemangchg},
-    {"lyt_elemsizechg", elemsizechg},   {"lyt_elemmirrchg", elemmirrchg},
-    {"lyt_elemfixchg", elemfixchg},     {"lyt_elemgrpchg", elemgrpchg},
-    {"lyt_layergrpchg", layergrpchg},   {"lyt_delelem", delelem},
-    {"lyt_drawelem", drawelem},         {"lyt_attachtextpos", attachtextpos},
-    {"lyt_partaltmacro", partaltmacro}, {"lyt_partnamechg", partnamechg},
+    {"lyt_storepoly", storepoly},
+    {"lyt_storepath", storepath},
+    {"lyt_storetext", storetext},
+    {"lyt_storedrill", storedrill},
+    {"lyt_storeuref", storeuref},
+    {"lyt_storepart", storepart},
+    {"lyt_setnetattrib", led_ulsetnetattrib},
+    {"lyt_elemlaychg", elemlaychg},
+    {"lyt_elemposchg", elemposchg},
+    {"lyt_elemangchg", elemangchg},
+    {"lyt_elemsizechg", elemsizechg},
+    {"lyt_elemmirrchg", elemmirrchg},
+    {"lyt_elemfixchg", elemfixchg},
+    {"lyt_elemgrpchg", elemgrpchg},
+    {"lyt_layergrpchg", layergrpchg},
+    {"lyt_delelem", delelem},
+    {"lyt_drawelem", drawelem},
+    {"lyt_attachtextpos", attachtextpos},
+    {"lyt_partaltmacro", partaltmacro},
+    {"lyt_partnamechg", partnamechg},
 };
 const int lyt_nulstorefuncs = int(sizeof lyt_ulstorefuncs / sizeof lyt_ulstorefuncs[0]);
