@@ -196,6 +196,8 @@ int routebench(int reps, int only, int onlykind) {
     const double grid = 37.795275590551185 * 2.54;  // the routing grid
     led_st().gridx = led_st().gridy = grid;
     const SedHeader h = sed_elem.hdr;  // the plan as generated (the undo steps restore theirs)
+    std::fprintf(stderr, "plan of %d symbols: %.0f x %.0f mm\n", size,
+                 (h.x2 - h.x1) / 37.795275590551185, (h.y2 - h.y1) / 37.795275590551185);
     int nodes = 0;
     for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
     std::vector<size_t> eight;  // the symbols of eight pins
