@@ -20,7 +20,7 @@
 // (sed_confollow) and a group delete of a random square (sed_groupdelete). For each the median
 // time of one step in microseconds, how many did something (a route found, a move done, anything
 // deleted), the ratio of the median to the one of the half-size plan, and the median split into
-// the net update and the rest.
+// the net sync before the step and the rest; each plan's header box (mm) on standard error.
 //
 //   dgr_bench place
 //
