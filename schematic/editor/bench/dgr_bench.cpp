@@ -20,7 +20,7 @@
 // (sed_confollow) and a group delete of a random square (sed_groupdelete). For each the median
 // time of one step in microseconds, how many did something (a route found, a move done, anything
 // deleted), the ratio of the median to the one of the half-size plan, and the median split into
-// the net update and the rest.
+// the net sync before the step and the rest; each plan's header box (mm) on standard error.
 //
 //   dgr_bench place
 //
@@ -208,6 +208,8 @@ int routebench(int reps, int only, int onlykind) {
     const double grid = 37.795275590551185 * 2.54;  // the routing grid
     led_st().gridx = led_st().gridy = grid;
     const SedHeader h = sed_elem.hdr;  // the plan as generated (the undo steps restore theirs)
+    std::fprintf(stderr, "plan of %d symbols: %.0f x %.0f mm\n", size,
+                 (h.x2 - h.x1) / 37.795275590551185, (h.y2 - h.y1) / 37.795275590551185);
     int nodes = 0;
     for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
     std::vector<size_t> eight;  // the symbols of eight pins
