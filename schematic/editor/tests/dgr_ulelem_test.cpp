@@ -3,6 +3,7 @@
 // and the guard switch, group flags by mode, deletion by kind, segment deletion, the change guard
 // while a command runs, and undo taking the changes back.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,7 +203,8 @@ TEST_F(UlElem, GroupFlagsByMode) {
   }
 }
 
-// Deletions by kind and variant and of a segment, taken back whole by one undo step and made again by redo.
+// Deletions by kind and variant and of a segment, taken back whole by one undo step and made
+// again by redo.
 TEST_F(UlElem, DeletionByKindAndUndo) {
   sed_undocommit();  // the step the program's command opens
   const std::vector<int> before = live();
@@ -345,6 +347,11 @@ TEST_F(UlPlace, ReplacementCarriesFlagsAndRulesAndRespectsGluedSymbols) {
   EXPECT_EQ(storepart("r3", "res", 0.01, 0.02), -5) << "placed, no blank";
   EXPECT_EQ(storepart("r9", "res", 0.01, 0.02), -5) << "on another plan";
   EXPECT_EQ(symbol("r9"), nullptr);
+  // a part list that cannot be read refuses a new name
+  std::filesystem::rename(file_, file_ + ".away");
+  EXPECT_EQ(storepart("r8", "res", 0.01, 0.02), -1);
+  std::filesystem::rename(file_ + ".away", file_);
+  EXPECT_EQ(symbol("r8"), nullptr);
 }
 
 // The element classes: markers in a symbol (named) and a label ("#"), nothing in a marker;
