@@ -2,7 +2,9 @@
 // the new index written back and the old one dead, the kinds each change fits, glued elements
 // and the guard switch, group flags by mode, deletion by kind, segment deletion, the change guard
 // while a command runs, and undo taking the changes back.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -202,7 +204,8 @@ TEST_F(UlElem, GroupFlagsByMode) {
   }
 }
 
-// Deletions by kind and variant and of a segment, taken back whole by one undo step and made again by redo.
+// Deletions by kind and variant and of a segment, taken back whole by one undo step and made
+// again by redo.
 TEST_F(UlElem, DeletionByKindAndUndo) {
   sed_undocommit();  // the step the program's command opens
   const std::vector<int> before = live();
@@ -345,6 +348,33 @@ TEST_F(UlPlace, ReplacementCarriesFlagsAndRulesAndRespectsGluedSymbols) {
   EXPECT_EQ(storepart("r3", "res", 0.01, 0.02), -5) << "placed, no blank";
   EXPECT_EQ(storepart("r9", "res", 0.01, 0.02), -5) << "on another plan";
   EXPECT_EQ(symbol("r9"), nullptr);
+  // a part list that cannot be read refuses a new name
+  std::filesystem::rename(file_, file_ + ".away");
+  EXPECT_EQ(storepart("r8", "res", 0.01, 0.02), -1);
+  std::filesystem::rename(file_ + ".away", file_);
+  EXPECT_EQ(symbol("r8"), nullptr);
+}
+
+// The element that dgr_delelem deleted with the replacement switch on is forgotten once undo
+// brought it back: the label placed next makes no connection follow it, and clears the switch.
+TEST_F(UlPlace, ReplacementForgetsAnElementThatUndoBroughtBack) {
+  utl_copyname(sed_st().labelmacro, "lab");
+  sed_ipar(SED_IP_ROUTING) = 1;
+  sed_ipar(11) = 1;
+  sed_undocommit();
+  SedNode *r2 = symbol("r2");
+  ASSERT_NE(r2, nullptr);
+  EXPECT_EQ(call("dgr_delelem", {icell(r2->object, ULI_IDX)}), 0);
+  EXPECT_EQ(sed_st().repldeleted, r2->object);
+  sed_undostep();
+  ASSERT_NE(symbol("r2"), nullptr);
+  const std::vector<int> before = live();
+  EXPECT_EQ(storelabel("n2", 0, 0.005, 0.02), 0);
+  const std::vector<int> after = live();
+  EXPECT_EQ(after.size(), before.size() + 1);
+  for (int obj : before) EXPECT_NE(std::find(after.begin(), after.end(), obj), after.end()) << obj;
+  EXPECT_EQ(sed_ipar(11), 0);
+  EXPECT_EQ(sed_st().repldeleted, -1);
 }
 
 // The element classes: markers in a symbol (named) and a label ("#"), nothing in a marker;

@@ -1,7 +1,8 @@
 // The placements of programs end to end (dgr_runfx.h, program tests/ul/dgr_run_ulplace.opk):
 // symbols with automatic, given and replaced names, labels, a module port and a bus tap, a label
-// replacing a deleted symbol; each undone and redone as one step, the plans after them in
-// golden/run_ulplace.txt, the refusals changing nothing.
+// replacing a deleted symbol, the input state that a key-bound program reads during a line input;
+// each undone and redone as one step, the plans after them in golden/run_ulplace.txt, the refusals
+// changing nothing.
 #include "dgr_runfx.h"
 
 namespace {
@@ -39,6 +40,7 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       {"storelabel refused", 0},
       {"label replaces r7", 0},
       {"connection and line", 0},
+      {"line with a key program", 0},
   };
   ASSERT_EQ(v.size(), sizeof want / sizeof want[0]) << out;
   for (size_t k = 0; k < v.size(); k++) {
@@ -72,6 +74,10 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       "asktreename empty 0 'vcc'\n",
   };
   for (const char *l : lines) EXPECT_NE(out.find(l), std::string::npos) << l << out;
+  // the key-bound program ran during the line's point input, the band starting at its first point
+  const std::string key = tst_readfile(dir.file("dgr_run_keyinput.out"));
+  EXPECT_EQ(key.rfind("input 0 kind ", 0), 0u) << key;
+  EXPECT_NE(key.find(" start 150.0 70.0\n"), std::string::npos) << key;
 }
 
 }  // namespace

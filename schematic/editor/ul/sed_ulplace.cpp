@@ -102,6 +102,14 @@ int follow(SedNode *node, int oldobj, int reroute) {
   return sed_confollow(reroute, node->object, -1, oldobj, -1, 0, nx - ox, ny - oy, na - oa);
 }
 
+// The element that dgr_delelem deleted for a replacement is still one of the loaded element's
+// retired nodes (a load in between forgets it).
+bool retired(int obj) {
+  for (const SedNode *n = sed_fig.master; n; n = n->mnext)
+    if (n->object == obj && !sed_nodevisible(n)) return true;
+  return false;
+}
+
 // The part list of the design file knows the name on another plan: 1; 0 not, or on this plan;
 // -1 when the file cannot be read.
 int onotherplan(const char *name) {
@@ -310,7 +318,8 @@ int h_storelabel(UliProgram *p, UliCell *res) {
   sed_ipar(11) = 0;
   sed_st().repldeleted = -1;
   int reroute = 0;
-  if (replacing && n && deleted >= 0 && sed_ulfollow(&reroute) && follow(n, deleted, reroute) != 0)
+  if (replacing && n && deleted >= 0 && retired(deleted) && sed_ulfollow(&reroute) &&
+      follow(n, deleted, reroute) != 0)
     return uli_nomem();
   sed_conptfree();
   return uli_resint(res, 0);
