@@ -368,6 +368,33 @@ TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
   EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
 }
 
+// A program's escape (an answer that is no pointer input, state 0x20) cancelling the pick after
+// a net was picked leaves that net's names on the status line; a pointer answer does not.
+TEST_F(DgrView, EscapeAfterAPickNamesTheNetPickedBefore) {
+  sch::node(sch::line(0, 0, {{0, 100}}));
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = fakeset;
+  const struct {
+    int kind, state;
+    const char *msg;
+  } cases[] = {
+      {VIS_IACT_TEXT, 0x20, "Netz '@10000'."},
+      {VIS_IACT_MOUSE, 0x20, ""},  // (prompts stay hidden while answers are queued)
+      {VIS_IACT_TEXT, 0x10, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind * 1000 + c.state);
+    vis_msgreset();
+    g_picks = {0};
+    ASSERT_EQ(vis_storeiact(c.kind, 1, 0, 0, "x", 0, 0, c.state), 0);
+    EXPECT_EQ(sed_hilightnet(0, 0), 0);
+    EXPECT_EQ(msgline(), c.msg);
+    vis_clriactqueue();
+  }
+}
+
 // Command 121: the chooser's click gives the code the picked nets get; a click that gives no
 // code says so and picks nothing; the right button ends before any pick.
 TEST_F(DgrView, ColourChooserCodeReachesThePickedNets) {
