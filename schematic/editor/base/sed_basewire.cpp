@@ -9,6 +9,7 @@
 #include "sed_load.h"
 #include "sed_modmenu.h"
 #include "sed_netupd.h"
+#include "sed_pickcmd.h"
 #include "sed_shell.h"
 #include "sed_st.h"
 #include "sed_state.h"
@@ -74,9 +75,7 @@ void sed_basewire() {
     return r >= 0 ? 0 : -1;
   };
   ops.loadelem = sed_loadelem;
-  ops.nethighlight = [](int net, int state, int code) {
-    sed_nethighlight(net, state, code);
-    return 0;
-  };
+  ops.nethighlight = sed_nethighlight;
+  ops.picknet = sed_picknet;
   sed_shellops().netupdate = sed_netupdate;
 }

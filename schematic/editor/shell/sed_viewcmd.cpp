@@ -251,28 +251,39 @@ int sed_hilightnet(int mode, int code) {
     vis_errmsg(sed_shmsg(SED_SH_NOTIMPL));
     return -1;
   }
-  std::string last;  // the name of the net picked before
+  int last = -1;  // the number of the net picked before
   for (;;) {
-    if (last.empty()) {
+    char text[SED_MSGTEXTMAX];
+    if (last < 0) {
       vis_prompt(sed_shmsg(SED_SH_HLPICK));
     } else {
-      char text[SED_MSGTEXTMAX];
-      std::snprintf(text, sizeof text, sed_shmsg(SED_SH_HLPICKNEXT), last.c_str());
+      sed_netnames(text, sizeof text, sed_shmsg(SED_SH_HLPICKNEXT), last, 1);
       vis_prompt(text);
     }
+    // A program's answer that is no pointer input and carries 0x20 (an escape) leaves the name
+    // of the net picked before on the status line when it cancels the pick.
+    int kind = -1, state = 0;
+    const bool escape =
+        vis_peekiact(&kind, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &state) == 0 &&
+        kind != VIS_IACT_MOUSE && (state & 0x20);
     int index = -1;
     const int net = ops.picknet(&index);
-    if (net < 0) return 0;
+    if (net < 0) {
+      if (escape && last >= 0) {
+        sed_netnames(text, sizeof text, "Netz '%s'.", last, 1);
+        vis_statmsg(text);
+      }
+      return 0;
+    }
     SedNet *n = sed_netrec(index);
     if (!n) continue;
-    const int state = mode == 0 ? !n->highlight : n->highlight;
+    const int on = mode == 0 ? !n->highlight : n->highlight;
     const int c = mode == 0 ? 0 : code;
-    sed_hilightapply(index, state, c);
+    sed_hilightapply(index, on, c);
     n = sed_netrec(index);
     if (!n) continue;
-    const SedNetName *name = n->nnames > 0 ? sed_netname(n->names[0]) : nullptr;
-    last = name ? name->name : "";
-    if (!state && sed_disp().focus) sed_redraw();
+    last = n->number;
+    if (!on && sed_disp().focus) sed_redraw();
   }
 }
 

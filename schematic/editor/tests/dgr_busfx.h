@@ -6,7 +6,8 @@
 // empty). Bus k has a bus tap label names[k + 1] at x = 10 k + 10 whose pin "#" lies 5 units above
 // the bus; a vertical line rises from there to y = 100 (k + 1), where it meets the start of bus k +
 // 1, or, for the last tap, ends free (the leaf net). So each tap's member net is the next bus. The
-// whole chain stands shifted by (x0, y0) connection units.
+// whole chain stands shifted by (x0, y0) connection units. A non-empty leaf name puts a plain
+// label of that name on the free end of the leaf's line.
 #pragma once
 
 #include <string>
@@ -23,7 +24,8 @@ struct BusChain {
   int leafline = -1;  // the object of the leaf's vertical line
 };
 
-inline BusChain buschain(const std::vector<std::string> &names, int x0 = 0, int y0 = 0) {
+inline BusChain buschain(const std::vector<std::string> &names, int x0 = 0, int y0 = 0,
+                         const std::string &leaf = "") {
   const double u = SED_CONUNIT;
   const int pin = sch::macro(SED_CLASS_MARKER, "pin");
   const float e = float(2 * u);
@@ -42,6 +44,8 @@ inline BusChain buschain(const std::vector<std::string> &names, int x0 = 0, int 
     sch::node(bus);
     out.leafline = sch::line(1, x + 10, {{y + 5, y + 100}});
     sch::node(out.leafline);
+    if (k + 2 == names.size() && !leaf.empty())
+      sch::node(sch::named(leaf.c_str(), lab, (x + 10) * u, (y + 100) * u));
   }
   return out;
 }

@@ -190,6 +190,22 @@ TEST_F(DgrE2e, ProgramReadsAndSetsTheNumberedParameters) {
   EXPECT_EQ(output("dgr_e2e.out"), tst_readfile(DGR_E2E_GOLDEN "/dgr_e2e_par.out"));
 }
 
+// View commands from a program (dgr_e2e_view): the net highlight on, off, on and reset, the grid
+// and angle locks, the element query, a zoom window; each takes its queued answers and leaves
+// the plan unchanged.
+TEST_F(DgrE2e, ViewCommandsFromAProgram) {
+  Child c = dgr({"d.ddb", "top", "OPK_QUIT:dgr_e2e_view"});
+  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(output("dgr_e2e.out"),
+            "start changed 0\n"
+            "highlight 0: highlighted 1 queued 0 changed 0\n"
+            "again 0: highlighted 0 queued 0 changed 0\n"
+            "reset 0: highlighted 0 queued 0 changed 0\n"
+            "grid lock 0: queued 0 changed 0\n"
+            "query 0: highlighted 0 queued 0 changed 0\n"
+            "zoom window 0: highlighted 0 queued 0 changed 0\n");
+}
+
 // The settings dialogs from a program (dgr_e2e_set): with a queued answer that keeps dialogs
 // closed neither waits, the answer stays queued and the plan unchanged; a setting set by its
 // parameter stays.

@@ -368,6 +368,33 @@ TEST_F(DgrView, HighlightNetTwiceSwitchesItOffAgain) {
   EXPECT_EQ(g_sets, (std::vector<std::string>{n + ":0/15984"}));
 }
 
+// A program's escape (an answer that is no pointer input, state 0x20) cancelling the pick after
+// a net was picked leaves that net's names on the status line; a pointer answer does not.
+TEST_F(DgrView, EscapeAfterAPickNamesTheNetPickedBefore) {
+  sch::node(sch::line(0, 0, {{0, 100}}));
+  sed_elem.netrebuild = 1;
+  ASSERT_GE(sed_netbuild(nullptr), 0);
+  sed_edops().picknet = fakepick;
+  sed_edops().nethighlight = fakeset;
+  const struct {
+    int kind, state;
+    const char *msg;
+  } cases[] = {
+      {VIS_IACT_TEXT, 0x20, "Netz '@10000'."},
+      {VIS_IACT_MOUSE, 0x20, ""},  // (prompts stay hidden while answers are queued)
+      {VIS_IACT_TEXT, 0x10, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind * 1000 + c.state);
+    vis_msgreset();
+    g_picks = {0};
+    ASSERT_EQ(vis_storeiact(c.kind, 1, 0, 0, "x", 0, 0, c.state), 0);
+    EXPECT_EQ(sed_hilightnet(0, 0), 0);
+    EXPECT_EQ(msgline(), c.msg);
+    vis_clriactqueue();
+  }
+}
+
 // Command 121: the chooser's click gives the code the picked nets get; a click that gives no
 // code says so and picks nothing; the right button ends before any pick.
 TEST_F(DgrView, ColourChooserCodeReachesThePickedNets) {
@@ -423,17 +450,22 @@ TEST_F(DgrView, HighlightOfATappedNetIsRememberedByItsBusPath) {
     const char *what;
     std::vector<std::string> chain;  // the outermost bus's label, then the tap labels
     std::vector<std::string> names;  // the remembered names
+    std::string leaf = "";           // a label on the tapped net
+    const char *block = "";          // the plan's block name
   } cases[] = {
       {"one bus", {"A", "B"}, {m + "B" + m + "A"}},
       {"four buses", {"A", "B", "C", "D", "E"}, {m + "E" + m + "D" + m + "C" + m + "B" + m + "A"}},
       {"five buses", {"A", "B", "C", "D", "E", "F"}, {}},
       {"unnamed outer bus", {"", "B", "C"}, {}},
+      {"block-local name in a sub-block", {"A", "B"}, {m + "B" + m + "A"}, "&L", "blk"},
+      {"block-local name in a base block", {"A", "B"}, {}, "&L", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     while (sed_fig.head) sed_noderetire(sed_fig.head);
     sed_hlnetfree();
-    const dgrtest::BusChain b = dgrtest::buschain(c.chain);
+    std::snprintf(sed_elem.hdr.blockname, sizeof sed_elem.hdr.blockname, "%s", c.block);
+    const dgrtest::BusChain b = dgrtest::buschain(c.chain, 0, 0, c.leaf);
     sed_elem.netrebuild = 1;
     ASSERT_EQ(sed_netbuild(nullptr), 1);
     const int leaf = dgrtest::lineitem(b.leafline);
@@ -449,7 +481,7 @@ TEST_F(DgrView, HighlightOfATappedNetIsRememberedByItsBusPath) {
     EXPECT_EQ(sed_hilightnet(0, 0), 0);
     EXPECT_EQ(sed_netrec(leaf)->highlight, 1);
     EXPECT_EQ(remembered(), c.names);
-    if (!c.names.empty()) {
+    if (!c.names.empty() && c.leaf.empty()) {
       // What the load's restore applies again reaches the tapped net.
       sed_netrec(leaf)->highlight = 0;
       sed_hlrestore();
@@ -468,6 +500,7 @@ TEST_F(DgrView, HighlightOfATappedNetIsRememberedByItsBusPath) {
       EXPECT_EQ(sed_hlnetfind(n.c_str())->markb, 5);
     }
   }
+  sed_elem.hdr.blockname[0] = 0;
   sed_hlnetfree();
 }
 
