@@ -144,6 +144,26 @@ TEST_F(RunE2e, GroupFileQuestionsReportsAndCut) {
   EXPECT_NE(cut.find("named R3 "), std::string::npos) << cut;
 }
 
+// A move along a vertical bus cut at R1's pin 1 where a tap sits: with "bustap_mode" 1 (a rule
+// of the plan) the tap slides 10 mm down with R1 and nothing is routed.
+TEST_F(RunE2e, GroupMoveSlidesABusTap) {
+  fixture(
+      "  header 0 0 1000 1000\n  rules tapslide\n  part R1 res 500 400\n"
+      "  bus 500 0 500 800\n");
+  ASSERT_EQ(rul_compile(dir.file("fixture.ddb").c_str(), nullptr,
+                        "rule tapslide { subject dgr_rules { bustap_mode := 1; } }", "", nullptr),
+            0);
+  std::vector<Step> v = run("dgr_run_groupslide");
+  ASSERT_EQ(v.size(), 3u) << out;
+  for (const char *l : {"tap", "move"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  const std::string tap = listing(v[0].after), moved = listing(v[2].after);
+  EXPECT_NE(tap.find(" tap d0@400"), std::string::npos) << tap;
+  EXPECT_NE(moved.find("named R1 res 1889.76,1133.86 "), std::string::npos) << moved;
+  EXPECT_NE(moved.find("line 1@500 [0,800 bus] tap d0@300\n"), std::string::npos) << moved;
+  EXPECT_EQ(moved.find("line 0@"), std::string::npos) << moved;  // nothing routed
+}
+
 // The macro change: the group's symbol R1 becomes a "cap", R2 outside the group stays a "res".
 TEST_F(RunE2e, GroupMacroChange) {
   fixture(kPlan, "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\nend\n");
