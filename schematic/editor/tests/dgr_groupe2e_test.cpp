@@ -36,6 +36,8 @@ TEST_F(RunE2e, GroupCommands) {
   const std::string report =
       "Info: 1 Symbol(e) wegen Namenskonflikt entsprechend Symbolnamensmuster umbenannt. (OK)";
   EXPECT_EQ(boxes(), std::vector<std::string>(2, report)) << log;
+  // "_grpl" ran after the load and after the paste, as command 101.
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), "grpl 101\ngrpl 101\n");
   // The move keeps R1's name; the design file's part list names plan1 for it (the snapshots of
   // the runner, stored elsewhere, claim no part).
   EXPECT_NE(listing(v[1].after).find("named R1 res 377.953,188.976 "), std::string::npos);

@@ -40,6 +40,10 @@ TEST_F(RunE2e, PlacementsWithAutomaticNames) {
   const std::string ask = "Symbol 'r1' bereits vorhanden, umsetzen ?  ",
                     port = "Fehler: Modulport auf Topebene! (OK)";
   EXPECT_EQ(boxes(), (std::vector<std::string>{ask + "(Nein)", ask + "(Ja)", port, port})) << log;
+  // "_plc" ran after each of the eight placements as command 101.
+  std::string plc;
+  for (int i = 0; i < 8; ++i) plc += "plc 101\n";
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), plc);
   EXPECT_NE(out.find("hash alone left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("keep left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
