@@ -356,6 +356,24 @@ double wallus() {
   return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
+// The part list entries n0001 to n5000 (plan "p") and the part name markers n5001 to n6000 into
+// file, opened in ddb_open mode; 0, or 1 when a write failed.
+int writepartnames(const std::string &file, int mode) {
+  DdbHandle h = ddb_open(file.c_str(), mode);
+  if (h < 0) return 1;
+  char name[SED_NAMELEN + 1];
+  for (int i = 1; i <= 6000; ++i) {
+    std::snprintf(name, sizeof name, "n%04d", i);
+    if (i <= 5000 ? sed_newpartinfo(h, name, "p") != 0
+                  : (ddb_elemcreate(h, 250, name, 0) != 0 || ddb_writeint(h, 0) != 0 ||
+                     ddb_elemclose(h) != 0)) {
+      ddb_close(h);
+      return 1;
+    }
+  }
+  return ddb_close(h) != 0 ? 1 : 0;
+}
+
 // The processor time of the children that ended so far (us).
 double childus() {
   rusage u{};
@@ -429,17 +447,7 @@ int placerunbench() {
     std::fprintf(stderr, "fixture: %s\n", err.c_str());
     return 1;
   }
-  DdbHandle h = ddb_open(master.c_str(), 1);
-  if (h < 0) return 1;
-  char name[SED_NAMELEN + 1];
-  for (int i = 1; i <= 6000; ++i) {
-    std::snprintf(name, sizeof name, "n%04d", i);
-    if (i <= 5000 ? sed_newpartinfo(h, name, "p") != 0
-                  : (ddb_elemcreate(h, 250, name, 0) != 0 || ddb_writeint(h, 0) != 0 ||
-                     ddb_elemclose(h) != 0))
-      return 1;
-  }
-  if (ddb_close(h) != 0) return 1;
+  if (writepartnames(master, 1) != 0) return 1;
   if (ldmfix::write(dir + "/lyt.fnt", 400, "standard", ldmfix::fontelem(ldmfix::samplefont())) != 0)
     return 1;
   for (const auto &prog : kRunProgs) {
@@ -515,17 +523,8 @@ int placebench() {
   const std::string dir = tmpl;
   if (makeplan(dir, 1000) != 0) return 1;
   const std::string file = dir + "/place.ddb";
-  DdbHandle h = ddb_open(file.c_str(), 2);
-  if (h < 0) return 1;
+  if (writepartnames(file, 2) != 0) return 1;
   char name[SED_NAMELEN + 1];
-  for (int i = 1; i <= 6000; ++i) {
-    std::snprintf(name, sizeof name, "n%04d", i);
-    if (i <= 5000 ? sed_newpartinfo(h, name, "p") != 0
-                  : (ddb_elemcreate(h, 250, name, 0) != 0 || ddb_writeint(h, 0) != 0 ||
-                     ddb_elemclose(h) != 0))
-      return 1;
-  }
-  if (ddb_close(h) != 0) return 1;
   std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
   std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
   sed_elem.symstart = 1;
