@@ -142,4 +142,39 @@ TEST_F(RunE2e, SplitModeOneCutsUnderTwoPinSymbols) {
   }
 }
 
+// A symbol and a label of 10 mm square with one pin each.
+const char *kBig =
+    "symbol big\n  header 0 0 100 100\n  pin 1 0 0\nend\n"
+    "label lbig\n  header 0 0 100 100\n  mode 2\n  pin \"#\" 0 0\nend\n";
+
+// Pins in a symbol element: "a1" asked, the next one "a2" where the click puts it.
+TEST_F(RunE2e, PinsInASymbol) {
+  fixture("  header 0 0 1000 1000\n", kBig);
+  snapclass(801);
+  std::vector<Step> v = run("dgr_run_placepins");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("load 0\n"), std::string::npos) << out;
+  const std::string one = listing(v[0].after), two = listing(v[1].after);
+  EXPECT_NE(one.find("named a1 pin 188.976,151.181 "), std::string::npos) << one;
+  EXPECT_EQ(one.find("named a2 "), std::string::npos) << one;
+  EXPECT_NE(two.find("named a2 pin 264.567,151.181 "), std::string::npos) << two;
+  EXPECT_TRUE(boxes().empty()) << log;
+}
+
+// The label's pin is "#": asked to replace the old one, N keeps it, J places it anew.
+TEST_F(RunE2e, HashPinOfALabel) {
+  fixture("  header 0 0 1000 1000\n", kBig);
+  snapclass(803);
+  std::vector<Step> v = run("dgr_run_placehash");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("load 0\n"), std::string::npos) << out;
+  const std::string ask = "Symbol '#' bereits vorhanden, umsetzen ?  ";
+  EXPECT_EQ(boxes(), (std::vector<std::string>{ask + "(Nein)", ask + "(Ja)"})) << log;
+  const std::string kept = listing(v[0].after), moved = listing(v[1].after);
+  EXPECT_EQ(kept, listing(v[0].before));
+  EXPECT_NE(kept.find("named # pin 0,0 "), std::string::npos) << kept;
+  EXPECT_NE(moved.find("named # pin 113.386,113.386 "), std::string::npos) << moved;
+  EXPECT_EQ(moved.find("named # pin 0,0 "), std::string::npos) << moved;
+}
+
 }  // namespace
