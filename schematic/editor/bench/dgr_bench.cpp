@@ -31,6 +31,17 @@
 // "d(0-255+)" (range read, numbers and names); the tag evaluation (sed_evaltags) of a plan of 500
 // tag symbols, each setting the value of a symbol through its pin rule.
 //
+//   dgr_bench place run
+//
+// The same placements through the program dgr (build/bin/dgr beside the bench, on the offscreen
+// platform, programs compiled by build/bin/opk): on a plan with a bus 3 m long in a design file
+// of 5,000 part list entries and 1,000 part name markers, one symbol without name pattern placed
+// by 300 with an automatic name and 1,000 more by 303 through the point input (queued clicks),
+// each an undo step with its net update; and the range "d(0-255+)" on the bus after two clicked
+// taps 10 mm apart (command 402, the others at their spacing). Each run is a dgr of its own;
+// three runs each, their median processor time less the median of a run that only starts and
+// ends dgr; processor time and wall time (the file layer's journal writes wait for the disk).
+//
 //   dgr_bench update
 //
 // On a generated plan of 5,000 symbols: the post-command net update (sed_netupdate) after a
@@ -61,9 +72,13 @@
 // area selection of the plan's left half, inside and crossing (sed_grparea, every kind); saving
 // 5,000 items as a group element (sed_writeelem) and loading them back (sed_readelem, renaming);
 // a copy of them (written, read back at an offset, new text ids under a copy stamp); and the
-// move of 100 symbols (every 50th): their cut points, the group written out, deleted and read back
-// 10 mm lower, and each cut connection routed to its moved pin with a connectivity rebuild between
-// two routes, the time of the routes and of the rebuilds given apart. Processor times in ms.
+// move of 100 symbols of four pins spread over the plan: their cut points (about 300), the group
+// written out, deleted and read back 10 mm lower, and each cut connection routed to its moved pin
+// with a connectivity rebuild between two routes, the time of the routes and of the rebuilds
+// given apart. Processor times in ms.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,8 +92,10 @@
 
 #include "ddb.h"
 #include "dgr_busfx.h"
+#include "ldm_fixture.h"
 #include "led_stamp.h"
 #include "led_state.h"
+#include "lyt_childfx.h"
 #include "rul_rules.h"
 #include "sch_fixdesc.h"
 #include "sch_fixture.h"
@@ -347,6 +364,173 @@ int tagbench(const std::string &dir) {
   return rc == 0 && set == n ? 0 : 1;
 }
 
+// Wall clock time (us).
+double wallus() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// The part list entries n0001 to n5000 (plan "p") and the part name markers n5001 to n6000 into
+// file, opened in ddb_open mode; 0, or 1 when a write failed.
+int writepartnames(const std::string &file, int mode) {
+  DdbHandle h = ddb_open(file.c_str(), mode);
+  if (h < 0) return 1;
+  char name[SED_NAMELEN + 1];
+  for (int i = 1; i <= 6000; ++i) {
+    std::snprintf(name, sizeof name, "n%04d", i);
+    if (i <= 5000 ? sed_newpartinfo(h, name, "p") != 0
+                  : (ddb_elemcreate(h, 250, name, 0) != 0 || ddb_writeint(h, 0) != 0 ||
+                     ddb_elemclose(h) != 0)) {
+      ddb_close(h);
+      return 1;
+    }
+  }
+  return ddb_close(h) != 0 ? 1 : 0;
+}
+
+// The processor time of the children that ended so far (us).
+double childus() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e6 +
+         double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec);
+}
+
+// Runs program path with args in dir (lyttest::spawnin); its exit code, -1 when it could not
+// run or did not end normally.
+int runchild(const std::string &dir, const std::string &path, const std::vector<std::string> &args,
+             const std::vector<std::string> &env) {
+  return lyttest::spawnin(dir, path, args, env).code;
+}
+
+// The programs of the dgr runs (millimetres through the input grid of 1 mm): "nop" does nothing,
+// "plc" places cap by 300 and 1,000 more by 303 in rows of 40, "tap" the tap range; each writes
+// the results of its commands to res.txt ("<ok> <failed>").
+const char *kRunProgs[3][2] = {
+    {"nop", "void main()\n{\n}\n"},
+    {"plc",
+     "void main()\n{\n  int i, ok, bad, fd;\n  vux_setinpgrid(0.001, 0.001);\n"
+     "  vux_storetextiact(1, \"\");\n  vux_storetextiact(1, \"cap\");\n"
+     "  vux_storemouseiact(1, 0.02, 0.05, 0, 1);\n  ok = 0;\n  bad = 0;\n"
+     "  if (vux_callmenu(300) == 0) ok++; else bad++;\n"
+     "  for (i = 1; i <= 1000; i++) {\n"
+     "    vux_storemouseiact(1, (20.0 + (i % 40) * 40.0) / 1000.0,"
+     " (50.0 + (i / 40) * 20.0) / 1000.0, 0, 1);\n"
+     "    if (vux_callmenu(303) == 0) ok++; else bad++;\n  }\n"
+     "  fd = fopen(\"res.txt\", 1);\n  fprintf(fd, \"%d %d\\n\", ok, bad);\n  fclose(fd);\n}\n"},
+    {"tap",
+     "void main()\n{\n  int fd, rc;\n  vux_setinpgrid(0.001, 0.001);\n"
+     "  vux_storemouseiact(1, 0.05, 0.03, 0, 1);\n  vux_storetextiact(1, \"d(0-255+)\");\n"
+     "  vux_storemouseiact(1, 0.01, 0.03, 0, 1);\n  vux_storemouseiact(1, 0.02, 0.03, 0, 1);\n"
+     "  rc = vux_callmenu(402);\n  vux_storeelem(\"snap.ddb\", \"s\");\n"
+     "  fd = fopen(\"res.txt\", 1);\n  fprintf(fd, \"%d %d\\n\", rc == 0, rc != 0);\n"
+     "  fclose(fd);\n}\n"}};
+
+// The taps on the bus lines of plan s of file (-1 when it cannot be read).
+int countaps(const std::string &file) {
+  if (sed_readelem(file.c_str(), SED_CLASS_PLAN, "s", 0, 0, 0, 0, 0, 0) < 0) return -1;
+  int taps = 0;
+  for (SedNode *k = sed_fig.head; k; k = k->next)
+    if (sed_objrec(k->object, SED_OBJ_CONLINE))
+      for (int a = sed_obj(k->object)->first; a >= 0; a = sed_obj(a)->next)
+        taps += sed_objrec(a, SED_OBJ_BUSTAP) != nullptr;
+  sed_closeelem();
+  return taps;
+}
+
+// The "place run" section; 0, or 1 when a run could not be made.
+int placerunbench() {
+  char self[4096];
+  const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len <= 0) return 1;
+  self[len] = 0;
+  const std::string bin = std::filesystem::path(self).parent_path().string();
+  char tmpl[] = "/tmp/dgrbenchXXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const std::string dir = tmpl, master = dir + "/master.ddb", file = dir + "/d.ddb";
+  if (sch::sch_modelinit(dir + "/model") != 0) return 1;
+  std::vector<schfix::Elem> elems;
+  std::string err;
+  if (sch_readfixdesc("font standard\nmarker pin\n  header -2 -2 2 2\n  contact -2 -2 2 2\nend\n"
+                      "symbol cap\n  header -2 -2 22 2\n  pin 1 0 0\n  pin 2 20 0\n"
+                      "  poly 0 0 0 20 0\nend\n"
+                      "label bustap\n  mode 2\n  pin \"#\" 20 0\nend\n"
+                      "plan plan1\n  header 0 0 30000 10000\n  bus 0 300 30000 300\nend\n",
+                      &elems, &err) != 0 ||
+      schfix::write(master, elems) != 0) {
+    std::fprintf(stderr, "fixture: %s\n", err.c_str());
+    return 1;
+  }
+  if (writepartnames(master, 1) != 0) return 1;
+  if (ldmfix::write(dir + "/lyt.fnt", 400, "standard", ldmfix::fontelem(ldmfix::samplefont())) != 0)
+    return 1;
+  for (const auto &prog : kRunProgs) {
+    const std::string src = dir + "/" + prog[0] + ".opk";
+    FILE *f = std::fopen(src.c_str(), "w");
+    if (!f) return 1;
+    std::fputs(prog[1], f);
+    std::fclose(f);
+    if (runchild(dir, bin + "/opk", {src, "-cp", prog[0], "-ulp", dir + "/prog.vdb"}, {}) != 0) {
+      std::fprintf(stderr, "opk %s failed\n", prog[0]);
+      return 1;
+    }
+  }
+  const std::vector<std::string> env = {
+      "QT_QPA_PLATFORM=offscreen",     "VUX_LANG=" + dir + "/.no-language.vdb",
+      "XDG_DATA_HOME=" + dir + "/.xh", "XDG_DATA_DIRS=" + dir + "/.xd",
+      "XDG_RUNTIME_DIR=" + dir,        "VUXTMP=" + dir,
+      "VUX_WINLIB=" + dir + "/w.dat",  "VUX_OPKLIB=" + dir + "/prog.vdb",
+      "VUX_OPKNEW=" + dir + "/n.vdb",  "VUX_FONTLIB=" + dir + "/lyt.fnt"};
+  double base = 0, basewall = 0;
+  for (const auto &prog : kRunProgs) {
+    std::vector<double> t, wall;
+    std::string res;
+    int taps = -1;
+    for (int rep = 0; rep < 3; ++rep) {
+      std::error_code ec;
+      std::filesystem::copy_file(master, file, std::filesystem::copy_options::overwrite_existing,
+                                 ec);
+      std::filesystem::remove(dir + "/res.txt", ec);
+      std::filesystem::remove(dir + "/snap.ddb", ec);
+      if (ec) return 1;
+      const double a = childus(), w = wallus();
+      const int rc = runchild(
+          dir, bin + "/dgr",
+          {"*rundgr*", bin + "/", "d.ddb", "plan1", std::string("OPK_QUIT:") + prog[0]}, env);
+      t.push_back(childus() - a);
+      wall.push_back(wallus() - w);
+      if (rc != 0) {
+        std::fprintf(stderr, "dgr %s: exit %d\n", prog[0], rc);
+        return 1;
+      }
+      FILE *r = std::fopen((dir + "/res.txt").c_str(), "r");
+      char line[64] = "";
+      if (r) {
+        if (!std::fgets(line, sizeof line, r)) line[0] = 0;
+        std::fclose(r);
+      }
+      res = line;
+      if (!res.empty() && res.back() == '\n') res.pop_back();
+      if (std::strcmp(prog[0], "tap") == 0) taps = countaps(dir + "/snap.ddb");
+    }
+    const double m = median(t), mw = median(wall);
+    if (std::strcmp(prog[0], "nop") == 0) {
+      base = m, basewall = mw;
+      std::printf("dgr start and end        %10.1f ms  wall %10.1f ms\n", m / 1000, mw / 1000);
+    } else {
+      std::printf("dgr %-3s less start/end %10.1f ms  wall %10.1f ms  commands ok/failed %s",
+                  prog[0], (m - base) / 1000, (mw - basewall) / 1000, res.c_str());
+      if (taps >= 0) std::printf("  %d taps", taps);
+      std::printf("\n");
+    }
+  }
+  sed_modelreset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return 0;
+}
+
 // The place section.
 int placebench() {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
@@ -354,17 +538,8 @@ int placebench() {
   const std::string dir = tmpl;
   if (makeplan(dir, 1000) != 0) return 1;
   const std::string file = dir + "/place.ddb";
-  DdbHandle h = ddb_open(file.c_str(), 2);
-  if (h < 0) return 1;
+  if (writepartnames(file, 2) != 0) return 1;
   char name[SED_NAMELEN + 1];
-  for (int i = 1; i <= 6000; ++i) {
-    std::snprintf(name, sizeof name, "n%04d", i);
-    if (i <= 5000 ? sed_newpartinfo(h, name, "p") != 0
-                  : (ddb_elemcreate(h, 250, name, 0) != 0 || ddb_writeint(h, 0) != 0 ||
-                     ddb_elemclose(h) != 0))
-      return 1;
-  }
-  if (ddb_close(h) != 0) return 1;
   std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
   std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
   sed_elem.symstart = 1;
@@ -459,20 +634,24 @@ int groupbench() {
     if ((n->flags & SED_NODE_GROUP) && n->rule >= 0 && sed_renumberids(n) != 0) return 1;
   led_groupclearstamp();
   std::printf("copy %d items   %10.1f ms\n", items, (nowus() - a) / 1000);
-  // The move: 100 symbols of the original plan spread over it, 10 mm down.
+  // The move: 100 symbols of four pins spread over the original plan, 10 mm down.
   sed_modelreset();
-  if (makeplan(dir, 5000) != 0) return 1;
+  sch::GenPlan plan;
+  if (makeplan(dir, 5000, &plan) != 0) return 1;
   std::snprintf(sed_elem.file, sizeof sed_elem.file, "%s", file.c_str());
   std::snprintf(sed_elem.name, sizeof sed_elem.name, "p");
   sed_ipar(26) = 10;
   sed_ipar(28) = 1;
   sed_st().boundmode = 1;
   led_st().gridx = led_st().gridy = 37.795275590551185;
-  // Every 50th symbol: connections into the rest of the plan on every side.
-  int symbols = 0, seen = 0;
-  for (SedNode *n = sed_fig.head; n && symbols < 100; n = n->next)
-    if (sed_objrec(n->object, SED_OBJ_NAMEDPLACE) && seen++ % 50 == 0)
-      n->flags |= SED_NODE_GROUP, ++symbols;
+  // Connections into the rest of the plan on every side: about three cut a symbol.
+  std::vector<SedNode *> big;
+  for (const sch::GenPart &part : plan.parts)
+    if (part.node && part.pins == 4) big.push_back(part.node);
+  int symbols = 0;
+  const size_t every = std::max<size_t>(1, big.size() / 100);
+  for (size_t i = 0; i < big.size() && symbols < 100; i += every)
+    big[i]->flags |= SED_NODE_GROUP, ++symbols;
   a = nowus();
   sed_conptfree();
   if (sed_groupconpoints() != 0) return 1;
@@ -705,6 +884,8 @@ int filesbench() {
 }
 
 int main(int argc, char **argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "place") == 0 && std::strcmp(argv[2], "run") == 0)
+    return placerunbench();
   if (argc >= 2 && std::strcmp(argv[1], "place") == 0) return placebench();
   if (argc >= 2 && std::strcmp(argv[1], "group") == 0) return groupbench();
   if (argc >= 2 && std::strcmp(argv[1], "update") == 0) return updatebench(20);

@@ -2,11 +2,15 @@
 // and loaded back turned and mirrored, the clipboard and an empty group; each step undone and
 // redone (the plan token for token, the logical netlist by its parts and nets), the plans after
 // the steps in golden/run_group.txt; the anchored question of a move.
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "dgr_runfx.h"
 #include "rul_rules.h"
 #include "sed_partlist.h"
+#include "sed_rule.h"
 
 namespace {
 
@@ -36,6 +40,8 @@ TEST_F(RunE2e, GroupCommands) {
   const std::string report =
       "Info: 1 Symbol(e) wegen Namenskonflikt entsprechend Symbolnamensmuster umbenannt. (OK)";
   EXPECT_EQ(boxes(), std::vector<std::string>(2, report)) << log;
+  // "_grpl" ran after the load and after the paste, as command 101.
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), "grpl 101\ngrpl 101\n");
   // The move keeps R1's name; the design file's part list names plan1 for it (the snapshots of
   // the runner, stored elsewhere, claim no part).
   EXPECT_NE(listing(v[1].after).find("named R1 res 377.953,188.976 "), std::string::npos);
@@ -142,6 +148,69 @@ TEST_F(RunE2e, GroupFileQuestionsReportsAndCut) {
   EXPECT_NE(loaded.find("named R4 res 2267.72,3023.62 "), std::string::npos) << loaded;
   EXPECT_EQ(cut.find("named R4 "), std::string::npos) << cut;
   EXPECT_NE(cut.find("named R3 "), std::string::npos) << cut;
+}
+
+// A move along a vertical bus cut at R1's pin 1 where a tap sits: with "bustap_mode" 1 (a rule
+// of the plan) the tap slides 10 mm down with R1 and nothing is routed.
+TEST_F(RunE2e, GroupMoveSlidesABusTap) {
+  fixture(
+      "  header 0 0 1000 1000\n  rules tapslide\n  part R1 res 500 400\n"
+      "  bus 500 0 500 800\n");
+  ASSERT_EQ(rul_compile(dir.file("fixture.ddb").c_str(), nullptr,
+                        "rule tapslide { subject dgr_rules { bustap_mode := 1; } }", "", nullptr),
+            0);
+  std::vector<Step> v = run("dgr_run_groupslide");
+  ASSERT_EQ(v.size(), 3u) << out;
+  for (const char *l : {"tap", "move"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  const std::string tap = listing(v[0].after), moved = listing(v[2].after);
+  EXPECT_NE(tap.find(" tap d0@400"), std::string::npos) << tap;
+  EXPECT_NE(moved.find("named R1 res 1889.76,1133.86 "), std::string::npos) << moved;
+  EXPECT_NE(moved.find("line 1@500 [0,800 bus] tap d0@300\n"), std::string::npos) << moved;
+  EXPECT_EQ(moved.find("line 0@"), std::string::npos) << moved;  // nothing routed
+}
+
+// The copy's texts get new ids under one copy stamp: the two sharing "A" share "<stamp>_0",
+// the one of "B" gets "<stamp>_1"; the originals keep theirs.
+TEST_F(RunE2e, GroupCopyGivesTextsNewIds) {
+  fixture("  header 0 0 1000 1000\n  text aa 200 200\n  text bb 200 400\n  text cc 200 600\n");
+  // The ids as rules of the plan's texts.
+  const std::string f = dir.file("fixture.ddb");
+  ASSERT_EQ(sed_readelem(f.c_str(), 800, "plan1", 0, 0, 0, 0, 0, 0), 0);
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (auto *t = static_cast<SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))) {
+      ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, n->rule, n, "mtextid",
+                               std::strcmp(t->text, "cc") == 0 ? "B" : "A", ""),
+                0);
+    }
+  ASSERT_EQ(sed_writeelem(f.c_str(), "plan1", 0, 0, 0), 0);
+  sed_closeelem();
+  std::vector<Step> v = run("dgr_run_groupstamp");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("select left: 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("copy left: 0\n"), std::string::npos) << out;
+  // The ids by text and place ("<text>@<x mm>=<id>").
+  ASSERT_GE(sed_readelem(dir.file("check.ddb").c_str(), 800,
+                         ("s" + std::to_string(v[1].after)).c_str(), 0, 0, 0, 0, 0, 0),
+            0);
+  std::map<std::string, std::string> ids;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (auto *t = static_cast<SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))) {
+      const char *id = sed_rulestr(SED_ROBJ_FIG, n->rule, "mtextid");
+      ids[std::string(t->text) + "@" +
+          std::to_string(std::lround(t->x * 0.2645833333333333 / 10))] = id ? id : "-";
+    }
+  sed_closeelem();
+  ASSERT_EQ(ids.size(), 6u);
+  EXPECT_EQ(ids["aa@20"], "A");
+  EXPECT_EQ(ids["bb@20"], "A");
+  EXPECT_EQ(ids["cc@20"], "B");
+  const std::string stamp = ids["aa@60"].substr(0, ids["aa@60"].size() - 2);
+  EXPECT_EQ(stamp.size(), 14u) << ids["aa@60"];
+  EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;
+  EXPECT_EQ(ids["aa@60"], stamp + "_0");
+  EXPECT_EQ(ids["bb@60"], stamp + "_0");
+  EXPECT_EQ(ids["cc@60"], stamp + "_1");
 }
 
 // The macro change: the group's symbol R1 becomes a "cap", R2 outside the group stays a "res".

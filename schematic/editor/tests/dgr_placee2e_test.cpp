@@ -1,9 +1,13 @@
 // Placement commands end to end (dgr_runfx.h): each step undone and redone token for token, the
 // plans after the steps in golden/run_placeauto.txt; names taken on another plan or anchored;
 // a library symbol with its logical definition; split mode 1.
+#include <map>
+
 #include "dgr_runfx.h"
 #include "rul_rules.h"
+#include "sed_attr.h"
 #include "sed_partlist.h"
+#include "sed_rule.h"
 
 namespace {
 
@@ -40,6 +44,10 @@ TEST_F(RunE2e, PlacementsWithAutomaticNames) {
   const std::string ask = "Symbol 'r1' bereits vorhanden, umsetzen ?  ",
                     port = "Fehler: Modulport auf Topebene! (OK)";
   EXPECT_EQ(boxes(), (std::vector<std::string>{ask + "(Nein)", ask + "(Ja)", port, port})) << log;
+  // "_plc" ran after each of the eight placements as command 101.
+  std::string plc;
+  for (int i = 0; i < 8; ++i) plc += "plc 101\n";
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), plc);
   EXPECT_NE(out.find("hash alone left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("keep left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
@@ -136,6 +144,88 @@ TEST_F(RunE2e, SplitModeOneCutsUnderTwoPinSymbols) {
     EXPECT_NE(l.find(cases[i].wire), std::string::npos) << l;
     EXPECT_NE(out.find(std::string(cases[i].label) + " left: 0\n"), std::string::npos) << out;
   }
+}
+
+// A symbol and a label of 10 mm square with one pin each.
+const char *kBig =
+    "symbol big\n  header 0 0 100 100\n  pin 1 0 0\nend\n"
+    "label lbig\n  header 0 0 100 100\n  mode 2\n  pin \"#\" 0 0\nend\n";
+
+// Pins in a symbol element: "a1" asked, the next one "a2" where the click puts it.
+TEST_F(RunE2e, PinsInASymbol) {
+  fixture("  header 0 0 1000 1000\n", kBig);
+  snapclass(801);
+  std::vector<Step> v = run("dgr_run_placepins");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("load 0\n"), std::string::npos) << out;
+  const std::string one = listing(v[0].after), two = listing(v[1].after);
+  EXPECT_NE(one.find("named a1 pin 188.976,151.181 "), std::string::npos) << one;
+  EXPECT_EQ(one.find("named a2 "), std::string::npos) << one;
+  EXPECT_NE(two.find("named a2 pin 264.567,151.181 "), std::string::npos) << two;
+  EXPECT_TRUE(boxes().empty()) << log;
+}
+
+// The label's pin is "#": asked to replace the old one, N keeps it, J places it anew.
+TEST_F(RunE2e, HashPinOfALabel) {
+  fixture("  header 0 0 1000 1000\n", kBig);
+  snapclass(803);
+  std::vector<Step> v = run("dgr_run_placehash");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("load 0\n"), std::string::npos) << out;
+  const std::string ask = "Symbol '#' bereits vorhanden, umsetzen ?  ";
+  EXPECT_EQ(boxes(), (std::vector<std::string>{ask + "(Nein)", ask + "(Ja)"})) << log;
+  const std::string kept = listing(v[0].after), moved = listing(v[1].after);
+  EXPECT_EQ(kept, listing(v[0].before));
+  EXPECT_NE(kept.find("named # pin 0,0 "), std::string::npos) << kept;
+  EXPECT_NE(moved.find("named # pin 113.386,113.386 "), std::string::npos) << moved;
+  EXPECT_EQ(moved.find("named # pin 0,0 "), std::string::npos) << moved;
+}
+
+// "inival" rules on the attribute texts of a placed symbol: "$" the name, "$n" the name cut
+// after its last digit, "++" 1, "?abc?" abc (the attribute program asked for), "1" on "$noplc"
+// hiding the symbol in the plots of every variant up to "variant_max" 2.
+TEST_F(RunE2e, InitialAttributeValues) {
+  fixture("  header 0 0 1000 1000\n  rules vmax\n",
+          "symbol ini\n  header -2 -2 22 2\n  pin 1 0 0\n  text \"$rpname\" 0 2\n"
+          "  text \"$rbname\" 0 4\n  text \"$val\" 0 6\n  text \"$part\" 0 8\n"
+          "  text \"$noplc\" 0 10\nend\n");
+  const std::string f = dir.file("fixture.ddb");
+  ASSERT_EQ(rul_compile(f.c_str(), nullptr, "rule vmax { subject dgr_rules { variant_max := 2; } }",
+                        "", nullptr),
+            0);
+  const std::map<std::string, std::string> inival = {
+      {"$rpname", "$"}, {"$rbname", "$n"}, {"$val", "++"}, {"$part", "?abc?"}, {"$noplc", "1"}};
+  ASSERT_EQ(sed_readelem(f.c_str(), 801, "ini", 0, 0, 0, 0, 0, 0), 0);
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (auto *t = static_cast<SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))) {
+      ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, n->rule, n, "inival", inival.at(t->text).c_str(), ""),
+                0);
+    }
+  ASSERT_EQ(sed_writeelem(f.c_str(), "ini", 0, 0, 0), 0);
+  sed_closeelem();
+  std::vector<Step> v = run("dgr_run_placeini");
+  ASSERT_EQ(v.size(), 1u) << out;
+  // "_plc" ran; the attribute program of "?abc?" runs only once the driving program has ended.
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), "plc 101\n");
+  ASSERT_GE(sed_readelem(dir.file("check.ddb").c_str(), 800,
+                         ("s" + std::to_string(v[0].after)).c_str(), 0, 0, 0, 0, 0, 0),
+            0);
+  SedNode *n = nullptr;
+  ASSERT_EQ(sed_findsymbol("r12x", &n), 1);
+  const auto attr = [&](const char *name) {
+    const char *val = nullptr;
+    return sed_getattr(n->object, name, &val) == 0 && val ? std::string(val) : std::string("-");
+  };
+  EXPECT_EQ(attr("$rpname"), "r12x");
+  EXPECT_EQ(attr("$rbname"), "r12");
+  EXPECT_EQ(attr("$val"), "1");
+  EXPECT_EQ(attr("$part"), "abc");
+  EXPECT_EQ(attr("$noplc"), "1");
+  for (int k = 0; k <= 3; ++k) {
+    const std::string key = "varplotdis_" + std::to_string(k);
+    EXPECT_EQ(sed_ruleint(SED_ROBJ_FIG, n->rule, key.c_str(), 0, 1), k <= 2 ? 1 : -1) << key;
+  }
+  sed_closeelem();
 }
 
 }  // namespace

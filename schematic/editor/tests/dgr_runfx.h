@@ -5,7 +5,8 @@
 // (tests/ul/dgr_run.inc) run a command with queued answers, then undo and redo, and store the
 // plan before and after each as numbered snapshots "s<n>" in snap.ddb, so that they leave the
 // design file's part list as the plan has it. After the run, check.ddb is the design file with the
-// snapshots (plans, part lists, logical netlists) copied in: its macros serve every snapshot.
+// snapshots (plans, symbols, labels, part lists, logical netlists) copied in: its macros serve
+// every snapshot.
 // run() checks every step: after undo as before, after redo as after, token for token for the
 // plan (800), and its logical netlist (901) by its parts and the pins each net joins; every saved
 // netlist equals the one a fresh load of the same snapshot computes (no connectivity left stale
@@ -13,7 +14,8 @@
 // line per figure; golden() compares the listings after each step with tests/golden/NAME.txt.
 // Every message box the run met is a line "title: text (answer)" of the child's output (log):
 // shown ones with the answer that closing them gives, queued answers with theirs; boxes() lists
-// them in order.
+// them in order. The event programs of tests/ul after a placement ("dgr_plc") and a group load
+// ("dgr_grpl") append "plc <command id>" and "grpl <command id>" to events.out of the run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -136,11 +138,13 @@ class RunE2e : public ::testing::Test {
       if (s.once) continue;
       EXPECT_EQ(s.undo, 0);
       EXPECT_EQ(s.redo, 0);
-      EXPECT_EQ(tokens(800, s.undone), tokens(800, s.before));
-      EXPECT_EQ(tokens(800, s.redone), tokens(800, s.after));
+      EXPECT_EQ(tokens(cls_, s.undone), tokens(cls_, s.before));
+      EXPECT_EQ(tokens(cls_, s.redone), tokens(cls_, s.after));
+      if (cls_ != 800) continue;
       EXPECT_EQ(netlist(s.undone), netlist(s.before));
       EXPECT_EQ(netlist(s.redone), netlist(s.after));
     }
+    if (cls_ != 800) return;
     // Every netlist dgr saved is the one a fresh load of the saved plan computes.
     for (const Step &s : v) {
       SCOPED_TRACE(s.label);
@@ -177,7 +181,7 @@ class RunE2e : public ::testing::Test {
     if (src < 0) return -1;
     DdbHandle dst = ddb_open(dir.file("check.ddb").c_str(), 1);
     int rc = dst < 0 ? -1 : 0;
-    for (int cls : {800, 850, 901}) {
+    for (int cls : {800, 801, 803, 850, 901}) {
       std::vector<std::string> names;
       char name[41];
       for (int r = ddb_elemfirst(src, cls); r == 0 && rc == 0; r = ddb_elemnext(src)) {
@@ -219,11 +223,15 @@ class RunE2e : public ::testing::Test {
     return sch_netlisttext(nl);
   }
 
+  // The class of the element the program's snapshots hold (800, 801 or 803; the program loads
+  // a symbol or label element itself): what check() and listing() read.
+  void snapclass(int cls) { cls_ = cls; }
+
   // Snapshot n as the model reads it: one line per figure in figure-list order (coordinates in
   // internal units, angles in radians, connection lines in connection units).
   std::string listing(int n) {
     const std::string name = "s" + std::to_string(n);
-    if (sed_readelem(dir.file("check.ddb").c_str(), 800, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    if (sed_readelem(dir.file("check.ddb").c_str(), cls_, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
       return "no plan " + name + "\n";
     std::ostringstream o;
     char b[400];
@@ -301,6 +309,7 @@ class RunE2e : public ::testing::Test {
     return "?";
   }
   std::string golden_, log_;
+  int cls_ = 800;
 };
 
 }  // namespace dgrrun
