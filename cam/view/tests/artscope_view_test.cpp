@@ -263,4 +263,16 @@ TEST_F(ViewDialog, RefusedWidthAndCancelChangeNothing) {
   EXPECT_STREQ(vis_msgline.text, "");
 }
 
+// "Defaults Speichern" accepts like OK and then asks whether to keep the settings as defaults.
+TEST_F(ViewDialog, DefaultsButtonAcceptsAndAsks) {
+  length(4, "0.5");
+  lyvask::clicklabel("Defaults Speichern");
+  EXPECT_EQ(cvw_dispatch(5000, 0), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_NEAR(led_st().widthlimit, 0.5 * kMm, 1e-6);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Einstellungen als Default in vux.ini speichern ?");
+  EXPECT_STREQ(vis_msgline.text, "Parameter gesetzt.");
+}
+
 }  // namespace
