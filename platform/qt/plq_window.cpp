@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
@@ -135,12 +136,14 @@ class ClientWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent *) override {
+  // Copies only the part of the frame that the paint asks for (plq_flush names the changed box).
+  void paintEvent(QPaintEvent *e) override {
     QPainter p(this);
-    if (g.frame && g.fw > 0 && g.fh > 0) {
+    const QRect part = e->rect().intersected(QRect(0, 0, g.fw, g.fh));
+    if (g.frame && !part.isEmpty()) {
       QImage img(reinterpret_cast<const uchar *>(g.frame), g.fw, g.fh, g.fw * 4,
                  QImage::Format_RGB32);
-      p.drawImage(0, 0, img);
+      p.drawImage(part.topLeft(), img, part);
     }
     if (width() > g.fw) p.fillRect(g.fw, 0, width() - g.fw, height(), Qt::black);
     if (height() > g.fh) p.fillRect(0, g.fh, width(), height() - g.fh, Qt::black);

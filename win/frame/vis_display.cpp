@@ -155,7 +155,7 @@ int vis_modeop(int mode, int pattern) {
 }
 
 void vis_blit(VisImage &dst, int dx, int dy, const VisImage &src, int sx, int sy, int w, int h) {
-  if (&dst == &vis_disp.frame) vis_disp.framedirty = 1;
+  if (&dst == &vis_disp.frame) vis_markdirty(dx, dy, dx + w, dy + h);
   for (int y = 0; y < h; ++y) {
     int ty = dy + y, fy = sy + y;
     if (ty < 0 || ty >= dst.h || fy < 0 || fy >= src.h) continue;
@@ -188,15 +188,16 @@ VisTarget imagetarget(VisImage &img) {
 }  // namespace
 
 VisTarget vis_windowtarget() {
-  vis_disp.framedirty = 1;
+  vis_markframe();
   return imagetarget(vis_disp.frame);
 }
 
 int vis_targets(VisTarget *t) {
   int n = 0;
   if (vis_disp.target <= 1 && vis_disp.frame.w > 0) {
-    t[n++] = imagetarget(vis_disp.frame);
-    vis_disp.framedirty = 1;
+    t[n] = imagetarget(vis_disp.frame);
+    vis_markdirty(t[n].cl, t[n].ct, t[n].cr, t[n].cb);
+    ++n;
   }
   if (vis_disp.bblevel > 0 && vis_disp.back.w > 0) t[n++] = imagetarget(vis_disp.back);
   int k = vis_disp.target;
@@ -317,10 +318,35 @@ void vis_resizeframe(int w, int h) {
 
 int vis_headless() { return plq_offscreen(); }
 
+void vis_markdirty(int left, int top, int right, int bottom) {
+  VisDisplay &d = vis_disp;
+  left = std::max(left, 0), top = std::max(top, 0);
+  right = std::min(right, d.frame.w), bottom = std::min(bottom, d.frame.h);
+  if (right <= left || bottom <= top) return;
+  if (!d.framedirty) {
+    d.dirtyl = left, d.dirtyt = top, d.dirtyr = right, d.dirtyb = bottom;
+  } else {
+    d.dirtyl = std::min(d.dirtyl, left), d.dirtyt = std::min(d.dirtyt, top);
+    d.dirtyr = std::max(d.dirtyr, right), d.dirtyb = std::max(d.dirtyb, bottom);
+  }
+  d.framedirty = 1;
+}
+
+void vis_markframe() { vis_markdirty(0, 0, vis_disp.frame.w, vis_disp.frame.h); }
+
+int vis_framechanged(int *left, int *top, int *right, int *bottom) {
+  const VisDisplay &d = vis_disp;
+  if (!d.framedirty) return 0;
+  *left = d.dirtyl, *top = d.dirtyt, *right = d.dirtyr, *bottom = d.dirtyb;
+  return 1;
+}
+
+// Only the changed box is shown again: the platform's paint copies what it is asked for.
 void vis_showframe() {
-  if (!vis_disp.framedirty) return;
-  vis_disp.framedirty = 0;
-  if (vis_disp.frame.w > 0) plq_flush(0, 0, vis_disp.frame.w, vis_disp.frame.h);
+  VisDisplay &d = vis_disp;
+  if (!d.framedirty) return;
+  d.framedirty = 0;
+  plq_flush(d.dirtyl, d.dirtyt, d.dirtyr - d.dirtyl, d.dirtyb - d.dirtyt);
 }
 
 // --- Viewport, targets, colours

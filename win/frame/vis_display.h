@@ -86,8 +86,13 @@ const uint32_t *vis_framebuffer(int *w, int *h);
 // vis_resizeframe: gives the frame buffer the client size w x h (pixels kept where they fit,
 // new ones 0) and hands it to the platform layer.
 void vis_resizeframe(int w, int h);
-// vis_showframe: asks the platform to show the changed frame buffer.
+// vis_showframe: asks the platform to show the changed part of the frame buffer: the box of the
+// pixels drawn since it was last shown (the clip box of each drawing's target), so that a
+// message line or a pointer text repaints only its own box.
 void vis_showframe();
+// vis_framechanged: 1 with that box in the outs (frame pixels, rows from the top, right and
+// bottom exclusive) while pixels wait to be shown, else 0.
+int vis_framechanged(int *left, int *top, int *right, int *bottom);
 // vis_headless: 1 on the offscreen platform, where nobody sees the window or can click into it
 // (a read there that only the user could answer must not wait).
 int vis_headless();

@@ -55,6 +55,9 @@ struct VisSaveSlot {
 struct VisDisplay {
   VisImage frame;      // the window's pixels
   int framedirty = 0;  // pixels changed since the platform was last asked to show them
+  // The box of those pixels: left, top, right, bottom (frame pixels, rows from the top, right
+  // and bottom exclusive).
+  int dirtyl = 0, dirtyt = 0, dirtyr = 0, dirtyb = 0;
   int vleft = 0, vbottom = 0, vright = -1, vtop = -1;  // viewport (rows from the bottom)
   int hasviewport = 0;
   int target = 0;
@@ -77,6 +80,11 @@ struct VisDisplay {
   int textshown = 0, textx = 0, texty = 0;
 };
 extern VisDisplay vis_disp;
+
+// vis_markdirty: the frame pixels of the box (left, top, right, bottom exclusive; clipped to the
+// frame) changed; vis_markframe: all of them.
+void vis_markdirty(int left, int top, int right, int bottom);
+void vis_markframe();
 
 // vis_targets: fills the active targets of a primitive (at most 3); returns their count.
 int vis_targets(VisTarget *t);

@@ -254,6 +254,7 @@ void repaintfromback() {
   for (int y = 0; y < f.h; ++y)
     for (int x = 0; x < f.w; ++x)
       if (x >= m.draww || y >= m.drawh) f.px[size_t(y) * size_t(f.w) + size_t(x)] = black;
+  vis_markframe();
   vis_markcolorunknown();
   vis_showframe();
 }

@@ -261,7 +261,7 @@ void vis_textpicturetoggle(int x, int y) {
     plq_drawtext(f.px.data(), f.w, f.h, clip, vis_disp.textx + 2, vis_disp.texty, vis_disp.textptr,
                  vis_main.propfont, vis_colorslot(19), vis_colorslot(18), 1);
     vis_disp.textshown = 1;
-    vis_disp.framedirty = 1;
+    vis_markdirty(vis_disp.textx, vis_disp.texty, vis_disp.textx + tp.w, vis_disp.texty + tp.h);
   }
   vis_showframe();
   vis_markcolorunknown();
@@ -306,7 +306,7 @@ void vis_splash(int, int stretch) {
       for (int x = 0; x < w && x < f.w; ++x)
         f.px[size_t(y) * size_t(f.w) + size_t(x)] =
             s.px[size_t(y * s.h / h) * size_t(s.w) + size_t(x * s.w / w)];
-    vis_disp.framedirty = 1;
+    vis_markframe();
   } else {
     int x = w > VIS_SPLASH_W ? (w - VIS_SPLASH_W) / 2 : 0;
     int y = h >= VIS_SPLASH_H + 1 ? (h - VIS_SPLASH_H) / 2 : 0;

@@ -2,6 +2,7 @@
 // its history, world drawing with clipping at the device limits, grids, popup areas and choices.
 #include <stdlib.h>
 
+#include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_msgline.h"
 #include "vis_open.h"
@@ -105,6 +106,28 @@ TEST_F(Screen, ErrorHighlightEndsAfter250Milliseconds) {
   vis_errmsg("x");
   vis_msgblank();
   EXPECT_EQ(vis_msgline.highlight, 0);
+}
+
+// What waits to be shown is the box of the pixels drawn (the clip box of the viewport drawn
+// into); shown, nothing waits.
+TEST_F(Screen, ShowsOnlyTheChangedBox) {
+  int l = 0, t = 0, r = 0, b = 0;
+  vis_showframe();
+  EXPECT_EQ(vis_framechanged(&l, &t, &r, &b), 0);
+  int h = 0;  // rows of the drawing area, the frame's from the top
+  vis_getdrawsize(nullptr, &h);
+  ASSERT_GT(h, 40);
+  vis_setviewport(10, 20, 29, 39);  // rows from the bottom
+  vis_fillpixrect(-5, -5, 100, 100, 3, 0);
+  vis_setviewport(40, 20, 49, 24);
+  vis_fillpixrect(0, 0, 3, 3, 3, 0);
+  ASSERT_EQ(vis_framechanged(&l, &t, &r, &b), 1);
+  EXPECT_EQ(l, 10);
+  EXPECT_EQ(r, 50);
+  EXPECT_EQ(t, h - 40);
+  EXPECT_EQ(b, h - 20);
+  vis_showframe();
+  EXPECT_EQ(vis_framechanged(&l, &t, &r, &b), 0);
 }
 
 TEST_F(Screen, WorldDrawingClippedAtTheDeviceLimits) {

@@ -62,6 +62,7 @@ int cmd_zoomout(int, int, int) { return led_zoomout(), 0; }
 int cmd_zoomwindow(int, int, int) { return led_zoomwindow(), 0; }
 int cmd_centre(int, int, int) { return rtp_centrecmd(kJumpPopup); }
 int cmd_factor(int, int, int) { return led_zoomfactor(), 0; }
+int cmd_viewdialog(int, int, int) { return cvw_viewdialog(), 0; }
 int cmd_inputgrid(int, int, int) { return inputgrid(), 0; }
 int cmd_backgrid(int, int, int) { return backgrid(), 0; }
 int cmd_gridlock(int, int, int) {
@@ -156,9 +157,10 @@ void cvw_viewwire() {
     CvwHandler fn;
   };
   static const Wire kWires[] = {
-      {101, cmd_fit},        {102, cmd_prev},       {103, cmd_zoomout},   {104, cmd_zoomwindow},
-      {105, cmd_centre},     {106, cmd_gridlock},   {109, cmd_mode},      {110, cmd_mode},
-      {111, cmd_widthlimit}, {9050, cmd_inputgrid}, {9051, cmd_backgrid}, {9054, cmd_factor},
+      {101, cmd_fit},         {102, cmd_prev},       {103, cmd_zoomout},   {104, cmd_zoomwindow},
+      {105, cmd_centre},      {106, cmd_gridlock},   {109, cmd_mode},      {110, cmd_mode},
+      {111, cmd_widthlimit},  {9050, cmd_inputgrid}, {9051, cmd_backgrid}, {9054, cmd_factor},
+      {5000, cmd_viewdialog},
   };
   for (const Wire &w : kWires) cvw_sethandler(w.id, w.fn);
 }

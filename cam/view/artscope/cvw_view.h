@@ -20,5 +20,11 @@ void cvw_fitview();
 // title: a grid entry sets both, "&Kein Grid" both 0, "Anderes &Grid" asks both lengths. 0
 // changed, -1 no change ("Keine &Aenderung", cancel).
 int cvw_gridmenu(const char *title, double *x, double *y);
+// cvw_viewdialog (5000): the display settings dialog "Anzeigeeinstellungen" (grids with their
+// choices, "Linien", coordinate display unit, width display limit, colour assignment, drawing
+// mode; "Defaults Speichern" also asks to store them under "cvviewset"); on OK the view is
+// redrawn and "Parameter gesetzt." shown. Nothing without dialogs (a queued answer); 0, or -1
+// after "Zu wenig Speicherplatz!".
+int cvw_viewdialog();
 // cvw_viewsync: the settings take the display's view fields (grids, locks, width limit).
 void cvw_viewsync();

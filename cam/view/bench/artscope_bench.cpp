@@ -22,6 +22,7 @@
 #include "cvw_settings.h"
 #include "cvw_view.h"
 #include "led_color.h"
+#include "led_state.h"
 #include "lyv_board.h"
 #include "plq_window.h"
 #include "plt_spawn.h"
@@ -69,7 +70,8 @@ class Bench : public artfx::ArtTest {
     ASSERT_EQ(cvw_camdefaults(0), 0);
     cvw_drawwire();
     led_setlaycolor(1, 14);
-    cvw_set.widthlimit = 0;  // every stroke as its outline
+    cvw_set.widthlimit = 0;   // every stroke as its outline
+    led_setpumpinterval(16);  // as the program runs (the tests' fixture pumps at every call)
   }
   void TearDown() override {
     cvw_camdefaults(0);

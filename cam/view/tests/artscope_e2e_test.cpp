@@ -39,7 +39,9 @@ class ArtscopeE2e : public ::testing::Test {
     std::filesystem::create_directories(pd);
     for (const char *f : {"lyt.dat", "cam.dat", "lyt.fnt"})
       if (std::filesystem::exists(bindir() + f)) std::filesystem::copy_file(bindir() + f, pd + f);
-    if (stub) EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    if (stub) {
+      EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    }
     return pd;
   }
   // artscope with the arguments after argument 0, in the case's folder.

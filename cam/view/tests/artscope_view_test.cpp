@@ -1,6 +1,7 @@
 // artscope's view commands in process: the fit without data and around loaded data, the grid
 // choices over both popup pages (a grid, none, another one typed, no change), the grid lock
-// popup, the colour assignment and drawing mode popups.
+// popup, the colour assignment and drawing mode popups; the display settings dialog driven by a
+// dialog script (grid choices, a typed grid, lines, width limit, modes; a refused width, Cancel).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,12 @@
 #include "cvw_gerber.h"
 #include "cvw_settings.h"
 #include "cvw_view.h"
+#include "led_color.h"
+#include "lyv_askfx.h"
+#include "plq_dialog.h"
+#include "vis_dlg.h"
+#include "vis_mbox.h"
+#include "vis_msgline.h"
 #include "vis_view.h"
 
 namespace {
@@ -150,6 +157,122 @@ TEST_F(View, ZoomWindowAndNewCentre) {
   EXPECT_NEAR(vis_view.cx, 900, 1e-6);
   EXPECT_NEAR(vis_view.cy, 800, 1e-6);
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// The display settings dialog (5000) played by a dialog script.
+class ViewDialog : public View {
+ protected:
+  static constexpr double kMm = 37.795275590551185;
+  void SetUp() override {
+    View::SetUp();
+    lyvask::g_dlgscript.clear();
+    saved_ = vis_entry.idlefn;
+    vis_entry.idlefn = lyvask::dlgidle;
+    vis_boxshow = box;
+    boxes().clear();
+    cvw_set.linegrid = 0, cvw_set.colormode = 0, cvw_set.drawmode = 0, cvw_set.dispunits = 0;
+    led_setlaycolor(-8, 15);
+    led_st().widthlimit = 10;
+    led_st().bgridx = led_st().bgridy = 96;
+    vis_clrmsg();
+  }
+  void TearDown() override {
+    vis_entry.idlefn = saved_;
+    vis_boxshow = nullptr;
+    vis_dlgreset();
+    View::TearDown();
+  }
+  static std::vector<std::string> &boxes() {
+    static std::vector<std::string> b;
+    return b;
+  }
+  static int box(const VisBoxReq *r) {
+    boxes().push_back(r->text ? r->text : "");
+    return VIS_ANS_OK;
+  }
+  // The drop-down after the label set to row (its action shows the dialog again).
+  static void combo(const char *label, int row) {
+    lyvask::check([label, row] {
+      ASSERT_GE(lyvask::itemof(label), 0) << label;
+      plq_dlgsynthcombo(lyvask::win(), lyvask::idof(lyvask::itemof(label) + 1), row);
+    });
+    lyvask::check([] {});  // the dialog shown again
+  }
+  // Length field n (0 the first: input X, Y, background X, Y, width limit) typed.
+  static void length(int n, const char *text) {
+    lyvask::check([n, text] {
+      int seen = 0, count = 0;
+      VisDialItem *it = vis_dialitems(0, &count);
+      for (int i = 0; it && i < count; ++i)
+        if ((it[i].flags & VIS_DF_LENGTH) && seen++ == n) {
+          plq_dlgsettext(lyvask::win(), it[i].ctlid, text);
+          return;
+        }
+      FAIL() << "no length field " << n;
+    });
+  }
+  int (*saved_)() = nullptr;
+};
+
+TEST_F(ViewDialog, TakesGridsLinesWidthAndModes) {
+  int input = -1, back = -1;
+  lyvask::check([&] {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    input = it[lyvask::itemof("Eingaberaster :") + 1].ival;
+    back = it[lyvask::itemof("Hintergrundraster :") + 1].ival;
+  });
+  combo("Eingaberaster :", 15);      // 1.0 mm
+  combo("Hintergrundraster :", 21);  // "Anderes &Grid"
+  length(2, "2.5");
+  length(3, "3");
+  lyvask::clicklabel("Linien");
+  length(4, "0.3");
+  combo("Farbenzuordnung :", 1);
+  combo("Zeichenmodus :", 1);
+  lyvask::click(VIS_DLG_IDOK);
+  EXPECT_EQ(cvw_dispatch(5000, 0), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_EQ(input, 1);  // 48 units: "1/&20 Zoll"
+  EXPECT_EQ(back, 0);   // 96 units: "1/&10 Zoll"
+  const LedState &s = led_st();
+  EXPECT_NEAR(s.gridx, kMm, 1e-6);
+  EXPECT_NEAR(s.gridy, kMm, 1e-6);
+  EXPECT_NEAR(s.bgridx, 2.5 * kMm, 1e-6);
+  EXPECT_NEAR(s.bgridy, 3 * kMm, 1e-6);
+  EXPECT_NEAR(cvw_set.inpgridx, kMm, 1e-6);
+  EXPECT_EQ(cvw_set.linegrid, 1);
+  EXPECT_EQ(led_getlaycolor(-8), 8);  // lines over a white grid colour: grey
+  EXPECT_NEAR(s.widthlimit, 0.3 * kMm, 1e-6);
+  EXPECT_EQ(cvw_set.colormode, 1);
+  EXPECT_EQ(cvw_set.drawmode, 1);
+  EXPECT_STREQ(vis_msgline.text, "Parameter gesetzt.");
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ViewDialog, RefusedWidthAndCancelChangeNothing) {
+  length(4, "0");
+  lyvask::click(VIS_DLG_IDOK);
+  lyvask::click(VIS_DLG_IDCANCEL);
+  EXPECT_EQ(cvw_dispatch(5000, 0), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Ungueltige Breitendarstellung!");
+  EXPECT_EQ(led_st().widthlimit, 10);
+  EXPECT_EQ(led_st().gridx, 48);
+  EXPECT_STREQ(vis_msgline.text, "");
+}
+
+// "Defaults Speichern" accepts like OK and then asks whether to keep the settings as defaults.
+TEST_F(ViewDialog, DefaultsButtonAcceptsAndAsks) {
+  length(4, "0.5");
+  lyvask::clicklabel("Defaults Speichern");
+  EXPECT_EQ(cvw_dispatch(5000, 0), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_NEAR(led_st().widthlimit, 0.5 * kMm, 1e-6);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "Einstellungen als Default in vux.ini speichern ?");
+  EXPECT_STREQ(vis_msgline.text, "Parameter gesetzt.");
 }
 
 }  // namespace
