@@ -138,6 +138,9 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
   EXPECT_NE(c.out.find("ist nur zum Lesen geoeffnet!"), std::string::npos) << c.out;
   std::vector<int> after = storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board");
   EXPECT_NE(after, before);
+  // Saved with the layout: its router settings and its parameter set.
+  EXPECT_TRUE(ldmls::exists(dir.file("fixture.ddb"), DDB_CLASS_ROUTERPARAM, "board"));
+  EXPECT_TRUE(ldmls::exists(dir.file("fixture.ddb"), DDB_CLASS_PARAMSETUP, "board"));
   TstRun d = tst_runprogram(dir.path(), "dumpel", {"fixture.ddb"});
   EXPECT_EQ(d.code, 0) << d.out;
 }
