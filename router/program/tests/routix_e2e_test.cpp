@@ -242,7 +242,9 @@ TEST_F(RoutixE2e, ModuleSwitchTargetsAndTheirArguments) {
     fs::remove(dir.file("exit.log"));
     Child ch = run("rtx_sw", pd);
     EXPECT_EQ(ch.code, 0) << ch.out;
-    for (int i = 0; i < 50 && !fs::exists(args); i++) usleep(100000);
+    // The stub runs beside routix's end and writes its lines one by one: wait for all of them.
+    const size_t want = 2 + c.rest.size();
+    for (int i = 0; i < 100 && tst_readlines(args).size() < want; i++) usleep(100000);
     std::vector<std::string> got = tst_readlines(args);
     ASSERT_GE(got.size(), 2u) << ch.out;
     EXPECT_EQ(got[0], c.token);
