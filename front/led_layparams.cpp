@@ -20,18 +20,16 @@ namespace {
 constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
 constexpr int kPathMax = 200;             // bytes of the string buffers
 
-// Storage of the numbered settings the display state does not hold.
-struct Params {
-  int ipar[LED_NINTPAR] = {};
-  double dpar[LED_NDBLPAR] = {};
-  std::string spar[LED_NSTRPAR];
-} g_par;
+LedLayParams g_own;
+LedLayParams *g_store = &g_own;
 
 // Parameter-set values that no numbered setting holds (lengths in internal units).
 constexpr int kExtraLengths = 14;
 double g_extralen[kExtraLengths];
 
 }  // namespace
+
+void led_layparambind(LedLayParams *store) { g_store = store ? store : &g_own; }
 
 int *led_intparref(int n) {
   if (n < 0 || n >= LED_NINTPAR) return nullptr;
@@ -66,7 +64,7 @@ int *led_intparref(int n) {
     default: break;
   }
   if (n >= 119 && n <= 127) return &st.polyclassmask[n - 119];  // polygon kinds 1..9
-  return &g_par.ipar[n];
+  return &g_store->ipar[n];
 }
 
 double *led_dblparref(int n) {
@@ -83,7 +81,7 @@ double *led_dblparref(int n) {
     case 31: return &st.power.isotol;    // "V-IS-T&oleranz"
     case 32: return &st.power.border;    // "V-Lagen-Umrandung"
     case 33: return &st.power.splitiso;  // "V-&Lagen-Isolation"
-    default: return &g_par.dpar[n];
+    default: return &g_store->dpar[n];
   }
 }
 
@@ -91,7 +89,7 @@ std::string *led_strparref(int n) {
   if (n < 0 || n >= LED_NSTRPAR) return nullptr;
   if (n == 10) return &led_st().backupdir;
   if (n == 8) return &led_st().colstatus;
-  return &g_par.spar[n];
+  return &g_store->spar[n];
 }
 
 void led_layparamdefaults() {

@@ -3,8 +3,9 @@
 //
 // Numbers: integers 0..141, doubles 0..33 (lengths in internal units of 1/960 inch), strings
 // 0..10, as the layout parameter functions number them. The settings the display reads are
-// fields of the display state (led_st()); the others are this module's own. One process-wide
-// state; led_layparamdefaults sets its start values.
+// fields of the display state (led_st()); the others live in one LedLayParams (this module's own
+// unless the program binds its own). One process-wide state; led_layparamdefaults sets its start
+// values.
 //
 // Table: 103 entries and the end entry (type LDM_PAR_END) in their stored order, each bound to a
 // setting of its type (the user field is the length flag); a few lengths of the set have no
@@ -21,6 +22,16 @@ constexpr int LED_NINTPAR = 142;
 constexpr int LED_NDBLPAR = 34;
 constexpr int LED_NSTRPAR = 11;
 constexpr int LED_NPARAMS = 103;
+
+// Storage of the numbered settings the display state does not hold.
+struct LedLayParams {
+  int ipar[LED_NINTPAR] = {};
+  double dpar[LED_NDBLPAR] = {};
+  std::string spar[LED_NSTRPAR];
+};
+// led_layparambind: the storage the settings live in from now on (null: this module's own); a
+// program that keeps them in its own settings binds them once before their first use.
+void led_layparambind(LedLayParams *store);
 
 // led_intparref, led_dblparref, led_strparref: the storage of setting n; null outside the range.
 int *led_intparref(int n);

@@ -200,6 +200,7 @@ constexpr int LYT_NINTPAR = LED_NINTPAR;
 constexpr int LYT_NDBLPAR = LED_NDBLPAR;
 constexpr int LYT_NSTRPAR = LED_NSTRPAR;
 struct LytSettings {
+  LedLayParams par;  // the numbered settings the display state does not hold
   // Further editor values without a parameter number.
   std::string colorfile;       // "lyt.dat" located (at most 240 bytes)
   std::string trkfile;         // "trkparam.dat" located (at most 240 bytes)

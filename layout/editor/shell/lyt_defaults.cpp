@@ -30,14 +30,18 @@ constexpr double kMm = LDM_UNITS_PER_MM;  // internal units per mm
 
 LytSettings &lyt_set() {
   static LytSettings s;
+  static const bool bound = (led_layparambind(&s.par), true);
+  (void)bound;
   return s;
 }
 
-int *lyt_intparref(int n) { return led_intparref(n); }
+// The front end's numbered settings (led_layparams.h), bound to lyt's settings (LytSettings::par)
+// at their first use, so that a fresh LytSettings resets them too.
+int *lyt_intparref(int n) { return lyt_set(), led_intparref(n); }
 
-double *lyt_dblparref(int n) { return led_dblparref(n); }
+double *lyt_dblparref(int n) { return lyt_set(), led_dblparref(n); }
 
-std::string *lyt_strparref(int n) { return led_strparref(n); }
+std::string *lyt_strparref(int n) { return lyt_set(), led_strparref(n); }
 
 // ---- Start values -------------------------------------------------------------------------
 
@@ -112,9 +116,12 @@ void led_defaultlib() {
 
 // ---- Parameter table of the parameter sets (class 402): the front end's -------------------
 
-const LdmParamDesc *lyt_paramtable() { return led_layparamtable(); }
+const LdmParamDesc *lyt_paramtable() { return lyt_set(), led_layparamtable(); }
 
-void lyt_paramstrings(int tobuffers) { led_layparamstrings(tobuffers); }
+void lyt_paramstrings(int tobuffers) {
+  lyt_set();
+  led_layparamstrings(tobuffers);
+}
 
 int &lyt_ipar(int n) {
   int *p = lyt_intparref(n);

@@ -138,6 +138,9 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
   EXPECT_NE(c.out.find("ist nur zum Lesen geoeffnet!"), std::string::npos) << c.out;
   std::vector<int> after = storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board");
   EXPECT_NE(after, before);
+  // Saved with the layout: its router settings and its parameter set.
+  EXPECT_TRUE(ldmls::exists(dir.file("fixture.ddb"), DDB_CLASS_ROUTERPARAM, "board"));
+  EXPECT_TRUE(ldmls::exists(dir.file("fixture.ddb"), DDB_CLASS_PARAMSETUP, "board"));
   TstRun d = tst_runprogram(dir.path(), "dumpel", {"fixture.ddb"});
   EXPECT_EQ(d.code, 0) << d.out;
 }
@@ -239,7 +242,9 @@ TEST_F(RoutixE2e, ModuleSwitchTargetsAndTheirArguments) {
     fs::remove(dir.file("exit.log"));
     Child ch = run("rtx_sw", pd);
     EXPECT_EQ(ch.code, 0) << ch.out;
-    for (int i = 0; i < 50 && !fs::exists(args); i++) usleep(100000);
+    // The stub runs beside routix's end and writes its lines one by one: wait for all of them.
+    const size_t want = 2 + c.rest.size();
+    for (int i = 0; i < 100 && tst_readlines(args).size() < want; i++) usleep(100000);
     std::vector<std::string> got = tst_readlines(args);
     ASSERT_GE(got.size(), 2u) << ch.out;
     EXPECT_EQ(got[0], c.token);

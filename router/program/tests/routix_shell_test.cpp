@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "ldm_drcpar.h"
 #include "ldm_layer.h"
 #include "ldm_table.h"
 #include "led_color.h"
+#include "led_layparams.h"
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyv_board.h"
+#include "rte_param.h"
 #include "rtp_router.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
@@ -28,6 +31,7 @@
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -215,6 +219,56 @@ TEST_F(Shell, UndoAndRedoMessageForms) {
   rtp_undocmd();
   EXPECT_NE(msg(), "");
   EXPECT_EQ(ldm_tab.current, d);
+}
+
+// The start values of the program and of the router, set over values a run left behind.
+TEST_F(Shell, StartValuesAndRouterDefaults) {
+  constexpr double mm = 37.795275590551185;
+  LedState &st = led_st();
+  RtpShell &sh = rtp_shell();
+  st.gridx = st.bgridy = 7, st.gridmode = 1, vis_snap.off = 1, st.anglefree = 1;
+  st.widthlimit = 1, st.pickaperture = 1, *ldm_drcdistance(1) = 1;
+  sh.library = "lib.ddb", sh.nextmod[2] = "x", sh.repeat = sh.colorchanged = 1;
+  st.colortablemode = st.airlinecolor = st.autosave = 1;
+  *led_intparref(16) = 0;
+  rte_lp().stdwidth = 99, rte_lp().pinentry = 0;
+  rte_batch()[3].type = 2;
+  ASSERT_EQ(rtp_defaults(), 0);
+  rtp_routerdefaults();
+  EXPECT_EQ(st.gridx, 48);
+  EXPECT_EQ(st.gridy, 48);
+  EXPECT_EQ(st.bgridx, 48);
+  EXPECT_EQ(st.bgridy, 48);
+  EXPECT_EQ(st.gridmode, 0);
+  EXPECT_EQ(vis_snap.off, 0);
+  EXPECT_EQ(st.anglefree, 0);
+  EXPECT_DOUBLE_EQ(st.widthlimit, 1.5 * mm);
+  EXPECT_DOUBLE_EQ(st.pickaperture, 3 * mm);
+  for (int i = 0; i < 3; i++) EXPECT_DOUBLE_EQ(*ldm_drcdistance(i), 0.3 * mm) << i;
+  EXPECT_EQ(sh.library, "");
+  EXPECT_EQ(sh.nextmod[2], "");
+  EXPECT_EQ(sh.repeat + sh.colorchanged, 0);
+  EXPECT_EQ(st.colortablemode + st.airlinecolor + st.autosave, 0);
+  EXPECT_EQ(*led_intparref(16), 50) << "the layout settings of the parameter set";
+  // Router: two layers of alternating directions and the parameter start values.
+  const RteLayoutParams &p = rte_lp();
+  EXPECT_EQ(p.layers.dir[0], 1);
+  EXPECT_EQ(p.layers.dir[1], 2);
+  EXPECT_EQ(p.gridcode, 1);
+  EXPECT_EQ(p.gridvalue, 24);
+  EXPECT_EQ(p.stdwidth, 12);
+  EXPECT_EQ(p.stdclear, 11);
+  EXPECT_EQ(p.pinviadist, 0);
+  EXPECT_EQ(p.maxsupplen, 192);
+  EXPECT_EQ(p.maxfanout, 96);
+  EXPECT_EQ(p.borderdist, 40);
+  EXPECT_EQ(p.viagrid, 0);
+  EXPECT_EQ(p.maxvias, 20);
+  EXPECT_EQ(p.ongrid + p.pincorner + p.gridmode, 0);
+  EXPECT_EQ(p.halfgrid, 1);
+  EXPECT_EQ(p.pinentry, 3);
+  for (const RteBatchStep &b : rte_batch()) EXPECT_EQ(b.type, -1);
+  EXPECT_EQ(rtp_paramchanged(), 0);
 }
 
 // The signal layer choice of popup 106 (one layer line of the setup, "Andere Signal&lage",
