@@ -38,29 +38,7 @@ struct Setup {
 const Setup &setup() {
   static const Setup s = [] {
     Setup r;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char tmpl[] = "/tmp/routixarfuzzXXXXXX";
-    r.dir = mkdtemp(tmpl);
-    setenv("VUXTMP", r.dir.c_str(), 1);
-    setenv("VUX_FONTLIB", (r.dir + "/lyt.fnt").c_str(), 1);
-    setenv("VUX_TRKLIB", (r.dir + "/trkparam.dat").c_str(), 1);
-    utl_pathreset();
-    ddb_reset();
-    ddbi_setsync(0);  // durability is not under test
-    ldmfix::resetall();
-    ldm_resetsetup();
-    vistest::openwindow();
-    ldm_resetdata();
-    if (ldm_undoinit() != 0) abort();
-    if (ldmfix::write(r.dir + "/lyt.fnt", DDB_CLASS_FONT, "std", lyvtest::strokefont()) != 0 ||
-        ldm_loadfont("std") != 0)
-      abort();
-    led_statereset();
-    lyvtest::palette();
-    led_setpumpinterval(0);
-    rtp_routerdefaults();
-    rtp_runsdefaults();
-    vis_boxshow = rtxtest::recbox;
+    r.dir = rtxtest::fuzzsetup("routixarfuzz");
     uli_init(16, led_undocommit);
     ule_install();
     ull_install();
