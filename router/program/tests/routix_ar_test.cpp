@@ -274,6 +274,26 @@ TEST_F(ArFuncs, StoresAndChangesWorkOnCopiesAndCheckEveryArgument) {
   EXPECT_EQ(static_cast<LdmRef *>(ldm_entry(n->POOL)->data)->MIRROR, 1);
 }
 
+// Picks by kind at queued clicks: a part at u1's origin, any item there, a trace where none is.
+TEST_F(ArFuncs, PicksAnswerTheItemAtTheClick) {
+  ASSERT_TRUE(tst_needprogram("opk"));
+  for (int i = 0; i < 3; i++) click(1000, 1000);
+  ASSERT_EQ(run("arpick", R"(
+  r("part", ar_pickelem(fig, 3));  fprintf(fd, "partfig %s\n", fig.NAME);
+  r("any", ar_pickelem(fig, 1));  fprintf(fd, "anyfig %s\n", fig.NAME);
+  r("trace", ar_pickelem(fig, 2));  r("tracefig", fig);
+)"),
+            0);
+  const std::map<std::string, std::string> got = results();
+  EXPECT_EQ(got.at("part"), "0");
+  EXPECT_EQ(got.at("partfig"), "u1");
+  EXPECT_EQ(got.at("any"), "0");
+  EXPECT_EQ(got.at("anyfig"), "u1");
+  EXPECT_EQ(got.at("trace"), "-1");
+  EXPECT_EQ(got.at("tracefig"), "-1");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
 // While a command other than a view command runs, every change is refused and nothing changes.
 TEST_F(ArFuncs, ChangesAreRefusedWhileACommandRuns) {
   ASSERT_TRUE(tst_needprogram("opk"));
