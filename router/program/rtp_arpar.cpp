@@ -158,7 +158,9 @@ int trksetpar(UliProgram *p, UliCell *res) {
   int n, v;
   if (!uli_argint(p, 1, &n) || !uli_argint(p, 2, &v) || n < 0 || v < -3) return uli_resint(res, -1);
   const int rc = r_setpar(n, v);
-  if (n == kHalfGridPar && v >= 0) {
+  // Only a half grid the engine took becomes the program's: a refused one kept in the settings
+  // would make every later transfer of a layout fail.
+  if (n == kHalfGridPar && v >= 0 && rc == 0) {
     rte_lp().halfgrid = v;
     rtp_paramchanged() = 1;
   }

@@ -101,7 +101,7 @@ TEST_F(ArFuncs, ParametersAnswerTheirTablesAndRefuseEverythingElse) {
   r("getdbl2", ar_getdblpar(2, x));
   r("setstr0", ar_setstrpar(0, "bk"));  ar_getstrpar(0, s);  fprintf(fd, "backup %s\n", s);
   r("getstr1", ar_getstrpar(1, s));  r("setstr1", ar_setstrpar(1, "x"));
-  r("trksetpar31", ar_trksetpar(31, 2));  r("trksetparneg", ar_trksetpar(-1, 0));
+  r("trksetpar31", ar_trksetpar(31, 2));  r("trksetpar31zero", ar_trksetpar(31, 0));  r("trksetparneg", ar_trksetpar(-1, 0));
   r("trksetparlow", ar_trksetpar(2, -4));
   r("trksetdistneg", ar_trksetdist(0, -1.0));  r("trksetdist", ar_trksetdist(0, 0.001));
   r("trkgetdist", ar_trkgetdist(0, x));  d("dist0", x);
@@ -143,6 +143,7 @@ TEST_F(ArFuncs, ParametersAnswerTheirTablesAndRefuseEverythingElse) {
       {"getstr1", "-1"},
       {"setstr1", "-1"},
       {"trksetpar31", "0"},
+      {"trksetpar31zero", "-1"},
       {"trksetparneg", "-1"},
       {"trksetparlow", "-1"},
       {"trksetdistneg", "-1"},
@@ -180,7 +181,8 @@ TEST_F(ArFuncs, ParametersAnswerTheirTablesAndRefuseEverythingElse) {
     ASSERT_NE(it, got.end()) << label;
     EXPECT_EQ(it->second, value) << label;
   }
-  // The half grid is the program's too, and the next router command transfers again.
+  // The half grid the engine took is the program's too (the refused 0 is not), and the next
+  // router command transfers again.
   EXPECT_EQ(rte_lp().halfgrid, 2);
   EXPECT_EQ(rtp_paramchanged(), 1);
   EXPECT_EQ(rtp_shell().colorchanged, 1);
@@ -270,6 +272,26 @@ TEST_F(ArFuncs, StoresAndChangesWorkOnCopiesAndCheckEveryArgument) {
   EXPECT_NE(ldm_findnamedref("u1", &n), 1);
   ASSERT_EQ(ldm_findnamedref("x9", &n), 1);
   EXPECT_EQ(static_cast<LdmRef *>(ldm_entry(n->POOL)->data)->MIRROR, 1);
+}
+
+// Picks by kind at queued clicks: a part at u1's origin, any item there, a trace where none is.
+TEST_F(ArFuncs, PicksAnswerTheItemAtTheClick) {
+  ASSERT_TRUE(tst_needprogram("opk"));
+  for (int i = 0; i < 3; i++) click(1000, 1000);
+  ASSERT_EQ(run("arpick", R"(
+  r("part", ar_pickelem(fig, 3));  fprintf(fd, "partfig %s\n", fig.NAME);
+  r("any", ar_pickelem(fig, 1));  fprintf(fd, "anyfig %s\n", fig.NAME);
+  r("trace", ar_pickelem(fig, 2));  r("tracefig", fig);
+)"),
+            0);
+  const std::map<std::string, std::string> got = results();
+  EXPECT_EQ(got.at("part"), "0");
+  EXPECT_EQ(got.at("partfig"), "u1");
+  EXPECT_EQ(got.at("any"), "0");
+  EXPECT_EQ(got.at("anyfig"), "u1");
+  EXPECT_EQ(got.at("trace"), "-1");
+  EXPECT_EQ(got.at("tracefig"), "-1");
+  EXPECT_EQ(vis_iactcount(), 0);
 }
 
 // While a command other than a view command runs, every change is refused and nothing changes.

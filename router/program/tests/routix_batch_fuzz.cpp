@@ -33,33 +33,8 @@ struct Setup {
 const Setup &setup() {
   static const Setup s = [] {
     Setup r;
-    ddbi_setsync(0);  // durability is not under test
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char tmpl[] = "/tmp/routixbatchfuzzXXXXXX";
-    r.dir = mkdtemp(tmpl);
-    setenv("VUXTMP", r.dir.c_str(), 1);
-    setenv("VUX_FONTLIB", (r.dir + "/lyt.fnt").c_str(), 1);
+    r.dir = rtxtest::fuzzsetup("routixbatchfuzz");
     r.params = r.dir + "/trkparam.dat";
-    setenv("VUX_TRKLIB", r.params.c_str(), 1);
-    utl_pathreset();
-    ddb_reset();
-    ldmfix::resetall();
-    ldm_resetsetup();
-    vistest::openwindow();
-    ldm_resetdata();
-    if (ldm_undoinit() != 0) abort();
-    if (ldmfix::write(r.dir + "/lyt.fnt", DDB_CLASS_FONT, "std", lyvtest::strokefont()) != 0 ||
-        ldm_loadfont("std") != 0)
-      abort();
-    led_statereset();
-    lyvtest::palette();
-    led_setpumpinterval(0);
-    rtp_routerdefaults();
-    rtp_runsdefaults();
-    led_setlaycolor(0, lyvtest::kSig1);
-    led_setlaycolor(1, lyvtest::kSig2);
-    led_setlaycolor(LDM_LAYER_ALL, lyvtest::kSig1);
-    vis_boxshow = rtxtest::recbox;
     r.board = r.dir + "/d.ddb";
     r.log = r.dir + "/trk.log";
     return r;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_int.h"
 #include "ldm_fixture.h"
 #include "ldm_loadsave.h"
 #include "ldm_net.h"
@@ -24,6 +25,7 @@
 #include "rte_hooks.h"
 #include "rte_start.h"
 #include "rtp_router.h"
+#include "rtp_runs.h"
 #include "rtp_shell.h"
 #include "tst_files.h"
 #include "tst_run.h"
@@ -83,6 +85,40 @@ inline int writeboard(const std::string &f, double outline = 4000, bool placed =
   std::vector<ldmfix::FPart> parts = {{"u1", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}},
                                       {"u2", "dip14", -1, -1, {}, {}, {{"1", 1}, {"2", 2}}}};
   return ldmfix::write(f, 200, "board", ldmfix::netlist(true, nets, parts, nullptr));
+}
+
+// The process set-up of the fuzz targets on the fixture board: a fresh folder (returned) named
+// after prefix for temporary files, the font and the router parameter file (trkparam.dat), the
+// window, the data model with its undo, the stroke font, the palette with the fixture's signal
+// layers visible, the router defaults and the recording message box. Syncing to disk is off.
+inline std::string fuzzsetup(const char *prefix) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  std::string tmpl = std::string("/tmp/") + prefix + "XXXXXX";
+  const std::string dir = mkdtemp(tmpl.data());
+  setenv("VUXTMP", dir.c_str(), 1);
+  setenv("VUX_FONTLIB", (dir + "/lyt.fnt").c_str(), 1);
+  setenv("VUX_TRKLIB", (dir + "/trkparam.dat").c_str(), 1);
+  utl_pathreset();
+  ddb_reset();
+  ddbi_setsync(0);  // durability is not under test
+  ldmfix::resetall();
+  ldm_resetsetup();
+  vistest::openwindow();
+  ldm_resetdata();
+  if (ldm_undoinit() != 0) abort();
+  if (ldmfix::write(dir + "/lyt.fnt", DDB_CLASS_FONT, "std", lyvtest::strokefont()) != 0 ||
+      ldm_loadfont("std") != 0)
+    abort();
+  led_statereset();
+  lyvtest::palette();
+  led_setpumpinterval(0);
+  rtp_routerdefaults();
+  rtp_runsdefaults();
+  led_setlaycolor(0, lyvtest::kSig1);
+  led_setlaycolor(1, lyvtest::kSig2);
+  led_setlaycolor(LDM_LAYER_ALL, lyvtest::kSig1);
+  vis_boxshow = recbox;
+  return dir;
 }
 
 // Placed traces and vias of the layout by net (TREE).
