@@ -3,11 +3,11 @@
 # demo/schematic/blinker.txt (the plan "blinker": symbols, pin markers, net labels, wires) and
 # the schematic model saves it, which leaves its logical netlist; dgr opens the plan headless
 # with the demo program dgrsummary (demo/ul/dgrsummary.opk), which lists the plan's symbols and
-# named nets into blinker-summary.txt and saves the plan as "blinker2"; the step shows the list
+# named nets into blinker-summary.txt and saves the plan under its own name; the step shows the list
 # and fails unless it names the seven parts and the four named nets of demo/blinker.net and the
 # save succeeded. The step fails unless the plan's netlist, normalised, equals net for net the
 # one wiremorph converted from demo/blinker.net (plan "netlist" of blinker.ddb); sedtool lists
-# the plan's nets, dumpel the file (with "blinker2"). With a desktop
+# the plan's nets, dumpel the file. With a desktop
 # (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) dgr then shows the plan in a window
 # until it is ended.
 # Env: BIN = program directory, DEMO = demo dir.
@@ -30,8 +30,8 @@ if [ -x "$BIN/dgr" ] && [ -x "$BIN/opk" ]; then
   for net in vcc gnd dis thr; do
     grep -qx "  Netz $net" blinker-summary.txt || fail "dgr's summary lacks the net $net"
   done
-  grep -qx "Speichern als 'blinker2': 0" blinker-summary.txt || fail "dgr did not save the plan"
-  opened="dgr listed its 7 symbols and 4 named nets and saved it as blinker2"
+  grep -qx "Speichern als 'blinker': 0" blinker-summary.txt || fail "dgr did not save the plan"
+  opened="dgr listed its 7 symbols and 4 named nets and saved it"
 fi
 "$BIN/sedtool" load blinker-sch.ddb 800 blinker
 if ! "$BIN/sedtool" netcmp blinker-sch.ddb blinker blinker.ddb netlist >netcmp.txt; then
@@ -41,9 +41,6 @@ fi
 cat netcmp.txt
 "$BIN/sedtool" nets blinker-sch.ddb blinker
 "$BIN/dumpel" blinker-sch.ddb
-if [ -x "$BIN/dgr" ] && [ -x "$BIN/opk" ]; then
-  "$BIN/dumpel" blinker-sch.ddb | grep -q "> blinker2 " || fail "blinker2 is not in the file"
-fi
 if [ -x "$BIN/dgr" ] && desktop; then
   tell "dgr: opening plan 'blinker' of blinker-sch.ddb (end dgr to go on)"
   "$BIN/dgr" "*rundgr*" "$BIN/" blinker-sch.ddb blinker
