@@ -39,9 +39,7 @@ void boxtostderr(const PlqBox *b, int i) {
   std::fflush(stderr);
 }
 
-bool headless() {
-  return qApp && !g_offscreenopen && QGuiApplication::platformName() == "offscreen";
-}
+bool headless() { return qApp && !g_offscreenopen && plq_offscreen(); }
 
 QMessageBox::Icon qicon(int icon) {
   switch (icon) {

@@ -60,7 +60,7 @@ std::unique_ptr<QPrinter> byname(const char *device) {
 // The dialog in the layer's own loop; 0 accepted with the job's choice, -2 cancelled.
 int rundialog(QPrinter *p, int first, int last, int current, PlqPrintJob *job) {
   if (g_dialog) return g_dialog(first, last, current, job) == 0 ? 0 : -2;  // tests
-  if (QGuiApplication::platformName() == "offscreen") return -2;           // nobody can answer
+  if (plq_offscreen()) return -2;                                          // nobody can answer
   QPrintDialog d(p, static_cast<QWidget *>(plq_mainwidget()));
   if (current > 0) {
     d.setMinMax(first, last);
