@@ -32,7 +32,6 @@ namespace {
 constexpr int kLayout = DDB_CLASS_LAYOUTPLAN, kPart = DDB_CLASS_LAYOUTPART,
               kPadstack = DDB_CLASS_LAYOUTPADSTACK, kPad = DDB_CLASS_LAYOUTPAD;
 constexpr int kMaxDrillClass = 8095;  // drill class word of a drill hole
-constexpr int kStyleBits = 0xFC0;     // text mode bits 6-11, kept on a layer change
 constexpr int kPolyMirrorBits = 3;    // the mirror mode bits of a polygon's mode byte
 constexpr double kTextUnits = 96.0;   // internal units per text size unit
 
@@ -108,20 +107,8 @@ int elemlaychg(UliProgram *p, UliCell *res) {
   int layer;
   if (!n || !uli_argint(p, 2, &layer)) return uli_resint(res, -1);
   if (const int t = laytest(n, layer)) return uli_resint(res, t);
-  return change(p, res, n, [layer](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->LAYOFF = layer; break;
-      case LDM_ITEM_POLY: rec<LdmPoly>(c)->LAYER = layer; break;
-      case LDM_ITEM_LINE: rec<LdmLine>(c)->LAYER = layer; break;
-      case LDM_ITEM_DRILL: rec<LdmDrill>(c)->CLASS = layer; break;
-      case LDM_ITEM_TEXT: {
-        LdmText *t = rec<LdmText>(c);
-        t->LAYER = layer;
-        t->MODE = textmode(layer) | (t->MODE & kStyleBits);
-        break;
-      }
-    }
-  });
+  const int side = textmode(layer);
+  return change(p, res, n, [layer, side](LdmNode *c) { led_ulsetlayer(c, layer, side); });
 }
 
 int elemposchg(UliProgram *p, UliCell *res) {

@@ -372,20 +372,8 @@ int elemlaychg(UliProgram *p, UliCell *res) {
     return 0;
   }
   if (const int t = laytest(n, layer)) return uli_resint(res, t);
-  return change(p, res, n, nullptr, [layer](LdmNode *c) {
-    switch (itemtype(c)) {
-      case LDM_ITEM_UREF: rec<LdmVia>(c)->LAYOFF = layer; break;
-      case LDM_ITEM_POLY: rec<LdmPoly>(c)->LAYER = layer; break;
-      case LDM_ITEM_LINE: rec<LdmLine>(c)->LAYER = layer; break;
-      case LDM_ITEM_TEXT: {
-        LdmText *t = rec<LdmText>(c);
-        t->LAYER = layer;
-        t->MODE = textside(layer) | (t->MODE & kStyleBits);
-        break;
-      }
-      case LDM_ITEM_DRILL: rec<LdmDrill>(c)->CLASS = layer; break;
-    }
-  });
+  const int side = textside(layer);
+  return change(p, res, n, nullptr, [layer, side](LdmNode *c) { led_ulsetlayer(c, layer, side); });
 }
 
 int elemposchg(UliProgram *p, UliCell *res) {

@@ -345,6 +345,22 @@ void led_ulsetmirror(LdmNode *c, int m, int polybits) {
   }
 }
 
+void led_ulsetlayer(LdmNode *c, int layer, int textside) {
+  constexpr int kStyleBits = 0xFC0;  // text mode bits 6-11, kept on a layer change
+  switch (led_ulitemtype(c)) {
+    case LDM_ITEM_UREF: led_ulrec<LdmVia>(c)->LAYOFF = layer; break;
+    case LDM_ITEM_POLY: led_ulrec<LdmPoly>(c)->LAYER = layer; break;
+    case LDM_ITEM_LINE: led_ulrec<LdmLine>(c)->LAYER = layer; break;
+    case LDM_ITEM_DRILL: led_ulrec<LdmDrill>(c)->CLASS = layer; break;
+    case LDM_ITEM_TEXT: {
+      LdmText *t = led_ulrec<LdmText>(c);
+      t->LAYER = layer;
+      t->MODE = textside | (t->MODE & kStyleBits);
+      break;
+    }
+  }
+}
+
 void led_ulsetfixed(LdmNode *c, int fixed) {
   if (fixed)
     c->flags |= LDM_NODE_FIXED;

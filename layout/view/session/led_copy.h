@@ -101,3 +101,6 @@ void led_ulsetangle(LdmNode *node, float angle);
 // polybits replaced by m. led_ulsetfixed: node flag LDM_NODE_FIXED set (fixed 1) or cleared.
 void led_ulsetmirror(LdmNode *node, int m, int polybits);
 void led_ulsetfixed(LdmNode *node, int fixed);
+// led_ulsetlayer: the layer of a via (its layer offset), polygon, trace or text, the class of a
+// drill hole; a text's mode keeps its style bits (6-11) and takes textside as bits 0-5.
+void led_ulsetlayer(LdmNode *node, int layer, int textside);

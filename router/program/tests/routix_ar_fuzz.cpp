@@ -139,14 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const Setup &s = setup();
   static const std::vector<int> funcs = callable();
   for (int k : funcs) check(k >= 0);
-  rte_routerstop();
-  ldm_discard();
-  unlink(s.board.c_str());
-  check(rtxtest::writeboard(s.board) == 0);
-  led_st().cmdlevel = 0;
-  led_st().cmdid = -1;
-  check(led_undoalloc(ldm_tab.depth) == 0);
-  check(led_loadelem(s.board.c_str(), DDB_CLASS_LAYOUTPLAN, "board") >= 0);
+  check(rtxtest::fuzzfreshboard(s.board) == 0);
   rtp_arinstall();
   ule_reset();
   ule_install();

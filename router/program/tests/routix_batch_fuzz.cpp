@@ -71,14 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
 
   // A fresh board each time: the run's results stay with this input.
-  rte_routerstop();
-  ldm_discard();
-  unlink(s.board.c_str());
-  check(rtxtest::writeboard(s.board) == 0);
-  led_st().cmdlevel = 0;
-  led_st().cmdid = -1;
-  check(led_undoalloc(ldm_tab.depth) == 0);
-  check(led_loadelem(s.board.c_str(), DDB_CLASS_LAYOUTPLAN, "board") >= 0);
+  check(rtxtest::fuzzfreshboard(s.board) == 0);
   vis_clrmsg();
 
   rte_ropenlog(1, s.log.c_str());

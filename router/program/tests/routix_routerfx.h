@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,20 @@ inline std::string fuzzsetup(const char *prefix) {
   led_setlaycolor(LDM_LAYER_ALL, lyvtest::kSig1);
   vis_boxshow = recbox;
   return dir;
+}
+
+// A fuzz input's fresh start: the router stopped, the layout discarded, the fixture board
+// written to board again and loaded at command level 0 with its undo. 0, or -1 when a step
+// failed.
+inline int fuzzfreshboard(const std::string &board) {
+  rte_routerstop();
+  ldm_discard();
+  unlink(board.c_str());
+  if (writeboard(board) != 0) return -1;
+  led_st().cmdlevel = 0;
+  led_st().cmdid = -1;
+  if (led_undoalloc(ldm_tab.depth) != 0) return -1;
+  return led_loadelem(board.c_str(), DDB_CLASS_LAYOUTPLAN, "board") >= 0 ? 0 : -1;
 }
 
 // Placed traces and vias of the layout by net (TREE).

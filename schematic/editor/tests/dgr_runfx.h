@@ -155,6 +155,23 @@ class RunE2e : public ::testing::Test {
       }
     }
   }
+  // The steps' labels and results, in order, as wanted; a step the program ran once (a refusal,
+  // not undone) left the plan as it was.
+  struct Want {
+    const char *label;
+    int rc;
+  };
+  void expectsteps(const std::vector<Step> &v, const std::vector<Want> &want) {
+    ASSERT_EQ(v.size(), want.size()) << out;
+    for (size_t k = 0; k < v.size(); k++) {
+      SCOPED_TRACE(v[k].label);
+      EXPECT_EQ(v[k].label, want[k].label);
+      EXPECT_EQ(v[k].rc, want[k].rc);
+      if (v[k].once) {
+        EXPECT_EQ(tokens(800, v[k].after), tokens(800, v[k].before));
+      }
+    }
+  }
   // run() with the listing after every step into the golden file name (compared at the end).
   std::vector<Step> golden(const std::string &prog, const std::string &name) {
     golden_ = name;

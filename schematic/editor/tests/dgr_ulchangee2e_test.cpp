@@ -15,10 +15,7 @@ TEST_F(UlChangeE2e, ProgramChanges) {
       "  place 801 res 400 200\n  text hello 100 500\n  poly 1 100 700 200 700 200 800\n"
       "  wire 100 100 300 100\n  bus 500 100 500 300\n  bus 500 300 500 400\n");
   std::vector<dgrrun::Step> v = golden("dgr_run_ulchange", "run_ulchange.txt");
-  const struct {
-    const char *label;
-    int rc;
-  } want[] = {
+  const std::vector<Want> want = {
       {"text moved", 0},
       {"text size", 0},
       {"placement turned", 0},
@@ -31,15 +28,7 @@ TEST_F(UlChangeE2e, ProgramChanges) {
       {"bus tap", 0},
       {"bus segment deleted", 0},
   };
-  ASSERT_EQ(v.size(), sizeof want / sizeof want[0]) << out;
-  for (size_t k = 0; k < v.size(); k++) {
-    SCOPED_TRACE(v[k].label);
-    EXPECT_EQ(v[k].label, want[k].label);
-    EXPECT_EQ(v[k].rc, want[k].rc);
-    if (v[k].once) {
-      EXPECT_EQ(tokens(800, v[k].after), tokens(800, v[k].before));
-    }
-  }
+  expectsteps(v, want);
   const char *lines[] = {
       "text moved: new 1 old 0 at 0.0200 0.0600 angle 0.0000 mirror 0\n",
       "size 0.0030\n",

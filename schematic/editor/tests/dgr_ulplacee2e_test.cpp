@@ -23,10 +23,7 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       "label port\n  mode 2\n  pin \"#\" 0 0\nend\n"
       "label vcc\n  mode 2\n  pin \"#\" 0 0\nend\n");
   std::vector<dgrrun::Step> v = golden("dgr_run_ulplace", "run_ulplace.txt");
-  const struct {
-    const char *label;
-    int rc;
-  } want[] = {
+  const std::vector<Want> want = {
       {"no pattern", 0},
       {"pattern", 0},
       {"given", 0},
@@ -42,15 +39,7 @@ TEST_F(UlPlaceE2e, ProgramPlacements) {
       {"connection and line", 0},
       {"line with a key program", 0},
   };
-  ASSERT_EQ(v.size(), sizeof want / sizeof want[0]) << out;
-  for (size_t k = 0; k < v.size(); k++) {
-    SCOPED_TRACE(v[k].label);
-    EXPECT_EQ(v[k].label, want[k].label);
-    EXPECT_EQ(v[k].rc, want[k].rc);
-    if (v[k].once) {
-      EXPECT_EQ(tokens(800, v[k].after), tokens(800, v[k].before));
-    }
-  }
+  expectsteps(v, want);
   const char *lines[] = {
       // the model's start number of automatic names; the pattern as the macro writes it
       "no pattern: named 'n1000'\n",
