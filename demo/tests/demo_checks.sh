@@ -32,8 +32,8 @@ rm -rf "$tmp/demo/tests" "$tmp/demo/steps/"44-*.sh "$tmp/demo/steps/"[89]*.sh
 rc=0
 out=$(VUX_DEMO_HEADLESS=1 VUX_DEMO_OUT="$tmp/out" "$tmp/demo/run-demo.sh" "$build" 2>&1) || rc=$?
 [ $rc -eq 0 ] || bad "the unbroken demo: exit code $rc: $out"
-grep -q "^50-backanno .* r3 renamed r9 by lyt, backannotated by dgr: no errors" <<<"$out" ||
-  bad "the unbroken demo does not backannotate the rename: $out"
+grep -q "^50-backanno .* r3 renamed r9 and r1's gates swapped by lyt, backannotated by dgr: no errors" <<<"$out" ||
+  bad "the unbroken demo does not backannotate the rename and the swap: $out"
 
 case_ "a wrong logical netlist" blinker.net 's#/THR/ U1.6 = U1.2#/THR/ U1.6 = U1.5#' 22-schematic
 case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; s#R3.2 = D1.1;#R3.2 = D1.2;#; s#D1.9;#D1.1;#' \
@@ -42,6 +42,8 @@ case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-def
 case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
 case_ "parts whose pads touch" board.cdi 's#^R2 0 0 0 L1 0 0 600 300$#R2 0 0 0 L1 0 0 600 480#' 42-route
 case_ "a rename that changes nothing" ul/lytrename.opk 's#"r9"#"r3"#' 50-backanno
+case_ "a resistor without swappable gates" parts.def 's#^    swap ((1), (2));$##' 50-backanno
+case_ "a backannotation that keeps the old pins" ul/dgranno.opk 's#"j"#"n"#' 50-backanno
 
 # The Gerber check and the picture check on their own (lib.sh).
 mkdir -p "$tmp/lib"
