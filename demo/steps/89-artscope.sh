@@ -13,8 +13,9 @@
 # artdemo.vdb of the work directory. Checked: the datasets listed, the report's flashes (those of
 # the Gerber files loaded) and D-codes, both files written again, gerbv's pictures (when gerbv
 # is installed), every step of artback succeeded and the generated layout holds one via per
-# hole of the drill file (the demo board has no flash away from a hole). Env: BIN = program
-# directory, DEMO = demo dir.
+# hole of the drill file (the demo board has no flash away from a hole), and its copper and
+# holes equal those of the board the files were written from (ldmtool copper). Env: BIN =
+# program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need artscope opk
@@ -93,8 +94,26 @@ QT_QPA_PLATFORM=offscreen VUX_OPKLIB="$PWD/artdemo.vdb" \
 holes=$(grep -c '^X' board.drl || true)
 vias=$(sed -n 's/.*Vias \([0-9]*\),.*/\1/p' board-cam-summary.txt 2>/dev/null)
 [ "$vias" = "$holes" ] || fail "layout 'board-cam' holds ${vias:-no} vias for $holes holes"
+# The copper read back equals the board's the files were written from, layer by layer, within
+# the bound of the round trip's test (ldmtool copper: half a file unit along the outlines, the
+# chords of arcs), and so do the holes.
+if [ -f route/board.ddb ]; then
+  source=(route/board.ddb routed)
+else
+  source=(board.ddb board)
+fi
+need ldmtool
+rc=0
+"$BIN/ldmtool" copper "${source[@]}" board-cam.ddb board-cam >board-cam-copper.txt || rc=$?
+echo "--- board-cam-copper.txt (layout 'board-cam' against '${source[1]}' of ${source[0]})"
+cat board-cam-copper.txt
+case $rc in
+  0) coppermsg="; its copper and holes equal those of '${source[1]}'" ;;
+  2) coppermsg="; copper not compared (ldmtool built without GEOS)" ;;
+  *) fail "the copper or the holes of layout 'board-cam' differ from those of '${source[1]}'" ;;
+esac
 echo "--- board-cam-summary.txt"
 cat board-cam-summary.txt
 echo "--- dumpel board-cam.ddb"
 "$BIN/dumpel" board-cam.ddb
-said "$againmsg; the D-code report counts the $flashes flashes; $(grep -c gbr artback.txt) Gerber files and board.drl read back by artscope into layout 'board-cam' (board-cam.ddb); lyt loads it with $vias vias for $holes holes"
+said "$againmsg; the D-code report counts the $flashes flashes; $(grep -c gbr artback.txt) Gerber files and board.drl read back by artscope into layout 'board-cam' (board-cam.ddb); lyt loads it with $vias vias for $holes holes$coppermsg"

@@ -21,9 +21,9 @@
 
 #include "cvw_apt.h"
 #include "cvw_fixture.h"
-#include "cvw_flatarcs.h"
 #include "cvw_layout.h"
 #include "cvw_model.h"
+#include "ldm_flatarcs.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ class Geos {
     return g;
   }
   std::vector<std::pair<double, double>> flat(const GeoPoint *p, int n, bool closed) {
-    return cvwfx::flatarcs(p, n, closed);
+    return ldmfix::flatarcs(p, n, closed);
   }
   GEOSCoordSequence *seq(const std::vector<std::pair<double, double>> &v) {
     GEOSCoordSequence *s = GEOSCoordSeq_create_r(h_, unsigned(v.size()), 2);

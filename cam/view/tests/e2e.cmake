@@ -46,8 +46,9 @@ if(TARGET artscope_roundtrip_test)
   add_dependencies(artscope_roundtrip_test cam fremdin lyt)
   target_include_directories(artscope_roundtrip_test PRIVATE
     ${CMAKE_SOURCE_DIR}/cam/processor/tests)
+  # layout/model makes ldm_copperfx whenever GEOS is found (a folder after this one).
   if(VUX_GEOS_C)
-    target_link_libraries(artscope_roundtrip_test PRIVATE ${VUX_GEOS_C})
+    target_link_libraries(artscope_roundtrip_test PRIVATE ldm_copperfx)
     target_compile_definitions(artscope_roundtrip_test PRIVATE VUX_HAVE_GEOS=1)
   endif()
 endif()

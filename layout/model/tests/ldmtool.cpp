@@ -19,6 +19,12 @@
 //                             loads layout NAME, runs the batch design rule check or the
 //                             overlap scan and prints the result, the counters of the layout
 //                             report and the identifier of every record
+//   ldmtool copper FILE NAME FILE2 NAME2
+//                             compares the copper of layout NAME2 of FILE2 with the copper of
+//                             layout NAME of FILE, layer by layer (ldm_copperfx.h: the area of
+//                             the difference against its bound), and their holes; prints a
+//                             line per layer and for the holes, exits 1 when one is off (only
+//                             built with GEOS; without it the command exits 2)
 // The commands exit 0, 1 on a load or save error (message on stderr), 2 on usage.
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#ifdef VUX_HAVE_GEOS
+#include "ldm_copperfx.h"
+#endif
 #include "ldm_airline.h"
 #include "ldm_elem.h"
 #include "ldm_fixture.h"
@@ -234,6 +243,38 @@ int cmddrc(const char *file, const char *name, const char *what) {
   return rc < 0 ? 1 : 0;
 }
 
+int cmdcopper(const char *file, const char *name, const char *file2, const char *name2) {
+#ifdef VUX_HAVE_GEOS
+  GEOSContextHandle_t h = GEOS_init_r();
+  ldmfix::Copper src, gen;
+  int rc = 0;
+  if (ldmfix::readcopper(h, file, name, &src) != 0 ||
+      ldmfix::readcopper(h, file2, name2, &gen) != 0)
+    rc = loadfailed();
+  for (int l = 0; l < 2 && rc == 0; l++) {
+    ldmfix::CopperDiff d = ldmfix::comparecopper(h, src, gen, l);
+    const bool ok = src.area[l] > 0 && d.diff >= 0 && d.diff < d.bound;
+    std::printf("layer %d copper %.1f against %.1f, difference %.2f, bound %.2f: %s\n", l + 1,
+                gen.area[l], src.area[l], d.diff, d.bound, ok ? "equal" : "DIFFERENT");
+    if (!ok) rc = 1;
+  }
+  if (rc == 0) {
+    std::string holes = ldmfix::matchholes(src, gen);
+    std::printf("holes %zu against %zu: %s\n", gen.holes.size(), src.holes.size(),
+                holes.empty() ? "equal" : holes.c_str());
+    if (!holes.empty()) rc = 1;
+  }
+  for (GEOSGeometry *g : {src.layer[0], src.layer[1], gen.layer[0], gen.layer[1]})
+    if (g) GEOSGeom_destroy_r(h, g);
+  GEOS_finish_r(h);
+  return rc;
+#else
+  (void)file, (void)name, (void)file2, (void)name2;
+  std::fprintf(stderr, "ldmtool: copper needs GEOS, which this build lacks\n");
+  return 2;
+#endif
+}
+
 }  // namespace
 
 int seeds(const char *dir);
@@ -248,6 +289,7 @@ int main(int argc, char **argv) {
   if (cmd == "airlines" && (argc == 4 || argc == 5))
     return cmdairlines(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 7);
   if (cmd == "drc" && argc == 5) return cmddrc(argv[2], argv[3], argv[4]);
+  if (cmd == "copper" && argc == 6) return cmdcopper(argv[2], argv[3], argv[4], argv[5]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
     return 2;

@@ -1,5 +1,5 @@
 // Test helper: the points of a stored path or outline with its arcs densified, for the GEOS
-// oracles of the CAM data tests.
+// oracles of the layout and CAM data tests.
 #pragma once
 
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "geo_point.h"
 
-namespace cvwfx {
+namespace ldmfix {
 
 // The points of p (n entries; centre entries of type 1 counterclockwise, 2 clockwise, between
 // their two ends), each arc densified into 64 chords; closed: the first point repeated at the
@@ -39,4 +39,4 @@ inline std::vector<std::pair<double, double>> flatarcs(const GeoPoint *p, int n,
   return v;
 }
 
-}  // namespace cvwfx
+}  // namespace ldmfix
