@@ -1676,7 +1676,7 @@ int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by);
 void rte_halfstep(int x, int y, int layer);
 // rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
 // lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
-// side only, 0 blocked.
+// side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment.
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
 
 // ---- The maze search (search/rte_maze.cpp) ----

@@ -192,7 +192,10 @@ void rte_halfstep(int x, int y, int layer) {
   s.straightonly = s.noxstep || s.noystep;
 }
 
-int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
+namespace {
+
+// The boxes of an off-grid step: 1 free, 2 free toward one side only, 0 blocked.
+int stepboxes(int x, int y, int nx, int ny, int layer) {
   const RteEngine &e = rte_en;
   const RteSearch &s = e.s;
   const RteProbe &p = e.clr.probe;
@@ -226,4 +229,26 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   for (double sh : {-half / 2, half / 2})
     if (probe(c0 + sh, c1 + sh, 0)) return 1;
   return 0;
+}
+
+}  // namespace
+
+int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
+  const int r = stepboxes(x, y, nx, ny, layer);
+  if (r == 0) return 0;
+  // The boxes end at the cell points, where their corners (rounded by half the width) pinch to
+  // nothing: a trace whose round end comes too near a pad beside a cell point passes them. The
+  // trace-back lays the step where rte_segshift finds room for the whole trace, so a step is
+  // taken only where it will find that room; otherwise the trace-back would centre the trace in
+  // a gap too narrow for it.
+  const RteSearch &s = rte_en.s;
+  // A step onto or off a footprint cell is laid as the pad's entry, not by the shift.
+  if ((rte_gridcode(x, y, layer) & 0xF0) == RTE_FOOT ||
+      (rte_gridcode(nx, ny, layer) & 0xF0) == RTE_FOOT)
+    return r;
+  double shift = 0;
+  return rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny), std::max(y, ny), layer,
+                      s.net, s.clr, s.width, 0, &shift)
+             ? r
+             : 0;
 }
