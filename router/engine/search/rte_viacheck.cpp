@@ -242,10 +242,13 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   // taken only where it will find that room; otherwise the trace-back would centre the trace in
   // a gap too narrow for it.
   const RteSearch &s = rte_en.s;
-  // A step onto or off a footprint cell is laid as the pad's entry, not by the shift.
-  if ((rte_gridcode(x, y, layer) & 0xF0) == RTE_FOOT ||
-      (rte_gridcode(nx, ny, layer) & 0xF0) == RTE_FOOT)
-    return r;
+  // A step onto or off a footprint cell of the way's own pads is laid as the pad's entry.
+  auto ownpad = [&](int cx, int cy) {
+    if ((rte_gridcode(cx, cy, layer) & 0xF0) != RTE_FOOT) return false;
+    const int o = rte_objat(cx, cy, layer);
+    return o >= 0 && rte_en.objs.at(o)->net == s.net;
+  };
+  if (ownpad(x, y) || ownpad(nx, ny)) return r;
   double shift = 0;
   return rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny), std::max(y, ny), layer,
                       s.net, s.clr, s.width, 0, &shift)
