@@ -1405,6 +1405,9 @@ int rte_segclear(double ax, double ay, double bx, double by, int layer, double w
 // free part).
 int rte_probebox(int x0, int y0, int x1, int y1, int layer, double width, int net, double clearance,
                  int orient);
+// rte_segfree: whether the straight segment between two cells (horizontal when y0 = y1) is free
+// of the clearance check as it lies (the first test of rte_segshift).
+int rte_segfree(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width);
 // rte_segshift: the off-grid shift across a straight segment between two cells (horizontal when
 // y0 = y1) that keeps it free of the clearance check: 1 with *shift (engine units; 0 when the
 // segment is free as it lies), 0 when no shift frees it. The segment's box, then the box half a

@@ -234,6 +234,11 @@ int stepboxes(int x, int y, int nx, int ny, int layer) {
 }  // namespace
 
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
+  const RteSearch &s = rte_en.s;
+  const int x0 = std::min(x, nx), x1 = std::max(x, nx), y0 = std::min(y, ny), y1 = std::max(y, ny);
+  // The segment free as it lies: the boxes below lie inside it, free too, and the trace-back
+  // lays it there.
+  if (rte_segfree(x0, x1, y0, y1, layer, s.net, s.clr, s.width)) return 1;
   const int r = stepboxes(x, y, nx, ny, layer);
   if (r == 0) return 0;
   // The boxes end at the cell points, where their corners (rounded by half the width) pinch to
@@ -241,7 +246,6 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   // trace-back lays the step where rte_segshift finds room for the whole trace, so a step is
   // taken only where it will find that room; otherwise the trace-back would centre the trace in
   // a gap too narrow for it.
-  const RteSearch &s = rte_en.s;
   // A step onto or off a footprint cell of the way's own pads is laid as the pad's entry.
   auto ownpad = [&](int cx, int cy) {
     if ((rte_gridcode(cx, cy, layer) & 0xF0) != RTE_FOOT) return false;
@@ -250,8 +254,5 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   };
   if (ownpad(x, y) || ownpad(nx, ny)) return r;
   double shift = 0;
-  return rte_segshift(std::min(x, nx), std::max(x, nx), std::min(y, ny), std::max(y, ny), layer,
-                      s.net, s.clr, s.width, 0, &shift)
-             ? r
-             : 0;
+  return rte_segshift(x0, x1, y0, y1, layer, s.net, s.clr, s.width, 0, &shift) ? r : 0;
 }
