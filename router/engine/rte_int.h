@@ -1405,6 +1405,9 @@ int rte_segclear(double ax, double ay, double bx, double by, int layer, double w
 // free part).
 int rte_probebox(int x0, int y0, int x1, int y1, int layer, double width, int net, double clearance,
                  int orient);
+// rte_segfree: whether the straight segment between two cells (horizontal when y0 = y1) is free
+// of the clearance check as it lies (the first test of rte_segshift).
+int rte_segfree(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width);
 // rte_segshift: the off-grid shift across a straight segment between two cells (horizontal when
 // y0 = y1) that keeps it free of the clearance check: 1 with *shift (engine units; 0 when the
 // segment is free as it lies), 0 when no shift frees it. The segment's box, then the box half a
@@ -1676,7 +1679,7 @@ int rte_findblock(int x, int y, int layer, int dir, int *bx, int *by);
 void rte_halfstep(int x, int y, int layer);
 // rte_offgridcheck: the rectangle probe of a planar step from (x, y) to (nx, ny): 1 free (as it
 // lies, or lengthened by half a cell at both ends, or a quarter cell aside), 2 free toward one
-// side only, 0 blocked.
+// side only, 0 blocked; 0 too where rte_segshift finds no room for the trace's segment.
 int rte_offgridcheck(int x, int y, int nx, int ny, int layer);
 
 // ---- The maze search (search/rte_maze.cpp) ----

@@ -110,20 +110,47 @@ int rte_runprobe(int x0, int y0, int x1, int y1, int layer, int net, double clea
                   std::max(y0, y1) * g + gy, layer, hw, alongy, net, clearance);
 }
 
+namespace {
+
+// The box of a straight segment between two cells (horizontal when y0 = y1) and of the segment
+// shifted across: along the run the cell span, across it the band lo..hi; both grown by half
+// the width and 0.01 (the trace's round ends and sides).
+struct SegBox {
+  double a0, a1;  // along the run
+  double c;       // the cells' line across the run
+  double grow;    // half the width and 0.01
+  double hw;
+  int alongy;
+  SegBox(int x0, int x1, int y0, int y1, double width) {
+    const double g = rte_en.cell;
+    hw = width / 2, grow = hw + 0.01;
+    alongy = y0 != y1;
+    a0 = std::min(alongy ? y0 : x0, alongy ? y1 : x1) * g - grow;
+    a1 = std::max(alongy ? y0 : x0, alongy ? y1 : x1) * g + grow;
+    c = (alongy ? x0 : y0) * g;
+  }
+  bool free(double lo, double hi, int layer, int net, double clearance) const {
+    return alongy ? rectfree(lo, a0, hi, a1, layer, hw, 1, net, clearance)
+                  : rectfree(a0, lo, a1, hi, layer, hw, 0, net, clearance);
+  }
+};
+
+}  // namespace
+
+int rte_segfree(int x0, int x1, int y0, int y1, int layer, int net, double clearance,
+                double width) {
+  const SegBox b(x0, x1, y0, y1, width);
+  return b.free(b.c - b.grow, b.c + b.grow, layer, net, clearance);
+}
+
 int rte_segshift(int x0, int x1, int y0, int y1, int layer, int net, double clearance, double width,
                  int allow, double *shift) {
   const RteEngine &e = rte_en;
   double g = e.cell, half = g / 2, q = e.p36 == 4 ? half / 2 : half;
-  double hw = width / 2, grow = hw + 0.01;
-  int alongy = y0 != y1;  // horizontal when y0 = y1
-  // The box: along the run the cell span, across it the segment's band.
-  double a0 = std::min(alongy ? y0 : x0, alongy ? y1 : x1) * g - grow;
-  double a1 = std::max(alongy ? y0 : x0, alongy ? y1 : x1) * g + grow;
-  double c = (alongy ? x0 : y0) * g, c0 = c - grow, c1 = c + grow;
-  auto probe = [&](double lo, double hi) {
-    return alongy ? rectfree(lo, a0, hi, a1, layer, hw, 1, net, clearance)
-                  : rectfree(a0, lo, a1, hi, layer, hw, 0, net, clearance);
-  };
+  const SegBox b(x0, x1, y0, y1, width);
+  const int alongy = b.alongy;
+  const double c = b.c, c0 = c - b.grow, c1 = c + b.grow;
+  auto probe = [&](double lo, double hi) { return b.free(lo, hi, layer, net, clearance); };
   *shift = 0;
   // 1. The segment's own box.
   if (probe(c0, c1)) return 1;

@@ -7,10 +7,60 @@
 // route) the cells beyond a trace beside the way are seeded, bound to the trace's route.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "rte_int.h"
 
 namespace {
+
+// What one search asks again and again of the pin footprint cells beside its way: the object
+// at the cell and whether another net's route passes it. Neither changes while a search runs
+// (it writes only its marks into the matrix), so the answers are kept per cell for the running
+// search: an entry counts when its stamp is the search's.
+class CellMemo {
+ public:
+  // A new search over the matrix of the geometry cache.
+  void begin() {
+    const RteGeomCache &g = rte_en.g;
+    const size_t n = (size_t)g.W * g.H * g.L;
+    if (W_ != g.W || H_ != g.H || cells_.size() != n) {
+      W_ = g.W, H_ = g.H;
+      cells_.assign(n, Cell{});
+      now_ = 0;
+    }
+    if (++now_ == 0) {  // the stamps wrapped: forget them all
+      std::fill(cells_.begin(), cells_.end(), Cell{});
+      now_ = 1;
+    }
+  }
+  // rte_objat of the cell.
+  int objat(int x, int y, int layer) {
+    Cell &c = at(x, y, layer);
+    if (c.objstamp != now_) c.obj = rte_objat(x, y, layer), c.objstamp = now_;
+    return c.obj;
+  }
+  // Whether a route of the net (the pin's at the cell) passes the cell.
+  bool passed(int net, int x, int y, int layer) {
+    Cell &c = at(x, y, layer);
+    if (c.routestamp != now_)
+      c.passed = rte_gridthrough(net, x, y, layer, RTE_NOKEY) >= 0, c.routestamp = now_;
+    return c.passed;
+  }
+
+ private:
+  struct Cell {
+    uint32_t objstamp = 0, routestamp = 0;
+    int obj = -1;
+    bool passed = false;
+  };
+  Cell &at(int x, int y, int layer) { return cells_[((size_t)layer * W_ + x) * H_ + y]; }
+  std::vector<Cell> cells_;
+  int W_ = 0, H_ = 0;
+  uint32_t now_ = 0;
+};
+
+CellMemo memo;
 
 // Grid mode: the entry into an off-grid pin runs along the pin's own line up to the first cell
 // outside its pad, off that cell's point by the pin's offset; that cell is a free cell or, where
@@ -29,18 +79,18 @@ bool othertrace(int c, int x, int y, int layer) {
   if ((c & 0xF8) == RTE_TRACE) return true;
   if (c != RTE_FOOT) return false;
   const RteEngine &e = rte_en;
-  const int o = rte_objat(x, y, layer);
+  const int o = memo.objat(x, y, layer);
   if (o < 0) return false;
   const RteObj &ob = *e.objs.at(o);
   if ((ob.kind & ~RTE_OBJ_TEMP) != RTE_OBJ_PIN || ob.net < 0 || ob.net == e.s.net) return false;
-  return rte_gridthrough(ob.net, x, y, layer, RTE_NOKEY) >= 0;
+  return memo.passed(ob.net, x, y, layer);
 }
 
 // The pin whose footprint holds (fx, fy): its offset across the axis (alongy: the pin's line
 // runs along y) from the line of the cell (cx, cy). False for no pin there.
 bool pinoffset(int fx, int fy, int layer, int cx, int cy, bool alongy, double *d) {
   const RteEngine &e = rte_en;
-  const int o = rte_objat(fx, fy, layer);
+  const int o = memo.objat(fx, fy, layer);
   if (o < 0 || (e.objs.at(o)->kind & ~RTE_OBJ_TEMP) != RTE_OBJ_PIN) return false;
   *d = alongy ? rte_objx(o) - cx * (double)e.cell : rte_objy(o) - cy * (double)e.cell;
   return true;
@@ -52,7 +102,7 @@ bool pinoffset(int fx, int fy, int layer, int cx, int cy, bool alongy, double *d
 // anything else.
 bool rimcell(int tx, int ty, int layer, bool *alongy, double *d) {
   const RteEngine &e = rte_en;
-  const int o = rte_objat(tx, ty, layer);
+  const int o = memo.objat(tx, ty, layer);
   if (o < 0 || (e.objs.at(o)->kind & ~RTE_OBJ_TEMP) != RTE_OBJ_PIN) return false;
   const double half = e.cell / 2.0;
   const double dx = rte_objx(o) - tx * (double)e.cell, dy = rte_objy(o) - ty * (double)e.cell;
@@ -214,6 +264,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
   rte_mazesetup(net, supply, channel, maxvias, ripup, flags, nowaves, margin, windowmode, swap1,
                 swap2, clr, width);
   const int L = g.L;
+  memo.begin();
   const bool windowc = e.p36 > 1 && !e.blockson;
   if (rte_if.searchhook) rte_searchdisplay(0, 0, 0, -1);
   const int step[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};

@@ -192,7 +192,10 @@ void rte_halfstep(int x, int y, int layer) {
   s.straightonly = s.noxstep || s.noystep;
 }
 
-int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
+namespace {
+
+// The boxes of an off-grid step: 1 free, 2 free toward one side only, 0 blocked.
+int stepboxes(int x, int y, int nx, int ny, int layer) {
   const RteEngine &e = rte_en;
   const RteSearch &s = e.s;
   const RteProbe &p = e.clr.probe;
@@ -226,4 +229,30 @@ int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
   for (double sh : {-half / 2, half / 2})
     if (probe(c0 + sh, c1 + sh, 0)) return 1;
   return 0;
+}
+
+}  // namespace
+
+int rte_offgridcheck(int x, int y, int nx, int ny, int layer) {
+  const RteSearch &s = rte_en.s;
+  const int x0 = std::min(x, nx), x1 = std::max(x, nx), y0 = std::min(y, ny), y1 = std::max(y, ny);
+  // The segment free as it lies: the boxes below lie inside it, free too, and the trace-back
+  // lays it there.
+  if (rte_segfree(x0, x1, y0, y1, layer, s.net, s.clr, s.width)) return 1;
+  const int r = stepboxes(x, y, nx, ny, layer);
+  if (r == 0) return 0;
+  // The boxes end at the cell points, where their corners (rounded by half the width) pinch to
+  // nothing: a trace whose round end comes too near a pad beside a cell point passes them. The
+  // trace-back lays the step where rte_segshift finds room for the whole trace, so a step is
+  // taken only where it will find that room; otherwise the trace-back would centre the trace in
+  // a gap too narrow for it.
+  // A step onto or off a footprint cell of the way's own pads is laid as the pad's entry.
+  auto ownpad = [&](int cx, int cy) {
+    if ((rte_gridcode(cx, cy, layer) & 0xF0) != RTE_FOOT) return false;
+    const int o = rte_objat(cx, cy, layer);
+    return o >= 0 && rte_en.objs.at(o)->net == s.net;
+  };
+  if (ownpad(x, y) || ownpad(nx, ny)) return r;
+  double shift = 0;
+  return rte_segshift(x0, x1, y0, y1, layer, s.net, s.clr, s.width, 0, &shift) ? r : 0;
 }

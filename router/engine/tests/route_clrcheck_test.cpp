@@ -103,6 +103,17 @@ class RouteClrCheck : public RouteTest {
   static std::vector<GeoXY> box(double x0, double y0, double x1, double y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   }
+  // The off-grid step check of the net's search (clearance 40, width 60) for the step from
+  // cell (10, 20) to (11, 20) on layer 0.
+  static int offgridstep(int number) {
+    int r = -1;
+    EXPECT_EQ(rt_frame([&] {
+                rte_mazesetup(netof(number), -1, 0, 5, 0, 0, 0, 0, 0, -1, -1, 40, 60);
+                r = rte_offgridcheck(10, 20, 11, 20, 0);
+              }),
+              0);
+    return r;
+  }
   // rte_segshift of the segment (10, 20) .. (16, 20) of width 60 with clearance 40: the answer
   // and the shift.
   static std::pair<int, double> shift(int number, int allow) {
@@ -437,15 +448,7 @@ TEST_F(RouteClrCheck, OffGridStepCheck) {
   board();
   nets({{11, {}}});
   const double c = 20 * rte_en.cell;
-  auto step = [] {
-    int r = -1;
-    EXPECT_EQ(rt_frame([&] {
-                rte_mazesetup(netof(11), -1, 0, 5, 0, 0, 0, 0, 0, -1, -1, 40, 60);
-                r = rte_offgridcheck(10, 20, 11, 20, 0);
-              }),
-              0);
-    return r;
-  };
+  auto step = [] { return offgridstep(11); };
   EXPECT_EQ(step(), 1);
   // An area 50 above the step's box (width 60): free.
   int a = keepout(box(1100, c + 80, 2100, c + 300));
@@ -464,6 +467,38 @@ TEST_F(RouteClrCheck, OffGridStepCheck) {
   // shifted box free.
   keepout(box(1100, c - 300, 2100, c - 60));
   EXPECT_EQ(step(), 0);
+}
+
+TEST_F(RouteClrCheck, OffGridStepCheckSeesTheCopperAroundItsCellPoints) {
+  // Two short areas straight above and below a cell point of the step (its start or its end),
+  // the gap between them centred on the step's line: the trace (width 60) with the clearance
+  // (40) on both sides needs 140 and a few hundredths (the checks' margins). The copper around
+  // the point is the trace's round end: a step whose trace would not fit there is refused, else
+  // the trace-back would lay it into the gap anyway.
+  board();
+  nets({{11, {}}});
+  const double g = rte_en.cell, c = 20 * g;
+  struct Case {
+    double at, gap;
+    int expect;
+  };
+  const Case cases[] = {{10 * g, 140.1, 1},
+                        {10 * g, 139.1, 0},  // at the start point
+                        {11 * g, 140.1, 1},
+                        {11 * g, 139.1, 0}};  // at the end point
+  for (const Case &k : cases) {
+    const auto top = box(k.at - 10, c + k.gap / 2, k.at + 10, c + 300);
+    const auto bottom = box(k.at - 10, c - 300, k.at + 10, c - k.gap / 2);
+    const int above = keepout(top), below = keepout(bottom);
+    EXPECT_EQ(offgridstep(11), k.expect) << "at " << k.at << ", gap " << k.gap;
+    RT_GEOS_NEAR(rt_geosgap(top, {{10 * g, c}, {11 * g, c}}, 30), k.gap / 2 - 30, 1e-3);
+    RT_GEOS_NEAR(rt_geosgap(bottom, {{10 * g, c}, {11 * g, c}}, 30), k.gap / 2 - 30, 1e-3);
+    ASSERT_EQ(rt_frame([&] {
+                rte_clrremove(RTE_CLR_AREA, above, -1);
+                rte_clrremove(RTE_CLR_AREA, below, -1);
+              }),
+              0);
+  }
 }
 
 TEST_F(RouteClrCheck, RunsIntoThePathBuffer) {

@@ -8,7 +8,7 @@ TEST_F(RouteOneBoards, Mid4GridlessModeTwo) {
   // Rows of thin pads a cell apart (some with an edge on a grid line), vias, routes ending on
   // routes that straightening moved, ways between pad rows off the grid lines and pin exits onto
   // shifted runs; nothing too close.
-  EXPECT_EQ(routeall({"mid4", 2}), 706);
+  EXPECT_EQ(routeall({"mid4", 2}), 707);
 }
 
 TEST_F(RouteOneBoards, EveryRouteOfMid4JoinsItsEnds) {
