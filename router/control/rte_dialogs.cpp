@@ -319,6 +319,16 @@ bool askelem(int cls, char *name) {
   return vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls, 0) == 0;
 }
 
+// A file error of "&Laden" or "&Speichern": a box, as the dialog shown again clears the message
+// line.
+void fileerror() {
+  if (ddb_error.code == DDB_ERR_NOMEM) {
+    vis_errnomem();
+    return;
+  }
+  vis_msgbox(VIS_BOX_ERROR, vis_ddberrtext().c_str(), nullptr);
+}
+
 }  // namespace
 
 int rte_batchdialog() {
@@ -341,14 +351,14 @@ int rte_batchdialog() {
     if (r == ACT_LOAD) {
       if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
         if (rte_readbatch(name) != 0)
-          vis_ddberrmsg();
+          fileerror();
         else
           rows = rte_batch();
       }
     } else if (r == ACT_SAVE) {
       if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
         storerows(rows);
-        if (rte_writebatch(name) != 0) vis_ddberrmsg();
+        if (rte_writebatch(name) != 0) fileerror();
       }
     } else if (r >= ACT_TYPE && r < ACT_TYPE + RTE_BATCHSTEPS) {
       // The type changed: the row's items follow it.
