@@ -60,10 +60,16 @@ Toks macroelem(const FxBoard &b, int p) {
   double x0, y0, x1, y1;
   rtctl_fxbox(b, p, &x0, &y0, &x1, &y1);
   Toks t = ldmfix::header(x0, y0, x1, y1);
+  // Pins in name order, as the netlist's pins are bound to them.
+  std::vector<const FxPin *> pins;
   for (const FxPin &q : b.pins)
-    if (q.part == p)
-      t.add(ldmfix::part(true, std::to_string(q.pin), q.x, q.y, 0, 0, 0, named("fxps", q.padstack),
-                         false, DDB_CLASS_LAYOUTPADSTACK));
+    if (q.part == p) pins.push_back(&q);
+  std::sort(pins.begin(), pins.end(), [](const FxPin *x, const FxPin *y) {
+    return std::to_string(x->pin) < std::to_string(y->pin);
+  });
+  for (const FxPin *q : pins)
+    t.add(ldmfix::part(true, std::to_string(q->pin), q->x, q->y, 0, 0, 0,
+                       named("fxps", q->padstack), false, DDB_CLASS_LAYOUTPADSTACK));
   return t.add(ldmfix::end());
 }
 
@@ -74,16 +80,19 @@ int netof(const FxBoard &b, int k) {
   return 0;
 }
 
-Toks netlistelem(const FxBoard &b) {
+Toks netlistelem(const FxBoard &b, const std::string &macro) {
   std::vector<ldmfix::FNet> nets;
   for (const FxNet &n : b.nets) nets.push_back({named("n", n.number), n.number});
   std::vector<ldmfix::FPart> parts;
   for (size_t p = 0; p < b.parts.size(); ++p) {
     const int number = b.parts[p].number;
-    ldmfix::FPart fp{named("p", number), named("fxpart", number), -1, -1, {}, {}, {}};
+    ldmfix::FPart fp{named("p", number), named(macro.c_str(), number), -1, -1, {}, {}, {}};
     for (const FxPin &q : b.pins)
       if (q.part == int(p))
         if (int net = netof(b, q.key)) fp.pins.push_back({std::to_string(q.pin), net});
+    // The netlist keeps a part's pins in name order.
+    std::sort(fp.pins.begin(), fp.pins.end(),
+              [](const ldmfix::FPin &x, const ldmfix::FPin &y) { return x.name < y.name; });
     parts.push_back(fp);
   }
   std::sort(parts.begin(), parts.end(),
@@ -114,7 +123,7 @@ int rtctl_writefx(const std::string &file, const FxBoard &b, const FxLayoutOpts 
       return -1;
   }
   for (size_t p = 0; p < b.parts.size(); ++p)
-    if (ldmfix::write(file, DDB_CLASS_LAYOUTPART, named("fxpart", b.parts[p].number),
+    if (ldmfix::write(file, DDB_CLASS_LAYOUTPART, named(o.macro.c_str(), b.parts[p].number),
                       macroelem(b, int(p))) != 0)
       return -1;
   Toks t = ldmfix::header(0, 0, b.w, b.h);
@@ -126,7 +135,7 @@ int rtctl_writefx(const std::string &file, const FxBoard &b, const FxLayoutOpts 
   if (!o.unplaced)
     for (const FxPart &p : b.parts)
       t.add(ldmfix::part(true, named("p", p.number), p.x, p.y, p.angle, 0, 0,
-                         named("fxpart", p.number)));
+                         named(o.macro.c_str(), p.number)));
   for (const FxArea &a : o.keepouts)
     for (int layer = 0; layer < b.layers; ++layer)
       t.add(ldmfix::poly(16, layer, 2, "", rect(a.x0, a.y0, a.x1, a.y1)));
@@ -147,5 +156,5 @@ int rtctl_writefx(const std::string &file, const FxBoard &b, const FxLayoutOpts 
       ldmfix::write(file, DDB_CLASS_LAYOUTTRACES, o.name, traces.add(ldmfix::end())) != 0 ||
       ldmfix::write(file, DDB_CLASS_LAYOUTDRCPARAM, o.name, ldmfix::drcparams(1, {})) != 0)
     return -1;
-  return ldmfix::write(file, DDB_CLASS_PHYSNETLIST, o.name, netlistelem(b));
+  return ldmfix::write(file, DDB_CLASS_PHYSNETLIST, o.name, netlistelem(b, o.macro));
 }

@@ -4,7 +4,8 @@
 // 1/960 inch.
 //
 // Element names: layout, traces, netlist and design rule parameters `name`; pads "fxpad<n>",
-// pad stacks "fxps<n>" (n the pad stack number), part macros "fxpart<n>" (n the part number),
+// pad stacks "fxps<n>" (n the pad stack number), part macros "fxpart<n>" (n the part number;
+// the prefix is an option),
 // parts "p<n>" with pins named by their pin numbers, nets "n<n>".
 #pragma once
 
@@ -16,7 +17,9 @@
 
 struct FxLayoutOpts {
   std::string name = "board";
-  bool unplaced = false;  // the parts in the netlist only (for the placer)
+  std::string macro = "fxpart";  // prefix of the part macros' names (a program that loads
+                                 // several boards keeps the macros it loaded first)
+  bool unplaced = false;         // the parts in the netlist only (for the placer)
   // Fixed routing: a stub on layer 1 from the first pin of each of the first fixedstubs nets,
   // stublen units to the right, stored fixed.
   int fixedstubs = 0;
