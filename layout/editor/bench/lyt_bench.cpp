@@ -16,10 +16,10 @@
 //   batch check command 906: the check of the whole element and the report that ends it
 //   overlap     command 910: the question answered "j", the scan and the report
 //   (both checks are timed alone as well, without markers and progress display)
-//   router      the router section (lyt_bench_router.cpp), last
 //   matrix      1,000 parts taken off the board and selected: their matrix placement (command
 //               313 with its update), a selection by macro pattern, the part list lines and a
 //               rename into the netlist (command 305 with its change record and update)
+//   then the sections of the other files, the router's last (lyt_bench_router.cpp)
 //
 // Usage: lyt_bench [scale] [runs]   (default 1 and 5). Exit code 0, 1 when a step failed.
 #include <unistd.h>
