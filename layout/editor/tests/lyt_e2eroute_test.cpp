@@ -6,10 +6,11 @@
 // +300 in x), u1 placed at (1000, 1000); nets n1 (u1.1, u2.1, u3.1) and n2 (u1.2, u2.2, u3.2).
 // The saved layout is read back here: every part placed inside the outline without overlap
 // and no open connection; the undone copy equals the board before the routing.
-// The same programs run on members of the router's generated boards written as unrouted layout
-// files (rtctl_fxlayout.h): "easy2" with every part unplaced, "demo" placed with fixed stubs and
-// a keep-out; the saved results checked with ldmtool (airlines, batch design rule check) and
-// GEOS (footprint boxes apart and inside the outline, no trace in the keep-out).
+// Members of the router's generated boards written as unrouted layout files (rtctl_fxlayout.h):
+// "easy2" with every part unplaced under e2e_route, "demo" placed with fixed stubs and a keep-out
+// under tests/ul/e2e_routeedit.opk (an edit, then as e2e_routeundo); the saved results checked with
+// ldmtool (airlines, batch design rule check) and GEOS (footprint boxes apart and inside the
+// outline, no trace in the keep-out).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -245,14 +246,28 @@ TEST_F(FamilyE2e, UnplacedPartsArePlacedApartAndRouted) {
   });
 }
 
-TEST_F(FamilyE2e, FixedRoutingAndKeepOutStayAndTheUndoneCopyEqualsTheBoard) {
+// The program edits the board first: the undone copy equals the board before the routing with
+// the edit.
+TEST_F(FamilyE2e, FixedRoutingAndKeepOutStayAndTheUndoneCopyEqualsTheEditedBoard) {
   FxLayoutOpts o;
   o.fixedstubs = 2;
   o.keepouts = {{0, 0, -1, 100, 100, 400, 300}};
   ASSERT_NO_FATAL_FAILURE(writemember("demo", o));
   ASSERT_EQ(stubs.size(), 2u);
-  runprog("e2e_routeundo");
-  EXPECT_EQ(out, "before 0\nroute 0\nrouted 0\nundo 0\nundone 0\n");
+  runprog("e2e_routeedit");
+  EXPECT_EQ(out, "edit 0\nbefore 0\nroute 0\nrouted 0\nundo 0\nundone 0\n");
+  // The edit kept by the step back: the first keep-out fixed.
+  withlayout("undone", [] {
+    const LdmNode *n = ldm_tab.livehead;
+    for (; n; n = n->next) {
+      const LdmEntry *e = ldm_entry(n->POOL);
+      if (e && e->TYP == LDM_ITEM_POLY &&
+          static_cast<const LdmPoly *>(e->data)->TYP != LDM_POLY_OUTLINE)
+        break;
+    }
+    ASSERT_TRUE(n);
+    EXPECT_TRUE(n->flags & LDM_NODE_FIXED);
+  });
   checkrouted("routed");
   withlayout("routed", [this, &o] {
     std::vector<FxStub> fixed = fixedtraces();
