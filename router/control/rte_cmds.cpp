@@ -255,18 +255,6 @@ RteRunOpts &rte_runopts() {
 
 namespace {
 
-// Asks for an element of class cls among the router parameter files into name (41 bytes).
-// 0, or -1 when cancelled (a pending full redraw done).
-int askparamelem(int cls, char *name) {
-  char file[DDB_PATHMAX + 1] = "";
-  if (vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls,
-                     utl_prefaltconf) != 0) {
-    redrawpending();
-    return -1;
-  }
-  return 0;
-}
-
 // The set step: the set (empty name "standard") read from the router parameter file that holds
 // it; a failure is silent.
 void loadset(const char *name) {
@@ -353,7 +341,7 @@ int rte_batchrun() {
 int rte_batchload() {
   if (!islayout()) return -1;
   char name[LED_CHOOSE_NAMELEN + 1] = "";
-  if (askparamelem(DDB_CLASS_ROUTERBATCH, name) != 0) return -1;
+  if (rte_askparamelem(DDB_CLASS_ROUTERBATCH, name) != 0) return -1;
   if (rte_readbatch(name) != 0) {
     vis_ddberrmsg();
     return -1;
@@ -389,12 +377,22 @@ int rte_batchlist() {
       if (led_asknumber(&s.arg1, "Aktuelle Anzahl Optimierungen ? ") != 0) break;
     } else if (s.type == 7) {
       char name[LED_CHOOSE_NAMELEN + 1] = "standard";
-      if (askparamelem(DDB_CLASS_ROUTERCONTROL, name) != 0) break;
+      if (rte_askparamelem(DDB_CLASS_ROUTERCONTROL, name) != 0) break;
       std::snprintf(s.name, sizeof s.name, "%s", name);
     }
     rte_batch()[e] = s;
     current = e + 1 < RTE_BATCHSTEPS ? e + 1 : 0;
   }
   redrawpending();
+  return 0;
+}
+
+int rte_askparamelem(int cls, char *name) {
+  char file[DDB_PATHMAX + 1] = "";
+  if (vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls,
+                     utl_prefaltconf) != 0) {
+    redrawpending();
+    return -1;
+  }
   return 0;
 }

@@ -68,6 +68,9 @@ int rte_optionsdialog();
 // 12/11; 2 9.6/8.6; 3, 7 8/7; 4, 8 6/5; 5, 9 4.8/3.8; another code half the grid each.
 void rte_stdwidthclear(int code, double grid, double *width, double *clear);
 
+// rte_askparamelem: an element of class cls chosen among the router parameter files (main and
+// alternative) into name (41 bytes). 0, or -1 when cancelled (a pending full redraw done).
+int rte_askparamelem(int cls, char *name);
 // rte_batchdialog: the batch table edited in the dialog "Programm-Setup", one row per step
 // (its type's items: channel width and vias, runs with "+" and "-", a set name with "Browse", a
 // visibility name); OK and "S&tart" store the rows ("Batch-Programm gespeichert.", the latter

@@ -313,10 +313,14 @@ void storerows(const Steps &rows) {
   }
 }
 
-// Chooses an element of class cls in the router parameter files into name (41 bytes).
-bool askelem(int cls, char *name) {
-  char file[DDB_PATHMAX + 1] = "";
-  return vis_asksymname(name, file, rte_trkmain().c_str(), rte_trkalt().c_str(), cls, 0) == 0;
+// A file error of "&Laden" or "&Speichern": a box, as the dialog shown again clears the message
+// line.
+void fileerror() {
+  if (ddb_error.code == DDB_ERR_NOMEM) {
+    vis_errnomem();
+    return;
+  }
+  vis_msgbox(VIS_BOX_ERROR, vis_ddberrtext().c_str(), nullptr);
 }
 
 }  // namespace
@@ -339,22 +343,22 @@ int rte_batchdialog() {
       return r == ACT_START ? rte_batchrun() : 0;
     }
     if (r == ACT_LOAD) {
-      if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
+      if (rte_askparamelem(DDB_CLASS_ROUTERBATCH, name) == 0) {
         if (rte_readbatch(name) != 0)
-          vis_ddberrmsg();
+          fileerror();
         else
           rows = rte_batch();
       }
     } else if (r == ACT_SAVE) {
-      if (askelem(DDB_CLASS_ROUTERBATCH, name)) {
+      if (rte_askparamelem(DDB_CLASS_ROUTERBATCH, name) == 0) {
         storerows(rows);
-        if (rte_writebatch(name) != 0) vis_ddberrmsg();
+        if (rte_writebatch(name) != 0) fileerror();
       }
     } else if (r >= ACT_TYPE && r < ACT_TYPE + RTE_BATCHSTEPS) {
       // The type changed: the row's items follow it.
     } else if (r >= ACT_BROWSE && r < ACT_BROWSE + RTE_BATCHSTEPS) {
       std::snprintf(name, sizeof name, "%s", rows[r - ACT_BROWSE].name);
-      if (askelem(DDB_CLASS_ROUTERCONTROL, name))
+      if (rte_askparamelem(DDB_CLASS_ROUTERCONTROL, name) == 0)
         std::snprintf(rows[r - ACT_BROWSE].name, sizeof rows[0].name, "%s", name);
     } else if (r >= ACT_PLUS && r < ACT_PLUS + RTE_BATCHSTEPS) {
       rows[r - ACT_PLUS].arg1++;

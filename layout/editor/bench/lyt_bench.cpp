@@ -19,6 +19,7 @@
 //   matrix      1,000 parts taken off the board and selected: their matrix placement (command
 //               313 with its update), a selection by macro pattern, the part list lines and a
 //               rename into the netlist (command 305 with its change record and update)
+//   then the sections of the other files, the router's last (lyt_bench_router.cpp)
 //
 // Usage: lyt_bench [scale] [runs]   (default 1 and 5). Exit code 0, 1 when a step failed.
 #include <unistd.h>
@@ -64,6 +65,14 @@ void queueanswers(const char *text) {
   vis_clriactqueue();
   if (text) vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0);
   for (int k = 0; k < 40; ++k) vis_storeiact(VIS_IACT_KEY, 1, 0, 0, nullptr, 0, ' ', 0);
+}
+
+void standardvia() {
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    LdmEntry *e = ldm_entry(n->POOL);
+    if (e && e->TYP == LDM_ITEM_VIADEF && e->data) static_cast<LdmViaDef *>(e->data)->TYP = 0;
+  }
+  if (led_viadefpstk(0) < 0) fail("via definition");
 }
 
 }  // namespace lytbench
@@ -209,11 +218,7 @@ void matrixbench(int count) {
 // choices (led_viaforwidth) alternating a through connection and the layer pair 0/1 over widths
 // from 0.1 to 0.6 mm, without a net via.
 void viachoicebench(int calls) {
-  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
-    LdmEntry *e = ldm_entry(n->POOL);
-    if (e && e->TYP == LDM_ITEM_VIADEF && e->data) static_cast<LdmViaDef *>(e->data)->TYP = 0;
-  }
-  if (led_viadefpstk(0) < 0) fail("via definition");
+  standardvia();
   char name[64];
   std::snprintf(name, sizeof name, "via choice, %d calls", calls);
   median(
@@ -269,6 +274,8 @@ void run() {
   tracebench();
   groupbench();
   ulbench();
+  routertransferbench();
+  routerbench();
 }
 
 }  // namespace

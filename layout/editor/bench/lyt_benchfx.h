@@ -110,10 +110,17 @@ int incommand(int id, F f) {
 // waits of full text screens and the report's own wait.
 void queueanswers(const char *text);
 
+// The board's via definitions made slot 0, the standard via (a failure calls fail).
+void standardvia();
+
 // The sections of other files, run in this order after the matrix and via choice figures on the
 // loaded board (each leaves the board loaded; a failure calls fail).
 void tracebench();  // lyt_bench_trace.cpp
 void groupbench();  // lyt_bench_group.cpp
 void ulbench();     // lyt_bench_ul.cpp
+// lyt_bench_router.cpp, last: the router start on the board, then, loading boards of their own,
+// the write-back and the autoplacement.
+void routertransferbench();
+void routerbench();
 
 }  // namespace lytbench

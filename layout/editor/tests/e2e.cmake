@@ -68,7 +68,7 @@ endif()
 if(VUX_BENCH AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench.cpp)
   file(GLOB lyt_bench_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/lyt_bench*.cpp)
   vux_program(lyt_bench SOURCES ${lyt_bench_sources}
-    LIBS vux_lyted ldm_fixture)
+    LIBS vux_lyted ldm_fixture rtctl_fxlayout)
   target_include_directories(lyt_bench PRIVATE ${CMAKE_SOURCE_DIR}/testing)
 endif()
 

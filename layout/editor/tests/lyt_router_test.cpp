@@ -963,6 +963,61 @@ TEST_F(RouterCmds, FullRouterRoutesEveryConnection) {
   }
 }
 
+// Keys pressed while the full router runs reach the idle poll at the first search: 'b' switches
+// the display off for the run (the command switches it on again and the message of the switch
+// goes), Ctrl-A switches the colour of paths without a layer, Ctrl-D writes the routing matrix
+// around the pointer into "trkmatrix.txt", and any other key asks whether to abort: "n" routes
+// on, "j" stops the run with the connections open.
+TEST_F(RouterCmds, KeysDuringARun) {
+  struct Case {
+    const char *what;
+    int key;
+    unsigned mods;
+    const char *answer;  // to "Autorouter abbrechen ?"
+    int open;            // connections open after the run
+    int layercolour, abort;
+    bool matrix;
+  } cases[] = {
+      {"display off", 'b', 0, nullptr, 0, 0, 0, false},
+      {"layer colour", 'a', 2, nullptr, 0, 1, 0, false},
+      {"matrix", 'd', 2, nullptr, 0, 0, 0, true},
+      {"abort answered no", 'x', 0, "n", 0, 0, 0, false},
+      {"abort answered yes", 'x', 0, "j", 2, 0, 1, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(loadroute());
+    ASSERT_EQ(openconnections(), 2);
+    rte_runstate() = RteRunState();
+    rte_display() = RteDisplay();
+    std::remove("trkmatrix.txt");
+    vis_pointer.x = 1000, vis_pointer.y = 1300;
+    plq_synthkey(c.key, 1, c.mods, 0);
+    plq_synthkey(c.key, 0, c.mods, 0);
+    if (c.answer) lyvask::answer(c.answer);
+    rte_cmdfull();
+    EXPECT_FALSE(vis_kbhit()) << "the key was read";
+    EXPECT_EQ(vis_iactcount(), 0);
+    EXPECT_EQ(rte_display().on, 1);
+    EXPECT_NE(msg(), "Router arbeitet. Aktivieren Bildschirmanzeige mit 'b' ...");
+    EXPECT_EQ(openconnections(), c.open) << msg();
+    EXPECT_EQ(rte_runstate().layercolour, c.layercolour);
+    EXPECT_EQ(rte_runstate().abort, c.abort);
+    const std::string matrix = tst_readfile("trkmatrix.txt");
+    if (c.matrix) {
+      EXPECT_EQ(matrix.rfind("Matrix size ", 0), 0u) << matrix.substr(0, 200);
+      EXPECT_NE(matrix.find("\nPosition "), std::string::npos);
+      EXPECT_NE(matrix.find("\nLayer 2\n"), std::string::npos) << "both signal layers";
+    } else {
+      EXPECT_EQ(matrix, "");
+    }
+    std::remove("trkmatrix.txt");
+    vis_clriactqueue();
+    ASSERT_EQ(rte_routerstop(), 0);
+  }
+  rte_runstate() = RteRunState();
+}
+
 TEST_F(RouterCmds, CommandsRefuseWithoutALayout) {
   ASSERT_NO_FATAL_FAILURE(loadroute());
   led_st().elemclass = DDB_CLASS_LAYOUTPART;
@@ -1418,6 +1473,95 @@ TEST_F(RouterDlg, BatchDialogRowsFollowTheirTypes) {
   EXPECT_STREQ(rte_batch()[2].name, "") << "no name for other types";
   EXPECT_STREQ(rte_batch()[3].name, "all");
   EXPECT_EQ(rte_batch()[4].type, -1);
+  rte_batch() = {};
+}
+
+// The batch table as "type arg1 arg2 name" lines of its used steps.
+std::string batchtext() {
+  std::string t;
+  for (const RteBatchStep &s : rte_batch())
+    if (s.type >= 0)
+      t += std::to_string(s.type) + " " + std::to_string(s.arg1) + " " + std::to_string(s.arg2) +
+           " " + s.name + "\n";
+  return t;
+}
+
+// A dialog script step that runs f once the dialog shown is the batch dialog (batch) or the
+// element chooser (!batch); until then it stays first in the script.
+std::function<void()> when(bool batch, std::function<void()> f) {
+  return [batch, f] {
+    if ((lyvask::itemof("S&tart") >= 0) != batch) {
+      lyvask::g_dlgscript.push_front(when(batch, f));
+      return;
+    }
+    f();
+  };
+}
+
+// "&Speichern" asks for a program name, takes the rows into the batch table and writes it into
+// the router parameter file; "&Laden" reads a program back into the table and the rows. Each
+// shows the dialog again; cancelling it then keeps the table as the button left it. A program
+// that is not there is an error box and leaves the rows.
+TEST_F(RouterDlg, BatchDialogLoadsAndSavesPrograms) {
+  ASSERT_EQ(tst_writefile(path("trkparam.dat"), ""), 0);
+  const std::string saved = "0 0 0 \n7 0 0 fast\n6 3 0 \n11 0 0 all\n";
+  struct Case {
+    const char *what;
+    const char *button;
+    const char *program;
+    std::string before;  // the table when the dialog opens
+    std::string after;   // the table after cancelling
+    size_t boxes;
+  } cases[] = {
+      {"saved", "&Speichern", "prog1", "", saved, 0},
+      {"loaded", "&Laden", "prog1", "5 0 0 \n", saved, 0},
+      {"missing", "&Laden", "nosuch", "5 0 0 \n", "5 0 0 \n", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    rte_batch() = {};
+    if (c.before.empty()) {
+      rte_batch()[0] = {0, 0, 0, ""};
+      rte_batch()[1] = {7, 0, 0, "fast"};
+      rte_batch()[2] = {6, 3, 0, ""};
+      rte_batch()[3] = {11, 0, 0, ""};
+    } else {
+      rte_batch()[0] = {5, 0, 0, ""};
+    }
+    lyvask::clicklabel(c.button);
+    lyvask::g_dlgscript.push_back(when(false, [&c] {
+      int n = 0, field = -1;
+      VisDialItem *it = vis_dialitems(0, &n);
+      for (int i = n - 1; i >= 0; --i)
+        if ((it[i].flags & VIS_DK_KINDMASK) == VIS_DK_TEXT) field = i;
+      ASSERT_GE(field, 0) << "the chooser's name field";
+      plq_dlgsettext(lyvask::win(), lyvask::idof(field), c.program);
+    }));
+    lyvask::g_dlgscript.push_back(
+        when(false, [] { plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDOK); }));
+    // The rows shown again: the name fields of rows 1 and 3 after a load.
+    lyvask::g_dlgscript.push_back(when(true, [&c] {
+      int n = 0;
+      VisDialItem *it = vis_dialitems(0, &n);
+      std::string names;
+      for (int i = 0; i < n; ++i)
+        if ((it[i].flags & VIS_DK_KINDMASK) == VIS_DK_TEXT && it[i].text)
+          names += std::string(it[i].text) + ";";
+      EXPECT_EQ(names, c.boxes ? "" : "fast;all;");
+    }));
+    lyvask::g_dlgscript.push_back(
+        when(true, [] { plq_dlgsynthclick(lyvask::win(), VIS_DLG_IDCANCEL); }));
+    boxes().clear();
+    rte_batchdialog();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(batchtext(), c.after);
+    ASSERT_EQ(boxes().size(), c.boxes);
+    for (const std::string &b : boxes()) EXPECT_NE(b.find("nosuch"), std::string::npos) << b;
+  }
+  // The program in the file holds the rows in their order.
+  rte_batch() = {};
+  ASSERT_EQ(rte_readbatch("prog1"), 0);
+  EXPECT_EQ(batchtext(), saved);
   rte_batch() = {};
 }
 
