@@ -827,14 +827,27 @@ NetState netstate() {
   return st;
 }
 
-// Seeded random plans, random routes and moves of R1 with its connections following: after every
-// step the partition the engines leave (flooded again only where their edits changed it) and the
-// nets the update then completes equal a full rebuild of every net from nothing.
+// R2 with pin 1 at (1052, 1003), its contact area overlapping the one of R1's pin 2 at
+// (1050, 1000), and a connection from that pin up to (1052, 1100); the plan's connection rule
+// "conmode" set to conmode.
+void overlapr2(int res, int conmode) {
+  sch::node(sch::named("R2", res, 1102 * SED_CONUNIT, 1003 * SED_CONUNIT));
+  SedNode *out = nullptr;
+  ASSERT_EQ(sed_addconseg(1052, 1003, 1052, 1100, -1, 0, &out, nullptr), 0);
+  ASSERT_EQ(sed_setruleint(0, 0, nullptr, "conmode", conmode, 0), 0);
+}
+
+// Seeded random plans, random routes and moves of R1 with its connections following, with R2's
+// pin overlapping one of R1 in either connection mode: after every step the partition the
+// engines leave (flooded again only where their edits changed it) and the nets the update then
+// completes equal a full rebuild of every net from nothing.
 TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
   for (unsigned seed = 1; seed <= 16; seed++) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int conmode = static_cast<int>(seed % 2);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " conmode " + std::to_string(conmode));
     std::mt19937 rng = fresh(seed);
     auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    overlapr2(res_, conmode);
     seg(950, 1000, 950, at(1100, 1300));
     seg(at(700, 900), 1000, 950, 1000);
     for (int i = 0; i < 14; i++) {
@@ -858,6 +871,7 @@ TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
             sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0),
             0);
       }
+      ASSERT_EQ(sed_elem.conmode, conmode);
       ASSERT_GE(sed_netpartition(), 0);
       const NetState part = netstate();
       ASSERT_GE(sed_netupdate(), 0);
@@ -871,6 +885,43 @@ TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
       EXPECT_EQ(named.names, full.names);
       EXPECT_EQ(named.flags, full.flags);
     }
+  }
+}
+
+// In connection mode 1 R1's pin 2 and R2's pin 1 join through their overlapping contact areas.
+// The engines flood with the mode off between their own edits (one command's routes, each
+// starting with the sync); the command's update leaves the two joined all the same, as a
+// rebuild from nothing has them, whether the edits split the joined net's lines or not.
+TEST_F(Route, OverlappingPinsStayJoinedInConnectionModeOne) {
+  struct Case {
+    const char *what;
+    std::vector<S> routes;
+  };
+  const Case cases[] = {
+      {"one route from the joined net's free end", {{1200, 1000, 1250, 1100}}},
+      {"a route splitting R2's connection, then one beside",
+       {{1300, 1050, 1052, 1080}, {600, 600, 700, 700}}},
+      {"a route splitting R1's connection, then one from it",
+       {{1100, 1000, 1100, 1200}, {1100, 1200, 1300, 1250}}},
+      {"routes away from both", {{600, 600, 700, 700}, {600, 800, 700, 900}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(1);
+    overlapr2(res_, 1);
+    sync();
+    ASSERT_EQ(sed_elem.conmode, 1);
+    ASSERT_GE(netof(1100, 1000), 0);
+    ASSERT_EQ(netof(1100, 1000), netof(1052, 1050));
+    for (const S &r : c.routes) ASSERT_EQ(route(r.x1, r.y1, r.x2, r.y2), 0);
+    EXPECT_EQ(sed_elem.conmode, 1);
+    ASSERT_GE(sed_netupdate(), 0);
+    const NetState named = netstate();
+    EXPECT_EQ(netof(1100, 1000), netof(1052, 1050));
+    sed_netclear();
+    sed_elem.netrebuild = 1;
+    ASSERT_EQ(sed_netbuild(nullptr), 1);
+    EXPECT_EQ(named.part, netstate().part);
   }
 }
 
