@@ -461,10 +461,28 @@ TEST_F(Route, GroupDeleteOfBusSegmentsAndTheirTaps) {
 // Seeded random plans (crossing and touching lines, corners, some segments anchored, a random
 // part of them marked): the one walk of the group delete deletes and keeps what the walk from the
 // head after every deletion does, with the same counts.
+// The bus taps of the live lines: line orientation, fixed coordinate, position and name.
+std::vector<std::tuple<int, int, int, std::string>> livetaps() {
+  std::vector<std::tuple<int, int, int, std::string>> out;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    for (int t = l ? sed_obj(n->object)->first : -1; t >= 0; t = sed_obj(t)->next)
+      if (auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP)))
+        out.emplace_back(l->orient, l->fixed, tap->pos, tap->name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Seeded random plans, some segments ending at the bus's two taps or near the bus: the delete in
+// one walk (which asks for taps at a deleted segment's ends only near a line carrying taps)
+// leaves the segments, taps, count and message of the walk from the head.
 TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
+  int tapsgone = 0;
   for (unsigned seed = 1; seed <= 40; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::vector<S> left[2];
+    std::vector<std::tuple<int, int, int, std::string>> taps[2];
     int counts[2];
     std::string msgs[2];
     for (int plain = 0; plain < 2; plain++) {
@@ -476,6 +494,13 @@ TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
           seg(x, y, x + len, y);
         else
           seg(x, y, x, y + len);
+      }
+      for (int i = 0; i < 6; i++) {
+        const int x = i < 2 ? 1000 + 20 * i : at(900, 1300), len = at(10, 120);
+        if (rng() % 2)
+          seg(x, 1500, x, 1500 + len);
+        else
+          seg(x, 1500 - len, x, 1500);
       }
       sync();
       for (SedNode *n = sed_fig.head; n; n = n->next) {
@@ -492,11 +517,15 @@ TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
       sed_groupdeleteplain = 0;
       msgs[plain] = msgline();
       left[plain] = segsin(0, 0, 2000, 2000);
+      taps[plain] = livetaps();
     }
     EXPECT_EQ(counts[0], counts[1]);
     EXPECT_EQ(msgs[0], msgs[1]);
     EXPECT_EQ(left[0], left[1]);
+    EXPECT_EQ(taps[0], taps[1]);
+    if (taps[0].size() < 2) ++tapsgone;
   }
+  EXPECT_GT(tapsgone, 0);  // the plans delete taps
   sed_st().editanchored = 0;
 }
 
