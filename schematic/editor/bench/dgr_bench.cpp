@@ -15,12 +15,13 @@
 // The connection engines on generated plans of 1,000 to 16,000 symbols (doubling; S alone when
 // given; K alone when given, 0 to 4 in the order below): N steps
 // (default 20, seed 1) of each kind, each taken back before the next: routes (sed_routecon)
-// "across" the dense plan (between random points), "L" and "Z" (both corners blocked) in free
-// space beyond its right edge, a symbol of eight pins moved with its connections following
-// (sed_confollow) and a group delete of a random square (sed_groupdelete). For each the median
-// time of one step in microseconds, how many did something (a route found, a move done, anything
-// deleted), the ratio of the median to the one of the half-size plan, and the median split into
-// the net sync before the step and the rest; each plan's header box (mm) on standard error.
+// "across" the dense plan (between random points of its drawn part a bounded span apart), "L"
+// and "Z" (both corners blocked) in free space beyond its right edge, a symbol of eight pins
+// moved with its connections following (sed_confollow) and a group delete of a random square of
+// the drawn part (sed_groupdelete). For each the median time of one step in microseconds, how
+// many did something (a route found, a move done, anything deleted), the ratio of the median to
+// the one of the half-size plan, and the median split into the net sync before the step and the
+// rest; each plan's header box and drawn part (mm) on standard error.
 //
 //   dgr_bench place
 //
@@ -202,14 +203,20 @@ int movesymbol(const sch::GenPart &part, double dx, double dy) {
 }
 
 // The route section: one plan per scale; per kind of step reps steps, each in its own undo step
-// taken back before the next. "across": a route between random points through the dense plan
-// (every candidate of the four variants tried); "L": a route from a random point beyond the
-// plan's right edge to one further right and higher, in free space; "Z": the same over eight
-// grid steps with both corners of the L routes blocked by short foreign segments (added before
-// the step, inside it); "move": a symbol of eight pins moved two grid steps down with its
-// connections following (sed_confollow); "delete": the group delete of a square a twentieth of
-// the plan wide at a random place (sed_groupdelete). Each step's time is split into the net
-// update it starts with (a full rebuild, timed alone just before it) and the rest.
+// taken back before the next. The generator lays its blocks in rows from the top of the grid
+// down, all plans as wide as the grid: a plan of twice the symbols fills twice the height at the
+// same density, and its header box (which reaches down to the origin) is the same at every size.
+// The random points of "across" and "delete" lie in the drawn part, the extent of the node
+// boxes, and their spans are fixed by its width, so that each step meets surroundings of the same
+// density at every size. "across": a route from a random point through the dense plan to one up
+// to a twentieth of the width to the right and up to as much higher or lower (every candidate of
+// the four variants tried); "L": a route from a random point beyond the plan's right edge to one
+// further right and higher, in free space; "Z": the same over eight grid steps with both corners
+// of the L routes blocked by short foreign segments (added before the step, inside it); "move":
+// a symbol of eight pins moved two grid steps down with its connections following
+// (sed_confollow); "delete": the group delete of a square a twentieth of the width wide at a
+// random place (sed_groupdelete). Each step's time is split into the net sync it starts with
+// (timed alone just before it) and the rest.
 int routebench(int reps, int only, int onlykind) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
@@ -228,21 +235,35 @@ int routebench(int reps, int only, int onlykind) {
     std::fprintf(stderr, "plan of %d symbols: %.0f x %.0f mm\n", size,
                  (h.x2 - h.x1) / 37.795275590551185, (h.y2 - h.y1) / 37.795275590551185);
     int nodes = 0;
-    for (SedNode *n = sed_fig.head; n; n = n->next) ++nodes;
+    double c[4] = {1e300, 1e300, -1e300, -1e300};  // the drawn part, internal units
+    for (SedNode *n = sed_fig.head; n; n = n->next) {
+      ++nodes;
+      if (!n->boxok) continue;
+      c[0] = std::min(c[0], n->box[0] * SED_CONUNIT),
+      c[1] = std::min(c[1], n->box[1] * SED_CONUNIT);
+      c[2] = std::max(c[2], n->box[2] * SED_CONUNIT),
+      c[3] = std::max(c[3], n->box[3] * SED_CONUNIT);
+    }
+    if (c[0] > c[2]) return 1;
+    const double span = (c[2] - c[0]) / 20;
+    std::fprintf(stderr, "drawn part: %.0f x %.0f mm\n", (c[2] - c[0]) / 37.795275590551185,
+                 (c[3] - c[1]) / 37.795275590551185);
     std::vector<size_t> eight;  // the symbols of eight pins
     for (size_t k = 0; k < plan.parts.size(); k++)
       if (plan.parts[k].pins == 8 && plan.parts[k].node) eight.push_back(k);
     for (int kind = 0; kind < 5; kind++) {
       if (onlykind >= 0 && kind != onlykind) continue;
       std::mt19937 rng(1);
-      std::uniform_real_distribution<double> ux(h.x1, h.x2), uy(h.y1, h.y2);
+      std::uniform_real_distribution<double> uy(h.y1, h.y2), cx(c[0], c[2] - span), cy(c[1], c[3]),
+          cys(c[1], std::max(c[1], c[3] - span)), us(-span, span);
       const double step = grid * 4;  // 4 grid steps of 2.54 mm
       std::vector<double> t, tu, ts;
       int done = 0;
       for (int i = 0; i < reps; i++) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (kind == 0) {
-          x1 = ux(rng), y1 = uy(rng), x2 = x1 + (ux(rng) - h.x1) / 20, y2 = uy(rng);
+          x1 = cx(rng), y1 = cy(rng), x2 = x1 + std::fabs(us(rng)),
+          y2 = std::clamp(y1 + us(rng), c[1], c[3]);
         } else if (kind <= 2) {
           const double span = kind == 1 ? step : 2 * step;
           x1 = h.x2 + step, y1 = std::round(uy(rng) / step) * step, x2 = x1 + span, y2 = y1 + span;
@@ -263,8 +284,8 @@ int routebench(int reps, int only, int onlykind) {
           part =
               &plan.parts[eight[std::uniform_int_distribution<size_t>(0, eight.size() - 1)(rng)]];
         if (kind == 4) {
-          const float ax = static_cast<float>(ux(rng)), ay = static_cast<float>(uy(rng)),
-                      w = static_cast<float>((h.x2 - h.x1) / 20);
+          const float ax = static_cast<float>(cx(rng)), ay = static_cast<float>(cys(rng)),
+                      w = static_cast<float>(span);
           area[0] = {ax, ay, 0}, area[1] = {ax + w, ay, 0}, area[2] = {ax + w, ay + w, 0},
           area[3] = {ax, ay + w, 0};
           SedNode *lastnode = nullptr;

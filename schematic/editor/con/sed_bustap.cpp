@@ -8,6 +8,7 @@
 #include <new>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "ldm_table.h"
 #include "rul_rules.h"
@@ -257,6 +258,14 @@ class GroupSegs {
   GroupSegs(const GroupSegs &) = delete;
   GroupSegs &operator=(const GroupSegs &) = delete;
 
+  // The lines carrying bus taps, for the deletions of either path to ask for taps only near
+  // them (tapnear).
+  void indextaps() {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (sed_objrec(n->object, SED_OBJ_CONLINE) && sed_obj(n->object)->first >= 0) addtapline(n);
+    tapsindexed_ = true;
+  }
+
   // One walk of the chain: the position of every line, the lines holding marked segments in
   // order. false when two live lines share a key (then only the walk from the head is sure).
   bool index() {
@@ -354,13 +363,56 @@ class GroupSegs {
       int r = sed_delconseg(n, i, 1, 0, redraw);
       if (r < 0) return -1;
       if (r == 1) continue;  // glued after all: it stays
-      if (route_ != 1 && route_ != 3 &&
-          (sed_bustapedit(x1, y1, x1, y1, -1, 1, nullptr) < 0 ||
-           sed_bustapedit(x2, y2, x2, y2, -1, 1, nullptr) < 0))
-        return -1;
+      if (route_ != 1 && route_ != 3 && (tapdelete(x1, y1) < 0 || tapdelete(x2, y2) < 0)) return -1;
       return 1;
     }
     return 0;
+  }
+
+  // Whether the tap pick at (x, y) (connection units) may find a tap: after indextaps() only
+  // when a line carrying taps then has no box or one within the pick tolerance of the point (the
+  // pick passes over every other node). Deletions give a line's taps only to its next versions,
+  // whose geometry lies inside its box, so the lines listed there are all that can carry any.
+  bool tapnear(int x, int y) const {
+    if (!tapsindexed_ || tapall_) return true;
+    const long tol = static_cast<long>(std::ceil(sed_picktol() * SED_UNITCON)) + 2;
+    auto within = [&](const TapBox &b) {
+      return b.box[0] <= x + tol && x - tol <= b.box[2] && b.box[1] <= y + tol &&
+             y - tol <= b.box[3];
+    };
+    for (const TapBox &b : tapwide_)
+      if (within(b)) return true;
+    for (long cx = cell(x - tol); cx <= cell(x + tol); cx++)
+      for (long cy = cell(y - tol); cy <= cell(y + tol); cy++) {
+        auto it = tapcells_.find(key(static_cast<int>(cx), static_cast<int>(cy)));
+        if (it == tapcells_.end()) continue;
+        for (const TapBox &b : it->second)
+          if (within(b)) return true;
+      }
+    return false;
+  }
+  // A line carrying taps at the walk: its box (which holds the geometry of every later version:
+  // a deletion only takes segments and taps away) into the cells it covers; a line without a box
+  // makes every point near.
+  static long cell(long v) { return v >= 0 ? v / kTapCell : -((-v + kTapCell - 1) / kTapCell); }
+  void addtapline(const SedNode *n) {
+    if (!n->boxok) {
+      tapall_ = true;
+      return;
+    }
+    TapBox b{{n->box[0], n->box[1], n->box[2], n->box[3]}};
+    const long x1 = cell(b.box[0]), y1 = cell(b.box[1]), x2 = cell(b.box[2]), y2 = cell(b.box[3]);
+    if ((x2 - x1 + 1) * (y2 - y1 + 1) > 64) {
+      tapwide_.push_back(b);
+      return;
+    }
+    for (long cx = x1; cx <= x2; cx++)
+      for (long cy = y1; cy <= y2; cy++)
+        tapcells_[key(static_cast<int>(cx), static_cast<int>(cy))].push_back(b);
+  }
+  // The taps at the deleted segment's end (x, y) go with it (bus tap mode bit 2).
+  int tapdelete(int x, int y) const {
+    return tapnear(x, y) ? sed_bustapedit(x, y, x, y, -1, 1, nullptr) : 0;
   }
 
   // Anchored marked segments already counted as kept, by line and start.
@@ -368,6 +420,16 @@ class GroupSegs {
     int orient, fixed, start;
   };
   bool edit_;
+  // The boxes of the lines carrying bus taps at the walk of index(), by cell of kTapCell
+  // connection units, those over many cells apart.
+  struct TapBox {
+    long box[4];
+  };
+  static constexpr long kTapCell = 256;
+  bool tapsindexed_ = false;  // indextaps() walked the chain
+  bool tapall_ = false;       // a line carrying taps had no box
+  std::unordered_map<int64_t, std::vector<TapBox>> tapcells_;
+  std::vector<TapBox> tapwide_;
   int route_;
   Kept *kept_ = nullptr;
   int nkept_ = 0, capkept_ = 0;
@@ -394,6 +456,7 @@ int sed_groupdelete(int msg) {
   int result;
   try {
     GroupSegs segs(edit, sed_ipar(SED_IP_ROUTING) & 3);
+    if (sed_groupdeleteplain == 0) segs.indextaps();
     result = sed_groupdeleteplain == 0 && segs.index() ? segs.run(&deleted, &kept)
                                                        : segs.plain(&deleted, &kept);
   } catch (const std::bad_alloc &) {

@@ -136,8 +136,10 @@ int sed_openpinpoints(SedPoly *poly, const GeoPoint *points, int inside, int *ne
 // anchored elements may be edited; with msg reports the count. The number deleted, -1 when memory
 // ran out (what was deleted stays deleted).
 int sed_groupdelete(int msg);
-// When set, the group delete walks the chain from its head again after every deleted segment:
-// the plain path whose result its one walk must equal (tests compare the two; 0 otherwise).
+// When set, the group delete walks the chain from its head again after every deleted segment
+// and asks for taps at both ends of every deleted segment: the plain path whose result its one
+// walk (taps asked for only near the lines that carry them) must equal (tests compare the two;
+// 0 otherwise).
 extern int sed_groupdeleteplain;
 // sed_bustapedit: mode 0 moves the bus tap at (x, y) along its line by the distance to (tx, ty)
 // (not on a line of orientation orient; only along touching segments), mode 1 deletes it; name

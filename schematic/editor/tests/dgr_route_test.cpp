@@ -461,10 +461,28 @@ TEST_F(Route, GroupDeleteOfBusSegmentsAndTheirTaps) {
 // Seeded random plans (crossing and touching lines, corners, some segments anchored, a random
 // part of them marked): the one walk of the group delete deletes and keeps what the walk from the
 // head after every deletion does, with the same counts.
+// The bus taps of the live lines: line orientation, fixed coordinate, position and name.
+std::vector<std::tuple<int, int, int, std::string>> livetaps() {
+  std::vector<std::tuple<int, int, int, std::string>> out;
+  for (SedNode *n = sed_fig.head; n; n = n->next) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    for (int t = l ? sed_obj(n->object)->first : -1; t >= 0; t = sed_obj(t)->next)
+      if (auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP)))
+        out.emplace_back(l->orient, l->fixed, tap->pos, tap->name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Seeded random plans, some segments ending at the bus's two taps or near the bus: the delete in
+// one walk (which asks for taps at a deleted segment's ends only near a line carrying taps)
+// leaves the segments, taps, count and message of the walk from the head.
 TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
+  int tapsgone = 0;
   for (unsigned seed = 1; seed <= 40; seed++) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::vector<S> left[2];
+    std::vector<std::tuple<int, int, int, std::string>> taps[2];
     int counts[2];
     std::string msgs[2];
     for (int plain = 0; plain < 2; plain++) {
@@ -476,6 +494,13 @@ TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
           seg(x, y, x + len, y);
         else
           seg(x, y, x, y + len);
+      }
+      for (int i = 0; i < 6; i++) {
+        const int x = i < 2 ? 1000 + 20 * i : at(900, 1300), len = at(10, 120);
+        if (rng() % 2)
+          seg(x, 1500, x, 1500 + len);
+        else
+          seg(x, 1500 - len, x, 1500);
       }
       sync();
       for (SedNode *n = sed_fig.head; n; n = n->next) {
@@ -492,11 +517,15 @@ TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
       sed_groupdeleteplain = 0;
       msgs[plain] = msgline();
       left[plain] = segsin(0, 0, 2000, 2000);
+      taps[plain] = livetaps();
     }
     EXPECT_EQ(counts[0], counts[1]);
     EXPECT_EQ(msgs[0], msgs[1]);
     EXPECT_EQ(left[0], left[1]);
+    EXPECT_EQ(taps[0], taps[1]);
+    if (taps[0].size() < 2) ++tapsgone;
   }
+  EXPECT_GT(tapsgone, 0);  // the plans delete taps
   sed_st().editanchored = 0;
 }
 
@@ -827,14 +856,27 @@ NetState netstate() {
   return st;
 }
 
-// Seeded random plans, random routes and moves of R1 with its connections following: after every
-// step the partition the engines leave (flooded again only where their edits changed it) and the
-// nets the update then completes equal a full rebuild of every net from nothing.
+// R2 with pin 1 at (1052, 1003), its contact area overlapping the one of R1's pin 2 at
+// (1050, 1000), and a connection from that pin up to (1052, 1100); the plan's connection rule
+// "conmode" set to conmode.
+void overlapr2(int res, int conmode) {
+  sch::node(sch::named("R2", res, 1102 * SED_CONUNIT, 1003 * SED_CONUNIT));
+  SedNode *out = nullptr;
+  ASSERT_EQ(sed_addconseg(1052, 1003, 1052, 1100, -1, 0, &out, nullptr), 0);
+  ASSERT_EQ(sed_setruleint(0, 0, nullptr, "conmode", conmode, 0), 0);
+}
+
+// Seeded random plans, random routes and moves of R1 with its connections following, with R2's
+// pin overlapping one of R1 in either connection mode: after every step the partition the
+// engines leave (flooded again only where their edits changed it) and the nets the update then
+// completes equal a full rebuild of every net from nothing.
 TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
   for (unsigned seed = 1; seed <= 16; seed++) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const int conmode = static_cast<int>(seed % 2);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " conmode " + std::to_string(conmode));
     std::mt19937 rng = fresh(seed);
     auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    overlapr2(res_, conmode);
     seg(950, 1000, 950, at(1100, 1300));
     seg(at(700, 900), 1000, 950, 1000);
     for (int i = 0; i < 14; i++) {
@@ -858,6 +900,7 @@ TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
             sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0),
             0);
       }
+      ASSERT_EQ(sed_elem.conmode, conmode);
       ASSERT_GE(sed_netpartition(), 0);
       const NetState part = netstate();
       ASSERT_GE(sed_netupdate(), 0);
@@ -871,6 +914,43 @@ TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
       EXPECT_EQ(named.names, full.names);
       EXPECT_EQ(named.flags, full.flags);
     }
+  }
+}
+
+// In connection mode 1 R1's pin 2 and R2's pin 1 join through their overlapping contact areas.
+// The engines flood with the mode off between their own edits (one command's routes, each
+// starting with the sync); the command's update leaves the two joined all the same, as a
+// rebuild from nothing has them, whether the edits split the joined net's lines or not.
+TEST_F(Route, OverlappingPinsStayJoinedInConnectionModeOne) {
+  struct Case {
+    const char *what;
+    std::vector<S> routes;
+  };
+  const Case cases[] = {
+      {"one route from the joined net's free end", {{1200, 1000, 1250, 1100}}},
+      {"a route splitting R2's connection, then one beside",
+       {{1300, 1050, 1052, 1080}, {600, 600, 700, 700}}},
+      {"a route splitting R1's connection, then one from it",
+       {{1100, 1000, 1100, 1200}, {1100, 1200, 1300, 1250}}},
+      {"routes away from both", {{600, 600, 700, 700}, {600, 800, 700, 900}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(1);
+    overlapr2(res_, 1);
+    sync();
+    ASSERT_EQ(sed_elem.conmode, 1);
+    ASSERT_GE(netof(1100, 1000), 0);
+    ASSERT_EQ(netof(1100, 1000), netof(1052, 1050));
+    for (const S &r : c.routes) ASSERT_EQ(route(r.x1, r.y1, r.x2, r.y2), 0);
+    EXPECT_EQ(sed_elem.conmode, 1);
+    ASSERT_GE(sed_netupdate(), 0);
+    const NetState named = netstate();
+    EXPECT_EQ(netof(1100, 1000), netof(1052, 1050));
+    sed_netclear();
+    sed_elem.netrebuild = 1;
+    ASSERT_EQ(sed_netbuild(nullptr), 1);
+    EXPECT_EQ(named.part, netstate().part);
   }
 }
 

@@ -134,6 +134,8 @@ struct SedNode {
   unsigned char flags;     // SED_NODE_*
   unsigned char scratch;   // cleared by the post-command update
   unsigned char netlive;   // live at the last connectivity rebuild (its points are its nets)
+  unsigned char netother;  // its points were flooded in another connection mode than the last
+                           // complete rebuild's (a partition): flooded again by the next one
 };
 
 // sed_nodenets: the node's net entries (inline when the count is below 2), null without any.

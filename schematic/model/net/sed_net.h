@@ -70,7 +70,10 @@ int sed_netcurrent(int conmode);
 // again) without the naming: names, numbers and the nets' bus, open-end and owner bytes stay
 // those of the last complete rebuild, and the element stays marked for sed_netbuild, which
 // completes them. For engines that need only the partition and the segments' end flags between
-// their own edits; in other elements a complete rebuild. 1 when flooded, 0 when the partition
+// their own edits; in other elements a complete rebuild. Flooded in another connection mode than
+// the last complete rebuild's (the engines flood with "conmode" off), the nets it floods are
+// flooded again in the rebuild's own mode by the next sed_netbuild (pins joined only through
+// overlapping contact areas meet again). 1 when flooded, 0 when the partition
 // is that of the unchanged live chain in this connection mode, -1 on lack of memory (the nets
 // are then empty and the element stays marked).
 int sed_netpartition();

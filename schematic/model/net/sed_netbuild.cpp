@@ -21,19 +21,22 @@
 namespace {
 
 // Nodes created or retired since the last rebuild lose their points; the nets they carried are
-// dissolved, and so are the nets that no live node carries any more.
-void dissolve() {
+// dissolved, and so are the nets that no live node carries any more. A complete rebuild (other)
+// dissolves the nets of the nodes a partition flooded in another connection mode as well.
+void dissolve(bool other) {
   const int n = sed_netcount();
   std::vector<int> map(n);
   for (int i = 0; i < n; i++) map[i] = SED_NET_UNSET;
   for (SedNode *node = sed_fig.master; node; node = node->mnext) {
     const int live = sed_nodevisible(node);
-    if (live != node->netlive) {
+    const bool again = other && node->netother;
+    if (live != node->netlive || again) {
       int *nets = sed_nodenets(node);
-      for (int k = 0; live == 0 && nets && k < node->netcount; k++)
+      for (int k = 0; (live == 0 || again) && nets && k < node->netcount; k++)
         if (nets[k] >= 0 && nets[k] < n) map[nets[k]] = -2;  // dissolved
       sed_nodenetsclear(node);
       node->netlive = static_cast<unsigned char>(live);
+      node->netother = 0;
       node->flags |= SED_NODE_REDRAW;
     }
   }
@@ -287,10 +290,17 @@ void busredraw() {
 }
 
 // The partition: rules applied, the changed nodes' nets dissolved and their points flooded again.
-int partition() {
+// In another connection mode than the complete rebuild's (other) the nodes whose points it
+// floods are marked: the next complete rebuild floods their nets again in its own mode.
+int partition(bool other) {
   if (sed_applyrules(nullptr) != 0) return -1;
-  dissolve();
+  dissolve(false);
   if (prepare(true) != 0) return -1;
+  for (SedNode *n = sed_fig.head; other && n; n = n->next) {
+    const int *nets = sed_nodenets(n);
+    for (int k = 0; nets && k < n->netcount && !n->netother; k++)
+      if (nets[k] == SED_NET_UNSET) n->netother = 1;
+  }
   return sed_netflood();
 }
 
@@ -298,7 +308,7 @@ int build() {
   for (SedNode *n = sed_fig.master; n; n = n->mnext) n->scratch = 0;
   if (sed_applyrules(nullptr) != 0) return -1;
   const bool plan = sed_elem.cls == SED_CLASS_PLAN;
-  dissolve();
+  dissolve(true);
   if (prepare(plan) != 0) return -1;
   if (sed_elem.levels) sed_elem.levels[sed_elem.undopos] = sed_elem.hdr;
   if (plan) {
@@ -326,6 +336,9 @@ int builtmode = -1;
 // The same for the last partition (a complete rebuild is one too).
 unsigned long partstamp = 0;
 int partmode = -1;
+// The connection mode of the last completed rebuild, kept through partitions (-1 none: a
+// partition marks every node it floods).
+int namedmode = -1;
 
 }  // namespace
 
@@ -346,7 +359,7 @@ int sed_netbuild(SedRedrawFn redraw) {
     return -1;
   }
   builtstamp = partstamp = sed_figstamp;
-  builtmode = partmode = sed_elem.conmode;
+  builtmode = partmode = namedmode = sed_elem.conmode;
   return 1;
 }
 
@@ -359,7 +372,7 @@ int sed_netpartition() {
   builtmode = partmode = -1;
   int rc;
   try {
-    rc = partition();
+    rc = partition(namedmode != sed_elem.conmode);
   } catch (const std::bad_alloc &) {
     rc = -1;
   }

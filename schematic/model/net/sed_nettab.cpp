@@ -157,7 +157,7 @@ void sed_netclear() {
   sed_nt = SedNetTables();
   for (SedNode *n = sed_fig.master; n; n = n->mnext) {
     sed_nodenetsclear(n);
-    n->netlive = 0;
+    n->netlive = n->netother = 0;
   }
 }
 
