@@ -15,7 +15,8 @@
 // Every message box the run met is a line "title: text (answer)" of the child's output (log):
 // shown ones with the answer that closing them gives, queued answers with theirs; boxes() lists
 // them in order. The event programs of tests/ul after a placement ("dgr_plc") and a group load
-// ("dgr_grpl") append "plc <command id>" and "grpl <command id>" to events.out of the run.
+// ("dgr_grpl") append "plc <command id>" and "grpl <command id>" to events.out of the run, the
+// attribute program of an "inival" asking a value ("attrset") "attrset <symbol> <attribute>".
 #pragma once
 
 #include <gtest/gtest.h>
