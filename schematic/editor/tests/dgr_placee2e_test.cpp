@@ -240,4 +240,23 @@ TEST_F(RunE2e, InitialAttributeValues) {
   sed_closeelem();
 }
 
+// "_plc" loads another plan of the design file: the placement ends after the program and touches
+// the plan now loaded no more; plan2 stays as its file holds it, unchanged.
+TEST_F(RunE2e, EventProgramLoadingAnotherPlanEndsThePlacement) {
+  fixture("  header 0 0 2000 1000\n  part r1 res 100 100\n",
+          "plan plan2\n  header 0 0 1000 1000\n  part r2 res 100 100\n  wire 120 100 400 100\n"
+          "end\n");
+  const std::string f = dir.file("fixture.ddb"), plan2 = schfix::dump(f, 800, "plan2");
+  std::vector<Step> v = run("dgr_run_placeload");
+  ASSERT_EQ(v.size(), 1u) << out;
+  EXPECT_TRUE(v[0].once);
+  EXPECT_NE(out.find("changed 0\nplc load left: 0\n"), std::string::npos) << out;
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), "plc 101\nplc load 0\n");
+  const std::string l = listing(v[0].after);
+  EXPECT_EQ(l,
+            "header 0,0 3779.53,3779.53\nnamed r2 res 377.953,377.953 a0.0000 m0\n"
+            "line 0@100 [120,400]\n");
+  EXPECT_EQ(schfix::dump(f, 800, "plan2"), plan2);
+}
+
 }  // namespace
