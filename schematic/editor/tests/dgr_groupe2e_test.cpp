@@ -248,4 +248,56 @@ TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   ddb_close(h);
 }
 
+// A group saved over the loaded plan itself: the file's plan holds the group after the replace
+// question, the old plan the backup; the loaded plan is marked changed (all of it is to be saved
+// again).
+TEST_F(RunE2e, GroupSavedOverTheLoadedPlanMarksItChanged) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupself");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("changed before 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("changed 1\nsave self left: 0\n"), std::string::npos) << out;
+  const std::string saved = schfix::dump(dir.file("fixture.ddb"), 800, "plan1");
+  EXPECT_NE(saved.find("S R1"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("S R2"), std::string::npos) << saved;
+  EXPECT_NE(schfix::dump(dir.file("fixture.bak"), 800, "plan1").find("S R2"), std::string::npos);
+  EXPECT_EQ(listing(v[1].after), listing(v[1].before));
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{"Gruppe 'plan1' in Datei 'fixture.ddb' ersetzen ? (Ja)"})
+      << log;
+  EXPECT_TRUE(showed("Gruppe 'plan1' in Datei 'fixture.ddb' gespeichert.")) << log;
+}
+
+// Group loads, "g1" of a plain symbol, then "g2" with a symbol whose macro the group file lacks:
+// the second reads with result 2, shows its message instead of the load report and goes on; what
+// was read is placed.
+TEST_F(RunE2e, GroupLoadAfterAPartialRead) {
+  fixture(kPlan);
+  std::vector<schfix::Elem> grp;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc(std::string(dgrrun::kLibrary) +
+                                "plan g1\n  header 0 0 500 500\n  part Q1 res 100 100\nend\n"
+                                "plan g2\n  header 0 0 500 500\n  part Q2 res 100 100\n"
+                                "  part Q3 ghost 300 100\nend\n",
+                            &grp, &err),
+            0)
+      << err;
+  ASSERT_EQ(schfix::write(dir.file("grp.ddb"), grp), 0);
+  std::vector<Step> v = run("dgr_run_groupresult");
+  ASSERT_EQ(v.size(), 2u) << out;
+  for (const char *l : {"g1", "g2"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  // The message after each load's point prompt (and the prompt's clearing).
+  std::vector<std::string> after;
+  const std::vector<std::string> m = messages();
+  for (size_t k = 0; k + 2 < m.size(); ++k)
+    if (m[k] == "Position fuer die Gruppe setzen!") after.push_back(m[k + 2]);
+  EXPECT_EQ(after, (std::vector<std::string>{"Gruppe 'g1' aus Datei 'grp.ddb' geladen.",
+                                             "Einzelne Teile fehlen im Bild (sind nicht ladbar)!"}))
+      << log;
+  const std::string one = listing(v[0].after), two = listing(v[1].after);
+  EXPECT_NE(one.find("named Q1 res "), std::string::npos) << one;
+  EXPECT_NE(two.find("named Q2 res "), std::string::npos) << two;
+}
+
 }  // namespace
