@@ -300,4 +300,30 @@ TEST_F(RunE2e, GroupLoadAfterAPartialRead) {
   EXPECT_NE(two.find("named Q2 res "), std::string::npos) << two;
 }
 
+// A group of plan1 (a text and a wire) taken to plan2 through a group file and through the
+// clipboard, both from the same origin and set down at the same point: the same items, token for
+// token; the clipboard's plan group pasted into a symbol element is refused with its box.
+TEST_F(RunE2e, GroupToAnotherPlanThroughFileAndClipboard) {
+  fixture("  header 0 0 2000 1000\n  text hello 200 200\n  wire 0 400 600 400\n",
+          "plan plan2\n  header 0 0 2000 1000\nend\n");
+  std::vector<Step> v = run("dgr_run_grouptransfer");
+  ASSERT_EQ(v.size(), 6u) << out;
+  for (const char *l :
+       {"load 0\n", "undo 0\n", "clipboard left: 0\n", "load symbol 0\n", "symbol paste left: 0\n"})
+    EXPECT_NE(out.find(l), std::string::npos) << l << out;
+  const Step &file = v[4], &clip = v[5];
+  ASSERT_EQ(file.label, "file");
+  ASSERT_EQ(clip.label, "clipboard");
+  EXPECT_EQ(tokens(800, file.before), tokens(800, clip.before));
+  EXPECT_EQ(tokens(800, file.after), tokens(800, clip.after));
+  const std::string l = listing(clip.after);
+  EXPECT_NE(l.find("text 'hello' "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@"), std::string::npos) << l;
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{
+                "Fataler Fehler: Keine passenden Daten in der Zwischenablage verfuegbar! (OK)"})
+      << log;
+  EXPECT_TRUE(showed("Keine passenden Daten in der Zwischenablage verfuegbar!")) << log;
+}
+
 }  // namespace
