@@ -326,4 +326,54 @@ TEST_F(RunE2e, GroupToAnotherPlanThroughFileAndClipboard) {
   EXPECT_TRUE(showed("Keine passenden Daten in der Zwischenablage verfuegbar!")) << log;
 }
 
+// The macros of snapshot n's labels and bus taps: "<name>=<macro>" in figure-list order.
+std::string labelmacros(const std::string &file, int n) {
+  if (sed_readelem(file.c_str(), 800, ("s" + std::to_string(n)).c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    return "no plan";
+  const auto macroname = [](int i) {
+    const auto *m = static_cast<const SedMacro *>(sed_objrec(i, SED_OBJ_MACRO));
+    return std::string(m ? m->name : "-");
+  };
+  std::string s;
+  for (SedNode *k = sed_fig.head; k; k = k->next) {
+    if (const auto *p = static_cast<SedNamedPlace *>(sed_objrec(k->object, SED_OBJ_NAMEDPLACE))) {
+      s += std::string(p->name) + "=" + macroname(sed_objmacro(k->object)) + " ";
+      continue;
+    }
+    for (int t = sed_obj(k->object)->first; t >= 0; t = sed_obj(t)->next)
+      if (const auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP)))
+        s += std::string(tap->name) + "=" + macroname(sed_obj(t)->first) + " ";
+  }
+  sed_closeelem();
+  return s;
+}
+
+// The macro change of labels and bus tap labels: a marked label takes the new label macro, one
+// named like its macro keeps it; with the bus tap labels chosen, of a bus's taps only the one on
+// the marked segment takes the new macro, and a marked label takes it too (the choice of the
+// label class means every label). Taps are listed newest first.
+TEST_F(RunE2e, GroupMacroChangeOfLabelsAndBusTaps) {
+  fixture(
+      "  header 0 0 1000 1000\n  label L1 lab 100 100\n  label lab lab 300 100\n"
+      "  bus 0 600 400 600\n  bus 500 600 1000 600\n",
+      "label lab2\n  mode 2\n  pin \"#\" 0 0\nend\nlabel tap2\n  mode 2\n  pin \"#\" 20 0\nend\n");
+  std::vector<Step> v = run("dgr_run_groupmacrolab");
+  ASSERT_EQ(v.size(), 6u) << out;
+  for (const char *l : {"taps", "select", "label macro", "tap macro"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  const std::string f = dir.file("check.ddb");
+  const struct {
+    size_t step;
+    const char *want;
+  } cases[] = {
+      {3, "L1=lab lab=lab tb=bustap ta=bustap "},
+      {4, "L1=lab2 lab=lab tb=bustap ta=bustap "},
+      {5, "L1=tap2 lab=lab tb=bustap ta=tap2 "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(v[c.step].label);
+    EXPECT_EQ(labelmacros(f, v[c.step].after), c.want);
+  }
+}
+
 }  // namespace
