@@ -55,8 +55,7 @@ TEST_F(RunE2e, GroupCommands) {
   EXPECT_NE(schfix::dump(dir.file("grp.ddb"), 800, "g"), "no file");
   EXPECT_NE(schfix::dump(dir.file("grp.ddb"), 801, "res"), "no file");
   // No temporary file of the moves and copies stays.
-  for (const auto &e : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(tempfiles(), std::vector<std::string>{});
 }
 
 // R1 (anchored by the program) and R2, no connections.
@@ -111,6 +110,7 @@ TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
   EXPECT_NE(l.find("named R1 res 377.953,188.976 "), std::string::npos) << l;
   EXPECT_NE(l.find("line 0@100 [120,200]\n"), std::string::npos) << l;  // the wire as it was
   EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
+  EXPECT_TRUE(showed("1 Verbindungen nicht nachgezogen (siehe Punktlinien)!")) << log;
 }
 
 // Neither routes nor markers: the wire stays as it was, nothing marks it, one undo step (run()
@@ -189,6 +189,7 @@ TEST_F(RunE2e, GroupCopyGivesTextsNewIds) {
   ASSERT_EQ(v.size(), 2u) << out;
   EXPECT_NE(out.find("select left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("copy left: 0\n"), std::string::npos) << out;
+  EXPECT_TRUE(showed("3 Elemente hinzuselektiert. Jetzt 3 in Gruppe.")) << log;
   // The ids by text and place ("<text>@<x mm>=<id>").
   ASSERT_GE(sed_readelem(dir.file("check.ddb").c_str(), 800,
                          ("s" + std::to_string(v[1].after)).c_str(), 0, 0, 0, 0, 0, 0),
@@ -240,6 +241,8 @@ TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   EXPECT_EQ(l.find("named R1 "), std::string::npos) << l;
   EXPECT_NE(l.find("named R3 res 377.953,188.976 "), std::string::npos) << l;
   EXPECT_NE(l.find("line 1@120 [50,100]\n"), std::string::npos) << l;
+  EXPECT_TRUE(showed("1 Symbol(e) wegen Namenskonflikt entsprechend Symbolnamensmuster umbenannt."))
+      << log;
   h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
   ASSERT_GE(h, 0);
   char plan[SED_NAMELEN + 1] = "";
@@ -374,6 +377,22 @@ TEST_F(RunE2e, GroupMacroChangeOfLabelsAndBusTaps) {
     SCOPED_TRACE(v[c.step].label);
     EXPECT_EQ(labelmacros(f, v[c.step].after), c.want);
   }
+}
+
+// A move and a copy cancelled while the group is set down leave the plan as it was, with the
+// reconnection's route of the move never made, and no temporary file of theirs behind.
+TEST_F(RunE2e, CancelledMoveAndCopyLeaveNoTemporaryFile) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupcancel");
+  ASSERT_EQ(v.size(), 3u) << out;
+  for (const Step &s : v) {
+    SCOPED_TRACE(s.label);
+    EXPECT_TRUE(s.once);
+    EXPECT_EQ(tokens(800, s.after), tokens(800, s.before));
+  }
+  for (const char *l : {"move cancelled", "copy cancelled"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  EXPECT_EQ(tempfiles(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -323,6 +323,16 @@ class RunE2e : public ::testing::Test {
     return false;
   }
 
+  // The files of the run's folder (the temporary folder of the child) named like the temporary
+  // files of moves and copies ("&<n>.tmp").
+  std::vector<std::string> tempfiles() const {
+    std::vector<std::string> v;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().find("tmp") != std::string::npos)
+        v.push_back(e.path().filename().string());
+    return v;
+  }
+
   TstDir dir{"dgrrun"};
   std::string out;  // the program's output
   std::string log;  // the child's standard output and error
