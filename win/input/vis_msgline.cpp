@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -48,9 +49,17 @@ void drawline(int fg, int bg) {
 
 void vis_setticksource(uint32_t (*ticks)()) { ticksource = ticks; }
 
+void vis_msgecho(const char *text) {
+  const char *on = std::getenv("VUX_MSGECHO");
+  if (!on || !*on) return;
+  std::fprintf(stderr, "Meldung: %s\n", text);
+  std::fflush(stderr);
+}
+
 void vis_errmsg(const char *text) {
   VisMsgLine &m = vis_msgline;
   copymsg(m.text, text);
+  vis_msgecho(m.text);
   drawline(m.backcolor, m.textcolor);
   vis_showframe();
   m.highlight = 1;

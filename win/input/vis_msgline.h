@@ -56,6 +56,10 @@ extern VisInfoWin vis_info;
 void vis_setticksource(uint32_t (*ticks)());
 
 void vis_errmsg(const char *text);
+// vis_msgecho: with the environment variable VUX_MSGECHO set (end-to-end runs, where nobody reads
+// the window), the message line's new text as a line "Meldung: <text>" on standard error; the
+// error and status messages call it.
+void vis_msgecho(const char *text);
 void vis_errmsgf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void vis_msgblank();
 void vis_msghisttip();

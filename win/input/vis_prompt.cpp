@@ -35,6 +35,7 @@ void vis_statmsg(const char *text) {
     m.text[n] = c < 32 || c == 127 ? ' ' : char(c);
   }
   m.text[n] = 0;
+  vis_msgecho(m.text);
   vis_msgrestore();
   m.newest = (m.newest + 1) % VIS_MSGHIST;
   if (m.count < VIS_MSGHIST) ++m.count;

@@ -151,6 +151,47 @@ bool stillthere(SedNode *node, int object, const char *placed) {
   return p && std::strcmp(p->name, placed) == 0;
 }
 
+// The interaction queue set aside while the attribute program runs: the two texts of its command
+// string are the only answers it finds, what it leaves of them is dropped (no later command takes
+// them as its answers), and the answers queued before, a driving program's for its next commands,
+// come back in their order afterwards, with the count of requests to be answered as cancelled.
+class QueueAside {
+ public:
+  QueueAside() : abort_(vis_abortcount) {
+    Rec r;
+    char *text = nullptr;
+    while (vis_peekiact(&r.kind, &r.use, &r.x, &r.y, &text, &r.value, &r.key, &r.state) == 0) {
+      r.hastext = text != nullptr;
+      r.text = text ? text : "";
+      recs_.push_back(r);
+      if (VisIact *ia = vis_popiact(r.kind)) vis_freeiact(ia);
+    }
+    vis_abortcount = 0;
+  }
+  ~QueueAside() {
+    vis_clriactqueue();
+    for (const Rec &r : recs_)
+      if (vis_storeiact(r.kind, r.use & 1, r.x, r.y, r.hastext ? r.text.c_str() : nullptr, r.value,
+                        r.key, r.state) < 0) {
+        vis_errnomem();
+        break;
+      }
+    vis_abortcount = abort_;
+  }
+  QueueAside(const QueueAside &) = delete;
+  QueueAside &operator=(const QueueAside &) = delete;
+
+ private:
+  struct Rec {
+    int kind = 0, use = 0, value = 0, key = 0, state = 0;
+    double x = 0, y = 0;
+    bool hastext = false;
+    std::string text;
+  };
+  int abort_;
+  std::vector<Rec> recs_;
+};
+
 // The User Language work after a placement (step 16): the attribute program and "_plc" with the
 // nesting lowered. A program may load another element (a load of its own); the state is read
 // afresh afterwards: 1 when the element was replaced meanwhile, the command then touches nothing
@@ -166,8 +207,9 @@ int afterplace(const char *asked, SedNode **node) {
   if (asked[0]) {
     char cmd[SED_TEXTLEN * 2 + 32];
     sed_attrsetcmd(cmd, sizeof cmd, asked);
+    QueueAside aside;
     int errpos = 0;
-    uli_runcmdstring(nullptr, cmd, 1, &errpos);
+    uli_runcmdstring(uli_proglibpath(), cmd, 1, &errpos);
   }
   if (sed_shellops().runevent) sed_shellops().runevent(kEventPlaced);
   led_st().cmdlevel = level;

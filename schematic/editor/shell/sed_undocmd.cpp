@@ -6,6 +6,7 @@
 // by slot c and the next undo by slot c - 1; a redo from level c by slot c and the next redo by
 // slot c + 1 (while c + 1 is below the depth).
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "led_msg.h"
@@ -45,6 +46,23 @@ int afterstep() {
   return 0;
 }
 
+bool sameheader(const SedHeader &a, const SedHeader &b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.ox == b.ox &&
+         a.oy == b.oy && a.blockkind == b.blockkind && std::strcmp(a.blockname, b.blockname) == 0 &&
+         a.macromode == b.macromode && a.rulesets[0] == b.rulesets[0] &&
+         a.rulesets[1] == b.rulesets[1];
+}
+
+// Whether the step just taken (undo or redo) brought another state into view: a node shown or
+// hidden, or another element header. A step into a level holding what the element held (beyond
+// the steps made since the load) changes nothing, and leaves the changed flag as it was.
+bool stepchanged() {
+  for (const SedNode *n = sed_fig.master; n; n = n->mnext)
+    if (sed_nodewasvisible(n) != sed_nodevisible(n)) return true;
+  const SedElem &e = sed_elem;
+  return e.levels && !sameheader(e.levels[e.undopos], e.levels[e.undoprev]);
+}
+
 // The status message: named with a next name, named, unnamed with a next name, unnamed (the four
 // forms from first).
 void stepmsg(int first, const std::string &done, const std::string &next, int c, int n) {
@@ -71,8 +89,11 @@ int sed_undo() {
     return 0;
   }
   std::string done = slotname(cur - 1);
+  const int modified = sed_elem.modified;
   sed_undostep();
+  const bool changed = stepchanged();
   if (int r = afterstep()) return r;
+  if (!changed) sed_elem.modified = modified, sed_syncdisplay();
   const int c = sed_fig.cur;
   stepmsg(SED_SH_UNDONN, done, slotname(c - 1), c, sed_fig.n);
   return 0;
@@ -87,8 +108,11 @@ int sed_redo() {
     return 0;
   }
   std::string done = slotname(cur);
+  const int modified = sed_elem.modified;
   sed_redostep();
+  const bool changed = stepchanged();
   if (int r = afterstep()) return r;
+  if (!changed) sed_elem.modified = modified, sed_syncdisplay();
   const int c = sed_fig.cur;
   stepmsg(SED_SH_REDONN, done, c < n ? slotname(c) : std::string(), c, n);
   return 0;

@@ -55,8 +55,7 @@ TEST_F(RunE2e, GroupCommands) {
   EXPECT_NE(schfix::dump(dir.file("grp.ddb"), 800, "g"), "no file");
   EXPECT_NE(schfix::dump(dir.file("grp.ddb"), 801, "res"), "no file");
   // No temporary file of the moves and copies stays.
-  for (const auto &e : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(e.path().filename().string().find("tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(tempfiles(), std::vector<std::string>{});
 }
 
 // R1 (anchored by the program) and R2, no connections.
@@ -111,6 +110,7 @@ TEST_F(RunE2e, GroupMoveWithoutRoutingMarksOpenConnections) {
   EXPECT_NE(l.find("named R1 res 377.953,188.976 "), std::string::npos) << l;
   EXPECT_NE(l.find("line 0@100 [120,200]\n"), std::string::npos) << l;  // the wire as it was
   EXPECT_NE(l.find("poly 5 453.543,377.953 453.543,188.976\n"), std::string::npos) << l;
+  EXPECT_TRUE(showed("1 Verbindungen nicht nachgezogen (siehe Punktlinien)!")) << log;
 }
 
 // Neither routes nor markers: the wire stays as it was, nothing marks it, one undo step (run()
@@ -189,6 +189,7 @@ TEST_F(RunE2e, GroupCopyGivesTextsNewIds) {
   ASSERT_EQ(v.size(), 2u) << out;
   EXPECT_NE(out.find("select left: 0\n"), std::string::npos) << out;
   EXPECT_NE(out.find("copy left: 0\n"), std::string::npos) << out;
+  EXPECT_TRUE(showed("3 Elemente hinzuselektiert. Jetzt 3 in Gruppe.")) << log;
   // The ids by text and place ("<text>@<x mm>=<id>").
   ASSERT_GE(sed_readelem(dir.file("check.ddb").c_str(), 800,
                          ("s" + std::to_string(v[1].after)).c_str(), 0, 0, 0, 0, 0, 0),
@@ -240,12 +241,158 @@ TEST_F(RunE2e, GroupMoveRenamesAPartOfAnotherPlan) {
   EXPECT_EQ(l.find("named R1 "), std::string::npos) << l;
   EXPECT_NE(l.find("named R3 res 377.953,188.976 "), std::string::npos) << l;
   EXPECT_NE(l.find("line 1@120 [50,100]\n"), std::string::npos) << l;
+  EXPECT_TRUE(showed("1 Symbol(e) wegen Namenskonflikt entsprechend Symbolnamensmuster umbenannt."))
+      << log;
   h = ddb_open(dir.file("fixture.ddb").c_str(), 0);
   ASSERT_GE(h, 0);
   char plan[SED_NAMELEN + 1] = "";
   EXPECT_EQ(sed_readpartplan(h, "R3", plan), 1);
   EXPECT_STREQ(plan, "plan1");
   ddb_close(h);
+}
+
+// A group saved over the loaded plan itself: the file's plan holds the group after the replace
+// question, the old plan the backup; the loaded plan is marked changed (all of it is to be saved
+// again).
+TEST_F(RunE2e, GroupSavedOverTheLoadedPlanMarksItChanged) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupself");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("changed before 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("changed 1\nsave self left: 0\n"), std::string::npos) << out;
+  const std::string saved = schfix::dump(dir.file("fixture.ddb"), 800, "plan1");
+  EXPECT_NE(saved.find("S R1"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("S R2"), std::string::npos) << saved;
+  EXPECT_NE(schfix::dump(dir.file("fixture.bak"), 800, "plan1").find("S R2"), std::string::npos);
+  EXPECT_EQ(listing(v[1].after), listing(v[1].before));
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{"Gruppe 'plan1' in Datei 'fixture.ddb' ersetzen ? (Ja)"})
+      << log;
+  EXPECT_TRUE(showed("Gruppe 'plan1' in Datei 'fixture.ddb' gespeichert.")) << log;
+}
+
+// Group loads, "g1" of a plain symbol, then "g2" with a symbol whose macro the group file lacks:
+// the second reads with result 2, shows its message instead of the load report and goes on; what
+// was read is placed.
+TEST_F(RunE2e, GroupLoadAfterAPartialRead) {
+  fixture(kPlan);
+  std::vector<schfix::Elem> grp;
+  std::string err;
+  ASSERT_EQ(sch_readfixdesc(std::string(dgrrun::kLibrary) +
+                                "plan g1\n  header 0 0 500 500\n  part Q1 res 100 100\nend\n"
+                                "plan g2\n  header 0 0 500 500\n  part Q2 res 100 100\n"
+                                "  part Q3 ghost 300 100\nend\n",
+                            &grp, &err),
+            0)
+      << err;
+  ASSERT_EQ(schfix::write(dir.file("grp.ddb"), grp), 0);
+  std::vector<Step> v = run("dgr_run_groupresult");
+  ASSERT_EQ(v.size(), 2u) << out;
+  for (const char *l : {"g1", "g2"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  // The message after each load's point prompt (and the prompt's clearing).
+  std::vector<std::string> after;
+  const std::vector<std::string> m = messages();
+  for (size_t k = 0; k + 2 < m.size(); ++k)
+    if (m[k] == "Position fuer die Gruppe setzen!") after.push_back(m[k + 2]);
+  EXPECT_EQ(after, (std::vector<std::string>{"Gruppe 'g1' aus Datei 'grp.ddb' geladen.",
+                                             "Einzelne Teile fehlen im Bild (sind nicht ladbar)!"}))
+      << log;
+  const std::string one = listing(v[0].after), two = listing(v[1].after);
+  EXPECT_NE(one.find("named Q1 res "), std::string::npos) << one;
+  EXPECT_NE(two.find("named Q2 res "), std::string::npos) << two;
+}
+
+// A group of plan1 (a text and a wire) taken to plan2 through a group file and through the
+// clipboard, both from the same origin and set down at the same point: the same items, token for
+// token; the clipboard's plan group pasted into a symbol element is refused with its box.
+TEST_F(RunE2e, GroupToAnotherPlanThroughFileAndClipboard) {
+  fixture("  header 0 0 2000 1000\n  text hello 200 200\n  wire 0 400 600 400\n",
+          "plan plan2\n  header 0 0 2000 1000\nend\n");
+  std::vector<Step> v = run("dgr_run_grouptransfer");
+  ASSERT_EQ(v.size(), 6u) << out;
+  for (const char *l :
+       {"load 0\n", "undo 0\n", "clipboard left: 0\n", "load symbol 0\n", "symbol paste left: 0\n"})
+    EXPECT_NE(out.find(l), std::string::npos) << l << out;
+  const Step &file = v[4], &clip = v[5];
+  ASSERT_EQ(file.label, "file");
+  ASSERT_EQ(clip.label, "clipboard");
+  EXPECT_EQ(tokens(800, file.before), tokens(800, clip.before));
+  EXPECT_EQ(tokens(800, file.after), tokens(800, clip.after));
+  const std::string l = listing(clip.after);
+  EXPECT_NE(l.find("text 'hello' "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@"), std::string::npos) << l;
+  EXPECT_EQ(boxes(),
+            std::vector<std::string>{
+                "Fataler Fehler: Keine passenden Daten in der Zwischenablage verfuegbar! (OK)"})
+      << log;
+  EXPECT_TRUE(showed("Keine passenden Daten in der Zwischenablage verfuegbar!")) << log;
+}
+
+// The macros of snapshot n's labels and bus taps: "<name>=<macro>" in figure-list order.
+std::string labelmacros(const std::string &file, int n) {
+  if (sed_readelem(file.c_str(), 800, ("s" + std::to_string(n)).c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    return "no plan";
+  const auto macroname = [](int i) {
+    const auto *m = static_cast<const SedMacro *>(sed_objrec(i, SED_OBJ_MACRO));
+    return std::string(m ? m->name : "-");
+  };
+  std::string s;
+  for (SedNode *k = sed_fig.head; k; k = k->next) {
+    if (const auto *p = static_cast<SedNamedPlace *>(sed_objrec(k->object, SED_OBJ_NAMEDPLACE))) {
+      s += std::string(p->name) + "=" + macroname(sed_objmacro(k->object)) + " ";
+      continue;
+    }
+    for (int t = sed_obj(k->object)->first; t >= 0; t = sed_obj(t)->next)
+      if (const auto *tap = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP)))
+        s += std::string(tap->name) + "=" + macroname(sed_obj(t)->first) + " ";
+  }
+  sed_closeelem();
+  return s;
+}
+
+// The macro change of labels and bus tap labels: a marked label takes the new label macro, one
+// named like its macro keeps it; with the bus tap labels chosen, of a bus's taps only the one on
+// the marked segment takes the new macro, and a marked label takes it too (the choice of the
+// label class means every label). Taps are listed newest first.
+TEST_F(RunE2e, GroupMacroChangeOfLabelsAndBusTaps) {
+  fixture(
+      "  header 0 0 1000 1000\n  label L1 lab 100 100\n  label lab lab 300 100\n"
+      "  bus 0 600 400 600\n  bus 500 600 1000 600\n",
+      "label lab2\n  mode 2\n  pin \"#\" 0 0\nend\nlabel tap2\n  mode 2\n  pin \"#\" 20 0\nend\n");
+  std::vector<Step> v = run("dgr_run_groupmacrolab");
+  ASSERT_EQ(v.size(), 6u) << out;
+  for (const char *l : {"taps", "select", "label macro", "tap macro"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  const std::string f = dir.file("check.ddb");
+  const struct {
+    size_t step;
+    const char *want;
+  } cases[] = {
+      {3, "L1=lab lab=lab tb=bustap ta=bustap "},
+      {4, "L1=lab2 lab=lab tb=bustap ta=bustap "},
+      {5, "L1=tap2 lab=lab tb=bustap ta=tap2 "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(v[c.step].label);
+    EXPECT_EQ(labelmacros(f, v[c.step].after), c.want);
+  }
+}
+
+// A move and a copy cancelled while the group is set down leave the plan as it was, with the
+// reconnection's route of the move never made, and no temporary file of theirs behind.
+TEST_F(RunE2e, CancelledMoveAndCopyLeaveNoTemporaryFile) {
+  fixture(kPlan);
+  std::vector<Step> v = run("dgr_run_groupcancel");
+  ASSERT_EQ(v.size(), 3u) << out;
+  for (const Step &s : v) {
+    SCOPED_TRACE(s.label);
+    EXPECT_TRUE(s.once);
+    EXPECT_EQ(tokens(800, s.after), tokens(800, s.before));
+  }
+  for (const char *l : {"move cancelled", "copy cancelled"})
+    EXPECT_NE(out.find(std::string(l) + " left: 0\n"), std::string::npos) << l << out;
+  EXPECT_EQ(tempfiles(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -182,31 +182,43 @@ TEST_F(RunE2e, HashPinOfALabel) {
 }
 
 // "inival" rules on the attribute texts of a placed symbol: "$" the name, "$n" the name cut
-// after its last digit, "++" 1, "?abc?" abc (the attribute program asked for), "1" on "$noplc"
-// hiding the symbol in the plots of every variant up to "variant_max" 2.
+// after its last digit, "++" 1, "?abc?" abc and the attribute program "attrset" run with the
+// symbol and the attribute name, "1" on "$noplc" hiding the symbol in the plots of every variant
+// up to "variant_max" 2. The answers of a second placement, queued before the first, stay its
+// own: the attribute program takes only its two texts. The second symbol's asked attribute
+// "$a':#9003" reaches it as one text and runs nothing (no undo).
 TEST_F(RunE2e, InitialAttributeValues) {
   fixture("  header 0 0 1000 1000\n  rules vmax\n",
           "symbol ini\n  header -2 -2 22 2\n  pin 1 0 0\n  text \"$rpname\" 0 2\n"
           "  text \"$rbname\" 0 4\n  text \"$val\" 0 6\n  text \"$part\" 0 8\n"
-          "  text \"$noplc\" 0 10\nend\n");
+          "  text \"$noplc\" 0 10\nend\n"
+          "symbol inq\n  header -2 -2 22 2\n  pin 1 0 0\n  text \"$a':#9003\" 0 2\nend\n");
   const std::string f = dir.file("fixture.ddb");
   ASSERT_EQ(rul_compile(f.c_str(), nullptr, "rule vmax { subject dgr_rules { variant_max := 2; } }",
                         "", nullptr),
             0);
-  const std::map<std::string, std::string> inival = {
-      {"$rpname", "$"}, {"$rbname", "$n"}, {"$val", "++"}, {"$part", "?abc?"}, {"$noplc", "1"}};
-  ASSERT_EQ(sed_readelem(f.c_str(), 801, "ini", 0, 0, 0, 0, 0, 0), 0);
-  for (SedNode *n = sed_fig.head; n; n = n->next)
-    if (auto *t = static_cast<SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))) {
-      ASSERT_EQ(sed_setrulestr(SED_ROBJ_FIG, n->rule, n, "inival", inival.at(t->text).c_str(), ""),
-                0);
-    }
-  ASSERT_EQ(sed_writeelem(f.c_str(), "ini", 0, 0, 0), 0);
-  sed_closeelem();
+  const std::map<std::string, std::string> inival = {{"$rpname", "$"}, {"$rbname", "$n"},
+                                                     {"$val", "++"},   {"$part", "?abc?"},
+                                                     {"$noplc", "1"},  {"$a':#9003", "?q?"}};
+  for (const char *macro : {"ini", "inq"}) {
+    ASSERT_EQ(sed_readelem(f.c_str(), 801, macro, 0, 0, 0, 0, 0, 0), 0);
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (auto *t = static_cast<SedText *>(sed_objrec(n->object, SED_OBJ_TEXT))) {
+        ASSERT_EQ(
+            sed_setrulestr(SED_ROBJ_FIG, n->rule, n, "inival", inival.at(t->text).c_str(), ""), 0);
+      }
+    ASSERT_EQ(sed_writeelem(f.c_str(), macro, 0, 0, 0), 0);
+    sed_closeelem();
+  }
   std::vector<Step> v = run("dgr_run_placeini");
-  ASSERT_EQ(v.size(), 1u) << out;
-  // "_plc" ran; the attribute program of "?abc?" runs only once the driving program has ended.
-  EXPECT_EQ(tst_readfile(dir.file("events.out")), "plc 101\n");
+  ASSERT_EQ(v.size(), 2u) << out;
+  EXPECT_NE(out.find("quoted left: 0\n"), std::string::npos) << out;
+  // The attribute program ran during each command, before "_plc".
+  EXPECT_EQ(tst_readfile(dir.file("events.out")),
+            "attrset ?last $part\nplc 101\nattrset ?last $a':#9003\nplc 101\n");
+  const std::string second = listing(v[1].after);
+  EXPECT_NE(second.find("named r12x ini 755.906,755.906 "), std::string::npos) << second;
+  EXPECT_NE(second.find("named r13x inq 1511.81,755.906 "), std::string::npos) << second;
   ASSERT_GE(sed_readelem(dir.file("check.ddb").c_str(), 800,
                          ("s" + std::to_string(v[0].after)).c_str(), 0, 0, 0, 0, 0, 0),
             0);
@@ -226,6 +238,25 @@ TEST_F(RunE2e, InitialAttributeValues) {
     EXPECT_EQ(sed_ruleint(SED_ROBJ_FIG, n->rule, key.c_str(), 0, 1), k <= 2 ? 1 : -1) << key;
   }
   sed_closeelem();
+}
+
+// "_plc" loads another plan of the design file: the placement ends after the program and touches
+// the plan now loaded no more; plan2 stays as its file holds it, unchanged.
+TEST_F(RunE2e, EventProgramLoadingAnotherPlanEndsThePlacement) {
+  fixture("  header 0 0 2000 1000\n  part r1 res 100 100\n",
+          "plan plan2\n  header 0 0 1000 1000\n  part r2 res 100 100\n  wire 120 100 400 100\n"
+          "end\n");
+  const std::string f = dir.file("fixture.ddb"), plan2 = schfix::dump(f, 800, "plan2");
+  std::vector<Step> v = run("dgr_run_placeload");
+  ASSERT_EQ(v.size(), 1u) << out;
+  EXPECT_TRUE(v[0].once);
+  EXPECT_NE(out.find("changed 0\nplc load left: 0\n"), std::string::npos) << out;
+  EXPECT_EQ(tst_readfile(dir.file("events.out")), "plc 101\nplc load 0\n");
+  const std::string l = listing(v[0].after);
+  EXPECT_EQ(l,
+            "header 0,0 3779.53,3779.53\nnamed r2 res 377.953,377.953 a0.0000 m0\n"
+            "line 0@100 [120,400]\n");
+  EXPECT_EQ(schfix::dump(f, 800, "plan2"), plan2);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 // line per figure; golden() compares the listings after each step with tests/golden/NAME.txt.
 // Every message box the run met is a line "title: text (answer)" of the child's output (log):
 // shown ones with the answer that closing them gives, queued answers with theirs; boxes() lists
-// them in order. The event programs of tests/ul after a placement ("dgr_plc") and a group load
-// ("dgr_grpl") append "plc <command id>" and "grpl <command id>" to events.out of the run.
+// them in order; messages() the texts of the message line ("Meldung: <text>" lines). The event
+// programs of tests/ul after a placement ("dgr_plc") and a group load
+// ("dgr_grpl") append "plc <command id>" and "grpl <command id>" to events.out of the run, the
+// attribute program of an "inival" asking a value ("attrset") "attrset <symbol> <attribute>".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -117,7 +119,7 @@ class RunE2e : public ::testing::Test {
          "XDG_DATA_HOME=" + d + "/.xdg-home", "XDG_DATA_DIRS=" + d + "/.xdg-dirs",
          "XDG_RUNTIME_DIR=" + d, "VUXTMP=" + d, "VUX_WINLIB=" + d + "/vuxwin.dat",
          "VUX_OPKLIB=" + d + "/prog.vdb", "VUX_OPKNEW=" + d + "/opknew.vdb",
-         "VUX_FONTLIB=" + d + "/lyt.fnt"},
+         "VUX_FONTLIB=" + d + "/lyt.fnt", "VUX_MSGECHO=1"},
         60);
     EXPECT_EQ(c.code, 0) << c.out;
     log = c.out;
@@ -297,18 +299,37 @@ class RunE2e : public ::testing::Test {
   // The lines of the child's output that begin with the title of a box ("Info: ", "Warnung: ",
   // "Fehler: ", "Fataler Fehler: ") or are a question's ("... (Ja)", "(Nein)", "(Abbrechen)").
   std::vector<std::string> boxes() const {
+    return lines([](const std::string &line) {
+      const auto ends = [&](const char *s) {
+        const std::string e = s;
+        return line.size() >= e.size() && line.compare(line.size() - e.size(), e.size(), e) == 0;
+      };
+      return line.rfind("Info: ", 0) == 0 || line.rfind("Warnung: ", 0) == 0 ||
+             line.rfind("Fehler: ", 0) == 0 || line.rfind("Fataler Fehler: ", 0) == 0 ||
+             ends(" (Ja)") || ends(" (Nein)") || ends(" (Abbrechen)");
+    });
+  }
+  // The texts the message line showed, in order (the child echoes them as "Meldung: <text>").
+  std::vector<std::string> messages() const {
+    std::vector<std::string> v =
+        lines([](const std::string &line) { return line.rfind("Meldung: ", 0) == 0; });
+    for (std::string &m : v) m.erase(0, 9);
+    return v;
+  }
+  // Whether the message line showed text.
+  bool showed(const std::string &text) const {
+    for (const std::string &m : messages())
+      if (m == text) return true;
+    return false;
+  }
+
+  // The files of the run's folder (the temporary folder of the child) named like the temporary
+  // files of moves and copies ("&<n>.tmp").
+  std::vector<std::string> tempfiles() const {
     std::vector<std::string> v;
-    std::istringstream in(log);
-    std::string line;
-    const auto ends = [&](const char *s) {
-      const std::string e = s;
-      return line.size() >= e.size() && line.compare(line.size() - e.size(), e.size(), e) == 0;
-    };
-    while (std::getline(in, line))
-      if (line.rfind("Info: ", 0) == 0 || line.rfind("Warnung: ", 0) == 0 ||
-          line.rfind("Fehler: ", 0) == 0 || line.rfind("Fataler Fehler: ", 0) == 0 ||
-          ends(" (Ja)") || ends(" (Nein)") || ends(" (Abbrechen)"))
-        v.push_back(line);
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string().find("tmp") != std::string::npos)
+        v.push_back(e.path().filename().string());
     return v;
   }
 
@@ -318,6 +339,15 @@ class RunE2e : public ::testing::Test {
 
  private:
   // The macro a placement's attachment chain ends in.
+  template <class Pred>
+  std::vector<std::string> lines(Pred keep) const {
+    std::vector<std::string> v;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line))
+      if (keep(line)) v.push_back(line);
+    return v;
+  }
   static const char *macroname(int i) {
     for (int guard = 0; i >= 0 && guard < 1000; ++guard) {
       if (auto *m = static_cast<SedMacro *>(sed_objrec(i, SED_OBJ_MACRO))) return m->name;

@@ -46,4 +46,22 @@ TEST_F(RunE2e, BusTapStepZeroPinStartAndLongName) {
   EXPECT_EQ(lng.find(x + "10@"), std::string::npos) << lng;
 }
 
+// A start on a pin that no route of three segments reaches: a symbol's contact area lies between
+// the pin and the bus across the whole search area. The tap is placed under the pin, named after
+// it, and left unwired with the message.
+TEST_F(RunE2e, BusTapFromAWalledPin) {
+  fixture(
+      "  header 0 0 2000 1000\n  bus 0 300 1000 300\n  part R1 res 200 100\n"
+      "  part W1 wall 200 200\n",
+      "symbol wall\n  header -1000 -2 1000 2\n  contact -1000 -2 1000 2\nend\n");
+  std::vector<Step> v = run("dgr_run_tapwall");
+  ASSERT_EQ(v.size(), 1u) << out;
+  EXPECT_EQ(v[0].rc, 0);
+  EXPECT_NE(out.find("walled pin left: 0\n"), std::string::npos) << out;
+  const std::string l = listing(v[0].after);
+  EXPECT_NE(l.find("line 0@300 [0,1000 bus] tap 1@200"), std::string::npos) << l;
+  EXPECT_EQ(l.find("line 1@"), std::string::npos) << l;
+  EXPECT_TRUE(showed("Verbindung ist nicht mit drei Segmenten moeglich!")) << log;
+}
+
 }  // namespace

@@ -43,4 +43,19 @@ TEST_F(RunE2e, UndoAndRedoKeepTheNetlistOfConnectionChanges) {
   EXPECT_NE(out.find("queue 0\n"), std::string::npos) << out;
 }
 
+// A plan loaded by a program has nothing to undo or redo: 9003 and 9004 right after the load
+// step through levels that hold the plan as loaded and leave its changed flag unset.
+TEST_F(RunE2e, UndoRightAfterAPlanLoadChangesNothing) {
+  fixture("  header 0 0 1000 1000\n  part R1 res 100 100\n",
+          "plan plan2\n  header 0 0 1000 1000\n  part R2 res 100 100\n  wire 120 100 400 100\n"
+          "end\n");
+  std::vector<dgrrun::Step> v = run("dgr_run_loadundo");
+  ASSERT_EQ(v.size(), 1u) << out;
+  EXPECT_NE(out.find("load 0 changed 0\nundo 0 changed 0\nredo 0 changed 0\n"), std::string::npos)
+      << out;
+  const std::string l = listing(v[0].after);
+  EXPECT_NE(l.find("named R2 res "), std::string::npos) << l;
+  EXPECT_NE(l.find("line 0@100 [120,400]\n"), std::string::npos) << l;
+}
+
 }  // namespace
