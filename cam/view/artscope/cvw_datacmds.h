@@ -21,9 +21,11 @@ int cvw_asklayer(int *layer);
 // cvw_parsedrillclass: a typed drill class: 0 with *dclass ("-" 0, a letter 1..26 in either
 // case), -1 empty, -2 anything else.
 int cvw_parsedrillclass(const char *text, int *dclass);
-// cvw_askdrillclass: "Neue Bohrungsklasse (-,A..Z) (%c) ? " with the current class (in/out);
-// with usedonly only the classes of loaded drill datasets are taken. 0, or -1 cancelled or
-// invalid ("Ungueltige Bohrungsklassenbezeichnung '%c'!").
+// cvw_askdrillclass: the dialog "Bohrungsklasse" (a drop-down of "- (Default)" and "A" to "Z",
+// preset to the class in *dclass), or, when no dialog can be opened (a queued answer), "Neue
+// Bohrungsklasse (-,A..Z) (%c) ? " on the message line; with usedonly only the classes of loaded
+// drill datasets are offered or taken. 0 with *dclass, or -1 cancelled or invalid ("Ungueltige
+// Bohrungsklassenbezeichnung '%c'!").
 int cvw_askdrillclass(int *dclass, int usedonly);
 // cvw_outputname: the name check of the output commands: a design database name (".ddb" in any
 // case, or an existing design database file) is refused with "Ungueltiger Ausgabedateiname

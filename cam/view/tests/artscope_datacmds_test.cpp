@@ -91,6 +91,65 @@ TEST(ArtscopeAnswers, TypedLayersAndDrillClasses) {
   }
 }
 
+// The drill class dialog "Bohrungsklasse": all classes or only those of loaded drill datasets
+// offered, the preset, the entry chosen, Cancel, and nothing to offer.
+TEST_F(DataCmds, DrillClassDialog) {
+  const char drl[] = "M48\nT1C0.032\n%\nT1\nX0Y0\nM30\n";
+  struct Case {
+    std::vector<int> loaded;  // classes of the drill datasets loaded
+    int usedonly, start;
+    int row;  // entry chosen, -1 Cancel
+    std::vector<std::string> entries;
+    int preset, r, dclass;
+  } cases[] = {
+      {{}, 0, 3, 0, {}, 3, 0, 0},
+      {{}, 0, 0, 26, {}, 0, 0, 26},
+      {{}, 0, 4, -1, {}, 4, -1, 4},
+      {{0, 2}, 1, 5, 1, {"- (Default)", "B"}, 0, 0, 2},
+      {{2, 26}, 1, 26, 0, {"B", "Z"}, 26, 0, 2},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    for (int k : c.loaded) ASSERT_EQ(cvw_drillloadmem(drl, sizeof drl - 1, k, 1), 1);
+    std::vector<std::string> entries;
+    int preset = -1;
+    lyvask::g_dlgscript.clear();
+    auto saved = vis_entry.idlefn;
+    vis_entry.idlefn = lyvask::dlgidle;
+    lyvask::check([&] {
+      int n = 0;
+      VisDialItem *it = vis_dialitems(0, &n);
+      const int combo = lyvask::itemof("Bohrungsklasse :") + 1;
+      ASSERT_GT(combo, 0);
+      preset = it[combo].ival;
+      for (int i = combo + 1; i < n; i++)
+        if ((it[i].flags & VIS_DK_KINDMASK) == VIS_DK_COMBOENTRY) entries.push_back(it[i].label);
+      if (c.row >= 0) plq_dlgsynthcombo(lyvask::win(), lyvask::idof(combo), c.row);
+    });
+    lyvask::click(c.row >= 0 ? VIS_DLG_IDOK : VIS_DLG_IDCANCEL);
+    int d = c.start;
+    EXPECT_EQ(cvw_askdrillclass(&d, c.usedonly), c.r) << c.start;
+    vis_entry.idlefn = saved;
+    vis_dlgreset();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(d, c.dclass) << c.start;
+    EXPECT_EQ(preset, c.preset) << c.start;
+    if (!c.usedonly) {
+      ASSERT_EQ(entries.size(), 27u);
+      EXPECT_EQ(entries[0], "- (Default)");
+      EXPECT_EQ(entries[26], "Z");
+    } else {
+      EXPECT_EQ(entries, c.entries);
+    }
+  }
+  // Only used classes asked for while no drill data are loaded: nothing to offer, no dialog.
+  ASSERT_EQ(cvw_camdefaults(0), 0);
+  lyvask::g_dlgscript.clear();
+  int d = 1;
+  EXPECT_EQ(cvw_askdrillclass(&d, 1), -1);
+  EXPECT_EQ(d, 1);
+}
+
 TEST_F(DataCmds, LayerChoice) {
   struct Case {
     int entry;  // after the named signal layers
@@ -336,7 +395,16 @@ TEST_F(DataCmds, ReportOnTheTextScreenHeadless) {
   const std::string out = testing::internal::GetCapturedStdout();
   lyt_textsink() = saved;
   EXPECT_EQ(out, screen);
-  EXPECT_NE(screen.find("D10"), std::string::npos) << screen;
+  // The heading on a line of its own; the D-code lines below it two to a row, 35 characters
+  // apart.
+  const size_t eol = screen.find('\n');
+  ASSERT_NE(eol, std::string::npos);
+  EXPECT_EQ(screen.substr(0, eol),
+            "Gerber Blendentabelle '" + std::string(cvw_model.aptname) + "' benutzte D-Codes :");
+  const std::string row = screen.substr(eol + 1, screen.find('\n', eol + 1) - eol - 1);
+  EXPECT_EQ(row.rfind("D10 ", 0), 0u) << row;
+  ASSERT_GT(row.size(), 35u) << row;
+  EXPECT_EQ(row.substr(35), "    Geblitzt               : 1") << row;
   EXPECT_EQ(screen.find("Bohrdaten"), std::string::npos) << screen;
   EXPECT_EQ(vis_iactcount(), 0);
 }
