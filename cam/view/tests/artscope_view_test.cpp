@@ -13,6 +13,7 @@
 #include "led_color.h"
 #include "lyv_askfx.h"
 #include "plq_dialog.h"
+#include "rtp_input.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
@@ -157,6 +158,35 @@ TEST_F(View, ZoomWindowAndNewCentre) {
   EXPECT_NEAR(vis_view.cx, 900, 1e-6);
   EXPECT_NEAR(vis_view.cy, 800, 1e-6);
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// The end corrections of the bands at the final point, from the reference point (10, 20): the
+// centred square onto x + y = 30, the square stretched into the pointer's quadrant, the angle
+// line onto its ray (direction 0.6, 0.8), the circle to the band width (none without one).
+TEST_F(View, BandEndCorrections) {
+  struct Case {
+    int kind;
+    double width;  // common band width
+    double px, py, x, y;
+  } cases[] = {
+      {-15, 0, 13, 30, 0, 30},  {-15, 0, 20, 23, 20, 10}, {-14, 0, 13, 30, 20, 30},
+      {-14, 0, 7, 30, 0, 30},   {-14, 0, 20, 17, 20, 10}, {-17, 0, 16, 40, 16, 28},
+      {-17, 0, 40, 24, 13, 24}, {-3, 5, 16, 28, 13, 24},  {-3, 5, 13, 24, 13, 24},
+      {-3, 0, 16, 28, 16, 28},  {-2, 5, 16, 28, 16, 28},
+  };
+  for (const Case &c : cases) {
+    LedState &s = led_st();
+    s.rubberwidth = c.width;
+    s.rubberdx = 0.6, s.rubberdy = 0.8;
+    RtpRubberSpec spec;
+    spec.ax = 10, spec.ay = 20, spec.kind = c.kind;
+    double x = c.px, y = c.py;
+    EXPECT_EQ(rtp_rubberband(RTP_RUB_FINAL, &x, &y, &spec), 0);
+    EXPECT_NEAR(x, c.x, 1e-9) << c.kind << " " << c.px << " " << c.py;
+    EXPECT_NEAR(y, c.y, 1e-9) << c.kind << " " << c.px << " " << c.py;
+  }
+  led_st().rubberwidth = 0;
+  led_st().rubberdx = led_st().rubberdy = 0;
 }
 
 // The display settings dialog (5000) played by a dialog script.
