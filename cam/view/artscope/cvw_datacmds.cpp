@@ -203,24 +203,11 @@ int cmd_toolsout(int, int, int) {
 // 35 characters, page by page (a queued answer asks for the text
 // screen, as vis_dialclr says).
 int cmd_report(int, int, int) {
-  std::vector<std::string> lines;
-  auto split = [&lines](const std::string &text) {
-    lines.clear();
-    size_t a = 0;
-    while (a < text.size()) {
-      size_t b = text.find('\n', a);
-      if (b == std::string::npos) b = text.size();
-      lines.push_back(text.substr(a, b - a));
-      a = b + 1;
-    }
-  };
   if (vis_dialclr() != -1) {
-    split(cvw_aptreport(1));
-    static const LytTextDlg dlg = {0, "Blendenreport", 60, 20, 30, 10, 1};
-    lyt_textdialog(dlg, {}, lines);
+    cvw_showtext("Blendenreport", cvw_aptreport(1));
     return 0;
   }
-  split(cvw_aptreport(0));
+  std::vector<std::string> lines = cvw_textlines(cvw_aptreport(0));
   // The heading is longer than a column: it stands on a line of its own, so that the first
   // D-code does not run into it.
   std::vector<std::string> shown;
@@ -253,6 +240,22 @@ int cmd_sortholes(int, int, int) {
 }
 
 }  // namespace
+
+std::vector<std::string> cvw_textlines(const std::string &text) {
+  std::vector<std::string> lines;
+  for (size_t a = 0; a < text.size();) {
+    size_t b = text.find('\n', a);
+    if (b == std::string::npos) b = text.size();
+    lines.push_back(text.substr(a, b - a));
+    a = b + 1;
+  }
+  return lines;
+}
+
+void cvw_showtext(const char *title, const std::string &text) {
+  const LytTextDlg dlg = {0, title, 60, 20, 30, 10, 1};
+  lyt_textdialog(dlg, {}, cvw_textlines(text));
+}
 
 const char *cvw_savefile() { return g_savefile.c_str(); }
 const char *cvw_savename() { return g_savename.c_str(); }
@@ -418,9 +421,12 @@ void cvw_datacmdswire() {
     CvwHandler fn;
   };
   static const Wire kWires[] = {
-      {200, cmd_gerberload}, {201, cmd_gerberout}, {202, cmd_aptload},   {203, cmd_aptsave},
-      {204, cmd_drillload},  {205, cmd_drillout},  {206, cmd_toolsload}, {210, cmd_toolsout},
-      {211, cmd_aptfile},    {402, cmd_report},    {405, cmd_sortholes},
+      {200, cmd_gerberload}, {201, cmd_gerberout},
+      {202, cmd_aptload},    {203, cmd_aptsave},
+      {204, cmd_drillload},  {205, cmd_drillout},
+      {206, cmd_toolsload},  {210, cmd_toolsout},
+      {211, cmd_aptfile},    {402, cmd_report},
+      {405, cmd_sortholes},  {303, [](int, int, int) { return cvw_aptedit(); }},
   };
   for (const Wire &w : kWires) cvw_sethandler(w.id, w.fn);
 }
