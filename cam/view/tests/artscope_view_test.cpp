@@ -11,6 +11,7 @@
 #include "cvw_settings.h"
 #include "cvw_view.h"
 #include "led_color.h"
+#include "led_zoom.h"
 #include "lyv_askfx.h"
 #include "plq_dialog.h"
 #include "rtp_input.h"
@@ -54,6 +55,29 @@ TEST_F(View, FitWithoutAndWithData) {
   EXPECT_GT(led_st().wsux, 9000);  // 10 inch at 2.3 format: 9600 units, plus the margin
   EXPECT_DOUBLE_EQ(led_st().wsux, cvw_model.bounds.xmax);
   EXPECT_LT(led_st().zoom, empty);
+}
+
+// "Zoom &kleiner" (103) takes the largest step below the factor (none at 0.01); "Zoom a&lt" (102)
+// right after the start fits the view to the data, then goes back to the view before.
+TEST_F(View, ZoomStepsAndPreviousView) {
+  artfx::setdata(true);
+  struct Case {
+    double zoom, want;
+  } cases[] = {{0.01, 0.01}, {0.005, 0.005}, {0.3, 0.1}, {2, 1}, {25, 20}};
+  for (const Case &c : cases) {
+    lyvtest::view(0, 0, 0.04, c.zoom);
+    EXPECT_EQ(cvw_dispatch(103, 0), 0);
+    EXPECT_DOUBLE_EQ(led_st().zoom, c.want) << c.zoom;
+  }
+  const char gbr[] = "G54D10*\nX0Y0D02*\nX10000Y0D01*\nX10000Y5000D03*\nM02*\n";
+  ASSERT_EQ(cvw_gerberregister(0, 0, "mem.gbr"), 0);
+  ASSERT_EQ(cvw_gerberreadmem(gbr, std::strlen(gbr), "mem.gbr"), 1);
+  EXPECT_EQ(cvw_dispatch(101, 0), 0);
+  const double fitted = led_st().zoom;
+  led_viewstate().prevzoom = 0;  // as at the start: no previous view
+  lyvtest::view(0, 0, 0.04, 3);
+  EXPECT_EQ(cvw_dispatch(102, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().zoom, fitted);
 }
 
 TEST_F(View, GridChoices) {
