@@ -149,6 +149,7 @@ bool cvw_dlgviewstore(const CvwDlgView &v) {
     led_setlaycolor(kFrameLayer, 8);
   s.linegrid = v.lines;
   s.dispunits = v.dispunits;
+  st.unit = v.dispunits;  // the coordinate display follows, as after 304
   st.widthlimit = v.width;
   s.drawmode = v.draw, s.colormode = v.color;
   cvw_viewsync();

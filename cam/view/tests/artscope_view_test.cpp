@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "artscope_fx.h"
+#include "cvw_draw.h"
 #include "cvw_gerber.h"
 #include "cvw_settings.h"
 #include "cvw_view.h"
@@ -17,6 +18,7 @@
 #include "rtp_input.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_view.h"
 
@@ -78,6 +80,25 @@ TEST_F(View, ZoomStepsAndPreviousView) {
   lyvtest::view(0, 0, 0.04, 3);
   EXPECT_EQ(cvw_dispatch(102, 0), 0);
   EXPECT_DOUBLE_EQ(led_st().zoom, fitted);
+}
+
+// The pointer coordinates in the info panel: 960 units are 25.4 mm and 1 inch; the display
+// dialog's unit reaches the display as 304's does.
+TEST_F(View, PointerCoordinatesInBothUnits) {
+  artfx::setdata(true);
+  auto shown = [](int line) {
+    const char *t = vis_getmenutext(51, line);
+    return std::string(t ? t : "");
+  };
+  led_st().unit = 0;
+  cvw_ptrmove(960, 480, 1);
+  EXPECT_EQ(shown(0), "X :    25.4000mm");
+  EXPECT_EQ(shown(1), "Y :    12.7000mm");
+  pick(1);
+  EXPECT_EQ(cvw_dispatch(304, 0), 0);
+  cvw_ptrmove(960, 480, 1);
+  EXPECT_EQ(shown(0), "X :     1.0000\"");
+  EXPECT_EQ(shown(1), "Y :     0.5000\"");
 }
 
 TEST_F(View, GridChoices) {
@@ -315,6 +336,19 @@ TEST_F(ViewDialog, RefusedWidthAndCancelChangeNothing) {
   EXPECT_EQ(led_st().widthlimit, 10);
   EXPECT_EQ(led_st().gridx, 48);
   EXPECT_STREQ(vis_msgline.text, "");
+}
+
+// The unit chosen in the dialog reaches the coordinate display.
+TEST_F(ViewDialog, UnitReachesTheCoordinateDisplay) {
+  led_st().unit = 0;
+  lyvask::clicklabel("&Inch");
+  lyvask::check([] {});  // the dialog shown again in inches
+  lyvask::click(VIS_DLG_IDOK);
+  EXPECT_EQ(cvw_dispatch(5000, 0), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_EQ(cvw_set.dispunits, 1);
+  EXPECT_EQ(led_st().unit, 1);
+  led_st().unit = 0;
 }
 
 // "Defaults Speichern" accepts like OK and then asks whether to keep the settings as defaults.
