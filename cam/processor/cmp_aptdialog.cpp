@@ -120,45 +120,14 @@ std::vector<CmpAperture> taken(const std::vector<Row> &rows, const VisDialItem *
 }  // namespace
 
 int cmp_aptpagecheck(const CmpAperture *page, const int *indexes, int count) {
-  const CmpAperture *t = cmp_apttable();
-  for (int k = 0; k < count; k++) {
-    const CmpAperture &e = page[k];
-    if (e.dcode < 10) continue;
-    if (e.type >= 1 && e.type <= 4 &&
-        (e.xsize < CMP_APTMINSIZE || (e.type == CMP_APT_RECT && e.ysize < CMP_APTMINSIZE))) {
-      vis_msgboxf(2, "Index %d : ungueltige Blendengroesse definiert!", nullptr, indexes[k] + 1);
-      return -1;
-    }
-    // Another entry of the same D-code: on the page as typed, elsewhere as the table holds it.
-    int earlier = -1;
-    for (int j = 0; j < CMP_APTMAX && earlier < 0; j++) {
-      if (j == indexes[k]) continue;
-      int d = t[j].dcode;
-      for (int q = 0; q < count; q++)
-        if (indexes[q] == j) d = page[q].dcode;
-      if (d == e.dcode) earlier = j;
-    }
-    if (earlier >= 0) {
-      int a = std::max(earlier, indexes[k]) + 1, b = std::min(earlier, indexes[k]) + 1;
-      vis_msgboxf(2, "Index %d : D-Code %d doppelt definiert (bei Index %d)!", nullptr, a, e.dcode,
-                  b);
-      return -1;
-    }
-  }
-  return 0;
+  const std::string fault = cmp_aptpagefault(cmp_apttable(), page, indexes, count);
+  if (fault.empty()) return 0;
+  vis_msgboxf(2, "%s", nullptr, fault.c_str());
+  return -1;
 }
 
 void cmp_aptpagestore(const CmpAperture *page, const int *indexes, int count) {
-  for (int k = 0; k < count; k++) {
-    CmpAperture e = page[k];
-    if (e.dcode < 10) {
-      e = CmpAperture{0, 0, -1, 0, 0};
-    } else {
-      if (e.type == CMP_APT_SPECIAL) e.xsize = e.ysize = 0;
-      if (e.type != CMP_APT_RECT) e.ysize = e.xsize;
-    }
-    cmp_apttable()[indexes[k]] = e;
-  }
+  for (int k = 0; k < count; k++) cmp_apttable()[indexes[k]] = cmp_aptpagefix(page[k]);
 }
 
 int cmp_aptdialog() {

@@ -250,3 +250,43 @@ int cmp_apttextparse(const char *text, std::vector<CmpAptText> *out, std::string
   }
   return 0;
 }
+
+std::string cmp_aptpagefault(const CmpAperture *table, const CmpAperture *page, const int *indexes,
+                             int count) {
+  char text[120];
+  for (int k = 0; k < count; k++) {
+    const CmpAperture &e = page[k];
+    if (e.dcode < 10) continue;
+    if (e.type >= 1 && e.type <= 4 &&
+        (e.xsize < CMP_APTMINSIZE || (e.type == CMP_APT_RECT && e.ysize < CMP_APTMINSIZE))) {
+      std::snprintf(text, sizeof text, "Index %d : ungueltige Blendengroesse definiert!",
+                    indexes[k] + 1);
+      return text;
+    }
+    // Another entry of the same D-code: on the page as typed, elsewhere as the table holds it.
+    int other = -1;
+    for (int j = 0; j < CMP_APTMAX && other < 0; j++) {
+      if (j == indexes[k]) continue;
+      int d = table[j].dcode;
+      for (int q = 0; q < count; q++)
+        if (indexes[q] == j) d = page[q].dcode;
+      if (d == e.dcode) other = j;
+    }
+    if (other >= 0) {
+      const int a = other > indexes[k] ? other : indexes[k];
+      const int b = other > indexes[k] ? indexes[k] : other;
+      std::snprintf(text, sizeof text, "Index %d : D-Code %d doppelt definiert (bei Index %d)!",
+                    a + 1, e.dcode, b + 1);
+      return text;
+    }
+  }
+  return "";
+}
+
+CmpAperture cmp_aptpagefix(const CmpAperture &e) {
+  if (e.dcode < 10) return CmpAperture{0, 0, -1, 0, 0};
+  CmpAperture f = e;
+  if (f.type == CMP_APT_SPECIAL) f.xsize = f.ysize = 0;
+  if (f.type != CMP_APT_RECT) f.ysize = f.xsize;
+  return f;
+}

@@ -100,3 +100,15 @@ struct CmpAptText {
 };
 // cmp_apttextparse: the tables of text in their order. 0, or -1 with *err ("line N: what").
 int cmp_apttextparse(const char *text, std::vector<CmpAptText> *out, std::string *err);
+
+// cmp_aptpagefault: the check of a page of a table dialog: count entries as typed (page) for the
+// table entries indexes (0-based) of table. A used entry (D-code 10 or more) of type 1..4 whose x
+// size (or, for an area, y size) is below 0.001 mm gives "Index %d : ungueltige Blendengroesse
+// definiert!"; a D-code another entry uses (on the page as typed, elsewhere as the table holds it)
+// "Index %d : D-Code %d doppelt definiert (bei Index %d)!" with the later and the earlier number.
+// The first fault's text (empty: none).
+std::string cmp_aptpagefault(const CmpAperture *table, const CmpAperture *page, const int *indexes,
+                             int count);
+// cmp_aptpagefix: an entry of a checked page as stored: a D-code below 10 empties it, type 0
+// takes sizes 0, shapes other than the area take y = x.
+CmpAperture cmp_aptpagefix(const CmpAperture &e);

@@ -28,6 +28,7 @@
 #include "vis_dlg.h"
 #include "vis_filedlg.h"
 #include "vis_iact.h"
+#include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 
@@ -198,28 +199,23 @@ int cmd_toolsout(int, int, int) {
 }
 
 // 402: the report in the dialog "Blendenreport" (with the drill tools), or the D-code part on
-// the text screen in columns of 35 characters, page by page (a queued answer asks for the text
+// the text screen, the heading on a line of its own and the D-code lines below it in columns of
+// 35 characters, page by page (a queued answer asks for the text
 // screen, as vis_dialclr says).
 int cmd_report(int, int, int) {
-  std::vector<std::string> lines;
-  auto split = [&lines](const std::string &text) {
-    lines.clear();
-    size_t a = 0;
-    while (a < text.size()) {
-      size_t b = text.find('\n', a);
-      if (b == std::string::npos) b = text.size();
-      lines.push_back(text.substr(a, b - a));
-      a = b + 1;
-    }
-  };
   if (vis_dialclr() != -1) {
-    split(cvw_aptreport(1));
-    static const LytTextDlg dlg = {0, "Blendenreport", 60, 20, 30, 10, 1};
-    lyt_textdialog(dlg, {}, lines);
+    cvw_showtext("Blendenreport", cvw_aptreport(1));
     return 0;
   }
-  split(cvw_aptreport(0));
-  const std::vector<std::string> shown = lyt_textcolumns(lines, 35, 80);
+  std::vector<std::string> lines = cvw_textlines(cvw_aptreport(0));
+  // The heading is longer than a column: it stands on a line of its own, so that the first
+  // D-code does not run into it.
+  std::vector<std::string> shown;
+  if (!lines.empty()) {
+    shown.push_back(lines.front());
+    lines.erase(lines.begin());
+  }
+  for (std::string &l : lyt_textcolumns(lines, 35, 80)) shown.push_back(std::move(l));
   if (!vis_headless()) {
     lyt_textpages(shown, nullptr, 1, 1);
     return 0;
@@ -244,6 +240,22 @@ int cmd_sortholes(int, int, int) {
 }
 
 }  // namespace
+
+std::vector<std::string> cvw_textlines(const std::string &text) {
+  std::vector<std::string> lines;
+  for (size_t a = 0; a < text.size();) {
+    size_t b = text.find('\n', a);
+    if (b == std::string::npos) b = text.size();
+    lines.push_back(text.substr(a, b - a));
+    a = b + 1;
+  }
+  return lines;
+}
+
+void cvw_showtext(const char *title, const std::string &text) {
+  const LytTextDlg dlg = {0, title, 60, 20, 30, 10, 1};
+  lyt_textdialog(dlg, {}, cvw_textlines(text));
+}
 
 const char *cvw_savefile() { return g_savefile.c_str(); }
 const char *cvw_savename() { return g_savename.c_str(); }
@@ -326,7 +338,67 @@ int cvw_parsedrillclass(const char *text, int *dclass) {
   return 0;
 }
 
+namespace {
+
+// Whether some loaded drill dataset has class c.
+bool classused(int c) {
+  for (int i = 0; i < cvw_model.datasets.count; i++) {
+    const CvwDataset *d = cvw_model.datasets[i];
+    if (d->kind == 1 && d->linelayer == c) return true;
+  }
+  return false;
+}
+
+// The dialog "Bohrungsklasse": a drop-down of "- (Default)" and "A" to "Z" (with usedonly only
+// the classes of loaded drill datasets), preset to the current class or, when that is not
+// offered, to the first entry. 0 with *dclass, -1 cancelled or no entry to offer.
+int classdialog(int *dclass, int usedonly) {
+  static const char *const kLetters[26] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                           "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                           "S", "T", "U", "V", "W", "X", "Y", "Z"};
+  int first = -1, preset = -1;
+  for (int c = 0; c <= 26; c++) {
+    if (usedonly && !classused(c)) continue;
+    if (first < 0) first = c;
+    if (c == *dclass) preset = c;
+  }
+  if (first < 0) {
+    vis_dialclr();
+    return -1;
+  }
+  if (preset < 0) preset = first;
+  auto add = [](unsigned kind, int ival, double x, double y, double w, const char *label) {
+    return vis_dialadd(kind, 0, 0, ival, 0, 0, 0, nullptr, 0, x, y, w, 0, label);
+  };
+  const int combo = add(VIS_DK_LABEL, 0, 0, 0, 0, "Bohrungsklasse :") < 0
+                        ? -1
+                        : add(VIS_DK_COMBO, preset, 16, 0, 14, nullptr);
+  bool ok = combo >= 0;
+  for (int c = 0; ok && c <= 26; c++)
+    if (!usedonly || classused(c))
+      ok = add(VIS_DK_COMBOENTRY, c, 0, 0, 0, c == 0 ? "- (Default)" : kLetters[c - 1]) >= 0;
+  ok = ok && add(VIS_DK_OK, 0, 0, 1.6, 0, nullptr) >= 0 &&
+       add(VIS_DK_CANCEL, 0, 8, 1.6, 0, nullptr) >= 0;
+  if (!ok) {
+    vis_dialclr();
+    vis_errnomem();
+    return -1;
+  }
+  const int r = vis_dialask("Bohrungsklasse", 0, 1, 31, 3);
+  int n = 0;
+  const VisDialItem *it = vis_dialitems(0, &n);
+  const int chosen = it && combo >= 0 && combo < n ? it[combo].ival : -1;
+  vis_dialclr();
+  if (r != 0 || chosen < 0 || chosen > 26) return -1;
+  *dclass = chosen;
+  return 0;
+}
+
+}  // namespace
+
 int cvw_askdrillclass(int *dclass, int usedonly) {
+  if (vis_dialclr() == 0) return classdialog(dclass, usedonly);
+  // No dialog (a queued answer): the class on the message line.
   char cur = *dclass == 0 ? '-' : *dclass >= 1 && *dclass <= 26 ? char('A' + *dclass - 1) : '?';
   char prompt[80];
   std::snprintf(prompt, sizeof prompt, msg(CVW_M_DRILLCLASS), cur);
@@ -334,12 +406,7 @@ int cvw_askdrillclass(int *dclass, int usedonly) {
   int c = 0;
   int r = cvw_parsedrillclass(a.c_str(), &c);
   if (r == -1) return -1;
-  bool used = !usedonly;
-  for (int i = 0; !used && i < cvw_model.datasets.count; i++) {
-    const CvwDataset *d = cvw_model.datasets[i];
-    used = d->kind == 1 && d->linelayer == c;
-  }
-  if (r != 0 || !used) {
+  if (r != 0 || (usedonly && !classused(c))) {
     unsigned char ch = static_cast<unsigned char>(a[0]);
     vis_errmsgf(msg(CVW_M_BADCLASS), ch < 0x80 ? ch : '?');
     return -1;
@@ -354,9 +421,12 @@ void cvw_datacmdswire() {
     CvwHandler fn;
   };
   static const Wire kWires[] = {
-      {200, cmd_gerberload}, {201, cmd_gerberout}, {202, cmd_aptload},   {203, cmd_aptsave},
-      {204, cmd_drillload},  {205, cmd_drillout},  {206, cmd_toolsload}, {210, cmd_toolsout},
-      {211, cmd_aptfile},    {402, cmd_report},    {405, cmd_sortholes},
+      {200, cmd_gerberload}, {201, cmd_gerberout},
+      {202, cmd_aptload},    {203, cmd_aptsave},
+      {204, cmd_drillload},  {205, cmd_drillout},
+      {206, cmd_toolsload},  {210, cmd_toolsout},
+      {211, cmd_aptfile},    {402, cmd_report},
+      {405, cmd_sortholes},  {303, [](int, int, int) { return cvw_aptedit(); }},
   };
   for (const Wire &w : kWires) cvw_sethandler(w.id, w.fn);
 }

@@ -4,6 +4,9 @@
 // prompt they ask with.
 #pragma once
 
+#include <string>
+#include <vector>
+
 // cvw_datacmdswire: the commands wired into the command table.
 void cvw_datacmdswire();
 
@@ -21,9 +24,11 @@ int cvw_asklayer(int *layer);
 // cvw_parsedrillclass: a typed drill class: 0 with *dclass ("-" 0, a letter 1..26 in either
 // case), -1 empty, -2 anything else.
 int cvw_parsedrillclass(const char *text, int *dclass);
-// cvw_askdrillclass: "Neue Bohrungsklasse (-,A..Z) (%c) ? " with the current class (in/out);
-// with usedonly only the classes of loaded drill datasets are taken. 0, or -1 cancelled or
-// invalid ("Ungueltige Bohrungsklassenbezeichnung '%c'!").
+// cvw_askdrillclass: the dialog "Bohrungsklasse" (a drop-down of "- (Default)" and "A" to "Z",
+// preset to the class in *dclass), or, when no dialog can be opened (a queued answer), "Neue
+// Bohrungsklasse (-,A..Z) (%c) ? " on the message line; with usedonly only the classes of loaded
+// drill datasets are offered or taken. 0 with *dclass, or -1 cancelled or invalid ("Ungueltige
+// Bohrungsklassenbezeichnung '%c'!").
 int cvw_askdrillclass(int *dclass, int usedonly);
 // cvw_outputname: the name check of the output commands: a design database name (".ddb" in any
 // case, or an existing design database file) is refused with "Ungueltiger Ausgabedateiname
@@ -32,3 +37,16 @@ int cvw_outputname(const char *name);
 // cvw_savefile, cvw_savename: the names the "_save" and "_savd" event programs see.
 const char *cvw_savefile();
 const char *cvw_savename();
+// cvw_textlines: the lines of a text (line ends "\n"; no empty line after the last end).
+std::vector<std::string> cvw_textlines(const std::string &text);
+// cvw_showtext: a text shown read-only in a dialog titled title until it is closed.
+void cvw_showtext(const char *title, const std::string &text);
+// cvw_aptdialog: the aperture table dialog "&Blenden aendern" (pages of 30 entries, the unit,
+// the listing, the three sorts, paging; every button but Cancel and the unit checks the page and
+// stores it with the draw records of its D-codes). 0; -1 when no dialog can be opened or built.
+int cvw_aptdialog();
+// cvw_aptedit (303): cvw_aptdialog, or, when no dialog can be opened (a queued answer), the
+// editor on the text screen: "Gerber Blende Index (1..900,+,-) ? " ("+", "-" page, empty ends),
+// the type, sizes, mode and D-code of the entry (a cancelled answer keeps it); the previous
+// D-code's draw record loses its aperture. The display is redrawn at the end. 0.
+int cvw_aptedit();

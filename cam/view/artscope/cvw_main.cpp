@@ -32,6 +32,7 @@
 #include "led_view.h"
 #include "led_zoom.h"
 #include "rtp_callout.h"
+#include "rtp_input.h"
 #include "rtp_shellcmd.h"
 #include "ule.h"
 #include "uli.h"
@@ -122,6 +123,8 @@ int hostsetcolor(int layer, int value) {
   vis_open.redrawreq = 1;
   return 0;
 }
+// askcoord: mode 0 the absolute, 1 the relative jump from the point (metres in and out).
+int hostaskcoord(double *x, double *y, int mode) { return rtp_ulaskcoord(x, y, mode == 0); }
 int hostgridmode() { return 0; }
 void hostsetgridmode(int) {}
 // The data library's messages on the message line.
@@ -178,6 +181,8 @@ void cvw_registerhost() {
   h.dispatch = hostdispatch;
   h.curcmd = hostcurcmd;
   h.undocommit = cvw_undocommit;
+  h.askcoord = hostaskcoord;
+  h.loadfont = led_loadfont;
   h.rebuildmenus = hostmenureset;
   h.runulprog = rtp_runulprog;
   uli_host.dispatch = rtdispatch;

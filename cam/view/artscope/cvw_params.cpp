@@ -178,6 +178,7 @@ void cvw_paramswire() {
   cvw_sethandler(301, cmd_viadcode);
   cvw_sethandler(302, cmd_format);
   cvw_sethandler(313, cmd_thermiso);
+  cvw_sethandler(5001, [](int, int, int) { return cvw_paramdialog(); });
   cvw_sethandler(108, cmd_coltab);
   cvw_sethandler(5012, cmd_pendcopy);
   cvw_sethandler(5013, cmd_pendload);

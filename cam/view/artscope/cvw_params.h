@@ -28,3 +28,12 @@ int cvw_coltabload(const char *name);
 // cvw_coltabcmd: mode 0 (108) asks the name, loads it, reports "Farbpalette '%s' geladen." and
 // redraws; mode 1 loads name silently. 0 or -1.
 int cvw_coltabcmd(int mode, const char *name);
+// cvw_paramdialog (5001): the dialog "Parametereinstellungen" over every setting, with the tab
+// pages "Allgemein", "Ansicht" and "Raster" when the window library offers tab controls, else
+// one page with "Allgemein". Accepting stores the values (the plot unit's format found within
+// 0.01), "Defaults Speichern" also asks whether to keep them in vux.ini ("iniedit:'cvsetall'",
+// one page "iniedit:'cvsetset'"); then the redraw and "Parameter gesetzt.". Nothing when no
+// dialog can be opened (a queued answer). 0, or -1 after "Zu wenig Speicherplatz!".
+int cvw_paramdialog();
+// cvw_paramdialogas: the same in the tab layout (tabs 1) or the one-page layout (0).
+int cvw_paramdialogas(int tabs);

@@ -7,16 +7,20 @@
 #include <filesystem>
 
 #include "artscope_fx.h"
+#include "cvw_apt.h"
 #include "cvw_datacmds.h"
 #include "cvw_datasets.h"
 #include "cvw_drill.h"
+#include "cvw_model.h"
 #include "cvw_settings.h"
 #include "ddb.h"
 #include "ldm_layer.h"
 #include "lyt_textlist.h"
 #include "lyv_askfx.h"
+#include "lyv_dlgfx.h"
 #include "tst_files.h"
 #include "vis_dlg.h"
+#include "vis_frame.h"
 
 namespace {
 
@@ -89,6 +93,65 @@ TEST(ArtscopeAnswers, TypedLayersAndDrillClasses) {
       EXPECT_EQ(d, c.dclass) << c.text;
     }
   }
+}
+
+// The drill class dialog "Bohrungsklasse": all classes or only those of loaded drill datasets
+// offered, the preset, the entry chosen, Cancel, and nothing to offer.
+TEST_F(DataCmds, DrillClassDialog) {
+  const char drl[] = "M48\nT1C0.032\n%\nT1\nX0Y0\nM30\n";
+  struct Case {
+    std::vector<int> loaded;  // classes of the drill datasets loaded
+    int usedonly, start;
+    int row;  // entry chosen, -1 Cancel
+    std::vector<std::string> entries;
+    int preset, r, dclass;
+  } cases[] = {
+      {{}, 0, 3, 0, {}, 3, 0, 0},
+      {{}, 0, 0, 26, {}, 0, 0, 26},
+      {{}, 0, 4, -1, {}, 4, -1, 4},
+      {{0, 2}, 1, 5, 1, {"- (Default)", "B"}, 0, 0, 2},
+      {{2, 26}, 1, 26, 0, {"B", "Z"}, 26, 0, 2},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    for (int k : c.loaded) ASSERT_EQ(cvw_drillloadmem(drl, sizeof drl - 1, k, 1), 1);
+    std::vector<std::string> entries;
+    int preset = -1;
+    lyvask::g_dlgscript.clear();
+    auto saved = vis_entry.idlefn;
+    vis_entry.idlefn = lyvask::dlgidle;
+    lyvask::check([&] {
+      int n = 0;
+      VisDialItem *it = vis_dialitems(0, &n);
+      const int combo = lyvask::itemof("Bohrungsklasse :") + 1;
+      ASSERT_GT(combo, 0);
+      preset = it[combo].ival;
+      for (int i = combo + 1; i < n; i++)
+        if ((it[i].flags & VIS_DK_KINDMASK) == VIS_DK_COMBOENTRY) entries.push_back(it[i].label);
+      if (c.row >= 0) plq_dlgsynthcombo(lyvask::win(), lyvask::idof(combo), c.row);
+    });
+    lyvask::click(c.row >= 0 ? VIS_DLG_IDOK : VIS_DLG_IDCANCEL);
+    int d = c.start;
+    EXPECT_EQ(cvw_askdrillclass(&d, c.usedonly), c.r) << c.start;
+    vis_entry.idlefn = saved;
+    vis_dlgreset();
+    EXPECT_TRUE(lyvask::g_dlgscript.empty());
+    EXPECT_EQ(d, c.dclass) << c.start;
+    EXPECT_EQ(preset, c.preset) << c.start;
+    if (!c.usedonly) {
+      ASSERT_EQ(entries.size(), 27u);
+      EXPECT_EQ(entries[0], "- (Default)");
+      EXPECT_EQ(entries[26], "Z");
+    } else {
+      EXPECT_EQ(entries, c.entries);
+    }
+  }
+  // Only used classes asked for while no drill data are loaded: nothing to offer, no dialog.
+  ASSERT_EQ(cvw_camdefaults(0), 0);
+  lyvask::g_dlgscript.clear();
+  int d = 1;
+  EXPECT_EQ(cvw_askdrillclass(&d, 1), -1);
+  EXPECT_EQ(d, 1);
 }
 
 TEST_F(DataCmds, LayerChoice) {
@@ -336,9 +399,146 @@ TEST_F(DataCmds, ReportOnTheTextScreenHeadless) {
   const std::string out = testing::internal::GetCapturedStdout();
   lyt_textsink() = saved;
   EXPECT_EQ(out, screen);
-  EXPECT_NE(screen.find("D10"), std::string::npos) << screen;
+  // The heading on a line of its own; the D-code lines below it two to a row, 35 characters
+  // apart.
+  const size_t eol = screen.find('\n');
+  ASSERT_NE(eol, std::string::npos);
+  EXPECT_EQ(screen.substr(0, eol),
+            "Gerber Blendentabelle '" + std::string(cvw_model.aptname) + "' benutzte D-Codes :");
+  const std::string row = screen.substr(eol + 1, screen.find('\n', eol + 1) - eol - 1);
+  EXPECT_EQ(row.rfind("D10 ", 0), 0u) << row;
+  ASSERT_GT(row.size(), 35u) << row;
+  EXPECT_EQ(row.substr(35), "    Geblitzt               : 1") << row;
   EXPECT_EQ(screen.find("Bohrdaten"), std::string::npos) << screen;
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// 303 without a dialog (queued answers): the editor on the text screen asks the entry by its
+// number, then type, size, mode and D-code; the D-code's draw record follows the entry and the
+// record of the D-code it held before loses its aperture; a number outside 1..900 is refused.
+TEST_F(DataCmds, ApertureEditorOnTheTextScreen) {
+  static std::string screen;
+  screen.clear();
+  const LytTextSink saved = lyt_textsink();
+  lyt_textsink() = [](const char *text) { screen += text; };
+  for (const char *a : {"901", "1", "r", "0.5", "f", "15", ""}) answer(a);
+  // A screen of 25 rows of 80 characters: two columns of 22 entries.
+  const int rows = vis_layout.workrows, cols = vis_layout.workcols;
+  vis_layout.workrows = 25, vis_layout.workcols = 80;
+  EXPECT_EQ(cvw_dispatch(303, 0), 0);
+  EXPECT_EQ(msg(), "");
+  const CmpAperture &e = cvw_model.apttable[0];
+  EXPECT_EQ(e.dcode, 15);
+  EXPECT_EQ(e.type, CMP_APT_ROUND);
+  EXPECT_EQ(e.mode, 1);
+  EXPECT_NEAR(e.xsize, 0.5 * CVW_MM, 1e-9);
+  EXPECT_EQ(e.ysize, e.xsize);
+  EXPECT_EQ(cvw_model.dcodes[15].type, CMP_APT_ROUND);
+  EXPECT_NEAR(cvw_model.dcodes[15].xsize, 0.5 * CVW_MM, 1e-9);
+  EXPECT_EQ(cvw_model.dcodes[15].shapecount, 4);
+  // The same entry as a rectangle of D-code 16: record 15 loses its aperture.
+  for (const char *a : {"1", "a", "1", "2", "l", "16", ""}) answer(a);
+  EXPECT_EQ(cvw_dispatch(303, 0), 0);
+  // Too small a screen for one entry.
+  vis_layout.workcols = 30;
+  answer("1");
+  EXPECT_EQ(cvw_dispatch(303, 0), 0);
+  EXPECT_EQ(msg(), "Window zu klein!");
+  vis_clriactqueue();
+  vis_layout.workrows = rows, vis_layout.workcols = cols;
+  lyt_textsink() = saved;
+  EXPECT_EQ(cvw_model.apttable[0].dcode, 16);
+  EXPECT_EQ(cvw_model.apttable[0].type, CMP_APT_RECT);
+  EXPECT_NEAR(cvw_model.apttable[0].ysize, 2 * CVW_MM, 1e-9);
+  EXPECT_EQ(cvw_model.apttable[0].mode, 2);
+  EXPECT_EQ(cvw_model.dcodes[15].type, 0);
+  EXPECT_EQ(cvw_model.dcodes[15].shapecount, 0);
+  EXPECT_EQ(cvw_model.dcodes[16].type, CMP_APT_RECT);
+  EXPECT_NE(screen.find("Blenden ( Nummer : D-Code Typ Groesse Modus ) :"), std::string::npos);
+  EXPECT_NE(screen.find("   1:D 15 rund "), std::string::npos) << screen;
+}
+
+// 303 with a dialog: pages of 30 entries, the checks of a page, the sort, the store.
+class AptDialog : public lyvdlg::DlgFixture<DataCmds> {
+ protected:
+  // Item of entry n (1-based) on the shown page: 0 the D-code, 1 the type, 2 x, 3 y, 4 the mode.
+  static int item(int n, int what) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%5d :", n);
+    static const int kOffset[5] = {2, 3, 9, 10, 11};
+    return lyvdlg::at(label, kOffset[what]);
+  }
+  static void set(int n, const char *dcode, int type, const char *x) {
+    plq_dlgsettext(lyvdlg::win(), lyvdlg::idof(item(n, 0)), dcode);
+    plq_dlgsynthcombo(lyvdlg::win(), lyvdlg::idof(item(n, 1)), type);
+    plq_dlgsettext(lyvdlg::win(), lyvdlg::idof(item(n, 2)), x);
+  }
+};
+
+TEST_F(AptDialog, ChecksStoresPagesAndSorts) {
+  // D-code 12 twice: both indexes named, the dialog shown again with what was typed.
+  std::string shownd;
+  lyvdlg::check([] {
+    set(1, "12", 1, "0.5");
+    set(2, "12", 2, "0.4");
+    lyvdlg::ok();
+  });
+  lyvdlg::check([&] {
+    shownd = std::to_string(lyvdlg::it(item(2, 0)).ival);
+    set(2, "14", 2, "0");  // a square without size
+    lyvdlg::ok();
+  });
+  lyvdlg::check([] {
+    set(2, "14", 2, "0.4");
+    set(3, "11", 4, "1");
+    plq_dlgsettext(lyvdlg::win(), lyvdlg::idof(item(3, 3)), "2");
+    lyvdlg::press("D-Code");
+  });
+  int order[3] = {0, 0, 0};
+  bool prevoff = false, nextoff = false;
+  lyvdlg::check([&] {
+    for (int n = 1; n <= 3; n++) order[n - 1] = lyvdlg::it(item(n, 0)).ival;
+    prevoff = lyvdlg::disabled("Vorherige");
+    lyvdlg::press("Weitere");
+  });
+  std::string page2;
+  lyvdlg::check([&] {
+    page2 = lyvdlg::itemof("   31 :") >= 0 ? "31" : "";
+    nextoff = !lyvdlg::disabled("Weitere");
+    lyvdlg::ok();
+  });
+  EXPECT_EQ(cvw_dispatch(303, 0), 0);
+  EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_EQ(shown()[0], "Index 2 : D-Code 12 doppelt definiert (bei Index 1)!");
+  EXPECT_EQ(shown()[1], "Index 2 : ungueltige Blendengroesse definiert!");
+  EXPECT_EQ(shownd, "12");
+  EXPECT_EQ(order[0], 11);
+  EXPECT_EQ(order[1], 12);
+  EXPECT_EQ(order[2], 14);
+  EXPECT_TRUE(prevoff);
+  EXPECT_TRUE(nextoff);
+  EXPECT_EQ(page2, "31");
+  const CmpAperture *t = cvw_model.apttable;
+  EXPECT_EQ(t[0].type, CMP_APT_RECT);
+  EXPECT_NEAR(t[0].ysize, 2 * CVW_MM, 1e-9);
+  EXPECT_EQ(t[2].dcode, 14);
+  EXPECT_EQ(t[2].ysize, t[2].xsize);
+  EXPECT_EQ(t[3].dcode, -1);
+  EXPECT_EQ(cvw_model.dcodes[12].type, CMP_APT_ROUND);
+  EXPECT_NEAR(cvw_model.dcodes[14].xsize, 0.4 * CVW_MM, 1e-9);
+}
+
+// Cancel leaves the table as it was.
+TEST_F(AptDialog, CancelKeepsTheTable) {
+  lyvdlg::check([] {
+    set(1, "12", 1, "0.5");
+    lyvdlg::cancel();
+  });
+  EXPECT_EQ(cvw_dispatch(303, 0), 0);
+  EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+  EXPECT_EQ(cvw_model.apttable[0].dcode, -1);
+  EXPECT_EQ(cvw_model.dcodes[12].type, -1);
 }
 
 }  // namespace

@@ -98,7 +98,13 @@ TEST_F(ArtscopeE2e, OpkQuitLoadsNothingAndAFailingProgramEndsWithOne) {
   EXPECT_EQ(output("art_nop"), "class -1\n");
   Child bad = run("art_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
-  EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
+  EXPECT_NE(bad.out.find("Programm 'art_fail': Division durch Null!"), std::string::npos)
+      << bad.out;
+  Child file = run("art_filefail");
+  EXPECT_EQ(file.code, 1) << file.out;
+  EXPECT_NE(file.out.find("Programm 'art_filefail': Datei-Lese-Fehler"), std::string::npos)
+      << file.out;
+  EXPECT_NE(file.out.find("nosuchfile.txt')!"), std::string::npos) << file.out;
   Child missing = run("art_nosuchprogram");
   EXPECT_EQ(missing.code, 0) << missing.out;
 }

@@ -13,6 +13,8 @@
 #include "cvw_settings.h"
 #include "ddb.h"
 #include "led_color.h"
+#include "led_state.h"
+#include "lyv_dlgfx.h"
 #include "tst_files.h"
 
 namespace {
@@ -152,6 +154,7 @@ TEST_F(Params, ThermalIsolationBetweenOneHundredthAndTenMillimetres) {
   };
   for (const Case &c : cases) {
     cvw_set.thermiso = 0.3 * CVW_MM;
+    led_st().widthlimit = 10;
     vis_clrmsg();
     answer(c.text);
     EXPECT_EQ(cvw_dispatch(313, 0), 0);
@@ -189,6 +192,158 @@ TEST_F(Params, ColourTables) {
   vis_clrmsg();
   EXPECT_EQ(cvw_dispatch(5013, 0), 0);
   EXPECT_NE(msg(), "");
+}
+
+// The parameter dialog (5001) played by a dialog script, in both layouts.
+class ParamDialog : public lyvdlg::DlgFixture<Params> {
+ protected:
+  void SetUp() override {
+    DlgFixture::SetUp();
+    cvw_set.thermiso = 0.3 * CVW_MM;
+    led_st().widthlimit = 10;
+    vis_clrmsg();
+  }
+  static int entryof(const char *label) { return lyvdlg::it(lyvdlg::at(label, 1)).ival; }
+};
+
+// The plot unit's format, the digits and the drill unit on accepting: a length typed under
+// "Anderes &Format" near a standard one takes that format, another stays format 8; a metric
+// format chosen gives metric drill data. The via D-code takes -1.
+TEST_F(ParamDialog, PlotUnitGivesTheFormat) {
+  struct Case {
+    int row;           // format entry chosen
+    const char *unit;  // plot unit typed (mm), null: the format's own
+    int fmt, digits, drlinch;
+    double plotunit;
+  } cases[] = {
+      {8, "0.000254", 2, 7, 1, 104.16666666666667},
+      {8, "0.000251", 8, 0, 1, 1 / (0.000251 * CVW_MM)},
+      {5, nullptr, 5, 7, 0, 264.5833333333333},
+      {0, nullptr, 0, 5, 1, 1.0416666666666667},
+  };
+  for (const Case &c : cases) {
+    cvw_set.viadcode = 25;
+    cvw_set.fmtindex = 1, cvw_set.plotunit = cvw_set.drlplotunit = 10.416666666666666;
+    bool disabled = false;
+    lyvdlg::check([&] { lyvdlg::combo("Koordinaten Format :", 1, c.row); });
+    lyvdlg::check([&] {
+      disabled = lyvdlg::disabled("Laenge einer Plottereinheit :", 1);
+      if (c.unit) lyvdlg::settext("Laenge einer Plottereinheit :", 1, c.unit);
+      lyvdlg::combo("Trailing/Leading Zeros :", 1, 1);
+      lyvdlg::settext("Via D-Code :", 1, "-1");
+      lyvdlg::ok();
+    });
+    EXPECT_EQ(cvw_paramdialogas(1), 0);
+    EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+    EXPECT_EQ(disabled, c.row != 8) << c.row;
+    EXPECT_EQ(cvw_set.fmtindex, c.fmt) << c.row;
+    EXPECT_NEAR(cvw_set.plotunit, c.plotunit, 1e-6 * c.plotunit) << c.row;
+    EXPECT_EQ(cvw_set.drlplotunit, cvw_set.plotunit);
+    EXPECT_EQ(cvw_set.gbdigits, c.digits) << c.row;
+    EXPECT_EQ(cvw_set.drldigits, c.digits) << c.row;
+    EXPECT_EQ(cvw_set.zeromode, 1);
+    EXPECT_EQ(cvw_set.drlzeromode, 1);
+    EXPECT_EQ(cvw_set.drlinch, c.drlinch) << c.row;
+    EXPECT_EQ(cvw_set.viadcode, -1);
+    EXPECT_STREQ(vis_msgline.text, "Parameter gesetzt.");
+  }
+}
+
+// The thermal isolation field refuses 0.005 mm and 11 mm (the dialog stays open with an error
+// box); Cancel then changes nothing.
+TEST_F(ParamDialog, ThermalIsolationLimitsAndCancel) {
+  for (const char *text : {"0.005", "11"}) {
+    shown().clear();
+    lyvdlg::check([text] {
+      lyvdlg::settext("Waermefallen-Isolation :", 1, text);
+      lyvdlg::combo("Kreismodus :", 1, 1);
+      lyvdlg::ok();
+    });
+    lyvask::check([] { lyvdlg::cancel(); });
+    EXPECT_EQ(cvw_paramdialogas(1), 0);
+    EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+    EXPECT_EQ(shown().size(), 1u) << text;
+    EXPECT_NEAR(cvw_set.thermiso, 0.3 * CVW_MM, 1e-9) << text;
+    EXPECT_EQ(cvw_set.arcmode, 0) << text;
+    EXPECT_STREQ(vis_msgline.text, "");
+  }
+}
+
+// "Setzen": the dialog closes, the prompt asks for a point, the point given becomes the read
+// offset shown when the dialog opens again.
+TEST_F(ParamDialog, SetReadOffsetByAPoint) {
+  artfx::setdata(true);
+  cvw_set.readoffx = cvw_set.readoffy = 0;
+  double shownx = -1, showny = -1;
+  lyvdlg::check([] {
+    ASSERT_EQ(vis_storeiact(VIS_IACT_MOUSE, 1, 960, 480, nullptr, 0, 0, 0x10), 0);
+    lyvdlg::press("Setzen");
+  });
+  lyvdlg::check([&] {
+    const int x = lyvdlg::at("Einleseoffset :", 2);
+    shownx = lyvdlg::it(x).rval;
+    showny = lyvdlg::it(x + 2).rval;
+    lyvdlg::ok();
+  });
+  EXPECT_EQ(cvw_paramdialogas(1), 0);
+  EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+  EXPECT_EQ(vis_iactcount(), 0);
+  EXPECT_NEAR(shownx, 960, 1e-9);
+  EXPECT_NEAR(showny, 480, 1e-9);
+  EXPECT_NEAR(cvw_set.readoffx, 960, 1e-9);
+  EXPECT_NEAR(cvw_set.readoffy, 480, 1e-9);
+}
+
+// The tab layout: the read offset buttons, the pages "Ansicht" (tool bar into "tb_attach",
+// width limit, modes) and "Raster"; "Defaults Speichern" hands "cvsetall" to iniedit. The one
+// page layout shows "Allgemein" only and hands "cvsetset".
+TEST_F(ParamDialog, LayoutsAndDefaults) {
+  installiniedit(0x1000, cvw_registerhost);
+  struct Case {
+    int tabs;
+    const char *set;
+  } cases[] = {{1, "cvsetall"}, {0, "cvsetset"}};
+  for (const Case &c : cases) {
+    cvw_set.readoffx = 10, cvw_set.readoffy = 20;
+    cvw_set.colormode = 0, cvw_set.drawmode = 0;
+    led_st().widthlimit = 10;
+    ASSERT_EQ(uli_varsetint("tb_attach", 2), 0);  // "Toolbar &oben"
+    bool pages = false, view = false;
+    int unitsfmt = -1;
+    lyvdlg::check([&] {
+      pages = lyvask::itemof("Allgemein") >= 0;
+      view = lyvask::itemof("Werkzeugleiste :") >= 0;
+      unitsfmt = entryof("Koordinaten Format :");
+      lyvdlg::press("0,0");
+    });
+    lyvdlg::check([&] {
+      if (c.tabs) {
+        lyvdlg::combo("Werkzeugleiste :", 1, 1);  // "Toolbar &links": 3
+        lyvdlg::settext("Breitendarstellung :", 1, "0.5");
+        lyvdlg::combo("Farbenzuordnung :", 1, 1);
+        lyvdlg::combo("Zeichenmodus :", 1, 1);
+      }
+      lyvdlg::press("Defaults Speichern");
+    });
+    EXPECT_EQ(cvw_paramdialogas(c.tabs), 0);
+    EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+    EXPECT_EQ(pages, c.tabs == 1);
+    EXPECT_EQ(view, c.tabs == 1);
+    EXPECT_EQ(unitsfmt, 0);
+    EXPECT_EQ(cvw_set.readoffx, 0);
+    EXPECT_EQ(cvw_set.readoffy, 0);
+    ASSERT_FALSE(shown().empty());
+    EXPECT_EQ(shown().back(), "Einstellungen als Default in vux.ini speichern ?");
+    EXPECT_EQ(iniset(), c.set);
+    int tb = -100;
+    uli_vargetint("tb_attach", &tb);
+    EXPECT_EQ(tb, c.tabs ? 3 : 2) << c.set;
+    EXPECT_NEAR(led_st().widthlimit, c.tabs ? 0.5 * CVW_MM : 10, 1e-9);
+    EXPECT_EQ(cvw_set.colormode, c.tabs);
+    EXPECT_EQ(cvw_set.drawmode, c.tabs);
+    EXPECT_STREQ(vis_msgline.text, "Parameter gesetzt.");
+  }
+  EXPECT_EQ(iniruns(), 2);
 }
 
 }  // namespace

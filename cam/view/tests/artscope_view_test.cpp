@@ -7,14 +7,18 @@
 #include <cstring>
 
 #include "artscope_fx.h"
+#include "cvw_draw.h"
 #include "cvw_gerber.h"
 #include "cvw_settings.h"
 #include "cvw_view.h"
 #include "led_color.h"
+#include "led_zoom.h"
 #include "lyv_askfx.h"
 #include "plq_dialog.h"
+#include "rtp_input.h"
 #include "vis_dlg.h"
 #include "vis_mbox.h"
+#include "vis_menu.h"
 #include "vis_msgline.h"
 #include "vis_view.h"
 
@@ -53,6 +57,48 @@ TEST_F(View, FitWithoutAndWithData) {
   EXPECT_GT(led_st().wsux, 9000);  // 10 inch at 2.3 format: 9600 units, plus the margin
   EXPECT_DOUBLE_EQ(led_st().wsux, cvw_model.bounds.xmax);
   EXPECT_LT(led_st().zoom, empty);
+}
+
+// "Zoom &kleiner" (103) takes the largest step below the factor (none at 0.01); "Zoom a&lt" (102)
+// right after the start fits the view to the data, then goes back to the view before.
+TEST_F(View, ZoomStepsAndPreviousView) {
+  artfx::setdata(true);
+  struct Case {
+    double zoom, want;
+  } cases[] = {{0.01, 0.01}, {0.005, 0.005}, {0.3, 0.1}, {2, 1}, {25, 20}};
+  for (const Case &c : cases) {
+    lyvtest::view(0, 0, 0.04, c.zoom);
+    EXPECT_EQ(cvw_dispatch(103, 0), 0);
+    EXPECT_DOUBLE_EQ(led_st().zoom, c.want) << c.zoom;
+  }
+  const char gbr[] = "G54D10*\nX0Y0D02*\nX10000Y0D01*\nX10000Y5000D03*\nM02*\n";
+  ASSERT_EQ(cvw_gerberregister(0, 0, "mem.gbr"), 0);
+  ASSERT_EQ(cvw_gerberreadmem(gbr, std::strlen(gbr), "mem.gbr"), 1);
+  EXPECT_EQ(cvw_dispatch(101, 0), 0);
+  const double fitted = led_st().zoom;
+  led_viewstate().prevzoom = 0;  // as at the start: no previous view
+  lyvtest::view(0, 0, 0.04, 3);
+  EXPECT_EQ(cvw_dispatch(102, 0), 0);
+  EXPECT_DOUBLE_EQ(led_st().zoom, fitted);
+}
+
+// The pointer coordinates in the info panel: 960 units are 25.4 mm and 1 inch; the display
+// dialog's unit reaches the display as 304's does.
+TEST_F(View, PointerCoordinatesInBothUnits) {
+  artfx::setdata(true);
+  auto shown = [](int line) {
+    const char *t = vis_getmenutext(51, line);
+    return std::string(t ? t : "");
+  };
+  led_st().unit = 0;
+  cvw_ptrmove(960, 480, 1);
+  EXPECT_EQ(shown(0), "X :    25.4000mm");
+  EXPECT_EQ(shown(1), "Y :    12.7000mm");
+  pick(1);
+  EXPECT_EQ(cvw_dispatch(304, 0), 0);
+  cvw_ptrmove(960, 480, 1);
+  EXPECT_EQ(shown(0), "X :     1.0000\"");
+  EXPECT_EQ(shown(1), "Y :     0.5000\"");
 }
 
 TEST_F(View, GridChoices) {
@@ -159,6 +205,35 @@ TEST_F(View, ZoomWindowAndNewCentre) {
   EXPECT_EQ(vis_iactcount(), 0);
 }
 
+// The end corrections of the bands at the final point, from the reference point (10, 20): the
+// centred square onto x + y = 30, the square stretched into the pointer's quadrant, the angle
+// line onto its ray (direction 0.6, 0.8), the circle to the band width (none without one).
+TEST_F(View, BandEndCorrections) {
+  struct Case {
+    int kind;
+    double width;  // common band width
+    double px, py, x, y;
+  } cases[] = {
+      {-15, 0, 13, 30, 0, 30},  {-15, 0, 20, 23, 20, 10}, {-14, 0, 13, 30, 20, 30},
+      {-14, 0, 7, 30, 0, 30},   {-14, 0, 20, 17, 20, 10}, {-17, 0, 16, 40, 16, 28},
+      {-17, 0, 40, 24, 13, 24}, {-3, 5, 16, 28, 13, 24},  {-3, 5, 13, 24, 13, 24},
+      {-3, 0, 16, 28, 16, 28},  {-2, 5, 16, 28, 16, 28},
+  };
+  for (const Case &c : cases) {
+    LedState &s = led_st();
+    s.rubberwidth = c.width;
+    s.rubberdx = 0.6, s.rubberdy = 0.8;
+    RtpRubberSpec spec;
+    spec.ax = 10, spec.ay = 20, spec.kind = c.kind;
+    double x = c.px, y = c.py;
+    EXPECT_EQ(rtp_rubberband(RTP_RUB_FINAL, &x, &y, &spec), 0);
+    EXPECT_NEAR(x, c.x, 1e-9) << c.kind << " " << c.px << " " << c.py;
+    EXPECT_NEAR(y, c.y, 1e-9) << c.kind << " " << c.px << " " << c.py;
+  }
+  led_st().rubberwidth = 0;
+  led_st().rubberdx = led_st().rubberdy = 0;
+}
+
 // The display settings dialog (5000) played by a dialog script.
 class ViewDialog : public View {
  protected:
@@ -261,6 +336,19 @@ TEST_F(ViewDialog, RefusedWidthAndCancelChangeNothing) {
   EXPECT_EQ(led_st().widthlimit, 10);
   EXPECT_EQ(led_st().gridx, 48);
   EXPECT_STREQ(vis_msgline.text, "");
+}
+
+// The unit chosen in the dialog reaches the coordinate display.
+TEST_F(ViewDialog, UnitReachesTheCoordinateDisplay) {
+  led_st().unit = 0;
+  lyvask::clicklabel("&Inch");
+  lyvask::check([] {});  // the dialog shown again in inches
+  lyvask::click(VIS_DLG_IDOK);
+  EXPECT_EQ(cvw_dispatch(5000, 0), 0);
+  EXPECT_TRUE(lyvask::g_dlgscript.empty());
+  EXPECT_EQ(cvw_set.dispunits, 1);
+  EXPECT_EQ(led_st().unit, 1);
+  led_st().unit = 0;
 }
 
 // "Defaults Speichern" accepts like OK and then asks whether to keep the settings as defaults.
