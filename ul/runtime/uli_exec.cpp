@@ -1930,16 +1930,39 @@ template <int K, bool LOC>
   if (!copiesvalue(s)) return false;
   const UliCell *v = termcell<LOC>(bs, s.a.t1);
   if (!v || (v->type != ULI_DBL && v->type != ULI_STR)) return false;
-  UliCell *var = bs.var<LOC>(s.dlocal, s.dst);
-  int32_t b = 0;
-  if (K == ULI_SESTORE && (!termint<0, LOC>(bs, s.b.t1, &b) || !storefits(var, b))) return false;
-  // The value's copy first: the store may free the cell it comes from (an array stored over
-  // by one of its elements, an element stored into itself).
-  UliCell val;
-  val.ptr = nullptr;
-  copyinto(&val, v);  // a double or a string: cannot fail
-  moveinto(K == ULI_SESTORE ? storeslot(var, b) : var, &val);
+  UliCell *dst = bs.var<LOC>(s.dlocal, s.dst);
+  if constexpr (K == ULI_SESTORE) {
+    int32_t b;
+    if (!termint<0, LOC>(bs, s.b.t1, &b)) return false;
+    if (dst->type == ULI_ARRAY && static_cast<uint32_t>(b) < static_cast<uint32_t>(dst->ival))
+      dst = &static_cast<UliCell *>(dst->ptr)[b];  // an element that exists or is unset
+    else if (!(dst = storeslot(dst, b)))           // grows within the element block
+      return false;
+  }
   x.budget -= s.steps;
+  // The value is taken before the old content goes: that may hold the value's cell (an array
+  // stored over by one of its elements).
+  if (v->type == ULI_STR) {
+    void *text = v->ptr ? uli_textshare(v->ptr) : nullptr;
+    if (dst->type == ULI_ARRAY)
+      uli_cellclear(dst);
+    else
+      uli_textfree(dst->ptr);
+    dst->real = 0;
+    dst->ptr = text;
+    dst->ival = 0;
+    dst->chr = 0;
+    dst->type = ULI_STR;
+  } else {
+    const double r = v->real;
+    const int32_t i = v->ival;
+    const int8_t ch = v->chr;
+    if (dst->ptr) uli_cellclear(dst);
+    dst->real = r;
+    dst->ival = i;
+    dst->chr = ch;
+    dst->type = ULI_DBL;
+  }
   stmtnext(x, s);
   return true;
 }
