@@ -2448,7 +2448,10 @@ x_member : {
   if (((top[0].t | top[-1].t) & XT_TEXT) || members.n == ULI_XMAXMEMBERS) return no;
   const int32_t type = xint(top[0]), idx = xint(top[-1]);
   UliCell *m = &members.c[members.n++];
-  uli_celltemplate(m);
+  m->real = 0;
+  m->ptr = nullptr;
+  m->ival = 0;
+  m->chr = 0;
   m->type = ULI_VOID;
   m->slab = -1;
   if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || uli_cellnorm(m) < 0 || !xcell(m, --top))
