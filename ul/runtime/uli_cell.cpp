@@ -558,10 +558,11 @@ int uli_cellchr(const UliCell *c) { return c ? c->chr : 0; }
 void uli_setint(UliCell *c, int v) { uli_putint(c, v); }
 
 void uli_setdbl(UliCell *c, double v) {
-  cellclear(c);
+  if (c->ptr) cellclear(c);
   c->real = v;
   c->type = ULI_DBL;
-  uli_cellnorm(c);
+  c->ival = ul_dbltoint(v);  // the images as uli_cellnorm sets them
+  c->chr = static_cast<int8_t>(c->ival & 0xFF);
 }
 
 void uli_setchr(UliCell *c, int ch) {

@@ -1886,6 +1886,87 @@ ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
   return &static_cast<UliCell *>(var->ptr)[i];
 }
 
+// The counter after a statement form that ran: past it, and on where that leads when the
+// budget allows.
+ULI_HOT void stmtnext(Ctx &x, const UliStmt &s) {
+  if (x.budget >= s.njump) {
+    x.budget -= s.njump;
+    x.pc = s.nfinal;
+  } else {
+    x.pc = s.next;
+  }
+}
+
+// The cell that term t reads as it stands: a variable read without a delta, or an element that
+// exists; null for a constant, a variable read with a delta and a missing element.
+template <bool LOC>
+ULI_HOT const UliCell *termcell(const Bases &bs, const UliTerm &t) {
+  if (t.kind == ULI_TVAR) return t.delta == 0 ? bs.var<LOC>(t.local, t.v) : nullptr;
+  if (t.kind != ULI_TELEM) return nullptr;
+  const UliCell *c = bs.var<LOC>(t.local, t.v);
+  if (c->type != ULI_INT) return nullptr;
+  return direct(bs.var<LOC>(t.alocal, t.a), static_cast<int32_t>(static_cast<uint32_t>(c->ival) +
+                                                                 static_cast<uint32_t>(t.delta)));
+}
+
+// Whether a store statement s copies its value as one step when it is a double or a string: a
+// value of one term that is no variable stored into itself (v = v, which optimised code writes
+// with a moving load).
+ULI_HOT bool copiesvalue(const UliStmt &s) {
+  const UliTerm &t = s.a.t1;
+  return (s.kind == ULI_SSTORE || s.kind == ULI_SESTORE) && s.a.op < 0 &&
+         (t.kind == ULI_TELEM ||
+          (t.kind == ULI_TVAR && !(s.kind == ULI_SSTORE && t.local == s.dlocal && t.v == s.dst)));
+}
+
+// A store statement (ULI_SSTORE, ULI_SESTORE) whose value is a double or a string (copiesvalue;
+// the int path failed on it): copies the value into the variable or element as the load and
+// the store opcodes do, a text shared with the value's cell (one holder more for the value's
+// text, one less for the old one, no copy of the bytes). False when the opcodes must run one by
+// one (nothing changed): another value, a missing element, a subscript no int, an element store
+// that needs an allocation.
+template <int K, bool LOC>
+[[gnu::noinline]] bool runcopy(Ctx &x, const UliStmt &s, const Bases &bs) {
+  if (!copiesvalue(s)) return false;
+  const UliCell *v = termcell<LOC>(bs, s.a.t1);
+  if (!v || (v->type != ULI_DBL && v->type != ULI_STR)) return false;
+  UliCell *dst = bs.var<LOC>(s.dlocal, s.dst);
+  if constexpr (K == ULI_SESTORE) {
+    int32_t b;
+    if (!termint<0, LOC>(bs, s.b.t1, &b)) return false;
+    if (dst->type == ULI_ARRAY && static_cast<uint32_t>(b) < static_cast<uint32_t>(dst->ival))
+      dst = &static_cast<UliCell *>(dst->ptr)[b];  // an element that exists or is unset
+    else if (!(dst = storeslot(dst, b)))           // grows within the element block
+      return false;
+  }
+  x.budget -= s.steps;
+  // The value is taken before the old content goes: that may hold the value's cell (an array
+  // stored over by one of its elements).
+  if (v->type == ULI_STR) {
+    void *text = v->ptr ? uli_textshare(v->ptr) : nullptr;
+    if (dst->type == ULI_ARRAY)
+      uli_cellclear(dst);
+    else
+      uli_textfree(dst->ptr);
+    dst->real = 0;
+    dst->ptr = text;
+    dst->ival = 0;
+    dst->chr = 0;
+    dst->type = ULI_STR;
+  } else {
+    const double r = v->real;
+    const int32_t i = v->ival;
+    const int8_t ch = v->chr;
+    if (dst->ptr) uli_cellclear(dst);
+    dst->real = r;
+    dst->ival = i;
+    dst->chr = ch;
+    dst->type = ULI_DBL;
+  }
+  stmtnext(x, s);
+  return true;
+}
+
 // Runs statement s of kind K at the counter: true when done (the counter past it), false when
 // the opcodes must run one by one (nothing changed). SA, SB: the shapes of its operands a and b
 // (of an element store: its value and its subscript), 0 when read from the statement.
@@ -1906,7 +1987,10 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
     putint(v, static_cast<int32_t>(static_cast<uint32_t>(v->ival) +
                                    static_cast<uint32_t>(s.fordelta)));
   }
-  if (!operandint<SA, LOC>(bs, s.a, &a)) return false;
+  if (!operandint<SA, LOC>(bs, s.a, &a)) {
+    if constexpr (K == ULI_SSTORE || K == ULI_SESTORE) return runcopy<K, LOC>(x, s, bs);
+    return false;
+  }
   if (K == ULI_STEST || K == ULI_SCMP || K == ULI_SFOR) {
     bool taken;
     if (K == ULI_SCMP || K == ULI_SFOR) {
@@ -1939,12 +2023,7 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
     x.budget -= s.steps;
     putint(el, a);
   }
-  if (x.budget >= s.njump) {
-    x.budget -= s.njump;
-    x.pc = s.nfinal;
-  } else {
-    x.pc = s.next;
-  }
+  stmtnext(x, s);
   return true;
 }
 
@@ -1956,9 +2035,12 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   Bases bs;
   if (!stmtbases<false>(x, s, &bs)) return;
   auto typed = [](const UliCell *c) { return c && (c->type == ULI_STR || c->type == ULI_DBL); };
+  // The value of a store that copies doubles and strings itself fails on neither.
+  const UliTerm *value = copiesvalue(s) ? &s.a.t1 : nullptr;
   for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2})
-    if ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
-        (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0)))) {
+    if (t != value &&
+        ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
+         (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0))))) {
       x.p->code[x.pc].disp = s.fallback;
       return;
     }
@@ -2366,7 +2448,10 @@ x_member : {
   if (((top[0].t | top[-1].t) & XT_TEXT) || members.n == ULI_XMAXMEMBERS) return no;
   const int32_t type = xint(top[0]), idx = xint(top[-1]);
   UliCell *m = &members.c[members.n++];
-  uli_celltemplate(m);
+  m->real = 0;
+  m->ptr = nullptr;
+  m->ival = 0;
+  m->chr = 0;
   m->type = ULI_VOID;
   m->slab = -1;
   if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || uli_cellnorm(m) < 0 || !xcell(m, --top))

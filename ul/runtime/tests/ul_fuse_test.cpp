@@ -319,6 +319,10 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
   const B RDNEXT = [](UlElem &e) {
     for (B b : {LV(1), O(OPK_OPC_INCR), RD(0)}) b(e);
   };
+  // g0 = {"a", "b"}, g1 = 0.
+  const B ab = [](UlElem &e) {
+    for (B b : {I(0), S("a"), WR(0), I(1), S("b"), WR(0), I(0), SV(1)}) b(e);
+  };
   const FuseCase cases[] = {
       {"cmp_elem_pair", {g0_5_3, IF({LV(1), RD(0), RDNEXT, O(OPK_OPC_CMPGT)})}, "%d", "1", 0},
       {"cmp_elem_pair_jnz",
@@ -438,6 +442,37 @@ TEST_F(UlFuse, StatementsSameAsSingleOpcodes) {
       {"estore_too_far", {g0_5_3, I(1048576), SV(1), LV(1), I(1), WR(0)}, "", "", 16},
       {"estore_largest", {I(1048575), SV(1), LV(1), I(1), WR(0), LV(1), RD(0)}, "%d", "1", 0},
       {"estore_into_int", {I(3), SV(0), I(0), SV(1), LV(1), I(1), WR(0)}, "", "", 15},
+      // Stores of one string or double term copy the value as one step; the cell it comes
+      // from keeps it.
+      {"estore_string_from_next", {ab, LV(1), RDNEXT, WR(0), I(0), RD(0)}, "%s", "b", 0},
+      {"estore_string_source_kept",
+       {ab, LV(1), RDNEXT, WR(0), IF({I(0), RD(0), I(1), RD(0), O(OPK_OPC_CMPEQ)})},
+       "%d",
+       "1",
+       0},
+      {"estore_string_over_double",
+       {ab, I(0), D(1.5), WR(0), LV(1), RDNEXT, WR(0), I(0), RD(0)},
+       "%s",
+       "b",
+       0},
+      {"estore_double_over_string",
+       {ab, I(1), D(1.5), WR(0), LV(1), RDNEXT, WR(0), I(0), RD(0)},
+       "%g",
+       "1.5",
+       0},
+      {"estore_string_into_itself", {ab, LV(1), LV(1), RD(0), WR(0), I(0), RD(0)}, "%s", "a", 0},
+      {"estore_string_var_past_end",
+       {ab, S("v"), SV(2), I(2), SV(1), LV(1), LV(2), WR(0), I(2), RD(0)},
+       "%s",
+       "v",
+       0},
+      {"estore_string_from_missing",
+       {ab, I(1), SV(1), LV(1), RDNEXT, WR(0), I(1), RD(0)},
+       "%d",
+       "0",
+       0},
+      {"store_array_from_own_element", {ab, LV(1), RD(0), SV(0), LV(0)}, "%s", "a", 0},
+      {"store_string_var_into_itself", {S("t"), SV(2), LV(2), SV(2), LV(2)}, "%s", "t", 0},
       // v = v op w with a moving load of v (optimised code); v emptied and read again, or
       // stored elsewhere, stays with the opcodes.
       {"move_store_sum",

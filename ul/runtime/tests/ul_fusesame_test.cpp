@@ -93,8 +93,8 @@ TEST_F(UlFuseSame, RandomProgramsRunTheSameOpcodeByOpcode) {
 // and compared), both levels, with budgets: the expression statements and their fallbacks. The
 // long run's variables choose the seeds here too.
 TEST_F(UlFuseSame, WideProgramsRunTheSameOpcodeByOpcode) {
-  // Seeds 25 to 36 reach a subscript error (a seed gives the same program in every build).
-  const unsigned first = envnum("VUX_ULSAME_FIRST", 25), count = envnum("VUX_ULSAME_PROGRAMS", 12);
+  // Seeds 49 to 60 reach a subscript error (a seed gives the same program in every build).
+  const unsigned first = envnum("VUX_ULSAME_FIRST", 49), count = envnum("VUX_ULSAME_PROGRAMS", 12);
   std::map<int, int> ends;
   int failures = 0;
   for (unsigned seed = first; seed < first + count && failures < 5; seed++) {

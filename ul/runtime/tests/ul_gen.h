@@ -27,7 +27,8 @@
 // structs (int, double and string members), read and written in expressions, comparisons and
 // stores of every kind, with subscripts mostly in range and sometimes past the filled elements
 // or outside the range; strings moved between variables, elements and members and compared
-// (by the comparison operators and by strcmp, namestrcmp and numstrcmp).
+// (by the comparison operators and by strcmp, namestrcmp and numstrcmp); values moved between
+// neighbouring elements as sorting and shifting move them.
 // The random choices of rich programs that are not wide stay as they were.
 //
 // Endings (UlGen::ending): main ends, after everything above, with a division by zero, a
@@ -263,6 +264,20 @@ struct UlGen {
       }
       case 2: return cat({ind, pick(2) ? "m2" + wsubs(2) : "m3" + wsubs(3), " = ", wbin(5), ";\n"});
       case 3: {
+        if (pick(4) == 0) {
+          // Moves of a value between neighbouring elements and a variable, as sorting and
+          // shifting write them (la holds ints, doubles or chars), and into itself.
+          static const char *const moves[] = {"sa[m + 1] = sa[m];\n",
+                                              "sa[m] = sa[m + 1];\n",
+                                              "sa[m - 1] = sa[m];\n",
+                                              "s = sa[m];\n",
+                                              "sa[m + 1] = s;\n",
+                                              "sa[m] = sa[m];\n",
+                                              "s = s;\n",
+                                              "la[m + 1] = la[m];\n",
+                                              "d = dm[m][1];\n"};
+          return ind + moves[pick(9)];
+        }
         const std::string src = wstr();
         switch (pick(4)) {
           case 0: return cat({ind, "sa[", wsub(), "] = ", src, ";\n"});
