@@ -7,11 +7,16 @@
 // unless the program binds its own). One process-wide state; led_layparamdefaults sets its start
 // values.
 //
-// Table: 103 entries and the end entry (type LDM_PAR_END) in their stored order, each bound to a
-// setting of its type (the user field is the length flag); a few lengths of the set have no
-// number and are kept here. The three string entries are buffers of their own:
-// led_layparamstrings(1) copies the string settings into them before a store, (0) back after a
-// load.
+// Tables: the User Language table holds 103 entries and the end entry (type LDM_PAR_END) in
+// their stored order, each bound to a setting of its type (the user field is the length flag); a
+// few lengths of the set have no number and are kept here. An id of the layout's shared record
+// (ldm_sharedparams) holds the setting it means there. The stored set's table (the record
+// table) holds the entries of the settings the layout programs keep, the shared record's mark
+// and the programs' own block (3401..3419: settings that sets written before the shared
+// meanings kept under shared ids); a set without the mark reads with the legacy table, the
+// binding it was written with. String entries, the colour table name and the airline mode are
+// buffers of their own: led_layparamstrings(1) copies the settings into them before a read or
+// store, (0) back after a read.
 #pragma once
 
 #include <string>
@@ -40,8 +45,14 @@ std::string *led_strparref(int n);
 // led_layparamdefaults: every numbered setting 0, 0.0 or empty, then the start values; the
 // lengths without a number 0.
 void led_layparamdefaults();
-// led_layparamtable: the table (static storage).
+// led_layparamtable: the User Language table (static storage).
 const LdmParamDesc *led_layparamtable();
+// led_layrecordtable: the table of the stored parameter set.
+const LdmParamDesc *led_layrecordtable();
+// led_laylegacytable: the table of a set without the shared record's mark.
+const LdmParamDesc *led_laylegacytable();
 // led_layparamstrings: tobuffers 1 copies the string settings (library path 3, drill padstack 5,
-// last text 2) into the table's buffers, 0 copies them back.
+// last text 2), the current colour table name and the airline mode into the tables' buffers; 0
+// copies the strings back, and after a read of a set with the mark (led_st().parammark) also the
+// colour table name as the element's, the airline mode, the unit as 0 or 1 and the snap grid.
 void led_layparamstrings(int tobuffers);

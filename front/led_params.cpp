@@ -97,12 +97,12 @@ void (*progstrings())(int) {
 
 }  // namespace
 
-int led_readparamset(const LdmParamDesc *t, void (*strings)(int), const char *file, int cls,
-                     const char *name) {
+int led_readparamset(const LdmParamDesc *t, const LdmParamDesc *legacy, void (*strings)(int),
+                     const char *file, int cls, const char *name) {
   if (!t) return 0;
   strings(1);  // ids the set lacks keep the current strings
   std::vector<std::string> before = snapshot(t);
-  if (ldm_loadclassparams(file, cls, name, t) != 0) {
+  if (ldm_loadmarkedparams(file, cls, name, t, legacy, &led_st().parammark) != 0) {
     restore(t, before);
     return -1;
   }
@@ -116,7 +116,7 @@ int led_writeparamset(const LdmParamDesc *t, void (*strings)(int)) {
   return ldm_storeelemparams(t);
 }
 
-int led_loadparamswith(const LdmParamDesc *t, void (*strings)(int)) {
+int led_loadparamswith(const LdmParamDesc *t, const LdmParamDesc *legacy, void (*strings)(int)) {
   if (needelem() != 0) return -1;
   const LedState &s = led_st();
   char file[VIS_FNAMELEN + 1] = "";
@@ -127,7 +127,7 @@ int led_loadparamswith(const LdmParamDesc *t, void (*strings)(int)) {
     if (s.file == file) utl_strncpy(name, s.elemname.c_str(), kNameMax);
     if (vis_askelemname(name, file, DDB_CLASS_PARAMSETUP) != 0) return 0;
   }
-  if (led_readparamset(t, strings, file, s.elemclass, name) != 0) {
+  if (led_readparamset(t, legacy, strings, file, s.elemclass, name) != 0) {
     vis_ddberrmsg();
     return -1;
   }
@@ -140,7 +140,9 @@ int led_loadparamswith(const LdmParamDesc *t, void (*strings)(int)) {
   return 0;
 }
 
-int led_loadparams() { return led_loadparamswith(progtable(), progstrings()); }
+int led_loadparams() {
+  return led_loadparamswith(progtable(), led_st().legacytable, progstrings());
+}
 
 int led_saveparamswith(const LdmParamDesc *t, void (*strings)(int)) {
   if (needelem() != 0) return -1;

@@ -19,18 +19,21 @@ struct LdmParamDesc;
 // led_readparamset: reads the parameter set of class cls (named name for a layout) from file into
 // the settings of table t, strings included. Ids the set lacks keep their values; a set that
 // cannot be read leaves every setting as it was. 0 (also for a missing set), or -1 with
-// ddb_error.
-int led_readparamset(const LdmParamDesc *t, void (*strings)(int tobuffers), const char *file,
-                     int cls, const char *name);
+// ddb_error. A set without the shared record's mark is read with table legacy instead when
+// that is not null (ldm_loadmarkedparams); the mark read goes to led_st().parammark.
+int led_readparamset(const LdmParamDesc *t, const LdmParamDesc *legacy,
+                     void (*strings)(int tobuffers), const char *file, int cls, const char *name);
 // led_writeparamset: writes the settings of table t as the parameter set of the loaded element's
 // class into its file. 0, or -1 with ddb_error.
 int led_writeparamset(const LdmParamDesc *t, void (*strings)(int tobuffers));
 
 // led_loadparamswith: asks an existing design file and, for a layout, the set name among its
 // class 402 elements (the layout's name offered when it is the loaded element's file), reads it
-// into table t; "Parameter '%s'/'%s' geladen." or "Parameter aus '%s' geladen."; a read failure
-// shows the database error. led_loadparams: the same with the program's table.
-int led_loadparamswith(const LdmParamDesc *t, void (*strings)(int tobuffers));
+// into table t (legacy: as in led_readparamset); "Parameter '%s'/'%s' geladen." or "Parameter
+// aus '%s' geladen."; a read failure shows the database error. led_loadparams: the same with
+// the program's tables.
+int led_loadparamswith(const LdmParamDesc *t, const LdmParamDesc *legacy,
+                       void (*strings)(int tobuffers));
 int led_loadparams();
 // led_saveparamswith: led_writeparamset; "Parameter gespeichert." or the database error.
 // led_saveparams: the same with the program's table.

@@ -81,16 +81,10 @@ int cmp_defaults() {
 
 namespace {
 
-enum Kind { PI, PL, PD, PS };  // int, length, plain double, text
-// The values a setting takes from a record: any; 0 or 1; 0..2; 0..5; 0..7; a grid lock mode
-// (0..4, 16, 32, 48, 64); a length of at least 0; above 0.
-enum Check { ANY, BIT, UPTO2, UPTO5, UPTO7, LOCKMODE, NONNEG, POSITIVE };
+// The destination of each meaning of the shared record (ldm_sharedparams), in its order.
 struct Row {
   int id;
-  Kind kind;
   void *(*dest)();
-  int len;
-  Check check = ANY;
 };
 
 template <typename T>
@@ -100,59 +94,59 @@ void *vp(T &v) {
 
 // The 53 items in their stored order.
 const Row kRows[CMP_NPARAMS] = {
-    {3000, PL, [] { return vp(led_st().gridx); }, 0, NONNEG},
-    {3001, PL, [] { return vp(led_st().gridy); }, 0, NONNEG},
-    {3002, PL, [] { return vp(led_st().bgridx); }, 0, NONNEG},
-    {3003, PL, [] { return vp(led_st().bgridy); }, 0, NONNEG},
-    {3004, PI, [] { return vp(vis_snap.off); }, 0, BIT},
-    {3005, PI, [] { return vp(led_st().anglefree); }, 0, BIT},
-    {3007, PI, [] { return vp(cmp_shell().coordunit); }, 0, BIT},
-    {3008, PL, [] { return vp(led_st().widthlimit); }, 0, POSITIVE},
-    {3017, PI, [] { return vp(g_airline); }, 0},
-    {3018, PS, [] { return static_cast<void *>(g_coltab); }, CMP_TABNAMEMAX},
-    {3027, PI, [] { return vp(led_st().gridmode); }, 0, LOCKMODE},
-    {3032, PI, [] { return vp(led_st().penwidth); }, 0, BIT},
-    {3035, PI, [] { return vp(led_st().griddots); }, 0, BIT},
-    {3038, PI, [] { return vp(led_st().gridlines); }, 0, BIT},
-    {3039, PI, [] { return vp(led_st().mirror); }, 0, UPTO2},
-    {3136, PI, [] { return vp(led_st().colortablemode); }, 0, BIT},
-    {3137, PI, [] { return vp(led_st().airlinecolor); }, 0, BIT},
-    {3300, PS, [] { return static_cast<void *>(cmp_par().plotfile); }, CMP_FILEMAX},
-    {3301, PS, [] { return static_cast<void *>(cmp_par().gerberfile); }, CMP_FILEMAX},
-    {3302, PS, [] { return static_cast<void *>(cmp_par().drillfile); }, CMP_FILEMAX},
-    {3303, PS, [] { return static_cast<void *>(cmp_par().toolfile); }, CMP_FILEMAX},
-    {3304, PS, [] { return static_cast<void *>(cmp_par().extrafile); }, CMP_FILEMAX},
-    {3305, PL, [] { return vp(g_origin[0]); }, 0},
-    {3306, PL, [] { return vp(g_origin[1]); }, 0},
-    {3307, PL, [] { return vp(cmp_par().symtol); }, 0},
-    {3308, PL, [] { return vp(led_st().power.heatmin); }, 0},
-    {3309, PL, [] { return vp(led_st().power.isomin); }, 0},
-    {3310, PL, [] { return vp(led_st().power.heattol); }, 0},
-    {3311, PL, [] { return vp(led_st().power.isotol); }, 0},
-    {3312, PL, [] { return vp(led_st().power.border); }, 0},
-    {3313, PL, [] { return vp(led_st().power.splitiso); }, 0},
-    {3314, PI, [] { return vp(cmp_par().alllayers); }, 0, BIT},
-    {3315, PI, [] { return vp(cmp_par().outline); }, 0, BIT},
-    {3316, PI, [] { return vp(cmp_shell().camrot); }, 0, BIT},
-    {3317, PI, [] { return vp(cmp_shell().cammirror); }, 0, UPTO5},
-    {3318, PI, [] { return vp(cmp_par().regmarks); }, 0, BIT},
-    {3319, PL, [] { return vp(cmp_par().penwidth); }, 0},
-    {3320, PD, [] { return vp(cmp_par().speed); }, 0},
-    {3321, PD, [] { return vp(cmp_par().scale); }, 0},
-    {3322, PI, [] { return vp(cmp_par().hpglfill); }, 0, BIT},
-    {3323, PS, [] { return static_cast<void *>(cmp_par().apttable); }, CMP_TABNAMEMAX},
-    {3324, PI, [] { return vp(cmp_par().gerberfill); }, 0, UPTO2},
-    {3325, PI, [] { return vp(cmp_par().arcmode); }, 0, BIT},
-    {3326, PI, [] { return vp(cmp_par().format); }, 0, UPTO7},
-    {3327, PL, [] { return vp(led_st().stdlinewidth); }, 0},
-    {3328, PL, [] { return vp(cmp_par().drlaccuracy); }, 0},
-    {3329, PI, [] { return vp(cmp_par().optimised); }, 0, BIT},
-    {3330, PI, [] { return vp(cmp_par().extgerber); }, 0, UPTO2},
-    {3332, PI, [] { return vp(cmp_par().genscale); }, 0, BIT},
-    {3333, PI, [] { return vp(cmp_par().thermalbase); }, 0, BIT},
-    {3334, PL, [] { return vp(cmp_par().dbl1); }, 0},
-    {3335, PI, [] { return vp(cmp_par().colourmix); }, 0, BIT},
-    {3336, PI, [] { return vp(cmp_par().usedtools); }, 0, BIT},
+    {3000, [] { return vp(led_st().gridx); }},
+    {3001, [] { return vp(led_st().gridy); }},
+    {3002, [] { return vp(led_st().bgridx); }},
+    {3003, [] { return vp(led_st().bgridy); }},
+    {3004, [] { return vp(vis_snap.off); }},
+    {3005, [] { return vp(led_st().anglefree); }},
+    {3007, [] { return vp(cmp_shell().coordunit); }},
+    {3008, [] { return vp(led_st().widthlimit); }},
+    {3017, [] { return vp(g_airline); }},
+    {3018, [] { return static_cast<void *>(g_coltab); }},
+    {3027, [] { return vp(led_st().gridmode); }},
+    {3032, [] { return vp(led_st().penwidth); }},
+    {3035, [] { return vp(led_st().griddots); }},
+    {3038, [] { return vp(led_st().gridlines); }},
+    {3039, [] { return vp(led_st().mirror); }},
+    {3136, [] { return vp(led_st().colortablemode); }},
+    {3137, [] { return vp(led_st().airlinecolor); }},
+    {3300, [] { return static_cast<void *>(cmp_par().plotfile); }},
+    {3301, [] { return static_cast<void *>(cmp_par().gerberfile); }},
+    {3302, [] { return static_cast<void *>(cmp_par().drillfile); }},
+    {3303, [] { return static_cast<void *>(cmp_par().toolfile); }},
+    {3304, [] { return static_cast<void *>(cmp_par().extrafile); }},
+    {3305, [] { return vp(g_origin[0]); }},
+    {3306, [] { return vp(g_origin[1]); }},
+    {3307, [] { return vp(cmp_par().symtol); }},
+    {3308, [] { return vp(led_st().power.heatmin); }},
+    {3309, [] { return vp(led_st().power.isomin); }},
+    {3310, [] { return vp(led_st().power.heattol); }},
+    {3311, [] { return vp(led_st().power.isotol); }},
+    {3312, [] { return vp(led_st().power.border); }},
+    {3313, [] { return vp(led_st().power.splitiso); }},
+    {3314, [] { return vp(cmp_par().alllayers); }},
+    {3315, [] { return vp(cmp_par().outline); }},
+    {3316, [] { return vp(cmp_shell().camrot); }},
+    {3317, [] { return vp(cmp_shell().cammirror); }},
+    {3318, [] { return vp(cmp_par().regmarks); }},
+    {3319, [] { return vp(cmp_par().penwidth); }},
+    {3320, [] { return vp(cmp_par().speed); }},
+    {3321, [] { return vp(cmp_par().scale); }},
+    {3322, [] { return vp(cmp_par().hpglfill); }},
+    {3323, [] { return static_cast<void *>(cmp_par().apttable); }},
+    {3324, [] { return vp(cmp_par().gerberfill); }},
+    {3325, [] { return vp(cmp_par().arcmode); }},
+    {3326, [] { return vp(cmp_par().format); }},
+    {3327, [] { return vp(led_st().stdlinewidth); }},
+    {3328, [] { return vp(cmp_par().drlaccuracy); }},
+    {3329, [] { return vp(cmp_par().optimised); }},
+    {3330, [] { return vp(cmp_par().extgerber); }},
+    {3332, [] { return vp(cmp_par().genscale); }},
+    {3333, [] { return vp(cmp_par().thermalbase); }},
+    {3334, [] { return vp(cmp_par().dbl1); }},
+    {3335, [] { return vp(cmp_par().colourmix); }},
+    {3336, [] { return vp(cmp_par().usedtools); }},
 };
 
 }  // namespace
@@ -162,42 +156,51 @@ namespace {
 // The checked settings as they were before a read of the record (cmp_paramcopy 1).
 double g_before[CMP_NPARAMS];
 bool g_snapped = false;
+// The record's mark, written with every record (ldm_loadmarkedparams keeps it at a read).
+int g_mark = LDM_PARMARK_VERSION;
 
 // The value of an int or double row.
-double valueof(const Row &r) {
-  assert(r.kind != PS);
-  void *d = r.dest();
-  return r.kind == PI ? *static_cast<int *>(d) : *static_cast<double *>(d);
+double valueof(int i) {
+  const LdmSharedParam &m = ldm_sharedparams()[i];
+  assert(m.type != LDM_PAR_STRING);
+  void *d = kRows[i].dest();
+  return m.type == LDM_PAR_INT ? *static_cast<int *>(d) : *static_cast<double *>(d);
 }
 
-bool valid(Check c, double v) {
-  switch (c) {
-    case ANY: return true;
-    case BIT: return v == 0 || v == 1;
-    case UPTO2: return v >= 0 && v <= 2;
-    case UPTO5: return v >= 0 && v <= 5;
-    case UPTO7: return v >= 0 && v <= 7;
-    case LOCKMODE: return (v >= 0 && v <= 4) || v == 16 || v == 32 || v == 48 || v == 64;
-    case NONNEG: return v >= 0;
-    case POSITIVE: return v > 0;
-  }
-  return true;
+bool checked(int i) {
+  const LdmSharedParam &m = ldm_sharedparams()[i];
+  return m.type != LDM_PAR_STRING && m.range != LDM_RANGE_ANY;
 }
 
-// The record is shared with the layout editor, whose parameter table keeps settings of its own
-// under some of these ids: a value outside a setting's range is not cam's and leaves the setting
-// as it was before the read.
+// A record without the mark was written when the layout editor kept settings of its own under
+// some of these ids: a value outside a setting's range is not cam's and leaves the setting as
+// it was before the read. A marked record is taken whole.
 void checkread() {
   if (!g_snapped) return;
   g_snapped = false;
+  if (led_st().parammark != 0) return;
   for (int i = 0; i < CMP_NPARAMS; i++) {
-    const Row &r = kRows[i];
-    if (r.check == ANY || valid(r.check, valueof(r))) continue;
-    if (r.kind == PI)
-      *static_cast<int *>(r.dest()) = static_cast<int>(g_before[i]);
+    const LdmSharedParam &m = ldm_sharedparams()[i];
+    if (!checked(i) || ldm_paraminrange(m.range, valueof(i))) continue;
+    if (m.type == LDM_PAR_INT)
+      *static_cast<int *>(kRows[i].dest()) = static_cast<int>(g_before[i]);
     else
-      *static_cast<double *>(r.dest()) = g_before[i];
+      *static_cast<double *>(kRows[i].dest()) = g_before[i];
   }
+}
+
+// The record's items (the User Language table), then the mark and the end when `marked`.
+void buildtable(LdmParamDesc *table, bool marked) {
+  static_assert(CMP_NPARAMS == LDM_NSHAREDPARAMS);
+  for (int i = 0; i < CMP_NPARAMS; i++) {
+    const LdmSharedParam &m = ldm_sharedparams()[i];
+    assert(kRows[i].id == m.id);
+    assert(m.type != LDM_PAR_STRING || m.maxlen <= CMP_FILEMAX);
+    table[i] = LdmParamDesc{kRows[i].dest(), m.type, m.id, m.maxlen, m.length};
+  }
+  int n = CMP_NPARAMS;
+  if (marked) table[n++] = LdmParamDesc{&g_mark, LDM_PAR_INT, LDM_PARMARK_ID, 0, 0};
+  table[n] = LdmParamDesc{nullptr, LDM_PAR_END, -1, 0, 0};
 }
 
 }  // namespace
@@ -205,19 +208,14 @@ void checkread() {
 const LdmParamDesc *cmp_paramtable() {
   static LdmParamDesc table[CMP_NPARAMS + 1];
   static bool built = false;
-  if (!built) {
-    for (int i = 0; i < CMP_NPARAMS; i++) {
-      const Row &r = kRows[i];
-      LdmParamDesc &d = table[i];
-      d.id = r.id;
-      d.dest = r.dest();
-      d.maxlen = r.len;
-      d.user = r.kind == PL;
-      d.type = r.kind == PI ? LDM_PAR_INT : r.kind == PS ? LDM_PAR_STRING : LDM_PAR_DOUBLE;
-    }
-    table[CMP_NPARAMS] = LdmParamDesc{nullptr, LDM_PAR_END, -1, 0, 0};
-    built = true;
-  }
+  if (!built) buildtable(table, false), built = true;
+  return table;
+}
+
+const LdmParamDesc *cmp_recordtable() {
+  static LdmParamDesc table[CMP_NPARAMS + 2];
+  static bool built = false;
+  if (!built) buildtable(table, true), built = true;
   return table;
 }
 
@@ -226,8 +224,9 @@ void cmp_paramcopy(int tobuffers) {
   LedState &st = led_st();
   if (tobuffers) {
     for (int i = 0; i < CMP_NPARAMS; i++)
-      if (kRows[i].check != ANY) g_before[i] = valueof(kRows[i]);
+      if (checked(i)) g_before[i] = valueof(i);
     g_snapped = true;
+    st.parammark = 0;  // a read through ldm_loadmarkedparams sets it
     g_airline = ldm_getminconmode();
     std::snprintf(g_coltab, sizeof g_coltab, "%s", led_colors().curname);
     std::snprintf(cmp_par().apttable, sizeof cmp_par().apttable, "%s", cmp_aptname());
@@ -279,7 +278,7 @@ void cmp_loadend() { g_loading = false; }
 
 void cmp_paraminstall() {
   cmp_defaults();
-  led_st().paramtable = cmp_paramtable();
+  led_st().paramtable = cmp_recordtable();
   led_shellops().paramstrings = cmp_paramcopy;
   ull_setparamtable(cmp_paramtable());
   cmp_ulinstall();

@@ -75,6 +75,9 @@ void cmp_paraminstall();
 // cmp_paramtable: the 53 items of the parameter record (id, type, length flag in `user`),
 // ended by LDM_PAR_END.
 const LdmParamDesc *cmp_paramtable();
+// cmp_recordtable: cmp_paramtable's items and the shared record's mark (the table of the
+// record's reads and writes).
+const LdmParamDesc *cmp_recordtable();
 // cmp_paramcopy: the record's buffers from the settings (tobuffers 1, before a write) or the
 // settings from the buffers (0, after a read): strings, airline mode, the values the display
 // keeps twice.

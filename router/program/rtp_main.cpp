@@ -201,7 +201,8 @@ void rtp_registerhost() {
   p.progdir = progdir;
   rtp_setprogram(p);
   // The layout parameter set (class 402) goes with every load and save of an element.
-  led_st().paramtable = led_layparamtable();
+  led_st().paramtable = led_layrecordtable();
+  led_st().legacytable = led_laylegacytable();
   LedShellOps &ops = led_shellops();
   ops.paramstrings = led_layparamstrings;
   ops.aftercmd = rtp_aftercmd;

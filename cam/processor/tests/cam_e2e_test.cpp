@@ -133,6 +133,7 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
             "load: 0 element 'board' class 100\n"
             "load part: 0 element 'dip3' class 101\n"
             "load popup: 0 element 'board' class 100\n"
+            "colour table: 0 element 'board' class 100\n"
             // The program directory holds no layout editor: cam stays.
             "missing editor: 0 element 'board' class 100\n");
   EXPECT_EQ(storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board"), before);

@@ -1,7 +1,8 @@
 // cam's loads in process: the warnings of the data model's load (font, missing parts, missing
 // pins) that leave the element loaded without the load message, and the load command 603 with
 // the option bits of its class popup (the current design file, the default layout name, the
-// newest element) and the confirmation while the element is modified.
+// newest element) and the confirmation while the element is modified; the command line's first
+// pass.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +107,40 @@ TEST_F(CamLoad, ClassPopupOptionBits) {
     cmp_dispatch(603, 0);
     EXPECT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(led_st().elemname, answer == VIS_ANS_OK ? "board" : "second") << answer;
+  }
+}
+
+// The command line's first pass (design file, element, argument 5): a layout by name or by "*"
+// (the default name "*" gives the design file's base name), a part by "PART", another keyword
+// ignored; "OPK" and "OPK_QUIT" run argument 4 and load nothing, "OPK:NAME" and
+// "OPK_QUIT:NAME" load first; the quitting forms end the loop (a missing program is no error).
+TEST_F(CamLoad, CommandLineFirstPass) {
+  writelayout("board");
+  std::snprintf(cmp_shell().defelem, sizeof cmp_shell().defelem, "%s", "*");
+  struct Case {
+    const char *elem, *arg5;
+    int ends, cls;
+    const char *name;
+  } cases[] = {
+      {"board", nullptr, 0, 100, "board"},
+      {"*", nullptr, 0, 100, "board"},
+      {"dip14", "PART", 0, 101, "dip14"},
+      {"board", "SONST", 0, 100, "board"},
+      {"noprog", "OPK", 0, -1, ""},
+      {"noprog", "OPK_QUIT", 1, -1, ""},
+      {"board", "OPK:noprog", 0, 100, "board"},
+      {"board", "OPK_QUIT:noprog", 1, 100, "board"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.elem) + " " + (c.arg5 ? c.arg5 : "-"));
+    ASSERT_EQ(cmp_dispatch(9005, 0), 0);  // close whatever the case before loaded
+    ASSERT_EQ(led_st().elemclass, -1);
+    int exitcode = -1;
+    EXPECT_EQ(cmp_firstpass(file_.c_str(), c.elem, c.arg5, &exitcode), c.ends);
+    EXPECT_EQ(exitcode, 0);
+    EXPECT_EQ(led_st().elemclass, c.cls);
+    if (c.cls != -1) EXPECT_EQ(led_st().elemname, c.name);
+    EXPECT_EQ(led_st().cmdlevel, 0);
   }
 }
 

@@ -1,7 +1,7 @@
 // Fuzz target of cam's parameter record: the input decodes into tokens (ldm_tokens.h) written
-// as the record of layout "board" (class 402), read with cam's 53-item table (cmp_paramtable:
-// lengths, plain doubles, integers and the file and table names with their length limits),
-// then stored again.
+// as the record of layout "board" (class 402), read as cam's load reads it (the record's mark
+// probed, then cam's 53-item table with the mark: lengths, plain doubles, integers and the file
+// and table names with their length limits), then stored again with the mark.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (h < 0) return 0;
   int rc = ldmtok::writeelem(h, 402, "board", toks);
   ddb_close(h);
-  if (rc == 0 && ldm_loadparams(file.c_str(), "board", cmp_paramtable()) == 0)
-    ldm_storeparams(file.c_str(), "board", cmp_paramtable());
+  int mark = 0;
+  if (rc == 0 && ldm_loadmarkedparams(file.c_str(), DDB_CLASS_LAYOUTPLAN, "board",
+                                      cmp_recordtable(), nullptr, &mark) == 0)
+    ldm_storeparams(file.c_str(), "board", cmp_recordtable());
   unlink(file.c_str());
   return 0;
 }

@@ -1,4 +1,5 @@
-// cam's manufacturing settings in process: the start values, the items of the parameter record,
+// cam's manufacturing settings in process: the start values, the items of the parameter record
+// (also as the layout programs store it),
 // the plot layer code tables with their refresh from the display colours, the power layer
 // selection check, the CAM origin corner rule, and the aperture table of cam (load from the
 // aperture library with its messages and failures, save).
@@ -19,9 +20,11 @@
 #include "cmp_params.h"
 #include "cmp_shell.h"
 #include "ddb.h"
+#include "ldm_airline.h"
 #include "ldm_layer.h"
 #include "ldm_table.h"
 #include "led_color.h"
+#include "led_layparams.h"
 #include "led_state.h"
 #include "lyt_textlist.h"
 #include "lyv_askfx.h"
@@ -37,6 +40,7 @@
 #include "vis_msgline.h"
 #include "vis_prompt.h"
 #include "vis_testenv.h"
+#include "vis_view.h"
 
 namespace {
 
@@ -215,6 +219,86 @@ TEST_F(Params, RecordValuesOutsideTheirRangeAreNotTaken) {
   EXPECT_EQ(st.widthlimit, 40);
   EXPECT_EQ(st.gridx, 12.5);
   EXPECT_EQ(st.colortablemode, 1);
+}
+
+// A record carrying the shared record's mark holds cam's meanings throughout: read through the
+// load path it is taken whole, and cam's writes carry the mark.
+TEST_F(Params, MarkedRecordIsTakenWhole) {
+  std::string file = path("m.ddb");
+  LedState &st = led_st();
+  st.airlinecolor = 1, st.gridmode = 32, st.gridx = 48;
+  int colour = 7, lock = 115, mark = LDM_PARMARK_VERSION;
+  double grid = 24;
+  const LdmParamDesc table[] = {
+      {&colour, LDM_PAR_INT, 3137, 0, 0},  {&lock, LDM_PAR_INT, 3027, 0, 0},
+      {&grid, LDM_PAR_DOUBLE, 3000, 0, 1}, {&mark, LDM_PAR_INT, LDM_PARMARK_ID, 0, 0},
+      {nullptr, LDM_PAR_END, -1, 0, 0},
+  };
+  ASSERT_EQ(ldm_storeparams(file.c_str(), "board", table), 0);
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_loadmarkedparams(file.c_str(), DDB_CLASS_LAYOUTPLAN, "board", cmp_recordtable(),
+                                 nullptr, &st.parammark),
+            0);
+  cmp_paramcopy(0);
+  EXPECT_EQ(st.airlinecolor, 7);
+  EXPECT_EQ(st.gridmode, 115);
+  EXPECT_EQ(st.gridx, 24);
+  // A record written by cam carries the mark.
+  mark = 0;
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_storeparams(file.c_str(), "cam", cmp_recordtable()), 0);
+  ASSERT_EQ(ldm_parammark(file.c_str(), "cam", &mark), 0);
+  EXPECT_EQ(mark, LDM_PARMARK_VERSION);
+}
+
+// The layout editor and routix store the record with the layout programs' table: loaded in cam,
+// each shared value lands on the setting cam reads it as, and none of the layout programs' own
+// settings (fill isolation, autosave minutes, drill padstack) take a shared id.
+TEST_F(Params, LayoutProgramsRecordLoadsUnderCamMeanings) {
+  std::string file = path("l.ddb");
+  LedState &st = led_st();
+  CmpShell &sh = cmp_shell();
+  struct Length {
+    double *setting;
+    double value;
+  };
+  struct Flag {
+    int *setting;
+    int value;
+  };
+  const Length lengths[] = {{&st.gridx, 48},       {&st.gridy, 24},         {&st.bgridx, 96},
+                            {&st.bgridy, 192},     {&st.widthlimit, 40},    {&st.stdlinewidth, 11},
+                            {&st.power.border, 7}, {&st.power.splitiso, 13}};
+  const Flag flags[] = {{&st.anglefree, 1},      {&st.gridmode, 32},    {&st.penwidth, 1},
+                        {&st.griddots, 0},       {&st.gridlines, 1},    {&st.mirror, 2},
+                        {&st.colortablemode, 1}, {&st.airlinecolor, 1}, {&vis_snap.off, 1}};
+  for (const Length &l : lengths) *l.setting = l.value;
+  for (const Flag &f : flags) *f.setting = f.value;
+  st.unit = 1;
+  ldm_setminconmode(3);
+  std::snprintf(led_colors().curname, sizeof led_colors().curname, "%s", "boardcols");
+  st.fillisolation = 3000, st.autosave = 17, *led_strparref(5) = "via40";
+  led_layparamstrings(1);
+  ASSERT_EQ(ldm_storeparams(file.c_str(), "board", led_layrecordtable()), 0);
+
+  for (const Length &l : lengths) *l.setting = l.value + 1;
+  for (const Flag &f : flags) *f.setting = 1 - f.value % 2;
+  sh.coordunit = 0;
+  ldm_setminconmode(7);
+  led_colors().elemname[0] = 0;
+  cmp_par().format = 4;  // an id the layout programs do not store
+  cmp_paramcopy(1);
+  ASSERT_EQ(ldm_loadmarkedparams(file.c_str(), DDB_CLASS_LAYOUTPLAN, "board", cmp_recordtable(),
+                                 nullptr, &st.parammark),
+            0);
+  cmp_paramcopy(0);
+  EXPECT_EQ(st.parammark, LDM_PARMARK_VERSION);
+  for (const Length &l : lengths) EXPECT_EQ(*l.setting, l.value) << l.value;
+  for (const Flag &f : flags) EXPECT_EQ(*f.setting, f.value) << f.value;
+  EXPECT_EQ(sh.coordunit, 1);
+  EXPECT_EQ(ldm_getminconmode(), 3);
+  EXPECT_STREQ(led_colors().elemname, "boardcols");
+  EXPECT_EQ(cmp_par().format, 4);
 }
 
 TEST_F(Params, PlotLayerCodeTables) {

@@ -322,6 +322,11 @@ TEST_F(Shell, MiscellaneousCommands) {
     EXPECT_EQ(cmp_shell().coordunit, c.unit) << c.entry;
     EXPECT_EQ(led_st().unit, c.unit) << c.entry;
   }
+  // 9038: cam's help contents (no page exists here: the window library names the one it
+  // could not open).
+  vis_clrmsg();
+  EXPECT_EQ(cmp_dispatch(9038, 0), 0);
+  EXPECT_NE(msg().find("hlkcam"), std::string::npos) << msg();
   // 9005 without an element: nothing loaded afterwards, the message line cleared.
   EXPECT_EQ(cmp_dispatch(9005, 0), 0);
   EXPECT_EQ(led_st().elemclass, -1);

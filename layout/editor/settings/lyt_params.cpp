@@ -149,8 +149,8 @@ int cmd(int id, int, int) {
     case 811: return led_coorddisp(LYT_PAR_COORDPOPUP);
     case 812: return led_autosaveint();
     case 813: return led_setareamirror();
-    case 9045: return led_loadparamswith(lyt_paramtable(), lyt_paramstrings);
-    case 9046: return led_saveparamswith(lyt_paramtable(), lyt_paramstrings);
+    case 9045: return led_loadparamswith(lyt_recordtable(), lyt_legacytable(), lyt_paramstrings);
+    case 9046: return led_saveparamswith(lyt_recordtable(), lyt_paramstrings);
     default: return -1;
   }
 }
@@ -160,10 +160,10 @@ int cmd(int id, int, int) {
 const char *lyt_parmsg(int id) { return id >= 0 && id < LYT_PAR_M_COUNT ? kMsgs[id].text : ""; }
 
 int lyt_readparams(const char *file, int cls, const char *name) {
-  return led_readparamset(lyt_paramtable(), lyt_paramstrings, file, cls, name);
+  return led_readparamset(lyt_recordtable(), lyt_legacytable(), lyt_paramstrings, file, cls, name);
 }
 
-int lyt_writeparams() { return led_writeparamset(lyt_paramtable(), lyt_paramstrings); }
+int lyt_writeparams() { return led_writeparamset(lyt_recordtable(), lyt_paramstrings); }
 
 int led_setlowerbound() { return setbound(false); }
 int led_setupperbound() { return setbound(true); }

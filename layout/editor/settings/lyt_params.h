@@ -42,7 +42,7 @@ constexpr int LYT_PAR_POWERPOPUP = 129;   // 12 power layer entries, "&Ende"
 constexpr int LYT_PAR_MIRRORPOPUP = 159;  // "&Spiegelung aktiv", "Spiegelung &inaktiv", abort
 
 // lyt_readparams, lyt_writeparams: led_readparamset and led_writeparamset (led_params.h) with the
-// shell's parameter table (lyt_paramtable) and its string buffers (lyt_paramstrings).
+// shell's record table (lyt_recordtable) and its string buffers (lyt_paramstrings).
 int lyt_readparams(const char *file, int cls, const char *name);
 int lyt_writeparams();
 

@@ -238,9 +238,13 @@ int led_defaults();
 // when it has no extension, directory kept) and the unit from the setup.
 void led_defaultlib();
 
-// lyt_paramtable: the layout parameter table of the parameter sets (103 entries and the end
+// lyt_paramtable: the layout parameter table User Language sees (103 entries and the end
 // entry), each entry bound to an editor setting of its type; the user field is the length flag.
+// lyt_recordtable: the table of the stored parameter set (with the shared record's mark);
+// lyt_legacytable: the table of a set without the mark (led_layparams.h).
 const struct LdmParamDesc *lyt_paramtable();
+const struct LdmParamDesc *lyt_recordtable();
+const struct LdmParamDesc *lyt_legacytable();
 constexpr int LYT_NPARAMS = LED_NPARAMS;
 
 // ---- Element files and the post-command update (lyt_elem.cpp, lyt_postcmd.cpp) ------------
@@ -267,7 +271,5 @@ inline LytViewState &lyt_viewstate() { return led_viewstate(); }
 constexpr int LYT_CMDLINEMAX = LED_CMDLINEMAX;  // characters of an entered command line
 using LytProcOps = LedProcOps;
 inline LytProcOps &lyt_procops() { return led_procops(); }
-// lyt_paramstrings: the table's three string entries are char buffers: tobuffers 1 copies the
-// string settings (library path 3, drill padstack 5, last text 2) into them before a store,
-// 0 copies them back after a load.
+// lyt_paramstrings: led_layparamstrings (the tables' string, colour table and airline buffers).
 void lyt_paramstrings(int tobuffers);

@@ -117,6 +117,8 @@ void led_defaultlib() {
 // ---- Parameter table of the parameter sets (class 402): the front end's -------------------
 
 const LdmParamDesc *lyt_paramtable() { return lyt_set(), led_layparamtable(); }
+const LdmParamDesc *lyt_recordtable() { return lyt_set(), led_layrecordtable(); }
+const LdmParamDesc *lyt_legacytable() { return lyt_set(), led_laylegacytable(); }
 
 void lyt_paramstrings(int tobuffers) {
   lyt_set();

@@ -431,7 +431,8 @@ void lyt_registerhost() {
   lyt_routerwire();
 
   ull_setparamtable(lyt_paramtable());
-  led_st().paramtable = lyt_paramtable();
+  led_st().paramtable = lyt_recordtable();
+  led_st().legacytable = lyt_legacytable();
 }
 
 int lyt_checkcall(int argc, char **argv) {

@@ -10,8 +10,10 @@
 //           3  long record: id byte, 4 value bytes
 //           4  record of type byte, id byte, without value
 //           5  a bare int token (4 bytes)
-// An id byte selects the table's id of that position; positions beyond the table give unknown
-// ids. The set ends with -1 unless the input ends with a zero byte.
+// An id byte selects the id of that position of the stored set's table (settings, the shared
+// record's mark at position 98, the editor's block); positions beyond it give unknown ids. A set
+// with the mark reads with that table, one without it with the older binding. The set ends with
+// -1 unless the input ends with a zero byte.
 #include <unistd.h>
 
 #include <cassert>
@@ -43,9 +45,12 @@ struct Reader {
   }
 };
 
+// Positions select the stored set's table (the settings, the mark, the editor's block).
 int idof(uint8_t b) {
-  const LdmParamDesc *t = lyt_paramtable();
-  return b < LYT_NPARAMS ? t[b].id : 9000 + b;
+  const LdmParamDesc *t = lyt_recordtable();
+  int n = 0;
+  while (t[n].type != LDM_PAR_END) n++;
+  return b < n ? t[b].id : 9000 + b;
 }
 
 // Writes the decoded records as set "[part]" of file. 0 or -1.
@@ -92,7 +97,7 @@ int writeset(const std::string &file, Reader r, bool terminate) {
 // The settings behind the table: values and the three strings.
 std::vector<std::string> settings() {
   std::vector<std::string> v;
-  for (const LdmParamDesc *t = lyt_paramtable(); t->type != LDM_PAR_END; ++t)
+  for (const LdmParamDesc *t = lyt_recordtable(); t->type != LDM_PAR_END; ++t)
     if (t->type == LDM_PAR_INT)
       v.emplace_back(static_cast<const char *>(t->dest), sizeof(int));
     else if (t->type == LDM_PAR_DOUBLE)
@@ -118,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else {
       assert(lyt_strparref(2)->size() <= 200 && lyt_strparref(3)->size() <= 200);
       assert(lyt_strparref(5)->size() <= 40);
-      ldm_storeparams(file.c_str(), "[part]", lyt_paramtable());
+      ldm_storeparams(file.c_str(), "[part]", lyt_recordtable());
     }
   }
   unlink(file.c_str());

@@ -11,6 +11,7 @@
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "led_ask.h"
+#include "led_color.h"
 #include "lyt_filesfx.h"
 #include "lyt_menus.h"
 #include "vis_menu.h"
@@ -350,34 +351,97 @@ TEST_F(Params, ParameterSetSavedAndLoadedBack) {
   }
 }
 
-// The settings the display shares with the CAM processor (standard line width, power-layer
-// distances, tolerances, border and isolation) are saved under the ids it reads them by.
-TEST_F(Params, CamSettingsUnderTheCamIds) {
+// The settings the display shares with the CAM processor are saved under the ids they mean in
+// the shared record (read here as the CAM processor reads them, by the shared meanings), with
+// the mark; a set holding them gives them back to the display.
+TEST_F(Params, SharedSettingsUnderTheirSharedMeanings) {
   load("board");
   LedState &s = led_st();
   const struct {
     int id;
-    double *setting;
+    double *length;
+    int *flag;
+    double value;
   } rows[] = {
-      {3327, &s.stdlinewidth},   {3308, &s.power.heatmin}, {3309, &s.power.isomin},
-      {3310, &s.power.heattol},  {3311, &s.power.isotol},  {3312, &s.power.border},
-      {3313, &s.power.splitiso},
+      {3000, &s.gridx, nullptr, 48},           {3003, &s.bgridy, nullptr, 96},
+      {3008, &s.widthlimit, nullptr, 40},      {3327, &s.stdlinewidth, nullptr, 10.5},
+      {3308, &s.power.heatmin, nullptr, 11.5}, {3313, &s.power.splitiso, nullptr, 12.5},
+      {3005, nullptr, &s.anglefree, 1},        {3032, nullptr, &s.penwidth, 1},
+      {3039, nullptr, &s.mirror, 2},           {3136, nullptr, &s.colortablemode, 1},
+      {3137, nullptr, &s.airlinecolor, 1},     {3027, nullptr, &s.gridmode, 32},
   };
   constexpr int n = sizeof rows / sizeof rows[0];
-  for (int i = 0; i < n; i++) *rows[i].setting = 10.5 + i;
+  auto set = [&](double add) {
+    for (const auto &r : rows) {
+      if (r.length) *r.length = r.value + add;
+      if (r.flag) *r.flag = static_cast<int>(r.value + add);
+    }
+  };
+  set(0);
+  s.fillisolation = 7.5;  // the editor's own setting, no longer under 3000
   ASSERT_EQ(led_dispatch(9046, 0), 0);
-  double read[n] = {};
-  LdmParamDesc table[n + 1];
-  for (int i = 0; i < n; i++) table[i] = {&read[i], LDM_PAR_DOUBLE, rows[i].id, 0, 1};
-  table[n] = {nullptr, LDM_PAR_END, -1, 0, 0};
+  double dbl[n] = {};
+  int ints[n] = {};
+  int mark = 0;
+  LdmParamDesc table[n + 2];
+  for (int i = 0; i < n; i++) {
+    const LdmSharedParam *m = ldm_sharedparam(rows[i].id);
+    ASSERT_NE(m, nullptr) << rows[i].id;
+    void *dest = m->type == LDM_PAR_DOUBLE ? static_cast<void *>(&dbl[i]) : &ints[i];
+    table[i] = {dest, m->type, m->id, 0, m->length};
+  }
+  table[n] = {&mark, LDM_PAR_INT, LDM_PARMARK_ID, 0, 0};
+  table[n + 1] = {nullptr, LDM_PAR_END, -1, 0, 0};
   ASSERT_EQ(ldm_loadparams(file_.c_str(), "board", table), 0);
-  for (int i = 0; i < n; i++) EXPECT_EQ(read[i], 10.5 + i) << rows[i].id;
-  // And a set holding them gives them back to the display.
-  for (int i = 0; i < n; i++) read[i] = 20.5 + i;
+  EXPECT_EQ(mark, LDM_PARMARK_VERSION);
+  for (int i = 0; i < n; i++)
+    EXPECT_EQ(rows[i].length ? dbl[i] : ints[i], rows[i].value) << rows[i].id;
+  // And a set holding them gives them back to the display, the editor's own setting kept.
+  for (int i = 0; i < n; i++)
+    dbl[i] = rows[i].value + 1, ints[i] = static_cast<int>(rows[i].value) - 1;
   ASSERT_EQ(ldm_storeparams(file_.c_str(), "cam", table), 0);
+  set(5);
   answer(file_.c_str()), answer("cam");
   EXPECT_EQ(led_dispatch(9045, 0), 0);
-  for (int i = 0; i < n; i++) EXPECT_EQ(*rows[i].setting, 20.5 + i) << rows[i].id;
+  for (const auto &r : rows)
+    EXPECT_EQ(r.length ? *r.length : *r.flag, r.length ? r.value + 1 : r.value - 1) << r.id;
+  EXPECT_EQ(s.fillisolation, 7.5);
+}
+
+// A set written before the shared meanings (no mark) loads with the binding it was written
+// with: the editor's own settings under shared ids come back, the shared settings stay. The
+// same records with the mark read by the shared meanings.
+TEST_F(Params, SetWithoutTheMarkLoadsWithTheOlderBinding) {
+  load("board");
+  LedState &s = led_st();
+  for (int marked : {0, 1}) {
+    SCOPED_TRACE(marked);
+    double iso = 12.5;       // fill isolation then, input grid x now
+    int autosave = 1;        // autosave minutes then, airline colour now
+    int preview = 1;         // line plot preview then, a block-left id now
+    char pad[41] = "via40";  // drill padstack then, colour table name now
+    int mark = LDM_PARMARK_VERSION;
+    LdmParamDesc table[] = {
+        {&iso, LDM_PAR_DOUBLE, 3000, 0, 1},         {&autosave, LDM_PAR_INT, 3137, 0, 0},
+        {&preview, LDM_PAR_INT, 3036, 0, 0},        {pad, LDM_PAR_STRING, 3018, 40, 0},
+        {&mark, LDM_PAR_INT, LDM_PARMARK_ID, 0, 0}, {nullptr, LDM_PAR_END, -1, 0, 0},
+    };
+    if (!marked) table[4] = table[5];
+    ASSERT_EQ(ldm_storeparams(file_.c_str(), "old", table), 0);
+    s.gridx = 96, s.fillisolation = 3, s.autosave = 0, s.airlinecolor = 0, s.penwidth = 0;
+    *lyt_strparref(5) = "pad";
+    std::strcpy(led_colors().elemname, "keep");
+    answer(file_.c_str()), answer("old");
+    ASSERT_EQ(led_dispatch(9045, 0), 0);
+    EXPECT_EQ(s.parammark, marked ? LDM_PARMARK_VERSION : 0);
+    EXPECT_EQ(s.fillisolation, marked ? 3 : 12.5);
+    EXPECT_EQ(s.gridx, marked ? 12.5 : 96);
+    EXPECT_EQ(s.autosave, marked ? 0 : 1);
+    EXPECT_EQ(s.airlinecolor, marked ? 1 : 0);
+    EXPECT_EQ(s.penwidth, marked ? 0 : 1);
+    EXPECT_EQ(*lyt_strparref(5), marked ? "pad" : "via40");
+    EXPECT_STREQ(led_colors().elemname, marked ? "via40" : "keep");
+  }
 }
 
 // Sets written with a table of their own: a partial set (autosave only) and a damaged one

@@ -274,10 +274,21 @@ TEST_F(Start, ParameterTableBindsEveryIdToASettingOfItsType) {
   EXPECT_EQ(t[18].dest, lyt_dblparref(11));
   EXPECT_EQ(t[86].id, 3327);
   EXPECT_EQ(t[86].dest, &led_st().stdlinewidth);
-  // Strings go through their buffers both ways, bounded.
+  // Shared ids hold the settings they mean in the shared record.
+  EXPECT_EQ(t[0].dest, &led_st().gridx);
+  EXPECT_EQ(t[77].id, 3032);
+  EXPECT_EQ(t[77].dest, &led_st().penwidth);
+  // Strings go through their buffers both ways, bounded; the drill padstack (string 5) is in
+  // the editor's block of the stored set.
+  const LdmParamDesc *rec = lyt_recordtable();
+  const LdmParamDesc *pad = nullptr;
+  for (const LdmParamDesc *d = rec; d->type != LDM_PAR_END; ++d)
+    if (d->id == 3413) pad = d;
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->maxlen, 40);
   *lyt_strparref(5) = std::string(100, 'p');
   lyt_paramstrings(1);
-  EXPECT_EQ(std::strlen(static_cast<const char *>(t[32].dest)), 40u);
+  EXPECT_EQ(std::strlen(static_cast<const char *>(pad->dest)), 40u);
   std::strcpy(static_cast<char *>(t[27].dest), "/lib/x.ddb");
   lyt_paramstrings(0);
   EXPECT_EQ(*lyt_strparref(3), "/lib/x.ddb");
@@ -287,7 +298,8 @@ TEST_F(Start, ParameterTableBindsEveryIdToASettingOfItsType) {
 TEST_F(Start, HostTableReachesTheShell) {
   ule_reset();
   lyt_registerhost();
-  EXPECT_EQ(led_st().paramtable, lyt_paramtable());
+  EXPECT_EQ(led_st().paramtable, lyt_recordtable());
+  EXPECT_EQ(led_st().legacytable, lyt_legacytable());
   // The shell's own services in the display library's table.
   EXPECT_EQ(led_shellops().runulprog, led_runulprog);
   EXPECT_EQ(led_shellops().zoomall, led_zoomall);

@@ -173,3 +173,97 @@ int ldm_storeparams(const char *file, const char *set, const LdmParamDesc *table
 int ldm_storeelemparams(const LdmParamDesc *table) {
   return ldm_storeparams(ldm_elem.file, ldm_classword(ldm_elem.cls, ldm_elem.name), table);
 }
+
+// ---- The shared parameter record ----------------------------------------------------------
+
+namespace {
+
+constexpr int I = LDM_PAR_INT, D = LDM_PAR_DOUBLE, S = LDM_PAR_STRING;
+constexpr int NAMELEN = 40, FILELEN = 200;
+
+// Input grid x, y; background grid x, y; snap off; free angles; coordinate unit (0 mm,
+// 1 inch); width display limit; airline mode; colour table name; grid lock mode; line plot
+// preview; input grid dots; background grid lines; mirrored view (0..2); colour storage mode;
+// airline colour; the plot, Gerber, drill, tool and further output file names; CAM origin x, y;
+// symbol tolerance; power layer distances, tolerances, border and isolation; all layers
+// together; outline; CAM rotation; CAM mirror mode (0..5); registration marks; pen width; plot
+// speed; scale; HP-GL fill; aperture table name; Gerber fill (0..2); arc mode; Gerber format
+// (0..7); standard line width; drill accuracy; optimised; extended Gerber (0..2); generated
+// scale; thermal base angle; a length; colour mix; used tools only.
+constexpr LdmSharedParam kShared[LDM_NSHAREDPARAMS] = {
+    {3000, D, 1, 0, LDM_RANGE_NONNEG},    {3001, D, 1, 0, LDM_RANGE_NONNEG},
+    {3002, D, 1, 0, LDM_RANGE_NONNEG},    {3003, D, 1, 0, LDM_RANGE_NONNEG},
+    {3004, I, 0, 0, LDM_RANGE_BIT},       {3005, I, 0, 0, LDM_RANGE_BIT},
+    {3007, I, 0, 0, LDM_RANGE_BIT},       {3008, D, 1, 0, LDM_RANGE_POSITIVE},
+    {3017, I, 0, 0, LDM_RANGE_ANY},       {3018, S, 0, NAMELEN, LDM_RANGE_ANY},
+    {3027, I, 0, 0, LDM_RANGE_LOCKMODE},  {3032, I, 0, 0, LDM_RANGE_BIT},
+    {3035, I, 0, 0, LDM_RANGE_BIT},       {3038, I, 0, 0, LDM_RANGE_BIT},
+    {3039, I, 0, 0, LDM_RANGE_UPTO2},     {3136, I, 0, 0, LDM_RANGE_BIT},
+    {3137, I, 0, 0, LDM_RANGE_BIT},       {3300, S, 0, FILELEN, LDM_RANGE_ANY},
+    {3301, S, 0, FILELEN, LDM_RANGE_ANY}, {3302, S, 0, FILELEN, LDM_RANGE_ANY},
+    {3303, S, 0, FILELEN, LDM_RANGE_ANY}, {3304, S, 0, FILELEN, LDM_RANGE_ANY},
+    {3305, D, 1, 0, LDM_RANGE_ANY},       {3306, D, 1, 0, LDM_RANGE_ANY},
+    {3307, D, 1, 0, LDM_RANGE_ANY},       {3308, D, 1, 0, LDM_RANGE_ANY},
+    {3309, D, 1, 0, LDM_RANGE_ANY},       {3310, D, 1, 0, LDM_RANGE_ANY},
+    {3311, D, 1, 0, LDM_RANGE_ANY},       {3312, D, 1, 0, LDM_RANGE_ANY},
+    {3313, D, 1, 0, LDM_RANGE_ANY},       {3314, I, 0, 0, LDM_RANGE_BIT},
+    {3315, I, 0, 0, LDM_RANGE_BIT},       {3316, I, 0, 0, LDM_RANGE_BIT},
+    {3317, I, 0, 0, LDM_RANGE_UPTO5},     {3318, I, 0, 0, LDM_RANGE_BIT},
+    {3319, D, 1, 0, LDM_RANGE_ANY},       {3320, D, 0, 0, LDM_RANGE_ANY},
+    {3321, D, 0, 0, LDM_RANGE_ANY},       {3322, I, 0, 0, LDM_RANGE_BIT},
+    {3323, S, 0, NAMELEN, LDM_RANGE_ANY}, {3324, I, 0, 0, LDM_RANGE_UPTO2},
+    {3325, I, 0, 0, LDM_RANGE_BIT},       {3326, I, 0, 0, LDM_RANGE_UPTO7},
+    {3327, D, 1, 0, LDM_RANGE_ANY},       {3328, D, 1, 0, LDM_RANGE_ANY},
+    {3329, I, 0, 0, LDM_RANGE_BIT},       {3330, I, 0, 0, LDM_RANGE_UPTO2},
+    {3332, I, 0, 0, LDM_RANGE_BIT},       {3333, I, 0, 0, LDM_RANGE_BIT},
+    {3334, D, 1, 0, LDM_RANGE_ANY},       {3335, I, 0, 0, LDM_RANGE_BIT},
+    {3336, I, 0, 0, LDM_RANGE_BIT},
+};
+
+}  // namespace
+
+const LdmSharedParam *ldm_sharedparams() { return kShared; }
+
+const LdmSharedParam *ldm_sharedparam(int id) {
+  for (const LdmSharedParam &p : kShared)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+int ldm_paraminrange(int range, double v) {
+  switch (range) {
+    case LDM_RANGE_BIT: return v == 0 || v == 1;
+    case LDM_RANGE_UPTO2: return v >= 0 && v <= 2;
+    case LDM_RANGE_UPTO5: return v >= 0 && v <= 5;
+    case LDM_RANGE_UPTO7: return v >= 0 && v <= 7;
+    case LDM_RANGE_LOCKMODE: return (v >= 0 && v <= 4) || v == 16 || v == 32 || v == 48 || v == 64;
+    case LDM_RANGE_NONNEG: return v >= 0;
+    case LDM_RANGE_POSITIVE: return v > 0;
+    default: return 1;
+  }
+}
+
+int ldm_parammark(const char *file, const char *set, int *mark) {
+  int v = 0;
+  const LdmParamDesc probe[2] = {{&v, LDM_PAR_INT, LDM_PARMARK_ID, 0, 0},
+                                 {nullptr, LDM_PAR_END, -1, 0, 0}};
+  *mark = 0;
+  if (ldm_loadparams(file, set, probe) != 0) return -1;
+  *mark = v;
+  return 0;
+}
+
+int ldm_loadmarkedparams(const char *file, int cls, const char *name, const LdmParamDesc *table,
+                         const LdmParamDesc *legacy, int *mark) {
+  const char *set = ldm_classword(cls, name);
+  int m = 0;
+  if (ldm_parammark(file, set, &m) != 0) return -1;
+  if (mark) *mark = m;
+  const LdmParamDesc *t = m == 0 && legacy ? legacy : table;
+  const LdmParamDesc *markdesc = findid(t, LDM_PARMARK_ID);
+  const int keep =
+      markdesc && markdesc->type == LDM_PAR_INT ? *static_cast<int *>(markdesc->dest) : 0;
+  const int rc = ldm_loadparams(file, set, t);
+  if (markdesc && markdesc->type == LDM_PAR_INT) *static_cast<int *>(markdesc->dest) = keep;
+  return rc;
+}

@@ -110,3 +110,46 @@ int ldm_loadclassparams(const char *file, int cls, const char *name, const LdmPa
 int ldm_storeparams(const char *file, const char *set, const LdmParamDesc *table);
 // ldm_storeelemparams: ldm_storeparams into the loaded element's file under its class word.
 int ldm_storeelemparams(const LdmParamDesc *table);
+
+// ---- The shared parameter record of a layout ----------------------------------------------
+// The layout editor and the CAM processor keep settings in one parameter set of the layout.
+// Each id below means one setting in both programs; a program without that setting keeps the
+// stored value as it is. A set written with these meanings carries the int record
+// LDM_PARMARK_ID holding LDM_PARMARK_VERSION; a set without it was written when the layout
+// editor kept settings of its own under some of these ids (see its parameter table).
+constexpr int LDM_PARMARK_ID = 3400;
+constexpr int LDM_PARMARK_VERSION = 1;
+// The values a setting takes: any; 0 or 1; 0..2; 0..5; 0..7; a grid lock mode (0..4, 16, 32,
+// 48, 64); a length of at least 0; a length above 0.
+enum LdmParRange {
+  LDM_RANGE_ANY,
+  LDM_RANGE_BIT,
+  LDM_RANGE_UPTO2,
+  LDM_RANGE_UPTO5,
+  LDM_RANGE_UPTO7,
+  LDM_RANGE_LOCKMODE,
+  LDM_RANGE_NONNEG,
+  LDM_RANGE_POSITIVE
+};
+struct LdmSharedParam {
+  int id;
+  int type;    // LDM_PAR_INT, LDM_PAR_DOUBLE or LDM_PAR_STRING
+  int length;  // doubles: 1 a length in internal units, 0 a plain number
+  int maxlen;  // strings: bytes
+  int range;   // LdmParRange
+};
+constexpr int LDM_NSHAREDPARAMS = 53;
+// ldm_sharedparams: the LDM_NSHAREDPARAMS meanings in their stored order.
+const LdmSharedParam *ldm_sharedparams();
+// ldm_sharedparam: the meaning of an id, or null.
+const LdmSharedParam *ldm_sharedparam(int id);
+// ldm_paraminrange: 1 when v lies in the range.
+int ldm_paraminrange(int range, double v);
+// ldm_parammark: the LDM_PARMARK_ID value of set `set` of file into *mark (0 when the set or
+// the record is missing). 0, or -1 with ddb_error.
+int ldm_parammark(const char *file, const char *set, int *mark);
+// ldm_loadmarkedparams: ldm_loadclassparams with `table` for a set carrying the mark, with
+// `legacy` (when not null) for one without it; a LDM_PARMARK_ID entry of the table read keeps
+// its value. *mark (may be null) gets the set's mark. 0, or -1 with ddb_error.
+int ldm_loadmarkedparams(const char *file, int cls, const char *name, const LdmParamDesc *table,
+                         const LdmParamDesc *legacy, int *mark);

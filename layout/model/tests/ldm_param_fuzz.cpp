@@ -1,12 +1,15 @@
 // Fuzz target of the parameter set reader: the input decodes into tokens (ldm_tokens.h) written
 // as parameter set "[part]" (class 402), read with a table of every type, then stored again
-// (which keeps the records of ids the table lacks).
+// (which keeps the records of ids the table lacks); then read by the record's mark: with the
+// shared record's meanings when marked, with the table of every type when not.
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 
 #include "ldm_layer.h"
+#include "ldm_sharedslots.h"
 #include "ldm_tokens.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -29,6 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                             {nullptr, LDM_PAR_END, 0, 0, 0}};
     if (ldm_loadparams(file.c_str(), "[part]", table) == 0)
       ldm_storeparams(file.c_str(), "[part]", table);
+    // The shared record's meanings, each with a destination of its type, and the mark.
+    static ldmtest::SharedSlots shared;
+    // The writer's mark stays whatever the set holds under its id.
+    shared.mark = LDM_PARMARK_VERSION;
+    int got = -1;
+    ldm_loadmarkedparams(file.c_str(), DDB_CLASS_LAYOUTPART, "", shared.table, table, &got);
+    assert(shared.mark == LDM_PARMARK_VERSION);
+    (void)got;
   }
   unlink(file.c_str());
   return 0;

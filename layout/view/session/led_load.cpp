@@ -272,7 +272,8 @@ int led_loadelem(const char *file, int cls, const char *name) {
   int paramrc = 0;
   if (s.paramtable) {
     led_shellops().paramstrings(1);  // strings the set does not hold keep their values
-    paramrc = ldm_loadclassparams(s.file.c_str(), cls, s.elemname.c_str(), s.paramtable);
+    paramrc = ldm_loadmarkedparams(s.file.c_str(), cls, s.elemname.c_str(), s.paramtable,
+                                   s.legacytable, &s.parammark);
     led_shellops().paramstrings(0);
   }
   DdbError paramerr = ddb_error;

@@ -247,6 +247,10 @@ struct LedState {
   // The editor's descriptor table of the class parameter record (class 402), ended by type -1;
   // null: none (nothing read or stored).
   const struct LdmParamDesc *paramtable = nullptr;
+  // The table for a record without the shared record's mark (null: paramtable reads it too),
+  // and the mark of the record read last (0: none).
+  const struct LdmParamDesc *legacytable = nullptr;
+  int parammark = 0;
 
   // Undo steps and host hooks.
   std::string savefile, savename;  // save target: file and name of the last User Language save

@@ -1,9 +1,15 @@
 // routix's save of the loaded layout on the fixture board: the date question (N keeps the file
 // byte for byte, J writes), a missing element or file written without the question, and the
-// elements written with the layout: its router settings (class 301), its parameter set (class 402)
-// and, when colours are stored with the element, its colour table (class 501).
+// elements written with the layout: its router settings (class 301), its parameter set (class 402:
+// the shared record's meanings and mark; a set without the mark read with the older binding) and,
+// when colours are stored with the element, its colour table (class 501).
 
+#include <cstdio>
+
+#include "ldm_airline.h"
 #include "ldm_elem.h"
+#include "ldm_layer.h"
+#include "ldm_sharedslots.h"
 #include "led_color.h"
 #include "led_layparams.h"
 #include "routix_routerfx.h"
@@ -110,6 +116,74 @@ TEST_F(Save, ParameterSetGoesWithTheLayout) {
   EXPECT_EQ(*led_strparref(5), "drill9");
   led_layparamdefaults();
   led_st().paramtable = nullptr;
+}
+
+// The record routix saves holds its settings under the meanings the CAM processor reads them by
+// (the layout model's table of the shared record), with the mark.
+TEST_F(Save, RecordHoldsTheSharedMeaningsWithTheMark) {
+  uli_init(16, led_undocommit);
+  rtp_registerhost();
+  led_layparamdefaults();
+  LedState &st = led_st();
+  st.gridx = 48, st.bgridy = 192, st.widthlimit = 40, st.power.border = 7;
+  st.gridmode = 32, st.mirror = 2, st.airlinecolor = 1, st.unit = 1;
+  st.fillisolation = 3000, st.autosave = 17;  // routix's own, once under 3000 and 3137
+  const int airline = ldm_getminconmode();
+  ldm_setminconmode(3);
+  std::snprintf(led_colors().curname, sizeof led_colors().curname, "%s", "boardcols");
+  EXPECT_EQ(rtp_saveelem(), 0) << msg();
+  // Read as the CAM processor reads it: by the shared meanings.
+  ldmtest::SharedSlots shared;
+  ASSERT_EQ(ldm_loadparams(file_.c_str(), "board", shared.table), 0);
+  EXPECT_EQ(shared.mark, LDM_PARMARK_VERSION);
+  const struct {
+    int id;
+    double value;
+  } numbers[] = {{3000, 48}, {3003, 192}, {3008, 40}, {3312, 7}, {3027, 32},
+                 {3039, 2},  {3137, 1},   {3007, 1},  {3017, 3}};
+  for (const auto &n : numbers) EXPECT_EQ(shared.number(n.id), n.value) << n.id;
+  EXPECT_STREQ(shared.text(3018), "boardcols");
+  ldm_setminconmode(airline);
+  led_layparamdefaults();
+  led_st().paramtable = nullptr;
+  led_st().legacytable = nullptr;
+}
+
+// A record written before the shared meanings (no mark: routix's own settings under shared
+// ids) loads with the binding it was written with; the same records with the mark load by the
+// shared meanings.
+TEST_F(Save, RecordWithoutTheMarkLoadsWithTheOlderBinding) {
+  uli_init(16, led_undocommit);
+  rtp_registerhost();
+  LedState &st = led_st();
+  for (int marked : {0, 1}) {
+    SCOPED_TRACE(marked);
+    double iso = 12.5;       // fill isolation then, input grid x now
+    int autosave = 1;        // autosave minutes then, airline colour now
+    char pad[41] = "via40";  // drill padstack then, colour table name now
+    int mark = LDM_PARMARK_VERSION;
+    LdmParamDesc table[] = {
+        {&iso, LDM_PAR_DOUBLE, 3000, 0, 1}, {&autosave, LDM_PAR_INT, 3137, 0, 0},
+        {pad, LDM_PAR_STRING, 3018, 40, 0}, {&mark, LDM_PAR_INT, LDM_PARMARK_ID, 0, 0},
+        {nullptr, LDM_PAR_END, -1, 0, 0},
+    };
+    if (!marked) table[3] = table[4];
+    ASSERT_EQ(ldm_storeparams(file_.c_str(), "board", table), 0);
+    led_layparamdefaults();
+    st.gridx = 96, st.fillisolation = 3, st.autosave = 0, st.airlinecolor = 0;
+    *led_strparref(5) = "pad";
+    st.modified = 0;
+    ASSERT_EQ(rtp_loadelem(file_.c_str(), 1, "board", DDB_CLASS_LAYOUTPLAN), 0) << msg();
+    EXPECT_EQ(st.parammark, marked ? LDM_PARMARK_VERSION : 0);
+    EXPECT_EQ(st.fillisolation, marked ? 3 : 12.5);
+    EXPECT_EQ(st.gridx, marked ? 12.5 : 96);
+    EXPECT_EQ(st.autosave, marked ? 0 : 1);
+    EXPECT_EQ(st.airlinecolor, marked ? 1 : 0);
+    EXPECT_EQ(*led_strparref(5), marked ? "pad" : "via40");
+  }
+  led_layparamdefaults();
+  led_st().paramtable = nullptr;
+  led_st().legacytable = nullptr;
 }
 
 }  // namespace
