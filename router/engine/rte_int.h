@@ -2221,6 +2221,8 @@ inline const RtePattern &rte_fppattern(int fp) {
 void rte_reset();
 // rte_teardown: frees every engine table and the matrix; then as rte_reset.
 void rte_teardown();
+// rte_mazememofree: frees what the maze search keeps of the cells between its steps.
+void rte_mazememofree();
 // rte_testreset: tests and the replayer: the whole engine as at program start (engine data,
 // interface state, log closed, hooks cleared, parameters pending, trkerr.log not yet written).
 void rte_testreset();

@@ -26,6 +26,7 @@ void freepool() {
 void rte_teardown() {
   RteEngine &e = rte_en;
   rte_matrixfree();
+  rte_mazememofree();
   freepool();
   rte_tablefree(&e.objs);
   rte_tablefree(&e.nets);

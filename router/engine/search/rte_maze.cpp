@@ -17,7 +17,7 @@ namespace {
 // What one search asks again and again of the pin footprint cells beside its way: the object
 // at the cell and whether another net's route passes it. Neither changes while a search runs
 // (it writes only its marks into the matrix), so the answers are kept per cell for the running
-// search: an entry counts when its stamp is the search's.
+// search: an entry counts when its stamp is the search's. Only the grid-mode entry checks ask.
 class CellMemo {
  public:
   // A new search over the matrix of the geometry cache.
@@ -34,27 +34,37 @@ class CellMemo {
       now_ = 1;
     }
   }
+  void release() {
+    std::vector<Cell>().swap(cells_);
+    W_ = H_ = 0;
+    now_ = 0;
+  }
   // rte_objat of the cell.
   int objat(int x, int y, int layer) {
     Cell &c = at(x, y, layer);
-    if (c.objstamp != now_) c.obj = rte_objat(x, y, layer), c.objstamp = now_;
+    if (c.obj == kUnknown) c.obj = rte_objat(x, y, layer);
     return c.obj;
   }
   // Whether a route of the net (the pin's at the cell) passes the cell.
   bool passed(int net, int x, int y, int layer) {
     Cell &c = at(x, y, layer);
-    if (c.routestamp != now_)
-      c.passed = rte_gridthrough(net, x, y, layer, RTE_NOKEY) >= 0, c.routestamp = now_;
-    return c.passed;
+    if (c.passed < 0) c.passed = rte_gridthrough(net, x, y, layer, RTE_NOKEY) >= 0;
+    return c.passed != 0;
   }
 
  private:
+  static constexpr int kUnknown = -2;
   struct Cell {
-    uint32_t objstamp = 0, routestamp = 0;
-    int obj = -1;
-    bool passed = false;
+    uint32_t stamp = 0;
+    int obj = kUnknown;
+    int8_t passed = -1;  // -1 not asked yet
   };
-  Cell &at(int x, int y, int layer) { return cells_[((size_t)layer * W_ + x) * H_ + y]; }
+  // The cell's entry, cleared when it is of an earlier search.
+  Cell &at(int x, int y, int layer) {
+    Cell &c = cells_[((size_t)layer * W_ + x) * H_ + y];
+    if (c.stamp != now_) c = Cell{now_, kUnknown, -1};
+    return c;
+  }
   std::vector<Cell> cells_;
   int W_ = 0, H_ = 0;
   uint32_t now_ = 0;
@@ -254,6 +264,8 @@ bool planar(int arrival) { return arrival >= 0 && arrival < 4; }
 
 }  // namespace
 
+void rte_mazememofree() { memo.release(); }
+
 int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags, int nowaves,
              int margin, int windowmode, int swap1, int swap2, double clr, double width) {
   RteEngine &e = rte_en;
@@ -264,7 +276,7 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
   rte_mazesetup(net, supply, channel, maxvias, ripup, flags, nowaves, margin, windowmode, swap1,
                 swap2, clr, width);
   const int L = g.L;
-  memo.begin();
+  if (e.p36 == 0 && s.ripup <= 0) memo.begin();
   const bool windowc = e.p36 > 1 && !e.blockson;
   if (rte_if.searchhook) rte_searchdisplay(0, 0, 0, -1);
   const int step[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
