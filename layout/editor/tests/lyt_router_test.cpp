@@ -842,14 +842,7 @@ TEST_F(RouterStart, IdlePollKeys) {
   EXPECT_EQ(rte_searchpoint(100, 100, 5, 1), 0);
   rte_runstate().stepmode = 0;  // step mode would wait for a key
   EXPECT_EQ(rte_searchbox(100, 100, 5, -1), 0);
-  // Ctrl-D writes the routing matrix around the pointer.
-  std::remove("trkmatrix.txt");
-  vis_pointer.x = 100, vis_pointer.y = 100;
-  EXPECT_EQ(pollkey('d', 2), 0);
-  FILE *f = std::fopen("trkmatrix.txt", "r");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  std::remove("trkmatrix.txt");
+  // Ctrl-D: KeysDuringARun.
   // Any other key asks whether to abort.
   struct Case {
     const char *answer;
