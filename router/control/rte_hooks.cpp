@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "vis_entry.h"
 #include "vis_mbox.h"
 #include "vis_menu.h"
+#include "vis_msgline.h"
 #include "vis_open.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
@@ -182,11 +184,16 @@ int rte_edstatusline(int total, int routed, int best, int pins, int vias, int de
   std::snprintf(text, sizeof text, acts[s.code], field.c_str());
   vis_setmenutext(300, 11, text);
   const int excluded = blocked < 0 ? ~blocked : blocked;
+  char line[VIS_MSGLEN + 1];
   if (excluded > 0)
-    vis_statmsgf("Max. %d von %d/%d Routes (Pins:%d,Vias:%d)", best, total, total - excluded, pins,
-                 vias);
+    std::snprintf(line, sizeof line, "Max. %d von %d/%d Routes (Pins:%d,Vias:%d)", best, total,
+                  total - excluded, pins, vias);
   else
-    vis_statmsgf("Max. %d von %d Routes (Pins:%d,Vias:%d)", best, total, pins, vias);
+    std::snprintf(line, sizeof line, "Max. %d von %d Routes (Pins:%d,Vias:%d)", best, total, pins,
+                  vias);
+  // Written only when the text changes: a run reports far more often than its counts change, and
+  // each write redraws the line and adds an entry to the message history.
+  if (std::strcmp(line, vis_msgline.text) != 0) vis_statmsg(line);
   s.refresh = 0;
   return 0;
 }

@@ -10,8 +10,9 @@
 //               placed by the full autoplacement (bridge, placer, swap passes, take-over into
 //               the layout), undone before each run
 // The transfer figures (routertransferbench) run on the synthetic board after the other
-// sections; the family boards are written into the benchmark's folder (rtctl_fxlayout.h) and
-// loaded by routerbench, which runs last.
+// sections: load mode 1 ends in the engine's write-back, which replaces the unfixed routing by
+// the evaluated result (pieces joined to no connection go). The family boards are written into
+// the benchmark's folder (rtctl_fxlayout.h) and loaded by routerbench, which runs last.
 #include <cstdio>
 #include <string>
 

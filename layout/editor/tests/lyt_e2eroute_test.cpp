@@ -7,10 +7,11 @@
 // The saved layout is read back here: every part placed inside the outline without overlap
 // and no open connection; the undone copy equals the board before the routing.
 // Members of the router's generated boards written as unrouted layout files (rtctl_fxlayout.h):
-// "easy2" with every part unplaced under e2e_route, "demo" placed with fixed stubs and a keep-out
-// under tests/ul/e2e_routeedit.opk (an edit, then as e2e_routeundo); the saved results checked with
-// ldmtool (airlines, batch design rule check) and GEOS (footprint boxes apart and inside the
-// outline, no trace in the keep-out).
+// "easy2" with every part unplaced under e2e_route and placed under tests/ul/e2e_routebatch.opk
+// (a batch program "e, v, o(2)" run from the router menu), "demo" placed with fixed stubs and a
+// keep-out under tests/ul/e2e_routeedit.opk (an edit, then as e2e_routeundo); the saved results
+// checked with ldmtool (airlines, batch design rule check) and GEOS (footprint boxes apart and
+// inside the outline, no trace in the keep-out).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -244,6 +245,13 @@ TEST_F(FamilyE2e, UnplacedPartsArePlacedApartAndRouted) {
         EXPECT_NE(GEOSIntersects_r(g.h(), geo[i], geo[j]), 1) << i << " overlaps " << j;
     }
   });
+}
+
+TEST_F(FamilyE2e, ABatchProgramRoutesThePlacedBoard) {
+  ASSERT_NO_FATAL_FAILURE(writemember("easy2", FxLayoutOpts()));
+  runprog("e2e_routebatch");
+  EXPECT_EQ(out, "list 0\nrun 0\nqueue 0\nsave 0\n");
+  checkrouted("routed");
 }
 
 // The program edits the board first: the undone copy equals the board before the routing with

@@ -728,6 +728,11 @@ TEST_F(Router, StatusLineRewritesChangedEntries) {
   EXPECT_EQ(text(4), "Channel...:     7");
   EXPECT_EQ(text(8), "Blockiert.:     0");
   EXPECT_EQ(text(11), "> Routen '" + std::string(ldm_net.nets[1].NAME) + "'");
+  EXPECT_STREQ(vis_msgline.text, "Max. 5 von 10 Routes (Pins:20,Vias:3)");
+  // The same counts again: the message line is not written again (no new history entry).
+  const int newest = vis_msgline.newest;
+  ASSERT_EQ(rte_edstatusline(10, 5, 5, 20, 3, 1, 1, 7, 2, 1, 2, 0), 0);
+  EXPECT_EQ(vis_msgline.newest, newest);
   ASSERT_EQ(rte_edstatusline(10, 5, 5, 20, 3, 1, -4, -1, 2, 1, 2, 0), 0);
   EXPECT_EQ(text(11), "> Sichern       ");
   // Display off: nothing is rewritten.
@@ -842,14 +847,7 @@ TEST_F(RouterStart, IdlePollKeys) {
   EXPECT_EQ(rte_searchpoint(100, 100, 5, 1), 0);
   rte_runstate().stepmode = 0;  // step mode would wait for a key
   EXPECT_EQ(rte_searchbox(100, 100, 5, -1), 0);
-  // Ctrl-D writes the routing matrix around the pointer.
-  std::remove("trkmatrix.txt");
-  vis_pointer.x = 100, vis_pointer.y = 100;
-  EXPECT_EQ(pollkey('d', 2), 0);
-  FILE *f = std::fopen("trkmatrix.txt", "r");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  std::remove("trkmatrix.txt");
+  // Ctrl-D: KeysDuringARun.
   // Any other key asks whether to abort.
   struct Case {
     const char *answer;
