@@ -20,8 +20,8 @@
 // moved with its connections following (sed_confollow) and a group delete of a random square of
 // the drawn part (sed_groupdelete). For each the median time of one step in microseconds, how
 // many did something (a route found, a move done, anything deleted), the ratio of the median to
-// the one of the half-size plan, and the median split into the net sync before the step and the
-// rest; each plan's header box and drawn part (mm) on standard error.
+// the one of the half-size plan, and the median of the net sync timed alone before each step
+// (not part of the step); each plan's header box and drawn part (mm) on standard error.
 //
 //   dgr_bench place
 //
@@ -215,15 +215,15 @@ int movesymbol(const sch::GenPart &part, double dx, double dy) {
 // of the L routes blocked by short foreign segments (added before the step, inside it); "move":
 // a symbol of eight pins moved two grid steps down with its connections following
 // (sed_confollow); "delete": the group delete of a square a twentieth of the width wide at a
-// random place (sed_groupdelete). Each step's time is split into the net sync it starts with
-// (timed alone just before it) and the rest.
+// random place (sed_groupdelete). The net sync a step would start with is timed alone just
+// before it, apart from the step.
 int routebench(int reps, int only, int onlykind) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
   static const char *const kinds[] = {"across", "L", "Z", "move", "delete"};
-  std::printf("%-8s %8s %-6s %12s %8s %8s %12s %12s\n", "symbols", "nodes", "kind", "median us",
-              "done", "ratio", "update us", "rest us");
+  std::printf("%-8s %8s %-6s %12s %8s %8s %12s\n", "symbols", "nodes", "kind", "median us", "done",
+              "ratio", "sync us");
   double last[5] = {0, 0, 0, 0, 0};
   for (int size = only > 0 ? only : 1000; size <= (only > 0 ? only : 16000); size *= 2) {
     sch::GenPlan plan;
@@ -257,7 +257,7 @@ int routebench(int reps, int only, int onlykind) {
       std::uniform_real_distribution<double> uy(h.y1, h.y2), cx(c[0], c[2] - span), cy(c[1], c[3]),
           cys(c[1], std::max(c[1], c[3] - span)), us(-span, span);
       const double step = grid * 4;  // 4 grid steps of 2.54 mm
-      std::vector<double> t, tu, ts;
+      std::vector<double> t, tu;
       int done = 0;
       for (int i = 0; i < reps; i++) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -306,14 +306,13 @@ int routebench(int reps, int only, int onlykind) {
         double e = nowus();
         t.push_back(e - a);
         tu.push_back(a - u);
-        ts.push_back(std::max(0.0, (e - a) - (a - u)));
         done += ok;
         sed_undostep();  // the next step sees the plan as it was
         if (kind == 4) sed_grpclear();
       }
       double med = median(t);
-      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f %12.1f\n", size, nodes, kinds[kind], med,
-                  done, last[kind] > 0 ? med / last[kind] : 0, median(tu), median(ts));
+      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f\n", size, nodes, kinds[kind], med, done,
+                  last[kind] > 0 ? med / last[kind] : 0, median(tu));
       last[kind] = med;
     }
     sed_modelreset();

@@ -3,6 +3,7 @@
 // of what they met, or a new one. Nodes are searched through a grid of their boxes; the items of
 // a node (its pins with their contact areas, its segments) are walked once per flood.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -196,6 +197,34 @@ struct Wanted {
     for (long x = c[0]; x <= c[2]; x++)
       for (long y = c[1]; y <= c[3]; y++) cells.insert(key(x, y));
   }
+  // After the last add: the wanted cells also as a map over their bounds (one byte a cell, when
+  // that is at most kMapCells), which every node of the chain is tested against.
+  static constexpr double kMapCells = 1 << 22;
+  std::vector<unsigned char> map;
+  void freeze() {
+    if (all || cells.empty()) return;
+    const double w = static_cast<double>(bound[2] - bound[0] + 1),
+                 h = static_cast<double>(bound[3] - bound[1] + 1);
+    if (w * h > kMapCells) return;
+    map.assign(static_cast<size_t>(w * h), 0);
+    for (int64_t k : cells) {
+      // the key holds x in its upper half, y (two's complement) in its lower half
+      const long y = static_cast<int32_t>(static_cast<uint32_t>(k & 0xffffffff));
+      const long x = static_cast<long>((k ^ (y & 0xffffffff)) >> 32);
+      assert(key(x, y) == k && x >= bound[0] && x <= bound[2] && y >= bound[1] && y <= bound[3]);
+      map[index(x, y)] = 1;
+    }
+  }
+  // Whether the cell (inside the bounds) is wanted.
+  bool wanted(long x, long y) const {
+    if (all) return true;
+    return map.empty() ? cells.count(key(x, y)) != 0 : map[index(x, y)] != 0;
+  }
+
+ private:
+  size_t index(long x, long y) const {
+    return static_cast<size_t>((x - bound[0]) * (bound[3] - bound[1] + 1) + (y - bound[1]));
+  }
 };
 
 // The node into the grid cells its box covers that are wanted (in chain order within a cell), or
@@ -217,7 +246,7 @@ void gridadd(SedNode *n, const Wanted &want) {
   }
   for (long x = x1; x <= x2; x++)
     for (long y = y1; y <= y2; y++)
-      if (want.all || want.cells.count(key(x, y))) fl->grid[key(x, y)].push_back(n);
+      if (want.wanted(x, y)) fl->grid[key(x, y)].push_back(n);
 }
 
 // Calls fn(node) once for every node whose box overlaps the box (internal units).
@@ -393,6 +422,7 @@ int run() {
       want.add(px, py, px, py);
     }
   }
+  want.freeze();
   for (SedNode *n = sed_fig.head; n; n = n->next) gridadd(n, want);
   // the touching segments of the unset lines again, now that their flags were reset
   for (SedNode *n : pending) {
