@@ -64,4 +64,23 @@ TEST_F(RunE2e, BusTapFromAWalledPin) {
   EXPECT_TRUE(showed("Verbindung ist nicht mit drei Segmenten moeglich!")) << log;
 }
 
+// A start on a plain connection is refused with its message; a start on a text names the tap
+// after the text's first word.
+TEST_F(RunE2e, BusTapStartOnAWireOrAText) {
+  fixture(
+      "  header 0 0 2000 1000\n  bus 0 300 1000 300\n  wire 0 500 1000 500\n"
+      "  text \"hello world\" 200 800\n");
+  std::vector<Step> v = run("dgr_run_tapstart");
+  ASSERT_EQ(v.size(), 2u) << out;
+  for (const Step &s : v) {
+    SCOPED_TRACE(s.label);
+    EXPECT_NE(out.find(s.label + " left: 0\n"), std::string::npos) << out;
+  }
+  EXPECT_TRUE(v[0].once);
+  EXPECT_EQ(tokens(800, v[0].after), tokens(800, v[0].before));
+  EXPECT_TRUE(showed("Diese Verbindung ist kein Bus!")) << log;
+  const std::string l = listing(v[1].after);
+  EXPECT_NE(l.find("line 0@300 [0,1000 bus] tap hello@600"), std::string::npos) << l;
+}
+
 }  // namespace
