@@ -7,6 +7,7 @@
 // where the two fill rules differ.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,6 +158,35 @@ TEST_F(Oracle, GeneratedDrillDataDrawsLikeGerbvDrawsIt) {
   double lit, d = differing(gv, frame(), &lit);
   EXPECT_GT(lit, 0.01);
   EXPECT_LT(d, kBoundStraight) << d;
+}
+
+// gerbv's example files of the subset artscope reads (no clear polarity, no step and repeat, at
+// most one primitive per macro, lines of round apertures, a positive image), read in place: the
+// part of each that lies in the picture draws as gerbv draws it (none differs today; the bound
+// of the straight data holds).
+TEST_F(Oracle, GerbvExamplesDrawLikeGerbvDrawsThem) {
+  const std::string root = "/usr/share/doc/gerbv/examples/";
+  const char *const files[] = {
+      "numpres/numpres.pcb.output_group1.grb",
+      "numpres/numpres.pcb.output_group2.grb",
+      "numpres/numpres.pcb.output_componentsilk.grb",
+      "cslk/cslk.gbx",
+      "hellboard/hellboard.fab.gbr",
+  };
+  for (const char *name : files) {
+    const std::string file = root + name;
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "gerbv's examples not installed";
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    cvw_set.colormode = 1;
+    cvw_set.widthlimit = 0;
+    ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << name;
+    std::string err;
+    std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
+    ASSERT_EQ(gv.size(), size_t(kN) * kN) << name << ": " << err;
+    double lit, d = differing(gv, frame(), &lit);
+    EXPECT_GT(lit, 0.001) << name;
+    EXPECT_LT(d, kBoundStraight) << name << ": " << d;
+  }
 }
 
 }  // namespace
