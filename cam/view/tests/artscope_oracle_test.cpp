@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "artscope_fx.h"
+#include "cam_board.h"
 #include "cvw_draw.h"
 #include "cvw_drill.h"
 #include "cvw_fixture.h"
@@ -20,7 +21,10 @@
 #include "cvw_gerbv.h"
 #include "cvw_settings.h"
 #include "led_color.h"
+#include "lyt_childfx.h"
 #include "lyv_board.h"
+#include "tst_files.h"
+#include "tst_run.h"
 #include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_view.h"
@@ -185,6 +189,42 @@ TEST_F(Oracle, GerbvExamplesDrawLikeGerbvDrawsThem) {
     ASSERT_EQ(gv.size(), size_t(kN) * kN) << name << ": " << err;
     double lit, d = differing(gv, frame(), &lit);
     EXPECT_GT(lit, 0.001) << name;
+    EXPECT_LT(d, kBoundStraight) << name << ": " << d;
+  }
+}
+
+// The files camout writes in cam of the fixture board (copper layer 1 and the drill file) draw
+// as gerbv draws them.
+TEST_F(Oracle, CamoutFilesDrawLikeGerbvDrawsThem) {
+  ASSERT_TRUE(tst_needprogram("cam"));
+  std::filesystem::copy_file(ARTSCOPE_E2E_PROGDB, dir.file("prog.vdb"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(camboard::writeboard(dir.file("board.ddb")), 0);
+  std::string bin = tst_programpath("cam");
+  bin = bin.substr(0, bin.size() - std::string("cam").size());
+  lyttest::Child cam =
+      lyttest::spawnin(dir.path(), tst_programpath("cam"),
+                       {"*runcam*", bin, dir.file("board.ddb"), "board", "OPK_QUIT:camout"},
+                       lyttest::childenv(dir.path(), dir.file("board.ddb"), bin), 120);
+  ASSERT_EQ(cam.code, 0) << cam.out;
+  for (const char *name : {"board-l1.gbr", "board.drl"}) {
+    const std::string file = dir.file(name);
+    const bool drill = std::string(name).find(".drl") != std::string::npos;
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    cvw_set.colormode = 1;
+    cvw_set.widthlimit = 0;
+    // The drill file names no format: camout writes the 2.4 inch format, which gerbv assumes.
+    cvw_set.fmtindex = 1;
+    cvw_set.plotunit = cvw_set.drlplotunit = cvw_formats[1].plotunit;
+    if (drill)
+      ASSERT_EQ(cvw_drillload(file.c_str(), 0, 1), 1) << name;
+    else
+      ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << name;
+    std::string err;
+    std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
+    ASSERT_EQ(gv.size(), size_t(kN) * kN) << name << ": " << err;
+    double lit, d = differing(gv, frame(), &lit);
+    EXPECT_GT(lit, 0.0001) << name;
     EXPECT_LT(d, kBoundStraight) << name << ": " << d;
   }
 }
