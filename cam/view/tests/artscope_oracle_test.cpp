@@ -116,6 +116,20 @@ class Oracle : public artfx::ArtTest {
     return double(d) / (kN * kN);
   }
 
+  // Fresh settings for the next file: colours by layer, no thin lines.
+  static void fresh() {
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    cvw_set.colormode = 1;
+    cvw_set.widthlimit = 0;
+  }
+  // gerbv's picture of file against artscope's frame of what is loaded: the share of differing
+  // pixels (differing), gerbv's lit share in *lit; -1 when gerbv gave no picture (err).
+  static double against(const std::string &file, double *lit, std::string *err) {
+    std::vector<uint32_t> gv = cvwgv::picture(file, err, kDpi);
+    if (gv.size() != size_t(kN) * kN) return -1;
+    return differing(gv, frame(), lit);
+  }
+
   TstDir dir{"artoracle"};
 };
 
@@ -131,17 +145,14 @@ TEST_F(Oracle, GeneratedGerberDrawsLikeGerbvDrawsIt) {
   for (const auto &c : cases) {
     const std::string what =
         "format " + std::to_string(c.fmt) + " arcs " + std::to_string(c.arcmode);
-    ASSERT_EQ(cvw_camdefaults(0), 0);
-    cvw_set.colormode = 1;
-    cvw_set.widthlimit = 0;
+    fresh();
     cvwfx::GenGerber g = cvwfx::gengerber(rng, 120, c.fmt, c.arcmode, false, true);
     const std::string file = dir.file("gen" + std::to_string(c.fmt) + ".gbr");
     tst_writefile(file, g.text);
     ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << what;
     std::string err;
-    std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
-    ASSERT_EQ(gv.size(), size_t(kN) * kN) << what << ": " << err;
-    double lit, d = differing(gv, frame(), &lit);
+    double lit = 0, d = against(file, &lit, &err);
+    ASSERT_GE(d, 0) << what << ": " << err;
     EXPECT_GT(lit, 0.005) << what;
     EXPECT_LT(d, c.bound) << what << ": " << d;
   }
@@ -157,9 +168,8 @@ TEST_F(Oracle, GeneratedDrillDataDrawsLikeGerbvDrawsIt) {
   tst_writefile(file, cvwfx::genexcellon(rng, 300, &holes, true));
   ASSERT_EQ(cvw_drillload(file.c_str(), 0, 1), 1);
   std::string err;
-  std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
-  ASSERT_EQ(gv.size(), size_t(kN) * kN) << err;
-  double lit, d = differing(gv, frame(), &lit);
+  double lit = 0, d = against(file, &lit, &err);
+  ASSERT_GE(d, 0) << err;
   EXPECT_GT(lit, 0.01);
   EXPECT_LT(d, kBoundStraight) << d;
 }
@@ -180,14 +190,11 @@ TEST_F(Oracle, GerbvExamplesDrawLikeGerbvDrawsThem) {
   for (const char *name : files) {
     const std::string file = root + name;
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "gerbv's examples not installed";
-    ASSERT_EQ(cvw_camdefaults(0), 0);
-    cvw_set.colormode = 1;
-    cvw_set.widthlimit = 0;
+    fresh();
     ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << name;
     std::string err;
-    std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
-    ASSERT_EQ(gv.size(), size_t(kN) * kN) << name << ": " << err;
-    double lit, d = differing(gv, frame(), &lit);
+    double lit = 0, d = against(file, &lit, &err);
+    ASSERT_GE(d, 0) << name << ": " << err;
     EXPECT_GT(lit, 0.001) << name;
     EXPECT_LT(d, kBoundStraight) << name << ": " << d;
   }
@@ -210,9 +217,7 @@ TEST_F(Oracle, CamoutFilesDrawLikeGerbvDrawsThem) {
   for (const char *name : {"board-l1.gbr", "board.drl"}) {
     const std::string file = dir.file(name);
     const bool drill = std::string(name).find(".drl") != std::string::npos;
-    ASSERT_EQ(cvw_camdefaults(0), 0);
-    cvw_set.colormode = 1;
-    cvw_set.widthlimit = 0;
+    fresh();
     // The drill file names no format: camout writes the 2.4 inch format, which gerbv assumes.
     cvw_set.fmtindex = 1;
     cvw_set.plotunit = cvw_set.drlplotunit = cvw_formats[1].plotunit;
@@ -221,9 +226,8 @@ TEST_F(Oracle, CamoutFilesDrawLikeGerbvDrawsThem) {
     else
       ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << name;
     std::string err;
-    std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
-    ASSERT_EQ(gv.size(), size_t(kN) * kN) << name << ": " << err;
-    double lit, d = differing(gv, frame(), &lit);
+    double lit = 0, d = against(file, &lit, &err);
+    ASSERT_GE(d, 0) << name << ": " << err;
     EXPECT_GT(lit, 0.0001) << name;
     EXPECT_LT(d, kBoundStraight) << name << ": " << d;
   }
