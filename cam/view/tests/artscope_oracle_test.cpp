@@ -7,11 +7,13 @@
 // where the two fill rules differ.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "artscope_fx.h"
+#include "cam_board.h"
 #include "cvw_draw.h"
 #include "cvw_drill.h"
 #include "cvw_fixture.h"
@@ -19,7 +21,10 @@
 #include "cvw_gerbv.h"
 #include "cvw_settings.h"
 #include "led_color.h"
+#include "lyt_childfx.h"
 #include "lyv_board.h"
+#include "tst_files.h"
+#include "tst_run.h"
 #include "vis_display.h"
 #include "vis_frame.h"
 #include "vis_view.h"
@@ -111,6 +116,20 @@ class Oracle : public artfx::ArtTest {
     return double(d) / (kN * kN);
   }
 
+  // Fresh settings for the next file: colours by layer, no thin lines.
+  static void fresh() {
+    ASSERT_EQ(cvw_camdefaults(0), 0);
+    cvw_set.colormode = 1;
+    cvw_set.widthlimit = 0;
+  }
+  // gerbv's picture of file against artscope's frame of what is loaded: the share of differing
+  // pixels (differing), gerbv's lit share in *lit; -1 when gerbv gave no picture (err).
+  static double against(const std::string &file, double *lit, std::string *err) {
+    std::vector<uint32_t> gv = cvwgv::picture(file, err, kDpi);
+    if (gv.size() != size_t(kN) * kN) return -1;
+    return differing(gv, frame(), lit);
+  }
+
   TstDir dir{"artoracle"};
 };
 
@@ -126,17 +145,14 @@ TEST_F(Oracle, GeneratedGerberDrawsLikeGerbvDrawsIt) {
   for (const auto &c : cases) {
     const std::string what =
         "format " + std::to_string(c.fmt) + " arcs " + std::to_string(c.arcmode);
-    ASSERT_EQ(cvw_camdefaults(0), 0);
-    cvw_set.colormode = 1;
-    cvw_set.widthlimit = 0;
+    fresh();
     cvwfx::GenGerber g = cvwfx::gengerber(rng, 120, c.fmt, c.arcmode, false, true);
     const std::string file = dir.file("gen" + std::to_string(c.fmt) + ".gbr");
     tst_writefile(file, g.text);
     ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << what;
     std::string err;
-    std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
-    ASSERT_EQ(gv.size(), size_t(kN) * kN) << what << ": " << err;
-    double lit, d = differing(gv, frame(), &lit);
+    double lit = 0, d = against(file, &lit, &err);
+    ASSERT_GE(d, 0) << what << ": " << err;
     EXPECT_GT(lit, 0.005) << what;
     EXPECT_LT(d, c.bound) << what << ": " << d;
   }
@@ -152,11 +168,69 @@ TEST_F(Oracle, GeneratedDrillDataDrawsLikeGerbvDrawsIt) {
   tst_writefile(file, cvwfx::genexcellon(rng, 300, &holes, true));
   ASSERT_EQ(cvw_drillload(file.c_str(), 0, 1), 1);
   std::string err;
-  std::vector<uint32_t> gv = cvwgv::picture(file, &err, kDpi);
-  ASSERT_EQ(gv.size(), size_t(kN) * kN) << err;
-  double lit, d = differing(gv, frame(), &lit);
+  double lit = 0, d = against(file, &lit, &err);
+  ASSERT_GE(d, 0) << err;
   EXPECT_GT(lit, 0.01);
   EXPECT_LT(d, kBoundStraight) << d;
+}
+
+// gerbv's example files of the subset artscope reads (no clear polarity, no step and repeat, at
+// most one primitive per macro, lines of round apertures, a positive image), read in place: the
+// part of each that lies in the picture draws as gerbv draws it (none differs today; the bound
+// of the straight data holds).
+TEST_F(Oracle, GerbvExamplesDrawLikeGerbvDrawsThem) {
+  const std::string root = "/usr/share/doc/gerbv/examples/";
+  const char *const files[] = {
+      "numpres/numpres.pcb.output_group1.grb",
+      "numpres/numpres.pcb.output_group2.grb",
+      "numpres/numpres.pcb.output_componentsilk.grb",
+      "cslk/cslk.gbx",
+      "hellboard/hellboard.fab.gbr",
+  };
+  for (const char *name : files) {
+    const std::string file = root + name;
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "gerbv's examples not installed";
+    fresh();
+    ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << name;
+    std::string err;
+    double lit = 0, d = against(file, &lit, &err);
+    ASSERT_GE(d, 0) << name << ": " << err;
+    EXPECT_GT(lit, 0.001) << name;
+    EXPECT_LT(d, kBoundStraight) << name << ": " << d;
+  }
+}
+
+// The files camout writes in cam of the fixture board (copper layer 1 and the drill file) draw
+// as gerbv draws them.
+TEST_F(Oracle, CamoutFilesDrawLikeGerbvDrawsThem) {
+  ASSERT_TRUE(tst_needprogram("cam"));
+  std::filesystem::copy_file(ARTSCOPE_E2E_PROGDB, dir.file("prog.vdb"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(camboard::writeboard(dir.file("board.ddb")), 0);
+  std::string bin = tst_programpath("cam");
+  bin = bin.substr(0, bin.size() - std::string("cam").size());
+  lyttest::Child cam =
+      lyttest::spawnin(dir.path(), tst_programpath("cam"),
+                       {"*runcam*", bin, dir.file("board.ddb"), "board", "OPK_QUIT:camout"},
+                       lyttest::childenv(dir.path(), dir.file("board.ddb"), bin), 120);
+  ASSERT_EQ(cam.code, 0) << cam.out;
+  for (const char *name : {"board-l1.gbr", "board.drl"}) {
+    const std::string file = dir.file(name);
+    const bool drill = std::string(name).find(".drl") != std::string::npos;
+    fresh();
+    // The drill file names no format: camout writes the 2.4 inch format, which gerbv assumes.
+    cvw_set.fmtindex = 1;
+    cvw_set.plotunit = cvw_set.drlplotunit = cvw_formats[1].plotunit;
+    if (drill)
+      ASSERT_EQ(cvw_drillload(file.c_str(), 0, 1), 1) << name;
+    else
+      ASSERT_EQ(cvw_gerberopen(1, file.c_str(), 1), 0) << name;
+    std::string err;
+    double lit = 0, d = against(file, &lit, &err);
+    ASSERT_GE(d, 0) << name << ": " << err;
+    EXPECT_GT(lit, 0.0001) << name;
+    EXPECT_LT(d, kBoundStraight) << name << ": " << d;
+  }
 }
 
 }  // namespace

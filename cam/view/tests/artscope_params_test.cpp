@@ -11,6 +11,7 @@
 #include "artscope_fx.h"
 #include "cvw_params.h"
 #include "cvw_settings.h"
+#include "cvw_view.h"
 #include "ddb.h"
 #include "led_color.h"
 #include "led_state.h"
@@ -296,7 +297,7 @@ TEST_F(ParamDialog, SetReadOffsetByAPoint) {
 
 // The tab layout: the read offset buttons, the pages "Ansicht" (tool bar into "tb_attach",
 // width limit, modes) and "Raster"; "Defaults Speichern" hands "cvsetall" to iniedit. The one
-// page layout shows "Allgemein" only and hands "cvsetset".
+// page layout shows "Allgemein" only and hands "cvsetset"; the display dialog hands "cvviewset".
 TEST_F(ParamDialog, LayoutsAndDefaults) {
   installiniedit(0x1000, cvw_registerhost);
   struct Case {
@@ -344,6 +345,12 @@ TEST_F(ParamDialog, LayoutsAndDefaults) {
     EXPECT_STREQ(vis_msgline.text, "Parameter gesetzt.");
   }
   EXPECT_EQ(iniruns(), 2);
+  // The display dialog (5000) hands its own set.
+  lyvdlg::check([] { lyvdlg::press("Defaults Speichern"); });
+  EXPECT_EQ(cvw_viewdialog(), 0);
+  EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+  EXPECT_EQ(iniset(), "cvviewset");
+  EXPECT_EQ(iniruns(), 3);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ add_custom_command(OUTPUT ${arte2e_db}
   VERBATIM)
 add_custom_target(artscope_e2e_progs DEPENDS ${arte2e_db})
 
-foreach(t artscope_e2e_test artscope_roundtrip_test)
+foreach(t artscope_e2e_test artscope_roundtrip_test artscope_oracle_test)
   if(TARGET ${t})
     target_compile_definitions(${t} PRIVATE ARTSCOPE_E2E_PROGDB="${arte2e_db}")
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/layout/editor/tests)
@@ -40,6 +40,11 @@ foreach(t artscope_e2e_test artscope_roundtrip_test)
     add_dependencies(${t} artscope artscope_e2e_progs camdat_dat lytdat_dat)
   endif()
 endforeach()
+# The oracle draws the files camout writes in cam of the fixture board (cam_board.h).
+if(TARGET artscope_oracle_test)
+  add_dependencies(artscope_oracle_test cam)
+  target_include_directories(artscope_oracle_test PRIVATE ${CMAKE_SOURCE_DIR}/cam/processor/tests)
+endif()
 # The round trip runs cam, fremdin and lyt too (folders after this one: resolved later), reads
 # the layouts with the layout model and measures the copper with GEOS.
 if(TARGET artscope_roundtrip_test)
