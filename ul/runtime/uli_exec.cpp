@@ -2454,8 +2454,10 @@ x_member : {
   m->chr = 0;
   m->type = ULI_VOID;
   m->slab = -1;
-  if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || uli_cellnorm(m) < 0 || !xcell(m, --top))
-    return no;
+  // xcell reads the image of the cell's type only (ival, real or the text), which uli_cellnorm
+  // leaves as it is, and refuses the other types: the cell is read without normalising it
+  // (what it holds goes with the others at the end).
+  if (uli_idxhooks.loadiv(type, idx, it->v, m) < 0 || !xcell(m, --top)) return no;
   ULI_XNEXT;
 }
 #undef ULI_XNEXT

@@ -130,9 +130,16 @@ int uli_refidx(UliProgram *p, int n, int v) {
 
 void uli_preset(UliCell *c, int type) {
   switch (type) {
-    case ULI_DBL: uli_setdbl(c, 0); return;
+    case ULI_DBL:
+      // uli_setdbl(c, 0) without its conversion: the images of 0.0.
+      if (c->ptr) uli_cellclear(c);
+      c->real = 0;
+      c->ival = 0;
+      c->chr = 0;
+      c->type = ULI_DBL;
+      return;
     case ULI_STR: uli_setstr(c, ""); return;
     case ULI_IDX: uli_setidx(c, -1); return;
-    default: uli_setint(c, 0); return;
+    default: uli_putint(c, 0); return;
   }
 }

@@ -1,8 +1,9 @@
 // Opcode sequences that the interpreter runs as one step (v++, v op w, v op k, element reads and
 // stores with one subscript, argument pushes, swapped comparisons, results stored at once, string
-// assignments and appends) give the same results and the same errors as the opcodes one by one,
-// also where the values do not allow the short path (a double variable, a missing element, a
-// zero divisor, a subscript out of range, a string appended to itself or to a non-string).
+// assignments and appends, member reads through the index hooks) give the same results and the same
+// errors as the opcodes one by one, also where the values do not allow the short path (a double
+// variable, a missing element, a zero divisor, a subscript out of range, a string appended to
+// itself or to a non-string).
 #include <functional>
 
 #include "ul_build.h"
@@ -591,6 +592,62 @@ void UlFuse::callprog(UlElem *e, const CallCase &c, bool split) {
 
 // for (i = 0; i < 5; i++) s = s + a[i] with a[i] = i * i first: the loop idioms (condition with
 // a jump into the body, increment with a jump back) end where the single opcodes end.
+// A host's member reads as its index hook leaves the cell: an int or a double whose other
+// images are stale, a string, a char, nothing (void), a type no cell has, and a failure.
+int hostmember(int type, int idx, int member, UliCell *out) {
+  switch (member) {
+    case 0:
+      out->type = ULI_INT;
+      out->ival = idx * 10 + type;
+      out->real = 99;
+      return 0;
+    case 1:
+      out->type = ULI_DBL;
+      out->real = 2.5;
+      out->ival = 99;
+      return 0;
+    case 2: uli_setstr(out, "ab"); return 0;
+    case 3:
+      out->type = ULI_CHAR;
+      out->chr = 'x';
+      return 0;
+    case 4: return 0;
+    case 5: out->type = 77; return 0;
+    default: return uli_fail(ULI_ERR_SYSFAIL);
+  }
+}
+// idx (g0 = 3), type 1, member m: the member read.
+B MEMBER(int m) {
+  return [m](UlElem &e) {
+    for (B b : {LV(0), I(1)}) b(e);
+    e.op(OPK_OPC_LOADIV, m, OPK_ARG_MEMBER);
+  };
+}
+
+TEST_F(UlFuse, MemberReadsSameAsSingleOpcodes) {
+  uli_idxhooks.loadiv = hostmember;
+  const B idx = [](UlElem &e) {
+    for (B b : {I(3), SV(0)}) b(e);
+  };
+  const FuseCase cases[] = {
+      {"int_stale_real", {idx, MEMBER(0), I(1), O(OPK_OPC_ADD), SV(1), LV(1)}, "%d", "32", 0},
+      {"int_as_double", {idx, MEMBER(0), D(0.5), O(OPK_OPC_ADD), SV(1), LV(1)}, "%g", "31.5", 0},
+      {"double_stale_int", {idx, MEMBER(1), D(2), O(OPK_OPC_MUL), SV(1), LV(1)}, "%g", "5", 0},
+      {"string", {idx, MEMBER(2), SV(1), LV(1)}, "%s", "ab", 0},
+      {"string_compared", {idx, IF({MEMBER(2), S("ab"), O(OPK_OPC_CMPEQ)})}, "%d", "1", 0},
+      {"two_strings", {idx, IF({MEMBER(2), MEMBER(2), O(OPK_OPC_CMPNE)})}, "%d", "0", 0},
+      {"char", {idx, MEMBER(3), SV(1), LV(1)}, "%c", "x", 0},
+      {"void", {idx, MEMBER(4), SV(1), LV(1)}, "%d", "0", 0},
+      {"no_cell_type", {idx, MEMBER(5), I(1), O(OPK_OPC_ADD), SV(1)}, "", "", ULI_ERR_INTERNAL},
+      {"hook_fails", {idx, MEMBER(6), I(1), O(OPK_OPC_ADD), SV(1)}, "", "", ULI_ERR_SYSFAIL},
+  };
+  for (Where w : {GLOBALS, LOCALS, MIXED})
+    for (const FuseCase &c : cases) {
+      SCOPED_TRACE(w);
+      expectcase(c, 5, w);
+    }
+}
+
 TEST_F(UlFuse, LoopIdioms) {
   UlElem e;
   e.globals = 3;  // i, s, a
