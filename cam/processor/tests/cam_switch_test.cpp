@@ -9,6 +9,7 @@
 #include "cam_setfx.h"
 #include "ldm_layer.h"
 #include "ldm_loadsave.h"
+#include "lyv_stubfx.h"
 #include "plt_spawn.h"
 #include "tst_files.h"
 #include "utl_start.h"
@@ -18,11 +19,8 @@ namespace {
 using namespace camset;
 using Args = std::vector<std::string>;
 
-int g_timerms = 0;
-int recordtimer(int ms, void (*)()) {
-  g_timerms = ms;
-  return 7;
-}
+using lyvtest::g_timerms;
+using lyvtest::recordtimer;
 
 class Switch : public Settings {
  protected:
@@ -54,51 +52,48 @@ class Switch : public Settings {
     ASSERT_EQ(led_st().elemclass, cls);
   }
   // The arguments the stub of the last start received (empty when nothing was started).
-  Args received(const std::string &name) {
-    if (utl_lastchild() == 0) return {};
-    int code = -1;
-    EXPECT_EQ(plt_childstatus(utl_lastchild(), true, &code), 1);
-    EXPECT_EQ(code, 0);
-    return tst_readlines(dir_.file(name + ".args"));
-  }
+  Args received(const std::string &name) { return lyvtest::stubargs(dir_.file(name + ".args")); }
   void restart() {
     utl_startreset();
     utl_settimerstart(recordtimer);
     g_timerms = 0;
   }
-  std::string pdir() const { return dir_.path() + "/\\"; }
+  // The argument vector a stub should receive: the token, "%pdir%" as the start expands it,
+  // then the rest with "F" for the design file.
+  Args expanded(const Args &args) const {
+    Args want{args[0], dir_.path() + "/\\"};
+    for (size_t i = 1; i < args.size(); i++) want.push_back(args[i] == "F" ? file_ : args[i]);
+    return want;
+  }
   std::string file_;
   TstDir dir_{"camswitch"};
 };
 
+// The arguments after "%pdir%" of each switch: "F" stands for the design file.
 TEST_F(Switch, ModulesTokensAndNames) {
-  struct Case {
-    int id;
-    int cls;  // element loaded: 100 the layout "board", 101 the part "dip14"
+  const struct {
+    int id, cls;  // element loaded: 100 the layout "board", 101 the part "dip14"
     const char *module;
-    Args tail;  // after the token and "%pdir%"
-    const char *token;
+    Args args;  // the start token, then what follows "%pdir%"
   } cases[] = {
-      {9010, 100, "lyt", {"F", "board"}, "*runlyt*"},
-      {602, 100, "lyt", {"F", "board"}, "*runlyt*"},
-      {9012, 100, "routix", {"F", "board"}, "*runcr*"},
-      {9014, 100, "artscope", {"F"}, "*rungb*"},
-      {9006, 100, "dgr", {"F"}, "*rundgr*"},
-      {9007, 100, "partmap", {"F", "board"}, "*runpack*"},
-      {9008, 100, "partmap", {"F"}, "*runpacks*"},
-      {9009, 100, "partmap", {"F", "board"}, "*runpackg*"},
-      {9020, 100, "vuxsetup", {"F"}, "*runvs*"},
-      {9010, 101, "lyt", {"F"}, "*runlyt*"},
-      {9012, 101, "routix", {"F"}, "*runcr*"},
+      {9010, 100, "lyt", {"*runlyt*", "F", "board"}},
+      {602, 100, "lyt", {"*runlyt*", "F", "board"}},
+      {9012, 100, "routix", {"*runcr*", "F", "board"}},
+      {9014, 100, "artscope", {"*rungb*", "F"}},
+      {9006, 100, "dgr", {"*rundgr*", "F"}},
+      {9007, 100, "partmap", {"*runpack*", "F", "board"}},
+      {9008, 100, "partmap", {"*runpacks*", "F"}},
+      {9009, 100, "partmap", {"*runpackg*", "F", "board"}},
+      {9020, 100, "vuxsetup", {"*runvs*", "F"}},
+      {9010, 101, "lyt", {"*runlyt*", "F"}},
+      {9012, 101, "routix", {"*runcr*", "F"}},
   };
-  for (const Case &c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.cls));
     load(c.cls);
     restart();
     EXPECT_EQ(cmp_dispatch(c.id, 0), 0) << msg();
-    Args want{c.token, pdir()};
-    for (const std::string &a : c.tail) want.push_back(a == "F" ? file_ : a);
-    EXPECT_EQ(received(c.module), want);
+    EXPECT_EQ(received(c.module), expanded(c.args));
     EXPECT_EQ(g_timerms, 500);
   }
   // cam itself and the assignment switch start nothing.
@@ -111,22 +106,20 @@ TEST_F(Switch, ModulesTokensAndNames) {
 
 TEST_F(Switch, StringsForTheNextModule) {
   load(100);
-  struct Case {
+  const struct {
     Args strings;  // the next module's strings
-    Args tail;
+    Args args;
   } cases[] = {
-      {{"one", "", "three"}, {"one"}},
-      {{"one", "two", ""}, {"one", "two"}},
-      {{"a b", "c\"d", "e"}, {"a b", "c\"d", "e"}},
-      {{"", "two", "three"}, {"F", "board"}},  // the first empty: the design file and layout
+      {{"one", "", "three"}, {"*runlyt*", "one"}},
+      {{"one", "two", ""}, {"*runlyt*", "one", "two"}},
+      {{"a b", "c\"d", "e"}, {"*runlyt*", "a b", "c\"d", "e"}},
+      {{"", "two", "three"}, {"*runlyt*", "F", "board"}},  // the first empty: file and layout
   };
-  for (const Case &c : cases) {
+  for (const auto &c : cases) {
     restart();
     for (int i = 0; i < 3; ++i) cmp_shell().nextmod[i] = c.strings[i];
     EXPECT_EQ(cmp_modswitch(9010), 0);
-    Args want{"*runlyt*", pdir()};
-    for (const std::string &a : c.tail) want.push_back(a == "F" ? file_ : a);
-    EXPECT_EQ(received("lyt"), want);
+    EXPECT_EQ(received("lyt"), expanded(c.args));
     for (const std::string &s : cmp_shell().nextmod) EXPECT_TRUE(s.empty());
   }
 }
