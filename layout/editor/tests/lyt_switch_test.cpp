@@ -13,6 +13,7 @@
 #include "ldm_table.h"
 #include "led_undo.h"
 #include "lyt_filesfx.h"
+#include "lyv_stubfx.h"
 #include "plt_spawn.h"
 #include "tst_files.h"
 #include "utl_path.h"
@@ -23,11 +24,8 @@ namespace {
 using Args = std::vector<std::string>;
 using lyttest::calls;
 
-int g_timerms = 0;
-int recordtimer(int ms, void (*)()) {
-  g_timerms = ms;
-  return 7;
-}
+using lyvtest::g_timerms;
+using lyvtest::recordtimer;
 
 class Switch : public lyttest::FilesTest {
  protected:
@@ -53,13 +51,7 @@ class Switch : public lyttest::FilesTest {
     ASSERT_EQ(tst_writeargstub(dir_.file(name), dir_.file(name + ".args")), 0);
   }
   // The arguments the stub of the last start received (empty when nothing was started).
-  Args received(const std::string &name) {
-    if (utl_lastchild() == 0) return {};
-    int code = -1;
-    EXPECT_EQ(plt_childstatus(utl_lastchild(), true, &code), 1);
-    EXPECT_EQ(code, 0);
-    return tst_readlines(dir_.file(name + ".args"));
-  }
+  Args received(const std::string &name) { return lyvtest::stubargs(dir_.file(name + ".args")); }
   std::string pdir() const { return dir_.path() + "/\\"; }
   TstDir dir_{"lytswitch"};
 };

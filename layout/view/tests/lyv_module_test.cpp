@@ -12,6 +12,7 @@
 #include "ddb.h"
 #include "led_load.h"
 #include "lyv_board.h"
+#include "lyv_stubfx.h"
 #include "plt_spawn.h"
 #include "tst_files.h"
 #include "utl_path.h"
@@ -23,17 +24,14 @@ namespace {
 using Args = std::vector<std::string>;
 
 std::vector<std::string> g_log;
-int g_timerms = 0;
+using lyvtest::g_timerms;
+using lyvtest::recordtimer;
 
 int f_runulprog(int, int code, const char *) {
   // Whether a program had been started when the event ran.
   g_log.push_back("event " + std::to_string(code) + " child " +
                   std::to_string(utl_lastchild() != 0));
   return 0;
-}
-int recordtimer(int ms, void (*)()) {
-  g_timerms = ms;
-  return 7;
 }
 
 class Module : public lyvtest::LyvTest {
@@ -57,12 +55,7 @@ class Module : public lyvtest::LyvTest {
     ASSERT_EQ(tst_writeargstub(dir_.file(name), dir_.file(name + ".args")), 0);
   }
   // The arguments the stub received after it ended.
-  Args received(const std::string &name) {
-    int code = -1;
-    EXPECT_EQ(plt_childstatus(utl_lastchild(), true, &code), 1);
-    EXPECT_EQ(code, 0);
-    return tst_readlines(dir_.file(name + ".args"));
-  }
+  Args received(const std::string &name) { return lyvtest::stubargs(dir_.file(name + ".args")); }
   TstDir dir_{"lyvmodule"};
 };
 
