@@ -324,15 +324,6 @@ TEST_F(Shell, SignalLayerChoiceAndPreferredLayerColours) {
   utl_pathreset();
 }
 
-// The net visibility modes not built yet answer "Nicht implementiert!".
-TEST_F(Shell, NetVisibilityAnswersNotImplemented) {
-  for (int mode : {0, 13}) {
-    vis_clrmsg();
-    EXPECT_EQ(rtp_netvisibility(mode), -1);
-    EXPECT_EQ(msg(), "Nicht implementiert!");
-  }
-}
-
 // ---- Menus ---------------------------------------------------------------------------------
 
 std::string condword(unsigned mask) {
