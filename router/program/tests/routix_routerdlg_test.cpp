@@ -67,7 +67,8 @@ TEST_F(RouterDlg, ControlDialogOkSetsTheEngine) {
   const std::string label = "Max. Rip-Up Tiefe (" + std::to_string(r_setpar(10, -2)) + ".." +
                             std::to_string(r_setpar(10, -3)) + ") :";
   const int want = r_setpar(10, -1) == 5 ? 6 : 5;
-  field(label.c_str(), std::to_string(want).c_str());
+  const std::string value = std::to_string(want);  // the script reads it when the dialog shows
+  field(label.c_str(), value.c_str());
   click(VIS_DLG_IDOK);
   EXPECT_EQ(rtp_dispatch(5004, 0), 0);
   EXPECT_EQ(r_setpar(10, -1), want);
