@@ -20,6 +20,16 @@ const char *docname(int d) { return d >= 0 && d < LDM_DOCLAYERS ? ldm_setup.doc[
 
 }  // namespace
 
+int led_menudoclim(int first, int *layers) {
+  int n = 0;
+  for (int k = 0; k < LDM_DOCLAYERS && first + n <= LED_DOCLIMLAST; ++k) {
+    int d = ldm_setup.order[k];
+    if (d < 0 || d >= LDM_DOCLAYERS || !ldm_setup.doc[d].name[0]) continue;
+    layers[n++] = d;
+  }
+  return n;
+}
+
 int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask) {
   auto name = [&](const char *text) { return vis_menutabaddname((*e)++, text, mask); };
   switch (it.kind) {
@@ -32,13 +42,13 @@ int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask) {
       for (int j = 0; j < clampcount(ldm_setup.ndocmenu); ++j)
         if (name(docname(ldm_setup.docmenu[j])) < 0) return -1;
       return 0;
-    case LED_MI_DOCLIM:
-      for (int k = 0; k < LDM_DOCLAYERS && *e <= LED_DOCLIMLAST; ++k) {
-        int d = ldm_setup.order[k];
-        if (d < 0 || d >= LDM_DOCLAYERS || !ldm_setup.doc[d].name[0]) continue;
-        if (name(ldm_setup.doc[d].name) < 0) return -1;
-      }
+    case LED_MI_DOCLIM: {
+      int layers[LED_DOCLIMLAST + 1];
+      const int n = led_menudoclim(*e, layers);
+      for (int k = 0; k < n; ++k)
+        if (name(ldm_setup.doc[layers[k]].name) < 0) return -1;
       return 0;
+    }
     default: assert(!"menu item kind"); return -1;
   }
 }

@@ -22,6 +22,9 @@ enum LedMenuItemKind {
 };
 constexpr int LED_DOCLIMLAST = 11;  // last entry that LED_MI_DOCLIM fills
 
+// led_menudoclim: the documentary layers (0..99) that LED_MI_DOCLIM lists from entry first on,
+// in their entry order, into layers (room for LED_DOCLIMLAST + 1). Their count.
+int led_menudoclim(int first, int *layers);
 // led_menulayeritem: the entries of a layer list kind from entry *e on (*e moves past them),
 // enabled by mask (the additem of the programs' tables). 0, or -1 when an entry was refused.
 int led_menulayeritem(const VisMenuItem &it, int *e, unsigned mask);

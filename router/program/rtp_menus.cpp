@@ -189,11 +189,11 @@ constexpr VisMenuItem kMenu137[] = {
     A("AR137E2", "&Netzattribute"),
     A("AR137E3", "%&Abbruch"),
 };
-// The offered documentary layers are added between these entries by the placer's contour layer
-// command, which comes with the router control.
+// Contour layer: none, all polygons, the named documentary layers (entries 2..11), cancel.
 constexpr VisMenuItem kMenu138[] = {
     A("AR138E0", "Keine (d.h. Elementgrenzen)"),
     A("AR138E1", "Alle Polygone"),
+    {LED_MI_DOCLIM, VIS_MC_ALWAYS, 0, nullptr, nullptr},
     A("AR138E12", "%&Abbruch"),
 };
 constexpr VisMenuItem kMenu140[] = {A("AR140E0", "Pin&netze"), A("AR140E1", "&Einzelpins")};

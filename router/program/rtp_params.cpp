@@ -2,16 +2,20 @@
 #include "rtp_params.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
 #include "led_ask.h"
 #include "led_menu.h"
+#include "led_select.h"
 #include "rte_api.h"
 #include "rte_ctl.h"
 #include "rtp_ask.h"
 #include "rtp_router.h"
 #include "rtp_shell.h"
+#include "vis_menu.h"
+#include "vis_menudisp.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
 #include "vis_prompt.h"
@@ -238,6 +242,91 @@ int rtp_widthcmd() {
                      "Die neue Leiterbreite wurde akzeptiert.");
 }
 
+namespace {
+
+// The layer assignment: direction codes in the order of their letters and names.
+constexpr const char *kDirNames[] = {"Sperrlage", "Horizontal", "Vertikal", "Alle"};
+constexpr int kSideList = 52, kListRows = 16;
+
+// The side list of the layout layers 1..16 with their direction names.
+void showlayerlist() {
+  const RteLayerMap &m = rte_lp().layers;
+  for (int k = 0; k < kListRows; ++k) {
+    const int d = m.dir[size_t(k)];
+    char line[40];
+    std::snprintf(line, sizeof line, "(%2d) : %s", k + 1,
+                  d >= 0 && d < int(std::size(kDirNames)) ? kDirNames[d] : kDirNames[0]);
+    vis_setmenutext(kSideList, k, line);
+  }
+  vis_setmenucur(kSideList, kListRows + 1);
+  vis_showmenu(kSideList);
+}
+
+// The layout layer number 1..100 of an answer (at most four digits), else -1.
+int layernumber(char *text) {
+  led_namefirstword(text);
+  const size_t n = std::strlen(text);
+  if (n == 0 || n > 4 || std::strspn(text, "0123456789") != n) return -1;
+  const int v = std::atoi(text);
+  return v >= 1 && v <= RTE_LAYOUTLAYERS ? v : -1;
+}
+
+// Routing layer numbers in ascending layout layer order, each used layer's code told to the
+// engine; fewer than two used layers restore the default two. 0, or -1 after a message.
+int renumberlayers() {
+  RteLayerMap &m = rte_lp().layers;
+  m.llayer.fill(-1);
+  int count = 0;
+  for (int l = 0; l < RTE_LAYOUTLAYERS; ++l) {
+    if (m.dir[size_t(l)] < 0) {
+      m.rlayer[size_t(l)] = -1;
+      continue;
+    }
+    if (r_setlayat(count, m.dir[size_t(l)]) != 0) return rte_routererror(), -1;
+    m.llayer[size_t(count)] = l;
+    m.rlayer[size_t(l)] = count++;
+  }
+  m.count = count;
+  if (count < 2) {
+    rte_deflayers(2);
+    vis_errmsg("Es sind zu wenige Signallagen definiert!");
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int rtp_layerassigncmd() {
+  RteLayerMap &m = rte_lp().layers;
+  for (;;) {
+    showlayerlist();
+    char text[8] = "";
+    vis_readtext("Zu modifizierende Lage ? ", text, 5);
+    if (!text[0] || (text[0] == VIS_CANCELCHAR && !text[1])) break;
+    const int layer = layernumber(text) - 1;
+    if (layer < 0) {
+      vis_errmsg(kBadValue);
+      break;
+    }
+    const int letter = led_askletter("Neuer Typ der Lage (S/H/V/A/-) ? ", "shva-");
+    if (letter == -1) continue;
+    if (letter < 0) break;
+    const int code = letter < int(std::size(kDirNames)) ? letter : -1;
+    const int old = m.dir[size_t(layer)];
+    int used = 0;
+    for (int d : m.dir) used += d >= 0 ? 1 : 0;
+    if (old < 0 && code >= 0 && used >= RTE_ROUTERLAYERS) {
+      vis_errmsg("Es sind zu viele Signallagen definiert!");
+      break;
+    }
+    if (rte_ctl().loaded && (old < 0) != (code < 0)) rtp_paramchanged() = 1;
+    m.dir[size_t(layer)] = code;
+  }
+  renumberlayers();
+  return 0;
+}
+
 void rtp_paramswire() {
   rtp_sethandler(501, cmdgrid);
   rtp_sethandler(503, cmdclearance);
@@ -246,4 +335,5 @@ void rtp_paramswire() {
   for (const PopupCmd &c : kPopupCmds) rtp_sethandler(c.id, cmdpopup);
   for (const DistCmd &c : kDistCmds) rtp_sethandler(c.id, cmddist);
   rtp_sethandler(500, cmdlayercount);
+  rtp_sethandler(506, [](int, int, int) { return rtp_layerassigncmd(); });
 }

@@ -33,6 +33,14 @@ int rtp_widthcmd();
 // codes -1 and -2 and any other).
 void rtp_griddefaults(int code, double grid, double *width, double *clearance);
 
+// rtp_layerassigncmd (506): the layout layers 1..16 with their directions in the side list;
+// "Zu modifizierende Lage ? " (1..100) and "Neuer Typ der Lage (S/H/V/A/-) ? " set a layer's
+// direction or leave it unused (at most 16 used; a change of use while the engine holds the
+// layout sets the reload mark) until an empty, cancelled or invalid answer; then the used layers
+// are numbered as router layers in ascending order and told to the engine (fewer than two:
+// the default two layers and "Es sind zu wenige Signallagen definiert!"). 0.
+int rtp_layerassigncmd();
+
 // rtp_popup: the answer of popup menu with entry def preselected, asked again while a program
 // bound to a menu entry ran meanwhile.
 int rtp_popup(int menu, int def);

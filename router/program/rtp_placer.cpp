@@ -13,6 +13,7 @@
 #include "ldm_table.h"
 #include "led_ask.h"
 #include "led_menu.h"
+#include "led_menurows.h"
 #include "led_msg.h"
 #include "led_shellcmd.h"
 #include "led_state.h"
@@ -187,6 +188,21 @@ int cmdswapmode(int, int, int) { return rtp_swapmodecmd(); }
 int cmdoffset(int, int, int) {
   double v = g_st.contouroffset;
   if (rtp_asklength(&v, "Konturoffset (%smm) ? ", RTP_ASK_STR) == 0) g_st.contouroffset = v;
+  return 0;
+}
+// Popup 138 lists the named documentary layers from entry 2 on.
+constexpr int kContourMenu = 138, kFirstDocEntry = 2;
+int cmdcontour(int, int, int) {
+  int layers[LED_DOCLIMLAST + 1];
+  const int n = led_menudoclim(kFirstDocEntry, layers);
+  int cur = g_st.contourlayer == -1 ? 1 : 0;
+  for (int k = 0; k < n; ++k)
+    if (layers[k] == g_st.contourlayer) cur = kFirstDocEntry + k;
+  const int e = rtp_popup(kContourMenu, cur);
+  if (e == 0 || e == 1)
+    g_st.contourlayer = e == 0 ? -2 : -1;
+  else if (e >= kFirstDocEntry && e < kFirstDocEntry + n)
+    g_st.contourlayer = layers[e - kFirstDocEntry];
   return 0;
 }
 int cmdswap(int, int, int) { return rtp_plcswapcmd(); }
@@ -453,6 +469,7 @@ void rtp_placerwire() {
   rtp_sethandler(210, cmdretries);
   rtp_sethandler(211, cmdpasses);
   rtp_sethandler(212, cmdswapmode);
+  rtp_sethandler(213, cmdcontour);
   rtp_sethandler(214, cmdoffset);
   rtp_sethandler(204, cmdmultiswap);
   rtp_sethandler(402, cmdplaceroute);

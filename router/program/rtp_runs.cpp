@@ -19,6 +19,11 @@ int cmdbatchrun(int, int, int) { return rte_batchrun(); }
 int cmdbatchload(int, int, int) { return rte_batchload(); }
 int cmdloadset(int, int, int) { return rte_cmdloadset(), 0; }
 int cmdsaveset(int, int, int) { return rte_cmdsaveset(), 0; }
+// The router settings dialogs are the router control's.
+int cmdoptions(int, int, int) { return rte_optionsdialog(); }
+int cmdcontrol(int, int, int) { return rte_controldialog(); }
+int cmdstrategy(int, int, int) { return rte_strategydialog(); }
+int cmdbatchdialog(int, int, int) { return rte_batchdialog(); }
 
 }  // namespace
 
@@ -42,4 +47,9 @@ void rtp_runswire() {
   rtp_sethandler(5009, cmdripup);
   rtp_sethandler(5010, cmdripup);
   rtp_sethandler(5011, cmdbatchload);
+  rtp_sethandler(750, cmdstrategy);
+  rtp_sethandler(5003, cmdoptions);
+  rtp_sethandler(5004, cmdcontrol);
+  rtp_sethandler(5005, cmdstrategy);
+  rtp_sethandler(5006, cmdbatchdialog);
 }

@@ -12,8 +12,9 @@ int rtp_setallpins(int flag);
 
 // rtp_runsdefaults: routix's batch differences (rte_runopts).
 void rtp_runsdefaults();
-// rtp_runswire: wires 300..305, 907, 908, 5007..5011 into the command table: 300 full router,
+// rtp_runswire: wires 300..305, 750, 907, 908, 5003..5011 into the command table: 300 full router,
 // 301/5007/5008 optimiser in mode 0, 2, 1, 302 loader, 303 batch list, 304 batch run, 305
 // complete initial run, 5009/5010 rip-up router and its single pass, 5011 load and run a stored
-// batch program, 907/908 load and save a control/strategy set.
+// batch program, 907/908 load and save a control/strategy set; the router control's settings
+// dialogs: 5003 options, 5004 control, 750 and 5005 strategy, 5006 batch program.
 void rtp_runswire();

@@ -132,10 +132,16 @@ int rtp_askgrid(const char *title, double *gridx, double *gridy);
 // asks "Lage (1..100) ? " until a number 1..100 comes (an empty answer cancels). 0 with the
 // signal layer index 0..99 in *layer, or -1.
 int rtp_asksiglayer(int *layer);
-// rtp_netvisibility: the net and pin visibility modes 0..15 (popup 109's entries 10..25): 2 and 3
-// every net visible or invisible, 14 and 15 every pin; the other modes still answer "Nicht
-// implementiert!" and -1.
+// rtp_netvisibility: the net and pin visibility modes 0..15 (popup 109's entries 10..25; even
+// modes make visible, odd invisible): 0 and 1 nets by name or pattern (rtp_asknet), 2 and 3
+// every net, 4 and 5 only the nets or pins of the solder or component side parts visible, 6 and
+// 7 the nets of picked parts, 8 and 9 the nets of picked pins, 10 and 11 by attribute, 12 and 13
+// single pins, 14 and 15 every pin. 0, or -1 when cancelled, failed or outside 0..15.
 int rtp_netvisibility(int mode);
+// rtp_asknet: a net by name or pattern among all (list mode 0), the visible (1) or the invisible
+// nets (2): the layout display's net choice (led_asknet). 0 chosen (*net, name), 2 a pattern
+// in name, 1 the selection ended, -1 cancelled or refused.
+int rtp_asknet(char *name, int *net, int listmode);
 
 // ---- Display settings dialog (rtp_dispdlg.cpp) ---------------------------------------------
 

@@ -17,6 +17,8 @@
 // signal layers. The part set is the parts of the netlist with the selected mark.
 #pragma once
 
+#include "led_airvis.h"
+
 // Popup of the command and its entries: 0 keeps the mode, 1..9 airline mode entry - 1,
 // 10..25 visibility mode entry - 10.
 constexpr int LYT_AIR_POPUP = 109;
@@ -34,20 +36,6 @@ enum LytAirVis {
   LYT_AIR_PIN = 12,      // 12 / 13 single pins
   LYT_AIR_ALLPINS = 14,  // 14 / 15 every pin of every netlist part
 };
-
-// Message slots (keys AIR*).
-enum LytAirMsgId {
-  LYT_AIR_M_PINPICK,    // AIRPINPICK "Netzpin selektieren!"
-  LYT_AIR_M_PINNONL,    // AIRPINNONL "Bauteil '%s' Pin '%s' ist nicht in der Netzliste definiert!"
-  LYT_AIR_M_PINNOCON,   // AIRPINNOCON "Bauteil '%s' Pin '%s' besitzt keine Verbindung!"
-  LYT_AIR_M_PARTNAME,   // AIRPARTNAME "%Bauteilname ? " (part and pin name answers)
-  LYT_AIR_M_PARTPICK,   // AIRPARTPICK "Bauteil selektieren!"
-  LYT_AIR_M_PARTNOCON,  // AIRPARTNOCON "Bauteil '%s' besitzt keine Verbindung(en)!"
-  LYT_AIR_M_COUNT
-};
-constexpr int LYT_AIR_MSGMAX = 600;  // bytes of one formatted message
-// lyt_airmsg: the text of a slot ("" outside the slots).
-const char *lyt_airmsg(int id);
 
 // led_minconmode: command 806. Popup 109 with the entry of the current airline mode
 // preselected; entries 1..9 set the mode, mark every net dirty and recompute the airlines;

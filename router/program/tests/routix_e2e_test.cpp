@@ -129,8 +129,8 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
             "undo: 0 element 'board' class 100 notsaved 1\n"
             "redo: 0 element 'board' class 100 notsaved 1\n"
             "library none: 0 element 'board' class 100 notsaved 1\n"
-            // The router options dialog answers "Nicht implementiert!".
-            "router option: -1 element 'board' class 100 notsaved 1\n"
+            // A command not built yet answers "Nicht implementiert!".
+            "extended drc: -1 element 'board' class 100 notsaved 1\n"
             // N to the save question: closed without saving.
             "close: 0 element '' class -1 notsaved 0\n"
             "load: 0 element 'board' class 100 notsaved 0\n"

@@ -144,4 +144,58 @@ TEST_F(Params, GridClearanceAndWidthCommands) {
   }
 }
 
+// 506: answers change the layer table; every way out numbers the used layers as router layers
+// in ascending layout order and tells the engine their directions.
+TEST_F(Params, LayerAssignment) {
+  auto text = [](const char *t) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, t, 0, 0, 0); };
+  struct Case {
+    const char *name;
+    std::vector<const char *> answers;
+    int count;                 // router layers afterwards
+    std::vector<int> llayers;  // layout layer (1-based) of each router layer
+    std::vector<int> dirs;     // the engine's direction of each router layer
+    const char *msg;
+  } cases[] = {
+      {"layer 4 all", {"4", "a", ""}, 3, {1, 2, 4}, {1, 2, 3}, ""},
+      {"layer 2 unused, 3 blocked", {"2", "-", "3", "S", ""}, 3, {1, 3, 4}, {1, 0, 3}, ""},
+      {"empty type asks again",
+       {"5", "", "5", "v", "x"},
+       4,
+       {1, 3, 4, 5},
+       {1, 0, 3, 2},
+       "Ungueltiger numerischer Wert!"},
+      {"out of range", {"101"}, 4, {1, 3, 4, 5}, {1, 0, 3, 2}, "Ungueltiger numerischer Wert!"},
+      {"too few",
+       {"3", "-", "4", "-", "5", "-", ""},
+       2,
+       {1, 2},
+       {1, 2},
+       "Es sind zu wenige Signallagen definiert!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    vis_clrmsg();
+    for (const char *a : c.answers) text(a);
+    EXPECT_EQ(rtp_dispatch(506, 0), 0);
+    EXPECT_EQ(vis_iactcount(), 0);
+    const RteLayerMap &m = rte_lp().layers;
+    ASSERT_EQ(m.count, c.count);
+    for (int r = 0; r < c.count; ++r) {
+      EXPECT_EQ(m.llayer[size_t(r)] + 1, c.llayers[size_t(r)]) << r;
+      EXPECT_EQ(r_setlayat(r, -1) & 3, c.dirs[size_t(r)]) << r;
+    }
+    EXPECT_EQ(msg(), c.msg);
+  }
+  // The side list shows the directions of layout layers 1..16.
+  EXPECT_STREQ(vis_getmenutext(52, 0), "( 1) : Horizontal");
+  EXPECT_STREQ(vis_getmenutext(52, 2), "( 3) : Sperrlage");
+  // Sixteen used layers: a seventeenth is refused.
+  rte_deflayers(16);
+  text("17");
+  text("h");
+  EXPECT_EQ(rtp_dispatch(506, 0), 0);
+  EXPECT_EQ(msg(), "Es sind zu viele Signallagen definiert!");
+  EXPECT_EQ(rte_lp().layers.count, 16);
+}
+
 }  // namespace

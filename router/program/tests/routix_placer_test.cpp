@@ -3,11 +3,13 @@
 // retries with a part expansion reduced to three quarters down to 0 on a board where the parts
 // never fit, rotation mode 4 read back as 4, place and route, the placer error table.
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "ldm_conn.h"
 #include "ldm_elem.h"
+#include "ldm_layer.h"
 #include "routix_routerfx.h"
 #include "rte_plc.h"
 #include "rtp_placer.h"
@@ -237,6 +239,33 @@ TEST_F(Placer, ParameterCommands) {
   }
   EXPECT_EQ(a_setpar(1, -1), 0) << "no swaps: part swap off too";
   vis_menureset();
+}
+
+// 213: popup 138 offers none, all polygons and the named documentary layers in the layer order;
+// the chosen entry sets the contour layer, cancel keeps it.
+TEST_F(Placer, ContourLayerPopup) {
+  const LdmSetup saved = ldm_setup;
+  for (int d = 0; d < LDM_DOCLAYERS; ++d) {
+    ldm_setup.doc[d].name[0] = 0;
+    ldm_setup.order[d] = LDM_DOCLAYERS - 1 - d;  // the highest layer first
+  }
+  std::snprintf(ldm_setup.doc[3].name, sizeof ldm_setup.doc[3].name, "Bestueckung");
+  std::snprintf(ldm_setup.doc[7].name, sizeof ldm_setup.doc[7].name, "Kontur");
+  ASSERT_EQ(rtp_menubar(), 0);
+  EXPECT_STREQ(vis_getmenutext(138, 2), "Kontur");
+  EXPECT_STREQ(vis_getmenutext(138, 3), "Bestueckung");
+  struct Case {
+    int entry, layer;
+  } cases[] = {{2, 7}, {3, 3}, {4, 3}, {1, -1}, {0, -2}};  // 4: "Abbruch"
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry);
+    vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, c.entry, 0, 0x10);
+    EXPECT_EQ(rtp_dispatch(213, 0), 0);
+    EXPECT_EQ(rtp_plcst().contourlayer, c.layer);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  vis_menureset();
+  ldm_setup = saved;
 }
 
 }  // namespace

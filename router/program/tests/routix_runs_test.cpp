@@ -205,4 +205,25 @@ TEST_F(Runs, BatchListTakesStepsByLetter) {
   vis_menureset();
 }
 
+// 908 and 907 with the set name queued: the control and strategy parameters stored under a
+// name in the router parameter file and read back; "standard" of that file is never replaced.
+TEST_F(Runs, ControlSetChoiceSavesAndLoadsByName) {
+  const int depth = r_setpar(10, -1);
+  const int other = depth == 5 ? 6 : 5;
+  text("myset");
+  EXPECT_EQ(rtp_dispatch(908, 0), 0);
+  EXPECT_EQ(msg(), "Routerparameter unter 'myset' gespeichert.");
+  ASSERT_EQ(r_setpar(10, other), 0);
+  text("myset");
+  EXPECT_EQ(rtp_dispatch(907, 0), 0);
+  EXPECT_EQ(msg(), "Routerparameter 'myset' geladen.");
+  EXPECT_EQ(r_setpar(10, -1), depth);
+  g_boxes.clear();
+  text("standard");
+  EXPECT_EQ(rtp_dispatch(908, 0), 0);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], "Standardeinstellungen koennen nicht ueberschrieben werden.");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
 }  // namespace

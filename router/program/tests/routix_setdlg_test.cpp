@@ -147,10 +147,9 @@ TEST_F(SetDlg, VisibilityButtonsForLayoutsOnly) {
   clicklabel("Alle Netze");
   check([] { ++g_opened; });
   clicklabel("Netz");
-  EXPECT_EQ(rtp_settingsdialog(), -1);
+  EXPECT_EQ(rtp_settingsdialog(), 0);  // "Netz" found no invisible net to choose
   EXPECT_EQ(disabled, 0);
   EXPECT_EQ(g_opened, 1);  // shown again after "Alle Netze"
-  EXPECT_EQ(std::string(vis_msgline.text), "Nicht implementiert!");
 }
 
 TEST_F(SetDlg, QueuedAnswerShowsNoDialog) {

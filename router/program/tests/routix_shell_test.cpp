@@ -134,7 +134,7 @@ TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
 }
 
 TEST_F(Shell, RouterIdsAndIdsWithoutHandlerAnswerNotImplemented) {
-  for (int id : {213, 506, 516, 750, 804, 5002, 5006, 9011, 9012, 9044, 10, 116, 10000}) {
+  for (int id : {516, 804, 5002, 9011, 9012, 9044, 10, 116, 10000}) {
     vis_clrmsg();
     EXPECT_EQ(rtp_dispatch(id, 1), -1) << id;
     EXPECT_EQ(rtp_looppass(id), 0) << id;
@@ -322,15 +322,6 @@ TEST_F(Shell, SignalLayerChoiceAndPreferredLayerColours) {
   ldm_setup = setup;
   unsetenv("VUX_LYTLIB");
   utl_pathreset();
-}
-
-// The net visibility modes not built yet answer "Nicht implementiert!".
-TEST_F(Shell, NetVisibilityAnswersNotImplemented) {
-  for (int mode : {0, 13}) {
-    vis_clrmsg();
-    EXPECT_EQ(rtp_netvisibility(mode), -1);
-    EXPECT_EQ(msg(), "Nicht implementiert!");
-  }
 }
 
 // ---- Menus ---------------------------------------------------------------------------------

@@ -1,0 +1,201 @@
+// routix's net and pin visibility on the router fixture board (nets n1: u1.1-u2.1, n2:
+// u1.2-u2.2; pins 1 and 2 of a part at -300 and +300 in x of its origin) with queued answers:
+// nets by name and pattern, the nets of picked pins, single pins picked or named (the program
+// switch set), and the refusal when no net of the wanted kind is there.
+#include <string>
+
+#include "ldm_net.h"
+#include "ldm_text.h"
+#include "routix_routerfx.h"
+#include "rtp_ar.h"
+#include "vis_menu.h"
+
+namespace {
+
+class NetVis : public rtxtest::Router {
+ protected:
+  // The popups of the selections: 137 attribute kind (parts, pins, nets, cancel), 140 pin mode
+  // (pin nets, single pins, and an entry standing for a cancelled choice).
+  void SetUp() override {
+    Router::SetUp();
+    vis_openwin();
+    vis_menudefbegin(0);
+    vis_defmenu(137, 2);
+    for (int e = 0; e < 4; ++e) vis_menuaddalways(e, "Eintrag");
+    vis_defmenu(140, 2);
+    for (int e = 0; e < 3; ++e) vis_menuaddalways(e, "Eintrag");
+    ASSERT_EQ(vis_endmainmenu(), 0);
+  }
+  void TearDown() override {
+    vis_menureset();
+    rtp_arst() = RtpArState{};
+    Router::TearDown();
+  }
+  static void answer(const char *text) { vis_storeiact(VIS_IACT_TEXT, 1, 0, 0, text, 0, 0, 0); }
+  static void endpicks() { vis_storeiact(VIS_IACT_MOUSE, 1, 0, 0, nullptr, 0, 0, 0x20); }
+  static void choose(int entry) { vis_storeiact(VIS_IACT_MENU, 1, 0, 0, nullptr, entry, 0, 0x10); }
+  // Each pin's VIS byte: u1.1, u1.2, u2.1, u2.2.
+  static std::string pins() {
+    std::string s;
+    for (const char *part : {"u1", "u2"})
+      for (const char *pin : {"1", "2"}) s += pinvis(part, pin) ? '1' : '0';
+    return s;
+  }
+  static void showall() {
+    ASSERT_EQ(rtp_netvisibility(2), 0);
+    ASSERT_EQ(rtp_netvisibility(14), 0);
+    led_st().modified = 0;
+  }
+  // Each net's VIS byte, n1 then n2, e.g. "10".
+  static std::string nets() {
+    std::string s;
+    for (const char *n : {"n1", "n2"}) s += ldm_net.nets[ldm_findnet(n)].VIS ? '1' : '0';
+    return s;
+  }
+  static int pinvis(const char *part, const char *pin) {
+    const int p = ldm_findpart(part);
+    return ldm_net.parts[p].pins[ldm_findpartpin(p, pin)].VIS;
+  }
+};
+
+TEST_F(NetVis, NetsByNameAndPattern) {
+  // With every net visible, "Netz sichtbar" has nothing to offer and changes nothing.
+  rtxtest::g_boxes.clear();
+  EXPECT_EQ(rtp_netvisibility(0), 0);
+  ASSERT_EQ(rtxtest::g_boxes.size(), 1u);
+  EXPECT_EQ(rtxtest::g_boxes[0], "Keine unsichtbaren Netze vorhanden!");
+  EXPECT_EQ(nets(), "11");
+  // A trailing asterisk takes every matching net at once; the loop ends with none left.
+  answer("n*");
+  EXPECT_EQ(rtp_netvisibility(1), 0);
+  EXPECT_EQ(nets(), "00");
+  // A plain name, then "-" ends the loop.
+  answer("n1");
+  answer("-");
+  EXPECT_EQ(rtp_netvisibility(0), 0);
+  EXPECT_EQ(nets(), "10");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(NetVis, NetsOfPickedPins) {
+  click(700, 1600);  // u2.1: n1
+  endpicks();
+  EXPECT_EQ(rtp_netvisibility(9), 0);
+  EXPECT_EQ(nets(), "01");
+  click(700, 1000);  // u1.1: n1 again
+  endpicks();
+  EXPECT_EQ(rtp_netvisibility(8), 0);
+  EXPECT_EQ(nets(), "11");
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+TEST_F(NetVis, SinglePinsPickedOrNamedMarkTheLayoutModified) {
+  led_st().modified = 0;
+  click(1300, 1000);  // u1.2
+  endpicks();
+  EXPECT_EQ(rtp_netvisibility(13), 0);
+  EXPECT_EQ(pinvis("u1", "2"), 0);
+  EXPECT_EQ(pinvis("u1", "1"), 1);
+  EXPECT_EQ(led_st().modified, 1);
+  // With the program switch set the pins are named; a pair that names no pin is skipped.
+  rtp_arst().netvisswitch = 1;
+  for (const char *a : {"u1", "2", "u9", "1", "u2", "1", ""}) answer(a);
+  EXPECT_EQ(rtp_netvisibility(13), 0);
+  EXPECT_EQ(pinvis("u2", "1"), 0);
+  for (const char *a : {"u1", "2", ""}) answer(a);
+  EXPECT_EQ(rtp_netvisibility(12), 0);
+  EXPECT_EQ(pinvis("u1", "2"), 1);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// Modes 4 and 5 on a board of through-hole parts: every part lies on both sides, so pin nets
+// leave every net invisible and single pins leave every pin visible; a cancelled choice of
+// popup 140 changes nothing.
+TEST_F(NetVis, BoardSideOfThroughHoleParts) {
+  struct Case {
+    int mode, pinmode;  // pinmode -1: popup 140 cancelled
+    int result;
+    const char *nets, *pins;
+    int modified;
+  };
+  const Case cases[] = {
+      {4, 0, 0, "00", "1111", 0},
+      {5, 0, 0, "00", "1111", 0},
+      {4, 1, 0, "11", "1111", 1},
+      {5, -1, -1, "11", "1111", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mode * 10 + c.pinmode);
+    showall();
+    if (c.pinmode >= 0)
+      choose(c.pinmode);
+    else
+      choose(2);  // the entry after the choices: cancelled
+    EXPECT_EQ(rtp_netvisibility(c.mode), c.result);
+    EXPECT_EQ(nets(), c.nets);
+    EXPECT_EQ(pins(), c.pins);
+    EXPECT_EQ(led_st().modified, c.modified);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
+// Modes 6 and 7: the nets of every pin of the picked parts, until the pick ends.
+TEST_F(NetVis, NetsOfPickedParts) {
+  showall();
+  click(700, 1600);  // u2
+  endpicks();
+  EXPECT_EQ(rtp_netvisibility(7), 0);
+  EXPECT_EQ(nets(), "00");
+  EXPECT_EQ(pins(), "1111");
+  click(1300, 1000);  // u1
+  endpicks();
+  EXPECT_EQ(rtp_netvisibility(6), 0);
+  EXPECT_EQ(nets(), "11");
+  EXPECT_EQ(led_st().modified, 0);
+  EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// Modes 10 and 11: attribute kind (popup 137), name, value pattern, then for part and pin
+// attributes the pin mode (popup 140).
+TEST_F(NetVis, AttributeValuesChooseNetsOrPins) {
+  ASSERT_EQ(ldm_addnetattr(ldm_findnet("n2"), "class", "power"), 0);
+  ASSERT_EQ(ldm_addpartattr(ldm_findpart("u2"), "kind", "ic2"), 0);
+  const int u1 = ldm_findpart("u1");
+  ASSERT_EQ(ldm_addpinattr(u1, ldm_findpartpin(u1, "2"), "sig", "x7"), 0);
+  struct Case {
+    const char *name;
+    int mode, kind, pinmode;
+    const char *attr, *value, *nets, *pins;
+    int modified;
+  };
+  const Case cases[] = {
+      {"net pattern", 11, 2, -1, "class", "pow*", "10", "1111", 0},
+      {"no match", 11, 2, -1, "class", "gnd", "11", "1111", 0},
+      {"part nets by range", 11, 0, 0, "kind", "ic#1-3#", "00", "1111", 0},
+      {"part pins", 11, 0, 1, "kind", "ic2", "11", "1100", 1},
+      {"pin's net", 11, 1, 0, "sig", "x*", "10", "1111", 0},
+      {"single pin", 11, 1, 1, "sig", "x7", "11", "1011", 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    showall();
+    choose(c.kind);
+    answer(c.attr);
+    answer(c.value);
+    if (c.pinmode >= 0) choose(c.pinmode);
+    EXPECT_EQ(rtp_netvisibility(c.mode), 0);
+    EXPECT_EQ(nets(), c.nets);
+    EXPECT_EQ(pins(), c.pins);
+    EXPECT_EQ(led_st().modified, c.modified);
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+  // Shown again: net attributes make the matching nets visible.
+  ASSERT_EQ(rtp_netvisibility(3), 0);
+  choose(2);
+  answer("class");
+  answer("?ower");
+  EXPECT_EQ(rtp_netvisibility(10), 0);
+  EXPECT_EQ(nets(), "01");
+}
+
+}  // namespace
