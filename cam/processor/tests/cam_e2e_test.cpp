@@ -86,7 +86,9 @@ class CamE2e : public ::testing::Test {
     for (const char *f : {"lyt.dat", "cam.dat"})
       if (std::filesystem::exists(bindir() + f) && !std::filesystem::exists(pd + f))
         std::filesystem::copy_file(bindir() + f, pd + f);
-    if (stub) EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    if (stub) {
+      EXPECT_EQ(tst_writeargstub(pd + "lyt", dir.file("lyt.args")), 0);
+    }
     return pd;
   }
   // The arguments the stub recorded (it runs after cam has ended: waited for, at most 30 s).

@@ -139,7 +139,9 @@ TEST_F(CamLoad, CommandLineFirstPass) {
     EXPECT_EQ(cmp_firstpass(file_.c_str(), c.elem, c.arg5, &exitcode), c.ends);
     EXPECT_EQ(exitcode, 0);
     EXPECT_EQ(led_st().elemclass, c.cls);
-    if (c.cls != -1) EXPECT_EQ(led_st().elemname, c.name);
+    if (c.cls != -1) {
+      EXPECT_EQ(led_st().elemname, c.name);
+    }
     EXPECT_EQ(led_st().cmdlevel, 0);
   }
 }

@@ -1458,8 +1458,12 @@ TEST_F(RoutePasses, FanOutViaTypesAlternate) {
     first[i] = t[0];
   }
   for (int i = 0; i < 16; ++i) {
-    if (i % 4 < 3) EXPECT_NE(first[i], first[i + 1]) << i;
-    if (i < 12) EXPECT_NE(first[i], first[i + 4]) << i;
+    if (i % 4 < 3) {
+      EXPECT_NE(first[i], first[i + 1]) << i;
+    }
+    if (i < 12) {
+      EXPECT_NE(first[i], first[i + 4]) << i;
+    }
   }
 }
 
@@ -1483,7 +1487,9 @@ TEST_F(RoutePasses, ViaInPadChoicePerLayer) {
   } vias[] = {{2, {}}, {3, {0, 1}}, {4, {0, 1, 2}}, {5, {2, 3}}};
   for (const Via &v : vias) {
     ASSERT_EQ(r_padstack(v.number, 0, 0, 4), 0);
-    if (v.layers.empty()) ASSERT_EQ(r_stdpad(v.number, -1, 1, 5), 0);
+    if (v.layers.empty()) {
+      ASSERT_EQ(r_stdpad(v.number, -1, 1, 5), 0);
+    }
     for (int l : v.layers) ASSERT_EQ(r_stdpad(v.number, l, 1, 5), 0);
   }
   for (const Via &v : vias) ASSERT_EQ(r_viastack(v.number), 0) << v.number << " " << rt_kind();
