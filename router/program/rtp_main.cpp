@@ -131,6 +131,8 @@ void hostmenureset() { rtp_menubar(); }
 int hostinpoint(double x, double y, double *ox, double *oy, int mode) {
   return rtp_ulinpoint(x, y, ox, oy, mode);
 }
+// askcoord's mode: 0 the absolute jump, 1 the relative one.
+int hostaskcoord(double *x, double *y, int mode) { return rtp_ulaskcoord(x, y, mode == 0); }
 
 // The program record of the call-out: routix's post-command update, depth and directory.
 int depth() { return led_st().cmdlevel; }
@@ -181,7 +183,7 @@ void rtp_registerhost() {
   h.undocommit = led_undocommit;
   h.setundoname = led_setundoname;
   h.undonamefmt = led_undonamefmt;
-  h.askcoord = rtp_ulaskcoord;
+  h.askcoord = hostaskcoord;
   h.askdistmetres = led_askdistmetres;
   h.rebuildmenus = hostmenureset;
   h.undoname = led_undoname;

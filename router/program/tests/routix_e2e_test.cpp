@@ -134,7 +134,10 @@ TEST_F(RoutixE2e, FileCommandsOfAProgramAndTheSavedFile) {
             // N to the save question: closed without saving.
             "close: 0 element '' class -1 notsaved 0\n"
             "load: 0 element 'board' class 100 notsaved 0\n"
-            "getcomment 0 'routix e2e'\n");
+            "getcomment 0 'routix e2e'\n"
+            // To (5, 7) mm from the origin, and from (10, 20) mm by (5, 7) mm.
+            "absolute 0 5.000 7.000\n"
+            "relative 0 15.000 27.000\n");
   EXPECT_NE(c.out.find("ist nur zum Lesen geoeffnet!"), std::string::npos) << c.out;
   std::vector<int> after = storeddate(dir.file("fixture.ddb"), DDB_CLASS_LAYOUTPLAN, "board");
   EXPECT_NE(after, before);
