@@ -28,6 +28,7 @@ source ./scripts/deps.sh
 vux_install_deps
 phase packages
 mkdir -p "$b"
+rm -f "$b"/failures.log
 # Formatting: every tracked C++ file is as clang-format (.clang-format) writes it.
 if command -v clang-format >/dev/null && git rev-parse --git-dir >/dev/null 2>&1; then
   if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror >build-format.log 2>&1; then
@@ -45,7 +46,10 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 cmake -S . -B "$b" -G Ninja -DVUX_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 phase configure
-cmake --build "$b" -j "$jobs"
+if ! cmake --build "$b" -j "$jobs" 2>&1 | tee "$b"/build.log; then
+  { echo "the sanitizer build failed:"; grep -B2 -A8 'error:\|FAILED:' "$b"/build.log | head -n 100; } >"$b"/failures.log
+  exit 1
+fi
 phase build
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -93,4 +97,13 @@ if [ ${#failed[@]} -gt 0 ]; then
     grep -v ', no finding$' "${f#*|}" 2>/dev/null | tail -n 60 || true
   done
 fi
+# A short account of what failed, for .ci/run to print again after its phase times (the CI
+# output is often cut to its last lines).
+{
+  for f in "${failed[@]}"; do
+    echo "failed before the tests: ${f%%|*} (${f#*|})"
+    grep -v ', no finding$' "${f#*|}" 2>/dev/null | tail -n 25 | sed 's/^/    /' || true
+  done
+  sed -n '/tests failed out of/,$p' "$b"/ctest.log | grep -v '^Label Time\|sec\*proc' || true
+} >"$b"/failures.log
 exit $status
