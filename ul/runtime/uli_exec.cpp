@@ -2445,8 +2445,30 @@ x_strcmp : {
 x_member : {
   // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
   // string; a failing hook stops the program at the opcodes' loadiv.
-  if (((top[0].t | top[-1].t) & XT_TEXT) || members.n == ULI_XMAXMEMBERS) return no;
+  if ((top[0].t | top[-1].t) & XT_TEXT) return no;
   const int32_t type = xint(top[0]), idx = xint(top[-1]);
+  if (uli_idxhooks.loadivval) {
+    // The value handed over without a cell: a text is the host's own, which nothing changes
+    // while the statement runs (it is copied where it is stored, as a constant's).
+    UliIdxVal v;
+    v.type = ULI_VOID;
+    const int r = uli_idxhooks.loadivval(type, idx, it->v, &v);
+    if (r < 0) return no;
+    if (r == 0) {
+      --top;
+      switch (v.type) {
+        case ULI_INT: xsetint(top, v.i); break;
+        case ULI_DBL: xsetdbl(top, v.d); break;
+        case ULI_STR:
+          top->s = v.s;
+          top->t = XT_CSTR;
+          break;
+        default: return no;
+      }
+      ULI_XNEXT;
+    }
+  }
+  if (members.n == ULI_XMAXMEMBERS) return no;
   UliCell *m = &members.c[members.n++];
   m->real = 0;
   m->ptr = nullptr;
