@@ -1881,16 +1881,21 @@ ULI_HOT bool storefits(const UliCell *var, int32_t i) {
                                                   sizeof(UliCell) * (static_cast<size_t>(i) + 1));
 }
 
-// The element i of the array cell var that an element store writes (see storefits); null when
-// it does not fit.
-ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
-  if (!storefits(var, i)) return nullptr;
+// The element i of the array cell var that an element store writes, which storefits allowed.
+ULI_HOT UliCell *fittingslot(UliCell *var, int32_t i) {
+  assert(storefits(var, i));
   auto *el = static_cast<UliCell *>(var->ptr);
   if (i >= var->ival) {  // within the block: the new elements are set unset, nothing moves
     uli_unsetcells(el + var->ival, el + i + 1);
     var->ival = i + 1;
   }
   return &el[i];
+}
+
+// The element i of the array cell var that an element store writes (see storefits); null when
+// it does not fit.
+ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
+  return storefits(var, i) ? fittingslot(var, i) : nullptr;
 }
 
 // The counter after a statement form that ran: past it, and on where that leads when the
@@ -2537,7 +2542,7 @@ x_end:
     bool fail;
     char *text = xtextfor(el, v, &fail);
     if (fail) return no;
-    if (s.end == ULI_XESTORE) el = storeslot(c, i);  // fits: cannot fail
+    if (s.end == ULI_XESTORE) el = fittingslot(c, i);
     xput(el, v, text);
   }
   if (budget - s.steps >= s.njump) return {s.nfinal, s.steps + s.njump};
