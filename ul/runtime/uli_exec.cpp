@@ -2485,12 +2485,7 @@ x_member : {
   }
   if (members.n == ULI_XMAXMEMBERS) return no;
   UliCell *m = &members.c[members.n++];
-  m->real = 0;
-  m->ptr = nullptr;
-  m->ival = 0;
-  m->chr = 0;
-  m->type = ULI_VOID;
-  m->slab = -1;
+  uli_blankcell(m, ULI_VOID);
   // xcell reads the image of the cell's type only (ival, real or the text), which uli_cellnorm
   // leaves as it is, and refuses the other types: the cell is read without normalising it
   // (what it holds goes with the others at the end).

@@ -251,17 +251,19 @@ inline const char *uli_text(const UliCell *c) {
              ? static_cast<const char *>(c->ptr)
              : "";
 }
-// uli_unsetcells: the array elements [from, to) become unset elements (nothing they held is
-// freed: they are new).
+// uli_blankcell: c becomes a cell of the type with every image 0, outside the slabs (nothing it
+// held is freed: it is new).
+inline void uli_blankcell(UliCell *c, uint8_t type) {
+  c->real = 0;
+  c->ptr = nullptr;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = type;
+  c->slab = -1;
+}
+// uli_unsetcells: the new array elements [from, to) become unset elements.
 inline void uli_unsetcells(UliCell *from, UliCell *to) {
-  for (UliCell *e = from; e < to; e++) {
-    e->real = 0;
-    e->ptr = nullptr;
-    e->ival = 0;
-    e->chr = 0;
-    e->type = ULI_UNSET;
-    e->slab = -1;
-  }
+  for (UliCell *e = from; e < to; e++) uli_blankcell(e, ULI_UNSET);
 }
 
 inline void uli_putint(UliCell *c, int v) {
