@@ -1,4 +1,4 @@
-// User Language layout functions: the index types of the loaded layout (the five index hooks of
+// User Language layout functions: the index types of the loaded layout (the index hooks of
 // the interpreter and the member readers), the layout information and lookup functions, the
 // scans with callbacks and vector text, and the rule functions (the lay_ system functions).
 //
@@ -52,7 +52,7 @@ enum {
   ULL_DRCERROROK = 77,
 };
 
-// ull_install: fills uli_idxhooks with the five hooks below and enters the lay_ handlers into
+// ull_install: fills uli_idxhooks with the index hooks below and enters the lay_ handlers into
 // the system function table for the running module (uli_modulebit). Call after uli_init.
 void ull_install();
 // ull_reset: iteration cursor, scan and vector text levels and the parameter table to their
@@ -74,7 +74,7 @@ struct UllSetup {
 };
 extern UllSetup ull_setup;
 
-// ---- The five index hooks (UliIdxHooks) -------------------------------------------------------
+// ---- The index hooks (UliIdxHooks) ------------------------------------------------------------
 
 // uli_idxnext: *out = the first index of type (idx < 0) or the one after idx; -1 at the end.
 int uli_idxnext(int type, int idx, int *out);
@@ -87,6 +87,9 @@ int uli_idxcast(int ptype, int pidx, int type, int idx, int *out);
 // set, the value preset). 0; -1 (runtime error -1) only when a string copy cannot be made.
 int uli_idxmember(int type, int idx, int member, UliCell *out);
 int uli_idxofmember(int ptype, int pidx, int type, int idx, int member, UliCell *out);
+// uli_idxmemberval: uli_idxmember as a plain value (the hook loadivval); 1 for a member read
+// only into a cell.
+int uli_idxmemberval(int type, int idx, int member, UliIdxVal *out);
 
 // uli_figurenode: the placed node of an L_FIGURE index (iteration cursor, the last created item,
 // the collection list in collection-list mode, the figure cache, the placed-item list), null when

@@ -1,6 +1,7 @@
-// The five index hooks of the layout index types: first and next index per type, children of a
+// The index hooks of the layout index types: first and next index per type, children of a
 // parent in a forall loop with an of-part, the conversion of a child index into an index of its
-// type, and the dispatch of member reads to the readers of ull_member.cpp.
+// type, and the dispatch of member reads (into a cell or as a plain value) to the readers of
+// ull_member.cpp.
 //
 // Iteration cursor: the placed node that the last first or next step of L_FIGURE or of a
 // placed-item type returned (null after a step that ended the iteration). A step finds the node
@@ -297,6 +298,13 @@ int uli_idxmember(int type, int idx, int member, UliCell *out) {
   if (!mt) return 0;
   uli_preset(out, mt);
   return ull_readmember(type, idx, member, out);
+}
+
+int uli_idxmemberval(int type, int idx, int member, UliIdxVal *out) {
+  int mt = membertype(type, member);
+  if (!mt) return 0;
+  uli_presetval(out, mt);
+  return ull_readmemberval(type, idx, member, out);
 }
 
 int uli_idxofmember(int ptype, int pidx, int type, int idx, int member, UliCell *out) {

@@ -4,7 +4,8 @@
 #include "ull_int.h"
 
 void ull_install() {
-  uli_idxhooks = {uli_idxcast, uli_idxnext, uli_idxofnext, uli_idxmember, uli_idxofmember};
+  uli_idxhooks = {uli_idxcast,   uli_idxnext,     uli_idxofnext,
+                  uli_idxmember, uli_idxofmember, uli_idxmemberval};
   uli_installfuncs(ull_infofuncs, ull_ninfofuncs);
   uli_installfuncs(ull_scanfuncs, ull_nscanfuncs);
   uli_installfuncs(ull_rulefuncs, ull_nrulefuncs);

@@ -42,6 +42,9 @@ int ull_collectmode();
 // Each fills c (already preset) for a valid record and leaves it for any other; -1 only when a
 // string copy fails.
 int ull_readmember(int type, int idx, int member, UliCell *c);
+// ull_readmemberval: the same as a plain value (v preset); 1 for a member whose text is made up
+// for the read (it is read into a cell).
+int ull_readmemberval(int type, int idx, int member, UliIdxVal *v);
 int ull_readpin(int part, int pin, int member, UliCell *c);
 int ull_readattr(int entry, int member, UliCell *c);
 int ull_readplan(int plan, UliCell *c);

@@ -250,14 +250,28 @@ int uli_installfuncs(const UliFuncDef *defs, int n);
 // modules get the not-available handler (error 10), unbuilt ones error 11. Called by uli_init.
 void uli_systabinit(int modulebit);
 
+// A member's value as loadivval hands it over, without a cell: type ULI_INT or ULI_IDX (i),
+// ULI_DBL (d), ULI_STR (s: the host's own text, read-only, valid until the host's data changes;
+// null for the empty string), or ULI_VOID when the member was not read.
+struct UliIdxVal {
+  double d;
+  const char *s;
+  int32_t i;
+  uint8_t type;
+};
+
 // Index hooks of the index types (castoiv, getidx, getidxof, loadiv, loadoiv). Each returns 0,
-// or -1 to stop the program; out -1 means no element.
+// or -1 to stop the program; out -1 means no element. loadivval reads what loadiv reads as a
+// plain value (the same type and value loadiv leaves in its cell), or answers 1 for a member it
+// reads only into a cell (loadiv then reads it); a host may leave it null (every member through
+// loadiv).
 struct UliIdxHooks {
   int (*castoiv)(int ptype, int pidx, int type, int idx, int *out);
   int (*getidx)(int type, int idx, int *out);
   int (*getidxof)(int ptype, int pidx, int type, int idx, int *out);
   int (*loadiv)(int type, int idx, int member, UliCell *out);
   int (*loadoiv)(int ptype, int pidx, int type, int idx, int member, UliCell *out);
+  int (*loadivval)(int type, int idx, int member, UliIdxVal *out) = nullptr;
 };
 extern UliIdxHooks uli_idxhooks;
 

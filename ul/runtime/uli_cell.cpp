@@ -475,14 +475,7 @@ int uli_arraygrow(UliCell *c, int i) {
     populate(el + c->ival, malloc_usable_size(el) - sizeof(UliCell) * c->ival);
   }
   auto *el = static_cast<UliCell *>(c->ptr);
-  for (int k = c->ival; k <= i; k++) {
-    el[k].real = 0;
-    el[k].ptr = nullptr;
-    el[k].ival = 0;
-    el[k].chr = 0;
-    el[k].type = ULI_UNSET;
-    el[k].slab = -1;
-  }
+  uli_unsetcells(el + c->ival, el + i + 1);
   c->ival = i + 1;
   return 0;
 }

@@ -154,7 +154,14 @@ int viactx(UliProgram *p) {
 }
 
 // Normalised results written over a cell (what it owned is freed first).
-ULI_HOT void putint(UliCell *c, int32_t v) { uli_putint(c, v); }
+ULI_HOT void putint(UliCell *c, int32_t v) {
+  if (c->ptr) [[unlikely]]
+    uli_cellclear(c);
+  c->real = v;
+  c->ival = v;
+  c->chr = static_cast<int8_t>(v);
+  c->type = ULI_INT;
+}
 ULI_HOT void putdbl(UliCell *c, double r) {
   if (c->ptr) uli_cellclear(c);
   c->real = r;
@@ -1874,16 +1881,21 @@ ULI_HOT bool storefits(const UliCell *var, int32_t i) {
                                                   sizeof(UliCell) * (static_cast<size_t>(i) + 1));
 }
 
+// The element i of the array cell var that an element store writes, which storefits allowed.
+ULI_HOT UliCell *fittingslot(UliCell *var, int32_t i) {
+  assert(storefits(var, i));
+  auto *el = static_cast<UliCell *>(var->ptr);
+  if (i >= var->ival) {  // within the block: the new elements are set unset, nothing moves
+    uli_unsetcells(el + var->ival, el + i + 1);
+    var->ival = i + 1;
+  }
+  return &el[i];
+}
+
 // The element i of the array cell var that an element store writes (see storefits); null when
 // it does not fit.
 ULI_HOT UliCell *storeslot(UliCell *var, int32_t i) {
-  if (!storefits(var, i)) return nullptr;
-  if (i >= var->ival) {
-    int rc = uli_arraygrow(var, i);  // within the block: cannot fail
-    assert(rc == 0);
-    (void)rc;
-  }
-  return &static_cast<UliCell *>(var->ptr)[i];
+  return storefits(var, i) ? fittingslot(var, i) : nullptr;
 }
 
 // The counter after a statement form that ran: past it, and on where that leads when the
@@ -1983,9 +1995,12 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
     auto isint = [&bs](const UliTerm &t) {
       return t.kind != ULI_TVAR || bs.var<LOC>(t.local, t.v)->type == ULI_INT;
     };
-    if (v->type != ULI_INT || !isint(s.b.t1) || (s.b.op >= 0 && !isint(s.b.t2))) return false;
-    putint(v, static_cast<int32_t>(static_cast<uint32_t>(v->ival) +
-                                   static_cast<uint32_t>(s.fordelta)));
+    int32_t d = s.fordelta;
+    if (v->type != ULI_INT || !isint(s.b.t1) || (s.b.op >= 0 && !isint(s.b.t2)) ||
+        (s.step.kind && !termint<0, LOC>(bs, s.step, &d)))
+      return false;
+    const auto ud = static_cast<uint32_t>(d);
+    putint(v, static_cast<int32_t>(static_cast<uint32_t>(v->ival) + (s.stepsub ? 0u - ud : ud)));
   }
   if (!operandint<SA, LOC>(bs, s.a, &a)) {
     if constexpr (K == ULI_SSTORE || K == ULI_SESTORE) return runcopy<K, LOC>(x, s, bs);
@@ -2037,7 +2052,7 @@ ULI_HOT bool runstmt(Ctx &x, const UliStmt &s) {
   auto typed = [](const UliCell *c) { return c && (c->type == ULI_STR || c->type == ULI_DBL); };
   // The value of a store that copies doubles and strings itself fails on neither.
   const UliTerm *value = copiesvalue(s) ? &s.a.t1 : nullptr;
-  for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2})
+  for (const UliTerm *t : {&s.a.t1, &s.a.t2, &s.b.t1, &s.b.t2, &s.step})
     if (t != value &&
         ((t->kind == ULI_TVAR && typed(bs.var<false>(t->local, t->v))) ||
          (t->kind == ULI_TELEM && typed(direct(bs.var<false>(t->alocal, t->a), 0))))) {
@@ -2445,15 +2460,32 @@ x_strcmp : {
 x_member : {
   // [index, type] -> the member's value from the index hook (loadiv), an int, a double or a
   // string; a failing hook stops the program at the opcodes' loadiv.
-  if (((top[0].t | top[-1].t) & XT_TEXT) || members.n == ULI_XMAXMEMBERS) return no;
+  if ((top[0].t | top[-1].t) & XT_TEXT) return no;
   const int32_t type = xint(top[0]), idx = xint(top[-1]);
+  if (uli_idxhooks.loadivval) {
+    // The value handed over without a cell: a text is the host's own, which nothing changes
+    // while the statement runs (it is copied where it is stored, as a constant's).
+    UliIdxVal v;
+    v.type = ULI_VOID;
+    const int r = uli_idxhooks.loadivval(type, idx, it->v, &v);
+    if (r < 0) return no;
+    if (r == 0) {
+      --top;
+      switch (v.type) {
+        case ULI_INT: xsetint(top, v.i); break;
+        case ULI_DBL: xsetdbl(top, v.d); break;
+        case ULI_STR:
+          top->s = v.s;
+          top->t = XT_CSTR;
+          break;
+        default: return no;
+      }
+      ULI_XNEXT;
+    }
+  }
+  if (members.n == ULI_XMAXMEMBERS) return no;
   UliCell *m = &members.c[members.n++];
-  m->real = 0;
-  m->ptr = nullptr;
-  m->ival = 0;
-  m->chr = 0;
-  m->type = ULI_VOID;
-  m->slab = -1;
+  uli_blankcell(m, ULI_VOID);
   // xcell reads the image of the cell's type only (ival, real or the text), which uli_cellnorm
   // leaves as it is, and refuses the other types: the cell is read without normalising it
   // (what it holds goes with the others at the end).
@@ -2505,7 +2537,7 @@ x_end:
     bool fail;
     char *text = xtextfor(el, v, &fail);
     if (fail) return no;
-    if (s.end == ULI_XESTORE) el = storeslot(c, i);  // fits: cannot fail
+    if (s.end == ULI_XESTORE) el = fittingslot(c, i);
     xput(el, v, text);
   }
   if (budget - s.steps >= s.njump) return {s.nfinal, s.steps + s.njump};
@@ -3173,6 +3205,30 @@ struct StmtParser {
     const bool moving = o == OPK_OPC_LOADSD || o == OPK_OPC_LOADVD;
     const bool local = o == OPK_OPC_LOADS || o == OPK_OPC_LOADSD;
     const int j = k + (moving ? 5 : 9);  // the jump after the increment (checked by its hint)
+    if (!forcond(k, j, v, local, s)) return false;
+    s->fordelta = static_cast<int8_t>(op(k + 2) == OPK_OPC_INCR ? 1 : -1);
+    return true;
+  }
+  // The step of a for loop v = v + w or v = v - w (w an int variable or constant), the
+  // statement st that starts at k (an ULI_SSTORE), followed by the jump to the loop's condition
+  // as above; false for none (st stays as it is).
+  bool forstepby(int k, UliStmt *st) const {
+    const UliTerm &v = st->a.t1, &w = st->a.t2;
+    if (st->kind != ULI_SSTORE || (st->a.op != OPK_OPC_ADD && st->a.op != OPK_OPC_SUB) ||
+        v.kind != ULI_TVAR || v.delta || v.local != st->dlocal || v.v != st->dst ||
+        !(w.kind == ULI_TCONST || (w.kind == ULI_TVAR && !w.delta)))
+      return false;
+    UliStmt s;
+    if (!forcond(k, st->next, st->dst, st->dlocal, &s)) return false;
+    s.step = w;
+    s.stepsub = st->a.op == OPK_OPC_SUB;
+    if (w.kind == ULI_TVAR) namevar(&s, w.local, w.v);
+    *st = s;
+    return true;
+  }
+  // The for loop's step from k to the jump at j, the condition at the jump's target comparing
+  // v with a limit (see forstep) into s.
+  bool forcond(int k, int j, int v, bool local, UliStmt *s) const {
     if (op(j) != OPK_OPC_JUMP) return false;
     if (!stmt(argv(j), s) || s->kind != ULI_SCMP) return false;
     // v compared with a limit of one or two terms of variables (v + 1 and v - 1 too) and
@@ -3188,7 +3244,6 @@ struct StmtParser {
     auto plain = [](const UliTerm &t) { return t.kind == ULI_TVAR || t.kind == ULI_TCONST; };
     if (!isv(s->a) || !plain(s->b.t1) || (s->b.op >= 0 && !plain(s->b.t2))) return false;
     s->kind = ULI_SFOR;
-    s->fordelta = static_cast<int8_t>(op(k + 2) == OPK_OPC_INCR ? 1 : -1);
     s->dst = v;
     s->dlocal = local;
     // The opcodes after the first: the increment's, the jump, the condition's.
@@ -3511,6 +3566,7 @@ void uli_fusehints(UliProgram *p) {
       }
       continue;
     }
+    sp.forstepby(k, &s);  // an assignment that steps a for loop takes its condition along
     s.fallback = c[k].disp;
     try {
       p->stmts.push_back(s);

@@ -12,3 +12,11 @@ int uli_refidx(UliProgram *p, int n, int v);
 // uli_preset: the cell takes the member's value type (ULI_INT, ULI_DBL, ULI_STR, ULI_IDX) with
 // the preset value (0, 0.0, "", -1).
 void uli_preset(UliCell *c, int type);
+// uli_presetval: the same for a plain member value (inline: once per member read).
+inline void uli_presetval(UliIdxVal *v, int type) {
+  v->type =
+      static_cast<uint8_t>(type == ULI_DBL || type == ULI_STR || type == ULI_IDX ? type : ULI_INT);
+  v->i = type == ULI_IDX ? -1 : 0;
+  v->d = 0;
+  v->s = nullptr;
+}

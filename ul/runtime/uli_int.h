@@ -42,9 +42,9 @@ enum { ULI_STEST = 1, ULI_SCMP, ULI_SSTORE, ULI_SESTORE, ULI_SFOR };
 struct UliStmt {
   // ULI_STEST: a + jumpz / jumpnz; ULI_SCMP: a + b (+ xchgt) + comparison + jumpz / jumpnz;
   // ULI_SSTORE: a + stores / storev dst; ULI_SESTORE: sub + a + loadint 1 + storeas / storeav
-  // dst + popt (sub in b.t1); ULI_SFOR: the step of a for loop, dst++ or dst-- (fordelta) and
-  // the jump to its condition, which is an ULI_SCMP of dst (a) and a limit of variables and
-  // constants (b).
+  // dst + popt (sub in b.t1); ULI_SFOR: the step of a for loop, dst++ or dst-- (fordelta), or
+  // dst = dst + step or dst - step (stepsub), and the jump to its condition, which is an
+  // ULI_SCMP of dst (a) and a limit of variables and constants (b).
   uint8_t kind = 0;
   int8_t fordelta = 0;
   uint8_t fallback = 0;  // dispatch index of the first opcode run alone
@@ -68,6 +68,8 @@ struct UliStmt {
   uint32_t steps = 0;  // opcodes of the statement after the first (step budget)
   int32_t spmax = 0;   // largest stack depth at which the pushes of its opcodes fit
   UliOperand a, b;
+  UliTerm step;  // ULI_SFOR by a variable or constant (ULI_TVAR, ULI_TCONST); kind 0: fordelta
+  uint8_t stepsub = 0;  // the step is subtracted
 };
 
 // Calls and returns decoded at load time (uli_fusehints), run as one step under the same
@@ -249,6 +251,21 @@ inline const char *uli_text(const UliCell *c) {
              ? static_cast<const char *>(c->ptr)
              : "";
 }
+// uli_blankcell: c becomes a cell of the type with every image 0, outside the slabs (nothing it
+// held is freed: it is new).
+inline void uli_blankcell(UliCell *c, uint8_t type) {
+  c->real = 0;
+  c->ptr = nullptr;
+  c->ival = 0;
+  c->chr = 0;
+  c->type = type;
+  c->slab = -1;
+}
+// uli_unsetcells: the new array elements [from, to) become unset elements.
+inline void uli_unsetcells(UliCell *from, UliCell *to) {
+  for (UliCell *e = from; e < to; e++) uli_blankcell(e, ULI_UNSET);
+}
+
 inline void uli_putint(UliCell *c, int v) {
   if (c->ptr) uli_cellclear(c);
   c->real = v;

@@ -1,6 +1,7 @@
 // Fuzz target of the layout index hooks and lookups: arbitrary ints (types, indexes of any
-// table, also of deleted and unplaced items, member numbers) drive the five hooks and the figure
-// node lookup on the fixture layout. No input may crash or read freed memory.
+// table, also of deleted and unplaced items, member numbers) drive the index hooks and the figure
+// node lookup on the fixture layout. No input may crash or read freed memory, and a member's
+// plain value (loadivval) must be the value its cell gets (loadiv).
 //
 // Input: a sequence of records of 8 bytes (little-endian): byte 0 the operation (modulo 7),
 // bytes 1..7 operands taken as signed bytes and 16-bit values. Operation 6 calls a lookup
@@ -77,6 +78,18 @@ void setup() {
   loaded = true;
 }
 
+// Whether cell c and the plain value v hold the same type and value (doubles bit for bit).
+bool samevalue(const UliCell &c, const UliIdxVal &v) {
+  if (c.type != v.type) return false;
+  switch (v.type) {
+    case ULI_INT:
+    case ULI_IDX: return c.ival == v.i;
+    case ULI_DBL: return std::memcmp(&c.real, &v.d, sizeof v.d) == 0;
+    case ULI_STR: return std::strcmp(uli_cellstr(&c), v.s ? v.s : "") == 0;
+    default: return true;
+  }
+}
+
 int s16(const uint8_t *p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
 }  // namespace
@@ -99,7 +112,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 0: uli_idxnext(type, idx, &out); break;
       case 1: uli_idxofnext(ptype, pidx, type, idx, &out); break;
       case 2: uli_idxcast(ptype, pidx, type, idx, &out); break;
-      case 3: uli_idxmember(type, idx, member, &c); break;
+      case 3: {
+        // The plain value of the same member is what the cell holds.
+        c.type = ULI_VOID;
+        uli_idxmember(type, idx, member, &c);
+        UliIdxVal v;
+        v.type = ULI_VOID;
+        if (uli_idxmemberval(type, idx, member, &v) == 0 && !samevalue(c, v)) std::abort();
+        break;
+      }
       case 4: uli_idxofmember(ptype, pidx, type, idx, member, &c); break;
       case 5: uli_figurenode(idx); break;
       default: {

@@ -1,9 +1,10 @@
-// The five index hooks called directly on the fixture layout: the cases a compiled program
+// The index hooks called directly on the fixture layout: the cases a compiled program
 // cannot reach (types outside the table or not served, members outside a type), the presets of
 // bad indexes, conversions of child indexes, and the figure node lookup of deleted items.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ldm_elem.h"
@@ -12,6 +13,7 @@
 #include "ldm_table.h"
 #include "rul_rules.h"
 #include "tst_files.h"
+#include "ul_tables.h"
 #include "uli_int.h"
 #include "ull.h"
 #include "ullay_fixture.h"
@@ -66,6 +68,24 @@ class UllayHooks : public ::testing::Test {
     cell.type = ULI_VOID;
     EXPECT_EQ(uli_idxhooks.loadiv(type, idx, m, &cell), 0);
     return text();
+  }
+  // The same member as the plain value of loadivval ("cell" when it answers that it reads
+  // the member only into a cell).
+  std::string memberval(int type, int idx, int m) {
+    UliIdxVal v;
+    v.type = ULI_VOID;
+    const int rc = uli_idxhooks.loadivval(type, idx, m, &v);
+    EXPECT_GE(rc, 0);
+    if (rc == 1) return "cell";
+    char buf[300];
+    switch (v.type) {
+      case ULI_VOID: return "void";
+      case ULI_INT: return "i:" + std::to_string(v.i);
+      case ULI_DBL: snprintf(buf, sizeof buf, "d:%.6f", v.d); return buf;
+      case ULI_STR: return std::string("s:") + (v.s ? v.s : "");
+      case ULI_IDX: return "x:" + std::to_string(v.i);
+      default: return "?";
+    }
   }
   std::string text() {
     char buf[300];
@@ -124,6 +144,40 @@ TEST_F(UllayHooks, MembersOutsideATypeLeaveTheCellAndBadIndexesReadThePreset) {
   for (const auto &c : cases)
     EXPECT_EQ(member(c.type, c.idx, c.member), c.expected)
         << c.type << " " << c.idx << " " << c.member;
+}
+
+// The plain value of every member of every type, at valid indexes, indexes outside the tables
+// and entries of other item types, is the cell's value; only the runtime's own variables
+// (L_GLOBALVAR) and a text made up for the read (L_DRCERROR's identifier) go through the cell.
+// Doubles compare bit for bit.
+TEST_F(UllayHooks, PlainMemberValuesAreTheCellValues) {
+  ASSERT_NE(uli_idxhooks.loadivval, nullptr);
+  int compared = 0, bycell = 0;
+  for (int type = -1; type <= OPK_NIDXTYPE; type++) {
+    const int nm = type >= 0 && type < OPK_NIDXTYPE ? opk_idxtypes[type].nmembers : 2;
+    for (int idx = -2; idx < 40; idx++)
+      for (int m = -1; m <= nm; m++) {
+        const std::string want = member(type, idx, m);
+        const double real = cell.real;
+        const std::string got = memberval(type, idx, m);
+        if (got == "cell") {  // the runtime's variables, design rule error identifiers
+          EXPECT_TRUE(type == ULL_GLOBALVAR || type == ULL_DRCERROR)
+              << type << " " << idx << " " << m;
+          bycell++;
+          continue;
+        }
+        EXPECT_EQ(got, want) << type << " " << idx << " " << m;
+        if (cell.type == ULI_DBL) {
+          UliIdxVal v;
+          uli_idxhooks.loadivval(type, idx, m, &v);
+          EXPECT_EQ(std::memcmp(&v.d, &real, sizeof real), 0) << type << " " << idx << " " << m;
+        }
+        compared += want != "void";
+      }
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(bycell, 0);                       // L_GLOBALVAR's members
+  EXPECT_EQ(memberval(57, 11, 10), "s:ic1");  // NAME of a part: the layout's own text
 }
 
 TEST_F(UllayHooks, ChildIndexesConvertToGlobalPinNumbers) {

@@ -122,7 +122,7 @@ TEST_F(UlFuseSame, WideProgramsRunTheSameOpcodeByOpcode) {
 // The shapes that the generator makes rarely, at both levels: recursion to the stack limit
 // through the call and return forms (-O0: optimised code drops the locals that fill the stack),
 // the largest subscript and the first beyond it, int overflow, zero divisors in statements and
-// in returns.
+// in returns, for loops stepped by a variable (also one the body changes or a double).
 TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
   struct Case {
     const char *name, *source;
@@ -187,6 +187,16 @@ TEST_F(UlFuseSame, DirectedProgramsRunTheSameOpcodeByOpcode) {
        "    if (d[i] > d[i + 1])\n      n++;\n    if (a[i] < a[i + 1])\n      n++;\n  }\n"
        "  printf(\"%d %s %s %g\\n\", n, a[0], a[5], d[4]);\n  d[i - 9] = 1.0;\n}\n",
        ULI_ERR_SUBSCRIPT},
+      {"for_steps_by_variables",  // v = v + w and v - w with the loop's condition as one step
+       "int g;\nvoid main()\n{\n  int i, j, k = 3, n = 0, a[];\n  double d = 1.5;\n"
+       "  for (i = 2; i < 6; i++)\n    for (j = i * i; j <= 40; j += i)\n      a[j] = i;\n"
+       "  for (j = 40; j > 0; j = j - k) {\n    n = n + a[j];\n    if (j == 19)\n      k = 5;\n"
+       "  }\n  for (g = 1; g < 1000; g = g + g)\n    n++;\n"
+       "  for (j = 0; j < 9; j += 4)\n    n = n * 3 + j;\n"
+       "  for (j = 2147483640; j > 0; j += k)\n    n++;\n"
+       "  for (j = 0; j < 5; j += d)\n    n++;\n"
+       "  for (i = 0; i < 3; i++)\n    for (j = i; j < 9; j += i)\n      n = n + 1 / i;\n}\n",
+       ULI_ERR_DIVZERO},
   };
   for (const Case &c : cases)
     for (int opt = 0; opt < (c.heavy ? 1 : 2); opt++) {

@@ -243,15 +243,18 @@ struct UlGen {
     static const char *const rel[] = {" < ", " <= ", " == ", " != ", " >= ", " > "};
     switch (pick(9)) {
       case 8: {
-        // A for loop counting up or down, its variable a local or a global, to a limit of one
-        // or two terms (stopped early: the limit may lie anywhere).
+        // A for loop counting up or down by one (or, to a limit of one term, by two), its
+        // variable a local or a global, to a limit of one or two terms (stopped early: the
+        // limit may lie anywhere).
         static const char *const limits[] = {"t - 1", "y + x", "t - 1 - x", "3", "y"};
-        const std::string lim = limits[pick(5)];
+        const int li = pick(5);
+        const std::string lim = limits[li];
         const std::string v = pick(4) ? "m" : "g2";
         const bool up = pick(2);
+        const std::string step = li >= 3 ? (up ? " += 2" : " -= 2") : (up ? "++" : "--");
         return ind + "for (" + v + " = " + (up ? "0; " : "4; ") + v + (up ? " < " : " >= ") + lim +
-               "; " + v + (up ? "++" : "--") + ") {\n" + ind + "  if (" + v + " > 5 || " + v +
-               " < -5)\n" + ind + "    break;\n" + ind + "  x = x + " + v + ";\n" + ind + "}\n";
+               "; " + v + step + ") {\n" + ind + "  if (" + v + " > 5 || " + v + " < -5)\n" + ind +
+               "    break;\n" + ind + "  x = x + " + v + ";\n" + ind + "}\n";
       }
       case 0: return cat({ind, ivar(), " = ", wbin(7), ";\n"});
       case 1: {
