@@ -37,6 +37,7 @@ void rtp_runsdefaults() {
   p.control = {1006, 49.7, 15.4};
   p.strategy = {1007, 77.7, 10.8};
   p.batch = {1004, 0, 0};
+  p.arrangement = 1;
 }
 
 void rtp_runswire() {
