@@ -5,6 +5,7 @@
 // line at y 12.2 (43.5 wide) above OK (x 0) and Cancel (x 5) at y 12.6. Lengths are shown in mm
 // or mil (unit code 0 or 2, 37.795275590551185 internal units per mm).
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "ldm_layer.h"
@@ -158,17 +159,18 @@ bool build(const Values &v, const std::vector<int> &layers, Items *ix) {
 Values readback(Values v, const Items &ix) {
   int n = 0;
   const VisDialItem *it = vis_dialitems(0, &n);
-  auto iv = [&](int i, int *to) {
-    if (i >= 0 && i < n) *to = it[i].ival;
-  };
-  auto rv = [&](int i, double *to) {
+  const std::pair<int, double *> reals[] = {{ix.pinfactor, &v.pinfactor},
+                                            {ix.segfit, &v.segfit},
+                                            {ix.expand, &v.expand},
+                                            {ix.offset, &v.offset}};
+  const std::pair<int, int *> ints[] = {{ix.mirror, &v.mirror},     {ix.rot, &v.rot},
+                                        {ix.unit, &v.unit},         {ix.retry, &v.retry},
+                                        {ix.passes, &v.passes},     {ix.pinswap, &v.pinswap},
+                                        {ix.partswap, &v.partswap}, {ix.contour, &v.contour}};
+  for (const auto &[i, to] : reals)
     if (i >= 0 && i < n) *to = it[i].rval;
-  };
-  rv(ix.pinfactor, &v.pinfactor), rv(ix.segfit, &v.segfit), rv(ix.expand, &v.expand);
-  rv(ix.offset, &v.offset);
-  iv(ix.mirror, &v.mirror), iv(ix.rot, &v.rot), iv(ix.unit, &v.unit), iv(ix.retry, &v.retry);
-  iv(ix.passes, &v.passes), iv(ix.pinswap, &v.pinswap), iv(ix.partswap, &v.partswap);
-  iv(ix.contour, &v.contour);
+  for (const auto &[i, to] : ints)
+    if (i >= 0 && i < n) *to = it[i].ival;
   return v;
 }
 
