@@ -8,10 +8,12 @@
 //               unfixed routing deleted, the engine's result stored again), drawing on and off
 //   batch       the batch "Einlesen", "Vollrouter", "Optimierer (Fertigung)" with 2 passes
 //               (304) on a fresh copy of the member (the copy loaded before each run, untimed);
-//               after the runs the open connections, vias and wire length of the result
+//               after the runs the open connections, vias and wire length of the result, and
+//               one more run timed step by step
 //   placement   one placement attempt of the member at scale 3 with every part unplaced (the
 //               transfer, the placer, the swap passes, the placed parts stored), undone before
 //               each run
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +126,19 @@ void routebench(const char *member) {
       },
       [] { return incommand(304, rte_batchrun) == 0; });
   result("batch result");
+  // One more run on a fresh copy, each step alone as a batch of one step, in order.
+  rte_routerstop();
+  loadmember(file);
+  const std::array<RteBatchStep, RTE_BATCHSTEPS> all = steps;
+  const char *names[] = {"e", "v", "o(2)"};
+  for (int k = 0; k < 3; ++k) {
+    steps.fill(RteBatchStep{});
+    steps[0] = all[size_t(k)];
+    const double t0 = nowms();
+    if (incommand(304, rte_batchrun) != 0) fail("a batch step");
+    std::printf("  of one run the step %-5s %9.1f ms\n", names[k], nowms() - t0);
+  }
+  steps = all;
   rte_routerstop();
 }
 
