@@ -51,7 +51,9 @@ int rte_routermenu();
 // the engine's range; OK and "Defaults Speichern" set them in the dialog's order (a refused
 // value: the router error and -1), the latter then asks to store them as defaults
 // ("iniedit:'trkctrlset'", "iniedit:'trkstratset'"); "Parameter gesetzt.". 0 after applying,
-// the dialog's result on cancel, -1 after a failure. They never ask for a reload.
+// the dialog's result on cancel, -1 after a failure. They never ask for a reload. Like every
+// settings dialog here they end at once with -1 and no message while a queued answer waits (no
+// dialog can be shown).
 int rte_controldialog();
 int rte_strategydialog();
 

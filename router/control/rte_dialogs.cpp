@@ -116,6 +116,7 @@ bool build(const Form &f, std::vector<int> *items, double *height) {
 int rundialog(const Form &f) {
   std::vector<int> items;
   double height = 0;
+  if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
   if (!build(f, &items, &height)) {
     vis_errnomem();
     return -1;
@@ -391,6 +392,7 @@ int rte_batchdialog() {
   Steps rows = rte_batch();
   std::array<RowItems, RTE_BATCHSTEPS> ix;
   for (;;) {
+    if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
     if (!buildbatch(&rows, &ix)) {
       vis_errnomem();
       return -1;

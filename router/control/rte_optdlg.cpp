@@ -302,6 +302,7 @@ int rte_optionsdialog() {
   OptValues v = current();
   for (;;) {
     OptItems ix;
+    if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
     if (!build(v, &ix)) {
       vis_errnomem();
       return -1;

@@ -76,6 +76,22 @@ TEST_F(RouterDlg, ControlDialogOkSetsTheEngine) {
   EXPECT_EQ(msgline(), "Parameter gesetzt.");
 }
 
+// While a program's answer waits no dialog can be shown: each command ends at once without a
+// message, the engine as it was and the answer left for the next question.
+TEST_F(RouterDlg, QueuedAnswerShowsNoDialog) {
+  for (int id : {750, 5003, 5004, 5005, 5006}) {
+    SCOPED_TRACE(id);
+    vis_clrmsg();
+    answer("5");
+    const int before = r_setpar(10, -1);
+    EXPECT_EQ(rtp_dispatch(id, 0), 0);
+    EXPECT_EQ(msgline(), "");
+    EXPECT_EQ(r_setpar(10, -1), before);
+    EXPECT_EQ(vis_iactcount(), 1);
+    vis_clriactqueue();
+  }
+}
+
 // With routix's defaults the dialogs keep their place under routix's identifiers, in routix's
 // sizes, and every item lies inside the dialog.
 TEST_F(RouterDlg, RoutixIdentifiersAndSizes) {
