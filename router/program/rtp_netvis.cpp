@@ -98,6 +98,7 @@ namespace {
 
 constexpr int kNameMax = LED_SEL_NAMELEN;  // bytes of a net name or pattern
 constexpr int kNoNet = 1;                  // result: the selection ended
+constexpr double kMaxListCols = 200;       // widest second net list taken from a program
 
 int nonet(char *name) {
   led_st().remembernet.clear();
@@ -112,8 +113,8 @@ int takeanswer(const char *answer, char *name, int *net, int listmode, bool dial
   std::snprintf(text, sizeof text, "%s", answer);
   if (name) {
     for (char *p = text; *p; ++p) *p = char(std::tolower(static_cast<unsigned char>(*p)));
-  } else {
-    vis_inputname(text);
+  } else if (vis_inputname(text) == 0) {
+    text[0] = 0;  // refused as a name
   }
   if (!text[0]) {
     if (name)
@@ -148,7 +149,10 @@ int rtp_netdialog(int listmode, char *name, int *net) {
   look.pickbutton = 0, look.loadsave = 0, look.endbutton = 1;
   look.askname = rtp_msg(RTP_M_NETASK);
   look.hiddenrow = rtp_msg(RTP_M_NETROUTDIS);
-  look.listwidth = rtp_arst().listsize;
+  // The list width comes from programs (ar real 0): a width outside 1..kMaxListCols columns
+  // leaves the display's own.
+  const double width = rtp_arst().listsize;
+  look.listwidth = width >= 1 && width <= kMaxListCols ? width : 0;
   look.listcols = rtp_arst().netdlgswitch;
   for (;;) {
     switch (led_netdialogrun(field, listmode, look)) {

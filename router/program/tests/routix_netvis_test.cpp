@@ -320,6 +320,7 @@ TEST_F(NetDialog, ModeZeroRemembersTheNet) {
 // (1), an empty field cancels, a pattern is handed back lower-cased; a given net starts the field.
 TEST_F(NetDialog, ModesOneAndTwo) {
   hide("n2");
+  rtp_arst().listsize = 1e9;  // a program's width out of reason: the display's own is kept
   struct Case {
     const char *name;
     int mode;
@@ -340,6 +341,10 @@ TEST_F(NetDialog, ModesOneAndTwo) {
       EXPECT_EQ(rows(0), c.first);
       EXPECT_EQ(rows(1), c.second);
       EXPECT_GE(kindat(VIS_DK_VLINE), 0);
+      int n = 0;
+      const VisDialItem *it = vis_dialitems(0, &n);
+      ASSERT_GE(kindat(VIS_DK_LIST, 1), 0);
+      EXPECT_EQ(it[kindat(VIS_DK_LIST, 1)].w, led_st().netlistwidth);
       EXPECT_EQ(fieldtext(), "n1");
       EXPECT_EQ(kindat(VIS_DK_CANCEL), -1);
       EXPECT_GE(itemof("Beenden"), 0);
