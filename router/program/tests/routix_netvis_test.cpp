@@ -84,6 +84,44 @@ TEST_F(NetVis, NetsByNameAndPattern) {
   EXPECT_EQ(vis_iactcount(), 0);
 }
 
+// The prompt form (answers queued): with a buffer the answer is lower-cased and a name that is
+// no net comes back as a pattern; without one it is taken as a name and must be a net.
+TEST_F(NetVis, NetChoicePromptForms) {
+  struct Case {
+    const char *answer;
+    bool buffer;
+    int result;
+    const char *out, *msg;
+  } cases[] = {
+      {"N1", true, 0, "n1", ""},
+      {"X*", true, 2, "x*", ""},
+      {"-", true, 1, "", ""},
+      {"\x03", true, -1, "old", ""},
+      {"n2", false, 0, "", ""},
+      {"zz", false, -1, "", "Netz 'zz' nicht gefunden!"},
+      {"   ", false, -1, "", "Ungueltiger Name '   '!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    vis_clrmsg();
+    led_st().remembernet = "n1";
+    answer(c.answer);
+    char name[LED_SEL_NAMELEN + 1] = "old";
+    int net = -1;
+    EXPECT_EQ(rtp_asknet(c.buffer ? name : nullptr, &net, 0), c.result);
+    if (c.buffer) {
+      EXPECT_STREQ(name, c.out);
+    }
+    if (c.result == 0) {
+      EXPECT_EQ(net, ldm_findnet(c.buffer ? c.out : c.answer));
+    }
+    EXPECT_EQ(msg(), c.msg);
+    // Only the dialog remembers a chosen net; "-" forgets it.
+    EXPECT_EQ(led_st().remembernet, std::string(c.result == 1 ? "" : "n1"));
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
+}
+
 TEST_F(NetVis, NetsOfPickedPins) {
   click(700, 1600);  // u2.1: n1
   endpicks();
