@@ -27,6 +27,7 @@
 #include "uli.h"
 #include "utl_path.h"
 #include "vis_dberr.h"
+#include "vis_dlg.h"
 #include "vis_iact.h"
 #include "vis_input.h"
 #include "vis_menu.h"
@@ -180,6 +181,18 @@ int rte_cmdplaceroute() {
 RteDialogs &rte_dialogs() {
   static RteDialogs d;
   return d;
+}
+
+RteDlgPlaces &rte_dlgplaces() {
+  static RteDlgPlaces p;
+  return p;
+}
+
+int rte_dialask(const RteDlgPlace &place, const char *title, int unit, double scale, double width,
+                double height) {
+  if (place.key >= 0) vis_dialkey = place.key;
+  return vis_dialask(title, unit, scale, place.width > 0 ? place.width : width,
+                     place.height > 0 ? place.height : height);
 }
 
 namespace {

@@ -51,7 +51,9 @@ int rte_routermenu();
 // the engine's range; OK and "Defaults Speichern" set them in the dialog's order (a refused
 // value: the router error and -1), the latter then asks to store them as defaults
 // ("iniedit:'trkctrlset'", "iniedit:'trkstratset'"); "Parameter gesetzt.". 0 after applying,
-// the dialog's result on cancel, -1 after a failure. They never ask for a reload.
+// the dialog's result on cancel, -1 after a failure. They never ask for a reload. Like every
+// settings dialog here they end at once with -1 and no message while a queued answer waits (no
+// dialog can be shown).
 int rte_controldialog();
 int rte_strategydialog();
 
@@ -88,6 +90,25 @@ struct RteDialogs {
   int (*batch)() = rte_batchdialog;
 };
 RteDialogs &rte_dialogs();
+
+// Where the program shows a router settings dialog: the window library's placement key (-1
+// none) and the client size in columns and rows (0: the dialog's own size). Set once at the
+// program's start (routix: 1005 options, 1006 control, 1007 strategy, 1004 batch).
+struct RteDlgPlace {
+  int key = -1;
+  double width = 0, height = 0;
+};
+struct RteDlgPlaces {
+  RteDlgPlace options, control, strategy, batch;
+  // The items' arrangement: 0 lyt's (rows 1.1 to 1.2 apart), 1 the compact one that fits
+  // routix's sizes (rows one unit apart, narrower fields).
+  int arrangement = 0;
+};
+RteDlgPlaces &rte_dlgplaces();
+// rte_dialask: vis_dialask of the modal item list with the place's key and size (width by
+// height where the place gives none); vis_dialask's result.
+int rte_dialask(const RteDlgPlace &place, const char *title, int unit, double scale, double width,
+                double height);
 
 // What the batch runner differs in between the programs (set once at the program's start).
 struct RteRunOpts {

@@ -26,13 +26,16 @@ constexpr int ACT_DEFAULTS = 1;
 
 // One field of a parameter dialog: an integer field with the engine's range, a drop-down of
 // entries (values 0, 1, ...), a check text, or a horizontal line (param -1).
-enum Kind { F_INT, F_COMBO, F_CHECK, F_LINE };
+enum Kind { F_INT, F_COMBO, F_CHECK, F_LINE, F_VLINE };
 struct Field {
   Kind kind;
   const char *label;
   int param;
   std::vector<const char *> entries;
   double x = 0, y = 0;  // label position (fields follow at fieldx)
+  double fieldx = -1;   // the field's column (-1: x plus the form's offset)
+  double len = 0;       // a line's length (0: the form's width)
+  double fieldw = 0;    // the field's width (0: the form's for its kind)
 };
 
 // The dialog's fields, their positions and the order the OK applies them in.
@@ -43,7 +46,11 @@ struct Form {
   double fieldoff;         // field column relative to its label
   double checkx;           // column of the check texts
   double width;
-  const char *iniset;  // the set "Defaults Speichern" hands to iniedit
+  const char *iniset;                // the set "Defaults Speichern" hands to iniedit
+  RteDlgPlace RteDlgPlaces::*place;  // the program's place of the dialog
+  // The buttons' row (-1: 1.5 below the last field), Cancel's column, the right edge of
+  // "Defaults Speichern" (-1: the width), the widths of drop-downs and integer fields.
+  double buttony = -1, cancelx = 11, defright = -1, combow = 24, intw = 8;
 };
 
 // Builds the dialog; the item index of each field's value item (-1 for lines). false after a
@@ -52,9 +59,9 @@ bool build(const Form &f, std::vector<int> *items, double *height) {
   if (vis_dialclr() != 0) return false;
   bool ok = true;
   auto add = [&ok](unsigned flags, int aux, int action, int ival, const char *text, double x,
-                   double y, double w, const char *label) {
+                   double y, double w, const char *label, double h = 0) {
     if (!ok) return -1;
-    const int i = vis_dialadd(flags, aux, action, ival, 0, 0, 0, text, 0, x, y, w, 0, label);
+    const int i = vis_dialadd(flags, aux, action, ival, 0, 0, 0, text, 0, x, y, w, h, label);
     if (i < 0) ok = false;
     return i;
   };
@@ -63,24 +70,29 @@ bool build(const Form &f, std::vector<int> *items, double *height) {
   for (const Field &fd : f.fields) {
     bottom = fd.y > bottom ? fd.y : bottom;
     const int cur = fd.param >= 0 ? r_setpar(fd.param, -1) : 0;
+    const double fx = fd.fieldx >= 0 ? fd.fieldx : fd.x + f.fieldoff;
     switch (fd.kind) {
       case F_LINE:
-        add(VIS_DK_HLINE, 0, 0, 0, nullptr, fd.x, fd.y, f.width, nullptr);
+        add(VIS_DK_HLINE, 0, 0, 0, nullptr, fd.x, fd.y, fd.len > 0 ? fd.len : f.width, nullptr);
+        items->push_back(-1);
+        break;
+      case F_VLINE:
+        add(VIS_DK_VLINE, 0, 0, 0, nullptr, fd.x, fd.y, 0, nullptr, fd.len);
         items->push_back(-1);
         break;
       case F_INT: {
         const int lo = r_setpar(fd.param, -2), hi = r_setpar(fd.param, -3);
         std::snprintf(label, sizeof label, "%s (%d..%d) :", fd.label, lo, hi);
         add(VIS_DK_LABEL, 0, 0, 0, nullptr, fd.x, fd.y, 0, label);
-        items->push_back(
-            add(VIS_DK_INT, lo, hi, cur, nullptr, fd.x + f.fieldoff, fd.y, 8, nullptr));
+        items->push_back(add(VIS_DK_INT, lo, hi, cur, nullptr, fx, fd.y,
+                             fd.fieldw > 0 ? fd.fieldw : f.intw, nullptr));
         break;
       }
       case F_COMBO:
         std::snprintf(label, sizeof label, "%s :", fd.label);
         add(VIS_DK_LABEL, 0, 0, 0, nullptr, fd.x, fd.y, 0, label);
-        items->push_back(
-            add(VIS_DK_COMBO, 0, 0, cur, nullptr, fd.x + f.fieldoff, fd.y, 24, nullptr));
+        items->push_back(add(VIS_DK_COMBO, 0, 0, cur, nullptr, fx, fd.y,
+                             fd.fieldw > 0 ? fd.fieldw : f.combow, nullptr));
         for (size_t e = 0; e < fd.entries.size(); ++e)
           add(VIS_DK_COMBOENTRY, 0, 0, int(e), nullptr, 0, 0, 0, fd.entries[e]);
         break;
@@ -90,10 +102,11 @@ bool build(const Form &f, std::vector<int> *items, double *height) {
         break;
     }
   }
-  bottom += 1.5;
+  bottom = f.buttony >= 0 ? f.buttony : bottom + 1.5;
   add(VIS_DK_OK, 0, 0, 0, nullptr, 0, bottom, 0, nullptr);
-  add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 11, bottom, 0, nullptr);
-  add(VIS_DK_BUTTON, 0, ACT_DEFAULTS, 0, kDefaultsTip, f.width - 18, bottom, 18, kDefaults);
+  add(VIS_DK_CANCEL, 0, 0, 0, nullptr, f.cancelx, bottom, 0, nullptr);
+  add(VIS_DK_BUTTON, 0, ACT_DEFAULTS, 0, kDefaultsTip,
+      (f.defright >= 0 ? f.defright : f.width) - 18, bottom, 18, kDefaults);
   *height = bottom + 1.6;
   return ok;
 }
@@ -103,11 +116,12 @@ bool build(const Form &f, std::vector<int> *items, double *height) {
 int rundialog(const Form &f) {
   std::vector<int> items;
   double height = 0;
+  if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
   if (!build(f, &items, &height)) {
     vis_errnomem();
     return -1;
   }
-  const int r = vis_dialask(f.title, 0, 1, f.width + 2, height);
+  const int r = rte_dialask(rte_dlgplaces().*f.place, f.title, 0, 1, f.width + 2, height);
   if (r != 0 && r != ACT_DEFAULTS) return r;
   int n = 0;
   const VisDialItem *it = vis_dialitems(0, &n);
@@ -133,7 +147,8 @@ const Form &controlform() {
            28,
            29,
            56,
-           "trkctrlset"};
+           "trkctrlset",
+           &RteDlgPlaces::control};
     double y = 0;
     auto row = [&c, &y](Kind k, const char *label, int param,
                         std::vector<const char *> entries = {}) {
@@ -165,7 +180,7 @@ const Form &controlform() {
 
 const Form &strategyform() {
   static const Form f = [] {
-    Form s{"Router Strategieparameter", {}, {}, 31, 0, 80, "trkstratset"};
+    Form s{"Router Strategieparameter", {}, {}, 31, 0, 80, "trkstratset", &RteDlgPlaces::strategy};
     const char *left[7] = {"Via-Kosten",
                            "Pinkanal-Kosten",
                            "Anti-Vorzugs-Richtungs-Kosten",
@@ -204,10 +219,58 @@ const Form &strategyform() {
   return f;
 }
 
+// The control dialog in the compact arrangement: rows one unit apart in groups, fields at 28.
+const Form &controlcompact() {
+  static const Form f = [] {
+    Form c = controlform();
+    const double ys[] = {0, 1, 2, 3.2, 3.6, 4.6, 5.6, 6.8, 7.2, 8.2, 9.2, 10.2, 11.2, 12.2};
+    static_assert(sizeof ys / sizeof ys[0] == 14);
+    for (size_t k = 0; k < c.fields.size(); ++k) c.fields[k].y = ys[k];
+    c.fields.push_back({F_LINE, nullptr, -1, {}, 0, 13.4});
+    c.width = 48.5, c.combow = 20, c.intw = 4;
+    c.buttony = 13.8, c.cancelx = 5, c.defright = 47;
+    return c;
+  }();
+  return f;
+}
+
+// The strategy dialog in the compact arrangement: the two columns on rows 0 to 6, the
+// drop-downs between lines at 7.2 and 8.8, the columns parted by a line at 38.5.
+const Form &strategycompact() {
+  static const Form f = [] {
+    Form s = strategyform();
+    std::vector<Field> fields;
+    for (Field fd : s.fields) {
+      if (fd.kind != F_INT) continue;
+      fd.y = fd.y / 1.2;
+      fields.push_back(fd);
+    }
+    const std::vector<Field> &all = s.fields;
+    Field dir = all[all.size() - 3], via = all[all.size() - 2];
+    dir.y = via.y = 7.6;
+    dir.fieldx = 20, dir.fieldw = 16;
+    via.x = 40, via.fieldx = 56, via.fieldw = 20;
+    fields.push_back({F_LINE, nullptr, -1, {}, 0, 7.2});
+    fields.push_back(dir);
+    fields.push_back(via);
+    fields.push_back({F_LINE, nullptr, -1, {}, 0, 8.8});
+    fields.push_back({F_VLINE, nullptr, -1, {}, 38.5, 0, -1, 8.8});
+    s.fields = fields;
+    s.width = 76.5, s.intw = 4;
+    s.buttony = 9.2, s.cancelx = 5, s.defright = 35.8;
+    return s;
+  }();
+  return f;
+}
+
 }  // namespace
 
-int rte_controldialog() { return rundialog(controlform()); }
-int rte_strategydialog() { return rundialog(strategyform()); }
+int rte_controldialog() {
+  return rundialog(rte_dlgplaces().arrangement ? controlcompact() : controlform());
+}
+int rte_strategydialog() {
+  return rundialog(rte_dlgplaces().arrangement ? strategycompact() : strategyform());
+}
 
 // ---- Batch dialog ---------------------------------------------------------------------------
 
@@ -329,11 +392,13 @@ int rte_batchdialog() {
   Steps rows = rte_batch();
   std::array<RowItems, RTE_BATCHSTEPS> ix;
   for (;;) {
+    if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
     if (!buildbatch(&rows, &ix)) {
       vis_errnomem();
       return -1;
     }
-    const int r = vis_dialask("Programm-Setup", 0, 1, 52, RTE_BATCHSTEPS * 1.1 + 2.2);
+    const int r =
+        rte_dialask(rte_dlgplaces().batch, "Programm-Setup", 0, 1, 52, RTE_BATCHSTEPS * 1.1 + 2.2);
     if (r < 0) return r;
     readrows(&rows, ix);
     char name[41] = "";

@@ -56,8 +56,22 @@ OptValues current() {
   return v;
 }
 
+// Positions and widths (columns, rows) of the items: lyt's arrangement and the compact one.
+struct Geom {
+  double pitch;                 // rows of the left half at pitch * 1..16
+  double fw, lenw, intw, maxx;  // drop-down, length and integer widths, "Max." column
+  double layerw, dirx, dirw;    // layer number width, direction column and width
+  double unitx, unity, radiox, radio2x, radiow;
+  double oky, cancelx;
+  bool frame;  // the lines parting the halves and framing the buttons
+};
+constexpr Geom kLyt{1.1, 24, 12, 8, 36, 5, 57, 14, 0, 19.0, 23, 31, 7, 20.5, 11, false};
+constexpr Geom kCompact{1.0, 25, 10, 4, 34, 4, 56, 15, 51, 17.6, 60, 67, 6, 17.6, 5, true};
+
 bool build(const OptValues &v, OptItems *ix) {
   if (vis_dialclr() != 0) return false;
+  const Geom &g = rte_dlgplaces().arrangement ? kCompact : kLyt;
+  auto row = [&g](int k) { return k * g.pitch; };
   bool ok = true;
   auto add = [&ok](unsigned flags, int aux, int action, int ival, double rmin, double rval,
                    double x, double y, double w, const char *label) {
@@ -67,7 +81,8 @@ bool build(const OptValues &v, OptItems *ix) {
     if (i < 0) ok = false;
     return i;
   };
-  constexpr double fx = 23, fw = 24;
+  constexpr double fx = 23;
+  const double fw = g.fw;
   auto label = [&add](double y, const char *t, unsigned extra = 0) {
     char text[VIS_DLG_LABELLEN + 1];
     std::snprintf(text, sizeof text, "%s :", t);
@@ -84,10 +99,10 @@ bool build(const OptValues &v, OptItems *ix) {
   auto real = [&](double y, const char *l, double value, double min, unsigned extra = 0) {
     if (l) label(y, l, extra);
     return add(VIS_DK_REAL | VIS_DF_LENGTH | VIS_DF_CHECKMIN | extra, 0, 4, 0, min, value, fx, y,
-               12, nullptr);
+               g.lenw, nullptr);
   };
-  label(1.1, "Routing&lagenzahl");
-  ix->layers = add(VIS_DK_COMBO, 0, 0, v.layers, 0, 0, fx, 1.1, fw, nullptr);
+  label(row(1), "Routing&lagenzahl");
+  ix->layers = add(VIS_DK_COMBO, 0, 0, v.layers, 0, 0, fx, row(1), fw, nullptr);
   static const char *const kLayerTexts[15] = {
       " &2 Signallagen", " &3 Signallagen", " &4 Signallagen", " &5 Signallagen", " &6 Signallagen",
       " &7 Signallagen", " &8 Signallagen", " &9 Signallagen", "1&0 Signallagen", "1&1 Signallagen",
@@ -97,46 +112,46 @@ bool build(const OptValues &v, OptItems *ix) {
   char text[VIS_DLG_LABELLEN + 1];
   const int lo = r_setpar(2, -2), hi = r_setpar(2, -3);
   std::snprintf(text, sizeof text, "Max. &Via-Zahl (%d..%d) :", lo, hi);
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 2.2, 0, text);
-  ix->maxvias = add(VIS_DK_INT, lo, hi, v.maxvias, 0, 0, fx, 2.2, 8, nullptr);
-  label(3.3, "&Aufloesung");
-  ix->code = add(VIS_DK_COMBO, 0, 0, v.code, 0, 0, fx, 3.3, fw, nullptr);
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, row(2), 0, text);
+  ix->maxvias = add(VIS_DK_INT, lo, hi, v.maxvias, 0, 0, fx, row(2), g.intw, nullptr);
+  label(row(3), "&Aufloesung");
+  ix->code = add(VIS_DK_COMBO, 0, 0, v.code, 0, 0, fx, row(3), fw, nullptr);
   for (int c : kCodes) add(VIS_DK_COMBOENTRY, 0, ACT_RES, c, 0, 0, 0, 0, 0, rte_gridname(c));
   const unsigned gridoff = v.code < 0 ? 0 : VIS_DF_DISABLED;
-  add(VIS_DK_LABEL | gridoff, 0, 0, 0, 0, 0, 0, 4.4, 0, "Routing-Raster :");
+  add(VIS_DK_LABEL | gridoff, 0, 0, 0, 0, 0, 0, row(4), 0, "Routing-Raster :");
   ix->grid = add(VIS_DK_REAL | VIS_DF_LENGTH | VIS_DF_CHECKMIN | gridoff, 0, 4, 0, 1e-20, v.grid,
-                 fx, 4.4, 12, nullptr);
-  add(VIS_DK_LABEL | VIS_DF_DISABLED, 0, 0, 0, 0, 0, fx + 13, 4.4, 0, "&Erweiterter DRC");
-  ix->width = real(5.5, "Standard Leiter&breite", v.width, 1e-20);
-  add(VIS_DK_BUTTON, 0, ACT_MAXW, 0, 0, 0, fx + 13, 5.5, 6, "Max.");
-  ix->clear = real(6.6, "Standard &Mindestabstand", v.clear, 1e-20);
-  add(VIS_DK_BUTTON, 0, ACT_MAXC, 0, 0, 0, fx + 13, 6.6, 6, "Max.");
+                 fx, row(4), g.lenw, nullptr);
+  add(VIS_DK_LABEL | VIS_DF_DISABLED, 0, 0, 0, 0, 0, g.maxx, row(4), 0, "&Erweiterter DRC");
+  ix->width = real(row(5), "Standard Leiter&breite", v.width, 1e-20);
+  add(VIS_DK_BUTTON, 0, ACT_MAXW, 0, 0, 0, g.maxx, row(5), 6, "Max.");
+  ix->clear = real(row(6), "Standard &Mindestabstand", v.clear, 1e-20);
+  add(VIS_DK_BUTTON, 0, ACT_MAXC, 0, 0, 0, g.maxx, row(6), 6, "Max.");
   const unsigned pvoff = v.gridmode >= 1 ? 0 : VIS_DF_DISABLED;
-  add(VIS_DK_LABEL | pvoff, 0, 0, 0, 0, 0, 0, 7.7, 0, "Pin-Via-Mindestabstand :");
-  ix->pinvia = real(7.7, nullptr, v.pinvia, 0, pvoff);
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 8.8, 0, "Maximale Versorgungslaenge :");
-  ix->supplen = real(8.8, nullptr, v.supplen, 0);
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 9.9, 0, "Maximale SMD-Fanoutlaenge :");
-  ix->fanout = real(9.9, nullptr, v.fanout, 0);
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 11.0, 0, "Umrandungsabstand :");
-  ix->border = real(11.0, nullptr, v.border, 0);
+  add(VIS_DK_LABEL | pvoff, 0, 0, 0, 0, 0, 0, row(7), 0, "Pin-Via-Mindestabstand :");
+  ix->pinvia = real(row(7), nullptr, v.pinvia, 0, pvoff);
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, row(8), 0, "Maximale Versorgungslaenge :");
+  ix->supplen = real(row(8), nullptr, v.supplen, 0);
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, row(9), 0, "Maximale SMD-Fanoutlaenge :");
+  ix->fanout = real(row(9), nullptr, v.fanout, 0);
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, row(10), 0, "Umrandungsabstand :");
+  ix->border = real(row(10), nullptr, v.border, 0);
   ix->viagrid =
-      combo(12.1, "V&ia Raster", v.viagrid, 0,
+      combo(row(11), "V&ia Raster", v.viagrid, 0,
             {{0, "&Rasterfrei"}, {1, "1/&10 Zoll (2.54 mm)"}, {2, "1/&20 Zoll (1.27 mm)"}});
   ix->halfgrid =
-      combo(13.2, "&Halbraster", v.halfgrid, 0, {{1, "&Standard 1:1"}, {2, "&Halbraster 1:2"}});
-  ix->gridmode = combo(14.3, "&Routingraster", v.gridmode, ACT_GRIDMODE,
+      combo(row(12), "&Halbraster", v.halfgrid, 0, {{1, "&Standard 1:1"}, {2, "&Halbraster 1:2"}});
+  ix->gridmode = combo(row(13), "&Routingraster", v.gridmode, ACT_GRIDMODE,
                        {{0, "Im &Raster Routen"},
                         {1, "Rasterfrei &Pins/Vias"},
                         {2, "Raster&frei Routen"},
                         {3, "Rasterfrei Routen 1:&2"},
                         {4, "Rasterfrei Routen 1:&4"}});
   ix->ongrid =
-      combo(15.4, "Bahnen &Ongrid", v.ongrid, 0,
+      combo(row(14), "Bahnen &Ongrid", v.ongrid, 0,
             {{0, "&Keine Festlegung"}, {1, "Nur &Ongrid Bahnen"}, {2, "Keine &Diagonalen"}});
-  ix->pincorner = combo(16.5, "Pi&n Anschluss", v.pincorner, 0,
+  ix->pincorner = combo(row(15), "Pi&n Anschluss", v.pincorner, 0,
                         {{0, "Pin-Ecken &frei"}, {1, "Pin-Ecken &sperren"}});
-  ix->pinentry = combo(17.6, "Pinentr&y Korrektur", v.pinentry, 0,
+  ix->pinentry = combo(row(16), "Pinentr&y Korrektur", v.pinentry, 0,
                        {{0, "&Keine"},
                         {1, "1:&1 Routingraster"},
                         {2, "1:&2 Routingraster"},
@@ -145,16 +160,22 @@ bool build(const OptValues &v, OptItems *ix) {
   add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 51, 0, 0, "Lagen&zuordnung :");
   static const char *const kDirs[4] = {"Sperrlage", "Horizontal", "Vertikal", "Alle"};
   for (int k = 0; k < v.layers; ++k) {
-    const double y = (k + 1) * 1.1;
-    ix->layer[k] = add(VIS_DK_INT, 1, 100, v.rows[k].layer, 0, 0, 51, y, 5, nullptr);
-    ix->dir[k] = add(VIS_DK_COMBO, 0, 0, v.rows[k].dir, 0, 0, 57, y, 14, nullptr);
+    const double y = row(k + 1);
+    ix->layer[k] = add(VIS_DK_INT, 1, 100, v.rows[k].layer, 0, 0, 51, y, g.layerw, nullptr);
+    ix->dir[k] = add(VIS_DK_COMBO, 0, 0, v.rows[k].dir, 0, 0, g.dirx, y, g.dirw, nullptr);
     for (int d = 0; d < 4; ++d) add(VIS_DK_COMBOENTRY, 0, 0, d, 0, 0, 0, 0, 0, kDirs[d]);
   }
-  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 19.0, 0, "Einheiten :");
-  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, fx, 19.0, 7, "mm");
-  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, fx + 8, 19.0, 7, "mil");
-  add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 20.5, 0, nullptr);
-  add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 11, 20.5, 0, nullptr);
+  add(VIS_DK_LABEL, 0, 0, 0, 0, 0, g.unitx, g.unity, 0, "Einheiten :");
+  ix->unit = add(VIS_DK_RADIO, 0, ACT_UNIT, v.unit, 0, 0, g.radiox, g.unity, g.radiow, "mm");
+  add(VIS_DK_RADIONEXT, 2, ACT_UNIT, 0, 0, 0, g.radio2x, g.unity, g.radiow, "mil");
+  add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, g.oky, 0, nullptr);
+  add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, g.cancelx, g.oky, 0, nullptr);
+  if (g.frame) {
+    if (ok && vis_dialadd(VIS_DK_VLINE, 0, 0, 0, 0, 0, 0, nullptr, 0, 49.5, 0, 0, g.oky - 0.4,
+                          nullptr) < 0)
+      ok = false;
+    add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, g.oky - 0.4, 72, nullptr);
+  }
   return ok;
 }
 
@@ -281,12 +302,14 @@ int rte_optionsdialog() {
   OptValues v = current();
   for (;;) {
     OptItems ix;
+    if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
     if (!build(v, &ix)) {
       vis_errnomem();
       return -1;
     }
     const int old = v.code;
-    const int r = vis_dialask("Router Optionsparameter", v.unit, kUnitsPerMm, 74, 22);
+    const int r = rte_dialask(rte_dlgplaces().options, "Router Optionsparameter", v.unit,
+                              kUnitsPerMm, 74, 22);
     if (r < 0) return r;
     v = readback(v, ix);
     switch (r) {

@@ -470,6 +470,7 @@ int rte_plcdialog() {
   PlcValues v = currentvalues();
   for (;;) {
     PlcItems ix;
+    if (vis_dialclr() != 0) return -1;  // a queued answer waits: no dialog, as cancelled
     if (!buildplc(v, &ix, layers)) {
       vis_errnomem();
       return -1;

@@ -98,7 +98,7 @@ std::vector<RtpCmd> &table() {
         {908, "rte_ctrlsetsavecmd", 0, 0, nullptr},
         {5000, "rtp_displaydialog", 0, 0, nullptr},
         {5001, "rtp_settingsdialog", 0, 0, nullptr},
-        {5002, "placement dialog", 0, 0, nullptr},
+        {5002, "rtp_plcdialog", 0, 0, nullptr},
         {5003, "rtp_optionsdialog", 0, 0, nullptr},
         {5004, "rtp_controldialog", 0, 0, nullptr},
         {5005, "rtp_strategydialog", 0, 0, nullptr},

@@ -50,16 +50,16 @@ int rtp_askpinmode(int *choice) {
   return 0;
 }
 
+int rtp_neednets(int kind) {
+  if (kind != kNetsVisible && kind != kNetsHidden) return 0;
+  for (int i = 0; i < ldm_net.nnets; ++i)
+    if (ofkind(ldm_net.nets[i], kind)) return 0;
+  vis_msgbox(VIS_BOX_ERROR, led_msg(kind == kNetsVisible ? LED_M_NETNOVIS : LED_M_NETNOINVIS), "");
+  return -1;
+}
+
 int rtp_netlistpage(const char *start, int paging, int kind) {
-  if (kind == kNetsVisible || kind == kNetsHidden) {
-    bool any = false;
-    for (int i = 0; i < ldm_net.nnets && !any; ++i) any = ofkind(ldm_net.nets[i], kind);
-    if (!any) {
-      vis_msgbox(VIS_BOX_ERROR, led_msg(kind == kNetsVisible ? LED_M_NETNOVIS : LED_M_NETNOINVIS),
-                 "");
-      return -1;
-    }
-  }
+  if (rtp_neednets(kind) != 0) return -1;
   return led_netlistwin(start ? start : "", paging, kind);
 }
 

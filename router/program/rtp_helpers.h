@@ -25,6 +25,8 @@ int rtp_askpinmode(int *choice);
 // of its kind (error box "Keine sichtbaren Netze vorhanden!" / "Keine unsichtbaren Netze
 // vorhanden!") or memory ran out.
 int rtp_netlistpage(const char *start, int paging, int kind);
+// rtp_neednets: kind 1 or 2 without a net of its kind: the error box above and -1; else 0.
+int rtp_neednets(int kind);
 
 // rtp_layerside: the layer filter that the net visibility by board side hands to the element
 // scanner: collects the board sides of the layer codes it sees into rtp_sidemark(): bit 0 the

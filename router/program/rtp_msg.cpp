@@ -43,6 +43,8 @@ constexpr LaBuiltin kBuiltins[] = {
     {RTP_M_PARAMSET, "SHPARAMSET", "Parameter gesetzt."},
     {RTP_M_BADAUTOSAVE, "SHBADAUTOSAVE", "Ungueltiges Autosave Intervall!"},
     {RTP_M_NEWLIB, "SHNEWLIB", "Neue Bibliothek ? "},
+    {RTP_M_NETASK, "SHNETASK", "Netzname ? "},
+    {RTP_M_NETROUTDIS, "SHNETROUTDIS", "%s (Routing deaktiviert/Unroutes unsichtbar)"},
 };
 static_assert(sizeof kBuiltins / sizeof kBuiltins[0] == RTP_M_COUNT);
 

@@ -473,4 +473,5 @@ void rtp_placerwire() {
   rtp_sethandler(214, cmdoffset);
   rtp_sethandler(204, cmdmultiswap);
   rtp_sethandler(402, cmdplaceroute);
+  rtp_sethandler(5002, [](int, int, int) { return rtp_plcdialog(); });
 }

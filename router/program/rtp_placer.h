@@ -55,7 +55,17 @@ int rtp_askplcint(int index, const char *label);
 // rtp_swapmodecmd (212): popup 132 over part swap and pin/gate swap.
 int rtp_swapmodecmd();
 
+// rtp_plcdialog (5002): "Autoplacement Parameter" (identifier 1003): pin factor and segment fit
+// (0..1), mirror and rotation mode, part expansion, unit (mm or mil, a change shows it again),
+// retry and optimisation passes, pin/gate and part swap, contour layer ("Keine (d.h.
+// Elementgrenzen)", "Alle Polygone", the named documentary layers) and contour offset. OK sets
+// the engine in that order (without the unit), then the contour layer and offset; "Parameter
+// gesetzt.". A queued answer (no dialog) or Cancel changes nothing (0); a failing engine read
+// or write shows the placer's message (-1; what was set before stays set), an item that could
+// not be added "Zu wenig Speicherplatz!" (-1).
+int rtp_plcdialog();
+
 // rtp_placerdefaults: placement state start values and the placer hooks.
 void rtp_placerdefaults();
-// rtp_placerwire: wires 200..212, 214 and 402 into the command table.
+// rtp_placerwire: wires 200..214, 402 and 5002 into the command table.
 void rtp_placerwire();

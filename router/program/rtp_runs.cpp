@@ -31,6 +31,13 @@ void rtp_runsdefaults() {
   RteRunOpts &o = rte_runopts();
   o.netstatlist = kNetstatList;
   o.allnets = rtp_setallnets;
+  // routix's placement keys and sizes (columns by rows) of the router settings dialogs.
+  RteDlgPlaces &p = rte_dlgplaces();
+  p.options = {1005, 73.2, 19.2};
+  p.control = {1006, 49.7, 15.4};
+  p.strategy = {1007, 77.7, 10.8};
+  p.batch = {1004, 0, 0};
+  p.arrangement = 1;
 }
 
 void rtp_runswire() {

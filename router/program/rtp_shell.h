@@ -138,10 +138,26 @@ int rtp_asksiglayer(int *layer);
 // 7 the nets of picked parts, 8 and 9 the nets of picked pins, 10 and 11 by attribute, 12 and 13
 // single pins, 14 and 15 every pin. 0, or -1 when cancelled, failed or outside 0..15.
 int rtp_netvisibility(int mode);
-// rtp_asknet: a net by name or pattern among all (list mode 0), the visible (1) or the invisible
-// nets (2): the layout display's net choice (led_asknet). 0 chosen (*net, name), 2 a pattern
-// in name, 1 the selection ended, -1 cancelled or refused.
+// rtp_asknet: a net by name or pattern (name: a buffer of LED_SEL_NAMELEN + 1 bytes, or null)
+// among all (list mode 0), the visible (1) or the invisible nets (2). Modes 1 and 2 without a
+// net of their kind: error box "Keine sichtbaren Netze vorhanden!" / "Keine unsichtbaren Netze
+// vorhanden!" and -1. Without a queued answer rtp_netdialog decides; else "Netzname oder
+// Namensmuster ? " (with name) or "Netzname ? " reads at most 40 bytes, paging the net list
+// of the mode while the answer is "?", "<" or "?text". The answer, lower-cased (with name) or
+// normalised as a name: empty "Ungueltiger Name!" (with name) or "Ungueltiger Name '%s'!" and
+// -1; "-" 1 (the remembered net forgotten, name emptied); a net 0 (*net, its name in name); any
+// other text 2 with it in name, or without name "Netz '%s' nicht gefunden!" and -1. The cancel
+// answer gives -1.
 int rtp_asknet(char *name, int *net, int listmode);
+// rtp_netdialog: the net dialog 1017 of list mode 0, 1 or 2 (the layout display's net dialog in
+// routix's look: no pick, load or save buttons; hidden nets of mode 0 listed as "%s (Routing
+// deaktiviert/Unroutes unsichtbar)"; the second list of modes 1 and 2 as wide as ar real 0 and
+// in columns with ar integer 4). The field starts with *net's name, in mode 0 else with the
+// remembered net (led_st().remembernet, forgotten by every load). "Keine Netzvorgabe" (mode 0)
+// and "Beenden" (modes 1, 2) forget it, empty name and give 1; a resize shows it again; Cancel
+// -1. OK: mode 0 "-" as "Keine Netzvorgabe", modes 1 and 2 an empty field -1; else the text is
+// taken as rtp_asknet's answer; a net chosen in mode 0 is remembered. Results as rtp_asknet.
+int rtp_netdialog(int listmode, char *name, int *net);
 
 // ---- Display settings dialog (rtp_dispdlg.cpp) ---------------------------------------------
 
@@ -233,6 +249,8 @@ enum RtpMsgId {
   RTP_M_PARAMSET,     // "Parameter gesetzt."
   RTP_M_BADAUTOSAVE,  // "Ungueltiges Autosave Intervall!"
   RTP_M_NEWLIB,       // "Neue Bibliothek ? "
+  RTP_M_NETASK,       // "Netzname ? "
+  RTP_M_NETROUTDIS,   // "%s (Routing deaktiviert/Unroutes unsichtbar)"
   RTP_M_COUNT
 };
 const char *rtp_msg(int id);

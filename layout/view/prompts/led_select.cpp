@@ -43,10 +43,10 @@ constexpr double NET_MINH = 7.3;                     // least height of the net 
 constexpr int NET_CMDID = 101;                       // command id while "Laden" runs
 constexpr char NET_LOADCMD[] = "conutil:s0:s10";
 constexpr char NET_SAVECMD[] = "conutil:s0:s11";
-constexpr int AGAIN = -100;    // internal: the dialog is shown again
-constexpr int NOMEM = -101;    // internal: an item could not be added
-constexpr int NET_NONE = 1;    // result: no net
-constexpr int NET_PICKED = 3;  // result: net chosen by picking
+constexpr int AGAIN = -100;              // internal: the dialog is shown again
+constexpr int NOMEM = LED_NETDLG_NOMEM;  // internal: an item could not be added
+constexpr int NET_NONE = 1;              // result: no net
+constexpr int NET_PICKED = 3;            // result: net chosen by picking
 
 // Row formats of the part lists: name padded to the name column, macro, "+" for alternative
 // plans, value; with a circuit block the block name and its reference name.
@@ -417,9 +417,7 @@ int netprompt(char *name, int *net, int mode) {
   const char *prompt = led_msg(name ? LED_M_NETASKPAT : LED_M_NETASK);
   int kind = mode == LED_NETQ_SHOWN ? 1 : mode == LED_NETQ_HIDDEN ? 2 : 0;
   char answer[LED_SEL_FIELDLEN + 1] = "";
-  if (readpaged(prompt, answer, LED_SEL_FIELDLEN, "",
-                [kind](const char *p, int paging) { return led_netlistwin(p, paging, kind); }) != 0)
-    return -1;
+  if (led_netanswer(prompt, answer, LED_SEL_FIELDLEN, kind) != 0) return -1;
   if (iscancel(answer)) return -1;
   char text[NAMELEN + 1];
   copyname(text, answer);
@@ -441,18 +439,21 @@ int netprompt(char *name, int *net, int mode) {
 bool shown(const LdmNet &n) { return n.VIS != 0; }
 bool hidden(const LdmNet &n) { return n.VIS != 1; }
 
-// Builds and runs the net dialog once; field (LED_SEL_FIELDLEN + 1 bytes) is the name field's
-// text, read back. The dialog's result, NOMEM, or -1 when the modal item list cannot be cleared.
-int runnetdialog(char *field, int mode) {
+}  // namespace
+
+int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look) {
   const bool patterns =
       mode == LED_NETQ_SHOWN || mode == LED_NETQ_HIDDEN || mode == LED_NETQ_PATTERN;
   const bool two = mode == LED_NETQ_SHOWN || mode == LED_NETQ_HIDDEN;
   if (vis_dialclr() != 0) return -1;  // an answer was queued meanwhile: no dialog
-  const double P = led_st().netlistwidth;
+  const double P = look.listwidth > 0 ? look.listwidth : led_st().netlistwidth;
+  const int cols = look.listcols >= 0 ? look.listcols : led_st().netlistcols;
   double w, h;
   dialogsize(LED_DLG_NETSEL, P + 40, NET_MINH, &w, &h);
   const double lh = mode == LED_NETQ_ANY ? h - 6.5 : h - 5.3;
-  const char *prompt = led_msg(patterns ? LED_M_NETASKPAT : LED_M_NETASK);
+  const char *prompt = patterns       ? led_msg(LED_M_NETASKPAT)
+                       : look.askname ? look.askname
+                                      : led_msg(LED_M_NETASK);
 
   Adder a;
   a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 0, 0, 0, prompt);
@@ -460,10 +461,11 @@ int runnetdialog(char *field, int mode) {
                 0, 0, 0, field, NAMELEN, patterns ? 24 : 10, 0, 1.7, 0, nullptr);
   double pickx = 0;
   if (mode == LED_NETQ_ANY) {
-    a.add(VIS_DK_BUTTON, 0, 1, 0, nullptr, 0, 0, 1.2, 0, 0, led_msg(LED_M_NETNONE));
+    a.add(VIS_DK_BUTTON, 0, NET_NONE, 0, nullptr, 0, 0, 1.2, 0, 0, led_msg(LED_M_NETNONE));
     pickx = vis_dialtextlen(0, led_msg(LED_M_NETNONE)) + 2;
   }
-  a.add(VIS_DK_BUTTON, 0, 2, 0, nullptr, 0, pickx, 1.2, 0, 0, led_msg(LED_M_NETPICKBTN));
+  if (look.pickbutton)
+    a.add(VIS_DK_BUTTON, 0, 2, 0, nullptr, 0, pickx, 1.2, 0, 0, led_msg(LED_M_NETPICKBTN));
   a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, 0, 2.4, 0, 0,
         led_msg(LED_M_NETLIST0 + (two ? mode : 0)));
   const unsigned listflags = VIS_DK_LIST | VIS_DF_DBLCLKOK | VIS_DF_HSCROLL;
@@ -473,7 +475,8 @@ int runnetdialog(char *field, int mode) {
     if ((mode == LED_NETQ_SHOWN && !shown(n)) || (mode == LED_NETQ_HIDDEN && !hidden(n))) continue;
     char row[VIS_DLG_LABELLEN + 1];
     if (mode == LED_NETQ_ANY && n.VIS == 0)
-      std::snprintf(row, sizeof row, led_msg(LED_M_NETHIDDEN), n.NAME);
+      std::snprintf(row, sizeof row, look.hiddenrow ? look.hiddenrow : led_msg(LED_M_NETHIDDEN),
+                    n.NAME);
     else
       std::snprintf(row, sizeof row, "%s", n.NAME);
     a.add(VIS_DK_ROW, 0, 0, i, nullptr, 0, 0, 0, 0, 0, row);
@@ -483,8 +486,8 @@ int runnetdialog(char *field, int mode) {
     a.add(VIS_DK_LABEL, 0, 0, 0, nullptr, 0, w - P - 2.2, 2.4, 0, 0,
           led_msg(LED_M_NETLIST0 + other));
     a.add(VIS_DK_VLINE, 0, 0, 0, nullptr, 0, w - P - 3.7, 2.4, 0, lh + 2.3, nullptr);
-    a.add(listflags | (led_st().netlistcols ? VIS_DF_MULTICOL : 0), f, 0, -1, nullptr, 0,
-          w - P - 2.2, 3.1, P, lh, nullptr);
+    a.add(listflags | (cols ? VIS_DF_MULTICOL : 0), f, 0, -1, nullptr, 0, w - P - 2.2, 3.1, P, lh,
+          nullptr);
     for (int i = 0; i < ldm_net.nnets; ++i) {
       const LdmNet &n = ldm_net.nets[i];
       if (other == LED_NETQ_SHOWN ? !shown(n) : !hidden(n)) continue;
@@ -493,15 +496,18 @@ int runnetdialog(char *field, int mode) {
   }
   a.add(VIS_DK_HLINE, 0, 0, 0, nullptr, 0, 0, lh + 3.4, w, 0, nullptr);
   a.add(VIS_DK_OK, 0, 0, 0, nullptr, 0, 0, lh + 3.9, 0, 0, nullptr);
-  a.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, lh + 3.9, 0, 0,
-        patterns ? led_msg(LED_M_NETEND) : nullptr);
-  if (two) {
+  if (patterns && look.endbutton)
+    a.add(VIS_DK_BUTTON, 0, NET_NONE, 0, nullptr, 0, 5, lh + 3.9, 0, 0, led_msg(LED_M_NETEND));
+  else
+    a.add(VIS_DK_CANCEL, 0, 0, 0, nullptr, 0, 5, lh + 3.9, 0, 0,
+          patterns ? led_msg(LED_M_NETEND) : nullptr);
+  if (two && look.loadsave) {
     a.add(VIS_DK_BUTTON, 0, 3, 0, nullptr, 0, 15, lh + 3.9, 0, 0, led_msg(LED_M_NETLOAD));
     a.add(VIS_DK_BUTTON, 0, 4, 0, nullptr, 0, 22, lh + 3.9, 0, 0, led_msg(LED_M_NETSAVE));
   }
   if (a.failed) {
     vis_dialclr();
-    return NOMEM;
+    return LED_NETDLG_NOMEM;
   }
   char title[VIS_DLG_LABELLEN + 1];
   std::snprintf(title, sizeof title, "!%s", prompt);
@@ -514,6 +520,8 @@ int runnetdialog(char *field, int mode) {
   vis_dialclr();
   return r;
 }
+
+namespace {
 
 // Runs a User Language command string of the net dialog; with nested, the command nesting is
 // lowered by one and the command id set to NET_CMDID for the call, both restored afterwards.
@@ -710,7 +718,7 @@ int led_netseldialog(char *name, int *net, int mode) {
   else if ((mode == LED_NETQ_ANY || mode == LED_NETQ_NONONE) && !kept.empty())
     std::snprintf(field, sizeof field, "%.*s", NAMELEN, kept.c_str());
   for (;;) {
-    int r = runnetdialog(field, mode);
+    int r = led_netdialogrun(field, mode, LedNetDlgLook{});
     switch (r) {
       case 0: return netok(field, name, net, mode);
       case 1: return nonet(name);
@@ -718,10 +726,15 @@ int led_netseldialog(char *name, int *net, int mode) {
       case 3: runnetcmd(NET_LOADCMD, true); return 0;
       case 4: runnetcmd(NET_SAVECMD, false); return 0;
       case -2: break;
-      case NOMEM: vis_errnomem(); return -1;
+      case LED_NETDLG_NOMEM: vis_errnomem(); return -1;
       default: return -1;
     }
   }
+}
+
+int led_netanswer(const char *prompt, char *answer, int max, int kind) {
+  return readpaged(prompt, answer, max, "",
+                   [kind](const char *p, int paging) { return led_netlistwin(p, paging, kind); });
 }
 
 int led_asknet(char *name, int *net, int mode) {

@@ -117,6 +117,28 @@ int led_asknet(char *name, int *net, int mode);
 // led_asknet.
 int led_netseldialog(char *name, int *net, int mode);
 
+// The look of the net selection dialog: lyt's by default; another program passes its own.
+struct LedNetDlgLook {
+  int pickbutton = 1;               // "Netzpick" (result 2)
+  int loadsave = 1;                 // modes 1 and 2: "Laden" (3) and "Speichern" (4)
+  int endbutton = 0;                // modes 1, 2, 5: "Beenden" a button of result 1, no Cancel
+  const char *askname = nullptr;    // prompt and title of modes 0 and 3 (null: "%Netzname ? ")
+  const char *hiddenrow = nullptr;  // mode 0 row of a hidden net (null: "%s (Unroutes unsichtbar)")
+  double listwidth = 0;             // second list width in columns (0: led_st().netlistwidth)
+  int listcols = -1;                // second list in columns (-1: led_st().netlistcols)
+};
+constexpr int LED_NETDLG_NOMEM = -101;  // led_netdialogrun: an item could not be added
+// led_netdialogrun: builds and runs the net selection dialog once in mode (0..3, 5) with look
+// (layout above); field (LED_SEL_FIELDLEN + 1 bytes) starts the name field and receives its text.
+// The dialog's result: 0 OK, 1 "Keine Netzvorgabe" or the end button, 2 "Netzpick", 3 "Laden",
+// 4 "Speichern", -2 resized (build it again), -1 cancelled or no dialog possible (a queued
+// answer waits), LED_NETDLG_NOMEM (nothing shown).
+int led_netdialogrun(char *field, int mode, const LedNetDlgLook &look);
+// led_netanswer: reads a net answer of at most max bytes into answer (max + 1 bytes) with the
+// prompt on the message line, paging the net list window of kind (0 all, 1 shown, 2 hidden
+// nets) meanwhile unless a queued answer waits. 0, or -1 when the list could not be shown.
+int led_netanswer(const char *prompt, char *answer, int max, int kind);
+
 // led_asklibpattern: "Bibliotheksteilname(nsmuster) ? " (40 bytes) into buf (41 bytes): an empty
 // or cancel answer stays as it is (0); else led_namefirstword of it, 0, or "Ungueltiger Name!"
 // and -1 when nothing remains.

@@ -131,7 +131,7 @@ int rtctl_writefx(const std::string &file, const FxBoard &b, const FxLayoutOpts 
   t.add(ldmfix::powlayers(12, std::vector<std::string>(12, "")));
   t.add(ldmfix::drcdefaults(0)).add(ldmfix::font("standard"));
   t.add(ldmfix::poly(16, -2, 3, "", rect(0, 0, b.w, b.h)));
-  if (!b.viastacks.empty()) t.add(ldmfix::viadef(0, named("fxps", b.viastacks[0])));
+  if (o.stdvia && !b.viastacks.empty()) t.add(ldmfix::viadef(0, named("fxps", b.viastacks[0])));
   if (!o.unplaced)
     for (const FxPart &p : b.parts)
       t.add(ldmfix::part(true, named("p", p.number), p.x, p.y, p.angle, 0, 0,

@@ -20,6 +20,7 @@ struct FxLayoutOpts {
   std::string macro = "fxpart";  // prefix of the part macros' names (a program that loads
                                  // several boards keeps the macros it loaded first)
   bool unplaced = false;         // the parts in the netlist only (for the placer)
+  bool stdvia = true;            // the board's first via stack as standard via 0
   // Fixed routing: a stub on layer 1 from the first pin of each of the first fixedstubs nets,
   // stublen units to the right, stored fixed.
   int fixedstubs = 0;

@@ -10,6 +10,9 @@
 //          connectivity cache, then the board with the cache it stored) and computes the
 //          airlines
 //   save   lyt's led_saveelem(0) inside command 201, routix's rtp_saveelem inside command 904
+// then, in the routix child, the family section (routix_bench_family.cpp): router transfer,
+// write-back with drawing on and off and the whole batch on generated boards, and a placement
+// attempt.
 //
 // Usage: routix_bench [scale] [runs]   (default 1 and 5). Exit code 0, 1 when a step failed.
 #include <spawn.h>
@@ -37,6 +40,8 @@ extern char **environ;
 namespace lytbench {
 int g_runs = 5;
 std::string g_dir;  // the child's own folder (data folders, window placement)
+// routix_bench_family.cpp: the router runs and the placement on generated boards (routix only).
+void familybench();
 }  // namespace lytbench
 
 namespace {
@@ -85,6 +90,7 @@ void run() {
   median("routix load, connectivity cache", nothing, load);
   share();
   median("routix save", nothing, [] { return incommand(904, rtp_saveelem) == 0; });
+  familybench();
 }
 
 // A child: lyt or routix started in this process with run at its first wait.

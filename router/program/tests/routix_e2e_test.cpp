@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ddb.h"
+#include "ldm_drcpar.h"
 #include "ldm_elem.h"
+#include "ldm_fixture.h"
 #include "ldm_net.h"
 #include "ldm_table.h"
 #include "lyt_childfx.h"
 #include "routix_routerfx.h"
+#include "rtctl_fxlayout.h"
 #include "tst_files.h"
 #include "tst_run.h"
 
@@ -70,7 +76,7 @@ class RoutixE2e : public ::testing::Test {
   // data files of the program directory progdir (the build's by default) and the program
   // database of the folder.
   Child routix(const std::vector<std::string> &args, const std::string &progdir = "",
-               const char *program = "routix") {
+               const char *program = "routix", const std::vector<std::string> &extraenv = {}) {
     std::string pd = progdir.empty() ? bindir() : progdir;
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
                                     "VUX_LANG=" + dir.path() + "/.no-language.vdb",
@@ -84,6 +90,7 @@ class RoutixE2e : public ::testing::Test {
                                     "VUX_FONTLIB=" + dir.file("lyt.fnt"),
                                     "VUX_RULELIB=" + dir.file("fixture.ddb"),
                                     "VUX_PROGDIR=" + pd};
+    env.insert(env.end(), extraenv.begin(), extraenv.end());
     return spawnin(dir.path(), tst_programpath(program), args, env, 60);
   }
   Child run(const std::string &prog, const std::string &progdir = "") {
@@ -293,6 +300,86 @@ TEST_F(RoutixE2e, StoredBatchProgramRunsByName) {
       ldm_loadelem(dir.file("routed.ddb").c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
       0);
   EXPECT_GT(rtxtest::routing().tracenets.size(), 0u);
+}
+
+// Members of the router's generated boards written as unrouted layout files: "easy2" and "mid2"
+// with their standard via, "demo" (the demo board's parts, pads and nets) without one, which a
+// headless lyt run of rtx_stdvia (308) adds first. rtx_route sets the standard clearance to the
+// board's check distance (503), enters "Einlesen", "Vollrouter" and "Optimierer (Fertigung)" with 2
+// passes through the batch list (303), runs the batch (304) and saves (904). Read back: traces
+// and vias stored, every net one connectivity tree, no airline left, the batch design rule
+// check without a record; dumpel lists the file.
+TEST_F(RoutixE2e, BatchRoutesFamilyMembersCompletely) {
+  ASSERT_TRUE(tst_needprogram("lyt"));
+  ASSERT_TRUE(tst_needprogram("ldmtool"));
+  ASSERT_EQ(
+      ldmfix::write(dir.file("lyt.fnt"), 400, "standard", ldmfix::fontelem(ldmfix::samplefont())),
+      0);
+  setenv("VUX_FONTLIB", dir.file("lyt.fnt").c_str(), 1);
+  struct Case {
+    const char *member;
+    bool stdvia;  // written with its standard via (else lyt adds it)
+    bool vias;    // vias left after the optimiser (easy2 and demo route without any)
+  } cases[] = {{"easy2", true, false}, {"mid2", true, true}, {"demo", false, false}};
+  for (const Case &k : cases) {
+    const char *member = k.member;
+    SCOPED_TRACE(member);
+    const FxBoard b = rt_board(member, 1, 1.0);
+    ASSERT_GT(b.w, 0);
+    ASSERT_FALSE(b.viastacks.empty());
+    const std::string file = std::string(member) + ".ddb";
+    FxLayoutOpts o;
+    o.stdvia = k.stdvia;
+    ASSERT_EQ(rtctl_writefx(dir.file(file), b, o), 0);
+    // The board's check distance, in mm for the clearance prompt.
+    ASSERT_GE(ldm_loadelem(dir.file(file).c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
+              0);
+    ASSERT_NE(ldm_drcdistance(0), nullptr);
+    char mm[32];
+    // Rounded up: a clearance below the check distance would leave design rule errors.
+    std::snprintf(mm, sizeof mm, "%.4f",
+                  std::ceil(*ldm_drcdistance(0) / 37.795275590551185 * 1e4) / 1e4);
+    ldm_unload();
+    if (!o.stdvia) {
+      std::vector<std::string> env = lyttest::childenv(dir.path(), ".no-rules.vdb");
+      env.push_back("RTX_VIA=fxps" + std::to_string(b.viastacks[0]));
+      std::string bin = tst_programpath("lyt");
+      bin.resize(bin.size() - 3);
+      Child l = spawnin(dir.path(), tst_programpath("lyt"),
+                        {"*runlyt*", bin, file, "board", "OPK_QUIT:rtx_stdvia"}, env, 60);
+      ASSERT_EQ(l.code, 0) << l.out;
+      EXPECT_EQ(output("rtx_stdvia"), "standard via 0\nsaved 0\n");
+    }
+    Child c = routix({"*runcr*", bindir(), file, "board", "OPK_QUIT:rtx_route"}, "", "routix",
+                     {std::string("RTX_CLEARANCE=") + mm});
+    ASSERT_EQ(c.code, 0) << c.out;
+    EXPECT_EQ(output("rtx_route"),
+              "clearance: 0 notsaved 0\n"
+              "batch list: 0 notsaved 0\n"
+              "batch run: 0 notsaved 1\n"
+              "save: 0 notsaved 0\n");
+    ASSERT_GE(ldm_loadelem(dir.file(file).c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
+              0);
+    const rtxtest::Routing r = rtxtest::routing();
+    EXPECT_GT(r.tracenets.size(), 0u);
+    EXPECT_EQ(r.vianets.size() > 0, k.vias) << r.vianets.size();
+    for (int i = 0; i < ldm_net.nnets; ++i) {
+      int trees = 0;
+      for (int t = 0; t < ldm_net.ntrees; ++t)
+        trees += ldm_net.treemap[t] == ldm_net.nets[i].NUMBER;
+      EXPECT_EQ(trees, 1) << ldm_net.nets[i].NAME;
+    }
+    for (int t = 0; t < ldm_net.ntrees; ++t) EXPECT_NE(ldm_net.treemap[t], -1) << "a short";
+    ldm_unload();
+    TstRun a = tst_runprogram(dir.path(), "ldmtool", {"airlines", file, "board"});
+    EXPECT_NE(a.out.find("\nairlines 0\n"), std::string::npos) << a.out;
+    TstRun d = tst_runprogram(dir.path(), "ldmtool", {"drc", file, "board", "batch"});
+    EXPECT_EQ(d.out, "batch: result 0, 0 records\n");
+    TstRun l = tst_runprogram(dir.path(), "dumpel", {file});
+    EXPECT_EQ(l.code, 0) << l.out;
+    EXPECT_NE(l.out.find("board"), std::string::npos);
+  }
+  unsetenv("VUX_FONTLIB");
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // routix's net and pin visibility on the router fixture board (nets n1: u1.1-u2.1, n2:
 // u1.2-u2.2; pins 1 and 2 of a part at -300 and +300 in x of its origin) with queued answers:
 // nets by name and pattern, the nets of picked pins, single pins picked or named (the program
-// switch set), and the refusal when no net of the wanted kind is there.
+// switch set), and the refusal when no net of the wanted kind is there; routix's net dialog
+// played by a dialog script.
 #include <string>
+#include <vector>
 
 #include "ldm_net.h"
 #include "ldm_text.h"
+#include "led_select.h"
+#include "lyv_askfx.h"
+#include "plq_dialog.h"
 #include "routix_routerfx.h"
 #include "rtp_ar.h"
+#include "vis_dlg.h"
+#include "vis_entry.h"
 #include "vis_menu.h"
 
 namespace {
@@ -75,6 +82,44 @@ TEST_F(NetVis, NetsByNameAndPattern) {
   EXPECT_EQ(rtp_netvisibility(0), 0);
   EXPECT_EQ(nets(), "10");
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// The prompt form (answers queued): with a buffer the answer is lower-cased and a name that is
+// no net comes back as a pattern; without one it is taken as a name and must be a net.
+TEST_F(NetVis, NetChoicePromptForms) {
+  struct Case {
+    const char *answer;
+    bool buffer;
+    int result;
+    const char *out, *msg;
+  } cases[] = {
+      {"N1", true, 0, "n1", ""},
+      {"X*", true, 2, "x*", ""},
+      {"-", true, 1, "", ""},
+      {"\x03", true, -1, "old", ""},
+      {"n2", false, 0, "", ""},
+      {"zz", false, -1, "", "Netz 'zz' nicht gefunden!"},
+      {"   ", false, -1, "", "Ungueltiger Name '   '!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    vis_clrmsg();
+    led_st().remembernet = "n1";
+    answer(c.answer);
+    char name[LED_SEL_NAMELEN + 1] = "old";
+    int net = -1;
+    EXPECT_EQ(rtp_asknet(c.buffer ? name : nullptr, &net, 0), c.result);
+    if (c.buffer) {
+      EXPECT_STREQ(name, c.out);
+    }
+    if (c.result == 0) {
+      EXPECT_EQ(net, ldm_findnet(c.buffer ? c.out : c.answer));
+    }
+    EXPECT_EQ(msg(), c.msg);
+    // Only the dialog remembers a chosen net; "-" forgets it.
+    EXPECT_EQ(led_st().remembernet, std::string(c.result == 1 ? "" : "n1"));
+    EXPECT_EQ(vis_iactcount(), 0);
+  }
 }
 
 TEST_F(NetVis, NetsOfPickedPins) {
@@ -196,6 +241,180 @@ TEST_F(NetVis, AttributeValuesChooseNetsOrPins) {
   answer("?ower");
   EXPECT_EQ(rtp_netvisibility(10), 0);
   EXPECT_EQ(nets(), "01");
+}
+
+// ---- The net dialog
+// ------------------------------------------------------------------------------
+
+using lyvask::g_dlgscript;
+using lyvask::idof;
+using lyvask::itemof;
+using lyvask::win;
+
+class NetDialog : public NetVis {
+ protected:
+  void SetUp() override {
+    NetVis::SetUp();
+    g_dlgscript.clear();
+    saved_ = vis_entry.idlefn;
+    vis_entry.idlefn = lyvask::dlgidle;
+    led_st().remembernet.clear();
+  }
+  void TearDown() override {
+    vis_entry.idlefn = saved_;
+    vis_dlgreset();
+    g_dlgscript.clear();
+    NetVis::TearDown();
+  }
+  static int kindat(unsigned kind, int which = 0) {
+    int n = 0;
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = 0; it && i < n; ++i)
+      if ((it[i].flags & VIS_DK_KINDMASK) == kind && which-- == 0) return i;
+    return -1;
+  }
+  // The rows of list k.
+  static std::vector<std::string> rows(int k) {
+    std::vector<std::string> out;
+    int n = 0, l = kindat(VIS_DK_LIST, k);
+    VisDialItem *it = vis_dialitems(0, &n);
+    for (int i = l + 1; l >= 0 && i < n && (it[i].flags & VIS_DK_KINDMASK) == VIS_DK_ROW; ++i)
+      out.push_back(it[i].label);
+    return out;
+  }
+  static std::string fieldtext() { return plq_dlggettext(win(), idof(kindat(VIS_DK_TEXT))); }
+  // Script steps: check what the dialog shows, type into the name field, press a button.
+  static void check(std::function<void()> f) { g_dlgscript.push_back(std::move(f)); }
+  static void type(const char *text) {
+    g_dlgscript.push_back([text] { plq_dlgsettext(win(), idof(kindat(VIS_DK_TEXT)), text); });
+  }
+  static void press(const char *label) {
+    g_dlgscript.push_back([label] {
+      ASSERT_GE(itemof(label), 0) << label;
+      plq_dlgsynthclick(win(), idof(itemof(label)));
+    });
+  }
+  static void ok() {
+    g_dlgscript.push_back([] { plq_dlgsynthclick(win(), VIS_DLG_IDOK); });
+  }
+  void hide(const char *net) { ldm_net.nets[ldm_findnet(net)].VIS = 0; }
+
+ private:
+  int (*saved_)() = nullptr;
+};
+
+// Mode 0: every net listed, the hidden one marked as not routed; a chosen net is remembered as
+// the next field text; "Keine Netzvorgabe" and "-" forget it; a name that is no net is refused.
+TEST_F(NetDialog, ModeZeroRemembersTheNet) {
+  hide("n2");
+  check([] {
+    EXPECT_EQ(rows(0),
+              (std::vector<std::string>{"n1", "n2 (Routing deaktiviert/Unroutes unsichtbar)"}));
+    EXPECT_EQ(kindat(VIS_DK_LIST, 1), -1);
+    EXPECT_EQ(fieldtext(), "");
+    EXPECT_GE(itemof("Keine Netzvorgabe"), 0);
+    EXPECT_GE(kindat(VIS_DK_CANCEL), 0);
+    for (const char *absent : {"Netzpick", "Laden", "Speichern", "Beenden"})
+      EXPECT_EQ(itemof(absent), -1) << absent;
+  });
+  type("N2");
+  ok();
+  int net = -1;
+  EXPECT_EQ(rtp_asknet(nullptr, &net, 0), 0);
+  EXPECT_EQ(net, ldm_findnet("n2"));
+  EXPECT_EQ(led_st().remembernet, "n2");
+
+  struct Case {
+    const char *name;
+    const char *typed;  // null: "Keine Netzvorgabe" pressed
+    int result;
+    const char *remembered, *msg;
+  } cases[] = {
+      {"no net button", nullptr, 1, "", ""},
+      {"minus", "-", 1, "", ""},
+      {"no such net", "zz", -1, "n2", "Netz 'zz' nicht gefunden!"},
+      {"empty", "", -1, "n2", "Ungueltiger Name ''!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    led_st().remembernet = "n2";
+    vis_clrmsg();
+    check([] { EXPECT_EQ(fieldtext(), "n2"); });
+    if (c.typed) {
+      type(c.typed);
+      ok();
+    } else {
+      press("Keine Netzvorgabe");
+    }
+    net = -1;
+    EXPECT_EQ(rtp_asknet(nullptr, &net, 0), c.result);
+    EXPECT_EQ(led_st().remembernet, c.remembered);
+    EXPECT_EQ(msg(), c.msg);
+    EXPECT_TRUE(g_dlgscript.empty());
+  }
+}
+
+// Modes 1 and 2: the nets of the mode, then the others beside them; "Beenden" ends the choice
+// (1), an empty field cancels, a pattern is handed back lower-cased; a given net starts the field.
+TEST_F(NetDialog, ModesOneAndTwo) {
+  hide("n2");
+  rtp_arst().listsize = 1e9;  // a program's width out of reason: the display's own is kept
+  struct Case {
+    const char *name;
+    int mode;
+    std::vector<std::string> first, second;
+    const char *typed;  // null: "Beenden"
+    int result;
+    const char *out;
+  } cases[] = {
+      {"visible: pattern", 1, {"n1"}, {"n2"}, "N*", 2, "n*"},
+      {"invisible: a net", 2, {"n2"}, {"n1"}, "n2", 0, "n2"},
+      {"invisible: end", 2, {"n2"}, {"n1"}, nullptr, 1, ""},
+      {"visible: empty", 1, {"n1"}, {"n2"}, "", -1, "old"},
+      {"visible: minus", 1, {"n1"}, {"n2"}, "-", 1, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    check([&c] {
+      EXPECT_EQ(rows(0), c.first);
+      EXPECT_EQ(rows(1), c.second);
+      EXPECT_GE(kindat(VIS_DK_VLINE), 0);
+      int n = 0;
+      const VisDialItem *it = vis_dialitems(0, &n);
+      ASSERT_GE(kindat(VIS_DK_LIST, 1), 0);
+      EXPECT_EQ(it[kindat(VIS_DK_LIST, 1)].w, led_st().netlistwidth);
+      EXPECT_EQ(fieldtext(), "n1");
+      EXPECT_EQ(kindat(VIS_DK_CANCEL), -1);
+      EXPECT_GE(itemof("Beenden"), 0);
+      for (const char *absent : {"Netzpick", "Laden", "Speichern", "Keine Netzvorgabe"})
+        EXPECT_EQ(itemof(absent), -1) << absent;
+    });
+    if (c.typed) {
+      type(c.typed);
+      ok();
+    } else {
+      press("Beenden");
+    }
+    char name[LED_SEL_NAMELEN + 1] = "old";
+    int net = ldm_findnet("n1");
+    EXPECT_EQ(rtp_asknet(name, &net, c.mode), c.result);
+    EXPECT_STREQ(name, c.out);
+    EXPECT_EQ(led_st().remembernet, "");  // only mode 0 remembers
+    EXPECT_TRUE(g_dlgscript.empty());
+  }
+}
+
+// "Netz sichtbar" through the dialog: a pattern with a trailing asterisk takes every hidden net
+// at once, and the loop ends with none left to offer.
+TEST_F(NetDialog, PatternMakesEveryMatchingNetVisible) {
+  hide("n1");
+  hide("n2");
+  type("n*");
+  ok();
+  EXPECT_EQ(rtp_netvisibility(0), 0);
+  EXPECT_EQ(nets(), "11");
+  EXPECT_TRUE(g_dlgscript.empty());
+  EXPECT_TRUE(rtxtest::g_boxes.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "lyv_askfx.h"
 #include "plq_dialog.h"
 #include "rte_api.h"
+#include "rte_cmds.h"
 #include "rte_ctl.h"
 #include "rtp_runs.h"
 #include "rtp_shell.h"
@@ -73,6 +74,55 @@ TEST_F(RouterDlg, ControlDialogOkSetsTheEngine) {
   EXPECT_EQ(rtp_dispatch(5004, 0), 0);
   EXPECT_EQ(r_setpar(10, -1), want);
   EXPECT_EQ(msgline(), "Parameter gesetzt.");
+}
+
+// While a program's answer waits no dialog can be shown: each command ends at once without a
+// message, the engine as it was and the answer left for the next question.
+TEST_F(RouterDlg, QueuedAnswerShowsNoDialog) {
+  for (int id : {750, 5003, 5004, 5005, 5006}) {
+    SCOPED_TRACE(id);
+    vis_clrmsg();
+    answer("5");
+    const int before = r_setpar(10, -1);
+    EXPECT_EQ(rtp_dispatch(id, 0), 0);
+    EXPECT_EQ(msgline(), "");
+    EXPECT_EQ(r_setpar(10, -1), before);
+    EXPECT_EQ(vis_iactcount(), 1);
+    vis_clriactqueue();
+  }
+}
+
+// With routix's defaults the dialogs keep their place under routix's identifiers, in routix's
+// sizes, and every item lies inside the dialog.
+TEST_F(RouterDlg, RoutixIdentifiersAndSizes) {
+  rtp_runsdefaults();
+  struct Case {
+    int id, key;
+    double width, height;
+  } cases[] = {{5003, 1005, 73.2, 19.2},
+               {5004, 1006, 49.7, 15.4},
+               {5005, 1007, 77.7, 10.8},
+               {750, 1007, 77.7, 10.8}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    check([&c] {
+      int n = 0;
+      const VisDialItem *it = vis_dialitems(0, &n);
+      for (int i = 0; it && i < n; ++i) {
+        EXPECT_LE(it[i].x + it[i].w, c.width) << i << " " << it[i].label;
+        EXPECT_LE(it[i].y + it[i].h, c.height) << i << " " << it[i].label;
+        EXPECT_LE(it[i].y + 1, c.height) << i << " " << it[i].label;
+      }
+    });
+    click(VIS_DLG_IDCANCEL);
+    EXPECT_EQ(rtp_dispatch(c.id, 0), 0);
+    EXPECT_TRUE(g_dlgscript.empty());
+    double w = 0, h = 0;
+    ASSERT_EQ(vis_dialgetpos(c.key, &w, &h), 0);
+    EXPECT_NEAR(w, c.width, 0.5);  // stored in whole pixels
+    EXPECT_NEAR(h, c.height, 0.5);
+  }
+  rte_dlgplaces() = RteDlgPlaces{};
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ TEST(RoutixTable, HoldsEveryIdOfTheProgramAscending) {
   EXPECT_EQ(have, want);
 }
 
-TEST_F(Shell, RouterIdsAndIdsWithoutHandlerAnswerNotImplemented) {
-  for (int id : {516, 804, 5002, 9011, 9012, 9044, 10, 116, 10000}) {
+TEST_F(Shell, IdsWithoutHandlerAnswerNotImplemented) {
+  for (int id : {516, 804, 9011, 9012, 9044, 10, 116, 10000}) {
     vis_clrmsg();
     EXPECT_EQ(rtp_dispatch(id, 1), -1) << id;
     EXPECT_EQ(rtp_looppass(id), 0) << id;
