@@ -47,9 +47,11 @@ void sed_nodefree(SedNode *node) {
   utl_free(node->tags);
   node->tags = nullptr;
   node->ntags = node->captags = 0;
-  if (node->netlog) sed_fig.netlogfull = true;
-  if (node->netgrid) sed_fig.netgridstale = true;
+  // a freed node may stay listed on the change log: it is visible nowhere and is passed over
+  // (the nets it carried went to netorphans with sed_noderemove)
+  if (node->netgrid) sed_fig.netgridlost++;
   node->netlog = node->netgrid = 0;
+  node->first = node->end = 0;
   node->next = sed_fig.freenodes;
   sed_fig.freenodes = node;
 }
@@ -72,18 +74,22 @@ void logchange(SedNode *node) {
 
 }  // namespace
 
-bool sed_netlogtake(std::vector<SedNode *> *out) {
+bool sed_netlogtake(std::vector<SedNode *> *out, std::vector<int> *orphans) {
   const bool whole = !sed_fig.netlogfull;
   for (SedNode *n : sed_fig.netlog) n->netlog = 0;
+  orphans->swap(sed_fig.netorphans);
+  sed_fig.netorphans.clear();
   if (whole) out->swap(sed_fig.netlog);
   sed_fig.netlog.clear();
   sed_fig.netlogfull = false;
   return whole;
 }
 
-void sed_netlogdrop() {
+void sed_netlogdrop(std::vector<int> *orphans) {
   for (SedNode *n : sed_fig.netlog) n->netlog = 0;
   sed_fig.netlog.clear();
+  orphans->swap(sed_fig.netorphans);
+  sed_fig.netorphans.clear();
   sed_fig.netlogfull = false;
 }
 
@@ -192,7 +198,8 @@ void sed_lineindexreset() {
   sed_figepoch++;
   indexclear();
   sed_fig.netlog.clear();
-  sed_fig.netlogfull = sed_fig.netgridstale = true;
+  sed_fig.netorphans.clear();
+  sed_fig.netlogfull = true;
 }
 
 // ---- Chains ---------------------------------------------------------------------------------

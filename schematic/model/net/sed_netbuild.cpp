@@ -25,12 +25,20 @@ long sed_netlocalruns = 0;
 namespace {
 
 // Nodes created or retired since the last rebuild lose their points; the nets they carried are
-// dissolved, and so are the nets that no live node carries any more. A complete rebuild (other)
-// dissolves the nets of the nodes a partition flooded in another connection mode as well.
-void dissolve(bool other) {
+// dissolved (those of removed nodes among them: orphans, taken from the change log when null),
+// and so are the nets that no live node carries any more. A complete rebuild (other) dissolves
+// the nets of the nodes a partition flooded in another connection mode as well.
+void dissolve(bool other, std::vector<int> *orphans) {
+  std::vector<int> dropped;
+  if (!orphans) {
+    sed_netlogdrop(&dropped);  // the walk below finds every node the change log lists
+    orphans = &dropped;
+  }
   const int n = sed_netcount();
   std::vector<int> map(n);
   for (int i = 0; i < n; i++) map[i] = SED_NET_UNSET;
+  for (int v : *orphans)
+    if (v >= 0 && v < n) map[v] = -2;
   for (SedNode *node = sed_fig.master; node; node = node->mnext) {
     const int live = sed_nodevisible(node);
     const bool again = other && node->netother;
@@ -45,7 +53,6 @@ void dissolve(bool other) {
       if (!live) sed_netgridtake(node);
     }
   }
-  sed_netlogdrop();  // the walk found every node the change log lists
   for (SedNode *node = sed_fig.head; node; node = node->next) {
     int *nets = sed_nodenets(node);
     for (int k = 0; nets && k < node->netcount; k++)
@@ -315,7 +322,7 @@ void busredraw() {
 // away there. The dissolved nets' points are found through the carrier lists, and only they, the
 // new nodes' points and what they meet are flooded (sed_netfloodlocal). The dissolved nets stay
 // in the table without points or names until the next complete rebuild packs it.
-int localpartition(const std::vector<SedNode *> &log) {
+int localpartition(const std::vector<SedNode *> &log, const std::vector<int> &orphans) {
   const int count = sed_netcount();
   std::vector<SedNode *> come, lost;
   for (SedNode *node : log) {
@@ -326,6 +333,7 @@ int localpartition(const std::vector<SedNode *> &log) {
   auto dissolvenet = [&](int net) {
     if (net >= 0 && net < count) gone[static_cast<size_t>(net)] = 1;
   };
+  for (int net : orphans) dissolvenet(net);
   struct Twin {
     SedNode *node;
     int seg, net;
@@ -416,10 +424,11 @@ int localpartition(const std::vector<SedNode *> &log) {
 int partition(bool other, bool rules) {
   if (sed_applyrules(nullptr) != 0) return -1;
   std::vector<SedNode *> log;
-  const bool whole = sed_netlogtake(&log);
+  std::vector<int> orphans;
+  const bool whole = sed_netlogtake(&log, &orphans);
   if (whole && !other && !rules && sed_nt.carriersok && !sed_netlocalplain)
-    return localpartition(log);
-  dissolve(false);
+    return localpartition(log, orphans);
+  dissolve(false, &orphans);
   if (prepare(true) != 0) return -1;
   for (SedNode *n = sed_fig.head; other && n; n = n->next) {
     const int *nets = sed_nodenets(n);
@@ -433,7 +442,7 @@ int build() {
   for (SedNode *n = sed_fig.master; n; n = n->mnext) n->scratch = 0;
   if (sed_applyrules(nullptr) != 0) return -1;
   const bool plan = sed_elem.cls == SED_CLASS_PLAN;
-  dissolve(true);
+  dissolve(true, nullptr);
   if (prepare(plan) != 0) return -1;
   if (sed_elem.levels) sed_elem.levels[sed_elem.undopos] = sed_elem.hdr;
   if (plan) {

@@ -66,10 +66,13 @@ Flood *fl = nullptr;
 struct KeptGrid {
   bool built = false;
   unsigned long epoch = 0;  // sed_figepoch when built
+  long lost = 0;            // sed_fig.netgridlost when built
   Cells cells;
   std::vector<SedNode *> wide;
 };
 KeptGrid kept;
+// Freed nodes the kept index may list before it is built again.
+constexpr long kGridLost = 20000;
 
 int64_t key(int64_t a, int64_t b) { return (a << 32) ^ (b & 0xffffffff); }
 
@@ -287,7 +290,7 @@ void keptput(SedNode *n) {
 void keptbuild() {
   sed_netgriddrop();
   kept.epoch = sed_figepoch;
-  sed_fig.netgridstale = false;
+  kept.lost = sed_fig.netgridlost;
   kept.built = true;
   for (SedNode *n = sed_fig.head; n; n = n->next) keptput(n);
 }
@@ -309,9 +312,11 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
     }
     return many.insert(n).second;
   };
+  // the kept index may still list nodes freed since it took them in (netgrid clear)
+  const bool keptgrid = fl->grid == &kept.cells;
   auto visit = [&](const std::vector<SedNode *> &nodes) {
     for (SedNode *n : nodes)
-      if (fresh(n) && fn(n) != 0) return -1;
+      if ((!keptgrid || n->netgrid) && fresh(n) && fn(n) != 0) return -1;
     return 0;
   };
   if (visit(*fl->wide) != 0) return -1;
@@ -580,7 +585,8 @@ int sed_netfloodlocal(const std::vector<SedNode *> &pending) {
 }
 
 bool sed_netgridready() {
-  return kept.built && kept.epoch == sed_figepoch && !sed_fig.netgridstale;
+  // built from these chains, and not too many freed nodes passed over in its cells
+  return kept.built && kept.epoch == sed_figepoch && sed_fig.netgridlost - kept.lost < kGridLost;
 }
 
 void sed_netgridput(SedNode *node) {

@@ -74,9 +74,10 @@ int sed_netfloodlocal(const std::vector<SedNode *> &pending);
 
 // The cell index of the live nodes' boxes kept between floods (the cells of the flood's grid):
 // built by the first local flood that needs it, then kept by every rebuild and partition from the
-// nodes whose visibility changed (sed_netgridput, sed_netgridtake); dropped when one of its nodes
-// is freed, a box of it is computed again or the chains are reset (the next local flood builds it
-// again). sed_netgridready: built and current. Put throws std::bad_alloc.
+// nodes whose visibility changed (sed_netgridput, sed_netgridtake; a node whose box is computed
+// again leaves it first). A node freed while entered stays listed with its netgrid byte clear and
+// is passed over; after many such, or when the chains are reset, the next local flood builds the
+// index again. sed_netgridready: built and current. Put throws std::bad_alloc.
 bool sed_netgridready();
 void sed_netgridput(SedNode *node);
 void sed_netgridtake(SedNode *node);

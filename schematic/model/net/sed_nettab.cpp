@@ -178,6 +178,8 @@ void sed_netclear() {
   for (SedNet &n : sed_nt.nets) utl_free(n.names);
   sed_nt = SedNetTables();
   sed_netgriddrop();
+  sed_fig.netlogfull = true;  // every node's points are unset: only a walk finds them
+  sed_fig.netorphans.clear();
   for (SedNode *n = sed_fig.master; n; n = n->mnext) {
     sed_nodenetsclear(n);
     n->netlive = n->netother = 0;
