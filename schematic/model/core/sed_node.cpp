@@ -50,7 +50,7 @@ void sed_nodefree(SedNode *node) {
   // a freed node may stay listed on the change log: it is visible nowhere and is passed over
   // (the nets it carried went to netorphans with sed_noderemove)
   if (node->netgrid) sed_fig.netgridlost++;
-  node->netlog = node->netgrid = 0;
+  node->netlog = node->netgrid = node->netlive = 0;
   node->first = node->end = 0;
   node->next = sed_fig.freenodes;
   sed_fig.freenodes = node;
