@@ -63,45 +63,39 @@ void dissolve(bool other, std::vector<int> *orphans) {
   sed_netpack(map);
 }
 
-int preparenode(SedNode *n, bool plan);
-
-// Boxes (connection units, lower rounded down, upper up) and point arrays of the live nodes.
-// -1 on lack of memory.
-int prepare(bool plan) {
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
-    if (preparenode(n, plan) != 0) return -1;
+// One live node of prepare(): its box (connection units, lower rounded down, upper up; entered
+// in the kept cell index) and, in a plan, its points when it has none. -1 on lack of memory.
+int preparenode(SedNode *n, bool plan) {
+  if (!n->boxok) {
+    sed_netgridtake(n);  // entered with the box it had
+    ldm_resetbox();
+    if (sed_extentsobj(n->object, n->rule) != 0) return -1;
+    const LdmScanBox &b = ldm_scanbox;
+    if (b.set) {
+      n->box[0] = sed_conint(std::floor(b.minx * SED_UNITCON));
+      n->box[1] = sed_conint(std::floor(b.miny * SED_UNITCON));
+      n->box[2] = sed_conint(std::ceil(b.maxx * SED_UNITCON));
+      n->box[3] = sed_conint(std::ceil(b.maxy * SED_UNITCON));
+      n->boxok = 1;
+    }
   }
+  sed_netgridput(n);
+  if (!plan || n->netcount != SED_NET_UNSET) return 0;
+  int count = sed_conpointcount(n->object);
+  if (count > 1) {
+    n->nets = static_cast<int *>(utl_malloc(sizeof(int) * static_cast<size_t>(count)));
+    if (!n->nets) return -1;
+    for (int k = 0; k < count; k++) n->nets[k] = SED_NET_UNSET;
+  }
+  n->netcount = count;
+  n->net = SED_NET_UNSET;
   return 0;
 }
 
-// One live node of prepare(): its box (entered in the kept cell index) and, in a plan, its
-// points when it has none. -1 on lack of memory.
-int preparenode(SedNode *n, bool plan) {
-  {
-    if (!n->boxok) {
-      sed_netgridtake(n);  // entered with the box it had
-      ldm_resetbox();
-      if (sed_extentsobj(n->object, n->rule) != 0) return -1;
-      const LdmScanBox &b = ldm_scanbox;
-      if (b.set) {
-        n->box[0] = sed_conint(std::floor(b.minx * SED_UNITCON));
-        n->box[1] = sed_conint(std::floor(b.miny * SED_UNITCON));
-        n->box[2] = sed_conint(std::ceil(b.maxx * SED_UNITCON));
-        n->box[3] = sed_conint(std::ceil(b.maxy * SED_UNITCON));
-        n->boxok = 1;
-      }
-    }
-    sed_netgridput(n);
-    if (!plan || n->netcount != SED_NET_UNSET) return 0;
-    int count = sed_conpointcount(n->object);
-    if (count > 1) {
-      n->nets = static_cast<int *>(utl_malloc(sizeof(int) * static_cast<size_t>(count)));
-      if (!n->nets) return -1;
-      for (int k = 0; k < count; k++) n->nets[k] = SED_NET_UNSET;
-    }
-    n->netcount = count;
-    n->net = SED_NET_UNSET;
-  }
+// Boxes and point arrays of the live nodes. -1 on lack of memory.
+int prepare(bool plan) {
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (preparenode(n, plan) != 0) return -1;
   return 0;
 }
 
@@ -316,12 +310,14 @@ void busredraw() {
 }
 
 // The partition limited to what the change log lists: the nodes whose visibility changed since
-// the last rebuild or partition. A retired node's nets are dissolved, except that a segment of a
-// retired line whose new version (the live line of the same key, new since) holds the same
-// segment (ends, end flags and bus byte) hands its net on to it: nothing of that net was taken
-// away there. The dissolved nets' points are found through the carrier lists, and only they, the
-// new nodes' points and what they meet are flooded (sed_netfloodlocal). The dissolved nets stay
-// in the table without points or names until the next complete rebuild packs it.
+// the last rebuild or partition, and the nets of nodes removed since (orphans). A retired node's
+// nets are dissolved, except that a segment of a retired line whose new version (the live line
+// of the same key, new since) holds the same segment (ends, end flags and bus byte) hands its net
+// on to it: nothing of that net was taken away there (whatever left one of its ends was of its
+// net and dissolves it; whatever joins there is flooded and sets the flags). The dissolved nets'
+// points are found through the carrier lists, and only they, the new nodes' points and what they
+// meet are flooded (sed_netfloodlocal). The dissolved nets stay in the table without points or
+// names until the next complete rebuild packs it.
 int localpartition(const std::vector<SedNode *> &log, const std::vector<int> &orphans) {
   const int count = sed_netcount();
   std::vector<SedNode *> come, lost;

@@ -443,7 +443,8 @@ bool hasunset(SedNode *n) {
 // rewritten, b left empty (its names released).
 void joinlocal(int b, int a) {
   std::vector<SedNode *> nodes;
-  nodes.swap(sed_nt.carriers[static_cast<size_t>(b)]);
+  if (static_cast<size_t>(b) < sed_nt.carriers.size())
+    nodes.swap(sed_nt.carriers[static_cast<size_t>(b)]);
   for (SedNode *n : nodes) {
     int *nets = sed_nodenets(n);
     bool touched = false;
@@ -481,23 +482,23 @@ int run(const std::vector<SedNode *> *given) {
   }
   // the grid, in the cells the floods below search: around the ends of unset segments and the
   // contact areas of unset pins; or the kept index
-  Wanted want;
-  for (int i : given ? std::vector<int>() : unset) {
-    const Item &it = fl->items[i];
-    for (int a = 0; it.pin && a < it.nareas; a++) {
-      const double *b = fl->areas[it.area0 + a].box;
-      want.add(b[0], b[1], b[2], b[3]);
-    }
-    for (int end = 0; !it.pin && end < 2; end++) {
-      const double px = (end == 0 ? it.x1 : it.x2) * SED_CONUNIT,
-                   py = (end == 0 ? it.y1 : it.y2) * SED_CONUNIT;
-      want.add(px, py, px, py);
-    }
-  }
   if (given) {
     fl->grid = &kept.cells;
     fl->wide = &kept.wide;
   } else {
+    Wanted want;
+    for (int i : unset) {
+      const Item &it = fl->items[i];
+      for (int a = 0; it.pin && a < it.nareas; a++) {
+        const double *b = fl->areas[it.area0 + a].box;
+        want.add(b[0], b[1], b[2], b[3]);
+      }
+      for (int end = 0; !it.pin && end < 2; end++) {
+        const double px = (end == 0 ? it.x1 : it.x2) * SED_CONUNIT,
+                     py = (end == 0 ? it.y1 : it.y2) * SED_CONUNIT;
+        want.add(px, py, px, py);
+      }
+    }
     want.freeze();
     for (SedNode *n = sed_fig.head; n; n = n->next) gridadd(n, want);
   }
