@@ -61,8 +61,9 @@ struct Flood {
 };
 Flood *fl = nullptr;
 
-// The cell index kept between floods (sed_netgridready): every live node with a box, entered
-// in each cell its box covers (its netgrid byte set), or on the wide list.
+// The cell index kept between floods (sed_netgridready): every live node with a box but the
+// connection lines without taps (keptleaves), entered in each cell its box covers (its netgrid
+// byte set), or on the wide list.
 struct KeptGrid {
   bool built = false;
   unsigned long epoch = 0;  // sed_figepoch when built
@@ -273,9 +274,17 @@ void gridadd(SedNode *n, const Wanted &want) {
       if (want.wanted(x, y)) fl->own[key(x, y)].push_back(n);
 }
 
-// The kept index: the node entered (box valid, not yet entered).
+// Whether the kept index leaves the node out: a connection line without bus taps (long lines
+// would fill many cells; the searches find them through the model's line index, by their fixed
+// coordinate). A line carrying taps is entered: its tap labels reach off the line.
+bool keptleaves(const SedNode *n) {
+  const SedObject *o = sed_obj(n->object);
+  return o && o->kind == SED_OBJ_CONLINE && o->first < 0;
+}
+
+// The kept index: the node entered (box valid, not yet entered, not left out).
 void keptput(SedNode *n) {
-  if (!n->boxok || n->netgrid) return;
+  if (!n->boxok || n->netgrid || keptleaves(n)) return;
   long c[4];
   if (widebox(n, c)) {
     kept.wide.push_back(n);
@@ -321,16 +330,37 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
   };
   if (visit(*fl->wide) != 0) return -1;
   long c[4];
-  if (!searchcells(x1, y1, x2, y2, c)) {
+  const bool cells = searchcells(x1, y1, x2, y2, c);
+  if (!cells) {
     for (const auto &cell : *fl->grid)
       if (visit(cell.second) != 0) return -1;
-    return 0;
   }
-  for (long x = c[0]; x <= c[2]; x++)
+  for (long x = c[0]; cells && x <= c[2]; x++)
     for (long y = c[1]; y <= c[3]; y++) {
       auto it = fl->grid->find(key(x, y));
       if (it != fl->grid->end() && visit(it->second) != 0) return -1;
     }
+  if (!keptgrid) return 0;
+  // the lines the kept index leaves out: from the model's line index those whose fixed coordinate
+  // lies in the box (every segment of a line lies on it), or all live lines
+  std::vector<SedNode *> lines;
+  const int lo[2] = {sed_conint(std::floor(x1 * SED_UNITCON)) - 1,
+                     sed_conint(std::floor(y1 * SED_UNITCON)) - 1};
+  const int hi[2] = {sed_conint(std::ceil(x2 * SED_UNITCON)) + 1,
+                     sed_conint(std::ceil(y2 * SED_UNITCON)) + 1};
+  if (!cells || sed_linesbetween(1, lo[0], hi[0], &lines) != 0 ||
+      sed_linesbetween(0, lo[1], hi[1], &lines) != 0) {
+    lines.clear();
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (sed_objrec(n->object, SED_OBJ_CONLINE)) lines.push_back(n);
+  }
+  for (SedNode *n : lines) {
+    if (!keptleaves(n)) continue;
+    if (n->boxok &&
+        (n->box[2] < lo[0] || n->box[0] > hi[0] || n->box[3] < lo[1] || n->box[1] > hi[1]))
+      continue;
+    if (fresh(n) && fn(n) != 0) return -1;
+  }
   return 0;
 }
 

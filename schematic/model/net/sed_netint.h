@@ -72,7 +72,9 @@ int sed_netflood();
 // released) instead of a renumbering of every node. Throws std::bad_alloc; -1 when a walk failed.
 int sed_netfloodlocal(const std::vector<SedNode *> &pending);
 
-// The cell index of the live nodes' boxes kept between floods (the cells of the flood's grid):
+// The cell index of the live nodes' boxes kept between floods (the cells of the flood's grid;
+// connection lines without bus taps left out: the local flood finds them through the model's
+// line index):
 // built by the first local flood that needs it, then kept by every rebuild and partition from the
 // nodes whose visibility changed (sed_netgridput, sed_netgridtake; a node whose box is computed
 // again leaves it first). A node freed while entered stays listed with its netgrid byte clear and
