@@ -215,15 +215,15 @@ int movesymbol(const sch::GenPart &part, double dx, double dy) {
 // of the L routes blocked by short foreign segments (added before the step, inside it); "move":
 // a symbol of eight pins moved two grid steps down with its connections following
 // (sed_confollow); "delete": the group delete of a square a twentieth of the width wide at a
-// random place (sed_groupdelete). The net sync a step would start with is timed alone just
-// before it, apart from the step.
+// random place (sed_groupdelete; the median count of what it deleted printed beside). The net
+// sync a step would start with is timed alone just before it, apart from the step.
 int routebench(int reps, int only, int onlykind) {
   char tmpl[] = "/tmp/dgrbenchXXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::string dir = tmpl;
   static const char *const kinds[] = {"across", "L", "Z", "move", "delete"};
-  std::printf("%-8s %8s %-6s %12s %8s %8s %12s\n", "symbols", "nodes", "kind", "median us", "done",
-              "ratio", "sync us");
+  std::printf("%-8s %8s %-6s %12s %8s %8s %12s %8s\n", "symbols", "nodes", "kind", "median us",
+              "done", "ratio", "sync us", "deleted");
   double last[5] = {0, 0, 0, 0, 0};
   for (int size = only > 0 ? only : 1000; size <= (only > 0 ? only : 16000); size *= 2) {
     sch::GenPlan plan;
@@ -256,8 +256,8 @@ int routebench(int reps, int only, int onlykind) {
       std::mt19937 rng(1);
       std::uniform_real_distribution<double> uy(h.y1, h.y2), cx(c[0], c[2] - span), cy(c[1], c[3]),
           cys(c[1], std::max(c[1], c[3] - span)), us(-span, span);
-      const double step = grid * 4;  // 4 grid steps of 2.54 mm
-      std::vector<double> t, tu;
+      const double step = grid * 4;       // 4 grid steps of 2.54 mm
+      std::vector<double> t, tu, counts;  // counts: elements deleted by a delete
       int done = 0;
       for (int i = 0; i < reps; i++) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -301,8 +301,8 @@ int routebench(int reps, int only, int onlykind) {
           ok = sed_routecon(x1, y1, x2, y2, 0, -1) == 0;
         else if (kind == 3)
           ok = part && movesymbol(*part, 0, -2 * grid) == 0;
-        else
-          ok = sed_groupdelete(0) > 0;
+        else if (const int deleted = sed_groupdelete(0); deleted > 0)
+          ok = 1, counts.push_back(deleted);
         double e = nowus();
         t.push_back(e - a);
         tu.push_back(a - u);
@@ -311,8 +311,8 @@ int routebench(int reps, int only, int onlykind) {
         if (kind == 4) sed_grpclear();
       }
       double med = median(t);
-      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f\n", size, nodes, kinds[kind], med, done,
-                  last[kind] > 0 ? med / last[kind] : 0, median(tu));
+      std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f %8.0f\n", size, nodes, kinds[kind], med,
+                  done, last[kind] > 0 ? med / last[kind] : 0, median(tu), median(counts));
       last[kind] = med;
     }
     sed_modelreset();

@@ -282,6 +282,7 @@ class GroupSegs {
 
   // Deletes the marked segments in order: 0, or -1 when memory ran out.
   int run(int *deleted, int *kept) {
+    onewalk_ = true;
     while (!work_.empty()) {
       const auto first = *work_.begin();
       work_.erase(work_.begin());
@@ -373,23 +374,23 @@ class GroupSegs {
   // when a line carrying taps then has no box or one within the pick tolerance of the point (the
   // pick passes over every other node). Deletions give a line's taps only to its next versions,
   // whose geometry lies inside its box, so the lines listed there are all that can carry any.
-  bool tapnear(int x, int y) const {
+  // The keys of those lines go to *keys (each once).
+  bool tapnear(int x, int y, std::vector<int64_t> *keys) const {
     if (!tapsindexed_ || tapall_) return true;
     const long tol = static_cast<long>(std::ceil(sed_picktol() * SED_UNITCON)) + 2;
     auto within = [&](const TapBox &b) {
-      return b.box[0] <= x + tol && x - tol <= b.box[2] && b.box[1] <= y + tol &&
-             y - tol <= b.box[3];
+      if (b.box[0] <= x + tol && x - tol <= b.box[2] && b.box[1] <= y + tol &&
+          y - tol <= b.box[3] && std::find(keys->begin(), keys->end(), b.line) == keys->end())
+        keys->push_back(b.line);
     };
-    for (const TapBox &b : tapwide_)
-      if (within(b)) return true;
+    for (const TapBox &b : tapwide_) within(b);
     for (long cx = cell(x - tol); cx <= cell(x + tol); cx++)
       for (long cy = cell(y - tol); cy <= cell(y + tol); cy++) {
         auto it = tapcells_.find(key(static_cast<int>(cx), static_cast<int>(cy)));
         if (it == tapcells_.end()) continue;
-        for (const TapBox &b : it->second)
-          if (within(b)) return true;
+        for (const TapBox &b : it->second) within(b);
       }
-    return false;
+    return !keys->empty();
   }
   // A line carrying taps at the walk: its box (which holds the geometry of every later version:
   // a deletion only takes segments and taps away) into the cells it covers; a line without a box
@@ -400,7 +401,8 @@ class GroupSegs {
       tapall_ = true;
       return;
     }
-    TapBox b{{n->box[0], n->box[1], n->box[2], n->box[3]}};
+    const auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    TapBox b{{n->box[0], n->box[1], n->box[2], n->box[3]}, key(l->orient, l->fixed)};
     const long x1 = cell(b.box[0]), y1 = cell(b.box[1]), x2 = cell(b.box[2]), y2 = cell(b.box[3]);
     if ((x2 - x1 + 1) * (y2 - y1 + 1) > 64) {
       tapwide_.push_back(b);
@@ -410,9 +412,30 @@ class GroupSegs {
       for (long cy = y1; cy <= y2; cy++)
         tapcells_[key(static_cast<int>(cx), static_cast<int>(cy))].push_back(b);
   }
-  // The taps at the deleted segment's end (x, y) go with it (bus tap mode bit 2).
+  // The taps at the deleted segment's end (x, y) go with it (bus tap mode bit 2). In the one walk
+  // the pick looks only at the live versions of the lines near the point that carried taps, in
+  // chain order (their keys' places: a new version takes its old one's place): no other line
+  // carries any, so it finds what a pick over the whole chain finds.
   int tapdelete(int x, int y) const {
-    return tapnear(x, y) ? sed_bustapedit(x, y, x, y, -1, 1, nullptr) : 0;
+    std::vector<int64_t> keys;
+    if (!tapnear(x, y, &keys)) return 0;
+    if (!onewalk_ || keys.empty()) return sed_bustapedit(x, y, x, y, -1, 1, nullptr);
+    std::vector<std::pair<long, SedNode *>> lines;
+    for (int64_t k : keys) {
+      auto p = pos_.find(k);
+      const int orient = static_cast<int>(k >> 32);
+      const int fixed = static_cast<int>(static_cast<int32_t>(k & 0xffffffff));
+      SedNode *n = p != pos_.end() ? sed_conlinefind(orient, fixed) : nullptr;
+      if (n) lines.push_back({p->second, n});
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<SedNode *> within;
+    for (const auto &l : lines) within.push_back(l.second);
+    SedPickState &st = sed_pickst();
+    st.within = &within;
+    const int r = sed_bustapedit(x, y, x, y, -1, 1, nullptr);
+    st.within = nullptr;
+    return r;
   }
 
   // Anchored marked segments already counted as kept, by line and start.
@@ -424,9 +447,11 @@ class GroupSegs {
   // connection units, those over many cells apart.
   struct TapBox {
     long box[4];
+    int64_t line;  // the line's key
   };
   static constexpr long kTapCell = 256;
   bool tapsindexed_ = false;  // indextaps() walked the chain
+  bool onewalk_ = false;      // run() deletes: pos_ holds every line's place
   bool tapall_ = false;       // a line carrying taps had no box
   std::unordered_map<int64_t, std::vector<TapBox>> tapcells_;
   std::vector<TapBox> tapwide_;

@@ -11,6 +11,8 @@
 // is not reentrant (the chooser's view popup may draw but never pick).
 #pragma once
 
+#include <vector>
+
 #include "sed_types.h"
 
 inline constexpr int SED_PICKTEXTMAX = 200;  // bytes of a candidate's text copy
@@ -73,6 +75,9 @@ struct SedPickState {
   char slots[9][SED_INFOSLOTMAX + 1] = {};  // information slots 1..9 (index 0..8)
   int status = 0;                 // 0 none, 1 "fixiert", 2 "verankert", 3 "fixiert/verankert"
   long walked = 0, rejected = 0;  // nodes walked and nodes rejected by their box (counters)
+  // When set, sed_pickat looks only at these live nodes (given in chain order) instead of every
+  // node of the chain: for a caller that knows no other node can give a candidate.
+  const std::vector<SedNode *> *within = nullptr;
 };
 SedPickState &sed_pickst();
 // sed_picktol: the pick tolerance of the editor state divided by the zoom factor.

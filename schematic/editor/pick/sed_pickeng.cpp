@@ -377,21 +377,28 @@ int sed_pickat(double x, double y, int type, int listmode, int filter, double to
   if (g.single && listmode != 4 && sed_pickadd() < 0) return -1;
   g.best = tol;
   int known = type >= 0 && type <= 10;
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
+  // one node: 0, or -1 when its walk failed
+  auto look = [&](SedNode *n) {
     SedObject *o = sed_obj(n->object);
-    if (!o || !o->data || !filterok(filter, n->flags) || !kindfits(type, o->kind)) continue;
+    if (!o || !o->data || !filterok(filter, n->flags) || !kindfits(type, o->kind)) return 0;
     if (n->boxok &&
         !(hi[0] >= n->box[0] && hi[1] >= n->box[1] && n->box[2] >= lo[0] && n->box[3] >= lo[1])) {
       ++st.rejected;
-      continue;
+      return 0;
     }
-    if (!known) continue;
+    if (!known) return 0;
     ++st.walked;
     g.node = n;
     g.rotmask = 1, g.mirmask = 32;
     g.taptap = -1;
-    int r = sed_walkobject(n, 0, 0, 0, 0, macrocb, nullptr, polycb, textcb);
-    if (r != 0) return -1;
+    return sed_walkobject(n, 0, 0, 0, 0, macrocb, nullptr, polycb, textcb) != 0 ? -1 : 0;
+  };
+  if (st.within) {
+    for (SedNode *n : *st.within)
+      if (look(n) != 0) return -1;
+  } else {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (look(n) != 0) return -1;
   }
   SedPickCand *f = first();
   bool hit = f && f->node;

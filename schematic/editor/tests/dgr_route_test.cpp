@@ -474,9 +474,10 @@ std::vector<std::tuple<int, int, int, std::string>> livetaps() {
   return out;
 }
 
-// Seeded random plans, some segments ending at the bus's two taps or near the bus: the delete in
-// one walk (which asks for taps at a deleted segment's ends only near a line carrying taps)
-// leaves the segments, taps, count and message of the walk from the head.
+// Seeded random plans, some segments ending at the taps of two crossing buses or near them: the
+// delete in one walk (which asks for taps at a deleted segment's ends only near a line carrying
+// taps, with a pick over those lines alone) leaves the segments, taps, count and message of the
+// walk from the head, which picks over the whole chain.
 TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
   int tapsgone = 0;
   for (unsigned seed = 1; seed <= 40; seed++) {
@@ -488,6 +489,14 @@ TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
     for (int plain = 0; plain < 2; plain++) {
       std::mt19937 rng = fresh(seed);
       auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+      // a second bus across the first, with taps at a point of the first and beside it, and
+      // segments ending at them: a deleted end may lie near the taps of both
+      SedNode *vbus = seg(1150, 1300, 1150, 1700, 1);
+      const int t3 = sch::bustap("D2", 1500, 0, tapmac_), t4 = sch::bustap("D3", 1480, 0, tapmac_);
+      sed_obj(t3)->next = t4;
+      sed_obj(vbus->object)->first = t3;
+      seg(1150, 1480, 1150 + at(10, 60), 1480);
+      seg(1150 - at(10, 60), 1490, 1150, 1490);
       for (int i = 0; i < 24; i++) {
         int x = at(300, 600), y = at(300, 600), len = at(10, 120);
         if (rng() % 2)
@@ -523,7 +532,7 @@ TEST_F(Route, GroupDeleteInOneWalkEqualsTheWalkFromTheHead) {
     EXPECT_EQ(msgs[0], msgs[1]);
     EXPECT_EQ(left[0], left[1]);
     EXPECT_EQ(taps[0], taps[1]);
-    if (taps[0].size() < 2) ++tapsgone;
+    if (taps[0].size() < 4) ++tapsgone;
   }
   EXPECT_GT(tapsgone, 0);  // the plans delete taps
   sed_st().editanchored = 0;

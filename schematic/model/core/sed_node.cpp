@@ -47,8 +47,50 @@ void sed_nodefree(SedNode *node) {
   utl_free(node->tags);
   node->tags = nullptr;
   node->ntags = node->captags = 0;
+  // a freed node may stay listed on the change log: it is visible nowhere and is passed over
+  // (the nets it carried went to netorphans with sed_noderemove)
+  if (node->netgrid) sed_fig.netgridlost++;
+  node->netlog = node->netgrid = node->netlive = 0;
+  node->first = node->end = 0;
   node->next = sed_fig.freenodes;
   sed_fig.freenodes = node;
+}
+
+// ---- Change log of the connectivity ----------------------------------------------------------
+
+unsigned long sed_figepoch = 0;
+
+namespace {
+
+void logchange(SedNode *node) {
+  if (node->netlog || sed_fig.netlogfull) return;
+  try {
+    sed_fig.netlog.push_back(node);
+    node->netlog = 1;
+  } catch (const std::bad_alloc &) {
+    sed_fig.netlogfull = true;
+  }
+}
+
+}  // namespace
+
+bool sed_netlogtake(std::vector<SedNode *> *out, std::vector<int> *orphans) {
+  const bool whole = !sed_fig.netlogfull;
+  for (SedNode *n : sed_fig.netlog) n->netlog = 0;
+  orphans->swap(sed_fig.netorphans);
+  sed_fig.netorphans.clear();
+  if (whole) out->swap(sed_fig.netlog);
+  sed_fig.netlog.clear();
+  sed_fig.netlogfull = false;
+  return whole;
+}
+
+void sed_netlogdrop(std::vector<int> *orphans) {
+  for (SedNode *n : sed_fig.netlog) n->netlog = 0;
+  sed_fig.netlog.clear();
+  orphans->swap(sed_fig.netorphans);
+  sed_fig.netorphans.clear();
+  sed_fig.netlogfull = false;
 }
 
 void sed_nodenetsclear(SedNode *node) {
@@ -153,7 +195,11 @@ int sed_linesbetween(int orient, int lo, int hi, std::vector<SedNode *> *out) {
 
 void sed_lineindexreset() {
   sed_figstamp++;
+  sed_figepoch++;
   indexclear();
+  sed_fig.netlog.clear();
+  sed_fig.netorphans.clear();
+  sed_fig.netlogfull = true;
 }
 
 // ---- Chains ---------------------------------------------------------------------------------
@@ -173,6 +219,7 @@ void sed_nodelink(SedNode *node, SedNode *after) {
   else
     sed_fig.head = node;
   indexadd(node);
+  logchange(node);
 }
 
 void sed_nodeunlink(SedNode *node) {
@@ -188,6 +235,7 @@ void sed_nodeunlink(SedNode *node) {
     sed_fig.tail = node->prev;
   node->next = node->prev = nullptr;
   indexremove(node);
+  logchange(node);
   if (sed_fig.lastfig == node) sed_fig.lastfig = nullptr;
   if (sed_fig.lastnamed == node) sed_fig.lastnamed = nullptr;
 }
@@ -255,6 +303,7 @@ void sed_relink() {
     } else {
       sed_nodeclrtags(n);
     }
+    if (sed_nodevisible(n) != n->netlive) logchange(n);
   }
   indexrebuild();
   sed_elem.changed = 1;

@@ -58,12 +58,35 @@ struct SedFig {
   SedNode *lastfig = nullptr;    // last node created for a kind 2, 3, 16, 17 or 18 object
   SedNode *lastnamed = nullptr;  // last node created for a named placement
   int lastseg = -1;              // segment inserted last into a connection line, -1 none
+  // The change log of the connectivity: every node linked into or unlinked from the live chain
+  // since the connectivity last took the log (each once, its netlog byte set), so that a net
+  // update can find the nodes whose visibility may differ from their netlive byte without a walk
+  // of the master chain. A relink lists exactly the nodes whose visibility differs from netlive.
+  // netlogfull: the log is incomplete (lack of memory, a listed node with nets freed, the chains
+  // reset): only a walk of the master chain finds them. netgridlost: nodes freed while entered in
+  // the connectivity's cell index (their netgrid byte cleared, so the index passes over them).
+  // netorphans: the nets of the nodes removed while they carried nets (sed_noderemove), to be
+  // dissolved by the next update, which no walk of the master chain would find (lack of memory
+  // for the list marks the log incomplete and loses them).
+  std::vector<SedNode *> netlog;
+  std::vector<int> netorphans;
+  bool netlogfull = true;
+  long netgridlost = 0;
 };
 extern SedFig sed_fig;
 // sed_figstamp: changes with every change of the live chain (a node linked or unlinked, the
 // chain rebuilt or emptied, the model reset); never reset itself, so that a cache of nodes or
 // of running segment numbers is known stale by comparing it.
 extern unsigned long sed_figstamp;
+// sed_figepoch: changes whenever the node pool and the chains are emptied (sed_undoinit,
+// sed_modelreset): node addresses held from before mean nothing any more.
+extern unsigned long sed_figepoch;
+// sed_netlogtake: the change log and the orphaned nets handed over (the nodes' netlog bytes
+// cleared); false when the log is incomplete (netlogfull), which the taking clears as well: the
+// caller walks the master chain. sed_netlogdrop: the log emptied for such a walk, the orphaned
+// nets handed over.
+bool sed_netlogtake(std::vector<SedNode *> *out, std::vector<int> *orphans);
+void sed_netlogdrop(std::vector<int> *orphans);
 
 // ---- Object table ---------------------------------------------------------------------------
 

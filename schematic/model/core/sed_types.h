@@ -136,6 +136,8 @@ struct SedNode {
   unsigned char netlive;   // live at the last connectivity rebuild (its points are its nets)
   unsigned char netother;  // its points were flooded in another connection mode than the last
                            // complete rebuild's (a partition): flooded again by the next one
+  unsigned char netlog;    // listed on the figure list's change log (SedFig::netlog)
+  unsigned char netgrid;   // entered in the connectivity's cell index of node boxes
 };
 
 // sed_nodenets: the node's net entries (inline when the count is below 2), null without any.

@@ -2,6 +2,7 @@
 // the loaded element and the reset of the whole model.
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "sed_elem.h"
 #include "sed_table.h"
@@ -86,6 +87,16 @@ void sed_noderemove(SedNode *pred, SedNode *n) {
   if (sed_fig.lastfig == n) sed_fig.lastfig = nullptr;
   if (sed_fig.lastnamed == n) sed_fig.lastnamed = nullptr;
   if (SedObject *o = sed_obj(n->object)) o->refcount--;
+  if (n->netlive) {
+    // the nets it carried at the last net update are dissolved by the next one
+    const int *nets = sed_nodenets(n);
+    try {
+      for (int k = 0; nets && k < n->netcount; k++)
+        if (nets[k] >= 0) sed_fig.netorphans.push_back(nets[k]);
+    } catch (const std::bad_alloc &) {
+      sed_fig.netlogfull = true;
+    }
+  }
   sed_nodenetsclear(n);
   sed_nodefree(n);
 }

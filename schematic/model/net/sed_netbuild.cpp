@@ -1,5 +1,6 @@
 // The rebuild of a plan's connectivity: changed nodes, node boxes and points, the flood, the net
 // names and numbers.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -18,15 +19,26 @@
 #include "sed_walk.h"
 #include "utl_mem.h"
 
+int sed_netlocalplain = 0;
+long sed_netlocalruns = 0;
+
 namespace {
 
 // Nodes created or retired since the last rebuild lose their points; the nets they carried are
-// dissolved, and so are the nets that no live node carries any more. A complete rebuild (other)
-// dissolves the nets of the nodes a partition flooded in another connection mode as well.
-void dissolve(bool other) {
+// dissolved (those of removed nodes among them: orphans, taken from the change log when null),
+// and so are the nets that no live node carries any more. A complete rebuild (other) dissolves
+// the nets of the nodes a partition flooded in another connection mode as well.
+void dissolve(bool other, std::vector<int> *orphans) {
+  std::vector<int> dropped;
+  if (!orphans) {
+    sed_netlogdrop(&dropped);  // the walk below finds every node the change log lists
+    orphans = &dropped;
+  }
   const int n = sed_netcount();
   std::vector<int> map(n);
   for (int i = 0; i < n; i++) map[i] = SED_NET_UNSET;
+  for (int v : *orphans)
+    if (v >= 0 && v < n) map[v] = -2;
   for (SedNode *node = sed_fig.master; node; node = node->mnext) {
     const int live = sed_nodevisible(node);
     const bool again = other && node->netother;
@@ -38,6 +50,7 @@ void dissolve(bool other) {
       node->netlive = static_cast<unsigned char>(live);
       node->netother = 0;
       node->flags |= SED_NODE_REDRAW;
+      if (!live) sed_netgridtake(node);
     }
   }
   for (SedNode *node = sed_fig.head; node; node = node->next) {
@@ -50,32 +63,39 @@ void dissolve(bool other) {
   sed_netpack(map);
 }
 
-// Boxes (connection units, lower rounded down, upper up) and point arrays of the live nodes.
-// -1 on lack of memory.
-int prepare(bool plan) {
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
-    if (!n->boxok) {
-      ldm_resetbox();
-      if (sed_extentsobj(n->object, n->rule) != 0) return -1;
-      const LdmScanBox &b = ldm_scanbox;
-      if (b.set) {
-        n->box[0] = sed_conint(std::floor(b.minx * SED_UNITCON));
-        n->box[1] = sed_conint(std::floor(b.miny * SED_UNITCON));
-        n->box[2] = sed_conint(std::ceil(b.maxx * SED_UNITCON));
-        n->box[3] = sed_conint(std::ceil(b.maxy * SED_UNITCON));
-        n->boxok = 1;
-      }
+// One live node of prepare(): its box (connection units, lower rounded down, upper up; entered
+// in the kept cell index) and, in a plan, its points when it has none. -1 on lack of memory.
+int preparenode(SedNode *n, bool plan) {
+  if (!n->boxok) {
+    sed_netgridtake(n);  // entered with the box it had
+    ldm_resetbox();
+    if (sed_extentsobj(n->object, n->rule) != 0) return -1;
+    const LdmScanBox &b = ldm_scanbox;
+    if (b.set) {
+      n->box[0] = sed_conint(std::floor(b.minx * SED_UNITCON));
+      n->box[1] = sed_conint(std::floor(b.miny * SED_UNITCON));
+      n->box[2] = sed_conint(std::ceil(b.maxx * SED_UNITCON));
+      n->box[3] = sed_conint(std::ceil(b.maxy * SED_UNITCON));
+      n->boxok = 1;
     }
-    if (!plan || n->netcount != SED_NET_UNSET) continue;
-    int count = sed_conpointcount(n->object);
-    if (count > 1) {
-      n->nets = static_cast<int *>(utl_malloc(sizeof(int) * static_cast<size_t>(count)));
-      if (!n->nets) return -1;
-      for (int k = 0; k < count; k++) n->nets[k] = SED_NET_UNSET;
-    }
-    n->netcount = count;
-    n->net = SED_NET_UNSET;
   }
+  sed_netgridput(n);
+  if (!plan || n->netcount != SED_NET_UNSET) return 0;
+  int count = sed_conpointcount(n->object);
+  if (count > 1) {
+    n->nets = static_cast<int *>(utl_malloc(sizeof(int) * static_cast<size_t>(count)));
+    if (!n->nets) return -1;
+    for (int k = 0; k < count; k++) n->nets[k] = SED_NET_UNSET;
+  }
+  n->netcount = count;
+  n->net = SED_NET_UNSET;
+  return 0;
+}
+
+// Boxes and point arrays of the live nodes. -1 on lack of memory.
+int prepare(bool plan) {
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (preparenode(n, plan) != 0) return -1;
   return 0;
 }
 
@@ -289,12 +309,122 @@ void busredraw() {
   }
 }
 
+// The partition limited to what the change log lists: the nodes whose visibility changed since
+// the last rebuild or partition, and the nets of nodes removed since (orphans). A retired node's
+// nets are dissolved, except that a segment of a retired line whose new version (the live line
+// of the same key, new since) holds the same segment (ends, end flags and bus byte) hands its net
+// on to it: nothing of that net was taken away there (whatever left one of its ends was of its
+// net and dissolves it; whatever joins there is flooded and sets the flags). The dissolved nets'
+// points are found through the carrier lists, and only they, the new nodes' points and what they
+// meet are flooded (sed_netfloodlocal). The dissolved nets stay in the table without points or
+// names until the next complete rebuild packs it.
+int localpartition(const std::vector<SedNode *> &log, const std::vector<int> &orphans) {
+  const int count = sed_netcount();
+  std::vector<SedNode *> come, lost;
+  for (SedNode *node : log) {
+    const int live = sed_nodevisible(node);
+    if (live != node->netlive) (live ? come : lost).push_back(node);
+  }
+  std::vector<char> gone(static_cast<size_t>(count), 0);  // dissolved nets
+  auto dissolvenet = [&](int net) {
+    if (net >= 0 && net < count) gone[static_cast<size_t>(net)] = 1;
+  };
+  for (int net : orphans) dissolvenet(net);
+  struct Twin {
+    SedNode *node;
+    int seg, net;
+  };
+  std::vector<Twin> twins;
+  for (SedNode *node : lost) {
+    const int *nets = sed_nodenets(node);
+    const auto *l = static_cast<const SedConLine *>(sed_objrec(node->object, SED_OBJ_CONLINE));
+    SedNode *next = l ? sed_conlinefind(l->orient, l->fixed) : nullptr;
+    const auto *nl =
+        next && !next->netlive
+            ? static_cast<const SedConLine *>(sed_objrec(next->object, SED_OBJ_CONLINE))
+            : nullptr;
+    for (int k = 0; nets && k < node->netcount; k++) {
+      int twin = -1;
+      if (nl && k < l->count) {
+        // the new version's segment of the same start (sorted, never overlapping)
+        const SedConSeg &s = l->segs[k];
+        int a = 0, b = nl->count;
+        while (a < b) {
+          const int mid = a + (b - a) / 2;
+          if (nl->segs[mid].start < s.start)
+            a = mid + 1;
+          else
+            b = mid;
+        }
+        if (a < nl->count) {
+          const SedConSeg &t = nl->segs[a];
+          if (t.start == s.start && t.end == s.end && t.sflags == s.sflags &&
+              t.eflags == s.eflags && t.bus == s.bus)
+            twin = a;
+        }
+      }
+      if (twin >= 0 && nets[k] >= 0 && nets[k] < count)
+        twins.push_back({next, twin, nets[k]});
+      else
+        dissolvenet(nets[k]);
+    }
+    sed_nodenetsclear(node);
+    node->netlive = node->netother = 0;
+    node->flags |= SED_NODE_REDRAW;
+    sed_netgridtake(node);
+  }
+  std::vector<SedNode *> pending;
+  for (SedNode *node : come) {
+    sed_nodenetsclear(node);
+    node->netlive = 1;
+    node->netother = 0;
+    node->flags |= SED_NODE_REDRAW;
+    if (preparenode(node, true) != 0) return -1;
+    pending.push_back(node);
+  }
+  // the dissolved nets' points elsewhere
+  for (int net = 0; net < count; net++) {
+    if (!gone[static_cast<size_t>(net)]) continue;
+    std::vector<SedNode *> nodes;
+    if (static_cast<size_t>(net) < sed_nt.carriers.size())
+      nodes.swap(sed_nt.carriers[static_cast<size_t>(net)]);
+    for (SedNode *node : nodes) {
+      int *nets = node->netlive ? sed_nodenets(node) : nullptr;
+      bool touched = false;
+      for (int k = 0; nets && k < node->netcount; k++)
+        if (nets[k] == net) nets[k] = SED_NET_UNSET, touched = true;
+      if (!touched) continue;
+      node->flags |= SED_NODE_REDRAW;
+      pending.push_back(node);
+    }
+    sed_netnamesclear(sed_nt.nets[static_cast<size_t>(net)]);
+  }
+  for (const Twin &t : twins) {
+    if (gone[static_cast<size_t>(t.net)]) continue;
+    int *nets = sed_nodenets(t.node);
+    if (!nets || t.seg >= t.node->netcount) continue;
+    nets[t.seg] = t.net;
+    sed_netcarry(t.net, t.node);
+  }
+  std::sort(pending.begin(), pending.end());
+  pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+  ++sed_netlocalruns;
+  return sed_netfloodlocal(pending);
+}
+
 // The partition: rules applied, the changed nodes' nets dissolved and their points flooded again.
 // In another connection mode than the complete rebuild's (other) the nodes whose points it
-// floods are marked: the next complete rebuild floods their nets again in its own mode.
-int partition(bool other) {
+// floods are marked: the next complete rebuild floods their nets again in its own mode. With the
+// change log whole, in the complete rebuild's mode and without rule changes (rules) only what
+// the log lists is dissolved and flooded (localpartition).
+int partition(bool other, bool rules) {
   if (sed_applyrules(nullptr) != 0) return -1;
-  dissolve(false);
+  std::vector<SedNode *> log;
+  std::vector<int> orphans;
+  const bool whole = sed_netlogtake(&log, &orphans);
+  if (whole && !other && !rules && sed_nt.carriersok && !sed_netlocalplain)
+    return localpartition(log, orphans);
+  dissolve(false, &orphans);
   if (prepare(true) != 0) return -1;
   for (SedNode *n = sed_fig.head; other && n; n = n->next) {
     const int *nets = sed_nodenets(n);
@@ -308,7 +438,7 @@ int build() {
   for (SedNode *n = sed_fig.master; n; n = n->mnext) n->scratch = 0;
   if (sed_applyrules(nullptr) != 0) return -1;
   const bool plan = sed_elem.cls == SED_CLASS_PLAN;
-  dissolve(true);
+  dissolve(true, nullptr);
   if (prepare(plan) != 0) return -1;
   if (sed_elem.levels) sed_elem.levels[sed_elem.undopos] = sed_elem.hdr;
   if (plan) {
@@ -372,7 +502,7 @@ int sed_netpartition() {
   builtmode = partmode = -1;
   int rc;
   try {
-    rc = partition(namedmode != sed_elem.conmode);
+    rc = partition(namedmode != sed_elem.conmode, sed_elem.rulechg != 0);
   } catch (const std::bad_alloc &) {
     rc = -1;
   }

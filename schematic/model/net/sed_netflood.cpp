@@ -45,17 +45,35 @@ struct Item {
   bool sympin;
 };
 
+using Cells = std::unordered_map<int64_t, std::vector<SedNode *>>;
+
 struct Flood {
   std::vector<Item> items;
   std::vector<Area> areas;
   std::unordered_map<SedNode *, std::pair<int, int>> walked;  // node -> items [first, end)
-  std::unordered_map<int64_t, std::vector<SedNode *>> grid;
-  std::vector<SedNode *> wide;         // boxes over more than kWideCells cells
+  Cells own;                       // the grid of this flood's wanted cells
+  std::vector<SedNode *> ownwide;  // boxes over more than kWideCells cells
+  const Cells *grid = &own;        // the grid the searches look into (own or kept)
+  const std::vector<SedNode *> *wide = &ownwide;
   std::vector<int> par;                // union-find
   std::unordered_map<int, int> netuf;  // assigned net -> union-find id
   GeoWork work;
 };
 Flood *fl = nullptr;
+
+// The cell index kept between floods (sed_netgridready): every live node with a box but the
+// connection lines without taps (keptleaves), entered in each cell its box covers (its netgrid
+// byte set), or on the wide list.
+struct KeptGrid {
+  bool built = false;
+  unsigned long epoch = 0;  // sed_figepoch when built
+  long lost = 0;            // sed_fig.netgridlost when built
+  Cells cells;
+  std::vector<SedNode *> wide;
+};
+KeptGrid kept;
+// Freed nodes the kept index may list before it is built again.
+constexpr long kGridLost = 20000;
 
 int64_t key(int64_t a, int64_t b) { return (a << 32) ^ (b & 0xffffffff); }
 
@@ -231,14 +249,21 @@ struct Wanted {
 // onto the list of wide boxes.
 long celldiv(int v) { return v >= 0 ? v / kCell : -((-static_cast<long>(v) + kCell - 1) / kCell); }
 
+// Whether the node's box covers more than kWideCells cells; its cell bounds in c.
+bool widebox(const SedNode *n, long c[4]) {
+  c[0] = celldiv(n->box[0]), c[1] = celldiv(n->box[1]);
+  c[2] = celldiv(n->box[2]), c[3] = celldiv(n->box[3]);
+  return static_cast<double>(c[2] - c[0] + 1) * static_cast<double>(c[3] - c[1] + 1) > kWideCells;
+}
+
 void gridadd(SedNode *n, const Wanted &want) {
   if (!n->boxok) return;
-  long x1 = celldiv(n->box[0]), y1 = celldiv(n->box[1]);
-  long x2 = celldiv(n->box[2]), y2 = celldiv(n->box[3]);
-  if (static_cast<double>(x2 - x1 + 1) * static_cast<double>(y2 - y1 + 1) > kWideCells) {
-    fl->wide.push_back(n);
+  long c[4];
+  if (widebox(n, c)) {
+    fl->ownwide.push_back(n);
     return;
   }
+  long x1 = c[0], y1 = c[1], x2 = c[2], y2 = c[3];
   if (!want.all) {
     x1 = std::max(x1, want.bound[0]), y1 = std::max(y1, want.bound[1]);
     x2 = std::min(x2, want.bound[2]), y2 = std::min(y2, want.bound[3]);
@@ -246,7 +271,37 @@ void gridadd(SedNode *n, const Wanted &want) {
   }
   for (long x = x1; x <= x2; x++)
     for (long y = y1; y <= y2; y++)
-      if (want.wanted(x, y)) fl->grid[key(x, y)].push_back(n);
+      if (want.wanted(x, y)) fl->own[key(x, y)].push_back(n);
+}
+
+// Whether the kept index leaves the node out: a connection line without bus taps (long lines
+// would fill many cells; the searches find them through the model's line index, by their fixed
+// coordinate). A line carrying taps is entered: its tap labels reach off the line.
+bool keptleaves(const SedNode *n) {
+  const SedObject *o = sed_obj(n->object);
+  return o && o->kind == SED_OBJ_CONLINE && o->first < 0;
+}
+
+// The kept index: the node entered (box valid, not yet entered, not left out).
+void keptput(SedNode *n) {
+  if (!n->boxok || n->netgrid || keptleaves(n)) return;
+  long c[4];
+  if (widebox(n, c)) {
+    kept.wide.push_back(n);
+  } else {
+    for (long x = c[0]; x <= c[2]; x++)
+      for (long y = c[1]; y <= c[3]; y++) kept.cells[key(x, y)].push_back(n);
+  }
+  n->netgrid = 1;
+}
+
+// The kept index built from the live chain.
+void keptbuild() {
+  sed_netgriddrop();
+  kept.epoch = sed_figepoch;
+  kept.lost = sed_fig.netgridlost;
+  kept.built = true;
+  for (SedNode *n = sed_fig.head; n; n = n->next) keptput(n);
 }
 
 // Calls fn(node) once for every node whose box overlaps the box (internal units).
@@ -266,23 +321,46 @@ int nearnodes(double x1, double y1, double x2, double y2, F &&fn) {
     }
     return many.insert(n).second;
   };
+  // the kept index may still list nodes freed since it took them in (netgrid clear)
+  const bool keptgrid = fl->grid == &kept.cells;
   auto visit = [&](const std::vector<SedNode *> &nodes) {
     for (SedNode *n : nodes)
-      if (fresh(n) && fn(n) != 0) return -1;
+      if ((!keptgrid || n->netgrid) && fresh(n) && fn(n) != 0) return -1;
     return 0;
   };
-  if (visit(fl->wide) != 0) return -1;
+  if (visit(*fl->wide) != 0) return -1;
   long c[4];
-  if (!searchcells(x1, y1, x2, y2, c)) {
-    for (const auto &cell : fl->grid)
+  const bool cells = searchcells(x1, y1, x2, y2, c);
+  if (!cells) {
+    for (const auto &cell : *fl->grid)
       if (visit(cell.second) != 0) return -1;
-    return 0;
   }
-  for (long x = c[0]; x <= c[2]; x++)
+  for (long x = c[0]; cells && x <= c[2]; x++)
     for (long y = c[1]; y <= c[3]; y++) {
-      auto it = fl->grid.find(key(x, y));
-      if (it != fl->grid.end() && visit(it->second) != 0) return -1;
+      auto it = fl->grid->find(key(x, y));
+      if (it != fl->grid->end() && visit(it->second) != 0) return -1;
     }
+  if (!keptgrid) return 0;
+  // the lines the kept index leaves out: from the model's line index those whose fixed coordinate
+  // lies in the box (every segment of a line lies on it), or all live lines
+  std::vector<SedNode *> lines;
+  const int lo[2] = {sed_conint(std::floor(x1 * SED_UNITCON)) - 1,
+                     sed_conint(std::floor(y1 * SED_UNITCON)) - 1};
+  const int hi[2] = {sed_conint(std::ceil(x2 * SED_UNITCON)) + 1,
+                     sed_conint(std::ceil(y2 * SED_UNITCON)) + 1};
+  if (!cells || sed_linesbetween(1, lo[0], hi[0], &lines) != 0 ||
+      sed_linesbetween(0, lo[1], hi[1], &lines) != 0) {
+    lines.clear();
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (sed_objrec(n->object, SED_OBJ_CONLINE)) lines.push_back(n);
+  }
+  for (SedNode *n : lines) {
+    if (!keptleaves(n)) continue;
+    if (n->boxok &&
+        (n->box[2] < lo[0] || n->box[0] > hi[0] || n->box[3] < lo[1] || n->box[1] > hi[1]))
+      continue;
+    if (fresh(n) && fn(n) != 0) return -1;
+  }
   return 0;
 }
 
@@ -391,10 +469,35 @@ bool hasunset(SedNode *n) {
   return false;
 }
 
-int run() {
+// Net b joined into net a without renumbering every node: the nodes listed as carrying b
+// rewritten, b left empty (its names released).
+void joinlocal(int b, int a) {
+  std::vector<SedNode *> nodes;
+  if (static_cast<size_t>(b) < sed_nt.carriers.size())
+    nodes.swap(sed_nt.carriers[static_cast<size_t>(b)]);
+  for (SedNode *n : nodes) {
+    int *nets = sed_nodenets(n);
+    bool touched = false;
+    for (int k = 0; nets && k < n->netcount; k++)
+      if (nets[k] == b) nets[k] = a, touched = true;
+    if (!touched) continue;
+    n->flags |= SED_NODE_REDRAW;
+    sed_netcarry(a, n);
+  }
+  sed_netnamesclear(sed_nt.nets[static_cast<size_t>(b)]);
+}
+
+// The flood: of every live node with unset points (given null), or of the given nodes through
+// the kept index with joins through the carrier lists.
+int run(const std::vector<SedNode *> *given) {
   std::vector<SedNode *> pending;
-  for (SedNode *n = sed_fig.head; n; n = n->next)
-    if (hasunset(n)) pending.push_back(n);
+  if (given) {
+    for (SedNode *n : *given)
+      if (hasunset(n)) pending.push_back(n);
+  } else {
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (hasunset(n)) pending.push_back(n);
+  }
   if (pending.empty()) return 0;
   std::vector<int> unset;
   for (SedNode *n : pending) {
@@ -408,22 +511,27 @@ int run() {
     }
   }
   // the grid, in the cells the floods below search: around the ends of unset segments and the
-  // contact areas of unset pins
-  Wanted want;
-  for (int i : unset) {
-    const Item &it = fl->items[i];
-    for (int a = 0; it.pin && a < it.nareas; a++) {
-      const double *b = fl->areas[it.area0 + a].box;
-      want.add(b[0], b[1], b[2], b[3]);
+  // contact areas of unset pins; or the kept index
+  if (given) {
+    fl->grid = &kept.cells;
+    fl->wide = &kept.wide;
+  } else {
+    Wanted want;
+    for (int i : unset) {
+      const Item &it = fl->items[i];
+      for (int a = 0; it.pin && a < it.nareas; a++) {
+        const double *b = fl->areas[it.area0 + a].box;
+        want.add(b[0], b[1], b[2], b[3]);
+      }
+      for (int end = 0; !it.pin && end < 2; end++) {
+        const double px = (end == 0 ? it.x1 : it.x2) * SED_CONUNIT,
+                     py = (end == 0 ? it.y1 : it.y2) * SED_CONUNIT;
+        want.add(px, py, px, py);
+      }
     }
-    for (int end = 0; !it.pin && end < 2; end++) {
-      const double px = (end == 0 ? it.x1 : it.x2) * SED_CONUNIT,
-                   py = (end == 0 ? it.y1 : it.y2) * SED_CONUNIT;
-      want.add(px, py, px, py);
-    }
+    want.freeze();
+    for (SedNode *n = sed_fig.head; n; n = n->next) gridadd(n, want);
   }
-  want.freeze();
-  for (SedNode *n = sed_fig.head; n; n = n->next) gridadd(n, want);
   // the touching segments of the unset lines again, now that their flags were reset
   for (SedNode *n : pending) {
     auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
@@ -463,29 +571,85 @@ int run() {
       map.push_back(net);
     }
     sed_nodenets(it.node)[it.pi] = net;
+    sed_netcarry(net, it.node);
   }
   if (joined) {
     // chains of joins: every net to the lowest of its group
     for (int i = 0; i < static_cast<int>(map.size()); i++)
       while (map[map[i]] != map[i]) map[i] = map[map[i]];
-    sed_netpack(map);
+    if (!given) {
+      sed_netpack(map);
+    } else {
+      for (int i = 0; i < static_cast<int>(map.size()); i++)
+        if (map[i] != i) joinlocal(i, map[i]);
+    }
   }
   return 0;
 }
 
 }  // namespace
 
-int sed_netflood() {
+namespace {
+
+int flood(const std::vector<SedNode *> *given) {
   Flood f;
   Flood *saved = fl;
   fl = &f;
   int rc;
   try {
-    rc = run();
+    rc = run(given);
   } catch (...) {
     fl = saved;
     throw;
   }
   fl = saved;
   return rc;
+}
+
+}  // namespace
+
+int sed_netflood() { return flood(nullptr); }
+
+int sed_netfloodlocal(const std::vector<SedNode *> &pending) {
+  if (!sed_netgridready()) keptbuild();
+  return flood(&pending);
+}
+
+bool sed_netgridready() {
+  // built from these chains, and not too many freed nodes passed over in its cells
+  return kept.built && kept.epoch == sed_figepoch && sed_fig.netgridlost - kept.lost < kGridLost;
+}
+
+void sed_netgridput(SedNode *node) {
+  if (sed_netgridready()) keptput(node);
+}
+
+void sed_netgridtake(SedNode *node) {
+  if (!node->netgrid) return;
+  node->netgrid = 0;
+  if (!sed_netgridready()) return;
+  long c[4];
+  if (widebox(node, c)) {
+    std::erase(kept.wide, node);
+    return;
+  }
+  for (long x = c[0]; x <= c[2]; x++)
+    for (long y = c[1]; y <= c[3]; y++) {
+      auto it = kept.cells.find(key(x, y));
+      if (it == kept.cells.end()) continue;
+      std::erase(it->second, node);
+      if (it->second.empty()) kept.cells.erase(it);
+    }
+}
+
+void sed_netgriddrop() {
+  // the nodes of an index of the same chains lose their mark (those of older chains are gone)
+  if (kept.built && kept.epoch == sed_figepoch) {
+    for (auto &cell : kept.cells)
+      for (SedNode *n : cell.second) n->netgrid = 0;
+    for (SedNode *n : kept.wide) n->netgrid = 0;
+  }
+  kept.cells.clear();
+  kept.wide.clear();
+  kept.built = false;
 }

@@ -113,6 +113,18 @@ void sed_netnamesclear(SedNet &net) {
 
 // ---- Nets -----------------------------------------------------------------------------------
 
+void sed_netcarry(int net, SedNode *node) {
+  if (!sed_nt.carriersok || net < 0) return;
+  try {
+    if (sed_nt.carriers.size() <= static_cast<size_t>(net))
+      sed_nt.carriers.resize(static_cast<size_t>(net) + 1);
+    std::vector<SedNode *> &c = sed_nt.carriers[static_cast<size_t>(net)];
+    if (c.empty() || c.back() != node) c.push_back(node);
+  } catch (const std::bad_alloc &) {
+    sed_nt.carriersok = false;
+  }
+}
+
 int sed_netnew() {
   SedNet n{};
   n.number = -1;
@@ -130,14 +142,24 @@ void sed_netpack(const std::vector<int> &map) {
     if (map[i] == i) rank[i] = out++;
   for (int i = 0; i < n; i++)
     if (map[i] != SED_NET_UNSET) final[i] = rank[map[i]];
+  // the carrier lists made whole again, by the nets' new indices
+  for (auto &c : sed_nt.carriers) c.clear();
+  sed_nt.carriersok = true;
+  try {
+    sed_nt.carriers.resize(static_cast<size_t>(out));
+  } catch (const std::bad_alloc &) {
+    sed_nt.carriersok = false;
+  }
   for (SedNode *node = sed_fig.head; node; node = node->next) {
     int *nets = sed_nodenets(node);
     bool touched = false;
     for (int k = 0; nets && k < node->netcount; k++) {
       int v = nets[k];
-      if (v < 0 || v >= n || final[v] == v) continue;
-      nets[k] = final[v];
-      touched = true;
+      if (v >= 0 && v < n && final[v] != v) {
+        nets[k] = final[v];
+        touched = true;
+      }
+      if (nets[k] >= 0 && nets[k] < out) sed_netcarry(nets[k], node);
     }
     if (touched) node->flags |= SED_NODE_REDRAW;
   }
@@ -155,6 +177,9 @@ void sed_netpack(const std::vector<int> &map) {
 void sed_netclear() {
   for (SedNet &n : sed_nt.nets) utl_free(n.names);
   sed_nt = SedNetTables();
+  sed_netgriddrop();
+  sed_fig.netlogfull = true;  // every node's points are unset: only a walk finds them
+  sed_fig.netorphans.clear();
   for (SedNode *n = sed_fig.master; n; n = n->mnext) {
     sed_nodenetsclear(n);
     n->netlive = n->netother = 0;

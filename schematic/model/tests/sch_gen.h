@@ -104,6 +104,28 @@ inline void genseg(int x1, int y1, int x2, int y2) {
   EXPECT_EQ(sed_addconseg(x1, y1, x2, y2, -1, 0, &out, nullptr), 0) << x1 << "," << y1;
 }
 
+// The bus segment (x1, y)-(x2, y) in connection units added through the store, as the bus
+// command lays it (a block further along the row may have a track on the same line: the store
+// keeps one line per key and merges them), and the taps onto the line it leaves, each on the
+// segment holding its position, after the taps the line carries already.
+inline void genbus(int x1, int x2, int y, const std::vector<int> &taps) {
+  SedNode *out = nullptr;
+  EXPECT_EQ(sed_addconseg(x1, y, x2, y, -1, 1, &out, nullptr), 0) << x1 << "," << y;
+  auto *l = out ? static_cast<SedConLine *>(sed_objrec(out->object, SED_OBJ_CONLINE)) : nullptr;
+  ASSERT_NE(l, nullptr);
+  int *link = &sed_obj(out->object)->first;
+  while (*link >= 0) link = &sed_obj(*link)->next;
+  for (int t : taps) {
+    auto *b = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP));
+    b->seg = -1;
+    for (int k = 0; k < l->count && b->seg < 0; k++)
+      if (l->segs[k].start <= b->pos && b->pos <= l->segs[k].end) b->seg = k;
+    EXPECT_GE(b->seg, 0) << b->pos << "," << y;
+    *link = t;
+    link = &sed_obj(t)->next;
+  }
+}
+
 // A label named name with its pin at (x, y), connection units.
 inline SedNode *genlabel(const GenPlan &g, const std::string &name, int x, int y) {
   return node(named(name.c_str(), g.label, x * SED_CONUNIT, y * SED_CONUNIT));
@@ -238,10 +260,7 @@ inline void genblock(GenPlan &g, std::mt19937 &rng, int nparts, int ox, int oy) 
       tr.xend = x;
       taps.push_back(bustap(member.c_str(), x, 0, g.tap));
     }
-    int l = line(0, yb, {{x1, g.freex, 1}});
-    sed_obj(l)->first = taps[0];
-    sed_obj(taps[0])->next = taps[1];
-    node(l);
+    genbus(x1, g.freex, yb, taps);
     const std::string bus = "B" + std::to_string(g.buses++);
     genlabel(g, bus, x1, yb);
     const int net1 = g.tracks[firsttrack + static_cast<size_t>(t1)].net;

@@ -466,6 +466,24 @@ TEST_F(NetTest, PlansGeneratedInBlocksGetTheirIntendedNets) {
   }
   EXPECT_GT(rows.size(), 1u);
   EXPECT_GE(g.lowy, -32000);
+  // laid as the editor lays them: one live line per orientation and fixed coordinate, every bus
+  // tap on a bus segment of its line holding its position
+  std::set<std::pair<int, int>> keys;
+  int taps = 0;
+  for (SedNode *n : live()) {
+    auto *l = static_cast<SedConLine *>(sed_objrec(n->object, SED_OBJ_CONLINE));
+    if (!l) continue;
+    EXPECT_TRUE(keys.insert({l->orient, l->fixed}).second) << l->orient << " " << l->fixed;
+    for (int t = sed_obj(n->object)->first; t >= 0; t = sed_obj(t)->next) {
+      auto *b = static_cast<SedBusTap *>(sed_objrec(t, SED_OBJ_BUSTAP));
+      ASSERT_NE(b, nullptr);
+      ASSERT_TRUE(b->seg >= 0 && b->seg < l->count);
+      EXPECT_TRUE(l->segs[b->seg].bus && l->segs[b->seg].start <= b->pos &&
+                  b->pos <= l->segs[b->seg].end);
+      ++taps;
+    }
+  }
+  EXPECT_GT(taps, 0);
 }
 
 // Net tags resolved through the lines listed by net number (as the netlist writer resolves them)
@@ -584,6 +602,98 @@ TEST_P(GenNetTest, RandomEditsKeepTheNetsOfAFullRebuildAndOfTheGenerator) {
     expectfull();
     if (HasFatalFailure()) return;
   }
+}
+
+// The end flags of every live line's segments, in chain order.
+std::vector<std::array<int, 2>> endflags() {
+  std::vector<std::array<int, 2>> out;
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (const SedConLine *l = sed_lineof(n))
+      for (int k = 0; k < l->count; k++) out.push_back({l->segs[k].sflags, l->segs[k].eflags});
+  return out;
+}
+
+// Random edits on a plan generated in blocks (rows of blocks share their vertical lines, blocks
+// of a row their horizontal ones): segments added and deleted, tracks joined, symbols moved and
+// deleted, undo and redo, each followed by a partition limited to the change log, in runs of
+// partitions; at random steps the partition and the segments' end flags equal those of a complete
+// rebuild from nothing by the walk of the chains. A failing seed prints itself.
+TEST_P(GenNetTest, PartitionsLimitedToTheChangeLogEqualACompleteRebuild) {
+  GenPlan g = sch_generate(GetParam(), 240, 24);
+  ASSERT_EQ(build(), 1);
+  commit();
+  std::mt19937 rng(GetParam() * 104729u);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // a random live line and one of its segments
+  auto randomline = [&](int *seg) -> SedNode * {
+    std::vector<SedNode *> lines;
+    for (SedNode *n = sed_fig.head; n; n = n->next)
+      if (sed_lineof(n) && sed_lineof(n)->count > 0) lines.push_back(n);
+    SedNode *n = lines[static_cast<size_t>(pick(0, static_cast<int>(lines.size()) - 1))];
+    *seg = pick(0, sed_lineof(n)->count - 1);
+    return n;
+  };
+  const long runs = sed_netlocalruns;
+  int local = 0, compared = 0, moves = 0;
+  int undoable = 0, redoable = 0;  // the test's own undo steps
+  for (int step = 0; step < 60; step++) {
+    const int op = pick(0, 6);
+    SCOPED_TRACE("seed " + std::to_string(GetParam()) + " step " + std::to_string(step) + " op " +
+                 std::to_string(op));
+    if (op <= 4) {
+      commit();  // each edit in an undo step of its own
+      ++undoable, redoable = 0;
+    }
+    if (op == 0 && g.tracks.size() >= 2) {
+      int a = pick(0, static_cast<int>(g.tracks.size()) - 1);
+      int b = pick(0, static_cast<int>(g.tracks.size()) - 2);
+      genjointracks(g, a, b >= a ? b + 1 : b);
+    } else if (op == 1 || op == 2) {
+      GenPart &part = g.parts[static_cast<size_t>(pick(0, static_cast<int>(g.parts.size()) - 1))];
+      if (!part.node || !sed_nodevisible(part.node)) continue;
+      sed_nodedelete(part.node);
+      part.node = op == 2 ? nullptr
+                          : node(named(part.name.c_str(), part.macro, (part.x + 10) * U,
+                                       (10 + 5 * (moves++ % 7)) * U));
+    } else if (op == 3) {
+      int k = 0;
+      SedNode *n = randomline(&k);
+      ASSERT_GE(sed_delconseg(n, k, 1, 0, nullptr), 0);
+    } else if (op == 4) {
+      // a segment from a random segment's end, across or along its line
+      int k = 0, e[4];
+      SedNode *n = randomline(&k);
+      ASSERT_EQ(sed_consegends(n, k, &e[0], &e[1], &e[2], &e[3]), 0);
+      const int len = 5 * pick(-4, 4), x = e[2], y = e[3];
+      seg(x, y, pick(0, 1) ? x + len : x, pick(0, 1) ? y : y + len);
+    } else if (op == 5 && undoable > 0 && sed_fig.cur > 0) {
+      sed_undostep();
+      --undoable, ++redoable;
+    } else if (op == 6 && redoable > 0 && sed_fig.cur < sed_fig.n) {
+      sed_redostep();
+      ++undoable, --redoable;
+    } else {
+      continue;
+    }
+    const long before = sed_netlocalruns;
+    ASSERT_GE(sed_netpartition(), 0);
+    local += sed_netlocalruns > before;
+    if (pick(0, 3) != 0) continue;
+    const auto part = partition();
+    const auto flags = endflags();
+    sed_netclear();
+    sed_netlocalplain = 1;
+    const int rc = build();
+    sed_netlocalplain = 0;
+    ASSERT_EQ(rc, 1);
+    EXPECT_EQ(partition(), part);
+    EXPECT_EQ(endflags(), flags);
+    ++compared;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(local, 20);
+  EXPECT_GT(compared, 5);
+  EXPECT_EQ(sed_netlocalruns - runs, local);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GenNetTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
