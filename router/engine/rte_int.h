@@ -1540,10 +1540,10 @@ void rte_rectmarktarget(int rect);
 
 // A queue entry of the maze search. Windows: 5 x 5 bitmaps around the entry's cell on its
 // layer, bit 5 i + j for the cell (x - 2 + j, y - 2 + i): A the marked-or-bit-4 class, B the
-// pin-or-trace class, C the occupied class (off-grid mode without design-rule blocks only). A
-// seed with ripped-path link -2 carries the crossed cell's x in window A and y in window B.
+// pin-or-trace class. A seed with ripped-path link -2 carries the crossed cell's x in window A
+// and y in window B.
 struct RteQueueEntry {
-  uint32_t wa, wb, wc;
+  uint32_t wa, wb;
   int steps;            // steps from the start (with a length limit only)
   uint32_t parx, pary;  // via parity histories: bit set for a via shifted by half a cell
   int link;             // next entry of a bucket, the drain list or the free list (-1 ends)
@@ -1815,7 +1815,7 @@ void rte_failfree();
 void rte_showcell(int x, int y, int colour);
 // rte_seedcell: pushes a seed at the cell: cost offset rte_padentrycost with the pin switch and
 // no route, else 0; arrival 4, straight-run counter 3 with the pin switch, flags 0x10 with a
-// route (the pending terminal, -1 none), window C all ones; shows it with layer + 3 L.
+// route (the pending terminal, -1 none); shows it with layer + 3 L.
 void rte_seedcell(int x, int y, int layer, int pin, int route);
 // rte_prepterminal: empties the queue, resets the marked box, sets the object's start marks and
 // hands its cell to the search as the start point.

@@ -318,6 +318,8 @@ TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
 // Whole boards by the full router: everything written back passes the checker, whose joins
 // equal the engine's routed count; the rip-up routes more than the complete initial run where
 // that leaves connections open (mid2 without vias).
+// dense4 at 0.3 in gridless mode 2 has steps with no occupied cell within two cells of their
+// ends that still come too near another net's pad: the search checks them too.
 TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
   struct Case {
     const char *member;
@@ -325,9 +327,9 @@ TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
     int vias;  // parameter 2
     bool gains;
     int gridless = 0;  // parameter 36
-  } cases[] = {{"easy2", 1, 20, false}, {"demo", 1, 20, false},    {"mid2", 1, 20, false},
-               {"mid2", 1, 0, true},    {"bga4", 0.12, 20, false}, {"easy2", 1, 20, false, 2},
-               {"mid2", 1, 0, false, 2}};
+  } cases[] = {{"easy2", 1, 20, false},  {"demo", 1, 20, false},       {"mid2", 1, 20, false},
+               {"mid2", 1, 0, true},     {"bga4", 0.12, 20, false},    {"easy2", 1, 20, false, 2},
+               {"mid2", 1, 0, false, 2}, {"dense4", 0.3, 20, false, 2}};
   for (const Case &k : cases) {
     SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias) + " gridless " +
                  std::to_string(k.gridless));
