@@ -1540,10 +1540,10 @@ void rte_rectmarktarget(int rect);
 
 // A queue entry of the maze search. Windows: 5 x 5 bitmaps around the entry's cell on its
 // layer, bit 5 i + j for the cell (x - 2 + j, y - 2 + i): A the marked-or-bit-4 class, B the
-// pin-or-trace class, C the occupied class (off-grid mode without design-rule blocks only). A
-// seed with ripped-path link -2 carries the crossed cell's x in window A and y in window B.
+// pin-or-trace class. A seed with ripped-path link -2 carries the crossed cell's x in window A
+// and y in window B.
 struct RteQueueEntry {
-  uint32_t wa, wb, wc;
+  uint32_t wa, wb;
   int steps;            // steps from the start (with a length limit only)
   uint32_t parx, pary;  // via parity histories: bit set for a via shifted by half a cell
   int link;             // next entry of a bucket, the drain list or the free list (-1 ends)
@@ -1786,13 +1786,36 @@ int rte_routeretry(int conn, int channel, int maxvias, int flags, int depth, int
 // window 2 with parameter 46), a supply connection first near its pin.
 int rte_routecorridor(int conn, int maxvias, int flags, int mode);
 
+// ---- Failed searches kept (search/rte_failmemo.cpp) ----
+// A connection's search that failed fails again while nothing it reads changed: its arguments,
+// the settings, its net's terminals, islands and routes, and the cells of the 32 x 32 blocks it
+// marked and of the blocks around them. Per connection its last failures (one per key) are kept:
+// the key (a hash of all but the cells), the blocks, and a hash of their cells on every layer
+// outside a search.
+// rte_failkey: the key of a search of the connection with the arguments (the settings, the
+// rip-up state, the active rectangle, the pass kind and the net's state hashed with them).
+uint64_t rte_failkey(int conn, const int *args, int nargs);
+// rte_failknown: 1 when the connection's last failure had the key and its blocks' cells are as
+// they were then (the search would fail again).
+int rte_failknown(int conn, uint64_t key);
+// rte_failmark: a failed search of the connection with the key: its blocks from the dirty map
+// (before the marks are cleared). rte_failseal: the blocks' cells after they are (the failure
+// counts from then on). rte_failforget: the connection's failures dropped (it was routed).
+void rte_failmark(int conn, uint64_t key);
+void rte_failseal(int conn, uint64_t key);
+void rte_failforget(int conn);
+// rte_failclear: every failure dropped (each run call starts without); rte_failfree: the
+// memory released too (with the engine).
+void rte_failclear();
+void rte_failfree();
+
 // ---- Seeds and search marks (search/rte_seeds.cpp) ----
 // rte_showcell: the search display hook (when set) with the cell's caller position, half a cell
 // and the colour.
 void rte_showcell(int x, int y, int colour);
 // rte_seedcell: pushes a seed at the cell: cost offset rte_padentrycost with the pin switch and
 // no route, else 0; arrival 4, straight-run counter 3 with the pin switch, flags 0x10 with a
-// route (the pending terminal, -1 none), window C all ones; shows it with layer + 3 L.
+// route (the pending terminal, -1 none); shows it with layer + 3 L.
 void rte_seedcell(int x, int y, int layer, int pin, int route);
 // rte_prepterminal: empties the queue, resets the marked box, sets the object's start marks and
 // hands its cell to the search as the start point.
@@ -2204,6 +2227,8 @@ struct RteEngine {
   RteProgress prog;
   long distevals = 0;  // exact distance evaluations of the rasterisation (statistics)
   long pops = 0;       // entries the maze search popped (statistics)
+  int failmemo = 1;    // failed searches are kept and not run again over unchanged cells
+  long failskips = 0;  // searches not run for that (statistics)
 };
 extern RteEngine rte_en;
 

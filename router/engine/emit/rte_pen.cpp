@@ -25,7 +25,10 @@ void uturn(double dx, double dy) {
       if (shortstep(lx)) p.px += lx;
       p.py -= ly;
     } else if (ady == aly && alx < adx) {
+      // Out and back by the same distance with a jog across: the pending point goes back to
+      // the point before it (keeping its y left a spike of up to a grid into the clearance).
       p.px -= lx;
+      p.py -= ly;
     } else {
       if (shortstep(lx)) p.px -= dx;
       p.py += dy;
@@ -35,7 +38,8 @@ void uturn(double dx, double dy) {
       p.px -= lx;
       if (shortstep(ly)) p.py += ly;
     } else if (alx == adx && ady > aly) {
-      p.py += ly;
+      p.px -= lx;  // as in y
+      p.py -= ly;
     } else {
       p.px += dx;
       if (shortstep(ly)) p.py -= dy;

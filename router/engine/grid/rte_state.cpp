@@ -27,6 +27,7 @@ void rte_teardown() {
   RteEngine &e = rte_en;
   rte_matrixfree();
   rte_mazememofree();
+  rte_failfree();
   freepool();
   rte_tablefree(&e.objs);
   rte_tablefree(&e.nets);

@@ -25,6 +25,7 @@ template <class Pass>
 int run(bool refreshalways, Pass &&pass) {
   RteEngine &e = rte_en;
   e.s.abort = e.s.writeback = e.s.refresh = 0;
+  rte_failclear();
   e.prog.blocked = excludedopen();
   if (refreshalways || !e.refreshed) rte_refresh();
   e.refreshed = 1;

@@ -281,7 +281,7 @@ void seedbeyond(const RteQueueEntry &c, int x, int y, int cx, int cy) {
   s.x = x, s.y = y;
   s.arrival = 4, s.sense = 0, s.straight = 0, s.flags = 0;
   s.ripped = -2;
-  s.wa = (uint32_t)cx, s.wb = (uint32_t)cy, s.wc = 0xFFFFFFFFu;
+  s.wa = (uint32_t)cx, s.wb = (uint32_t)cy;
   s.parx = s.pary = 0;
   if (cost < 12 && (code & 0x0E) != 0x0E)
     cell = (uint8_t)((code & 0x30) | ((e.q.wave + 1 + cost) % RTE_WAVES + 1));

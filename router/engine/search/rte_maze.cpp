@@ -277,7 +277,6 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
                 swap2, clr, width);
   const int L = g.L;
   if (e.p36 == 0 && s.ripup <= 0) memo.begin();
-  const bool windowc = e.p36 > 1 && !e.blockson;
   if (rte_if.searchhook) rte_searchdisplay(0, 0, 0, -1);
   const int step[4][2] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   for (;;) {
@@ -366,8 +365,6 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
       c.wa = readwindow(RTE_CLS_MARKED, x, y, layer, 0);
       c.wb = readwindow(RTE_CLS_PINTRACE, x, y, layer, 0);
     }
-    if (windowc && (c.wc & ~kAll)) c.wc = readwindow(RTE_CLS_OCCUPIED, x, y, layer, 1);
-    if (!windowc) c.wc = 0;
     const uint32_t ab = c.wa & c.wb;
     // Gap and freed-cell costs of the planar steps.
     int extra = 0;
@@ -497,11 +494,13 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
           markonly = true;
         }
       }
-      // The geometric check of a planar step in the gridless modes.
+      // The geometric check of a planar step in the gridless modes: every step inside the global
+      // area (the cells alone do not tell: a step with no occupied cell within two cells of its
+      // ends may still come too near another net's copper, and without the check the trace-back
+      // had to lay it at the best shift it found, too close).
       if (!isvia && e.p36 > 1) {
         bool gl = m.glarea && ((m.glarea[nx][ny] & 1) || (m.glarea[x][y] & 1));
-        uint32_t nwc = windowc ? shiftwindow(par.wc, d, RTE_CLS_OCCUPIED, nx, ny, layer, 1) : 0;
-        if (gl && (s.margin > 0 || e.blockson || par.wc || nwc)) {
+        if (gl) {
           int r = rte_offgridcheck(x, y, nx, ny, layer);
           if (r == 0) continue;
           if (r == 2 && (flags & 0x0800)) cost += p[32];
@@ -550,8 +549,6 @@ int rte_maze(int net, int supply, int channel, int maxvias, int ripup, int flags
           (uint8_t)((isvia ? RTE_QE_VIA | (via.reserve ? RTE_QE_RESERVE : 0) : 0) |
                     (markonly ? RTE_QE_MARKONLY : 0) | (ncode >= RTE_FOOT ? RTE_QE_TARGET : 0));
       ch.wa = c.wa, ch.wb = c.wb;
-      ch.wc = isvia || !windowc ? (windowc ? 0xFFFFFFFFu : 0)
-                                : shiftwindow(par.wc, d, RTE_CLS_OCCUPIED, nx, ny, layer, 1);
       ch.steps = s.lenlimit > 0 ? par.steps + 1 : 0;
       if (s.waves && ncode <= RTE_FREE_MAX && cost < 12 && (ncode & 0x0E) != 0x0E) {
         int wn = (e.q.wave + 1 + cost) % RTE_WAVES + 1;

@@ -224,6 +224,19 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
                  int windowmode, int direct, int mode) {
   RteEngine &e = rte_en;
   if (rte_condone(conn)) rte_fatal(1020, -1, 0, 0, 1);
+  // A search without rip-up or corridor that failed before over the same cells is not run again
+  // (the idle poll still asked, as the search's first pop would).
+  const bool keep = e.failmemo && corridor < 0 && !direct && e.rip.level <= 0;
+  uint64_t key = 0;
+  if (keep) {
+    const int args[] = {channel, maxvias, flags, depth, windowmode, mode};
+    key = rte_failkey(conn, args, (int)(sizeof args / sizeof *args));
+    if (rte_failknown(conn, key)) {
+      ++e.failskips;
+      rte_pollabort();
+      return 0;
+    }
+  }
   rte_cleardirty();
   const RteConn c = e.conns.base[conn];
   const int net = c.net;
@@ -303,7 +316,13 @@ int rte_routecon(int conn, int channel, int maxvias, int flags, int depth, int c
   if (arrival >= 0) {
     if (!e.rip.searchonly)
       storeroute(conn, net, search, width, margin, margin2, depth, clr, arrival);
+    if (keep) rte_failforget(conn);
     result = 1;
+  } else if (keep && !e.s.abort) {
+    rte_failmark(conn, key);
+    finish();
+    rte_failseal(conn, key);
+    return 0;
   }
   finish();
   return result;

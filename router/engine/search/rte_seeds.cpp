@@ -90,7 +90,6 @@ void rte_seedcell(int x, int y, int layer, int pin, int route) {
   q->flags = route >= 0 ? RTE_QE_SEED : 0;
   q->ripped = route;
   q->viatype = -1;
-  q->wc = 0xFFFFFFFFu;
   rte_showcell(x, y, layer + 3 * layers());
 }
 

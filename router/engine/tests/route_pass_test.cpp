@@ -318,6 +318,8 @@ TEST_F(RoutePasses, WholeBoardsByTheCompleteInitialRun) {
 // Whole boards by the full router: everything written back passes the checker, whose joins
 // equal the engine's routed count; the rip-up routes more than the complete initial run where
 // that leaves connections open (mid2 without vias).
+// dense4 at 0.3 in gridless mode 2 has steps with no occupied cell within two cells of their
+// ends that still come too near another net's pad: the search checks them too.
 TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
   struct Case {
     const char *member;
@@ -325,9 +327,9 @@ TEST_F(RoutePasses, WholeBoardsByTheFullRouter) {
     int vias;  // parameter 2
     bool gains;
     int gridless = 0;  // parameter 36
-  } cases[] = {{"easy2", 1, 20, false}, {"demo", 1, 20, false},    {"mid2", 1, 20, false},
-               {"mid2", 1, 0, true},    {"bga4", 0.12, 20, false}, {"easy2", 1, 20, false, 2},
-               {"mid2", 1, 0, false, 2}};
+  } cases[] = {{"easy2", 1, 20, false},  {"demo", 1, 20, false},       {"mid2", 1, 20, false},
+               {"mid2", 1, 0, true},     {"bga4", 0.12, 20, false},    {"easy2", 1, 20, false, 2},
+               {"mid2", 1, 0, false, 2}, {"dense4", 0.3, 20, false, 2}};
   for (const Case &k : cases) {
     SCOPED_TRACE(std::string(k.member) + " vias " + std::to_string(k.vias) + " gridless " +
                  std::to_string(k.gridless));
@@ -787,6 +789,34 @@ TEST_F(RoutePasses, OptimiserStepKeepsAnEqualState) {
   EXPECT_EQ(rt_number(), 1138);
   EXPECT_EQ(rt_frame([] { rte_optimize(-1, 2, 3); }), -1);
   EXPECT_EQ(rt_number(), 1138);
+}
+
+// A connection's search that failed is not run again while its cells, its net and the settings
+// stay as they were: the full router then skips searches of connections left open and ends
+// with the same routes, routed count and write-back as when every search runs.
+TEST_F(RoutePasses, FailedSearchesAreNotRunAgain) {
+  struct Case {
+    const char *member;
+    double scale;
+    int vias, gridless;  // parameters 2 and 36
+  } cases[] = {{"mid2", 1, 0, 0}, {"dense2", 0.1, 0, 0}, {"dense2", 0.1, 0, 2}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(std::string(k.member) + " gridless " + std::to_string(k.gridless));
+    std::vector<std::string> wb[2];
+    int routed[2] = {};
+    long skips[2] = {};
+    for (int keep = 0; keep < 2; ++keep) {
+      fed(k.member, 1, k.scale, {{2, k.vias}, {36, k.gridless}});
+      rte_en.failmemo = keep;
+      ASSERT_EQ(r_route(), 0) << rt_kind() << " " << rt_number();
+      wb[keep] = rt_writeback(fakehost().calls);
+      routed[keep] = rte_en.prog.routed, skips[keep] = rte_en.failskips;
+    }
+    EXPECT_EQ(skips[0], 0);
+    EXPECT_GT(skips[1], 0);
+    EXPECT_EQ(routed[1], routed[0]);
+    EXPECT_EQ(wb[1], wb[0]);
+  }
 }
 
 // The net route: a way that has room deletes nothing and answers 0; where the way must cross a

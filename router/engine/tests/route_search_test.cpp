@@ -46,7 +46,6 @@ class RouteSearch : public RouteTest {
       while (rte_en.q.count > 0) {
         const RteQueueEntry &q = *rte_pqpop();
         EXPECT_EQ(q.arrival, 4);
-        EXPECT_EQ(q.wc, 0xFFFFFFFFu);
         EXPECT_EQ(std::make_tuple(q.vx, q.vy, q.viatype), std::make_tuple(q.x, q.y, -1));
         s.insert({q.x, q.y, q.layer, q.straight, q.flags, q.ripped});
       }
@@ -908,7 +907,6 @@ TEST_F(RouteTraceBack, AWayTurningBackThroughAViaOnACrossedCell) {
               q->x = 20, q->y = 18, q->vx = 14, q->vy = 18, q->layer = 0;
               q->arrival = 3;  // a step to x + 1
               q->viatype = -1;
-              q->wc = 0xFFFFFFFFu;
               rte_cellwrite(20, 21, 1, 0x48);
             }),
             0);
