@@ -80,10 +80,13 @@ bool cvw_dlggridadd(CvwDlgGrid *g, double lx, double cx, double y, double w, con
   if (g->drop < 0) return false;
   for (int c = 0; c < CVW_GRIDCHOICES; ++c)
     if (add(VIS_DK_COMBOENTRY, action, c, 0, 0, 0, 0, kChoiceText[c]) < 0) return false;
+  // "X :" and "Y :" each one column wider than their texts, the Y field under the drop-down.
   const unsigned length = VIS_DK_REAL | VIS_DF_LENGTH;
+  const double xw = std::ceil(vis_dialtextlen(0, "X :")) + 1;
+  const double yw = std::ceil(vis_dialtextlen(0, "Y :")) + 1;
   return add(VIS_DK_LABEL, 0, 0, 0, lx + 1, y + 1, 0, "X :") >= 0 &&
-         (g->fx = add(length, kDecimals, 0, g->x, lx + 3, y + 1, kField, nullptr)) >= 0 &&
-         add(VIS_DK_LABEL, 0, 0, 0, cx - 2, y + 1, 0, "Y :") >= 0 &&
+         (g->fx = add(length, kDecimals, 0, g->x, lx + 1 + xw, y + 1, kField, nullptr)) >= 0 &&
+         add(VIS_DK_LABEL, 0, 0, 0, cx - yw, y + 1, 0, "Y :") >= 0 &&
          (g->fy = add(length, kDecimals, 0, g->y, cx, y + 1, kField, nullptr)) >= 0;
 }
 

@@ -22,7 +22,8 @@ int cvw_gridchoice(double x, double y);
 // cvw_dlggridinit: g for the values x, y (their choice).
 void cvw_dlggridinit(CvwDlgGrid *g, double x, double y);
 // cvw_dlggridadd: the label at column lx of row y, the drop-down at column cx (width w; its
-// entries report action), "X :" and "Y :" with their fields on the row below. false when an
+// entries report action), "X :" and "Y :" with their fields on the row below (the X field after
+// "X :" from column lx + 1, the Y field at cx). false when an
 // item could not be added.
 bool cvw_dlggridadd(CvwDlgGrid *g, double lx, double cx, double y, double w, const char *label,
                     int action);
