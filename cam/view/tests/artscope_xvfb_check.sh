@@ -8,11 +8,17 @@
 # Then the dialogs on a screen of 1024 x 768 pixels: artscope_harness (mode "dialogs") runs the
 # parameter dialog (5001) in its tab layout and in its one-page layout (95001), the display
 # settings (5000), the aperture table (303) and the aperture report (402) on the loaded file and
-# reports each dialog's frame once it has been shown for a second; each is dumped with xwd and
-# must lie inside the screen and show something inside its frame (at least 500 pixels that
-# differ from its background colour), as win/tests/vis_boxes_xvfb_check.sh checks the library's
-# boxes. The cut-outs are kept as <build>/xvfb/artscope_<id>.png for a look.
-# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
+# reports each dialog's frame once it has been shown for a second; the screen is dumped from the
+# server's frame buffer (scripts/xvfb-dump.sh) and each dialog must lie inside the screen and
+# show something inside its frame (at least 500 pixels that differ from its background colour:
+# a black rectangle fails), as win/tests/vis_boxes_xvfb_check.sh checks the library's boxes.
+# Then the real program artscope (not the driver) on the same screen: a User Language program
+# given as its start keyword opens the display settings (menu 5000) or the jump dialog of
+# askcoord ("Sprung absolut"); the dialog, found by its title with xwininfo, must show its
+# content in the same way. The cut-outs are kept as <build>/xvfb/artscope_<id>.png (the real
+# program's as artscope_real_<name>.png) for a look.
+# Needs xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and xwininfo (x11-utils); without
+# xvfb-run it is skipped.
 #
 # Usage: cam/view/tests/artscope_xvfb_check.sh [build directory]     (default: build)
 # Exit 0 when the window shows the offscreen frame and every dialog fits the screen with its
@@ -28,7 +34,15 @@ build=$(cd "$build" && pwd)
 harness=$build/bin/artscope_harness
 compare=$build/tests/shl_xvfbdrv
 pic=$build/tests/vis_xvfbpic
-xvfb_needbuilt "artscope_harness, shl_xvfbdrv and vis_xvfbpic" "$harness" "$compare" "$pic"
+program=$build/bin/artscope
+opk=$build/bin/opk
+xvfb_needbuilt "artscope, artscope_harness, opk, shl_xvfbdrv and vis_xvfbpic" "$program" "$harness" \
+  "$opk" "$compare" "$pic"
+if ! command -v xwininfo >/dev/null 2>&1; then
+  echo "$name: xwininfo missing (Debian package x11-utils)"
+  exit 1
+fi
+dump=$root/scripts/xvfb-dump.sh
 work=$(mktemp -d)
 chmod 700 "$work"
 unset WAYLAND_DISPLAY
@@ -59,12 +73,12 @@ fi
 
 # The dialogs, each reported by the driver and cancelled once its picture is taken.
 shots=$build/xvfb
-mkdir -p "$shots" "$work/dialogs"
+mkdir -p "$shots" "$work/dialogs" "$work/fb"
 dialogs="5001 95001 5000 303 402"
 drc=0
-QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" xvfb-run -a \
-  -s "-screen 0 1024x768x24 -nolisten tcp" sh -c '
-  harness=$1 pic=$2 work=$3 shots=$4 bin=$5 data=$6 dialogs=$7
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" XVFB_FBDIR="$work/fb" xvfb-run -a \
+  -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $work/fb" sh -c '
+  harness=$1 pic=$2 work=$3 shots=$4 bin=$5 data=$6 dialogs=$7 dump=$8
   cd "$work"
   "$harness" dialogs "$work" "$bin" "$data" GERBER $dialogs >"$work/run.log" 2>&1 &
   pid=$!
@@ -91,7 +105,7 @@ QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" xvfb-run -a \
       kill $pid
       exit 1
     fi
-    xwd -root -silent -out "$work/screen.xwd"
+    "$dump" "$work/screen.xwd"
     "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/artscope_$kind.png" >/dev/null ||
       true
     if out=$("$pic" shows "$work/screen.xwd" "$x" "$y" "$w" "$h" 500); then
@@ -105,13 +119,89 @@ QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" xvfb-run -a \
   done
   wait $pid || { echo "artscope_harness ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
-' check "$harness" "$pic" "$work/dialogs" "$shots" "$build/bin/" "$work/data.gbr" "$dialogs" ||
-  drc=$?
+' check "$harness" "$pic" "$work/dialogs" "$shots" "$build/bin/" "$work/data.gbr" "$dialogs" \
+  "$dump" || drc=$?
 
 if [ $drc -eq 0 ]; then
   echo "$name: every dialog fits the 1024 x 768 screen and shows its content (pictures in $shots)"
 else
   echo "$name: FAILED dialogs (pictures in $shots, log in $work/dialogs)"
+  rc=1
+fi
+
+# The real program: each start program (compiled by opk into the program library the window
+# library names) opens one dialog, given as "PROGRAM TITLE".
+real=$work/real
+mkdir -p "$real/fb"
+cp "$work/data.gbr" "$real/"
+printf '%s\n' 'void main()' '{' '  vux_callmenu(5000);' '}' >"$real/d5000.opk"
+printf '%s\n' 'void main()' '{' '  double x, y;' '  x = 0.01;' '  y = 0.02;' '  askcoord(x, y, 0);' \
+  '}' >"$real/djabs.opk"
+for p in d5000 djabs; do
+  if ! (cd "$real" && "$opk" "$p.opk" -cp "$p" -ulp "$real/prog.vdb") >>"$real/opk.log" 2>&1; then
+    echo "$name: opk could not compile $p:"
+    cat "$real/opk.log"
+    exit 1
+  fi
+done
+rrc=0
+QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" VUX_WINLIB="$real/vuxwin.dat" \
+  VUX_OPKLIB="$real/prog.vdb" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" \
+  sh -c '
+  program=$1 pic=$2 work=$3 shots=$4 bin=$5 dump=$6
+  shift 6
+  cd "$work"
+  rc=0
+  while [ $# -ge 2 ]; do
+    prog=$1 title=$2
+    shift 2
+    rm -f "$work/vuxwin.dat"
+    "$program" "*rungb*" "$bin" data.gbr "$prog" OPK >"$work/$prog.log" 2>&1 &
+    pid=$!
+    # The dialog, once its window is on the screen: "x y w h" of its client area.
+    n=0
+    geo=
+    while [ -z "$geo" ]; do
+      if ! kill -0 $pid 2>/dev/null; then
+        echo "artscope ended before \"$title\" was shown:"
+        cat "$work/$prog.log"
+        rc=1
+        break
+      fi
+      n=$((n + 1))
+      if [ $n -gt 600 ]; then
+        echo "artscope did not show \"$title\" within 60 s"
+        rc=1
+        break
+      fi
+      sleep 0.1
+      geo=$(xwininfo -root -tree | sed -n "s/.*\"$title\": ([^)]*) *\([0-9]*\)x\([0-9]*\)[-+][-0-9]*[-+][-0-9]* *+\([-0-9]*\)+\([-0-9]*\).*/\3 \4 \1 \2/p")
+    done
+    if [ -n "$geo" ]; then
+      sleep 1  # drawn by then
+      echo "$geo" >"$work/geometry"
+      read x y w h <"$work/geometry"
+      "$dump" "$work/screen.xwd"
+      "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/artscope_real_$prog.png" \
+        >/dev/null || true
+      if out=$("$pic" shows "$work/screen.xwd" "$x" "$y" "$w" "$h" 500); then
+        echo "artscope: \"$title\" ($w x $h at $x, $y): $out"
+      else
+        echo "artscope: \"$title\" ($w x $h at $x, $y) does not fit the screen or shows nothing: $out"
+        rc=1
+      fi
+    fi
+    kill $pid 2>/dev/null || true
+    wait $pid 2>/dev/null || true
+  done
+  exit $rc
+' check "$program" "$pic" "$real" "$shots" "$build/bin/" "$dump" \
+  d5000 Anzeigeeinstellungen djabs "Sprung absolut" || rrc=$?
+
+if [ $rrc -eq 0 ]; then
+  echo "$name: artscope itself shows its dialogs with their content (pictures in $shots)"
+else
+  echo "$name: FAILED dialogs of artscope itself (pictures in $shots, logs in $real)"
   rc=1
 fi
 [ $rc -eq 0 ] && rm -rf "$work"
