@@ -15,7 +15,7 @@
 # Then the real program artscope (not the driver) on the same screen: a User Language program
 # given as its start keyword opens the display settings (menu 5000) or the jump dialog of
 # askcoord ("Sprung absolut"); the dialog, found by its title with xwininfo, must show its
-# content in the same way. The cut-outs are kept as <build>/xvfb/artscope_<id>.png (the real
+# content in the same way (scripts/xvfb-dialog.sh). The cut-outs are kept as <build>/xvfb/artscope_<id>.png (the real
 # program's as artscope_real_<name>.png) for a look.
 # Needs xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and xwininfo (x11-utils); without
 # xvfb-run it is skipped.
@@ -148,54 +148,18 @@ rrc=0
 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" VUX_WINLIB="$real/vuxwin.dat" \
   VUX_OPKLIB="$real/prog.vdb" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" \
   sh -c '
-  program=$1 pic=$2 work=$3 shots=$4 bin=$5 dump=$6
+  root=$1 program=$2 pic=$3 work=$4 shots=$5 bin=$6
   shift 6
   cd "$work"
   rc=0
   while [ $# -ge 2 ]; do
-    prog=$1 title=$2
-    shift 2
     rm -f "$work/vuxwin.dat"
-    "$program" "*rungb*" "$bin" data.gbr "$prog" OPK >"$work/$prog.log" 2>&1 &
-    pid=$!
-    # The dialog, once its window is on the screen: "x y w h" of its client area.
-    n=0
-    geo=
-    while [ -z "$geo" ]; do
-      if ! kill -0 $pid 2>/dev/null; then
-        echo "artscope ended before \"$title\" was shown:"
-        cat "$work/$prog.log"
-        rc=1
-        break
-      fi
-      n=$((n + 1))
-      if [ $n -gt 600 ]; then
-        echo "artscope did not show \"$title\" within 60 s"
-        rc=1
-        break
-      fi
-      sleep 0.1
-      geo=$(xwininfo -root -tree | sed -n "s/.*\"$title\": ([^)]*) *\([0-9]*\)x\([0-9]*\)[-+][-0-9]*[-+][-0-9]* *+\([-0-9]*\)+\([-0-9]*\).*/\3 \4 \1 \2/p")
-    done
-    if [ -n "$geo" ]; then
-      sleep 1  # drawn by then
-      echo "$geo" >"$work/geometry"
-      read x y w h <"$work/geometry"
-      "$dump" "$work/screen.xwd"
-      "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/artscope_real_$prog.png" \
-        >/dev/null || true
-      if out=$("$pic" shows "$work/screen.xwd" "$x" "$y" "$w" "$h" 500); then
-        echo "artscope: \"$title\" ($w x $h at $x, $y): $out"
-      else
-        echo "artscope: \"$title\" ($w x $h at $x, $y) does not fit the screen or shows nothing: $out"
-        rc=1
-      fi
-    fi
-    kill $pid 2>/dev/null || true
-    wait $pid 2>/dev/null || true
+    "$root/scripts/xvfb-dialog.sh" artscope "$2" "$pic" "$shots/artscope_real_$1.png" "$work" \
+      "$program" "*rungb*" "$bin" data.gbr "$1" OPK || rc=1
+    shift 2
   done
   exit $rc
-' check "$program" "$pic" "$real" "$shots" "$build/bin/" "$dump" \
+' check "$root" "$program" "$pic" "$real" "$shots" "$build/bin/" \
   d5000 Anzeigeeinstellungen djabs "Sprung absolut" || rrc=$?
 
 if [ $rrc -eq 0 ]; then
