@@ -3,8 +3,8 @@
 # "boxes") opens under Xvfb (xcb platform) an error box, a question, the reference parameter
 # dialog, a name selection dialog and a file dialog in turn, each the way the programs open
 # them, and reports each one's frame on the screen once it has been shown for a second. The
-# screen is dumped from the server's frame buffer (scripts/xvfb-dump.sh: xwd -root misses a box
-# that lies wholly over another window) and each box must show something inside its frame: at
+# screen is dumped from the server's frame buffer (xvfb_dump of scripts/xvfb-steps.sh: xwd -root
+# misses a box that lies wholly over another window) and each box must show something inside its frame: at
 # least 500 pixels that differ from its background colour (its texts, buttons and fields; a box
 # left unpainted is one colour only). The cut-outs are kept as <build>/xvfb/<kind>.png.
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
@@ -21,7 +21,6 @@ build=$(cd "$build" && pwd)
 harness=$build/bin/vis_harness
 pic=$build/tests/vis_xvfbpic
 xvfb_needbuilt "vis_harness and vis_xvfbpic" "$harness" "$pic"
-dump=$root/scripts/xvfb-dump.sh
 work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb
@@ -34,47 +33,27 @@ unset WAYLAND_DISPLAY
 
 rc=0
 xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp -fbdir $work/fb" sh -c '
-  harness=$1 pic=$2 work=$3 shots=$4 dump=$5
+  harness=$1 pic=$2 work=$3 shots=$4
+  . "$5"
   cd "$work"
   "$harness" "*runtest*" "$work/prog/" "$work/unused.png" boxes "$work" >"$work/run.log" 2>&1 &
   pid=$!
   rc=0
   for want in box question dialog select file; do
-    n=0
-    until [ -f "$work/ready" ]; do
-      if ! kill -0 $pid 2>/dev/null; then
-        echo "vis_harness ended before the $want was shown:"
-        cat "$work/run.log"
-        exit 1
-      fi
-      n=$((n + 1))
-      if [ $n -gt 600 ]; then
-        echo "the $want was not shown within 60 s"
-        kill $pid
-        exit 1
-      fi
-      sleep 0.1
-    done
+    xvfb_wait $pid vis_harness "the $want" "$work/run.log" test -f "$work/ready" || exit 1
     read kind x y w h <"$work/ready"
     if [ "$kind" != "$want" ]; then
       echo "vis_harness showed a $kind where a $want was expected"
       kill $pid
       exit 1
     fi
-    "$dump" "$work/screen.xwd"
-    "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/$kind.png" >/dev/null || true
-    if out=$("$pic" shows "$work/screen.xwd" "$x" "$y" "$w" "$h" 500); then
-      echo "$kind ($w x $h at $x, $y): $out"
-    else
-      echo "$kind ($w x $h at $x, $y) shows nothing: $out"
-      rc=1
-    fi
+    xvfb_looks "$pic" "$work/screen.xwd" "$shots/$kind.png" "$kind" "$x" "$y" "$w" "$h" || rc=1
     rm -f "$work/ready"
     touch "$work/next"
   done
   wait $pid || { echo "vis_harness ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
-' check "$harness" "$pic" "$work" "$shots" "$dump" || rc=$?
+' check "$harness" "$pic" "$work" "$shots" "$root/scripts/xvfb-steps.sh" || rc=$?
 
 if [ $rc -eq 0 ]; then
   echo "vis_boxes_xvfb_check: every message box and dialog showed its content in a real window" \

@@ -9,9 +9,10 @@
 # parameter dialog (5001) in its tab layout and in its one-page layout (95001), the display
 # settings (5000), the aperture table (303) and the aperture report (402) on the loaded file and
 # reports each dialog's frame once it has been shown for a second; the screen is dumped from the
-# server's frame buffer (scripts/xvfb-dump.sh) and each dialog must lie inside the screen and
-# show something inside its frame (at least 500 pixels that differ from its background colour:
-# a black rectangle fails), as win/tests/vis_boxes_xvfb_check.sh checks the library's boxes.
+# server's frame buffer (xvfb_dump of scripts/xvfb-steps.sh) and each dialog must lie inside the
+# screen and show something inside its frame (at least 500 pixels that differ from its
+# background colour: a black rectangle fails), as win/tests/vis_boxes_xvfb_check.sh checks the
+# library's boxes.
 # Then the real program artscope (not the driver) on the same screen: a User Language program
 # given as its start keyword opens the display settings (menu 5000) or the jump dialog of
 # askcoord ("Sprung absolut"); the dialog, found by its title with xwininfo, must show its
@@ -42,7 +43,7 @@ if ! command -v xwininfo >/dev/null 2>&1; then
   echo "$name: xwininfo missing (Debian package x11-utils)"
   exit 1
 fi
-dump=$root/scripts/xvfb-dump.sh
+
 work=$(mktemp -d)
 chmod 700 "$work"
 unset WAYLAND_DISPLAY
@@ -78,49 +79,29 @@ dialogs="5001 95001 5000 303 402"
 drc=0
 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" XVFB_FBDIR="$work/fb" xvfb-run -a \
   -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $work/fb" sh -c '
-  harness=$1 pic=$2 work=$3 shots=$4 bin=$5 data=$6 dialogs=$7 dump=$8
+  harness=$1 pic=$2 work=$3 shots=$4 bin=$5 data=$6 dialogs=$7
+  . "$8"
   cd "$work"
   "$harness" dialogs "$work" "$bin" "$data" GERBER $dialogs >"$work/run.log" 2>&1 &
   pid=$!
   rc=0
   for want in $dialogs; do
-    n=0
-    until [ -f "$work/ready" ]; do
-      if ! kill -0 $pid 2>/dev/null; then
-        echo "artscope_harness ended before dialog $want was shown:"
-        cat "$work/run.log"
-        exit 1
-      fi
-      n=$((n + 1))
-      if [ $n -gt 600 ]; then
-        echo "dialog $want was not shown within 60 s"
-        kill $pid
-        exit 1
-      fi
-      sleep 0.1
-    done
+    xvfb_wait $pid artscope_harness "dialog $want" "$work/run.log" test -f "$work/ready" || exit 1
     read kind x y w h <"$work/ready"
     if [ "$kind" != "$want" ]; then
       echo "artscope_harness showed a box of $kind where dialog $want was expected"
       kill $pid
       exit 1
     fi
-    "$dump" "$work/screen.xwd"
-    "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/artscope_$kind.png" >/dev/null ||
-      true
-    if out=$("$pic" shows "$work/screen.xwd" "$x" "$y" "$w" "$h" 500); then
-      echo "dialog $kind ($w x $h at $x, $y): $out"
-    else
-      echo "dialog $kind ($w x $h at $x, $y) does not fit the screen or shows nothing: $out"
-      rc=1
-    fi
+    xvfb_looks "$pic" "$work/screen.xwd" "$shots/artscope_$kind.png" "dialog $kind" "$x" "$y" \
+      "$w" "$h" || rc=1
     rm -f "$work/ready"
     touch "$work/next"
   done
   wait $pid || { echo "artscope_harness ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
 ' check "$harness" "$pic" "$work/dialogs" "$shots" "$build/bin/" "$work/data.gbr" "$dialogs" \
-  "$dump" || drc=$?
+  "$root/scripts/xvfb-steps.sh" || drc=$?
 
 if [ $drc -eq 0 ]; then
   echo "$name: every dialog fits the 1024 x 768 screen and shows its content (pictures in $shots)"
