@@ -1,6 +1,9 @@
 # The tools a real-window check needs, sourced by the checks (after set -eu) with name set to
 # the check's name: without xvfb-run the check is skipped (exit 0); without xwd it fails (exit 1).
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps). Gives the checks xvfb_needbuilt.
+# The checks' steps (waiting for a program, screen dumps of what the server shows, a look at a
+# dialog's rectangle): scripts/xvfb-steps.sh; one dialog of a real program found by its title
+# and looked at: scripts/xvfb-dialog.sh.
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "skipped: xvfb-run missing"
   exit 0

@@ -14,28 +14,18 @@
 # NAME names the program in messages. Exit 0 when the window shows the expected picture; 1
 # otherwise, with the comparer's report and the program's output (WORK/run.log).
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+name=$1 compare=$2 expected=$3 work=$4
+shift 4
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -extension RANDR -nolisten tcp" sh -c '
   name=$1 compare=$2 expected=$3 work=$4
-  shift 4
+  . "$5"
+  shift 5
   "$@" >"$work/run.log" 2>&1 &
   pid=$!
-  n=0
-  until [ -f "$work/ready" ]; do
-    if ! kill -0 $pid 2>/dev/null; then
-      echo "$name ended before its window was shown:"
-      cat "$work/run.log"
-      exit 1
-    fi
-    n=$((n + 1))
-    if [ $n -gt 600 ]; then
-      echo "$name did not show its window within 60 s"
-      kill $pid
-      exit 1
-    fi
-    sleep 0.1
-  done
+  xvfb_wait $pid "$name" "its window" "$work/run.log" test -f "$work/ready" || exit 1
   read x y w h <"$work/ready"
   # The server may still be taking the first picture: a few dumps half a second apart.
   rc=0
@@ -58,4 +48,4 @@ xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -extension RANDR -nolisten tcp" sh
   touch "$work/stop"
   wait $pid || { echo "$name ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
-' check "$@"
+' check "$name" "$compare" "$expected" "$work" "$here/xvfb-steps.sh" "$@"

@@ -2,10 +2,11 @@
 # Check of the window library's message boxes and dialogs in a real window: vis_harness (mode
 # "boxes") opens under Xvfb (xcb platform) an error box, a question, the reference parameter
 # dialog, a name selection dialog and a file dialog in turn, each the way the programs open
-# them, and reports each one's frame on the screen once it has been shown for a second. Each is
-# dumped with xwd and must show something inside its frame: at least 500 pixels that differ
-# from its background colour (its texts, buttons and fields; a box left unpainted is one colour
-# only). The cut-outs are kept as <build>/xvfb/<kind>.png for a look.
+# them, and reports each one's frame on the screen once it has been shown for a second. The
+# screen is dumped from the server's frame buffer (xvfb_dump of scripts/xvfb-steps.sh: xwd -root
+# misses a box that lies wholly over another window) and each box must show something inside its frame: at
+# least 500 pixels that differ from its background colour (its texts, buttons and fields; a box
+# left unpainted is one colour only). The cut-outs are kept as <build>/xvfb/<kind>.png.
 # Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
 #
 # Usage: win/tests/vis_boxes_xvfb_check.sh [build directory]     (default: build)
@@ -24,54 +25,35 @@ work=$(mktemp -d)
 chmod 700 "$work"
 shots=$build/xvfb
 mkdir -p "$shots"
-mkdir "$work/prog"
+mkdir "$work/prog" "$work/fb"
 export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR="$work"
 export VUX_WINLIB="$work/vuxwin.dat" XDG_DATA_HOME="$work/user" XDG_DATA_DIRS="$work/common"
+export XVFB_FBDIR="$work/fb"
 unset WAYLAND_DISPLAY
 
 rc=0
-xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp" sh -c '
+xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp -fbdir $work/fb" sh -c '
   harness=$1 pic=$2 work=$3 shots=$4
+  . "$5"
   cd "$work"
   "$harness" "*runtest*" "$work/prog/" "$work/unused.png" boxes "$work" >"$work/run.log" 2>&1 &
   pid=$!
   rc=0
   for want in box question dialog select file; do
-    n=0
-    until [ -f "$work/ready" ]; do
-      if ! kill -0 $pid 2>/dev/null; then
-        echo "vis_harness ended before the $want was shown:"
-        cat "$work/run.log"
-        exit 1
-      fi
-      n=$((n + 1))
-      if [ $n -gt 600 ]; then
-        echo "the $want was not shown within 60 s"
-        kill $pid
-        exit 1
-      fi
-      sleep 0.1
-    done
+    xvfb_wait $pid vis_harness "the $want" "$work/run.log" test -f "$work/ready" || exit 1
     read kind x y w h <"$work/ready"
     if [ "$kind" != "$want" ]; then
       echo "vis_harness showed a $kind where a $want was expected"
       kill $pid
       exit 1
     fi
-    xwd -root -silent -out "$work/screen.xwd"
-    "$pic" crop "$work/screen.xwd" "$x" "$y" "$w" "$h" "$shots/$kind.png" >/dev/null || true
-    if out=$("$pic" shows "$work/screen.xwd" "$x" "$y" "$w" "$h" 500); then
-      echo "$kind ($w x $h at $x, $y): $out"
-    else
-      echo "$kind ($w x $h at $x, $y) shows nothing: $out"
-      rc=1
-    fi
+    xvfb_looks "$pic" "$work/screen.xwd" "$shots/$kind.png" "$kind" "$x" "$y" "$w" "$h" || rc=1
     rm -f "$work/ready"
     touch "$work/next"
   done
   wait $pid || { echo "vis_harness ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
-' check "$harness" "$pic" "$work" "$shots" || rc=$?
+' check "$harness" "$pic" "$work" "$shots" "$root/scripts/xvfb-steps.sh" || rc=$?
 
 if [ $rc -eq 0 ]; then
   echo "vis_boxes_xvfb_check: every message box and dialog showed its content in a real window" \

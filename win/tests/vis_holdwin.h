@@ -1,6 +1,7 @@
 // Test drivers of the window programs for the check in a real window (scripts/xvfb-window.sh):
 // the end of a driver without tearing the Qt objects down, the frame buffer written as PNG, the
-// shown window held for the screen dump, and the main function of an editor's driver.
+// shown window held for the screen dump, the open message box or dialog reported for its screen
+// dump, and the main function of an editor's driver.
 #pragma once
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "vis_getcmd.h"
 #include "vis_menudisp.h"
 #include "vis_open.h"
+#include "vis_openreport.h"
 #include "vis_scene.h"
 #include "vis_testenv.h"
 
@@ -93,19 +95,24 @@ struct EditorHarness {
 namespace harnessdetail {
 struct Run {
   const EditorHarness *h = nullptr;
-  std::string out;    // frame mode: the PNG; hold mode: the work directory
-  bool hold = false;  // hold mode
-  bool done = false;  // the script ran and the frame was written
+  std::string out;       // frame mode: the PNG; hold and dialogs mode: the work directory
+  bool hold = false;     // hold mode
+  bool dialogs = false;  // dialogs mode
+  bool done = false;     // the script started (frame and hold mode: it ran, the frame was written)
   std::vector<int> script;
+  std::string kind;  // dialogs mode: the command id that runs, as text
+  long shown = -1;   // dialogs mode: tick count when the open box or dialog was first seen
 };
 inline Run &run() {
   static Run r;
   return r;
 }
 // The idle routine: at the command loop's first wait the script runs and the frame is written;
-// other waits only serve the window (without blocking, so that the stop file is seen).
+// other waits only serve the window (without blocking, so that the stop file is seen); in
+// dialogs mode they report what a command opened (reportopen) and then cancel it.
 inline int idle() {
   Run &r = run();
+  if (r.done && r.dialogs) reportopen(r.out, r.kind.c_str(), &r.shown);
   if (!vis_cmdloop.idlewait || r.done) return 0;
   r.done = true;
   if (r.h->prepare) r.h->prepare();
@@ -113,10 +120,12 @@ inline int idle() {
   // Each step as one pass of the loop: the command, its update, then the side menu the loop
   // shows before its next wait.
   for (int id : r.script) {
+    r.kind = std::to_string(id);
     r.h->looppass(id);
     vis_showmenu(r.h->sidemenu());
     pumpfor(0, r.h->resized);
   }
+  if (r.dialogs) leave(0);
   r.h->redraw();
   pumpfor(0, r.h->resized);
   if (!writeframe(r.h->driver, r.hold ? r.out + "/frame.png" : r.out)) leave(1);
@@ -132,6 +141,10 @@ inline int idle() {
 //     (exit 0)
 //   <driver> hold WORKDIR PROGDIR FILE ELEMENT [ID...]
 //     the frame to WORKDIR/frame.png, then the window held for the screen dump (holdwindow)
+//   <driver> dialogs WORKDIR PROGDIR FILE ELEMENT [ID...]
+//     the command ids run as passes of the loop; each message box or dialog they open is
+//     reported as "<id> <x> <y> <w> <h>" in WORKDIR/ready and cancelled once WORKDIR/next
+//     appears (reportopen); exit 0 after the last id
 // 1 when the window or a file cannot be made, 2 on wrong arguments.
 inline int editorharness(const EditorHarness &h, int argc, char **argv) {
   harnessdetail::Run &r = harnessdetail::run();
@@ -139,13 +152,16 @@ inline int editorharness(const EditorHarness &h, int argc, char **argv) {
   auto usage = [&h] {
     std::printf(
         "usage: %s frame OUT.png PROGDIR FILE ELEMENT [ID...]\n"
-        "       %s hold WORKDIR PROGDIR FILE ELEMENT [ID...]\n",
-        h.driver, h.driver);
+        "       %s hold WORKDIR PROGDIR FILE ELEMENT [ID...]\n"
+        "       %s dialogs WORKDIR PROGDIR FILE ELEMENT [ID...]\n",
+        h.driver, h.driver, h.driver);
     return 2;
   };
   if (argc < 6) return usage();
   if (std::strcmp(argv[1], "hold") == 0)
     r.hold = true;
+  else if (std::strcmp(argv[1], "dialogs") == 0)
+    r.dialogs = true;
   else if (std::strcmp(argv[1], "frame") != 0)
     return usage();
   r.out = argv[2];

@@ -2,10 +2,11 @@
 // pages of 30 entries, or, when no dialog can be opened, the editor on the text screen (the
 // entries in columns of 37 characters, each asked for by its number).
 //
-// Dialog geometry (dialog columns and rows): two columns of 15 rows, each 46 columns wide: the
-// index at 0, "D" at 7, the D-code at 8, the type at 15, the sizes at 23 and 32, the mode at 41 of
-// its column; the headings in row 0, the entries in rows 1 to 15, the unit, the listing, the sort
-// and the paging buttons in rows 16.5 and 17.7, OK and Cancel in row 19.
+// Dialog geometry (dialog columns and rows): two columns of 15 entries 0.8 rows apart (the fields
+// are 0.625 rows high), so that the dialog fits a 1024 x 768 screen, each column 51 columns wide:
+// the index at 0, "D" at 7, the D-code at 8, the type at 15, the sizes at 23 and 32, the mode at
+// 41 (8 wide) of its column; the headings in row 0, the entries from row 1 on, the unit, the
+// listing, the sort and the paging buttons in rows 13.3 and 14.5, OK and Cancel in row 15.8.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,8 @@ namespace {
 
 constexpr int kKey = 1303;
 constexpr int kPage = 30, kRows = 15;
-constexpr double kColW = 46, kWidth = 2 * kColW, kHeight = 20.4;
+constexpr double kColW = 51, kWidth = 2 * kColW, kHeight = 17;
+constexpr double kPitch = 0.8;  // rows from one entry to the next
 constexpr double kFieldX = 8, kTypeX = 15, kXsizeX = 23, kYsizeX = 32, kModeX = 41;
 constexpr int kDecimals = 3;
 constexpr int kUnitMm = 0, kUnitMil = 2;
@@ -75,7 +77,7 @@ bool build(const CmpAperture *page, int first, std::vector<Row> *rows, int unit)
         return false;
   rows->assign(kPage, Row{});
   for (int k = 0; k < kPage; k++) {
-    const double x = (k / kRows) * kColW, y = 1 + k % kRows;
+    const double x = (k / kRows) * kColW, y = 1 + (k % kRows) * kPitch;
     const CmpAperture &e = page[k];
     const bool used = e.dcode >= 0;
     char index[16];
@@ -90,12 +92,12 @@ bool build(const CmpAperture *page, int first, std::vector<Row> *rows, int unit)
                    nullptr)) < 0 ||
         (r.y = add(length, 0, kDecimals, 0, 0, CMP_APTMAXSIZE, e.ysize, x + kYsizeX, y, 8,
                    nullptr)) < 0 ||
-        (r.mode = combo(x + kModeX, y, 6, e.mode <= 2 ? e.mode : 0, kModeNames, 3)) < 0)
+        (r.mode = combo(x + kModeX, y, 8, e.mode <= 2 ? e.mode : 0, kModeNames, 3)) < 0)
       return false;
   }
   const unsigned prev = first == 0 ? VIS_DF_DISABLED : 0;
   const unsigned next = first + kPage >= CMP_APTMAX ? VIS_DF_DISABLED : 0;
-  const double y = 16.5, y2 = 17.7;
+  const double y = 13.3, y2 = 14.5, y3 = 15.8;
   return add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, 0, y, 0, "Einheiten :") >= 0 &&
          add(VIS_DK_RADIO, 0, kActUnit, unit == kUnitMil, 0, 0, 0, 11, y, 0, "mm") >= 0 &&
          add(VIS_DK_RADIONEXT, 1, kActUnit, 0, 0, 0, 0, 18, y, 0, "mil") >= 0 &&
@@ -106,8 +108,8 @@ bool build(const CmpAperture *page, int first, std::vector<Row> *rows, int unit)
          add(VIS_DK_BUTTON, 0, kActSize, 0, 0, 0, 0, 33, y2, 10, "Groesse") >= 0 &&
          add(VIS_DK_BUTTON | prev, 0, kActPrev, 0, 0, 0, 0, 50, y2, 12, "Vorherige") >= 0 &&
          add(VIS_DK_BUTTON | next, 0, kActNext, 0, 0, 0, 0, 63, y2, 12, "Weitere") >= 0 &&
-         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, 19, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 8, 19, 0, nullptr) >= 0;
+         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, y3, 0, nullptr) >= 0 &&
+         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 8, y3, 0, nullptr) >= 0;
 }
 
 // The page as typed.

@@ -1,6 +1,7 @@
 // The grid rows of artscope's settings dialogs (cvw_dlggrid.h).
 #include "cvw_dlggrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -11,6 +12,7 @@
 #include "led_color.h"
 #include "led_state.h"
 #include "vis_dlg.h"
+#include "vis_init.h"
 
 namespace {
 
@@ -78,10 +80,13 @@ bool cvw_dlggridadd(CvwDlgGrid *g, double lx, double cx, double y, double w, con
   if (g->drop < 0) return false;
   for (int c = 0; c < CVW_GRIDCHOICES; ++c)
     if (add(VIS_DK_COMBOENTRY, action, c, 0, 0, 0, 0, kChoiceText[c]) < 0) return false;
+  // "X :" and "Y :" each one column wider than their texts, the Y field under the drop-down.
   const unsigned length = VIS_DK_REAL | VIS_DF_LENGTH;
+  const double xw = std::ceil(vis_dialtextlen(0, "X :")) + 1;
+  const double yw = std::ceil(vis_dialtextlen(0, "Y :")) + 1;
   return add(VIS_DK_LABEL, 0, 0, 0, lx + 1, y + 1, 0, "X :") >= 0 &&
-         (g->fx = add(length, kDecimals, 0, g->x, lx + 3, y + 1, kField, nullptr)) >= 0 &&
-         add(VIS_DK_LABEL, 0, 0, 0, cx - 2, y + 1, 0, "Y :") >= 0 &&
+         (g->fx = add(length, kDecimals, 0, g->x, lx + 1 + xw, y + 1, kField, nullptr)) >= 0 &&
+         add(VIS_DK_LABEL, 0, 0, 0, cx - yw, y + 1, 0, "Y :") >= 0 &&
          (g->fy = add(length, kDecimals, 0, g->y, cx, y + 1, kField, nullptr)) >= 0;
 }
 
@@ -154,6 +159,24 @@ bool cvw_dlgviewstore(const CvwDlgView &v) {
   s.drawmode = v.draw, s.colormode = v.color;
   cvw_viewsync();
   return moved;
+}
+
+double cvw_dlglabelcols(const char *const *texts, int n) {
+  double w = 0;
+  for (int k = 0; k < n; ++k) w = std::max(w, vis_dialtextlen(0, texts[k]));
+  return std::ceil(w) + 1;
+}
+
+bool cvw_dlgbuttons(double y, int action, const char *tip, double *right) {
+  // A button is one column wider than its text's length (vis_dialtextlen).
+  const double ok = vis_dialtextlen(0, vis_libtext(VIS_TXT_OK)) + 1;
+  const double cancel = vis_dialtextlen(0, vis_libtext(VIS_TXT_CANCEL)) + 1;
+  const char *save = "Defaults Speichern";
+  const double x = std::ceil(ok + 1 + cancel + 1);
+  *right = x + vis_dialtextlen(0, save) + 1;
+  return add(VIS_DK_OK, 0, 0, 0, 0, y, 0, nullptr) >= 0 &&
+         add(VIS_DK_CANCEL, 0, 0, 0, std::ceil(ok + 1), y, 0, nullptr) >= 0 &&
+         vis_dialadd(VIS_DK_BUTTON, 0, action, 0, 0, 0, 0, tip, 0, x, y, 0, 0, save) >= 0;
 }
 
 void cvw_dlgint(int i, int *out) {

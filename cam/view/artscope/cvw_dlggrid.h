@@ -1,7 +1,8 @@
 // The pieces that artscope's settings dialogs share (5000 and 5001): the grid rows (a drop-down
 // over the 22 grid choices with its X and Y length fields, the preset rule, the read-back and the
-// check on accepting), the display values with their check and store, the item read-back and
-// the redraw after accepting. Lengths in internal units (37.795275590551185 per mm).
+// check on accepting), the display values with their check and store, the label column and the
+// button row sized to their texts, the item read-back and the redraw after accepting. Lengths in
+// internal units (37.795275590551185 per mm).
 #pragma once
 
 // The grid choices: the inch grids, the mm grids, "&Kein Grid" and "Anderes &Grid" (the X and Y
@@ -21,7 +22,8 @@ int cvw_gridchoice(double x, double y);
 // cvw_dlggridinit: g for the values x, y (their choice).
 void cvw_dlggridinit(CvwDlgGrid *g, double x, double y);
 // cvw_dlggridadd: the label at column lx of row y, the drop-down at column cx (width w; its
-// entries report action), "X :" and "Y :" with their fields on the row below. false when an
+// entries report action), "X :" and "Y :" with their fields on the row below (the X field after
+// "X :" from column lx + 1, the Y field at cx). false when an
 // item could not be added.
 bool cvw_dlggridadd(CvwDlgGrid *g, double lx, double cx, double y, double w, const char *label,
                     int action);
@@ -50,6 +52,14 @@ const char *cvw_dlgviewcheck(const CvwDlgView &v);
 // cvw_dlgviewstore: the values stored (lines switched on over a background grid of colour 15
 // make that colour 8); true when a grid moved by more than 0.01 or "Linien" changed.
 bool cvw_dlgviewstore(const CvwDlgView &v);
+
+// cvw_dlglabelcols: the columns a label column needs for the widest of texts in the dialog
+// font, plus one column of space before the controls.
+double cvw_dlglabelcols(const char *const *texts, int n);
+// cvw_dlgbuttons: OK, Cancel and "Defaults Speichern" (action; tip its tooltip or null) in row y
+// from column 0, each as wide as its text with one column between them; false when an item
+// could not be added. *right receives the column where the row ends.
+bool cvw_dlgbuttons(double y, int action, const char *tip, double *right);
 
 // cvw_dlgint, cvw_dlgreal: the read-back value of item i of the modal dialog into *out (kept when
 // there is no such item).

@@ -3,8 +3,10 @@
 // Dialog 1001, in one of two layouts: with the tab controls "Allgemein", "Ansicht" and "Raster"
 // when the window library offers tab controls (capability bit 5), else one page with the items of
 // "Allgemein" only. Below the pages the unit buttons ("mm", "mil": the unit of every length
-// field), a line, OK, Cancel and "Defaults Speichern". Labels at column 0, controls at 26; lengths
-// kept in internal units (37.795275590551185 per mm).
+// field), a line, OK, Cancel and "Defaults Speichern". "Allgemein" is two columns of rows (the
+// output settings in the first, the thermal relief, read offset and layer modes in the second) so
+// that the dialog fits a 1024 x 768 screen; each column is a label column as wide as its widest
+// label and the controls (30 columns). Lengths kept in internal units (37.795275590551185 per mm).
 //
 // The dialog ends with an action code and is shown again after each of these: a coordinate
 // format chosen (1..4 and 7..10 the formats 0..7: the plot unit field shows the format's internal
@@ -12,6 +14,8 @@
 // buttons, 12 "Setzen" (a point read with the dialog closed becomes the read offset), 13 "0,0",
 // 14 and 15 a grid drop-down changed. 0 (OK) and 11 ("Defaults Speichern") accept; any other code
 // cancels without change.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,8 +39,10 @@
 namespace {
 
 constexpr int kKey = 1001;
-constexpr int kTabCapability = 1 << 5;  // the window library offers tab controls
-constexpr double kWidth = 62, kLabel = 0, kCtrl = 26, kDrop = 30, kField = 12;
+constexpr int kTabCapability = 1 << 5;     // the window library offers tab controls
+constexpr double kDrop = 30, kField = 12;  // drop-downs and length fields (columns)
+constexpr double kGap = 2;                 // columns between the two columns of "Allgemein"
+constexpr double kPageTop = 1.5;           // the first row of a page below the tabs
 constexpr double kUnitsPerMm = 37.795275590551185;
 constexpr int kDecimals = 5, kPlotDecimals = 8;
 constexpr double kIsoMin = 0.3779527559055118, kIsoMax = 377.9527559055118;  // 0.01..10 mm
@@ -114,13 +120,41 @@ Values current() {
   return v;
 }
 
+// Where the rows of a page go: a label at column lx, its control at cx, the first row at y0.
+struct Column {
+  double lx, cx, y0;
+};
+
+// The labels of the two columns of "Allgemein" and of the pages "Ansicht" and "Raster" (for the
+// width of their label columns).
+constexpr const char *kLabelsA[] = {"&Via D-Code :",
+                                    "Koordinaten &Format :",
+                                    "Laenge einer Plottereinheit :",
+                                    "%Kreis&modus :",
+                                    "&Trailing/Leading Zeros :",
+                                    "E&xtended Gerber :",
+                                    "O&ptimierung :",
+                                    "&Koordinatenangabe :",
+                                    "Anzeigeeinheiten :",
+                                    "Bre&itendarstellung :",
+                                    "Farbenzuordnun&g :",
+                                    "%Zei&chenmodus :",
+                                    "Werkzeugleiste :",
+                                    "%&Menubaum :",
+                                    "%&Eingaberaster :",
+                                    "&Hintergrundraster :",
+                                    "Einheiten :"};
+constexpr const char *kLabelsB[] = {
+    "Waermefallen-&Isolation :", "Waermefallen-Basis&winkel :", "Ein&leseoffset :", "&Spiegelung :",
+    "&Gerberlagenmodus :",       "&Dokumentarlagenmodus :"};
+
 // Item adders; each gives the index, -1 when memory ran out.
 int add(unsigned kind, int aux, int action, int ival, double rmin, double rmax, double rval,
         double x, double y, double w, const char *label) {
   return vis_dialadd(kind, aux, action, ival, rmin, rmax, rval, nullptr, 0, x, y, w, 0, label);
 }
-int label(double y, const char *text) {
-  return add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, kLabel, y, 0, text);
+int label(const Column &c, double row, const char *text) {
+  return add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, c.lx, c.y0 + row, 0, text);
 }
 // A length field; with lo < hi refusing values outside lo..hi.
 int length(double x, double y, double value, double lo = 0, double hi = 0,
@@ -129,11 +163,17 @@ int length(double x, double y, double value, double lo = 0, double hi = 0,
   return add(VIS_DK_REAL | VIS_DF_LENGTH | limits, 0, decimals, 0, lo, hi, value, x, y, kField,
              nullptr);
 }
+// A labelled length field in row row of c.
+int lengthrow(const Column &c, double row, const char *text, double value, double lo = 0,
+              double hi = 0, int decimals = kDecimals) {
+  if (label(c, row, text) < 0) return -1;
+  return length(c.cx, c.y0 + row, value, lo, hi, decimals);
+}
 // A drop-down of texts with the values 0, 1, ... (or values), each entry reporting action.
-int combo(double y, const char *text, int value, const std::vector<std::string> &entries,
-          const int *values = nullptr, int action = 0) {
-  if (label(y, text) < 0) return -1;
-  const int drop = add(VIS_DK_COMBO, 0, 0, value, 0, 0, 0, kCtrl, y, kDrop, nullptr);
+int combo(const Column &c, double row, const char *text, int value,
+          const std::vector<std::string> &entries, const int *values = nullptr, int action = 0) {
+  if (label(c, row, text) < 0) return -1;
+  const int drop = add(VIS_DK_COMBO, 0, 0, value, 0, 0, 0, c.cx, c.y0 + row, kDrop, nullptr);
   for (size_t k = 0; drop >= 0 && k < entries.size(); k++)
     if (add(VIS_DK_COMBOENTRY, 0, action, values ? values[k] : int(k), 0, 0, 0, 0, 0, 0,
             entries[k].c_str()) < 0)
@@ -141,102 +181,112 @@ int combo(double y, const char *text, int value, const std::vector<std::string> 
   return drop;
 }
 // Two radio buttons with the values 0 and 1.
-int radios(double y, const char *text, int value, const char *a, const char *b, int action = 0) {
-  if (label(y, text) < 0) return -1;
-  const int first = add(VIS_DK_RADIO, 0, action, value, 0, 0, 0, kCtrl, y, 0, a);
-  return first >= 0 && add(VIS_DK_RADIONEXT, 1, action, 0, 0, 0, 0, kCtrl + 10, y, 0, b) >= 0
-             ? first
-             : -1;
+int radios(const Column &c, double row, const char *text, int value, const char *a, const char *b,
+           int action = 0) {
+  if (label(c, row, text) < 0) return -1;
+  const double y = c.y0 + row;
+  const int first = add(VIS_DK_RADIO, 0, action, value, 0, 0, 0, c.cx, y, 0, a);
+  return first >= 0 && add(VIS_DK_RADIONEXT, 1, action, 0, 0, 0, 0, c.cx + 10, y, 0, b) >= 0 ? first
+                                                                                             : -1;
 }
 
-bool general(Values *v, double y0) {
-  v->ivia = label(y0, "&Via D-Code :") < 0 ? -1
-                                           : add(VIS_DK_INT | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX, -1,
-                                                 999, v->via, 0, 0, 0, kCtrl, y0, kField, nullptr);
-  if (v->ivia < 0 || label(y0 + 1, "Koordinaten &Format :") < 0) return false;
-  v->ifmt = add(VIS_DK_COMBO, 0, 0, v->fmt, 0, 0, 0, kCtrl, y0 + 1, kDrop, nullptr);
+// "Allgemein": rows 0 to 7 in a, 0 to 6 in b.
+bool general(Values *v, const Column &a, const Column &b) {
+  v->ivia = label(a, 0, "&Via D-Code :") < 0
+                ? -1
+                : add(VIS_DK_INT | VIS_DF_CHECKMIN | VIS_DF_CHECKMAX, -1, 999, v->via, 0, 0, 0,
+                      a.cx, a.y0, kField, nullptr);
+  if (v->ivia < 0 || label(a, 1, "Koordinaten &Format :") < 0) return false;
+  v->ifmt = add(VIS_DK_COMBO, 0, 0, v->fmt, 0, 0, 0, a.cx, a.y0 + 1, kDrop, nullptr);
   for (int f = 0; v->ifmt >= 0 && f < CVW_FORMATS; f++)
     if (add(VIS_DK_COMBOENTRY, 0, formataction(f), f, 0, 0, 0, 0, 0, 0, cvw_formats[f].dialtext) <
         0)
       return false;
-  return v->ifmt >= 0 && label(y0 + 2, "Laenge einer Plottereinheit :") >= 0 &&
-         (v->iplot = length(kCtrl, y0 + 2, v->unitsper, 0, 0, kPlotDecimals)) >= 0 &&
-         (v->iarc = combo(y0 + 3, "%Kreis&modus :", v->arc,
+  const double offy = b.y0 + 2;
+  return v->ifmt >= 0 &&
+         (v->iplot = lengthrow(a, 2, "Laenge einer Plottereinheit :", v->unitsper, 0, 0,
+                               kPlotDecimals)) >= 0 &&
+         (v->iarc = combo(a, 3, "%Kreis&modus :", v->arc,
                           {"Beliebige &Boegen", "Max. &Viertelkreise"})) >= 0 &&
-         (v->izero = combo(y0 + 4, "&Trailing/Leading Zeros :", v->zero,
+         (v->izero = combo(a, 4, "&Trailing/Leading Zeros :", v->zero,
                            {"&Trailing Zeros", "&Leading Zeros"})) >= 0 &&
-         (v->iext = combo(y0 + 5, "E&xtended Gerber :", v->ext,
+         (v->iext = combo(a, 5, "E&xtended Gerber :", v->ext,
                           {"Extended Gerber a&us", "E&xtended Gerber ein"})) >= 0 &&
-         (v->iopt = radios(y0 + 6, "O&ptimierung :", v->opt, "&Aus", "&Ein")) >= 0 &&
-         (v->icoord = combo(y0 + 7, "&Koordinatenangabe :", v->coord, popupentries(126))) >= 0 &&
-         label(y0 + 8, "Waermefallen-&Isolation :") >= 0 &&
-         (v->iiso = length(kCtrl, y0 + 8, v->iso, kIsoMin, kIsoMax)) >= 0 &&
-         (v->ithangle = radios(y0 + 9, "Waermefallen-Basis&winkel :", v->thangle, "&0 Grad",
+         (v->iopt = radios(a, 6, "O&ptimierung :", v->opt, "&Aus", "&Ein")) >= 0 &&
+         (v->icoord = combo(a, 7, "&Koordinatenangabe :", v->coord, popupentries(126))) >= 0 &&
+         (v->iiso = lengthrow(b, 0, "Waermefallen-&Isolation :", v->iso, kIsoMin, kIsoMax)) >= 0 &&
+         (v->ithangle = radios(b, 1, "Waermefallen-Basis&winkel :", v->thangle, "&0 Grad",
                                "&45 Grad")) >= 0 &&
-         label(y0 + 10, "Ein&leseoffset :") >= 0 &&
-         add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, kCtrl - 3, y0 + 10, 0, "X :") >= 0 &&
-         (v->ioffx = length(kCtrl, y0 + 10, v->offx)) >= 0 &&
-         add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, kCtrl + 14, y0 + 10, 0, "Y :") >= 0 &&
-         (v->ioffy = length(kCtrl + 17, y0 + 10, v->offy)) >= 0 &&
-         add(VIS_DK_BUTTON, 0, kActSet, 0, 0, 0, 0, kCtrl, y0 + 11, 12, "Setzen") >= 0 &&
-         add(VIS_DK_BUTTON, 0, kActZero, 0, 0, 0, 0, kCtrl + 13, y0 + 11, 8, "0,0") >= 0 &&
-         (v->imirror = combo(y0 + 12, "&Spiegelung :", v->mirror, popupentries(116))) >= 0 &&
-         (v->igblayer = combo(y0 + 13, "&Gerberlagenmodus :", v->gblayer, popupentries(128))) >=
-             0 &&
-         (v->idoclayer =
-              combo(y0 + 14, "&Dokumentarlagenmodus :", v->doclayer, popupentries(129))) >= 0;
+         label(b, 2, "Ein&leseoffset :") >= 0 &&
+         add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, b.cx - 3, offy, 0, "X :") >= 0 &&
+         (v->ioffx = length(b.cx, offy, v->offx)) >= 0 &&
+         add(VIS_DK_LABEL, 0, 0, 0, 0, 0, 0, b.cx + 14, offy, 0, "Y :") >= 0 &&
+         (v->ioffy = length(b.cx + 17, offy, v->offy)) >= 0 &&
+         add(VIS_DK_BUTTON, 0, kActSet, 0, 0, 0, 0, b.cx, offy + 1, 12, "Setzen") >= 0 &&
+         add(VIS_DK_BUTTON, 0, kActZero, 0, 0, 0, 0, b.cx + 13, offy + 1, 8, "0,0") >= 0 &&
+         (v->imirror = combo(b, 4, "&Spiegelung :", v->mirror, popupentries(116))) >= 0 &&
+         (v->igblayer = combo(b, 5, "&Gerberlagenmodus :", v->gblayer, popupentries(128))) >= 0 &&
+         (v->idoclayer = combo(b, 6, "&Dokumentarlagenmodus :", v->doclayer, popupentries(129))) >=
+             0;
 }
 
-bool view(Values *v, double y0) {
+bool view(Values *v, const Column &a) {
   std::vector<std::string> bars(kToolbarText, kToolbarText + 5);
   std::vector<std::string> trees(kTreeText, kTreeText + 4);
   CvwDlgView &w = v->view;
-  return (v->idisp = radios(y0, "Anzeigeeinheiten :", w.dispunits, "&mm", "&Inch")) >= 0 &&
-         label(y0 + 1, "Bre&itendarstellung :") >= 0 &&
-         (v->iwidth = length(kCtrl, y0 + 1, w.width)) >= 0 &&
-         (v->icolor = combo(y0 + 2, "Farbenzuordnun&g :", w.color,
+  return (v->idisp = radios(a, 0, "Anzeigeeinheiten :", w.dispunits, "&mm", "&Inch")) >= 0 &&
+         (v->iwidth = lengthrow(a, 1, "Bre&itendarstellung :", w.width)) >= 0 &&
+         (v->icolor = combo(a, 2, "Farbenzuordnun&g :", w.color,
                             {"&D-Code Zuordnung", "&Lagenzuordnung"})) >= 0 &&
-         (v->idraw = combo(y0 + 3, "%Zei&chenmodus :", w.draw,
+         (v->idraw = combo(a, 3, "%Zei&chenmodus :", w.draw,
                            {"&Flaechendarstellung", "&Randdarstellung"})) >= 0 &&
-         (v->itoolbar = combo(y0 + 4, "Werkzeugleiste :", v->toolbar, bars, kToolbarPos)) >= 0 &&
-         (v->itree = combo(y0 + 5, "%&Menubaum :", v->tree, trees)) >= 0;
+         (v->itoolbar = combo(a, 4, "Werkzeugleiste :", v->toolbar, bars, kToolbarPos)) >= 0 &&
+         (v->itree = combo(a, 5, "%&Menubaum :", v->tree, trees)) >= 0;
 }
 
-bool grids(Values *v, double y0) {
+bool grids(Values *v, const Column &a) {
   CvwDlgView &w = v->view;
-  return cvw_dlggridadd(&w.input, kLabel, kCtrl, y0, kDrop, "%&Eingaberaster :", kActInput) &&
-         cvw_dlggridadd(&w.back, kLabel, kCtrl, y0 + 2, kDrop, "&Hintergrundraster :", kActBack) &&
+  return cvw_dlggridadd(&w.input, a.lx, a.cx, a.y0, kDrop, "%&Eingaberaster :", kActInput) &&
+         cvw_dlggridadd(&w.back, a.lx, a.cx, a.y0 + 2, kDrop, "&Hintergrundraster :", kActBack) &&
          (v->ilines =
-              add(VIS_DK_CHECKTEXT, 0, 0, w.lines, 0, 0, 0, kCtrl + 16, y0 + 3, 0, "Linien")) >= 0;
+              add(VIS_DK_CHECKTEXT, 0, 0, w.lines, 0, 0, 0, a.cx + 16, a.y0 + 3, 0, "Linien")) >= 0;
 }
 
-// The items; the height in rows in *height. false when memory ran out.
-bool build(Values *v, int tabs, double *height) {
-  double y = 0;
+// The items; the size in columns and rows in *width and *height. false when memory ran out.
+bool build(Values *v, int tabs, double *width, double *height) {
+  // Inside the tab control's frame the columns keep one column from its edges.
+  const double margin = tabs ? 1 : 0, top = tabs ? kPageTop : 0;
+  const double la = cvw_dlglabelcols(kLabelsA, int(std::size(kLabelsA)));
+  const double lb = cvw_dlglabelcols(kLabelsB, int(std::size(kLabelsB)));
+  const Column a{margin, margin + la, top};
+  const Column b{a.cx + kDrop + kGap, a.cx + kDrop + kGap + lb, top};
+  const double pages = top + 8.2;  // the eight rows of the first column
+  *width = b.cx + kDrop + margin + 2;
   if (tabs) {
-    v->itab = add(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, 0, 0, kWidth - 1, nullptr);
+    v->itab =
+        vis_dialadd(VIS_DK_TAB, 0, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, *width - 1, pages, nullptr);
     if (v->itab < 0) return false;
     for (const char *t : {"Allgemein", "Ansicht", "Raster"})
       if (add(VIS_DK_ROW, 0, 0, 0, 0, 0, 0, 0, 0, 0, t) < 0) return false;
     auto page = [](int last) {
       return add(VIS_DK_PAGE, 0, 0, last, 0, 0, 0, 0, 0, 0, nullptr) >= 0;
     };
-    if (!general(v, 1.5) || !page(0) || !view(v, 1.5) || !page(0) || !grids(v, 1.5) || !page(1))
+    if (!general(v, a, b) || !page(0) || !view(v, a) || !page(0) || !grids(v, a) || !page(1))
       return false;
-    y = 17;
-  } else {
-    if (!general(v, 0)) return false;
-    y = 15.5;
+  } else if (!general(v, a, b)) {
+    return false;
   }
-  v->iunit = radios(y, "Einheiten :", v->unit, "mm", "mil", kActUnit);
-  *height = y + 2.4;
-  return v->iunit >= 0 &&
-         add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, 0, y + 1.2, kWidth - 2, nullptr) >= 0 &&
-         add(VIS_DK_OK, 0, 0, 0, 0, 0, 0, 0, y + 1.6, 0, nullptr) >= 0 &&
-         add(VIS_DK_CANCEL, 0, 0, 0, 0, 0, 0, 6, y + 1.6, 0, nullptr) >= 0 &&
-         vis_dialadd(VIS_DK_BUTTON, 0, kActDefaults, 0, 0, 0, 0,
-                     "Diese Einstellungen als Default in vux.ini eintragen", 0, 12, y + 1.6, 0, 0,
-                     "Defaults Speichern") >= 0;
+  const double y = pages + 0.5;
+  const Column units{0, la, y};
+  v->iunit = radios(units, 0, "Einheiten :", v->unit, "mm", "mil", kActUnit);
+  *height = y + 2.6;
+  double right = 0;
+  const bool ok = v->iunit >= 0 &&
+                  add(VIS_DK_HLINE, 0, 0, 0, 0, 0, 0, 0, y + 1.2, *width - 1, nullptr) >= 0 &&
+                  cvw_dlgbuttons(y + 1.6, kActDefaults,
+                                 "Diese Einstellungen als Default in vux.ini eintragen", &right);
+  *width = std::max(*width, right + 1);
+  return ok;
 }
 
 // The items read back into v.
@@ -309,8 +359,8 @@ int store(const Values &v, int tabs) {
 int cvw_paramdialogas(int tabs) {
   if (vis_dialclr() != 0) return 0;  // a queued answer: no dialog
   Values v = current();
-  double height = 0;
-  if (!build(&v, tabs, &height)) {
+  double width = 0, height = 0;
+  if (!build(&v, tabs, &width, &height)) {
     vis_dialclr();
     vis_errnomem();
     return -1;
@@ -319,7 +369,7 @@ int cvw_paramdialogas(int tabs) {
   for (;;) {
     show(&v);
     vis_dialkey = kKey;
-    code = vis_dialask("Parametereinstellungen", v.unit ? 2 : 0, kUnitsPerMm, kWidth, height);
+    code = vis_dialask("Parametereinstellungen", v.unit ? 2 : 0, kUnitsPerMm, width, height);
     if (code < 0) break;
     readback(&v);
     const int fmt = actionformat(code);

@@ -475,6 +475,19 @@ class AptDialog : public lyvdlg::DlgFixture<DataCmds> {
   }
 };
 
+// The dialog fits a 1024 x 768 screen with room for a title bar and a panel, its controls
+// inside, apart and as wide as their texts.
+TEST_F(AptDialog, FitsTheScreenWithoutOverlaps) {
+  std::vector<std::string> faults;
+  lyvdlg::check([&] {
+    faults = lyvdlg::layoutfaults(1024, 768 - 64);
+    lyvdlg::cancel();
+  });
+  EXPECT_EQ(cvw_dispatch(303, 0), 0);
+  EXPECT_TRUE(lyvdlg::g_dlgscript.empty());
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
 TEST_F(AptDialog, ChecksStoresPagesAndSorts) {
   // D-code 12 twice: both indexes named, the dialog shown again with what was typed.
   std::string shownd;

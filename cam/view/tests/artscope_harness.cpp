@@ -2,12 +2,16 @@
 // artscope in this process on the offscreen tests' window (isolated data folders, pinned font,
 // main window of 320 x 240 client pixels at 40, 30), with a data file and keyword given on the
 // command line; at the command loop's first wait a script of command ids runs as passes of the
-// loop, then the frame is written as a PNG or the window is held for the screen dump.
+// loop, then the frame is written as a PNG or the window is held for the screen dump; or the
+// message boxes and dialogs the commands open are reported for their screen dumps.
 //
 //   artscope_harness frame OUT.png PROGDIR FILE KEYWORD [ID...]
 //   artscope_harness hold WORKDIR PROGDIR FILE KEYWORD [ID...]
-// KEYWORD "GERBER" or "EXCELLON" loads FILE, any other word nothing. Ends with 1 when the window
-// or a file cannot be made, 2 on wrong arguments.
+//   artscope_harness dialogs WORKDIR PROGDIR FILE KEYWORD [ID...]
+// KEYWORD "GERBER" or "EXCELLON" loads FILE, any other word nothing. The id 95001 opens the
+// parameter dialog in its one-page layout (the layout of a window library without tab
+// controls). Ends with 1 when the window or a file cannot be made, 2 on wrong arguments.
+#include "cvw_params.h"
 #include "cvw_shell.h"
 #include "led_msg.h"
 #include "led_state.h"
@@ -16,6 +20,11 @@
 #include "vis_holdwin.h"
 
 namespace {
+
+constexpr int kParamOnePage = 95001;  // the parameter dialog in its one-page layout
+
+// One pass of the loop; the one-page parameter dialog for its id.
+int looppass(int id) { return id == kParamOnePage ? cvw_paramdialogas(0) : cvw_looppass(id); }
 
 // A pending size or paint change: the view refreshed.
 void resized() { led_viewrefresh(); }
@@ -37,7 +46,7 @@ void prepare() { lyvtest::harnesspalette(); }
 
 int main(int argc, char **argv) {
   static const vistest::EditorHarness h = {
-      "artscope_harness", "artscope", "*rungb*", cvw_main, cvw_looppass,
+      "artscope_harness", "artscope", "*rungb*", cvw_main, looppass,
       sidemenu,           resized,    redraw,    prepare};
   return vistest::editorharness(h, argc, argv);
 }

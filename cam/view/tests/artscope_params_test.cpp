@@ -353,4 +353,33 @@ TEST_F(ParamDialog, LayoutsAndDefaults) {
   EXPECT_EQ(iniruns(), 3);
 }
 
+// Every dialog of the settings fits a 1024 x 768 screen with room for a title bar and a panel, on
+// each of its pages, with its controls inside, apart and as wide as their texts: the parameter
+// dialog in both layouts and the display dialog.
+TEST_F(ParamDialog, DialogsFitTheScreenWithoutOverlaps) {
+  struct Case {
+    const char *what;
+    int (*open)();
+    int pages;
+  } cases[] = {
+      {"5001 tabs", [] { return cvw_paramdialogas(1); }, 3},
+      {"5001 one page", [] { return cvw_paramdialogas(0); }, 1},
+      {"5000", [] { return cvw_viewdialog(); }, 1},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> faults;
+    lyvdlg::check([&] {
+      for (int page = 0; page < c.pages; ++page) {
+        if (page > 0) lyvdlg::tab(page);
+        for (const std::string &f : lyvdlg::layoutfaults(1024, 768 - 64))
+          faults.push_back("page " + std::to_string(page) + ": " + f);
+      }
+      lyvdlg::cancel();
+    });
+    EXPECT_EQ(c.open(), 0) << c.what;
+    EXPECT_TRUE(lyvdlg::g_dlgscript.empty()) << c.what;
+    EXPECT_TRUE(faults.empty()) << c.what << ":\n" << ::testing::PrintToString(faults);
+  }
+}
+
 }  // namespace

@@ -9,7 +9,11 @@
 # The CAM processor and the autorouter program, which show the board through the same display,
 # run the same comparison with their own test drivers cam_harness and routix_harness
 # (cam/processor/tests/cam_xvfb_check.sh, router/program/tests/routix_xvfb_check.sh).
-# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps); without xvfb-run it is skipped.
+# For lyt then the real program: a start program (compiled by opk) opens the jump dialog of
+# askcoord ("Sprung absolut") on a 1024 x 768 screen, which must show its content
+# (scripts/xvfb-dialog.sh; the cut-out kept as <build>/xvfb/lyt_real_djabs.png).
+# Needs xvfb-run and xauth (xvfb, xauth) and xwd (x11-apps), for lyt also xwininfo (x11-utils);
+# without xvfb-run it is skipped.
 #
 # Usage: layout/editor/tests/lyt_xvfb_check.sh [build directory [program]]
 #        (default: build, lyt; program lyt, cam or routix: the driver <program>_harness)
@@ -64,8 +68,38 @@ rc=0
 
 if [ $rc -eq 0 ]; then
   echo "$name: the window on the X server shows the offscreen frame of the demo board"
-  rm -rf "$work"
 else
   echo "$name: FAILED (board, screen dump, cut-out and frames in $work)"
 fi
+
+# lyt itself with the jump dialog of askcoord, run by a start program.
+if [ "$prog" = lyt ]; then
+  xvfb_needbuilt "lyt, opk and vis_xvfbpic" "$build/bin/lyt" "$build/bin/opk" \
+    "$build/tests/vis_xvfbpic"
+  if ! command -v xwininfo >/dev/null 2>&1; then
+    echo "$name: xwininfo missing (Debian package x11-utils)"
+    exit 1
+  fi
+  real=$work/real
+  mkdir -p "$real/fb" "$build/xvfb"
+  printf '%s\n' 'void main()' '{' '  double x, y;' '  x = 0.01;' '  y = 0.02;' '  askcoord(x, y, 0);' \
+    '}' >"$real/djabs.opk"
+  if ! (cd "$real" && "$build/bin/opk" djabs.opk -cp djabs -ulp "$real/prog.vdb") \
+    >"$real/opk.log" 2>&1; then
+    echo "$name: opk could not compile djabs:"
+    cat "$real/opk.log"
+    exit 1
+  fi
+  if (cd "$real" && QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" \
+    VUX_WINLIB="$real/vuxwin.dat" VUX_OPKLIB="$real/prog.vdb" xvfb-run -a \
+    -s "-screen 0 1024x768x24 -nolisten tcp -fbdir $real/fb" "$root/scripts/xvfb-dialog.sh" lyt \
+    "Sprung absolut" "$build/tests/vis_xvfbpic" "$build/xvfb/lyt_real_djabs.png" "$real" \
+    "$build/bin/lyt" "*runlyt*" "$build/bin/" "$work/window.ddb" djabs OPK); then
+    echo "$name: lyt itself shows its jump dialog with its content"
+  else
+    echo "$name: FAILED jump dialog of lyt itself (picture in $build/xvfb, log in $real)"
+    rc=1
+  fi
+fi
+[ $rc -eq 0 ] && rm -rf "$work"
 exit $rc

@@ -69,6 +69,7 @@
 #include "vis_menudisp.h"
 #include "vis_namelist.h"
 #include "vis_open.h"
+#include "vis_openreport.h"
 #include "vis_picture.h"
 #include "vis_place.h"
 #include "vis_pointer.h"
@@ -90,54 +91,11 @@ std::string g_boxwork;  // boxes: the work directory ("" when not in that mode)
 const char *g_boxkind;  // boxes: the kind now opened
 long g_boxshown = -1;   // boxes: tick count when the open box or dialog was first seen
 
-// Boxes: the frame of what is open now (message box, parameter or selection dialog, file
-// dialog) into r; false when nothing is open.
-bool openframe(PlqRect *r) {
-  if (plq_boxopened()) return plq_boxrect(-1, &r->left, &r->top, &r->right, &r->bottom) == 0;
-  if (int dlg = vis_dialwindow(0); dlg > 0) {
-    int show;
-    plq_dlgplacement(dlg, r, &show);
-    return true;
-  }
-  if (plq_filedlgopen()) return plq_filedlgrect(&r->left, &r->top, &r->right, &r->bottom) == 0;
-  return false;
-}
-
-// Boxes: one pass of the idle routine; a box or dialog shown for a second is reported, then
-// cancelled once the check has taken its picture.
-void boxpass() {
-  PlqRect r;
-  if (!openframe(&r)) return;
-  long now = long(plq_ticks());
-  if (g_boxshown < 0) g_boxshown = now;
-  if (now - g_boxshown < 1000) return;
-  namespace fs = std::filesystem;
-  {
-    std::ofstream f(g_boxwork + "/ready.tmp");
-    f << g_boxkind << ' ' << r.left << ' ' << r.top << ' ' << r.right - r.left << ' '
-      << r.bottom - r.top << '\n';
-  }
-  fs::rename(g_boxwork + "/ready.tmp", g_boxwork + "/ready");
-  while (!fs::exists(g_boxwork + "/next")) {
-    vis_pumpmessages();
-    usleep(20000);
-  }
-  fs::remove(g_boxwork + "/next");
-  g_boxshown = -1;
-  if (plq_boxopened()) {
-    plq_boxpress(-2);
-  } else if (int dlg = vis_dialwindow(0); dlg > 0) {
-    plq_dlgsynthclick(dlg, VIS_DLG_IDCANCEL);
-  } else {
-    plq_filedlgkey(1);
-  }
-}
-
 // The idle routine: waits for a message, draws the scene again when the window asks for a full
 // redraw, and ends the program on a close request.
 int harness_idle() {
   if (!g_boxwork.empty()) {
-    boxpass();
+    vistest::reportopen(g_boxwork, g_boxkind, &g_boxshown);
     return 0;
   }
   if (g_dlgpng) {
