@@ -1,6 +1,7 @@
 // Fuzz target of the parameter set load of the layout editor: the input decodes into the records
 // of a parameter set "[part]" (class 402), read into the editor settings with the shell's table.
-// A read that fails leaves every setting as it was; a read that succeeds leaves the string
+// A read that fails leaves every setting as it was (the transfer buffers filled from the live
+// settings, as each read does first); a read that succeeds leaves the string
 // settings within their lengths, and storing the settings over the set again runs.
 //
 // Input: a sequence of commands, each a first byte c and what it needs:
@@ -117,6 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     *lyt_strparref(2) = "text";
     *lyt_strparref(3) = "lib.ddb";
     *lyt_strparref(5) = "via";
+    // Every read first fills the transfer buffers (strings, colour table, airline mode) from the
+    // live settings; so does this comparison, which an earlier input's read with the older
+    // binding (that leaves the airline buffer apart from the airline mode) must not upset.
+    lyt_paramstrings(1);
     const std::vector<std::string> before = settings();
     if (lyt_readparams(file.c_str(), DDB_CLASS_LAYOUTPART, "") != 0) {
       assert(settings() == before);
