@@ -56,3 +56,30 @@ xvfb_looks() {
     return 1
   fi
 }
+
+# xvfb_showeach PID NAME WORK PIC SHOTS LABEL KIND...: the hand-over of a test driver NAME (process
+# PID) that shows its boxes or dialogs one after another: for each KIND it waits for WORK/ready
+# ("kind x y w h" of the window shown; the driver's output in WORK/run.log), requires that kind,
+# checks the window's content with xvfb_looks (as "LABEL kind", picture SHOTS/PREFIXkind.png with
+# the prefix XVFB_SHOTPREFIX, default none) and lets the driver go on (WORK/next). Returns 1 when a
+# window showed nothing, or at once when the driver ended, hung or showed another kind.
+xvfb_showeach() {
+  xs_pid=$1 xs_name=$2 xs_work=$3 xs_pic=$4 xs_shots=$5 xs_label=$6
+  shift 6
+  xs_rc=0
+  for xs_want in "$@"; do
+    xvfb_wait "$xs_pid" "$xs_name" "$xs_label$xs_want" "$xs_work/run.log" \
+      test -f "$xs_work/ready" || return 1
+    read -r xs_kind xs_x xs_y xs_w xs_h <"$xs_work/ready"
+    if [ "$xs_kind" != "$xs_want" ]; then
+      echo "$xs_name showed $xs_kind where $xs_label$xs_want was expected"
+      kill "$xs_pid"
+      return 1
+    fi
+    xvfb_looks "$xs_pic" "$xs_work/screen.xwd" "$xs_shots/${XVFB_SHOTPREFIX:-}$xs_kind.png" \
+      "$xs_label$xs_kind" "$xs_x" "$xs_y" "$xs_w" "$xs_h" || xs_rc=1
+    rm -f "$xs_work/ready"
+    touch "$xs_work/next"
+  done
+  return $xs_rc
+}

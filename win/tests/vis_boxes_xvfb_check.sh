@@ -38,19 +38,8 @@ xvfb-run -a -s "-screen 0 800x800x24 -dpi 100 -nolisten tcp -fbdir $work/fb" sh 
   cd "$work"
   "$harness" "*runtest*" "$work/prog/" "$work/unused.png" boxes "$work" >"$work/run.log" 2>&1 &
   pid=$!
-  rc=0
-  for want in box question dialog select file; do
-    xvfb_wait $pid vis_harness "the $want" "$work/run.log" test -f "$work/ready" || exit 1
-    read kind x y w h <"$work/ready"
-    if [ "$kind" != "$want" ]; then
-      echo "vis_harness showed a $kind where a $want was expected"
-      kill $pid
-      exit 1
-    fi
-    xvfb_looks "$pic" "$work/screen.xwd" "$shots/$kind.png" "$kind" "$x" "$y" "$w" "$h" || rc=1
-    rm -f "$work/ready"
-    touch "$work/next"
-  done
+  xvfb_showeach $pid vis_harness "$work" "$pic" "$shots" "" box question dialog select file
+  rc=$?
   wait $pid || { echo "vis_harness ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
 ' check "$harness" "$pic" "$work" "$shots" "$root/scripts/xvfb-steps.sh" || rc=$?

@@ -84,20 +84,9 @@ QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/dialogs" XVFB_FBDIR="$work/fb" xvfb-r
   cd "$work"
   "$harness" dialogs "$work" "$bin" "$data" GERBER $dialogs >"$work/run.log" 2>&1 &
   pid=$!
-  rc=0
-  for want in $dialogs; do
-    xvfb_wait $pid artscope_harness "dialog $want" "$work/run.log" test -f "$work/ready" || exit 1
-    read kind x y w h <"$work/ready"
-    if [ "$kind" != "$want" ]; then
-      echo "artscope_harness showed a box of $kind where dialog $want was expected"
-      kill $pid
-      exit 1
-    fi
-    xvfb_looks "$pic" "$work/screen.xwd" "$shots/artscope_$kind.png" "dialog $kind" "$x" "$y" \
-      "$w" "$h" || rc=1
-    rm -f "$work/ready"
-    touch "$work/next"
-  done
+  XVFB_SHOTPREFIX=artscope_ xvfb_showeach $pid artscope_harness "$work" "$pic" "$shots" "dialog " \
+    $dialogs
+  rc=$?
   wait $pid || { echo "artscope_harness ended with $?:"; cat "$work/run.log"; rc=1; }
   exit $rc
 ' check "$harness" "$pic" "$work/dialogs" "$shots" "$build/bin/" "$work/data.gbr" "$dialogs" \
