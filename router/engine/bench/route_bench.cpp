@@ -1,10 +1,14 @@
 // route_bench: figures of the router engine.
 //
-//   route_bench [-runs N] [-bound S] [-keep DIR] [section ...] [member ...]
+//   route_bench [-runs N] [-bound S] [-mem M] [-router R ...] [-keep DIR] [section ...]
+//               [member ...]
 //       sections: raster, clrindex, intake, connections, peer (default: all); members limit
 //       the peer section to those boards (default: the whole family); S bounds each run of
-//       the peer section in seconds (default 1,800); DIR keeps route-rnd's requests and
-//       results (MEMBER.tdx, MEMBER.METHOD.out.tdx) instead of a temporary folder
+//       the peer section in seconds (default 1,800), M its resident memory in MiB (default
+//       half the machine's memory); R limits the peer section's rows to the engine
+//       ("engine") or route-rnd methods ("topo_trbs", "topo_crbs", "horver"), one option a
+//       name (default: all); DIR keeps route-rnd's requests and results (MEMBER.tdx,
+//       MEMBER.METHOD.out.tdx) instead of a temporary folder
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -474,6 +478,21 @@ double tvsec(const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; }
 // Runs argv in a child (stdout to the pipe when out is given, else to /dev/null; stderr to
 // /dev/null), bounded by the seconds: wall time, CPU time and peak memory of the child; the
 // child's stdout into out. False when it could not start or ran past the bound (killed).
+// The resident size of a running process in KiB (/proc/PID/statm: pages), 0 when unknown.
+long residentkb(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/statm", (int)pid);
+  long size = 0, res = 0;
+  if (FILE *f = std::fopen(path, "r")) {
+    if (std::fscanf(f, "%ld %ld", &size, &res) != 2) res = 0;
+    std::fclose(f);
+  }
+  return res * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bound of one run's resident memory in KiB (-mem; 0: none).
+long memboundkb = 0;
+
 bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, std::string *out,
               const char *cwd = nullptr) {
   std::vector<char *> argv;
@@ -503,8 +522,8 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
   if (out) fcntl(fd[0], F_SETFL, O_NONBLOCK);
   int status = 0;
   struct rusage ru {};
-  bool killed = false;
-  for (;;) {
+  bool killed = false, overmem = false;
+  for (int poll = 0;; ++poll) {
     if (out) {
       char buf[4096];
       ssize_t n;
@@ -515,6 +534,11 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     if (!killed && nowms() - t0 > bound * 1000) {
       kill(pid, SIGKILL);
       killed = true;
+    }
+    // The memory every 50 polls (about 0.1 s): a run past it is killed before the machine is.
+    if (!killed && memboundkb > 0 && poll % 50 == 0 && residentkb(pid) > memboundkb) {
+      kill(pid, SIGKILL);
+      killed = overmem = true;
     }
     usleep(2000);
   }
@@ -528,7 +552,7 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
   r->cpu = tvsec(ru.ru_utime) + tvsec(ru.ru_stime);
   r->rsskb = ru.ru_maxrss;
   if (killed) {
-    r->note = "over the bound";
+    r->note = overmem ? "over the memory bound" : "over the bound";
     return false;
   }
   if (!WIFEXITED(status)) {
@@ -673,10 +697,20 @@ void peerrow(const std::string &member, const std::string &who, const PeerRun &r
 // peer: per member, the engine (r_route with the fake host, at the member's grid and in gridless
 // mode 2) and route-rnd (each method that takes the board) in bounded child processes, the
 // median of the runs; completion and clearance faults by the same checker for both sides.
+// A run that failed decides the row (medianrun), so the runs of a row stop at the first failure.
 int peer(const std::string &self, const std::vector<std::string> &members, int runs, double bound,
-         const std::string &keep) {
-  std::printf("Router engine against route-rnd (median of %d run(s), bound %.0f s per run)\n\n",
-              runs, bound);
+         const std::vector<std::string> &routers, const std::string &keep) {
+  auto takes = [&](const char *router) {
+    return routers.empty() || std::find(routers.begin(), routers.end(), router) != routers.end();
+  };
+  auto rows = [&](auto once) {
+    std::vector<PeerRun> v;
+    for (int i = 0; i < runs && (v.empty() || v.back().done); ++i) v.push_back(once());
+    return medianrun(v);
+  };
+  std::printf(
+      "Router engine against route-rnd (median of %d run(s), bound %.0f s and %ld MiB per run)\n\n",
+      runs, bound, memboundkb / 1024);
   std::printf(
       "| member | router | checker completion | engine routed | vias | wire (mm) | wall (s) | "
       "CPU (s) | peak RSS (MiB) | clearance faults | note |\n");
@@ -687,9 +721,8 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
   int rc = 0;
   for (const std::string &m : members) {
     for (int mode : {0, 2}) {
-      std::vector<PeerRun> v;
-      for (int i = 0; i < runs; ++i) v.push_back(engineonce(self, m, mode, bound));
-      PeerRun r = medianrun(v);
+      if (!takes("engine")) break;
+      PeerRun r = rows([&] { return engineonce(self, m, mode, bound); });
       if (!r.done || r.faults > 0) rc = 1;
       peerrow(m, mode ? "engine, gridless 2" : "engine, grid", r);
       std::fflush(stdout);
@@ -704,9 +737,9 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
     std::vector<const char *> methods = {"topo_trbs", "topo_crbs"};
     if (b.layers == 2) methods.push_back("horver");
     for (const char *meth : methods) {
-      std::vector<PeerRun> v;
-      for (int i = 0; i < runs; ++i) v.push_back(rndonce(b, dir, meth, bound));
-      peerrow(m, std::string("route-rnd ") + meth, medianrun(v));
+      if (!takes(meth)) continue;
+      peerrow(m, std::string("route-rnd ") + meth,
+              rows([&] { return rndonce(b, dir, meth, bound); }));
       std::fflush(stdout);
     }
     if (keep.empty()) unlink(in.c_str());
@@ -728,13 +761,18 @@ int main(int argc, char **argv) {
   int runs = 3;
   double bound = 1800;
   std::string keep;
-  std::vector<std::string> sections, members;
+  std::vector<std::string> sections, members, routers;
+  memboundkb = sysconf(_SC_PHYS_PAGES) * (sysconf(_SC_PAGESIZE) / 1024) / 2;
   const std::vector<std::string> &family = rt_boardmembers();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-runs") == 0 && i + 1 < argc)
       runs = std::max(1, std::atoi(argv[++i]));
     else if (std::strcmp(argv[i], "-keep") == 0 && i + 1 < argc)
       keep = argv[++i];
+    else if (std::strcmp(argv[i], "-mem") == 0 && i + 1 < argc)
+      memboundkb = std::max(0L, std::atol(argv[++i])) * 1024;
+    else if (std::strcmp(argv[i], "-router") == 0 && i + 1 < argc)
+      routers.push_back(argv[++i]);
     else if (std::strcmp(argv[i], "-bound") == 0 && i + 1 < argc)
       bound = std::max(1.0, std::atof(argv[++i]));
     else if (std::find(family.begin(), family.end(), argv[i]) != family.end())
@@ -751,6 +789,6 @@ int main(int argc, char **argv) {
   if (want("clrindex")) rc |= clrindex();
   if (want("intake")) rc |= intake();
   if (want("connections")) rc |= connections();
-  if (want("peer")) rc |= peer("/proc/self/exe", members, runs, bound, keep);
+  if (want("peer")) rc |= peer("/proc/self/exe", members, runs, bound, routers, keep);
   return rc;
 }
