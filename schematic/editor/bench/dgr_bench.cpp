@@ -259,6 +259,7 @@ int routebench(int reps, int only, int onlykind) {
       const double step = grid * 4;       // 4 grid steps of 2.54 mm
       std::vector<double> t, tu, counts;  // counts: elements deleted by a delete
       int done = 0;
+      const long indexed0 = sed_routescratch().indexed;
       for (int i = 0; i < reps; i++) {
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (kind == 0) {
@@ -311,6 +312,8 @@ int routebench(int reps, int only, int onlykind) {
         if (kind == 4) sed_grpclear();
       }
       double med = median(t);
+      std::fprintf(stderr, "%s: %ld searches and end tests from the cell index\n", kinds[kind],
+                   sed_routescratch().indexed - indexed0);
       std::printf("%-8d %8d %-6s %12.1f %8d %8.2f %12.1f %8.0f\n", size, nodes, kinds[kind], med,
                   done, last[kind] > 0 ? med / last[kind] : 0, median(tu), median(counts));
       last[kind] = med;

@@ -23,6 +23,8 @@
 #include "sed_walk.h"
 #include "vis_mbox.h"
 
+int sed_routenearplain = 0;
+
 SedRouteScratch &sed_routescratch() {
   static SedRouteScratch s;
   return s;
@@ -304,8 +306,13 @@ namespace {
 class NearNodes {
  public:
   explicit NearNodes(const int *box) {
-    for (SedNode *n = sed_fig.head; n; n = n->next)
-      if (n->boxok && overlaps(n->box, box)) list_.push_back(n);
+    if (sed_routenearplain == 0 && sed_netgridnear(box, &list_)) {
+      // the connection lines without taps the index leaves out have no labels to meet
+      S().indexed++;
+    } else {
+      for (SedNode *n = sed_fig.head; n; n = n->next)
+        if (n->boxok && overlaps(n->box, box)) list_.push_back(n);
+    }
     S().near = &list_;
   }
   ~NearNodes() { S().near = nullptr; }
@@ -434,10 +441,29 @@ int sed_routecon(double x1, double y1, double x2, double y2, int bus, int rulesr
   q.box[3] = sed_conint(std::floor((std::max(y1, y2) + margin * gy) * SED_UNITCON + 0.5));
   q.wide = q.box[3] - q.box[1] <= q.box[2] - q.box[0];
   const int ends[2][2] = {{q.p1x, q.p1y}, {q.p2x, q.p2y}};
-  for (SedNode *n = sed_fig.head; n; n = n->next) {
-    if (!n->boxok || !sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) continue;
-    for (int e = 0; e < 2; e++)
-      if (inbox(n->box, ends[e][0], ends[e][1])) q.insym[e] = 1;
+  try {
+    // the named placements whose boxes hold an end point: from the cell index where it is current
+    std::vector<SedNode *> near[2];
+    bool indexed = sed_routenearplain == 0;
+    for (int e = 0; e < 2 && indexed; e++) {
+      const int at[4] = {ends[e][0], ends[e][1], ends[e][0], ends[e][1]};
+      indexed = sed_netgridnear(at, &near[e]);
+    }
+    if (indexed) {
+      S().indexed++;
+      for (int e = 0; e < 2; e++)
+        for (SedNode *n : near[e])
+          if (sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) q.insym[e] = 1;
+    } else {
+      for (SedNode *n = sed_fig.head; n; n = n->next) {
+        if (!n->boxok || !sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) continue;
+        for (int e = 0; e < 2; e++)
+          if (inbox(n->box, ends[e][0], ends[e][1])) q.insym[e] = 1;
+      }
+    }
+  } catch (const std::bad_alloc &) {
+    vis_errnomem();
+    return -1;
   }
   if (sed_netsync() != 0) return -1;
   int freeend[2] = {sed_freeend(q.p1x, q.p1y), sed_freeend(q.p2x, q.p2y)};

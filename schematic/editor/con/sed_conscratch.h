@@ -21,8 +21,13 @@ struct SedRouteScratch {
   // While a search runs: the nodes with a box overlapping its search box, in chain order. Every
   // candidate segment lies inside that box, so the obstacle test needs no other node.
   const std::vector<SedNode *> *near = nullptr;
+  // Searches and end point tests that took their nodes from the connectivity's cell index.
+  long indexed = 0;
 };
 SedRouteScratch &sed_routescratch();
+// sed_routenearplain: set, the searches and the end points' symbol test walk the live chain
+// even where the connectivity's cell index is current (tests compare both paths).
+extern int sed_routenearplain;
 
 // One search from P1 to P2 inside box (see sed_routesearch).
 struct SedRouteSearch {

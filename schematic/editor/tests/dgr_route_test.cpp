@@ -91,6 +91,36 @@ class Route : public PickPlan {
     return sed_routecon(x1 * SED_CONUNIT, y1 * SED_CONUNIT, x2 * SED_CONUNIT, y2 * SED_CONUNIT, 0,
                         -1);
   }
+  // Random connections at both of R1's pins, and up to count foreign segments (10 to lenhi long,
+  // none starting inside R1) starting in [xlo, 1300] x [ylo, 1300].
+  static void aroundR1(std::mt19937 &rng, int count, int xlo, int ylo, int lenhi) {
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    seg(950, 1000, 950, at(1100, 1300));
+    seg(at(700, 900), 1000, 950, 1000);
+    for (int i = 0; i < count; i++) {
+      int x = at(xlo, 1300), y = at(ylo, 1300), len = at(10, lenhi);
+      if (x > 900 && x < 1100 && y > 950 && y < 1050) continue;  // not inside the symbol
+      if (rng() % 2)
+        seg(x, y, x + len, y);
+      else
+        seg(x, y, x, y + len);
+    }
+  }
+  // The seeded step tests' plan: R2's pin over one of R1's in the connection mode (overlapr2),
+  // connections at both of R1's pins and up to 14 foreign segments around; synced.
+  void stepplan(std::mt19937 &rng, int conmode);
+  // One seeded step: a random route, or R1 moved by a random offset with its connections
+  // following. The engine's answer (0 or 1 for a route, 0 for a move; -1 failure).
+  int randomstep(std::mt19937 &rng) {
+    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
+    if (rng() % 2) {
+      int x1 = at(300, 1300), y1 = at(300, 1300), x2 = at(300, 1300), y2 = at(300, 1300);
+      return route(x1, y1, x2, y2);
+    }
+    int dx = at(-50, 50), dy = at(-50, 50);
+    int old = moveR1(dx, dy);
+    return sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0);
+  }
   static int dotlines() {
     int n = 0;
     for (SedNode *p = sed_fig.head; p; p = p->next) {
@@ -784,16 +814,7 @@ TEST_F(Route, RandomPlansSymbolMovesJoinNoNetsThatWereApart) {
     std::mt19937 rng = fresh(seed);
     auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
     // Connections at both pins and some foreign ones around the symbol.
-    seg(950, 1000, 950, at(1100, 1300));
-    seg(at(700, 900), 1000, 950, 1000);
-    for (int i = 0; i < 6; i++) {
-      int x = at(700, 1300), y = at(800, 1300), len = at(10, 120);
-      if (x > 900 && x < 1100 && y > 950 && y < 1050) continue;  // not inside the symbol
-      if (rng() % 2)
-        seg(x, y, x + len, y);
-      else
-        seg(x, y, x, y + len);
-    }
+    aroundR1(rng, 6, 700, 800, 120);
     sync();
     std::vector<std::pair<int, int>> probes;
     for (const S &s : segsin(500, 500, 1600, 1600))
@@ -875,6 +896,12 @@ void overlapr2(int res, int conmode) {
   ASSERT_EQ(sed_setruleint(0, 0, nullptr, "conmode", conmode, 0), 0);
 }
 
+void Route::stepplan(std::mt19937 &rng, int conmode) {
+  overlapr2(res_, conmode);
+  aroundR1(rng, 14, 300, 300, 150);
+  sync();
+}
+
 // Seeded random plans, random routes and moves of R1 with its connections following, with R2's
 // pin overlapping one of R1 in either connection mode: after every step the partition the
 // engines leave (flooded again only where their edits changed it) and the nets the update then
@@ -884,31 +911,10 @@ TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
     const int conmode = static_cast<int>(seed % 2);
     SCOPED_TRACE("seed " + std::to_string(seed) + " conmode " + std::to_string(conmode));
     std::mt19937 rng = fresh(seed);
-    auto at = [&](int lo, int hi) { return gridat(rng, lo, hi); };
-    overlapr2(res_, conmode);
-    seg(950, 1000, 950, at(1100, 1300));
-    seg(at(700, 900), 1000, 950, 1000);
-    for (int i = 0; i < 14; i++) {
-      int x = at(300, 1300), y = at(300, 1300), len = at(10, 150);
-      if (x > 900 && x < 1100 && y > 950 && y < 1050) continue;  // not inside the symbol
-      if (rng() % 2)
-        seg(x, y, x + len, y);
-      else
-        seg(x, y, x, y + len);
-    }
-    sync();
+    stepplan(rng, conmode);
     for (int step = 0; step < 8; step++) {
       SCOPED_TRACE("step " + std::to_string(step));
-      if (rng() % 2) {
-        int x1 = at(300, 1300), y1 = at(300, 1300), x2 = at(300, 1300), y2 = at(300, 1300);
-        ASSERT_GE(route(x1, y1, x2, y2), 0);
-      } else {
-        int dx = at(-50, 50), dy = at(-50, 50);
-        int old = moveR1(dx, dy);
-        ASSERT_EQ(
-            sed_confollow(1, r1_->object, -1, old, -1, 0, dx * SED_CONUNIT, dy * SED_CONUNIT, 0),
-            0);
-      }
+      ASSERT_GE(randomstep(rng), 0);
       ASSERT_EQ(sed_elem.conmode, conmode);
       ASSERT_GE(sed_netpartition(), 0);
       const NetState part = netstate();
@@ -924,6 +930,47 @@ TEST_F(Route, EnginesNetsAfterEveryStepEqualAFullRebuild) {
       EXPECT_EQ(named.flags, full.flags);
     }
   }
+}
+
+// The searches and the end points' symbol test take their nodes from the connectivity's cell
+// index where it is current: seeded random plans (foreign segments, R2's pin over one of R1's,
+// both connection modes) and random routes and moves of R1 with its connections following give
+// every step's answer, the segments and the open-connection markers that the walks of the live
+// chain give.
+TEST_F(Route, RoutesThroughTheCellIndexEqualTheChainWalks) {
+  struct Outcome {
+    std::vector<int> answers;
+    std::vector<S> segs;
+    int dotted = 0;
+    bool operator==(const Outcome &o) const {
+      return answers == o.answers && segs == o.segs && dotted == o.dotted;
+    }
+  };
+  long indexed = 0;
+  for (unsigned seed = 1; seed <= 16; seed++) {
+    const int conmode = static_cast<int>(seed % 2);
+    SCOPED_TRACE("seed " + std::to_string(seed) + " conmode " + std::to_string(conmode));
+    Outcome both[2];
+    for (int plain = 1; plain >= 0; plain--) {
+      std::mt19937 rng = fresh(seed);
+      sed_routenearplain = plain;
+      const long before = sed_routescratch().indexed;
+      stepplan(rng, conmode);
+      Outcome &o = both[plain];
+      for (int step = 0; step < 10; step++) o.answers.push_back(randomstep(rng));
+      o.segs = segsin(-100000, -100000, 100000, 100000);
+      o.dotted = dotlines();
+      sed_routenearplain = 0;
+      if (plain) {
+        EXPECT_EQ(sed_routescratch().indexed, before);
+      } else {
+        indexed += sed_routescratch().indexed - before;
+      }
+    }
+    EXPECT_TRUE(both[0] == both[1]);
+  }
+  // The index answered many searches and end tests (the first after a full update walks).
+  EXPECT_GT(indexed, 16 * 10 / 2);
 }
 
 // In connection mode 1 R1's pin 2 and R2's pin 1 join through their overlapping contact areas.

@@ -27,6 +27,8 @@
 // then gets a new one).
 #pragma once
 
+#include <vector>
+
 #include "sed_con.h"
 #include "sed_types.h"
 
@@ -77,6 +79,13 @@ int sed_netcurrent(int conmode);
 // is that of the unchanged live chain in this connection mode, -1 on lack of memory (the nets
 // are then empty and the element stays marked).
 int sed_netpartition();
+// sed_netgridnear: from the connectivity's kept cell index of the live nodes' boxes, the live
+// nodes whose boxes overlap the box (connection units, edges included), each once, in no
+// particular order; the connection lines without bus taps, which the index leaves out, are not
+// among them. False (out untouched) when the index is not current (not built, or the live chain
+// changed since the last net update or partition took its change log) or the box spans more
+// than the index's search limit: the caller then walks the live chain. Throws std::bad_alloc.
+bool sed_netgridnear(const int *box, std::vector<SedNode *> *out);
 // sed_netclear: frees both tables and the number map; every node's points unset.
 void sed_netclear();
 

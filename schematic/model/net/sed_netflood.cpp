@@ -620,6 +620,33 @@ bool sed_netgridready() {
   return kept.built && kept.epoch == sed_figepoch && sed_fig.netgridlost - kept.lost < kGridLost;
 }
 
+bool sed_netgridnear(const int *box, std::vector<SedNode *> *out) {
+  // current: built from these chains, and no node linked or unlinked since the log was taken
+  if (!sed_netgridready() || sed_fig.netlogfull || !sed_fig.netlog.empty()) return false;
+  long c[4];
+  c[0] = celldiv(box[0]), c[1] = celldiv(box[1]), c[2] = celldiv(box[2]), c[3] = celldiv(box[3]);
+  if (c[0] > c[2] || c[1] > c[3] ||
+      static_cast<double>(c[2] - c[0] + 1) * static_cast<double>(c[3] - c[1] + 1) > kWideCells)
+    return false;
+  const size_t first = out->size();
+  auto take = [&](const std::vector<SedNode *> &nodes) {
+    for (SedNode *n : nodes)
+      // listed with the mark clear: freed or taken since (passed over)
+      if (n->netgrid && n->boxok && n->box[0] <= box[2] && box[0] <= n->box[2] &&
+          n->box[1] <= box[3] && box[1] <= n->box[3])
+        out->push_back(n);
+  };
+  take(kept.wide);
+  for (long x = c[0]; x <= c[2]; x++)
+    for (long y = c[1]; y <= c[3]; y++)
+      if (auto it = kept.cells.find(key(x, y)); it != kept.cells.end()) take(it->second);
+  // a box over several cells is listed in each
+  std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
+  out->erase(std::unique(out->begin() + static_cast<std::ptrdiff_t>(first), out->end()),
+             out->end());
+  return true;
+}
+
 void sed_netgridput(SedNode *node) {
   if (sed_netgridready()) keptput(node);
 }
