@@ -18,8 +18,11 @@ struct SedRouteScratch {
   double cost = 0;                         // cost of the current segment
   int blocked = 0, penalized = 0;          // the walk met a block / added a penalty
   GeoWork work;                            // geometry kernel scratch
-  // While a search runs: the nodes with a box overlapping its search box, in chain order. Every
-  // candidate segment lies inside that box, so the obstacle test needs no other node.
+  // While a search runs: the nodes with a box overlapping its search box, in chain order, or in
+  // no particular order from the connectivity's cell index (which leaves out the connection lines
+  // without taps; the obstacle test finds nothing in those). Every candidate segment lies inside
+  // that box, so the obstacle test needs no other node; its answer and cost do not depend on the
+  // order (a block is a block, the penalties add up).
   const std::vector<SedNode *> *near = nullptr;
   // Searches and end point tests that took their nodes from the connectivity's cell index.
   long indexed = 0;
