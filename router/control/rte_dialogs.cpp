@@ -219,13 +219,17 @@ const Form &strategyform() {
   return f;
 }
 
-// The control dialog in the compact arrangement: rows one unit apart in groups, fields at 28.
+// The control dialog in the compact arrangement: rows one unit apart in groups (a line 1.2
+// below the row before it, the row after a line 0.4 below it), fields at 28.
 const Form &controlcompact() {
   static const Form f = [] {
     Form c = controlform();
-    const double ys[] = {0, 1, 2, 3.2, 3.6, 4.6, 5.6, 6.8, 7.2, 8.2, 9.2, 10.2, 11.2, 12.2};
-    static_assert(sizeof ys / sizeof ys[0] == 14);
-    for (size_t k = 0; k < c.fields.size(); ++k) c.fields[k].y = ys[k];
+    double y = 0;
+    for (size_t k = 0; k < c.fields.size(); ++k) {
+      c.fields[k].y = y;
+      const bool nextline = k + 1 < c.fields.size() && c.fields[k + 1].kind == F_LINE;
+      y += c.fields[k].kind == F_LINE ? 0.4 : nextline ? 1.2 : 1;
+    }
     c.fields.push_back({F_LINE, nullptr, -1, {}, 0, 13.4});
     c.width = 48.5, c.combow = 20, c.intw = 4;
     c.buttony = 13.8, c.cancelx = 5, c.defright = 47;

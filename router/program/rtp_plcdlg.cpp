@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ldm_layer.h"
+#include "ldm_types.h"
 #include "led_state.h"
 #include "rte_plc.h"
 #include "rtp_placer.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kKey = 1003;
 constexpr double kWidth = 44.7, kHeight = 14.2;
-constexpr double kUnitsPerMm = 37.795275590551185;
 constexpr double kFieldX = 23, kRadioX = 24, kRadio2X = 32;
 constexpr int kUnitChanged = 1;  // dialog result of the unit radio buttons
 constexpr int kMirrorMenu = 134, kRotMenu = 135;
@@ -215,7 +215,7 @@ int rtp_plcdialog() {
       return -1;
     }
     vis_dialkey = kKey;
-    const int r = vis_dialask("Autoplacement Parameter", v.unit, kUnitsPerMm, kWidth, kHeight);
+    const int r = vis_dialask("Autoplacement Parameter", v.unit, LDM_UNITS_PER_MM, kWidth, kHeight);
     if (r != 0 && r != kUnitChanged) return 0;
     v = readback(v, ix);
     if (r == kUnitChanged) continue;

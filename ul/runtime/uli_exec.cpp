@@ -154,14 +154,7 @@ int viactx(UliProgram *p) {
 }
 
 // Normalised results written over a cell (what it owned is freed first).
-ULI_HOT void putint(UliCell *c, int32_t v) {
-  if (c->ptr) [[unlikely]]
-    uli_cellclear(c);
-  c->real = v;
-  c->ival = v;
-  c->chr = static_cast<int8_t>(v);
-  c->type = ULI_INT;
-}
+ULI_HOT void putint(UliCell *c, int32_t v) { uli_putint(c, v); }
 ULI_HOT void putdbl(UliCell *c, double r) {
   if (c->ptr) uli_cellclear(c);
   c->real = r;

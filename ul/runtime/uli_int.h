@@ -267,7 +267,8 @@ inline void uli_unsetcells(UliCell *from, UliCell *to) {
 }
 
 inline void uli_putint(UliCell *c, int v) {
-  if (c->ptr) uli_cellclear(c);
+  if (c->ptr) [[unlikely]]
+    uli_cellclear(c);
   c->real = v;
   c->ival = v;
   c->chr = static_cast<int8_t>(v);

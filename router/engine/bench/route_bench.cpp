@@ -475,9 +475,6 @@ struct PeerRun {
 
 double tvsec(const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; }
 
-// Runs argv in a child (stdout to the pipe when out is given, else to /dev/null; stderr to
-// /dev/null), bounded by the seconds: wall time, CPU time and peak memory of the child; the
-// child's stdout into out. False when it could not start or ran past the bound (killed).
 // The resident size of a running process in KiB (/proc/PID/statm: pages), 0 when unknown.
 long residentkb(pid_t pid) {
   char path[64];
@@ -493,6 +490,10 @@ long residentkb(pid_t pid) {
 // Bound of one run's resident memory in KiB (-mem; 0: none).
 long memboundkb = 0;
 
+// Runs argv in a child (stdout to the pipe when out is given, else to /dev/null; stderr to
+// /dev/null), bounded by the seconds: wall time, CPU time and peak memory of the child; the
+// child's stdout into out. False when it could not start or ran past the bound (killed).
+// A run past memboundkb is killed too.
 bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, std::string *out,
               const char *cwd = nullptr) {
   std::vector<char *> argv;
@@ -721,12 +722,13 @@ int peer(const std::string &self, const std::vector<std::string> &members, int r
   int rc = 0;
   for (const std::string &m : members) {
     for (int mode : {0, 2}) {
-      if (!takes("engine")) break;
+      if (!takes("engine")) continue;
       PeerRun r = rows([&] { return engineonce(self, m, mode, bound); });
       if (!r.done || r.faults > 0) rc = 1;
       peerrow(m, mode ? "engine, gridless 2" : "engine, grid", r);
       std::fflush(stdout);
     }
+    if (!takes("topo_trbs") && !takes("topo_crbs") && !takes("horver")) continue;
     FxBoard b = rt_board(m, 1, 1.0);
     const std::string in = dir + "/" + m + ".tdx";
     if (FILE *f = std::fopen(in.c_str(), keep.empty() ? "wbx" : "wb")) {

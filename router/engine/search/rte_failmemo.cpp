@@ -11,13 +11,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "rte_int.h"
 
 namespace {
 
-// 64-bit FNV-1a over bytes; words are fed as their 8 bytes.
+// 64-bit FNV-1a style hash over bytes (FNV prime, own offset basis); words are fed as their 8
+// bytes.
 struct Hash {
   uint64_t h = 1469598103934665603ull;
   void bytes(const void *p, size_t n) {
@@ -119,12 +121,10 @@ uint64_t rte_failkey(int conn, const int *args, int nargs) {
   // count as a partition (renumbered in order of appearance: a rip and a join give new numbers
   // to the same partition), routes by what the seeding reads of them (their cells are hashed
   // with the blocks).
-  std::vector<int> seen;
+  std::unordered_map<int, int> seen;  // island -> its number in order of appearance
   auto island = [&](int i) {
-    size_t k = 0;
-    while (k < seen.size() && seen[k] != i) ++k;
-    if (k == seen.size()) seen.push_back(i);
-    h.add(i < 0 ? -1 : (int)k);
+    const int k = seen.try_emplace(i, (int)seen.size()).first->second;
+    h.add(i < 0 ? -1 : k);
   };
   for (int o = n.firstobj; o >= 0; o = e.objs.at(o)->next) {
     const RteObj &ob = *e.objs.at(o);

@@ -26,6 +26,7 @@
 #include "led_state.h"
 #include "led_undo.h"
 #include "lyt_benchfx.h"
+#include "lyt_routefx.h"
 #include "rtctl_fxlayout.h"
 #include "rte_api.h"
 #include "rte_batch.h"
@@ -43,8 +44,6 @@
 namespace lytbench {
 
 namespace {
-
-constexpr double kUnitsPerMm = 37.795275590551185;
 
 // Writes the member into file as layout "board" (a pristine copy beside it).
 FxBoard writemember(const std::string &file, const char *member, double scale, bool unplaced) {
@@ -81,18 +80,9 @@ void result(const char *what) {
     for (int k = 1; k < l->PN; ++k)
       wire += std::hypot(l->P[k].x - l->P[k - 1].x, l->P[k].y - l->P[k - 1].y);
   }
-  int open = -1;
-  if (ldm_genconnect(nullptr) >= 0) {
-    ldm_mincondefaults();
-    for (int i = 0; i < ldm_net.nnets; i++) ldm_net.nets[i].dirty = ldm_net.nets[i].VIS = 1;
-    if (ldm_updmincon(nullptr) == 0) {
-      open = 0;
-      for (int i = 0; i < ldm_net.nnets; i++)
-        for (int e = ldm_net.nets[i].UNRPOOL; e >= 0; e = ldm_entry(e)->NXT) ++open;
-    }
-  }
+  const int open = lyttest::openconnections();
   std::printf("  %s: %d open connections, %d vias, wire %.0f mm\n", what, open, vias,
-              wire / kUnitsPerMm);
+              wire / LDM_UNITS_PER_MM);
 }
 
 void routebench(const char *member) {

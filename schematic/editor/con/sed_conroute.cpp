@@ -303,16 +303,22 @@ int sed_segobstacle(int x1, int y1, int x2, int y2, int extra, int drag, int sym
 namespace {
 
 // The nodes near the search box for the time of one search (see SedRouteScratch::near).
+// The live nodes whose boxes meet the box: from the connectivity's cell index where it is current
+// (without the connection lines without taps, which have no labels to meet), else by a walk of
+// the live chain. Throws std::bad_alloc.
+void nearnodes(const int *box, std::vector<SedNode *> *out) {
+  if (sed_routenearplain == 0 && sed_netgridnear(box, out)) {
+    S().indexed++;
+    return;
+  }
+  for (SedNode *n = sed_fig.head; n; n = n->next)
+    if (n->boxok && overlaps(n->box, box)) out->push_back(n);
+}
+
 class NearNodes {
  public:
   explicit NearNodes(const int *box) {
-    if (sed_routenearplain == 0 && sed_netgridnear(box, &list_)) {
-      // the connection lines without taps the index leaves out have no labels to meet
-      S().indexed++;
-    } else {
-      for (SedNode *n = sed_fig.head; n; n = n->next)
-        if (n->boxok && overlaps(n->box, box)) list_.push_back(n);
-    }
+    nearnodes(box, &list_);
     S().near = &list_;
   }
   ~NearNodes() { S().near = nullptr; }
@@ -442,24 +448,14 @@ int sed_routecon(double x1, double y1, double x2, double y2, int bus, int rulesr
   q.wide = q.box[3] - q.box[1] <= q.box[2] - q.box[0];
   const int ends[2][2] = {{q.p1x, q.p1y}, {q.p2x, q.p2y}};
   try {
-    // the named placements whose boxes hold an end point: from the cell index where it is current
-    std::vector<SedNode *> near[2];
-    bool indexed = sed_routenearplain == 0;
-    for (int e = 0; e < 2 && indexed; e++) {
+    // the named placements whose boxes hold an end point
+    std::vector<SedNode *> near;
+    for (int e = 0; e < 2; e++) {
       const int at[4] = {ends[e][0], ends[e][1], ends[e][0], ends[e][1]};
-      indexed = sed_netgridnear(at, &near[e]);
-    }
-    if (indexed) {
-      S().indexed++;
-      for (int e = 0; e < 2; e++)
-        for (SedNode *n : near[e])
-          if (sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) q.insym[e] = 1;
-    } else {
-      for (SedNode *n = sed_fig.head; n; n = n->next) {
-        if (!n->boxok || !sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) continue;
-        for (int e = 0; e < 2; e++)
-          if (inbox(n->box, ends[e][0], ends[e][1])) q.insym[e] = 1;
-      }
+      near.clear();
+      nearnodes(at, &near);
+      for (SedNode *n : near)
+        if (sed_objrec(n->object, SED_OBJ_NAMEDPLACE)) q.insym[e] = 1;
     }
   } catch (const std::bad_alloc &) {
     vis_errnomem();

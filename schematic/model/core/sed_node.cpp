@@ -79,18 +79,10 @@ bool sed_netlogtake(std::vector<SedNode *> *out, std::vector<int> *orphans) {
   for (SedNode *n : sed_fig.netlog) n->netlog = 0;
   orphans->swap(sed_fig.netorphans);
   sed_fig.netorphans.clear();
-  if (whole) out->swap(sed_fig.netlog);
+  if (whole && out) out->swap(sed_fig.netlog);
   sed_fig.netlog.clear();
   sed_fig.netlogfull = false;
   return whole;
-}
-
-void sed_netlogdrop(std::vector<int> *orphans) {
-  for (SedNode *n : sed_fig.netlog) n->netlog = 0;
-  sed_fig.netlog.clear();
-  orphans->swap(sed_fig.netorphans);
-  sed_fig.netorphans.clear();
-  sed_fig.netlogfull = false;
 }
 
 void sed_nodenetsclear(SedNode *node) {

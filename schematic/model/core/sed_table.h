@@ -83,10 +83,9 @@ extern unsigned long sed_figstamp;
 extern unsigned long sed_figepoch;
 // sed_netlogtake: the change log and the orphaned nets handed over (the nodes' netlog bytes
 // cleared); false when the log is incomplete (netlogfull), which the taking clears as well: the
-// caller walks the master chain. sed_netlogdrop: the log emptied for such a walk, the orphaned
-// nets handed over.
+// caller walks the master chain. With out null the log is emptied for such a walk, only the
+// orphaned nets handed over.
 bool sed_netlogtake(std::vector<SedNode *> *out, std::vector<int> *orphans);
-void sed_netlogdrop(std::vector<int> *orphans);
 
 // ---- Object table ---------------------------------------------------------------------------
 

@@ -31,7 +31,7 @@ namespace {
 void dissolve(bool other, std::vector<int> *orphans) {
   std::vector<int> dropped;
   if (!orphans) {
-    sed_netlogdrop(&dropped);  // the walk below finds every node the change log lists
+    sed_netlogtake(nullptr, &dropped);  // the walk below finds every node the change log lists
     orphans = &dropped;
   }
   const int n = sed_netcount();

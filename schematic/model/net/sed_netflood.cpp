@@ -249,17 +249,17 @@ struct Wanted {
 // onto the list of wide boxes.
 long celldiv(int v) { return v >= 0 ? v / kCell : -((-static_cast<long>(v) + kCell - 1) / kCell); }
 
-// Whether the node's box covers more than kWideCells cells; its cell bounds in c.
-bool widebox(const SedNode *n, long c[4]) {
-  c[0] = celldiv(n->box[0]), c[1] = celldiv(n->box[1]);
-  c[2] = celldiv(n->box[2]), c[3] = celldiv(n->box[3]);
+// Whether the box (connection units) covers more than kWideCells cells; its cell bounds in c.
+bool widebox(const int *box, long c[4]) {
+  c[0] = celldiv(box[0]), c[1] = celldiv(box[1]);
+  c[2] = celldiv(box[2]), c[3] = celldiv(box[3]);
   return static_cast<double>(c[2] - c[0] + 1) * static_cast<double>(c[3] - c[1] + 1) > kWideCells;
 }
 
 void gridadd(SedNode *n, const Wanted &want) {
   if (!n->boxok) return;
   long c[4];
-  if (widebox(n, c)) {
+  if (widebox(n->box, c)) {
     fl->ownwide.push_back(n);
     return;
   }
@@ -286,7 +286,7 @@ bool keptleaves(const SedNode *n) {
 void keptput(SedNode *n) {
   if (!n->boxok || n->netgrid || keptleaves(n)) return;
   long c[4];
-  if (widebox(n, c)) {
+  if (widebox(n->box, c)) {
     kept.wide.push_back(n);
   } else {
     for (long x = c[0]; x <= c[2]; x++)
@@ -624,10 +624,7 @@ bool sed_netgridnear(const int *box, std::vector<SedNode *> *out) {
   // current: built from these chains, and no node linked or unlinked since the log was taken
   if (!sed_netgridready() || sed_fig.netlogfull || !sed_fig.netlog.empty()) return false;
   long c[4];
-  c[0] = celldiv(box[0]), c[1] = celldiv(box[1]), c[2] = celldiv(box[2]), c[3] = celldiv(box[3]);
-  if (c[0] > c[2] || c[1] > c[3] ||
-      static_cast<double>(c[2] - c[0] + 1) * static_cast<double>(c[3] - c[1] + 1) > kWideCells)
-    return false;
+  if (widebox(box, c) || c[0] > c[2] || c[1] > c[3]) return false;
   const size_t first = out->size();
   auto take = [&](const std::vector<SedNode *> &nodes) {
     for (SedNode *n : nodes)
@@ -656,7 +653,7 @@ void sed_netgridtake(SedNode *node) {
   node->netgrid = 0;
   if (!sed_netgridready()) return;
   long c[4];
-  if (widebox(node, c)) {
+  if (widebox(node->box, c)) {
     std::erase(kept.wide, node);
     return;
   }

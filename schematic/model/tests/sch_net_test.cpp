@@ -675,17 +675,19 @@ TEST_P(GenNetTest, PartitionsLimitedToTheChangeLogEqualACompleteRebuild) {
     } else {
       continue;
     }
+    // every fifth partition walks the chains (the plain path) instead of taking the change log;
+    // both are compared with a complete rebuild below
     const long before = sed_netlocalruns;
-    ASSERT_GE(sed_netpartition(), 0);
+    sed_netlocalplain = step % 5 == 4;
+    const int prc = sed_netpartition();
+    sed_netlocalplain = 0;
+    ASSERT_GE(prc, 0);
     local += sed_netlocalruns > before;
     if (pick(0, 3) != 0) continue;
     const auto part = partition();
     const auto flags = endflags();
     sed_netclear();
-    sed_netlocalplain = 1;
-    const int rc = build();
-    sed_netlocalplain = 0;
-    ASSERT_EQ(rc, 1);
+    ASSERT_EQ(build(), 1);
     EXPECT_EQ(partition(), part);
     EXPECT_EQ(endflags(), flags);
     ++compared;
