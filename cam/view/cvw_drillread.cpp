@@ -1,5 +1,6 @@
 // Drill data readers: Excellon (drill and rout data), Sieb & Meyer, tool tables; tool numbering.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -34,6 +35,7 @@ struct DrillReader {
   int curtool = -1;            // index into the tools
   int btool = -1, bpath = -1;  // the path being built (-1: none started in this file)
   int dclass = 0;
+  int statedint = -1, stateddec = -1;  // number format of ";FILE_FORMAT=i:d" (-1: none)
 };
 
 DrillReader g_r;
@@ -246,10 +248,15 @@ int cword() {
   return define(d);
 }
 
+// The unit words. A number format the file stated gives the unit's step and digits.
 void metric(int digits) {
   cvw_set.drlplotunit = 2.645833333333333;
   cvw_set.drlinch = 0;
   cvw_set.drldigits = cvw_set.drlzeromode == 1 ? digits : 0;
+  if (g_r.stateddec >= 0) {
+    cvw_set.drlplotunit = cvw_decplotunit(1, g_r.stateddec);
+    if (cvw_set.drlzeromode == 1) cvw_set.drldigits = g_r.statedint + g_r.stateddec;
+  }
 }
 
 void inch() {
@@ -257,6 +264,23 @@ void inch() {
   cvw_set.drlinch = 1;
   int f = cvw_set.fmtindex;
   cvw_set.drldigits = cvw_set.drlzeromode == 1 && f >= 0 && f <= 3 ? 5 + f : 0;
+  if (g_r.stateddec >= 0) {
+    cvw_set.drlplotunit = cvw_decplotunit(0, g_r.stateddec);
+    if (cvw_set.drlzeromode == 1) cvw_set.drldigits = g_r.statedint + g_r.stateddec;
+  }
+}
+
+// A comment line (";" read): ";FILE_FORMAT=i:d" states the number format (i integer and d
+// decimal digits, each 1..8) of the unit words that follow; any other comment is skipped.
+void comment() {
+  DrillReader &r = g_r;
+  std::string text;
+  for (r.in.next(); r.in.cur != '\n' && r.in.cur != CVW_EOF; r.in.next())
+    if (text.size() < 40) text += (char)r.in.cur;
+  int i, d;
+  if (std::sscanf(text.c_str(), "FILE_FORMAT=%d:%d", &i, &d) == 2 && i >= 1 && i <= 8 &&
+      d >= 1 && d <= 8)
+    r.statedint = i, r.stateddec = d;
 }
 
 // The letters of a word after its first one, read from the current character.
@@ -310,9 +334,9 @@ int excellon() {
   long long n;
   switch (r.in.cur) {
     case '\n': return lineends(true);
+    case ';': comment(); return 0;
     case '%':
     case '/':
-    case ';':
     case 'F':
     case 'V': skipline(); return 0;
     case 'X': return excoord(0);
@@ -417,7 +441,7 @@ int drillread(const char *filename, int dclass, int excellon) {
   r.x = cvw_set.readoffx, r.y = cvw_set.readoffy;
   r.pending = 0, r.undefined = 1, r.dx = r.dy = 0, r.routfile = 0, r.dclass = dclass;
   r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
-  r.btool = r.bpath = -1, r.radius = 0;
+  r.btool = r.bpath = -1, r.radius = 0, r.statedint = r.stateddec = -1;
   r.in.next();
   if (excellon) {
     const double u = cvw_set.drlplotunit;
