@@ -1,6 +1,5 @@
 // Drill data readers: Excellon (drill and rout data), Sieb & Meyer, tool tables; tool numbering.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -277,9 +276,11 @@ void comment() {
   std::string text;
   for (r.in.next(); r.in.cur != '\n' && r.in.cur != CVW_EOF; r.in.next())
     if (text.size() < 40) text += (char)r.in.cur;
-  int i, d;
-  if (std::sscanf(text.c_str(), "FILE_FORMAT=%d:%d", &i, &d) == 2 && i >= 1 && i <= 8 &&
-      d >= 1 && d <= 8)
+  const std::string key = "FILE_FORMAT=";
+  auto digit = [&](size_t at) { return at < text.size() ? text[at] - '0' : -1; };
+  int i = digit(key.size()), d = digit(key.size() + 2);
+  if (text.compare(0, key.size(), key) == 0 && i >= 1 && i <= 8 && d >= 1 && d <= 8 &&
+      text[key.size() + 1] == ':' && (digit(key.size() + 3) < 0 || digit(key.size() + 3) > 9))
     r.statedint = i, r.stateddec = d;
 }
 

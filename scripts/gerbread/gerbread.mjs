@@ -15,7 +15,8 @@
 //                   drill holes), "outline x0 y0 x1 y1" (its board outline), "copper n x0 y0
 //                   x1 y1" (the copper box of signal layer n, from 1); the files are placed
 //                   onto the layout by the shift that matches the holes' centre, then every
-//                   hole of the drill files must lie on a layout hole (within 0.001 mm, its
+//                   hole of the drill files must lie on a layout hole (within 0.00254 mm, the
+//                   step of the 2.4 inch format by which the files round the layout, its
 //                   diameter at most the layout's and at least the layout's less --drilltol),
 //                   every layout hole must be in a drill file, the profile file's extent must
 //                   be the outline's grown by at most its stroke (0.01 mm slack) and each copper
@@ -34,6 +35,9 @@ import {parse} from '@tracespace/parser'
 import {plot} from '@tracespace/plotter'
 
 const HOLE_TOL = 0.001 // mm
+// A hole of the files against the layout's: within one step of the 2.4 inch format (0.0001 inch),
+// by which the files round the layout's coordinates.
+const LAYOUT_HOLE_TOL = 0.00254 // mm
 const EXTENT_TOL = 0.01 // mm
 // gerbv's picture: a window of 40 by 40 inches from (-20, -20) inches at 7200 units per inch,
 // so that the 1/256 unit steps of its vector output are 0.014 micrometres.
@@ -176,7 +180,7 @@ function readtracespace(file) {
     for (const c of image.children)
       if (c.type === 'imageShape' && c.shape.type === 'circle')
         holes.push({x: c.shape.cx * k, y: c.shape.cy * k, d: 2 * c.shape.r * k})
-  const fn = /%TF\.FileFunction,([^*]*)\*%/.exec(text)
+  const fn = /(?:%|G04 #@! )TF\.FileFunction,([^*]*)\*/.exec(text)
   return {kind: tree.filetype, extent, holes, function: fn ? fn[1] : ''}
 }
 
@@ -303,13 +307,15 @@ function comparelayout(read, listing, drilltol, report) {
   const sx = mean(holes, 'x') - mean(lay.holes, 'x')
   const sy = mean(holes, 'y') - mean(lay.holes, 'y')
   const shifted = lay.holes.map(h => ({x: h.x + sx, y: h.y + sy, d: h.d}))
-  const m = matchholes(holes, shifted, HOLE_TOL,
+  const m = matchholes(holes, shifted, LAYOUT_HOLE_TOL,
     (f, l) => f.d <= l.d + HOLE_TOL && f.d >= l.d - drilltol - HOLE_TOL, 'drill files against the layout')
   if (m) report(m)
   const shift = b => (isempty(b) ? b : [b[0] + sx, b[1] + sy, b[2] + sx, b[3] + sy])
   const ncopper = Math.max(0, ...lay.copper.keys())
   for (const r of read) {
-    if (r.function.startsWith('Profile')) {
+    if (r.function.startsWith('Profile') && isempty(lay.outline)) {
+      console.log(`${r.name}: the layout has no board outline, the profile not compared`)
+    } else if (r.function.startsWith('Profile')) {
       const o = shift(lay.outline)
       const ok = !isempty(o) && !isempty(r.extent) &&
         r.extent.every((v, i) => {

@@ -270,11 +270,10 @@ TEST(DrillWrite, ExcellonSiebMeyerAndClasses) {
 // from a metric Gerber setting, with the unit the header states: the same tools and holes within
 // half a file unit, and the drill unit set to the file's.
 TEST(DrillWrite, EveryUnitReadsBackInTheUnitItStates) {
-  const double units[] = {cvw_formats[0].plotunit, cvw_formats[1].plotunit,
-                          cvw_formats[2].plotunit, cvw_formats[3].plotunit,
-                          2.645833333333333,       cvw_formats[4].plotunit,
-                          cvw_formats[5].plotunit, cvw_formats[6].plotunit,
-                          cvw_formats[7].plotunit};
+  const double units[] = {
+      cvw_formats[0].plotunit, cvw_formats[1].plotunit, cvw_formats[2].plotunit,
+      cvw_formats[3].plotunit, 2.645833333333333,       cvw_formats[4].plotunit,
+      cvw_formats[5].plotunit, cvw_formats[6].plotunit, cvw_formats[7].plotunit};
   const char *model = "M48\nMETRIC\nT1C0.800\nT2C1.270\n%\nT1\nX1000Y2000\nX-1234Y5\nT2\nX77Y-9\n";
   for (double u : units)
     for (double gerberunit : {cvw_formats[0].plotunit, cvw_formats[5].plotunit}) {
@@ -311,12 +310,14 @@ TEST(DrillWrite, EveryUnitReadsBackInTheUnitItStates) {
 // "INCH,TZ" and "M72" before inch coordinates) read as before: millimetre tools, inch holes.
 TEST(DrillRead, TheEarlierWrittenFormReadsAsBefore) {
   cvwfx::reset();
-  cvwfx::drill("M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.813\nT2C1.016\nICI,OFF\nINCH,TZ\n%\nG90\n"
-               "M72\nT1\nX10000Y10000\nX20000Y10000\nT2\nX15000Y20000\nM30\n");
+  cvwfx::drill(
+      "M48\nFMAT,2\nVER,1\nMETRIC\n/\nT1C0.813\nT2C1.016\nICI,OFF\nINCH,TZ\n%\nG90\n"
+      "M72\nT1\nX10000Y10000\nX20000Y10000\nT2\nX15000Y20000\nM30\n");
   const std::string old = cvwfx::dumpdrill();
   cvwfx::reset();
-  cvwfx::drill("M48\n;FILE_FORMAT=2:3\nINCH,TZ\nT1C0.032008\nT2C0.040000\n%\nT1\nX10000Y10000\n"
-               "X20000Y10000\nT2\nX15000Y20000\nM30\n");
+  cvwfx::drill(
+      "M48\n;FILE_FORMAT=2:3\nINCH,TZ\nT1C0.032008\nT2C0.040000\n%\nT1\nX10000Y10000\n"
+      "X20000Y10000\nT2\nX15000Y20000\nM30\n");
   EXPECT_EQ(cvwfx::dumpdrill(), old);
   EXPECT_EQ(old,
             "T1 d=0.813 holes: 9600.000,9600.000/0 19200.000,9600.000/0\n"

@@ -25,6 +25,12 @@
 //                             the difference against its bound), and their holes; prints a
 //                             line per layer and for the holes, exits 1 when one is off (only
 //                             built with GEOS; without it the command exits 2)
+//   ldmtool mfg FILE NAME
+//                             prints what the manufacturing data of layout NAME must show, in
+//                             millimetres: "outline x0 y0 x1 y1" (the box of the board
+//                             outline), "copper n x0 y0 x1 y1" for signal layers 1 and 2 that
+//                             hold copper (ldm_copperfx.h) and "hole x y diameter" per drill
+//                             hole (only built with GEOS; without it the command exits 2)
 // The commands exit 0, 1 on a load or save error (message on stderr), 2 on usage.
 #include <cstdint>
 #include <cstdio>
@@ -275,6 +281,35 @@ int cmdcopper(const char *file, const char *name, const char *file2, const char 
 #endif
 }
 
+int cmdmfg(const char *file, const char *name) {
+#ifdef VUX_HAVE_GEOS
+  GEOSContextHandle_t h = GEOS_init_r();
+  ldmfix::Copper c;
+  int rc = ldmfix::readcopper(h, file, name, &c) != 0 ? loadfailed() : 0;
+  const double k = 1 / LDM_UNITS_PER_MM;
+  if (rc == 0 && c.outline[0] <= c.outline[2])
+    std::printf("outline %.6f %.6f %.6f %.6f\n", c.outline[0] * k, c.outline[1] * k,
+                c.outline[2] * k, c.outline[3] * k);
+  for (int l = 0; l < 2 && rc == 0; l++) {
+    double x0, y0, x1, y1;
+    if (c.layer[l] && !GEOSisEmpty_r(h, c.layer[l]) && GEOSGeom_getXMin_r(h, c.layer[l], &x0) &&
+        GEOSGeom_getYMin_r(h, c.layer[l], &y0) && GEOSGeom_getXMax_r(h, c.layer[l], &x1) &&
+        GEOSGeom_getYMax_r(h, c.layer[l], &y1))
+      std::printf("copper %d %.6f %.6f %.6f %.6f\n", l + 1, x0 * k, y0 * k, x1 * k, y1 * k);
+  }
+  for (const auto &hole : c.holes)
+    if (rc == 0) std::printf("hole %.6f %.6f %.6f\n", hole[0] * k, hole[1] * k, hole[2] * k);
+  for (GEOSGeometry *g : c.layer)
+    if (g) GEOSGeom_destroy_r(h, g);
+  GEOS_finish_r(h);
+  return rc;
+#else
+  (void)file, (void)name;
+  std::fprintf(stderr, "ldmtool: mfg needs GEOS, which this build lacks\n");
+  return 2;
+#endif
+}
+
 }  // namespace
 
 int seeds(const char *dir);
@@ -290,6 +325,7 @@ int main(int argc, char **argv) {
     return cmdairlines(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 7);
   if (cmd == "drc" && argc == 5) return cmddrc(argv[2], argv[3], argv[4]);
   if (cmd == "copper" && argc == 6) return cmdcopper(argv[2], argv[3], argv[4], argv[5]);
+  if (cmd == "mfg" && argc == 4) return cmdmfg(argv[2], argv[3]);
   if (argc != 4) {
     std::fprintf(stderr, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
     return 2;
