@@ -74,7 +74,7 @@ two_readers() {
   if [ -n "$ddb" ] && [ -x "$BIN/ldmtool" ]; then
     if "$BIN/ldmtool" mfg "$ddb" "$layout" >"$listing" 2>&1; then
       against=(--layout "$listing")
-      what="$what, and with the layout's holes, outline and copper"
+      what="$what and show the layout's holes and copper (ldmtool mfg)"
     else
       echo "ldmtool mfg could not list layout '$layout' of $ddb (GEOS missing?): readers compared only" >&2
     fi

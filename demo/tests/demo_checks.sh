@@ -68,6 +68,17 @@ rc=0
   GERBV_KNOWN="code '/' \(0x2f\) found in header|string \"/\" in header" \
     check_gerber slash.png outline.gbr slash.drl) || rc=$?
 [ $rc -eq 0 ] || bad "a message of gerbv named as known: exit code $rc"
+# The two readers (gerbv and tracespace, when installed): the earlier drill form (millimetre
+# tools, then INCH), which they read 25.4 times apart, fails; the holes in one stated unit pass.
+if command -v node >/dev/null && [ -d "$src/../scripts/gerbread/node_modules/@tracespace/plotter" ]; then
+  rc=0
+  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers slash.txt "" "" slash.drl) || rc=$?
+  [ $rc -eq 1 ] || bad "a drill file the two readers read differently: exit code $rc"
+  printf 'M48\n;FILE_FORMAT=2:4\nINCH,TZ\nT1C0.039370\n%%\nT1\nX10000Y10000\nX20000Y20000\nM30\n' >stated.drl
+  rc=0
+  (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers stated.txt "" "" stated.drl) || rc=$?
+  [ $rc -eq 0 ] || bad "a drill file both readers read the same: exit code $rc"
+fi
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
 [ $rc -eq 1 ] || bad "a missing picture: exit code $rc"
