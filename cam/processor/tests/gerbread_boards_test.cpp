@@ -88,18 +88,32 @@ class Readers : public ::testing::Test {
     EXPECT_NE(again.out.find("both readers agree"), std::string::npos) << again.out;
   }
 
+  // Removes everything from the case's folder but its program database.
+  void empty() {
+    std::vector<std::filesystem::path> files;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename() != "prog.vdb") files.push_back(e.path());
+    for (const auto &f : files) std::filesystem::remove_all(f);
+  }
+
   TstDir dir{"gerbread"};
 };
 
-TEST_F(Readers, AgreeOnTheCamFixtureBoard) {
-  ASSERT_EQ(camboard::writeboard(dir.file("board.ddb")), 0);
-  expectreadersagree("board.ddb");
-}
-
-TEST_F(Readers, AgreeOnTheDemoBoard) {
-  TstRun f = camboard::demoboard(dir.path());
-  ASSERT_EQ(f.code, 0) << f.out;
-  expectreadersagree("board.ddb");
+// The cam fixture board and the demo board, each written into the emptied folder.
+TEST_F(Readers, AgreeOnTheCamFixtureAndDemoBoards) {
+  const struct {
+    const char *what;
+    bool (*write)(const std::string &dir);
+  } boards[] = {
+      {"fixture", [](const std::string &d) { return camboard::writeboard(d + "/board.ddb") == 0; }},
+      {"demo", [](const std::string &d) { return camboard::demoboard(d).code == 0; }},
+  };
+  for (const auto &b : boards) {
+    SCOPED_TRACE(b.what);
+    empty();
+    ASSERT_TRUE(b.write(dir.path()));
+    expectreadersagree("board.ddb");
+  }
 }
 
 // The router family's easy2 and mid2, routed by routix's batch with the clearance set to the
@@ -108,9 +122,7 @@ TEST_F(Readers, AgreeOnRoutedBoardsOfTheRouterFamily) {
   ASSERT_TRUE(tst_needprogram("routix"));
   for (const char *member : {"easy2", "mid2"}) {
     SCOPED_TRACE(member);
-    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
-      if (e.path().extension() == ".gbr" || e.path().extension() == ".drl")
-        std::filesystem::remove(e.path());
+    empty();
     const FxBoard b = rt_board(member, 1, 1.0);
     ASSERT_GT(b.w, 0);
     const std::string file = std::string(member) + ".ddb";
