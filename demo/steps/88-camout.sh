@@ -11,7 +11,7 @@
 # holes. Then every file is read by two independent readers, gerbv and tracespace
 # (scripts/gerbread/gerbread.mjs, board-readers.txt): the same extent (0.01 mm) and the same holes
 # (place and diameter within 0.001 mm), no error or warning from gerbv, and against the layout
-# (ldmtool mfg, board-layout.txt): every hole in place with its diameter, the outline's and
+# (ldmtool mfg, board-readers-layout.txt): every hole in place with its diameter, the outline's and
 # each copper layer's box. The Gerber files must carry their file function, the drill files
 # their number format. The step fails when a check finds a fault or a picture is blank. Env:
 # BIN = program directory, DEMO = demo dir.
@@ -25,7 +25,7 @@ else
   file=board.ddb layout=board
 fi
 rm -f board-l*.gbr board-outline.gbr board.drl board-npth.drl board-top.png board-bottom.png
-rm -f board-readers.txt board-layout.txt
+rm -f board-readers.txt board-readers-layout.txt
 rm -f "$layout"-l*.gbr "$layout-outline.gbr" "$layout.drl" "$layout-npth.drl"
 echo "cam (headless): camout on layout '$layout' of $file"
 run_ul cam "*runcam*" "$file" "$layout" "$DEMO/ul/camout.opk"

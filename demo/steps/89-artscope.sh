@@ -8,23 +8,23 @@
 # With a desktop (DISPLAY or WAYLAND_DISPLAY set, VUX_DEMO_HEADLESS unset) artscope then shows
 # the top layer in a window until it is ended. gerbv and tracespace read the files artscope wrote
 # (board-again-readers.txt): both the same, no error or warning from gerbv, the holes those of
-# the layout, and board-top-again.gbr of the extent of board-l<top>.gbr (0.01 mm). Then artscope runs headless with the demo program
-# artback (demo/ul/artback.opk), which loads the same files and generates layout "board-cam"
-# from them in connectivity mode into board-cam.ddb. lyt runs the demo program lytsummary on it
-# (board-cam-summary.txt) and dumpel lists the file. The programs are compiled with opk into
-# artdemo.vdb of the work directory. Checked: the datasets listed, the report's flashes (those of
-# the Gerber files loaded) and D-codes, both files written again, gerbv's pictures (when gerbv
-# is installed), every step of artback succeeded and the generated layout holds one via per
-# hole of the drill file (the demo board has no flash away from a hole), and its copper and
-# holes equal those of the board the files were written from (ldmtool copper). Env: BIN =
-# program directory, DEMO = demo dir.
+# the layout, and board-top-again.gbr of the extent of board-l<top>.gbr (0.01 mm). Then
+# artscope runs headless with the demo program artback (demo/ul/artback.opk), which loads the
+# same files and generates layout "board-cam" from them in connectivity mode into board-cam.ddb.
+# lyt runs the demo program lytsummary on it (board-cam-summary.txt) and dumpel lists the file.
+# The programs are compiled with opk into artdemo.vdb of the work directory. Checked: the
+# datasets listed, the report's flashes (those of the Gerber files loaded) and D-codes, both
+# files written again, gerbv's pictures (when gerbv is installed), every step of artback
+# succeeded and the generated layout holds one via per hole of the drill file (the demo board has
+# no flash away from a hole), and its copper and holes equal those of the board the files were
+# written from (ldmtool copper). Env: BIN = program directory, DEMO = demo dir.
 set -euo pipefail
 . "$DEMO/lib.sh"
 need artscope opk
 [ -s board-l1.gbr ] && [ -s board.drl ] ||
   missing "no Gerber and drill files from the camout step, nothing to read back"
 rm -f artdemo.vdb artback.txt board-cam.ddb board-cam-summary.txt board-cam.txt board-cam-report.txt
-rm -f board-top-again.gbr board-again.drl board-top-again.png
+rm -f board-top-again.gbr board-again.drl board-top-again.png board-again-readers*.txt
 for prog in artagain artback; do
   "$BIN/opk" "$DEMO/ul/$prog.opk" -cp "$prog" -ulp artdemo.vdb >"opk-$prog.txt" ||
     { cat "opk-$prog.txt"; fail "opk could not compile $prog"; }

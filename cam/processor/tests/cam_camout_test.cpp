@@ -297,9 +297,12 @@ TEST_F(CamOut, FixtureBoardGivesLayersOutlineAndDrillData) {
     std::string text;
     bool present;
   } has[] = {
-      {&l1, "C,0.012500*%", true},     {&l1, "X17708Y27604D02*\nX18333Y30104D01*", true},
-      {&l1, "X36979Y21354D02*", true}, {&l1, "X36458Y20833", false},
-      {&l2, "X2292Y27292D02*", true},  {&l2, "X4167Y27604D02*\nX6042Y29688D01*", true},
+      {&l1, "C,0.012500*%", true},
+      {&l1, "X17708Y27604D02*\nX18333Y30104D01*", true},
+      {&l1, "X36979Y21354D02*", true},
+      {&l1, "X36458Y20833", false},
+      {&l2, "X2292Y27292D02*", true},
+      {&l2, "X4167Y27604D02*\nX6042Y29688D01*", true},
       {&l2, "X2083Y27083", false},
       // The file attributes as standard comments: layer 2 is the top (L1), layer 1 the bottom.
       {&l1, "G04 #@! TF.FileFunction,Copper,L2,Bot*\nG04 #@! TF.FilePolarity,Positive*\n", true},
@@ -467,6 +470,28 @@ TEST_F(CamOut, RotationAndMirroringTurnEveryFile) {
     EXPECT_GT(d.lit, 1000);
     EXPECT_LE(d.differ, d.lit / 100) << d.differ << " of " << d.lit << " differ";
   }
+}
+
+// A hole without a pad (a mounting hole: a via of a padstack that holds only a drill of 3 mm)
+// goes into the drill file of the unplated holes, board-npth.drl, with its own tools and file
+// function; the plated holes stay in board.drl; gerbv reads both.
+TEST_F(CamOut, UnplatedHolesGoIntoTheirOwnFile) {
+  ASSERT_EQ(writeboard(dir.file("camout.ddb")), 0);
+  ldmfix::Toks mount = ldmfix::header(-60, -60, 60, 60);
+  mount.add(ldmfix::drill(0, 0, 1.5 * 37.795275590551185, 0)).add(ldmfix::end());
+  ASSERT_EQ(ldmfix::write(dir.file("camout.ddb"), 102, "ps_mount", mount), 0);
+  ASSERT_EQ(ldmfix::write(
+                dir.file("camout.ddb"), 150, "board",
+                camboard::traces(ldmfix::via(false, 200, 200, 0, 0, 0, "ps_mount", false, true))),
+            0);
+  Child c = camout("camout.ddb");
+  ASSERT_EQ(c.code, 0) << c.out;
+  ASSERT_TRUE(std::filesystem::exists(dir.file("board.drl"))) << c.out;
+  EXPECT_EQ(tst_readfile(dir.file("board.drl")), drillfile(unmoved));
+  EXPECT_EQ(tst_readfile(dir.file("board-npth.drl")),
+            "M48\n;TF.FileFunction,NonPlated,1,2,NPTH\n;FILE_FORMAT=2:4\nFMAT,2\nINCH,TZ\n"
+            "T01C0.118110\n%\nT01\nX2083Y2083\nM30\n");
+  expectgerbvreadsall({"board.drl", "board-npth.drl"});
 }
 
 // The demo board as the demo converts it (fremdin on demo/board.cdi): through-hole parts on
