@@ -135,15 +135,24 @@ function readgerbv(gerbv, file, work) {
     .split('\n')
     .filter(l => /CRITICAL|WARNING|ERROR|Could not|nable to/i.test(l))
     .map(l => l.replace(/^.*\*\*: [0-9:.]+: /, ''))
-  const text = readFileSync(svg, 'utf8')
+  let text
+  try {
+    text = readFileSync(svg, 'utf8')
+  } catch (e) {
+    return {error: `gerbv wrote no picture: ${e.message}`}
+  }
   const shapes = []
-  const re = /<path style="([^"]*)" d="([^"]*)"(?: transform="matrix\(([^)]*)\)")?/g
-  let mt
-  while ((mt = re.exec(text))) {
-    const m = mt[3] ? mt[3].split(',').map(Number) : [1, 0, 0, 1, 0, 0]
-    let b = pathbox(mt[2], m)
-    const sw = /stroke-width:([0-9.e-]+)/.exec(mt[1])
-    const stroked = /fill:none/.test(mt[1])
+  const attr = (el, name) => {
+    const a = new RegExp(`\\s${name}="([^"]*)"`).exec(el)
+    return a ? a[1] : ''
+  }
+  for (const el of text.match(/<path\s[^>]*>/g) || []) {
+    const style = attr(el, 'style')
+    const matrix = /matrix\(([^)]*)\)/.exec(attr(el, 'transform'))
+    const m = matrix ? matrix[1].split(/[\s,]+/).map(Number) : [1, 0, 0, 1, 0, 0]
+    let b = pathbox(attr(el, 'd'), m)
+    const sw = /stroke-width:([0-9.e-]+)/.exec(style)
+    const stroked = /fill:none/.test(style)
     if (stroked && sw) b = grow(b, (+sw[1] * Math.abs(m[0])) / 2)
     // picture units to millimetres, y upwards
     const tomm = v => v / GV_DPI * 25.4
@@ -164,7 +173,12 @@ function readgerbv(gerbv, file, work) {
 
 // tracespace's reading of file: kind, extent and holes in millimetres, and the file function.
 function readtracespace(file) {
-  const text = readFileSync(file, 'utf8')
+  let text
+  try {
+    text = readFileSync(file, 'utf8')
+  } catch (e) {
+    return {error: `cannot read the file: ${e.message}`}
+  }
   let tree
   let image
   try {
