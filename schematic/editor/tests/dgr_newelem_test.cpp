@@ -1,5 +1,6 @@
 // "Neues Element" (203) for symbols, labels and markers through their size dialogs, as a user
-// answers them (lyv_dlgfx.h's script: presets, typed sizes, the origin, Cancel, a refused size);
+// answers them (lyv_dlgfx.h's script: presets, typed sizes, the origin, Cancel, a refused size),
+// each dialog laid out without overlaps inside its window;
 // class, file and name come from queued answers. The element is created, written and loaded.
 #include <cstdio>
 #include <functional>
@@ -70,8 +71,13 @@ TEST_F(NewElem, SymbolLabelAndMarkerThroughTheirSizeDialogs) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     choose(c.entry, c.name);
-    check(c.answer);
+    std::vector<std::string> faults{"not shown"};
+    check([&] {
+      faults = layoutfaults(1024, 768 - 64);
+      c.answer();
+    });
     EXPECT_EQ(sed_newcmd(), 0) << vis_msgline.text;
+    EXPECT_EQ(faults, std::vector<std::string>{});
     EXPECT_EQ(sed_elem.cls, c.cls);
     EXPECT_STREQ(sed_elem.name, c.name);
     EXPECT_EQ(box(), c.box);

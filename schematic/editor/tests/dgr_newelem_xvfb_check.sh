@@ -1,7 +1,8 @@
 #!/bin/sh
 # Check of "Neues Element" (203) in real windows: the dialog tests of the new element command
 # (dgr_newelem_test: a symbol, a label and a marker made through their size dialogs; the size
-# dialogs of dgr_prompt_test) run on the X server of Xvfb (xcb platform) instead of the offscreen
+# dialogs of dgr_prompt_test; the bus tap command's name dialog of dgr_bustapcmd_test) run on the
+# X server of Xvfb (xcb platform) instead of the offscreen
 # platform, their scripts filling, clicking and confirming each dialog window as a user does, and
 # must pass there as they pass headless. Then dgr itself, started by a program that chooses the
 # class, file and name of a new element, shows the size dialog of a symbol ("Symbolgroesse"), a
@@ -20,8 +21,9 @@ build=${1:-$root/build}
 name=dgr_newelem_xvfb_check
 . "$root/scripts/xvfb-needs.sh"
 build=$(cd "$build" && pwd)
-xvfb_needbuilt "dgr_newelem_test, dgr_prompt_test, dgr, opk and vis_xvfbpic" \
-  "$build/tests/dgr_newelem_test" "$build/tests/dgr_prompt_test" "$build/bin/dgr" \
+xvfb_needbuilt "dgr_newelem_test, dgr_prompt_test, dgr_bustapcmd_test, dgr, opk and vis_xvfbpic" \
+  "$build/tests/dgr_newelem_test" "$build/tests/dgr_prompt_test" \
+  "$build/tests/dgr_bustapcmd_test" "$build/bin/dgr" \
   "$build/bin/opk" "$build/tests/vis_xvfbpic"
 if ! command -v xwininfo >/dev/null 2>&1; then
   echo "$name: xwininfo missing (Debian package x11-utils)"
@@ -37,7 +39,8 @@ export ASAN_OPTIONS=detect_leaks=0 VUX_SOURCE_DIR="$root" VUX_BIN_DIR="$build/bi
 rc=0
 
 # The dialog tests in real windows.
-for t in "dgr_newelem_test" "dgr_prompt_test --gtest_filter=Prompt.*Size*"; do
+for t in "dgr_newelem_test" "dgr_prompt_test --gtest_filter=Prompt.*Size*" \
+  "dgr_bustapcmd_test --gtest_filter=TapNames.*"; do
   set -- $t
   if QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" xvfb-run -a \
     -s "-screen 0 1024x800x24 -dpi 100 -nolisten tcp" "$build/tests/$@" >"$work/$1.log" 2>&1; then
@@ -138,12 +141,33 @@ if QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$real" XVFB_FBDIR="$real/fb" \
       "$bin/dgr" "*rundgr*" "$bin/" new.ddb "$1" OPK || rc=1
     shift 2
   done
+  # The program "led" makes its marker and symbol and saves them; dgr stays with the symbol
+  # loaded, zoomed to all. Its main window is the one of the class "dgr".
+  . "$root/scripts/xvfb-steps.sh"
+  VUX_MSGECHO=1 "$bin/dgr" "*rundgr*" "$bin/" new.ddb led OPK >"$work/led.log" 2>&1 &
+  pid=$!
+  mainwin() {
+    geo=$(xwininfo -root -tree | sed -n "s/^ *0x[0-9a-f]* \"dgr\": (\"dgr\" \"dgr\") *\([0-9]*\)x\([0-9]*\)[-+][-0-9]*[-+][-0-9]* *+\([-0-9]*\)+\([-0-9]*\).*/\3 \4 \1 \2/p")
+    [ -n "$geo" ] && grep -q "gespeichert" "$work/led.log"
+  }
+  if xvfb_wait $pid dgr "the saved symbol" "$work/led.log" mainwin; then
+    sleep 1
+    set -- $geo
+    xvfb_looks "$pic" "$work/screen.xwd" "$shots/dgr_newelem_led.png" "dgr: the new symbol" \
+      "$1" "$2" "$3" "$4" || rc=1
+    kill $pid
+    wait $pid 2>/dev/null || true
+  else
+    rc=1
+  fi
   exit $rc
 ' check "$root" "$build/tests/vis_xvfbpic" "$real" "$shots" "$build/bin" \
   sym Symbolgroesse lab Labelgroesse mark Elementgroesse; then
-  echo "$name: dgr itself shows the size dialogs with their content (pictures in $shots)"
+  echo "$name: dgr itself shows the size dialogs with their content and the new symbol in its" \
+    "main window (pictures in $shots)"
 else
-  echo "$name: FAILED size dialogs of dgr itself (pictures in $shots, logs in $real)"
+  echo "$name: FAILED size dialogs or the new symbol of dgr itself (pictures in $shots, logs in" \
+    "$real)"
   rc=1
 fi
 [ $rc -eq 0 ] && rm -rf "$work"

@@ -19,10 +19,11 @@ struct Preset {
   char letter;
   int w, h;  // mm
 };
-// Columns of the dialog's rows: the X field, the Y label and field (all fields fieldw wide), the
-// two origin buttons.
+// The dialog's places (columns, rows): the X field, the Y label and field (both fields fieldw
+// wide) on the first row; "Nullpunkt :" on row 1.8, the two origin buttons at (radio1, radioy)
+// and (radio2, radio2y); the presets two a row below them, then OK and Cancel.
 struct SizeLayout {
-  double xfield, ylabel, yfield, fieldw, radio1, radio2;
+  double xfield, ylabel, yfield, fieldw, radioy, radio1, radio2, radio2y;
 };
 struct SizeAsk {
   const Preset *presets;
@@ -36,7 +37,8 @@ struct SizeAsk {
   SizeLayout at;
 };
 
-constexpr SizeLayout kWide{4, 16, 19, 0, 12, 26};
+constexpr SizeLayout kWide{3, 16, 18, 11, 1.8, 12, 26, 1.8};
+constexpr SizeLayout kNarrow{3, 11, 13, 7, 3, 1, 1, 4.2};  // the origin buttons one a row
 constexpr Preset kSymbol[] = {{'c', 50, 90}, {'l', 30, 30}, {'g', 15, 15}, {'d', 15, 10}};
 constexpr Preset kLabel[] = {{'s', 15, 10}};
 constexpr SizeAsk kSymbolAsk{kSymbol,
@@ -60,8 +62,8 @@ constexpr SizeAsk kLabelAsk{kLabel,
                             0,
                             kWide};
 constexpr SizeAsk kMarkerAsk{
-    nullptr, 0,    nullptr, "Elementgroesse",     "Ungueltige Elementgroesse angegeben!", 0,
-    1,       21.2, 6,       {3, 11, 14, 7, 8, 15}};
+    nullptr, 0,    nullptr, "Elementgroesse", "Ungueltige Elementgroesse angegeben!", 0,
+    1,       21.2, 7,       kNarrow};
 
 // Width and height on the message line; both must exceed 1e-20. 0, or -1.
 int asklengths(const SizeAsk &a, double *w, double *h, int *origin) {
@@ -117,15 +119,15 @@ int dialog(const SizeAsk &a, double *w, double *h, int *origin) {
         (iy = add(VIS_DK_REAL | VIS_DF_LENGTH, 0, 2, 0, fh, at.yfield, 0.5, at.fieldw, nullptr)) >=
             0 &&
         add(VIS_DK_LABEL, 0, 0, 0, 0, 1, 1.8, 0, "Nullpunkt :") >= 0 &&
-        (iorg = add(VIS_DK_RADIO, 0, 0, org, 0, at.radio1, 1.8, 0, "links unten")) >= 0 &&
-        add(VIS_DK_RADIONEXT, 1, 0, 0, 0, at.radio2, 1.8, 0, "mittig") >= 0;
+        (iorg = add(VIS_DK_RADIO, 0, 0, org, 0, at.radio1, at.radioy, 0, "links unten")) >= 0 &&
+        add(VIS_DK_RADIONEXT, 1, 0, 0, 0, at.radio2, at.radio2y, 0, "mittig") >= 0;
     for (int i = 0; ok && i < a.count; ++i) {
       char text[32];
       std::snprintf(text, sizeof text, "%d mm x %d mm", a.presets[i].w, a.presets[i].h);
-      ok = add(VIS_DK_BUTTON, 0, kFirstPreset + i, 0, 0, 1 + 17 * (i % 2), 3.2 + 1.4 * (i / 2), 0,
-               text) >= 0;
+      ok = add(VIS_DK_BUTTON, 0, kFirstPreset + i, 0, 0, 1 + 17 * (i % 2),
+               at.radio2y + 1.4 + 1.4 * (i / 2), 0, text) >= 0;
     }
-    const double buttons = 3.4 + 1.4 * ((a.count + 1) / 2);
+    const double buttons = at.radio2y + 1.6 + 1.4 * ((a.count + 1) / 2);
     ok = ok && add(VIS_DK_OK, 0, 0, 0, 0, 1, buttons, 0, nullptr) >= 0 &&
          add(VIS_DK_CANCEL, 0, 0, 0, 0, 9, buttons, 0, nullptr) >= 0;
     if (!ok) {

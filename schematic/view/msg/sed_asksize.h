@@ -16,7 +16,7 @@ int sed_asksymsize(double *width, double *height, int *origin);
 // sed_asklabelsize: the same with the preset "Standard" 15 x 10 mm, dialog 1014 "Labelgroesse",
 // "Ungueltige Labelgroesse angegeben!" and the prompt "Blatt (S)tandard/(M)anuell ? ".
 int sed_asklabelsize(double *width, double *height, int *origin);
-// sed_askmarkersize: the dialog "Elementgroesse" (21.2 by 6 columns and rows, no presets,
+// sed_askmarkersize: the dialog "Elementgroesse" (21.2 by 7 columns and rows, no presets,
 // "mittig" preselected, "Ungueltige Elementgroesse angegeben!"); when dialogs are refused the
 // two length prompts at once (origin 0).
 int sed_askmarkersize(double *width, double *height, int *origin);
