@@ -95,18 +95,10 @@ namespace {
 
 constexpr const char *kNoBus = "Diese Verbindung ist kein Bus!";
 
-// The net of segment seg of node, null without one.
-const SedNet *busnet(SedNode *node, int seg) {
-  const int *nets = sed_nodenets(node);
-  if (!nets) return nullptr;
-  const int idx = node->netcount > 1 ? (seg < node->netcount ? nets[seg] : -1) : nets[0];
-  return idx >= 0 && idx < sed_netcount() ? sed_netrec(idx) : nullptr;
-}
-
 // The names of the bus net of segment seg of node ("" without one).
 void busnames(SedNode *node, int seg, char *out, int size) {
   out[0] = 0;
-  if (const SedNet *net = busnet(node, seg)) sed_netnames(out, size, "%s", net->number, 1);
+  if (const SedNet *net = sed_busnet(node, seg)) sed_netnames(out, size, "%s", net->number, 1);
 }
 
 // The pin of the label of tap (internal units): where its connection meets it; the tap's place
@@ -167,10 +159,17 @@ void buspickprompt(const char *name, const SedTapRange &r) {
     vis_promptf("Bus fuer die Anzapfung '%s' selektieren!", name);
 }
 
-// The tap name from the net name dialog: name (SED_NETRANGEMAX + 1 bytes) in as its default,
-// out as typed; the range into *r. 0, or -1 when cancelled or invalid (after the message).
-int asktapname(char *name, const char *bus, const std::vector<std::string> &cands, int dialog,
-               SedTapRange *r) {
+}  // namespace
+
+const SedNet *sed_busnet(SedNode *node, int seg) {
+  const int *nets = sed_nodenets(node);
+  if (!nets || seg < 0) return nullptr;
+  const int idx = node->netcount > 1 ? (seg < node->netcount ? nets[seg] : -1) : nets[0];
+  return idx >= 0 && idx < sed_netcount() ? sed_netrec(idx) : nullptr;
+}
+
+int sed_asktapname(char *name, const char *bus, const std::vector<std::string> &cands, int dialog,
+                   SedTapRange *r) {
   std::vector<const char *> list;
   for (const std::string &c : cands) list.push_back(c.c_str());
   char suffix[SED_NETRANGEMAX + 1] = "";
@@ -181,8 +180,6 @@ int asktapname(char *name, const char *bus, const std::vector<std::string> &cand
   if (taprangeof(name, suffix, nr, r) != 0) return vis_errmsgf("Ungueltiger Name '%s'!", name), -1;
   return 0;
 }
-
-}  // namespace
 
 int sed_bustapnames(int busnum, std::vector<std::string> *cands, std::string *answer) {
   TapNames g;
@@ -196,7 +193,7 @@ int sed_bustapnames(int busnum, std::vector<std::string> *cands, std::string *an
       rc = sed_walkobject(n, 0, 0, 0, 0, tapnamecb, nullptr, nullptr, nullptr);
     }
     cands->assign(g.cands.begin(), g.cands.end());
-    *answer = g.answer;
+    if (answer) *answer = g.answer;
   } catch (const std::bad_alloc &) {
     rc = -1;
   }
@@ -213,7 +210,7 @@ int sed_bustap() {
   SedTapRange r;
   if (vis_dialclr() != 0) {
     name[0] = 0;
-    if (asktapname(name, "", {}, 0, &r) != 0) return -1;
+    if (sed_asktapname(name, "", {}, 0, &r) != 0) return -1;
   }
   buspickprompt(name, r);
   SedNode *node = nullptr;
@@ -256,10 +253,10 @@ int sed_bustap() {
     // The names on the bus as candidates, the labels attached to it as the default answer.
     std::vector<std::string> cands;
     std::string answer;
-    const SedNet *net = busnet(node, seg);
+    const SedNet *net = sed_busnet(node, seg);
     if (net && sed_bustapnames(net->number, &cands, &answer) != 0) return vis_errnomem(), -1;
     utl_copyname(name, answer.c_str());
-    if (asktapname(name, bus, cands, 1, &r) != 0) return -1;
+    if (sed_asktapname(name, bus, cands, 1, &r) != 0) return -1;
     if (std::strcmp(name, "?") == 0) return vis_errmsgf("Ungueltiger Name '%s'!", name), -1;
   }
   int start, end, first, last;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sed_net.h"
 #include "sed_types.h"
 
 // A tap name range: base, first to last by step (negative when last < first; 0 one tap), suffix;
@@ -34,8 +35,18 @@ void sed_tapname(char *out, const SedTapRange &r, int n);
 // from a walk of every figure-list node: the names of the labels on the bus net and, for every
 // symbol pin on it, " Bussymbolpin: %s %s" (symbol, pin), sorted and each once; *answer the
 // names of the labels attached to the bus joined by "," while the text is shorter than 39 bytes
-// (at most 40). Bus tap labels are the bus's members, not on it. 0, or -1 on lack of memory.
+// (at most 40; answer may be null). Bus tap labels are the bus's members, not on it. 0, or -1
+// on lack of memory.
 int sed_bustapnames(int busnum, std::vector<std::string> *cands, std::string *answer);
+
+// sed_busnet: the net of segment seg of the connection line node; null without one.
+const SedNet *sed_busnet(SedNode *node, int seg);
+// sed_asktapname: the tap name from the net name dialog (sed_asknetrange; dialog 0: its prompt
+// form) over the bus's names and the candidates: name (SED_NETRANGEMAX + 1 bytes) in as the
+// default, out as given ("?" when the prompt form was answered so); the range into *r. 0, or -1
+// when cancelled or invalid (after the message).
+int sed_asktapname(char *name, const char *bus, const std::vector<std::string> &cands, int dialog,
+                   SedTapRange *r);
 
 // sed_bustap: command 402. 0, or the negative result of the step that ended it.
 int sed_bustap();

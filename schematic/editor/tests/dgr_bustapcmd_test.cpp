@@ -10,6 +10,7 @@
 #include "sch_fixdesc.h"
 #include "sed_abort.h"
 #include "sed_bustapcmd.h"
+#include "sed_bustapeng.h"
 #include "sed_cmd.h"
 #include "sed_con.h"
 #include "sed_net.h"
@@ -294,6 +295,32 @@ TEST_F(TapNames, NameDialogAfterTheBusPick) {
   EXPECT_EQ(field, "busl");
   EXPECT_EQ(bustaps(), "1@1200 D0@1000 D1@1020 ");
   EXPECT_EQ(vis_iactcount(), 0);
+}
+
+// Renaming a tap (405) asks the same dialog with the old name as default; a range is no name for
+// one tap.
+TEST_F(TapNames, RenameAsksTheNameDialogWithTheOldName) {
+  taplabelfile("tap");  // the fixture's taps' label
+  std::vector<std::string> rows;
+  std::string field;
+  check([&] {
+    int n = 0;
+    VisDialItem *items = vis_dialitems(0, &n);
+    for (int i = 0; i < n; ++i)
+      if (items[i].flags == VIS_DK_ROW) rows.push_back(items[i].label);
+    field = it(at("Netzname (Bereich) :", 1)).text;
+    settext("Netzname (Bereich) :", 1, "d9");
+    ok();
+  });
+  ASSERT_EQ(sed_renamebustap(mm(100), mm(150)), 1) << vis_msgline.text;
+  EXPECT_EQ(rows, (std::vector<std::string>{" BUSSYMBOLPIN: R2 1", "BUSL (lokal)"}));
+  EXPECT_EQ(field, "D0");
+  EXPECT_STREQ(vis_msgline.text, "Bustap 'D0' nach 'd9' umbenannt.");
+  EXPECT_EQ(bustaps(), "d9@1000 D1@1020 ");
+  placetext("e(1-2)");
+  EXPECT_EQ(sed_renamebustap(mm(102), mm(150)), 0);
+  EXPECT_STREQ(vis_msgline.text, "Ungueltiger Name 'e'!");
+  EXPECT_EQ(bustaps(), "d9@1000 D1@1020 ");
 }
 
 // With queued answers the name question after the bus pick is the prompt; a range is placed at
