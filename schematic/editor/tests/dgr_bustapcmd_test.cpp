@@ -252,6 +252,15 @@ class TapNames : public lyvdlg::DlgFixture<TapCmd> {
     sed_elem.netrebuild = 1;
     ASSERT_GE(sed_netbuild(nullptr), 0);
   }
+  // The rows of the open dialog's list.
+  static std::vector<std::string> listrows() {
+    std::vector<std::string> rows;
+    int n = 0;
+    const VisDialItem *items = vis_dialitems(0, &n);
+    for (int i = 0; i < n; ++i)
+      if (items[i].flags == VIS_DK_ROW) rows.push_back(items[i].label);
+    return rows;
+  }
   // The net number of the bus.
   int busnumber() const {
     const int *nets = sed_nodenets(bus_);
@@ -281,10 +290,7 @@ TEST_F(TapNames, NameDialogAfterTheBusPick) {
   std::vector<std::string> rows;
   std::string field, title;
   check([&] {
-    int n = 0;
-    VisDialItem *items = vis_dialitems(0, &n);
-    for (int i = 0; i < n; ++i)
-      if (items[i].flags == VIS_DK_ROW) rows.push_back(items[i].label);
+    rows = listrows();
     field = it(at("Netzname (Bereich) :", 1)).text;
     settext("Netzname (Bereich) :", 1, " BUSSYMBOLPIN: R2 1");
     placeclick(mm(120), mm(150));  // the tap's place, read after the dialog
@@ -304,10 +310,7 @@ TEST_F(TapNames, RenameAsksTheNameDialogWithTheOldName) {
   std::vector<std::string> rows;
   std::string field;
   check([&] {
-    int n = 0;
-    VisDialItem *items = vis_dialitems(0, &n);
-    for (int i = 0; i < n; ++i)
-      if (items[i].flags == VIS_DK_ROW) rows.push_back(items[i].label);
+    rows = listrows();
     field = it(at("Netzname (Bereich) :", 1)).text;
     settext("Netzname (Bereich) :", 1, "d9");
     ok();
