@@ -75,6 +75,7 @@ if [ $# -eq 0 ]; then
   step "layout editor under Xvfb" "$b"/xvfb-lyt.log layout/editor/tests/lyt_xvfb_check.sh "$b"
   step "demo board under Xvfb" "$b"/xvfb-board.log layout/editor/tests/lyt_board_xvfb_check.sh "$b"
   step "schematic editor under Xvfb" "$b"/xvfb-dgr.log schematic/editor/tests/dgr_xvfb_check.sh "$b"
+  step "new schematic elements under Xvfb" "$b"/xvfb-dgrnew.log schematic/editor/tests/dgr_newelem_xvfb_check.sh "$b"
   step "schematic clipboard under Xvfb" "$b"/xvfb-clip.log schematic/output/tests/schout_clip_xvfb.sh "$b"
   step "autorouter under Xvfb" "$b"/xvfb-routix.log router/program/tests/routix_xvfb_check.sh "$b"
   step "packager under Xvfb" "$b"/xvfb-partmap.log packager/partmap/tests/partmap_xvfb_check.sh "$b"

@@ -249,8 +249,11 @@ class RunE2e : public ::testing::Test {
   // Snapshot n as the model reads it: one line per figure in figure-list order (coordinates in
   // internal units, angles in radians, connection lines in connection units).
   std::string listing(int n) {
-    const std::string name = "s" + std::to_string(n);
-    if (sed_readelem(dir.file("check.ddb").c_str(), cls_, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
+    return listelem(dir.file("check.ddb"), cls_, "s" + std::to_string(n));
+  }
+  // Element name of class cls in file as listing() gives it.
+  std::string listelem(const std::string &file, int cls, const std::string &name) {
+    if (sed_readelem(file.c_str(), cls, name.c_str(), 0, 0, 0, 0, 0, 0) < 0)
       return "no plan " + name + "\n";
     std::ostringstream o;
     char b[400];
