@@ -127,6 +127,7 @@ struct DplState {
   char dst[CTL_PATHLEN + 1];  // destination file name
   int errors;                 // error lines and failed log writes
   FILE *log;                  // "vux.log", null before it is open
+  int out;                    // the destination's handle, open (DDB_OPEN_NEW) for the copy
 };
 extern DplState dpl_state;
 

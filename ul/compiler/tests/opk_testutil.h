@@ -39,7 +39,9 @@ inline const std::string kUsage =
     "            [-e[0|1]] [-w[0|1|2|3|4]] [-t[0|1]]\n"
     "            [-l[0|1|2|3|4|5]]\n"
     "            [-dp prgname...] [-dl libname...]\n"
-    "            [-log logfilename]\n";
+    "            [-log logfilename]\n"
+    "            [-ulp prgdbfile] [-ull libdbfile] [-ld lstdir]\n"
+    "            Ausgabe: -ulp, sonst opkprog.vdb (VUX_OPKLIB)\n";
 
 inline std::string summary(int errors, int warnings) {
   std::string s = errors == 0   ? "\nKeine Fehler, "
