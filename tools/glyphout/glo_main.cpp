@@ -107,6 +107,7 @@ int glo_main(int argc, char **argv) {
   char textfile[CTL_PATHLEN + 1];
   utl_strncpy(textfile, fontname, CTL_PATHLEN);
   ctl_addext(textfile, ".fon");
+  ctl_setfile(library);
   DdbHandle h = ddb_open(library, 0);
   if (h < 0) {
     report(ddb_error.code);
