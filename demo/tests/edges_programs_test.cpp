@@ -75,11 +75,56 @@ const std::set<std::string> kRunLogs = {"opk.log", "vux.log"};
 // Files of the per-user folder that a window program writes at its end (its window places).
 const std::set<std::string> kUserState = {".xdg-home/VUX/vuxwin.dat"};
 
-// Rows of the window programs that wait for the headless end of the window side (the guard of
-// the window library's input path, OPK_QUIT exit codes, partmap's automatic end): the lead
-// empties this list when that lands.
+// Rows of the window programs that fail on today's main and wait for the window side's work
+// (the guard of the window library's input path, OPK_QUIT exit codes, partmap's automatic end;
+// cam never writing the layout): "program_Row" as the test names them. The lead removes the
+// entries when that work lands.
 const std::set<std::string> kPendingWindowRows = {
-    "lyt", "routix", "dgr", "cam", "artscope", "partmap", "vuxshell", "vuxconf",
+    // A design file that does not load ends with 0 and says nothing (OPK_QUIT).
+    "routix_MissingFile",
+    "routix_EmptyFile",
+    "routix_TextFile",
+    "routix_Help",
+    "cam_MissingFile",
+    "cam_EmptyFile",
+    "cam_TextFile",
+    "cam_Help",
+    // A data file that does not load: the program is ignored, artscope waits in its menu.
+    "artscope_MissingFile",
+    "artscope_EmptyFile",
+    "artscope_TextFile",
+    "artscope_Help",
+    // A load without a save writes the backup board.bak and changes board.ddb.
+    "lyt_Valid",
+    "lyt_FullDisk",
+    "routix_Valid",
+    "routix_FullDisk",
+    "cam_Valid",
+    "cam_FullDisk",
+    // partmap waits for a key after its run, and in its menu after a failed one.
+    "partmap_Help",
+    "partmap_MissingFile",
+    "partmap_EmptyFile",
+    "partmap_TextFile",
+    "partmap_ReadOnly",
+    "partmap_FullDisk",
+    "partmap_Valid",
+    // The main shell and the setup editor wait for their user headless.
+    "vuxshell_Help",
+    "vuxshell_MissingFile",
+    "vuxshell_EmptyFile",
+    "vuxshell_TextFile",
+    "vuxshell_ReadOnly",
+    "vuxshell_FullDisk",
+    "vuxshell_Valid",
+    "vuxconf_NoArguments",
+    "vuxconf_Help",
+    "vuxconf_MissingFile",
+    "vuxconf_EmptyFile",
+    "vuxconf_TextFile",
+    "vuxconf_ReadOnly",
+    "vuxconf_FullDisk",
+    "vuxconf_Valid",
 };
 
 std::string bindir() {
@@ -507,6 +552,22 @@ const std::vector<Program> &programs() {
        },
        {},
        "VUX_OPKLIB=@W/quit.vdb"},
+      {"vuxshell",
+       true,
+       "board.ddb",
+       {},
+       [](const std::string &f, const std::string &pd) {
+         return Args{"*runsh*", pd, f};
+       },
+       {}},
+      {"vuxconf",
+       true,
+       "cfgbake.dat",
+       {},
+       [](const std::string &f, const std::string &pd) {
+         return Args{"*runvs*", pd, f};
+       },
+       {}},
       {"partmap",
        true,
        "pack.ddb",
@@ -583,8 +644,9 @@ class Edges : public ::testing::TestWithParam<Case> {
 TEST_P(Edges, Row) {
   const Program &p = *GetParam().prog;
   const Row row = GetParam().row;
-  if (p.window && kPendingWindowRows.count(p.name) && !std::getenv("VUX_EDGES_PENDING"))
-    GTEST_SKIP() << p.name << ": waits for the window programs' headless end "
+  std::string rowname = std::string(p.name) + "_" + kRowNames[row];
+  if (kPendingWindowRows.count(rowname) && !std::getenv("VUX_EDGES_PENDING"))
+    GTEST_SKIP() << rowname << ": waits for the window programs' headless end "
                  << "(set VUX_EDGES_PENDING=1 to run it)";
   if (row == FULLDISK && !g_setup->canmount)
     GTEST_SKIP() << "no full disk: this test may not mount a small tmpfs (it needs root)";

@@ -37,6 +37,7 @@ int cfb_main(int argc, char **argv) {
   }
   if (argc != 2) {
     ctl_print(cfb_text(CFB_BADCALL));
+    ctl_print(cfb_text(CFB_BADCALL2));
     return CTL_EXIT_FAIL;
   }
   if (ctl_namelen(argv[1])) {

@@ -65,6 +65,9 @@ enum DplMsg {
   DPL_USAGE15,
   DPL_USAGE16,
   DPL_USAGE17,
+  DPL_USAGE18,  // the options the usage rows above do not name
+  DPL_USAGE19,
+  DPL_USAGE20,
   DPL_BADCLASS,
   DPL_COPYCLASS,
   DPL_COPYDONE,

@@ -88,5 +88,5 @@ void dpl_usage(int full) {
     dpl_print("\n");
     return;
   }
-  for (int id = DPL_USAGE1; id <= DPL_USAGE17; ++id) dpl_print(dpl_text(id));
+  for (int id = DPL_USAGE1; id <= DPL_USAGE20; ++id) dpl_print(dpl_text(id));
 }
