@@ -455,23 +455,28 @@ std::string listingname(const std::string &src) {
   return name;
 }
 
-// Stores a compiled unit under its element names; 0 or -1.
+// Stores a compiled unit under its element names; 0 or -1. A database the lookup chose (no
+// -ulp, -ull) is named on standard error: the program directory's or the per-user folder's.
 int store(OpkUnit *u) {
   bool lib = u->kind == OPK_U_LIBSRC;
   int namekind = lib ? OPK_U_LIBNAME : OPK_U_PROGNAME;
   const std::string &db = lib ? opk_g.libdb : opk_g.progdb;
+  int rc = 0;
   if (countkind(namekind) > 0) {
-    for (size_t k = 0; k < opk_g.units.size();) {
+    for (size_t k = 0; rc == 0 && k < opk_g.units.size();) {
       if (opk_g.units[k]->kind != namekind) {
         k++;
         continue;
       }
-      if (opk_progstore(db, opk_g.units[k]->name, u) < 0) return -1;
-      opk_freeunit(opk_g.units, (int)k);
+      rc = opk_progstore(db, opk_g.units[k]->name, u);
+      if (rc == 0) opk_freeunit(opk_g.units, (int)k);
     }
-    return 0;
+  } else {
+    rc = opk_progstore(db, opk_defaultelem(u->name), u);
   }
-  return opk_progstore(db, opk_defaultelem(u->name), u);
+  if (rc == 0 && !(lib ? opk_g.ullgiven || opk_g.ulpgiven : opk_g.ulpgiven))
+    std::fprintf(stderr, "opk: %s\n", utl_expandpath(db.c_str()));
+  return rc;
 }
 
 // Whether the source file holds nothing but blanks and line ends (it was read: it exists).

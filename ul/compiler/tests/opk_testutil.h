@@ -83,9 +83,11 @@ using RunResult = ctltest::RunResult;
 
 // Runs build/bin/opk with args in dir (controlled environment, see tst_runprogram); standard
 // output and exit code. A missing opk fails the test.
+// (out: standard output, where opk prints its texts; standard error, which names a database
+// the lookup chose, is not part of it.)
 inline RunResult runopk(const std::string &dir, const std::vector<std::string> &args,
                         const std::vector<std::string> &env = {}) {
-  TstRun r = tst_runprogram(dir, "opk", args, env);
+  TstRun r = tst_runsplit(dir, "opk", args, env);
   return {r.out, r.code, {}};
 }
 
