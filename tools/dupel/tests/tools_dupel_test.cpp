@@ -458,8 +458,8 @@ TEST(ToolsDupel, ElementThatCannotBeCopiedIsCountedAndTheRunGoesOn) {
 // failed: its error count and -1.
 TEST(ToolsDupel, RecoverThatLostElementsFails) {
   TempDir dir;
-  ASSERT_TRUE(writeElems(dir.file("src.ddb"),
-                         {{100, "b"}, {101, "p1", {}, std::vector<int>(300, 1000)}}));
+  ASSERT_TRUE(
+      writeElems(dir.file("src.ddb"), {{100, "b"}, {101, "p1", {}, std::vector<int>(300, 1000)}}));
   ASSERT_TRUE(damageElemHeader(dir.file("src.ddb"), std::string("\x7F\x10\x80\x65\xE4", 5)));
   RunResult r = Dupel(dir, {"src", "rec", "-ms", "-recover"});
   EXPECT_EQ(r.code, 255) << r.out;
