@@ -1240,8 +1240,9 @@ static void checkafterclose(const std::string &path) {
 // Completes a new file written under no name at its close: its blocks and its header (the
 // modified flag clear) written and synced, then its name linked to it and the folder synced.
 // One that met a failure is left unnamed (it goes with its descriptor: 0, as a change rolled
-// back). The slot is released on failure: error 3, or 2 when the name cannot be linked (taken
-// meanwhile by another program's file, or the folder cannot link unnamed files).
+// back). The slot is released on failure: error 3 (a folder whose sync fails loses the name
+// again), or 2 when the name cannot be linked (taken meanwhile by another program's file, or
+// the folder cannot link unnamed files).
 static int finishnew(int file) {
   DdbFile &f = ddbg.files[file];
   f.modified = 0;
@@ -1262,6 +1263,8 @@ static int finishnew(int file) {
     r = linkat(AT_FDCWD, proc, AT_FDCWD, f.path.c_str(), AT_SYMLINK_FOLLOW);
   }
   int code = r != 0 ? DDB_ERR_CREATE : ddbi_syncdir(f.path.c_str()) < 0 ? DDB_ERR_ACCESS : 0;
+  // A close that fails leaves no file: a name linked before the folder's sync failed goes again.
+  if (code == DDB_ERR_ACCESS) unlink(f.path.c_str());
   if (code) {
     ddb_seterror(code, nullptr, f.path.c_str());
     DdbError err = ddb_error;

@@ -65,6 +65,9 @@ enum DplMsg {
   DPL_USAGE15,
   DPL_USAGE16,
   DPL_USAGE17,
+  DPL_USAGE18,  // the options the usage rows above do not name
+  DPL_USAGE19,
+  DPL_USAGE20,
   DPL_BADCLASS,
   DPL_COPYCLASS,
   DPL_COPYDONE,
@@ -127,6 +130,7 @@ struct DplState {
   char dst[CTL_PATHLEN + 1];  // destination file name
   int errors;                 // error lines and failed log writes
   FILE *log;                  // "vux.log", null before it is open
+  int out;                    // the destination's handle, open (DDB_OPEN_NEW) for the copy
 };
 extern DplState dpl_state;
 

@@ -106,7 +106,9 @@ void dpl_main(int argc, char **argv) {
   ctl_banner(dpl_text(DPL_START0), dpl_text(DPL_START1), dpl_text(DPL_START2), dpl_text(DPL_START3),
              dpl_print);
   dpl_state.errors = 0;
+  dpl_state.out = -1;
   dpl_args(argc, argv);
+  ctl_setfile(dpl_state.dst);
   if (dpl_run() != 0) {
     dpl_error(dpl_text(DPL_FERRCDDB));
     dpl_end(CTL_EXIT_FAIL);

@@ -133,12 +133,15 @@ void printnetlist() {
   }
 }
 
+// The message of a failed load: the file and the layer's error code.
+int loadfailed(const char *file) {
+  std::fprintf(stderr, "ldmtool: %s: load failed, error %d\n", file, ddb_error.code);
+  return 1;
+}
+
 int show(const char *file, int cls, const char *name) {
   ldm_ruleinit();
-  if (ldmfix::load(file, cls, name) != 0) {
-    std::fprintf(stderr, "ldmtool: load failed, error %d\n", ddb_error.code);
-    return 1;
-  }
+  if (ldmfix::load(file, cls, name) != 0) return loadfailed(file);
   for (int i = 0; i < ldm_entrycount(); i++)
     if (ldm_entry(i)->data) printentry(i, ldm_entry(i));
   for (LdmNode *n = ldm_tab.livehead; n; n = n->next)
@@ -154,16 +157,11 @@ int show(const char *file, int cls, const char *name) {
 
 // ---- Load, save, connectivity and airlines ------------------------------------------------
 
-int loadfailed() {
-  std::fprintf(stderr, "ldmtool: load failed, error %d\n", ddb_error.code);
-  return 1;
-}
-
 // Loads (cls, name) of file with the model's own load; the result, or -1 after a message.
 int loadelement(const char *file, int cls, const char *name) {
   ldm_ruleinit();
   int rc = ldm_loadelem(file, cls, name, nullptr, 0, 0, 0);
-  if (rc < 0) loadfailed();
+  if (rc < 0) loadfailed(file);
   return rc;
 }
 
@@ -187,7 +185,7 @@ int cmdload(const char *file, int cls, const char *name) {
 int cmdsave(const char *file, int cls, const char *name, const char *out, const char *outname) {
   if (loadelement(file, cls, name) < 0) return 1;
   if (ldm_saveelem(out, outname, 0, 0, 0) != 0) {
-    std::fprintf(stderr, "ldmtool: save failed, error %d\n", ddb_error.code);
+    std::fprintf(stderr, "ldmtool: %s: save failed, error %d\n", out, ddb_error.code);
     return 1;
   }
   std::printf("saved %s\n", outname);
@@ -254,9 +252,10 @@ int cmdcopper(const char *file, const char *name, const char *file2, const char 
   GEOSContextHandle_t h = GEOS_init_r();
   ldmfix::Copper src, gen;
   int rc = 0;
-  if (ldmfix::readcopper(h, file, name, &src) != 0 ||
-      ldmfix::readcopper(h, file2, name2, &gen) != 0)
-    rc = loadfailed();
+  if (ldmfix::readcopper(h, file, name, &src) != 0)
+    rc = loadfailed(file);
+  else if (ldmfix::readcopper(h, file2, name2, &gen) != 0)
+    rc = loadfailed(file2);
   for (int l = 0; l < 2 && rc == 0; l++) {
     ldmfix::CopperDiff d = ldmfix::comparecopper(h, src, gen, l);
     const bool ok = src.area[l] > 0 && d.diff >= 0 && d.diff < d.bound;
@@ -327,7 +326,14 @@ int main(int argc, char **argv) {
   if (cmd == "copper" && argc == 6) return cmdcopper(argv[2], argv[3], argv[4], argv[5]);
   if (cmd == "mfg" && argc == 4) return cmdmfg(argv[2], argv[3]);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n");
+    std::fprintf(stderr,
+                 "usage: ldmtool FILE CLASS NAME | ldmtool --seeds DIR\n"
+                 "       ldmtool load FILE CLASS NAME\n"
+                 "       ldmtool save FILE CLASS NAME OUTFILE OUTNAME\n"
+                 "       ldmtool connectivity FILE NAME\n"
+                 "       ldmtool airlines FILE NAME [MODE]\n"
+                 "       ldmtool drc FILE NAME batch|overlap\n"
+                 "       ldmtool copper FILE NAME FILE2 NAME2\n");
     return 2;
   }
   return show(argv[1], std::atoi(argv[2]), argv[3]);

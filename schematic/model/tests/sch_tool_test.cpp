@@ -218,7 +218,7 @@ TEST_F(ToolTest, UsageAndErrors) {
   EXPECT_EQ(run({"load", "x.ddb", "400", "a"}).code, 2);
   r = run({"load", "missing.ddb", "800", "a"});
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.err, "sedtool: load failed, error 130\n");
+  EXPECT_EQ(r.err, "sedtool: missing.ddb: load failed, error 130\n");
   r = run({"nets", "missing.ddb", "a"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "sedtool: missing.ddb: cannot open, error 130\n");
