@@ -18,6 +18,7 @@
 #include "vis_input.h"
 #include "vis_mainwin.h"
 #include "vis_msgline.h"
+#include "vis_noanswer.h"
 #include "vis_popup.h"
 #include "vis_prompt.h"
 #include "vis_svc.h"
@@ -162,10 +163,13 @@ int vis_getinput() {
   if (vis_snap.useiactmouse && vis_svc.posted != -2 && iactmouse(&result)) return result;
   vis_snap.useiactmouse = 0;
   vis_svc.postedflag = 0;
-  if (vis_svc.posted == -2)
+  if (vis_svc.posted == -2) {
     vis_svc.posted = -1;
-  else
+  } else {
+    // Nobody can point at anything in a headless run: the read is cancelled as by Escape.
+    if (!keywaiting() && vis_noanswer(vis_msgline.text)) return keyread(ESC, 0);
     vis_waitidle();
+  }
   result = vis_readpointer();
   worldofpointer(&vis_pointer.x, &vis_pointer.y);
   in.buttons = vis_newclicks();

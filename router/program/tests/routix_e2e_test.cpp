@@ -163,12 +163,13 @@ TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
   EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
 }
 
-TEST_F(RoutixE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+TEST_F(RoutixE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("rtx_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
   Child missing = run("rtx_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(RoutixE2e, StarNameAndTheOpkFormWithoutLoad) {
