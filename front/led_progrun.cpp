@@ -45,8 +45,8 @@ void noanswerend() {
   g_prog->finish(1);
 }
 
-// The exit code of a batch run: 1 when its program failed or a database error was reported
-// since mark.
+// The exit code of a batch run: 1 when its program failed, or a file could not be written or a
+// question found nobody to answer it since mark.
 int runcode(int failed, int mark) { return failed || led_runmark() != mark ? 1 : 0; }
 
 }  // namespace
@@ -133,12 +133,14 @@ int led_startopk(int quit, const char *prog, int *exitcode) {
   return 1;
 }
 
-int led_startloaded(int quit, int loaded, const char *prog, int mark, int *exitcode) {
+int led_startloaded(int quit, int loaded, const char *prog, int *exitcode) {
   if (!loaded && quit) {
     // A batch run whose element did not load ends with 1: its program would work on nothing.
-    // The failure's message went to standard error unless it was only shown on the message line.
-    if (led_runmark() == mark) {
-      std::string text = vis_msgline.text[0] ? std::string(vis_msgline.text) : vis_ddberrtext();
+    // The message of the failure goes to standard error, unless it is the database error
+    // message a headless run wrote there already.
+    const std::string dberr = vis_ddberrtext();
+    std::string text = vis_msgline.text[0] ? std::string(vis_msgline.text) : dberr;
+    if (!(vis_unattended && text == dberr)) {
       std::fprintf(stderr, "%s\n", text.c_str());
       std::fflush(stderr);
     }

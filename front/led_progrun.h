@@ -7,7 +7,7 @@
 // Exit codes of a run: 255 for a call the program refuses ("Ungueltiger Aufruf!"), a message set
 // or start-up that fails; an "OPK_QUIT" form ends with 1 when the element of the command line
 // did not load, the program is missing (or the program database), the program failed, or a
-// design database error was reported while it ran (a store or save that failed: read-only
+// file could not be created or written while it ran (a store or save that failed: read-only
 // folder, full disk) or a question found nobody to answer it (headless), each with a line on
 // standard error naming the file, the program or the question; else 0. A headless run
 // (vis_unattended) whose command loop waits with nothing left to run ends as its end command would,
@@ -100,11 +100,11 @@ void led_hostbase(const LedHostBase &b);
 int led_startopk(int quit, const char *prog, int *exitcode);
 // led_startloaded: after the command line's load of a form that runs prog: loaded 0 (the element
 // did not load) ends an "OPK_QUIT:" form (quit 1) with 1 and a line on standard error (the
-// message of the failure, unless a database error message already went there since mark, the
-// led_runmark() taken before the load) without running prog; else prog runs as led_startopk
-// runs it (errors of the load itself do not count: a layout that loads from a read-only folder
-// may fail to store its connectivity cache).
-int led_startloaded(int quit, int loaded, const char *prog, int mark, int *exitcode);
-// led_runmark: the count of design database errors reported and questions left unanswered so
-// far (vis_dberrors, vis_noanswers); a batch run fails when it grew.
+// message of the failure, unless it is the database error message a headless run wrote there
+// already) without running prog; else prog runs as led_startopk runs it (what the load itself
+// met does not count: a layout that loads from a read-only folder may fail to store its
+// connectivity cache).
+int led_startloaded(int quit, int loaded, const char *prog, int *exitcode);
+// led_runmark: the count of files that could not be created or written and of questions left
+// unanswered so far (vis_dberrors, vis_noanswers); a batch run fails when it grew.
 int led_runmark();

@@ -219,7 +219,7 @@ constexpr VisMenuItem kMenuY[] = {A("CM121E0", "&Feste Skalierung"),
 constexpr VisMenuItem kMenuTilde[] = {A("CM126E0", "&Deckend zeichnen"),
                                       A("CM126E1", "&Farbmischung"), A("CM126E2", "%&Abbruch")};
 
-constexpr int POPUP = 2, LIST = 3;
+constexpr int POPUP = 2;
 
 #define OWN(items) items, int(std::size(items))
 #define SHARED(rows) rows.items, rows.count

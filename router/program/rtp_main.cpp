@@ -273,7 +273,6 @@ int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   if (exitcode) *exitcode = 0;
   if (kind == LED_START_OPK || kind == LED_START_OPKQUIT)
     return led_startopk(kind == LED_START_OPKQUIT, elem, exitcode);
-  const int mark = led_runmark();
   std::string name = led_startname(elem, rtp_shell().defelem, file);
   // A design file name with ":" as second character stays as it is: no drive letters here.
   LedState &st = led_st();
@@ -283,7 +282,7 @@ int rtp_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   st.cmdlevel = 0;
   st.cmdid = -1;
   if (cls == 100 && (kind == LED_START_LOADOPK || kind == LED_START_LOADQUIT))
-    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, mark, exitcode);
+    return led_startloaded(kind == LED_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
   return 0;
 }
 

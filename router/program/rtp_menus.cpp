@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kClasses[] = {100, 101, 102, 103};
-constexpr unsigned C_ALWAYS = VIS_MC_ALWAYS, C_ELEM = VIS_MC_ANY, C_LAYOUT = 1, C_LP = 1 | 2;
+constexpr unsigned C_ELEM = VIS_MC_ANY, C_LAYOUT = 1, C_LP = 1 | 2;
 
 constexpr VisMenuItem T(unsigned cond, const char *key, const char *text) {
   return {VIS_MI_TEXT, cond, 1, key, text};

@@ -13,8 +13,9 @@
 //     with it the selection and name dialogs; the file and folder dialogs (-1).
 // Message boxes take the answer of their last button the same way (plq_boxopen).
 // A batch run counts what it met: the questions cancelled (vis_noanswers) and the database
-// error messages shown (vis_dberrors, which vis_ddberrmsg also writes to standard error in a
-// headless run); a run that saw either grow failed.
+// error messages of a file that could not be created or written (vis_dberrors: codes 2, 3 and
+// 133; vis_ddberrmsg writes every database error message to standard error in a headless run);
+// a run that saw either grow failed.
 #pragma once
 
 // vis_unattended: 1 in a headless program run (set by vis_winmain; tests set it themselves).
@@ -22,7 +23,8 @@ extern int vis_unattended;
 // vis_noanswers: the number of questions vis_noanswer cancelled (a wait that repeats its question
 // on a cancel looks at it to stop).
 extern int vis_noanswers;
-// vis_dberrors: the number of database error messages shown (vis_ddberrmsg).
+// vis_dberrors: the number of database error messages shown (vis_ddberrmsg) of a file that could
+// not be created or written (codes 2, 3, 133).
 extern int vis_dberrors;
 // vis_noanswer: 1 when nobody can answer (vis_unattended): the question is written to standard
 // error as "module: asked (Abbrechen)" (plq_headlessline), vis_noanswerend runs, and the caller

@@ -269,7 +269,6 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
   // design file the program works on; one that does not open as a design file fails the run.
   int quit = keyword && std::strncmp(keyword, "OPK_QUIT:", 9) == 0;
   if (quit || (keyword && std::strncmp(keyword, "OPK:", 4) == 0)) {
-    const int mark = led_runmark();
     int opened = 0;
     if (file && *file) {
       DdbHandle h = ddb_open(file, 0);
@@ -280,7 +279,7 @@ int cvw_firstpass(const char *file, const char *keyword, const char *opt, int *e
         vis_ddberrmsg();
       }
     }
-    return led_startloaded(quit, opened, keyword + (quit ? 9 : 4), mark, exitcode);
+    return led_startloaded(quit, opened, keyword + (quit ? 9 : 4), exitcode);
   }
   int gerber = keyword && std::strcmp(keyword, "GERBER") == 0;
   int excellon = keyword && std::strcmp(keyword, "EXCELLON") == 0;

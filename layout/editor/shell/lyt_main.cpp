@@ -411,7 +411,6 @@ int led_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   if (exitcode) *exitcode = 0;
   if (kind == LYT_START_OPK || kind == LYT_START_OPKQUIT)
     return led_startopk(kind == LYT_START_OPKQUIT, elem, exitcode);
-  const int mark = led_runmark();
   char name[LYT_NAMEMAX + 1];
   std::snprintf(name, sizeof name, "%s", led_startname(elem, lyt_buf().defelem, file).c_str());
   // A design file name with ":" as second character stays as it is: no drive letters here.
@@ -433,7 +432,7 @@ int led_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   if (kind == LYT_START_LOADPART) {
     led_findstartpart(prog);
   } else if (kind == LYT_START_LOADOPK || kind == LYT_START_LOADQUIT) {
-    return led_startloaded(kind == LYT_START_LOADQUIT, st.elemclass == cls, prog, mark, exitcode);
+    return led_startloaded(kind == LYT_START_LOADQUIT, st.elemclass == cls, prog, exitcode);
   }
   return 0;
 }

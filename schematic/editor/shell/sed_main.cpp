@@ -374,7 +374,6 @@ int sed_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   // The programs of the start forms run through the call-out (led_shellops().runulprog, dgr's).
   if (kind == SED_START_OPK || kind == SED_START_OPKQUIT)
     return led_startopk(kind == SED_START_OPKQUIT, elem, exitcode);
-  const int mark = led_runmark();
   // A design file name with ":" as second character stays as it is: no drive letters here.
   SedEditorState &s = sed_st();
   if (elem && std::strcmp(elem, "*") != 0) utl_copyname(s.elemname, elem);
@@ -393,7 +392,7 @@ int sed_firstpass(const char *file, const char *elem, const char *arg5, int *exi
   if (kind == SED_START_LOADSYM) {
     if (g_ops.findsym) g_ops.findsym(prog);
   } else if (kind == SED_START_LOADOPK || kind == SED_START_LOADQUIT) {
-    return led_startloaded(kind == SED_START_LOADQUIT, sed_elem.cls == cls, prog, mark, exitcode);
+    return led_startloaded(kind == SED_START_LOADQUIT, sed_elem.cls == cls, prog, exitcode);
   }
   return 0;
 }
