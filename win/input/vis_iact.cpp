@@ -40,6 +40,7 @@ void freearray() {
 int vis_storeiact(int kind, int flags, double x, double y, const char *text, int value, int key,
                   int state) {
   vis_abortcount = 0;
+  vis_emptyreads = 0;  // a program answers the reads to come
   char *copy = nullptr;
   if (text) {
     copy = strdup(text);

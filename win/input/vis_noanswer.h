@@ -6,7 +6,8 @@
 // waits; when told so it takes its cancel answer at once, as Esc or the cancel button gives it:
 //   - the key wait (vis_waitkey: 0) and the key read (vis_getchr: 27), the text input
 //     (vis_readtext) and the text dialogs (vis_readedittext: the cancelled answer 0x03);
-//   - the pointer read (vis_getinput: cancelled, as by Esc);
+//   - the pointer read when it follows one that found nothing (a loop waiting for a point:
+//     vis_getinput cancelled, as by Esc, the queue kept);
 //   - the list and popup menus (vis_askmenu: 9000, vis_listpick: -1, vis_listselect: -1) and the
 //     command wait (vis_getcommand, vis_waitinput: -1);
 //   - the parameter dialog engine's modal dialogs after their first pass (vis_dialask: -1), and
@@ -26,6 +27,9 @@ extern int vis_noanswers;
 // vis_dberrors: the number of database error messages shown (vis_ddberrmsg) of a file that could
 // not be created or written (codes 2, 3, 133).
 extern int vis_dberrors;
+// vis_emptyreads: pointer reads in a row that found nothing (vis_getinput; a queued answer resets
+// it).
+extern int vis_emptyreads;
 // vis_noanswer: 1 when nobody can answer (vis_unattended): the question is written to standard
 // error as "module: asked (Abbrechen)" (plq_headlessline), vis_noanswerend runs, and the caller
 // takes its cancel answer; else 0 and the caller waits.

@@ -27,6 +27,7 @@ namespace {
 int g_idlepasses = 0;
 int countidle() { return ++g_idlepasses, 0; }
 int g_ends = 0;
+int g_before = 0;  // vis_noanswers before the case
 void countend() { ++g_ends; }
 
 struct NoAnswer : ::testing::Test {
@@ -47,6 +48,7 @@ struct NoAnswer : ::testing::Test {
     plq_headlesstitle("VUX/TEST");
     vis_unattended = 1;
     vis_entry.idlefn = countidle;
+    vis_emptyreads = 0;
     g_idlepasses = 0;
     g_ends = 0;
   }
@@ -95,9 +97,11 @@ TEST_F(NoAnswer, EveryWaitTakesItsCancelAnswerAtOnceAndSaysSo) {
          return int(text[0]);
        },
        VIS_CANCELCHAR, "VUX/TEST: Kommentar ?  (Abbrechen)\n"},
-      {"pointer read",
+      // A single read of the pointer stays a read; the loop reading again waits: cancelled.
+      {"pointer read loop",
        [] {
          vis_statmsg("Punkt ?");
+         if (vis_getinput() == VIS_INPUT_CANCEL || vis_noanswers != g_before) return -1;
          return vis_getinput();
        },
        VIS_INPUT_CANCEL, "VUX/TEST: Punkt ? (Abbrechen)\n"},
@@ -136,13 +140,16 @@ TEST_F(NoAnswer, EveryWaitTakesItsCancelAnswerAtOnceAndSaysSo) {
     SCOPED_TRACE(c.what);
     vis_abortcount = 0;
     const int before = vis_noanswers, passes = g_idlepasses;
+    g_before = before;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(c.wait(), c.result);
     std::string err = ::testing::internal::GetCapturedStderr();
-    // Dialogs pump once before they give up; nothing else waits a pass.
+    // Dialogs pump once before they give up, the pointer loop's first read is a read; nothing
+    // else waits a pass.
     EXPECT_NE(err.find(c.line), std::string::npos) << err;
     EXPECT_EQ(vis_noanswers, before + 1);
-    if (std::string(c.what).find("dialog") == std::string::npos) {
+    if (std::string(c.what).find("dialog") == std::string::npos &&
+        std::string(c.what).find("pointer") == std::string::npos) {
       EXPECT_EQ(g_idlepasses, passes) << "a wait pass ran";
     }
   }
