@@ -1063,7 +1063,9 @@ static int blkopen(const char *name, int mode) {
   std::string path = ddbi_expand(name);
   int fd = openretry(path.c_str(), mode ? O_RDWR : O_RDONLY, 0);
   if (fd < 0) {
-    int code = errno == EACCES ? (mode ? DDB_ERR_NOWRITE : DDB_ERR_NOREAD) : DDB_ERR_NOFILE;
+    // A file on a read-only file system is there, and cannot be written.
+    const bool refused = errno == EACCES || (mode && (errno == EROFS || errno == EPERM));
+    int code = refused ? (mode ? DDB_ERR_NOWRITE : DDB_ERR_NOREAD) : DDB_ERR_NOFILE;
     if (!anyinuse()) cachefreeall();
     return ddb_seterror(code, nullptr, path.c_str());
   }

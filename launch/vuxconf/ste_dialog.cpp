@@ -539,9 +539,18 @@ int ste_dialog() {
   int dlg = ste_builddialog();
   if (dlg < 0) return -1;
   plq_dlgstart(dlg);
+  d.unanswered = 0;
   while (!d.done) {
     if (d.passhook) d.passhook();
     if (d.done) break;
+    if (plq_boxheadless()) {
+      // Nobody can answer the dialog in a headless run: it is cancelled at once, and says so.
+      char title[CFB_PATHLEN + 1];
+      utl_copypath(title, utl_versiontext(ste_text("MSGHEADER"), 0));
+      plq_headlessline(nullptr, title, "Abbrechen");
+      d.discard = d.unanswered = 1;
+      break;
+    }
     plq_dlgpump(1);
   }
   plq_dlgdestroy(dlg);

@@ -28,18 +28,17 @@ struct PlqBoxState {
 PlqBoxState g;
 int g_offscreenopen = 0;  // plq_boxoffscreen
 
+std::string g_headlesstitle;  // plq_headlesstitle
+
 // The one line a headless box leaves on standard error, with the label of its button i (the
 // last one for a box that nobody can answer).
 void boxtostderr(const PlqBox *b, int i) {
-  const char *title = b->title && *b->title && std::strcmp(b->title, " ") != 0 ? b->title : "";
   const int last = b->count < 1 ? 0 : b->count > 3 ? 2 : b->count - 1;
   if (i < 0 || i > last) i = last;
-  std::fprintf(stderr, "%s%s%s (%s)\n", title, *title ? ": " : "", b->text ? b->text : "",
-               b->labels[i] ? b->labels[i] : "");
-  std::fflush(stderr);
+  plq_headlessline(b->title, b->text, b->labels[i]);
 }
 
-bool headless() { return qApp && !g_offscreenopen && plq_offscreen(); }
+bool headless() { return plq_boxheadless() != 0; }
 
 QMessageBox::Icon qicon(int icon) {
   switch (icon) {
@@ -54,6 +53,17 @@ QMessageBox::Icon qicon(int icon) {
 }  // namespace
 
 void plq_boxoffscreen(int open) { g_offscreenopen = open; }
+
+int plq_boxheadless() { return qApp && !g_offscreenopen && plq_offscreen() ? 1 : 0; }
+
+void plq_headlesstitle(const char *title) { g_headlesstitle = title ? title : ""; }
+
+void plq_headlessline(const char *title, const char *text, const char *answer) {
+  if (!title || !*title || std::strcmp(title, " ") == 0) title = g_headlesstitle.c_str();
+  std::fprintf(stderr, "%s%s%s (%s)\n", title, *title ? ": " : "", text ? text : "",
+               answer ? answer : "");
+  std::fflush(stderr);
+}
 
 void plq_boxanswered(const PlqBox *b, int i) {
   if (headless()) boxtostderr(b, i);

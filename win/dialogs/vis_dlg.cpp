@@ -26,6 +26,7 @@
 #include "vis_mainwin.h"
 #include "vis_mbox.h"
 #include "vis_names.h"
+#include "vis_noanswer.h"
 #include "vis_picture.h"
 #include "vis_pointer.h"
 #include "vis_prompt.h"
@@ -239,9 +240,17 @@ int createwindow(int s, const char *title, double width, double height) {
 }
 
 // The modal loop: idle routine, then every pending event, until the procedure ends the run.
-void modalloop(int dlg) {
+// What the first pass leaves open nobody can answer in a headless run (vis_noanswer): the
+// dialog is cancelled as its cancel button would.
+void modalloop(int dlg, const char *title) {
   vis_boxmodalopen = 1;
-  while (!vis_dlg.done && plq_dlgexists(dlg)) {
+  char shown[401];
+  titleflags(title, shown);
+  for (int pass = 0; !vis_dlg.done && plq_dlgexists(dlg); ++pass) {
+    if (pass > 0 && vis_noanswer(shown)) {
+      vis_dialcancel(0);
+      break;
+    }
     vis_appidle();
     vis_pumpmessages();
     plq_dlgpump(vis_entry.idlefn ? 0 : 1);
@@ -362,7 +371,7 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
     if (vis_dlgkind(it) == VIS_DK_TEXT && it.ctlid && it.h == 0 && it.ctlid == focus)
       plq_dlgsetselection(dlg, it.ctlid, 0, -1);
   if (s == 0) {
-    modalloop(dlg);
+    modalloop(dlg, title);
     endmodal();
     releaseimages(vis_dlg.slots[0].items);
   }

@@ -173,6 +173,8 @@ void reportfailure(int s, int i, const VisFieldReport &rep) {
 
 }  // namespace
 
+void vis_dialcancel(int s) { cancelmodal(s); }
+
 int vis_dialcheck(int s) {
   if (s < 0 || s >= VIS_DLG_NSLOTS || !slotof(s).window) return -1;
   VisDialSlot &sl = slotof(s);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "plq_mbox.h"
 #include "plq_widgets.h"
 #include "plq_window.h"
 #include "plt_clipboard.h"
@@ -35,6 +36,7 @@ int vis_setmoduleid(const char *text) {
   if (!text) return 0;
   vis_svc.module = text;
   if (!vis_svc.basemodule) vis_svc.basemodule = text;
+  plq_headlesstitle(text);  // the title of headless lines of questions without their own
   std::snprintf(vis_frame.modulename, sizeof vis_frame.modulename, "%s", vis_svc.basemodule);
   return 0;
 }

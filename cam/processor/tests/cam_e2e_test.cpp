@@ -143,33 +143,39 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
   EXPECT_EQ(d.code, 0) << d.out;
 }
 
-TEST_F(CamE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+TEST_F(CamE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("cam_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
   Child missing = run("cam_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(CamE2e, CommandLineForms) {
   struct Case {
     std::vector<std::string> args;  // after the program directory
-    std::string out;
+    int code;
+    std::string out;  // what the program wrote ("": it did not run)
   } cases[] = {
-      // "*": the default name of the setup, here "*" too: the design file's base name.
-      {{"fixture.ddb", "*", "OPK_QUIT:cam_nop"}, "class -1 'fixture'\n"},
+      // "*": the default name of the setup, here "*" too: the design file's base name, a layout
+      // the file does not hold: the batch run ends with 1 before its program runs.
+      {{"fixture.ddb", "*", "OPK_QUIT:cam_nop"}, 1, ""},
       // "OPK_QUIT": argument 4 names the program; nothing is loaded.
-      {{"fixture.ddb", "cam_nop", "OPK_QUIT"}, "class -1 ''\n"},
+      {{"fixture.ddb", "cam_nop", "OPK_QUIT"}, 0, "class -1 ''\n"},
       // "OPK_QUIT:NAME" loads first, runs the program and ends.
-      {{"fixture.ddb", "board", "OPK_QUIT:cam_nop"}, "class 100 'board'\n"},
+      {{"fixture.ddb", "board", "OPK_QUIT:cam_nop"}, 0, "class 100 'board'\n"},
   };
   for (const Case &k : cases) {
     std::filesystem::remove(dir.file("cam_nop.out"));
     std::vector<std::string> args = {"*runcam*", bindir()};
     args.insert(args.end(), k.args.begin(), k.args.end());
     Child c = cam(args);
-    EXPECT_EQ(c.code, 0) << k.args[1] << c.out;
+    EXPECT_EQ(c.code, k.code) << k.args[1] << c.out;
     EXPECT_EQ(output("cam_nop"), k.out) << k.args[1] << " " << k.args[2];
+    if (k.code) {
+      EXPECT_NE(c.out.find("fixture"), std::string::npos) << c.out;
+    }
   }
 }
 

@@ -105,8 +105,10 @@ TEST_F(ArtscopeE2e, OpkQuitLoadsNothingAndAFailingProgramEndsWithOne) {
   EXPECT_NE(file.out.find("Programm 'art_filefail': Datei-Lese-Fehler"), std::string::npos)
       << file.out;
   EXPECT_NE(file.out.find("nosuchfile.txt')!"), std::string::npos) << file.out;
+  // A missing program fails the batch run too, named on standard error.
   Child missing = run("art_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(ArtscopeE2e, ModuleSwitchPassesTheNextStringsOrTheDesignFile) {

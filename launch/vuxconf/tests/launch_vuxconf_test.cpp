@@ -380,6 +380,21 @@ TEST_F(Setup, BrowseTakesANonDatabaseLibraryAfterItsMessage) {
   EXPECT_EQ(std::string(pack.library), data.dir() + "notddb");
 }
 
+// Headless nobody can answer the dialog: it is cancelled at once with its line on standard
+// error, nothing is written, and the run ends with 1.
+TEST_F(Setup, HeadlessDialogIsCancelledAndEndsWithOne) {
+  ste_dlg.passhook = nullptr;
+  plq_boxoffscreen(0);
+  cfgbake(kFullSetup, setupfile());
+  std::string before = bytesof(setupfile());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run({}, {}), 1);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(" (Abbrechen)\n"), std::string::npos) << err;
+  EXPECT_TRUE(ste_dlg.unanswered);
+  EXPECT_EQ(bytesof(setupfile()), before);
+}
+
 TEST_F(Setup, MalformedElementShowsItsMessageAndStartsTheShell) {
   {
     DdbHandle h = ddb_open(setupfile().c_str(), 1);
@@ -393,8 +408,9 @@ TEST_F(Setup, MalformedElementShowsItsMessageAndStartsTheShell) {
   std::string before = bytesof(setupfile()), msg;
   prog.stubs({"vuxshell"});
   bool dialog = false;
+  // The run failed: exit code 1.
   EXPECT_EQ(run({"*runvs*", prog.dir()}, {[&] { dialog = ste_dlg.dlg != 0; }, answerbox(0, &msg)}),
-            0);
+            1);
   EXPECT_FALSE(dialog);
   EXPECT_EQ(msg, "Der Dateiaufbau ist fehlerhaft!");
   EXPECT_EQ(bytesof(setupfile()), before);

@@ -275,9 +275,10 @@ TEST_F(LytE2e, FailingProgramEndsWithExitCodeOneAndTheMessage) {
   EXPECT_EQ(output("e2e_fail"), "before\n");
   EXPECT_EQ(c.code, 1) << c.out;
   EXPECT_NE(c.out.find("Division durch Null!"), std::string::npos) << c.out;
-  // A missing program is no error.
+  // A missing program fails the batch run too, with the message naming it.
   c = lyt("nosuchprogram");
-  EXPECT_EQ(c.code, 0) << c.out;
+  EXPECT_EQ(c.code, 1) << c.out;
+  EXPECT_NE(c.out.find("UL("), std::string::npos) << c.out;
 }
 
 // A batch run whose layout does not load never waits for an answer nobody can give: the

@@ -163,19 +163,22 @@ TEST_F(RoutixE2e, TrkdebugOpensTheCallLog) {
   EXPECT_EQ(output("rtx_nop"), "class 100 'board'\n");
 }
 
-TEST_F(RoutixE2e, AFailingProgramEndsWithOneAndAMissingOneWithZero) {
+TEST_F(RoutixE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("rtx_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;
   EXPECT_NE(bad.out.find("UL("), std::string::npos) << bad.out;
   Child missing = run("rtx_nosuchprogram");
-  EXPECT_EQ(missing.code, 0) << missing.out;
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_NE(missing.out.find("UL("), std::string::npos) << missing.out;
 }
 
 TEST_F(RoutixE2e, StarNameAndTheOpkFormWithoutLoad) {
-  // "*": the default name of the setup, here "*" too: the design file's base name ("fixture").
+  // "*": the default name of the setup, here "*" too: the design file's base name ("fixture"),
+  // a layout the file does not hold: the batch run ends with 1 before its program runs.
   Child c = routix({"*runcr*", bindir(), "fixture.ddb", "*", "OPK_QUIT:rtx_nop"});
-  EXPECT_EQ(c.code, 0) << c.out;
-  EXPECT_EQ(output("rtx_nop"), "class -1 'fixture'\n");  // there is no layout "fixture"
+  EXPECT_EQ(c.code, 1) << c.out;
+  EXPECT_NE(c.out.find("fixture"), std::string::npos) << c.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("rtx_nop.out")));
   // "OPK_QUIT": argument 4 names the program; nothing is loaded.
   c = routix({"*runcr*", bindir(), "fixture.ddb", "rtx_nop", "OPK_QUIT"});
   EXPECT_EQ(c.code, 0) << c.out;

@@ -266,8 +266,8 @@ TEST_F(DgrE2e, CommandLineForms) {
       {{"d.ddb", "dgr_e2e_basic", "OPK_QUIT"}, 0, "", "class -1 \n"},
       // A failing program ends with 1 and its error on standard error.
       {{"d.ddb", "top", "OPK_QUIT:dgr_e2e_fail"}, 1, "Division durch Null!", nullptr},
-      // A missing program is no error.
-      {{"d.ddb", "top", "OPK_QUIT:nosuchprogram"}, 0, "", nullptr},
+      // A missing program fails the batch run too.
+      {{"d.ddb", "top", "OPK_QUIT:nosuchprogram"}, 1, "UL(", nullptr},
       // A plan that does not load ends a batch run with 1 before its program runs.
       {{"d.ddb", "nosuchplan", "OPK_QUIT:dgr_e2e_basic"}, 1, "", nullptr},
   };

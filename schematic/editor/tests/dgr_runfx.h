@@ -300,9 +300,11 @@ class RunE2e : public ::testing::Test {
   }
 
   // The lines of the child's output that begin with the title of a box ("Info: ", "Warnung: ",
-  // "Fehler: ", "Fataler Fehler: ") or are a question's ("... (Ja)", "(Nein)", "(Abbrechen)").
+  // "Fehler: ", "Fataler Fehler: ") or are a question's ("... (Ja)", "(Nein)", "(Abbrechen)"),
+  // a question without a title of its own without the module's title ("VUX/DGR: ") its line
+  // begins with.
   std::vector<std::string> boxes() const {
-    return lines([](const std::string &line) {
+    std::vector<std::string> v = lines([](const std::string &line) {
       const auto ends = [&](const char *s) {
         const std::string e = s;
         return line.size() >= e.size() && line.compare(line.size() - e.size(), e.size(), e) == 0;
@@ -311,6 +313,9 @@ class RunE2e : public ::testing::Test {
              line.rfind("Fehler: ", 0) == 0 || line.rfind("Fataler Fehler: ", 0) == 0 ||
              ends(" (Ja)") || ends(" (Nein)") || ends(" (Abbrechen)");
     });
+    for (std::string &b : v)
+      if (b.rfind("VUX/DGR: ", 0) == 0) b.erase(0, 9);
+    return v;
   }
   // The texts the message line showed, in order (the child echoes them as "Meldung: <text>").
   std::vector<std::string> messages() const {
