@@ -38,6 +38,10 @@ grep -q "^50-backanno .* r3 renamed r9 and r1's gates swapped by lyt, backannota
 case_ "a wrong logical netlist" blinker.net 's#/THR/ U1.6 = U1.2#/THR/ U1.6 = U1.5#' 22-schematic
 case_ "a connection list that differs" board.con 's#C1.2 = D1.2;#C1.2 = D1.9;#; s#R3.2 = D1.1;#R3.2 = D1.2;#; s#D1.9;#D1.1;#' \
   34-partmap
+case_ "a plan with a wire left out" ul/dgrdraw.opk 's#^  wire(200, 120, 200, 110, 0, 0, 0, 0);$##' 22-schematic
+case_ "resistors drawn without body and texts" ul/dgrdraw.opk \
+  's#^  rc = rc + line(5, 20, 5, 15) + line(5, 5, 5, 0) + box(3, 5, 7, 15, 0);$##; s#^  rc = rc + text("\$", 9, 11, 2.5, 0) + text("\$value", 9, 6.5, 2.5, 0);$##' \
+  80-schplot
 case_ "a library without the timer" parts.def 's#^part ne555#part ne556#' 14-defmake
 case_ "a font that does not compile" fonts/standard.fon '1s#^#garbage #' 16-glyphs
 case_ "parts whose pads touch" board.cdi 's#^R2 0 0 0 L1 0 0 600 300$#R2 0 0 0 L1 0 0 600 480#' 42-route
