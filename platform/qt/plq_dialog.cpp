@@ -1225,8 +1225,8 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
       }
       case PLQ_CTL_COMBO:
       case PLQ_CTL_EDITCOMBO:
-        if (c.w->sizeHint().height() > r.height())
-          out.push_back(named(c.id) + " lower than its field");
+        // The field's text is a line of the font.
+        if (fm.height() > r.height()) out.push_back(named(c.id) + " lower than its text");
         break;
       default: break;
     }

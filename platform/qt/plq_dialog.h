@@ -172,8 +172,8 @@ int plq_dlgisvisible(int dlg, int id);         // shown (not hidden) flag of the
 //   frames frame others and are left out);
 //   "NAME narrower than its text", "NAME lower than its text" (a text cut at its edge; a push
 //   button whose text needs more than its width less 6 pixels or more than its height less 4; a
-//   check box or radio button smaller than its indicator with its text);
-//   "NAME lower than its field" (a drop-down list lower than its closed field).
+//   check box or radio button smaller than its indicator with its text; a drop-down list lower
+//   than a line of its text).
 // name gives a control's NAME from its id (null: the id's number).
 std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
                                        const std::function<std::string(int id)> &name);

@@ -106,8 +106,12 @@ Spec textcontrol(const VisDialItem &it, const Place &p) {
   return s;
 }
 
-// Check boxes and radio buttons: three quarters of a row high, as wide as their label.
-Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p) {
+// Dialog units (columns of 4) of a width in pixels, rounded up.
+double pxdu(int px, const VisDialMetrics &m) { return std::ceil(px * 4.0 / m.bux); }
+
+// Check boxes and radio buttons: three quarters of a row high, as wide as their label and never
+// narrower than the platform's box or circle with the label beside it.
+Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p, const VisDialMetrics &m) {
   Spec s{PLQ_CTL_CHECK, 0, {p.left, p.rowtop, 0, p.rh(0.75)}, it.label};
   switch (k) {
     case VIS_DK_CHECK:
@@ -120,6 +124,11 @@ Spec markcontrol(const VisDialItem &it, unsigned k, const Place &p) {
       s.r.w = p.cw(cols(it.flags, it.label) + 1.5);
       s.style = k == VIS_DK_RADIO ? unsigned(PLQ_CS_GROUP) : 0u;
       break;
+  }
+  if (k != VIS_DK_CHECKTEXT || p.wp == 0) {
+    int w = 0, h = 0;
+    plq_ctlsize(s.cls, vis_dlgfont(it.flags), it.label, &w, &h);
+    s.r.w = std::max(s.r.w, pxdu(w, m));
   }
   return s;
 }
@@ -189,7 +198,7 @@ Spec control(std::vector<VisDialItem> &items, int i, double width, double height
     case VIS_DK_CHECK:
     case VIS_DK_CHECKTEXT:
     case VIS_DK_RADIO:
-    case VIS_DK_RADIONEXT: return markcontrol(it, k, p);
+    case VIS_DK_RADIONEXT: return markcontrol(it, k, p, m);
     case VIS_DK_BUTTON:
     case VIS_DK_OK:
     case VIS_DK_CANCEL: return buttoncontrol(it, k, width, p);
