@@ -61,5 +61,22 @@ for size in 1024x768 1280x1024; do
     rc=1
   fi
 done
+# The question after a change: "x" typed into the first field, Escape (Abbruch), then "n".
+mkdir -p "$work/question/fb"
+cp "$work/pd/cfgbake.dat" "$work/question/cfgbake.dat"
+if XVFB_FBDIR="$work/question/fb" XVFB_PRELUDE="x Escape" xvfb-run -a \
+  -s "-screen 0 1024x768x24 -dpi 96 -nolisten tcp -fbdir $work/question/fb" \
+  "$root/scripts/xvfb-question.sh" vuxconf vuxconf "$pic" "$shots" vuxconf "$work/question" - n \
+  "$build/bin/vuxconf" "*runvs*" "$work/question/"; then
+  if cmp -s "$work/question/cfgbake.dat" "$work/pd/cfgbake.dat"; then
+    echo "$name: n answered \"Parameter speichern?\": the setup stays as it was"
+  else
+    echo "$name: n answered \"Parameter speichern?\" but the setup was written"
+    rc=1
+  fi
+else
+  echo "$name: the question after a change: FAILED (log in $work/question)"
+  rc=1
+fi
 [ $rc -eq 0 ] && rm -rf "$work"
 exit $rc
