@@ -1196,7 +1196,10 @@ std::vector<std::string> plq_dlgfaults(int dlg, int maxw, int maxh,
     if (!c.shown || !c.w) continue;
     const QRect r = c.w->geometry();
     if (r.left() < 0 || r.top() < 0 || r.right() >= cw || r.bottom() >= ch)
-      out.push_back(named(c.id) + " outside the dialog");
+      out.push_back(named(c.id) + " outside the dialog (" + std::to_string(r.width()) + " x " +
+                    std::to_string(r.height()) + " at " + std::to_string(r.left()) + ", " +
+                    std::to_string(r.top()) + " in " + std::to_string(cw) + " x " +
+                    std::to_string(ch) + ")");
     const QString text = showntext(c);
     const QFontMetrics fm(c.w->font());
     const int tw = text.isEmpty() ? 0 : fm.horizontalAdvance(text);

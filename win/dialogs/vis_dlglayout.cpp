@@ -307,6 +307,13 @@ std::vector<VisDialCtl> vis_dlglayout(std::vector<VisDialItem> &items, double wi
     c.y = vis_dlgduy(m, s.r.y);
     c.w = vis_dlgdux(m, s.r.w);
     c.h = vis_dlgduy(m, s.r.h);
+    // Every control starts a margin (3 units across, 4 down) inside the client area, which the
+    // column arithmetic has on the left and top only: a control laid out to the dialog's full
+    // width or height ends at the client area's edge instead of that margin beyond it.
+    const int cw = vis_dlgdux(m, std::trunc(m.C * width)),
+              ch = vis_dlgduy(m, std::trunc(m.R * height));
+    if (c.x < cw && c.x + c.w > cw && c.x + c.w - cw <= vis_dlgdux(m, 3)) c.w = cw - c.x;
+    if (c.y < ch && c.y + c.h > ch && c.y + c.h - ch <= vis_dlgduy(m, 4)) c.h = ch - c.y;
     c.text = s.text;
     out.push_back(c);
   }

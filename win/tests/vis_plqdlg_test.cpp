@@ -178,7 +178,7 @@ TEST_F(PlqDlg, LayoutCheckReportsCutOverlappingAndOutsideControls) {
        {"1 overlaps 2"}},
       {"button off the bottom",
        {{5, PLQ_CTL_BUTTON, 5, 190, 120, 30, "&Abbruch"}},
-       {"5 outside the dialog"}},
+       {"5 outside the dialog (120 x 30 at 5, 190 in 300 x 200)"}},
       {"button narrower than its text",
        {{5, PLQ_CTL_BUTTON, 5, 5, 12, 30, "&Abbruch"}},
        {"5 narrower than its text"}},
