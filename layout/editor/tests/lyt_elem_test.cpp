@@ -374,10 +374,10 @@ TEST_F(ElemDialog, BadSizeIsAnErrorAndCancelStops) {
 }
 
 // The load's element dialog with "Vorschau" ticked: a layout chosen in the list is drawn into
-// the preview right of the list.
+// the preview area, and the image right of the list shows it.
 TEST_F(ElemDialog, LoadDialogPreviewsTheLayoutChosen) {
   ASSERT_EQ(writeboard(file_, "board"), 0);
-  int drawn = -1, ticked = 0;
+  int drawn = -1, ticked = 0, shown = 0;
   lyvask::check([&] {
     ticked = lyvask::win();
     plq_dlgsynthclick(ticked, lyvask::idof(lyvask::itemof("Vorschau")));
@@ -399,6 +399,9 @@ TEST_F(ElemDialog, LoadDialogPreviewsTheLayoutChosen) {
     const uint32_t *px = vis_picturepixels(2);
     vis_picturesize(2, &aw, &ah, &w, &h);
     ASSERT_TRUE(px && w > 0 && h > 0);
+    // The image beside the list shows the area's picture.
+    for (int i = 0; i < n; ++i)
+      if (vis_dlgkind(items[i]) == VIS_DK_IMAGE && items[i].ival == 2) shown = items[i].image;
     drawn = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) drawn += px[size_t(y) * size_t(aw) + size_t(x)] != px[0];
@@ -410,6 +413,7 @@ TEST_F(ElemDialog, LoadDialogPreviewsTheLayoutChosen) {
   EXPECT_EQ(incommand(200, [] { return led_cmdload(0, nullptr, nullptr, 0); }), -1);
   EXPECT_TRUE(lyvask::g_dlgscript.empty());
   EXPECT_GT(drawn, 50);
+  EXPECT_NE(shown, 0);
 }
 
 TEST_F(Elem, NewElementSizesByClass) {
