@@ -1037,6 +1037,10 @@ void plq_dlgsetimage(int dlg, int id, int image) {
   auto it = s.images.find(image);
   QPixmap pm = it == s.images.end() ? QPixmap() : it->second;
   if (auto *l = qobject_cast<QLabel *>(c->w)) {
+    // A picture larger than its control (a preview drawn in text cells, a control the dialog's
+    // fitting to the screen made smaller) is shown whole, scaled down with its aspect kept.
+    if (!pm.isNull() && (pm.width() > l->width() || pm.height() > l->height()))
+      pm = pm.scaled(l->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     l->setPixmap(pm);
   } else if (auto *b = qobject_cast<QPushButton *>(c->w)) {
     b->setIcon(QIcon(pm));

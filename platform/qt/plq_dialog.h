@@ -223,7 +223,8 @@ void plq_dlgsetcell(int dlg, int id, int line, int column, const char *text);
 
 // Images: a platform image from a file (PNG, BMP, ICO...) scaled to w x h pixels, or from
 // 0xFFRRGGBB pixels; 0 when it cannot be made. plq_dlgsetimage shows it in an image control
-// or image button (0: none).
+// (scaled down with its aspect kept when it is larger than the control) or image button (0:
+// none).
 int plq_imageload(const char *path, int w, int h);
 int plq_imagefrompixels(const uint32_t *pixels, int w, int h);
 void plq_imagefree(int image);
