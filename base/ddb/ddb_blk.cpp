@@ -1087,8 +1087,12 @@ static int blkopen(const char *name, int mode) {
   }
   unsigned char *b = ddbg.scratch;
   if (ddbi_pread(fd, b, DDB_BLOCKSIZE, 0) < 0) {
+    // A file shorter than the header block is a design file cut short only when what it holds
+    // begins as the magic does; a short text file is no design file at all.
+    ssize_t n = pread(fd, b, 11, 0);
+    bool other = n > 0 && std::memcmp(b, kMagic, static_cast<size_t>(n)) != 0;
     ddbi_release(s);
-    return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+    return ddb_seterror(other ? DDB_ERR_NOTDDB : DDB_ERR_ACCESS, nullptr, path.c_str());
   }
   if (std::memcmp(b, kMagic, 11) != 0) {
     ddbi_release(s);
