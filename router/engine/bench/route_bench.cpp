@@ -4,12 +4,12 @@
 //               [section ...] [member ...]
 //       sections: raster, clrindex, intake, connections, peer (default: all); members limit
 //       the peer section to those boards (default: the whole family); S bounds each run of
-//       the peer section in seconds (default 1,800), M its resident memory in MiB (default
-//       half the machine's memory); R limits the peer section's rows to the engine
-//       ("engine") or route-rnd methods ("topo_trbs", "topo_crbs", "horver"), one option a
-//       name (default: all); I=V sets the engine's integer parameter I to V for its runs (after
-//       the mode); DIR keeps route-rnd's requests and results (MEMBER.tdx,
-//       MEMBER.METHOD.out.tdx) instead of a temporary folder
+//       the peer section in CPU seconds (default 1,800; its wall time at ten times that), M
+//       its resident memory in MiB (default half the machine's memory); R limits the peer
+//       section's rows to the engine ("engine") or route-rnd methods ("topo_trbs",
+//       "topo_crbs", "horver"), one option a name (default: all); I=V sets the engine's
+//       integer parameter I to V for its runs (after the mode); DIR keeps route-rnd's
+//       requests and results (MEMBER.tdx, MEMBER.METHOD.out.tdx) instead of a temporary folder
 //
 // raster: a 4,000 x 4,000 cell matrix on 4 layers (grid code 1, 100 x 100 inch) takes a copper
 // area (write kind 1, all layers) and a keep-out area (kind 0, one layer): seeded concave
@@ -552,6 +552,10 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     r->note = "cannot start " + args[0];
     return false;
   }
+  // The bound is the child's CPU time (SIGXCPU at it, SIGKILL a second later): on a shared
+  // machine its wall time says little. Its wall time is bounded at ten times that.
+  const struct rlimit cpu = {(rlim_t)std::ceil(bound), (rlim_t)std::ceil(bound) + 1};
+  prlimit(pid, RLIMIT_CPU, &cpu, nullptr);
   // Drain the pipe while waiting (the engine child writes one short line at its end).
   if (out) fcntl(fd[0], F_SETFL, O_NONBLOCK);
   int status = 0;
@@ -565,7 +569,7 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     }
     pid_t w = wait4(pid, &status, WNOHANG, &ru);
     if (w == pid) break;
-    if (!killed && nowms() - t0 > bound * 1000) {
+    if (!killed && nowms() - t0 > 10 * bound * 1000) {
       kill(pid, SIGKILL);
       killed = true;
     }
@@ -590,7 +594,10 @@ bool spawnrun(const std::vector<std::string> &args, double bound, PeerRun *r, st
     return false;
   }
   if (!WIFEXITED(status)) {
-    r->note = "killed by signal " + std::to_string(WTERMSIG(status));
+    const int sig = WTERMSIG(status);
+    r->note = (sig == SIGXCPU || sig == SIGKILL) && r->cpu >= bound - 0.5
+                  ? "over the bound"
+                  : "killed by signal " + std::to_string(sig);
     return false;
   }
   r->note = WEXITSTATUS(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "";
@@ -654,6 +661,28 @@ int enginechild(const std::string &spec, int mode, const std::vector<std::string
   std::map<int, int> open;
   for (int k = 0; k < rte_en.conns.count; ++k)
     open[rte_en.nets.at(rte_en.conns.base[k].net)->number] += !rte_condone(k);
+  // The open connections by the pad stacks of their two pins (the board's pad stack numbers:
+  // 1 round, 2 square (drilled), 3 SOIC, 4 chip, 5 and 7 QFP, 6 ball), for where they cluster.
+  std::map<std::pair<int, int>, int> bypads;
+  auto padat = [&](int obj) {
+    const double x = (rte_objx(obj) - rte_en.ox) * rte_en.inv,
+                 y = (rte_objy(obj) - rte_en.oy) * rte_en.inv;
+    for (const FxPin &q : b.pins) {
+      double px, py;
+      rt_pinpos(b, q, &px, &py);
+      if (std::fabs(px - x) < 0.5 && std::fabs(py - y) < 0.5) return q.padstack;
+    }
+    return 0;
+  };
+  for (int k = 0; k < rte_en.conns.count; ++k) {
+    if (rte_condone(k)) continue;
+    const RteConn &cn = rte_en.conns.base[k];
+    int a = cn.t1 >= 0 ? padat(cn.t1) : -1, z = cn.t2 >= 0 ? padat(cn.t2) : -1;
+    ++bypads[{std::min(a, z), std::max(a, z)}];
+  }
+  for (const auto &[pads, count] : bypads)
+    std::fprintf(stderr, "%s: %d open between pad stacks %d and %d\n", member.c_str(), count,
+                 pads.first, pads.second);
   for (const auto &[net, islands] : c.netislands)
     if (islands > open[net] + 1)
       std::fprintf(stderr, "%s: net %d %d islands, %d connections open\n", member.c_str(), net,
