@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "ddb_check.h"
 #include "ldm_box.h"
 #include "ldm_rule.h"
 #include "ldm_stream.h"
@@ -112,6 +113,8 @@ int write(const char *file, const char *name, int groupmode, double rx, double r
     if (!groupbox(rx, ry, hdr)) return ddb_error.code == DDB_ERR_NOMEM ? -1 : 0;
     hdr[4] = rx, hdr[5] = ry;
   }
+  // Nothing is written into a file that the file layer's check rejects.
+  if (ddb_checkwrite(file) != 0) return -1;
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return -1;
   int rc = 0;
