@@ -11,9 +11,11 @@
 # Asserted for every run: it ended within its bound; no sanitizer report; the inputs that must
 # not change (the library, cam's board, the plan that dgr only starts on) are byte-identical; a
 # run that reports failure (its program's line, the run log) left every design file
-# byte-identical; every design file written passes dumpel's check; nothing was written into the
-# program folder. Then the fixed cases: a plan whose file another program holds longer than the
-# file layer's wait (dgr ends with the file's message, headless), and eight headless programs of
+# byte-identical; every design file written passes dumpel's check (the file layer's ddb_check,
+# demo_mutate --check); nothing was written into the program folder. Then the fixed cases: a
+# plan whose file another program holds longer than the
+# file layer's wait (dgr ends with the file's message, headless), cam on a routed board whose
+# damaged trace its load leaves out (the board byte-identical), and eight headless programs of
 # one user started at once, sharing the user's window placement file (each ends with its own
 # result, no placement file in the program folder).
 #
@@ -104,8 +106,8 @@ target_pack() { echo board.ddb; echo laylib.ddb; }
 
 run_anno() { ul dgr "*rundgr*" "$bin/" plan.ddb blinker OPK_QUIT:dgranno; }
 ok_anno() {
-  grep -qx "load 0" dgranno.txt 2>/dev/null &&
-    tr -d '\r' <vux.log 2>/dev/null | grep -qx "Es wurden keine Fehler festgestellt."
+  grep -qx "load 0" dgranno.txt 2>/dev/null && [ -f vux.log ] &&
+    tr -d '\r' <vux.log | grep -qx "Es wurden keine Fehler festgestellt."
 }
 keep_anno() { echo plan.ddb; }
 target_anno() { echo board.ddb; }
@@ -146,7 +148,7 @@ check() {
   fi
   for f in *.ddb; do
     grep -qx "$f $(cksum <"$f")" .before && continue
-    "$bin/dumpel" "$f" >/dev/null 2>&1 || bad "$label: the written $f fails dumpel's check"
+    "$mutate" --check "$f" >check.txt 2>&1 || bad "$label: the written $f fails dumpel's check: $(head -n 3 check.txt)"
   done
   [ ! -e "$bin/vuxwin.dat" ] || bad "$label: vuxwin.dat written into the program folder"
 }
@@ -187,6 +189,26 @@ done
 for seed in $(seq 1 "$seeds"); do
   for kind in $kinds; do damage "$kind" "$seed"; done
 done
+
+# ---- cam on a routed board whose damaged trace its load leaves out: the board stays as it was -
+found=0
+for seed in $(seq 1 60); do
+  d="$tmp/runs/trace-$seed"
+  mkdir -p "$d"
+  cp "$tmp/fx/cam/"* "$d/"
+  cd "$d" || exit 1
+  "$mutate" board.ddb "$seed" word 150 >what.txt || { cd "$tmp"; continue; }
+  sums >.before
+  rc=0
+  (export VUX_MSGECHO=1 && run_cam) >out.txt 2>err.txt </dev/null || rc=$?
+  if grep -q "ungueltige Bahnen/Flaeche(n) nicht uebernommen" out.txt err.txt; then
+    found=$((found + 1))
+    check cam "cam, trace left out (seed $seed, $(cat what.txt))" $rc
+  fi
+  cd "$tmp" || exit 1
+  [ $found -lt 3 ] || break
+done
+[ $found -gt 0 ] || bad "no damaged trace that cam's load leaves out in 60 seeds"
 
 # ---- A file held by another program: the wait ends at its bound, headless --------------------
 d="$tmp/runs/held"

@@ -1,8 +1,12 @@
 // demo_mutate: damages a design database file in place along its block and token layout, for the
-// damaged-input check (demo_damaged.sh). Usage: demo_mutate FILE SEED [KIND]
+// damaged-input check (demo_damaged.sh). Usage: demo_mutate FILE SEED [KIND [CLASS]]
+// With CLASS the damage lies in the blocks of the elements of that class (kinds bit, word, float
+// and int).
 // demo_mutate --hold FILE SECONDS: holds the file as a writing program of the suite holds it (an
 // exclusive lock on an open file description) for SECONDS, then ends; prints "held" once it has
 // the lock.
+// demo_mutate --check FILE: the file layer's check as dumpel makes it (ddb_check, leaks and thin
+// directory nodes allowed): exit 0 when it passes, else 1 with the problems.
 //
 // The seed chooses the kind (unless KIND is given) and the place; the same seed on the same file
 // gives the same damage. Kinds:
@@ -28,6 +32,9 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "ddb.h"
+#include "ddb_check.h"
 
 namespace {
 
@@ -55,10 +62,38 @@ std::vector<size_t> blocks(const std::vector<unsigned char> &f, std::initializer
   return v;
 }
 
-// Offsets of the bytes after every token marker m in the data and slot blocks.
-std::vector<size_t> tokens(const std::vector<unsigned char> &f, unsigned char m) {
+// The byte offsets of the blocks that hold the data of the elements of class cls in file: every
+// data block of their streams and the slot block of each stream's last piece.
+std::vector<size_t> classblocks(const char *file, const std::vector<unsigned char> &f, int cls) {
   std::vector<size_t> v;
-  for (size_t b : blocks(f, {252, 253}))
+  int h = ddb_blkopen(file, 0);
+  if (h < 0) return v;
+  std::vector<int> addrs;
+  if (ddb_dirclass(h, cls) == 0)
+    for (int a = ddb_dirnext(h, nullptr); a >= 0;) {
+      addrs.push_back(a);
+      std::string name = ddb_dirfoundname();
+      a = ddb_dirnext(h, name.c_str());
+    }
+  ddb_blkclose(h);
+  for (int a : addrs)
+    for (int n = 0; a >= 0 && n < 100000; ++n) {
+      size_t b = size_t(a / 32) * kBlock;
+      if (b == 0 || b + kBlock > f.size()) break;
+      v.push_back(b);
+      if (a % 32 != 0 || f[b + kBlock - 1] != 253) break;
+      a = int(uint32_t(f[b]) | uint32_t(f[b + 1]) << 8 | uint32_t(f[b + 2]) << 16 |
+              uint32_t(f[b + 3]) << 24);
+    }
+  return v;
+}
+
+// Offsets of the bytes after every token marker m in the blocks (all data and slot blocks when
+// the list is empty).
+std::vector<size_t> tokens(const std::vector<unsigned char> &f, unsigned char m,
+                           std::vector<size_t> only) {
+  std::vector<size_t> v;
+  for (size_t b : only.empty() ? blocks(f, {252, 253}) : only)
     for (size_t i = b; i + 5 < b + kBlock - 1; ++i)
       if (f[i] == m) v.push_back(i + 1);
   return v;
@@ -87,6 +122,12 @@ int hold(const char *file, int seconds) {
 
 int main(int argc, char **argv) {
   if (argc == 4 && std::strcmp(argv[1], "--hold") == 0) return hold(argv[2], std::atoi(argv[3]));
+  if (argc == 3 && std::strcmp(argv[1], "--check") == 0) {
+    char report[4096];
+    int problems = ddb_check(argv[2], DDB_CHECK_LEAKSOK | DDB_CHECK_NOFILL, report, sizeof report);
+    if (problems != 0) std::printf("%d problems\n%s", problems, report);
+    return problems == 0 ? 0 : 1;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: demo_mutate FILE SEED [bit|word|float|int|dir|any]\n");
     return 1;
@@ -103,10 +144,16 @@ int main(int argc, char **argv) {
       if (std::strcmp(argv[3], kKinds[k]) == 0) kind = k;
     if (kind < 0) return 1;
   }
+  std::vector<size_t> only;
+  if (argc > 4) {
+    only = classblocks(argv[1], f, std::atoi(argv[4]));
+    if (only.empty()) return 1;
+  }
   size_t at = 0;
   std::string what;
   if (kind == 0 || kind == 1 || kind == 4) {
     std::vector<size_t> b = kind == 4 ? blocks(f, {254}) : blocks(f, {252, 253});
+    if (!only.empty() && kind != 4) b = only;
     if (b.empty()) return 1;
     at = b[rng.below(b.size())] + rng.below(kBlock - 5);
     if (kind == 1) {
@@ -119,7 +166,7 @@ int main(int argc, char **argv) {
       what = "bit " + std::to_string(bit);
     }
   } else if (kind == 2 || kind == 3) {
-    std::vector<size_t> t = tokens(f, kind == 2 ? 0xE2 : 0xE0);
+    std::vector<size_t> t = tokens(f, kind == 2 ? 0xE2 : 0xE0, only);
     if (t.empty()) return 1;
     at = t[rng.below(t.size())];
     if (kind == 2) {
