@@ -12,12 +12,12 @@
 # not change (the library, cam's board, the plan that dgr only starts on) are byte-identical; a
 # run that reports failure (its program's line, the run log) left every design file
 # byte-identical; every design file written passes dumpel's check (the file layer's ddb_check,
-# demo_mutate --check); nothing was written into the program folder. Then the fixed cases: a
-# plan whose file another program holds longer than the
-# file layer's wait (dgr ends with the file's message, headless), cam on a routed board whose
-# damaged trace its load leaves out (the board byte-identical), and eight headless programs of
-# one user started at once, sharing the user's window placement file (each ends with its own
-# result, no placement file in the program folder).
+# demo_mutate --check); nothing was written into the program folder. Then the fixed cases: cam
+# on a routed board whose damaged trace its load leaves out (the board byte-identical), a plan
+# whose file another program holds longer than the file layer's wait (dgr ends with the file's
+# message, headless), and eight headless programs of one user started at once, sharing the
+# user's window placement file (each ends with its own result, no placement file in the
+# program folder).
 #
 # Usage: demo_damaged.sh BUILD_DIR [SEEDS]  (SEEDS: mutants per input, default 8; the same seeds
 # give the same damage). VUX_DAMAGE_BOUND: seconds a run may take (default 120).
@@ -163,7 +163,7 @@ damage() {
   mkdir -p "$d"
   cp "$tmp/fx/$kind/"* "$d/"
   cd "$d" || return
-  what=$("$mutate" "$target" "$seed") || { cd "$tmp"; return; }
+  what=$("$mutate" "$target" "$seed") || { cd "$tmp" && rm -rf "$d"; return; }
   sums >.before
   run_"$kind" >out.txt 2>err.txt </dev/null || rc=$?
   check "$kind" "$kind seed $seed ($target $what)" $rc
@@ -197,7 +197,7 @@ for seed in $(seq 1 60); do
   mkdir -p "$d"
   cp "$tmp/fx/cam/"* "$d/"
   cd "$d" || exit 1
-  "$mutate" board.ddb "$seed" word 150 >what.txt || { cd "$tmp"; continue; }
+  "$mutate" board.ddb "$seed" word 150 >what.txt || { cd "$tmp" && rm -rf "$d"; continue; }
   sums >.before
   rc=0
   (export VUX_MSGECHO=1 && run_cam) >out.txt 2>err.txt </dev/null || rc=$?
@@ -206,6 +206,7 @@ for seed in $(seq 1 60); do
     check cam "cam, trace left out (seed $seed, $(cat what.txt))" $rc
   fi
   cd "$tmp" || exit 1
+  [ $failures -gt 0 ] || rm -rf "$d"
   [ $found -lt 3 ] || break
 done
 [ $found -gt 0 ] || bad "no damaged trace that cam's load leaves out in 60 seeds"
