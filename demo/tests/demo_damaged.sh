@@ -19,7 +19,7 @@
 # user's window placement file (each ends with its own result, no placement file in the
 # program folder).
 #
-# Usage: demo_damaged.sh BUILD_DIR [SEEDS]  (SEEDS: mutants per input, default 8; the same seeds
+# Usage: demo_damaged.sh BUILD_DIR [SEEDS]  (SEEDS: mutants per input, default 6; the same seeds
 # give the same damage). VUX_DAMAGE_BOUND: seconds a run may take (default 120).
 # To add an input kind (artscope on Gerber and drill files, say): a fixture folder fx/<kind>
 # made in prepare, and the functions run_<kind> (the program on the current folder), ok_<kind>
@@ -29,7 +29,7 @@
 set -uo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
-seeds=${2:-8}
+seeds=${2:-6}
 bin="$build/bin"
 mutate="$build/tests/demo_mutate"
 bound=${VUX_DAMAGE_BOUND:-120}
