@@ -1100,11 +1100,18 @@ static int blkopen(const char *name, int mode) {
   }
   parseheader(f, b, true);
   // A change of this program under way: the file carries the modified flag, or will once the
-  // change's journal is synced (its slot has it already).
-  if (f.modified || changer(f) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
+  // change's journal is synced (its slot has it already). A read-only open follows a change
+  // that its writer shares (ddb_sharechange) as a reader slot opened before it does.
+  const DdbFile *c = changer(f);
+  const bool follow = c && c->sharereads && mode == 0;
+  if ((f.modified && !follow) || (c && !follow) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
     ddb_damaged(s);
     ddbi_release(s);
     return -1;
+  }
+  if (follow) {
+    f.modified = 0;
+    livehead(f);
   }
   if (ddbi_get16(b + DDB_HDR_STREAM) != 0) f.ds.state = -1;
   return s;

@@ -98,7 +98,8 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   }
   SedEditorState &s = sed_st();
   const SedBaseHooks &h = sed_basehooks();
-  if (cls == SED_CLASS_PLAN && !g_printload && h.backanno && h.backanno(f, 0, nullptr) != 0)
+  // A backannotation run and the read of the plan are one change of the design file.
+  if (cls == SED_CLASS_PLAN && !g_printload && h.backanno && h.backanno(f, 2, nullptr) != 0)
     return -1;
   s.backupwritten = 0;
   sed_shell().readonly = 0;
@@ -113,6 +114,7 @@ int sed_loadelem(const char *file, int cls, const char *name) {
   led_autosavereset();
   sed_reloadcolors();
   int rc = sed_readelem(f, cls, n, 0, 0, 0, 0, 0, 0);
+  if (h.backannoend) h.backannoend(rc >= 0);
   takeelem();
   if (rc == 1) {
     sed_msgnofont();
