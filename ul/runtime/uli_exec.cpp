@@ -438,23 +438,23 @@ int op_addstr(UliProgram *p) {
   for (UliCell *c : {a, b})
     if (c->type == ULI_INT || c->type == ULI_INT2) uli_setchr(c, c->ival & 0xFF);
   const char *tb = uli_cellstr(b);
-  size_t nb = std::strlen(tb);
+  const size_t nb = uli_textlen(b), na = uli_textlen(a);
   if (a->type == ULI_STR && a->ptr && uli_textalone(a->ptr)) {
     auto *ta = static_cast<char *>(a->ptr);
-    size_t na = std::strlen(ta);
     if (nb) {
       char *t = uli_textgrow(ta, na + nb);
       if (!t) return uli_fail(ULI_ERR_NOMEM);
       std::memcpy(t + na, tb, nb + 1);
-      a->ptr = t;
+      a->ptr = ta = t;
     }
+    uli_textsetlen(ta, na + nb);
   } else {
     const char *ta = uli_cellstr(a);
-    size_t na = std::strlen(ta);
     char *t = uli_textalloc(na + nb);
     if (!t) return -1;
     std::memcpy(t, ta, na);
     std::memcpy(t + na, tb, nb + 1);
+    uli_textsetlen(t, na + nb);
     uli_setstrown(a, t);
   }
   drop(p);
@@ -811,6 +811,7 @@ int settext(UliCell *c, const char *t, size_t n) {
     if (!buf && !(buf = uli_textalloc(n))) return -1;
     std::memcpy(buf, t, n);
     buf[n] = 0;
+    uli_textsetlen(buf, n);
   }
   if (c->ptr && c->ptr != buf) uli_cellclear(c);
   c->ptr = buf;
@@ -829,7 +830,7 @@ int appendtext(UliCell *c, const char *t) {
   size_t nb = std::strlen(t);
   if (!nb) return 0;
   auto *ta = static_cast<char *>(c->ptr);
-  size_t na = ta ? std::strlen(ta) : 0, need = na + nb;
+  const size_t na = uli_textlen(c), need = na + nb;
   if (ta && !uli_textalone(ta)) {
     char *own = uli_textgrow(nullptr, need + need / 2);
     if (!own) return -1;
@@ -842,6 +843,7 @@ int appendtext(UliCell *c, const char *t) {
     c->ptr = ta;
   }
   std::memcpy(ta + na, t, nb + 1);
+  uli_textsetlen(ta, need);
   return 0;
 }
 
@@ -1253,12 +1255,13 @@ int walk(UliProgram *p, UliCell *var, int first, int n, UliCell **cell, UliCell 
   return 0;
 }
 
-// The character at i of a text as a normalised char cell written over the fresh stack cell c.
+// The character at i of a text as a normalised char cell written over the fresh stack cell c
+// (char 0 at or beyond the end; the text's kept length tells where that is).
 int putchar_at(UliCell *c, const UliCell *str, int i) {
   const char *t = uli_cellstr(str);
   c->ptr = nullptr;
   c->type = ULI_CHAR;
-  c->chr = static_cast<int8_t>(i < static_cast<int>(std::strlen(t)) ? t[i] : 0);
+  c->chr = static_cast<int8_t>(static_cast<size_t>(i) < uli_textlen(str) ? t[i] : 0);
   return uli_cellnorm(c);
 }
 
@@ -1336,12 +1339,17 @@ ULI_HOT int op_storea(Ctx &x) {
   if (i < 0 || i > ULI_MAXSUB) return uli_fail(ULI_ERR_SUBSCRIPT);
   if (val->type == ULI_CHAR && (c->type == ULI_STR || c->type == ULI_VOID)) {
     const char *t = c->type == ULI_STR ? uli_cellstr(c) : "";
-    size_t len = std::strlen(t);
-    if (len > static_cast<size_t>(i)) {
+    const size_t len = uli_textlen(c), at = static_cast<size_t>(i);
+    // char 0 cuts the text at i (after the blanks that extend a shorter one)
+    const size_t newlen = val->chr ? std::max(len, at + 1) : at;
+    if (len > at) {
       char *txt = uli_textown(c);
       if (!txt) return -1;
-      txt[i] = val->chr;  // char 0 cuts the text
-      if (!val->chr && i == 0) uli_setstr(c, nullptr);
+      txt[i] = val->chr;
+      if (!newlen)
+        uli_setstr(c, nullptr);
+      else
+        uli_textsetlen(txt, newlen);
     } else {
       char *txt = uli_textalloc(i + 1);
       if (!txt) return -1;
@@ -1349,6 +1357,7 @@ ULI_HOT int op_storea(Ctx &x) {
       std::memset(txt + len, ' ', i - len);
       txt[i] = val->chr;
       txt[i + 1] = 0;
+      uli_textsetlen(txt, newlen);
       uli_setstrown(c, txt);
     }
     drop(x);
@@ -2292,7 +2301,11 @@ ULI_HOT void xput(UliCell *c, const XVal &v, char *text) {
   void *t = text;
   if (v.t == XT_STR && (t = const_cast<char *>(v.s))) uli_textshare(t);  // before c lets go
   if (c->ptr && c->ptr != text) uli_cellclear(c);
-  if (v.t == XT_CSTR && text) std::memcpy(text, v.s, std::strlen(v.s) + 1);
+  if (v.t == XT_CSTR && text) {
+    const size_t n = std::strlen(v.s);
+    std::memcpy(text, v.s, n + 1);
+    uli_textsetlen(text, n);
+  }
   c->ptr = t;
   c->real = 0;
   c->ival = 0;
