@@ -1,7 +1,7 @@
--- Benchmark: a text read character by character: a text of N x 480,000 bytes (N from the
--- environment variable N, default 1) of words and blanks, its blanks counted by a loop over
--- its bytes; prints N, the characters read and the count of blanks.
-local n = tonumber(os.getenv("N") or "") or 1
+-- Benchmark: a text read character by character: a text of N x 60,000 bytes (N from the
+-- environment variable N, default 8) of words and blanks, its blanks counted by a loop over its
+-- bytes; prints N, the characters read and the count of blanks.
+local n = tonumber(os.getenv("N") or "") or 8
 local w = {"alpha ", "be ", "gamma ", "delta ", "epsilon ", "zeta ", "eta ", "theta "}
 local parts = {}
 for i = 0, 89 do
@@ -9,7 +9,7 @@ for i = 0, 89 do
 end
 local piece = string.sub(table.concat(parts), 1, 480)
 parts = {}
-for i = 1, n * 1000 do
+for i = 1, n * 125 do
   parts[i] = piece
 end
 local text = table.concat(parts)

@@ -5,7 +5,7 @@
 local n = tonumber(os.getenv("N") or "") or 1
 local fh = io.open("readnum.txt", "w")
 for i = 0, n * 100000 - 1 do
-  fh:write(string.format("%d %.3f part%d\n", (i * 7919) % 100003, (i % 1000) * 0.125, i % 97))
+  fh:write(string.format("%d %.3f part%d\n", ((i % 100003) * 7919) % 100003, (i % 1000) * 0.125, i % 97))
 end
 fh:close()
 local lines, isum, rsum = 0, 0, 0.0

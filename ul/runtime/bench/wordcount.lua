@@ -6,7 +6,7 @@
 local n = tonumber(os.getenv("N") or "") or 1
 local parts = {}
 for i = 0, n * 100000 - 1 do
-  parts[#parts + 1] = string.format("w%dx%d", (i * 7919) % 10007, i % 13)
+  parts[#parts + 1] = string.format("w%dx%d", ((i % 10007) * 7919) % 10007, i % 13)
   parts[#parts + 1] = " "
 end
 local text = table.concat(parts)
