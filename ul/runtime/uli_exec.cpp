@@ -847,6 +847,39 @@ int appendtext(UliCell *c, const char *t) {
   return 0;
 }
 
+// addstr + store v where a holds v's text (v = v + x for an x other than the fused appends'
+// loads, e.g. an element): a lets go of the text and x is appended to v as v = v + w does, in
+// place when v holds the text alone (else v takes a copy first); when memory runs out addstr
+// runs alone and reports it.
+int op_addstrstore(Ctx &x) {
+  if (x.sp >= 2) {
+    UliCell *b = top(x), *a = b - 1;
+    const int at = x.pc + 1;
+    UliCell *w =
+        at + 1 < x.ncode ? varcell(x, x.code[at].value, x.code[at + 1].value, x.sp - 2) : nullptr;
+    if (w && a->type == ULI_STR && a->ptr && w->type == ULI_STR && w->ptr == a->ptr &&
+        (b->type == ULI_STR || b->type == ULI_CHAR) && fuses(x, 1)) {
+      uli_textfree(a->ptr);  // v holds it still
+      a->ptr = nullptr;
+      if (appendtext(w, uli_cellstr(b)) == 0) {
+        drop(x);
+        x.sp--;
+        x.pc = at + 2;
+        thenjump(x);
+        return 0;
+      }
+      a->ptr = uli_textshare(w->ptr);
+      x.budget += 1;
+    }
+  }
+  x.p->stack.depth = x.sp;
+  x.p->pc = x.pc;
+  int rc = op_addstr(x.p);
+  x.sp = x.p->stack.depth;
+  x.pc = x.p->pc;
+  return rc;
+}
+
 // The text that the load at position at (loadstr, loadchr, or loads / loadv of a string or char
 // variable below limit other than the cell not) puts onto the stack for addstr; null when it is
 // none of these. ch receives the text of a char constant.
@@ -2568,7 +2601,7 @@ struct OpEntry {
 };
 constexpr OpEntry opentries[] = {
     {OPK_OPC_ADD, viactx<op_arith<ADD>>},
-    {OPK_OPC_ADDSTR, op_addstr},
+    {OPK_OPC_ADDSTR, viactx<op_addstrstore>},
     {OPK_OPC_AND, viactx<op_bits<AND>>},
     {OPK_OPC_BNOT, op_bnot},
     {OPK_OPC_CALLS, op_calls},

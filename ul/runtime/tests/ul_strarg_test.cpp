@@ -215,11 +215,16 @@ TEST_F(UlStrArg, TextEdgesReadTheSameEveryWay) {
        {"c = 'x';", "s = c;", "printf(\"%d \", strlen(s));", "s = s + c;",
         "printf(\"%s %d\\n\", s, strlen(s));"},
        "1 xx 2"},
+      {"elements appended to a text held alone and shared",
+       {"a[0] = \"xy\";", "a[1] = 'z';", "s = \"ab\";", "t = s;", "s = s + a[0];", "l = s;",
+        "s = s + a[0];", "for (i = 0; i < 1000; i++)", "  s = s + a[i % 2];",
+        "printf(\"%s %s %d %s\\n\", t, l, strlen(s), strextract(s, 0, 9));"},
+       "ab abxy 1506 abxyxyxyzx"},
       {"comparisons end at the cut",
        {"s = \"abcdef\";", "s[3] = z;", "printf(\"%d %d\\n\", s == \"abc\", strcmp(s, \"abc\"));"},
        "1 0"},
   };
-  std::string source = "void main()\n{\n  string s, t, l;\n  char c, z = 0;\n  int i, fh;\n";
+  std::string source = "void main()\n{\n  string s, t, l, a[];\n  char c, z = 0;\n  int i, fh;\n";
   std::string want;
   for (const TextCase &k : cases) {
     for (std::string st : k.stmts) {
