@@ -67,7 +67,8 @@ prepare() {
   local o="$tmp/out" fx="$tmp/fx"
   mkdir -p "$fx"
   for ul in dgrsummary dgranno camout lytsummary lytrename; do
-    "$bin/opk" "$src/ul/$ul.opk" -cp "$ul" -ulp "$fx/$ul.vdb" >"$fx/opk-$ul.txt" 2>&1 ||
+    # In the fixture folder: the compiler leaves its log "opk.log" in the current folder.
+    (cd "$fx" && "$bin/opk" "$src/ul/$ul.opk" -cp "$ul" -ulp "$fx/$ul.vdb") >"$fx/opk-$ul.txt" 2>&1 ||
       { cat "$fx/opk-$ul.txt"; echo "FAIL: opk could not compile $ul"; exit 1; }
   done
   cp "$o/cfgbake.dat" "$fx/"
