@@ -163,6 +163,21 @@ TEST_F(DdbOutput, TextOutputReplacesTheOldFileOnlyWhenComplete) {
   EXPECT_EQ(files, 1);
 }
 
+// The file that replaces an older one keeps the older one's permissions: a private list stays
+// private, a read-only one read-only for the others.
+TEST_F(DdbOutput, TextOutputKeepsThePermissionsOfTheFileItReplaces) {
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    std::string p = path("kept.txt");
+    { std::ofstream(p) << "old\n"; }
+    fs::permissions(p, mode);
+    ASSERT_EQ(utl_writefile(p.c_str(), "new\n", 4), 0);
+    EXPECT_EQ(readall(p), "new\n");
+    EXPECT_EQ(fs::status(p).permissions(), mode);
+    fs::remove(p);
+  }
+}
+
 TEST_F(DdbOutput, TextOutputOfANewFileAndItsRefusals) {
   std::string p = path("new.txt");
   EXPECT_EQ(utl_writefile(p.c_str(), "abc", 3), 0);
