@@ -8,6 +8,7 @@
 
 #include "ddb.h"
 #include "ddb_check.h"
+#include "ddb_output.h"
 #include "pkg_format.h"
 #include "pkg_host.h"
 #include "pkg_lognet.h"
@@ -135,10 +136,7 @@ int endchange(bool ok) {
   DdbHandle h = pkgrun.hd;
   pkgrun.hd = -1;
   if (h < 0) return -1;
-  if (!ok) {
-    ddb_abandon(h);
-    return pkg_closekeep(h);
-  }
+  if (!ok) return ddb_giveup(h);
   double t0 = pkg_seconds();
   int closed = ddb_close(h);
   pkgrun.twrite += pkg_seconds() - t0;

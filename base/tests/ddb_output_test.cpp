@@ -95,8 +95,14 @@ TEST_F(DdbOutput, FailedWriteLeavesNoNewFile) {
     int rc = h < 0 ? -1 : 0;
     for (int i = 0; rc == 0 && i < 40; ++i)
       rc = writeone(h, 100, ("e" + std::to_string(i)).c_str(), i);
-    if (h >= 0 && rc != 0) ddb_abandon(h);
-    if (h >= 0 && ddb_close(h) != 0) rc = -1;
+    if (h >= 0 && rc != 0) {
+      // Given up: the failure's reason stays for the message.
+      const int code = ddb_error.code;
+      EXPECT_EQ(ddb_giveup(h), -1);
+      EXPECT_EQ(ddb_error.code, code) << "write " << n;
+    } else if (h >= 0 && ddb_close(h) != 0) {
+      rc = -1;
+    }
     ddbi_setfaults(0, 0);
     if (rc == 0) {
       EXPECT_EQ(readone(p, 100, "e39"), 39);

@@ -7,6 +7,7 @@
 #include "cfb_setup.h"
 #include "ddb.h"
 #include "ddb_check.h"
+#include "ddb_output.h"
 #include "pkg_host.h"
 #include "pkg_param.h"
 #include "pkg_run.h"
@@ -82,8 +83,7 @@ DdbHandle writeall(const char *design, const char *layout) {
     return -1;
   }
   if (sed_backannowrite(h, layout) != 0 || sed_backannodone(h, layout) != 0) {
-    ddb_abandon(h);
-    pkg_closekeep(h);
+    ddb_giveup(h);
     sed_baline(kWriteFail);
     return -1;
   }
@@ -94,8 +94,7 @@ DdbHandle writeall(const char *design, const char *layout) {
 // failed (after its line).
 int endchange(DdbHandle h, bool ok) {
   if (!ok) {
-    ddb_abandon(h);
-    pkg_closekeep(h);
+    ddb_giveup(h);
     sed_baline(kNoChange);
     return -1;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ddb.h"
+#include "ddb_output.h"
 #include "ldm_int.h"
 #include "ldm_layer.h"
 #include "utl_text.h"
@@ -171,13 +172,7 @@ int ldm_writeparams(DdbHandle h, const char *set, const LdmParamDesc *table) {
 int ldm_storeparams(const char *file, const char *set, const LdmParamDesc *table) {
   DdbHandle h = ddb_open(file, 1);
   if (h < 0) return -1;
-  if (ldm_writeparams(h, set, table) != 0) {
-    DdbError keep = ddb_error;
-    ddb_abandon(h);
-    ddb_close(h);
-    ddb_error = keep;
-    return -1;
-  }
+  if (ldm_writeparams(h, set, table) != 0) return ddb_giveup(h);
   return ddb_close(h) == 0 ? 0 : -1;
 }
 

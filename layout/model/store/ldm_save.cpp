@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ddb_check.h"
+#include "ddb_output.h"
 #include "ldm_box.h"
 #include "ldm_drcpar.h"
 #include "ldm_elem.h"
@@ -149,11 +150,7 @@ int ldm_saveelem(const char *file, const char *name, int group, double x, double
   if (rc != 0) {
     // The save is one change: closing discards an element left unfinished and rolls back every
     // element written before the failure.
-    DdbError keep = ddb_error;
-    ddb_abandon(h);
-    ddb_close(h);
-    ddb_error = keep;
-    return -1;
+    return ddb_giveup(h);
   }
   if (ddb_close(h) != 0) return -1;
   if (!group && std::strcmp(file, ldm_elem.file) == 0 && std::strcmp(name, ldm_elem.name) == 0) {
