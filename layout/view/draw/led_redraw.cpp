@@ -137,6 +137,30 @@ int led_redraw() {
   return 0;
 }
 
+int led_redrawnotraces() {
+  LedState &s = led_st();
+  if (s.suppressed) {
+    s.suppressed = 2;
+    return 0;
+  }
+  vis_clearscreen();
+  vis_pathopen();
+  led_scanpowvis();
+  led_drawworkframe();
+  led_draworigin();
+  led_drawgrids();
+  ViewCells cells = viewcells();
+  for (LdmNode *n = ldm_tab.livehead; n; n = n->next) {
+    const LdmEntry *e = ldm_entry(n->POOL);
+    if (e && (e->TYP == LDM_ITEM_LINE || e->TYP == LDM_ITEM_UREF)) continue;
+    if (!inview(n, cells)) continue;
+    led_drawnode(n, 2);
+    led_pump();
+  }
+  vis_pathclose();
+  return 0;
+}
+
 int led_refresh() {
   if (led_st().elemclass == -1) {
     led_shellops().runulprog(1, 16388, nullptr);

@@ -19,6 +19,10 @@ struct LedRedrawStats {
   long long walked = 0, drawn = 0;
 };
 LedRedrawStats &led_redrawstats();
+// led_redrawnotraces: the work area while the router works: cleared, then the work frame, the
+// origin, the grids and every live node inside the view except traces and vias (the router draws
+// its own). Nothing but the suppression mark 2 while drawing is suppressed. 0.
+int led_redrawnotraces();
 // led_refresh: without an element the zoom event program, else led_redraw.
 int led_refresh();
 // led_refreshhook: User Language refresh hook (led_viewrefresh).

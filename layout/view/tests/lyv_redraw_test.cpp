@@ -136,6 +136,28 @@ TEST_F(Redraw, FlaggedRedrawShowsTheFlaggedNodesHighlighted) {
   EXPECT_EQ(s.selmask, 0);
 }
 
+TEST_F(Redraw, WhileTheRouterWorksTracesAndViasAreLeftOut) {
+  int ps = macro(DDB_CLASS_LAYOUTPADSTACK, "ps");
+  chain(ps, {ldmitem::poly(LDM_POLY_COPPER, 1, {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}})});
+  place(via(2000, 2000, 0, 0, 0, ps));
+  place(line(1, 40, {{100, 100}, {1000, 100}}));
+  place(ldmitem::poly(LDM_POLY_COPPER, 1, {{100, 500}, {600, 500}, {600, 900}, {100, 900}}));
+  auto r = rec([] { EXPECT_EQ(led_redrawnotraces(), 0); });
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].op, "clearscreen");
+  // The copper area alone: no trace, no via pad.
+  auto polys = only(r, "drawpoly");
+  ASSERT_EQ(polys.size(), 1u);
+  EXPECT_NEAR(poly(polys[0]).y1 - poly(polys[0]).y0, 400, 0.01);
+  // The full redraw draws all three.
+  EXPECT_EQ(only(rec([] { led_redraw(); }), "drawpoly").size(), 3u);
+  // Suppressed drawing: the pending mark only.
+  led_st().suppressed = 1;
+  EXPECT_TRUE(rec([] { led_redrawnotraces(); }).empty());
+  EXPECT_EQ(led_st().suppressed, 2);
+  led_st().suppressed = 0;
+}
+
 TEST_F(Redraw, HighlightOfThePartsNets) {
   LdmNode *a = place(line(1, 40, {{100, 100}, {1000, 100}}));
   LdmNode *b = place(line(1, 40, {{100, 500}, {1000, 500}}));
@@ -173,7 +195,9 @@ TEST_F(Redraw, HighlightOfThePartsNets) {
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(led_highl().count, c.entries) << c.name;
     ASSERT_EQ(int(polys.size()), c.polys) << c.name;
-    if (c.polys) EXPECT_EQ(poly(polys.back()).colour, c.lastcolour) << c.name;
+    if (c.polys) {
+      EXPECT_EQ(poly(polys.back()).colour, c.lastcolour) << c.name;
+    }
   }
   ldm_net = saved;
 }
