@@ -159,7 +159,7 @@ int storepending(bool holeonly) {
 int lineends(bool excellon) {
   DrillReader &r = g_r;
   while (r.in.cur == '\n') {
-    if (++r.in.line % 100 == 0) cvw_status(CVW_MSG_LINES, (int)r.in.line);
+    if (++r.in.line % 100 == 0) cvw_linecount(r.in.line);
     r.in.next();
   }
   if (!r.pending) return 0;
@@ -443,6 +443,7 @@ int drillread(const char *filename, int dclass, int excellon) {
   r.pending = 0, r.undefined = 1, r.dx = r.dy = 0, r.routfile = 0, r.dclass = dclass;
   r.motion = 85, r.repeat = r.repeated = 0, r.comp = 40, r.filetool = 0, r.curtool = -1;
   r.btool = r.bpath = -1, r.radius = 0, r.statedint = r.stateddec = -1;
+  cvw_linecountstart();
   r.in.next();
   if (excellon) {
     const double u = cvw_set.drlplotunit;

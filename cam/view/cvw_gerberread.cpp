@@ -166,7 +166,7 @@ int block() {
   long long n;
   switch (r.in.cur) {
     case '\n':
-      if (++r.in.line % 100 == 0) cvw_status(CVW_MSG_LINES, (int)r.in.line);
+      if (++r.in.line % 100 == 0) cvw_linecount(r.in.line);
       r.in.next();
       return 0;
     case '%': return cvw_gerberparam();
@@ -204,6 +204,7 @@ int readopen() {
   r.curap = 10;
   r.newpoly = 1;
   r.bdc = r.bline = -1;
+  cvw_linecountstart();
   r.in.next();
   int res;
   while ((res = block()) == 0) {

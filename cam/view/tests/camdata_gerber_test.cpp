@@ -4,9 +4,11 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
+#include "cvw_host.h"
 #include "cvw_settings.h"
 #include "tst_files.h"
 
@@ -146,16 +148,25 @@ TEST(GerberParams, ThermalMacroSetsIsolationAndAngle) {
   EXPECT_EQ(cvw_set.thermangle, 1);
 }
 
-TEST(GerberRead, ModalStateCarriesToTheNextFileAndEveryHundredthLineIsShown) {
+// A clock that advances a tenth of a second at every reading.
+double g_tick = 0;
+double tenthsclock() { return g_tick += 0.1; }
+
+TEST(GerberRead, ModalStateCarriesToTheNextFileAndTheLineCountIsShownAFewTimesASecond) {
   cvwfx::reset();
   std::string text = "G54D11*\n";
-  for (int i = 0; i < 199; i++) text += "X" + std::to_string(i) + "Y0D03*\n";
+  for (int i = 0; i < 499; i++) text += "X" + std::to_string(i) + "Y0D03*\n";
+  // The count at the first hundredth line, then only after a quarter of a second: 100 (0.1 s),
+  // 400 (0.4 s), not 200, 300 or 500.
+  cvw_setclock(tenthsclock);
   cvwfx::gerber(text);
-  int shown = 0;
+  cvw_setclock(nullptr);
+  std::vector<std::string> shown;
   for (const auto &m : cvwfx::log())
-    shown += m == "S:Bisher gelesene Zeilen : 100." || m == "S:Bisher gelesene Zeilen : 200.";
-  EXPECT_EQ(shown, 2);
-  EXPECT_EQ(cvw_model.dcodes[11].flashes.count, 199);
+    if (m.rfind("S:Bisher gelesene Zeilen", 0) == 0) shown.push_back(m);
+  EXPECT_EQ(shown, (std::vector<std::string>{"S:Bisher gelesene Zeilen : 100.",
+                                             "S:Bisher gelesene Zeilen : 400."}));
+  EXPECT_EQ(cvw_model.dcodes[11].flashes.count, 499);
   // The next file starts with aperture 10, whatever the last file selected.
   cvwfx::gerber("X1Y1D03*");
   EXPECT_EQ(cvw_model.dcodes[10].flashes.count, 1);
