@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 
 #include "artscope_fx.h"
@@ -14,11 +15,13 @@
 #include "cvw_colors.h"
 #include "cvw_draw.h"
 #include "cvw_drill.h"
+#include "cvw_gerber.h"
 #include "cvw_settings.h"
 #include "cvw_ulcv.h"
 #include "cvw_view.h"
 #include "ldm_layer.h"
 #include "led_zoom.h"
+#include "vis_display.h"
 #include "vis_msgline.h"
 #include "vis_record.h"
 #include "vis_view.h"
@@ -327,6 +330,61 @@ TEST_F(Display, HolesAndRoutPaths) {
   EXPECT_EQ(count(recs, "strokedisc", 5), 2);
   EXPECT_EQ(count(recs, "strokesegment", 5) + count(recs, "drawline", 5), 0);
   EXPECT_EQ(count(recs, "strokecircle", 9) + count(recs, "strokedisc", 9), 0);
+}
+
+// The work area's pixels of colour slot c.
+int workpixels(int c) {
+  int n = 0;
+  for (int r = 0; r < vis_view.viewh; ++r)
+    for (int k = 0; k < vis_view.vieww; ++k)
+      n += vistest::pixel(vis_view.left + k, vis_view.bottom + r) == vis_colorslot(c);
+  return n;
+}
+
+// A drill file of one 100-inch tool and 100,000 holes: every hole covers the whole work area,
+// the redraw's work is bounded by the work area (one batch; the first disc over it ends it).
+// Drawn as outlines (circles far beyond the work area, their crosses and letters) it stays so.
+TEST_F(Display, HundredInchToolOfAHundredThousandHoles) {
+  std::string drl = "M48\nINCH,TZ\nT1C100.0\n%\nT1\n";
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> pos(-20000, 20000);
+  for (int i = 0; i < 100000; i++)
+    drl += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
+  drl += "M30\n";
+  ASSERT_EQ(cvw_drillloadmem(drl.data(), drl.size(), 1, 1), 1);  // class A
+  ASSERT_EQ(cvw_model.tools[0]->holes.count, 100000);
+  cvw_databox();
+  fit();
+  led_setlaycolor(-7, 5);
+  led_setlaypattern(-7, 1);
+  auto recs = redraw();
+  EXPECT_EQ(count(recs, "strokedisc", 5), 100000);
+  EXPECT_EQ(workpixels(5), vis_view.vieww * vis_view.viewh);
+  led_setlaypattern(-7, 0);
+  recs = redraw();
+  EXPECT_EQ(count(recs, "strokecircle", 5), 100000);
+  EXPECT_GT(workpixels(5), 0);
+}
+
+// A G36/G37 region of 100,000 random vertices fills with each scan line meeting only its own
+// edges.
+TEST_F(Display, RegionOfAHundredThousandRandomVertices) {
+  std::string gbr = "%FSLAX24Y24*%\n%MOIN*%\nG36*\n";
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> pos(-10000, 10000);
+  for (int i = 0; i < 100000; i++)
+    gbr +=
+        "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + (i ? "D01*\n" : "D02*\n");
+  gbr += "G37*\nM02*\n";
+  dataset();
+  ASSERT_EQ(cvw_gerberreadmem(gbr.data(), gbr.size(), "region.gbr"), 1);
+  ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].lines.count, 1);
+  ASSERT_EQ(cvw_model.dcodes[CVW_AREADCODE].linepoints[0], 100000);
+  cvw_databox();
+  fit();
+  auto recs = redraw();
+  EXPECT_EQ(count(recs, "drawpoly", kLine, 1), 1);
+  EXPECT_GT(workpixels(kLine), 0);
 }
 
 TEST_F(Display, FlashBesideTheWindowSkipped) {
