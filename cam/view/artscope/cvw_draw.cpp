@@ -21,6 +21,7 @@
 #include "rtp_callout.h"
 #include "vis_display.h"
 #include "vis_msgline.h"
+#include "vis_open.h"
 #include "vis_stroke.h"
 #include "vis_svc.h"
 #include "vis_view.h"
@@ -547,6 +548,9 @@ int cvw_redraw() {
     return 0;
   }
   g_state.startleft = 1;
+  // A full redraw answers every request for one made before it (a layer shown by a load asks
+  // for one, which the load's fit has drawn: the post-command update must not draw it again).
+  vis_open.redrawreq = 0;
   for (int &w : g_state.warned) w = 0;
   vis_clearscreen();
   vis_pathopen();
