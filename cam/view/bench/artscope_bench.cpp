@@ -62,8 +62,8 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void line(const std::string &what, const std::vector<double> &cpus) {
-  std::printf("%-58s %8.3f s", what.c_str(), median(cpus));
+void line(const std::string &what, const std::vector<double> &cpus, const char *unit = "s") {
+  std::printf("%-58s %8.3f %s", what.c_str(), median(cpus), unit);
   if (cpus.size() > 1) {
     std::printf("  (");
     for (size_t i = 0; i < cpus.size(); i++) std::printf("%s%.3f", i ? " " : "", cpus[i]);
@@ -162,7 +162,7 @@ class Bench : public artfx::ArtTest {
     line(name + ": read + fit, as a load", load);
     if (!peer.empty()) {
       line(name + ": gerbv -x png, same size (read and export)", peer);
-      line(name + ": ratio ours / gerbv, per run (median)", ratio);
+      line(name + ": ratio ours / gerbv, per run (median)", ratio, "");
     }
   }
 

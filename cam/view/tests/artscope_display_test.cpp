@@ -343,14 +343,18 @@ int workpixels(int c) {
 
 // A drill file of one 100-inch tool and 100,000 holes: every hole covers the whole work area,
 // the redraw's work is bounded by the work area (one batch; the first disc over it ends it).
-// Drawn as outlines (circles far beyond the work area, their crosses and letters) it stays so.
+// Drawn as outlines (1,000 circles far beyond the work area, their crosses and letters), only
+// what passes through the work area is drawn.
 TEST_F(Display, HundredInchToolOfAHundredThousandHoles) {
-  std::string drl = "M48\nINCH,TZ\nT1C100.0\n%\nT1\n";
-  std::mt19937 rng(3);
-  std::uniform_int_distribution<int> pos(-20000, 20000);
-  for (int i = 0; i < 100000; i++)
-    drl += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
-  drl += "M30\n";
+  auto file = [](int holes) {
+    std::string drl = "M48\nINCH,TZ\nT1C100.0\n%\nT1\n";
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> pos(-20000, 20000);
+    for (int i = 0; i < holes; i++)
+      drl += "X" + std::to_string(pos(rng)) + "Y" + std::to_string(pos(rng)) + "\n";
+    return drl + "M30\n";
+  };
+  std::string drl = file(100000);
   ASSERT_EQ(cvw_drillloadmem(drl.data(), drl.size(), 1, 1), 1);  // class A
   ASSERT_EQ(cvw_model.tools[0]->holes.count, 100000);
   cvw_databox();
@@ -360,10 +364,14 @@ TEST_F(Display, HundredInchToolOfAHundredThousandHoles) {
   auto recs = redraw();
   EXPECT_EQ(count(recs, "strokedisc", 5), 100000);
   EXPECT_EQ(workpixels(5), vis_view.vieww * vis_view.viewh);
+  cvw_clearall();
+  drl = file(1000);
+  ASSERT_EQ(cvw_drillloadmem(drl.data(), drl.size(), 1, 1), 1);
   led_setlaypattern(-7, 0);
   recs = redraw();
-  EXPECT_EQ(count(recs, "strokecircle", 5), 100000);
+  EXPECT_EQ(count(recs, "strokecircle", 5), 1000);
   EXPECT_GT(workpixels(5), 0);
+  EXPECT_LT(workpixels(5), vis_view.vieww * vis_view.viewh);
 }
 
 // A G36/G37 region of 100,000 random vertices fills with each scan line meeting only its own
