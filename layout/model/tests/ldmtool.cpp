@@ -284,7 +284,7 @@ int cmdmfg(const char *file, const char *name) {
 #ifdef VUX_HAVE_GEOS
   GEOSContextHandle_t h = GEOS_init_r();
   ldmfix::Copper c;
-  int rc = ldmfix::readcopper(h, file, name, &c) != 0 ? loadfailed() : 0;
+  int rc = ldmfix::readcopper(h, file, name, &c) != 0 ? loadfailed(file) : 0;
   const double k = 1 / LDM_UNITS_PER_MM;
   if (rc == 0 && c.outline[0] <= c.outline[2])
     std::printf("outline %.6f %.6f %.6f %.6f\n", c.outline[0] * k, c.outline[1] * k,
