@@ -300,10 +300,11 @@ TEST_F(ProgRun, UnansweredQuestionsEndTheRunWithOne) {
     const std::vector<Case> cases = {
         {"ask_popup", true, "eins | zwei"},
         {"ask_file", true, "Dateiname ?"},
-        {"ask_name", true, ""},
-        {"ask_load" + std::to_string(p.load), true, ""},
-        // The command loop after an "OPK" run, with nothing left to run.
-        {"run_ok", false, ""},
+        {"ask_name", true, "Name ?"},
+        // The load command's popup of what to load, its last row "Abbruch".
+        {"ask_load" + std::to_string(p.load), true, " | Abbruch"},
+        // The command loop after an "OPK" run, with nothing left to run: its menu, untitled.
+        {"run_ok", false, ": "},
     };
     for (const Case &c : cases) {
       SCOPED_TRACE(c.prog + (c.quit ? " OPK_QUIT" : " OPK"));
