@@ -36,6 +36,18 @@ check_png() {
   "$BIN/pngmark" "$@" || fail "a picture is missing or blank: $*"
 }
 
+# check_boxes PICTURE [-colour RRGGBB]: fails unless every placed symbol's box of the plan
+# (blinker-boxes.txt of the schematic step) holds drawn pixels in the picture of the plan, whose
+# frame (the extent of its drawn pixels, or of the colour given) places the boxes (pngmark).
+check_boxes() {
+  [ -x "$BIN/pngmark" ] || { echo "pngmark not built, symbols not checked"; return 0; }
+  local png=$1
+  shift
+  [ -s blinker-boxes.txt ] || fail "no blinker-boxes.txt (the schematic step writes it)"
+  "$BIN/pngmark" -min 150 -boxes blinker-boxes.txt "$@" "$png" ||
+    fail "a symbol of the plan is not drawn in $png"
+}
+
 # check_gerber PICTURE FILE...: gerbv draws the Gerber and drill files into PICTURE; fails when
 # gerbv refuses a file (its exit code, or a message that a file could not be read or parsed) or
 # the picture is blank. GERBV_KNOWN (an extended regular expression) names messages that do not

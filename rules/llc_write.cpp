@@ -227,9 +227,7 @@ int llc_writeops(const char *ddbfile) {
                        : writeelement(h, op.name, op.toks);
     if (rc < 0 && !(op.remove && ddb_error.code == DDB_ERR_NOTFOUND)) {
       llc_ddbmessage();
-      ddb_abandon(h);
-      ddb_close(h);
-      return -1;
+      return ddb_giveup(h);
     }
   }
   if (ddb_close(h) < 0) {

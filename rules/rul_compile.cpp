@@ -278,17 +278,14 @@ static int writeelements(const char *ddbfile, const char *srcpath) {
   for (size_t r = 0; r < rul_c.rules.size(); r++) {
     const RulCRule &rule = rul_c.rules[r];
     if (!srcok || rule.end > static_cast<long>(src.size())) {
-      ddb_abandon(h);
-      ddb_close(h);
+      ddb_giveup(h);
       rul_cerrorline(0, "MSGRPERRRW", "");
       return -1;
     }
     int ri = static_cast<int>(r);
     if (writerule(h, ri) < 0 || writecomment(h, ri) < 0 || writesource(h, ri, src) < 0) {
-      int code = ddb_error.code;
-      ddb_abandon(h);
-      ddb_close(h);
-      rul_cerrorline(0, ddbkey(code), "");
+      ddb_giveup(h);
+      rul_cerrorline(0, ddbkey(ddb_error.code), "");
       return -1;
     }
   }

@@ -1087,8 +1087,12 @@ static int blkopen(const char *name, int mode) {
   }
   unsigned char *b = ddbg.scratch;
   if (ddbi_pread(fd, b, DDB_BLOCKSIZE, 0) < 0) {
+    // A file shorter than the header block is a design file cut short only when what it holds
+    // begins as the magic does; a short text file is no design file at all.
+    ssize_t n = pread(fd, b, 11, 0);
+    bool other = n > 0 && std::memcmp(b, kMagic, static_cast<size_t>(n)) != 0;
     ddbi_release(s);
-    return ddb_seterror(DDB_ERR_ACCESS, nullptr, path.c_str());
+    return ddb_seterror(other ? DDB_ERR_NOTDDB : DDB_ERR_ACCESS, nullptr, path.c_str());
   }
   if (std::memcmp(b, kMagic, 11) != 0) {
     ddbi_release(s);
@@ -1096,11 +1100,18 @@ static int blkopen(const char *name, int mode) {
   }
   parseheader(f, b, true);
   // A change of this program under way: the file carries the modified flag, or will once the
-  // change's journal is synced (its slot has it already).
-  if (f.modified || changer(f) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
+  // change's journal is synced (its slot has it already). A read-only open follows a change
+  // that its writer shares (ddb_sharechange) as a reader slot opened before it does.
+  const DdbFile *c = changer(f);
+  const bool follow = c && c->sharereads && mode == 0;
+  if ((f.modified && !follow) || (c && !follow) || f.blockcount < 1 || f.blockcount >= (1 << 26)) {
     ddb_damaged(s);
     ddbi_release(s);
     return -1;
+  }
+  if (follow) {
+    f.modified = 0;
+    livehead(f);
   }
   if (ddbi_get16(b + DDB_HDR_STREAM) != 0) f.ds.state = -1;
   return s;

@@ -311,6 +311,21 @@ int ddb_abandon(DdbHandle h) {
   return 0;
 }
 
+int ddb_giveup(DdbHandle h) {
+  const DdbError err = ddb_error;
+  ddb_abandon(h);
+  ddb_close(h);
+  ddb_error = err;
+  return -1;
+}
+
+int ddb_sharechange(DdbHandle h) {
+  if (h < 0 || h >= DDB_MAXFILES || !ddbg.files[h].inuse || !ddbg.files[h].writable)
+    return ddb_seterror(DDB_ERR_ARG);
+  ddbg.files[h].sharereads = 1;
+  return 0;
+}
+
 void ddb_closeall() {
   ddbi_start();
   for (int h = 0; h < DDB_MAXFILES; ++h)

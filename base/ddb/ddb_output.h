@@ -17,3 +17,8 @@
 #include "ddb.h"
 
 enum { DDB_OPEN_NEW = 3 };
+
+// ddb_giveup: the end of a change that failed, on a handle of any writing mode: its change given
+// up (ddb_abandon: an existing file stays as it was, a new file of DDB_OPEN_NEW is not made) and
+// the file closed, ddb_error left as the failure set it. Always -1.
+int ddb_giveup(DdbHandle h);

@@ -96,8 +96,14 @@ TEST_F(DdbOutput, FailedWriteLeavesNoNewFile) {
     int rc = h < 0 ? -1 : 0;
     for (int i = 0; rc == 0 && i < 40; ++i)
       rc = writeone(h, 100, ("e" + std::to_string(i)).c_str(), i);
-    if (h >= 0 && rc != 0) ddb_abandon(h);
-    if (h >= 0 && ddb_close(h) != 0) rc = -1;
+    if (h >= 0 && rc != 0) {
+      // Given up: the failure's reason stays for the message.
+      const int code = ddb_error.code;
+      EXPECT_EQ(ddb_giveup(h), -1);
+      EXPECT_EQ(ddb_error.code, code) << "write " << n;
+    } else if (h >= 0 && ddb_close(h) != 0) {
+      rc = -1;
+    }
     ddbi_setfaults(0, 0);
     if (rc == 0) {
       EXPECT_EQ(readone(p, 100, "e39"), 39);
@@ -162,6 +168,21 @@ TEST_F(DdbOutput, TextOutputReplacesTheOldFileOnlyWhenComplete) {
   int files = 0;
   for (const auto &e : fs::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+// The file that replaces an older one keeps the older one's permissions: a private list stays
+// private, a read-only one read-only for the others.
+TEST_F(DdbOutput, TextOutputKeepsThePermissionsOfTheFileItReplaces) {
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read}) {
+    std::string p = path("kept.txt");
+    { std::ofstream(p) << "old\n"; }
+    fs::permissions(p, mode);
+    ASSERT_EQ(utl_writefile(p.c_str(), "new\n", 4), 0);
+    EXPECT_EQ(readall(p), "new\n");
+    EXPECT_EQ(fs::status(p).permissions(), mode);
+    fs::remove(p);
+  }
 }
 
 TEST_F(DdbOutput, TextOutputOfANewFileAndItsRefusals) {

@@ -224,13 +224,7 @@ int cfb_writeelem(const char *file, const char *name, CfbBodyFn body, const void
   if (w.ok) body(w, values);
   w.i(0);
   w.ok = w.ok && ddb_elemclose(h) == 0;
-  if (!w.ok) {
-    DdbError err = ddb_error;
-    ddb_abandon(h);
-    ddb_close(h);
-    ddb_error = err;
-    return -1;
-  }
+  if (!w.ok) return ddb_giveup(h);
   return ddb_close(h);
 }
 

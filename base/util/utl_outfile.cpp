@@ -91,6 +91,7 @@ FILE *utl_outopen(const char *name) {
   std::string target = name;
   struct stat st;
   bool direct = false;
+  mode_t keepmode = 0;  // the permissions of the file replaced (0: a new file)
   if (stat(name, &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
@@ -99,6 +100,7 @@ FILE *utl_outopen(const char *name) {
     // A device or a pipe (/dev/null, /dev/stdout) is written as it is; a symbolic link keeps
     // its place, and the file it points to is replaced.
     direct = !S_ISREG(st.st_mode);
+    if (!direct) keepmode = st.st_mode & 07777;
     char *real = direct ? nullptr : realpath(name, nullptr);
     if (real) target = real;
     std::free(real);
@@ -112,6 +114,8 @@ FILE *utl_outopen(const char *name) {
     fd = createunnamed(folder);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
       fd = createnamed(folder, &tmp);
+    // The new file replaces the old one with its permissions (a private file stays private).
+    if (fd >= 0 && keepmode) fchmod(fd, keepmode);
   }
   if (fd < 0) return nullptr;
   FILE *f = fdopen(fd, "w");

@@ -1,7 +1,8 @@
 // Output files written whole: a program's text output (a listing, a report, a list) is written
 // into a new file under no name in the folder of its name (where the folder cannot hold an
 // unnamed file: an exclusive temporary file "&XXXXXXXXXX" there) and takes its name only when it
-// is complete, replacing an older file of that name at once. A run that fails, a full disk or a
+// is complete, replacing an older file of that name at once (the new file takes the older one's
+// permission bits). A run that fails, a full disk or a
 // process that dies leaves the older file or none, never a part of the output.
 //
 // Names are used as given (the caller has expanded them). One thread; at most 8 output files

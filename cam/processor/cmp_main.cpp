@@ -222,6 +222,7 @@ int cmp_startup(int argc, char **argv) {
                 ldm_setup.element[0] ? ldm_setup.element : "*");
   std::snprintf(sh.deflib, sizeof sh.deflib, "%s", ldm_setup.library);
   if (ldm_clearall() != 0) vis_errnomem();
+  ldm_setloadsave(0);  // cam only reads layouts: a load never writes the design file
   ldm_ruleinit();
   ldm_mincondefaults();
   cmp_viewdefaults();

@@ -61,3 +61,8 @@ int plq_boxdefault();
 // plq_boxpress: tests: presses button i of the open box (by a synthesized click); -1 presses
 // the default button with the Enter key, -2 the Escape key.
 void plq_boxpress(int i);
+// plq_boxkey: tests: the letter key (a..z, A..Z with Shift; with Alt when alt is set) pressed
+// on the open box's focused button. A box's buttons show their letters as accelerators, and the
+// letter alone, with Shift or with Alt presses the button: "Ja", "Nein", "Abbrechen" take j, n
+// and a.
+void plq_boxkey(char letter, int alt);

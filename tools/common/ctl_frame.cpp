@@ -179,10 +179,7 @@ int ctl_writedesign(const char *name, const std::function<int(int)> &write) {
   if (h < 0) return -1;
   int r = write(h);
   if (r != 0) {
-    DdbError err = ddb_error;
-    ddb_abandon(h);
-    ddb_close(h);
-    ddb_error = err;
+    ddb_giveup(h);
     return r;
   }
   return ddb_close(h) == 0 ? 0 : -1;

@@ -175,16 +175,26 @@ enum DplSelect {
   DPL_SEL_PARTLIST,  // by the plan name in their first record (part lists, class 850)
 };
 
+int dpl_match(const char *name, const char *pattern) {
+  const size_t len = std::strlen(name);
+  for (size_t i = 0;; ++i) {
+    const char n = i < len ? name[i] : 0, p = pattern[i];  // past the name's end: 0
+    if (p == '*') return 1;
+    if (p != n && p != '?') return 0;
+    if (p == 0) return 1;
+  }
+}
+
 // Whether the element being read on src is selected.
 bool dpl_selected(DdbHandle src, DplSelect sel, const char *pattern) {
-  if (sel == DPL_SEL_NAME) return utl_wildmatch(ddb_elemname(src), pattern) != 0;
+  if (sel == DPL_SEL_NAME) return dpl_match(ddb_elemname(src), pattern) != 0;
   // First record of a part list: integer 1, then the plan's name (at most 40 bytes); an
   // element that does not start that way is skipped silently.
   int kind = 0;
   char plan[DDB_NAMELEN + 1];
   if (ddb_readint(src, &kind) != 0 || kind != 1) return false;
   if (ddb_readstr(src, plan, DDB_NAMELEN) != 0) return false;
-  return utl_wildmatch(plan, pattern) != 0;
+  return dpl_match(plan, pattern) != 0;
 }
 
 // Whether (cls, name) exists in dst.

@@ -13,11 +13,7 @@ namespace {
 // Closes the library after a failure; the failure's error stays the one reported.
 int fail(DdbHandle h) {
   ctl_ddberror();
-  DdbError keep = ddb_error;
-  ddb_abandon(h);
-  ddb_close(h);
-  ddb_error = keep;
-  return -1;
+  return ddb_giveup(h);
 }
 
 }  // namespace

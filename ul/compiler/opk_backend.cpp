@@ -364,10 +364,8 @@ int opk_progstore(const std::string &dbfile, const std::string &elem, OpkUnit *u
     if (!w.failed && ddb_elemclose(h) < 0) w.failed = true;
   }
   if (w.failed) {
-    int code = ddb_error.code;
-    ddb_abandon(h);
-    ddb_close(h);
-    if (!w.reported) opk_ddberror(code, dbfile.c_str(), elem.c_str());
+    ddb_giveup(h);
+    if (!w.reported) opk_ddberror(ddb_error.code, dbfile.c_str(), elem.c_str());
     return -1;
   }
   if (ddb_close(h) < 0) {

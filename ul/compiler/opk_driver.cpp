@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "opk_int.h"
 #include "utl_dirscan.h"
@@ -593,7 +594,9 @@ void opk_resetstate() {
   opk_in = OpkInput();
 }
 
-int opk_main(int argc, char **argv) {
+namespace {
+
+int run(int argc, char **argv) {
   opk_g.log = utl_logopen("opk.log");
   if (!opk_g.log) {
     opk_error(opk_msg(OPK_M_ERRLOGOPEN), -1, "opk.log");
@@ -644,4 +647,17 @@ int opk_main(int argc, char **argv) {
     if (rc > 0) summary();
   }
   summary();
+}
+
+}  // namespace
+
+int opk_main(int argc, char **argv) {
+  // The compiler's tables grow on the heap; an allocation that fails anywhere in the run is the
+  // fatal error "Zu wenig Speicherplatz", and the run ends with its summary (exit 255).
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    opk_fatal(opk_msg(OPK_M_ERROUTOFMEM), -1, "");
+    summary();
+  }
 }

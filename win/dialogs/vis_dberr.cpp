@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ddb.h"
+#include "ddb_check.h"
 #include "vis_mbox.h"
 #include "vis_msgline.h"
 #include "vis_names.h"
@@ -29,6 +30,9 @@ std::string vis_ddberrtext() {
       return f ? vis_format("Datei ('%s') ist keine Wendmar Plenorix DDB-Datei!", f)
                : "Datei ist keine Wendmar Plenorix DDB-Datei!";
     case DDB_ERR_DAMAGED: {
+      // A file refused before a write: the text names the recovery.
+      char refused[2 * DDB_PATHMAX + 200];
+      if (ddb_recovertext(refused, sizeof refused)) return std::string(refused) + "!";
       const char *hint = "(Datei/Library Utilities/Elemente kopieren/Projektrettung)";
       return f ? vis_format("Die Dateistruktur ist beschaedigt: '%s'! %s", f, hint)
                : vis_format("Die Dateistruktur ist beschaedigt! %s", hint);

@@ -19,7 +19,9 @@
 
 #include "plq_dialog.h"
 #include "utl_path.h"
+#include "vis_display.h"
 #include "vis_dlg_int.h"
+#include "vis_dlgfit.h"
 #include "vis_entry.h"
 #include "vis_iact.h"
 #include "vis_init.h"
@@ -358,7 +360,12 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
   int dlg = sl.window;
   vis_dialkey = -1;
   if (apply) applyplace(place, dlg);
+  // A modal dialog waits for the user: the main window shows the arrow meanwhile (never the busy
+  // pointer of the command that opened it), and the command's own shape afterwards.
+  const int cursor = vis_getcursor();
+  if (s == 0) vis_setcursor(0);
   plq_dlgstart(dlg);
+  vis_dlgcheckshown(s, title);
   vis_dlg.creating = -1;
   for (int n = plq_queuelength(); n > 0 && plq_queuelength() > 0; --n) vis_appidle();
   // The single-line text field that has the focus starts with its whole text selected (typing
@@ -374,6 +381,7 @@ int vis_dialask(const char *title, int unitcode, double scale, double width, dou
     modalloop(dlg, title);
     endmodal();
     releaseimages(vis_dlg.slots[0].items);
+    vis_setcursor(cursor);
   }
   vis_dlg.modalcall = nullptr;
   if (s != 0) return 0;

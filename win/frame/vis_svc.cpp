@@ -117,7 +117,7 @@ void vis_hovertext(int column, int row, char **text, int id) {
 }
 
 int vis_waitmessage() {
-  if (vis_svc.postedflag) return 0;
+  if (vis_svc.postedflag || vis_svc.lockwait) return 0;
   plq_waitmessage();
   return 0;
 }

@@ -143,6 +143,37 @@ TEST_F(CamE2e, ShellCommandsOfAProgramLeaveTheLayoutUnsaved) {
   EXPECT_EQ(d.code, 0) << d.out;
 }
 
+// A load of a layout the file does not hold, between two changes of the settings: cam keeps
+// the board, its names and the changed settings; "Parameter speichern" writes them under the
+// board's name, and nothing of the missing name reaches the file.
+TEST_F(CamE2e, AFailedLoadLeavesTheLayoutAndItsSettingsAsTheyWere) {
+  const auto before = lyttest::elements(dir.file("fixture.ddb"));
+  ASSERT_FALSE(before.empty());
+  Child c = run("cam_failload");
+  ASSERT_EQ(c.code, 0) << c.out;
+  const std::string out = output("cam_failload");
+  const std::vector<std::string> lines = tst_readlines(dir.file("cam_failload.out"));
+  ASSERT_EQ(lines.size(), 6u) << out;
+  const std::string board = "element 'board' file 'fixture.ddb' class 100 general ";
+  const std::string changed = board + "0 0 1 4 0 0.001 drill ";
+  EXPECT_EQ(lines[0].rfind("start: 0 " + board, 0), 0u) << out;
+  EXPECT_EQ(lines[1].rfind("general: 0 " + changed, 0), 0u) << out;
+  EXPECT_EQ(lines[2].substr(lines[2].find(':')), lines[1].substr(lines[1].find(':')))
+      << "the failed load changed the settings:\n"
+      << out;
+  EXPECT_EQ(lines[2].rfind("load: 0 ", 0), 0u) << out;
+  EXPECT_EQ(lines[3], "answers taken 1") << out;
+  EXPECT_EQ(lines[4], "drill: 0 " + changed + "0.0002") << out;
+  EXPECT_EQ(lines[5], "save: 0 " + changed + "0.0002") << out;
+  const auto after = lyttest::elements(dir.file("fixture.ddb"));
+  for (const auto &e : before) EXPECT_TRUE(after.count(e)) << e.first << " " << e.second;
+  for (const auto &e : after)
+    if (!before.count(e)) {
+      EXPECT_EQ(e.second, "board") << e.first;
+    }
+  EXPECT_TRUE(after.count({DDB_CLASS_PARAMSETUP, "board"}));
+}
+
 TEST_F(CamE2e, AFailingAndAMissingProgramEndWithOne) {
   Child bad = run("cam_fail");
   EXPECT_EQ(bad.code, 1) << bad.out;

@@ -42,7 +42,7 @@ endforeach()
 
 set(gerbread_db ${CMAKE_BINARY_DIR}/tests/gerbread/prog.vdb)
 vux_opkdb(TARGET gerbread_progs DB ${gerbread_db} SOURCES ${CMAKE_SOURCE_DIR}/demo/ul/camout.opk
-  ${CMAKE_SOURCE_DIR}/demo/ul/artagain.opk ${CMAKE_SOURCE_DIR}/router/program/tests/ul/rtx_route.opk
+  ${CMAKE_SOURCE_DIR}/demo/ul/artagain.opk ${CMAKE_SOURCE_DIR}/router/program/tests/ul/rtx_batchload.opk
   ${CMAKE_SOURCE_DIR}/router/program/tests/ul/rtx_stdvia.opk)
 if(TARGET gerbread_boards_test)
   target_compile_definitions(gerbread_boards_test PRIVATE GERBREAD_PROGDB="${gerbread_db}")

@@ -6,7 +6,7 @@
 // hole's place and diameter within 0.001 mm), gerbv without an error or warning, and the files
 // must show the layout's holes, board outline and copper boxes (ldmtool mfg). Boards: the cam
 // fixture board (cam_board.h), the demo board as the demo converts it, and the router family's
-// members easy2, mid2 and demo routed by routix's batch (router/program/tests/ul/rtx_route.opk,
+// members easy2, mid2 and demo routed by routix's batch (router/program/tests/ul/rtx_batchload.opk,
 // rtx_stdvia.opk).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -118,7 +118,7 @@ TEST_F(Readers, AgreeOnTheCamFixtureAndDemoBoards) {
 }
 
 // The router family's easy2, mid2 and demo (the demo board's parts, pads and nets) routed by
-// routix's batch with the clearance set to the board's check distance, as routix's end-to-end
+// routix's stored batch program "demo" with the shipped router settings, as routix's end-to-end
 // test routes them; demo is written without a standard via, which lyt adds first (308).
 TEST_F(Readers, AgreeOnRoutedBoardsOfTheRouterFamily) {
   ASSERT_TRUE(tst_needprogram("routix"));
@@ -133,25 +133,16 @@ TEST_F(Readers, AgreeOnRoutedBoardsOfTheRouterFamily) {
     FxLayoutOpts o;
     o.stdvia = std::string(member) != "demo";
     ASSERT_EQ(rtctl_writefx(dir.file(file), b, o), 0);
-    ASSERT_GE(ldm_loadelem(dir.file(file).c_str(), DDB_CLASS_LAYOUTPLAN, "board", nullptr, 0, 0, 0),
-              0);
-    ASSERT_NE(ldm_drcdistance(0), nullptr);
-    char mm[32];
-    std::snprintf(mm, sizeof mm, "%.4f",
-                  std::ceil(*ldm_drcdistance(0) / LDM_UNITS_PER_MM * 1e4) / 1e4);
-    ldm_unload();
     if (!o.stdvia) {
       Child l = run("lyt", {"*runlyt*", bindir(), file, "board", "OPK_QUIT:rtx_stdvia"}, file,
                     {"RTX_VIA=fxps" + std::to_string(b.viastacks[0])});
       ASSERT_EQ(l.code, 0) << l.out;
       EXPECT_EQ(tst_readfile(dir.file("rtx_stdvia.out")), "standard via 0\nsaved 0\n");
     }
-    Child r = run("routix", {"*runcr*", bindir(), file, "board", "OPK_QUIT:rtx_route"}, file,
-                  {std::string("RTX_CLEARANCE=") + mm});
+    Child r = run("routix", {"*runcr*", bindir(), file, "board", "OPK_QUIT:rtx_batchload"}, file);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(tst_readfile(dir.file("rtx_route.out")),
-              "clearance: 0 notsaved 0\nbatch list: 0 notsaved 0\nbatch run: 0 notsaved 1\n"
-              "save: 0 notsaved 0\n");
+    EXPECT_EQ(tst_readfile(dir.file("rtx_batchload.out")),
+              "batch load: 0 notsaved 1\nsave: 0 notsaved 0\n");
     expectreadersagree(file);
   }
 }

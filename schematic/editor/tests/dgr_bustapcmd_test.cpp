@@ -1,6 +1,7 @@
 // The bus tap command 402: tap name ranges, the numbers they give, taps placed on the pick
 // fixture's bus by queued interactions, the candidates of the name dialog (the labels and symbol
 // pins on the bus) and the dialog itself after the bus pick.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "utl_text.h"
 #include "vis_dlg.h"
 #include "vis_msgline.h"
+#include "vis_record.h"
 
 using namespace dgrtest;
 
@@ -131,6 +133,41 @@ TEST_F(TapCmd, PickPromptNamesTheRangeOrTheTap) {
     EXPECT_EQ(sed_bustap(), -1);
     EXPECT_EQ(seen, c.prompt);
     EXPECT_STREQ(vis_msgline.text, "Diese Verbindung ist kein Bus!");
+  }
+}
+
+// While the place is chosen, the tap's preview stays on the bus line within its run, tied to
+// the pointer by a line; the tap goes where the preview showed it.
+TEST_F(TapCmd, PreviewRunsAlongTheBus) {
+  const struct {
+    const char *what, *name;
+    double x, y;       // the click, mm
+    const char *taps;  // the bus's taps after it
+  } cases[] = {
+      {"above the bus", "ta", 105, 160, "ta@1050 D0@1000 D1@1020 "},
+      {"below it, beyond the run's end", "tb", 140, 145, "tb@1300 ta@1050 D0@1000 D1@1020 "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    placetext(c.name);
+    placeclick(mm(110), mm(150));     // the bus
+    placeclick(mm(c.x), mm(c.y), 0);  // the pointer moved there: the preview is drawn
+    placeclick(mm(c.x), mm(c.y));     // and the place taken
+    vis_recordstart();
+    const int r = sed_bustap();
+    vis_recordstop();
+    ASSERT_EQ(r, 0) << vis_msgline.text;
+    EXPECT_EQ(bustaps(), c.taps);
+    // The band from the tap's place on the bus (y 150 mm, x within the run) to the pointer.
+    const double want[4] = {mm(std::min(c.x, 130.0)), mm(150), mm(c.x), mm(c.y)};
+    bool band = false;
+    for (const VisRecord &v : vis_records()) {
+      if (v.op != "drawline" || v.args.size() < 4) continue;
+      bool same = true;
+      for (size_t i = 0; i < 4; ++i) same = same && std::fabs(v.args[i] - want[i]) < 1e-6;
+      band = band || same;
+    }
+    EXPECT_TRUE(band);
   }
 }
 

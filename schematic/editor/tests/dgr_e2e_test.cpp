@@ -356,6 +356,32 @@ TEST_F(DgrE2e, RuleChangesOfAProgramReachTheStoredPlanAndUndo) {
   }
 }
 
+// A load of a plan the file does not hold, between two edits: dgr keeps the plan, its names, its
+// modified state and its undo steps; the saved file holds exactly what the same edits and save
+// without the load give (dgr_e2e_failref on a copy), nothing of the missing name.
+TEST_F(DgrE2e, AFailedLoadLeavesThePlanOnScreenAsItWas) {
+  ASSERT_EQ(ulschfix::write(dir.file("fixture.ddb").c_str()), 0);
+  std::filesystem::copy_file(dir.file("fixture.ddb"), dir.file("ref.ddb"));
+  const std::vector<std::string> rules = {"VUX_RULELIB=" + dir.file("fixture.ddb")};
+  Child c = dgr({"fixture.ddb", "top", "OPK_QUIT:dgr_e2e_failload"}, rules);
+  EXPECT_EQ(c.code, 0) << c.out;
+  Child ref = dgr({"ref.ddb", "top", "OPK_QUIT:dgr_e2e_failref"}, rules);
+  EXPECT_EQ(ref.code, 0) << ref.out;
+  auto steps = [](const std::string &file, bool withload) {
+    const std::string top = "element 'top' file '" + file + "' class 800";
+    return "start: 0 " + top + " notsaved 0\n" + "plan attach: 0 " + top + " notsaved 1\n" +
+           (withload ? "load: 0 " + top + " notsaved 1\n" + "answers taken 1\n" : "") + "undo: 0 " +
+           top + " notsaved 1\n" + "redo: 0 " + top + " notsaved 1\n" + "figure attach: 0 " + top +
+           " notsaved 1\n" + "save: 0 " + top + " notsaved 0\n" + "plan rules 1 figure rules 1\n";
+  };
+  EXPECT_EQ(output("dgr_e2e_failload.out"), steps("fixture.ddb", true));
+  EXPECT_EQ(output("dgr_e2e_failref.out"), steps("ref.ddb", false));
+  EXPECT_EQ(lyttest::elements(dir.file("fixture.ddb")), lyttest::elements(dir.file("ref.ddb")));
+  EXPECT_EQ(dgrrun::snapshot(dir.file("fixture.ddb"), 800, "top"),
+            dgrrun::snapshot(dir.file("ref.ddb"), 800, "top"));
+  EXPECT_FALSE(stored(800, "nosuch"));
+}
+
 // The scan program of the schematic functions' tests, run in dgr on the same fixture plan,
 // writes the output it writes in the console host; only the strokes of the vector text differ
 // (dgr vectorises with the font of its font library, the console host with the design's).

@@ -184,13 +184,7 @@ inline int write(const std::string &file, const std::vector<Elem> &elems) {
   int rc = 0;
   for (const Elem &e : elems)
     if (rc == 0) rc = ldmtok::writeelem(h, e.cls, e.name, e.toks);
-  if (rc != 0) {
-    DdbError err = ddb_error;
-    ddb_abandon(h);
-    ddb_close(h);
-    ddb_error = err;
-    return -1;
-  }
+  if (rc != 0) return ddb_giveup(h);
   return ddb_close(h) == 0 ? 0 : -1;
 }
 

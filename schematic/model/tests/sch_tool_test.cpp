@@ -174,7 +174,7 @@ TEST_F(ToolTest, DescriptionStatementsAreTheBuildersRecords) {
 // The demo blinker: made, loaded and saved through the model; its netlist equals wiremorph's of
 // demo/blinker.net; a wire left out parts a net, and netcmp names the difference.
 TEST_F(ToolTest, DemoBlinkerNetlistEqualsWiremorphs) {
-  const std::string desc = source("demo/schematic/blinker.txt");
+  const std::string desc = source("schematic/model/tests/blinker.txt");
   fs::copy_file(source("demo/blinker.net"), path("blinker.net"));
   ASSERT_EQ(tst_runprogram(dir_, "wiremorph", {"blinker"}).code, 0);
   TstRun r = run({"make", desc, "s.ddb"});

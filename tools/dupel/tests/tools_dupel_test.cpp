@@ -194,14 +194,23 @@ TEST(ToolsDupel, ModesDecideAboutExistingElements) {
   }
 }
 
-TEST(ToolsDupel, PatternsFollowTheWildcardRules) {
+TEST(ToolsDupel, PatternsFollowTheMatchRules) {
+  // Compared position by position: "*" ends the comparison with a match, "?" takes any byte or
+  // the name's end; the pattern is lower-cased, the names are compared as stored.
   struct Case {
     const char *pattern;
     std::vector<std::string> copied;
   };
   const Case cases[] = {
-      {"ab?", {"abc", "abx"}}, {"a*x", {"abx"}},      {"B*", {"Board"}},
-      {"b*", {"board"}},       {"r#10-20#", {"r12"}}, {"zz", {}},
+      {"ab?", {"ab", "abc", "abx"}},
+      {"a*x", {"ab", "abc", "abx"}},
+      {"B*", {"board"}},
+      {"b*", {"board"}},
+      {"r?", {"r7"}},
+      {"r??", {"r12", "r7"}},
+      {"r#10-20#", {}},
+      {"zz", {}},
+      {"ab", {"ab"}},
   };
   for (const Case &c : cases) {
     TempDir dir;
