@@ -296,20 +296,17 @@ class Environment : public ::testing::Environment {
     std::string demo = sourcedir() + "/demo";
     struct {
       const char *from, *to;
-    } copies[] = {{"board.cdi", "board.cdi"},
-                  {"parts.def", "parts.def"},
-                  {"rules.rul", "rules.rul"},
-                  {"board.con", "board.con"},
-                  {"blinker.net", "blinker.net"},
-                  {"valid/pstxprt.dat", "pstxprt.dat"},
-                  {"valid/pstxnet.dat", "pstxnet.dat"},
-                  {"fonts/standard.fon", "standard.fon"},
-                  {"board.usf", "board.usf"},
-                  {"setup/cfgbake.def", "setup.def"},
-                  {"schematic/blinker.txt", "blinker.txt"}};
+    } copies[] = {{"board.cdi", "board.cdi"},           {"parts.def", "parts.def"},
+                  {"rules.rul", "rules.rul"},           {"board.con", "board.con"},
+                  {"blinker.net", "blinker.net"},       {"valid/pstxprt.dat", "pstxprt.dat"},
+                  {"valid/pstxnet.dat", "pstxnet.dat"}, {"fonts/standard.fon", "standard.fon"},
+                  {"board.usf", "board.usf"},           {"setup/cfgbake.def", "setup.def"}};
     for (const auto &c : copies)
       if (!copyfile(demo + "/" + c.from, st + "/" + c.to))
         return std::string("cannot copy demo/") + c.from;
+    // The blinker as a plan description for sedtool: the schematic model's test fixture.
+    if (!copyfile(sourcedir() + "/schematic/model/tests/blinker.txt", st + "/blinker.txt"))
+      return "cannot copy schematic/model/tests/blinker.txt";
     tst_writefile(st + "/quit.opk", "void main()\n{\n}\n");
     tst_writefile(st + "/board.gbr",
                   "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.0100*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nM02*\n");
