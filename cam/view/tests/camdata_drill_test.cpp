@@ -54,8 +54,12 @@ const ReadCase kReads[] = {
     {"CoordinateBeforeAnyTool", "M48\n%\nX100Y100\nT1C1.0\n", "",
      "E:Bohrer 0 nicht in Werkzeugtabelle!"},
     {"ToolNeverDefined", "M48\n%\nT5\nX100Y100\n", "", "E:Bohrer 5 nicht in Werkzeugtabelle!"},
-    {"RepeatOfABillionHoles", "T1C0.032\n%\nT1\nX0Y0\nR999999999X1\nX5Y5\n",
+    {"RepeatOfAHundredMillionHoles", "T1C0.032\n%\nT1\nX0Y0\nR99999999X1\nX5Y5\n",
      "T1 d=0.813 holes: 0.000,0.000/0\n", "N:Zu wenig Speicherplatz!"},
+    {"RepeatBeyondTheRangeOfTheData", "T1C0.032\n%\nT1\nX0Y0\nR999999999X1000\nX5Y5\n",
+     "T1 d=0.813 holes: 0.000,0.000/0\n", "E:Eingabedatei '<mem>' Dateilesefehler!"},
+    {"ToolOfANegativeDiameter", "T1C-0.032\n%\nT1\nX0Y0\n", "",
+     "E:Eingabedatei '<mem>' Dateilesefehler!"},
     {"NumberOf81Characters",
      "T1C0.032\n%\nT1\nX0Y0\nX1111111111111111111111111111111111111111111"
      "111111111111111111111111111111111111111\n",
@@ -162,35 +166,31 @@ TEST(SiebMeyer, NeedsANumberingAndReadsInHundredthsOfAMillimetre) {
   EXPECT_EQ(cvwfx::log().back(), "E:Werkzeugtabelle nicht geladen!");
 }
 
-// A coordinate beyond the range of long long reads saturated; mirrored in both axes it turns
-// into the largest positive value in every reader (the negation of the most negative number
-// would overflow).
-TEST(Readers, MirroredCoordinateBeyondTheRangeIsNegatedSaturated) {
+// A coordinate beyond the range of the data (100,000 inch; here beyond that of long long, read
+// saturated, and mirrored in both axes, whose negation stays defined) is a damaged item in every
+// reader: the read ends with the read failure, the item is not stored.
+TEST(Readers, CoordinateBeyondTheRangeIsRefusedAsDamaged) {
   const std::string big = "-99999999999999999999";
   for (int reader = 0; reader < 3; reader++) {
     SCOPED_TRACE(reader);
     cvwfx::reset();
     cvw_set.mirror = 3;
-    float x = 0, y = 0;
     if (reader == 0) {
-      ASSERT_EQ(cvwfx::gerber("G54D10*\nX" + big + "Y" + big + "D03*\nM02*\n"), 1);
-      ASSERT_EQ(cvw_model.dcodes[10].flashes.count, 1);
-      x = cvw_model.dcodes[10].flashes[0].x, y = cvw_model.dcodes[10].flashes[0].y;
-    } else {
-      if (reader == 2) {
-        ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
-      }
-      std::string xy = "X" + big + "Y" + big;
-      ASSERT_EQ(cvwfx::drill(
-                    reader == 1 ? "T1C0.032\n%\nT1\n" + xy + "\nM30\n" : "%\n" + xy + "T1\nM30\n",
-                    reader == 1),
-                1);
-      ASSERT_GE(cvw_model.tools.count, 1);
-      ASSERT_EQ(cvw_model.tools[0]->holes.count, 1);
-      x = cvw_model.tools[0]->holes[0].x, y = cvw_model.tools[0]->holes[0].y;
+      EXPECT_EQ(cvwfx::gerber("G54D10*\nX" + big + "Y" + big + "D03*\nM02*\n"), -1);
+      EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei 'mem.gbr' Dateilesefehler!");
+      EXPECT_EQ(cvw_model.dcodes[10].flashes.count, 0);
+      continue;
     }
-    EXPECT_GT(x, 1e18f);
-    EXPECT_GT(y, 1e18f);
+    if (reader == 2) {
+      ASSERT_EQ(cvw_readtoolsmem(kToolTable, sizeof kToolTable - 1), 0);
+    }
+    std::string xy = "X" + big + "Y" + big;
+    EXPECT_EQ(
+        cvwfx::drill(reader == 1 ? "T1C0.032\n%\nT1\n" + xy + "\nM30\n" : "%\n" + xy + "T1\nM30\n",
+                     reader == 1),
+        -1);
+    EXPECT_EQ(cvwfx::lasterror(), "Eingabedatei '<mem>' Dateilesefehler!");
+    for (int t = 0; t < cvw_model.tools.count; t++) EXPECT_EQ(cvw_model.tools[t]->holes.count, 0);
   }
 }
 
