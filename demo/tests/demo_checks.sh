@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo's checks: the demo as it is passes up to the backannotation, and copied with one input
 # broken it ends with exit code 1 in the step that checks that input; the Gerber check refuses a
-# file gerbv cannot read, and the picture check a blank picture.
+# file gerbv cannot read, and the picture check a blank picture; a demo that runs no step (no
+# build folder, no program built) fails naming the folder.
 # Usage: demo_checks.sh BUILD_DIR (its programs in BUILD_DIR/bin).
 set -uo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
@@ -91,5 +92,19 @@ gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=png16m -r72 -dDEVICEWIDTHPOINTS=100 \
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_boxes frame.png) || rc=$?
 [ $rc -eq 1 ] || bad "a symbol's empty box: exit code $rc"
+# A demo that could run no step fails with exit code 1 and names the folder it looked in: no
+# build folder, one whose bin folder holds no program, and the call without a build folder from
+# another folder (build/bin there).
+mkdir -p "$tmp/nobin/bin" "$tmp/elsewhere"
+for b in "$tmp/nobuild" "$tmp/nobin" ""; do
+  rm -rf "$tmp/out"
+  rc=0
+  out=$(cd "$tmp/elsewhere" && VUX_DEMO_HEADLESS=1 VUX_DEMO_OUT="$tmp/out" "$src/run-demo.sh" $b 2>&1) ||
+    rc=$?
+  [ $rc -eq 1 ] || bad "the demo on '${b:-no argument}': exit code $rc, not 1: $out"
+  grep -qF "VUX demo FAILED: no programs found in ${b:-build}/bin" <<<"$out" ||
+    bad "the demo on '${b:-no argument}' does not name the folder: $out"
+  ! grep -q "VUX demo done" <<<"$out" || bad "the demo on '${b:-no argument}' says it is done: $out"
+done
 [ $failures -eq 0 ] && echo "demo checks: the demo passes, every broken input failed it"
 exit $((failures > 0))
