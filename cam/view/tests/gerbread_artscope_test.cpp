@@ -4,10 +4,7 @@
 // and in quarter arcs; Excellon drill data in each decimal drill unit; Sieb & Meyer data; rout
 // data and standard Gerber, which no reader reads as written and which the check states as
 // exceptions. Each file is read back by the CAM view's own reader too: the same data again.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,32 +16,14 @@
 #include "cvw_fixture.h"
 #include "cvw_gerber.h"
 #include "cvw_settings.h"
+#include "lyt_childfx.h"
 #include "tst_files.h"
-
-extern char **environ;
 
 namespace {
 
 std::string source(const std::string &rel) {
   const char *src = std::getenv("VUX_SOURCE_DIR");
   return std::string(src ? src : ".") + "/" + rel;
-}
-
-// node with args, standard output and error into file out; the exit code (-1: not exited).
-int node(const std::vector<std::string> &args, const std::string &out) {
-  std::vector<char *> argv{const_cast<char *>("/usr/bin/node")};
-  for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Lines, a half circle, round and rectangular flashes and a region on a grid of 0.01 inch, which
@@ -148,9 +127,9 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
 
   std::vector<std::string> args = {source("scripts/gerbread/gerbread.mjs")};
   args.insert(args.end(), files.begin(), files.end());
-  const int code = node(args, dir.file("gerbread.out"));
-  const std::string out = tst_readfile(dir.file("gerbread.out"));
-  EXPECT_EQ(code, 0) << out;
+  lyttest::Child r = lyttest::spawnin(dir.path(), "/usr/bin/node", args, {}, 300);
+  const std::string &out = r.out;
+  EXPECT_EQ(r.code, 0) << out;
   EXPECT_NE(out.find(std::to_string(files.size() - 2) +
                      " files: both readers agree, 2 not compared (EXCEPTION above)"),
             std::string::npos)
