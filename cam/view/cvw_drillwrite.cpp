@@ -139,9 +139,9 @@ void excellon(Out &o, int dclass) {
 // A Sieb & Meyer coordinate: 0.01 mm, the nearest (a negative one too).
 long smunits(double v) { return cvw_tofileunits(2.645833333333333, v); }
 
-// Sieb & Meyer data behind the header of drill data in 0.01 mm (format 3:2 metric, the tool
-// diameters of the tool table), so that a drill data reader finds the unit, the format and the
-// tools; its "%" line is the one the data start with. Each tool's "T%d" stands on a line of its
+// Sieb & Meyer data behind the header of drill data in 0.01 mm (format 3:2 metric, the loaded
+// tools' diameters), so that a drill data reader finds the unit, the format and the tools; its
+// "%" line is the one the data start with. Each tool's "T%d" stands on a line of its
 // own before its first hole.
 void siebmeyer(Out &o, int dclass) {
   drillheader(o, kSmUnit);
