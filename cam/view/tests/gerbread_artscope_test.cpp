@@ -75,22 +75,25 @@ TEST(GerbreadArtscope, BothReadersReadEveryWrittenForm) {
   TstDir dir("gerbreadart");
   std::vector<std::string> files;
 
-  // Extended Gerber in every format of the menu, optimised, in quarter arcs; standard Gerber.
+  // Extended Gerber in every format of the menu and in 2.2 inch (another format), optimised, in
+  // quarter arcs; standard Gerber.
   struct GerberCase {
     std::string name;
-    int fmt;  // index into cvw_formats, or -1 for the start format
+    double unit;  // file units per internal unit, 0 for the start format
     int optimize, arcmode, extended;
   };
-  std::vector<GerberCase> gerbers = {
-      {"optimized.gbr", -1, 1, 0, 1}, {"quadrant.gbr", -1, 0, 1, 1}, {"standard.gbr", -1, 0, 0, 0}};
+  std::vector<GerberCase> gerbers = {{"optimized.gbr", 0, 1, 0, 1},
+                                     {"quadrant.gbr", 0, 0, 1, 1},
+                                     {"standard.gbr", 0, 0, 0, 0},
+                                     {"format22.gbr", 0.10416666666666667, 0, 0, 1}};
   for (int f = 0; f < 8; f++)
-    gerbers.push_back({"format" + std::to_string(f) + ".gbr", f, 0, 0, 1});
+    gerbers.push_back({"format" + std::to_string(f) + ".gbr", cvw_formats[f].plotunit, 0, 0, 1});
   loadmodel();
   const std::string model = cvwfx::dumpgerber();
   for (const GerberCase &g : gerbers) {
     SCOPED_TRACE(g.name);
     loadmodel();
-    if (g.fmt >= 0) cvw_set.plotunit = cvw_formats[g.fmt].plotunit;
+    if (g.unit > 0) cvw_set.plotunit = g.unit;
     cvw_set.optimize = g.optimize, cvw_set.arcmode = g.arcmode, cvw_set.extgerber = g.extended;
     const std::string file = dir.file(g.name);
     ASSERT_EQ(cvw_writegerber(file.c_str(), 1), 0);
