@@ -80,6 +80,15 @@ if command -v node >/dev/null && [ -d "$src/../scripts/gerbread/node_modules/@tr
   rc=0
   (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers stated.txt "" "" stated.drl) || rc=$?
   [ $rc -eq 0 ] || bad "a drill file both readers read the same: exit code $rc"
+  # A format other than 2.4 inch: stated after the unit line both readers take it; stated before
+  # it, tracespace lets the bare "INCH,TZ" undo it and reads 2.4 (ten times apart from gerbv).
+  printf 'M48\nINCH,TZ\n;FILE_FORMAT=2:3\nT1C0.039370\n%%\nT1\nX1000Y1000\nX2000Y2000\nM30\n' >after.drl
+  printf 'M48\n;FILE_FORMAT=2:3\nINCH,TZ\nT1C0.039370\n%%\nT1\nX1000Y1000\nX2000Y2000\nM30\n' >before.drl
+  for c in after:0 before:1; do
+    rc=0
+    (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && two_readers "${c%:*}.txt" "" "" "${c%:*}.drl") || rc=$?
+    [ $rc -eq "${c#*:}" ] || bad "format 2.3 stated ${c%:*} the unit line: exit code $rc"
+  done
 fi
 rc=0
 (BIN="$build/bin" DEMO="$src" && . "$src/lib.sh" && check_png missing.png) || rc=$?
