@@ -209,8 +209,9 @@ int notfound(int file, const char *name) {
 }
 
 void remember(const unsigned char *e) {
-  std::strncpy(ddbg.foundname, ename(e), DDB_NAMELEN);
-  ddbg.foundname[DDB_NAMELEN] = 0;
+  size_t n = strnlen(ename(e), DDB_NAMELEN);
+  std::memcpy(ddbg.foundname, ename(e), n);
+  ddbg.foundname[n] = 0;
   ddbg.foundaddr = eaddr(e);
 }
 
@@ -741,6 +742,18 @@ int ddb_dirnext(int file, const char *name) {
   if (cursornext(file, name, &addr) || cursorcross(file, name, &addr)) return addr;
   if (ddb_dirsearch(file, name, 2) < 0) return -1;
   return successor(file, name);
+}
+
+int ddbi_dirstep(int file, int *addr) {
+  // The cursor's entry must be the one found last (both steps compare the names): its
+  // successor is then what ddb_dirnext of that name gives. cursornext reads the name before it
+  // writes the found entry's name over it; cursorcross takes a copy (a failed descent below
+  // reports the name).
+  if (!ddbi_file(file)) return 0;
+  if (cursornext(file, ddbg.foundname, addr)) return 1;
+  char name[DDB_NAMELEN + 1];
+  std::memcpy(name, ddbg.foundname, sizeof name);
+  return cursorcross(file, name, addr);
 }
 
 int ddb_dirprev(int file, const char *name) {

@@ -194,6 +194,12 @@ void ddbi_setsync(int on);
 // ddbi_setcachemax (tests): the block cache grows to at most n entries (DDB_CACHEBLOCKS ..
 // DDB_CACHEMAX; ddb_reset restores DDB_CACHEMAX), so that a test can fill it.
 void ddbi_setcachemax(int n);
+// ddbi_dirstep: ddb_dirnext of the name of the entry found last (ddb_dirfoundname) in the
+// selected class, for a walk through a class in key order, when the slot's directory cursor
+// can answer it without a descent from the root: 1 answered (*addr: the next entry's data address,
+// or -1 with error 128 at the end of the class, as ddb_dirnext), 0 not (nothing changed: the caller
+// calls ddb_dirnext with a copy of the name).
+int ddbi_dirstep(int file, int *addr);
 // ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
 // makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
 // last leaf so far.

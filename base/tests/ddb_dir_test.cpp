@@ -281,6 +281,49 @@ TEST_F(DdbDir, WalksSeeEveryChangeMadeBetweenSteps) {
   EXPECT_EQ(seen.size(), model.size());
 }
 
+// ddbi_dirstep answers what ddb_dirnext of the entry found last answers, where the directory
+// cursor can (a walk over a class crossing leaves and inner entries, its end before the next
+// class: every step of it), and leaves everything else to ddb_dirnext: after a change, another
+// class, or a lookup that left the cursor elsewhere (ddb_dirprev).
+TEST_F(DdbDir, StepsFromTheEntryFoundLastAsNextDoes) {
+  auto name8 = [](int i) { return name40(i).substr(32); };
+  for (int i = 0; i < 3000; i += 2) ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 101), 0);
+  ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  std::vector<int> seen;
+  int answered = 0, next = 0;
+  for (int a = ddb_dirnext(f_, nullptr); a >= 0;) {
+    EXPECT_EQ(ddb_dirfoundname(), name8(a));
+    seen.push_back(a);
+    if (ddbi_dirstep(f_, &next)) {
+      ++answered;
+      a = next;
+    } else {
+      std::string at = ddb_dirfoundname();
+      a = ddb_dirnext(f_, at.c_str());
+    }
+  }
+  EXPECT_EQ(ddb_error.code, DDB_ERR_NOTFOUND);
+  ASSERT_EQ(seen.size(), 1500u);
+  for (int i = 0; i < 1500; ++i) EXPECT_EQ(seen[i], 2 * i);
+  EXPECT_EQ(answered, 1500);  // into the next leaf and past the class's end too
+  // Not answered: after a change of the file, in another class, after ddb_dirprev.
+  ASSERT_EQ(ddb_dirfind(f_, name8(100).c_str()), 100);
+  ASSERT_EQ(ddbi_dirstep(f_, &next), 1);
+  EXPECT_EQ(next, 102);
+  ASSERT_EQ(ddb_dirinsert(f_, name8(103).c_str(), 103), 0);
+  EXPECT_EQ(ddbi_dirstep(f_, &next), 0);
+  ASSERT_EQ(ddb_dirfind(f_, name8(102).c_str()), 102);
+  ASSERT_EQ(ddb_dirclass(f_, 101), 0);
+  EXPECT_EQ(ddbi_dirstep(f_, &next), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  ASSERT_EQ(ddb_dirfind(f_, name8(102).c_str()), 102);
+  ASSERT_EQ(ddb_dirprev(f_, name8(102).c_str()), 100);
+  EXPECT_EQ(ddbi_dirstep(f_, &next), 0);
+  EXPECT_EQ(ddb_dirnext(f_, name8(100).c_str()), 102);
+}
+
 // A node that a block write changed is checked again when it is read next, although its
 // earlier content had passed the checks.
 TEST_F(DdbDir, ABlockWriteIntoACheckedNodeIsCheckedAgain) {
