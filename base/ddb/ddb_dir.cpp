@@ -756,6 +756,31 @@ int ddbi_dirstep(int file, int *addr) {
   return cursorcross(file, name, addr);
 }
 
+int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *name, int addr),
+                void *ctx) {
+  // As cursornext, repeated over the cursor's leaf; the found entry (name and cursor) is moved
+  // once, to the last entry given.
+  if (!ddbi_file(file) || !cursorvalid(file, ddbg.foundname) || cursor.inner) return 0;
+  const int cls = ddbg.files[file].dirclass;
+  const unsigned char *e = entryat(cursor.leaf, cursor.offset);
+  if (eclass(e) != cls || std::strcmp(ddbg.foundname, ename(e)) != 0) return 0;
+  int used = usedof(cursor.leaf), last = -1, ended = 1;
+  for (int o = cursor.offset + elen(e); o < used; o += elen(e)) {
+    e = entryat(cursor.leaf, o);
+    if (eclass(e) != cls || (hi && std::strcmp(ename(e), hi) > 0)) {
+      ended = 2;
+      break;
+    }
+    each(ctx, ename(e), eaddr(e));
+    last = o;
+  }
+  if (last >= 0) {
+    remember(entryat(cursor.leaf, last));
+    cursor.offset = last;
+  }
+  return ended;
+}
+
 int ddb_dirprev(int file, const char *name) {
   if (ddb_dirsearch(file, name, 1) < 0) return -1;
   return predecessor(file, name);

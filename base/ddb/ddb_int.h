@@ -200,6 +200,15 @@ void ddbi_setcachemax(int n);
 // or -1 with error 128 at the end of the class, as ddb_dirnext), 0 not (nothing changed: the caller
 // calls ddb_dirnext with a copy of the name).
 int ddbi_dirstep(int file, int *addr);
+// ddbi_dirrun: the entries that follow the entry found last (as ddbi_dirstep) in the directory
+// cursor's leaf, in key order, while they are of the selected class and their names sort at or
+// before hi (bytewise; null: no bound): each(ctx, name, addr) for each (name valid during the
+// call). The last entry given becomes the entry found last (ddb_dirfoundname, the cursor), so
+// that ddbi_dirstep / ddb_dirnext continue the walk into the next leaf. 0: the cursor cannot
+// answer (nothing given, nothing changed); 1: the leaf's end was reached; 2: an entry above hi
+// or of another class was met (the walk is over; no error is set).
+int ddbi_dirrun(int file, const char *hi, void (*each)(void *ctx, const char *name, int addr),
+                void *ctx);
 // ddbi_dirtail (tests): 1 lets directory inserts start at the slot's last leaf (the default), 0
 // makes every insert descend from the root, -1 leaves it; answers the inserts that started at a
 // last leaf so far.

@@ -474,6 +474,10 @@ struct Lookup {
     std::memcpy(key, name, n);
     key[n] = '\0';
   }
+  // take: an entry of a run of the directory cursor (ddbi_dirrun) is collected.
+  static void take(void *, const char *key, int addr) {
+    if (key[0] != 'N' || key[1] != '\0') entries.push_back(addr);
+  }
   // range: every entry with lo <= key <= hi ("" = no bound), except "N". The directory is walked
   // first (through the directory cursor, which nothing else moves meanwhile) and the entries
   // read after it (their blocks brought in together); a failure of the walk is reported after
@@ -486,8 +490,10 @@ struct Lookup {
       const char *key = ddb_dirfoundname();
       int above = hi.empty() ? -1 : std::strcmp(key, hi.c_str());  // bytewise, as the directory
       if (above > 0) break;
-      if (key[0] != 'N' || key[1] != '\0') entries.push_back(addr);
+      take(nullptr, key, addr);
       if (above == 0) break;  // keys are unique: no further one is in range
+      // The rest of the cursor's leaf in one go, then the step into the next leaf.
+      if (ddbi_dirrun(h, hi.empty() ? nullptr : hi.c_str(), take, nullptr) == 2) break;
       int next;
       if (ddbi_dirstep(h, &next)) {
         addr = step(next);

@@ -324,6 +324,47 @@ TEST_F(DdbDir, StepsFromTheEntryFoundLastAsNextDoes) {
   EXPECT_EQ(ddb_dirnext(f_, name8(100).c_str()), 102);
 }
 
+// ddbi_dirrun gives the entries after the entry found last in the cursor's leaf up to a bound
+// and moves the entry found last to the last it gave; with ddbi_dirstep into the next leaf, a
+// walk from ddb_dirfindge gives every entry of the class up to the bound, in order, with a run
+// per leaf. A change of the file leaves the run to ddb_dirnext (0, nothing given).
+TEST_F(DdbDir, RunsGiveTheEntriesOfALeafUpToABound) {
+  auto name8 = [](int i) { return name40(i).substr(32); };
+  for (int i = 0; i < 3000; i += 2) ASSERT_EQ(ddb_dirinsert(f_, name8(i).c_str(), i), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 101), 0);
+  ASSERT_EQ(ddb_dirinsert(f_, "0", 7), 0);
+  ASSERT_EQ(ddb_dirclass(f_, 100), 0);
+  auto give = [](void *ctx, const char *name, int addr) {
+    EXPECT_EQ(name40(addr).substr(32), name);
+    static_cast<std::vector<int> *>(ctx)->push_back(addr);
+  };
+  struct Case {
+    int from, hi;  // hi -1: no bound; odd: a name between two entries
+  } cases[] = {{0, -1}, {0, 2998}, {100, 101}, {100, 102}, {100, 100}, {2400, -1}, {1000, 2001}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << ".." << c.hi);
+    std::string hi = c.hi < 0 ? "" : name8(c.hi);
+    const char *bound = c.hi < 0 ? nullptr : hi.c_str();
+    std::vector<int> got, want;
+    for (int i = c.from; i < 3000 && (c.hi < 0 || i <= c.hi); i += 2) want.push_back(i);
+    int runs = 0;
+    for (int a = ddb_dirfindge(f_, name8(c.from).c_str()); a >= 0 && (!bound || name8(a) <= hi);) {
+      got.push_back(a);
+      ++runs;  // 0: the entry found lies in an inner node, the step goes on from there
+      if (ddbi_dirrun(f_, bound, give, &got) == 2) break;
+      ASSERT_EQ(ddb_dirfoundname(), name8(got.back()));
+      ASSERT_EQ(ddbi_dirstep(f_, &a), 1);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_LE(runs, static_cast<int>(want.size()) / 4 + 1);
+  }
+  ASSERT_EQ(ddb_dirfind(f_, name8(100).c_str()), 100);
+  ASSERT_EQ(ddb_dirinsert(f_, name8(101).c_str(), 101), 0);
+  std::vector<int> got;
+  EXPECT_EQ(ddbi_dirrun(f_, nullptr, give, &got), 0);
+  EXPECT_TRUE(got.empty());
+}
+
 // A node that a block write changed is checked again when it is read next, although its
 // earlier content had passed the checks.
 TEST_F(DdbDir, ABlockWriteIntoACheckedNodeIsCheckedAgain) {
