@@ -67,9 +67,11 @@ int readnode(int file, int block, unsigned char *n, int minused) {
 }
 
 // peeknode: the node in place when the cache holds it checked, else read into ddbg.node[0]
-// (minused as for readnode); null on failure.
-const unsigned char *peeknode(int file, int block, int minused) {
-  const unsigned char *n = ddbi_blkpeeknode(file, block);
+// (minused as for readnode); null on failure. entry (may be null): the cache entry of the node
+// in place, null for a node read.
+const unsigned char *peeknode(int file, int block, int minused, DdbCacheEntry **entry = nullptr) {
+  if (entry) *entry = nullptr;
+  const unsigned char *n = ddbi_blkpeeknode(file, block, entry);
   if (!n) return readnode(file, block, ddbg.node[0], minused) < 0 ? nullptr : ddbg.node[0];
   if (usedof(n) < minused) {
     ddbi_damaged(file);
@@ -681,7 +683,8 @@ int ddb_dirsearch(int file, const char *name, int mode) {
   const unsigned char *n = ddbg.node[0];
   while (block != -1) {
     // Nodes above the last one are looked at in the cache; only the last is copied.
-    n = peeknode(file, block, 1);
+    DdbCacheEntry *memo;
+    n = peeknode(file, block, 1, &memo);
     if (!n) return -1;
     // The stop is the first entry the key does not pass (below it, or equal outside mode 2),
     // else the end; keys ascend within a node, so it is found by bisection over the entries'
@@ -689,9 +692,16 @@ int ddb_dirsearch(int file, const char *name, int mode) {
     // The bisection's last comparison on either side is the one with the entry stopped at (hi
     // ends below count only after hi = mid there) and with the last entry (lo ends at count only
     // after lo = mid + 1 at count - 1): c is taken from them.
-    int used = usedof(n), c = 1;
-    int offs[kMaxUsed / 16 + 1], count = 0;
-    for (int k = 0; k < used; k += elen(entryat(n, k))) offs[count++] = k;
+    // The entries' offsets come from the memo of the node's cache entry once it was filled.
+    int used = usedof(n), c = 1, count = 0;
+    static_assert(sizeof memo->nodeoffs / sizeof memo->nodeoffs[0] >= kMaxUsed / 16 + 1);
+    uint16_t mine[kMaxUsed / 16 + 1], *offs = memo ? memo->nodeoffs : mine;
+    if (memo && memo->nodecount >= 0) {
+      count = memo->nodecount;
+    } else {
+      for (int k = 0; k < used; k += elen(entryat(n, k))) offs[count++] = static_cast<uint16_t>(k);
+      if (memo) memo->nodecount = count;
+    }
     int lo = 0, hi = count, chi = 1, clo = 1;
     while (lo < hi) {
       int mid = (lo + hi) / 2;

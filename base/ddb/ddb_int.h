@@ -266,6 +266,11 @@ struct DdbCacheEntry {
   // valid while headsok, which every change of the bytes clears.
   int headsok = 0;
   uint32_t heads = 0;
+  // The offsets of the entries of the bytes as a directory node (at most 504 / 16 of them),
+  // for the directory's searches (ddbi_blkpeeknode): nodecount -1 until filled; valid while
+  // nodeok, which ddbi_blknodeok sets anew.
+  int nodecount = -1;
+  uint16_t nodeoffs[32];
   uint32_t stamp = 0;        // the cache's count of moves to the hot end at its last one
   int prev = -1, next = -1;  // LRU list (head = most recently used)
 };
@@ -438,8 +443,9 @@ int ddbi_blkedit(int file, int block, unsigned char **p);
 // -1 keeps the setting. Returns the number of closes made in place so far.
 long ddbi_slotsinplace(int on);
 // ddbi_blkpeeknode: the slot's cached copy of a block that passed the node checks since it last
-// changed, in place (valid until the next call of the block layer), else null.
-const unsigned char *ddbi_blkpeeknode(int file, int block);
+// changed, in place (valid until the next call of the block layer), else null. entry (may be
+// null): the cache entry holding it, whose entry offsets memo the directory fills and reads.
+const unsigned char *ddbi_blkpeeknode(int file, int block, DdbCacheEntry **entry = nullptr);
 // Drops the file slot's cache entries.
 void ddbi_cachedrop(int file);
 // Writes the header of a writable slot (and refreshes read-only slots of the same name).
